@@ -1,0 +1,76 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# mivo_library(<folder-name> [STATIC] SOURCES ... [DEPS ...] [QT])
+# Builds the library mivo_<folder-name>. Shared by default (one copy of each
+# class for the program and its plug-ins), placed in the program folder's lib/.
+function(mivo_library name)
+  cmake_parse_arguments(ARG "STATIC;QT" "" "SOURCES;DEPS" ${ARGN})
+  set(kind SHARED)
+  if(ARG_STATIC)
+    set(kind STATIC)
+  endif()
+  add_library(mivo_${name} ${kind} ${ARG_SOURCES})
+  target_include_directories(mivo_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(mivo_${name} PUBLIC ${ARG_DEPS})
+  if(ARG_QT)
+    set_target_properties(mivo_${name} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC OFF)
+  endif()
+  set_target_properties(mivo_${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY "${MIVO_LIB_DIR}"
+    INSTALL_RPATH "$ORIGIN")
+endfunction()
+
+# mivo_plugin(<Name> SOURCES ... [DEPS ...])
+# A run-time plug-in lib<Name>.so in the program folder itself.
+function(mivo_plugin name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES
+    PREFIX "lib"
+    LIBRARY_OUTPUT_DIRECTORY "${MIVO_PROGRAM_DIR}"
+    BUILD_RPATH "${MIVO_LIB_DIR}"
+    INSTALL_RPATH "$ORIGIN/lib")
+endfunction()
+
+# mivo_test(<name> SOURCES ... [LIBS ...] [QT] [TIMEOUT s] [SANITIZE address|thread|undefined]
+#           [SANITIZED_SOURCES ...])
+# One GoogleTest executable, run by CTest. With SANITIZE the test and the
+# library sources listed in SANITIZED_SOURCES are compiled with that sanitizer;
+# the code under test must then be given through SANITIZED_SOURCES rather than
+# linked from its (uninstrumented) library.
+function(mivo_test name)
+  cmake_parse_arguments(ARG "QT" "TIMEOUT;SANITIZE" "SOURCES;LIBS;SANITIZED_SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${ARG_SANITIZED_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} mivo_test_support GTest::gmock GTest::gtest_main Threads::Threads)
+  if(ARG_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  endif()
+  if(ARG_SANITIZE)
+    target_compile_options(${name} PRIVATE -fsanitize=${ARG_SANITIZE} -fno-omit-frame-pointer -O1 -g)
+    target_link_options(${name} PRIVATE -fsanitize=${ARG_SANITIZE})
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  add_test(NAME ${name} COMMAND ${name})
+  set(env "QT_QPA_PLATFORM=offscreen" "MIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "MIVO_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  if(ARG_SANITIZE STREQUAL "thread")
+    list(APPEND env "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+  elseif(ARG_SANITIZE STREQUAL "address")
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  if(ARG_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  endif()
+endfunction()
+
+# mivo_bench(<name> SOURCES ... [LIBS ...]): a Google Benchmark executable in build/bench.
+function(mivo_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+endfunction()

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (Ninja, ccache when present). Used by run.sh and test.sh.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+build_type="${BUILD_TYPE:-RelWithDebInfo}"
+if [ ! -f build/build.ninja ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "$@"
+fi
+jobs="${JOBS:-$(nproc)}"
+cmake --build build -j"$jobs"

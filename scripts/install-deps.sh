@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that MivoDesk's build, tests and benchmarks need.
+# Only what is missing is installed; nothing is downloaded from outside the package archive.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  g++ cmake ninja-build ccache pkg-config
+  # Qt 6: widgets, charts, printing (in base), embedded browser, media
+  qt6-base-dev qt6-charts-dev qt6-webengine-dev qt6-multimedia-dev libqt6opengl6-dev
+  # libraries the program calls
+  libsqlite3-dev zlib1g-dev libjpeg-dev libswe-dev libcurl4-openssl-dev libzip-dev
+  libpugixml-dev libssl-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  # an independent dBASE reader/writer for interoperability tests
+  shapelib
+  # windows under a virtual display, PDF pages to images
+  xvfb xauth poppler-utils
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

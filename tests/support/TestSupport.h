@@ -1,0 +1,29 @@
+#pragma once
+// Helpers for tests: a temporary folder removed at the end of its scope, and
+// access to files shipped in the source tree.
+#include <filesystem>
+#include <string>
+
+namespace mivo::test {
+
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFileBytes(const std::filesystem::path& file);
+void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
+
+// The source tree (for fixtures under tests/) and the build tree.
+std::filesystem::path SourceDir();
+std::filesystem::path BinaryDir();
+
+}  // namespace mivo::test
