@@ -74,3 +74,36 @@ function(mivo_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
 endfunction()
+
+# mivo_folder(<name>): the library of a source folder, assembled from the
+# fragments <folder>/cmake/*.cmake. Each fragment appends to MIVO_SOURCES and
+# MIVO_DEPS (and may set MIVO_QT ON, or define further targets such as
+# plug-ins), so work on separate units never edits one shared list.
+function(mivo_folder name)
+  file(GLOB parts CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/*.cmake")
+  list(SORT parts)
+  set(MIVO_SOURCES)
+  set(MIVO_DEPS)
+  set(MIVO_QT OFF)
+  foreach(part IN LISTS parts)
+    include(${part})
+  endforeach()
+  if(MIVO_SOURCES)
+    list(REMOVE_DUPLICATES MIVO_DEPS)
+    if(MIVO_QT)
+      mivo_library(${name} SOURCES ${MIVO_SOURCES} DEPS ${MIVO_DEPS} QT)
+    else()
+      mivo_library(${name} SOURCES ${MIVO_SOURCES} DEPS ${MIVO_DEPS})
+    endif()
+  endif()
+endfunction()
+
+# mivo_test_folder(): includes every tests/<folder>/cmake/*.cmake, each of which
+# declares its own tests with mivo_test.
+macro(mivo_test_folder)
+  file(GLOB _mivo_test_parts CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/*.cmake")
+  list(SORT _mivo_test_parts)
+  foreach(_part IN LISTS _mivo_test_parts)
+    include(${_part})
+  endforeach()
+endmacro()

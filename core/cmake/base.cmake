@@ -1,0 +1,7 @@
+list(APPEND MIVO_SOURCES
+  DateTime.cpp
+  Extended.cpp
+  Formatting.cpp
+  MainThreadDispatcher.cpp
+  TextCodec.cpp)
+list(APPEND MIVO_DEPS Threads::Threads)

@@ -1,0 +1,1 @@
+mivo_test(test_platform_filelookup SOURCES FileLookupTest.cpp LIBS mivo_platform)
