@@ -1,6 +1,7 @@
 list(APPEND MIVO_SOURCES
   DateTime.cpp
   Extended.cpp
+  Dialogs.cpp
   Formatting.cpp
   MainThreadDispatcher.cpp
   TextCodec.cpp)

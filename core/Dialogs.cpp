@@ -1,0 +1,93 @@
+#include "core/Dialogs.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace mivo {
+namespace {
+
+std::mutex gMutex;
+TDialogHandler gHandler;
+
+TDialogAnswer Fallback(const TDialogRequest& r) {
+  std::fprintf(stderr, "%s%s%s\n", r.caption.c_str(), r.caption.empty() ? "" : ": ", r.text.c_str());
+  TDialogAnswer a;
+  a.modalResult = ModalResultOf(r.defaultButton);
+  a.value = r.defaultValue;
+  return a;
+}
+
+TDialogAnswer Ask(const TDialogRequest& r) {
+  TDialogHandler h;
+  {
+    std::lock_guard lock(gMutex);
+    h = gHandler;
+  }
+  return h ? h(r) : Fallback(r);
+}
+
+TMsgDlgBtn DefaultOf(const TMsgDlgButtons& buttons) {
+  // The class library's default: OK, else Yes, else the first button.
+  for (TMsgDlgBtn b : {mbOK, mbYes})
+    for (TMsgDlgBtn x : buttons)
+      if (x == b) return b;
+  return buttons.empty() ? mbOK : buttons.front();
+}
+
+}  // namespace
+
+TDialogHandler SetDialogHandler(TDialogHandler handler) {
+  std::lock_guard lock(gMutex);
+  TDialogHandler old = std::move(gHandler);
+  gHandler = std::move(handler);
+  return old;
+}
+
+int ModalResultOf(TMsgDlgBtn button) {
+  switch (button) {
+    case mbYes: return mrYes;
+    case mbNo: return mrNo;
+    case mbOK: return mrOk;
+    case mbCancel: return mrCancel;
+    case mbAbort: return mrAbort;
+    case mbRetry: return mrRetry;
+    case mbIgnore: return mrIgnore;
+    case mbAll: return mrAll;
+    case mbNoToAll: return mrNoToAll;
+    case mbYesToAll: return mrYesToAll;
+    case mbHelp: return mrNone;
+  }
+  return mrNone;
+}
+
+int MessageBoxText(const std::string& text, const std::string& caption, TMsgDlgType type,
+                   const TMsgDlgButtons& buttons) {
+  TDialogRequest r;
+  r.caption = caption;
+  r.text = text;
+  r.type = type;
+  r.buttons = buttons.empty() ? TMsgDlgButtons{mbOK} : buttons;
+  r.defaultButton = DefaultOf(r.buttons);
+  return Ask(r).modalResult;
+}
+
+int MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons, const std::string& caption) {
+  return MessageBoxText(text, caption, type, buttons);
+}
+
+void ShowMessage(const std::string& text) { MessageBoxText(text, std::string(), mtInformation, {mbOK}); }
+
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  TDialogRequest r;
+  r.kind = TDialogRequest::dkInput;
+  r.caption = caption;
+  r.text = prompt;
+  r.buttons = {mbOK, mbCancel};
+  r.defaultValue = value;
+  TDialogAnswer a = Ask(r);
+  if (a.modalResult != mrOk) return false;
+  value = a.value;
+  return true;
+}
+
+}  // namespace mivo
