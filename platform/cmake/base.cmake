@@ -1,2 +1,2 @@
 list(APPEND MIVO_SOURCES FileLookup.cpp)
-list(APPEND MIVO_DEPS mivo_core ${CMAKE_DL_LIBS})
+list(APPEND MIVO_DEPS mivo_base ${CMAKE_DL_LIBS})
