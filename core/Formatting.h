@@ -30,6 +30,9 @@ struct TFormatSettings {
   std::string LongDayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
   // Two-digit years within this many years after the current year belong to this century.
   int TwoDigitYearCenturyWindow = 50;
+  // Where the currency string goes: 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"; negatives 0 "($1)" to 15 "(1 $)".
+  int CurrencyFormat = 0;
+  int NegCurrFormat = 1;
 
   // English (Australia), the settings the program's texts were written for.
   static const TFormatSettings& Default();
