@@ -1,0 +1,3 @@
+# Object-filer documents, symbol records and the small lists kept in them.
+list(APPEND MIVO_SOURCES
+  SymbolListUnit.cpp)

@@ -1,0 +1,3 @@
+mivo_test(test_core_symbollist
+  SOURCES SymbolListUnitTest.cpp
+  LIBS mivo_core)
