@@ -1,3 +1,18 @@
 mivo_test(test_core_symbollist
   SOURCES SymbolListUnitTest.cpp
   LIBS mivo_core)
+mivo_test(test_core_objectfilers
+  SOURCES ObjectFilersTest.cpp
+  LIBS mivo_core)
+# The loader against hostile input, with AddressSanitizer over the loader and
+# the base code it calls.
+mivo_test(test_core_objectfilers_fuzz
+  SOURCES ObjectFilersFuzzTest.cpp
+  SANITIZE address
+  SANITIZED_SOURCES
+    ${PROJECT_SOURCE_DIR}/core/ObjectFilers.cpp
+    ${PROJECT_SOURCE_DIR}/core/TextCodec.cpp
+    ${PROJECT_SOURCE_DIR}/core/Extended.cpp
+    ${PROJECT_SOURCE_DIR}/core/Dialogs.cpp
+    ${PROJECT_SOURCE_DIR}/core/Formatting.cpp
+    ${PROJECT_SOURCE_DIR}/core/DateTime.cpp)

@@ -1,0 +1,925 @@
+#include "core/ObjectFilers.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+#include "core/Dialogs.h"
+#include "core/Extended.h"
+#include "core/Formatting.h"
+#include "core/TextCodec.h"
+
+namespace mivo {
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void StreamReadError() { throw EReadError("Stream read error"); }
+[[noreturn]] void InvalidPropertyValue() { throw EReadError("Invalid property value"); }
+[[noreturn]] void IndexError(int index) { throw EListError(Format("List index out of bounds (%d)", index)); }
+
+bool IsAscii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+std::string FromDisk(std::string_view bytes) { return IsAscii(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes); }
+std::string ToDisk(std::string_view text) { return IsAscii(text) ? std::string(text) : Utf8ToCp1252(text); }
+
+const char* VariantTypeName(const TObjectPropertyValue& v) {
+  switch (v.index()) {
+    case 0: return "Empty";
+    case 1: return "Boolean";
+    case 2: return "Double";
+    case 3: return "Integer";
+    default: return "String";
+  }
+}
+
+[[noreturn]] void CastError(const TObjectPropertyValue& v, const char* target) {
+  throw EConvertError(Format("Could not convert variant of type (%s) into type (%s)", VariantTypeName(v), target));
+}
+
+// Rounds halves to the even neighbour, as the class library's variant conversion.
+bool RoundToInt32(double d, std::int32_t& out) {
+  if (!std::isfinite(d)) return false;
+  double r = std::floor(d);
+  const double frac = d - r;
+  if (frac > 0.5 || (frac == 0.5 && std::fmod(r, 2.0) != 0.0)) r += 1.0;
+  if (r < -2147483648.0 || r > 2147483647.0) return false;
+  out = static_cast<std::int32_t>(r);
+  return true;
+}
+
+std::int64_t TruncToInt64(double d) {
+  if (std::isnan(d)) return 0;
+  if (d >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
+  if (d <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(d);  // toward zero
+}
+
+const TFilerFont& DefaultFont() {
+  static const TFilerFont font;
+  return font;
+}
+
+const std::string& EmptyBytes() {
+  static const std::string empty;
+  return empty;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Streams
+
+void TStream::ReadBuffer(void* buffer, std::size_t count) {
+  if (count != 0 && Read(buffer, count) != count) StreamReadError();
+}
+
+void TStream::WriteBuffer(const void* buffer, std::size_t count) {
+  if (count != 0 && Write(buffer, count) != count) throw EWriteError("Stream write error");
+}
+
+std::string TStream::ReadAll() {
+  SetPosition(0);
+  const std::int64_t size = Size();
+  std::string out;
+  if (size > 0) {
+    out.resize(static_cast<std::size_t>(size));
+    out.resize(Read(out.data(), out.size()));
+  }
+  return out;
+}
+
+std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
+  if (pos_ >= data_.size()) return 0;
+  const std::size_t n = std::min(count, data_.size() - pos_);
+  std::memcpy(buffer, data_.data() + pos_, n);
+  pos_ += n;
+  return n;
+}
+
+std::size_t TMemoryStream::Write(const void* buffer, std::size_t count) {
+  if (count == 0) return 0;
+  if (pos_ == data_.size()) {
+    data_.append(static_cast<const char*>(buffer), count);
+  } else {
+    if (pos_ + count > data_.size()) data_.resize(pos_ + count);
+    std::memcpy(data_.data() + pos_, buffer, count);
+  }
+  pos_ += count;
+  return count;
+}
+
+void TMemoryStream::SetPosition(std::int64_t position) {
+  pos_ = position < 0 ? 0 : static_cast<std::size_t>(position);
+}
+
+void TMemoryStream::SetSize(std::size_t size) {
+  data_.resize(size);
+  if (pos_ > size) pos_ = size;
+}
+
+void TMemoryStream::LoadFromStream(TStream& source) {
+  if (&source == this) return;
+  SetBytes(source.ReadAll());
+}
+
+// ---------------------------------------------------------------------------
+// Reader
+
+std::uint8_t TFilerReader::ReadValue() {
+  if (pos_ >= size_) StreamReadError();
+  return p_[pos_++];
+}
+
+std::uint8_t TFilerReader::NextValue() {
+  if (pos_ >= size_) StreamReadError();
+  return p_[pos_];
+}
+
+void TFilerReader::ReadListBegin() {
+  if (ReadValue() != vaList) InvalidPropertyValue();
+}
+
+void TFilerReader::ReadListEnd() {
+  if (ReadValue() != vaNull) InvalidPropertyValue();
+}
+
+void TFilerReader::Read(void* buffer, std::size_t count) {
+  if (count > Remaining()) StreamReadError();
+  std::memcpy(buffer, p_ + pos_, count);
+  pos_ += count;
+}
+
+std::string TFilerReader::ReadBytes(std::size_t count) {
+  if (count > Remaining()) StreamReadError();
+  std::string out(reinterpret_cast<const char*>(p_ + pos_), count);
+  pos_ += count;
+  return out;
+}
+
+std::int32_t TFilerReader::ReadIntegerOf(std::uint8_t tag) {
+  switch (tag) {
+    case vaInt8: {
+      std::int8_t v;
+      Read(&v, 1);
+      return v;
+    }
+    case vaInt16: {
+      std::uint8_t b[2];
+      Read(b, 2);
+      return static_cast<std::int16_t>(b[0] | (b[1] << 8));
+    }
+    case vaInt32: {
+      std::uint8_t b[4];
+      Read(b, 4);
+      return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+                                       (static_cast<std::uint32_t>(b[2]) << 16) |
+                                       (static_cast<std::uint32_t>(b[3]) << 24));
+    }
+    default: InvalidPropertyValue();
+  }
+}
+
+std::int32_t TFilerReader::ReadInteger() { return ReadIntegerOf(ReadValue()); }
+
+std::int64_t TFilerReader::ReadInt64() {
+  if (NextValue() != vaInt64) return ReadInteger();
+  ++pos_;
+  std::uint8_t b[8];
+  Read(b, 8);
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
+  return static_cast<std::int64_t>(v);
+}
+
+double TFilerReader::ReadFloat() {
+  if (NextValue() != vaExtended) return ReadInteger();
+  ++pos_;
+  std::uint8_t b[10];
+  Read(b, 10);
+  return ExtendedToDouble(b);
+}
+
+std::string TFilerReader::ReadString() {
+  std::size_t length;
+  switch (ReadValue()) {
+    case vaString: {
+      std::uint8_t n;
+      Read(&n, 1);
+      length = n;
+      break;
+    }
+    case vaLString: {
+      std::uint8_t b[4];
+      Read(b, 4);
+      const std::int32_t n = static_cast<std::int32_t>(
+          static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+          (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
+      if (n < 0) StreamReadError();
+      length = static_cast<std::size_t>(n);
+      break;
+    }
+    default: InvalidPropertyValue();
+  }
+  if (length > Remaining()) StreamReadError();  // checked before anything is allocated
+  std::string_view raw(reinterpret_cast<const char*>(p_ + pos_), length);
+  pos_ += length;
+  return FromDisk(raw);
+}
+
+bool TFilerReader::ReadBoolean() { return ReadValue() == vaTrue; }
+
+void TFilerReader::EnterObject() {
+  if (++depth_ > kMaxNesting) throw EReadError("Objects nested too deeply");
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+TFilerWriter::~TFilerWriter() {
+  try {
+    Flush();
+  } catch (...) {
+    // Leaving through an exception already; the first error is the one reported.
+  }
+}
+
+void TFilerWriter::Flush() {
+  if (used_ == 0) return;
+  const std::size_t n = used_;
+  used_ = 0;
+  stream_.WriteBuffer(buffer_, n);
+}
+
+void TFilerWriter::Put(const void* data, std::size_t count) {
+  if (count >= kBufferSize) {
+    Flush();
+    stream_.WriteBuffer(data, count);
+    return;
+  }
+  if (used_ + count > kBufferSize) Flush();
+  std::memcpy(buffer_ + used_, data, count);
+  used_ += count;
+}
+
+void TFilerWriter::WriteInteger(std::int32_t value) {
+  std::uint8_t b[5];
+  const auto u = static_cast<std::uint32_t>(value);
+  if (value >= -128 && value <= 127) {
+    b[0] = vaInt8;
+    b[1] = static_cast<std::uint8_t>(u);
+    Put(b, 2);
+  } else if (value >= -32768 && value <= 32767) {
+    b[0] = vaInt16;
+    b[1] = static_cast<std::uint8_t>(u);
+    b[2] = static_cast<std::uint8_t>(u >> 8);
+    Put(b, 3);
+  } else {
+    b[0] = vaInt32;
+    for (int i = 0; i < 4; ++i) b[1 + i] = static_cast<std::uint8_t>(u >> (8 * i));
+    Put(b, 5);
+  }
+}
+
+void TFilerWriter::WriteInt64(std::int64_t value) {
+  if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
+    WriteInteger(static_cast<std::int32_t>(value));
+    return;
+  }
+  std::uint8_t b[9];
+  b[0] = vaInt64;
+  const auto u = static_cast<std::uint64_t>(value);
+  for (int i = 0; i < 8; ++i) b[1 + i] = static_cast<std::uint8_t>(u >> (8 * i));
+  Put(b, 9);
+}
+
+void TFilerWriter::WriteFloat(double value) {
+  std::uint8_t b[11];
+  b[0] = vaExtended;
+  const Extended80 e = DoubleToExtended(value);
+  std::memcpy(b + 1, e.data(), 10);
+  Put(b, 11);
+}
+
+void TFilerWriter::WriteString(std::string_view text) {
+  const std::string bytes = ToDisk(text);
+  if (bytes.size() < 256) {
+    const std::uint8_t head[2] = {vaString, static_cast<std::uint8_t>(bytes.size())};
+    Put(head, 2);
+  } else {
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+      throw EWriteError("Stream write error");
+    const auto n = static_cast<std::uint32_t>(bytes.size());
+    const std::uint8_t head[5] = {vaLString, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                                  static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
+    Put(head, 5);
+  }
+  Put(bytes.data(), bytes.size());
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+const TFilerFont& TObjectProperty::Font() const { return font_ ? *font_ : DefaultFont(); }
+
+const std::string& TObjectProperty::StreamBytes() const { return stream_ ? stream_->Bytes() : EmptyBytes(); }
+
+bool TObjectProperty::GetBoolean() const {
+  switch (value_.index()) {
+    case 0: return false;
+    case 1: return std::get<bool>(value_);
+    case 2: return std::get<double>(value_) != 0;
+    case 3: return std::get<std::int32_t>(value_) != 0;
+    default: {
+      const std::string& s = std::get<std::string>(value_);
+      if (SameText(s, "True")) return true;
+      if (SameText(s, "False")) return false;
+      double d;
+      if (TryStrToFloat(s, d, TFormatSettings::Default())) return d != 0;
+      CastError(value_, "Boolean");
+    }
+  }
+}
+
+double TObjectProperty::GetFloat() const {
+  switch (value_.index()) {
+    case 0: return 0;
+    case 1: return std::get<bool>(value_) ? -1 : 0;
+    case 2: return std::get<double>(value_);
+    case 3: return std::get<std::int32_t>(value_);
+    default: {
+      double d;
+      if (TryStrToFloat(std::get<std::string>(value_), d, TFormatSettings::Default())) return d;
+      CastError(value_, "Double");
+    }
+  }
+}
+
+std::int32_t TObjectProperty::GetInteger() const {
+  std::int32_t out;
+  switch (value_.index()) {
+    case 0: return 0;
+    case 1: return std::get<bool>(value_) ? -1 : 0;
+    case 2:
+      if (!RoundToInt32(std::get<double>(value_), out))
+        throw EConvertError("Overflow while converting variant of type (Double) into type (Integer)");
+      return out;
+    case 3: return std::get<std::int32_t>(value_);
+    default: {
+      const std::string& s = std::get<std::string>(value_);
+      std::int64_t i;
+      if (TryStrToInt(s, i) && i >= std::numeric_limits<std::int32_t>::min() &&
+          i <= std::numeric_limits<std::int32_t>::max())
+        return static_cast<std::int32_t>(i);
+      double d;
+      if (TryStrToFloat(s, d, TFormatSettings::Default()) && RoundToInt32(d, out)) return out;
+      CastError(value_, "Integer");
+    }
+  }
+}
+
+std::string TObjectProperty::GetString() const {
+  switch (value_.index()) {
+    case 0: return std::string();
+    case 1: return std::get<bool>(value_) ? "True" : "False";
+    case 2: return FloatToStr(std::get<double>(value_), TFormatSettings::Default());
+    case 3: return std::to_string(std::get<std::int32_t>(value_));
+    default: return std::get<std::string>(value_);
+  }
+}
+
+std::int64_t TObjectProperty::GetInt64() const { return TruncToInt64(GetFloat()); }
+
+TFilerFont& TObjectProperty::GetFont() {
+  if (!font_) font_ = std::make_unique<TFilerFont>();
+  kind_ = pkFont;
+  return *font_;
+}
+
+TMemoryStream& TObjectProperty::GetStream() {
+  if (!stream_) stream_ = std::make_unique<TMemoryStream>();
+  kind_ = pkStream;
+  return *stream_;
+}
+
+void TObjectProperty::SetBoolean(bool value) {
+  value_ = value;
+  kind_ = pkBoolean;
+}
+
+void TObjectProperty::SetFloat(double value) {
+  value_ = value;
+  kind_ = pkFloat;
+}
+
+void TObjectProperty::SetInteger(std::int32_t value) {
+  value_ = value;
+  kind_ = pkInteger;
+}
+
+void TObjectProperty::SetString(std::string value) {
+  value_ = std::move(value);
+  kind_ = pkString;
+}
+
+void TObjectProperty::SetInt64(std::int64_t value) {
+  value_ = static_cast<double>(value);
+  kind_ = pkInt64;
+}
+
+void TObjectProperty::SetFont(const TFilerFont& font) {
+  if (font_) *font_ = font;
+  else font_ = std::make_unique<TFilerFont>(font);
+  kind_ = pkFont;
+}
+
+void TObjectProperty::SetStream(TStream* stream) {
+  if (!stream_) stream_ = std::make_unique<TMemoryStream>();
+  if (!stream) stream_->Clear();
+  else if (stream != stream_.get()) stream_->SetBytes(stream->ReadAll());
+  kind_ = pkStream;
+}
+
+void TObjectProperty::Assign(const TObjectProperty& source) {
+  if (&source == this) return;
+  name_ = source.name_;
+  value_ = source.value_;
+  if (source.font_) SetFont(*source.font_);
+  else font_.reset();
+  if (source.stream_) {
+    if (!stream_) stream_ = std::make_unique<TMemoryStream>();
+    stream_->SetBytes(source.stream_->Bytes());
+  } else {
+    stream_.reset();
+  }
+  kind_ = source.kind_;
+}
+
+std::unique_ptr<TObjectProperty> TObjectProperty::Clone() const {
+  auto p = std::make_unique<TObjectProperty>(name_);
+  p->Assign(*this);
+  return p;
+}
+
+void TObjectProperty::WriteValue(TFilerWriter& writer) const {
+  switch (kind_) {
+    case pkBoolean: writer.WriteBoolean(GetBoolean()); break;
+    case pkFloat: writer.WriteFloat(GetFloat()); break;
+    case pkFont: {
+      const TFilerFont& f = Font();
+      writer.WriteString(f.Name);
+      writer.WriteInteger(f.Size);
+      writer.WriteListBegin();
+      for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+        if (f.Style.Contains(s)) writer.WriteInteger(s);
+      writer.WriteListEnd();
+      writer.WriteInteger(f.Color);
+      break;
+    }
+    case pkInteger: writer.WriteInteger(GetInteger()); break;
+    case pkString: writer.WriteString(GetString()); break;
+    case pkStream: {
+      const std::string& bytes = StreamBytes();
+      if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        throw EWriteError("Stream write error");
+      writer.WriteInteger(static_cast<std::int32_t>(bytes.size()));
+      writer.Write(bytes.data(), bytes.size());
+      break;
+    }
+    case pkInt64: writer.WriteInt64(GetInt64()); break;
+  }
+}
+
+bool TObjectProperty::ReadValue(std::uint8_t kind, TFilerReader& reader) {
+  switch (kind) {
+    case pkBoolean: SetBoolean(reader.ReadBoolean()); return true;
+    case pkFloat: SetFloat(reader.ReadFloat()); return true;
+    case pkFont: {
+      TFilerFont f;
+      f.Name = reader.ReadString();
+      f.Size = reader.ReadInteger();
+      reader.ReadListBegin();
+      while (!reader.EndOfList()) {
+        const std::int32_t s = reader.ReadInteger();
+        if (s >= fsBold && s <= fsStrikeOut) f.Style.Include(static_cast<TFontStyle>(s));
+      }
+      reader.ReadListEnd();
+      f.Color = reader.ReadInteger();
+      SetFont(f);
+      return true;
+    }
+    case pkInteger: SetInteger(reader.ReadInteger()); return true;
+    case pkString: SetString(reader.ReadString()); return true;
+    case pkStream: {
+      const std::int32_t n = reader.ReadInteger();
+      if (n < 0) InvalidPropertyValue();
+      // ReadBytes checks the count against the data left before allocating.
+      std::string bytes = reader.ReadBytes(static_cast<std::size_t>(n));
+      GetStream().SetBytes(std::move(bytes));
+      return true;
+    }
+    case pkInt64: SetInt64(reader.ReadInt64()); return true;
+    default: return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Property list
+
+int TObjectFilerPropertyList::Add(std::unique_ptr<TObjectProperty> property) {
+  items_.push_back(std::move(property));
+  return Count() - 1;
+}
+
+TObjectProperty* TObjectFilerPropertyList::GetItem(int index) const {
+  if (index < 0 || index >= Count()) IndexError(index);
+  return items_[static_cast<std::size_t>(index)].get();
+}
+
+int TObjectFilerPropertyList::IndexOfName(std::string_view name) const {
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (SameText(items_[i]->Name(), name)) return static_cast<int>(i);
+  return -1;
+}
+
+TObjectProperty* TObjectFilerPropertyList::FindByName(std::string_view name) const {
+  const int i = IndexOfName(name);
+  return i < 0 ? nullptr : items_[static_cast<std::size_t>(i)].get();
+}
+
+void TObjectFilerPropertyList::AddCopies(const TObjectFilerPropertyList& source) {
+  const std::size_t n = source.items_.size();  // the source may be this list
+  for (std::size_t i = 0; i < n; ++i) items_.push_back(source.items_[i]->Clone());
+}
+
+void TObjectFilerPropertyList::Delete(int index) {
+  if (index < 0 || index >= Count()) IndexError(index);
+  items_.erase(items_.begin() + index);
+}
+
+void TObjectFilerPropertyList::LoadFromReader(TFilerReader& reader) {
+  reader.ReadListBegin();
+  while (!reader.EndOfList()) {
+    auto property = std::make_unique<TObjectProperty>(reader.ReadString());
+    const std::int32_t kind = reader.ReadInteger();
+    // An unknown kind reads no value, so what follows no longer lines up and
+    // usually fails as a read error.
+    if (kind >= 0 && kind <= pkInt64 && property->ReadValue(static_cast<std::uint8_t>(kind), reader))
+      items_.push_back(std::move(property));
+  }
+  reader.ReadListEnd();
+}
+
+void TObjectFilerPropertyList::SaveToWriter(TFilerWriter& writer) const {
+  writer.WriteListBegin();
+  for (const auto& p : items_) {
+    writer.WriteString(p->Name());
+    writer.WriteInteger(p->Kind());
+    // Each property writes its own value, so a list that holds two properties
+    // of one name (as a loaded file may) saves both faithfully.
+    p->WriteValue(writer);
+  }
+  writer.WriteListEnd();
+}
+
+// ---------------------------------------------------------------------------
+// Object list
+
+int TObjectFilerObjectList::Add(std::unique_ptr<TObjectFilerObject> object) {
+  items_.push_back(std::move(object));
+  return Count() - 1;
+}
+
+TObjectFilerObject* TObjectFilerObjectList::GetItem(int index) const {
+  if (index < 0 || index >= Count()) IndexError(index);
+  return items_[static_cast<std::size_t>(index)].get();
+}
+
+TObjectFilerObject* TObjectFilerObjectList::FindByName(std::string_view name) const {
+  for (const auto& o : items_)
+    if (SameText(o->Name(), name)) return o.get();
+  return nullptr;
+}
+
+void TObjectFilerObjectList::Remove(TObjectFilerObject* object) {
+  for (auto it = items_.begin(); it != items_.end(); ++it)
+    if (it->get() == object) {
+      items_.erase(it);
+      return;
+    }
+}
+
+void TObjectFilerObjectList::Delete(int index) {
+  if (index < 0 || index >= Count()) IndexError(index);
+  items_.erase(items_.begin() + index);
+}
+
+void TObjectFilerObjectList::AddCopies(const TObjectFilerObjectList& source) {
+  const std::size_t n = source.items_.size();  // the source may be this list
+  for (std::size_t i = 0; i < n; ++i) {
+    auto copy = source.items_[i]->Clone();
+    items_.push_back(std::move(copy));
+  }
+}
+
+void TObjectFilerObjectList::LoadFromReader(TObjectFiler* filer, TFilerReader& reader) {
+  reader.ReadListBegin();
+  while (!reader.EndOfList()) {
+    auto object = std::make_unique<TObjectFilerObject>(reader.ReadString());
+    reader.EnterObject();
+    object->LoadFromReader(filer, reader);
+    reader.LeaveObject();
+    items_.push_back(std::move(object));
+  }
+  reader.ReadListEnd();
+}
+
+void TObjectFilerObjectList::SaveToWriter(TFilerWriter& writer) const {
+  writer.WriteListBegin();
+  for (const auto& o : items_) {
+    writer.WriteString(o->Name());
+    o->SaveToWriter(writer);
+  }
+  writer.WriteListEnd();
+}
+
+// ---------------------------------------------------------------------------
+// Objects
+
+void TObjectFilerObject::Assign(const TObjectFilerObject& source) {
+  name_ = source.name_;
+  objects_.AddCopies(source.objects_);
+  properties_.AddCopies(source.properties_);
+}
+
+std::unique_ptr<TObjectFilerObject> TObjectFilerObject::Clone() const {
+  auto o = std::make_unique<TObjectFilerObject>();
+  o->Assign(*this);
+  return o;
+}
+
+TObjectFilerObject* TObjectFilerObject::GetObject(std::string_view name) {
+  if (TObjectFilerObject* o = objects_.FindByName(name)) return o;
+  objects_.Add(std::make_unique<TObjectFilerObject>(std::string(name)));
+  return objects_.GetItem(objects_.Count() - 1);
+}
+
+TObjectProperty& TObjectFilerObject::Property(std::string_view name) {
+  if (TObjectProperty* p = properties_.FindByName(name)) return *p;
+  properties_.Add(std::make_unique<TObjectProperty>(std::string(name)));
+  return *properties_.GetItem(properties_.Count() - 1);
+}
+
+bool TObjectFilerObject::ReadBoolean(std::string_view name, bool def) const {
+  const TObjectProperty* p = properties_.FindByName(name);
+  return p ? p->GetBoolean() : def;
+}
+
+std::int32_t TObjectFilerObject::ReadInteger(std::string_view name, std::int32_t def) const {
+  const TObjectProperty* p = properties_.FindByName(name);
+  return p ? p->GetInteger() : def;
+}
+
+std::int64_t TObjectFilerObject::ReadInt64(std::string_view name, std::int64_t def) const {
+  const TObjectProperty* p = properties_.FindByName(name);
+  return p ? p->GetInt64() : def;
+}
+
+double TObjectFilerObject::ReadFloat(std::string_view name, double def) const {
+  const TObjectProperty* p = properties_.FindByName(name);
+  return p ? p->GetFloat() : def;
+}
+
+std::string TObjectFilerObject::ReadString(std::string_view name, const std::string& def) const {
+  const TObjectProperty* p = properties_.FindByName(name);
+  return p ? p->GetString() : def;
+}
+
+const TFilerFont& TObjectFilerObject::ReadFont(std::string_view name, const TFilerFont& def) {
+  TObjectProperty* p = properties_.FindByName(name);
+  return p ? p->GetFont() : def;
+}
+
+TMemoryStream* TObjectFilerObject::ReadStream(std::string_view name, TMemoryStream* def) {
+  TObjectProperty* p = properties_.FindByName(name);
+  return p ? &p->GetStream() : def;
+}
+
+void TObjectFilerObject::ReadPropertyValue(std::string_view name, std::uint8_t kind, TFilerReader& reader) {
+  TObjectProperty value;
+  if (!value.ReadValue(kind, reader)) return;
+  switch (kind) {
+    case pkBoolean: WriteBoolean(name, value.GetBoolean()); break;
+    case pkFloat: WriteFloat(name, value.GetFloat()); break;
+    case pkFont: WriteFont(name, value.Font()); break;
+    case pkInteger: WriteInteger(name, value.GetInteger()); break;
+    case pkString: WriteString(name, std::get<std::string>(value.Value())); break;
+    case pkStream: WriteStream(name, &value.GetStream()); break;
+    case pkInt64: WriteInt64(name, value.GetInt64()); break;
+    default: break;
+  }
+}
+
+void TObjectFilerObject::WriteBoolean(std::string_view name, bool value) { Property(name).SetBoolean(value); }
+void TObjectFilerObject::WriteInteger(std::string_view name, std::int32_t value) {
+  Property(name).SetInteger(value);
+}
+void TObjectFilerObject::WriteInt64(std::string_view name, std::int64_t value) { Property(name).SetInt64(value); }
+void TObjectFilerObject::WriteFloat(std::string_view name, double value) { Property(name).SetFloat(value); }
+void TObjectFilerObject::WriteString(std::string_view name, std::string_view value) {
+  Property(name).SetString(std::string(value));
+}
+void TObjectFilerObject::WriteFont(std::string_view name, const TFilerFont& font) { Property(name).SetFont(font); }
+
+void TObjectFilerObject::WriteStream(std::string_view name, TStream* stream) {
+  TObjectProperty& p = Property(name);
+  if (stream) p.SetStream(stream);
+}
+
+void TObjectFilerObject::WritePropertyValue(std::string_view name, TFilerWriter& writer) const {
+  if (const TObjectProperty* p = properties_.FindByName(name)) p->WriteValue(writer);
+}
+
+void TObjectFilerObject::LoadFromReader(TObjectFiler* filer, TFilerReader& reader) {
+  properties_.LoadFromReader(reader);
+  objects_.LoadFromReader(filer, reader);
+}
+
+void TObjectFilerObject::SaveToWriter(TFilerWriter& writer) const {
+  properties_.SaveToWriter(writer);
+  objects_.SaveToWriter(writer);
+}
+
+// ---------------------------------------------------------------------------
+// Filer
+
+TObjectFilerObject* TObjectFiler::GetObject(std::string_view name) {
+  if (TObjectFilerObject* o = objects_.FindByName(name)) return o;
+  objects_.Add(std::make_unique<TObjectFilerObject>(std::string(name)));
+  return objects_.GetItem(objects_.Count() - 1);
+}
+
+std::size_t TObjectFiler::Parse(const void* data, std::size_t size) {
+  objects_.Clear();
+  TFilerReader reader(data, size);
+  try {
+    if (reader.ReadString() != kSignature) return reader.Position();
+  } catch (const Exception&) {
+    return reader.Position();
+  }
+  try {
+    fileType_ = reader.ReadString();
+    version_ = reader.ReadFloat();
+    objects_.LoadFromReader(this, reader);
+  } catch (const Exception& e) {
+    MessageDlg("An Error occured while loading data.\rThe Error Message is: " + e.Message() + ".", mtInformation,
+               {mbOK});
+  }
+  return reader.Position();
+}
+
+void TObjectFiler::LoadFromStream(TStream& stream) {
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) {
+    const std::string& bytes = memory->Bytes();  // parsed in place
+    memory->SetPosition(static_cast<std::int64_t>(Parse(bytes.data(), bytes.size())));
+    return;
+  }
+  const std::string bytes = stream.ReadAll();
+  stream.SetPosition(static_cast<std::int64_t>(Parse(bytes.data(), bytes.size())));
+}
+
+void TObjectFiler::LoadFromBytes(std::string_view bytes) { Parse(bytes.data(), bytes.size()); }
+
+void TObjectFiler::LoadFromFile(const std::string& fileName) {
+  std::error_code ec;
+  if (!fs::exists(fs::path(fileName), ec)) return;
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EFOpenError(Format("Cannot open file \"%s\". %s", fileName.c_str(), std::strerror(errno)));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    throw EFOpenError(Format("Cannot open file \"%s\". %s", fileName.c_str(), std::strerror(err)));
+  }
+  std::string bytes;
+  if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // a read failure leaves what was read; the parse reports the cut
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  Parse(bytes.data(), bytes.size());
+}
+
+void TObjectFiler::SaveToStream(TStream& stream) const {
+  TFilerWriter writer(stream);
+  writer.WriteString(kSignature);
+  writer.WriteString(fileType_);
+  writer.WriteFloat(version_);
+  objects_.SaveToWriter(writer);
+  writer.Flush();
+}
+
+std::string TObjectFiler::SaveToBytes() const {
+  TMemoryStream stream;
+  SaveToStream(stream);
+  std::string bytes = stream.Bytes();
+  return bytes;
+}
+
+void TObjectFiler::SaveToFile(const std::string& fileName) const { SaveBytesToFile(fileName, SaveToBytes()); }
+
+void TObjectFiler::Assign(const TObjectFiler& source) {
+  version_ = source.version_;
+  fileType_ = source.fileType_;
+  objects_.AddCopies(source.objects_);
+}
+
+std::unique_ptr<TObjectFiler> TObjectFiler::Clone() const {
+  auto f = std::make_unique<TObjectFiler>();
+  f->Assign(*this);
+  return f;
+}
+
+// ---------------------------------------------------------------------------
+
+void SaveBytesToFile(const std::string& fileName, std::string_view bytes) {
+  auto createError = [&](int err) {
+    return EFCreateError(Format("Cannot create file \"%s\". %s", fileName.c_str(), std::strerror(err)));
+  };
+
+  // Replace what a link points at, not the link.
+  fs::path target(fileName);
+  std::error_code ec;
+  if (fs::is_symlink(target, ec)) {
+    fs::path resolved = fs::canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+
+  struct stat st {};
+  const bool existed = ::stat(target.c_str(), &st) == 0;
+  if (existed && S_ISDIR(st.st_mode)) throw createError(EISDIR);
+
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  const std::string base = target.filename().string();
+  std::string temp;
+  int fd = -1;
+  const auto seed = static_cast<unsigned long long>(
+      std::chrono::steady_clock::now().time_since_epoch().count() ^ (static_cast<long long>(::getpid()) << 32));
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = (folder / ("." + base + Format(".%llx.tmp", seed + static_cast<unsigned long long>(attempt) * 7919))).string();
+    // The kernel applies the umask to a new file, as for any file the program creates.
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) throw createError(errno);
+  }
+  if (fd < 0) throw createError(EEXIST);
+
+  auto fail = [&](int err, bool writing) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    if (writing) throw EWriteError(Format("Stream write error: %s", std::strerror(err)));
+    throw createError(err);
+  };
+
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno, true);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) fail(errno, true);
+  // The new file keeps the old one's permissions, a read-only file included.
+  if (existed) ::fchmod(fd, st.st_mode & 07777);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    throw EWriteError(Format("Stream write error: %s", std::strerror(err)));
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    throw createError(err);
+  }
+}
+
+}  // namespace mivo
