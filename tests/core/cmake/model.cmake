@@ -1,3 +1,6 @@
 mivo_test(test_core_formatting
   SOURCES FormattingTest.cpp
   LIBS mivo_base)
+mivo_test(test_core_model
+  SOURCES ObserverSubjectInterfacesTest.cpp
+  LIBS mivo_core)

@@ -1,0 +1,3 @@
+# The core data model: observer protocol.
+list(APPEND MIVO_SOURCES
+  ObserverSubjectInterfaces.cpp)
