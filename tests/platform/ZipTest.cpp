@@ -1,0 +1,103 @@
+#include "platform/Zip.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestSupport.h"
+
+using namespace mivo::platform;
+using mivo::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path MakeArchive(const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& entries) {
+  fs::path file = dir / "a.zip";
+  TZipWriter w;
+  w.Create(file);
+  for (const auto& [name, bytes] : entries) w.AddFromMemory(name, bytes);
+  w.Close();
+  return file;
+}
+
+}  // namespace
+
+TEST(Zip, DirectoryAndEntriesFromFileAndMemory) {
+  TempDir dir;
+  std::string big(100000, 'x');
+  fs::path file = MakeArchive(dir, {{"Skin.xml", "<SkinData/>"}, {"sub/big.bin", big}, {"empty", ""}});
+
+  TZipReader fromFile;
+  fromFile.OpenFile(file);
+  ASSERT_EQ(fromFile.Count(), 3);
+  EXPECT_EQ(fromFile.Entries()[1].Name, "sub/big.bin");
+  EXPECT_EQ(fromFile.Entries()[1].Size, big.size());
+  EXPECT_LT(fromFile.Entries()[1].CompressedSize, big.size());
+  EXPECT_EQ(fromFile.ExtractToMemory("sub/big.bin"), big);
+  EXPECT_EQ(fromFile.ExtractToMemory("empty"), "");
+
+  TZipReader fromMemory;
+  fromMemory.OpenMemory(mivo::test::ReadFileBytes(file));
+  EXPECT_EQ(fromMemory.ExtractToMemory("Skin.xml"), "<SkinData/>");
+  EXPECT_EQ(fromMemory.IndexOf("SKIN.XML"), -1);
+  EXPECT_EQ(fromMemory.IndexOf("SKIN.XML", true), 0);
+  EXPECT_THROW(fromMemory.ExtractToMemory("missing"), EZipError);
+}
+
+TEST(Zip, NotAnArchiveRaises) {
+  TZipReader r;
+  EXPECT_THROW(r.OpenMemory("this is not a zip archive at all"), EZipError);
+  EXPECT_THROW(r.OpenMemory(""), EZipError);
+  EXPECT_FALSE(r.IsOpen());
+  TempDir dir;
+  EXPECT_THROW(r.OpenFile(dir / "none.zip"), EZipError);
+}
+
+TEST(Zip, DamagedEntryRaises) {
+  TempDir dir;
+  std::string text(5000, 'a');
+  fs::path file = MakeArchive(dir, {{"a.txt", text}});
+  std::string bytes = mivo::test::ReadFileBytes(file);
+  // Spoil the compressed data (it starts after the 30-byte local header and the name).
+  for (std::size_t i = 30 + 5; i < 30 + 5 + 8 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+  TZipReader r;
+  r.OpenMemory(bytes);
+  EXPECT_THROW(r.ExtractToMemory("a.txt"), EZipError);
+}
+
+TEST(Zip, SafeEntryPaths) {
+  for (const char* bad : {"", "/etc/passwd", "\\x", "C:evil", "c:\\x", "..", "../x", "a/../../x", "a\\..\\x", "a/.."})
+    EXPECT_FALSE(IsSafeEntryPath(bad)) << bad;
+  for (const char* good : {"a", "a/b.txt", "..a", "a..", "a/...b", "dir/"}) EXPECT_TRUE(IsSafeEntryPath(good)) << good;
+}
+
+TEST(Zip, ExtractionStaysInsideItsFolder) {
+  TempDir dir;
+  fs::path file = MakeArchive(dir, {{"ok/one.txt", "1"}, {"../escape.txt", "x"}});
+  fs::path target = dir / "out";
+  fs::create_directories(target);
+  TZipReader r;
+  r.OpenFile(file);
+  EXPECT_EQ(r.ExtractToFolder("ok/one.txt", target), target / "ok/one.txt");
+  EXPECT_EQ(mivo::test::ReadFileBytes(target / "ok/one.txt"), "1");
+  EXPECT_THROW(r.ExtractToFolder("../escape.txt", target), EZipError);
+  EXPECT_FALSE(fs::exists(dir / "escape.txt"));
+
+  // A whole-archive unpack refuses before writing anything.
+  fs::path all = dir / "all";
+  EXPECT_THROW(r.ExtractAll(all), EZipError);
+  EXPECT_FALSE(fs::exists(all / "ok/one.txt"));
+}
+
+TEST(Zip, LinkedFolderCannotLeadOutside) {
+  TempDir dir;
+  fs::path outside = dir / "outside";
+  fs::path target = dir / "target";
+  fs::create_directories(outside);
+  fs::create_directories(target);
+  fs::create_directory_symlink(outside, target / "link");
+  fs::path file = MakeArchive(dir, {{"link/x.txt", "x"}});
+  TZipReader r;
+  r.OpenFile(file);
+  EXPECT_THROW(r.ExtractToFolder("link/x.txt", target), EZipError);
+  EXPECT_FALSE(fs::exists(outside / "x.txt"));
+}
