@@ -1,5 +1,10 @@
 #include "setup/DefaultRowsMain.h"
 
+#include <string>
+#include <vector>
+
+#include "setup/MivoDefaultRows.h"
+
 namespace mivo {
 namespace {
 
@@ -260,5 +265,42 @@ std::span<const TInstFldDefaultRow> DefaultInstFldRows() { return kInstFlds; }
 std::span<const TPortTypeDefaultRow> DefaultPortTypeRows() { return kPortTypes; }
 
 std::span<const TFundTypeDefaultRow> DefaultFundTypeRows() { return kFundTypes; }
+
+namespace {
+
+std::string Str(std::string_view text) { return std::string(text); }
+
+// Hands the rows to the tables' writers when the library loads.
+const bool kRegistered = [] {
+  std::vector<TServerTableItem> servers;
+  for (auto& r : DefaultServerRows()) servers.emplace_back(r.Order, r.Address, r.Desc, r.Mail, r.Support);
+  RegisterDefaultRows(std::move(servers));
+
+  std::vector<TInstTableItem> insts;
+  for (const auto& r : DefaultInstRows()) {
+    insts.emplace_back(Str(r.Instrument), Str(r.Plural), Str(r.AlphaFmt), Str(r.ClassFmt), r.ImageIdx);
+  }
+  RegisterDefaultRows(std::move(insts));
+
+  std::vector<TInstFldTableItem> instFlds;
+  for (const auto& r : DefaultInstFldRows()) {
+    instFlds.emplace_back(Str(r.Instrument), Str(r.Field), r.DataType, r.Visible);
+  }
+  RegisterDefaultRows(std::move(instFlds));
+
+  std::vector<TPortTypeTableItem> portTypes;
+  for (const auto& r : DefaultPortTypeRows()) portTypes.emplace_back(Str(r.PortType));
+  RegisterDefaultRows(std::move(portTypes));
+
+  std::vector<TFundTypeTableItem> fundTypes;
+  for (const auto& r : DefaultFundTypeRows()) {
+    fundTypes.emplace_back(r.TypeId, Str(r.TypeName), Str(r.TypeDesc), Str(r.TypeFmt), Str(r.Category),
+                           Str(r.FullDesc), Str(r.StoredIn));
+  }
+  RegisterDefaultRows(std::move(fundTypes));
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace mivo

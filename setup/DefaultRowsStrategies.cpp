@@ -1,6 +1,9 @@
 #include "setup/DefaultRowsStrategies.h"
 
+#include <string>
 #include <vector>
+
+#include "setup/MivoDefaultRows.h"
 
 namespace mivo {
 namespace {
@@ -497,5 +500,39 @@ std::span<const TStratLineDefaultRow> DefaultStratLineRows() {
   }();
   return rows;
 }
+
+namespace {
+
+std::string Str(std::string_view text) { return std::string(text); }
+
+// Hands the rows to the tables' writers when the library loads.
+const bool kRegistered = [] {
+  std::vector<TOptStratTableItem> strategies;
+  for (const auto& r : DefaultOptStratRows()) {
+    strategies.emplace_back(r.Id, r.StratType, Str(r.Desc), Str(r.Desc1), Str(r.Desc2), Str(r.Risk),
+                            Str(r.MktBias), Str(r.TimeEfefct), Str(r.Volitility), Str(r.EntryPnt),
+                            Str(r.Margins), Str(r.MaxProfit), Str(r.MaxLoss), Str(r.BreakEvn),
+                            r.UserDef ? TTableValue(*r.UserDef) : TTableValue(Null), r.GroupId,
+                            Str(r.PriceType), r.Ost);
+  }
+  RegisterDefaultRows(std::move(strategies));
+
+  std::vector<TStratLegTableItem> legs;
+  for (const auto& r : DefaultStratLegRows()) {
+    legs.emplace_back(r.Id, r.TransTyp, r.OptType, r.Quantity, r.DateType, Str(r.SymDesc),
+                      TTableValue(r.UserDef));
+  }
+  RegisterDefaultRows(std::move(legs));
+
+  std::vector<TStratLineTableItem> lines;
+  for (const auto& r : DefaultStratLineRows()) {
+    lines.emplace_back(r.StratId, r.LineId, r.LegId, r.Order, r.Natural, TTableValue(r.UserDef),
+                       Str(r.MoneyType));
+  }
+  RegisterDefaultRows(std::move(lines));
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace mivo

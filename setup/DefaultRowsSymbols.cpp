@@ -1,7 +1,10 @@
 #include "setup/DefaultRowsSymbols.h"
 
 #include <array>
+#include <string>
 #include <vector>
+
+#include "setup/MivoDefaultRows.h"
 
 namespace mivo {
 namespace {
@@ -240,5 +243,47 @@ std::span<const TClassificationDefaultRow> DefaultClassificationRows() {
   }();
   return rows;
 }
+
+namespace {
+
+std::string Str(std::string_view text) { return std::string(text); }
+
+// Hands the rows to the tables' writers when the library loads.
+const bool kRegistered = [] {
+  std::vector<TCountryTableItem> countries;
+  for (const auto& r : DefaultCountryRows()) countries.emplace_back(r.Id, Str(r.Code), Str(r.Desc));
+  RegisterDefaultRows(std::move(countries));
+
+  std::vector<TCurrencyTableItem> currencies;
+  for (const auto& r : DefaultCurrencyRows()) {
+    currencies.emplace_back(Str(r.ShortSym), Str(r.ForexSym), Str(r.Desc), Str(r.Char));
+  }
+  RegisterDefaultRows(std::move(currencies));
+
+  std::vector<TBondRatesTableItem> bondRates;
+  for (const auto& r : DefaultBondRatesRows()) {
+    bondRates.emplace_back(r.Use, Str(r.RateType), Str(r.Country), Str(r.Periods), ToDateTime(r.DataDate),
+                           r.Value);
+  }
+  RegisterDefaultRows(std::move(bondRates));
+
+  std::vector<TExchangeTableItem> exchanges;
+  for (const auto& r : DefaultExchangeRows()) {
+    exchanges.emplace_back(r.Id, r.Type, r.IVMargin, Str(r.ShortCode), Str(r.Code), Str(r.MivoCode),
+                           Str(r.Currency), Str(r.Instrument), Str(r.DataPro), Str(r.Country),
+                           Str(r.Timezone), Str(r.Name), r.Use, Str(r.ClassType));
+  }
+  RegisterDefaultRows(std::move(exchanges));
+
+  std::vector<TClassificationTableItem> classifications;
+  for (const auto& r : DefaultClassificationRows()) {
+    classifications.emplace_back(r.ClassId, r.Order, Str(r.ClassType), Str(r.ClassCode), Str(r.FieldDesc),
+                                 Str(r.FieldData));
+  }
+  RegisterDefaultRows(std::move(classifications));
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace mivo

@@ -1,5 +1,10 @@
 #include "setup/DefaultRowsWorldClock.h"
 
+#include <string>
+#include <vector>
+
+#include "setup/MivoDefaultRows.h"
+
 namespace mivo {
 namespace {
 
@@ -867,5 +872,29 @@ std::span<const TWorldClockDaylightSavingDefaultRow> DefaultWorldClockDaylightSa
 std::span<const TWorldClockCountryDefaultRow> DefaultWorldClockCountryRows() { return kCountries; }
 
 std::span<const TWorldClockCityDefaultRow> DefaultWorldClockCityRows() { return kCities; }
+
+namespace {
+
+// Hands the rows to the tables' writers when the library loads.
+const bool kRegistered = [] {
+  std::vector<TWorldClockDaylightSavingTableItem> rules;
+  for (const auto& r : DefaultWorldClockDaylightSavingRows()) {
+    rules.emplace_back(r.Id, r.StartWdOrd, r.StartWd, r.StartMonth, r.EndWdOrd, r.EndWd, r.EndMonth);
+  }
+  RegisterDefaultRows(std::move(rules));
+
+  std::vector<TWorldClockCountryTableItem> countries;
+  for (const auto& r : DefaultWorldClockCountryRows()) countries.emplace_back(r.Id, std::string(r.Name), r.IdDs);
+  RegisterDefaultRows(std::move(countries));
+
+  std::vector<TWorldClockCityTableItem> cities;
+  for (const auto& r : DefaultWorldClockCityRows()) {
+    cities.emplace_back(r.Id, std::string(r.Name), r.IdCountry, r.IdDs, r.GmtOffset);
+  }
+  RegisterDefaultRows(std::move(cities));
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace mivo

@@ -9,6 +9,7 @@
 #include "setup/DefaultRowsStrategies.h"
 #include "setup/DefaultRowsSymbols.h"
 #include "setup/DefaultRowsWorldClock.h"
+#include "setup/MivoDefaultRows.h"
 #include "tests/setup/DefaultRowsFixture.h"
 
 using namespace mivo;
@@ -189,4 +190,40 @@ TEST(DefaultRowsData, UnlistedCitiesFollowTheirCountry) {
   }
   // The offsets that an N(3,1) column could not hold.
   EXPECT_EQ(outsideZeroToTen, 224);
+}
+
+// The writers find each table's rows registered exactly once, values complete.
+TEST(DefaultRowsData, EveryTableRegistersItsRowsOnce) {
+  struct Case {
+    const char* table;
+    const TTableItemList& items;
+    size_t rows;
+    size_t values;
+  };
+  const Case cases[] = {
+      {"COUNTRY", RegisteredDefaultRows<TCountryTableItem>(), 3, 3},
+      {"CURRENCY", RegisteredDefaultRows<TCurrencyTableItem>(), 8, 4},
+      {"BONDRATES", RegisteredDefaultRows<TBondRatesTableItem>(), 14, 6},
+      {"EXCHANGE", RegisteredDefaultRows<TExchangeTableItem>(), 63, 14},
+      {"CLASSIFY", RegisteredDefaultRows<TClassificationTableItem>(), 341, 6},
+      {"INST", RegisteredDefaultRows<TInstTableItem>(), 9, 5},
+      {"INSTFLD", RegisteredDefaultRows<TInstFldTableItem>(), 77, 4},
+      {"PORT_TYP", RegisteredDefaultRows<TPortTypeTableItem>(), 4, 1},
+      {"SERVERS", RegisteredDefaultRows<TServerTableItem>(), 2, 5},
+      {"FUND_TYP", RegisteredDefaultRows<TFundTypeTableItem>(), 42, 7},
+      {"OPTSTRAT", RegisteredDefaultRows<TOptStratTableItem>(), 80, 18},
+      {"STRATLEG", RegisteredDefaultRows<TStratLegTableItem>(), 90, 7},
+      {"STRATLNE", RegisteredDefaultRows<TStratLineTableItem>(), 312, 7},
+      {"WCDS", RegisteredDefaultRows<TWorldClockDaylightSavingTableItem>(), 17, 7},
+      {"WCCOUNTRY", RegisteredDefaultRows<TWorldClockCountryTableItem>(), 223, 3},
+      {"WCCITY", RegisteredDefaultRows<TWorldClockCityTableItem>(), 602, 5},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.items.size(), c.rows) << c.table;
+    for (const auto& item : c.items) EXPECT_EQ(item->Values.size(), c.values) << c.table;
+  }
+  // The bond-rate dates are dates, the strategy rows' USERDEF is null.
+  auto date = std::get<TTableDate>(RegisteredDefaultRows<TBondRatesTableItem>()[0]->Values[4]);
+  EXPECT_EQ(date.Value, EncodeDate(2003, 11, 24));
+  EXPECT_TRUE(std::holds_alternative<TTableNull>(RegisteredDefaultRows<TOptStratTableItem>()[0]->Values[14]));
 }
