@@ -1,10 +1,12 @@
 #include "core/SymbolListUnit.h"
 
+#include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 #include "core/Exception.h"
 #include "core/Formatting.h"
+#include "core/ObjectFilers.h"
+#include "platform/FileLookup.h"
 
 namespace mivo {
 
@@ -293,6 +295,111 @@ int TSymbolList::FindLatestOccurrence(const std::string& symbol, const std::stri
     }
   }
   return found;
+}
+
+// ---------------------------------------------------------------------------
+
+TMRUSymbolList::TMRUSymbolList(std::string programFolder) : folder_(std::move(programFolder)) {}
+
+TMRUSymbolList::~TMRUSymbolList() {
+  try {
+    Save();
+  } catch (...) {
+    // A destructor cannot report; the list is only a convenience.
+  }
+}
+
+std::string TMRUSymbolList::FileName() const {
+  return platform::ResolvePath(folder_, "MRUSymbols.dat").string();
+}
+
+void TMRUSymbolList::AddSymbol(const TSymbolRec& rec, bool resort) {
+  switch (InstrumentTypeFromText(rec.Instrument)) {
+    case itFuture:
+    case itStock:
+    case itForex:
+    case itIndex:
+    case itCFD: LastSymbol = rec; break;
+    default: break;
+  }
+  const int i = IndexOfSymbolRec(rec);
+  if (i >= 0) {
+    items_[static_cast<std::size_t>(i)]->LastUsed = Now();
+  } else {
+    auto item = TSymbolData::CreateFromRec(rec);
+    item->LastUsed = Now();
+    Add(std::move(item));
+  }
+  if (!resort) return;
+  std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) {
+    int c = CompareText(a->Symbol, b->Symbol);
+    if (c != 0) return c < 0;
+    if (a->LastUsed != b->LastUsed) return a->LastUsed > b->LastUsed;
+    c = CompareText(a->Exchange, b->Exchange);
+    if (c != 0) return c < 0;
+    return a->Occurrence < b->Occurrence;
+  });
+}
+
+int TMRUSymbolList::FindByPrefix(const std::string& text, bool returnPrevious, std::uint32_t kindSet) const {
+  const std::string prefix = UpperCase(text);
+  for (int i = 0; i < Count(); ++i) {
+    const TSymbolData& d = *items_[static_cast<std::size_t>(i)];
+    const int kind = InstrumentTypeFromText(d.Instrument);
+    if (!(kindSet & 1u) && !(kindSet & (1u << kind))) continue;
+    if (UpperCase(d.Symbol).starts_with(prefix)) return i;
+    if (CompareText(d.Symbol, text) > 0) return returnPrevious ? i - 1 : -1;
+  }
+  return -1;
+}
+
+namespace {
+
+void WriteRec(TObjectFilerObject& o, const TSymbolRec& rec) {
+  o.WriteString("Symbol", rec.Symbol);
+  o.WriteString("Exchange", rec.Exchange);
+  o.WriteInteger("Occurrence", rec.Occurrence);
+  o.WriteString("Description", rec.Description);
+  o.WriteString("Instrument", rec.Instrument);
+}
+
+TSymbolRec ReadRec(const TObjectFilerObject& o, const std::string& exchange, std::int32_t occurrence) {
+  TSymbolRec rec;
+  rec.Symbol = o.ReadString("Symbol", "");
+  rec.Exchange = o.ReadString("Exchange", exchange);
+  rec.Occurrence = o.ReadInteger("Occurrence", occurrence);
+  rec.Description = o.ReadString("Description", "");
+  rec.Instrument = o.ReadString("Instrument", "");
+  return rec;
+}
+
+}  // namespace
+
+void TMRUSymbolList::Load() {
+  Clear();
+  try {
+    TObjectFiler filer;
+    filer.LoadFromFile(FileName());
+    const TObjectFilerObject* list = filer.GetObject("SymbolsList");
+    for (int i = 0; i < list->Objects().Count(); ++i) AddSymbol(ReadRec(*list->Objects().GetItem(i), "ASX", 1), false);
+    LastSymbol = ReadRec(*filer.GetObject("MRUSymbol"), "", 0);
+  } catch (const std::exception&) {
+    // A damaged list is not worth a message; what was read stays.
+  }
+}
+
+void TMRUSymbolList::Save() const {
+  TObjectFiler filer;
+  filer.SetFileType("MRUSymbols");
+  filer.SetVersion(1.0);
+  WriteRec(*filer.GetObject("MRUSymbol"), LastSymbol);
+  TObjectFilerObject* list = filer.GetObject("SymbolsList");
+  for (const auto& item : items_) {
+    auto entry = std::make_unique<TObjectFilerObject>("Symbol");
+    WriteRec(*entry, item->GetSymbolRec());
+    list->Objects().Add(std::move(entry));
+  }
+  filer.SaveToFile(FileName());
 }
 
 // ---------------------------------------------------------------------------

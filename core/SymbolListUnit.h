@@ -222,6 +222,35 @@ public:
   TFutureDataEx* GetItem(int index) const { return dynamic_cast<TFutureDataEx*>(TSymbolList::GetItem(index)); }
 };
 
+// The recently used symbols, kept in "MRUSymbols.dat" in the program folder.
+// Each item's LastUsed holds the time of its last use.
+class TMRUSymbolList : public TSymbolList {
+public:
+  explicit TMRUSymbolList(std::string programFolder);
+  // Saves the list; a failure here is not reported.
+  ~TMRUSymbolList() override;
+
+  // Marks the symbol used now (appending it when new); futures, stocks,
+  // forex, indices and CFDs also become LastSymbol. With resort the list is
+  // sorted by symbol, most recent first, exchange and occurrence.
+  void AddSymbol(const TSymbolRec& rec, bool resort);
+  // The first admitted item whose symbol starts with `text` (ignoring case);
+  // on meeting an admitted item that sorts after `text` first, that position
+  // less one with returnPrevious, else -1. kindSet holds one bit per
+  // instrument code; bit 0 admits every kind.
+  int FindByPrefix(const std::string& text, bool returnPrevious, std::uint32_t kindSet) const;
+  // Errors while loading are swallowed; what was read stays.
+  void Load();
+  // Replaces the file; errors reach the caller.
+  void Save() const;
+  std::string FileName() const;
+
+  TSymbolRec LastSymbol;
+
+private:
+  std::string folder_;
+};
+
 // One row of the symbols database's update-time table.
 class TSystemUpdatedTimestamp {
 public:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/ObjectFilers.h"
 #include "core/SymbolListUnit.h"
+#include "tests/support/TestSupport.h"
 
 namespace mivo {
 namespace {
@@ -133,6 +135,95 @@ TEST(SymbolData, DetailClearAndClone) {
   EXPECT_EQ(d.ProviderName, "P");
   EXPECT_EQ(d.Strike, 0);
   EXPECT_EQ(d.SpareFloat1, 0.01);
+}
+
+TEST(MRUSymbols, AddSymbolMarksUseAndSorts) {
+  test::TempDir dir;
+  TMRUSymbolList list(dir.Path().string());
+  list.AddSymbol(Rec("RIO", "ASX", 1, "Stock"), false);
+  list.AddSymbol(Rec("BHP", "ASX", 1, "Stock"), false);
+  list.AddSymbol(Rec("XJO", "ASX", 1, "Option"), false);  // not a LastSymbol kind
+  EXPECT_EQ(list.LastSymbol.Symbol, "BHP");
+  ASSERT_EQ(list.Count(), 3);
+  list.GetItem(0)->LastUsed = 1;
+  list.AddSymbol(Rec("rio", "asx", 1, "Stock"), true);  // same identity: no new item
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.GetItem(0)->Symbol, "BHP");
+  EXPECT_EQ(list.GetItem(1)->Symbol, "RIO");
+  EXPECT_GT(list.GetItem(1)->LastUsed, 1);
+  EXPECT_EQ(list.LastSymbol.Symbol, "rio");
+
+  // Same symbol on two exchanges: the most recent first.
+  list.AddSymbol(Rec("BHP", "NYSE", 1, "Stock"), false);
+  list.GetItem(0)->LastUsed = 5;
+  list.GetItem(3)->LastUsed = 9;
+  list.AddSymbol(Rec("XJO", "ASX", 1, "Option"), true);
+  EXPECT_EQ(list.GetItem(0)->Exchange, "NYSE");
+}
+
+TEST(MRUSymbols, FindByPrefix) {
+  test::TempDir dir;
+  TMRUSymbolList list(dir.Path().string());
+  for (const char* s : {"ANZ", "BHP", "BHPX", "CBA", "WBC"}) list.AddSymbol(Rec(s, "ASX", 1, "Stock"), false);
+  list.AddSymbol(Rec("BOQ", "ASX", 1, "Future"), true);
+  // ANZ BHP BHPX BOQ(future) CBA WBC
+  const std::uint32_t all = 1, stocks = 1u << itStock, futures = 1u << itFuture;
+  EXPECT_EQ(list.FindByPrefix("bh", false, all), 1);
+  EXPECT_EQ(list.FindByPrefix("BO", false, stocks), -1);
+  EXPECT_EQ(list.FindByPrefix("BO", true, stocks), 3);  // CBA at 4 sorts after: 4 - 1
+  EXPECT_EQ(list.FindByPrefix("BO", false, futures), 3);
+  EXPECT_EQ(list.FindByPrefix("ZZ", true, all), -1);
+}
+
+TEST(MRUSymbols, FileRoundTripAndLayout) {
+  test::TempDir dir;
+  {
+    TMRUSymbolList list(dir.Path().string());
+    list.AddSymbol(Rec("BHP", "ASX", 1, "Stock", "BHP LIMITED"), false);
+    list.AddSymbol(Rec("XJO", "ASX", 4, "Option", "Call"), false);
+    list.LastSymbol = Rec("AUD", "FX", 2, "Forex", "Dollar");
+  }  // saves on destruction
+
+  TObjectFiler f;
+  f.LoadFromFile((dir / "MRUSymbols.dat").string());
+  EXPECT_EQ(f.FileType(), "MRUSymbols");
+  EXPECT_EQ(f.Version(), 1.0);
+  ASSERT_EQ(f.Objects().Count(), 2);
+  EXPECT_EQ(f.Objects().GetItem(0)->Name(), "MRUSymbol");
+  EXPECT_EQ(f.Objects().GetItem(0)->ReadString("Symbol", ""), "AUD");
+  const TObjectFilerObject* items = f.Objects().GetItem(1);
+  EXPECT_EQ(items->Name(), "SymbolsList");
+  ASSERT_EQ(items->Objects().Count(), 2);
+  EXPECT_EQ(items->Objects().GetItem(1)->Name(), "Symbol");
+  EXPECT_EQ(items->Objects().GetItem(1)->ReadInteger("Occurrence", 0), 4);
+  EXPECT_EQ(items->Objects().GetItem(1)->Properties().GetItem(3)->Name(), "Description");
+
+  TMRUSymbolList back(dir.Path().string());
+  back.Load();
+  ASSERT_EQ(back.Count(), 2);
+  EXPECT_EQ(back.GetItem(0)->GetKey(), "BHP;ASX;1;Stock;BHP LIMITED");
+  EXPECT_GT(back.GetItem(0)->LastUsed, 0);
+  EXPECT_EQ(SymbolRecToKey(back.LastSymbol), "AUD;FX;2;Forex;Dollar");
+}
+
+TEST(MRUSymbols, LoadDefaultsAndDamage) {
+  test::TempDir dir;
+  TObjectFiler f;
+  f.SetFileType("MRUSymbols");
+  f.GetObject("SymbolsList")->GetObject("Symbol")->WriteString("Symbol", "CBA");
+  f.SaveToFile((dir / "MRUSymbols.dat").string());
+  TMRUSymbolList list(dir.Path().string());
+  list.Load();
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(SymbolRecToShortKey(list.GetItem(0)->GetSymbolRec()), "CBA;ASX;1");
+  EXPECT_EQ(list.LastSymbol.Occurrence, 0);
+
+  // An entry whose occurrence cannot be read stops the load quietly.
+  f.GetObject("SymbolsList")->Objects().Add(std::make_unique<TObjectFilerObject>("Symbol"));
+  f.GetObject("SymbolsList")->Objects().GetItem(1)->WriteString("Occurrence", "bad");
+  f.SaveToFile((dir / "MRUSymbols.dat").string());
+  list.Load();
+  EXPECT_EQ(list.Count(), 1);
 }
 
 }  // namespace
