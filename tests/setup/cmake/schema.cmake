@@ -1,0 +1,3 @@
+mivo_test(test_setup_schema
+  SOURCES MivoDatabaseTablesTest.cpp
+  LIBS mivo_setup)
