@@ -83,7 +83,10 @@ void ExpectRowsMatch(const TFixtureTable& expected, const std::vector<TRecord>& 
       if (width != widths.end()) {
         std::string bytes = Utf8ToCp1252(want);
         if (bytes.size() > static_cast<size_t>(width->second)) {
-          want = Cp1252ToUtf8(bytes.substr(0, static_cast<size_t>(width->second)));
+          bytes.resize(static_cast<size_t>(width->second));
+          // A character column does not keep trailing blanks.
+          while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
+          want = Cp1252ToUtf8(bytes);
         }
       }
       double a = 0, b = 0;
