@@ -1,0 +1,59 @@
+#include "platform/Folders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace mivo::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return "/tmp";
+}
+
+}  // namespace
+
+fs::path ConfigFolder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  // Relative values are invalid by the XDG rules and are ignored.
+  if (xdg && xdg[0] == '/') return fs::path(xdg) / "MIVO";
+  return HomeFolder() / ".config" / "MIVO";
+}
+
+fs::path ProgramFile() {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : p;
+}
+
+fs::path ProgramFolder() { return ProgramFile().parent_path(); }
+
+bool ForceFolders(const fs::path& folder, unsigned mode, std::string* error) {
+  if (folder.empty()) return true;
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    if (error) *error = folder.string() + " is not a folder";
+    return false;
+  }
+  if (folder.has_parent_path() && folder.parent_path() != folder &&
+      !ForceFolders(folder.parent_path(), mode, error))
+    return false;
+  if (::mkdir(folder.c_str(), mode) != 0 && errno != EEXIST) {
+    if (error) *error = "cannot create " + folder.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace mivo::platform
