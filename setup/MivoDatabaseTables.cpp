@@ -917,7 +917,7 @@ const std::vector<TTableDefinition>& MainTableDefinitions() {
        {"NAME", 'C', 30, 0},
        {"IDCOUNTRY", 'N', 4, 0},
        {"IDDS", 'N', 4, 0},
-       {"GMTOFFSET", 'N', 3, 1},
+       {"GMTOFFSET", 'N', 6, 2},
      },
      {
        {"PRIMARYKEY", "ID"},
