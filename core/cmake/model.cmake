@@ -1,3 +1,4 @@
-# The core data model: observer protocol.
+# The core data model: observer protocol and price series.
 list(APPEND MIVO_SOURCES
-  ObserverSubjectInterfaces.cpp)
+  ObserverSubjectInterfaces.cpp
+  SeriesData.cpp)

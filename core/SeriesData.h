@@ -1,0 +1,191 @@
+#pragma once
+// The in-memory price series of one security: dated records, each with one
+// value per named field, and a cursor that walks them between optional date
+// limits. Stored by day (one list position per calendar day, empty positions
+// for days without data, constant-time access by date) or intraday (one
+// position per record in ascending date-time order, found by bisection).
+// A series notifies kNotifyRecordAdded when a record is added and
+// notification is on.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/DateTime.h"
+#include "core/ObserverSubjectInterfaces.h"
+
+namespace mivo {
+
+// Stored by name in settings ("dcDaily"); compared by order (coarser is higher).
+enum TDataCompression : std::uint8_t { dcTick, dcMinute, dcHourly, dcDaily, dcWeekly, dcMonthly, dcQuarterly, dcYearly };
+inline constexpr int kDataCompressionCount = 8;
+
+// The enumeration's own names ("dcTick" ... "dcYearly"), as settings store them.
+const char* DataCompressionName(TDataCompression c);
+// False, leaving `out` alone, for a text that is none of the names (case ignored).
+bool TryDataCompressionFromName(std::string_view name, TDataCompression& out);
+
+// Values of one record, indexed by field number (80-bit extended in files,
+// double in memory).
+using TValueArray = std::vector<double>;
+
+struct TDataArray {
+  TDateTime DateTime = 0;
+  bool HasData = false;  // true once values were stored
+  TValueArray Values;
+};
+
+class TSeriesData : public TSimpleSubject {
+public:
+  // Empty series: dcDaily with 1 period, base dcDaily with 0 periods (so it
+  // counts as compressed until InitCompression), notification on.
+  TSeriesData();
+  // CreateCompressed: notification off, both compression pairs set.
+  TSeriesData(TDataCompression compression, int periods);
+  ~TSeriesData() override;
+
+  // Values of the current record: 0 for an index out of range or a name
+  // that is not a field.
+  virtual double GetValue(int Index) const;
+  virtual double GetValueByName(std::string_view Name) const;
+  // Raise EListError "FieldName Index is Invalid (out of range)".
+  virtual std::string GetFieldName(int Index) const;
+  // The later of FirstDate and StartLimit.
+  virtual TDateTime GetFirstDate() const;
+  // The earlier of EndLimit (when set) and LastDate.
+  virtual TDateTime GetLastDate() const;
+  // Makes the record of that date current; nothing when the date is outside
+  // the limits or has no record (intraday: the first record not before it).
+  virtual void GoToDate(TDateTime Date);
+  // Stores into the current record (and CurrentValues); no notification.
+  virtual void SetValue(int Index, double Value);
+  virtual void SetValueByName(std::string_view Name, double Value);
+  virtual void SetFieldName(int Index, const std::string& Name);
+  // Disposes every record; names, first/last dates, limits and compression stay.
+  virtual void Clear();
+  virtual void ClearFieldNames();
+  virtual void FreeBaseData();
+  virtual void AddFieldName(const std::string& Name);
+  virtual void AddFieldNames(const std::vector<std::string>& Names);
+  // By day: the date's day, replacing the values of a record already there.
+  // Intraday: only before the first or after the last record; others ignored.
+  virtual void AddValues(const TValueArray& Values, TDateTime Date);
+  virtual bool Locate(TDateTime Date);
+  virtual bool LocateOnOrAfter(TDateTime Date);
+  virtual bool LocateOnOrBefore(TDateTime Date);
+  virtual int IndexOfField(std::string_view Name) const;
+  // Sets the first and last dates; by day also sizes the list to cover them.
+  virtual void SetDateRange(TDateTime First, TDateTime Last);
+  virtual void SetValueAt(int Index, TDateTime Date, double Value);
+  virtual void First();
+  virtual void Last();
+  virtual void MoveBy(int Count);
+  virtual void Next();
+  virtual void Prior();
+  virtual void InitCompression(TDataCompression Compression, int Periods);
+  // Deep copy of the records, field names, cursor, limits and compression
+  // pairs; observers and BaseData are not copied.
+  virtual void Assign(const TSeriesData& Source);
+
+  // Disposes every record dated after Date (by day their positions stay empty).
+  void DeleteAfter(TDateTime Date);
+  void SetDateLimits(TDateTime Start, TDateTime End);
+  bool IsCompressed() const { return Compression_ != BaseCompression_ || Periods_ != BasePeriods_; }
+  // Intraday helpers: first position not before Date (-1 / the count when none).
+  int IndexOfFirstOnOrAfter(TDateTime Date) const;
+  int FindDateIndex(TDateTime Date) const;
+
+  // Identity; each setter also updates the chain of base copies.
+  const std::string& Symbol() const { return Symbol_; }
+  const std::string& Exchange() const { return Exchange_; }
+  const std::string& Description() const { return Description_; }
+  std::int32_t Occurrence() const { return Occurrence_; }
+  void SetSymbol(const std::string& value);
+  void SetExchange(const std::string& value);
+  void SetDescription(const std::string& value);
+  void SetOccurrence(std::int32_t value);
+
+  // State.
+  int CurrentIndex() const { return CurrentIndex_; }
+  const TValueArray& CurrentValues() const { return CurrentValues_; }
+  TDateTime CurrentDate() const { return CurrentDate_; }
+  const std::vector<std::string>& FieldNames() const { return FieldNames_; }
+  int FieldCount() const { return static_cast<int>(FieldNames_.size()); }
+  std::int32_t FirstDay() const { return FirstDay_; }
+  std::int32_t LastDay() const { return LastDay_; }
+  int RecordCount() const { return RecordCount_; }
+  bool Bof() const { return BOF_; }
+  bool Eof() const { return EOF_; }
+  TDateTime FirstDate() const { return FirstDate_; }
+  TDateTime LastDate() const { return LastDate_; }
+  TDateTime StartLimit() const { return StartLimit_; }
+  TDateTime EndLimit() const { return EndLimit_; }
+  TDataCompression Compression() const { return Compression_; }
+  int Periods() const { return Periods_; }
+  TDataCompression BaseCompression() const { return BaseCompression_; }
+  int BasePeriods() const { return BasePeriods_; }
+  TSeriesData* BaseData() const { return BaseData_.get(); }
+  bool Intraday() const { return Intraday_; }
+  // Set before adding records; tick and minute data are stored intraday.
+  void SetIntraday(bool value) { Intraday_ = value; }
+  bool NotifyEnabled() const { return NotifyEnabled_; }
+  void SetNotifyEnabled(bool value) { NotifyEnabled_ = value; }
+
+  // The list positions; a position without a record gives nullptr. Pointers
+  // stay valid until the series is changed.
+  int PositionCount() const { return static_cast<int>(Records_.size()); }
+  const TDataArray* Record(int position) const;
+
+private:
+  using Slot = std::optional<TDataArray>;
+
+  void MakeCurrent(int pos);
+  int PositionOfDay(TDateTime date) const;  // by day; may be outside the list
+  bool WithinEnd(TDateTime date) const { return EndLimit_ == 0 || date <= EndLimit_; }
+  int FirstPositionInLimits() const;
+  int LastPositionInLimits() const;
+  void InsertFront(std::size_t count);
+  void DropRange(std::size_t from, std::size_t to);
+
+  std::int32_t CurrentIndex_ = 0;
+  std::vector<Slot> Records_;
+  std::vector<std::string> FieldNames_;
+  TValueArray CurrentValues_;
+  TDateTime CurrentDate_ = 0;
+  std::int32_t FirstDay_ = 0;
+  std::int32_t LastDay_ = 0;
+  std::int32_t RecordCount_ = 0;
+  bool BOF_ = true;
+  bool EOF_ = true;
+  TDateTime FirstDate_ = 0;
+  TDateTime LastDate_ = 0;
+  TDateTime StartLimit_ = 0;
+  TDateTime EndLimit_ = 0;
+  TDataCompression Compression_ = dcDaily;
+  std::int32_t Periods_ = 1;
+  TDataCompression BaseCompression_ = dcDaily;
+  std::int32_t BasePeriods_ = 0;
+  std::unique_ptr<TSeriesData> BaseData_;
+  bool Intraday_ = false;
+  bool NotifyEnabled_ = true;
+  std::string Description_;
+  std::string Symbol_;
+  std::string Exchange_;
+  std::int32_t Occurrence_ = 0;
+};
+
+// Owning list of series.
+class TSeriesDataList {
+public:
+  int Add(std::unique_ptr<TSeriesData> item);
+  TSeriesData* GetItem(int index) const;  // nullptr out of range
+  int Count() const { return static_cast<int>(Items_.size()); }
+  void Clear() { Items_.clear(); }
+
+private:
+  std::vector<std::unique_ptr<TSeriesData>> Items_;
+};
+
+}  // namespace mivo
