@@ -16,3 +16,6 @@ mivo_test(test_core_objectfilers_fuzz
     ${PROJECT_SOURCE_DIR}/core/Dialogs.cpp
     ${PROJECT_SOURCE_DIR}/core/Formatting.cpp
     ${PROJECT_SOURCE_DIR}/core/DateTime.cpp)
+mivo_test(test_core_filerlists
+  SOURCES ChartPageUnitTest.cpp BackupsUnitTest.cpp
+  LIBS mivo_core PkgConfig::LIBZIP)

@@ -1,0 +1,49 @@
+#include "core/ChartListItems.h"
+
+#include "core/Exception.h"
+#include "core/Formatting.h"
+
+namespace mivo {
+
+void TChartListItem::AssignSymbolRec(const TSymbolRec& rec) {
+  Description = rec.Description;
+  Exchange = rec.Exchange;
+  Instrument = rec.Instrument;
+  Occurrence = rec.Occurrence;
+  Symbol = rec.Symbol;
+}
+
+void TChartListItem::ToSymbolRec(TSymbolRec& rec) const {
+  rec.Description = Description;
+  rec.Exchange = Exchange;
+  rec.Instrument = Instrument;
+  rec.Occurrence = Occurrence;
+  rec.Symbol = Symbol;
+}
+
+int TChartListItemList::Add(std::unique_ptr<TChartListItem> item) {
+  items_.push_back(std::move(item));
+  return Count() - 1;
+}
+
+TChartListItem* TChartListItemList::GetItem(int index) const {
+  if (index < 0 || index >= Count()) throw EListError(Format("List index out of bounds (%d)", index));
+  return items_[static_cast<std::size_t>(index)].get();
+}
+
+void TChartListItemList::AddCopies(TChartListItemList& target, const TChartListItemList& source) {
+  const std::size_t n = source.items_.size();  // target may be source
+  for (std::size_t i = 0; i < n; ++i) target.items_.push_back(std::make_unique<TChartListItem>(*source.items_[i]));
+}
+
+int TChartListItemList::IndexOfSymbol(const std::string& symbol, const std::string& exchange,
+                                      std::int32_t occurrence) const {
+  for (int i = 0; i < Count(); ++i) {
+    const TChartListItem& item = *items_[static_cast<std::size_t>(i)];
+    if (item.Occurrence == occurrence && SameText(item.Exchange, exchange) && SameText(item.Symbol, symbol))
+      return i;
+  }
+  return -1;
+}
+
+}  // namespace mivo
