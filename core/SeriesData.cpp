@@ -5,8 +5,22 @@
 
 #include "core/Exception.h"
 #include "core/Formatting.h"
+#include "core/GeneralUtils.h"
 
 namespace mivo {
+
+const char* const CompressionNames[kDataCompressionCount] = {"Tick",   "Minute",  "Hourly",    "Daily",
+                                                           "Weekly", "Monthly", "Quarterly", "Yearly"};
+
+std::string CompressionToText(TDataCompression c) {
+  return static_cast<int>(c) < kDataCompressionCount ? CompressionNames[c] : std::string();
+}
+
+TDataCompression TextToCompression(std::string_view text) {
+  for (int i = 0; i < kDataCompressionCount; ++i)
+    if (SameText(text, CompressionNames[i])) return static_cast<TDataCompression>(i);
+  return dcDaily;
+}
 
 namespace {
 const char* const kCompressionEnumNames[kDataCompressionCount] = {
@@ -256,6 +270,10 @@ void TSeriesData::FreeBaseData() { BaseData_.reset(); }
 
 void TSeriesData::Assign(const TSeriesData& Source) {
   if (&Source == this) return;
+  CopyFrom(const_cast<TSeriesData&>(Source), false);
+}
+
+void TSeriesData::CopyFrom(TSeriesData& Source, bool moveRecords) {
   Clear();
   Symbol_ = Source.Symbol_;
   Exchange_ = Source.Exchange_;
@@ -279,7 +297,12 @@ void TSeriesData::Assign(const TSeriesData& Source) {
   BaseCompression_ = Source.BaseCompression_;
   BasePeriods_ = Source.BasePeriods_;
   Intraday_ = Source.Intraday_;
-  Records_ = Source.Records_;  // deep copy, no notifications
+  if (moveRecords) {
+    Records_ = std::move(Source.Records_);
+    Source.Clear();
+  } else {
+    Records_ = Source.Records_;  // deep copy, no notifications
+  }
   NotifyEnabled_ = Source.NotifyEnabled_;
 }
 
@@ -496,6 +519,280 @@ void TSeriesData::SetDateLimits(TDateTime Start, TDateTime End) {
   StartLimit_ = Start;
   EndLimit_ = End;
   First();
+}
+
+// --- compression ------------------------------------------------------------------
+
+namespace {
+
+constexpr double kMSecsPerDayD = 86400000.0;
+
+std::int64_t MSecsOf(TDateTime dt) { return std::llround(dt * kMSecsPerDayD); }
+
+// The date parts a period test needs, worked out once per calendar day.
+struct DayInfo {
+  std::int64_t day = INT64_MIN;
+  int year = 0, month = 0, dom = 0;
+  int week = 0;    // WeekOfYearNumber
+  int dow = 0;     // 1 Sunday .. 7 Saturday
+  void Of(TDateTime dt) {
+    // The day as DecodeDate sees it: a time that rounds to midnight is the next day.
+    double t = std::trunc(dt);
+    if (std::llround(std::fabs(dt - t) * kMSecsPerDayD) >= 86400000) t += dt < 0 ? -1 : 1;
+    const std::int64_t d = static_cast<std::int64_t>(t);
+    if (d == day) return;
+    day = d;
+    DecodeDate(t, year, month, dom);
+    dow = static_cast<int>(((d - 1) % 7 + 7) % 7) + 1;
+    const std::int64_t jan1 = static_cast<std::int64_t>(EncodeDate(year, 1, 1));
+    week = static_cast<int>((d - jan1 + 7 - dow + 6) / 7) - 1;
+  }
+  std::int64_t WeekStart() const { return day - (dow - 1); }  // the Sunday that starts its week
+  int Quarter() const { return year * 4 + (month - 1) / 3; }
+};
+
+bool NewWeek(const DayInfo& prev, const DayInfo& cur) {
+  if (cur.week >= prev.week) return false;
+  static const int kThreshold[7] = {0, 5, 4, 3, 2, 1, 0};
+  const int w = DayOfWeek(EncodeDate(cur.year, cur.month, 1) - 1);
+  return cur.dom > kThreshold[w - 1];
+}
+
+bool NewPeriod(TDataCompression c, bool starting, const DayInfo& prev, const DayInfo& cur, TDateTime current,
+               TDateTime barEnd) {
+  if (c == dcYearly && prev.year != cur.year && !starting) return true;
+  if (c == dcMonthly && (prev.month != cur.month || prev.year != cur.year) && !starting) return true;
+  // Weeks compare by the Sunday that starts them, so a gap over the turn of
+  // the year or of a year and more still ends the bar.
+  if (c == dcWeekly && prev.WeekStart() < cur.WeekStart()) return true;
+  if (c == dcDaily && prev.day != cur.day && !starting) return true;
+  if (NewWeek(prev, cur) && !starting) return true;
+  if (c == dcQuarterly && prev.Quarter() != cur.Quarter() && !starting) return true;
+  if ((c == dcMinute || c == dcHourly) && MSecsOf(current) >= MSecsOf(barEnd) && !starting) return true;
+  return false;
+}
+
+// Start of the minute or hour bar holding dt: the day plus
+// hour:(minute - minute mod n) for minutes, the full hour for hours.
+TDateTime BarStartOf(TDateTime dt, TDataCompression c, int n) {
+  double day = std::trunc(dt);
+  std::int64_t ms = std::llround(std::fabs(dt - day) * kMSecsPerDayD);
+  if (ms >= 86400000) {
+    ms -= 86400000;
+    day += dt < 0 ? -1 : 1;
+  }
+  const int h = static_cast<int>(ms / 3600000);
+  int m = static_cast<int>(ms / 60000 % 60);
+  m = c == dcMinute ? m - m % n : 0;
+  const double t = (h * 3600000.0 + m * 60000.0) / kMSecsPerDayD;
+  return day >= 0 ? day + t : day - t;
+}
+
+// Length of one bar in days; 0 for daily and coarser periods.
+double BarLength(TDataCompression c, int n) {
+  if (c == dcMinute) return n * 60000.0 / kMSecsPerDayD;
+  if (c == dcHourly) return n * 3600000.0 / kMSecsPerDayD;
+  return 0;
+}
+
+std::int64_t TruncToInt64(double v) {
+  if (!(std::fabs(v) < 9.2e18)) return 0;
+  return static_cast<std::int64_t>(v);
+}
+
+}  // namespace
+
+bool TSeriesData::IsNewWeek(TDateTime Previous, TDateTime Current) {
+  DayInfo p, c;
+  p.Of(Previous);
+  c.Of(Current);
+  return NewWeek(p, c);
+}
+
+bool TSeriesData::IsNewPeriod(TDataCompression Compression, bool Starting, TDateTime Previous, TDateTime Current,
+                              TDateTime BarEnd) {
+  DayInfo p, c;
+  p.Of(Previous);
+  c.Of(Current);
+  return NewPeriod(Compression, Starting, p, c, Current, BarEnd);
+}
+
+void TSeriesData::SetCompression(TDataCompression Compression, int Periods) {
+  if (Compression == Compression_ && Periods == Periods_) return;
+  if (Compression < BaseCompression_) return;
+  if (Compression == BaseCompression_ && Periods < BasePeriods_) return;
+  if ((Compression == dcMinute || Compression == dcHourly) &&
+      (Periods < 1 || Periods >= (Compression == dcMinute ? 60 : 24)))
+    throw EConvertError("Invalid argument to time encode");
+  const bool backToBase = Compression == BaseCompression_ && Periods == BasePeriods_;
+  if (!BaseData_) {
+    BaseData_ = std::make_unique<TSeriesData>();
+    // A rebuild clears this series first, so its records can simply move.
+    BaseData_->CopyFrom(*this, !backToBase);
+  }
+  Compression_ = Compression;
+  Periods_ = Periods;
+  if (backToBase) {
+    CopyFrom(*BaseData_, false);
+    First();
+    return;
+  }
+  Rebuild();
+}
+
+void TSeriesData::Rebuild() {
+  struct NotifyAgain {
+    bool& flag;
+    ~NotifyAgain() { flag = true; }
+  } notifyAgain{NotifyEnabled_};
+  NotifyEnabled_ = false;
+
+  FieldNames_ = {"Open", "High", "Low", "Close", "Volume", "OpenInterest"};
+  Clear();
+  TSeriesData& base = *BaseData_;
+  const int pOpen = std::max(0, base.IndexOfField("Open"));
+  const int pHigh = std::max(0, base.IndexOfField("High"));
+  const int pLow = std::max(0, base.IndexOfField("Low"));
+  const int pClose = std::max(0, base.IndexOfField("Close"));
+  const int pBid = base.IndexOfField("Bid");
+  const int pAsk = base.IndexOfField("Ask");
+  const int pVol = base.IndexOfField("Volume");
+  const int pOI = base.IndexOfField("Open Interest");
+  const int width = std::max({4, pOpen + 1, pHigh + 1, pLow + 1, pClose + 1, pBid + 1, pAsk + 1, pVol + 1, pOI + 1});
+  TValueArray out(static_cast<std::size_t>(width), 0.0);
+
+  base.First();
+  if (base.EOF_) return;
+
+  const TDataCompression c = Compression_;
+  const int n = Periods_;
+  const bool byBars = c == dcMinute || c == dcHourly;
+  const double length = BarLength(c, n);
+  TDateTime previous, barEnd = 0;
+  if (byBars) {
+    previous = BarStartOf(base.CurrentDate_, c, n);
+    barEnd = previous + length;
+  } else {
+    previous = base.CurrentDate_;
+  }
+  bool starting = true;
+  TDateTime firstOut = 0, lastOut = 0;
+  TMIVOPriceDataRecord bar{};
+  DayInfo prevDay, curDay;
+  prevDay.Of(previous);
+
+  auto writeBar = [&](TDateTime date) {
+    if (firstOut == 0) {
+      firstOut = date;
+      SetDateRange(firstOut, base.GetLastDate());
+    }
+    out[static_cast<std::size_t>(pOpen)] = bar.Open;
+    out[static_cast<std::size_t>(pHigh)] = bar.High;
+    out[static_cast<std::size_t>(pLow)] = bar.Low;
+    out[static_cast<std::size_t>(pClose)] = bar.Close;
+    if (pBid >= 0) out[static_cast<std::size_t>(pBid)] = bar.Bid;
+    if (pAsk >= 0) out[static_cast<std::size_t>(pAsk)] = bar.Ask;
+    if (pVol >= 0) out[static_cast<std::size_t>(pVol)] = static_cast<double>(bar.Volume);
+    if (pOI >= 0) out[static_cast<std::size_t>(pOI)] = static_cast<double>(bar.OpenInterest);
+    AddValues(out, date);
+    lastOut = date;
+  };
+
+  while (!base.EOF_) {
+    const TValueArray& v = base.CurrentValues_;
+    const std::size_t nv = v.size();
+    auto at = [&](int p) { return p >= 0 && static_cast<std::size_t>(p) < nv ? v[static_cast<std::size_t>(p)] : 0.0; };
+    TMIVOPriceDataRecord r;
+    r.Date = base.CurrentDate_;
+    r.Open = at(pOpen);
+    r.High = at(pHigh);
+    r.Low = at(pLow);
+    r.Close = at(pClose);
+    r.Bid = at(pBid);
+    r.Ask = at(pAsk);
+    r.Volume = pVol >= 0 ? TruncToInt64(at(pVol)) : 0;
+    r.OpenInterest = pOI >= 0 ? TruncToInt64(at(pOI)) : 0;
+
+    curDay.Of(r.Date);
+    bool isNew;
+    if (curDay.day == prevDay.day) {
+      // Within one day only the minute and hour bars can end.
+      isNew = byBars && !starting && MSecsOf(r.Date) >= MSecsOf(barEnd);
+    } else {
+      isNew = NewPeriod(c, starting, prevDay, curDay, r.Date, barEnd);
+    }
+    TDateTime barStart = 0;
+    if (byBars) barStart = BarStartOf(r.Date, c, n);
+    if (isNew) {
+      writeBar(previous);
+      starting = true;
+      if (byBars) barEnd = barStart + length;
+    }
+    if (starting) {
+      bar = r;
+      starting = false;
+    } else {
+      bar.Volume += r.Volume;
+    }
+    if (r.OpenInterest != 0) bar.OpenInterest = r.OpenInterest;
+    if (bar.Open == 0) bar.Open = r.Open;
+    if (bar.Low == 0 || (r.Low < bar.Low && r.Low != 0)) bar.Low = r.Low;
+    if (r.High > bar.High) bar.High = r.High;
+    if (r.Close != 0) bar.Close = r.Close;
+    if (r.Bid != 0) bar.Bid = r.Bid;
+    if (r.Ask != 0) bar.Ask = r.Ask;
+
+    previous = byBars ? barStart : r.Date;
+    prevDay = curDay;
+    base.Next();
+  }
+  writeBar(previous);
+  SetDateRange(firstOut, lastOut);
+  First();
+}
+
+void TSeriesData::AddValuesAndCompress(const TValueArray& Values, TDateTime Date, std::uint8_t Kind) {
+  if (Kind == 1 && Compression_ == dcTick) return;
+  if (Kind == 3 && Compression_ < dcDaily) return;
+  if (!IsCompressed() && Kind == Compression_) {
+    AddValues(Values, Date);
+    return;
+  }
+  if (BaseData_ && Kind == BaseCompression_) BaseData_->AddValues(Values, Date);
+  const TDateTime previous = LastDate_;
+  const double length = BarLength(Compression_, Periods_);
+  const TDateTime barEnd = length != 0 ? previous + length : 0;
+  if (Date <= previous) return;
+  if (IsNewPeriod(Compression_, false, previous, Date, barEnd)) {
+    // A new minute or hour bar starts where the quote's own bar starts, also
+    // after a gap of several bars.
+    AddValues(Values, length != 0 ? std::max(barEnd, BarStartOf(Date, Compression_, Periods_)) : Date);
+    return;
+  }
+  if (!Locate(previous) || CurrentDate_ != previous) return;
+  auto value = [&](std::size_t i, double& out) {
+    if (i >= Values.size()) return false;
+    out = Values[i];
+    return true;
+  };
+  auto mergePrices = [&] {
+    double v;
+    if (value(1, v) && v > GetValue(1)) SetValue(1, v);
+    // Zero prices are missing prices, as in a rebuild.
+    if (value(2, v) && v != 0 && (v < GetValue(2) || GetValue(2) == 0)) SetValue(2, v);
+    if (value(3, v) && v != 0) SetValue(3, v);
+  };
+  if (Kind == 3) {
+    mergePrices();
+    return;
+  }
+  if (Kind == 1 && (Compression_ == dcMinute || Compression_ == dcHourly))
+    throw Exception("TSeriesData.AddValuesAndCompress: compression not handled");
+  if (Kind == 0) {
+    mergePrices();
+    double v;
+    if (value(4, v)) SetValue(4, GetValue(4) + v);
+  }
 }
 
 // --- list -------------------------------------------------------------------------

@@ -27,6 +27,21 @@ const char* DataCompressionName(TDataCompression c);
 // False, leaving `out` alone, for a text that is none of the names (case ignored).
 bool TryDataCompressionFromName(std::string_view name, TDataCompression& out);
 
+// The period names "Tick" ... "Yearly", indexed by TDataCompression.
+extern const char* const CompressionNames[kDataCompressionCount];
+std::string CompressionToText(TDataCompression c);
+// Letter case ignored; dcDaily for a text that is no period name.
+TDataCompression TextToCompression(std::string_view text);
+
+// One bar while a series is rebuilt at another period (72 bytes, as stored).
+struct TMIVOPriceDataRecord {
+  TDateTime Date;
+  double Open, High, Low, Close, Bid, Ask;
+  std::int64_t Volume, OpenInterest;
+};
+static_assert(sizeof(TMIVOPriceDataRecord) == 72);
+using TMIVOPriceDataRecordArray = std::vector<TMIVOPriceDataRecord>;
+
 // Values of one record, indexed by field number (80-bit extended in files,
 // double in memory).
 using TValueArray = std::vector<double>;
@@ -84,6 +99,12 @@ public:
   virtual void MoveBy(int Count);
   virtual void Next();
   virtual void Prior();
+  // Rebuilds the series at another period from the uncompressed copy it keeps
+  // (BaseData, made on the first change); back at the filled period the
+  // records come back as filled. Finer periods than the data are refused.
+  // Minute periods of 60 and more, hour periods of 24 and more raise
+  // EConvertError "Invalid argument to time encode" and change nothing.
+  virtual void SetCompression(TDataCompression Compression, int Periods);
   virtual void InitCompression(TDataCompression Compression, int Periods);
   // Deep copy of the records, field names, cursor, limits and compression
   // pairs; observers and BaseData are not copied.
@@ -93,6 +114,17 @@ public:
   void DeleteAfter(TDateTime Date);
   void SetDateLimits(TDateTime Start, TDateTime End);
   bool IsCompressed() const { return Compression_ != BaseCompression_ || Periods_ != BasePeriods_; }
+  // Whether Current begins a new bar after Previous at that period.
+  static bool IsNewPeriod(TDataCompression Compression, bool Starting, TDateTime Previous, TDateTime Current,
+                          TDateTime BarEnd);
+  // The year-boundary week test: true only when the week number fell and
+  // Current's day of the month is past the last week of the old year.
+  static bool IsNewWeek(TDateTime Previous, TDateTime Current);
+  // Merges one live quote into the series at its period. Kind: 0 a tick
+  // (positions 0-4 open, high, low, close, volume), 1 a minute bar, 3 a daily
+  // quote. A minute bar that falls into the last minute or hour bar raises
+  // Exception "TSeriesData.AddValuesAndCompress: compression not handled".
+  void AddValuesAndCompress(const TValueArray& Values, TDateTime Date, std::uint8_t Kind);
   // Intraday helpers: first position not before Date (-1 / the count when none).
   int IndexOfFirstOnOrAfter(TDateTime Date) const;
   int FindDateIndex(TDateTime Date) const;
@@ -147,6 +179,8 @@ private:
   int FirstPositionInLimits() const;
   int LastPositionInLimits() const;
   void InsertFront(std::size_t count);
+  void CopyFrom(TSeriesData& Source, bool moveRecords);
+  void Rebuild();
   void DropRange(std::size_t from, std::size_t to);
 
   std::int32_t CurrentIndex_ = 0;
