@@ -32,7 +32,6 @@ bool IsAscii(std::string_view s) {
 }
 
 std::string FromDisk(std::string_view bytes) { return IsAscii(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes); }
-std::string ToDisk(std::string_view text) { return IsAscii(text) ? std::string(text) : Utf8ToCp1252(text); }
 
 const char* VariantTypeName(const TObjectPropertyValue& v) {
   switch (v.index()) {
@@ -313,7 +312,9 @@ void TFilerWriter::WriteFloat(double value) {
 }
 
 void TFilerWriter::WriteString(std::string_view text) {
-  const std::string bytes = ToDisk(text);
+  std::string converted;
+  if (!IsAscii(text)) converted = Utf8ToCp1252(text);
+  const std::string_view bytes = converted.empty() ? text : std::string_view(converted);
   if (bytes.size() < 256) {
     const std::uint8_t head[2] = {vaString, static_cast<std::uint8_t>(bytes.size())};
     Put(head, 2);
@@ -488,7 +489,10 @@ void TObjectProperty::WriteValue(TFilerWriter& writer) const {
       break;
     }
     case pkInteger: writer.WriteInteger(GetInteger()); break;
-    case pkString: writer.WriteString(GetString()); break;
+    case pkString:
+      if (const auto* text = std::get_if<std::string>(&value_)) writer.WriteString(*text);
+      else writer.WriteString(GetString());
+      break;
     case pkStream: {
       const std::string& bytes = StreamBytes();
       if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
@@ -837,8 +841,7 @@ void TObjectFiler::SaveToStream(TStream& stream) const {
 std::string TObjectFiler::SaveToBytes() const {
   TMemoryStream stream;
   SaveToStream(stream);
-  std::string bytes = stream.Bytes();
-  return bytes;
+  return stream.TakeBytes();
 }
 
 void TObjectFiler::SaveToFile(const std::string& fileName) const { SaveBytesToFile(fileName, SaveToBytes()); }

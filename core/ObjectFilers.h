@@ -63,6 +63,11 @@ public:
     data_ = std::move(bytes);
     pos_ = 0;
   }
+  // Hands the content over and leaves the stream empty.
+  std::string TakeBytes() {
+    pos_ = 0;
+    return std::move(data_);
+  }
   // The content becomes the whole of `source` (read from its position 0).
   void LoadFromStream(TStream& source);
 

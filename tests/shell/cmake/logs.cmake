@@ -1,0 +1,3 @@
+mivo_test(test_shell_logs
+  SOURCES GlobalHousekeepingTest.cpp
+  LIBS mivo_shell)
