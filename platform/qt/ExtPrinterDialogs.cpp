@@ -1,0 +1,157 @@
+#include "platform/qt/ExtPrinterDialogs.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPrintDialog>
+#include <QScreen>
+
+#include <mutex>
+
+namespace mivo::platform {
+namespace {
+
+std::mutex gMutex;
+TPrintDialogHandler gHandler;
+
+// Qt's own dialog over a QPrinter set up as the printer object is.
+TPrintDialogAnswer ShowQtPrintDialog(const TPrintDialogRequest& r) {
+  TPrintDialogAnswer a;
+  QPrinter printer(QPrinter::HighResolution);
+  PrinterSystem().Configure(printer, r.device);
+  if (r.hasDeviceMode) {
+    printer.setPageOrientation(r.deviceMode.Orientation == poLandscape ? QPageLayout::Landscape
+                                                                       : QPageLayout::Portrait);
+    printer.setCopyCount(std::max(1, r.deviceMode.Copies));
+    printer.setCollateCopies(r.deviceMode.Collate);
+  }
+  QPrintDialog dlg(&printer, QApplication::activeWindow());
+  dlg.setObjectName(r.kind == TPrintDialogRequest::pdSetup ? "PrinterSetupDialog" : "PrintDialog");
+  QAbstractPrintDialog::PrintDialogOptions opts;
+  if (r.kind == TPrintDialogRequest::pdPrint) {
+    if (r.options & poPrintToFile) opts |= QAbstractPrintDialog::PrintToFile;
+    if (r.options & poSelection) opts |= QAbstractPrintDialog::PrintSelection;
+    if (r.options & poPageNums) opts |= QAbstractPrintDialog::PrintPageRange;
+    opts |= QAbstractPrintDialog::PrintCollateCopies;
+    if (r.minPage > 0 || r.maxPage > 0) dlg.setMinMax(r.minPage, r.maxPage);
+    if (r.fromPage > 0 || r.toPage > 0) dlg.setFromTo(r.fromPage, r.toPage);
+    dlg.setPrintRange(r.printRange == prSelection ? QAbstractPrintDialog::Selection
+                      : r.printRange == prPageNums ? QAbstractPrintDialog::PageRange
+                                                   : QAbstractPrintDialog::AllPages);
+  }
+  dlg.setOptions(opts);
+  PlaceDialog(&dlg);
+  if (dlg.exec() != QDialog::Accepted) return a;
+  a.accepted = true;
+  bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+  a.device = toFile && r.device == kPdfPrinterName ? r.device : printer.printerName().toStdString();
+  if (a.device.empty()) a.device = r.device;
+  a.driver = r.driver;
+  a.port = r.port;
+  a.deviceMode = r.deviceMode;
+  a.deviceMode.Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
+  a.deviceMode.Copies = printer.copyCount();
+  a.deviceMode.Collate = printer.collateCopies();
+  a.collate = printer.collateCopies();
+  a.copies = printer.copyCount();
+  a.fromPage = printer.fromPage();
+  a.toPage = printer.toPage();
+  a.printRange = dlg.printRange() == QAbstractPrintDialog::Selection   ? prSelection
+                 : dlg.printRange() == QAbstractPrintDialog::PageRange ? prPageNums
+                                                                       : prAllPages;
+  a.printToFile = toFile && !printer.outputFileName().isEmpty();
+  a.fileName = printer.outputFileName().toStdString();
+  return a;
+}
+
+}  // namespace
+
+TPrintDialogHandler SetPrintDialogHandler(TPrintDialogHandler handler) {
+  std::lock_guard lock(gMutex);
+  TPrintDialogHandler old = std::move(gHandler);
+  gHandler = std::move(handler);
+  return old;
+}
+
+void PlaceDialog(QWidget* dialog) {
+  QWidget* main = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != dialog && w->isVisible() && !w->inherits("QDialog")) {
+      main = w;
+      break;
+    }
+  QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect area = screen->geometry();
+  QSize size = dialog->sizeHint().expandedTo(dialog->size());
+  dialog->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 3);
+}
+
+TPrintDialogRequest TExtCommonDialog::RequestForPrinter(TPrintDialogRequest::Kind kind) {
+  TPrintDialogRequest r;
+  r.kind = kind;
+  r.helpContext = HelpContext;
+  TDeviceModeHandle mode;
+  ExtPrinter()->GetPrinter(r.device, r.driver, r.port, mode);
+  if (mode) {
+    r.deviceMode = *mode;
+    r.hasDeviceMode = true;
+  }
+  return r;
+}
+
+TPrintDialogAnswer TExtCommonDialog::TaskModalDialog(const TPrintDialogRequest& request) {
+  TPrintDialogHandler h;
+  {
+    std::lock_guard lock(gMutex);
+    h = gHandler;
+  }
+  if (OnShow) OnShow();
+  struct Closing {
+    std::function<void()>& onClose;
+    ~Closing() {
+      if (onClose) onClose();
+    }
+  } closing{OnClose};
+  return h ? h(request) : ShowQtPrintDialog(request);
+}
+
+bool TExtPrinterSetupDialog::Execute() {
+  TPrintDialogAnswer a = TaskModalDialog(RequestForPrinter(TPrintDialogRequest::pdSetup));
+  if (!a.accepted) return false;
+  ExtPrinter()->SetPrinter(a.device, a.driver, a.port, std::make_shared<TDeviceMode>(a.deviceMode));
+  return true;
+}
+
+void TExtPrintDialog::SetCopies(int copies) {
+  copies_ = copies;
+  ExtPrinter()->SetNumCopies(copies);
+}
+
+bool TExtPrintDialog::Execute() {
+  TPrintDialogRequest r = RequestForPrinter(TPrintDialogRequest::pdPrint);
+  r.collate = collate_;
+  r.copies = copies_;
+  r.fromPage = FromPage;
+  r.toPage = ToPage;
+  r.minPage = MinPage;
+  r.maxPage = MaxPage;
+  r.options = Options;
+  r.printRange = PrintRange;
+  r.printToFile = PrintToFile;
+  TPrintDialogAnswer a = TaskModalDialog(r);
+  if (!a.accepted) return false;
+  TExtPrinter* printer = ExtPrinter();
+  printer->SetPrinter(a.device, a.driver, a.port, std::make_shared<TDeviceMode>(a.deviceMode));
+  collate_ = a.collate;
+  PrintToFile = a.printToFile;
+  PrintRange = a.printRange;
+  FromPage = a.fromPage;
+  ToPage = a.toPage;
+  FileName = a.printToFile ? a.fileName : std::string();
+  printer->SetOutputFileName(FileName);
+  // One copy means the driver counts the copies itself.
+  SetCopies(a.copies == 1 ? printer->GetNumCopies() : a.copies);
+  return true;
+}
+
+}  // namespace mivo::platform

@@ -1,0 +1,115 @@
+#include "platform/qt/FileDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QStringList>
+
+#include <mutex>
+
+namespace mivo::platform {
+namespace {
+
+std::mutex gMutex;
+TFileDialogHandler gHandler;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+TFileDialogAnswer ShowQtFileDialog(const TFileDialogRequest& r) {
+  QFileDialog dlg(QApplication::activeWindow(), Q(r.caption), Q(r.initialDir));
+  dlg.setObjectName("FileDialog");
+  TFileDialogAnswer a;
+  if (r.kind == TFileDialogRequest::fdFolder) {
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly, true);
+  } else {
+    QStringList filters = Q(QtFilterOf(r.filter)).split(";;", Qt::SkipEmptyParts);
+    if (!filters.isEmpty()) {
+      dlg.setNameFilters(filters);
+      if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) dlg.selectNameFilter(filters[r.filterIndex - 1]);
+    }
+    if (!r.defaultExt.empty()) dlg.setDefaultSuffix(Q(r.defaultExt));
+    if (!r.fileName.empty()) dlg.selectFile(Q(r.fileName));
+    if (r.kind == TFileDialogRequest::fdSave) {
+      dlg.setAcceptMode(QFileDialog::AcceptSave);
+      dlg.setFileMode(QFileDialog::AnyFile);
+      dlg.setOption(QFileDialog::DontConfirmOverwrite, !r.overwritePrompt);
+    } else {
+      dlg.setFileMode(r.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    }
+    a.filterIndex = r.filterIndex;
+  }
+  if (dlg.exec() != QDialog::Accepted) return a;
+  a.accepted = true;
+  for (const QString& f : dlg.selectedFiles()) a.files.push_back(f.toStdString());
+  if (r.kind != TFileDialogRequest::fdFolder) {
+    int i = dlg.nameFilters().indexOf(dlg.selectedNameFilter());
+    if (i >= 0) a.filterIndex = i + 1;
+  }
+  return a;
+}
+
+}  // namespace
+
+std::string QtFilterOf(const std::string& filter) {
+  QStringList parts = Q(filter).split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString desc = parts[i].trimmed();
+    QString masks = parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ');
+    // Qt reads the masks from the last parentheses of the description.
+    if (!desc.endsWith(")")) desc += " (" + masks + ")";
+    else desc = desc.left(desc.lastIndexOf('(')).trimmed() + " (" + masks + ")";
+    out << desc;
+  }
+  return out.join(";;").toStdString();
+}
+
+TFileDialogHandler SetFileDialogHandler(TFileDialogHandler handler) {
+  std::lock_guard lock(gMutex);
+  TFileDialogHandler old = std::move(gHandler);
+  gHandler = std::move(handler);
+  return old;
+}
+
+TFileDialogAnswer ExecuteFileDialog(const TFileDialogRequest& request) {
+  TFileDialogHandler h;
+  {
+    std::lock_guard lock(gMutex);
+    h = gHandler;
+  }
+  return h ? h(request) : ShowQtFileDialog(request);
+}
+
+bool OpenFileDialog(TFileDialogRequest request, std::string& fileName) {
+  request.kind = TFileDialogRequest::fdOpen;
+  if (request.fileName.empty()) request.fileName = fileName;
+  TFileDialogAnswer a = ExecuteFileDialog(request);
+  if (!a.accepted || a.files.empty()) return false;
+  fileName = a.files.front();
+  return true;
+}
+
+bool SaveFileDialog(TFileDialogRequest request, std::string& fileName) {
+  request.kind = TFileDialogRequest::fdSave;
+  if (request.fileName.empty()) request.fileName = fileName;
+  TFileDialogAnswer a = ExecuteFileDialog(request);
+  if (!a.accepted || a.files.empty()) return false;
+  fileName = a.files.front();
+  std::size_t slash = fileName.find_last_of('/');
+  std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+  if (!request.defaultExt.empty() && name.find('.') == std::string::npos) fileName += "." + request.defaultExt;
+  return true;
+}
+
+bool SelectDirectory(const std::string& caption, const std::string& root, std::string& directory) {
+  TFileDialogRequest r;
+  r.kind = TFileDialogRequest::fdFolder;
+  r.caption = caption;
+  r.initialDir = directory.empty() ? root : directory;
+  TFileDialogAnswer a = ExecuteFileDialog(r);
+  if (!a.accepted || a.files.empty()) return false;
+  directory = a.files.front();
+  return true;
+}
+
+}  // namespace mivo::platform

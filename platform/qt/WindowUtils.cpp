@@ -1,0 +1,195 @@
+#include "platform/qt/WindowUtils.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMimeData>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QVariant>
+#include <QWidget>
+
+#include <unistd.h>
+
+#include "platform/SystemUtils.h"
+#include "platform/qt/ExtPrinters.h"
+
+namespace mivo::platform {
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+const QByteArray kActivate = "ACTIVATE\n";
+
+std::string CaptionOf(QWidget* w) {
+  QString c = w->windowTitle();
+  if (c.isEmpty() && !w->isWindow()) {
+    QVariant text = w->property("text");
+    if (text.isValid() && text.canConvert<QString>()) c = text.toString();
+  }
+  return c.left(255).toStdString();
+}
+
+std::string ShortClassName(const QObject* o) {
+  std::string name = o->metaObject()->className();
+  std::size_t colon = name.rfind("::");
+  return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+int Walk(std::vector<TWindowCaption>& list, const QList<QPointer<QWidget>>& windows, const std::string& pattern) {
+  int count = 0;
+  for (const QPointer<QWidget>& w : windows) {
+    if (!w) continue;  // closed while events ran
+    QList<QPointer<QWidget>> children;
+    for (QObject* o : w->children())
+      if (auto* c = qobject_cast<QWidget*>(o)) children << c;
+    Walk(list, children, pattern);
+    if (!w) continue;
+    std::string caption = CaptionOf(w);
+    if (!caption.empty() && WildcardMatch(pattern, caption)) {
+      list.push_back({caption, w});
+      ++count;
+    }
+    QCoreApplication::processEvents();
+  }
+  return count;
+}
+
+}  // namespace
+
+int FindWindowsByCaption(std::vector<TWindowCaption>& list, QWidget* parent, const std::string& pattern) {
+  QList<QPointer<QWidget>> windows;
+  if (parent) {
+    for (QObject* o : parent->children())
+      if (auto* c = qobject_cast<QWidget*>(o)) windows << c;
+  } else {
+    for (QWidget* w : QApplication::topLevelWidgets()) windows << w;
+  }
+  return Walk(list, windows, pattern);
+}
+
+bool ActivateMainWindow(const std::string& mainWindowClass, const std::string& title) {
+  std::vector<TWindowCaption> found;
+  QList<QPointer<QWidget>> tops;
+  for (QWidget* w : QApplication::topLevelWidgets()) tops << w;
+  // Only the top-level windows: the main window is one of them.
+  for (const QPointer<QWidget>& w : tops) {
+    if (!w) continue;
+    std::string caption = CaptionOf(w);
+    if (WildcardMatch(title + "*", caption)) found.push_back({caption, w});
+  }
+  for (const TWindowCaption& c : found) {
+    if (!platform::WildcardMatch(mainWindowClass, ShortClassName(c.Window))) continue;
+    if (c.Window->isMinimized()) {
+      c.Window->showNormal();
+    } else {
+      c.Window->raise();
+      c.Window->activateWindow();
+    }
+    return true;
+  }
+  return false;
+}
+
+std::string InstanceServerName(const std::string& mainWindowClass, const std::string& title) {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty()) folder = QDir::tempPath();
+  QByteArray key = QCryptographicHash::hash(Q(mainWindowClass + "\n" + title).toUtf8(), QCryptographicHash::Sha1)
+                       .toHex()
+                       .left(16);
+  return (folder + "/mivo-" + QString::number(getuid()) + "-" + QString::fromLatin1(key)).toStdString();
+}
+
+TRunningInstanceListener::TRunningInstanceListener(std::string mainWindowClass, std::string title, QObject* parent)
+    : QObject(parent), class_(std::move(mainWindowClass)), title_(std::move(title)) {}
+
+TRunningInstanceListener::~TRunningInstanceListener() = default;
+
+bool TRunningInstanceListener::Listen() {
+  if (server_) return server_->isListening();
+  server_ = new QLocalServer(this);
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  QString name = Q(InstanceServerName(class_, title_));
+  // A socket left by a copy that crashed would block the name.
+  if (!server_->listen(name)) {
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (probe.waitForConnected(200)) return false;  // another copy answers
+    QLocalServer::removeServer(name);
+    if (!server_->listen(name)) return false;
+  }
+  connect(server_, &QLocalServer::newConnection, this, &TRunningInstanceListener::OnConnection);
+  return true;
+}
+
+bool TRunningInstanceListener::IsListening() const { return server_ && server_->isListening(); }
+
+void TRunningInstanceListener::OnConnection() {
+  while (QLocalSocket* s = server_->nextPendingConnection()) {
+    connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+    connect(s, &QLocalSocket::readyRead, this, [this, s] {
+      QByteArray data = s->readAll();
+      if (data.startsWith(kActivate.left(8))) {
+        ActivateMainWindow(class_, title_);
+        emit activationRequested();
+      }
+    });
+  }
+}
+
+bool ActivateRunningInstance(const std::string& mainWindowClass, const std::string& title) {
+  QLocalSocket socket;
+  socket.connectToServer(Q(InstanceServerName(mainWindowClass, title)));
+  if (!socket.waitForConnected(1000)) return false;
+  socket.write(kActivate);
+  bool sent = socket.waitForBytesWritten(1000);
+  socket.disconnectFromServer();
+  return sent;
+}
+
+void WaitProcessingMessages(double seconds) {
+  QElapsedTimer t;
+  t.start();
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  } while (t.elapsed() < static_cast<qint64>(seconds * 1000));
+}
+
+bool SelectComboText(const std::string& text, QComboBox* combo) {
+  QString s = Q(text);
+  for (int i = 0; i < combo->count(); ++i)
+    if (combo->itemText(i).compare(s, Qt::CaseInsensitive) == 0) {
+      combo->setCurrentIndex(i);
+      return true;
+    }
+  return false;
+}
+
+void CopyStreamToClipboard(const std::string& format, const std::string& bytes) {
+  auto* data = new QMimeData;
+  data->setData(Q(format), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void CopyStreamFromClipboard(const std::string& format, std::string& bytes) {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (!data || !data->hasFormat(Q(format))) return;
+  QByteArray b = data->data(Q(format));
+  bytes.append(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+void GetPrinterPaperNames(std::vector<std::pair<std::string, int>>& list) {
+  std::string device, driver, port;
+  TDeviceModeHandle mode;
+  ExtPrinter()->GetPrinter(device, driver, port, mode);
+  std::vector<std::pair<std::string, int>> papers = PrinterSystem().PaperNames(device);
+  if (papers.empty()) return;
+  list = std::move(papers);
+}
+
+}  // namespace mivo::platform

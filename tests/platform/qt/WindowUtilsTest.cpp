@@ -1,0 +1,106 @@
+#include "platform/qt/WindowUtils.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "platform/qt/Resources.h"
+
+using namespace mivo::platform;
+
+namespace {
+
+class TfrmMain : public QMainWindow {
+  Q_OBJECT
+};
+
+}  // namespace
+
+TEST(WindowUtils, FindWindowsByCaptionCountsOnlyDirectChildren) {
+  QWidget top;
+  top.setWindowTitle("Chart Window");
+  auto* inner = new QWidget(&top);
+  inner->setWindowTitle("Chart panel");
+  auto* label = new QLabel("Chart label", inner);
+  auto* other = new QLabel("Something else", &top);
+  (void)label;
+  (void)other;
+
+  std::vector<TWindowCaption> list;
+  int direct = FindWindowsByCaption(list, &top, "Chart*");
+  EXPECT_EQ(direct, 1);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].Caption, "Chart label");  // a child's children come before it
+  EXPECT_EQ(list[1].Caption, "Chart panel");
+  EXPECT_EQ(list[1].Window, inner);
+}
+
+TEST(WindowUtils, RunningInstanceIsBroughtToTheFront) {
+  const std::string title = "Mivo Desk test " + std::to_string(QCoreApplication::applicationPid());
+  // No running copy: nothing found, nothing happens.
+  EXPECT_FALSE(ActivateRunningInstance("TfrmMain", title));
+
+  TfrmMain main;
+  main.setWindowTitle(QString::fromStdString(title + " - Chart"));
+  main.showMinimized();
+  QCoreApplication::processEvents();
+  TRunningInstanceListener listener("TfrmMain", title);
+  ASSERT_TRUE(listener.Listen());
+  bool asked = false;
+  QObject::connect(&listener, &TRunningInstanceListener::activationRequested, [&] { asked = true; });
+
+  EXPECT_TRUE(ActivateRunningInstance("TfrmMain", title));
+  for (int i = 0; i < 100 && !asked; ++i) WaitProcessingMessages(0.01);
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(main.isMinimized());
+
+  // Another class with the same caption is not the main window.
+  EXPECT_FALSE(ActivateMainWindow("TfrmOther", title));
+}
+
+TEST(WindowUtils, ClipboardCarriesRawBytesUnderANamedFormat) {
+  const std::string format = "application/x-mivo-test";
+  std::string bytes("\x00\x01\xFFraw", 6);
+  CopyStreamToClipboard(format, bytes);
+  std::string back = "prefix";
+  CopyStreamFromClipboard(format, back);
+  EXPECT_EQ(back, "prefix" + bytes);
+
+  std::string none;
+  CopyStreamFromClipboard("application/x-mivo-absent", none);
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(WindowUtils, WaitProcessingMessagesRunsPendingEvents) {
+  bool fired = false;
+  QTimer::singleShot(0, [&] { fired = true; });
+  WaitProcessingMessages(0);
+  EXPECT_TRUE(fired);
+}
+
+TEST(WindowUtils, SelectComboText) {
+  QComboBox combo;
+  combo.addItems({"Daily", "Weekly", "Monthly"});
+  EXPECT_TRUE(SelectComboText("weekly", &combo));
+  EXPECT_EQ(combo.currentIndex(), 1);
+  EXPECT_FALSE(SelectComboText("Yearly", &combo));
+  EXPECT_EQ(combo.currentIndex(), 1);
+}
+
+TEST(Resources, RawDataByName) {
+  EXPECT_EQ(LoadRCData("TEST_DATA"), "resource bytes\n");
+  try {
+    LoadRCData("NO_SUCH_DATA");
+    FAIL();
+  } catch (const EResNotFound& e) {
+    EXPECT_STREQ(e.what(), "Resource NO_SUCH_DATA not found");
+  }
+  TBitmap b;
+  EXPECT_FALSE(LoadBitmapResource("NO_SUCH_BITMAP", b));
+}
+
+#include "WindowUtilsTest.moc"
