@@ -318,7 +318,18 @@ void TSeriesData::MakeCurrent(int pos) {
   const TDataArray& r = *Records_[static_cast<std::size_t>(pos)];
   CurrentIndex_ = pos;
   CurrentDate_ = r.DateTime;
-  CurrentValues_.assign(r.Values.begin(), r.Values.end());
+  // Records hold a handful of values: an inline copy beats a library call per move.
+  const std::size_t n = r.Values.size();
+  if (CurrentValues_.size() != n) CurrentValues_.resize(n);
+  double* dst = CurrentValues_.data();
+  const double* src = r.Values.data();
+  std::size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const double a = src[i], b = src[i + 1];
+    dst[i] = a;
+    dst[i + 1] = b;
+  }
+  if (i < n) dst[i] = src[i];
 }
 
 int TSeriesData::PositionOfDay(TDateTime date) const {
@@ -527,7 +538,11 @@ namespace {
 
 constexpr double kMSecsPerDayD = 86400000.0;
 
-std::int64_t MSecsOf(TDateTime dt) { return std::llround(dt * kMSecsPerDayD); }
+// Rounded half away from zero, without a library call.
+std::int64_t MSecsOf(TDateTime dt) {
+  const double x = dt * kMSecsPerDayD;
+  return static_cast<std::int64_t>(x < 0 ? x - 0.5 : x + 0.5);
+}
 
 // The date parts a period test needs, worked out once per calendar day.
 struct DayInfo {
@@ -538,7 +553,7 @@ struct DayInfo {
   void Of(TDateTime dt) {
     // The day as DecodeDate sees it: a time that rounds to midnight is the next day.
     double t = std::trunc(dt);
-    if (std::llround(std::fabs(dt - t) * kMSecsPerDayD) >= 86400000) t += dt < 0 ? -1 : 1;
+    if (std::fabs(dt - t) * kMSecsPerDayD >= 86399999.5) t += dt < 0 ? -1 : 1;
     const std::int64_t d = static_cast<std::int64_t>(t);
     if (d == day) return;
     day = d;
@@ -663,6 +678,12 @@ void TSeriesData::Rebuild() {
 
   base.First();
   if (base.EOF_) return;
+  // The walk below reads the base records in place, exactly as First / Next
+  // would visit them, and leaves the base cursor where Next would: on the
+  // last record with EOF set.
+  const std::size_t count = base.Records_.size();
+  std::size_t pos = static_cast<std::size_t>(base.CurrentIndex_);
+  const TDateTime endLimit = base.EndLimit_;
 
   const TDataCompression c = Compression_;
   const int n = Periods_;
@@ -698,12 +719,14 @@ void TSeriesData::Rebuild() {
     lastOut = date;
   };
 
-  while (!base.EOF_) {
-    const TValueArray& v = base.CurrentValues_;
+  std::size_t lastPos = pos;
+  while (pos < count) {
+    const TDataArray& rec = *base.Records_[pos];
+    const TValueArray& v = rec.Values;
     const std::size_t nv = v.size();
     auto at = [&](int p) { return p >= 0 && static_cast<std::size_t>(p) < nv ? v[static_cast<std::size_t>(p)] : 0.0; };
     TMIVOPriceDataRecord r;
-    r.Date = base.CurrentDate_;
+    r.Date = rec.DateTime;
     r.Open = at(pOpen);
     r.High = at(pHigh);
     r.Low = at(pLow);
@@ -744,8 +767,13 @@ void TSeriesData::Rebuild() {
 
     previous = byBars ? barStart : r.Date;
     prevDay = curDay;
-    base.Next();
+    lastPos = pos;
+    for (++pos; pos < count && !base.Records_[pos]; ++pos) {
+    }
+    if (pos < count && endLimit != 0 && base.Records_[pos]->DateTime > endLimit) break;
   }
+  base.MakeCurrent(static_cast<int>(lastPos));
+  base.EOF_ = true;
   writeBar(previous);
   SetDateRange(firstOut, lastOut);
   First();

@@ -1,0 +1,107 @@
+// Price-series compression and cursor walks over a million one-minute bars.
+#include <benchmark/benchmark.h>
+
+#include "core/DateTime.h"
+#include "core/SeriesData.h"
+
+using namespace mivo;
+
+namespace {
+
+constexpr int kBars = 1'000'000;
+
+// kBars one-minute bars, 390 a weekday from 10:00, stored intraday.
+std::unique_ptr<TSeriesData> MinuteBars() {
+  auto s = std::make_unique<TSeriesData>(dcMinute, 1);
+  s->SetIntraday(true);
+  s->AddFieldNames({"Open", "High", "Low", "Close", "Volume", "Open Interest"});
+  TValueArray v(6);
+  TDateTime day = EncodeDate(2000, 1, 3);
+  int made = 0;
+  double price = 20;
+  while (made < kBars) {
+    if (DayOfWeek(day) != 1 && DayOfWeek(day) != 7) {
+      for (int m = 0; m < 390 && made < kBars; ++m, ++made) {
+        price += (made % 7 == 0 ? -0.03 : 0.01);
+        v = {price, price + 0.05, price - 0.05, price + 0.01, 100.0 + made % 50, 0};
+        s->AddValues(v, day + (600 + m) / 1440.0);
+      }
+    }
+    day += 1;
+  }
+  return s;
+}
+
+TSeriesData& Shared() {
+  static std::unique_ptr<TSeriesData> s = [] {
+    auto p = MinuteBars();
+    p->SetCompression(dcMonthly, 1);  // keeps the minute bars as the base copy
+    return p;
+  }();
+  return *s;
+}
+
+void Compress(benchmark::State& state, TDataCompression target) {
+  TSeriesData& s = Shared();
+  const TDataCompression other = target == dcDaily ? dcWeekly : dcDaily;
+  int barsOut = 0;
+  for (auto _ : state) {
+    s.SetCompression(target, 1);
+    barsOut = s.RecordCount();
+    benchmark::DoNotOptimize(barsOut);
+    state.PauseTiming();
+    s.SetCompression(other, 1);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kBars);
+  state.counters["bars_out"] = barsOut;
+}
+
+void BM_CompressMinuteToDaily(benchmark::State& state) { Compress(state, dcDaily); }
+void BM_CompressMinuteToWeekly(benchmark::State& state) { Compress(state, dcWeekly); }
+
+// The first change of period also sets the filled data aside as the base copy.
+void BM_FirstCompressionToDaily(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto s = MinuteBars();
+    state.ResumeTiming();
+    s->SetCompression(dcDaily, 1);
+    benchmark::DoNotOptimize(s->RecordCount());
+    state.PauseTiming();
+    s.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kBars);
+}
+
+// Back at the filled period the records are copied back from the base copy.
+void BM_BackToMinuteBars(benchmark::State& state) {
+  TSeriesData& s = Shared();
+  for (auto _ : state) {
+    s.SetCompression(dcMinute, 1);
+    benchmark::DoNotOptimize(s.RecordCount());
+    state.PauseTiming();
+    s.SetCompression(dcDaily, 1);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kBars);
+}
+
+void BM_CursorWalk(benchmark::State& state) {
+  static std::unique_ptr<TSeriesData> s = MinuteBars();
+  for (auto _ : state) {
+    double sum = 0;
+    for (s->First(); !s->Eof(); s->Next()) sum += s->GetValue(3);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kBars);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CompressMinuteToDaily)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressMinuteToWeekly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstCompressionToDaily)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BackToMinuteBars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CursorWalk)->Unit(benchmark::kMillisecond);
