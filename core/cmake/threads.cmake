@@ -1,6 +1,10 @@
-# Interface lists, string hash index, MD5.
+# Queue and worker, interface lists, string hash index, MD5.
 list(APPEND MIVO_SOURCES
+  Atoms.cpp
+  Elements.cpp
   InIndex.cpp
   InList.cpp
-  MD5.cpp)
+  MD5.cpp
+  SleeplessWorker.cpp
+  ThreadSafeDS.cpp)
 list(APPEND MIVO_DEPS Threads::Threads)

@@ -1,0 +1,11 @@
+#include "core/Elements.h"
+
+namespace mivo {
+
+TElement::~TElement() = default;
+
+TSLinkElement::~TSLinkElement() { Next = nullptr; }
+
+TSLinkStringElement::~TSLinkStringElement() = default;
+
+}  // namespace mivo
