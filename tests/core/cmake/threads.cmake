@@ -1,5 +1,5 @@
 mivo_test(test_core_threads
-  SOURCES MD5Test.cpp InListTest.cpp InIndexTest.cpp ThreadSafeDSTest.cpp ConcurrencyTest.cpp
+  SOURCES MD5Test.cpp InListTest.cpp InIndexTest.cpp ThreadSafeDSTest.cpp ConcurrencyTest.cpp InputFiltersTest.cpp
   LIBS mivo_core)
 
 # The concurrent cases again, built with ThreadSanitizer over the code they use.
