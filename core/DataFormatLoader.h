@@ -59,6 +59,8 @@ void LoadDataFormats();
 
 // Last loaded first: frees the library's format object, calls its Finalize
 // and unloads it. A failure of one library is logged and the walk goes on.
+// Everything a format made (settings objects, directories) must be freed
+// before, since its code goes with the library.
 void UnloadDataFormats();
 
 // nullptr before LoadDataFormats and after UnloadDataFormats.
