@@ -1,5 +1,6 @@
 #include "platform/qt/Canvas.h"
 
+#include <QFile>
 #include <QFontMetrics>
 #include <QPainterPath>
 
@@ -88,6 +89,20 @@ QFont TFont::ToQFont() const {
   f.setStrikeOut(HasStyle(fsStrikeOut));
   // The program's drawing is pixel-exact; smoothing would blend colours.
   f.setStyleStrategy(QFont::NoAntialias);
+  return f;
+}
+
+TFont FontOf(const QFont& q) {
+  TFont f;
+  f.SetName(q.family().toStdString());
+  if (q.pointSize() > 0) f.SetSize(q.pointSize());
+  else if (q.pixelSize() > 0) f.SetHeight(-q.pixelSize());
+  TFontStyles s = 0;
+  if (q.bold()) s |= fsBold;
+  if (q.italic()) s |= fsItalic;
+  if (q.underline()) s |= fsUnderline;
+  if (q.strikeOut()) s |= fsStrikeOut;
+  f.SetStyle(s);
   return f;
 }
 
@@ -619,7 +634,10 @@ void TBitmap::SetImage(const QImage& image) {
     return;
   }
   if (image.format() == QImage::Format_BGR888 || image.format() == QImage::Format_RGB888) format_ = pf24bit;
-  image_ = image.convertToFormat(QtFormat(format_));
+  // Pictures with an alpha channel (glyphs) keep it unless 24 bits are asked for.
+  QImage::Format target = format_ != pf24bit && image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                          : QtFormat(format_);
+  image_ = image.convertToFormat(target);
   image_.setDotsPerMeterX(kDotsPerMeter96);
   image_.setDotsPerMeterY(kDotsPerMeter96);
 }
@@ -627,17 +645,21 @@ void TBitmap::SetImage(const QImage& image) {
 bool TBitmap::LoadFromData(const std::string& bytes) {
   QImage img;
   if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) return false;
-  format_ = img.depth() == 24 ? pf24bit : pfDevice;
+  Flush();
+  // Qt widens 24-bit BMP pictures to 32 bits; the format is read from the header.
+  bool bmp24 = bytes.size() >= 30 && bytes[0] == 'B' && bytes[1] == 'M' && static_cast<unsigned char>(bytes[28]) == 24 &&
+               bytes[29] == 0;
+  format_ = bmp24 || img.depth() == 24 ? pf24bit : pfDevice;
+  image_ = QImage();
   SetImage(img);
   return true;
 }
 
 bool TBitmap::LoadFromFile(const std::string& file) {
-  QImage img;
-  if (!img.load(Q(file))) return false;
-  format_ = img.depth() == 24 ? pf24bit : pfDevice;
-  SetImage(img);
-  return true;
+  QFile f(Q(file));
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  QByteArray data = f.readAll();
+  return LoadFromData(std::string(data.constData(), static_cast<std::size_t>(data.size())));
 }
 
 bool TBitmap::SaveToFile(const std::string& file) const { return Image().save(Q(file)); }

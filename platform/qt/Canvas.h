@@ -99,6 +99,9 @@ private:
   int ppi_ = 96;
 };
 
+// The font of a Qt control as a TFont (colour from the caller).
+TFont FontOf(const QFont& font);
+
 enum TCopyMode { cmSrcCopy, cmSrcInvert, cmSrcAnd, cmSrcPaint, cmNotSrcCopy, cmDstInvert, cmBlackness, cmWhiteness };
 
 // DrawText flags with the values old code passes.

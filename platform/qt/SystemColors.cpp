@@ -1,6 +1,7 @@
 #include "platform/qt/SystemColors.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 
 namespace mivo::platform {
 
@@ -55,5 +56,23 @@ QColor ToQColor(TColor color) {
 }
 
 TColor FromQColor(const QColor& color) { return RGBColor(color.red(), color.green(), color.blue()); }
+
+TColor WidgetColor(const QWidget* widget) { return FromQColor(widget->palette().color(QPalette::Window)); }
+
+void SetWidgetColor(QWidget* widget, TColor color) {
+  QPalette pal = widget->palette();
+  pal.setColor(QPalette::Window, ToQColor(color));
+  widget->setPalette(pal);
+  widget->setAutoFillBackground(true);
+}
+
+TColor WidgetFontColor(const QWidget* widget) { return FromQColor(widget->palette().color(QPalette::WindowText)); }
+
+void SetWidgetFontColor(QWidget* widget, TColor color) {
+  QPalette pal = widget->palette();
+  pal.setColor(QPalette::WindowText, ToQColor(color));
+  pal.setColor(QPalette::Text, ToQColor(color));
+  widget->setPalette(pal);
+}
 
 }  // namespace mivo::platform

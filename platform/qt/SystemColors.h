@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QPalette>
 
+class QWidget;
+
 #include "core/Colors.h"
 
 namespace mivo::platform {
@@ -20,5 +22,13 @@ struct TSystemColorRole {
   QPalette::ColorRole role;
 };
 TSystemColorRole SystemColorRole(TColor systemColor);
+
+// A control's colour: its background (the palette's window role). Setting it
+// makes the control paint its background in that colour.
+TColor WidgetColor(const QWidget* widget);
+void SetWidgetColor(QWidget* widget, TColor color);
+// The control's text colour (the palette's window-text role).
+TColor WidgetFontColor(const QWidget* widget);
+void SetWidgetFontColor(QWidget* widget, TColor color);
 
 }  // namespace mivo::platform

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocalServer>
@@ -11,10 +12,13 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVariant>
 #include <QWidget>
 
 #include <unistd.h>
+
+#include <mutex>
 
 #include "platform/SystemUtils.h"
 #include "platform/qt/ExtPrinters.h"
@@ -190,6 +194,28 @@ void GetPrinterPaperNames(std::vector<std::pair<std::string, int>>& list) {
   std::vector<std::pair<std::string, int>> papers = PrinterSystem().PaperNames(device);
   if (papers.empty()) return;
   list = std::move(papers);
+}
+
+namespace {
+std::mutex gOpenMutex;
+TOpenUrlHandler gOpenUrl;
+}  // namespace
+
+TOpenUrlHandler SetOpenUrlHandler(TOpenUrlHandler handler) {
+  std::lock_guard lock(gOpenMutex);
+  TOpenUrlHandler old = std::move(gOpenUrl);
+  gOpenUrl = std::move(handler);
+  return old;
+}
+
+void OpenInDefaultBrowser(const std::string& url) {
+  TOpenUrlHandler h;
+  {
+    std::lock_guard lock(gOpenMutex);
+    h = gOpenUrl;
+  }
+  if (h) h(url);
+  else QDesktopServices::openUrl(QUrl::fromUserInput(Q(url)));
 }
 
 }  // namespace mivo::platform

@@ -3,6 +3,7 @@
 // functions.
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -71,5 +72,11 @@ void CopyStreamFromClipboard(const std::string& format, std::string& bytes);
 // The papers of the printer chosen in the program's printer object, with
 // their Windows paper numbers. A printer that reports none leaves the list.
 void GetPrinterPaperNames(std::vector<std::pair<std::string, int>>& list);
+
+// Opens a web address (or mail address, or file) in the desktop's own
+// program. Tests install a handler that records the address instead.
+using TOpenUrlHandler = std::function<void(const std::string& url)>;
+TOpenUrlHandler SetOpenUrlHandler(TOpenUrlHandler handler);
+void OpenInDefaultBrowser(const std::string& url);
 
 }  // namespace mivo::platform
