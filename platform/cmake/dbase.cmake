@@ -1,4 +1,10 @@
 # The dBASE table engine: .dbf tables, .fpt memos, .cdx compound indexes.
-list(APPEND MIVO_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/../dbase/DbfTable.cpp)
+set(MIVO_DBASE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/../dbase/CdxIndex.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../dbase/DbfExpr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../dbase/DbfFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../dbase/DbfIo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../dbase/DbfTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../dbase/FptFile.cpp)
+list(APPEND MIVO_SOURCES ${MIVO_DBASE_SOURCES})
 list(APPEND MIVO_DEPS mivo_base)

@@ -1,100 +1,1961 @@
 #include "platform/dbase/DbfTable.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <numeric>
+#include <optional>
+#include <set>
+#include <thread>
+#include <unordered_map>
+
+#include "core/TextCodec.h"
+#include "platform/FileLookup.h"
+#include "platform/dbase/CdxIndex.h"
+#include "platform/dbase/DbfExpr.h"
+#include "platform/dbase/DbfFile.h"
+#include "platform/dbase/FptFile.h"
+
 namespace mivo::platform {
 
+namespace fs = std::filesystem;
+using namespace dbf;
+
 namespace {
-[[noreturn]] void NotYet() { throw EDbfError("The dBASE engine is not built yet"); }
+
+using TIdentity = std::pair<std::uint64_t, std::uint64_t>;
+
+std::string Upper(std::string s) {
+  for (auto& c : s) c = UpperByte(c);
+  return s;
+}
+
+bool SameName(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
+
+// Table name without a ".DBF" ending; only a plain file name is accepted.
+std::string BaseName(const std::string& name) {
+  std::string n = name;
+  if (n.size() > 4 && SameName(n.substr(n.size() - 4), ".DBF")) n.resize(n.size() - 4);
+  if (n.empty() || n.find('/') != std::string::npos || n.find('\\') != std::string::npos || n == "." || n == "..") {
+    throw EDbfError("\"" + name + "\" is not a table name");
+  }
+  return n;
+}
+
+// The files of a table: existing ones found ignoring case, new ones named
+// after the table file's stem (upper-case extensions unless it has lower).
+struct TPaths {
+  fs::path Dbf, Cdx, Fpt, Journal;
+  bool DbfExists = false, CdxExists = false, FptExists = false;
+};
+
+TPaths FindPaths(const fs::path& folder, const std::string& name) {
+  TPaths p;
+  const std::string base = BaseName(name);
+  if (auto found = FindPathIgnoringCase(folder, base + ".DBF")) {
+    p.Dbf = *found;
+    p.DbfExists = true;
+  } else {
+    p.Dbf = folder / (Upper(base) + ".DBF");
+  }
+  std::string stem = p.Dbf.stem().string();
+  bool lower = p.Dbf.extension() == ".dbf";
+  auto sibling = [&](const char* ext, const char* lowerExt, fs::path& out, bool& exists) {
+    if (auto f = FindPathIgnoringCase(p.Dbf.parent_path(), stem + ext)) {
+      out = *f;
+      exists = true;
+    } else {
+      out = p.Dbf.parent_path() / (stem + (lower ? lowerExt : ext));
+    }
+  };
+  sibling(".CDX", ".cdx", p.Cdx, p.CdxExists);
+  sibling(".FPT", ".fpt", p.Fpt, p.FptExists);
+  p.Journal = JournalPath(p.Dbf);
+  if (auto j = FindPathIgnoringCase(p.Dbf.parent_path(), p.Dbf.filename().string() + ".~cm")) p.Journal = *j;
+  return p;
+}
+
+bool PathExists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(p, ec);
+}
+
+std::optional<TIdentity> IdentityOf(const fs::path& p) {
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0) return std::nullopt;
+  return TIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+struct TTagRuntime {
+  TDbfTagDef Def;
+  std::unique_ptr<TKeyBuilder> Key;
+  std::unique_ptr<TExpression> For;
+};
+
+struct TShared;
+
+std::mutex gRegistryMutex;
+std::map<TIdentity, std::weak_ptr<TShared>> gRegistry;
+
+struct TShared {
+  TIdentity Id;
+  TPaths Paths;
+  std::string Name;
+  TDbfOpenMode Mode = domExclusive;
+  bool Writable = true;
+  TDbfFile Dbf;
+  TFptFile Fpt;
+  TCdxIndex Cdx;
+  std::vector<TTagRuntime> Tags;
+  std::vector<TDbfFieldDef> FieldDefs;
+  std::unordered_map<std::string, int> FieldByName;
+  int Handles = 0;
+  std::uint64_t Generation = 0;   // any change to rows, order or files
+  std::uint32_t SeenCounter = 0;  // shared tables: the index's change counter last seen
+  std::map<std::uint32_t, const void*> RecordLocks;
+  const void* TableLock = nullptr;
+  int Buffered = 0;
+  bool Modified = false;
+
+  const std::vector<TFieldLayout>& Layout() const { return Dbf.Fields(); }
+};
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string FmtCount(std::uint32_t n) { return std::to_string(n); }
+
 }  // namespace
 
-struct TDbfTable::TImpl {};
+// ============================================================== TImpl
 
-const std::string& TDbfField::Name() const { NotYet(); }
-char TDbfField::Type() const { NotYet(); }
-int TDbfField::Width() const { NotYet(); }
-int TDbfField::Decimals() const { NotYet(); }
-std::string TDbfField::AsString() const { NotYet(); }
-int TDbfField::AsInteger() const { NotYet(); }
-std::int64_t TDbfField::AsLargeInt() const { NotYet(); }
-double TDbfField::AsFloat() const { NotYet(); }
-TDateTime TDbfField::AsDateTime() const { NotYet(); }
-bool TDbfField::AsBoolean() const { NotYet(); }
-bool TDbfField::IsBlank() const { NotYet(); }
-void TDbfField::SetAsString(const std::string&) { NotYet(); }
-void TDbfField::SetAsInteger(std::int64_t) { NotYet(); }
-void TDbfField::SetAsFloat(double) { NotYet(); }
-void TDbfField::SetAsDateTime(TDateTime) { NotYet(); }
-void TDbfField::SetAsBoolean(bool) { NotYet(); }
-void TDbfField::Clear() { NotYet(); }
+struct TDbfTable::TImpl {
+  TDbfTable* Self = nullptr;
+  std::shared_ptr<TShared> Sh;
+  std::string TableName;
+  TDbfOpenMode Mode = domExclusive;
+  bool ReadOnly = false;
 
-TDbfTable::TDbfTable() = default;
-TDbfTable::~TDbfTable() = default;
-void TDbfTable::Create(const std::filesystem::path&, const std::string&,
-                       const std::vector<TDbfFieldDef>&, const std::vector<TDbfTagDef>&, bool) {
-  NotYet();
+  int Tag = -1;
+  std::uint32_t Rec = 0;
+  bool AtEof = true, AtBof = true;
+  TCdxPos Pos;
+  bool Virtual = false;
+  std::string PosKey;
+  std::uint64_t PosGen = 0;
+
+  std::string FilterText;
+  std::unique_ptr<TExpression> FilterExpr;
+  bool Filtered = false;
+  bool ShowDeleted = false;
+
+  TDbfState State = dbsInactive;
+  std::vector<char> Buf;
+  std::map<int, std::string> Memos;
+  std::uint32_t EditRec = 0;
+  THook AfterAppend, BeforePost, AfterPost;
+
+  int LockAttempts = 5, LockDelayMs = 100;
+  std::set<std::uint32_t> MyLocks;
+  bool MyTableLock = false;
+  int UpdateDepth = 0;
+
+  std::string KeyA, KeyB;
+
+  // ---------------------------------------------------------- basics
+
+  void CheckActive() const {
+    if (!Sh) throw EDbfError("The table is not open");
+  }
+  std::string Label() const { return Sh ? Sh->Paths.Dbf.string() : TableName; }
+  TDbfFile& Dbf() { return Sh->Dbf; }
+  TCdxIndex& Cdx() { return Sh->Cdx; }
+  bool Exclusive() const { return Sh->Mode == domExclusive; }
+  bool Descending() const { return Tag >= 0 && Sh->Tags[static_cast<std::size_t>(Tag)].Def.Descending; }
+
+  const char* Row() {
+    if (State == dbsEdit || State == dbsInsert) return Buf.data();
+    if (Rec == 0 || Rec > Dbf().RecordCount()) return nullptr;
+    return Dbf().Record(Rec);
+  }
+
+  void RequireEditing() const {
+    if (State != dbsEdit && State != dbsInsert) {
+      throw EDbfError("The table " + Label() + " is not in edit or insert mode");
+    }
+  }
+
+  // ---------------------------------------------------------- shared tables
+
+  bool TryOsLock(std::uint64_t start, std::uint64_t len, bool exclusive) {
+    for (int i = 0; i < std::max(1, LockAttempts); ++i) {
+      if (TryLockRange(Dbf().File(), start, len, exclusive)) return true;
+      if (i + 1 < LockAttempts) Sleep(LockDelayMs);
+    }
+    return false;
+  }
+
+  // Alone: no other process has the table open (for shared tables).
+  bool AloneOnDisk() {
+    if (Exclusive()) return true;
+    if (!TryLockRange(Dbf().File(), kOpenLockOffset, 1, true)) return false;
+    TryLockRange(Dbf().File(), kOpenLockOffset, 1, false);
+    return true;
+  }
+
+  void Refresh() {
+    if (!Sh || Exclusive()) return;
+    bool changed = Dbf().Refresh();
+    if (Sh->Fpt.IsOpen()) Sh->Fpt.Refresh();
+    if (Cdx().IsOpen()) {
+      std::uint32_t c = Cdx().ReadCounter();
+      if (c != Sh->SeenCounter) {
+        Cdx().Reload();
+        Sh->SeenCounter = c;
+        changed = true;
+      }
+    }
+    if (changed) ++Sh->Generation;
+  }
+
+  bool Buffering() const { return Sh->Buffered > 0 && Sh->Mode == domExclusive; }
+
+  void FlushAll() {
+    Dbf().Flush();
+    if (Cdx().IsOpen() && Sh->Writable) {
+      Cdx().Flush();
+      if (!Exclusive()) {
+        Cdx().BumpCounter();
+        Sh->SeenCounter = Cdx().ReadCounter();
+      }
+    }
+  }
+
+  // ---------------------------------------------------------- keys and visibility
+
+  TEvalContext Ctx(const char* row, std::uint32_t rec) const {
+    TEvalContext c;
+    c.Record = row;
+    c.RecNo = rec;
+    return c;
+  }
+
+  bool Visible(std::uint32_t r) {
+    const char* row = Dbf().Record(r);
+    if (!ShowDeleted && row[0] == '*') return false;
+    if (Filtered && FilterExpr && !FilterExpr->EvalBool(Ctx(row, r))) return false;
+    return true;
+  }
+
+  bool InTag(const TTagRuntime& t, const char* row, std::uint32_t r) const {
+    return !t.For || t.For->EvalBool(Ctx(row, r));
+  }
+
+  [[noreturn]] void Mismatch() {
+    throw EDbfIndexCorrupt("The index file " + Sh->Paths.Cdx.string() + " does not match the table " + Label());
+  }
+
+  // The entry at p must belong to a record of the table with that key.
+  std::uint32_t EntryRec(const TCdxPos& p) {
+    std::uint32_t r = Cdx().Rec(p);
+    if (r == 0 || r > Dbf().RecordCount()) Mismatch();
+    if (Exclusive()) {
+      const TTagRuntime& t = Sh->Tags[static_cast<std::size_t>(Tag)];
+      const char* row = Dbf().Record(r);
+      t.Key->Build(Ctx(row, r), KeyA);
+      if (std::memcmp(KeyA.data(), Cdx().Key(p), KeyA.size()) != 0 || !InTag(t, row, r)) Mismatch();
+    }
+    return r;
+  }
+
+  void Remember(const TCdxPos& p, std::uint32_t r, bool isVirtual) {
+    Rec = r;
+    Pos = p;
+    Virtual = isVirtual;
+    PosGen = Cdx().Generation();
+    if (Tag >= 0 && p.Valid() && !isVirtual) PosKey.assign(Cdx().Key(p), static_cast<std::size_t>(Sh->Tags[static_cast<std::size_t>(Tag)].Key->KeyLength()));
+  }
+
+  // Places the cursor of the current tag at record r (its entry, or where it
+  // would be when the record is not in the tag).
+  void Locate(std::uint32_t r) {
+    Rec = r;
+    Pos = TCdxPos();
+    Virtual = false;
+    if (Tag < 0 || r == 0) return;
+    const TTagRuntime& t = Sh->Tags[static_cast<std::size_t>(Tag)];
+    const char* row = Dbf().Record(r);
+    t.Key->Build(Ctx(row, r), PosKey);
+    bool any = Cdx().SeekEntry(Tag, PosKey.data(), r, Pos);
+    bool exact = any && Cdx().Rec(Pos) == r && std::memcmp(Cdx().Key(Pos), PosKey.data(), PosKey.size()) == 0;
+    Virtual = !exact;
+    PosGen = Cdx().Generation();
+  }
+
+  void Revalidate() {
+    if (Tag < 0 || Rec == 0) return;
+    if (PosGen == (Cdx().Generation())) return;
+    bool any = Cdx().SeekEntry(Tag, PosKey.data(), Rec, Pos);
+    bool exact = any && Cdx().Rec(Pos) == Rec && std::memcmp(Cdx().Key(Pos), PosKey.data(), PosKey.size()) == 0;
+    Virtual = !exact;
+    PosGen = Cdx().Generation();
+  }
+
+  // One step in table order, ignoring visibility.
+  bool StepRaw(bool forward, std::uint32_t& r, TCdxPos& p, bool& isVirtual) {
+    if (Tag < 0) {
+      std::uint32_t n = Dbf().RecordCount();
+      if (forward) {
+        if (r >= n) return false;
+        ++r;
+      } else {
+        if (r == 0) r = n + 1;
+        if (r <= 1) return false;
+        --r;
+      }
+      return true;
+    }
+    bool treeForward = forward != Descending();
+    bool ok;
+    if (isVirtual) {
+      isVirtual = false;
+      if (treeForward) ok = p.Valid();
+      else ok = p.Leaf ? Cdx().Prior(p) : Cdx().Last(Tag, p);
+    } else {
+      ok = treeForward ? Cdx().Next(p) : Cdx().Prior(p);
+    }
+    if (!ok) return false;
+    r = EntryRec(p);
+    return true;
+  }
+
+  bool StartRaw(bool fromTop, std::uint32_t& r, TCdxPos& p) {
+    if (Tag < 0) {
+      std::uint32_t n = Dbf().RecordCount();
+      if (n == 0) return false;
+      r = fromTop ? 1 : n;
+      return true;
+    }
+    bool treeFirst = fromTop != Descending();
+    if (!(treeFirst ? Cdx().First(Tag, p) : Cdx().Last(Tag, p))) return false;
+    r = EntryRec(p);
+    return true;
+  }
+
+  bool SkipHidden(bool forward, bool ok, std::uint32_t& r, TCdxPos& p, bool& isVirtual) {
+    while (ok && !Visible(r)) ok = StepRaw(forward, r, p, isVirtual);
+    return ok;
+  }
+
+  // ---------------------------------------------------------- index repair
+
+  bool CanRebuild() { return Sh && Sh->Writable && Sh->Handles == 1 && AloneOnDisk(); }
+
+  template <class F>
+  auto Guard(F&& f) -> decltype(f()) {
+    try {
+      return f();
+    } catch (const EDbfIndexCorrupt&) {
+      if (!CanRebuild()) throw;
+      RebuildIndex(CurrentTagDefs());
+      if (Rec) Locate(Rec);
+      return f();
+    }
+  }
+
+  std::vector<TDbfTagDef> CurrentTagDefs() const {
+    std::vector<TDbfTagDef> defs;
+    for (const auto& t : Sh->Tags) defs.push_back(t.Def);
+    return defs;
+  }
+
+  static std::vector<TTagRuntime> CompileTags(const std::vector<TDbfTagDef>& defs, const std::vector<TFieldLayout>& layout,
+                                              const std::string& table) {
+    std::vector<TTagRuntime> out;
+    for (const auto& d : defs) {
+      TTagRuntime t;
+      t.Def = d;
+      t.Def.Name = Upper(d.Name);
+      bool nameOk = !t.Def.Name.empty() && t.Def.Name.size() <= 10;
+      for (char c : t.Def.Name) nameOk = nameOk && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+      if (!nameOk) throw EDbfError("Table " + table + ": \"" + d.Name + "\" is not a valid tag name");
+      for (const auto& o : out) {
+        if (o.Def.Name == t.Def.Name) throw EDbfError("Table " + table + ": tag " + t.Def.Name + " is defined twice");
+      }
+      try {
+        t.Key = std::make_unique<TKeyBuilder>(d.Expression, layout);
+        if (!d.Filter.empty()) {
+          t.For = std::make_unique<TExpression>(d.Filter, layout);
+          if (t.For->Type() != etLogical) throw EDbfExpression("Invalid filter \"" + d.Filter + "\": it is not a condition");
+        }
+      } catch (const EDbfExpression& e) {
+        throw EDbfExpression("Table " + table + ", tag " + t.Def.Name + ": " + e.Message());
+      }
+      out.push_back(std::move(t));
+    }
+    return out;
+  }
+
+  // Sorted entries of every tag, from records delivered by `each`.
+  static std::vector<TCdxBuildTag> CollectEntries(const std::vector<TTagRuntime>& tags, std::uint32_t count,
+                                                  const std::function<const char*(std::uint32_t)>& record) {
+    std::vector<TCdxBuildTag> out(tags.size());
+    std::string key;
+    for (std::size_t t = 0; t < tags.size(); ++t) {
+      const auto& tag = tags[t];
+      TCdxBuildTag& b = out[t];
+      b.Info.Name = tag.Def.Name;
+      b.Info.Expression = tag.Def.Expression;
+      b.Info.Filter = tag.Def.Filter;
+      b.Info.Unique = tag.Def.Unique;
+      b.Info.Descending = tag.Def.Descending;
+      b.Info.KeyLength = tag.Key->KeyLength();
+      b.Info.Trail = tag.Key->TrailByte();
+    }
+    std::vector<std::vector<char>> keys(tags.size());
+    std::vector<std::vector<std::uint32_t>> recs(tags.size());
+    for (std::uint32_t r = 1; r <= count; ++r) {
+      const char* row = record(r);
+      TEvalContext ctx;
+      ctx.Record = row;
+      ctx.RecNo = r;
+      for (std::size_t t = 0; t < tags.size(); ++t) {
+        if (tags[t].For && !tags[t].For->EvalBool(ctx)) continue;
+        tags[t].Key->Build(ctx, key);
+        keys[t].insert(keys[t].end(), key.begin(), key.end());
+        recs[t].push_back(r);
+      }
+    }
+    for (std::size_t t = 0; t < tags.size(); ++t) {
+      const int L = out[t].Info.KeyLength;
+      const std::vector<char>& k = keys[t];
+      std::vector<std::uint32_t> order(recs[t].size());
+      std::iota(order.begin(), order.end(), 0u);
+      std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return std::memcmp(k.data() + static_cast<std::size_t>(a) * L, k.data() + static_cast<std::size_t>(b) * L,
+                           static_cast<std::size_t>(L)) < 0;
+      });
+      TCdxBuildTag& b = out[t];
+      b.Keys.reserve(k.size());
+      b.Recs.reserve(order.size());
+      for (std::uint32_t i : order) {
+        const char* kp = k.data() + static_cast<std::size_t>(i) * L;
+        if (tags[t].Def.Unique && !b.Recs.empty() &&
+            std::memcmp(b.Keys.data() + b.Keys.size() - static_cast<std::size_t>(L), kp, static_cast<std::size_t>(L)) == 0) {
+          continue;
+        }
+        b.Keys.insert(b.Keys.end(), kp, kp + L);
+        b.Recs.push_back(recs[t][i]);
+      }
+      keys[t].clear();
+      keys[t].shrink_to_fit();
+    }
+    return out;
+  }
+
+  // New index file from the rows, for these tags; none removes the file.
+  void RebuildIndex(const std::vector<TDbfTagDef>& defs) {
+    std::vector<TTagRuntime> tags = CompileTags(defs, Sh->Layout(), Label());
+    Dbf().Flush();
+    Cdx().Close();
+    Sh->Tags.clear();
+    if (tags.empty()) {
+      if (Sh->Writable) {
+        std::error_code ec;
+        fs::remove(Sh->Paths.Cdx, ec);
+        Dbf().SetIndexFlag(false);
+      }
+      Tag = -1;
+      ++Sh->Generation;
+      return;
+    }
+    auto entries = CollectEntries(tags, Dbf().RecordCount(), [this](std::uint32_t r) { return Dbf().Record(r); });
+    TFile file;
+    if (Sh->Writable) {
+      fs::path temp = TemporaryPath(Sh->Paths.Cdx);
+      std::error_code ec;
+      fs::remove(temp, ec);
+      file = TFile::CreateNew(temp);
+      TCdxIndex::Build(file, entries, Dbf().RecordCount());
+      file.Sync();
+      if (::rename(temp.c_str(), Sh->Paths.Cdx.c_str()) != 0) {
+        fs::remove(temp, ec);
+        throw EDbfError("Cannot replace " + Sh->Paths.Cdx.string() + ": " + ErrorText(errno));
+      }
+      SyncDirectory(Sh->Paths.Cdx.parent_path());
+      file.SetPath(Sh->Paths.Cdx);
+      Sh->Paths.CdxExists = true;
+      Dbf().SetIndexFlag(true);
+    } else {
+      file = TFile::CreateAnonymous();
+      TCdxIndex::Build(file, entries, Dbf().RecordCount());
+    }
+    Cdx().Open(std::move(file), Sh->Writable);
+    AdoptTags(std::move(tags));
+    if (!Exclusive()) Sh->SeenCounter = Cdx().ReadCounter();
+    ++Sh->Generation;
+    if (Tag >= static_cast<int>(Sh->Tags.size())) Tag = -1;
+  }
+
+  void AdoptTags(std::vector<TTagRuntime> tags) {
+    // The file lists tags in creation order, as built.
+    for (int i = 0; i < Cdx().TagCount(); ++i) {
+      for (auto& t : tags) {
+        if (t.Def.Name == Cdx().Tag(i).Name) Cdx().Tag(i).Trail = t.Key->TrailByte();
+      }
+    }
+    std::vector<TTagRuntime> ordered;
+    for (int i = 0; i < Cdx().TagCount(); ++i) {
+      for (auto& t : tags) {
+        if (t.Key && t.Def.Name == Cdx().Tag(i).Name) ordered.push_back(std::move(t));
+      }
+    }
+    Sh->Tags = std::move(ordered);
+  }
+
+  // ---------------------------------------------------------- opening
+
+  void Open(const fs::path& folder, const std::string& name, const TDbfOpenOptions& options);
+  void OpenIndex(const TDbfOpenOptions& options);
+  void Close();
+
+  // ---------------------------------------------------------- posting
+
+  void Browse() {
+    if (State == dbsEdit || State == dbsInsert) Post();
+  }
+
+  void Post();
+  void WriteMemos();
+  void RewriteTable(const std::function<bool(std::uint32_t, const char*)>& keep);
+  void RequireAlone(const char* what);
+  void ReleaseAloneLock();
+
+  void LockRecordOrFail(std::uint32_t r, bool& tookLock) {
+    tookLock = false;
+    if (Exclusive()) return;
+    if (MyLocks.count(r) || MyTableLock) return;
+    auto it = Sh->RecordLocks.find(r);
+    bool byOther = (it != Sh->RecordLocks.end() && it->second != this) || (Sh->TableLock && Sh->TableLock != this);
+    if (byOther || !TryOsLock(kRecordLockBase + r, 1, true)) {
+      throw EDbfLocked("Record " + FmtCount(r) + " of " + Label() + " is locked by another user");
+    }
+    Sh->RecordLocks[r] = this;
+    tookLock = true;
+  }
+
+  void UnlockRecordInternal(std::uint32_t r) {
+    if (Exclusive()) return;
+    auto it = Sh->RecordLocks.find(r);
+    if (it != Sh->RecordLocks.end() && it->second == this) Sh->RecordLocks.erase(it);
+    if (!MyTableLock) UnlockRange(Dbf().File(), kRecordLockBase + r, 1);
+  }
+
+  struct Codec;
+  bool SeekProbe(const std::string& probe, int n);
+  const TTagRuntime& SeekTag();
+  void SetMark(char mark, const char* what);
+
+  void ReleaseAllLocks() {
+    if (!Sh) return;
+    for (std::uint32_t r : MyLocks) UnlockRecordInternal(r);
+    MyLocks.clear();
+    if (MyTableLock) {
+      MyTableLock = false;
+      if (Sh->TableLock == this) Sh->TableLock = nullptr;
+      if (!Exclusive()) UnlockRange(Dbf().File(), kRecordLockBase, kTableLockLength);
+    }
+  }
+};
+
+// ============================================================== open / close
+
+void TDbfTable::TImpl::Open(const fs::path& folder, const std::string& name, const TDbfOpenOptions& options) {
+  Close();
+  TableName = name;
+  const bool writable = !options.ReadOnly;
+  const bool exclusive = options.Mode == domExclusive;
+  TPaths paths = FindPaths(folder, name);
+  if (!paths.DbfExists && PathExists(paths.Journal)) {
+    RecoverReplacement(paths.Journal, {paths.Dbf, paths.Cdx, paths.Fpt});
+    paths = FindPaths(folder, name);
+  }
+  if (!paths.DbfExists) throw EDbfError("The table " + paths.Dbf.string() + " does not exist");
+
+  std::shared_ptr<TShared> sh;
+  TFile file;
+  for (int attempt = 0;; ++attempt) {
+    file = TFile::Open(paths.Dbf, writable);
+    TIdentity id = file.Identity();
+    {
+      std::lock_guard<std::mutex> g(gRegistryMutex);
+      auto it = gRegistry.find(id);
+      if (it != gRegistry.end()) {
+        if (auto existing = it->second.lock()) {
+          if (existing->Mode == domExclusive || exclusive) {
+            throw EDbfLocked("The table " + paths.Dbf.string() + " is already open" +
+                             (existing->Mode == domExclusive ? " exclusively" : "") + " in this program");
+          }
+          if (writable && !existing->Writable) {
+            throw EDbfLocked("The table " + paths.Dbf.string() + " is already open read-only in this program");
+          }
+          ++existing->Handles;
+          Sh = existing;
+          Mode = options.Mode;
+          ReadOnly = options.ReadOnly;
+          State = dbsBrowse;
+          Tag = -1;
+          Self->First();
+          return;
+        }
+      }
+    }
+    bool journal = PathExists(paths.Journal);
+    // A read-only descriptor can only hold a read lock.
+    bool locked = TryLockRange(file, kOpenLockOffset, 1, writable && (exclusive || journal));
+    auto now = IdentityOf(paths.Dbf);
+    if (locked && now && *now == id) {
+      if (journal && writable) {
+        if (RecoverReplacement(paths.Journal, {paths.Dbf, paths.Cdx, paths.Fpt})) {
+          paths = FindPaths(folder, name);
+          continue;
+        }
+        if (!exclusive) TryLockRange(file, kOpenLockOffset, 1, false);
+      } else if (writable && TryLockRange(file, kOpenLockOffset, 1, true)) {
+        // Nobody else has it: leftovers of an unfinished rewrite can go.
+        RecoverReplacement(paths.Journal, {paths.Dbf, paths.Cdx, paths.Fpt});
+        if (!exclusive) TryLockRange(file, kOpenLockOffset, 1, false);
+      }
+      sh = std::make_shared<TShared>();
+      sh->Id = id;
+      break;
+    }
+    if (locked) continue;  // renamed meanwhile
+    if (attempt + 1 >= std::max(1, LockAttempts)) {
+      throw EDbfLocked("The table " + paths.Dbf.string() + " is in use by another program");
+    }
+    Sleep(LockDelayMs);
+  }
+
+  sh->Paths = paths;
+  sh->Name = BaseName(name);
+  sh->Mode = options.Mode;
+  sh->Writable = writable;
+  sh->Handles = 1;
+  Sh = sh;
+  Mode = options.Mode;
+  ReadOnly = options.ReadOnly;
+  try {
+    sh->Dbf.Open(std::move(file), writable);
+    for (const auto& f : sh->Layout()) {
+      TDbfFieldDef d;
+      d.Name = f.Name;
+      d.Type = f.Type;
+      d.Width = f.Width;
+      d.Decimals = f.Decimals;
+      sh->FieldByName[f.Name] = static_cast<int>(sh->FieldDefs.size());
+      sh->FieldDefs.push_back(d);
+    }
+    if (sh->Dbf.HasMemoFields()) {
+      if (!paths.FptExists) throw EDbfCorrupt("The memo file " + paths.Fpt.string() + " of " + paths.Dbf.string() + " is missing");
+      sh->Fpt.Open(TFile::Open(paths.Fpt, writable), writable);
+    }
+    if (sh->Dbf.NeedsRepair() && writable && AloneOnDisk()) sh->Dbf.Repair();
+    OpenIndex(options);
+  } catch (...) {
+    Sh.reset();
+    throw;
+  }
+  {
+    std::lock_guard<std::mutex> g(gRegistryMutex);
+    gRegistry[sh->Id] = sh;
+  }
+  State = dbsBrowse;
+  Tag = -1;
+  Self->First();
 }
-bool TDbfTable::Exists(const std::filesystem::path&, const std::string&) { NotYet(); }
-void TDbfTable::Drop(const std::filesystem::path&, const std::string&) { NotYet(); }
-void TDbfTable::Rename(const std::filesystem::path&, const std::string&, const std::string&) { NotYet(); }
-void TDbfTable::Open(const std::filesystem::path&, const std::string&, const TDbfOpenOptions&) { NotYet(); }
-void TDbfTable::Open(const std::filesystem::path&, const std::string&, TDbfOpenMode) { NotYet(); }
-void TDbfTable::Close() {}
-bool TDbfTable::Active() const { return false; }
-const std::string& TDbfTable::TableName() const { NotYet(); }
-std::filesystem::path TDbfTable::FileName() const { NotYet(); }
-TDbfOpenMode TDbfTable::Mode() const { NotYet(); }
-bool TDbfTable::ReadOnly() const { NotYet(); }
-const std::vector<TDbfFieldDef>& TDbfTable::Fields() const { NotYet(); }
-int TDbfTable::FieldCount() const { NotYet(); }
-int TDbfTable::FieldIndex(const std::string&) const { NotYet(); }
-bool TDbfTable::HasField(const std::string&) const { NotYet(); }
-TDbfField TDbfTable::FieldByName(const std::string&) { NotYet(); }
-TDbfField TDbfTable::Field(int) { NotYet(); }
-std::vector<TDbfTagDef> TDbfTable::Tags() const { NotYet(); }
-bool TDbfTable::HasTag(const std::string&) const { NotYet(); }
-void TDbfTable::SetTag(const std::string&) { NotYet(); }
-std::string TDbfTable::Tag() const { NotYet(); }
-void TDbfTable::First() { NotYet(); }
-void TDbfTable::Last() { NotYet(); }
-void TDbfTable::Next() { NotYet(); }
-void TDbfTable::Prior() { NotYet(); }
-bool TDbfTable::Eof() const { NotYet(); }
-bool TDbfTable::Bof() const { NotYet(); }
-bool TDbfTable::Seek(const std::string&) { NotYet(); }
-bool TDbfTable::SeekNumber(double) { NotYet(); }
-bool TDbfTable::SeekDate(TDateTime) { NotYet(); }
-bool TDbfTable::Go(std::uint32_t) { NotYet(); }
-std::uint32_t TDbfTable::RecNo() const { NotYet(); }
-std::uint32_t TDbfTable::RecordCount() const { NotYet(); }
-void TDbfTable::SetShowDeleted(bool) { NotYet(); }
-bool TDbfTable::ShowDeleted() const { NotYet(); }
-bool TDbfTable::Deleted() const { NotYet(); }
-void TDbfTable::SetFilter(const std::string&) { NotYet(); }
-const std::string& TDbfTable::Filter() const { NotYet(); }
-void TDbfTable::SetFiltered(bool) { NotYet(); }
-bool TDbfTable::Filtered() const { NotYet(); }
-TDbfState TDbfTable::State() const { return dbsInactive; }
-void TDbfTable::Append() { NotYet(); }
-void TDbfTable::Edit() { NotYet(); }
-void TDbfTable::Post() { NotYet(); }
-void TDbfTable::Cancel() { NotYet(); }
-void TDbfTable::Delete() { NotYet(); }
-void TDbfTable::Recall() { NotYet(); }
-void TDbfTable::SetAfterAppend(THook) { NotYet(); }
-void TDbfTable::SetBeforePost(THook) { NotYet(); }
-void TDbfTable::SetAfterPost(THook) { NotYet(); }
-bool TDbfTable::LockRecord() { NotYet(); }
-void TDbfTable::UnlockRecord() { NotYet(); }
-bool TDbfTable::LockTable() { NotYet(); }
-void TDbfTable::UnlockTable() { NotYet(); }
-void TDbfTable::SetLockAttempts(int, int) { NotYet(); }
-void TDbfTable::BeginUpdate() { NotYet(); }
-void TDbfTable::EndUpdate() { NotYet(); }
-void TDbfTable::Flush() { NotYet(); }
-void TDbfTable::Reindex() { NotYet(); }
-void TDbfTable::Pack() { NotYet(); }
-void TDbfTable::Zap(std::uint32_t, std::uint32_t) { NotYet(); }
 
-std::string QuoteExprText(const std::string&) { NotYet(); }
-std::string DtosText(TDateTime) { NotYet(); }
+void TDbfTable::TImpl::OpenIndex(const TDbfOpenOptions& options) {
+  TShared& sh = *Sh;
+  const std::string label = sh.Paths.Dbf.string();
+  std::vector<TDbfTagDef> stored;
+  std::vector<TTagRuntime> compiled;
+  bool usable = false, trusted = false;
+  std::string failure;
+  if (sh.Paths.CdxExists) {
+    try {
+      sh.Cdx.Open(TFile::Open(sh.Paths.Cdx, sh.Writable), sh.Writable);
+      for (int i = 0; i < sh.Cdx.TagCount(); ++i) {
+        const auto& t = sh.Cdx.Tag(i);
+        TDbfTagDef d;
+        d.Name = t.Name;
+        d.Expression = t.Expression;
+        d.Filter = t.Filter;
+        d.Unique = t.Unique;
+        d.Descending = t.Descending;
+        stored.push_back(d);
+      }
+      compiled = CompileTags(stored, sh.Layout(), label);
+      usable = true;
+      trusted = sh.Cdx.Trusted(sh.Dbf.RecordCount());
+      for (int i = 0; i < sh.Cdx.TagCount(); ++i) {
+        if (compiled[static_cast<std::size_t>(i)].Key->KeyLength() != sh.Cdx.Tag(i).KeyLength) trusted = false;
+      }
+    } catch (const EDbfError& e) {
+      failure = e.Message();
+      sh.Cdx.Close();
+      usable = false;
+    }
+  }
+  if (usable && !trusted && !Exclusive() && !AloneOnDisk()) {
+    // Another program has it open and keeps the index up to date.
+    trusted = sh.Cdx.Ours();
+  }
+  if (usable && trusted) {
+    AdoptTags(std::move(compiled));
+    if (!Exclusive()) sh.SeenCounter = sh.Cdx.ReadCounter();
+    return;
+  }
+  std::vector<TDbfTagDef> defs;
+  if (usable) defs = stored;
+  else if (!options.Tags.empty()) defs = options.Tags;
+  else if (sh.Paths.CdxExists) throw EDbfIndexCorrupt(failure.empty() ? "The index file " + sh.Paths.Cdx.string() + " cannot be read" : failure);
+  if (defs.empty()) return;
+  if (!Exclusive() && !AloneOnDisk()) {
+    throw EDbfIndexCorrupt("The index file " + sh.Paths.Cdx.string() + " cannot be used while another program has " + label + " open");
+  }
+  RebuildIndex(defs);
+}
+
+void TDbfTable::TImpl::Close() {
+  if (!Sh) return;
+  if (State == dbsEdit || State == dbsInsert) {
+    State = dbsBrowse;
+    Buf.clear();
+    Memos.clear();
+  }
+  std::shared_ptr<TShared> sh = Sh;
+  std::exception_ptr failure;
+  try {
+    ReleaseAllLocks();
+    sh->Buffered -= UpdateDepth;
+    UpdateDepth = 0;
+    if (sh->Handles == 1 && sh->Writable) {
+      sh->Dbf.Flush();
+      if (sh->Modified) sh->Dbf.File().Sync();
+      if (sh->Cdx.IsOpen() && (sh->Cdx.HasChanges() || sh->Cdx.DirtyOnDisk())) {
+        if (AloneOnDisk()) sh->Cdx.MarkClean(sh->Dbf.RecordCount());
+        else FlushAll();
+      }
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  --sh->Handles;
+  Sh.reset();
+  State = dbsInactive;
+  Tag = -1;
+  Rec = 0;
+  Pos = TCdxPos();
+  FilterExpr.reset();
+  FilterText.clear();
+  Filtered = false;
+  if (sh.use_count() == 1) {
+    std::lock_guard<std::mutex> g(gRegistryMutex);
+    gRegistry.erase(sh->Id);
+  }
+  sh.reset();
+  if (failure) std::rethrow_exception(failure);
+}
+
+// ============================================================== posting
+
+void TDbfTable::TImpl::WriteMemos() {
+  for (auto& [index, text] : Memos) {
+    const TFieldLayout& f = Sh->Layout()[static_cast<std::size_t>(index)];
+    std::uint32_t block = Sh->Fpt.Write(text);
+    char* p = Buf.data() + f.Offset;
+    if (f.Width == 4) {
+      std::memcpy(p, &block, 4);
+    } else {
+      std::string digits = block ? std::to_string(block) : std::string();
+      std::memset(p, ' ', static_cast<std::size_t>(f.Width));
+      std::memcpy(p + f.Width - static_cast<int>(digits.size()), digits.data(), digits.size());
+    }
+  }
+  Memos.clear();
+}
+
+void TDbfTable::TImpl::Post() {
+  CheckActive();
+  if (State != dbsEdit && State != dbsInsert) return;
+  if (ReadOnly || !Sh->Writable) throw EDbfError("The table " + Label() + " is open read-only");
+  if (BeforePost) BeforePost(*Self);
+  if (State != dbsEdit && State != dbsInsert) return;
+  const bool shared = !Exclusive();
+  if (shared && !TryOsLock(kUpdateLockOffset, 1, true)) {
+    throw EDbfLocked("The table " + Label() + " is being written by another user");
+  }
+  bool tookRecordLock = false;
+  std::uint32_t r = 0;
+  try {
+    if (shared) Refresh();
+    if (State == dbsEdit) LockRecordOrFail(EditRec, tookRecordLock);
+    WriteMemos();
+    if (State == dbsInsert) {
+      r = Dbf().AppendRecord(Buf.data());
+      try {
+        for (std::size_t t = 0; t < Sh->Tags.size(); ++t) {
+          const TTagRuntime& tag = Sh->Tags[t];
+          if (!InTag(tag, Buf.data(), r)) continue;
+          tag.Key->Build(Ctx(Buf.data(), r), KeyA);
+          if (tag.Def.Unique && Cdx().ContainsKey(static_cast<int>(t), KeyA.data())) continue;
+          Cdx().Insert(static_cast<int>(t), KeyA.data(), r);
+        }
+      } catch (const EDbfIndexCorrupt&) {
+        if (!CanRebuild()) throw;
+        RebuildIndex(CurrentTagDefs());
+      }
+    } else {
+      r = EditRec;
+      std::vector<char> old(Dbf().Record(r), Dbf().Record(r) + Dbf().RecordLength());
+      Dbf().WriteRecord(r, Buf.data());
+      try {
+        for (std::size_t t = 0; t < Sh->Tags.size(); ++t) {
+          const TTagRuntime& tag = Sh->Tags[t];
+          bool wasIn = InTag(tag, old.data(), r), isIn = InTag(tag, Buf.data(), r);
+          tag.Key->Build(Ctx(old.data(), r), KeyA);
+          tag.Key->Build(Ctx(Buf.data(), r), KeyB);
+          if (wasIn == isIn && KeyA == KeyB) continue;
+          if (wasIn) Cdx().Remove(static_cast<int>(t), KeyA.data(), r);
+          if (isIn && !(tag.Def.Unique && Cdx().ContainsKey(static_cast<int>(t), KeyB.data()))) {
+            Cdx().Insert(static_cast<int>(t), KeyB.data(), r);
+          }
+        }
+      } catch (const EDbfIndexCorrupt&) {
+        if (!CanRebuild()) throw;
+        RebuildIndex(CurrentTagDefs());
+      }
+    }
+    Sh->Modified = true;
+    ++Sh->Generation;
+    if (!Buffering()) FlushAll();
+  } catch (...) {
+    if (tookRecordLock) UnlockRecordInternal(EditRec);
+    if (shared) UnlockRange(Dbf().File(), kUpdateLockOffset, 1);
+    throw;
+  }
+  if (tookRecordLock) UnlockRecordInternal(EditRec);
+  if (shared) UnlockRange(Dbf().File(), kUpdateLockOffset, 1);
+  State = dbsBrowse;
+  Buf.clear();
+  Locate(r);
+  AtEof = AtBof = false;
+  if (AfterPost) AfterPost(*Self);
+}
+
+// ============================================================== maintenance
+
+void TDbfTable::TImpl::RequireAlone(const char* what) {
+  CheckActive();
+  if (ReadOnly || !Sh->Writable) throw EDbfError(std::string("Cannot ") + what + " " + Label() + ": it is open read-only");
+  Browse();
+  if (Sh->Handles > 1) throw EDbfLocked(std::string("Cannot ") + what + " " + Label() + ": it is open more than once");
+  if (!Exclusive() && !TryLockRange(Dbf().File(), kOpenLockOffset, 1, true)) {
+    throw EDbfLocked(std::string("Cannot ") + what + " " + Label() + ": another program has it open");
+  }
+}
+
+void TDbfTable::TImpl::ReleaseAloneLock() {
+  if (Sh && !Exclusive()) TryLockRange(Dbf().File(), kOpenLockOffset, 1, false);
+}
+
+void TDbfTable::TImpl::RewriteTable(const std::function<bool(std::uint32_t, const char*)>& keep) {
+  TShared& sh = *Sh;
+  FlushAll();
+  const std::uint32_t count = Dbf().RecordCount();
+  const std::uint32_t length = Dbf().RecordLength();
+  const bool memo = sh.Fpt.IsOpen();
+  std::vector<TReplacement> plan;
+  fs::path dbfTemp = TemporaryPath(sh.Paths.Dbf), fptTemp = TemporaryPath(sh.Paths.Fpt), cdxTemp = TemporaryPath(sh.Paths.Cdx);
+  std::error_code ec;
+  fs::remove(dbfTemp, ec);
+  fs::remove(fptTemp, ec);
+  fs::remove(cdxTemp, ec);
+  TFile newDbf, newFpt, newCdx;
+  try {
+    newDbf = TFile::CreateNew(dbfTemp);
+    // Locked before it takes the table's name.
+    TryLockRange(newDbf, kOpenLockOffset, 1, true);
+    std::string header = TDbfFile::BuildHeader(sh.Layout(), !sh.Tags.empty(), 0);
+    std::vector<char> rows;
+    std::uint32_t kept = 0;
+    TBufferedWriter out(newDbf, header.size());
+    std::unique_ptr<TBufferedWriter> memoOut;
+    std::uint32_t nextBlock = 0;
+    std::uint32_t blockSize = memo ? sh.Fpt.BlockSize() : kFptDefaultBlockSize;
+    if (memo) {
+      newFpt = TFile::CreateNew(fptTemp);
+      memoOut = std::make_unique<TBufferedWriter>(newFpt, kFptHeaderSize);
+      nextBlock = (kFptHeaderSize + blockSize - 1) / blockSize;
+    }
+    std::vector<char> row(length);
+    for (std::uint32_t r = 1; r <= count; ++r) {
+      const char* src = Dbf().Record(r);
+      if (!keep(r, src)) continue;
+      std::memcpy(row.data(), src, length);
+      if (memo) {
+        for (const auto& f : sh.Layout()) {
+          if (f.Type != 'M') continue;
+          char* p = row.data() + f.Offset;
+          std::uint32_t block = 0;
+          if (f.Width == 4) {
+            std::memcpy(&block, p, 4);
+          } else {
+            std::string digits(p, static_cast<std::size_t>(f.Width));
+            double v = 0;
+            if (ParseNumberText(digits, v) && v > 0 && v < 4294967296.0) block = static_cast<std::uint32_t>(v);
+          }
+          std::string text = block ? sh.Fpt.Read(block) : std::string();
+          std::uint32_t newBlock = 0;
+          if (!text.empty()) {
+            newBlock = nextBlock;
+            std::uint64_t blocks = (text.size() + 8 + blockSize - 1) / blockSize;
+            std::string data(static_cast<std::size_t>(blocks * blockSize), '\0');
+            data[3] = 1;
+            std::uint32_t n = static_cast<std::uint32_t>(text.size());
+            data[4] = static_cast<char>(n >> 24);
+            data[5] = static_cast<char>(n >> 16);
+            data[6] = static_cast<char>(n >> 8);
+            data[7] = static_cast<char>(n);
+            std::copy(text.begin(), text.end(), data.begin() + 8);
+            memoOut->Write(data.data(), data.size());
+            nextBlock += static_cast<std::uint32_t>(blocks);
+          }
+          if (f.Width == 4) {
+            std::memcpy(p, &newBlock, 4);
+          } else {
+            std::string digits = newBlock ? std::to_string(newBlock) : std::string();
+            std::memset(p, ' ', static_cast<std::size_t>(f.Width));
+            std::memcpy(p + f.Width - static_cast<int>(digits.size()), digits.data(), digits.size());
+          }
+        }
+      }
+      out.Write(row.data(), length);
+      ++kept;
+    }
+    char eof = 0x1A;
+    out.Write(&eof, 1);
+    out.Flush();
+    header = TDbfFile::BuildHeader(sh.Layout(), !sh.Tags.empty(), kept);
+    newDbf.WriteAt(0, header.data(), header.size());
+    newDbf.Sync();
+    plan.push_back({dbfTemp, sh.Paths.Dbf});
+    if (memo) {
+      memoOut->Flush();
+      std::string fh = TFptFile::BuildHeader(blockSize, nextBlock);
+      newFpt.WriteAt(0, fh.data(), fh.size());
+      newFpt.Sync();
+      plan.push_back({fptTemp, sh.Paths.Fpt});
+    }
+    if (!sh.Tags.empty()) {
+      // Keys of the kept rows, read back from the new file.
+      TDbfFile reader;
+      TFile view = TFile::Open(dbfTemp, false);
+      reader.Open(std::move(view), false);
+      auto entries = CollectEntries(sh.Tags, reader.RecordCount(), [&reader](std::uint32_t r) { return reader.Record(r); });
+      newCdx = TFile::CreateNew(cdxTemp);
+      TCdxIndex::Build(newCdx, entries, kept);
+      newCdx.Sync();
+      plan.push_back({cdxTemp, sh.Paths.Cdx});
+    }
+    CommitReplacement(sh.Paths.Journal, plan);
+  } catch (...) {
+    if (plan.size() < 3) {
+      fs::remove(dbfTemp, ec);
+      fs::remove(fptTemp, ec);
+      fs::remove(cdxTemp, ec);
+    }
+    throw;
+  }
+  // Take up the new files; the old descriptors (and their locks) go.
+  newDbf.SetPath(sh.Paths.Dbf);
+  TIdentity newId = newDbf.Identity();
+  sh.Dbf.Open(std::move(newDbf), true);
+  if (memo) {
+    newFpt.SetPath(sh.Paths.Fpt);
+    sh.Fpt.Open(std::move(newFpt), true);
+  }
+  if (!sh.Tags.empty()) {
+    newCdx.SetPath(sh.Paths.Cdx);
+    std::vector<TDbfTagDef> defs = CurrentTagDefs();
+    sh.Cdx.Open(std::move(newCdx), true);
+    AdoptTags(CompileTags(defs, sh.Layout(), Label()));
+    if (!Exclusive()) sh.SeenCounter = sh.Cdx.ReadCounter();
+  }
+  {
+    std::lock_guard<std::mutex> g(gRegistryMutex);
+    gRegistry.erase(sh.Id);
+    sh.Id = newId;
+    gRegistry[sh.Id] = Sh;
+  }
+  ++sh.Generation;
+}
+
+// ============================================================== TDbfField
+
+namespace {
+
+std::string TrimRight(std::string_view s) {
+  std::size_t e = s.size();
+  while (e > 0 && (s[e - 1] == ' ' || s[e - 1] == '\0')) --e;
+  return std::string(s.substr(0, e));
+}
+
+std::string Trim(std::string_view s) {
+  std::size_t b = 0;
+  while (b < s.size() && s[b] == ' ') ++b;
+  return TrimRight(s.substr(b));
+}
+
+bool LogicalTrue(char c) { return c == 'T' || c == 't' || c == 'Y' || c == 'y'; }
+
+}  // namespace
+
+// Reading and writing of one field's value, shared by the field object.
+struct TDbfTable::TImpl::Codec {
+  static const TFieldLayout& Layout(TImpl& im, int index) {
+    im.CheckActive();
+    const auto& layout = im.Sh->Layout();
+    if (index < 0 || index >= static_cast<int>(layout.size())) throw EDbfError("Field index out of range");
+    return layout[static_cast<std::size_t>(index)];
+  }
+
+  static std::string Memo(TImpl& im, int index, const TFieldLayout& f, const char* row) {
+    if (im.State == dbsEdit || im.State == dbsInsert) {
+      auto it = im.Memos.find(index);
+      if (it != im.Memos.end()) return it->second;
+    }
+    std::uint32_t block = 0;
+    if (f.Width == 4) {
+      std::memcpy(&block, row + f.Offset, 4);
+    } else {
+      double v = 0;
+      if (!ParseNumberText(std::string_view(row + f.Offset, static_cast<std::size_t>(f.Width)), v) || v <= 0 ||
+          v >= 4294967296.0) {
+        return {};
+      }
+      block = static_cast<std::uint32_t>(v);
+    }
+    if (block == 0 || !im.Sh->Fpt.IsOpen()) return {};
+    return im.Sh->Fpt.Read(block);
+  }
+
+  // Raw text in the code page: C/M without trailing blanks, others trimmed.
+  static std::string Raw(TImpl& im, int index) {
+    const TFieldLayout& f = Layout(im, index);
+    const char* row = im.Row();
+    if (!row) return {};
+    std::string_view v(row + f.Offset, static_cast<std::size_t>(f.Width));
+    switch (f.Type) {
+      case 'C': return TrimRight(v);
+      case 'M': return Memo(im, index, f, row);
+      case 'L':
+        if (LogicalTrue(v[0])) return "T";
+        if (v[0] == 'F' || v[0] == 'f' || v[0] == 'N' || v[0] == 'n') return "F";
+        return {};
+      case 'I': {
+        std::int32_t i = 0;
+        std::memcpy(&i, v.data(), 4);
+        return std::to_string(i);
+      }
+      default: return Trim(v);
+    }
+  }
+
+  static double Number(TImpl& im, int index) {
+    const TFieldLayout& f = Layout(im, index);
+    const char* row = im.Row();
+    if (!row) return 0;
+    std::string_view v(row + f.Offset, static_cast<std::size_t>(f.Width));
+    double d = 0;
+    switch (f.Type) {
+      case 'N':
+      case 'F':
+      case 'C':
+        if (!ParseNumberText(v, d)) return 0;
+        return d;
+      case 'I': {
+        std::int32_t i = 0;
+        std::memcpy(&i, v.data(), 4);
+        return i;
+      }
+      case 'L': return LogicalTrue(v[0]) ? 1 : 0;
+      case 'D': {
+        TDateTime dt = 0;
+        return ParseDtos(v, dt) ? dt : 0;
+      }
+      default: return 0;
+    }
+  }
+
+  static char* Target(TImpl& im, const TFieldLayout& f) {
+    im.RequireEditing();
+    return im.Buf.data() + f.Offset;
+  }
+
+  [[noreturn]] static void Reject(TImpl& im, const TFieldLayout& f, const std::string& why) {
+    throw EDbfError("Field " + f.Name + " of " + im.Label() + ": " + why);
+  }
+
+  static void PutNumber(TImpl& im, const TFieldLayout& f, double v) {
+    char* p = Target(im, f);
+    if (f.Type == 'I') {
+      if (!std::isfinite(v) || v < -2147483648.0 || v > 2147483647.0) Reject(im, f, "the value does not fit");
+      auto i = static_cast<std::int32_t>(std::llround(v));
+      std::memcpy(p, &i, 4);
+      return;
+    }
+    std::string text;
+    if (!FormatNumberText(v, f.Width, f.Decimals, text)) {
+      Reject(im, f, "the value does not fit in " + std::to_string(f.Width) + " characters with " + std::to_string(f.Decimals) +
+                        " decimals");
+    }
+    std::memcpy(p, text.data(), text.size());
+  }
+
+  static void PutDate(TImpl& im, const TFieldLayout& f, TDateTime dt) {
+    char* p = Target(im, f);
+    if (dt == 0) {
+      std::memset(p, ' ', 8);
+      return;
+    }
+    if (!std::isfinite(dt) || dt < -693593.0 || dt >= 2958466.0) Reject(im, f, "the date is out of range");
+    std::string s = DtosText(dt);
+    std::memcpy(p, s.data(), 8);
+  }
+
+  static void PutText(TImpl& im, int index, const TFieldLayout& f, const std::string& utf8) {
+    switch (f.Type) {
+      case 'C': {
+        char* p = Target(im, f);
+        std::string bytes = Utf8ToCp1252(utf8);
+        std::memset(p, ' ', static_cast<std::size_t>(f.Width));
+        std::memcpy(p, bytes.data(), std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(f.Width)));
+        return;
+      }
+      case 'M':
+        im.RequireEditing();
+        im.Memos[index] = Utf8ToCp1252(utf8);
+        return;
+      case 'N':
+      case 'F':
+      case 'I': {
+        std::string t = Trim(utf8);
+        if (t.empty()) {
+          char* p = Target(im, f);
+          std::memset(p, f.Type == 'I' ? 0 : ' ', static_cast<std::size_t>(f.Width));
+          return;
+        }
+        double v = 0;
+        if (!ParseNumberText(t, v)) Reject(im, f, "\"" + utf8 + "\" is not a number");
+        PutNumber(im, f, v);
+        return;
+      }
+      case 'L': {
+        std::string t = Upper(Trim(utf8));
+        char* p = Target(im, f);
+        if (t.empty() || t == "?") *p = ' ';
+        else if (t == "T" || t == "Y" || t == ".T." || t == "TRUE" || t == "YES") *p = 'T';
+        else if (t == "F" || t == "N" || t == ".F." || t == "FALSE" || t == "NO") *p = 'F';
+        else Reject(im, f, "\"" + utf8 + "\" is not a logical value");
+        return;
+      }
+      case 'D': {
+        std::string t = Trim(utf8);
+        if (t.empty()) {
+          PutDate(im, f, 0);
+          return;
+        }
+        TDateTime dt = 0;
+        if (ParseDtos(t, dt)) {
+          PutDate(im, f, dt);
+          return;
+        }
+        int m = 0, d = 0, y = 0;
+        char extra = 0;
+        if (std::sscanf(t.c_str(), "%d/%d/%d%c", &m, &d, &y, &extra) == 3 && t.size() <= 10) {
+          if (t.size() <= 8 && y < 100) y += y >= 15 ? 1900 : 2000;
+          if (y >= 1 && TryEncodeDate(y, m, d, dt)) {
+            PutDate(im, f, dt);
+            return;
+          }
+        }
+        Reject(im, f, "\"" + utf8 + "\" is not a date");
+      }
+    }
+  }
+};
+
+const std::string& TDbfField::Name() const {
+  table_->impl_->CheckActive();
+  return table_->impl_->Sh->FieldDefs.at(static_cast<std::size_t>(index_)).Name;
+}
+char TDbfField::Type() const { return TDbfTable::TImpl::Codec::Layout(*table_->impl_, index_).Type; }
+int TDbfField::Width() const { return TDbfTable::TImpl::Codec::Layout(*table_->impl_, index_).Width; }
+int TDbfField::Decimals() const { return TDbfTable::TImpl::Codec::Layout(*table_->impl_, index_).Decimals; }
+
+std::string TDbfField::AsString() const { return Cp1252ToUtf8(TDbfTable::TImpl::Codec::Raw(*table_->impl_, index_)); }
+
+std::int64_t TDbfField::AsLargeInt() const {
+  double v = TDbfTable::TImpl::Codec::Number(*table_->impl_, index_);
+  if (!std::isfinite(v)) return 0;
+  if (v >= 9.2e18) return INT64_MAX;
+  if (v <= -9.2e18) return INT64_MIN;
+  return std::llround(v);
+}
+
+int TDbfField::AsInteger() const {
+  std::int64_t v = AsLargeInt();
+  return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+double TDbfField::AsFloat() const { return TDbfTable::TImpl::Codec::Number(*table_->impl_, index_); }
+
+TDateTime TDbfField::AsDateTime() const {
+  auto& im = *table_->impl_;
+  const TFieldLayout& f = TDbfTable::TImpl::Codec::Layout(im, index_);
+  if (f.Type != 'D' && f.Type != 'C') return 0;
+  const char* row = im.Row();
+  if (!row) return 0;
+  TDateTime dt = 0;
+  std::string_view v(row + f.Offset, static_cast<std::size_t>(f.Type == 'D' ? 8 : std::min(f.Width, 8)));
+  return ParseDtos(v, dt) ? dt : 0;
+}
+
+bool TDbfField::AsBoolean() const {
+  auto& im = *table_->impl_;
+  const TFieldLayout& f = TDbfTable::TImpl::Codec::Layout(im, index_);
+  if (f.Type == 'L') {
+    const char* row = im.Row();
+    return row && LogicalTrue(row[f.Offset]);
+  }
+  if (f.Type == 'C') {
+    std::string t = Upper(TDbfTable::TImpl::Codec::Raw(im, index_));
+    return t == "T" || t == "Y" || t == "TRUE" || t == ".T.";
+  }
+  return TDbfTable::TImpl::Codec::Number(im, index_) != 0;
+}
+
+bool TDbfField::IsBlank() const {
+  auto& im = *table_->impl_;
+  const TFieldLayout& f = TDbfTable::TImpl::Codec::Layout(im, index_);
+  const char* row = im.Row();
+  if (!row) return true;
+  if (f.Type == 'M') return TDbfTable::TImpl::Codec::Raw(im, index_).empty();
+  if (f.Type == 'I') return false;
+  for (int i = 0; i < f.Width; ++i) {
+    if (row[f.Offset + i] != ' ' && row[f.Offset + i] != '\0') return false;
+  }
+  return true;
+}
+
+void TDbfField::SetAsString(const std::string& value) {
+  auto& im = *table_->impl_;
+  TDbfTable::TImpl::Codec::PutText(im, index_, TDbfTable::TImpl::Codec::Layout(im, index_), value);
+}
+
+void TDbfField::SetAsInteger(std::int64_t value) {
+  auto& im = *table_->impl_;
+  const TFieldLayout& f = TDbfTable::TImpl::Codec::Layout(im, index_);
+  switch (f.Type) {
+    case 'N':
+    case 'F':
+    case 'I': TDbfTable::TImpl::Codec::PutNumber(im, f, static_cast<double>(value)); return;
+    case 'L': SetAsBoolean(value != 0); return;
+    case 'D': TDbfTable::TImpl::Codec::PutDate(im, f, static_cast<double>(value)); return;
+    default: TDbfTable::TImpl::Codec::PutText(im, index_, f, std::to_string(value)); return;
+  }
+}
+
+void TDbfField::SetAsFloat(double value) {
+  auto& im = *table_->impl_;
+  const TFieldLayout& f = TDbfTable::TImpl::Codec::Layout(im, index_);
+  switch (f.Type) {
+    case 'N':
+    case 'F':
+    case 'I': TDbfTable::TImpl::Codec::PutNumber(im, f, value); return;
+    case 'L': SetAsBoolean(value != 0); return;
+    case 'D': TDbfTable::TImpl::Codec::PutDate(im, f, value); return;
+    default: {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.15g", value);
+      TDbfTable::TImpl::Codec::PutText(im, index_, f, buf);
+      return;
+    }
+  }
+}
+
+void TDbfField::SetAsDateTime(TDateTime value) {
+  auto& im = *table_->impl_;
+  const TFieldLayout& f = TDbfTable::TImpl::Codec::Layout(im, index_);
+  switch (f.Type) {
+    case 'D': TDbfTable::TImpl::Codec::PutDate(im, f, value); return;
+    case 'N':
+    case 'F':
+    case 'I': TDbfTable::TImpl::Codec::PutNumber(im, f, value); return;
+    case 'C':
+    case 'M': TDbfTable::TImpl::Codec::PutText(im, index_, f, value == 0 ? std::string() : DtosText(value)); return;
+    default: TDbfTable::TImpl::Codec::Reject(im, f, "a date cannot be stored in a logical field");
+  }
+}
+
+void TDbfField::SetAsBoolean(bool value) {
+  auto& im = *table_->impl_;
+  const TFieldLayout& f = TDbfTable::TImpl::Codec::Layout(im, index_);
+  switch (f.Type) {
+    case 'L': *TDbfTable::TImpl::Codec::Target(im, f) = value ? 'T' : 'F'; return;
+    case 'N':
+    case 'F':
+    case 'I': TDbfTable::TImpl::Codec::PutNumber(im, f, value ? 1 : 0); return;
+    case 'D': TDbfTable::TImpl::Codec::Reject(im, f, "a logical value cannot be stored in a date field");
+    default: TDbfTable::TImpl::Codec::PutText(im, index_, f, value ? "T" : "F"); return;
+  }
+}
+
+void TDbfField::Clear() {
+  auto& im = *table_->impl_;
+  const TFieldLayout& f = TDbfTable::TImpl::Codec::Layout(im, index_);
+  if (f.Type == 'M') {
+    im.RequireEditing();
+    im.Memos[index_].clear();
+    return;
+  }
+  char* p = TDbfTable::TImpl::Codec::Target(im, f);
+  std::memset(p, f.Type == 'I' ? 0 : ' ', static_cast<std::size_t>(f.Width));
+}
+
+// ============================================================== TDbfTable
+
+TDbfTable::TDbfTable() : impl_(std::make_unique<TImpl>()) { impl_->Self = this; }
+
+TDbfTable::~TDbfTable() {
+  try {
+    impl_->Close();
+  } catch (...) {
+  }
+}
+
+void TDbfTable::Create(const fs::path& folder, const std::string& name, const std::vector<TDbfFieldDef>& fields,
+                       const std::vector<TDbfTagDef>& tags, bool overwrite) {
+  TPaths paths = FindPaths(folder, name);
+  const std::string label = paths.Dbf.string();
+  std::vector<TFieldLayout> layout = TDbfFile::LayoutFields(fields, label);
+  std::vector<TTagRuntime> compiled = TImpl::CompileTags(tags, layout, label);
+  if (paths.DbfExists && PathExists(paths.Journal)) RecoverReplacement(paths.Journal, {paths.Dbf, paths.Cdx, paths.Fpt});
+  TFile old;
+  if (paths.DbfExists) {
+    if (!overwrite) throw EDbfError("The table " + label + " already exists");
+    old = TFile::Open(paths.Dbf, true);
+    {
+      std::lock_guard<std::mutex> g(gRegistryMutex);
+      auto it = gRegistry.find(old.Identity());
+      if (it != gRegistry.end() && !it->second.expired()) throw EDbfLocked("The table " + label + " is open in this program");
+    }
+    if (!TryLockRange(old, kOpenLockOffset, 1, true)) throw EDbfLocked("The table " + label + " is in use by another program");
+  }
+  bool memo = std::any_of(layout.begin(), layout.end(), [](const TFieldLayout& f) { return f.Type == 'M'; });
+  std::vector<TReplacement> plan;
+  std::vector<TFile> temps;
+  std::error_code ec;
+  auto temp = [&](const fs::path& final) -> TFile& {
+    fs::path t = TemporaryPath(final);
+    fs::remove(t, ec);
+    temps.push_back(TFile::CreateNew(t));
+    plan.push_back({t, final});
+    return temps.back();
+  };
+  try {
+    {
+      TFile& f = temp(paths.Dbf);
+      TryLockRange(f, kOpenLockOffset, 1, true);
+      std::string header = TDbfFile::BuildHeader(layout, !compiled.empty(), 0);
+      header.push_back(0x1A);
+      f.WriteAt(0, header.data(), header.size());
+      f.Sync();
+    }
+    if (memo) {
+      TFile& f = temp(paths.Fpt);
+      std::string header = TFptFile::BuildHeader(kFptDefaultBlockSize, kFptHeaderSize / kFptDefaultBlockSize);
+      f.WriteAt(0, header.data(), header.size());
+      f.Sync();
+    }
+    if (!compiled.empty()) {
+      TFile& f = temp(paths.Cdx);
+      auto entries = TImpl::CollectEntries(compiled, 0, [](std::uint32_t) { return static_cast<const char*>(nullptr); });
+      TCdxIndex::Build(f, entries, 0);
+      f.Sync();
+    }
+    CommitReplacement(paths.Journal, plan);
+  } catch (...) {
+    for (const auto& p : plan) fs::remove(p.Temporary, ec);
+    throw;
+  }
+  // Files of the old table that the new one does not have.
+  if (!memo && paths.FptExists) fs::remove(paths.Fpt, ec);
+  if (compiled.empty() && paths.CdxExists) fs::remove(paths.Cdx, ec);
+}
+
+bool TDbfTable::Exists(const fs::path& folder, const std::string& name) { return FindPaths(folder, name).DbfExists; }
+
+void TDbfTable::Drop(const fs::path& folder, const std::string& name) {
+  TPaths paths = FindPaths(folder, name);
+  if (paths.DbfExists) {
+    TFile f = TFile::Open(paths.Dbf, true);
+    {
+      std::lock_guard<std::mutex> g(gRegistryMutex);
+      auto it = gRegistry.find(f.Identity());
+      if (it != gRegistry.end() && !it->second.expired()) {
+        throw EDbfLocked("The table " + paths.Dbf.string() + " is open in this program");
+      }
+    }
+    if (!TryLockRange(f, kOpenLockOffset, 1, true)) throw EDbfLocked("The table " + paths.Dbf.string() + " is in use by another program");
+  }
+  std::error_code ec;
+  for (const auto& p : {paths.Cdx, paths.Fpt, paths.Journal, paths.Dbf}) fs::remove(p, ec);
+  for (const auto& p : {paths.Cdx, paths.Fpt, paths.Dbf}) fs::remove(TemporaryPath(p), ec);
+}
+
+void TDbfTable::Rename(const fs::path& folder, const std::string& oldName, const std::string& newName) {
+  TPaths from = FindPaths(folder, oldName);
+  TPaths to = FindPaths(folder, newName);
+  if (!from.DbfExists) throw EDbfError("The table " + from.Dbf.string() + " does not exist");
+  if (to.DbfExists) throw EDbfError("The table " + to.Dbf.string() + " already exists");
+  TFile guard = TFile::Open(from.Dbf, true);
+  {
+    std::lock_guard<std::mutex> g(gRegistryMutex);
+    auto it = gRegistry.find(guard.Identity());
+    if (it != gRegistry.end() && !it->second.expired()) throw EDbfLocked("The table " + from.Dbf.string() + " is open in this program");
+  }
+  if (!TryLockRange(guard, kOpenLockOffset, 1, true)) throw EDbfLocked("The table " + from.Dbf.string() + " is in use by another program");
+  auto move = [](const fs::path& a, const fs::path& b) {
+    if (::rename(a.c_str(), b.c_str()) != 0) throw EDbfError("Cannot rename " + a.string() + ": " + ErrorText(errno));
+  };
+  std::error_code ec;
+  fs::remove(to.Cdx, ec);
+  fs::remove(to.Fpt, ec);
+  if (from.FptExists) move(from.Fpt, to.Fpt);
+  if (from.CdxExists) move(from.Cdx, to.Cdx);
+  move(from.Dbf, to.Dbf);
+  SyncDirectory(folder);
+}
+
+void TDbfTable::Open(const fs::path& folder, const std::string& name, const TDbfOpenOptions& options) {
+  impl_->Open(folder, name, options);
+}
+
+void TDbfTable::Open(const fs::path& folder, const std::string& name, TDbfOpenMode mode) {
+  TDbfOpenOptions o;
+  o.Mode = mode;
+  impl_->Open(folder, name, o);
+}
+
+void TDbfTable::Close() { impl_->Close(); }
+bool TDbfTable::Active() const { return impl_->Sh != nullptr; }
+const std::string& TDbfTable::TableName() const { return impl_->TableName; }
+
+fs::path TDbfTable::FileName() const {
+  impl_->CheckActive();
+  return impl_->Sh->Paths.Dbf;
+}
+
+TDbfOpenMode TDbfTable::Mode() const { return impl_->Mode; }
+bool TDbfTable::ReadOnly() const { return impl_->ReadOnly; }
+
+const std::vector<TDbfFieldDef>& TDbfTable::Fields() const {
+  impl_->CheckActive();
+  return impl_->Sh->FieldDefs;
+}
+
+int TDbfTable::FieldCount() const { return static_cast<int>(Fields().size()); }
+
+int TDbfTable::FieldIndex(const std::string& name) const {
+  impl_->CheckActive();
+  auto it = impl_->Sh->FieldByName.find(Upper(name));
+  return it == impl_->Sh->FieldByName.end() ? -1 : it->second;
+}
+
+bool TDbfTable::HasField(const std::string& name) const { return FieldIndex(name) >= 0; }
+
+TDbfField TDbfTable::FieldByName(const std::string& name) {
+  int i = FieldIndex(name);
+  if (i < 0) throw EDbfError("The table " + impl_->Label() + " has no field " + name);
+  return TDbfField(this, i);
+}
+
+TDbfField TDbfTable::Field(int index) {
+  if (index < 0 || index >= FieldCount()) throw EDbfError("The table " + impl_->Label() + " has no field number " + std::to_string(index));
+  return TDbfField(this, index);
+}
+
+std::vector<TDbfTagDef> TDbfTable::Tags() const {
+  impl_->CheckActive();
+  return impl_->CurrentTagDefs();
+}
+
+bool TDbfTable::HasTag(const std::string& name) const {
+  impl_->CheckActive();
+  for (const auto& t : impl_->Sh->Tags) {
+    if (t.Def.Name == Upper(name)) return true;
+  }
+  return false;
+}
+
+void TDbfTable::SetTag(const std::string& name) {
+  auto& im = *impl_;
+  im.CheckActive();
+  im.Browse();
+  int found = -1;
+  if (!name.empty()) {
+    for (std::size_t i = 0; i < im.Sh->Tags.size(); ++i) {
+      if (im.Sh->Tags[i].Def.Name == Upper(name)) found = static_cast<int>(i);
+    }
+    if (found < 0) throw EDbfError("The table " + im.Label() + " has no tag " + name);
+  }
+  im.Tag = found;
+  if (im.Rec) im.Guard([&] { im.Locate(im.Rec); });
+}
+
+std::string TDbfTable::Tag() const {
+  impl_->CheckActive();
+  return impl_->Tag < 0 ? std::string() : impl_->Sh->Tags[static_cast<std::size_t>(impl_->Tag)].Def.Name;
+}
+
+void TDbfTable::First() {
+  auto& im = *impl_;
+  im.CheckActive();
+  im.Browse();
+  im.Refresh();
+  im.Guard([&] {
+    std::uint32_t r = 0;
+    TCdxPos p;
+    bool v = false;
+    bool ok = im.SkipHidden(true, im.StartRaw(true, r, p), r, p, v);
+    if (ok) {
+      im.Remember(p, r, false);
+      im.AtEof = im.AtBof = false;
+    } else {
+      im.Rec = 0;
+      im.Pos = TCdxPos();
+      im.AtEof = im.AtBof = true;
+    }
+  });
+}
+
+void TDbfTable::Last() {
+  auto& im = *impl_;
+  im.CheckActive();
+  im.Browse();
+  im.Refresh();
+  im.Guard([&] {
+    std::uint32_t r = 0;
+    TCdxPos p;
+    bool v = false;
+    bool ok = im.SkipHidden(false, im.StartRaw(false, r, p), r, p, v);
+    if (ok) {
+      im.Remember(p, r, false);
+      im.AtEof = im.AtBof = false;
+    } else {
+      im.Rec = 0;
+      im.Pos = TCdxPos();
+      im.AtEof = im.AtBof = true;
+    }
+  });
+}
+
+void TDbfTable::Next() {
+  auto& im = *impl_;
+  im.CheckActive();
+  im.Browse();
+  if (im.Rec == 0) {
+    im.AtEof = true;
+    return;
+  }
+  im.Guard([&] {
+    im.Revalidate();
+    std::uint32_t r = im.Rec;
+    TCdxPos p = im.Pos;
+    bool v = im.Virtual;
+    bool ok = im.SkipHidden(true, im.StepRaw(true, r, p, v), r, p, v);
+    if (ok) {
+      im.Remember(p, r, false);
+      im.AtEof = im.AtBof = false;
+    } else {
+      im.AtEof = true;
+    }
+  });
+}
+
+void TDbfTable::Prior() {
+  auto& im = *impl_;
+  im.CheckActive();
+  im.Browse();
+  if (im.Rec == 0) {
+    Last();
+    return;
+  }
+  im.Guard([&] {
+    im.Revalidate();
+    std::uint32_t r = im.Rec;
+    TCdxPos p = im.Pos;
+    bool v = im.Virtual;
+    bool ok = im.SkipHidden(false, im.StepRaw(false, r, p, v), r, p, v);
+    if (ok) {
+      im.Remember(p, r, false);
+      im.AtEof = im.AtBof = false;
+    } else {
+      im.AtBof = true;
+    }
+  });
+}
+
+bool TDbfTable::Eof() const { return impl_->Sh ? impl_->AtEof : true; }
+bool TDbfTable::Bof() const { return impl_->Sh ? impl_->AtBof : true; }
+
+// Seeks `probe` (n significant bytes) on the current tag.
+bool TDbfTable::TImpl::SeekProbe(const std::string& probe, int n) {
+  TImpl& im = *this;
+  return im.Guard([&] {
+    const bool desc = im.Descending();
+    std::uint32_t r = 0;
+    TCdxPos p;
+    bool v = false;
+    bool ok;
+    if (!desc) {
+      ok = im.Cdx().SeekPrefix(im.Tag, probe.data(), n, p);
+    } else {
+      ok = im.Cdx().SeekPrefixAfter(im.Tag, probe.data(), n, p);
+      ok = ok ? im.Cdx().Prior(p) : im.Cdx().Last(im.Tag, p);
+    }
+    if (ok) r = im.EntryRec(p);
+    ok = im.SkipHidden(true, ok, r, p, v);
+    if (!ok) {
+      im.Rec = 0;
+      im.Pos = TCdxPos();
+      im.AtEof = true;
+      im.AtBof = false;
+      return false;
+    }
+    im.Remember(p, r, false);
+    im.AtEof = im.AtBof = false;
+    return std::memcmp(im.Cdx().Key(p), probe.data(), static_cast<std::size_t>(n)) == 0;
+  });
+}
+
+const TTagRuntime& TDbfTable::TImpl::SeekTag() {
+  TImpl& im = *this;
+  im.CheckActive();
+  im.Browse();
+  if (im.Tag < 0) throw EDbfError("Cannot seek in " + im.Label() + ": no tag is selected");
+  im.Refresh();
+  return im.Sh->Tags[static_cast<std::size_t>(im.Tag)];
+}
+
+bool TDbfTable::Seek(const std::string& key) {
+  auto& im = *impl_;
+  const TTagRuntime& t = im.SeekTag();
+  if (t.Key->IsText()) {
+    std::string probe = Utf8ToCp1252(key);
+    int n = std::min(static_cast<int>(probe.size()), t.Key->KeyLength());
+    probe.resize(static_cast<std::size_t>(t.Key->KeyLength()), ' ');
+    return im.SeekProbe(probe, n);
+  }
+  double v = 0;
+  std::string trimmed = Trim(key);
+  if (t.Key->Type() == etDate) {
+    TDateTime d = 0;
+    if (!trimmed.empty() && !ParseDtos(trimmed, d)) {
+      throw EDbfError("Cannot seek \"" + key + "\" in " + im.Label() + ": tag " + t.Def.Name + " holds dates");
+    }
+    v = DateToJulian(d);
+  } else if (!ParseNumberText(trimmed, v)) {
+    throw EDbfError("Cannot seek \"" + key + "\" in " + im.Label() + ": tag " + t.Def.Name + " holds numbers");
+  }
+  char buf[8];
+  EncodeNumberKey(v, buf);
+  return im.SeekProbe(std::string(buf, 8), 8);
+}
+
+bool TDbfTable::SeekNumber(double key) {
+  auto& im = *impl_;
+  const TTagRuntime& t = im.SeekTag();
+  if (t.Key->IsText()) return Seek(StrText(key, t.Key->KeyLength(), 0));
+  char buf[8];
+  EncodeNumberKey(t.Key->Type() == etDate ? DateToJulian(key) : key, buf);
+  return im.SeekProbe(std::string(buf, 8), 8);
+}
+
+bool TDbfTable::SeekDate(TDateTime key) {
+  auto& im = *impl_;
+  const TTagRuntime& t = im.SeekTag();
+  if (t.Key->IsText()) return Seek(DtosText(key));
+  char buf[8];
+  EncodeNumberKey(t.Key->Type() == etDate ? DateToJulian(key) : key, buf);
+  return im.SeekProbe(std::string(buf, 8), 8);
+}
+
+bool TDbfTable::Go(std::uint32_t recNo) {
+  auto& im = *impl_;
+  im.CheckActive();
+  im.Browse();
+  im.Refresh();
+  if (recNo < 1 || recNo > im.Dbf().RecordCount()) {
+    im.Rec = 0;
+    im.Pos = TCdxPos();
+    im.AtEof = true;
+    return false;
+  }
+  im.Guard([&] { im.Locate(recNo); });
+  im.AtEof = im.AtBof = false;
+  return true;
+}
+
+std::uint32_t TDbfTable::RecNo() const {
+  if (!impl_->Sh || impl_->State == dbsInsert) return 0;
+  return impl_->Rec;
+}
+
+std::uint32_t TDbfTable::RecordCount() const {
+  impl_->CheckActive();
+  impl_->Refresh();
+  return impl_->Dbf().RecordCount();
+}
+
+void TDbfTable::SetShowDeleted(bool show) {
+  impl_->CheckActive();
+  impl_->ShowDeleted = show;
+}
+
+bool TDbfTable::ShowDeleted() const { return impl_->ShowDeleted; }
+
+bool TDbfTable::Deleted() const {
+  auto& im = *impl_;
+  if (!im.Sh || im.State == dbsInsert) return false;
+  const char* row = im.State == dbsEdit ? im.Buf.data() : im.Row();
+  return row && row[0] == '*';
+}
+
+void TDbfTable::SetFilter(const std::string& expression) {
+  auto& im = *impl_;
+  im.CheckActive();
+  if (expression.find_first_not_of(" \t") == std::string::npos) {
+    im.FilterExpr.reset();
+    im.FilterText = expression;
+    return;
+  }
+  auto e = std::make_unique<TExpression>(expression, im.Sh->Layout());
+  if (e->Type() != etLogical) throw EDbfExpression("Invalid filter \"" + expression + "\": it is not a condition");
+  im.FilterExpr = std::move(e);
+  im.FilterText = expression;
+}
+
+const std::string& TDbfTable::Filter() const { return impl_->FilterText; }
+
+void TDbfTable::SetFiltered(bool on) {
+  impl_->CheckActive();
+  impl_->Filtered = on;
+}
+
+bool TDbfTable::Filtered() const { return impl_->Filtered; }
+
+TDbfState TDbfTable::State() const { return impl_->Sh ? impl_->State : dbsInactive; }
+
+void TDbfTable::Append() {
+  auto& im = *impl_;
+  im.CheckActive();
+  if (im.ReadOnly || !im.Sh->Writable) throw EDbfError("The table " + im.Label() + " is open read-only");
+  im.Browse();
+  im.Refresh();
+  im.Buf.assign(im.Dbf().RecordLength(), ' ');
+  for (const auto& f : im.Sh->Layout()) {
+    if (f.Type == 'I') std::memset(im.Buf.data() + f.Offset, 0, 4);
+  }
+  im.Memos.clear();
+  im.State = dbsInsert;
+  if (im.AfterAppend) im.AfterAppend(*this);
+}
+
+void TDbfTable::Edit() {
+  auto& im = *impl_;
+  im.CheckActive();
+  if (im.State == dbsEdit || im.State == dbsInsert) return;
+  if (im.ReadOnly || !im.Sh->Writable) throw EDbfError("The table " + im.Label() + " is open read-only");
+  im.Refresh();
+  if (im.Rec == 0 || im.Rec > im.Dbf().RecordCount()) throw EDbfError("The table " + im.Label() + " has no current record to edit");
+  const char* row = im.Dbf().Record(im.Rec);
+  im.Buf.assign(row, row + im.Dbf().RecordLength());
+  im.EditRec = im.Rec;
+  im.Memos.clear();
+  im.State = dbsEdit;
+}
+
+void TDbfTable::Post() { impl_->Post(); }
+
+void TDbfTable::Cancel() {
+  auto& im = *impl_;
+  if (im.State != dbsEdit && im.State != dbsInsert) return;
+  im.State = dbsBrowse;
+  im.Buf.clear();
+  im.Memos.clear();
+}
+
+void TDbfTable::TImpl::SetMark(char mark, const char* what) {
+  TImpl& im = *this;
+  im.CheckActive();
+  if (im.ReadOnly || !im.Sh->Writable) throw EDbfError("The table " + im.Label() + " is open read-only");
+  if (im.State == dbsInsert || im.State == dbsEdit) {
+    im.State = dbsBrowse;
+    im.Buf.clear();
+    im.Memos.clear();
+  }
+  if (im.Rec == 0 || im.Rec > im.Dbf().RecordCount()) {
+    throw EDbfError(std::string("The table ") + im.Label() + " has no current record to " + what);
+  }
+  bool took = false;
+  im.LockRecordOrFail(im.Rec, took);
+  try {
+    im.Dbf().WriteDeletionMark(im.Rec, mark);
+    im.Sh->Modified = true;
+    ++im.Sh->Generation;
+    if (!im.Buffering()) im.FlushAll();
+  } catch (...) {
+    if (took) im.UnlockRecordInternal(im.Rec);
+    throw;
+  }
+  if (took) im.UnlockRecordInternal(im.Rec);
+}
+
+void TDbfTable::Delete() { impl_->SetMark('*', "delete"); }
+void TDbfTable::Recall() { impl_->SetMark(' ', "recall"); }
+
+void TDbfTable::SetAfterAppend(THook hook) { impl_->AfterAppend = std::move(hook); }
+void TDbfTable::SetBeforePost(THook hook) { impl_->BeforePost = std::move(hook); }
+void TDbfTable::SetAfterPost(THook hook) { impl_->AfterPost = std::move(hook); }
+
+bool TDbfTable::LockRecord() {
+  auto& im = *impl_;
+  im.CheckActive();
+  if (im.Rec == 0) return false;
+  if (im.Exclusive()) return true;
+  if (im.MyLocks.count(im.Rec) || im.MyTableLock) return true;
+  try {
+    bool took = false;
+    im.LockRecordOrFail(im.Rec, took);
+    if (took) im.MyLocks.insert(im.Rec);
+    return true;
+  } catch (const EDbfLocked&) {
+    return false;
+  }
+}
+
+void TDbfTable::UnlockRecord() {
+  auto& im = *impl_;
+  if (!im.Sh || im.Exclusive()) return;
+  if (im.MyLocks.erase(im.Rec)) im.UnlockRecordInternal(im.Rec);
+}
+
+bool TDbfTable::LockTable() {
+  auto& im = *impl_;
+  im.CheckActive();
+  if (im.Exclusive() || im.MyTableLock) return true;
+  if (im.Sh->TableLock && im.Sh->TableLock != &im) return false;
+  for (const auto& [r, owner] : im.Sh->RecordLocks) {
+    if (owner != &im) return false;
+  }
+  if (!im.TryOsLock(kRecordLockBase, kTableLockLength, true)) return false;
+  im.MyTableLock = true;
+  im.Sh->TableLock = &im;
+  return true;
+}
+
+void TDbfTable::UnlockTable() {
+  auto& im = *impl_;
+  if (!im.Sh || im.Exclusive() || !im.MyTableLock) return;
+  im.MyTableLock = false;
+  if (im.Sh->TableLock == &im) im.Sh->TableLock = nullptr;
+  UnlockRange(im.Dbf().File(), kRecordLockBase, kTableLockLength);
+  // Record locks of this handle stay.
+  for (std::uint32_t r : im.MyLocks) TryLockRange(im.Dbf().File(), kRecordLockBase + r, 1, true);
+}
+
+void TDbfTable::SetLockAttempts(int attempts, int delayMs) {
+  impl_->LockAttempts = std::max(1, attempts);
+  impl_->LockDelayMs = std::max(0, delayMs);
+}
+
+void TDbfTable::BeginUpdate() {
+  auto& im = *impl_;
+  im.CheckActive();
+  ++im.UpdateDepth;
+  ++im.Sh->Buffered;
+}
+
+void TDbfTable::EndUpdate() {
+  auto& im = *impl_;
+  if (!im.Sh || im.UpdateDepth == 0) return;
+  --im.UpdateDepth;
+  --im.Sh->Buffered;
+  if (im.Sh->Buffered == 0) im.FlushAll();
+}
+
+void TDbfTable::Flush() {
+  auto& im = *impl_;
+  im.CheckActive();
+  im.Browse();
+  if (im.Sh->Writable) im.FlushAll();
+}
+
+void TDbfTable::Reindex() {
+  auto& im = *impl_;
+  im.RequireAlone("reindex");
+  try {
+    im.RebuildIndex(im.CurrentTagDefs());
+  } catch (...) {
+    im.ReleaseAloneLock();
+    throw;
+  }
+  im.ReleaseAloneLock();
+  First();
+}
+
+void TDbfTable::Pack() {
+  auto& im = *impl_;
+  im.RequireAlone("pack");
+  try {
+    im.RewriteTable([](std::uint32_t, const char* row) { return row[0] != '*'; });
+  } catch (...) {
+    im.ReleaseAloneLock();
+    throw;
+  }
+  im.ReleaseAloneLock();
+  First();
+}
+
+void TDbfTable::Zap(std::uint32_t first, std::uint32_t last) {
+  auto& im = *impl_;
+  im.RequireAlone("zap");
+  try {
+    im.RewriteTable([first, last](std::uint32_t r, const char*) { return r < first || r > last; });
+  } catch (...) {
+    im.ReleaseAloneLock();
+    throw;
+  }
+  im.ReleaseAloneLock();
+  First();
+}
 
 }  // namespace mivo::platform

@@ -1,0 +1,1010 @@
+#include "platform/dbase/CdxIndex.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "core/TextCodec.h"
+#include "platform/dbase/DbfExpr.h"
+
+namespace mivo::platform::dbf {
+
+namespace {
+
+constexpr char kMagic[8] = {'M', 'I', 'V', 'O', 'C', 'D', 'X', '1'};
+constexpr std::uint32_t kHeaderSize = 1024;
+constexpr int kLeafSpace = 488;       // 512 - 24 bytes of leaf header
+constexpr int kInteriorSpace = 500;   // 512 - 12 bytes of interior header
+constexpr int kMaxDepth = 64;
+constexpr std::size_t kCacheLimit = 64u << 20;
+constexpr std::uint32_t kStampOffset = 16;  // magic, flags, record count, change counter
+
+std::uint16_t Get16(const char* p) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
+}
+std::uint32_t Get32(const char* p) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8) |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16) |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24);
+}
+std::uint32_t GetBE32(const char* p) {
+  return (static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) << 24) |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 16) |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 8) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(p[3]));
+}
+void Put16(char* p, std::uint32_t v) {
+  p[0] = static_cast<char>(v & 0xFF);
+  p[1] = static_cast<char>((v >> 8) & 0xFF);
+}
+void Put32(char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+void PutBE32(char* p, std::uint32_t v) {
+  p[0] = static_cast<char>(v >> 24);
+  p[1] = static_cast<char>(v >> 16);
+  p[2] = static_cast<char>(v >> 8);
+  p[3] = static_cast<char>(v);
+}
+
+int BitsFor(std::uint32_t v) { return std::max(1, static_cast<int>(std::bit_width(v))); }
+
+// Bytes of a leaf entry's record number, duplicate and trailing counts.
+int EntryBytes(std::uint32_t maxRec, int keyLength) {
+  int b = BitsFor(static_cast<std::uint32_t>(keyLength));
+  int bits = BitsFor(maxRec) + 2 * b;
+  return std::max(3, (bits + 7) / 8);
+}
+
+int CompareEntry(const char* ka, std::uint32_t ra, const char* kb, std::uint32_t rb, int len) {
+  int c = std::memcmp(ka, kb, static_cast<std::size_t>(len));
+  if (c != 0) return c;
+  return ra < rb ? -1 : (ra > rb ? 1 : 0);
+}
+
+int TrailCount(const char* key, int len, char trail) {
+  int t = 0;
+  while (t < len && key[len - 1 - t] == trail) ++t;
+  return t;
+}
+
+int DupCount(const char* prev, const char* key, int limit) {
+  int d = 0;
+  while (d < limit && prev[d] == key[d]) ++d;
+  return d;
+}
+
+// Stored key bytes of `key` after `prev` (none for the first in a node).
+int Cost(const char* prev, const char* key, int len, char trail) {
+  int t = TrailCount(key, len, trail);
+  int d = prev ? DupCount(prev, key, len - t) : 0;
+  return len - d - t;
+}
+
+std::string PoolText(const char* pool, std::uint32_t pos, std::uint32_t len) {
+  if (pos >= 512) return {};
+  len = std::min<std::uint32_t>(len, 512 - pos);
+  std::size_t n = 0;
+  while (n < len && pool[pos + n] != '\0') ++n;
+  return Cp1252ToUtf8(std::string_view(pool + pos, n));
+}
+
+void WriteTagHeader(char* h, const TCdxTagInfo& info, std::uint32_t root, unsigned char options) {
+  std::memset(h, 0, kHeaderSize);
+  Put32(h + 0, root);
+  Put32(h + 4, kNoNode);
+  Put16(h + 12, static_cast<std::uint32_t>(info.KeyLength));
+  h[14] = static_cast<char>(options);
+  h[15] = 1;
+  Put16(h + 502, info.Descending ? 1 : 0);
+  std::string key = Utf8ToCp1252(info.Expression), filter = Utf8ToCp1252(info.Filter);
+  if (key.size() + filter.size() + 2 > 512) {
+    throw EDbfError("The expressions of tag " + info.Name + " are too long for the index file");
+  }
+  std::memcpy(h + 512, key.data(), key.size());
+  std::memcpy(h + 512 + key.size() + 1, filter.data(), filter.size());
+  Put16(h + 508, 0);
+  Put16(h + 510, static_cast<std::uint32_t>(key.size() + 1));
+  Put16(h + 504, static_cast<std::uint32_t>(key.size() + 1));
+  Put16(h + 506, static_cast<std::uint32_t>(filter.size() + 1));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- opening
+
+void TCdxIndex::Corrupt(const std::string& what) const {
+  throw EDbfIndexCorrupt("The index file " + file_.Path().string() + " is damaged: " + what);
+}
+
+void TCdxIndex::Open(TFile file, bool writable) {
+  Close();
+  file_ = std::move(file);
+  writable_ = writable;
+  map_.Map(file_);
+  ReadHeaders();
+  ++generation_;
+}
+
+void TCdxIndex::Close() {
+  cache_.clear();
+  cacheBytes_ = 0;
+  map_.Unmap();
+  file_.Close();
+  tags_.clear();
+  headerDirty_.clear();
+  ours_ = clean_ = dirtyOnDisk_ = false;
+}
+
+void TCdxIndex::ReadHeaders() {
+  cache_.clear();
+  cacheBytes_ = 0;
+  std::uint64_t size = map_.Size();
+  if (size < kHeaderSize + kNodeSize) Corrupt("it is too short");
+  if (size > 0xFFFFFE00u) Corrupt("it is too large");
+  fileEnd_ = static_cast<std::uint32_t>((size + kNodeSize - 1) / kNodeSize * kNodeSize);
+  const char* h = map_.Data();
+  ours_ = std::memcmp(h + kStampOffset, kMagic, sizeof kMagic) == 0;
+  std::uint32_t flags = Get32(h + kStampOffset + 8);
+  clean_ = ours_ && (flags & 1) == 0;
+  dirtyOnDisk_ = ours_ && (flags & 1) != 0;
+  stampCount_ = Get32(h + kStampOffset + 12);
+
+  dir_ = TCdxTagInfo();
+  dir_.Name = "(directory)";
+  dir_.KeyLength = Get16(h + 12);
+  dir_.Root = Get32(h + 0);
+  dir_.Trail = ' ';
+  if (dir_.KeyLength < 1 || dir_.KeyLength > 240) Corrupt("its tag directory has a bad key length");
+
+  // Tag names and header offsets, from the directory's leaves.
+  std::vector<std::pair<std::string, std::uint32_t>> entries;
+  TNodeRef node = Node(dir_.Root, -1);
+  for (int depth = 0; !node->Leaf; ++depth) {
+    if (depth > kMaxDepth) Corrupt("its tag directory is too deep");
+    node = Node(node->Children.front(), -1);
+  }
+  std::string lastKey;
+  std::uint32_t lastRec = 0;
+  for (int guard = 0;; ++guard) {
+    for (int i = 0; i < node->Count(); ++i) {
+      const char* k = node->Keys.data() + static_cast<std::size_t>(i) * dir_.KeyLength;
+      std::uint32_t r = node->Recs[static_cast<std::size_t>(i)];
+      if (!lastKey.empty() && CompareEntry(lastKey.data(), lastRec, k, r, dir_.KeyLength) >= 0) {
+        Corrupt("its tag directory is out of order");
+      }
+      lastKey.assign(k, static_cast<std::size_t>(dir_.KeyLength));
+      lastRec = r;
+      std::string name(k, static_cast<std::size_t>(dir_.KeyLength));
+      while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
+      if (name.empty()) Corrupt("a tag has no name");
+      entries.emplace_back(Cp1252ToUtf8(name), r);
+    }
+    if (node->Right == kNoNode) break;
+    if (guard > 4096 || entries.size() > 1024) Corrupt("its tag directory is too long");
+    node = Node(node->Right, -1);
+    if (!node->Leaf) Corrupt("its tag directory is not a tree");
+  }
+  cache_.clear();
+  cacheBytes_ = 0;
+
+  tags_.clear();
+  for (const auto& [name, off] : entries) {
+    if (off % kNodeSize != 0 || off < kHeaderSize || static_cast<std::uint64_t>(off) + kHeaderSize > size) {
+      Corrupt("tag " + name + " has its header outside the file");
+    }
+    const char* t = h + off;
+    TCdxTagInfo info;
+    info.Name = name;
+    for (auto& c : info.Name) c = UpperByte(c);
+    info.Header = off;
+    info.Root = Get32(t + 0);
+    info.KeyLength = Get16(t + 12);
+    if (info.KeyLength < 1 || info.KeyLength > 240) Corrupt("tag " + name + " has a bad key length");
+    unsigned char options = static_cast<unsigned char>(t[14]);
+    info.Unique = (options & 0x01) != 0;
+    info.Descending = Get16(t + 502) != 0;
+    const char* pool = t + 512;
+    info.Expression = PoolText(pool, Get16(t + 508), Get16(t + 510));
+    if (options & 0x08) info.Filter = PoolText(pool, Get16(t + 504), Get16(t + 506));
+    if (info.Expression.empty()) Corrupt("tag " + name + " has no key expression");
+    for (const auto& other : tags_) {
+      if (other.Name == info.Name) Corrupt("tag " + name + " is listed twice");
+    }
+    tags_.push_back(std::move(info));
+  }
+  std::sort(tags_.begin(), tags_.end(), [](const TCdxTagInfo& a, const TCdxTagInfo& b) { return a.Header < b.Header; });
+  headerDirty_.assign(tags_.size(), false);
+}
+
+bool TCdxIndex::Trusted(std::uint32_t recordCount) const { return ours_ && clean_ && stampCount_ == recordCount; }
+
+// ---------------------------------------------------------------- nodes
+
+TNodeRef TCdxIndex::Node(std::uint32_t offset, int tag) {
+  auto it = cache_.find(offset);
+  if (it != cache_.end()) {
+    if (it->second->Tag != tag) Corrupt("a node at offset " + std::to_string(offset) + " belongs to two trees");
+    return it->second;
+  }
+  TrimCache();
+  return Decode(offset, tag);
+}
+
+void TCdxIndex::TrimCache() {
+  if (cacheBytes_ < kCacheLimit) return;
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (!it->second->Dirty && it->second.use_count() == 1) {
+      cacheBytes_ -= it->second->Keys.capacity() + it->second->Recs.capacity() * 8 + 64;
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
+  const TCdxTagInfo& info = Info(tag);
+  const int L = info.KeyLength;
+  if (offset % kNodeSize != 0 || offset < kNodeSize || !map_.Ensure(file_, static_cast<std::uint64_t>(offset) + kNodeSize)) {
+    Corrupt("a node pointer (" + std::to_string(offset) + ") lies outside the file");
+  }
+  const char* p = map_.Data() + offset;
+  auto node = std::make_shared<TCdxNode>();
+  node->Offset = offset;
+  node->Tag = tag;
+  std::uint16_t attr = Get16(p);
+  if (attr > 3) Corrupt("a node at offset " + std::to_string(offset) + " has bad attributes");
+  node->Root = (attr & 1) != 0;
+  node->Leaf = (attr & 2) != 0;
+  int count = Get16(p + 2);
+  node->Left = Get32(p + 4);
+  node->Right = Get32(p + 8);
+  const std::string where = "the node at offset " + std::to_string(offset);
+  if (node->Leaf) {
+    std::uint32_t recMask = Get32(p + 14);
+    int dupMask = static_cast<unsigned char>(p[18]);
+    int trailMask = static_cast<unsigned char>(p[19]);
+    int recBits = static_cast<unsigned char>(p[20]);
+    int dupBits = static_cast<unsigned char>(p[21]);
+    int trailBits = static_cast<unsigned char>(p[22]);
+    int n = static_cast<unsigned char>(p[23]);
+    bool layoutOk = n >= 1 && n <= 8 && recBits >= 1 && recBits <= 32 && dupBits <= 8 && trailBits <= 8 &&
+                    recBits + dupBits + trailBits <= 8 * n &&
+                    recMask == (recBits == 32 ? 0xFFFFFFFFu : ((1u << recBits) - 1)) &&
+                    dupMask == (1 << dupBits) - 1 && trailMask == (1 << trailBits) - 1;
+    if (!layoutOk || count * n > kLeafSpace) Corrupt(where + " has a bad layout");
+    node->Keys.resize(static_cast<std::size_t>(count) * L);
+    node->Recs.resize(static_cast<std::size_t>(count));
+    int keyEnd = static_cast<int>(kNodeSize);
+    const int entriesEnd = 24 + count * n;
+    for (int i = 0; i < count; ++i) {
+      std::uint64_t v = 0;
+      for (int b = n - 1; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(p[24 + i * n + b]);
+      std::uint32_t rec = static_cast<std::uint32_t>(v & recMask);
+      int dup = static_cast<int>((v >> recBits) & static_cast<std::uint64_t>(dupMask));
+      int trail = static_cast<int>((v >> (recBits + dupBits)) & static_cast<std::uint64_t>(trailMask));
+      if (rec == 0 || dup > L || trail > L || dup + trail > L || (i == 0 && dup > 0)) Corrupt(where + " has a bad entry");
+      int stored = L - dup - trail;
+      keyEnd -= stored;
+      if (keyEnd < entriesEnd) Corrupt(where + " overflows");
+      char* k = node->Keys.data() + static_cast<std::size_t>(i) * L;
+      if (dup) std::memcpy(k, k - L, static_cast<std::size_t>(dup));
+      std::memcpy(k + dup, p + keyEnd, static_cast<std::size_t>(stored));
+      std::memset(k + dup + stored, info.Trail, static_cast<std::size_t>(trail));
+      node->Recs[static_cast<std::size_t>(i)] = rec;
+      if (i > 0 && CompareEntry(k - L, node->Recs[static_cast<std::size_t>(i) - 1], k, rec, L) >= 0) {
+        Corrupt(where + " is out of order");
+      }
+      node->MaxRec = std::max(node->MaxRec, rec);
+    }
+    int stored = 0;
+    for (int i = 0; i < count; ++i) stored += EntryCost(*node, i, tag);
+    node->Stored = stored;
+  } else {
+    if (count < 1 || count * (L + 8) > kInteriorSpace) Corrupt(where + " has a bad key count");
+    node->Keys.resize(static_cast<std::size_t>(count) * L);
+    node->Recs.resize(static_cast<std::size_t>(count));
+    node->Children.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const char* e = p + 12 + i * (L + 8);
+      char* k = node->Keys.data() + static_cast<std::size_t>(i) * L;
+      std::memcpy(k, e, static_cast<std::size_t>(L));
+      node->Recs[static_cast<std::size_t>(i)] = GetBE32(e + L);
+      node->Children[static_cast<std::size_t>(i)] = GetBE32(e + L + 4);
+      if (i > 0 && CompareEntry(k - L, node->Recs[static_cast<std::size_t>(i) - 1], k, node->Recs[static_cast<std::size_t>(i)], L) >= 0) {
+        Corrupt(where + " is out of order");
+      }
+    }
+  }
+  cacheBytes_ += node->Keys.capacity() + node->Recs.capacity() * 8 + 64;
+  cache_.emplace(offset, node);
+  return node;
+}
+
+void TCdxIndex::Encode(const TCdxNode& node, int L, char trail, char* out) {
+  std::memset(out, 0, kNodeSize);
+  Put16(out, (node.Root ? 1u : 0u) | (node.Leaf ? 2u : 0u));
+  Put16(out + 2, static_cast<std::uint32_t>(node.Count()));
+  Put32(out + 4, node.Left);
+  Put32(out + 8, node.Right);
+  if (!node.Leaf) {
+    for (int i = 0; i < node.Count(); ++i) {
+      char* e = out + 12 + i * (L + 8);
+      std::memcpy(e, node.Keys.data() + static_cast<std::size_t>(i) * L, static_cast<std::size_t>(L));
+      PutBE32(e + L, node.Recs[static_cast<std::size_t>(i)]);
+      PutBE32(e + L + 4, node.Children[static_cast<std::size_t>(i)]);
+    }
+    return;
+  }
+  std::uint32_t maxRec = 1;
+  for (auto r : node.Recs) maxRec = std::max(maxRec, r);
+  const int b = BitsFor(static_cast<std::uint32_t>(L));
+  const int n = EntryBytes(maxRec, L);
+  const int recBits = std::min(32, 8 * n - 2 * b);
+  const std::uint32_t recMask = recBits == 32 ? 0xFFFFFFFFu : ((1u << recBits) - 1);
+  Put32(out + 14, recMask);
+  out[18] = static_cast<char>((1 << b) - 1);
+  out[19] = static_cast<char>((1 << b) - 1);
+  out[20] = static_cast<char>(recBits);
+  out[21] = static_cast<char>(b);
+  out[22] = static_cast<char>(b);
+  out[23] = static_cast<char>(n);
+  int keyEnd = static_cast<int>(kNodeSize);
+  for (int i = 0; i < node.Count(); ++i) {
+    const char* k = node.Keys.data() + static_cast<std::size_t>(i) * L;
+    int t = TrailCount(k, L, trail);
+    int d = i > 0 ? DupCount(k - L, k, L - t) : 0;
+    int stored = L - d - t;
+    keyEnd -= stored;
+    std::memcpy(out + keyEnd, k + d, static_cast<std::size_t>(stored));
+    std::uint64_t v = static_cast<std::uint64_t>(node.Recs[static_cast<std::size_t>(i)]) |
+                      (static_cast<std::uint64_t>(d) << recBits) | (static_cast<std::uint64_t>(t) << (recBits + b));
+    for (int j = 0; j < n; ++j) out[24 + i * n + j] = static_cast<char>((v >> (8 * j)) & 0xFF);
+  }
+  Put16(out + 12, static_cast<std::uint32_t>(keyEnd - (24 + node.Count() * n)));
+}
+
+TNodeRef TCdxIndex::NewNode(bool leaf) {
+  auto node = std::make_shared<TCdxNode>();
+  if (fileEnd_ > 0xFFFFFFFFu - kNodeSize) throw EDbfError("The index file " + file_.Path().string() + " is full");
+  node->Offset = fileEnd_;
+  fileEnd_ += kNodeSize;
+  node->Leaf = leaf;
+  node->Dirty = true;
+  cache_.emplace(node->Offset, node);
+  return node;
+}
+
+int TCdxIndex::EntryCost(const TCdxNode& n, int i, int tag) const {
+  const TCdxTagInfo& info = Info(tag);
+  const int L = info.KeyLength;
+  const char* k = n.Keys.data() + static_cast<std::size_t>(i) * L;
+  return Cost(i > 0 ? k - L : nullptr, k, L, info.Trail);
+}
+
+bool TCdxIndex::LeafFits(const TCdxNode& n, int tag) const {
+  return n.Count() * EntryBytes(std::max<std::uint32_t>(1, n.MaxRec), Info(tag).KeyLength) + n.Stored <= kLeafSpace;
+}
+
+void TCdxIndex::LeafInsert(TCdxNode& n, int i, const char* key, std::uint32_t rec, int tag) {
+  const int L = Info(tag).KeyLength;
+  int before = i < n.Count() ? EntryCost(n, i, tag) : 0;
+  n.Keys.insert(n.Keys.begin() + static_cast<std::ptrdiff_t>(i) * L, key, key + L);
+  n.Recs.insert(n.Recs.begin() + i, rec);
+  n.Stored += EntryCost(n, i, tag) + (i + 1 < n.Count() ? EntryCost(n, i + 1, tag) : 0) - before;
+  n.MaxRec = std::max(n.MaxRec, rec);
+  n.Dirty = true;
+}
+
+void TCdxIndex::LeafErase(TCdxNode& n, int i, int tag) {
+  const int L = Info(tag).KeyLength;
+  int before = EntryCost(n, i, tag) + (i + 1 < n.Count() ? EntryCost(n, i + 1, tag) : 0);
+  n.Keys.erase(n.Keys.begin() + static_cast<std::ptrdiff_t>(i) * L, n.Keys.begin() + static_cast<std::ptrdiff_t>(i + 1) * L);
+  n.Recs.erase(n.Recs.begin() + i);
+  n.Stored += (i < n.Count() ? EntryCost(n, i, tag) : 0) - before;
+  n.Dirty = true;
+}
+
+// ---------------------------------------------------------------- searching
+
+// mode 0: first entry >= (key, rec); 1: first whose n-byte prefix >= key;
+// 2: first whose n-byte prefix > key.
+TNodeRef TCdxIndex::Descend(int tag, const char* key, std::uint32_t rec, int n, int mode,
+                            std::vector<TPathStep>* path) {
+  const int L = Info(tag).KeyLength;
+  auto before = [&](const char* k, std::uint32_t r) {
+    switch (mode) {
+      case 0: return CompareEntry(k, r, key, rec, L) < 0;
+      case 1: return std::memcmp(k, key, static_cast<std::size_t>(n)) < 0;
+      default: return std::memcmp(k, key, static_cast<std::size_t>(n)) <= 0;
+    }
+  };
+  TNodeRef node = Node(Info(tag).Root, tag);
+  for (int depth = 0; !node->Leaf; ++depth) {
+    if (depth > kMaxDepth) Corrupt("tag " + Info(tag).Name + " is too deep");
+    int lo = 0, hi = node->Count();
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      if (before(node->Keys.data() + static_cast<std::size_t>(mid) * L, node->Recs[static_cast<std::size_t>(mid)])) lo = mid + 1;
+      else hi = mid;
+    }
+    if (lo == node->Count()) lo = node->Count() - 1;
+    if (path) path->push_back({node, lo});
+    node = Node(node->Children[static_cast<std::size_t>(lo)], tag);
+  }
+  return node;
+}
+
+namespace {
+
+int LeafLowerBound(const TCdxNode& leaf, int L, const char* key, std::uint32_t rec, int n, int mode) {
+  int lo = 0, hi = leaf.Count();
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    const char* k = leaf.Keys.data() + static_cast<std::size_t>(mid) * L;
+    bool before;
+    switch (mode) {
+      case 0: before = CompareEntry(k, leaf.Recs[static_cast<std::size_t>(mid)], key, rec, L) < 0; break;
+      case 1: before = std::memcmp(k, key, static_cast<std::size_t>(n)) < 0; break;
+      default: before = std::memcmp(k, key, static_cast<std::size_t>(n)) <= 0; break;
+    }
+    if (before) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+}  // namespace
+
+bool TCdxIndex::First(int tag, TCdxPos& pos) {
+  TNodeRef node = Node(Info(tag).Root, tag);
+  for (int depth = 0; !node->Leaf; ++depth) {
+    if (depth > kMaxDepth) Corrupt("tag " + Info(tag).Name + " is too deep");
+    node = Node(node->Children.front(), tag);
+  }
+  pos.Leaf = node;
+  pos.Index = 0;
+  if (node->Count() > 0) return true;
+  return Next(pos);
+}
+
+bool TCdxIndex::Last(int tag, TCdxPos& pos) {
+  TNodeRef node = Node(Info(tag).Root, tag);
+  for (int depth = 0; !node->Leaf; ++depth) {
+    if (depth > kMaxDepth) Corrupt("tag " + Info(tag).Name + " is too deep");
+    node = Node(node->Children.back(), tag);
+  }
+  pos.Leaf = node;
+  pos.Index = node->Count() - 1;
+  if (node->Count() > 0) return true;
+  return Prior(pos);
+}
+
+bool TCdxIndex::Next(TCdxPos& pos) {
+  if (!pos.Leaf) return false;
+  if (pos.Index + 1 < pos.Leaf->Count()) {
+    ++pos.Index;
+    return true;
+  }
+  const int tag = pos.Leaf->Tag;
+  const int L = Info(tag).KeyLength;
+  TNodeRef cur = pos.Leaf;
+  for (int guard = 0; cur->Right != kNoNode; ++guard) {
+    TNodeRef next = Node(cur->Right, tag);
+    if (!next->Leaf) Corrupt("a leaf of tag " + Info(tag).Name + " links to an inner node");
+    if (next->Count() > 0) {
+      // Keys only grow to the right; anything else is a loop or damage.
+      if (pos.Leaf->Count() > 0) {
+        const TCdxNode& a = *pos.Leaf;
+        if (CompareEntry(a.Keys.data() + static_cast<std::size_t>(a.Count() - 1) * L, a.Recs.back(), next->Keys.data(),
+                         next->Recs.front(), L) >= 0) {
+          Corrupt("tag " + Info(tag).Name + " is out of order");
+        }
+      }
+      pos.Leaf = next;
+      pos.Index = 0;
+      return true;
+    }
+    if (guard > 1 << 20) Corrupt("tag " + Info(tag).Name + " has a loop");
+    cur = next;
+  }
+  pos.Leaf.reset();
+  pos.Index = -1;
+  return false;
+}
+
+bool TCdxIndex::Prior(TCdxPos& pos) {
+  if (!pos.Leaf) return false;
+  if (pos.Index > 0 && pos.Index <= pos.Leaf->Count()) {
+    --pos.Index;
+    return true;
+  }
+  const int tag = pos.Leaf->Tag;
+  const int L = Info(tag).KeyLength;
+  TNodeRef cur = pos.Leaf;
+  for (int guard = 0; cur->Left != kNoNode; ++guard) {
+    TNodeRef prev = Node(cur->Left, tag);
+    if (!prev->Leaf) Corrupt("a leaf of tag " + Info(tag).Name + " links to an inner node");
+    if (prev->Count() > 0) {
+      if (pos.Leaf->Count() > 0) {
+        const TCdxNode& a = *pos.Leaf;
+        if (CompareEntry(prev->Keys.data() + static_cast<std::size_t>(prev->Count() - 1) * L, prev->Recs.back(),
+                         a.Keys.data(), a.Recs.front(), L) >= 0) {
+          Corrupt("tag " + Info(tag).Name + " is out of order");
+        }
+      }
+      pos.Leaf = prev;
+      pos.Index = prev->Count() - 1;
+      return true;
+    }
+    if (guard > 1 << 20) Corrupt("tag " + Info(tag).Name + " has a loop");
+    cur = prev;
+  }
+  pos.Leaf.reset();
+  pos.Index = -1;
+  return false;
+}
+
+bool TCdxIndex::SeekPrefix(int tag, const char* probe, int n, TCdxPos& pos) {
+  n = std::min(n, Info(tag).KeyLength);
+  TNodeRef leaf = Descend(tag, probe, 0, n, 1, nullptr);
+  pos.Leaf = leaf;
+  pos.Index = LeafLowerBound(*leaf, Info(tag).KeyLength, probe, 0, n, 1);
+  if (pos.Index < leaf->Count()) return true;
+  pos.Index = leaf->Count() - 1;
+  if (leaf->Count() == 0) pos.Index = 0;
+  return Next(pos);
+}
+
+bool TCdxIndex::SeekPrefixAfter(int tag, const char* probe, int n, TCdxPos& pos) {
+  n = std::min(n, Info(tag).KeyLength);
+  TNodeRef leaf = Descend(tag, probe, 0, n, 2, nullptr);
+  pos.Leaf = leaf;
+  pos.Index = LeafLowerBound(*leaf, Info(tag).KeyLength, probe, 0, n, 2);
+  if (pos.Index < leaf->Count()) return true;
+  pos.Index = leaf->Count() - 1;
+  if (leaf->Count() == 0) pos.Index = 0;
+  return Next(pos);
+}
+
+bool TCdxIndex::SeekEntry(int tag, const char* key, std::uint32_t rec, TCdxPos& pos) {
+  TNodeRef leaf = Descend(tag, key, rec, 0, 0, nullptr);
+  pos.Leaf = leaf;
+  pos.Index = LeafLowerBound(*leaf, Info(tag).KeyLength, key, rec, 0, 0);
+  if (pos.Index < leaf->Count()) return true;
+  pos.Index = leaf->Count() - 1;
+  if (leaf->Count() == 0) pos.Index = 0;
+  return Next(pos);
+}
+
+const char* TCdxIndex::Key(const TCdxPos& pos) const {
+  return pos.Leaf->Keys.data() + static_cast<std::size_t>(pos.Index) * Info(pos.Leaf->Tag).KeyLength;
+}
+
+bool TCdxIndex::ContainsKey(int tag, const char* key) {
+  TCdxPos pos;
+  const int L = Info(tag).KeyLength;
+  if (!SeekPrefix(tag, key, L, pos)) return false;
+  return std::memcmp(Key(pos), key, static_cast<std::size_t>(L)) == 0;
+}
+
+// ---------------------------------------------------------------- changing
+
+void TCdxIndex::SetDirtyFlag() {
+  if (dirtyOnDisk_) return;
+  if (!writable_) throw EDbfError("The index file " + file_.Path().string() + " is read-only");
+  char stamp[12];
+  std::memcpy(stamp, kMagic, 8);
+  Put32(stamp + 8, 1);
+  file_.WriteAt(kStampOffset, stamp, sizeof stamp);
+  dirtyOnDisk_ = true;
+  clean_ = false;
+  ours_ = true;
+}
+
+void TCdxIndex::FixSeparators(std::vector<TPathStep>& path, const TCdxNode& child) {
+  const TCdxNode* c = &child;
+  for (int level = static_cast<int>(path.size()) - 1; level >= 0; --level) {
+    if (c->Count() == 0) return;
+    TPathStep& step = path[static_cast<std::size_t>(level)];
+    TCdxNode& p = *step.Node;
+    const int L = Info(p.Tag).KeyLength;
+    std::memcpy(p.Keys.data() + static_cast<std::size_t>(step.Child) * L,
+                c->Keys.data() + static_cast<std::size_t>(c->Count() - 1) * L, static_cast<std::size_t>(L));
+    p.Recs[static_cast<std::size_t>(step.Child)] = c->Recs.back();
+    p.Dirty = true;
+    if (step.Child != p.Count() - 1) return;
+    c = &p;
+  }
+}
+
+bool TCdxIndex::Insert(int tag, const char* key, std::uint32_t rec) {
+  const int L = Info(tag).KeyLength;
+  std::vector<TPathStep> path;
+  TNodeRef leaf = Descend(tag, key, rec, 0, 0, &path);
+  int i = LeafLowerBound(*leaf, L, key, rec, 0, 0);
+  if (i < leaf->Count() && CompareEntry(leaf->Keys.data() + static_cast<std::size_t>(i) * L, leaf->Recs[static_cast<std::size_t>(i)], key, rec, L) == 0) {
+    return false;
+  }
+  SetDirtyFlag();
+  ++generation_;
+  LeafInsert(*leaf, i, key, rec, tag);
+  if (i == leaf->Count() - 1) FixSeparators(path, *leaf);
+  if (!LeafFits(*leaf, tag)) Split(tag, leaf, path);
+  return true;
+}
+
+void TCdxIndex::Split(int tag, TNodeRef node, std::vector<TPathStep>& path) {
+  TCdxTagInfo& info = tag < 0 ? dir_ : tags_[static_cast<std::size_t>(tag)];
+  const int L = info.KeyLength;
+  const int count = node->Count();
+  // Group boundaries: groups[g] is the first entry of group g.
+  std::vector<int> groups{0};
+  if (node->Leaf) {
+    const int n = EntryBytes(std::max<std::uint32_t>(1, node->MaxRec), L);
+    std::vector<int> cost(static_cast<std::size_t>(count)), alone(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      cost[static_cast<std::size_t>(i)] = EntryCost(*node, i, tag);
+      alone[static_cast<std::size_t>(i)] = Cost(nullptr, node->Keys.data() + static_cast<std::size_t>(i) * L, L, info.Trail);
+    }
+    std::vector<int> prefix(static_cast<std::size_t>(count) + 1, 0);
+    for (int i = 0; i < count; ++i) prefix[static_cast<std::size_t>(i) + 1] = prefix[static_cast<std::size_t>(i)] + cost[static_cast<std::size_t>(i)];
+    int best = -1, bestSize = 1 << 30;
+    for (int s = 1; s < count; ++s) {
+      int left = s * n + prefix[static_cast<std::size_t>(s)];
+      int right = (count - s) * n + prefix[static_cast<std::size_t>(count)] - prefix[static_cast<std::size_t>(s)] -
+                  cost[static_cast<std::size_t>(s)] + alone[static_cast<std::size_t>(s)];
+      if (left <= kLeafSpace && right <= kLeafSpace && std::max(left, right) < bestSize) {
+        best = s;
+        bestSize = std::max(left, right);
+      }
+    }
+    if (best > 0) {
+      groups.push_back(best);
+    } else {
+      int used = 0;
+      for (int i = 0; i < count; ++i) {
+        int c = n + (i == groups.back() ? alone[static_cast<std::size_t>(i)] : cost[static_cast<std::size_t>(i)]);
+        if (i > groups.back() && used + c > kLeafSpace) {
+          groups.push_back(i);
+          used = n + alone[static_cast<std::size_t>(i)];
+        } else {
+          used += c;
+        }
+      }
+    }
+  } else {
+    const int capacity = kInteriorSpace / (L + 8);
+    const int parts = (count + capacity - 1) / capacity;
+    for (int g = 1; g < parts; ++g) groups.push_back(static_cast<int>(static_cast<long long>(count) * g / parts));
+  }
+  groups.push_back(count);
+
+  // Move groups 1.. into new nodes chained after `node`.
+  std::vector<TNodeRef> nodes{node};
+  const std::uint32_t oldRight = node->Right;
+  for (std::size_t g = 1; g + 1 < groups.size(); ++g) {
+    TNodeRef fresh = NewNode(node->Leaf);
+    fresh->Tag = tag;
+    int a = groups[g], b = groups[g + 1];
+    fresh->Keys.assign(node->Keys.begin() + static_cast<std::ptrdiff_t>(a) * L, node->Keys.begin() + static_cast<std::ptrdiff_t>(b) * L);
+    fresh->Recs.assign(node->Recs.begin() + a, node->Recs.begin() + b);
+    if (!node->Leaf) fresh->Children.assign(node->Children.begin() + a, node->Children.begin() + b);
+    nodes.push_back(fresh);
+  }
+  int keep = groups[1];
+  node->Keys.resize(static_cast<std::size_t>(keep) * L);
+  node->Recs.resize(static_cast<std::size_t>(keep));
+  if (!node->Leaf) node->Children.resize(static_cast<std::size_t>(keep));
+  for (std::size_t j = 0; j < nodes.size(); ++j) {
+    TCdxNode& x = *nodes[j];
+    x.Root = false;
+    x.Left = j == 0 ? node->Left : nodes[j - 1]->Offset;
+    x.Right = j + 1 < nodes.size() ? nodes[j + 1]->Offset : oldRight;
+    x.Dirty = true;
+    if (x.Leaf) {
+      x.MaxRec = 0;
+      for (auto r : x.Recs) x.MaxRec = std::max(x.MaxRec, r);
+      x.Stored = 0;
+      for (int i = 0; i < x.Count(); ++i) x.Stored += EntryCost(x, i, tag);
+    }
+  }
+  if (oldRight != kNoNode) {
+    TNodeRef right = Node(oldRight, tag);
+    right->Left = nodes.back()->Offset;
+    right->Dirty = true;
+  }
+  cacheBytes_ += static_cast<std::size_t>(count) * (L + 8);
+
+  auto entryOf = [L](const TCdxNode& x, std::vector<char>& keys, std::vector<std::uint32_t>& recs,
+                     std::vector<std::uint32_t>& children, std::size_t at) {
+    keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(at) * L, x.Keys.end() - L, x.Keys.end());
+    recs.insert(recs.begin() + static_cast<std::ptrdiff_t>(at), x.Recs.back());
+    children.insert(children.begin() + static_cast<std::ptrdiff_t>(at), x.Offset);
+  };
+
+  TNodeRef parent;
+  if (path.empty()) {
+    parent = NewNode(false);
+    parent->Tag = tag;
+    parent->Root = true;
+    for (std::size_t j = 0; j < nodes.size(); ++j) entryOf(*nodes[j], parent->Keys, parent->Recs, parent->Children, j);
+    info.Root = parent->Offset;
+    if (tag >= 0) headerDirty_[static_cast<std::size_t>(tag)] = true;
+  } else {
+    TPathStep step = path.back();
+    path.pop_back();
+    parent = step.Node;
+    std::size_t at = static_cast<std::size_t>(step.Child);
+    // The entry of `node` now ends at its new last key; the others follow it.
+    std::memcpy(parent->Keys.data() + at * L, node->Keys.data() + static_cast<std::size_t>(keep - 1) * L, static_cast<std::size_t>(L));
+    parent->Recs[at] = node->Recs.back();
+    for (std::size_t j = 1; j < nodes.size(); ++j) entryOf(*nodes[j], parent->Keys, parent->Recs, parent->Children, at + j);
+    parent->Dirty = true;
+  }
+  if (parent->Count() * (L + 8) > kInteriorSpace) Split(tag, parent, path);
+}
+
+bool TCdxIndex::Remove(int tag, const char* key, std::uint32_t rec) {
+  const int L = Info(tag).KeyLength;
+  std::vector<TPathStep> path;
+  TNodeRef leaf = Descend(tag, key, rec, 0, 0, &path);
+  int i = LeafLowerBound(*leaf, L, key, rec, 0, 0);
+  if (i >= leaf->Count() || CompareEntry(leaf->Keys.data() + static_cast<std::size_t>(i) * L, leaf->Recs[static_cast<std::size_t>(i)], key, rec, L) != 0) {
+    return false;
+  }
+  SetDirtyFlag();
+  ++generation_;
+  LeafErase(*leaf, i, tag);
+  if (leaf->Count() == 0) Unlink(tag, leaf, path);
+  else if (i == leaf->Count()) FixSeparators(path, *leaf);
+  return true;
+}
+
+void TCdxIndex::Unlink(int tag, TNodeRef node, std::vector<TPathStep>& path) {
+  TCdxTagInfo& info = tag < 0 ? dir_ : tags_[static_cast<std::size_t>(tag)];
+  if (path.empty()) {
+    // The whole tree is empty: the root becomes an empty leaf.
+    node->Leaf = true;
+    node->Root = true;
+    node->Keys.clear();
+    node->Recs.clear();
+    node->Children.clear();
+    node->Left = node->Right = kNoNode;
+    node->Stored = 0;
+    node->MaxRec = 0;
+    node->Dirty = true;
+    return;
+  }
+  if (node->Left != kNoNode) {
+    TNodeRef left = Node(node->Left, tag);
+    left->Right = node->Right;
+    left->Dirty = true;
+  }
+  if (node->Right != kNoNode) {
+    TNodeRef right = Node(node->Right, tag);
+    right->Left = node->Left;
+    right->Dirty = true;
+  }
+  cache_.erase(node->Offset);
+  TPathStep step = path.back();
+  path.pop_back();
+  TCdxNode& parent = *step.Node;
+  const int L = info.KeyLength;
+  std::size_t at = static_cast<std::size_t>(step.Child);
+  parent.Keys.erase(parent.Keys.begin() + static_cast<std::ptrdiff_t>(at) * L, parent.Keys.begin() + static_cast<std::ptrdiff_t>(at + 1) * L);
+  parent.Recs.erase(parent.Recs.begin() + static_cast<std::ptrdiff_t>(at));
+  parent.Children.erase(parent.Children.begin() + static_cast<std::ptrdiff_t>(at));
+  parent.Dirty = true;
+  if (parent.Count() == 0) Unlink(tag, step.Node, path);
+  else if (at == static_cast<std::size_t>(parent.Count())) FixSeparators(path, parent);
+}
+
+// ---------------------------------------------------------------- writing
+
+bool TCdxIndex::HasChanges() const {
+  for (bool h : headerDirty_) {
+    if (h) return true;
+  }
+  for (const auto& [off, node] : cache_) {
+    if (node->Dirty) return true;
+  }
+  return false;
+}
+
+void TCdxIndex::Flush() {
+  std::vector<TCdxNode*> dirty;
+  for (auto& [off, node] : cache_) {
+    if (node->Dirty) dirty.push_back(node.get());
+  }
+  std::sort(dirty.begin(), dirty.end(), [](const TCdxNode* a, const TCdxNode* b) { return a->Offset < b->Offset; });
+  std::vector<char> run;
+  std::uint32_t runStart = 0;
+  auto flushRun = [&] {
+    if (!run.empty()) file_.WriteAt(runStart, run.data(), run.size());
+    run.clear();
+  };
+  for (TCdxNode* node : dirty) {
+    if (run.empty() || runStart + run.size() != node->Offset || run.size() >= (4u << 20)) {
+      flushRun();
+      runStart = node->Offset;
+    }
+    std::size_t at = run.size();
+    run.resize(at + kNodeSize);
+    const TCdxTagInfo& info = Info(node->Tag);
+    Encode(*node, info.KeyLength, info.Trail, run.data() + at);
+    node->Dirty = false;
+  }
+  flushRun();
+  for (std::size_t t = 0; t < tags_.size(); ++t) {
+    if (!headerDirty_[t]) continue;
+    char root[4];
+    Put32(root, tags_[t].Root);
+    file_.WriteAt(tags_[t].Header, root, 4);
+    headerDirty_[t] = false;
+  }
+}
+
+void TCdxIndex::MarkClean(std::uint32_t recordCount) {
+  Flush();
+  if (!writable_) return;
+  file_.Sync();
+  char stamp[16];
+  std::memcpy(stamp, kMagic, 8);
+  Put32(stamp + 8, 0);
+  Put32(stamp + 12, recordCount);
+  file_.WriteAt(kStampOffset, stamp, sizeof stamp);
+  ours_ = clean_ = true;
+  dirtyOnDisk_ = false;
+  stampCount_ = recordCount;
+}
+
+std::uint32_t TCdxIndex::ReadCounter() {
+  char c[4];
+  file_.ReadAt(kStampOffset + 16, c, 4);
+  return Get32(c);
+}
+
+void TCdxIndex::BumpCounter() {
+  char c[4];
+  Put32(c, ReadCounter() + 1);
+  file_.WriteAt(kStampOffset + 16, c, 4);
+}
+
+void TCdxIndex::Reload() {
+  map_.Map(file_);
+  ReadHeaders();
+  ++generation_;
+}
+
+// ---------------------------------------------------------------- building
+
+namespace {
+
+struct TLevelEntry {
+  const char* Key;
+  std::uint32_t Rec;
+  std::uint32_t Offset;
+};
+
+// Lays out one tree from sorted entries at `base`; appends its nodes to
+// `out` and answers the root's offset.
+std::uint32_t BuildTree(const std::vector<char>& keys, const std::vector<std::uint32_t>& recs, int L, char trail,
+                        std::uint32_t base, std::vector<char>& out) {
+  const int count = static_cast<int>(recs.size());
+  std::uint32_t maxRec = 1;
+  for (auto r : recs) maxRec = std::max(maxRec, r);
+  const int n = EntryBytes(maxRec, L);
+  // Leaf boundaries, filling each leaf.
+  std::vector<int> starts{0};
+  int used = 0;
+  for (int i = 0; i < count; ++i) {
+    const char* k = keys.data() + static_cast<std::size_t>(i) * L;
+    int c = n + Cost(i == starts.back() ? nullptr : k - L, k, L, trail);
+    if (i > starts.back() && used + c > kLeafSpace) {
+      starts.push_back(i);
+      used = n + Cost(nullptr, k, L, trail);
+    } else {
+      used += c;
+    }
+  }
+  starts.push_back(count);
+  const int leaves = static_cast<int>(starts.size()) - 1;
+  std::vector<TLevelEntry> level;
+  std::uint32_t offset = base;
+  TCdxNode node;
+  for (int j = 0; j < leaves; ++j) {
+    int a = starts[static_cast<std::size_t>(j)], b = starts[static_cast<std::size_t>(j) + 1];
+    node.Leaf = true;
+    node.Root = leaves == 1;
+    node.Left = j == 0 ? kNoNode : offset - kNodeSize;
+    node.Right = j + 1 < leaves ? offset + kNodeSize : kNoNode;
+    node.Keys.assign(keys.begin() + static_cast<std::ptrdiff_t>(a) * L, keys.begin() + static_cast<std::ptrdiff_t>(b) * L);
+    node.Recs.assign(recs.begin() + a, recs.begin() + b);
+    std::size_t at = out.size();
+    out.resize(at + kNodeSize);
+    TCdxIndex::Encode(node, L, trail, out.data() + at);
+    if (b > a) level.push_back({keys.data() + static_cast<std::size_t>(b - 1) * L, recs[static_cast<std::size_t>(b) - 1], offset});
+    offset += kNodeSize;
+  }
+  std::uint32_t root = base;
+  if (leaves == 1) return root;
+  const int capacity = kInteriorSpace / (L + 8);
+  while (level.size() > 1) {
+    const int total = static_cast<int>(level.size());
+    const int parts = (total + capacity - 1) / capacity;
+    std::vector<TLevelEntry> up;
+    for (int g = 0; g < parts; ++g) {
+      int a = static_cast<int>(static_cast<long long>(total) * g / parts);
+      int b = static_cast<int>(static_cast<long long>(total) * (g + 1) / parts);
+      node.Leaf = false;
+      node.Root = parts == 1;
+      node.Left = g == 0 ? kNoNode : offset - kNodeSize;
+      node.Right = g + 1 < parts ? offset + kNodeSize : kNoNode;
+      node.Keys.clear();
+      node.Recs.clear();
+      node.Children.clear();
+      for (int e = a; e < b; ++e) {
+        const TLevelEntry& x = level[static_cast<std::size_t>(e)];
+        node.Keys.insert(node.Keys.end(), x.Key, x.Key + L);
+        node.Recs.push_back(x.Rec);
+        node.Children.push_back(x.Offset);
+      }
+      std::size_t at = out.size();
+      out.resize(at + kNodeSize);
+      TCdxIndex::Encode(node, L, trail, out.data() + at);
+      const TLevelEntry& last = level[static_cast<std::size_t>(b) - 1];
+      up.push_back({last.Key, last.Rec, offset});
+      offset += kNodeSize;
+    }
+    level = std::move(up);
+  }
+  root = level.front().Offset;
+  return root;
+}
+
+}  // namespace
+
+void TCdxIndex::Build(TFile& out, const std::vector<TCdxBuildTag>& tags, std::uint32_t recordCount) {
+  TBufferedWriter writer(out, kHeaderSize);
+  std::uint32_t pos = kHeaderSize;
+  std::vector<std::pair<std::string, std::uint32_t>> directory;
+  std::vector<char> nodes;
+  std::vector<char> header(kHeaderSize);
+  for (const auto& t : tags) {
+    const std::uint32_t headerAt = pos;
+    nodes.clear();
+    std::uint32_t root = BuildTree(t.Keys, t.Recs, t.Info.KeyLength, t.Info.Trail, headerAt + kHeaderSize, nodes);
+    unsigned char options = 0x60 | (t.Info.Unique ? 0x01 : 0) | (t.Info.Filter.empty() ? 0 : 0x08);
+    WriteTagHeader(header.data(), t.Info, root, options);
+    writer.Write(header.data(), header.size());
+    writer.Write(nodes.data(), nodes.size());
+    pos = headerAt + kHeaderSize + static_cast<std::uint32_t>(nodes.size());
+    std::string name = Utf8ToCp1252(t.Info.Name);
+    for (auto& c : name) c = UpperByte(c);
+    name.resize(10, ' ');
+    directory.emplace_back(name, headerAt);
+  }
+  std::sort(directory.begin(), directory.end());
+  std::vector<char> dirKeys;
+  std::vector<std::uint32_t> dirRecs;
+  for (const auto& [name, at] : directory) {
+    dirKeys.insert(dirKeys.end(), name.begin(), name.end());
+    dirRecs.push_back(at);
+  }
+  nodes.clear();
+  std::uint32_t dirRoot = BuildTree(dirKeys, dirRecs, 10, ' ', pos, nodes);
+  writer.Write(nodes.data(), nodes.size());
+  writer.Flush();
+  TCdxTagInfo dirInfo;
+  dirInfo.KeyLength = 10;
+  WriteTagHeader(header.data(), dirInfo, dirRoot, 0xE0);
+  std::memcpy(header.data() + kStampOffset, kMagic, 8);
+  Put32(header.data() + kStampOffset + 8, 0);
+  Put32(header.data() + kStampOffset + 12, recordCount);
+  out.WriteAt(0, header.data(), header.size());
+}
+
+}  // namespace mivo::platform::dbf

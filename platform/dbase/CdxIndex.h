@@ -1,0 +1,165 @@
+#pragma once
+// The compound index (.cdx) in the FoxPro compact layout: a directory tree of
+// tag names, and per tag a header (key length, options, key and FOR
+// expressions) over a B+tree of 512-byte nodes. Leaves hold keys with
+// leading-duplicate and trailing-byte compression and record numbers;
+// interior nodes hold each child's highest key. Entries are ordered by key,
+// then record number.
+//
+// Nodes are read through a mapping into a cache of decoded nodes, changed in
+// place (splitting and dropping nodes as needed) and written back by Flush.
+// A flag in the file says it may be behind the table: it is set before the
+// first change and cleared, with the table's record count, when the index
+// has been written and synced. Damaged nodes raise EDbfIndexCorrupt.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dbase/DbfIo.h"
+#include "platform/dbase/DbfTypes.h"
+
+namespace mivo::platform::dbf {
+
+constexpr std::uint32_t kNodeSize = 512;
+constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
+
+struct TCdxNode {
+  std::uint32_t Offset = 0;
+  int Tag = 0;  // owning tag; -1 for the directory
+  bool Leaf = true;
+  bool Root = false;
+  std::uint32_t Left = kNoNode, Right = kNoNode;
+  std::vector<char> Keys;                // Count() keys of the tag's key length
+  std::vector<std::uint32_t> Recs;
+  std::vector<std::uint32_t> Children;   // interior nodes
+  std::uint32_t MaxRec = 0;              // leaves: at least the highest record number
+  int Stored = 0;                        // leaves: key bytes after compression
+  bool Dirty = false;
+  int Count() const { return static_cast<int>(Recs.size()); }
+};
+
+using TNodeRef = std::shared_ptr<TCdxNode>;
+
+struct TCdxTagInfo {
+  std::string Name;
+  std::string Expression;
+  std::string Filter;
+  bool Unique = false;
+  bool Descending = false;
+  int KeyLength = 0;
+  char Trail = ' ';  // ' ' for text keys, 0 for numbers and dates
+  std::uint32_t Header = 0;
+  std::uint32_t Root = 0;
+};
+
+// A place in a tag: a leaf and an entry in it; no leaf means past either end.
+struct TCdxPos {
+  TNodeRef Leaf;
+  int Index = -1;
+  bool Valid() const { return Leaf && Index >= 0 && Index < Leaf->Count(); }
+};
+
+// The sorted entries of one tag for a new file.
+struct TCdxBuildTag {
+  TCdxTagInfo Info;
+  std::vector<char> Keys;  // sorted by key, then record
+  std::vector<std::uint32_t> Recs;
+};
+
+class TCdxIndex {
+public:
+  // Reads the directory and tag headers; EDbfIndexCorrupt naming the file.
+  void Open(TFile file, bool writable);
+  void Close();
+  bool IsOpen() const { return file_.Valid(); }
+  TFile& File() { return file_; }
+
+  int TagCount() const { return static_cast<int>(tags_.size()); }
+  TCdxTagInfo& Tag(int t) { return tags_[static_cast<std::size_t>(t)]; }
+  const TCdxTagInfo& Tag(int t) const { return tags_[static_cast<std::size_t>(t)]; }
+
+  // Written by this engine, flagged clean, for a table of `recordCount` records.
+  bool Trusted(std::uint32_t recordCount) const;
+  bool Ours() const { return ours_; }
+
+  // ---- Reading. Each answers whether the position holds an entry.
+  bool First(int tag, TCdxPos& pos);
+  bool Last(int tag, TCdxPos& pos);
+  bool Next(TCdxPos& pos);
+  bool Prior(TCdxPos& pos);
+  // First entry whose first n key bytes are >= probe.
+  bool SeekPrefix(int tag, const char* probe, int n, TCdxPos& pos);
+  // First entry whose first n key bytes are > probe.
+  bool SeekPrefixAfter(int tag, const char* probe, int n, TCdxPos& pos);
+  // First entry >= (key, rec).
+  bool SeekEntry(int tag, const char* key, std::uint32_t rec, TCdxPos& pos);
+  const char* Key(const TCdxPos& pos) const;
+  std::uint32_t Rec(const TCdxPos& pos) const { return pos.Leaf->Recs[static_cast<std::size_t>(pos.Index)]; }
+  bool ContainsKey(int tag, const char* key);
+
+  // ---- Changing. Insert answers false when the entry was there already,
+  // Remove when it was not.
+  bool Insert(int tag, const char* key, std::uint32_t rec);
+  bool Remove(int tag, const char* key, std::uint32_t rec);
+  // Counts every change; positions taken before a change must be sought again.
+  std::uint64_t Generation() const { return generation_; }
+
+  bool HasChanges() const;
+  void Flush();
+  // After Flush: syncs the file and marks it clean for `recordCount` records.
+  void MarkClean(std::uint32_t recordCount);
+  bool DirtyOnDisk() const { return dirtyOnDisk_; }
+  // Change counter for shared tables (read from the file, then raised by one).
+  std::uint32_t ReadCounter();
+  void BumpCounter();
+  // Forgets cached nodes and rereads the tag headers (another process wrote).
+  void Reload();
+
+  // The 512 bytes of a node.
+  static void Encode(const TCdxNode& node, int keyLength, char trail, char* out);
+  // Writes a complete index file for the given tags (entries sorted).
+  static void Build(TFile& out, const std::vector<TCdxBuildTag>& tags, std::uint32_t recordCount);
+
+private:
+  struct TPathStep {
+    TNodeRef Node;
+    int Child;
+  };
+
+  [[noreturn]] void Corrupt(const std::string& what) const;
+  const TCdxTagInfo& Info(int tag) const { return tag < 0 ? dir_ : tags_[static_cast<std::size_t>(tag)]; }
+  TNodeRef Node(std::uint32_t offset, int tag);
+  TNodeRef Decode(std::uint32_t offset, int tag);
+  TNodeRef NewNode(bool leaf);
+  void ReadHeaders();
+  void SetDirtyFlag();
+  void TrimCache();
+
+  int EntryCost(const TCdxNode& n, int i, int tag) const;  // stored bytes of entry i
+  bool LeafFits(const TCdxNode& n, int tag) const;
+  void LeafInsert(TCdxNode& n, int i, const char* key, std::uint32_t rec, int tag);
+  void LeafErase(TCdxNode& n, int i, int tag);
+  void FixSeparators(std::vector<TPathStep>& path, const TCdxNode& child);
+  void Split(int tag, TNodeRef node, std::vector<TPathStep>& path);
+  void Unlink(int tag, TNodeRef node, std::vector<TPathStep>& path);
+  TNodeRef Descend(int tag, const char* key, std::uint32_t rec, int n, int mode, std::vector<TPathStep>* path);
+
+  TFile file_;
+  TMapping map_;
+  bool writable_ = false;
+  bool ours_ = false;
+  bool clean_ = false;
+  bool dirtyOnDisk_ = false;
+  std::uint32_t stampCount_ = 0;
+  std::uint32_t fileEnd_ = 0;
+  std::uint64_t generation_ = 0;
+  TCdxTagInfo dir_;
+  std::vector<TCdxTagInfo> tags_;
+  std::vector<bool> headerDirty_;
+  std::unordered_map<std::uint32_t, TNodeRef> cache_;
+  std::size_t cacheBytes_ = 0;
+};
+
+}  // namespace mivo::platform::dbf

@@ -1,0 +1,306 @@
+#include "platform/dbase/DbfIo.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/dbase/DbfTypes.h"
+
+namespace mivo::platform::dbf {
+
+namespace fs = std::filesystem;
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+namespace {
+
+[[noreturn]] void Fail(const fs::path& path, const std::string& what, int error) {
+  throw EDbfError("Cannot " + what + " " + path.string() + ": " + ErrorText(error));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TFile
+
+TFile::~TFile() { Close(); }
+
+TFile::TFile(TFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
+
+TFile& TFile::operator=(TFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    path_ = std::move(other.path_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+TFile TFile::Open(const fs::path& path, bool writable) {
+  TFile f;
+  f.path_ = path;
+  f.fd_ = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (f.fd_ < 0) Fail(path, "open", errno);
+  struct stat st {};
+  if (::fstat(f.fd_, &st) == 0 && !S_ISREG(st.st_mode)) {
+    throw EDbfError("Cannot open " + path.string() + ": not a regular file");
+  }
+  return f;
+}
+
+TFile TFile::CreateNew(const fs::path& path) {
+  TFile f;
+  f.path_ = path;
+  f.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (f.fd_ < 0) Fail(path, "create", errno);
+  return f;
+}
+
+TFile TFile::CreateAnonymous() {
+  TFile f;
+  std::error_code ec;
+  fs::path dir = fs::temp_directory_path(ec);
+  if (ec) dir = "/tmp";
+  f.path_ = dir / "(index)";
+#ifdef O_TMPFILE
+  f.fd_ = ::open(dir.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+#endif
+  if (f.fd_ < 0) {
+    std::string pattern = (dir / "mivo-dbf-XXXXXX").string();
+    f.fd_ = ::mkstemp(pattern.data());
+    if (f.fd_ < 0) Fail(dir, "create a temporary file in", errno);
+    ::unlink(pattern.c_str());
+  }
+  return f;
+}
+
+std::uint64_t TFile::Size() const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) Fail(path_, "read the size of", errno);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::pair<std::uint64_t, std::uint64_t> TFile::Identity() const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) Fail(path_, "read the status of", errno);
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+void TFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const {
+  auto* p = static_cast<char*>(buffer);
+  while (n > 0) {
+    ssize_t r = ::pread(fd_, p, n, static_cast<off_t>(offset));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      Fail(path_, "read", errno);
+    }
+    if (r == 0) throw EDbfCorrupt("The file " + path_.string() + " is truncated");
+    p += r;
+    n -= static_cast<std::size_t>(r);
+    offset += static_cast<std::uint64_t>(r);
+  }
+}
+
+void TFile::WriteAt(std::uint64_t offset, const void* buffer, std::size_t n) {
+  const auto* p = static_cast<const char*>(buffer);
+  while (n > 0) {
+    ssize_t r = ::pwrite(fd_, p, n, static_cast<off_t>(offset));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      Fail(path_, "write", errno);
+    }
+    p += r;
+    n -= static_cast<std::size_t>(r);
+    offset += static_cast<std::uint64_t>(r);
+  }
+}
+
+void TFile::Truncate(std::uint64_t size) {
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail(path_, "resize", errno);
+}
+
+void TFile::Sync() {
+  if (::fdatasync(fd_) != 0) Fail(path_, "flush", errno);
+}
+
+void TFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+// ---------------------------------------------------------------- TMapping
+
+TMapping::~TMapping() { Unmap(); }
+
+void TMapping::Unmap() {
+  if (data_) ::munmap(data_, mapped_);
+  data_ = nullptr;
+  size_ = mapped_ = 0;
+}
+
+void TMapping::Map(const TFile& file) {
+  Unmap();
+  Ensure(file, 0);
+}
+
+bool TMapping::EnsureSlow(const TFile& file, std::uint64_t needed) {
+  std::uint64_t fileSize = file.Size();
+  if (fileSize < needed) return false;
+  if (fileSize == 0) {
+    size_ = 0;
+    return needed == 0;
+  }
+  if (!data_ || fileSize > mapped_) {
+    // Reserve room to grow so appends seldom remap.
+    std::uint64_t want = fileSize + fileSize / 2 + (1 << 20);
+    long page = ::sysconf(_SC_PAGESIZE);
+    want = (want + page - 1) / page * page;
+    if (data_) ::munmap(data_, mapped_);
+    data_ = nullptr;
+    void* p = ::mmap(nullptr, want, PROT_READ, MAP_SHARED, file.Fd(), 0);
+    if (p == MAP_FAILED) Fail(file.Path(), "map", errno);
+    data_ = static_cast<char*>(p);
+    mapped_ = want;
+  }
+  size_ = fileSize;
+  return needed <= size_;
+}
+
+// ---------------------------------------------------------------- locks
+
+namespace {
+
+bool SetLock(int fd, short type, std::uint64_t start, std::uint64_t length) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(start);
+  fl.l_len = static_cast<off_t>(length);
+#ifdef F_OFD_SETLK
+  if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
+  if (errno != EINVAL) return false;
+  fl.l_pid = 0;
+#endif
+  return ::fcntl(fd, F_SETLK, &fl) == 0;
+}
+
+}  // namespace
+
+bool TryLockRange(const TFile& file, std::uint64_t start, std::uint64_t length, bool exclusive) {
+  return SetLock(file.Fd(), exclusive ? F_WRLCK : F_RDLCK, start, length);
+}
+
+void UnlockRange(const TFile& file, std::uint64_t start, std::uint64_t length) {
+  SetLock(file.Fd(), F_UNLCK, start, length);
+}
+
+// ---------------------------------------------------------------- replacement
+
+void SyncDirectory(const fs::path& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+fs::path JournalPath(const fs::path& dbfPath) {
+  fs::path p = dbfPath;
+  p += ".~cm";
+  return p;
+}
+
+fs::path TemporaryPath(const fs::path& finalPath) {
+  fs::path p = finalPath;
+  p += ".~nw";
+  return p;
+}
+
+void CommitReplacement(const fs::path& journal, const std::vector<TReplacement>& files) {
+  fs::path dir = journal.parent_path();
+  // The journal appears whole or not at all.
+  fs::path journalTemp = journal;
+  journalTemp += ".tmp";
+  {
+    std::ostringstream text;
+    for (const auto& f : files) text << f.Temporary.filename().string() << '\t' << f.Final.filename().string() << '\n';
+    std::error_code ec;
+    fs::remove(journalTemp, ec);
+    TFile j = TFile::CreateNew(journalTemp);
+    std::string s = text.str();
+    j.WriteAt(0, s.data(), s.size());
+    j.Sync();
+  }
+  if (::rename(journalTemp.c_str(), journal.c_str()) != 0) Fail(journal, "write", errno);
+  SyncDirectory(dir);
+  for (const auto& f : files) {
+    if (::rename(f.Temporary.c_str(), f.Final.c_str()) != 0) Fail(f.Final, "replace", errno);
+  }
+  SyncDirectory(dir);
+  std::error_code ec;
+  fs::remove(journal, ec);
+}
+
+bool RecoverReplacement(const fs::path& journal, const std::vector<fs::path>& finals) {
+  std::error_code ec;
+  fs::path dir = journal.parent_path();
+  fs::path journalTemp = journal;
+  journalTemp += ".tmp";
+  fs::remove(journalTemp, ec);
+  bool renamed = false;
+  if (fs::exists(journal, ec)) {
+    std::ifstream in(journal);
+    std::string line;
+    while (std::getline(in, line)) {
+      auto tab = line.find('\t');
+      if (tab == std::string::npos) continue;
+      std::string from = line.substr(0, tab), to = line.substr(tab + 1);
+      // Plain names in this folder only.
+      if (from.find('/') != std::string::npos || to.find('/') != std::string::npos || from.empty() || to.empty() ||
+          from == "." || from == ".." || to == "." || to == "..") {
+        continue;
+      }
+      fs::path src = dir / from, dst = dir / to;
+      if (fs::exists(src, ec)) {
+        if (::rename(src.c_str(), dst.c_str()) == 0) renamed = true;
+      }
+    }
+    in.close();
+    SyncDirectory(dir);
+    fs::remove(journal, ec);
+  }
+  for (const auto& f : finals) fs::remove(TemporaryPath(f), ec);
+  return renamed;
+}
+
+// ---------------------------------------------------------------- TBufferedWriter
+
+TBufferedWriter::TBufferedWriter(TFile& file, std::uint64_t offset, std::size_t capacity)
+    : file_(file), offset_(offset), capacity_(capacity) {
+  buffer_.reserve(capacity_);
+}
+
+void TBufferedWriter::Write(const void* data, std::size_t n) {
+  const auto* p = static_cast<const char*>(data);
+  if (buffer_.size() + n > capacity_) Flush();
+  if (n >= capacity_) {
+    file_.WriteAt(offset_, p, n);
+    offset_ += n;
+    return;
+  }
+  buffer_.insert(buffer_.end(), p, p + n);
+}
+
+void TBufferedWriter::Flush() {
+  if (buffer_.empty()) return;
+  file_.WriteAt(offset_, buffer_.data(), buffer_.size());
+  offset_ += buffer_.size();
+  buffer_.clear();
+}
+
+}  // namespace mivo::platform::dbf

@@ -1,0 +1,120 @@
+#pragma once
+// File access of the table engine: descriptors with whole reads and writes
+// whose errors name the file, read-only mappings that grow with the file,
+// advisory range locks, and the replacement of a table's files by new ones
+// so that a crash leaves either all old or all new files.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mivo::platform::dbf {
+
+class TFile {
+public:
+  TFile() = default;
+  ~TFile();
+  TFile(TFile&& other) noexcept;
+  TFile& operator=(TFile&& other) noexcept;
+  TFile(const TFile&) = delete;
+  TFile& operator=(const TFile&) = delete;
+
+  // Raise EDbfError naming the file.
+  static TFile Open(const std::filesystem::path& path, bool writable);
+  static TFile CreateNew(const std::filesystem::path& path);  // fails when it exists
+  // A nameless file in the system's temporary folder, gone when closed.
+  static TFile CreateAnonymous();
+
+  bool Valid() const { return fd_ >= 0; }
+  int Fd() const { return fd_; }
+  const std::filesystem::path& Path() const { return path_; }
+  void SetPath(const std::filesystem::path& path) { path_ = path; }
+  std::uint64_t Size() const;
+  // Reads exactly n bytes; EDbfCorrupt when the file ends first.
+  void ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const;
+  void WriteAt(std::uint64_t offset, const void* buffer, std::size_t n);
+  void Truncate(std::uint64_t size);
+  void Sync();
+  void Close();
+  // Identity of the open file (device, inode).
+  std::pair<std::uint64_t, std::uint64_t> Identity() const;
+
+private:
+  int fd_ = -1;
+  std::filesystem::path path_;
+};
+
+// A read-only shared mapping of a file; writes go through the descriptor
+// and show in the mapping (one page cache).
+class TMapping {
+public:
+  TMapping() = default;
+  ~TMapping();
+  TMapping(const TMapping&) = delete;
+  TMapping& operator=(const TMapping&) = delete;
+
+  void Map(const TFile& file);
+  void Unmap();
+  // Makes sure the first `needed` bytes are mapped, remapping to the file's
+  // current size; false when the file is shorter.
+  bool Ensure(const TFile& file, std::uint64_t needed) {
+    if (data_ && needed <= size_) return true;
+    return EnsureSlow(file, needed);
+  }
+  const char* Data() const { return data_; }
+  std::uint64_t Size() const { return size_; }
+
+private:
+  bool EnsureSlow(const TFile& file, std::uint64_t needed);
+  char* data_ = nullptr;
+  std::uint64_t size_ = 0;     // bytes of the file covered
+  std::uint64_t mapped_ = 0;   // bytes of address space reserved
+};
+
+// Advisory locks on byte ranges, owned by the open file description (so
+// they also separate handles of one process, and closing another descriptor
+// of the same file does not drop them). Non-blocking.
+bool TryLockRange(const TFile& file, std::uint64_t start, std::uint64_t length, bool exclusive);
+void UnlockRange(const TFile& file, std::uint64_t start, std::uint64_t length);
+
+// Lock layout on a table's .dbf.
+constexpr std::uint64_t kOpenLockOffset = 0x7FFFFFF0;    // shared: read lock, exclusive: write lock
+constexpr std::uint64_t kUpdateLockOffset = 0x7FFFFFF1;  // held while a shared table is written
+constexpr std::uint64_t kRecordLockBase = 0x40000000;    // + record number
+constexpr std::uint64_t kTableLockLength = kOpenLockOffset - kRecordLockBase;
+
+void SyncDirectory(const std::filesystem::path& dir);
+
+// New files for a table: write each temporary file (synced), then
+// CommitReplacement records the plan in a journal beside them and renames
+// every temporary over its final name. RecoverReplacement finishes a plan
+// that a crash interrupted, or removes temporaries of a plan never committed.
+struct TReplacement {
+  std::filesystem::path Temporary;
+  std::filesystem::path Final;
+};
+std::filesystem::path JournalPath(const std::filesystem::path& dbfPath);
+std::filesystem::path TemporaryPath(const std::filesystem::path& finalPath);
+void CommitReplacement(const std::filesystem::path& journal, const std::vector<TReplacement>& files);
+// Answers true when it renamed files.
+bool RecoverReplacement(const std::filesystem::path& journal, const std::vector<std::filesystem::path>& finals);
+
+// Writes sequentially through a buffer.
+class TBufferedWriter {
+public:
+  explicit TBufferedWriter(TFile& file, std::uint64_t offset = 0, std::size_t capacity = 1 << 20);
+  void Write(const void* data, std::size_t n);
+  void Flush();
+  std::uint64_t Position() const { return offset_ + buffer_.size(); }
+
+private:
+  TFile& file_;
+  std::uint64_t offset_;
+  std::size_t capacity_;
+  std::vector<char> buffer_;
+};
+
+// Text of errno for messages.
+std::string ErrorText(int error);
+
+}  // namespace mivo::platform::dbf
