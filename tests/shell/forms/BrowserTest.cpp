@@ -1,0 +1,109 @@
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "platform/qt/WindowUtils.h"
+#include "shell/forms/FrameBrowser.h"
+#include "tests/support/TestSupport.h"
+
+using namespace mivo;
+
+namespace {
+
+// Runs the script in the page and gives its result as text.
+QString Evaluate(TBrowserFrame& frame, const QString& script) {
+  QString result = "(no answer)";
+  QEventLoop loop;
+  frame.Browser()->page()->runJavaScript(script, [&](const QVariant& v) {
+    result = v.toString();
+    loop.quit();
+  });
+  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  loop.exec();
+  return result;
+}
+
+bool WaitForLoad(TBrowserFrame& frame) {
+  bool done = false;
+  QEventLoop loop;
+  auto c = QObject::connect(&frame, &TBrowserFrame::loadFinished, [&](bool) {
+    done = true;
+    loop.quit();
+  });
+  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  loop.exec();
+  QObject::disconnect(c);
+  return done;
+}
+
+// Polls until the condition holds (or 20 s pass).
+template <typename F>
+bool WaitFor(F condition) {
+  for (int i = 0; i < 400 && !condition(); ++i) {
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return condition();
+}
+
+class BrowserTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    previous_ = platform::SetOpenUrlHandler([this](const std::string& url) { opened.push_back(url); });
+    frame.resize(400, 300);
+    frame.show();
+  }
+  void TearDown() override { platform::SetOpenUrlHandler(previous_); }
+  std::vector<std::string> opened;
+  TBrowserFrame frame;
+  platform::TOpenUrlHandler previous_;
+};
+
+}  // namespace
+
+TEST_F(BrowserTest, LoadHtmlShowsTheText) {
+  EXPECT_TRUE(frame.HasNoDocument());
+  EXPECT_TRUE(frame.NavigateInside());
+  EXPECT_EQ(frame.Browser()->contextMenuPolicy(), Qt::NoContextMenu);
+  frame.LoadHTML("<html><body><p>Hello <b>Mivo</b></p>\n<p>Second line</p></body></html>");
+  EXPECT_FALSE(frame.HasNoDocument());
+  ASSERT_TRUE(WaitFor([&] { return Evaluate(frame, "document.body.innerText").startsWith("Hello Mivo"); }));
+  EXPECT_TRUE(Evaluate(frame, "document.body.innerText").contains("Second line"));
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(BrowserTest, LinksGoToTheDesktopsBrowserWhenNotNavigatingInside) {
+  frame.SetNavigateInside(false);
+  frame.LoadHTML("<html><body><a id='l' href='https://mivo.invalid/page'>Open</a></body></html>");
+  ASSERT_TRUE(WaitFor([&] { return Evaluate(frame, "document.body.innerText") == "Open"; }));
+  Evaluate(frame, "document.getElementById('l').click(); 'clicked'");
+  ASSERT_TRUE(WaitFor([&] { return !opened.empty(); }));
+  EXPECT_EQ(opened[0], "https://mivo.invalid/page");
+  EXPECT_EQ(Evaluate(frame, "document.body.innerText"), "Open");  // still our page
+
+  // "about:blank" still loads in the frame itself.
+  frame.Navigate("about:blank");
+  ASSERT_TRUE(WaitForLoad(frame));
+  EXPECT_EQ(Evaluate(frame, "document.body.innerText"), "");
+  EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(BrowserTest, NavigateInsideLoadsThePageItself) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "page.html", "<html><body>Local page</body></html>");
+  frame.Navigate("file://" + (dir / "page.html").string());
+  ASSERT_TRUE(WaitForLoad(frame));
+  EXPECT_EQ(Evaluate(frame, "document.body.innerText"), "Local page");
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST(FramelessWebBrowser, HostInformation) {
+  TFramelessWebBrowser b;
+  EXPECT_EQ(b.GetHostInfo().Flags, THostInfo::NO3DBORDER | THostInfo::FLAT_SCROLLBAR);
+  b.SetFlatScrollBars(false);
+  EXPECT_EQ(b.GetHostInfo().Flags, THostInfo::NO3DBORDER | THostInfo::SCROLL_NO);
+  b.OnGetHostInfo = [](THostInfo& info) { info.Flags |= 0x10; };
+  EXPECT_EQ(b.GetHostInfo().Flags & 0x10, 0x10u);
+}
