@@ -1,4 +1,5 @@
-# The shell's small controls and the embedded browser (Qt WebEngine).
+# The shell's small controls, version information, tree styling and the
+# embedded browser (Qt WebEngine).
 set(MIVO_QT ON)
 # GLOBAL: the tests of this folder, elsewhere in the tree, link it too.
 if(NOT TARGET Qt6::WebEngineWidgets)
@@ -7,5 +8,7 @@ endif()
 list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../FrameBrowser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../FramelessWebBrowserUnit.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../MIVOControls.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../MIVOControls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../VersInfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../VirtualTreeUtils.cpp)
 list(APPEND MIVO_DEPS mivo_platform_qt mivo_base Qt6::WebEngineWidgets)
