@@ -1,0 +1,100 @@
+#include "platform/SingleInstance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/Folders.h"
+
+namespace mivo::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Only letters, digits, '-' and '_' reach the file names.
+std::string FileNameOf(const std::string& name) {
+  std::string s;
+  for (char c : name) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    s += plain ? c : '-';
+  }
+  return s.empty() ? std::string("instance") : s;
+}
+
+bool IsPrivateFolder(const char* path) {
+  struct stat st {};
+  if (::lstat(path, &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+}  // namespace
+
+fs::path InstanceFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/' && IsPrivateFolder(runtime)) return fs::path(runtime);
+  fs::path config = ConfigFolder();
+  ForceFolders(config, 0700);
+  return config;
+}
+
+fs::path InstanceSocketPath(const std::string& name, const fs::path& folder) {
+  fs::path p = folder / (FileNameOf(name) + ".sock");
+  if (p.native().size() >= sizeof(sockaddr_un::sun_path)) return fs::path();
+  return p;
+}
+
+bool TInstanceMutex::Create(const std::string& name, const fs::path& folder) {
+  Close();
+  name_ = name;
+  folder_ = folder.empty() ? InstanceFolder() : folder;
+  fs::path lock = LockPath();
+  int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  struct stat st {};
+  // A lock file of another user would let that user hold us off.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  int r;
+  do {
+    r = ::flock(fd_, LOCK_EX | LOCK_NB);
+  } while (r != 0 && errno == EINTR);
+  exists_ = r != 0;
+  return true;
+}
+
+void TInstanceMutex::Close() {
+  if (fd_ < 0) return;
+  ::close(fd_);  // releases the lock with the last descriptor
+  fd_ = -1;
+  exists_ = false;
+}
+
+fs::path TInstanceMutex::SocketPath() const { return InstanceSocketPath(name_, folder_); }
+
+fs::path TInstanceMutex::LockPath() const { return folder_ / (FileNameOf(name_) + ".lock"); }
+
+TInstanceMutex& InstanceMutex() {
+  static TInstanceMutex mutex;
+  return mutex;
+}
+
+void CloseInstanceMutex() { InstanceMutex().Close(); }
+
+bool PeerIsSameUser(int socketFd) {
+  ucred cred {};
+  socklen_t len = sizeof(cred);
+  if (::getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof(cred)) return false;
+  return cred.uid == ::getuid();
+}
+
+}  // namespace mivo::platform

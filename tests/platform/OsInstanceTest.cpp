@@ -1,0 +1,169 @@
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/FileVersion.h"
+#include "platform/ProcessStart.h"
+#include "platform/SingleInstance.h"
+#include "tests/support/TestSupport.h"
+
+namespace mivo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFileBytes;
+using test::TempDir;
+using test::WriteFileBytes;
+
+TEST(InstanceMutex, SecondHolderSeesTheNameExistUntilTheFirstCloses) {
+  TempDir dir;
+  TInstanceMutex first, second;
+  ASSERT_TRUE(first.Create("Mivo Desk", dir.Path()));
+  EXPECT_TRUE(first.IsOwner());
+  EXPECT_FALSE(first.AlreadyExists());
+  ASSERT_TRUE(second.Create("Mivo Desk", dir.Path()));
+  EXPECT_TRUE(second.AlreadyExists());
+  EXPECT_FALSE(second.IsOwner());
+
+  struct stat st {};
+  ASSERT_EQ(::stat(first.LockPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(first.SocketPath().parent_path(), dir.Path());
+
+  first.Close();
+  TInstanceMutex third;
+  ASSERT_TRUE(third.Create("Mivo Desk", dir.Path()));
+  EXPECT_TRUE(third.IsOwner());
+}
+
+TEST(InstanceMutex, NoHandleWhenTheLockFileCannotBeOpened) {
+  TempDir dir;
+  TInstanceMutex m;
+  EXPECT_FALSE(m.Create("Mivo Desk", dir.Path() / "missing" / "folder"));
+  EXPECT_FALSE(m.HasHandle());
+  EXPECT_FALSE(m.AlreadyExists());
+}
+
+TEST(InstanceMutex, ALockFileThatIsASymlinkIsRefused) {
+  TempDir dir;
+  WriteFileBytes(dir / "elsewhere", "");
+  fs::create_symlink(dir / "elsewhere", dir / "Mivo-Desk.lock");
+  TInstanceMutex m;
+  EXPECT_FALSE(m.Create("Mivo Desk", dir.Path()));
+}
+
+TEST(InstanceFolder, RuntimeFolderOnlyWhenPrivate) {
+  TempDir dir;
+  fs::create_directories(dir / "run");
+  fs::create_directories(dir / "config");
+  ::chmod((dir / "run").c_str(), 0755);
+  setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
+  EXPECT_EQ(InstanceFolder(), dir / "config" / "MIVO");
+  ::chmod((dir / "run").c_str(), 0700);
+  EXPECT_EQ(InstanceFolder(), dir / "run");
+  unsetenv("XDG_RUNTIME_DIR");
+  unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(PeerCredentials, ASocketPairIsOurOwnUser) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  EXPECT_TRUE(PeerIsSameUser(sv[0]));
+  ::close(sv[0]);
+  ::close(sv[1]);
+  EXPECT_FALSE(PeerIsSameUser(-1));
+}
+
+struct VersionCase {
+  const char* name;
+  std::string content;
+  bool found;
+  TFileVersionNumbers version;
+};
+
+TEST(FileVersion, ReadsTheFirstWellFormedMark) {
+  const std::string mark = FileVersionMarkPrefix();
+  const VersionCase cases[] = {
+      {"plain", "abc" + mark + "10.0.0.1" + std::string(1, '\0') + "xyz", true, {10, 0, 0, 1}},
+      {"at end of file", mark + "1.2.3.4", true, {1, 2, 3, 4}},
+      {"script line", "#!/bin/sh\n# " + mark + "10.1.65535.7\nexit 0\n", true, {10, 1, 65535, 7}},
+      {"bare mark skipped", mark + std::string(1, '\0') + mark + "2.0.0.0", true, {2, 0, 0, 0}},
+      {"three parts", mark + "1.2.3" + std::string(1, '\0'), false, {0, 0, 0, 0}},
+      {"too large", mark + "1.2.3.65536" + std::string(1, '\0'), false, {0, 0, 0, 0}},
+      {"trailing junk", mark + "1.2.3.4x", false, {0, 0, 0, 0}},
+      {"no mark", "MIVOFILE 1.2.3.4", false, {0, 0, 0, 0}},
+  };
+  TempDir dir;
+  for (const VersionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(dir / "f", c.content);
+    std::int32_t a = 9, b = 9, r = 9, d = 9;
+    EXPECT_EQ(GetFileVersionNumbers(dir / "f", a, b, r, d), c.found);
+    EXPECT_EQ((TFileVersionNumbers{a, b, r, d}), c.version);
+  }
+  std::int32_t a = 9, b = 9, r = 9, d = 9;
+  EXPECT_FALSE(GetFileVersionNumbers(dir / "missing", a, b, r, d));
+  EXPECT_EQ((TFileVersionNumbers{a, b, r, d}), (TFileVersionNumbers{0, 0, 0, 0}));
+}
+
+TEST(FileVersion, MarkAcrossTheReadBlockEdge) {
+  TempDir dir;
+  const std::string mark = FileVersionMark({3, 14, 15, 92});
+  for (std::size_t cut : {std::size_t{1}, mark.size() / 2, mark.size() - 1}) {
+    SCOPED_TRACE(cut);
+    std::string content((1u << 20) - cut, 'z');
+    content += mark + '\0' + std::string(100, 'q');
+    WriteFileBytes(dir / "big", content);
+    TFileVersionNumbers v{};
+    ASSERT_TRUE(GetFileVersionNumbers(dir / "big", v));
+    EXPECT_EQ(v, (TFileVersionNumbers{3, 14, 15, 92}));
+  }
+  // A file of exactly one block whose mark ends it.
+  std::string exact((1u << 20) - mark.size(), 'z');
+  WriteFileBytes(dir / "exact", exact + mark);
+  TFileVersionNumbers v{};
+  EXPECT_TRUE(GetFileVersionNumbers(dir / "exact", v));
+}
+
+TEST(FileVersion, ComparesMajorFirst) {
+  EXPECT_EQ(CompareFileVersions({10, 0, 0, 1}, {10, 0, 0, 1}), 0);
+  EXPECT_GT(CompareFileVersions({10, 0, 0, 2}, {10, 0, 0, 1}), 0);
+  EXPECT_LT(CompareFileVersions({9, 99, 99, 99}, {10, 0, 0, 0}), 0);
+  EXPECT_GT(CompareFileVersions({10, 1, 0, 0}, {10, 0, 9, 9}), 0);
+  EXPECT_EQ(FileVersionText({10, 0, 0, 1}), "10.0.0.1");
+}
+
+TEST(ProcessStart, RunsInTheWorkingFolderWithoutOurDescriptors) {
+  TempDir dir;
+  fs::create_directories(dir / "work");
+  fs::path script = dir / "probe";
+  WriteFileBytes(script, "#!/bin/sh\npwd > \"$0.cwd\"\nls /proc/$$/fd > \"$0.fds\"\necho \"$#\" > \"$0.argc\"\n");
+  ::chmod(script.c_str(), 0700);
+  int leaked = ::open(script.c_str(), O_RDONLY);  // inheritable on purpose
+  ASSERT_GE(leaked, 3);
+  std::string error;
+  pid_t pid = StartProcess(script, dir / "work", &error);
+  ASSERT_GT(pid, 0) << error;
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ::close(leaked);
+  EXPECT_EQ(ReadFileBytes(dir / "probe.cwd"), fs::canonical(dir / "work").string() + "\n");
+  EXPECT_EQ(ReadFileBytes(dir / "probe.argc"), "0\n");
+  std::string fds = ReadFileBytes(dir / "probe.fds");
+  EXPECT_EQ(fds.find(std::to_string(leaked) + "\n"), std::string::npos) << fds;
+
+  EXPECT_EQ(StartProcess(dir / "nothing-here", dir.Path(), &error), -1);
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace mivo::platform
