@@ -33,23 +33,13 @@ std::string FixedText(double value, int decimals) {
   return buffer;
 }
 
+// A number too wide for its column is left blank rather than fail the table.
 void AssignNumber(TDbfField field, double value) {
-  if (field.Type() != platform::dftNumeric && field.Type() != platform::dftFloat) {
+  try {
     field.SetAsFloat(value);
-    return;
+  } catch (const platform::EDbfError&) {
+    field.Clear();
   }
-  // Keep the decimals that fit the column rather than fail the whole table.
-  for (int decimals = field.Decimals(); decimals >= 0; --decimals) {
-    std::string text = FixedText(value, decimals);
-    if (static_cast<int>(text.size()) > field.Width()) continue;
-    if (decimals == field.Decimals()) {
-      field.SetAsFloat(value);
-    } else {
-      field.SetAsString(text);
-    }
-    return;
-  }
-  field.Clear();
 }
 
 }  // namespace
@@ -64,7 +54,11 @@ void AssignTableValue(TDbfField field, const TTableValue& value) {
     else if (type == platform::dftLogical)
       field.SetAsBoolean(*i != 0);
     else
-      field.SetAsInteger(*i);
+      try {
+        field.SetAsInteger(*i);
+      } catch (const platform::EDbfError&) {
+        field.Clear();  // too wide for the column
+      }
   } else if (const auto* s = std::get_if<std::string>(&value)) {
     if (s->empty())
       field.Clear();

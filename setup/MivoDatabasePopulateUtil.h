@@ -28,10 +28,10 @@ struct TPopulateUtilClass {
 std::vector<std::string> SplitColumnNames(std::string_view text);
 
 // Writes one default value into a column of the table's pending row: null
-// blanks it, integers and floats go to numeric columns (a float too wide for
-// the column with its decimals keeps as many decimals as fit, and is left
-// blank when not even its whole part fits), texts are cut to a character
-// column's width, Booleans go to logical columns and dates to date columns.
+// blanks it, integers and floats go to numeric columns (a number too wide
+// for the column with its decimals is left blank), texts are cut to a
+// character column's width, Booleans go to logical columns and dates to date
+// columns.
 // Raises EDbfError when the value cannot be written at all.
 void AssignTableValue(platform::TDbfField field, const TTableValue& value);
 

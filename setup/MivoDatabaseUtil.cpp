@@ -76,11 +76,19 @@ std::string FormatMessage(const char* format, const std::string& a, long long b,
   return out;
 }
 
+// The table engine creates character fields at most 254 wide; the few
+// fields defined 255 wide are made and compared at that width.
+constexpr int kMaxCharacterWidth = 254;
+
+int CreatedWidth(const TFieldItem& f) {
+  return f.FieldType == 'C' && f.Width > kMaxCharacterWidth ? kMaxCharacterWidth : f.Width;
+}
+
 // Whether a stored field has the kind and width its definition asks for.
 bool FieldFits(const platform::TDbfFieldDef& stored, const TFieldItem& defined) {
   switch (stored.Type) {
     case platform::dftCharacter:
-      return defined.FieldType == 'C' && stored.Width == defined.Width;
+      return defined.FieldType == 'C' && stored.Width == CreatedWidth(defined);
     case platform::dftNumeric:
     case platform::dftFloat:
     case platform::dftInteger:
@@ -234,7 +242,7 @@ bool TMivoDatabaseUtil::RunTableStep(const TTableDefinition& table) {
   std::vector<platform::TDbfTagDef> tags;
   for (const auto& t : Tags) tags.push_back({t.Name, t.Expression, t.Filter, t.Unique, t.Descending});
   std::vector<platform::TDbfFieldDef> fields;
-  for (const auto& f : Fields) fields.push_back({f.Name, f.FieldType, f.Width, f.Decimals});
+  for (const auto& f : Fields) fields.push_back({f.Name, f.FieldType, CreatedWidth(f), f.Decimals});
   TDbfTable::Create(dataFolder_, newName, fields, tags, true);
 
   if (!DiscardsRows(table, structureSetting_) && FindFile(dataFolder_, name + ".DBF")) CopyRows(name, newName);
@@ -247,10 +255,7 @@ bool TMivoDatabaseUtil::RunTableStep(const TTableDefinition& table) {
 bool TMivoDatabaseUtil::StructureMatches(const std::string& tableName) {
   if (!FindFile(dataFolder_, tableName + ".DBF")) return false;
   TDbfTable table;
-  platform::TDbfOpenOptions options;
-  options.Mode = platform::domExclusive;
-  options.ReadOnly = true;
-  table.Open(dataFolder_, tableName, options);
+  table.Open(dataFolder_, tableName, platform::domExclusive);
   const auto& stored = table.Fields();
   if (stored.size() != Fields.size()) return false;
   for (const auto& tag : Tags)
@@ -264,10 +269,7 @@ bool TMivoDatabaseUtil::StructureMatches(const std::string& tableName) {
 
 void TMivoDatabaseUtil::CopyRows(const std::string& tableName, const std::string& newName) {
   TDbfTable from;
-  platform::TDbfOpenOptions options;
-  options.Mode = platform::domExclusive;
-  options.ReadOnly = true;
-  from.Open(dataFolder_, tableName, options);
+  from.Open(dataFolder_, tableName, platform::domExclusive);
   TDbfTable to;
   to.Open(dataFolder_, newName, platform::domExclusive);
 
@@ -384,9 +386,10 @@ void TMivoDatabaseUtil::FinishTable(const std::string& tableName) {
 }
 
 bool CheckDatabaseStructure(const fs::path& dataFolder, const std::string& version, int kind,
-                            bool structureSetting) {
+                            bool structureSetting, TMivoDatabaseUtil::TDiskSpaceFunction diskSpace) {
   try {
     TMivoDatabaseUtil util(dataFolder, version, kind);
+    if (diskSpace) util.SetDiskSpaceFunction(std::move(diskSpace));
     util.CheckDatabase(structureSetting);
     return true;
   } catch (const std::exception& e) {

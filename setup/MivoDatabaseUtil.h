@@ -119,6 +119,7 @@ bool DiscardsRows(const TTableDefinition& table, bool structureSetting);
 // The start-up's use: checks one database and reports a version or
 // free-space failure in an error box. False when the start-up must end.
 bool CheckDatabaseStructure(const std::filesystem::path& dataFolder, const std::string& version, int kind,
-                            bool structureSetting);
+                            bool structureSetting,
+                            TMivoDatabaseUtil::TDiskSpaceFunction diskSpace = TMivoDatabaseUtil::TDiskSpaceFunction());
 
 }  // namespace mivo

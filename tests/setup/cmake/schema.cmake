@@ -1,3 +1,3 @@
 mivo_test(test_setup_schema
-  SOURCES MivoDatabaseTablesTest.cpp
-  LIBS mivo_setup)
+  SOURCES MivoDatabaseTablesTest.cpp MivoDatabasePopulateUtilTest.cpp MivoDatabaseUtilTest.cpp
+  LIBS mivo_setup mivo_platform)
