@@ -28,4 +28,6 @@ bool LoadBitmapResource(const std::string& name, TBitmap& bitmap) {
   return false;
 }
 
+bool LoadBitmapResource(int id, TBitmap& bitmap) { return LoadBitmapResource(std::to_string(id), bitmap); }
+
 }  // namespace mivo::platform

@@ -15,5 +15,7 @@ bool FindRCData(const std::string& name, std::string& bytes);
 // Raises EResNotFound "Resource <name> not found" when missing.
 std::string LoadRCData(const std::string& name);
 bool LoadBitmapResource(const std::string& name, TBitmap& bitmap);
+// Pictures numbered by id live under their decimal number.
+bool LoadBitmapResource(int id, TBitmap& bitmap);
 
 }  // namespace mivo::platform

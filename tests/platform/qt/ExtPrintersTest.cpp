@@ -1,6 +1,7 @@
 #include "platform/qt/ExtPrinters.h"
 
 #include <QImage>
+#include <QPicture>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -316,4 +317,70 @@ TEST_F(ExtPrinterTest, PaperNamesOfTheChosenPrinter) {
   list = {{"old", 0}};
   GetPrinterPaperNames(list);
   EXPECT_EQ(list.size(), 1u);
+}
+
+namespace {
+
+// Pages recorded as pictures instead of printed, as the chart windows' page
+// recorder does; the program-wide printer is its reference device.
+class RecordingPrinter : public TExtPrinter {
+public:
+  explicit RecordingPrinter(TExtPrinter* reference) : reference_(reference) {}
+  QPaintDevice* GetHandle() override { return &Current(); }
+  int GetPageHeight() override { return reference_->GetPageHeight(); }
+  int GetPageWidth() override { return reference_->GetPageWidth(); }
+  TCanvas& GetCanvas() override {
+    Current();
+    return canvas_;
+  }
+  void BeginDoc() override {
+    pages.clear();
+    NewPage();
+  }
+  void NewPage() override {
+    canvas_.EndPaint();  // pen, brush and font stay with the canvas
+    pages.emplace_back();
+    canvas_.BeginPaint(&pages.back());
+  }
+  void EndDoc() override { canvas_.EndPaint(); }
+  void Abort() override {
+    EndDoc();
+    pages.clear();
+  }
+  std::deque<QPicture> pages;
+
+private:
+  QPicture& Current() {
+    if (pages.empty()) NewPage();
+    return pages.back();
+  }
+  TExtPrinter* reference_;
+  TCanvas canvas_;
+};
+
+// A report as the program prints one, through the printer object's operations only.
+void PrintTwoPages(TExtPrinter& printer) {
+  printer.BeginDoc();
+  TCanvas& c = printer.GetCanvas();
+  c.Pen.Color = clRed;
+  c.MoveTo(0, 5);
+  c.LineTo(20, 5);
+  printer.NewPage();
+  printer.GetCanvas().MoveTo(0, 7);  // the red pen carries over
+  printer.GetCanvas().LineTo(20, 7);
+  printer.EndDoc();
+}
+
+}  // namespace
+
+TEST_F(ExtPrinterTest, SubclassesCanRecordPagesAsPictures) {
+  RecordingPrinter recorder(&P());
+  PrintTwoPages(recorder);
+  ASSERT_EQ(recorder.pages.size(), 2u);
+  EXPECT_EQ(recorder.GetPageWidth(), P().GetPageWidth());
+  TBitmap second(30, 10);
+  second.Canvas().Painter()->drawPicture(0, 0, recorder.pages[1]);
+  EXPECT_EQ(second.Canvas().Pixel(10, 7), clRed);
+  EXPECT_EQ(second.Canvas().Pixel(10, 5), clWhite);
+  EXPECT_FALSE(P().Printing());  // the reference printer never printed
 }

@@ -101,6 +101,13 @@ TEST(Resources, RawDataByName) {
   }
   TBitmap b;
   EXPECT_FALSE(LoadBitmapResource("NO_SUCH_BITMAP", b));
+  ASSERT_TRUE(LoadBitmapResource("Red", b));
+  EXPECT_EQ(b.Width(), 2);
+  EXPECT_EQ(b.PixelFormat(), pf24bit);
+  EXPECT_EQ(b.Canvas().Pixel(1, 1), mivo::clRed);
+  TBitmap byId;
+  EXPECT_TRUE(LoadBitmapResource(4100, byId));
+  EXPECT_FALSE(LoadBitmapResource(4101, byId));
 }
 
 #include "WindowUtilsTest.moc"
