@@ -20,6 +20,7 @@
 
 #include <mutex>
 
+#include "platform/SingleInstance.h"
 #include "platform/SystemUtils.h"
 #include "platform/qt/ExtPrinters.h"
 
@@ -114,11 +115,11 @@ TRunningInstanceListener::TRunningInstanceListener(std::string mainWindowClass, 
 
 TRunningInstanceListener::~TRunningInstanceListener() = default;
 
-bool TRunningInstanceListener::Listen() {
+bool TRunningInstanceListener::Listen(const std::string& socketPath) {
   if (server_) return server_->isListening();
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
-  QString name = Q(InstanceServerName(class_, title_));
+  QString name = Q(socketPath.empty() ? InstanceServerName(class_, title_) : socketPath);
   // A socket left by a copy that crashed would block the name.
   if (!server_->listen(name)) {
     QLocalSocket probe;
@@ -135,6 +136,11 @@ bool TRunningInstanceListener::IsListening() const { return server_ && server_->
 
 void TRunningInstanceListener::OnConnection() {
   while (QLocalSocket* s = server_->nextPendingConnection()) {
+    if (!PeerIsSameUser(static_cast<int>(s->socketDescriptor()))) {
+      s->abort();
+      s->deleteLater();
+      continue;
+    }
     connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
     connect(s, &QLocalSocket::readyRead, this, [this, s] {
       QByteArray data = s->readAll();
@@ -146,9 +152,10 @@ void TRunningInstanceListener::OnConnection() {
   }
 }
 
-bool ActivateRunningInstance(const std::string& mainWindowClass, const std::string& title) {
+bool ActivateRunningInstance(const std::string& mainWindowClass, const std::string& title,
+                             const std::string& socketPath) {
   QLocalSocket socket;
-  socket.connectToServer(Q(InstanceServerName(mainWindowClass, title)));
+  socket.connectToServer(Q(socketPath.empty() ? InstanceServerName(mainWindowClass, title) : socketPath));
   if (!socket.waitForConnected(1000)) return false;
   socket.write(kActivate);
   bool sent = socket.waitForBytesWritten(1000);

@@ -31,17 +31,20 @@ int FindWindowsByCaption(std::vector<TWindowCaption>& list, QWidget* parent, con
 // minimised, else brought to the front. False when there is none.
 bool ActivateMainWindow(const std::string& mainWindowClass, const std::string& title);
 
-// The running copy of the program listens here (this user only).
+// The running copy of the program listens here (this user only) unless the
+// program names its own socket (the instance lock's, SingleInstance.h).
 std::string InstanceServerName(const std::string& mainWindowClass, const std::string& title);
 
 // Listens for a second start of the program and brings this copy's main
-// window to the front when one asks.
+// window to the front when one asks. Connections from other users are
+// refused.
 class TRunningInstanceListener : public QObject {
   Q_OBJECT
 public:
   TRunningInstanceListener(std::string mainWindowClass, std::string title, QObject* parent = nullptr);
   ~TRunningInstanceListener() override;
-  bool Listen();
+  // On the socket path given, or on InstanceServerName's when empty.
+  bool Listen(const std::string& socketPath = std::string());
   bool IsListening() const;
 
 signals:
@@ -55,7 +58,8 @@ private:
 
 // Asks the copy of the program already running to come to the front. False
 // when no copy is running (nothing happens then).
-bool ActivateRunningInstance(const std::string& mainWindowClass, const std::string& title);
+bool ActivateRunningInstance(const std::string& mainWindowClass, const std::string& title,
+                             const std::string& socketPath = std::string());
 
 // Processes events until the time has passed (at least once).
 void WaitProcessingMessages(double seconds);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/qt/Resources.h"
+#include "tests/support/TestSupport.h"
 
 using namespace mivo::platform;
 
@@ -60,6 +61,19 @@ TEST(WindowUtils, RunningInstanceIsBroughtToTheFront) {
 
   // Another class with the same caption is not the main window.
   EXPECT_FALSE(ActivateMainWindow("TfrmOther", title));
+}
+
+TEST(WindowUtils, RunningInstanceOnTheInstanceLocksSocket) {
+  mivo::test::TempDir dir;
+  std::string socket = (dir / "MivoDesk.sock").string();
+  EXPECT_FALSE(ActivateRunningInstance("TfrmMain", "Mivo Desk", socket));
+  TRunningInstanceListener listener("TfrmMain", "Mivo Desk");
+  ASSERT_TRUE(listener.Listen(socket));
+  bool asked = false;
+  QObject::connect(&listener, &TRunningInstanceListener::activationRequested, [&] { asked = true; });
+  EXPECT_TRUE(ActivateRunningInstance("TfrmMain", "Mivo Desk", socket));
+  for (int i = 0; i < 100 && !asked; ++i) WaitProcessingMessages(0.01);
+  EXPECT_TRUE(asked);
 }
 
 TEST(WindowUtils, ClipboardCarriesRawBytesUnderANamedFormat) {
