@@ -1,0 +1,29 @@
+#pragma once
+// A temporary program folder with its own main data module; the main
+// database's cached lists start afresh for every test.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "database/MainDataModule.h"
+#include "tests/support/TestSupport.h"
+
+namespace mivo::test {
+
+class MainDbFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetMainProgramFolder(dir.Path());
+    dm = std::make_unique<TdmMain>(dir.Path());
+  }
+  void TearDown() override {
+    dm.reset();
+    SetMainProgramFolder({});
+  }
+  std::filesystem::path DbFolder() const { return dir.Path() / "DB"; }
+
+  TempDir dir;
+  std::unique_ptr<TdmMain> dm;
+};
+
+}  // namespace mivo::test
