@@ -395,4 +395,14 @@ void TdmMain::cbtblWorldClockCountryLocate(TCBTable& table, const std::string& k
   }
 }
 
+std::string TdmMain::WorldClockCityCountry() {
+  TCBTable& city = cbtblWorldClockCity;
+  if (!city.Active() || city.Eof() || city.RecNo() == 0) return std::string();
+  TCBTable& country = cbtblWorldClockCountry;
+  if (!country.Active()) country.Open();
+  bool found = false;
+  cbtblWorldClockCountryLocate(country, "ID", city.FieldByName("IDCOUNTRY").AsString(), found);
+  return found ? country.FieldByName("NAME").AsString() : std::string();
+}
+
 }  // namespace mivo

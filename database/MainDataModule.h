@@ -185,6 +185,9 @@ public:
   // key field "ID" is handled.
   void cbtblWorldClockCountryLocate(TCBTable& table, const std::string& keyFields, const std::string& keyValues,
                                     bool& found);
+  // The looked-up COUNTRY of the current world-clock city: the NAME of the
+  // WCCOUNTRY row whose ID is the city's IDCOUNTRY; empty when none.
+  std::string WorldClockCityCountry();
 
   TCBGlobals CBGlobals1;
   TCBEngine CBEngine1;

@@ -1,4 +1,7 @@
-# The main data module with its table components and unique numbers.
+# The main data module with its table components and unique numbers, and the
+# main database: its records, cached lists and the dBASE implementation.
 list(APPEND MIVO_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/../MainDataModule.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../MainDataModule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../MainDatabaseUnit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../MainDatabaseCBUnit.cpp)
 list(APPEND MIVO_DEPS mivo_core mivo_platform mivo_setup)

@@ -354,6 +354,16 @@ TEST_F(DataModuleTest, WorldClockLocateByIdOnly) {
   EXPECT_FALSE(found);
   dm->cbtblWorldClockCountryLocate(t, "ID", "99999", found);
   EXPECT_FALSE(found);
+
+  // A city's country is looked up through its IDCOUNTRY.
+  TCBTable& city = dm->cbtblWorldClockCity;
+  city.Open();
+  city.First();
+  ASSERT_FALSE(city.Eof());
+  dm->cbtblWorldClockCountryLocate(t, "ID", city.FieldByName("IDCOUNTRY").AsString(), found);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(dm->WorldClockCityCountry(), t.FieldByName("NAME").AsString());
+  EXPECT_FALSE(dm->WorldClockCityCountry().empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "database/MainDataModule.h"
+#include "database/MainDatabaseUnit.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
@@ -14,9 +15,11 @@ class MainDbFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     SetMainProgramFolder(dir.Path());
+    TMainDatabase::FreeSingletons();
     dm = std::make_unique<TdmMain>(dir.Path());
   }
   void TearDown() override {
+    TMainDatabase::FreeSingletons();
     dm.reset();
     SetMainProgramFolder({});
   }

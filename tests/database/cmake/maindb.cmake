@@ -1,3 +1,3 @@
 mivo_test(test_database_maindb
-  SOURCES MainDataModuleTest.cpp MainDbFixture.h
+  SOURCES MainDataModuleTest.cpp MainDatabaseTest.cpp MainDbFixture.h
   LIBS mivo_database)
