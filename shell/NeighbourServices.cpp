@@ -1,0 +1,42 @@
+#include "shell/NeighbourServices.h"
+
+#include "core/Exception.h"
+#include "platform/Folders.h"
+
+namespace mivo {
+
+TNeighbourServices& NeighbourServices() {
+  static TNeighbourServices services;
+  return services;
+}
+
+std::unique_ptr<IFeatureUsageController> CreateUsageController(const std::string& Login, std::int32_t ProductNumber,
+                                                               const std::string& Folder) {
+  if (NeighbourServices().UsageFactory) return NeighbourServices().UsageFactory(Login, ProductNumber, Folder);
+  // The usage items are kept in the folder; without it there is no controller.
+  std::string error;
+  if (!platform::ForceFolders(Folder, 0700, &error)) throw Exception(error);
+  return std::make_unique<IFeatureUsageController>();
+}
+
+std::unique_ptr<IBrokerIntegrationManager> CreateBrokerIntegration(const std::string& AccountsFolder,
+                                                                   const std::string& ProductTitle) {
+  if (NeighbourServices().BrokerFactory) return NeighbourServices().BrokerFactory(AccountsFolder, ProductTitle);
+  return std::make_unique<IBrokerIntegrationManager>(AccountsFolder, ProductTitle);
+}
+
+std::unique_ptr<IRemoteData> CreateRemoteData() {
+  if (NeighbourServices().RemoteDataFactory) return NeighbourServices().RemoteDataFactory();
+  return std::make_unique<IRemoteData>();
+}
+
+std::unique_ptr<IRequestLog> CreateRequestLog() {
+  if (NeighbourServices().RequestLogFactory) return NeighbourServices().RequestLogFactory();
+  return std::make_unique<IRequestLog>();
+}
+
+void RunInitialiseDrawingTools() {
+  if (NeighbourServices().InitialiseDrawingTools) NeighbourServices().InitialiseDrawingTools();
+}
+
+}  // namespace mivo

@@ -1,0 +1,105 @@
+#pragma once
+// What the shell asks of subsystems that are built on top of it: the usage
+// service, the broker integration, the remote-data router and its request
+// log, the news headlines and the kind registries. Each is a small interface
+// whose base answers the neutral result (nothing to do, nothing found); the
+// subsystem that provides the real one installs its factory at start-up.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mivo {
+
+// The usage controller of the online services: queues one usage item per
+// command. The base keeps the activity numbers in memory.
+class IFeatureUsageController {
+public:
+  virtual ~IFeatureUsageController() = default;
+  virtual void RecordFeatureUsage(std::int32_t Activity) { Pending.push_back(Activity); }
+  std::vector<std::int32_t> Pending;
+};
+// Builds the controller from the download login, the product number and the
+// usage folder; may raise.
+using TActivityUsageFactory = std::function<std::unique_ptr<IFeatureUsageController>(
+    const std::string& Login, std::int32_t ProductNumber, const std::string& Folder)>;
+
+// One remote request as the request log and the remote-action window see it.
+struct TRemoteActionTexts {
+  std::string Name, Source, Description, Detail;
+};
+
+// The broker-integration manager of the broking subsystem.
+class IBrokerIntegrationManager {
+public:
+  IBrokerIntegrationManager(std::string AccountsFolder, std::string ProductTitle)
+      : AccountsFolder(std::move(AccountsFolder)), ProductTitle(std::move(ProductTitle)) {}
+  virtual ~IBrokerIntegrationManager() = default;
+  virtual void InitialiseBrokers() {}
+  virtual void DeInitialiseBrokers() {}
+  virtual void LoginStartupAccounts() {}
+
+  using TRequestEvent = std::function<void(void* Sender, std::int32_t Id, const TRemoteActionTexts& Texts,
+                                           std::uint8_t State, const void* Glyph)>;
+  std::function<std::int32_t()> OnNextRequestID;
+  TRequestEvent OnRequestStarted;
+  TRequestEvent OnRequestFinished;
+  IFeatureUsageController* UsageController = nullptr;  // not owned
+  std::string AccountsFolder;
+  std::string ProductTitle;
+};
+using TBrokerIntegrationFactory =
+    std::function<std::unique_ptr<IBrokerIntegrationManager>(const std::string& AccountsFolder,
+                                                             const std::string& ProductTitle)>;
+
+// The remote-data router, created by the main frame; its creation loads the
+// data-provider plug-ins and freeing it unloads them.
+class IRemoteData {
+public:
+  virtual ~IRemoteData() = default;
+  virtual bool HasProvider(const std::string&) { return false; }
+  virtual void EditProviderSettings(const std::string&) {}
+  // Tells the data-update service that the program ends (reply ignored).
+  virtual void SendExitMessage() {}
+  virtual void Shutdown() {}
+};
+
+// The main frame's log of remote requests.
+class IRequestLog {
+public:
+  virtual ~IRequestLog() = default;
+  // Kind 2 starts an entry, kind 3 ends the entry of that id.
+  virtual void Add(std::int32_t, std::int32_t, const TRemoteActionTexts&, std::uint8_t, const void*) {}
+  virtual int InProgressCount() const { return 0; }
+  virtual int Count() const { return 0; }
+};
+
+// The news headlines of the main window's ticker.
+class INewsCollection {
+public:
+  virtual ~INewsCollection() = default;
+  virtual void RequestHeadlines(const std::string&, bool) {}
+};
+
+struct TNeighbourServices {
+  TActivityUsageFactory UsageFactory;
+  TBrokerIntegrationFactory BrokerFactory;
+  std::function<std::unique_ptr<IRemoteData>()> RemoteDataFactory;
+  std::function<std::unique_ptr<IRequestLog>()> RequestLogFactory;
+  // The registration of drawing tools, run again once the broker manager exists.
+  std::function<void()> InitialiseDrawingTools;
+};
+
+// The installed factories; empty members give the neutral objects below.
+TNeighbourServices& NeighbourServices();
+
+std::unique_ptr<IFeatureUsageController> CreateUsageController(const std::string& Login, std::int32_t ProductNumber,
+                                                               const std::string& Folder);
+std::unique_ptr<IBrokerIntegrationManager> CreateBrokerIntegration(const std::string& AccountsFolder,
+                                                                   const std::string& ProductTitle);
+std::unique_ptr<IRemoteData> CreateRemoteData();
+std::unique_ptr<IRequestLog> CreateRequestLog();
+void RunInitialiseDrawingTools();
+
+}  // namespace mivo
