@@ -11,6 +11,8 @@ PACKAGES=(
   # libraries the program calls
   libsqlite3-dev zlib1g-dev libjpeg-dev libswe-dev libcurl4-openssl-dev libzip-dev
   libpugixml-dev libssl-dev
+  # the system's time-zone database, behind the Windows zone names of the exchanges
+  tzdata
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   # an independent dBASE reader/writer for interoperability tests

@@ -1,0 +1,1 @@
+mivo_test(test_platform_timezone SOURCES GpTimezoneTest.cpp LIBS mivo_platform)
