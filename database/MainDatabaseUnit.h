@@ -11,8 +11,8 @@
 // operation raises EAbstractError. The cached singletons (chart pages, cross
 // rates, cross-tab views, instrument kinds, servers, brokers, user-file
 // lists, service tags) are made on first use and live until
-// FreeSingletons, which refreshes nothing in place: references held by
-// windows stay valid until then.
+// FreeSingletons; reloading refreshes them in place, so references that
+// windows hold stay valid until then.
 #include <array>
 #include <cstdint>
 #include <filesystem>

@@ -609,7 +609,7 @@ TEST_F(CrosstabTest, SavedViewsLoadBackSorted) {
   EXPECT_EQ(combo.ItemIndex, 1);
 }
 
-TEST_F(CrosstabTest, OlderFilesAndMissingPieces) {
+TEST_F(CrosstabTest, OlderFilesAndMissingRankers) {
   TObjectFiler filer;
   filer.SetFileType("CrosstabFile");
   filer.SetVersion(1.0);
