@@ -96,9 +96,12 @@ public:
   // area's only child window, else in its own size.
   QMdiSubWindow* ShowInClientArea(QMdiArea* area);
 
-protected:
-  // The close query: false keeps the window open (true in the base).
+  // The close query: false keeps the window open (true in the base). Windows
+  // with unsaved changes ask here; the main frame asks every child before it
+  // closes.
   virtual bool CloseQuery();
+
+protected:
   // The close handler: tells the observers (the main frame) with code 2 and
   // the window's component name.
   virtual void FormClose();

@@ -22,8 +22,6 @@ public:
   std::string GetWindowTitle() override { return "Title"; }
   std::string GetGroupName() override { return "Group"; }
   bool allowClose = true;
-
-protected:
   bool CloseQuery() override { return allowClose; }
 };
 

@@ -1,0 +1,710 @@
+#include "shell/forms/MainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+
+#include "core/Dialogs.h"
+#include "core/MainThreadDispatcher.h"
+#include "core/ObjectFilers.h"
+#include "core/forms/ObserverSubjectInterfaces.h"
+#include "platform/Folders.h"
+#include "shell/BrokingIntegrationLink.h"
+#include "shell/FeatureUsage.h"
+#include "shell/FormSettings.h"
+#include "shell/GlobalHousekeeping.h"
+#include "shell/MIVOKelvarnGlobal.h"
+#include "shell/forms/dmStyleControllerUnit.h"
+
+namespace mivo {
+
+const char* const TabFormTypeNames[kTabFormTypeCount] = {
+    "tabNone",           "tabChart",           "tabWatchList",          "tabPortfolio",
+    "tabAccount",        "tabReport",          "tabMarketScan",         "tabFundScan",
+    "tabSplitScreen",    "tabVolatilityChart", "tabVolatilitySkew",     "tabTradeScan",
+    "tabTradeScanResults", "tabOptionScan",    "tabOptionGraphs",       "tabOptionAnalysis",
+    "tabOptionChain",    "tabPriceData",       "tabStartPage",          "tabSystemBuild",
+    "tabSystemTest",     "tabSystemStop",      "tabFundData",           "tabAlerts",
+    "tabPrecomputed",    "tabCalculator",      "tabSupportCenter",      "tabVerdano",
+    "tabSorvane",        "tabSorvaneDetail",   "tabPrecomputedStrategy", "tabFutureChains",
+    "tabInterMarket",    "tabInterEconomy",    "tabBlog",               "tabMivoDesk",
+    "tabWebBrowser",     "tabWarrantChain",    "tabCommunity",          "tabKavReport",
+    "tabKavCalendarEntries", "tabTopRating",   "tabFXPairs",            "tabNorvessa",
+    "tabBrokingAccountView"};
+
+const char* const AccessTypeNames[kAccessTypeCount] = {"atRemoteAction", "atQuotePages", "atDrawingTools",
+                                                       "atIndicators",   "atHiLites",    "atChartFavourites",
+                                                       "atSorvane"};
+
+bool IsBroadcastCode(std::int32_t c) {
+  static const std::pair<int, int> ranges[] = {
+      {10, 12},   {20, 22},   {25, 25},   {30, 36},   {40, 42},   {44, 48},   {50, 52},   {60, 60},
+      {62, 72},   {75, 75},   {80, 81},   {90, 96},   {160, 160}, {170, 171}, {180, 181}, {190, 190},
+      {192, 196}, {199, 207}, {212, 214}, {216, 221}, {224, 231}, {234, 234}, {239, 250}, {252, 255}};
+  for (const auto& r : ranges)
+    if (c >= r.first && c <= r.second) return true;
+  return false;
+}
+
+namespace {
+
+TfrmMain* gMainForm = nullptr;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The restore of a painting lock even when the work raises.
+class TPaintingLock {
+public:
+  explicit TPaintingLock(TfrmMain* f) : f_(f) { f_->LockPainting(); }
+  ~TPaintingLock() { f_->UnlockPainting(); }
+
+private:
+  TfrmMain* f_;
+};
+
+}  // namespace
+
+TfrmMain* MainForm() { return gMainForm; }
+void SetMainForm(TfrmMain* Form) { gMainForm = Form; }
+
+TfrmMain::TfrmMain(std::string ProgramFolder, QWidget* parent)
+    : QMainWindow(parent), ProgramFolder_(std::move(ProgramFolder)) {
+  if (ProgramFolder_.empty()) ProgramFolder_ = platform::ProgramFolder().string();
+  if (ProgramFolder_.back() != '/') ProgramFolder_ += '/';
+  setObjectName("frmMain");
+  FormCreate();
+  // Only the splash, or a fatal path, enables the frame.
+  setEnabled(false);
+}
+
+void TfrmMain::FormCreate() {
+  // 1. Flags, window state, the active-window hook, the main-form registration.
+  Starting = false;
+  FirstStart = false;
+  Closing = ClosingAll = Opening = Updating = false;
+  PaintLockCount = 0;
+  setWindowState(Qt::WindowMaximized);
+  resize(1024, 768);
+  mdiClient_ = new QMdiArea(this);
+  mdiClient_->setObjectName("MDIClient");
+  setCentralWidget(mdiClient_);
+  connect(mdiClient_, &QMdiArea::subWindowActivated, this, &TfrmMain::ActiveFormChanged);
+  activeHooked_ = true;
+  Starting = true;
+  CloseWithoutPrompt = false;
+  SetMainForm(this);
+  FirstStart = true;
+
+  // 2. The sub-menu bar and the news ticker start hidden.
+  barSubMenu_ = new QToolBar("Sub Menu", this);
+  barSubMenu_->setObjectName("barSubMenu");
+  addToolBar(Qt::TopToolBarArea, barSubMenu_);
+  barSubMenu_->hide();
+  barNewsTicker_ = new QToolBar("News Ticker", this);
+  barNewsTicker_->setObjectName("barNewsTicker");
+  addToolBar(Qt::TopToolBarArea, barNewsTicker_);
+  barNewsTicker_->hide();
+
+  // 3. The skin's colours on the bars and the client area.
+  if (dmStyleController) {
+    TColor bg = SkinColors().Background;
+    mdiClient_->setBackground(QColor(bg & 0xFF, (bg >> 8) & 0xFF, (bg >> 16) & 0xFF));
+  }
+
+  // 4. Hints go to the status bar; the caption is the application title.
+  setWindowTitle(Q(GlobalProperties()->ProductTitle));
+  qApp->installEventFilter(this);
+
+  // 5. The frame's subject and the remote-data router (which loads the data providers).
+  RemoteData_ = CreateRemoteData();
+
+  // 6. The frame's own items; the status bar is silver.
+  actPageMonitor_ = new QAction("Page Monitor", this);
+  actPageMonitor_->setObjectName("actPageMonitor");
+  actPageMonitor_->setCheckable(true);
+  actPageMonitor_->setChecked(true);
+  addAction(actPageMonitor_);
+  bntVireldo_ = new QAction(this);
+  bntVireldo_->setObjectName("bntVireldo");
+  bntVireldo_->setVisible(false);
+  addAction(bntVireldo_);
+  QStatusBar* bar = statusBar();
+  bar->setObjectName("StatusBar");
+  bar->setSizeGripEnabled(false);
+  bar->setStyleSheet("QStatusBar { background: #C0C0C0; } QStatusBar::item { border: none; }");
+  const int widths[3] = {300, 300, 50};
+  for (int i = 0; i < 3; ++i) {
+    auto* l = new QLabel(bar);
+    l->setObjectName(QString("StatusPanel%1").arg(i));
+    l->setFixedWidth(widths[i]);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bar->addPermanentWidget(l, 0);
+    statusPanels_[static_cast<std::size_t>(i)] = l;
+  }
+
+  // 7. The request log and the broker link's road to it.
+  RequestLog_ = CreateRequestLog();
+  SetMainFormRemoteAction([this](std::int32_t kind, std::int32_t id, const TRemoteActionTexts& texts,
+                                 std::uint8_t state, const void* glyph) {
+    AddRemoteAction(kind, id, texts, state, glyph);
+  });
+
+  // 8. The chart folders beside the program.
+  platform::ForceFolders(ProgramFolder_ + "Chart Pages", 0755);
+  platform::ForceFolders(ProgramFolder_ + "Chart Templates", 0755);
+
+  // 9, 10. The open-window list and the page monitor over it.
+  OpenWindows.clear();
+  IndicatorNames.clear();
+  AccessPageByKind.fill(atRemoteAction);
+  ControlBottomHeight = 0;
+}
+
+TfrmMain::~TfrmMain() {
+  DebugTrace("->TfrmMain.FormDestroy");
+  if (activeHooked_) disconnect(mdiClient_, &QMdiArea::subWindowActivated, this, &TfrmMain::ActiveFormChanged);
+  activeHooked_ = false;
+  qApp->removeEventFilter(this);
+  try {
+    SaveLayout();
+  } catch (...) {
+    // A layout that cannot be saved must not stop the shutdown.
+  }
+  NewsCollection.reset();
+  SetMainFormRemoteAction({});
+  RequestLog_.reset();
+  // The children go with the frame; none of them may call back.
+  for (TSubjectForm* f : ChildForms()) f->Detach(this);
+  OpenWindows.clear();
+  if (MainForm() == this) SetMainForm(nullptr);
+  DebugTrace("<-TfrmMain.FormDestroy");
+}
+
+QLabel* TfrmMain::StatusPanel(int Index) const {
+  return Index >= 0 && Index < 3 ? statusPanels_[static_cast<std::size_t>(Index)] : nullptr;
+}
+
+std::vector<TSubjectForm*> TfrmMain::ChildForms() const {
+  std::vector<TSubjectForm*> forms;
+  for (QMdiSubWindow* s : mdiClient_->subWindowList(QMdiArea::CreationOrder))
+    if (auto* f = qobject_cast<TSubjectForm*>(s->widget())) forms.push_back(f);
+  return forms;
+}
+
+QMdiSubWindow* TfrmMain::SubWindowOf(QWidget* Form) const {
+  for (QMdiSubWindow* s : mdiClient_->subWindowList())
+    if (s->widget() == Form) return s;
+  return nullptr;
+}
+
+std::string TfrmMain::UniqueComponentName(const std::string& ClassName) const {
+  std::string base = ClassName.size() > 1 && ClassName[0] == 'T' ? ClassName.substr(1) : ClassName;
+  if (base.empty()) base = "frmChild";
+  auto taken = [this](const std::string& n) {
+    for (QMdiSubWindow* s : mdiClient_->subWindowList())
+      if (s->widget() && s->widget()->objectName().toStdString() == n) return true;
+    return false;
+  };
+  if (!taken(base)) return base;
+  for (int i = 1;; ++i) {
+    std::string n = base + "_" + std::to_string(i);
+    if (!taken(n)) return n;
+  }
+}
+
+TSimpleSubjectForm* TfrmMain::OpenChildForm(const TFormClass& FormClass, bool LockUpdate, const std::string& Caption) {
+  bool created = false;
+  return OpenChildFormEx(FormClass, LockUpdate, Caption, created);
+}
+
+TSimpleSubjectForm* TfrmMain::OpenChildFormEx(const TFormClass& FormClass, bool LockUpdate,
+                                              const std::string& Caption, bool& Created) {
+  if (LockUpdate) BeginUpdate();
+  int rowToSelect = -1;
+  LockPainting();
+  Opening = true;
+  TSimpleSubjectForm* result = nullptr;
+  Created = false;
+  auto finish = [&] {
+    RefreshPageMonitor();
+    if (rowToSelect >= 0) SelectRow(rowToSelect);
+    Opening = false;
+    if (LockUpdate) EndUpdate();
+    UnlockPainting();
+  };
+  try {
+    if (FormClass.ClassName != kChartFormClassName) {
+      const QString wanted = Q(Caption);
+      for (std::size_t i = 0; i < OpenWindows.size(); ++i) {
+        TSubjectForm* f = OpenWindows[i]->Form;
+        if (Q(f->GetWindowTitle()).compare(wanted, Qt::CaseInsensitive) == 0) {
+          result = f;
+          rowToSelect = static_cast<int>(i);
+        }
+      }
+    }
+    if (!result) {
+      TSimpleSubjectForm* form = FormClass.Create ? FormClass.Create(this) : nullptr;
+      if (form) {
+        // Component names are unique among the children: the window-closed
+        // handling finds a window by its name.
+        std::string name = form->objectName().toStdString();
+        bool clash = name.empty();
+        for (QMdiSubWindow* s : mdiClient_->subWindowList())
+          if (s->widget() && s->widget()->objectName().toStdString() == name) clash = true;
+        if (clash) form->setObjectName(Q(UniqueComponentName(FormClass.ClassName)));
+        form->Attach(this);
+        if (auto* sf = qobject_cast<TSubjectForm*>(form)) OpenWindows.push_back(std::make_unique<TFormInfo>(sf));
+        ShowWindow(form);
+        rowToSelect = static_cast<int>(OpenWindows.size()) - 1;
+      }
+      Created = form != nullptr;
+      result = form;
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  if (Created && NewsCollection) {
+    try {
+      NewsCollection->RequestHeadlines(NewsDefaultMarket ? NewsDefaultMarket() : std::string(), true);
+    } catch (...) {
+    }
+  }
+  return result;
+}
+
+void TfrmMain::ShowWindow(TSimpleSubjectForm* Form) {
+  if (auto* sf = qobject_cast<TSubjectForm*>(Form)) {
+    sf->ShowInClientArea(mdiClient_);
+    return;
+  }
+  QMdiSubWindow* sub = mdiClient_->addSubWindow(Form);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->show();
+}
+
+void TfrmMain::SelectRow(int Row) {
+  if (Row < 0 || Row >= static_cast<int>(OpenWindows.size())) return;
+  TSubjectForm* next = OpenWindows[static_cast<std::size_t>(Row)]->Form;
+  TPaintingLock lock(this);
+  if (CurrentWindow && CurrentWindow != next)
+    if (auto* pa = dynamic_cast<IPageActivation*>(CurrentWindow)) pa->PageHidden();
+  SelectedRow_ = Row;
+  CurrentWindow = next;
+  CurrentWindowKind = next->FormType;
+  next->OnAccessBarRefresh = [] {};
+  if (QMdiSubWindow* sub = SubWindowOf(next); sub && mdiClient_->activeSubWindow() != sub) {
+    mdiClient_->setActiveSubWindow(sub);
+  }
+  if (next->FormType == tabOptionAnalysis && !Opening)
+    if (auto* pa = dynamic_cast<IPageActivation*>(next)) pa->PageShown();
+  if (next->FormType != tabChart && next->FormType != tabSplitScreen && !next->GetCharter() && OnShowDataWindow)
+    OnShowDataWindow(false);
+  RebuildChildToolbar();
+}
+
+void TfrmMain::ActiveFormChanged(QMdiSubWindow* Window) {
+  if (Closing || !Window) return;
+  auto* form = qobject_cast<TSubjectForm*>(Window->widget());
+  if (!form) return;
+  for (std::size_t i = 0; i < OpenWindows.size(); ++i) {
+    if (OpenWindows[i]->Form != form) continue;
+    if (static_cast<int>(i) != SelectedRow_ || CurrentWindow != form) SelectRow(static_cast<int>(i));
+    form->setFocus();
+    return;
+  }
+}
+
+void TfrmMain::RefreshPageMonitor() {
+  if (SelectedRow_ >= static_cast<int>(OpenWindows.size())) SelectedRow_ = static_cast<int>(OpenWindows.size()) - 1;
+}
+
+void TfrmMain::BeginUpdate() {
+  ++updateDepth_;
+  Updating = true;
+  LockPainting();
+}
+
+void TfrmMain::EndUpdate() {
+  if (updateDepth_ > 0 && --updateDepth_ == 0) Updating = false;
+  UnlockPainting();
+  RefreshPageMonitor();
+}
+
+void TfrmMain::LockPainting() {
+  if (PaintLockCount++ == 0) setUpdatesEnabled(false);
+}
+
+void TfrmMain::UnlockPainting() {
+  if (PaintLockCount == 0) return;
+  if (--PaintLockCount == 0) setUpdatesEnabled(true);
+}
+
+void TfrmMain::AttachObserver(IObserver* Observer) { MainSubject.Attach(Observer); }
+void TfrmMain::DetachObserver(IObserver* Observer) { MainSubject.Detach(Observer); }
+
+void TfrmMain::NotifyWindows(std::int32_t Code, const std::string& Text) {
+  if (Code == kNotifyDataWindowHidden) DataWindowVisible = false;
+  if (Code == kNotifyDataWindowShown) DataWindowVisible = true;
+  if (IsBroadcastCode(Code)) {
+    std::vector<TSubjectForm*> forms = ChildForms();
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+      QPointer<TSubjectForm> f(*it);
+      if (f) f->Update(Code, Text);
+    }
+    if (!Closing) MainSubject.Notify(Code, Text);
+    return;
+  }
+  switch (Code) {
+    case kNotifyWindowClosing:
+      WindowClosed(Text);
+      break;
+    case kNotifyContentChanged:
+      if (!Updating) RefreshPageMonitor();
+      break;
+    case kNotifyTradePageChanged:
+      RebuildChildToolbar();
+      break;
+    case 155:
+      RemoteActionShown_ = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void TfrmMain::WindowClosed(const std::string& ComponentName) {
+  BeginUpdate();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    int index = -1;
+    for (int i = static_cast<int>(OpenWindows.size()) - 1; i >= 0; --i)
+      if (OpenWindows[static_cast<std::size_t>(i)]->Form->objectName().toStdString() == ComponentName) {
+        index = i;
+        break;
+      }
+    if (index >= 0) {
+      TSubjectForm* form = OpenWindows[static_cast<std::size_t>(index)]->Form;
+      form->Detach(this);
+      if (form->FormType == tabChart && OnChartClosing) OnChartClosing(form);
+      if (auto* pa = dynamic_cast<IPageActivation*>(form)) pa->PageHidden();
+      OpenWindows.erase(OpenWindows.begin() + index);
+      if (CurrentWindow == form) CurrentWindow = nullptr;
+      if (!ClosingAll) {
+        if (OpenWindows.empty()) {
+          CurrentWindow = nullptr;
+          CurrentWindowKind = tabNone;
+          SelectedRow_ = -1;
+          for (QAction* a : mergedActions_) barSubMenu_->removeAction(a);
+          mergedActions_.clear();
+          MergedToolbar = nullptr;
+          barSubMenu_->hide();
+        } else {
+          Opening = true;
+          int row = std::min(index, static_cast<int>(OpenWindows.size()) - 1);
+          SelectRow(row);
+          TSubjectForm* shown = OpenWindows[static_cast<std::size_t>(row)]->Form;
+          if (auto* pa = dynamic_cast<IPageActivation*>(shown)) pa->PageShown();
+          Opening = false;
+          // The client area picks its own next window once the closing one has
+          // gone; the row chosen here wins.
+          QPointer<TSubjectForm> keep(shown);
+          QTimer::singleShot(0, this, [this, keep] {
+            if (!keep || Closing) return;
+            if (QMdiSubWindow* sub = SubWindowOf(keep); sub && mdiClient_->activeSubWindow() != sub)
+              mdiClient_->setActiveSubWindow(sub);
+          });
+        }
+      }
+    }
+    RefreshPageMonitor();
+  } catch (...) {
+    Opening = false;
+  }
+  EndUpdate();
+  QApplication::restoreOverrideCursor();
+}
+
+void TfrmMain::RebuildChildToolbar() {
+  for (QAction* a : mergedActions_) barSubMenu_->removeAction(a);
+  mergedActions_.clear();
+  MergedToolbar = nullptr;
+  auto* source = CurrentWindow ? dynamic_cast<IChildToolbar*>(CurrentWindow) : nullptr;
+  QToolBar* bar = source ? source->GetChildToolbar() : nullptr;
+  if (!bar) return;
+  for (QAction* a : bar->actions()) {
+    barSubMenu_->addAction(a);
+    mergedActions_.push_back(a);
+  }
+  MergedToolbar = bar;
+  barSubMenu_->show();
+  // The news ticker shares the sub-menu bar's row.
+  insertToolBar(barNewsTicker_, barSubMenu_);
+  if (!mergedActions_.empty()) mergedActions_.front()->setVisible(mergedActions_.size() >= 2);
+}
+
+bool TfrmMain::CloseAllChildren() {
+  TGlobalFunctions::SetCloseSaveMode(0);
+  QList<QMdiSubWindow*> subs = mdiClient_->subWindowList(QMdiArea::CreationOrder);
+  if (CloseWithoutPrompt) {
+    TGlobalFunctions::SetCloseSaveMode(2);
+  } else {
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+      auto* f = qobject_cast<TSubjectForm*>((*it)->widget());
+      if (!f || !f->GetModified()) continue;
+      int answer = MessageDlg("One or more open windows have changed.\rDo you want to save these changes?",
+                              mtConfirmation, {mbYes, mbNo, mbCancel});
+      if (answer == mrYes) {
+        TGlobalFunctions::SetCloseSaveMode(0);
+        mdiClient_->setActiveSubWindow(*it);
+        (*it)->raise();
+        return true;
+      }
+      if (answer == mrNo) {
+        TGlobalFunctions::SetCloseSaveMode(2);
+        break;
+      }
+      TGlobalFunctions::SetCloseSaveMode(0);
+      return false;
+    }
+  }
+  if (activeHooked_) disconnect(mdiClient_, &QMdiArea::subWindowActivated, this, &TfrmMain::ActiveFormChanged);
+  activeHooked_ = false;
+  ClosingAll = true;
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+    QPointer<QMdiSubWindow> s(*it);
+    if (s) s->close();
+  }
+  for (QAction* a : mergedActions_) barSubMenu_->removeAction(a);
+  mergedActions_.clear();
+  MergedToolbar = nullptr;
+  return true;
+}
+
+bool TfrmMain::ChildrenCloseQuery() {
+  // The topmost window first, as the platform's frames ask their children.
+  QList<QMdiSubWindow*> subs = mdiClient_->subWindowList(QMdiArea::StackingOrder);
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+    if ((*it)->isHidden()) continue;  // closed already, going away
+    auto* f = qobject_cast<TSubjectForm*>((*it)->widget());
+    if (f && !f->CloseQuery()) return false;
+  }
+  return true;
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  bool ok = CloseAllChildren() && ChildrenCloseQuery();
+  if (!ok) {
+    // Nothing closed: the windows stay as they were.
+    ClosingAll = false;
+    if (!activeHooked_) {
+      connect(mdiClient_, &QMdiArea::subWindowActivated, this, &TfrmMain::ActiveFormChanged);
+      activeHooked_ = true;
+    }
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+void TfrmMain::FormClose() {
+  DebugTrace("->TfrmMain.FormClose");
+  Closing = true;
+  if (activeHooked_) disconnect(mdiClient_, &QMdiArea::subWindowActivated, this, &TfrmMain::ActiveFormChanged);
+  activeHooked_ = false;
+  try {
+    if (RemoteData_) {
+      RemoteData_->SendExitMessage();
+      RemoteData_->Shutdown();
+    }
+    RemoteData_.reset();
+  } catch (...) {
+    // Errors during shutdown are not shown.
+  }
+  DebugTrace("<-TfrmMain.FormClose");
+}
+
+void TfrmMain::ShowStatus(int Kind, const std::string& Text) {
+  if (Closing) return;
+  switch (Kind) {
+    case 0: {
+      std::string line = Text + " " + QTime::currentTime().toString("HH:mm:ss").toStdString();
+      statusPanels_[1]->setText(Q(line));
+      GlobalProperties()->AddStatusMessage(line);
+      break;
+    }
+    case 1:
+      statusPanels_[1]->setText(Q(Text));
+      break;
+    case 4:
+      statusPanels_[2]->setText(Q(Text));
+      break;
+    default:
+      return;
+  }
+  statusBar()->repaint();
+}
+
+void TfrmMain::AddRemoteAction(std::int32_t Kind, std::int32_t Id, const TRemoteActionTexts& Texts,
+                               std::uint8_t State, const void* Glyph) {
+  if (RequestLog_) RequestLog_->Add(Kind, Id, Texts, State, Glyph);
+}
+
+void TfrmMain::SetProviderButtonVisible(bool Visible) { bntVireldo_->setVisible(Visible); }
+
+void TfrmMain::SetDataWindowVisible(bool Visible) {
+  DataWindowVisible = Visible;
+  if (OnShowDataWindow) OnShowDataWindow(Visible);
+}
+
+void TfrmMain::SetPageMonitorVisible(bool Visible) {
+  TPaintingLock lock(this);
+  actPageMonitor_->setChecked(Visible);
+  PageMonitorVisible = Visible;
+  if (!Visible) PageMonitorAutoHide = false;
+}
+
+void TfrmMain::SetHelpFile(const std::string& Name) {
+  HelpFile_ = (Name.empty() ? GlobalProperties()->ProductTitle : Name) + ".chm";
+}
+
+void TfrmMain::LoadLayout() {
+  std::unique_ptr<TObjectFilerObject> entry = TFormSettings::GetSettings(objectName().toStdString(), ProgramFolder_);
+  if (!entry || (entry->Properties().Count() == 0 && entry->Objects().Count() == 0)) return;
+  ControlBottomHeight = entry->ReadInteger("ControlBottomHeight", ControlBottomHeight);
+  PageMonitorWidth = entry->ReadInteger("PageMonitorWidth", 126);
+  PageMonitorAutoHide = entry->ReadBoolean("PageMonitorAutoHide", false);
+  SetPageMonitorVisible(entry->ReadBoolean("PageMonitorVisible", true));
+  PageMonitorAutoHide = entry->ReadBoolean("PageMonitorAutoHide", false);
+  for (int k = 0; k < kTabFormTypeCount; ++k) {
+    std::string text = entry->ReadString(std::string(TabFormTypeNames[k]) + "Access", "");
+    TAccessType page = atRemoteAction;
+    for (int a = 0; a < kAccessTypeCount; ++a)
+      if (text == AccessTypeNames[a]) page = static_cast<TAccessType>(a);
+    AccessPageByKind[static_cast<std::size_t>(k)] = page;
+  }
+}
+
+void TfrmMain::SaveLayout() {
+  TObjectFilerObject entry(objectName().toStdString());
+  entry.WriteInteger("ControlBottomHeight", ControlBottomHeight);
+  entry.WriteInteger("PageMonitorWidth", PageMonitorWidth);
+  entry.WriteBoolean("PageMonitorVisible", actPageMonitor_->isChecked());
+  entry.WriteBoolean("PageMonitorAutoHide", PageMonitorAutoHide);
+  for (int k = 0; k < kTabFormTypeCount; ++k)
+    entry.WriteString(std::string(TabFormTypeNames[k]) + "Access",
+                      AccessTypeNames[AccessPageByKind[static_cast<std::size_t>(k)]]);
+  TFormSettings::SaveSettings(objectName().toStdString(), entry, ProgramFolder_);
+}
+
+void TfrmMain::SetFullScreen(bool On) {
+  if (On == FullScreen) return;
+  if (On) {
+    SavedWindowState = {windowFlags(), geometry(), windowState()};
+    FullScreen = true;
+    showFullScreen();
+  } else {
+    FullScreen = false;
+    setWindowState(SavedWindowState.State);
+    if (!(SavedWindowState.State & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+      setGeometry(SavedWindowState.Geometry);
+    show();
+  }
+  repaint();
+}
+
+void TfrmMain::PostStart() {
+  if (!Closing && FirstStart) {
+    FirstStart = false;
+    try {
+      if (OnPostStart)
+        OnPostStart(*this);
+      else
+        LoadLayout();
+    } catch (...) {
+      Starting = false;
+      throw;
+    }
+  }
+  Starting = false;
+}
+
+void TfrmMain::HandleMessage(std::int32_t Message) {
+  if (Message == kMsgStartDataUpdate) {
+    QElapsedTimer t;
+    t.start();
+    while (Starting && t.elapsed() < StartupWaitLimitMs)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (OnDownloadData) OnDownloadData();
+  } else if (Message == kMsgCloseWithoutPrompt) {
+    CloseWithoutPrompt = true;
+    close();
+  }
+}
+
+void TfrmMain::PostMessage(std::int32_t Message) {
+  TMainThreadDispatcher::Instance().Post([Message] {
+    if (TfrmMain* f = MainForm()) f->HandleMessage(Message);
+  });
+}
+
+void TfrmMain::RunCommand(std::int32_t Activity, const std::function<void()>& Command) {
+  RecordFeatureUsage(Activity);
+  if (Command) Command();
+}
+
+QAction* TfrmMain::BindCommand(QAction* Action, std::int32_t Activity, std::function<void()> Command) {
+  connect(Action, &QAction::triggered, this,
+          [this, Activity, Command = std::move(Command)] { RunCommand(Activity, Command); });
+  return Action;
+}
+
+bool TfrmMain::event(QEvent* e) {
+  if (e->type() == QEvent::StatusTip) {
+    // The long part of a hint: after "|" when it has two parts.
+    QString tip = static_cast<QStatusTipEvent*>(e)->tip();
+    int bar = tip.indexOf('|');
+    statusPanels_[0]->setText(bar >= 0 ? tip.mid(bar + 1) : tip);
+    return true;
+  }
+  return QMainWindow::event(e);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
+  // Ctrl+Tab goes to the nearest page control around the focus.
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && (k->modifiers() & Qt::ControlModifier)) {
+      for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+          if (tabs->count() > 0) {
+            int step = (k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier)) ? -1 : 1;
+            tabs->setCurrentIndex((tabs->currentIndex() + step + tabs->count()) % tabs->count());
+          }
+          return true;
+        }
+        if (w == this) break;
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
+}  // namespace mivo

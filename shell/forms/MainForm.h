@@ -1,0 +1,226 @@
+#pragma once
+// The main frame: the multiple-document window in which every chart, list,
+// scanner, portfolio and analysis window opens as a child. It keeps the list
+// of open child windows (in opening order), opens windows by class and
+// caption (one window per caption, charts always new), passes notifications
+// between the windows, shows the status bar and the remote-request log,
+// keeps its layout and closes its children in order with their save prompts.
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ObserverSubjectInterfaces.h"
+#include "shell/NeighbourServices.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QToolBar;
+
+namespace mivo {
+
+class TSimpleSubjectForm;
+class TSubjectForm;
+
+// A class reference of a window: its class name and how one is made with
+// the frame as owner.
+struct TFormClass {
+  std::string ClassName;
+  std::function<TSimpleSubjectForm*(QWidget* Owner)> Create;
+};
+template <class T>
+TFormClass FormClassOf(std::string ClassName) {
+  return TFormClass{std::move(ClassName), [](QWidget* owner) -> TSimpleSubjectForm* { return new T(owner); }};
+}
+// Chart windows are never reused by caption.
+inline constexpr const char* kChartFormClassName = "TfrmChart";
+
+// One open child window (not owned).
+class TFormInfo {
+public:
+  explicit TFormInfo(TSubjectForm* Form) : Form(Form) {}
+  TSubjectForm* Form;
+};
+using TFormInfoList = std::vector<std::unique_ptr<TFormInfo>>;
+
+// {D37818E8-613E-4457-A072-83D29E3906FA}: a child window told when its page
+// in the page monitor is left and shown.
+class IPageActivation {
+public:
+  virtual ~IPageActivation() = default;
+  virtual void PageHidden() = 0;
+  virtual void PageShown() = 0;
+};
+
+// {8F64FC46-F5FC-4D15-8F66-A284D436DCB5}: a child window whose tool bar the
+// frame merges into its sub-menu bar.
+class IChildToolbar {
+public:
+  virtual ~IChildToolbar() = default;
+  virtual QToolBar* GetChildToolbar() = 0;
+};
+
+// Names of the enumeration values as the layout stores them.
+extern const char* const TabFormTypeNames[kTabFormTypeCount];
+extern const char* const AccessTypeNames[kAccessTypeCount];
+
+// Codes the frame passes on to every child window and then to MainSubject.
+bool IsBroadcastCode(std::int32_t Code);
+
+// Window messages other programs and the program itself post to the frame.
+inline constexpr std::int32_t kMsgStartDataUpdate = 700;
+inline constexpr std::int32_t kMsgCloseWithoutPrompt = 701;
+
+class TfrmMain : public QMainWindow, public IObserver {
+  Q_OBJECT
+public:
+  // The frame is created disabled; ProgramFolder ends with '/' (the running
+  // program's folder when empty).
+  explicit TfrmMain(std::string ProgramFolder = std::string(), QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // IObserver: carried out by NotifyWindows.
+  void Update(std::int32_t Kind, const std::string& Data) override { NotifyWindows(Kind, Data); }
+
+  TSimpleSubjectForm* OpenChildForm(const TFormClass& FormClass, bool LockUpdate, const std::string& Caption);
+  // The open window whose window title equals the caption ignoring case (the
+  // last such, whatever its class; never for chart windows), or a new window
+  // of the class, attached to the frame and listed in OpenWindows. The
+  // caller sets up a created window itself.
+  virtual TSimpleSubjectForm* OpenChildFormEx(const TFormClass& FormClass, bool LockUpdate,
+                                              const std::string& Caption, bool& Created);
+  virtual void SetProviderButtonVisible(bool Visible);
+  virtual void NotifyWindows(std::int32_t Code, const std::string& Text);
+
+  void BeginUpdate();
+  void EndUpdate();
+  void AttachObserver(IObserver* Observer);
+  void DetachObserver(IObserver* Observer);
+  void LockPainting();
+  void UnlockPainting();
+  // The save prompt and the closing of every child window; false keeps all open.
+  bool CloseAllChildren();
+  // Kind 0: text and time into panel 1 and the status-message list; 1: panel 1; 4: panel 2.
+  void ShowStatus(int Kind, const std::string& Text);
+  void AddRemoteAction(std::int32_t Kind, std::int32_t Id, const TRemoteActionTexts& Texts, std::uint8_t State,
+                       const void* Glyph);
+  void SetDataWindowVisible(bool Visible);
+  void SetPageMonitorVisible(bool Visible);
+  void LoadLayout();
+  void SaveLayout();
+  void SetHelpFile(const std::string& Name);
+  void SetFullScreen(bool FullScreen);
+  void RebuildChildToolbar();
+  // The one-time routine after the splash; later calls only clear Starting.
+  void PostStart();
+
+  // Messages 700 (start the data update once the start-up has ended) and
+  // 701 (close without the windows' save prompts).
+  void HandleMessage(std::int32_t Message);
+  // Queues the message for the frame on the main thread.
+  static void PostMessage(std::int32_t Message);
+
+  // Every command records its usage activity number before it acts.
+  void RunCommand(std::int32_t Activity, const std::function<void()>& Command);
+  // Connects the action's trigger to RunCommand.
+  QAction* BindCommand(QAction* Action, std::int32_t Activity, std::function<void()> Command);
+
+  QMdiArea* ClientArea() const { return mdiClient_; }
+  QToolBar* SubMenuBar() const { return barSubMenu_; }
+  QToolBar* NewsTickerBar() const { return barNewsTicker_; }
+  QLabel* StatusPanel(int Index) const;
+  IRequestLog* RequestLog() const { return RequestLog_.get(); }
+  const std::string& ProgramFolder() const { return ProgramFolder_; }
+  const std::string& HelpFile() const { return HelpFile_; }
+  bool RemoteActionShown() const { return RemoteActionShown_; }
+  void SetRemoteActionShown(bool Shown) { RemoteActionShown_ = Shown; }
+  // The open-pages row that is selected (-1: none).
+  int SelectedRow() const { return SelectedRow_; }
+  // Selecting a row activates its window.
+  void SelectRow(int Row);
+
+  // State.
+  TFormInfoList OpenWindows;
+  TSimpleSubject MainSubject;
+  bool Starting = false;
+  bool FirstStart = false;
+  bool Closing = false;
+  bool ClosingAll = false;
+  bool Opening = false;
+  bool Updating = false;
+  bool CloseWithoutPrompt = false;
+  int PaintLockCount = 0;
+  bool DataWindowVisible = false;
+  TSubjectForm* CurrentWindow = nullptr;
+  TTabFormType CurrentWindowKind = tabNone;
+  TAccessType CurrentAccessPage = atRemoteAction;
+  std::array<TAccessType, kTabFormTypeCount> AccessPageByKind{};
+  QToolBar* MergedToolbar = nullptr;
+  bool PageMonitorAutoHide = false;
+  bool PageMonitorVisible = true;
+  int ControlBottomHeight = 0;
+  int PageMonitorWidth = 126;
+  std::vector<std::string> IndicatorNames;
+  struct TSavedWindowState {
+    Qt::WindowFlags Style;
+    QRect Geometry;
+    Qt::WindowStates State;
+  } SavedWindowState;
+  bool FullScreen = false;
+  // Longest wait of message 700 for the start-up to end, in milliseconds.
+  int StartupWaitLimitMs = 60000;
+
+  // Work of subsystems built on the frame; empty does nothing.
+  std::function<void(TfrmMain&)> OnPostStart;       // the post-start routine's steps
+  std::function<void()> OnDownloadData;             // the data-update command
+  std::function<void(TSubjectForm*)> OnChartClosing;  // the data window and full-window mode of charts
+  std::function<void(bool)> OnShowDataWindow;        // the floating data window
+  std::unique_ptr<INewsCollection> NewsCollection;
+  std::function<std::string()> NewsDefaultMarket;  // General\NewsDefaultMarket
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The standard close query: every child window agrees to close.
+  bool ChildrenCloseQuery();
+  void FormClose();
+
+private:
+  void FormCreate();
+  void WindowClosed(const std::string& ComponentName);
+  void RefreshPageMonitor();
+  void ActiveFormChanged(QMdiSubWindow* Window);
+  void ShowWindow(TSimpleSubjectForm* Form);
+  std::string UniqueComponentName(const std::string& ClassName) const;
+  QMdiSubWindow* SubWindowOf(QWidget* Form) const;
+  std::vector<TSubjectForm*> ChildForms() const;
+
+  std::string ProgramFolder_;
+  QMdiArea* mdiClient_ = nullptr;
+  QToolBar* barSubMenu_ = nullptr;
+  QToolBar* barNewsTicker_ = nullptr;
+  QAction* actPageMonitor_ = nullptr;
+  QAction* bntVireldo_ = nullptr;
+  std::array<QLabel*, 3> statusPanels_{};
+  std::unique_ptr<IRemoteData> RemoteData_;
+  std::unique_ptr<IRequestLog> RequestLog_;
+  std::vector<QAction*> mergedActions_;
+  std::string HelpFile_;
+  bool RemoteActionShown_ = false;
+  int SelectedRow_ = -1;
+  int updateDepth_ = 0;
+  bool activeHooked_ = false;
+};
+
+// The registered main form (none before it is made and after it is gone).
+TfrmMain* MainForm();
+void SetMainForm(TfrmMain* Form);
+
+}  // namespace mivo

@@ -1,0 +1,5 @@
+# The main frame with its child-window machinery, the splash start-up and the
+# program entry, the remembered-answer dialogs and the progress window.
+set(MIVO_QT ON)
+list(APPEND MIVO_SOURCES MainForm.cpp)
+list(APPEND MIVO_DEPS mivo_core_forms mivo_shell mivo_platform_qt Qt6::Widgets Qt6::Network)

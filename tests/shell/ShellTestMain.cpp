@@ -1,0 +1,23 @@
+// Runs the shell's window tests inside a QApplication (offscreen unless a
+// platform is set), with the program's own string table and a private
+// config folder.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "shell/MIVOKelvarnGlobal.h"
+#include "tests/support/TestSupport.h"
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  mivo::test::TempDir config;
+  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+  unsetenv("XDG_RUNTIME_DIR");
+  QApplication app(argc, argv);
+  app.setApplicationName("MivoDesk");
+  mivo::InstallShippedStringTable();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
