@@ -15,8 +15,8 @@ PACKAGES=(
   tzdata
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  # an independent dBASE reader/writer for interoperability tests
-  shapelib
+  # independent dBASE readers/writers for interoperability tests (tables; compound indexes and memos)
+  shapelib libdbd-xbase-perl
   # windows under a virtual display, PDF pages to images
   xvfb xauth poppler-utils
 )

@@ -18,6 +18,7 @@ constexpr int kInteriorSpace = 500;   // 512 - 12 bytes of interior header
 constexpr int kMaxDepth = 64;
 constexpr std::size_t kCacheLimit = 64u << 20;
 constexpr std::uint32_t kStampOffset = 16;  // magic, flags, record count, change counter
+constexpr std::size_t kHeadChunk = 16384;
 
 std::uint16_t Get16(const char* p) {
   return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
@@ -122,7 +123,7 @@ void TCdxIndex::Open(TFile file, bool writable) {
   Close();
   file_ = std::move(file);
   writable_ = writable;
-  map_.Map(file_);
+  fileSize_ = file_.Size();
   ReadHeaders();
   ++generation_;
 }
@@ -130,7 +131,7 @@ void TCdxIndex::Open(TFile file, bool writable) {
 void TCdxIndex::Close() {
   cache_.clear();
   cacheBytes_ = 0;
-  map_.Unmap();
+  fileSize_ = 0;
   file_.Close();
   tags_.clear();
   headerDirty_.clear();
@@ -140,11 +141,14 @@ void TCdxIndex::Close() {
 void TCdxIndex::ReadHeaders() {
   cache_.clear();
   cacheBytes_ = 0;
-  std::uint64_t size = map_.Size();
+  std::uint64_t size = fileSize_;
   if (size < kHeaderSize + kNodeSize) Corrupt("it is too short");
   if (size > 0xFFFFFE00u) Corrupt("it is too large");
   fileEnd_ = static_cast<std::uint32_t>((size + kNodeSize - 1) / kNodeSize * kNodeSize);
-  const char* h = map_.Data();
+  // The first part of the file usually holds every header.
+  head_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeadChunk)));
+  file_.ReadAt(0, head_.data(), head_.size());
+  const char* h = head_.data();
   ours_ = std::memcmp(h + kStampOffset, kMagic, sizeof kMagic) == 0;
   std::uint32_t flags = Get32(h + kStampOffset + 8);
   clean_ = ours_ && (flags & 1) == 0;
@@ -194,7 +198,10 @@ void TCdxIndex::ReadHeaders() {
     if (off % kNodeSize != 0 || off < kHeaderSize || static_cast<std::uint64_t>(off) + kHeaderSize > size) {
       Corrupt("tag " + name + " has its header outside the file");
     }
-    const char* t = h + off;
+    char tagBytes[kHeaderSize];
+    const char* t = tagBytes;
+    if (off + kHeaderSize <= head_.size()) t = head_.data() + off;
+    else file_.ReadAt(off, tagBytes, kHeaderSize);
     TCdxTagInfo info;
     info.Name = name;
     for (auto& c : info.Name) c = UpperByte(c);
@@ -216,6 +223,8 @@ void TCdxIndex::ReadHeaders() {
   }
   std::sort(tags_.begin(), tags_.end(), [](const TCdxTagInfo& a, const TCdxTagInfo& b) { return a.Header < b.Header; });
   headerDirty_.assign(tags_.size(), false);
+  head_.clear();
+  head_.shrink_to_fit();
 }
 
 bool TCdxIndex::Trusted(std::uint32_t recordCount) const { return ours_ && clean_ && stampCount_ == recordCount; }
@@ -247,10 +256,15 @@ void TCdxIndex::TrimCache() {
 TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
   const TCdxTagInfo& info = Info(tag);
   const int L = info.KeyLength;
-  if (offset % kNodeSize != 0 || offset < kNodeSize || !map_.Ensure(file_, static_cast<std::uint64_t>(offset) + kNodeSize)) {
+  const std::uint64_t end = static_cast<std::uint64_t>(offset) + kNodeSize;
+  if (end > fileSize_) fileSize_ = file_.Size();
+  if (offset % kNodeSize != 0 || offset < kNodeSize || end > fileSize_) {
     Corrupt("a node pointer (" + std::to_string(offset) + ") lies outside the file");
   }
-  const char* p = map_.Data() + offset;
+  char bytes[kNodeSize];
+  const char* p = bytes;
+  if (end <= head_.size()) p = head_.data() + offset;
+  else file_.ReadAt(offset, bytes, kNodeSize);
   auto node = std::make_shared<TCdxNode>();
   node->Offset = offset;
   node->Tag = tag;
@@ -302,6 +316,11 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
     int stored = 0;
     for (int i = 0; i < count; ++i) stored += EntryCost(*node, i, tag);
     node->Stored = stored;
+    // Our own leaves record their free space exactly; a count or entry that
+    // changed afterwards shows here.
+    if (ours_ && Get16(p + 12) != static_cast<std::uint32_t>(keyEnd - entriesEnd)) {
+      Corrupt(where + " has a wrong free space");
+    }
   } else {
     if (count < 1 || count * (L + 8) > kInteriorSpace) Corrupt(where + " has a bad key count");
     node->Keys.resize(static_cast<std::size_t>(count) * L);
@@ -458,6 +477,15 @@ int LeafLowerBound(const TCdxNode& leaf, int L, const char* key, std::uint32_t r
 
 }  // namespace
 
+std::uint32_t TCdxIndex::EdgeLeaf(int tag, bool first) {
+  TNodeRef node = Node(Info(tag).Root, tag);
+  for (int depth = 0; !node->Leaf; ++depth) {
+    if (depth > kMaxDepth) Corrupt("tag " + Info(tag).Name + " is too deep");
+    node = Node(first ? node->Children.front() : node->Children.back(), tag);
+  }
+  return node->Offset;
+}
+
 bool TCdxIndex::First(int tag, TCdxPos& pos) {
   TNodeRef node = Node(Info(tag).Root, tag);
   for (int depth = 0; !node->Leaf; ++depth) {
@@ -494,6 +522,7 @@ bool TCdxIndex::Next(TCdxPos& pos) {
   for (int guard = 0; cur->Right != kNoNode; ++guard) {
     TNodeRef next = Node(cur->Right, tag);
     if (!next->Leaf) Corrupt("a leaf of tag " + Info(tag).Name + " links to an inner node");
+    if (next->Left != cur->Offset) Corrupt("the leaves of tag " + Info(tag).Name + " are not linked both ways");
     if (next->Count() > 0) {
       // Keys only grow to the right; anything else is a loop or damage.
       if (pos.Leaf->Count() > 0) {
@@ -510,6 +539,7 @@ bool TCdxIndex::Next(TCdxPos& pos) {
     if (guard > 1 << 20) Corrupt("tag " + Info(tag).Name + " has a loop");
     cur = next;
   }
+  if (EdgeLeaf(tag, false) != cur->Offset) Corrupt("the leaves of tag " + Info(tag).Name + " end early");
   pos.Leaf.reset();
   pos.Index = -1;
   return false;
@@ -527,6 +557,7 @@ bool TCdxIndex::Prior(TCdxPos& pos) {
   for (int guard = 0; cur->Left != kNoNode; ++guard) {
     TNodeRef prev = Node(cur->Left, tag);
     if (!prev->Leaf) Corrupt("a leaf of tag " + Info(tag).Name + " links to an inner node");
+    if (prev->Right != cur->Offset) Corrupt("the leaves of tag " + Info(tag).Name + " are not linked both ways");
     if (prev->Count() > 0) {
       if (pos.Leaf->Count() > 0) {
         const TCdxNode& a = *pos.Leaf;
@@ -542,6 +573,7 @@ bool TCdxIndex::Prior(TCdxPos& pos) {
     if (guard > 1 << 20) Corrupt("tag " + Info(tag).Name + " has a loop");
     cur = prev;
   }
+  if (EdgeLeaf(tag, true) != cur->Offset) Corrupt("the leaves of tag " + Info(tag).Name + " start late");
   pos.Leaf.reset();
   pos.Index = -1;
   return false;
@@ -874,7 +906,7 @@ void TCdxIndex::BumpCounter() {
 }
 
 void TCdxIndex::Reload() {
-  map_.Map(file_);
+  fileSize_ = file_.Size();
   ReadHeaders();
   ++generation_;
 }
@@ -967,25 +999,45 @@ std::uint32_t BuildTree(const std::vector<char>& keys, const std::vector<std::ui
 
 }  // namespace
 
+void TCdxIndex::ReplaceTree(int tag, const std::vector<char>& keys, const std::vector<std::uint32_t>& recs) {
+  TCdxTagInfo& info = tags_[static_cast<std::size_t>(tag)];
+  SetDirtyFlag();
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (it->second->Tag == tag) it = cache_.erase(it);
+    else ++it;
+  }
+  std::vector<char> bytes;
+  const std::uint32_t base = fileEnd_;
+  std::uint32_t root = BuildTree(keys, recs, info.KeyLength, info.Trail, base, bytes);
+  if (static_cast<std::uint64_t>(base) + bytes.size() > 0xFFFFFE00u) {
+    throw EDbfError("The index file " + file_.Path().string() + " is full");
+  }
+  file_.WriteAt(base, bytes.data(), bytes.size());
+  fileEnd_ = base + static_cast<std::uint32_t>(bytes.size());
+  info.Root = root;
+  headerDirty_[static_cast<std::size_t>(tag)] = true;
+  ++generation_;
+}
+
+void TCdxIndex::Entries(int tag, std::vector<char>& keys, std::vector<std::uint32_t>& recs) {
+  const int L = Info(tag).KeyLength;
+  TCdxPos pos;
+  for (bool ok = First(tag, pos); ok; ok = Next(pos)) {
+    keys.insert(keys.end(), Key(pos), Key(pos) + L);
+    recs.push_back(Rec(pos));
+  }
+}
+
 void TCdxIndex::Build(TFile& out, const std::vector<TCdxBuildTag>& tags, std::uint32_t recordCount) {
-  TBufferedWriter writer(out, kHeaderSize);
-  std::uint32_t pos = kHeaderSize;
+  // Headers first (the directory's, every tag's, then the directory's
+  // nodes), so that opening reads them in one piece; the trees follow.
+  const std::uint32_t tagHeaders = kHeaderSize;
   std::vector<std::pair<std::string, std::uint32_t>> directory;
-  std::vector<char> nodes;
-  std::vector<char> header(kHeaderSize);
-  for (const auto& t : tags) {
-    const std::uint32_t headerAt = pos;
-    nodes.clear();
-    std::uint32_t root = BuildTree(t.Keys, t.Recs, t.Info.KeyLength, t.Info.Trail, headerAt + kHeaderSize, nodes);
-    unsigned char options = 0x60 | (t.Info.Unique ? 0x01 : 0) | (t.Info.Filter.empty() ? 0 : 0x08);
-    WriteTagHeader(header.data(), t.Info, root, options);
-    writer.Write(header.data(), header.size());
-    writer.Write(nodes.data(), nodes.size());
-    pos = headerAt + kHeaderSize + static_cast<std::uint32_t>(nodes.size());
-    std::string name = Utf8ToCp1252(t.Info.Name);
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    std::string name = Utf8ToCp1252(tags[i].Info.Name);
     for (auto& c : name) c = UpperByte(c);
     name.resize(10, ' ');
-    directory.emplace_back(name, headerAt);
+    directory.emplace_back(name, tagHeaders + static_cast<std::uint32_t>(i) * kHeaderSize);
   }
   std::sort(directory.begin(), directory.end());
   std::vector<char> dirKeys;
@@ -994,17 +1046,35 @@ void TCdxIndex::Build(TFile& out, const std::vector<TCdxBuildTag>& tags, std::ui
     dirKeys.insert(dirKeys.end(), name.begin(), name.end());
     dirRecs.push_back(at);
   }
-  nodes.clear();
-  std::uint32_t dirRoot = BuildTree(dirKeys, dirRecs, 10, ' ', pos, nodes);
-  writer.Write(nodes.data(), nodes.size());
+  std::vector<char> dirNodes;
+  const std::uint32_t dirAt = tagHeaders + static_cast<std::uint32_t>(tags.size()) * kHeaderSize;
+  std::uint32_t dirRoot = BuildTree(dirKeys, dirRecs, 10, ' ', dirAt, dirNodes);
+
+  std::uint32_t pos = dirAt + static_cast<std::uint32_t>(dirNodes.size());
+  TBufferedWriter writer(out, pos);
+  std::vector<char> nodes;
+  std::vector<char> headers(tags.size() * kHeaderSize);
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    const auto& t = tags[i];
+    nodes.clear();
+    std::uint32_t root = BuildTree(t.Keys, t.Recs, t.Info.KeyLength, t.Info.Trail, pos, nodes);
+    unsigned char options = 0x60 | (t.Info.Unique ? 0x01 : 0) | (t.Info.Filter.empty() ? 0 : 0x08);
+    WriteTagHeader(headers.data() + i * kHeaderSize, t.Info, root, options);
+    writer.Write(nodes.data(), nodes.size());
+    if (static_cast<std::uint64_t>(pos) + nodes.size() > 0xFFFFFE00u) throw EDbfError("The index file " + out.Path().string() + " would be too large");
+    pos += static_cast<std::uint32_t>(nodes.size());
+  }
   writer.Flush();
+  std::vector<char> head(kHeaderSize);
   TCdxTagInfo dirInfo;
   dirInfo.KeyLength = 10;
-  WriteTagHeader(header.data(), dirInfo, dirRoot, 0xE0);
-  std::memcpy(header.data() + kStampOffset, kMagic, 8);
-  Put32(header.data() + kStampOffset + 8, 0);
-  Put32(header.data() + kStampOffset + 12, recordCount);
-  out.WriteAt(0, header.data(), header.size());
+  WriteTagHeader(head.data(), dirInfo, dirRoot, 0xE0);
+  std::memcpy(head.data() + kStampOffset, kMagic, 8);
+  Put32(head.data() + kStampOffset + 8, 0);
+  Put32(head.data() + kStampOffset + 12, recordCount);
+  head.insert(head.end(), headers.begin(), headers.end());
+  head.insert(head.end(), dirNodes.begin(), dirNodes.end());
+  out.WriteAt(0, head.data(), head.size());
 }
 
 }  // namespace mivo::platform::dbf

@@ -106,6 +106,12 @@ public:
   // Counts every change; positions taken before a change must be sought again.
   std::uint64_t Generation() const { return generation_; }
 
+  // Replaces a tag's tree by one built from sorted entries, written at once
+  // (the old nodes are left unused until the index is rebuilt).
+  void ReplaceTree(int tag, const std::vector<char>& keys, const std::vector<std::uint32_t>& recs);
+  // Every entry of a tag, in order.
+  void Entries(int tag, std::vector<char>& keys, std::vector<std::uint32_t>& recs);
+
   bool HasChanges() const;
   void Flush();
   // After Flush: syncs the file and marks it clean for `recordCount` records.
@@ -144,10 +150,12 @@ private:
   void FixSeparators(std::vector<TPathStep>& path, const TCdxNode& child);
   void Split(int tag, TNodeRef node, std::vector<TPathStep>& path);
   void Unlink(int tag, TNodeRef node, std::vector<TPathStep>& path);
+  std::uint32_t EdgeLeaf(int tag, bool first);
   TNodeRef Descend(int tag, const char* key, std::uint32_t rec, int n, int mode, std::vector<TPathStep>* path);
 
   TFile file_;
-  TMapping map_;
+  std::uint64_t fileSize_ = 0;
+  std::vector<char> head_;  // the file's first bytes while the headers are read
   bool writable_ = false;
   bool ours_ = false;
   bool clean_ = false;

@@ -184,6 +184,13 @@ using TNodePtr = std::unique_ptr<TExprNode>;
 
 namespace {
 
+// Numbers used as lengths and positions, kept in a range where they convert safely.
+long long ClampCount(double v) {
+  if (!(v > -1e9)) return -1000000000;
+  if (v > 1e9) return 1000000000;
+  return std::llround(v);
+}
+
 std::string_view FieldBytes(const TEvalContext& ctx, int offset, int width) {
   return std::string_view(ctx.Record + offset, static_cast<std::size_t>(width));
 }
@@ -334,15 +341,15 @@ public:
     long long n = static_cast<long long>(scratch_.size());
     long long start = 0, len = n;
     if (right_) {
-      len = std::llround(length_->Number(ctx));
+      len = ClampCount(length_->Number(ctx));
       if (len < 0) len = 0;
       if (len > n) len = n;
       start = n - len;
     } else {
-      start = std::llround(start_->Number(ctx)) - 1;
+      start = ClampCount(start_->Number(ctx)) - 1;
       if (start < 0) start = 0;
       if (start > n) start = n;
-      len = length_ ? std::llround(length_->Number(ctx)) : n - start;
+      len = length_ ? ClampCount(length_->Number(ctx)) : n - start;
       if (len < 0) len = 0;
       if (start + len > n) len = n - start;
     }
@@ -953,11 +960,15 @@ private:
       Require(args[0], etText, fn.c_str());
       Require(args[1], etNumber, fn.c_str());
       int width = args[0]->Width();
-      if (auto* k = dynamic_cast<TConstNumber*>(args[1].get())) width = std::max(0, width - std::max(0, static_cast<int>(k->Value()) - 1));
+      if (auto* k = dynamic_cast<TConstNumber*>(args[1].get())) {
+        width = static_cast<int>(std::max<long long>(0, width - std::max<long long>(0, ClampCount(k->Value()) - 1)));
+      }
       TNodePtr len;
       if (args.size() == 3) {
         Require(args[2], etNumber, fn.c_str());
-        if (auto* k = dynamic_cast<TConstNumber*>(args[2].get())) width = std::min(width, std::max(0, static_cast<int>(k->Value())));
+        if (auto* k = dynamic_cast<TConstNumber*>(args[2].get())) {
+          width = static_cast<int>(std::min<long long>(width, std::max<long long>(0, ClampCount(k->Value()))));
+        }
         len = std::move(args[2]);
       }
       return std::make_unique<TSubstrFn>(std::move(args[0]), std::move(args[1]), std::move(len), false, width);
@@ -967,7 +978,9 @@ private:
       Require(args[0], etText, fn.c_str());
       Require(args[1], etNumber, fn.c_str());
       int width = args[0]->Width();
-      if (auto* k = dynamic_cast<TConstNumber*>(args[1].get())) width = std::min(width, std::max(0, static_cast<int>(k->Value())));
+      if (auto* k = dynamic_cast<TConstNumber*>(args[1].get())) {
+        width = static_cast<int>(std::min<long long>(width, std::max<long long>(0, ClampCount(k->Value()))));
+      }
       if (fn == "LEFT") {
         return std::make_unique<TSubstrFn>(std::move(args[0]), std::make_unique<TConstNumber>(1), std::move(args[1]), false, width);
       }

@@ -157,8 +157,8 @@ bool TMapping::EnsureSlow(const TFile& file, std::uint64_t needed) {
     return needed == 0;
   }
   if (!data_ || fileSize > mapped_) {
-    // Reserve room to grow so appends seldom remap.
-    std::uint64_t want = fileSize + fileSize / 2 + (1 << 20);
+    // Room to grow: a little at first, half again once the file has grown.
+    std::uint64_t want = data_ ? fileSize + fileSize / 2 + (1 << 20) : fileSize + (1 << 16);
     long page = ::sysconf(_SC_PAGESIZE);
     want = (want + page - 1) / page * page;
     if (data_) ::munmap(data_, mapped_);

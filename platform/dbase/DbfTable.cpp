@@ -54,7 +54,22 @@ struct TPaths {
   bool DbfExists = false, CdxExists = false, FptExists = false;
 };
 
-TPaths FindPaths(const fs::path& folder, const std::string& name) {
+void ResolveSibling(TPaths& p, const char* ext, const char* lowerExt, fs::path& out, bool& exists) {
+  const std::string stem = p.Dbf.stem().string();
+  if (auto f = FindPathIgnoringCase(p.Dbf.parent_path(), stem + ext)) {
+    out = *f;
+    exists = true;
+  } else {
+    out = p.Dbf.parent_path() / (stem + (p.Dbf.extension() == ".dbf" ? lowerExt : ext));
+    exists = false;
+  }
+}
+
+void ResolveMemo(TPaths& p) { ResolveSibling(p, ".FPT", ".fpt", p.Fpt, p.FptExists); }
+
+// The memo file is looked for only when asked (opening finds out from the
+// table's fields whether it needs one).
+TPaths FindPaths(const fs::path& folder, const std::string& name, bool memo = true) {
   TPaths p;
   const std::string base = BaseName(name);
   if (auto found = FindPathIgnoringCase(folder, base + ".DBF")) {
@@ -63,20 +78,11 @@ TPaths FindPaths(const fs::path& folder, const std::string& name) {
   } else {
     p.Dbf = folder / (Upper(base) + ".DBF");
   }
-  std::string stem = p.Dbf.stem().string();
-  bool lower = p.Dbf.extension() == ".dbf";
-  auto sibling = [&](const char* ext, const char* lowerExt, fs::path& out, bool& exists) {
-    if (auto f = FindPathIgnoringCase(p.Dbf.parent_path(), stem + ext)) {
-      out = *f;
-      exists = true;
-    } else {
-      out = p.Dbf.parent_path() / (stem + (lower ? lowerExt : ext));
-    }
-  };
-  sibling(".CDX", ".cdx", p.Cdx, p.CdxExists);
-  sibling(".FPT", ".fpt", p.Fpt, p.FptExists);
+  ResolveSibling(p, ".CDX", ".cdx", p.Cdx, p.CdxExists);
+  if (memo) ResolveMemo(p);
+  else p.Fpt = p.Dbf.parent_path() / (p.Dbf.stem().string() + (p.Dbf.extension() == ".dbf" ? ".fpt" : ".FPT"));
+  // Written by this engine under exactly this name.
   p.Journal = JournalPath(p.Dbf);
-  if (auto j = FindPathIgnoringCase(p.Dbf.parent_path(), p.Dbf.filename().string() + ".~cm")) p.Journal = *j;
   return p;
 }
 
@@ -89,6 +95,39 @@ std::optional<TIdentity> IdentityOf(const fs::path& p) {
   struct stat st {};
   if (::stat(p.c_str(), &st) != 0) return std::nullopt;
   return TIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// Expression texts compared ignoring letter case and blanks outside quotes.
+std::string ExprShape(const std::string& e) {
+  std::string out;
+  char quote = 0;
+  for (char c : e) {
+    if (quote) {
+      out.push_back(c);
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"' || c == '[') {
+      quote = c == '[' ? ']' : c;
+      out.push_back(c);
+    } else if (c != ' ' && c != '\t') {
+      out.push_back(UpperByte(c));
+    }
+  }
+  return out;
+}
+
+bool SameTags(const std::vector<TDbfTagDef>& a, const std::vector<TDbfTagDef>& b) {
+  if (a.size() != b.size()) return false;
+  for (const auto& x : a) {
+    bool match = false;
+    for (const auto& y : b) {
+      if (Upper(x.Name) == Upper(y.Name) && ExprShape(x.Expression) == ExprShape(y.Expression) &&
+          ExprShape(x.Filter) == ExprShape(y.Filter) && x.Unique == y.Unique && x.Descending == y.Descending) {
+        match = true;
+      }
+    }
+    if (!match) return false;
+  }
+  return true;
 }
 
 struct TTagRuntime {
@@ -121,6 +160,13 @@ struct TShared {
   const void* TableLock = nullptr;
   int Buffered = 0;
   bool Modified = false;
+  // Keys of rows appended while buffering, entered into their tags together.
+  struct TPending {
+    std::vector<char> Keys;
+    std::vector<std::uint32_t> Recs;
+  };
+  std::vector<TPending> Pending;
+  std::size_t PendingCount = 0;
 
   const std::vector<TFieldLayout>& Layout() const { return Dbf.Fields(); }
 };
@@ -225,6 +271,7 @@ struct TDbfTable::TImpl {
   bool Buffering() const { return Sh->Buffered > 0 && Sh->Mode == domExclusive; }
 
   void FlushAll() {
+    if (Cdx().IsOpen()) ApplyPending();
     Dbf().Flush();
     if (Cdx().IsOpen() && Sh->Writable) {
       Cdx().Flush();
@@ -280,25 +327,72 @@ struct TDbfTable::TImpl {
     if (Tag >= 0 && p.Valid() && !isVirtual) PosKey.assign(Cdx().Key(p), static_cast<std::size_t>(Sh->Tags[static_cast<std::size_t>(Tag)].Key->KeyLength()));
   }
 
-  // Places the cursor of the current tag at record r (its entry, or where it
-  // would be when the record is not in the tag).
+  // Enters the keys of buffered appends into their tags: a large batch
+  // rebuilds the tag's tree from its merged entries, a small one inserts.
+  void ApplyPending() {
+    if (!Sh->PendingCount) return;
+    Sh->PendingCount = 0;
+    for (std::size_t t = 0; t < Sh->Pending.size() && t < Sh->Tags.size(); ++t) {
+      TShared::TPending pending = std::move(Sh->Pending[t]);
+      Sh->Pending[t] = {};
+      if (pending.Recs.empty()) continue;
+      const int L = Sh->Tags[t].Key->KeyLength();
+      const std::size_t k = pending.Recs.size();
+      std::vector<std::uint32_t> order(k);
+      std::iota(order.begin(), order.end(), 0u);
+      const char* pk = pending.Keys.data();
+      std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return std::memcmp(pk + static_cast<std::size_t>(a) * L, pk + static_cast<std::size_t>(b) * L, static_cast<std::size_t>(L)) < 0;
+      });
+      const std::size_t existing = Dbf().RecordCount() - std::min<std::size_t>(Dbf().RecordCount(), k);
+      const int tag = static_cast<int>(t);
+      if (k * 4 < existing) {
+        for (std::uint32_t i : order) Cdx().Insert(tag, pk + static_cast<std::size_t>(i) * L, pending.Recs[i]);
+        continue;
+      }
+      std::vector<char> oldKeys;
+      std::vector<std::uint32_t> oldRecs;
+      Cdx().Entries(tag, oldKeys, oldRecs);
+      std::vector<char> keys;
+      std::vector<std::uint32_t> recs;
+      keys.reserve(oldKeys.size() + pending.Keys.size());
+      recs.reserve(oldRecs.size() + k);
+      std::size_t a = 0, b = 0;
+      while (a < oldRecs.size() || b < k) {
+        bool takeOld;
+        if (a == oldRecs.size()) takeOld = false;
+        else if (b == k) takeOld = true;
+        else {
+          const char* x = oldKeys.data() + a * L;
+          const char* y = pk + static_cast<std::size_t>(order[b]) * L;
+          int c = std::memcmp(x, y, static_cast<std::size_t>(L));
+          takeOld = c < 0 || (c == 0 && oldRecs[a] <= pending.Recs[order[b]]);
+        }
+        const char* src = takeOld ? oldKeys.data() + a * L : pk + static_cast<std::size_t>(order[b]) * L;
+        keys.insert(keys.end(), src, src + L);
+        recs.push_back(takeOld ? oldRecs[a++] : pending.Recs[order[b++]]);
+      }
+      Cdx().ReplaceTree(tag, keys, recs);
+    }
+  }
+
+  // Makes record r current; its place in the current tag is sought when the
+  // cursor next moves.
   void Locate(std::uint32_t r) {
     Rec = r;
     Pos = TCdxPos();
     Virtual = false;
+    PosGen = ~std::uint64_t(0);
     if (Tag < 0 || r == 0) return;
     const TTagRuntime& t = Sh->Tags[static_cast<std::size_t>(Tag)];
     const char* row = Dbf().Record(r);
     t.Key->Build(Ctx(row, r), PosKey);
-    bool any = Cdx().SeekEntry(Tag, PosKey.data(), r, Pos);
-    bool exact = any && Cdx().Rec(Pos) == r && std::memcmp(Cdx().Key(Pos), PosKey.data(), PosKey.size()) == 0;
-    Virtual = !exact;
-    PosGen = Cdx().Generation();
   }
 
   void Revalidate() {
     if (Tag < 0 || Rec == 0) return;
-    if (PosGen == (Cdx().Generation())) return;
+    ApplyPending();
+    if (PosGen == Cdx().Generation()) return;
     bool any = Cdx().SeekEntry(Tag, PosKey.data(), Rec, Pos);
     bool exact = any && Cdx().Rec(Pos) == Rec && std::memcmp(Cdx().Key(Pos), PosKey.data(), PosKey.size()) == 0;
     Virtual = !exact;
@@ -334,6 +428,7 @@ struct TDbfTable::TImpl {
   }
 
   bool StartRaw(bool fromTop, std::uint32_t& r, TCdxPos& p) {
+    ApplyPending();
     if (Tag < 0) {
       std::uint32_t n = Dbf().RecordCount();
       if (n == 0) return false;
@@ -461,6 +556,8 @@ struct TDbfTable::TImpl {
   void RebuildIndex(const std::vector<TDbfTagDef>& defs) {
     std::vector<TTagRuntime> tags = CompileTags(defs, Sh->Layout(), Label());
     Dbf().Flush();
+    Sh->Pending.clear();
+    Sh->PendingCount = 0;
     Cdx().Close();
     Sh->Tags.clear();
     if (tags.empty()) {
@@ -579,10 +676,11 @@ void TDbfTable::TImpl::Open(const fs::path& folder, const std::string& name, con
   TableName = name;
   const bool writable = !options.ReadOnly;
   const bool exclusive = options.Mode == domExclusive;
-  TPaths paths = FindPaths(folder, name);
+  TPaths paths = FindPaths(folder, name, false);
   if (!paths.DbfExists && PathExists(paths.Journal)) {
+    ResolveMemo(paths);
     RecoverReplacement(paths.Journal, {paths.Dbf, paths.Cdx, paths.Fpt});
-    paths = FindPaths(folder, name);
+    paths = FindPaths(folder, name, false);
   }
   if (!paths.DbfExists) throw EDbfError("The table " + paths.Dbf.string() + " does not exist");
 
@@ -620,14 +718,12 @@ void TDbfTable::TImpl::Open(const fs::path& folder, const std::string& name, con
     auto now = IdentityOf(paths.Dbf);
     if (locked && now && *now == id) {
       if (journal && writable) {
+        // A rewrite was committed but not finished: finish it.
+        ResolveMemo(paths);
         if (RecoverReplacement(paths.Journal, {paths.Dbf, paths.Cdx, paths.Fpt})) {
-          paths = FindPaths(folder, name);
+          paths = FindPaths(folder, name, false);
           continue;
         }
-        if (!exclusive) TryLockRange(file, kOpenLockOffset, 1, false);
-      } else if (writable && TryLockRange(file, kOpenLockOffset, 1, true)) {
-        // Nobody else has it: leftovers of an unfinished rewrite can go.
-        RecoverReplacement(paths.Journal, {paths.Dbf, paths.Cdx, paths.Fpt});
         if (!exclusive) TryLockRange(file, kOpenLockOffset, 1, false);
       }
       sh = std::make_shared<TShared>();
@@ -661,6 +757,8 @@ void TDbfTable::TImpl::Open(const fs::path& folder, const std::string& name, con
       sh->FieldDefs.push_back(d);
     }
     if (sh->Dbf.HasMemoFields()) {
+      ResolveMemo(sh->Paths);
+      paths = sh->Paths;
       if (!paths.FptExists) throw EDbfCorrupt("The memo file " + paths.Fpt.string() + " of " + paths.Dbf.string() + " is missing");
       sh->Fpt.Open(TFile::Open(paths.Fpt, writable), writable);
     }
@@ -715,14 +813,18 @@ void TDbfTable::TImpl::OpenIndex(const TDbfOpenOptions& options) {
     // Another program has it open and keeps the index up to date.
     trusted = sh.Cdx.Ours();
   }
+  if (usable && !options.Tags.empty() && !SameTags(stored, options.Tags)) {
+    // The table should have other tags than its index holds.
+    usable = false;
+  }
   if (usable && trusted) {
     AdoptTags(std::move(compiled));
     if (!Exclusive()) sh.SeenCounter = sh.Cdx.ReadCounter();
     return;
   }
   std::vector<TDbfTagDef> defs;
-  if (usable) defs = stored;
-  else if (!options.Tags.empty()) defs = options.Tags;
+  if (!options.Tags.empty()) defs = options.Tags;
+  else if (usable) defs = stored;
   else if (sh.Paths.CdxExists) throw EDbfIndexCorrupt(failure.empty() ? "The index file " + sh.Paths.Cdx.string() + " cannot be read" : failure);
   if (defs.empty()) return;
   if (!Exclusive() && !AloneOnDisk()) {
@@ -744,6 +846,7 @@ void TDbfTable::TImpl::Close() {
     ReleaseAllLocks();
     sh->Buffered -= UpdateDepth;
     UpdateDepth = 0;
+    if (sh->Cdx.IsOpen()) ApplyPending();
     if (sh->Handles == 1 && sh->Writable) {
       sh->Dbf.Flush();
       if (sh->Modified) sh->Dbf.File().Sync();
@@ -813,6 +916,14 @@ void TDbfTable::TImpl::Post() {
           const TTagRuntime& tag = Sh->Tags[t];
           if (!InTag(tag, Buf.data(), r)) continue;
           tag.Key->Build(Ctx(Buf.data(), r), KeyA);
+          if (Buffering() && !tag.Def.Unique) {
+            if (Sh->Pending.size() < Sh->Tags.size()) Sh->Pending.resize(Sh->Tags.size());
+            Sh->Pending[t].Keys.insert(Sh->Pending[t].Keys.end(), KeyA.begin(), KeyA.end());
+            Sh->Pending[t].Recs.push_back(r);
+            ++Sh->PendingCount;
+            continue;
+          }
+          if (tag.Def.Unique) ApplyPending();
           if (tag.Def.Unique && Cdx().ContainsKey(static_cast<int>(t), KeyA.data())) continue;
           Cdx().Insert(static_cast<int>(t), KeyA.data(), r);
         }
@@ -822,6 +933,7 @@ void TDbfTable::TImpl::Post() {
       }
     } else {
       r = EditRec;
+      ApplyPending();
       std::vector<char> old(Dbf().Record(r), Dbf().Record(r) + Dbf().RecordLength());
       Dbf().WriteRecord(r, Buf.data());
       try {
@@ -1410,7 +1522,9 @@ void TDbfTable::Create(const fs::path& folder, const std::string& name, const st
   if (compiled.empty() && paths.CdxExists) fs::remove(paths.Cdx, ec);
 }
 
-bool TDbfTable::Exists(const fs::path& folder, const std::string& name) { return FindPaths(folder, name).DbfExists; }
+bool TDbfTable::Exists(const fs::path& folder, const std::string& name) {
+  return FindPathIgnoringCase(folder, BaseName(name) + ".DBF").has_value();
+}
 
 void TDbfTable::Drop(const fs::path& folder, const std::string& name) {
   TPaths paths = FindPaths(folder, name);
@@ -1629,6 +1743,7 @@ bool TDbfTable::Bof() const { return impl_->Sh ? impl_->AtBof : true; }
 // Seeks `probe` (n significant bytes) on the current tag.
 bool TDbfTable::TImpl::SeekProbe(const std::string& probe, int n) {
   TImpl& im = *this;
+  im.ApplyPending();
   return im.Guard([&] {
     const bool desc = im.Descending();
     std::uint32_t r = 0;

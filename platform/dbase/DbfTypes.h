@@ -55,9 +55,10 @@ enum TDbfOpenMode {
 struct TDbfOpenOptions {
   TDbfOpenMode Mode = domExclusive;
   bool ReadOnly = false;
-  // The tags the table is expected to have. When the .cdx is missing, damaged
-  // or unreadable it is rebuilt with these; when empty, a missing .cdx opens
-  // the table without tags and an unreadable one raises EDbfIndexCorrupt.
+  // The tags the table is expected to have. When the .cdx is missing, damaged,
+  // unreadable or holds other tags, it is rebuilt with these; when empty, a
+  // missing .cdx opens the table without tags and an unreadable one raises
+  // EDbfIndexCorrupt.
   std::vector<TDbfTagDef> Tags;
 };
 

@@ -1,5 +1,19 @@
 # The dBASE table engine: behaviour, interoperability with shapelib's tools,
 # and damaged files under AddressSanitizer.
 mivo_test(test_platform_dbase
-  SOURCES dbase/DbfExprTest.cpp dbase/DbfTableTest.cpp
+  SOURCES dbase/DbfExprTest.cpp dbase/DbfTableTest.cpp dbase/DbfInteropTest.cpp
   LIBS mivo_platform)
+mivo_test(test_platform_dbase_damage
+  SOURCES dbase/DbfDamageTest.cpp
+  SANITIZE address
+  SANITIZED_SOURCES
+    ${PROJECT_SOURCE_DIR}/platform/dbase/CdxIndex.cpp
+    ${PROJECT_SOURCE_DIR}/platform/dbase/DbfExpr.cpp
+    ${PROJECT_SOURCE_DIR}/platform/dbase/DbfFile.cpp
+    ${PROJECT_SOURCE_DIR}/platform/dbase/DbfIo.cpp
+    ${PROJECT_SOURCE_DIR}/platform/dbase/DbfTable.cpp
+    ${PROJECT_SOURCE_DIR}/platform/dbase/FptFile.cpp
+    ${PROJECT_SOURCE_DIR}/platform/FileLookup.cpp
+    ${PROJECT_SOURCE_DIR}/core/DateTime.cpp
+    ${PROJECT_SOURCE_DIR}/core/TextCodec.cpp
+  TIMEOUT 600)

@@ -705,10 +705,14 @@ TEST_F(DbfRecoveryTest, InterruptedRewriteFinishesOrIsUndone) {
   Fill(Sample());
   table.Pack();
   table.Close();
-  // A rewrite that crashed before committing leaves temporaries only.
+  // A rewrite that crashed before committing leaves temporaries only; they
+  // change nothing and the next rewrite replaces them.
   test::WriteFileBytes(dir / "SYMBOLS.DBF.~nw", "half a table");
   table.Open(dir.Path(), "SYMBOLS");
   EXPECT_EQ(table.RecordCount(), 6u);
+  table.Pack();
+  table.SetTag("SYMBOL_ID");
+  EXPECT_EQ(AllSymbols(table).size(), 6u);
   table.Close();
   EXPECT_FALSE(std::filesystem::exists(dir / "SYMBOLS.DBF.~nw"));
   // One that crashed after committing is finished on the next open.

@@ -1,0 +1,314 @@
+// The dBASE engine against SQLite on the same 200,000 symbol rows: bulk
+// append, opening with the tags, 100,000 seeks by key on a tag, and a full
+// walk in tag order. Each side writes to a fresh folder under TMPDIR.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/DateTime.h"
+#include "platform/dbase/DbfTable.h"
+
+using namespace mivo;
+using namespace mivo::platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRows = 200000;
+constexpr int kSeeks = 100000;
+
+struct TRow {
+  std::string Symbol, Root, Exchange, Instrument, Desc, Class, SubClass, Isin;
+  int Occurrence, ClassId;
+  double Strike;
+  TDateTime Expiry;
+};
+
+const std::vector<TRow>& Rows() {
+  static const std::vector<TRow> rows = [] {
+    std::mt19937 rng(2024);
+    const char* exchanges[] = {"ASX", "NYSE", "NASDAQ", "LSE", "TSX", "XETRA", "SGX", "HKEX", "JSE", "NZX"};
+    const char* instruments[] = {"Stock", "Option", "Future", "Warrant", "Index", "Forex"};
+    const char* classes[] = {"Materials", "Financials", "Energy", "Health Care", "Industrials", "Utilities"};
+    auto word = [&](int min, int max) {
+      std::string w;
+      int n = min + static_cast<int>(rng() % static_cast<unsigned>(max - min + 1));
+      for (int i = 0; i < n; ++i) w.push_back(static_cast<char>('A' + rng() % 26));
+      return w;
+    };
+    std::vector<TRow> out;
+    out.reserve(kRows);
+    for (int i = 0; i < kRows; ++i) {
+      TRow r;
+      r.Symbol = word(2, 5) + std::to_string(i % 97);
+      r.Root = word(3, 4);
+      r.Exchange = exchanges[rng() % 10];
+      r.Instrument = instruments[rng() % 6];
+      r.Desc = word(4, 10) + " " + word(3, 12) + " Limited";
+      r.Class = classes[rng() % 6];
+      r.SubClass = word(5, 9);
+      r.Isin = "AU" + word(10, 10);
+      r.Occurrence = 1 + static_cast<int>(rng() % 3);
+      r.ClassId = static_cast<int>(rng() % 200);
+      r.Strike = static_cast<int>(rng() % 100000) / 100.0;
+      r.Expiry = rng() % 3 ? 0 : EncodeDate(2020, 1, 1) + static_cast<int>(rng() % 3000);
+      out.push_back(std::move(r));
+    }
+    return out;
+  }();
+  return rows;
+}
+
+std::vector<std::string> SeekKeys() {
+  std::mt19937 rng(99);
+  std::vector<std::string> keys;
+  keys.reserve(kSeeks);
+  for (int i = 0; i < kSeeks; ++i) keys.push_back(Rows()[rng() % kRows].Symbol);
+  return keys;
+}
+
+fs::path Folder(const char* name) {
+  const char* tmp = getenv("TMPDIR");
+  fs::path dir = fs::path(tmp ? tmp : "/tmp") / (std::string("mivo-bench-") + name);
+  return dir;
+}
+
+// ---------------------------------------------------------------- dBASE
+
+const std::vector<TDbfFieldDef> kFields = {
+    {"SYMBOL_ID", 'C', 50, 0}, {"OCCURRENCE", 'N', 11, 0}, {"CLASS_ID", 'N', 11, 0},   {"ROOT_SYM", 'C', 50, 0},
+    {"EXCH_CODE", 'C', 50, 0}, {"INSTRUMENT", 'C', 50, 0}, {"EXP_DATE", 'D', 8, 0},    {"DESC", 'C', 60, 0},
+    {"ABB_DESC", 'C', 20, 0},  {"SHORT_DESC", 'C', 9, 0},  {"CLASS", 'C', 50, 0},      {"SUBCLASS", 'C', 50, 0},
+    {"MULTIPLIER", 'N', 20, 5}, {"STRIKE", 'N', 20, 5},    {"EXER_TYPE", 'C', 1, 0},   {"FIRST_ACT", 'D', 8, 0},
+    {"LAST_ACT", 'D', 8, 0},   {"DELETED", 'D', 8, 0},     {"SEC_TYPE", 'N', 11, 0},   {"ROOT_CODE", 'C', 1, 0},
+    {"ISIN", 'C', 12, 0}};
+
+const std::vector<TDbfTagDef> kTags = {{"EXCH_CODE", "EXCH_CODE", "", false, false},
+                                       {"INST_CLASS", "INSTRUMENT+CLASS+SUBCLASS+SYMBOL_ID", "", false, false},
+                                       {"SYMBOL_ID", "UPPER(SYMBOL_ID)", "", false, false},
+                                       {"ROOT_SYM", "UPPER(ROOT_SYM)", "", false, false}};
+
+void DbfBuild(const fs::path& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  TDbfTable::Create(dir, "SYMBOLS", kFields, kTags);
+  TDbfTable t;
+  t.Open(dir, "SYMBOLS");
+  TDbfField f[] = {t.FieldByName("SYMBOL_ID"), t.FieldByName("OCCURRENCE"), t.FieldByName("CLASS_ID"),
+                   t.FieldByName("ROOT_SYM"),  t.FieldByName("EXCH_CODE"),  t.FieldByName("INSTRUMENT"),
+                   t.FieldByName("EXP_DATE"),  t.FieldByName("DESC"),       t.FieldByName("CLASS"),
+                   t.FieldByName("SUBCLASS"),  t.FieldByName("STRIKE"),     t.FieldByName("ISIN")};
+  t.BeginUpdate();
+  for (const auto& r : Rows()) {
+    t.Append();
+    f[0].SetAsString(r.Symbol);
+    f[1].SetAsInteger(r.Occurrence);
+    f[2].SetAsInteger(r.ClassId);
+    f[3].SetAsString(r.Root);
+    f[4].SetAsString(r.Exchange);
+    f[5].SetAsString(r.Instrument);
+    f[6].SetAsDateTime(r.Expiry);
+    f[7].SetAsString(r.Desc);
+    f[8].SetAsString(r.Class);
+    f[9].SetAsString(r.SubClass);
+    f[10].SetAsFloat(r.Strike);
+    f[11].SetAsString(r.Isin);
+    t.Post();
+  }
+  t.EndUpdate();
+  t.Close();
+}
+
+void BM_Dbase_BulkAppend(benchmark::State& state) {
+  Rows();
+  for (auto _ : state) DbfBuild(Folder("dbf-append"));
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_Dbase_OpenWithTags(benchmark::State& state) {
+  fs::path dir = Folder("dbf");
+  if (!TDbfTable::Exists(dir, "SYMBOLS")) DbfBuild(dir);
+  const std::string key = Rows()[1234].Symbol;
+  for (auto _ : state) {
+    TDbfTable t;
+    t.Open(dir, "SYMBOLS");
+    t.SetTag("SYMBOL_ID");
+    if (!t.Seek(key)) state.SkipWithError("key not found");
+    benchmark::DoNotOptimize(t.RecNo());
+  }
+}
+
+void BM_Dbase_Seek100k(benchmark::State& state) {
+  fs::path dir = Folder("dbf");
+  if (!TDbfTable::Exists(dir, "SYMBOLS")) DbfBuild(dir);
+  auto keys = SeekKeys();
+  TDbfTable t;
+  t.Open(dir, "SYMBOLS");
+  t.SetTag("SYMBOL_ID");
+  TDbfField desc = t.FieldByName("DESC");
+  for (auto _ : state) {
+    std::size_t found = 0;
+    for (const auto& k : keys) {
+      if (t.Seek(k)) found += desc.AsString().size();
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(state.iterations() * kSeeks);
+}
+
+void BM_Dbase_FullWalk(benchmark::State& state) {
+  fs::path dir = Folder("dbf");
+  if (!TDbfTable::Exists(dir, "SYMBOLS")) DbfBuild(dir);
+  TDbfTable t;
+  t.Open(dir, "SYMBOLS");
+  t.SetTag("SYMBOL_ID");
+  TDbfField sym = t.FieldByName("SYMBOL_ID"), desc = t.FieldByName("DESC");
+  for (auto _ : state) {
+    std::size_t n = 0, bytes = 0;
+    for (t.First(); !t.Eof(); t.Next()) {
+      bytes += sym.AsString().size() + desc.AsString().size();
+      ++n;
+    }
+    if (n != kRows) state.SkipWithError("walk missed rows");
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// ---------------------------------------------------------------- SQLite
+
+void Check(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+void SqlBuild(const fs::path& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  sqlite3* db = nullptr;
+  Check(sqlite3_open((dir / "symbols.db").c_str(), &db), db);
+  Check(sqlite3_exec(db,
+                     "CREATE TABLE symbols(symbol_id TEXT, occurrence INTEGER, class_id INTEGER, root_sym TEXT, "
+                     "exch_code TEXT, instrument TEXT, exp_date TEXT, desc TEXT, abb_desc TEXT, short_desc TEXT, "
+                     "class TEXT, subclass TEXT, multiplier REAL, strike REAL, exer_type TEXT, first_act TEXT, "
+                     "last_act TEXT, deleted TEXT, sec_type INTEGER, root_code TEXT, isin TEXT);"
+                     "CREATE INDEX exch_code ON symbols(exch_code);"
+                     "CREATE INDEX inst_class ON symbols(instrument, class, subclass, symbol_id);"
+                     "CREATE INDEX symbol_id ON symbols(upper(symbol_id));"
+                     "CREATE INDEX root_sym ON symbols(upper(root_sym));",
+                     nullptr, nullptr, nullptr),
+        db);
+  sqlite3_stmt* ins = nullptr;
+  Check(sqlite3_prepare_v2(db,
+                           "INSERT INTO symbols(symbol_id, occurrence, class_id, root_sym, exch_code, instrument, "
+                           "exp_date, desc, class, subclass, strike, isin) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)",
+                           -1, &ins, nullptr),
+        db);
+  Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+  for (const auto& r : Rows()) {
+    sqlite3_bind_text(ins, 1, r.Symbol.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_int(ins, 2, r.Occurrence);
+    sqlite3_bind_int(ins, 3, r.ClassId);
+    sqlite3_bind_text(ins, 4, r.Root.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(ins, 5, r.Exchange.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(ins, 6, r.Instrument.c_str(), -1, SQLITE_STATIC);
+    std::string date = r.Expiry == 0 ? std::string() : DtosText(r.Expiry);
+    sqlite3_bind_text(ins, 7, date.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(ins, 8, r.Desc.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(ins, 9, r.Class.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(ins, 10, r.SubClass.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_double(ins, 11, r.Strike);
+    sqlite3_bind_text(ins, 12, r.Isin.c_str(), -1, SQLITE_STATIC);
+    Check(sqlite3_step(ins), db);
+    sqlite3_reset(ins);
+  }
+  Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  sqlite3_finalize(ins);
+  sqlite3_close(db);
+}
+
+void BM_Sqlite_BulkAppend(benchmark::State& state) {
+  Rows();
+  for (auto _ : state) SqlBuild(Folder("sql-append"));
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+constexpr const char* kSeekSql = "SELECT desc FROM symbols WHERE upper(symbol_id) = ? LIMIT 1";
+
+void BM_Sqlite_OpenWithTags(benchmark::State& state) {
+  fs::path dir = Folder("sql");
+  if (!fs::exists(dir / "symbols.db")) SqlBuild(dir);
+  const std::string key = Rows()[1234].Symbol;
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    Check(sqlite3_open_v2((dir / "symbols.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+    sqlite3_stmt* q = nullptr;
+    Check(sqlite3_prepare_v2(db, kSeekSql, -1, &q, nullptr), db);
+    sqlite3_bind_text(q, 1, key.c_str(), -1, SQLITE_STATIC);
+    if (sqlite3_step(q) != SQLITE_ROW) state.SkipWithError("key not found");
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+  }
+}
+
+void BM_Sqlite_Seek100k(benchmark::State& state) {
+  fs::path dir = Folder("sql");
+  if (!fs::exists(dir / "symbols.db")) SqlBuild(dir);
+  auto keys = SeekKeys();
+  sqlite3* db = nullptr;
+  Check(sqlite3_open_v2((dir / "symbols.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+  sqlite3_stmt* q = nullptr;
+  Check(sqlite3_prepare_v2(db, kSeekSql, -1, &q, nullptr), db);
+  for (auto _ : state) {
+    std::size_t found = 0;
+    for (const auto& k : keys) {
+      sqlite3_bind_text(q, 1, k.c_str(), -1, SQLITE_STATIC);
+      if (sqlite3_step(q) == SQLITE_ROW) {
+        found += std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).size();
+      }
+      sqlite3_reset(q);
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(state.iterations() * kSeeks);
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+}
+
+void BM_Sqlite_FullWalk(benchmark::State& state) {
+  fs::path dir = Folder("sql");
+  if (!fs::exists(dir / "symbols.db")) SqlBuild(dir);
+  sqlite3* db = nullptr;
+  Check(sqlite3_open_v2((dir / "symbols.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+  sqlite3_stmt* q = nullptr;
+  Check(sqlite3_prepare_v2(db, "SELECT symbol_id, desc FROM symbols ORDER BY upper(symbol_id)", -1, &q, nullptr), db);
+  for (auto _ : state) {
+    std::size_t n = 0, bytes = 0;
+    while (sqlite3_step(q) == SQLITE_ROW) {
+      bytes += std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).size() +
+               std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 1))).size();
+      ++n;
+    }
+    sqlite3_reset(q);
+    if (n != kRows) state.SkipWithError("walk missed rows");
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Dbase_BulkAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Sqlite_BulkAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Dbase_OpenWithTags)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sqlite_OpenWithTags)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Dbase_Seek100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sqlite_Seek100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dbase_FullWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sqlite_FullWalk)->Unit(benchmark::kMillisecond);
