@@ -3,3 +3,5 @@
 set(MIVO_QT ON)
 list(APPEND MIVO_SOURCES MainForm.cpp)
 list(APPEND MIVO_DEPS mivo_core_forms mivo_shell mivo_platform_qt Qt6::Widgets Qt6::Network)
+list(APPEND MIVO_SOURCES SplashForm.cpp)
+list(APPEND MIVO_DEPS mivo_setup)
