@@ -242,15 +242,19 @@ TNodeRef TCdxIndex::Node(std::uint32_t offset, int tag) {
 }
 
 void TCdxIndex::TrimCache() {
-  if (cacheBytes_ < kCacheLimit) return;
+  if (cacheBytes_ < std::max(kCacheLimit, trimAt_)) return;
+  // Clean nodes nobody holds can be read again; the rest stay.
+  std::size_t kept = 0;
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (!it->second->Dirty && it->second.use_count() == 1) {
-      cacheBytes_ -= it->second->Keys.capacity() + it->second->Recs.capacity() * 8 + 64;
       it = cache_.erase(it);
     } else {
+      kept += it->second->Keys.capacity() + it->second->Recs.capacity() * 8 + 64;
       ++it;
     }
   }
+  cacheBytes_ = kept;
+  trimAt_ = kept * 2;  // what must stay does not make every read scan again
 }
 
 TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {

@@ -168,6 +168,7 @@ private:
   std::vector<bool> headerDirty_;
   std::unordered_map<std::uint32_t, TNodeRef> cache_;
   std::size_t cacheBytes_ = 0;
+  std::size_t trimAt_ = 0;
 };
 
 }  // namespace mivo::platform::dbf

@@ -140,8 +140,9 @@ public:
   bool Eof() const;
   bool Bof() const;
   // Seeks on the current tag; positions on the first visible row whose key is
-  // equal to or after `key`, and answers whether that row's key begins with it
-  // (dBASE's inexact comparison: "" matches the first row). Character keys are
+  // equal to or after `key` in the tag's order (so on a descending tag, the
+  // first key at or below it), and answers whether that row's key begins with
+  // it (dBASE's inexact comparison: "" matches the first row). Character keys are
   // compared byte for byte after conversion to Windows-1252; on numeric and
   // date tags the text is read as a number or as CCYYMMDD. No row at or after
   // the key leaves the table at Eof. Raises EDbfError without a current tag.
@@ -192,9 +193,13 @@ public:
   void UnlockTable();
   void SetLockAttempts(int attempts, int delayMs = 100);
 
-  // ---- Write buffering. Between BeginUpdate and the matching EndUpdate
-  // (they nest), posted rows and index changes are kept in memory and
-  // written together; Flush writes them at once. Close flushes.
+  // ---- Write buffering (exclusive tables; shared ones write every post).
+  // Between BeginUpdate and the matching EndUpdate (they nest), posted rows
+  // and index changes are kept in memory and written together, and the keys
+  // of appended rows are entered into the tags together (a batch that is
+  // large against the table rebuilds each tag's tree at once). Reading the
+  // table in between sees every posted row. Flush writes at once; Close
+  // flushes. A crash loses the rows not yet written, never the table.
   void BeginUpdate();
   void EndUpdate();
   void Flush();

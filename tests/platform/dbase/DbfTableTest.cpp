@@ -527,6 +527,47 @@ TEST_F(DbfTableTest, AnotherProcessIsKeptOut) {
   EXPECT_EQ(child(domExclusive), 2);
 }
 
+TEST_F(DbfTableTest, SharedTableSeesAnotherProcessesRows) {
+  Fill(Sample());
+  table.Close();
+  table.Open(dir.Path(), "SYMBOLS", domShared);
+  table.SetTag("SYMBOL_ID");
+  ASSERT_TRUE(table.Seek("IBM"));
+  pid_t pid = fork();
+  if (pid == 0) {
+    int code = 0;
+    try {
+      TDbfTable t;
+      t.Open(dir.Path(), "SYMBOLS", domShared);
+      for (int i = 0; i < 300; ++i) AppendSymbol(t, {"CHILD" + std::to_string(i), "ASX", 1, 0, "Stock", 0, "from the child"});
+      t.SetTag("SYMBOL_ID");
+      if (t.Seek("IBM")) {
+        t.Edit();
+        t.FieldByName("SYMBOL_ID").SetAsString("AAA IBM");
+        t.Post();
+      }
+    } catch (...) {
+      code = 1;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(table.RecordCount(), 306u);
+  EXPECT_TRUE(table.Seek("CHILD299"));
+  EXPECT_EQ(table.FieldByName("DESC").AsString(), "from the child");
+  EXPECT_FALSE(table.Seek("IBM"));
+  table.First();
+  EXPECT_EQ(table.FieldByName("SYMBOL_ID").AsString(), "AAA IBM");
+  AppendSymbol(table, {"PARENT", "ASX"});
+  table.Close();
+  // The last one out leaves a clean index behind.
+  table.Open(dir.Path(), "SYMBOLS");
+  table.SetTag("SYMBOL_ID");
+  EXPECT_EQ(AllSymbols(table).size(), 307u);
+}
+
 TEST_F(DbfTableTest, RecordLocksAcrossSharedHandles) {
   Fill(Sample());
   table.Close();
