@@ -15,7 +15,8 @@
 // (empty table, Seek past the last key) fields read as blank.
 //
 // Every public operation raises EDbfError (or a subclass) on failure; the
-// table stays usable afterwards.
+// table stays usable afterwards. A handle, and the handles sharing its table
+// in this process, are used from one thread at a time.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

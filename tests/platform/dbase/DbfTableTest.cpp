@@ -715,6 +715,25 @@ TEST_F(DbfRecoveryTest, StaleOrForeignIndexIsRebuilt) {
   EXPECT_TRUE(table.Seek("ZED"));
 }
 
+TEST_F(DbfRecoveryTest, ReadOnlyOpenIndexesInMemoryAndChangesNothing) {
+  Fill(Sample());
+  table.Close();
+  std::string cdx = test::ReadFileBytes(dir / "SYMBOLS.CDX");
+  std::fill(cdx.begin() + 16, cdx.begin() + 36, '\0');  // not ours: not trusted
+  test::WriteFileBytes(dir / "SYMBOLS.CDX", cdx);
+  std::string dbf = DbfBytes();
+  TDbfOpenOptions options;
+  options.ReadOnly = true;
+  table.Open(dir.Path(), "SYMBOLS", options);
+  table.SetTag("SYMBOL_ID");
+  EXPECT_EQ(AllSymbols(table).size(), 6u);
+  EXPECT_THROW(table.Append(), EDbfError);
+  EXPECT_THROW(table.Pack(), EDbfError);
+  table.Close();
+  EXPECT_EQ(test::ReadFileBytes(dir / "SYMBOLS.CDX"), cdx);
+  EXPECT_EQ(DbfBytes(), dbf);
+}
+
 TEST_F(DbfRecoveryTest, MissingOrUnreadableIndex) {
   Fill(Sample());
   table.Close();
