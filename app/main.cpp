@@ -1,12 +1,3 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "shell/forms/ProgramMain.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QMainWindow frame;
-  frame.setObjectName("frmMain");
-  frame.setWindowTitle("Mivo Desk");
-  frame.resize(1024, 768);
-  frame.show();
-  return app.exec();
-}
+int main(int argc, char** argv) { return mivo::RunMivoDesk(argc, argv); }

@@ -631,6 +631,7 @@ void TfrmMain::SetFullScreen(bool On) {
 }
 
 void TfrmMain::PostStart() {
+  DebugTrace("TfrmMain.PostStart");
   if (!Closing && FirstStart) {
     FirstStart = false;
     try {

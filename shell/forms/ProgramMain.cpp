@@ -1,0 +1,131 @@
+#include "shell/forms/ProgramMain.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <thread>
+
+#include "core/Dialogs.h"
+#include "core/MainThreadDispatcher.h"
+#include "platform/Folders.h"
+#include "platform/SingleInstance.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/WindowUtils.h"
+#include "setup/MivoDatabaseUtil.h"
+#include "shell/BrokingIntegrationLink.h"
+#include "shell/FeatureUsage.h"
+#include "shell/GlobalHousekeeping.h"
+#include "shell/MIVOKelvarnGlobal.h"
+#include "shell/ProgramEntry.h"
+#include "shell/forms/InstanceChannel.h"
+#include "shell/forms/MainForm.h"
+#include "shell/forms/RememberedDialogs.h"
+#include "shell/forms/SplashForm.h"
+#include "shell/forms/dmStyleControllerUnit.h"
+
+namespace mivo {
+
+TDataModuleFactories& DataModuleFactories() {
+  static TDataModuleFactories factories;
+  return factories;
+}
+
+bool CreateDataModules() {
+  for (const std::function<void()>* create : {&DataModuleFactories().CreateMain, &DataModuleFactories().CreateSymbols}) {
+    if (!*create) continue;
+    try {
+      (*create)();
+    } catch (const std::exception& e) {
+      MessageDlg(std::string("Error during Database Initialisation. Application will now Terminate.\rError : ") +
+                     e.what() + ".",
+                 mtError, {mbOK});
+      platform::CloseInstanceMutex();
+      return false;
+    }
+  }
+  return true;
+}
+
+int RunMivoDesk(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setApplicationName("MivoDesk");
+  InstallShippedStringTable();
+  const std::string title = GlobalProperties()->ProductTitle;
+  InitDebugTrace(platform::ProgramFile().string(), title);
+  const std::filesystem::path programFolder = platform::ProgramFolder();
+
+  // 1. One copy per user: a second start brings the running copy to the front and ends.
+  platform::TInstanceMutex& mutex = platform::InstanceMutex();
+  if (mutex.Create(title) && mutex.AlreadyExists()) {
+    std::filesystem::path socket = mutex.SocketPath();
+    mutex.Close();
+    if (!ActivateRunningInstance(socket)) DebugTrace("No running copy answered");
+    return 0;
+  }
+
+  // 2. A newer upgrade dropped beside the program takes over.
+  if (UpgradeHandOff(programFolder)) {
+    mutex.Close();
+    return 0;
+  }
+
+  // 3. The application's title (no help file on this system).
+  app.setApplicationDisplayName(QString::fromStdString(title));
+
+  // Posted messages and synchronised calls run on Qt's event loop.
+  TMainThreadDispatcher& dispatcher = TMainThreadDispatcher::Instance();
+  dispatcher.SetMainThread(std::this_thread::get_id());
+  dispatcher.SetWakeUp([] {
+    QMetaObject::invokeMethod(qApp, [] { TMainThreadDispatcher::Instance().ProcessPending(); }, Qt::QueuedConnection);
+  });
+  platform::InstallQtDialogHandler();
+  InstallCheckBoxDialogHandler();
+  TMivoDatabaseUtil::SetBusyCursorHandler([](bool busy) {
+    if (busy)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  });
+
+  // The running copy listens for later starts and for messages 700 and 701.
+  TInstanceServer server;
+  if (mutex.IsOwner()) {
+    if (!server.Start(mutex.SocketPath())) DebugTrace("The instance socket could not be opened");
+    QObject::connect(&server, &TInstanceServer::activateRequested,
+                     [title] { platform::ActivateMainWindow("TfrmMain", title); });
+    QObject::connect(&server, &TInstanceServer::messageReceived, [](int m) { TfrmMain::PostMessage(m); });
+  }
+
+  int rc = 0;
+  {
+    // 4. The style controller, then the main window (disabled until the splash enables it).
+    TdmStyleController style;
+    auto frame = std::make_unique<TfrmMain>(programFolder.string());
+    frame->showMaximized();
+
+    // 6. The data modules.
+    if (!CreateDataModules()) std::exit(1);
+
+    // 7. The splash carries the start-up on while the loop runs.
+    auto* splash = new TfrmSplash(std::make_unique<TSplashSteps>(programFolder.string()));
+    splash->show();
+    splash->repaint();
+    rc = app.exec();
+    frame.reset();
+    if (DataModuleFactories().FreeAll) DataModuleFactories().FreeAll();
+  }
+
+  // 8. The end of the run.
+  FreeBrokerIntegration();
+  FreeUsageController();
+  dispatcher.SetWakeUp({});
+  server.close();
+  mutex.Close();
+  return rc;
+}
+
+}  // namespace mivo

@@ -1,0 +1,112 @@
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "shell/forms/InstanceChannel.h"
+#include "tests/support/TestSupport.h"
+
+namespace mivo {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <class Pred>
+bool WaitFor(Pred done, int ms = 3000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
+TEST(InstanceChannel, ActivationAndMessagesArriveFromOurOwnUser) {
+  test::TempDir dir;
+  fs::path path = dir / "Mivo-Desk.sock";
+  TInstanceServer server;
+  ASSERT_TRUE(server.Start(path));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  int activations = 0;
+  std::vector<int> messages;
+  QObject::connect(&server, &TInstanceServer::activateRequested, [&] { ++activations; });
+  QObject::connect(&server, &TInstanceServer::messageReceived, [&](int m) { messages.push_back(m); });
+
+  // The client blocks, so it runs on its own thread while this one serves.
+  bool sent = false;
+  std::thread client([&] {
+    sent = ActivateRunningInstance(path) && PostToRunningInstance(path, 700) && PostToRunningInstance(path, 701) &&
+           SendToRunningInstance(path, "999") && SendToRunningInstance(path, "rm -rf /");
+  });
+  EXPECT_TRUE(WaitFor([&] { return messages.size() == 2; }));
+  client.join();
+  WaitFor([] { return false; }, 100);
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(activations, 1);
+  EXPECT_EQ(messages, (std::vector<int>{700, 701}));
+  EXPECT_EQ(server.RefusedCount(), 0);
+}
+
+TEST(InstanceChannel, NothingListeningMeansNoRunningCopy) {
+  test::TempDir dir;
+  EXPECT_FALSE(ActivateRunningInstance(dir / "none.sock"));
+  EXPECT_FALSE(ActivateRunningInstance(fs::path()));
+}
+
+TEST(InstanceChannel, AStaleSocketOfAnEndedCopyIsReplaced) {
+  test::TempDir dir;
+  fs::path path = dir / "Mivo-Desk.sock";
+  {
+    TInstanceServer first;
+    ASSERT_TRUE(first.Start(path));
+  }
+  test::WriteFileBytes(path, "");  // left behind
+  TInstanceServer second;
+  EXPECT_TRUE(second.Start(path));
+}
+
+TEST(InstanceChannel, ConnectionsOfAnotherUserAreRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to run a client as another user";
+  test::TempDir dir;
+  ::chmod(dir.Path().c_str(), 0755);
+  fs::path path = dir / "Mivo-Desk.sock";
+  TInstanceServer server;
+  ASSERT_TRUE(server.Start(path));
+  ::chmod(path.c_str(), 0666);  // as if the file's mode had been loosened
+  int messages = 0;
+  QObject::connect(&server, &TInstanceServer::messageReceived, [&](int) { ++messages; });
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) _exit(3);
+    const char line[] = "701\n";
+    if (::write(fd, line, sizeof(line) - 1) < 0) _exit(4);
+    ::sleep(1);
+    _exit(0);
+  }
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(WaitFor([&] { return server.RefusedCount() == 1; }));
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  WaitFor([] { return false; }, 100);
+  EXPECT_EQ(messages, 0);
+}
+
+}  // namespace
+}  // namespace mivo
