@@ -350,3 +350,35 @@ TEST_F(MainFrameTest, PostStartRunsOnce) {
 
 }  // namespace
 }  // namespace mivo::test
+
+#include "platform/SingleInstance.h"
+#include "shell/forms/ProgramMain.h"
+
+namespace mivo::test {
+namespace {
+
+TEST(EntryDataModules, MainFirstThenSymbolsAndAFailureEndsWithTheFixedMessage) {
+  TempDir lock;
+  ASSERT_TRUE(platform::InstanceMutex().Create("Mivo Desk Entry Test", lock.Path()));
+  DialogRecorder dialogs;
+  std::vector<std::string> made;
+  DataModuleFactories().CreateMain = [&] { made.push_back("main"); };
+  DataModuleFactories().CreateSymbols = [&] { made.push_back("symbols"); };
+  EXPECT_TRUE(CreateDataModules());
+  EXPECT_EQ(made, (std::vector<std::string>{"main", "symbols"}));
+  EXPECT_TRUE(platform::InstanceMutex().IsOwner());
+
+  DataModuleFactories().CreateSymbols = [] { throw Exception("Cannot open SYMBOLS"); };
+  EXPECT_FALSE(CreateDataModules());
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text,
+            "Error during Database Initialisation. Application will now Terminate.\rError : Cannot open SYMBOLS.");
+  EXPECT_EQ(dialogs.shown[0].type, mtError);
+  EXPECT_FALSE(platform::InstanceMutex().HasHandle());
+  platform::TInstanceMutex again;
+  EXPECT_TRUE(again.Create("Mivo Desk Entry Test", lock.Path()) && again.IsOwner());
+  DataModuleFactories() = TDataModuleFactories{};
+}
+
+}  // namespace
+}  // namespace mivo::test

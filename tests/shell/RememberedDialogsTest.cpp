@@ -179,3 +179,46 @@ TEST(ProgressWindow, AFailingWorkClosesTheWindowAndReachesTheCaller) {
 
 }  // namespace
 }  // namespace mivo
+
+#include "shell/forms/InitialisingForm.h"
+
+namespace mivo {
+namespace {
+
+TEST(InitialisingWindow, RunsTheWorkOnceShownAndClosesItself) {
+  TfrmInitialising form;
+  EXPECT_EQ(form.windowTitle(), "Initialising");
+  EXPECT_EQ(form.Label1->text(), "Please wait...");
+  EXPECT_TRUE(form.Label1->font().bold());
+  EXPECT_EQ(form.tmrClock->interval(), 100);
+  EXPECT_TRUE(form.tmrClock->isActive());
+  EXPECT_FALSE(form.tmrClose->isActive());
+  form.SetTitle("Loading Options for BHP");
+  EXPECT_EQ(form.windowTitle(), "Loading Options for BHP");
+  int runs = 0;
+  form.OnInitialise = [&](TfrmInitialising& f) {
+    ++runs;
+    EXPECT_EQ(&f, &form);
+  };
+  form.exec();
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST(InitialisingWindow, TheClockGoesRoundTwelveFaces) {
+  TfrmInitialising form;
+  form.tmrClock->stop();
+  EXPECT_EQ(form.ClockChar(), 183);
+  std::vector<int> seen;
+  for (int i = 0; i < 13; ++i) {
+    form.tmrClockTimer();
+    seen.push_back(form.ClockChar());
+  }
+  EXPECT_EQ(seen.front(), 184);
+  EXPECT_EQ(seen[10], 194);
+  EXPECT_EQ(seen[11], 183);
+  EXPECT_EQ(seen[12], 184);
+}
+
+}  // namespace
+}  // namespace mivo
