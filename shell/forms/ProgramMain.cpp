@@ -11,6 +11,7 @@
 
 #include "core/Dialogs.h"
 #include "core/MainThreadDispatcher.h"
+#include "database/MainDataModule.h"
 #include "platform/Folders.h"
 #include "platform/SingleInstance.h"
 #include "platform/qt/QtDialogs.h"
@@ -100,6 +101,13 @@ int RunMivoDesk(int argc, char** argv) {
     QObject::connect(&server, &TInstanceServer::messageReceived, [](int m) { TfrmMain::PostMessage(m); });
   }
 
+  // The main data module until the options data module makes it.
+  std::unique_ptr<TdmMain> mainModule;
+  if (!DataModuleFactories().CreateMain)
+    DataModuleFactories().CreateMain = [&mainModule, programFolder] {
+      if (!dmMain) mainModule = std::make_unique<TdmMain>(programFolder);
+    };
+
   int rc = 0;
   {
     // 4. The style controller, then the main window (disabled until the splash enables it).
@@ -117,6 +125,8 @@ int RunMivoDesk(int argc, char** argv) {
     rc = app.exec();
     frame.reset();
     if (DataModuleFactories().FreeAll) DataModuleFactories().FreeAll();
+    // The main data module goes last: every other table user is gone.
+    mainModule.reset();
   }
 
   // 8. The end of the run.

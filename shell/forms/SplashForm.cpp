@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "core/Dialogs.h"
+#include "database/MainDataModule.h"
 #include "platform/FileLookup.h"
 #include "platform/Folders.h"
 #include "platform/SingleInstance.h"
@@ -107,7 +108,10 @@ QPixmap StripEnd(int width) {
 TSplashSteps::TSplashSteps(std::string ProgramFolder) : ProgramFolder_(WithSlash(std::move(ProgramFolder))) {}
 
 void TSplashSteps::CheckClientDatabase(const std::string& VersionText, bool Rebuild) {
-  TMivoDatabaseUtil util(ProgramFolder_ + "DB/", VersionText, dkMain);
+  // The main data module's database folder when the module exists.
+  std::filesystem::path folder = ProgramFolder_ + "DB/";
+  if (dmMain && !dmMain->cbdbMain.DataPath.empty()) folder = dmMain->cbdbMain.DataPath;
+  TMivoDatabaseUtil util(folder, VersionText, dkMain);
   util.CheckDatabase(Rebuild);
 }
 

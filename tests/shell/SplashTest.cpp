@@ -8,6 +8,7 @@
 
 #include "platform/SingleInstance.h"
 #include "platform/dbase/DbfTable.h"
+#include "database/MainDataModule.h"
 #include "setup/MivoDatabaseUtil.h"
 #include "shell/MIVOKelvarnSettings.h"
 #include "shell/forms/SplashForm.h"
@@ -320,6 +321,15 @@ TEST(SplashSteps, ClientDatabaseCheckRebuildsWhenTheSettingIsAbsentAndStoresFals
   EXPECT_FALSE(steps.ClientDatabaseStructure());
   EXPECT_TRUE(platform::TDbfTable::Exists(program / "DB", "UNIQUENO"));
   EXPECT_THROW(steps.CheckClientDatabase("1.0.0.2", false), EVersionError);
+}
+
+TEST(SplashSteps, ClientDatabaseCheckRunsOnTheMainDataModulesFolder) {
+  TempDir program, data;
+  std::unique_ptr<TdmMain> module = TdmMain::CreateAt(data / "Client", program.Path());
+  TSplashSteps steps(program.Path().string());
+  steps.CheckClientDatabase("1.0.0.1", false);
+  EXPECT_TRUE(platform::TDbfTable::Exists(data / "Client", "ACCOUNTS"));
+  EXPECT_FALSE(platform::TDbfTable::Exists(program / "DB", "ACCOUNTS"));
 }
 
 TEST(SplashSteps, SymbolsTableInUseOnlyWhileAnotherOpenerHoldsIt) {
