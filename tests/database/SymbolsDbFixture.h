@@ -1,0 +1,110 @@
+#pragma once
+// A temporary program folder with the main and the symbols data modules and a
+// default database whose symbols folder is inside it. Today is pinned to
+// 15 January 2024, the base currency to AUD; the singletons start afresh.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/DateTime.h"
+#include "database/ClientExchangeUnit.h"
+#include "database/MainDataModule.h"
+#include "database/MainDatabaseUnit.h"
+#include "database/SymbolsDataModule.h"
+#include "database/SymbolsDatabaseCBUnit.h"
+#include "platform/GpTimezone.h"
+#include "shell/MIVOKelvarnGlobal.h"
+#include "shell/MIVOKelvarnSettings.h"
+#include "tests/support/TestSupport.h"
+
+namespace mivo::test {
+
+struct TSymbolRow {
+  std::string Symbol;
+  std::string Exchange;
+  int Occurrence = 1;
+  std::string Instrument = "Stock";
+  std::string Description = {};
+  int ClassId = 0;
+  TDateTime Expiry = 0;
+  std::string RootSymbol = {};
+  std::string SubClass = {};
+  std::string Class = {};
+};
+
+class SymbolsDbFixture : public ::testing::Test {
+protected:
+  static TDateTime Today() { return EncodeDate(2024, 1, 15); }
+
+  void SetUp() override {
+    SetMainProgramFolder(dir.Path());
+    TMainDatabase::FreeSingletons();
+    TSymbolsDatabase::FreeSingletons();
+    TSymbolsDatabaseCB::FreeExchanges();
+    SetSymbolsToday([] { return Today(); });
+    platform::SetTimeZoneClock([] { return EncodeDateTime(2024, 1, 15, 12, 0, 0, 0); });
+    platform::SetLocalTimeZoneOverride("GMT Standard Time");
+    KelvarnSettings()->SetBaseCurrency("AUD");
+    KelvarnSettings()->SetLastUsedExchange("ASX");
+    main = std::make_unique<TdmMain>(dir.Path());
+    symbols = std::make_unique<TdmSymbolsCB>();
+    GlobalProperties()->SymbolsFolder = (dir.Path() / "Data" / "Symbols").string() + "/";
+    TGlobalFunctions::AdoptDefaultDatabase(std::make_unique<TMIVODatabase>());
+  }
+
+  void TearDown() override {
+    TSymbolsDatabaseCB::FreeExchanges();
+    TSymbolsDatabase::FreeSingletons();
+    TMainDatabase::FreeSingletons();
+    symbols.reset();
+    main.reset();
+    TGlobalFunctions::ResetDefaultDatabase();
+    GlobalProperties()->SymbolsFolder.clear();
+    SetSymbolsToday({});
+    platform::SetTimeZoneClock({});
+    platform::SetLocalTimeZoneOverride("");
+    SetMainProgramFolder({});
+  }
+
+  std::filesystem::path SymbolsFolder() const { return dir.Path() / "Data" / "Symbols"; }
+
+  void Add(TCBTable& table, const TSymbolRow& r) {
+    ASSERT_TRUE(symbols->EnsureOpen());
+    table.Append();
+    table.FieldByName("SYMBOL_ID").SetAsString(r.Symbol);
+    table.FieldByName("EXCH_CODE").SetAsString(r.Exchange);
+    table.FieldByName("OCCURRENCE").SetAsInteger(r.Occurrence);
+    table.FieldByName("INSTRUMENT").SetAsString(r.Instrument);
+    table.FieldByName("DESC").SetAsString(r.Description);
+    table.FieldByName("CLASS_ID").SetAsInteger(r.ClassId);
+    table.FieldByName("EXP_DATE").SetAsDateTime(r.Expiry);
+    table.FieldByName("ROOT_SYM").SetAsString(r.RootSymbol);
+    table.FieldByName("SUBCLASS").SetAsString(r.SubClass);
+    table.FieldByName("CLASS").SetAsString(r.Class);
+    table.Post();
+  }
+  void AddLocal(const TSymbolRow& r) { Add(symbols->cbtblSymbols, r); }
+  void AddRemote(const TSymbolRow& r) { Add(symbols->cbtblRemoteSymbols, r); }
+
+  static TSymbolRec Rec(const std::string& symbol, const std::string& exchange, int occurrence) {
+    TSymbolRec rec;
+    rec.Symbol = symbol;
+    rec.Exchange = exchange;
+    rec.Occurrence = occurrence;
+    return rec;
+  }
+
+  // "symbol;exchange;occurrence" of every entry, in list order.
+  static std::vector<std::string> Keys(const TSymbolList& list) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < list.Count(); ++i) keys.push_back(SymbolRecToShortKey(list.GetItem(i)->GetSymbolRec()));
+    return keys;
+  }
+
+  TempDir dir;
+  std::unique_ptr<TdmMain> main;
+  std::unique_ptr<TdmSymbolsCB> symbols;
+};
+
+}  // namespace mivo::test
