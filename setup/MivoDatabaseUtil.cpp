@@ -76,19 +76,11 @@ std::string FormatMessage(const char* format, const std::string& a, long long b,
   return out;
 }
 
-// The table engine creates character fields at most 254 wide; the few
-// fields defined 255 wide are made and compared at that width.
-constexpr int kMaxCharacterWidth = 254;
-
-int CreatedWidth(const TFieldItem& f) {
-  return f.FieldType == 'C' && f.Width > kMaxCharacterWidth ? kMaxCharacterWidth : f.Width;
-}
-
 // Whether a stored field has the kind and width its definition asks for.
 bool FieldFits(const platform::TDbfFieldDef& stored, const TFieldItem& defined) {
   switch (stored.Type) {
     case platform::dftCharacter:
-      return defined.FieldType == 'C' && stored.Width == CreatedWidth(defined);
+      return defined.FieldType == 'C' && stored.Width == defined.Width;
     case platform::dftNumeric:
     case platform::dftFloat:
     case platform::dftInteger:
@@ -242,7 +234,7 @@ bool TMivoDatabaseUtil::RunTableStep(const TTableDefinition& table) {
   std::vector<platform::TDbfTagDef> tags;
   for (const auto& t : Tags) tags.push_back({t.Name, t.Expression, t.Filter, t.Unique, t.Descending});
   std::vector<platform::TDbfFieldDef> fields;
-  for (const auto& f : Fields) fields.push_back({f.Name, f.FieldType, CreatedWidth(f), f.Decimals});
+  for (const auto& f : Fields) fields.push_back({f.Name, f.FieldType, f.Width, f.Decimals});
   TDbfTable::Create(dataFolder_, newName, fields, tags, true);
 
   if (!DiscardsRows(table, structureSetting_) && FindFile(dataFolder_, name + ".DBF")) CopyRows(name, newName);

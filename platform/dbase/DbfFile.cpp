@@ -50,7 +50,8 @@ bool ValidNameChar(char c, bool first) {
 std::string CheckWidth(char type, int width, int decimals) {
   switch (type) {
     case 'C':
-      if (width < 1 || width > 254) return "width must be 1 to 254";
+      // The width is one header byte, so 255 fits as it stands.
+      if (width < 1 || width > 255) return "width must be 1 to 255";
       return {};
     case 'N':
     case 'F':
@@ -123,7 +124,7 @@ void TDbfFile::ParseHeader(const char* h, std::uint64_t size) {
         throw EDbfError("The table " + name + " has field " + f.Name + " of type '" + std::string(1, f.Type) +
                         "', which this engine does not read");
       }
-      if (!(f.Type == 'C' && f.Width > 254 && f.Width <= 65000)) {
+      if (!(f.Type == 'C' && f.Width > 255 && f.Width <= 65000)) {
         throw EDbfCorrupt("The file " + name + " is damaged: field " + f.Name + ": " + why);
       }
     }

@@ -27,13 +27,10 @@ const TTableDefinition& Definition(int kind, const std::string& table) {
   return *def;
 }
 
-// Character fields defined wider than the engine creates them (254) are made
-// 254 wide; every default text is shorter than that.
 void CreateTable(const std::filesystem::path& folder, const TTableDefinition& def) {
   std::vector<platform::TDbfFieldDef> fields;
   for (const auto& f : def.Fields) {
-    int width = f.FieldType == 'C' ? std::min(f.Width, 254) : f.Width;
-    fields.push_back({std::string(f.Name), f.FieldType, width, f.Decimals});
+    fields.push_back({std::string(f.Name), f.FieldType, f.Width, f.Decimals});
   }
   std::vector<platform::TDbfTagDef> tags;
   for (const auto& t : def.Tags) tags.push_back({std::string(t.Name), std::string(t.Expression), "", false, false});

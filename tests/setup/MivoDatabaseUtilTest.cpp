@@ -122,9 +122,7 @@ TEST_F(DatabaseCheck, AnEmptyFolderGetsEveryTableWithItsFieldsTagsAndDefaultRows
       for (size_t i = 0; i < stored.size(); ++i) {
         EXPECT_EQ(stored[i].Name, def.Fields[i].Name);
         EXPECT_EQ(stored[i].Type, def.Fields[i].FieldType) << stored[i].Name;
-        // The table engine makes character fields at most 254 wide.
-        const int width = def.Fields[i].FieldType == 'C' ? std::min(def.Fields[i].Width, 254) : def.Fields[i].Width;
-        EXPECT_EQ(stored[i].Width, width) << stored[i].Name;
+        EXPECT_EQ(stored[i].Width, def.Fields[i].Width) << stored[i].Name;
         // Decimals mean something only for numbers.
         if (def.Fields[i].FieldType == 'N') EXPECT_EQ(stored[i].Decimals, def.Fields[i].Decimals) << stored[i].Name;
       }

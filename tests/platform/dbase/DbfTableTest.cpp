@@ -49,7 +49,8 @@ TEST_F(DbfTableTest, FieldsRoundTripThroughTheFile) {
   table.Close();
   TDbfTable::Create(dir.Path(), "ALLTYPES",
                     {{"NAME", 'C', 12, 0}, {"PRICE", 'N', 20, 5}, {"QTY", 'N', 11, 0}, {"ACTIVE", 'L', 1, 0},
-                     {"DATE", 'D', 8, 0}, {"NOTES", 'M', 10, 0}, {"COUNT", 'I', 4, 0}},
+                     {"DATE", 'D', 8, 0}, {"NOTES", 'M', 10, 0}, {"COUNT", 'I', 4, 0},
+                     {"LONGTEXT", 'C', 255, 0}},
                     {{"NAME", "UPPER(NAME)", "", false, false}});
   {
     TDbfTable t;
@@ -62,6 +63,7 @@ TEST_F(DbfTableTest, FieldsRoundTripThroughTheFile) {
     t.FieldByName("DATE").SetAsDateTime(EncodeDate(1999, 12, 31));
     t.FieldByName("NOTES").SetAsString("line one\nline two ünïcode");
     t.FieldByName("COUNT").SetAsInteger(-7);
+    t.FieldByName("LONGTEXT").SetAsString(std::string(254, 'x') + "y");
     t.Post();
     t.Append();
     t.Post();
@@ -80,6 +82,8 @@ TEST_F(DbfTableTest, FieldsRoundTripThroughTheFile) {
   EXPECT_EQ(t.FieldByName("DATE").AsString(), "19991231");
   EXPECT_EQ(t.FieldByName("NOTES").AsString(), "line one\nline two ünïcode");
   EXPECT_EQ(t.FieldByName("COUNT").AsInteger(), -7);
+  EXPECT_EQ(t.FieldByName("LONGTEXT").Width(), 255);  // the widest width one header byte holds
+  EXPECT_EQ(t.FieldByName("LONGTEXT").AsString(), std::string(254, 'x') + "y");
   t.Next();
   EXPECT_TRUE(t.FieldByName("NAME").IsBlank());
   EXPECT_EQ(t.FieldByName("DATE").AsDateTime(), 0);
