@@ -152,7 +152,7 @@ void TfrmMain::FormCreate() {
     l->setObjectName(QString("StatusPanel%1").arg(i));
     l->setFixedWidth(widths[i]);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    bar->addPermanentWidget(l, 0);
+    bar->addWidget(l, 0);
     statusPanels_[static_cast<std::size_t>(i)] = l;
   }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +114,8 @@ int RunMivoDesk(int argc, char** argv) {
     // 4. The style controller, then the main window (disabled until the splash enables it).
     TdmStyleController style;
     auto frame = std::make_unique<TfrmMain>(programFolder.string());
+    // Maximised; without a window manager to do it, the frame still fills the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) frame->setGeometry(screen->availableGeometry());
     frame->showMaximized();
 
     // 6. The data modules.
