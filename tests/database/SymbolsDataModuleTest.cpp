@@ -160,6 +160,16 @@ TEST_F(SymbolsTagSearchTest, FourModes) {
   EXPECT_EQ(Search(0, true, "BHP", "", "", ""), V{});
 }
 
+// The tag orders codes by their upper-case form; a code stored in small
+// letters must not end the walk over the codes that begin with the text.
+TEST_F(SymbolsTagSearchTest, PrefixWalkPassesCodesInSmallLetters) {
+  AddLocal({"bhpa", "ASX", 1, "Stock", "Small letters"});
+  const std::vector<std::string> keys = Search(2, true, "BHP", "", "", "");
+  EXPECT_EQ(keys.size(), 10u);
+  EXPECT_EQ(keys[2], "bhpa;ASX;1");
+  EXPECT_EQ(keys[3], "BHPC;ASX;1");
+}
+
 TEST_F(SymbolsTagSearchTest, RowFilters) {
   using V = std::vector<std::string>;
   // Stocks leave out codes with "-" and the excluded classes (remote rows are
@@ -266,6 +276,7 @@ TEST_F(SymbolsModuleTest, StockClassesFromUnexpiredStocks) {
   AddLocal({"E", "ASX", 1, "Option", "", 0, 0, "", "Calls", "Options"});
   AddLocal({"F", "ASX", 1, "Stock", "", 0, EncodeDate(2020, 1, 1), "", "Old", "Gone"});
   symbols->RebuildStockClasses();
+  symbols->RebuildStockClasses();  // empties the class tables first
   std::vector<std::string> classes, subs;
   TCBTable& c = symbols->cbtblStockClasses;
   for (c.SetTag(""), c.First(); !c.Eof(); c.Next()) classes.push_back(c.FieldByName("CLASS").AsString());
