@@ -453,7 +453,13 @@ void TfrmSplash::tmrCloseTimer() {
   TfrmMain* frame = MainForm();
   frame->setEnabled(true);
   finished_ = true;
-  frame->PostStart();
+  try {
+    frame->PostStart();
+  } catch (const std::exception& e) {
+    // Nothing may leave the timer's handler; the failure joins the others.
+    if (!errors_.empty()) errors_ += "\r";
+    errors_ += e.what();
+  }
   if (!errors_.empty()) MessageDlg(errors_, mtError, {mbOK});
 
   // 9. The splash goes.

@@ -353,3 +353,19 @@ TEST(SplashSteps, SymbolsTableInUseOnlyWhileAnotherOpenerHoldsIt) {
 
 }  // namespace
 }  // namespace mivo::test
+
+namespace mivo::test {
+namespace {
+
+TEST_F(SplashTest, AFailingPostStartRoutineIsShownNotThrown) {
+  frame->OnPostStart = [](TfrmMain&) { throw Exception("Form Settings file invalid"); };
+  TfrmSplash* splash = MakeSplash();
+  EXPECT_NO_THROW(splash->tmrCloseTimer());
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "Form Settings file invalid");
+  EXPECT_FALSE(frame->Starting);
+  EXPECT_TRUE(frame->isEnabled());
+}
+
+}  // namespace
+}  // namespace mivo::test
