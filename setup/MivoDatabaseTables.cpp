@@ -11,6 +11,65 @@ bool TTableDefinition::HasMemo() const {
   return false;
 }
 
+namespace {
+
+// The remote symbol tables hold rows of the same layout as their local twins.
+constexpr TFieldDefinition kSymbolFields[] = {
+  {"SYMBOL_ID", 'C', 50, 0},
+  {"OCCURRENCE", 'N', 11, 0},
+  {"CLASS_ID", 'N', 11, 0},
+  {"ROOT_SYM", 'C', 50, 0},
+  {"EXCH_CODE", 'C', 50, 0},
+  {"INSTRUMENT", 'C', 50, 0},
+  {"EXP_DATE", 'D', 8, 0},
+  {"DESC", 'C', 60, 0},
+  {"ABB_DESC", 'C', 20, 0},
+  {"SHORT_DESC", 'C', 9, 0},
+  {"CLASS", 'C', 50, 0},
+  {"SUBCLASS", 'C', 50, 0},
+  {"MULTIPLIER", 'N', 20, 5},
+  {"STRIKE", 'N', 20, 5},
+  {"EXER_TYPE", 'C', 1, 0},
+  {"FIRST_ACT", 'D', 8, 0},
+  {"LAST_ACT", 'D', 8, 0},
+  {"DELETED", 'D', 8, 0},
+  {"SEC_TYPE", 'N', 11, 0},
+  {"ROOT_CODE", 'C', 1, 0},
+  {"ISIN", 'C', 12, 0},
+};
+constexpr TTagDefinition kSymbolTags[] = {
+  {"EXCH_CODE", "EXCH_CODE"},
+  {"INST_CLASS", "INSTRUMENT+CLASS+SUBCLASS+SYMBOL_ID"},
+  {"SYMBOL_ID", "UPPER(SYMBOL_ID)"},
+  {"ROOT_SYM", "UPPER(ROOT_SYM)"},
+};
+
+constexpr TFieldDefinition kWarrantFields[] = {
+  {"SYMBOL_ID", 'C', 50, 0},
+  {"OCCURRENCE", 'N', 11, 0},
+  {"EXCH_CODE", 'C', 50, 0},
+  {"DIV_AMT", 'N', 10, 4},
+  {"FRANKEDPCT", 'N', 10, 2},
+  {"QUOTATION", 'C', 2, 0},
+  {"RATIO", 'N', 10, 4},
+  {"WANTTYPE", 'C', 4, 0},
+  {"BARRIERLVL", 'N', 10, 4},
+  {"ISSUER", 'C', 3, 0},
+  {"STARTDATE", 'D', 8, 0},
+  {"EXERTYPE", 'C', 1, 0},
+  {"CLASSISSUE", 'N', 12, 0},
+};
+constexpr TTagDefinition kWarrantTags[] = {
+  {"SYMBOL_ID", "UPPER(SYMBOL_ID)"},
+};
+
+template <class T, std::size_t N>
+std::vector<T> ListOf(const T (&items)[N]) {
+  return {items, items + N};
+}
+
+}  // namespace
+
 // Each table: name, discard mark, default-row writer, fields, tags (in
 // creation order).
 
@@ -188,36 +247,7 @@ const std::vector<TTableDefinition>& SymbolsTableDefinitions() {
      {
        {"SYMBOL_ID", "UPPER(SYMBOL_ID)"},
      }},
-    {"SYMBOLS", false, nullptr,
-     {
-       {"SYMBOL_ID", 'C', 50, 0},
-       {"OCCURRENCE", 'N', 11, 0},
-       {"CLASS_ID", 'N', 11, 0},
-       {"ROOT_SYM", 'C', 50, 0},
-       {"EXCH_CODE", 'C', 50, 0},
-       {"INSTRUMENT", 'C', 50, 0},
-       {"EXP_DATE", 'D', 8, 0},
-       {"DESC", 'C', 60, 0},
-       {"ABB_DESC", 'C', 20, 0},
-       {"SHORT_DESC", 'C', 9, 0},
-       {"CLASS", 'C', 50, 0},
-       {"SUBCLASS", 'C', 50, 0},
-       {"MULTIPLIER", 'N', 20, 5},
-       {"STRIKE", 'N', 20, 5},
-       {"EXER_TYPE", 'C', 1, 0},
-       {"FIRST_ACT", 'D', 8, 0},
-       {"LAST_ACT", 'D', 8, 0},
-       {"DELETED", 'D', 8, 0},
-       {"SEC_TYPE", 'N', 11, 0},
-       {"ROOT_CODE", 'C', 1, 0},
-       {"ISIN", 'C', 12, 0},
-     },
-     {
-       {"EXCH_CODE", "EXCH_CODE"},
-       {"INST_CLASS", "INSTRUMENT+CLASS+SUBCLASS+SYMBOL_ID"},
-       {"SYMBOL_ID", "UPPER(SYMBOL_ID)"},
-       {"ROOT_SYM", "UPPER(ROOT_SYM)"},
-     }},
+    {"SYMBOLS", false, nullptr, ListOf(kSymbolFields), ListOf(kSymbolTags)},
     {"SYMMAP", false, nullptr,
      {
        {"PROVIDER", 'C', 15, 0},
@@ -233,36 +263,7 @@ const std::vector<TTableDefinition>& SymbolsTableDefinitions() {
        {"PROVIDER", "PROVIDER+SYMBOL_PRO+EXCH_PRO"},
        {"DP_NAME", "PROVIDER"},
      }},
-    {"SYMREMOT", false, nullptr,
-     {
-       {"SYMBOL_ID", 'C', 50, 0},
-       {"OCCURRENCE", 'N', 11, 0},
-       {"CLASS_ID", 'N', 11, 0},
-       {"ROOT_SYM", 'C', 50, 0},
-       {"EXCH_CODE", 'C', 50, 0},
-       {"INSTRUMENT", 'C', 50, 0},
-       {"EXP_DATE", 'D', 8, 0},
-       {"DESC", 'C', 60, 0},
-       {"ABB_DESC", 'C', 20, 0},
-       {"SHORT_DESC", 'C', 9, 0},
-       {"CLASS", 'C', 50, 0},
-       {"SUBCLASS", 'C', 50, 0},
-       {"MULTIPLIER", 'N', 20, 5},
-       {"STRIKE", 'N', 20, 5},
-       {"EXER_TYPE", 'C', 1, 0},
-       {"FIRST_ACT", 'D', 8, 0},
-       {"LAST_ACT", 'D', 8, 0},
-       {"DELETED", 'D', 8, 0},
-       {"SEC_TYPE", 'N', 11, 0},
-       {"ROOT_CODE", 'C', 1, 0},
-       {"ISIN", 'C', 12, 0},
-     },
-     {
-       {"EXCH_CODE", "EXCH_CODE"},
-       {"INST_CLASS", "INSTRUMENT+CLASS+SUBCLASS+SYMBOL_ID"},
-       {"SYMBOL_ID", "UPPER(SYMBOL_ID)"},
-       {"ROOT_SYM", "UPPER(ROOT_SYM)"},
-     }},
+    {"SYMREMOT", false, nullptr, ListOf(kSymbolFields), ListOf(kSymbolTags)},
     {"HOLIDAYS", false, nullptr,
      {
        {"EXCH_CODE", 'C', 50, 0},
@@ -274,44 +275,8 @@ const std::vector<TTableDefinition>& SymbolsTableDefinitions() {
        {"EXCH_CODE", "EXCH_CODE"},
        {"EXCH_DATE", "EXCH_CODE+DTOS(DATE)"},
      }},
-    {"SYMWARRANT", false, nullptr,
-     {
-       {"SYMBOL_ID", 'C', 50, 0},
-       {"OCCURRENCE", 'N', 11, 0},
-       {"EXCH_CODE", 'C', 50, 0},
-       {"DIV_AMT", 'N', 10, 4},
-       {"FRANKEDPCT", 'N', 10, 2},
-       {"QUOTATION", 'C', 2, 0},
-       {"RATIO", 'N', 10, 4},
-       {"WANTTYPE", 'C', 4, 0},
-       {"BARRIERLVL", 'N', 10, 4},
-       {"ISSUER", 'C', 3, 0},
-       {"STARTDATE", 'D', 8, 0},
-       {"EXERTYPE", 'C', 1, 0},
-       {"CLASSISSUE", 'N', 12, 0},
-     },
-     {
-       {"SYMBOL_ID", "UPPER(SYMBOL_ID)"},
-     }},
-    {"SYMREMWARRANT", false, nullptr,
-     {
-       {"SYMBOL_ID", 'C', 50, 0},
-       {"OCCURRENCE", 'N', 11, 0},
-       {"EXCH_CODE", 'C', 50, 0},
-       {"DIV_AMT", 'N', 10, 4},
-       {"FRANKEDPCT", 'N', 10, 2},
-       {"QUOTATION", 'C', 2, 0},
-       {"RATIO", 'N', 10, 4},
-       {"WANTTYPE", 'C', 4, 0},
-       {"BARRIERLVL", 'N', 10, 4},
-       {"ISSUER", 'C', 3, 0},
-       {"STARTDATE", 'D', 8, 0},
-       {"EXERTYPE", 'C', 1, 0},
-       {"CLASSISSUE", 'N', 12, 0},
-     },
-     {
-       {"SYMBOL_ID", "UPPER(SYMBOL_ID)"},
-     }},
+    {"SYMWARRANT", false, nullptr, ListOf(kWarrantFields), ListOf(kWarrantTags)},
+    {"SYMREMWARRANT", false, nullptr, ListOf(kWarrantFields), ListOf(kWarrantTags)},
     {"SYSUPDTIME", false, nullptr,
      {
        {"SYSOBJECT", 'C', 15, 0},
