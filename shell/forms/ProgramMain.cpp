@@ -13,6 +13,7 @@
 #include "core/Dialogs.h"
 #include "core/MainThreadDispatcher.h"
 #include "database/MainDataModule.h"
+#include "database/SymbolsDataModule.h"
 #include "platform/Folders.h"
 #include "platform/SingleInstance.h"
 #include "platform/qt/QtDialogs.h"
@@ -102,11 +103,17 @@ int RunMivoDesk(int argc, char** argv) {
     QObject::connect(&server, &TInstanceServer::messageReceived, [](int m) { TfrmMain::PostMessage(m); });
   }
 
-  // The main data module until the options data module makes it.
+  // The main data module until the options data module makes it, then the
+  // symbols data module over the main one's engine.
   std::unique_ptr<TdmMain> mainModule;
+  std::unique_ptr<TdmSymbolsCB> symbolsModule;
   if (!DataModuleFactories().CreateMain)
     DataModuleFactories().CreateMain = [&mainModule, programFolder] {
       if (!dmMain) mainModule = std::make_unique<TdmMain>(programFolder);
+    };
+  if (!DataModuleFactories().CreateSymbols)
+    DataModuleFactories().CreateSymbols = [&symbolsModule] {
+      if (!dmSymbolsCB) symbolsModule = std::make_unique<TdmSymbolsCB>();
     };
 
   int rc = 0;
@@ -129,6 +136,7 @@ int RunMivoDesk(int argc, char** argv) {
     frame.reset();
     if (DataModuleFactories().FreeAll) DataModuleFactories().FreeAll();
     // The main data module goes last: every other table user is gone.
+    symbolsModule.reset();
     mainModule.reset();
   }
 
