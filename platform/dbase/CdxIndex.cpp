@@ -20,35 +20,6 @@ constexpr std::size_t kCacheLimit = 64u << 20;
 constexpr std::uint32_t kStampOffset = 16;  // magic, flags, record count, change counter
 constexpr std::size_t kHeadChunk = 16384;
 
-std::uint16_t Get16(const char* p) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
-}
-std::uint32_t Get32(const char* p) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24);
-}
-std::uint32_t GetBE32(const char* p) {
-  return (static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) << 24) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 16) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 8) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(p[3]));
-}
-void Put16(char* p, std::uint32_t v) {
-  p[0] = static_cast<char>(v & 0xFF);
-  p[1] = static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-void PutBE32(char* p, std::uint32_t v) {
-  p[0] = static_cast<char>(v >> 24);
-  p[1] = static_cast<char>(v >> 16);
-  p[2] = static_cast<char>(v >> 8);
-  p[3] = static_cast<char>(v);
-}
-
 int BitsFor(std::uint32_t v) { return std::max(1, static_cast<int>(std::bit_width(v))); }
 
 // Bytes of a leaf entry's record number, duplicate and trailing counts.

@@ -653,6 +653,10 @@ struct TDbfTable::TImpl {
   }
 
   struct Codec;
+  // Moves to the first (top) or last visible row in table order.
+  void MoveToEnd(bool top);
+  // One visible row on; false when there is none, the position unchanged.
+  bool MoveOn(bool forward);
   bool SeekProbe(const std::string& probe, int n);
   const TTagRuntime& SeekTag();
   void SetMark(char mark, const char* what);
@@ -1040,10 +1044,7 @@ void TDbfTable::TImpl::RewriteTable(const std::function<bool(std::uint32_t, cons
             std::string data(static_cast<std::size_t>(blocks * blockSize), '\0');
             data[3] = 1;
             std::uint32_t n = static_cast<std::uint32_t>(text.size());
-            data[4] = static_cast<char>(n >> 24);
-            data[5] = static_cast<char>(n >> 16);
-            data[6] = static_cast<char>(n >> 8);
-            data[7] = static_cast<char>(n);
+            PutBE32(&data[4], n);
             std::copy(text.begin(), text.end(), data.begin() + 8);
             memoOut->Write(data.data(), data.size());
             nextBlock += static_cast<std::uint32_t>(blocks);
@@ -1649,8 +1650,8 @@ std::string TDbfTable::Tag() const {
   return impl_->Tag < 0 ? std::string() : impl_->Sh->Tags[static_cast<std::size_t>(impl_->Tag)].Def.Name;
 }
 
-void TDbfTable::First() {
-  auto& im = *impl_;
+void TDbfTable::TImpl::MoveToEnd(bool top) {
+  TImpl& im = *this;
   im.CheckActive();
   im.Browse();
   im.Refresh();
@@ -1658,7 +1659,7 @@ void TDbfTable::First() {
     std::uint32_t r = 0;
     TCdxPos p;
     bool v = false;
-    bool ok = im.SkipHidden(true, im.StartRaw(true, r, p), r, p, v);
+    bool ok = im.SkipHidden(top, im.StartRaw(top, r, p), r, p, v);
     if (ok) {
       im.Remember(p, r, false);
       im.AtEof = im.AtBof = false;
@@ -1670,26 +1671,25 @@ void TDbfTable::First() {
   });
 }
 
-void TDbfTable::Last() {
-  auto& im = *impl_;
-  im.CheckActive();
-  im.Browse();
-  im.Refresh();
-  im.Guard([&] {
-    std::uint32_t r = 0;
-    TCdxPos p;
-    bool v = false;
-    bool ok = im.SkipHidden(false, im.StartRaw(false, r, p), r, p, v);
+bool TDbfTable::TImpl::MoveOn(bool forward) {
+  TImpl& im = *this;
+  return im.Guard([&] {
+    im.Revalidate();
+    std::uint32_t r = im.Rec;
+    TCdxPos p = im.Pos;
+    bool v = im.Virtual;
+    bool ok = im.SkipHidden(forward, im.StepRaw(forward, r, p, v), r, p, v);
     if (ok) {
       im.Remember(p, r, false);
       im.AtEof = im.AtBof = false;
-    } else {
-      im.Rec = 0;
-      im.Pos = TCdxPos();
-      im.AtEof = im.AtBof = true;
     }
+    return ok;
   });
 }
+
+void TDbfTable::First() { impl_->MoveToEnd(true); }
+
+void TDbfTable::Last() { impl_->MoveToEnd(false); }
 
 void TDbfTable::Next() {
   auto& im = *impl_;
@@ -1699,19 +1699,7 @@ void TDbfTable::Next() {
     im.AtEof = true;
     return;
   }
-  im.Guard([&] {
-    im.Revalidate();
-    std::uint32_t r = im.Rec;
-    TCdxPos p = im.Pos;
-    bool v = im.Virtual;
-    bool ok = im.SkipHidden(true, im.StepRaw(true, r, p, v), r, p, v);
-    if (ok) {
-      im.Remember(p, r, false);
-      im.AtEof = im.AtBof = false;
-    } else {
-      im.AtEof = true;
-    }
-  });
+  if (!im.MoveOn(true)) im.AtEof = true;
 }
 
 void TDbfTable::Prior() {
@@ -1722,19 +1710,7 @@ void TDbfTable::Prior() {
     Last();
     return;
   }
-  im.Guard([&] {
-    im.Revalidate();
-    std::uint32_t r = im.Rec;
-    TCdxPos p = im.Pos;
-    bool v = im.Virtual;
-    bool ok = im.SkipHidden(false, im.StepRaw(false, r, p, v), r, p, v);
-    if (ok) {
-      im.Remember(p, r, false);
-      im.AtEof = im.AtBof = false;
-    } else {
-      im.AtBof = true;
-    }
-  });
+  if (!im.MoveOn(false)) im.AtBof = true;
 }
 
 bool TDbfTable::Eof() const { return impl_->Sh ? impl_->AtEof : true; }

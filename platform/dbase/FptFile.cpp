@@ -6,24 +6,6 @@
 
 namespace mivo::platform::dbf {
 
-namespace {
-
-std::uint32_t GetBE32(const char* p) {
-  return (static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) << 24) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 16) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 8) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(p[3]));
-}
-
-void PutBE32(char* p, std::uint32_t v) {
-  p[0] = static_cast<char>(v >> 24);
-  p[1] = static_cast<char>(v >> 16);
-  p[2] = static_cast<char>(v >> 8);
-  p[3] = static_cast<char>(v);
-}
-
-}  // namespace
-
 std::string TFptFile::BuildHeader(std::uint32_t blockSize, std::uint32_t nextFree) {
   std::string h(kFptHeaderSize, '\0');
   PutBE32(&h[0], nextFree);
