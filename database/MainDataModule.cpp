@@ -34,28 +34,6 @@ TMainNotifyHandler& NotifyHandlerStore() {
   return handler;
 }
 
-// Closes the table on the way out when this scope opened it.
-class TOpenedHere {
-public:
-  explicit TOpenedHere(TCBTable& table) : table_(table), opened_(!table.Active()) {
-    if (opened_) table_.Open();
-  }
-  ~TOpenedHere() {
-    if (opened_) {
-      try {
-        table_.Close();
-      } catch (...) {
-      }
-    }
-  }
-  TOpenedHere(const TOpenedHere&) = delete;
-  TOpenedHere& operator=(const TOpenedHere&) = delete;
-
-private:
-  TCBTable& table_;
-  bool opened_;
-};
-
 constexpr int kSymbolIdWidth = 50;
 
 }  // namespace
@@ -78,6 +56,18 @@ TMainNotifyHandler SetMainNotifyHandler(TMainNotifyHandler handler) {
 
 // ---------------------------------------------------------------------------
 // Engine database and table components
+
+TOpenedHere::TOpenedHere(TCBTable& table) : table_(table), opened_(!table.Active()) {
+  if (opened_) table_.Open();
+}
+
+TOpenedHere::~TOpenedHere() {
+  if (!opened_) return;
+  try {
+    table_.Close();
+  } catch (...) {
+  }
+}
 
 TCBDatabase::TCBDatabase(TCBGlobals& globals, TCBEngine& engine, int schemaKind)
     : globals_(globals), engine_(engine), schemaKind_(schemaKind) {}

@@ -115,6 +115,20 @@ private:
   THook beforePost_;
 };
 
+// Opens the table when it is closed, and closes it on the way out when this
+// scope opened it; a failing close is swallowed.
+class TOpenedHere {
+public:
+  explicit TOpenedHere(TCBTable& table);
+  ~TOpenedHere();
+  TOpenedHere(const TOpenedHere&) = delete;
+  TOpenedHere& operator=(const TOpenedHere&) = delete;
+
+private:
+  TCBTable& table_;
+  bool opened_;
+};
+
 // The symbols-side services the main data module and the main database pass
 // requests on to. The symbols database installs them; unset entries answer
 // as a lookup that found nothing.

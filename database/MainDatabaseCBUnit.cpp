@@ -18,29 +18,6 @@ TdmMain& DM() {
   return *dmMain;
 }
 
-// Closes the table on the way out when this scope opened it.
-class TOpenedHere {
-public:
-  explicit TOpenedHere(TCBTable& table) : table_(table), opened_(!table.Active()) {
-    if (opened_) table_.Open();
-  }
-  ~TOpenedHere() {
-    if (opened_) Close();
-  }
-  void Close() {
-    try {
-      table_.Close();
-    } catch (...) {
-    }
-  }
-  TOpenedHere(const TOpenedHere&) = delete;
-  TOpenedHere& operator=(const TOpenedHere&) = delete;
-
-private:
-  TCBTable& table_;
-  bool opened_;
-};
-
 // Closes the table on the way out, whoever opened it.
 class TClosedAfter {
 public:
@@ -404,6 +381,22 @@ bool TMainDatabaseCB::SaveBroker(TBroker& broker) {
       t.FieldByName("CONT_NAME").SetAsString(broker.ContactName);
       t.FieldByName("CONT_PHONE").SetAsString(broker.ContactPhone);
     };
+    // Edits the broker's first row that matches, or appends one; either way
+    // with the broker's own fields written.
+    auto editOrAppend = [&](auto&& matches) {
+      bool found = false;
+      for (t.First(); !t.Eof(); t.Next()) {
+        if (t.FieldByName("BROKER_ID").AsInteger() == id && matches()) {
+          found = true;
+          break;
+        }
+      }
+      if (found)
+        t.Edit();
+      else
+        t.Append();
+      writeBroker();
+    };
 
     if (broker.Instruments.Count() > 0) {
       deleteRows([&] { return Text(t, "INSTRUMENT") == "Default"; });
@@ -411,19 +404,9 @@ bool TMainDatabaseCB::SaveBroker(TBroker& broker) {
         const TBrokerInstrument* entry = broker.Instruments.GetItem(i);
         for (int k = 0; k < entry->TriggerTypes.Count(); ++k) {
           const TTriggerType* type = entry->TriggerTypes.GetItem(k);
-          bool found = false;
-          for (t.First(); !t.Eof(); t.Next()) {
-            if (t.FieldByName("BROKER_ID").AsInteger() == id && SameText(Text(t, "INSTRUMENT"), entry->Instrument) &&
-                SameText(Text(t, "TRIG_TYPE"), type->Name)) {
-              found = true;
-              break;
-            }
-          }
-          if (found)
-            t.Edit();
-          else
-            t.Append();
-          writeBroker();
+          editOrAppend([&] {
+            return SameText(Text(t, "INSTRUMENT"), entry->Instrument) && SameText(Text(t, "TRIG_TYPE"), type->Name);
+          });
           t.FieldByName("INSTRUMENT").SetAsString(entry->Instrument);
           t.FieldByName("RATE_TYPE").SetAsString(RateTypeName(type->RateType));
           t.FieldByName("TRIG_KIND").SetAsString(TriggerKindName(type->Kind));
@@ -435,18 +418,7 @@ bool TMainDatabaseCB::SaveBroker(TBroker& broker) {
         }
       }
     } else {
-      bool found = false;
-      for (t.First(); !t.Eof(); t.Next()) {
-        if (t.FieldByName("BROKER_ID").AsInteger() == id && Text(t, "INSTRUMENT") == "Default") {
-          found = true;
-          break;
-        }
-      }
-      if (found)
-        t.Edit();
-      else
-        t.Append();
-      writeBroker();
+      editOrAppend([&] { return Text(t, "INSTRUMENT") == "Default"; });
       t.FieldByName("INSTRUMENT").SetAsString("Default");
       t.Post();
     }
