@@ -1,7 +1,5 @@
 #include "core/BackupsUnit.h"
 
-#include <zip.h>
-
 #include <filesystem>
 #include <memory>
 
@@ -11,6 +9,7 @@
 #include "core/ObjectFilers.h"
 #include "core/TextCodec.h"
 #include "platform/FileLookup.h"
+#include "platform/Zip.h"
 
 namespace mivo {
 
@@ -29,7 +28,7 @@ std::string FileNamePart(const std::string& path) {
 const char* const kListName = "BackupList.mlf";
 const char* const kListingEntry = "FileListing.txt";
 // A listing names files; anything near this size is not one.
-constexpr zip_uint64_t kMaxListingSize = 64u << 20;
+constexpr std::uint64_t kMaxListingSize = 64u << 20;
 
 }  // namespace
 
@@ -92,36 +91,26 @@ bool TBackupList::Save(const std::string& folder) {
 
 bool TBackupFunctions::GetFileListing(const std::string& archiveFile, std::vector<std::string>& lines) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(archiveFile), ec)) return false;
-  int error = 0;
-  std::unique_ptr<zip_t, int (*)(zip_t*)> archive(zip_open(archiveFile.c_str(), ZIP_RDONLY, &error), zip_close);
-  if (!archive) {
-    zip_error_t ze;
-    zip_error_init_with_code(&ze, error);
-    const std::string reason = zip_error_strerror(&ze);
-    zip_error_fini(&ze);
-    throw EInOutError(Format("Cannot open archive \"%s\". %s", archiveFile.c_str(), reason.c_str()));
+  const std::filesystem::path path(archiveFile);
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  // An empty file is an archive without entries.
+  if (std::filesystem::file_size(path, ec) == 0 && !ec) return false;
+  platform::TZipReader archive;
+  try {
+    archive.OpenFile(path);
+  } catch (const platform::EZipError& e) {
+    throw EInOutError(Format("Cannot open archive \"%s\". %s", archiveFile.c_str(), e.what()));
   }
-  const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
-    if (!name || !SameText(FileNamePart(name), kListingEntry)) continue;
-    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> entry(
-        zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0), zip_fclose);
-    if (!entry)
-      throw EInOutError(Format("Cannot read \"%s\" in \"%s\". %s", name, archiveFile.c_str(),
-                               zip_strerror(archive.get())));
+  for (int i = 0; i < archive.Count(); ++i) {
+    const platform::TZipEntry& entry = archive.Entries()[static_cast<std::size_t>(i)];
+    if (!SameText(FileNamePart(entry.Name), kListingEntry)) continue;
+    if (entry.Size > kMaxListingSize)
+      throw EInOutError(Format("\"%s\" in \"%s\" is too large", entry.Name.c_str(), archiveFile.c_str()));
     std::string bytes;
-    char buffer[65536];
-    for (;;) {
-      const zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);
-      if (n < 0)
-        throw EInOutError(Format("Cannot read \"%s\" in \"%s\". %s", name, archiveFile.c_str(),
-                                 zip_file_strerror(entry.get())));
-      if (n == 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(n));
-      if (bytes.size() > kMaxListingSize)
-        throw EInOutError(Format("\"%s\" in \"%s\" is too large", name, archiveFile.c_str()));
+    try {
+      bytes = archive.ExtractToMemory(i);
+    } catch (const platform::EZipError& e) {
+      throw EInOutError(Format("Cannot read \"%s\" in \"%s\". %s", entry.Name.c_str(), archiveFile.c_str(), e.what()));
     }
     // One line per text line, ended by CR LF, LF or CR.
     lines.clear();
