@@ -38,7 +38,7 @@ int TBackupList::Add(std::unique_ptr<TBackup> backup) {
 }
 
 TBackup* TBackupList::GetItem(int index) const {
-  if (index < 0 || index >= Count()) throw EListError(Format("List index out of bounds (%d)", index));
+  CheckListIndex(index, Count());
   return items_[static_cast<std::size_t>(index)].get();
 }
 

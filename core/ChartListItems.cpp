@@ -27,7 +27,7 @@ int TChartListItemList::Add(std::unique_ptr<TChartListItem> item) {
 }
 
 TChartListItem* TChartListItemList::GetItem(int index) const {
-  if (index < 0 || index >= Count()) throw EListError(Format("List index out of bounds (%d)", index));
+  CheckListIndex(index, Count());
   return items_[static_cast<std::size_t>(index)].get();
 }
 

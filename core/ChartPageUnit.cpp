@@ -41,8 +41,6 @@ std::string ExtractFileNameWithoutExt(const std::string& path) {
   return name.substr(0, name.find('.'));
 }
 
-[[noreturn]] void IndexError(int index) { throw EListError(Format("List index out of bounds (%d)", index)); }
-
 const char* const kChartPagesFolder = "Chart Pages/";
 
 }  // namespace
@@ -74,7 +72,7 @@ int TChartItemList::Add(std::unique_ptr<TChartItem> item) {
 }
 
 TChartItem* TChartItemList::GetItem(int index) const {
-  if (index < 0 || index >= Count()) IndexError(index);
+  CheckListIndex(index, Count());
   return items_[static_cast<std::size_t>(index)].get();
 }
 
@@ -222,7 +220,7 @@ void TChartPageList::Save(const std::string& fileName) {
 }
 
 TChartPage* TChartPageList::GetItem(int index) const {
-  if (index < 0 || index >= Count()) IndexError(index);
+  CheckListIndex(index, Count());
   return items_[static_cast<std::size_t>(index)].get();
 }
 
@@ -327,7 +325,7 @@ void TWallChartPrintSetupList::Save() {
 }
 
 TWallChartPrintSetup* TWallChartPrintSetupList::GetItem(int index) const {
-  if (index < 0 || index >= Count()) IndexError(index);
+  CheckListIndex(index, Count());
   return items_[static_cast<std::size_t>(index)].get();
 }
 

@@ -24,6 +24,10 @@ private:
   }
 
 MIVO_DECLARE_EXCEPTION(EListError, Exception);
+// Raises EListError "List index out of bounds (index)" unless 0 <= index < count.
+inline void CheckListIndex(int index, int count) {
+  if (index < 0 || index >= count) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
 MIVO_DECLARE_EXCEPTION(EConvertError, Exception);
 MIVO_DECLARE_EXCEPTION(EInOutError, Exception);
 MIVO_DECLARE_EXCEPTION(EStreamError, Exception);

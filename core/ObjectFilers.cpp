@@ -23,7 +23,6 @@ namespace {
 
 [[noreturn]] void StreamReadError() { throw EReadError("Stream read error"); }
 [[noreturn]] void InvalidPropertyValue() { throw EReadError("Invalid property value"); }
-[[noreturn]] void IndexError(int index) { throw EListError(Format("List index out of bounds (%d)", index)); }
 
 bool IsAscii(std::string_view s) {
   for (unsigned char c : s)
@@ -547,7 +546,7 @@ int TObjectFilerPropertyList::Add(std::unique_ptr<TObjectProperty> property) {
 }
 
 TObjectProperty* TObjectFilerPropertyList::GetItem(int index) const {
-  if (index < 0 || index >= Count()) IndexError(index);
+  CheckListIndex(index, Count());
   return items_[static_cast<std::size_t>(index)].get();
 }
 
@@ -568,7 +567,7 @@ void TObjectFilerPropertyList::AddCopies(const TObjectFilerPropertyList& source)
 }
 
 void TObjectFilerPropertyList::Delete(int index) {
-  if (index < 0 || index >= Count()) IndexError(index);
+  CheckListIndex(index, Count());
   items_.erase(items_.begin() + index);
 }
 
@@ -606,7 +605,7 @@ int TObjectFilerObjectList::Add(std::unique_ptr<TObjectFilerObject> object) {
 }
 
 TObjectFilerObject* TObjectFilerObjectList::GetItem(int index) const {
-  if (index < 0 || index >= Count()) IndexError(index);
+  CheckListIndex(index, Count());
   return items_[static_cast<std::size_t>(index)].get();
 }
 
@@ -625,7 +624,7 @@ void TObjectFilerObjectList::Remove(TObjectFilerObject* object) {
 }
 
 void TObjectFilerObjectList::Delete(int index) {
-  if (index < 0 || index >= Count()) IndexError(index);
+  CheckListIndex(index, Count());
   items_.erase(items_.begin() + index);
 }
 

@@ -171,11 +171,7 @@ void TSymbolData::SetSymbolRec(const TSymbolRec& rec) {
 }
 
 void TSymbolData::Assign(const TSymbolData& other) {
-  Description = other.Description;
-  Exchange = other.Exchange;
-  Instrument = other.Instrument;
-  Occurrence = other.Occurrence;
-  Symbol = other.Symbol;
+  SetSymbolRec(other.GetSymbolRec());
 }
 
 std::unique_ptr<TSymbolData> TSymbolData::Clone() const {
@@ -236,14 +232,12 @@ int TSymbolList::Add(std::unique_ptr<TSymbolData> item) {
 }
 
 TSymbolData* TSymbolList::GetItem(int index) const {
-  if (index < 0 || index >= Count())
-    throw EListError(Format("List index out of bounds (%d)", index));
+  CheckListIndex(index, Count());
   return items_[static_cast<std::size_t>(index)].get();
 }
 
 void TSymbolList::Delete(int index) {
-  if (index < 0 || index >= Count())
-    throw EListError(Format("List index out of bounds (%d)", index));
+  CheckListIndex(index, Count());
   items_.erase(items_.begin() + index);
 }
 
@@ -410,8 +404,7 @@ int TSystemUpdatedTimestampList::Add(std::unique_ptr<TSystemUpdatedTimestamp> it
 }
 
 TSystemUpdatedTimestamp* TSystemUpdatedTimestampList::GetItem(int index) const {
-  if (index < 0 || index >= Count())
-    throw EListError(Format("List index out of bounds (%d)", index));
+  CheckListIndex(index, Count());
   return items_[static_cast<std::size_t>(index)].get();
 }
 
