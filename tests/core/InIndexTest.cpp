@@ -8,24 +8,15 @@
 
 #include "core/Exception.h"
 #include "core/InIndex.h"
+#include "tests/core/InterfaceTestItems.h"
 
 using namespace mivo;
 
 namespace {
 
-struct TItem : IInterface {
-  explicit TItem(int v) : value(v) {}
-  int value;
-};
-
-IInterfaceRef Item(int v) { return std::make_shared<TItem>(v); }
-int ValueOf(const IInterfaceRef& item) { return item ? static_cast<TItem&>(*item).value : -999; }
-
-std::vector<int> Values(IInterfaceListEx& list) {
-  std::vector<int> out;
-  for (int i = 0; i < list.GetCount(); ++i) out.push_back(ValueOf(list.Get(i)));
-  return out;
-}
+using test::Item;
+using test::Values;
+using test::ValueOf;
 
 class StringHashIndex : public ::testing::Test {
 protected:
