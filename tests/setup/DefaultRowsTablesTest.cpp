@@ -13,6 +13,7 @@
 #include "setup/MivoDatabasePopulateUtil.h"
 #include "setup/MivoDatabaseTables.h"
 #include "tests/setup/DefaultRowsFixture.h"
+#include "tests/setup/TableDefinitionFixture.h"
 #include "tests/support/TestSupport.h"
 
 using namespace mivo;
@@ -28,13 +29,7 @@ const TTableDefinition& Definition(int kind, const std::string& table) {
 }
 
 void CreateTable(const std::filesystem::path& folder, const TTableDefinition& def) {
-  std::vector<platform::TDbfFieldDef> fields;
-  for (const auto& f : def.Fields) {
-    fields.push_back({std::string(f.Name), f.FieldType, f.Width, f.Decimals});
-  }
-  std::vector<platform::TDbfTagDef> tags;
-  for (const auto& t : def.Tags) tags.push_back({std::string(t.Name), std::string(t.Expression), "", false, false});
-  TDbfTable::Create(folder, std::string(def.Name), fields, tags);
+  TDbfTable::Create(folder, std::string(def.Name), FieldsOf(def), TagsOf(def));
 }
 
 void Fill(const std::filesystem::path& folder, const TTableDefinition& def) {

@@ -5,6 +5,7 @@
 #include "platform/dbase/DbfTable.h"
 #include "setup/MivoDatabasePopulateUtil.h"
 #include "setup/MivoDatabaseTables.h"
+#include "tests/setup/TableDefinitionFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo {
@@ -15,17 +16,8 @@ using platform::TDbfFieldDef;
 using platform::TDbfTable;
 using platform::TDbfTagDef;
 
-std::vector<TDbfFieldDef> FieldsOf(const TTableDefinition& t) {
-  std::vector<TDbfFieldDef> out;
-  for (const auto& f : t.Fields) out.push_back({std::string(f.Name), f.FieldType, f.Width, f.Decimals});
-  return out;
-}
-
-std::vector<TDbfTagDef> TagsOf(const TTableDefinition& t) {
-  std::vector<TDbfTagDef> out;
-  for (const auto& g : t.Tags) out.push_back({std::string(g.Name), std::string(g.Expression), "", false, false});
-  return out;
-}
+using test::FieldsOf;
+using test::TagsOf;
 
 void CreateFromDefinition(const fs::path& folder, int kind, const std::string& name) {
   const TTableDefinition* t = FindTableDefinition(kind, name);

@@ -13,6 +13,7 @@
 #include "setup/MivoDatabaseTables.h"
 #include "setup/MivoDatabaseUtil.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/setup/TableDefinitionFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo {
@@ -26,17 +27,8 @@ using Rows = std::vector<std::vector<std::string>>;
 
 constexpr std::uintmax_t kMb = 1024 * 1024;
 
-std::vector<TDbfFieldDef> FieldsOf(const TTableDefinition& t) {
-  std::vector<TDbfFieldDef> out;
-  for (const auto& f : t.Fields) out.push_back({std::string(f.Name), f.FieldType, f.Width, f.Decimals});
-  return out;
-}
-
-std::vector<TDbfTagDef> TagsOf(const TTableDefinition& t) {
-  std::vector<TDbfTagDef> out;
-  for (const auto& g : t.Tags) out.push_back({std::string(g.Name), std::string(g.Expression), "", false, false});
-  return out;
-}
+using test::FieldsOf;
+using test::TagsOf;
 
 // The field descriptors as the .dbf header stores them, read byte by byte.
 std::vector<TDbfFieldDef> HeaderFields(const fs::path& dbf) {
