@@ -6,25 +6,13 @@
 #include "core/DateTime.h"
 #include "core/Exception.h"
 #include "core/Formatting.h"
+#include "tests/core/FormatSettingsFixture.h"
 
 using namespace mivo;
 
 namespace {
 
-// English (Australia) with the separators spelled out, so no test depends on
-// the defaults staying as they are.
-TFormatSettings Au() {
-  TFormatSettings fs;
-  fs.DecimalSeparator = '.';
-  fs.ThousandSeparator = ',';
-  fs.DateSeparator = '/';
-  fs.TimeSeparator = ':';
-  fs.ShortDateFormat = "d/MM/yyyy";
-  fs.LongDateFormat = "dddd, d MMMM yyyy";
-  fs.ShortTimeFormat = "h:mm AMPM";
-  fs.LongTimeFormat = "h:mm:ss AMPM";
-  return fs;
-}
+using test::Au;
 
 TFormatSettings German() {
   TFormatSettings fs = Au();

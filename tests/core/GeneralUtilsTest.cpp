@@ -1,20 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "core/GeneralUtils.h"
+#include "tests/core/FormatSettingsFixture.h"
 
 using namespace mivo;
 
 namespace {
 TDateTime D(int y, int m, int d) { return EncodeDate(y, m, d); }
 
-TFormatSettings Au() {
-  TFormatSettings fs;
-  fs.DecimalSeparator = '.';
-  fs.ThousandSeparator = ',';
-  fs.DateSeparator = '/';
-  fs.ShortDateFormat = "d/MM/yyyy";
-  return fs;
-}
+using test::Au;
 }  // namespace
 
 TEST(GeneralUtils, FixedFormDateTexts) {
