@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "core/DataFormatLoader.h"
 #include "core/Dialogs.h"
 #include "core/MainThreadDispatcher.h"
 #include "database/MainDataModule.h"
@@ -23,6 +24,7 @@
 #include "shell/FeatureUsage.h"
 #include "shell/GlobalHousekeeping.h"
 #include "shell/MIVOKelvarnGlobal.h"
+#include "shell/MIVOKelvarnSettings.h"
 #include "shell/ProgramEntry.h"
 #include "shell/forms/InstanceChannel.h"
 #include "shell/forms/MainForm.h"
@@ -53,13 +55,34 @@ bool CreateDataModules() {
   return true;
 }
 
+namespace {
+
+// The data-format plug-ins for the whole run, on every way out. The settings
+// object and the default database may hold objects a plug-in made, whose
+// code goes with its library: they are freed first, the libraries last.
+class TDataFormatsForRun {
+public:
+  TDataFormatsForRun(const std::filesystem::path& Folder, void* Application) { LoadDataFormats(Folder, Application); }
+  ~TDataFormatsForRun() {
+    FreeKelvarnSettings();
+    TGlobalFunctions::ResetDefaultDatabase();
+    UnloadDataFormats();
+  }
+  TDataFormatsForRun(const TDataFormatsForRun&) = delete;
+  TDataFormatsForRun& operator=(const TDataFormatsForRun&) = delete;
+};
+
+}  // namespace
+
 int RunMivoDesk(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("MivoDesk");
+  const std::filesystem::path programFolder = platform::ProgramFolder();
+  // The data formats come first, before the single-instance check and any window.
+  TDataFormatsForRun formats(programFolder, &app);
   InstallShippedStringTable();
   const std::string title = GlobalProperties()->ProductTitle;
   InitDebugTrace(platform::ProgramFile().string(), title);
-  const std::filesystem::path programFolder = platform::ProgramFolder();
 
   // 1. One copy per user: a second start brings the running copy to the front and ends.
   platform::TInstanceMutex& mutex = platform::InstanceMutex();

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/FileVersion.h"
+#include "platform/Registry.h"
 #include "platform/SingleInstance.h"
 #include "platform/dbase/DbfTable.h"
 #include "tests/support/TestSupport.h"
@@ -28,6 +29,11 @@ using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
 
+// The data-format plug-in's steps in one whole run of the program.
+const std::string kPluginRun =
+    "A_Full:Load\nA_Full:Initialize(app)\nA_Full:DataFormat\nA_Full:Create\n"
+    "A_Full:Destroy\nA_Full:Finalize\nA_Full:Unload\n";
+
 class ProgramProcessTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -36,6 +42,8 @@ protected:
     fs::copy_file(MIVO_PROGRAM_FILE, root / "prog" / "MivoDesk");
     // The debug trace shows what each copy does.
     WriteFileBytes(root / "prog" / "MivoDeskdebug.txt", "");
+    // A data-format plug-in that writes each of its steps to a log of its copy.
+    fs::copy_file(fs::path(MIVO_TEST_DATAFORMAT_DIR) / "libA_Full.so", root / "prog" / "libA_Full.so");
   }
   void TearDown() override {
     for (pid_t p : running)
@@ -47,7 +55,8 @@ protected:
   pid_t Start(const std::string& name) {
     std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (root / "cfg").string(),
                                     "XDG_RUNTIME_DIR=" + (root / "run").string(), "QT_QPA_PLATFORM=offscreen",
-                                    "HOME=" + root.Path().string(), "PATH=/usr/bin:/bin"};
+                                    "HOME=" + root.Path().string(), "PATH=/usr/bin:/bin",
+                                    "MIVO_TEST_PLUGIN_LOG=" + (root / (name + ".plugin")).string()};
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -65,6 +74,7 @@ protected:
     return pid;
   }
   std::string Err(const std::string& name) { return ReadFileBytes(root / (name + ".err")); }
+  std::string PluginSteps(const std::string& name) { return ReadFileBytes(root / (name + ".plugin")); }
   bool WaitForText(const std::string& name, const std::string& text, std::chrono::seconds limit) {
     auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
@@ -95,6 +105,15 @@ protected:
 };
 
 TEST_F(ProgramProcessTest, ASecondStartActivatesTheRunningCopyAndEnds) {
+  // A price database of the plug-in's format: the settings object then holds
+  // an object the plug-in made until the end of the run.
+  fs::create_directories(root / "data");
+  {
+    platform::TRegistry key(platform::TRegistryHive::Open(root / "cfg" / "MIVO" / "registry.reg"));
+    ASSERT_TRUE(key.OpenKey("\\Software\\MIVO\\Mivo Desk\\Databases\\Database1", true));
+    key.WriteString("DatabaseFormat", "Full Format");
+    key.WriteString("DatabaseLocation", (root / "data").string());
+  }
   pid_t first = Start("first");
   ASSERT_TRUE(WaitForText("first", "TfrmMain.PostStart", 30s)) << Err("first");
   EXPECT_FALSE(LockIsFree());
@@ -106,6 +125,10 @@ TEST_F(ProgramProcessTest, ASecondStartActivatesTheRunningCopyAndEnds) {
   EXPECT_TRUE(WaitForText("first", "activation requested", 5s)) << Err("first");
   EXPECT_EQ(Err("second").find("PostStart"), std::string::npos);
   EXPECT_EQ(WaitForExit(first, 0s), -1);  // the first copy keeps running
+  // The second copy loaded the data formats before its single-instance check,
+  // and unloaded them before it ended.
+  EXPECT_EQ(PluginSteps("second"), kPluginRun);
+  EXPECT_EQ(PluginSteps("first"), "A_Full:Load\nA_Full:Initialize(app)\nA_Full:DataFormat\nA_Full:Create\n");
 
   // Message 701 from the same user closes it without prompts.
   platform::TInstanceMutex probe;
@@ -124,6 +147,7 @@ TEST_F(ProgramProcessTest, ASecondStartActivatesTheRunningCopyAndEnds) {
   EXPECT_NE(trace.find("->TfrmMain.FormClose"), std::string::npos) << trace;
   EXPECT_NE(trace.find("<-TfrmMain.FormDestroy"), std::string::npos) << trace;
   EXPECT_TRUE(LockIsFree());
+  EXPECT_EQ(PluginSteps("first"), kPluginRun);
 }
 
 TEST_F(ProgramProcessTest, ANewerUpgradeTakesOverAndAnUnsafeOneIsSkipped) {
