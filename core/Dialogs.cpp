@@ -1,13 +1,13 @@
 #include "core/Dialogs.h"
 
 #include <cstdio>
-#include <mutex>
+
+#include "core/HandlerSlot.h"
 
 namespace mivo {
 namespace {
 
-std::mutex gMutex;
-TDialogHandler gHandler;
+THandlerSlot<TDialogHandler> gHandler;
 
 TDialogAnswer Fallback(const TDialogRequest& r) {
   std::fprintf(stderr, "%s%s%s\n", r.caption.c_str(), r.caption.empty() ? "" : ": ", r.text.c_str());
@@ -18,11 +18,7 @@ TDialogAnswer Fallback(const TDialogRequest& r) {
 }
 
 TDialogAnswer Ask(const TDialogRequest& r) {
-  TDialogHandler h;
-  {
-    std::lock_guard lock(gMutex);
-    h = gHandler;
-  }
+  const TDialogHandler h = gHandler.Get();
   return h ? h(r) : Fallback(r);
 }
 
@@ -37,10 +33,7 @@ TMsgDlgBtn DefaultOf(const TMsgDlgButtons& buttons) {
 }  // namespace
 
 TDialogHandler SetDialogHandler(TDialogHandler handler) {
-  std::lock_guard lock(gMutex);
-  TDialogHandler old = std::move(gHandler);
-  gHandler = std::move(handler);
-  return old;
+  return gHandler.Set(std::move(handler));
 }
 
 int ModalResultOf(TMsgDlgBtn button) {

@@ -5,13 +5,12 @@
 #include <QPrintDialog>
 #include <QScreen>
 
-#include <mutex>
+#include "core/HandlerSlot.h"
 
 namespace mivo::platform {
 namespace {
 
-std::mutex gMutex;
-TPrintDialogHandler gHandler;
+THandlerSlot<TPrintDialogHandler> gHandler;
 
 // Qt's own dialog over a QPrinter set up as the printer object is.
 TPrintDialogAnswer ShowQtPrintDialog(const TPrintDialogRequest& r) {
@@ -66,10 +65,7 @@ TPrintDialogAnswer ShowQtPrintDialog(const TPrintDialogRequest& r) {
 }  // namespace
 
 TPrintDialogHandler SetPrintDialogHandler(TPrintDialogHandler handler) {
-  std::lock_guard lock(gMutex);
-  TPrintDialogHandler old = std::move(gHandler);
-  gHandler = std::move(handler);
-  return old;
+  return gHandler.Set(std::move(handler));
 }
 
 void PlaceDialog(QWidget* dialog) {
@@ -100,11 +96,7 @@ TPrintDialogRequest TExtCommonDialog::RequestForPrinter(TPrintDialogRequest::Kin
 }
 
 TPrintDialogAnswer TExtCommonDialog::TaskModalDialog(const TPrintDialogRequest& request) {
-  TPrintDialogHandler h;
-  {
-    std::lock_guard lock(gMutex);
-    h = gHandler;
-  }
+  const TPrintDialogHandler h = gHandler.Get();
   if (OnShow) OnShow();
   struct Closing {
     std::function<void()>& onClose;

@@ -4,13 +4,12 @@
 #include <QFileDialog>
 #include <QStringList>
 
-#include <mutex>
+#include "core/HandlerSlot.h"
 
 namespace mivo::platform {
 namespace {
 
-std::mutex gMutex;
-TFileDialogHandler gHandler;
+THandlerSlot<TFileDialogHandler> gHandler;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -65,18 +64,11 @@ std::string QtFilterOf(const std::string& filter) {
 }
 
 TFileDialogHandler SetFileDialogHandler(TFileDialogHandler handler) {
-  std::lock_guard lock(gMutex);
-  TFileDialogHandler old = std::move(gHandler);
-  gHandler = std::move(handler);
-  return old;
+  return gHandler.Set(std::move(handler));
 }
 
 TFileDialogAnswer ExecuteFileDialog(const TFileDialogRequest& request) {
-  TFileDialogHandler h;
-  {
-    std::lock_guard lock(gMutex);
-    h = gHandler;
-  }
+  const TFileDialogHandler h = gHandler.Get();
   return h ? h(request) : ShowQtFileDialog(request);
 }
 
