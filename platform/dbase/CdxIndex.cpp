@@ -491,33 +491,7 @@ bool TCdxIndex::Next(TCdxPos& pos) {
     ++pos.Index;
     return true;
   }
-  const int tag = pos.Leaf->Tag;
-  const int L = Info(tag).KeyLength;
-  TNodeRef cur = pos.Leaf;
-  for (int guard = 0; cur->Right != kNoNode; ++guard) {
-    TNodeRef next = Node(cur->Right, tag);
-    if (!next->Leaf) Corrupt("a leaf of tag " + Info(tag).Name + " links to an inner node");
-    if (next->Left != cur->Offset) Corrupt("the leaves of tag " + Info(tag).Name + " are not linked both ways");
-    if (next->Count() > 0) {
-      // Keys only grow to the right; anything else is a loop or damage.
-      if (pos.Leaf->Count() > 0) {
-        const TCdxNode& a = *pos.Leaf;
-        if (CompareEntry(a.Keys.data() + static_cast<std::size_t>(a.Count() - 1) * L, a.Recs.back(), next->Keys.data(),
-                         next->Recs.front(), L) >= 0) {
-          Corrupt("tag " + Info(tag).Name + " is out of order");
-        }
-      }
-      pos.Leaf = next;
-      pos.Index = 0;
-      return true;
-    }
-    if (guard > 1 << 20) Corrupt("tag " + Info(tag).Name + " has a loop");
-    cur = next;
-  }
-  if (EdgeLeaf(tag, false) != cur->Offset) Corrupt("the leaves of tag " + Info(tag).Name + " end early");
-  pos.Leaf.reset();
-  pos.Index = -1;
-  return false;
+  return StepLeaf(pos, true);
 }
 
 bool TCdxIndex::Prior(TCdxPos& pos) {
@@ -526,29 +500,37 @@ bool TCdxIndex::Prior(TCdxPos& pos) {
     --pos.Index;
     return true;
   }
+  return StepLeaf(pos, false);
+}
+
+bool TCdxIndex::StepLeaf(TCdxPos& pos, bool forward) {
   const int tag = pos.Leaf->Tag;
   const int L = Info(tag).KeyLength;
   TNodeRef cur = pos.Leaf;
-  for (int guard = 0; cur->Left != kNoNode; ++guard) {
-    TNodeRef prev = Node(cur->Left, tag);
-    if (!prev->Leaf) Corrupt("a leaf of tag " + Info(tag).Name + " links to an inner node");
-    if (prev->Right != cur->Offset) Corrupt("the leaves of tag " + Info(tag).Name + " are not linked both ways");
-    if (prev->Count() > 0) {
+  for (int guard = 0; (forward ? cur->Right : cur->Left) != kNoNode; ++guard) {
+    TNodeRef next = Node(forward ? cur->Right : cur->Left, tag);
+    if (!next->Leaf) Corrupt("a leaf of tag " + Info(tag).Name + " links to an inner node");
+    if ((forward ? next->Left : next->Right) != cur->Offset)
+      Corrupt("the leaves of tag " + Info(tag).Name + " are not linked both ways");
+    if (next->Count() > 0) {
+      // Keys only grow to the right; anything else is a loop or damage.
       if (pos.Leaf->Count() > 0) {
-        const TCdxNode& a = *pos.Leaf;
-        if (CompareEntry(prev->Keys.data() + static_cast<std::size_t>(prev->Count() - 1) * L, prev->Recs.back(),
-                         a.Keys.data(), a.Recs.front(), L) >= 0) {
+        const TCdxNode& lo = forward ? *pos.Leaf : *next;
+        const TCdxNode& hi = forward ? *next : *pos.Leaf;
+        if (CompareEntry(lo.Keys.data() + static_cast<std::size_t>(lo.Count() - 1) * L, lo.Recs.back(),
+                         hi.Keys.data(), hi.Recs.front(), L) >= 0) {
           Corrupt("tag " + Info(tag).Name + " is out of order");
         }
       }
-      pos.Leaf = prev;
-      pos.Index = prev->Count() - 1;
+      pos.Leaf = next;
+      pos.Index = forward ? 0 : next->Count() - 1;
       return true;
     }
     if (guard > 1 << 20) Corrupt("tag " + Info(tag).Name + " has a loop");
-    cur = prev;
+    cur = next;
   }
-  if (EdgeLeaf(tag, true) != cur->Offset) Corrupt("the leaves of tag " + Info(tag).Name + " start late");
+  if (EdgeLeaf(tag, !forward) != cur->Offset)
+    Corrupt("the leaves of tag " + Info(tag).Name + (forward ? " end early" : " start late"));
   pos.Leaf.reset();
   pos.Index = -1;
   return false;

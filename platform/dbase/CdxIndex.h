@@ -151,6 +151,10 @@ private:
   void Split(int tag, TNodeRef node, std::vector<TPathStep>& path);
   void Unlink(int tag, TNodeRef node, std::vector<TPathStep>& path);
   std::uint32_t EdgeLeaf(int tag, bool first);
+  // From the end of pos's leaf to the nearest non-empty leaf to the right
+  // (forward) or left, checking links and key order on the way; false at
+  // the edge of the tag.
+  bool StepLeaf(TCdxPos& pos, bool forward);
   TNodeRef Descend(int tag, const char* key, std::uint32_t rec, int n, int mode, std::vector<TPathStep>* path);
 
   TFile file_;
