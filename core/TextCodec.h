@@ -11,4 +11,7 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // taken as Windows-1252 bytes already (so already-converted text survives).
 std::string Utf8ToCp1252(std::string_view text);
 
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t cp);
+
 }  // namespace mivo
