@@ -4,11 +4,13 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/Folders.h"
 
@@ -95,6 +97,39 @@ bool PeerIsSameUser(int socketFd) {
   socklen_t len = sizeof(cred);
   if (::getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof(cred)) return false;
   return cred.uid == ::getuid();
+}
+
+bool SendToRunningInstance(const fs::path& socketPath, const std::string& line, int timeoutMs) {
+  sockaddr_un addr {};
+  if (socketPath.empty() || socketPath.native().size() >= sizeof(addr.sun_path)) return false;
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.native().size());
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  // Bounds both the connect (a full backlog) and the write.
+  timeval tv {};
+  tv.tv_sec = timeoutMs / 1000;
+  tv.tv_usec = (timeoutMs % 1000) * 1000;
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
+  int r;
+  do {
+    r = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr));
+  } while (r != 0 && errno == EINTR);
+  // Only a copy of our own user hears from us.
+  bool sent = r == 0 && PeerIsSameUser(fd);
+  const std::string data = line + "\n";
+  for (std::size_t done = 0; sent && done < data.size();) {
+    ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) sent = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return sent;
+}
+
+bool PostToRunningInstance(const fs::path& socketPath, std::int32_t message) {
+  return SendToRunningInstance(socketPath, std::to_string(message));
 }
 
 }  // namespace mivo::platform

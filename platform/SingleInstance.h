@@ -4,6 +4,7 @@
 // folder. The copy that holds the lock listens on a local socket beside it,
 // through which a second start brings it to the front and other programs of
 // the same user post it messages.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -57,5 +58,15 @@ std::filesystem::path InstanceSocketPath(const std::string& name, const std::fil
 // True when the process at the other end of the connected local socket runs
 // as this user (SO_PEERCRED).
 bool PeerIsSameUser(int socketFd);
+
+// What may be said to the copy that holds the lock, one line each: this, to
+// bring it to the front, or the number of message 700 or 701.
+inline constexpr const char* kInstanceActivate = "ACTIVATE";
+
+// Sends one line to the copy listening at the socket path; false when none
+// answers in time or the listener runs as another user.
+bool SendToRunningInstance(const std::filesystem::path& socketPath, const std::string& line, int timeoutMs = 2000);
+// Posts message 700 or 701 to the running copy's main window.
+bool PostToRunningInstance(const std::filesystem::path& socketPath, std::int32_t message);
 
 }  // namespace mivo::platform

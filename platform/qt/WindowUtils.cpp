@@ -3,20 +3,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDesktopServices>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QMimeData>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
-
-#include <unistd.h>
 
 #include "core/HandlerSlot.h"
 #include "platform/SingleInstance.h"
@@ -27,8 +20,6 @@ namespace mivo::platform {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-const QByteArray kActivate = "ACTIVATE\n";
 
 std::string CaptionOf(QWidget* w) {
   QString c = w->windowTitle();
@@ -100,66 +91,9 @@ bool ActivateMainWindow(const std::string& mainWindowClass, const std::string& t
   return false;
 }
 
-std::string InstanceServerName(const std::string& mainWindowClass, const std::string& title) {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
-  QByteArray key = QCryptographicHash::hash(Q(mainWindowClass + "\n" + title).toUtf8(), QCryptographicHash::Sha1)
-                       .toHex()
-                       .left(16);
-  return (folder + "/mivo-" + QString::number(getuid()) + "-" + QString::fromLatin1(key)).toStdString();
-}
-
-TRunningInstanceListener::TRunningInstanceListener(std::string mainWindowClass, std::string title, QObject* parent)
-    : QObject(parent), class_(std::move(mainWindowClass)), title_(std::move(title)) {}
-
-TRunningInstanceListener::~TRunningInstanceListener() = default;
-
-bool TRunningInstanceListener::Listen(const std::string& socketPath) {
-  if (server_) return server_->isListening();
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  QString name = Q(socketPath.empty() ? InstanceServerName(class_, title_) : socketPath);
-  // A socket left by a copy that crashed would block the name.
-  if (!server_->listen(name)) {
-    QLocalSocket probe;
-    probe.connectToServer(name);
-    if (probe.waitForConnected(200)) return false;  // another copy answers
-    QLocalServer::removeServer(name);
-    if (!server_->listen(name)) return false;
-  }
-  connect(server_, &QLocalServer::newConnection, this, &TRunningInstanceListener::OnConnection);
-  return true;
-}
-
-bool TRunningInstanceListener::IsListening() const { return server_ && server_->isListening(); }
-
-void TRunningInstanceListener::OnConnection() {
-  while (QLocalSocket* s = server_->nextPendingConnection()) {
-    if (!PeerIsSameUser(static_cast<int>(s->socketDescriptor()))) {
-      s->abort();
-      s->deleteLater();
-      continue;
-    }
-    connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-    connect(s, &QLocalSocket::readyRead, this, [this, s] {
-      QByteArray data = s->readAll();
-      if (data.startsWith(kActivate.left(8))) {
-        ActivateMainWindow(class_, title_);
-        emit activationRequested();
-      }
-    });
-  }
-}
-
-bool ActivateRunningInstance(const std::string& mainWindowClass, const std::string& title,
-                             const std::string& socketPath) {
-  QLocalSocket socket;
-  socket.connectToServer(Q(socketPath.empty() ? InstanceServerName(mainWindowClass, title) : socketPath));
-  if (!socket.waitForConnected(1000)) return false;
-  socket.write(kActivate);
-  bool sent = socket.waitForBytesWritten(1000);
-  socket.disconnectFromServer();
-  return sent;
+bool ActivateRunningInstance(const std::string&, const std::string& title, const std::filesystem::path& socketPath) {
+  return SendToRunningInstance(socketPath.empty() ? InstanceSocketPath(title, InstanceFolder()) : socketPath,
+                               kInstanceActivate);
 }
 
 void WaitProcessingMessages(double seconds) {

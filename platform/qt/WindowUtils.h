@@ -1,8 +1,7 @@
 #pragma once
 // Window, message, clipboard and printer-paper helpers of the general utility
 // functions.
-#include <QObject>
-
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,7 +9,6 @@
 #include <vector>
 
 class QComboBox;
-class QLocalServer;
 class QWidget;
 
 namespace mivo::platform {
@@ -31,35 +29,13 @@ int FindWindowsByCaption(std::vector<TWindowCaption>& list, QWidget* parent, con
 // minimised, else brought to the front. False when there is none.
 bool ActivateMainWindow(const std::string& mainWindowClass, const std::string& title);
 
-// The running copy of the program listens here (this user only) unless the
-// program names its own socket (the instance lock's, SingleInstance.h).
-std::string InstanceServerName(const std::string& mainWindowClass, const std::string& title);
-
-// Listens for a second start of the program and brings this copy's main
-// window to the front when one asks. Connections from other users are
-// refused.
-class TRunningInstanceListener : public QObject {
-  Q_OBJECT
-public:
-  TRunningInstanceListener(std::string mainWindowClass, std::string title, QObject* parent = nullptr);
-  ~TRunningInstanceListener() override;
-  // On the socket path given, or on InstanceServerName's when empty.
-  bool Listen(const std::string& socketPath = std::string());
-  bool IsListening() const;
-
-signals:
-  void activationRequested();
-
-private:
-  void OnConnection();
-  std::string class_, title_;
-  QLocalServer* server_ = nullptr;
-};
-
-// Asks the copy of the program already running to come to the front. False
-// when no copy is running (nothing happens then).
+// Asks the copy of the program already running, the holder of the instance
+// lock named after the title (SingleInstance.h), to come to the front; that
+// copy looks up its main window of the class and title itself
+// (ActivateMainWindow). False when no copy of this user is listening;
+// nothing happens then. The socket path is the lock's own unless given.
 bool ActivateRunningInstance(const std::string& mainWindowClass, const std::string& title,
-                             const std::string& socketPath = std::string());
+                             const std::filesystem::path& socketPath = {});
 
 // Processes events until the time has passed (at least once).
 void WaitProcessingMessages(double seconds);

@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 
 #include "platform/SingleInstance.h"
+#include "platform/qt/WindowUtils.h"
 #include "shell/GlobalHousekeeping.h"
 
 namespace mivo {
@@ -27,6 +28,11 @@ bool TInstanceServer::Start(const std::filesystem::path& SocketPath) {
   // Read and write for this user; nobody else may even connect.
   ::chmod(SocketPath.c_str(), 0600);
   return true;
+}
+
+void TInstanceServer::ActivateOnRequest(const std::string& MainWindowClass, const std::string& Title) {
+  connect(this, &TInstanceServer::activateRequested, this,
+          [MainWindowClass, Title] { platform::ActivateMainWindow(MainWindowClass, Title); });
 }
 
 void TInstanceServer::incomingConnection(quintptr socketDescriptor) {
@@ -51,7 +57,7 @@ void TInstanceServer::incomingConnection(quintptr socketDescriptor) {
 }
 
 void TInstanceServer::Handle(const QByteArray& line) {
-  if (line == kInstanceActivate) {
+  if (line == platform::kInstanceActivate) {
     DebugTrace("Instance socket: activation requested");
     emit activateRequested();
     return;
@@ -62,31 +68,6 @@ void TInstanceServer::Handle(const QByteArray& line) {
     DebugTrace("Instance socket: message " + std::to_string(message));
     emit messageReceived(message);
   }
-}
-
-bool SendToRunningInstance(const std::filesystem::path& SocketPath, const std::string& Line, int TimeoutMs) {
-  if (SocketPath.empty()) return false;
-  QLocalSocket socket;
-  socket.connectToServer(QString::fromStdString(SocketPath.string()));
-  if (!socket.waitForConnected(TimeoutMs)) return false;
-  // Only a copy of our own user hears from us.
-  if (!platform::PeerIsSameUser(static_cast<int>(socket.socketDescriptor()))) {
-    socket.abort();
-    return false;
-  }
-  socket.write(QByteArray::fromStdString(Line + "\n"));
-  bool sent = socket.waitForBytesWritten(TimeoutMs);
-  socket.disconnectFromServer();
-  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(TimeoutMs);
-  return sent;
-}
-
-bool ActivateRunningInstance(const std::filesystem::path& SocketPath) {
-  return SendToRunningInstance(SocketPath, kInstanceActivate);
-}
-
-bool PostToRunningInstance(const std::filesystem::path& SocketPath, std::int32_t Message) {
-  return SendToRunningInstance(SocketPath, std::to_string(Message));
 }
 
 }  // namespace mivo

@@ -3,16 +3,13 @@
 // socket beside its lock file (this user only: the socket file is closed to
 // others and every caller's user is checked), so that a second start brings
 // it to the front and programs of the same user post it messages 700 and 701.
+// What they may say, and the sending side, are in platform/SingleInstance.h.
 #include <QLocalServer>
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 
 namespace mivo {
-
-// What a connection may say, one line each.
-inline constexpr const char* kInstanceActivate = "ACTIVATE";
 
 class TInstanceServer : public QLocalServer {
   Q_OBJECT
@@ -21,6 +18,9 @@ public:
   // Listens at the path (a stale socket left by a copy that ended is
   // removed first: only the holder of the lock listens). False when it cannot.
   bool Start(const std::filesystem::path& SocketPath);
+  // From now on an activation request brings this copy's main window of
+  // that class and title to the front.
+  void ActivateOnRequest(const std::string& MainWindowClass, const std::string& Title);
   // Connections refused because they came from another user.
   int RefusedCount() const { return refused_; }
 
@@ -35,13 +35,5 @@ private:
   void Handle(const QByteArray& line);
   int refused_ = 0;
 };
-
-// Sends one line to the copy listening at the path; false when none answers
-// or the listener is not this user's.
-bool SendToRunningInstance(const std::filesystem::path& SocketPath, const std::string& Line, int TimeoutMs = 2000);
-// Brings the running copy to the front.
-bool ActivateRunningInstance(const std::filesystem::path& SocketPath);
-// Posts message 700 or 701 to the running copy's main window.
-bool PostToRunningInstance(const std::filesystem::path& SocketPath, std::int32_t Message);
 
 }  // namespace mivo

@@ -89,7 +89,7 @@ int RunMivoDesk(int argc, char** argv) {
   if (mutex.Create(title) && mutex.AlreadyExists()) {
     std::filesystem::path socket = mutex.SocketPath();
     mutex.Close();
-    if (!ActivateRunningInstance(socket)) DebugTrace("No running copy answered");
+    if (!platform::ActivateRunningInstance("TfrmMain", title, socket)) DebugTrace("No running copy answered");
     return 0;
   }
 
@@ -121,8 +121,7 @@ int RunMivoDesk(int argc, char** argv) {
   TInstanceServer server;
   if (mutex.IsOwner()) {
     if (!server.Start(mutex.SocketPath())) DebugTrace("The instance socket could not be opened");
-    QObject::connect(&server, &TInstanceServer::activateRequested,
-                     [title] { platform::ActivateMainWindow("TfrmMain", title); });
+    server.ActivateOnRequest("TfrmMain", title);
     QObject::connect(&server, &TInstanceServer::messageReceived, [](int m) { TfrmMain::PostMessage(m); });
   }
 

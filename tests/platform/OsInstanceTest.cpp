@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "platform/FileVersion.h"
@@ -81,6 +84,77 @@ TEST(PeerCredentials, ASocketPairIsOurOwnUser) {
   ::close(sv[0]);
   ::close(sv[1]);
   EXPECT_FALSE(PeerIsSameUser(-1));
+}
+
+// A bare listener at the path, standing in for the running copy.
+int ListenAt(const fs::path& path) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr {};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(fd, 4) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// What the next caller sent before it hung up; "" when none came in time.
+std::string AcceptAndRead(int listenFd) {
+  pollfd p{listenFd, POLLIN, 0};
+  if (::poll(&p, 1, 3000) != 1) return "";
+  int c = ::accept(listenFd, nullptr, nullptr);
+  std::string got;
+  char buf[64];
+  for (ssize_t n; (n = ::read(c, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+  ::close(c);
+  return got;
+}
+
+TEST(InstanceMessages, LinesReachAListenerOfOurOwnUser) {
+  TempDir dir;
+  const fs::path path = dir / "Mivo-Desk.sock";
+  EXPECT_FALSE(SendToRunningInstance(path, kInstanceActivate));  // nobody listens
+  EXPECT_FALSE(SendToRunningInstance(fs::path(), kInstanceActivate));
+  EXPECT_FALSE(SendToRunningInstance(dir / std::string(120, 'x'), kInstanceActivate));  // no socket address
+  int fd = ListenAt(path);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(SendToRunningInstance(path, kInstanceActivate));
+  EXPECT_EQ(AcceptAndRead(fd), "ACTIVATE\n");
+  EXPECT_TRUE(PostToRunningInstance(path, 701));
+  EXPECT_EQ(AcceptAndRead(fd), "701\n");
+  ::close(fd);
+}
+
+TEST(InstanceMessages, AListenerOfAnotherUserHearsNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to run a listener as another user";
+  TempDir dir;
+  ::chmod(dir.Path().c_str(), 0777);
+  const fs::path path = dir / "Mivo-Desk.sock";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
+    int fd = ListenAt(path);
+    if (fd < 0 || ::chmod(path.c_str(), 0666) != 0) _exit(3);
+    if (::write(ready[1], "r", 1) != 1) _exit(4);
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 3000) != 1) _exit(5);  // nobody came
+    int c = ::accept(fd, nullptr, nullptr);
+    char buf[16];
+    _exit(::read(c, buf, sizeof buf) == 0 ? 0 : 1);
+  }
+  ASSERT_GT(pid, 0);
+  ::close(ready[1]);
+  char r = 0;
+  ASSERT_EQ(::read(ready[0], &r, 1), 1);  // listening
+  ::close(ready[0]);
+  EXPECT_FALSE(SendToRunningInstance(path, kInstanceActivate));
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 struct VersionCase {

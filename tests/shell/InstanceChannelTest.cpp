@@ -6,12 +6,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMainWindow>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <thread>
 
+#include "platform/SingleInstance.h"
+#include "platform/qt/WindowUtils.h"
 #include "shell/forms/InstanceChannel.h"
 #include "tests/support/TestSupport.h"
 
@@ -19,6 +22,8 @@ namespace mivo {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::PostToRunningInstance;
+using platform::SendToRunningInstance;
 
 template <class Pred>
 bool WaitFor(Pred done, int ms = 3000) {
@@ -45,7 +50,8 @@ TEST(InstanceChannel, ActivationAndMessagesArriveFromOurOwnUser) {
   // The client blocks, so it runs on its own thread while this one serves.
   bool sent = false;
   std::thread client([&] {
-    sent = ActivateRunningInstance(path) && PostToRunningInstance(path, 700) && PostToRunningInstance(path, 701) &&
+    sent = platform::ActivateRunningInstance("TfrmMain", "Mivo Desk", path) && PostToRunningInstance(path, 700) &&
+           PostToRunningInstance(path, 701) &&
            SendToRunningInstance(path, "999") && SendToRunningInstance(path, "rm -rf /");
   });
   EXPECT_TRUE(WaitFor([&] { return messages.size() == 2; }));
@@ -57,10 +63,36 @@ TEST(InstanceChannel, ActivationAndMessagesArriveFromOurOwnUser) {
   EXPECT_EQ(server.RefusedCount(), 0);
 }
 
-TEST(InstanceChannel, NothingListeningMeansNoRunningCopy) {
-  test::TempDir dir;
-  EXPECT_FALSE(ActivateRunningInstance(dir / "none.sock"));
-  EXPECT_FALSE(ActivateRunningInstance(fs::path()));
+TEST(InstanceChannel, ASecondStartBringsTheRunningCopysMainWindowBack) {
+  // The instance lock and the running copy's socket in a private runtime folder.
+  test::TempDir run;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedRuntime = runtime ? runtime : "";
+  setenv("XDG_RUNTIME_DIR", run.Path().c_str(), 1);
+  const std::string title = "Mivo Desk";
+
+  // No running copy: nothing answers, nothing happens.
+  EXPECT_FALSE(platform::ActivateRunningInstance("QMainWindow", title));
+
+  platform::TInstanceMutex mutex;
+  ASSERT_TRUE(mutex.Create(title));
+  ASSERT_TRUE(mutex.IsOwner());
+  TInstanceServer server;
+  ASSERT_TRUE(server.Start(mutex.SocketPath()));
+  server.ActivateOnRequest("QMainWindow", title);
+  QMainWindow main;
+  main.setWindowTitle(QString::fromStdString(title + " - Chart"));
+  main.showMinimized();
+  QApplication::processEvents();
+
+  // The second start finds the socket by the title alone.
+  EXPECT_TRUE(platform::ActivateRunningInstance("QMainWindow", title));
+  EXPECT_TRUE(WaitFor([&] { return !main.isMinimized(); }));
+  mutex.Close();
+  if (runtime)
+    setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(InstanceChannel, AStaleSocketOfAnEndedCopyIsReplaced) {

@@ -3,4 +3,4 @@ set(MIVO_QT ON)
 list(APPEND MIVO_SOURCES
   Canvas.cpp DrawingUtils.cpp ExtPrinterDialogs.cpp ExtPrinters.cpp FileDialogs.cpp QtDialogs.cpp
   Resources.cpp SystemColors.cpp WindowUtils.cpp)
-list(APPEND MIVO_DEPS mivo_base mivo_platform Qt6::Widgets Qt6::PrintSupport Qt6::Network)
+list(APPEND MIVO_DEPS mivo_base mivo_platform Qt6::Widgets Qt6::PrintSupport)

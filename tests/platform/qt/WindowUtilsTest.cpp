@@ -40,40 +40,23 @@ TEST(WindowUtils, FindWindowsByCaptionCountsOnlyDirectChildren) {
   EXPECT_EQ(list[1].Window, inner);
 }
 
-TEST(WindowUtils, RunningInstanceIsBroughtToTheFront) {
-  const std::string title = "Mivo Desk test " + std::to_string(QCoreApplication::applicationPid());
-  // No running copy: nothing found, nothing happens.
-  EXPECT_FALSE(ActivateRunningInstance("TfrmMain", title));
-
+TEST(WindowUtils, TheMainWindowOfTheTitleComesToTheFront) {
+  const std::string title = "Mivo Desk test";
+  EXPECT_FALSE(ActivateMainWindow("TfrmMain", title));
   TfrmMain main;
   main.setWindowTitle(QString::fromStdString(title + " - Chart"));
   main.showMinimized();
   QCoreApplication::processEvents();
-  TRunningInstanceListener listener("TfrmMain", title);
-  ASSERT_TRUE(listener.Listen());
-  bool asked = false;
-  QObject::connect(&listener, &TRunningInstanceListener::activationRequested, [&] { asked = true; });
-
-  EXPECT_TRUE(ActivateRunningInstance("TfrmMain", title));
-  for (int i = 0; i < 100 && !asked; ++i) WaitProcessingMessages(0.01);
-  EXPECT_TRUE(asked);
-  EXPECT_FALSE(main.isMinimized());
-
   // Another class with the same caption is not the main window.
   EXPECT_FALSE(ActivateMainWindow("TfrmOther", title));
+  EXPECT_TRUE(main.isMinimized());
+  EXPECT_TRUE(ActivateMainWindow("tfrmmain", title));
+  EXPECT_FALSE(main.isMinimized());
 }
 
-TEST(WindowUtils, RunningInstanceOnTheInstanceLocksSocket) {
+TEST(WindowUtils, NoRunningCopyNothingHappens) {
   mivo::test::TempDir dir;
-  std::string socket = (dir / "MivoDesk.sock").string();
-  EXPECT_FALSE(ActivateRunningInstance("TfrmMain", "Mivo Desk", socket));
-  TRunningInstanceListener listener("TfrmMain", "Mivo Desk");
-  ASSERT_TRUE(listener.Listen(socket));
-  bool asked = false;
-  QObject::connect(&listener, &TRunningInstanceListener::activationRequested, [&] { asked = true; });
-  EXPECT_TRUE(ActivateRunningInstance("TfrmMain", "Mivo Desk", socket));
-  for (int i = 0; i < 100 && !asked; ++i) WaitProcessingMessages(0.01);
-  EXPECT_TRUE(asked);
+  EXPECT_FALSE(ActivateRunningInstance("TfrmMain", "Mivo Desk", dir / "Mivo-Desk.sock"));
 }
 
 TEST(WindowUtils, ClipboardCarriesRawBytesUnderANamedFormat) {
