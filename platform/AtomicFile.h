@@ -1,5 +1,6 @@
 #pragma once
-// Whole-file replacement that survives a crash or a kill at any moment.
+// Whole-file replacement that survives a crash or a kill at any moment, and
+// the whole-file read that goes with it.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ namespace mivo::platform {
 // old content is then untouched.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, unsigned mode = 0600,
                          std::string* error = nullptr);
+
+// Reads the whole file into `bytes`; false when it cannot be opened or read.
+bool ReadWholeFile(const std::filesystem::path& file, std::string& bytes);
 
 // Deletes the temporary files that writers of `file` left behind when they
 // were killed mid-write (only those whose process no longer runs).

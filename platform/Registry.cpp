@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "core/TextCodec.h"
 #include "platform/AtomicFile.h"
@@ -508,18 +506,13 @@ std::map<std::string, std::weak_ptr<TRegistryHive>>& Hives() {
   return hives;
 }
 
-bool ReadWholeFile(const fs::path& file, std::string& bytes, bool& missing) {
+// Also tells a missing file from one that cannot be read.
+bool ReadHiveFile(const fs::path& file, std::string& bytes, bool& missing) {
   missing = false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    missing = !fs::exists(file, ec);
-    return false;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  bytes = ss.str();
-  return !in.bad();
+  if (ReadWholeFile(file, bytes)) return true;
+  std::error_code ec;
+  missing = !fs::exists(file, ec);
+  return false;
 }
 
 void ApplyKeys(TRegKeyNode* root, const std::vector<TRegTextKey>& keys) {
@@ -571,7 +564,7 @@ void TRegistryHive::Load() {
   RemoveStaleTemporaries(file_);
   std::string bytes;
   bool missing = false;
-  if (!ReadWholeFile(file_, bytes, missing)) {
+  if (!ReadHiveFile(file_, bytes, missing)) {
     if (!missing) loadError_ = "cannot read " + file_.string() + ": " + std::strerror(errno);
     return;
   }
@@ -926,7 +919,7 @@ bool TRegistry::ImportKey(const fs::path& file, std::string* error, const std::s
   };
   std::string bytes;
   bool missing = false;
-  if (!ReadWholeFile(file, bytes, missing))
+  if (!ReadHiveFile(file, bytes, missing))
     return fail(missing ? file.string() + " does not exist" : "cannot read " + file.string());
   std::vector<TRegTextKey> keys;
   std::string parseError;

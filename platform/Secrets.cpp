@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
@@ -42,15 +40,6 @@ std::mutex gStoresMutex;
 std::map<std::string, std::weak_ptr<TSecretStore>>& Stores() {
   static std::map<std::string, std::weak_ptr<TSecretStore>> stores;
   return stores;
-}
-
-bool ReadFile(const fs::path& file, std::string& bytes) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  bytes = ss.str();
-  return !in.bad();
 }
 
 void PutU32(std::string& out, std::uint32_t v) {
@@ -151,7 +140,7 @@ bool TSecretStore::ReadKey(std::string& key) const {
   if (::stat(file.c_str(), &st) != 0) return false;
   // The key must stay the user's own.
   if ((st.st_mode & 077) != 0) ::chmod(file.c_str(), 0600);
-  if (!ReadFile(file, key) || key.size() != kKeySize) {
+  if (!ReadWholeFile(file, key) || key.size() != kKeySize) {
     if (!key.empty()) OPENSSL_cleanse(key.data(), key.size());
     key.clear();
     return false;
@@ -194,7 +183,7 @@ void TSecretStore::Load() {
   const fs::path file = folder_ / "secrets.dat";
   RemoveStaleTemporaries(file);
   std::string sealed;
-  if (!ReadFile(file, sealed)) return;
+  if (!ReadWholeFile(file, sealed)) return;
   Wiped key, plain;
   bool ok = ReadKey(key.bytes) && Unseal(key.bytes, sealed, plain.bytes);
   std::size_t pos = 0;
