@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <map>
 
 #include "core/TextCodec.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
+#include "platform/SharedPerKey.h"
 
 namespace mivo::platform {
 
@@ -500,9 +500,8 @@ bool ParseRegText(std::string_view bytes, std::vector<TRegTextKey>& keys, std::s
 
 namespace {
 
-std::mutex gHivesMutex;
-std::map<std::string, std::weak_ptr<TRegistryHive>>& Hives() {
-  static std::map<std::string, std::weak_ptr<TRegistryHive>> hives;
+TSharedPerKey<TRegistryHive>& Hives() {
+  static TSharedPerKey<TRegistryHive> hives;
   return hives;
 }
 
@@ -549,15 +548,11 @@ std::shared_ptr<TRegistryHive> TRegistryHive::Default() { return Open(DefaultFil
 
 std::shared_ptr<TRegistryHive> TRegistryHive::Open(const fs::path& file) {
   const std::string key = fs::absolute(file).lexically_normal().string();
-  std::lock_guard lock(gHivesMutex);
-  auto& hives = Hives();
-  for (auto it = hives.begin(); it != hives.end();) it = it->second.expired() ? hives.erase(it) : std::next(it);
-  if (auto it = hives.find(key); it != hives.end())
-    if (auto hive = it->second.lock()) return hive;
-  std::shared_ptr<TRegistryHive> hive(new TRegistryHive(key));
-  hive->Load();
-  hives[key] = hive;
-  return hive;
+  return Hives().Get(key, [&] {
+    std::shared_ptr<TRegistryHive> hive(new TRegistryHive(key));
+    hive->Load();
+    return hive;
+  });
 }
 
 void TRegistryHive::Load() {

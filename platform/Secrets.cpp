@@ -15,6 +15,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
+#include "platform/SharedPerKey.h"
 
 namespace mivo::platform {
 
@@ -36,9 +37,8 @@ struct Wiped {
   }
 };
 
-std::mutex gStoresMutex;
-std::map<std::string, std::weak_ptr<TSecretStore>>& Stores() {
-  static std::map<std::string, std::weak_ptr<TSecretStore>> stores;
+TSharedPerKey<TSecretStore>& Stores() {
+  static TSharedPerKey<TSecretStore> stores;
   return stores;
 }
 
@@ -123,15 +123,11 @@ std::shared_ptr<TSecretStore> TSecretStore::Default() { return Open(ConfigFolder
 
 std::shared_ptr<TSecretStore> TSecretStore::Open(const fs::path& folder) {
   const std::string key = fs::absolute(folder).lexically_normal().string();
-  std::lock_guard lock(gStoresMutex);
-  auto& stores = Stores();
-  for (auto it = stores.begin(); it != stores.end();) it = it->second.expired() ? stores.erase(it) : std::next(it);
-  if (auto it = stores.find(key); it != stores.end())
-    if (auto store = it->second.lock()) return store;
-  std::shared_ptr<TSecretStore> store(new TSecretStore(key));
-  store->Load();
-  stores[key] = store;
-  return store;
+  return Stores().Get(key, [&] {
+    std::shared_ptr<TSecretStore> store(new TSecretStore(key));
+    store->Load();
+    return store;
+  });
 }
 
 bool TSecretStore::ReadKey(std::string& key) const {
