@@ -175,6 +175,30 @@ void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 
 std::string FmtCount(std::uint32_t n) { return std::to_string(n); }
 
+// A memo field holds its first block in the .fpt: four binary bytes, or the
+// number right-aligned in text. 0 for none or a field that holds no number.
+std::uint32_t MemoBlockOf(const char* p, int width) {
+  std::uint32_t block = 0;
+  if (width == 4) {
+    std::memcpy(&block, p, 4);
+    return block;
+  }
+  double v = 0;
+  if (ParseNumberText(std::string_view(p, static_cast<std::size_t>(width)), v) && v > 0 && v < 4294967296.0)
+    block = static_cast<std::uint32_t>(v);
+  return block;
+}
+
+void PutMemoBlock(char* p, int width, std::uint32_t block) {
+  if (width == 4) {
+    std::memcpy(p, &block, 4);
+    return;
+  }
+  std::string digits = block ? std::to_string(block) : std::string();
+  std::memset(p, ' ', static_cast<std::size_t>(width));
+  std::memcpy(p + width - static_cast<int>(digits.size()), digits.data(), digits.size());
+}
+
 }  // namespace
 
 // ============================================================== TImpl
@@ -884,15 +908,7 @@ void TDbfTable::TImpl::Close() {
 void TDbfTable::TImpl::WriteMemos() {
   for (auto& [index, text] : Memos) {
     const TFieldLayout& f = Sh->Layout()[static_cast<std::size_t>(index)];
-    std::uint32_t block = Sh->Fpt.Write(text);
-    char* p = Buf.data() + f.Offset;
-    if (f.Width == 4) {
-      std::memcpy(p, &block, 4);
-    } else {
-      std::string digits = block ? std::to_string(block) : std::string();
-      std::memset(p, ' ', static_cast<std::size_t>(f.Width));
-      std::memcpy(p + f.Width - static_cast<int>(digits.size()), digits.data(), digits.size());
-    }
+    PutMemoBlock(Buf.data() + f.Offset, f.Width, Sh->Fpt.Write(text));
   }
   Memos.clear();
 }
@@ -1028,34 +1044,16 @@ void TDbfTable::TImpl::RewriteTable(const std::function<bool(std::uint32_t, cons
         for (const auto& f : sh.Layout()) {
           if (f.Type != 'M') continue;
           char* p = row.data() + f.Offset;
-          std::uint32_t block = 0;
-          if (f.Width == 4) {
-            std::memcpy(&block, p, 4);
-          } else {
-            std::string digits(p, static_cast<std::size_t>(f.Width));
-            double v = 0;
-            if (ParseNumberText(digits, v) && v > 0 && v < 4294967296.0) block = static_cast<std::uint32_t>(v);
-          }
+          const std::uint32_t block = MemoBlockOf(p, f.Width);
           std::string text = block ? sh.Fpt.Read(block) : std::string();
           std::uint32_t newBlock = 0;
           if (!text.empty()) {
             newBlock = nextBlock;
-            std::uint64_t blocks = (text.size() + 8 + blockSize - 1) / blockSize;
-            std::string data(static_cast<std::size_t>(blocks * blockSize), '\0');
-            data[3] = 1;
-            std::uint32_t n = static_cast<std::uint32_t>(text.size());
-            PutBE32(&data[4], n);
-            std::copy(text.begin(), text.end(), data.begin() + 8);
+            const std::string data = TFptFile::BuildBlocks(text, blockSize);
             memoOut->Write(data.data(), data.size());
-            nextBlock += static_cast<std::uint32_t>(blocks);
+            nextBlock += static_cast<std::uint32_t>(data.size() / blockSize);
           }
-          if (f.Width == 4) {
-            std::memcpy(p, &newBlock, 4);
-          } else {
-            std::string digits = newBlock ? std::to_string(newBlock) : std::string();
-            std::memset(p, ' ', static_cast<std::size_t>(f.Width));
-            std::memcpy(p + f.Width - static_cast<int>(digits.size()), digits.data(), digits.size());
-          }
+          PutMemoBlock(p, f.Width, newBlock);
         }
       }
       out.Write(row.data(), length);
@@ -1153,17 +1151,7 @@ struct TDbfTable::TImpl::Codec {
       auto it = im.Memos.find(index);
       if (it != im.Memos.end()) return it->second;
     }
-    std::uint32_t block = 0;
-    if (f.Width == 4) {
-      std::memcpy(&block, row + f.Offset, 4);
-    } else {
-      double v = 0;
-      if (!ParseNumberText(std::string_view(row + f.Offset, static_cast<std::size_t>(f.Width)), v) || v <= 0 ||
-          v >= 4294967296.0) {
-        return {};
-      }
-      block = static_cast<std::uint32_t>(v);
-    }
+    const std::uint32_t block = MemoBlockOf(row + f.Offset, f.Width);
     if (block == 0 || !im.Sh->Fpt.IsOpen()) return {};
     return im.Sh->Fpt.Read(block);
   }

@@ -61,16 +61,22 @@ std::string TFptFile::Read(std::uint32_t block) {
   return out;
 }
 
+std::string TFptFile::BuildBlocks(const std::string& bytes, std::uint32_t blockSize) {
+  const std::uint64_t blocks = (bytes.size() + 8 + blockSize - 1) / blockSize;
+  std::string data(static_cast<std::size_t>(blocks * blockSize), '\0');
+  PutBE32(&data[0], 1);
+  PutBE32(&data[4], static_cast<std::uint32_t>(bytes.size()));
+  std::copy(bytes.begin(), bytes.end(), data.begin() + 8);
+  return data;
+}
+
 std::uint32_t TFptFile::Write(const std::string& bytes) {
   if (bytes.empty()) return 0;
   if (!writable_) throw EDbfError("The memo file " + file_.Path().string() + " is read-only");
   if (bytes.size() > 0x7FFFFFF0u) throw EDbfError("A memo for " + file_.Path().string() + " is too long");
   std::uint64_t blocks = (bytes.size() + 8 + blockSize_ - 1) / blockSize_;
   if (nextFree_ + blocks > 0xFFFFFFFFull) throw EDbfError("The memo file " + file_.Path().string() + " is full");
-  std::string data(static_cast<std::size_t>(blocks * blockSize_), '\0');
-  PutBE32(&data[0], 1);
-  PutBE32(&data[4], static_cast<std::uint32_t>(bytes.size()));
-  std::copy(bytes.begin(), bytes.end(), data.begin() + 8);
+  const std::string data = BuildBlocks(bytes, blockSize_);
   std::uint32_t block = nextFree_;
   file_.WriteAt(static_cast<std::uint64_t>(block) * blockSize_, data.data(), data.size());
   nextFree_ = static_cast<std::uint32_t>(block + blocks);

@@ -32,6 +32,9 @@ public:
 
   // The header of an empty memo file.
   static std::string BuildHeader(std::uint32_t blockSize, std::uint32_t nextFree);
+  // One text memo as the whole blocks it takes: type and length, the bytes,
+  // zeros to the end of the last block.
+  static std::string BuildBlocks(const std::string& bytes, std::uint32_t blockSize);
 
 private:
   TFile file_;
