@@ -72,8 +72,11 @@ TFileDialogAnswer ExecuteFileDialog(const TFileDialogRequest& request) {
   return h ? h(request) : ShowQtFileDialog(request);
 }
 
-bool OpenFileDialog(TFileDialogRequest request, std::string& fileName) {
-  request.kind = TFileDialogRequest::fdOpen;
+namespace {
+
+// Offers `fileName` unless the request names one; on acceptance it becomes
+// the first file chosen.
+bool ChooseOneFile(TFileDialogRequest request, std::string& fileName) {
   if (request.fileName.empty()) request.fileName = fileName;
   TFileDialogAnswer a = ExecuteFileDialog(request);
   if (!a.accepted || a.files.empty()) return false;
@@ -81,12 +84,16 @@ bool OpenFileDialog(TFileDialogRequest request, std::string& fileName) {
   return true;
 }
 
+}  // namespace
+
+bool OpenFileDialog(TFileDialogRequest request, std::string& fileName) {
+  request.kind = TFileDialogRequest::fdOpen;
+  return ChooseOneFile(std::move(request), fileName);
+}
+
 bool SaveFileDialog(TFileDialogRequest request, std::string& fileName) {
   request.kind = TFileDialogRequest::fdSave;
-  if (request.fileName.empty()) request.fileName = fileName;
-  TFileDialogAnswer a = ExecuteFileDialog(request);
-  if (!a.accepted || a.files.empty()) return false;
-  fileName = a.files.front();
+  if (!ChooseOneFile(request, fileName)) return false;
   std::size_t slash = fileName.find_last_of('/');
   std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
   if (!request.defaultExt.empty() && name.find('.') == std::string::npos) fileName += "." + request.defaultExt;
