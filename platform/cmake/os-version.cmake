@@ -1,14 +1,50 @@
-# Four-part file versions embedded in our binaries and read back from the files.
+# Version information (four-part file version and version strings) embedded
+# in our binaries and read back from the files.
 list(APPEND MIVO_SOURCES FileVersion.cpp)
 list(APPEND MIVO_DEPS mivo_base)
 
-# mivo_embed_file_version(<target> [<version>]): builds the marked version
-# text (the project's version unless given) into the target's own file.
+# mivo_embed_file_version(<target> [VERSION <a.b.c.d>] [STRINGS <key> <value> ...]):
+# builds the target's version block into its own file: the four-part file
+# version (the project's unless given) and the version strings under the
+# translation 040904E4 (US English, Windows-1252). Unless STRINGS names them,
+# FileVersion is the four-part version and ProductVersion its first two parts.
 function(mivo_embed_file_version target)
-  set(MIVO_FILE_VERSION "${PROJECT_VERSION}")
-  if(ARGC GREATER 1)
-    set(MIVO_FILE_VERSION "${ARGV1}")
+  cmake_parse_arguments(ARG "" "VERSION" "STRINGS" ${ARGN})
+  set(version "${PROJECT_VERSION}")
+  if(ARG_VERSION)
+    set(version "${ARG_VERSION}")
   endif()
+  if(NOT version MATCHES "^([0-9]+)\\.([0-9]+)\\.[0-9]+\\.[0-9]+$")
+    message(FATAL_ERROR "mivo_embed_file_version(${target}): '${version}' is no four-part version")
+  endif()
+  set(product_version "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}")
+  set(pairs ${ARG_STRINGS})
+  list(LENGTH pairs count)
+  math(EXPR odd "${count} % 2")
+  if(odd)
+    message(FATAL_ERROR "mivo_embed_file_version(${target}): STRINGS takes keys and values in pairs")
+  endif()
+  set(keys)
+  set(i 0)
+  while(i LESS count)
+    list(GET pairs ${i} key)
+    list(APPEND keys "${key}")
+    math(EXPR i "${i} + 2")
+  endwhile()
+  if(NOT "FileVersion" IN_LIST keys)
+    list(APPEND pairs FileVersion "${version}")
+  endif()
+  if(NOT "ProductVersion" IN_LIST keys)
+    list(APPEND pairs ProductVersion "${product_version}")
+  endif()
+  # Each key and value as a C string literal followed by its NUL.
+  set(MIVO_FILE_VERSION_STRINGS "")
+  foreach(text IN LISTS pairs)
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    string(APPEND MIVO_FILE_VERSION_STRINGS "\n    \"${text}\" \"\\0\"")
+  endforeach()
+  set(MIVO_FILE_VERSION "${version}")
   string(MAKE_C_IDENTIFIER "${target}" MIVO_FILE_VERSION_ID)
   set(out "${CMAKE_BINARY_DIR}/fileversion/${target}_FileVersion.cpp")
   configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../FileVersionMark.cpp.in" "${out}" @ONLY)

@@ -1,112 +1,42 @@
 #include "shell/forms/VersInfo.h"
 
-#include <QFile>
 #include <QVariant>
 #include <QWidget>
 
-#include <cstdio>
-
-#include <unistd.h>
+#include "platform/FileVersion.h"
+#include "platform/Folders.h"
 
 namespace mivo {
-namespace {
-
-// Put together at run time, so the reader's own code never holds the marker.
-std::string Marker() { return std::string("MIVO") + "VERSIONINFO" + '\x01'; }
-
-std::string ProgramFile() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
-}
-
-std::string TranslationKey(unsigned language, unsigned codePage) {
-  char key[16];
-  std::snprintf(key, sizeof key, "%4.4X%4.4X", language & 0xFFFF, codePage & 0xFFFF);
-  return key;
-}
-
-bool ParseHex(const std::string& s, unsigned& v) {
-  if (s.empty() || s.size() > 4) return false;
-  v = 0;
-  for (char c : s) {
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    if (d < 0) return false;
-    v = v * 16 + static_cast<unsigned>(d);
-  }
-  return true;
-}
-
-}  // namespace
-
-std::string MakeVersionInfoBlock(const std::vector<std::pair<std::string, std::string>>& strings, unsigned language,
-                                 unsigned codePage) {
-  std::string block = Marker() + TranslationKey(language, codePage);
-  block += '\0';
-  for (const auto& [k, v] : strings) {
-    block += k;
-    block += '\0';
-    block += v;
-    block += '\0';
-  }
-  block += '\0';
-  return block;
-}
 
 TVersionInfo::TVersionInfo(QObject* parent) : QObject(parent) { SetFileName(std::string()); }
 
 void TVersionInfo::SetFileName(const std::string& fileName) {
   fileName_ = fileName;
-  std::string file = fileName.empty() ? ProgramFile() : fileName;
+  const std::string file = fileName.empty() ? platform::ProgramFile().string() : fileName;
   hasBlock_ = false;
   translations_.clear();
   strings_.clear();
 
-  QFile f(QString::fromStdString(file));
-  if (!f.open(QIODevice::ReadOnly)) return;
-  QByteArray data = f.readAll();
-  std::string marker = Marker();
-  qsizetype at = data.indexOf(QByteArray(marker.data(), static_cast<qsizetype>(marker.size())));
-  if (at < 0) return;  // no version information
-
-  auto fail = [&] {
-    translations_.clear();
-    strings_.clear();
-    throw Exception("Cannot retrieve Version Information for " + file);
-  };
-  // Texts up to NUL, never past the end of the file.
-  qsizetype pos = at + static_cast<qsizetype>(marker.size());
-  auto next = [&](std::string& out) {
-    qsizetype end = data.indexOf('\0', pos);
-    if (end < 0) return false;
-    out.assign(data.constData() + pos, static_cast<std::size_t>(end - pos));
-    pos = end + 1;
-    return true;
-  };
-  std::string translation;
-  unsigned language, codePage;
-  if (!next(translation) || translation.size() != 8 || !ParseHex(translation.substr(0, 4), language) ||
-      !ParseHex(translation.substr(4), codePage))
-    fail();
-  translations_.emplace_back(language, codePage);
-  std::string prefix = "\\StringFileInfo\\" + TranslationKey(language, codePage) + "\\";
-  for (;;) {
-    std::string key, value;
-    if (!next(key)) fail();
-    if (key.empty()) break;
-    if (!next(value)) fail();
-    strings_[prefix + key] = value;
+  platform::TFileVersionInfo info;
+  switch (platform::ReadFileVersionInfo(file, info)) {
+    case platform::fvrNone:
+      return;  // no version information
+    case platform::fvrDamaged:
+      throw Exception("Cannot retrieve Version Information for " + file);
+    case platform::fvrRead:
+      break;
+  }
+  if (info.HasStrings) {
+    translations_.emplace_back(info.Language, info.CodePage);
+    for (auto& [key, value] : info.Strings) strings_.emplace(std::move(key), std::move(value));
   }
   hasBlock_ = true;
   UpdateControls();
 }
 
 void TVersionInfo::GetVersionString(const std::string& key, std::string& text) const {
-  text.clear();
-  if (translations_.empty()) return;
-  const auto& [language, codePage] = translations_.front();
-  auto it = strings_.find("\\StringFileInfo\\" + TranslationKey(language, codePage) + "\\" + key);
-  if (it != strings_.end()) text = it->second;
+  auto it = strings_.find(key);
+  text = it != strings_.end() ? it->second : std::string();
 }
 
 std::string TVersionInfo::KeyName(int index) {

@@ -1,8 +1,7 @@
 #pragma once
 // Version information of a file (company, description, versions, ...) read
-// into labels. Our binaries carry it as a marked block of texts, embedded
-// with MIVO_DEFINE_VERSION_INFO; the block holds one translation (language
-// and code page) and the strings under it.
+// into labels: the version block our binaries carry (platform/FileVersion.h),
+// with one translation (language and code page) and the strings under it.
 #include <QObject>
 #include <QPointer>
 
@@ -15,17 +14,6 @@
 #include "core/Exception.h"
 
 namespace mivo {
-
-// Embeds a version block in the binary that holds this line, e.g.
-//   MIVO_DEFINE_VERSION_INFO(mivoVersionInfo, "040904E4",
-//       "CompanyName\0MIVO\0ProductVersion\0" "10.0.0.1\0")
-#define MIVO_DEFINE_VERSION_INFO(name, translation, strings) \
-  extern "C" __attribute__((used, visibility("default"))) const char name[] = \
-      "MIVO" "VERSIONINFO\x01" translation "\0" strings "\0";
-
-// The bytes of such a block (for files written at run time and for tests).
-std::string MakeVersionInfoBlock(const std::vector<std::pair<std::string, std::string>>& strings,
-                                 unsigned language = 0x0409, unsigned codePage = 0x04E4);
 
 class TVersionInfo : public QObject {
   Q_OBJECT
@@ -66,7 +54,7 @@ private:
   std::string fileName_;
   bool hasBlock_ = false;
   std::vector<std::pair<unsigned, unsigned>> translations_;
-  std::map<std::string, std::string> strings_;  // full paths "\StringFileInfo\040904E4\Key"
+  std::map<std::string, std::string> strings_;  // of the one translation, by key
   std::array<QPointer<QObject>, 9> controls_{};
 };
 

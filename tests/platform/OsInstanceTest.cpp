@@ -189,17 +189,60 @@ TEST(FileVersion, ReadsTheFirstWellFormedMark) {
   EXPECT_EQ((TFileVersionNumbers{a, b, r, d}), (TFileVersionNumbers{0, 0, 0, 0}));
 }
 
+TFileVersionInfo SampleInfo() {
+  TFileVersionInfo info;
+  info.Version = {3, 14, 15, 92};
+  info.Strings = {{"CompanyName", "MIVO"}, {"ProductName", "Mivo Desk"}, {"ProductVersion", "3.14"}};
+  return info;
+}
+
+TEST(FileVersion, TheBlockCarriesTheStringsAfterTheNumbers) {
+  TempDir dir;
+  const std::string block = FileVersionBlock(SampleInfo());
+  WriteFileBytes(dir / "prog", std::string(500, '\x7f') + block + std::string(50, '\0'));
+  TFileVersionInfo info;
+  ASSERT_EQ(ReadFileVersionInfo(dir / "prog", info), fvrRead);
+  EXPECT_EQ(info.Version, SampleInfo().Version);
+  EXPECT_TRUE(info.HasStrings);
+  EXPECT_EQ(info.Language, 0x0409u);
+  EXPECT_EQ(info.CodePage, 0x04E4u);
+  EXPECT_EQ(info.Strings, SampleInfo().Strings);
+
+  // Numbers only, as a script carries them: no strings.
+  WriteFileBytes(dir / "script", "#!/bin/sh\n# " + FileVersionMark({1, 2, 3, 4}) + "\nexit 0\n");
+  ASSERT_EQ(ReadFileVersionInfo(dir / "script", info), fvrRead);
+  EXPECT_EQ(info.Version, (TFileVersionNumbers{1, 2, 3, 4}));
+  EXPECT_FALSE(info.HasStrings);
+  EXPECT_TRUE(info.Strings.empty());
+
+  // Strings cut off, or a translation that is no hex number: the numbers still count.
+  std::string badTranslation = block;
+  badTranslation.replace(block.find("040904E4"), 8, "0409xxE4");
+  for (const std::string& damaged : {block.substr(0, block.size() - 8), badTranslation}) {
+    WriteFileBytes(dir / "damaged", damaged);
+    EXPECT_EQ(ReadFileVersionInfo(dir / "damaged", info), fvrDamaged);
+    EXPECT_EQ(info.Version, SampleInfo().Version);
+    EXPECT_FALSE(info.HasStrings);
+    TFileVersionNumbers v{};
+    EXPECT_TRUE(GetFileVersionNumbers(dir / "damaged", v));
+  }
+  EXPECT_EQ(ReadFileVersionInfo(dir / "missing", info), fvrNone);
+  EXPECT_EQ(info.Version, (TFileVersionNumbers{0, 0, 0, 0}));
+}
+
 TEST(FileVersion, MarkAcrossTheReadBlockEdge) {
   TempDir dir;
-  const std::string mark = FileVersionMark({3, 14, 15, 92});
-  for (std::size_t cut : {std::size_t{1}, mark.size() / 2, mark.size() - 1}) {
+  const std::string block = FileVersionBlock(SampleInfo());
+  const std::string mark = FileVersionMark(SampleInfo().Version);
+  for (std::size_t cut : {std::size_t{1}, mark.size() / 2, mark.size() - 1, mark.size() + 10}) {
     SCOPED_TRACE(cut);
     std::string content((1u << 20) - cut, 'z');
-    content += mark + '\0' + std::string(100, 'q');
+    content += block + std::string(100, 'q');
     WriteFileBytes(dir / "big", content);
-    TFileVersionNumbers v{};
-    ASSERT_TRUE(GetFileVersionNumbers(dir / "big", v));
-    EXPECT_EQ(v, (TFileVersionNumbers{3, 14, 15, 92}));
+    TFileVersionInfo info;
+    ASSERT_EQ(ReadFileVersionInfo(dir / "big", info), fvrRead);
+    EXPECT_EQ(info.Version, (TFileVersionNumbers{3, 14, 15, 92}));
+    EXPECT_EQ(info.Strings, SampleInfo().Strings);
   }
   // A file of exactly one block whose mark ends it.
   std::string exact((1u << 20) - mark.size(), 'z');

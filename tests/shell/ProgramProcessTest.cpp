@@ -104,6 +104,21 @@ protected:
   std::vector<pid_t> running;
 };
 
+TEST(ProgramFile, CarriesItsVersionInformation) {
+  platform::TFileVersionInfo info;
+  ASSERT_EQ(platform::ReadFileVersionInfo(MIVO_PROGRAM_FILE, info), platform::fvrRead);
+  EXPECT_EQ(platform::FileVersionText(info.Version), MIVO_PROJECT_VERSION);
+  auto value = [&](const std::string& key) {
+    for (const auto& [k, v] : info.Strings)
+      if (k == key) return v;
+    return std::string("(missing)");
+  };
+  EXPECT_EQ(value("ProductName"), "Mivo Desk");
+  EXPECT_EQ(value("FileVersion"), MIVO_PROJECT_VERSION);
+  const std::string project = MIVO_PROJECT_VERSION;
+  EXPECT_EQ(value("ProductVersion"), project.substr(0, project.find('.', project.find('.') + 1)));
+}
+
 TEST_F(ProgramProcessTest, ASecondStartActivatesTheRunningCopyAndEnds) {
   // A price database of the plug-in's format: the settings object then holds
   // an object the plug-in made until the end of the run.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/FileVersion.h"
 #include "platform/qt/SystemColors.h"
 #include "shell/forms/VersInfo.h"
 #include "shell/forms/VirtualTreeUtils.h"
@@ -17,10 +18,11 @@ using namespace mivo::platform;
 
 TEST(VersionInfo, ReadsTheBlockIntoLinkedControls) {
   test::TempDir dir;
-  std::string block = MakeVersionInfoBlock({{"CompanyName", "MIVO"},
-                                            {"FileVersion", "10.0.0.1"},
-                                            {"ProductName", "Mivo Desk"},
-                                            {"ProductVersion", "10.0"}});
+  platform::TFileVersionInfo embedded;
+  embedded.Version = {10, 0, 0, 1};
+  embedded.Strings = {
+      {"CompanyName", "MIVO"}, {"FileVersion", "10.0.0.1"}, {"ProductName", "Mivo Desk"}, {"ProductVersion", "10.0"}};
+  const std::string block = platform::FileVersionBlock(embedded);
   test::WriteFileBytes(dir / "prog", std::string(1000, '\x7f') + block + std::string(50, '\0'));
   test::WriteFileBytes(dir / "plain", "no version block in here");
 
