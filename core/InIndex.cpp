@@ -37,18 +37,6 @@ private:
   IInterfaceRef value_;
 };
 
-// Holds one bucket's lock for a scope, given back on every path.
-class TBucketLock {
-public:
-  explicit TBucketLock(IInterfaceLinkList& bucket) : bucket_(bucket) { bucket_.Lock(); }
-  ~TBucketLock() { bucket_.Unlock(); }
-  TBucketLock(const TBucketLock&) = delete;
-  TBucketLock& operator=(const TBucketLock&) = delete;
-
-private:
-  IInterfaceLinkList& bucket_;
-};
-
 class TStringHashIndex final : public IStringHashIndex {
 public:
   TStringHashIndex(std::string_view name, bool allowDuplicates, int bits)
@@ -71,7 +59,7 @@ public:
 
   void Clear() override {
     for (auto& bucket : buckets_) {
-      TBucketLock lock(*bucket);
+      TContainerLock lock(*bucket);
       // Taking off what this bucket held keeps Count exact while other
       // threads add to buckets already cleared.
       count_.fetch_sub(bucket->CountNoLock());
@@ -85,7 +73,7 @@ public:
     auto result = CoInterfaceListEx::Create(4);
     result->SetCapacity(GetCount());
     for (auto& bucket : buckets_) {
-      TBucketLock lock(*bucket);
+      TContainerLock lock(*bucket);
       for (bucket->MoveFirst(); !bucket->IsEnd(); bucket->MoveNext()) result->Add(NodeAtCursor(*bucket)->Value());
     }
     return result;
@@ -96,14 +84,14 @@ public:
 
   IInterfaceRef Find(std::string_view Key) override {
     auto& bucket = BucketOf(Key);
-    TBucketLock lock(bucket);
+    TContainerLock lock(bucket);
     if (auto* node = Seek(bucket, Key)) return node->Value();
     return nullptr;
   }
 
   IInterfaceRef Put(std::string_view Key, IInterfaceRef Value) override {
     auto& bucket = BucketOf(Key);
-    TBucketLock lock(bucket);
+    TContainerLock lock(bucket);
     if (!allowDuplicates_) {
       if (auto* node = Seek(bucket, Key)) return std::exchange(node->Value(), std::move(Value));
     }
@@ -113,7 +101,7 @@ public:
 
   IInterfaceRef FindOrAdd(std::string_view Key, IInterfaceRef Value) override {
     auto& bucket = BucketOf(Key);
-    TBucketLock lock(bucket);
+    TContainerLock lock(bucket);
     if (auto* node = Seek(bucket, Key)) return node->Value();
     Append(bucket, Key, std::move(Value));
     return nullptr;
@@ -121,7 +109,7 @@ public:
 
   IInterfaceRef Remove(std::string_view Key) override {
     auto& bucket = BucketOf(Key);
-    TBucketLock lock(bucket);
+    TContainerLock lock(bucket);
     if (auto* node = Seek(bucket, Key)) {
       IInterfaceRef value = node->Value();
       bucket.DeleteCurrent();
@@ -136,7 +124,7 @@ public:
     if (!Filter) throw Exception("TStringHashIndex.FindAll: Filter is nil");
     auto result = CoInterfaceListEx::Create(4);
     auto& bucket = BucketOf(Key);
-    TBucketLock lock(bucket);
+    TContainerLock lock(bucket);
     for (bucket.MoveFirst(); !bucket.IsEnd(); bucket.MoveNext()) {
       auto* node = NodeAtCursor(bucket);
       if (node->Key() == Key && Filter->Accept(node->Value())) result->Add(node->Value());
@@ -147,7 +135,7 @@ public:
   IInterfaceRef RemoveMatching(std::string_view Key, const std::shared_ptr<IInterfaceFilter>& Filter) override {
     if (!Filter) throw Exception("TStringHashIndex.RemoveMatching: Filter is nil");
     auto& bucket = BucketOf(Key);
-    TBucketLock lock(bucket);
+    TContainerLock lock(bucket);
     for (bucket.MoveFirst(); !bucket.IsEnd(); bucket.MoveNext()) {
       auto* node = NodeAtCursor(bucket);
       if (node->Key() == Key && Filter->Accept(node->Value())) {

@@ -67,19 +67,6 @@ void QuickSort(int L, int R, IInterfaceComparator& comparator, const GetFn& get,
   }
 }
 
-// Gives back a lock taken through an interface, also when the work fails.
-template <class T>
-class TUnlockOnExit {
-public:
-  explicit TUnlockOnExit(T& list) : list_(list) {}
-  ~TUnlockOnExit() { list_.Unlock(); }
-  TUnlockOnExit(const TUnlockOnExit&) = delete;
-  TUnlockOnExit& operator=(const TUnlockOnExit&) = delete;
-
-private:
-  T& list_;
-};
-
 // ---------------------------------------------------------------------------
 // Page list
 
@@ -149,8 +136,7 @@ public:
   void AddAll(const std::shared_ptr<IInterfacePageList>& Source) override {
     std::lock_guard guard(lock_);
     if (!Source) return;
-    Source->Lock();
-    TUnlockOnExit unlock(*Source);
+    TContainerLock sourceLock(*Source);
     int n = Source->CountNoLock();
     for (int i = 0; i < n; ++i) AddNoLock(Source->GetNoLock(i));
   }
@@ -555,8 +541,7 @@ public:
   void AddAll(const std::shared_ptr<IInterfaceListEx>& Source) override {
     std::lock_guard guard(lock_);
     if (!Source) return;
-    Source->Lock();
-    TUnlockOnExit unlock(*Source);
+    TContainerLock sourceLock(*Source);
     int n = Source->CountNoLock();
     for (int i = 0; i < n; ++i) AddNoLock(Source->GetNoLock(i));
   }

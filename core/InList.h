@@ -161,6 +161,20 @@ public:
   static constexpr int MaxListSize = 0x10000000;
 };
 
+// Holds a container's lock (Lock ... Unlock) for a scope, given back on every
+// path, for callers of its NoLock operations.
+template <class T>
+class TContainerLock {
+public:
+  explicit TContainerLock(T& container) : container_(container) { container_.Lock(); }
+  ~TContainerLock() { container_.Unlock(); }
+  TContainerLock(const TContainerLock&) = delete;
+  TContainerLock& operator=(const TContainerLock&) = delete;
+
+private:
+  T& container_;
+};
+
 class CoInterfacePageList {
 public:
   // An empty list with no pages; Name is not kept. PageSize must be at least
