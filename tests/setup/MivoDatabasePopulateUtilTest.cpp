@@ -17,26 +17,13 @@ using platform::TDbfTable;
 using platform::TDbfTagDef;
 
 using test::FieldsOf;
+using test::ReadColumns;
 using test::TagsOf;
 
 void CreateFromDefinition(const fs::path& folder, int kind, const std::string& name) {
   const TTableDefinition* t = FindTableDefinition(kind, name);
   ASSERT_NE(t, nullptr);
   TDbfTable::Create(folder, name, FieldsOf(*t), TagsOf(*t));
-}
-
-// Each row: the texts of `columns`, in record order.
-std::vector<std::vector<std::string>> Rows(const fs::path& folder, const std::string& name,
-                                           const std::vector<std::string>& columns) {
-  TDbfTable t;
-  t.Open(folder, name, platform::domShared);
-  std::vector<std::vector<std::string>> rows;
-  for (t.First(); !t.Eof(); t.Next()) {
-    std::vector<std::string> row;
-    for (const auto& c : columns) row.push_back(t.FieldByName(c).AsString());
-    rows.push_back(row);
-  }
-  return rows;
 }
 
 void AddRow(const fs::path& folder, const std::string& name,
@@ -78,7 +65,7 @@ TEST_F(PopulateUtil, FillsAnEmptyTableInListOrderAndRebuildsItsIndex) {
   CreateFromDefinition(folder, dkSymbols, "COUNTRY");
   TTestCountryWriter writer(folder);
   writer.FillIfEmpty();
-  EXPECT_EQ(Rows(folder, "COUNTRY", {"ID", "CODE", "DESC"}),
+  EXPECT_EQ(ReadColumns(folder, "COUNTRY", {"ID", "CODE", "DESC"}),
             (std::vector<std::vector<std::string>>{
                 {"3", "UK", "United Kingdom"}, {"1", "AU", "Australia"}, {"2", "US", "United States"}}));
   TDbfTable t;
@@ -95,14 +82,14 @@ TEST_F(PopulateUtil, LeavesATableThatHoldsARowAlone) {
   AddRow(folder, "COUNTRY", {{"ID", "9"}, {"CODE", "ZZ"}});
   TTestCountryWriter writer(folder);
   writer.FillIfEmpty();
-  EXPECT_EQ(Rows(folder, "COUNTRY", {"ID", "CODE"}), (std::vector<std::vector<std::string>>{{"9", "ZZ"}}));
+  EXPECT_EQ(ReadColumns(folder, "COUNTRY", {"ID", "CODE"}), (std::vector<std::vector<std::string>>{{"9", "ZZ"}}));
 }
 
 TEST_F(PopulateUtil, SkipsColumnsTheTableLacks) {
   TDbfTable::Create(folder, "COUNTRY", {{"ID", 'N', 11, 0}, {"CODE", 'C', 5, 0}});
   TTestCountryWriter writer(folder);
   writer.FillIfEmpty();
-  EXPECT_EQ(Rows(folder, "COUNTRY", {"ID", "CODE"}),
+  EXPECT_EQ(ReadColumns(folder, "COUNTRY", {"ID", "CODE"}),
             (std::vector<std::vector<std::string>>{{"3", "UK"}, {"1", "AU"}, {"2", "US"}}));
 }
 
@@ -152,7 +139,7 @@ TEST_F(PopulateUtil, ExchangeUpdateRewritesCountryAndInstrumentOfStoredRowsOnly)
       std::make_shared<TExchangeTableItem>(39, 0, 0, "NS", "NYSE", "NYSE", "USD", "", "Orvalis", "United States",
                                            "Eastern Standard Time", "New York Stock Exchange", true)};
   writer->UpdateExistingRows();
-  EXPECT_EQ(Rows(folder, "EXCHANGE", {"CODE", "COUNTRY", "INSTRUMENT", "DATA_PRO", "NAME", "CLASS_TYPE"}),
+  EXPECT_EQ(ReadColumns(folder, "EXCHANGE", {"CODE", "COUNTRY", "INSTRUMENT", "DATA_PRO", "NAME", "CLASS_TYPE"}),
             (std::vector<std::vector<std::string>>{{"ASX", "Australia", "", "Other", "Mine", ""},
                                                    {"LSE", "England", "", "", "", ""}}));
 }
@@ -165,12 +152,12 @@ TEST_F(PopulateUtil, ExchangeUpdateLeavesAnEmptyTableEmptyAndFillWritesEveryColu
   auto update = TPopulateExchangeTable::ClassRef.Create(folder);
   update->Items = {item};
   update->UpdateExistingRows();
-  EXPECT_TRUE(Rows(folder, "EXCHANGE", {"CODE"}).empty());
+  EXPECT_TRUE(ReadColumns(folder, "EXCHANGE", {"CODE"}).empty());
 
   auto fill = TPopulateExchangeTable::ClassRef.Create(folder);
   fill->Items = {item};
   fill->FillIfEmpty();
-  EXPECT_EQ(Rows(folder, "EXCHANGE",
+  EXPECT_EQ(ReadColumns(folder, "EXCHANGE",
                  {"ID", "TYPE", "IVMARGIN", "SHORTCODE", "CODE", "MIVOCODE", "CURRENCY", "DATA_PRO", "COUNTRY",
                   "TIMEZONE", "NAME", "USE", "CLASS_TYPE"}),
             (std::vector<std::vector<std::string>>{{"2", "0", "25", "AS", "ASX", "ASX", "AUD", "Orvalis",

@@ -28,6 +28,7 @@ using Rows = std::vector<std::vector<std::string>>;
 constexpr std::uintmax_t kMb = 1024 * 1024;
 
 using test::FieldsOf;
+using test::ReadColumns;
 using test::TagsOf;
 
 // The field descriptors as the .dbf header stores them, read byte by byte.
@@ -54,18 +55,6 @@ void MakeTable(const fs::path& folder, const std::string& name, const std::vecto
       if (t.HasField(field)) t.FieldByName(field).SetAsString(value);
     t.Post();
   }
-}
-
-Rows ReadRows(const fs::path& folder, const std::string& name, const std::vector<std::string>& columns) {
-  TDbfTable t;
-  t.Open(folder, name, platform::domShared);
-  Rows rows;
-  for (t.First(); !t.Eof(); t.Next()) {
-    std::vector<std::string> row;
-    for (const auto& c : columns) row.push_back(t.HasField(c) ? t.FieldByName(c).AsString() : "<none>");
-    rows.push_back(row);
-  }
-  return rows;
 }
 
 std::set<std::string> Files(const fs::path& folder) {
@@ -211,7 +200,7 @@ TEST_P(Rebuild, KeepsEveryRowByFieldName) {
   }
   EXPECT_EQ(HeaderFields(folder / "PORTS.DBF").size(), def.Fields.size());
   const bool renamed = std::string(GetParam().what) == "field renamed";
-  EXPECT_EQ(ReadRows(folder, "PORTS", {"ID", "NAME", "DESC", "BALANCE", "OLDCOL"}),
+  EXPECT_EQ(ReadColumns(folder, "PORTS", {"ID", "NAME", "DESC", "BALANCE", "OLDCOL"}),
             (Rows{{"1", "Growth", renamed ? "" : "Shares", "12.50000", "<none>"},
                   {"2", "Income", renamed ? "" : "Bonds", "-3.00000", "<none>"}}));
   EXPECT_EQ(Files(folder), (std::set<std::string>{"PORTS.CDX", "PORTS.DBF"}));
@@ -287,10 +276,10 @@ TEST_F(DiscardRule, UnderTheStructureSettingALookupTableStartsAgainButAUserTable
   util.SetStructureSetting(true);
   EXPECT_TRUE(util.CheckTable(*FindTableDefinition(dkMain, "INST")));
   EXPECT_TRUE(util.CheckTable(*FindTableDefinition(dkMain, "TR_DIARY")));
-  const Rows inst = ReadRows(folder, "INST", {"INSTRUMENT"});
+  const Rows inst = ReadColumns(folder, "INST", {"INSTRUMENT"});
   EXPECT_EQ(inst.size(), InstDefaults());
   EXPECT_EQ(std::count(inst.begin(), inst.end(), std::vector<std::string>{"Bond"}), 0);
-  EXPECT_EQ(ReadRows(folder, "TR_DIARY", {"DIARY_ID", "SYMBOL_ID", "RATIONALE"}),
+  EXPECT_EQ(ReadColumns(folder, "TR_DIARY", {"DIARY_ID", "SYMBOL_ID", "RATIONALE"}),
             (Rows{{"4", "BHP", "Breakout"}}));
 }
 
@@ -299,7 +288,7 @@ TEST_F(DiscardRule, WithoutTheStructureSettingEveryTableKeepsItsRowsAndGetsNoDef
   auto util = Util(dkMain);
   util.SetStructureSetting(false);
   EXPECT_TRUE(util.CheckTable(*FindTableDefinition(dkMain, "INST")));
-  EXPECT_EQ(ReadRows(folder, "INST", {"INSTRUMENT", "PLURAL"}), (Rows{{"Bond", "Bonds"}}));
+  EXPECT_EQ(ReadColumns(folder, "INST", {"INSTRUMENT", "PLURAL"}), (Rows{{"Bond", "Bonds"}}));
 }
 
 TEST_F(DiscardRule, ARebuiltExchangeTableKeepsItsRowsAndGetsTheDefaultCountryAndInstrument) {
@@ -321,7 +310,7 @@ TEST_F(DiscardRule, ARebuiltExchangeTableKeepsItsRowsAndGetsTheDefaultCountryAnd
   auto util = Util(dkSymbols);
   util.SetStructureSetting(false);
   EXPECT_TRUE(util.CheckTable(def));
-  EXPECT_EQ(ReadRows(folder, "EXCHANGE", {"CODE", "COUNTRY", "INSTRUMENT", "DATA_PRO"}),
+  EXPECT_EQ(ReadColumns(folder, "EXCHANGE", {"CODE", "COUNTRY", "INSTRUMENT", "DATA_PRO"}),
             (Rows{{"ASX", country, instrument, "Mine"}, {"OWN", "Home", "", ""}}));
 }
 
@@ -355,7 +344,7 @@ TEST_F(EarlierRun, StaleCopiesAreClearedAndNeverCopiedBack) {
   MakeTable(folder, "PORTS_ORG", OldFields(), TagsOf(def), {{{"ID", "8"}, {"NAME", "Older"}}});
   auto util = Util(dkMain);
   EXPECT_TRUE(util.CheckTable(def));
-  EXPECT_EQ(ReadRows(folder, "PORTS", {"ID", "NAME"}), (Rows{{"1", "Current"}}));
+  EXPECT_EQ(ReadColumns(folder, "PORTS", {"ID", "NAME"}), (Rows{{"1", "Current"}}));
   EXPECT_EQ(Files(folder), (std::set<std::string>{"PORTS.CDX", "PORTS.DBF"}));
 }
 
@@ -363,7 +352,7 @@ TEST_F(EarlierRun, ACopyIsBroughtBackWhenTheTableItselfIsGone) {
   MakeTable(folder, "PORTS_BAK", OldFields(), TagsOf(def), {{{"ID", "3"}, {"NAME", "Saved"}}});
   auto util = Util(dkMain);
   EXPECT_TRUE(util.CheckTable(def));
-  EXPECT_EQ(ReadRows(folder, "PORTS", {"ID", "NAME"}), (Rows{{"3", "Saved"}}));
+  EXPECT_EQ(ReadColumns(folder, "PORTS", {"ID", "NAME"}), (Rows{{"3", "Saved"}}));
   EXPECT_TRUE(util.StructureMatches("PORTS"));
 }
 
@@ -375,7 +364,7 @@ TEST_F(EarlierRun, ACopyThatCannotBeClearedFailsTheAttemptAndLeavesTheTable) {
   auto util = Util(dkMain);
   EXPECT_FALSE(util.CheckTable(def));
   EXPECT_EQ(TableBytes(folder, "PORTS"), before);
-  EXPECT_EQ(ReadRows(folder, "PORTS", {"ID", "NAME"}), (Rows{{"1", "Current"}}));
+  EXPECT_EQ(ReadColumns(folder, "PORTS", {"ID", "NAME"}), (Rows{{"1", "Current"}}));
 }
 
 TEST_F(EarlierRun, AnUnfinishedNewTableIsDropped) {
@@ -383,7 +372,7 @@ TEST_F(EarlierRun, AnUnfinishedNewTableIsDropped) {
   MakeTable(folder, "PORTS_NEW", FieldsOf(def), TagsOf(def), {{{"ID", "2"}, {"NAME", "Half"}}});
   auto util = Util(dkMain);
   EXPECT_TRUE(util.CheckTable(def));
-  EXPECT_EQ(ReadRows(folder, "PORTS", {"ID", "NAME"}), (Rows{{"1", "Current"}}));
+  EXPECT_EQ(ReadColumns(folder, "PORTS", {"ID", "NAME"}), (Rows{{"1", "Current"}}));
   EXPECT_EQ(Files(folder), (std::set<std::string>{"PORTS.CDX", "PORTS.DBF"}));
 }
 
@@ -395,7 +384,7 @@ TEST_F(EarlierRun, ASwapCutShortIsFinished) {
   test::WriteFileBytes(folder / "PORTS_NEW.SWP", ".DBF\n.CDX\n");
   auto util = Util(dkMain);
   EXPECT_TRUE(util.CheckTable(def));
-  EXPECT_EQ(ReadRows(folder, "PORTS", {"ID", "NAME"}), (Rows{{"1", "New"}}));
+  EXPECT_EQ(ReadColumns(folder, "PORTS", {"ID", "NAME"}), (Rows{{"1", "New"}}));
   EXPECT_EQ(Files(folder), (std::set<std::string>{"PORTS.CDX", "PORTS.DBF"}));
 }
 
