@@ -34,6 +34,26 @@ public:
   virtual void Detach(IObserver* Observer) = 0;
 };
 
+// The observers of one subject, in the order they were attached; the
+// subject bases of model objects and of windows keep theirs here.
+class TObserverList {
+public:
+  // Appends the observer (a null one is ignored); with Unique not when it is
+  // attached already.
+  void Attach(IObserver* Observer, bool Unique);
+  // Removes the first occurrence; an observer that is not attached is ignored.
+  void Detach(IObserver* Observer);
+  // From the last attached observer to the first, the count taken once; an
+  // observer may detach itself from inside its Update. Guarded, an exception
+  // of one observer is swallowed and the others still hear; unguarded it
+  // ends the pass and reaches the caller.
+  void Notify(std::int32_t Kind, const std::string& Data, bool Guarded);
+  const std::vector<IObserver*>& Items() const { return Items_; }
+
+private:
+  std::vector<IObserver*> Items_;
+};
+
 // Subject base of model objects. Notify calls the observers from the last
 // attached to the first and keeps going when one of them throws.
 class TSimpleSubject : public ISubject {
@@ -53,10 +73,10 @@ public:
   // Removes the first occurrence; an observer that is not attached is ignored.
   void Detach(IObserver* Observer) override;
 
-  const std::vector<IObserver*>& Observers() const { return Observers_; }
+  const std::vector<IObserver*>& Observers() const { return Observers_.Items(); }
 
-protected:
-  std::vector<IObserver*> Observers_;
+private:
+  TObserverList Observers_;
 };
 
 // Access-bar pages, as stored by the windows.

@@ -21,7 +21,7 @@
 #include "core/Dialogs.h"
 #include "core/MainThreadDispatcher.h"
 #include "core/ObjectFilers.h"
-#include "core/forms/ObserverSubjectInterfaces.h"
+#include "core/forms/SubjectForms.h"
 #include "platform/Folders.h"
 #include "shell/BrokingIntegrationLink.h"
 #include "shell/FeatureUsage.h"

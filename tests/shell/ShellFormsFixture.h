@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/Dialogs.h"
-#include "core/forms/ObserverSubjectInterfaces.h"
+#include "core/forms/SubjectForms.h"
 #include "shell/MIVOKelvarnGlobal.h"
 #include "shell/forms/MainForm.h"
 #include "tests/support/DialogRecorder.h"

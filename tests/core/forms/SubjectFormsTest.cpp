@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "core/forms/ObserverSubjectInterfaces.h"
+#include "core/forms/SubjectForms.h"
 #include "tests/support/RecordingObserver.h"
 
 namespace mivo {

@@ -42,10 +42,10 @@ public:
   // Removes the first occurrence; an observer that is not attached is ignored.
   void Detach(IObserver* Observer) override;
 
-  const std::vector<IObserver*>& Observers() const { return Observers_; }
+  const std::vector<IObserver*>& Observers() const { return Observers_.Items(); }
 
-protected:
-  std::vector<IObserver*> Observers_;
+private:
+  TObserverList Observers_;
 };
 
 // Base of the child windows of the main frame.

@@ -1,10 +1,8 @@
-#include "core/forms/ObserverSubjectInterfaces.h"
+#include "core/forms/SubjectForms.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-
-#include <algorithm>
 
 namespace mivo {
 
@@ -14,23 +12,11 @@ TSimpleSubjectForm::~TSimpleSubjectForm() = default;
 
 void TSimpleSubjectForm::Update(std::int32_t, const std::string&) {}
 
-void TSimpleSubjectForm::Notify(std::int32_t Kind, const std::string& Data) {
-  const std::size_t count = Observers_.size();
-  for (std::size_t i = count; i-- > 0;) {
-    // An observer may detach itself or a later one; positions below stay valid.
-    if (i >= Observers_.size()) continue;
-    Observers_[i]->Update(Kind, Data);
-  }
-}
+void TSimpleSubjectForm::Notify(std::int32_t Kind, const std::string& Data) { Observers_.Notify(Kind, Data, false); }
 
-void TSimpleSubjectForm::Attach(IObserver* Observer) {
-  if (Observer) Observers_.push_back(Observer);
-}
+void TSimpleSubjectForm::Attach(IObserver* Observer) { Observers_.Attach(Observer, false); }
 
-void TSimpleSubjectForm::Detach(IObserver* Observer) {
-  auto it = std::find(Observers_.begin(), Observers_.end(), Observer);
-  if (it != Observers_.end()) Observers_.erase(it);
-}
+void TSimpleSubjectForm::Detach(IObserver* Observer) { Observers_.Detach(Observer); }
 
 TSubjectForm::TSubjectForm(QWidget* owner) : TSimpleSubjectForm(owner) {
   FormType = tabNone;
