@@ -17,11 +17,6 @@ TDialogAnswer Fallback(const TDialogRequest& r) {
   return a;
 }
 
-TDialogAnswer Ask(const TDialogRequest& r) {
-  const TDialogHandler h = gHandler.Get();
-  return h ? h(r) : Fallback(r);
-}
-
 TMsgDlgBtn DefaultOf(const TMsgDlgButtons& buttons) {
   // The class library's default: OK, else Yes, else the first button.
   for (TMsgDlgBtn b : {mbOK, mbYes})
@@ -53,15 +48,25 @@ int ModalResultOf(TMsgDlgBtn button) {
   return mrNone;
 }
 
-int MessageBoxText(const std::string& text, const std::string& caption, TMsgDlgType type,
-                   const TMsgDlgButtons& buttons) {
+TDialogAnswer AskDialog(const TDialogRequest& request) {
+  const TDialogHandler h = gHandler.Get();
+  return h ? h(request) : Fallback(request);
+}
+
+TDialogRequest MessageRequest(const std::string& text, const std::string& caption, TMsgDlgType type,
+                              const TMsgDlgButtons& buttons) {
   TDialogRequest r;
   r.caption = caption;
   r.text = text;
   r.type = type;
   r.buttons = buttons.empty() ? TMsgDlgButtons{mbOK} : buttons;
   r.defaultButton = DefaultOf(r.buttons);
-  return Ask(r).modalResult;
+  return r;
+}
+
+int MessageBoxText(const std::string& text, const std::string& caption, TMsgDlgType type,
+                   const TMsgDlgButtons& buttons) {
+  return AskDialog(MessageRequest(text, caption, type, buttons)).modalResult;
 }
 
 int MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons, const std::string& caption) {
@@ -77,7 +82,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
   r.text = prompt;
   r.buttons = {mbOK, mbCancel};
   r.defaultValue = value;
-  TDialogAnswer a = Ask(r);
+  TDialogAnswer a = AskDialog(r);
   if (a.modalResult != mrOk) return false;
   value = a.value;
   return true;

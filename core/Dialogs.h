@@ -52,4 +52,11 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
 // Modal result that a button gives.
 int ModalResultOf(TMsgDlgBtn button);
 
+// The request MessageBoxText passes on: at least an OK button, and the class
+// library's default button (OK, else Yes, else the first).
+TDialogRequest MessageRequest(const std::string& text, const std::string& caption, TMsgDlgType type,
+                              const TMsgDlgButtons& buttons);
+// Passes the request to the installed handler, or answers it with the stderr fallback.
+TDialogAnswer AskDialog(const TDialogRequest& request);
+
 }  // namespace mivo

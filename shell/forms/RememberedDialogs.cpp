@@ -8,9 +8,6 @@
 #include <QScreen>
 #include <QStyle>
 
-#include <algorithm>
-#include <cstdio>
-
 #include "platform/Registry.h"
 #include "platform/qt/QtDialogs.h"
 #include "shell/MIVOKelvarnGlobal.h"
@@ -24,28 +21,14 @@ namespace {
 // window layer's handler.
 thread_local const std::string* gPendingCheckBox = nullptr;
 
-TMsgDlgBtn DefaultButtonOf(const TMsgDlgButtons& buttons) {
-  for (TMsgDlgBtn b : {mbOK, mbYes})
-    if (std::find(buttons.begin(), buttons.end(), b) != buttons.end()) return b;
-  return buttons.empty() ? mbOK : buttons.front();
-}
-
 TDialogAnswer Ask(const TDialogRequest& r, const std::string& checkBoxCaption) {
-  // The installed handler, left in place.
-  TDialogHandler h = SetDialogHandler(nullptr);
-  SetDialogHandler(h);
   const std::string* previous = gPendingCheckBox;
   gPendingCheckBox = &checkBoxCaption;
   struct TRestore {
     const std::string* p;
     ~TRestore() { gPendingCheckBox = p; }
   } restore{previous};
-  if (h) return h(r);
-  std::fprintf(stderr, "%s%s%s [%s]\n", r.caption.c_str(), r.caption.empty() ? "" : ": ", r.text.c_str(),
-               checkBoxCaption.c_str());
-  TDialogAnswer a;
-  a.modalResult = ModalResultOf(r.defaultButton);
-  return a;
+  return AskDialog(r);
 }
 
 std::string ApplicationTitle() { return GlobalProperties()->ProductTitle; }
@@ -168,13 +151,8 @@ TCheckBoxMessageDialog::TCheckBoxMessageDialog(const TDialogRequest& r, const st
 
 int MessageDlgWithCheckBox(const std::string& Msg, const std::string& Caption, const std::string& CheckBoxCaption,
                            TMsgDlgType DlgType, const TMsgDlgButtons& Buttons, int, bool& Ticked) {
-  TDialogRequest r;
-  r.caption = Caption;
-  r.text = Msg;
-  r.type = DlgType;
-  r.buttons = Buttons.empty() ? TMsgDlgButtons{mbOK} : Buttons;
-  r.defaultButton = DefaultButtonOf(r.buttons);
-  TDialogAnswer a = Ask(r, CheckBoxCaption.empty() ? std::string(kDontAskCaption) : CheckBoxCaption);
+  TDialogAnswer a = Ask(MessageRequest(Msg, Caption, DlgType, Buttons),
+                        CheckBoxCaption.empty() ? std::string(kDontAskCaption) : CheckBoxCaption);
   Ticked = a.value == "1";
   return a.modalResult;
 }
