@@ -121,6 +121,7 @@ void TZipReader::Load() {
     e.ModifiedTime = (st.valid & ZIP_STAT_MTIME) ? static_cast<std::int64_t>(st.mtime) : 0;
     e.Encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     e.IsDirectory = !e.Name.empty() && e.Name.back() == '/';
+    e.ArchiveIndex = static_cast<zip_uint64_t>(i);
     entries_.push_back(std::move(e));
   }
 }
@@ -142,7 +143,7 @@ std::string TZipReader::ExtractToMemory(int index) const {
   if (!impl_->archive || index < 0 || index >= Count()) throw EZipError("Zip entry index out of range");
   const TZipEntry& e = entries_[static_cast<std::size_t>(index)];
   if (e.Size > kMaxEntrySize) throw EZipError("Zip entry too large: " + e.Name);
-  zip_file_t* f = zip_fopen_index(impl_->archive, static_cast<zip_uint64_t>(index), 0);
+  zip_file_t* f = zip_fopen_index(impl_->archive, e.ArchiveIndex, 0);
   if (!f) throw EZipError("Cannot unpack zip entry " + e.Name + ": " + zip_strerror(impl_->archive));
   std::string out(static_cast<std::size_t>(e.Size), '\0');
   zip_int64_t got = out.empty() ? 0 : zip_fread(f, out.data(), out.size());

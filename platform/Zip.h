@@ -23,6 +23,9 @@ struct TZipEntry {
   std::int64_t ModifiedTime = 0;  // seconds since 1970
   bool Encrypted = false;
   bool IsDirectory = false;
+  // The entry's position in the archive itself; entries that cannot be read
+  // are left out of the list, so list positions may differ from it.
+  std::uint64_t ArchiveIndex = 0;
 };
 
 // True when the stored name may be unpacked below a folder: not empty, not
