@@ -112,17 +112,7 @@ bool TBackupFunctions::GetFileListing(const std::string& archiveFile, std::vecto
     } catch (const platform::EZipError& e) {
       throw EInOutError(Format("Cannot read \"%s\" in \"%s\". %s", entry.Name.c_str(), archiveFile.c_str(), e.what()));
     }
-    // One line per text line, ended by CR LF, LF or CR.
-    lines.clear();
-    const std::string text = Cp1252ToUtf8(bytes);
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find_first_of("\r\n", start);
-      if (end == std::string::npos) end = text.size();
-      lines.push_back(text.substr(start, end - start));
-      if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-      start = end + 1;
-    }
+    lines = SplitLines(Cp1252ToUtf8(bytes));
     return true;
   }
   return false;

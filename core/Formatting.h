@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/DateTime.h"
 
@@ -88,5 +89,8 @@ std::string UpperCase(std::string_view s);  // ASCII only, as the class library'
 std::string LowerCase(std::string_view s);
 bool SameText(std::string_view a, std::string_view b);
 int CompareText(std::string_view a, std::string_view b);
+// The lines of a text, each ended by CR LF, LF or CR, as a string list reads
+// its Text; a last line without an end counts, the end after it adds none.
+std::vector<std::string> SplitLines(std::string_view text);
 
 }  // namespace mivo

@@ -11,6 +11,7 @@
 #include "core/Formatting.h"
 #include "core/ObjectFilers.h"
 #include "core/TextCodec.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileLookup.h"
 
 namespace mivo {
@@ -142,25 +143,9 @@ void TRecentFilesList::Load() {
   std::error_code ec;
   const std::string file = FileName();
   if (!fs::is_regular_file(file, ec)) return;
-  std::string text;
-  {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return;
-    char buffer[8192];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-  }
-  text = Cp1252ToUtf8(text);
-  Items.clear();
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    Items.push_back(text.substr(start, end - start));
-    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-    start = end + 1;
-  }
+  std::string bytes;
+  if (!platform::ReadWholeFile(file, bytes)) return;
+  Items = SplitLines(Cp1252ToUtf8(bytes));
 }
 
 void TRecentFilesList::Save() const {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "core/Formatting.h"
 #include "platform/ColorText.h"
 #include "platform/qt/DrawingUtils.h"
 #include "platform/qt/Resources.h"
@@ -53,16 +54,7 @@ TColor RowColor(TColor top, TColor bottom, int n, int k) {
 // ---- loaders
 
 void TSkinLoader::LoadSkinText(std::vector<std::string>& lines) {
-  std::string text = GetStream("Skin.xml");
-  lines.clear();
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-    start = end + 1;
-  }
+  lines = SplitLines(GetStream("Skin.xml"));
 }
 
 void TSkinLoader::LoadBitmap(const std::string& entryName, TBitmap& bitmap) {

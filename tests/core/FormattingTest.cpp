@@ -223,3 +223,21 @@ TEST(StrToDateTime, DateThenOptionalTime) {
   ASSERT_TRUE(TryStrToDateTime(DateTimeToStr(dt, fs), v, fs));
   EXPECT_TRUE(SameDateTime(v, dt));
 }
+
+TEST(SplitLines, EachLineEnd) {
+  using L = std::vector<std::string>;
+  const struct {
+    const char* text;
+    L lines;
+  } cases[] = {
+      {"", {}},
+      {"one", {"one"}},
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\ntwo", {"one", "two"}},
+      {"one\rtwo\r", {"one", "two"}},
+      {"one\n\r\ntwo", {"one", "", "two"}},
+      {"one\n\rtwo", {"one", "", "two"}},  // LF CR is two line ends
+      {"\r\n", {""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
+}
