@@ -188,7 +188,7 @@ void InstallCheckBoxDialogHandler() {
       box.exec();
       TDialogAnswer a;
       a.modalResult = box.Result();
-      a.value = box.CheckBox->isChecked() ? "1" : "0";
+      a.value.assign(1, box.CheckBox->isChecked() ? '1' : '0');
       return a;
     }
     if (previous) return previous(r);

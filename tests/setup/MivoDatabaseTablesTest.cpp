@@ -82,9 +82,15 @@ TEST(TableDefinitions, KeepTheRulesOfDbaseTables) {
       for (const auto& f : t.Fields) {
         EXPECT_LE(f.Name.size(), 10u) << f.Name;
         EXPECT_TRUE(fieldNames.insert(std::string(f.Name)).second) << f.Name;
-        if (f.FieldType == 'L') EXPECT_EQ(f.Width, 1) << f.Name;
-        if (f.FieldType == 'D') EXPECT_EQ(f.Width, 8) << f.Name;
-        if (f.FieldType == 'M') EXPECT_EQ(f.Width, 10) << f.Name;
+        if (f.FieldType == 'L') {
+          EXPECT_EQ(f.Width, 1) << f.Name;
+        }
+        if (f.FieldType == 'D') {
+          EXPECT_EQ(f.Width, 8) << f.Name;
+        }
+        if (f.FieldType == 'M') {
+          EXPECT_EQ(f.Width, 10) << f.Name;
+        }
         EXPECT_NE(std::string("CNLDM").find(f.FieldType), std::string::npos) << f.Name;
       }
       for (const auto& g : t.Tags) {

@@ -105,7 +105,9 @@ TEST_F(DatabaseCheck, AnEmptyFolderGetsEveryTableWithItsFieldsTagsAndDefaultRows
         EXPECT_EQ(stored[i].Type, def.Fields[i].FieldType) << stored[i].Name;
         EXPECT_EQ(stored[i].Width, def.Fields[i].Width) << stored[i].Name;
         // Decimals mean something only for numbers.
-        if (def.Fields[i].FieldType == 'N') EXPECT_EQ(stored[i].Decimals, def.Fields[i].Decimals) << stored[i].Name;
+        if (def.Fields[i].FieldType == 'N') {
+          EXPECT_EQ(stored[i].Decimals, def.Fields[i].Decimals) << stored[i].Name;
+        }
       }
       TDbfTable t;
       t.Open(folder, name, platform::domShared);

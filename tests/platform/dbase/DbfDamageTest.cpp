@@ -173,7 +173,9 @@ TEST(DbfDamage, DamagedFilesGiveErrorsOrUsableTables) {
         EXPECT_NE(text.find("T."), std::string::npos) << text;
         // Only the damaged file can be the reason, and a damaged index is
         // never a reason when the tags are known.
-        if (knownTags) EXPECT_NE(v.Which, wCdx) << text;
+        if (knownTags) {
+          EXPECT_NE(v.Which, wCdx) << text;
+        }
         continue;
       }
       ++opened;

@@ -130,7 +130,9 @@ TEST(DbfExpr, NumberTexts) {
     std::string out;
     bool ok = FormatNumberText(c.Value, c.Width, c.Decimals, out);
     EXPECT_EQ(ok, c.Text != nullptr) << c.Value;
-    if (c.Text && ok) EXPECT_EQ(out, c.Text) << c.Value;
+    if (c.Text && ok) {
+      EXPECT_EQ(out, c.Text) << c.Value;
+    }
   }
   double v = 0;
   EXPECT_TRUE(ParseNumberText("   -12.50", v));

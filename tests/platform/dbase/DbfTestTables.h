@@ -16,7 +16,7 @@ struct TSymbolRow {
   int ClassId = 0;
   std::string Instrument = "Stock";
   TDateTime Expiry = 0;
-  std::string Desc;
+  std::string Desc = {};
 };
 
 inline std::vector<platform::TDbfFieldDef> SymbolFields() {

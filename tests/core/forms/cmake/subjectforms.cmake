@@ -1,3 +1,3 @@
 mivo_test(test_core_forms_subjectforms QT
-  SOURCES FormsTestMain.cpp SubjectFormsTest.cpp
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp SubjectFormsTest.cpp
   LIBS mivo_core_forms)

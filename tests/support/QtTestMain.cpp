@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The embedded browser's sandbox cannot start as root; tests run as root in CI.
+  if (geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
+    setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   app.setApplicationName("MivoDesk");
   ::testing::InitGoogleTest(&argc, argv);
