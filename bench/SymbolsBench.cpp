@@ -94,28 +94,22 @@ void BM_FindSymbolByRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_FindSymbolByRecord)->Unit(benchmark::kMillisecond);
 
-void BM_SearchByCodePrefix(benchmark::State& state) {
+// A prefix search for "QX" by code (a tag walk) or by description (a filter).
+void SearchByPrefix(benchmark::State& state, bool byCode) {
   Shared();  // the table, built once
   std::size_t listed = 0;
   for (auto _ : state) {
     TSymbolListEx list;
-    SymbolsDatabase->SearchSymbols(list, 2, true, true, "QX", "All", "All", "All", 0);
+    SymbolsDatabase->SearchSymbols(list, 2, byCode, true, "QX", "All", "All", "All", 0);
     listed = static_cast<std::size_t>(list.Count());
   }
   state.counters["listed"] = static_cast<double>(listed);
 }
+
+void BM_SearchByCodePrefix(benchmark::State& state) { SearchByPrefix(state, true); }
 BENCHMARK(BM_SearchByCodePrefix)->Unit(benchmark::kMicrosecond);
 
-void BM_SearchByDescriptionPrefix(benchmark::State& state) {
-  Shared();  // the table, built once
-  std::size_t listed = 0;
-  for (auto _ : state) {
-    TSymbolListEx list;
-    SymbolsDatabase->SearchSymbols(list, 2, false, true, "QX", "All", "All", "All", 0);
-    listed = static_cast<std::size_t>(list.Count());
-  }
-  state.counters["listed"] = static_cast<double>(listed);
-}
+void BM_SearchByDescriptionPrefix(benchmark::State& state) { SearchByPrefix(state, false); }
 BENCHMARK(BM_SearchByDescriptionPrefix)->Unit(benchmark::kMillisecond);
 
 }  // namespace
