@@ -32,16 +32,6 @@ constexpr std::uint64_t kMaxListingSize = 64u << 20;
 
 }  // namespace
 
-int TBackupList::Add(std::unique_ptr<TBackup> backup) {
-  items_.push_back(std::move(backup));
-  return Count() - 1;
-}
-
-TBackup* TBackupList::GetItem(int index) const {
-  CheckListIndex(index, Count());
-  return items_[static_cast<std::size_t>(index)].get();
-}
-
 void TBackupList::SetFolder(const std::string& folder) {
   Folder = folder;
   if (Folder.empty() || Folder.back() != '/') Folder += '/';

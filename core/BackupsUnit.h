@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/DateTime.h"
+#include "core/OwnedList.h"
 
 namespace mivo {
 
@@ -21,14 +22,9 @@ public:
 // What a backup can hold, matched ignoring case against an archive's contents.
 extern const std::array<const char*, 11> BackupCategories;
 
-class TBackupList {
+class TBackupList : public TOwnedList<TBackup> {
 public:
   virtual ~TBackupList() = default;
-
-  int Add(std::unique_ptr<TBackup> backup);
-  TBackup* GetItem(int index) const;
-  int Count() const { return static_cast<int>(items_.size()); }
-  void Clear() { items_.clear(); }
 
   // Reads folder + "BackupList.mlf"; every entry's archive is taken to lie in
   // that folder. False after a failure, which is shown as
@@ -43,7 +39,6 @@ public:
 
 private:
   void SetFolder(const std::string& folder);
-  std::vector<std::unique_ptr<TBackup>> items_;
 };
 
 class TBackupFunctions {

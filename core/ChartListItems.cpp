@@ -21,16 +21,6 @@ void TChartListItem::ToSymbolRec(TSymbolRec& rec) const {
   rec.Symbol = Symbol;
 }
 
-int TChartListItemList::Add(std::unique_ptr<TChartListItem> item) {
-  items_.push_back(std::move(item));
-  return Count() - 1;
-}
-
-TChartListItem* TChartListItemList::GetItem(int index) const {
-  CheckListIndex(index, Count());
-  return items_[static_cast<std::size_t>(index)].get();
-}
-
 void TChartListItemList::AddCopies(TChartListItemList& target, const TChartListItemList& source) {
   const std::size_t n = source.items_.size();  // target may be source
   for (std::size_t i = 0; i < n; ++i) target.items_.push_back(std::make_unique<TChartListItem>(*source.items_[i]));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/DateTime.h"
+#include "core/OwnedList.h"
 #include "core/SymbolListUnit.h"
 
 namespace mivo {
@@ -29,12 +30,8 @@ public:
   TDateTime Date = 0;  // 0 when not given
 };
 
-class TChartListItemList {
+class TChartListItemList : public TOwnedList<TChartListItem> {
 public:
-  int Add(std::unique_ptr<TChartListItem> item);
-  TChartListItem* GetItem(int index) const;
-  int Count() const { return static_cast<int>(items_.size()); }
-  void Clear() { items_.clear(); }
 
   // Appends to `target` a copy of every item of `source`, in order.
   static void AddCopies(TChartListItemList& target, const TChartListItemList& source);
@@ -43,9 +40,6 @@ public:
 
   // The entry the chart shows; set and read by the chart window.
   std::int32_t ItemIndex = 0;
-
-private:
-  std::vector<std::unique_ptr<TChartListItem>> items_;
 };
 
 }  // namespace mivo

@@ -66,16 +66,6 @@ TChartItem::TChartItem(std::string name, std::string fileName, const std::string
   }
 }
 
-int TChartItemList::Add(std::unique_ptr<TChartItem> item) {
-  items_.push_back(std::move(item));
-  return Count() - 1;
-}
-
-TChartItem* TChartItemList::GetItem(int index) const {
-  CheckListIndex(index, Count());
-  return items_[static_cast<std::size_t>(index)].get();
-}
-
 int TChartItemList::IndexOfName(const std::string& name) const {
   for (int i = 0; i < Count(); ++i)
     if (SameText(items_[static_cast<std::size_t>(i)]->Name, name)) return i;

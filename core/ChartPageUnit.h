@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/DateTime.h"
+#include "core/OwnedList.h"
 
 namespace mivo {
 
@@ -32,13 +33,8 @@ public:
   std::vector<std::string> Folders;
 };
 
-class TChartItemList {
+class TChartItemList : public TOwnedList<TChartItem> {
 public:
-  int Add(std::unique_ptr<TChartItem> item);
-  TChartItem* GetItem(int index) const;
-  int Count() const { return static_cast<int>(items_.size()); }
-  void Clear() { items_.clear(); }
-
   int IndexOfName(const std::string& name) const;          // ignoring case
   int IndexOfFileName(const std::string& fileName) const;  // exact
   // Count gets the number of entries with exactly this symbol, exchange and
@@ -47,9 +43,6 @@ public:
                    int& count) const;
   std::string GetFileNameByName(const std::string& name) const;
   void Sort(int (*compare)(const TChartItem* a, const TChartItem* b));
-
-private:
-  std::vector<std::unique_ptr<TChartItem>> items_;
 };
 
 // Entries with folders first; then the file names, ignoring case.

@@ -540,16 +540,6 @@ bool TObjectProperty::ReadValue(std::uint8_t kind, TFilerReader& reader) {
 // ---------------------------------------------------------------------------
 // Property list
 
-int TObjectFilerPropertyList::Add(std::unique_ptr<TObjectProperty> property) {
-  items_.push_back(std::move(property));
-  return Count() - 1;
-}
-
-TObjectProperty* TObjectFilerPropertyList::GetItem(int index) const {
-  CheckListIndex(index, Count());
-  return items_[static_cast<std::size_t>(index)].get();
-}
-
 int TObjectFilerPropertyList::IndexOfName(std::string_view name) const {
   for (std::size_t i = 0; i < items_.size(); ++i)
     if (SameText(items_[i]->Name(), name)) return static_cast<int>(i);
@@ -564,11 +554,6 @@ TObjectProperty* TObjectFilerPropertyList::FindByName(std::string_view name) con
 void TObjectFilerPropertyList::AddCopies(const TObjectFilerPropertyList& source) {
   const std::size_t n = source.items_.size();  // the source may be this list
   for (std::size_t i = 0; i < n; ++i) items_.push_back(source.items_[i]->Clone());
-}
-
-void TObjectFilerPropertyList::Delete(int index) {
-  CheckListIndex(index, Count());
-  items_.erase(items_.begin() + index);
 }
 
 void TObjectFilerPropertyList::LoadFromReader(TFilerReader& reader) {
@@ -599,16 +584,6 @@ void TObjectFilerPropertyList::SaveToWriter(TFilerWriter& writer) const {
 // ---------------------------------------------------------------------------
 // Object list
 
-int TObjectFilerObjectList::Add(std::unique_ptr<TObjectFilerObject> object) {
-  items_.push_back(std::move(object));
-  return Count() - 1;
-}
-
-TObjectFilerObject* TObjectFilerObjectList::GetItem(int index) const {
-  CheckListIndex(index, Count());
-  return items_[static_cast<std::size_t>(index)].get();
-}
-
 TObjectFilerObject* TObjectFilerObjectList::FindByName(std::string_view name) const {
   for (const auto& o : items_)
     if (SameText(o->Name(), name)) return o.get();
@@ -621,11 +596,6 @@ void TObjectFilerObjectList::Remove(TObjectFilerObject* object) {
       items_.erase(it);
       return;
     }
-}
-
-void TObjectFilerObjectList::Delete(int index) {
-  CheckListIndex(index, Count());
-  items_.erase(items_.begin() + index);
 }
 
 void TObjectFilerObjectList::AddCopies(const TObjectFilerObjectList& source) {

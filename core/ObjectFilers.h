@@ -14,6 +14,7 @@
 
 #include "core/Colors.h"
 #include "core/Exception.h"
+#include "core/OwnedList.h"
 
 namespace mivo {
 
@@ -257,51 +258,35 @@ private:
 class TObjectFiler;
 class TObjectFilerObject;
 
-class TObjectFilerPropertyList {
+class TObjectFilerPropertyList : public TOwnedList<TObjectProperty> {
 public:
   TObjectFilerPropertyList() = default;
   virtual ~TObjectFilerPropertyList() = default;
   TObjectFilerPropertyList(const TObjectFilerPropertyList&) = delete;
   TObjectFilerPropertyList& operator=(const TObjectFilerPropertyList&) = delete;
 
-  int Add(std::unique_ptr<TObjectProperty> property);
-  TObjectProperty* GetItem(int index) const;
-  int Count() const { return static_cast<int>(items_.size()); }
   int IndexOfName(std::string_view name) const;
   TObjectProperty* FindByName(std::string_view name) const;
   void AddCopies(const TObjectFilerPropertyList& source);
-  void Delete(int index);
-  void Clear() { items_.clear(); }
   virtual void LoadFromReader(TFilerReader& reader);
   virtual void SaveToWriter(TFilerWriter& writer) const;
-
-private:
-  std::vector<std::unique_ptr<TObjectProperty>> items_;
 };
 
-class TObjectFilerObjectList {
+class TObjectFilerObjectList : public TOwnedList<TObjectFilerObject> {
 public:
   TObjectFilerObjectList() = default;
   virtual ~TObjectFilerObjectList() = default;
   TObjectFilerObjectList(const TObjectFilerObjectList&) = delete;
   TObjectFilerObjectList& operator=(const TObjectFilerObjectList&) = delete;
 
-  int Add(std::unique_ptr<TObjectFilerObject> object);
-  TObjectFilerObject* GetItem(int index) const;
-  int Count() const { return static_cast<int>(items_.size()); }
   TObjectFilerObject* FindByName(std::string_view name) const;
   // Removes and frees the object; nothing when it is not in the list.
   void Remove(TObjectFilerObject* object);
-  void Delete(int index);
   // Appends a clone of every object of `source`.
   void AddCopies(const TObjectFilerObjectList& source);
-  void Clear() { items_.clear(); }
   // An object joins the list once it has been read completely.
   virtual void LoadFromReader(TObjectFiler* filer, TFilerReader& reader);
   virtual void SaveToWriter(TFilerWriter& writer) const;
-
-private:
-  std::vector<std::unique_ptr<TObjectFilerObject>> items_;
 };
 
 // One node of the tree. Every write finds the property by name first, so an

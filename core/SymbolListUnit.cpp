@@ -226,21 +226,6 @@ std::unique_ptr<TSymbolData> TFutureDataEx::Clone() const {
 
 // ---------------------------------------------------------------------------
 
-int TSymbolList::Add(std::unique_ptr<TSymbolData> item) {
-  items_.push_back(std::move(item));
-  return Count() - 1;
-}
-
-TSymbolData* TSymbolList::GetItem(int index) const {
-  CheckListIndex(index, Count());
-  return items_[static_cast<std::size_t>(index)].get();
-}
-
-void TSymbolList::Delete(int index) {
-  CheckListIndex(index, Count());
-  items_.erase(items_.begin() + index);
-}
-
 std::string TSymbolList::GetKeysText() const {
   std::string text;
   for (const auto& item : items_) text += item->GetKey() + "|";
@@ -397,15 +382,5 @@ void TMRUSymbolList::Save() const {
 }
 
 // ---------------------------------------------------------------------------
-
-int TSystemUpdatedTimestampList::Add(std::unique_ptr<TSystemUpdatedTimestamp> item) {
-  items_.push_back(std::move(item));
-  return Count() - 1;
-}
-
-TSystemUpdatedTimestamp* TSystemUpdatedTimestampList::GetItem(int index) const {
-  CheckListIndex(index, Count());
-  return items_[static_cast<std::size_t>(index)].get();
-}
 
 }  // namespace mivo

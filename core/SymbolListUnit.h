@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/DateTime.h"
+#include "core/OwnedList.h"
 
 namespace mivo {
 
@@ -185,18 +186,12 @@ public:
 };
 
 // Owning list of symbols in insertion order.
-class TSymbolList {
+class TSymbolList : public TOwnedList<TSymbolData> {
 public:
   TSymbolList() = default;
   virtual ~TSymbolList() = default;
   TSymbolList(const TSymbolList&) = delete;
   TSymbolList& operator=(const TSymbolList&) = delete;
-
-  int Add(std::unique_ptr<TSymbolData> item);
-  TSymbolData* GetItem(int index) const;
-  int Count() const { return static_cast<int>(items_.size()); }
-  void Delete(int index);
-  void Clear() { items_.clear(); }
 
   // Every item's full key followed by "|".
   std::string GetKeysText() const;
@@ -207,9 +202,6 @@ public:
   int IndexOfSymbol(const std::string& symbol, const std::string& exchange, std::int32_t occurrence) const;
   int IndexOfSymbolRec(const TSymbolRec& rec) const;
   int FindLatestOccurrence(const std::string& symbol, const std::string& exchange, bool allowSeveral) const;
-
-protected:
-  std::vector<std::unique_ptr<TSymbolData>> items_;
 };
 
 class TSymbolListEx : public TSymbolList {
@@ -258,15 +250,6 @@ public:
   TDateTime UpdateDate = 0;
 };
 
-class TSystemUpdatedTimestampList {
-public:
-  int Add(std::unique_ptr<TSystemUpdatedTimestamp> item);
-  TSystemUpdatedTimestamp* GetItem(int index) const;
-  int Count() const { return static_cast<int>(items_.size()); }
-  void Clear() { items_.clear(); }
-
-private:
-  std::vector<std::unique_ptr<TSystemUpdatedTimestamp>> items_;
-};
+class TSystemUpdatedTimestampList : public TOwnedList<TSystemUpdatedTimestamp> {};
 
 }  // namespace mivo
