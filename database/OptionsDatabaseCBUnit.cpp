@@ -91,6 +91,17 @@ std::int32_t LoadLinesFiltered(TStrategyTemplate& strategy, const std::string& f
   return 1;
 }
 
+// The next number of the counter that no row of the table carries yet: the
+// shipped templates and lines hold ids of their own that the counters do not
+// know about.
+std::int32_t UnusedNumber(TCBTable& t, const char* field, const char* counter) {
+  if (!dmMain) throw EDatabaseError("The main data module has not been created");
+  while (true) {
+    const std::int32_t id = dmMain->NextUniqueNumber(counter);
+    if (!SeekNumber(t, field, field, id)) return id;
+  }
+}
+
 double Positive(double v) { return v < 0.0001 ? 0 : v; }
 
 void CopyDatabaseValues(const TPriceRecordValues& r, TOption& o) {
@@ -162,12 +173,14 @@ std::int32_t TOptionsDatabaseCB::LoadStrategy(TStrategyTemplate& strategy) {
 std::int32_t TOptionsDatabaseCB::SaveStrategy(TStrategyTemplate& strategy) {
   TCBTable& t = Opened(DM().cbtblOptionStrat);
   t.SetFiltered(false);
-  if (strategy.ID != -1 && SeekNumber(t, "ID", "ID", strategy.ID))
+  const bool found = strategy.ID != -1 && SeekNumber(t, "ID", "ID", strategy.ID);
+  const std::int32_t id = strategy.ID == -1 ? UnusedNumber(t, "ID", "OPT_STRAT") : strategy.ID;
+  if (found)
     t.Edit();
   else
     t.Append();
   try {
-    t.FieldByName("ID").SetAsInteger(strategy.ID);
+    t.FieldByName("ID").SetAsInteger(id);
     t.FieldByName("DESC").SetAsString(strategy.Desc);
     t.FieldByName("MKTBIAS").SetAsString(strategy.MarketBias);
     t.FieldByName("VOLITILITY").SetAsString(strategy.Volatility);
@@ -205,6 +218,11 @@ std::int32_t TOptionsDatabaseCB::LoadStrategyLine(TStrategyTemplate& strategy, s
 std::int32_t TOptionsDatabaseCB::SaveStrategyLine(TStrategyLineBase& line) {
   DeleteStrategyLine(line.LineId);
   TCBTable& t = Opened(DM().cbtblStratLine);
+  // A new line takes a number no stored line has; its rows all carry it.
+  if (line.LineId == -1 && !line.Legs.empty()) {
+    line.LineId = UnusedNumber(t, "LINEID", "STRAT_LINE");
+    line.UserDefined = true;
+  }
   for (std::size_t i = 0; i < line.Legs.size(); ++i) {
     t.Append();
     try {
@@ -220,11 +238,6 @@ std::int32_t TOptionsDatabaseCB::SaveStrategyLine(TStrategyLineBase& line) {
       throw;
     }
     PostOrCancel(t);
-    // The first row of a new line drew its number; the other rows carry it.
-    if (line.LineId == -1) {
-      line.LineId = Int(t, "LINEID");
-      line.UserDefined = true;
-    }
   }
   return 1;
 }

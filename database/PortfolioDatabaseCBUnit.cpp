@@ -954,6 +954,7 @@ bool TPortfolioDatabaseCB::WriteTrade(TTradeBase& trade) {
   try {
     TdmMain& dm = DM();
     TCBTable& t = Ready(dm.cbtblTrades);
+    SelectTag(t, "TRADE_ID");
     // A new trade always gets a row of its own.
     const bool found = trade.TradeID != NewTradeID && SeekId(t, "TRADE_ID", trade.TradeID);
     const std::int32_t oldId = trade.TradeID;
