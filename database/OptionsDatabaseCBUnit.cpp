@@ -143,6 +143,25 @@ std::string StoredRootKey(const TSymbolRec& symbol) {
   return key;
 }
 
+bool RootKeysMatch(const TSymbolRec& a, const TSymbolRec& b) { return StoredRootKey(a) == StoredRootKey(b); }
+
+void StoredRootKeyToSymbolRec(const std::string& text, TSymbolRec& rec) {
+  ClearSymbolRec(rec);
+  if (text.empty()) return;
+  if (text.size() < kRootKeyWidth) {
+    KeyToSymbolRec(text, rec);
+    return;
+  }
+  const auto first = text.find(';');
+  rec.Symbol = text.substr(0, first);
+  if (first == std::string::npos) return;
+  const auto second = text.find(';', first + 1);
+  rec.Exchange = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  if (second == std::string::npos) return;
+  std::int64_t occurrence = 0;
+  if (TryStrToInt(text.substr(second + 1), occurrence)) rec.Occurrence = static_cast<std::int32_t>(occurrence);
+}
+
 // ---------------------------------------------------------------------------
 // Strategies
 

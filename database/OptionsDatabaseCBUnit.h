@@ -18,6 +18,13 @@ inline constexpr std::size_t kRootKeyWidth = 15;
 // without trailing blanks. Rows are written and matched on this same text, so
 // a longer key finds the rows written for it.
 std::string StoredRootKey(const TSymbolRec& symbol);
+// Whether two records stand for the same stored root key (a record read back
+// from a cut key matches the full record it was written for).
+bool RootKeysMatch(const TSymbolRec& a, const TSymbolRec& b);
+// The record of a stored root key. A key at the column's full width may have
+// been cut: its parts are taken as far as they go (a cut occurrence reads 0)
+// instead of the record being dropped.
+void StoredRootKeyToSymbolRec(const std::string& text, TSymbolRec& rec);
 
 class TOptionsDatabaseCB : public TOptionsDatabase {
 public:

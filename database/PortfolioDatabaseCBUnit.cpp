@@ -184,7 +184,7 @@ void ReadTransactionRow(TCBTable& t, TPersistedTransactionBase& x) {
   x.SetSymbolExchange(Text(t, "EXCHANGE"));
   x.SetSymbolOccurrence(Int(t, "OCCURRENCE"));
   x.SetSymbolInstrument(Text(t, "SYM_INST"));
-  ReadKey(Text(t, "ROOT_SYM"), x.RootSymbol);
+  StoredRootKeyToSymbolRec(Text(t, "ROOT_SYM"), x.RootSymbol);
   x.OrderDate = Date(t, "ORDER_DATE");
   x.OrderPrice = Float(t, "ORDER_PRI");
   x.OrderQuantity = Int(t, "ORDER_QTY");

@@ -474,12 +474,36 @@ TEST_F(PortfolioStoreTest, AnIdNotInTheTableAppendsAFreshNumber) {
 }
 
 TEST_F(PortfolioStoreTest, LongRootKeysAreStoredCutAndMatchOnTheCutKey) {
-  TPersistedTransaction t = Txn(1, 1, ttBuy, "WESX", 45000);
-  t.RootSymbol = Rec("WESFARMERSLTD", "ASX", 1);
-  const std::int32_t id = Write(t);
-  Trans().Seek(IntToStr(id));
-  EXPECT_EQ(Trans().FieldByName("ROOT_SYM").AsString(), StoredRootKey(t.RootSymbol));
-  EXPECT_EQ(StoredRootKey(t.RootSymbol), "WESFARMERSLTD;A");
+  struct TCase {
+    TSymbolRec Root;
+    const char* Stored;
+  };
+  const TCase cases[] = {
+      {Rec("BHP", "ASX", 1), "BHP;ASX;1"},
+      {Rec("WESFARMERSLTD", "ASX", 1), "WESFARMERSLTD;A"},
+      {Rec("ABCDEFGHIJ", "ASX", 12), "ABCDEFGHIJ;ASX;"},  // cut inside the occurrence
+      {Rec("ABCDEFGHIJKLMNOPQ", "ASX", 1), "ABCDEFGHIJKLMNO"},
+  };
+  for (const TCase& c : cases) {
+    TPersistedTransaction t = Txn(1, 1, ttBuy, "X", 45000);
+    t.RootSymbol = c.Root;
+    const std::int32_t id = Write(t);
+    Trans().Seek(IntToStr(id));
+    EXPECT_EQ(Trans().FieldByName("ROOT_SYM").AsString(), c.Stored);
+    Trans().First();
+    TPersistedTransaction back;
+    ASSERT_TRUE(back.Load(id));
+    EXPECT_TRUE(RootKeysMatch(back.RootSymbol, c.Root)) << c.Stored;
+    EXPECT_FALSE(RootKeysMatch(back.RootSymbol, Rec("BHP", "ASX", 2))) << c.Stored;
+  }
+  // A key that fits reads back whole.
+  TPersistedTransaction back;
+  ASSERT_TRUE(back.Load(Write([&] {
+    TPersistedTransaction t = Txn(1, 1, ttBuy, "X", 45000);
+    t.RootSymbol = Rec("NAB", "ASX", 3);
+    return t;
+  }())));
+  EXPECT_TRUE(SameSymbol(back.RootSymbol, Rec("NAB", "ASX", 3)));
 }
 
 TEST_F(PortfolioStoreTest, TradesColumnsHoldEveryFieldOfTheTrade) {
