@@ -165,6 +165,11 @@ TEST(PortfolioCrash, NothingStoredIsLostWhenTheWriterIsKilled) {
     ASSERT_NO_THROW(dm->cbtblTrades.Open());
     ASSERT_NO_THROW(dm->cbtblUniqueNumbers.Open());
 
+    // No row waits for a trade that was never made.
+    TCBTable& trans = dm->cbtblTransactions;
+    for (trans.First(); !trans.Eof(); trans.Next())
+      EXPECT_NE(trans.FieldByName("TRADE_ID").AsInteger(), NewTradeID);
+
     // Each reported transaction by its id, then the whole portfolio.
     Repository().Clear();
     for (const auto& [id, i] : reported) {
