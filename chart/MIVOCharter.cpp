@@ -1039,6 +1039,8 @@ void TCharter::SetBaseSeries(TSeries* Series) {
     ObservedData_ = Series->GetSeriesData();
     if (ObservedData_) ObservedData_->Attach(this);
     Series->OnPropertiesChanged = [this](TSeries* s) { BroadcastBaseSeriesChanged(s); };
+  } else {
+    Enabled_ = false;
   }
   SetModified(false);
 }
