@@ -286,6 +286,68 @@ TEST_F(Charter, ToolAndTextRemovalRequestsAreHonoured) {
   EXPECT_EQ(chart.GetChartWindows().GetWindow(0)->SeriesCount(), 1);
 }
 
+TEST_F(Charter, ScaleSidesFollowTheVisibleAxes) {
+  chart.AddChartWindow();
+  TSeries* lower = chart.GetChartWindows().GetWindow(1)->AddSeries(std::make_unique<TTestBar>());
+  base->PriceScale()->Location = 1;
+  lower->PriceScale()->Location = 1;
+  chart.ArrangePriceScaleSides();  // only the right axis shows
+  EXPECT_EQ(base->PriceScale()->Location, 2);
+  EXPECT_EQ(lower->PriceScale()->Location, 3);
+  chart.LeftPriceAxis().SetVisible(true);
+  base->PriceScale()->Location = 2;
+  lower->PriceScale()->Location = 2;
+  chart.ArrangePriceScaleSides();
+  EXPECT_EQ(base->PriceScale()->Location, 3);
+  EXPECT_EQ(lower->PriceScale()->Location, 3);
+  // Both axes shown but no scale on the right: the right axis goes.
+  base->PriceScale()->Location = 1;
+  lower->PriceScale()->Location = 1;
+  chart.ArrangePriceScaleSides();
+  EXPECT_FALSE(chart.RightPriceAxis().Visible());
+  // After the properties dialog only the per-pane halves run.
+  chart.RightPriceAxis().SetVisible(true);
+  lower->PriceScale()->Location = 0;
+  chart.EnsureScalesOnVisibleAxes();
+  EXPECT_EQ(lower->PriceScale()->Location, 3);
+  EXPECT_EQ(base->PriceScale()->Location, 3);
+}
+
+TEST_F(Charter, ResetScalesMakesScalesAutomaticAndTakesTheDefaultSpacing) {
+  base->PriceScale()->AutoTop = false;
+  base->PriceScale()->AutoMaximumUnit = false;
+  chart.SetBarSpacing(9);
+  chart.SetRightDate(chart.DateArray()[10]);
+  int offered = 0;
+  chart.OnResetScales = [&](TCharter*, int& spacing) {
+    offered = spacing;
+    spacing = 4;
+  };
+  chart.ResetScales();
+  EXPECT_EQ(offered, 2);
+  EXPECT_EQ(chart.BarSpacing(), 4);
+  EXPECT_TRUE(base->PriceScale()->AutoTop);
+  EXPECT_TRUE(base->PriceScale()->AutoMaximumUnit);
+  EXPECT_EQ(chart.RightIndex(), 59);
+  EXPECT_GT(base->PriceScale()->Top(), base->PriceScale()->Bottom());
+}
+
+TEST_F(Charter, ReloadedDataRebuildsAndTellsTheHost) {
+  int changed = 0;
+  chart.OnDataChanged = [&](TCharter*) { ++changed; };
+  data->SetNotifyEnabled(false);
+  data->AddValues({1, 2, 0.5, 1.5}, D(2024, 5, 27));
+  data->SetNotifyEnabled(true);
+  EXPECT_EQ(chart.DateArray().size(), 60u);
+  chart.Update(kNotifyPricesChanged, "");
+  EXPECT_EQ(chart.DateArray().size(), 61u);
+  EXPECT_EQ(chart.RightDate(), D(2024, 5, 27));
+  EXPECT_EQ(changed, 1);
+  chart.SetStepThroughMode(true, 0, false);
+  chart.Update(kNotifyPricesChanged, "");
+  EXPECT_EQ(changed, 1);
+}
+
 TEST(ChartDefaults, BuiltInRecordsAndAnEmptyRegistry) {
   EXPECT_EQ(DefaultChartProperties.BarSpacing, 2);
   EXPECT_EQ(DefaultChartProperties.GradientEndColor, clNavy);
