@@ -159,11 +159,21 @@ TEST_F(DateArray, MonthlyQuarterlyAndYearlyFutureSlots) {
   }
 }
 
-TEST_F(DateArray, IntradayChartsGetNoFutureSlots) {
-  Bind(MakeData(dcMinute, {kMonday + 0.4, kMonday + 0.4 + 1.0 / 1440, kMonday + 0.4 + 2.0 / 1440}));
-  EXPECT_EQ(Slots().size(), 3u);
-  chart.SetEndDate(kMonday + 5);
-  EXPECT_EQ(Slots().size(), 3u);
+TEST_F(DateArray, IntradayChartsGetOneSlotPerRecordAndNoFutureSlots) {
+  const double minute = 1.0 / 1440;
+  for (TDataCompression c : {dcTick, dcMinute, dcHourly}) {
+    // Several records of one day, each its own slot.
+    const std::vector<TDateTime> times{kMonday + 0.4, kMonday + 0.4 + minute, kMonday + 0.4 + 60 * minute,
+                                       kMonday + 1.4};
+    auto prices = MakeData(c, times);
+    TCharter intraday;
+    SetUpBase(intraday, prices.get());
+    EXPECT_EQ(intraday.DateArray(), times) << int(c);
+    intraday.SetEndDate(kMonday + 5);
+    EXPECT_EQ(intraday.DateArray(), times) << int(c);
+    intraday.SetDisplayGapsInData(true);  // calendar days are for daily charts only
+    EXPECT_EQ(intraday.DateArray(), times) << int(c);
+  }
 }
 
 TEST_F(DateArray, StepThroughLimitsNeverShortenTheArray) {
