@@ -1501,6 +1501,16 @@ void TCharter::SetStepThroughDate(TDateTime Date) {
   if (OnStepThroughDateChanged) OnStepThroughDateChanged(this);
 }
 
+void TCharter::Loaded() {
+  TUpdateBracket bracket(*this);
+  LoadDefaultSettings();
+}
+
+void TCharter::ShowHiLiteEventInfo(TSeries* Sender, const std::string& Title, const std::string& Text,
+                                   TDateTime Date) {
+  if (OnHiLiteEvent) OnHiLiteEvent(Sender, Title, Text, Date);
+}
+
 void TCharter::SetTriggerMarker(std::uint8_t Kind, TDateTime Date) {
   TriggerKind = Kind;
   TriggerDate = Date;

@@ -97,6 +97,11 @@ public:
   // The chart properties dialog (installed by the window layer); false without one.
   virtual bool ExecutePropertiesDialog();
   virtual void Assign(const TCharter& Source);
+  // After the control was placed by its host's layout: the user's defaults,
+  // read inside an update bracket.
+  virtual void Loaded();
+  // A highlighter reports an event at a bar.
+  void ShowHiLiteEventInfo(TSeries* Sender, const std::string& Title, const std::string& Text, TDateTime Date);
 
   // --- public operations
   void SetBaseSeries(TSeries* Series);
@@ -281,7 +286,7 @@ public:
   TSeriesDataSourceEvent OnGetSeriesDataSource;
   std::function<TSeries*(TCharter*, const std::string&)> OnGetSeries;
   std::function<void(TCharter*)> OnStepThroughDateChanged;
-  std::function<void(TCharter*)> OnPropertiesDialog;
+  std::function<void(TSeries*, const std::string&, const std::string&, TDateTime)> OnHiLiteEvent;
 
   // How often the picture was rendered and shown (a redraw renders once).
   int RenderCount() const { return RenderCount_; }

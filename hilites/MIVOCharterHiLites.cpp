@@ -103,7 +103,11 @@ std::string THiLite::GetDataWindowText(int Day) const {
 }
 
 void THiLite::ShowHiLiteEventInfo(const std::string& Title, const std::string& Text, TDateTime Date) {
-  if (OnHiLiteEvent) OnHiLiteEvent(this, Title, Text, Date);
+  // On a chart the chart's routine reports it; off a chart the own handler.
+  if (HiLiteChart_)
+    HiLiteChart_->ShowHiLiteEventInfo(this, Title, Text, Date);
+  else if (OnHiLiteEvent)
+    OnHiLiteEvent(this, Title, Text, Date);
 }
 
 void THiLite::GetBarColour(TColor& Colour, TDateTime Date) const {

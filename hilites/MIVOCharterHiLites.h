@@ -99,6 +99,7 @@ public:
   int BulletPosition = 0;
   int BulletStyle = 0;
   bool BalloonHints = false;
+  // Used while the highlighter is on no chart.
   THiLiteEventHandler OnHiLiteEvent;
 
   bool Active() const { return Active_; }

@@ -4,7 +4,9 @@
 
 #include <stdexcept>
 
+#include "chart/MIVOCharter.h"
 #include "chart/VKTSecuritySeriesData.h"
+#include "tests/chart/ChartTestSupport.h"
 #include "tests/support/RecordingObserver.h"
 
 namespace mivo {
@@ -139,6 +141,24 @@ TEST(SecuritySeriesData, DestructionDetachesAndReleases) {
   }
   EXPECT_TRUE(security.Observers.Items().empty());
   EXPECT_EQ(security.Releases, 1);
+}
+
+TEST(SecuritySeriesData, AChartFollowsItsSecurityWhenPricesReload) {
+  FakeSecurity security;
+  security.Records = {Rec(kDay, 10), Rec(kDay + 1, 11)};
+  TVKTSecuritySeriesData data(&security);
+  TCharter chart;
+  chart.SetChartSize(400, 600);
+  TSeries* base = chart.GetChartWindows().GetWindow(0)->AddSeries(std::make_unique<test::TTestBar>());
+  base->SetSeriesData(&data);
+  chart.SetBaseSeries(base);
+  int changed = 0;
+  chart.OnDataChanged = [&](TCharter*) { ++changed; };
+  security.Records.push_back(Rec(kDay + 2, 12));
+  security.Notify(kNotifyPricesChanged, "");
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(chart.DateArray().size(), 3u);
+  EXPECT_EQ(chart.RightDate(), kDay + 2);
 }
 
 }  // namespace
