@@ -136,5 +136,29 @@ TEST(HiLiteLists, DetailListFindsByNameAndDetachesRefusedCompressions) {
   EXPECT_EQ(attached.GetItem(1), nullptr);
 }
 
+TEST(HiLite, OnAChartEventsGoThroughTheChartAndRemovalMarksItInactive) {
+  TGapsHiLite h;
+  std::string own;
+  h.OnHiLiteEvent = [&](TSeries*, const std::string& title, const std::string&, TDateTime) { own = title; };
+  h.ShowHiLiteEventInfo("Gap Up", "Size=1.5", kDay);
+  EXPECT_EQ(own, "Gap Up");
+  TCharter chart;
+  std::string reported;
+  chart.OnHiLiteEvent = [&](TSeries* sender, const std::string& title, const std::string&, TDateTime date) {
+    EXPECT_EQ(sender, &h);
+    EXPECT_EQ(date, kDay);
+    reported = title;
+  };
+  TChartWindow* pane = chart.GetChartWindows().GetWindow(0);
+  pane->AddSeries(std::make_unique<TGapsHiLite>());  // the chart's own first series
+  pane->AddSeries(&h);
+  EXPECT_EQ(h.HiLiteChart(), &chart);
+  h.ShowHiLiteEventInfo("Gap Down", "", kDay);
+  EXPECT_EQ(reported, "Gap Down");
+  pane->DeleteSeries(pane->IndexOfSeries(&h));
+  EXPECT_FALSE(h.Active());
+  EXPECT_EQ(h.GetChartWindow(), nullptr);
+}
+
 }  // namespace
 }  // namespace mivo
