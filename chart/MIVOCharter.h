@@ -1,0 +1,393 @@
+#pragma once
+// The chart control's model: a stack of panes with their series, two date
+// and two price axes, drawing tools and text items, the date array of bar
+// slots through which every conversion between x and date goes, the visible
+// range and scrolling. It runs on the main thread, takes no locks and knows
+// nothing of windows: the widget that hosts it paints it and feeds it input.
+//
+// Ownership: the chart owns every series placed in its panes, every drawing
+// tool and every text item. An object that asks to be removed (the removal
+// notifications) or that the chart removes itself is taken out at once and
+// freed only after the call that asked has returned: the frees are queued
+// on the main-thread dispatcher and also happen in FreeRetired and when the
+// chart is destroyed.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/ChartAxes.h"
+#include "chart/ChartRegistries.h"
+#include "chart/ChartTypes.h"
+#include "chart/ChartWindow.h"
+#include "chart/DrawingTool.h"
+#include "chart/Series.h"
+#include "chart/TextItem.h"
+#include "core/ObserverSubjectInterfaces.h"
+#include "core/SeriesData.h"
+
+namespace mivo {
+
+class TObjectFilerObject;
+class TExtRegistry;
+
+// The horizontal scroll bar as the chart keeps it; the widget mirrors it.
+struct TChartScrollBar {
+  bool Visible = true;
+  bool Enabled = false;
+  int Min = 0;
+  int Max = 0;
+  int Position = 0;
+  int LargeChange = 20;
+  int SmallChange = 1;
+  int PageSize = 1;
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 17;
+};
+
+class TCharter : public IObserver {
+public:
+  TCharter();
+  ~TCharter() override;
+  TCharter(const TCharter&) = delete;
+  TCharter& operator=(const TCharter&) = delete;
+
+  // --- virtual operations
+  virtual void RebuildDateArray();
+  virtual void BuildPopupMenu(TChartMenu& Menu);
+  virtual void UpdateFirstVisibleIndex();
+  virtual void UpdateScrollBar();
+  virtual void ArrangePriceScaleSides();
+  virtual void CopyrightFontChanged();
+  virtual void DeleteSelection();
+  virtual void DoAfterDblClick();
+  // Paints the off-screen picture (the window layer does the drawing).
+  virtual void RenderBuffer();
+  virtual void ShowBuffer();
+  virtual int VisibleBarCount() const;
+  virtual void OutputDataValues(TDateTime /*Date*/) {}
+  virtual void PositionScrollBar(int Height, int Width);
+  virtual bool AddChartWindow();
+  virtual bool BeginUpdate();
+  virtual bool ChangeSeriesType(TSeries* Series, const std::string& Caption, bool AskParameters);
+  virtual void ClearChart();
+  virtual void ClearDrawingTools();
+  virtual void ClearTextItems();
+  virtual void DeleteDrawingTool(TDrawingTool* Tool);
+  virtual void DeleteTextItem(TMIVOTextItem* Item);
+  virtual void EndUpdate();
+  virtual TColor NextFreeSeriesColor() const;
+  virtual TDateTime XToDate(int X, bool Interpolate = false) const;
+  virtual TDateTime XToDateExtended(int X) const;
+  virtual int DateToX(TDateTime Date) const;
+  virtual int DateToXExtended(TDateTime Date) const;
+  virtual int IndexOfDate(TDateTime Date) const;
+  virtual int IndexOnOrAfterDate(TDateTime Date) const;
+  virtual void LoadDefaultSettings();
+  virtual void ResetScales();
+  virtual void SetCompression(TDataCompression Compression, int Periods);
+  virtual void SetEndDate(TDateTime Date);
+  virtual void SetDateRange(TDateTime StartDate, TDateTime EndDate);
+  virtual void SetWeekendsAndGaps(bool Weekends, bool Gaps);
+  virtual void SetChartSize(int Height, int Width);
+  void Update(std::int32_t Kind, const std::string& Text) override;
+  // The chart properties dialog (installed by the window layer); false without one.
+  virtual bool ExecutePropertiesDialog();
+  virtual void Assign(const TCharter& Source);
+  // After the control was placed by its host's layout: the user's defaults,
+  // read inside an update bracket.
+  virtual void Loaded();
+  // A highlighter reports an event at a bar.
+  void ShowHiLiteEventInfo(TSeries* Sender, const std::string& Title, const std::string& Text, TDateTime Date);
+
+  // --- public operations
+  void SetBaseSeries(TSeries* Series);
+  TSeries* BaseSeries() const { return BaseSeries_; }
+  void SetShowSignals(bool Value);
+  bool ShowSignals() const { return ShowSignals_; }
+  TChartWindowList& GetChartWindows() { return Panes_; }
+  const TChartWindowList& GetChartWindows() const { return Panes_; }
+  void SetModified(bool Value);
+  bool Modified() const { return Modified_; }
+  void SetRightDate(TDateTime Date);
+  TDateTime RightDate() const { return RightDate_; }
+  TDateTime GetFirstVisibleDate() const;
+  void SetBarWidth(double Width);
+  void SetRightMarginPixels(int Pixels);
+  void SetOutputScale(double Scale);
+  void SetScaleFonts(bool Value) { ScaleFonts_ = Value; }
+  static constexpr int MaxBarSpacing() { return 200; }
+  static constexpr int MinBarSpacing() { return -12; }
+  void ChangeBarSpacingBy(int Step);
+  void AddFutureDates(int Count);
+  void SetStepThroughMode(bool On, TDateTime Date, bool Scroll);
+  void StepThrough(int Days);
+  void RecalculatePriceScales();
+  void LayoutChartWindows();
+  int PaneAreaHeight() const;
+  void EnsureScalesOnVisibleAxes();
+  void SetSlotHasData(bool Value, TDateTime Date);
+  void BroadcastBaseSeriesChanged(TSeries* Series);
+  void SetCurrentDrawingTool(const std::string& Caption) { CurrentToolCaption = Caption; }
+  void BeginDrawingTool(TDrawingToolAgent* Agent);
+  void SetTriggerMarker(std::uint8_t Kind, TDateTime Date);
+
+  // --- ownership
+  // Takes over a series that is not yet in a pane (a base series set before
+  // it is placed); answers it.
+  TSeries* AdoptSeries(std::unique_ptr<TSeries> Series);
+  // Hands a series back to a caller who keeps it: out of its pane and no
+  // longer owned or observed by the chart. nullptr when the chart does not own it.
+  std::unique_ptr<TSeries> ExtractSeries(TSeries* Series);
+  bool OwnsSeries(const TSeries* Series) const;
+  // Adds a tool or a text item, observed and owned by the chart; answers it.
+  TDrawingTool* AddDrawingTool(std::unique_ptr<TDrawingTool> Tool);
+  TMIVOTextItem* AddTextItem(std::unique_ptr<TMIVOTextItem> Item);
+  int DrawingToolCount() const { return static_cast<int>(Tools_.size()); }
+  TDrawingTool* GetDrawingTool(int Index) const;
+  int TextItemCount() const { return static_cast<int>(TextItems_.size()); }
+  TMIVOTextItem* GetTextItem(int Index) const;
+  // Frees what was removed; safe whenever no removed object is still running
+  // one of its own operations (the queued frees call it).
+  void FreeRetired();
+  int RetiredCount() const { return static_cast<int>(Retired_.size()); }
+
+  // --- date array and geometry
+  const TDateArray& DateArray() const { return DateArray_; }
+  const std::vector<bool>& HasData() const { return HasData_; }
+  int RightIndex() const { return RightIndex_; }
+  int FirstVisibleIndex() const { return FirstVisibleIndex_; }
+  double BarWidth() const { return BarWidth_; }
+  int BarWidthInt() const { return BarWidthInt_; }
+  int BarSpacing() const { return BarSpacing_; }
+  void SetBarSpacing(int Step);
+  int RightMarginPixels() const { return RightMarginPixels_; }
+  double RightMarginBars() const { return RightMarginBars_; }
+  void SetRightMarginBars(double Bars);
+  TDateTime StartDate() const { return StartDate_; }
+  TDateTime FutureEndDate() const { return FutureEndDate_; }
+  TDataCompression Compression() const { return Compression_; }
+  int CompressionPeriods() const { return CompressionPeriods_; }
+  double OutputScale() const { return OutputScale_; }
+  bool UpdateLocked() const { return UpdateLocked_; }
+  bool Enabled() const { return Enabled_; }
+  int Width() const { return Width_; }
+  int Height() const { return Height_; }
+  // Sets the size as the window's resize does: panes keep their proportions.
+  void Resize(int Width, int Height);
+  TChartScrollBar& ScrollBar() { return ScrollBar_; }
+  const TChartScrollBar& ScrollBar() const { return ScrollBar_; }
+  void ScrollBarScroll(int NewPosition);
+  void SetScrollBarHeight(int Value);
+  int CopyrightLineHeight() const { return CopyrightLineHeight_; }
+  int PrintLeftOffset = 0;
+  int PrintTopOffset = 0;
+
+  // --- display properties (each setter redraws unless the update lock is on)
+  bool DisplayGapsInData() const { return DisplayGapsInData_; }
+  void SetDisplayGapsInData(bool Value);
+  bool DisplayWeekends() const { return DisplayWeekends_; }
+  void SetDisplayWeekends(bool Value);
+  bool DisplayHolidays() const { return DisplayHolidays_; }
+  void SetDisplayHolidays(bool Value);
+  bool DisplaySeriesLabels() const { return DisplaySeriesLabels_; }
+  void SetDisplaySeriesLabels(bool Value);
+  bool DisplayBorder() const { return DisplayBorder_; }
+  void SetDisplayBorder(bool Value);
+  bool IncludeCopyright() const { return IncludeCopyright_; }
+  void SetIncludeCopyright(bool Value);
+  int WindowMarginTop() const { return WindowMarginTop_; }
+  void SetWindowMarginTop(int Value);
+  int WindowMarginBottom() const { return WindowMarginBottom_; }
+  void SetWindowMarginBottom(int Value);
+  bool GradientFill() const { return GradientFill_; }
+  void SetGradientFill(bool Value);
+  TColor GradientStartColor() const { return GradientStartColor_; }
+  void SetGradientStartColor(TColor Value);
+  TColor GradientEndColor() const { return GradientEndColor_; }
+  void SetGradientEndColor(TColor Value);
+  TGradientDirection GradientDirection() const { return GradientDirection_; }
+  void SetGradientDirection(TGradientDirection Value);
+  TColor Color() const { return Color_; }
+  void SetColor(TColor Value);
+  const TChartFontPropertiesRecord& Font() const { return Font_; }
+  void SetFont(const TChartFontPropertiesRecord& Font);
+  bool ParentFont = false;
+  const TChartFontPropertiesRecord& CopyrightFont() const { return CopyrightFont_; }
+  void SetCopyrightFont(const TChartFontPropertiesRecord& Font);
+  bool CopyrightParentFont() const { return CopyrightParentFont_; }
+  void SetCopyrightParentFont(bool Value);
+  int ScrollBarLeftOffset() const { return ScrollBarLeftOffset_; }
+  void SetScrollBarLeftOffset(int Value);
+  int ScrollBarWidthSubtraction() const { return ScrollBarWidthSubtraction_; }
+  void SetScrollBarWidthSubtraction(int Value);
+  bool StepThroughMode() const { return StepThroughMode_; }
+  TDateTime StepThroughDate() const { return StepThroughDate_; }
+  void SetStepThroughDate(TDateTime Date);
+  TDateTime StepThroughMinDate = 0;
+  TDateTime StepThroughMaxDate = 0;
+
+  bool AllowUserModification = true;
+  bool AllowMoveDrawingTools = true;
+  bool AllowSizeWindows = false;
+  bool ShowExtraToolCommand = false;
+  bool Locked = true;
+  bool ZoomMode = false;
+  bool PaintingEnabled = true;
+  bool PromptToSaveOnModify = true;
+  bool DisplayTimePriceOfCursor = false;
+  bool DrawGridInRightMargin = false;
+  bool IncludeURL = false;
+  bool Printing = false;
+  bool PlacingPriceTarget = false;
+  bool PriceTargetRemoved = false;
+  std::string CopyrightString;
+  std::string URLString;
+  std::string CopyrightPrintString;
+  std::string CurrentToolCaption;
+  TDateTime TriggerDate = 0;
+  std::uint8_t TriggerKind = 0;
+  TChartPropertiesRecord Defaults = DefaultChartProperties;
+  int MinimumDrawingWidth = 80;
+  int MinimumDrawingHeight = 50;
+
+  TDateAxis& TopDateAxis() { return *TopDateAxis_; }
+  TDateAxis& BottomDateAxis() { return *BottomDateAxis_; }
+  TPriceAxis& LeftPriceAxis() { return *LeftPriceAxis_; }
+  TPriceAxis& RightPriceAxis() { return *RightPriceAxis_; }
+  const TDateAxis& TopDateAxis() const { return *TopDateAxis_; }
+  const TDateAxis& BottomDateAxis() const { return *BottomDateAxis_; }
+  const TPriceAxis& LeftPriceAxis() const { return *LeftPriceAxis_; }
+  const TPriceAxis& RightPriceAxis() const { return *RightPriceAxis_; }
+  TChartMenu& PopupMenu() { return PopupMenu_; }
+
+  // The placing state kept for the tool placement code.
+  TDrawingToolAgent* PlacingAgent = nullptr;
+  TDrawingTool* CurrentTool = nullptr;
+  std::uint8_t PlacementStep = 0;
+  bool PlacementInProgress = false;
+
+  // --- events
+  std::function<void(TCharter*)> OnCancelDrawingTool;
+  std::function<void(TDrawingTool*)> OnDeleteDrawingTool;
+  std::function<void(TDrawingTool*)> OnDeselectDrawingTool;
+  std::function<void(void*)> OnEndDrawingTool;
+  std::function<void(TCharter*)> OnSettingsChanged;
+  std::function<void(TCharter*, int&)> OnResetScales;
+  std::function<void(TCharter*, bool)> OnChartModified;
+  std::function<void(TCharter*)> OnSeriesDeleted;
+  std::function<void(TCharter*)> OnDataChanged;
+  std::function<void(TCharter*)> OnSeriesTypeChanged;
+  std::function<void(TCharter*, const std::string&, const std::string&)> OnSeriesTypeChanging;
+  std::function<void(TCharter*)> OnAfterDblClick;
+  TSeriesDataSourceEvent OnGetSeriesDataSource;
+  std::function<TSeries*(TCharter*, const std::string&)> OnGetSeries;
+  std::function<void(TCharter*)> OnStepThroughDateChanged;
+  std::function<void(TSeries*, const std::string&, const std::string&, TDateTime)> OnHiLiteEvent;
+
+  // How often the picture was rendered and shown (a redraw renders once).
+  int RenderCount() const { return RenderCount_; }
+  int LayoutCount() const { return LayoutCount_; }
+
+  // Reads the defaults from an open chart settings key (LoadDefaultSettings
+  // opens the key and calls this).
+  void LoadDefaultSettingsFrom(TExtRegistry& Registry);
+
+private:
+  friend class TChartWindow;
+  friend class TChartWindowList;
+
+  void Redraw();
+  void RedrawThroughBracket();
+  double RightEdge() const;  // R of the conversions
+  double LeftEdge() const;
+  void AfterDisplayChange();
+  void KeepRightSlotAfterRebuild();
+  void RecalculateTools();
+  void RetireSeries(TSeries* Series);
+  void RetireSubject(std::unique_ptr<TSimpleSubject> Object);
+  void ScheduleFreeRetired();
+  void DetachSeriesFromChart(TSeries* Series);
+  void RemoveSeriesByRequest(TSeries* Series, bool ShowRefusal);
+  bool IsMainSeries(const TSeries* Series) const;
+  void DeleteToolsOf(TSeries* Series, TChartWindow* Pane);
+  void DeleteEmptyPane(TChartWindow* Pane);
+  TDateTime FutureStep(TDateTime Date) const;
+  void RecomputeCopyrightLineHeight();
+  void ApplyBarWidthFromSpacing();
+
+  std::unique_ptr<TDateAxis> TopDateAxis_;
+  std::unique_ptr<TDateAxis> BottomDateAxis_;
+  std::unique_ptr<TPriceAxis> LeftPriceAxis_;
+  std::unique_ptr<TPriceAxis> RightPriceAxis_;
+  TChartWindowList Panes_;
+  std::vector<std::unique_ptr<TSeries>> OwnedSeries_;
+  std::vector<std::unique_ptr<TDrawingTool>> Tools_;
+  std::vector<std::unique_ptr<TMIVOTextItem>> TextItems_;
+  std::vector<std::unique_ptr<TSimpleSubject>> Retired_;
+  // Lets queued frees find out whether the chart still exists.
+  std::shared_ptr<TCharter*> Self_;
+  bool FreeScheduled_ = false;
+
+  TSeries* BaseSeries_ = nullptr;
+  TSeriesData* ObservedData_ = nullptr;
+  TDataCompression Compression_ = dcDaily;
+  int CompressionPeriods_ = 1;
+  bool ShowSignals_ = false;
+  bool Modified_ = false;
+  bool UpdateLocked_ = false;
+  bool Enabled_ = false;
+  TDateArray DateArray_;
+  std::vector<bool> HasData_;
+  int RightIndex_ = -1;
+  int FirstVisibleIndex_ = -1;
+  TDateTime RightDate_ = 0;
+  int BarSpacing_ = 1;
+  double BarWidth_ = 4;
+  int BarWidthInt_ = 4;
+  int RightMarginPixels_ = 10;
+  double RightMarginBars_ = 2.5;
+  TDateTime StartDate_ = 0;
+  TDateTime FutureEndDate_ = 0;
+  double OutputScale_ = 1;
+  bool ScaleFonts_ = false;
+  int Width_ = 0;
+  int Height_ = 0;
+  TChartScrollBar ScrollBar_;
+  int CopyrightLineHeight_ = 0;
+  bool DisplayGapsInData_ = false;
+  bool DisplayWeekends_ = false;
+  bool DisplayHolidays_ = false;
+  bool DisplaySeriesLabels_ = true;
+  bool DisplayBorder_ = true;
+  bool IncludeCopyright_ = false;
+  int WindowMarginTop_ = 30;
+  int WindowMarginBottom_ = 2;
+  bool GradientFill_ = false;
+  TColor GradientStartColor_ = 0;
+  TColor GradientEndColor_ = 0;
+  TGradientDirection GradientDirection_ = gdTopToBottom;
+  TColor Color_ = clWhite;
+  TChartFontPropertiesRecord Font_;
+  TChartFontPropertiesRecord CopyrightFont_;
+  bool CopyrightParentFont_ = true;
+  int ScrollBarLeftOffset_ = 0;
+  int ScrollBarWidthSubtraction_ = 0;
+  bool StepThroughMode_ = false;
+  TDateTime StepThroughDate_ = 0;
+  TChartMenu PopupMenu_;
+  int RenderCount_ = 0;
+  int LayoutCount_ = 0;
+};
+
+// The chart properties dialog, installed by the window layer: fills itself
+// from the chart and, on OK, writes back; answers whether OK was pressed.
+void SetChartPropertiesDialog(std::function<bool(TCharter&)> Dialog);
+// The series property dialog, likewise.
+void SetSeriesPropertiesDialog(std::function<bool(TSeries&)> Dialog);
+bool RunSeriesPropertiesDialog(TSeries& Series);
+
+}  // namespace mivo

@@ -1,0 +1,245 @@
+#include "drawingtools/MIVODrawingTool.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "chart/ChartRegistries.h"
+#include "chart/ChartWindow.h"
+#include "core/ObjectFilers.h"
+
+namespace mivo {
+
+namespace {
+TChartClipboardDataHandler g_clipboardData;
+std::function<bool(TDrawingTool&)> g_toolDialog;
+}  // namespace
+
+void SetChartClipboardDataHandler(TChartClipboardDataHandler Handler) { g_clipboardData = std::move(Handler); }
+void SetDrawingToolPropertiesDialog(std::function<bool(TDrawingTool&)> Dialog) { g_toolDialog = std::move(Dialog); }
+
+// --- TMIVODrawingTool -----------------------------------------------------------------------
+
+TMIVODrawingTool::TMIVODrawingTool() { BuildPopupMenu(PopupMenu_); }
+
+TCharter* TMIVODrawingTool::Chart() const { return Pane_ ? Pane_->Chart() : nullptr; }
+
+void TMIVODrawingTool::BuildPopupMenu(TChartMenu& Menu) {
+  auto add = [&](const char* caption, const char* hint, int image, std::function<void()> click) {
+    TChartMenuItem item;
+    item.Caption = caption;
+    item.Hint = hint;
+    item.ImageIndex = image;
+    item.OnClick = std::move(click);
+    Menu.Items.push_back(std::move(item));
+  };
+  add("&Properties", "Modify Properties for the Current Drawing Tool", ChartMenuImageIndex(cmiProperties),
+      [this] { Properties(); });
+  add("-", "", -1, nullptr);
+  add("Cu&t", "Cut the Current Drawing Tool to the Clipboard", ChartMenuImageIndex(cmiCut), [this] { Cut(); });
+  add("&Copy", "Copy the Current Drawing Tool to the Clipboard", ChartMenuImageIndex(cmiCopy), [this] { Copy(); });
+  add("&Delete", "Delete the selected Drawing Tool", ChartMenuImageIndex(cmiDelete), [this] { Delete(); });
+  add("-", "", -1, nullptr);
+  add("&Lock", "Lock the Drawing Tool so that it cannot be moved", ChartMenuImageIndex(cmiLock),
+      [this] { ToggleLock(); });
+  add("&Help", "Display Help on the current Drawing Tool", ChartMenuImageIndex(cmiHelp), [this] { ShowHelp(); });
+}
+
+void TMIVODrawingTool::UpdatePopupMenu(TPoint ScreenPoint) {
+  if (TChartMenuItem* first = PopupMenu_.Items.empty() ? nullptr : &PopupMenu_.Items[0])
+    first->Caption = GetName() + " &Properties";
+  for (auto& item : PopupMenu_.Items) {
+    if (item.Caption == "&Lock" || item.Caption == "&Unlock") {
+      item.Caption = Locked ? "&Unlock" : "&Lock";
+      item.Hint = Locked ? "Unlock the Drawing Tool so that it can be moved"
+                         : "Lock the Drawing Tool so that it cannot be moved";
+      item.ImageIndex = ChartMenuImageIndex(Locked ? cmiUnlock : cmiLock);
+    }
+  }
+  PopupChartMenuAt(PopupMenu_, ScreenPoint);
+}
+
+bool TMIVODrawingTool::ExecutePropertiesDialog() { return g_toolDialog ? g_toolDialog(*this) : false; }
+
+bool TMIVODrawingTool::EditProperties() {
+  if (!ExecutePropertiesDialog()) return false;
+  Recalculate();
+  Notify(kNotifyToolEdited, "");
+  if (OnPropertiesChanged) OnPropertiesChanged(this);
+  return true;
+}
+
+void TMIVODrawingTool::Properties() {
+  TCharter* chart = Chart();
+  if (EditProperties() && chart) chart->SetModified(true);
+}
+
+void TMIVODrawingTool::Cut() {
+  CopyToClipboard();
+  Notify(kNotifyToolRemoved, IdentityText());
+}
+
+void TMIVODrawingTool::Delete() { Notify(kNotifyToolRemoved, IdentityText()); }
+
+void TMIVODrawingTool::ShowHelp() { ShowChartHelp(HelpContext); }
+
+void TMIVODrawingTool::ToggleLock() {
+  Locked = !Locked;
+  if (TCharter* chart = Chart()) chart->SetModified(true);
+}
+
+void TMIVODrawingTool::SetChartWindow(TChartWindow* Pane) {
+  Pane_ = Pane;
+  for (int i = 0; i < ChildTools.Count(); ++i) ChildTools.GetItem(i)->SetChartWindow(Pane);
+}
+
+void TMIVODrawingTool::SetSeries(TSeries* Series) {
+  Series_ = Series;
+  for (int i = 0; i < ChildTools.Count(); ++i) ChildTools.GetItem(i)->SetSeries(Series);
+}
+
+void TMIVODrawingTool::Assign(const TDrawingTool& s) {
+  Color = s.Color;
+  Style = s.Style;
+  StartDate = s.StartDate;
+  StartValue = s.StartValue;
+  EndDate = s.EndDate;
+  EndValue = s.EndValue;
+  ThirdDate = s.ThirdDate;
+  ThirdValue = s.ThirdValue;
+  ExtendLeft = s.ExtendLeft;
+  ExtendRight = s.ExtendRight;
+  Weighting = s.Weighting;
+  Locked = s.Locked;
+}
+
+std::unique_ptr<TDrawingTool> TMIVODrawingTool::Clone() const {
+  std::unique_ptr<TDrawingTool> copy = CreateInstance();
+  if (copy) copy->Assign(*this);
+  return copy;
+}
+
+void TMIVODrawingTool::SaveToFiler(TObjectFilerObject& o) const {
+  o.WriteString("Name", GetName());
+  o.WriteInteger("Color", Color);
+  o.WriteInteger("Style", Style);
+  o.WriteFloat("StartDate", StartDate);
+  o.WriteFloat("StartValue", StartValue);
+  o.WriteFloat("EndDate", EndDate);
+  o.WriteFloat("EndValue", EndValue);
+  o.WriteFloat("ThirdDate", ThirdDate);
+  o.WriteFloat("ThirdValue", ThirdValue);
+  o.WriteBoolean("ExtendLeft", ExtendLeft);
+  o.WriteBoolean("ExtendRight", ExtendRight);
+  o.WriteInteger("Weighting", Weighting);
+  o.WriteBoolean("Locked", Locked);
+  SaveKindKeys(o);
+  if (ChildTools.Count() > 0) {
+    auto list = std::make_unique<TObjectFilerObject>("ChildTools");
+    for (int i = 0; i < ChildTools.Count(); ++i) {
+      auto child = std::make_unique<TObjectFilerObject>("DrawingTool");
+      ChildTools.GetItem(i)->SaveToFiler(*child);
+      list->Objects().Add(std::move(child));
+    }
+    o.Objects().Add(std::move(list));
+  }
+}
+
+void TMIVODrawingTool::LoadFromFiler(const TObjectFilerObject& o) {
+  Color = o.ReadInteger("Color", Color);
+  Style = static_cast<std::uint8_t>(o.ReadInteger("Style", Style));
+  StartDate = o.ReadFloat("StartDate", StartDate);
+  StartValue = o.ReadFloat("StartValue", StartValue);
+  EndDate = o.ReadFloat("EndDate", EndDate);
+  EndValue = o.ReadFloat("EndValue", EndValue);
+  ThirdDate = o.ReadFloat("ThirdDate", ThirdDate);
+  ThirdValue = o.ReadFloat("ThirdValue", ThirdValue);
+  ExtendLeft = o.ReadBoolean("ExtendLeft", ExtendLeft);
+  ExtendRight = o.ReadBoolean("ExtendRight", ExtendRight);
+  Weighting = o.ReadInteger("Weighting", Weighting);
+  Locked = o.ReadBoolean("Locked", Locked);
+  LoadKindKeys(o);
+}
+
+std::string TMIVODrawingTool::ClipboardBytes() const {
+  TObjectFiler filer;
+  TObjectFilerObject* o = filer.GetObject("Drawing Tool");
+  o->WriteString("Name", GetName());
+  SaveKindKeys(*o);
+  o->WriteFloat("StartDate", StartDate);
+  o->WriteFloat("EndDate", EndDate);
+  o->WriteFloat("ThirdDate", ThirdDate);
+  auto row = [&](double v) { return Series_ ? Series_->PriceToY(v) : 0; };
+  o->WriteInteger("StartValueY", row(StartValue));
+  o->WriteInteger("EndValueY", row(EndValue));
+  o->WriteInteger("ThirdValueY", row(ThirdValue));
+  return filer.SaveToBytes();
+}
+
+void TMIVODrawingTool::CopyToClipboard() {
+  if (g_clipboardData) g_clipboardData(GetClipboardFormat(), ClipboardBytes());
+}
+
+// --- TVerticalLine ------------------------------------------------------------------------------
+
+TVerticalLine::TVerticalLine() { Caption_ = "Vertical Line"; }
+
+int TVerticalLine::LineX() const {
+  TCharter* chart = Chart();
+  if (!chart) return -1;
+  const int x = chart->DateToX(StartDate);
+  return x > 0 ? x : -1;
+}
+
+void TVerticalLine::Draw(IChartCanvas& Canvas) {
+  const int x = LineX();
+  if (x < 0 || !Pane_) return;
+  Canvas.SetPen(Color, std::max(1, Weighting), static_cast<TChartPenStyle>(Style));
+  Canvas.MoveTo(x, Pane_->ChartTop());
+  Canvas.LineTo(x, Pane_->ChartTop() + Pane_->ChartHeight());
+}
+
+bool TVerticalLine::HitTest(int X, int Y) {
+  const int x = LineX();
+  if (x < 0 || !Pane_) return false;
+  return Y >= Pane_->Top() && Y < Pane_->Top() + Pane_->Height() &&
+         PointNearLine({X, Y}, {x, Pane_->ChartTop()}, {x, Pane_->ChartTop() + Pane_->ChartHeight()});
+}
+
+TStepThroughLine::TStepThroughLine() { Caption_ = "Chart Step Through Line"; }
+
+// --- TPriceTarget ---------------------------------------------------------------------------------
+
+TPriceTarget::TPriceTarget() { Caption_ = "Price Target"; }
+
+void TPriceTarget::Recalculate() { CalculationSucceeded = OnRecalculate ? OnRecalculate(*this) : true; }
+
+void TPriceTarget::Draw(IChartCanvas& Canvas) {
+  TCharter* chart = Chart();
+  if (!chart || !Series_) return;
+  const int x1 = chart->DateToXExtended(StartDate), x2 = chart->DateToXExtended(EndDate);
+  Canvas.SetPen(Color, std::max(1, Weighting), static_cast<TChartPenStyle>(Style));
+  Canvas.MoveTo(x1, Series_->PriceToY(StartValue));
+  Canvas.LineTo(x2, Series_->PriceToY(EndValue));
+}
+
+bool TPriceTarget::HitTest(int X, int Y) {
+  TCharter* chart = Chart();
+  if (!chart || !Series_) return false;
+  const TPoint a{chart->DateToXExtended(StartDate), Series_->PriceToY(StartValue)};
+  const TPoint b{chart->DateToXExtended(EndDate), Series_->PriceToY(EndValue)};
+  return PointNearLine({X, Y}, a, b);
+}
+
+void RegisterDrawingTools() {
+  TDrawingToolRegister& reg = DrawingToolRegister();
+  // The caption is checked first: an agent picks its cursor when it is made.
+  if (reg.IndexOf("Vertical Line") < 0)
+    reg.AddAgent("Line", MakeDrawingToolAgent<TVerticalLine>("TVerticalLine", "Vertical Line", "a", true));
+  if (reg.IndexOf("Chart Step Through Line") < 0)
+    reg.AddAgent("Line", MakeDrawingToolAgent<TStepThroughLine>("TStepThroughLine", "Chart Step Through Line",
+                                                                "", false));
+  if (reg.IndexOf("Price Target") < 0)
+    reg.AddAgent("Trading Tools", MakeDrawingToolAgent<TPriceTarget>("TPriceTarget", "Price Target", "a", false));
+}
+
+}  // namespace mivo

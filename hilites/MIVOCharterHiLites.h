@@ -1,0 +1,167 @@
+#pragma once
+// The pattern-highlighter base: a series that marks bars of the main series
+// that match a pattern, with colour and value parameters, a per-day array
+// of calculated colours, and the lists a main series and a palette keep.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/MIVOCharter.h"
+#include "chart/Series.h"
+
+namespace mivo {
+
+class TExtRegistry;
+
+struct THiLiteParameter {
+  std::string Name;
+  std::uint8_t DataType = 0;  // 1 colour, 0 value
+  double DefaultValue = 0;
+  double Value = 0;
+  bool operator==(const THiLiteParameter&) const = default;
+};
+
+// One calculated day: the bar colour and whether the pattern matched there.
+struct THiLiteCalculatedValue {
+  TColor Color = clNone;
+  bool Matched = false;
+};
+
+// Title, text lines and date of an event a highlighter reports at a bar.
+using THiLiteEventHandler = std::function<void(TSeries*, const std::string&, const std::string&, TDateTime)>;
+
+class THiLite : public TSeries, public IChartHiLite {
+public:
+  THiLite();
+  ~THiLite() override;
+
+  // Base definitions; kinds call it and then add their own.
+  virtual void InitialiseHiLite();
+  // A new highlighter of the same kind, empty (kinds override).
+  virtual std::unique_ptr<THiLite> CreateInstance() const = 0;
+  // Same kind with this one's parameters and switches; owned by the caller.
+  std::unique_ptr<THiLite> Clone() const;
+  virtual void AssignFrom(const THiLite& Source);
+  void AssignFrom(const TSeries& Source) override;
+  virtual void ApplyColours();
+  // Reads the parameters and switches from the kind's key, each falling back
+  // to its built-in default.
+  virtual void LoadDefaultSettings();
+  void LoadDefaultSettingsFrom(TExtRegistry& Registry);
+  std::string RegistryKey() const;
+  bool ExecutePropertiesDialog() override;
+
+  // --- IChartHiLite
+  void SetHiLiteChart(TCharter* Chart) override { HiLiteChart_ = Chart; }
+  void SetActive(bool Value) override { Active_ = Value; }
+  void SetMode(bool StepThrough) override { StepThroughMode_ = StepThrough; }
+  void SetEvaluationDate(TDateTime Date) override { EvaluationDate_ = Date; }
+  void Recalculate() override {}
+
+  virtual void SetExtraMenuVisible(TChartMenu* Menu) { ExtraMenuVisible_ = Menu != nullptr; }
+  virtual std::string GetDataWindowText(int Day) const;
+  virtual bool HasDataWindowValues() const { return false; }
+  virtual void ClearEvents() {}
+  // Reports an event at a bar through the chart's event routine.
+  void ShowHiLiteEventInfo(const std::string& Title, const std::string& Text, TDateTime Date);
+
+  // Replaces the colour with the highlighter's for that bar when bar colours
+  // change, the bar is calculated and the pattern matched there.
+  void GetBarColour(TColor& Colour, TDateTime Date) const;
+
+  // Parameters.
+  THiLiteParameter& AddColorParameter(const std::string& Name, TColor Default);
+  THiLiteParameter& AddValueParameter(const std::string& Name, double Default);
+  THiLiteParameter* FindParameter(const std::string& Name);
+  std::vector<THiLiteParameter>& ColorParameters() { return ColorParameters_; }
+  std::vector<THiLiteParameter>& ValueParameters() { return ValueParameters_; }
+  const std::vector<THiLiteParameter>& ColorParameters() const { return ColorParameters_; }
+  const std::vector<THiLiteParameter>& ValueParameters() const { return ValueParameters_; }
+
+  // The calculated days.
+  void SetCalculatedRange(int FirstDay, int LastDay);
+  int FirstCalculatedDay() const { return FirstDay_; }
+  int LastCalculatedDay() const { return LastDay_; }
+  THiLiteCalculatedValue GetCalculatedValue(int Day) const;
+  void SetCalculatedValue(int Day, TColor Colour, bool Matched);
+  void SetDataWindowText(int Day, const std::string& Text) { DataWindowTexts_[Day] = Text; }
+
+  // --- series defaults for kinds that draw only through bar colours
+  void DrawRange(IChartCanvas& /*Canvas*/, int /*FirstIndex*/, int /*LastIndex*/) override {}
+  int GetYAtDate(TDateTime /*Date*/) const override { return -1; }
+  bool HitTest(int /*X*/, int /*Y*/) override { return false; }
+
+  bool ChangeBarColor = true;
+  bool DisplayBullet = true;
+  int BulletPosition = 0;
+  int BulletStyle = 0;
+  bool BalloonHints = false;
+  // Used while the highlighter is on no chart.
+  THiLiteEventHandler OnHiLiteEvent;
+
+  bool Active() const { return Active_; }
+  bool StepThroughMode() const { return StepThroughMode_; }
+  TDateTime EvaluationDate() const { return EvaluationDate_; }
+  TCharter* HiLiteChart() const { return HiLiteChart_; }
+
+private:
+  std::vector<THiLiteParameter> ColorParameters_;
+  std::vector<THiLiteParameter> ValueParameters_;
+  std::vector<THiLiteCalculatedValue> Calculated_;
+  std::map<int, std::string> DataWindowTexts_;
+  int FirstDay_ = 0;
+  int LastDay_ = -1;
+  TCharter* HiLiteChart_ = nullptr;
+  bool Active_ = true;
+  bool StepThroughMode_ = false;
+  TDateTime EvaluationDate_ = 0;
+  bool ExtraMenuVisible_ = true;
+};
+
+// The highlighter property dialog, installed by the window layer; it edits
+// the given copy and answers whether OK was pressed.
+void SetHiLitePropertiesDialog(std::function<bool(THiLite& Copy, const std::string& RegistryKey)> Dialog);
+
+// The highlighters attached to a main series (not owned).
+class THiLiteList : public TSeriesList {
+public:
+  int Add(THiLite* HiLite) { return TSeriesList::Add(HiLite); }
+  THiLite* GetItem(int Index) const { return dynamic_cast<THiLite*>(TSeriesList::GetItem(Index)); }
+};
+
+// A palette entry: a name, whether it is chosen, and the highlighter it owns.
+struct THiLiteDetail {
+  THiLiteDetail(std::string Name, bool Selected, std::unique_ptr<THiLite> HiLite);
+  // Takes the highlighter out of any chart pane before freeing it.
+  ~THiLiteDetail();
+  THiLiteDetail(const THiLiteDetail&) = delete;
+  THiLiteDetail& operator=(const THiLiteDetail&) = delete;
+
+  std::string Name;
+  bool Selected = false;
+  std::unique_ptr<THiLite> HiLite;
+};
+
+class THiLiteDetailList {
+public:
+  int Add(std::unique_ptr<THiLiteDetail> Detail);
+  int IndexOfName(const std::string& Name) const;  // ignoring case; -1 when none
+  THiLiteDetail* GetItem(int Index) const;         // nullptr out of range
+  THiLite* GetHiLite(const std::string& Name) const;
+  bool IsSelected(const std::string& Name) const;
+  int Count() const { return static_cast<int>(Items_.size()); }
+  // Gives every active highlighter the data; one that does not allow the
+  // data's compression leaves its pane and is deselected.
+  void SetSeriesData(TSeriesData* Data);
+  void SetCompression(TDataCompression Compression, int Periods);
+  void ClearEvents();
+  void Recalculate();
+
+private:
+  std::vector<std::unique_ptr<THiLiteDetail>> Items_;
+};
+
+}  // namespace mivo

@@ -1,0 +1,1 @@
+mivo_test(test_drawingtools_base SOURCES MIVODrawingToolTest.cpp LIBS mivo_drawingtools)

@@ -1,0 +1,1 @@
+mivo_test(test_hilites_base SOURCES MIVOCharterHiLitesTest.cpp LIBS mivo_hilites)
