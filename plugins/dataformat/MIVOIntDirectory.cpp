@@ -681,6 +681,9 @@ constexpr TNamedTarget kNamedTargets[] = {
     {"Open Interest", offsetof(TVKTDataRecord, OpenInterest), 4},
 };
 
+// From 1 January 1 to 31 December 9999; anything else is no date a price can have.
+bool ValidDate(double date) { return std::isfinite(date) && date >= -693593.0 && date < 2958466.0; }
+
 TDataCompression CompressionOfPeriod(std::uint8_t period) {
   switch (period) {
     case kPeriodTick: return dcTick;
@@ -887,6 +890,9 @@ void TMIVOSecurity::ReadRecord(int Number, TMIVODataRecord& Record) {
     throw Exception("mexdat.dat: the price records of \"" + GetSymbol() + "\" are damaged (record " +
                     std::to_string(Number) + " of the chain is free): " + MDir_->DataFileName());
   UnpackRecord(Buffer_.data(), Record);
+  if (!ValidDate(Record.Date))
+    throw Exception("mexdat.dat: the price records of \"" + GetSymbol() + "\" are damaged (record " +
+                    std::to_string(Number) + " has no valid date): " + MDir_->DataFileName());
 }
 
 void TMIVOSecurity::WriteRecord(int Number, const TMIVODataRecord& Record) {
@@ -1037,6 +1043,9 @@ void TMIVOSecurity::GetRecordsFrom(TVKTDataRecordArray& Records, TDateTime Date)
 
 void TMIVOSecurity::AddRecords(const TVKTPriceDataRecordArray& Records) {
   TMIVODataRecord rec;
+  for (const TVKTPriceDataRecord& p : Records)
+    if (!ValidDate(p.Date))
+      throw Exception("TMIVOSecurity.AddRecords: " + std::to_string(p.Date) + " is not a valid date; nothing stored");
   for (const TVKTPriceDataRecord& p : Records) {
     rec.Next = rec.Previous = -1;
     rec.Date = p.Date;
