@@ -355,7 +355,16 @@ void TMIVODirectory::Open(bool CreateWhenMissing) {
     IndexFile_ = std::move(file);
   }
   Opened_ = true;
-  LoadEntries();
+  try {
+    LoadEntries();
+  } catch (...) {
+    Opened_ = false;
+    try {
+      FreeFiles();
+    } catch (...) {
+    }
+    throw;
+  }
 }
 
 void TMIVODirectory::FreeFiles() {
@@ -387,6 +396,7 @@ void TMIVODirectory::Close() {
 }
 
 void TMIVODirectory::AddSecurity(TVKTSecurity* Security) {
+  std::unique_ptr<TVKTSecurity> owned(Security);
   if (!Opened_) throw Exception("TMIVODirectory.AddSecurity: the directory is not open: " + Path_);
   auto* s = dynamic_cast<TMIVOSecurity*>(Security);
   if (!s) throw Exception("TMIVODirectory.AddSecurity: not a MIVO Int security");
@@ -397,7 +407,7 @@ void TMIVODirectory::AddSecurity(TVKTSecurity* Security) {
   entry = s->Entry();
   IndexFile_->Write(n, &entry);
   s->SetDirectory(this);
-  Securities_.Add(s);
+  Securities_.Add(owned.release());
 }
 
 void TMIVODirectory::SaveSecurity(TVKTSecurity* Security, int, int) {
@@ -616,6 +626,7 @@ bool TMIVODirectory::Upgrade(TVKTFieldProvider Provider, void* ProviderData, TVK
                              void* ProgressData) {
   const std::string temp = Path_ + "temp/";
   if (!Opened_) Open(false);
+  if (!Opened_) return true;  // no files here: nothing to upgrade
   if (!Provider) return true;
   TVKTFieldRecordArray provided, merged;
   Provider(ProviderData, GetInstrument(), provided);

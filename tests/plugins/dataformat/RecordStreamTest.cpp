@@ -66,7 +66,9 @@ TEST(RecordStream, NewFileHeaderIsAtLeastRecordLengthPlusFour) {
     EXPECT_EQ(Int32At(bytes, 12), 0);
     EXPECT_EQ(Int32At(bytes, 16), 0);
     EXPECT_EQ(Int32At(bytes, 20), -1);
-    if (c.extension) EXPECT_EQ(static_cast<std::uint8_t>(bytes[24]), 0x5A);
+    if (c.extension) {
+      EXPECT_EQ(static_cast<std::uint8_t>(bytes[24]), 0x5A);
+    }
   }
 }
 
