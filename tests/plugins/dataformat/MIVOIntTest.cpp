@@ -726,5 +726,21 @@ TEST(MIVOIntAnalyse, EmptyDataFileAndNoDirectoriesGiveZero) {
   EXPECT_EQ(format.AnalyseDirectories(none, nullptr, nullptr, nullptr), 0);
 }
 
+// Two active records behind two free slots: the slots looked at are all free.
+TEST(MIVOIntAnalyse, OnlyFreeSlotsLookedAtGiveZero) {
+  TempDir dir;
+  TMIVOIntFormat format;
+  TVKTDataDirectoryList list;
+  format.AddNewSecurity(Root(dir), list, NewData("A"), {Day(1, 1), Day(2, 2)});
+  format.AddNewSecurity(Root(dir), list, NewData("B"), {Day(1, 1), Day(2, 2)});
+  Find(list.GetItem(0), "A")->DeleteAllRecords();
+  std::vector<double> shares;
+  const double result = list.GetItem(0)->Analyse(
+      1, nullptr, 0, 100, 0, [](void* data, double share, double) { static_cast<std::vector<double>*>(data)->push_back(share); },
+      &shares);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(shares, (std::vector<double>{0, 0}));
+}
+
 }  // namespace
 }  // namespace mivo
