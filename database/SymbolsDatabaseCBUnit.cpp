@@ -757,10 +757,8 @@ void TSymbolsDatabaseCB::MapSymbol(const std::string& /*provider*/, const TSymbo
 }
 bool TSymbolsDatabaseCB::HasProviderMappings(const std::string& /*provider*/) { return false; }
 void TSymbolsDatabaseCB::DeleteClassification(std::int32_t /*classId*/) {}
-void TSymbolsDatabaseCB::DeleteDividend(const TSymbolRec& /*rec*/, const TDividend& /*dividend*/) {}
 void TSymbolsDatabaseCB::PurgeSymbols(bool /*refreshAll*/, bool /*removeOptions*/, bool /*removeExpired*/) {}
 void TSymbolsDatabaseCB::ClearFuturesRoots() {}
-bool TSymbolsDatabaseCB::HasDividendOn(const TSymbolRec& /*rec*/, TDateTime /*exDate*/) { return false; }
 void TSymbolsDatabaseCB::AddFuturesRoot(const TFuturesInfo& /*info*/) {}
 void TSymbolsDatabaseCB::AddFuturesRootData(const TFutureDataEx& /*data*/) {}
 std::int32_t TSymbolsDatabaseCB::GetFuturesRootCount() { return 0; }
@@ -768,26 +766,16 @@ void TSymbolsDatabaseCB::GetRootSymbolsOfGroup(const std::string& /*group*/, con
                                                std::string& /*text*/) {}
 void TSymbolsDatabaseCB::GetFuturesInfo(const std::string& /*root*/, TFuturesInfo& /*info*/) {}
 TOptionType TSymbolsDatabaseCB::GetOptionType(const TSymbolRec& /*rec*/) { return otNone; }
-bool TSymbolsDatabaseCB::GetSpread(const TSymbolRec& /*rec*/, std::int32_t& /*qty1*/, std::int32_t& /*qty2*/,
-                                   std::int32_t& /*qty3*/, std::string& /*symbol1*/, std::string& /*symbol2*/,
-                                   std::string& /*symbol3*/, std::string& /*operator1*/, std::string& /*operator2*/) {
-  return false;
-}
 bool TSymbolsDatabaseCB::GetSymbolTreeData(const TSymbolRec& /*rec*/, TTreeData& /*data*/) { return false; }
 std::int32_t TSymbolsDatabaseCB::IndexOfSymbolInCountry(const TSymbolListEx& /*list*/, const std::string& /*country*/) {
   return 0;
 }
 void TSymbolsDatabaseCB::ResetCursors(std::int32_t /*flags*/, std::uint8_t /*mode*/) {}
 void TSymbolsDatabaseCB::ClearFuturesInfo(TFuturesInfo& /*info*/) {}
-bool TSymbolsDatabaseCB::LoadBondRates(TBondRateListList& /*list*/) { return false; }
 void TSymbolsDatabaseCB::GetDerivatives(const TSymbolRec& /*underlying*/, TSymbolListEx& /*list*/) {}
 bool TSymbolsDatabaseCB::LoadClassifications(TClassificationList& /*list*/) { return false; }
 void TSymbolsDatabaseCB::GetFuturesClassifications(TClassificationList& /*list*/, std::uint8_t /*kind*/,
                                                    const std::string& /*group*/, const std::string& /*className*/) {}
-bool TSymbolsDatabaseCB::GetDividends(TDividendList& /*list*/, const TSymbolRec& /*rec*/, TDateTime /*fromDate*/,
-                                      TDateTime /*toDate*/) {
-  return false;
-}
 void TSymbolsDatabaseCB::FillFuturesRootCombo(TItemList& /*combo*/) {}
 bool TSymbolsDatabaseCB::LoadOptionDetails(TOptionBase& /*option*/) { return false; }
 bool TSymbolsDatabaseCB::GetOptionChain(TOptionList& /*calls*/, TOptionList& /*puts*/, const TSymbolRec& /*underlying*/,
@@ -817,15 +805,8 @@ bool TSymbolsDatabaseCB::SaveRemoteSymbolRow(const std::vector<std::string>& /*i
 bool TSymbolsDatabaseCB::SaveRemoteSymbolData(const TSymbolDataEx& /*data*/, bool /*packAfter*/) { return false; }
 bool TSymbolsDatabaseCB::SaveRemoteWarrant(const TRemoteWarrantData& /*data*/, bool /*packAfter*/) { return false; }
 bool TSymbolsDatabaseCB::GetNewSecurityData(const TSymbolRec& /*rec*/, TVKTNewSecurityData& /*data*/) { return false; }
-void TSymbolsDatabaseCB::SaveBondRates(TBondRateListList& /*list*/) {}
 std::uint8_t TSymbolsDatabaseCB::GetIVGroupKind(const std::string& /*name*/) { return 0; }
 void TSymbolsDatabaseCB::GetIVGroupCode(const std::string& /*name*/, std::string& /*code*/) {}
-bool TSymbolsDatabaseCB::SaveSpread(const TSymbolRec& /*rec*/, std::int32_t /*qty1*/, std::int32_t /*qty2*/,
-                                    std::int32_t /*qty3*/, const std::string& /*symbol1*/,
-                                    const std::string& /*symbol2*/, const std::string& /*symbol3*/,
-                                    const std::string& /*operator1*/, const std::string& /*operator2*/) {
-  return false;
-}
 bool TSymbolsDatabaseCB::ImportSymbolRow(const std::vector<std::string>& /*items*/, std::string& /*symbol*/,
                                          std::string& /*description*/) {
   return false;
@@ -836,9 +817,6 @@ void TSymbolsDatabaseCB::StoreSecurityPrices(const TVKTPriceDataRecord* /*record
                                              const TSymbolRec& /*rec*/, std::int32_t /*notifyCode*/,
                                              const std::string& /*notifyData*/, std::uint8_t /*kind*/,
                                              bool /*replace*/) {}
-void TSymbolsDatabaseCB::SaveDividend(const TSymbolRec& /*rec*/, TDateTime /*exDate*/, TDateTime /*previousExDate*/,
-                                      double /*amount*/) {}
-void TSymbolsDatabaseCB::SaveDividendYield(const TSymbolRec& /*rec*/, double /*yield*/) {}
 void TSymbolsDatabaseCB::UpdateMetaStockDescriptions(const TProgressCallback& /*progress*/,
                                                      const TProgressCallback& /*callback*/, void* /*userData*/) {}
 void TSymbolsDatabaseCB::UpdateSpreads() {}
