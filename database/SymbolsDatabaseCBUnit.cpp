@@ -5,6 +5,7 @@
 #include "core/Formatting.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/MainDataModule.h"
+#include "database/MoveValueConversion.h"
 #include "database/SymbolsDataModule.h"
 #include "platform/dbase/DbfTypes.h"
 #include "shell/MIVOKelvarnSettings.h"
@@ -741,16 +742,24 @@ void TSymbolsDatabaseCB::GetSymbolsForSearchGroupsEx(TSearchGroupList& /*groups*
                                                      TSymbolListEx& /*result*/) {}
 void TSymbolsDatabaseCB::GetSymbolsForSearchGroups(TSymbolList& /*result*/, TSearchGroupList& /*groups*/,
                                                    std::int32_t /*asOfDay*/) {}
-double TSymbolsDatabaseCB::GetMoveValueByCode(const std::string& /*code*/, const std::string& /*toCurrency*/,
-                                              double /*move*/) {
-  return 0;
+double TSymbolsDatabaseCB::GetMoveValueByCode(const std::string& code, const std::string& toCurrency, double move) {
+  double pointSize = 1, pointValue = 1;
+  std::string currency = KelvarnSettings()->BaseCurrency();
+  Guarded([&] {
+    if (TdmSymbolsCB* dm = OpenModule()) dm->GetPointInfoByCode(code, pointSize, pointValue, currency);
+  });
+  return ConvertMoveValue(toCurrency, currency, move, pointSize, pointValue);
 }
-double TSymbolsDatabaseCB::GetMoveValue(const TSymbolRec& /*rec*/, const std::string& /*toCurrency*/, double /*move*/) {
-  return 0;
+double TSymbolsDatabaseCB::GetMoveValue(const TSymbolRec& rec, const std::string& toCurrency, double move) {
+  double pointSize = 1, pointValue = 1;
+  std::string currency;
+  GetPointInfo(rec, pointSize, pointValue, currency);
+  return ConvertMoveValue(toCurrency, currency, move, pointSize, pointValue);
 }
-double TSymbolsDatabaseCB::ConvertMoveValue(const std::string& /*toCurrency*/, const std::string& /*fromCurrency*/,
-                                            double /*move*/, double /*pointSize*/, double /*pointValue*/) {
-  return 0;
+// A missing rate leaves the value unconverted and is reported (ConvertMoveValueChecked).
+double TSymbolsDatabaseCB::ConvertMoveValue(const std::string& toCurrency, const std::string& fromCurrency,
+                                            double move, double pointSize, double pointValue) {
+  return ConvertMoveValueChecked(toCurrency, fromCurrency, move, pointSize, pointValue).Value;
 }
 bool TSymbolsDatabaseCB::AddClassificationRow(const std::vector<std::string>& /*items*/) { return false; }
 void TSymbolsDatabaseCB::MapSymbol(const std::string& /*provider*/, const TSymbolRec& /*rec*/, TSymbolRec& /*mapped*/) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "database/BondRatesAndDividends.h"
+#include "database/MoveValueConversion.h"
 #include "tests/database/SymbolsDbFixture.h"
 
 namespace mivo::test {
@@ -211,6 +212,45 @@ TEST_F(BondRatesTest, WithoutTheSymbolsTablesNothingLoads) {
   loaded.AddRate("Stale", "X", "XX", "1M", false, 1, 1, false);
   EXPECT_FALSE(SymbolsDatabase->LoadBondRates(loaded));
   EXPECT_EQ(loaded.Count(), 0);
+}
+
+}  // namespace
+}  // namespace mivo::test
+
+namespace mivo::test {
+namespace {
+
+using MoveValueTest = SymbolsDbFixture;
+
+TEST_F(MoveValueTest, AMissingCrossRateIsReportedAndLeavesTheValueUnconverted) {
+  TCrossRateList* rates = MainDatabase->CrossRates();
+  ASSERT_NE(rates, nullptr);
+  auto rate = std::make_unique<TCrossRate>();
+  rate->Base = "AUD";
+  rate->Cross = "USD";
+  rate->Value = 0.5;
+  rates->Add(std::move(rate));
+  TSymbolsDatabase* db = SymbolsDatabase;
+
+  EXPECT_DOUBLE_EQ(db->ConvertMoveValue("USD", "AUD", 10, 1, 1), 5);
+  EXPECT_DOUBLE_EQ(db->ConvertMoveValue("USD", "AUD", 10, 0.5, 25), 250);  // 25 x (10 / 0.5) x 0.5
+  EXPECT_DOUBLE_EQ(db->ConvertMoveValue("AUD", "AUD", 10, 1, 1), 10);
+  EXPECT_TRUE(ConvertMoveValueChecked("USD", "AUD", 10, 1, 1).Converted);
+
+  const std::size_t before = GlobalProperties()->StatusMessages.size();
+  TConvertedValue v = ConvertMoveValueChecked("NZD", "AUD", 10, 1, 1);
+  EXPECT_FALSE(v.Converted);
+  EXPECT_DOUBLE_EQ(v.Value, 10);
+  // The reverse pair does not stand in for the missing one.
+  EXPECT_FALSE(ConvertMoveValueChecked("AUD", "USD", 10, 1, 1).Converted);
+  const auto& messages = GlobalProperties()->StatusMessages;
+  ASSERT_GE(messages.size(), before + 2);
+  EXPECT_NE(messages[before].find(MissingCrossRateText("AUD", "NZD")), std::string::npos);
+  // Reported once per pair.
+  ConvertMoveValueChecked("NZD", "AUD", 3, 1, 1);
+  EXPECT_EQ(messages.size(), before + 2);
+  // The money value of a move of a symbol priced in the base currency.
+  EXPECT_DOUBLE_EQ(db->GetMoveValue(Rec("BHP", "ASX", 1), "USD", 4), 2);
 }
 
 }  // namespace
