@@ -1,0 +1,418 @@
+#include "plugins/dataformat/AARecFil.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "core/Exception.h"
+
+namespace mivo {
+
+static_assert(std::endian::native == std::endian::little, "record files are read and written as little-endian");
+
+namespace {
+constexpr std::uint8_t kSignature[4] = {'T', 'D', 'R', 0x1A};
+constexpr std::size_t kWindowSize = 64 * 1024;
+}  // namespace
+
+TaaStream::~TaaStream() = default;
+
+// --- file stream -------------------------------------------------------------------
+
+TaaFileStream::TaaFileStream(const std::string& FileName, bool Create) {
+  int flags = O_RDWR | O_CLOEXEC;
+  if (Create) flags |= O_CREAT | O_TRUNC;
+  Fd_ = ::open(FileName.c_str(), flags, 0644);
+  if (Fd_ < 0) throw EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(Fd_, &st) == 0) Size_ = st.st_size;
+}
+
+TaaFileStream::~TaaFileStream() {
+  if (Fd_ >= 0) ::close(Fd_);
+}
+
+std::int64_t TaaFileStream::Size() { return Size_; }
+
+std::int64_t TaaFileStream::Seek(std::int64_t Offset) {
+  if (Offset >= 0) Position_ = Offset;
+  return Position_;
+}
+
+std::size_t TaaFileStream::Read(void* Buffer, std::size_t Count) {
+  auto* out = static_cast<std::uint8_t*>(Buffer);
+  std::size_t done = 0;
+  while (done < Count) {
+    const std::int64_t pos = Position_;
+    if (pos >= WindowStart_ && pos < WindowStart_ + static_cast<std::int64_t>(WindowLength_)) {
+      const std::size_t at = static_cast<std::size_t>(pos - WindowStart_);
+      const std::size_t n = std::min(Count - done, WindowLength_ - at);
+      std::memcpy(out + done, Window_.data() + at, n);
+      done += n;
+      Position_ += static_cast<std::int64_t>(n);
+      continue;
+    }
+    if (pos >= Size_) break;
+    // Large reads go straight to the caller; small ones refill the window.
+    if (Count - done >= kWindowSize) {
+      const ssize_t r = ::pread(Fd_, out + done, Count - done, pos);
+      if (r <= 0) break;
+      done += static_cast<std::size_t>(r);
+      Position_ += r;
+      continue;
+    }
+    Window_.resize(kWindowSize);
+    const ssize_t r = ::pread(Fd_, Window_.data(), kWindowSize, pos);
+    if (r <= 0) {
+      WindowLength_ = 0;
+      break;
+    }
+    WindowStart_ = pos;
+    WindowLength_ = static_cast<std::size_t>(r);
+  }
+  return done;
+}
+
+std::size_t TaaFileStream::Write(const void* Buffer, std::size_t Count) {
+  const auto* in = static_cast<const std::uint8_t*>(Buffer);
+  std::size_t done = 0;
+  while (done < Count) {
+    const ssize_t w = ::pwrite(Fd_, in + done, Count - done, Position_ + static_cast<std::int64_t>(done));
+    if (w <= 0) break;
+    done += static_cast<std::size_t>(w);
+  }
+  // Keep the window in step with what was written.
+  const std::int64_t from = std::max(Position_, WindowStart_);
+  const std::int64_t to =
+      std::min(Position_ + static_cast<std::int64_t>(done), WindowStart_ + static_cast<std::int64_t>(WindowLength_));
+  if (from < to)
+    std::memcpy(Window_.data() + (from - WindowStart_), in + (from - Position_), static_cast<std::size_t>(to - from));
+  Position_ += static_cast<std::int64_t>(done);
+  Size_ = std::max(Size_, Position_);
+  return done;
+}
+
+// --- memory stream ---------------------------------------------------------------------
+
+std::int64_t TaaMemoryStream::Seek(std::int64_t Offset) {
+  if (Offset >= 0) Position_ = Offset;
+  return Position_;
+}
+
+std::size_t TaaMemoryStream::Read(void* Buffer, std::size_t Count) {
+  if (Position_ >= Size()) return 0;
+  const std::size_t n = std::min(Count, static_cast<std::size_t>(Size() - Position_));
+  std::memcpy(Buffer, Bytes_.data() + Position_, n);
+  Position_ += static_cast<std::int64_t>(n);
+  return n;
+}
+
+std::size_t TaaMemoryStream::Write(const void* Buffer, std::size_t Count) {
+  const std::size_t end = static_cast<std::size_t>(Position_) + Count;
+  if (end > Bytes_.size()) Bytes_.resize(end);
+  std::memcpy(Bytes_.data() + Position_, Buffer, Count);
+  Position_ += static_cast<std::int64_t>(Count);
+  return Count;
+}
+
+// --- record stream -------------------------------------------------------------------------
+
+TaaRecordStream::TaaRecordStream(TaaStream* Stream, int RecordLength, bool CreateNew)
+    : CreateNew_(CreateNew), Stream_(Stream), RecordLength_(RecordLength) {
+  CheckRange = true;
+}
+
+TaaRecordStream::TaaRecordStream(const std::string& FileName, int RecordLength, bool CreateNew)
+    : CreateNew_(CreateNew), Stream_(nullptr), RecordLength_(RecordLength) {
+  if (CreateNew) TaaFileStream(FileName, true);
+  OwnStream_ = std::make_unique<TaaFileStream>(FileName, false);
+  Stream_ = OwnStream_.get();
+  CheckRange = true;
+}
+
+TaaRecordStream::~TaaRecordStream() = default;
+
+std::int32_t TaaRecordStream::Field(int Offset) const {
+  if (Header_.size() < static_cast<std::size_t>(Offset) + 4) return 0;
+  std::int32_t v;
+  std::memcpy(&v, Header_.data() + Offset, 4);
+  return v;
+}
+
+void TaaRecordStream::SetField(int Offset, std::int32_t Value) { std::memcpy(Header_.data() + Offset, &Value, 4); }
+
+void TaaRecordStream::Open() {
+  if (CreateNew_)
+    rsInitialiseNew();
+  else
+    rsOpenExisting();
+  SlotBuffer_.assign(static_cast<std::size_t>(RecordLength_) + 4, 0);
+}
+
+std::int64_t TaaRecordStream::rsCalcRecordOffset(int RecordNumber) const {
+  if (Header_.empty()) throw Exception("TaaRecordStream: the record file is not open");
+  if (CheckRange && (RecordNumber < 0 || RecordNumber >= SlotCount()))
+    throw Exception("TaaRecordStream.rsCalcRecordOffset: record number is out of range");
+  return static_cast<std::int64_t>(HeaderSize()) +
+         static_cast<std::int64_t>(RecordNumber) * (static_cast<std::int64_t>(RecordLength_) + 4);
+}
+
+void TaaRecordStream::rsInitialiseNew() {
+  if (RecordLength_ <= 0) throw Exception("TaaRecordStream.rsInitialiseNew: the record length must be positive");
+  int headerSize = kHeaderSize;
+  if (OnGetHeaderSize) OnGetHeaderSize(*this, headerSize);
+  headerSize = std::max(headerSize, RecordLength_ + 4);
+  Header_.assign(static_cast<std::size_t>(headerSize), 0);
+  std::memcpy(Header_.data(), kSignature, 4);
+  SetField(4, headerSize);
+  SetField(8, RecordLength_);
+  SetField(12, 0);
+  SetField(16, 0);
+  SetField(20, -1);
+  if (headerSize > kHeaderSize && OnWriteHeader) OnWriteHeader(*this, Header_, kHeaderSize);
+  rsSeekStream(0);
+  rsWriteStream(Header_.data(), Header_.size());
+}
+
+void TaaRecordStream::rsOpenExisting() {
+  const std::int64_t size = Stream_->Size();
+  if (size <= 23)
+    throw Exception("TaaRecordStream.rsOpenExisting: not a valid record file/stream (too small error)");
+  std::uint8_t head[kHeaderSize];
+  rsSeekStream(0);
+  rsReadStream(head, kHeaderSize);
+  auto at = [&](int o) {
+    std::int32_t v;
+    std::memcpy(&v, head + o, 4);
+    return v;
+  };
+  const std::int32_t headerSize = at(4), recordLength = at(8), active = at(12), slots = at(16), firstFree = at(20);
+  if (std::memcmp(head, kSignature, 4) != 0 || active < 0 || slots < active)
+    throw Exception("TaaRecordStream.rsOpenExisting: not a valid record file/stream (header error)");
+  // A header size or record length that cannot be true would send every
+  // later offset astray; refuse it before anything is allocated from it.
+  if (recordLength <= 0 || headerSize < kHeaderSize || static_cast<std::int64_t>(headerSize) < recordLength + 4LL ||
+      headerSize > size || firstFree < -1 || firstFree >= slots)
+    throw Exception("TaaRecordStream.rsOpenExisting: not a valid record file/stream (header size error)");
+  const std::int64_t expected =
+      static_cast<std::int64_t>(headerSize) + static_cast<std::int64_t>(slots) * (static_cast<std::int64_t>(recordLength) + 4);
+  if (CheckRange && size != expected)
+    throw Exception("TaaRecordStream.rsOpenExisting: not a valid record file/stream (size error)");
+  Header_.assign(static_cast<std::size_t>(headerSize), 0);
+  std::memcpy(Header_.data(), head, kHeaderSize);
+  RecordLength_ = recordLength;
+  if (headerSize >= 25) {
+    rsSeekStream(0);
+    rsReadStream(Header_.data(), Header_.size());
+    if (OnReadHeader) OnReadHeader(*this, Header_, kHeaderSize);
+  }
+}
+
+void TaaRecordStream::rsSeekStream(std::int64_t Offset) {
+  if (Stream_->Seek(Offset) != Offset)
+    throw Exception("TaaRecordStream.rsSeekStream: could not seek to required offset");
+}
+
+void TaaRecordStream::rsReadStream(void* Buffer, std::size_t Count) {
+  if (Stream_->Read(Buffer, Count) != Count)
+    throw Exception("TaaRecordStream.rsReadStream: could not read required record");
+}
+
+void TaaRecordStream::rsWriteStream(const void* Buffer, std::size_t Count) {
+  if (Stream_->Write(Buffer, Count) != Count)
+    throw Exception("TaaRecordStream.rsWriteStream: could not write required record");
+}
+
+void TaaRecordStream::rsWriteHeader() {
+  rsSeekStream(0);
+  rsWriteStream(Header_.data(), kHeaderSize);
+}
+
+std::int32_t TaaRecordStream::rsReadMarker(int RecordNumber) {
+  rsSeekStream(rsCalcRecordOffset(RecordNumber));
+  std::int32_t marker;
+  rsReadStream(&marker, 4);
+  return marker;
+}
+
+int TaaRecordStream::Add(const void* Record) {
+  if (Header_.empty()) throw Exception("TaaRecordStream: the record file is not open");
+  int n;
+  if (FirstFree() == -1) {
+    if (SlotCount() == std::numeric_limits<std::int32_t>::max())
+      throw Exception("TaaRecordStream.Add: the file holds the largest number of records");
+    n = SlotCount();
+    SetField(16, n + 1);
+  } else {
+    n = FirstFree();
+    SetField(20, rsReadMarker(n));
+  }
+  std::memcpy(SlotBuffer_.data(), &kActiveMarker, 4);
+  std::memcpy(SlotBuffer_.data() + 4, Record, static_cast<std::size_t>(RecordLength_));
+  rsSeekStream(rsCalcRecordOffset(n));
+  rsWriteStream(SlotBuffer_.data(), SlotBuffer_.size());
+  SetField(12, RecordCount() + 1);
+  rsWriteHeader();
+  return n;
+}
+
+void TaaRecordStream::Delete(int RecordNumber) {
+  if (rsReadMarker(RecordNumber) != kActiveMarker) throw Exception("TaaRecordStream.Delete: record already deleted");
+  const std::int32_t next = FirstFree();
+  rsSeekStream(rsCalcRecordOffset(RecordNumber));
+  rsWriteStream(&next, 4);
+  SetField(20, RecordNumber);
+  SetField(12, RecordCount() - 1);
+  rsWriteHeader();
+}
+
+bool TaaRecordStream::Read(int RecordNumber, void* Buffer) {
+  rsSeekStream(rsCalcRecordOffset(RecordNumber));
+  rsReadStream(SlotBuffer_.data(), SlotBuffer_.size());
+  std::int32_t marker;
+  std::memcpy(&marker, SlotBuffer_.data(), 4);
+  if (marker != kActiveMarker) return false;
+  std::memcpy(Buffer, SlotBuffer_.data() + 4, static_cast<std::size_t>(RecordLength_));
+  return true;
+}
+
+void TaaRecordStream::Write(int RecordNumber, const void* Record) {
+  if (rsReadMarker(RecordNumber) != kActiveMarker)
+    throw Exception("TaaRecordStream.Write: record is deleted and cannot be updated");
+  rsWriteStream(Record, static_cast<std::size_t>(RecordLength_));
+}
+
+// --- cache ---------------------------------------------------------------------------------------
+
+TaaRecordStreamCache::TaaRecordStreamCache(const std::string& FileName, int PageCount, int RecordLength,
+                                           bool CreateNew)
+    : TaaRecordStream(FileName, RecordLength, CreateNew), PageLength_(RecordLength) {
+  Pages_.resize(static_cast<std::size_t>(std::max(PageCount, 1)));
+  for (TPage& p : Pages_) p.Buffer.assign(static_cast<std::size_t>(std::max(RecordLength, 0)), 0);
+}
+
+TaaRecordStreamCache::~TaaRecordStreamCache() {
+  // Nothing may escape a destructor; what cannot be written back is lost
+  // with the broken file it belongs to.
+  for (TPage& p : Pages_) {
+    try {
+      WriteBack(p);
+    } catch (...) {
+    }
+  }
+}
+
+void TaaRecordStreamCache::Open() {
+  TaaRecordStream::Open();
+  if (RecordLength() != PageLength_)
+    throw Exception("TaaRecordStreamCache.Open: the file's record length " + std::to_string(RecordLength()) +
+                    " differs from the expected " + std::to_string(PageLength_));
+}
+
+void TaaRecordStreamCache::Flush() {
+  for (TPage& p : Pages_) WriteBack(p);
+}
+
+std::int32_t TaaRecordStreamCache::NextStamp() {
+  if (Stamp_ == std::numeric_limits<std::int32_t>::max()) {
+    for (TPage& p : Pages_) p.Stamp = 0;
+    Stamp_ = 0;
+  }
+  return ++Stamp_;
+}
+
+TaaRecordStreamCache::TPage* TaaRecordStreamCache::PageOf(int RecordNumber) {
+  for (TPage& p : Pages_)
+    if (p.State != psEmpty && p.RecordNumber == RecordNumber) return &p;
+  return nullptr;
+}
+
+void TaaRecordStreamCache::WriteBack(TPage& Page) {
+  if (Page.State == psDirty) {
+    TaaRecordStream::Write(Page.RecordNumber, Page.Buffer.data());
+    Page.State = psClean;
+  } else if (Page.State == psDeleted) {
+    TaaRecordStream::Delete(Page.RecordNumber);
+    Page.State = psEmpty;
+    Page.RecordNumber = -1;
+  }
+}
+
+TaaRecordStreamCache::TPage& TaaRecordStreamCache::FreeVictim() {
+  TPage* victim = &Pages_.front();
+  for (TPage& p : Pages_)
+    if (p.Stamp < victim->Stamp) victim = &p;
+  WriteBack(*victim);
+  victim->State = psEmpty;
+  victim->RecordNumber = -1;
+  return *victim;
+}
+
+int TaaRecordStreamCache::Add(const void* Record) {
+  const std::size_t len = static_cast<std::size_t>(PageLength_);
+  for (TPage& p : Pages_) {
+    if (p.State == psDeleted) {
+      std::memcpy(p.Buffer.data(), Record, len);
+      p.State = psDirty;
+      p.Stamp = NextStamp();
+      return p.RecordNumber;
+    }
+  }
+  TPage& v = FreeVictim();
+  const int n = TaaRecordStream::Add(Record);
+  v.RecordNumber = n;
+  std::memcpy(v.Buffer.data(), Record, len);
+  v.State = psClean;
+  v.Stamp = NextStamp();
+  return n;
+}
+
+void TaaRecordStreamCache::Delete(int RecordNumber) {
+  if (TPage* p = PageOf(RecordNumber)) {
+    p->State = psDeleted;
+    return;
+  }
+  TaaRecordStream::Delete(RecordNumber);
+}
+
+bool TaaRecordStreamCache::Read(int RecordNumber, void* Buffer) {
+  const std::size_t len = static_cast<std::size_t>(PageLength_);
+  if (TPage* p = PageOf(RecordNumber)) {
+    if (p->State == psDeleted) return false;
+    std::memcpy(Buffer, p->Buffer.data(), len);
+    p->Stamp = NextStamp();
+    return true;
+  }
+  TPage& v = FreeVictim();
+  if (TaaRecordStream::Read(RecordNumber, v.Buffer.data())) {
+    v.RecordNumber = RecordNumber;
+    v.State = psClean;
+    v.Stamp = NextStamp();
+    std::memcpy(Buffer, v.Buffer.data(), len);
+    return true;
+  }
+  v.RecordNumber = -1;
+  v.State = psEmpty;
+  v.Stamp = 0;
+  return false;
+}
+
+void TaaRecordStreamCache::Write(int RecordNumber, const void* Record) {
+  const std::size_t len = static_cast<std::size_t>(PageLength_);
+  TPage* p = PageOf(RecordNumber);
+  if (!p) {
+    p = &FreeVictim();
+    p->RecordNumber = RecordNumber;
+  }
+  std::memcpy(p->Buffer.data(), Record, len);
+  p->State = psDirty;
+  p->Stamp = NextStamp();
+}
+
+}  // namespace mivo

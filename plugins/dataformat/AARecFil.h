@@ -1,0 +1,168 @@
+#pragma once
+// Fixed-length records in a file (or any seekable stream), added, read,
+// overwritten and deleted by record number; deleted slots are reused through
+// a chain of free slots kept in the file itself. TaaRecordStreamCache adds a
+// small write-back cache of whole records with least-recently-used reuse.
+//
+// File: a 24-byte header (signature "TDR"#$1A, header size, record length,
+// active count, slot count, first free slot; little-endian 32-bit), the
+// owner's header extension up to the header size, then the slots, each a
+// 4-byte marker (-2 active, else the next free slot) and the record bytes.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mivo {
+
+// A seekable byte stream.
+class TaaStream {
+public:
+  virtual ~TaaStream();
+  virtual std::int64_t Size() = 0;
+  // The new position.
+  virtual std::int64_t Seek(std::int64_t Offset) = 0;
+  // The number of bytes read or written.
+  virtual std::size_t Read(void* Buffer, std::size_t Count) = 0;
+  virtual std::size_t Write(const void* Buffer, std::size_t Count) = 0;
+};
+
+// A file opened for reading and writing, sharing access with others. Reads
+// go through a window of the file kept in memory (writes through it update
+// it), so walking neighbouring records costs no system call each.
+class TaaFileStream : public TaaStream {
+public:
+  // Raises EFOpenError when the file cannot be opened; `Create` empties or makes it.
+  TaaFileStream(const std::string& FileName, bool Create);
+  ~TaaFileStream() override;
+  std::int64_t Size() override;
+  std::int64_t Seek(std::int64_t Offset) override;
+  std::size_t Read(void* Buffer, std::size_t Count) override;
+  std::size_t Write(const void* Buffer, std::size_t Count) override;
+
+private:
+  int Fd_ = -1;
+  std::int64_t Position_ = 0;
+  std::int64_t Size_ = 0;
+  std::vector<std::uint8_t> Window_;
+  std::int64_t WindowStart_ = 0;
+  std::size_t WindowLength_ = 0;
+};
+
+// A stream in memory, for tests and tools.
+class TaaMemoryStream : public TaaStream {
+public:
+  TaaMemoryStream() = default;
+  explicit TaaMemoryStream(std::vector<std::uint8_t> Bytes) : Bytes_(std::move(Bytes)) {}
+  std::int64_t Size() override { return static_cast<std::int64_t>(Bytes_.size()); }
+  std::int64_t Seek(std::int64_t Offset) override;
+  std::size_t Read(void* Buffer, std::size_t Count) override;
+  std::size_t Write(const void* Buffer, std::size_t Count) override;
+  const std::vector<std::uint8_t>& Bytes() const { return Bytes_; }
+
+private:
+  std::vector<std::uint8_t> Bytes_;
+  std::int64_t Position_ = 0;
+};
+
+class TaaRecordStream {
+public:
+  inline static constexpr int kHeaderSize = 24;
+  inline static constexpr std::int32_t kActiveMarker = -2;
+
+  // (sender, header buffer, offset of the extension)
+  using THeaderEvent = std::function<void(TaaRecordStream& Sender, std::vector<std::uint8_t>& Header, int Offset)>;
+  // (sender, header size to enlarge)
+  using THeaderSizeEvent = std::function<void(TaaRecordStream& Sender, int& HeaderSize)>;
+
+  // The stream stays the caller's.
+  TaaRecordStream(TaaStream* Stream, int RecordLength, bool CreateNew);
+  // With CreateNew the file is made anew (an existing one emptied).
+  TaaRecordStream(const std::string& FileName, int RecordLength, bool CreateNew);
+  virtual ~TaaRecordStream();
+  TaaRecordStream(const TaaRecordStream&) = delete;
+  TaaRecordStream& operator=(const TaaRecordStream&) = delete;
+
+  virtual int Add(const void* Record);
+  virtual void Delete(int RecordNumber);
+  // False, leaving the buffer alone, when the slot is free.
+  virtual bool Read(int RecordNumber, void* Buffer);
+  virtual void Write(int RecordNumber, const void* Record);
+
+  // Writes a new header or reads the existing one; called after the events are set.
+  void Open();
+  int RecordCount() const { return Field(12); }
+  int SlotCount() const { return Field(16); }
+  int FirstFree() const { return Field(20); }
+  int HeaderSize() const { return Field(4); }
+  int RecordLength() const { return RecordLength_; }
+  const std::vector<std::uint8_t>& Header() const { return Header_; }
+
+  THeaderEvent OnWriteHeader;
+  THeaderSizeEvent OnGetHeaderSize;
+  THeaderEvent OnReadHeader;
+  bool CheckRange = true;
+
+protected:
+  std::int64_t rsCalcRecordOffset(int RecordNumber) const;
+  void rsInitialiseNew();
+  void rsOpenExisting();
+  void rsSeekStream(std::int64_t Offset);
+  void rsReadStream(void* Buffer, std::size_t Count);
+  void rsWriteStream(const void* Buffer, std::size_t Count);
+  void rsWriteHeader();
+  std::int32_t rsReadMarker(int RecordNumber);
+
+  std::int32_t Field(int Offset) const;
+  void SetField(int Offset, std::int32_t Value);
+
+private:
+  std::unique_ptr<TaaStream> OwnStream_;
+  std::vector<std::uint8_t> Header_;
+  bool CreateNew_;
+  TaaStream* Stream_;
+  int RecordLength_;
+  std::vector<std::uint8_t> SlotBuffer_;
+};
+
+class TaaRecordStreamCache : public TaaRecordStream {
+public:
+  enum TPageState : std::uint8_t { psEmpty, psClean, psDirty, psDeleted };
+  struct TPage {
+    int RecordNumber = -1;
+    std::vector<std::uint8_t> Buffer;
+    std::int32_t Stamp = 0;
+    TPageState State = psEmpty;
+  };
+
+  TaaRecordStreamCache(const std::string& FileName, int PageCount, int RecordLength, bool CreateNew);
+  // Writes back every page in list order.
+  ~TaaRecordStreamCache() override;
+
+  // Also refuses a file whose record length differs from the pages'.
+  void Open();
+  int Add(const void* Record) override;
+  void Delete(int RecordNumber) override;
+  bool Read(int RecordNumber, void* Buffer) override;
+  void Write(int RecordNumber, const void* Record) override;
+
+  // Writes every dirty or deleted page to the file now, raising on failure.
+  void Flush();
+  const std::vector<TPage>& Pages() const { return Pages_; }
+  std::int32_t StampCounter() const { return Stamp_; }
+  // For tests of the counter's wrap.
+  void SetStampCounter(std::int32_t Value) { Stamp_ = Value; }
+
+private:
+  std::int32_t NextStamp();
+  TPage* PageOf(int RecordNumber);
+  TPage& FreeVictim();
+  void WriteBack(TPage& Page);
+
+  std::int32_t Stamp_ = 0;
+  std::vector<TPage> Pages_;
+  int PageLength_;
+};
+
+}  // namespace mivo

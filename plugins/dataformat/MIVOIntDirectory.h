@@ -1,0 +1,257 @@
+#pragma once
+// One "MIVO Int" price-data directory and its securities. The index file
+// "mexdex.dat" holds one 44-byte entry per security behind a 2595-byte
+// header extension (field set, exchange, instrument, period, version); the
+// data file "mexdat.dat" holds the price records of all its securities, each
+// security's records chained from the earliest to the latest date.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/SeriesData.h"
+#include "core/VKTDataClasses.h"
+#include "plugins/dataformat/AARecFil.h"
+
+namespace mivo {
+
+inline constexpr int kMIVOMaxFields = 50;
+inline constexpr int kMIVOFieldNameSize = 50;  // 49 characters and a zero
+inline constexpr int kMIVOTextSize = 21;
+inline constexpr std::uint8_t kMIVOVersion = 2;
+inline constexpr int kMIVOEntryLength = 44;
+inline constexpr int kMIVORecordHeadLength = 16;  // next, previous, date
+
+#pragma pack(push, 1)
+// The header extension, laid out exactly as in the file from offset 24.
+struct TMIVOHeaderExtension {
+  std::uint8_t FieldCount;
+  char FieldNames[kMIVOMaxFields][kMIVOFieldNameSize];
+  std::uint8_t FieldTypes[kMIVOMaxFields];
+  char Exchange[kMIVOTextSize];
+  char Instrument[kMIVOTextSize];
+  std::uint8_t Period;
+  std::uint8_t Version;
+};
+// A security's entry in "mexdex.dat".
+struct TMIVOEntry {
+  char Symbol[kMIVOTextSize];
+  std::uint8_t Spare[3];
+  std::int32_t FirstRecord;
+  std::int32_t LastRecord;
+  std::int32_t Occurrence;
+  std::int32_t EntryNumber;
+  std::int32_t RecordCount;
+};
+#pragma pack(pop)
+static_assert(sizeof(TMIVOHeaderExtension) == 2595);
+static_assert(sizeof(TMIVOEntry) == kMIVOEntryLength && offsetof(TMIVOEntry, FirstRecord) == 24);
+
+struct TFieldDataRecord {
+  std::string Name;
+  std::uint8_t Type = 3;
+  int Width = 8;
+  int Offset = 0;
+};
+using TFieldDataRecordArray = std::vector<TFieldDataRecord>;
+
+using TPackedByteArray = std::vector<std::uint8_t>;
+// A price record unpacked.
+struct TMIVODataRecord {
+  std::int32_t Next = -1;
+  std::int32_t Previous = -1;
+  double Date = 0;
+  TPackedByteArray Data;
+};
+
+// A value into a field's stored bytes and back (widths by FieldTypeWidth).
+void EncodeFieldValue(std::uint8_t Type, double Value, std::uint8_t* Bytes);
+double DecodeFieldValue(std::uint8_t Type, const std::uint8_t* Bytes);
+
+class TMIVOSecurity;
+
+class TMIVODirectory : public TVKTDataDirectory {
+public:
+  TMIVODirectory();
+  ~TMIVODirectory() override;
+
+  double Analyse(int DirectoryCount, bool* Cancel, double SumSoFar, double WindowEnd, double WindowStart,
+                 TVKTAnalyseProgress Progress, void* ProgressData) override;
+  void Rebuild(const std::string& ScratchFolder, bool* Cancel, double WindowEnd, double WindowStart,
+               TVKTRebuildProgress Progress, void* ProgressData) override;
+  std::string GetFormatName() override;
+  int GetFieldCount() override;
+  void SaveSecurity(TVKTSecurity* Security, int Value1, int Value2) override;
+  void SetPath(const std::string& Path) override;
+  std::uint8_t GetVersion() override;
+  // Takes the security; raises, without taking it, when the directory is not open.
+  void AddSecurity(TVKTSecurity* Security) override;
+  void Close() override;
+  void CloseSecurities() override;
+  int IndexOfSecurity(const std::string& Symbol, const std::string& Exchange, std::uint8_t Period,
+                      std::int32_t Occurrence, const std::string& Group) override;
+  bool IsDirectoryFor(const std::string& Group, const std::string& Exchange, std::uint8_t Period) override;
+  void Open(bool CreateWhenMissing) override;
+  bool NeedsUpgrade() override;
+  bool HasSpaceForUpgrade(TVKTFieldProvider Provider, void* ProviderData) override;
+  bool Upgrade(TVKTFieldProvider Provider, void* ProviderData, TVKTUpgradeProgress Progress,
+               void* ProgressData) override;
+
+  void RebuildLayout();
+  // Opens it with cache mode 0 when not open yet.
+  TaaRecordStreamCache* GetDataFile();
+  std::string GetExchange() const;
+  std::string GetInstrument() const;
+  std::uint8_t GetPeriod() const { return Header_.Period; }
+  int IndexOfStandardField(int StandardIndex) const;
+  void SetFields(const TVKTFieldRecordArray& Fields);
+  void SetFieldDefs(const std::vector<std::string>& Names, const std::vector<std::uint8_t>& Types);
+  void SetExchange(const std::string& Text);
+  void SetInstrument(const std::string& Text);
+  void SetPeriod(std::uint8_t Period) { Header_.Period = Period; }
+  // Pages by mode: 0 one, 1 a hundred, 3 a thousand, 4 five thousand, other 200.
+  void OpenDataFile(int CacheMode);
+  void OpenIndexFile();
+  void LoadEntries();
+  void LoadAllSecurities();
+  void MergeFieldTypes(const TVKTFieldRecordArray& Provided, TVKTFieldRecordArray& Merged) const;
+
+  const TVKTFieldRecordArray& Fields() const { return Fields_; }
+  const TFieldDataRecordArray& FieldList() const { return FieldList_; }
+  int DataLength() const { return DataLength_; }
+  int RecordLength() const { return RecordLength_; }
+  const TMIVOHeaderExtension& Header() const { return Header_; }
+  const std::vector<TMIVOEntry>& Entries() const { return Entries_; }
+  const std::string& IndexFileName() const { return IndexFileName_; }
+  const std::string& DataFileName() const { return DataFileName_; }
+  TaaRecordStreamCache* IndexFile() const { return IndexFile_.get(); }
+  void SetDataRangeCheck(bool Value) { DataRangeCheck_ = Value; }
+
+  // How files are renamed (tests put a failing one in).
+  using TRenameFunction = bool (*)(const std::string& From, const std::string& To);
+  static TRenameFunction SetRenameFunction(TRenameFunction Function);
+
+  // Every directory alive in the library, oldest first.
+  static const std::vector<TMIVODirectory*>& Register();
+  // Frees every directory still alive, last first (the library is going).
+  static void FreeRegistered();
+
+private:
+  void BindHeaderEvents(TaaRecordStream& File);
+  void CopyDirectoryDefinition(TMIVODirectory& Target) const;
+  // Puts the two new files in place of the directory's, keeping the
+  // originals as backups until both are in; false (everything as it was)
+  // when a step fails.
+  bool SwapInFiles(const std::string& NewIndexFile, const std::string& NewDataFile);
+  void FreeFiles();
+  // Rebuild and Upgrade: copies every security with its records into Target.
+  void CopySecuritiesInto(TMIVODirectory& Target, bool* Cancel, double WindowEnd, double WindowStart,
+                          TVKTRebuildProgress RebuildProgress, void* RebuildData, TVKTUpgradeProgress UpgradeProgress,
+                          void* UpgradeData, bool& Cancelled);
+
+  std::unique_ptr<TaaRecordStreamCache> IndexFile_;
+  std::string IndexFileName_;
+  std::unique_ptr<TaaRecordStreamCache> DataFile_;
+  std::string DataFileName_;
+  int DataLength_ = 0;
+  std::vector<TMIVOEntry> Entries_;
+  int RecordLength_ = kMIVORecordHeadLength;
+  TMIVOHeaderExtension Header_;
+  TFieldDataRecordArray FieldList_;
+  bool DataRangeCheck_ = true;
+  TVKTFieldRecordArray Fields_;
+};
+
+class TMIVOSecurity : public TVKTSecurity {
+public:
+  TMIVOSecurity();
+  ~TMIVOSecurity() override;
+
+  double GetValue(int Index) override;
+  double GetValueByName(const std::string& Name) override;
+  std::string GetFieldName(int Index) override;
+  int IndexOfField(const std::string& Name) override;
+  void GetFields(TVKTFieldRecordArray& Fields) override;
+  std::string GetDescription() override;
+  std::string GetExchange() override;
+  TDateTime GetFirstDate() override;
+  std::string GetInstrument() override;
+  TDateTime GetLastDate() override;
+  std::int32_t GetOccurrence() override;
+  std::uint8_t GetPeriod() override;
+  std::string GetPeriodName() override;
+  int GetRecordCount() override;
+  std::string GetSymbol() override;
+  void Reserved26() override;
+  void SetDescription(const std::string& Text) override;
+  void Reserved28(const std::string& Value) override;
+  void Reserved29(const std::string& Value) override;
+  void SetOccurrence(std::int32_t Occurrence) override;
+  void SetDirectory(TVKTDataDirectory* Directory) override;
+  void Reserved32(std::uint8_t Value) override;
+  void Reserved33() override;
+  void SetSymbol(const std::string& Symbol) override;
+  int IndexOfFieldName(const std::string& Name) override;
+  void Reserved38() override;
+  int GetRecords(TVKTDataRecordArray& Records) override;
+  int FillSeriesData(TSeriesData& Series) override;
+  void GetRecordsUpTo(TVKTDataRecordArray& Records, int HighIndex, TDateTime Date, int& Count) override;
+  bool LocateOnOrBefore(TDateTime Date) override;
+  int FillSeriesDataRange(TSeriesData& Series, TDateTime From, TDateTime To) override;
+  void GetRecordsFrom(TVKTDataRecordArray& Records, TDateTime Date) override;
+  void AddRecords(const TVKTPriceDataRecordArray& Records) override;
+  void DeleteAllRecords() override;
+
+  int GetEntryNumber() const { return Entry_.EntryNumber; }
+  // Only while it is 0.
+  void SetEntryNumber(int Number);
+  void LoadFromEntry(const TMIVOEntry& Entry);
+  const TMIVOEntry& Entry() const { return Entry_; }
+  void SaveEntry();
+  void UnpackRecord(const std::uint8_t* Bytes, TMIVODataRecord& Record) const;
+  void PackRecord(const TMIVODataRecord& Record, TPackedByteArray& Bytes) const;
+  void DecodeValues(const TMIVODataRecord& Record, std::vector<double>& Values) const;
+  void RecordToDataRecord(const TMIVODataRecord& Record, TVKTDataRecord& Out) const;
+  void AddRecordToSeries(TSeriesData& Series, const TMIVODataRecord& Record);
+  void InsertRecord(TMIVODataRecord& Record);
+  // The directory's layout changed.
+  void TakeLayout();
+
+private:
+  TMIVODirectory* Dir() const;
+  TaaRecordStreamCache& DataFile() const;
+  // Reads record n; a free slot in a chain is damage and raises.
+  void ReadRecord(int Number, TMIVODataRecord& Record);
+  void WriteRecord(int Number, const TMIVODataRecord& Record);
+  int AddRecordToFile(const TMIVODataRecord& Record);
+  // Counts the steps of one walk along the chain; a damaged chain that loops raises.
+  struct TWalk {
+    int Steps = 0;
+    int Limit = 0;
+  };
+  TWalk StartWalk() const;
+  void Step(TWalk& Walk) const;
+  // Walks back from the last record to the latest dated on or before Date; -1 when none.
+  int FindOnOrBefore(TDateTime Date, TMIVODataRecord& Record);
+  void PrepareSeries(TSeriesData& Series, TDateTime First, TDateTime Last);
+
+  struct TNamedSlot {
+    int Offset;
+    int Width;
+    std::size_t Target;
+  };
+
+  TMIVOEntry Entry_{};
+  TMIVODirectory* MDir_ = nullptr;
+  int DataLength_ = 0;
+  int RecordLength_ = kMIVORecordHeadLength;
+  TFieldDataRecordArray FieldList_;
+  std::unique_ptr<TSeriesData> Template_;
+  std::vector<double> CurrentValues_;
+  std::vector<TNamedSlot> NamedSlots_;
+  TPackedByteArray Buffer_;
+  TPackedByteArray PackBuffer_;
+  std::vector<double> Values_;
+};
+
+}  // namespace mivo
