@@ -813,7 +813,6 @@ bool TSymbolsDatabaseCB::SaveRemoteSymbolRow(const std::vector<std::string>& /*i
 }
 bool TSymbolsDatabaseCB::SaveRemoteSymbolData(const TSymbolDataEx& /*data*/, bool /*packAfter*/) { return false; }
 bool TSymbolsDatabaseCB::SaveRemoteWarrant(const TRemoteWarrantData& /*data*/, bool /*packAfter*/) { return false; }
-bool TSymbolsDatabaseCB::GetNewSecurityData(const TSymbolRec& /*rec*/, TVKTNewSecurityData& /*data*/) { return false; }
 std::uint8_t TSymbolsDatabaseCB::GetIVGroupKind(const std::string& /*name*/) { return 0; }
 void TSymbolsDatabaseCB::GetIVGroupCode(const std::string& /*name*/, std::string& /*code*/) {}
 bool TSymbolsDatabaseCB::ImportSymbolRow(const std::vector<std::string>& /*items*/, std::string& /*symbol*/,
@@ -822,13 +821,8 @@ bool TSymbolsDatabaseCB::ImportSymbolRow(const std::vector<std::string>& /*items
 }
 bool TSymbolsDatabaseCB::SaveSymbolData(const TSymbolDataEx& /*data*/) { return false; }
 bool TSymbolsDatabaseCB::SaveSymbolMapping(const TSymbolDataEx& /*data*/, bool /*packAfter*/) { return false; }
-void TSymbolsDatabaseCB::StoreSecurityPrices(const TVKTPriceDataRecord* /*records*/, std::int32_t /*highIndex*/,
-                                             const TSymbolRec& /*rec*/, std::int32_t /*notifyCode*/,
-                                             const std::string& /*notifyData*/, std::uint8_t /*kind*/,
-                                             bool /*replace*/) {}
 void TSymbolsDatabaseCB::UpdateMetaStockDescriptions(const TProgressCallback& /*progress*/,
                                                      const TProgressCallback& /*callback*/, void* /*userData*/) {}
-void TSymbolsDatabaseCB::UpdateSpreads() {}
 void TSymbolsDatabaseCB::CloseLookupTables(const std::string& /*names*/) {}
 void TSymbolsDatabaseCB::OpenLookupTables(const std::string& /*names*/) {}
 void TSymbolsDatabaseCB::SaveClassification(const TClassification& /*classification*/) {}

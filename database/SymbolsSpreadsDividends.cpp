@@ -1,8 +1,14 @@
 // Spreads, dividends and bond rates of the symbols database on the dBASE
 // tables SPREADS, DIVIDEND and BONDRATES.
+#include <algorithm>
 #include <cmath>
 
+#include "core/Dialogs.h"
 #include "core/Formatting.h"
+#include "core/VKTDataClasses.h"
+#include "database/ClientExchangeUnit.h"
+#include "database/PriceDataLayout.h"
+#include "shell/MIVOKelvarnGlobal.h"
 #include "database/BondRatesAndDividends.h"
 #include "database/SymbolsDataModule.h"
 #include "database/SymbolsDatabaseCBUnit.h"
@@ -292,6 +298,206 @@ void TSymbolsDatabaseCB::SaveBondRates(TBondRateListList& list) {
         t.Post();
       }
     }
+  }
+}
+
+}  // namespace mivo
+
+// ---------------------------------------------------------------------------
+// Price records into the default database, and the spreads computed from their legs
+
+namespace mivo {
+
+namespace {
+
+void SendNotification(std::int32_t code, const std::string& text) {
+  TMainNotifyHandler handler = SetMainNotifyHandler(nullptr);
+  SetMainNotifyHandler(handler);
+  if (handler) handler(code, text);
+}
+
+// Standard field positions of a layout.
+enum { sfOpen = 1, sfHigh = 2, sfLow = 3, sfClose = 4 };
+
+// The security positioned on the record of that day.
+bool OnDay(TVKTSecurity* security, int day) {
+  return security->LocateOnOrBefore(day) && DayNumber(security->CurrentDate()) == day;
+}
+
+double Apply(double value, const std::string& op, double operand) {
+  if (op == "+") return value + operand;
+  if (op == "-") return value - operand;
+  if (op == "*") return value * operand;
+  if (op == "/") return value / operand;
+  return value;
+}
+
+}  // namespace
+
+bool TSymbolsDatabaseCB::GetNewSecurityData(const TSymbolRec& rec, TVKTNewSecurityData& data) {
+  try {
+    data = TVKTNewSecurityData();
+    data.Symbol = data.Description = rec.Symbol;
+    data.RootSymbol = data.Instrument = data.Exchange = data.Class = data.SubClass = data.Country =
+        data.Classification = "Unknown";
+    data.Occurrence = 0;
+    data.Period = kPeriodDaily;
+    TdmSymbolsCB* dm = OpenModule();
+    if (!dm) return false;
+    TCBTable* t = dm->LocateSymbolRow(rec);
+    if (!t) return false;
+    const bool local = t == &dm->cbtblSymbols;
+    data.Exchange = Text(*t, "EXCH_CODE");
+    data.Description = Text(*t, "DESC");
+    data.RootSymbol = Text(*t, "ROOT_SYM");
+    data.Instrument = Text(*t, "INSTRUMENT");
+    data.Occurrence = Integer(*t, "OCCURRENCE");
+    if (local) {
+      data.Classification = data.Instrument + ";" + data.Exchange + ";Undefined";
+      if (TClientExchangeList* exchanges = GetExchanges()) data.Country = exchanges->GetCountryByMivoCode(data.Exchange);
+    }
+    if (InstrumentTypeFromText(data.Instrument) == itFuture) {
+      if (!dm->FindFuturesRoot(data.RootSymbol)) return false;
+      data.Class = Text(dm->cbtblFuturesRoot, "CLASS");
+      data.SubClass = Text(dm->cbtblFuturesRoot, "GROUP");
+      data.Units = Integer(dm->cbtblFuturesRoot, "UNITS");
+    } else {
+      data.Class = Text(*t, "CLASS");
+      data.SubClass = Text(*t, "SUBCLASS");
+      data.Units = 0;
+    }
+    TInstDataList* instruments = MainDatabase->InstDataList();
+    const int at = instruments ? instruments->IndexOfInstrument(data.Instrument) : -1;
+    if (at < 0) return false;
+    const TInstData* inst = instruments->GetInstData(at);
+    data.Fields.clear();
+    for (const TInstField& f : inst->Fields) data.Fields.push_back({f.Name, f.DataType});
+    data.Plural = inst->Plural;
+    data.AlphaFormat = inst->AlphaFormat;
+    data.ClassFormat = inst->ClassFormat;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TSymbolsDatabaseCB::StoreSecurityPrices(const TVKTPriceDataRecord* records, std::int32_t highIndex,
+                                             const TSymbolRec& rec, std::int32_t notifyCode,
+                                             const std::string& notifyData, std::uint8_t kind, bool replace) {
+  if (highIndex < 0 || !records) return;
+  TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
+  if (!db) return;
+  const TVKTPriceDataRecordArray batch(records, records + highIndex + 1);
+  TVKTDataDirectoryList* directories = db->GetDirectories();
+  for (int i = 0; i < directories->Count(); ++i) {
+    TVKTDataDirectory* d = directories->GetItem(i);
+    const int index = d->IndexOfSecurity(rec.Symbol, rec.Exchange, kind, rec.Occurrence, std::string());
+    if (index < 0) continue;
+    try {
+      TVKTSecurity* security = d->GetSecurity(index);
+      if (replace) security->DeleteAllRecords();
+      security->AddRecords(batch);
+    } catch (const std::exception&) {
+      return;
+    }
+    if (notifyCode > 0) SendNotification(notifyCode, notifyData);
+    return;
+  }
+  try {
+    TVKTNewSecurityData data;
+    if (GetNewSecurityData(rec, data) && db->GetDataFormat()) {
+      if (db->GetDataFormat()->AddNewSecurity(db->Location, *directories, data, batch) != 0)
+        throw Exception("The price data of " + rec.Symbol + " could not be stored.");
+      if (notifyCode > 0) SendNotification(notifyCode, notifyData);
+    } else {
+      SendNotification(65, notifyData);
+    }
+  } catch (const std::exception& e) {
+    MessageDlg(std::string("exception") + e.what(), mtError, {mbOK});
+  }
+}
+
+void TSymbolsDatabaseCB::UpdateSpreads() {
+  TdmSymbolsCB* dm = OpenModule();
+  TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
+  if (!dm || !db) return;
+  TCBTable& t = dm->cbtblSpreads;
+  if (!t.Active()) t.Open();
+  t.SetFiltered(false);
+  for (t.First(); !t.Eof(); t.Next()) {
+    const std::uint32_t row = t.RecNo();
+    TSymbolRec src;
+    src.Symbol = Text(t, "SYMBOL_ID");
+    src.Exchange = Text(t, "EXCH_CODE");
+    src.Occurrence = Integer(t, "OCCURRENCE");
+    const std::string keys[3] = {Text(t, "SYMBOL1"), Text(t, "SYMBOL2"), Text(t, "SYMBOL3")};
+    const std::int32_t quantities[3] = {Integer(t, "QTY1"), Integer(t, "QTY2"), Integer(t, "QTY3")};
+    const std::string operators[2] = {Text(t, "OPERATOR1"), Text(t, "OPERATOR2")};
+
+    TVKTSecurity* spread = db->FindSecurity(src, kPeriodDaily);
+    TSymbolRec layoutRec = src;
+    std::int32_t fieldCount = 0;
+    TStandardFieldIndexArray indexes;
+    GetSymbolPriceDataLayout(layoutRec, fieldCount, kPeriodDaily, indexes);
+    MessageDlg("Updating spread " + src.Symbol + ".", mtInformation, {mbOK});
+
+    TVKTSecurity* legs[3] = {nullptr, nullptr, nullptr};
+    bool present[3] = {false, false, false};
+    bool skip = false;
+    for (int i = 0; i < 3 && !skip; ++i) {
+      TSymbolRec leg;
+      KeyToSymbolRec(keys[i], leg);
+      present[i] = !leg.Symbol.empty() && !leg.Exchange.empty() && leg.Occurrence > 0;
+      if (!present[i]) continue;
+      legs[i] = db->FindSecurity(leg, kPeriodDaily);
+      if (!legs[i]) skip = true;
+    }
+    if (skip || !present[0]) {
+      t.Go(row);
+      continue;
+    }
+    double q[3];
+    for (int i = 0; i < 3; ++i) q[i] = quantities[i] < 1 ? 1 : quantities[i];
+
+    int start = 0, end = 0;
+    bool first = true;
+    for (int i = 0; i < 3; ++i) {
+      if (!present[i]) continue;
+      const int legFirst = DayNumber(legs[i]->GetFirstDate()), legLast = DayNumber(legs[i]->GetLastDate());
+      start = first ? legFirst : std::max(start, legFirst);
+      end = first ? legLast : std::min(end, legLast);
+      first = false;
+    }
+    // A spread security without records yet starts where its legs start.
+    if (spread && spread->GetLastDate() != 0) start = DayNumber(spread->GetLastDate());
+    MessageDlg("Updating spread " + src.Symbol + ".\rFrom " + DateToStr(start) + " to " + DateToStr(end),
+               mtInformation, {mbOK});
+
+    TVKTPriceDataRecordArray records;
+    const int close = indexes[sfClose];
+    for (int day = start; day <= end && close >= 0; ++day) {
+      bool all = true;
+      for (int i = 0; i < 3 && all; ++i)
+        if (present[i] && !OnDay(legs[i], day)) all = false;
+      if (!all) continue;
+      double v = legs[0]->GetValueByName("Close") * q[0];
+      if (present[1]) v = Apply(v, operators[0], legs[1]->GetValueByName("Close") * q[1]);
+      if (present[2]) v = Apply(v, operators[1], legs[2]->GetValueByName("Close") * q[2]);
+      TVKTPriceDataRecord record;
+      record.Date = day;
+      record.Values.assign(static_cast<std::size_t>(std::max(fieldCount, 0)), 0.0);
+      for (int field : {sfOpen, sfHigh, sfLow, sfClose}) {
+        const int at = indexes[static_cast<std::size_t>(field)];
+        if (at >= 0 && at < static_cast<int>(record.Values.size())) record.Values[static_cast<std::size_t>(at)] = v;
+      }
+      records.push_back(std::move(record));
+    }
+    if (!records.empty())
+      StoreSecurityPrices(records.data(), static_cast<std::int32_t>(records.size()) - 1, src, 0, std::string(),
+                          kPeriodDaily, false);
+    if (!t.Active()) t.Open();
+    t.SetFiltered(false);
+    t.Go(row);
   }
 }
 

@@ -2,4 +2,5 @@
 list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../BondRatesAndDividends.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../MoveValueConversion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../PriceDataLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../SymbolsSpreadsDividends.cpp)

@@ -143,19 +143,30 @@ bool TSplashSteps::IsSymbolsTableInUse() {
   return inUse;
 }
 
-void TSplashSteps::OpenDefaultDatabase() {}
+void TSplashSteps::OpenDefaultDatabase() { TGlobalFunctions::DefaultDatabase(true); }
 
-void TSplashSteps::ClearTickData() {
-  if (TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase())
-    if (!db->Location.empty()) platform::DeletePathSilently(platform::AddTrailingBackslash(db->Location) + "Tick");
-}
+void TSplashSteps::ClearTickData() { TGlobalFunctions::ClearTickData(); }
 
 bool TSplashSteps::HasDefaultDatabase() { return TGlobalFunctions::HasDefaultDatabase(); }
-bool TSplashSteps::ScanDirectories(const std::function<void(const std::string&)>&) { return false; }
-void TSplashSteps::SetUpgradeProgress(std::function<void(const std::string&)>) {}
-bool TSplashSteps::AnyDirectoryNeedsUpgrade() { return false; }
-bool TSplashSteps::HasSpaceForUpgrade() { return true; }
-bool TSplashSteps::UpgradeDirectoriesWithProgress() { return true; }
+bool TSplashSteps::ScanDirectories(const std::function<void(const std::string&)>& Progress) {
+  TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
+  return db && db->ScanDirectories(Progress);
+}
+void TSplashSteps::SetUpgradeProgress(std::function<void(const std::string&)> Progress) {
+  if (TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase()) db->OnUpgradeProgress = std::move(Progress);
+}
+bool TSplashSteps::AnyDirectoryNeedsUpgrade() {
+  TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
+  return db && TGlobalFunctions::AnyDirectoryNeedsUpgrade(*db);
+}
+bool TSplashSteps::HasSpaceForUpgrade() {
+  TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
+  return !db || TGlobalFunctions::HasSpaceForUpgrade(*db);
+}
+bool TSplashSteps::UpgradeDirectoriesWithProgress() {
+  TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
+  return !db || TGlobalFunctions::UpgradeDirectoriesWithProgress(*db);
+}
 int TSplashSteps::ConfiguredDatabaseCount() { return static_cast<int>(KelvarnSettings()->GetDatabases().size()); }
 bool TSplashSteps::EnsureFundamentalDatabase() { return false; }
 void TSplashSteps::ApplyFundamentalUpdates(QLabel*) {}
