@@ -117,7 +117,8 @@ void TGlobalFunctions::SetDefaultDatabase(const std::string& FormatName, const s
       if (TMIVODatabase* current = DefaultDatabase(false)) first->Include = current->Include;
     list.push_back(std::move(first));
     for (const auto& entry : configured) {
-      if (entry->FormatName == FormatName) continue;
+      // Compared with the name as stored, so blanks around the given one drop the same entries.
+      if (Trim(entry->FormatName) == Trim(FormatName)) continue;
       auto kept = std::make_unique<TMIVODatabase>();
       kept->FormatName = Trim(entry->FormatName);
       kept->Location = Trim(entry->Location);
