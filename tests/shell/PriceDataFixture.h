@@ -35,7 +35,13 @@ protected:
     ASSERT_NE(build, nullptr);
     LoadDataFormats(std::filesystem::path(build) / "MivoDesk");
   }
-  static void TearDownTestSuite() { UnloadDataFormats(); }
+  // Everything the format made (the settings' database entries with their
+  // format settings) goes before the plug-in's code does.
+  static void TearDownTestSuite() {
+    TGlobalFunctions::ResetDefaultDatabase();
+    FreeKelvarnSettings();
+    UnloadDataFormats();
+  }
 
   void SetUp() override {
     ASSERT_NE(Format(), nullptr) << "the MIVO Int plug-in is not in the program folder";
