@@ -7,6 +7,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Formatting.h"
+#include "core/QuoteDataUnit.h"
 #include "core/RemoteData.h"
 #include "core/SeriesData.h"
 #include "core/VKTDataClasses.h"
@@ -82,6 +83,21 @@ void RequestChartData(IObserver* Chart, const std::string& Symbol, const std::st
 }
 
 [[noreturn]] void InvalidCompression() { throw Exception("Error: TGlobalFunctions.DownloadCustom: Invalid Compression"); }
+
+// Quotes reach the symbols database and the data currency through these.
+const bool gQuoteServicesInstalled = [] {
+  TQuoteServices& q = QuoteServices();
+  q.ExchangeTimeOffset = [](const std::string& Exchange) {
+    TClientExchangeList* list = SymbolsDatabase->GetExchanges();
+    return list ? list->GetTimeOffset(Exchange) : 0.0;
+  };
+  q.CompleteSymbolRec = [](TSymbolRec& Record) { return SymbolsDatabase->CompleteSymbolRec(Record); };
+  q.GetInstrument = [](const TSymbolRec& Record, std::string& Instrument) {
+    TGlobalFunctions::GetInstrument(Record, Instrument);
+  };
+  q.IsDataOutOfDate = &TGlobalFunctions::IsDataOutOfDate;
+  return true;
+}();
 
 }  // namespace
 
@@ -161,6 +177,8 @@ TVKTSecurity* TGlobalFunctions::GetSecurity(const TSymbolRec& Record, bool& Requ
         description = MainDatabase->GetSymbolDescription(Record);
       } catch (const Exception&) {
       }
+      // The main database knows descriptions through the symbol tree; the symbols tables know them too.
+      if (description.empty()) GetSymbolRecDescription(Record, description);
       if (!description.empty()) security->SetDescription(description);
     }
     return security;
