@@ -163,6 +163,32 @@ TEST_F(PriceDatabasesTest, DataDirectoryLayouts) {
   EXPECT_EQ(rec.Instrument, "Stock");
 }
 
+TEST_F(PriceDatabasesTest, AnOlderDirectoryIsUpgradedWithTheMainDatabasesFieldsAndRescanned) {
+  const std::string root = Location("Default");
+  WriteSecurity(root, "BHP", {{45300, 10}, {45301, 11}});
+  WriteSecurity(root, "IBM", {{45300, 30}}, "NYSE");
+  // A version-1 index file: only its version byte differs.
+  const std::string index = root + "Daily/Stocks/ASX/mexdex.dat";
+  std::string bytes = ReadFileBytes(index);
+  ASSERT_GT(bytes.size(), 2618u);
+  bytes[2618] = 1;
+  WriteFileBytes(index, bytes);
+
+  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(true);
+  ASSERT_NE(db, nullptr);
+  EXPECT_TRUE(TGlobalFunctions::AnyDirectoryNeedsUpgrade(*db));
+  EXPECT_TRUE(TGlobalFunctions::HasSpaceForUpgrade(*db));
+  std::vector<std::string> steps;
+  db->OnUpgradeProgress = [&](const std::string& t) { steps.push_back(t); };
+  EXPECT_TRUE(TGlobalFunctions::UpgradeDirectoriesWithProgress(*db));
+  EXPECT_EQ(steps, std::vector<std::string>{"BHP on ASX"});
+  EXPECT_FALSE(TGlobalFunctions::AnyDirectoryNeedsUpgrade(*db));
+  EXPECT_EQ(db->GetDirectories()->Count(), 2);
+  TVKTSecurity* bhp = db->FindSecurity(Rec("BHP"), kPeriodDaily);
+  ASSERT_NE(bhp, nullptr);
+  EXPECT_EQ(bhp->GetRecordCount(), 2);
+}
+
 TEST_F(PriceDatabasesTest, TickAndSnapshotFoldersAreCleared) {
   const std::string root = Location("Default");
   WriteSecurity(root, "BHP", {{45300, 10}});
