@@ -45,21 +45,28 @@ std::int64_t TaaFileStream::Seek(std::int64_t Offset) {
   return Position_;
 }
 
+TaaFileStream::TWindow* TaaFileStream::WindowAt(std::int64_t Position) {
+  for (TWindow& w : Windows_)
+    if (Position >= w.Start && Position < w.Start + static_cast<std::int64_t>(w.Length)) return &w;
+  return nullptr;
+}
+
 std::size_t TaaFileStream::Read(void* Buffer, std::size_t Count) {
   auto* out = static_cast<std::uint8_t*>(Buffer);
   std::size_t done = 0;
   while (done < Count) {
     const std::int64_t pos = Position_;
-    if (pos >= WindowStart_ && pos < WindowStart_ + static_cast<std::int64_t>(WindowLength_)) {
-      const std::size_t at = static_cast<std::size_t>(pos - WindowStart_);
-      const std::size_t n = std::min(Count - done, WindowLength_ - at);
-      std::memcpy(out + done, Window_.data() + at, n);
+    if (TWindow* w = WindowAt(pos)) {
+      w->Used = ++Clock_;
+      const std::size_t at = static_cast<std::size_t>(pos - w->Start);
+      const std::size_t n = std::min(Count - done, w->Length - at);
+      std::memcpy(out + done, w->Bytes.data() + at, n);
       done += n;
       Position_ += static_cast<std::int64_t>(n);
       continue;
     }
     if (pos >= Size_) break;
-    // Large reads go straight to the caller; small ones refill the window.
+    // Large reads go straight to the caller; small ones refill the least used window.
     if (Count - done >= kWindowSize) {
       const ssize_t r = ::pread(Fd_, out + done, Count - done, pos);
       if (r <= 0) break;
@@ -67,14 +74,17 @@ std::size_t TaaFileStream::Read(void* Buffer, std::size_t Count) {
       Position_ += r;
       continue;
     }
-    Window_.resize(kWindowSize);
-    const ssize_t r = ::pread(Fd_, Window_.data(), kWindowSize, pos);
+    TWindow* w = &Windows_[0];
+    for (TWindow& c : Windows_)
+      if (c.Used < w->Used) w = &c;
+    w->Bytes.resize(kWindowSize);
+    const ssize_t r = ::pread(Fd_, w->Bytes.data(), kWindowSize, pos);
     if (r <= 0) {
-      WindowLength_ = 0;
+      w->Length = 0;
       break;
     }
-    WindowStart_ = pos;
-    WindowLength_ = static_cast<std::size_t>(r);
+    w->Start = pos;
+    w->Length = static_cast<std::size_t>(r);
   }
   return done;
 }
@@ -87,13 +97,22 @@ std::size_t TaaFileStream::Write(const void* Buffer, std::size_t Count) {
     if (w <= 0) break;
     done += static_cast<std::size_t>(w);
   }
-  // Keep the window in step with what was written.
-  const std::int64_t from = std::max(Position_, WindowStart_);
-  const std::int64_t to =
-      std::min(Position_ + static_cast<std::int64_t>(done), WindowStart_ + static_cast<std::int64_t>(WindowLength_));
-  if (from < to)
-    std::memcpy(Window_.data() + (from - WindowStart_), in + (from - Position_), static_cast<std::size_t>(to - from));
-  Position_ += static_cast<std::int64_t>(done);
+  // Keep the windows in step with the file: overwritten parts, and an append
+  // right behind a window's end while it has room.
+  const std::int64_t begin = Position_, end = Position_ + static_cast<std::int64_t>(done);
+  for (TWindow& w : Windows_) {
+    if (w.Length == 0) continue;
+    std::int64_t wEnd = w.Start + static_cast<std::int64_t>(w.Length);
+    if (begin <= wEnd && end > wEnd && wEnd == Size_) {
+      const std::size_t grow = std::min(static_cast<std::size_t>(end - wEnd), kWindowSize - w.Length);
+      w.Bytes.resize(kWindowSize);
+      w.Length += grow;
+      wEnd += static_cast<std::int64_t>(grow);
+    }
+    const std::int64_t from = std::max(begin, w.Start), to = std::min(end, wEnd);
+    if (from < to) std::memcpy(w.Bytes.data() + (from - w.Start), in + (from - begin), static_cast<std::size_t>(to - from));
+  }
+  Position_ = end;
   Size_ = std::max(Size_, Position_);
   return done;
 }

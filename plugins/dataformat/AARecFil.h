@@ -29,8 +29,9 @@ public:
 };
 
 // A file opened for reading and writing, sharing access with others. Reads
-// go through a window of the file kept in memory (writes through it update
-// it), so walking neighbouring records costs no system call each.
+// go through a few windows of the file kept in memory, so that walking
+// neighbouring records, or two places in turn, costs no system call each.
+// Every write goes to the file at once (and into the windows it touches).
 class TaaFileStream : public TaaStream {
 public:
   // Raises EFOpenError when the file cannot be opened; `Create` empties or makes it.
@@ -42,12 +43,19 @@ public:
   std::size_t Write(const void* Buffer, std::size_t Count) override;
 
 private:
+  struct TWindow {
+    std::vector<std::uint8_t> Bytes;  // capacity kept at the window size
+    std::int64_t Start = 0;
+    std::size_t Length = 0;
+    std::uint64_t Used = 0;
+  };
+  TWindow* WindowAt(std::int64_t Position);
+
   int Fd_ = -1;
   std::int64_t Position_ = 0;
   std::int64_t Size_ = 0;
-  std::vector<std::uint8_t> Window_;
-  std::int64_t WindowStart_ = 0;
-  std::size_t WindowLength_ = 0;
+  TWindow Windows_[4];
+  std::uint64_t Clock_ = 0;
 };
 
 // A stream in memory, for tests and tools.

@@ -355,7 +355,16 @@ void TMIVODirectory::Open(bool CreateWhenMissing) {
     IndexFile_ = std::move(file);
   }
   Opened_ = true;
-  LoadEntries();
+  try {
+    LoadEntries();
+  } catch (...) {
+    Opened_ = false;
+    try {
+      FreeFiles();
+    } catch (...) {
+    }
+    throw;
+  }
 }
 
 void TMIVODirectory::FreeFiles() {
@@ -387,6 +396,7 @@ void TMIVODirectory::Close() {
 }
 
 void TMIVODirectory::AddSecurity(TVKTSecurity* Security) {
+  std::unique_ptr<TVKTSecurity> owned(Security);
   if (!Opened_) throw Exception("TMIVODirectory.AddSecurity: the directory is not open: " + Path_);
   auto* s = dynamic_cast<TMIVOSecurity*>(Security);
   if (!s) throw Exception("TMIVODirectory.AddSecurity: not a MIVO Int security");
@@ -397,7 +407,7 @@ void TMIVODirectory::AddSecurity(TVKTSecurity* Security) {
   entry = s->Entry();
   IndexFile_->Write(n, &entry);
   s->SetDirectory(this);
-  Securities_.Add(s);
+  Securities_.Add(owned.release());
 }
 
 void TMIVODirectory::SaveSecurity(TVKTSecurity* Security, int, int) {
@@ -616,6 +626,7 @@ bool TMIVODirectory::Upgrade(TVKTFieldProvider Provider, void* ProviderData, TVK
                              void* ProgressData) {
   const std::string temp = Path_ + "temp/";
   if (!Opened_) Open(false);
+  if (!Opened_) return true;  // no files here: nothing to upgrade
   if (!Provider) return true;
   TVKTFieldRecordArray provided, merged;
   Provider(ProviderData, GetInstrument(), provided);
@@ -680,6 +691,9 @@ constexpr TNamedTarget kNamedTargets[] = {
     {"Volume", offsetof(TVKTDataRecord, Volume), 8},
     {"Open Interest", offsetof(TVKTDataRecord, OpenInterest), 4},
 };
+
+// From 1 January 1 to 31 December 9999; anything else is no date a price can have.
+bool ValidDate(double date) { return std::isfinite(date) && date >= -693593.0 && date < 2958466.0; }
 
 TDataCompression CompressionOfPeriod(std::uint8_t period) {
   switch (period) {
@@ -887,6 +901,9 @@ void TMIVOSecurity::ReadRecord(int Number, TMIVODataRecord& Record) {
     throw Exception("mexdat.dat: the price records of \"" + GetSymbol() + "\" are damaged (record " +
                     std::to_string(Number) + " of the chain is free): " + MDir_->DataFileName());
   UnpackRecord(Buffer_.data(), Record);
+  if (!ValidDate(Record.Date))
+    throw Exception("mexdat.dat: the price records of \"" + GetSymbol() + "\" are damaged (record " +
+                    std::to_string(Number) + " has no valid date): " + MDir_->DataFileName());
 }
 
 void TMIVOSecurity::WriteRecord(int Number, const TMIVODataRecord& Record) {
@@ -1037,6 +1054,9 @@ void TMIVOSecurity::GetRecordsFrom(TVKTDataRecordArray& Records, TDateTime Date)
 
 void TMIVOSecurity::AddRecords(const TVKTPriceDataRecordArray& Records) {
   TMIVODataRecord rec;
+  for (const TVKTPriceDataRecord& p : Records)
+    if (!ValidDate(p.Date))
+      throw Exception("TMIVOSecurity.AddRecords: " + std::to_string(p.Date) + " is not a valid date; nothing stored");
   for (const TVKTPriceDataRecord& p : Records) {
     rec.Next = rec.Previous = -1;
     rec.Date = p.Date;

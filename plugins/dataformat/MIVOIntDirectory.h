@@ -84,7 +84,7 @@ public:
   void SaveSecurity(TVKTSecurity* Security, int Value1, int Value2) override;
   void SetPath(const std::string& Path) override;
   std::uint8_t GetVersion() override;
-  // Takes the security; raises, without taking it, when the directory is not open.
+  // Takes the security (freeing it when it cannot be added); raises when the directory is not open.
   void AddSecurity(TVKTSecurity* Security) override;
   void Close() override;
   void CloseSecurities() override;

@@ -1,1 +1,266 @@
+// Damaged "mexdex.dat" and "mexdat.dat" files, built with AddressSanitizer:
+// truncated files, impossible header sizes, looping and broken record chains
+// and random garbage must give clear errors, never a crash, an overflow or an
+// allocation sized by a damaged field.
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "core/Exception.h"
+#include "core/SeriesData.h"
+#include "plugins/dataformat/MIVOIntDirectory.h"
+#include "plugins/dataformat/MIVOIntFormat.h"
+#include "tests/support/TestSupport.h"
+
+// Any single allocation above this is a fault here.
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=64:allocator_may_return_null=0"; }
+
+namespace mivo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFileBytes;
+using test::TempDir;
+using test::WriteFileBytes;
+
+constexpr std::size_t kIndexHeader = 2619;
+constexpr std::size_t kDataHeader = 64;
+constexpr std::size_t kDataSlot = 64;
+#ifndef SEED
+#define SEED 1789
+#endif
+
+TVKTNewSecurityData NewData(const std::string& symbol) {
+  TVKTNewSecurityData d = DefaultNewSecurityData(symbol);
+  d.Exchange = "NYSE";
+  d.Plural = "Stocks";
+  d.Fields = {{"Open", 3}, {"High", 3}, {"Low", 3}, {"Close", 3}, {"Volume", 5}, {"Open Interest", 2}};
+  return d;
+}
+
+// Two securities of four records each, interleaved in the data file.
+struct Sample {
+  TempDir dir;
+  std::string folder;
+  std::string dex, dat;
+  Sample() {
+    TMIVOIntFormat format;
+    TVKTDataDirectoryList list;
+    format.AddNewSecurity(dir.Path().string(), list, NewData("AA"), {{1, {1, 2, 3, 4, 5, 6}}});
+    format.AddNewSecurity(dir.Path().string(), list, NewData("BB"), {{1, {1, 2, 3, 4, 5, 6}}});
+    for (double day : {2.0, 3.0, 4.0})
+      for (int s = 0; s < 2; ++s) list.GetItem(0)->GetSecurity(s)->AddRecords({{day, {day, day, day, day, day, day}}});
+    list.Clear();
+    folder = dir.Path().string() + "/Daily/Stocks/NYSE/";
+    dex = ReadFileBytes(folder + "mexdex.dat");
+    dat = ReadFileBytes(folder + "mexdat.dat");
+  }
+  void Write(const std::string& index, const std::string& data) const {
+    WriteFileBytes(folder + "mexdex.dat", index);
+    WriteFileBytes(folder + "mexdat.dat", data);
+  }
+};
+
+void PutInt32(std::string& bytes, std::size_t offset, std::int32_t value) {
+  if (offset + 4 <= bytes.size()) std::memcpy(bytes.data() + offset, &value, 4);
+}
+
+// Every reading and writing operation on every security; the first error's text.
+std::string Exercise(const std::string& root) {
+  std::string firstError;
+  auto guard = [&](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const Exception& e) {
+      if (firstError.empty()) firstError = e.Message();
+    }
+  };
+  TMIVOIntFormat format;
+  TVKTDataDirectoryList list;
+  guard([&] { format.LoadDirectories(root, list, nullptr, nullptr); });
+  for (int i = 0; i < list.Count(); ++i) {
+    auto* d = dynamic_cast<TMIVODirectory*>(list.GetItem(i));
+    guard([&] { d->LoadAllSecurities(); });
+    for (int j = 0; j < d->GetSecurityCount(); ++j) {
+      TVKTSecurity* s = d->GetSecurity(j);
+      guard([&] { s->GetFirstDate(); });
+      guard([&] { s->GetLastDate(); });
+      guard([&] {
+        TVKTDataRecordArray r(8);
+        s->GetRecords(r);
+      });
+      guard([&] {
+        TSeriesData series;
+        s->FillSeriesData(series);
+      });
+      guard([&] {
+        TSeriesData series;
+        s->FillSeriesDataRange(series, 1.5, 3.5);
+      });
+      guard([&] {
+        TVKTDataRecordArray r(8);
+        int count = 0;
+        s->GetRecordsUpTo(r, 7, 2, count);
+      });
+      guard([&] {
+        TVKTDataRecordArray r(3);
+        s->GetRecordsFrom(r, 2.5);
+      });
+      guard([&] { s->LocateOnOrBefore(3.5); });
+      guard([&] { s->AddRecords({{2.5, {9, 9, 9, 9, 9, 9}}, {0.5, {9}}, {9, {9}}}); });
+      guard([&] { s->DeleteAllRecords(); });
+    }
+    guard([&] { d->Analyse(1, nullptr, 0, 100, 0, nullptr, nullptr); });
+    guard([&] { d->Close(); });
+  }
+  return firstError;
+}
+
+TEST(DamagedFiles, TruncatedIndexFilesGiveRecordFileErrors) {
+  Sample s;
+  for (std::size_t length : {std::size_t(0), std::size_t(10), std::size_t(23), std::size_t(24), std::size_t(100),
+                             kIndexHeader - 1, kIndexHeader, kIndexHeader + 10, s.dex.size() - 1}) {
+    s.Write(s.dex.substr(0, length), s.dat);
+    const std::string error = Exercise(s.dir.Path().string());
+    EXPECT_NE(error.find("TaaRecordStream.rsOpenExisting: not a valid record file/stream"), std::string::npos)
+        << length << ": " << error;
+  }
+}
+
+TEST(DamagedFiles, TruncatedDataFilesGiveRecordFileErrors) {
+  Sample s;
+  for (std::size_t length : {std::size_t(0), std::size_t(23), std::size_t(40), kDataHeader, kDataHeader + 5,
+                             s.dat.size() - 1}) {
+    s.Write(s.dex, s.dat.substr(0, length));
+    const std::string error = Exercise(s.dir.Path().string());
+    EXPECT_NE(error.find("TaaRecordStream"), std::string::npos) << length << ": " << error;
+  }
+}
+
+TEST(DamagedFiles, WrongHeaderSizesAreRefused) {
+  Sample s;
+  struct Case {
+    const char* what;
+    bool index;
+    std::int32_t headerSize;
+  } cases[] = {
+      {"index header below 24", true, 12},        {"index header below the record length", true, 40},
+      {"index header beyond the file", true, 1 << 30}, {"negative index header", true, -100},
+      {"data header below 24", false, 20},        {"data header below the record length", false, 50},
+      {"data header beyond the file", false, 0x7FFFFFFF},
+  };
+  for (const Case& c : cases) {
+    std::string dex = s.dex, dat = s.dat;
+    PutInt32(c.index ? dex : dat, 4, c.headerSize);
+    s.Write(dex, dat);
+    const std::string error = Exercise(s.dir.Path().string());
+    EXPECT_EQ(error, "TaaRecordStream.rsOpenExisting: not a valid record file/stream (header size error)") << c.what;
+  }
+  // A shorter index header that is still a valid record file: the extension
+  // is read only as far as it goes.
+  std::string dex = s.dex.substr(0, 100);
+  PutInt32(dex, 4, 100);
+  PutInt32(dex, 12, 0);
+  PutInt32(dex, 16, 0);
+  s.Write(dex, s.dat);
+  fs::remove(s.folder + "mexdat.dat");
+  EXPECT_EQ(Exercise(s.dir.Path().string()), "");
+  // More fields than the header has room for.
+  dex = s.dex;
+  dex[24] = static_cast<char>(200);
+  s.Write(dex, s.dat);
+  EXPECT_NE(Exercise(s.dir.Path().string()).find("200 fields, at most 50"), std::string::npos);
+  // A data file written for another field set.
+  dex = s.dex;
+  dex[2525 + 5] = 3;  // Open Interest as a double: record length 64
+  s.Write(dex, s.dat);
+  EXPECT_EQ(Exercise(s.dir.Path().string()),
+            "TaaRecordStreamCache.Open: the file's record length 60 differs from the expected 64");
+}
+
+TEST(DamagedFiles, LoopingChainsEndWithAnError) {
+  Sample s;
+  // Records of AA are slots 0, 2, 4, 6. Make the last one point back to the first.
+  std::string dat = s.dat;
+  PutInt32(dat, kDataHeader + 6 * kDataSlot + 4, 0);  // next of slot 6 := 0
+  s.Write(s.dex, dat);
+  const std::string loop = "mexdat.dat: the price records of \"AA\" are damaged (their chain runs in a loop)";
+  EXPECT_EQ(Exercise(s.dir.Path().string()).rfind(loop, 0), 0u) << Exercise(s.dir.Path().string());
+  // Backwards: the first record's previous points at the last, and the walks back loop.
+  dat = s.dat;
+  PutInt32(dat, kDataHeader + 0 * kDataSlot + 8, 6);  // previous of slot 0 := 6
+  PutInt32(dat, kDataHeader + 2 * kDataSlot + 8, 6);  // previous of slot 2 := 6
+  s.Write(s.dex, dat);
+  TMIVOIntFormat format;
+  TVKTDataDirectoryList list;
+  format.LoadDirectories(s.dir.Path().string(), list, nullptr, nullptr);
+  TVKTSecurity* aa = list.GetItem(0)->GetSecurity(list.GetItem(0)->IndexOfSecurity("AA", "NYSE", 2, 0, ""));
+  ASSERT_NE(aa, nullptr);
+  try {
+    aa->LocateOnOrBefore(0.5);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message().rfind(loop, 0), 0u) << e.Message();
+  }
+}
+
+TEST(DamagedFiles, ChainsIntoFreeOrMissingSlotsGiveErrors) {
+  Sample s;
+  std::string dat = s.dat;
+  PutInt32(dat, kDataHeader + 0 * kDataSlot + 4, 1000);  // next of slot 0 beyond the file
+  s.Write(s.dex, dat);
+  EXPECT_EQ(Exercise(s.dir.Path().string()), "TaaRecordStream.rsCalcRecordOffset: record number is out of range");
+  dat = s.dat;
+  PutInt32(dat, kDataHeader + 2 * kDataSlot, -1);  // slot 2 free, still in AA's chain
+  PutInt32(dat, 20, 2);
+  PutInt32(dat, 12, 7);
+  s.Write(s.dex, dat);
+  EXPECT_EQ(Exercise(s.dir.Path().string()).rfind("mexdat.dat: the price records of \"AA\" are damaged (record 2 of the chain is free)", 0),
+            0u);
+  // An entry pointing outside the data file.
+  std::string dex = s.dex;
+  PutInt32(dex, kIndexHeader + 4 + 24, -7);
+  s.Write(dex, s.dat);
+  EXPECT_EQ(Exercise(s.dir.Path().string()), "TaaRecordStream.rsCalcRecordOffset: record number is out of range");
+}
+
+TEST(DamagedFiles, GarbageNeverCrashes) {
+  Sample s;
+  std::mt19937 rng(SEED);
+  auto mutate = [&](std::string bytes, std::size_t keep) {
+    const int flips = 1 + static_cast<int>(rng() % 12);
+    for (int i = 0; i < flips && bytes.size() > keep; ++i) {
+      const std::size_t at = keep + rng() % (bytes.size() - keep);
+      bytes[at] = static_cast<char>(rng() % 4 == 0 ? 0xFF : rng());
+    }
+    return bytes;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    switch (round % 4) {
+      case 0:  // anywhere in either file
+        s.Write(mutate(s.dex, 0), mutate(s.dat, 0));
+        break;
+      case 1:  // entries only: first, last and counts go astray
+        s.Write(mutate(s.dex, kIndexHeader), s.dat);
+        break;
+      case 2:  // records only: chains go astray
+        s.Write(s.dex, mutate(s.dat, kDataHeader));
+        break;
+      default: {  // random bytes of random length
+        std::string a(rng() % 4000, '\0'), b(rng() % 400, '\0');
+        for (char& c : a) c = static_cast<char>(rng());
+        for (char& c : b) c = static_cast<char>(rng());
+        if (round % 8 == 3) a.replace(0, 4, "TDR\x1A");
+        s.Write(a, b);
+      }
+    }
+    Exercise(s.dir.Path().string());
+    fs::remove_all(s.folder + "temp");
+  }
+}
+
+}  // namespace
+}  // namespace mivo

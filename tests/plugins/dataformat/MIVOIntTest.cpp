@@ -350,7 +350,9 @@ TEST_F(MIVOIntSecurity, FillSeriesDataFollowsTheDirectoryPeriod) {
     EXPECT_EQ(series.FieldNames(), (std::vector<std::string>{"Open", "High", "Low", "Close", "Volume", "Open Interest"}));
     series.First();
     EXPECT_EQ(series.GetValueByName("Close"), 1);
-    if (c.intraday) EXPECT_EQ(series.CurrentDate(), 45000.5);
+    if (c.intraday) {
+      EXPECT_EQ(series.CurrentDate(), 45000.5);
+    }
   }
 }
 

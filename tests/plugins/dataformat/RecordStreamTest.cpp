@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,9 @@ TEST(RecordStream, NewFileHeaderIsAtLeastRecordLengthPlusFour) {
     EXPECT_EQ(Int32At(bytes, 12), 0);
     EXPECT_EQ(Int32At(bytes, 16), 0);
     EXPECT_EQ(Int32At(bytes, 20), -1);
-    if (c.extension) EXPECT_EQ(static_cast<std::uint8_t>(bytes[24]), 0x5A);
+    if (c.extension) {
+      EXPECT_EQ(static_cast<std::uint8_t>(bytes[24]), 0x5A);
+    }
   }
 }
 
@@ -189,6 +192,40 @@ TEST(RecordStream, OpenRefusesImpossibleHeaderSizes) {
           << c.what;
     }
   }
+}
+
+// The file stream's read windows must always show what the file holds, through
+// overwrites, appends and reads in several places in turn.
+TEST(FileStream, ReadsAgreeWithTheFileThroughWritesAndAppends) {
+  TempDir dir;
+  const std::string file = (dir / "s.dat").string();
+  std::string model;
+  std::mt19937 rng(42);
+  {
+    TaaFileStream stream(file, true);
+    for (int op = 0; op < 4000; ++op) {
+      const std::size_t size = model.size();
+      const std::int64_t at = size == 0 ? 0 : static_cast<std::int64_t>(rng() % (size + 1));
+      if (rng() % 3 == 0) {
+        std::string bytes(1 + rng() % (op % 50 == 0 ? 70000 : 100), '\0');
+        for (char& c : bytes) c = static_cast<char>(rng());
+        const std::int64_t where = rng() % 4 == 0 ? static_cast<std::int64_t>(size) : at;
+        ASSERT_EQ(stream.Seek(where), where);
+        ASSERT_EQ(stream.Write(bytes.data(), bytes.size()), bytes.size());
+        if (model.size() < where + bytes.size()) model.resize(where + bytes.size());
+        model.replace(static_cast<std::size_t>(where), bytes.size(), bytes);
+        ASSERT_EQ(stream.Size(), static_cast<std::int64_t>(model.size()));
+      } else {
+        const std::size_t want = 1 + rng() % 200;
+        std::string got(want, '\0');
+        stream.Seek(at);
+        const std::size_t n = stream.Read(got.data(), want);
+        ASSERT_EQ(n, std::min(want, size - static_cast<std::size_t>(at))) << op;
+        ASSERT_EQ(got.substr(0, n), model.substr(static_cast<std::size_t>(at), n)) << op;
+      }
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(file), model);
 }
 
 TEST(RecordStream, WorksOnAStreamOfTheCaller) {

@@ -23,3 +23,12 @@ mivo_test(test_dataformat_gravelle_load
 target_compile_definitions(test_dataformat_gravelle_load PRIVATE
   MIVO_GRAVELLE_LIBRARY="$<TARGET_FILE:Gravelle>")
 add_dependencies(test_dataformat_gravelle_load Gravelle)
+
+# MivoDesk itself with the plug-in in a fresh program folder.
+mivo_test(test_dataformat_gravelle_program
+  SOURCES GravelleProcessTest.cpp
+  LIBS mivo_platform
+  TIMEOUT 180)
+target_compile_definitions(test_dataformat_gravelle_program PRIVATE
+  MIVO_PROGRAM_FILE="$<TARGET_FILE:MivoDesk>" MIVO_GRAVELLE_LIBRARY="$<TARGET_FILE:Gravelle>")
+add_dependencies(test_dataformat_gravelle_program MivoDesk Gravelle)
