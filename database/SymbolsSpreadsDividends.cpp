@@ -5,6 +5,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Formatting.h"
+#include "core/MivoUtils.h"
 #include "core/VKTDataClasses.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/PriceDataLayout.h"
@@ -418,6 +419,10 @@ void TSymbolsDatabaseCB::StoreSecurityPrices(const TVKTPriceDataRecord* records,
 }
 
 void TSymbolsDatabaseCB::UpdateSpreads() {
+  struct THourglass {
+    THourglass() { BeginHourglass(); }
+    ~THourglass() { EndHourglass(); }
+  } hourglass;
   TdmSymbolsCB* dm = OpenModule();
   TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
   if (!dm || !db) return;
