@@ -5,6 +5,7 @@
 #include "core/Formatting.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/MainDataModule.h"
+#include "database/MoveValueConversion.h"
 #include "database/SymbolsDataModule.h"
 #include "platform/dbase/DbfTypes.h"
 #include "shell/MIVOKelvarnSettings.h"
@@ -741,26 +742,32 @@ void TSymbolsDatabaseCB::GetSymbolsForSearchGroupsEx(TSearchGroupList& /*groups*
                                                      TSymbolListEx& /*result*/) {}
 void TSymbolsDatabaseCB::GetSymbolsForSearchGroups(TSymbolList& /*result*/, TSearchGroupList& /*groups*/,
                                                    std::int32_t /*asOfDay*/) {}
-double TSymbolsDatabaseCB::GetMoveValueByCode(const std::string& /*code*/, const std::string& /*toCurrency*/,
-                                              double /*move*/) {
-  return 0;
+double TSymbolsDatabaseCB::GetMoveValueByCode(const std::string& code, const std::string& toCurrency, double move) {
+  double pointSize = 1, pointValue = 1;
+  std::string currency = KelvarnSettings()->BaseCurrency();
+  Guarded([&] {
+    if (TdmSymbolsCB* dm = OpenModule()) dm->GetPointInfoByCode(code, pointSize, pointValue, currency);
+  });
+  return ConvertMoveValue(toCurrency, currency, move, pointSize, pointValue);
 }
-double TSymbolsDatabaseCB::GetMoveValue(const TSymbolRec& /*rec*/, const std::string& /*toCurrency*/, double /*move*/) {
-  return 0;
+double TSymbolsDatabaseCB::GetMoveValue(const TSymbolRec& rec, const std::string& toCurrency, double move) {
+  double pointSize = 1, pointValue = 1;
+  std::string currency;
+  GetPointInfo(rec, pointSize, pointValue, currency);
+  return ConvertMoveValue(toCurrency, currency, move, pointSize, pointValue);
 }
-double TSymbolsDatabaseCB::ConvertMoveValue(const std::string& /*toCurrency*/, const std::string& /*fromCurrency*/,
-                                            double /*move*/, double /*pointSize*/, double /*pointValue*/) {
-  return 0;
+// A missing rate leaves the value unconverted and is reported (ConvertMoveValueChecked).
+double TSymbolsDatabaseCB::ConvertMoveValue(const std::string& toCurrency, const std::string& fromCurrency,
+                                            double move, double pointSize, double pointValue) {
+  return ConvertMoveValueChecked(toCurrency, fromCurrency, move, pointSize, pointValue).Value;
 }
 bool TSymbolsDatabaseCB::AddClassificationRow(const std::vector<std::string>& /*items*/) { return false; }
 void TSymbolsDatabaseCB::MapSymbol(const std::string& /*provider*/, const TSymbolRec& /*rec*/, TSymbolRec& /*mapped*/) {
 }
 bool TSymbolsDatabaseCB::HasProviderMappings(const std::string& /*provider*/) { return false; }
 void TSymbolsDatabaseCB::DeleteClassification(std::int32_t /*classId*/) {}
-void TSymbolsDatabaseCB::DeleteDividend(const TSymbolRec& /*rec*/, const TDividend& /*dividend*/) {}
 void TSymbolsDatabaseCB::PurgeSymbols(bool /*refreshAll*/, bool /*removeOptions*/, bool /*removeExpired*/) {}
 void TSymbolsDatabaseCB::ClearFuturesRoots() {}
-bool TSymbolsDatabaseCB::HasDividendOn(const TSymbolRec& /*rec*/, TDateTime /*exDate*/) { return false; }
 void TSymbolsDatabaseCB::AddFuturesRoot(const TFuturesInfo& /*info*/) {}
 void TSymbolsDatabaseCB::AddFuturesRootData(const TFutureDataEx& /*data*/) {}
 std::int32_t TSymbolsDatabaseCB::GetFuturesRootCount() { return 0; }
@@ -768,26 +775,16 @@ void TSymbolsDatabaseCB::GetRootSymbolsOfGroup(const std::string& /*group*/, con
                                                std::string& /*text*/) {}
 void TSymbolsDatabaseCB::GetFuturesInfo(const std::string& /*root*/, TFuturesInfo& /*info*/) {}
 TOptionType TSymbolsDatabaseCB::GetOptionType(const TSymbolRec& /*rec*/) { return otNone; }
-bool TSymbolsDatabaseCB::GetSpread(const TSymbolRec& /*rec*/, std::int32_t& /*qty1*/, std::int32_t& /*qty2*/,
-                                   std::int32_t& /*qty3*/, std::string& /*symbol1*/, std::string& /*symbol2*/,
-                                   std::string& /*symbol3*/, std::string& /*operator1*/, std::string& /*operator2*/) {
-  return false;
-}
 bool TSymbolsDatabaseCB::GetSymbolTreeData(const TSymbolRec& /*rec*/, TTreeData& /*data*/) { return false; }
 std::int32_t TSymbolsDatabaseCB::IndexOfSymbolInCountry(const TSymbolListEx& /*list*/, const std::string& /*country*/) {
   return 0;
 }
 void TSymbolsDatabaseCB::ResetCursors(std::int32_t /*flags*/, std::uint8_t /*mode*/) {}
 void TSymbolsDatabaseCB::ClearFuturesInfo(TFuturesInfo& /*info*/) {}
-bool TSymbolsDatabaseCB::LoadBondRates(TBondRateListList& /*list*/) { return false; }
 void TSymbolsDatabaseCB::GetDerivatives(const TSymbolRec& /*underlying*/, TSymbolListEx& /*list*/) {}
 bool TSymbolsDatabaseCB::LoadClassifications(TClassificationList& /*list*/) { return false; }
 void TSymbolsDatabaseCB::GetFuturesClassifications(TClassificationList& /*list*/, std::uint8_t /*kind*/,
                                                    const std::string& /*group*/, const std::string& /*className*/) {}
-bool TSymbolsDatabaseCB::GetDividends(TDividendList& /*list*/, const TSymbolRec& /*rec*/, TDateTime /*fromDate*/,
-                                      TDateTime /*toDate*/) {
-  return false;
-}
 void TSymbolsDatabaseCB::FillFuturesRootCombo(TItemList& /*combo*/) {}
 bool TSymbolsDatabaseCB::LoadOptionDetails(TOptionBase& /*option*/) { return false; }
 bool TSymbolsDatabaseCB::GetOptionChain(TOptionList& /*calls*/, TOptionList& /*puts*/, const TSymbolRec& /*underlying*/,
@@ -816,32 +813,16 @@ bool TSymbolsDatabaseCB::SaveRemoteSymbolRow(const std::vector<std::string>& /*i
 }
 bool TSymbolsDatabaseCB::SaveRemoteSymbolData(const TSymbolDataEx& /*data*/, bool /*packAfter*/) { return false; }
 bool TSymbolsDatabaseCB::SaveRemoteWarrant(const TRemoteWarrantData& /*data*/, bool /*packAfter*/) { return false; }
-bool TSymbolsDatabaseCB::GetNewSecurityData(const TSymbolRec& /*rec*/, TVKTNewSecurityData& /*data*/) { return false; }
-void TSymbolsDatabaseCB::SaveBondRates(TBondRateListList& /*list*/) {}
 std::uint8_t TSymbolsDatabaseCB::GetIVGroupKind(const std::string& /*name*/) { return 0; }
 void TSymbolsDatabaseCB::GetIVGroupCode(const std::string& /*name*/, std::string& /*code*/) {}
-bool TSymbolsDatabaseCB::SaveSpread(const TSymbolRec& /*rec*/, std::int32_t /*qty1*/, std::int32_t /*qty2*/,
-                                    std::int32_t /*qty3*/, const std::string& /*symbol1*/,
-                                    const std::string& /*symbol2*/, const std::string& /*symbol3*/,
-                                    const std::string& /*operator1*/, const std::string& /*operator2*/) {
-  return false;
-}
 bool TSymbolsDatabaseCB::ImportSymbolRow(const std::vector<std::string>& /*items*/, std::string& /*symbol*/,
                                          std::string& /*description*/) {
   return false;
 }
 bool TSymbolsDatabaseCB::SaveSymbolData(const TSymbolDataEx& /*data*/) { return false; }
 bool TSymbolsDatabaseCB::SaveSymbolMapping(const TSymbolDataEx& /*data*/, bool /*packAfter*/) { return false; }
-void TSymbolsDatabaseCB::StoreSecurityPrices(const TVKTPriceDataRecord* /*records*/, std::int32_t /*highIndex*/,
-                                             const TSymbolRec& /*rec*/, std::int32_t /*notifyCode*/,
-                                             const std::string& /*notifyData*/, std::uint8_t /*kind*/,
-                                             bool /*replace*/) {}
-void TSymbolsDatabaseCB::SaveDividend(const TSymbolRec& /*rec*/, TDateTime /*exDate*/, TDateTime /*previousExDate*/,
-                                      double /*amount*/) {}
-void TSymbolsDatabaseCB::SaveDividendYield(const TSymbolRec& /*rec*/, double /*yield*/) {}
 void TSymbolsDatabaseCB::UpdateMetaStockDescriptions(const TProgressCallback& /*progress*/,
                                                      const TProgressCallback& /*callback*/, void* /*userData*/) {}
-void TSymbolsDatabaseCB::UpdateSpreads() {}
 void TSymbolsDatabaseCB::CloseLookupTables(const std::string& /*names*/) {}
 void TSymbolsDatabaseCB::OpenLookupTables(const std::string& /*names*/) {}
 void TSymbolsDatabaseCB::SaveClassification(const TClassification& /*classification*/) {}

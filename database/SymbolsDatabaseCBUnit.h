@@ -10,8 +10,9 @@
 // The operations of the lookups, searches, exchanges, countries and
 // currencies never raise: an engine error gives the empty result, except
 // AddCountry, which lets it through. The futures, options, warrants,
-// maintenance, classification, spread and symbol-tree operations are not
-// available in this edition: they answer false, 0 or nothing.
+// maintenance, classification and symbol-tree operations are not available
+// in this edition: they answer false, 0 or nothing. Spreads, dividends and
+// bond rates live in SymbolsSpreadsDividends.cpp.
 #include <mutex>
 
 #include "database/SymbolsDatabaseUnit.h"

@@ -1,6 +1,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 
 #include "core/Formatting.h"
+#include "database/BondRatesAndDividends.h"
 #include "database/MainDataModule.h"
 #include "platform/GpTimezone.h"
 
@@ -13,10 +14,12 @@ namespace {
 struct TSingletons {
   std::unique_ptr<TMRUSymbolList> RecentSymbols;
   std::unique_ptr<TCountryList> Countries;
+  std::unique_ptr<TBondRateListList> BondRates;
 
   void Free() {
     RecentSymbols.reset();
     Countries.reset();
+    BondRates.reset();
   }
 };
 
@@ -81,7 +84,14 @@ void TSymbolsDatabase::FreeSingletons() { Singletons().Free(); }
 // ---------------------------------------------------------------------------
 // The operations the base class implements itself
 
-TBondRateListList* TSymbolsDatabase::GetBondRates() { return nullptr; }
+TBondRateListList* TSymbolsDatabase::GetBondRates() {
+  TSingletons& s = Singletons();
+  if (!s.BondRates) {
+    s.BondRates = std::make_unique<TBondRateListList>();
+    SymbolsDatabase->LoadBondRates(*s.BondRates);
+  }
+  return s.BondRates.get();
+}
 
 TClassificationList* TSymbolsDatabase::GetClassifications() { return nullptr; }
 

@@ -84,15 +84,7 @@ void FreeGlobalProperties() { gGlobalProperties.reset(); }
 
 TMIVODatabase::TMIVODatabase() = default;
 
-TMIVODatabase::~TMIVODatabase() {
-  if (DirectoriesScanned && Directories) {
-    for (int i = Directories->Count() - 1; i >= 0; --i) {
-      if (TVKTDataDirectory* d = Directories->GetItem(i)) d->Close();
-      Directories->Delete(i);
-    }
-    delete Directories;
-  }
-}
+TMIVODatabase::~TMIVODatabase() { FreeDirectories(); }
 
 std::uint8_t TGlobalFunctions::GetCloseSaveMode() { return GlobalProperties()->CloseSaveMode; }
 

@@ -119,43 +119,32 @@ bool TSplashSteps::ClientDatabaseStructure() { return KelvarnSettings()->GetClie
 
 void TSplashSteps::SetClientDatabaseStructure(bool Value) { KelvarnSettings()->SetClientDatabaseStructure(Value); }
 
-bool TSplashSteps::IsSymbolsTableInUse() {
-  std::string folder = GlobalProperties()->SymbolsFolder;
-  if (folder.empty()) {
-    const auto& databases = KelvarnSettings()->GetDatabases();
-    if (databases.empty() || databases.front()->Location.empty()) return false;
-    folder = platform::AddTrailingBackslash(databases.front()->Location) + "Symbols/";
-  }
-  std::optional<std::filesystem::path> found = platform::FindPathIgnoringCase(folder, "SYMBOLS.DBF");
-  if (!found || !std::filesystem::is_regular_file(*found)) return false;
-  const std::filesystem::path& file = *found;
-  int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return true;
-  // Every opener of a table holds its open lock; taking it for writing
-  // fails while anyone else has the table open.
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(platform::dbf::kOpenLockOffset);
-  fl.l_len = 1;
-  bool inUse = ::fcntl(fd, F_OFD_SETLK, &fl) != 0;
-  ::close(fd);
-  return inUse;
-}
+bool TSplashSteps::IsSymbolsTableInUse() { return TGlobalFunctions::IsSymbolsTableInUse(); }
 
-void TSplashSteps::OpenDefaultDatabase() {}
+void TSplashSteps::OpenDefaultDatabase() { TGlobalFunctions::DefaultDatabase(true); }
 
-void TSplashSteps::ClearTickData() {
-  if (TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase())
-    if (!db->Location.empty()) platform::DeletePathSilently(platform::AddTrailingBackslash(db->Location) + "Tick");
-}
+void TSplashSteps::ClearTickData() { TGlobalFunctions::ClearTickData(); }
 
 bool TSplashSteps::HasDefaultDatabase() { return TGlobalFunctions::HasDefaultDatabase(); }
-bool TSplashSteps::ScanDirectories(const std::function<void(const std::string&)>&) { return false; }
-void TSplashSteps::SetUpgradeProgress(std::function<void(const std::string&)>) {}
-bool TSplashSteps::AnyDirectoryNeedsUpgrade() { return false; }
-bool TSplashSteps::HasSpaceForUpgrade() { return true; }
-bool TSplashSteps::UpgradeDirectoriesWithProgress() { return true; }
+bool TSplashSteps::ScanDirectories(const std::function<void(const std::string&)>& Progress) {
+  TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
+  return db && db->ScanDirectories(Progress);
+}
+void TSplashSteps::SetUpgradeProgress(std::function<void(const std::string&)> Progress) {
+  if (TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase()) db->OnUpgradeProgress = std::move(Progress);
+}
+bool TSplashSteps::AnyDirectoryNeedsUpgrade() {
+  TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
+  return db && TGlobalFunctions::AnyDirectoryNeedsUpgrade(*db);
+}
+bool TSplashSteps::HasSpaceForUpgrade() {
+  TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
+  return !db || TGlobalFunctions::HasSpaceForUpgrade(*db);
+}
+bool TSplashSteps::UpgradeDirectoriesWithProgress() {
+  TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
+  return !db || TGlobalFunctions::UpgradeDirectoriesWithProgress(*db);
+}
 int TSplashSteps::ConfiguredDatabaseCount() { return static_cast<int>(KelvarnSettings()->GetDatabases().size()); }
 bool TSplashSteps::EnsureFundamentalDatabase() { return false; }
 void TSplashSteps::ApplyFundamentalUpdates(QLabel*) {}

@@ -94,7 +94,7 @@ TEST_F(SymbolsDatabaseTest, OperationsOfLaterUnitsAnswerNotAvailable) {
   EXPECT_EQ(db->GetFuturesRootCount(), 0);
   EXPECT_EQ(db->GetOptionType(Rec("BHP", "ASX", 1)), otNone);
   EXPECT_TRUE(db->GetFuturesGroups().empty());
-  EXPECT_EQ(db->GetBondRates(), nullptr);
+  EXPECT_NE(db->GetBondRates(), nullptr);  // the curves come from BONDRATES
   EXPECT_EQ(db->GetClassifications(), nullptr);
   std::int32_t q = 0;
   std::string s;

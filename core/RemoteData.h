@@ -1,0 +1,63 @@
+#pragma once
+// The remote-data router as the model sees it: the one program-wide object
+// that asks the data providers for prices and quotes and tells its observers
+// when a provider's state changes. Until the online services install their
+// router, the neutral one below answers: offline, no exchange served, every
+// request refused, no quote held. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/DataProviderUnit.h"
+#include "core/DateTime.h"
+#include "core/ObserverSubjectInterfaces.h"
+#include "core/SymbolListUnit.h"
+
+namespace mivo {
+
+class TRemoteData : public TSimpleSubject {
+public:
+  TRemoteData() = default;
+  ~TRemoteData() override = default;
+
+  virtual bool IsOnline() { return false; }
+  // Whether the provider serving the exchange is active (and shows its status).
+  virtual bool ShowExchangeStatus(const std::string& /*Exchange*/) { return false; }
+  // Missing price data on demand; Requested tells whether a provider took it.
+  virtual bool RequestDataOnDemand(const TSymbolRec& /*Record*/, bool& Requested, std::uint8_t /*LookupFlag*/) {
+    Requested = false;
+    return false;
+  }
+  // False when no provider took the request.
+  virtual bool RequestData(const TSymbolRec& /*Record*/, IObserver* /*Owner*/, TDateTime /*From*/,
+                           std::int32_t /*Flags*/, std::uint8_t /*Periodicity*/) {
+    return false;
+  }
+  virtual void RequestQuoteUpdate(const TSymbolRec& /*Record*/, IObserver* /*Owner*/, std::int32_t /*Flags*/) {}
+  // Empties Values; true with the 13 values of the latest quote of the record.
+  virtual bool GetLatestQuote(const TSymbolRec& /*Record*/, TQuoteValues& Values) {
+    ClearQuoteValues(Values);
+    return false;
+  }
+  virtual bool IsExchangeServed(const std::string& /*Exchange*/) { return false; }
+  virtual bool IsSymbolServed(const TSymbolRec& /*Record*/, std::uint8_t /*Periodicity*/) { return false; }
+  virtual bool HasProvider(const std::string& /*Name*/) { return false; }
+  virtual void EditProviderSettings(const std::string& /*Name*/) {}
+  virtual void Shutdown() {}
+
+  // Tells the observers that a provider's state changed (kNotifyDataProviderState).
+  void DataProviderStateChanged() { Notify(kNotifyDataProviderState, {}); }
+};
+
+// The router, made on first use by the installed factory (the neutral router
+// when none is installed).
+TRemoteData* RemoteData();
+// Frees the router when it exists.
+void FreeRemoteData();
+using TRemoteDataFactory = std::function<std::unique_ptr<TRemoteData>()>;
+// Installs the factory for the next RemoteData() and answers the previous one;
+// the router that exists is kept until FreeRemoteData.
+TRemoteDataFactory SetRemoteDataFactory(TRemoteDataFactory Factory);
+
+}  // namespace mivo

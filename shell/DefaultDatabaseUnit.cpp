@@ -1,0 +1,257 @@
+// The default price database and the other configured ones: creation from
+// the settings, the symbols tables in its "Symbols" folder, data-directory
+// layouts, the start-up upgrade of its directories and its tick and
+// snapshot folders.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/DataFormatLoader.h"
+#include "core/Dialogs.h"
+#include "core/Formatting.h"
+#include "database/MainDatabaseUnit.h"
+#include "database/PriceDataLayout.h"
+#include "database/SymbolsDatabaseUnit.h"
+#include "platform/FileLookup.h"
+#include "platform/SystemUtils.h"
+#include "platform/dbase/DbfIo.h"
+#include "setup/MivoDatabaseTables.h"
+#include "setup/MivoDatabaseUtil.h"
+#include "shell/MIVOKelvarnGlobal.h"
+#include "shell/MIVOKelvarnSettings.h"
+
+namespace mivo {
+
+namespace {
+
+const char* const kNoDefaultDatabase =
+    "Unable to Initialise the Default Database. Please check your Database Settings.";
+
+// A new database object like a configured entry, with its format's own settings copied.
+std::unique_ptr<TMIVODatabase> CopyOfEntry(const TMIVODatabase& entry) {
+  auto db = std::make_unique<TMIVODatabase>();
+  db->FormatName = entry.FormatName;
+  db->Location = entry.Location;
+  db->Include = entry.Include;
+  TVKTDataFormat* format = FindDataFormat(entry.FormatName);
+  db->SetDataFormat(format);
+  if (format) {
+    std::unique_ptr<TVKTExtendedSettings> settings = format->CreateExtendedSettings();
+    if (settings && entry.GetFormatSettings()) settings->Assign(*entry.GetFormatSettings());
+    db->SetFormatSettings(std::move(settings));
+  }
+  return db;
+}
+
+std::string SymbolsFolderOf(const std::string& location) {
+  return platform::AddTrailingBackslash(location) + "Symbols/";
+}
+
+// The main database's field set of an instrument, as the data format's records.
+void InstrumentFields(void* /*Data*/, const std::string& Instrument, TVKTFieldRecordArray& Fields) {
+  TInstDataList* list = MainDatabase->InstDataList();
+  if (!list) return;
+  const int index = list->IndexOfInstrument(Instrument);
+  if (index < 0) return;
+  const TInstData* inst = list->GetInstData(index);
+  Fields.clear();
+  for (const TInstField& f : inst->Fields) Fields.push_back({f.Name, f.DataType});
+}
+
+void UpgradeProgress(void* Data, const std::string& Text) {
+  auto* db = static_cast<TMIVODatabase*>(Data);
+  if (db->OnUpgradeProgress) db->OnUpgradeProgress(Text);
+}
+
+}  // namespace
+
+TMIVODatabase* TGlobalFunctions::DefaultDatabase(bool ShowMessage) {
+  if (TMIVODatabase* db = CurrentDefaultDatabase()) return db;
+  std::unique_ptr<TMIVODatabase> created;
+  {
+    const auto& databases = KelvarnSettings()->GetDatabases();
+    if (!databases.empty() && FindDataFormat(databases.front()->FormatName))
+      created = CopyOfEntry(*databases.front());
+  }
+  if (!created) {
+    if (ShowMessage) MessageDlg(kNoDefaultDatabase, mtInformation, {mbOK});
+    GlobalProperties()->SymbolsFolder.clear();
+    return nullptr;
+  }
+  const std::string folder = SymbolsFolderOf(created->Location);
+  GlobalProperties()->SymbolsFolder = folder;
+  AdoptDefaultDatabase(std::move(created));
+  try {
+    if (!SymbolsDatabase->SetDataPath(folder)) {
+      ResetDefaultDatabase();
+      return nullptr;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) std::filesystem::create_directories(folder, ec);
+    TMIVODatabase* db = CurrentDefaultDatabase();
+    TMivoDatabaseUtil util(folder, "1.0.0.1", dkSymbols);
+    util.CheckDatabase(KelvarnSettings()->GetSymbolsDatabaseStructure());
+    KelvarnSettings()->SetSymbolsDatabaseStructure(false);
+    if (!std::filesystem::is_directory(folder, ec)) {
+      ResetDefaultDatabase();
+      return nullptr;
+    }
+    return db;
+  } catch (...) {
+    ResetDefaultDatabase();
+    throw;
+  }
+}
+
+void TGlobalFunctions::SetDefaultDatabase(const std::string& FormatName, const std::string& Location) {
+  std::vector<std::unique_ptr<TMIVODatabase>> list;
+  try {
+    auto first = std::make_unique<TMIVODatabase>();
+    first->FormatName = Trim(FormatName);
+    first->Location = Trim(Location);
+    std::vector<std::unique_ptr<TMIVODatabase>> configured;
+    for (const auto& entry : KelvarnSettings()->GetDatabases()) configured.push_back(CopyOfEntry(*entry));
+    if (!configured.empty())
+      if (TMIVODatabase* current = DefaultDatabase(false)) first->Include = current->Include;
+    list.push_back(std::move(first));
+    for (const auto& entry : configured) {
+      // Compared with the name as stored, so blanks around the given one drop the same entries.
+      if (Trim(entry->FormatName) == Trim(FormatName)) continue;
+      auto kept = std::make_unique<TMIVODatabase>();
+      kept->FormatName = Trim(entry->FormatName);
+      kept->Location = Trim(entry->Location);
+      kept->Include = entry->Include;
+      if (TVKTDataFormat* format = FindDataFormat(kept->FormatName)) {
+        kept->SetDataFormat(format);
+        kept->SetFormatSettings(format->CreateExtendedSettings());
+      }
+      list.push_back(std::move(kept));
+    }
+    KelvarnSettings()->SetDatabases(list);
+  } catch (...) {
+    list.clear();
+    ResetDefaultDatabase();
+    throw;
+  }
+  list.clear();
+  ResetDefaultDatabase();
+  DefaultDatabase(false);
+}
+
+std::vector<std::unique_ptr<TMIVODatabase>> TGlobalFunctions::OpenOtherDatabases(bool ShowMessage) {
+  std::vector<std::unique_ptr<TMIVODatabase>> opened;
+  std::vector<std::unique_ptr<TMIVODatabase>> entries;
+  for (const auto& entry : KelvarnSettings()->GetDatabases()) entries.push_back(CopyOfEntry(*entry));
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    std::unique_ptr<TMIVODatabase>& db = entries[i];
+    db->ScanDirectories();
+    if (!db->ScanError.empty() && ShowMessage) MessageDlg(db->ScanError, mtInformation, {mbOK});
+    opened.push_back(std::move(db));
+  }
+  return opened;
+}
+
+std::int32_t TGlobalFunctions::GetDataDirectory(std::int32_t& FieldCount, const std::string& Instrument,
+                                                const std::string& Exchange, std::uint8_t Flag,
+                                                TStandardFieldIndexes& Indexes) {
+  return GetPriceDataLayout(FieldCount, Instrument, Exchange, Flag, Indexes);
+}
+
+std::int32_t TGlobalFunctions::GetSymbolDataDirectory(TSymbolRec& Record, std::int32_t& FieldCount,
+                                                      std::uint8_t Flag, TStandardFieldIndexes& Indexes) {
+  return GetSymbolPriceDataLayout(Record, FieldCount, Flag, Indexes);
+}
+
+void TGlobalFunctions::GetSymbolFieldIndexes(TSymbolRec& Record, std::uint8_t Flag, TStandardFieldIndexes& Indexes) {
+  std::int32_t count = 0;
+  GetSymbolDataDirectory(Record, count, Flag, Indexes);
+}
+
+bool TGlobalFunctions::IsSymbolsTableInUse() {
+  std::string folder = GlobalProperties()->SymbolsFolder;
+  if (folder.empty()) {
+    const auto& databases = KelvarnSettings()->GetDatabases();
+    if (databases.empty() || databases.front()->Location.empty()) return false;
+    folder = SymbolsFolderOf(databases.front()->Location);
+  }
+  std::optional<std::filesystem::path> found = platform::FindPathIgnoringCase(folder, "SYMBOLS.DBF");
+  if (!found || !std::filesystem::is_regular_file(*found)) return false;
+  int fd = ::open(found->c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return true;
+  // Every opener of a table holds its open lock; taking it for writing fails
+  // while anyone else has the table open.
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(platform::dbf::kOpenLockOffset);
+  fl.l_len = 1;
+  const bool inUse = ::fcntl(fd, F_OFD_SETLK, &fl) != 0;
+  ::close(fd);
+  return inUse;
+}
+
+bool TGlobalFunctions::AnyDirectoryNeedsUpgrade(TMIVODatabase& Database) {
+  TVKTDataDirectoryList* list = Database.GetDirectories();
+  for (int i = 0; i < list->Count(); ++i)
+    if (list->GetItem(i)->NeedsUpgrade()) return true;
+  return false;
+}
+
+bool TGlobalFunctions::HasSpaceForUpgrade(TMIVODatabase& Database) {
+  TVKTDataDirectoryList* list = Database.GetDirectories();
+  for (int i = 0; i < list->Count(); ++i) {
+    TVKTDataDirectory* d = list->GetItem(i);
+    if (d->NeedsUpgrade() && !d->HasSpaceForUpgrade(&InstrumentFields, nullptr)) return false;
+  }
+  return true;
+}
+
+bool TGlobalFunctions::UpgradeDirectoriesWithProgress(TMIVODatabase& Database) {
+  bool ok = true;
+  try {
+    TVKTDataDirectoryList* list = Database.GetDirectories();
+    for (int i = 0; i < list->Count() && ok; ++i) {
+      TVKTDataDirectory* d = list->GetItem(i);
+      if (d->NeedsUpgrade() && !d->Upgrade(&InstrumentFields, nullptr, &UpgradeProgress, &Database)) ok = false;
+    }
+  } catch (const std::exception& e) {
+    GlobalProperties()->AddStatusMessage(std::string("Database upgrade failed: ") + e.what());
+    ok = false;
+  }
+  Database.FreeDirectories();
+  if (TMIVODatabase* db = CurrentDefaultDatabase()) {
+    if (db != &Database) db->FreeDirectories();
+    db->ScanDirectories();
+  }
+  return ok;
+}
+
+void TGlobalFunctions::ClearTickData() {
+  if (TMIVODatabase* db = CurrentDefaultDatabase())
+    if (!db->Location.empty()) platform::DeletePathSilently(platform::AddTrailingBackslash(db->Location) + "Tick");
+}
+
+void TGlobalFunctions::ClearSnapshotData() {
+  TMIVODatabase* db = CurrentDefaultDatabase();
+  if (!db || db->Location.empty()) return;
+  const std::string folder = platform::AddTrailingBackslash(db->Location) + "Snapshot";
+  if (TVKTDataDirectoryList* list = db->CurrentDirectories()) {
+    for (int i = list->Count() - 1; i >= 0; --i) {
+      TVKTDataDirectory* d = list->GetItem(i);
+      if (d && d->GetPath().find(folder) != std::string::npos) {
+        d->Close();
+        if (list->OwnsObjects())
+          list->Delete(i);
+        else
+          delete list->Extract(i);
+      }
+    }
+  }
+  platform::DeletePathSilently(folder);
+}
+
+bool TGlobalFunctions::CheckDatabaseFiles(const std::string& /*Folder*/) { return true; }
+
+}  // namespace mivo

@@ -1,0 +1,94 @@
+#pragma once
+// What the security and price-data services of TGlobalFunctions need beside
+// the stores and the router: the clock, the question with a "Don't ask me
+// this again" box, and the option windows the trade finder is opened
+// through. The windows install the real ones; the defaults answer neutrally
+// (the option windows are not available, the question gets its default answer).
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/DateTime.h"
+#include "core/SymbolListUnit.h"
+
+namespace mivo {
+
+// Volatility kinds, by index.
+inline constexpr int kVolatilityKindCount = 18;
+struct TVolatilityKindInfo {
+  const char* Name;  // the description and sub-class of the symbol
+  int ClassId;       // 0 is stored as an empty text
+};
+extern const TVolatilityKindInfo VolatilityKinds[kVolatilityKindCount];
+
+// Comparisons of the option scanner's filters.
+enum TScannerOperator : std::uint8_t {
+  ioIsEqualTo,
+  ioIsNotEqualTo,
+  ioIsGreaterThan,
+  ioIsGreaterThanOrEqualTo,
+  ioIsLessThan,
+  ioIsLessThanOrEqualTo,
+  ioIsWithin,
+};
+
+struct TOptionScanFilter {
+  std::string Name;
+  double Value = 0;
+  TScannerOperator Operator = ioIsEqualTo;
+  bool operator==(const TOptionScanFilter&) const = default;
+};
+
+// A day offset the scanner tool leaves out.
+inline constexpr std::int32_t kOffsetNotGiven = std::numeric_limits<std::int32_t>::max();
+
+// The trade finder's filters for a strategy: the expiry window from the two
+// offsets around Days (the whole days between the current and the future
+// date), then the strategy's own filters.
+std::vector<TOptionScanFilter> TradeFinderFilters(int StrategyNumber, std::int32_t MinimumOffset,
+                                                  std::int32_t MaximumOffset, int Days);
+
+struct TOptionScannerToolInput {
+  double CurrentPrice = 0, FuturePrice = 0;
+  TDateTime CurrentDate = 0, FutureDate = 0;
+  int LoaderStatus = 0;
+  TSymbolRec Symbol;
+};
+struct TOptionScannerToolResult {
+  std::string StrategyName;
+  int StrategyNumber = 0;
+  bool OptionFlag1 = false, OptionFlag2 = false;
+  std::int32_t MinimumOffset = kOffsetNotGiven, MaximumOffset = kOffsetNotGiven;
+};
+struct TTradeFinderRequest {
+  TSymbolRec Symbol;
+  std::string Name;
+  std::vector<std::string> StrategyTexts;  // five
+  std::vector<bool> OptionFlags;           // three
+  std::vector<TOptionScanFilter> Filters;
+  bool Flag = false;
+};
+
+struct TSecurityServiceHooks {
+  std::function<TDateTime()> Now;
+  // Shows the question with the "Don't ask me this again" box: the modal result and the box's state.
+  std::function<int(const std::string& Text, bool& Ticked)> DontAskQuestion;
+  // The implied-volatility loader: its status after loading (-1 none found,
+  // 0 to be downloaded); ShowIVLoader shows it modally and answers the status after.
+  std::function<int(const TSymbolRec& Symbol, int DaySpan)> LoadImpliedVolatility;
+  std::function<int()> ShowIVLoader;
+  std::function<std::optional<TOptionScannerToolResult>(const TOptionScannerToolInput&)> OptionScannerTool;
+  std::function<void(const TTradeFinderRequest&)> OpenTradeFinder;
+  // The "Download Custom" dialog in a mode (0-5): true on OK with a day or month count.
+  std::function<bool(int Mode, int& Days, int& Months)> DownloadCustom;
+};
+TSecurityServiceHooks& SecurityServiceHooks();
+
+// The kind of a security's data period as a compression (tick, minute,
+// daily, weekly, monthly, yearly).
+std::uint8_t CompressionOfPeriod(std::uint8_t Period);
+
+}  // namespace mivo

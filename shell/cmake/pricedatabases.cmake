@@ -1,0 +1,2 @@
+# A configured price database: the scan of its location and its security lookup.
+list(APPEND MIVO_SOURCES MIVODatabase.cpp)

@@ -1,0 +1,44 @@
+// The windows the price-data services show: the "Initialising Default
+// Database" wait window around a first-use scan, and the question with the
+// "Don't ask me this again" box. Installed when the window layer is loaded.
+#include <QApplication>
+#include <QLabel>
+
+#include "shell/MIVOKelvarnGlobal.h"
+#include "shell/SecurityServices.h"
+#include "shell/forms/InitialisingForm.h"
+#include "shell/forms/RememberedDialogs.h"
+
+namespace mivo {
+
+namespace {
+
+void PresentScan(TMIVODatabase& Database, const std::function<void()>& Scan) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    Scan();
+    return;
+  }
+  TfrmInitialising form(QApplication::activeWindow());
+  form.SetTitle("Initialising Default Database");
+  form.Label1->setText("N/A");
+  form.OnInitialise = [&Database, &Scan](TfrmInitialising& f) {
+    Database.ScanProgress = [&f](const std::string& Folder) {
+      f.Label1->setText(QString::fromStdString(Folder));
+      f.Label1->repaint();
+    };
+    Scan();
+  };
+  form.exec();
+}
+
+const bool gInstalled = [] {
+  SetScanPresenter(&PresentScan);
+  SecurityServiceHooks().DontAskQuestion = [](const std::string& Text, bool& Ticked) {
+    return MessageDlgDontAsk(Text, mtInformation, {mbYes, mbNo}, 0, Ticked);
+  };
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace mivo

@@ -1,0 +1,1 @@
+mivo_test(test_core_quotes SOURCES QuoteDataUnitTest.cpp LIBS mivo_core)

@@ -1,0 +1,3 @@
+mivo_test(test_database_spreads
+  SOURCES SymbolsTestMain.cpp SymbolsSpreadsDividendsTest.cpp SymbolsDbFixture.h
+  LIBS mivo_database)
