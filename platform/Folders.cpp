@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/FileLookup.h"
+
 namespace mivo::platform {
 
 namespace fs = std::filesystem;
@@ -37,6 +39,18 @@ fs::path ProgramFile() {
 }
 
 fs::path ProgramFolder() { return ProgramFile().parent_path(); }
+
+fs::path DataFolder() {
+  const char* own = std::getenv("MIVO_DATA_DIR");
+  if (own && own[0] == '/') return fs::path(own);
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return fs::path(xdg) / "MivoDesk";
+  return HomeFolder() / ".local" / "share" / "MivoDesk";
+}
+
+fs::path DataPath(const std::string& relative) { return ResolvePath(DataFolder(), relative); }
+
+fs::path ProgramPath(const std::string& relative) { return ResolvePath(ProgramFolder(), relative); }
 
 bool ForceFolders(const fs::path& folder, unsigned mode, std::string* error) {
   if (folder.empty()) return true;

@@ -10,9 +10,23 @@ namespace mivo::platform {
 // point it at a temporary folder. The folder is not created here.
 std::filesystem::path ConfigFolder();
 
-// The running program file and its folder.
+// The running program file and its folder. The program folder holds only
+// what ships with the program; a rebuild or a new copy may replace it.
 std::filesystem::path ProgramFile();
 std::filesystem::path ProgramFolder();
+
+// The folder of everything the program writes for the user (DB/, Settings/,
+// Logs/, FormSettings.dat, ...): MIVO_DATA_DIR when it holds an absolute path,
+// else $XDG_DATA_HOME/MivoDesk when that is absolute, else
+// ~/.local/share/MivoDesk. Read on every call; not created here.
+std::filesystem::path DataFolder();
+
+// A relative path the program writes ("DB/", "Logs/", "FormSettings.dat"),
+// resolved below the data folder ignoring letter case like every such name.
+std::filesystem::path DataPath(const std::string& relative);
+// A relative path of what ships with the program ("Upgrades/"), resolved
+// below the program folder.
+std::filesystem::path ProgramPath(const std::string& relative);
 
 // Creates the folder and its missing parents; new folders get `mode`.
 // False (with the reason) when it cannot be created.

@@ -77,7 +77,12 @@ public:
 int RunMivoDesk(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("MivoDesk");
+  // Message boxes are real from the first moment: loading the settings may
+  // already have something to tell (a damaged file set aside).
+  platform::InstallQtDialogHandler();
   const std::filesystem::path programFolder = platform::ProgramFolder();
+  // Everything the run writes goes to the user's data folder, never beside the program.
+  const std::filesystem::path dataFolder = platform::DataFolder();
   // The data formats come first, before the single-instance check and any window.
   TDataFormatsForRun formats(programFolder, &app);
   InstallShippedStringTable();
@@ -99,6 +104,9 @@ int RunMivoDesk(int argc, char** argv) {
     return 0;
   }
 
+  std::string dataError;
+  if (!platform::ForceFolders(dataFolder, 0700, &dataError)) DebugTrace("The data folder: " + dataError);
+
   // 3. The application's title (no help file on this system).
   app.setApplicationDisplayName(QString::fromStdString(title));
 
@@ -108,7 +116,6 @@ int RunMivoDesk(int argc, char** argv) {
   dispatcher.SetWakeUp([] {
     QMetaObject::invokeMethod(qApp, [] { TMainThreadDispatcher::Instance().ProcessPending(); }, Qt::QueuedConnection);
   });
-  platform::InstallQtDialogHandler();
   InstallCheckBoxDialogHandler();
   TMivoDatabaseUtil::SetBusyCursorHandler([](bool busy) {
     if (busy)
@@ -130,8 +137,8 @@ int RunMivoDesk(int argc, char** argv) {
   std::unique_ptr<TdmMain> mainModule;
   std::unique_ptr<TdmSymbolsCB> symbolsModule;
   if (!DataModuleFactories().CreateMain)
-    DataModuleFactories().CreateMain = [&mainModule, programFolder] {
-      if (!dmMain) mainModule = std::make_unique<TdmMain>(programFolder);
+    DataModuleFactories().CreateMain = [&mainModule, dataFolder] {
+      if (!dmMain) mainModule = std::make_unique<TdmMain>(dataFolder);
     };
   if (!DataModuleFactories().CreateSymbols)
     DataModuleFactories().CreateSymbols = [&symbolsModule] {
@@ -142,7 +149,7 @@ int RunMivoDesk(int argc, char** argv) {
   {
     // 4. The style controller, then the main window (disabled until the splash enables it).
     TdmStyleController style;
-    auto frame = std::make_unique<TfrmMain>(programFolder.string());
+    auto frame = std::make_unique<TfrmMain>(dataFolder.string());
     // Maximised; without a window manager to do it, the frame still fills the screen.
     if (QScreen* screen = QGuiApplication::primaryScreen()) frame->setGeometry(screen->availableGeometry());
     frame->showMaximized();
@@ -151,7 +158,7 @@ int RunMivoDesk(int argc, char** argv) {
     if (!CreateDataModules()) std::exit(1);
 
     // 7. The splash carries the start-up on while the loop runs.
-    auto* splash = new TfrmSplash(std::make_unique<TSplashSteps>(programFolder.string()));
+    auto* splash = new TfrmSplash(std::make_unique<TSplashSteps>(dataFolder.string()));
     splash->show();
     splash->repaint();
     rc = app.exec();

@@ -14,3 +14,67 @@ TEST(FileLookup, FindsComponentsIgnoringCase) {
   EXPECT_FALSE(FindPathIgnoringCase(dir.Path(), "DB/Missing.dbf"));
   EXPECT_EQ(ResolvePath(dir.Path(), "New\\File.txt"), dir.Path() / "New/File.txt");
 }
+
+#include <cstdlib>
+
+#include "platform/Folders.h"
+
+namespace {
+
+// Sets (or, with nullptr, clears) an environment variable for one scope.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+}  // namespace
+
+TEST(DataFolder, OwnFolderElseXdgDataHomeElseHome) {
+  struct Case {
+    const char* own;
+    const char* xdg;
+    const char* home;
+    std::filesystem::path expected;
+  };
+  const Case cases[] = {
+      {"/srv/mivo-data", "/xdg/data", "/home/u", "/srv/mivo-data"},
+      {nullptr, "/xdg/data", "/home/u", "/xdg/data/MivoDesk"},
+      {"relative/own", "/xdg/data", "/home/u", "/xdg/data/MivoDesk"},  // not absolute: ignored
+      {nullptr, "relative/xdg", "/home/u", "/home/u/.local/share/MivoDesk"},
+      {nullptr, nullptr, "/home/u", "/home/u/.local/share/MivoDesk"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv own("MIVO_DATA_DIR", c.own), xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
+    EXPECT_EQ(DataFolder(), c.expected);
+  }
+}
+
+TEST(DataFolder, PathsOfTheUsersFilesAndOfTheProgramsOwn) {
+  mivo::test::TempDir dir;
+  ScopedEnv own("MIVO_DATA_DIR", dir.Path().c_str());
+  mivo::test::WriteFileBytes(dir / "db/UniqueNo.dbf", "x");
+  // Existing files are found whatever their letter case; new ones as written.
+  EXPECT_EQ(DataPath("DB/UNIQUENO.DBF"), dir / "db/UniqueNo.dbf");
+  EXPECT_EQ(DataPath("FormSettings.dat"), dir / "FormSettings.dat");
+  EXPECT_EQ(ProgramPath("Upgrades/"), ProgramFolder() / "Upgrades/");
+  EXPECT_NE(ProgramFolder(), DataFolder());
+}

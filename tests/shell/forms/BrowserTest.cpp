@@ -99,6 +99,47 @@ TEST_F(BrowserTest, NavigateInsideLoadsThePageItself) {
   EXPECT_TRUE(opened.empty());
 }
 
+TEST_F(BrowserTest, LoadHtmlShowsDocumentsLargerThanTheEnginesDirectLimit) {
+  // About 3 MB of rows, with a non-ASCII mark at the end.
+  std::string html = "<html><body><p id='first'>Start of the report</p>";
+  const std::string row = "<p>Row of the report with some text to fill it: 0123456789 abcdefghij</p>\n";
+  while (html.size() < 3u * 1024 * 1024) html += row;
+  html += "<p id='last'>End \xC3\xA9</p></body></html>";
+  frame.LoadHTML(html);
+  ASSERT_TRUE(WaitFor([&] { return Evaluate(frame, "document.getElementById('last') ? 'yes' : 'no'") == "yes"; }));
+  EXPECT_EQ(Evaluate(frame, "document.getElementById('first').innerText"), "Start of the report");
+  EXPECT_EQ(Evaluate(frame, "document.getElementById('last').innerText"), QString::fromUtf8("End \xC3\xA9"));
+  EXPECT_TRUE(opened.empty());
+
+  // Not navigating inside: the large page is still shown here, not sent away.
+  frame.SetNavigateInside(false);
+  html.replace(html.find("Start of"), 5, "Begin");
+  frame.LoadHTML(html);
+  ASSERT_TRUE(WaitFor([&] { return Evaluate(frame, "document.getElementById('first') ? document.getElementById('first').innerText : ''").startsWith("Begin"); }));
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(BrowserTest, LinksToANewWindowFollowTheSameRules) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "target.html", "<html><body>Target page</body></html>");
+  test::WriteFileBytes(dir / "link.html", "<html><body><a id='l' target='_blank' href='target.html'>New</a></body></html>");
+  // Navigating inside: the page opens in the frame itself.
+  frame.Navigate("file://" + (dir / "link.html").string());
+  ASSERT_TRUE(WaitFor([&] { return Evaluate(frame, "document.body.innerText") == "New"; }));
+  Evaluate(frame, "document.getElementById('l').click(); 'clicked'");
+  ASSERT_TRUE(WaitFor([&] { return Evaluate(frame, "document.body.innerText") == "Target page"; }));
+  EXPECT_TRUE(opened.empty());
+
+  // Not navigating inside: the desktop's browser gets the address.
+  frame.SetNavigateInside(false);
+  frame.LoadHTML("<html><body><a id='l' target='_blank' href='https://mivo.invalid/news'>News</a></body></html>");
+  ASSERT_TRUE(WaitFor([&] { return Evaluate(frame, "document.body.innerText") == "News"; }));
+  Evaluate(frame, "document.getElementById('l').click(); 'clicked'");
+  ASSERT_TRUE(WaitFor([&] { return !opened.empty(); }));
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://mivo.invalid/news"}));
+  EXPECT_EQ(Evaluate(frame, "document.body.innerText"), "News");
+}
+
 TEST(FramelessWebBrowser, HostInformation) {
   TFramelessWebBrowser b;
   EXPECT_EQ(b.GetHostInfo().Flags, THostInfo::NO3DBORDER | THostInfo::FLAT_SCROLLBAR);
