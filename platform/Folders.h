@@ -2,6 +2,7 @@
 // Where the program and the user's own files live on Linux.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace mivo::platform {
 
@@ -27,6 +28,15 @@ std::filesystem::path DataPath(const std::string& relative);
 // A relative path of what ships with the program ("Upgrades/"), resolved
 // below the program folder.
 std::filesystem::path ProgramPath(const std::string& relative);
+
+// Earlier builds wrote the user's files into the program folder. When the
+// data folder holds nothing yet and the program folder holds such files
+// (DB/, Settings/, FormSettings.dat, ...), they are copied over once (the
+// originals stay); the program's own files (the program, lib/, plug-ins,
+// Upgrades/) are left. Gives the names copied; errors go to `error`.
+std::vector<std::string> AdoptUserFilesOfProgramFolder(const std::filesystem::path& programFolder,
+                                                       const std::filesystem::path& dataFolder,
+                                                       std::string* error = nullptr);
 
 // Creates the folder and its missing parents; new folders get `mode`.
 // False (with the reason) when it cannot be created.

@@ -105,6 +105,11 @@ int RunMivoDesk(int argc, char** argv) {
   }
 
   std::string dataError;
+  // The user's files of a run of an earlier build, from before they lived here.
+  for (const std::string& name : platform::AdoptUserFilesOfProgramFolder(programFolder, dataFolder, &dataError))
+    DebugTrace("Copied to the data folder: " + name);
+  if (!dataError.empty()) DebugTrace("The data folder: " + dataError);
+  dataError.clear();
   if (!platform::ForceFolders(dataFolder, 0700, &dataError)) DebugTrace("The data folder: " + dataError);
 
   // 3. The application's title (no help file on this system).

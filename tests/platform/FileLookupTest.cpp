@@ -15,6 +15,7 @@ TEST(FileLookup, FindsComponentsIgnoringCase) {
   EXPECT_EQ(ResolvePath(dir.Path(), "New\\File.txt"), dir.Path() / "New/File.txt");
 }
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/Folders.h"
@@ -77,4 +78,38 @@ TEST(DataFolder, PathsOfTheUsersFilesAndOfTheProgramsOwn) {
   EXPECT_EQ(DataPath("FormSettings.dat"), dir / "FormSettings.dat");
   EXPECT_EQ(ProgramPath("Upgrades/"), ProgramFolder() / "Upgrades/");
   EXPECT_NE(ProgramFolder(), DataFolder());
+}
+
+TEST(DataFolder, TheUsersFilesOfAnEarlierBuildAreCopiedOnceIntoAnEmptyDataFolder) {
+  mivo::test::TempDir program, data;
+  using mivo::test::ReadFileBytes;
+  using mivo::test::WriteFileBytes;
+  WriteFileBytes(program / "MivoDesk", "program");
+  WriteFileBytes(program / "lib/libmivo_core.so", "library");
+  WriteFileBytes(program / "libGravelle.so", "plug-in");
+  WriteFileBytes(program / "Upgrades/MivoUpgrade", "upgrade");
+  WriteFileBytes(program / "DB/UNIQUENO.DBF", "table");
+  WriteFileBytes(program / "FormSettings.dat", "layout");
+  WriteFileBytes(program / "Chart Pages/Page 1.mcp", "page");
+  const std::filesystem::path target = data / "MivoDesk";  // not made yet
+
+  std::string error;
+  std::vector<std::string> copied = AdoptUserFilesOfProgramFolder(program.Path(), target, &error);
+  std::sort(copied.begin(), copied.end());
+  EXPECT_EQ(copied, (std::vector<std::string>{"Chart Pages", "DB", "FormSettings.dat"})) << error;
+  EXPECT_EQ(ReadFileBytes(target / "DB/UNIQUENO.DBF"), "table");
+  EXPECT_EQ(ReadFileBytes(target / "Chart Pages/Page 1.mcp"), "page");
+  for (const char* ours : {"MivoDesk", "lib", "libGravelle.so", "Upgrades"})
+    EXPECT_FALSE(std::filesystem::exists(target / ours)) << ours;
+  EXPECT_TRUE(std::filesystem::exists(program / "DB/UNIQUENO.DBF"));  // the originals stay
+
+  // Once the data folder holds the user's files, nothing is copied again.
+  WriteFileBytes(target / "DB/UNIQUENO.DBF", "newer");
+  EXPECT_TRUE(AdoptUserFilesOfProgramFolder(program.Path(), target).empty());
+  EXPECT_EQ(ReadFileBytes(target / "DB/UNIQUENO.DBF"), "newer");
+
+  // A program folder that was never used for the user's files gives nothing.
+  mivo::test::TempDir clean, empty;
+  WriteFileBytes(clean / "MivoDesk", "program");
+  EXPECT_TRUE(AdoptUserFilesOfProgramFolder(clean.Path(), empty.Path()).empty());
 }
