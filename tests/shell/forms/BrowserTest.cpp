@@ -11,6 +11,10 @@ using namespace mivo;
 
 namespace {
 
+// The engine's processes start slowly on a loaded machine; every wait below
+// ends as soon as its sign comes, this only ends a hang.
+constexpr int kLimitMs = 120000;
+
 // Runs the script in the page and gives its result as text.
 QString Evaluate(TBrowserFrame& frame, const QString& script) {
   QString result = "(no answer)";
@@ -19,7 +23,7 @@ QString Evaluate(TBrowserFrame& frame, const QString& script) {
     result = v.toString();
     loop.quit();
   });
-  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kLimitMs, &loop, &QEventLoop::quit);
   loop.exec();
   return result;
 }
@@ -31,16 +35,16 @@ bool WaitForLoad(TBrowserFrame& frame) {
     done = true;
     loop.quit();
   });
-  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kLimitMs, &loop, &QEventLoop::quit);
   loop.exec();
   QObject::disconnect(c);
   return done;
 }
 
-// Polls until the condition holds (or 20 s pass).
+// Polls until the condition holds (or the limit passes).
 template <typename F>
 bool WaitFor(F condition) {
-  for (int i = 0; i < 400 && !condition(); ++i) {
+  for (int i = 0; i < kLimitMs / 50 && !condition(); ++i) {
     QEventLoop loop;
     QTimer::singleShot(50, &loop, &QEventLoop::quit);
     loop.exec();
