@@ -1,5 +1,11 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# mivo_program: MivoDesk and every plug-in, nothing else (what scripts/run.sh
+# builds). Each mivo_plugin joins it.
+if(NOT TARGET mivo_program)
+  add_custom_target(mivo_program)
+endif()
+
 # mivo_library(<folder-name> [STATIC] SOURCES ... [DEPS ...] [QT])
 # Builds the library mivo_<folder-name>. Shared by default (one copy of each
 # class for the program and its plug-ins), placed in the program folder's lib/.
@@ -15,8 +21,11 @@ function(mivo_library name)
   if(ARG_QT)
     set_target_properties(mivo_${name} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC OFF)
   endif()
+  # Found through $ORIGIN even in the build tree: a copied program folder
+  # loads its own libraries, never the build tree's.
   set_target_properties(mivo_${name} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY "${MIVO_LIB_DIR}"
+    BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "$ORIGIN")
 endfunction()
 
@@ -30,8 +39,9 @@ function(mivo_plugin name)
   set_target_properties(${name} PROPERTIES
     PREFIX "lib"
     LIBRARY_OUTPUT_DIRECTORY "${MIVO_PROGRAM_DIR}"
-    BUILD_RPATH "${MIVO_LIB_DIR}"
+    BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "$ORIGIN/lib")
+  add_dependencies(mivo_program ${name})
 endfunction()
 
 # mivo_test(<name> SOURCES ... [LIBS ...] [QT] [TIMEOUT s] [SANITIZE address|thread|undefined]

@@ -5,6 +5,7 @@
 
 #include "core/Formatting.h"
 #include "platform/FileLookup.h"
+#include "platform/Folders.h"
 #include "platform/SystemUtils.h"
 #include "setup/MivoDatabaseTables.h"
 #include "setup/MivoDatabaseUtil.h"
@@ -40,7 +41,8 @@ constexpr int kSymbolIdWidth = 50;
 
 fs::path MainProgramFolder() {
   const fs::path& set = ProgramFolderSetting();
-  return set.empty() ? fs::path(platform::GetProgramFolder()) : set;
+  // The user's data folder: a rebuilt or moved program folder keeps no tables.
+  return set.empty() ? platform::DataFolder() : set;
 }
 
 void SetMainProgramFolder(fs::path folder) { ProgramFolderSetting() = std::move(folder); }

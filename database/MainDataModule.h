@@ -22,8 +22,9 @@
 
 namespace mivo {
 
-// The folder the program's own files sit in: the running program's folder
-// unless set. Tests set their own temporary program folder.
+// The folder the program's own files (DB/, chart pages, Crosstab.dat) are
+// written to: the user's data folder unless set. Tests set their own
+// temporary folder.
 std::filesystem::path MainProgramFolder();
 void SetMainProgramFolder(std::filesystem::path folder);
 

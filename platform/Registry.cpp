@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/Dialogs.h"
 #include "core/TextCodec.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
@@ -548,24 +549,38 @@ std::shared_ptr<TRegistryHive> TRegistryHive::Default() { return Open(DefaultFil
 
 std::shared_ptr<TRegistryHive> TRegistryHive::Open(const fs::path& file) {
   const std::string key = fs::absolute(file).lexically_normal().string();
-  return Hives().Get(key, [&] {
+  std::shared_ptr<TRegistryHive> hive = Hives().Get(key, [&] {
     std::shared_ptr<TRegistryHive> hive(new TRegistryHive(key));
     hive->Load();
     return hive;
   });
+  // Told here, outside every lock: the box may run events that use the hive.
+  std::string notice;
+  {
+    std::lock_guard lock(hive->mutex_);
+    notice.swap(hive->notice_);
+  }
+  if (!notice.empty()) MessageDlg(notice, mtWarning, {mbOK});
+  return hive;
 }
 
 void TRegistryHive::Load() {
   RemoveStaleTemporaries(file_);
   std::string bytes;
   bool missing = false;
-  if (!ReadHiveFile(file_, bytes, missing)) {
-    if (!missing) loadError_ = "cannot read " + file_.string() + ": " + std::strerror(errno);
-    return;
-  }
+  std::error_code typeError;
+  const fs::file_status status = fs::status(file_, typeError);
   std::vector<TRegTextKey> keys;
   std::string error;
-  if (!ParseRegText(bytes, keys, &error)) {
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    error = fs::is_directory(status) ? "a folder stands in its place" : "it is not a plain file";
+  } else if (!ReadHiveFile(file_, bytes, missing)) {
+    if (!missing) loadError_ = "cannot read " + file_.string() + ": " + std::strerror(errno);
+    return;
+  } else {
+    if (!ParseRegText(bytes, keys, &error) && error.empty()) error = "unreadable";
+  }
+  if (!error.empty()) {
     // Keep the unreadable file for inspection rather than overwriting it.
     fs::path aside = file_;
     aside += ".broken-" + std::to_string(std::time(nullptr));
@@ -574,6 +589,10 @@ void TRegistryHive::Load() {
     loadError_ = file_.string() + ": " + error;
     std::fprintf(stderr, "Settings file %s is damaged (%s); it was moved to %s and the settings start empty.\n",
                  file_.c_str(), error.c_str(), aside.c_str());
+    notice_ = ec ? "Your settings file " + file_.string() + " is damaged (" + error +
+                       ") and could not be set aside (" + ec.message() + "). The settings start empty."
+                 : "Your settings file " + file_.string() + " is damaged (" + error + "). It was set aside as " +
+                       aside.string() + " and the settings start empty.";
     return;
   }
   ApplyKeys(root_.get(), keys);

@@ -87,6 +87,7 @@ private:
   int updateDepth_ = 0;
   bool dirty_ = false;
   std::string loadError_;
+  std::string notice_;  // what was set aside, told to the user once
 };
 
 // Brackets a group of writes so that the hive is saved once; never throws.

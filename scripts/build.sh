@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (Ninja, ccache when present). Used by run.sh and test.sh.
+# MIVO_BUILD_TARGET names one target to build (run.sh: mivo_program); all targets otherwise.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -10,4 +11,8 @@ if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "$@"
 fi
 jobs="${JOBS:-$(nproc)}"
-cmake --build build -j"$jobs"
+if [ -n "${MIVO_BUILD_TARGET:-}" ]; then
+  cmake --build build -j"$jobs" --target "$MIVO_BUILD_TARGET"
+else
+  cmake --build build -j"$jobs"
+fi

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts MivoDesk on its program folder build/MivoDesk/.
+# Installs what is missing, builds MivoDesk and its plug-ins (not the tests or
+# benchmarks: scripts/test.sh builds everything), and starts MivoDesk from its
+# program folder build/MivoDesk/. The user's data lives in the data folder
+# ($MIVO_DATA_DIR, else $XDG_DATA_HOME/MivoDesk, else ~/.local/share/MivoDesk).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+MIVO_BUILD_TARGET=mivo_program "$root/scripts/build.sh"
 exec "$root/build/MivoDesk/MivoDesk" "$@"

@@ -138,7 +138,7 @@ void SetDefaultOptionModelHandler(std::function<void()> Handler) { DefaultOption
 // --- construction -----------------------------------------------------------
 
 TMIVOKelvarnSettings::TMIVOKelvarnSettings(TSettingsEnvironment Environment)
-    : ProgramFolder_(Environment.ProgramFolder.empty() ? platform::ProgramFolder().string()
+    : ProgramFolder_(Environment.ProgramFolder.empty() ? platform::DataFolder().string()
                                                        : Environment.ProgramFolder),
       Secrets_(Environment.Secrets ? Environment.Secrets : platform::TSecretStore::Default()),
       Registry_(Environment.Hive ? Environment.Hive : platform::TRegistryHive::Default()),

@@ -34,7 +34,7 @@ inline constexpr const char* ChartDefaultsSections[] = {"Charts", "Indicators", 
 
 // Where a settings object keeps its state; empty members take the user's own.
 struct TSettingsEnvironment {
-  std::string ProgramFolder;  // ends with '/'; empty: the folder of the running program
+  std::string ProgramFolder;  // ends with '/'; empty: the user's data folder (platform/Folders.h)
   std::shared_ptr<platform::TRegistryHive> Hive;
   std::shared_ptr<platform::TSecretStore> Secrets;
   std::optional<std::string> LocaleCountry;        // English country name of the user's locale

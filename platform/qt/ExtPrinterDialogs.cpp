@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPrintDialog>
+#include <QEvent>
+#include <QLayout>
 #include <QScreen>
 
 #include "core/HandlerSlot.h"
@@ -68,7 +70,9 @@ TPrintDialogHandler SetPrintDialogHandler(TPrintDialogHandler handler) {
   return gHandler.Set(std::move(handler));
 }
 
-void PlaceDialog(QWidget* dialog) {
+namespace {
+
+void PlaceNow(QWidget* dialog) {
   QWidget* main = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != dialog && w->isVisible() && !w->inherits("QDialog")) {
@@ -78,8 +82,32 @@ void PlaceDialog(QWidget* dialog) {
   QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   QRect area = screen->geometry();
-  QSize size = dialog->sizeHint().expandedTo(dialog->size());
+  // The layout settles the size it will be shown at.
+  if (QLayout* layout = dialog->layout()) layout->activate();
+  QSize size = dialog->size();
   dialog->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 3);
+}
+
+// The size a dialog will have is known only once it is being shown (its
+// layout sized, its style applied) and before its window is mapped: it is
+// placed then, each time it is shown.
+class TPlaceOnShow : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Show && !e->spontaneous() && watched == parent()) PlaceNow(static_cast<QWidget*>(watched));
+    return false;
+  }
+};
+
+}  // namespace
+
+void PlaceDialog(QWidget* dialog) {
+  if (!dialog || dialog->property("mivoPlacedOnShow").toBool()) return;
+  dialog->setProperty("mivoPlacedOnShow", true);
+  dialog->installEventFilter(new TPlaceOnShow(dialog));
 }
 
 TPrintDialogRequest TExtCommonDialog::RequestForPrinter(TPrintDialogRequest::Kind kind) {

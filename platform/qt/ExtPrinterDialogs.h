@@ -96,7 +96,7 @@ private:
 };
 
 // Where the system's dialog goes: centred across the main window's screen,
-// at a third of the free height.
+// at a third of the free height, placed by the size it has when shown.
 void PlaceDialog(QWidget* dialog);
 
 }  // namespace mivo::platform

@@ -121,6 +121,8 @@ std::unique_ptr<QInputDialog> CreateInputBox(const TDialogRequest& r, QWidget* p
 TDialogAnswer ShowQtDialog(const TDialogRequest& r) {
   TDialogAnswer a;
   QWidget* parent = QApplication::activeWindow();
+  // A splash (hidden while the box is up) is no window to centre a box on.
+  if (parent && (!parent->isVisible() || parent->windowType() == Qt::SplashScreen)) parent = nullptr;
   if (r.kind == TDialogRequest::dkInput) {
     std::unique_ptr<QInputDialog> box = CreateInputBox(r, parent);
     if (box->exec() == QDialog::Accepted) {

@@ -80,12 +80,13 @@ bool ActivateMainWindow(const std::string& mainWindowClass, const std::string& t
   }
   for (const TWindowCaption& c : found) {
     if (!platform::WildcardMatch(mainWindowClass, ShortClassName(c.Window))) continue;
-    if (c.Window->isMinimized()) {
-      c.Window->showNormal();
-    } else {
-      c.Window->raise();
-      c.Window->activateWindow();
-    }
+    // Only the minimised state goes: a maximised or full-screen window
+    // comes back as it was, then to the front.
+    QWidget* w = c.Window;
+    if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    if (!w->isVisible()) w->show();
+    w->raise();
+    w->activateWindow();
     return true;
   }
   return false;

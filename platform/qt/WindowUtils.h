@@ -25,8 +25,9 @@ struct TWindowCaption {
 int FindWindowsByCaption(std::vector<TWindowCaption>& list, QWidget* parent, const std::string& pattern);
 
 // In this process: the top-level window of that class (without namespace,
-// letter case ignored) whose caption begins with the title is restored when
-// minimised, else brought to the front. False when there is none.
+// letter case ignored) whose caption begins with the title loses its
+// minimised state (keeping maximised or full screen), then is raised and
+// activated. False when there is none.
 bool ActivateMainWindow(const std::string& mainWindowClass, const std::string& title);
 
 // Asks the copy of the program already running, the holder of the instance

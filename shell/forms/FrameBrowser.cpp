@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QVBoxLayout>
 
 #include "platform/qt/WindowUtils.h"
@@ -18,6 +19,7 @@ TBrowserFrame::TBrowserFrame(QWidget* parent) : QWidget(parent) {
   browser_->BrowserPage()->NavigationFilter = [this](const QUrl& url, QWebEnginePage::NavigationType) {
     return AllowNavigation(url);
   };
+  browser_->BrowserPage()->NewWindowRequested = [this](const QUrl& url) { OpenNewWindowAddress(url); };
   connect(browser_, &QWebEngineView::loadFinished, this, [this](bool ok) {
     hasDocument_ = true;
     emit loadFinished(ok);
@@ -34,12 +36,17 @@ bool TBrowserFrame::AllowNavigation(const QUrl& url) {
   QString address = url.toString().toLower();
   if (address == "about:blank") return true;
   // The page LoadHTML puts in is shown here, not sent away.
-  if (loadingOwnHtml_ && url.scheme() == "data") {
+  if (loadingOwnHtml_ && (url.scheme() == "data" || (!ownHtmlFile_.isEmpty() && url == ownHtmlFile_))) {
     loadingOwnHtml_ = false;
     return true;
   }
   platform::OpenInDefaultBrowser(url.toString().toStdString());
   return false;
+}
+
+void TBrowserFrame::OpenNewWindowAddress(const QUrl& url) {
+  // The same rule as any other link: here, or in the desktop's browser.
+  if (AllowNavigation(url)) browser_->load(url);
 }
 
 void TBrowserFrame::Navigate(const std::string& address) {
@@ -61,7 +68,32 @@ void TBrowserFrame::LoadHTML(const std::string& html) {
     text += l + "\r\n";
   }
   loadingOwnHtml_ = true;
-  browser_->setHtml(text, QUrl("about:blank"));
+  const QByteArray bytes = text.toUtf8();
+  // The engine shows nothing for HTML set directly beyond 2 MB once encoded
+  // as a data address; larger texts go through a file only this user reads.
+  constexpr qsizetype kDirectLimit = 1024 * 1024;
+  if (bytes.size() <= kDirectLimit) {
+    browser_->setHtml(text, QUrl("about:blank"));
+    return;
+  }
+  if (!htmlFolder_) htmlFolder_ = std::make_unique<QTemporaryDir>();
+  if (!ownHtmlFile_.isEmpty()) QFile::remove(ownHtmlFile_.toLocalFile());
+  // A new name each time, so no cached copy of an earlier text is shown.
+  QFile file(htmlFolder_->filePath(QString("page%1.html").arg(++htmlFiles_)));
+  if (htmlFolder_->isValid() && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The byte-order mark tells the engine the text is UTF-8.
+    const bool written = file.write("\xEF\xBB\xBF", 3) == 3 && file.write(bytes) == bytes.size();
+    file.close();
+    if (written) {
+      ownHtmlFile_ = QUrl::fromLocalFile(file.fileName());
+      browser_->load(ownHtmlFile_);
+      return;
+    }
+  }
+  loadingOwnHtml_ = false;
+  browser_->setHtml("<html><body><p>The page could not be shown: no room for its temporary file.</p></body></html>",
+                    QUrl("about:blank"));
 }
 
 }  // namespace mivo

@@ -2,8 +2,10 @@
 // A frame holding one embedded browser. With NavigateInside off, every
 // address the browser is sent to (other than "about:blank") opens in the
 // desktop's own browser instead.
+#include <QTemporaryDir>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 #include "shell/forms/FramelessWebBrowserUnit.h"
@@ -24,7 +26,8 @@ public:
 
   void Navigate(const std::string& address);
   // Shows the HTML text; a browser without a document first loads
-  // "about:blank" and waits until it is ready.
+  // "about:blank" and waits until it is ready. A text too large to be set
+  // directly is shown from a private temporary file.
   void LoadHTML(const std::string& html);
   bool HasNoDocument() const { return !hasDocument_; }
 
@@ -34,11 +37,15 @@ signals:
 
 private:
   bool AllowNavigation(const QUrl& url);
+  void OpenNewWindowAddress(const QUrl& url);
 
   TFramelessWebBrowser* browser_;
   bool navigateInside_ = true;
   bool hasDocument_ = false;
   bool loadingOwnHtml_ = false;
+  std::unique_ptr<QTemporaryDir> htmlFolder_;
+  QUrl ownHtmlFile_;
+  int htmlFiles_ = 0;
 };
 
 }  // namespace mivo

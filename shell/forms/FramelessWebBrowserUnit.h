@@ -24,9 +24,13 @@ public:
   using QWebEnginePage::QWebEnginePage;
   // False cancels the navigation.
   std::function<bool(const QUrl& url, NavigationType type)> NavigationFilter;
+  // A link or script asked for a new window (target="_blank", window.open)
+  // to show this address; no window is made, the host decides.
+  std::function<void(const QUrl& url)> NewWindowRequested;
 
 protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+  QWebEnginePage* createWindow(WebWindowType type) override;
 };
 
 class TFramelessWebBrowser : public QWebEngineView {

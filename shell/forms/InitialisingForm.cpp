@@ -2,17 +2,45 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <numbers>
 
 namespace mivo {
 
 namespace {
-// The twelve clock faces, shown with the system's clock symbols.
-QString ClockFace(int code) {
-  char32_t c = U'\U0001F550' + static_cast<char32_t>(code - 183);
-  return QString::fromUcs4(&c, 1);
+
+constexpr int kClockSize = 33;
+
+// The twelve clock faces (codes 183 to 194: one o'clock to twelve), drawn:
+// no installed font can be relied on to hold clock symbols.
+QPixmap ClockFace(int code, qreal ratio) {
+  const int hour = code - 182;
+  QPixmap pm(QSize(kClockSize, kClockSize) * ratio);
+  pm.setDevicePixelRatio(ratio);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPointF centre(kClockSize / 2.0, kClockSize / 2.0);
+  const qreal radius = kClockSize / 2.0 - 1.5;
+  p.setPen(QPen(Qt::black, 2));
+  p.setBrush(Qt::white);
+  p.drawEllipse(centre, radius, radius);
+  auto at = [&](qreal hours, qreal length) {
+    const qreal angle = hours / 12.0 * 2 * std::numbers::pi;
+    return centre + QPointF(std::sin(angle) * length, -std::cos(angle) * length);
+  };
+  p.setPen(QPen(Qt::black, 1));
+  for (int h = 0; h < 12; ++h) p.drawLine(at(h, radius - 3), at(h, radius - 0.5));
+  p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(centre, at(0, radius - 3));        // the minute hand on twelve
+  p.drawLine(centre, at(hour, radius * 0.6));  // the hour hand
+  return pm;
 }
+
 }  // namespace
 
 TfrmInitialising::TfrmInitialising(QWidget* parent) : QDialog(parent) {
@@ -29,11 +57,9 @@ TfrmInitialising::TfrmInitialising(QWidget* parent) : QDialog(parent) {
   layout->addWidget(Label1);
   lblClock = new QLabel(this);
   lblClock->setObjectName("lblClock");
-  QFont clock = lblClock->font();
-  clock.setPixelSize(33);
-  lblClock->setFont(clock);
+  lblClock->setFixedHeight(kClockSize);
   lblClock->setAlignment(Qt::AlignCenter);
-  lblClock->setText(ClockFace(clockChar_));
+  lblClock->setPixmap(ClockFace(clockChar_, devicePixelRatioF()));
   layout->addWidget(lblClock);
   tmrClock = new QTimer(this);
   tmrClock->setObjectName("tmrClock");
@@ -54,7 +80,7 @@ void TfrmInitialising::SetTitle(const std::string& Title) {
 
 void TfrmInitialising::tmrClockTimer() {
   clockChar_ = clockChar_ >= 194 ? 183 : clockChar_ + 1;
-  lblClock->setText(ClockFace(clockChar_));
+  lblClock->setPixmap(ClockFace(clockChar_, devicePixelRatioF()));
 }
 
 void TfrmInitialising::tmrCloseTimer() {

@@ -83,7 +83,7 @@ void SetMainForm(TfrmMain* Form) { gMainForm = Form; }
 
 TfrmMain::TfrmMain(std::string ProgramFolder, QWidget* parent)
     : QMainWindow(parent), ProgramFolder_(std::move(ProgramFolder)) {
-  if (ProgramFolder_.empty()) ProgramFolder_ = platform::ProgramFolder().string();
+  if (ProgramFolder_.empty()) ProgramFolder_ = platform::DataFolder().string();
   if (ProgramFolder_.back() != '/') ProgramFolder_ += '/';
   setObjectName("frmMain");
   FormCreate();
@@ -163,7 +163,7 @@ void TfrmMain::FormCreate() {
     AddRemoteAction(kind, id, texts, state, glyph);
   });
 
-  // 8. The chart folders beside the program.
+  // 8. The chart folders among the user's data.
   platform::ForceFolders(ProgramFolder_ + "Chart Pages", 0755);
   platform::ForceFolders(ProgramFolder_ + "Chart Templates", 0755);
 
@@ -509,6 +509,13 @@ bool TfrmMain::ChildrenCloseQuery() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  // Until the splash hands over, the frame is disabled: the window manager's
+  // close button (or a click on the task bar's close) does nothing then.
+  if (event->spontaneous() && !isEnabled()) {
+    DebugTrace("TfrmMain: close refused during the start-up");
+    event->ignore();
+    return;
+  }
   bool ok = CloseAllChildren() && ChildrenCloseQuery();
   if (!ok) {
     // Nothing closed: the windows stay as they were.

@@ -80,8 +80,9 @@ inline constexpr std::int32_t kMsgCloseWithoutPrompt = 701;
 class TfrmMain : public QMainWindow, public IObserver {
   Q_OBJECT
 public:
-  // The frame is created disabled; ProgramFolder ends with '/' (the running
-  // program's folder when empty).
+  // The frame is created disabled; ProgramFolder is the folder of the user's
+  // files (FormSettings.dat, chart pages) and ends with '/' (the data folder
+  // of platform/Folders.h when empty).
   explicit TfrmMain(std::string ProgramFolder = std::string(), QWidget* parent = nullptr);
   ~TfrmMain() override;
 

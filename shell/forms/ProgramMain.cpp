@@ -78,7 +78,12 @@ public:
 int RunMivoDesk(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("MivoDesk");
+  // Message boxes are real from the first moment: loading the settings may
+  // already have something to tell (a damaged file set aside).
+  platform::InstallQtDialogHandler();
   const std::filesystem::path programFolder = platform::ProgramFolder();
+  // Everything the run writes goes to the user's data folder, never beside the program.
+  const std::filesystem::path dataFolder = platform::DataFolder();
   // The data formats come first, before the single-instance check and any window.
   TDataFormatsForRun formats(programFolder, &app);
   InstallShippedStringTable();
@@ -100,6 +105,14 @@ int RunMivoDesk(int argc, char** argv) {
     return 0;
   }
 
+  std::string dataError;
+  // The user's files of a run of an earlier build, from before they lived here.
+  for (const std::string& name : platform::AdoptUserFilesOfProgramFolder(programFolder, dataFolder, &dataError))
+    DebugTrace("Copied to the data folder: " + name);
+  if (!dataError.empty()) DebugTrace("The data folder: " + dataError);
+  dataError.clear();
+  if (!platform::ForceFolders(dataFolder, 0700, &dataError)) DebugTrace("The data folder: " + dataError);
+
   // 3. The application's title (no help file on this system).
   app.setApplicationDisplayName(QString::fromStdString(title));
 
@@ -109,7 +122,6 @@ int RunMivoDesk(int argc, char** argv) {
   dispatcher.SetWakeUp([] {
     QMetaObject::invokeMethod(qApp, [] { TMainThreadDispatcher::Instance().ProcessPending(); }, Qt::QueuedConnection);
   });
-  platform::InstallQtDialogHandler();
   InstallCheckBoxDialogHandler();
   TMivoDatabaseUtil::SetBusyCursorHandler([](bool busy) {
     if (busy)
@@ -132,10 +144,10 @@ int RunMivoDesk(int argc, char** argv) {
   std::unique_ptr<TdmOptions> optionsModule;
   std::unique_ptr<TdmSymbolsCB> symbolsModule;
   if (!DataModuleFactories().CreateMain)
-    DataModuleFactories().CreateMain = [&mainModule, &optionsModule, programFolder] {
-      if (!dmMain) mainModule = std::make_unique<TdmMain>(programFolder);
+    DataModuleFactories().CreateMain = [&mainModule, &optionsModule, dataFolder] {
+      if (!dmMain) mainModule = std::make_unique<TdmMain>(dataFolder);
       // On the folder the main module was given.
-      if (!dmOptions) optionsModule = TdmOptions::CreateAt(dmMain->cbdbMain.DataPath, programFolder);
+      if (!dmOptions) optionsModule = TdmOptions::CreateAt(dmMain->cbdbMain.DataPath, dataFolder);
     };
   if (!DataModuleFactories().CreateSymbols)
     DataModuleFactories().CreateSymbols = [&symbolsModule] {
@@ -146,7 +158,7 @@ int RunMivoDesk(int argc, char** argv) {
   {
     // 4. The style controller, then the main window (disabled until the splash enables it).
     TdmStyleController style;
-    auto frame = std::make_unique<TfrmMain>(programFolder.string());
+    auto frame = std::make_unique<TfrmMain>(dataFolder.string());
     // Maximised; without a window manager to do it, the frame still fills the screen.
     if (QScreen* screen = QGuiApplication::primaryScreen()) frame->setGeometry(screen->availableGeometry());
     frame->showMaximized();
@@ -155,7 +167,7 @@ int RunMivoDesk(int argc, char** argv) {
     if (!CreateDataModules()) std::exit(1);
 
     // 7. The splash carries the start-up on while the loop runs.
-    auto* splash = new TfrmSplash(std::make_unique<TSplashSteps>(programFolder.string()));
+    auto* splash = new TfrmSplash(std::make_unique<TSplashSteps>(dataFolder.string()));
     splash->show();
     splash->repaint();
     rc = app.exec();

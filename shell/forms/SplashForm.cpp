@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include <chrono>
@@ -37,7 +38,7 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string WithSlash(std::string folder) {
-  if (folder.empty()) folder = platform::ProgramFolder().string();
+  if (folder.empty()) folder = platform::DataFolder().string();
   if (folder.back() != '/') folder += '/';
   return folder;
 }
@@ -153,6 +154,37 @@ void TSplashSteps::Halt() { std::exit(1); }
 
 // ---------------------------------------------------------------- the window
 
+// Every message box asked for while the splash lives goes past it first.
+struct TfrmSplash::TAsideState {
+  TfrmSplash* Splash = nullptr;  // null once the splash is gone
+  TDialogHandler Previous;
+};
+
+struct TSplashAsideHandler {
+  std::shared_ptr<TfrmSplash::TAsideState> State;
+  TDialogAnswer operator()(const TDialogRequest& r) const;
+};
+
+namespace {
+
+TDialogAnswer AskPrevious(const TDialogHandler& previous, const TDialogRequest& r) {
+  if (previous) return previous(r);
+  // No handler before ours: the entry point's own fallback answers.
+  TDialogHandler mine = SetDialogHandler({});
+  TDialogAnswer a = AskDialog(r);
+  SetDialogHandler(std::move(mine));
+  return a;
+}
+
+}  // namespace
+
+TDialogAnswer TSplashAsideHandler::operator()(const TDialogRequest& r) const {
+  TfrmSplash* splash = State->Splash;
+  // Only the main thread may touch the window; others pass straight on.
+  if (!splash || QThread::currentThread() != splash->thread()) return AskPrevious(State->Previous, r);
+  return splash->AskAside(r);
+}
+
 TfrmSplash::TfrmSplash(std::unique_ptr<TSplashSteps> Steps, TSplashTiming Timing, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       steps_(Steps ? std::move(Steps) : std::make_unique<TSplashSteps>()),
@@ -176,11 +208,50 @@ TfrmSplash::TfrmSplash(std::unique_ptr<TSplashSteps> Steps, TSplashTiming Timing
   tmrOntop->setInterval(timing_.OntopIntervalMs);
   connect(tmrOntop, &QTimer::timeout, this, &TfrmSplash::tmrOntopTimer);
   FormCreate();
+  asideState_ = std::make_shared<TAsideState>();
+  asideState_->Splash = this;
+  asideState_->Previous = SetDialogHandler(TSplashAsideHandler{asideState_});
   tmrClose->start();
   tmrOntop->start();
 }
 
-TfrmSplash::~TfrmSplash() = default;
+TDialogAnswer TfrmSplash::AskAside(const TDialogRequest& Request) {
+  StepAside();
+  struct TBack {
+    TfrmSplash* s;
+    ~TBack() { s->ComeBack(); }
+  } back{this};
+  return AskPrevious(asideState_->Previous, Request);
+}
+
+void TfrmSplash::StepAside() {
+  if (aside_++ > 0) return;
+  ontopWasActive_ = tmrOntop->isActive();
+  tmrOntop->stop();
+  hide();
+}
+
+void TfrmSplash::ComeBack() {
+  if (--aside_ > 0) return;
+  // After a fatal message the program ends; after the last one the splash goes.
+  if (halted_ || finished_) return;
+  show();
+  raise();
+  repaint();
+  if (ontopWasActive_) tmrOntop->start();
+}
+
+TfrmSplash::~TfrmSplash() {
+  asideState_->Splash = nullptr;
+  // Our handler steps down, unless another was put over it meanwhile (that
+  // one forwards to ours, which now only passes requests on).
+  TDialogHandler current = SetDialogHandler({});
+  const auto* mine = current.target<TSplashAsideHandler>();
+  if (mine && mine->State == asideState_)
+    SetDialogHandler(asideState_->Previous);
+  else
+    SetDialogHandler(std::move(current));
+}
 
 void TfrmSplash::FormCreate() {
   // 1. The desktop edition's picture fills the window.
@@ -280,9 +351,9 @@ void TfrmSplash::HoldStep() {
 void TfrmSplash::Fatal(const std::string& Text, bool EnableMain) {
   if (EnableMain)
     if (TfrmMain* f = MainForm()) f->setEnabled(true);
+  halted_ = true;
   MessageDlg(Text, mtError, {mbOK});
   platform::CloseInstanceMutex();
-  halted_ = true;
   steps_->Halt();
 }
 

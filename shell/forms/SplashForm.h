@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Dialogs.h"
+
 class QLabel;
 class QTimer;
 
@@ -24,7 +26,8 @@ namespace mivo {
 // answers the neutral result for what later subsystems provide.
 class TSplashSteps {
 public:
-  // ProgramFolder ends with '/' (the running program's folder when empty).
+  // ProgramFolder is the folder of the user's files (DB/), ending with '/'
+  // (the data folder of platform/Folders.h when empty).
   explicit TSplashSteps(std::string ProgramFolder = std::string());
   virtual ~TSplashSteps() = default;
 
@@ -100,6 +103,9 @@ public:
   // The collected error text of the run.
   const std::string& CollectedErrors() const { return errors_; }
   bool Halted() const { return halted_; }
+  // True while a message box is up: the stay-on-top splash is then hidden, so
+  // that no box (its own or one a step raises) waits behind it.
+  bool SteppedAside() const { return aside_ > 0; }
   bool Finished() const { return finished_; }
   TSplashSteps& Steps() { return *steps_; }
 
@@ -114,6 +120,11 @@ protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
+  friend struct TSplashAsideHandler;
+  struct TAsideState;
+  TDialogAnswer AskAside(const TDialogRequest& Request);
+  void StepAside();
+  void ComeBack();
   void PlaceDetail();
   void SetStatus(const std::string& Text, bool PlaceDetailAfter);
   void BeginStep(const std::string& Text);
@@ -131,6 +142,9 @@ private:
   bool halted_ = false;
   bool finished_ = false;
   bool ran_ = false;
+  int aside_ = 0;
+  bool ontopWasActive_ = false;
+  std::shared_ptr<TAsideState> asideState_;
 };
 
 }  // namespace mivo

@@ -102,7 +102,8 @@ int ListenAt(const fs::path& path) {
 // What the next caller sent before it hung up; "" when none came in time.
 std::string AcceptAndRead(int listenFd) {
   pollfd p{listenFd, POLLIN, 0};
-  if (::poll(&p, 1, 3000) != 1) return "";
+  // The caller connected before this is called; the bound only ends a hang.
+  if (::poll(&p, 1, 60000) != 1) return "";
   int c = ::accept(listenFd, nullptr, nullptr);
   std::string got;
   char buf[64];
@@ -131,26 +132,33 @@ TEST(InstanceMessages, AListenerOfAnotherUserHearsNothing) {
   TempDir dir;
   ::chmod(dir.Path().c_str(), 0777);
   const fs::path path = dir / "Mivo-Desk.sock";
-  int ready[2];
+  int ready[2], done[2];
   ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
   pid_t pid = fork();
   if (pid == 0) {
+    ::close(done[1]);
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
     int fd = ListenAt(path);
     if (fd < 0 || ::chmod(path.c_str(), 0666) != 0) _exit(3);
     if (::write(ready[1], "r", 1) != 1) _exit(4);
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 3000) != 1) _exit(5);  // nobody came
+    // Until the sender says it is done (however long a loaded machine takes):
+    // a caller that came is a failure, unless it sent nothing at all.
+    pollfd p[2] = {{fd, POLLIN, 0}, {done[0], POLLIN, 0}};
+    if (::poll(p, 2, 120000) < 1) _exit(5);
+    if (!(p[0].revents & POLLIN)) _exit(0);  // nobody came
     int c = ::accept(fd, nullptr, nullptr);
     char buf[16];
     _exit(::read(c, buf, sizeof buf) == 0 ? 0 : 1);
   }
   ASSERT_GT(pid, 0);
   ::close(ready[1]);
+  ::close(done[0]);
   char r = 0;
   ASSERT_EQ(::read(ready[0], &r, 1), 1);  // listening
   ::close(ready[0]);
   EXPECT_FALSE(SendToRunningInstance(path, kInstanceActivate));
+  ::close(done[1]);  // the sender is done
   int status = 0;
   ::waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status));

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <random>
 #include <thread>
 
 #include "platform/Folders.h"
 #include "platform/Registry.h"
+#include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
 
 using namespace mivo::platform;
@@ -309,6 +311,51 @@ TEST_F(RegistryTest, ADamagedHiveFileIsSetAsideNotOverwritten) {
     if (e.path().filename().string().rfind("registry.reg.broken-", 0) == 0)
       keptAside = ReadFileBytes(e.path()) == "this is not a registry file";
   EXPECT_TRUE(keptAside);
+}
+
+// What stands where the hive should be, and how the user is told of it.
+struct DamageCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+  std::string reason;
+};
+
+TEST_F(RegistryTest, TheUserIsToldOnceWhatWasSetAsideAndWhere) {
+  const DamageCase cases[] = {
+      {"damaged text", [](const fs::path& f) { WriteFileBytes(f, "this is not a registry file"); },
+       "not a registry file"},
+      {"a folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }, "(a folder stands in its place)"},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir / "MIVO/registry.reg";
+    fs::create_directories(file.parent_path());
+    c.make(file);
+    mivo::test::DialogRecorder dialogs;
+    auto hive = TRegistryHive::Open(file);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    const mivo::TDialogRequest& told = dialogs.shown[0];
+    EXPECT_EQ(told.type, mivo::mtWarning);
+    fs::path aside;
+    for (const auto& e : fs::directory_iterator(file.parent_path()))
+      if (e.path().filename().string().rfind("registry.reg.broken-", 0) == 0) aside = e.path();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(told.text.rfind("Your settings file " + file.string() + " is damaged (", 0), 0u) << told.text;
+    EXPECT_NE(told.text.find(c.reason), std::string::npos) << told.text;
+    EXPECT_NE(told.text.find("It was set aside as " + aside.string() + " and the settings start empty."),
+              std::string::npos)
+        << told.text;
+    EXPECT_EQ(told.text.find("the file is empty"), std::string::npos);
+    // The settings start empty, and work.
+    TRegistry reg(hive);
+    EXPECT_FALSE(reg.KeyExists("Software"));
+    ASSERT_TRUE(reg.OpenKey("Software\\M", true));
+    reg.WriteString("Name", "value");
+    // Opening it again tells nothing more.
+    auto again = TRegistryHive::Open(file);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+  }
 }
 
 TEST_F(RegistryTest, KillingAWriterMidSaveNeverBreaksTheHive) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -25,8 +26,10 @@ namespace fs = std::filesystem;
 using platform::PostToRunningInstance;
 using platform::SendToRunningInstance;
 
+// Serves events until the condition holds; the bound only ends a hang, so a
+// loaded machine makes the test slower, never wrong.
 template <class Pred>
-bool WaitFor(Pred done, int ms = 3000) {
+bool WaitFor(Pred done, int ms = 60000) {
   QElapsedTimer t;
   t.start();
   while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -54,11 +57,13 @@ TEST(InstanceChannel, ActivationAndMessagesArriveFromOurOwnUser) {
            PostToRunningInstance(path, 701) &&
            SendToRunningInstance(path, "999") && SendToRunningInstance(path, "rm -rf /");
   });
-  EXPECT_TRUE(WaitFor([&] { return messages.size() == 2; }));
+  // Each line comes on a connection of its own; they may be served in any order.
+  EXPECT_TRUE(WaitFor([&] { return messages.size() == 2 && activations == 1; }));
   client.join();
   WaitFor([] { return false; }, 100);
   EXPECT_TRUE(sent);
   EXPECT_EQ(activations, 1);
+  std::sort(messages.begin(), messages.end());
   EXPECT_EQ(messages, (std::vector<int>{700, 701}));
   EXPECT_EQ(server.RefusedCount(), 0);
 }

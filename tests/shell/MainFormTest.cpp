@@ -1,8 +1,10 @@
 #include <QAction>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +220,36 @@ TEST_F(MainFrameTest, Message701ClosesWithoutAnySavePrompt) {
   EXPECT_TRUE(frame->OpenWindows.empty());
 }
 
+// A close request as the window manager sends it (its close button).
+bool UserCloses(QWidget& w) {
+  QCloseEvent e;
+  QSpontaneKeyEvent::setSpontaneous(&e);
+  // Straight to the application's dispatch: sendEvent would clear the mark.
+  qApp->notify(&w, &e);
+  return e.isAccepted();
+}
+
+TEST_F(MainFrameTest, TheUserCannotCloseTheFrameUntilTheSplashHandsOver) {
+  frame->setEnabled(false);  // as created, during the splash
+  EXPECT_FALSE(UserCloses(*frame));
+  EXPECT_FALSE(frame->Closing);
+  EXPECT_TRUE(frame->isVisible());
+  // The hand-over enables it: now the close button works.
+  frame->setEnabled(true);
+  EXPECT_TRUE(UserCloses(*frame));
+  EXPECT_TRUE(frame->Closing);
+}
+
+TEST_F(MainFrameTest, TheProgramsOwnCloseWorksDuringTheStartUp) {
+  // Message 701 (or the splash's own close path) still closes a disabled frame.
+  frame->setEnabled(false);
+  TfrmMain::PostMessage(kMsgCloseWithoutPrompt);
+  EXPECT_EQ(TMainThreadDispatcher::Instance().ProcessPending(), 1);
+  Drain();
+  EXPECT_TRUE(frame->Closing);
+  EXPECT_FALSE(frame->isVisible());
+}
+
 TEST_F(MainFrameTest, Message700WaitsForTheStartUpToEnd) {
   int downloads = 0;
   bool startingSeen = true;
@@ -239,7 +271,7 @@ TEST_F(MainFrameTest, Message700WaitsForTheStartUpToEnd) {
   frame->HandleMessage(kMsgStartDataUpdate);
   EXPECT_EQ(downloads, 2);
   EXPECT_GE(t.elapsed(), 100);
-  EXPECT_LT(t.elapsed(), 5000);
+  EXPECT_LT(t.elapsed(), 30000);  // bounded (the default limit is a minute)
 }
 
 TEST_F(MainFrameTest, CommandsRecordTheirActivityBeforeActing) {

@@ -1,5 +1,7 @@
-// MivoDesk itself, run as separate processes on a temporary program folder
-// with private config and runtime folders.
+// MivoDesk itself, run as separate processes on a copy of its program folder
+// with private data, config and runtime folders. Every wait is for a sign of
+// the process (a trace line, its exit), bounded generously, so a loaded
+// machine only makes the tests slower.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "platform/FileVersion.h"
@@ -34,16 +38,54 @@ const std::string kPluginRun =
     "A_Full:Load\nA_Full:Initialize(app)\nA_Full:DataFormat\nA_Full:Create\n"
     "A_Full:Destroy\nA_Full:Finalize\nA_Full:Unload\n";
 
+// Limits for signs that come within a second or two on an idle machine.
+constexpr auto kStartLimit = 120s;
+constexpr auto kExitLimit = 60s;
+
 class ProgramProcessTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    for (const char* d : {"prog", "cfg", "run"}) fs::create_directories(root / d);
+    for (const char* d : {"cfg", "run", "userdata"}) fs::create_directories(root / d);
     ::chmod((root / "run").c_str(), 0700);
+    StageProgramFolder();
+  }
+  // A copy of the built program folder: the program, our libraries, nothing
+  // the build tree's own runs may have left there.
+  void StageProgramFolder() {
+    const fs::path built = fs::path(MIVO_PROGRAM_FILE).parent_path();
+    fs::create_directories(root / "prog");
     fs::copy_file(MIVO_PROGRAM_FILE, root / "prog" / "MivoDesk");
+    fs::copy(built / "lib", root / "prog" / "lib", fs::copy_options::recursive);
     // The debug trace shows what each copy does.
     WriteFileBytes(root / "prog" / "MivoDeskdebug.txt", "");
     // A data-format plug-in that writes each of its steps to a log of its copy.
     fs::copy_file(fs::path(MIVO_TEST_DATAFORMAT_DIR) / "libA_Full.so", root / "prog" / "libA_Full.so");
+  }
+  // The files of our own libraries that the process has mapped.
+  static std::vector<std::string> MappedLibraries(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::vector<std::string> out;
+    for (std::string line; std::getline(maps, line);) {
+      std::size_t slash = line.find('/');
+      if (slash == std::string::npos || line.find("libmivo_", slash) == std::string::npos) continue;
+      std::string file = line.substr(slash);
+      if (std::find(out.begin(), out.end(), file) == out.end()) out.push_back(file);
+    }
+    return out;
+  }
+  // Message 701 from the same user: close without prompts.
+  void PostClose() {
+    platform::TInstanceMutex probe;
+    ASSERT_TRUE(probe.Create("Mivo Desk", root / "run"));
+    fs::path socket = probe.SocketPath();
+    probe.Close();
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", socket.c_str());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    ASSERT_EQ(::write(fd, "701\n", 4), 4);
+    ::close(fd);
   }
   void TearDown() override {
     for (pid_t p : running)
@@ -55,6 +97,7 @@ protected:
   pid_t Start(const std::string& name) {
     std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (root / "cfg").string(),
                                     "XDG_RUNTIME_DIR=" + (root / "run").string(), "QT_QPA_PLATFORM=offscreen",
+                                    "MIVO_DATA_DIR=" + (root / "userdata").string(),
                                     "HOME=" + root.Path().string(), "PATH=/usr/bin:/bin",
                                     "MIVO_TEST_PLUGIN_LOG=" + (root / (name + ".plugin")).string()};
     std::vector<char*> envp;
@@ -130,14 +173,20 @@ TEST_F(ProgramProcessTest, ASecondStartActivatesTheRunningCopyAndEnds) {
     key.WriteString("DatabaseLocation", (root / "data").string());
   }
   pid_t first = Start("first");
-  ASSERT_TRUE(WaitForText("first", "TfrmMain.PostStart", 30s)) << Err("first");
+  ASSERT_TRUE(WaitForText("first", "TfrmMain.PostStart", kStartLimit)) << Err("first");
   EXPECT_FALSE(LockIsFree());
-  // The start-up made the client tables.
-  EXPECT_TRUE(platform::TDbfTable::Exists(root / "prog" / "DB", "UNIQUENO"));
+  // The start-up made the client tables, in the data folder.
+  EXPECT_TRUE(platform::TDbfTable::Exists(root / "userdata" / "DB", "UNIQUENO"));
+  EXPECT_FALSE(fs::exists(root / "prog" / "DB"));
+  // Our libraries came from the copied folder, not from the build tree.
+  const std::vector<std::string> libraries = MappedLibraries(first);
+  EXPECT_FALSE(libraries.empty());
+  for (const std::string& file : libraries)
+    EXPECT_EQ(file.rfind((root / "prog" / "lib").string() + "/", 0), 0u) << file;
 
   pid_t second = Start("second");
-  EXPECT_EQ(WaitForExit(second, 10s), 0) << Err("second");
-  EXPECT_TRUE(WaitForText("first", "activation requested", 5s)) << Err("first");
+  EXPECT_EQ(WaitForExit(second, kExitLimit), 0) << Err("second");
+  EXPECT_TRUE(WaitForText("first", "activation requested", kExitLimit)) << Err("first");
   EXPECT_EQ(Err("second").find("PostStart"), std::string::npos);
   EXPECT_EQ(WaitForExit(first, 0s), -1);  // the first copy keeps running
   // The second copy loaded the data formats before its single-instance check,
@@ -146,18 +195,8 @@ TEST_F(ProgramProcessTest, ASecondStartActivatesTheRunningCopyAndEnds) {
   EXPECT_EQ(PluginSteps("first"), "A_Full:Load\nA_Full:Initialize(app)\nA_Full:DataFormat\nA_Full:Create\n");
 
   // Message 701 from the same user closes it without prompts.
-  platform::TInstanceMutex probe;
-  ASSERT_TRUE(probe.Create("Mivo Desk", root / "run"));
-  fs::path socket = probe.SocketPath();
-  probe.Close();
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", socket.c_str());
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-  ASSERT_EQ(::write(fd, "701\n", 4), 4);
-  ::close(fd);
-  EXPECT_EQ(WaitForExit(first, 15s), 0) << Err("first");
+  PostClose();
+  EXPECT_EQ(WaitForExit(first, kExitLimit), 0) << Err("first");
   std::string trace = Err("first");
   EXPECT_NE(trace.find("->TfrmMain.FormClose"), std::string::npos) << trace;
   EXPECT_NE(trace.find("<-TfrmMain.FormDestroy"), std::string::npos) << trace;
@@ -179,21 +218,69 @@ TEST_F(ProgramProcessTest, ANewerUpgradeTakesOverAndAnUnsafeOneIsSkipped) {
   WriteFileBytes(unsafe, script);
   ::chmod(unsafe.c_str(), 0777);
   pid_t first = Start("unsafe");
-  ASSERT_TRUE(WaitForText("unsafe", "skipped", 15s)) << Err("unsafe");
-  EXPECT_EQ(WaitForExit(first, 2s), -1);
+  ASSERT_TRUE(WaitForText("unsafe", "skipped", kStartLimit)) << Err("unsafe");
+  // It went on past the hand-off into its own start-up.
+  ASSERT_TRUE(WaitForText("unsafe", "TfrmMain.PostStart", kStartLimit)) << Err("unsafe");
+  EXPECT_EQ(WaitForExit(first, 0s), -1);
   ::kill(first, SIGTERM);
-  WaitForExit(first, 10s);
+  WaitForExit(first, kExitLimit);
   EXPECT_FALSE(fs::exists(root / "prog" / "Upgrades" / "started.txt"));
 
   ::chmod(unsafe.c_str(), 0755);
   pid_t second = Start("upgrade");
-  EXPECT_EQ(WaitForExit(second, 10s), 0) << Err("upgrade");
-  for (int i = 0; i < 100 && !fs::exists(root / "prog" / "Upgrades" / "started.txt"); ++i)
+  EXPECT_EQ(WaitForExit(second, kExitLimit), 0) << Err("upgrade");
+  // The upgrade runs on its own; its file appears when it has run.
+  auto until = std::chrono::steady_clock::now() + kExitLimit;
+  while (std::chrono::steady_clock::now() < until &&
+         ReadFileBytes(root / "prog" / "Upgrades" / "started.txt").find('\n') == std::string::npos)
     std::this_thread::sleep_for(50ms);
   EXPECT_EQ(ReadFileBytes(root / "prog" / "Upgrades" / "started.txt"),
             fs::canonical(root / "prog" / "Upgrades").string() + "\n");
   EXPECT_EQ(Err("upgrade").find("PostStart"), std::string::npos);
   EXPECT_TRUE(LockIsFree());
+}
+
+TEST_F(ProgramProcessTest, TheUsersTablesOutliveANewProgramFolder) {
+  pid_t first = Start("first");
+  ASSERT_TRUE(WaitForText("first", "TfrmMain.PostStart", kStartLimit)) << Err("first");
+  PostClose();
+  ASSERT_EQ(WaitForExit(first, kExitLimit), 0) << Err("first");
+  const fs::path db = root / "userdata" / "DB";
+  ASSERT_TRUE(platform::TDbfTable::Exists(db, "INST"));
+  // A row of the user's own.
+  std::uint32_t rows = 0;
+  int text = -1;  // the first text field
+  {
+    platform::TDbfTable t;
+    t.Open(db, "INST", platform::domShared);
+    for (int i = 0; i < t.FieldCount() && text < 0; ++i)
+      if (t.Fields()[static_cast<std::size_t>(i)].Type == platform::dftCharacter) text = i;
+    ASSERT_GE(text, 0);
+    EXPECT_GT(t.RecordCount(), 0u);
+    t.Append();
+    t.Field(text).SetAsString("ZZT");
+    t.Post();
+    rows = t.RecordCount();
+  }
+  EXPECT_TRUE(fs::exists(root / "userdata" / "FormSettings.dat"));
+  EXPECT_FALSE(fs::exists(root / "prog" / "DB"));
+  EXPECT_FALSE(fs::exists(root / "prog" / "FormSettings.dat"));
+
+  // A clean rebuild: the program folder goes and comes back.
+  fs::remove_all(root / "prog");
+  StageProgramFolder();
+  pid_t again = Start("again");
+  ASSERT_TRUE(WaitForText("again", "TfrmMain.PostStart", kStartLimit)) << Err("again");
+  PostClose();
+  ASSERT_EQ(WaitForExit(again, kExitLimit), 0) << Err("again");
+
+  platform::TDbfTable t;
+  t.Open(db, "INST", platform::domShared);
+  EXPECT_EQ(t.RecordCount(), rows);
+  bool found = false;
+  for (t.First(); !t.Eof(); t.Next()) found = found || t.Field(text).AsString().rfind("ZZT", 0) == 0;
+  EXPECT_TRUE(found);
+  EXPECT_FALSE(fs::exists(root / "prog" / "DB"));
 }
 
 }  // namespace

@@ -220,5 +220,34 @@ TEST(InitialisingWindow, TheClockGoesRoundTwelveFaces) {
   EXPECT_EQ(seen[12], 184);
 }
 
+// The face as it is painted on the window: the hour hand points at the hour.
+TEST(InitialisingWindow, TheClockFaceIsDrawn) {
+  TfrmInitialising form;
+  form.tmrClock->stop();
+  form.show();
+  QApplication::processEvents();
+  auto dark = [](const QImage& img, QPointF p) { return qGray(img.pixel(p.toPoint())) < 128; };
+  struct Face {
+    int ticks;  // from one o'clock
+    QPointF hand;
+    QPointF empty;
+  };
+  // Offsets from the centre, in the label's 33-pixel face.
+  const Face faces[] = {{2, {6, 0}, {-6, 0}}, {5, {0, 6}, {6, 0}}, {8, {-6, 0}, {6, 0}}};
+  int at = 0;
+  for (const Face& f : faces) {
+    while (at < f.ticks) {
+      form.tmrClockTimer();
+      ++at;
+    }
+    SCOPED_TRACE(form.ClockChar());
+    QImage img = form.lblClock->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPointF centre(img.width() / 2.0, img.height() / 2.0);
+    EXPECT_TRUE(dark(img, centre + QPointF(0, -8)));  // the minute hand
+    EXPECT_TRUE(dark(img, centre + f.hand));
+    EXPECT_FALSE(dark(img, centre + f.empty));
+  }
+}
+
 }  // namespace
 }  // namespace mivo

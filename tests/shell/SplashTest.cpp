@@ -52,6 +52,7 @@ public:
   bool HasSpaceForUpgrade() override { return space; }
   bool UpgradeDirectoriesWithProgress() override {
     Log("upgrade");
+    if (duringUpgrade) duringUpgrade();
     return upgradeOk;
   }
   int ConfiguredDatabaseCount() override { return databases; }
@@ -64,7 +65,7 @@ public:
   }
   void Halt() override { Log("halt"); }
 
-  std::function<void()> clientError, symbolsError;
+  std::function<void()> clientError, symbolsError, duringUpgrade;
   bool structure = true, inUse = false, hasDefault = false, scanError = false, needsUpgrade = false, space = true,
        upgradeOk = true;
   int databases = 0;
@@ -120,7 +121,7 @@ TEST_F(SplashTest, StepsRunInOrderEachHeldAndHandOverToTheMainWindow) {
   EXPECT_FALSE(splash->tmrStatus->isActive());
   QElapsedTimer t;
   t.start();
-  while (guard && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (guard && t.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
   ASSERT_FALSE(guard);  // closed and freed itself
 
   EXPECT_EQ(log, (std::vector<std::string>{"check 1.0.0.1 rebuild", "structure false", "in use?", "default database",
@@ -308,6 +309,97 @@ TEST_F(SplashTest, StatusDetailAndDots) {
   EXPECT_EQ(splash->pnlModules->width(), 37 * 7 + 8 + 8 + 16);
   EXPECT_EQ(splash->lblStatus->x(), splash->pnlModules->geometry().right() + 1 + 2);
   delete splash;
+}
+
+// How the splash stood while each message box was up.
+struct TSeenBox {
+  std::string text;
+  bool splashVisible;
+  bool ontopTimerRunning;
+  bool steppedAside;
+};
+
+struct AsideCase {
+  const char* name;
+  std::function<void(TFakeSteps&)> arrange;
+  std::vector<std::string> texts;  // beginnings of the boxes' texts
+  bool fatal;
+};
+
+TEST_F(SplashTest, TheSplashStepsAsideWhileAMessageBoxIsUp) {
+  const AsideCase cases[] = {
+      {"fatal database message", [](TFakeSteps& s) { s.clientError = [] { throw std::runtime_error("disk"); }; },
+       {"Error occurred during Client Database initialisation"}, true},
+      {"upgrade question",
+       [](TFakeSteps& s) {
+         s.hasDefault = s.needsUpgrade = true;
+         s.upgradeOk = false;
+       },
+       {"Your Price Database needs upgrading.", "Database upgrade failed."}, false},
+      {"gathered errors",
+       [](TFakeSteps& s) {
+         s.hasDefault = true;
+         s.scanError = true;
+       },
+       {"Error occurred loading symbols database"}, false},
+      {"a step's own message",
+       [](TFakeSteps& s) { s.symbolsError = [] { ShowMessage("Your settings file was set aside"); }; },
+       {"Your settings file was set aside"}, false},
+      // Last: it closes the main window.
+      {"another application", [](TFakeSteps& s) { s.inUse = true; }, {"Another application is accessing"}, false},
+  };
+  // The fixture's recorder answers; this hook in front of it notes how the
+  // splash stood at each box. The splash puts itself in front of both.
+  const TDialogHandler answer = SetDialogHandler({});
+  std::vector<TSeenBox> seen;
+  QPointer<TfrmSplash> splash;
+  SetDialogHandler([&](const TDialogRequest& r) {
+    seen.push_back({r.text, splash && splash->isVisible(), splash && splash->tmrOntop->isActive(),
+                    splash && splash->SteppedAside()});
+    return answer(r);
+  });
+  for (const AsideCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(platform::InstanceMutex().Create("Mivo Desk Splash Test", lockDir.Path()));
+    frame->setEnabled(false);
+    frame->FirstStart = true;
+    dialogs.answers.clear();
+    dialogs.Answer(mrYes);
+    seen.clear();
+    splash = MakeSplash();
+    c.arrange(*steps);
+    bool visibleDuringUpgrade = false;
+    steps->duringUpgrade = [&] { visibleDuringUpgrade = splash->isVisible(); };
+    splash->tmrClose->stop();  // the start-up runs below, not from the loop
+    splash->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(splash->isVisible());
+    ASSERT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+    ASSERT_TRUE(splash->tmrOntop->isActive());
+    splash->tmrCloseTimer();
+
+    ASSERT_EQ(seen.size(), c.texts.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      SCOPED_TRACE(seen[i].text);
+      EXPECT_EQ(seen[i].text.rfind(c.texts[i], 0), 0u);
+      EXPECT_FALSE(seen[i].splashVisible);
+      EXPECT_FALSE(seen[i].ontopTimerRunning);
+      EXPECT_TRUE(seen[i].steppedAside);
+    }
+    EXPECT_FALSE(splash->SteppedAside());
+    if (c.fatal) {
+      EXPECT_TRUE(splash->Halted());
+      EXPECT_FALSE(splash->isVisible());  // the program ends behind the box
+    }
+    if (std::string(c.name) == "upgrade question") EXPECT_TRUE(visibleDuringUpgrade);  // back between the two
+    delete splash.data();
+    // Once the splash is gone the boxes reach the hook directly.
+    seen.clear();
+    ShowMessage("after the splash");
+    EXPECT_EQ(seen.size(), 1u);
+    Drain();
+  }
+  SetDialogHandler(answer);
 }
 
 // The bound steps: the real table check and the setting, in a program folder of its own.

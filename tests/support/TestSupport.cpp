@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -32,6 +33,21 @@ void WriteFileBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+namespace {
+
+// Every test process writes the user's data into a folder of its own, never
+// into the real data folder; tests that care pass their own folder too.
+struct TPrivateDataFolder {
+  TPrivateDataFolder() {
+    if (std::getenv("MIVO_DATA_DIR")) return;
+    folder = std::make_unique<TempDir>();
+    setenv("MIVO_DATA_DIR", folder->Path().c_str(), 1);
+  }
+  std::unique_ptr<TempDir> folder;
+} gPrivateDataFolder;
+
+}  // namespace
 
 fs::path SourceDir() {
   const char* s = std::getenv("MIVO_SOURCE_DIR");

@@ -384,3 +384,53 @@ TEST_F(ExtPrinterTest, SubclassesCanRecordPagesAsPictures) {
   EXPECT_EQ(second.Canvas().Pixel(10, 5), clWhite);
   EXPECT_FALSE(P().Printing());  // the reference printer never printed
 }
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+// Centred across the screen and a third down, by the size the dialog has on
+// the screen (not the size it had before it was first shown); the window
+// frame's few pixels aside.
+void ExpectPlaced(QWidget& dialog) {
+  const QRect area = QGuiApplication::primaryScreen()->geometry();
+  const QRect g = dialog.geometry();
+  EXPECT_LE(std::abs(g.left() - (area.left() + (area.width() - g.width()) / 2)), 8) << g.left() << " " << g.width();
+  EXPECT_LE(std::abs(g.top() - (area.top() + (area.height() - g.height()) / 3)), 8) << g.top() << " " << g.height();
+}
+
+}  // namespace
+
+TEST(PrintDialogPlacement, TheDialogIsPlacedByItsShownSize) {
+  {
+    QDialog small;
+    auto* layout = new QVBoxLayout(&small);
+    auto* label = new QLabel("Printing");
+    label->setMinimumSize(220, 90);
+    layout->addWidget(label);
+    PlaceDialog(&small);
+    small.show();
+    QCoreApplication::processEvents();
+    ExpectPlaced(small);
+    // Shown again after growing: placed again.
+    small.hide();
+    label->setMinimumSize(500, 300);
+    small.adjustSize();
+    small.show();
+    QCoreApplication::processEvents();
+    ExpectPlaced(small);
+  }
+  {
+    QPrinter printer;
+    QPrintDialog print(&printer);
+    PlaceDialog(&print);
+    print.show();
+    QCoreApplication::processEvents();
+    ExpectPlaced(print);
+  }
+}

@@ -54,6 +54,40 @@ TEST(WindowUtils, TheMainWindowOfTheTitleComesToTheFront) {
   EXPECT_FALSE(main.isMinimized());
 }
 
+// A second start finds the frame in each of these states; only a minimised
+// state is undone, the rest of it stays.
+struct StartingState {
+  const char* name;
+  Qt::WindowStates before;
+  Qt::WindowStates after;
+};
+
+TEST(WindowUtils, ActivationKeepsTheWindowStateButMinimised) {
+  const std::string title = "Mivo Desk states";
+  const StartingState cases[] = {
+      {"normal", Qt::WindowNoState, Qt::WindowNoState},
+      {"maximised", Qt::WindowMaximized, Qt::WindowMaximized},
+      {"full screen", Qt::WindowFullScreen, Qt::WindowFullScreen},
+      {"minimised from normal", Qt::WindowMinimized, Qt::WindowNoState},
+      {"minimised from maximised", Qt::WindowMinimized | Qt::WindowMaximized, Qt::WindowMaximized},
+      {"minimised from full screen", Qt::WindowMinimized | Qt::WindowFullScreen, Qt::WindowFullScreen},
+  };
+  for (const StartingState& c : cases) {
+    SCOPED_TRACE(c.name);
+    TfrmMain main;
+    main.setWindowTitle(QString::fromStdString(title));
+    main.setGeometry(100, 100, 400, 300);
+    main.setWindowState(c.before);
+    main.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main.windowState() & ~Qt::WindowActive, c.before);
+    ASSERT_TRUE(ActivateMainWindow("TfrmMain", title));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main.windowState() & ~Qt::WindowActive, c.after);
+    EXPECT_TRUE(main.isVisible());
+  }
+}
+
 TEST(WindowUtils, NoRunningCopyNothingHappens) {
   mivo::test::TempDir dir;
   EXPECT_FALSE(ActivateRunningInstance("TfrmMain", "Mivo Desk", dir / "Mivo-Desk.sock"));

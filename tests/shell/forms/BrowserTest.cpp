@@ -11,6 +11,10 @@ using namespace mivo;
 
 namespace {
 
+// The engine's processes start slowly on a loaded machine; every wait below
+// ends as soon as its sign comes, this only ends a hang.
+constexpr int kLimitMs = 120000;
+
 // Runs the script in the page and gives its result as text.
 QString Evaluate(TBrowserFrame& frame, const QString& script) {
   QString result = "(no answer)";
@@ -19,7 +23,7 @@ QString Evaluate(TBrowserFrame& frame, const QString& script) {
     result = v.toString();
     loop.quit();
   });
-  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kLimitMs, &loop, &QEventLoop::quit);
   loop.exec();
   return result;
 }
@@ -31,16 +35,16 @@ bool WaitForLoad(TBrowserFrame& frame) {
     done = true;
     loop.quit();
   });
-  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kLimitMs, &loop, &QEventLoop::quit);
   loop.exec();
   QObject::disconnect(c);
   return done;
 }
 
-// Polls until the condition holds (or 20 s pass).
+// Polls until the condition holds (or the limit passes).
 template <typename F>
 bool WaitFor(F condition) {
-  for (int i = 0; i < 400 && !condition(); ++i) {
+  for (int i = 0; i < kLimitMs / 50 && !condition(); ++i) {
     QEventLoop loop;
     QTimer::singleShot(50, &loop, &QEventLoop::quit);
     loop.exec();
@@ -97,6 +101,47 @@ TEST_F(BrowserTest, NavigateInsideLoadsThePageItself) {
   ASSERT_TRUE(WaitForLoad(frame));
   EXPECT_EQ(Evaluate(frame, "document.body.innerText"), "Local page");
   EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(BrowserTest, LoadHtmlShowsDocumentsLargerThanTheEnginesDirectLimit) {
+  // About 3 MB of rows, with a non-ASCII mark at the end.
+  std::string html = "<html><body><p id='first'>Start of the report</p>";
+  const std::string row = "<p>Row of the report with some text to fill it: 0123456789 abcdefghij</p>\n";
+  while (html.size() < 3u * 1024 * 1024) html += row;
+  html += "<p id='last'>End \xC3\xA9</p></body></html>";
+  frame.LoadHTML(html);
+  ASSERT_TRUE(WaitFor([&] { return Evaluate(frame, "document.getElementById('last') ? 'yes' : 'no'") == "yes"; }));
+  EXPECT_EQ(Evaluate(frame, "document.getElementById('first').innerText"), "Start of the report");
+  EXPECT_EQ(Evaluate(frame, "document.getElementById('last').innerText"), QString::fromUtf8("End \xC3\xA9"));
+  EXPECT_TRUE(opened.empty());
+
+  // Not navigating inside: the large page is still shown here, not sent away.
+  frame.SetNavigateInside(false);
+  html.replace(html.find("Start of"), 5, "Begin");
+  frame.LoadHTML(html);
+  ASSERT_TRUE(WaitFor([&] { return Evaluate(frame, "document.getElementById('first') ? document.getElementById('first').innerText : ''").startsWith("Begin"); }));
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(BrowserTest, LinksToANewWindowFollowTheSameRules) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "target.html", "<html><body>Target page</body></html>");
+  test::WriteFileBytes(dir / "link.html", "<html><body><a id='l' target='_blank' href='target.html'>New</a></body></html>");
+  // Navigating inside: the page opens in the frame itself.
+  frame.Navigate("file://" + (dir / "link.html").string());
+  ASSERT_TRUE(WaitFor([&] { return Evaluate(frame, "document.body.innerText") == "New"; }));
+  Evaluate(frame, "document.getElementById('l').click(); 'clicked'");
+  ASSERT_TRUE(WaitFor([&] { return Evaluate(frame, "document.body.innerText") == "Target page"; }));
+  EXPECT_TRUE(opened.empty());
+
+  // Not navigating inside: the desktop's browser gets the address.
+  frame.SetNavigateInside(false);
+  frame.LoadHTML("<html><body><a id='l' target='_blank' href='https://mivo.invalid/news'>News</a></body></html>");
+  ASSERT_TRUE(WaitFor([&] { return Evaluate(frame, "document.body.innerText") == "News"; }));
+  Evaluate(frame, "document.getElementById('l').click(); 'clicked'");
+  ASSERT_TRUE(WaitFor([&] { return !opened.empty(); }));
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://mivo.invalid/news"}));
+  EXPECT_EQ(Evaluate(frame, "document.body.innerText"), "News");
 }
 
 TEST(FramelessWebBrowser, HostInformation) {
