@@ -9,6 +9,10 @@ export CCACHE_NOHASHDIR=1
 build_type="${BUILD_TYPE:-RelWithDebInfo}"
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "$@"
+else
+  # Folders join the build when they get a CMakeLists.txt, which only a fresh
+  # configure sees.
+  cmake -S . -B build "$@" > /dev/null
 fi
 jobs="${JOBS:-$(nproc)}"
 if [ -n "${MIVO_BUILD_TARGET:-}" ]; then
