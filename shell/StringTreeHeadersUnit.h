@@ -83,7 +83,7 @@ struct TVTHeader {
   std::string FontName = "Tahoma";
   std::int32_t FontPitch = 0;
   std::int32_t FontStyle = 0;
-  // Not saved: the column that carries the tree lines (by display position).
+  // Not saved: the collection index of the column that carries the tree lines.
   std::int32_t MainColumn = 0;
 
   int Count() const { return static_cast<int>(Columns.size()); }

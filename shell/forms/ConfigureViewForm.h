@@ -1,0 +1,102 @@
+#pragma once
+// "Configure View": chooses, creates, renames, deletes and resets the named
+// views of one grid kind, and within a view shows, hides, orders and renames
+// the configurable columns. Works on a copy of the kind's entries that OK
+// hands back to the store.
+#include <QDialog>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/StringTreeHeadersUnit.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QToolButton;
+class QMenu;
+class QAction;
+
+namespace mivo {
+
+class TfrmConfigureView : public QDialog {
+  Q_OBJECT
+public:
+  // The store is the program's own unless given.
+  explicit TfrmConfigureView(QWidget* parent = nullptr, TStringTreeHeaders* headers = nullptr);
+
+  void SetFormName(const std::string& formName);
+  void SetGridName(const std::string& gridName);
+  void SetViewName(const std::string& viewName);
+  std::string GetViewName() const;
+  void SetViewButtonsVisible(bool visible);
+
+  // The buttons' and list's actions (also reached through the controls).
+  void ShowView(const std::string& viewName, const std::string& gridName);
+  void ApplyList();
+  void NewView();
+  void RenameView();
+  void DeleteView();
+  void ResetView();
+  void ClearList();
+  void MoveSelected(int delta);
+  void EditCaption(QTreeWidgetItem* item);
+  // Places the dragged row before the row it is dropped on.
+  void DropRow(int draggedRow, int targetRow);
+  void Ok();
+
+  TStringTreeHeaderList& WorkingList() { return work_; }
+
+protected:
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void ViewChanged();
+  void UpdateButtons();
+  void FillViews(const std::string& select);
+
+  TStringTreeHeaders* headers_;
+  int shown_ = -1;
+  std::string formName_;
+  std::string gridName_;
+  TStringTreeHeaderList work_;
+  std::vector<int> fixedPositions_;
+  TVTHeader scratch_;
+  std::string shownView_;
+  bool filling_ = false;
+
+  QLabel* lblViews_;
+  QComboBox* cbxViews_;
+  QLabel* lblGrids_;
+  QComboBox* cbxGrids_;
+  QTreeWidget* list_;
+  QPushButton* up_;
+  QPushButton* down_;
+  QPushButton* btnNew_;
+  QPushButton* btnDelete_;
+  QPushButton* btnRename_;
+  QPushButton* btnReset_;
+  QPushButton* btnClear_;
+  QPushButton* btnOK_;
+  QPushButton* btnCancel_;
+  QPushButton* btnHelp_;
+};
+
+// Toolbar drop-down menus of the views.
+using TMenuClickHandler = std::function<void(QAction*)>;
+// Clears the menu and adds one checkable entry per text, one marked at a time.
+void FillMenuButtons(QMenu* menu, const std::vector<std::string>& texts, const TMenuClickHandler& onClick);
+void FillViewsMenu(TStringTreeHeaders& headers, const std::string& formName, QToolButton* button,
+                   const TMenuClickHandler& onClick);
+void FillViewsMenuFor(TStringTreeHeaders& headers, const std::string& formName, QToolButton* button,
+                      const std::string& headerName, const TMenuClickHandler& onClick);
+// Marks the entries captioned so (ignoring case); the button takes the caption.
+void SelectViewMenuItem(QToolButton* button, const std::string& viewName);
+// The marked entry of the button's menu; with none marked the menu drops
+// down and nullptr comes back. A button without a menu gives its default action.
+QAction* GetCheckedMenuButton(QToolButton* button);
+
+}  // namespace mivo
