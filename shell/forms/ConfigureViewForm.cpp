@@ -375,7 +375,7 @@ void TfrmConfigureView::Ok() {
 // ---------------------------------------------------------------------------
 // Menus
 
-void FillMenuButtons(QMenu* menu, const std::vector<std::string>& texts, const TMenuClickHandler& onClick) {
+void FillMenuButtons(QMenu* menu, const std::vector<std::string>& texts, const TViewMenuClickHandler& onClick) {
   if (!menu) return;
   menu->clear();
   for (QActionGroup* g : menu->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly)) delete g;
@@ -390,7 +390,7 @@ void FillMenuButtons(QMenu* menu, const std::vector<std::string>& texts, const T
 }
 
 void FillViewsMenuFor(TStringTreeHeaders& headers, const std::string& formName, QToolButton* button,
-                      const std::string& headerName, const TMenuClickHandler& onClick) {
+                      const std::string& headerName, const TViewMenuClickHandler& onClick) {
   if (!button || !button->menu()) return;
   std::vector<std::string> names;
   headers.Entries().GetViewNames(formName, names, headerName);
@@ -401,7 +401,7 @@ void FillViewsMenuFor(TStringTreeHeaders& headers, const std::string& formName, 
 }
 
 void FillViewsMenu(TStringTreeHeaders& headers, const std::string& formName, QToolButton* button,
-                   const TMenuClickHandler& onClick) {
+                   const TViewMenuClickHandler& onClick) {
   FillViewsMenuFor(headers, formName, button, std::string(), onClick);
 }
 

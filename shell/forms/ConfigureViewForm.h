@@ -10,15 +10,13 @@
 #include <vector>
 
 #include "shell/StringTreeHeadersUnit.h"
+#include "shell/forms/ViewMenus.h"
 
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QToolButton;
-class QMenu;
-class QAction;
 
 namespace mivo {
 
@@ -84,19 +82,5 @@ private:
   QPushButton* btnCancel_;
   QPushButton* btnHelp_;
 };
-
-// Toolbar drop-down menus of the views.
-using TMenuClickHandler = std::function<void(QAction*)>;
-// Clears the menu and adds one checkable entry per text, one marked at a time.
-void FillMenuButtons(QMenu* menu, const std::vector<std::string>& texts, const TMenuClickHandler& onClick);
-void FillViewsMenu(TStringTreeHeaders& headers, const std::string& formName, QToolButton* button,
-                   const TMenuClickHandler& onClick);
-void FillViewsMenuFor(TStringTreeHeaders& headers, const std::string& formName, QToolButton* button,
-                      const std::string& headerName, const TMenuClickHandler& onClick);
-// Marks the entries captioned so (ignoring case); the button takes the caption.
-void SelectViewMenuItem(QToolButton* button, const std::string& viewName);
-// The marked entry of the button's menu; with none marked the menu drops
-// down and nullptr comes back. A button without a menu gives its default action.
-QAction* GetCheckedMenuButton(QToolButton* button);
 
 }  // namespace mivo

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -12,7 +14,9 @@
 
 #include "core/Exception.h"
 #include "shell/StringTreeHeadersUnit.h"
+#include "shell/ColumnStyles.h"
 #include "shell/forms/ConfigureViewForm.h"
+#include "shell/forms/CustomiseColumnDialogForm.h"
 #include "shell/forms/StringTreeView.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
@@ -307,6 +311,78 @@ TEST_F(ConfigureViewTest, ViewMenusListAndMarkTheViews) {
   actions[0]->trigger();
   EXPECT_EQ(clicked, (std::vector<std::string>{"Default View"}));
   EXPECT_FALSE(actions[2]->isChecked());
+}
+
+TEST(ColumnStyles, DecimalPlacesGiveTheDisplayFormat) {
+  TColumnStylesItem item;
+  EXPECT_EQ(item.ColumnIndex, -1);
+  EXPECT_EQ(item.GetDisplayFormat(), "0");
+  item.SetDecimalPlaces(3);
+  EXPECT_EQ(item.GetDisplayFormat(), "0.000");
+  item.SetDecimalPlaces(0);
+  EXPECT_EQ(item.GetDisplayFormat(), "0");
+  TColumnStylesCollection styles;
+  styles.Add()->ColumnIndex = 4;
+  EXPECT_EQ(styles.GetItem(0)->ColumnIndex, 4);
+  EXPECT_THROW(styles.GetItem(1), EListError);
+}
+
+TEST(CustomiseColumnDialog, EditsTheStylesAndChecksTheDecimals) {
+  TColumnStylesItem item, defaults;
+  item.HeaderStyle.Colour = clYellow;
+  item.HeaderStyle.Font.Name = "Tahoma";
+  item.HeaderStyle.Font.Size = 9;
+  item.SetDecimalPlaces(2);
+  defaults.HeaderStyle.Colour = clSilver;
+  defaults.Group1Style.Font.Size = 11;
+  TfrmCustomiseColumnDialog dlg;
+  dlg.Load(item, defaults, "Delta");
+  EXPECT_EQ(dlg.windowTitle(), "Customize Delta Column");
+  auto* decimals = dlg.findChild<QLineEdit*>("edtDecimalPlaces");
+  EXPECT_EQ(decimals->text(), "2");
+  EXPECT_EQ(dlg.findChild<QComboBox*>("HeaderFont")->currentText(), "Tahoma");
+  dlg.findChild<QSpinBox*>("HeaderSize")->setValue(12);
+
+  DialogRecorder dialogs;
+  for (const char* bad : {"10", "-1", "2.5", "x"}) {
+    decimals->setText(bad);
+    EXPECT_FALSE(dlg.Ok()) << bad;
+  }
+  ASSERT_EQ(dialogs.shown.size(), 4u);
+  EXPECT_EQ(dialogs.shown[0].text, "Decimal places must be between 0 and 9.");
+  EXPECT_EQ(dialogs.shown[0].type, mtError);
+  EXPECT_EQ(item.HeaderStyle.Font.Size, 9);  // nothing copied yet
+  decimals->setText("3");
+  ASSERT_TRUE(dlg.Ok());
+  EXPECT_EQ(item.HeaderStyle.Font.Size, 12);
+  EXPECT_EQ(item.HeaderStyle.Colour, clYellow);
+  EXPECT_EQ(item.GetDisplayFormat(), "0.000");
+
+  // Defaults: the default item's look and 2 decimals.
+  dlg.Defaults();
+  EXPECT_EQ(decimals->text(), "2");
+  ASSERT_TRUE(dlg.Ok());
+  EXPECT_EQ(item.HeaderStyle.Colour, clSilver);
+  EXPECT_EQ(item.Group1Style.Font.Size, 11);
+
+  // A column without decimals hides the field and keeps -1.
+  TColumnStylesItem plain;
+  plain.DecimalPlaces = -1;
+  TfrmCustomiseColumnDialog other;
+  other.Load(plain, defaults, "Symbol");
+  EXPECT_TRUE(other.findChild<QLineEdit*>("edtDecimalPlaces")->isHidden());
+  other.Defaults();
+  ASSERT_TRUE(other.Ok());
+  EXPECT_EQ(plain.DecimalPlaces, -1);
+}
+
+TEST(ViewMenus, CurrenciesFallBackToTheBaseCurrency) {
+  QToolButton button;
+  button.setMenu(new QMenu(&button));
+  FillCurrenciesMenu(&button, {}, nullptr);
+  ASSERT_EQ(button.menu()->actions().size(), 1);
+  EXPECT_FALSE(button.menu()->actions()[0]->text().isEmpty());
+  EXPECT_TRUE(button.menu()->actions()[0]->isCheckable());
 }
 
 }  // namespace
