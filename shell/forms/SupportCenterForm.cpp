@@ -1,6 +1,5 @@
 #include "shell/forms/SupportCenterForm.h"
 
-#include <QCloseEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -30,12 +29,6 @@ TfrmSupportCenter::TfrmSupportCenter(QWidget* owner, const std::string& baseAddr
   const std::string base = baseAddress.empty() ? GlobalProperties()->SupportPageAddress : baseAddress;
   address_ = SupportCenterAddress(base, (settings ? *settings : *KelvarnSettings()).GetLoginID(true));
   browser_->Navigate(address_);
-}
-
-void TfrmSupportCenter::closeEvent(QCloseEvent* event) {
-  TSubjectForm::closeEvent(event);
-  if (!event->isAccepted()) return;
-  Notify(2, objectName().toStdString());
 }
 
 }  // namespace mivo

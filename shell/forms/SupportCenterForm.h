@@ -28,12 +28,10 @@ public:
 
   const std::string& Address() const { return address_; }
   TBrowserFrame* Browser() const { return browser_; }
+  // Closing tells the observers (code 2, the window's name) as every child window does.
 
   // base + "/supportcentre/index.asp?accName=" + the login, percent-encoded.
   static std::string SupportCenterAddress(const std::string& base, const std::string& login);
-
-protected:
-  void closeEvent(QCloseEvent* event) override;
 
 private:
   TBrowserFrame* browser_;

@@ -24,6 +24,7 @@
 #include "core/Formatting.h"
 #include "shell/MIVOKelvarnGlobal.h"
 #include "shell/MIVOKelvarnSettings.h"
+#include "shell/forms/ProgressForm.h"
 #include "shell/forms/VersInfo.h"
 
 namespace mivo {
@@ -262,7 +263,12 @@ void TfrmViewLog::Print() {
   QPrinter printer;
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  PrintDay(printer);
+  // The copies chosen in the dialog stay with the printer.
+  TfrmProgress status(this);
+  status.setWindowTitle("Printing");
+  status.lblProgress->setText(Q(SelectedDateText()));
+  status.OnExecute = [this, &printer](bool& cancelled) { PrintDay(printer, 0, &cancelled); };
+  status.ShowModal();
 }
 
 void TfrmViewLog::Email() {

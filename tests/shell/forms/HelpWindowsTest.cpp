@@ -25,6 +25,7 @@
 #include "shell/forms/SupportCenterForm.h"
 #include "shell/forms/ViewLogForm.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/RecordingObserver.h"
 #include "tests/support/SmtpTestServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -320,6 +321,14 @@ TEST_F(HelpWindowsTest, SupportCentreAddressNamesTheAccountOnly) {
   EXPECT_EQ(window.Address().find("pwd"), std::string::npos);
   EXPECT_EQ(window.GetTabCaption(), "Support Center");
   EXPECT_EQ(window.FormType, tabSupportCenter);
+
+  // Closing tells the observers, with code 2 and the window's name.
+  test::RecordingObserver observer;
+  window.Attach(&observer);
+  window.show();
+  EXPECT_TRUE(window.close());
+  EXPECT_EQ(observer.calls, (std::vector<test::RecordingObserver::Call>{{2, "frmSupportCenter"}}));
+  window.Detach(&observer);
 }
 
 TEST_F(HelpWindowsTest, LegalNotice) {
