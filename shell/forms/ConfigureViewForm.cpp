@@ -199,7 +199,6 @@ void TfrmConfigureView::ShowView(const std::string& viewName, const std::string&
   list_->clear();
   fixedPositions_.clear();
   if (shown_ < 0) return;
-  shownView_ = viewName;
   TStringTreeHeader* e = work_.GetItem(shown_);
   scratch_ = TVTHeader();
   try {

@@ -63,7 +63,6 @@ private:
   TStringTreeHeaderList work_;
   std::vector<int> fixedPositions_;
   TVTHeader scratch_;
-  std::string shownView_;
   bool filling_ = false;
 
   QLabel* lblViews_;

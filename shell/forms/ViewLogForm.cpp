@@ -118,7 +118,13 @@ TfrmViewLog::TfrmViewLog(QWidget* parent, TMIVOKelvarnSettings* settings) : QDia
   resize(560, 340);
 
   connect(dates_, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0) LoadDay(row);
+    if (row < 0) return;
+    // Shown here as the application would show it: no exception crosses Qt.
+    try {
+      LoadDay(row);
+    } catch (const EInOutError& e) {
+      MessageDlg(e.what(), mtError, {mbOK});
+    }
   });
   connect(list_, &QTreeWidget::currentItemChanged, this, [this] { EntryChosen(); });
   connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { ShowDetails(); });

@@ -148,6 +148,19 @@ TEST_F(HelpWindowsTest, LogViewerListsTheDaysAndTheLastDaysEntries) {
   EXPECT_EQ(shownText, "Old day");
 }
 
+TEST_F(HelpWindowsTest, ADayThatCannotBeReadIsReported) {
+  WriteLog("dn260201.log", "01/02/2026 09:00:00,Old day\r\n");
+  WriteLog("dn260203.log", "03/02/2026 09:00:00,New day\r\n");
+  auto v = Viewer();
+  fs::remove(program_ / "Logs" / "dn260201.log");
+  DialogRecorder dialogs;
+  v->findChild<QListWidget*>("lbDates")->setCurrentRow(0);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].type, mtError);
+  EXPECT_EQ(v->findChild<QTreeWidget*>("lvEntries")->topLevelItemCount(), 0);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the hourglass is gone
+}
+
 TEST_F(HelpWindowsTest, NoLogFiles) {
   auto v = Viewer("er");
   auto* list = v->findChild<QTreeWidget*>("lvEntries");
