@@ -137,6 +137,7 @@ bool SendMail(const TSmtpSettings& s, const TMailMessage& m, std::string& error)
   curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(s.RequireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, s.VerifyPeer ? 1L : 0L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, s.VerifyPeer ? 2L : 0L);
+  if (!s.CaFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, s.CaFile.c_str());
   if (!s.Login.empty()) {
     curl_easy_setopt(curl, CURLOPT_USERNAME, s.Login.c_str());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, s.Password.c_str());

@@ -20,6 +20,8 @@ struct TSmtpSettings {
   // Certificate checks stay on unless switched off for a host without a
   // certificate the system trusts.
   bool VerifyPeer = true;
+  // A PEM file of certificates to trust instead of the system's; empty: the system's.
+  std::string CaFile;
 };
 
 struct TMailMessage {

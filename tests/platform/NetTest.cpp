@@ -2,6 +2,7 @@
 
 #include "platform/Net.h"
 #include "tests/support/SmtpTestServer.h"
+#include "tests/support/TestSupport.h"
 
 namespace mivo::platform {
 namespace {
@@ -38,6 +39,7 @@ TEST(SmtpMail, PlainModeDeliversEnvelopeAndText) {
   EXPECT_NE(got[0].Data.find("To: \"MIVO Support\" <support@example.com>\r\n"), std::string::npos);
   EXPECT_NE(got[0].Data.find("\r\n\r\nline one\r\n.starts with a dot\r\nlast\r\n"), std::string::npos);
   EXPECT_EQ(server.Logins(), (std::vector<std::string>{"mailuser:s3cret"}));
+  EXPECT_FALSE(got[0].OverTls);
 }
 
 TEST(SmtpMail, RequiredTlsRefusesAServerWithoutStartTls) {
@@ -56,6 +58,46 @@ TEST(SmtpMail, RequiredTlsRefusesAServerWithoutStartTls) {
     EXPECT_EQ(c.find("MAIL"), std::string::npos) << c;
     EXPECT_EQ(c.find("AUTH"), std::string::npos) << c;
   }
+}
+
+TEST(SmtpMail, RequiredTlsGoesOverStartTls) {
+  test::SmtpTestServer server(true);
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "ca.pem", server.CertificatePem());
+  TSmtpSettings s = Plain(server.Port());
+  s.RequireTls = true;
+  s.CaFile = (dir / "ca.pem").string();
+  s.Login = "mailuser";
+  s.Password = "s3cret";
+  std::string error;
+  ASSERT_TRUE(SendMail(s, Message(), error)) << error;
+  const auto got = server.Messages();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_TRUE(got[0].OverTls);
+  EXPECT_EQ(server.Logins(), (std::vector<std::string>{"mailuser:s3cret"}));
+  EXPECT_EQ(server.LoginsOverTls(), (std::vector<bool>{true}));
+  // Nothing but the greeting and STARTTLS went in the clear.
+  const auto commands = server.Commands();
+  ASSERT_GE(commands.size(), 2u);
+  EXPECT_EQ(commands[0].rfind("EHLO", 0), 0u);
+  EXPECT_EQ(commands[1], "STARTTLS");
+
+  // A certificate the client does not trust is refused before anything is sent.
+  test::SmtpTestServer other(true);
+  TSmtpSettings untrusted = Plain(other.Port());
+  untrusted.RequireTls = true;
+  untrusted.CaFile = (dir / "ca.pem").string();  // the first server's, not this one's
+  EXPECT_FALSE(SendMail(untrusted, Message(), error));
+  EXPECT_TRUE(other.Messages().empty());
+
+  // Not required: STARTTLS is still used when the server offers it.
+  test::SmtpTestServer third(true);
+  test::WriteFileBytes(dir / "third.pem", third.CertificatePem());
+  TSmtpSettings opportunistic = Plain(third.Port());
+  opportunistic.CaFile = (dir / "third.pem").string();
+  ASSERT_TRUE(SendMail(opportunistic, Message(), error)) << error;
+  ASSERT_EQ(third.Messages().size(), 1u);
+  EXPECT_TRUE(third.Messages()[0].OverTls);
 }
 
 TEST(SmtpMail, OutsideTextCannotAddHeadersOrCommands) {
