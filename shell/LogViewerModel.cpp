@@ -74,6 +74,7 @@ platform::TSmtpSettings ReadLogMailSettings(TMIVOKelvarnSettings& settings, cons
   if (s.Host.empty()) s.Host = defaultHost;
   s.Port = settings.ReadInteger("Connection", "MailPort", 587);
   s.RequireTls = settings.ReadBool("Connection", "MailRequireTLS", true);
+  s.CaFile = settings.ReadString("Connection", "MailCAFile", "");
   s.Login = settings.GetMailLogin();
   s.Password = settings.GetMailPassword();
   return s;

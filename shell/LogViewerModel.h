@@ -38,8 +38,9 @@ int LogEntriesPerPage(int pageHeight, int lineHeight);
 int LogPageCount(int count, int perPage);
 
 // The support mail's server, from the settings ("Connection": MailHost,
-// MailPort, MailRequireTLS, MailLogin and the secret MailPassword). An empty
-// MailHost takes `defaultHost` (the primary server's mail host).
+// MailPort 587, MailRequireTLS True, MailCAFile, and the secrets MailLogin and
+// MailPassword). An empty MailHost takes `defaultHost` (the primary server's
+// mail host).
 platform::TSmtpSettings ReadLogMailSettings(TMIVOKelvarnSettings& settings, const std::string& defaultHost);
 // "<title> for <dd mmm yyyy> (<application> Version <product version>)".
 std::string LogMailSubject(const std::string& logTitle, TDateTime date, const std::string& applicationTitle,

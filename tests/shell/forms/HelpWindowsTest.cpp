@@ -241,9 +241,9 @@ TEST_F(HelpWindowsTest, MailFailureAndRequiredTls) {
   WriteLog("dn240203.log", "03/02/2024 10:15:00,Started\r\n");
   test::SmtpTestServer server;
   settings_->WriteString("Connection", "MailHost", "127.0.0.1");
-  settings_->WriteInteger("Connection", "MailPort", server.Port());
-  // TLS is required by default: the plain test server is refused.
+  // TLS is required by default, on port 587 unless set: the plain test server is refused.
   EXPECT_TRUE(ReadLogMailSettings(*settings_, "x").RequireTls);
+  EXPECT_EQ(ReadLogMailSettings(*settings_, "x").Port, 587);
   EXPECT_EQ(ReadLogMailSettings(*settings_, "x").Host, "127.0.0.1");
   auto v = Viewer();
   DialogRecorder dialogs;
@@ -256,9 +256,32 @@ TEST_F(HelpWindowsTest, MailFailureAndRequiredTls) {
   EXPECT_NE(dialogs.shown[2].text.find(".\rPlease make sure you are connected to the Internet before trying again."),
             std::string::npos);
   EXPECT_TRUE(server.Messages().empty());
-  // No MailHost: the primary server's host and the default port.
+  // No MailHost: the primary server's host.
   settings_->WriteString("Connection", "MailHost", "");
   EXPECT_EQ(ReadLogMailSettings(*settings_, "mail.mivo.com").Host, "mail.mivo.com");
+}
+
+TEST_F(HelpWindowsTest, LogMailGoesOverStartTlsByDefault) {
+  WriteLog("dn260203.log", "03/02/2026 10:15:00,Started\r\n");
+  test::SmtpTestServer server(true);
+  test::WriteFileBytes(dir_ / "ca.pem", server.CertificatePem());
+  settings_->WriteString("Connection", "MailHost", "127.0.0.1");
+  settings_->WriteInteger("Connection", "MailPort", server.Port());
+  settings_->WriteString("Connection", "MailCAFile", (dir_ / "ca.pem").string());
+  settings_->SetMailLogin("smtp-user");
+  settings_->SetMailPassword("smtp-pass");
+  auto v = Viewer();
+  v->SetMailServer("unused", "support@mivo.example");
+  DialogRecorder dialogs;
+  dialogs.Answer(mrYes);
+  dialogs.Answer(mrOk, "me@example.org");
+  dialogs.Answer(mrOk);
+  v->Email();
+  ASSERT_EQ(dialogs.shown.size(), 3u);
+  EXPECT_EQ(dialogs.shown[2].text, "Download Log has been Sent!");
+  ASSERT_EQ(server.Messages().size(), 1u);
+  EXPECT_TRUE(server.Messages()[0].OverTls);
+  EXPECT_EQ(server.LoginsOverTls(), (std::vector<bool>{true}));
 }
 
 TEST_F(HelpWindowsTest, PictureOfTheLogViewer) {
