@@ -1,6 +1,7 @@
 #include "shell/StringTreeHeadersUnit.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -620,7 +621,13 @@ void TStringTreeHeaders::SaveView(const std::string& formName, const std::string
   // Rewritten from the start without shortening, as the file has always held it.
   e->Header.SetPosition(0);
   header.SaveToStream(e->Header);
-  SaveToFile();
+  // A file that cannot be written leaves the view in memory: the grid goes
+  // on working and the next save tries again.
+  try {
+    SaveToFile();
+  } catch (const EStreamError& error) {
+    std::fprintf(stderr, "%s could not be written: %s\n", fileName_.c_str(), error.what());
+  }
 }
 
 void TStringTreeHeaders::SetColumnAvailable(TVTHeader& header, TMivoDisplayField field, bool available) const {

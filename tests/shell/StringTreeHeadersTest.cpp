@@ -330,6 +330,14 @@ TEST_F(StringTreeHeadersTest, ListOperationsAndViewNames) {
   EXPECT_EQ(copy.Find("Opt", kBaseViewName, "gridCalls")->ColumnIds, (TIntArray{2, 21}));
 }
 
+TEST_F(StringTreeHeadersTest, UnwritableFileKeepsTheViewsInMemory) {
+  TStringTreeHeaders h((dir_ / "missing" / "folder").string());
+  TVTHeader header;
+  ASSERT_TRUE(h.InitTreeColumns("K", "g", header, {2, 12}, 1));
+  EXPECT_EQ(h.Entries().Count(), 2);
+  EXPECT_THROW(h.SaveToFile(), EStreamError);  // asked for directly, the failure shows
+}
+
 TEST_F(StringTreeHeadersTest, DamagedEntryLeavesTheGridAsBuilt) {
   auto h = Make();
   TVTHeader header;
