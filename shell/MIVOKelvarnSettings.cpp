@@ -488,6 +488,12 @@ bool TMIVOKelvarnSettings::GetUseProxy() { return ReadBool("Connection", "UsePro
 void TMIVOKelvarnSettings::SetUseProxy(bool Value) { WriteBool("Connection", "UseProxy", Value); }
 std::string TMIVOKelvarnSettings::GetEmailAddress() { return ReadString("Connection", "EmailAddress", ""); }
 void TMIVOKelvarnSettings::SetEmailAddress(const std::string& Value) { WriteString("Connection", "EmailAddress", Value); }
+std::string TMIVOKelvarnSettings::GetMailLogin() { return ReadSecret(BaseKey() + "Connection", "MailLogin"); }
+void TMIVOKelvarnSettings::SetMailLogin(const std::string& Value) { WriteSecret(BaseKey() + "Connection", "MailLogin", Value); }
+std::string TMIVOKelvarnSettings::GetMailPassword() { return ReadSecret(BaseKey() + "Connection", "MailPassword"); }
+void TMIVOKelvarnSettings::SetMailPassword(const std::string& Value) {
+  WriteSecret(BaseKey() + "Connection", "MailPassword", Value);
+}
 
 // --- Databases ----------------------------------------------------------------------
 

@@ -186,6 +186,11 @@ public:
   void SetUseProxy(bool Value);
   std::string GetEmailAddress();
   void SetEmailAddress(const std::string& Value);
+  // The login of the support mail's server (secrets store).
+  std::string GetMailLogin();
+  void SetMailLogin(const std::string& Value);
+  std::string GetMailPassword();
+  void SetMailPassword(const std::string& Value);
 
   // --- Databases
   std::string GetPackTypes();

@@ -20,6 +20,7 @@ struct TFileDialogRequest {
   bool multiSelect = false;
   bool overwritePrompt = false;
   bool fileMustExist = false;
+  int helpContext = 0;  // above 0: the dialog offers help on this context
 };
 
 struct TFileDialogAnswer {

@@ -1,0 +1,34 @@
+#include "shell/forms/SupportCenterForm.h"
+
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "shell/MIVOKelvarnGlobal.h"
+#include "shell/MIVOKelvarnSettings.h"
+#include "shell/forms/FrameBrowser.h"
+
+namespace mivo {
+
+std::string TfrmSupportCenter::SupportCenterAddress(const std::string& base, const std::string& login) {
+  std::string b = base;
+  while (!b.empty() && b.back() == '/') b.pop_back();
+  const QByteArray name = QUrl::toPercentEncoding(QString::fromStdString(login));
+  return b + "/supportcentre/index.asp?accName=" + name.toStdString();
+}
+
+TfrmSupportCenter::TfrmSupportCenter(QWidget* owner, const std::string& baseAddress, TMIVOKelvarnSettings* settings)
+    : TSubjectForm(owner) {
+  setObjectName("frmSupportCenter");
+  setWindowTitle("Support Center");
+  FormType = tabSupportCenter;
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  browser_ = new TBrowserFrame(this);
+  browser_->setObjectName("BrowserFrame");
+  layout->addWidget(browser_);
+  const std::string base = baseAddress.empty() ? GlobalProperties()->SupportPageAddress : baseAddress;
+  address_ = SupportCenterAddress(base, (settings ? *settings : *KelvarnSettings()).GetLoginID(true));
+  browser_->Navigate(address_);
+}
+
+}  // namespace mivo
