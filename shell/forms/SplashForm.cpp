@@ -122,7 +122,7 @@ void TSplashSteps::SetClientDatabaseStructure(bool Value) { KelvarnSettings()->S
 
 bool TSplashSteps::IsSymbolsTableInUse() { return TGlobalFunctions::IsSymbolsTableInUse(); }
 
-void TSplashSteps::OpenDefaultDatabase() { TGlobalFunctions::DefaultDatabase(true); }
+void TSplashSteps::OpenDefaultDatabase() { TGlobalFunctions::DefaultDatabase(false); }
 
 void TSplashSteps::ClearTickData() { TGlobalFunctions::ClearTickData(); }
 

@@ -31,6 +31,8 @@ TEST(GravelleInProgram, MivoDeskLoadsThePlugInAndEndsCleanly) {
   for (const char* d : {"prog", "cfg", "run", "data"}) fs::create_directories(root / d);
   ::chmod((root / "run").c_str(), 0700);
   fs::copy_file(MIVO_PROGRAM_FILE, root / "prog" / "MivoDesk");
+  // The program finds our libraries in lib/ beside it.
+  fs::copy(fs::path(MIVO_PROGRAM_FILE).parent_path() / "lib", root / "prog" / "lib", fs::copy_options::recursive);
   fs::copy_file(MIVO_GRAVELLE_LIBRARY, root / "prog" / "libGravelle.so");
   test::WriteFileBytes(root / "prog" / "MivoDeskdebug.txt", "");
   {
@@ -41,7 +43,8 @@ TEST(GravelleInProgram, MivoDeskLoadsThePlugInAndEndsCleanly) {
   }
   std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (root / "cfg").string(),
                                   "XDG_RUNTIME_DIR=" + (root / "run").string(), "QT_QPA_PLATFORM=offscreen",
-                                  "HOME=" + root.Path().string(), "PATH=/usr/bin:/bin"};
+                                  "HOME=" + root.Path().string(), "PATH=/usr/bin:/bin",
+                                  "MIVO_DATA_DIR=" + (root / "userdata").string()};
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
