@@ -130,8 +130,9 @@ TEST(InstanceChannel, ConnectionsOfAnotherUserAreRefused) {
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) _exit(3);
+    // The server may already have refused and closed the connection: no SIGPIPE.
     const char line[] = "701\n";
-    if (::write(fd, line, sizeof(line) - 1) < 0) _exit(4);
+    (void)::send(fd, line, sizeof(line) - 1, MSG_NOSIGNAL);
     ::sleep(1);
     _exit(0);
   }
