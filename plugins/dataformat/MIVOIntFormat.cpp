@@ -1,5 +1,6 @@
 #include "plugins/dataformat/MIVOIntFormat.h"
 
+#include <exception>
 #include <filesystem>
 
 #include "core/Dialogs.h"
@@ -43,19 +44,28 @@ void TMIVOIntFormat::LoadDirectories(const std::string& RootFolder, TVKTDataDire
                                      TVKTFoundDirectoryProc Found, void* FoundData) {
   std::vector<std::string> files;
   platform::FindFiles(RootFolder, GetIndexFileName(), true, files);
+  // A damaged directory must not hide the sound ones after it: the scan goes
+  // on and the first error reaches the caller once every directory was tried.
+  std::exception_ptr firstError;
   for (const std::string& file : files) {
     std::string folder = std::filesystem::path(file).parent_path().string();
     if (folder.empty() || folder.back() != '/') folder += '/';
     auto directory = std::make_unique<TMIVODirectory>();
     directory->SetPath(folder);
     if (Found) Found(FoundData, folder);
-    directory->Open(false);
+    try {
+      directory->Open(false);
+    } catch (...) {
+      if (!firstError) firstError = std::current_exception();
+      continue;
+    }
     if (!directory->IsOpen()) continue;
     TMIVODirectory* d = directory.release();
     Directories.Add(d);
     // Entries stay in memory; the files reopen on demand.
     d->CloseSecurities();
   }
+  if (firstError) std::rethrow_exception(firstError);
 }
 
 int TMIVOIntFormat::AddNewSecurity(const std::string& RootFolder, TVKTDataDirectoryList& Directories,

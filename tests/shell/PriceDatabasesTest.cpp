@@ -112,6 +112,8 @@ TEST_F(PriceDatabasesTest, MissingAndDamagedDatabasesAreReportedAndTheOthersStil
   EXPECT_EQ(others[0]->ScanError, "The price database folder \"" + Location("Missing") + "\" does not exist.");
   EXPECT_NE(others[1]->ScanError.find("Daily/Stocks/ASX/"), std::string::npos) << others[1]->ScanError;
   EXPECT_EQ(others[1]->FindSecurityBy("WOW", "ASX", 1, kPeriodDaily), nullptr);
+  // The sound directory of the damaged database is still read, whichever the scan meets first.
+  EXPECT_NE(others[1]->FindSecurityBy("IBM", "NYSE", 1, kPeriodDaily), nullptr);
   EXPECT_TRUE(others[2]->ScanError.empty());
   EXPECT_NE(others[2]->FindSecurityBy("RIO", "ASX", 1, kPeriodDaily), nullptr);
   ASSERT_EQ(messages.size(), 2u);
