@@ -160,6 +160,9 @@ struct TShared {
   const void* TableLock = nullptr;
   int Buffered = 0;
   bool Modified = false;
+  // Shared tables: depth and kind of this process's hold on the update byte.
+  int UpdateDepth = 0;
+  bool UpdateWrite = false;
   // Keys of rows appended while buffering, entered into their tags together.
   struct TPending {
     std::vector<char> Keys;
@@ -269,13 +272,63 @@ struct TDbfTable::TImpl {
     return false;
   }
 
-  // Alone: no other process has the table open (for shared tables).
+  // Alone: no other process has the table open (for shared tables). A
+  // read-only descriptor cannot take a write lock, so it asks instead.
   bool AloneOnDisk() {
     if (Exclusive()) return true;
+    if (!Sh->Writable) return !LockedByOthers(Dbf().File(), kOpenLockOffset, 1);
     if (!TryLockRange(Dbf().File(), kOpenLockOffset, 1, true)) return false;
     TryLockRange(Dbf().File(), kOpenLockOffset, 1, false);
     return true;
   }
+
+  // Shared tables are read under a read lock and written under a write lock
+  // of the update byte, so no process reads an index or a header another one
+  // is half-way through writing; the outermost hold first adopts what other
+  // processes wrote meanwhile. Nested holds share it (a write inside a read
+  // turns the lock into a write lock until the outermost ends).
+  class TUpdateScope {
+  public:
+    TUpdateScope(TImpl& im, bool write) : im_(im) {
+      if (!im.Sh || im.Exclusive()) return;
+      TShared& sh = *im.Sh;
+      if (sh.UpdateDepth > 0) {
+        if (write && !sh.UpdateWrite) {
+          if (!im.TryOsLock(kUpdateLockOffset, 1, true)) Busy();
+          sh.UpdateWrite = true;
+        }
+        ++sh.UpdateDepth;
+        sh_ = im.Sh;
+        return;
+      }
+      if (!im.TryOsLock(kUpdateLockOffset, 1, write)) Busy();
+      sh.UpdateDepth = 1;
+      sh.UpdateWrite = write;
+      sh_ = im.Sh;
+      try {
+        im.Refresh();
+      } catch (...) {
+        Release();
+        throw;
+      }
+    }
+    ~TUpdateScope() { Release(); }
+    TUpdateScope(const TUpdateScope&) = delete;
+    TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+  private:
+    [[noreturn]] void Busy() { throw EDbfLocked("The table " + im_.Label() + " is being written by another user"); }
+    void Release() {
+      if (!sh_) return;
+      if (--sh_->UpdateDepth == 0) {
+        sh_->UpdateWrite = false;
+        UnlockRange(sh_->Dbf.File(), kUpdateLockOffset, 1);
+      }
+      sh_.reset();
+    }
+    TImpl& im_;
+    std::shared_ptr<TShared> sh_;
+  };
 
   void Refresh() {
     if (!Sh || Exclusive()) return;
@@ -295,6 +348,7 @@ struct TDbfTable::TImpl {
   bool Buffering() const { return Sh->Buffered > 0 && Sh->Mode == domExclusive; }
 
   void FlushAll() {
+    TUpdateScope scope(*this, true);
     if (Cdx().IsOpen()) ApplyPending();
     Dbf().Flush();
     if (Cdx().IsOpen() && Sh->Writable) {
@@ -472,7 +526,8 @@ struct TDbfTable::TImpl {
 
   // ---------------------------------------------------------- index repair
 
-  bool CanRebuild() { return Sh && Sh->Writable && Sh->Handles == 1 && AloneOnDisk(); }
+  // A read-only table rebuilds its index in memory.
+  bool CanRebuild() { return Sh && Sh->Handles == 1 && AloneOnDisk(); }
 
   template <class F>
   auto Guard(F&& f) -> decltype(f()) {
@@ -790,6 +845,7 @@ void TDbfTable::TImpl::Open(const fs::path& folder, const std::string& name, con
       if (!paths.FptExists) throw EDbfCorrupt("The memo file " + paths.Fpt.string() + " of " + paths.Dbf.string() + " is missing");
       sh->Fpt.Open(TFile::Open(paths.Fpt, writable), writable);
     }
+    TUpdateScope scope(*this, false);
     if (sh->Dbf.NeedsRepair() && writable && AloneOnDisk()) sh->Dbf.Repair();
     OpenIndex(options);
   } catch (...) {
@@ -876,10 +932,15 @@ void TDbfTable::TImpl::Close() {
     UpdateDepth = 0;
     if (sh->Cdx.IsOpen()) ApplyPending();
     if (sh->Handles == 1 && sh->Writable) {
+      TUpdateScope scope(*this, true);
       sh->Dbf.Flush();
       if (sh->Modified) sh->Dbf.File().Sync();
       if (sh->Cdx.IsOpen() && (sh->Cdx.HasChanges() || sh->Cdx.DirtyOnDisk())) {
-        if (AloneOnDisk()) sh->Cdx.MarkClean(sh->Dbf.RecordCount());
+        // The last one out marks the index clean, holding every other
+        // program out until it is written; not when a shared writer stopped
+        // half-way, since then the index may lack rows (the next open rebuilds).
+        const bool alone = Exclusive() || TryLockRange(sh->Dbf.File(), kOpenLockOffset, 1, true);
+        if (alone && (Exclusive() || !sh->Cdx.Interrupted())) sh->Cdx.MarkClean(sh->Dbf.RecordCount());
         else FlushAll();
       }
     }
@@ -920,14 +981,16 @@ void TDbfTable::TImpl::Post() {
   if (BeforePost) BeforePost(*Self);
   if (State != dbsEdit && State != dbsInsert) return;
   const bool shared = !Exclusive();
-  if (shared && !TryOsLock(kUpdateLockOffset, 1, true)) {
-    throw EDbfLocked("The table " + Label() + " is being written by another user");
-  }
+  TUpdateScope scope(*this, true);
   bool tookRecordLock = false;
   std::uint32_t r = 0;
   try {
-    if (shared) Refresh();
     if (State == dbsEdit) LockRecordOrFail(EditRec, tookRecordLock);
+    if (shared && Cdx().IsOpen()) {
+      // A writer that stopped half-way may have left rows out of the index.
+      if (Cdx().Interrupted() && CanRebuild()) RebuildIndex(CurrentTagDefs());
+      Cdx().BeginWrite();
+    }
     WriteMemos();
     if (State == dbsInsert) {
       r = Dbf().AppendRecord(Buf.data());
@@ -976,13 +1039,12 @@ void TDbfTable::TImpl::Post() {
     Sh->Modified = true;
     ++Sh->Generation;
     if (!Buffering()) FlushAll();
+    if (shared && Cdx().IsOpen()) Cdx().EndWrite();
   } catch (...) {
     if (tookRecordLock) UnlockRecordInternal(EditRec);
-    if (shared) UnlockRange(Dbf().File(), kUpdateLockOffset, 1);
     throw;
   }
   if (tookRecordLock) UnlockRecordInternal(EditRec);
-  if (shared) UnlockRange(Dbf().File(), kUpdateLockOffset, 1);
   State = dbsBrowse;
   Buf.clear();
   Locate(r);
@@ -1630,6 +1692,7 @@ void TDbfTable::SetTag(const std::string& name) {
     if (found < 0) throw EDbfError("The table " + im.Label() + " has no tag " + name);
   }
   im.Tag = found;
+  TImpl::TUpdateScope scope(im, false);
   if (im.Rec) im.Guard([&] { im.Locate(im.Rec); });
 }
 
@@ -1642,7 +1705,7 @@ void TDbfTable::TImpl::MoveToEnd(bool top) {
   TImpl& im = *this;
   im.CheckActive();
   im.Browse();
-  im.Refresh();
+  TUpdateScope scope(im, false);
   im.Guard([&] {
     std::uint32_t r = 0;
     TCdxPos p;
@@ -1687,6 +1750,7 @@ void TDbfTable::Next() {
     im.AtEof = true;
     return;
   }
+  TImpl::TUpdateScope scope(im, false);
   if (!im.MoveOn(true)) im.AtEof = true;
 }
 
@@ -1698,6 +1762,7 @@ void TDbfTable::Prior() {
     Last();
     return;
   }
+  TImpl::TUpdateScope scope(im, false);
   if (!im.MoveOn(false)) im.AtBof = true;
 }
 
@@ -1740,12 +1805,14 @@ const TTagRuntime& TDbfTable::TImpl::SeekTag() {
   im.CheckActive();
   im.Browse();
   if (im.Tag < 0) throw EDbfError("Cannot seek in " + im.Label() + ": no tag is selected");
-  im.Refresh();
   return im.Sh->Tags[static_cast<std::size_t>(im.Tag)];
 }
 
 bool TDbfTable::Seek(const std::string& key) {
   auto& im = *impl_;
+  im.CheckActive();
+  im.Browse();
+  TImpl::TUpdateScope scope(im, false);
   const TTagRuntime& t = im.SeekTag();
   if (t.Key->IsText()) {
     std::string probe = Utf8ToCp1252(key);
@@ -1771,6 +1838,9 @@ bool TDbfTable::Seek(const std::string& key) {
 
 bool TDbfTable::SeekNumber(double key) {
   auto& im = *impl_;
+  im.CheckActive();
+  im.Browse();
+  TImpl::TUpdateScope scope(im, false);
   const TTagRuntime& t = im.SeekTag();
   if (t.Key->IsText()) return Seek(StrText(key, t.Key->KeyLength(), 0));
   char buf[8];
@@ -1780,6 +1850,9 @@ bool TDbfTable::SeekNumber(double key) {
 
 bool TDbfTable::SeekDate(TDateTime key) {
   auto& im = *impl_;
+  im.CheckActive();
+  im.Browse();
+  TImpl::TUpdateScope scope(im, false);
   const TTagRuntime& t = im.SeekTag();
   if (t.Key->IsText()) return Seek(DtosText(key));
   char buf[8];
@@ -1791,7 +1864,7 @@ bool TDbfTable::Go(std::uint32_t recNo) {
   auto& im = *impl_;
   im.CheckActive();
   im.Browse();
-  im.Refresh();
+  TImpl::TUpdateScope scope(im, false);
   if (recNo < 1 || recNo > im.Dbf().RecordCount()) {
     im.Rec = 0;
     im.Pos = TCdxPos();
@@ -1810,7 +1883,7 @@ std::uint32_t TDbfTable::RecNo() const {
 
 std::uint32_t TDbfTable::RecordCount() const {
   impl_->CheckActive();
-  impl_->Refresh();
+  TImpl::TUpdateScope scope(*impl_, false);
   return impl_->Dbf().RecordCount();
 }
 
@@ -1858,7 +1931,9 @@ void TDbfTable::Append() {
   im.CheckActive();
   if (im.ReadOnly || !im.Sh->Writable) throw EDbfError("The table " + im.Label() + " is open read-only");
   im.Browse();
-  im.Refresh();
+  {
+    TImpl::TUpdateScope scope(im, false);
+  }
   im.Buf.assign(im.Dbf().RecordLength(), ' ');
   for (const auto& f : im.Sh->Layout()) {
     if (f.Type == 'I') std::memset(im.Buf.data() + f.Offset, 0, 4);
@@ -1873,7 +1948,7 @@ void TDbfTable::Edit() {
   im.CheckActive();
   if (im.State == dbsEdit || im.State == dbsInsert) return;
   if (im.ReadOnly || !im.Sh->Writable) throw EDbfError("The table " + im.Label() + " is open read-only");
-  im.Refresh();
+  TImpl::TUpdateScope scope(im, false);
   if (im.Rec == 0 || im.Rec > im.Dbf().RecordCount()) throw EDbfError("The table " + im.Label() + " has no current record to edit");
   const char* row = im.Dbf().Record(im.Rec);
   im.Buf.assign(row, row + im.Dbf().RecordLength());
@@ -1904,6 +1979,7 @@ void TDbfTable::TImpl::SetMark(char mark, const char* what) {
   if (im.Rec == 0 || im.Rec > im.Dbf().RecordCount()) {
     throw EDbfError(std::string("The table ") + im.Label() + " has no current record to " + what);
   }
+  TUpdateScope scope(im, true);
   bool took = false;
   im.LockRecordOrFail(im.Rec, took);
   try {
