@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <random>
 #include <set>
@@ -665,6 +666,37 @@ TEST_F(DbfRecoveryTest, HeaderCountBehindTheRecordsOpensEveryCompleteRecord) {
   EXPECT_EQ(AllSymbols(table).size(), 6u);  // index rebuilt for the larger count
   table.Close();
   EXPECT_EQ(Count(DbfBytes()), 6u);
+}
+
+// A header that says 0 in front of millions of records: the recount reads
+// the file in large blocks, stops at the first byte that is no deletion mark
+// and does not take seconds.
+TEST(DbfRecount, ZeroCountInFrontOfALargeFileOpensQuickly) {
+  test::TempDir dir;
+  TDbfTable::Create(dir.Path(), "BIG", {{"V", 'C', 7, 0}});
+  std::string b = test::ReadFileBytes(dir / "BIG.DBF");
+  b.resize(b.size() - 1);  // the end-of-file mark
+  const std::size_t header = b.size();
+  const std::size_t rows = 6000000;
+  b.reserve(header + rows * 8 + 16);
+  for (std::size_t i = 0; i < rows; ++i) b += i % 1000 == 7 ? "*deleted" : " 1234567";
+  b += "\x1A";
+  test::WriteFileBytes(dir / "BIG.DBF", b);
+  auto start = std::chrono::steady_clock::now();
+  {
+    TDbfTable t;
+    t.Open(dir.Path(), "BIG");
+    EXPECT_EQ(t.RecordCount(), rows);
+    t.Go(static_cast<std::uint32_t>(rows));
+    EXPECT_EQ(t.FieldByName("V").AsString(), "1234567");
+  }
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.5);
+  // A byte that is no mark ends the records there.
+  b[header + 5500000 * 8] = 'X';
+  test::WriteFileBytes(dir / "BIG.DBF", b);
+  TDbfTable t;
+  t.Open(dir.Path(), "BIG", TDbfOpenOptions{domExclusive, true, {}});
+  EXPECT_EQ(t.RecordCount(), 5500000u);
 }
 
 TEST_F(DbfRecoveryTest, TornLastRecordIsDropped) {
