@@ -44,6 +44,7 @@ std::string QuoteExprText(const std::string& value) {
 
 std::string DtosText(TDateTime date) {
   if (date == 0) return std::string(8, ' ');
+  dbf::CheckExprDate(date);
   int y = 0, m = 0, d = 0;
   DecodeDate(date, y, m, d);
   char buf[16];
@@ -52,6 +53,15 @@ std::string DtosText(TDateTime date) {
 }
 
 namespace dbf {
+
+void CheckExprDate(TDateTime date) {
+  if (!DateTimeInRange(date)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", date);
+    throw EDbfExpression(std::string("A date in the expression is out of range (") + text +
+                         " days from 30 December 1899 is not in the years 1 to 9999)");
+  }
+}
 
 // ---------------------------------------------------------------- values
 
@@ -394,6 +404,7 @@ public:
       return;
     }
     int y = 0, m = 0, d = 0;
+    CheckExprDate(JulianToDate(j));
     DecodeDate(JulianToDate(j), y, m, d);
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", m, d, y % 10000);

@@ -238,6 +238,7 @@ struct TDbfTable::TImpl {
   int UpdateDepth = 0;
 
   std::string KeyA, KeyB;
+  std::vector<std::string> NewKeys;
 
   // ---------------------------------------------------------- basics
 
@@ -992,13 +993,24 @@ void TDbfTable::TImpl::Post() {
       Cdx().BeginWrite();
     }
     WriteMemos();
+    // Every key of the row first: a key expression that fails on this row
+    // (a date out of range) stops the post before anything is written.
+    const std::uint32_t target = State == dbsInsert ? Dbf().RecordCount() + 1 : EditRec;
+    std::vector<std::string>& newKeys = NewKeys;
+    std::vector<char> newIn(Sh->Tags.size(), 0);
+    newKeys.resize(Sh->Tags.size());
+    for (std::size_t t = 0; t < Sh->Tags.size(); ++t) {
+      const TTagRuntime& tag = Sh->Tags[t];
+      newIn[t] = InTag(tag, Buf.data(), target);
+      if (newIn[t]) tag.Key->Build(Ctx(Buf.data(), target), newKeys[t]);
+    }
     if (State == dbsInsert) {
       r = Dbf().AppendRecord(Buf.data());
       try {
         for (std::size_t t = 0; t < Sh->Tags.size(); ++t) {
           const TTagRuntime& tag = Sh->Tags[t];
-          if (!InTag(tag, Buf.data(), r)) continue;
-          tag.Key->Build(Ctx(Buf.data(), r), KeyA);
+          if (!newIn[t]) continue;
+          KeyA.swap(newKeys[t]);
           if (Buffering() && !tag.Def.Unique) {
             if (Sh->Pending.size() < Sh->Tags.size()) Sh->Pending.resize(Sh->Tags.size());
             Sh->Pending[t].Keys.insert(Sh->Pending[t].Keys.end(), KeyA.begin(), KeyA.end());
@@ -1022,9 +1034,9 @@ void TDbfTable::TImpl::Post() {
       try {
         for (std::size_t t = 0; t < Sh->Tags.size(); ++t) {
           const TTagRuntime& tag = Sh->Tags[t];
-          bool wasIn = InTag(tag, old.data(), r), isIn = InTag(tag, Buf.data(), r);
+          bool wasIn = InTag(tag, old.data(), r), isIn = newIn[t] != 0;
           tag.Key->Build(Ctx(old.data(), r), KeyA);
-          tag.Key->Build(Ctx(Buf.data(), r), KeyB);
+          KeyB.swap(newKeys[t]);
           if (wasIn == isIn && KeyA == KeyB) continue;
           if (wasIn) Cdx().Remove(static_cast<int>(t), KeyA.data(), r);
           if (isIn && !(tag.Def.Unique && Cdx().ContainsKey(static_cast<int>(t), KeyB.data()))) {

@@ -161,3 +161,24 @@ TEST(DbfExpr, BadExpressionsNameThemselves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A date far out of range inside a key or a condition is an expression
+// error, not a conversion the value does not fit.
+TEST(DbfExpr, DatesOutOfRangeAreRefused) {
+  TRecord r("a", "1", "1", "20240102", 'T');
+  for (const char* text : {"DTOS(DATE+100000000000000000000)", "DTOS(DATE()+100000000000000000000)",
+                           "DTOC(DATE-100000000000000000000)", "DTOS(DATE()+3000000)"}) {
+    SCOPED_TRACE(text);
+    TExpression e(text, r.Fields);
+    std::string out;
+    EXPECT_THROW(e.EvalText(r.Ctx(), out), EDbfExpression);
+  }
+  TExpression ok("DTOS(DATE+1)", r.Fields);
+  std::string out;
+  ok.EvalText(r.Ctx(), out);
+  EXPECT_EQ(out, "20240103");
+}
+
+}  // namespace

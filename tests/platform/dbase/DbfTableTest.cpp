@@ -930,3 +930,40 @@ TEST(DbfIndexModel, StaysOrderedUnderRandomChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A key that cannot be built for a row stops its post before anything is
+// written: the table and its index stay as they were.
+TEST(DbfKeyFailure, AKeyOutOfRangeLeavesTheTableUnchanged) {
+  test::TempDir dir;
+  TDbfTable::Create(dir.Path(), "T", {{"NAME", 'C', 10, 0}, {"DT", 'D', 8, 0}, {"NUM", 'N', 20, 0}},
+                    {{"NAME", "NAME", "", false, false}, {"FAR", "DTOS(DT+NUM)", "", false, false}});
+  TDbfTable t;
+  t.Open(dir.Path(), "T");
+  t.Append();
+  t.FieldByName("NAME").SetAsString("fine");
+  t.FieldByName("DT").SetAsDateTime(EncodeDate(2024, 1, 2));
+  t.FieldByName("NUM").SetAsInteger(1);
+  t.Post();
+  t.Append();
+  t.FieldByName("NAME").SetAsString("far");
+  t.FieldByName("DT").SetAsDateTime(EncodeDate(2024, 1, 2));
+  t.FieldByName("NUM").SetAsFloat(1e18);
+  EXPECT_THROW(t.Post(), EDbfExpression);
+  t.Cancel();
+  EXPECT_EQ(t.RecordCount(), 1u);
+  t.First();
+  t.Edit();
+  t.FieldByName("NUM").SetAsFloat(-1e18);
+  EXPECT_THROW(t.Post(), EDbfExpression);
+  t.Cancel();
+  t.Close();
+  t.Open(dir.Path(), "T");
+  t.SetTag("FAR");
+  ASSERT_TRUE(t.Seek("20240103"));
+  EXPECT_EQ(t.FieldByName("NUM").AsInteger(), 1);
+  EXPECT_THROW(t.SetFilter("DTOS(DT+100000000000000000000)='x'"); t.SetFiltered(true); t.First(), EDbfExpression);
+}
+
+}  // namespace
