@@ -407,7 +407,7 @@ bool ParseRegText(std::string_view bytes, std::vector<TRegTextKey>& keys, std::s
   if (header != kHeader5 && !ansi) return fail(LineError(i + 1, "not a registry file"));
   ++i;
 
-  auto textOf = [ansi](const std::string& raw, std::uint32_t type) {
+  auto textOf = [ansi](const std::string& raw) {
     std::string s = ansi ? Cp1252ToUtf8(raw) : Utf16ToUtf8(raw, false);
     // Only the terminator the text form adds goes; NULs of the value stay.
     if (!s.empty() && s.back() == '\0') s.pop_back();
@@ -493,7 +493,7 @@ bool ParseRegText(std::string_view bytes, std::vector<TRegTextKey>& keys, std::s
       std::string raw;
       if (!ParseHexBytes(list, raw)) return fail(LineError(lineNo, "bad hex bytes"));
       entry.Value.Type = type;
-      entry.Value.Data = IsTextType(type) ? textOf(raw, type) : raw;
+      entry.Value.Data = IsTextType(type) ? textOf(raw) : raw;
     } else {
       return fail(LineError(lineNo, "unknown value form"));
     }

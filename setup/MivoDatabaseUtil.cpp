@@ -110,22 +110,23 @@ bool IsNumeric(char type) {
 
 // Copies one value by its text; a value the new field cannot take (a number
 // too wide for it, a text that is no number) is left blank rather than fail
-// the whole table.
-void CopyValue(TDbfField from, TDbfField to) {
-  if (from.IsBlank()) return;
+// the whole table, and false tells the caller.
+bool CopyValue(TDbfField from, TDbfField to) {
+  if (from.IsBlank()) return true;
   try {
     to.SetAsString(from.AsString());
-    return;
+    return true;
   } catch (const platform::EDbfError&) {
   }
   if (IsNumeric(from.Type()) && IsNumeric(to.Type())) {
     try {
       to.SetAsFloat(from.AsFloat());
-      return;
+      return true;
     } catch (const platform::EDbfError&) {
     }
   }
   to.Clear();
+  return false;
 }
 
 // The text of every field of the current row named in `names`.
@@ -327,16 +328,32 @@ void TMivoDatabaseUtil::CopyRows(const std::string& tableName, const std::string
     const int j = to.FieldIndex(from.Fields()[static_cast<size_t>(i)].Name);
     if (j >= 0) pairs.emplace_back(i, j);
   }
+  // Values the new columns cannot hold whole are counted and reported once
+  // for the table, with the first of them.
+  long long lost = 0;
+  std::string first;
+  to.SetTextLoss(platform::dtlReport, [&](const std::string& message) {
+    if (lost++ == 0) first = "record " + std::to_string(from.RecNo()) + ": " + message;
+  });
   to.BeginUpdate();
   from.SetTag("");
   for (from.First(); !from.Eof(); from.Next()) {
     if (skipDefaults && defaults.count(RowValues(from, keyFields))) continue;
     to.Append();
-    for (const auto& [i, j] : pairs) CopyValue(from.Field(i), to.Field(j));
+    for (const auto& [i, j] : pairs) {
+      if (!CopyValue(from.Field(i), to.Field(j)) && lost++ == 0) {
+        first = "record " + std::to_string(from.RecNo()) + ": the value \"" + from.Field(i).AsString() + "\" of " +
+                from.Fields()[static_cast<size_t>(i)].Name + " does not fit its new column and was left blank";
+      }
+    }
     to.Post();
   }
   to.EndUpdate();
   to.Reindex();
+  if (lost > 0) {
+    Problems.push_back("Rebuilding the table " + tableName + ": " + std::to_string(lost) +
+                       " value(s) did not fit their new columns (" + first + ")");
+  }
 }
 
 void TMivoDatabaseUtil::WriteDefaultRows(const TTableDefinition& table, const std::string& newName) {

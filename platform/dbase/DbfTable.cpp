@@ -233,6 +233,8 @@ struct TDbfTable::TImpl {
   THook AfterAppend, BeforePost, AfterPost;
 
   int LockAttempts = 5, LockDelayMs = 100;
+  TDbfTextLoss TextLoss = dtlReport;
+  std::function<void(const std::string&)> TextLossHandler;
   std::set<std::uint32_t> MyLocks;
   bool MyTableLock = false;
   int UpdateDepth = 0;
@@ -1314,18 +1316,39 @@ struct TDbfTable::TImpl::Codec {
     std::memcpy(p, s.data(), 8);
   }
 
+  // Text the field cannot hold as given (cut to the width, characters with
+  // no Windows-1252 form) is refused or reported, never changed silently.
+  static std::string TextBytes(TImpl& im, const TFieldLayout& f, const std::string& utf8) {
+    std::string bytes = Utf8ToCp1252(utf8);
+    const auto replaced = std::count(bytes.begin(), bytes.end(), '?') - std::count(utf8.begin(), utf8.end(), '?');
+    std::string why;
+    if (replaced > 0) why = std::to_string(replaced) + " character(s) of \"" + utf8 + "\" have no Windows-1252 form";
+    if (f.Type == 'C' && bytes.size() > static_cast<std::size_t>(f.Width)) {
+      if (!why.empty()) why += "; ";
+      why += "\"" + utf8 + "\" is longer than the field's " + std::to_string(f.Width) + " characters";
+    }
+    if (why.empty()) return bytes;
+    if (im.TextLoss == dtlRaise) Reject(im, f, why);
+    const std::string message = "Field " + f.Name + " of " + im.Label() + ": " + why +
+                                (replaced > 0 ? "; they were stored as \"?\"" : "") +
+                                (f.Type == 'C' && bytes.size() > static_cast<std::size_t>(f.Width) ? "; it was cut" : "");
+    if (im.TextLossHandler) im.TextLossHandler(message);
+    else std::fprintf(stderr, "%s\n", message.c_str());
+    return bytes;
+  }
+
   static void PutText(TImpl& im, int index, const TFieldLayout& f, const std::string& utf8) {
     switch (f.Type) {
       case 'C': {
+        std::string bytes = TextBytes(im, f, utf8);
         char* p = Target(im, f);
-        std::string bytes = Utf8ToCp1252(utf8);
         std::memset(p, ' ', static_cast<std::size_t>(f.Width));
         std::memcpy(p, bytes.data(), std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(f.Width)));
         return;
       }
       case 'M':
         im.RequireEditing();
-        im.Memos[index] = Utf8ToCp1252(utf8);
+        im.Memos[index] = TextBytes(im, f, utf8);
         return;
       case 'N':
       case 'F':
@@ -2057,6 +2080,11 @@ void TDbfTable::UnlockTable() {
   UnlockRange(im.Dbf().File(), kRecordLockBase, kTableLockLength);
   // Record locks of this handle stay.
   for (std::uint32_t r : im.MyLocks) TryLockRange(im.Dbf().File(), kRecordLockBase + r, 1, true);
+}
+
+void TDbfTable::SetTextLoss(TDbfTextLoss mode, std::function<void(const std::string&)> handler) {
+  impl_->TextLoss = mode;
+  impl_->TextLossHandler = std::move(handler);
 }
 
 void TDbfTable::SetLockAttempts(int attempts, int delayMs) {

@@ -60,8 +60,11 @@ public:
 
   // Writers need the table in dbsEdit or dbsInsert. A value that does not fit
   // (a number too wide for N(w,d), a date outside years 1-9999, text that is
-  // not a number for N) raises EDbfError and leaves the field unchanged;
-  // texts longer than a C field are cut to its width.
+  // not a number for N) raises EDbfError and leaves the field unchanged.
+  // Text longer than a C field, or with characters that have no Windows-1252
+  // form, follows the table's text-loss setting (SetTextLoss): refused with
+  // EDbfError, or cut to the width (and those characters stored as "?") and
+  // reported.
   void SetAsString(const std::string& value);
   void SetAsInteger(std::int64_t value);
   void SetAsFloat(double value);
@@ -193,6 +196,13 @@ public:
   bool LockTable();
   void UnlockTable();
   void SetLockAttempts(int attempts, int delayMs = 100);
+
+  // ---- Text that a field cannot hold as given. dtlRaise: the writer raises
+  // EDbfError and the field is unchanged (for what the user typed). dtlReport
+  // (the default): the text is cut or its characters replaced, and the
+  // handler is told (for downloaded data); without a handler a line goes to
+  // the standard error.
+  void SetTextLoss(TDbfTextLoss mode, std::function<void(const std::string& message)> handler = {});
 
   // ---- Write buffering (exclusive tables; shared ones write every post).
   // Between BeginUpdate and the matching EndUpdate (they nest), posted rows

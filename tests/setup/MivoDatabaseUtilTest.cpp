@@ -408,6 +408,24 @@ TEST_F(EarlierRun, CopiesHoldingOtherRowsAreKeptAsideAndReported) {
   EXPECT_NE(dialogs.shown[0].text.find("PORTS_BAK_2"), std::string::npos) << dialogs.shown[0].text;
 }
 
+// A rebuild into narrower columns tells of the values it could not keep whole.
+TEST_F(EarlierRun, ValuesThatDoNotFitTheirNewColumnsAreReported) {
+  auto wide = FieldsOf(def);
+  Named(wide, "NAME")->Width = 80;
+  Named(wide, "ID")->Width = 20;
+  MakeTable(folder, "PORTS", wide, TagsOf(def),
+            {{{"ID", "1"}, {"NAME", std::string(70, 'n')}}, {{"ID", "123456789012345"}, {"NAME", "short"}}});
+  auto util = Util(dkMain);
+  EXPECT_TRUE(util.CheckTable(def));
+  ASSERT_EQ(util.Problems.size(), 1u);
+  EXPECT_NE(util.Problems[0].find("PORTS"), std::string::npos) << util.Problems[0];
+  EXPECT_NE(util.Problems[0].find("2 value(s)"), std::string::npos) << util.Problems[0];
+  const Rows rows = ReadColumns(folder, "PORTS", {"ID", "NAME"});
+  ASSERT_EQ(rows.size(), 2u);
+  auto now = FieldsOf(def);
+  EXPECT_EQ(rows[0][1], std::string(static_cast<size_t>(Named(now, "NAME")->Width), 'n'));
+}
+
 TEST_F(EarlierRun, AnEmptyTableGetsTheRowsOfItsCopy) {
   const TTableDefinition& diary = *FindTableDefinition(dkMain, "TR_DIARY");
   MakeTable(folder, "TR_DIARY", FieldsOf(diary), TagsOf(diary), {});

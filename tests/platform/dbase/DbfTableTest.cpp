@@ -967,3 +967,39 @@ TEST(DbfKeyFailure, AKeyOutOfRangeLeavesTheTableUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text a field cannot hold as given is refused (what the user typed) or
+// stored as far as it goes and reported (downloaded data), never silently.
+TEST(DbfTextLoss, TooLongOrUnencodableTextIsRefusedOrReported) {
+  test::TempDir dir;
+  TDbfTable::Create(dir.Path(), "T", {{"NAME", 'C', 5, 0}, {"NOTE", 'M', 10, 0}});
+  TDbfTable t;
+  t.Open(dir.Path(), "T");
+  t.SetTextLoss(dtlRaise);
+  t.Append();
+  t.FieldByName("NAME").SetAsString("ok");
+  EXPECT_THROW(t.FieldByName("NAME").SetAsString("too long"), EDbfError);
+  EXPECT_THROW(t.FieldByName("NAME").SetAsString("a\xE2\x9C\x93"), EDbfError);  // a check mark
+  EXPECT_THROW(t.FieldByName("NOTE").SetAsString("memo \xE6\x97\xA5"), EDbfError);
+  EXPECT_EQ(t.FieldByName("NAME").AsString(), "ok");
+  t.FieldByName("NAME").SetAsString("Caf\xC3\xA9?");  // Windows-1252 has both
+  t.Post();
+  EXPECT_EQ(t.FieldByName("NAME").AsString(), "Caf\xC3\xA9?");
+
+  std::vector<std::string> reported;
+  t.SetTextLoss(dtlReport, [&](const std::string& m) { reported.push_back(m); });
+  t.Append();
+  t.FieldByName("NAME").SetAsString("too long");
+  t.FieldByName("NOTE").SetAsString("x\xE2\x9C\x93");
+  t.Post();
+  EXPECT_EQ(t.FieldByName("NAME").AsString(), "too l");
+  EXPECT_EQ(t.FieldByName("NOTE").AsString(), "x?");
+  ASSERT_EQ(reported.size(), 2u);
+  EXPECT_NE(reported[0].find("NAME"), std::string::npos) << reported[0];
+  EXPECT_NE(reported[0].find("cut"), std::string::npos) << reported[0];
+  EXPECT_NE(reported[1].find("Windows-1252"), std::string::npos) << reported[1];
+}
+
+}  // namespace
