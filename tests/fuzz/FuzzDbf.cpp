@@ -19,11 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path& Folder() {
-  static const fs::path folder = [] {
-    char pattern[] = "/tmp/mivo-fuzz-dbf-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return fs::path(made ? made : "/tmp");
-  }();
+  static const TScratch scratch("dbf");
+  const fs::path& folder = scratch.Path;
   return folder;
 }
 

@@ -14,11 +14,8 @@ using namespace mivo::platform;
 namespace fs = std::filesystem;
 
 MIVO_FUZZ_TARGET(FuzzReg) {
-  static const fs::path folder = [] {
-    char pattern[] = "/tmp/mivo-fuzz-reg-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return fs::path(made ? made : "/tmp");
-  }();
+  static const TScratch scratch("reg");
+  const fs::path& folder = scratch.Path;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<TRegTextKey> keys;
   std::string error;

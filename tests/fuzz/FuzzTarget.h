@@ -10,3 +10,22 @@
 #else
 #define MIVO_FUZZ_TARGET(name) int name(const std::uint8_t* data, std::size_t size)
 #endif
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+// A folder of this process's own, removed when it ends.
+struct TScratch {
+  explicit TScratch(const char* kind) {
+    std::string pattern = std::string("/tmp/mivo-fuzz-") + kind + "-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
+    Path = made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
+  }
+  ~TScratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(Path, ec);
+  }
+  std::filesystem::path Path;
+};

@@ -12,11 +12,8 @@ using namespace mivo::platform;
 namespace fs = std::filesystem;
 
 MIVO_FUZZ_TARGET(FuzzZip) {
-  static const fs::path folder = [] {
-    char pattern[] = "/tmp/mivo-fuzz-zip-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return fs::path(made ? made : "/tmp");
-  }();
+  static const TScratch scratch("zip");
+  const fs::path& folder = scratch.Path;
   try {
     TZipReader r;
     r.OpenMemory(std::string(reinterpret_cast<const char*>(data), size));
