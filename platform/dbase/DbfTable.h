@@ -6,6 +6,10 @@
 // A table file is opened once per process: a second exclusive open, or any
 // open of an exclusively open table, raises EDbfLocked. Shared opens of one
 // table (handles in this process and other processes) see each other's posts.
+// A shared table is read under a read lock and written under a write lock of
+// one byte of its .dbf, so no program reads an index or header another one is
+// half-way through writing; the last one out marks the index clean, and not
+// when a writer stopped half-way through a post (the next open rebuilds it).
 //
 // Navigation follows the data-set rules: First/Next/Prior/Last move over the
 // visible rows of the current order (the selected tag, or record order when
