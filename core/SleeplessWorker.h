@@ -31,6 +31,10 @@ public:
   // destructor, which is too late when ProcessElement uses subclass members:
   // such a subclass calls Shutdown in its own destructor.)
   void operator delete(TSleeplessWorker* worker, std::destroying_delete_t);
+  static void* operator new(std::size_t size) { return ::operator new(size); }
+  // Frees a worker whose construction threw (the deletion above takes every
+  // delete of a constructed worker).
+  static void operator delete(void* storage) { ::operator delete(storage); }
   TSleeplessWorker(const TSleeplessWorker&) = delete;
   TSleeplessWorker& operator=(const TSleeplessWorker&) = delete;
 

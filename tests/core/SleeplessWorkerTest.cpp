@@ -10,6 +10,10 @@
 
 #include "core/SleeplessWorker.h"
 
+// GCC takes the worker's deleting operator for a mismatch with the new that
+// made it when it sees both inlined here; they are a matching pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace mivo {
 namespace {
 
@@ -32,10 +36,16 @@ private:
 
 TEST(SleeplessWorkerDestruction, SubclassWithoutDestructorIsDestroyedUnderLoad) {
   for (int round = 0; round < 1000; ++round) {
+    // Held as the base and as the subclass itself.
     std::unique_ptr<TSleeplessWorker> worker = std::make_unique<TPlainWorker>();
-    for (int i = 0; i < 20; ++i) worker->AddWork(std::make_unique<TSLinkElement>());
+    auto own = std::make_unique<TPlainWorker>();
+    for (int i = 0; i < 20; ++i) {
+      worker->AddWork(std::make_unique<TSLinkElement>());
+      own->AddWork(std::make_unique<TSLinkElement>());
+    }
     if (round % 2) std::this_thread::yield();
     worker.reset();
+    own.reset();
   }
   EXPECT_GT(gProcessed.load(), 0);
 }
