@@ -18,8 +18,9 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
+// Names stored by older versions may carry '\' separators.
 std::string ExtractFileName(const std::string& path) {
-  const std::size_t p = path.find_last_of('/');
+  const std::size_t p = path.find_last_of("/\\");
   return p == std::string::npos ? path : path.substr(p + 1);
 }
 
@@ -126,7 +127,8 @@ void CollectChartFiles(TChartItemList& list, std::string mask, std::string folde
     for (const auto& e : entries) {
       const std::string name = e.path().filename().string();
       if (e.is_directory()) {
-        if (recurse) CollectChartFiles(list, mask, folder + name, false, true, programFolder);
+        // Linked folders are not followed: a link loop would list every chart again and again.
+        if (recurse && !e.is_symlink()) CollectChartFiles(list, mask, folder + name, false, true, programFolder);
         continue;
       }
       if ("*" + UpperCase(ExtractFileExt(name)) != upperMask) continue;

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "core/Exception.h"
 
@@ -20,6 +22,7 @@ struct DayAndTime {
 };
 
 DayAndTime Split(TDateTime dt) {
+  CheckDateTimeRange(dt);
   double days = std::trunc(dt);
   std::int64_t day = static_cast<std::int64_t>(days);
   std::int64_t ms = std::llround(std::fabs(dt - days) * kMSecsPerDay);
@@ -41,6 +44,17 @@ TDateTime FromDayAndTime(std::int64_t day, double time) {
 }
 
 }  // namespace
+
+bool DateTimeInRange(TDateTime dt) { return std::isfinite(dt) && dt > kMinDateTime - 1 && dt < kMaxDateTime + 1; }
+
+void CheckDateTimeRange(TDateTime dt) {
+  // Days before year 1 decode as year 0 (callers test for it); only values
+  // whose day count no integer holds are refused at that end.
+  if (std::isfinite(dt) && dt < kMaxDateTime + 1 && dt > -1e9) return;
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", dt);
+  throw EConvertError(std::string("The date-time value ") + text + " is out of range (after 31 December 9999 or no number)");
+}
 
 bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
@@ -145,6 +159,7 @@ void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec) {
 }
 
 int DayOfWeek(TDateTime dt) {
+  CheckDateTimeRange(dt);
   std::int64_t d = static_cast<std::int64_t>(std::trunc(dt));
   // 30 Dec 1899 was a Saturday (7).
   int r = static_cast<int>(((d - 1) % 7 + 7) % 7);
@@ -170,7 +185,10 @@ int DayOfTheYear(TDateTime dt) {
 
 TDateTime DateOf(TDateTime dt) { return std::trunc(dt); }
 TDateTime TimeOf(TDateTime dt) { return std::fabs(dt - std::trunc(dt)); }
-int DayNumber(TDateTime dt) { return static_cast<int>(std::trunc(dt)); }
+int DayNumber(TDateTime dt) {
+  CheckDateTimeRange(dt);
+  return static_cast<int>(std::trunc(dt));
+}
 
 TDateTime IncMonth(TDateTime dt, int months) {
   int y, m, d;
@@ -233,6 +251,7 @@ TDateTime Today() { return DateOf(Now()); }
 TDateTime UnixToDateTime(std::int64_t seconds) { return 25569.0 + static_cast<double>(seconds) / kSecsPerDay; }
 
 std::int64_t DateTimeToUnix(TDateTime dt) {
+  CheckDateTimeRange(dt);
   return static_cast<std::int64_t>(std::llround((dt - 25569.0) * kSecsPerDay));
 }
 

@@ -14,6 +14,14 @@ constexpr double kMinsPerDay = 1440.0;
 constexpr double kHoursPerDay = 24.0;
 // Day number of 1 January 0001 relative to 30 December 1899.
 constexpr int kDateDelta = 693594;
+// The first and last days of the calendar: 1 January 0001 and 31 December
+// 9999 (DateTimeInRange). Decoding, weekdays and day numbers of a value after
+// the last day, far before the first, or not a number raise EConvertError
+// (CheckDateTimeRange); days before the first decode as year 0.
+constexpr double kMinDateTime = -693593.0;
+constexpr double kMaxDateTime = 2958465.0;
+bool DateTimeInRange(TDateTime dt);
+void CheckDateTimeRange(TDateTime dt);
 
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);

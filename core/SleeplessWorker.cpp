@@ -11,6 +11,13 @@ TSleeplessWorker::~TSleeplessWorker() {
   owner_ = nullptr;
 }
 
+void TSleeplessWorker::operator delete(TSleeplessWorker* worker, std::destroying_delete_t) {
+  worker->Shutdown();
+  void* storage = dynamic_cast<void*>(worker);
+  worker->~TSleeplessWorker();
+  ::operator delete(storage);
+}
+
 void TSleeplessWorker::AddWork(std::unique_ptr<TSLinkElement> element) {
   queue_.Push(std::move(element));
   Resume();

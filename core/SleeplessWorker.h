@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -24,6 +25,16 @@ public:
   TSleeplessWorker(void* Owner, std::string_view Name);
   // Shutdown. Must not run on the worker's own thread.
   virtual ~TSleeplessWorker();
+  // Deleting a worker stops its thread before any destructor runs, so the
+  // thread never reaches a subclass that is half gone, whatever the subclass
+  // declares. (A worker that is not created with new stops in the base
+  // destructor, which is too late when ProcessElement uses subclass members:
+  // such a subclass calls Shutdown in its own destructor.)
+  void operator delete(TSleeplessWorker* worker, std::destroying_delete_t);
+  static void* operator new(std::size_t size) { return ::operator new(size); }
+  // Frees a worker whose construction threw (the deletion above takes every
+  // delete of a constructed worker).
+  static void operator delete(void* storage) { ::operator delete(storage); }
   TSleeplessWorker(const TSleeplessWorker&) = delete;
   TSleeplessWorker& operator=(const TSleeplessWorker&) = delete;
 

@@ -376,6 +376,7 @@ bool ParseRegText(std::string_view bytes, std::vector<TRegTextKey>& keys, std::s
     return false;
   };
   keys.clear();
+  if (bytes.size() > kMaxRegTextBytes) return fail("the file is larger than " + std::to_string(kMaxRegTextBytes >> 20) + " MB");
   std::string text;
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
     text = Utf16ToUtf8(bytes.substr(2), false);
@@ -407,13 +408,10 @@ bool ParseRegText(std::string_view bytes, std::vector<TRegTextKey>& keys, std::s
   if (header != kHeader5 && !ansi) return fail(LineError(i + 1, "not a registry file"));
   ++i;
 
-  auto textOf = [ansi](const std::string& raw, std::uint32_t type) {
+  auto textOf = [ansi](const std::string& raw) {
     std::string s = ansi ? Cp1252ToUtf8(raw) : Utf16ToUtf8(raw, false);
-    if (type == REG_MULTI_SZ) {
-      if (!s.empty() && s.back() == '\0') s.pop_back();  // the list's closing terminator
-    } else {
-      while (!s.empty() && s.back() == '\0') s.pop_back();
-    }
+    // Only the terminator the text form adds goes; NULs of the value stay.
+    if (!s.empty() && s.back() == '\0') s.pop_back();
     return s;
   };
 
@@ -433,6 +431,14 @@ bool ParseRegText(std::string_view bytes, std::vector<TRegTextKey>& keys, std::s
       std::vector<std::string> parts = SplitPath(inner);
       if (parts.empty() || !(SameRegName(parts[0], kCurrentUserRoot) || SameRegName(parts[0], "HKCU")))
         return fail(LineError(lineNo, "only keys of HKEY_CURRENT_USER can be read"));
+      if (parts.size() - 1 > kMaxRegKeyDepth)
+        return fail(LineError(lineNo, "the key is nested too deeply (more than " + std::to_string(kMaxRegKeyDepth) + " levels)"));
+      for (const auto& part : parts) {
+        std::size_t chars = 0;
+        for (char c : part) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (chars > kMaxRegKeyName)
+          return fail(LineError(lineNo, "a key name is longer than " + std::to_string(kMaxRegKeyName) + " characters"));
+      }
       key.Path.assign(parts.begin() + 1, parts.end());
       keys.push_back(std::move(key));
       continue;
@@ -488,7 +494,7 @@ bool ParseRegText(std::string_view bytes, std::vector<TRegTextKey>& keys, std::s
       std::string raw;
       if (!ParseHexBytes(list, raw)) return fail(LineError(lineNo, "bad hex bytes"));
       entry.Value.Type = type;
-      entry.Value.Data = IsTextType(type) ? textOf(raw, type) : raw;
+      entry.Value.Data = IsTextType(type) ? textOf(raw) : raw;
     } else {
       return fail(LineError(lineNo, "unknown value form"));
     }
@@ -933,6 +939,10 @@ bool TRegistry::ImportKey(const fs::path& file, std::string* error, const std::s
   };
   std::string bytes;
   bool missing = false;
+  std::error_code sizeError;
+  const std::uintmax_t size = fs::file_size(file, sizeError);
+  if (!sizeError && size > kMaxRegTextBytes)
+    return fail(file.string() + ": the file is larger than " + std::to_string(kMaxRegTextBytes >> 20) + " MB");
   if (!ReadHiveFile(file, bytes, missing))
     return fail(missing ? file.string() + " does not exist" : "cannot read " + file.string());
   std::vector<TRegTextKey> keys;

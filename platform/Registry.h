@@ -211,7 +211,11 @@ struct TRegTextKey {
   std::vector<TRegTextValue> Values;
 };
 // Parses .reg file bytes (any of the encodings ImportKey accepts). False with
-// "line N: reason" in `error` when the text is not a registry file.
+// "line N: reason" in `error` when the text is not a registry file, or goes
+// beyond the limits below (as Windows' own registry does).
+inline constexpr std::size_t kMaxRegTextBytes = 64u << 20;
+inline constexpr std::size_t kMaxRegKeyDepth = 512;
+inline constexpr std::size_t kMaxRegKeyName = 255;
 bool ParseRegText(std::string_view bytes, std::vector<TRegTextKey>& keys, std::string* error);
 
 // Case folding used for key and value names (ASCII and Latin-1 letters).

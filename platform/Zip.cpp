@@ -52,6 +52,43 @@ struct TZipReader::Impl {
   zip_t* archive = nullptr;
   std::string memory;  // kept alive while the archive reads from it
   std::string password;
+  std::uint64_t archiveSize = 0;
+  std::vector<std::uint16_t> methods;  // compression method per listed entry
+
+  // Checks the declared sizes against the archive before anything is
+  // allocated: the packed data must fit in the archive, stored data is as
+  // long as it is packed, deflate packs no better than about 1:1032.
+  void CheckSizes(const TZipEntry& e, std::uint16_t method, std::uint64_t limit) const {
+    if (e.Size > limit) throw EZipError("Zip entry too large: " + e.Name);
+    if (e.CompressedSize > archiveSize) throw EZipError("Damaged zip entry " + e.Name + ": it is larger than the archive");
+    if (method == ZIP_CM_STORE && e.Size != e.CompressedSize && !e.Encrypted) throw EZipError("Damaged zip entry " + e.Name);
+    if (method == ZIP_CM_DEFLATE && e.Size > e.CompressedSize * 1100 + 1024) throw EZipError("Damaged zip entry " + e.Name);
+  }
+
+  // Reads the entry in pieces, each handed to `sink`; EZipError when the
+  // data is longer or shorter than declared.
+  template <class Sink>
+  void Stream(const TZipEntry& e, Sink&& sink) const {
+    zip_file_t* f = zip_fopen_index(archive, e.ArchiveIndex, 0);
+    if (!f) throw EZipError("Cannot unpack zip entry " + e.Name + ": " + zip_strerror(archive));
+    std::vector<char> buffer(1 << 16);
+    std::uint64_t total = 0;
+    try {
+      for (;;) {
+        zip_int64_t got = zip_fread(f, buffer.data(), buffer.size());
+        if (got < 0) throw EZipError("Cannot unpack zip entry " + e.Name + ": " + zip_file_strerror(f));
+        if (got == 0) break;
+        total += static_cast<std::uint64_t>(got);
+        if (total > e.Size) throw EZipError("Damaged zip entry " + e.Name);
+        sink(buffer.data(), static_cast<std::size_t>(got));
+      }
+    } catch (...) {
+      zip_fclose(f);
+      throw;
+    }
+    zip_fclose(f);
+    if (total != e.Size) throw EZipError("Damaged zip entry " + e.Name);
+  }
 };
 
 TZipReader::TZipReader() : impl_(std::make_unique<Impl>()) {}
@@ -63,6 +100,8 @@ void TZipReader::Close() {
   if (impl_->archive) zip_discard(impl_->archive);
   impl_->archive = nullptr;
   impl_->memory.clear();
+  impl_->methods.clear();
+  impl_->archiveSize = 0;
   entries_.clear();
 }
 
@@ -80,6 +119,8 @@ void TZipReader::OpenFile(const fs::path& file) {
   int err = 0;
   impl_->archive = zip_open(file.c_str(), ZIP_RDONLY, &err);
   if (!impl_->archive) throw EZipError("Cannot open zip archive " + file.string() + ": " + ZipErrorText(err));
+  impl_->archiveSize = fs::file_size(file, ec);
+  if (ec) impl_->archiveSize = 0;
   Load();
 }
 
@@ -104,6 +145,7 @@ void TZipReader::OpenMemory(std::string bytes) {
     throw EZipError("Cannot read zip archive: " + text);
   }
   zip_error_fini(&error);
+  impl_->archiveSize = impl_->memory.size();
   Load();
 }
 
@@ -123,6 +165,7 @@ void TZipReader::Load() {
     e.IsDirectory = !e.Name.empty() && e.Name.back() == '/';
     e.ArchiveIndex = static_cast<zip_uint64_t>(i);
     entries_.push_back(std::move(e));
+    impl_->methods.push_back((st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_DEFLATE);
   }
 }
 
@@ -142,18 +185,10 @@ std::string TZipReader::ExtractToMemory(const std::string& name) const {
 std::string TZipReader::ExtractToMemory(int index) const {
   if (!impl_->archive || index < 0 || index >= Count()) throw EZipError("Zip entry index out of range");
   const TZipEntry& e = entries_[static_cast<std::size_t>(index)];
-  if (e.Size > kMaxEntrySize) throw EZipError("Zip entry too large: " + e.Name);
-  zip_file_t* f = zip_fopen_index(impl_->archive, e.ArchiveIndex, 0);
-  if (!f) throw EZipError("Cannot unpack zip entry " + e.Name + ": " + zip_strerror(impl_->archive));
-  std::string out(static_cast<std::size_t>(e.Size), '\0');
-  zip_int64_t got = out.empty() ? 0 : zip_fread(f, out.data(), out.size());
-  // One more read must give 0: a stored size smaller than the data is a damaged entry.
-  char extra;
-  zip_int64_t more = zip_fread(f, &extra, 1);
-  std::string err = got < 0 || more < 0 ? zip_file_strerror(f) : "";
-  zip_fclose(f);
-  if (got < 0 || more < 0) throw EZipError("Cannot unpack zip entry " + e.Name + ": " + err);
-  if (static_cast<std::uint64_t>(got) != e.Size || more != 0) throw EZipError("Damaged zip entry " + e.Name);
+  impl_->CheckSizes(e, impl_->methods[static_cast<std::size_t>(index)], kMaxEntrySize);
+  // Grown with the data actually unpacked, never to a size only declared.
+  std::string out;
+  impl_->Stream(e, [&out](const char* data, std::size_t n) { out.append(data, n); });
   return out;
 }
 
@@ -172,14 +207,29 @@ fs::path TZipReader::ExtractToFolder(const std::string& name, const fs::path& fo
     if (ec) throw EZipError("Cannot create folder " + target.string());
     return target;
   }
-  std::string bytes = ExtractToMemory(index);
+  const TZipEntry& e = entries_[static_cast<std::size_t>(index)];
+  impl_->CheckSizes(e, impl_->methods[static_cast<std::size_t>(index)], kMaxFileEntrySize);
   fs::create_directories(target.parent_path(), ec);
   // Checked again now that the folders exist: a link among them could lead outside.
   if (!StaysInside(folder, target)) throw EZipError("Unsafe path in zip archive: " + name);
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw EZipError("Cannot write " + target.string());
+  // Unpacked into a file beside the target, which takes its name only once whole.
+  fs::path partial = target;
+  partial += ".~unzip";
+  try {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    if (!out) throw EZipError("Cannot write " + target.string());
+    impl_->Stream(e, [&](const char* data, std::size_t n) {
+      out.write(data, static_cast<std::streamsize>(n));
+      if (!out) throw EZipError("Cannot write " + target.string());
+    });
+    out.close();
+    if (!out) throw EZipError("Cannot write " + target.string());
+    fs::rename(partial, target, ec);
+    if (ec) throw EZipError("Cannot write " + target.string() + ": " + ec.message());
+  } catch (...) {
+    fs::remove(partial, ec);
+    throw;
+  }
   return target;
 }
 

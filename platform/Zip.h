@@ -64,8 +64,11 @@ public:
   // Every entry; stops at the first unsafe name before writing anything.
   void ExtractAll(const std::filesystem::path& folder) const;
 
-  // Entries larger than this are refused when unpacking into memory.
-  static constexpr std::uint64_t kMaxEntrySize = 1ull << 31;
+  // Entries larger than these are refused, before anything is allocated,
+  // when unpacking into memory and into a file (which is written as it is
+  // unpacked).
+  static constexpr std::uint64_t kMaxEntrySize = 256ull << 20;
+  static constexpr std::uint64_t kMaxFileEntrySize = 16ull << 30;
 
 private:
   void Load();

@@ -37,7 +37,8 @@ std::string FixedText(double value, int decimals) {
 void AssignNumber(TDbfField field, double value) {
   try {
     field.SetAsFloat(value);
-  } catch (const platform::EDbfError&) {
+  } catch (const platform::EDbfError& e) {
+    std::fprintf(stderr, "%s; the column is left blank\n", e.what());
     field.Clear();
   }
 }

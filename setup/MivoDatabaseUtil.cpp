@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <algorithm>
+#include <cctype>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "core/Dialogs.h"
@@ -30,6 +33,8 @@ constexpr const char* kNewSuffix = "_NEW";
 constexpr const char* kSwapMark = "_NEW.SWP";
 // Copies that earlier versions made while rebuilding.
 constexpr const char* kOldCopySuffixes[] = {"_BAK", "_ORG"};
+// Where copies whose rows are not in their table are kept.
+constexpr const char* kKeptFolder = "Kept copies";
 
 TMivoDatabaseUtil::TBusyCursorHandler& BusyCursorHandler() {
   static TMivoDatabaseUtil::TBusyCursorHandler handler;
@@ -105,22 +110,54 @@ bool IsNumeric(char type) {
 
 // Copies one value by its text; a value the new field cannot take (a number
 // too wide for it, a text that is no number) is left blank rather than fail
-// the whole table.
-void CopyValue(TDbfField from, TDbfField to) {
-  if (from.IsBlank()) return;
+// the whole table, and false tells the caller.
+bool CopyValue(TDbfField from, TDbfField to) {
+  if (from.IsBlank()) return true;
   try {
     to.SetAsString(from.AsString());
-    return;
+    return true;
   } catch (const platform::EDbfError&) {
   }
   if (IsNumeric(from.Type()) && IsNumeric(to.Type())) {
     try {
       to.SetAsFloat(from.AsFloat());
-      return;
+      return true;
     } catch (const platform::EDbfError&) {
     }
   }
   to.Clear();
+  return false;
+}
+
+// The text of every field of the current row named in `names`.
+std::vector<std::string> RowValues(TDbfTable& t, const std::vector<std::string>& names) {
+  std::vector<std::string> out;
+  for (const auto& n : names) out.push_back(t.HasField(n) ? t.FieldByName(n).AsString() : std::string());
+  return out;
+}
+
+// The fields a key expression reads, in the order the table lists them.
+std::vector<std::string> KeyFields(TDbfTable& t, const std::string& expression) {
+  std::vector<std::string> out;
+  std::string word, upper;
+  auto flush = [&] {
+    if (!word.empty() && t.HasField(word)) out.push_back(t.Fields()[static_cast<size_t>(t.FieldIndex(word))].Name);
+    word.clear();
+  };
+  for (char c : expression) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') word.push_back(c);
+    else flush();
+  }
+  flush();
+  return out;
+}
+
+// Rows of the table as texts of the given fields, counted.
+std::multiset<std::vector<std::string>> RowSet(TDbfTable& t, const std::vector<std::string>& names) {
+  std::multiset<std::vector<std::string>> rows;
+  t.SetTag("");
+  for (t.First(); !t.Eof(); t.Next()) rows.insert(RowValues(t, names));
+  return rows;
 }
 
 }  // namespace
@@ -237,8 +274,15 @@ bool TMivoDatabaseUtil::RunTableStep(const TTableDefinition& table) {
   for (const auto& f : Fields) fields.push_back({f.Name, f.FieldType, f.Width, f.Decimals});
   TDbfTable::Create(dataFolder_, newName, fields, tags, true);
 
-  if (!DiscardsRows(table, structureSetting_) && FindFile(dataFolder_, name + ".DBF")) CopyRows(name, newName);
-  WriteDefaultRows(table, newName);
+  const bool hasRows = FindFile(dataFolder_, name + ".DBF").has_value();
+  if (DiscardsRows(table, structureSetting_)) {
+    // The default rows are written afresh; the rows the user added stay.
+    WriteDefaultRows(table, newName);
+    if (hasRows) CopyRows(name, newName, true);
+  } else {
+    if (hasRows) CopyRows(name, newName, false);
+    WriteDefaultRows(table, newName);
+  }
   SwapInNewTable(name);
   TableDone = true;
   return true;
@@ -259,26 +303,57 @@ bool TMivoDatabaseUtil::StructureMatches(const std::string& tableName) {
   return true;
 }
 
-void TMivoDatabaseUtil::CopyRows(const std::string& tableName, const std::string& newName) {
+void TMivoDatabaseUtil::CopyRows(const std::string& tableName, const std::string& newName, bool skipDefaults) {
   TDbfTable from;
   from.Open(dataFolder_, tableName, platform::domExclusive);
   TDbfTable to;
   to.Open(dataFolder_, newName, platform::domExclusive);
+
+  // Rows the new table already holds by its primary key are the default
+  // rows just written; the old copies of those are left out.
+  std::vector<std::string> keyFields;
+  std::set<std::vector<std::string>> defaults;
+  if (skipDefaults) {
+    for (const auto& tag : to.Tags()) {
+      if (platform::SameTextIgnoringCase(tag.Name, "PRIMARYKEY")) keyFields = KeyFields(to, tag.Expression);
+    }
+    if (keyFields.empty()) {
+      for (const auto& f : to.Fields()) keyFields.push_back(f.Name);
+    }
+    for (const auto& row : RowSet(to, keyFields)) defaults.insert(row);
+  }
 
   std::vector<std::pair<int, int>> pairs;  // old field index, new field index
   for (int i = 0; i < from.FieldCount(); ++i) {
     const int j = to.FieldIndex(from.Fields()[static_cast<size_t>(i)].Name);
     if (j >= 0) pairs.emplace_back(i, j);
   }
+  // Values the new columns cannot hold whole are counted and reported once
+  // for the table, with the first of them.
+  long long lost = 0;
+  std::string first;
+  to.SetTextLoss(platform::dtlReport, [&](const std::string& message) {
+    if (lost++ == 0) first = "record " + std::to_string(from.RecNo()) + ": " + message;
+  });
   to.BeginUpdate();
   from.SetTag("");
   for (from.First(); !from.Eof(); from.Next()) {
+    if (skipDefaults && defaults.count(RowValues(from, keyFields))) continue;
     to.Append();
-    for (const auto& [i, j] : pairs) CopyValue(from.Field(i), to.Field(j));
+    for (const auto& [i, j] : pairs) {
+      if (!CopyValue(from.Field(i), to.Field(j)) && lost++ == 0) {
+        first = "record " + std::to_string(from.RecNo()) + ": the value \"" + from.Field(i).AsString() + "\" of " +
+                from.Fields()[static_cast<size_t>(i)].Name + " does not fit its new column and was left blank";
+      }
+    }
     to.Post();
   }
   to.EndUpdate();
   to.Reindex();
+  if (lost > 0) {
+    Problems.push_back("Rebuilding the table " + tableName + ": " + std::to_string(lost) +
+                       " value(s) did not fit their new columns (" + first + ")");
+  }
 }
 
 void TMivoDatabaseUtil::WriteDefaultRows(const TTableDefinition& table, const std::string& newName) {
@@ -351,9 +426,17 @@ void TMivoDatabaseUtil::RecoverTable(const std::string& tableName) {
   RemoveTableFiles(dataFolder_, newName);
   RemoveFileAnyCase(dataFolder_, tableName + kSwapMark + ".tmp");
 
-  // Copies left by an earlier rebuild: when the table itself is gone they
-  // are the only rows left, so they come back first; otherwise the table has
-  // been in use since and the copies are stale.
+  // Copies left by an earlier rebuild: when the table itself is gone or
+  // empty they are the only rows left, so they come back first. A copy is
+  // removed only once its rows are known to be in the table; otherwise it is
+  // kept aside and reported.
+  bool copies = false;
+  for (const char* suffix : kOldCopySuffixes) copies = copies || FindFile(dataFolder_, tableName + suffix + ".DBF");
+  if (copies && FindFile(dataFolder_, tableName + ".DBF") && RowCount(tableName) == 0) {
+    bool copyHasRows = false;
+    for (const char* suffix : kOldCopySuffixes) copyHasRows = copyHasRows || RowCount(tableName + suffix) > 0;
+    if (copyHasRows) RemoveTableFiles(dataFolder_, tableName);
+  }
   if (!FindFile(dataFolder_, tableName + ".DBF")) {
     for (const char* ext : kExtensions) {
       if (FindFile(dataFolder_, tableName + ext)) continue;
@@ -364,7 +447,78 @@ void TMivoDatabaseUtil::RecoverTable(const std::string& tableName) {
       }
     }
   }
-  for (const char* suffix : kOldCopySuffixes) RemoveTableFiles(dataFolder_, tableName + suffix);
+  for (const char* suffix : kOldCopySuffixes) {
+    const std::string copy = tableName + suffix;
+    if (!FindFile(dataFolder_, copy + ".DBF")) {
+      RemoveTableFiles(dataFolder_, copy);
+      continue;
+    }
+    if (CopyIsInTable(copy, tableName)) RemoveTableFiles(dataFolder_, copy);
+    else KeepAside(copy, tableName);
+  }
+}
+
+// Records of a table, deleted ones left out; -1 when it cannot be read.
+long long TMivoDatabaseUtil::RowCount(const std::string& tableName) {
+  try {
+    TDbfTable t;
+    platform::TDbfOpenOptions o;
+    o.ReadOnly = true;
+    t.Open(dataFolder_, tableName, o);
+    long long n = 0;
+    for (t.First(); !t.Eof(); t.Next()) ++n;
+    return n;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+// Whether every row of the copy is in the table, by the fields both have.
+bool TMivoDatabaseUtil::CopyIsInTable(const std::string& copyName, const std::string& tableName) {
+  try {
+    platform::TDbfOpenOptions o;
+    o.ReadOnly = true;
+    TDbfTable copy;
+    copy.Open(dataFolder_, copyName, o);
+    copy.SetTag("");
+    copy.First();
+    if (copy.Eof()) return true;
+    TDbfTable table;
+    table.Open(dataFolder_, tableName, o);
+    std::vector<std::string> names;
+    for (const auto& f : copy.Fields()) {
+      if (table.HasField(f.Name)) names.push_back(f.Name);
+    }
+    if (names.empty()) return false;
+    std::multiset<std::vector<std::string>> rows = RowSet(table, names);
+    for (copy.First(); !copy.Eof(); copy.Next()) {
+      auto it = rows.find(RowValues(copy, names));
+      if (it == rows.end()) return false;
+      rows.erase(it);
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Moves a copy's files into the folder of kept copies, under a name no
+// earlier copy has, and reports it.
+void TMivoDatabaseUtil::KeepAside(const std::string& copyName, const std::string& tableName) {
+  const fs::path keep = dataFolder_ / kKeptFolder;
+  fs::create_directories(keep);
+  std::string stem = copyName;
+  for (int n = 2; std::any_of(std::begin(kExtensions), std::end(kExtensions),
+                              [&](const char* ext) { return fs::exists(keep / (stem + ext)); });
+       ++n) {
+    stem = copyName + "_" + std::to_string(n);
+  }
+  for (const char* ext : kExtensions) {
+    if (auto from = FindFile(dataFolder_, copyName + ext)) fs::rename(*from, keep / (stem + ext));
+  }
+  SyncPath(dataFolder_);
+  Problems.push_back("The copy " + copyName + " of the table " + tableName +
+                     " holds rows that are not in the table; it was kept as " + (keep / stem).string() + ".DBF");
 }
 
 void TMivoDatabaseUtil::FinishTable(const std::string& tableName) {
@@ -383,6 +537,7 @@ bool CheckDatabaseStructure(const fs::path& dataFolder, const std::string& versi
     TMivoDatabaseUtil util(dataFolder, version, kind);
     if (diskSpace) util.SetDiskSpaceFunction(std::move(diskSpace));
     util.CheckDatabase(structureSetting);
+    for (const auto& problem : util.Problems) MessageDlg(problem, mtWarning, {mbOK});
     return true;
   } catch (const std::exception& e) {
     MessageDlg(e.what(), mtError, {mbOK});

@@ -85,6 +85,9 @@ public:
   TFieldItemList Fields;
   std::string CurrentTable;
   bool TableDone = false;
+  // What the check could not put right without risking rows (a copy of an
+  // earlier rebuild kept aside); the start-up shows each.
+  std::vector<std::string> Problems;
 
   // Where the disk figures come from (tests pass their own).
   using TDiskSpaceFunction = std::function<TDiskSpace(const std::filesystem::path& folder)>;
@@ -99,7 +102,12 @@ public:
 private:
   bool RunTableStep(const TTableDefinition& table);
   void RecoverTable(const std::string& tableName);
-  void CopyRows(const std::string& tableName, const std::string& newName);
+  // With skipDefaults, rows whose primary key the new table holds already
+  // (its default rows) are not copied.
+  void CopyRows(const std::string& tableName, const std::string& newName, bool skipDefaults);
+  long long RowCount(const std::string& tableName);
+  bool CopyIsInTable(const std::string& copyName, const std::string& tableName);
+  void KeepAside(const std::string& copyName, const std::string& tableName);
   void WriteDefaultRows(const TTableDefinition& table, const std::string& newName);
   void SwapInNewTable(const std::string& tableName);
   void FinishTable(const std::string& tableName);
@@ -111,9 +119,9 @@ private:
   TDiskSpaceFunction diskSpace_;
 };
 
-// Whether a table that must be rebuilt under the structure setting is
-// recreated empty instead of keeping its rows: only a marked table that has
-// default rows to start again with. User tables always keep their rows.
+// Whether a table that must be rebuilt under the structure setting has its
+// default rows written afresh: only a marked table that has default rows.
+// The rows the user added are kept in every table.
 bool DiscardsRows(const TTableDefinition& table, bool structureSetting);
 
 // The start-up's use: checks one database and reports a version or

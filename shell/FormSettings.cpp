@@ -4,6 +4,7 @@
 
 #include "core/Exception.h"
 #include "core/ObjectFilers.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileLookup.h"
 
 namespace mivo {
@@ -21,6 +22,21 @@ void LoadChecked(TObjectFiler& filer, const std::string& path) {
   const bool exists = std::filesystem::exists(path, ec);
   filer.LoadFromFile(path);
   if (exists && filer.FileType() != kFileType) throw Exception("Form Settings file invalid");
+}
+
+// A file that does not read back whole (cut short, damaged) is copied aside
+// before a save writes over it, so the entries after the damage stay
+// somewhere; the copy takes the first free name of FormSettings.dat.damaged,
+// FormSettings.dat.damaged2, ...
+void KeepDamagedFile(const TObjectFiler& loaded, const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return;
+  std::string bytes;
+  if (platform::ReadWholeFile(path, bytes) && loaded.SaveToBytes() == bytes) return;
+  std::string aside = path + ".damaged";
+  for (int n = 2; std::filesystem::exists(aside, ec); ++n) aside = path + ".damaged" + std::to_string(n);
+  std::filesystem::copy_file(path, aside, ec);
+  if (ec) throw Exception("Cannot keep the damaged " + path + " as " + aside + ": " + ec.message());
 }
 
 TObjectFilerObject* FindEntry(TObjectFiler& filer, const std::string& windowName) {
@@ -46,6 +62,7 @@ void TFormSettings::SaveSettings(const std::string& windowName, const TObjectFil
   const std::string path = SettingsPath(programFolder);
   TObjectFiler filer;
   LoadChecked(filer, path);
+  KeepDamagedFile(filer, path);
   filer.SetFileType(kFileType);
   if (TObjectFilerObject* old = FindEntry(filer, windowName)) filer.Objects().Remove(old);
   auto copy = entry.Clone();

@@ -18,6 +18,8 @@ constexpr int kInteriorSpace = 500;   // 512 - 12 bytes of interior header
 constexpr int kMaxDepth = 64;
 constexpr std::size_t kCacheLimit = 64u << 20;
 constexpr std::uint32_t kStampOffset = 16;  // magic, flags, record count, change counter
+constexpr std::uint32_t kFlagDirty = 1;    // may be behind the table
+constexpr std::uint32_t kFlagWriting = 2;  // a shared writer is changing it
 constexpr std::size_t kHeadChunk = 16384;
 
 int BitsFor(std::uint32_t v) { return std::max(1, static_cast<int>(std::bit_width(v))); }
@@ -863,9 +865,42 @@ void TCdxIndex::BumpCounter() {
 }
 
 void TCdxIndex::Reload() {
+  // The trailing byte of each tag's keys comes from its expression, not the file.
+  std::vector<std::pair<std::string, char>> trails;
+  for (const auto& t : tags_) trails.emplace_back(t.Name, t.Trail);
   fileSize_ = file_.Size();
   ReadHeaders();
+  for (auto& t : tags_) {
+    for (const auto& [name, trail] : trails) {
+      if (name == t.Name) t.Trail = trail;
+    }
+  }
   ++generation_;
+}
+
+// Shared writers flag each change in the file while they make it; a flag
+// left behind means a writer stopped half-way and the index may miss rows.
+void TCdxIndex::BeginWrite() {
+  if (!writable_) throw EDbfError("The index file " + file_.Path().string() + " is read-only");
+  char stamp[12];
+  std::memcpy(stamp, kMagic, 8);
+  Put32(stamp + 8, kFlagDirty | kFlagWriting);
+  file_.WriteAt(kStampOffset, stamp, sizeof stamp);
+  dirtyOnDisk_ = true;
+  clean_ = false;
+  ours_ = true;
+}
+
+void TCdxIndex::EndWrite() {
+  char flags[4];
+  Put32(flags, kFlagDirty);
+  file_.WriteAt(kStampOffset + 8, flags, sizeof flags);
+}
+
+bool TCdxIndex::Interrupted() {
+  char stamp[12];
+  file_.ReadAt(kStampOffset, stamp, sizeof stamp);
+  return std::memcmp(stamp, kMagic, sizeof kMagic) == 0 && (Get32(stamp + 8) & kFlagWriting) != 0;
 }
 
 // ---------------------------------------------------------------- building

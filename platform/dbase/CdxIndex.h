@@ -120,8 +120,15 @@ public:
   // Change counter for shared tables (read from the file, then raised by one).
   std::uint32_t ReadCounter();
   void BumpCounter();
-  // Forgets cached nodes and rereads the tag headers (another process wrote).
+  // Forgets cached nodes and rereads the tag headers (another process wrote);
+  // the tags keep their trailing bytes.
   void Reload();
+  // Shared tables: flags the file while one post changes it (also marking it
+  // dirty), and clears the flag when the change is written; Interrupted
+  // reads whether a writer left the flag behind.
+  void BeginWrite();
+  void EndWrite();
+  bool Interrupted();
 
   // The 512 bytes of a node.
   static void Encode(const TCdxNode& node, int keyLength, char trail, char* out);

@@ -44,6 +44,7 @@ std::string QuoteExprText(const std::string& value) {
 
 std::string DtosText(TDateTime date) {
   if (date == 0) return std::string(8, ' ');
+  dbf::CheckExprDate(date);
   int y = 0, m = 0, d = 0;
   DecodeDate(date, y, m, d);
   char buf[16];
@@ -52,6 +53,15 @@ std::string DtosText(TDateTime date) {
 }
 
 namespace dbf {
+
+void CheckExprDate(TDateTime date) {
+  if (!DateTimeInRange(date)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", date);
+    throw EDbfExpression(std::string("A date in the expression is out of range (") + text +
+                         " days from 30 December 1899 is not in the years 1 to 9999)");
+  }
+}
 
 // ---------------------------------------------------------------- values
 
@@ -394,6 +404,7 @@ public:
       return;
     }
     int y = 0, m = 0, d = 0;
+    CheckExprDate(JulianToDate(j));
     DecodeDate(JulianToDate(j), y, m, d);
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", m, d, y % 10000);
@@ -702,7 +713,21 @@ public:
 
 private:
   [[noreturn]] void Fail(const std::string& why) const {
-    throw EDbfExpression("Invalid expression \"" + original_ + "\": " + why);
+    const std::string shown = original_.size() > 200 ? original_.substr(0, 200) + "..." : original_;
+    throw EDbfExpression("Invalid expression \"" + shown + "\": " + why);
+  }
+
+  // The parser recurses into nested parts and the tree it builds is evaluated
+  // recursively: nesting and the number of operators are limited so that no
+  // text can exhaust the stack.
+  static constexpr int kMaxNesting = 64;
+  static constexpr int kMaxOperators = 1000;
+  void Nest() {
+    if (++depth_ > kMaxNesting) Fail("it is nested too deeply (more than 64 levels)");
+  }
+  void Unnest() { --depth_; }
+  void CountOperator() {
+    if (++operators_ > kMaxOperators) Fail("it has too many operators (more than 1000)");
   }
 
   std::string TokenText() const {
@@ -796,6 +821,7 @@ private:
   TNodePtr ParseOr() {
     TNodePtr left = ParseAnd();
     while (tok_.kind == tkOr) {
+      CountOperator();
       Advance();
       TNodePtr right = ParseAnd();
       Require(left, etLogical, ".OR.");
@@ -808,6 +834,7 @@ private:
   TNodePtr ParseAnd() {
     TNodePtr left = ParseNot();
     while (tok_.kind == tkAnd) {
+      CountOperator();
       Advance();
       TNodePtr right = ParseNot();
       Require(left, etLogical, ".AND.");
@@ -819,8 +846,11 @@ private:
 
   TNodePtr ParseNot() {
     if (tok_.kind == tkNot) {
+      CountOperator();
+      Nest();
       Advance();
       TNodePtr arg = ParseNot();
+      Unnest();
       Require(arg, etLogical, ".NOT.");
       return std::make_unique<TNot>(std::move(arg));
     }
@@ -840,6 +870,7 @@ private:
     else if (op == ">") rel = roGt;
     else if (op == ">=") rel = roGe;
     else if (op == "$") {
+      CountOperator();
       Advance();
       TNodePtr right = ParseAdditive();
       Require(left, etText, "\"$\"");
@@ -848,6 +879,7 @@ private:
     } else {
       return left;
     }
+    CountOperator();
     Advance();
     TNodePtr right = ParseAdditive();
     if (left->Type() != right->Type()) Fail("\"" + op + "\" compares values of different types");
@@ -865,6 +897,7 @@ private:
   TNodePtr ParseAdditive() {
     TNodePtr left = ParseMultiplicative();
     while (IsOp("+") || IsOp("-")) {
+      CountOperator();
       char op = tok_.text[0];
       Advance();
       TNodePtr right = ParseMultiplicative();
@@ -889,6 +922,7 @@ private:
   TNodePtr ParseMultiplicative() {
     TNodePtr left = ParseUnary();
     while (IsOp("*") || IsOp("/")) {
+      CountOperator();
       char op = tok_.text[0];
       Advance();
       TNodePtr right = ParseUnary();
@@ -901,15 +935,22 @@ private:
 
   TNodePtr ParseUnary() {
     if (IsOp("-")) {
+      CountOperator();
+      Nest();
       Advance();
       TNodePtr arg = ParseUnary();
+      Unnest();
       Require(arg, etNumber, "\"-\"");
       if (auto* k = dynamic_cast<TConstNumber*>(arg.get())) return std::make_unique<TConstNumber>(-k->Value());
       return std::make_unique<TNegate>(std::move(arg));
     }
     if (IsOp("+")) {
+      CountOperator();
+      Nest();
       Advance();
-      return ParseUnary();
+      TNodePtr arg = ParseUnary();
+      Unnest();
+      return arg;
     }
     return ParsePrimary();
   }
@@ -1071,20 +1112,20 @@ private:
         std::string name = tok_.text;
         Advance();
         if (IsOp("(")) {
-          if (++depth_ > 64) Fail("nested too deeply");
+          Nest();
           auto args = ParseArgs();
-          --depth_;
+          Unnest();
           return MakeFunction(name, std::move(args));
         }
         return MakeField(name);
       }
       case tkOp:
         if (tok_.text == "(") {
-          if (++depth_ > 64) Fail("nested too deeply");
+          Nest();
           Advance();
           TNodePtr inner = ParseOr();
           Expect(")");
-          --depth_;
+          Unnest();
           return inner;
         }
         break;
@@ -1100,6 +1141,7 @@ private:
   std::size_t pos_ = 0;
   TToken tok_;
   int depth_ = 0;
+  int operators_ = 0;
 };
 
 }  // namespace

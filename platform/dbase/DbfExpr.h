@@ -84,6 +84,8 @@ double DecodeNumberKey(const char in[8]);
 
 // ---- Values in records.
 // Day number of a date as dBASE counts it (2451545 = 1 Jan 2000); 0 for 0.
+// Raises EDbfExpression for a date outside the years 1 to 9999 (or no number).
+void CheckExprDate(TDateTime date);
 double DateToJulian(TDateTime date);
 TDateTime JulianToDate(double julian);
 // CCYYMMDD to a date; false for blanks or an impossible date.

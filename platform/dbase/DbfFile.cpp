@@ -122,11 +122,24 @@ void TDbfFile::ParseHeader(const char* h, std::uint64_t size) {
   std::uint64_t available = (size - headerLength_) / recordLength_;
   std::uint64_t count = std::min<std::uint64_t>(headerCount_, available);
   if (count == headerCount_) {
-    while (count < available && count < 0xFFFFFFF0u) {
-      char mark = 0;
-      file_.ReadAt(headerLength_ + count * recordLength_, &mark, 1);
-      if (mark != ' ' && mark != '*') break;
-      ++count;
+    // Records past the header's count: their deletion marks, read in large
+    // blocks (a header that says 0 in front of a large file is read once).
+    const std::uint64_t limit = std::min<std::uint64_t>(available, 0xFFFFFFF0u);
+    const std::uint64_t perBlock = std::max<std::uint64_t>(1, (std::uint64_t{4} << 20) / recordLength_);
+    std::vector<char> block;
+    bool ended = false;
+    while (!ended && count < limit) {
+      const std::uint64_t n = std::min(perBlock, limit - count);
+      block.resize(static_cast<std::size_t>((n - 1) * recordLength_ + 1));
+      file_.ReadAt(headerLength_ + count * recordLength_, block.data(), block.size());
+      for (std::uint64_t i = 0; i < n; ++i) {
+        const char mark = block[static_cast<std::size_t>(i * recordLength_)];
+        if (mark != ' ' && mark != '*') {
+          ended = true;
+          break;
+        }
+        ++count;
+      }
     }
   }
   count_ = flushed_ = static_cast<std::uint32_t>(count);

@@ -200,6 +200,22 @@ void UnlockRange(const TFile& file, std::uint64_t start, std::uint64_t length) {
   SetLock(file.Fd(), F_UNLCK, start, length);
 }
 
+bool LockedByOthers(const TFile& file, std::uint64_t start, std::uint64_t length) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(start);
+  fl.l_len = static_cast<off_t>(length);
+#ifdef F_OFD_GETLK
+  if (::fcntl(file.Fd(), F_OFD_GETLK, &fl) == 0) return fl.l_type != F_UNLCK;
+  if (errno != EINVAL) return true;
+  fl.l_type = F_WRLCK;
+  fl.l_pid = 0;
+#endif
+  if (::fcntl(file.Fd(), F_GETLK, &fl) != 0) return true;
+  return fl.l_type != F_UNLCK;
+}
+
 // ---------------------------------------------------------------- replacement
 
 void SyncDirectory(const fs::path& dir) {

@@ -76,6 +76,9 @@ private:
 // of the same file does not drop them). Non-blocking.
 bool TryLockRange(const TFile& file, std::uint64_t start, std::uint64_t length, bool exclusive);
 void UnlockRange(const TFile& file, std::uint64_t start, std::uint64_t length);
+// True when another open file holds a lock that overlaps the range; asks
+// without locking, so it also works on a read-only descriptor.
+bool LockedByOthers(const TFile& file, std::uint64_t start, std::uint64_t length);
 
 // Lock layout on a table's .dbf.
 constexpr std::uint64_t kOpenLockOffset = 0x7FFFFFF0;    // shared: read lock, exclusive: write lock

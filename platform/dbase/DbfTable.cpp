@@ -160,6 +160,9 @@ struct TShared {
   const void* TableLock = nullptr;
   int Buffered = 0;
   bool Modified = false;
+  // Shared tables: depth and kind of this process's hold on the update byte.
+  int UpdateDepth = 0;
+  bool UpdateWrite = false;
   // Keys of rows appended while buffering, entered into their tags together.
   struct TPending {
     std::vector<char> Keys;
@@ -230,11 +233,14 @@ struct TDbfTable::TImpl {
   THook AfterAppend, BeforePost, AfterPost;
 
   int LockAttempts = 5, LockDelayMs = 100;
+  TDbfTextLoss TextLoss = dtlReport;
+  std::function<void(const std::string&)> TextLossHandler;
   std::set<std::uint32_t> MyLocks;
   bool MyTableLock = false;
   int UpdateDepth = 0;
 
   std::string KeyA, KeyB;
+  std::vector<std::string> NewKeys;
 
   // ---------------------------------------------------------- basics
 
@@ -269,13 +275,63 @@ struct TDbfTable::TImpl {
     return false;
   }
 
-  // Alone: no other process has the table open (for shared tables).
+  // Alone: no other process has the table open (for shared tables). A
+  // read-only descriptor cannot take a write lock, so it asks instead.
   bool AloneOnDisk() {
     if (Exclusive()) return true;
+    if (!Sh->Writable) return !LockedByOthers(Dbf().File(), kOpenLockOffset, 1);
     if (!TryLockRange(Dbf().File(), kOpenLockOffset, 1, true)) return false;
     TryLockRange(Dbf().File(), kOpenLockOffset, 1, false);
     return true;
   }
+
+  // Shared tables are read under a read lock and written under a write lock
+  // of the update byte, so no process reads an index or a header another one
+  // is half-way through writing; the outermost hold first adopts what other
+  // processes wrote meanwhile. Nested holds share it (a write inside a read
+  // turns the lock into a write lock until the outermost ends).
+  class TUpdateScope {
+  public:
+    TUpdateScope(TImpl& im, bool write) : im_(im) {
+      if (!im.Sh || im.Exclusive()) return;
+      TShared& sh = *im.Sh;
+      if (sh.UpdateDepth > 0) {
+        if (write && !sh.UpdateWrite) {
+          if (!im.TryOsLock(kUpdateLockOffset, 1, true)) Busy();
+          sh.UpdateWrite = true;
+        }
+        ++sh.UpdateDepth;
+        sh_ = im.Sh;
+        return;
+      }
+      if (!im.TryOsLock(kUpdateLockOffset, 1, write)) Busy();
+      sh.UpdateDepth = 1;
+      sh.UpdateWrite = write;
+      sh_ = im.Sh;
+      try {
+        im.Refresh();
+      } catch (...) {
+        Release();
+        throw;
+      }
+    }
+    ~TUpdateScope() { Release(); }
+    TUpdateScope(const TUpdateScope&) = delete;
+    TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+  private:
+    [[noreturn]] void Busy() { throw EDbfLocked("The table " + im_.Label() + " is being written by another user"); }
+    void Release() {
+      if (!sh_) return;
+      if (--sh_->UpdateDepth == 0) {
+        sh_->UpdateWrite = false;
+        UnlockRange(sh_->Dbf.File(), kUpdateLockOffset, 1);
+      }
+      sh_.reset();
+    }
+    TImpl& im_;
+    std::shared_ptr<TShared> sh_;
+  };
 
   void Refresh() {
     if (!Sh || Exclusive()) return;
@@ -295,6 +351,7 @@ struct TDbfTable::TImpl {
   bool Buffering() const { return Sh->Buffered > 0 && Sh->Mode == domExclusive; }
 
   void FlushAll() {
+    TUpdateScope scope(*this, true);
     if (Cdx().IsOpen()) ApplyPending();
     Dbf().Flush();
     if (Cdx().IsOpen() && Sh->Writable) {
@@ -472,7 +529,8 @@ struct TDbfTable::TImpl {
 
   // ---------------------------------------------------------- index repair
 
-  bool CanRebuild() { return Sh && Sh->Writable && Sh->Handles == 1 && AloneOnDisk(); }
+  // A read-only table rebuilds its index in memory.
+  bool CanRebuild() { return Sh && Sh->Handles == 1 && AloneOnDisk(); }
 
   template <class F>
   auto Guard(F&& f) -> decltype(f()) {
@@ -790,6 +848,7 @@ void TDbfTable::TImpl::Open(const fs::path& folder, const std::string& name, con
       if (!paths.FptExists) throw EDbfCorrupt("The memo file " + paths.Fpt.string() + " of " + paths.Dbf.string() + " is missing");
       sh->Fpt.Open(TFile::Open(paths.Fpt, writable), writable);
     }
+    TUpdateScope scope(*this, false);
     if (sh->Dbf.NeedsRepair() && writable && AloneOnDisk()) sh->Dbf.Repair();
     OpenIndex(options);
   } catch (...) {
@@ -876,10 +935,15 @@ void TDbfTable::TImpl::Close() {
     UpdateDepth = 0;
     if (sh->Cdx.IsOpen()) ApplyPending();
     if (sh->Handles == 1 && sh->Writable) {
+      TUpdateScope scope(*this, true);
       sh->Dbf.Flush();
       if (sh->Modified) sh->Dbf.File().Sync();
       if (sh->Cdx.IsOpen() && (sh->Cdx.HasChanges() || sh->Cdx.DirtyOnDisk())) {
-        if (AloneOnDisk()) sh->Cdx.MarkClean(sh->Dbf.RecordCount());
+        // The last one out marks the index clean, holding every other
+        // program out until it is written; not when a shared writer stopped
+        // half-way, since then the index may lack rows (the next open rebuilds).
+        const bool alone = Exclusive() || TryLockRange(sh->Dbf.File(), kOpenLockOffset, 1, true);
+        if (alone && (Exclusive() || !sh->Cdx.Interrupted())) sh->Cdx.MarkClean(sh->Dbf.RecordCount());
         else FlushAll();
       }
     }
@@ -920,22 +984,35 @@ void TDbfTable::TImpl::Post() {
   if (BeforePost) BeforePost(*Self);
   if (State != dbsEdit && State != dbsInsert) return;
   const bool shared = !Exclusive();
-  if (shared && !TryOsLock(kUpdateLockOffset, 1, true)) {
-    throw EDbfLocked("The table " + Label() + " is being written by another user");
-  }
+  TUpdateScope scope(*this, true);
   bool tookRecordLock = false;
   std::uint32_t r = 0;
   try {
-    if (shared) Refresh();
     if (State == dbsEdit) LockRecordOrFail(EditRec, tookRecordLock);
+    if (shared && Cdx().IsOpen()) {
+      // A writer that stopped half-way may have left rows out of the index.
+      if (Cdx().Interrupted() && CanRebuild()) RebuildIndex(CurrentTagDefs());
+      Cdx().BeginWrite();
+    }
     WriteMemos();
+    // Every key of the row first: a key expression that fails on this row
+    // (a date out of range) stops the post before anything is written.
+    const std::uint32_t target = State == dbsInsert ? Dbf().RecordCount() + 1 : EditRec;
+    std::vector<std::string>& newKeys = NewKeys;
+    std::vector<char> newIn(Sh->Tags.size(), 0);
+    newKeys.resize(Sh->Tags.size());
+    for (std::size_t t = 0; t < Sh->Tags.size(); ++t) {
+      const TTagRuntime& tag = Sh->Tags[t];
+      newIn[t] = InTag(tag, Buf.data(), target);
+      if (newIn[t]) tag.Key->Build(Ctx(Buf.data(), target), newKeys[t]);
+    }
     if (State == dbsInsert) {
       r = Dbf().AppendRecord(Buf.data());
       try {
         for (std::size_t t = 0; t < Sh->Tags.size(); ++t) {
           const TTagRuntime& tag = Sh->Tags[t];
-          if (!InTag(tag, Buf.data(), r)) continue;
-          tag.Key->Build(Ctx(Buf.data(), r), KeyA);
+          if (!newIn[t]) continue;
+          KeyA.swap(newKeys[t]);
           if (Buffering() && !tag.Def.Unique) {
             if (Sh->Pending.size() < Sh->Tags.size()) Sh->Pending.resize(Sh->Tags.size());
             Sh->Pending[t].Keys.insert(Sh->Pending[t].Keys.end(), KeyA.begin(), KeyA.end());
@@ -959,9 +1036,9 @@ void TDbfTable::TImpl::Post() {
       try {
         for (std::size_t t = 0; t < Sh->Tags.size(); ++t) {
           const TTagRuntime& tag = Sh->Tags[t];
-          bool wasIn = InTag(tag, old.data(), r), isIn = InTag(tag, Buf.data(), r);
+          bool wasIn = InTag(tag, old.data(), r), isIn = newIn[t] != 0;
           tag.Key->Build(Ctx(old.data(), r), KeyA);
-          tag.Key->Build(Ctx(Buf.data(), r), KeyB);
+          KeyB.swap(newKeys[t]);
           if (wasIn == isIn && KeyA == KeyB) continue;
           if (wasIn) Cdx().Remove(static_cast<int>(t), KeyA.data(), r);
           if (isIn && !(tag.Def.Unique && Cdx().ContainsKey(static_cast<int>(t), KeyB.data()))) {
@@ -976,13 +1053,12 @@ void TDbfTable::TImpl::Post() {
     Sh->Modified = true;
     ++Sh->Generation;
     if (!Buffering()) FlushAll();
+    if (shared && Cdx().IsOpen()) Cdx().EndWrite();
   } catch (...) {
     if (tookRecordLock) UnlockRecordInternal(EditRec);
-    if (shared) UnlockRange(Dbf().File(), kUpdateLockOffset, 1);
     throw;
   }
   if (tookRecordLock) UnlockRecordInternal(EditRec);
-  if (shared) UnlockRange(Dbf().File(), kUpdateLockOffset, 1);
   State = dbsBrowse;
   Buf.clear();
   Locate(r);
@@ -1240,18 +1316,39 @@ struct TDbfTable::TImpl::Codec {
     std::memcpy(p, s.data(), 8);
   }
 
+  // Text the field cannot hold as given (cut to the width, characters with
+  // no Windows-1252 form) is refused or reported, never changed silently.
+  static std::string TextBytes(TImpl& im, const TFieldLayout& f, const std::string& utf8) {
+    std::string bytes = Utf8ToCp1252(utf8);
+    const auto replaced = std::count(bytes.begin(), bytes.end(), '?') - std::count(utf8.begin(), utf8.end(), '?');
+    std::string why;
+    if (replaced > 0) why = std::to_string(replaced) + " character(s) of \"" + utf8 + "\" have no Windows-1252 form";
+    if (f.Type == 'C' && bytes.size() > static_cast<std::size_t>(f.Width)) {
+      if (!why.empty()) why += "; ";
+      why += "\"" + utf8 + "\" is longer than the field's " + std::to_string(f.Width) + " characters";
+    }
+    if (why.empty()) return bytes;
+    if (im.TextLoss == dtlRaise) Reject(im, f, why);
+    const std::string message = "Field " + f.Name + " of " + im.Label() + ": " + why +
+                                (replaced > 0 ? "; they were stored as \"?\"" : "") +
+                                (f.Type == 'C' && bytes.size() > static_cast<std::size_t>(f.Width) ? "; it was cut" : "");
+    if (im.TextLossHandler) im.TextLossHandler(message);
+    else std::fprintf(stderr, "%s\n", message.c_str());
+    return bytes;
+  }
+
   static void PutText(TImpl& im, int index, const TFieldLayout& f, const std::string& utf8) {
     switch (f.Type) {
       case 'C': {
+        std::string bytes = TextBytes(im, f, utf8);
         char* p = Target(im, f);
-        std::string bytes = Utf8ToCp1252(utf8);
         std::memset(p, ' ', static_cast<std::size_t>(f.Width));
         std::memcpy(p, bytes.data(), std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(f.Width)));
         return;
       }
       case 'M':
         im.RequireEditing();
-        im.Memos[index] = Utf8ToCp1252(utf8);
+        im.Memos[index] = TextBytes(im, f, utf8);
         return;
       case 'N':
       case 'F':
@@ -1630,6 +1727,7 @@ void TDbfTable::SetTag(const std::string& name) {
     if (found < 0) throw EDbfError("The table " + im.Label() + " has no tag " + name);
   }
   im.Tag = found;
+  TImpl::TUpdateScope scope(im, false);
   if (im.Rec) im.Guard([&] { im.Locate(im.Rec); });
 }
 
@@ -1642,7 +1740,7 @@ void TDbfTable::TImpl::MoveToEnd(bool top) {
   TImpl& im = *this;
   im.CheckActive();
   im.Browse();
-  im.Refresh();
+  TUpdateScope scope(im, false);
   im.Guard([&] {
     std::uint32_t r = 0;
     TCdxPos p;
@@ -1687,6 +1785,7 @@ void TDbfTable::Next() {
     im.AtEof = true;
     return;
   }
+  TImpl::TUpdateScope scope(im, false);
   if (!im.MoveOn(true)) im.AtEof = true;
 }
 
@@ -1698,6 +1797,7 @@ void TDbfTable::Prior() {
     Last();
     return;
   }
+  TImpl::TUpdateScope scope(im, false);
   if (!im.MoveOn(false)) im.AtBof = true;
 }
 
@@ -1740,12 +1840,14 @@ const TTagRuntime& TDbfTable::TImpl::SeekTag() {
   im.CheckActive();
   im.Browse();
   if (im.Tag < 0) throw EDbfError("Cannot seek in " + im.Label() + ": no tag is selected");
-  im.Refresh();
   return im.Sh->Tags[static_cast<std::size_t>(im.Tag)];
 }
 
 bool TDbfTable::Seek(const std::string& key) {
   auto& im = *impl_;
+  im.CheckActive();
+  im.Browse();
+  TImpl::TUpdateScope scope(im, false);
   const TTagRuntime& t = im.SeekTag();
   if (t.Key->IsText()) {
     std::string probe = Utf8ToCp1252(key);
@@ -1771,6 +1873,9 @@ bool TDbfTable::Seek(const std::string& key) {
 
 bool TDbfTable::SeekNumber(double key) {
   auto& im = *impl_;
+  im.CheckActive();
+  im.Browse();
+  TImpl::TUpdateScope scope(im, false);
   const TTagRuntime& t = im.SeekTag();
   if (t.Key->IsText()) return Seek(StrText(key, t.Key->KeyLength(), 0));
   char buf[8];
@@ -1780,6 +1885,9 @@ bool TDbfTable::SeekNumber(double key) {
 
 bool TDbfTable::SeekDate(TDateTime key) {
   auto& im = *impl_;
+  im.CheckActive();
+  im.Browse();
+  TImpl::TUpdateScope scope(im, false);
   const TTagRuntime& t = im.SeekTag();
   if (t.Key->IsText()) return Seek(DtosText(key));
   char buf[8];
@@ -1791,7 +1899,7 @@ bool TDbfTable::Go(std::uint32_t recNo) {
   auto& im = *impl_;
   im.CheckActive();
   im.Browse();
-  im.Refresh();
+  TImpl::TUpdateScope scope(im, false);
   if (recNo < 1 || recNo > im.Dbf().RecordCount()) {
     im.Rec = 0;
     im.Pos = TCdxPos();
@@ -1810,7 +1918,7 @@ std::uint32_t TDbfTable::RecNo() const {
 
 std::uint32_t TDbfTable::RecordCount() const {
   impl_->CheckActive();
-  impl_->Refresh();
+  TImpl::TUpdateScope scope(*impl_, false);
   return impl_->Dbf().RecordCount();
 }
 
@@ -1858,7 +1966,9 @@ void TDbfTable::Append() {
   im.CheckActive();
   if (im.ReadOnly || !im.Sh->Writable) throw EDbfError("The table " + im.Label() + " is open read-only");
   im.Browse();
-  im.Refresh();
+  {
+    TImpl::TUpdateScope scope(im, false);
+  }
   im.Buf.assign(im.Dbf().RecordLength(), ' ');
   for (const auto& f : im.Sh->Layout()) {
     if (f.Type == 'I') std::memset(im.Buf.data() + f.Offset, 0, 4);
@@ -1873,7 +1983,7 @@ void TDbfTable::Edit() {
   im.CheckActive();
   if (im.State == dbsEdit || im.State == dbsInsert) return;
   if (im.ReadOnly || !im.Sh->Writable) throw EDbfError("The table " + im.Label() + " is open read-only");
-  im.Refresh();
+  TImpl::TUpdateScope scope(im, false);
   if (im.Rec == 0 || im.Rec > im.Dbf().RecordCount()) throw EDbfError("The table " + im.Label() + " has no current record to edit");
   const char* row = im.Dbf().Record(im.Rec);
   im.Buf.assign(row, row + im.Dbf().RecordLength());
@@ -1904,6 +2014,7 @@ void TDbfTable::TImpl::SetMark(char mark, const char* what) {
   if (im.Rec == 0 || im.Rec > im.Dbf().RecordCount()) {
     throw EDbfError(std::string("The table ") + im.Label() + " has no current record to " + what);
   }
+  TUpdateScope scope(im, true);
   bool took = false;
   im.LockRecordOrFail(im.Rec, took);
   try {
@@ -1969,6 +2080,11 @@ void TDbfTable::UnlockTable() {
   UnlockRange(im.Dbf().File(), kRecordLockBase, kTableLockLength);
   // Record locks of this handle stay.
   for (std::uint32_t r : im.MyLocks) TryLockRange(im.Dbf().File(), kRecordLockBase + r, 1, true);
+}
+
+void TDbfTable::SetTextLoss(TDbfTextLoss mode, std::function<void(const std::string&)> handler) {
+  impl_->TextLoss = mode;
+  impl_->TextLossHandler = std::move(handler);
 }
 
 void TDbfTable::SetLockAttempts(int attempts, int delayMs) {

@@ -6,6 +6,10 @@
 // A table file is opened once per process: a second exclusive open, or any
 // open of an exclusively open table, raises EDbfLocked. Shared opens of one
 // table (handles in this process and other processes) see each other's posts.
+// A shared table is read under a read lock and written under a write lock of
+// one byte of its .dbf, so no program reads an index or header another one is
+// half-way through writing; the last one out marks the index clean, and not
+// when a writer stopped half-way through a post (the next open rebuilds it).
 //
 // Navigation follows the data-set rules: First/Next/Prior/Last move over the
 // visible rows of the current order (the selected tag, or record order when
@@ -60,8 +64,11 @@ public:
 
   // Writers need the table in dbsEdit or dbsInsert. A value that does not fit
   // (a number too wide for N(w,d), a date outside years 1-9999, text that is
-  // not a number for N) raises EDbfError and leaves the field unchanged;
-  // texts longer than a C field are cut to its width.
+  // not a number for N) raises EDbfError and leaves the field unchanged.
+  // Text longer than a C field, or with characters that have no Windows-1252
+  // form, follows the table's text-loss setting (SetTextLoss): refused with
+  // EDbfError, or cut to the width (and those characters stored as "?") and
+  // reported.
   void SetAsString(const std::string& value);
   void SetAsInteger(std::int64_t value);
   void SetAsFloat(double value);
@@ -193,6 +200,13 @@ public:
   bool LockTable();
   void UnlockTable();
   void SetLockAttempts(int attempts, int delayMs = 100);
+
+  // ---- Text that a field cannot hold as given. dtlRaise: the writer raises
+  // EDbfError and the field is unchanged (for what the user typed). dtlReport
+  // (the default): the text is cut or its characters replaced, and the
+  // handler is told (for downloaded data); without a handler a line goes to
+  // the standard error.
+  void SetTextLoss(TDbfTextLoss mode, std::function<void(const std::string& message)> handler = {});
 
   // ---- Write buffering (exclusive tables; shared ones write every post).
   // Between BeginUpdate and the matching EndUpdate (they nest), posted rows

@@ -62,6 +62,12 @@ struct TDbfOpenOptions {
   std::vector<TDbfTagDef> Tags;
 };
 
+// What a table does with text a field cannot hold as given.
+enum TDbfTextLoss {
+  dtlReport,  // store what fits, tell the table's handler
+  dtlRaise    // refuse with EDbfError
+};
+
 enum TDbfState {
   dbsInactive,  // closed
   dbsBrowse,    // open, no pending change

@@ -29,7 +29,9 @@ void TFptFile::Open(TFile file, bool writable) {
   // hand out blocks below the end of the file.
   std::uint64_t endBlock = (size + blockSize_ - 1) / blockSize_;
   std::uint64_t firstData = (kFptHeaderSize + blockSize_ - 1) / blockSize_;
-  if (nextFree_ < firstData || nextFree_ < endBlock) {
+  // A next free block past the end of the file is damage: new memos go to
+  // the end, not gigabytes beyond it.
+  if (nextFree_ < firstData || nextFree_ != endBlock) {
     nextFree_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::max(endBlock, firstData), 0xFFFFFFFFu));
   }
 }
@@ -39,7 +41,14 @@ void TFptFile::Close() { file_.Close(); }
 void TFptFile::Refresh() {
   char h[4];
   file_.ReadAt(0, h, 4);
-  nextFree_ = std::max(nextFree_, GetBE32(h));
+  // Only blocks another writer has written are taken as used.
+  nextFree_ = std::max(nextFree_, std::min(GetBE32(h), EndBlock()));
+}
+
+std::uint32_t TFptFile::EndBlock() const {
+  const std::uint64_t end = (file_.Size() + blockSize_ - 1) / blockSize_;
+  const std::uint64_t firstData = (kFptHeaderSize + blockSize_ - 1) / blockSize_;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(std::max(end, firstData), 0xFFFFFFFFu));
 }
 
 std::string TFptFile::Read(std::uint32_t block) {
@@ -52,7 +61,7 @@ std::string TFptFile::Read(std::uint32_t block) {
   char h[8];
   file_.ReadAt(start, h, 8);
   std::uint32_t length = GetBE32(h + 4);
-  if (length > size - start - 8) {
+  if (length > kMaxMemoLength || length > size - start - 8) {
     throw EDbfCorrupt("The memo file " + name + " is damaged: the memo at block " + std::to_string(block) +
                       " runs past its end");
   }
@@ -73,8 +82,9 @@ std::string TFptFile::BuildBlocks(const std::string& bytes, std::uint32_t blockS
 std::uint32_t TFptFile::Write(const std::string& bytes) {
   if (bytes.empty()) return 0;
   if (!writable_) throw EDbfError("The memo file " + file_.Path().string() + " is read-only");
-  if (bytes.size() > 0x7FFFFFF0u) throw EDbfError("A memo for " + file_.Path().string() + " is too long");
+  if (bytes.size() > kMaxMemoLength) throw EDbfError("A memo for " + file_.Path().string() + " is too long");
   std::uint64_t blocks = (bytes.size() + 8 + blockSize_ - 1) / blockSize_;
+  nextFree_ = std::min(nextFree_, EndBlock());
   if (nextFree_ + blocks > 0xFFFFFFFFull) throw EDbfError("The memo file " + file_.Path().string() + " is full");
   const std::string data = BuildBlocks(bytes, blockSize_);
   std::uint32_t block = nextFree_;

@@ -13,6 +13,8 @@ namespace mivo::platform::dbf {
 
 constexpr std::uint32_t kFptHeaderSize = 512;
 constexpr std::uint32_t kFptDefaultBlockSize = 64;
+// The longest memo written or read; a longer length in a file is damage.
+constexpr std::uint32_t kMaxMemoLength = 256u << 20;
 
 class TFptFile {
 public:
@@ -37,6 +39,9 @@ public:
   static std::string BuildBlocks(const std::string& bytes, std::uint32_t blockSize);
 
 private:
+  // The first block past the end of the file.
+  std::uint32_t EndBlock() const;
+
   TFile file_;
   bool writable_ = false;
   std::uint32_t blockSize_ = kFptDefaultBlockSize;

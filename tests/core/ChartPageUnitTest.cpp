@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+
 #include "core/ChartPageUnit.h"
 #include "core/ObjectFilers.h"
 #include "tests/support/DialogRecorder.h"
@@ -55,6 +58,35 @@ TEST_F(ChartFiles, MasksAndRecursion) {
   EXPECT_EQ(Names(list), std::vector<std::string>{"Top"});
   CollectChartFiles(list, "*.mcp", program_ + "Missing", false, true, program_);
   EXPECT_EQ(list.Count(), 1);
+}
+
+TEST_F(ChartFiles, LinkedFoldersAreNotFollowed) {
+  std::filesystem::create_directory_symlink(dir_.Path() / "Chart Pages", dir_.Path() / "Chart Pages/Sector/Loop");
+  std::filesystem::create_directory_symlink(dir_.Path() / "Chart Templates", dir_.Path() / "Chart Pages/Elsewhere");
+  TChartItemList list;
+  CollectChartFiles(list, "*.mcp", program_ + "Chart Pages", true, true, program_);
+  EXPECT_EQ(list.Count(), 4);
+}
+
+TEST(ChartPages, StoredFileNamesWithBackslashesAreReducedToTheName) {
+  test::TempDir dir;
+  const std::string program = dir.Path().string();
+  TObjectFiler f;
+  f.SetFileType("ChartPageListingFile");
+  TObjectFilerObject* list = f.GetObject("ChartPageList");
+  for (const char* file : {"C:\\Charts\\old\\bhp.mcp", "plain.mcp", "/abs/x.mcp"}) {
+    auto owned = std::make_unique<TObjectFilerObject>("ChartPage");
+    TObjectFilerObject* page = owned.get();
+    list->Objects().Add(std::move(owned));
+    page->WriteString("Name", file);
+    page->WriteString("Filename", file);
+  }
+  f.SaveToFile(program + "/ChartPages.msp");
+  TChartPageList pages(program);
+  pages.LoadDefault();
+  std::set<std::string> names;
+  for (int i = 0; i < pages.Count(); ++i) names.insert(pages.GetItem(i)->Filename);
+  EXPECT_EQ(names, (std::set<std::string>{program + "/bhp.mcp", program + "/plain.mcp", program + "/x.mcp"}));
 }
 
 TEST_F(ChartFiles, ItemsKnowTheirFoldersAndSymbols) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/GeneralUtils.h"
 #include "tests/core/FormatSettingsFixture.h"
 
@@ -226,4 +228,24 @@ TEST(GeneralUtils, TextHelpers) {
   EXPECT_TRUE(MatchesWildcard("anything", "*"));
   EXPECT_EQ(LetterToNumber('a'), 1);
   EXPECT_EQ(LetterToNumber('Z'), 26);
+}
+
+// Values no calendar day matches are refused with a clear error instead of
+// being converted to integers they do not fit.
+TEST(GeneralUtils, DatesFarOutOfRangeAreRefused) {
+  const TDateTime far[] = {1e20, -1e20, 3e9, D(9999, 12, 31) + 1, std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+  for (TDateTime dt : far) {
+    SCOPED_TRACE(dt);
+    EXPECT_THROW(WeekOfYearNumber(dt), EConvertError);
+    EXPECT_THROW(FormatDateTime("dd/mm/yyyy", dt, Au()), EConvertError);
+    EXPECT_THROW(DayOfWeek(dt), EConvertError);
+    EXPECT_THROW(DayNumber(dt), EConvertError);
+    EXPECT_THROW(DateTimeToUnix(dt), EConvertError);
+    EXPECT_FALSE(DateTimeInRange(dt));
+  }
+  EXPECT_TRUE(DateTimeInRange(D(9999, 12, 31) + 0.999));
+  EXPECT_TRUE(DateTimeInRange(D(1, 1, 1)));
+  EXPECT_EQ(FormatDateTime("yyyymmdd", D(9999, 12, 31), Au()), "99991231");
+  EXPECT_EQ(WeekOfYearNumber(D(2024, 1, 8)), 1);
 }

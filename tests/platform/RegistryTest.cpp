@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -427,4 +428,50 @@ TEST(ConfigFolder, FollowsXdgConfigHome) {
     setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   else
     unsetenv("XDG_CONFIG_HOME");
+}
+
+// Texts with NULs of their own come back exactly after a save and a reload.
+TEST_F(RegistryTest, TextValuesWithNulsRoundTripExactly) {
+  const std::vector<std::string> texts = {std::string("abc\0", 4), std::string("a\0b", 3), std::string("\0\0", 2),
+                                          std::string("x\0\0", 3), "plain", ""};
+  {
+    TRegistry reg(Hive());
+    ASSERT_TRUE(reg.OpenKey("Software\\MIVO\\Nul", true));
+    for (std::size_t i = 0; i < texts.size(); ++i) reg.WriteString("S" + std::to_string(i), texts[i]);
+  }
+  // Every accessor gone: the next one loads the file afresh.
+  TRegistry reg(Hive());
+  ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\MIVO\\Nul"));
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(reg.ReadString("S" + std::to_string(i)), texts[i]) << i;
+}
+
+// A key nested far too deeply, or a file too large, is refused with a clear
+// error before anything is built from it.
+TEST_F(RegistryTest, ImportRefusesTextsBeyondTheLimits) {
+  std::string deep = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER";
+  for (int i = 0; i < 20000; ++i) deep += "\\k";
+  deep += "]\r\n\"V\"=\"x\"\r\n";
+  std::string longName = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\" + std::string(300, 'n') + "]\r\n";
+  std::string fine = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER";
+  for (int i = 0; i < 500; ++i) fine += "\\k";
+  fine += "]\r\n\"V\"=\"x\"\r\n";
+  TRegistry reg(Hive());
+  std::string error;
+  WriteFileBytes(dir_ / "deep.reg", deep);
+  EXPECT_FALSE(reg.ImportKey(dir_ / "deep.reg", &error));
+  EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
+  WriteFileBytes(dir_ / "name.reg", longName);
+  EXPECT_FALSE(reg.ImportKey(dir_ / "name.reg", &error));
+  EXPECT_NE(error.find("longer than 255"), std::string::npos) << error;
+  {
+    std::ofstream big(dir_ / "big.reg", std::ios::binary);
+    big << "Windows Registry Editor Version 5.00\r\n";
+  }
+  fs::resize_file(dir_ / "big.reg", kMaxRegTextBytes + 1);
+  EXPECT_FALSE(reg.ImportKey(dir_ / "big.reg", &error));
+  EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(HiveFile()));
+  WriteFileBytes(dir_ / "fine.reg", fine);
+  ASSERT_TRUE(reg.ImportKey(dir_ / "fine.reg", &error)) << error;
+  EXPECT_LT(fs::file_size(HiveFile()), 2u << 20);
 }

@@ -1,6 +1,7 @@
 #include "platform/Zip.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "tests/support/TestSupport.h"
 
@@ -100,4 +101,57 @@ TEST(Zip, LinkedFolderCannotLeadOutside) {
   r.OpenFile(file);
   EXPECT_THROW(r.ExtractToFolder("link/x.txt", target), EZipError);
   EXPECT_FALSE(fs::exists(outside / "x.txt"));
+}
+
+namespace {
+
+// Sets the unpacked size an archive declares for its entries, in the local
+// headers and in the central directory.
+std::string WithDeclaredSize(std::string bytes, std::uint32_t size) {
+  auto put = [&](std::size_t at) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(size >> (8 * i));
+  };
+  for (std::size_t at = 0; at + 30 < bytes.size(); ++at) {
+    if (bytes.compare(at, 4, "PK\x03\x04") == 0) put(at + 22);
+    if (bytes.compare(at, 4, "PK\x01\x02") == 0) put(at + 24);
+  }
+  return bytes;
+}
+
+long PeakKilobytes() {
+  struct rusage u {};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+}  // namespace
+
+// An entry that declares 2 GiB is refused before anything is allocated for it.
+TEST(Zip, DeclaredSizesAreCheckedBeforeUnpacking) {
+  TempDir dir;
+  const std::string text(5000, 'a');
+  const std::string archive = mivo::test::ReadFileBytes(MakeArchive(dir, {{"a.txt", text}}));
+  const long before = PeakKilobytes();
+  for (std::uint32_t size : {0x80000000u, 0x7FFFFFFFu, 0x10000000u, 6000000u, 4999u}) {
+    SCOPED_TRACE(size);
+    TZipReader r;
+    r.OpenMemory(WithDeclaredSize(archive, size));
+    ASSERT_EQ(r.Count(), 1);
+    EXPECT_THROW(r.ExtractToMemory(0), EZipError);
+    EXPECT_THROW(r.ExtractToFolder("a.txt", dir / "out"), EZipError);
+    EXPECT_FALSE(fs::exists(dir / "out" / "a.txt"));
+  }
+  EXPECT_LT(PeakKilobytes() - before, 100 * 1024);
+}
+
+// Unpacking to a folder writes the file as it is unpacked.
+TEST(Zip, LargeEntryIsUnpackedIntoItsFile) {
+  TempDir dir;
+  std::string big(12 << 20, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7) % 251);
+  TZipReader r;
+  r.OpenFile(MakeArchive(dir, {{"data/big.bin", big}}));
+  fs::path written = r.ExtractToFolder("data/big.bin", dir / "out");
+  EXPECT_EQ(mivo::test::ReadFileBytes(written), big);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out" / "data"), fs::directory_iterator()), 1);
 }

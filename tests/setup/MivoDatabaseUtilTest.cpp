@@ -272,17 +272,53 @@ protected:
   size_t InstDefaults() { return TPopulateInstTable::ClassRef.Create(folder)->Items.size(); }
 };
 
-TEST_F(DiscardRule, UnderTheStructureSettingALookupTableStartsAgainButAUserTableKeepsItsRows) {
+TEST_F(DiscardRule, UnderTheStructureSettingALookupTableGetsItsDefaultsAfreshAndKeepsTheUsersRows) {
   MakeOldTables();
   auto util = Util(dkMain);
   util.SetStructureSetting(true);
   EXPECT_TRUE(util.CheckTable(*FindTableDefinition(dkMain, "INST")));
   EXPECT_TRUE(util.CheckTable(*FindTableDefinition(dkMain, "TR_DIARY")));
   const Rows inst = ReadColumns(folder, "INST", {"INSTRUMENT"});
-  EXPECT_EQ(inst.size(), InstDefaults());
-  EXPECT_EQ(std::count(inst.begin(), inst.end(), std::vector<std::string>{"Bond"}), 0);
+  EXPECT_EQ(inst.size(), InstDefaults() + 1);
+  EXPECT_EQ(std::count(inst.begin(), inst.end(), std::vector<std::string>{"Bond"}), 1);
   EXPECT_EQ(ReadColumns(folder, "TR_DIARY", {"DIARY_ID", "SYMBOL_ID", "RATIONALE"}),
             (Rows{{"4", "BHP", "Breakout"}}));
+}
+
+// The strategy tables: a strategy, its lines and legs the user added survive
+// a rebuild; an edited default row is written afresh.
+TEST_F(DiscardRule, StrategyTablesKeepTheUsersStrategiesUnderTheStructureSetting) {
+  fs::create_directories(folder);
+  const TTableDefinition& opt = *FindTableDefinition(dkMain, "OPTSTRAT");
+  const TTableDefinition& line = *FindTableDefinition(dkMain, "STRATLNE");
+  const TTableDefinition& leg = *FindTableDefinition(dkMain, "STRATLEG");
+  const auto optDefaults = opt.DefaultRows->Create(folder);
+  ASSERT_FALSE(optDefaults->Items.empty());
+  const std::string firstId = std::to_string(std::get<std::int64_t>(optDefaults->Items[0]->Values[0]));
+  auto optFields = FieldsOf(opt);
+  Named(optFields, "DESC")->Width = 40;
+  MakeTable(folder, "OPTSTRAT", optFields, TagsOf(opt),
+            {{{"ID", firstId}, {"DESC", "edited default"}}, {{"ID", "999"}, {"DESC", "My strategy"}, {"USERDEF", "T"}}});
+  auto lineFields = FieldsOf(line);
+  Named(lineFields, "MONEY_TYPE")->Width = 10;
+  MakeTable(folder, "STRATLNE", lineFields, TagsOf(line),
+            {{{"STRATID", "999"}, {"LINEID", "5000"}, {"LEGID", "7000"}, {"USERDEF", "T"}}});
+  auto legFields = FieldsOf(leg);
+  Named(legFields, "SYM_DESC")->Width = 10;
+  MakeTable(folder, "STRATLEG", legFields, TagsOf(leg), {{{"ID", "7000"}, {"QUANTITY", "3"}, {"USERDEF", "T"}}});
+
+  auto util = Util(dkMain);
+  util.SetStructureSetting(true);
+  for (const auto* def : {&opt, &line, &leg}) EXPECT_TRUE(util.CheckTable(*def)) << def->Name;
+  const Rows strategies = ReadColumns(folder, "OPTSTRAT", {"ID", "DESC"});
+  EXPECT_EQ(strategies.size(), optDefaults->Items.size() + 1);
+  EXPECT_EQ(std::count(strategies.begin(), strategies.end(), std::vector<std::string>{"999", "My strategy"}), 1);
+  EXPECT_EQ(std::count(strategies.begin(), strategies.end(), std::vector<std::string>{firstId, "edited default"}), 0);
+  const Rows lines = ReadColumns(folder, "STRATLNE", {"STRATID", "LINEID", "LEGID"});
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), std::vector<std::string>{"999", "5000", "7000"}), 1);
+  EXPECT_EQ(lines.size(), line.DefaultRows->Create(folder)->Items.size() + 1);
+  const Rows legs = ReadColumns(folder, "STRATLEG", {"ID", "QUANTITY"});
+  EXPECT_EQ(std::count(legs.begin(), legs.end(), std::vector<std::string>{"7000", "3"}), 1);
 }
 
 TEST_F(DiscardRule, WithoutTheStructureSettingEveryTableKeepsItsRowsAndGetsNoDefaults) {
@@ -340,14 +376,66 @@ protected:
   void SetUp() override { fs::create_directories(folder); }
 };
 
-TEST_F(EarlierRun, StaleCopiesAreClearedAndNeverCopiedBack) {
+TEST_F(EarlierRun, CopiesWhoseRowsAreInTheTableAreCleared) {
+  MakeTable(folder, "PORTS", OldFields(), TagsOf(def), {{{"ID", "1"}, {"NAME", "Current"}}, {{"ID", "2"}, {"NAME", "Two"}}});
+  MakeTable(folder, "PORTS_BAK", OldFields(), TagsOf(def), {{{"ID", "2"}, {"NAME", "Two"}}});
+  MakeTable(folder, "PORTS_ORG", OldFields(), TagsOf(def), {});
+  auto util = Util(dkMain);
+  EXPECT_TRUE(util.CheckTable(def));
+  EXPECT_EQ(ReadColumns(folder, "PORTS", {"ID", "NAME"}), (Rows{{"1", "Current"}, {"2", "Two"}}));
+  EXPECT_EQ(Files(folder), (std::set<std::string>{"PORTS.CDX", "PORTS.DBF"}));
+  EXPECT_TRUE(util.Problems.empty());
+}
+
+TEST_F(EarlierRun, CopiesHoldingOtherRowsAreKeptAsideAndReported) {
   MakeTable(folder, "PORTS", OldFields(), TagsOf(def), {{{"ID", "1"}, {"NAME", "Current"}}});
   MakeTable(folder, "PORTS_BAK", OldFields(), TagsOf(def), {{{"ID", "9"}, {"NAME", "Stale"}}});
   MakeTable(folder, "PORTS_ORG", OldFields(), TagsOf(def), {{{"ID", "8"}, {"NAME", "Older"}}});
   auto util = Util(dkMain);
   EXPECT_TRUE(util.CheckTable(def));
   EXPECT_EQ(ReadColumns(folder, "PORTS", {"ID", "NAME"}), (Rows{{"1", "Current"}}));
-  EXPECT_EQ(Files(folder), (std::set<std::string>{"PORTS.CDX", "PORTS.DBF"}));
+  EXPECT_EQ(Files(folder), (std::set<std::string>{"PORTS.CDX", "PORTS.DBF", "Kept copies"}));
+  EXPECT_EQ(ReadColumns(folder / "Kept copies", "PORTS_BAK", {"ID", "NAME"}), (Rows{{"9", "Stale"}}));
+  EXPECT_EQ(ReadColumns(folder / "Kept copies", "PORTS_ORG", {"ID", "NAME"}), (Rows{{"8", "Older"}}));
+  ASSERT_EQ(util.Problems.size(), 2u);
+  EXPECT_NE(util.Problems[0].find("PORTS_BAK"), std::string::npos) << util.Problems[0];
+  // The start-up shows what was kept.
+  MakeTable(folder, "PORTS_BAK", OldFields(), TagsOf(def), {{{"ID", "7"}, {"NAME", "Again"}}});
+  EXPECT_TRUE(CheckDatabaseStructure(folder, "1.0.0.1", dkMain, false,
+                                     [](const fs::path&) { return TDiskSpace{"/", 1024 * kMb}; }));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].type, mtWarning);
+  EXPECT_NE(dialogs.shown[0].text.find("PORTS_BAK_2"), std::string::npos) << dialogs.shown[0].text;
+}
+
+// A rebuild into narrower columns tells of the values it could not keep whole.
+TEST_F(EarlierRun, ValuesThatDoNotFitTheirNewColumnsAreReported) {
+  auto wide = FieldsOf(def);
+  Named(wide, "NAME")->Width = 80;
+  Named(wide, "ID")->Width = 20;
+  MakeTable(folder, "PORTS", wide, TagsOf(def),
+            {{{"ID", "1"}, {"NAME", std::string(70, 'n')}}, {{"ID", "123456789012345"}, {"NAME", "short"}}});
+  auto util = Util(dkMain);
+  EXPECT_TRUE(util.CheckTable(def));
+  ASSERT_EQ(util.Problems.size(), 1u);
+  EXPECT_NE(util.Problems[0].find("PORTS"), std::string::npos) << util.Problems[0];
+  EXPECT_NE(util.Problems[0].find("2 value(s)"), std::string::npos) << util.Problems[0];
+  const Rows rows = ReadColumns(folder, "PORTS", {"ID", "NAME"});
+  ASSERT_EQ(rows.size(), 2u);
+  auto now = FieldsOf(def);
+  EXPECT_EQ(rows[0][1], std::string(static_cast<size_t>(Named(now, "NAME")->Width), 'n'));
+}
+
+TEST_F(EarlierRun, AnEmptyTableGetsTheRowsOfItsCopy) {
+  const TTableDefinition& diary = *FindTableDefinition(dkMain, "TR_DIARY");
+  MakeTable(folder, "TR_DIARY", FieldsOf(diary), TagsOf(diary), {});
+  MakeTable(folder, "TR_DIARY_BAK", FieldsOf(diary), TagsOf(diary),
+            {{{"DIARY_ID", "1"}, {"SYMBOL_ID", "BHP"}}, {{"DIARY_ID", "2"}, {"SYMBOL_ID", "CBA"}}, {{"DIARY_ID", "3"}, {"SYMBOL_ID", "ANZ"}}});
+  auto util = Util(dkMain);
+  EXPECT_TRUE(util.CheckTable(diary));
+  EXPECT_EQ(ReadColumns(folder, "TR_DIARY", {"DIARY_ID", "SYMBOL_ID"}), (Rows{{"1", "BHP"}, {"2", "CBA"}, {"3", "ANZ"}}));
+  EXPECT_EQ(Files(folder).count("TR_DIARY_BAK.DBF"), 0u);
+  EXPECT_TRUE(util.Problems.empty());
 }
 
 TEST_F(EarlierRun, ACopyIsBroughtBackWhenTheTableItselfIsGone) {
@@ -360,8 +448,9 @@ TEST_F(EarlierRun, ACopyIsBroughtBackWhenTheTableItselfIsGone) {
 
 TEST_F(EarlierRun, ACopyThatCannotBeClearedFailsTheAttemptAndLeavesTheTable) {
   MakeTable(folder, "PORTS", OldFields(), TagsOf(def), {{{"ID", "1"}, {"NAME", "Current"}}});
-  // A folder where the stale copy would be cannot be removed as a file.
-  fs::create_directories(folder / "PORTS_BAK.DBF" / "inside");
+  // A copy that cannot be read, and no folder to keep it in.
+  test::WriteFileBytes(folder / "PORTS_BAK.DBF", "not a table");
+  test::WriteFileBytes(folder / "Kept copies", "in the way");
   const std::string before = TableBytes(folder, "PORTS");
   auto util = Util(dkMain);
   EXPECT_FALSE(util.CheckTable(def));

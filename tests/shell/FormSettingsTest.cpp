@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/ObjectFilers.h"
 #include "shell/FormSettings.h"
 #include "tests/support/DialogRecorder.h"
@@ -88,6 +90,32 @@ TEST_F(FormSettings, AnotherDocumentIsRefusedAndLeftAlone) {
     EXPECT_THROW(TFormSettings::SaveSettings("frmMain", TObjectFilerObject(), Folder()), Exception);
     EXPECT_EQ(test::ReadFileBytes(dir_ / "FormSettings.dat"), bytes);
   }
+}
+
+// A file cut short loses its later entries on the next save unless it is
+// kept aside first.
+TEST_F(FormSettings, AFileCutShortIsKeptAsideBeforeTheNextSave) {
+  TObjectFiler f;
+  f.SetFileType("FormSettingsFile");
+  for (int i = 0; i < 20; ++i) f.GetObject("frmWindow" + std::to_string(i))->WriteInteger("Top", i);
+  const std::string whole = f.SaveToBytes();
+  const std::string cut = whole.substr(0, whole.size() / 2);
+  test::WriteFileBytes(dir_ / "FormSettings.dat", cut);
+  test::DialogRecorder dialogs;
+  TObjectFilerObject window;
+  window.WriteInteger("Top", 99);
+  TFormSettings::SaveSettings("frmMain", window, Folder());
+  EXPECT_EQ(test::ReadFileBytes(dir_ / "FormSettings.dat.damaged"), cut);
+  EXPECT_EQ(TFormSettings::GetSettings("frmMain", Folder())->ReadInteger("Top", -1), 99);
+  // A sound file is not copied.
+  TFormSettings::SaveSettings("frmMain", window, Folder());
+  TFormSettings::SaveSettings("frmOther", window, Folder());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "FormSettings.dat.damaged2"));
+  // A second damaged file does not replace the first copy.
+  test::WriteFileBytes(dir_ / "FormSettings.dat", whole.substr(0, whole.size() - 3));
+  TFormSettings::SaveSettings("frmMain", window, Folder());
+  EXPECT_EQ(test::ReadFileBytes(dir_ / "FormSettings.dat.damaged"), cut);
+  EXPECT_EQ(test::ReadFileBytes(dir_ / "FormSettings.dat.damaged2"), whole.substr(0, whole.size() - 3));
 }
 
 }  // namespace

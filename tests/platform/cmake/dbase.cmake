@@ -17,3 +17,10 @@ mivo_test(test_platform_dbase_damage
     ${PROJECT_SOURCE_DIR}/core/DateTime.cpp
     ${PROJECT_SOURCE_DIR}/core/TextCodec.cpp
   TIMEOUT 600)
+# Two real processes sharing one table, checked by outside readers.
+add_executable(dbf_shared_writer dbase/DbfSharedWriter.cpp)
+target_include_directories(dbf_shared_writer PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(dbf_shared_writer PRIVATE mivo_platform)
+set_target_properties(dbf_shared_writer PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+mivo_test(test_platform_dbase_shared SOURCES dbase/DbfSharedTest.cpp LIBS mivo_platform TIMEOUT 300)
+add_dependencies(test_platform_dbase_shared dbf_shared_writer)

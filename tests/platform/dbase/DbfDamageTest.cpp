@@ -4,6 +4,7 @@
 // damaged index is rebuilt when the table's tags are known.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 #include "platform/dbase/DbfTable.h"
@@ -197,6 +198,57 @@ TEST(DbfDamage, DamagedFilesGiveErrorsOrUsableTables) {
   }
   EXPECT_GT(opened, 0);
   EXPECT_GT(refused, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged next-free pointer does not send the next memo gigabytes past the
+// end of the file, and a memo length beyond any sane memo is refused before
+// anything is allocated for it.
+TEST(DbfDamage, MemoBlocksAndLengthsAreCheckedAgainstTheFile) {
+  const TOriginal original = MakeOriginal();
+  for (std::uint32_t next : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x01000000u}) {
+    SCOPED_TRACE(next);
+    test::TempDir dir;
+    std::string fpt = original.Fpt;
+    for (int i = 0; i < 4; ++i) fpt[static_cast<std::size_t>(i)] = static_cast<char>(next >> (24 - 8 * i));
+    test::WriteFileBytes(dir / "T.DBF", original.Dbf);
+    test::WriteFileBytes(dir / "T.CDX", original.Cdx);
+    test::WriteFileBytes(dir / "T.FPT", fpt);
+    for (TDbfOpenMode mode : {domExclusive, domShared}) {
+      TDbfTable t;
+      t.Open(dir.Path(), "T", mode);
+      t.Go(2);
+      t.Edit();
+      t.FieldByName("NOTE").SetAsString("a new memo");
+      t.Post();
+      EXPECT_EQ(t.FieldByName("NOTE").AsString(), "a new memo");
+    }
+    EXPECT_LT(std::filesystem::file_size(dir / "T.FPT"), original.Fpt.size() + 1024);
+  }
+  // A memo that says it is 2 GB long, in a file (sparse) long enough to hold it.
+  test::TempDir dir;
+  std::string fpt = original.Fpt;
+  const std::size_t at = 512 + 4;
+  for (int i = 0; i < 4; ++i) fpt[at + static_cast<std::size_t>(i)] = static_cast<char>(0x7FFFFFF0u >> (24 - 8 * i));
+  test::WriteFileBytes(dir / "T.DBF", original.Dbf);
+  test::WriteFileBytes(dir / "T.CDX", original.Cdx);
+  test::WriteFileBytes(dir / "T.FPT", fpt);
+  std::filesystem::resize_file(dir / "T.FPT", 0x90000000ull);
+  TDbfTable t;
+  t.Open(dir.Path(), "T");
+  bool refused = false;
+  for (t.First(); !t.Eof(); t.Next()) {
+    try {
+      t.FieldByName("NOTE").AsString();
+    } catch (const EDbfCorrupt& e) {
+      refused = true;
+      EXPECT_NE(std::string(e.what()).find("T.FPT"), std::string::npos);
+    }
+  }
+  EXPECT_TRUE(refused);
 }
 
 }  // namespace

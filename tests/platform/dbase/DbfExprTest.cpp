@@ -161,3 +161,63 @@ TEST(DbfExpr, BadExpressionsNameThemselves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A date far out of range inside a key or a condition is an expression
+// error, not a conversion the value does not fit.
+TEST(DbfExpr, DatesOutOfRangeAreRefused) {
+  TRecord r("a", "1", "1", "20240102", 'T');
+  for (const char* text : {"DTOS(DATE+100000000000000000000)", "DTOS(DATE()+100000000000000000000)",
+                           "DTOC(DATE-100000000000000000000)", "DTOS(DATE()+3000000)"}) {
+    SCOPED_TRACE(text);
+    TExpression e(text, r.Fields);
+    std::string out;
+    EXPECT_THROW(e.EvalText(r.Ctx(), out), EDbfExpression);
+  }
+  TExpression ok("DTOS(DATE+1)", r.Fields);
+  std::string out;
+  ok.EvalText(r.Ctx(), out);
+  EXPECT_EQ(out, "20240103");
+}
+
+}  // namespace
+
+namespace {
+
+// Texts that once exhausted the stack: long runs of prefix operators, deep
+// nesting and very long operator chains give a clear error instead.
+TEST(DbfExpr, NestingAndLengthAreLimited) {
+  TRecord r("a", "1", "1", "20240102", 'T');
+  auto repeat = [](const std::string& piece, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+  };
+  const std::vector<std::string> texts = {
+      repeat("-", 3000) + "QTY=1",
+      repeat("!", 60000) + "FLAG",
+      repeat(".NOT. ", 5000) + "FLAG",
+      repeat("+", 5000) + "1=1",
+      repeat("(", 100000) + "1" + repeat(")", 100000),
+      repeat("UPPER(", 5000) + "NAME" + repeat(")", 5000),
+      "QTY" + repeat("+QTY", 60000) + "=1",
+      "FLAG" + repeat(".OR.FLAG", 60000),
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text.substr(0, 20));
+    try {
+      TExpression e(text, r.Fields);
+      ADD_FAILURE() << "accepted";
+    } catch (const EDbfExpression& e) {
+      const std::string why = e.what();
+      EXPECT_TRUE(why.find("nested too deeply") != std::string::npos || why.find("too many operators") != std::string::npos)
+          << why.substr(why.size() > 80 ? why.size() - 80 : 0);
+    }
+  }
+  // Within the limits.
+  EXPECT_TRUE(TExpression(repeat("-", 60) + "QTY<>0", r.Fields).EvalBool(r.Ctx()));
+  EXPECT_TRUE(TExpression("FLAG" + repeat(".OR.FLAG", 900), r.Fields).EvalBool(r.Ctx()));
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <random>
 #include <set>
@@ -667,6 +668,37 @@ TEST_F(DbfRecoveryTest, HeaderCountBehindTheRecordsOpensEveryCompleteRecord) {
   EXPECT_EQ(Count(DbfBytes()), 6u);
 }
 
+// A header that says 0 in front of millions of records: the recount reads
+// the file in large blocks, stops at the first byte that is no deletion mark
+// and does not take seconds.
+TEST(DbfRecount, ZeroCountInFrontOfALargeFileOpensQuickly) {
+  test::TempDir dir;
+  TDbfTable::Create(dir.Path(), "BIG", {{"V", 'C', 7, 0}});
+  std::string b = test::ReadFileBytes(dir / "BIG.DBF");
+  b.resize(b.size() - 1);  // the end-of-file mark
+  const std::size_t header = b.size();
+  const std::size_t rows = 6000000;
+  b.reserve(header + rows * 8 + 16);
+  for (std::size_t i = 0; i < rows; ++i) b += i % 1000 == 7 ? "*deleted" : " 1234567";
+  b += "\x1A";
+  test::WriteFileBytes(dir / "BIG.DBF", b);
+  auto start = std::chrono::steady_clock::now();
+  {
+    TDbfTable t;
+    t.Open(dir.Path(), "BIG");
+    EXPECT_EQ(t.RecordCount(), rows);
+    t.Go(static_cast<std::uint32_t>(rows));
+    EXPECT_EQ(t.FieldByName("V").AsString(), "1234567");
+  }
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.5);
+  // A byte that is no mark ends the records there.
+  b[header + 5500000 * 8] = 'X';
+  test::WriteFileBytes(dir / "BIG.DBF", b);
+  TDbfTable t;
+  t.Open(dir.Path(), "BIG", TDbfOpenOptions{domExclusive, true, {}});
+  EXPECT_EQ(t.RecordCount(), 5500000u);
+}
+
 TEST_F(DbfRecoveryTest, TornLastRecordIsDropped) {
   Fill(Sample());
   table.Close();
@@ -895,6 +927,79 @@ TEST(DbfIndexModel, StaysOrderedUnderRandomChanges) {
     ASSERT_TRUE(t.Seek(key + num)) << key;
     EXPECT_EQ(t.FieldByName("K").AsString(), v.first);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A key that cannot be built for a row stops its post before anything is
+// written: the table and its index stay as they were.
+TEST(DbfKeyFailure, AKeyOutOfRangeLeavesTheTableUnchanged) {
+  test::TempDir dir;
+  TDbfTable::Create(dir.Path(), "T", {{"NAME", 'C', 10, 0}, {"DT", 'D', 8, 0}, {"NUM", 'N', 20, 0}},
+                    {{"NAME", "NAME", "", false, false}, {"FAR", "DTOS(DT+NUM)", "", false, false}});
+  TDbfTable t;
+  t.Open(dir.Path(), "T");
+  t.Append();
+  t.FieldByName("NAME").SetAsString("fine");
+  t.FieldByName("DT").SetAsDateTime(EncodeDate(2024, 1, 2));
+  t.FieldByName("NUM").SetAsInteger(1);
+  t.Post();
+  t.Append();
+  t.FieldByName("NAME").SetAsString("far");
+  t.FieldByName("DT").SetAsDateTime(EncodeDate(2024, 1, 2));
+  t.FieldByName("NUM").SetAsFloat(1e18);
+  EXPECT_THROW(t.Post(), EDbfExpression);
+  t.Cancel();
+  EXPECT_EQ(t.RecordCount(), 1u);
+  t.First();
+  t.Edit();
+  t.FieldByName("NUM").SetAsFloat(-1e18);
+  EXPECT_THROW(t.Post(), EDbfExpression);
+  t.Cancel();
+  t.Close();
+  t.Open(dir.Path(), "T");
+  t.SetTag("FAR");
+  ASSERT_TRUE(t.Seek("20240103"));
+  EXPECT_EQ(t.FieldByName("NUM").AsInteger(), 1);
+  EXPECT_THROW(t.SetFilter("DTOS(DT+100000000000000000000)='x'"); t.SetFiltered(true); t.First(), EDbfExpression);
+}
+
+}  // namespace
+
+namespace {
+
+// Text a field cannot hold as given is refused (what the user typed) or
+// stored as far as it goes and reported (downloaded data), never silently.
+TEST(DbfTextLoss, TooLongOrUnencodableTextIsRefusedOrReported) {
+  test::TempDir dir;
+  TDbfTable::Create(dir.Path(), "T", {{"NAME", 'C', 5, 0}, {"NOTE", 'M', 10, 0}});
+  TDbfTable t;
+  t.Open(dir.Path(), "T");
+  t.SetTextLoss(dtlRaise);
+  t.Append();
+  t.FieldByName("NAME").SetAsString("ok");
+  EXPECT_THROW(t.FieldByName("NAME").SetAsString("too long"), EDbfError);
+  EXPECT_THROW(t.FieldByName("NAME").SetAsString("a\xE2\x9C\x93"), EDbfError);  // a check mark
+  EXPECT_THROW(t.FieldByName("NOTE").SetAsString("memo \xE6\x97\xA5"), EDbfError);
+  EXPECT_EQ(t.FieldByName("NAME").AsString(), "ok");
+  t.FieldByName("NAME").SetAsString("Caf\xC3\xA9?");  // Windows-1252 has both
+  t.Post();
+  EXPECT_EQ(t.FieldByName("NAME").AsString(), "Caf\xC3\xA9?");
+
+  std::vector<std::string> reported;
+  t.SetTextLoss(dtlReport, [&](const std::string& m) { reported.push_back(m); });
+  t.Append();
+  t.FieldByName("NAME").SetAsString("too long");
+  t.FieldByName("NOTE").SetAsString("x\xE2\x9C\x93");
+  t.Post();
+  EXPECT_EQ(t.FieldByName("NAME").AsString(), "too l");
+  EXPECT_EQ(t.FieldByName("NOTE").AsString(), "x?");
+  ASSERT_EQ(reported.size(), 2u);
+  EXPECT_NE(reported[0].find("NAME"), std::string::npos) << reported[0];
+  EXPECT_NE(reported[0].find("cut"), std::string::npos) << reported[0];
+  EXPECT_NE(reported[1].find("Windows-1252"), std::string::npos) << reported[1];
 }
 
 }  // namespace
