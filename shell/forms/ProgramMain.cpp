@@ -14,6 +14,7 @@
 #include "core/Dialogs.h"
 #include "core/MainThreadDispatcher.h"
 #include "database/MainDataModule.h"
+#include "database/OptionsDataModule.h"
 #include "database/SymbolsDataModule.h"
 #include "platform/Folders.h"
 #include "platform/SingleInstance.h"
@@ -128,10 +129,13 @@ int RunMivoDesk(int argc, char** argv) {
   // The main data module until the options data module makes it, then the
   // symbols data module over the main one's engine.
   std::unique_ptr<TdmMain> mainModule;
+  std::unique_ptr<TdmOptions> optionsModule;
   std::unique_ptr<TdmSymbolsCB> symbolsModule;
   if (!DataModuleFactories().CreateMain)
-    DataModuleFactories().CreateMain = [&mainModule, programFolder] {
+    DataModuleFactories().CreateMain = [&mainModule, &optionsModule, programFolder] {
       if (!dmMain) mainModule = std::make_unique<TdmMain>(programFolder);
+      // On the folder the main module was given.
+      if (!dmOptions) optionsModule = TdmOptions::CreateAt(dmMain->cbdbMain.DataPath, programFolder);
     };
   if (!DataModuleFactories().CreateSymbols)
     DataModuleFactories().CreateSymbols = [&symbolsModule] {
@@ -159,6 +163,7 @@ int RunMivoDesk(int argc, char** argv) {
     if (DataModuleFactories().FreeAll) DataModuleFactories().FreeAll();
     // The main data module goes last: every other table user is gone.
     symbolsModule.reset();
+    optionsModule.reset();
     mainModule.reset();
   }
 

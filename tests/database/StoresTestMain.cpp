@@ -1,0 +1,17 @@
+// The store tests keep the settings object's registry hive in a private
+// config folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "shell/MIVOKelvarnGlobal.h"
+#include "tests/support/TestSupport.h"
+
+int main(int argc, char** argv) {
+  mivo::test::TempDir config;
+  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+  unsetenv("XDG_RUNTIME_DIR");
+  mivo::InstallShippedStringTable();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

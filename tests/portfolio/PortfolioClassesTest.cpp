@@ -1,0 +1,124 @@
+// The portfolio records on their own: instruction texts, the sorted
+// transaction list with its running cash, the wrappers by instrument, the
+// as-at rebuild and the trades' default currency. Nothing here reaches a
+// store (the abstract one would raise).
+#include <gtest/gtest.h>
+
+#include "portfolio/PortfolioClasses.h"
+#include "portfolio/PortfolioDatabaseUnit.h"
+
+namespace mivo::test {
+namespace {
+
+std::shared_ptr<TPersistedTransaction> Stored(std::int32_t id, const std::string& code, TDateTime fill,
+                                              std::uint8_t type = ttBuy, double total = 0,
+                                              const std::string& instrument = "Stock") {
+  auto t = std::make_shared<TPersistedTransaction>();
+  t->TransactionID = id;
+  t->SetSymbolCode(code);
+  t->SetSymbolInstrument(instrument);
+  t->FillDate = fill;
+  t->TransactionType = type;
+  t->Total = total;
+  return t;
+}
+
+TEST(PersistedTransaction, StartsWithoutIdsAndAdjustingTheBalance) {
+  TPersistedTransaction t;
+  for (std::int32_t id : {t.TransactionID, t.PortfolioID, t.AccountID, t.TradeID, t.NextID, t.OffsetID, t.DorvanaID})
+    EXPECT_EQ(id, -1);
+  EXPECT_EQ(t.TransactionType, 0);
+  EXPECT_TRUE(t.AdjustAccountBalance);
+  EXPECT_EQ(t.SymbolCode(), "");
+}
+
+TEST(PersistedTransaction, InstructionsSplitAtTheFirstBar) {
+  const struct {
+    const char* Text;
+    const char* First;
+    const char* Second;
+    const char* Joined;
+  } cases[] = {
+      {"a|b", "a", "b", "a|b"},
+      {"a|b|c", "a", "b|c", "a|b|c"},
+      {"no bar", "", "no bar", "|no bar"},
+      {"|only second", "", "only second", "|only second"},
+      {"", "", "", "|"},
+  };
+  for (const auto& c : cases) {
+    TPersistedTransaction t;
+    t.SetOrderInstructions(c.Text);
+    EXPECT_EQ(t.OrderInstruction1, c.First) << c.Text;
+    EXPECT_EQ(t.OrderInstruction2, c.Second) << c.Text;
+    EXPECT_EQ(t.OrderInstructions(), c.Joined) << c.Text;
+  }
+  TPersistedTransaction t;
+  t.SetOrderInstructions("x|" + std::string(1200, 'y'));
+  EXPECT_EQ(t.OrderInstruction2.size(), 999u);
+}
+
+TEST(TransBaseList, SortedBySymbolDateAndIdWithRunningCash) {
+  TTransBaseList list;
+  list.AddSorted(MakeTransactionWrapper(Stored(5, "nab", 45002, ttSell, 300)));
+  list.AddSorted(MakeTransactionWrapper(Stored(4, "BHP", 45003, ttBuy, 100)));
+  list.AddSorted(MakeTransactionWrapper(Stored(2, "BHP", 45001, ttCashIn, 1000)));
+  list.AddSorted(MakeTransactionWrapper(Stored(1, "BHP", 45003, ttInterestExpense, 10)));
+  list.AddSorted(MakeTransactionWrapper(Stored(3, "", 45009, ttDividendIncome, 5)));
+  std::vector<std::int32_t> ids;
+  std::vector<double> cash;
+  for (int i = 0; i < list.Count(); ++i) {
+    ids.push_back(list.GetItem(i)->Stored().TransactionID);
+    cash.push_back(list.GetItem(i)->CashBalance);
+  }
+  EXPECT_EQ(ids, (std::vector<std::int32_t>{3, 2, 1, 4, 5}));
+  EXPECT_EQ(cash, (std::vector<double>{5, 1005, 995, 895, 1195}));
+}
+
+TEST(TransBaseList, WrappersFollowTheInstrumentText) {
+  EXPECT_NE(dynamic_cast<TFutureTransaction*>(MakeTransactionWrapper(Stored(1, "AP", 1, 1, 0, "Future")).get()),
+            nullptr);
+  auto option = MakeTransactionWrapper(Stored(1, "BHPZZ9", 1, 1, 0, "Option"));
+  ASSERT_NE(dynamic_cast<TOptionTransaction*>(option.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<TOptionTransaction*>(option.get())->Option.Symbol, "BHPZZ9");
+  // The comparison is exact.
+  EXPECT_NE(dynamic_cast<TTransaction*>(MakeTransactionWrapper(Stored(1, "X", 1, 1, 0, "option")).get()), nullptr);
+}
+
+TEST(Portfolio, RebuildsItsListAsAtADate) {
+  TPortfolio p;
+  for (int i = 0; i < 4; ++i)
+    p.TransactionStore.Items.push_back(MakeTransactionWrapper(Stored(i + 1, "BHP", 45000 + i)));
+  p.RecalculateAsOf(45001);
+  EXPECT_EQ(p.Transactions.Count(), 2);
+  p.RecalculateAsOf(45010);
+  EXPECT_EQ(p.Transactions.Count(), 4);
+  // The wrappers share the stored transactions of the store.
+  EXPECT_EQ(&p.Transactions.GetItem(0)->Stored(), &p.TransactionStore.GetItem(0)->Stored());
+}
+
+TEST(Portfolio, CashPortfolioIgnoresAccountsWithoutAnId) {
+  TCashPortfolio cash;
+  EXPECT_NO_THROW(cash.LoadForAccount(0));
+  EXPECT_NO_THROW(cash.LoadForAccount(-1));
+  EXPECT_EQ(cash.TransactionStore.Count(), 0);
+  // With an id it asks the store, here the abstract one.
+  EXPECT_THROW(cash.LoadForAccount(3), EPortfolioAbstractCall);
+}
+
+TEST(Trades, ClassesAndDefaultCurrency) {
+  SetPortfolioDefaultCurrencySource([] { return std::string("INR"); });
+  EXPECT_EQ(TTrade().Currency, "INR");
+  SetPortfolioDefaultCurrency("AUD");
+  EXPECT_EQ(TTrade().Currency, "AUD");
+  EXPECT_NE(dynamic_cast<TFutureTrade*>(TPortfolioInterface::MakeTradeOfType(5).get()), nullptr);
+  EXPECT_EQ(dynamic_cast<TFutureTrade*>(TPortfolioInterface::MakeTradeOfType(1).get()), nullptr);
+  TPersistedTransaction future;
+  future.SetSymbolInstrument("Future");
+  EXPECT_NE(dynamic_cast<TFutureTrade*>(TPortfolioInterface::MakeTradeForTransaction(future).get()), nullptr);
+  TTrade t;
+  EXPECT_EQ(t.TradeID, NoTradeID);
+  EXPECT_THROW(t.Save(), EPortfolioAbstractCall);
+}
+
+}  // namespace
+}  // namespace mivo::test
