@@ -88,6 +88,7 @@ void WriteSymbol(TCBTable& t, const TSymbolRec& rec) {
 bool TSymbolsDatabaseCB::GetSpread(const TSymbolRec& rec, std::int32_t& qty1, std::int32_t& qty2, std::int32_t& qty3,
                                    std::string& symbol1, std::string& symbol2, std::string& symbol3,
                                    std::string& operator1, std::string& operator2) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   try {
     TdmSymbolsCB* dm = OpenModule();
     if (!dm || !dm->FindSpread(rec)) return false;
@@ -108,6 +109,7 @@ bool TSymbolsDatabaseCB::SaveSpread(const TSymbolRec& rec, std::int32_t qty1, st
                                     const std::string& symbol1, const std::string& symbol2,
                                     const std::string& symbol3, const std::string& operator1,
                                     const std::string& operator2) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = nullptr;
   try {
     dm = OpenModule();
@@ -149,6 +151,7 @@ bool TSymbolsDatabaseCB::SaveSpread(const TSymbolRec& rec, std::int32_t qty1, st
 
 bool TSymbolsDatabaseCB::GetDividends(TDividendList& list, const TSymbolRec& rec, TDateTime fromDate,
                                       TDateTime toDate) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   list.Clear();
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return true;
@@ -171,6 +174,7 @@ bool TSymbolsDatabaseCB::GetDividends(TDividendList& list, const TSymbolRec& rec
 }
 
 bool TSymbolsDatabaseCB::HasDividendOn(const TSymbolRec& rec, TDateTime exDate) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return false;
   TCBTable& t = dm->cbtblDividends;
@@ -180,6 +184,7 @@ bool TSymbolsDatabaseCB::HasDividendOn(const TSymbolRec& rec, TDateTime exDate) 
 }
 
 void TSymbolsDatabaseCB::DeleteDividend(const TSymbolRec& rec, const TDividend& dividend) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return;
   TCBTable& t = dm->cbtblDividends;
@@ -194,6 +199,7 @@ void TSymbolsDatabaseCB::DeleteDividend(const TSymbolRec& rec, const TDividend& 
 
 void TSymbolsDatabaseCB::SaveDividend(const TSymbolRec& rec, TDateTime exDate, TDateTime previousExDate,
                                       double amount) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   if (!IsValidSymbolRec(rec)) return;
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return;
@@ -221,6 +227,7 @@ void TSymbolsDatabaseCB::SaveDividend(const TSymbolRec& rec, TDateTime exDate, T
 }
 
 void TSymbolsDatabaseCB::SaveDividendYield(const TSymbolRec& rec, double yield) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return;
   TCBTable& t = dm->cbtblDividends;
@@ -246,6 +253,7 @@ void TSymbolsDatabaseCB::SaveDividendYield(const TSymbolRec& rec, double yield) 
 // Bond rates
 
 bool TSymbolsDatabaseCB::LoadBondRates(TBondRateListList& list) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   list.Clear();
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return false;
@@ -264,6 +272,7 @@ bool TSymbolsDatabaseCB::LoadBondRates(TBondRateListList& list) {
 }
 
 void TSymbolsDatabaseCB::SaveBondRates(TBondRateListList& list) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return;
   TCBTable& t = dm->cbtblBondRates;
@@ -335,6 +344,7 @@ double Apply(double value, const std::string& op, double operand) {
 }  // namespace
 
 bool TSymbolsDatabaseCB::GetNewSecurityData(const TSymbolRec& rec, TVKTNewSecurityData& data) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   try {
     data = TVKTNewSecurityData();
     data.Symbol = data.Description = rec.Symbol;
@@ -418,6 +428,7 @@ void TSymbolsDatabaseCB::StoreSecurityPrices(const TVKTPriceDataRecord* records,
 }
 
 void TSymbolsDatabaseCB::UpdateSpreads() {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = OpenModule();
   TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
   if (!dm || !db) return;
