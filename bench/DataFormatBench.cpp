@@ -3,7 +3,9 @@
 // GetRecords. Counters give bars per second.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -127,5 +129,34 @@ void ReadGetRecords(benchmark::State& state) {
   state.counters["bars/s"] = benchmark::Counter(double(bars), benchmark::Counter::kIsRate);
 }
 BENCHMARK(ReadGetRecords)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The floor to compare with: the data file read front to back in 1 MiB
+// blocks with the closing price picked out of each slot, no chains followed.
+void RawFileScan(benchmark::State& state) {
+  if (!Db().written) {
+    state.SkipWithError("nothing written");
+    return;
+  }
+  const std::string file = (Db().root / "Daily/Stocks/NYSE/mexdat.dat").string();
+  std::vector<char> block(1 << 20);
+  std::int64_t bars = 0;
+  double sum = 0;
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    std::fseek(f, 64, SEEK_SET);
+    std::size_t n;
+    while ((n = std::fread(block.data(), 1, block.size(), f)) > 0)
+      for (std::size_t at = 0; at + 64 <= n; at += 64) {
+        double close;
+        std::memcpy(&close, block.data() + at + 4 + 16 + 24, 8);
+        sum += close;
+        ++bars;
+      }
+    std::fclose(f);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.counters["bars/s"] = benchmark::Counter(double(bars), benchmark::Counter::kIsRate);
+}
+BENCHMARK(RawFileScan)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

@@ -2,6 +2,21 @@
 
 namespace mivo {
 
+namespace {
+std::unique_ptr<TDataProviderList>& ProviderListCell() {
+  static std::unique_ptr<TDataProviderList> list;
+  return list;
+}
+}  // namespace
+
+TDataProviderList* DataProviderList() {
+  auto& cell = ProviderListCell();
+  if (!cell) cell = std::make_unique<TDataProviderList>();
+  return cell.get();
+}
+
+void FreeDataProviderList() { ProviderListCell().reset(); }
+
 void ClearQuoteValues(TQuoteValues& Values) { Values.fill(0.0); }
 
 void SetClientInfo(TDataProvider& Provider, const std::string& FileVersion, const std::string& ProductNumberText,

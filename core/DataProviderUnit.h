@@ -81,4 +81,8 @@ private:
   std::vector<std::unique_ptr<TDataProvider>> Items_;
 };
 
+// The program-wide provider list, made on first use; the router fills it.
+TDataProviderList* DataProviderList();
+void FreeDataProviderList();
+
 }  // namespace mivo

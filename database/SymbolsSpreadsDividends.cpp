@@ -5,6 +5,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Formatting.h"
+#include "core/MivoUtils.h"
 #include "core/VKTDataClasses.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/PriceDataLayout.h"
@@ -428,6 +429,10 @@ void TSymbolsDatabaseCB::StoreSecurityPrices(const TVKTPriceDataRecord* records,
 }
 
 void TSymbolsDatabaseCB::UpdateSpreads() {
+  struct THourglass {
+    THourglass() { BeginHourglass(); }
+    ~THourglass() { EndHourglass(); }
+  } hourglass;
   std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = OpenModule();
   TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();

@@ -79,18 +79,6 @@ void RemoveQuietly(const std::string& file) {
   fs::remove(file, ec);
 }
 
-void SeriesToPriceRecords(TSeriesData& Series, TVKTPriceDataRecordArray& Records) {
-  Records.clear();
-  Records.reserve(static_cast<std::size_t>(std::max(Series.RecordCount(), 0)));
-  Series.First();
-  while (!Series.Eof()) {
-    Records.push_back(TVKTPriceDataRecord{Series.CurrentDate(), Series.CurrentValues()});
-    const int before = Series.CurrentIndex();
-    Series.Next();
-    if (Series.CurrentIndex() == before) break;
-  }
-}
-
 std::string WithSeparator(const std::string& path) {
   if (path.empty() || path.back() == '/') return path;
   return path + '/';
@@ -495,7 +483,6 @@ void TMIVODirectory::CopySecuritiesInto(TMIVODirectory& Target, bool* Cancel, do
   const int n = Securities_.Count();
   const double step = n > 0 ? (WindowEnd - WindowStart) / n : 0;
   double position = WindowStart;
-  TSeriesData series;
   TVKTPriceDataRecordArray records;
   for (int i = 0; i < n; ++i) {
     if (Cancel && *Cancel) {
@@ -504,15 +491,17 @@ void TMIVODirectory::CopySecuritiesInto(TMIVODirectory& Target, bool* Cancel, do
     }
     position += step;
     if (RebuildProgress) RebuildProgress(RebuildData, position);
-    TVKTSecurity* old = Securities_.Items(i);
+    auto* old = dynamic_cast<TMIVOSecurity*>(Securities_.Items(i));
+    if (!old) continue;
     auto fresh = std::make_unique<TMIVOSecurity>();
     fresh->SetSymbol(old->GetSymbol());
     fresh->SetDescription(old->GetDescription());
     fresh->SetOccurrence(old->GetOccurrence());
     TMIVOSecurity* added = fresh.get();
     Target.AddSecurity(fresh.release());
-    old->FillSeriesData(series);
-    SeriesToPriceRecords(series, records);
+    // Straight from record to record: a price series would keep only one
+    // record a day, and only its day, of a daily directory.
+    old->ReadPriceRecords(records);
     added->AddRecords(records);
     if (UpgradeProgress) UpgradeProgress(UpgradeData, old->GetSymbol() + " on " + Exchange_);
   }
@@ -1190,6 +1179,21 @@ void TMIVOSecurity::InsertRecord(TMIVODataRecord& N) {
   }
   throw Exception("mexdat.dat: the price records of \"" + GetSymbol() +
                   "\" are damaged (their chain does not reach its own ends): " + MDir_->DataFileName());
+}
+
+void TMIVOSecurity::ReadPriceRecords(TVKTPriceDataRecordArray& Records) {
+  Records.clear();
+  if (Entry_.FirstRecord == -1) return;
+  TWalk walk = StartWalk();
+  TMIVODataRecord r;
+  for (int n = Entry_.FirstRecord; n != -1; n = r.Next) {
+    Step(walk);
+    ReadRecord(n, r);
+    TVKTPriceDataRecord p;
+    p.Date = r.Date;
+    DecodeValues(r, p.Values);
+    Records.push_back(std::move(p));
+  }
 }
 
 void TMIVOSecurity::DeleteAllRecords() {

@@ -214,6 +214,8 @@ public:
   void RecordToDataRecord(const TMIVODataRecord& Record, TVKTDataRecord& Out) const;
   void AddRecordToSeries(TSeriesData& Series, const TMIVODataRecord& Record);
   void InsertRecord(TMIVODataRecord& Record);
+  // Every record from the first on, decoded: what AddRecords takes back.
+  void ReadPriceRecords(TVKTPriceDataRecordArray& Records);
   // The directory's layout changed.
   void TakeLayout();
 

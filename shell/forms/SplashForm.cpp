@@ -119,29 +119,7 @@ bool TSplashSteps::ClientDatabaseStructure() { return KelvarnSettings()->GetClie
 
 void TSplashSteps::SetClientDatabaseStructure(bool Value) { KelvarnSettings()->SetClientDatabaseStructure(Value); }
 
-bool TSplashSteps::IsSymbolsTableInUse() {
-  std::string folder = GlobalProperties()->SymbolsFolder;
-  if (folder.empty()) {
-    const auto& databases = KelvarnSettings()->GetDatabases();
-    if (databases.empty() || databases.front()->Location.empty()) return false;
-    folder = platform::AddTrailingBackslash(databases.front()->Location) + "Symbols/";
-  }
-  std::optional<std::filesystem::path> found = platform::FindPathIgnoringCase(folder, "SYMBOLS.DBF");
-  if (!found || !std::filesystem::is_regular_file(*found)) return false;
-  const std::filesystem::path& file = *found;
-  int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return true;
-  // Every opener of a table holds its open lock; taking it for writing
-  // fails while anyone else has the table open.
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(platform::dbf::kOpenLockOffset);
-  fl.l_len = 1;
-  bool inUse = ::fcntl(fd, F_OFD_SETLK, &fl) != 0;
-  ::close(fd);
-  return inUse;
-}
+bool TSplashSteps::IsSymbolsTableInUse() { return TGlobalFunctions::IsSymbolsTableInUse(); }
 
 void TSplashSteps::OpenDefaultDatabase() { TGlobalFunctions::DefaultDatabase(true); }
 

@@ -345,6 +345,10 @@ TEST(DataProviderListTest, NamesAreExactAndClientInfoIsStored) {
   EXPECT_EQ(list.GetItem(0)->FileVersion, "10001");
   EXPECT_EQ(list.GetItem(0)->ProductNumberText, "34");
   EXPECT_EQ(list.GetItem(0)->ProductNumber, 34);
+  TDataProviderList* shared = DataProviderList();
+  EXPECT_EQ(DataProviderList(), shared);
+  EXPECT_EQ(shared->Count(), 0);
+  FreeDataProviderList();
   TQuoteValues values;
   values.fill(9.5);
   ClearQuoteValues(values);

@@ -51,6 +51,7 @@ protected:
     TSymbolsDatabaseCB::FreeExchanges();
     TGlobalFunctions::ResetDefaultDatabase();
     FreeRemoteData();
+    savedHooks = SecurityServiceHooks();
     main = std::make_unique<TdmMain>(dir.Path());
     symbols = std::make_unique<TdmSymbolsCB>();
     previousDialog = SetDialogHandler([this](const TDialogRequest& r) {
@@ -70,7 +71,7 @@ protected:
     TGlobalFunctions::ResetDefaultDatabase();
     FreeRemoteData();
     SetRemoteDataFactory(nullptr);
-    SecurityServiceHooks() = {};
+    SecurityServiceHooks() = savedHooks;
     TSymbolsDatabaseCB::FreeExchanges();
     TSymbolsDatabase::FreeSingletons();
     TMainDatabase::FreeSingletons();
@@ -171,6 +172,7 @@ protected:
   int answer = mrOk;
   std::string answerValue;
   TDialogHandler previousDialog;
+  TSecurityServiceHooks savedHooks;
   TMainNotifyHandler previousNotify;
 };
 

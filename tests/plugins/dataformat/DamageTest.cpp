@@ -68,6 +68,8 @@ void PutInt32(std::string& bytes, std::size_t offset, std::int32_t value) {
   if (offset + 4 <= bytes.size()) std::memcpy(bytes.data() + offset, &value, 4);
 }
 
+void Int64Volume(void*, const std::string&, TVKTFieldRecordArray& fields) { fields = {{"Volume", 5}, {"Close", 4}}; }
+
 // Every reading and writing operation on every security; the first error's text.
 std::string Exercise(const std::string& root) {
   std::string firstError;
@@ -114,6 +116,9 @@ std::string Exercise(const std::string& root) {
       guard([&] { s->DeleteAllRecords(); });
     }
     guard([&] { d->Analyse(1, nullptr, 0, 100, 0, nullptr, nullptr); });
+    guard([&] { d->Rebuild(root + "/scratch", nullptr, 100, 0, nullptr, nullptr); });
+    guard([&] { d->HasSpaceForUpgrade(&Int64Volume, nullptr); });
+    guard([&] { d->Upgrade(&Int64Volume, nullptr, nullptr, nullptr); });
     guard([&] { d->Close(); });
   }
   return firstError;
@@ -258,7 +263,7 @@ TEST(DamagedFiles, GarbageNeverCrashes) {
       }
     }
     Exercise(s.dir.Path().string());
-    fs::remove_all(s.folder + "temp");
+    for (const char* left : {"temp", "mexdexbak", "mexdatbak"}) fs::remove_all(s.folder + left);
   }
 }
 

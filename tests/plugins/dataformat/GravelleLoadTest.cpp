@@ -73,5 +73,36 @@ TEST(GravelleLoad, AFreshProgramFolderListsMivoInt) {
   EXPECT_EQ(DataFormatList(), nullptr);
 }
 
+// A directory the program forgot to free goes with the library, and what its
+// caches held reaches the files.
+TEST(GravelleLoad, DirectoriesLeftAtUnloadAreFreedWithTheLibrary) {
+  test::TempDir program, database;
+  fs::copy_file(MIVO_GRAVELLE_LIBRARY, program / "libGravelle.so");
+  const std::string root = database.Path().string() + "/";
+  TVKTNewSecurityData data = DefaultNewSecurityData("LEFT");
+  data.Exchange = "LSE";
+  data.Plural = "Stocks";
+  data.Fields = {{"Close", 3}};
+  LoadDataFormats(program.Path());
+  {
+    TVKTDataDirectoryList directories(true);
+    ASSERT_EQ(FindDataFormat("MIVO Int")->AddNewSecurity(root, directories, data, {{45001, {7.5}}, {45002, {8.5}}}), 0);
+    directories.Extract(0);  // never closed, never freed
+  }
+  UnloadDataFormats();
+  LoadDataFormats(program.Path());
+  {
+    TVKTDataDirectoryList directories(true);
+    FindDataFormat("MIVO Int")->LoadDirectories(root, directories, nullptr, nullptr);
+    ASSERT_EQ(directories.Count(), 1);
+    TVKTDataDirectory* d = directories.GetItem(0);
+    const int i = d->IndexOfSecurity("LEFT", "LSE", 2, 0, "");
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(d->GetSecurity(i)->GetRecordCount(), 2);
+    EXPECT_EQ(d->GetSecurity(i)->GetLastDate(), 45002);
+  }
+  UnloadDataFormats();
+}
+
 }  // namespace
 }  // namespace mivo

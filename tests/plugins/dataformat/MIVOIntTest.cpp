@@ -666,6 +666,30 @@ TEST(MIVOIntRebuild, RebuildKeepsEverythingAndRemovesFragmentation) {
   EXPECT_EQ(format.AnalyseDirectories(list, nullptr, nullptr, nullptr), 0);
 }
 
+// Records are copied one by one: times of day and two records of one day in a
+// daily directory survive.
+TEST(MIVOIntRebuild, RebuildAndUpgradeKeepTimesAndRecordsOfOneDay) {
+  TempDir dir;
+  TMIVOIntFormat format;
+  {
+    TVKTDataDirectoryList list;
+    ASSERT_EQ(format.AddNewSecurity(Root(dir), list, NewData("T", kPeriodDaily, "NYSE", "Stocks", PriceFields(3)),
+                                    {Day(45000.25, 1), Day(45000.75, 2), Day(45001.5, 3)}),
+              0);
+  }
+  const std::vector<double> dates = {45000.25, 45000.75, 45001.5};
+  TVKTDataDirectoryList list;
+  format.LoadDirectories(Root(dir), list, nullptr, nullptr);
+  TVKTDataDirectory* d = list.GetItem(0);
+  d->Rebuild(dir.Path().string() + "/scratch", nullptr, 100, 0, nullptr, nullptr);
+  d->Open(false);
+  EXPECT_EQ(Dates(AllRecords(Find(d, "T"))), dates);
+  EXPECT_TRUE(d->Upgrade(&VolumeAsInt64, nullptr, nullptr, nullptr));
+  d->Open(false);
+  EXPECT_EQ(Dates(AllRecords(Find(d, "T"))), dates);
+  EXPECT_EQ(AllRecords(Find(d, "T"))[1].Close, 2);
+}
+
 TEST(MIVOIntRebuild, CancelledRebuildLeavesTheFilesAsTheyWere) {
   TempDir dir;
   const std::string folder = MakeInterleaved(dir, 5);
@@ -700,6 +724,22 @@ TEST(MIVOIntAnalyse, EmptyDataFileAndNoDirectoriesGiveZero) {
   TMIVOIntFormat format;
   TVKTDataDirectoryList none;
   EXPECT_EQ(format.AnalyseDirectories(none, nullptr, nullptr, nullptr), 0);
+}
+
+// Two active records behind two free slots: the slots looked at are all free.
+TEST(MIVOIntAnalyse, OnlyFreeSlotsLookedAtGiveZero) {
+  TempDir dir;
+  TMIVOIntFormat format;
+  TVKTDataDirectoryList list;
+  format.AddNewSecurity(Root(dir), list, NewData("A"), {Day(1, 1), Day(2, 2)});
+  format.AddNewSecurity(Root(dir), list, NewData("B"), {Day(1, 1), Day(2, 2)});
+  Find(list.GetItem(0), "A")->DeleteAllRecords();
+  std::vector<double> shares;
+  const double result = list.GetItem(0)->Analyse(
+      1, nullptr, 0, 100, 0, [](void* data, double share, double) { static_cast<std::vector<double>*>(data)->push_back(share); },
+      &shares);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(shares, (std::vector<double>{0, 0}));
 }
 
 }  // namespace

@@ -4,3 +4,7 @@ mivo_test(test_shell_pricedata
   SOURCES PriceDataTestMain.cpp PriceDatabasesTest.cpp SecurityServicesTest.cpp SpreadPricesTest.cpp PriceDataFixture.h
   LIBS mivo_shell_services mivo_database)
 add_dependencies(test_shell_pricedata Gravelle)
+mivo_test(test_shell_pricedata_windows QT
+  SOURCES ShellTestMain.cpp PriceDataWindowsTest.cpp PriceDataFixture.h
+  LIBS mivo_shell_forms mivo_shell_services mivo_database)
+add_dependencies(test_shell_pricedata_windows Gravelle)

@@ -14,7 +14,8 @@ mivo_test(test_dataformat_damage
   SOURCES DamageTest.cpp
   LIBS mivo_core
   SANITIZE address
-  SANITIZED_SOURCES ${_gravelle_sources})
+  SANITIZED_SOURCES ${_gravelle_sources}
+  TIMEOUT 300)
 
 # No plug-in sources here: the classes come only from the loaded library.
 mivo_test(test_dataformat_gravelle_load
