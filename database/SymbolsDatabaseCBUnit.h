@@ -163,7 +163,7 @@ public:
                            bool replace) override;
   void SaveDividend(const TSymbolRec& rec, TDateTime exDate, TDateTime previousExDate, double amount) override;
   void SaveDividendYield(const TSymbolRec& rec, double yield) override;
-  void UpdateMetaStockDescriptions(const TProgressCallback& progress, const TProgressCallback& callback,
+  void UpdateMetaStockDescriptions(const TProgressCallback& progress, const TCancelCallback& callback,
                                    void* userData) override;
   void UpdateSpreads() override;
   void CloseLookupTables(const std::string& names) override;
@@ -204,12 +204,12 @@ using TOptionUnderlyingsHandler = std::function<void(std::int32_t code, const st
 TOptionUnderlyingsHandler SetOptionUnderlyingsHandler(TOptionUnderlyingsHandler handler);
 void NotifyOptionUnderlyings(std::int32_t code, const std::string& text);
 
-// The MetaStock part of the symbols maintenance: each security of the
-// MetaStock databases whose description differs from the symbol's DESC gets
-// it. The price-database services install the updater; none until then.
-using TMetaStockDescriptionUpdater =
-    std::function<void(const std::string& symbol, const std::string& exchange, std::int32_t occurrence,
-                       const std::string& instrument, const std::string& description)>;
-TMetaStockDescriptionUpdater SetMetaStockDescriptionUpdater(TMetaStockDescriptionUpdater updater);
+// The configured price databases other than the default one, opened (their
+// directories scanned), for the MetaStock description update; the price
+// database services install the source (none until then: only the default
+// database is updated). The update frees their directory lists at its end.
+class TMIVODatabase;
+using TOtherDatabasesSource = std::function<std::vector<std::unique_ptr<TMIVODatabase>>()>;
+TOtherDatabasesSource SetOtherDatabasesSource(TOtherDatabasesSource source);
 
 }  // namespace mivo

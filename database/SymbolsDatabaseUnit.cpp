@@ -333,7 +333,7 @@ void TSymbolsDatabase::SaveDividend(const TSymbolRec& /*rec*/, TDateTime /*exDat
 }
 void TSymbolsDatabase::SaveDividendYield(const TSymbolRec& /*rec*/, double /*yield*/) { AbstractCall(); }
 void TSymbolsDatabase::UpdateMetaStockDescriptions(const TProgressCallback& /*progress*/,
-                                                   const TProgressCallback& /*callback*/, void* /*userData*/) {
+                                                   const TCancelCallback& /*callback*/, void* /*userData*/) {
   AbstractCall();
 }
 void TSymbolsDatabase::UpdateSpreads() { AbstractCall(); }

@@ -3,6 +3,7 @@
 #include "core/Formatting.h"
 #include "database/SymbolsCBHelpers.h"
 #include "database/SymbolsOptionTypes.h"
+#include "core/VKTDataClasses.h"
 #include "shell/MIVOKelvarnGlobal.h"
 
 namespace mivo {
@@ -16,9 +17,9 @@ TOptionUnderlyingsHandler& UnderlyingsHandler() {
   return handler;
 }
 
-TMetaStockDescriptionUpdater& MetaStockUpdater() {
-  static TMetaStockDescriptionUpdater updater;
-  return updater;
+TOtherDatabasesSource& OtherDatabases() {
+  static TOtherDatabasesSource source;
+  return source;
 }
 
 // The 21 columns of one symbol row, typed.
@@ -264,9 +265,9 @@ void NotifyOptionUnderlyings(std::int32_t code, const std::string& text) {
   if (UnderlyingsHandler()) UnderlyingsHandler()(code, text);
 }
 
-TMetaStockDescriptionUpdater SetMetaStockDescriptionUpdater(TMetaStockDescriptionUpdater updater) {
-  TMetaStockDescriptionUpdater previous = std::move(MetaStockUpdater());
-  MetaStockUpdater() = std::move(updater);
+TOtherDatabasesSource SetOtherDatabasesSource(TOtherDatabasesSource source) {
+  TOtherDatabasesSource previous = std::move(OtherDatabases());
+  OtherDatabases() = std::move(source);
   return previous;
 }
 
@@ -456,29 +457,63 @@ bool TSymbolsDatabaseCB::SaveSymbolMapping(const TSymbolDataEx& data, bool packA
 }
 
 void TSymbolsDatabaseCB::UpdateMetaStockDescriptions(const TProgressCallback& progress,
-                                                     const TProgressCallback& callback, void* /*userData*/) {
-  Guarded([&] {
-    TdmSymbolsCB* dm = OpenModule();
-    if (!dm) return;
-    const TMetaStockDescriptionUpdater& update = MetaStockUpdater();
-    const std::int32_t count =
-        static_cast<std::int32_t>(dm->cbtblSymbols.RecordCount() + dm->cbtblRemoteSymbols.RecordCount());
-    std::int32_t position = 0;
-    if (progress) progress(0, count);
+                                                     const TCancelCallback& callback, void* userData) {
+  TSymbolsLock lock(Lock());
+  TdmSymbolsCB* dm = nullptr;
+  Guarded([&] { dm = OpenModule(); });
+  if (!dm) return;
+  std::vector<TMIVODatabase*> working;
+  if (TMIVODatabase* def = TGlobalFunctions::CurrentDefaultDatabase()) working.push_back(def);
+  std::vector<std::unique_ptr<TMIVODatabase>> others;
+  try {
+    if (OtherDatabases()) others = OtherDatabases()();
+  } catch (const Exception&) {
+  }
+  for (auto& o : others)
+    if (o) working.push_back(o.get());
+
+  const std::int32_t count =
+      static_cast<std::int32_t>(dm->cbtblSymbols.RecordCount() + dm->cbtblRemoteSymbols.RecordCount());
+  if (progress) progress(0, count);
+  std::int32_t position = 0;
+  bool cancel = false;
+  try {
+    TInstDataList* kinds = MainDatabase ? MainDatabase->InstDataList() : nullptr;
     for (TCBTable* t : {&dm->cbtblSymbols, &dm->cbtblRemoteSymbols}) {
       t->SetFiltered(false);
-      for (t->First(); !t->Eof(); t->Next()) {
+      for (t->First(); !t->Eof() && !cancel; t->Next()) {
         const std::string instrument = Text(*t, "INSTRUMENT");
         const int kind = InstrumentTypeFromText(instrument);
-        if (update && (kind == itStock || kind == itIndex || kind == itCFD))
-          update(Text(*t, "SYMBOL_ID"), Text(*t, "EXCH_CODE"), Integer(*t, "OCCURRENCE"), instrument, Text(*t, "DESC"));
+        if (kind == itStock || kind == itIndex || kind == itCFD) {
+          const std::string description = Text(*t, "DESC");
+          const std::string symbol = Text(*t, "SYMBOL_ID");
+          const std::string exchange = Text(*t, "EXCH_CODE");
+          const std::int32_t occurrence = Integer(*t, "OCCURRENCE");
+          const std::string plural = kinds ? kinds->PluralOfInstrument(instrument) : std::string();
+          for (TMIVODatabase* db : working) {
+            if (db->FormatName != "MetaStock") continue;
+            TVKTDataDirectoryList* dirs = db->GetDirectories();
+            for (int i = 0; dirs && i < dirs->Count(); ++i) {
+              TVKTDataDirectory* d = dirs->GetItem(i);
+              const int index = d ? d->IndexOfSecurity(symbol, exchange, 2, occurrence, plural) : -1;
+              if (index < 0) continue;
+              TVKTSecurity* security = d->GetSecurity(index);
+              if (security && security->GetDescription() != description) security->SetDescription(description);
+              break;
+            }
+          }
+        }
         if (++position % 500 == 0) {
           if (progress) progress(position, count);
-          if (callback) callback(position, count);
+          if (callback) callback(userData, cancel);
         }
       }
     }
-  });
+  } catch (const Exception&) {
+  }
+  if (progress) progress(-1, count);
+  for (auto& o : others)
+    if (o) o->FreeDirectories();
 }
 
 }  // namespace mivo

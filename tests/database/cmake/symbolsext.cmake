@@ -2,7 +2,7 @@
 # classifications and tree units.
 mivo_test(test_database_symbols_ext
   SOURCES SymbolsTestMain.cpp SymbolsFuturesOptionsTest.cpp SymbolsMaintenanceTest.cpp
-          SymbolsClassificationsTreeTest.cpp SymbolsDbFixture.h
+          SymbolsClassificationsTreeTest.cpp SymbolsMetaStockTest.cpp SymbolsDbFixture.h
   LIBS mivo_database)
 
 # The search-group selection on a worker thread beside the main thread's use
@@ -27,3 +27,4 @@ mivo_test(test_database_symbols_tsan
   SANITIZE thread
   SANITIZED_SOURCES ${_mivo_symbols_tsan_sources}
   TIMEOUT 300)
+
