@@ -143,6 +143,8 @@ void InstallSymbolsDataLink() {
   };
   link.OpenCurrencies = [] { SymbolsDatabase->OpenCurrencies(); };
   link.ReIndexTable = [](int kind) { SymbolsDatabase->ReIndexTable(static_cast<std::uint8_t>(kind)); };
+  link.ClearTable = [](int kind) { SymbolsDatabase->ClearTable(static_cast<std::uint8_t>(kind)); };
+  link.ResetCursors = [](int flags, int mode) { SymbolsDatabase->ResetCursors(flags, static_cast<std::uint8_t>(mode)); };
   link.GetSymbolTreeData = [](const TSymbolRec& symbol, std::string& description, TSymbolRec& root) {
     bool found = false;
     Guarded([&] {

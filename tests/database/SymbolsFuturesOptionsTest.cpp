@@ -103,6 +103,12 @@ TEST_F(SymbolsFuturesTest, DownloadedRootAndClearing) {
   SymbolsDatabase->ClearFuturesRoots();
   EXPECT_EQ(SymbolsDatabase->GetFuturesRootCount(), 0);
   EXPECT_EQ(symbols->cbtblFuturesRoot.RecordCount(), 0u);
+
+  // The main database's import preparation empties FUTROOT through the symbols database.
+  SymbolsDatabase->AddFuturesRoot(Root("AP", "Index", "Australian"));
+  ASSERT_EQ(SymbolsDatabase->GetFuturesRootCount(), 1);
+  MainDatabase->PrepareImportTable(4);
+  EXPECT_EQ(SymbolsDatabase->GetFuturesRootCount(), 0);
 }
 
 TEST_F(SymbolsFuturesTest, GroupsKeysCombosAndRootSymbolsOfAGroup) {
