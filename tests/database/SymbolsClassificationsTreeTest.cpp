@@ -139,13 +139,15 @@ TEST_F(SymbolsClassificationsTest, SymbolClassificationsAreStoredAndFound) {
   EXPECT_TRUE(SymbolsDatabase->SaveSymbolClassification(make(5, "BHP", "GICS", 300)));
   EXPECT_TRUE(SymbolsDatabase->SaveSymbolClassification(make(5, "BHP", "GICS", 300)));  // same key: edited
   EXPECT_TRUE(SymbolsDatabase->SaveSymbolClassification(make(6, "BHPX", "GICS", 301)));
+  EXPECT_TRUE(SymbolsDatabase->SaveSymbolClassification(make(8, "ANZX", "GICS", 310)));
+  EXPECT_TRUE(SymbolsDatabase->SaveSymbolClassification(make(9, "ANZ", "GICS", 311)));
   EXPECT_TRUE(SymbolsDatabase->SaveSymbolClassification(make(7, "O'R\"X", "Bob's", 302)));
   SymbolsDatabase->EndSymbolClassifications();
   EXPECT_FALSE(symbols->cbtblSmbClass.Active());
 
   TSymbolClassificationList all;
   SymbolsDatabase->LoadSymbolClassifications(all);
-  ASSERT_EQ(all.Count(), 3);
+  ASSERT_EQ(all.Count(), 5);
   ASSERT_NE(all.Find("BHP_1_ASX_GICS"), nullptr);
   EXPECT_EQ(all.Find("BHP_1_ASX_GICS")->ClassId, 300);
 
@@ -159,6 +161,15 @@ TEST_F(SymbolsClassificationsTest, SymbolClassificationsAreStoredAndFound) {
   EXPECT_EQ(one.ClassId, 301);
   EXPECT_EQ(one.Country, "Australia");
   EXPECT_EQ(one.UpdatedTS, EncodeDate(2024, 1, 10));
+
+  // A longer symbol met first by the filter's comparison is passed over.
+  TSymbolClassification anz;
+  anz.Symbol = "ANZ";
+  anz.Occurrence = 1;
+  anz.ExchangeCode = "ASX";
+  anz.ClassType = "GICS";
+  ASSERT_TRUE(SymbolsDatabase->LoadSymbolClassification(anz));
+  EXPECT_EQ(anz.ClassId, 311);
 
   // Quotes in the texts are part of the values, not of the expression.
   TSymbolClassification quoted;

@@ -365,6 +365,12 @@ TEST_F(SymbolsOptionsTest, WarrantsComeSortedByKind) {
   AddWarrant(local, localW, "BHPNZG", "9000", later);     // names no kind
   AddWarrant(local, localW, "BHPQZH", "", later);         // no type code
   AddWarrant(local, localW, "BHPOZI", "1000", Today());   // not after the day
+  // A row of the same root on another exchange does not end the walk.
+  AddWarrant(local, localW, "BHPXZX", "1000", later);
+  local.Edit();
+  local.FieldByName("EXCH_CODE").SetAsString("CHIX");
+  local.Post();
+  AddWarrant(local, localW, "BHPIZZ", "1000", later);
   AddWarrant(symbols->cbtblRemoteSymbols, symbols->cbtblRemoteSymbolsWarrant, "BHPRZJ", "1010", later);
   AddWarrant(symbols->cbtblRemoteSymbols, symbols->cbtblRemoteSymbolsWarrant, "BHPRZK", "", later);
 
@@ -377,7 +383,7 @@ TEST_F(SymbolsOptionsTest, WarrantsComeSortedByKind) {
     return s;
   };
   EXPECT_EQ(symbolsOf(endowment), std::vector<std::string>{"BHPEZF"});
-  EXPECT_EQ(symbolsOf(instalment), (std::vector<std::string>{"BHPIZA", "BHPRZJ"}));
+  EXPECT_EQ(symbolsOf(instalment), (std::vector<std::string>{"BHPIZA", "BHPIZZ", "BHPRZJ"}));
   EXPECT_EQ(symbolsOf(structured), (std::vector<std::string>{"BHPSZB", "BHPSZC"}));
   EXPECT_EQ(symbolsOf(trading), std::vector<std::string>{"BHPTZE"});
   EXPECT_EQ(symbolsOf(barrier), std::vector<std::string>{"BHPBZD"});

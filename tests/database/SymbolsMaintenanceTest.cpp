@@ -115,10 +115,25 @@ TEST_F(SymbolsMaintenanceTest, OptionsTakeTheirExpiryDayAsOccurrenceAndAreAnnoun
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0], "202 BHP;ASX;1|BHPKS9;ASX;" + std::to_string(expiryDay));
 
+  // The detailed-object writer keys an option by its expiry day too.
+  TSymbolDataEx put("BHPKT9", "ASX", 3, "Option", "BHP put");
+  put.ExpiryDate = EncodeDate(2024, 3, 28);
+  put.RootSymbol = "BHP;ASX;1";
+  ASSERT_TRUE(SymbolsDatabase->SaveSymbolData(put));
+  ASSERT_TRUE(SymbolsDatabase->SaveSymbolData(put));
+  EXPECT_TRUE(symbols->FindSymbol(Rec("BHPKT9", "ASX", expiryDay)));
+  EXPECT_EQ(Rows(symbols->cbtblSymbols), 2u);
+  symbols->cbtblSymbols.SetFiltered(false);
+  SymbolsDatabase->PurgeSymbols(false, true, false);
+
   // Written again: edited, not announced again.
   ASSERT_TRUE(SymbolsDatabase->ImportSymbolRow(
       Row("BHPKS9", "ASX", "Option", "BHP call", "20240328", "9", "BHP;ASX;1"), symbol, description));
-  EXPECT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices.size(), 2u);  // appended again after the purge
+  EXPECT_EQ(Rows(symbols->cbtblSymbols), 1u);
+  ASSERT_TRUE(SymbolsDatabase->ImportSymbolRow(
+      Row("BHPKS9", "ASX", "Option", "BHP call", "20240328", "9", "BHP;ASX;1"), symbol, description));
+  EXPECT_EQ(notices.size(), 2u);
   EXPECT_EQ(Rows(symbols->cbtblSymbols), 1u);
 }
 
