@@ -356,25 +356,21 @@ void TdmSymbolsCB::FindSymbolWithSubclass(const TSymbolRec& rec, const std::stri
 bool TdmSymbolsCB::GetTreeData(const TSymbolRec& rec, TTreeData& data) {
   TCBTable* t = LocateSymbolRow(rec);
   if (!t) return false;
-  data.ClassId = Integer(*t, "CLASS_ID");
-  data.Description = Text(*t, "DESC");
-  data.Expiry = t->FieldByName("EXP_DATE").AsDateTime();
-  data.Instrument = Text(*t, "INSTRUMENT");
-  data.SecurityType = Integer(*t, "SEC_TYPE");
-  data.Strike = t->FieldByName("STRIKE").AsFloat();
-  data.Class = Text(*t, "CLASS");
-  data.SubClass = Text(*t, "SUBCLASS");
+  if (t == &cbtblSymbols) {
+    data.Symbol.Exchange = Text(*t, "EXCH_CODE");
+    data.Symbol.Symbol = Text(*t, "SYMBOL_ID");
+    data.Symbol.Occurrence = Integer(*t, "OCCURRENCE");
+  } else {
+    data.Symbol = rec;
+  }
   ClearSymbolRec(data.Underlying);
   KeyToSymbolRec(Text(*t, "ROOT_SYM"), data.Underlying);
-  data.Symbol = rec;
-  data.Symbol.Symbol = Text(*t, "SYMBOL_ID");
-  data.Symbol.Instrument = data.Instrument;
-  data.Symbol.Description = data.Description;
-  if (MainDatabase) {
-    TInstDataList* kinds = MainDatabase->InstDataList();
-    const int i = kinds ? kinds->IndexOfInstrument(data.Instrument) : -1;
-    data.ImageIndex = i >= 0 ? kinds->GetInstData(i)->ImageIndex : -1;
-  }
+  data.ClassId = Integer(*t, "CLASS_ID");
+  data.Expiry = t->FieldByName("EXP_DATE").AsDateTime();
+  data.Class = data.SubClass = "Unknown";
+  data.Instrument = Text(*t, "INSTRUMENT");
+  data.ImageIndex = -1;
+  data.Description = Text(*t, "DESC");
   return true;
 }
 

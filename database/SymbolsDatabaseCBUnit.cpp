@@ -5,12 +5,15 @@
 #include "core/Formatting.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/MainDataModule.h"
+#include "database/SymbolsCBHelpers.h"
 #include "database/MoveValueConversion.h"
 #include "database/SymbolsDataModule.h"
 #include "platform/dbase/DbfTypes.h"
 #include "shell/MIVOKelvarnSettings.h"
 
 namespace mivo {
+
+using namespace symbols_cb;
 
 namespace {
 
@@ -26,24 +29,6 @@ TScanableCombinationsSource& CombinationsStore() {
 
 const char* const kNotAvailable = "Not Available";
 const char* const kNA = "N/A";
-
-// The data module with its everyday tables open, or nullptr.
-TdmSymbolsCB* OpenModule() {
-  TdmSymbolsCB* dm = dmSymbolsCB;
-  return dm && dm->EnsureOpen() ? dm : nullptr;
-}
-
-// Runs a lookup; an engine or conversion error gives the empty result.
-template <class F>
-void Guarded(F&& f) {
-  try {
-    f();
-  } catch (const Exception&) {
-  }
-}
-
-std::string Text(TCBTable& table, const char* field) { return table.FieldByName(field).AsString(); }
-std::int32_t Integer(TCBTable& table, const char* field) { return table.FieldByName(field).AsInteger(); }
 
 bool IsAll(const std::string& text) { return SameText(text, "All"); }
 
@@ -158,6 +143,8 @@ void InstallSymbolsDataLink() {
   };
   link.OpenCurrencies = [] { SymbolsDatabase->OpenCurrencies(); };
   link.ReIndexTable = [](int kind) { SymbolsDatabase->ReIndexTable(static_cast<std::uint8_t>(kind)); };
+  link.ClearTable = [](int kind) { SymbolsDatabase->ClearTable(static_cast<std::uint8_t>(kind)); };
+  link.ResetCursors = [](int flags, int mode) { SymbolsDatabase->ResetCursors(flags, static_cast<std::uint8_t>(mode)); };
   link.GetSymbolTreeData = [](const TSymbolRec& symbol, std::string& description, TSymbolRec& root) {
     bool found = false;
     Guarded([&] {
@@ -217,6 +204,7 @@ void TSymbolsDatabaseCB::ReIndexTable(std::uint8_t kind) {
 }
 
 std::int32_t TSymbolsDatabaseCB::MergeRemoteSymbols() {
+  TSymbolsLock lock(Lock());
   TdmSymbolsCB* dm = dmSymbolsCB;
   return dm ? dm->MergeRemoteSymbols() : 2;
 }
@@ -427,6 +415,7 @@ void TSymbolsDatabaseCB::GetPointInfo(const TSymbolRec& rec, double& pointSize, 
 bool TSymbolsDatabaseCB::SearchSymbols(TSymbolListEx& list, std::uint8_t mode, bool bySymbol, bool includeExpired,
                                        const std::string& searchText, const std::string& instrument,
                                        const std::string& country, const std::string& exchange, std::int32_t maxCount) {
+  TSymbolsLock lock(Lock());
   list.Clear();
   TdmSymbolsCB* dm = nullptr;
   Guarded([&] { dm = OpenModule(); });
@@ -489,6 +478,7 @@ void TSymbolsDatabaseCB::FindSymbolsByText(TSymbolList& list, const std::string&
 // Exchanges
 
 TClientExchangeList* TSymbolsDatabaseCB::GetExchanges() {
+  TSymbolsLock lock(Lock());
   std::unique_ptr<TClientExchangeList>& cell = ExchangeCell();
   if (!cell) {
     // Stored before it is loaded, so a call made while loading sees the same list.
@@ -499,6 +489,7 @@ TClientExchangeList* TSymbolsDatabaseCB::GetExchanges() {
 }
 
 void TSymbolsDatabaseCB::ReloadExchanges() {
+  TSymbolsLock lock(Lock());
   std::unique_ptr<TClientExchangeList>& cell = ExchangeCell();
   if (!cell) return;
   cell->Clear();
@@ -540,6 +531,7 @@ void TSymbolsDatabaseCB::LoadExchanges(TClientExchangeList& list, std::int32_t e
 }
 
 void TSymbolsDatabaseCB::SaveExchanges(TClientExchangeList& list) {
+  TSymbolsLock lock(Lock());
   TdmSymbolsCB* dm = nullptr;
   Guarded([&] { dm = OpenModule(); });
   if (!dm) return;
@@ -574,6 +566,7 @@ void TSymbolsDatabaseCB::SaveExchanges(TClientExchangeList& list) {
 }
 
 bool TSymbolsDatabaseCB::AddExchange(const std::string& code, const std::string& country, const std::string& name) {
+  TSymbolsLock lock(Lock());
   TdmSymbolsCB* dm = dmSymbolsCB;
   return dm && dm->AddExchange(code, country, name);
 }
@@ -638,6 +631,7 @@ void TSymbolsDatabaseCB::LoadCountries(TCountryList& list) {
 }
 
 void TSymbolsDatabaseCB::AddCountry(std::int32_t id, const std::string& code, const std::string& description) {
+  TSymbolsLock lock(Lock());
   if (GetCountries()->IndexOfCode(code) >= 0) return;
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return;
@@ -726,118 +720,5 @@ void TSymbolsDatabaseCB::FillCurrencyComboEx(TItemList& combo) {
     if (TdmSymbolsCB* dm = OpenModule()) dm->FillCurrencyCombo(combo);
   });
 }
-
-// ---------------------------------------------------------------------------
-// Operations of the futures, options, warrants, maintenance, classification,
-// spread and symbol-tree units: not available in this edition.
-
-void TSymbolsDatabaseCB::AddFuturesRootSymbols() {}
-void TSymbolsDatabaseCB::ClearTable(std::uint8_t /*kind*/) {}
-void TSymbolsDatabaseCB::GetSymbolsByPath(TSymbolList& /*result*/, const TSymbolList* /*existing*/,
-                                          const std::vector<std::string>& /*includes*/,
-                                          const std::vector<std::string>& /*excludes*/, TDateTime /*asOf*/) {}
-void TSymbolsDatabaseCB::GetSymbolsByPathEx(TSymbolList& /*result*/, const TSymbolList* /*existing*/,
-                                            const std::vector<std::string>& /*includes*/, TDateTime /*asOf*/) {}
-void TSymbolsDatabaseCB::GetSymbolsForSearchGroupsEx(TSearchGroupList& /*groups*/, std::int32_t /*asOfDay*/,
-                                                     TSymbolListEx& /*result*/) {}
-void TSymbolsDatabaseCB::GetSymbolsForSearchGroups(TSymbolList& /*result*/, TSearchGroupList& /*groups*/,
-                                                   std::int32_t /*asOfDay*/) {}
-double TSymbolsDatabaseCB::GetMoveValueByCode(const std::string& code, const std::string& toCurrency, double move) {
-  double pointSize = 1, pointValue = 1;
-  std::string currency = KelvarnSettings()->BaseCurrency();
-  Guarded([&] {
-    if (TdmSymbolsCB* dm = OpenModule()) dm->GetPointInfoByCode(code, pointSize, pointValue, currency);
-  });
-  return ConvertMoveValue(toCurrency, currency, move, pointSize, pointValue);
-}
-double TSymbolsDatabaseCB::GetMoveValue(const TSymbolRec& rec, const std::string& toCurrency, double move) {
-  double pointSize = 1, pointValue = 1;
-  std::string currency;
-  GetPointInfo(rec, pointSize, pointValue, currency);
-  return ConvertMoveValue(toCurrency, currency, move, pointSize, pointValue);
-}
-// A missing rate leaves the value unconverted and is reported (ConvertMoveValueChecked).
-double TSymbolsDatabaseCB::ConvertMoveValue(const std::string& toCurrency, const std::string& fromCurrency,
-                                            double move, double pointSize, double pointValue) {
-  return ConvertMoveValueChecked(toCurrency, fromCurrency, move, pointSize, pointValue).Value;
-}
-bool TSymbolsDatabaseCB::AddClassificationRow(const std::vector<std::string>& /*items*/) { return false; }
-void TSymbolsDatabaseCB::MapSymbol(const std::string& /*provider*/, const TSymbolRec& /*rec*/, TSymbolRec& /*mapped*/) {
-}
-bool TSymbolsDatabaseCB::HasProviderMappings(const std::string& /*provider*/) { return false; }
-void TSymbolsDatabaseCB::DeleteClassification(std::int32_t /*classId*/) {}
-void TSymbolsDatabaseCB::PurgeSymbols(bool /*refreshAll*/, bool /*removeOptions*/, bool /*removeExpired*/) {}
-void TSymbolsDatabaseCB::ClearFuturesRoots() {}
-void TSymbolsDatabaseCB::AddFuturesRoot(const TFuturesInfo& /*info*/) {}
-void TSymbolsDatabaseCB::AddFuturesRootData(const TFutureDataEx& /*data*/) {}
-std::int32_t TSymbolsDatabaseCB::GetFuturesRootCount() { return 0; }
-void TSymbolsDatabaseCB::GetRootSymbolsOfGroup(const std::string& /*group*/, const std::string& /*className*/,
-                                               std::string& /*text*/) {}
-void TSymbolsDatabaseCB::GetFuturesInfo(const std::string& /*root*/, TFuturesInfo& /*info*/) {}
-TOptionType TSymbolsDatabaseCB::GetOptionType(const TSymbolRec& /*rec*/) { return otNone; }
-bool TSymbolsDatabaseCB::GetSymbolTreeData(const TSymbolRec& /*rec*/, TTreeData& /*data*/) { return false; }
-std::int32_t TSymbolsDatabaseCB::IndexOfSymbolInCountry(const TSymbolListEx& /*list*/, const std::string& /*country*/) {
-  return 0;
-}
-void TSymbolsDatabaseCB::ResetCursors(std::int32_t /*flags*/, std::uint8_t /*mode*/) {}
-void TSymbolsDatabaseCB::ClearFuturesInfo(TFuturesInfo& /*info*/) {}
-void TSymbolsDatabaseCB::GetDerivatives(const TSymbolRec& /*underlying*/, TSymbolListEx& /*list*/) {}
-bool TSymbolsDatabaseCB::LoadClassifications(TClassificationList& /*list*/) { return false; }
-void TSymbolsDatabaseCB::GetFuturesClassifications(TClassificationList& /*list*/, std::uint8_t /*kind*/,
-                                                   const std::string& /*group*/, const std::string& /*className*/) {}
-void TSymbolsDatabaseCB::FillFuturesRootCombo(TItemList& /*combo*/) {}
-bool TSymbolsDatabaseCB::LoadOptionDetails(TOptionBase& /*option*/) { return false; }
-bool TSymbolsDatabaseCB::GetOptionChain(TOptionList& /*calls*/, TOptionList& /*puts*/, const TSymbolRec& /*underlying*/,
-                                        TDateTime /*date*/) {
-  return false;
-}
-bool TSymbolsDatabaseCB::LoadWarrantDetails(TWarrantBase& /*warrant*/) { return false; }
-bool TSymbolsDatabaseCB::GetWarrants(TWarrantList& /*endowment*/, TWarrantList& /*instalment*/,
-                                     TWarrantList& /*structured*/, TWarrantList& /*trading*/, TWarrantList& /*barrier*/,
-                                     const TSymbolRec& /*underlying*/, TDateTime /*afterDate*/) {
-  return false;
-}
-void TSymbolsDatabaseCB::FillStockClasses(TItemList& /*combo*/) {}
-void TSymbolsDatabaseCB::FillSubClasses(TItemList& /*combo*/, const std::string& /*className*/) {}
-void TSymbolsDatabaseCB::GetTreeRows(std::vector<std::unique_ptr<TTreeData>>& /*list*/, bool /*rootMode*/,
-                                     const TInstData& /*inst*/) {}
-std::vector<std::string> TSymbolsDatabaseCB::GetFuturesGroups() { return {}; }
-std::vector<std::string> TSymbolsDatabaseCB::GetFuturesRootKeys(const std::string& /*group*/) { return {}; }
-bool TSymbolsDatabaseCB::IsSymbolOfRoot(const TSymbolRec& /*rec*/, const std::string& /*rootKey*/) { return false; }
-bool TSymbolsDatabaseCB::SaveRemoteSymbolTexts(const std::array<std::string, kSymbolsFieldCount>& /*texts*/,
-                                               bool /*packAfter*/) {
-  return false;
-}
-bool TSymbolsDatabaseCB::SaveRemoteSymbolRow(const std::vector<std::string>& /*items*/, bool /*packAfter*/) {
-  return false;
-}
-bool TSymbolsDatabaseCB::SaveRemoteSymbolData(const TSymbolDataEx& /*data*/, bool /*packAfter*/) { return false; }
-bool TSymbolsDatabaseCB::SaveRemoteWarrant(const TRemoteWarrantData& /*data*/, bool /*packAfter*/) { return false; }
-std::uint8_t TSymbolsDatabaseCB::GetIVGroupKind(const std::string& /*name*/) { return 0; }
-void TSymbolsDatabaseCB::GetIVGroupCode(const std::string& /*name*/, std::string& /*code*/) {}
-bool TSymbolsDatabaseCB::ImportSymbolRow(const std::vector<std::string>& /*items*/, std::string& /*symbol*/,
-                                         std::string& /*description*/) {
-  return false;
-}
-bool TSymbolsDatabaseCB::SaveSymbolData(const TSymbolDataEx& /*data*/) { return false; }
-bool TSymbolsDatabaseCB::SaveSymbolMapping(const TSymbolDataEx& /*data*/, bool /*packAfter*/) { return false; }
-void TSymbolsDatabaseCB::UpdateMetaStockDescriptions(const TProgressCallback& /*progress*/,
-                                                     const TProgressCallback& /*callback*/, void* /*userData*/) {}
-void TSymbolsDatabaseCB::CloseLookupTables(const std::string& /*names*/) {}
-void TSymbolsDatabaseCB::OpenLookupTables(const std::string& /*names*/) {}
-void TSymbolsDatabaseCB::SaveClassification(const TClassification& /*classification*/) {}
-void TSymbolsDatabaseCB::SaveUpdateStamp(const TSystemUpdatedTimestamp& /*stamp*/) {}
-bool TSymbolsDatabaseCB::LoadUpdateStamps(TSystemUpdatedTimestampList& /*list*/) { return false; }
-void TSymbolsDatabaseCB::SaveClassCodes(TDownloadedClassificationList& /*list*/) {}
-void TSymbolsDatabaseCB::LoadClassCodes(TDownloadedClassificationList& /*list*/) {}
-void TSymbolsDatabaseCB::ClearSymbolClassifications() {}
-void TSymbolsDatabaseCB::BeginSymbolClassifications() {}
-void TSymbolsDatabaseCB::EndSymbolClassifications() {}
-bool TSymbolsDatabaseCB::SaveSymbolClassification(const TSymbolClassification& /*item*/) { return false; }
-TDateTime TSymbolsDatabaseCB::GetUpdateStamp(const std::string& /*name*/) { return 0; }
-void TSymbolsDatabaseCB::SetUpdateStamp(const std::string& /*name*/, TDateTime /*date*/) {}
-void TSymbolsDatabaseCB::FillClassTypes(std::vector<std::string>& /*list*/) {}
-bool TSymbolsDatabaseCB::LoadSymbolClassification(TSymbolClassification& /*item*/) { return false; }
-void TSymbolsDatabaseCB::LoadSymbolClassifications(TSymbolClassificationList& /*list*/) {}
 
 }  // namespace mivo

@@ -7,20 +7,45 @@
 // expressions only as quoted constants (platform::QuoteExprText), so no
 // character in them can change which rows a lookup sees.
 //
-// The operations of the lookups, searches, exchanges, countries and
-// currencies never raise: an engine error gives the empty result, except
-// AddCountry, which lets it through. The futures, options, warrants,
-// maintenance, classification and symbol-tree operations are not available
-// in this edition: they answer false, 0 or nothing. Spreads, dividends and
-// bond rates live in SymbolsSpreadsDividends.cpp.
+// The lookups and searches never raise: an engine error gives the empty
+// result. Operations that let errors through say so where they are declared
+// in their units: AddCountry, AddFuturesRoot and AddFuturesRootData (a text a
+// numeric column cannot take), DeleteClassification, SaveClassification,
+// LoadClassifications, SaveClassCodes, LoadClassCodes, the symbol
+// classification writers and LoadSymbolClassification ("Error loading Symbol
+// Classification!" for a first row that does not match), SaveUpdateStamp.
+//
+// Every operation that uses the tables holds Lock() while it does, so the
+// search-group selection may run on a worker thread while the main thread
+// uses the symbols database.
+//
+// Futures: SymbolsFutures.cpp; options and warrants: SymbolsOptionsWarrants.cpp;
+// maintenance and provider mapping: SymbolsMaintenance.cpp; classifications,
+// stamps and housekeeping: SymbolsClassifications.cpp; tree data and group
+// selection: SymbolsTree.cpp; spreads, dividends and bond rates:
+// SymbolsSpreadsDividends.cpp.
+#include <functional>
 #include <mutex>
 
 #include "database/SymbolsDatabaseUnit.h"
 
 namespace mivo {
 
+// One futures contract of GetFuturesContracts: its root key and the contract.
+struct TFuturesContract {
+  std::string Key;  // ROOT_SYM
+  TSymbolRecEx Symbol;
+};
+
 class TSymbolsDatabaseCB : public TSymbolsDatabase {
 public:
+  // Called with the user value and a cancel flag after every 100 contracts.
+  using TContractsProgress = std::function<void(void* userData, bool& cancel)>;
+  // The local contracts of a root key (every row whose ROOT_SYM holds a key
+  // when the key is empty), sorted by root key, duplicates kept.
+  std::vector<TFuturesContract> GetFuturesContracts(const std::string& rootKey, const TContractsProgress& progress,
+                                                    void* userData);
+
   void AddFuturesRootSymbols() override;
   void OpenCurrencies() override;
   void CloseCurrencies() override;
@@ -138,7 +163,7 @@ public:
                            bool replace) override;
   void SaveDividend(const TSymbolRec& rec, TDateTime exDate, TDateTime previousExDate, double amount) override;
   void SaveDividendYield(const TSymbolRec& rec, double yield) override;
-  void UpdateMetaStockDescriptions(const TProgressCallback& progress, const TProgressCallback& callback,
+  void UpdateMetaStockDescriptions(const TProgressCallback& progress, const TCancelCallback& callback,
                                    void* userData) override;
   void UpdateSpreads() override;
   void CloseLookupTables(const std::string& names) override;
@@ -170,5 +195,21 @@ TSymbolsDatabaseCB* SymbolsDatabaseCB();
 // one per line; installed by the online services, none until then.
 using TScanableCombinationsSource = std::function<std::vector<std::string>()>;
 TScanableCombinationsSource SetScanableCombinationsSource(TScanableCombinationsSource source);
+
+// The option underlyings are told of every option contract a symbol write
+// appends: code 202 with the root key + "|" + the option's short key. The
+// options model installs the handler; none until then.
+inline constexpr std::int32_t kNotifyNewOptionContract = 202;
+using TOptionUnderlyingsHandler = std::function<void(std::int32_t code, const std::string& text)>;
+TOptionUnderlyingsHandler SetOptionUnderlyingsHandler(TOptionUnderlyingsHandler handler);
+void NotifyOptionUnderlyings(std::int32_t code, const std::string& text);
+
+// The configured price databases other than the default one, opened (their
+// directories scanned), for the MetaStock description update; the price
+// database services install the source (none until then: only the default
+// database is updated). The update frees their directory lists at its end.
+class TMIVODatabase;
+using TOtherDatabasesSource = std::function<std::vector<std::unique_ptr<TMIVODatabase>>()>;
+TOtherDatabasesSource SetOtherDatabasesSource(TOtherDatabasesSource source);
 
 }  // namespace mivo

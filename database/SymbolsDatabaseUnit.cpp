@@ -3,6 +3,7 @@
 #include "core/Formatting.h"
 #include "database/BondRatesAndDividends.h"
 #include "database/MainDataModule.h"
+#include "database/SymbolsClassificationTypes.h"
 #include "platform/GpTimezone.h"
 
 namespace mivo {
@@ -15,11 +16,13 @@ struct TSingletons {
   std::unique_ptr<TMRUSymbolList> RecentSymbols;
   std::unique_ptr<TCountryList> Countries;
   std::unique_ptr<TBondRateListList> BondRates;
+  std::unique_ptr<TClassificationList> Classifications;
 
   void Free() {
     RecentSymbols.reset();
     Countries.reset();
     BondRates.reset();
+    Classifications.reset();
   }
 };
 
@@ -93,9 +96,20 @@ TBondRateListList* TSymbolsDatabase::GetBondRates() {
   return s.BondRates.get();
 }
 
-TClassificationList* TSymbolsDatabase::GetClassifications() { return nullptr; }
+TClassificationList* TSymbolsDatabase::GetClassifications() {
+  TSingletons& s = Singletons();
+  if (!s.Classifications) {
+    // Stored before it is filled, so a call made while loading sees the same list.
+    s.Classifications = std::make_unique<TClassificationList>();
+    try {
+      SymbolsDatabase->LoadClassifications(*s.Classifications);
+    } catch (const Exception&) {
+    }
+  }
+  return s.Classifications.get();
+}
 
-void TSymbolsDatabase::FreeClassifications() {}
+void TSymbolsDatabase::FreeClassifications() { Singletons().Classifications.reset(); }
 
 TMRUSymbolList* TSymbolsDatabase::GetRecentSymbols() {
   TSingletons& s = Singletons();
@@ -319,7 +333,7 @@ void TSymbolsDatabase::SaveDividend(const TSymbolRec& /*rec*/, TDateTime /*exDat
 }
 void TSymbolsDatabase::SaveDividendYield(const TSymbolRec& /*rec*/, double /*yield*/) { AbstractCall(); }
 void TSymbolsDatabase::UpdateMetaStockDescriptions(const TProgressCallback& /*progress*/,
-                                                   const TProgressCallback& /*callback*/, void* /*userData*/) {
+                                                   const TCancelCallback& /*callback*/, void* /*userData*/) {
   AbstractCall();
 }
 void TSymbolsDatabase::UpdateSpreads() { AbstractCall(); }

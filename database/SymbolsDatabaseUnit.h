@@ -296,8 +296,12 @@ public:
                                    bool replace);
   virtual void SaveDividend(const TSymbolRec& rec, TDateTime exDate, TDateTime previousExDate, double amount);
   virtual void SaveDividendYield(const TSymbolRec& rec, double yield);
+  // The progress bar's part: (position, maximum), called at the start, every
+  // 500 rows and with position -1 at the end (the bar hides).
   using TProgressCallback = std::function<void(std::int32_t position, std::int32_t count)>;
-  virtual void UpdateMetaStockDescriptions(const TProgressCallback& progress, const TProgressCallback& callback,
+  // Called every 500 rows with the user value; a set flag ends the walk.
+  using TCancelCallback = std::function<void(void* userData, bool& cancel)>;
+  virtual void UpdateMetaStockDescriptions(const TProgressCallback& progress, const TCancelCallback& callback,
                                            void* userData);
   virtual void UpdateSpreads();
   virtual void CloseLookupTables(const std::string& names);

@@ -89,6 +89,7 @@ void WriteSymbol(TCBTable& t, const TSymbolRec& rec) {
 bool TSymbolsDatabaseCB::GetSpread(const TSymbolRec& rec, std::int32_t& qty1, std::int32_t& qty2, std::int32_t& qty3,
                                    std::string& symbol1, std::string& symbol2, std::string& symbol3,
                                    std::string& operator1, std::string& operator2) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   try {
     TdmSymbolsCB* dm = OpenModule();
     if (!dm || !dm->FindSpread(rec)) return false;
@@ -109,6 +110,7 @@ bool TSymbolsDatabaseCB::SaveSpread(const TSymbolRec& rec, std::int32_t qty1, st
                                     const std::string& symbol1, const std::string& symbol2,
                                     const std::string& symbol3, const std::string& operator1,
                                     const std::string& operator2) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = nullptr;
   try {
     dm = OpenModule();
@@ -150,6 +152,7 @@ bool TSymbolsDatabaseCB::SaveSpread(const TSymbolRec& rec, std::int32_t qty1, st
 
 bool TSymbolsDatabaseCB::GetDividends(TDividendList& list, const TSymbolRec& rec, TDateTime fromDate,
                                       TDateTime toDate) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   list.Clear();
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return true;
@@ -172,6 +175,7 @@ bool TSymbolsDatabaseCB::GetDividends(TDividendList& list, const TSymbolRec& rec
 }
 
 bool TSymbolsDatabaseCB::HasDividendOn(const TSymbolRec& rec, TDateTime exDate) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return false;
   TCBTable& t = dm->cbtblDividends;
@@ -181,6 +185,7 @@ bool TSymbolsDatabaseCB::HasDividendOn(const TSymbolRec& rec, TDateTime exDate) 
 }
 
 void TSymbolsDatabaseCB::DeleteDividend(const TSymbolRec& rec, const TDividend& dividend) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return;
   TCBTable& t = dm->cbtblDividends;
@@ -195,6 +200,7 @@ void TSymbolsDatabaseCB::DeleteDividend(const TSymbolRec& rec, const TDividend& 
 
 void TSymbolsDatabaseCB::SaveDividend(const TSymbolRec& rec, TDateTime exDate, TDateTime previousExDate,
                                       double amount) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   if (!IsValidSymbolRec(rec)) return;
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return;
@@ -222,6 +228,7 @@ void TSymbolsDatabaseCB::SaveDividend(const TSymbolRec& rec, TDateTime exDate, T
 }
 
 void TSymbolsDatabaseCB::SaveDividendYield(const TSymbolRec& rec, double yield) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return;
   TCBTable& t = dm->cbtblDividends;
@@ -247,6 +254,7 @@ void TSymbolsDatabaseCB::SaveDividendYield(const TSymbolRec& rec, double yield) 
 // Bond rates
 
 bool TSymbolsDatabaseCB::LoadBondRates(TBondRateListList& list) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   list.Clear();
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return false;
@@ -265,6 +273,7 @@ bool TSymbolsDatabaseCB::LoadBondRates(TBondRateListList& list) {
 }
 
 void TSymbolsDatabaseCB::SaveBondRates(TBondRateListList& list) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return;
   TCBTable& t = dm->cbtblBondRates;
@@ -336,6 +345,7 @@ double Apply(double value, const std::string& op, double operand) {
 }  // namespace
 
 bool TSymbolsDatabaseCB::GetNewSecurityData(const TSymbolRec& rec, TVKTNewSecurityData& data) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   try {
     data = TVKTNewSecurityData();
     data.Symbol = data.Description = rec.Symbol;
@@ -423,6 +433,7 @@ void TSymbolsDatabaseCB::UpdateSpreads() {
     THourglass() { BeginHourglass(); }
     ~THourglass() { EndHourglass(); }
   } hourglass;
+  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = OpenModule();
   TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
   if (!dm || !db) return;

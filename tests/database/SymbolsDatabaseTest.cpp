@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "database/SymbolsClassificationTypes.h"
 #include "tests/database/SymbolsDbFixture.h"
 
 namespace mivo::test {
@@ -89,13 +90,14 @@ TEST_F(SymbolsDatabaseTest, WithoutADefaultDatabaseEveryOperationIsEmpty) {
   EXPECT_FALSE(std::filesystem::exists(SymbolsFolder()));
 }
 
-TEST_F(SymbolsDatabaseTest, OperationsOfLaterUnitsAnswerNotAvailable) {
+TEST_F(SymbolsDatabaseTest, OperationsOfTheFreshTables) {
   TSymbolsDatabase* db = SymbolsDatabase;
   EXPECT_EQ(db->GetFuturesRootCount(), 0);
   EXPECT_EQ(db->GetOptionType(Rec("BHP", "ASX", 1)), otNone);
   EXPECT_TRUE(db->GetFuturesGroups().empty());
   EXPECT_NE(db->GetBondRates(), nullptr);  // the curves come from BONDRATES
-  EXPECT_EQ(db->GetClassifications(), nullptr);
+  ASSERT_NE(db->GetClassifications(), nullptr);
+  EXPECT_GT(db->GetClassifications()->Count(), 0);  // the default rows
   std::int32_t q = 0;
   std::string s;
   EXPECT_FALSE(db->GetSpread(Rec("BHP", "ASX", 1), q, q, q, s, s, s, s, s));

@@ -1,0 +1,90 @@
+#pragma once
+// Helpers shared by the units of the dBASE symbols database (not for callers).
+//
+// The data module's table components are shared by every operation, and the
+// search-group selection runs on the system tester's worker thread, so every
+// operation that touches a table holds the one lock of the implementation
+// (TSymbolsDatabaseCB::Lock) for as long as it uses the tables. Guarded takes
+// it; operations that do not go through Guarded take a TSymbolsLock.
+#include <mutex>
+#include <string>
+
+#include "core/Exception.h"
+#include "core/Formatting.h"
+#include "database/MainDataModule.h"
+#include "database/SymbolsDataModule.h"
+#include "database/SymbolsDatabaseCBUnit.h"
+
+namespace mivo::symbols_cb {
+
+using TSymbolsLock = std::lock_guard<std::recursive_mutex>;
+
+// The data module with its everyday tables open, or nullptr.
+inline TdmSymbolsCB* OpenModule() {
+  TdmSymbolsCB* dm = dmSymbolsCB;
+  return dm && dm->EnsureOpen() ? dm : nullptr;
+}
+
+// Runs an operation under the lock; an engine or conversion error gives the
+// empty result.
+template <class F>
+void Guarded(F&& f) {
+  TSymbolsLock lock(TSymbolsDatabaseCB::Lock());
+  try {
+    f();
+  } catch (const Exception&) {
+  }
+}
+
+inline std::string Text(TCBTable& table, const char* field) { return table.FieldByName(field).AsString(); }
+inline std::int32_t Integer(TCBTable& table, const char* field) { return table.FieldByName(field).AsInteger(); }
+inline double Float(TCBTable& table, const char* field) { return table.FieldByName(field).AsFloat(); }
+inline TDateTime Date(TCBTable& table, const char* field) { return table.FieldByName(field).AsDateTime(); }
+
+inline void SelectTag(TCBTable& t, const char* tag) {
+  if (!SameText(t.Tag(), tag)) t.SetTag(tag);
+}
+
+inline void OpenTable(TCBTable& t) {
+  if (!t.Active()) t.Open();
+}
+
+// Cancels a pending change after a failed write; never raises.
+inline void CancelPending(TCBTable& t) {
+  try {
+    if (t.Active() && t.State() != platform::dbsBrowse) t.Cancel();
+  } catch (...) {
+  }
+}
+
+// The upper-cased key cut to the width of the table's field.
+inline std::string CutKey(TCBTable& t, const char* field, const std::string& text) {
+  std::string key = UpperCase(text);
+  const int width = t.FieldByName(field).Width();
+  if (static_cast<int>(key.size()) > width) key.resize(static_cast<std::size_t>(width));
+  return key;
+}
+
+// Deletes every row the test picks, with deleted rows shown meanwhile, then
+// packs; the table is left open on its first row.
+template <class Pick>
+void DeleteRows(TCBTable& t, Pick&& pick) {
+  OpenTable(t);
+  const bool show = t.ShowDeleted();
+  const bool filtered = t.Filtered();
+  t.SetFiltered(false);
+  t.SetShowDeleted(true);
+  try {
+    for (t.First(); !t.Eof(); t.Next())
+      if (!t.Deleted() && pick(t)) t.Delete();
+  } catch (...) {
+    t.SetShowDeleted(show);
+    throw;
+  }
+  t.SetShowDeleted(show);
+  t.Pack();
+  t.SetFiltered(filtered);
+  t.First();
+}
+
+}  // namespace mivo::symbols_cb
