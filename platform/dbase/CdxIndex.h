@@ -12,6 +12,7 @@
 // first change and cleared, with the table's record count, when the index
 // has been written and synced. Damaged nodes raise EDbfIndexCorrupt.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -37,6 +38,7 @@ struct TCdxNode {
   std::uint32_t MaxRec = 0;              // leaves: at least the highest record number
   int Stored = 0;                        // leaves: key bytes after compression
   bool Dirty = false;
+  std::uint32_t CacheCost = 0;           // bytes the node was counted for in the cache
   int Count() const { return static_cast<int>(Recs.size()); }
 };
 
@@ -142,6 +144,9 @@ private:
   void ReadHeaders();
   void SetDirtyFlag();
   void TrimCache();
+  void Keep(const TNodeRef& node);
+  void Forget(std::unordered_map<std::uint32_t, TNodeRef>::iterator it);
+  void ForgetAll();
 
   int EntryCost(const TCdxNode& n, int i, int tag) const;  // stored bytes of entry i
   bool LeafFits(const TCdxNode& n, int tag) const;
@@ -171,8 +176,12 @@ private:
   std::vector<TCdxTagInfo> tags_;
   std::vector<bool> headerDirty_;
   std::unordered_map<std::uint32_t, TNodeRef> cache_;
+  // Cached leaves, oldest first: the ones a full cache lets go. Interior
+  // nodes stay while the index is open, as every seek passes through them.
+  std::deque<std::uint32_t> leafOrder_;
   std::size_t cacheBytes_ = 0;
   std::size_t trimAt_ = 0;
+  TMapping map_;  // nodes are read from here, without a call per node
 };
 
 }  // namespace mivo::platform::dbf
