@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/Exception.h"
 #include "core/Formatting.h"
@@ -149,11 +150,17 @@ const TDataArray* TSeriesData::Record(int position) const {
 
 void TSeriesData::Widen(std::size_t width) {
   if (width <= Stride_) return;
+  // In place, last position first, so the array keeps its capacity: a
+  // series cleared and filled again reuses its memory.
   const std::size_t positions = Dates_.size();
-  std::vector<double> wider(positions * width, 0.0);
-  for (std::size_t p = 0; p < positions; ++p)
-    std::copy_n(Values_.data() + p * Stride_, Stride_, wider.data() + p * width);
-  Values_ = std::move(wider);
+  const std::size_t old = Stride_;
+  Values_.resize(positions * width, 0.0);
+  double* data = Values_.data();
+  for (std::size_t p = positions; p-- > 0;) {
+    double* row = data + p * width;
+    if (old) std::memmove(row, data + p * old, old * sizeof(double));
+    std::fill(row + old, row + width, 0.0);
+  }
   Stride_ = width;
 }
 
