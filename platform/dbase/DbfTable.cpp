@@ -337,8 +337,7 @@ struct TDbfTable::TImpl {
     if (Exclusive()) {
       const TTagRuntime& t = Sh->Tags[static_cast<std::size_t>(Tag)];
       const char* row = Dbf().Record(r);
-      t.Key->Build(Ctx(row, r), KeyA);
-      if (std::memcmp(KeyA.data(), Cdx().Key(p), KeyA.size()) != 0 || !InTag(t, row, r)) Mismatch();
+      if (!t.Key->Matches(Ctx(row, r), Cdx().Key(p)) || !InTag(t, row, r)) Mismatch();
     }
     return r;
   }
