@@ -202,10 +202,11 @@ bool TCdxIndex::Trusted(std::uint32_t recordCount) const { return ours_ && clean
 // ---------------------------------------------------------------- nodes
 
 TNodeRef TCdxIndex::Node(std::uint32_t offset, int tag) {
-  auto it = cache_.find(offset);
-  if (it != cache_.end()) {
-    if (it->second->Tag != tag) Corrupt("a node at offset " + std::to_string(offset) + " belongs to two trees");
-    return it->second;
+  const std::size_t slot = offset / kNodeSize;
+  if (slot < slots_.size() && slots_[slot] && offset % kNodeSize == 0) {
+    const TNodeRef& node = slots_[slot];
+    if (node->Tag != tag) Corrupt("a node at offset " + std::to_string(offset) + " belongs to two trees");
+    return node;
   }
   TrimCache();
   return Decode(offset, tag);
@@ -216,16 +217,22 @@ void TCdxIndex::Keep(const TNodeRef& node) {
                                                node->Children.capacity() * 4 + 160);
   cacheBytes_ += node->CacheCost;
   cache_.emplace(node->Offset, node);
+  const std::size_t slot = node->Offset / kNodeSize;
+  if (slot >= slots_.size()) slots_.resize(std::max<std::size_t>(slot + 1, slots_.size() + slots_.size() / 2));
+  slots_[slot] = node;
   if (node->Leaf) leafOrder_.push_back(node->Offset);
 }
 
 void TCdxIndex::Forget(std::unordered_map<std::uint32_t, TNodeRef>::iterator it) {
   cacheBytes_ -= std::min<std::size_t>(cacheBytes_, it->second->CacheCost);
+  const std::size_t slot = it->first / kNodeSize;
+  if (slot < slots_.size()) slots_[slot].reset();
   cache_.erase(it);
 }
 
 void TCdxIndex::ForgetAll() {
   cache_.clear();
+  slots_.clear();
   leafOrder_.clear();
   cacheBytes_ = 0;
   trimAt_ = 0;
@@ -242,7 +249,8 @@ void TCdxIndex::TrimCache() {
     leafOrder_.pop_front();
     auto it = cache_.find(offset);
     if (it == cache_.end()) continue;  // gone already
-    if (it->second->Dirty || it->second.use_count() > 1) {
+    // The cache holds each node twice (by offset and by slot).
+    if (it->second->Dirty || it->second.use_count() > 2) {
       leafOrder_.push_back(offset);
       continue;
     }
@@ -294,6 +302,7 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
     node->Recs.resize(static_cast<std::size_t>(count));
     int keyEnd = static_cast<int>(kNodeSize);
     const int entriesEnd = 24 + count * n;
+    int storedSum = 0;
     for (int i = 0; i < count; ++i) {
       std::uint64_t v = 0;
       for (int b = n - 1; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(p[24 + i * n + b]);
@@ -309,14 +318,19 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
       std::memcpy(k + dup, p + keyEnd, static_cast<std::size_t>(stored));
       std::memset(k + dup + stored, info.Trail, static_cast<std::size_t>(trail));
       node->Recs[static_cast<std::size_t>(i)] = rec;
-      if (i > 0 && CompareEntry(k - L, node->Recs[static_cast<std::size_t>(i) - 1], k, rec, L) >= 0) {
+      // The first dup bytes equal the previous key's by construction.
+      if (i > 0 && CompareEntry(k - L + dup, node->Recs[static_cast<std::size_t>(i) - 1], k + dup, rec, L - dup) >= 0) {
         Corrupt(where() + " is out of order");
       }
       node->MaxRec = std::max(node->MaxRec, rec);
+      // What our encoder would store for the entry: the bytes stored here
+      // when the entry was compressed as far as it goes (a stored part
+      // that neither ends in a trailing byte nor starts with one more
+      // shared byte), else worked out again.
+      if (stored > 0 && k[dup + stored - 1] != info.Trail && (i == 0 || k[dup] != k[dup - L])) storedSum += stored;
+      else storedSum += Cost(i > 0 ? k - L : nullptr, k, L, info.Trail);
     }
-    int stored = 0;
-    for (int i = 0; i < count; ++i) stored += EntryCost(*node, i, tag);
-    node->Stored = stored;
+    node->Stored = storedSum;
     // Our own leaves record their free space exactly; a count or entry that
     // changed afterwards shows here.
     if (ours_ && Get16(p + 12) != static_cast<std::uint32_t>(keyEnd - entriesEnd)) {

@@ -176,6 +176,8 @@ private:
   std::vector<TCdxTagInfo> tags_;
   std::vector<bool> headerDirty_;
   std::unordered_map<std::uint32_t, TNodeRef> cache_;
+  // The same nodes by offset / kNodeSize: a lookup is one array read.
+  std::vector<TNodeRef> slots_;
   // Cached leaves, oldest first: the ones a full cache lets go. Interior
   // nodes stay while the index is open, as every seek passes through them.
   std::deque<std::uint32_t> leafOrder_;
