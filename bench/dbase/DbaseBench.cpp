@@ -6,11 +6,14 @@
 // to build, so those cases carry "Large" in their names: leave them out with
 // --benchmark_filter=-Large, or run only them with --benchmark_filter=Large.
 // Each side writes to a fresh folder under TMPDIR. SQLite holds its file in
-// exclusive locking mode, as the engine holds an exclusive table.
+// exclusive locking mode, as the engine holds an exclusive table. The "Side"
+// cases run both engines in turns and report their ratio as counters.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -384,8 +387,110 @@ void BM_Sqlite_FilterWalkTagOrder(benchmark::State& state) {
               "SELECT symbol_id, desc FROM symbols WHERE exch_code = 'ASX' ORDER BY upper(symbol_id)", -1);
 }
 
+// ---------------------------------------------------------------- side by side
+
+// The machine is shared: the two engines take turns within each iteration,
+// a slice of work at a time, so both see the same load and the ratio holds
+// even when the load changes between iterations.
+template <class F>
+double Seconds(F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void SeeksSideBySide(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  fs::path dbfDir = DbfTable(rows), sqlDir = SqlDatabase(rows);
+  auto keys = SeekKeys(rows);
+  TDbfTable t;
+  t.Open(dbfDir, "SYMBOLS");
+  t.SetTag("SYMBOL_ID");
+  TDbfField desc = t.FieldByName("DESC");
+  sqlite3* db = SqlOpen(sqlDir);
+  sqlite3_stmt* q = nullptr;
+  Check(sqlite3_prepare_v2(db, kSeekSql, -1, &q, nullptr), db);
+  double dbf = 0, sql = 0;
+  std::size_t found = 0;
+  constexpr std::size_t kSlice = 1000;
+  for (auto _ : state) {
+    for (std::size_t from = 0; from < keys.size(); from += kSlice) {
+      const std::size_t to = std::min(keys.size(), from + kSlice);
+      dbf += Seconds([&] {
+        for (std::size_t i = from; i < to; ++i)
+          if (t.Seek(keys[i])) found += desc.AsString().size();
+      });
+      sql += Seconds([&] {
+        for (std::size_t i = from; i < to; ++i) {
+          sqlite3_bind_text(q, 1, keys[i].c_str(), -1, SQLITE_STATIC);
+          if (sqlite3_step(q) == SQLITE_ROW)
+            found += std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).size();
+          sqlite3_reset(q);
+        }
+      });
+    }
+  }
+  benchmark::DoNotOptimize(found);
+  const double seeks = static_cast<double>(state.iterations()) * static_cast<double>(keys.size());
+  state.counters["dbase_us"] = dbf / seeks * 1e6;
+  state.counters["sqlite_us"] = sql / seeks * 1e6;
+  state.counters["dbase_per_sqlite"] = dbf / sql;
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+}
+void BM_Side_Seek100k(benchmark::State& state) { SeeksSideBySide(state); }
+void BM_Large_Side_Seek100k(benchmark::State& state) { SeeksSideBySide(state); }
+
+// The equality filter walked in record order and in tag order, and SQLite's
+// full scan for it, in turns.
+void BM_Side_FilterWalks(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  fs::path dbfDir = DbfTable(rows), sqlDir = SqlDatabase(rows);
+  // One handle (the table is open exclusively), its order switched per walk.
+  TDbfTable t;
+  t.Open(dbfDir, "SYMBOLS");
+  t.SetFilter(kFilter);
+  t.SetFiltered(true);
+  sqlite3* db = SqlOpen(sqlDir);
+  sqlite3_stmt* q = nullptr;
+  Check(sqlite3_prepare_v2(db, "SELECT symbol_id, desc FROM symbols NOT INDEXED WHERE exch_code = 'ASX'", -1, &q,
+                           nullptr),
+        db);
+  TDbfField sym = t.FieldByName("SYMBOL_ID"), desc = t.FieldByName("DESC");
+  auto walk = [&](const char* tag) {
+    t.SetTag(tag);
+    std::size_t n = 0;
+    for (t.First(); !t.Eof(); t.Next()) n += sym.AsString().size() + desc.AsString().size();
+    benchmark::DoNotOptimize(n);
+  };
+  double record = 0, tag = 0, scan = 0;
+  for (auto _ : state) {
+    record += Seconds([&] { walk(""); });
+    tag += Seconds([&] { walk("SYMBOL_ID"); });
+    scan += Seconds([&] {
+      std::size_t n = 0;
+      while (sqlite3_step(q) == SQLITE_ROW)
+        n += std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).size() +
+             std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 1))).size();
+      sqlite3_reset(q);
+      benchmark::DoNotOptimize(n);
+    });
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["record_ms"] = record / n * 1e3;
+  state.counters["tag_ms"] = tag / n * 1e3;
+  state.counters["sqlite_scan_ms"] = scan / n * 1e3;
+  state.counters["tag_per_record"] = tag / record;
+  state.counters["record_per_sqlite"] = record / scan;
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+}
+
 }  // namespace
 
+BENCHMARK(BM_Side_Seek100k)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Large_Side_Seek100k)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Side_FilterWalks)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Dbase_BulkAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Sqlite_BulkAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Dbase_OpenWithTags)->Unit(benchmark::kMicrosecond);

@@ -1122,8 +1122,22 @@ namespace {
 
 std::string TrimRight(std::string_view s) {
   std::size_t e = s.size();
+  // Padded fields end in runs of blanks: eight at a time first.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  for (std::uint64_t w; e >= 8 && (std::memcpy(&w, s.data() + e - 8, 8), w == kBlanks);) e -= 8;
   while (e > 0 && (s[e - 1] == ' ' || s[e - 1] == '\0')) --e;
   return std::string(s.substr(0, e));
+}
+
+bool IsAsciiText(std::string_view s) {
+  std::size_t i = 0;
+  for (std::uint64_t w; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&w, s.data() + i, 8);
+    if (w & 0x8080808080808080ull) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  return true;
 }
 
 std::string Trim(std::string_view s) {
@@ -1309,7 +1323,12 @@ char TDbfField::Type() const { return TDbfTable::TImpl::Codec::Layout(*table_->i
 int TDbfField::Width() const { return TDbfTable::TImpl::Codec::Layout(*table_->impl_, index_).Width; }
 int TDbfField::Decimals() const { return TDbfTable::TImpl::Codec::Layout(*table_->impl_, index_).Decimals; }
 
-std::string TDbfField::AsString() const { return Cp1252ToUtf8(TDbfTable::TImpl::Codec::Raw(*table_->impl_, index_)); }
+std::string TDbfField::AsString() const {
+  std::string raw = TDbfTable::TImpl::Codec::Raw(*table_->impl_, index_);
+  // Plain ASCII reads the same in both encodings.
+  if (IsAsciiText(raw)) return raw;
+  return Cp1252ToUtf8(raw);
+}
 
 std::int64_t TDbfField::AsLargeInt() const {
   double v = TDbfTable::TImpl::Codec::Number(*table_->impl_, index_);
