@@ -490,7 +490,7 @@ void BM_Side_FilterWalks(benchmark::State& state) {
 
 BENCHMARK(BM_Side_Seek100k)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Large_Side_Seek100k)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Side_FilterWalks)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Side_FilterWalks)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Dbase_BulkAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Sqlite_BulkAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Dbase_OpenWithTags)->Unit(benchmark::kMicrosecond);
@@ -501,7 +501,7 @@ BENCHMARK(BM_Large_Dbase_Seek100k)->Arg(kLargeRows)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_Large_Sqlite_Seek100k)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Dbase_FullWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sqlite_FullWalk)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Dbase_FilterWalkRecordOrder)->Arg(kRows)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Dbase_FilterWalkTagOrder)->Arg(kRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dbase_FilterWalkRecordOrder)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dbase_FilterWalkTagOrder)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sqlite_FilterScan)->Arg(kRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sqlite_FilterWalkTagOrder)->Arg(kRows)->Unit(benchmark::kMillisecond);
