@@ -684,6 +684,86 @@ std::int64_t TruncToInt64(double v) {
   return static_cast<std::int64_t>(v);
 }
 
+// Where a rebuild reads its fields in a base record.
+struct TFieldSpots {
+  int Open, High, Low, Close, Bid, Ask, Volume, OpenInterest;
+};
+
+// The base records as a rebuild walks them.
+struct TSameDay {
+  const TDateTime* Dates;
+  const std::int32_t* Counts;
+  const double* Values;
+  std::size_t Stride, Count;
+  TDateTime EndLimit;
+};
+
+// Daily and coarser periods: the records of the bar's own day only add to
+// the bar, so a run of them is taken in one tight loop, made once for each
+// set of fields a series can lack. The day test is DayInfo's: a time that
+// rounds to midnight belongs to the next day, and such a record is left to
+// the long way. Answers the first position not taken; `stop` when the next
+// record lies past the end limit.
+template <bool kBid, bool kAsk, bool kVolume, bool kOpenInterest>
+std::size_t AddSameDay(const TSameDay& run, const TFieldSpots& f, std::size_t at, double dayStart,
+                       TMIVOPriceDataRecord& bar, TDateTime& last, std::size_t& lastPos, bool& stop) {
+  double open = bar.Open, high = bar.High, low = bar.Low, close = bar.Close, bid = bar.Bid, ask = bar.Ask;
+  std::int64_t volume = bar.Volume, openInterest = bar.OpenInterest;
+  const std::size_t stride = run.Stride, count = run.Count;
+  while (at < count) {
+    const TDateTime date = run.Dates[at];
+    if (!(date >= dayStart && (date - dayStart) * kMSecsPerDayD < 86399999.5)) break;
+    const double* v = run.Values + at * stride;
+    const double o = v[f.Open], h = v[f.High], l = v[f.Low], c = v[f.Close];
+    if constexpr (kVolume) volume += TruncToInt64(v[f.Volume]);
+    if constexpr (kOpenInterest) {
+      const std::int64_t oi = TruncToInt64(v[f.OpenInterest]);
+      if (oi != 0) openInterest = oi;
+    }
+    if (open == 0) open = o;
+    if (low == 0 || (l < low && l != 0)) low = l;
+    if (h > high) high = h;
+    if (c != 0) close = c;
+    if constexpr (kBid) {
+      if (v[f.Bid] != 0) bid = v[f.Bid];
+    }
+    if constexpr (kAsk) {
+      if (v[f.Ask] != 0) ask = v[f.Ask];
+    }
+    last = date;
+    lastPos = at;
+    for (++at; at < count && run.Counts[at] < 0; ++at) {
+    }
+    if (at < count && run.EndLimit != 0 && run.Dates[at] > run.EndLimit) {
+      stop = true;
+      break;
+    }
+  }
+  bar.Open = open;
+  bar.High = high;
+  bar.Low = low;
+  bar.Close = close;
+  bar.Bid = bid;
+  bar.Ask = ask;
+  bar.Volume = volume;
+  bar.OpenInterest = openInterest;
+  return at;
+}
+
+using TSameDayFn = std::size_t (*)(const TSameDay&, const TFieldSpots&, std::size_t, double, TMIVOPriceDataRecord&,
+                                   TDateTime&, std::size_t&, bool&);
+
+template <int M>
+constexpr TSameDayFn SameDayFor() {
+  return &AddSameDay<(M & 1) != 0, (M & 2) != 0, (M & 4) != 0, (M & 8) != 0>;
+}
+
+// Indexed by bid 1, ask 2, volume 4, open interest 8.
+constexpr TSameDayFn kSameDayRuns[16] = {
+    SameDayFor<0>(),  SameDayFor<1>(),  SameDayFor<2>(),  SameDayFor<3>(), SameDayFor<4>(),  SameDayFor<5>(),
+    SameDayFor<6>(),  SameDayFor<7>(),  SameDayFor<8>(),  SameDayFor<9>(), SameDayFor<10>(), SameDayFor<11>(),
+    SameDayFor<12>(), SameDayFor<13>(), SameDayFor<14>(), SameDayFor<15>()};
+
 }  // namespace
 
 bool TSeriesData::IsNewWeek(TDateTime Previous, TDateTime Current) {
@@ -790,8 +870,13 @@ void TSeriesData::Rebuild() {
 
   const std::size_t stride = base.Stride_;
   auto within = [stride](int p) { return p >= 0 && static_cast<std::size_t>(p) < stride; };
-  const bool hOpen = within(pOpen), hHigh = within(pHigh), hLow = within(pLow), hClose = within(pClose);
-  const bool hBid = within(pBid), hAsk = within(pAsk), hVol = within(pVol), hOI = within(pOI);
+  const TSameDay run{base.Dates_.data(), base.Counts_.data(), base.Values_.data(), stride, count, endLimit};
+  const TFieldSpots spots{pOpen, pHigh, pLow, pClose, pBid, pAsk, pVol, pOI};
+  // Records too short to hold the prices take the long way.
+  TSameDayFn fastRun = nullptr;
+  if (within(pOpen) && within(pHigh) && within(pLow) && within(pClose))
+    fastRun = kSameDayRuns[(within(pBid) ? 1 : 0) | (within(pAsk) ? 2 : 0) | (within(pVol) ? 4 : 0) |
+                           (within(pOI) ? 8 : 0)];
 
   std::size_t lastPos = pos;
   while (pos < count) {
@@ -799,45 +884,10 @@ void TSeriesData::Rebuild() {
     // to the bar, so a run of them is taken here in one tight loop. The day
     // test is DayInfo's: a time that rounds to midnight belongs to the next
     // day, and such a record goes the long way below.
-    if (!byBars && !starting && prevDay.day >= 0) {
-      const double dayStart = static_cast<double>(prevDay.day);
-      double open = bar.Open, high = bar.High, low = bar.Low, close = bar.Close, bid = bar.Bid, ask = bar.Ask;
-      std::int64_t volume = bar.Volume, openInterest = bar.OpenInterest;
+    if (!byBars && !starting && prevDay.day >= 0 && fastRun) {
       TDateTime last = previous;
-      std::size_t at = pos;
       bool stop = false;
-      while (at < count) {
-        const TDateTime date = base.Dates_[at];
-        if (!(date >= dayStart && (date - dayStart) * kMSecsPerDayD < 86399999.5)) break;
-        const double* v = base.ValuesAt(at);
-        const double o = hOpen ? v[pOpen] : 0.0, h = hHigh ? v[pHigh] : 0.0, l = hLow ? v[pLow] : 0.0;
-        const double cl = hClose ? v[pClose] : 0.0, b = hBid ? v[pBid] : 0.0, a = hAsk ? v[pAsk] : 0.0;
-        volume += hVol ? TruncToInt64(v[pVol]) : 0;
-        const std::int64_t oi = hOI ? TruncToInt64(v[pOI]) : 0;
-        if (oi != 0) openInterest = oi;
-        if (open == 0) open = o;
-        if (low == 0 || (l < low && l != 0)) low = l;
-        if (h > high) high = h;
-        if (cl != 0) close = cl;
-        if (b != 0) bid = b;
-        if (a != 0) ask = a;
-        last = date;
-        lastPos = at;
-        for (++at; at < count && !base.Has(at); ++at) {
-        }
-        if (at < count && endLimit != 0 && base.Dates_[at] > endLimit) {
-          stop = true;
-          break;
-        }
-      }
-      bar.Open = open;
-      bar.High = high;
-      bar.Low = low;
-      bar.Close = close;
-      bar.Bid = bid;
-      bar.Ask = ask;
-      bar.Volume = volume;
-      bar.OpenInterest = openInterest;
+      const std::size_t at = fastRun(run, spots, pos, static_cast<double>(prevDay.day), bar, last, lastPos, stop);
       previous = last;
       const bool moved = at != pos;
       pos = at;
