@@ -16,7 +16,6 @@ constexpr std::uint32_t kHeaderSize = 1024;
 constexpr int kLeafSpace = 488;       // 512 - 24 bytes of leaf header
 constexpr int kInteriorSpace = 500;   // 512 - 12 bytes of interior header
 constexpr int kMaxDepth = 64;
-constexpr std::size_t kCacheLimit = 64u << 20;
 constexpr std::uint32_t kStampOffset = 16;  // magic, flags, record count, change counter
 constexpr std::size_t kHeadChunk = 16384;
 
@@ -239,11 +238,11 @@ void TCdxIndex::ForgetAll() {
 }
 
 void TCdxIndex::TrimCache() {
-  if (cacheBytes_ < std::max(kCacheLimit, trimAt_)) return;
+  if (cacheBytes_ < std::max(cacheLimit_, trimAt_)) return;
   // Down to seven eighths, oldest leaves first: a full cache sheds a little
   // at a time and never the upper levels. Changed nodes and nodes someone
   // holds stay and go to the back.
-  const std::size_t goal = kCacheLimit - kCacheLimit / 8;
+  const std::size_t goal = cacheLimit_ - cacheLimit_ / 8;
   for (std::size_t seen = 0, n = leafOrder_.size(); seen < n && cacheBytes_ > goal; ++seen) {
     const std::uint32_t offset = leafOrder_.front();
     leafOrder_.pop_front();

@@ -122,6 +122,9 @@ public:
   // Change counter for shared tables (read from the file, then raised by one).
   std::uint32_t ReadCounter();
   void BumpCounter();
+  // Memory the decoded nodes may take before the oldest clean leaves go
+  // (the interior levels, changed nodes and held leaves stay regardless).
+  void SetCacheLimit(std::size_t bytes) { cacheLimit_ = bytes; }
   // Forgets cached nodes and rereads the tag headers (another process wrote).
   void Reload();
 
@@ -182,6 +185,7 @@ private:
   // nodes stay while the index is open, as every seek passes through them.
   std::deque<std::uint32_t> leafOrder_;
   std::size_t cacheBytes_ = 0;
+  std::size_t cacheLimit_ = 64u << 20;
   std::size_t trimAt_ = 0;
   TMapping map_;  // nodes are read from here, without a call per node
 };
