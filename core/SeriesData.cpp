@@ -138,6 +138,7 @@ const TDataArray* TSeriesData::Record(int position) const {
   if (position < 0 || static_cast<std::size_t>(position) >= Dates_.size()) return nullptr;
   const std::size_t pos = static_cast<std::size_t>(position);
   if (!Has(pos)) return nullptr;
+  std::lock_guard guard(ViewsLock_);
   std::unique_ptr<TDataArray>& view = Views_[position];
   if (!view) {
     const double* v = ValuesAt(pos);

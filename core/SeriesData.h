@@ -8,6 +8,7 @@
 // notification is on.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -184,7 +185,10 @@ private:
   void ResizePositions(std::size_t count);
   // Record() copies, made on demand and dropped on any change.
   void Changed() {
-    if (!Views_.empty()) Views_.clear();
+    if (!Views_.empty()) {
+      std::lock_guard guard(ViewsLock_);
+      Views_.clear();
+    }
   }
 
   void MakeCurrent(int pos);
@@ -202,7 +206,9 @@ private:
   std::vector<std::int32_t> Counts_;
   std::vector<double> Values_;
   std::size_t Stride_ = 0;
+  // Readers may share a series, so the copies they ask for are made under a lock.
   mutable std::unordered_map<int, std::unique_ptr<TDataArray>> Views_;
+  mutable std::mutex ViewsLock_;
   std::vector<std::string> FieldNames_;
   TValueArray CurrentValues_;
   TDateTime CurrentDate_ = 0;
