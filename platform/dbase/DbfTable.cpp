@@ -423,6 +423,9 @@ struct TDbfTable::TImpl {
   }
 
   // One step in table order, ignoring visibility.
+  // Rows a walk asks the processor for ahead of reading them.
+  static constexpr int kRowsAhead = 6;
+
   bool StepRaw(bool forward, std::uint32_t& r, TCdxPos& p, bool& isVirtual) {
     if (Tag < 0) {
       std::uint32_t n = Dbf().RecordCount();
@@ -434,6 +437,7 @@ struct TDbfTable::TImpl {
         if (r <= 1) return false;
         --r;
       }
+      Dbf().Prefetch(forward ? r + kRowsAhead : r - std::min<std::uint32_t>(r, kRowsAhead));
       return true;
     }
     bool treeForward = forward != Descending();
@@ -446,6 +450,11 @@ struct TDbfTable::TImpl {
       ok = treeForward ? Cdx().Next(p) : Cdx().Prior(p);
     }
     if (!ok) return false;
+    // A tag visits records out of file order, and waiting for each row's
+    // memory would cost more than the rest of the step: fetch the row of an
+    // entry a few steps ahead.
+    const int ahead = p.Index + (treeForward ? kRowsAhead : -kRowsAhead);
+    if (ahead >= 0 && ahead < p.Leaf->Count()) Dbf().Prefetch(p.Leaf->Recs[static_cast<std::size_t>(ahead)]);
     r = EntryRec(p);
     return true;
   }
