@@ -64,12 +64,11 @@ void BM_SaveToMemory(benchmark::State& state) {
 void BM_LoadFromMemory(benchmark::State& state) {
   TMemoryStream stream(Document().SaveToBytes());
   for (auto _ : state) {
+    // A loaded tree is freed sooner or later: that is part of the load's cost.
     auto f = std::make_unique<TObjectFiler>();
     f->LoadFromStream(stream);
     benchmark::DoNotOptimize(f->Objects().Count());
-    state.PauseTiming();  // freeing the tree is not loading
     f.reset();
-    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.Bytes().size()));
 }
@@ -93,9 +92,7 @@ void BM_LoadFromFile(benchmark::State& state) {
     auto f = std::make_unique<TObjectFiler>();
     f->LoadFromFile(file);
     benchmark::DoNotOptimize(f->Objects().Count());
-    state.PauseTiming();
     f.reset();
-    state.ResumeTiming();
   }
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(file)));

@@ -1,5 +1,10 @@
-// Price-series compression and cursor walks over a million one-minute bars.
+// Price-series compression and cursor walks over a million one-minute bars,
+// beside one plain pass over the same bars in a plain array.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
 
 #include "core/DateTime.h"
 #include "core/SeriesData.h"
@@ -88,6 +93,79 @@ void BM_BackToMinuteBars(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBars);
 }
 
+// The reference: one plain pass over the same bars held as plain records
+// in one array, building the daily bars (open, high, low, close, volume).
+const TMIVOPriceDataRecordArray& PlainBars() {
+  static const TMIVOPriceDataRecordArray bars = [] {
+    TMIVOPriceDataRecordArray out;
+    out.reserve(kBars);
+    std::unique_ptr<TSeriesData> s = MinuteBars();
+    for (s->First(); !s->Eof(); s->Next()) {
+      TMIVOPriceDataRecord r{};
+      r.Date = s->CurrentDate();
+      r.Open = s->GetValue(0);
+      r.High = s->GetValue(1);
+      r.Low = s->GetValue(2);
+      r.Close = s->GetValue(3);
+      r.Volume = static_cast<std::int64_t>(s->GetValue(4));
+      out.push_back(r);
+    }
+    return out;
+  }();
+  return bars;
+}
+
+void PlainPass(const TMIVOPriceDataRecordArray& bars, TMIVOPriceDataRecordArray& daily) {
+  daily.clear();
+  double day = -1;
+  for (const TMIVOPriceDataRecord& r : bars) {
+    const double d = std::trunc(r.Date);
+    if (d != day) {
+      day = d;
+      daily.push_back(r);
+      daily.back().Date = d;
+      continue;
+    }
+    TMIVOPriceDataRecord& bar = daily.back();
+    if (r.High > bar.High) bar.High = r.High;
+    if (r.Low < bar.Low) bar.Low = r.Low;
+    bar.Close = r.Close;
+    bar.Volume += r.Volume;
+  }
+  benchmark::DoNotOptimize(daily.data());
+}
+
+void BM_PlainPassMinuteToDaily(benchmark::State& state) {
+  const TMIVOPriceDataRecordArray& bars = PlainBars();
+  TMIVOPriceDataRecordArray daily;
+  for (auto _ : state) PlainPass(bars, daily);
+  state.SetItemsProcessed(state.iterations() * kBars);
+  state.counters["bars_out"] = static_cast<double>(daily.size());
+}
+
+// The compression and the plain pass in turns, so both see the same load on
+// a shared machine: the ratio is the figure to read.
+void BM_Side_CompressVsPlainPass(benchmark::State& state) {
+  TSeriesData& s = Shared();
+  const TMIVOPriceDataRecordArray& bars = PlainBars();
+  TMIVOPriceDataRecordArray daily;
+  double compress = 0, plain = 0;
+  auto seconds = [](auto&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  for (auto _ : state) {
+    s.SetCompression(dcWeekly, 1);
+    compress += seconds([&] { s.SetCompression(dcDaily, 1); });
+    plain += seconds([&] { PlainPass(bars, daily); });
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["compress_ms"] = compress / n * 1e3;
+  state.counters["plain_ms"] = plain / n * 1e3;
+  state.counters["compress_per_plain"] = compress / plain;
+}
+
 void BM_CursorWalk(benchmark::State& state) {
   static std::unique_ptr<TSeriesData> s = MinuteBars();
   for (auto _ : state) {
@@ -101,6 +179,8 @@ void BM_CursorWalk(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CompressMinuteToDaily)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPassMinuteToDaily)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Side_CompressVsPlainPass)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_CompressMinuteToWeekly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstCompressionToDaily)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BackToMinuteBars)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,11 @@
-// Throughput of the worker queue and of string hash index lookups.
+// Throughput of the worker queue, beside a plain mutex + deque + condition
+// variable queue doing the same hand-over, and of string hash index lookups.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
@@ -37,6 +41,86 @@ void BM_QueueOneProducerOneWorker(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * batch);
 }
 BENCHMARK(BM_QueueOneProducerOneWorker)->Arg(10000)->UseRealTime();
+
+// The reference: the textbook queue, one lock per push and per pop and a
+// notify per push, with the same elements.
+class TPlainQueueWorker {
+public:
+  TPlainQueueWorker() : thread_([this] { Run(); }) {}
+  ~TPlainQueueWorker() {
+    {
+      std::lock_guard guard(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  void AddWork(std::unique_ptr<TSLinkElement> e) {
+    {
+      std::lock_guard guard(mutex_);
+      items_.push_back(std::move(e));
+    }
+    wake_.notify_one();
+  }
+  std::atomic<long> processed{0};
+
+private:
+  void Run() {
+    for (;;) {
+      std::unique_ptr<TSLinkElement> e;
+      {
+        std::unique_lock guard(mutex_);
+        wake_.wait(guard, [this] { return stop_ || !items_.empty(); });
+        if (items_.empty()) return;
+        e = std::move(items_.front());
+        items_.pop_front();
+      }
+      processed.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::unique_ptr<TSLinkElement>> items_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+void BM_PlainQueueOneProducerOneWorker(benchmark::State& state) {
+  const long batch = state.range(0);
+  TPlainQueueWorker worker;
+  long expected = 0;
+  for (auto _ : state) {
+    for (long i = 0; i < batch; ++i) worker.AddWork(std::make_unique<TSLinkStringElement>());
+    expected += batch;
+    while (worker.processed.load(std::memory_order_relaxed) < expected) std::this_thread::yield();
+  }
+  state.SetItemsProcessed(state.iterations() * batch);
+}
+BENCHMARK(BM_PlainQueueOneProducerOneWorker)->Arg(10000)->UseRealTime();
+
+// Several producers at once into the same worker.
+template <class Worker>
+void QueueFourProducers(benchmark::State& state) {
+  const long batch = state.range(0);
+  Worker worker;
+  long expected = 0;
+  for (auto _ : state) {
+    std::vector<std::thread> producers;
+    for (int p = 0; p < 4; ++p)
+      producers.emplace_back([&] {
+        for (long i = 0; i < batch / 4; ++i) worker.AddWork(std::make_unique<TSLinkStringElement>());
+      });
+    for (auto& t : producers) t.join();
+    expected += batch / 4 * 4;
+    while (worker.processed.load(std::memory_order_relaxed) < expected) std::this_thread::yield();
+  }
+  state.SetItemsProcessed(state.iterations() * (batch / 4 * 4));
+}
+void BM_QueueFourProducersOneWorker(benchmark::State& state) { QueueFourProducers<TCountingWorker>(state); }
+void BM_PlainQueueFourProducersOneWorker(benchmark::State& state) { QueueFourProducers<TPlainQueueWorker>(state); }
+BENCHMARK(BM_QueueFourProducersOneWorker)->Arg(40000)->UseRealTime();
+BENCHMARK(BM_PlainQueueFourProducersOneWorker)->Arg(40000)->UseRealTime();
 
 struct TValue : IInterface {};
 

@@ -25,8 +25,16 @@ namespace {
 [[noreturn]] void InvalidPropertyValue() { throw EReadError("Invalid property value"); }
 
 bool IsAscii(std::string_view s) {
-  for (unsigned char c : s)
-    if (c >= 0x80) return false;
+  const char* p = s.data();
+  std::size_t n = s.size();
+  // Eight bytes at a time: names and texts are mostly plain ASCII.
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (w & 0x8080808080808080ull) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (static_cast<unsigned char>(*p) >= 0x80) return false;
   return true;
 }
 
@@ -260,15 +268,14 @@ void TFilerWriter::Flush() {
   stream_.WriteBuffer(buffer_, n);
 }
 
-void TFilerWriter::Put(const void* data, std::size_t count) {
+void TFilerWriter::PutLarge(const void* data, std::size_t count) {
+  Flush();
   if (count >= kBufferSize) {
-    Flush();
     stream_.WriteBuffer(data, count);
     return;
   }
-  if (used_ + count > kBufferSize) Flush();
-  std::memcpy(buffer_ + used_, data, count);
-  used_ += count;
+  std::memcpy(buffer_, data, count);
+  used_ = count;
 }
 
 void TFilerWriter::WriteInteger(std::int32_t value) {
@@ -519,7 +526,9 @@ bool TObjectProperty::ReadValue(std::uint8_t kind, TFilerReader& reader) {
       }
       reader.ReadListEnd();
       f.Color = reader.ReadInteger();
-      SetFont(f);
+      if (font_) *font_ = std::move(f);
+      else font_ = std::make_unique<TFilerFont>(std::move(f));
+      kind_ = pkFont;
       return true;
     }
     case pkInteger: SetInteger(reader.ReadInteger()); return true;
@@ -558,15 +567,24 @@ void TObjectFilerPropertyList::AddCopies(const TObjectFilerPropertyList& source)
 
 void TObjectFilerPropertyList::LoadFromReader(TFilerReader& reader) {
   reader.ReadListBegin();
+  // Gathered first so the list is sized once; property lists hold no lists,
+  // so one gathering list per thread serves every object of a load.
+  thread_local std::vector<std::unique_ptr<TObjectProperty>> read;
+  read.clear();
+  struct Release {
+    ~Release() { read.clear(); }
+  } release;
   while (!reader.EndOfList()) {
     auto property = std::make_unique<TObjectProperty>(reader.ReadString());
     const std::int32_t kind = reader.ReadInteger();
     // An unknown kind reads no value, so what follows no longer lines up and
     // usually fails as a read error.
     if (kind >= 0 && kind <= pkInt64 && property->ReadValue(static_cast<std::uint8_t>(kind), reader))
-      items_.push_back(std::move(property));
+      read.push_back(std::move(property));
   }
   reader.ReadListEnd();
+  items_.reserve(items_.size() + read.size());
+  for (auto& p : read) items_.push_back(std::move(p));
 }
 
 void TObjectFilerPropertyList::SaveToWriter(TFilerWriter& writer) const {
@@ -745,6 +763,7 @@ TObjectFilerObject* TObjectFiler::GetObject(std::string_view name) {
 
 std::size_t TObjectFiler::Parse(const void* data, std::size_t size) {
   objects_.Clear();
+  sizeHint_.store(size, std::memory_order_relaxed);
   TFilerReader reader(data, size);
   try {
     if (reader.ReadString() != kSignature) return reader.Position();
@@ -798,13 +817,67 @@ void TObjectFiler::LoadFromFile(const std::string& fileName) {
   Parse(bytes.data(), bytes.size());
 }
 
+namespace {
+
+// Bytes of a string as written, assuming no conversion changes its length
+// (conversion to Windows-1252 only shortens a text).
+std::size_t StringBytes(std::size_t n) { return n + (n < 256 ? 2 : 5); }
+
+std::size_t ObjectsBytes(const TObjectFilerObjectList& objects);
+
+std::size_t PropertiesBytes(const TObjectFilerPropertyList& properties) {
+  std::size_t n = 2;
+  for (int i = 0, count = properties.Count(); i < count; ++i) {
+    const TObjectProperty& p = *properties.GetItem(i);
+    n += StringBytes(p.Name().size()) + 2;
+    switch (p.Kind()) {
+      case pkBoolean: n += 1; break;
+      case pkFloat: n += 11; break;
+      case pkFont: n += StringBytes(p.Font().Name.size()) + 5 + 2 + 4 * 2 + 5; break;
+      case pkInteger: n += 5; break;
+      case pkString: {
+        const auto* text = std::get_if<std::string>(&p.Value());
+        n += StringBytes(text ? text->size() : 32);
+        break;
+      }
+      case pkStream: n += 5 + p.StreamBytes().size(); break;
+      case pkInt64: n += 9; break;
+    }
+  }
+  return n;
+}
+
+std::size_t ObjectsBytes(const TObjectFilerObjectList& objects) {
+  std::size_t n = 2;
+  for (int i = 0, count = objects.Count(); i < count; ++i) {
+    const TObjectFilerObject& o = *objects.GetItem(i);
+    n += StringBytes(o.Name().size()) + PropertiesBytes(o.Properties()) + ObjectsBytes(o.Objects());
+  }
+  return n;
+}
+
+}  // namespace
+
 void TObjectFiler::SaveToStream(TStream& stream) const {
+  // Growing a large output step by step costs a copy and fresh pages each
+  // time. A document is usually saved at about the size it was loaded or
+  // last saved at; only a document never loaded or saved is measured first.
+  auto* memory = dynamic_cast<TMemoryStream*>(&stream);
+  const std::size_t start = memory ? static_cast<std::size_t>(memory->Position()) : 0;
+  if (memory) {
+    std::size_t size = sizeHint_.load(std::memory_order_relaxed);
+    if (size == 0)
+      size = StringBytes(std::strlen(kSignature)) + StringBytes(fileType_.size()) + 11 + ObjectsBytes(objects_);
+    // A little over the hint: a document tends to grow between saves.
+    memory->Reserve(start + size + size / 16);
+  }
   TFilerWriter writer(stream);
   writer.WriteString(kSignature);
   writer.WriteString(fileType_);
   writer.WriteFloat(version_);
   objects_.SaveToWriter(writer);
   writer.Flush();
+  if (memory) sizeHint_.store(static_cast<std::size_t>(memory->Position()) - start, std::memory_order_relaxed);
 }
 
 std::string TObjectFiler::SaveToBytes() const {

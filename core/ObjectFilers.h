@@ -5,7 +5,9 @@
 //
 // Names are compared ignoring ASCII letter case; lookups answer the first
 // match in list order. Text is UTF-8 in memory and Windows-1252 on disk.
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +73,8 @@ public:
   }
   // The content becomes the whole of `source` (read from its position 0).
   void LoadFromStream(TStream& source);
+  // Room for `size` bytes in all, so writes up to it never move the content.
+  void Reserve(std::size_t size) { data_.reserve(size); }
 
 private:
   std::string data_;
@@ -180,10 +184,19 @@ public:
   void Flush();
 
 private:
-  void Put(const void* data, std::size_t count);
+  void Put(const void* data, std::size_t count) {
+    if (count <= kBufferSize - used_) {
+      std::memcpy(buffer_ + used_, data, count);
+      used_ += count;
+    } else {
+      PutLarge(data, count);
+    }
+  }
+  void PutLarge(const void* data, std::size_t count);
 
   TStream& stream_;
-  static constexpr std::size_t kBufferSize = 128;
+  // Big enough that the stream sees few, large writes.
+  static constexpr std::size_t kBufferSize = 16384;
   std::uint8_t buffer_[kBufferSize];
   std::size_t used_ = 0;
 };
@@ -396,6 +409,8 @@ private:
   double version_ = 0;
   std::string fileType_;
   TObjectFilerObjectList objects_;
+  // Bytes of the last load or save: what the next save reserves.
+  mutable std::atomic<std::size_t> sizeHint_{0};
 };
 
 // Replaces `fileName` with `bytes` through a temporary file in the same folder

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/Exception.h"
 #include "core/Formatting.h"
@@ -119,11 +120,14 @@ void TSeriesData::SetValue(int Index, double Value) {
   const std::size_t i = static_cast<std::size_t>(Index);
   if (CurrentValues_.size() <= i) CurrentValues_.resize(i + 1);
   CurrentValues_[i] = Value;
-  if (CurrentIndex_ >= 0 && static_cast<std::size_t>(CurrentIndex_) < Records_.size()) {
-    Slot& slot = Records_[static_cast<std::size_t>(CurrentIndex_)];
-    if (slot) {
-      if (slot->Values.size() <= i) slot->Values.resize(i + 1);
-      slot->Values[i] = Value;
+  if (CurrentIndex_ >= 0 && static_cast<std::size_t>(CurrentIndex_) < Dates_.size()) {
+    const std::size_t pos = static_cast<std::size_t>(CurrentIndex_);
+    if (Has(pos)) {
+      Changed();
+      Widen(i + 1);
+      // Values between the old count and i are zero already.
+      if (static_cast<std::size_t>(Counts_[pos]) <= i) Counts_[pos] = static_cast<std::int32_t>(i + 1);
+      ValuesAt(pos)[i] = Value;
     }
   }
 }
@@ -131,25 +135,69 @@ void TSeriesData::SetValue(int Index, double Value) {
 void TSeriesData::SetValueByName(std::string_view Name, double Value) { SetValue(IndexOfField(Name), Value); }
 
 const TDataArray* TSeriesData::Record(int position) const {
-  if (position < 0 || static_cast<std::size_t>(position) >= Records_.size()) return nullptr;
-  const Slot& s = Records_[static_cast<std::size_t>(position)];
-  return s ? &*s : nullptr;
+  if (position < 0 || static_cast<std::size_t>(position) >= Dates_.size()) return nullptr;
+  const std::size_t pos = static_cast<std::size_t>(position);
+  if (!Has(pos)) return nullptr;
+  std::lock_guard guard(ViewsLock_);
+  std::unique_ptr<TDataArray>& view = Views_[position];
+  if (!view) {
+    const double* v = ValuesAt(pos);
+    view = std::make_unique<TDataArray>(TDataArray{Dates_[pos], true, TValueArray(v, v + Counts_[pos])});
+  }
+  return view.get();
+}
+
+// --- storage ----------------------------------------------------------------------
+
+void TSeriesData::Widen(std::size_t width) {
+  if (width <= Stride_) return;
+  // In place, last position first, so the array keeps its capacity: a
+  // series cleared and filled again reuses its memory.
+  const std::size_t positions = Dates_.size();
+  const std::size_t old = Stride_;
+  Values_.resize(positions * width, 0.0);
+  double* data = Values_.data();
+  for (std::size_t p = positions; p-- > 0;) {
+    double* row = data + p * width;
+    if (old) std::memmove(row, data + p * old, old * sizeof(double));
+    std::fill(row + old, row + width, 0.0);
+  }
+  Stride_ = width;
+}
+
+void TSeriesData::PutValues(std::size_t pos, TDateTime date, const TValueArray& values) {
+  Widen(values.size());
+  double* out = ValuesAt(pos);
+  std::copy(values.begin(), values.end(), out);
+  std::fill(out + values.size(), out + Stride_, 0.0);
+  Dates_[pos] = date;
+  Counts_[pos] = static_cast<std::int32_t>(values.size());
+}
+
+void TSeriesData::ResizePositions(std::size_t count) {
+  Dates_.resize(count, 0);
+  Counts_.resize(count, kNoRecord);
+  Values_.resize(count * Stride_, 0.0);
 }
 
 // --- adding records ------------------------------------------------------------------
 
 void TSeriesData::InsertFront(std::size_t count) {
   if (count == 0) return;
-  Records_.insert(Records_.begin(), count, Slot());
+  Changed();
+  Dates_.insert(Dates_.begin(), count, 0);
+  Counts_.insert(Counts_.begin(), count, kNoRecord);
+  Values_.insert(Values_.begin(), count * Stride_, 0.0);
   // The cursor stays on its record.
   CurrentIndex_ += static_cast<std::int32_t>(count);
 }
 
 void TSeriesData::AddValues(const TValueArray& Values, TDateTime Date) {
+  Changed();
   if (Intraday_) {
     std::size_t pos;
-    if (Records_.empty()) {
-      Records_.emplace_back();
+    if (Dates_.empty()) {
+      ResizePositions(1);
       FirstDate_ = LastDate_ = Date;
       pos = 0;
     } else if (Date < FirstDate_) {
@@ -158,17 +206,17 @@ void TSeriesData::AddValues(const TValueArray& Values, TDateTime Date) {
       pos = 0;
     } else if (Date > LastDate_) {
       LastDate_ = Date;
-      Records_.emplace_back();
-      pos = Records_.size() - 1;
+      ResizePositions(Dates_.size() + 1);
+      pos = Dates_.size() - 1;
     } else {
       return;  // only the ends of an intraday series take records
     }
-    Records_[pos].emplace(TDataArray{Date, true, Values});
+    PutValues(pos, Date, Values);
     ++RecordCount_;
   } else {
     const std::int32_t day = static_cast<std::int32_t>(DayNumber(Date));
-    if (Records_.empty()) {
-      Records_.emplace_back();
+    if (Dates_.empty()) {
+      ResizePositions(1);
       FirstDay_ = LastDay_ = day;
       FirstDate_ = LastDate_ = day;
     }
@@ -178,17 +226,16 @@ void TSeriesData::AddValues(const TValueArray& Values, TDateTime Date) {
       FirstDay_ = std::min(FirstDay_, day);
     }
     const std::size_t pos = static_cast<std::size_t>(day - FirstDay_);
-    if (pos >= Records_.size()) Records_.resize(pos + 1);
+    if (pos >= Dates_.size()) ResizePositions(pos + 1);
     if (day > LastDate_) {
       LastDate_ = day;
       LastDay_ = std::max(LastDay_, day);
     }
-    Slot& slot = Records_[pos];
-    if (slot) {
-      slot->Values = Values;
-      slot->HasData = true;
+    if (Has(pos)) {
+      // The record keeps its date; only the values are replaced.
+      PutValues(pos, Dates_[pos], Values);
     } else {
-      slot.emplace(TDataArray{static_cast<TDateTime>(day), true, Values});
+      PutValues(pos, static_cast<TDateTime>(day), Values);
       ++RecordCount_;
     }
   }
@@ -196,10 +243,17 @@ void TSeriesData::AddValues(const TValueArray& Values, TDateTime Date) {
 }
 
 void TSeriesData::DropRange(std::size_t from, std::size_t to) {
-  for (std::size_t i = from; i < to && i < Records_.size(); ++i)
-    if (Records_[i]) --RecordCount_;
-  Records_.erase(Records_.begin() + static_cast<std::ptrdiff_t>(std::min(from, Records_.size())),
-                 Records_.begin() + static_cast<std::ptrdiff_t>(std::min(to, Records_.size())));
+  Changed();
+  const std::size_t n = Dates_.size();
+  from = std::min(from, n);
+  to = std::min(to, n);
+  if (from >= to) return;
+  for (std::size_t i = from; i < to; ++i)
+    if (Has(i)) --RecordCount_;
+  Dates_.erase(Dates_.begin() + static_cast<std::ptrdiff_t>(from), Dates_.begin() + static_cast<std::ptrdiff_t>(to));
+  Counts_.erase(Counts_.begin() + static_cast<std::ptrdiff_t>(from), Counts_.begin() + static_cast<std::ptrdiff_t>(to));
+  Values_.erase(Values_.begin() + static_cast<std::ptrdiff_t>(from * Stride_),
+                Values_.begin() + static_cast<std::ptrdiff_t>(to * Stride_));
 }
 
 void TSeriesData::SetDateRange(TDateTime First, TDateTime Last) {
@@ -211,11 +265,11 @@ void TSeriesData::SetDateRange(TDateTime First, TDateTime Last) {
   const std::int32_t first = static_cast<std::int32_t>(DayNumber(First));
   const std::int32_t last = static_cast<std::int32_t>(DayNumber(Last));
   // Records already held keep their days; those outside the new span go.
-  if (!Records_.empty() && first != FirstDay_) {
+  if (!Dates_.empty() && first != FirstDay_) {
     if (first < FirstDay_) {
       InsertFront(static_cast<std::size_t>(FirstDay_ - first));
     } else {
-      const std::size_t drop = std::min<std::size_t>(static_cast<std::size_t>(first - FirstDay_), Records_.size());
+      const std::size_t drop = std::min<std::size_t>(static_cast<std::size_t>(first - FirstDay_), Dates_.size());
       DropRange(0, drop);
       CurrentIndex_ -= static_cast<std::int32_t>(drop);
       if (CurrentIndex_ < 0) CurrentIndex_ = 0;
@@ -226,8 +280,9 @@ void TSeriesData::SetDateRange(TDateTime First, TDateTime Last) {
   FirstDate_ = first;
   LastDate_ = last;
   const std::size_t size = last >= first ? static_cast<std::size_t>(last - first) + 1 : 0;
-  if (size < Records_.size()) DropRange(size, Records_.size());
-  Records_.resize(size);
+  if (size < Dates_.size()) DropRange(size, Dates_.size());
+  Changed();
+  ResizePositions(size);
 }
 
 void TSeriesData::SetValueAt(int Index, TDateTime Date, double Value) {
@@ -244,7 +299,11 @@ void TSeriesData::SetValueAt(int Index, TDateTime Date, double Value) {
 // --- clearing and copying ---------------------------------------------------------
 
 void TSeriesData::Clear() {
-  Records_.clear();
+  Changed();
+  Dates_.clear();
+  Counts_.clear();
+  Values_.clear();
+  Stride_ = 0;
   CurrentValues_.clear();
   CurrentDate_ = 0;
   RecordCount_ = 0;
@@ -255,15 +314,20 @@ void TSeriesData::DeleteAfter(TDateTime Date) {
   Locate(Date);
   if (Intraday_) {
     // Intraday positions must stay dense for the bisection: the tail goes.
-    std::size_t keep = Records_.size();
-    while (keep > 0 && (!Records_[keep - 1] || Records_[keep - 1]->DateTime > Date)) --keep;
-    DropRange(keep, Records_.size());
-    if (keep > 0) LastDate_ = Records_[keep - 1]->DateTime;
+    std::size_t keep = Dates_.size();
+    while (keep > 0 && (!Has(keep - 1) || Dates_[keep - 1] > Date)) --keep;
+    DropRange(keep, Dates_.size());
+    if (keep > 0) LastDate_ = Dates_[keep - 1];
     if (CurrentIndex_ >= static_cast<std::int32_t>(keep)) CurrentIndex_ = keep > 0 ? static_cast<std::int32_t>(keep) - 1 : 0;
     return;
   }
-  for (Slot& s : Records_)
-    if (s && s->DateTime > Date) s.reset();
+  Changed();
+  for (std::size_t p = 0; p < Dates_.size(); ++p)
+    if (Has(p) && Dates_[p] > Date) {
+      Counts_[p] = kNoRecord;
+      std::fill_n(ValuesAt(p), Stride_, 0.0);
+      --RecordCount_;
+    }
 }
 
 void TSeriesData::FreeBaseData() { BaseData_.reset(); }
@@ -298,10 +362,17 @@ void TSeriesData::CopyFrom(TSeriesData& Source, bool moveRecords) {
   BasePeriods_ = Source.BasePeriods_;
   Intraday_ = Source.Intraday_;
   if (moveRecords) {
-    Records_ = std::move(Source.Records_);
+    Dates_ = std::move(Source.Dates_);
+    Counts_ = std::move(Source.Counts_);
+    Values_ = std::move(Source.Values_);
+    Stride_ = Source.Stride_;
     Source.Clear();
   } else {
-    Records_ = Source.Records_;  // deep copy, no notifications
+    // Deep copy, no notifications.
+    Dates_ = Source.Dates_;
+    Counts_ = Source.Counts_;
+    Values_ = Source.Values_;
+    Stride_ = Source.Stride_;
   }
   NotifyEnabled_ = Source.NotifyEnabled_;
 }
@@ -315,14 +386,14 @@ TDateTime TSeriesData::GetLastDate() const {
 }
 
 void TSeriesData::MakeCurrent(int pos) {
-  const TDataArray& r = *Records_[static_cast<std::size_t>(pos)];
+  const std::size_t at = static_cast<std::size_t>(pos);
   CurrentIndex_ = pos;
-  CurrentDate_ = r.DateTime;
+  CurrentDate_ = Dates_[at];
   // Records hold a handful of values: an inline copy beats a library call per move.
-  const std::size_t n = r.Values.size();
+  const std::size_t n = static_cast<std::size_t>(Counts_[at]);
   if (CurrentValues_.size() != n) CurrentValues_.resize(n);
   double* dst = CurrentValues_.data();
-  const double* src = r.Values.data();
+  const double* src = ValuesAt(at);
   std::size_t i = 0;
   for (; i + 2 <= n; i += 2) {
     const double a = src[i], b = src[i + 1];
@@ -335,17 +406,17 @@ void TSeriesData::MakeCurrent(int pos) {
 int TSeriesData::PositionOfDay(TDateTime date) const {
   const double p = std::trunc(date) - FirstDay_;
   if (p < -1.0) return -1;
-  if (p > static_cast<double>(Records_.size())) return static_cast<int>(Records_.size());
+  if (p > static_cast<double>(Dates_.size())) return static_cast<int>(Dates_.size());
   return static_cast<int>(p);
 }
 
 int TSeriesData::FindDateIndex(TDateTime Date) const {
   // First position whose date is not before Date; the count when all are.
-  int lo = 0, hi = static_cast<int>(Records_.size());
+  int lo = 0, hi = static_cast<int>(Dates_.size());
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
-    const Slot& s = Records_[static_cast<std::size_t>(mid)];
-    if (s && s->DateTime >= Date) hi = mid;
+    const std::size_t m = static_cast<std::size_t>(mid);
+    if (Has(m) && Dates_[m] >= Date) hi = mid;
     else lo = mid + 1;
   }
   return lo;
@@ -353,43 +424,42 @@ int TSeriesData::FindDateIndex(TDateTime Date) const {
 
 int TSeriesData::IndexOfFirstOnOrAfter(TDateTime Date) const {
   int i = FindDateIndex(Date);
-  while (i < static_cast<int>(Records_.size()) && !Records_[static_cast<std::size_t>(i)]) ++i;
-  return i < static_cast<int>(Records_.size()) ? i : -1;
+  while (i < static_cast<int>(Dates_.size()) && !Has(static_cast<std::size_t>(i))) ++i;
+  return i < static_cast<int>(Dates_.size()) ? i : -1;
 }
 
 void TSeriesData::GoToDate(TDateTime Date) {
   if (Date < StartLimit_ || (EndLimit_ != 0 && Date > EndLimit_)) return;
   const int pos = Intraday_ ? FindDateIndex(Date) : PositionOfDay(Date);
-  if (pos < 0 || pos >= static_cast<int>(Records_.size()) || !Records_[static_cast<std::size_t>(pos)]) return;
+  if (pos < 0 || pos >= static_cast<int>(Dates_.size()) || !Has(static_cast<std::size_t>(pos))) return;
   MakeCurrent(pos);
 }
 
 int TSeriesData::FirstPositionInLimits() const {
   const TDateTime from = GetFirstDate();
   int pos = Intraday_ ? FindDateIndex(from) : std::max(0, PositionOfDay(from));
-  for (const int n = static_cast<int>(Records_.size()); pos < n; ++pos) {
-    const Slot& s = Records_[static_cast<std::size_t>(pos)];
-    if (!s || s->DateTime < from) continue;
-    return WithinEnd(s->DateTime) ? pos : -1;
+  for (const int n = static_cast<int>(Dates_.size()); pos < n; ++pos) {
+    const std::size_t p = static_cast<std::size_t>(pos);
+    if (!Has(p) || Dates_[p] < from) continue;
+    return WithinEnd(Dates_[p]) ? pos : -1;
   }
   return -1;
 }
 
 int TSeriesData::LastPositionInLimits() const {
   const TDateTime to = GetLastDate();
-  const int n = static_cast<int>(Records_.size());
+  const int n = static_cast<int>(Dates_.size());
   int pos;
   if (Intraday_) {
     pos = FindDateIndex(to);
-    if (pos >= n || !Records_[static_cast<std::size_t>(pos)] || Records_[static_cast<std::size_t>(pos)]->DateTime > to)
-      --pos;
+    if (pos >= n || !Has(static_cast<std::size_t>(pos)) || Dates_[static_cast<std::size_t>(pos)] > to) --pos;
   } else {
     pos = std::min(n - 1, PositionOfDay(to));
   }
   for (; pos >= 0; --pos) {
-    const Slot& s = Records_[static_cast<std::size_t>(pos)];
-    if (!s || s->DateTime > to) continue;
-    return s->DateTime >= StartLimit_ ? pos : -1;
+    const std::size_t p = static_cast<std::size_t>(pos);
+    if (!Has(p) || Dates_[p] > to) continue;
+    return Dates_[p] >= StartLimit_ ? pos : -1;
   }
   return -1;
 }
@@ -422,11 +492,10 @@ void TSeriesData::Next() {
     return;
   }
   EOF_ = false;
-  const std::size_t n = Records_.size();
+  const std::size_t n = Dates_.size();
   for (std::size_t p = static_cast<std::size_t>(std::max(CurrentIndex_ + 1, 0)); p < n; ++p) {
-    const Slot& s = Records_[p];
-    if (!s) continue;
-    if (!WithinEnd(s->DateTime)) break;
+    if (!Has(p)) continue;
+    if (!WithinEnd(Dates_[p])) break;
     MakeCurrent(static_cast<int>(p));
     return;
   }
@@ -441,10 +510,10 @@ void TSeriesData::Prior() {
     return;
   }
   BOF_ = false;
-  for (int p = std::min(CurrentIndex_, static_cast<int>(Records_.size())) - 1; p >= 0; --p) {
-    const Slot& s = Records_[static_cast<std::size_t>(p)];
-    if (!s) continue;
-    if (s->DateTime < StartLimit_) break;
+  for (int p = std::min(CurrentIndex_, static_cast<int>(Dates_.size())) - 1; p >= 0; --p) {
+    const std::size_t at = static_cast<std::size_t>(p);
+    if (!Has(at)) continue;
+    if (Dates_[at] < StartLimit_) break;
     MakeCurrent(p);
     return;
   }
@@ -510,13 +579,14 @@ bool TSeriesData::LocateOnOrBefore(TDateTime Date) {
     Last();
   } else if (Intraday_) {
     const int i = IndexOfFirstOnOrAfter(Date);
-    CurrentIndex_ = i < 0 ? static_cast<int>(Records_.size()) : i;
+    CurrentIndex_ = i < 0 ? static_cast<int>(Dates_.size()) : i;
     Prior();
   } else {
     const int pos = PositionOfDay(Date);
     // A day's record lies on or before any time of that day.
-    const TDataArray* same = Record(pos);
-    if (same && same->DateTime <= Date && same->DateTime >= StartLimit_ && WithinEnd(same->DateTime)) {
+    const bool same = pos >= 0 && pos < static_cast<int>(Dates_.size()) && Has(static_cast<std::size_t>(pos));
+    const TDateTime sameDate = same ? Dates_[static_cast<std::size_t>(pos)] : 0;
+    if (same && sameDate <= Date && sameDate >= StartLimit_ && WithinEnd(sameDate)) {
       MakeCurrent(pos);
     } else {
       CurrentIndex_ = pos;
@@ -615,6 +685,86 @@ std::int64_t TruncToInt64(double v) {
   return static_cast<std::int64_t>(v);
 }
 
+// Where a rebuild reads its fields in a base record.
+struct TFieldSpots {
+  int Open, High, Low, Close, Bid, Ask, Volume, OpenInterest;
+};
+
+// The base records as a rebuild walks them.
+struct TSameDay {
+  const TDateTime* Dates;
+  const std::int32_t* Counts;
+  const double* Values;
+  std::size_t Stride, Count;
+  TDateTime EndLimit;
+};
+
+// Daily and coarser periods: the records of the bar's own day only add to
+// the bar, so a run of them is taken in one tight loop, made once for each
+// set of fields a series can lack. The day test is DayInfo's: a time that
+// rounds to midnight belongs to the next day, and such a record is left to
+// the long way. Answers the first position not taken; `stop` when the next
+// record lies past the end limit.
+template <bool kBid, bool kAsk, bool kVolume, bool kOpenInterest>
+std::size_t AddSameDay(const TSameDay& run, const TFieldSpots& f, std::size_t at, double dayStart,
+                       TMIVOPriceDataRecord& bar, TDateTime& last, std::size_t& lastPos, bool& stop) {
+  double open = bar.Open, high = bar.High, low = bar.Low, close = bar.Close, bid = bar.Bid, ask = bar.Ask;
+  std::int64_t volume = bar.Volume, openInterest = bar.OpenInterest;
+  const std::size_t stride = run.Stride, count = run.Count;
+  while (at < count) {
+    const TDateTime date = run.Dates[at];
+    if (!(date >= dayStart && (date - dayStart) * kMSecsPerDayD < 86399999.5)) break;
+    const double* v = run.Values + at * stride;
+    const double o = v[f.Open], h = v[f.High], l = v[f.Low], c = v[f.Close];
+    if constexpr (kVolume) volume += TruncToInt64(v[f.Volume]);
+    if constexpr (kOpenInterest) {
+      const std::int64_t oi = TruncToInt64(v[f.OpenInterest]);
+      if (oi != 0) openInterest = oi;
+    }
+    if (open == 0) open = o;
+    if (low == 0 || (l < low && l != 0)) low = l;
+    if (h > high) high = h;
+    if (c != 0) close = c;
+    if constexpr (kBid) {
+      if (v[f.Bid] != 0) bid = v[f.Bid];
+    }
+    if constexpr (kAsk) {
+      if (v[f.Ask] != 0) ask = v[f.Ask];
+    }
+    last = date;
+    lastPos = at;
+    for (++at; at < count && run.Counts[at] < 0; ++at) {
+    }
+    if (at < count && run.EndLimit != 0 && run.Dates[at] > run.EndLimit) {
+      stop = true;
+      break;
+    }
+  }
+  bar.Open = open;
+  bar.High = high;
+  bar.Low = low;
+  bar.Close = close;
+  bar.Bid = bid;
+  bar.Ask = ask;
+  bar.Volume = volume;
+  bar.OpenInterest = openInterest;
+  return at;
+}
+
+using TSameDayFn = std::size_t (*)(const TSameDay&, const TFieldSpots&, std::size_t, double, TMIVOPriceDataRecord&,
+                                   TDateTime&, std::size_t&, bool&);
+
+template <int M>
+constexpr TSameDayFn SameDayFor() {
+  return &AddSameDay<(M & 1) != 0, (M & 2) != 0, (M & 4) != 0, (M & 8) != 0>;
+}
+
+// Indexed by bid 1, ask 2, volume 4, open interest 8.
+constexpr TSameDayFn kSameDayRuns[16] = {
+    SameDayFor<0>(),  SameDayFor<1>(),  SameDayFor<2>(),  SameDayFor<3>(), SameDayFor<4>(),  SameDayFor<5>(),
+    SameDayFor<6>(),  SameDayFor<7>(),  SameDayFor<8>(),  SameDayFor<9>(), SameDayFor<10>(), SameDayFor<11>(),
+    SameDayFor<12>(), SameDayFor<13>(), SameDayFor<14>(), SameDayFor<15>()};
+
 }  // namespace
 
 bool TSeriesData::IsNewWeek(TDateTime Previous, TDateTime Current) {
@@ -681,7 +831,7 @@ void TSeriesData::Rebuild() {
   // The walk below reads the base records in place, exactly as First / Next
   // would visit them, and leaves the base cursor where Next would: on the
   // last record with EOF set.
-  const std::size_t count = base.Records_.size();
+  const std::size_t count = base.Dates_.size();
   std::size_t pos = static_cast<std::size_t>(base.CurrentIndex_);
   const TDateTime endLimit = base.EndLimit_;
 
@@ -719,14 +869,39 @@ void TSeriesData::Rebuild() {
     lastOut = date;
   };
 
+  const std::size_t stride = base.Stride_;
+  auto within = [stride](int p) { return p >= 0 && static_cast<std::size_t>(p) < stride; };
+  const TSameDay run{base.Dates_.data(), base.Counts_.data(), base.Values_.data(), stride, count, endLimit};
+  const TFieldSpots spots{pOpen, pHigh, pLow, pClose, pBid, pAsk, pVol, pOI};
+  // Records too short to hold the prices take the long way.
+  TSameDayFn fastRun = nullptr;
+  if (within(pOpen) && within(pHigh) && within(pLow) && within(pClose))
+    fastRun = kSameDayRuns[(within(pBid) ? 1 : 0) | (within(pAsk) ? 2 : 0) | (within(pVol) ? 4 : 0) |
+                           (within(pOI) ? 8 : 0)];
+
   std::size_t lastPos = pos;
   while (pos < count) {
-    const TDataArray& rec = *base.Records_[pos];
-    const TValueArray& v = rec.Values;
-    const std::size_t nv = v.size();
+    // Daily and coarser periods: the records of the bar's own day only add
+    // to the bar, so a run of them is taken here in one tight loop. The day
+    // test is DayInfo's: a time that rounds to midnight belongs to the next
+    // day, and such a record goes the long way below.
+    if (!byBars && !starting && prevDay.day >= 0 && fastRun) {
+      TDateTime last = previous;
+      bool stop = false;
+      const std::size_t at = fastRun(run, spots, pos, static_cast<double>(prevDay.day), bar, last, lastPos, stop);
+      previous = last;
+      const bool moved = at != pos;
+      pos = at;
+      if (stop) break;
+      if (moved) continue;
+    }
+    // Past a record's count the stored values are zero, so any field
+    // within the stride reads as the record would.
+    const double* v = base.ValuesAt(pos);
+    const std::size_t nv = base.Stride_;
     auto at = [&](int p) { return p >= 0 && static_cast<std::size_t>(p) < nv ? v[static_cast<std::size_t>(p)] : 0.0; };
     TMIVOPriceDataRecord r;
-    r.Date = rec.DateTime;
+    r.Date = base.Dates_[pos];
     r.Open = at(pOpen);
     r.High = at(pHigh);
     r.Low = at(pLow);
@@ -768,9 +943,9 @@ void TSeriesData::Rebuild() {
     previous = byBars ? barStart : r.Date;
     prevDay = curDay;
     lastPos = pos;
-    for (++pos; pos < count && !base.Records_[pos]; ++pos) {
+    for (++pos; pos < count && !base.Has(pos); ++pos) {
     }
-    if (pos < count && endLimit != 0 && base.Records_[pos]->DateTime > endLimit) break;
+    if (pos < count && endLimit != 0 && base.Dates_[pos] > endLimit) break;
   }
   base.MakeCurrent(static_cast<int>(lastPos));
   base.EOF_ = true;

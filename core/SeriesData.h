@@ -8,9 +8,11 @@
 // notification is on.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/DateTime.h"
@@ -167,11 +169,27 @@ public:
 
   // The list positions; a position without a record gives nullptr. Pointers
   // stay valid until the series is changed.
-  int PositionCount() const { return static_cast<int>(Records_.size()); }
+  int PositionCount() const { return static_cast<int>(Dates_.size()); }
   const TDataArray* Record(int position) const;
 
 private:
-  using Slot = std::optional<TDataArray>;
+  // Records are kept side by side, not one allocation each: per position a
+  // date and a value count (kNoRecord for an empty position), and the values
+  // in one array, Stride_ to a position, zero past each record's count.
+  static constexpr std::int32_t kNoRecord = -1;
+  bool Has(std::size_t pos) const { return Counts_[pos] != kNoRecord; }
+  const double* ValuesAt(std::size_t pos) const { return Values_.data() + pos * Stride_; }
+  double* ValuesAt(std::size_t pos) { return Values_.data() + pos * Stride_; }
+  void Widen(std::size_t width);
+  void PutValues(std::size_t pos, TDateTime date, const TValueArray& values);
+  void ResizePositions(std::size_t count);
+  // Record() copies, made on demand and dropped on any change.
+  void Changed() {
+    if (!Views_.empty()) {
+      std::lock_guard guard(ViewsLock_);
+      Views_.clear();
+    }
+  }
 
   void MakeCurrent(int pos);
   int PositionOfDay(TDateTime date) const;  // by day; may be outside the list
@@ -184,7 +202,13 @@ private:
   void DropRange(std::size_t from, std::size_t to);
 
   std::int32_t CurrentIndex_ = 0;
-  std::vector<Slot> Records_;
+  std::vector<TDateTime> Dates_;
+  std::vector<std::int32_t> Counts_;
+  std::vector<double> Values_;
+  std::size_t Stride_ = 0;
+  // Readers may share a series, so the copies they ask for are made under a lock.
+  mutable std::unordered_map<int, std::unique_ptr<TDataArray>> Views_;
+  mutable std::mutex ViewsLock_;
   std::vector<std::string> FieldNames_;
   TValueArray CurrentValues_;
   TDateTime CurrentDate_ = 0;

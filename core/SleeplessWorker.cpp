@@ -19,8 +19,9 @@ void TSleeplessWorker::operator delete(TSleeplessWorker* worker, std::destroying
 }
 
 void TSleeplessWorker::AddWork(std::unique_ptr<TSLinkElement> element) {
-  queue_.Push(std::move(element));
-  Resume();
+  // Only a push into an empty queue can find the thread asleep or about to
+  // sleep; behind any other element the thread is bound to pop again.
+  if (queue_.Push(std::move(element))) Resume();
 }
 
 void TSleeplessWorker::Resume() {

@@ -38,7 +38,8 @@ public:
   TSleeplessWorker(const TSleeplessWorker&) = delete;
   TSleeplessWorker& operator=(const TSleeplessWorker&) = delete;
 
-  // Queues the element and resumes the thread.
+  // Queues the element and resumes the thread when the queue held nothing
+  // else (an element pushed straight into Queue() wakes nobody).
   void AddWork(std::unique_ptr<TSLinkElement> element);
 
   // Requests termination, resumes the thread, waits for it to end and frees

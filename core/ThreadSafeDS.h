@@ -2,6 +2,7 @@
 // Thread-safe data structures: a first-in first-out queue of linked elements
 // that producers and a consumer use at the same time.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -21,19 +22,20 @@ protected:
   std::recursive_mutex Lock;
 };
 
-// Producers are serialised by PushLock and consumers by PopLock. While the
-// queue holds two or more elements a producer works at the tail (TailLock)
-// and the consumer at the head (HeadLock) without waiting for each other; at
-// zero or one element both locks are taken. Lock order everywhere: PopLock
-// before PushLock, HeadLock before TailLock.
+// Producers append to a shared chain under one short lock. The consumer side
+// (serialised by PopLock) takes the whole shared chain at once when its own
+// chain runs dry, so a busy consumer touches the producers' lock once per
+// batch, not once per element. Lock order: PopLock before PushLock.
 class TThreadSafeSFIFO : public TThreadSafeDS {
 public:
   TThreadSafeSFIFO() = default;
   ~TThreadSafeSFIFO() override;
 
-  // Appends at the tail; the queue owns the element from here on. A failure
-  // inside is swallowed and the element is then freed, not queued.
-  void Push(std::unique_ptr<TSLinkElement> element);
+  // Appends at the tail; the queue owns the element from here on. True when
+  // the queue held nothing else at that moment, which is when a sleeping
+  // consumer needs waking: while any other element waits, the consumer is
+  // bound to pop again and find this one.
+  bool Push(std::unique_ptr<TSLinkElement> element);
   // The head element with Next cleared, or null when the queue is empty.
   std::unique_ptr<TSLinkElement> Pop();
   std::int32_t GetCount();
@@ -41,13 +43,16 @@ public:
   void Clear();
 
 private:
-  void FreeAll();
+  void FreeChain(TSLinkElement* e);
 
-  std::atomic<TSLinkElement*> Head{nullptr};
-  std::atomic<TSLinkElement*> Tail{nullptr};
-  std::mutex HeadLock;
-  std::mutex TailLock;
-  TIntAtom Count;
+  // Producers' chain, guarded by PushLock.
+  TSLinkElement* Head = nullptr;
+  TSLinkElement* Tail = nullptr;
+  // Consumer's chain, guarded by PopLock.
+  TSLinkElement* Taken = nullptr;
+  // Queued elements on both chains; raised under PushLock as an element is
+  // linked, lowered once it has left the consumer's chain.
+  std::atomic<std::int32_t> Count{0};
   std::mutex PopLock;
   std::mutex PushLock;
 };

@@ -1,10 +1,20 @@
-// The dBASE engine against SQLite on the same 200,000 symbol rows: bulk
-// append, opening with the tags, 100,000 seeks by key on a tag, and a full
-// walk in tag order. Each side writes to a fresh folder under TMPDIR.
+// The dBASE engine against SQLite on the same symbol rows: bulk append,
+// opening with the tags, 100,000 seeks by key on a tag, a full walk in tag
+// order, and filtered walks (an equality filter in record order and in tag
+// order, against SQLite's full scan and its ordered query). Seeks run at
+// 20,000, 200,000 and 2,000,000 rows; the 2,000,000-row tables take a while
+// to build, so those cases carry "Large" in their names: leave them out with
+// --benchmark_filter=-Large, or run only them with --benchmark_filter=Large.
+// Each side writes to a fresh folder under TMPDIR. SQLite holds its file in
+// exclusive locking mode, as the engine holds an exclusive table. The "Side"
+// cases run both engines in turns and report their ratio as counters.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -21,6 +31,7 @@ namespace {
 
 constexpr int kRows = 200000;
 constexpr int kSeeks = 100000;
+constexpr int kLargeRows = 2000000;
 
 struct TRow {
   std::string Symbol, Root, Exchange, Instrument, Desc, Class, SubClass, Isin;
@@ -29,52 +40,52 @@ struct TRow {
   TDateTime Expiry;
 };
 
-const std::vector<TRow>& Rows() {
-  static const std::vector<TRow> rows = [] {
-    std::mt19937 rng(2024);
-    const char* exchanges[] = {"ASX", "NYSE", "NASDAQ", "LSE", "TSX", "XETRA", "SGX", "HKEX", "JSE", "NZX"};
-    const char* instruments[] = {"Stock", "Option", "Future", "Warrant", "Index", "Forex"};
-    const char* classes[] = {"Materials", "Financials", "Energy", "Health Care", "Industrials", "Utilities"};
-    auto word = [&](int min, int max) {
-      std::string w;
-      int n = min + static_cast<int>(rng() % static_cast<unsigned>(max - min + 1));
-      for (int i = 0; i < n; ++i) w.push_back(static_cast<char>('A' + rng() % 26));
-      return w;
-    };
-    std::vector<TRow> out;
-    out.reserve(kRows);
-    for (int i = 0; i < kRows; ++i) {
-      TRow r;
-      r.Symbol = word(2, 5) + std::to_string(i % 97);
-      r.Root = word(3, 4);
-      r.Exchange = exchanges[rng() % 10];
-      r.Instrument = instruments[rng() % 6];
-      r.Desc = word(4, 10) + " " + word(3, 12) + " Limited";
-      r.Class = classes[rng() % 6];
-      r.SubClass = word(5, 9);
-      r.Isin = "AU" + word(10, 10);
-      r.Occurrence = 1 + static_cast<int>(rng() % 3);
-      r.ClassId = static_cast<int>(rng() % 200);
-      r.Strike = static_cast<int>(rng() % 100000) / 100.0;
-      r.Expiry = rng() % 3 ? 0 : EncodeDate(2020, 1, 1) + static_cast<int>(rng() % 3000);
-      out.push_back(std::move(r));
-    }
-    return out;
-  }();
-  return rows;
+// Row i of any table size, made from i alone, so two million rows need not
+// be held in memory.
+TRow MakeRow(int i) {
+  std::uint64_t state = 0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(i + 1) + 2024;
+  auto next = [&state] {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<std::uint32_t>(z ^ (z >> 31));
+  };
+  static const char* exchanges[] = {"ASX", "NYSE", "NASDAQ", "LSE", "TSX", "XETRA", "SGX", "HKEX", "JSE", "NZX"};
+  static const char* instruments[] = {"Stock", "Option", "Future", "Warrant", "Index", "Forex"};
+  static const char* classes[] = {"Materials", "Financials", "Energy", "Health Care", "Industrials", "Utilities"};
+  auto word = [&](int min, int max) {
+    std::string w;
+    int n = min + static_cast<int>(next() % static_cast<unsigned>(max - min + 1));
+    for (int k = 0; k < n; ++k) w.push_back(static_cast<char>('A' + next() % 26));
+    return w;
+  };
+  TRow r;
+  r.Symbol = word(2, 5) + std::to_string(i % 97);
+  r.Root = word(3, 4);
+  r.Exchange = exchanges[next() % 10];
+  r.Instrument = instruments[next() % 6];
+  r.Desc = word(4, 10) + " " + word(3, 12) + " Limited";
+  r.Class = classes[next() % 6];
+  r.SubClass = word(5, 9);
+  r.Isin = "AU" + word(10, 10);
+  r.Occurrence = 1 + static_cast<int>(next() % 3);
+  r.ClassId = static_cast<int>(next() % 200);
+  r.Strike = static_cast<int>(next() % 100000) / 100.0;
+  r.Expiry = next() % 3 ? 0 : EncodeDate(2020, 1, 1) + static_cast<int>(next() % 3000);
+  return r;
 }
 
-std::vector<std::string> SeekKeys() {
+std::vector<std::string> SeekKeys(int rows) {
   std::mt19937 rng(99);
   std::vector<std::string> keys;
   keys.reserve(kSeeks);
-  for (int i = 0; i < kSeeks; ++i) keys.push_back(Rows()[rng() % kRows].Symbol);
+  for (int i = 0; i < kSeeks; ++i) keys.push_back(MakeRow(static_cast<int>(rng() % static_cast<unsigned>(rows))).Symbol);
   return keys;
 }
 
-fs::path Folder(const char* name) {
+fs::path Folder(const std::string& name) {
   const char* tmp = getenv("TMPDIR");
-  fs::path dir = fs::path(tmp ? tmp : "/tmp") / (std::string("mivo-bench-") + name);
+  fs::path dir = fs::path(tmp ? tmp : "/tmp") / ("mivo-bench-" + name);
   return dir;
 }
 
@@ -93,7 +104,7 @@ const std::vector<TDbfTagDef> kTags = {{"EXCH_CODE", "EXCH_CODE", "", false, fal
                                        {"SYMBOL_ID", "UPPER(SYMBOL_ID)", "", false, false},
                                        {"ROOT_SYM", "UPPER(ROOT_SYM)", "", false, false}};
 
-void DbfBuild(const fs::path& dir) {
+void DbfBuild(const fs::path& dir, int rows) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   TDbfTable::Create(dir, "SYMBOLS", kFields, kTags);
@@ -104,7 +115,8 @@ void DbfBuild(const fs::path& dir) {
                    t.FieldByName("EXP_DATE"),  t.FieldByName("DESC"),       t.FieldByName("CLASS"),
                    t.FieldByName("SUBCLASS"),  t.FieldByName("STRIKE"),     t.FieldByName("ISIN")};
   t.BeginUpdate();
-  for (const auto& r : Rows()) {
+  for (int i = 0; i < rows; ++i) {
+    const TRow r = MakeRow(i);
     t.Append();
     f[0].SetAsString(r.Symbol);
     f[1].SetAsInteger(r.Occurrence);
@@ -124,16 +136,26 @@ void DbfBuild(const fs::path& dir) {
   t.Close();
 }
 
+// A table built once per size and kept for later runs; the mark written
+// last tells a complete build from one cut short.
+fs::path DbfTable(int rows) {
+  fs::path dir = Folder("dbf-" + std::to_string(rows));
+  if (!fs::exists(dir / "complete")) {
+    DbfBuild(dir, rows);
+    std::FILE* f = std::fopen((dir / "complete").c_str(), "w");
+    if (f) std::fclose(f);
+  }
+  return dir;
+}
+
 void BM_Dbase_BulkAppend(benchmark::State& state) {
-  Rows();
-  for (auto _ : state) DbfBuild(Folder("dbf-append"));
+  for (auto _ : state) DbfBuild(Folder("dbf-append"), kRows);
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void BM_Dbase_OpenWithTags(benchmark::State& state) {
-  fs::path dir = Folder("dbf");
-  if (!TDbfTable::Exists(dir, "SYMBOLS")) DbfBuild(dir);
-  const std::string key = Rows()[1234].Symbol;
+  fs::path dir = DbfTable(kRows);
+  const std::string key = MakeRow(1234).Symbol;
   for (auto _ : state) {
     TDbfTable t;
     t.Open(dir, "SYMBOLS");
@@ -143,10 +165,10 @@ void BM_Dbase_OpenWithTags(benchmark::State& state) {
   }
 }
 
-void BM_Dbase_Seek100k(benchmark::State& state) {
-  fs::path dir = Folder("dbf");
-  if (!TDbfTable::Exists(dir, "SYMBOLS")) DbfBuild(dir);
-  auto keys = SeekKeys();
+void DbaseSeeks(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  fs::path dir = DbfTable(rows);
+  auto keys = SeekKeys(rows);
   TDbfTable t;
   t.Open(dir, "SYMBOLS");
   t.SetTag("SYMBOL_ID");
@@ -160,10 +182,11 @@ void BM_Dbase_Seek100k(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kSeeks);
 }
+void BM_Dbase_Seek100k(benchmark::State& state) { DbaseSeeks(state); }
+void BM_Large_Dbase_Seek100k(benchmark::State& state) { DbaseSeeks(state); }
 
 void BM_Dbase_FullWalk(benchmark::State& state) {
-  fs::path dir = Folder("dbf");
-  if (!TDbfTable::Exists(dir, "SYMBOLS")) DbfBuild(dir);
+  fs::path dir = DbfTable(kRows);
   TDbfTable t;
   t.Open(dir, "SYMBOLS");
   t.SetTag("SYMBOL_ID");
@@ -180,13 +203,42 @@ void BM_Dbase_FullWalk(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+constexpr const char* kFilter = "EXCH_CODE='ASX'";
+
+// Walks the rows of one exchange through the filter, in record order ("")
+// or in a tag's order, reading two fields of each.
+void DbaseFilterWalk(benchmark::State& state, const std::string& tag) {
+  const int rows = static_cast<int>(state.range(0));
+  fs::path dir = DbfTable(rows);
+  TDbfTable t;
+  t.Open(dir, "SYMBOLS");
+  t.SetTag(tag);
+  t.SetFilter(kFilter);
+  t.SetFiltered(true);
+  TDbfField sym = t.FieldByName("SYMBOL_ID"), desc = t.FieldByName("DESC");
+  std::size_t n = 0;
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    n = 0;
+    for (t.First(); !t.Eof(); t.Next()) {
+      bytes += sym.AsString().size() + desc.AsString().size();
+      ++n;
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+  state.counters["matched"] = static_cast<double>(n);
+}
+void BM_Dbase_FilterWalkRecordOrder(benchmark::State& state) { DbaseFilterWalk(state, ""); }
+void BM_Dbase_FilterWalkTagOrder(benchmark::State& state) { DbaseFilterWalk(state, "SYMBOL_ID"); }
+
 // ---------------------------------------------------------------- SQLite
 
 void Check(int rc, sqlite3* db) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-void SqlBuild(const fs::path& dir) {
+void SqlBuild(const fs::path& dir, int rows) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   sqlite3* db = nullptr;
@@ -209,7 +261,8 @@ void SqlBuild(const fs::path& dir) {
                            -1, &ins, nullptr),
         db);
   Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-  for (const auto& r : Rows()) {
+  for (int i = 0; i < rows; ++i) {
+    const TRow r = MakeRow(i);
     sqlite3_bind_text(ins, 1, r.Symbol.c_str(), -1, SQLITE_STATIC);
     sqlite3_bind_int(ins, 2, r.Occurrence);
     sqlite3_bind_int(ins, 3, r.ClassId);
@@ -231,21 +284,36 @@ void SqlBuild(const fs::path& dir) {
   sqlite3_close(db);
 }
 
+// A database built once per size, as the dBASE tables.
+fs::path SqlDatabase(int rows) {
+  fs::path dir = Folder("sql-" + std::to_string(rows));
+  if (!fs::exists(dir / "complete")) {
+    SqlBuild(dir, rows);
+    std::FILE* f = std::fopen((dir / "complete").c_str(), "w");
+    if (f) std::fclose(f);
+  }
+  return dir;
+}
+
+sqlite3* SqlOpen(const fs::path& dir) {
+  sqlite3* db = nullptr;
+  Check(sqlite3_open_v2((dir / "symbols.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+  Check(sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr), db);
+  return db;
+}
+
 void BM_Sqlite_BulkAppend(benchmark::State& state) {
-  Rows();
-  for (auto _ : state) SqlBuild(Folder("sql-append"));
+  for (auto _ : state) SqlBuild(Folder("sql-append"), kRows);
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 constexpr const char* kSeekSql = "SELECT desc FROM symbols WHERE upper(symbol_id) = ? LIMIT 1";
 
 void BM_Sqlite_OpenWithTags(benchmark::State& state) {
-  fs::path dir = Folder("sql");
-  if (!fs::exists(dir / "symbols.db")) SqlBuild(dir);
-  const std::string key = Rows()[1234].Symbol;
+  fs::path dir = SqlDatabase(kRows);
+  const std::string key = MakeRow(1234).Symbol;
   for (auto _ : state) {
-    sqlite3* db = nullptr;
-    Check(sqlite3_open_v2((dir / "symbols.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+    sqlite3* db = SqlOpen(dir);
     sqlite3_stmt* q = nullptr;
     Check(sqlite3_prepare_v2(db, kSeekSql, -1, &q, nullptr), db);
     sqlite3_bind_text(q, 1, key.c_str(), -1, SQLITE_STATIC);
@@ -255,12 +323,11 @@ void BM_Sqlite_OpenWithTags(benchmark::State& state) {
   }
 }
 
-void BM_Sqlite_Seek100k(benchmark::State& state) {
-  fs::path dir = Folder("sql");
-  if (!fs::exists(dir / "symbols.db")) SqlBuild(dir);
-  auto keys = SeekKeys();
-  sqlite3* db = nullptr;
-  Check(sqlite3_open_v2((dir / "symbols.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+void SqliteSeeks(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  fs::path dir = SqlDatabase(rows);
+  auto keys = SeekKeys(rows);
+  sqlite3* db = SqlOpen(dir);
   sqlite3_stmt* q = nullptr;
   Check(sqlite3_prepare_v2(db, kSeekSql, -1, &q, nullptr), db);
   for (auto _ : state) {
@@ -278,37 +345,163 @@ void BM_Sqlite_Seek100k(benchmark::State& state) {
   sqlite3_finalize(q);
   sqlite3_close(db);
 }
+void BM_Sqlite_Seek100k(benchmark::State& state) { SqliteSeeks(state); }
+void BM_Large_Sqlite_Seek100k(benchmark::State& state) { SqliteSeeks(state); }
 
-void BM_Sqlite_FullWalk(benchmark::State& state) {
-  fs::path dir = Folder("sql");
-  if (!fs::exists(dir / "symbols.db")) SqlBuild(dir);
-  sqlite3* db = nullptr;
-  Check(sqlite3_open_v2((dir / "symbols.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+// Runs a query of two text columns to its end, once per iteration.
+void SqliteQuery(benchmark::State& state, int rows, const char* sql, int expect) {
+  fs::path dir = SqlDatabase(rows);
+  sqlite3* db = SqlOpen(dir);
   sqlite3_stmt* q = nullptr;
-  Check(sqlite3_prepare_v2(db, "SELECT symbol_id, desc FROM symbols ORDER BY upper(symbol_id)", -1, &q, nullptr), db);
+  Check(sqlite3_prepare_v2(db, sql, -1, &q, nullptr), db);
+  std::size_t n = 0;
   for (auto _ : state) {
-    std::size_t n = 0, bytes = 0;
+    std::size_t bytes = 0;
+    n = 0;
     while (sqlite3_step(q) == SQLITE_ROW) {
       bytes += std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).size() +
                std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 1))).size();
       ++n;
     }
     sqlite3_reset(q);
-    if (n != kRows) state.SkipWithError("walk missed rows");
+    if (expect >= 0 && n != static_cast<std::size_t>(expect)) state.SkipWithError("walk missed rows");
     benchmark::DoNotOptimize(bytes);
   }
-  state.SetItemsProcessed(state.iterations() * kRows);
+  state.SetItemsProcessed(state.iterations() * rows);
+  state.counters["matched"] = static_cast<double>(n);
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+}
+
+void BM_Sqlite_FullWalk(benchmark::State& state) {
+  SqliteQuery(state, kRows, "SELECT symbol_id, desc FROM symbols ORDER BY upper(symbol_id)", kRows);
+}
+// The filter as a full scan (no index may answer it).
+void BM_Sqlite_FilterScan(benchmark::State& state) {
+  SqliteQuery(state, static_cast<int>(state.range(0)),
+              "SELECT symbol_id, desc FROM symbols NOT INDEXED WHERE exch_code = 'ASX'", -1);
+}
+// The filter in the symbol order, however SQLite chooses to answer it.
+void BM_Sqlite_FilterWalkTagOrder(benchmark::State& state) {
+  SqliteQuery(state, static_cast<int>(state.range(0)),
+              "SELECT symbol_id, desc FROM symbols WHERE exch_code = 'ASX' ORDER BY upper(symbol_id)", -1);
+}
+
+// ---------------------------------------------------------------- side by side
+
+// The machine is shared: the two engines take turns within each iteration,
+// a slice of work at a time, so both see the same load and the ratio holds
+// even when the load changes between iterations.
+template <class F>
+double Seconds(F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void SeeksSideBySide(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  fs::path dbfDir = DbfTable(rows), sqlDir = SqlDatabase(rows);
+  auto keys = SeekKeys(rows);
+  TDbfTable t;
+  t.Open(dbfDir, "SYMBOLS");
+  t.SetTag("SYMBOL_ID");
+  TDbfField desc = t.FieldByName("DESC");
+  sqlite3* db = SqlOpen(sqlDir);
+  sqlite3_stmt* q = nullptr;
+  Check(sqlite3_prepare_v2(db, kSeekSql, -1, &q, nullptr), db);
+  double dbf = 0, sql = 0;
+  std::size_t found = 0;
+  constexpr std::size_t kSlice = 1000;
+  for (auto _ : state) {
+    for (std::size_t from = 0; from < keys.size(); from += kSlice) {
+      const std::size_t to = std::min(keys.size(), from + kSlice);
+      dbf += Seconds([&] {
+        for (std::size_t i = from; i < to; ++i)
+          if (t.Seek(keys[i])) found += desc.AsString().size();
+      });
+      sql += Seconds([&] {
+        for (std::size_t i = from; i < to; ++i) {
+          sqlite3_bind_text(q, 1, keys[i].c_str(), -1, SQLITE_STATIC);
+          if (sqlite3_step(q) == SQLITE_ROW)
+            found += std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).size();
+          sqlite3_reset(q);
+        }
+      });
+    }
+  }
+  benchmark::DoNotOptimize(found);
+  const double seeks = static_cast<double>(state.iterations()) * static_cast<double>(keys.size());
+  state.counters["dbase_us"] = dbf / seeks * 1e6;
+  state.counters["sqlite_us"] = sql / seeks * 1e6;
+  state.counters["dbase_per_sqlite"] = dbf / sql;
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+}
+void BM_Side_Seek100k(benchmark::State& state) { SeeksSideBySide(state); }
+void BM_Large_Side_Seek100k(benchmark::State& state) { SeeksSideBySide(state); }
+
+// The equality filter walked in record order and in tag order, and SQLite's
+// full scan for it, in turns.
+void BM_Side_FilterWalks(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  fs::path dbfDir = DbfTable(rows), sqlDir = SqlDatabase(rows);
+  // One handle (the table is open exclusively), its order switched per walk.
+  TDbfTable t;
+  t.Open(dbfDir, "SYMBOLS");
+  t.SetFilter(kFilter);
+  t.SetFiltered(true);
+  sqlite3* db = SqlOpen(sqlDir);
+  sqlite3_stmt* q = nullptr;
+  Check(sqlite3_prepare_v2(db, "SELECT symbol_id, desc FROM symbols NOT INDEXED WHERE exch_code = 'ASX'", -1, &q,
+                           nullptr),
+        db);
+  TDbfField sym = t.FieldByName("SYMBOL_ID"), desc = t.FieldByName("DESC");
+  auto walk = [&](const char* tag) {
+    t.SetTag(tag);
+    std::size_t n = 0;
+    for (t.First(); !t.Eof(); t.Next()) n += sym.AsString().size() + desc.AsString().size();
+    benchmark::DoNotOptimize(n);
+  };
+  double record = 0, tag = 0, scan = 0;
+  for (auto _ : state) {
+    record += Seconds([&] { walk(""); });
+    tag += Seconds([&] { walk("SYMBOL_ID"); });
+    scan += Seconds([&] {
+      std::size_t n = 0;
+      while (sqlite3_step(q) == SQLITE_ROW)
+        n += std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).size() +
+             std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 1))).size();
+      sqlite3_reset(q);
+      benchmark::DoNotOptimize(n);
+    });
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["record_ms"] = record / n * 1e3;
+  state.counters["tag_ms"] = tag / n * 1e3;
+  state.counters["sqlite_scan_ms"] = scan / n * 1e3;
+  state.counters["tag_per_record"] = tag / record;
+  state.counters["record_per_sqlite"] = record / scan;
   sqlite3_finalize(q);
   sqlite3_close(db);
 }
 
 }  // namespace
 
+BENCHMARK(BM_Side_Seek100k)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Large_Side_Seek100k)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Side_FilterWalks)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Dbase_BulkAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Sqlite_BulkAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Dbase_OpenWithTags)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sqlite_OpenWithTags)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Dbase_Seek100k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sqlite_Seek100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dbase_Seek100k)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sqlite_Seek100k)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Large_Dbase_Seek100k)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Large_Sqlite_Seek100k)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Dbase_FullWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sqlite_FullWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dbase_FilterWalkRecordOrder)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dbase_FilterWalkTagOrder)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sqlite_FilterScan)->Arg(kRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sqlite_FilterWalkTagOrder)->Arg(kRows)->Unit(benchmark::kMillisecond);

@@ -16,7 +16,6 @@ constexpr std::uint32_t kHeaderSize = 1024;
 constexpr int kLeafSpace = 488;       // 512 - 24 bytes of leaf header
 constexpr int kInteriorSpace = 500;   // 512 - 12 bytes of interior header
 constexpr int kMaxDepth = 64;
-constexpr std::size_t kCacheLimit = 64u << 20;
 constexpr std::uint32_t kStampOffset = 16;  // magic, flags, record count, change counter
 constexpr std::uint32_t kFlagDirty = 1;    // may be behind the table
 constexpr std::uint32_t kFlagWriting = 2;  // a shared writer is changing it
@@ -102,8 +101,8 @@ void TCdxIndex::Open(TFile file, bool writable) {
 }
 
 void TCdxIndex::Close() {
-  cache_.clear();
-  cacheBytes_ = 0;
+  ForgetAll();
+  map_.Unmap();
   fileSize_ = 0;
   file_.Close();
   tags_.clear();
@@ -112,8 +111,7 @@ void TCdxIndex::Close() {
 }
 
 void TCdxIndex::ReadHeaders() {
-  cache_.clear();
-  cacheBytes_ = 0;
+  ForgetAll();
   std::uint64_t size = fileSize_;
   if (size < kHeaderSize + kNodeSize) Corrupt("it is too short");
   if (size > 0xFFFFFE00u) Corrupt("it is too large");
@@ -163,8 +161,8 @@ void TCdxIndex::ReadHeaders() {
     node = Node(node->Right, -1);
     if (!node->Leaf) Corrupt("its tag directory is not a tree");
   }
-  cache_.clear();
-  cacheBytes_ = 0;
+  node.reset();
+  ForgetAll();
 
   tags_.clear();
   for (const auto& [name, off] : entries) {
@@ -205,29 +203,62 @@ bool TCdxIndex::Trusted(std::uint32_t recordCount) const { return ours_ && clean
 // ---------------------------------------------------------------- nodes
 
 TNodeRef TCdxIndex::Node(std::uint32_t offset, int tag) {
-  auto it = cache_.find(offset);
-  if (it != cache_.end()) {
-    if (it->second->Tag != tag) Corrupt("a node at offset " + std::to_string(offset) + " belongs to two trees");
-    return it->second;
+  const std::size_t slot = offset / kNodeSize;
+  if (slot < slots_.size() && slots_[slot] && offset % kNodeSize == 0) {
+    const TNodeRef& node = slots_[slot];
+    if (node->Tag != tag) Corrupt("a node at offset " + std::to_string(offset) + " belongs to two trees");
+    return node;
   }
   TrimCache();
   return Decode(offset, tag);
 }
 
+void TCdxIndex::Keep(const TNodeRef& node) {
+  node->CacheCost = static_cast<std::uint32_t>(node->Keys.capacity() + node->Recs.capacity() * 4 +
+                                               node->Children.capacity() * 4 + 160);
+  cacheBytes_ += node->CacheCost;
+  cache_.emplace(node->Offset, node);
+  const std::size_t slot = node->Offset / kNodeSize;
+  if (slot >= slots_.size()) slots_.resize(std::max<std::size_t>(slot + 1, slots_.size() + slots_.size() / 2));
+  slots_[slot] = node;
+  if (node->Leaf) leafOrder_.push_back(node->Offset);
+}
+
+void TCdxIndex::Forget(std::unordered_map<std::uint32_t, TNodeRef>::iterator it) {
+  cacheBytes_ -= std::min<std::size_t>(cacheBytes_, it->second->CacheCost);
+  const std::size_t slot = it->first / kNodeSize;
+  if (slot < slots_.size()) slots_[slot].reset();
+  cache_.erase(it);
+}
+
+void TCdxIndex::ForgetAll() {
+  cache_.clear();
+  slots_.clear();
+  leafOrder_.clear();
+  cacheBytes_ = 0;
+  trimAt_ = 0;
+}
+
 void TCdxIndex::TrimCache() {
-  if (cacheBytes_ < std::max(kCacheLimit, trimAt_)) return;
-  // Clean nodes nobody holds can be read again; the rest stay.
-  std::size_t kept = 0;
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    if (!it->second->Dirty && it->second.use_count() == 1) {
-      it = cache_.erase(it);
-    } else {
-      kept += it->second->Keys.capacity() + it->second->Recs.capacity() * 8 + 64;
-      ++it;
+  if (cacheBytes_ < std::max(cacheLimit_, trimAt_)) return;
+  // Down to seven eighths, oldest leaves first: a full cache sheds a little
+  // at a time and never the upper levels. Changed nodes and nodes someone
+  // holds stay and go to the back.
+  const std::size_t goal = cacheLimit_ - cacheLimit_ / 8;
+  for (std::size_t seen = 0, n = leafOrder_.size(); seen < n && cacheBytes_ > goal; ++seen) {
+    const std::uint32_t offset = leafOrder_.front();
+    leafOrder_.pop_front();
+    auto it = cache_.find(offset);
+    if (it == cache_.end()) continue;  // gone already
+    // The cache holds each node twice (by offset and by slot).
+    if (it->second->Dirty || it->second.use_count() > 2) {
+      leafOrder_.push_back(offset);
+      continue;
     }
+    Forget(it);
   }
-  cacheBytes_ = kept;
-  trimAt_ = kept * 2;  // what must stay does not make every read scan again
+  // What must stay does not make every read scan again.
+  trimAt_ = cacheBytes_ > goal ? cacheBytes_ + cacheBytes_ / 2 : 0;
 }
 
 TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
@@ -241,6 +272,7 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
   char bytes[kNodeSize];
   const char* p = bytes;
   if (end <= head_.size()) p = head_.data() + offset;
+  else if (map_.Ensure(file_, end)) p = map_.Data() + offset;
   else file_.ReadAt(offset, bytes, kNodeSize);
   auto node = std::make_shared<TCdxNode>();
   node->Offset = offset;
@@ -252,7 +284,8 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
   int count = Get16(p + 2);
   node->Left = Get32(p + 4);
   node->Right = Get32(p + 8);
-  const std::string where = "the node at offset " + std::to_string(offset);
+  // Only a damaged node needs its name.
+  auto where = [offset] { return "the node at offset " + std::to_string(offset); };
   if (node->Leaf) {
     std::uint32_t recMask = Get32(p + 14);
     int dupMask = static_cast<unsigned char>(p[18]);
@@ -265,41 +298,47 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
                     recBits + dupBits + trailBits <= 8 * n &&
                     recMask == (recBits == 32 ? 0xFFFFFFFFu : ((1u << recBits) - 1)) &&
                     dupMask == (1 << dupBits) - 1 && trailMask == (1 << trailBits) - 1;
-    if (!layoutOk || count * n > kLeafSpace) Corrupt(where + " has a bad layout");
+    if (!layoutOk || count * n > kLeafSpace) Corrupt(where() + " has a bad layout");
     node->Keys.resize(static_cast<std::size_t>(count) * L);
     node->Recs.resize(static_cast<std::size_t>(count));
     int keyEnd = static_cast<int>(kNodeSize);
     const int entriesEnd = 24 + count * n;
+    int storedSum = 0;
     for (int i = 0; i < count; ++i) {
       std::uint64_t v = 0;
       for (int b = n - 1; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(p[24 + i * n + b]);
       std::uint32_t rec = static_cast<std::uint32_t>(v & recMask);
       int dup = static_cast<int>((v >> recBits) & static_cast<std::uint64_t>(dupMask));
       int trail = static_cast<int>((v >> (recBits + dupBits)) & static_cast<std::uint64_t>(trailMask));
-      if (rec == 0 || dup > L || trail > L || dup + trail > L || (i == 0 && dup > 0)) Corrupt(where + " has a bad entry");
+      if (rec == 0 || dup > L || trail > L || dup + trail > L || (i == 0 && dup > 0)) Corrupt(where() + " has a bad entry");
       int stored = L - dup - trail;
       keyEnd -= stored;
-      if (keyEnd < entriesEnd) Corrupt(where + " overflows");
+      if (keyEnd < entriesEnd) Corrupt(where() + " overflows");
       char* k = node->Keys.data() + static_cast<std::size_t>(i) * L;
       if (dup) std::memcpy(k, k - L, static_cast<std::size_t>(dup));
       std::memcpy(k + dup, p + keyEnd, static_cast<std::size_t>(stored));
       std::memset(k + dup + stored, info.Trail, static_cast<std::size_t>(trail));
       node->Recs[static_cast<std::size_t>(i)] = rec;
-      if (i > 0 && CompareEntry(k - L, node->Recs[static_cast<std::size_t>(i) - 1], k, rec, L) >= 0) {
-        Corrupt(where + " is out of order");
+      // The first dup bytes equal the previous key's by construction.
+      if (i > 0 && CompareEntry(k - L + dup, node->Recs[static_cast<std::size_t>(i) - 1], k + dup, rec, L - dup) >= 0) {
+        Corrupt(where() + " is out of order");
       }
       node->MaxRec = std::max(node->MaxRec, rec);
+      // What our encoder would store for the entry: the bytes stored here
+      // when the entry was compressed as far as it goes (a stored part
+      // that neither ends in a trailing byte nor starts with one more
+      // shared byte), else worked out again.
+      if (stored > 0 && k[dup + stored - 1] != info.Trail && (i == 0 || k[dup] != k[dup - L])) storedSum += stored;
+      else storedSum += Cost(i > 0 ? k - L : nullptr, k, L, info.Trail);
     }
-    int stored = 0;
-    for (int i = 0; i < count; ++i) stored += EntryCost(*node, i, tag);
-    node->Stored = stored;
+    node->Stored = storedSum;
     // Our own leaves record their free space exactly; a count or entry that
     // changed afterwards shows here.
     if (ours_ && Get16(p + 12) != static_cast<std::uint32_t>(keyEnd - entriesEnd)) {
-      Corrupt(where + " has a wrong free space");
+      Corrupt(where() + " has a wrong free space");
     }
   } else {
-    if (count < 1 || count * (L + 8) > kInteriorSpace) Corrupt(where + " has a bad key count");
+    if (count < 1 || count * (L + 8) > kInteriorSpace) Corrupt(where() + " has a bad key count");
     node->Keys.resize(static_cast<std::size_t>(count) * L);
     node->Recs.resize(static_cast<std::size_t>(count));
     node->Children.resize(static_cast<std::size_t>(count));
@@ -310,12 +349,11 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
       node->Recs[static_cast<std::size_t>(i)] = GetBE32(e + L);
       node->Children[static_cast<std::size_t>(i)] = GetBE32(e + L + 4);
       if (i > 0 && CompareEntry(k - L, node->Recs[static_cast<std::size_t>(i) - 1], k, node->Recs[static_cast<std::size_t>(i)], L) >= 0) {
-        Corrupt(where + " is out of order");
+        Corrupt(where() + " is out of order");
       }
     }
   }
-  cacheBytes_ += node->Keys.capacity() + node->Recs.capacity() * 8 + 64;
-  cache_.emplace(offset, node);
+  Keep(node);
   return node;
 }
 
@@ -369,7 +407,9 @@ TNodeRef TCdxIndex::NewNode(bool leaf) {
   fileEnd_ += kNodeSize;
   node->Leaf = leaf;
   node->Dirty = true;
-  cache_.emplace(node->Offset, node);
+  Keep(node);
+  node->CacheCost += kNodeSize;  // it fills up from here
+  cacheBytes_ += kNodeSize;
   return node;
 }
 
@@ -779,7 +819,7 @@ void TCdxIndex::Unlink(int tag, TNodeRef node, std::vector<TPathStep>& path) {
     right->Left = node->Left;
     right->Dirty = true;
   }
-  cache_.erase(node->Offset);
+  if (auto it = cache_.find(node->Offset); it != cache_.end()) Forget(it);
   TPathStep step = path.back();
   path.pop_back();
   TCdxNode& parent = *step.Node;
@@ -868,6 +908,7 @@ void TCdxIndex::Reload() {
   // The trailing byte of each tag's keys comes from its expression, not the file.
   std::vector<std::pair<std::string, char>> trails;
   for (const auto& t : tags_) trails.emplace_back(t.Name, t.Trail);
+  map_.Unmap();
   fileSize_ = file_.Size();
   ReadHeaders();
   for (auto& t : tags_) {
@@ -995,8 +1036,9 @@ void TCdxIndex::ReplaceTree(int tag, const std::vector<char>& keys, const std::v
   TCdxTagInfo& info = tags_[static_cast<std::size_t>(tag)];
   SetDirtyFlag();
   for (auto it = cache_.begin(); it != cache_.end();) {
-    if (it->second->Tag == tag) it = cache_.erase(it);
-    else ++it;
+    auto next = std::next(it);
+    if (it->second->Tag == tag) Forget(it);
+    it = next;
   }
   std::vector<char> bytes;
   const std::uint32_t base = fileEnd_;

@@ -12,6 +12,7 @@
 // first change and cleared, with the table's record count, when the index
 // has been written and synced. Damaged nodes raise EDbfIndexCorrupt.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -37,6 +38,7 @@ struct TCdxNode {
   std::uint32_t MaxRec = 0;              // leaves: at least the highest record number
   int Stored = 0;                        // leaves: key bytes after compression
   bool Dirty = false;
+  std::uint32_t CacheCost = 0;           // bytes the node was counted for in the cache
   int Count() const { return static_cast<int>(Recs.size()); }
 };
 
@@ -120,6 +122,9 @@ public:
   // Change counter for shared tables (read from the file, then raised by one).
   std::uint32_t ReadCounter();
   void BumpCounter();
+  // Memory the decoded nodes may take before the oldest clean leaves go
+  // (the interior levels, changed nodes and held leaves stay regardless).
+  void SetCacheLimit(std::size_t bytes) { cacheLimit_ = bytes; }
   // Forgets cached nodes and rereads the tag headers (another process wrote);
   // the tags keep their trailing bytes.
   void Reload();
@@ -149,6 +154,9 @@ private:
   void ReadHeaders();
   void SetDirtyFlag();
   void TrimCache();
+  void Keep(const TNodeRef& node);
+  void Forget(std::unordered_map<std::uint32_t, TNodeRef>::iterator it);
+  void ForgetAll();
 
   int EntryCost(const TCdxNode& n, int i, int tag) const;  // stored bytes of entry i
   bool LeafFits(const TCdxNode& n, int tag) const;
@@ -178,8 +186,15 @@ private:
   std::vector<TCdxTagInfo> tags_;
   std::vector<bool> headerDirty_;
   std::unordered_map<std::uint32_t, TNodeRef> cache_;
+  // The same nodes by offset / kNodeSize: a lookup is one array read.
+  std::vector<TNodeRef> slots_;
+  // Cached leaves, oldest first: the ones a full cache lets go. Interior
+  // nodes stay while the index is open, as every seek passes through them.
+  std::deque<std::uint32_t> leafOrder_;
   std::size_t cacheBytes_ = 0;
+  std::size_t cacheLimit_ = 64u << 20;
   std::size_t trimAt_ = 0;
+  TMapping map_;  // nodes are read from here, without a call per node
 };
 
 }  // namespace mivo::platform::dbf

@@ -301,6 +301,8 @@ enum TCase { caseUpper, caseLower };
 class TCaseFn final : public TExprNode {
 public:
   TCaseFn(TNodePtr arg, TCase c) : TExprNode(etText, arg->Width()), arg_(std::move(arg)), case_(c) {}
+  TCase Case() const { return case_; }
+  const TExprNode* Arg() const { return arg_.get(); }
   void Text(const TEvalContext& ctx, std::string& out) const override {
     std::size_t from = out.size();
     arg_->Text(ctx, out);
@@ -508,6 +510,9 @@ public:
   // trimJoin: the "-" form, which moves the left side's trailing blanks to the end.
   TConcat(TNodePtr a, TNodePtr b, bool trimJoin)
       : TExprNode(etText, a->Width() + b->Width()), a_(std::move(a)), b_(std::move(b)), trimJoin_(trimJoin) {}
+  bool TrimJoin() const { return trimJoin_; }
+  const TExprNode* Left() const { return a_.get(); }
+  const TExprNode* Right() const { return b_.get(); }
   void Text(const TEvalContext& ctx, std::string& out) const override {
     std::size_t from = out.size();
     a_->Text(ctx, out);
@@ -1161,21 +1166,68 @@ bool TExpression::EvalBool(const TEvalContext& ctx) const { return root_->Bool(c
 double TExpression::EvalNumber(const TEvalContext& ctx) const { return root_->Number(ctx); }
 void TExpression::EvalText(const TEvalContext& ctx, std::string& out) const { root_->Text(ctx, out); }
 
+namespace {
+
+// Appends the fields a text key is made of, when it is made of nothing else
+// (fields, UPPER() of fields, joined with +); false otherwise.
+template <class Segment>
+bool KeySegments(const TExprNode* node, bool upper, std::vector<Segment>& out) {
+  if (const auto* f = dynamic_cast<const TFieldText*>(node)) {
+    out.push_back(Segment{f->Offset(), f->Width(), upper});
+    return true;
+  }
+  if (const auto* c = dynamic_cast<const TCaseFn*>(node)) {
+    if (c->Case() != caseUpper) return false;
+    return KeySegments(c->Arg(), true, out);
+  }
+  if (const auto* j = dynamic_cast<const TConcat*>(node)) {
+    if (j->TrimJoin()) return false;
+    return KeySegments(j->Left(), upper, out) && KeySegments(j->Right(), upper, out);
+  }
+  return false;
+}
+
+}  // namespace
+
 TKeyBuilder::TKeyBuilder(const std::string& expression, const std::vector<TFieldLayout>& fields)
     : expr_(expression, fields) {
   switch (expr_.Type()) {
-    case etText:
+    case etText: {
       keyLength_ = expr_.Width();
       if (keyLength_ < 1) throw EDbfExpression("Invalid key expression \"" + expression + "\": the key is empty");
       if (keyLength_ > kMaxKeyLength) {
         throw EDbfExpression("Invalid key expression \"" + expression + "\": the key is longer than " +
                              std::to_string(kMaxKeyLength) + " characters");
       }
+      int width = 0;
+      if (KeySegments(expr_.Root(), false, segments_)) {
+        for (const TSegment& s : segments_) width += s.Width;
+      }
+      if (width != keyLength_) segments_.clear();
       break;
+    }
     case etNumber:
     case etDate: keyLength_ = 8; break;
     case etLogical: keyLength_ = 1; break;
   }
+}
+
+bool TKeyBuilder::Matches(const TEvalContext& ctx, const char* key) const {
+  if (segments_.empty()) {
+    Build(ctx, scratch_);
+    return std::memcmp(scratch_.data(), key, static_cast<std::size_t>(keyLength_)) == 0;
+  }
+  for (const TSegment& s : segments_) {
+    const char* field = ctx.Record + s.Offset;
+    if (!s.Upper) {
+      if (std::memcmp(field, key, static_cast<std::size_t>(s.Width)) != 0) return false;
+    } else {
+      for (int i = 0; i < s.Width; ++i)
+        if (UpperByte(field[i]) != key[i]) return false;
+    }
+    key += s.Width;
+  }
+  return true;
 }
 
 void TKeyBuilder::Build(const TEvalContext& ctx, std::string& key) const {

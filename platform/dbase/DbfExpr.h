@@ -50,6 +50,7 @@ public:
   bool EvalBool(const TEvalContext& ctx) const;
   double EvalNumber(const TEvalContext& ctx) const;  // dates as day numbers, 0 blank
   void EvalText(const TEvalContext& ctx, std::string& out) const;  // appends
+  const TExprNode* Root() const { return root_.get(); }
 
 private:
   std::string text_;
@@ -70,11 +71,22 @@ public:
   // Byte used for trailing-byte compression in index leaves.
   char TrailByte() const { return IsText() ? ' ' : '\0'; }
   void Build(const TEvalContext& ctx, std::string& key) const;  // replaces key
+  // Whether the record's key is the KeyLength bytes at `key`; keys made of
+  // fields and UPPER() of fields are compared in the record, unbuilt.
+  bool Matches(const TEvalContext& ctx, const char* key) const;
   const TExpression& Expression() const { return expr_; }
 
 private:
+  // A run of the key taken straight from a field, upper-cased or not.
+  struct TSegment {
+    int Offset = 0;
+    int Width = 0;
+    bool Upper = false;
+  };
+
   TExpression expr_;
   int keyLength_ = 0;
+  std::vector<TSegment> segments_;  // empty when the key must be built
   mutable std::string scratch_;
 };
 

@@ -38,6 +38,17 @@ public:
   // The record's bytes (deletion mark first), 1 <= recNo <= RecordCount();
   // valid until the next call that writes or appends.
   const char* Record(std::uint32_t recNo);
+  // Asks the processor to fetch a record's bytes ahead of a Record call, for
+  // walks that visit records out of file order; nothing for a record that is
+  // not in the file's mapping yet.
+  void Prefetch(std::uint32_t recNo) const {
+    if (recNo == 0 || recNo > flushed_) return;
+    const std::uint64_t offset = headerLength_ + static_cast<std::uint64_t>(recNo - 1) * recordLength_;
+    if (!map_.Data() || offset + recordLength_ > map_.Size()) return;
+    const char* p = map_.Data() + offset;
+    for (std::uint32_t at = 0; at < recordLength_; at += 64) FetchLine(p + at);
+    FetchLine(p + recordLength_ - 1);
+  }
   void WriteRecord(std::uint32_t recNo, const char* data);
   void WriteDeletionMark(std::uint32_t recNo, char mark);
   std::uint32_t AppendRecord(const char* data);
@@ -58,6 +69,14 @@ public:
   static std::string BuildHeader(const std::vector<TFieldLayout>& fields, bool hasIndex, std::uint32_t count);
 
 private:
+  // The compiler may drop a prefetch it sees no use for; this one it keeps.
+  static void FetchLine(const char* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*p));
+#else
+    __builtin_prefetch(p);
+#endif
+  }
   void ParseHeader(const char* h, std::uint64_t size);
   void WriteHeaderFields();
 

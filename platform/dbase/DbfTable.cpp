@@ -394,8 +394,7 @@ struct TDbfTable::TImpl {
     if (Exclusive()) {
       const TTagRuntime& t = Sh->Tags[static_cast<std::size_t>(Tag)];
       const char* row = Dbf().Record(r);
-      t.Key->Build(Ctx(row, r), KeyA);
-      if (std::memcmp(KeyA.data(), Cdx().Key(p), KeyA.size()) != 0 || !InTag(t, row, r)) Mismatch();
+      if (!t.Key->Matches(Ctx(row, r), Cdx().Key(p)) || !InTag(t, row, r)) Mismatch();
     }
     return r;
   }
@@ -481,6 +480,9 @@ struct TDbfTable::TImpl {
   }
 
   // One step in table order, ignoring visibility.
+  // Rows a walk asks the processor for ahead of reading them.
+  static constexpr int kRowsAhead = 6;
+
   bool StepRaw(bool forward, std::uint32_t& r, TCdxPos& p, bool& isVirtual) {
     if (Tag < 0) {
       std::uint32_t n = Dbf().RecordCount();
@@ -492,6 +494,7 @@ struct TDbfTable::TImpl {
         if (r <= 1) return false;
         --r;
       }
+      Dbf().Prefetch(forward ? r + kRowsAhead : r - std::min<std::uint32_t>(r, kRowsAhead));
       return true;
     }
     bool treeForward = forward != Descending();
@@ -504,6 +507,11 @@ struct TDbfTable::TImpl {
       ok = treeForward ? Cdx().Next(p) : Cdx().Prior(p);
     }
     if (!ok) return false;
+    // A tag visits records out of file order, and waiting for each row's
+    // memory would cost more than the rest of the step: fetch the row of an
+    // entry a few steps ahead.
+    const int ahead = p.Index + (treeForward ? kRowsAhead : -kRowsAhead);
+    if (ahead >= 0 && ahead < p.Leaf->Count()) Dbf().Prefetch(p.Leaf->Recs[static_cast<std::size_t>(ahead)]);
     r = EntryRec(p);
     return true;
   }
@@ -1199,8 +1207,22 @@ namespace {
 
 std::string TrimRight(std::string_view s) {
   std::size_t e = s.size();
+  // Padded fields end in runs of blanks: eight at a time first.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  for (std::uint64_t w; e >= 8 && (std::memcpy(&w, s.data() + e - 8, 8), w == kBlanks);) e -= 8;
   while (e > 0 && (s[e - 1] == ' ' || s[e - 1] == '\0')) --e;
   return std::string(s.substr(0, e));
+}
+
+bool IsAsciiText(std::string_view s) {
+  std::size_t i = 0;
+  for (std::uint64_t w; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&w, s.data() + i, 8);
+    if (w & 0x8080808080808080ull) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  return true;
 }
 
 std::string Trim(std::string_view s) {
@@ -1407,7 +1429,12 @@ char TDbfField::Type() const { return TDbfTable::TImpl::Codec::Layout(*table_->i
 int TDbfField::Width() const { return TDbfTable::TImpl::Codec::Layout(*table_->impl_, index_).Width; }
 int TDbfField::Decimals() const { return TDbfTable::TImpl::Codec::Layout(*table_->impl_, index_).Decimals; }
 
-std::string TDbfField::AsString() const { return Cp1252ToUtf8(TDbfTable::TImpl::Codec::Raw(*table_->impl_, index_)); }
+std::string TDbfField::AsString() const {
+  std::string raw = TDbfTable::TImpl::Codec::Raw(*table_->impl_, index_);
+  // Plain ASCII reads the same in both encodings.
+  if (IsAsciiText(raw)) return raw;
+  return Cp1252ToUtf8(raw);
+}
 
 std::int64_t TDbfField::AsLargeInt() const {
   double v = TDbfTable::TImpl::Codec::Number(*table_->impl_, index_);

@@ -235,6 +235,7 @@ TEST_F(DailyFixture, AssignCopiesDeeplyWithNotificationState) {
 TEST_F(DailyFixture, DeleteAfterEmptiesLaterDays) {
   s.DeleteAfter(D(2007, 6, 8));
   EXPECT_EQ(Walk(s).size(), 5u);
+  EXPECT_EQ(s.RecordCount(), 5);  // the records went, and so did their count
   EXPECT_EQ(s.CurrentDate(), D(2007, 6, 8));
 }
 

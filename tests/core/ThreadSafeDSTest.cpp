@@ -94,6 +94,23 @@ TEST(ThreadSafeSFIFO, FirstInFirstOut) {
   EXPECT_EQ(TextOf(queue.Pop()), "d");
 }
 
+// A push reports an empty queue exactly when a sleeping consumer must be woken.
+TEST(ThreadSafeSFIFO, PushTellsWhenTheQueueWasEmpty) {
+  TThreadSafeSFIFO queue;
+  EXPECT_TRUE(queue.Push(Element("a")));
+  EXPECT_FALSE(queue.Push(Element("b")));
+  EXPECT_EQ(TextOf(queue.Pop()), "a");
+  // One element still waits behind the consumer's taken chain.
+  EXPECT_FALSE(queue.Push(Element("c")));
+  EXPECT_EQ(TextOf(queue.Pop()), "b");
+  EXPECT_EQ(TextOf(queue.Pop()), "c");
+  EXPECT_TRUE(queue.Push(Element("d")));
+  queue.Clear();
+  EXPECT_TRUE(queue.Push(Element("e")));
+  EXPECT_FALSE(queue.Push(nullptr));
+  EXPECT_EQ(queue.GetCount(), 1);
+}
+
 TEST(ThreadSafeSFIFO, ClearFreesAndLeavesAUsableQueue) {
   gFreed = 0;
   {

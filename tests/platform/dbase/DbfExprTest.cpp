@@ -79,6 +79,29 @@ TEST(DbfExpr, KeysOfTheTagForms) {
   EXPECT_DOUBLE_EQ(DecodeNumberKey(key.data()), 2460385);  // day number of 15 March 2024
 }
 
+// A record's key is recognised in place, without building it, for keys of
+// fields, UPPER() of fields and their joins; every other form compares the
+// built key. Either way one changed byte anywhere in the key is a mismatch.
+TEST(DbfExpr, KeyMatchesTheRecordItCameFrom) {
+  TRecord r("bhP.ax", "42", "-1.5", "20240315", 'T');
+  TRecord other("bhP.ay", "42", "-1.5", "20240315", 'T');
+  for (const char* expr : {"NAME", "UPPER(NAME)", "UPPER(NAME)+NAME", "DTOS(DATE)+UPPER(NAME)", "LOWER(NAME)",
+                           "NAME-DTOS(DATE)", "upper(name)+STR(QTY)", "TRIM(NAME)+'|'", "STR(QTY)", "DATE", "FLAG"}) {
+    TKeyBuilder k(expr, r.Fields);
+    std::string key;
+    k.Build(r.Ctx(), key);
+    EXPECT_TRUE(k.Matches(r.Ctx(), key.data())) << expr;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+      std::string changed = key;
+      changed[i] = static_cast<char>(changed[i] == 'Q' ? 'R' : 'Q');
+      EXPECT_FALSE(k.Matches(r.Ctx(), changed.data())) << expr << " byte " << i;
+    }
+    std::string otherKey;
+    k.Build(other.Ctx(), otherKey);
+    EXPECT_EQ(k.Matches(r.Ctx(), otherKey.data()), otherKey == key) << expr;
+  }
+}
+
 TEST(DbfExpr, Conditions) {
   TRecord r("Stock", "141", "2.25", "        ", 'F');
   struct TCase {
