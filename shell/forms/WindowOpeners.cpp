@@ -1,0 +1,281 @@
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+#include <filesystem>
+#include <map>
+
+#include "core/forms/SubjectForms.h"
+#include "shell/FeatureUsage.h"
+#include "shell/forms/ActionInProgressForm.h"
+#include "shell/forms/DataWindowForm.h"
+#include "shell/forms/GlobalForms.h"
+#include "shell/forms/MainForm.h"
+
+namespace mivo {
+namespace {
+
+std::map<std::string, TFormClass>& WindowClasses() {
+  static std::map<std::string, TFormClass> classes;
+  return classes;
+}
+
+QPointer<TfrmDataWindow>& DataWindowRef() {
+  static QPointer<TfrmDataWindow> window;
+  return window;
+}
+
+QPointer<TfrmActionInProgress>& ActionWindowRef() {
+  static QPointer<TfrmActionInProgress> window;
+  return window;
+}
+
+std::string FileNameWithoutExtension(const std::string& file) {
+  return std::filesystem::path(file).stem().string();
+}
+
+bool ValidSymbol(const TSymbolRec& r) { return !r.Exchange.empty() && !r.Symbol.empty() && r.Occurrence > 0; }
+
+}  // namespace
+
+TfrmMain* TGlobalForms::MainForm() { return mivo::MainForm(); }
+
+void TGlobalForms::Notify(std::int32_t Code, const std::string& Data) {
+  if (TfrmMain* frame = MainForm()) frame->NotifyWindows(Code, Data);
+}
+
+void TGlobalForms::ShowRemoteActions() {
+  TfrmMain* frame = MainForm();
+  if (!frame) return;
+  TfrmActionInProgress* w = ActionInProgress();
+  w->show();
+  w->raise();
+  frame->SetRemoteActionShown(true);
+}
+
+void TGlobalForms::KeepFormOnScreen(QWidget* Form) {
+  if (!Form) return;
+  QScreen* screen = Form->screen() ? Form->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect s = screen->geometry();
+  QRect g = Form->geometry();
+  int left = g.x(), top = g.y();
+  if (top < 0) top = 0;
+  if (top > s.height()) top = s.height() - g.height();
+  if (left + g.width() < 0) left = 0;
+  if (left > s.width()) left = s.width() - g.width();
+  if (left != g.x() || top != g.y()) Form->move(left, top);
+}
+
+TfrmDataWindow* TGlobalForms::DataWindow() {
+  QPointer<TfrmDataWindow>& ref = DataWindowRef();
+  if (!ref) {
+    ref = new TfrmDataWindow(nullptr);
+    if (TfrmMain* frame = MainForm()) {
+      ref->Attach(frame);
+      // The frame's data-window switch shows and hides this window.
+      if (!frame->OnShowDataWindow)
+        frame->OnShowDataWindow = [](bool visible) {
+          if (TfrmDataWindow* w = DataWindowRef()) {
+            if (visible && !w->Clients.empty())
+              w->show();
+            else if (!visible)
+              w->hide();
+          }
+        };
+      QObject::connect(frame, &QObject::destroyed, ref.data(), [] {
+        if (DataWindowRef()) DataWindowRef()->deleteLater();
+      });
+    }
+  }
+  return ref;
+}
+
+TfrmActionInProgress* TGlobalForms::ActionInProgress() {
+  QPointer<TfrmActionInProgress>& ref = ActionWindowRef();
+  if (!ref) {
+    TfrmMain* frame = MainForm();
+    ref = new TfrmActionInProgress(frame);
+    if (frame) ref->Attach(frame);
+  }
+  return ref;
+}
+
+void TGlobalForms::FreeFloatingWindows() {
+  delete DataWindowRef().data();
+  delete ActionWindowRef().data();
+}
+
+void TGlobalForms::RegisterWindowClass(const std::string& ClassCaption, const TFormClass& FormClass) {
+  WindowClasses()[ClassCaption] = FormClass;
+}
+
+void TGlobalForms::UnregisterWindowClass(const std::string& ClassCaption) { WindowClasses().erase(ClassCaption); }
+
+const TFormClass* TGlobalForms::FindWindowClass(const std::string& ClassCaption) {
+  auto it = WindowClasses().find(ClassCaption);
+  return it == WindowClasses().end() ? nullptr : &it->second;
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenWindow(std::int32_t Activity, const std::string& ClassCaption,
+                                             const std::string& Caption, TOpenKind Kind,
+                                             const std::function<void(IOpenedWindow&)>& Then, bool* Created) {
+  if (Created) *Created = false;
+  if (Activity > 0) RecordFeatureUsage(Activity);
+  TfrmMain* frame = MainForm();
+  const TFormClass* cls = FindWindowClass(ClassCaption);
+  if (!frame || !cls) return nullptr;
+  const bool suspend = Kind == okOpenEx || Kind == okOpenChildForm;
+  const bool lock = Kind == okOpenExLocked || Kind == okOpenChildFormLocked;
+  const bool childForm = Kind == okOpenChildForm || Kind == okOpenChildFormLocked || Kind == okOpenChildFormNoSuspend;
+  if (suspend) frame->BeginUpdate();
+  struct TResume {
+    TfrmMain* frame;
+    bool on;
+    ~TResume() {
+      if (on) frame->EndUpdate();
+    }
+  } resume{frame, suspend};
+  bool created = false;
+  TSimpleSubjectForm* form = nullptr;
+  if (childForm) {
+    form = frame->OpenChildForm(*cls, lock, Caption);
+    created = true;  // the subject goes to every window returned
+  } else {
+    form = frame->OpenChildFormEx(*cls, lock, Caption, created);
+  }
+  if (Created) *Created = created;
+  if (form && created && Then)
+    if (auto* target = dynamic_cast<IOpenedWindow*>(form)) Then(*target);
+  return form;
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenChartFile(const std::string& File, const std::string& Title) {
+  return OpenWindow(86, "Chart", std::string(), okOpenEx, [&](IOpenedWindow& w) {
+    w.LoadFile(Title, File);
+    w.SetName(Title);
+  });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenSplitScreen(const std::string& Name, const std::string& File) {
+  return OpenWindow(0, "Split Screen", "Split Screen - " + Name, okOpenExLocked, [&](IOpenedWindow& w) {
+    w.LoadFile(Name, File);
+    w.SetName(Name);
+  });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenFundamentalData(const TSymbolRec& Record) {
+  return OpenWindow(48, "Fundamental Data", "Fundamental Data - " + Record.Symbol, okOpenEx,
+                    [&](IOpenedWindow& w) { w.SetSymbol(Record); });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenCompanyProfile(int Page, const TSymbolRec& Record) {
+  return OpenWindow(0, "Company Profile", "Detail Page", okOpenExNoSuspend, [&](IOpenedWindow& w) {
+    w.SetOption("Page", Page);
+    w.RefreshWindow();
+    w.SetSymbol(Record);
+  });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenFundamentalDetail(const TSymbolRec& Record) {
+  return OpenWindow(0, "Fundamental", "Fundamental Data - " + Record.Symbol, okOpenEx, [&](IOpenedWindow& w) {
+    w.SetOption("Page", 0);
+    w.SetSymbol(Record);
+  });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenFundamentalSummary(const TSymbolRec& Record, int Page) {
+  return OpenWindow(55, "Fundamental (Start Page)", "Fundamental Data - " + Record.Symbol, okOpenEx,
+                    [&](IOpenedWindow& w) {
+                      w.SetSymbol(Record);
+                      w.SetOption("Page", Page);
+                    });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenWatchListFile(const std::string& File) {
+  const std::string name = FileNameWithoutExtension(File);
+  return OpenWindow(0, "Quote List", "Quote List - " + File, okOpenEx, [&](IOpenedWindow& w) {
+    w.RefreshWindow();
+    w.LoadFile(name, File);
+  });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenWatchList(const std::string& Name, const std::string& File, bool Flag) {
+  return OpenWindow(0, "Quote List", "Quote List - " + Name, okOpenEx, [&](IOpenedWindow& w) {
+    w.SetOption("Flag", Flag ? 1 : 0);
+    w.RefreshWindow();
+    w.LoadFile(Name, File);
+  });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenTandrelStartPage() {
+  return OpenWindow(76, "Tandrel Start Page", "Tandrel Start Page", okOpenChildFormLocked, {});
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenSystemBuilder(const std::string& File, bool Flag) {
+  return OpenWindow(110, "System Builder", FileNameWithoutExtension(File), okOpenEx, [&](IOpenedWindow& w) {
+    w.SetOption("Flag", Flag ? 1 : 0);
+    w.LoadFile(FileNameWithoutExtension(File), File);
+  });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenSystemStop(const std::string& Name, const std::string& File, int Kind,
+                                                 bool Flag) {
+  return OpenWindow(100, "SystemStops", "System Stop - " + Name, okOpenEx, [&](IOpenedWindow& w) {
+    w.SetOption("Kind", Kind);
+    w.SetOption("Flag", Flag ? 1 : 0);
+    w.LoadFile(Name, File);
+  });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenScannerFile(const std::string& File, bool LocalScan, bool CriteriaOnly) {
+  return OpenWindow(71, "Scanner", "Scanner - " + File, okOpenEx, [&](IOpenedWindow& w) {
+    w.SetOption("LocalScan", LocalScan ? 1 : 0);
+    w.LoadFile(FileNameWithoutExtension(File), File);
+    w.SetOption("CriteriaOnly", CriteriaOnly ? 1 : 0);
+  });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenScannerResults(const std::string& File) {
+  return OpenWindow(0, "Scanner", "Scanner - " + File, okOpenEx, [&](IOpenedWindow& w) {
+    w.SetOption("LocalScan", 0);
+    w.SetOption("CriteriaOnly", 0);
+    w.LoadFile(FileNameWithoutExtension(File), File);
+  });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenVolatilityChart(const TSymbolRec& Record) {
+  return OpenWindow(114, "Volatility", "Volatility Chart", okOpenChildForm, [&](IOpenedWindow& w) {
+    if (ValidSymbol(Record)) w.SetSymbol(Record);
+  });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenVolatilitySkew(const TSymbolRec& Record) {
+  return OpenWindow(117, "Volatility Skew", "Volatility Skew", okOpenChildForm, [&](IOpenedWindow& w) {
+    if (ValidSymbol(Record)) w.SetSymbol(Record);
+  });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenFuturesResearch(const std::string& Name, const TSymbolRec& Record) {
+  return OpenWindow(0, "Futures Research", "Futures Research", okOpenEx, [&](IOpenedWindow& w) {
+    w.SetName(Name);
+    w.SetSymbol(Record);
+  });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenWarrantScanner() {
+  return OpenWindow(118, "Warrant Scanner", "Warrants Scanner", okOpenChildForm, {});
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenBrokerAccounts() {
+  return OpenWindow(69, "Broker Accounts", "Broker Accounts", okOpenChildFormNoSuspend, {});
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenBrokerAccount(const std::string& Account, int Page) {
+  return OpenWindow(0, "Broker Accounts", "Broker Accounts", okOpenChildFormNoSuspend, [&](IOpenedWindow& w) {
+    w.SetName(Account);
+    w.SetOption("Page", Page);
+  });
+}
+
+}  // namespace mivo
