@@ -18,6 +18,7 @@
 #include "shell/forms/ActionInProgressForm.h"
 #include "shell/forms/DataBar.h"
 #include "shell/forms/DataWindowForm.h"
+#include "shell/forms/FloatingForm.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MIVOTreeBar.h"
 #include "tests/shell/ShellFormsFixture.h"
@@ -63,7 +64,7 @@ TEST(ToolWindowsPicture, MainFrameWithBarsAndPalette) {
 
   auto* side = new QDockWidget("Navigation", &frame);
   auto* tree = new TMIVOTreeBar(side);
-  tree->resize(160, 500);
+  tree->setMinimumWidth(150);
   tree->SetButtonStyle(tbsHyperLink);
   tree->AddGroup("Symbols");
   tree->AddGroup("Watch Lists");
@@ -72,6 +73,9 @@ TEST(ToolWindowsPicture, MainFrameWithBarsAndPalette) {
   frame.addDockWidget(Qt::LeftDockWidgetArea, side);
 
   auto* dataBar = new TDatabar(&frame);
+  QFont small = dataBar->font();
+  small.setPixelSize(11);
+  dataBar->setFont(small);
   dataBar->SetSymbol("BHP.ASX");
   dataBar->SetDataDate(46017.6875);
   dataBar->SetOpen(45.10);
@@ -82,7 +86,7 @@ TEST(ToolWindowsPicture, MainFrameWithBarsAndPalette) {
   dataBar->SetVolume(8123400);
   auto* dataBarHolder = new QToolBar("Data", &frame);
   dataBarHolder->addWidget(dataBar);
-  dataBar->setMinimumWidth(640);
+  dataBar->setMinimumWidth(820);
   frame.addToolBarBreak();
   frame.addToolBar(Qt::TopToolBarArea, dataBarHolder);
 
@@ -93,6 +97,12 @@ TEST(ToolWindowsPicture, MainFrameWithBarsAndPalette) {
   TGlobalForms::ShowRemoteActions();
   TfrmActionInProgress* palette = TGlobalForms::ActionInProgress();
   palette->setGeometry(640, 240, 320, 220);
+
+  // A second palette, rolled up to its title bar.
+  TFloatingFormBase tools(&frame, "frmPictureTools", "Drawing Tools");
+  tools.setGeometry(640, 180, 200, 300);
+  tools.show();
+  tools.SetRolledUp(true);
 
   TfrmDataWindow* data = TGlobalForms::DataWindow();
   QWidget client;
