@@ -133,6 +133,11 @@ public:
   static TSimpleSubjectForm* OpenWarrantScanner();
   static TSimpleSubjectForm* OpenBrokerAccounts();
   static TSimpleSubjectForm* OpenBrokerAccount(const std::string& Account, int Page);
+  static TSimpleSubjectForm* OpenTradeScanFile(const TSymbolRec& Record, const std::string& File, bool Flag);
+  // The status messages in the "Display Strings" dialog, when there are any.
+  static void ShowStatusMessages();
+  // The modal "Display Strings" dialog (caption, text); tests put their own in.
+  static std::function<void(const std::string& Caption, const std::string& Text)> DisplayStrings;
 };
 
 }  // namespace mivo

@@ -1,4 +1,8 @@
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QScreen>
 
@@ -7,6 +11,7 @@
 
 #include "core/forms/SubjectForms.h"
 #include "shell/FeatureUsage.h"
+#include "shell/MIVOKelvarnGlobal.h"
 #include "shell/forms/ActionInProgressForm.h"
 #include "shell/forms/DataWindowForm.h"
 #include "shell/forms/GlobalForms.h"
@@ -39,6 +44,32 @@ bool ValidSymbol(const TSymbolRec& r) { return !r.Exchange.empty() && !r.Symbol.
 }  // namespace
 
 TfrmMain* TGlobalForms::MainForm() { return mivo::MainForm(); }
+
+std::function<void(const std::string&, const std::string&)> TGlobalForms::DisplayStrings =
+    [](const std::string& caption, const std::string& text) {
+      // Made and freed per call.
+      QDialog dialog(MainForm());
+      dialog.setObjectName("frmDisplayStrings");
+      dialog.setWindowTitle(QString::fromStdString(caption));
+      auto* layout = new QVBoxLayout(&dialog);
+      auto* memo = new QPlainTextEdit(QString::fromStdString(text), &dialog);
+      memo->setObjectName("memStrings");
+      memo->setReadOnly(true);
+      layout->addWidget(memo);
+      auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+      QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+      layout->addWidget(buttons);
+      dialog.resize(480, 320);
+      dialog.exec();
+    };
+
+void TGlobalForms::ShowStatusMessages() {
+  const std::vector<std::string>& lines = GlobalProperties()->StatusMessages;
+  if (lines.empty() || !DisplayStrings) return;
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+  DisplayStrings("Status Messages", text);
+}
 
 void TGlobalForms::Notify(std::int32_t Code, const std::string& Data) {
   if (TfrmMain* frame = MainForm()) frame->NotifyWindows(Code, Data);
@@ -275,6 +306,15 @@ TSimpleSubjectForm* TGlobalForms::OpenBrokerAccount(const std::string& Account, 
   return OpenWindow(0, "Broker Accounts", "Broker Accounts", okOpenChildFormNoSuspend, [&](IOpenedWindow& w) {
     w.SetName(Account);
     w.SetOption("Page", Page);
+  });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenTradeScanFile(const TSymbolRec& Record, const std::string& File, bool Flag) {
+  return OpenWindow(0, "Trade Finder", "Trade Scanner - " + File, okOpenChildForm, [&](IOpenedWindow& w) {
+    w.SetOption("Mode", 1);
+    w.LoadFile(FileNameWithoutExtension(File), File);
+    w.SetOption("Flag", Flag ? 1 : 0);
+    if (ValidSymbol(Record)) w.SetSymbol(Record);
   });
 }
 

@@ -46,14 +46,14 @@ protected:
       return r;
     };
     FreeUsageController();
-    for (const char* c : {"Scanner", "SystemStops", "Split Screen", "Volatility", "Chart", "Quote List"}) {
+    for (const char* c : {"Scanner", "SystemStops", "Split Screen", "Volatility", "Chart", "Quote List", "Trade Finder"}) {
       TGlobalForms::RegisterWindowClass(c, std::string(c) == "Chart"
                                                ? FormClassOf<TOpenedWindow>(kChartFormClassName)
                                                : FormClassOf<TOpenedWindow>(std::string("Tfrm") + c));
     }
   }
   void TearDown() override {
-    for (const char* c : {"Scanner", "SystemStops", "Split Screen", "Volatility", "Chart", "Quote List"})
+    for (const char* c : {"Scanner", "SystemStops", "Split Screen", "Volatility", "Chart", "Quote List", "Trade Finder"})
       TGlobalForms::UnregisterWindowClass(c);
     TGlobalForms::FreeFloatingWindows();
     NeighbourServices().UsageFactory = nullptr;
@@ -103,6 +103,11 @@ TEST_F(WindowOpenersTest, ChartWindowsAreAlwaysNewAndOpenChildFormHandsTheSubjec
   TSymbolRec invalid;  // no exchange: not handed over
   TGlobalForms::OpenVolatilityChart(invalid);
   EXPECT_EQ(vol->calls.size(), 2u);
+
+  auto* finder = Opened(TGlobalForms::OpenTradeScanFile(bhp, "Trade Scans/spreads.trs", true));
+  ASSERT_NE(finder, nullptr);
+  EXPECT_EQ(finder->calls, (std::vector<std::string>{"Mode=1", "load spreads Trade Scans/spreads.trs", "Flag=1",
+                                                     "symbol BHP"}));
 }
 
 TEST_F(WindowOpenersTest, PaintingResumesWhenTheWindowFailsAndUnknownClassesOpenNothing) {
@@ -137,6 +142,24 @@ TEST_F(WindowOpenersTest, RemoteActionsWindowShowsTheRouterLogAndHidesWhenClosed
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(TGlobalForms::ActionInProgress(), w);  // hidden, not destroyed
   EXPECT_FALSE(frame->RemoteActionShown());
+}
+
+TEST_F(WindowOpenersTest, StatusMessagesShowOnlyWhenThereAreAny) {
+  std::vector<std::pair<std::string, std::string>> shown;
+  auto saved = TGlobalForms::DisplayStrings;
+  TGlobalForms::DisplayStrings = [&](const std::string& c, const std::string& t) { shown.push_back({c, t}); };
+  std::vector<std::string>& messages = GlobalProperties()->StatusMessages;
+  const std::vector<std::string> before = messages;
+  messages.clear();
+  TGlobalForms::ShowStatusMessages();
+  EXPECT_TRUE(shown.empty());
+  messages = {"10:00:01 Connected", "10:00:05 Prices updated"};
+  TGlobalForms::ShowStatusMessages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, "Status Messages");
+  EXPECT_EQ(shown[0].second, "10:00:01 Connected\n10:00:05 Prices updated");
+  messages = before;
+  TGlobalForms::DisplayStrings = saved;
 }
 
 TEST(WindowOpenersNoFrame, NotifyAndRemoteActionsNeedTheMainForm) {
