@@ -21,6 +21,7 @@ class QWidget;
 namespace mivo {
 
 class TfrmMain;
+class TVKTSecurity;
 class TfrmDataWindow;
 class TfrmActionInProgress;
 class TSimpleSubjectForm;
@@ -56,6 +57,7 @@ class IOpenedWindow {
 public:
   virtual ~IOpenedWindow() = default;
   virtual void SetSymbol(const TSymbolRec& /*Record*/) {}
+  virtual void SetSecurity(TVKTSecurity* /*Security*/) {}
   virtual void LoadFile(const std::string& /*Name*/, const std::string& /*File*/) {}
   virtual void SetName(const std::string& /*Name*/) {}
   // A named switch or number of the window ("LocalScan", "CriteriaOnly", "Kind", "Page", "Flag").
@@ -133,6 +135,10 @@ public:
   static TSimpleSubjectForm* OpenWarrantScanner();
   static TSimpleSubjectForm* OpenBrokerAccounts();
   static TSimpleSubjectForm* OpenBrokerAccount(const std::string& Account, int Page);
+  // The price-data editor: a security held locally, or one the router was asked for.
+  static TSimpleSubjectForm* OpenPriceData(const TSymbolRec& Record);
+  static TSimpleSubjectForm* OpenPriceDataForSecurity(TVKTSecurity* Security);
+  static TSimpleSubjectForm* OpenRemotePriceData(const TSymbolRec& Record);
   static TSimpleSubjectForm* OpenTradeScanFile(const TSymbolRec& Record, const std::string& File, bool Flag);
   // The status messages in the "Display Strings" dialog, when there are any.
   static void ShowStatusMessages();

@@ -1,5 +1,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <map>
 
+#include "core/VKTDataClasses.h"
 #include "core/forms/SubjectForms.h"
 #include "shell/FeatureUsage.h"
 #include "shell/MIVOKelvarnGlobal.h"
@@ -176,6 +178,9 @@ TSimpleSubjectForm* TGlobalForms::OpenWindow(std::int32_t Activity, const std::s
     form = frame->OpenChildFormEx(*cls, lock, Caption, created);
   }
   if (Created) *Created = created;
+  // A new window starts with the caption it was asked for; it may set its own.
+  if (form && created && !Caption.empty() && form->windowTitle().isEmpty())
+    form->setWindowTitle(QString::fromStdString(Caption));
   if (form && created && Then)
     if (auto* target = dynamic_cast<IOpenedWindow*>(form)) Then(*target);
   return form;
@@ -307,6 +312,35 @@ TSimpleSubjectForm* TGlobalForms::OpenBrokerAccount(const std::string& Account, 
     w.SetName(Account);
     w.SetOption("Page", Page);
   });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenPriceData(const TSymbolRec& Record) {
+  RecordFeatureUsage(87);
+  bool requested = false;
+  TVKTSecurity* security = TGlobalFunctions::GetSecurity(Record, requested, 0, 2);
+  if (security) return OpenPriceDataForSecurity(security);
+  if (requested) return OpenRemotePriceData(Record);
+  return nullptr;
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenPriceDataForSecurity(TVKTSecurity* Security) {
+  if (!Security) return nullptr;
+  return OpenWindow(0, "Price Data", "Price Data - " + Security->GetSymbol(), okOpenEx,
+                    [&](IOpenedWindow& w) { w.SetSecurity(Security); });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenRemotePriceData(const TSymbolRec& Record) {
+  std::string description;
+  TGlobalFunctions::GetSymbolRecDescription(Record, description);
+  TSimpleSubjectForm* form =
+      OpenWindow(0, "Price Data", "Price Data - " + description, okOpenEx, [&](IOpenedWindow& w) {
+        TSymbolRec completed = Record;
+        TGlobalFunctions::CompleteSymbolInstrument(completed);
+        w.SetSymbol(completed);
+      });
+  // The prices arrive from the router later.
+  QApplication::processEvents();
+  return form;
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenTradeScanFile(const TSymbolRec& Record, const std::string& File, bool Flag) {
