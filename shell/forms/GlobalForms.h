@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Colors.h"
+#include "core/DateTime.h"
 #include "core/SymbolListUnit.h"
 
 class QAbstractButton;
@@ -51,6 +52,21 @@ const std::vector<TActionData>& ActionDataTable();
 inline constexpr const char* kImageIndexProperty = "ImageIndex";
 inline constexpr const char* kNumGlyphsProperty = "NumGlyphs";
 
+// What the chart openers hand a new chart window.
+struct TChartOpenSetup {
+  std::string TemplateFile, Title, ChartAddition1, ChartAddition2;
+  TDateTime TargetDate = 0;  // 0: none
+  // The chart's data-bar mode (3 for opener mode 0, 4 for mode 1); -1: left alone.
+  int DataBarMode = -1;
+  bool Weekly = false;  // opener mode 1 also shows weekly bars
+  std::vector<std::string> Indicators;
+  int SelectedIndicator = -1;
+  // The trigger marker: the symbol record, the periodicity kind and the value.
+  TSymbolRec TriggerRecord;
+  int PeriodicityKind = 0;
+  double TriggerValue = 0;
+};
+
 // What a window opened by an opener is handed; each window overrides what
 // it takes (the neutral base ignores everything).
 class IOpenedWindow {
@@ -58,6 +74,7 @@ public:
   virtual ~IOpenedWindow() = default;
   virtual void SetSymbol(const TSymbolRec& /*Record*/) {}
   virtual void SetSecurity(TVKTSecurity* /*Security*/) {}
+  virtual void SetChartSetup(const TChartOpenSetup& /*Setup*/) {}
   virtual void LoadFile(const std::string& /*Name*/, const std::string& /*File*/) {}
   virtual void SetName(const std::string& /*Name*/) {}
   // A named switch or number of the window ("LocalScan", "CriteriaOnly", "Kind", "Page", "Flag").
@@ -135,6 +152,31 @@ public:
   static TSimpleSubjectForm* OpenWarrantScanner();
   static TSimpleSubjectForm* OpenBrokerAccounts();
   static TSimpleSubjectForm* OpenBrokerAccount(const std::string& Account, int Page);
+  // Charts: a local security, or one the router was asked for.
+  static TSimpleSubjectForm* OpenChart(const TSymbolRec& Record, const std::string& Title,
+                                       const std::string& TemplateFile, const std::string& ChartAddition1,
+                                       const std::string& ChartAddition2, TDateTime Date, int DataBarMode,
+                                       const std::vector<std::string>* Indicators, int SelectedIndicator,
+                                       double TriggerValue, int PeriodicityKind);
+  static TSimpleSubjectForm* OpenChartForCode(const std::string& Symbol, const std::string& Exchange,
+                                              const std::string& Title, std::int32_t Occurrence,
+                                              const std::string& TemplateFile, const std::string& ChartAddition);
+  static TSimpleSubjectForm* OpenChartForSecurity(TVKTSecurity* Security, const TSymbolRec& Record,
+                                                  const std::string& Title, const std::string& TemplateFile,
+                                                  const std::string& ChartAddition1,
+                                                  const std::string& ChartAddition2, TDateTime Date, int DataBarMode,
+                                                  const std::vector<std::string>* Indicators, int SelectedIndicator,
+                                                  double TriggerValue, int PeriodicityKind);
+  static TSimpleSubjectForm* OpenRemoteChart(const TSymbolRec& Record, const std::string& Title,
+                                             const std::string& TemplateFile, const std::string& ChartAddition1,
+                                             const std::string& ChartAddition2, int DataBarMode,
+                                             const std::vector<std::string>* Indicators, TDateTime Date);
+  // The watch-list and trade-scan file choosers ("Quote Lists" and "Trade
+  // Scans" beside the program, made when missing; the program folder when
+  // they cannot be made).
+  static TSimpleSubjectForm* SelectAndOpenWatchList();
+  static TSimpleSubjectForm* NewTradeScan();
+  static TSimpleSubjectForm* SelectAndOpenTradeScan(const TSymbolRec& Record);
   // The price-data editor: a security held locally, or one the router was asked for.
   static TSimpleSubjectForm* OpenPriceData(const TSymbolRec& Record);
   static TSimpleSubjectForm* OpenPriceDataForSecurity(TVKTSecurity* Security);

@@ -13,7 +13,10 @@
 #include "core/VKTDataClasses.h"
 #include "core/forms/SubjectForms.h"
 #include "shell/FeatureUsage.h"
+#include "platform/Folders.h"
+#include "platform/qt/FileDialogs.h"
 #include "shell/MIVOKelvarnGlobal.h"
+#include "shell/MIVOKelvarnSettings.h"
 #include "shell/forms/ActionInProgressForm.h"
 #include "shell/forms/DataWindowForm.h"
 #include "shell/forms/GlobalForms.h"
@@ -39,6 +42,43 @@ QPointer<TfrmActionInProgress>& ActionWindowRef() {
 
 std::string FileNameWithoutExtension(const std::string& file) {
   return std::filesystem::path(file).stem().string();
+}
+
+// The folder beside the program, made when missing; the program folder when it cannot be made.
+std::string FolderBesideProgram(const std::string& name) {
+  TfrmMain* frame = mivo::MainForm();
+  std::string program = frame ? frame->ProgramFolder() : platform::ProgramFolder().string();
+  if (!program.empty() && program.back() != '/') program += '/';
+  const std::string folder = program + name + "/";
+  std::string error;
+  if (platform::ForceFolders(folder, 0700, &error)) return folder;
+  return program;
+}
+
+bool ChooseFile(const std::string& folder, const std::string& filter, std::string& file) {
+  platform::TFileDialogRequest request;
+  request.caption = "Select a file...";
+  request.initialDir = folder;
+  request.filter = filter;
+  return platform::OpenFileDialog(request, file);
+}
+
+TChartOpenSetup MakeChartSetup(const std::string& title, const std::string& templateFile, const std::string& add1,
+                               const std::string& add2, TDateTime date, int dataBarMode,
+                               const std::vector<std::string>* indicators) {
+  TChartOpenSetup setup;
+  setup.Title = title;
+  setup.TemplateFile = templateFile;
+  setup.ChartAddition1 = add1;
+  setup.ChartAddition2 = add2;
+  if (date > 0) setup.TargetDate = date;
+  if (dataBarMode == 0) setup.DataBarMode = 3;
+  if (dataBarMode == 1) {
+    setup.DataBarMode = 4;
+    setup.Weekly = true;
+  }
+  if (indicators) setup.Indicators = *indicators;
+  return setup;
 }
 
 bool ValidSymbol(const TSymbolRec& r) { return !r.Exchange.empty() && !r.Symbol.empty() && r.Occurrence > 0; }
@@ -312,6 +352,88 @@ TSimpleSubjectForm* TGlobalForms::OpenBrokerAccount(const std::string& Account, 
     w.SetName(Account);
     w.SetOption("Page", Page);
   });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenChart(const TSymbolRec& Record, const std::string& Title,
+                                            const std::string& TemplateFile, const std::string& ChartAddition1,
+                                            const std::string& ChartAddition2, TDateTime Date, int DataBarMode,
+                                            const std::vector<std::string>* Indicators, int SelectedIndicator,
+                                            double TriggerValue, int PeriodicityKind) {
+  bool requested = false;
+  TVKTSecurity* security = TGlobalFunctions::GetSecurity(Record, requested, 0, 2);
+  std::string templateFile = TemplateFile;
+  if (templateFile.empty() && KelvarnSettings()->GetAlwaysUseDefaultTemplate())
+    templateFile = KelvarnSettings()->GetDefaultChartTemplate();
+  if (security)
+    return OpenChartForSecurity(security, Record, Title, templateFile, ChartAddition1, ChartAddition2, Date,
+                                DataBarMode, Indicators, SelectedIndicator, TriggerValue, PeriodicityKind);
+  if (requested)
+    return OpenRemoteChart(Record, Title, templateFile, ChartAddition1, ChartAddition2, DataBarMode, Indicators,
+                           Date);
+  return nullptr;
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenChartForCode(const std::string& Symbol, const std::string& Exchange,
+                                                   const std::string& Title, std::int32_t Occurrence,
+                                                   const std::string& TemplateFile, const std::string& ChartAddition) {
+  TVKTSecurity* security = TGlobalFunctions::FindSecurityByCode(Symbol, Exchange, Occurrence, 2);
+  if (!security) return nullptr;
+  TSymbolRec record;
+  TGlobalFunctions::SecurityToSymbolRec(security, record);
+  return OpenChartForSecurity(security, record, Title, TemplateFile, ChartAddition, std::string(), 0, 0, nullptr,
+                              -1, 0, 0);
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenChartForSecurity(TVKTSecurity* Security, const TSymbolRec& Record,
+                                                       const std::string& Title, const std::string& TemplateFile,
+                                                       const std::string& ChartAddition1,
+                                                       const std::string& ChartAddition2, TDateTime Date,
+                                                       int DataBarMode, const std::vector<std::string>* Indicators,
+                                                       int SelectedIndicator, double TriggerValue,
+                                                       int PeriodicityKind) {
+  if (!Security) return nullptr;
+  TChartOpenSetup setup =
+      MakeChartSetup(Title, TemplateFile, ChartAddition1, ChartAddition2, Date, DataBarMode, Indicators);
+  setup.SelectedIndicator = SelectedIndicator;
+  setup.TriggerRecord = Record;
+  setup.TriggerValue = TriggerValue;
+  setup.PeriodicityKind = PeriodicityKind;
+  return OpenWindow(86, "Chart", "Chart - " + Security->GetSymbol(), okOpenEx, [&](IOpenedWindow& w) {
+    w.SetChartSetup(setup);
+    w.SetSecurity(Security);
+  });
+}
+
+TSimpleSubjectForm* TGlobalForms::OpenRemoteChart(const TSymbolRec& Record, const std::string& Title,
+                                                  const std::string& TemplateFile, const std::string& ChartAddition1,
+                                                  const std::string& ChartAddition2, int DataBarMode,
+                                                  const std::vector<std::string>* Indicators, TDateTime Date) {
+  TChartOpenSetup setup =
+      MakeChartSetup(Title, TemplateFile, ChartAddition1, ChartAddition2, Date, DataBarMode, Indicators);
+  TSimpleSubjectForm* form = OpenWindow(0, "Chart", "Chart - " + Record.Symbol, okOpenEx, [&](IOpenedWindow& w) {
+    w.SetSymbol(Record);  // the prices come from the router later
+    w.SetChartSetup(setup);
+  });
+  QApplication::processEvents();
+  return form;
+}
+
+TSimpleSubjectForm* TGlobalForms::SelectAndOpenWatchList() {
+  RecordFeatureUsage(89);
+  std::string file;
+  if (!ChooseFile(FolderBesideProgram("Quote Lists"), "Quote Lists (*.mql)|*.mql", file)) return nullptr;
+  if (!TGlobalFunctions::DefaultDatabase(true) || !std::filesystem::exists(file)) return nullptr;
+  return OpenWatchList(FileNameWithoutExtension(file), file, false);
+}
+
+TSimpleSubjectForm* TGlobalForms::NewTradeScan() { return SelectAndOpenTradeScan(TSymbolRec()); }
+
+TSimpleSubjectForm* TGlobalForms::SelectAndOpenTradeScan(const TSymbolRec& Record) {
+  RecordFeatureUsage(106);
+  std::string file;
+  if (!ChooseFile(FolderBesideProgram("Trade Scans"), "Trade Scan (*.trs)|*.trs", file)) return nullptr;
+  if (!std::filesystem::exists(file)) return nullptr;
+  return OpenTradeScanFile(Record, file, false);
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenPriceData(const TSymbolRec& Record) {

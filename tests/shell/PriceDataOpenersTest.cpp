@@ -15,6 +15,8 @@ public:
   using TTestWindow::TTestWindow;
   void SetSecurity(TVKTSecurity* s) override { securities.push_back(s); }
   void SetSymbol(const TSymbolRec& r) override { symbols.push_back(r); }
+  void SetChartSetup(const TChartOpenSetup& setup) override { setups.push_back(setup); }
+  std::vector<TChartOpenSetup> setups;
   std::vector<TVKTSecurity*> securities;
   std::vector<TSymbolRec> symbols;
 };
@@ -39,6 +41,7 @@ protected:
     frame->show();
     frame->setEnabled(true);
     TGlobalForms::RegisterWindowClass("Price Data", FormClassOf<TPriceDataWindow>("TfrmPriceData"));
+    TGlobalForms::RegisterWindowClass("Chart", FormClassOf<TPriceDataWindow>(kChartFormClassName));
     NeighbourServices().UsageFactory = [this](const std::string&, std::int32_t, const std::string&) {
       struct R : IFeatureUsageController {
         std::vector<std::int32_t>* out;
@@ -52,6 +55,7 @@ protected:
   }
   void TearDown() override {
     TGlobalForms::UnregisterWindowClass("Price Data");
+    TGlobalForms::UnregisterWindowClass("Chart");
     NeighbourServices().UsageFactory = nullptr;
     FreeUsageController();
     frame.reset();
@@ -94,6 +98,45 @@ TEST_F(PriceDataOpenersTest, ASecurityAskedOfTheRouterOpensTheEditorOnItsSymbol)
   ASSERT_EQ(w->symbols.size(), 1u);
   EXPECT_EQ(w->symbols[0].Symbol, "RIO");
   EXPECT_TRUE(w->securities.empty());
+}
+
+TEST_F(PriceDataOpenersTest, ChartsAreAlwaysNewAndTakeTheDefaultTemplateWhenAsked) {
+  WriteSecurity(Location("Default"), "BHP", {{45300, 10}});
+  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  AddSymbolRow("BHP", "ASX", "BHP Group");
+  KelvarnSettings()->SetAlwaysUseDefaultTemplate(true);
+  KelvarnSettings()->WriteString("Charts", "DefaultChartTemplate", "Default.mct");
+  const std::vector<std::string> indicators{"MACD", "RSI"};
+  auto* a = dynamic_cast<TPriceDataWindow*>(
+      TGlobalForms::OpenChart(Rec("BHP"), "BHP daily", "", "x1", "x2", 45290, 1, &indicators, 1, 12.5, 2));
+  auto* b = dynamic_cast<TPriceDataWindow*>(
+      TGlobalForms::OpenChart(Rec("BHP"), "BHP daily", "Own.mct", "", "", 0, 0, nullptr, -1, 0, 0));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->windowTitle().toStdString(), "Chart - BHP");
+  ASSERT_EQ(a->setups.size(), 1u);
+  const TChartOpenSetup& s = a->setups[0];
+  EXPECT_EQ(s.TemplateFile, "Default.mct");
+  EXPECT_EQ(s.DataBarMode, 4);
+  EXPECT_TRUE(s.Weekly);
+  EXPECT_EQ(s.TargetDate, 45290);
+  EXPECT_EQ(s.Indicators, indicators);
+  EXPECT_EQ(s.SelectedIndicator, 1);
+  EXPECT_EQ(s.TriggerValue, 12.5);
+  EXPECT_EQ(s.PeriodicityKind, 2);
+  EXPECT_EQ(b->setups[0].TemplateFile, "Own.mct");
+  EXPECT_EQ(b->setups[0].DataBarMode, 3);
+  EXPECT_FALSE(b->setups[0].Weekly);
+  ASSERT_EQ(a->securities.size(), 1u);
+  EXPECT_EQ(usage, (std::vector<std::int32_t>{86, 86}));
+
+  auto* c = dynamic_cast<TPriceDataWindow*>(TGlobalForms::OpenChartForCode("BHP", "ASX", "t", 1, "", "note"));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->setups[0].ChartAddition1, "note");
+  EXPECT_EQ(c->setups[0].DataBarMode, 3);
+  EXPECT_EQ(TGlobalForms::OpenChartForCode("NONE", "ASX", "t", 1, "", ""), nullptr);
+  KelvarnSettings()->SetAlwaysUseDefaultTemplate(false);
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
+
+#include "platform/qt/FileDialogs.h"
 
 #include "shell/FeatureUsage.h"
 #include "shell/forms/ActionInProgressForm.h"
@@ -160,6 +164,46 @@ TEST_F(WindowOpenersTest, StatusMessagesShowOnlyWhenThereAreAny) {
   EXPECT_EQ(shown[0].second, "10:00:01 Connected\n10:00:05 Prices updated");
   messages = before;
   TGlobalForms::DisplayStrings = saved;
+}
+
+TEST_F(WindowOpenersTest, FileChoosersStartBesideTheProgramAndOpenTheChosenScan) {
+  std::vector<platform::TFileDialogRequest> asked;
+  std::string answer;
+  auto previous = platform::SetFileDialogHandler([&](const platform::TFileDialogRequest& r) {
+    asked.push_back(r);
+    platform::TFileDialogAnswer a;
+    a.accepted = !answer.empty();
+    if (a.accepted) a.files = {answer};
+    return a;
+  });
+  const std::string programFolder = frame->ProgramFolder();
+  EXPECT_EQ(TGlobalForms::NewTradeScan(), nullptr);  // cancelled
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].caption, "Select a file...");
+  EXPECT_EQ(asked[0].initialDir, programFolder + "Trade Scans/");
+  EXPECT_EQ(asked[0].filter, "Trade Scan (*.trs)|*.trs");
+  EXPECT_TRUE(std::filesystem::is_directory(programFolder + "Trade Scans"));
+
+  answer = programFolder + "Trade Scans/calls.trs";
+  EXPECT_EQ(TGlobalForms::SelectAndOpenTradeScan(TSymbolRec()), nullptr);  // no such file
+  { std::ofstream(answer) << "scan"; }
+  TSymbolRec bhp;
+  bhp.Symbol = "BHP";
+  bhp.Exchange = "ASX";
+  bhp.Occurrence = 1;
+  auto* finder = Opened(TGlobalForms::SelectAndOpenTradeScan(bhp));
+  ASSERT_NE(finder, nullptr);
+  EXPECT_EQ(finder->calls.back(), "symbol BHP");
+  EXPECT_EQ(usage, (std::vector<std::int32_t>{106, 106, 106}));
+
+  // A file where the folder should be: the dialog starts in the program folder.
+  { std::ofstream(programFolder + "Quote Lists") << "in the way"; }
+  answer.clear();
+  EXPECT_EQ(TGlobalForms::SelectAndOpenWatchList(), nullptr);
+  EXPECT_EQ(asked.back().initialDir, programFolder);
+  EXPECT_EQ(asked.back().filter, "Quote Lists (*.mql)|*.mql");
+  EXPECT_EQ(usage.back(), 89);
+  platform::SetFileDialogHandler(previous);
 }
 
 TEST(WindowOpenersNoFrame, NotifyAndRemoteActionsNeedTheMainForm) {
