@@ -80,6 +80,9 @@ public:
   // A named switch or number of the window ("LocalScan", "CriteriaOnly", "Kind", "Page", "Flag").
   virtual void SetOption(const std::string& /*Option*/, int /*Value*/) {}
   virtual void RefreshWindow() {}
+  // Windows that list several symbols: whether one is listed, and adding one.
+  virtual bool ShowsSymbol(const TSymbolRec& /*Record*/) { return false; }
+  virtual void AddSymbol(const TSymbolRec& /*Record*/) {}
 };
 
 class TGlobalForms {
@@ -139,6 +142,8 @@ public:
   static TSimpleSubjectForm* OpenCompanyProfile(int Page, const TSymbolRec& Record);
   static TSimpleSubjectForm* OpenFundamentalDetail(const TSymbolRec& Record);
   static TSimpleSubjectForm* OpenFundamentalSummary(const TSymbolRec& Record, int Page);
+  // Entries are "symbol;exchange"; nothing happens without a list.
+  static TSimpleSubjectForm* OpenFundamentalList(const TSymbolRec& Record, const std::vector<std::string>* Symbols);
   static TSimpleSubjectForm* OpenWatchListFile(const std::string& File);
   static TSimpleSubjectForm* OpenWatchList(const std::string& Name, const std::string& File, bool Flag);
   static TSimpleSubjectForm* OpenTandrelStartPage();

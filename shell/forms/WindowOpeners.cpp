@@ -268,6 +268,29 @@ TSimpleSubjectForm* TGlobalForms::OpenFundamentalSummary(const TSymbolRec& Recor
                     });
 }
 
+TSimpleSubjectForm* TGlobalForms::OpenFundamentalList(const TSymbolRec& Record,
+                                                      const std::vector<std::string>* Symbols) {
+  if (!Symbols) return nullptr;
+  const std::string caption = "Fundamental (" + Record.Description + ")";
+  TSimpleSubjectForm* form =
+      OpenWindow(0, "Fundamental", caption, okOpenChildFormLocked, [&](IOpenedWindow& w) {
+        w.SetOption("Page", 5);
+        w.SetSymbol(Record);
+        for (const std::string& entry : *Symbols) {
+          const auto semi = entry.find(';');
+          if (semi == std::string::npos) continue;
+          TSymbolRec r;
+          r.Symbol = entry.substr(0, semi);
+          r.Exchange = entry.substr(semi + 1);
+          r.Instrument = "Stock";
+          r.Occurrence = 1;
+          if (TGlobalFunctions::SymbolExists(r) && !w.ShowsSymbol(r)) w.AddSymbol(r);
+        }
+      });
+  if (form) form->setWindowTitle(QString::fromStdString(caption));
+  return form;
+}
+
 TSimpleSubjectForm* TGlobalForms::OpenWatchListFile(const std::string& File) {
   const std::string name = FileNameWithoutExtension(File);
   return OpenWindow(0, "Quote List", "Quote List - " + File, okOpenEx, [&](IOpenedWindow& w) {

@@ -17,6 +17,15 @@ public:
   void SetSymbol(const TSymbolRec& r) override { symbols.push_back(r); }
   void SetChartSetup(const TChartOpenSetup& setup) override { setups.push_back(setup); }
   std::vector<TChartOpenSetup> setups;
+  bool ShowsSymbol(const TSymbolRec& r) override {
+    for (const TSymbolRec& s : listed)
+      if (s.Symbol == r.Symbol && s.Exchange == r.Exchange) return true;
+    return false;
+  }
+  void AddSymbol(const TSymbolRec& r) override { listed.push_back(r); }
+  void SetOption(const std::string& o, int v) override { options.push_back(o + "=" + std::to_string(v)); }
+  std::vector<TSymbolRec> listed;
+  std::vector<std::string> options;
   std::vector<TVKTSecurity*> securities;
   std::vector<TSymbolRec> symbols;
 };
@@ -42,6 +51,7 @@ protected:
     frame->setEnabled(true);
     TGlobalForms::RegisterWindowClass("Price Data", FormClassOf<TPriceDataWindow>("TfrmPriceData"));
     TGlobalForms::RegisterWindowClass("Chart", FormClassOf<TPriceDataWindow>(kChartFormClassName));
+    TGlobalForms::RegisterWindowClass("Fundamental", FormClassOf<TPriceDataWindow>("TfrmFundamental"));
     NeighbourServices().UsageFactory = [this](const std::string&, std::int32_t, const std::string&) {
       struct R : IFeatureUsageController {
         std::vector<std::int32_t>* out;
@@ -56,6 +66,7 @@ protected:
   void TearDown() override {
     TGlobalForms::UnregisterWindowClass("Price Data");
     TGlobalForms::UnregisterWindowClass("Chart");
+    TGlobalForms::UnregisterWindowClass("Fundamental");
     NeighbourServices().UsageFactory = nullptr;
     FreeUsageController();
     frame.reset();
@@ -137,6 +148,25 @@ TEST_F(PriceDataOpenersTest, ChartsAreAlwaysNewAndTakeTheDefaultTemplateWhenAske
   EXPECT_EQ(c->setups[0].DataBarMode, 3);
   EXPECT_EQ(TGlobalForms::OpenChartForCode("NONE", "ASX", "t", 1, "", ""), nullptr);
   KelvarnSettings()->SetAlwaysUseDefaultTemplate(false);
+}
+
+TEST_F(PriceDataOpenersTest, AFundamentalListAddsTheKnownSymbolsOnce) {
+  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  AddSymbolRow("BHP", "ASX", "BHP Group");
+  AddSymbolRow("RIO", "ASX", "Rio Tinto");
+  TSymbolRec bhp = Rec("BHP");
+  bhp.Description = "BHP Group";
+  EXPECT_EQ(TGlobalForms::OpenFundamentalList(bhp, nullptr), nullptr);
+  const std::vector<std::string> list{"RIO;ASX", "NOSEMICOLON", "ZZZ;ASX", "RIO;ASX", "BHP;ASX"};
+  auto* w = dynamic_cast<TPriceDataWindow*>(TGlobalForms::OpenFundamentalList(bhp, &list));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle().toStdString(), "Fundamental (BHP Group)");
+  EXPECT_EQ(w->options, (std::vector<std::string>{"Page=5"}));
+  ASSERT_EQ(w->listed.size(), 2u);
+  EXPECT_EQ(w->listed[0].Symbol, "RIO");
+  EXPECT_EQ(w->listed[0].Instrument, "Stock");
+  EXPECT_EQ(w->listed[0].Occurrence, 1);
+  EXPECT_EQ(w->listed[1].Symbol, "BHP");
 }
 
 }  // namespace
