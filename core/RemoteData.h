@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/DataProviderUnit.h"
 #include "core/DateTime.h"
@@ -48,6 +49,41 @@ public:
 
   // Tells the observers that a provider's state changed (kNotifyDataProviderState).
   void DataProviderStateChanged() { Notify(kNotifyDataProviderState, {}); }
+};
+
+// One remote request in the log: started by the router, ended when its
+// answer came (or failed).
+struct TRequestLog {
+  std::int32_t Id = 0;
+  std::string Name, Source, Description, Detail;
+  std::uint8_t State = 0;
+  TDateTime Started = 0;
+  TDateTime Finished = 0;  // 0 while in progress
+  bool InProgress() const { return Finished == 0; }
+};
+
+// The requests of this run in the order they started. Observers hear
+// kNotifyRequestLogChanged with the request's id after every change.
+class TRequestLogList : public TSimpleSubject {
+public:
+  static constexpr std::int32_t kNotifyRequestLogChanged = 156;
+  // Told as the list goes away, so that windows showing it let go of it.
+  static constexpr std::int32_t kNotifyRequestLogFreed = 157;
+  TRequestLogList() = default;
+  ~TRequestLogList() override { Notify(kNotifyRequestLogFreed, {}); }
+  // Kind 2 starts an entry (an id already listed is started afresh); kind 3
+  // ends the entry of that id with the state and the texts it brings, and
+  // is ignored for an unknown id.
+  void Add(std::int32_t Kind, std::int32_t Id, const std::string& Name, const std::string& Source,
+           const std::string& Description, const std::string& Detail, std::uint8_t State, TDateTime At = Now());
+  const std::vector<TRequestLog>& Items() const { return Items_; }
+  int Count() const { return static_cast<int>(Items_.size()); }
+  int InProgressCount() const;
+  const TRequestLog* Find(std::int32_t Id) const;
+  void Clear();
+
+private:
+  std::vector<TRequestLog> Items_;
 };
 
 // The router, made on first use by the installed factory (the neutral router

@@ -1,6 +1,7 @@
 #include "shell/NeighbourServices.h"
 
 #include "core/Exception.h"
+#include "core/RemoteData.h"
 #include "platform/Folders.h"
 
 namespace mivo {
@@ -30,9 +31,24 @@ std::unique_ptr<IRemoteData> CreateRemoteData() {
   return std::make_unique<IRemoteData>();
 }
 
+namespace {
+// The log of the router's requests as the remote-action window lists them.
+class TListRequestLog : public IRequestLog {
+public:
+  void Add(std::int32_t Kind, std::int32_t Id, const TRemoteActionTexts& Texts, std::uint8_t State,
+           const void*) override {
+    List.Add(Kind, Id, Texts.Name, Texts.Source, Texts.Description, Texts.Detail, State);
+  }
+  int InProgressCount() const override { return List.InProgressCount(); }
+  int Count() const override { return List.Count(); }
+  TRequestLogList* Entries() override { return &List; }
+  TRequestLogList List;
+};
+}  // namespace
+
 std::unique_ptr<IRequestLog> CreateRequestLog() {
   if (NeighbourServices().RequestLogFactory) return NeighbourServices().RequestLogFactory();
-  return std::make_unique<IRequestLog>();
+  return std::make_unique<TListRequestLog>();
 }
 
 void RunInitialiseDrawingTools() {

@@ -12,6 +12,8 @@
 
 namespace mivo {
 
+class TRequestLogList;
+
 // The usage controller of the online services: queues one usage item per
 // command. The base keeps the activity numbers in memory.
 class IFeatureUsageController {
@@ -65,7 +67,9 @@ public:
   virtual void Shutdown() {}
 };
 
-// The main frame's log of remote requests.
+// The main frame's log of remote requests. The base keeps nothing; the
+// default one (CreateRequestLog) keeps the entries in a TRequestLogList,
+// which the remote-action window shows.
 class IRequestLog {
 public:
   virtual ~IRequestLog() = default;
@@ -73,6 +77,8 @@ public:
   virtual void Add(std::int32_t, std::int32_t, const TRemoteActionTexts&, std::uint8_t, const void*) {}
   virtual int InProgressCount() const { return 0; }
   virtual int Count() const { return 0; }
+  // The entries, when the log keeps them.
+  virtual TRequestLogList* Entries() { return nullptr; }
 };
 
 // The news headlines of the main window's ticker.
