@@ -443,11 +443,10 @@ void TDateAxis::Draw(IChartCanvas& Canvas, const TRect& R, int PlotTop, int Plot
       if (!boundary && i == 0 && c > dcHourly) boundary = indexZero = true;
     }
     TDateTime t = prevDate;
-    if (boundary && indexZero && !drawnAny) {
+    if (boundary && indexZero) {
+      // The first bar of the data starts its own period.
       x -= w;
       t = date;
-    } else if (indexZero) {
-      boundary = false;  // the bar's own period was labelled from its right neighbour
     }
     if (boundary && x >= R.Left && t != 0) {
       const int gx = N(x + w);
