@@ -436,6 +436,71 @@ TEST_F(SeriesGeometry, LineJoinsBarsFromTheRight) {
   s->SetSeriesData(data.get());
 }
 
+// A highlighter that paints the bars of one date.
+class TMarker : public TBarSeries, public IChartHiLite {
+public:
+  TMarker(TDateTime Date, TColor Colour) : date_(Date), colour_(Colour) {}
+  std::string GetTypeName() const override { return "Marker"; }
+  void SetHiLiteChart(TCharter*) override {}
+  void SetActive(bool) override {}
+  void SetMode(bool) override {}
+  void SetEvaluationDate(TDateTime) override {}
+  void Recalculate() override {}
+  void GetBarColour(TColor& Colour, TDateTime Date) const override {
+    if (Date == date_) Colour = colour_;
+  }
+
+private:
+  TDateTime date_;
+  TColor colour_;
+};
+
+TEST_F(SeriesGeometry, HighlightersRecolourBarsButNotTheHighlightedOne) {
+  TBarSeries* s = MakeChart<TBarSeries>(chart, data.get(), 600, 400, 3, 0, 20);
+  TMarker first(Day(0), clFuchsia), second(Day(0), clTeal), other(Day(1), clYellow);
+  s->AttachedHiLites()->Add(&first);
+  s->AttachedHiLites()->Add(&second);
+  s->AttachedHiLites()->Add(&other);
+  EXPECT_EQ(s->BarColour(Day(0), 10, 12, 8, 11), clTeal);  // the last that applies wins
+  EXPECT_EQ(s->BarColour(Day(2), 10, 12, 9, 10), clGreen);
+  s->SetCurrentDate(Day(0));
+  EXPECT_EQ(s->BarColour(Day(0), 10, 12, 8, 11), clBlue);
+  s->AttachedHiLites()->Clear();
+}
+
+TEST(MainSeriesFiler, ColoursAndParametersByName) {
+  TCandleSeries candles;
+  candles.UpColor = clLime;
+  candles.DownColor = clMaroon;
+  candles.UpDownBarStyle = 2;
+  candles.Weighting = 2;
+  candles.HighlightColor = clPurple;
+  candles.Parameters().Find("BullishSolid")->Value = true;
+  TObjectFilerObject saved;
+  candles.SaveToFiler(saved, true);
+  EXPECT_EQ(saved.ReadString("SeriesName", ""), "CandleStick");
+  TCandleSeries loaded;
+  loaded.LoadFromFiler(nullptr, saved);
+  EXPECT_EQ(loaded.UpColor, clLime);
+  EXPECT_EQ(loaded.DownColor, clMaroon);
+  EXPECT_EQ(loaded.UpDownBarStyle, 2);
+  EXPECT_EQ(loaded.Weighting, 2);
+  EXPECT_EQ(loaded.HighlightColor, clPurple);
+  EXPECT_TRUE(loaded.Parameters().Find("BullishSolid")->AsBoolean());
+  // A stored parameter the kind does not have is skipped; a missing one keeps its default.
+  TObjectFilerObject foreign;
+  auto* list = foreign.GetObject("ParameterList");
+  auto p = std::make_unique<TObjectFilerObject>("SeriesParameter");
+  p->WriteString("ParameterName", "Box Size");
+  p->WriteInteger("ParameterType", 3);
+  p->WriteInteger("Value", 5);
+  list->Objects().Add(std::move(p));
+  TLineSeries line;
+  line.LoadFromFiler(nullptr, foreign);
+  EXPECT_EQ(line.DataField(), "Close");
+  EXPECT_EQ(line.UpColor, clRed);
+}
+
 TEST_F(SeriesGeometry, WideWeightingUsesSquareEndedPen) {
   TBarSeries* s = MakeChart<TBarSeries>(chart, data.get(), 600, 400, 6, 0, 20);
   s->Weighting = 3;
