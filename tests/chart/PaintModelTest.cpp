@@ -551,6 +551,41 @@ TEST_F(SeriesGeometry, DrawChartOrdersAxesToolsTextsAndSeries) {
   EXPECT_FALSE(rec.HasText("Breakout"));
 }
 
+TEST_F(SeriesGeometry, LabelPartsInTheirColoursWithAmpersandsDoubled) {
+  TBarSeries* s = MakeChart<TBarSeries>(chart, data.get(), 600, 400, 3, 0, 20);
+  s->ParameterStrings = {"Fish & Chips|clRed", " (14)|clBlue", " A&&B|clGreen"};
+  TRecordingCanvas rec;
+  chart.DrawChart(rec);
+  std::vector<TRecordingCanvas::TText> parts;
+  for (const auto& t : rec.Texts)
+    if (t.Y == chart.GetChartWindows().GetWindow(0)->Top() + 5) parts.push_back(t);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0].Text, "Fish && Chips");
+  EXPECT_EQ(parts[0].Font.Color, clRed);
+  EXPECT_EQ(parts[1].Text, " (14)");
+  EXPECT_EQ(parts[1].Font.Color, clBlue);
+  EXPECT_EQ(parts[1].X, parts[0].X + 6 * 13);
+  EXPECT_EQ(parts[2].Text, " A&&B");  // already doubled: unchanged
+  EXPECT_EQ(parts[2].Font.Color, clGreen);
+}
+
+TEST_F(SeriesGeometry, CopyrightLineAndUrlWhenThereIsRoom) {
+  MakeChart<TBarSeries>(chart, data.get(), 600, 400, 3, 0, 20);
+  chart.CopyrightString = "(c) Mivo";
+  chart.URLString = "www.example.com";
+  chart.SetIncludeCopyright(true);
+  TRecordingCanvas rec;
+  chart.DrawChart(rec);
+  EXPECT_TRUE(rec.HasText("(c) Mivo"));
+  EXPECT_TRUE(rec.HasText("www.example.com"));
+  // Too long to sit beside the copyright text in 600 pixels: the URL is left out.
+  chart.URLString = std::string(100, 'w');
+  rec.Clear();
+  chart.DrawChart(rec);
+  EXPECT_TRUE(rec.HasText("(c) Mivo"));
+  EXPECT_FALSE(rec.HasText(chart.URLString));
+}
+
 TEST_F(SeriesGeometry, TooSmallChartDrawsOnlyItsBackground) {
   MakeChart<TBarSeries>(chart, data.get(), 79, 200, 3, 0, 20);
   TRecordingCanvas rec;
