@@ -13,6 +13,7 @@ TLineSeries::TLineSeries() {
   HighlightColor = DefaultHighlightColor = clBlue;
   Parameters_.Add(std::make_unique<TSeriesParameter>(1, "Data Field", std::string("Close")));
   PriceScale()->Color = PriceScale()->DefaultColor;
+  LoadDefaultSettings();
 }
 
 std::string TLineSeries::DataField() const { return Parameters_.GetItem(0)->AsText(); }

@@ -13,6 +13,10 @@
 namespace mivo {
 
 class TObjectFilerObject;
+class TExtRegistry;
+
+// The registry key of the main-series kinds' defaults: the settings base key + "Chart Types\\".
+std::string ChartTypesKey();
 
 // One named setting of a series kind.
 class TSeriesParameter {
@@ -65,6 +69,11 @@ public:
   void LoadFromFiler(TCharter* Chart, const TObjectFilerObject& Object) override;
   void SaveToFiler(TObjectFilerObject& Object, bool AsTemplate) const override;
   TSeriesList* AttachedHiLites() override { return &HiLites_; }
+  // The kind's defaults below ChartTypesKey and the type name; each missing
+  // or unreadable value keeps its default. The kinds call it last in their
+  // construction.
+  virtual void LoadDefaultSettings();
+  virtual void LoadDefaultSettingsFrom(TExtRegistry& Registry);
 
   // Paints the visible slots through DrawRangeAt.
   void DrawRange(IChartCanvas& Canvas, int FirstIndex, int LastIndex) override;

@@ -11,6 +11,9 @@
 namespace mivo::test {
 namespace {
 
+[[maybe_unused]] ::testing::Environment* const kRegistry =
+    ::testing::AddGlobalTestEnvironment(new TPrivateChartRegistry);
+
 const TDateTime kMonday = EncodeDate(2024, 3, 4);
 
 // --- price axis --------------------------------------------------------------------------

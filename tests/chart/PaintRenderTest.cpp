@@ -18,6 +18,9 @@
 namespace mivo::test {
 namespace {
 
+[[maybe_unused]] ::testing::Environment* const kRegistry =
+    ::testing::AddGlobalTestEnvironment(new TPrivateChartRegistry);
+
 QColor Q(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 QColor At(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
