@@ -597,6 +597,68 @@ TEST_F(SeriesGeometry, TooSmallChartDrawsOnlyItsBackground) {
   EXPECT_TRUE(rec.Lines.empty());
 }
 
+TEST(PaintPass, EmptyChartDrawsBorderAndCopyrightButNoAxes) {
+  TCharter chart;
+  chart.SetChartSize(300, 400);
+  chart.CopyrightString = "(c) Mivo";
+  chart.SetIncludeCopyright(true);
+  TRecordingCanvas rec;
+  chart.DrawChart(rec);
+  EXPECT_EQ(rec.TextsOnly(), (std::vector<std::string>{"(c) Mivo", ""}));
+  ASSERT_EQ(rec.Boxes.size(), 1u);  // the border
+  EXPECT_EQ(rec.Boxes[0].Pen, clBlack);
+  EXPECT_TRUE(rec.Lines.empty());
+}
+
+TEST(PaintPass, SelectionMarksEveryEighthOfTheVisibleSlots) {
+  for (auto [bars, spacing, step] : {std::tuple{101, 2, 12}, std::tuple{8, 2, 1}}) {
+    auto data = MakeBars(kMonday, Flat(bars));
+    TCharter chart;
+    TBarSeries* s = MakeChart<TBarSeries>(chart, data.get(), 800, 400, spacing, 0, 20);
+    ASSERT_EQ(chart.RightIndex() - chart.FirstVisibleIndex(), bars - 1);
+    s->Selected = true;
+    chart.SetDisplaySeriesLabels(false);
+    TRecordingCanvas rec;
+    chart.DrawChart(rec);
+    ASSERT_GE(rec.Inverted.size(), 2u);
+    EXPECT_EQ(rec.Inverted[0].Left - rec.Inverted[1].Left, RoundHalfEven(step * chart.BarWidth())) << bars;
+    EXPECT_EQ(static_cast<int>(rec.Inverted.size()), (bars - 1) / step) << bars;
+  }
+}
+
+// A recording canvas that has the trigger bitmaps.
+class TBitmapCanvas : public TRecordingCanvas {
+public:
+  bool BitmapSize(const std::string&, int& W, int& H) override {
+    W = H = 10;
+    return true;
+  }
+  void DrawBitmap(int X, int Y, const std::string& Name) override { Drawn.push_back({X, Y, Name, {}, false}); }
+  std::vector<TText> Drawn;
+};
+
+TEST(PaintPass, SellTriggerAfterTheRightSlotScrollsOnce) {
+  auto data = MakeBars(kMonday, Flat(300));
+  TCharter chart;
+  MakeChart<TBarSeries>(chart, data.get(), 800, 400, 3, 0, 20);
+  const TDateTime last = data->GetLastDate();
+  chart.SetRightDate(chart.DateArray()[200]);
+  chart.SetTriggerMarker(2, last);
+  TBitmapCanvas rec;
+  chart.DrawChart(rec);
+  EXPECT_EQ(chart.RightDate(), last);  // scrolled to the marker
+  ASSERT_EQ(rec.Drawn.size(), 1u);
+  EXPECT_EQ(rec.Drawn[0].Text, "TRIG_SELL");
+  EXPECT_EQ(rec.Drawn[0].X, chart.DateToX(last) - 5);
+  EXPECT_EQ(rec.Drawn[0].Y + 10, chart.BaseSeries()->PriceToY(11) - 5);  // above the highest high
+  chart.SetRightDate(chart.DateArray()[200]);
+  chart.DrawChart(rec);
+  EXPECT_EQ(chart.RightDate(), chart.DateArray()[200]);  // not again
+  chart.SetTriggerMarker(1, last);
+  chart.DrawChart(rec);
+  EXPECT_EQ(chart.RightDate(), last);  // a new marker scrolls once more
+}
+
 TEST_F(SeriesGeometry, SelectedSeriesGetsInvertedMarks) {
   TBarSeries* s = MakeChart<TBarSeries>(chart, data.get(), 600, 400, 3, 0, 20);
   s->Selected = true;
