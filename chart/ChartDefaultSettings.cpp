@@ -178,4 +178,29 @@ void TCandleSeries::LoadDefaultSettingsFrom(TExtRegistry& r) {
   BullishSolid = r.ReadBoolDef("BullishSolid", false);
 }
 
+void TMainSeriesAgent::LoadDefaultSettings() {
+  TExtRegistry r(ChartRegistryHive());
+  if (!r.OpenKeyReadOnly("\\" + ChartTypesKey() + Caption_)) return;
+  for (int i = 0; i < Parameters_.Count(); ++i) {
+    TSeriesParameter& p = *Parameters_.GetItem(i);
+    switch (p.Kind) {
+      case 0: p.DefaultValue = r.ReadBoolDef(p.Name, std::holds_alternative<bool>(p.DefaultValue) && std::get<bool>(p.DefaultValue)); break;
+      case 1:
+      case 2:
+        p.DefaultValue = r.ReadStringDef(p.Name, std::holds_alternative<std::string>(p.DefaultValue)
+                                                     ? std::get<std::string>(p.DefaultValue) : std::string());
+        break;
+      case 3:
+        p.DefaultValue = r.ReadIntegerDef(p.Name, std::holds_alternative<std::int32_t>(p.DefaultValue)
+                                                      ? std::get<std::int32_t>(p.DefaultValue) : 0);
+        break;
+      default:
+        p.DefaultValue = r.ReadFloatDef(p.Name, std::holds_alternative<double>(p.DefaultValue)
+                                                    ? std::get<double>(p.DefaultValue) : 0);
+        break;
+    }
+    p.Value = p.DefaultValue;
+  }
+}
+
 }  // namespace mivo

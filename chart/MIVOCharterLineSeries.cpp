@@ -92,4 +92,10 @@ bool TLineSeries::HitTest(int X, int Y) {
   return std::abs(Y - PriceToY(col < 0 ? 0 : data->GetValue(col))) <= 5;
 }
 
+TLineSeriesAgent::TLineSeriesAgent()
+    : TMainSeriesAgent([] { return std::unique_ptr<TSeries>(new TLineSeries()); }, "TLineSeries", "Line") {
+  Parameters().Add(std::make_unique<TSeriesParameter>(1, "Data Field", std::string("Close")));
+  LoadDefaultSettings();
+}
+
 }  // namespace mivo

@@ -471,6 +471,55 @@ TEST_F(SeriesGeometry, HighlightersRecolourBarsButNotTheHighlightedOne) {
   s->AttachedHiLites()->Clear();
 }
 
+TEST(MainSeriesMenu, ChartTypeSubmenuOfTheRegisteredKinds) {
+  struct TKinds {
+    TKinds() {
+      ChartSeriesTypes().Add("Bar", MakeMainSeriesAgent<TBarSeries>("TBarSeries", "Bar"));
+      ChartSeriesTypes().Add("CandleStick", MakeMainSeriesAgent<TCandleSeries>("TCandleSeries", "CandleStick"));
+      ChartSeriesTypes().Add("Line", std::make_unique<TLineSeriesAgent>());
+      ChartSeriesTypes().Add("Point & Figure", MakeMainSeriesAgent<TBarSeries>("TBarSeries", "Point & Figure"));
+    }
+    ~TKinds() { FreeChartRegistries(); }
+  } kinds;
+  auto data = MakeBars(kMonday, Flat(20));
+  TCharter chart;
+  TCandleSeries* s = MakeChart<TCandleSeries>(chart, data.get(), 600, 400, 3);
+  s->UpdatePopupMenu({0, 0});
+  TChartMenu& menu = s->PopupMenu();
+  ASSERT_GE(menu.Items.size(), 2u);
+  EXPECT_EQ(menu.Items[0].Caption, "CandleStick &Properties");
+  const TChartMenuItem& types = menu.Items[1];
+  EXPECT_EQ(types.Caption, "Chart T&ype");
+  EXPECT_EQ(types.Hint, "Change the Type of the Current Chart");
+  ASSERT_EQ(types.SubItems.size(), 4u);
+  EXPECT_EQ(types.SubItems[3].Caption, "Point && Figure");
+  EXPECT_EQ(types.SubItems[3].Hint, "Change the Current Chart to a Point & Figure Chart");
+  EXPECT_TRUE(types.SubItems[1].Default);
+  EXPECT_FALSE(types.SubItems[1].Enabled);
+  EXPECT_TRUE(types.SubItems[0].Enabled);
+  // Choosing "Bar" turns the chart's main series into bars.
+  types.SubItems[0].OnClick();
+  EXPECT_EQ(chart.BaseSeries()->GetTypeName(), "Bar");
+  EXPECT_EQ(chart.GetChartWindows().GetWindow(0)->GetSeries(0), chart.BaseSeries());
+  // A value left in an agent goes to the next series only.
+  auto* agent = dynamic_cast<TMainSeriesAgent*>(ChartSeriesTypes().Find("Line"));
+  ASSERT_NE(agent, nullptr);
+  agent->Parameters().GetItem(0)->Value = std::string("High");
+  auto first = agent->CreateSeries();
+  auto second = agent->CreateSeries();
+  EXPECT_EQ(dynamic_cast<TLineSeries&>(*first).DataField(), "High");
+  EXPECT_EQ(dynamic_cast<TLineSeries&>(*second).DataField(), "Close");
+  EXPECT_EQ(agent->MenuBitmap(), "TLINESERIES_MENU_BITMAP");
+}
+
+TEST(MainSeriesMenu, NoChartTypeItemWithOneKind) {
+  ChartSeriesTypes().Add("Bar", MakeMainSeriesAgent<TBarSeries>("TBarSeries", "Bar"));
+  TBarSeries bars;
+  bars.UpdatePopupMenu({0, 0});
+  for (const auto& item : bars.PopupMenu().Items) EXPECT_NE(item.Caption, "Chart T&ype");
+  FreeChartRegistries();
+}
+
 TEST(MainSeriesFiler, ColoursAndParametersByName) {
   TCandleSeries candles;
   candles.UpColor = clLime;
