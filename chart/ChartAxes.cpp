@@ -385,7 +385,6 @@ void TDateAxis::Draw(IChartCanvas& Canvas, const TRect& R, int PlotTop, int Plot
   const int n = static_cast<int>(dates.size());
   double x = R.Right - Chart_->RightMarginPixels();
   int m = R.Right;
-  bool drawnAny = false;
   bool havePrev = false;
   int py = 0, pm = 0, pd = 0, ph = 0;
   TDateTime prevDate = 0;
@@ -518,7 +517,6 @@ void TDateAxis::Draw(IChartCanvas& Canvas, const TRect& R, int PlotTop, int Plot
           else
             Canvas.TextOut(lx, ly, text);
           Labels_.push_back({lx, text, k == lkYear});
-          drawnAny = true;
           const int tx = N(x + w);
           Canvas.SetPen(labelFont.Color, s > 1 ? N(s) : 1, cpsSolid);
           if (k == lkTime && !FullDate) {

@@ -135,10 +135,14 @@ TEST_F(Rendered, CrosshairIsInvertedAndErasedWithoutRedrawing) {
   chart.DrawCrosshair(0, 200, 80);
   EXPECT_EQ(chart.RenderCount(), renders);
   const QImage after = buffer.Snapshot();
-  for (int x = 0; x < 330; ++x)
-    if (x != 200) EXPECT_EQ(At(after, x, 119), At(before, x, 119)) << x;
-  for (int y = 20; y < 260; ++y)
-    if (y != 79) EXPECT_EQ(At(after, cx, y), At(before, cx, y)) << y;
+  for (int x = 0; x < 330; ++x) {
+    if (x == 200) continue;  // where the new vertical line crosses
+    EXPECT_EQ(At(after, x, 119), At(before, x, 119)) << x;
+  }
+  for (int y = 20; y < 260; ++y) {
+    if (y == 79) continue;  // where the new horizontal line crosses
+    EXPECT_EQ(At(after, cx, y), At(before, cx, y)) << y;
+  }
   // The old date label's place shows the axis again.
   const TPoint old = chart.AxisCrosshairLabel(apBottom).Position();
   EXPECT_NE(old.X, cx - chart.AxisCrosshairLabel(apBottom).Width() / 2);
