@@ -2,6 +2,7 @@
 #include "chart/MIVOCharter.h"
 #include "chart/MIVOCharterCandleSeries.h"
 #include "chart/MIVOCharterMainSeries.h"
+#include "chart/TextItem.h"
 #include "platform/StringResources.h"
 
 #include "core/ExtRegistry.h"
@@ -76,6 +77,8 @@ void TCharter::LoadDefaultSettings() {
     TExtRegistry axisKey(ChartRegistryHive());
     if (axisKey.OpenKey("\\" + ChartsKey() + sub, true)) axis->LoadDefaultSettings(axisKey);
   }
+  TExtRegistry crosshairKey(ChartRegistryHive());
+  if (crosshairKey.OpenKeyReadOnly("\\" + ChartsKey() + "\\Crosshair")) Crosshair_.LoadSettings(crosshairKey);
 }
 
 void TCharter::LoadDefaultSettingsFrom(TExtRegistry& r) {
@@ -201,6 +204,18 @@ void TMainSeriesAgent::LoadDefaultSettings() {
     }
     p.Value = p.DefaultValue;
   }
+}
+
+void TMIVOTextItem::LoadDefaultSettings() {
+  TExtRegistry r(ChartRegistryHive());
+  if (!r.OpenKeyReadOnly("\\" + ChartsKey() + "\\Drawing Tools\\Text")) return;
+  const TChartFontPropertiesRecord& d = DefaultChartFontProperties;
+  Font.Name = r.ReadStringDef("FontName", d.Name);
+  Font.Style = ReadStyle(r, "FontStyle", d.Style);
+  Font.Size = r.ReadIntegerDef("FontSize", d.Size);
+  Font.Color = r.ReadColorDef("FontColor", d.Color);
+  Color = Font.Color;
+  Locked = r.ReadBoolDef("Locked", false);
 }
 
 }  // namespace mivo

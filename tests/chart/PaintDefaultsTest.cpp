@@ -39,5 +39,57 @@ TEST(MainSeriesDefaults, ReadFromTheKindsKey) {
   r.DeleteKey("Line");
 }
 
+TEST(CrosshairDefaults, ReadFromTheCrosshairKeyOrLeftAsTheyAre) {
+  TCharter plain;
+  plain.Crosshair().Weighting = 4;
+  plain.LoadDefaultSettings();
+  EXPECT_EQ(plain.Crosshair().Weighting, 4);  // no key: unchanged
+  EXPECT_TRUE(plain.Crosshair().VerticalLineVisible);
+  TExtRegistry r(ChartRegistryHive());
+  ASSERT_TRUE(r.OpenKey("\\" + ChartsKey() + "\\Crosshair", true));
+  r.WriteBool("DisplayVerticalLine", false);
+  r.WriteString("WindowColor", "clYellow");
+  r.WriteInteger("Weighting", 2);
+  r.WriteString("FontStyle", "Bold");
+  r.CloseKey();
+  TCharter chart;
+  chart.LoadDefaultSettings();
+  EXPECT_FALSE(chart.Crosshair().VerticalLineVisible);
+  EXPECT_TRUE(chart.Crosshair().HorizontalLineVisible);
+  EXPECT_EQ(chart.Crosshair().LabelColor, clYellow);
+  EXPECT_EQ(chart.Crosshair().Weighting, 2);
+  EXPECT_EQ(chart.Crosshair().LabelFont.Style, kChartFontBold);
+  EXPECT_EQ(chart.Crosshair().LabelFont.Name, "Tahoma");
+  // Copying keeps the target's weighting.
+  TCrosshair copy;
+  copy.Weighting = 5;
+  copy.AssignFrom(chart.Crosshair());
+  EXPECT_EQ(copy.Weighting, 5);
+  EXPECT_FALSE(copy.VerticalLineVisible);
+  ASSERT_TRUE(r.OpenKey("\\" + ChartsKey(), false));
+  r.DeleteKey("Crosshair");
+}
+
+TEST(TextItemDefaults, FontAndLockFromTheTextToolKey) {
+  TMIVOTextItem plain;
+  EXPECT_EQ(plain.Font.Name, "Tahoma");
+  EXPECT_EQ(plain.Font.Size, 8);
+  EXPECT_FALSE(plain.Locked);
+  TExtRegistry r(ChartRegistryHive());
+  ASSERT_TRUE(r.OpenKey("\\" + ChartsKey() + "\\Drawing Tools\\Text", true));
+  r.WriteString("FontName", "Arial");
+  r.WriteInteger("FontSize", 12);
+  r.WriteString("FontColor", "clNavy");
+  r.WriteBool("Locked", true);
+  r.CloseKey();
+  TMIVOTextItem item;
+  EXPECT_EQ(item.Font.Name, "Arial");
+  EXPECT_EQ(item.Font.Size, 12);
+  EXPECT_EQ(item.Color, clNavy);
+  EXPECT_TRUE(item.Locked);
+  ASSERT_TRUE(r.OpenKey("\\" + ChartsKey() + "\\Drawing Tools", false));
+  r.DeleteKey("Text");
+}
+
 }  // namespace
 }  // namespace mivo::test
