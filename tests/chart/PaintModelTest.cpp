@@ -50,6 +50,20 @@ TEST(PriceAxisLabels, CompressedMillionsAndPadding) {
   EXPECT_EQ(TPriceAxis::FormatLabel(scale, 5), "   5.0");
 }
 
+TEST(PriceAxisLabels, FractionFormatsKeepTheirDenominator) {
+  TPriceScale scale;
+  struct Row {
+    TScaleDisplayFormat Format;
+    double Value;
+    const char* Text;
+  } rows[] = {{df8ths, 10.375, "10 3/8"}, {df8ths, 10, "10"},        {df16ths, 0.5, "0 8/16"},
+              {df32nds, 99.375, "99 12/32"}, {df64ths, -2.015625, "-2 1/64"}, {df128ths, 1.0078125, "1 1/128"}};
+  for (const Row& r : rows) {
+    scale.DisplayFormat = r.Format;
+    EXPECT_EQ(TPriceAxis::FormatLabel(scale, r.Value), r.Text);
+  }
+}
+
 TEST(PriceAxisLabels, ZeroUnitStepsByOne) {
   TPriceScale scale;
   scale.SetMinimum(0.5);
