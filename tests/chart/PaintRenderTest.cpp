@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPicture>
 #include <QScrollBar>
 
@@ -238,6 +239,37 @@ TEST(ChartControl, HostsTheChartPaintsItAndPassesSizeOn) {
       coloured += c == Q(clGreen) || c == Q(clRed);
     }
   EXPECT_GT(coloured, 50);
+}
+
+TEST(ChartControl, MouseMovesTheCrosshairAndTheHighlightOnTheBuffer) {
+  auto data = FixtureSeries(60);
+  TChartControl control;
+  control.resize(500, 300);
+  TCharter& chart = control.Chart();
+  TBarSeries* s = MakeChart<TBarSeries>(chart, data.get(), 500, 300, 6);
+  control.show();
+  QApplication::processEvents();
+  chart.SetCrosshairVisible(true);
+  const int renders = chart.RenderCount();
+  const TDateTime day = chart.DateArray()[50];
+  const int x = chart.DateToX(day);
+  QMouseEvent move(QEvent::MouseMove, QPointF(x, 100), QPointF(x, 100), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&control, &move);
+  EXPECT_EQ(chart.RenderCount(), renders);
+  EXPECT_EQ(chart.HighlightedDate(), day);
+  EXPECT_EQ(chart.CrosshairPoint(), (TPoint{x, 99}));
+  const QImage& image = control.Buffer().Image();
+  // The highlighted (blue) bar lies under the inverted vertical line: yellow.
+  EXPECT_EQ(image.pixelColor(x, s->GetYAtDate(day)), QColor(255, 255, 0));
+  EXPECT_EQ(image.pixelColor(10, 99), QColor(0, 0, 0));
+  // Moving on: the old bar is red or green again, with no stray inverted pixels.
+  const int x2 = chart.DateToX(chart.DateArray()[40]);
+  QMouseEvent next(QEvent::MouseMove, QPointF(x2, 150), QPointF(x2, 150), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&control, &next);
+  const QColor old = image.pixelColor(x, s->GetYAtDate(day));
+  EXPECT_TRUE(old == Q(clRed) || old == Q(clGreen)) << old.name().toStdString();
+  EXPECT_EQ(image.pixelColor(10, 99), QColor(255, 255, 255));
+  EXPECT_EQ(chart.RenderCount(), renders);
 }
 
 }  // namespace
