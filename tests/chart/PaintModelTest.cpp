@@ -192,6 +192,7 @@ TEST(AxisChartFontFlag, WrittenAndReadUnderOneKeyAndTheOldKeyStillRead) {
 // --- date axis -----------------------------------------------------------------------------
 
 struct TDateRun {
+  std::vector<TRecordingCanvas::TLine> Lines;
   std::vector<std::string> Texts;
   std::vector<bool> Years;
   std::vector<int> Major, Minor;
@@ -211,6 +212,7 @@ TDateRun DrawDates(TCharter& chart, int Width = 800) {
   run.Major = axis.MajorGridX();
   run.Minor = axis.MinorGridX();
   run.Raw = rec.Texts;
+  run.Lines = rec.Lines;
   return run;
 }
 
@@ -229,6 +231,16 @@ TEST(DateAxisLabels, DailyBarsLabelMonthsAndTheYear) {
   EXPECT_TRUE(run.Years[2]);
   EXPECT_EQ(run.Texts[3], "December");
   EXPECT_EQ(run.Major.size(), run.Texts.size());
+  // Each boundary gets a dotted silver grid line down the plot, one pixel below its top.
+  for (int x : run.Major) {
+    const bool found = std::any_of(run.Lines.begin(), run.Lines.end(), [&](const auto& l) {
+      return l.From == TPoint{x, 1} && l.To == TPoint{x, 360} && l.Color == clSilver;
+    });
+    EXPECT_TRUE(found) << x;
+  }
+  // A label starts right of its boundary's grid line.
+  for (std::size_t i = 0; i < run.Major.size(); ++i)
+    EXPECT_EQ(chart.BottomDateAxis().DrawnLabels()[i].X, run.Major[i] + 2);
 }
 
 TEST(DateAxisLabels, NarrowBarsFallBackToShortAndOneLetterForms) {
