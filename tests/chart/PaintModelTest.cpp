@@ -123,6 +123,22 @@ TEST_F(PaintedChart, LabelsCloserThanTheGapAreSkipped) {
     EXPECT_LE(rec.Texts[i].Y, rec.Texts[0].Y - static_cast<int>(i) * gap) << i;
 }
 
+TEST_F(PaintedChart, AutomaticFormatsSizeTheAxisOthersKeepItsWidth) {
+  TBarSeries* s = MakeChart<TBarSeries>(chart, data.get(), 600, 400, 3, 9.5, 11);
+  chart.RightPriceAxis().Width = 90;
+  TRecordingCanvas rec;
+  chart.DrawChart(rec);
+  EXPECT_EQ(chart.RightPriceAxis().Width, 90);  // a fixed format keeps the user's width
+  s->PriceScale()->DisplayFormat = dfAuto;
+  s->PriceScale()->MaximumUnit = 0.1;
+  chart.RightPriceAxis().UpdateAutoWidth(rec);
+  EXPECT_EQ(chart.RightPriceAxis().Width, 6 * 4 + 15);  // "11.0" at six pixels a character, plus 15
+  // A scale far wider than any screen gives no labels rather than millions.
+  s->PriceScale()->SetMaximum(1e12);
+  s->PriceScale()->MaximumUnit = 0.0001;
+  EXPECT_TRUE(TPriceAxis::LabelValues(*s->PriceScale()).empty());
+}
+
 TEST_F(PaintedChart, LogAndInvBadges) {
   TBarSeries* s = MakeChart<TBarSeries>(chart, data.get(), 600, 400, 3, 9.5, 11);
   TRecordingCanvas rec;
