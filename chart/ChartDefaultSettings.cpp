@@ -5,6 +5,61 @@
 
 namespace mivo {
 
+namespace {
+// Registry font styles keep bold and italic only, as the settings texts do.
+TChartFontStyles ReadStyle(TExtRegistry& r, const std::string& name, TChartFontStyles def) {
+  const TFontStyles bits = r.ReadFontStyleDef(
+      name, static_cast<TFontStyles>((def & kChartFontBold ? FontStyleBit(fsBold) : 0) |
+                                     (def & kChartFontItalic ? FontStyleBit(fsItalic) : 0)));
+  return static_cast<TChartFontStyles>((bits & FontStyleBit(fsBold) ? kChartFontBold : 0) |
+                                       (bits & FontStyleBit(fsItalic) ? kChartFontItalic : 0));
+}
+
+TGridStyle GridStyleOf(int v, TGridStyle def) {
+  return (v >= gsDots && v <= gsSolid) ? static_cast<TGridStyle>(v) : def;
+}
+}  // namespace
+
+void TPriceAxis::LoadDefaultSettings(TExtRegistry& r) {
+  const TChartPriceAxisPropertiesRecord& d = Defaults;
+  SetVisible(r.ReadBoolDef("Visible", d.Visible));
+  Width = r.ReadIntegerDef("Width", d.Width);
+  GridVisible = r.ReadBoolDef("GridVisible", d.GridVisible);
+  GridColor = r.ReadColorDef("GridColor", d.GridColor);
+  GridStyle = GridStyleOf(r.ReadIntegerDef("GridStyle", d.GridStyle), d.GridStyle);
+  TChartFontPropertiesRecord f = d.Font;
+  f.Name = r.ReadStringDef("FontName", d.Font.Name);
+  f.Style = ReadStyle(r, "FontStyle", d.Font.Style);
+  f.Size = r.ReadIntegerDef("FontSize", d.Font.Size);
+  SetFont(f);
+  ParentFont = r.ReadBoolDef("UseChartFont", d.UseChartFont);
+}
+
+void TDateAxis::LoadDefaultSettings(TExtRegistry& r) {
+  const TChartDateAxisPropertiesRecord& d = Defaults;
+  SetVisible(r.ReadBoolDef("Visible", d.Visible));
+  Height = r.ReadIntegerDef("Height", d.Height);
+  GridVisible = r.ReadBoolDef("GridVisible", d.GridVisible);
+  GridColor = r.ReadColorDef("GridColor", d.GridColor);
+  GridStyle = GridStyleOf(r.ReadIntegerDef("GridStyle", d.GridStyle), d.GridStyle);
+  TChartFontPropertiesRecord f;
+  f.Name = r.ReadStringDef("FontName", d.Font.Name);
+  f.Style = ReadStyle(r, "FontStyle", d.Font.Style);
+  f.Size = r.ReadIntegerDef("FontSize", d.Font.Size);
+  f.Color = r.ReadColorDef("FontColor", d.Font.Color);
+  ParentFont = r.ReadBoolDef("UseChartFont", d.UseChartFont);
+  TChartFontPropertiesRecord y;
+  y.Name = r.ReadStringDef("YearFontName", d.YearFont.Name);
+  y.Style = ReadStyle(r, "YearFontStyle", d.YearFont.Style);
+  y.Size = r.ReadIntegerDef("YearFontSize", d.YearFont.Size);
+  y.Color = r.ReadColorDef("YearFontColor", d.YearFont.Color);
+  const bool yearParent = r.ReadBoolDef("UseChartFontYear", d.UseChartFontYear);
+  SetFont(f);
+  SetYearFont(y);
+  SetYearParentFont(yearParent);
+}
+
+
 void TCharter::LoadDefaultSettings() {
   TExtRegistry registry(ChartRegistryHive());
   if (!registry.OpenKey("\\" + ChartsKey(), true))

@@ -261,6 +261,8 @@ public:
   virtual void SetMode(bool StepThrough) = 0;
   virtual void SetEvaluationDate(TDateTime Date) = 0;
   virtual void Recalculate() = 0;
+  // May replace the colour a main series draws the bar of the date in.
+  virtual void GetBarColour(TColor& /*Colour*/, TDateTime /*Date*/) const {}
 };
 
 // What a chart asks of an indicator after copying it.
