@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chart/MIVOCharter.h"
+#include "chart/MIVOCharterPointFigureSeries.h"
 #include "core/Formatting.h"
 
 namespace mivo {
@@ -111,7 +112,7 @@ void TSwingSeries::FillCalculatedData() {
 void TSwingSeries::GetValueRange(double& High, double& Low, TDateTime From, TDateTime To) const {
   High = Low = 0;
   TSeriesData& sw = *Swings_;
-  if (sw.RecordCount() == 0 || !sw.LocateOnOrAfter(From)) return;
+  if (!StartAt(sw, From)) return;
   while (!sw.Eof() && sw.CurrentDate() <= To) {
     High = std::max(High, sw.GetValue(kHigh));
     const double v = sw.GetValue(kLow);

@@ -33,6 +33,13 @@ std::string CompressionWord(TDataCompression c) {
 
 }  // namespace
 
+bool StartAt(TSeriesData& Data, TDateTime From) {
+  if (Data.RecordCount() == 0) return false;
+  // A fresh cursor still reads date 0, so go to the first record before looking.
+  Data.First();
+  return From <= Data.CurrentDate() || Data.LocateOnOrAfter(From);
+}
+
 TPointFigureSeries::TPointFigureSeries() : Columns_(std::make_unique<TSeriesData>()) {
   Color = DefaultColor = clBlack;
   UpColor = DefaultUpColor = clGreen;
@@ -194,7 +201,7 @@ void TPointFigureSeries::GetValueRange(double& High, double& Low, TDateTime From
   High = 0;
   Low = 0;
   TSeriesData* c = Columns_.get();
-  if (c->RecordCount() > 0 && c->LocateOnOrAfter(From)) {
+  if (StartAt(*c, From)) {
     const int hi = c->IndexOfField("High"), lo = c->IndexOfField("Low");
     while (!c->Eof() && c->CurrentDate() <= To) {
       High = std::max(High, c->GetValue(hi));

@@ -49,6 +49,9 @@ public:
   TPointFigureSeriesAgent();
 };
 
+// Goes to the first record on or after the date; false when there is none.
+bool StartAt(TSeriesData& Data, TDateTime From);
+
 // Registers "Point & Figure" once.
 void RegisterPointFigureSeries();
 
