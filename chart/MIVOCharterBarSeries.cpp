@@ -13,6 +13,7 @@ TBarSeries::TBarSeries() {
   HighlightColor = DefaultHighlightColor = clBlue;
   Weighting = DefaultWeighting;
   PriceScale()->Color = PriceScale()->DefaultColor;
+  LoadDefaultSettings();
 }
 
 void TBarSeries::LookUpColumns() {

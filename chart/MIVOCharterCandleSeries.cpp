@@ -14,6 +14,7 @@ TCandleSeries::TCandleSeries() {
   Color = DefaultColor;
   Parameters_.Add(std::make_unique<TSeriesParameter>(0, "BullishSolid", false));
   PriceScale()->Color = PriceScale()->DefaultColor;
+  LoadDefaultSettings();
 }
 
 void TCandleSeries::SetSeriesData(TSeriesData* Data) {

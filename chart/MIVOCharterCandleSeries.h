@@ -17,6 +17,7 @@ public:
   void DrawBarAt(int X, TDateTime Date) override;
   // The body's half-width by bar spacing.
   int HalfWidth() const;
+  void LoadDefaultSettingsFrom(TExtRegistry& Registry) override;
 
   bool BullishSolid = false;
 

@@ -13,6 +13,7 @@ TLineSeries::TLineSeries() {
   HighlightColor = DefaultHighlightColor = clBlue;
   Parameters_.Add(std::make_unique<TSeriesParameter>(1, "Data Field", std::string("Close")));
   PriceScale()->Color = PriceScale()->DefaultColor;
+  LoadDefaultSettings();
 }
 
 std::string TLineSeries::DataField() const { return Parameters_.GetItem(0)->AsText(); }
@@ -89,6 +90,12 @@ bool TLineSeries::HitTest(int X, int Y) {
   if (!data || !data->Locate(chart->XToDate(X))) return false;
   const int col = data->IndexOfField(DataField());
   return std::abs(Y - PriceToY(col < 0 ? 0 : data->GetValue(col))) <= 5;
+}
+
+TLineSeriesAgent::TLineSeriesAgent()
+    : TMainSeriesAgent([] { return std::unique_ptr<TSeries>(new TLineSeries()); }, "TLineSeries", "Line") {
+  Parameters().Add(std::make_unique<TSeriesParameter>(1, "Data Field", std::string("Close")));
+  LoadDefaultSettings();
 }
 
 }  // namespace mivo

@@ -25,4 +25,10 @@ private:
   int LastY_ = 0;
 };
 
+// The line kind's registry entry: its "Data Field" default travels to new lines.
+class TLineSeriesAgent : public TMainSeriesAgent {
+public:
+  TLineSeriesAgent();
+};
+
 }  // namespace mivo

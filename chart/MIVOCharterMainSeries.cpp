@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "chart/MIVOCharter.h"
+#include "core/Formatting.h"
 #include "core/ObjectFilers.h"
 
 namespace mivo {
@@ -205,6 +206,63 @@ void TMainSeries::LoadFromFiler(TCharter* Chart, const TObjectFilerObject& o) {
   HighlightColor = o.ReadInteger("HighlightColor", DefaultHighlightColor);
   if (const TObjectFilerObject* list = o.Objects().FindByName("ParameterList")) Parameters_.LoadFromFiler(*list);
   TSeries::LoadFromFiler(Chart, o);
+}
+
+void TMainSeries::BuildPopupMenu(TChartMenu& Menu) {
+  TSeries::BuildPopupMenu(Menu);
+  const TSeriesAgentList& kinds = ChartSeriesTypes();
+  if (kinds.Count() == 1) return;
+  TChartMenuItem types;
+  types.Caption = "Chart T&ype";
+  types.Hint = "Change the Type of the Current Chart";
+  for (int i = 0; i < kinds.Count(); ++i) {
+    TChartMenuItem item;
+    const std::string caption = kinds.Caption(i);
+    std::string shown;
+    for (char c : caption) {
+      shown += c;
+      if (c == '&') shown += '&';
+    }
+    item.Caption = shown;
+    item.Hint = "Change the Current Chart to a " + caption + " Chart";
+    item.Tag = i;
+    if (caption == GetTypeName()) {
+      item.Default = true;
+      item.Enabled = false;
+    }
+    item.OnClick = [this, i] { ChangeChartType(i); };
+    types.SubItems.push_back(std::move(item));
+  }
+  Menu.Items.insert(Menu.Items.begin() + std::min<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(Menu.Items.size())),
+                    std::move(types));
+}
+
+void TMainSeries::UpdatePopupMenu(TPoint ScreenPoint) {
+  PopupMenu().Items.clear();
+  BuildPopupMenu(PopupMenu());
+  TSeries::UpdatePopupMenu(ScreenPoint);
+}
+
+void TMainSeries::ChangeChartType(int KindIndex) {
+  TCharter* chart = Chart();
+  if (!chart || KindIndex < 0 || KindIndex >= ChartSeriesTypes().Count()) return;
+  chart->ChangeSeriesType(this, ChartSeriesTypes().Caption(KindIndex), true);
+}
+
+// --- TMainSeriesAgent ------------------------------------------------------------------------
+
+TMainSeriesAgent::TMainSeriesAgent(TFactory Factory, std::string ClassName, std::string Caption)
+    : TSeriesAgent(std::move(Factory)), Caption_(std::move(Caption)), MenuBitmap_(UpperCase(ClassName) + "_MENU_BITMAP") {}
+
+std::unique_ptr<TSeries> TMainSeriesAgent::CreateSeries() {
+  std::unique_ptr<TSeries> series = TSeriesAgent::CreateSeries();
+  if (auto* main = dynamic_cast<TMainSeries*>(series.get()))
+    for (int i = 0; i < Parameters_.Count(); ++i) {
+      TSeriesParameter* mine = Parameters_.GetItem(i);
+      if (TSeriesParameter* theirs = main->Parameters().GetItem(i)) theirs->Value = mine->Value;
+      mine->Value = mine->DefaultValue;
+    }
+  return series;
 }
 
 }  // namespace mivo

@@ -8,11 +8,16 @@
 #include <variant>
 #include <vector>
 
+#include "chart/ChartRegistries.h"
 #include "chart/Series.h"
 
 namespace mivo {
 
 class TObjectFilerObject;
+class TExtRegistry;
+
+// The registry key of the main-series kinds' defaults: the settings base key + "Chart Types\\".
+std::string ChartTypesKey();
 
 // One named setting of a series kind.
 class TSeriesParameter {
@@ -62,9 +67,20 @@ public:
   ~TMainSeries() override = default;
 
   void AssignFrom(const TSeries& Source) override;
+  // The series menu with a "Chart T&ype" submenu of the registered kinds
+  // (unless exactly one is registered), rebuilt each time it is shown.
+  void BuildPopupMenu(TChartMenu& Menu) override;
+  void UpdatePopupMenu(TPoint ScreenPoint) override;
+  // Switches the chart's series to the kind at the registry position.
+  virtual void ChangeChartType(int KindIndex);
   void LoadFromFiler(TCharter* Chart, const TObjectFilerObject& Object) override;
   void SaveToFiler(TObjectFilerObject& Object, bool AsTemplate) const override;
   TSeriesList* AttachedHiLites() override { return &HiLites_; }
+  // The kind's defaults below ChartTypesKey and the type name; each missing
+  // or unreadable value keeps its default. The kinds call it last in their
+  // construction.
+  virtual void LoadDefaultSettings();
+  virtual void LoadDefaultSettingsFrom(TExtRegistry& Registry);
 
   // Paints the visible slots through DrawRangeAt.
   void DrawRange(IChartCanvas& Canvas, int FirstIndex, int LastIndex) override;
@@ -100,5 +116,32 @@ protected:
   TSeriesParameterList Parameters_;
   TSeriesList HiLites_;
 };
+
+// The registry entry of a main-series kind: its caption, menu bitmap name
+// and default parameters, handed to each series it makes.
+class TMainSeriesAgent : public TSeriesAgent {
+public:
+  TMainSeriesAgent(TFactory Factory, std::string ClassName, std::string Caption);
+  // A new series whose parameter i takes the agent's value i; the agent's
+  // value then goes back to its default (a value left by a dialog is used once).
+  std::unique_ptr<TSeries> CreateSeries() override;
+  // Parameter defaults from ChartTypesKey and the caption; values become the defaults.
+  virtual void LoadDefaultSettings();
+  TSeriesParameterList& Parameters() { return Parameters_; }
+  const std::string& Caption() const { return Caption_; }
+  // The bitmap resource of the kind's menu item: the class name in upper case + "_MENU_BITMAP".
+  const std::string& MenuBitmap() const { return MenuBitmap_; }
+
+private:
+  TSeriesParameterList Parameters_;
+  std::string Caption_;
+  std::string MenuBitmap_;
+};
+
+template <typename T>
+std::unique_ptr<TMainSeriesAgent> MakeMainSeriesAgent(std::string ClassName, std::string Caption) {
+  return std::make_unique<TMainSeriesAgent>([] { return std::unique_ptr<TSeries>(new T()); }, std::move(ClassName),
+                                            std::move(Caption));
+}
 
 }  // namespace mivo

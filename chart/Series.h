@@ -34,7 +34,11 @@ struct TChartMenuItem {
   int ImageIndex = -1;
   bool Enabled = true;
   bool Visible = true;
+  // The menu's default item (shown bold); a tag for the handler.
+  bool Default = false;
+  int Tag = 0;
   std::function<void()> OnClick;
+  std::vector<TChartMenuItem> SubItems;
 };
 
 struct TChartMenu {

@@ -10,6 +10,11 @@
 
 namespace mivo {
 
+TMIVOTextItem::TMIVOTextItem() {
+  Font = DefaultChartFontProperties;
+  LoadDefaultSettings();
+}
+
 void TMIVOTextItem::Assign(const TMIVOTextItem& s) {
   Text = s.Text;
   Date = s.Date;

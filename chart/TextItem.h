@@ -18,10 +18,14 @@ class TSeries;
 
 class TMIVOTextItem : public TSimpleSubject {
 public:
-  TMIVOTextItem() = default;
+  // Starts from the text tool's registry defaults.
+  TMIVOTextItem();
   ~TMIVOTextItem() override = default;
 
   virtual void Assign(const TMIVOTextItem& Source);
+  // Font and lock from the text tool's key below the chart settings key;
+  // missing values keep the built-in ones.
+  virtual void LoadDefaultSettings();
   virtual void LoadFromFiler(const TObjectFilerObject& Object);
   virtual void SaveToFiler(TObjectFilerObject& Object) const;
   // Asks the observers to remove the item (notification 209).

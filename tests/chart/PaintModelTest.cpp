@@ -11,6 +11,9 @@
 namespace mivo::test {
 namespace {
 
+[[maybe_unused]] ::testing::Environment* const kRegistry =
+    ::testing::AddGlobalTestEnvironment(new TPrivateChartRegistry);
+
 const TDateTime kMonday = EncodeDate(2024, 3, 4);
 
 // --- price axis --------------------------------------------------------------------------
@@ -45,6 +48,20 @@ TEST(PriceAxisLabels, CompressedMillionsAndPadding) {
   EXPECT_EQ(TPriceAxis::FormatLabel(scale, 1234567), "1.2 M");
   EXPECT_EQ(TPriceAxis::FormatLabel(scale, 250000), "250.0 K");
   EXPECT_EQ(TPriceAxis::FormatLabel(scale, 5), "   5.0");
+}
+
+TEST(PriceAxisLabels, FractionFormatsKeepTheirDenominator) {
+  TPriceScale scale;
+  struct Row {
+    TScaleDisplayFormat Format;
+    double Value;
+    const char* Text;
+  } rows[] = {{df8ths, 10.375, "10 3/8"}, {df8ths, 10, "10"},        {df16ths, 0.5, "0 8/16"},
+              {df32nds, 99.375, "99 12/32"}, {df64ths, -2.015625, "-2 1/64"}, {df128ths, 1.0078125, "1 1/128"}};
+  for (const Row& r : rows) {
+    scale.DisplayFormat = r.Format;
+    EXPECT_EQ(TPriceAxis::FormatLabel(scale, r.Value), r.Text);
+  }
 }
 
 TEST(PriceAxisLabels, ZeroUnitStepsByOne) {
@@ -436,6 +453,120 @@ TEST_F(SeriesGeometry, LineJoinsBarsFromTheRight) {
   s->SetSeriesData(data.get());
 }
 
+// A highlighter that paints the bars of one date.
+class TMarker : public TBarSeries, public IChartHiLite {
+public:
+  TMarker(TDateTime Date, TColor Colour) : date_(Date), colour_(Colour) {}
+  std::string GetTypeName() const override { return "Marker"; }
+  void SetHiLiteChart(TCharter*) override {}
+  void SetActive(bool) override {}
+  void SetMode(bool) override {}
+  void SetEvaluationDate(TDateTime) override {}
+  void Recalculate() override {}
+  void GetBarColour(TColor& Colour, TDateTime Date) const override {
+    if (Date == date_) Colour = colour_;
+  }
+
+private:
+  TDateTime date_;
+  TColor colour_;
+};
+
+TEST_F(SeriesGeometry, HighlightersRecolourBarsButNotTheHighlightedOne) {
+  TBarSeries* s = MakeChart<TBarSeries>(chart, data.get(), 600, 400, 3, 0, 20);
+  TMarker first(Day(0), clFuchsia), second(Day(0), clTeal), other(Day(1), clYellow);
+  s->AttachedHiLites()->Add(&first);
+  s->AttachedHiLites()->Add(&second);
+  s->AttachedHiLites()->Add(&other);
+  EXPECT_EQ(s->BarColour(Day(0), 10, 12, 8, 11), clTeal);  // the last that applies wins
+  EXPECT_EQ(s->BarColour(Day(2), 10, 12, 9, 10), clGreen);
+  s->SetCurrentDate(Day(0));
+  EXPECT_EQ(s->BarColour(Day(0), 10, 12, 8, 11), clBlue);
+  s->AttachedHiLites()->Clear();
+}
+
+TEST(MainSeriesMenu, ChartTypeSubmenuOfTheRegisteredKinds) {
+  struct TKinds {
+    TKinds() {
+      ChartSeriesTypes().Add("Bar", MakeMainSeriesAgent<TBarSeries>("TBarSeries", "Bar"));
+      ChartSeriesTypes().Add("CandleStick", MakeMainSeriesAgent<TCandleSeries>("TCandleSeries", "CandleStick"));
+      ChartSeriesTypes().Add("Line", std::make_unique<TLineSeriesAgent>());
+      ChartSeriesTypes().Add("Point & Figure", MakeMainSeriesAgent<TBarSeries>("TBarSeries", "Point & Figure"));
+    }
+    ~TKinds() { FreeChartRegistries(); }
+  } kinds;
+  auto data = MakeBars(kMonday, Flat(20));
+  TCharter chart;
+  TCandleSeries* s = MakeChart<TCandleSeries>(chart, data.get(), 600, 400, 3);
+  s->UpdatePopupMenu({0, 0});
+  TChartMenu& menu = s->PopupMenu();
+  ASSERT_GE(menu.Items.size(), 2u);
+  EXPECT_EQ(menu.Items[0].Caption, "CandleStick &Properties");
+  const TChartMenuItem& types = menu.Items[1];
+  EXPECT_EQ(types.Caption, "Chart T&ype");
+  EXPECT_EQ(types.Hint, "Change the Type of the Current Chart");
+  ASSERT_EQ(types.SubItems.size(), 4u);
+  EXPECT_EQ(types.SubItems[3].Caption, "Point && Figure");
+  EXPECT_EQ(types.SubItems[3].Hint, "Change the Current Chart to a Point & Figure Chart");
+  EXPECT_TRUE(types.SubItems[1].Default);
+  EXPECT_FALSE(types.SubItems[1].Enabled);
+  EXPECT_TRUE(types.SubItems[0].Enabled);
+  // Choosing "Bar" turns the chart's main series into bars.
+  types.SubItems[0].OnClick();
+  EXPECT_EQ(chart.BaseSeries()->GetTypeName(), "Bar");
+  EXPECT_EQ(chart.GetChartWindows().GetWindow(0)->GetSeries(0), chart.BaseSeries());
+  // A value left in an agent goes to the next series only.
+  auto* agent = dynamic_cast<TMainSeriesAgent*>(ChartSeriesTypes().Find("Line"));
+  ASSERT_NE(agent, nullptr);
+  agent->Parameters().GetItem(0)->Value = std::string("High");
+  auto first = agent->CreateSeries();
+  auto second = agent->CreateSeries();
+  EXPECT_EQ(dynamic_cast<TLineSeries&>(*first).DataField(), "High");
+  EXPECT_EQ(dynamic_cast<TLineSeries&>(*second).DataField(), "Close");
+  EXPECT_EQ(agent->MenuBitmap(), "TLINESERIES_MENU_BITMAP");
+}
+
+TEST(MainSeriesMenu, NoChartTypeItemWithOneKind) {
+  ChartSeriesTypes().Add("Bar", MakeMainSeriesAgent<TBarSeries>("TBarSeries", "Bar"));
+  TBarSeries bars;
+  bars.UpdatePopupMenu({0, 0});
+  for (const auto& item : bars.PopupMenu().Items) EXPECT_NE(item.Caption, "Chart T&ype");
+  FreeChartRegistries();
+}
+
+TEST(MainSeriesFiler, ColoursAndParametersByName) {
+  TCandleSeries candles;
+  candles.UpColor = clLime;
+  candles.DownColor = clMaroon;
+  candles.UpDownBarStyle = 2;
+  candles.Weighting = 2;
+  candles.HighlightColor = clPurple;
+  candles.Parameters().Find("BullishSolid")->Value = true;
+  TObjectFilerObject saved;
+  candles.SaveToFiler(saved, true);
+  EXPECT_EQ(saved.ReadString("SeriesName", ""), "CandleStick");
+  TCandleSeries loaded;
+  loaded.LoadFromFiler(nullptr, saved);
+  EXPECT_EQ(loaded.UpColor, clLime);
+  EXPECT_EQ(loaded.DownColor, clMaroon);
+  EXPECT_EQ(loaded.UpDownBarStyle, 2);
+  EXPECT_EQ(loaded.Weighting, 2);
+  EXPECT_EQ(loaded.HighlightColor, clPurple);
+  EXPECT_TRUE(loaded.Parameters().Find("BullishSolid")->AsBoolean());
+  // A stored parameter the kind does not have is skipped; a missing one keeps its default.
+  TObjectFilerObject foreign;
+  auto* list = foreign.GetObject("ParameterList");
+  auto p = std::make_unique<TObjectFilerObject>("SeriesParameter");
+  p->WriteString("ParameterName", "Box Size");
+  p->WriteInteger("ParameterType", 3);
+  p->WriteInteger("Value", 5);
+  list->Objects().Add(std::move(p));
+  TLineSeries line;
+  line.LoadFromFiler(nullptr, foreign);
+  EXPECT_EQ(line.DataField(), "Close");
+  EXPECT_EQ(line.UpColor, clRed);
+}
+
 TEST_F(SeriesGeometry, WideWeightingUsesSquareEndedPen) {
   TBarSeries* s = MakeChart<TBarSeries>(chart, data.get(), 600, 400, 6, 0, 20);
   s->Weighting = 3;
@@ -486,12 +617,109 @@ TEST_F(SeriesGeometry, DrawChartOrdersAxesToolsTextsAndSeries) {
   EXPECT_FALSE(rec.HasText("Breakout"));
 }
 
+TEST_F(SeriesGeometry, LabelPartsInTheirColoursWithAmpersandsDoubled) {
+  TBarSeries* s = MakeChart<TBarSeries>(chart, data.get(), 600, 400, 3, 0, 20);
+  s->ParameterStrings = {"Fish & Chips|clRed", " (14)|clBlue", " A&&B|clGreen"};
+  TRecordingCanvas rec;
+  chart.DrawChart(rec);
+  std::vector<TRecordingCanvas::TText> parts;
+  for (const auto& t : rec.Texts)
+    if (t.Y == chart.GetChartWindows().GetWindow(0)->Top() + 5) parts.push_back(t);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0].Text, "Fish && Chips");
+  EXPECT_EQ(parts[0].Font.Color, clRed);
+  EXPECT_EQ(parts[1].Text, " (14)");
+  EXPECT_EQ(parts[1].Font.Color, clBlue);
+  EXPECT_EQ(parts[1].X, parts[0].X + 6 * 13);
+  EXPECT_EQ(parts[2].Text, " A&&B");  // already doubled: unchanged
+  EXPECT_EQ(parts[2].Font.Color, clGreen);
+}
+
+TEST_F(SeriesGeometry, CopyrightLineAndUrlWhenThereIsRoom) {
+  MakeChart<TBarSeries>(chart, data.get(), 600, 400, 3, 0, 20);
+  chart.CopyrightString = "(c) Mivo";
+  chart.URLString = "www.example.com";
+  chart.SetIncludeCopyright(true);
+  TRecordingCanvas rec;
+  chart.DrawChart(rec);
+  EXPECT_TRUE(rec.HasText("(c) Mivo"));
+  EXPECT_TRUE(rec.HasText("www.example.com"));
+  // Too long to sit beside the copyright text in 600 pixels: the URL is left out.
+  chart.URLString = std::string(100, 'w');
+  rec.Clear();
+  chart.DrawChart(rec);
+  EXPECT_TRUE(rec.HasText("(c) Mivo"));
+  EXPECT_FALSE(rec.HasText(chart.URLString));
+}
+
 TEST_F(SeriesGeometry, TooSmallChartDrawsOnlyItsBackground) {
   MakeChart<TBarSeries>(chart, data.get(), 79, 200, 3, 0, 20);
   TRecordingCanvas rec;
   chart.DrawChart(rec);
   EXPECT_TRUE(rec.Texts.empty());
   EXPECT_TRUE(rec.Lines.empty());
+}
+
+TEST(PaintPass, EmptyChartDrawsBorderAndCopyrightButNoAxes) {
+  TCharter chart;
+  chart.SetChartSize(300, 400);
+  chart.CopyrightString = "(c) Mivo";
+  chart.SetIncludeCopyright(true);
+  TRecordingCanvas rec;
+  chart.DrawChart(rec);
+  EXPECT_EQ(rec.TextsOnly(), (std::vector<std::string>{"(c) Mivo", ""}));
+  ASSERT_EQ(rec.Boxes.size(), 1u);  // the border
+  EXPECT_EQ(rec.Boxes[0].Pen, clBlack);
+  EXPECT_TRUE(rec.Lines.empty());
+}
+
+TEST(PaintPass, SelectionMarksEveryEighthOfTheVisibleSlots) {
+  for (auto [bars, spacing, step] : {std::tuple{101, 2, 12}, std::tuple{8, 2, 1}}) {
+    auto data = MakeBars(kMonday, Flat(bars));
+    TCharter chart;
+    TBarSeries* s = MakeChart<TBarSeries>(chart, data.get(), 800, 400, spacing, 0, 20);
+    ASSERT_EQ(chart.RightIndex() - chart.FirstVisibleIndex(), bars - 1);
+    s->Selected = true;
+    chart.SetDisplaySeriesLabels(false);
+    TRecordingCanvas rec;
+    chart.DrawChart(rec);
+    ASSERT_GE(rec.Inverted.size(), 2u);
+    EXPECT_EQ(rec.Inverted[0].Left - rec.Inverted[1].Left, RoundHalfEven(step * chart.BarWidth())) << bars;
+    EXPECT_EQ(static_cast<int>(rec.Inverted.size()), (bars - 1) / step) << bars;
+  }
+}
+
+// A recording canvas that has the trigger bitmaps.
+class TBitmapCanvas : public TRecordingCanvas {
+public:
+  bool BitmapSize(const std::string&, int& W, int& H) override {
+    W = H = 10;
+    return true;
+  }
+  void DrawBitmap(int X, int Y, const std::string& Name) override { Drawn.push_back({X, Y, Name, {}, false}); }
+  std::vector<TText> Drawn;
+};
+
+TEST(PaintPass, SellTriggerAfterTheRightSlotScrollsOnce) {
+  auto data = MakeBars(kMonday, Flat(300));
+  TCharter chart;
+  MakeChart<TBarSeries>(chart, data.get(), 800, 400, 3, 0, 20);
+  const TDateTime last = data->GetLastDate();
+  chart.SetRightDate(chart.DateArray()[200]);
+  chart.SetTriggerMarker(2, last);
+  TBitmapCanvas rec;
+  chart.DrawChart(rec);
+  EXPECT_EQ(chart.RightDate(), last);  // scrolled to the marker
+  ASSERT_EQ(rec.Drawn.size(), 1u);
+  EXPECT_EQ(rec.Drawn[0].Text, "TRIG_SELL");
+  EXPECT_EQ(rec.Drawn[0].X, chart.DateToX(last) - 5);
+  EXPECT_EQ(rec.Drawn[0].Y + 10, chart.BaseSeries()->PriceToY(11) - 5);  // above the highest high
+  chart.SetRightDate(chart.DateArray()[200]);
+  chart.DrawChart(rec);
+  EXPECT_EQ(chart.RightDate(), chart.DateArray()[200]);  // not again
+  chart.SetTriggerMarker(1, last);
+  chart.DrawChart(rec);
+  EXPECT_EQ(chart.RightDate(), last);  // a new marker scrolls once more
 }
 
 TEST_F(SeriesGeometry, SelectedSeriesGetsInvertedMarks) {

@@ -5,15 +5,36 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "chart/ChartCanvas.h"
+#include "chart/ChartRegistries.h"
 #include "chart/MIVOCharter.h"
 #include "chart/MIVOCharterBarSeries.h"
 #include "chart/MIVOCharterCandleSeries.h"
 #include "chart/MIVOCharterLineSeries.h"
 #include "core/DateTime.h"
 #include "core/SeriesData.h"
+#include "tests/support/TestSupport.h"
 
 namespace mivo::test {
+
+// Series read their registry defaults when made: every painting test reads a
+// registry of its own, empty unless a test writes to it.
+class TPrivateChartRegistry : public ::testing::Environment {
+public:
+  void SetUp() override {
+    dir_ = std::make_unique<TempDir>();
+    SetChartRegistryHive(platform::TRegistryHive::Open(*dir_ / "registry.reg"));
+  }
+  void TearDown() override {
+    SetChartRegistryHive(nullptr);
+    dir_.reset();
+  }
+
+private:
+  std::unique_ptr<TempDir> dir_;
+};
 
 class TRecordingCanvas : public IChartCanvas {
 public:
