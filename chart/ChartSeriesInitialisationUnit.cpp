@@ -2,6 +2,7 @@
 
 #include "chart/MIVOCharterBarSeries.h"
 #include "chart/MIVOCharterCandleSeries.h"
+#include "chart/MIVOCharterLineSeries.h"
 #include "chart/MIVOCharterPointFigureSeries.h"
 #include "chart/MIVOCharterPointSwingSeries.h"
 #include "chart/MIVOCharterSwingSeries.h"
@@ -20,9 +21,7 @@ void RegisterCandleSeries() {
 
 void RegisterLineSeries() {
   if (ChartSeriesTypes().IndexOfExact("Line") >= 0) return;
-  auto agent = std::make_unique<TLineSeriesAgent>();
-  agent->LoadDefaultSettings();
-  ChartSeriesTypes().Add("Line", std::move(agent));
+  ChartSeriesTypes().Add("Line", std::make_unique<TLineSeriesAgent>());  // reads its defaults itself
 }
 
 void RegisterChartSeries() {

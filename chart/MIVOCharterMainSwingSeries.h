@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "chart/MainSeriesAgent.h"
 #include "chart/MIVOCharterMainSeries.h"
 
 namespace mivo {

@@ -50,6 +50,7 @@ TPointFigureSeries::TPointFigureSeries() : Columns_(std::make_unique<TSeriesData
   Parameters_.Add(std::make_unique<TSeriesParameter>(3, "Reversal Count", std::int32_t{3}));
   Columns_->AddFieldNames({"Direction", "High", "Low", "ExtraBox"});
   PriceScale()->Color = PriceScale()->DefaultColor;
+  LoadDefaultSettings();
 }
 
 double TPointFigureSeries::BoxSize() const {
@@ -293,8 +294,8 @@ void TPointFigureSeries::DrawRangeAt(IChartCanvas& Canvas, int, int X, TDateTime
 TPointFigureSeriesAgent::TPointFigureSeriesAgent()
     : TMainSeriesAgent([] { return std::unique_ptr<TSeries>(new TPointFigureSeries()); }, "TPointFigureSeries",
                        "Point & Figure") {
-  Parameters_.Add(std::make_unique<TSeriesParameter>(4, "Box Size", 1.0));
-  Parameters_.Add(std::make_unique<TSeriesParameter>(3, "Reversal Count", std::int32_t{3}));
+  Parameters().Add(std::make_unique<TSeriesParameter>(4, "Box Size", 1.0));
+  Parameters().Add(std::make_unique<TSeriesParameter>(3, "Reversal Count", std::int32_t{3}));
 }
 
 void RegisterPointFigureSeries() {

@@ -3,7 +3,6 @@
 // and falling boxes (O) built from the price bars, one column per chart slot.
 #include <memory>
 
-#include "chart/MainSeriesAgent.h"
 #include "chart/MIVOCharterMainSeries.h"
 
 namespace mivo {

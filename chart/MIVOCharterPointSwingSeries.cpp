@@ -14,7 +14,10 @@ void MakePointsParameter(TSeriesParameterList& List) {
   p->Value = p->DefaultValue = 1.0;
 }
 
-TPointSwingSeries::TPointSwingSeries() { MakePointsParameter(Parameters_); }
+TPointSwingSeries::TPointSwingSeries() {
+  LoadDefaultSettings();
+  MakePointsParameter(Parameters_);
+}
 
 std::string TPointSwingSeries::GetTitle() const { return FormatFloat("0.####", Points()) + " Point Swing Chart"; }
 
@@ -32,8 +35,8 @@ void TPointSwingSeries::CalculateSwings() {
 TPointSwingSeriesAgent::TPointSwingSeriesAgent()
     : TMainSeriesAgent([] { return std::unique_ptr<TSeries>(new TPointSwingSeries()); }, "TPointSwingSeries",
                        "Point Swing") {
-  AddSwingParameters(Parameters_);
-  MakePointsParameter(Parameters_);
+  AddSwingParameters(Parameters());
+  MakePointsParameter(Parameters());
 }
 
 void RegisterPointSwingSeries() {

@@ -24,7 +24,11 @@ std::string UnitWord(TDataCompression c) {
 }
 }  // namespace
 
-TTimeSwingSeries::TTimeSwingSeries() { AddTimeSwingParameters(Parameters_); }
+TTimeSwingSeries::TTimeSwingSeries() {
+  LoadDefaultSettings();
+  // Added after the registry read: these two always start from their defaults.
+  AddTimeSwingParameters(Parameters_);
+}
 
 int TTimeSwingSeries::TimePeriods() const { return static_cast<int>(ParameterNumber(0)); }
 
@@ -52,8 +56,8 @@ void TTimeSwingSeries::CalculateSwings() {
 TTimeSwingSeriesAgent::TTimeSwingSeriesAgent()
     : TMainSeriesAgent([] { return std::unique_ptr<TSeries>(new TTimeSwingSeries()); }, "TTimeSwingSeries",
                        "Time Swing") {
-  AddSwingParameters(Parameters_);
-  AddTimeSwingParameters(Parameters_);
+  AddSwingParameters(Parameters());
+  AddTimeSwingParameters(Parameters());
 }
 
 void RegisterTimeSwingSeries() {

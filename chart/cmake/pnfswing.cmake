@@ -1,8 +1,7 @@
 # Point-and-figure and swing forms of the main series, swing computation,
-# the main-series agents and the registration of the six series kinds.
+# and the registration of the six series kinds.
 list(APPEND MIVO_SOURCES
   ChartSeriesInitialisationUnit.cpp
-  MainSeriesAgent.cpp
   MIVOCharterMainSwingSeries.cpp
   MIVOCharterPointFigureSeries.cpp
   MIVOCharterPointSwingSeries.cpp

@@ -18,6 +18,9 @@
 namespace mivo::test {
 namespace {
 
+[[maybe_unused]] ::testing::Environment* const kRegistry =
+    ::testing::AddGlobalTestEnvironment(new TPrivateChartRegistry);
+
 QColor Q(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 // Daily bars of a seeded random walk with slow trends, so that both kinds

@@ -11,6 +11,9 @@
 namespace mivo::test {
 namespace {
 
+[[maybe_unused]] ::testing::Environment* const kRegistry =
+    ::testing::AddGlobalTestEnvironment(new TPrivateChartRegistry);
+
 const TDateTime kFirstDay = EncodeDate(2024, 1, 1);
 
 // Bars whose high and low are the given prices (one bar a calendar day).

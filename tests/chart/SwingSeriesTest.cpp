@@ -192,14 +192,16 @@ TEST(SwingSeries, StrokesOfASwingAndTheRightMostRule) {
 class Registration : public ::testing::Test {
 protected:
   void SetUp() override {
+    previous = ChartRegistryHive();
     SetChartRegistryHive(platform::TRegistryHive::Open(dir / "registry.reg"));
     FreeChartRegistries();
   }
   void TearDown() override {
     FreeChartRegistries();
-    SetChartRegistryHive(nullptr);
+    SetChartRegistryHive(previous);
   }
   TempDir dir;
+  std::shared_ptr<platform::TRegistryHive> previous;
 };
 
 std::vector<std::string> Captions() {
