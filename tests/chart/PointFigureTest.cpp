@@ -106,6 +106,11 @@ TEST(PointFigure, OneBoxReversalTurnsASingleBoxColumnInPlace) {
   // Falling 15-13 ends at bar 3; the one-box rise to 14 turns down in place
   // and is kept as a falling column with an X on top.
   EXPECT_EQ(Columns(s), "3: 0 15 13 0\n5: 0 14 12 1\n");
+  // The mirror image: a one-box fall that turns up again is kept as a
+  // rising column with an O at the bottom.
+  auto rising = Closes({10, 11, 12, 11, 12, 13});
+  s.SetSeriesData(rising.get());
+  EXPECT_EQ(Columns(s), "3: 1 12 10 0\n5: 1 13 11 2\n");
 }
 
 TEST(PointFigure, UnusableStoredBoxAndReversalFallBackToDefaults) {

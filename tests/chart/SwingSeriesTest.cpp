@@ -281,3 +281,43 @@ TEST_F(Registration, LineAndPointFigureAgentsReadTheirDefaults) {
 
 }  // namespace
 }  // namespace mivo::test
+
+namespace mivo::test {
+namespace {
+
+TEST_F(Registration, ChartTypeMenuSwitchesBetweenTheSixKinds) {
+  RegisterChartSeries();
+  auto data = Zigzag();
+  TCharter chart;
+  TBarSeries* bars = MakeChart<TBarSeries>(chart, data.get(), 600, 300, 10);
+  TChartMenu menu;
+  bars->BuildPopupMenu(menu);
+  TChartMenuItem* types = menu.Find("Chart T&ype");
+  ASSERT_NE(types, nullptr);
+  std::vector<std::string> shown;
+  for (const auto& item : types->SubItems) shown.push_back(item.Caption);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Bar", "CandleStick", "Line", "Point && Figure", "Point Swing",
+                                             "Time Swing"}));
+  EXPECT_FALSE(types->SubItems[0].Enabled);  // the kind shown now
+
+  types->SubItems[3].OnClick();
+  auto* pnf = dynamic_cast<TPointFigureSeries*>(chart.BaseSeries());
+  ASSERT_NE(pnf, nullptr);
+  EXPECT_GT(pnf->Columns()->RecordCount(), 0);
+  // The chart lays its slots out over the columns, not over the bars.
+  const auto& slots = chart.DateArray();
+  auto holds = [&](TDateTime d) { return std::find(slots.begin(), slots.end(), d) != slots.end(); };
+  TSeriesData* c = pnf->Columns();
+  for (c->First(); !c->Eof(); c->Next()) EXPECT_TRUE(holds(c->CurrentDate()));
+  EXPECT_FALSE(holds(kFirstDay + 1));
+
+  menu = {};
+  pnf->BuildPopupMenu(menu);
+  menu.Find("Chart T&ype")->SubItems[5].OnClick();
+  auto* swing = dynamic_cast<TTimeSwingSeries*>(chart.BaseSeries());
+  ASSERT_NE(swing, nullptr);
+  EXPECT_EQ(swing->Swings()->RecordCount(), 7);
+}
+
+}  // namespace
+}  // namespace mivo::test
