@@ -170,6 +170,23 @@ TEST_F(Rendered, InvertedDrawingOnARecordedPageIsPlainColour) {
   EXPECT_EQ(At(page, x + 3, y + 3), QColor(0, 0, 0));
 }
 
+TEST_F(Rendered, GradientBackgroundByDirection) {
+  MakeChart<TBarSeries>(chart, data.get(), 400, 300, 6, 0, 20);
+  chart.SetDisplaySeriesLabels(false);
+  chart.SetGradientStartColor(clWhite);
+  chart.SetGradientEndColor(clNavy);
+  chart.SetGradientFill(true);
+  for (auto [direction, topLight] : {std::pair{gdTopToBottom, true}, std::pair{gdBottomToTop, false}}) {
+    chart.SetGradientDirection(direction);
+    chart.RenderBuffer();
+    const QColor top = At(Image(), 100, 3), bottom = At(Image(), 100, Image().height() - 20);
+    EXPECT_EQ(top.lightness() > bottom.lightness(), topLight) << int(direction);
+  }
+  chart.SetGradientDirection(gdLeftToRight);
+  chart.RenderBuffer();
+  EXPECT_GT(At(Image(), 3, 150).lightness(), At(Image(), 320, 150).lightness());
+}
+
 TEST_F(Rendered, FixtureChartAsPicture) {
   data = FixtureSeries(250);
   TSeriesData* fixture = data.get();
