@@ -28,6 +28,8 @@ std::string TPointSwingSeries::GetShortName() const {
 void TPointSwingSeries::CalculateSwings() {
   TSeriesData* data = GetSeriesData();
   if (!data) return;
+  Swings()->Clear();
+  Swings()->SetIntraday(data->Intraday());  // intraday swings keep their times
   TSwingFunctions::CalculatePointSwings(data, Swings(), Points(), 0);
   FillCalculatedData();
 }

@@ -46,9 +46,10 @@ void TTimeSwingSeries::CalculateSwings() {
   if (!data) return;
   const bool useClose = ParameterOn(pUseClose);
   // Outside bars that close against the swing add records a fifth of a day
-  // apart, so the swings are kept in time order rather than by day.
+  // apart, so the swings are kept in time order rather than by day; so are
+  // the swings of intraday bars, which would otherwise share their days.
   Swings()->Clear();
-  Swings()->SetIntraday(useClose);
+  Swings()->SetIntraday(useClose || data->Intraday());
   TSwingFunctions::CalculateSwings(TimePeriods(), data, Swings(), useClose, ParameterOn(pGann), 0);
   FillCalculatedData();
 }

@@ -115,6 +115,26 @@ TEST(SwingSeries, UseCloseKeepsSwingsInTimeOrder) {
   EXPECT_FALSE(s.Swings()->Intraday());
 }
 
+TEST(SwingSeries, SwingsOfIntradayBarsKeepTheirTimes) {
+  // The zigzag as one-minute bars of a single day.
+  auto daily = Zigzag();
+  auto data = std::make_unique<TSeriesData>();
+  data->AddFieldNames({"Open", "High", "Low", "Close"});
+  data->SetIntraday(true);
+  data->InitCompression(dcMinute, 1);
+  int i = 0;
+  for (daily->First(); !daily->Eof(); daily->Next(), ++i)
+    data->AddValues(daily->CurrentValues(), kFirstDay + 0.4 + i / 1440.0);
+  TTimeSwingSeries time;
+  time.SetSeriesData(data.get());
+  EXPECT_EQ(time.Swings()->RecordCount(), 7);
+  EXPECT_EQ(StartPrices(time), (std::vector<double>{0, 12, 10, 14, 10.5, 12.5, 12}));
+  TPointSwingSeries point;
+  point.Parameters().GetItem(0)->Value = 2.5;
+  point.SetSeriesData(data.get());
+  EXPECT_EQ(point.Swings()->RecordCount(), 3);
+}
+
 TEST(SwingSeries, LabelsAndMarginOnlyAtWideSpacing) {
   auto data = Zigzag();
   TCharter chart;
