@@ -59,24 +59,26 @@ int TPlot::SlotOfDate(TDateTime Date) const {
 
 double TPlot::GetValue(TDateTime Date) const {
   const int slot = SlotOfDate(Date);
-  return slot < 0 ? 0 : Values_[static_cast<std::size_t>(slot)];
+  return slot < 0 ? 0 : SlotValue(slot);
 }
 
 bool TPlot::HasValue(TDateTime Date) const {
   const int slot = SlotOfDate(Date);
-  return slot >= 0 && Has_[static_cast<std::size_t>(slot)] != 0;
+  return slot >= 0 && SlotHasValue(slot);
 }
 
-void TPlot::SetValue(TDateTime Date, double Value) {
-  const int slot = SlotOfDate(Date);
-  if (slot < 0) return;
-  Values_[static_cast<std::size_t>(slot)] = Value;
-  Has_[static_cast<std::size_t>(slot)] = 1;
-}
+void TPlot::SetValue(TDateTime Date, double Value) { SetSlotValue(SlotOfDate(Date), Value); }
 
 void TPlot::SetHasValue(TDateTime Date, bool Flag) {
   const int slot = SlotOfDate(Date);
-  if (slot >= 0) Has_[static_cast<std::size_t>(slot)] = Flag ? 1 : 0;
+  if (slot < 0) return;
+  TSlotState& state = Has_[static_cast<std::size_t>(slot)];
+  if (Flag) {
+    if (state == ssEmpty) Values_[static_cast<std::size_t>(slot)] = 0;
+    state = ssValued;
+  } else if (state == ssValued) {
+    state = ssHidden;  // the value stays
+  }
 }
 
 TDateTime TPlot::GetStartDate() const {
@@ -116,9 +118,9 @@ void TPlot::CalculateRange(const TMIVOPriceDataRecordArray& Records, int Last) {
   } else {
     count = static_cast<std::size_t>(std::max(0, LastSlotDate - FirstSlotDate + 1));
   }
-  // assign keeps the capacity, so a recalculation of the same span allocates nothing.
-  Values_.assign(count, 0.0);
-  Has_.assign(count, 0);
+  // Only the flags are cleared; a recalculation of the same span allocates nothing.
+  Values_.resize(count);
+  Has_.assign(count, ssEmpty);
   RangeStart_ = GetStartDate();
   RangeEnd_ = GetEndDate();
   if (OnCalculate) OnCalculate(*this, Records, Last);

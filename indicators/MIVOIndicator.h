@@ -64,21 +64,32 @@ public:
     return static_cast<unsigned>(slot) < static_cast<unsigned>(SlotCount()) ? slot : -1;
   }
   void SetRecordValue(const TMIVOPriceDataRecordArray& Records, int Index, double Value) {
-    const int slot = SlotOfRecord(Records, Index);
-    if (slot >= 0) {
-      Values_[static_cast<std::size_t>(slot)] = Value;
-      Has_[static_cast<std::size_t>(slot)] = 1;
-    }
+    SetSlotValue(SlotOfRecord(Records, Index), Value);
   }
-  // Stores at a slot; slots outside are ignored.
-  void SetSlotValue(int Slot, double Value) {
-    if (static_cast<unsigned>(Slot) < static_cast<unsigned>(SlotCount())) {
-      Values_[static_cast<std::size_t>(Slot)] = Value;
-      Has_[static_cast<std::size_t>(Slot)] = 1;
+  // Slot states: a value is only read from a slot that was stored since the
+  // calculation began, so clearing the slots touches the states alone. (Not
+  // a character type, so stores through it alias nothing else.)
+  enum TSlotState : std::uint8_t { ssEmpty, ssValued, ssHidden };
+  // Raw stores for routines; slots outside are ignored.
+  struct TSlotWriter {
+    double* Values;
+    TSlotState* States;
+    unsigned Count;
+    void Set(int Slot, double Value) const {
+      if (static_cast<unsigned>(Slot) < Count) {
+        Values[Slot] = Value;
+        States[Slot] = ssValued;
+      }
     }
+  };
+  TSlotWriter Writer() { return {Values_.data(), Has_.data(), static_cast<unsigned>(Values_.size())}; }
+  void SetSlotValue(int Slot, double Value) { Writer().Set(Slot, Value); }
+  double SlotValue(int Slot) const {
+    return Has_[static_cast<std::size_t>(Slot)] != ssEmpty ? Values_[static_cast<std::size_t>(Slot)] : 0.0;
   }
-  double SlotValue(int Slot) const { return Values_[static_cast<std::size_t>(Slot)]; }
-  bool SlotHasValue(int Slot) const { return Has_[static_cast<std::size_t>(Slot)] != 0; }
+  bool SlotHasValue(int Slot) const { return Has_[static_cast<std::size_t>(Slot)] == ssValued; }
+  // Daily slots: whether the slot of a record is its day less the first day.
+  bool DailySlots() const { return !IntradaySlots_; }
   int SlotCount() const { return static_cast<int>(Values_.size()); }
   // The slot of a date; -1 when it maps outside the slots.
   int SlotOfDate(TDateTime Date) const;
@@ -109,7 +120,7 @@ public:
 private:
   bool Intraday() const;
   std::vector<double> Values_;
-  std::vector<std::uint8_t> Has_;
+  std::vector<TSlotState> Has_;
   bool IntradaySlots_ = false;
   int FirstPosition_ = 0;  // intraday: the data position of slot 0
   TDateTime RangeStart_ = 0;

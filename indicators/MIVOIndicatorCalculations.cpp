@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "core/Formatting.h"
 #include "indicators/MultipleMovingAverages.h"
@@ -78,6 +79,19 @@ void calc::ScaledDeviations(const double* X, int Count, int N, double K, double*
   }
 }
 
+std::size_t DoubleFieldOffset(int Field) {
+  switch (Field) {
+    case dfOpen: return offsetof(TMIVOPriceDataRecord, Open);
+    case dfHigh: return offsetof(TMIVOPriceDataRecord, High);
+    case dfLow: return offsetof(TMIVOPriceDataRecord, Low);
+    case dfBid: return offsetof(TMIVOPriceDataRecord, Bid);
+    case dfAsk: return offsetof(TMIVOPriceDataRecord, Ask);
+    case dfVolume:
+    case dfOpenInterest: return 0;
+    default: return offsetof(TMIVOPriceDataRecord, Close);
+  }
+}
+
 double WeightedAverageOfLast(int Count, const std::vector<double>& Window) {
   const int n = std::min(Count, static_cast<int>(Window.size()));
   if (n <= 0) return 0;
@@ -118,12 +132,6 @@ void SetOverlay(TIndicator& ind, const char* type, const char* description, int 
   if (!ind.AllowsCompression(dcTick)) ind.AllowedCompressions.insert(ind.AllowedCompressions.begin(), dcTick);
 }
 
-// Stores into a plot by record index through the shared slot column.
-struct TSlotStore {
-  TPlot& Plot;
-  const int* Slots;
-  void operator()(int i, double v) const { Plot.SetSlotValue(Slots[i], v); }
-};
 }  // namespace
 
 // --- displaced average -----------------------------------------------------------------
@@ -193,13 +201,12 @@ void TIMovingAverage::CalculateDisplacedAverage(TPlot& Plot, const TMIVOPriceDat
   TIndicator& ind = *Plot.Indicator;
   const int n = TruncatedParameter(ind, 0), field = TruncatedParameter(ind, 1, dfClose),
             offset = TruncatedParameter(ind, 2);
-  const int count = Last + 1;
-  const double* x = ind.FieldColumn(Records, Last, field);
-  const int* slots = ind.SlotColumn(Records, Last);
-  calc::SimpleAverage(x, count, n, [&](int i, double v) {
-    const long target = static_cast<long>(i) + offset;
-    if (target < 0 || target > Last) return;  // moved beyond the records: dropped
-    Plot.SetSlotValue(slots[target], v);
+  WithPlotInput(Plot, Records, Last, field, [&](const auto& x, const auto& store) {
+    calc::SimpleAverage(x, Last + 1, n, [&](int i, double v) {
+      const long target = static_cast<long>(i) + offset;
+      if (target < 0 || target > Last) return;  // moved beyond the records: dropped
+      store(static_cast<int>(target), v);
+    });
   });
 }
 
@@ -215,8 +222,9 @@ void TIWeightedMA::InitialiseIndicator() {
 
 void TIWeightedMA::CalculateWeightedAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   TIndicator& ind = *Plot.Indicator;
-  const double* x = ind.FieldColumn(Records, Last, TruncatedParameter(ind, 1, dfClose));
-  calc::WeightedAverage(x, Last + 1, TruncatedParameter(ind, 0), TSlotStore{Plot, ind.SlotColumn(Records, Last)});
+  const int n = TruncatedParameter(ind, 0);
+  WithPlotInput(Plot, Records, Last, TruncatedParameter(ind, 1, dfClose),
+                [&](const auto& x, const auto& store) { calc::WeightedAverage(x, Last + 1, n, store); });
 }
 
 // --- percentage bands ------------------------------------------------------------------
@@ -242,10 +250,10 @@ namespace {
 void BandRoutine(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, bool Upper) {
   TIndicator& ind = *Plot.Indicator;
   const double factor = TIMovingAverageBands::BandFactor(TruncatedParameter(ind, Upper ? 2 : 3), Upper);
-  const double* x = ind.FieldColumn(Records, Last, TruncatedParameter(ind, 1, dfClose));
-  const int* slots = ind.SlotColumn(Records, Last);
-  calc::SimpleAverage(x, Last + 1, TruncatedParameter(ind, 0),
-                      [&](int i, double v) { Plot.SetSlotValue(slots[i], factor * v); });
+  const int n = TruncatedParameter(ind, 0);
+  WithPlotInput(Plot, Records, Last, TruncatedParameter(ind, 1, dfClose), [&](const auto& x, const auto& store) {
+    calc::SimpleAverage(x, Last + 1, n, [&](int i, double v) { store(i, factor * v); });
+  });
 }
 }  // namespace
 
@@ -271,7 +279,7 @@ void TIBollingerBands::InitialiseIndicator() {
 void TIBollingerBands::CalculateBollingerAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   TIndicator& ind = *Plot.Indicator;
   const double* x = ind.FieldColumn(Records, Last, dfClose);
-  calc::StartingAverage(x, Last + 1, TruncatedParameter(ind, 0), TSlotStore{Plot, ind.SlotColumn(Records, Last)});
+  calc::StartingAverage(x, Last + 1, TruncatedParameter(ind, 0), TSlotStore{Plot.Writer(), ind.SlotColumn(Records, Last)});
 }
 
 const double* TIBollingerBands::Deviations(const TMIVOPriceDataRecordArray& Records, int Last) {
@@ -288,13 +296,14 @@ namespace {
 void BollingerBand(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, double Sign) {
   auto& ind = static_cast<TIBollingerBands&>(*Plot.Indicator);
   const TPlot& average = *ind.Plots.GetItem(0);
+  const TPlot::TSlotWriter out = Plot.Writer();
   if (TruncatedParameter(ind, 0) < 0) return;
   const double* deviation = ind.Deviations(Records, Last);
   const int* slots = ind.SlotColumn(Records, Last);
   for (int i = 0; i <= Last; ++i) {
     const int slot = slots[i];
     if (slot < 0 || slot >= average.SlotCount()) continue;
-    Plot.SetSlotValue(slot, average.SlotValue(slot) + Sign * deviation[i]);
+    out.Set(slot, average.SlotValue(slot) + Sign * deviation[i]);
   }
 }
 }  // namespace

@@ -9,6 +9,7 @@
 // stored from record index N on (records 0 to N - 1 get none), except the
 // Bollinger bands, which start at record 0 with the values seen so far.
 // Period and level parameters are truncated toward zero; factors are not.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -17,25 +18,27 @@
 namespace mivo {
 
 // --- routines over one column of values ------------------------------------------------
-// Each calls Store(record index, value) for every value it produces, in
-// record order (the displaced average may store at another index).
+// Each reads X[i], the value of record i (a column or the records
+// themselves), and calls Store(record index, value) for every value it
+// produces, in record order (the displaced average may store at another
+// index).
 
 namespace calc {
 
 // Mean of the window of N ending at each record, from record index N on.
 // N = 0 keeps no value: the mean is 0 from record 0 on. N < 0 stores nothing.
-template <typename TStore>
-void SimpleAverage(const double* X, int Count, int N, TStore&& Store);
+template <typename TX, typename TStore>
+void SimpleAverage(const TX& X, int Count, int N, TStore&& Store);
 // Weights 1..N from the oldest to the newest value of the window.
-template <typename TStore>
-void WeightedAverage(const double* X, int Count, int N, TStore&& Store);
+template <typename TX, typename TStore>
+void WeightedAverage(const TX& X, int Count, int N, TStore&& Store);
 // (1 - 2/(N+1)) x previous + 2/(N+1) x value, starting from the first value;
 // stored from record index N on.
-template <typename TStore>
-void ExponentialAverage(const double* X, int Count, int N, TStore&& Store);
+template <typename TX, typename TStore>
+void ExponentialAverage(const TX& X, int Count, int N, TStore&& Store);
 // Mean of the values seen so far, at most N, from record 0 on.
-template <typename TStore>
-void StartingAverage(const double* X, int Count, int N, TStore&& Store);
+template <typename TX, typename TStore>
+void StartingAverage(const TX& X, int Count, int N, TStore&& Store);
 // K times the sample standard deviation of the window (at most N values) at
 // every record; 0 for one value and for a window whose values all give the
 // same 15-digit text.
@@ -114,6 +117,36 @@ public:
   bool Evaluate(const TSignalRows& Rows) const override;
 };
 
+// Where a routine reads its values and stores its results: straight from
+// the records when its plot is the indicator's only one (one pass over the
+// records), else through the indicator's shared column and slots.
+struct TRecordColumn {
+  const TMIVOPriceDataRecord* Records;
+  std::size_t Offset;  // of a double field
+  double operator[](int i) const {
+    return *reinterpret_cast<const double*>(reinterpret_cast<const char*>(Records + i) + Offset);
+  }
+};
+struct TRecordStore {
+  TPlot::TSlotWriter Slots;
+  const TMIVOPriceDataRecord* Records;
+  int FirstDay;
+  bool Daily;
+  void operator()(int i, double v) const { Slots.Set(Daily ? static_cast<int>(Records[i].Date) - FirstDay : i, v); }
+};
+struct TSlotStore {
+  TPlot::TSlotWriter Slots;
+  const int* Slot;
+  void operator()(int i, double v) const { Slots.Set(Slot[i], v); }
+};
+// Asks for the records well ahead of a loop reading them with a stride the
+// hardware does not always follow far enough.
+inline void ReadAhead(const double*, int) {}
+inline void ReadAhead(const TRecordColumn& X, int i) { __builtin_prefetch(X.Records + i + 24); }
+// Calls Run(values, store) with the fastest source for the plot and field.
+template <typename TRun>
+void WithPlotInput(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, int Field, TRun&& Run);
+
 // Registers the kinds of this unit and the multiple averages in the overlay list.
 void RegisterMovingAverageIndicators();
 
@@ -125,14 +158,15 @@ namespace calc {
 
 inline constexpr int kReseed = 1024;
 
-inline double WindowSum(const double* X, int From, int To) {
+template <typename TX>
+inline double WindowSum(const TX& X, int From, int To) {
   double s = 0;
   for (int j = From; j <= To; ++j) s += X[j];
   return s;
 }
 
-template <typename TStore>
-void SimpleAverage(const double* X, int Count, int N, TStore&& Store) {
+template <typename TX, typename TStore>
+void SimpleAverage(const TX& X, int Count, int N, TStore&& Store) {
   if (N < 0) return;
   if (N == 0) {
     for (int i = 0; i < Count; ++i) Store(i, 0.0);
@@ -142,14 +176,15 @@ void SimpleAverage(const double* X, int Count, int N, TStore&& Store) {
   double sum = WindowSum(X, 0, N - 1);
   const double n = N;
   for (int i = N; i < Count; ++i) {
+    ReadAhead(X, i);
     if ((i & (kReseed - 1)) == 0) sum = WindowSum(X, i - N + 1, i);
     else sum += X[i] - X[i - N];
     Store(i, sum / n);
   }
 }
 
-template <typename TStore>
-void WeightedAverage(const double* X, int Count, int N, TStore&& Store) {
+template <typename TX, typename TStore>
+void WeightedAverage(const TX& X, int Count, int N, TStore&& Store) {
   if (N < 0) return;
   if (N == 0) {
     for (int i = 0; i < Count; ++i) Store(i, 0.0);
@@ -168,6 +203,7 @@ void WeightedAverage(const double* X, int Count, int N, TStore&& Store) {
   seed(N - 1, sum, weighted);
   const double n = N, weights = n * (n + 1) / 2;
   for (int i = N; i < Count; ++i) {
+    ReadAhead(X, i);
     if ((i & (kReseed - 1)) == 0) {
       seed(i, sum, weighted);
     } else {
@@ -179,20 +215,21 @@ void WeightedAverage(const double* X, int Count, int N, TStore&& Store) {
   }
 }
 
-template <typename TStore>
-void ExponentialAverage(const double* X, int Count, int N, TStore&& Store) {
+template <typename TX, typename TStore>
+void ExponentialAverage(const TX& X, int Count, int N, TStore&& Store) {
   if (N < 0 || Count <= 0) return;
   const double b = 2.0 / (N + 1.0), a = 1.0 - b;
   double average = X[0];
   if (N == 0) Store(0, average);
   for (int i = 1; i < Count; ++i) {
+    ReadAhead(X, i);
     average = a * average + b * X[i];
     if (i >= N) Store(i, average);
   }
 }
 
-template <typename TStore>
-void StartingAverage(const double* X, int Count, int N, TStore&& Store) {
+template <typename TX, typename TStore>
+void StartingAverage(const TX& X, int Count, int N, TStore&& Store) {
   if (N < 0) return;
   if (N == 0) {
     for (int i = 0; i < Count; ++i) Store(i, 0.0);
@@ -213,5 +250,20 @@ void StartingAverage(const double* X, int Count, int N, TStore&& Store) {
 }
 
 }  // namespace calc
+
+std::size_t DoubleFieldOffset(int Field);  // 0 for the whole-number fields
+
+template <typename TRun>
+void WithPlotInput(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, int Field, TRun&& Run) {
+  TIndicator& ind = *Plot.Indicator;
+  const std::size_t offset = DoubleFieldOffset(Field);
+  if (ind.Plots.Count() == 1 && offset != 0 && Last >= 0) {
+    Run(TRecordColumn{Records.data(), offset},
+        TRecordStore{Plot.Writer(), Records.data(), static_cast<int>(Records.front().Date), Plot.DailySlots()});
+  } else {
+    const double* column = ind.FieldColumn(Records, Last, Field);
+    Run(column, TSlotStore{Plot.Writer(), ind.SlotColumn(Records, Last)});
+  }
+}
 
 }  // namespace mivo

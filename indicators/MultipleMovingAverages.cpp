@@ -231,10 +231,8 @@ void TIMultipleMA::ApplyParameterStrings(const std::vector<std::string>& Strings
 void TIMultipleMA::CalculateSimpleAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   int n, field;
   AverageSettings(Plot, n, field);
-  TIndicator& ind = *Plot.Indicator;
-  const double* x = ind.FieldColumn(Records, Last, field);
-  const int* slots = ind.SlotColumn(Records, Last);
-  calc::SimpleAverage(x, Last + 1, n, [&](int i, double v) { Plot.SetSlotValue(slots[i], v); });
+  WithPlotInput(Plot, Records, Last, field,
+                [&](const auto& x, const auto& store) { calc::SimpleAverage(x, Last + 1, n, store); });
 }
 
 void TIMultipleEMA::DefineKind() {
@@ -256,10 +254,8 @@ void TIMultipleEMA::ApplyParameterStrings(const std::vector<std::string>& String
 void TIMultipleEMA::CalculateExponentialAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   int n, field;
   AverageSettings(Plot, n, field);
-  TIndicator& ind = *Plot.Indicator;
-  const double* x = ind.FieldColumn(Records, Last, field);
-  const int* slots = ind.SlotColumn(Records, Last);
-  calc::ExponentialAverage(x, Last + 1, n, [&](int i, double v) { Plot.SetSlotValue(slots[i], v); });
+  WithPlotInput(Plot, Records, Last, field,
+                [&](const auto& x, const auto& store) { calc::ExponentialAverage(x, Last + 1, n, store); });
 }
 
 }  // namespace mivo
