@@ -24,7 +24,7 @@ void calc::ScaledDeviations(const double* X, int Count, int N, double K, double*
   }
   double means[kReseed];
   for (int from = 0; from < Count; from += kReseed)
-    BollingerStretch(X, from, std::min(Count - 1, from + kReseed - 1), N, K, means, Out + from);
+    BollingerStretch(X, from, std::min(Count - 1, from + kReseed - 1), Count - 1, N, K, means, Out + from);
 }
 
 std::size_t DoubleFieldOffset(int Field) {
@@ -242,7 +242,7 @@ void TIBollingerBands::CalculateRange(const TMIVOPriceDataRecordArray& Records, 
     double means[calc::kReseed], deviations[calc::kReseed];
     for (int from = 0; from <= High; from += calc::kReseed) {
       const int to = std::min(High, from + calc::kReseed - 1);
-      calc::BollingerStretch(x, from, to, n, k, means, deviations);
+      calc::BollingerStretch(x, from, to, High, n, k, means, deviations);
       // The three plots share their span, so one bounds test covers them,
       // and their slots rise with the records, so the value bits of a word
       // are gathered before it is written.

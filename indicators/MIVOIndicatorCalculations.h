@@ -54,8 +54,9 @@ double ExactDeviation(const TX& X, int Last, int Count, double K);
 // re-additions: From a multiple of kReseed, To - From < kReseed), N > 0:
 // Mean[j] the mean of the values seen so far (at most N) and Deviation[j]
 // K x their sample deviation, for record From + j.
+// Last is the last record of all (the next stretch is asked for meanwhile).
 template <typename TX>
-void BollingerStretch(const TX& X, int From, int To, int N, double K, double* Mean, double* Deviation);
+void BollingerStretch(const TX& X, int From, int To, int Last, int N, double K, double* Mean, double* Deviation);
 
 }  // namespace calc
 
@@ -159,6 +160,9 @@ struct TSlotStore {
 // hardware does not always follow far enough.
 inline void ReadAhead(const double*, int) {}
 inline void ReadAhead(const TRecordColumn& X, int i) { __builtin_prefetch(X.Records + i + 64); }
+// Asks for record i itself (a later stretch, while this one computes).
+inline void ReadAt(const double*, int) {}
+inline void ReadAt(const TRecordColumn& X, int i) { __builtin_prefetch(X.Records + i); }
 // Calls Run(values, store) with the fastest source for the plot and field.
 template <typename TRun>
 void WithPlotInput(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, int Field, TRun&& Run);
@@ -288,7 +292,7 @@ double ExactDeviation(const TX& X, int Last, int Count, double K) {
 }
 
 template <typename TX>
-void BollingerStretch(const TX& X, int From, int To, int N, double K, double* Mean, double* Deviation) {
+void BollingerStretch(const TX& X, int From, int To, int Last, int N, double K, double* Mean, double* Deviation) {
   // The sums are of the values less a reference value near them, so that
   // the squares do not swamp the deviation; they slide along the records
   // and start afresh at every stretch.
@@ -322,7 +326,9 @@ void BollingerStretch(const TX& X, int From, int To, int N, double K, double* Me
   }
   // The roots apart from the running sums, so that they overlap.
   const double inverse = 1.0 / N, inverseLess = N > 1 ? 1.0 / (N - 1) : 0;
+  const int span = To - From + 1;
   for (int i = From; i <= To; ++i) {
+    if (i + span <= Last) ReadAt(X, i + span);
     const int j = i - From, count = std::min(i + 1, N);
     if (count <= 1) {
       Deviation[j] = 0;

@@ -15,6 +15,8 @@ PACKAGES=(
   tzdata
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  # npm fetches Tulip Indicators, the indicator benchmark's reference C library (scripts/fetch-tulip.sh)
+  npm
   # independent dBASE readers/writers for interoperability tests (tables; compound indexes and memos)
   shapelib libdbd-xbase-perl
   # windows under a virtual display, PDF pages to images
