@@ -15,13 +15,15 @@ PACKAGES=(
   tzdata
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  # npm fetches Tulip Indicators, the indicator benchmark's reference C library (scripts/fetch-tulip.sh)
-  npm
   # independent dBASE readers/writers for interoperability tests (tables; compound indexes and memos)
   shapelib libdbd-xbase-perl
   # windows under a virtual display, PDF pages to images
   xvfb xauth poppler-utils
 )
+
+# npm fetches Tulip Indicators, the indicator benchmark's reference C library
+# (scripts/fetch-tulip.sh); an npm already on the PATH (Node's own packages) will do.
+if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(npm); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
