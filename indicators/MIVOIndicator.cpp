@@ -872,7 +872,8 @@ void TIndicator::DrawRange(IChartCanvas& Canvas, int X1, int X2, TDateTime Previ
     TColor colour = p.Color;
     if (!line && Date == CurrentDate) colour = p.HighlightColor;
     else if (p.Style == psHistogram) colour = v >= 0 ? p.UpperColor : p.LowerColor;
-    Canvas.SetPen(colour, std::max(1, width), p.Style == psPoints ? p.PenStyle : p.PenStyle);
+    // The canvas draws pens wider than 1 with square ends in the same dash style.
+    Canvas.SetPen(colour, std::max(1, width), p.PenStyle);
     switch (p.Style) {
       case psPoints:
         Canvas.MoveTo(X2 - 2, y);
