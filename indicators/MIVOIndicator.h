@@ -16,6 +16,7 @@
 #include "chart/ChartCanvas.h"
 #include "chart/ChartRegistries.h"
 #include "chart/Series.h"
+#include "core/VKTDataClasses.h"
 #include "indicators/MIVOSignals.h"
 
 namespace mivo {
@@ -226,14 +227,8 @@ private:
   std::vector<std::unique_ptr<TIndicatorParameter>> Items_;
 };
 
-// The secondary security's price records (the data-format plug-in's records).
-struct TVKTDataRecord {
-  std::string Text;
-  double Values[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  std::int32_t Tag = 0;
-};
-using TVKTDataRecordArray = std::vector<TVKTDataRecord>;
-// Symbol, records (in and out), request code, exchange.
+// Fills the price records of another security (the data-format plug-in's
+// records): symbol, records (in and out), request code, exchange.
 using TGetSecondaryDataEvent = std::function<void(const std::string&, TVKTDataRecordArray&, int, const std::string&)>;
 
 // What a canvas may offer beside plain drawing: blending a rectangle with a
