@@ -118,6 +118,7 @@ TfrmPriceAxisProperties::TfrmPriceAxisProperties() {
     TfrmDefaultSettings::Run(this, [this] { SaveAsDefaults(); }, [this] { RestoreBuiltInDefaults(); });
   }));
   for (QCheckBox* c : {G_.Show, G_.Grid, UseChart_}) connect(c, &QCheckBox::toggled, this, [this] { Rules(); });
+  BindLabelBuddies(this);
   Rules();
 }
 
@@ -286,6 +287,7 @@ TfrmDateAxisProperties::TfrmDateAxisProperties() {
   connect(Specific_, &QRadioButton::toggled, this, [this] { SetLabelIntervals(Specific_->isChecked() ? dliSpecificPeriods : dliMajorDates); });
   UseChart_->setChecked(true);
   UseAxis_->setChecked(true);
+  BindLabelBuddies(this);
   Rules();
   YearRule();
   SetLabelIntervals(dliMajorDates);
@@ -456,6 +458,7 @@ TfrmYearFontSettings::TfrmYearFontSettings(QWidget* owner) : QDialog(owner) {
   gl->addWidget(block);
   v->addWidget(group);
   v->addLayout(Buttons(this, [this] { OkClick(); }, nullptr));
+  BindLabelBuddies(this);
   connect(Use_, &QCheckBox::toggled, this, [this] { Rule(); });
   Rule();
 }

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QLayoutItem>
 #include <QScreen>
 
 #include <cmath>
@@ -134,6 +135,19 @@ void TFontControls::Paint() {
   ExampleLabel->setFont(font);
   ExampleLabel->setStyleSheet(QString("color: %1; background: white; border: 1px solid #a0a0a0;")
                                   .arg(ToQColor(Look_).name()));
+}
+
+void BindLabelBuddies(QWidget* root) {
+  for (QGridLayout* grid : root->findChildren<QGridLayout*>()) {
+    for (int r = 0; r < grid->rowCount(); ++r)
+      for (int c = 0; c + 1 < grid->columnCount(); ++c) {
+        QLayoutItem* item = grid->itemAtPosition(r, c);
+        auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+        if (!label || label->buddy() || !label->text().contains('&')) continue;
+        QLayoutItem* next = grid->itemAtPosition(r, c + 1);
+        if (next && next->widget() && next->widget() != label) label->setBuddy(next->widget());
+      }
+  }
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {

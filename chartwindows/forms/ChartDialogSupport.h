@@ -88,6 +88,10 @@ struct TFontBlockNames {
 };
 TFontControls* MakeFontBlock(QWidget* Parent, const TFontBlockNames& Names, QObject* Owner);
 
+// Gives every grid label with an accelerator the control beside it as buddy,
+// so the mark underlines its letter instead of showing.
+void BindLabelBuddies(QWidget* Root);
+
 // A labelled widget row helper.
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Caption);
 

@@ -92,6 +92,7 @@ TfrmChartProperties::TfrmChartProperties() {
   connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(defaults, &QPushButton::clicked, this, [this] { DefaultsClick(); });
+  BindLabelBuddies(this);
   pages->setCurrentIndex(0);
   ColourRule();
   CompressionRule();

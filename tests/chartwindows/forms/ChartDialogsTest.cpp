@@ -350,6 +350,24 @@ TEST_F(ChartDialog, RendersToAPicture) {
   std::filesystem::create_directories("/work/wt/pictures", ec);
   if (!ec) std::filesystem::copy_file(file, "/work/wt/pictures/chart-properties.png",
                                       std::filesystem::copy_options::overwrite_existing, ec);
+  // The background tab with a gradient chosen: the preview runs from the start colour.
+  d.SetGradientFill(true);
+  d.findChild<QTabWidget*>("pgcProperties")->setCurrentIndex(1);
+  QApplication::processEvents();
+  const QImage colour = d.grab().toImage();
+  QWidget* box = d.findChild<QWidget*>("pbxExample");
+  ASSERT_NE(box, nullptr);
+  const QImage preview = box->grab().toImage();
+  const QColor left = preview.pixelColor(1, preview.height() / 2);
+  const QColor right = preview.pixelColor(preview.width() - 2, preview.height() / 2);
+  EXPECT_LT(left.red(), 12);  // aqua at the left
+  EXPECT_GT(left.green(), 240);
+  EXPECT_NEAR(right.red(), 128, 8);  // maroon at the right
+  EXPECT_LT(right.green(), 12);
+  const auto colourFile = Folder / "chart-properties-colour.png";
+  ASSERT_TRUE(colour.save(QString::fromStdString(colourFile.string())));
+  if (!ec) std::filesystem::copy_file(colourFile, "/work/wt/pictures/chart-properties-colour.png",
+                                      std::filesystem::copy_options::overwrite_existing, ec);
 }
 
 // --- axis dialogs ------------------------------------------------------------------------------
