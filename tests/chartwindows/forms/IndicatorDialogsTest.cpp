@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include "DialogTestSupport.h"
+#include "chartwindows/forms/ChartDialogs.h"
 #include "chartwindows/forms/IndicatorPropertiesForm.h"
 #include "chartwindows/forms/MultipleMAPropertiesForm.h"
 #include "indicators/MIVOIndicator.h"
@@ -195,6 +196,26 @@ TEST_F(IndicatorDialog, SaveAsDefaultsWritesTheIndicatorKeys) {
   d.RestoreBuiltInDefaults();
   ASSERT_TRUE(Open(r, d.DefaultsKey));
   EXPECT_DOUBLE_EQ(r.ReadFloat("Periods"), 14);
+}
+
+TEST_F(IndicatorDialog, PropertiesOperationEditsACloneAndTakesItBackOnOk) {
+  InstallChartDialogs();
+  TEveryParameter ind;
+  ind.PriceScale()->Location = 1;
+  OnNextModal([](QDialog* d) {
+    d->findChild<QLineEdit*>("edtParameter1")->setText("9");
+    d->findChild<QComboBox*>("cboScaleLocation")->setCurrentIndex(3);
+    Click(d, "btnOK");
+  });
+  ASSERT_TRUE(ind.ExecutePropertiesDialog());
+  EXPECT_EQ(ind.Parameters.Find("Periods")->Value, 9);
+  EXPECT_EQ(ind.PriceScale()->Location, 3);
+  OnNextModal([](QDialog* d) {
+    d->findChild<QLineEdit*>("edtParameter1")->setText("33");
+    Click(d, "btnCancel");
+  });
+  EXPECT_FALSE(ind.ExecutePropertiesDialog());
+  EXPECT_EQ(ind.Parameters.Find("Periods")->Value, 9);
 }
 
 // --- multiple averages -------------------------------------------------------------------------
