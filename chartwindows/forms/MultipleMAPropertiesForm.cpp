@@ -14,6 +14,8 @@
 #include <cmath>
 
 #include "chartwindows/forms/ChartDialogSupport.h"
+#include "chartwindows/forms/DefaultSettingsForm.h"
+#include "platform/ColorText.h"
 #include "chartwindows/forms/IndicatorPropertiesForm.h"
 #include "core/Dialogs.h"
 #include "core/ExtRegistry.h"
@@ -91,6 +93,26 @@ TfrmMultipleMAProperties::TfrmMultipleMAProperties() {
   ag->addWidget(LabelColor_, 2, 1);
   ag->setRowStretch(3, 1);
   Pages_->addTab(appearance, " Scale Appearance ");
+  auto* signalsPage = new QWidget;
+  signalsPage->setObjectName("tsSignals");
+  auto* sg = new QGridLayout(signalsPage);
+  Signals_ = new QComboBox(signalsPage);
+  Signals_->setObjectName("cbxSignals");
+  SignalColor_ = new TColorPicker(signalsPage);
+  SignalColor_->setObjectName("cbxSignalColor");
+  Transparency_ = new QLineEdit("90", signalsPage);
+  Transparency_->setObjectName("edtTransparency");
+  SignalVisible_ = new QCheckBox("Visible", signalsPage);
+  SignalVisible_->setObjectName("chkSignalVisible");
+  sg->addWidget(Signals_, 0, 0, 1, 2);
+  sg->addWidget(MakeLabel(signalsPage, "lblSignalColor", "Color"), 1, 0);
+  sg->addWidget(SignalColor_, 1, 1);
+  sg->addWidget(MakeLabel(signalsPage, "lblTransparency", "Transparency"), 2, 0);
+  sg->addWidget(Transparency_, 2, 1);
+  sg->addWidget(SignalVisible_, 3, 0, 1, 2);
+  sg->setRowStretch(4, 1);
+  Pages_->addTab(signalsPage, "Signals");
+  Pages_->setTabVisible(3, false);
   v->addWidget(Pages_);
   auto* h = new QHBoxLayout;
   h->addStretch();
@@ -108,6 +130,35 @@ TfrmMultipleMAProperties::TfrmMultipleMAProperties() {
   Defaults_ = add("btnDefaults", "&Defaults");
   add("btnHelp", "&Help");
   v->addLayout(h);
+  connect(static_cast<QPushButton*>(Defaults_), &QPushButton::clicked, this, [this] {
+    TfrmDefaultSettings::Run(this, [this] { SaveAsDefaults(); }, [this] {
+      ResetToBuiltInDefaults();
+      SaveAsDefaults();
+    });
+  });
+  auto signal = [this]() -> TSignal* {
+    return Indicator_ ? Indicator_->Signals.Signals.GetItem(Signals_->currentIndex()) : nullptr;
+  };
+  connect(Signals_, &QComboBox::currentIndexChanged, this, [this] { SignalClick(); });
+  connect(SignalColor_, &TColorPicker::Changed, this, [this, signal] {
+    if (TSignal* sig = signal()) sig->Color = SignalColor_->Color();
+  });
+  connect(SignalVisible_, &QCheckBox::clicked, this, [this, signal] {
+    if (TSignal* sig = signal()) sig->Visible = SignalVisible_->isChecked();
+  });
+  connect(Transparency_, &QLineEdit::textChanged, this, [this, signal](const QString& t) {
+    if (!IsNumericText(S(t))) return;
+    bool ok = false;
+    const int value = t.toInt(&ok);
+    TSignal* sig = signal();
+    if (ok) {
+      if (sig) sig->Transparency = value;
+    } else {
+      if (sig) sig->Transparency = 90;
+      QSignalBlocker b(Transparency_);
+      Transparency_->setText("90");
+    }
+  });
   connect(Enable11_, &QCheckBox::toggled, this, [this](bool on) { Pages_->setTabVisible(1, on); });
   Pages_->setTabVisible(1, false);
   Pages_->setCurrentIndex(0);
@@ -154,6 +205,15 @@ void TfrmMultipleMAProperties::SetIndicator(TIndicator* ind) {
     if (ParametersOnly) r.Shown->setEnabled(false);
     RowRule(n);
   }
+  const bool showSignals = ind->ShowSignals() && ind->Signals.Signals.Count() > 0;
+  Pages_->setTabVisible(3, showSignals);
+  if (showSignals) {
+    QSignalBlocker b(Signals_);
+    Signals_->clear();
+    for (int i = 0; i < ind->Signals.Signals.Count(); ++i) Signals_->addItem(Q(ind->Signals.Signals.GetItem(i)->Name));
+    Signals_->setCurrentIndex(0);
+    SignalClick();
+  }
   TExtRegistry reg(ChartRegistryHive());
   Enable11_->setChecked(false);
   if (reg.OpenKeyReadOnly("\\" + DefaultsKey) && reg.ValueExists("Parameters 2 Visible"))
@@ -167,19 +227,40 @@ void TfrmMultipleMAProperties::SetScaleLocation(int v) {
 void TfrmMultipleMAProperties::SetScaleColor(TColor v) { ScaleColor = v; ScaleColor_->SetColor(v); }
 void TfrmMultipleMAProperties::SetLabelColor(TColor v) { LabelColor = v; LabelColor_->SetColor(v); }
 
+void TfrmMultipleMAProperties::SignalClick() {
+  TSignal* sig = Indicator_ ? Indicator_->Signals.Signals.GetItem(Signals_->currentIndex()) : nullptr;
+  if (!sig) return;
+  QSignalBlocker b1(SignalColor_), b2(Transparency_);
+  SignalColor_->SetColor(sig->Color);
+  SignalVisible_->setChecked(sig->Visible);
+  Transparency_->setText(QString::number(sig->Transparency));
+  // Event markers have fixed colours.
+  SignalColor_->setEnabled(!sig->IsEvent());
+  if (auto* l = findChild<QLabel*>("lblSignalColor")) l->setEnabled(!sig->IsEvent());
+}
+
 void TfrmMultipleMAProperties::OkClick() {
+  if (!CheckPeriods()) return;
+  OkApply();
+}
+
+bool TfrmMultipleMAProperties::CheckPeriods() {
   for (int n = 0; n < 20; ++n) {
     if (!Rows[n].Shown->isChecked()) continue;
     const std::string t = S(Rows[n].Periods->text().trimmed());
     if (!IsNumericText(t)) {
       ShowMessage("Please enter a Numeric Value for the Periods for Moving Average " + std::to_string(n + 1) + ".");
-      return;
+      return false;
     }
     if (std::trunc(std::stod(t)) < 1) {
       ShowMessage("Please enter a Value greater than Zero for the Periods for Moving Average " + std::to_string(n + 1) + ".");
-      return;
+      return false;
     }
   }
+  return true;
+}
+
+void TfrmMultipleMAProperties::OkApply() {
   for (int n = 0; n < 20 && n < Indicator_->Plots.Count(); ++n) {
     TPlot& p = *Indicator_->Plots.GetItem(n);
     TRow& r = Rows[n];
@@ -205,6 +286,82 @@ void TfrmMultipleMAProperties::OkClick() {
     reg.CloseKey();
   }
   accept();
+}
+
+namespace {
+
+double PeriodsOf(const QLineEdit* e) {
+  const std::string t = S(e->text().trimmed());
+  const double v = IsNumericText(t) ? std::trunc(std::stod(t)) : 1;
+  return v > 0 ? v : 1;
+}
+
+}  // namespace
+
+void TfrmMultipleMAProperties::SaveAsDefaults() {
+  if (!CheckPeriods()) return;
+  using platform::ColorToString;
+  TExtRegistry r(ChartRegistryHive());
+  platform::TRegistryUpdate bracket(r.Hive());
+  if (!r.OpenKey("\\" + DefaultsKey, true)) return;
+  for (int n = 0; n < 20; ++n) {
+    const std::string number = std::to_string(n + 1);
+    TIndicatorParameter* periods = Indicator_->Parameters.GetItem(2 * n);
+    TIndicatorParameter* field = Indicator_->Parameters.GetItem(2 * n + 1);
+    const bool has = n < Indicator_->Plots.Count();
+    r.WriteFloat("Periods" + number, has ? PeriodsOf(Rows[n].Periods) : (periods ? periods->Default : 1));
+    r.WriteFloat("Data Field" + number,
+                 has && Rows[n].DataField->currentIndex() >= 0 ? Rows[n].DataField->currentIndex()
+                                                               : (field ? field->Default : dfClose));
+  }
+  r.WriteString("ScaleColor", ColorToString(ScaleColor_->Color()));
+  r.WriteString("LabelColor", ColorToString(LabelColor_->Color()));
+  r.CloseKey();
+  for (int n = 0; n < 20 && n < Indicator_->Plots.Count(); ++n) {
+    const TPlot& p = *Indicator_->Plots.GetItem(n);
+    if (!r.OpenKey("\\" + DefaultsKey + "\\" + p.Name, true)) continue;
+    r.WriteBool("Visible", Rows[n].Shown->isChecked());
+    r.WriteInteger("Style", Rows[n].Style->currentIndex() >= 0 ? Rows[n].Style->currentIndex() : p.DefaultStyle);
+    r.WriteString("Color", ColorToString(Rows[n].Color->Color()));
+    r.WriteInteger("Weighting",
+                   Rows[n].Weighting->currentIndex() >= 0 ? Rows[n].Weighting->currentText().toInt() : p.DefaultWeighting);
+    r.CloseKey();
+  }
+  for (int i = 0; i < Indicator_->Signals.Signals.Count(); ++i) {
+    const TSignal& sig = *Indicator_->Signals.Signals.GetItem(i);
+    try {
+      if (!r.OpenKey("\\" + DefaultsKey + "\\" + sig.Name, true)) continue;
+      r.WriteBool("Visible", sig.Visible);
+      r.WriteString("Color", ColorToString(sig.Color));
+      r.WriteInteger("Transparency", sig.Transparency);
+    } catch (const std::exception&) {
+    }
+    r.CloseKey();
+  }
+}
+
+void TfrmMultipleMAProperties::ResetToBuiltInDefaults() {
+  for (int n = 0; n < 20 && n < Indicator_->Plots.Count(); ++n) {
+    const TPlot& p = *Indicator_->Plots.GetItem(n);
+    TRow& row = Rows[n];
+    if (TIndicatorParameter* q = Indicator_->Parameters.GetItem(2 * n))
+      row.Periods->setText(QString::number(std::nearbyint(q->Default), 'f', 0));
+    if (TIndicatorParameter* q = Indicator_->Parameters.GetItem(2 * n + 1))
+      row.DataField->setCurrentIndex(static_cast<int>(q->Default));
+    row.Style->setCurrentIndex(p.DefaultStyle < 4 ? p.DefaultStyle : 0);
+    row.Color->SetColor(p.DefaultColor);
+    row.Weighting->setCurrentIndex(row.Weighting->findText(QString::number(p.DefaultWeighting)));
+    if (row.Shown->isEnabled()) row.Shown->setChecked(p.DefaultVisible);
+  }
+  for (int i = 0; i < Indicator_->Signals.Signals.Count(); ++i) {
+    TSignal& sig = *Indicator_->Signals.Signals.GetItem(i);
+    sig.Visible = false;
+    sig.Color = sig.DefaultColor;
+    sig.Transparency = 90;
+  }
+  SignalClick();
+  ScaleColor_->SetColor(Indicator_->PriceScale() ? Indicator_->PriceScale()->DefaultColor : clBlack);
+  LabelColor_->SetColor(Indicator_->Color);
 }
 
 }  // namespace mivo

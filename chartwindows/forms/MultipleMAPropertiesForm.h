@@ -26,6 +26,10 @@ public:
   void SetScaleColor(TColor Value);
   void SetLabelColor(TColor Value);
   void OkClick();
+  bool CheckPeriods();
+  void SaveAsDefaults();
+  void ResetToBuiltInDefaults();
+  void SignalClick();
 
   std::string DefaultsKey;
   bool ParametersOnly = false;
@@ -45,6 +49,7 @@ public:
 
 private:
   void RowRule(int Index);
+  void OkApply();
   TIndicator* Indicator_ = nullptr;
   QTabWidget* Pages_;
   QCheckBox* Enable11_;
@@ -52,6 +57,10 @@ private:
   TColorPicker* ScaleColor_;
   TColorPicker* LabelColor_;
   QWidget* Defaults_;
+  QComboBox* Signals_;
+  TColorPicker* SignalColor_;
+  QLineEdit* Transparency_;
+  QCheckBox* SignalVisible_;
 };
 
 }  // namespace mivo

@@ -263,5 +263,37 @@ TEST_F(MultipleAverageDialog, PeriodsAreCheckedOnlyForShownAverages) {
   EXPECT_TRUE(r.ValueExists("Parameters 2 Visible"));
 }
 
+TEST_F(MultipleAverageDialog, RestoreOriginalWritesAndShowsTheBuiltInAverages) {
+  TIMultipleMA ma;
+  TfrmMultipleMAProperties d;
+  d.DefaultsKey = ma.DefaultsKey();
+  d.SetIndicator(&ma);
+  Find<QLineEdit>(&d, "edtPeriods1")->setText("77");
+  Find<QCheckBox>(&d, "chkAverage1")->setChecked(false);
+  OnNextModal([](QDialog* q) {
+    q->findChild<QRadioButton*>("optRestoreOriginal")->setChecked(true);
+    Click(q, "btnOK");
+  });
+  Click(&d, "btnDefaults");
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(Messages.back(), "This will overwrite any saved default settings.\r\rDo you want to continue?");
+  EXPECT_EQ(Find<QLineEdit>(&d, "edtPeriods1")->text(), "5");
+  EXPECT_TRUE(Find<QCheckBox>(&d, "chkAverage1")->isChecked());
+  TExtRegistry r(ChartRegistryHive());
+  ASSERT_TRUE(Open(r, ma.DefaultsKey()));
+  EXPECT_DOUBLE_EQ(r.ReadFloat("Periods1"), 5);
+  EXPECT_DOUBLE_EQ(r.ReadFloat("Periods2"), 10);
+  EXPECT_DOUBLE_EQ(r.ReadFloat("Periods3"), 15);
+  EXPECT_TRUE(r.ValueExists("ScaleColor"));
+  r.CloseKey();
+  for (int n : {1, 2, 3}) {
+    ASSERT_TRUE(Open(r, ma.DefaultsKey() + "\\" + ma.Plots.GetItem(n - 1)->Name)) << n;
+    EXPECT_TRUE(r.ReadBool("Visible")) << n;
+    r.CloseKey();
+  }
+  ASSERT_TRUE(Open(r, ma.DefaultsKey() + "\\" + ma.Plots.GetItem(3)->Name));
+  EXPECT_FALSE(r.ReadBool("Visible"));
+}
+
 }  // namespace
 }  // namespace mivo::test
