@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -74,6 +75,48 @@ TfrmMultipleMAProperties::TfrmMultipleMAProperties() {
     }
     Pages_->addTab(w, page == 0 ? " Parameters  1-10" : " Parameters  11-20");
   }
+  auto* scale = new QWidget;
+  scale->setObjectName("tsScaleSettings");
+  auto* sc = new QGridLayout(scale);
+  Automatic_ = new QRadioButton("Automatic Scale", scale);
+  Automatic_->setObjectName("optAutomaticScale");
+  Link_ = new QRadioButton("Link to Another Series Price Scale", scale);
+  Link_->setObjectName("optLinkSeries");
+  Linked_ = new QComboBox(scale);
+  Linked_->setObjectName("cboLinkedSeries");
+  sc->addWidget(Automatic_, 0, 0, 1, 2);
+  sc->addWidget(Link_, 1, 0, 1, 2);
+  sc->addWidget(MakeLabel(scale, "lblLinkedSeries", "Series:"), 2, 0);
+  sc->addWidget(Linked_, 2, 1);
+  const char* autoNames[4] = {"chkAutoTop", "chkAutoBottom", "chkAutoMinimumUnit", "chkAutoMaximumUnit"};
+  const char* autoCaptions[4] = {"Auto Top", "Auto Bottom", "Auto Minimum Unit", "Auto Maximum Unit"};
+  const char* editNames[4] = {"edtScaleTop", "edtScaleBottom", "edtScaleMinUnit", "edtScaleMaxUnit"};
+  for (int i = 0; i < 4; ++i) {
+    Auto_[i] = new QCheckBox(autoCaptions[i], scale);
+    Auto_[i]->setObjectName(autoNames[i]);
+    Auto_[i]->setChecked(true);
+    ScaleEdit_[i] = new QLineEdit("0.000", scale);
+    ScaleEdit_[i]->setObjectName(editNames[i]);
+    sc->addWidget(Auto_[i], 3 + i, 0);
+    sc->addWidget(ScaleEdit_[i], 3 + i, 1);
+    connect(Auto_[i], &QCheckBox::clicked, this, [this, i] {
+      if (Auto_[i]->isChecked()) ScaleEdit_[i]->setText(QString::number(ScaleValues[i], 'f', 3));
+      ScaleRule();
+    });
+  }
+  auto* other = new QGroupBox(" Other ", scale);
+  auto* ol = new QVBoxLayout(other);
+  Inverted_ = new QCheckBox("Inverted", other);
+  Inverted_->setObjectName("chkScaleInverted");
+  Log_ = new QCheckBox("Logarithmic", other);
+  Log_->setObjectName("chkScaleLog");
+  ol->addWidget(Inverted_);
+  ol->addWidget(Log_);
+  sc->addWidget(other, 7, 0, 1, 2);
+  Automatic_->setChecked(true);
+  for (auto* r : {Automatic_, Link_}) connect(r, &QRadioButton::toggled, this, [this] { ScaleRule(); });
+  Pages_->addTab(scale, " Scale Settings ");
+  ScaleRule();
   auto* appearance = new QWidget;
   appearance->setObjectName("tsScaleAppearance");
   auto* ag = new QGridLayout(appearance);
@@ -112,7 +155,7 @@ TfrmMultipleMAProperties::TfrmMultipleMAProperties() {
   sg->addWidget(SignalVisible_, 3, 0, 1, 2);
   sg->setRowStretch(4, 1);
   Pages_->addTab(signalsPage, "Signals");
-  Pages_->setTabVisible(3, false);
+  Pages_->setTabVisible(4, false);
   v->addWidget(Pages_);
   auto* h = new QHBoxLayout;
   h->addStretch();
@@ -176,6 +219,7 @@ void TfrmMultipleMAProperties::SetParametersOnly(bool v) {
   ParametersOnly = v;
   if (!v) return;
   Pages_->setTabVisible(2, false);
+  Pages_->setTabVisible(3, false);
   Defaults_->setVisible(false);
 }
 
@@ -206,7 +250,7 @@ void TfrmMultipleMAProperties::SetIndicator(TIndicator* ind) {
     RowRule(n);
   }
   const bool showSignals = ind->ShowSignals() && ind->Signals.Signals.Count() > 0;
-  Pages_->setTabVisible(3, showSignals);
+  Pages_->setTabVisible(4, showSignals);
   if (showSignals) {
     QSignalBlocker b(Signals_);
     Signals_->clear();
@@ -224,6 +268,52 @@ void TfrmMultipleMAProperties::SetScaleLocation(int v) {
   Location = v;
   SelectScaleLocation(Location_, v);
 }
+void TfrmMultipleMAProperties::ScaleRule() {
+  const bool link = Link_->isChecked();
+  Linked_->setEnabled(link);
+  if (auto* l = findChild<QLabel*>("lblLinkedSeries")) l->setEnabled(link);
+  for (int i = 0; i < 4; ++i) {
+    Auto_[i]->setEnabled(!link);
+    ScaleEdit_[i]->setEnabled(!link && !Auto_[i]->isChecked());
+  }
+}
+
+void TfrmMultipleMAProperties::SetAuto(int i, bool v) {
+  AutoFlags[i] = v;
+  Auto_[i]->setChecked(v);
+  if (v) ScaleEdit_[i]->setText(QString::number(ScaleValues[i], 'f', 3));
+  ScaleRule();
+}
+
+void TfrmMultipleMAProperties::SetScaleValue(int i, double v) {
+  ScaleValues[i] = v;
+  ScaleEdit_[i]->setText(QString::number(v, 'f', 3));
+}
+
+void TfrmMultipleMAProperties::SetInverted(bool v) { Inverted = v; Inverted_->setChecked(v); }
+void TfrmMultipleMAProperties::SetAutoTop(bool v) { SetAuto(0, v); }
+void TfrmMultipleMAProperties::SetAutoBottom(bool v) { SetAuto(1, v); }
+void TfrmMultipleMAProperties::SetAutoMinimumUnit(bool v) { SetAuto(2, v); }
+void TfrmMultipleMAProperties::SetAutoMaximumUnit(bool v) { SetAuto(3, v); }
+void TfrmMultipleMAProperties::SetScaleTop(double v) { SetScaleValue(0, v); }
+void TfrmMultipleMAProperties::SetScaleBottom(double v) { SetScaleValue(1, v); }
+void TfrmMultipleMAProperties::SetScaleMinimumUnit(double v) { SetScaleValue(2, v); }
+void TfrmMultipleMAProperties::SetScaleMaximumUnit(double v) { SetScaleValue(3, v); }
+
+void TfrmMultipleMAProperties::SetLinkedSeries(TSeries* series) {
+  Linked_->clear();
+  Linked_->addItem("[None]");
+  int selected = 0;
+  for (std::size_t i = 0; i < LinkCandidates.size(); ++i) {
+    Linked_->addItem(Q(LinkCandidates[i]->GetDisplayName()));
+    if (LinkCandidates[i] == series) selected = static_cast<int>(i) + 1;
+  }
+  Linked_->setCurrentIndex(selected);
+  LinkedSeries = series;
+  (series ? Link_ : Automatic_)->setChecked(true);
+  ScaleRule();
+}
+
 void TfrmMultipleMAProperties::SetScaleColor(TColor v) { ScaleColor = v; ScaleColor_->SetColor(v); }
 void TfrmMultipleMAProperties::SetLabelColor(TColor v) { LabelColor = v; LabelColor_->SetColor(v); }
 
@@ -276,7 +366,65 @@ void TfrmMultipleMAProperties::OkApply() {
     if (r.Weighting->currentIndex() >= 0) p.Weighting = r.Weighting->currentText().toInt();
   }
   if (!ParametersOnly) {
+    double values[4] = {ScaleValues[0], ScaleValues[1], ScaleValues[2], ScaleValues[3]};
+    const bool link = Link_->isChecked();
+    if (!link) {
+      static const char* what[4] = {"Top", "Bottom", "Minimum Unit", "Maximum Unit"};
+      for (int i = 0; i < 4; ++i) {
+        if (Auto_[i]->isChecked()) continue;
+        if (!IsNumericText(S(ScaleEdit_[i]->text().trimmed()))) {
+          ShowMessage(std::string("Please enter a Valid Value for the Scale ") + what[i] + ".");
+          return;
+        }
+      }
+      for (int i = 0; i < 4; ++i)
+        if (IsNumericText(S(ScaleEdit_[i]->text().trimmed()))) values[i] = ScaleEdit_[i]->text().toDouble();
+      // Fixed bounds are checked only where a box is unchecked: automatic
+      // bounds are worked out by the scale and hold no entered values.
+      if ((!Auto_[0]->isChecked() || !Auto_[1]->isChecked()) && values[0] <= values[1]) {
+        ShowMessage("The Scale Top must be above the Scale Bottom.");
+        return;
+      }
+      if ((!Auto_[2]->isChecked() || !Auto_[3]->isChecked()) && values[2] > values[3]) {
+        ShowMessage("The Scale Maximum Unit must be greater than the Scale Mininum Unit.");
+        return;
+      }
+      const double d = (values[0] - values[1]) / 1000;
+      QString dt = QString::number(std::round(d * 1e6) / 1e6, 'f', 6);
+      while (dt.contains('.') && (dt.endsWith('0') || dt.endsWith('.'))) {
+        const bool dot = dt.endsWith('.');
+        dt.chop(1);
+        if (dot) break;
+      }
+      if (!Auto_[2]->isChecked() && values[2] < d) {
+        ShowMessage("The Scale Minimum Unit cannot be less than " + S(dt) + ".");
+        return;
+      }
+      if (!Auto_[3]->isChecked() && values[3] < d) {
+        ShowMessage("The Scale Maximum Unit cannot be less than " + S(dt) + ".");
+        return;
+      }
+    } else {
+      if (Linked_->count() <= 1) {
+        ShowMessage("There are no Series to Link this Price Scale to. Please select another option.");
+        return;
+      }
+      if (Linked_->currentIndex() <= 0) {
+        ShowMessage("Please select a Series to Link this Price Scale to. ");
+        return;
+      }
+    }
     Location = SelectedScaleLocation(Location_, Location);
+    Inverted = Inverted_->isChecked();
+    if (link) {
+      LinkedSeries = LinkCandidates[static_cast<std::size_t>(Linked_->currentIndex() - 1)];
+    } else {
+      LinkedSeries = nullptr;
+      for (int i = 0; i < 4; ++i) {
+        AutoFlags[i] = Auto_[i]->isChecked();
+        if (!AutoFlags[i]) ScaleValues[i] = values[i];
+      }
+    }
     ScaleColor = ScaleColor_->Color();
     LabelColor = LabelColor_->Color();
   }

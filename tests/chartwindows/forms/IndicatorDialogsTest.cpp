@@ -295,5 +295,44 @@ TEST_F(MultipleAverageDialog, RestoreOriginalWritesAndShowsTheBuiltInAverages) {
   EXPECT_FALSE(r.ReadBool("Visible"));
 }
 
+TEST_F(MultipleAverageDialog, FixedScaleChecks) {
+  TIMultipleMA ma;
+  TfrmMultipleMAProperties d;
+  d.DefaultsKey = ma.DefaultsKey();
+  d.SetIndicator(&ma);
+  d.SetLinkedSeries(nullptr);
+  d.SetAutoTop(false);
+  d.SetAutoBottom(false);
+  d.SetAutoMinimumUnit(false);
+  d.SetAutoMaximumUnit(false);
+  d.SetScaleTop(100);
+  d.SetScaleBottom(0);
+  d.SetScaleMinimumUnit(0.05);
+  d.SetScaleMaximumUnit(10);
+  d.OkClick();
+  EXPECT_EQ(Messages.back(), "The Scale Minimum Unit cannot be less than 0.1.");
+  Find<QLineEdit>(&d, "edtScaleTop")->setText("abc");
+  d.OkClick();
+  EXPECT_EQ(Messages.back(), "Please enter a Valid Value for the Scale Top.");
+  Find<QLineEdit>(&d, "edtScaleTop")->setText("-5");
+  d.OkClick();
+  EXPECT_EQ(Messages.back(), "The Scale Top must be above the Scale Bottom.");
+  Find<QLineEdit>(&d, "edtScaleTop")->setText("100");
+  Find<QLineEdit>(&d, "edtScaleMinUnit")->setText("0.5");
+  d.OkClick();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_FALSE(d.AutoFlags[2]);
+  EXPECT_DOUBLE_EQ(d.ScaleValues[2], 0.5);
+  // Linking with nothing to link to.
+  TfrmMultipleMAProperties link;
+  link.DefaultsKey = ma.DefaultsKey();
+  link.SetIndicator(&ma);
+  link.SetLinkedSeries(nullptr);
+  Find<QRadioButton>(&link, "optLinkSeries")->setChecked(true);
+  EXPECT_FALSE(Find<QCheckBox>(&link, "chkAutoTop")->isEnabled());
+  link.OkClick();
+  EXPECT_EQ(Messages.back(), "There are no Series to Link this Price Scale to. Please select another option.");
+}
+
 }  // namespace
 }  // namespace mivo::test
