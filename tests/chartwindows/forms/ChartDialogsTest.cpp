@@ -334,6 +334,54 @@ TEST_F(ChartDialog, RestoreOriginalAsksAndBringsBackTheBuiltInValues) {
   EXPECT_EQ(Find<QSpinBox>(&other, "speBarSpacing")->value(), 7);
 }
 
+TEST_F(ChartDialog, FontsAndMarginsOutsideTheLists) {
+  TfrmChartProperties d;
+  TChartFontPropertiesRecord f;
+  f.Name = "DejaVu Sans";
+  f.Size = 13;  // not a listed size
+  f.Style = kChartFontBold | kChartFontUnderline;  // not a listed style
+  d.SetChartFont(f);
+  d.SetRightMargin(120);
+  d.OkClick();
+  EXPECT_EQ(d.ChartFont.Size, 8);
+  EXPECT_EQ(d.ChartFont.Style, 0);  // the underline is dropped
+  EXPECT_EQ(d.RightMargin, 80);
+}
+
+TEST_F(ChartDialog, RestoreKeepsTheTopAxisOwnYearFontAndSavesIt) {
+  TCharter chart;
+  TChartFontPropertiesRecord year;
+  year.Name = "DejaVu Serif";
+  year.Color = clPurple;
+  chart.TopDateAxis().SetYearFont(year);
+  chart.TopDateAxis().SetYearParentFont(false);
+  TfrmChartProperties d;
+  d.LoadFromChart(chart);
+  d.RestoreBuiltInDefaults();
+  EXPECT_EQ(d.TopAxis.YearFont().Name, "DejaVu Serif");
+  TExtRegistry r(ChartRegistryHive());
+  ASSERT_TRUE(Open(r, ChartsKey() + "\\TopAxis"));
+  EXPECT_EQ(r.ReadString("YearFontName"), "DejaVu Serif");
+  EXPECT_EQ(r.ReadString("YearFontColor"), "clPurple");
+  EXPECT_FALSE(r.ValueExists("UseChartFontYear"));  // only the date axis dialog writes it
+}
+
+TEST_F(ChartDialog, YearFontButtonChangesOnlyTheCopy) {
+  TCharter chart;
+  TfrmChartProperties d;
+  d.LoadFromChart(chart);
+  Find<QCheckBox>(&d, "chkShowBottomAxis")->setChecked(true);
+  OnNextModal([](QDialog* q) {
+    q->findChild<QCheckBox*>("chkUseDateAxisFont")->setChecked(false);
+    q->findChild<TColorPicker*>("cpbFontColor")->SetColor(clTeal);
+    Click(q, "btnOK");
+  });
+  Click(&d, "btnBottomYearFont");
+  EXPECT_FALSE(d.BottomAxis.YearParentFont());
+  EXPECT_EQ(d.BottomAxis.YearFont().Color, clTeal);
+  EXPECT_TRUE(chart.BottomDateAxis().YearParentFont());
+}
+
 TEST_F(ChartDialog, RendersToAPicture) {
   TCharter chart;
   Customise(chart);

@@ -15,6 +15,7 @@
 #include "chartwindows/forms/IndicatorPropertiesForm.h"
 #include "chartwindows/forms/MultipleMAPropertiesForm.h"
 #include "indicators/MIVOIndicator.h"
+#include "core/SeriesData.h"
 #include "indicators/MultipleMovingAverages.h"
 
 namespace mivo::test {
@@ -216,6 +217,56 @@ TEST_F(IndicatorDialog, PropertiesOperationEditsACloneAndTakesItBackOnOk) {
   });
   EXPECT_FALSE(ind.ExecutePropertiesDialog());
   EXPECT_EQ(ind.Parameters.Find("Periods")->Value, 9);
+}
+
+TEST_F(IndicatorDialog, FixedScaleValuesAreCheckedAgainstTheRange) {
+  TEveryParameter ind;
+  TSeriesData data;
+  ind.SetSeriesData(&data);
+  TfrmIndicatorProperties d;
+  d.SetIndicator(&ind);
+  d.SetLinkedSeries(nullptr);
+  d.SetAutoTop(false);
+  d.SetAutoBottom(false);
+  d.SetAutoMinimumUnit(false);
+  d.SetScaleTop(10);
+  d.SetScaleBottom(0);
+  d.SetMinimumUnit(0.005);
+  d.SetMaximumUnit(1);
+  d.OkClick();
+  EXPECT_EQ(Messages.back(), "The Scale Minimum Unit cannot be less than 0.01.");
+  // A bottom of 0 leaves no room for a logarithmic scale.
+  EXPECT_FALSE(Find<QCheckBox>(&d, "chkScaleLog")->isEnabled());
+  Find<QLineEdit>(&d, "edtScaleBottom")->setText("1");
+  EXPECT_TRUE(Find<QCheckBox>(&d, "chkScaleLog")->isEnabled());
+  Find<QLineEdit>(&d, "edtScaleMinUnit")->setText("0.5");
+  d.OkClick();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_FALSE(d.AutoTop);
+  EXPECT_DOUBLE_EQ(d.ScaleBottom, 1);
+  EXPECT_DOUBLE_EQ(d.MinimumUnit, 0.5);
+  ind.SetSeriesData(nullptr);
+}
+
+TEST_F(IndicatorDialog, SignalsPageWritesIntoTheClone) {
+  TIMultipleMA ma;
+  ma.SetShowSignals(true);
+  ASSERT_GT(ma.Signals.Signals.Count(), 0);
+  TfrmIndicatorProperties d;
+  d.SetIndicator(&ma);
+  EXPECT_TRUE(Find<QTabWidget>(&d, "pgSettings")->isTabVisible(4));
+  auto* transparency = Find<QLineEdit>(&d, "edtTransparency");
+  transparency->setText("40");
+  EXPECT_EQ(ma.Signals.Signals.GetItem(0)->Transparency, 40);
+  transparency->setText("abc");
+  EXPECT_EQ(ma.Signals.Signals.GetItem(0)->Transparency, 40);
+  transparency->setText("1.5");
+  EXPECT_EQ(transparency->text(), "90");
+  EXPECT_EQ(ma.Signals.Signals.GetItem(0)->Transparency, 90);
+  Find<QCheckBox>(&d, "chkSignalVisible")->click();
+  EXPECT_EQ(ma.Signals.Signals.GetItem(0)->Visible, Find<QCheckBox>(&d, "chkSignalVisible")->isChecked());
+  // Event signals have fixed marker colours.
+  EXPECT_EQ(Find<QWidget>(&d, "cbxSignalColor")->isEnabled(), !ma.Signals.Signals.GetItem(0)->IsEvent());
 }
 
 // --- multiple averages -------------------------------------------------------------------------
