@@ -62,6 +62,7 @@ TfrmMultipleMAProperties::TfrmMultipleMAProperties() {
       r.Weighting = new QComboBox(group);
       r.Weighting->setObjectName(QString("cboWeighting%1").arg(n + 1));
       r.Weighting->addItems({"1", "2", "3", "4", "5"});
+      SetPenItemDrawing(r.Weighting, pikWeighting);
       QWidget* cells[6] = {r.Shown, r.Periods, r.DataField, r.Style, r.Color, r.Weighting};
       for (int c = 0; c < 6; ++c) g->addWidget(cells[c], k + 1, c);
       connect(r.Shown, &QCheckBox::toggled, this, [this, n] { RowRule(n); });

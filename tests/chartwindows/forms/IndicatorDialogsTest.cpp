@@ -6,6 +6,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -267,6 +270,32 @@ TEST_F(IndicatorDialog, SignalsPageWritesIntoTheClone) {
   EXPECT_EQ(ma.Signals.Signals.GetItem(0)->Visible, Find<QCheckBox>(&d, "chkSignalVisible")->isChecked());
   // Event signals have fixed marker colours.
   EXPECT_EQ(Find<QWidget>(&d, "cbxSignalColor")->isEnabled(), !ma.Signals.Signals.GetItem(0)->IsEvent());
+}
+
+TEST_F(IndicatorDialog, WeightingItemsDrawLinesOfTheirWidth) {
+  TfrmIndicatorProperties d;
+  auto* box = Find<QComboBox>(&d, "cboPlotWeighting");
+  auto draw = [&](int row, bool selected) {
+    QImage image(60, 16, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QPainter p(&image);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 60, 16);
+    if (selected) option.state |= QStyle::State_Selected;
+    box->itemDelegate()->paint(&p, option, box->model()->index(row, 0));
+    p.end();
+    return image;
+  };
+  auto inked = [](const QImage& image, int y, QColor ink) { return image.pixelColor(30, y) == ink; };
+  const QImage thin = draw(0, false), thick = draw(4, false), chosen = draw(4, true);
+  EXPECT_TRUE(inked(thin, 7, Qt::black));
+  EXPECT_FALSE(inked(thin, 5, Qt::black));
+  EXPECT_TRUE(inked(thick, 5, Qt::black));
+  EXPECT_TRUE(inked(thick, 9, Qt::black));
+  EXPECT_FALSE(inked(thick, 3, Qt::black));
+  EXPECT_EQ(chosen.pixelColor(2, 2), QColor(0, 0, 128));
+  EXPECT_TRUE(inked(chosen, 7, Qt::white));
+  EXPECT_EQ(thick.pixelColor(2, 7), QColor(Qt::white));  // lines stop 5 pixels inside the edge
 }
 
 // --- multiple averages -------------------------------------------------------------------------
