@@ -63,8 +63,12 @@ public:
     for (int i = 0; i < Colours; ++i) AddColorParameter("Colour " + std::to_string(i + 1), clGreen);
     if (Values) AddValueParameter("Minimum Gap", 3);
   }
+  void Recalculate() override { ++Recalculations; }
+  void ApplyColours() override { ++Recolourings; }
   int Colours;
   bool Values;
+  int Recalculations = 0;
+  int Recolourings = 0;
 };
 
 using HiLiteDialog = DialogFixture;
@@ -113,6 +117,32 @@ TEST_F(HiLiteDialog, ParametersTruncateOnOkButSaveAsTyped) {
   fresh.LoadDefaultSettings();
   EXPECT_DOUBLE_EQ(fresh.ValueParameters()[0].Value, 2.7);
   EXPECT_FALSE(fresh.DisplayBullet);
+}
+
+TEST_F(HiLiteDialog, ColoursAloneRecolourAndParametersRecalculate) {
+  InstallChartDialogs();
+  TTestHiLite h;
+  OnNextModal([](QDialog* d) {
+    d->findChild<TColorPicker*>("cpbColor1")->SetColor(clBlue);
+    Click(d, "btnOK");
+  });
+  ASSERT_TRUE(h.ExecutePropertiesDialog());
+  EXPECT_DOUBLE_EQ(h.ColorParameters()[0].Value, clBlue);
+  EXPECT_EQ(h.Recolourings, 1);
+  EXPECT_EQ(h.Recalculations, 0);
+  OnNextModal([](QDialog* d) {
+    d->findChild<QLineEdit*>("edtParameter1")->setText("8");
+    Click(d, "btnOK");
+  });
+  ASSERT_TRUE(h.ExecutePropertiesDialog());
+  EXPECT_EQ(h.Recalculations, 1);
+  EXPECT_DOUBLE_EQ(h.ValueParameters()[0].Value, 8);
+  OnNextModal([](QDialog* d) {
+    d->findChild<QLineEdit*>("edtParameter1")->setText("11");
+    Click(d, "btnCancel");
+  });
+  EXPECT_FALSE(h.ExecutePropertiesDialog());
+  EXPECT_DOUBLE_EQ(h.ValueParameters()[0].Value, 8);
 }
 
 TEST_F(HiLiteDialog, RestoreOriginalAsksThenWritesTheBuiltInValues) {
