@@ -461,7 +461,7 @@ void TfrmMultipleMAProperties::SaveAsDefaults() {
     r.WriteFloat("Periods" + number, has ? PeriodsOf(Rows[n].Periods) : (periods ? periods->Default : 1));
     r.WriteFloat("Data Field" + number,
                  has && Rows[n].DataField->currentIndex() >= 0 ? Rows[n].DataField->currentIndex()
-                                                               : (field ? field->Default : dfClose));
+                                                               : (field ? field->Default : static_cast<double>(dfClose)));
   }
   r.WriteString("ScaleColor", ColorToString(ScaleColor_->Color()));
   r.WriteString("LabelColor", ColorToString(LabelColor_->Color()));
