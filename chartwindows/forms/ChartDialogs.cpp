@@ -1,0 +1,75 @@
+#include "chartwindows/forms/ChartDialogs.h"
+
+#include "chart/MIVOCharter.h"
+#include "chartwindows/forms/ChartPropertiesForm.h"
+#include "chartwindows/forms/HiLitePropertiesForm.h"
+#include "chartwindows/forms/IndicatorPropertiesForm.h"
+#include "chartwindows/forms/MultipleMAPropertiesForm.h"
+#include "hilites/MIVOCharterHiLites.h"
+#include "indicators/MIVOIndicator.h"
+#include "indicators/MultipleMovingAverages.h"
+
+namespace mivo {
+
+void InstallChartDialogs() {
+  SetChartPropertiesDialog([](TCharter& chart) {
+    TfrmChartProperties dialog;
+    dialog.LoadFromChart(chart);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    dialog.ApplyToChart(chart);
+    return true;
+  });
+  SetHiLitePropertiesDialog([](THiLite& copy, const std::string& key) {
+    TfrmHiLiteProperties dialog;
+    dialog.SetHiLite(&copy);
+    dialog.RegistryKey = key;
+    return dialog.exec() == QDialog::Accepted;
+  });
+  SetIndicatorPropertiesDialog([](TIndicator& copy, const std::string& key, bool parametersOnly) {
+    if (dynamic_cast<TIMultipleAverage*>(&copy)) {
+      TfrmMultipleMAProperties dialog;
+      dialog.DefaultsKey = key;
+      dialog.SetParametersOnly(parametersOnly);
+      dialog.SetIndicator(&copy);
+      const TPriceScale& scale = *copy.PriceScale();
+      dialog.SetScaleLocation(scale.Location);
+      dialog.SetInverted(copy.Inverted);
+      dialog.SetAutoTop(scale.AutoTop);
+      dialog.SetScaleTop(scale.Top());
+      dialog.SetAutoBottom(scale.AutoBottom);
+      dialog.SetScaleBottom(scale.Bottom());
+      dialog.SetAutoMinimumUnit(scale.AutoMinimumUnit);
+      dialog.SetScaleMinimumUnit(scale.MinimumUnit);
+      dialog.SetAutoMaximumUnit(scale.AutoMaximumUnit);
+      dialog.SetScaleMaximumUnit(scale.MaximumUnit);
+      dialog.SetScaleColor(scale.Color);
+      dialog.SetLabelColor(copy.Color);
+      dialog.SetLinkedSeries(nullptr);
+      if (dialog.exec() != QDialog::Accepted) return false;
+      if (!parametersOnly) {
+        TPriceScale& target = *copy.PriceScale();
+        target.Location = static_cast<std::uint8_t>(dialog.Location);
+        target.Color = dialog.ScaleColor;
+        copy.SetInverted(dialog.Inverted);
+        target.AutoTop = dialog.AutoFlags[0];
+        target.AutoBottom = dialog.AutoFlags[1];
+        target.AutoMinimumUnit = dialog.AutoFlags[2];
+        target.AutoMaximumUnit = dialog.AutoFlags[3];
+        if (!target.AutoMinimumUnit) target.MinimumUnit = dialog.ScaleValues[2];
+        if (!target.AutoMaximumUnit) target.MaximumUnit = dialog.ScaleValues[3];
+        copy.Color = dialog.LabelColor;
+      }
+      return true;
+    }
+    TfrmIndicatorProperties dialog;
+    dialog.DefaultsKey = key;
+    dialog.SetIndicator(&copy);
+    dialog.SetParametersOnly(parametersOnly);
+    dialog.LoadScaleFrom(copy);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (!parametersOnly) dialog.ApplyScaleTo(copy);
+    return true;
+  });
+}
+
+}  // namespace mivo
