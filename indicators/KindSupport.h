@@ -47,3 +47,24 @@ inline double TrueRange(const TMIVOPriceDataRecord& r, const TMIVOPriceDataRecor
 }
 
 }  // namespace mivo::kinds
+
+namespace mivo::kinds {
+
+// The signal bits of every day as the signal group's own evaluation gives
+// them, evaluating each valued day once and reading the plots' day slots
+// directly; a day without a value repeats the bits of the valued day before
+// it. Other data (intraday slots, a Close column) go to the group itself.
+void EvaluateSignals(TIndicatorSignalGroup& Group, const TMIVOPriceDataRecordArray& Records, int Last,
+                     const TPlotList& Plots);
+
+}  // namespace mivo::kinds
+
+// A calculation that ends with the evaluation above.
+#define MIVO_FAST_SIGNAL_CALCULATION                                                   \
+  void CalculateRange(const TMIVOPriceDataRecordArray& Records, int High) override {   \
+    NextCalculation();                                                                 \
+    PrepareCalculationData(Records, High);                                             \
+    for (int i = 0; i < Plots.Count(); ++i) Plots.GetItem(i)->CalculateRange(Records, High); \
+    kinds::EvaluateSignals(Signals, Records, High, Plots);                            \
+    ReleaseCalculationData(Records, High);                                             \
+  }
