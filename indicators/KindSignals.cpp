@@ -27,36 +27,26 @@ void EvaluateSignals(TIndicatorSignalGroup& g, const TMIVOPriceDataRecordArray& 
   g.Bits.assign(static_cast<std::size_t>(days), 0);
   if (g.FirstDate == 0) return;
 
-  std::vector<const TPlot*> plot(static_cast<std::size_t>(plots));
-  std::vector<int> counts(static_cast<std::size_t>(plots));
-  for (int p = 0; p < plots; ++p) {
-    plot[static_cast<std::size_t>(p)] = Plots.GetItem(p);
-    counts[static_cast<std::size_t>(p)] = Plots.GetItem(p)->SlotCount();
-  }
+  std::vector<TSlotReader> plot;
+  for (int p = 0; p < plots; ++p) plot.emplace_back(*Plots.GetItem(p));
   std::vector<const TSignal*> signals;
   for (int i = 0; i < g.Signals.Count(); ++i) signals.push_back(g.Signals.GetItem(i));
   const int offset = g.FirstDate - first.FirstSlotDate;  // 0 for daily slots
 
-  std::vector<int> ring(static_cast<std::size_t>(rows), 0);  // slots of the last valued days
-  int valuedCount = 0, head = 0, bits = 0;
+  // Row k of a valued day is row k - 1 of the valued day before it: each
+  // valued day moves the rows down by one and fills row 0.
+  double* values = &r.At(0, 0);
+  const std::size_t moved = static_cast<std::size_t>(rows - 1) * static_cast<std::size_t>(plots);
+  int valuedCount = 0, bits = 0;
   bool event = false;
   int* out = g.Bits.data();
   TDateTime lastEvent = 0;
   for (int s = 0; s < days; ++s) {
     const int slot = s + offset;
     if (first.SlotHasValue(slot)) {
-      ring[static_cast<std::size_t>(head)] = slot;
-      head = head + 1 == rows ? 0 : head + 1;
+      if (moved) std::copy_backward(values, values + moved, values + moved + plots);
+      for (int p = 0; p < plots; ++p) values[p] = plot[static_cast<std::size_t>(p)](slot);
       if (++valuedCount >= rows) {
-        for (int row = 0, k = head; row < rows; ++row) {
-          k = k == 0 ? rows - 1 : k - 1;
-          const int day = ring[static_cast<std::size_t>(k)];
-          double* values = &r.At(row, 0);
-          for (int p = 0; p < plots; ++p)
-            values[p] = static_cast<unsigned>(day) < static_cast<unsigned>(counts[static_cast<std::size_t>(p)])
-                            ? plot[static_cast<std::size_t>(p)]->SlotValue(day)
-                            : 0.0;
-        }
         bits = 0;
         event = false;
         for (const TSignal* signal : signals) {
