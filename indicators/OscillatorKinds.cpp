@@ -60,58 +60,46 @@ void ShortLessLong(const TMIVOPriceDataRecordArray& Records, int Last, int Short
 // --- MACD ------------------------------------------------------------------------------
 
 TMACDBullish::TMACDBullish() {
+  Test = {kinds::TSignalTest::BelowColumn, 1, 0, 0, 3};
   Name = "MACD Bullish";
   Bit = 1;
   Kind = skBullishCondition;
   Color = DefaultColor = kBullishSignalColor;
 }
-bool TMACDBullish::Evaluate(const TSignalRows& r) const {
-  return r.RowCount > 0 && r.ColumnCount >= 3 && r.At(0, 1) < r.At(0, 0);
-}
 TMACDBullishCross::TMACDBullishCross() {
+  Test = {kinds::TSignalTest::CrossAbove, 0, 1, 0, 3};
   Name = "MACD Bullish Cross";
   Bit = 2;
   Kind = skBullishEvent;
   Color = DefaultColor = kBullishSignalColor;
 }
-bool TMACDBullishCross::Evaluate(const TSignalRows& r) const {
-  return r.RowCount > 0 && r.ColumnCount >= 3 && CrossedAbove(r, 0, 1);
-}
 TMACDBearish::TMACDBearish() {
+  Test = {kinds::TSignalTest::AboveColumn, 1, 0, 0, 3};
   Name = "MACD Bearish";
   Bit = 4;
   Kind = skBearishCondition;
   Color = DefaultColor = kBearishSignalColor;
 }
-bool TMACDBearish::Evaluate(const TSignalRows& r) const {
-  return r.RowCount > 0 && r.ColumnCount >= 3 && r.At(0, 1) > r.At(0, 0);
-}
 TMACDBearishCross::TMACDBearishCross() {
+  Test = {kinds::TSignalTest::CrossBelow, 0, 1, 0, 3};
   Name = "MACD Bearish Cross";
   Bit = 8;
   Kind = skBearishEvent;
   Color = DefaultColor = kBearishSignalColor;
 }
-bool TMACDBearishCross::Evaluate(const TSignalRows& r) const {
-  return r.RowCount > 0 && r.ColumnCount >= 3 && CrossedBelow(r, 0, 1);
-}
 TMACDBaseLineBullishCross::TMACDBaseLineBullishCross() {
+  Test = {kinds::TSignalTest::CrossAboveLevel, 2, 0, 0, 3};
   Name = "MACD BaseLine Bullish Cross";
   Bit = 16;
   Kind = skBullishEvent;
   Color = DefaultColor = kBullishSignalColor;
 }
-bool TMACDBaseLineBullishCross::Evaluate(const TSignalRows& r) const {
-  return r.RowCount > 0 && r.ColumnCount >= 3 && CrossedAboveLevel(r, 2, 0);
-}
 TMACDBaseLineBearishCross::TMACDBaseLineBearishCross() {
+  Test = {kinds::TSignalTest::CrossBelowLevel, 2, 0, 0, 3};
   Name = "MACD BaseLine Bearish Cross";
   Bit = 32;
   Kind = skBearishEvent;
   Color = DefaultColor = kBearishSignalColor;
-}
-bool TMACDBaseLineBearishCross::Evaluate(const TSignalRows& r) const {
-  return r.RowCount > 0 && r.ColumnCount >= 3 && CrossedBelowLevel(r, 2, 0);
 }
 
 void TIMACDLine::InitialiseIndicator() {
@@ -302,20 +290,16 @@ void TIOscillator::CalculateOscillator(TPlot& Plot, const TMIVOPriceDataRecordAr
 // --- volume and open interest ----------------------------------------------------------------
 
 TVMMPositive::TVMMPositive() {
+  Test = {kinds::TSignalTest::Above, 0, 0, 0, 1};
   Name = "VMM Positive";
   Bit = 1;
   Color = DefaultColor = 0;
 }
-bool TVMMPositive::Evaluate(const TSignalRows& r) const {
-  return r.RowCount > 0 && r.ColumnCount >= 1 && IsAbove(r, 0, 0);
-}
 TVMMNegitive::TVMMNegitive() {
+  Test = {kinds::TSignalTest::Below, 0, 0, 0, 1};
   Name = "VMM Negitive";
   Bit = 2;
   Color = DefaultColor = 0;
-}
-bool TVMMNegitive::Evaluate(const TSignalRows& r) const {
-  return r.RowCount > 0 && r.ColumnCount >= 1 && IsBelow(r, 0, 0);
 }
 
 void TIVolumeWithMA::InitialiseIndicator() {

@@ -28,7 +28,6 @@ void SetSignal(TSignal& s, const char* name, int bit, TSignalKind kind) {
   s.Color = s.DefaultColor =
       (kind == skBullishCondition || kind == skBullishEvent) ? kBullishSignalColor : kBearishSignalColor;
 }
-bool Has(const TSignalRows& r, int columns) { return r.RowCount > 0 && r.ColumnCount >= columns; }
 
 // A level parameter drawn as a flat line over every record.
 void LevelLine(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, const char* parameter, bool truncate) {
@@ -82,10 +81,14 @@ void RunRSI(const TMIVOPriceDataRecordArray& Records, int Last, int n, int field
 
 // --- RSI --------------------------------------------------------------------------------------
 
-TRSIBearishOverBought::TRSIBearishOverBought() { SetSignal(*this, "RSI Bearish Overbought", 1, skBearishCondition); }
-bool TRSIBearishOverBought::Evaluate(const TSignalRows& r) const { return Has(r, 4) && r.At(0, 0) > r.At(0, 1); }
-TRSIBullishOverSold::TRSIBullishOverSold() { SetSignal(*this, "RSI Bullish Oversold", 2, skBullishCondition); }
-bool TRSIBullishOverSold::Evaluate(const TSignalRows& r) const { return Has(r, 4) && r.At(0, 0) < r.At(0, 2); }
+TRSIBearishOverBought::TRSIBearishOverBought() {
+  SetSignal(*this, "RSI Bearish Overbought", 1, skBearishCondition);
+  Test = {kinds::TSignalTest::AboveColumn, 0, 1, 0, 4};
+}
+TRSIBullishOverSold::TRSIBullishOverSold() {
+  SetSignal(*this, "RSI Bullish Oversold", 2, skBullishCondition);
+  Test = {kinds::TSignalTest::BelowColumn, 0, 2, 0, 4};
+}
 
 void TIRSI::InitialiseIndicator() {
   TIndicator::InitialiseIndicator();
@@ -123,17 +126,22 @@ void TIRSI::CalculateRSIAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Re
   const int m = IntParam(Plot, 4);
   if (m <= 0) return;
   const TStore store(Plot, Records);
-  std::vector<double> list;
-  list.reserve(static_cast<std::size_t>(std::max(Last + 1, 0)));
+  // The last M values in a ring.
+  unsigned size = 1;
+  while (size < static_cast<unsigned>(m)) size <<= 1;
+  std::vector<double> list(size, 0.0);
+  const unsigned mask = size - 1;
+  std::size_t k = 0;
   double sum = 0;
   RunRSI(Records, Last, m, IntParam(Plot, 1, dfClose), [&](int i, double rsi, double previous) {
-    list.push_back(std::isnan(rsi) ? previous : rsi);
-    const std::size_t k = list.size();
-    sum += list.back();
-    if (k > static_cast<std::size_t>(m)) sum -= list[k - 1 - static_cast<std::size_t>(m)];
+    const double x = std::isnan(rsi) ? previous : rsi;
+    if (k >= static_cast<std::size_t>(m)) sum -= list[(k - static_cast<std::size_t>(m)) & mask];
+    list[k & mask] = x;
+    sum += x;
+    ++k;
     if ((k & 1023) == 0) {
       sum = 0;
-      for (std::size_t j = k - std::min<std::size_t>(k, static_cast<std::size_t>(m)); j < k; ++j) sum += list[j];
+      for (std::size_t j = k - std::min<std::size_t>(k, static_cast<std::size_t>(m)); j < k; ++j) sum += list[j & mask];
     }
     const double v = sum / static_cast<double>(std::min<std::size_t>(k, static_cast<std::size_t>(m)));
     store(i, v);
@@ -143,26 +151,30 @@ void TIRSI::CalculateRSIAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Re
 
 // --- stochastic -------------------------------------------------------------------------------
 
-TStocBullishCross::TStocBullishCross() { SetSignal(*this, "Stochastic Bullish Cross", 1, skBullishEvent); }
-bool TStocBullishCross::Evaluate(const TSignalRows& r) const { return Has(r, 4) && CrossedAbove(r, 0, 1); }
+TStocBullishCross::TStocBullishCross() {
+  SetSignal(*this, "Stochastic Bullish Cross", 1, skBullishEvent);
+  Test = {kinds::TSignalTest::CrossAbove, 0, 1, 0, 4};
+}
 TSTOCOversoldBullCross::TSTOCOversoldBullCross() {
+  Test = {kinds::TSignalTest::CrossAbove, 0, 3, 0, 3};
   SetSignal(*this, "Stochastic Oversold Bullish Cross", 2, skBullishEvent);
 }
-bool TSTOCOversoldBullCross::Evaluate(const TSignalRows& r) const { return Has(r, 3) && CrossedAbove(r, 0, 3); }
-TStocBearishCross::TStocBearishCross() { SetSignal(*this, "Stochastic Bearish Cross", 4, skBearishEvent); }
-bool TStocBearishCross::Evaluate(const TSignalRows& r) const { return Has(r, 3) && CrossedBelow(r, 0, 1); }
+TStocBearishCross::TStocBearishCross() {
+  SetSignal(*this, "Stochastic Bearish Cross", 4, skBearishEvent);
+  Test = {kinds::TSignalTest::CrossBelow, 0, 1, 0, 3};
+}
 TStocOverboughtBearCross::TStocOverboughtBearCross() {
+  Test = {kinds::TSignalTest::CrossBelow, 0, 2, 0, 3};
   SetSignal(*this, "Stochastic Overbought Bear Cross", 8, skBearishEvent);
 }
-bool TStocOverboughtBearCross::Evaluate(const TSignalRows& r) const { return Has(r, 3) && CrossedBelow(r, 0, 2); }
 TStocPercentKBullCross::TStocPercentKBullCross() {
+  Test = {kinds::TSignalTest::CrossAbove, 0, 1, 0, 3};
   SetSignal(*this, "Stochastic %K Bullish Cross", 1, skBullishEvent);
 }
-bool TStocPercentKBullCross::Evaluate(const TSignalRows& r) const { return Has(r, 3) && CrossedAbove(r, 0, 1); }
 TStocPercentKBearCross::TStocPercentKBearCross() {
+  Test = {kinds::TSignalTest::CrossBelow, 0, 1, 0, 3};
   SetSignal(*this, "Stochastic %K Bearish Cross", 4, skBearishEvent);
 }
-bool TStocPercentKBearCross::Evaluate(const TSignalRows& r) const { return Has(r, 3) && CrossedBelow(r, 0, 1); }
 
 void TIStochastic::InitialiseIndicator() {
   TIndicator::InitialiseIndicator();
@@ -307,12 +319,14 @@ void TIStochastic::CalculateStochasticD(TPlot& Plot, const TMIVOPriceDataRecordA
 
 // --- Williams %R -----------------------------------------------------------------------------
 
-TWilliamsPercentROversold::TWilliamsPercentROversold() { SetSignal(*this, "W%R Oversold", 1, skBullishCondition); }
-bool TWilliamsPercentROversold::Evaluate(const TSignalRows& r) const { return Has(r, 1) && IsBelow(r, 0, -80); }
+TWilliamsPercentROversold::TWilliamsPercentROversold() {
+  SetSignal(*this, "W%R Oversold", 1, skBullishCondition);
+  Test = {kinds::TSignalTest::Below, 0, 0, -80, 1};
+}
 TWilliamsPercentROverbought::TWilliamsPercentROverbought() {
+  Test = {kinds::TSignalTest::Above, 0, 0, -20, 1};
   SetSignal(*this, "W%R Overbought", 2, skBearishCondition);
 }
-bool TWilliamsPercentROverbought::Evaluate(const TSignalRows& r) const { return Has(r, 1) && IsAbove(r, 0, -20); }
 
 void TIWilliamsPercentR::InitialiseIndicator() {
   TIndicator::InitialiseIndicator();
@@ -345,16 +359,26 @@ void TIWilliamsPercentR::CalculateWilliamsR(TPlot& Plot, const TMIVOPriceDataRec
 
 // --- DMI ---------------------------------------------------------------------------------------
 
-TDMIStrongTrend::TDMIStrongTrend() { SetSignal(*this, "DMI Strong Trend", 1, skBullishCondition); }
-bool TDMIStrongTrend::Evaluate(const TSignalRows& r) const { return Has(r, 3) && IsAbove(r, 2, 40); }
-TDMIWeakTrend::TDMIWeakTrend() { SetSignal(*this, "DMI Weak Trend", 2, skBearishCondition); }
-bool TDMIWeakTrend::Evaluate(const TSignalRows& r) const { return Has(r, 3) && IsBelow(r, 2, 20); }
-TDMIBullishCross::TDMIBullishCross() { SetSignal(*this, "DMI Bullish Cross", 4, skBullishEvent); }
-bool TDMIBullishCross::Evaluate(const TSignalRows& r) const { return Has(r, 3) && CrossedAbove(r, 0, 1); }
-TDMIBearishCross::TDMIBearishCross() { SetSignal(*this, "DMI Bearish Cross", 8, skBearishEvent); }
-bool TDMIBearishCross::Evaluate(const TSignalRows& r) const { return Has(r, 3) && CrossedBelow(r, 0, 1); }
-TDMIConsolidation::TDMIConsolidation() { SetSignal(*this, "DMI Consolidation", 16, skBullishCondition); }
-bool TDMIConsolidation::Evaluate(const TSignalRows& r) const { return Has(r, 3) && IsBelow(r, 2, 10); }
+TDMIStrongTrend::TDMIStrongTrend() {
+  SetSignal(*this, "DMI Strong Trend", 1, skBullishCondition);
+  Test = {kinds::TSignalTest::Above, 2, 0, 40, 3};
+}
+TDMIWeakTrend::TDMIWeakTrend() {
+  SetSignal(*this, "DMI Weak Trend", 2, skBearishCondition);
+  Test = {kinds::TSignalTest::Below, 2, 0, 20, 3};
+}
+TDMIBullishCross::TDMIBullishCross() {
+  SetSignal(*this, "DMI Bullish Cross", 4, skBullishEvent);
+  Test = {kinds::TSignalTest::CrossAbove, 0, 1, 0, 3};
+}
+TDMIBearishCross::TDMIBearishCross() {
+  SetSignal(*this, "DMI Bearish Cross", 8, skBearishEvent);
+  Test = {kinds::TSignalTest::CrossBelow, 0, 1, 0, 3};
+}
+TDMIConsolidation::TDMIConsolidation() {
+  SetSignal(*this, "DMI Consolidation", 16, skBullishCondition);
+  Test = {kinds::TSignalTest::Below, 2, 0, 10, 3};
+}
 
 void TIDMI::InitialiseIndicator() {
   TIndicator::InitialiseIndicator();
