@@ -4,6 +4,7 @@
 // trailing stops; RSI, stochastic, Williams %R and DMI. Each routine is one
 // pass over the price records and keeps only its window of values.
 #include <string>
+#include <vector>
 
 #include "indicators/KindSupport.h"
 #include "indicators/MIVOIndicator.h"
@@ -222,6 +223,10 @@ public:
   static void CalculatePlusDI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
   static void CalculateMinusDI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
   static void CalculateADX(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
+
+  // The "+DI" pass works out "-DI" beside it for the plot after it.
+  std::vector<double> MinusValues;
+  std::uint64_t MinusCalculation = 0;
 };
 
 // A level signal class: name, bit, kind, colour, the columns row 0 needs and its test.

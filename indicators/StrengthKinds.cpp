@@ -407,23 +407,38 @@ namespace {
 void DirectionalIndicator(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, bool plus) {
   const int n = IntParam(Plot, 0);
   if (n <= 0) return;
+  auto* dmi = dynamic_cast<TIDMI*>(Plot.Indicator);
   const TStore store(Plot, Records);
+  const std::size_t count = static_cast<std::size_t>(std::max(Last + 1, 0));
+  if (!plus && dmi && dmi->MinusCalculation == dmi->CalculationNumber() && dmi->MinusValues.size() == count) {
+    for (int k = n; k <= Last; ++k) store(k, dmi->MinusValues[static_cast<std::size_t>(k)]);
+    return;
+  }
+  double* other = nullptr;
+  if (plus && dmi) {
+    dmi->MinusValues.resize(count);
+    dmi->MinusCalculation = dmi->CalculationNumber();
+    other = dmi->MinusValues.data();
+  }
   const TMIVOPriceDataRecord* r = Records.data();
-  double sdm = 0, str = 0;
-  std::vector<double> dms, trs;  // the start-up moves (fewer than N)
+  double sdm = 0, str = 0, sdm2 = 0;
   for (int k = 1; k <= Last; ++k) {
     const double u = std::max(r[k].High - r[k - 1].High, 0.0);
     const double d = r[k].Low - r[k - 1].Low <= 0 ? r[k - 1].Low - r[k].Low : 0.0;
-    const double dm = plus ? (u >= d ? u : 0) : (d >= u ? d : 0);
+    const double plusDM = u >= d ? u : 0, minusDM = d >= u ? d : 0;
+    const double dm = plus ? plusDM : minusDM;
     const double tr = TrueRange(r[k], r[k - 1]);
     if (k <= n - 1) {
       sdm += dm;
+      sdm2 += minusDM;
       str += tr;
       continue;
     }
     sdm = sdm - sdm / n + dm;
+    sdm2 = sdm2 - sdm2 / n + minusDM;
     str = str - str / n + tr;
     store(k, str != 0 ? sdm / str * 100 : 0);
+    if (other) other[k] = str != 0 ? sdm2 / str * 100 : 0;
   }
 }
 }  // namespace
