@@ -17,8 +17,15 @@ class TStore {
 public:
   TStore(TPlot& Plot, const TMIVOPriceDataRecordArray& Records)
       : W_(Plot.Writer()), R_(Records.data()), First_(Plot.FirstSlotDate), Daily_(Plot.DailySlots()) {}
+  // Through the indicator's slot column of the calculation's records (worked
+  // out once for all its plots), so the records are not read again; a kind
+  // of one plot reads the dates itself.
+  TStore(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) : TStore(Plot, Records) {
+    if (Plot.Indicator && Plot.Indicator->Plots.Count() > 1 && Last >= 0) Slots_ = Plot.Indicator->SlotColumn(Records, Last);
+  }
   // -1 for a date outside the calendar (damaged data).
   int Slot(int i) const {
+    if (Slots_) return Slots_[i];
     if (!Daily_) return i;
     const double d = R_[i].Date;
     return std::fabs(d) < 3000000 ? static_cast<int>(d) - First_ : -1;
@@ -27,6 +34,7 @@ public:
 
 private:
   TPlot::TSlotWriter W_;
+  const int* Slots_ = nullptr;
   const TMIVOPriceDataRecord* R_;
   int First_;
   bool Daily_;

@@ -139,7 +139,7 @@ struct TMACDAverages {
 
 void TIMACDLine::CalculateMACD(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   TMACDAverages m(IntParam(Plot, 0), IntParam(Plot, 1));
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
   for (int i = 0; i <= Last; ++i) store(i, m.Step(r[i].Close));
 }
@@ -150,7 +150,7 @@ void TIMACDLine::CalculateMACDSignal(TPlot& Plot, const TMIVOPriceDataRecordArra
   const TPlot* graphPlot = Plot.Indicator->Plots.GetItem(0);
   if (!graphPlot) return;
   const TSlotReader graph(*graphPlot);
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   double G = 0;
   for (int i = 0; i <= Last; ++i) {
     const double v = graph(store.Slot(i));
@@ -163,7 +163,7 @@ void TIMACDLine::CalculateMACDHistogram(TPlot& Plot, const TMIVOPriceDataRecordA
   TMACDAverages m(IntParam(Plot, 0), IntParam(Plot, 1));
   const int g = IntParam(Plot, 2);
   const double b = 2.0 / (g + 1), a = 1 - b;
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
   double G = 0;
   for (int i = 0; i <= Last; ++i) {
@@ -186,7 +186,7 @@ void TIMomentum::InitialiseIndicator() {
 
 void TIMomentum::CalculateMomentum(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int n = IntParam(Plot, 0), field = IntParam(Plot, 1, dfClose);
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   for (int i = 0; i <= Last; ++i) {
     double v = 0;
     if (n >= 0 && i >= n) {
@@ -218,7 +218,7 @@ void TIRateOfChange::InitialiseIndicator() {
 
 void TIRateOfChange::CalculateRateOfChange(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int n = IntParam(Plot, 0), field = IntParam(Plot, 1, dfClose);
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   for (int i = 0; i <= Last; ++i) {
     const double v = (n >= 0 && i >= n) ? Rate(RecordField(Records[static_cast<std::size_t>(i)], field),
                                                 RecordField(Records[static_cast<std::size_t>(i - n)], field))
@@ -229,7 +229,7 @@ void TIRateOfChange::CalculateRateOfChange(TPlot& Plot, const TMIVOPriceDataReco
 
 void TIRateOfChange::CalculateRateOfChangeAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int m = IntParam(Plot, 2), field = IntParam(Plot, 1, dfClose);
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   std::vector<double> rates(static_cast<std::size_t>(std::max(Last + 1, 0)));
   double sum = 0;
   for (int i = 0; i <= Last; ++i) {
@@ -284,7 +284,7 @@ void TIOscillator::CalculateOscillator(TPlot& Plot, const TMIVOPriceDataRecordAr
   const int field = byCaption("Data Field" + number), s = byCaption("Short Periods" + number),
             l = byCaption("Long Periods" + number);
   ShortLessLong(Records, Last, s, l, [field](const TMIVOPriceDataRecord& r) { return RecordField(r, field); },
-                TStore(Plot, Records));
+                TStore(Plot, Records, Last));
 }
 
 // --- volume and open interest ----------------------------------------------------------------
@@ -313,14 +313,14 @@ void TIVolumeWithMA::InitialiseIndicator() {
 }
 
 void TIVolumeWithMA::CalculateVolume(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   for (int i = 0; i <= Last; ++i) store(i, static_cast<double>(Records[static_cast<std::size_t>(i)].Volume));
 }
 
 void TIVolumeWithMA::CalculateVolumeAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int n = IntParam(Plot, 0);
   if (n <= 0) return;
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   // Whole-number volumes: an exact running sum.
   long double sum = 0;
   for (int i = 0; i <= Last; ++i) {
@@ -338,7 +338,7 @@ void TIOnBalanceVolume::InitialiseIndicator() {
 }
 
 void TIOnBalanceVolume::CalculateOnBalanceVolume(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
   std::int64_t total = 0;
   // The first record has nothing to compare with and adds nothing.
@@ -371,7 +371,7 @@ void TIVolumeMomentum::InitialiseIndicator() {
 }
 
 void TIVolumeMomentum::CalculateVolumeMomentum(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
   for (int i = 1; i <= Last; ++i) store(i, (r[i].Close - r[i - 1].Close) * static_cast<double>(r[i].Volume));
 }
@@ -386,7 +386,7 @@ void TIVolumeOscillator::InitialiseIndicator() {
 
 void TIVolumeOscillator::CalculateVolumeOscillator(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   ShortLessLong(Records, Last, IntParam(Plot, 0), IntParam(Plot, 1),
-                [](const TMIVOPriceDataRecord& r) { return static_cast<double>(r.Volume); }, TStore(Plot, Records));
+                [](const TMIVOPriceDataRecord& r) { return static_cast<double>(r.Volume); }, TStore(Plot, Records, Last));
 }
 
 void TIOpenInterest::InitialiseIndicator() {
@@ -397,7 +397,7 @@ void TIOpenInterest::InitialiseIndicator() {
 }
 
 void TIOpenInterest::CalculateOpenInterest(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   for (int i = 0; i <= Last; ++i) store(i, static_cast<double>(Records[static_cast<std::size_t>(i)].OpenInterest));
 }
 

@@ -33,7 +33,7 @@ void SetSignal(TSignal& s, const char* name, int bit, TSignalKind kind) {
 void LevelLine(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, const char* parameter, bool truncate) {
   const TIndicatorParameter* p = Plot.Indicator->Parameters.Find(parameter);
   const double v = p ? (truncate ? std::trunc(p->Value) : p->Value) : 0;
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   for (int i = 0; i <= Last; ++i) store(i, v);
 }
 
@@ -114,7 +114,7 @@ void TIRSI::InitialiseIndicator() {
 }
 
 void TIRSI::CalculateRSI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   RunRSI(Records, Last, IntParam(Plot, 0), IntParam(Plot, 1, dfClose), [&](int i, double rsi, double previous) {
     const double v = std::isnan(rsi) ? previous : rsi;
     store(i, v);
@@ -125,7 +125,7 @@ void TIRSI::CalculateRSI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, 
 void TIRSI::CalculateRSIAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int m = IntParam(Plot, 4);
   if (m <= 0) return;
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   // The last M values in a ring.
   unsigned size = 1;
   while (size < static_cast<unsigned>(m)) size <<= 1;
@@ -260,7 +260,7 @@ private:
 void TIStochastic::CalculateStochasticK(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int k = IntParam(Plot, 0), s = IntParam(Plot, 1);
   if (k <= 0) return;
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
   TWindowExtremes extremes(r, Last + 1, k);
   // The last S raw values in a ring.
@@ -297,7 +297,7 @@ void TIStochastic::CalculateStochasticD(TPlot& Plot, const TMIVOPriceDataRecordA
   const TPlot* kPlot = Plot.Indicator->Plots.GetItem(0);
   if (!kPlot) return;
   const TSlotReader k(*kPlot);
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   unsigned size = 1;
   while (size < static_cast<unsigned>(p)) size <<= 1;
   std::vector<double> x(size, 0.0);
@@ -345,7 +345,7 @@ void TIWilliamsPercentR::InitialiseIndicator() {
 void TIWilliamsPercentR::CalculateWilliamsR(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int n = IntParam(Plot, 0);
   if (n <= 0) return;
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
   TWindowExtremes extremes(r, Last + 1, n);
   for (int i = 0; i <= Last; ++i) {
@@ -408,7 +408,7 @@ void DirectionalIndicator(TPlot& Plot, const TMIVOPriceDataRecordArray& Records,
   const int n = IntParam(Plot, 0);
   if (n <= 0) return;
   auto* dmi = dynamic_cast<TIDMI*>(Plot.Indicator);
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   const std::size_t count = static_cast<std::size_t>(std::max(Last + 1, 0));
   if (!plus && dmi && dmi->MinusCalculation == dmi->CalculationNumber() && dmi->MinusValues.size() == count) {
     for (int k = n; k <= Last; ++k) store(k, dmi->MinusValues[static_cast<std::size_t>(k)]);
@@ -457,7 +457,7 @@ void TIDMI::CalculateADX(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, 
   const TPlot* minusPlot = Plot.Indicator->Plots.GetItem(1);
   if (!plusPlot || !minusPlot) return;
   const TSlotReader plus(*plusPlot), minus(*minusPlot);
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   double sum = 0, a = 0;
   int seen = 0;
   for (int i = n; i <= Last; ++i) {  // counter i + 1 above N
