@@ -41,13 +41,15 @@ void LevelLine(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, 
 // answers what was stored. Gains without losses are 100; a stretch with
 // neither repeats the last value.
 template <typename TEmit>
-void RunRSI(const TMIVOPriceDataRecordArray& Records, int Last, int n, int field, TEmit&& Emit) {
-  if (n <= 0) return;
+void RunRSI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, int n, int field, TEmit&& Emit) {
+  if (n <= 0 || Last < 0) return;
+  // The field as one column, shared by the RSI and its average.
+  const double* column = Plot.Indicator->FieldColumn(Records, Last, field);
   double up = 0, down = 0, G = 0, L = 0, P = 0, V = 0;
   int ups = 0, downs = 0;
   const double keep = (n - 1.0) / n;
   for (int i = 0; i <= Last; ++i) {
-    const double x = RecordField(Records[static_cast<std::size_t>(i)], field);
+    const double x = column[i];
     if (i == 0) P = x;
     const double c = x - P;
     if (i < n) {
@@ -115,7 +117,7 @@ void TIRSI::InitialiseIndicator() {
 
 void TIRSI::CalculateRSI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const TStore store(Plot, Records, Last);
-  RunRSI(Records, Last, IntParam(Plot, 0), IntParam(Plot, 1, dfClose), [&](int i, double rsi, double previous) {
+  RunRSI(Plot, Records, Last, IntParam(Plot, 0), IntParam(Plot, 1, dfClose), [&](int i, double rsi, double previous) {
     const double v = std::isnan(rsi) ? previous : rsi;
     store(i, v);
     return v;
@@ -133,7 +135,7 @@ void TIRSI::CalculateRSIAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Re
   const unsigned mask = size - 1;
   std::size_t k = 0;
   double sum = 0;
-  RunRSI(Records, Last, m, IntParam(Plot, 1, dfClose), [&](int i, double rsi, double previous) {
+  RunRSI(Plot, Records, Last, m, IntParam(Plot, 1, dfClose), [&](int i, double rsi, double previous) {
     const double x = std::isnan(rsi) ? previous : rsi;
     if (k >= static_cast<std::size_t>(m)) sum -= list[(k - static_cast<std::size_t>(m)) & mask];
     list[k & mask] = x;
