@@ -109,6 +109,7 @@ TEST(MomentumAndRateOfChange, WorkedCases) {
     std::vector<double> Expected;
   } cases[] = {
       {"momentum", {10, 11, 13}, 2, 0, -1, {0, 0, 3}},
+      {"momentum over a zero price", {0, 5, 7}, 1, 0, -1, {0, 0, 2}},
       {"rate of change", {10, 11}, 1, 10, 0, {0, 1.1}},
       {"rate of change over a price that reads as 0", {0.000004, 11}, 1, 10, 0, {0, 0}},
       {"rate of change rounds to four decimals", {3, 10}, 1, 10, 0, {0, 3.3333}},
@@ -220,6 +221,8 @@ TEST(VolatilityKinds, WorkedCases) {
     TIHistoricalVolatility sv;
     Set(sv, "Periods", 2);
     ExpectValues(Calc(sv, MakeRecords({100, 110, 99})), {_, _, 2.252523}, 1e-6);
+    // Equal returns: nothing under the root, 0.
+    ExpectValues(Calc(sv, MakeRecords({100, 110, 121})), {_, _, 0}, 1e-6);
     Set(sv, "Periods", 1);
     ExpectValues(Calc(sv, MakeRecords({100, 110, 99})), {_, _, _});
   }
