@@ -1,0 +1,170 @@
+#pragma once
+// Small helpers the calculated kinds share: storing a record's value, reading
+// a plot's value at a record, parameters by position.
+#include <cmath>
+
+#include "indicators/MIVOIndicator.h"
+#include "indicators/MIVOIndicatorCalculations.h"
+
+namespace mivo::kinds {
+
+inline constexpr TColor kRed = RGBColor(255, 0, 0), kBlue = RGBColor(0, 0, 255), kGreen = RGBColor(0, 128, 0),
+                        kNavy = RGBColor(0, 0, 128), kPurple = RGBColor(128, 0, 128),
+                        kFuchsia = RGBColor(255, 0, 255), kBlack = RGBColor(0, 0, 0);
+
+// Stores values of the records of one calculation into one plot.
+class TStore {
+public:
+  TStore(TPlot& Plot, const TMIVOPriceDataRecordArray& Records)
+      : W_(Plot.Writer()), R_(Records.data()), First_(Plot.FirstSlotDate), Daily_(Plot.DailySlots()) {}
+  // Through the indicator's slot column of the calculation's records (worked
+  // out once for all its plots), so the records are not read again; a kind
+  // of one plot reads the dates itself.
+  TStore(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) : TStore(Plot, Records) {
+    if (Plot.Indicator && Plot.Indicator->Plots.Count() > 1 && Last >= 0) Slots_ = Plot.Indicator->SlotColumn(Records, Last);
+  }
+  // -1 for a date outside the calendar (damaged data).
+  int Slot(int i) const {
+    if (Slots_) return Slots_[i];
+    if (!Daily_) return i;
+    const double d = R_[i].Date;
+    return std::fabs(d) < 3000000 ? static_cast<int>(d) - First_ : -1;
+  }
+  void operator()(int i, double v) const { W_.Set(Slot(i), v); }
+
+private:
+  TPlot::TSlotWriter W_;
+  const int* Slots_ = nullptr;
+  const TMIVOPriceDataRecord* R_;
+  int First_;
+  bool Daily_;
+};
+
+// The value another plot of the same calculation holds at record i (0 when none).
+inline double PlotValueAt(const TPlot* Plot, const TMIVOPriceDataRecordArray& Records, int i) {
+  if (!Plot) return 0;
+  const int slot = Plot->SlotOfRecord(Records, i);
+  return slot < 0 ? 0 : Plot->SlotValue(slot);
+}
+
+// Reads a plot's day slots straight from its storage: a valued slot's value,
+// else what the plot answers (a hidden value or 0).
+class TSlotReader {
+public:
+  explicit TSlotReader(const TPlot& Plot) : Plot_(&Plot) {
+    const TPlot::TSlotWriter w = const_cast<TPlot&>(Plot).Writer();
+    Values_ = w.Values;
+    Valued_ = w.Valued;
+    Count_ = w.Count;
+  }
+  double operator()(int Slot) const {
+    const unsigned s = static_cast<unsigned>(Slot);
+    if (s >= Count_) return 0;
+    if ((Valued_[s >> 6] >> (s & 63)) & 1) return Values_[s];
+    return Plot_->SlotValue(Slot);
+  }
+
+private:
+  const TPlot* Plot_;
+  const double* Values_;
+  const TPlot::TSlotBits* Valued_;
+  unsigned Count_;
+};
+
+// A kind's signal as the test it makes on the evaluation rows, so that the
+// kinds can run their signals without a call per signal and day.
+struct TSignalTest {
+  enum TKind : std::uint8_t {
+    Above, Below, AboveColumn, BelowColumn, CrossAbove, CrossBelow, CrossAboveLevel, CrossBelowLevel
+  };
+  TKind Kind = Above;
+  int A = 0;
+  int B = 0;
+  double Level = 0;
+  int Columns = 1;  // the columns row 0 must have
+};
+
+// The test through the signals' own helpers.
+bool RunSignalTest(const TSignalTest& Test, const TSignalRows& Rows);
+
+// The same test over Rows x Columns values, row 0 first.
+inline bool FastSignalTest(const TSignalTest& t, const double* v, int Rows, int Columns) {
+  if (Rows <= 0 || Columns < t.Columns) return false;
+  const bool hasA = t.A >= 0 && t.A < Columns, hasB = t.B >= 0 && t.B < Columns;
+  switch (t.Kind) {
+    case TSignalTest::Above: return hasA && v[t.A] > t.Level;
+    case TSignalTest::Below: return hasA && v[t.A] < t.Level;
+    case TSignalTest::AboveColumn: return hasA && hasB && v[t.A] > v[t.B];
+    case TSignalTest::BelowColumn: return hasA && hasB && v[t.A] < v[t.B];
+    case TSignalTest::CrossAbove:
+      if (!(hasA && hasB && v[t.A] > v[t.B])) return false;
+      for (int row = 1; row < Rows; ++row)
+        if (v[row * Columns + t.A] < v[row * Columns + t.B]) return true;
+      return false;
+    case TSignalTest::CrossBelow:
+      if (!(hasA && hasB && v[t.A] < v[t.B])) return false;
+      for (int row = 1; row < Rows; ++row)
+        if (v[row * Columns + t.A] > v[row * Columns + t.B]) return true;
+      return false;
+    case TSignalTest::CrossAboveLevel:
+      if (!(hasA && v[t.A] > t.Level)) return false;
+      for (int row = 1; row < Rows; ++row)
+        if (v[row * Columns + t.A] < t.Level) return true;
+      return false;
+    case TSignalTest::CrossBelowLevel:
+      if (!(hasA && v[t.A] < t.Level)) return false;
+      for (int row = 1; row < Rows; ++row)
+        if (v[row * Columns + t.A] > t.Level) return true;
+      return false;
+  }
+  return false;
+}
+
+class IDescribedSignal {
+public:
+  virtual ~IDescribedSignal() = default;
+  virtual const TSignalTest& Described() const = 0;
+};
+
+template <typename T>
+class TKindSignal : public TSignalOf<T>, public IDescribedSignal {
+public:
+  bool Evaluate(const TSignalRows& Rows) const override { return RunSignalTest(Test, Rows); }
+  const TSignalTest& Described() const override { return Test; }
+  TSignalTest Test;
+};
+
+inline int IntParam(const TPlot& Plot, int Index, int Default = 0) {
+  return TruncatedParameter(*Plot.Indicator, Index, Default);
+}
+inline double FloatParam(const TPlot& Plot, int Index, double Default = 0) {
+  return ParameterValue(*Plot.Indicator, Index, Default);
+}
+
+// The true range against the previous record.
+inline double TrueRange(const TMIVOPriceDataRecord& r, const TMIVOPriceDataRecord& prev) {
+  return std::fmax(std::fmax(std::fabs(r.High - prev.Close), r.High - r.Low), std::fabs(r.Low - prev.Close));
+}
+
+}  // namespace mivo::kinds
+
+namespace mivo::kinds {
+
+// The signal bits of every day as the signal group's own evaluation gives
+// them, evaluating each valued day once and reading the plots' day slots
+// directly; a day without a value repeats the bits of the valued day before
+// it. Other data (intraday slots, a Close column) go to the group itself.
+void EvaluateSignals(TIndicatorSignalGroup& Group, const TMIVOPriceDataRecordArray& Records, int Last,
+                     const TPlotList& Plots);
+
+}  // namespace mivo::kinds
+
+// A calculation that ends with the evaluation above.
+#define MIVO_FAST_SIGNAL_CALCULATION                                                   \
+  void CalculateRange(const TMIVOPriceDataRecordArray& Records, int High) override {   \
+    NextCalculation();                                                                 \
+    PrepareCalculationData(Records, High);                                             \
+    for (int i = 0; i < Plots.Count(); ++i) Plots.GetItem(i)->CalculateRange(Records, High); \
+    kinds::EvaluateSignals(Signals, Records, High, Plots);                            \
+    ReleaseCalculationData(Records, High);                                             \
+  }
