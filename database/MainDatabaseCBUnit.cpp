@@ -4,6 +4,7 @@
 
 #include "core/Formatting.h"
 #include "core/SeriesData.h"
+#include "database/CBFieldAccess.h"
 #include "database/MainDataModule.h"
 #include "platform/FileLookup.h"
 
@@ -36,27 +37,8 @@ private:
   TCBTable& table_;
 };
 
-// Shows deleted rows for the time of a deletion walk.
-class TShowingDeleted {
-public:
-  explicit TShowingDeleted(TCBTable& table) : table_(table), before_(table.ShowDeleted()) {
-    table_.SetShowDeleted(true);
-  }
-  ~TShowingDeleted() {
-    try {
-      table_.SetShowDeleted(before_);
-    } catch (...) {
-    }
-  }
-  TShowingDeleted(const TShowingDeleted&) = delete;
-  TShowingDeleted& operator=(const TShowingDeleted&) = delete;
-
-private:
-  TCBTable& table_;
-  bool before_;
-};
-
-std::string Text(TCBTable& t, const char* field) { return t.FieldByName(field).AsString(); }
+using cb_fields::Text;
+using cb_fields::TShowingDeleted;
 
 std::string PadRight(const std::string& s, std::size_t width) {
   std::string r = s.substr(0, std::min(s.size(), width));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Formatting.h"
+#include "database/CBFieldAccess.h"
 #include "database/OptionsDataModule.h"
 #include "database/PriceDataLink.h"
 
@@ -15,13 +16,9 @@ TdmOptions& DM() {
   return *dmOptions;
 }
 
-TCBTable& Opened(TCBTable& t) {
-  if (!t.Active()) t.Open();
-  return t;
-}
-
-std::string Text(TCBTable& t, const char* field) { return t.FieldByName(field).AsString(); }
-std::int32_t Int(TCBTable& t, const char* field) { return t.FieldByName(field).AsInteger(); }
+using cb_fields::Int;
+using cb_fields::Opened;
+using cb_fields::Text;
 
 // Selects the tag and seeks the number; true only on a row carrying it.
 bool SeekNumber(TCBTable& t, const char* tag, const char* field, std::int64_t value) {

@@ -6,6 +6,7 @@
 
 #include "core/Formatting.h"
 #include "core/GeneralUtils.h"
+#include "database/CBFieldAccess.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/OptionsDatabaseCBUnit.h"
@@ -22,31 +23,24 @@ TdmMain& DM() {
   return *dmMain;
 }
 
-TCBTable& Opened(TCBTable& t) {
-  if (!t.Active()) t.Open();
-  return t;
-}
+using cb_fields::Bool;
+using cb_fields::Date;
+using cb_fields::Float;
+using cb_fields::Int;
+using cb_fields::Opened;
+using cb_fields::SelectTag;
+using cb_fields::SetBool;
+using cb_fields::SetDate;
+using cb_fields::SetFloat;
+using cb_fields::SetInt;
+using cb_fields::SetText;
+using cb_fields::Text;
+using cb_fields::TShowingDeleted;
 
 // Open, filter off: where every lookup starts.
 TCBTable& Ready(TCBTable& t) {
   Opened(t).SetFiltered(false);
   return t;
-}
-
-std::string Text(TCBTable& t, const char* field) { return t.FieldByName(field).AsString(); }
-std::int32_t Int(TCBTable& t, const char* field) { return t.FieldByName(field).AsInteger(); }
-double Float(TCBTable& t, const char* field) { return t.FieldByName(field).AsFloat(); }
-TDateTime Date(TCBTable& t, const char* field) { return t.FieldByName(field).AsDateTime(); }
-bool Bool(TCBTable& t, const char* field) { return t.FieldByName(field).AsBoolean(); }
-
-void SetText(TCBTable& t, const char* field, const std::string& v) { t.FieldByName(field).SetAsString(v); }
-void SetInt(TCBTable& t, const char* field, std::int64_t v) { t.FieldByName(field).SetAsInteger(v); }
-void SetFloat(TCBTable& t, const char* field, double v) { t.FieldByName(field).SetAsFloat(v); }
-void SetDate(TCBTable& t, const char* field, TDateTime v) { t.FieldByName(field).SetAsDateTime(v); }
-void SetBool(TCBTable& t, const char* field, bool v) { t.FieldByName(field).SetAsBoolean(v); }
-
-void SelectTag(TCBTable& t, const char* tag) {
-  if (!SameText(t.Tag(), tag)) t.SetTag(tag);
 }
 
 // Seeks the id's text on the tag named like its field; true only on a row
@@ -77,26 +71,6 @@ void EditOrAppendAndPost(TCBTable& t, bool found, Fill&& fill) {
     throw;
   }
 }
-
-// Shows deleted rows for the time of a deletion walk.
-class TShowingDeleted {
-public:
-  explicit TShowingDeleted(TCBTable& table) : table_(table), before_(table.ShowDeleted()) {
-    table_.SetShowDeleted(true);
-  }
-  ~TShowingDeleted() {
-    try {
-      table_.SetShowDeleted(before_);
-    } catch (...) {
-    }
-  }
-  TShowingDeleted(const TShowingDeleted&) = delete;
-  TShowingDeleted& operator=(const TShowingDeleted&) = delete;
-
-private:
-  TCBTable& table_;
-  bool before_;
-};
 
 std::string RootKeyText(const TSymbolRec& rec) { return rec.Symbol.empty() ? std::string() : StoredRootKey(rec); }
 std::string ShortKeyText(const TSymbolRec& rec) {

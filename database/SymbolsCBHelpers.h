@@ -11,6 +11,7 @@
 
 #include "core/Exception.h"
 #include "core/Formatting.h"
+#include "database/CBFieldAccess.h"
 #include "database/MainDataModule.h"
 #include "database/SymbolsDataModule.h"
 #include "database/SymbolsDatabaseCBUnit.h"
@@ -36,18 +37,13 @@ void Guarded(F&& f) {
   }
 }
 
-inline std::string Text(TCBTable& table, const char* field) { return table.FieldByName(field).AsString(); }
-inline std::int32_t Integer(TCBTable& table, const char* field) { return table.FieldByName(field).AsInteger(); }
-inline double Float(TCBTable& table, const char* field) { return table.FieldByName(field).AsFloat(); }
-inline TDateTime Date(TCBTable& table, const char* field) { return table.FieldByName(field).AsDateTime(); }
+using cb_fields::Date;
+using cb_fields::Float;
+using cb_fields::SelectTag;
+using cb_fields::Text;
+inline std::int32_t Integer(TCBTable& table, const char* field) { return cb_fields::Int(table, field); }
 
-inline void SelectTag(TCBTable& t, const char* tag) {
-  if (!SameText(t.Tag(), tag)) t.SetTag(tag);
-}
-
-inline void OpenTable(TCBTable& t) {
-  if (!t.Active()) t.Open();
-}
+inline void OpenTable(TCBTable& t) { cb_fields::Opened(t); }
 
 // Cancels a pending change after a failed write; never raises.
 inline void CancelPending(TCBTable& t) {

@@ -55,16 +55,11 @@ private:
   TCBTable& t_;
 };
 
-TCBTable& Opened(TCBTable& t) {
-  OpenTable(t);
-  return t;
-}
-
 // Opens the table with its filter off, and closes it on the way out (also
 // when switching the filter off fails).
 class TOpenUnfiltered : public TCloseAfter {
 public:
-  explicit TOpenUnfiltered(TCBTable& t) : TCloseAfter(Opened(t)) { t.SetFiltered(false); }
+  explicit TOpenUnfiltered(TCBTable& t) : TCloseAfter(cb_fields::Opened(t)) { t.SetFiltered(false); }
 };
 
 // Whether the data module opens; an engine error counts as no.
