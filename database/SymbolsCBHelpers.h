@@ -61,6 +61,22 @@ inline std::string CutKey(TCBTable& t, const char* field, const std::string& tex
   return key;
 }
 
+// Calls f on each row of t whose ROOT_SYM is the key to the letter (the seek
+// ignores case; rows of another letter case are passed over). f answers false
+// to stop the walk, and then so does this.
+template <class F>
+bool WalkRootRows(TCBTable& t, const std::string& key, F&& f) {
+  t.SetFiltered(false);
+  SelectTag(t, "ROOT_SYM");
+  for (t.Seek(UpperCase(key)); !t.Eof(); t.Next()) {
+    const std::string root = Text(t, "ROOT_SYM");
+    if (UpperCase(root) != UpperCase(key)) break;
+    if (root != key) continue;
+    if (!f()) return false;
+  }
+  return true;
+}
+
 // Deletes every row the test picks, with deleted rows shown meanwhile, then
 // packs; the table is left open on its first row.
 template <class Pick>
