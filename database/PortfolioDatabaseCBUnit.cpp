@@ -55,6 +55,23 @@ bool OnRow(TCBTable& t, const char* field, std::int64_t id) {
   return t.Active() && t.RecNo() != 0 && t.State() == platform::dbsBrowse && t.FieldByName(field).AsLargeInt() == id;
 }
 
+// Stays on the id's row when the open table stands on it already; else seeks
+// it with the filter off.
+bool StandOnId(TCBTable& t, const char* field, std::int64_t id) {
+  Opened(t);
+  if (OnRow(t, field, id)) return true;
+  t.SetFiltered(false);
+  return SeekId(t, field, id);
+}
+
+// Deletes the row of the id; false when there is none.
+bool DeleteById(TCBTable& table, std::int32_t id) {
+  TCBTable& t = Ready(table);
+  if (!SeekId(t, "ID", id)) return false;
+  t.Delete();
+  return true;
+}
+
 // Edits the row found, else appends; the pending row is cancelled when
 // filling or posting fails.
 template <class Fill>
@@ -401,6 +418,24 @@ bool FillAccounts(TItemList& items, bool includeBrokerAccounts, bool selectFirst
   }
 }
 
+// Adds a portfolio of each row of the kinds, in ID order, under the filter
+// when one is given.
+bool AddPortfolios(TPortfolioList& list, TPortfolioKindSet kinds, const std::string& filter) {
+  try {
+    TCBTable& t = Ready(DM().cbtblPortfolios);
+    if (!filter.empty()) {
+      t.SetFilter(filter);
+      t.SetFiltered(true);
+    }
+    SelectTag(t, "ID");
+    for (t.First(); !t.Eof(); t.Next())
+      if (InSet(kinds, Int(t, "PORT_TYPE"))) list.Add(std::make_unique<TPortfolio>(Int(t, "ID")));
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 template <class Match>
 bool ScanFor(TCBTable& table, Match&& match) {
   TCBTable& t = Ready(table);
@@ -518,11 +553,8 @@ bool TPortfolioDatabaseCB::AccountNameExists(const std::string& name, std::int32
 
 bool TPortfolioDatabaseCB::ReadAccount(TAccount& account, std::int32_t accountId) {
   try {
-    TCBTable& t = Opened(DM().cbtblAccounts);
-    if (!OnRow(t, "ID", accountId)) {
-      t.SetFiltered(false);
-      if (!SeekId(t, "ID", accountId)) return false;
-    }
+    TCBTable& t = DM().cbtblAccounts;
+    if (!StandOnId(t, "ID", accountId)) return false;
     ReadAccountRow(t, account);
     account.Portfolios.ReloadForAccount(accountId);
     account.CashPortfolio.LoadForAccount(accountId);
@@ -565,10 +597,7 @@ bool TPortfolioDatabaseCB::WriteAccount(TAccount& account) {
 
 bool TPortfolioDatabaseCB::DeleteAccount(std::int32_t accountId) {
   try {
-    TCBTable& t = Ready(DM().cbtblAccounts);
-    if (!SeekId(t, "ID", accountId)) return false;
-    t.Delete();
-    return true;
+    return DeleteById(DM().cbtblAccounts, accountId);
   } catch (const Exception&) {
     return false;
   }
@@ -599,11 +628,8 @@ bool TPortfolioDatabaseCB::FillPortfolioTypesCombo(TItemList& combo) {
 bool TPortfolioDatabaseCB::ReadPortfolio(TPortfolio& portfolio, std::int32_t portfolioId, bool /*flag*/,
                                          int /*extra*/) {
   try {
-    TCBTable& t = Opened(DM().cbtblPortfolios);
-    if (!OnRow(t, "ID", portfolioId)) {
-      t.SetFiltered(false);
-      if (!SeekId(t, "ID", portfolioId)) return false;
-    }
+    TCBTable& t = DM().cbtblPortfolios;
+    if (!StandOnId(t, "ID", portfolioId)) return false;
     ReadPortfolioRow(t, portfolio);
     portfolio.TransactionStore.Clear();
     return ReadTransactionsToList(portfolio.TransactionStore.Items, kStandardTransactionTypes, kStandardFillTypes,
@@ -639,29 +665,11 @@ bool TPortfolioDatabaseCB::OpenPortfolioOfType(TPortfolio& portfolio, std::uint8
 
 bool TPortfolioDatabaseCB::ReadAccountPortfolios(std::int32_t accountId, TPortfolioList& list,
                                                  TPortfolioKindSet kinds) {
-  try {
-    TCBTable& t = Ready(DM().cbtblPortfolios);
-    t.SetFilter("DEF_ACCID=" + IntToStr(accountId));
-    t.SetFiltered(true);
-    SelectTag(t, "ID");
-    for (t.First(); !t.Eof(); t.Next())
-      if (InSet(kinds, Int(t, "PORT_TYPE"))) list.Add(std::make_unique<TPortfolio>(Int(t, "ID")));
-    return true;
-  } catch (const Exception&) {
-    return false;
-  }
+  return AddPortfolios(list, kinds, "DEF_ACCID=" + IntToStr(accountId));
 }
 
 bool TPortfolioDatabaseCB::ReadPortfolios(TPortfolioList& list, TPortfolioKindSet kinds) {
-  try {
-    TCBTable& t = Ready(DM().cbtblPortfolios);
-    SelectTag(t, "ID");
-    for (t.First(); !t.Eof(); t.Next())
-      if (InSet(kinds, Int(t, "PORT_TYPE"))) list.Add(std::make_unique<TPortfolio>(Int(t, "ID")));
-    return true;
-  } catch (const Exception&) {
-    return false;
-  }
+  return AddPortfolios(list, kinds, std::string());
 }
 
 bool TPortfolioDatabaseCB::ReadPortfolioDescs(TPortfoliosArray& descs, TPortfolioKindSet kinds) {
@@ -715,10 +723,7 @@ bool TPortfolioDatabaseCB::WritePortfolio(TPortfolio& portfolio) {
 
 bool TPortfolioDatabaseCB::DeletePortfolio(std::int32_t portfolioId) {
   try {
-    TCBTable& t = Ready(DM().cbtblPortfolios);
-    if (!SeekId(t, "ID", portfolioId)) return false;
-    t.Delete();
-    return true;
+    return DeleteById(DM().cbtblPortfolios, portfolioId);
   } catch (const Exception&) {
     return false;
   }
@@ -785,11 +790,8 @@ bool TPortfolioDatabaseCB::InstallSampleData() {
 
 bool TPortfolioDatabaseCB::ReadTransaction(TPersistedTransactionBase& transaction, std::int32_t transactionId) {
   try {
-    TCBTable& t = Opened(DM().cbtblTransactions);
-    if (!OnRow(t, "TRANS_ID", transactionId)) {
-      t.SetFiltered(false);
-      if (!SeekId(t, "TRANS_ID", transactionId)) return false;
-    }
+    TCBTable& t = DM().cbtblTransactions;
+    if (!StandOnId(t, "TRANS_ID", transactionId)) return false;
     ReadTransactionRow(t, transaction);
     switch (transaction.TransactionType) {
       case ttBuy:
