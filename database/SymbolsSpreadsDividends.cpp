@@ -26,10 +26,10 @@ int Day(TCBTable& t, const char* field) { return DayNumber(t.FieldByName(field).
 // AMOUNT keeps four decimals; amounts are compared as stored.
 bool SameAmount(double stored, double given) { return std::llround(stored * 10000) == std::llround(given * 10000); }
 
-// Closes the table on every way out, also when the walk raised.
+// Opens the table and closes it on every way out, also when the walk raised.
 class TClosedAfter {
 public:
-  explicit TClosedAfter(TCBTable& table) : table_(table) {}
+  explicit TClosedAfter(TCBTable& table) : table_(table) { table_.Open(); }
   ~TClosedAfter() {
     try {
       table_.Close();
@@ -170,7 +170,6 @@ bool TSymbolsDatabaseCB::GetDividends(TDividendList& list, const TSymbolRec& rec
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return true;
   TCBTable& t = dm->cbtblDividends;
-  t.Open();
   TClosedAfter closer(t);
   WalkDividends(t, rec, [&] {
     const std::int32_t type = Integer(t, "TYPE");
@@ -202,7 +201,6 @@ void TSymbolsDatabaseCB::DeleteDividend(const TSymbolRec& rec, const TDividend& 
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return;
   TCBTable& t = dm->cbtblDividends;
-  t.Open();
   TClosedAfter closer(t);
   const int day = DayNumber(dividend.ExDate);
   if (WalkDividends(t, rec, [&] {
@@ -218,7 +216,6 @@ void TSymbolsDatabaseCB::SaveDividend(const TSymbolRec& rec, TDateTime exDate, T
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return;
   TCBTable& t = dm->cbtblDividends;
-  t.Open();
   TClosedAfter closer(t);
   const int previous = DayNumber(previousExDate);
   // The row is looked for as HasDividendOn finds it (symbol case ignored),
@@ -236,7 +233,6 @@ void TSymbolsDatabaseCB::SaveDividendYield(const TSymbolRec& rec, double yield) 
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return;
   TCBTable& t = dm->cbtblDividends;
-  t.Open();
   TClosedAfter closer(t);
   EditOrAppendDividend(
       t, rec, 2, [] { return true; }, [&] { t.FieldByName("AMOUNT").SetAsFloat(yield); });
@@ -252,7 +248,6 @@ bool TSymbolsDatabaseCB::LoadBondRates(TBondRateListList& list) {
   if (!dm) return false;
   TCountryList* countries = GetCountries();
   TCBTable& t = dm->cbtblBondRates;
-  t.Open();
   TClosedAfter closer(t);
   t.SetFiltered(false);
   for (t.First(); !t.Eof(); t.Next()) {
@@ -269,7 +264,6 @@ void TSymbolsDatabaseCB::SaveBondRates(TBondRateListList& list) {
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return;
   TCBTable& t = dm->cbtblBondRates;
-  t.Open();
   TClosedAfter closer(t);
   t.SetFiltered(false);
   for (int c = 0; c < list.Count(); ++c) {
