@@ -10,12 +10,7 @@ mivo_test(test_database_symbols_ext
 # units it runs through are built instrumented into the test; their
 # definitions take the place of the libraries' copies.
 set(_mivo_symbols_tsan_sources
-  ${PROJECT_SOURCE_DIR}/platform/dbase/CdxIndex.cpp
-  ${PROJECT_SOURCE_DIR}/platform/dbase/DbfExpr.cpp
-  ${PROJECT_SOURCE_DIR}/platform/dbase/DbfFile.cpp
-  ${PROJECT_SOURCE_DIR}/platform/dbase/DbfIo.cpp
-  ${PROJECT_SOURCE_DIR}/platform/dbase/DbfTable.cpp
-  ${PROJECT_SOURCE_DIR}/platform/dbase/FptFile.cpp
+  ${MIVO_DBASE_ENGINE_SOURCES}
   ${PROJECT_SOURCE_DIR}/database/MainDataModule.cpp
   ${PROJECT_SOURCE_DIR}/database/SymbolsDataModule.cpp
   ${PROJECT_SOURCE_DIR}/database/SymbolsDatabaseCBUnit.cpp
