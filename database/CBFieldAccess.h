@@ -30,6 +30,15 @@ inline void SelectTag(TCBTable& t, const char* tag) {
   if (!SameText(t.Tag(), tag)) t.SetTag(tag);
 }
 
+// Walks from the first row to the first one the test picks; false, at the
+// end, when none does.
+template <class Pick>
+bool FirstRowWhere(TCBTable& t, Pick&& pick) {
+  for (t.First(); !t.Eof(); t.Next())
+    if (pick()) return true;
+  return false;
+}
+
 // Shows deleted rows for the time of a deletion walk.
 class TShowingDeleted {
 public:

@@ -37,6 +37,7 @@ private:
   TCBTable& table_;
 };
 
+using cb_fields::FirstRowWhere;
 using cb_fields::Text;
 using cb_fields::TShowingDeleted;
 
@@ -366,14 +367,7 @@ bool TMainDatabaseCB::SaveBroker(TBroker& broker) {
     // Edits the broker's first row that matches, or appends one; either way
     // with the broker's own fields written.
     auto editOrAppend = [&](auto&& matches) {
-      bool found = false;
-      for (t.First(); !t.Eof(); t.Next()) {
-        if (t.FieldByName("BROKER_ID").AsInteger() == id && matches()) {
-          found = true;
-          break;
-        }
-      }
-      if (found)
+      if (FirstRowWhere(t, [&] { return t.FieldByName("BROKER_ID").AsInteger() == id && matches(); }))
         t.Edit();
       else
         t.Append();

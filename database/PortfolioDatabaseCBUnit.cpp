@@ -439,9 +439,7 @@ bool AddPortfolios(TPortfolioList& list, TPortfolioKindSet kinds, const std::str
 template <class Match>
 bool ScanFor(TCBTable& table, Match&& match) {
   TCBTable& t = Ready(table);
-  for (t.First(); !t.Eof(); t.Next())
-    if (match(t)) return true;
-  return false;
+  return cb_fields::FirstRowWhere(t, [&] { return match(t); });
 }
 
 // ---------------------------------------------------------------------------

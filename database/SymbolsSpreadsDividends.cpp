@@ -272,14 +272,10 @@ void TSymbolsDatabaseCB::SaveBondRates(TBondRateListList& list) {
       TBondRate* curve = country->GetCurve(r);
       for (const TBondRatePoint& point : curve->Points) {
         if (point.Period.empty()) continue;
-        bool found = false;
-        for (t.First(); !t.Eof(); t.Next()) {
-          if (SameText(Text(t, "COUNTRY"), country->CountryCode) && SameText(Text(t, "PERIODS"), point.Period) &&
-              SameText(Text(t, "RATE_TYPE"), curve->RateType)) {
-            found = true;
-            break;
-          }
-        }
+        const bool found = cb_fields::FirstRowWhere(t, [&] {
+          return SameText(Text(t, "COUNTRY"), country->CountryCode) && SameText(Text(t, "PERIODS"), point.Period) &&
+                 SameText(Text(t, "RATE_TYPE"), curve->RateType);
+        });
         if (found)
           t.Edit();
         else
