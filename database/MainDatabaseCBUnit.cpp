@@ -4,6 +4,7 @@
 
 #include "core/Formatting.h"
 #include "core/SeriesData.h"
+#include "database/CBFieldAccess.h"
 #include "database/MainDataModule.h"
 #include "platform/FileLookup.h"
 
@@ -36,27 +37,9 @@ private:
   TCBTable& table_;
 };
 
-// Shows deleted rows for the time of a deletion walk.
-class TShowingDeleted {
-public:
-  explicit TShowingDeleted(TCBTable& table) : table_(table), before_(table.ShowDeleted()) {
-    table_.SetShowDeleted(true);
-  }
-  ~TShowingDeleted() {
-    try {
-      table_.SetShowDeleted(before_);
-    } catch (...) {
-    }
-  }
-  TShowingDeleted(const TShowingDeleted&) = delete;
-  TShowingDeleted& operator=(const TShowingDeleted&) = delete;
-
-private:
-  TCBTable& table_;
-  bool before_;
-};
-
-std::string Text(TCBTable& t, const char* field) { return t.FieldByName(field).AsString(); }
+using cb_fields::FirstRowWhere;
+using cb_fields::Text;
+using cb_fields::TShowingDeleted;
 
 std::string PadRight(const std::string& s, std::size_t width) {
   std::string r = s.substr(0, std::min(s.size(), width));
@@ -384,14 +367,7 @@ bool TMainDatabaseCB::SaveBroker(TBroker& broker) {
     // Edits the broker's first row that matches, or appends one; either way
     // with the broker's own fields written.
     auto editOrAppend = [&](auto&& matches) {
-      bool found = false;
-      for (t.First(); !t.Eof(); t.Next()) {
-        if (t.FieldByName("BROKER_ID").AsInteger() == id && matches()) {
-          found = true;
-          break;
-        }
-      }
-      if (found)
+      if (FirstRowWhere(t, [&] { return t.FieldByName("BROKER_ID").AsInteger() == id && matches(); }))
         t.Edit();
       else
         t.Append();

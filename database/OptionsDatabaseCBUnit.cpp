@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Formatting.h"
+#include "database/CBFieldAccess.h"
 #include "database/OptionsDataModule.h"
 #include "database/PriceDataLink.h"
 
@@ -15,13 +16,9 @@ TdmOptions& DM() {
   return *dmOptions;
 }
 
-TCBTable& Opened(TCBTable& t) {
-  if (!t.Active()) t.Open();
-  return t;
-}
-
-std::string Text(TCBTable& t, const char* field) { return t.FieldByName(field).AsString(); }
-std::int32_t Int(TCBTable& t, const char* field) { return t.FieldByName(field).AsInteger(); }
+using cb_fields::Int;
+using cb_fields::Opened;
+using cb_fields::Text;
 
 // Selects the tag and seeks the number; true only on a row carrying it.
 bool SeekNumber(TCBTable& t, const char* tag, const char* field, std::int64_t value) {
@@ -29,9 +26,11 @@ bool SeekNumber(TCBTable& t, const char* tag, const char* field, std::int64_t va
   return t.Seek(IntToStr(value)) && t.RecNo() != 0 && t.FieldByName(field).AsLargeInt() == value;
 }
 
-// Posts the pending row, cancelling it when the post fails.
-void PostOrCancel(TCBTable& t) {
+// Fills and posts the pending row, cancelling it when either fails.
+template <class Fill>
+void FillAndPost(TCBTable& t, Fill&& fill) {
   try {
+    fill();
     t.Post();
   } catch (...) {
     t.Cancel();
@@ -198,7 +197,7 @@ std::int32_t TOptionsDatabaseCB::SaveStrategy(TStrategyTemplate& strategy) {
     t.Edit();
   else
     t.Append();
-  try {
+  FillAndPost(t, [&] {
     t.FieldByName("ID").SetAsInteger(id);
     t.FieldByName("DESC").SetAsString(strategy.Desc);
     t.FieldByName("MKTBIAS").SetAsString(strategy.MarketBias);
@@ -206,11 +205,7 @@ std::int32_t TOptionsDatabaseCB::SaveStrategy(TStrategyTemplate& strategy) {
     t.FieldByName("TIMEEFEFCT").SetAsString(strategy.TimeEffect);
     t.FieldByName("GROUP_ID").SetAsInteger(strategy.GroupId);
     t.FieldByName("STRAT_TYPE").SetAsInteger(strategy.StratType);
-  } catch (...) {
-    t.Cancel();
-    throw;
-  }
-  PostOrCancel(t);
+  });
   if (strategy.ID == -1) strategy.ID = Int(t, "ID");
   return 1;
 }
@@ -244,7 +239,7 @@ std::int32_t TOptionsDatabaseCB::SaveStrategyLine(TStrategyLineBase& line) {
   }
   for (std::size_t i = 0; i < line.Legs.size(); ++i) {
     t.Append();
-    try {
+    FillAndPost(t, [&] {
       t.FieldByName("STRATID").SetAsInteger(line.StratId);
       t.FieldByName("LINEID").SetAsInteger(line.LineId);
       t.FieldByName("LEGID").SetAsInteger(line.Legs[i]->Id);
@@ -252,11 +247,7 @@ std::int32_t TOptionsDatabaseCB::SaveStrategyLine(TStrategyLineBase& line) {
       t.FieldByName("NATURAL").SetAsBoolean(line.Natural);
       t.FieldByName("USERDEF").SetAsBoolean(line.UserDefined);
       t.FieldByName("MONEY_TYPE").SetAsString(MoneyTypeName(line.Legs[i]->MoneyType));
-    } catch (...) {
-      t.Cancel();
-      throw;
-    }
-    PostOrCancel(t);
+    });
   }
   return 1;
 }
@@ -320,16 +311,12 @@ std::int32_t TOptionsDatabaseCB::SaveManualVolatilities(TUnderlyingAsset& underl
     for (; !t.Eof() && Text(t, "ROOT_SYM") == key; t.Next()) t.Delete();
   for (const TManualVolatility& v : underlying.ManualVolatilities) {
     t.Append();
-    try {
+    FillAndPost(t, [&] {
       t.FieldByName("ROOT_SYM").SetAsString(key);
       t.FieldByName("EXP_DATE").SetAsDateTime(v.ExpiryDate);
       t.FieldByName("STRIKE").SetAsFloat(v.Strike);
       t.FieldByName("VALUE").SetAsFloat(v.Value);
-    } catch (...) {
-      t.Cancel();
-      throw;
-    }
-    PostOrCancel(t);
+    });
   }
   return 1;
 }

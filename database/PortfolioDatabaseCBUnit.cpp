@@ -6,6 +6,7 @@
 
 #include "core/Formatting.h"
 #include "core/GeneralUtils.h"
+#include "database/CBFieldAccess.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/OptionsDatabaseCBUnit.h"
@@ -22,31 +23,24 @@ TdmMain& DM() {
   return *dmMain;
 }
 
-TCBTable& Opened(TCBTable& t) {
-  if (!t.Active()) t.Open();
-  return t;
-}
+using cb_fields::Bool;
+using cb_fields::Date;
+using cb_fields::Float;
+using cb_fields::Int;
+using cb_fields::Opened;
+using cb_fields::SelectTag;
+using cb_fields::SetBool;
+using cb_fields::SetDate;
+using cb_fields::SetFloat;
+using cb_fields::SetInt;
+using cb_fields::SetText;
+using cb_fields::Text;
+using cb_fields::TShowingDeleted;
 
 // Open, filter off: where every lookup starts.
 TCBTable& Ready(TCBTable& t) {
   Opened(t).SetFiltered(false);
   return t;
-}
-
-std::string Text(TCBTable& t, const char* field) { return t.FieldByName(field).AsString(); }
-std::int32_t Int(TCBTable& t, const char* field) { return t.FieldByName(field).AsInteger(); }
-double Float(TCBTable& t, const char* field) { return t.FieldByName(field).AsFloat(); }
-TDateTime Date(TCBTable& t, const char* field) { return t.FieldByName(field).AsDateTime(); }
-bool Bool(TCBTable& t, const char* field) { return t.FieldByName(field).AsBoolean(); }
-
-void SetText(TCBTable& t, const char* field, const std::string& v) { t.FieldByName(field).SetAsString(v); }
-void SetInt(TCBTable& t, const char* field, std::int64_t v) { t.FieldByName(field).SetAsInteger(v); }
-void SetFloat(TCBTable& t, const char* field, double v) { t.FieldByName(field).SetAsFloat(v); }
-void SetDate(TCBTable& t, const char* field, TDateTime v) { t.FieldByName(field).SetAsDateTime(v); }
-void SetBool(TCBTable& t, const char* field, bool v) { t.FieldByName(field).SetAsBoolean(v); }
-
-void SelectTag(TCBTable& t, const char* tag) {
-  if (!SameText(t.Tag(), tag)) t.SetTag(tag);
 }
 
 // Seeks the id's text on the tag named like its field; true only on a row
@@ -59,6 +53,23 @@ bool SeekId(TCBTable& t, const char* field, std::int64_t id, const std::string& 
 
 bool OnRow(TCBTable& t, const char* field, std::int64_t id) {
   return t.Active() && t.RecNo() != 0 && t.State() == platform::dbsBrowse && t.FieldByName(field).AsLargeInt() == id;
+}
+
+// Stays on the id's row when the open table stands on it already; else seeks
+// it with the filter off.
+bool StandOnId(TCBTable& t, const char* field, std::int64_t id) {
+  Opened(t);
+  if (OnRow(t, field, id)) return true;
+  t.SetFiltered(false);
+  return SeekId(t, field, id);
+}
+
+// Deletes the row of the id; false when there is none.
+bool DeleteById(TCBTable& table, std::int32_t id) {
+  TCBTable& t = Ready(table);
+  if (!SeekId(t, "ID", id)) return false;
+  t.Delete();
+  return true;
 }
 
 // Edits the row found, else appends; the pending row is cancelled when
@@ -77,26 +88,6 @@ void EditOrAppendAndPost(TCBTable& t, bool found, Fill&& fill) {
     throw;
   }
 }
-
-// Shows deleted rows for the time of a deletion walk.
-class TShowingDeleted {
-public:
-  explicit TShowingDeleted(TCBTable& table) : table_(table), before_(table.ShowDeleted()) {
-    table_.SetShowDeleted(true);
-  }
-  ~TShowingDeleted() {
-    try {
-      table_.SetShowDeleted(before_);
-    } catch (...) {
-    }
-  }
-  TShowingDeleted(const TShowingDeleted&) = delete;
-  TShowingDeleted& operator=(const TShowingDeleted&) = delete;
-
-private:
-  TCBTable& table_;
-  bool before_;
-};
 
 std::string RootKeyText(const TSymbolRec& rec) { return rec.Symbol.empty() ? std::string() : StoredRootKey(rec); }
 std::string ShortKeyText(const TSymbolRec& rec) {
@@ -427,12 +418,28 @@ bool FillAccounts(TItemList& items, bool includeBrokerAccounts, bool selectFirst
   }
 }
 
+// Adds a portfolio of each row of the kinds, in ID order, under the filter
+// when one is given.
+bool AddPortfolios(TPortfolioList& list, TPortfolioKindSet kinds, const std::string& filter) {
+  try {
+    TCBTable& t = Ready(DM().cbtblPortfolios);
+    if (!filter.empty()) {
+      t.SetFilter(filter);
+      t.SetFiltered(true);
+    }
+    SelectTag(t, "ID");
+    for (t.First(); !t.Eof(); t.Next())
+      if (InSet(kinds, Int(t, "PORT_TYPE"))) list.Add(std::make_unique<TPortfolio>(Int(t, "ID")));
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 template <class Match>
 bool ScanFor(TCBTable& table, Match&& match) {
   TCBTable& t = Ready(table);
-  for (t.First(); !t.Eof(); t.Next())
-    if (match(t)) return true;
-  return false;
+  return cb_fields::FirstRowWhere(t, [&] { return match(t); });
 }
 
 // ---------------------------------------------------------------------------
@@ -544,11 +551,8 @@ bool TPortfolioDatabaseCB::AccountNameExists(const std::string& name, std::int32
 
 bool TPortfolioDatabaseCB::ReadAccount(TAccount& account, std::int32_t accountId) {
   try {
-    TCBTable& t = Opened(DM().cbtblAccounts);
-    if (!OnRow(t, "ID", accountId)) {
-      t.SetFiltered(false);
-      if (!SeekId(t, "ID", accountId)) return false;
-    }
+    TCBTable& t = DM().cbtblAccounts;
+    if (!StandOnId(t, "ID", accountId)) return false;
     ReadAccountRow(t, account);
     account.Portfolios.ReloadForAccount(accountId);
     account.CashPortfolio.LoadForAccount(accountId);
@@ -591,10 +595,7 @@ bool TPortfolioDatabaseCB::WriteAccount(TAccount& account) {
 
 bool TPortfolioDatabaseCB::DeleteAccount(std::int32_t accountId) {
   try {
-    TCBTable& t = Ready(DM().cbtblAccounts);
-    if (!SeekId(t, "ID", accountId)) return false;
-    t.Delete();
-    return true;
+    return DeleteById(DM().cbtblAccounts, accountId);
   } catch (const Exception&) {
     return false;
   }
@@ -625,11 +626,8 @@ bool TPortfolioDatabaseCB::FillPortfolioTypesCombo(TItemList& combo) {
 bool TPortfolioDatabaseCB::ReadPortfolio(TPortfolio& portfolio, std::int32_t portfolioId, bool /*flag*/,
                                          int /*extra*/) {
   try {
-    TCBTable& t = Opened(DM().cbtblPortfolios);
-    if (!OnRow(t, "ID", portfolioId)) {
-      t.SetFiltered(false);
-      if (!SeekId(t, "ID", portfolioId)) return false;
-    }
+    TCBTable& t = DM().cbtblPortfolios;
+    if (!StandOnId(t, "ID", portfolioId)) return false;
     ReadPortfolioRow(t, portfolio);
     portfolio.TransactionStore.Clear();
     return ReadTransactionsToList(portfolio.TransactionStore.Items, kStandardTransactionTypes, kStandardFillTypes,
@@ -665,29 +663,11 @@ bool TPortfolioDatabaseCB::OpenPortfolioOfType(TPortfolio& portfolio, std::uint8
 
 bool TPortfolioDatabaseCB::ReadAccountPortfolios(std::int32_t accountId, TPortfolioList& list,
                                                  TPortfolioKindSet kinds) {
-  try {
-    TCBTable& t = Ready(DM().cbtblPortfolios);
-    t.SetFilter("DEF_ACCID=" + IntToStr(accountId));
-    t.SetFiltered(true);
-    SelectTag(t, "ID");
-    for (t.First(); !t.Eof(); t.Next())
-      if (InSet(kinds, Int(t, "PORT_TYPE"))) list.Add(std::make_unique<TPortfolio>(Int(t, "ID")));
-    return true;
-  } catch (const Exception&) {
-    return false;
-  }
+  return AddPortfolios(list, kinds, "DEF_ACCID=" + IntToStr(accountId));
 }
 
 bool TPortfolioDatabaseCB::ReadPortfolios(TPortfolioList& list, TPortfolioKindSet kinds) {
-  try {
-    TCBTable& t = Ready(DM().cbtblPortfolios);
-    SelectTag(t, "ID");
-    for (t.First(); !t.Eof(); t.Next())
-      if (InSet(kinds, Int(t, "PORT_TYPE"))) list.Add(std::make_unique<TPortfolio>(Int(t, "ID")));
-    return true;
-  } catch (const Exception&) {
-    return false;
-  }
+  return AddPortfolios(list, kinds, std::string());
 }
 
 bool TPortfolioDatabaseCB::ReadPortfolioDescs(TPortfoliosArray& descs, TPortfolioKindSet kinds) {
@@ -741,10 +721,7 @@ bool TPortfolioDatabaseCB::WritePortfolio(TPortfolio& portfolio) {
 
 bool TPortfolioDatabaseCB::DeletePortfolio(std::int32_t portfolioId) {
   try {
-    TCBTable& t = Ready(DM().cbtblPortfolios);
-    if (!SeekId(t, "ID", portfolioId)) return false;
-    t.Delete();
-    return true;
+    return DeleteById(DM().cbtblPortfolios, portfolioId);
   } catch (const Exception&) {
     return false;
   }
@@ -811,11 +788,8 @@ bool TPortfolioDatabaseCB::InstallSampleData() {
 
 bool TPortfolioDatabaseCB::ReadTransaction(TPersistedTransactionBase& transaction, std::int32_t transactionId) {
   try {
-    TCBTable& t = Opened(DM().cbtblTransactions);
-    if (!OnRow(t, "TRANS_ID", transactionId)) {
-      t.SetFiltered(false);
-      if (!SeekId(t, "TRANS_ID", transactionId)) return false;
-    }
+    TCBTable& t = DM().cbtblTransactions;
+    if (!StandOnId(t, "TRANS_ID", transactionId)) return false;
     ReadTransactionRow(t, transaction);
     switch (transaction.TransactionType) {
       case ttBuy:

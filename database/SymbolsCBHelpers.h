@@ -11,6 +11,7 @@
 
 #include "core/Exception.h"
 #include "core/Formatting.h"
+#include "database/CBFieldAccess.h"
 #include "database/MainDataModule.h"
 #include "database/SymbolsDataModule.h"
 #include "database/SymbolsDatabaseCBUnit.h"
@@ -36,18 +37,13 @@ void Guarded(F&& f) {
   }
 }
 
-inline std::string Text(TCBTable& table, const char* field) { return table.FieldByName(field).AsString(); }
-inline std::int32_t Integer(TCBTable& table, const char* field) { return table.FieldByName(field).AsInteger(); }
-inline double Float(TCBTable& table, const char* field) { return table.FieldByName(field).AsFloat(); }
-inline TDateTime Date(TCBTable& table, const char* field) { return table.FieldByName(field).AsDateTime(); }
+using cb_fields::Date;
+using cb_fields::Float;
+using cb_fields::SelectTag;
+using cb_fields::Text;
+inline std::int32_t Integer(TCBTable& table, const char* field) { return cb_fields::Int(table, field); }
 
-inline void SelectTag(TCBTable& t, const char* tag) {
-  if (!SameText(t.Tag(), tag)) t.SetTag(tag);
-}
-
-inline void OpenTable(TCBTable& t) {
-  if (!t.Active()) t.Open();
-}
+inline void OpenTable(TCBTable& t) { cb_fields::Opened(t); }
 
 // Cancels a pending change after a failed write; never raises.
 inline void CancelPending(TCBTable& t) {
@@ -63,6 +59,22 @@ inline std::string CutKey(TCBTable& t, const char* field, const std::string& tex
   const int width = t.FieldByName(field).Width();
   if (static_cast<int>(key.size()) > width) key.resize(static_cast<std::size_t>(width));
   return key;
+}
+
+// Calls f on each row of t whose ROOT_SYM is the key to the letter (the seek
+// ignores case; rows of another letter case are passed over). f answers false
+// to stop the walk, and then so does this.
+template <class F>
+bool WalkRootRows(TCBTable& t, const std::string& key, F&& f) {
+  t.SetFiltered(false);
+  SelectTag(t, "ROOT_SYM");
+  for (t.Seek(UpperCase(key)); !t.Eof(); t.Next()) {
+    const std::string root = Text(t, "ROOT_SYM");
+    if (UpperCase(root) != UpperCase(key)) break;
+    if (root != key) continue;
+    if (!f()) return false;
+  }
+  return true;
 }
 
 // Deletes every row the test picks, with deleted rows shown meanwhile, then

@@ -55,6 +55,20 @@ private:
   TCBTable& t_;
 };
 
+// Opens the table with its filter off, and closes it on the way out (also
+// when switching the filter off fails).
+class TOpenUnfiltered : public TCloseAfter {
+public:
+  explicit TOpenUnfiltered(TCBTable& t) : TCloseAfter(cb_fields::Opened(t)) { t.SetFiltered(false); }
+};
+
+// Whether the data module opens; an engine error counts as no.
+bool ModuleOpens() {
+  bool open = false;
+  Guarded([&] { open = OpenModule() != nullptr; });
+  return open;
+}
+
 }  // namespace
 
 std::string SymbolClassificationKey(const TSymbolClassification& item) {
@@ -104,13 +118,9 @@ void TSymbolsDatabaseCB::DeleteClassification(std::int32_t classId) {
 bool TSymbolsDatabaseCB::LoadClassifications(TClassificationList& list) {
   list.Clear();
   TSymbolsLock lock(Lock());
-  bool open = false;
-  Guarded([&] { open = OpenModule() != nullptr; });
-  if (!open) return false;
+  if (!ModuleOpens()) return false;
   TCBTable& t = dmSymbolsCB->cbtblClassify;
-  OpenTable(t);
-  TCloseAfter close(t);
-  t.SetFiltered(false);
+  TOpenUnfiltered close(t);
   SelectTag(t, "CLASS_ID");
   TClassification* current = nullptr;
   for (t.First(); !t.Eof(); t.Next()) {
@@ -164,9 +174,7 @@ void TSymbolsDatabaseCB::SaveClassCodes(TDownloadedClassificationList& list) {
   TdmSymbolsCB* dm = dmSymbolsCB;
   if (!dm) return;
   TCBTable& t = dm->cbtblClassCodes;
-  OpenTable(t);
-  TCloseAfter close(t);
-  t.SetFiltered(false);
+  TOpenUnfiltered close(t);
   for (t.First(); !t.Eof(); t.Next()) t.Delete();
   for (int i = 0; i < list.Count(); ++i) {
     const TDownloadedClassification* n = list.GetItem(i);
@@ -189,9 +197,7 @@ void TSymbolsDatabaseCB::LoadClassCodes(TDownloadedClassificationList& list) {
   TdmSymbolsCB* dm = dmSymbolsCB;
   if (!dm) return;
   TCBTable& t = dm->cbtblClassCodes;
-  OpenTable(t);
-  TCloseAfter close(t);
-  t.SetFiltered(false);
+  TOpenUnfiltered close(t);
   t.SetTag("");
   for (t.First(); !t.Eof(); t.Next()) {
     auto n = std::make_unique<TDownloadedClassification>();
@@ -213,9 +219,7 @@ void TSymbolsDatabaseCB::FillClassTypes(std::vector<std::string>& list) {
     TdmSymbolsCB* dm = OpenModule();
     if (!dm) return;
     TCBTable& t = dm->cbtblClassCodes;
-    OpenTable(t);
-    TCloseAfter close(t);
-    t.SetFiltered(false);
+    TOpenUnfiltered close(t);
     t.SetTag("");
     std::set<std::string> seen;
     for (t.First(); !t.Eof(); t.Next()) {
@@ -382,9 +386,7 @@ void TSymbolsDatabaseCB::SaveUpdateStamp(const TSystemUpdatedTimestamp& stamp) {
   TdmSymbolsCB* dm = dmSymbolsCB;
   if (!dm) return;
   TCBTable& t = dm->cbtblSysUpdTime;
-  OpenTable(t);
-  TCloseAfter close(t);
-  t.SetFiltered(false);
+  TOpenUnfiltered close(t);
   SelectTag(t, "SYSOBJECT");
   const bool found = t.Seek(stamp.SystemObject) && !t.Eof() && Text(t, "SYSOBJECT") == TrimRight(stamp.SystemObject);
   if (found) t.Edit();
@@ -401,13 +403,9 @@ void TSymbolsDatabaseCB::SaveUpdateStamp(const TSystemUpdatedTimestamp& stamp) {
 bool TSymbolsDatabaseCB::LoadUpdateStamps(TSystemUpdatedTimestampList& list) {
   list.Clear();
   TSymbolsLock lock(Lock());
-  bool open = false;
-  Guarded([&] { open = OpenModule() != nullptr; });
-  if (!open) return false;
+  if (!ModuleOpens()) return false;
   TCBTable& t = dmSymbolsCB->cbtblSysUpdTime;
-  OpenTable(t);
-  TCloseAfter close(t);
-  t.SetFiltered(false);
+  TOpenUnfiltered close(t);
   SelectTag(t, "SYSOBJECT");
   for (t.First(); !t.Eof(); t.Next()) {
     auto s = std::make_unique<TSystemUpdatedTimestamp>();

@@ -7,6 +7,7 @@
 
 #include "core/Formatting.h"
 #include "core/GeneralUtils.h"
+#include "database/CBFieldAccess.h"
 #include "database/ClientExchangeUnit.h"
 #include "platform/dbase/DbfTypes.h"
 #include "setup/MivoDatabaseTables.h"
@@ -26,7 +27,8 @@ TTodayFunction& TodayStore() {
   return today;
 }
 
-std::string Text(TCBTable& table, const char* field) { return table.FieldByName(field).AsString(); }
+using cb_fields::SelectTag;
+using cb_fields::Text;
 std::int32_t Integer(TCBTable& table, const char* field) { return table.FieldByName(field).AsInteger(); }
 
 bool BeginsWithText(const std::string& text, const std::string& prefix) {
@@ -69,10 +71,6 @@ void AddSymbolData(TSymbolList& list, TCBTable& table) {
   list.Add(std::make_unique<TSymbolDataEx>(Text(table, "SYMBOL_ID"), Text(table, "EXCH_CODE"),
                                            Integer(table, "OCCURRENCE"), Text(table, "INSTRUMENT"),
                                            Text(table, "DESC")));
-}
-
-void SelectTag(TCBTable& table, const char* tag) {
-  if (!SameText(table.Tag(), tag)) table.SetTag(tag);
 }
 
 }  // namespace

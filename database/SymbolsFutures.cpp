@@ -305,19 +305,13 @@ void TSymbolsDatabaseCB::GetDerivatives(const TSymbolRec& underlying, TSymbolLis
     if (InstrumentTypeFromText(underlying.Instrument) == itRoot && !symbol.empty()) symbol.erase(0, 1);
     const std::string key = symbol + ";" + underlying.Exchange + ";" + std::to_string(underlying.Occurrence);
     const TDateTime today = DateOf(SymbolsToday());
-    for (TCBTable* t : {&dm->cbtblSymbols, &dm->cbtblRemoteSymbols}) {
-      t->SetFiltered(false);
-      SelectTag(*t, "ROOT_SYM");
-      for (t->Seek(UpperCase(key)); !t->Eof(); t->Next()) {
-        const std::string root = Text(*t, "ROOT_SYM");
-        if (UpperCase(root) != UpperCase(key)) break;
-        if (root != key) continue;
+    for (TCBTable* t : {&dm->cbtblSymbols, &dm->cbtblRemoteSymbols})
+      WalkRootRows(*t, key, [&] {
         // A row without an expiry date counts as expired here.
         const TDateTime expiry = Date(*t, "EXP_DATE");
-        if (expiry == 0 || today > expiry) continue;
-        list.Add(DetailedSymbol(*t));
-      }
-    }
+        if (expiry != 0 && today <= expiry) list.Add(DetailedSymbol(*t));
+        return true;
+      });
   });
 }
 

@@ -147,26 +147,23 @@ bool TSymbolsDatabaseCB::GetOptionChain(TOptionList& calls, TOptionList& puts, c
     const int kind = InstrumentTypeFromText(underlying.Instrument);
     const TDateTime day = DateOf(date);
     for (TCBTable* t : {&dm->cbtblSymbols, &dm->cbtblRemoteSymbols}) {
-      t->SetFiltered(false);
-      SelectTag(*t, "ROOT_SYM");
-      for (t->Seek(UpperCase(key)); !t->Eof(); t->Next()) {
-        const std::string root = Text(*t, "ROOT_SYM");
-        if (UpperCase(root) != UpperCase(key)) break;
-        if (root != key) continue;
+      const bool read = WalkRootRows(*t, key, [&] {
         const TDateTime first = Date(*t, "FIRST_ACT"), last = Date(*t, "LAST_ACT");
-        if (first == 0 || last == 0 || day < first || day > last) continue;
+        if (first == 0 || last == 0 || day < first || day > last) return true;
         const TOptionType type = OptionTypeOfCode(Integer(*t, "SEC_TYPE"));
-        if (type == otNone) continue;
+        if (type == otNone) return true;
         TOptionList& list = type == otCall ? calls : puts;
-        if (list.IndexOfSymbol(RowRec(*t)) >= 0) continue;
+        if (list.IndexOfSymbol(RowRec(*t)) >= 0) return true;
         std::unique_ptr<TOptionBase> option;
         if (kind == itFuture || kind == itIndex) option = std::make_unique<TFutureOption>();
         else if (kind == itStock) option = std::make_unique<TStockOption>();
-        else return;  // no option class for this underlying: the read fails
+        else return false;  // no option class for this underlying: the read fails
         FillOptionDetails(*t, *option);
         option->SetSymbolText(SymbolRecToKey(underlying));
         list.AddOption(std::move(option));
-      }
+        return true;
+      });
+      if (!read) return;
     }
     done = true;
   });
@@ -218,29 +215,26 @@ bool TSymbolsDatabaseCB::GetWarrants(TWarrantList& endowment, TWarrantList& inst
     const std::pair<TCBTable*, TCBTable*> pairs[] = {{&dm->cbtblSymbols, &dm->cbtblSymbolWarrant},
                                                      {&dm->cbtblRemoteSymbols, &dm->cbtblRemoteSymbolsWarrant}};
     for (const auto& [t, warrants] : pairs) {
-      t->SetFiltered(false);
-      SelectTag(*t, "ROOT_SYM");
       OpenTable(*warrants);
       warrants->SetFiltered(false);
-      for (t->Seek(UpperCase(key)); !t->Eof(); t->Next()) {
-        const std::string root = Text(*t, "ROOT_SYM");
-        if (UpperCase(root) != UpperCase(key)) break;
-        // Rows of another exchange or another letter case are passed over.
-        if (root != key || Text(*t, "EXCH_CODE") != underlying.Exchange) continue;
+      WalkRootRows(*t, key, [&, t = t, warrants = warrants] {
+        // Rows of another exchange are passed over.
+        if (Text(*t, "EXCH_CODE") != underlying.Exchange) return true;
         const TSymbolRec rec = RowRec(*t);
         bool listed = false;
         for (TWarrantList* l : lists) listed = listed || l->IndexOfSymbol(rec) >= 0;
-        if (listed) continue;
-        if (!SeekExactRow(*warrants, rec.Symbol, rec.Exchange, rec.Occurrence)) continue;
+        if (listed) return true;
+        if (!SeekExactRow(*warrants, rec.Symbol, rec.Exchange, rec.Occurrence)) return true;
         const std::string code = Text(*warrants, "WANTTYPE");
-        if (code.empty() || DayNumber(Date(*t, "EXP_DATE")) <= after) continue;
+        if (code.empty() || DayNumber(Date(*t, "EXP_DATE")) <= after) return true;
         TWarrantList* target = listOf(WarrantKindFromTypeCode(code));
-        if (!target) continue;
+        if (!target) return true;
         std::unique_ptr<TWarrantBase> w = CreateWarrant(WarrantKindFromTypeCode(code), underlying, rec);
         FillWarrantSymbolPart(*t, *w);
         FillWarrantTerms(*warrants, *w);
         target->AddWarrant(std::move(w));
-      }
+        return true;
+      });
     }
     done = true;
   });

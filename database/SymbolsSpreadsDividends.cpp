@@ -11,30 +11,25 @@
 #include "database/PriceDataLayout.h"
 #include "shell/MIVOKelvarnGlobal.h"
 #include "database/BondRatesAndDividends.h"
+#include "database/SymbolsCBHelpers.h"
 #include "database/SymbolsDataModule.h"
 #include "database/SymbolsDatabaseCBUnit.h"
 
 namespace mivo {
 
+using namespace symbols_cb;
+
 namespace {
 
-TdmSymbolsCB* OpenModule() {
-  TdmSymbolsCB* dm = dmSymbolsCB;
-  return dm && dm->EnsureOpen() ? dm : nullptr;
-}
-
-std::string Text(TCBTable& t, const char* field) { return t.FieldByName(field).AsString(); }
-std::int32_t Integer(TCBTable& t, const char* field) { return t.FieldByName(field).AsInteger(); }
-double Float(TCBTable& t, const char* field) { return t.FieldByName(field).AsFloat(); }
 int Day(TCBTable& t, const char* field) { return DayNumber(t.FieldByName(field).AsDateTime()); }
 
 // AMOUNT keeps four decimals; amounts are compared as stored.
 bool SameAmount(double stored, double given) { return std::llround(stored * 10000) == std::llround(given * 10000); }
 
-// Closes the table on every way out, also when the walk raised.
+// Opens the table and closes it on every way out, also when the walk raised.
 class TClosedAfter {
 public:
-  explicit TClosedAfter(TCBTable& table) : table_(table) {}
+  explicit TClosedAfter(TCBTable& table) : table_(table) { table_.Open(); }
   ~TClosedAfter() {
     try {
       table_.Close();
@@ -53,9 +48,7 @@ private:
 bool SeekDividends(TCBTable& t, const std::string& symbol) {
   t.SetFiltered(false);
   t.SetTag("SYMBOL_ID");
-  std::string key = UpperCase(symbol);
-  const int width = t.FieldByName("SYMBOL_ID").Width();
-  if (static_cast<int>(key.size()) > width) key.resize(static_cast<std::size_t>(width));
+  const std::string key = CutKey(t, "SYMBOL_ID", symbol);
   t.Seek(key);
   return !t.Eof() && SameText(Text(t, "SYMBOL_ID"), key);
 }
@@ -81,6 +74,26 @@ void WriteSymbol(TCBTable& t, const TSymbolRec& rec) {
   t.FieldByName("EXCH_CODE").SetAsString(rec.Exchange);
 }
 
+// Edits the record's first row of the type that the test picks, else appends
+// one (ex-date 0 unless the filler sets it); fill sets the values either way.
+template <class Pick, class Fill>
+void EditOrAppendDividend(TCBTable& t, const TSymbolRec& rec, std::int32_t type, Pick&& pick, Fill&& fill) {
+  const bool found = WalkDividends(t, rec, [&] {
+    if (!IsRowOf(t, rec) || Integer(t, "TYPE") != type || !pick()) return false;
+    t.Edit();
+    fill();
+    t.Post();
+    return true;
+  });
+  if (found) return;
+  t.Append();
+  WriteSymbol(t, rec);
+  t.FieldByName("TYPE").SetAsInteger(type);
+  t.FieldByName("EX_DATE").SetAsDateTime(0);
+  fill();
+  t.Post();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -89,7 +102,7 @@ void WriteSymbol(TCBTable& t, const TSymbolRec& rec) {
 bool TSymbolsDatabaseCB::GetSpread(const TSymbolRec& rec, std::int32_t& qty1, std::int32_t& qty2, std::int32_t& qty3,
                                    std::string& symbol1, std::string& symbol2, std::string& symbol3,
                                    std::string& operator1, std::string& operator2) {
-  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
+  TSymbolsLock lock(Lock());  // the tables are shared with the worker's selection
   try {
     TdmSymbolsCB* dm = OpenModule();
     if (!dm || !dm->FindSpread(rec)) return false;
@@ -110,7 +123,7 @@ bool TSymbolsDatabaseCB::SaveSpread(const TSymbolRec& rec, std::int32_t qty1, st
                                     const std::string& symbol1, const std::string& symbol2,
                                     const std::string& symbol3, const std::string& operator1,
                                     const std::string& operator2) {
-  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
+  TSymbolsLock lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = nullptr;
   try {
     dm = OpenModule();
@@ -152,12 +165,11 @@ bool TSymbolsDatabaseCB::SaveSpread(const TSymbolRec& rec, std::int32_t qty1, st
 
 bool TSymbolsDatabaseCB::GetDividends(TDividendList& list, const TSymbolRec& rec, TDateTime fromDate,
                                       TDateTime toDate) {
-  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
+  TSymbolsLock lock(Lock());  // the tables are shared with the worker's selection
   list.Clear();
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return true;
   TCBTable& t = dm->cbtblDividends;
-  t.Open();
   TClosedAfter closer(t);
   WalkDividends(t, rec, [&] {
     const std::int32_t type = Integer(t, "TYPE");
@@ -175,7 +187,7 @@ bool TSymbolsDatabaseCB::GetDividends(TDividendList& list, const TSymbolRec& rec
 }
 
 bool TSymbolsDatabaseCB::HasDividendOn(const TSymbolRec& rec, TDateTime exDate) {
-  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
+  TSymbolsLock lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return false;
   TCBTable& t = dm->cbtblDividends;
@@ -185,11 +197,10 @@ bool TSymbolsDatabaseCB::HasDividendOn(const TSymbolRec& rec, TDateTime exDate) 
 }
 
 void TSymbolsDatabaseCB::DeleteDividend(const TSymbolRec& rec, const TDividend& dividend) {
-  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
+  TSymbolsLock lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return;
   TCBTable& t = dm->cbtblDividends;
-  t.Open();
   TClosedAfter closer(t);
   const int day = DayNumber(dividend.ExDate);
   if (WalkDividends(t, rec, [&] {
@@ -200,67 +211,43 @@ void TSymbolsDatabaseCB::DeleteDividend(const TSymbolRec& rec, const TDividend& 
 
 void TSymbolsDatabaseCB::SaveDividend(const TSymbolRec& rec, TDateTime exDate, TDateTime previousExDate,
                                       double amount) {
-  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
+  TSymbolsLock lock(Lock());  // the tables are shared with the worker's selection
   if (!IsValidSymbolRec(rec)) return;
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return;
   TCBTable& t = dm->cbtblDividends;
-  t.Open();
   TClosedAfter closer(t);
   const int previous = DayNumber(previousExDate);
   // The row is looked for as HasDividendOn finds it (symbol case ignored),
   // so a dividend it reports is the one moved, never a second row.
-  const bool moved = WalkDividends(t, rec, [&] {
-    if (!IsRowOf(t, rec) || Integer(t, "TYPE") != 1 || Day(t, "EX_DATE") != previous) return false;
-    t.Edit();
-    t.FieldByName("EX_DATE").SetAsDateTime(DayNumber(exDate));
-    t.FieldByName("AMOUNT").SetAsFloat(amount);
-    t.Post();
-    return true;
-  });
-  if (moved) return;
-  t.Append();
-  WriteSymbol(t, rec);
-  t.FieldByName("TYPE").SetAsInteger(1);
-  t.FieldByName("EX_DATE").SetAsDateTime(DayNumber(exDate));
-  t.FieldByName("AMOUNT").SetAsFloat(amount);
-  t.Post();
+  EditOrAppendDividend(
+      t, rec, 1, [&] { return Day(t, "EX_DATE") == previous; },
+      [&] {
+        t.FieldByName("EX_DATE").SetAsDateTime(DayNumber(exDate));
+        t.FieldByName("AMOUNT").SetAsFloat(amount);
+      });
 }
 
 void TSymbolsDatabaseCB::SaveDividendYield(const TSymbolRec& rec, double yield) {
-  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
+  TSymbolsLock lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return;
   TCBTable& t = dm->cbtblDividends;
-  t.Open();
   TClosedAfter closer(t);
-  const bool found = WalkDividends(t, rec, [&] {
-    if (!IsRowOf(t, rec) || Integer(t, "TYPE") != 2) return false;
-    t.Edit();
-    t.FieldByName("AMOUNT").SetAsFloat(yield);
-    t.Post();
-    return true;
-  });
-  if (found) return;
-  t.Append();
-  WriteSymbol(t, rec);
-  t.FieldByName("TYPE").SetAsInteger(2);
-  t.FieldByName("EX_DATE").SetAsDateTime(0);
-  t.FieldByName("AMOUNT").SetAsFloat(yield);
-  t.Post();
+  EditOrAppendDividend(
+      t, rec, 2, [] { return true; }, [&] { t.FieldByName("AMOUNT").SetAsFloat(yield); });
 }
 
 // ---------------------------------------------------------------------------
 // Bond rates
 
 bool TSymbolsDatabaseCB::LoadBondRates(TBondRateListList& list) {
-  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
+  TSymbolsLock lock(Lock());  // the tables are shared with the worker's selection
   list.Clear();
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return false;
   TCountryList* countries = GetCountries();
   TCBTable& t = dm->cbtblBondRates;
-  t.Open();
   TClosedAfter closer(t);
   t.SetFiltered(false);
   for (t.First(); !t.Eof(); t.Next()) {
@@ -273,11 +260,10 @@ bool TSymbolsDatabaseCB::LoadBondRates(TBondRateListList& list) {
 }
 
 void TSymbolsDatabaseCB::SaveBondRates(TBondRateListList& list) {
-  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
+  TSymbolsLock lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = OpenModule();
   if (!dm) return;
   TCBTable& t = dm->cbtblBondRates;
-  t.Open();
   TClosedAfter closer(t);
   t.SetFiltered(false);
   for (int c = 0; c < list.Count(); ++c) {
@@ -286,14 +272,10 @@ void TSymbolsDatabaseCB::SaveBondRates(TBondRateListList& list) {
       TBondRate* curve = country->GetCurve(r);
       for (const TBondRatePoint& point : curve->Points) {
         if (point.Period.empty()) continue;
-        bool found = false;
-        for (t.First(); !t.Eof(); t.Next()) {
-          if (SameText(Text(t, "COUNTRY"), country->CountryCode) && SameText(Text(t, "PERIODS"), point.Period) &&
-              SameText(Text(t, "RATE_TYPE"), curve->RateType)) {
-            found = true;
-            break;
-          }
-        }
+        const bool found = cb_fields::FirstRowWhere(t, [&] {
+          return SameText(Text(t, "COUNTRY"), country->CountryCode) && SameText(Text(t, "PERIODS"), point.Period) &&
+                 SameText(Text(t, "RATE_TYPE"), curve->RateType);
+        });
         if (found)
           t.Edit();
         else
@@ -345,7 +327,7 @@ double Apply(double value, const std::string& op, double operand) {
 }  // namespace
 
 bool TSymbolsDatabaseCB::GetNewSecurityData(const TSymbolRec& rec, TVKTNewSecurityData& data) {
-  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
+  TSymbolsLock lock(Lock());  // the tables are shared with the worker's selection
   try {
     data = TVKTNewSecurityData();
     data.Symbol = data.Description = rec.Symbol;
@@ -433,7 +415,7 @@ void TSymbolsDatabaseCB::UpdateSpreads() {
     THourglass() { BeginHourglass(); }
     ~THourglass() { EndHourglass(); }
   } hourglass;
-  std::lock_guard<std::recursive_mutex> lock(Lock());  // the tables are shared with the worker's selection
+  TSymbolsLock lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = OpenModule();
   TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
   if (!dm || !db) return;

@@ -1109,74 +1109,48 @@ void TMIVOSecurity::InsertRecord(TMIVODataRecord& N) {
     ++C;
     return;
   }
-  // Strictly between the ends: walk from the nearer one.
+  // Strictly between the ends: walk from the nearer one. `ahead` is the link
+  // walked along, `behind` the other; `beyond` says a record lies past d.
   TWalk walk = StartWalk();
-  TMIVODataRecord e;
-  if ((last.Date - d) > (d - first.Date)) {
-    int en = F;
-    e = first;
+  auto walkFrom = [&](int en, TMIVODataRecord e, std::int32_t TMIVODataRecord::*ahead,
+                      std::int32_t TMIVODataRecord::*behind, std::int32_t& behindEnd, auto beyond) {
     while (true) {
       if (e.Date == d) {
         N.Next = e.Next;
         N.Previous = e.Previous;
         WriteRecord(en, N);
-        return;
+        return true;
       }
-      if (e.Date > d) {
-        N.Next = en;
-        N.Previous = e.Previous;
+      if (beyond(e.Date)) {
+        N.*ahead = en;
+        N.*behind = e.*behind;
         const int n = AddRecordToFile(N);
-        e.Previous = n;
+        e.*behind = n;
         WriteRecord(en, e);
-        if (N.Previous == -1) {
-          F = n;
+        if (N.*behind == -1) {
+          behindEnd = n;
         } else {
           TMIVODataRecord p;
-          ReadRecord(N.Previous, p);
-          p.Next = n;
-          WriteRecord(N.Previous, p);
+          ReadRecord(N.*behind, p);
+          p.*ahead = n;
+          WriteRecord(N.*behind, p);
         }
         ++C;
-        return;
+        return true;
       }
-      if (e.Next == -1) break;
+      if (e.*ahead == -1) return false;
       Step(walk);
-      en = e.Next;
+      en = e.*ahead;
       ReadRecord(en, e);
     }
-  } else {
-    int en = L;
-    e = last;
-    while (true) {
-      if (e.Date == d) {
-        N.Next = e.Next;
-        N.Previous = e.Previous;
-        WriteRecord(en, N);
-        return;
-      }
-      if (e.Date < d) {
-        N.Previous = en;
-        N.Next = e.Next;
-        const int n = AddRecordToFile(N);
-        e.Next = n;
-        WriteRecord(en, e);
-        if (N.Next == -1) {
-          L = n;
-        } else {
-          TMIVODataRecord x;
-          ReadRecord(N.Next, x);
-          x.Previous = n;
-          WriteRecord(N.Next, x);
-        }
-        ++C;
-        return;
-      }
-      if (e.Previous == -1) break;
-      Step(walk);
-      en = e.Previous;
-      ReadRecord(en, e);
-    }
-  }
+  };
+  const bool placed =
+      (last.Date - d) > (d - first.Date)
+          ? walkFrom(F, first, &TMIVODataRecord::Next, &TMIVODataRecord::Previous, F,
+                     [d](double date) { return date > d; })
+          : walkFrom(L, last, &TMIVODataRecord::Previous, &TMIVODataRecord::Next, L,
+                     [d](double date) { return date < d; });
+  if (placed) return;
   throw Exception("mexdat.dat: the price records of \"" + GetSymbol() +
                   "\" are damaged (their chain does not reach its own ends): " + MDir_->DataFileName());
 }

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 #include "core/Dialogs.h"
 #include "core/Formatting.h"
@@ -49,6 +50,21 @@ protected:
 private:
   TfrmConfigureView* owner_;
 };
+
+// Asks for a view name until it is given trimmed, not empty and valid; false
+// when the user cancels.
+bool AskViewName(const char* caption, const char* prompt, std::string& name,
+                 const std::function<bool(const std::string&)>& valid) {
+  for (;;) {
+    if (!InputQuery(caption, prompt, name)) return false;
+    name = Trim(name);
+    if (name.empty()) {
+      ShowMessage("Please enter a valid view name.");
+      continue;
+    }
+    if (valid(name)) return true;
+  }
+}
 
 }  // namespace
 
@@ -263,15 +279,9 @@ void TfrmConfigureView::ViewChanged() {
 
 void TfrmConfigureView::NewView() {
   std::string name;
-  for (;;) {
-    if (!InputQuery("New View", "Enter view name:", name)) return;
-    name = Trim(name);
-    if (name.empty()) {
-      ShowMessage("Please enter a valid view name.");
-      continue;
-    }
-    if (work_.IsValidViewName(formName_, gridName_, name, true)) break;
-  }
+  if (!AskViewName("New View", "Enter view name:", name,
+                   [&](const std::string& n) { return work_.IsValidViewName(formName_, gridName_, n, true); }))
+    return;
   ApplyList();
   work_.AddViewFromBase(formName_, name, cbxGrids_->currentText().toStdString());
   filling_ = true;
@@ -286,15 +296,9 @@ void TfrmConfigureView::RenameView() {
   const std::string old = GetViewName();
   if (old.empty()) return;
   std::string name = old;
-  for (;;) {
-    if (!InputQuery("Rename View", "New view name:", name)) return;
-    name = Trim(name);
-    if (name.empty()) {
-      ShowMessage("Please enter a valid view name.");
-      continue;
-    }
-    if (work_.IsValidViewName(formName_, gridName_, name, true)) break;
-  }
+  if (!AskViewName("Rename View", "New view name:", name,
+                   [&](const std::string& n) { return work_.IsValidViewName(formName_, gridName_, n, true); }))
+    return;
   ApplyList();
   work_.RenameView(formName_, old, name);
   FillViews(name);

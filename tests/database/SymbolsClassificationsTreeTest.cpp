@@ -151,11 +151,16 @@ TEST_F(SymbolsClassificationsTest, SymbolClassificationsAreStoredAndFound) {
   ASSERT_NE(all.Find("BHP_1_ASX_GICS"), nullptr);
   EXPECT_EQ(all.Find("BHP_1_ASX_GICS")->ClassId, 300);
 
-  TSymbolClassification one;
-  one.Symbol = "BHPX";
-  one.Occurrence = 1;
-  one.ExchangeCode = "ASX";
-  one.ClassType = "GICS";
+  // What a lookup is given: the symbol, occurrence, exchange and class type.
+  auto query = [](const std::string& symbol, const std::string& type) {
+    TSymbolClassification c;
+    c.Symbol = symbol;
+    c.Occurrence = 1;
+    c.ExchangeCode = "ASX";
+    c.ClassType = type;
+    return c;
+  };
+  TSymbolClassification one = query("BHPX", "GICS");
   ASSERT_TRUE(SymbolsDatabase->LoadSymbolClassification(one));
   EXPECT_EQ(one.SymbolId, 6);
   EXPECT_EQ(one.ClassId, 301);
@@ -163,27 +168,15 @@ TEST_F(SymbolsClassificationsTest, SymbolClassificationsAreStoredAndFound) {
   EXPECT_EQ(one.UpdatedTS, EncodeDate(2024, 1, 10));
 
   // A longer symbol met first by the filter's comparison is passed over.
-  TSymbolClassification anz;
-  anz.Symbol = "ANZ";
-  anz.Occurrence = 1;
-  anz.ExchangeCode = "ASX";
-  anz.ClassType = "GICS";
+  TSymbolClassification anz = query("ANZ", "GICS");
   ASSERT_TRUE(SymbolsDatabase->LoadSymbolClassification(anz));
   EXPECT_EQ(anz.ClassId, 311);
 
   // Quotes in the texts are part of the values, not of the expression.
-  TSymbolClassification quoted;
-  quoted.Symbol = "O'R\"X";
-  quoted.Occurrence = 1;
-  quoted.ExchangeCode = "ASX";
-  quoted.ClassType = "Bob's";
+  TSymbolClassification quoted = query("O'R\"X", "Bob's");
   ASSERT_TRUE(SymbolsDatabase->LoadSymbolClassification(quoted));
   EXPECT_EQ(quoted.ClassId, 302);
-  TSymbolClassification injected;
-  injected.Symbol = "X' .OR. SYMBOL<>'";
-  injected.Occurrence = 1;
-  injected.ExchangeCode = "ASX";
-  injected.ClassType = "GICS";
+  TSymbolClassification injected = query("X' .OR. SYMBOL<>'", "GICS");
   EXPECT_FALSE(SymbolsDatabase->LoadSymbolClassification(injected));
 }
 
@@ -392,16 +385,8 @@ TEST_F(SymbolsTreeTest, PathSelections) {
 }
 
 TEST_F(SymbolsTreeTest, SearchGroupsAndCountries) {
-  symbols->cbtblExchanges.Append();
-  symbols->cbtblExchanges.FieldByName("CODE").SetAsString("ASX");
-  symbols->cbtblExchanges.FieldByName("MIVOCODE").SetAsString("ASX");
-  symbols->cbtblExchanges.FieldByName("COUNTRY").SetAsString("Australia");
-  symbols->cbtblExchanges.Post();
-  symbols->cbtblExchanges.Append();
-  symbols->cbtblExchanges.FieldByName("CODE").SetAsString("NZX");
-  symbols->cbtblExchanges.FieldByName("MIVOCODE").SetAsString("NZX");
-  symbols->cbtblExchanges.FieldByName("COUNTRY").SetAsString("New Zealand");
-  symbols->cbtblExchanges.Post();
+  AddExchange("ASX", "Australia");
+  AddExchange("NZX", "New Zealand");
   SymbolsDatabase->ReloadExchanges();
 
   AddLocal({"BHP", "ASX", 1, "Stock", "", 300});
@@ -412,15 +397,8 @@ TEST_F(SymbolsTreeTest, SearchGroupsAndCountries) {
   AddRemote({"RIO", "ASX", 1, "Stock", "", 300});
 
   TSearchGroupList groups;
-  auto g = std::make_unique<TSearchGroup>();
-  g->Instrument = "Equity";
-  g->Country = "australia";
-  g->ClassIds = "300,302";
-  groups.Add(std::move(g));
-  auto all = std::make_unique<TSearchGroup>();
-  all->Instrument = "Stock";
-  all->Country = "Australia";
-  groups.Add(std::move(all));
+  AddSearchGroup(groups, "Equity", "australia", "300,302");
+  AddSearchGroup(groups, "Stock", "Australia");
 
   const std::int32_t asOf = DayNumber(Today());
   TSymbolListEx result;
@@ -435,11 +413,7 @@ TEST_F(SymbolsTreeTest, SearchGroupsAndCountries) {
 
   // Quotes in a group's texts stay inside the constant.
   TSearchGroupList odd;
-  auto q = std::make_unique<TSearchGroup>();
-  q->Instrument = "Stock' .OR. INSTRUMENT<>'";
-  q->Country = "Australia";
-  q->ClassIds = "300) .OR. (CLASS_ID>0";
-  odd.Add(std::move(q));
+  AddSearchGroup(odd, "Stock' .OR. INSTRUMENT<>'", "Australia", "300) .OR. (CLASS_ID>0");
   EXPECT_EQ(odd.GetItem(0)->GetFilter(asOf).find("CLASS_ID>0"), std::string::npos);
   TSymbolListEx none;
   SymbolsDatabase->GetSymbolsForSearchGroupsEx(odd, asOf, none);

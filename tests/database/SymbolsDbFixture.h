@@ -11,6 +11,7 @@
 #include "database/ClientExchangeUnit.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
+#include "database/SymbolsClassificationTypes.h"
 #include "database/SymbolsDataModule.h"
 #include "database/SymbolsDatabaseCBUnit.h"
 #include "platform/GpTimezone.h"
@@ -86,6 +87,25 @@ protected:
   }
   void AddLocal(const TSymbolRow& r) { Add(symbols->cbtblSymbols, r); }
   void AddRemote(const TSymbolRow& r) { Add(symbols->cbtblRemoteSymbols, r); }
+
+  // An EXCHANGES row whose program code is its own code.
+  void AddExchange(const std::string& code, const std::string& country) {
+    TCBTable& e = symbols->cbtblExchanges;
+    e.Append();
+    e.FieldByName("CODE").SetAsString(code);
+    e.FieldByName("MIVOCODE").SetAsString(code);
+    e.FieldByName("COUNTRY").SetAsString(country);
+    e.Post();
+  }
+
+  static void AddSearchGroup(TSearchGroupList& groups, const std::string& instrument, const std::string& country,
+                             const std::string& classIds = {}) {
+    auto g = std::make_unique<TSearchGroup>();
+    g->Instrument = instrument;
+    g->Country = country;
+    g->ClassIds = classIds;
+    groups.Add(std::move(g));
+  }
 
   static TSymbolRec Rec(const std::string& symbol, const std::string& exchange, int occurrence) {
     TSymbolRec rec;

@@ -18,14 +18,8 @@ protected:
   void SetUp() override {
     SymbolsDbFixture::SetUp();
     ASSERT_TRUE(symbols->EnsureOpen());
-    for (const auto& [code, country] : {std::pair{"ASX", "Australia"}, std::pair{"NZX", "New Zealand"}}) {
-      TCBTable& e = symbols->cbtblExchanges;
-      e.Append();
-      e.FieldByName("CODE").SetAsString(code);
-      e.FieldByName("MIVOCODE").SetAsString(code);
-      e.FieldByName("COUNTRY").SetAsString(country);
-      e.Post();
-    }
+    AddExchange("ASX", "Australia");
+    AddExchange("NZX", "New Zealand");
     SymbolsDatabase->ReloadExchanges();
     for (int i = 0; i < kRows; ++i) {
       const std::string n = std::to_string(1000 + i);
@@ -39,11 +33,7 @@ protected:
 
 TEST_F(SymbolsSelectionThreadTest, SelectionOnAWorkerWhileTheMainThreadWalksTheTables) {
   TSearchGroupList groups;
-  auto group = std::make_unique<TSearchGroup>();
-  group->Instrument = "Equity";
-  group->Country = "Australia";
-  group->ClassIds = "300";
-  groups.Add(std::move(group));
+  AddSearchGroup(groups, "Equity", "Australia", "300");
   const std::int32_t asOf = DayNumber(Today());
 
   // What each side must see every time, taken before the threads start.

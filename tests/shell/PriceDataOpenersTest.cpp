@@ -6,6 +6,7 @@
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/shell/ShellFormsFixture.h"
+#include "tests/shell/UsageRecording.h"
 
 namespace mivo::test {
 namespace {
@@ -52,16 +53,7 @@ protected:
     TGlobalForms::RegisterWindowClass("Price Data", FormClassOf<TPriceDataWindow>("TfrmPriceData"));
     TGlobalForms::RegisterWindowClass("Chart", FormClassOf<TPriceDataWindow>(kChartFormClassName));
     TGlobalForms::RegisterWindowClass("Fundamental", FormClassOf<TPriceDataWindow>("TfrmFundamental"));
-    NeighbourServices().UsageFactory = [this](const std::string&, std::int32_t, const std::string&) {
-      struct R : IFeatureUsageController {
-        std::vector<std::int32_t>* out;
-        void RecordFeatureUsage(std::int32_t a) override { out->push_back(a); }
-      };
-      auto r = std::make_unique<R>();
-      r->out = &usage;
-      return r;
-    };
-    FreeUsageController();
+    RecordUsageInto(usage);
   }
   void TearDown() override {
     TGlobalForms::UnregisterWindowClass("Price Data");

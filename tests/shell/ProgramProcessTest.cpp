@@ -22,6 +22,7 @@
 #include "platform/Registry.h"
 #include "platform/SingleInstance.h"
 #include "platform/dbase/DbfTable.h"
+#include "tests/support/ProgramProcess.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo {
@@ -74,19 +75,7 @@ protected:
     return out;
   }
   // Message 701 from the same user: close without prompts.
-  void PostClose() {
-    platform::TInstanceMutex probe;
-    ASSERT_TRUE(probe.Create("Mivo Desk", root / "run"));
-    fs::path socket = probe.SocketPath();
-    probe.Close();
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", socket.c_str());
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-    ASSERT_EQ(::write(fd, "701\n", 4), 4);
-    ::close(fd);
-  }
+  void PostClose() { ASSERT_TRUE(test::PostInstanceMessage(root / "run", "701\n")); }
   void TearDown() override {
     for (pid_t p : running)
       if (p > 0 && ::kill(p, 0) == 0) {
@@ -100,19 +89,8 @@ protected:
                                     "MIVO_DATA_DIR=" + (root / "userdata").string(),
                                     "HOME=" + root.Path().string(), "PATH=/usr/bin:/bin",
                                     "MIVO_TEST_PLUGIN_LOG=" + (root / (name + ".plugin")).string()};
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string exe = (root / "prog" / "MivoDesk").string();
-    char* argv[] = {exe.data(), nullptr};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    std::string err = (root / (name + ".err")).string();
-    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&fa);
+    pid_t pid = test::SpawnProgram(root / "prog" / "MivoDesk", std::move(env), root / (name + ".err"));
+    EXPECT_NE(pid, -1);
     running.push_back(pid);
     return pid;
   }

@@ -14,6 +14,7 @@
 #include "shell/forms/ActionInProgressForm.h"
 #include "shell/forms/GlobalForms.h"
 #include "tests/shell/ShellFormsFixture.h"
+#include "tests/shell/UsageRecording.h"
 
 namespace mivo::test {
 namespace {
@@ -40,16 +41,7 @@ class WindowOpenersTest : public MainFrameTest {
 protected:
   void SetUp() override {
     MainFrameTest::SetUp();
-    NeighbourServices().UsageFactory = [this](const std::string&, std::int32_t, const std::string&) {
-      struct R : IFeatureUsageController {
-        std::vector<std::int32_t>* out;
-        void RecordFeatureUsage(std::int32_t a) override { out->push_back(a); }
-      };
-      auto r = std::make_unique<R>();
-      r->out = &usage;
-      return r;
-    };
-    FreeUsageController();
+    RecordUsageInto(usage);
     for (const char* c : {"Scanner", "SystemStops", "Split Screen", "Volatility", "Chart", "Quote List", "Trade Finder"}) {
       TGlobalForms::RegisterWindowClass(c, std::string(c) == "Chart"
                                                ? FormClassOf<TOpenedWindow>(kChartFormClassName)

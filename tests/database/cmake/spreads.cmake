@@ -1,3 +1,3 @@
 mivo_test(test_database_spreads
-  SOURCES SymbolsTestMain.cpp SymbolsSpreadsDividendsTest.cpp SymbolsDbFixture.h
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp SymbolsSpreadsDividendsTest.cpp SymbolsDbFixture.h
   LIBS mivo_database)

@@ -1,7 +1,7 @@
 # The symbols database's futures, options and warrants, maintenance,
 # classifications and tree units.
 mivo_test(test_database_symbols_ext
-  SOURCES SymbolsTestMain.cpp SymbolsFuturesOptionsTest.cpp SymbolsMaintenanceTest.cpp
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp SymbolsFuturesOptionsTest.cpp SymbolsMaintenanceTest.cpp
           SymbolsClassificationsTreeTest.cpp SymbolsMetaStockTest.cpp SymbolsDbFixture.h
   LIBS mivo_database)
 
@@ -10,19 +10,14 @@ mivo_test(test_database_symbols_ext
 # units it runs through are built instrumented into the test; their
 # definitions take the place of the libraries' copies.
 set(_mivo_symbols_tsan_sources
-  ${PROJECT_SOURCE_DIR}/platform/dbase/CdxIndex.cpp
-  ${PROJECT_SOURCE_DIR}/platform/dbase/DbfExpr.cpp
-  ${PROJECT_SOURCE_DIR}/platform/dbase/DbfFile.cpp
-  ${PROJECT_SOURCE_DIR}/platform/dbase/DbfIo.cpp
-  ${PROJECT_SOURCE_DIR}/platform/dbase/DbfTable.cpp
-  ${PROJECT_SOURCE_DIR}/platform/dbase/FptFile.cpp
+  ${MIVO_DBASE_ENGINE_SOURCES}
   ${PROJECT_SOURCE_DIR}/database/MainDataModule.cpp
   ${PROJECT_SOURCE_DIR}/database/SymbolsDataModule.cpp
   ${PROJECT_SOURCE_DIR}/database/SymbolsDatabaseCBUnit.cpp
   ${PROJECT_SOURCE_DIR}/database/SymbolsTree.cpp
   ${PROJECT_SOURCE_DIR}/database/SymbolsClassificationTypes.cpp)
 mivo_test(test_database_symbols_tsan
-  SOURCES SymbolsTestMain.cpp SymbolsSelectionThreadTest.cpp SymbolsDbFixture.h
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp SymbolsSelectionThreadTest.cpp SymbolsDbFixture.h
   LIBS mivo_database
   SANITIZE thread
   SANITIZED_SOURCES ${_mivo_symbols_tsan_sources}

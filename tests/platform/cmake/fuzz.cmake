@@ -7,12 +7,7 @@ mivo_test(test_fuzz_corpus
   LIBS PkgConfig::LIBZIP
   SANITIZE address
   SANITIZED_SOURCES
-    ${PROJECT_SOURCE_DIR}/platform/dbase/CdxIndex.cpp
-    ${PROJECT_SOURCE_DIR}/platform/dbase/DbfExpr.cpp
-    ${PROJECT_SOURCE_DIR}/platform/dbase/DbfFile.cpp
-    ${PROJECT_SOURCE_DIR}/platform/dbase/DbfIo.cpp
-    ${PROJECT_SOURCE_DIR}/platform/dbase/DbfTable.cpp
-    ${PROJECT_SOURCE_DIR}/platform/dbase/FptFile.cpp
+    ${MIVO_DBASE_ENGINE_SOURCES}
     ${PROJECT_SOURCE_DIR}/platform/Zip.cpp
     ${PROJECT_SOURCE_DIR}/platform/Registry.cpp
     ${PROJECT_SOURCE_DIR}/platform/AtomicFile.cpp

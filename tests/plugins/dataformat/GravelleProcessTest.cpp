@@ -18,6 +18,7 @@
 
 #include "platform/Registry.h"
 #include "platform/SingleInstance.h"
+#include "tests/support/ProgramProcess.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo {
@@ -45,19 +46,9 @@ TEST(GravelleInProgram, MivoDeskLoadsThePlugInAndEndsCleanly) {
                                   "XDG_RUNTIME_DIR=" + (root / "run").string(), "QT_QPA_PLATFORM=offscreen",
                                   "HOME=" + root.Path().string(), "PATH=/usr/bin:/bin",
                                   "MIVO_DATA_DIR=" + (root / "userdata").string()};
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string exe = (root / "prog" / "MivoDesk").string();
-  char* argv[] = {exe.data(), nullptr};
-  const std::string errFile = (root / "err.txt").string();
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv, envp.data()), 0);
-  posix_spawn_file_actions_destroy(&fa);
+  const fs::path errFile = root / "err.txt";
+  const pid_t pid = test::SpawnProgram(root / "prog" / "MivoDesk", std::move(env), errFile);
+  ASSERT_NE(pid, -1);
   auto err = [&] { return test::ReadFileBytes(errFile); };
   auto until = std::chrono::steady_clock::now() + 60s;
   while (err().find("TfrmMain.PostStart") == std::string::npos && std::chrono::steady_clock::now() < until)
@@ -65,17 +56,7 @@ TEST(GravelleInProgram, MivoDeskLoadsThePlugInAndEndsCleanly) {
   ASSERT_NE(err().find("TfrmMain.PostStart"), std::string::npos) << err();
 
   // Message 701 closes it without prompts.
-  platform::TInstanceMutex probe;
-  ASSERT_TRUE(probe.Create("Mivo Desk", root / "run"));
-  const fs::path socket = probe.SocketPath();
-  probe.Close();
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", socket.c_str());
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-  ASSERT_EQ(::write(fd, "701\n", 4), 4);
-  ::close(fd);
+  ASSERT_TRUE(test::PostInstanceMessage(root / "run", "701\n"));
   int status = -1;
   until = std::chrono::steady_clock::now() + 30s;
   while (::waitpid(pid, &status, WNOHANG) != pid) {

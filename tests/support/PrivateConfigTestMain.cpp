@@ -1,5 +1,5 @@
-// The price-data tests keep the settings object's registry hive in a private
-// config folder.
+// The main of tests that keep the settings object's registry hive in a
+// private config folder (the stores, the symbols and the price-data tests).
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,0 +1,65 @@
+#pragma once
+// Runs the built program as a child process in the tests that start it whole:
+// spawning it with its own environment, and posting it a message line the way
+// a second start of the same user would.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/SingleInstance.h"
+
+namespace mivo::test {
+
+// Starts the program with exactly this environment, standard error into
+// errFile and standard output dropped; -1 when it cannot be started.
+inline pid_t SpawnProgram(const std::filesystem::path& exe, std::vector<std::string> env,
+                          const std::filesystem::path& errFile) {
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string exeText = exe.string();
+  char* argv[] = {exeText.data(), nullptr};
+  const std::string errText = errFile.string();
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 2, errText.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, exeText.c_str(), &fa, nullptr, argv, envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+// Sends one message line to the running copy whose instance lock lives in
+// runFolder.
+inline ::testing::AssertionResult PostInstanceMessage(const std::filesystem::path& runFolder,
+                                                      const std::string& line) {
+  platform::TInstanceMutex probe;
+  if (!probe.Create("Mivo Desk", runFolder)) return ::testing::AssertionFailure() << "no instance lock";
+  const std::filesystem::path socket = probe.SocketPath();
+  probe.Close();
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return ::testing::AssertionFailure() << "no socket";
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", socket.c_str());
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+    ::close(fd);
+    return ::testing::AssertionFailure() << "cannot connect to " << socket;
+  }
+  const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  ::close(fd);
+  if (!written) return ::testing::AssertionFailure() << "message not written";
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace mivo::test
