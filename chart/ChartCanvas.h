@@ -13,6 +13,9 @@ namespace mivo {
 
 enum TChartPenStyle : std::uint8_t { cpsSolid, cpsDash, cpsDot, cpsDashDot, cpsDashDotDot, cpsClear };
 enum TChartBrushStyle : std::uint8_t { cbsSolid, cbsClear };
+// Copy draws the colour; Not inverts what lies under the pen (screen buffer
+// only: other surfaces draw the plain colour).
+enum TChartPenMode : std::uint8_t { cpmCopy, cpmNot };
 
 class IChartCanvas {
 public:
@@ -33,6 +36,44 @@ public:
   virtual void TextOut(int X, int Y, const std::string& Text) = 0;
   virtual int TextWidth(const std::string& Text) = 0;
   virtual int TextHeight(const std::string& Text) = 0;
+
+  // --- optional parts; surfaces that cannot do them keep these defaults.
+  virtual void SetPenMode(TChartPenMode /*Mode*/) {}
+  // Pens wider than one pixel: square ends and mitred joins.
+  virtual void SetGeometricPen(TColor Color, int Width, TChartPenStyle Style) { SetPen(Color, Width, Style); }
+  virtual void SetClipRect(const TRect& /*R*/) {}
+  virtual void ClearClip() {}
+  // Inverts the pixels of the half-open box (screen buffer); elsewhere nothing.
+  virtual void InvertRect(const TRect& /*R*/) {}
+  // Text turned by 270 degrees (reading downwards), its unturned top-left at (X, Y).
+  virtual void TextOutRotated(int X, int Y, const std::string& Text) { TextOut(X, Y, Text); }
+  // Bands blending from the first colour (left or top) to the second.
+  virtual void FillGradient(const TRect& R, TColor First, TColor /*Second*/, bool /*Horizontal*/) {
+    SetBrush(First, cbsSolid);
+    FillRect(R);
+  }
+  // Whether inverted drawing really inverts (the screen buffer).
+  virtual bool InvertsPixels() const { return false; }
+  // Keeps the pixels of a box under a slot number and puts them back.
+  virtual void SaveArea(int /*Slot*/, const TRect& /*R*/) {}
+  virtual void RestoreArea(int /*Slot*/) {}
+  // A named bitmap resource drawn with white as transparent colour; false
+  // when the surface has no such bitmap. Size answers its width and height.
+  virtual bool BitmapSize(const std::string& /*Name*/, int& /*Width*/, int& /*Height*/) { return false; }
+  virtual void DrawBitmap(int /*X*/, int /*Y*/, const std::string& /*Name*/) {}
+};
+
+// The off-screen picture a chart renders into and shows. The window layer
+// implements it over an image; a chart without one only counts its renders.
+class IChartBuffer {
+public:
+  virtual ~IChartBuffer() = default;
+  // Sizes the picture and answers the canvas painting on it.
+  virtual IChartCanvas* Prepare(int Width, int Height) = 0;
+  // The canvas of the current picture; nullptr before the first Prepare.
+  virtual IChartCanvas* Canvas() = 0;
+  // Copies the picture to the window.
+  virtual void Show() = 0;
 };
 
 // Text measurement outside painting (label heights of axes, copyright line).

@@ -91,6 +91,8 @@ TCharter::TCharter() : Panes_(this), Self_(std::make_shared<TCharter*>(this)) {
   Defaults = DefaultChartProperties;
   CopyrightFont_ = Font_;
   CopyrightParentFont_ = true;
+  Crosshair_.Parent = this;
+  for (int i = 0; i < 4; ++i) AxisLabels_[i] = std::make_unique<TAxisCrosshairBitmap>(i);
   TopDateAxis_ = std::make_unique<TDateAxis>(this, apTop);
   BottomDateAxis_ = std::make_unique<TDateAxis>(this, apBottom);
   LeftPriceAxis_ = std::make_unique<TPriceAxis>(this, apLeft);
@@ -284,8 +286,6 @@ void TCharter::EndUpdate() {
   UpdateLocked_ = false;
 }
 
-void TCharter::RenderBuffer() { ++RenderCount_; }
-void TCharter::ShowBuffer() {}
 
 void TCharter::Redraw() {
   if (UpdateLocked_) return;
@@ -438,6 +438,7 @@ void TCharter::RecalculatePriceScales() {
     for (int i = 0; i < pane->SeriesCount(); ++i) {
       TSeries* s = pane->GetSeries(i);
       s->SetCurrentDate(0);
+      HighlightDate_ = 0;
       if (inside)
         s->CalculatePriceScale(DateArray_[static_cast<std::size_t>(FirstVisibleIndex_)],
                                DateArray_[static_cast<std::size_t>(RightIndex_)]);
@@ -1512,8 +1513,10 @@ void TCharter::ShowHiLiteEventInfo(TSeries* Sender, const std::string& Title, co
 }
 
 void TCharter::SetTriggerMarker(std::uint8_t Kind, TDateTime Date) {
+  TUpdateBracket bracket(*this);
   TriggerKind = Kind;
   TriggerDate = Date;
+  TriggerScrolled_ = false;
 }
 
 void TCharter::BeginDrawingTool(TDrawingToolAgent* Agent) {

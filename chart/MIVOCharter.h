@@ -21,6 +21,7 @@
 #include "chart/ChartRegistries.h"
 #include "chart/ChartTypes.h"
 #include "chart/ChartWindow.h"
+#include "chart/Crosshair.h"
 #include "chart/DrawingTool.h"
 #include "chart/Series.h"
 #include "chart/TextItem.h"
@@ -118,7 +119,8 @@ public:
   void SetBarWidth(double Width);
   void SetRightMarginPixels(int Pixels);
   void SetOutputScale(double Scale);
-  void SetScaleFonts(bool Value) { ScaleFonts_ = Value; }
+  void SetScaleFonts(bool Value);
+  bool ScaleFonts() const { return ScaleFonts_; }
   static constexpr int MaxBarSpacing() { return 200; }
   static constexpr int MinBarSpacing() { return -12; }
   void ChangeBarSpacingBy(int Step);
@@ -288,6 +290,36 @@ public:
   std::function<void(TCharter*)> OnStepThroughDateChanged;
   std::function<void(TSeries*, const std::string&, const std::string&, TDateTime)> OnHiLiteEvent;
 
+  // --- painting
+  // The off-screen picture the chart renders into (not owned; the window
+  // layer installs it). Without one RenderBuffer only counts.
+  void SetChartBuffer(IChartBuffer* Buffer) { Buffer_ = Buffer; }
+  IChartBuffer* ChartBuffer() const { return Buffer_; }
+  // Draws the whole chart on any canvas: the buffer, a printer page, a picture.
+  virtual void DrawChart(IChartCanvas& Canvas);
+  // Date grid of specific periods between two x.
+  void DrawPeriodGrid(IChartCanvas& Canvas, int X1, int X2, int Top, int Bottom);
+  // Moves the crosshair and its axis labels on the buffer.
+  void DrawCrosshair(std::uint32_t Shift, int X, int Y);
+  // Moves the current-bar highlight of every series; true when the bar changed.
+  bool HighlightCurrentBar(int X);
+  void MoveCrosshairToDate(TDateTime Date);
+  void SetCrosshairVisible(bool Value);
+  bool CrosshairVisible() const { return CrosshairVisible_; }
+  TPoint CrosshairPoint() const { return CrosshairPoint_; }
+  TCrosshair& Crosshair() { return Crosshair_; }
+  TAxisCrosshairBitmap& AxisCrosshairLabel(TAxisPosition Axis) { return *AxisLabels_[Axis]; }
+  TDateTime HighlightedDate() const { return HighlightDate_; }
+  // The plot's right edge in the drawing under way (series place their
+  // slots from it), and the x of a slot in that drawing.
+  int PaintRight() const { return PaintRight_; }
+  int SlotX(int Index) const;
+  // Walks the visible slots right to left as painting does (one slot beyond
+  // the left edge, slots without data skipped but still advancing x) and
+  // hands each drawn slot to Visit(previous x, x, previous date, date).
+  void ForEachPaintSlot(int FirstIndex, int LastIndex,
+                        const std::function<void(int, int, TDateTime, TDateTime)>& Visit) const;
+
   // How often the picture was rendered and shown (a redraw renders once).
   int RenderCount() const { return RenderCount_; }
   int LayoutCount() const { return LayoutCount_; }
@@ -379,6 +411,17 @@ private:
   bool StepThroughMode_ = false;
   TDateTime StepThroughDate_ = 0;
   TChartMenu PopupMenu_;
+  IChartBuffer* Buffer_ = nullptr;
+  TCrosshair Crosshair_;
+  std::unique_ptr<TAxisCrosshairBitmap> AxisLabels_[4];
+  bool CrosshairVisible_ = false;
+  TPoint CrosshairPoint_{-1, -1};
+  TDateTime HighlightDate_ = 0;
+  int HighlightX_ = 0;
+  int PaintRight_ = 0;
+  bool TriggerScrolled_ = false;
+  void DrawSeriesLabels(IChartCanvas& Canvas, TChartWindow* Pane, int Left, int Right);
+  void DrawTriggerMarker(IChartCanvas& Canvas);
   int RenderCount_ = 0;
   int LayoutCount_ = 0;
 };

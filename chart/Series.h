@@ -34,7 +34,11 @@ struct TChartMenuItem {
   int ImageIndex = -1;
   bool Enabled = true;
   bool Visible = true;
+  // The menu's default item (shown bold); a tag for the handler.
+  bool Default = false;
+  int Tag = 0;
   std::function<void()> OnClick;
+  std::vector<TChartMenuItem> SubItems;
 };
 
 struct TChartMenu {
@@ -261,6 +265,8 @@ public:
   virtual void SetMode(bool StepThrough) = 0;
   virtual void SetEvaluationDate(TDateTime Date) = 0;
   virtual void Recalculate() = 0;
+  // May replace the colour a main series draws the bar of the date in.
+  virtual void GetBarColour(TColor& /*Colour*/, TDateTime /*Date*/) const {}
 };
 
 // What a chart asks of an indicator after copying it.

@@ -1,33 +1,59 @@
 #include "chart/TextItem.h"
 
+#include <cmath>
 #include <cstdint>
 
+#include "chart/ChartWindow.h"
+#include "chart/MIVOCharter.h"
+#include "chart/Series.h"
 #include "core/ObjectFilers.h"
 
 namespace mivo {
+
+TMIVOTextItem::TMIVOTextItem() {
+  Font = DefaultChartFontProperties;
+  LoadDefaultSettings();
+}
 
 void TMIVOTextItem::Assign(const TMIVOTextItem& s) {
   Text = s.Text;
   Date = s.Date;
   Value = s.Value;
   Color = s.Color;
+  Font = s.Font;
   Locked = s.Locked;
 }
 
 void TMIVOTextItem::SaveToFiler(TObjectFilerObject& o) const {
-  o.WriteString("Text", Text);
   o.WriteFloat("Date", Date);
+  o.WriteString("Text", Text);
   o.WriteFloat("Value", Value);
-  o.WriteInteger("Color", Color);
+  TFilerFont f;
+  f.Name = Font.Name;
+  f.Size = Font.Size;
+  f.Color = Color;
+  f.Style.bits = Font.Style;
+  o.WriteFont("Font", f);
   o.WriteBoolean("Locked", Locked);
+  o.WriteInteger("Color", Color);
 }
 
 void TMIVOTextItem::LoadFromFiler(const TObjectFilerObject& o) {
   Text = o.ReadString("Text", Text);
   Date = o.ReadFloat("Date", Date);
   Value = o.ReadFloat("Value", Value);
-  Color = o.ReadInteger("Color", Color);
-  Locked = o.ReadBoolean("Locked", Locked);
+  Locked = o.ReadBoolean("Locked", false);
+  TFilerFont def;
+  def.Name = DefaultChartFontProperties.Name;
+  def.Size = DefaultChartFontProperties.Size;
+  def.Color = o.ReadInteger("Color", Color);
+  def.Style.bits = DefaultChartFontProperties.Style;
+  const TFilerFont& f = const_cast<TObjectFilerObject&>(o).ReadFont("Font", def);
+  Font.Name = f.Name;
+  Font.Size = f.Size;
+  Font.Style = static_cast<TChartFontStyles>(f.Style.bits & 0x0F);
+  Color = f.Color;
+  Font.Color = Color;
 }
 
 void TMIVOTextItem::Delete() { Notify(kNotifyTextRemoved, IdentityText()); }
@@ -36,6 +62,46 @@ void TMIVOTextItem::Changed() { Notify(kNotifyTextEdited, ""); }
 
 std::string TMIVOTextItem::IdentityText() const {
   return std::to_string(reinterpret_cast<std::uintptr_t>(static_cast<const void*>(this)));
+}
+
+TChartFontPropertiesRecord TMIVOTextItem::DrawFont() const {
+  TChartFontPropertiesRecord f = Font;
+  f.Color = Color;
+  TCharter* chart = Pane ? Pane->Chart() : nullptr;
+  if (chart && chart->ScaleFonts()) f.Size = RoundHalfEven(f.Size * chart->OutputScale());
+  return f;
+}
+
+bool TMIVOTextItem::AnchorPoint(int& X, int& Y) const {
+  TCharter* chart = Pane ? Pane->Chart() : nullptr;
+  if (!chart || !Series) return false;
+  TDateTime date = Date;
+  if (TSeriesData* data = Series->GetSeriesData())
+    if (data->LocateOnOrAfter(Date)) date = data->CurrentDate();
+  X = chart->DateToX(date);
+  if (X < 0) return false;
+  Y = Series->PriceToY(Value);
+  return true;
+}
+
+void TMIVOTextItem::Draw(IChartCanvas& Canvas) {
+  int x, y;
+  if (!AnchorPoint(x, y)) return;
+  Canvas.SetBrush(clWhite, cbsClear);
+  Canvas.SetFont(DrawFont());
+  Canvas.TextOut(x, y, Text);
+  if (!Selected) return;
+  const int w = Canvas.TextWidth(Text), h = Canvas.TextHeight("A");
+  for (auto [cx, cy] : {std::pair{x, y}, std::pair{x, y + h}, std::pair{x + w, y}, std::pair{x + w, y + h}})
+    Canvas.InvertRect({cx - 3, cy - 3, cx + 4, cy + 4});
+}
+
+bool TMIVOTextItem::HitTest(int X0, int Y0) {
+  int x, y;
+  if (!AnchorPoint(x, y)) return false;
+  const TChartFontPropertiesRecord f = DrawFont();
+  const int w = ChartTextWidth(f, Text), h = ChartTextHeight(f, "A");
+  return X0 >= x && X0 < x + w && Y0 >= y && Y0 < y + h;
 }
 
 }  // namespace mivo

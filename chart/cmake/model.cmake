@@ -3,11 +3,17 @@ list(APPEND MIVO_SOURCES
   ChartAxes.cpp
   ChartCanvas.cpp
   ChartDefaultSettings.cpp
+  ChartPaint.cpp
   ChartRegistries.cpp
   ChartTypes.cpp
   ChartWindow.cpp
+  Crosshair.cpp
   DrawingTool.cpp
   MIVOCharter.cpp
+  MIVOCharterBarSeries.cpp
+  MIVOCharterCandleSeries.cpp
+  MIVOCharterLineSeries.cpp
+  MIVOCharterMainSeries.cpp
   Series.cpp
   TextItem.cpp
   VKTSecuritySeriesData.cpp)

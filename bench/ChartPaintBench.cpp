@@ -1,0 +1,110 @@
+// Repainting a chart of 5,000 daily candles at 1600 x 900 into its screen
+// buffer, beside the same candles drawn straight with QPainter (no axes,
+// labels or chart model) as the floor of what painting can cost.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdlib>
+#include <memory>
+
+#include "chart/MIVOCharter.h"
+#include "chart/MIVOCharterCandleSeries.h"
+#include "chart/forms/ChartCanvasQt.h"
+#include "core/DateTime.h"
+
+using namespace mivo;
+
+namespace {
+
+constexpr int kBars = 5000;
+
+std::unique_ptr<TSeriesData> DailyCandles() {
+  auto data = std::make_unique<TSeriesData>();
+  data->AddFieldNames({"Open", "High", "Low", "Close", "Volume"});
+  data->InitCompression(dcDaily, 1);
+  std::vector<TDateTime> dates;
+  for (TDateTime d = EncodeDate(2000, 1, 3); static_cast<int>(dates.size()) < kBars; d += 1)
+    if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7) dates.push_back(d);
+  data->SetDateRange(dates.front(), dates.back());
+  std::uint32_t seed = 7;
+  double close = 30;
+  for (TDateTime d : dates) {
+    seed = seed * 1103515245u + 12345u;
+    const double r = static_cast<double>((seed >> 8) & 0xFFFF) / 65535.0;
+    const double open = close;
+    close = std::max(1.0, close + (r - 0.5));
+    data->AddValues({open, std::max(open, close) + 0.3, std::min(open, close) - 0.3, close, 1000}, d);
+  }
+  return data;
+}
+
+struct TBenchChart {
+  explicit TBenchChart(int Spacing) : data(DailyCandles()) {
+    InstallChartTextMeasure();
+    chart.SetChartBuffer(&buffer);
+    chart.BeginUpdate();
+    chart.SetChartSize(900, 1600);
+    auto series = std::make_unique<TCandleSeries>();
+    TCandleSeries* s = series.get();
+    chart.GetChartWindows().GetWindow(0)->AddSeries(std::move(series));
+    s->SetSeriesData(data.get());
+    chart.SetBaseSeries(s);
+    chart.SetBarSpacing(Spacing);
+    chart.EndUpdate();
+  }
+  ~TBenchChart() { chart.SetChartBuffer(nullptr); }
+  std::unique_ptr<TSeriesData> data;
+  TChartImageBuffer buffer;
+  TCharter chart;
+};
+
+void BM_RenderChartBuffer(benchmark::State& state) {
+  TBenchChart b(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    b.chart.RenderBuffer();
+    benchmark::DoNotOptimize(b.buffer.Image().constBits());
+  }
+  state.counters["bars"] = b.chart.RightIndex() - b.chart.FirstVisibleIndex() + 1;
+}
+BENCHMARK(BM_RenderChartBuffer)->Arg(2)->Arg(-3)->Unit(benchmark::kMillisecond);
+
+// The floor: the same visible candles as rectangles and lines on a bare painter.
+void BM_RawQPainterCandles(benchmark::State& state) {
+  TBenchChart b(static_cast<int>(state.range(0)));
+  const int first = b.chart.FirstVisibleIndex(), last = b.chart.RightIndex();
+  QImage image(1600, 883, QImage::Format_RGB32);
+  TSeriesData& d = *b.data;
+  TSeries& s = *b.chart.BaseSeries();
+  for (auto _ : state) {
+    QPainter p(&image);
+    p.fillRect(image.rect(), Qt::white);
+    for (int i = last; i >= first; --i) {
+      const TDateTime date = b.chart.DateArray()[static_cast<std::size_t>(i)];
+      if (!d.Locate(date)) continue;
+      const int x = static_cast<int>(1519 - (last - i) * b.chart.BarWidth());
+      const int yo = s.PriceToY(d.GetValue(0)), yh = s.PriceToY(d.GetValue(1)), yl = s.PriceToY(d.GetValue(2)),
+                yc = s.PriceToY(d.GetValue(3));
+      p.setPen(yc < yo ? Qt::darkGreen : Qt::red);
+      p.drawLine(x, yh, x, yl);
+      p.setBrush(yc < yo ? Qt::white : Qt::red);
+      p.drawRect(x - 1, std::min(yo, yc), 2, std::abs(yo - yc));
+    }
+    p.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_RawQPainterCandles)->Arg(2)->Arg(-3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,199 @@
+#include "chart/forms/ChartCanvasQt.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+
+#include "platform/qt/DrawingUtils.h"
+#include "platform/qt/SystemColors.h"
+
+namespace mivo {
+
+namespace {
+
+constexpr int kDotsPerMeter96 = 3780;
+
+platform::TPenStyle PenStyleOf(TChartPenStyle s) {
+  switch (s) {
+    case cpsDash: return platform::psDash;
+    case cpsDot: return platform::psDot;
+    case cpsDashDot: return platform::psDashDot;
+    case cpsDashDotDot: return platform::psDashDotDot;
+    case cpsClear: return platform::psClear;
+    default: return platform::psSolid;
+  }
+}
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The device text is measured on: 96 pixels per inch like the buffer.
+QPaintDevice* MetricsImage() {
+  static QImage image = [] {
+    QImage i(1, 1, QImage::Format_RGB32);
+    i.setDotsPerMeterX(kDotsPerMeter96);
+    i.setDotsPerMeterY(kDotsPerMeter96);
+    return i;
+  }();
+  return &image;
+}
+
+}  // namespace
+
+platform::TFont ToPlatformFont(const TChartFontPropertiesRecord& f) {
+  platform::TFont out;
+  out.SetName(f.Name);
+  out.SetSize(f.Size);
+  platform::TFontStyles st = 0;
+  if (f.Style & kChartFontBold) st |= platform::fsBold;
+  if (f.Style & kChartFontItalic) st |= platform::fsItalic;
+  if (f.Style & kChartFontUnderline) st |= platform::fsUnderline;
+  if (f.Style & kChartFontStrikeOut) st |= platform::fsStrikeOut;
+  out.SetStyle(st);
+  out.SetColor(f.Color);
+  return out;
+}
+
+TQtChartCanvas::TQtChartCanvas(QPaintDevice* Device) : Canvas_(Device) {}
+TQtChartCanvas::TQtChartCanvas(QPainter* Painter) : Canvas_(Painter) {}
+
+void TQtChartCanvas::SetPen(TColor Color, int Width, TChartPenStyle Style) {
+  Canvas_.Pen.Color = Color;
+  Canvas_.Pen.Width = std::max(1, Width);
+  Canvas_.Pen.Style = PenStyleOf(Style);
+  Canvas_.Pen.EndCap = platform::peDefault;
+  Canvas_.Pen.Join = platform::pjDefault;
+}
+
+void TQtChartCanvas::SetGeometricPen(TColor Color, int Width, TChartPenStyle Style) {
+  SetPen(Color, Width, Style);
+  if (Width > 1) {
+    Canvas_.Pen.EndCap = platform::peSquare;
+    Canvas_.Pen.Join = platform::pjMiter;
+  }
+}
+
+void TQtChartCanvas::SetPenMode(TChartPenMode Mode) {
+  Canvas_.Pen.Mode = Mode == cpmNot ? platform::pmNot : platform::pmCopy;
+}
+
+void TQtChartCanvas::SetBrush(TColor Color, TChartBrushStyle Style) {
+  Canvas_.Brush.Color = Color;
+  Canvas_.Brush.Style = Style == cbsClear ? platform::bsClear : platform::bsSolid;
+}
+
+void TQtChartCanvas::SetFont(const TChartFontPropertiesRecord& Font) { Canvas_.Font = ToPlatformFont(Font); }
+
+void TQtChartCanvas::MoveTo(int X, int Y) { Canvas_.MoveTo(X, Y); }
+void TQtChartCanvas::LineTo(int X, int Y) { Canvas_.LineTo(X, Y); }
+void TQtChartCanvas::Polyline(const std::vector<TPoint>& Points) { Canvas_.Polyline(Points); }
+void TQtChartCanvas::Rectangle(const TRect& R) { Canvas_.Rectangle(R); }
+void TQtChartCanvas::FillRect(const TRect& R) { Canvas_.FillRect(R); }
+void TQtChartCanvas::Ellipse(const TRect& R) { Canvas_.Ellipse(R); }
+void TQtChartCanvas::TextOut(int X, int Y, const std::string& Text) { Canvas_.TextOut(X, Y, Text); }
+int TQtChartCanvas::TextWidth(const std::string& Text) { return Canvas_.TextWidth(Text); }
+int TQtChartCanvas::TextHeight(const std::string& Text) { return Canvas_.TextHeight(Text); }
+
+void TQtChartCanvas::SetClipRect(const TRect& R) { Canvas_.SetClipRect(R); }
+void TQtChartCanvas::ClearClip() { Canvas_.ClearClip(); }
+
+bool TQtChartCanvas::InvertsPixels() const { return const_cast<platform::TCanvas&>(Canvas_).IsRaster(); }
+
+void TQtChartCanvas::InvertRect(const TRect& R) {
+  QPainter* p = Canvas_.Painter();
+  if (!p || R.IsEmpty()) return;
+  const QPainter::CompositionMode old = p->compositionMode();
+  if (Canvas_.IsRaster()) {
+    p->setCompositionMode(QPainter::RasterOp_NotDestination);
+    p->fillRect(platform::ToQRect(R), Qt::black);
+  } else {
+    p->fillRect(platform::ToQRect(R), Qt::black);  // no pixels to invert: plain black
+  }
+  p->setCompositionMode(old);
+}
+
+void TQtChartCanvas::TextOutRotated(int X, int Y, const std::string& Text) {
+  QPainter* p = Canvas_.Painter();
+  if (!p) return;
+  p->save();
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  const QFont font = Canvas_.Font.ToQFont();
+  p->setFont(font);
+  p->setPen(platform::ToQColor(Canvas_.Font.Color()));
+  p->translate(X, Y);
+  p->rotate(90);  // clockwise on screen: the text reads downwards
+  QFontMetrics fm(font, Canvas_.Device());
+  p->drawText(QPoint(0, fm.ascent()), Q(Text));
+  p->restore();
+}
+
+void TQtChartCanvas::FillGradient(const TRect& R, TColor First, TColor Second, bool Horizontal) {
+  // The platform routine puts its first colour at the right or bottom edge.
+  platform::FillGradient(Canvas_, R, Second, First, Horizontal);
+}
+
+void TQtChartCanvas::SaveArea(int Slot, const TRect& R) {
+  QImage* image = Canvas_.TargetImage();
+  if (!image) return;
+  Saved_[Slot] = {{R.Left, R.Top}, image->copy(platform::ToQRect(R))};
+}
+
+void TQtChartCanvas::RestoreArea(int Slot) {
+  auto it = Saved_.find(Slot);
+  QPainter* p = Canvas_.Painter();
+  if (it == Saved_.end() || !p || !Canvas_.IsRaster()) return;
+  p->save();
+  p->setClipping(false);
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->drawImage(QPoint(it->second.At.X, it->second.At.Y), it->second.Pixels);
+  p->restore();
+}
+
+bool TQtChartCanvas::BitmapSize(const std::string& Name, int& Width, int& Height) {
+  if (Name != "TRIG_BUY" && Name != "TRIG_SELL") return false;
+  Width = Height = 11;
+  return true;
+}
+
+void TQtChartCanvas::DrawBitmap(int X, int Y, const std::string& Name) {
+  QPainter* p = Canvas_.Painter();
+  if (!p) return;
+  const bool buy = Name == "TRIG_BUY";
+  p->save();
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->setPen(Qt::black);
+  p->setBrush(buy ? QColor(0, 160, 0) : QColor(220, 0, 0));
+  // An arrow pointing at the bar: up below it for a buy, down above it for a sell.
+  QPolygon arrow = buy ? QPolygon({QPoint(X + 5, Y), QPoint(X + 10, Y + 10), QPoint(X, Y + 10)})
+                       : QPolygon({QPoint(X, Y), QPoint(X + 10, Y), QPoint(X + 5, Y + 10)});
+  p->drawPolygon(arrow);
+  p->restore();
+}
+
+int TQtChartTextMeasure::TextHeight(const TChartFontPropertiesRecord& Font, const std::string&) {
+  return QFontMetrics(ToPlatformFont(Font).ToQFont(), MetricsImage()).height();
+}
+
+int TQtChartTextMeasure::TextWidth(const TChartFontPropertiesRecord& Font, const std::string& Text) {
+  return QFontMetrics(ToPlatformFont(Font).ToQFont(), MetricsImage()).horizontalAdvance(Q(Text));
+}
+
+void InstallChartTextMeasure() {
+  static TQtChartTextMeasure measure;
+  SetChartTextMeasure(&measure);
+}
+
+IChartCanvas* TChartImageBuffer::Prepare(int Width, int Height) {
+  Width = std::max(1, Width);
+  Height = std::max(1, Height);
+  if (!Canvas_ || Image_.width() != Width || Image_.height() != Height) {
+    Canvas_.reset();
+    Image_ = QImage(Width, Height, QImage::Format_RGB32);
+    Image_.setDotsPerMeterX(kDotsPerMeter96);
+    Image_.setDotsPerMeterY(kDotsPerMeter96);
+    Image_.fill(Qt::white);
+    Canvas_ = std::make_unique<TQtChartCanvas>(&Image_);
+  }
+  return Canvas_.get();
+}
+
+}  // namespace mivo

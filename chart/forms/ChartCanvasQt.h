@@ -1,0 +1,93 @@
+#pragma once
+// The chart canvas over the platform canvas: the one place where the chart's
+// pixel conventions meet QPainter (lines leave out their last point,
+// rectangles their right and bottom edge, text hangs from its top-left
+// corner, wide pens have square ends). Inverted drawing really inverts only
+// on the screen buffer image; printers and recorded pictures get the plain
+// colour.
+#include <QImage>
+#include <QPainter>
+
+#include <map>
+#include <memory>
+
+#include "chart/ChartCanvas.h"
+#include "platform/qt/Canvas.h"
+
+namespace mivo {
+
+platform::TFont ToPlatformFont(const TChartFontPropertiesRecord& Font);
+
+class TQtChartCanvas : public IChartCanvas {
+public:
+  // Paints on the device with a painter of its own (an image, a picture, a printer).
+  explicit TQtChartCanvas(QPaintDevice* Device);
+  // Paints with someone else's painter.
+  explicit TQtChartCanvas(QPainter* Painter);
+  ~TQtChartCanvas() override = default;
+
+  void SetPen(TColor Color, int Width, TChartPenStyle Style) override;
+  void SetGeometricPen(TColor Color, int Width, TChartPenStyle Style) override;
+  void SetPenMode(TChartPenMode Mode) override;
+  void SetBrush(TColor Color, TChartBrushStyle Style) override;
+  void SetFont(const TChartFontPropertiesRecord& Font) override;
+  void MoveTo(int X, int Y) override;
+  void LineTo(int X, int Y) override;
+  void Polyline(const std::vector<TPoint>& Points) override;
+  void Rectangle(const TRect& R) override;
+  void FillRect(const TRect& R) override;
+  void Ellipse(const TRect& R) override;
+  void TextOut(int X, int Y, const std::string& Text) override;
+  int TextWidth(const std::string& Text) override;
+  int TextHeight(const std::string& Text) override;
+  void SetClipRect(const TRect& R) override;
+  void ClearClip() override;
+  void InvertRect(const TRect& R) override;
+  void TextOutRotated(int X, int Y, const std::string& Text) override;
+  void FillGradient(const TRect& R, TColor First, TColor Second, bool Horizontal) override;
+  bool InvertsPixels() const override;
+  void SaveArea(int Slot, const TRect& R) override;
+  void RestoreArea(int Slot) override;
+  bool BitmapSize(const std::string& Name, int& Width, int& Height) override;
+  void DrawBitmap(int X, int Y, const std::string& Name) override;
+
+  platform::TCanvas& Platform() { return Canvas_; }
+  void End() { Canvas_.EndPaint(); }
+
+private:
+  platform::TCanvas Canvas_;
+  struct TSaved {
+    TPoint At;
+    QImage Pixels;
+  };
+  std::map<int, TSaved> Saved_;
+};
+
+// Text measured with real fonts at 96 pixels per inch, as the buffer paints them.
+class TQtChartTextMeasure : public IChartTextMeasure {
+public:
+  int TextHeight(const TChartFontPropertiesRecord& Font, const std::string& Text) override;
+  int TextWidth(const TChartFontPropertiesRecord& Font, const std::string& Text) override;
+};
+// Installs the measurer above for the whole program (once).
+void InstallChartTextMeasure();
+
+// The chart's off-screen picture: a 32-bit image sized on every render.
+class TChartImageBuffer : public IChartBuffer {
+public:
+  IChartCanvas* Prepare(int Width, int Height) override;
+  IChartCanvas* Canvas() override { return Canvas_.get(); }
+  void Show() override {
+    if (OnShow) OnShow();
+  }
+  const QImage& Image() const { return Image_; }
+  // A copy that later painting leaves alone.
+  QImage Snapshot() const { return Image_.copy(); }
+  std::function<void()> OnShow;
+
+private:
+  QImage Image_;
+  std::unique_ptr<TQtChartCanvas> Canvas_;
+};
+
+}  // namespace mivo

@@ -1,0 +1,39 @@
+#pragma once
+// The chart widget: hosts a TCharter, renders it into the off-screen buffer,
+// copies the buffer to the screen, passes size changes, the scroll bar and
+// mouse movement (crosshair, bar highlight) on to it.
+#include <QScrollBar>
+#include <QWidget>
+
+#include <memory>
+
+#include "chart/MIVOCharter.h"
+#include "chart/forms/ChartCanvasQt.h"
+
+namespace mivo {
+
+class TChartControl : public QWidget {
+  Q_OBJECT
+public:
+  explicit TChartControl(QWidget* Parent = nullptr);
+  ~TChartControl() override;
+
+  TCharter& Chart() { return *Chart_; }
+  TChartImageBuffer& Buffer() { return Buffer_; }
+  QScrollBar* ScrollBar() const { return ScrollBar_; }
+  // Puts the chart's scroll bar state on the widget's scroll bar.
+  void SyncScrollBar();
+
+protected:
+  void paintEvent(QPaintEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+
+private:
+  std::unique_ptr<TCharter> Chart_;
+  TChartImageBuffer Buffer_;
+  QScrollBar* ScrollBar_;
+  bool Syncing_ = false;
+};
+
+}  // namespace mivo
