@@ -133,7 +133,20 @@ std::string TPriceAxis::FormatLabel(const TPriceScale& Scale, double v) {
     case dfInteger: return FormatFloat("0", v, fs);
     case dfCompressed: return FormatFloatScaled(Scale.DisplayFormatString, v, fs);
     case dfAuto: return FormatFloat(Scale.AutoFormatString(), v, fs);
-    default: return FormatFloat("0.#####", v, fs);  // decimal, and the fraction formats
+    case df8ths:
+    case df16ths:
+    case df32nds:
+    case df64ths:
+    case df128ths: {
+      // Whole units and a fraction in the format's own denominator: "10 3/8", "99 12/32".
+      const int den = 8 << (Scale.DisplayFormat - df8ths);
+      const long long steps = std::llround(std::fabs(v) * den);
+      const long long whole = steps / den, part = steps % den;
+      std::string text = (v < 0 && steps != 0 ? "-" : "") + std::to_string(whole);
+      if (part != 0) text += " " + std::to_string(part) + "/" + std::to_string(den);
+      return text;
+    }
+    default: return FormatFloat("0.#####", v, fs);
   }
 }
 

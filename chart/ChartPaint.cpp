@@ -427,6 +427,38 @@ void TCharter::DrawCrosshair(std::uint32_t /*Shift*/, int X, int Y) {
   lines(CrosshairPoint_);
 }
 
+void TCharter::EraseCrosshair() {
+  IChartCanvas* c = Buffer_ ? Buffer_->Canvas() : nullptr;
+  if (!c || CrosshairPoint_.X < 0 || CrosshairPoint_.Y < 0) return;
+  const TPoint at = CrosshairPoint_;
+  // Drawing at the same point erases and redraws; drawing again with the
+  // lines hidden would not erase, so erase by hand.
+  const int left = LeftPriceAxis_->Visible() ? LeftPriceAxis_->Width : 0;
+  const int right = Width_ - (RightPriceAxis_->Visible() ? RightPriceAxis_->Width : 0);
+  const int top = TopDateAxis_->Visible() ? TopDateAxis_->Height : 0;
+  int bottom = Height_ - (BottomDateAxis_->Visible() ? BottomDateAxis_->Height : 0);
+  if (ScrollBar_.Visible) bottom -= ScrollBar_.Height;
+  c->ClearClip();
+  if (CrosshairVisible_) {
+    c->SetPenMode(cpmNot);
+    c->SetPen(clBlack, std::max(1, Crosshair_.Weighting), cpsSolid);
+    if (Crosshair_.HorizontalLineVisible) {
+      c->MoveTo(left, at.Y);
+      c->LineTo(right, at.Y);
+    }
+    if (Crosshair_.VerticalLineVisible) {
+      c->MoveTo(at.X, top);
+      c->LineTo(at.X, bottom);
+    }
+    c->SetPenMode(cpmCopy);
+  }
+  for (int a = 3; a >= 0; --a) {
+    AxisLabels_[a]->RestoreBackground(*c);
+    AxisLabels_[a]->ForgetBackground();
+  }
+  CrosshairPoint_ = {-1, -1};
+}
+
 void TCharter::MoveCrosshairToDate(TDateTime Date) {
   const int i = IndexOnOrAfterDate(Date);
   if (i < 0) return;

@@ -301,6 +301,10 @@ public:
   void DrawPeriodGrid(IChartCanvas& Canvas, int X1, int X2, int Top, int Bottom);
   // Moves the crosshair and its axis labels on the buffer.
   void DrawCrosshair(std::uint32_t Shift, int X, int Y);
+  // Takes the crosshair lines and labels off the buffer (before other
+  // drawing onto it, such as the bar highlight); the next DrawCrosshair
+  // draws them afresh.
+  void EraseCrosshair();
   // Moves the current-bar highlight of every series; true when the bar changed.
   bool HighlightCurrentBar(int X);
   void MoveCrosshairToDate(TDateTime Date);

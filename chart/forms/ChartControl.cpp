@@ -55,12 +55,14 @@ void TChartControl::resizeEvent(QResizeEvent*) {
 
 void TChartControl::mouseMoveEvent(QMouseEvent* Event) {
   const QPoint at = Event->position().toPoint();
-  bool changed = false;
-  if (Chart_->CrosshairVisible() || Chart_->DisplayTimePriceOfCursor) {
+  const bool crosshair = Chart_->CrosshairVisible() || Chart_->DisplayTimePriceOfCursor;
+  // The highlight redraws bars; the inverted lines come off first and go back on top.
+  if (crosshair) Chart_->EraseCrosshair();
+  bool changed = Chart_->HighlightCurrentBar(at.x());
+  if (crosshair) {
     Chart_->DrawCrosshair(0, at.x(), at.y());
     changed = true;
   }
-  if (Chart_->HighlightCurrentBar(at.x())) changed = true;
   if (changed) update();
 }
 

@@ -50,6 +50,20 @@ TEST(PriceAxisLabels, CompressedMillionsAndPadding) {
   EXPECT_EQ(TPriceAxis::FormatLabel(scale, 5), "   5.0");
 }
 
+TEST(PriceAxisLabels, FractionFormatsKeepTheirDenominator) {
+  TPriceScale scale;
+  struct Row {
+    TScaleDisplayFormat Format;
+    double Value;
+    const char* Text;
+  } rows[] = {{df8ths, 10.375, "10 3/8"}, {df8ths, 10, "10"},        {df16ths, 0.5, "0 8/16"},
+              {df32nds, 99.375, "99 12/32"}, {df64ths, -2.015625, "-2 1/64"}, {df128ths, 1.0078125, "1 1/128"}};
+  for (const Row& r : rows) {
+    scale.DisplayFormat = r.Format;
+    EXPECT_EQ(TPriceAxis::FormatLabel(scale, r.Value), r.Text);
+  }
+}
+
 TEST(PriceAxisLabels, ZeroUnitStepsByOne) {
   TPriceScale scale;
   scale.SetMinimum(0.5);
@@ -107,6 +121,22 @@ TEST_F(PaintedChart, LabelsCloserThanTheGapAreSkipped) {
   const int gap = chart.RightPriceAxis().LabelHeight() - 5;
   for (std::size_t i = 1; i < rec.Texts.size(); ++i)
     EXPECT_LE(rec.Texts[i].Y, rec.Texts[0].Y - static_cast<int>(i) * gap) << i;
+}
+
+TEST_F(PaintedChart, AutomaticFormatsSizeTheAxisOthersKeepItsWidth) {
+  TBarSeries* s = MakeChart<TBarSeries>(chart, data.get(), 600, 400, 3, 9.5, 11);
+  chart.RightPriceAxis().Width = 90;
+  TRecordingCanvas rec;
+  chart.DrawChart(rec);
+  EXPECT_EQ(chart.RightPriceAxis().Width, 90);  // a fixed format keeps the user's width
+  s->PriceScale()->DisplayFormat = dfAuto;
+  s->PriceScale()->MaximumUnit = 0.1;
+  chart.RightPriceAxis().UpdateAutoWidth(rec);
+  EXPECT_EQ(chart.RightPriceAxis().Width, 6 * 4 + 15);  // "11.0" at six pixels a character, plus 15
+  // A scale far wider than any screen gives no labels rather than millions.
+  s->PriceScale()->SetMaximum(1e12);
+  s->PriceScale()->MaximumUnit = 0.0001;
+  EXPECT_TRUE(TPriceAxis::LabelValues(*s->PriceScale()).empty());
 }
 
 TEST_F(PaintedChart, LogAndInvBadges) {
@@ -178,6 +208,7 @@ TEST(AxisChartFontFlag, WrittenAndReadUnderOneKeyAndTheOldKeyStillRead) {
 // --- date axis -----------------------------------------------------------------------------
 
 struct TDateRun {
+  std::vector<TRecordingCanvas::TLine> Lines;
   std::vector<std::string> Texts;
   std::vector<bool> Years;
   std::vector<int> Major, Minor;
@@ -197,6 +228,7 @@ TDateRun DrawDates(TCharter& chart, int Width = 800) {
   run.Major = axis.MajorGridX();
   run.Minor = axis.MinorGridX();
   run.Raw = rec.Texts;
+  run.Lines = rec.Lines;
   return run;
 }
 
@@ -215,6 +247,16 @@ TEST(DateAxisLabels, DailyBarsLabelMonthsAndTheYear) {
   EXPECT_TRUE(run.Years[2]);
   EXPECT_EQ(run.Texts[3], "December");
   EXPECT_EQ(run.Major.size(), run.Texts.size());
+  // Each boundary gets a dotted silver grid line down the plot, one pixel below its top.
+  for (int x : run.Major) {
+    const bool found = std::any_of(run.Lines.begin(), run.Lines.end(), [&](const auto& l) {
+      return l.From == TPoint{x, 1} && l.To == TPoint{x, 360} && l.Color == clSilver;
+    });
+    EXPECT_TRUE(found) << x;
+  }
+  // A label starts right of its boundary's grid line.
+  for (std::size_t i = 0; i < run.Major.size(); ++i)
+    EXPECT_EQ(chart.BottomDateAxis().DrawnLabels()[i].X, run.Major[i] + 2);
 }
 
 TEST(DateAxisLabels, NarrowBarsFallBackToShortAndOneLetterForms) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPicture>
 #include <QScrollBar>
 
@@ -169,6 +170,23 @@ TEST_F(Rendered, InvertedDrawingOnARecordedPageIsPlainColour) {
   EXPECT_EQ(At(page, x + 3, y + 3), QColor(0, 0, 0));
 }
 
+TEST_F(Rendered, GradientBackgroundByDirection) {
+  MakeChart<TBarSeries>(chart, data.get(), 400, 300, 6, 0, 20);
+  chart.SetDisplaySeriesLabels(false);
+  chart.SetGradientStartColor(clWhite);
+  chart.SetGradientEndColor(clNavy);
+  chart.SetGradientFill(true);
+  for (auto [direction, topLight] : {std::pair{gdTopToBottom, true}, std::pair{gdBottomToTop, false}}) {
+    chart.SetGradientDirection(direction);
+    chart.RenderBuffer();
+    const QColor top = At(Image(), 100, 3), bottom = At(Image(), 100, Image().height() - 20);
+    EXPECT_EQ(top.lightness() > bottom.lightness(), topLight) << int(direction);
+  }
+  chart.SetGradientDirection(gdLeftToRight);
+  chart.RenderBuffer();
+  EXPECT_GT(At(Image(), 3, 150).lightness(), At(Image(), 320, 150).lightness());
+}
+
 TEST_F(Rendered, FixtureChartAsPicture) {
   data = FixtureSeries(250);
   TSeriesData* fixture = data.get();
@@ -238,6 +256,37 @@ TEST(ChartControl, HostsTheChartPaintsItAndPassesSizeOn) {
       coloured += c == Q(clGreen) || c == Q(clRed);
     }
   EXPECT_GT(coloured, 50);
+}
+
+TEST(ChartControl, MouseMovesTheCrosshairAndTheHighlightOnTheBuffer) {
+  auto data = FixtureSeries(60);
+  TChartControl control;
+  control.resize(500, 300);
+  TCharter& chart = control.Chart();
+  TBarSeries* s = MakeChart<TBarSeries>(chart, data.get(), 500, 300, 6);
+  control.show();
+  QApplication::processEvents();
+  chart.SetCrosshairVisible(true);
+  const int renders = chart.RenderCount();
+  const TDateTime day = chart.DateArray()[50];
+  const int x = chart.DateToX(day);
+  QMouseEvent move(QEvent::MouseMove, QPointF(x, 100), QPointF(x, 100), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&control, &move);
+  EXPECT_EQ(chart.RenderCount(), renders);
+  EXPECT_EQ(chart.HighlightedDate(), day);
+  EXPECT_EQ(chart.CrosshairPoint(), (TPoint{x, 99}));
+  const QImage& image = control.Buffer().Image();
+  // The highlighted (blue) bar lies under the inverted vertical line: yellow.
+  EXPECT_EQ(image.pixelColor(x, s->GetYAtDate(day)), QColor(255, 255, 0));
+  EXPECT_EQ(image.pixelColor(10, 99), QColor(0, 0, 0));
+  // Moving on: the old bar is red or green again, with no stray inverted pixels.
+  const int x2 = chart.DateToX(chart.DateArray()[40]);
+  QMouseEvent next(QEvent::MouseMove, QPointF(x2, 150), QPointF(x2, 150), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&control, &next);
+  const QColor old = image.pixelColor(x, s->GetYAtDate(day));
+  EXPECT_TRUE(old == Q(clRed) || old == Q(clGreen)) << old.name().toStdString();
+  EXPECT_EQ(image.pixelColor(10, 99), QColor(255, 255, 255));
+  EXPECT_EQ(chart.RenderCount(), renders);
 }
 
 }  // namespace
