@@ -364,7 +364,7 @@ void TCharter::MouseMove(std::uint32_t Shift, int X, int Y) {
     Y = p.Y;
   }
   bool crosshair = false;
-  if (CrosshairVisible_ || DisplayTimePriceOfCursor) {
+  if (!HostDrawsCrosshair && (CrosshairVisible_ || DisplayTimePriceOfCursor)) {
     DrawCrosshair(Shift, X, Y);
     crosshair = true;
   }
@@ -402,7 +402,7 @@ void TCharter::MouseMove(std::uint32_t Shift, int X, int Y) {
     } else if (!TextToolMode_) {
       Cursor = hit ? ccHandPoint : ccDefault;
     }
-    HighlightCurrentBar(X);
+    if (!HostDrawsCrosshair) HighlightCurrentBar(X);
     MouseOverData(X);
   } else if (!TextToolMode_) {
     Cursor = ccDefault;
@@ -797,6 +797,50 @@ void TCharter::DecreaseBarSpacingCommand() {
 void TCharter::ToggleLock() {
   Locked = !Locked;
   SetModified(true);
+}
+
+void TCharter::UpdateChartMenu() {
+  TChartMenu& m = PopupMenu_;
+  m.Items.clear();
+  auto add = [&](const char* caption, const char* hint, std::function<void()> click) -> TChartMenuItem& {
+    TChartMenuItem item;
+    item.Caption = caption;
+    item.Hint = hint;
+    item.OnClick = std::move(click);
+    m.Items.push_back(std::move(item));
+    return m.Items.back();
+  };
+  add("Chart &Properties", "Modify Properties for this Chart", [this] { ExecutePropertiesDialog(); });
+  add("Crosshair &Properties", "Modify Properties for the Crosshair", [] {});
+  add("&Copy", "Copy the Current Chart to the Clipboard", [this] { CopySelection(); });
+  add("P&aste", "Paste an Item from the Clipboard onto the Chart", [this] { PasteCommand(); }).Enabled =
+      OnCanPaste && OnCanPaste();
+  add("-", "", nullptr);
+  add("Print Preview", "Display a Print Preview of the Current Chart", [this] {
+    if (OnPrintPreview) OnPrintPreview(this);
+  }).Visible = static_cast<bool>(OnPrintPreview);
+  add("Increase Bar Spacing", "Increase the Current Bar Spacing of the Chart (Display less Bars)",
+      [this] { IncreaseBarSpacingCommand(); })
+      .Enabled = BarSpacing_ < MaxBarSpacing();
+  add("Decrease Bar Spacing", "Decrease the Current Bar Spacing of the Chart (Display more Bars)",
+      [this] { DecreaseBarSpacingCommand(); })
+      .Enabled = BarSpacing_ > MinBarSpacing();
+  add("Reset Scales", "Reset Scales for the Current Chart", [this] { ResetScales(); });
+  if (Locked)
+    add("&Unlock Chart", "Unlock the Current Chart so that it can be moved", [this] { ToggleLock(); });
+  else
+    add("&Lock Chart", "Lock the Current Chart so that it cannot be moved", [this] { ToggleLock(); });
+  add("-", "", nullptr);
+  add("Buy", "Buy", [this] {
+    if (OnTradeRequest) OnTradeRequest(this, true);
+  });
+  add("Sell", "Sell", [this] {
+    if (OnTradeRequest) OnTradeRequest(this, false);
+  });
+  add("-", "", nullptr);
+  add("&Help", "Load Help on Charts", [this] {
+    if (OnHelp) OnHelp(1400);
+  });
 }
 
 void TCharter::CopySelection() {

@@ -371,6 +371,13 @@ public:
   void IncreaseBarSpacingCommand();
   void DecreaseBarSpacingCommand();
   void ToggleLock();
+  // Fills the chart's own popup menu as it is to open now.
+  void UpdateChartMenu();
+  // The host reports whether its clipboard holds something to paste.
+  std::function<bool()> OnCanPaste;
+  std::function<void(int)> OnHelp;
+  // Set by a widget that draws the crosshair and the bar highlight itself.
+  bool HostDrawsCrosshair = false;
   // Which drag is running (none when all are false).
   struct TDragState {
     bool Chart = false, DateAxis = false, PriceAxis = false, TextItem = false, Tool = false, Zoom = false,

@@ -3,3 +3,7 @@
 mivo_test(test_chart_interaction
   SOURCES PersistenceTest.cpp InteractionModelTest.cpp
   LIBS mivo_chart mivo_drawingtools)
+find_package(Qt6 REQUIRED COMPONENTS Test)
+mivo_test(test_chart_interaction_widget QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp InteractionWidgetTest.cpp
+  LIBS mivo_chart_forms mivo_drawingtools Qt6::Test)
