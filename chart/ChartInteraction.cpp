@@ -7,6 +7,7 @@
 
 #include "chart/ChartPlacement.h"
 #include "chart/MIVOCharter.h"
+#include "chart/SignificantEventClasses.h"
 #include "core/DateTime.h"
 #include "core/Dialogs.h"
 #include "core/Formatting.h"
@@ -1151,6 +1152,68 @@ std::vector<std::string> TCharter::DataValueLines(TDateTime Date) const {
     for (const char* f : {"Open", "High", "Low", "Close"}) out.push_back(std::string(f) + ":\t-");
   }
   return out;
+}
+
+// --- HiLite hints and the information frame ------------------------------------------------------
+
+namespace {
+std::string Trimmed(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return {};
+  const auto b = s.find_last_not_of(" \t\r\n");
+  return s.substr(a, b - a + 1);
+}
+}  // namespace
+
+TEventItemListList& TCharter::CompanyEvents() {
+  if (!CompanyEvents_) CompanyEvents_ = std::make_shared<TEventItemListList>(true);
+  return *CompanyEvents_;
+}
+
+void TCharter::ShowHiLiteEventHint(TSeries* Series, const std::string& Title, const std::string& Text,
+                                   double Price, TDateTime Date) {
+  const std::string title = Trimmed(Title), text = Trimmed(Text);
+  if (OnHiLiteEvent) OnHiLiteEvent(Series, title, text, Date);
+  if (dynamic_cast<IChartHiLite*>(Series) && !text.empty() && text != Trimmed(Balloon.Text)) {
+    Balloon.Visible = false;
+    Balloon.Duration = 5;
+    Balloon.Title = title;
+    Balloon.Text = text;
+    TSeriesData* data = BaseSeries_ ? BaseSeries_->GetSeriesData() : nullptr;
+    if (data && data->Locate(Date) && Series) {
+      const double high = data->GetValueByName("High");
+      Balloon.At = {DateToX(Date), high > Price ? Series->PriceToY(high) : Series->PriceToY(Price) - 25};
+    } else {
+      Balloon.At = LastMouse_;
+    }
+    Balloon.Visible = true;
+    ++Balloon.ShowCount;
+  }
+  if (InformationFrameVisible_ && InformationFrame) {
+    InformationFrame->ShowEventText(text, Date);
+    InformationFrame->ShowEventText(title, Date);
+  }
+}
+
+void TCharter::PositionInformationFrame() {
+  if (!InformationFrameVisible_ || !InformationFrame) return;
+  int top = Height_ - (ScrollBar_.Visible ? ScrollBar_.Height : 0) - InformationFrame->FrameHeight();
+  if (BottomDateAxis_->Visible()) top -= RoundHalfEven(BottomDateAxis_->Height * OutputScale_);
+  InformationFrame->SetFrameTop(top);
+}
+
+void TCharter::SetInformationFrameVisible(bool Value) {
+  TSeriesData* data = BaseSeries_ ? BaseSeries_->GetSeriesData() : nullptr;
+  if (!data) return;
+  TBracket bracket(*this);
+  InformationFrameVisible_ = Value;
+  if (!InformationFrame) return;
+  InformationFrame->SetFrameVisible(Value);
+  if (!Value) return;
+  PositionInformationFrame();
+  InformationFrame->SetFrameSymbol(data->Symbol(), data->Exchange(), data->Occurrence());
+  InformationFrame->SetCompanyEvents(CompanyEvents());
+  LayoutChartWindows();
 }
 
 }  // namespace mivo

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "chart/ChartAxes.h"
+#include "chart/ChartInformation.h"
 #include "chart/ChartRegistries.h"
 #include "chart/ChartTypes.h"
 #include "chart/ChartWindow.h"
@@ -432,6 +433,25 @@ public:
   std::function<void(void*, TDateTime)> OnMouseMoveOverDataBar;
   bool HasDataWindows = false;
 
+  // --- HiLite event hints and the information frame
+  void ShowHiLiteEventHint(TSeries* Series, const std::string& Title, const std::string& Text, double Price,
+                           TDateTime Date);
+  struct TBalloon {
+    bool Visible = false;
+    int Duration = 0;
+    std::string Title, Text;
+    TPoint At{0, 0};
+    int ShowCount = 0;
+  } Balloon;
+  // Where the mouse pointer is, for a balloon without a bar (client coordinates).
+  TPoint MousePoint() const { return LastMouse_; }
+  IChartInformationFrame* InformationFrame = nullptr;  // not owned
+  void SetInformationFrameVisible(bool Value);
+  bool InformationFrameVisible() const { return InformationFrameVisible_; }
+  void PositionInformationFrame();
+  // The company events the chart window fills (created on first use).
+  TEventItemListList& CompanyEvents();
+
 private:
   friend class TChartWindow;
   friend class TChartWindowList;
@@ -539,6 +559,8 @@ private:
   TChartWindow* LowerPane_ = nullptr;
   int UpperHeight_ = 0, UpperBottom_ = 0, LowerHeight_ = 0, LowerTop_ = 0;
   bool TextToolMode_ = false;
+  bool InformationFrameVisible_ = false;
+  std::shared_ptr<TEventItemListList> CompanyEvents_;
   bool PlaceToolAt(int X, int Y);
   void FollowMouseWithTool(int X, int Y);
   void SelectOnly(TSeries* S, TDrawingTool* T, TMIVOTextItem* I);

@@ -1,5 +1,7 @@
 #include "chart/forms/ChartControl.h"
 
+#include "chart/forms/InformationFrame.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -105,6 +107,8 @@ void TChartControl::InstallInteraction() {
   setFocusPolicy(Qt::StrongFocus);
   TCharter& c = *Chart_;
   c.HostDrawsCrosshair = true;
+  InformationFrame_ = new TInformationFrame(this);
+  c.InformationFrame = InformationFrame_;
   c.OnMovePointer = [](int dx, int dy) { QCursor::setPos(QCursor::pos() + QPoint(dx, dy)); };
   c.OnSetClipboard = [](const std::string& format, const std::string& data) {
     auto* mime = new QMimeData;
