@@ -816,7 +816,31 @@ void TCharter::UpdateChartMenu() {
   add("&Copy", "Copy the Current Chart to the Clipboard", [this] { CopySelection(); });
   add("P&aste", "Paste an Item from the Clipboard onto the Chart", [this] { PasteCommand(); }).Enabled =
       OnCanPaste && OnCanPaste();
+  add("Save as &GIF", "Save the Current Chart as a GIF Image", [this] {
+    if (OnSaveAsGIF) OnSaveAsGIF(this);
+  });
+  {
+    TSeriesData* data = BaseSeries_ ? BaseSeries_->GetSeriesData() : nullptr;
+    TChartMenuItem& demand = add("Data on Demand", "Download historical symbol data from remote data provider", nullptr);
+    demand.Visible = OnRequestDefaultData && data && data->RecordCount() > 0;
+    TChartMenuItem def;
+    def.Caption = "Default";
+    def.Hint = "Request default quantity of symbol data from remote data provider";
+    if (OnGetDataRequestCaption) {
+      const std::string caption = OnGetDataRequestCaption(Compression_ >= dcDaily);
+      if (!caption.empty()) def.Caption = caption;
+    }
+    def.OnClick = [this] { RequestDefaultData(); };
+    TChartMenuItem custom;
+    custom.Caption = "Custom";
+    custom.Hint = "Request specified quantity of symbol data from remote data provider";
+    custom.OnClick = [this] { RequestCustomData(); };
+    demand.SubItems = {def, custom};
+  }
   add("-", "", nullptr);
+  add("Prin&t", "Print the Current Chart", [this] {
+    if (OnPrint) OnPrint(this);
+  });
   add("Print Preview", "Display a Print Preview of the Current Chart", [this] {
     if (OnPrintPreview) OnPrintPreview(this);
   }).Visible = static_cast<bool>(OnPrintPreview);
@@ -842,6 +866,18 @@ void TCharter::UpdateChartMenu() {
   add("&Help", "Load Help on Charts", [this] {
     if (OnHelp) OnHelp(1400);
   });
+}
+
+void TCharter::RequestDefaultData() {
+  TSeriesData* data = BaseSeries_ ? BaseSeries_->GetSeriesData() : nullptr;
+  if (!data || !OnRequestDefaultData) return;
+  OnRequestDefaultData(this, data->Symbol(), data->Exchange(), data->Occurrence(), Compression_);
+}
+
+void TCharter::RequestCustomData() {
+  TSeriesData* data = BaseSeries_ ? BaseSeries_->GetSeriesData() : nullptr;
+  if (!data || !OnRequestCustomData) return;
+  OnRequestCustomData(this, data->Symbol(), data->Exchange(), data->Occurrence(), Compression_);
 }
 
 void TCharter::CopySelection() {

@@ -377,6 +377,12 @@ public:
   // The host reports whether its clipboard holds something to paste.
   std::function<bool()> OnCanPaste;
   std::function<void(int)> OnHelp;
+  std::function<void(TCharter*)> OnSaveAsGIF, OnPrint;
+  std::function<void(TCharter*, const std::string&, const std::string&, int, TDataCompression)> OnRequestDefaultData,
+      OnRequestCustomData;
+  std::function<std::string(bool)> OnGetDataRequestCaption;
+  void RequestDefaultData();
+  void RequestCustomData();
   // Set by a widget that draws the crosshair and the bar highlight itself.
   bool HostDrawsCrosshair = false;
   // Which drag is running (none when all are false).

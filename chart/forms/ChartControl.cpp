@@ -209,6 +209,19 @@ void TChartControl::ShowMenu(TChartMenu& Menu, QPoint Global) {
       PopupMenu_->addSeparator();
       continue;
     }
+    if (!item.SubItems.empty()) {
+      QMenu* sub = PopupMenu_->addMenu(QString::fromStdString(item.Caption));
+      sub->setStatusTip(QString::fromStdString(item.Hint));
+      for (TChartMenuItem& child : item.SubItems) {
+        QAction* a = sub->addAction(QString::fromStdString(child.Caption));
+        a->setStatusTip(QString::fromStdString(child.Hint));
+        auto click = child.OnClick;
+        connect(a, &QAction::triggered, this, [click] {
+          if (click) click();
+        });
+      }
+      continue;
+    }
     QAction* a = PopupMenu_->addAction(QString::fromStdString(item.Caption));
     a->setStatusTip(QString::fromStdString(item.Hint));
     a->setEnabled(item.Enabled);

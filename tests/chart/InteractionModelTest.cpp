@@ -412,3 +412,48 @@ TEST_F(InteractionFixture, DataWindowLinesForTheBarUnderTheMouse) {
 
 }  // namespace
 }  // namespace mivo
+
+namespace mivo {
+namespace {
+
+TEST_F(InteractionFixture, ChartMenuFollowsTheChartsState) {
+  auto captions = [&] {
+    std::vector<std::string> out;
+    for (const TChartMenuItem& i : chart.PopupMenu().Items)
+      if (i.Visible) out.push_back(i.Caption);
+    return out;
+  };
+  chart.Locked = true;
+  chart.UpdateChartMenu();
+  EXPECT_EQ(captions(),
+            (std::vector<std::string>{"Chart &Properties", "Crosshair &Properties", "&Copy", "P&aste", "Save as &GIF",
+                                      "-", "Prin&t", "Increase Bar Spacing", "Decrease Bar Spacing", "Reset Scales",
+                                      "&Unlock Chart", "-", "Buy", "Sell", "-", "&Help"}));
+  EXPECT_FALSE(chart.PopupMenu().Find("P&aste")->Enabled);  // nothing to paste
+  std::string symbol;
+  TDataCompression compression = dcTick;
+  chart.OnRequestDefaultData = [&](TCharter*, const std::string& s, const std::string&, int, TDataCompression c) {
+    symbol = s;
+    compression = c;
+  };
+  chart.OnGetDataRequestCaption = [](bool Daily) { return Daily ? std::string("Ten Years") : std::string(); };
+  chart.OnPrintPreview = [](TCharter*) {};
+  chart.SetBarSpacing(200);
+  chart.UpdateChartMenu();
+  TChartMenuItem* demand = chart.PopupMenu().Find("Data on Demand");
+  ASSERT_NE(demand, nullptr);
+  EXPECT_TRUE(demand->Visible);
+  ASSERT_EQ(demand->SubItems.size(), 2u);
+  EXPECT_EQ(demand->SubItems[0].Caption, "Ten Years");
+  demand->SubItems[0].OnClick();
+  EXPECT_EQ(symbol, "BHP");
+  EXPECT_EQ(compression, dcDaily);
+  EXPECT_TRUE(chart.PopupMenu().Find("Print Preview")->Visible);
+  EXPECT_FALSE(chart.PopupMenu().Find("Increase Bar Spacing")->Enabled);
+  chart.PopupMenu().Find("&Unlock Chart")->OnClick();
+  EXPECT_FALSE(chart.Locked);
+  EXPECT_TRUE(chart.Modified());
+}
+
+}  // namespace
+}  // namespace mivo
