@@ -2,12 +2,22 @@
 // What the chart asks of the information frame it keeps under its panes
 // (the window layer supplies the frame).
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/DateTime.h"
 
 namespace mivo {
 
 class TEventItemListList;
+
+// A series that shows named values in the data windows (indicator plots,
+// HiLite values) for a day.
+class IDataWindowSource {
+public:
+  virtual ~IDataWindowSource() = default;
+  virtual std::vector<std::pair<std::string, double>> DataWindowValues(TDateTime Day) const = 0;
+};
 
 class IChartInformationFrame {
 public:

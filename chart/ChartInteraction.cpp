@@ -57,6 +57,8 @@ bool AnyLogarithmic(TChartWindow* pane) {
 
 }  // namespace
 
+std::string DataWindowValueText(const TPriceScale& Scale, double Value);
+
 // --- hit testing --------------------------------------------------------------------------------
 
 TSeries* TCharter::HitTestSeriesLabel(int X, int Y) {
@@ -1187,7 +1189,53 @@ std::vector<std::string> TCharter::DataValueLines(TDateTime Date) const {
   } else {
     for (const char* f : {"Open", "High", "Low", "Close"}) out.push_back(std::string(f) + ":\t-");
   }
+  const TDateTime day = std::floor(Date);
+  bool first = true;
+  for (int p = 0; p < Panes_.Count(); ++p) {
+    TChartWindow* pane = Panes_.GetWindow(p);
+    for (int i = 0; i < pane->SeriesCount(); ++i) {
+      TSeries* s = pane->GetSeries(i);
+      const auto* source = dynamic_cast<const IDataWindowSource*>(s);
+      if (!source) continue;
+      const auto values = source->DataWindowValues(day);
+      if (values.empty()) continue;
+      if (first) out.push_back("");
+      first = false;
+      for (const auto& [rawName, value] : values) {
+        std::string name = rawName;
+        std::replace(name.begin(), name.end(), '|', ' ');
+        const std::string separator = ChartTextWidth(DataWindowFont, name) > 99 ? ":  " : ":\t";
+        out.push_back(name + separator + DataWindowValueText(*s->PriceScale(), value));
+      }
+    }
+  }
   return out;
+}
+
+std::string DataWindowValueText(const TPriceScale& Scale, double Value) {
+  switch (Scale.DisplayFormat) {
+    case dfDecimal: return FormatFloat("0.####", Value);
+    case dfFloat: return FormatFloat(Scale.DisplayFormatString, Value);
+    case dfInteger: return FormatFloat("0", Value);
+    case dfCompressed: {
+      static const char* const units[] = {" K", " M", " B", " T", " Q"};
+      std::string text;
+      if (std::fabs(Value) < 100000) {
+        text = FormatFloat(Scale.DisplayFormatString, Value);
+      } else {
+        double v = Value / 1000;
+        int unit = 0;
+        while (unit < 4 && std::fabs(v) >= 100000) {
+          v /= 1000;
+          ++unit;
+        }
+        text = FormatFloat(Scale.DisplayFormatString, v) + units[unit];
+      }
+      if (text.size() < 6) text.insert(0, 6 - text.size(), ' ');
+      return text;
+    }
+    default: return FormatFloat("0.000#", Value);
+  }
 }
 
 // --- HiLite hints and the information frame ------------------------------------------------------

@@ -438,6 +438,8 @@ public:
   std::function<void(TCharter*, const std::vector<std::string>&)> OnOutputDataValues;
   std::function<void(void*, TDateTime)> OnMouseMoveOverDataBar;
   bool HasDataWindows = false;
+  // The first data window's font (names wider than 99 pixels in it take two spaces).
+  TChartFontPropertiesRecord DataWindowFont;
 
   // --- HiLite event hints and the information frame
   void ShowHiLiteEventHint(TSeries* Series, const std::string& Title, const std::string& Text, double Price,
@@ -574,6 +576,9 @@ private:
   int RenderCount_ = 0;
   int LayoutCount_ = 0;
 };
+
+// A data-window value in the display format of a series' price scale.
+std::string DataWindowValueText(const TPriceScale& Scale, double Value);
 
 // The chart properties dialog, installed by the window layer: fills itself
 // from the chart and, on OK, writes back; answers whether OK was pressed.

@@ -457,3 +457,43 @@ TEST_F(InteractionFixture, ChartMenuFollowsTheChartsState) {
 
 }  // namespace
 }  // namespace mivo
+
+namespace mivo {
+namespace {
+
+class TValuesSeries : public test::TTestBar, public IDataWindowSource {
+public:
+  std::string GetTypeName() const override { return "Values"; }
+  std::vector<std::pair<std::string, double>> DataWindowValues(TDateTime) const override { return Values; }
+  std::vector<std::pair<std::string, double>> Values;
+};
+
+TEST_F(InteractionFixture, IndicatorAndHiLiteValuesFollowThePrices) {
+  auto* values = static_cast<TValuesSeries*>(
+      chart.GetChartWindows().GetWindow(0)->AddSeries(std::make_unique<TValuesSeries>()));
+  values->PriceScale()->DisplayFormat = dfDecimal;
+  values->Values = {{"RSI", 55.12346}, {"Gap|Up", 1}, {std::string(40, 'W'), 2}};
+  const TDateTime date = chart.DateArray()[10];
+  const std::vector<std::string> lines = chart.DataValueLines(date);
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[8], "");
+  EXPECT_EQ(lines[9], "RSI:\t55.1235");
+  EXPECT_EQ(lines[10], "Gap Up:\t1");
+  EXPECT_EQ(lines[11], std::string(40, 'W') + ":  2");  // a wide name takes two spaces
+
+  TPriceScale scale;
+  scale.DisplayFormatString = "0.0";
+  struct Case {
+    TScaleDisplayFormat Format;
+    double Value;
+    std::string Text;
+  } cases[] = {{dfInteger, 12.6, "13"},     {dfFloat, 1.25, "1.3"},        {dfCompressed, 12.5, "  12.5"},
+               {dfCompressed, 250000, "250.0 K"}, {df8ths, 1.5, "1.500"}};
+  for (const Case& c : cases) {
+    scale.DisplayFormat = c.Format;
+    EXPECT_EQ(DataWindowValueText(scale, c.Value), c.Text) << c.Value;
+  }
+}
+
+}  // namespace
+}  // namespace mivo
