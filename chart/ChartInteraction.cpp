@@ -918,7 +918,9 @@ void TCharter::EditPropertiesOf(void* Object, int Kind) {
     case hkSeries: result = static_cast<TSeries*>(Object)->EditProperties() || result; break;
     case hkDrawingTool: result = static_cast<TDrawingTool*>(Object)->EditProperties() || result; break;
     case hkChart: result = ExecutePropertiesDialog() || result; break;
-    default: break;
+    default:
+      if (OnEditObjectProperties) result = OnEditObjectProperties(Object, Kind) || result;
+      break;
   }
   SetModified(result);
 }

@@ -369,6 +369,8 @@ public:
   void DeselectAll();
   void ShowPopupMenuFor(void* Object, int Kind, int X, int Y);
   void EditPropertiesOf(void* Object, int Kind);
+  // The property dialogs of axes and text items (installed by the window layer); true on OK.
+  std::function<bool(void* Object, int Kind)> OnEditObjectProperties;
   void IncreaseBarSpacingCommand();
   void DecreaseBarSpacingCommand();
   void ToggleLock();

@@ -497,3 +497,29 @@ TEST_F(InteractionFixture, IndicatorAndHiLiteValuesFollowThePrices) {
 
 }  // namespace
 }  // namespace mivo
+
+namespace mivo {
+namespace {
+
+TEST_F(InteractionFixture, DoubleClickOnTheRightAxisEditsTheAxisEvenWithASelection) {
+  base->Selected = true;
+  void* edited = nullptr;
+  int kind = -1;
+  chart.OnEditObjectProperties = [&](void* o, int k) {
+    edited = o;
+    kind = k;
+    return true;
+  };
+  int after = 0;
+  chart.OnAfterDblClick = [&](TCharter*) { ++after; };
+  chart.SetModified(false);
+  chart.MouseDown(C::mbLeftButton, 0, chart.Width() - 10, 150, true);
+  EXPECT_EQ(edited, &chart.RightPriceAxis());
+  EXPECT_EQ(kind, C::hkPriceAxis);
+  EXPECT_TRUE(chart.Modified());
+  EXPECT_EQ(after, 1);
+  EXPECT_FALSE(chart.Drag().Any());
+}
+
+}  // namespace
+}  // namespace mivo
