@@ -3,7 +3,6 @@
 // everything here is plain model code so that it can be tested without one.
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "chart/ChartPlacement.h"
 #include "chart/MIVOCharter.h"
@@ -36,23 +35,6 @@ int ToolPoints(const TDrawingTool* t) {
 bool ToolAllowsMultiple(const TDrawingTool* t) {
   if (auto* info = dynamic_cast<const IToolPlacementInfo*>(t)) return info->AllowsMultiple();
   return true;
-}
-
-// The price scales of a pane's series, each once (series may share one).
-std::vector<TPriceScale*> PaneScales(TChartWindow* pane) {
-  std::vector<TPriceScale*> out;
-  if (!pane) return out;
-  for (int i = 0; i < pane->SeriesCount(); ++i) {
-    TPriceScale* s = pane->GetSeries(i)->PriceScale();
-    if (s && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
-  }
-  return out;
-}
-
-bool AnyLogarithmic(TChartWindow* pane) {
-  for (int i = 0; pane && i < pane->SeriesCount(); ++i)
-    if (pane->GetSeries(i)->Logarithmic) return true;
-  return false;
 }
 
 }  // namespace
@@ -169,7 +151,7 @@ void TCharter::DeselectAll() { SelectOnly(nullptr, nullptr, nullptr); }
 
 // --- mouse --------------------------------------------------------------------------------------
 
-void TCharter::MouseDown(TChartMouseButton Button, std::uint32_t Shift, int X, int Y, bool DoubleClick) {
+void TCharter::MouseDown(TChartMouseButton Button, std::uint32_t /*Shift*/, int X, int Y, bool DoubleClick) {
   if (!AllowUserModification) return;
   if (Drag_.PaneBorder) ClipActive = false;
   FocusWanted = true;

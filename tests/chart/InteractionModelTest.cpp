@@ -523,3 +523,39 @@ TEST_F(InteractionFixture, DoubleClickOnTheRightAxisEditsTheAxisEvenWithASelecti
 
 }  // namespace
 }  // namespace mivo
+
+namespace mivo {
+namespace {
+
+TEST_F(InteractionFixture, PastedThirdPointMovesWithTheToolExceptOnTheArrowLine) {
+  DrawingToolRegister().AddAgent("Test", MakeDrawingToolAgent<TChannelTool>("TArrowLine", "Test Arrow", "an", true));
+  auto stream = [](const char* name) {
+    TObjectFiler filer;
+    TObjectFilerObject* o = filer.GetObject("Drawing Tool");
+    o->WriteString("Name", name);
+    o->WriteFloat("StartDate", EncodeDate(2024, 3, 4));
+    o->WriteFloat("EndDate", EncodeDate(2024, 3, 11));
+    o->WriteFloat("ThirdDate", EncodeDate(2024, 3, 18) + 0.5);
+    o->WriteInteger("StartValueY", 100);
+    o->WriteInteger("EndValueY", 120);
+    o->WriteInteger("ThirdValueY", 90);
+    return filer.SaveToBytes();
+  };
+  chart.PopupPoint = {200, 150};
+  const TDateTime at = chart.XToDate(200);
+  const double third = base->YToPrice(140);
+  chart.PasteDrawingTool(stream("test channel"));  // names compare without case
+  chart.PasteDrawingTool(stream("Test Arrow"));
+  chart.PasteDrawingTool(stream("No Such Tool"));
+  ASSERT_EQ(chart.DrawingToolCount(), 2);
+  TDrawingTool* channel = chart.GetDrawingTool(0);
+  EXPECT_EQ(channel->ThirdDate, at + 14.5);
+  EXPECT_DOUBLE_EQ(channel->ThirdValue, third);
+  TDrawingTool* arrow = chart.GetDrawingTool(1);
+  EXPECT_EQ(arrow->ThirdDate, EncodeDate(2024, 3, 18));
+  EXPECT_DOUBLE_EQ(arrow->ThirdValue, 90);
+  EXPECT_EQ(arrow->EndDate, at + 7);
+}
+
+}  // namespace
+}  // namespace mivo
