@@ -1,0 +1,6 @@
+# Chart printing: page arithmetic and print copies through a counting
+# target; PDF prints, the recording printer, the preview, the printing
+# status, pictures and the wall-chart wizard under the offscreen platform.
+mivo_test(test_chart_printing
+  SOURCES PrintingModelTest.cpp
+  LIBS mivo_chart)
