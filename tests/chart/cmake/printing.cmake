@@ -4,3 +4,6 @@
 mivo_test(test_chart_printing
   SOURCES PrintingModelTest.cpp
   LIBS mivo_chart)
+mivo_test(test_chart_print_forms QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp PrintFormsTest.cpp
+  LIBS mivo_chart_forms)
