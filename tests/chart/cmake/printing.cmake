@@ -7,3 +7,6 @@ mivo_test(test_chart_printing
 mivo_test(test_chart_print_forms QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp PrintFormsTest.cpp
   LIBS mivo_chart_forms)
+mivo_test(test_chart_wallchart_wizard QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp WallChartWizardTest.cpp
+  LIBS mivo_chart_forms)
