@@ -5,6 +5,10 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
+
+#include "chart/ChartPrinting.h"
+#include "chart/forms/ChartPrintQt.h"
 #include <cstdlib>
 
 namespace mivo {
@@ -32,17 +36,25 @@ void FitRectangle(const TRect& Area, const TRect& Rect, bool Centre, TRect& Resu
 
 void TPreviewImage::SetPicture(const QPicture& Picture, int Width, int Height) {
   Picture_ = Picture;
+  Shown_ = QImage();
   Width_ = Width;
   Height_ = Height;
   update();
 }
 
 void TPreviewImage::paintEvent(QPaintEvent*) {
-  if (Width_ <= 0 || Height_ <= 0) return;
+  if (Width_ <= 0 || Height_ <= 0 || width() <= 0 || height() <= 0) return;
+  // The page is played onto white paper of the shown size, then shown.
+  if (Shown_.size() != size()) {
+    Shown_ = QImage(size(), QImage::Format_RGB32);
+    Shown_.fill(Qt::white);
+    QPainter page(&Shown_);
+    page.setRenderHint(QPainter::Antialiasing);
+    page.scale(static_cast<double>(width()) / Width_, static_cast<double>(height()) / Height_);
+    page.drawPicture(0, 0, Picture_);
+  }
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(static_cast<double>(width()) / Width_, static_cast<double>(height()) / Height_);
-  p.drawPicture(0, 0, Picture_);
+  p.drawImage(0, 0, Shown_);
 }
 
 QToolButton* TfrmPrintPreview::Button(const char* Name, const QString& Caption, int Tag) {
@@ -224,6 +236,23 @@ void TfrmPrintPreview::showEvent(QShowEvent* Event) {
 void TfrmPrintPreview::resizeEvent(QResizeEvent* Event) {
   QDialog::resizeEvent(Event);
   Relayout();
+}
+
+void ExecuteChartPrintPreview(TCharter& Chart, QWidget* Parent) {
+  TfrmPrintPreview preview(Parent);
+  auto recorder = std::make_unique<TWMFPrinter>();
+  auto render = [&Chart] {
+    TExtPrinterChartTarget target;
+    PrintToPrinter(Chart, target, false);
+  };
+  RecordPrintout(*recorder, render);
+  preview.SetPages(&recorder->Pages());
+  preview.OnPrint = [&Chart](TfrmPrintPreview*) {
+    if (ChartIsPrinting(Chart)) return;
+    TExtPrinterChartTarget target;
+    PrintToPrinter(Chart, target, false);
+  };
+  preview.exec();
 }
 
 }  // namespace mivo

@@ -3,6 +3,7 @@
 // time, with paging and zoom, and calls its owner back for page setup and
 // printing. The pages stay owned by the caller's recording printer.
 #include <QDialog>
+#include <QImage>
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
@@ -33,6 +34,7 @@ protected:
 
 private:
   QPicture Picture_;
+  QImage Shown_;
   int Width_ = 0, Height_ = 0;
 };
 
@@ -74,5 +76,10 @@ private:
   TPreviewImage* Image_;
   QFrame *ShadowR_, *ShadowB_;
 };
+
+class TCharter;
+// The chart's print preview: its one-page print recorded and shown modally;
+// "Print" prints it on the real printer.
+void ExecuteChartPrintPreview(TCharter& Chart, QWidget* Parent = nullptr);
 
 }  // namespace mivo

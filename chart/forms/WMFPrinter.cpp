@@ -94,4 +94,17 @@ void TWMFPrinter::NewPage() {
   }
 }
 
+void RecordPrintout(TWMFPrinter& Recorder, const std::function<void()>& Render) {
+  platform::TExtPrinter* real = platform::ExtPrinter();
+  real->SetOrientation(platform::poLandscape);
+  Recorder.SetOrientation(real->GetOrientation());
+  Recorder.RealPrinter = real;
+  platform::SetExtPrinter(&Recorder);
+  struct TPutBack {
+    platform::TExtPrinter* Real;
+    ~TPutBack() { platform::SetExtPrinter(Real); }
+  } putBack{real};
+  Render();
+}
+
 }  // namespace mivo

@@ -8,6 +8,7 @@
 // chart windows; they live beside the chart widget until that folder exists.)
 #include <QPicture>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,5 +60,10 @@ private:
   std::unique_ptr<platform::TCanvas> PageCanvas_;
   bool Recording_ = false;
 };
+
+// Records what Render prints: the recorder takes the program-wide printer's
+// orientation and becomes the program-wide printer for the call; the real
+// printer comes back afterwards, also when Render fails.
+void RecordPrintout(TWMFPrinter& Recorder, const std::function<void()>& Render);
 
 }  // namespace mivo

@@ -163,6 +163,40 @@ TEST_F(PrintForms, RecordingPrinterKeepsPagesInDevicePixels) {
   EXPECT_GT(DarkPixels(played, 0, played.height()), 500);
 }
 
+TEST_F(PrintForms, RecordingSwapsThePrinterAndPutsItBack) {
+  platform::TExtPrinter* real = platform::ExtPrinter();
+  TWMFPrinter recorder;
+  RecordPrintout(recorder, [&] {
+    EXPECT_EQ(platform::ExtPrinter(), &recorder);
+    TExtPrinterChartTarget target;
+    PrintToPrinter(chart, target, false);
+  });
+  EXPECT_EQ(platform::ExtPrinter(), real);
+  ASSERT_EQ(recorder.Pages().size(), 1u);
+  EXPECT_EQ(recorder.GetOrientation(), platform::poLandscape);
+  EXPECT_EQ(recorder.Pages()[0]->PageWidth(), real->GetPageWidth());
+  // The recorded page in the preview, as a picture.
+  {
+    TfrmPrintPreview preview;
+    preview.resize(900, 700);
+    preview.SetPages(&recorder.Pages());
+    preview.show();
+    preview.WholePage();
+    QApplication::processEvents();
+    const QImage shot = preview.grab().toImage();
+    EXPECT_GT(DarkPixels(shot, 60, shot.height() - 20), 500);
+    std::error_code ec;
+    fs::create_directories("/work/wt/pictures", ec);
+    if (!ec) shot.save("/work/wt/pictures/chart-print-preview.png");
+    // The page's foot (its copyright line) is shown too.
+    auto* img = preview.findChild<QWidget*>("imgPreview");
+    const QImage page = img->grab().toImage();
+    EXPECT_GT(DarkPixels(page, page.height() * 97 / 100, page.height() - 2), 20);
+  }
+  EXPECT_THROW(RecordPrintout(recorder, [] { throw Exception("renderer failed"); }), Exception);
+  EXPECT_EQ(platform::ExtPrinter(), real);
+}
+
 TEST_F(PrintForms, PreviewPagesAndZoom) {
   platform::TExtPrinter* real = platform::ExtPrinter();
   TWMFPrinter recorder;
