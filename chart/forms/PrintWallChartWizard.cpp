@@ -10,6 +10,7 @@
 
 #include "chart/MIVOCharter.h"
 #include "chart/forms/ChartPrintQt.h"
+#include "drawingtools/MIVODrawingTool.h"
 #include "core/Dialogs.h"
 #include "core/Formatting.h"
 #include "core/GeneralUtils.h"
@@ -168,6 +169,8 @@ void TfrmPrintChartOverMultiplePages::BuildPages() {
     d->setCalendarPopup(true);
     d->setDisplayFormat("dd/MM/yyyy");
   }
+  connect(dtStartDate, &QDateEdit::dateChanged, this, [this] { MoveMarker(StartMarker_, dtStartDate); });
+  connect(dtEndDate, &QDateEdit::dateChanged, this, [this] { MoveMarker(EndMarker_, dtEndDate); });
   Charter1 = Named(new TChartControl, "Charter1");
   Charter1->setEnabled(false);
   Charter1->setMinimumSize(300, 120);
@@ -358,6 +361,28 @@ void TfrmPrintChartOverMultiplePages::SetupPreviewChart(TCharter* Chart) {
   const int records = Series_ && Series_->GetSeriesData() ? std::max(1, Series_->GetSeriesData()->RecordCount()) : 1;
   preview.SetBarWidth(std::max(0.2, (Charter1->width() - 20.0) / records));
   preview.SetRightMarginPixels(10);
+  // Green and red lines mark the start and end dates on the small chart.
+  if (preview.GetChartWindows().Count() > 0 && preview.BaseSeries()) {
+    auto mark = [&](TColor Color, QDateEdit* Edit) {
+      auto line = std::make_unique<TVerticalLine>();
+      line->SetChartWindow(preview.GetChartWindows().GetWindow(0));
+      line->SetSeries(preview.BaseSeries());
+      line->Weighting = 2;
+      line->Color = Color;
+      line->StartDate = DateOfEdit(Edit);
+      return preview.AddDrawingTool(std::move(line));
+    };
+    StartMarker_ = mark(32768, dtStartDate);
+    EndMarker_ = mark(255, dtEndDate);
+  }
+  preview.EndUpdate();
+}
+
+void TfrmPrintChartOverMultiplePages::MoveMarker(TDrawingTool* Marker, const QDateEdit* Edit) {
+  if (!Marker) return;
+  TCharter& preview = Charter1->Chart();
+  preview.BeginUpdate();
+  Marker->StartDate = DateOfEdit(Edit);
   preview.EndUpdate();
 }
 

@@ -25,6 +25,7 @@
 namespace mivo {
 
 class TSeries;
+class TDrawingTool;
 
 // Tenths of a millimetre of a paper measure in centimetres or inches.
 int PaperTenthsOfMillimetre(double Value, bool Centimetres);
@@ -40,6 +41,9 @@ public:
   std::function<double(const std::string& Symbol)> OnGetPointSize;
   // The print target pages are counted on; the program-wide printer without.
   IChartPrintTarget* CountTarget = nullptr;
+  // The start and end markers on the small chart (owned by it).
+  TDrawingTool* StartMarker() const { return StartMarker_; }
+  TDrawingTool* EndMarker() const { return EndMarker_; }
 
   void NextClicked();
   void PreviousClicked();
@@ -98,6 +102,7 @@ private:
   double PointSizeValue(bool& Numeric) const;
   TDateTime DateOfEdit(const QDateEdit* Edit) const;
   void SetDateEdit(QDateEdit* Edit, TDateTime Date);
+  void MoveMarker(TDrawingTool* Marker, const QDateEdit* Edit);
 
   TWallChartPrintSetupList Setups_;
   TWallChartPrintSetup* InUse_ = nullptr;
@@ -106,6 +111,8 @@ private:
   bool Loading_ = false;
   TSeries* Series_ = nullptr;
   TCharter* Source_ = nullptr;
+  TDrawingTool* StartMarker_ = nullptr;
+  TDrawingTool* EndMarker_ = nullptr;
   double LatestClose_ = 0;
   int PageCount_ = 0;
   TMultiplePagePrintRecord Record_;

@@ -315,6 +315,28 @@ TEST_F(Wizard, SameNameInOtherCaseAsksToOverwrite) {
   EXPECT_EQ(read.GetItem(0)->BarsPerUnit, 4);
 }
 
+TEST_F(Wizard, DateMarkersFollowTheDates) {
+  ASSERT_TRUE(wizard->StartMarker() && wizard->EndMarker());
+  EXPECT_EQ(wizard->StartMarker()->Color, 32768);
+  EXPECT_EQ(wizard->EndMarker()->Color, 255);
+  EXPECT_EQ(wizard->StartMarker()->Weighting, 2);
+  EXPECT_DOUBLE_EQ(wizard->StartMarker()->StartDate, std::trunc(data->GetFirstDate()));
+  wizard->dtStartDate->setDate(QDate(2023, 3, 1));
+  EXPECT_DOUBLE_EQ(wizard->StartMarker()->StartDate, EncodeDate(2023, 3, 1));
+  EXPECT_EQ(wizard->Charter1->Chart().GetChartWindows().Count(), 1);
+  EXPECT_FALSE(wizard->Charter1->isEnabled());
+  // Dates out of order stay on their page.
+  NextTo(3);
+  wizard->dtStartDate->setDate(QDate(2023, 3, 1));
+  wizard->dtEndDate->setDate(QDate(2023, 2, 1));
+  wizard->btnNext->click();
+  EXPECT_EQ(wizard->CurrentPage(), 3);
+  EXPECT_EQ(LastAsked(), "The Start Date must be before the End Date.");
+  // Previous from the printer page back to the first disables itself.
+  while (wizard->CurrentPage() > 0) wizard->btnPrevious->click();
+  EXPECT_FALSE(wizard->btnPrevious->isEnabled());
+}
+
 TEST_F(Wizard, SavedSetupMustBeChosen) {
   wizard->optSavedPrintSetup->setChecked(true);
   wizard->btnNext->click();

@@ -6,5 +6,5 @@ list(APPEND MIVO_SOURCES ChartPrintQt.cpp WMFPrinter.cpp PrintPreview.cpp Printi
   PrintWallChartWizard.cpp)
 find_path(MIVO_GIF_INCLUDE gif_lib.h REQUIRED)
 find_library(MIVO_GIF_LIBRARY gif REQUIRED)
-list(APPEND MIVO_DEPS ${MIVO_GIF_LIBRARY})
+list(APPEND MIVO_DEPS ${MIVO_GIF_LIBRARY} mivo_drawingtools)
 list(APPEND MIVO_DEPS mivo_chart mivo_platform_qt Qt6::Widgets)
