@@ -20,6 +20,7 @@
 #include "core/Dialogs.h"
 #include "tests/chart/PaintTestSupport.h"
 #include "tests/chart/PrintSupport.h"
+#include "tests/support/FileDialogRecorder.h"
 
 namespace mivo::test {
 namespace {
@@ -386,6 +387,40 @@ TEST_F(PrintForms, PicturesCarryOneCopyrightLine) {
   EXPECT_EQ(read.size(), clip.size());
   EXPECT_EQ(DarkPixels(read, screen.height(), read.height() - 1) > 20, true);
   EXPECT_EQ(GetChartGIF(chart).size(), fs::file_size(gif));
+}
+
+TEST_F(PrintForms, SaveAsGifAsksForTheFile) {
+  chart.RenderBuffer();
+  FileDialogRecorder files;
+  files.Cancel();
+  EXPECT_FALSE(SaveAsGIFCommand(chart));
+  const fs::path gif = dir / "saved.gif";
+  files.Answer({gif.string()});
+  EXPECT_TRUE(SaveAsGIFCommand(chart));
+  ASSERT_EQ(files.shown.size(), 2u);
+  EXPECT_EQ(files.shown[1].caption, "Save Chart to a GIF File");
+  EXPECT_EQ(files.shown[1].defaultExt, "gif");
+  EXPECT_EQ(files.shown[1].filter, "GIF Files (*.gif)|*.gif");
+  EXPECT_TRUE(files.shown[1].overwritePrompt);
+  EXPECT_EQ(QImage(QString::fromStdString(gif.string())).format() != QImage::Format_Invalid, true);
+  // An unwritable target is an error, not a silent success.
+  EXPECT_THROW(SaveToGIFFile(chart, (dir / "missing" / "x.gif").string()), Exception);
+}
+
+TEST_F(PrintForms, PreviewCallsItsOwnerBack) {
+  TfrmPrintPreview preview;
+  int setups = 0, prints = 0;
+  preview.OnPageSetup = [&](TfrmPrintPreview* p) { setups += p == &preview; };
+  preview.OnPrint = [&](TfrmPrintPreview* p) { prints += p == &preview; };
+  preview.findChild<QToolButton*>("btnPageSetup")->click();
+  preview.findChild<QToolButton*>("btnPrint")->click();
+  preview.findChild<QToolButton*>("btnPrint")->click();
+  EXPECT_EQ(setups, 1);
+  EXPECT_EQ(prints, 2);
+  preview.show();
+  preview.findChild<QToolButton*>("btnClose")->click();
+  EXPECT_FALSE(preview.isVisible());
+  EXPECT_EQ(preview.windowTitle(), "Print Preview");
 }
 
 }  // namespace
