@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
 
 #include "chart/MIVOCharter.h"
@@ -34,6 +35,21 @@ struct TPrintCopy {
     for (int p = 0; p < panes.Count(); ++p)
       while (panes.GetWindow(p)->SeriesCount() > 0) panes.GetWindow(p)->DeleteSeries(0);
     Copy->FreeRetired();
+  }
+};
+
+// Aborts a document left open when drawing fails.
+struct TJobGuard {
+  IChartPrintTarget& Target;
+  bool Own = true;  // the job is ours (not a caller's document drawn into)
+  int Pending = std::uncaught_exceptions();
+  ~TJobGuard() {
+    if (!Own || std::uncaught_exceptions() == Pending || !Target.Printing()) return;
+    try {
+      Target.Abort();
+    } catch (...) {
+      // Already failing: the first error is the one reported.
+    }
   }
 };
 
@@ -139,6 +155,7 @@ bool ChartIsPrinting(const TCharter& Chart) { return Chart.Printing; }
 void PrintChart(TCharter& Chart, IChartPrintTarget& Target, int Left, int Top, int Width, int Height, double Scale,
                 bool ScaleFonts, bool WithJob) {
   TPrintingMark mark(Chart);
+  TJobGuard guard{Target, WithJob};
   if (WithJob) Target.SetTitle(AppTitle() + " Chart");
   bool jobOpen = false;
   TPrintCopy holder(Chart);
@@ -189,6 +206,7 @@ void PrintMultiplePages(TCharter& Chart, IChartPrintTarget& Target, const TMulti
 void PrintMultiplePagesEx(TCharter& Chart, IChartPrintTarget& Target, const TMultiplePagePrintRecord& Rec,
                           bool CountOnly, int& Columns, int& Rows, bool ScaleFonts) {
   Target.SetOrientation(Rec.Orientation);
+  TJobGuard guard{Target};
   if (!CountOnly) Target.SetTitle(AppTitle() + " Chart");
   TPrintCopy holder(Chart);
   TCharter& copy = *holder.Copy;

@@ -52,6 +52,8 @@ public:
   virtual void BeginDoc() = 0;
   virtual void EndDoc() = 0;
   virtual bool Printing() = 0;
+  // Drops the document under way (a drawing failed); ends it by default.
+  virtual void Abort() { EndDoc(); }
   // The canvas of the page being printed.
   virtual IChartCanvas& Canvas() = 0;
 };

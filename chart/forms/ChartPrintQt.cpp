@@ -96,6 +96,10 @@ bool TExtPrinterChartTarget::Printing() {
   if (auto* recorder = dynamic_cast<TWMFPrinter*>(&P())) return recorder->Recording();
   return P().Printing();
 }
+void TExtPrinterChartTarget::Abort() {
+  Canvas_.reset();
+  P().Abort();
+}
 IChartCanvas& TExtPrinterChartTarget::Canvas() {
   QPainter* painter = P().GetCanvas().Painter();
   if (!Canvas_ || painter != CanvasPainter_) {

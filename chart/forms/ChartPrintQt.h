@@ -27,6 +27,7 @@ public:
   void BeginDoc() override;
   void EndDoc() override;
   bool Printing() override;
+  void Abort() override;
   IChartCanvas& Canvas() override;
 
 private:

@@ -202,6 +202,17 @@ TEST_F(Printing, AFailingPrinterLeavesNoMark) {
   target.OnBegin = [] { throw std::runtime_error("no printer"); };
   EXPECT_THROW(PrintToPrinter(chart, target, false), std::runtime_error);
   EXPECT_FALSE(ChartIsPrinting(chart));
+  // A drawing that fails leaves no job open.
+  struct TFailingCanvas : TRecordingCanvas {
+    void TextOut(int, int, const std::string&) override { throw std::runtime_error("out of ink"); }
+  };
+  struct TFailingTarget : TCountingTarget {
+    TFailingCanvas Failing;
+    IChartCanvas& Canvas() override { return Failing; }
+  } failing;
+  EXPECT_THROW(PrintToPrinter(chart, failing, false), std::runtime_error);
+  EXPECT_FALSE(failing.InDoc);
+  EXPECT_FALSE(ChartIsPrinting(chart));
 }
 
 }  // namespace
