@@ -389,6 +389,46 @@ TEST_F(PrintForms, PicturesCarryOneCopyrightLine) {
   EXPECT_EQ(GetChartGIF(chart).size(), fs::file_size(gif));
 }
 
+TEST_F(PrintForms, WallChartPagesRecorded) {
+  TMultiplePagePrintRecord rec;
+  rec.StartDate = data->GetFirstDate();
+  rec.EndDate = data->GetLastDate();
+  // One column of pages (160 bars at 32 an inch) over two rows of prices.
+  rec.BarsPerUnit = 32;
+  rec.TopValue = 33;
+  rec.BottomValue = 20;
+  rec.PointsPerUnit = 1;
+  rec.MajorLabelInterval = 20;
+  rec.MinorLabelInterval = 5;
+  rec.MajorPriceUnit = 1;
+  rec.MinorPriceUnit = 0.25;
+  rec.BlackAndWhite = true;
+  rec.GridStyle = 1;
+  TWMFPrinter recorder;
+  int columns = 0, rows = 0;
+  QImage last;
+  RecordPrintout(recorder, [&] {
+    TExtPrinterChartTarget target;
+    PrintMultiplePagesEx(chart, target, rec, false, columns, rows, false);
+  });
+  // Every page is a job of its own, so the recorder keeps the last one.
+  ASSERT_EQ(recorder.Pages().size(), 1u);
+  EXPECT_EQ(columns, 1);
+  EXPECT_EQ(rows, 2);
+  const TMetafilePage& page = *recorder.Pages()[0];
+  last = QImage(page.PageWidth() / 4, page.PageHeight() / 4, QImage::Format_RGB32);
+  last.fill(Qt::white);
+  {
+    QPainter p(&last);
+    p.scale(0.25, 0.25);
+    p.drawPicture(0, 0, page);
+  }
+  EXPECT_GT(DarkPixels(last, 0, last.height()), 1000);
+  std::error_code ec;
+  fs::create_directories("/work/wt/pictures", ec);
+  if (!ec) last.save("/work/wt/pictures/chart-wall-chart-last-page.png");
+}
+
 TEST_F(PrintForms, SaveAsGifAsksForTheFile) {
   chart.RenderBuffer();
   FileDialogRecorder files;
