@@ -11,6 +11,8 @@ PACKAGES=(
   # libraries the program calls
   libsqlite3-dev zlib1g-dev libjpeg-dev libswe-dev libcurl4-openssl-dev libzip-dev
   libpugixml-dev libssl-dev
+  # GIF pictures of charts
+  libgif-dev
   # the system's time-zone database, behind the Windows zone names of the exchanges
   tzdata
   # tests and benchmarks
@@ -19,6 +21,8 @@ PACKAGES=(
   shapelib libdbd-xbase-perl
   # windows under a virtual display, PDF pages to images
   xvfb xauth poppler-utils
+  # an independent GIF reader for the chart-picture tests
+  netpbm
 )
 
 # npm fetches Tulip Indicators, the indicator benchmark's reference C library

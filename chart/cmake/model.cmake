@@ -4,6 +4,7 @@ list(APPEND MIVO_SOURCES
   ChartCanvas.cpp
   ChartDefaultSettings.cpp
   ChartPaint.cpp
+  ChartPrinting.cpp
   ChartRegistries.cpp
   ChartTypes.cpp
   ChartWindow.cpp

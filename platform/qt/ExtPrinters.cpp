@@ -315,6 +315,9 @@ std::unique_ptr<QPrinter> TExtPrinter::CreateContext() {
       QPageSize::PageSizeId id = QPageSize::id(m.PaperSize);
       if (id != QPageSize::Custom) p->setPageSize(QPageSize(id));
     }
+    if (m.PaperSize == kCustomPaperSize && (m.Fields & DM_PAPERLENGTH) && (m.Fields & DM_PAPERWIDTH) &&
+        m.PaperLength > 0 && m.PaperWidth > 0)
+      p->setPageSize(QPageSize(QSizeF(m.PaperWidth / 10.0, m.PaperLength / 10.0), QPageSize::Millimeter));
     if (m.Fields & DM_COPIES) p->setCopyCount(std::max(1, m.Copies));
     if (m.Fields & DM_COLLATE) p->setCollateCopies(m.Collate);
   }

@@ -39,7 +39,10 @@ using TPrinterCapabilities = unsigned;
 enum TPrinterState { psNoHandle, psHandleIC, psHandleDC };
 
 // Which fields of a device mode are set.
-enum : unsigned { DM_ORIENTATION = 0x1, DM_PAPERSIZE = 0x2, DM_COPIES = 0x100, DM_COLLATE = 0x8000 };
+enum : unsigned { DM_ORIENTATION = 0x1, DM_PAPERSIZE = 0x2, DM_PAPERLENGTH = 0x4, DM_PAPERWIDTH = 0x8,
+                  DM_COPIES = 0x100, DM_COLLATE = 0x8000 };
+// The Windows paper number of a user-defined size.
+constexpr int kCustomPaperSize = 256;
 
 // The job settings a printer driver keeps.
 struct TDeviceMode {
@@ -48,6 +51,9 @@ struct TDeviceMode {
   int Copies = 1;
   bool Collate = false;
   int PaperSize = 9;  // the Windows paper number (9 = A4)
+  // A user-defined paper's length and width in tenths of a millimetre.
+  int PaperLength = 0;
+  int PaperWidth = 0;
 };
 using TDeviceModeHandle = std::shared_ptr<TDeviceMode>;
 
