@@ -1,0 +1,202 @@
+#include "chartwindows/forms/ChartDialogSupport.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLayoutItem>
+#include <QScreen>
+
+#include <cmath>
+
+namespace mivo {
+
+QColor ToQColor(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+TColor FromQColor(const QColor& c) { return RGBColor(c.red(), c.green(), c.blue()); }
+QString Q(const std::string& t) { return QString::fromStdString(t); }
+std::string S(const QString& t) { return t.toStdString(); }
+
+double ScreenScale() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
+}
+
+int ScaledRound(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+TColorPicker::TColorPicker(QWidget* parent) : QPushButton(parent) {
+  setMinimumWidth(80);
+  SetColor(clBlack);
+  connect(this, &QPushButton::clicked, this, &TColorPicker::Choose);
+}
+
+void TColorPicker::SetColor(TColor c) {
+  const bool changed = c != Color_;
+  Color_ = c;
+  const QColor q = ToQColor(c);
+  setStyleSheet(QString("background-color: %1; border: 1px solid #808080;").arg(q.name()));
+  if (changed) emit Changed();
+}
+
+void TColorPicker::Choose() {
+  const QColor chosen = QColorDialog::getColor(ToQColor(Color_), this);
+  if (chosen.isValid()) SetColor(FromQColor(chosen));
+}
+
+int StyleIndexOf(TChartFontStyles s) {
+  switch (s) {
+    case 0: return 0;
+    case kChartFontItalic: return 1;
+    case kChartFontBold: return 2;
+    case kChartFontBold | kChartFontItalic: return 3;
+    default: return -1;
+  }
+}
+
+TChartFontStyles StyleOfIndex(int i) {
+  switch (i) {
+    case 1: return kChartFontItalic;
+    case 2: return kChartFontBold;
+    case 3: return kChartFontBold | kChartFontItalic;
+    default: return 0;
+  }
+}
+
+std::string FontStyleText(TChartFontStyles s) {
+  const bool bold = s & kChartFontBold, italic = s & kChartFontItalic;
+  if (bold && italic) return "Bold;Italic";
+  if (bold) return "Bold";
+  if (italic) return "Italic";
+  return "";
+}
+
+const char* const FontSizeItems[17] = {"7",  "8",  "9",  "10", "11", "12", "14", "16", "18",
+                                       "20", "22", "24", "26", "28", "36", "48", "72"};
+
+TFontControls::TFontControls(QComboBox* name, QComboBox* style, QComboBox* size, TColorPicker* picker,
+                             QLabel* example, QObject* parent)
+    : QObject(parent), NameBox(name), StyleBox(style), SizeBox(size), Picker(picker), ExampleLabel(example) {
+  auto rebuild = [this] { Rebuild(); };
+  connect(NameBox, &QComboBox::currentIndexChanged, this, rebuild);
+  connect(StyleBox, &QComboBox::currentIndexChanged, this, rebuild);
+  connect(SizeBox, &QComboBox::currentIndexChanged, this, rebuild);
+  if (Picker) connect(Picker, &TColorPicker::Changed, this, rebuild);
+  Paint();
+}
+
+void TFontControls::ShowFont(const TChartFontPropertiesRecord& f) {
+  {
+    QSignalBlocker b1(NameBox), b2(StyleBox), b3(SizeBox);
+    int i = NameBox->findText(Q(f.Name));
+    if (i < 0) {
+      NameBox->addItem(Q(f.Name));
+      i = NameBox->count() - 1;
+    }
+    NameBox->setCurrentIndex(i);
+    const int style = StyleIndexOf(f.Style);
+    if (style >= 0) StyleBox->setCurrentIndex(style);
+    const int size = SizeBox->findText(QString::number(f.Size));
+    if (size >= 0) SizeBox->setCurrentIndex(size);
+  }
+  if (Picker) {
+    QSignalBlocker b(Picker);
+    Picker->SetColor(f.Color);
+  } else {
+    Example_.Color = f.Color;  // no picker: the font keeps its own colour
+  }
+  Rebuild();
+}
+
+void TFontControls::Rebuild() {
+  if (NameBox->currentIndex() >= 0) Example_.Name = S(NameBox->currentText());
+  if (StyleBox->currentIndex() >= 0) Example_.Style = StyleOfIndex(StyleBox->currentIndex());
+  if (SizeBox->currentIndex() >= 0) Example_.Size = SizeBox->currentText().toInt();
+  if (Picker) Example_.Color = Picker->Color();
+  if (NameBox->isEnabled()) Look_ = Picker ? Picker->Color() : clBlack;
+  Paint();
+}
+
+void TFontControls::SetControlsEnabled(bool enabled) {
+  for (QWidget* w : std::initializer_list<QWidget*>{NameBox, StyleBox, SizeBox, ExampleLabel}) w->setEnabled(enabled);
+  if (Picker) Picker->setEnabled(enabled);
+  for (QWidget* w : Extra) w->setEnabled(enabled);
+  SetLook(enabled ? (Picker ? Picker->Color() : clBlack) : clGray);
+}
+
+void TFontControls::SetLook(TColor c) {
+  Look_ = c;
+  Paint();
+}
+
+void TFontControls::Paint() {
+  QFont font(Q(Example_.Name));
+  font.setPointSize(Example_.Size > 0 ? Example_.Size : 8);
+  font.setBold(Example_.Style & kChartFontBold);
+  font.setItalic(Example_.Style & kChartFontItalic);
+  ExampleLabel->setFont(font);
+  ExampleLabel->setStyleSheet(QString("color: %1; background: white; border: 1px solid #a0a0a0;")
+                                  .arg(ToQColor(Look_).name()));
+}
+
+void BindLabelBuddies(QWidget* root) {
+  for (QGridLayout* grid : root->findChildren<QGridLayout*>()) {
+    for (int r = 0; r < grid->rowCount(); ++r)
+      for (int c = 0; c + 1 < grid->columnCount(); ++c) {
+        QLayoutItem* item = grid->itemAtPosition(r, c);
+        auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+        if (!label || label->buddy() || !label->text().contains('&')) continue;
+        QLayoutItem* next = grid->itemAtPosition(r, c + 1);
+        if (next && next->widget() && next->widget() != label) label->setBuddy(next->widget());
+      }
+  }
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
+  auto* l = new QLabel(caption, parent);
+  l->setObjectName(name);
+  return l;
+}
+
+TFontControls* MakeFontBlock(QWidget* parent, const TFontBlockNames& n, QObject* owner) {
+  auto* grid = new QGridLayout(parent);
+  auto* nameBox = new QComboBox(parent);
+  nameBox->setObjectName(n.Name);
+  nameBox->addItems(QFontDatabase::families());
+  auto* styleBox = new QComboBox(parent);
+  styleBox->setObjectName(n.Style);
+  for (const char* item : n.StyleItems) styleBox->addItem(item);
+  styleBox->setCurrentIndex(-1);
+  auto* sizeBox = new QComboBox(parent);
+  sizeBox->setObjectName(n.Size);
+  for (const char* item : FontSizeItems) sizeBox->addItem(item);
+  sizeBox->setCurrentIndex(-1);
+  TColorPicker* picker = nullptr;
+  if (n.Color) {
+    picker = new TColorPicker(parent);
+    picker->setObjectName(n.Color);
+  }
+  auto* example = new QLabel(n.ExampleText, parent);
+  example->setObjectName(n.Example);
+  example->setMinimumHeight(40);
+  example->setAlignment(Qt::AlignCenter);
+  auto* fc = new TFontControls(nameBox, styleBox, sizeBox, picker, example, owner);
+  QLabel* labels[5] = {MakeLabel(parent, "lblFont", "&Font:"), MakeLabel(parent, "lblStyle", "&Style:"),
+                       MakeLabel(parent, "lblSize", "Si&ze:"), nullptr, MakeLabel(parent, "lblExample", "Example:")};
+  grid->addWidget(labels[0], 0, 0);
+  grid->addWidget(nameBox, 0, 1);
+  grid->addWidget(labels[1], 1, 0);
+  grid->addWidget(styleBox, 1, 1);
+  grid->addWidget(labels[2], 2, 0);
+  grid->addWidget(sizeBox, 2, 1);
+  if (picker) {
+    labels[3] = MakeLabel(parent, "lblColor", "C&olor:");
+    grid->addWidget(labels[3], 3, 0);
+    grid->addWidget(picker, 3, 1);
+  }
+  grid->addWidget(labels[4], 4, 0);
+  grid->addWidget(example, 4, 1);
+  for (QLabel* l : labels)
+    if (l) fc->Extra.push_back(l);
+  return fc;
+}
+
+}  // namespace mivo

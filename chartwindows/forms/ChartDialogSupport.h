@@ -1,0 +1,98 @@
+#pragma once
+// Pieces the chart property dialogs share: a colour picker button, the
+// font-name/style/size/colour block with its example, and small helpers.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+#include "chart/ChartTypes.h"
+#include "core/Colors.h"
+
+class QWidget;
+
+namespace mivo {
+
+QColor ToQColor(TColor Color);
+TColor FromQColor(const QColor& Color);
+QString Q(const std::string& Text);
+std::string S(const QString& Text);
+// The screen's pixels per inch / 96.
+double ScreenScale();
+int ScaledRound(double Value);
+
+// A button showing a colour; clicking opens the colour chooser.
+class TColorPicker : public QPushButton {
+  Q_OBJECT
+public:
+  explicit TColorPicker(QWidget* Parent = nullptr);
+  TColor Color() const { return Color_; }
+  void SetColor(TColor Color);
+signals:
+  void Changed();
+
+private:
+  void Choose();
+  TColor Color_ = clBlack;
+};
+
+// Style items "Regular", "Italic", "Bold", "Bold Italic" map to styles 0..3.
+int StyleIndexOf(TChartFontStyles Style);  // -1 for any other set
+TChartFontStyles StyleOfIndex(int Index);
+// "", "Italic", "Bold" or "Bold;Italic".
+std::string FontStyleText(TChartFontStyles Style);
+extern const char* const FontSizeItems[17];
+
+// The font controls of one tab and the example they build. The example
+// record holds the font as chosen; its colour comes from the picker (or
+// from the font handed in when there is no picker), never from the grey
+// look of disabled controls, which is only how the example is painted.
+class TFontControls : public QObject {
+public:
+  TFontControls(QComboBox* Name, QComboBox* Style, QComboBox* Size, TColorPicker* Picker, QLabel* Example,
+                QObject* Parent);
+  // Shows a font: face, exact style, listed size, colour; then rebuilds.
+  void ShowFont(const TChartFontPropertiesRecord& Font);
+  // Rebuilds the example from the controls.
+  void Rebuild();
+  const TChartFontPropertiesRecord& Example() const { return Example_; }
+  // Enables the controls; a disabled example is painted grey.
+  void SetControlsEnabled(bool Enabled);
+  // Paints the example in this colour (the example's own font is not changed).
+  void SetLook(TColor Color);
+  QComboBox* NameBox;
+  QComboBox* StyleBox;
+  QComboBox* SizeBox;
+  TColorPicker* Picker;
+  QLabel* ExampleLabel;
+  std::vector<QWidget*> Extra;  // labels enabled with the controls
+
+private:
+  void Paint();
+  TChartFontPropertiesRecord Example_;
+  TColor Look_ = clBlack;
+};
+
+// Builds a font block in a grid; answers the controls.
+struct TFontBlockNames {
+  const char* Name;
+  const char* Style;
+  const char* Size;
+  const char* Color;  // nullptr: no picker
+  const char* Example;
+  const char* StyleItems[4];
+  QString ExampleText;
+};
+TFontControls* MakeFontBlock(QWidget* Parent, const TFontBlockNames& Names, QObject* Owner);
+
+// Gives every grid label with an accelerator the control beside it as buddy,
+// so the mark underlines its letter instead of showing.
+void BindLabelBuddies(QWidget* Root);
+
+// A labelled widget row helper.
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Caption);
+
+}  // namespace mivo

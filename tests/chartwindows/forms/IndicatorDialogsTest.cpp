@@ -1,0 +1,246 @@
+// The indicator properties dialog, its parameter editors and the
+// multiple-average dialog.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "DialogTestSupport.h"
+#include "chartwindows/forms/IndicatorPropertiesForm.h"
+#include "chartwindows/forms/MultipleMAPropertiesForm.h"
+#include "indicators/MIVOIndicator.h"
+#include "indicators/MultipleMovingAverages.h"
+
+namespace mivo::test {
+namespace {
+
+class TEveryParameter : public TIndicatorOf<TEveryParameter> {
+public:
+  TEveryParameter() { Initialise(); }
+  void InitialiseIndicator() override {
+    TIndicator::InitialiseIndicator();
+    TypeName = "Every Parameter";
+    AddNumericParameter("Periods", ptInteger, 14);
+    AddNumericParameter("Factor", ptFloat, 2.5);
+    AddNumericParameter("Field", ptDataField, dfClose);
+    TIndicatorParameter* choice = AddNumericParameter("Mode", ptChoice, 1);
+    choice->Items = {"Fast", "Slow"};
+    AddNumericParameter("Start", ptDate, 45000);
+    AddNumericParameter("Smooth", ptBoolean, 1);
+    AddStringParameterValue("Symbol", "MSFT");
+    AddPlot("Line");
+  }
+};
+
+using IndicatorDialog = DialogFixture;
+
+TEST_F(IndicatorDialog, GridEditorsForEveryTypeAndTheirMessages) {
+  TEveryParameter ind;
+  QGroupBox box;
+  CreateParameterEditors(&ind, &box, true, 1.0, nullptr, false);
+  auto* periods = Find<QLineEdit>(&box, "edtParameter1");
+  EXPECT_EQ(periods->text(), "14");
+  EXPECT_EQ(periods->geometry().topLeft(), QPoint(178, 20));
+  EXPECT_EQ(Find<QLineEdit>(&box, "edtParameter2")->text(), "2.5");
+  EXPECT_EQ(Find<QComboBox>(&box, "edtParameter3")->currentText(), "Close");
+  EXPECT_EQ(Find<QComboBox>(&box, "edtParameter4")->currentText(), "Slow");
+  EXPECT_NE(Find<QDateTimeEdit>(&box, "edtParameter5"), nullptr);
+  auto* smooth = Find<QCheckBox>(&box, "edtParameter6");
+  EXPECT_TRUE(smooth->isChecked());
+  EXPECT_EQ(smooth->text(), "Smooth:");
+  EXPECT_EQ(smooth->geometry().topLeft(), QPoint(10, 5 * 24 + 20));
+  EXPECT_EQ(Find<QLineEdit>(&box, "edtParameter7")->text(), "MSFT");
+
+  struct Case {
+    const char* editor;
+    QString text;
+    std::string message;
+  } cases[] = {
+      {"edtParameter1", "abc", "Please enter a valid Periods value."},
+      {"edtParameter1", "0", "Please enter a value other than zero for Periods."},
+      {"edtParameter2", "0", "Please enter a value other than zero for Factor."},
+      {"edtParameter7", "", "Please enter a valid Symbol value."},
+      {"edtParameter7", "12", "Please enter a valid Symbol value."},
+  };
+  for (const Case& c : cases) {
+    TEveryParameter fresh;
+    QGroupBox b;
+    CreateParameterEditors(&fresh, &b, true, 1.0, nullptr, false);
+    b.findChild<QLineEdit*>(c.editor)->setText(c.text);
+    Messages.clear();
+    EXPECT_FALSE(ReadParameterEditors(&fresh, &b, true)) << c.editor;
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], c.message);
+  }
+  Find<QComboBox>(&box, "edtParameter3")->setCurrentIndex(-1);
+  Messages.clear();
+  EXPECT_FALSE(ReadParameterEditors(&ind, &box, false));
+  EXPECT_EQ(Messages.at(0), "Please select a Field value.");
+  Find<QComboBox>(&box, "edtParameter3")->setCurrentIndex(1);
+  periods->setText("21");
+  smooth->setChecked(false);
+  Find<QLineEdit>(&box, "edtParameter7")->setText("IBM");
+  EXPECT_TRUE(ReadParameterEditors(&ind, &box, true));
+  EXPECT_EQ(ind.Parameters.Find("Periods")->Value, 21);
+  EXPECT_EQ(ind.Parameters.Find("Field")->Value, 1);
+  EXPECT_EQ(ind.Parameters.Find("Smooth")->Value, 0);
+  EXPECT_EQ(dynamic_cast<TIndicatorParameterString*>(ind.Parameters.Find("Symbol"))->Text, "IBM");
+}
+
+TEST_F(IndicatorDialog, StackedEditorsFollowEachOther) {
+  TEveryParameter ind;
+  QGroupBox box;
+  int changes = 0;
+  CreateParameterEditors(&ind, &box, false, 1.0, [&] { ++changes; }, false);
+  auto* first = Find<QLineEdit>(&box, "edtParameter1");
+  QLabel* label = nullptr;
+  for (QObject* o : box.children())
+    if (auto* l = qobject_cast<QLabel*>(o)) {
+      label = l;
+      break;
+    }
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->y(), 6);
+  EXPECT_EQ(first->y(), 6 + label->height());
+  auto* second = Find<QLineEdit>(&box, "edtParameter2");
+  EXPECT_GT(second->y(), first->y() + first->height());
+  first->setText("3");
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(IndicatorDialog, OptionBitsHideThePages) {
+  TEveryParameter ind;
+  TfrmIndicatorProperties d;
+  d.SetIndicator(&ind);
+  d.SetOptions(31);
+  auto* pages = Find<QTabWidget>(&d, "pgSettings");
+  EXPECT_TRUE(pages->isTabVisible(0));
+  EXPECT_TRUE(pages->isTabVisible(1));
+  EXPECT_FALSE(pages->isTabVisible(2));
+  EXPECT_FALSE(pages->isTabVisible(3));
+  EXPECT_FALSE(Find<QPushButton>(&d, "btnDefaults")->isVisibleTo(&d));
+  EXPECT_FALSE(Find<QWidget>(&d, "cpbPlotHighlightColor")->isVisibleTo(&d));
+  auto* styles = Find<QComboBox>(&d, "cboPlotStyle");
+  EXPECT_EQ(styles->findText("Histogram"), -1);
+  EXPECT_EQ(styles->findText("Step"), -1);
+  TfrmIndicatorProperties only;
+  only.SetIndicator(&ind);
+  only.SetParametersOnly(true);
+  auto* p2 = Find<QTabWidget>(&only, "pgSettings");
+  EXPECT_FALSE(p2->isTabVisible(1));
+  EXPECT_FALSE(p2->isTabVisible(2));
+  EXPECT_FALSE(p2->isTabVisible(3));
+}
+
+TEST_F(IndicatorDialog, ScaleChecksAndLinking) {
+  TEveryParameter ind;
+  TfrmIndicatorProperties d;
+  d.SetIndicator(&ind);
+  d.SetLinkedSeries(nullptr);
+  Find<QRadioButton>(&d, "optLinkSeries")->setChecked(true);
+  d.OkClick();
+  EXPECT_EQ(Messages.back(), "There are no Series to Link this Price Scale to. Please select another option.");
+  EXPECT_NE(d.result(), QDialog::Accepted);
+  Find<QRadioButton>(&d, "optAutomaticScale")->setChecked(true);
+  ind.Plots.GetItem(0)->Visible = false;
+  d.SetIndicator(&ind);
+  Find<QCheckBox>(&d, "chkPlotVisible")->setChecked(false);
+  d.OkClick();
+  EXPECT_EQ(Messages.back(),
+            "At least one of the Indicator Lines must be visible. Please make sure one is visible before continuing.");
+  Find<QCheckBox>(&d, "chkPlotVisible")->setChecked(true);
+  d.SetScaleLocation(3);
+  EXPECT_EQ(Find<QComboBox>(&d, "cboScaleLocation")->currentText(), "Both");
+  d.OkClick();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(d.Location, 3);
+}
+
+TEST_F(IndicatorDialog, SaveAsDefaultsWritesTheIndicatorKeys) {
+  TEveryParameter ind;
+  TfrmIndicatorProperties d;
+  d.DefaultsKey = ind.DefaultsKey();
+  d.SetIndicator(&ind);
+  d.findChild<QLineEdit*>("edtParameter2")->setText("-1");
+  d.SaveAsDefaults();
+  EXPECT_EQ(Messages.back(), "Please enter a value greater than zero for Factor.");
+  d.findChild<QLineEdit*>("edtParameter2")->setText("0.5");
+  d.findChild<QLineEdit*>("edtParameter1")->setText("30");
+  bool told = false;
+  ind.OnDefaultsChanged = [&](TSeries*) { told = true; };
+  d.SaveAsDefaults();
+  EXPECT_TRUE(told);
+  EXPECT_EQ(d.DefaultsKey, "Software\\MIVO\\Mivo Desk\\Indicators\\Every Parameter");
+  TExtRegistry r(ChartRegistryHive());
+  ASSERT_TRUE(Open(r, d.DefaultsKey));
+  EXPECT_DOUBLE_EQ(r.ReadFloat("Periods"), 30);
+  EXPECT_DOUBLE_EQ(r.ReadFloat("Factor"), 0.5);
+  EXPECT_EQ(r.ReadString("Symbol"), "MSFT");
+  for (const char* n : {"Inverted", "Logarithmic", "ScaleColor", "LabelColor", "DrawMostRecentSignalonly"})
+    EXPECT_TRUE(r.ValueExists(n)) << n;
+  r.CloseKey();
+  ASSERT_TRUE(Open(r, d.DefaultsKey + "\\Line"));
+  for (const char* n : {"Visible", "Style", "Color", "UpperColor", "LowerColor", "HighlightColor", "Weighting"})
+    EXPECT_TRUE(r.ValueExists(n)) << n;
+  r.CloseKey();
+  TEveryParameter fresh;
+  fresh.LoadDefaultSettings();
+  EXPECT_DOUBLE_EQ(fresh.Parameters.Find("Periods")->Value, 30);
+  // Restore asks nothing here (the question is the default settings dialog's) and writes the built-in values.
+  d.RestoreBuiltInDefaults();
+  ASSERT_TRUE(Open(r, d.DefaultsKey));
+  EXPECT_DOUBLE_EQ(r.ReadFloat("Periods"), 14);
+}
+
+// --- multiple averages -------------------------------------------------------------------------
+
+using MultipleAverageDialog = DialogFixture;
+
+TEST_F(MultipleAverageDialog, LocationListMapsByValue) {
+  TIMultipleMA ma;
+  TfrmMultipleMAProperties d;
+  d.DefaultsKey = ma.DefaultsKey();
+  d.SetIndicator(&ma);
+  auto* location = Find<QComboBox>(&d, "cboScaleLocation");
+  ASSERT_EQ(location->count(), 4);
+  EXPECT_EQ(location->itemText(2), "Both");
+  EXPECT_EQ(location->itemText(3), "Right");
+  d.SetScaleLocation(2);
+  EXPECT_EQ(location->currentText(), "Right");
+  d.SetScaleLocation(3);
+  EXPECT_EQ(location->currentText(), "Both");
+  location->setCurrentIndex(3);  // "Right"
+  d.OkClick();
+  EXPECT_EQ(d.Location, 2);
+}
+
+TEST_F(MultipleAverageDialog, PeriodsAreCheckedOnlyForShownAverages) {
+  TIMultipleMA ma;
+  TfrmMultipleMAProperties d;
+  d.DefaultsKey = ma.DefaultsKey();
+  d.SetIndicator(&ma);
+  auto* first = Find<QLineEdit>(&d, "edtPeriods1");
+  first->setText("x");
+  d.OkClick();
+  EXPECT_EQ(Messages.back(), "Please enter a Numeric Value for the Periods for Moving Average 1.");
+  first->setText("0");
+  d.OkClick();
+  EXPECT_EQ(Messages.back(), "Please enter a Value greater than Zero for the Periods for Moving Average 1.");
+  Find<QCheckBox>(&d, "chkAverage1")->setChecked(false);  // hidden: not checked
+  Messages.clear();
+  d.OkClick();
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_FALSE(ma.Plots.GetItem(0)->Visible);
+  TExtRegistry r(ChartRegistryHive());
+  ASSERT_TRUE(Open(r, ma.DefaultsKey()));
+  EXPECT_TRUE(r.ValueExists("Parameters 2 Visible"));
+}
+
+}  // namespace
+}  // namespace mivo::test
