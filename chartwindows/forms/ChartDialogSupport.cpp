@@ -5,7 +5,9 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QLayoutItem>
+#include <QPainter>
 #include <QScreen>
+#include <QStyledItemDelegate>
 
 #include <cmath>
 
@@ -149,6 +151,55 @@ void BindLabelBuddies(QWidget* root) {
       }
   }
 }
+
+namespace {
+
+class TPenItemDelegate : public QStyledItemDelegate {
+public:
+  TPenItemDelegate(TPenItemKind kind, QObject* parent) : QStyledItemDelegate(parent), Kind_(kind) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const bool selected = option.state & QStyle::State_Selected;
+    const QRect r = option.rect;
+    p->save();
+    p->fillRect(r, selected ? QColor(0, 0, 128) : QColor(Qt::white));
+    const QColor ink = selected ? QColor(Qt::white) : QColor(Qt::black);
+    const int mid = r.center().y();
+    QString text = index.data().toString();
+    if (Kind_ == pikWeighting) {
+      QPen pen(ink, index.row() + 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+      p->setPen(pen);
+      p->drawLine(r.left() + 5, mid, r.right() - 5, mid);
+    } else if (text == "Points") {
+      p->setPen(ink);
+      for (int x = r.left() + 5; x < r.right() - 5; x += 6) p->drawPoint(x, mid);
+    } else if (text == "Histogram") {
+      for (int i = 0, x = r.center().x() - 15; i < 6; ++i, x += 5)
+        p->fillRect(QRect(x, mid + 4 - (i % 3 + 1) * 2, 3, (i % 3 + 1) * 2), ink);
+    } else if (text == "Step") {
+      p->setPen(ink);
+      const int x = r.center().x() - 15;
+      p->drawPolyline(QPolygon({QPoint(x, mid + 3), QPoint(x + 10, mid + 3), QPoint(x + 10, mid - 1),
+                                QPoint(x + 20, mid - 1), QPoint(x + 20, mid - 4), QPoint(x + 30, mid - 4)}));
+    } else {
+      const Qt::PenStyle style = text == "Dashes" ? Qt::DashLine : text == "Dots" ? Qt::DotLine : Qt::SolidLine;
+      p->setPen(QPen(ink, 1, style));
+      p->drawLine(r.left() + 5, mid, r.right() - 5, mid);
+    }
+    p->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setHeight(std::max(s.height(), 16));
+    return s;
+  }
+
+private:
+  TPenItemKind Kind_;
+};
+
+}  // namespace
+
+void SetPenItemDrawing(QComboBox* box, TPenItemKind kind) { box->setItemDelegate(new TPenItemDelegate(kind, box)); }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
   auto* l = new QLabel(caption, parent);

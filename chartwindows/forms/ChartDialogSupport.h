@@ -92,6 +92,11 @@ TFontControls* MakeFontBlock(QWidget* Parent, const TFontBlockNames& Names, QObj
 // so the mark underlines its letter instead of showing.
 void BindLabelBuddies(QWidget* Root);
 
+// Draws the items of a plot style or weighting list as sample lines: navy
+// behind a selected item with a white pen, else white with a black pen.
+enum TPenItemKind { pikStyle, pikWeighting };
+void SetPenItemDrawing(QComboBox* Box, TPenItemKind Kind);
+
 // A labelled widget row helper.
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Caption);
 

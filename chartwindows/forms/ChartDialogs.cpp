@@ -31,13 +31,32 @@ void InstallChartDialogs() {
       dialog.DefaultsKey = key;
       dialog.SetParametersOnly(parametersOnly);
       dialog.SetIndicator(&copy);
-      dialog.SetScaleLocation(copy.PriceScale()->Location);
-      dialog.SetScaleColor(copy.PriceScale()->Color);
+      const TPriceScale& scale = *copy.PriceScale();
+      dialog.SetScaleLocation(scale.Location);
+      dialog.SetInverted(copy.Inverted);
+      dialog.SetAutoTop(scale.AutoTop);
+      dialog.SetScaleTop(scale.Top());
+      dialog.SetAutoBottom(scale.AutoBottom);
+      dialog.SetScaleBottom(scale.Bottom());
+      dialog.SetAutoMinimumUnit(scale.AutoMinimumUnit);
+      dialog.SetScaleMinimumUnit(scale.MinimumUnit);
+      dialog.SetAutoMaximumUnit(scale.AutoMaximumUnit);
+      dialog.SetScaleMaximumUnit(scale.MaximumUnit);
+      dialog.SetScaleColor(scale.Color);
       dialog.SetLabelColor(copy.Color);
+      dialog.SetLinkedSeries(nullptr);
       if (dialog.exec() != QDialog::Accepted) return false;
       if (!parametersOnly) {
-        copy.PriceScale()->Location = static_cast<std::uint8_t>(dialog.Location);
-        copy.PriceScale()->Color = dialog.ScaleColor;
+        TPriceScale& target = *copy.PriceScale();
+        target.Location = static_cast<std::uint8_t>(dialog.Location);
+        target.Color = dialog.ScaleColor;
+        copy.SetInverted(dialog.Inverted);
+        target.AutoTop = dialog.AutoFlags[0];
+        target.AutoBottom = dialog.AutoFlags[1];
+        target.AutoMinimumUnit = dialog.AutoFlags[2];
+        target.AutoMaximumUnit = dialog.AutoFlags[3];
+        if (!target.AutoMinimumUnit) target.MinimumUnit = dialog.ScaleValues[2];
+        if (!target.AutoMaximumUnit) target.MaximumUnit = dialog.ScaleValues[3];
         copy.Color = dialog.LabelColor;
       }
       return true;

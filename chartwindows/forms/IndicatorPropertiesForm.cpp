@@ -258,6 +258,8 @@ TfrmIndicatorProperties::TfrmIndicatorProperties() {
   PlotWeighting_ = new QComboBox(PlotsPage_);
   PlotWeighting_->setObjectName("cboPlotWeighting");
   PlotWeighting_->addItems({"1", "2", "3", "4", "5"});
+  SetPenItemDrawing(PlotStyle_, pikStyle);
+  SetPenItemDrawing(PlotWeighting_, pikWeighting);
   Upper_ = new TColorPicker(PlotsPage_);
   Upper_->setObjectName("cpbPlotUpperColor");
   Lower_ = new TColorPicker(PlotsPage_);

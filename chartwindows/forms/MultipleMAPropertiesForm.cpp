@@ -8,12 +8,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 #include "chartwindows/forms/ChartDialogSupport.h"
+#include "chartwindows/forms/DefaultSettingsForm.h"
+#include "platform/ColorText.h"
 #include "chartwindows/forms/IndicatorPropertiesForm.h"
 #include "core/Dialogs.h"
 #include "core/ExtRegistry.h"
@@ -59,6 +62,7 @@ TfrmMultipleMAProperties::TfrmMultipleMAProperties() {
       r.Weighting = new QComboBox(group);
       r.Weighting->setObjectName(QString("cboWeighting%1").arg(n + 1));
       r.Weighting->addItems({"1", "2", "3", "4", "5"});
+      SetPenItemDrawing(r.Weighting, pikWeighting);
       QWidget* cells[6] = {r.Shown, r.Periods, r.DataField, r.Style, r.Color, r.Weighting};
       for (int c = 0; c < 6; ++c) g->addWidget(cells[c], k + 1, c);
       connect(r.Shown, &QCheckBox::toggled, this, [this, n] { RowRule(n); });
@@ -72,6 +76,48 @@ TfrmMultipleMAProperties::TfrmMultipleMAProperties() {
     }
     Pages_->addTab(w, page == 0 ? " Parameters  1-10" : " Parameters  11-20");
   }
+  auto* scale = new QWidget;
+  scale->setObjectName("tsScaleSettings");
+  auto* sc = new QGridLayout(scale);
+  Automatic_ = new QRadioButton("Automatic Scale", scale);
+  Automatic_->setObjectName("optAutomaticScale");
+  Link_ = new QRadioButton("Link to Another Series Price Scale", scale);
+  Link_->setObjectName("optLinkSeries");
+  Linked_ = new QComboBox(scale);
+  Linked_->setObjectName("cboLinkedSeries");
+  sc->addWidget(Automatic_, 0, 0, 1, 2);
+  sc->addWidget(Link_, 1, 0, 1, 2);
+  sc->addWidget(MakeLabel(scale, "lblLinkedSeries", "Series:"), 2, 0);
+  sc->addWidget(Linked_, 2, 1);
+  const char* autoNames[4] = {"chkAutoTop", "chkAutoBottom", "chkAutoMinimumUnit", "chkAutoMaximumUnit"};
+  const char* autoCaptions[4] = {"Auto Top", "Auto Bottom", "Auto Minimum Unit", "Auto Maximum Unit"};
+  const char* editNames[4] = {"edtScaleTop", "edtScaleBottom", "edtScaleMinUnit", "edtScaleMaxUnit"};
+  for (int i = 0; i < 4; ++i) {
+    Auto_[i] = new QCheckBox(autoCaptions[i], scale);
+    Auto_[i]->setObjectName(autoNames[i]);
+    Auto_[i]->setChecked(true);
+    ScaleEdit_[i] = new QLineEdit("0.000", scale);
+    ScaleEdit_[i]->setObjectName(editNames[i]);
+    sc->addWidget(Auto_[i], 3 + i, 0);
+    sc->addWidget(ScaleEdit_[i], 3 + i, 1);
+    connect(Auto_[i], &QCheckBox::clicked, this, [this, i] {
+      if (Auto_[i]->isChecked()) ScaleEdit_[i]->setText(QString::number(ScaleValues[i], 'f', 3));
+      ScaleRule();
+    });
+  }
+  auto* other = new QGroupBox(" Other ", scale);
+  auto* ol = new QVBoxLayout(other);
+  Inverted_ = new QCheckBox("Inverted", other);
+  Inverted_->setObjectName("chkScaleInverted");
+  Log_ = new QCheckBox("Logarithmic", other);
+  Log_->setObjectName("chkScaleLog");
+  ol->addWidget(Inverted_);
+  ol->addWidget(Log_);
+  sc->addWidget(other, 7, 0, 1, 2);
+  Automatic_->setChecked(true);
+  for (auto* r : {Automatic_, Link_}) connect(r, &QRadioButton::toggled, this, [this] { ScaleRule(); });
+  Pages_->addTab(scale, " Scale Settings ");
+  ScaleRule();
   auto* appearance = new QWidget;
   appearance->setObjectName("tsScaleAppearance");
   auto* ag = new QGridLayout(appearance);
@@ -91,6 +137,26 @@ TfrmMultipleMAProperties::TfrmMultipleMAProperties() {
   ag->addWidget(LabelColor_, 2, 1);
   ag->setRowStretch(3, 1);
   Pages_->addTab(appearance, " Scale Appearance ");
+  auto* signalsPage = new QWidget;
+  signalsPage->setObjectName("tsSignals");
+  auto* sg = new QGridLayout(signalsPage);
+  Signals_ = new QComboBox(signalsPage);
+  Signals_->setObjectName("cbxSignals");
+  SignalColor_ = new TColorPicker(signalsPage);
+  SignalColor_->setObjectName("cbxSignalColor");
+  Transparency_ = new QLineEdit("90", signalsPage);
+  Transparency_->setObjectName("edtTransparency");
+  SignalVisible_ = new QCheckBox("Visible", signalsPage);
+  SignalVisible_->setObjectName("chkSignalVisible");
+  sg->addWidget(Signals_, 0, 0, 1, 2);
+  sg->addWidget(MakeLabel(signalsPage, "lblSignalColor", "Color"), 1, 0);
+  sg->addWidget(SignalColor_, 1, 1);
+  sg->addWidget(MakeLabel(signalsPage, "lblTransparency", "Transparency"), 2, 0);
+  sg->addWidget(Transparency_, 2, 1);
+  sg->addWidget(SignalVisible_, 3, 0, 1, 2);
+  sg->setRowStretch(4, 1);
+  Pages_->addTab(signalsPage, "Signals");
+  Pages_->setTabVisible(4, false);
   v->addWidget(Pages_);
   auto* h = new QHBoxLayout;
   h->addStretch();
@@ -108,6 +174,35 @@ TfrmMultipleMAProperties::TfrmMultipleMAProperties() {
   Defaults_ = add("btnDefaults", "&Defaults");
   add("btnHelp", "&Help");
   v->addLayout(h);
+  connect(static_cast<QPushButton*>(Defaults_), &QPushButton::clicked, this, [this] {
+    TfrmDefaultSettings::Run(this, [this] { SaveAsDefaults(); }, [this] {
+      ResetToBuiltInDefaults();
+      SaveAsDefaults();
+    });
+  });
+  auto signal = [this]() -> TSignal* {
+    return Indicator_ ? Indicator_->Signals.Signals.GetItem(Signals_->currentIndex()) : nullptr;
+  };
+  connect(Signals_, &QComboBox::currentIndexChanged, this, [this] { SignalClick(); });
+  connect(SignalColor_, &TColorPicker::Changed, this, [this, signal] {
+    if (TSignal* sig = signal()) sig->Color = SignalColor_->Color();
+  });
+  connect(SignalVisible_, &QCheckBox::clicked, this, [this, signal] {
+    if (TSignal* sig = signal()) sig->Visible = SignalVisible_->isChecked();
+  });
+  connect(Transparency_, &QLineEdit::textChanged, this, [this, signal](const QString& t) {
+    if (!IsNumericText(S(t))) return;
+    bool ok = false;
+    const int value = t.toInt(&ok);
+    TSignal* sig = signal();
+    if (ok) {
+      if (sig) sig->Transparency = value;
+    } else {
+      if (sig) sig->Transparency = 90;
+      QSignalBlocker b(Transparency_);
+      Transparency_->setText("90");
+    }
+  });
   connect(Enable11_, &QCheckBox::toggled, this, [this](bool on) { Pages_->setTabVisible(1, on); });
   Pages_->setTabVisible(1, false);
   Pages_->setCurrentIndex(0);
@@ -125,6 +220,7 @@ void TfrmMultipleMAProperties::SetParametersOnly(bool v) {
   ParametersOnly = v;
   if (!v) return;
   Pages_->setTabVisible(2, false);
+  Pages_->setTabVisible(3, false);
   Defaults_->setVisible(false);
 }
 
@@ -154,6 +250,15 @@ void TfrmMultipleMAProperties::SetIndicator(TIndicator* ind) {
     if (ParametersOnly) r.Shown->setEnabled(false);
     RowRule(n);
   }
+  const bool showSignals = ind->ShowSignals() && ind->Signals.Signals.Count() > 0;
+  Pages_->setTabVisible(4, showSignals);
+  if (showSignals) {
+    QSignalBlocker b(Signals_);
+    Signals_->clear();
+    for (int i = 0; i < ind->Signals.Signals.Count(); ++i) Signals_->addItem(Q(ind->Signals.Signals.GetItem(i)->Name));
+    Signals_->setCurrentIndex(0);
+    SignalClick();
+  }
   TExtRegistry reg(ChartRegistryHive());
   Enable11_->setChecked(false);
   if (reg.OpenKeyReadOnly("\\" + DefaultsKey) && reg.ValueExists("Parameters 2 Visible"))
@@ -164,22 +269,89 @@ void TfrmMultipleMAProperties::SetScaleLocation(int v) {
   Location = v;
   SelectScaleLocation(Location_, v);
 }
+void TfrmMultipleMAProperties::ScaleRule() {
+  const bool link = Link_->isChecked();
+  Linked_->setEnabled(link);
+  if (auto* l = findChild<QLabel*>("lblLinkedSeries")) l->setEnabled(link);
+  for (int i = 0; i < 4; ++i) {
+    Auto_[i]->setEnabled(!link);
+    ScaleEdit_[i]->setEnabled(!link && !Auto_[i]->isChecked());
+  }
+}
+
+void TfrmMultipleMAProperties::SetAuto(int i, bool v) {
+  AutoFlags[i] = v;
+  Auto_[i]->setChecked(v);
+  if (v) ScaleEdit_[i]->setText(QString::number(ScaleValues[i], 'f', 3));
+  ScaleRule();
+}
+
+void TfrmMultipleMAProperties::SetScaleValue(int i, double v) {
+  ScaleValues[i] = v;
+  ScaleEdit_[i]->setText(QString::number(v, 'f', 3));
+}
+
+void TfrmMultipleMAProperties::SetInverted(bool v) { Inverted = v; Inverted_->setChecked(v); }
+void TfrmMultipleMAProperties::SetAutoTop(bool v) { SetAuto(0, v); }
+void TfrmMultipleMAProperties::SetAutoBottom(bool v) { SetAuto(1, v); }
+void TfrmMultipleMAProperties::SetAutoMinimumUnit(bool v) { SetAuto(2, v); }
+void TfrmMultipleMAProperties::SetAutoMaximumUnit(bool v) { SetAuto(3, v); }
+void TfrmMultipleMAProperties::SetScaleTop(double v) { SetScaleValue(0, v); }
+void TfrmMultipleMAProperties::SetScaleBottom(double v) { SetScaleValue(1, v); }
+void TfrmMultipleMAProperties::SetScaleMinimumUnit(double v) { SetScaleValue(2, v); }
+void TfrmMultipleMAProperties::SetScaleMaximumUnit(double v) { SetScaleValue(3, v); }
+
+void TfrmMultipleMAProperties::SetLinkedSeries(TSeries* series) {
+  Linked_->clear();
+  Linked_->addItem("[None]");
+  int selected = 0;
+  for (std::size_t i = 0; i < LinkCandidates.size(); ++i) {
+    Linked_->addItem(Q(LinkCandidates[i]->GetDisplayName()));
+    if (LinkCandidates[i] == series) selected = static_cast<int>(i) + 1;
+  }
+  Linked_->setCurrentIndex(selected);
+  LinkedSeries = series;
+  (series ? Link_ : Automatic_)->setChecked(true);
+  ScaleRule();
+}
+
 void TfrmMultipleMAProperties::SetScaleColor(TColor v) { ScaleColor = v; ScaleColor_->SetColor(v); }
 void TfrmMultipleMAProperties::SetLabelColor(TColor v) { LabelColor = v; LabelColor_->SetColor(v); }
 
+void TfrmMultipleMAProperties::SignalClick() {
+  TSignal* sig = Indicator_ ? Indicator_->Signals.Signals.GetItem(Signals_->currentIndex()) : nullptr;
+  if (!sig) return;
+  QSignalBlocker b1(SignalColor_), b2(Transparency_);
+  SignalColor_->SetColor(sig->Color);
+  SignalVisible_->setChecked(sig->Visible);
+  Transparency_->setText(QString::number(sig->Transparency));
+  // Event markers have fixed colours.
+  SignalColor_->setEnabled(!sig->IsEvent());
+  if (auto* l = findChild<QLabel*>("lblSignalColor")) l->setEnabled(!sig->IsEvent());
+}
+
 void TfrmMultipleMAProperties::OkClick() {
+  if (!CheckPeriods()) return;
+  OkApply();
+}
+
+bool TfrmMultipleMAProperties::CheckPeriods() {
   for (int n = 0; n < 20; ++n) {
     if (!Rows[n].Shown->isChecked()) continue;
     const std::string t = S(Rows[n].Periods->text().trimmed());
     if (!IsNumericText(t)) {
       ShowMessage("Please enter a Numeric Value for the Periods for Moving Average " + std::to_string(n + 1) + ".");
-      return;
+      return false;
     }
     if (std::trunc(std::stod(t)) < 1) {
       ShowMessage("Please enter a Value greater than Zero for the Periods for Moving Average " + std::to_string(n + 1) + ".");
-      return;
+      return false;
     }
   }
+  return true;
+}
+
+void TfrmMultipleMAProperties::OkApply() {
   for (int n = 0; n < 20 && n < Indicator_->Plots.Count(); ++n) {
     TPlot& p = *Indicator_->Plots.GetItem(n);
     TRow& r = Rows[n];
@@ -195,7 +367,65 @@ void TfrmMultipleMAProperties::OkClick() {
     if (r.Weighting->currentIndex() >= 0) p.Weighting = r.Weighting->currentText().toInt();
   }
   if (!ParametersOnly) {
+    double values[4] = {ScaleValues[0], ScaleValues[1], ScaleValues[2], ScaleValues[3]};
+    const bool link = Link_->isChecked();
+    if (!link) {
+      static const char* what[4] = {"Top", "Bottom", "Minimum Unit", "Maximum Unit"};
+      for (int i = 0; i < 4; ++i) {
+        if (Auto_[i]->isChecked()) continue;
+        if (!IsNumericText(S(ScaleEdit_[i]->text().trimmed()))) {
+          ShowMessage(std::string("Please enter a Valid Value for the Scale ") + what[i] + ".");
+          return;
+        }
+      }
+      for (int i = 0; i < 4; ++i)
+        if (IsNumericText(S(ScaleEdit_[i]->text().trimmed()))) values[i] = ScaleEdit_[i]->text().toDouble();
+      // Fixed bounds are checked only where a box is unchecked: automatic
+      // bounds are worked out by the scale and hold no entered values.
+      if ((!Auto_[0]->isChecked() || !Auto_[1]->isChecked()) && values[0] <= values[1]) {
+        ShowMessage("The Scale Top must be above the Scale Bottom.");
+        return;
+      }
+      if ((!Auto_[2]->isChecked() || !Auto_[3]->isChecked()) && values[2] > values[3]) {
+        ShowMessage("The Scale Maximum Unit must be greater than the Scale Mininum Unit.");
+        return;
+      }
+      const double d = (values[0] - values[1]) / 1000;
+      QString dt = QString::number(std::round(d * 1e6) / 1e6, 'f', 6);
+      while (dt.contains('.') && (dt.endsWith('0') || dt.endsWith('.'))) {
+        const bool dot = dt.endsWith('.');
+        dt.chop(1);
+        if (dot) break;
+      }
+      if (!Auto_[2]->isChecked() && values[2] < d) {
+        ShowMessage("The Scale Minimum Unit cannot be less than " + S(dt) + ".");
+        return;
+      }
+      if (!Auto_[3]->isChecked() && values[3] < d) {
+        ShowMessage("The Scale Maximum Unit cannot be less than " + S(dt) + ".");
+        return;
+      }
+    } else {
+      if (Linked_->count() <= 1) {
+        ShowMessage("There are no Series to Link this Price Scale to. Please select another option.");
+        return;
+      }
+      if (Linked_->currentIndex() <= 0) {
+        ShowMessage("Please select a Series to Link this Price Scale to. ");
+        return;
+      }
+    }
     Location = SelectedScaleLocation(Location_, Location);
+    Inverted = Inverted_->isChecked();
+    if (link) {
+      LinkedSeries = LinkCandidates[static_cast<std::size_t>(Linked_->currentIndex() - 1)];
+    } else {
+      LinkedSeries = nullptr;
+      for (int i = 0; i < 4; ++i) {
+        AutoFlags[i] = Auto_[i]->isChecked();
+        if (!AutoFlags[i]) ScaleValues[i] = values[i];
+      }
+    }
     ScaleColor = ScaleColor_->Color();
     LabelColor = LabelColor_->Color();
   }
@@ -205,6 +435,82 @@ void TfrmMultipleMAProperties::OkClick() {
     reg.CloseKey();
   }
   accept();
+}
+
+namespace {
+
+double PeriodsOf(const QLineEdit* e) {
+  const std::string t = S(e->text().trimmed());
+  const double v = IsNumericText(t) ? std::trunc(std::stod(t)) : 1;
+  return v > 0 ? v : 1;
+}
+
+}  // namespace
+
+void TfrmMultipleMAProperties::SaveAsDefaults() {
+  if (!CheckPeriods()) return;
+  using platform::ColorToString;
+  TExtRegistry r(ChartRegistryHive());
+  platform::TRegistryUpdate bracket(r.Hive());
+  if (!r.OpenKey("\\" + DefaultsKey, true)) return;
+  for (int n = 0; n < 20; ++n) {
+    const std::string number = std::to_string(n + 1);
+    TIndicatorParameter* periods = Indicator_->Parameters.GetItem(2 * n);
+    TIndicatorParameter* field = Indicator_->Parameters.GetItem(2 * n + 1);
+    const bool has = n < Indicator_->Plots.Count();
+    r.WriteFloat("Periods" + number, has ? PeriodsOf(Rows[n].Periods) : (periods ? periods->Default : 1));
+    r.WriteFloat("Data Field" + number,
+                 has && Rows[n].DataField->currentIndex() >= 0 ? Rows[n].DataField->currentIndex()
+                                                               : (field ? field->Default : static_cast<double>(dfClose)));
+  }
+  r.WriteString("ScaleColor", ColorToString(ScaleColor_->Color()));
+  r.WriteString("LabelColor", ColorToString(LabelColor_->Color()));
+  r.CloseKey();
+  for (int n = 0; n < 20 && n < Indicator_->Plots.Count(); ++n) {
+    const TPlot& p = *Indicator_->Plots.GetItem(n);
+    if (!r.OpenKey("\\" + DefaultsKey + "\\" + p.Name, true)) continue;
+    r.WriteBool("Visible", Rows[n].Shown->isChecked());
+    r.WriteInteger("Style", Rows[n].Style->currentIndex() >= 0 ? Rows[n].Style->currentIndex() : p.DefaultStyle);
+    r.WriteString("Color", ColorToString(Rows[n].Color->Color()));
+    r.WriteInteger("Weighting",
+                   Rows[n].Weighting->currentIndex() >= 0 ? Rows[n].Weighting->currentText().toInt() : p.DefaultWeighting);
+    r.CloseKey();
+  }
+  for (int i = 0; i < Indicator_->Signals.Signals.Count(); ++i) {
+    const TSignal& sig = *Indicator_->Signals.Signals.GetItem(i);
+    try {
+      if (!r.OpenKey("\\" + DefaultsKey + "\\" + sig.Name, true)) continue;
+      r.WriteBool("Visible", sig.Visible);
+      r.WriteString("Color", ColorToString(sig.Color));
+      r.WriteInteger("Transparency", sig.Transparency);
+    } catch (const std::exception&) {
+    }
+    r.CloseKey();
+  }
+}
+
+void TfrmMultipleMAProperties::ResetToBuiltInDefaults() {
+  for (int n = 0; n < 20 && n < Indicator_->Plots.Count(); ++n) {
+    const TPlot& p = *Indicator_->Plots.GetItem(n);
+    TRow& row = Rows[n];
+    if (TIndicatorParameter* q = Indicator_->Parameters.GetItem(2 * n))
+      row.Periods->setText(QString::number(std::nearbyint(q->Default), 'f', 0));
+    if (TIndicatorParameter* q = Indicator_->Parameters.GetItem(2 * n + 1))
+      row.DataField->setCurrentIndex(static_cast<int>(q->Default));
+    row.Style->setCurrentIndex(p.DefaultStyle < 4 ? p.DefaultStyle : 0);
+    row.Color->SetColor(p.DefaultColor);
+    row.Weighting->setCurrentIndex(row.Weighting->findText(QString::number(p.DefaultWeighting)));
+    if (row.Shown->isEnabled()) row.Shown->setChecked(p.DefaultVisible);
+  }
+  for (int i = 0; i < Indicator_->Signals.Signals.Count(); ++i) {
+    TSignal& sig = *Indicator_->Signals.Signals.GetItem(i);
+    sig.Visible = false;
+    sig.Color = sig.DefaultColor;
+    sig.Transparency = 90;
+  }
+  SignalClick();
+  ScaleColor_->SetColor(Indicator_->PriceScale() ? Indicator_->PriceScale()->DefaultColor : clBlack);
+  LabelColor_->SetColor(Indicator_->Color);
 }
 
 }  // namespace mivo

@@ -63,8 +63,12 @@ public:
     for (int i = 0; i < Colours; ++i) AddColorParameter("Colour " + std::to_string(i + 1), clGreen);
     if (Values) AddValueParameter("Minimum Gap", 3);
   }
+  void Recalculate() override { ++Recalculations; }
+  void ApplyColours() override { ++Recolourings; }
   int Colours;
   bool Values;
+  int Recalculations = 0;
+  int Recolourings = 0;
 };
 
 using HiLiteDialog = DialogFixture;
@@ -113,6 +117,32 @@ TEST_F(HiLiteDialog, ParametersTruncateOnOkButSaveAsTyped) {
   fresh.LoadDefaultSettings();
   EXPECT_DOUBLE_EQ(fresh.ValueParameters()[0].Value, 2.7);
   EXPECT_FALSE(fresh.DisplayBullet);
+}
+
+TEST_F(HiLiteDialog, ColoursAloneRecolourAndParametersRecalculate) {
+  InstallChartDialogs();
+  TTestHiLite h;
+  OnNextModal([](QDialog* d) {
+    d->findChild<TColorPicker*>("cpbColor1")->SetColor(clBlue);
+    Click(d, "btnOK");
+  });
+  ASSERT_TRUE(h.ExecutePropertiesDialog());
+  EXPECT_DOUBLE_EQ(h.ColorParameters()[0].Value, clBlue);
+  EXPECT_EQ(h.Recolourings, 1);
+  EXPECT_EQ(h.Recalculations, 0);
+  OnNextModal([](QDialog* d) {
+    d->findChild<QLineEdit*>("edtParameter1")->setText("8");
+    Click(d, "btnOK");
+  });
+  ASSERT_TRUE(h.ExecutePropertiesDialog());
+  EXPECT_EQ(h.Recalculations, 1);
+  EXPECT_DOUBLE_EQ(h.ValueParameters()[0].Value, 8);
+  OnNextModal([](QDialog* d) {
+    d->findChild<QLineEdit*>("edtParameter1")->setText("11");
+    Click(d, "btnCancel");
+  });
+  EXPECT_FALSE(h.ExecutePropertiesDialog());
+  EXPECT_DOUBLE_EQ(h.ValueParameters()[0].Value, 8);
 }
 
 TEST_F(HiLiteDialog, RestoreOriginalAsksThenWritesTheBuiltInValues) {
@@ -332,6 +362,54 @@ TEST_F(ChartDialog, RestoreOriginalAsksAndBringsBackTheBuiltInValues) {
   });
   Click(&other, "btnDefaults");
   EXPECT_EQ(Find<QSpinBox>(&other, "speBarSpacing")->value(), 7);
+}
+
+TEST_F(ChartDialog, FontsAndMarginsOutsideTheLists) {
+  TfrmChartProperties d;
+  TChartFontPropertiesRecord f;
+  f.Name = "DejaVu Sans";
+  f.Size = 13;  // not a listed size
+  f.Style = kChartFontBold | kChartFontUnderline;  // not a listed style
+  d.SetChartFont(f);
+  d.SetRightMargin(120);
+  d.OkClick();
+  EXPECT_EQ(d.ChartFont.Size, 8);
+  EXPECT_EQ(d.ChartFont.Style, 0);  // the underline is dropped
+  EXPECT_EQ(d.RightMargin, 80);
+}
+
+TEST_F(ChartDialog, RestoreKeepsTheTopAxisOwnYearFontAndSavesIt) {
+  TCharter chart;
+  TChartFontPropertiesRecord year;
+  year.Name = "DejaVu Serif";
+  year.Color = clPurple;
+  chart.TopDateAxis().SetYearFont(year);
+  chart.TopDateAxis().SetYearParentFont(false);
+  TfrmChartProperties d;
+  d.LoadFromChart(chart);
+  d.RestoreBuiltInDefaults();
+  EXPECT_EQ(d.TopAxis.YearFont().Name, "DejaVu Serif");
+  TExtRegistry r(ChartRegistryHive());
+  ASSERT_TRUE(Open(r, ChartsKey() + "\\TopAxis"));
+  EXPECT_EQ(r.ReadString("YearFontName"), "DejaVu Serif");
+  EXPECT_EQ(r.ReadString("YearFontColor"), "clPurple");
+  EXPECT_FALSE(r.ValueExists("UseChartFontYear"));  // only the date axis dialog writes it
+}
+
+TEST_F(ChartDialog, YearFontButtonChangesOnlyTheCopy) {
+  TCharter chart;
+  TfrmChartProperties d;
+  d.LoadFromChart(chart);
+  Find<QCheckBox>(&d, "chkShowBottomAxis")->setChecked(true);
+  OnNextModal([](QDialog* q) {
+    q->findChild<QCheckBox*>("chkUseDateAxisFont")->setChecked(false);
+    q->findChild<TColorPicker*>("cpbFontColor")->SetColor(clTeal);
+    Click(q, "btnOK");
+  });
+  Click(&d, "btnBottomYearFont");
+  EXPECT_FALSE(d.BottomAxis.YearParentFont());
+  EXPECT_EQ(d.BottomAxis.YearFont().Color, clTeal);
+  EXPECT_TRUE(chart.BottomDateAxis().YearParentFont());
 }
 
 TEST_F(ChartDialog, RendersToAPicture) {

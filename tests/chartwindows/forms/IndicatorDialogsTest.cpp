@@ -6,14 +6,19 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
 #include "DialogTestSupport.h"
+#include "chartwindows/forms/ChartDialogs.h"
 #include "chartwindows/forms/IndicatorPropertiesForm.h"
 #include "chartwindows/forms/MultipleMAPropertiesForm.h"
 #include "indicators/MIVOIndicator.h"
+#include "core/SeriesData.h"
 #include "indicators/MultipleMovingAverages.h"
 
 namespace mivo::test {
@@ -197,6 +202,102 @@ TEST_F(IndicatorDialog, SaveAsDefaultsWritesTheIndicatorKeys) {
   EXPECT_DOUBLE_EQ(r.ReadFloat("Periods"), 14);
 }
 
+TEST_F(IndicatorDialog, PropertiesOperationEditsACloneAndTakesItBackOnOk) {
+  InstallChartDialogs();
+  TEveryParameter ind;
+  ind.PriceScale()->Location = 1;
+  OnNextModal([](QDialog* d) {
+    d->findChild<QLineEdit*>("edtParameter1")->setText("9");
+    d->findChild<QComboBox*>("cboScaleLocation")->setCurrentIndex(3);
+    Click(d, "btnOK");
+  });
+  ASSERT_TRUE(ind.ExecutePropertiesDialog());
+  EXPECT_EQ(ind.Parameters.Find("Periods")->Value, 9);
+  EXPECT_EQ(ind.PriceScale()->Location, 3);
+  OnNextModal([](QDialog* d) {
+    d->findChild<QLineEdit*>("edtParameter1")->setText("33");
+    Click(d, "btnCancel");
+  });
+  EXPECT_FALSE(ind.ExecutePropertiesDialog());
+  EXPECT_EQ(ind.Parameters.Find("Periods")->Value, 9);
+}
+
+TEST_F(IndicatorDialog, FixedScaleValuesAreCheckedAgainstTheRange) {
+  TEveryParameter ind;
+  TSeriesData data;
+  ind.SetSeriesData(&data);
+  TfrmIndicatorProperties d;
+  d.SetIndicator(&ind);
+  d.SetLinkedSeries(nullptr);
+  d.SetAutoTop(false);
+  d.SetAutoBottom(false);
+  d.SetAutoMinimumUnit(false);
+  d.SetScaleTop(10);
+  d.SetScaleBottom(0);
+  d.SetMinimumUnit(0.005);
+  d.SetMaximumUnit(1);
+  d.OkClick();
+  EXPECT_EQ(Messages.back(), "The Scale Minimum Unit cannot be less than 0.01.");
+  // A bottom of 0 leaves no room for a logarithmic scale.
+  EXPECT_FALSE(Find<QCheckBox>(&d, "chkScaleLog")->isEnabled());
+  Find<QLineEdit>(&d, "edtScaleBottom")->setText("1");
+  EXPECT_TRUE(Find<QCheckBox>(&d, "chkScaleLog")->isEnabled());
+  Find<QLineEdit>(&d, "edtScaleMinUnit")->setText("0.5");
+  d.OkClick();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_FALSE(d.AutoTop);
+  EXPECT_DOUBLE_EQ(d.ScaleBottom, 1);
+  EXPECT_DOUBLE_EQ(d.MinimumUnit, 0.5);
+  ind.SetSeriesData(nullptr);
+}
+
+TEST_F(IndicatorDialog, SignalsPageWritesIntoTheClone) {
+  TIMultipleMA ma;
+  ma.SetShowSignals(true);
+  ASSERT_GT(ma.Signals.Signals.Count(), 0);
+  TfrmIndicatorProperties d;
+  d.SetIndicator(&ma);
+  EXPECT_TRUE(Find<QTabWidget>(&d, "pgSettings")->isTabVisible(4));
+  auto* transparency = Find<QLineEdit>(&d, "edtTransparency");
+  transparency->setText("40");
+  EXPECT_EQ(ma.Signals.Signals.GetItem(0)->Transparency, 40);
+  transparency->setText("abc");
+  EXPECT_EQ(ma.Signals.Signals.GetItem(0)->Transparency, 40);
+  transparency->setText("1.5");
+  EXPECT_EQ(transparency->text(), "90");
+  EXPECT_EQ(ma.Signals.Signals.GetItem(0)->Transparency, 90);
+  Find<QCheckBox>(&d, "chkSignalVisible")->click();
+  EXPECT_EQ(ma.Signals.Signals.GetItem(0)->Visible, Find<QCheckBox>(&d, "chkSignalVisible")->isChecked());
+  // Event signals have fixed marker colours.
+  EXPECT_EQ(Find<QWidget>(&d, "cbxSignalColor")->isEnabled(), !ma.Signals.Signals.GetItem(0)->IsEvent());
+}
+
+TEST_F(IndicatorDialog, WeightingItemsDrawLinesOfTheirWidth) {
+  TfrmIndicatorProperties d;
+  auto* box = Find<QComboBox>(&d, "cboPlotWeighting");
+  auto draw = [&](int row, bool selected) {
+    QImage image(60, 16, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QPainter p(&image);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 60, 16);
+    if (selected) option.state |= QStyle::State_Selected;
+    box->itemDelegate()->paint(&p, option, box->model()->index(row, 0));
+    p.end();
+    return image;
+  };
+  auto inked = [](const QImage& image, int y, QColor ink) { return image.pixelColor(30, y) == ink; };
+  const QImage thin = draw(0, false), thick = draw(4, false), chosen = draw(4, true);
+  EXPECT_TRUE(inked(thin, 7, Qt::black));
+  EXPECT_FALSE(inked(thin, 5, Qt::black));
+  EXPECT_TRUE(inked(thick, 5, Qt::black));
+  EXPECT_TRUE(inked(thick, 9, Qt::black));
+  EXPECT_FALSE(inked(thick, 3, Qt::black));
+  EXPECT_EQ(chosen.pixelColor(2, 2), QColor(0, 0, 128));
+  EXPECT_TRUE(inked(chosen, 7, Qt::white));
+  EXPECT_EQ(thick.pixelColor(2, 7), QColor(Qt::white));  // lines stop 5 pixels inside the edge
+}
+
 // --- multiple averages -------------------------------------------------------------------------
 
 using MultipleAverageDialog = DialogFixture;
@@ -240,6 +341,77 @@ TEST_F(MultipleAverageDialog, PeriodsAreCheckedOnlyForShownAverages) {
   TExtRegistry r(ChartRegistryHive());
   ASSERT_TRUE(Open(r, ma.DefaultsKey()));
   EXPECT_TRUE(r.ValueExists("Parameters 2 Visible"));
+}
+
+TEST_F(MultipleAverageDialog, RestoreOriginalWritesAndShowsTheBuiltInAverages) {
+  TIMultipleMA ma;
+  TfrmMultipleMAProperties d;
+  d.DefaultsKey = ma.DefaultsKey();
+  d.SetIndicator(&ma);
+  Find<QLineEdit>(&d, "edtPeriods1")->setText("77");
+  Find<QCheckBox>(&d, "chkAverage1")->setChecked(false);
+  OnNextModal([](QDialog* q) {
+    q->findChild<QRadioButton*>("optRestoreOriginal")->setChecked(true);
+    Click(q, "btnOK");
+  });
+  Click(&d, "btnDefaults");
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(Messages.back(), "This will overwrite any saved default settings.\r\rDo you want to continue?");
+  EXPECT_EQ(Find<QLineEdit>(&d, "edtPeriods1")->text(), "5");
+  EXPECT_TRUE(Find<QCheckBox>(&d, "chkAverage1")->isChecked());
+  TExtRegistry r(ChartRegistryHive());
+  ASSERT_TRUE(Open(r, ma.DefaultsKey()));
+  EXPECT_DOUBLE_EQ(r.ReadFloat("Periods1"), 5);
+  EXPECT_DOUBLE_EQ(r.ReadFloat("Periods2"), 10);
+  EXPECT_DOUBLE_EQ(r.ReadFloat("Periods3"), 15);
+  EXPECT_TRUE(r.ValueExists("ScaleColor"));
+  r.CloseKey();
+  for (int n : {1, 2, 3}) {
+    ASSERT_TRUE(Open(r, ma.DefaultsKey() + "\\" + ma.Plots.GetItem(n - 1)->Name)) << n;
+    EXPECT_TRUE(r.ReadBool("Visible")) << n;
+    r.CloseKey();
+  }
+  ASSERT_TRUE(Open(r, ma.DefaultsKey() + "\\" + ma.Plots.GetItem(3)->Name));
+  EXPECT_FALSE(r.ReadBool("Visible"));
+}
+
+TEST_F(MultipleAverageDialog, FixedScaleChecks) {
+  TIMultipleMA ma;
+  TfrmMultipleMAProperties d;
+  d.DefaultsKey = ma.DefaultsKey();
+  d.SetIndicator(&ma);
+  d.SetLinkedSeries(nullptr);
+  d.SetAutoTop(false);
+  d.SetAutoBottom(false);
+  d.SetAutoMinimumUnit(false);
+  d.SetAutoMaximumUnit(false);
+  d.SetScaleTop(100);
+  d.SetScaleBottom(0);
+  d.SetScaleMinimumUnit(0.05);
+  d.SetScaleMaximumUnit(10);
+  d.OkClick();
+  EXPECT_EQ(Messages.back(), "The Scale Minimum Unit cannot be less than 0.1.");
+  Find<QLineEdit>(&d, "edtScaleTop")->setText("abc");
+  d.OkClick();
+  EXPECT_EQ(Messages.back(), "Please enter a Valid Value for the Scale Top.");
+  Find<QLineEdit>(&d, "edtScaleTop")->setText("-5");
+  d.OkClick();
+  EXPECT_EQ(Messages.back(), "The Scale Top must be above the Scale Bottom.");
+  Find<QLineEdit>(&d, "edtScaleTop")->setText("100");
+  Find<QLineEdit>(&d, "edtScaleMinUnit")->setText("0.5");
+  d.OkClick();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_FALSE(d.AutoFlags[2]);
+  EXPECT_DOUBLE_EQ(d.ScaleValues[2], 0.5);
+  // Linking with nothing to link to.
+  TfrmMultipleMAProperties link;
+  link.DefaultsKey = ma.DefaultsKey();
+  link.SetIndicator(&ma);
+  link.SetLinkedSeries(nullptr);
+  Find<QRadioButton>(&link, "optLinkSeries")->setChecked(true);
+  EXPECT_FALSE(Find<QCheckBox>(&link, "chkAutoTop")->isEnabled());
+  link.OkClick();
+  EXPECT_EQ(Messages.back(), "There are no Series to Link this Price Scale to. Please select another option.");
 }
 
 }  // namespace
