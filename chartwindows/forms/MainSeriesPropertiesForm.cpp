@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -12,11 +13,14 @@
 #include "chart/ChartWindow.h"
 #include "chart/MIVOCharter.h"
 #include "chartwindows/forms/ChartDialogSupport.h"
+#include "chartwindows/forms/DefaultSettingsForm.h"
 #include "chartwindows/forms/SeriesDialogSupport.h"
 #include "chartwindows/forms/SeriesDialogs.h"
 #include "core/Dialogs.h"
 #include "core/Formatting.h"
+#include "core/ExtRegistry.h"
 #include "core/GeneralUtils.h"
+#include "platform/ColorText.h"
 
 namespace mivo {
 
@@ -68,6 +72,12 @@ TfrmMainSeriesProperties::TfrmMainSeriesProperties() {
   for (int i = 1; i <= 5; ++i) Weight_->addItem(QString::number(i));
   g->addWidget(new QLabel("Weighting", settings), 8, 0);
   g->addWidget(Weight_, 8, 1);
+  Bullish_ = new QCheckBox("Display Solid Body for Bullish Candles", settings);
+  Bullish_->setObjectName("chkBullishSolid");
+  g->addWidget(Bullish_, 9, 0, 1, 2);
+  connect(Bullish_, &QCheckBox::toggled, this, [this](bool on) {
+    if (TSeriesParameter* p = Parameters.Find("BullishSolid")) p->Value = on;
+  });
   Pages_->addTab(settings, "Settings");
 
   auto* scale = new QWidget;
@@ -113,6 +123,15 @@ TfrmMainSeriesProperties::TfrmMainSeriesProperties() {
   Log_->setObjectName("chkLogarithmic");
   s->addWidget(Inverted_, 8, 0);
   s->addWidget(Log_, 8, 1);
+  AutoDecimals_ = new QCheckBox("Automatic", scale);
+  AutoDecimals_->setObjectName("chkAutoDecimals");
+  Decimals_ = new QSpinBox(scale);
+  Decimals_->setObjectName("spnDecimals");
+  Decimals_->setRange(0, 4);
+  s->addWidget(new QLabel("Decimal Places", scale), 9, 0);
+  s->addWidget(Decimals_, 9, 1);
+  s->addWidget(AutoDecimals_, 10, 0);
+  connect(AutoDecimals_, &QCheckBox::toggled, this, [this] { Rules(); });
   Pages_->addTab(scale, "Price Scale");
 
   ParamPage_ = new QWidget;
@@ -134,8 +153,14 @@ TfrmMainSeriesProperties::TfrmMainSeriesProperties() {
   cancel->setObjectName("btnCancel");
   auto* help = new QPushButton("&Help", this);
   help->setObjectName("btnHelp");
+  auto* defaults = new QPushButton("&Defaults", this);
+  defaults->setObjectName("btnDefaults");
   row->addWidget(ok);
   row->addWidget(cancel);
+  row->addWidget(defaults);
+  connect(defaults, &QPushButton::clicked, this, [this] {
+    TfrmDefaultSettings::Run(this, [this] { SaveAsDefaults(); }, [this] { RestoreBuiltInDefaults(); });
+  });
   row->addWidget(help);
   v->addLayout(row);
   connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
@@ -172,6 +197,124 @@ void TfrmMainSeriesProperties::Rules() {
     return IsNumericText(t) && !(std::stod(t) > 0);
   };
   Log_->setEnabled(!link && !notPositive(Edit_[0]) && !notPositive(Edit_[1]));
+  Decimals_->setEnabled(!AutoDecimals_->isChecked());
+}
+
+namespace {
+std::string DecimalsFormat(int Places) { return Places <= 0 ? "0" : "0." + std::string(Places, '0'); }
+int PlacesOf(const std::string& Format) {
+  const auto dot = Format.find('.');
+  return dot == std::string::npos ? 0 : std::min<int>(4, static_cast<int>(Format.size() - dot - 1));
+}
+}  // namespace
+
+void TfrmMainSeriesProperties::SaveAsDefaults() {
+  auto* agent = dynamic_cast<TMainSeriesAgent*>(ChartSeriesTypes().Find(Type_->currentText().toStdString()));
+  if (!agent) return;
+  if (Chosen_ == agent) {
+    const std::string refusal = CheckParameterRows(ParamGroup_, agent->Parameters());
+    if (!refusal.empty()) {
+      ShowMessage(refusal);
+      return;
+    }
+  }
+  // Only to know the kind's parameter list.
+  std::unique_ptr<TSeries> made = agent->CreateSeries();
+  auto* series = dynamic_cast<TMainSeries*>(made.get());
+  if (!series) return;
+  TExtRegistry r(ChartRegistryHive());
+  if (!r.OpenKey("\\" + ChartTypesKey() + Type_->currentText().toStdString(), true)) return;
+  struct TCloser {
+    TExtRegistry& r;
+    ~TCloser() { r.CloseKey(); }
+  } closer{r};
+  for (int i = 0; i < series->Parameters().Count(); ++i) {
+    const TSeriesParameter* p = series->Parameters().GetItem(i);
+    TSeriesParameter* entry = agent->Parameters().GetItem(i);
+    QWidget* w = ParamGroup_->findChild<QWidget*>("Param" + QString::number(i));
+    if (w && Chosen_ == agent) {
+      QString text;
+      if (auto* c = qobject_cast<QComboBox*>(w)) text = c->currentIndex() >= 0 ? c->currentText() : QString();
+      if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->text().trimmed();
+      TSeriesParameter::TValue value;
+      bool write = true;
+      switch (p->Kind) {
+        case 0: value = qobject_cast<QCheckBox*>(w) && qobject_cast<QCheckBox*>(w)->isChecked(); break;
+        case 1:
+        case 2: value = text.toStdString(); break;
+        case 3:
+          write = IsNumericText(text.toStdString());
+          if (write) value = static_cast<std::int32_t>(std::trunc(text.toDouble()));
+          break;
+        default:
+          write = IsNumericText(text.toStdString());
+          if (write) value = text.toDouble();
+          break;
+      }
+      if (write) {
+        switch (value.index()) {
+          case 0: r.WriteBool(p->Name, std::get<bool>(value)); break;
+          case 1: r.WriteString(p->Name, std::get<std::string>(value)); break;
+          case 2: r.WriteInteger(p->Name, std::get<std::int32_t>(value)); break;
+          default: r.WriteFloat(p->Name, std::get<double>(value)); break;
+        }
+        if (entry) entry->DefaultValue = value;
+      }
+    }
+    if (p->Name == "BullishSolid") r.WriteBool("BullishSolid", Bullish_->isChecked());
+    else if (entry) entry->Value = entry->DefaultValue;
+  }
+  const bool single = Single_->isChecked();
+  r.WriteString("Color", platform::ColorToString(Label_->Color()));
+  r.WriteString("UpColor", platform::ColorToString(single ? Color_->Color() : Up_->Color()));
+  r.WriteString("DownColor", platform::ColorToString(single ? Color_->Color() : Down_->Color()));
+  r.WriteInteger("UpDownBarStyle", std::max(0, Style_->currentIndex()));
+  r.WriteString("HighlightColor", platform::ColorToString(Highlight_->Color()));
+  r.WriteInteger("Weighting", Weight_->currentText().toInt());
+  r.WriteString("DisplayFormatString", DecimalsFormat(Decimals_->value()));
+  r.WriteString("ScaleColor", platform::ColorToString(ScaleColor_->Color()));
+  r.WriteBool("Inverted", Inverted_->isChecked());
+  r.WriteBool("Logarithmic", Log_->isChecked());
+  r.WriteString("DisplayFormat", AutoDecimals_->isChecked() ? "dfAuto" : "dfFloat");
+}
+
+void TfrmMainSeriesProperties::LoadBuiltInDefaults() {
+  auto* agent = dynamic_cast<TMainSeriesAgent*>(ChartSeriesTypes().Find(Type_->currentText().toStdString()));
+  if (!agent) return;
+  std::unique_ptr<TSeries> made = agent->CreateSeries();
+  auto* series = dynamic_cast<TMainSeries*>(made.get());
+  if (!series) return;
+  Weight_->setCurrentIndex(std::max(0, Weight_->findText(QString::number(series->DefaultWeighting))));
+  Label_->SetColor(series->DefaultColor);
+  Highlight_->SetColor(series->DefaultHighlightColor);
+  Up_->SetColor(series->DefaultUpColor);
+  Down_->SetColor(series->DefaultDownColor);
+  Color_->SetColor(series->DefaultUpColor);
+  Style_->setCurrentIndex(series->DefaultUpDownBarStyle);
+  if (TPriceScale* p = series->PriceScale()) {
+    ScaleColor_->SetColor(p->DefaultColor);
+    Decimals_->setValue(PlacesOf(p->DisplayFormatString));
+    AutoDecimals_->setChecked(p->DisplayFormat == dfAuto);
+  }
+  Log_->setChecked(false);
+  Inverted_->setChecked(false);
+  Single_->setChecked(series->DefaultUpColor == series->DefaultDownColor);
+  if (Chosen_ == agent)
+    for (int i = 0; i < agent->Parameters().Count(); ++i) {
+      const TSeriesParameter* p = agent->Parameters().GetItem(i);
+      QWidget* w = ParamGroup_->findChild<QWidget*>("Param" + QString::number(i));
+      TSeriesParameter shown = *p;
+      shown.Value = p->DefaultValue;
+      if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(shown.AsBoolean());
+      if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(c->findText(QString::fromStdString(shown.AsText())));
+      if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(QString::fromStdString(shown.AsText()));
+    }
+  Rules();
+}
+
+void TfrmMainSeriesProperties::RestoreBuiltInDefaults() {
+  LoadBuiltInDefaults();
+  SaveAsDefaults();
 }
 
 void TfrmMainSeriesProperties::ChartTypeRule() {
@@ -199,8 +342,13 @@ void TfrmMainSeriesProperties::LoadFrom(TMainSeries& S) {
   Label_->SetColor(S.Color);
   Highlight_->SetColor(S.HighlightColor);
   Weight_->setCurrentIndex(std::max(0, Weight_->findText(QString::number(S.Weighting))));
+  Inverted_->setChecked(S.Inverted);
+  Log_->setChecked(S.Logarithmic);
+  if (const TSeriesParameter* b = S.Parameters().Find("BullishSolid")) Bullish_->setChecked(b->AsBoolean());
   TPriceScale* p = S.PriceScale();
   if (p) {
+    AutoDecimals_->setChecked(p->DisplayFormat == dfAuto);
+    Decimals_->setValue(PlacesOf(p->DisplayFormatString));
     Location_->setCurrentIndex(p->Location);
     ScaleColor_->SetColor(p->Color);
     Top = p->Top();
@@ -288,6 +436,8 @@ void TfrmMainSeriesProperties::OkClick() {
   ScaleColor = ScaleColor_->Color();
   ChartType = Type_->currentText().toStdString();
   Weighting = Weight_->currentText().toInt();
+  DisplayFormat = AutoDecimals_->isChecked() ? dfAuto : dfFloat;
+  DisplayFormatString = DecimalsFormat(Decimals_->value());
   accept();
 }
 
@@ -298,7 +448,13 @@ TSeries* TfrmMainSeriesProperties::ApplyTo(TMainSeries& S) {
   S.Color = LabelColor;
   S.HighlightColor = HighlightColor;
   S.Weighting = Weighting;
+  S.SetInverted(Inverted);
+  S.SetLogarithmic(Logarithmic);
+  if (TSeriesParameter* b = S.Parameters().Find("BullishSolid"))
+    if (const TSeriesParameter* mine = Parameters.Find("BullishSolid")) b->Value = mine->Value;
   if (TPriceScale* p = S.PriceScale()) {
+    p->DisplayFormat = DisplayFormat;
+    p->DisplayFormatString = DisplayFormatString;
     p->Location = static_cast<std::uint8_t>(Location);
     p->Color = ScaleColor;
     if (!ScaleSeries) {

@@ -139,6 +139,9 @@ public:
   TSeries* ApplyTo(TMainSeries& Series);
   void SetChartType(const std::string& Caption);
   void OkClick();
+  void SaveAsDefaults();
+  void LoadBuiltInDefaults();
+  void RestoreBuiltInDefaults();
   TSeriesParameterList Parameters;
   std::vector<TSeries*> LinkCandidates;
   QStringList DataFields;
@@ -150,6 +153,8 @@ public:
   double Top = 0, Bottom = 0, MinimumUnit = 0, MaximumUnit = 0;
   TSeries* ScaleSeries = nullptr;
   std::string ChartType;
+  TScaleDisplayFormat DisplayFormat = dfFloat;
+  std::string DisplayFormatString = "0.000";
 
 private:
   void ChartTypeRule();
@@ -161,7 +166,8 @@ private:
   QCheckBox* Single_;
   TColorPicker *Color_, *Up_, *Down_, *Label_, *Highlight_, *ScaleColor_;
   QComboBox *Style_, *Type_, *Weight_, *Location_, *Series_;
-  QCheckBox *Inverted_, *Log_, *Link_;
+  QCheckBox *Inverted_, *Log_, *Link_, *Bullish_, *AutoDecimals_;
+  class QSpinBox* Decimals_;
   QCheckBox* Auto_[4];
   QLineEdit* Edit_[4];
 };

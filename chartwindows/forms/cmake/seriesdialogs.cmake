@@ -3,4 +3,5 @@
 list(APPEND MIVO_SOURCES
   SeriesDialogSupport.cpp
   SeriesDialogs.cpp
-  MainSeriesPropertiesForm.cpp)
+  MainSeriesPropertiesForm.cpp
+  SeriesPropertiesForm.cpp)

@@ -20,6 +20,8 @@
 #include "chartwindows/forms/ChartDialogSupport.h"
 #include "chartwindows/forms/SeriesDialogSupport.h"
 #include "chartwindows/forms/SeriesDialogs.h"
+#include "chartwindows/forms/SeriesPropertiesForm.h"
+#include "chart/MIVOCharterCandleSeries.h"
 #include "core/DateTime.h"
 #include "core/SeriesData.h"
 #include "platform/ColorText.h"
@@ -414,6 +416,115 @@ TEST_F(SeriesDialogs, PriceScaleLocationChoiceAndMapping) {
   none.SetChoice(1);
   Click(&none, "btnOK");
   EXPECT_EQ(none.Choice, 1);
+}
+
+TEST_F(SeriesDialogs, MainSeriesDefaultsSavedAndReadByANewSeries) {
+  TChartFixture f;
+  TfrmMainSeriesProperties d;
+  d.LoadFrom(*f.base);
+  auto* type = Find<QComboBox>(&d, "cboChartType");
+  type->setCurrentText("Point & Figure");
+  SetEdit(&d, "Param0", "4");
+  SetEdit(&d, "Param1", "x");  // not a number: not written
+  SetCheck(&d, "chkSingleColor", false);
+  Find<TColorPicker>(&d, "cpbUpColor")->SetColor(clTeal);
+  Find<QComboBox>(&d, "cboWeighting")->setCurrentIndex(3);
+  d.SaveAsDefaults();
+  TExtRegistry r(ChartRegistryHive());
+  ASSERT_TRUE(Open(r, ChartTypesKey() + "Point & Figure"));
+  EXPECT_DOUBLE_EQ(r.ReadFloatDef("Box Size", 0), 4.0);
+  EXPECT_FALSE(r.ValueExists("Reversal Count"));
+  EXPECT_EQ(r.ReadIntegerDef("Weighting", 0), 4);
+  EXPECT_EQ(r.ReadStringDef("DisplayFormat", ""), "dfFloat");
+  r.CloseKey();
+  auto* agent = dynamic_cast<TMainSeriesAgent*>(ChartSeriesTypes().Find("Point & Figure"));
+  std::unique_ptr<TSeries> made = agent->CreateSeries();
+  auto* pf = dynamic_cast<TPointFigureSeries*>(made.get());
+  ASSERT_NE(pf, nullptr);
+  EXPECT_EQ(pf->UpColor, clTeal);
+  EXPECT_EQ(pf->Weighting, 4);
+  EXPECT_DOUBLE_EQ(pf->BoxSize(), 4.0);
+  // A box size of 0 is not saved either.
+  SetEdit(&d, "Param0", "0");
+  Messages.clear();
+  d.SaveAsDefaults();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "The Box Size must be greater than zero.");
+  ASSERT_TRUE(Open(r, ChartTypesKey() + "Point & Figure"));
+  EXPECT_DOUBLE_EQ(r.ReadFloatDef("Box Size", 0), 4.0);
+  r.CloseKey();
+  // The candle kind: no rows, and the bullish body still written.
+  type->setCurrentText("CandleStick");
+  SetCheck(&d, "chkBullishSolid", true);
+  d.SaveAsDefaults();
+  ASSERT_TRUE(Open(r, ChartTypesKey() + "CandleStick"));
+  EXPECT_TRUE(r.ReadBoolDef("BullishSolid", false));
+}
+
+TEST_F(SeriesDialogs, SeriesPropertiesLinkDataFieldAndHelp) {
+  TChartFixture f;
+  TSeries* other = f.chart.GetChartWindows().GetWindow(0)->AddSeries(std::make_unique<TBarSeries>());
+  other->SetSeriesData(f.data.get());
+  f.base->Parameters().Add(std::make_unique<TSeriesParameter>(1, "Data Field", std::string("Median")));
+  {
+    TfrmSeriesProperties d;
+    d.LoadFrom(*f.base);
+    EXPECT_FALSE(Find<QCheckBox>(&d, "chkInverted")->isVisibleTo(&d));
+    SetCheck(&d, "chkLinkScale", true);
+    Click(&d, "btnOK");
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], "Please select a Series to Link this Price Scale to. ");
+    Find<QComboBox>(&d, "cboSeries")->setCurrentIndex(1);
+    Messages.clear();
+    Click(&d, "btnOK");
+    EXPECT_TRUE(Messages.empty());
+    d.ApplyTo(*f.base);
+    EXPECT_EQ(f.base->GetScaleSeries(), other);
+  }
+  // A line whose data field is not among the names: nothing selected, stored empty.
+  auto* lineAgent = dynamic_cast<TMainSeriesAgent*>(ChartSeriesTypes().Find("Line"));
+  ASSERT_NE(lineAgent, nullptr);
+  lineAgent->Parameters().GetItem(0)->Value = std::string("Median");
+  TfrmSeriesProperties d;
+  d.Parameters.Add(std::make_unique<TSeriesParameter>(1, "Data Field", std::string("Median")));
+  Find<QComboBox>(&d, "cboChartType")->setCurrentText("Line");
+  auto* field = Find<QComboBox>(&d, "Param0");
+  EXPECT_EQ(field->currentIndex(), -1);
+  SetEdit(&d, "edtScaleTop", "5");  // a help click leaves edits alone
+  int helped = 0;
+  SetChartHelpHandler([&](int) { ++helped; });
+  Click(&d, "btnHelp");
+  SetChartHelpHandler(nullptr);
+  EXPECT_EQ(helped, 1);
+  EXPECT_EQ(Find<QLineEdit>(&d, "edtScaleTop")->text(), "5");
+  Messages.clear();
+  SetEdit(&d, "edtScaleTop", "0.000");
+  Find<QLineEdit>(&d, "edtScaleBottom")->setText("0.000");
+  Click(&d, "btnOK");  // both automatic and equal
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "The Scale Top must be above the Scale Bottom.");
+  SetEdit(&d, "edtScaleTop", "10");
+  SetEdit(&d, "edtMinimumUnit", "1");
+  SetEdit(&d, "edtMaximumUnit", "1");
+  Messages.clear();
+  Click(&d, "btnOK");
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_EQ(lineAgent->Parameters().GetItem(0)->AsText(), "");
+}
+
+TEST_F(SeriesDialogs, InstalledDialogOpensFromTheSeries) {
+  TChartFixture f;
+  InstallSeriesDialogs();
+  OnNextModal([](QDialog* d) {
+    EXPECT_EQ(d->objectName(), "frmMainSeriesProperties");
+    d->findChild<QComboBox*>("cboChartType")->setCurrentText("Line");
+    d->findChild<QPushButton*>("btnOK")->click();
+  });
+  EXPECT_TRUE(f.base->ExecutePropertiesDialog());
+  EXPECT_EQ(f.chart.BaseSeries()->GetTypeName(), "Line");
+  OnNextModal([](QDialog* d) { d->findChild<QPushButton*>("btnCancel")->click(); });
+  EXPECT_FALSE(f.chart.BaseSeries()->ExecutePropertiesDialog());
+  SetSeriesPropertiesDialog(nullptr);
 }
 
 TEST(AccessBar, ImageIndexByTypeAndName) {
