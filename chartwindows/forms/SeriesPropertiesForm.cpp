@@ -272,6 +272,12 @@ void TfrmSeriesProperties::ApplyTo(TSeries& S) {
 }
 
 void InstallSeriesDialogs() {
+  SetSeriesParametersDialog([](TSeriesParameterList& parameters, TSeriesData* data) {
+    TfrmSeriesParameters dialog;
+    dialog.SetSeriesData(data);
+    dialog.SetParameters(&parameters);
+    return dialog.exec() == QDialog::Accepted;
+  });
   SetSeriesPropertiesDialog([](TSeries& series) {
     if (auto* main = dynamic_cast<TMainSeries*>(&series)) {
       TfrmMainSeriesProperties dialog;

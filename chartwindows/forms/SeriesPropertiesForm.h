@@ -52,7 +52,7 @@ private:
   QLineEdit* Edit_[4];
 };
 
-// Installs the series dialogs into the chart engine's series dialog hook.
+// Installs the series properties and chart parameter dialogs into the chart engine's hooks.
 void InstallSeriesDialogs();
 
 }  // namespace mivo

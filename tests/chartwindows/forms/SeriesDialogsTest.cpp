@@ -527,6 +527,36 @@ TEST_F(SeriesDialogs, InstalledDialogOpensFromTheSeries) {
   SetSeriesPropertiesDialog(nullptr);
 }
 
+// Changing the kind from the series menu asks the kind's parameters first.
+TEST_F(SeriesDialogs, ChartParameterQuestionWhenTheKindChanges) {
+  TChartFixture f;
+  InstallSeriesDialogs();
+  const int pf = ChartSeriesTypes().IndexOfExact("Point & Figure");
+  ASSERT_GE(pf, 0);
+  OnNextModal([](QDialog* d) {
+    EXPECT_EQ(d->windowTitle(), "Chart Parameters");
+    d->findChild<QLineEdit*>("Param0")->setText("-1");
+    d->findChild<QPushButton*>("btnOK")->click();  // refused: stays open
+    d->findChild<QPushButton*>("btnCancel")->click();
+  });
+  f.base->ChangeChartType(pf);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "The Box Size must be greater than zero.");
+  EXPECT_EQ(f.chart.BaseSeries(), f.base);  // cancelled: no change
+  OnNextModal([](QDialog* d) {
+    d->findChild<QLineEdit*>("Param0")->setText("0.5");
+    d->findChild<QLineEdit*>("Param1")->setText("4");
+    d->findChild<QPushButton*>("btnOK")->click();
+  });
+  f.base->ChangeChartType(pf);
+  auto* now = dynamic_cast<TPointFigureSeries*>(f.chart.BaseSeries());
+  ASSERT_NE(now, nullptr);
+  EXPECT_DOUBLE_EQ(now->BoxSize(), 0.5);
+  EXPECT_EQ(now->ReversalCount(), 4);
+  SetSeriesPropertiesDialog(nullptr);
+  SetSeriesParametersDialog(nullptr);
+}
+
 TEST(AccessBar, ImageIndexByTypeAndName) {
   struct Case {
     TAccessDataType Type;
