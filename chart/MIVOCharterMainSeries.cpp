@@ -251,6 +251,23 @@ void TMainSeries::ChangeChartType(int KindIndex) {
 
 // --- TMainSeriesAgent ------------------------------------------------------------------------
 
+namespace {
+std::function<bool(TSeriesParameterList&, TSeriesData*)> g_parametersDialog;
+}
+
+void SetSeriesParametersDialog(std::function<bool(TSeriesParameterList&, TSeriesData*)> Dialog) {
+  g_parametersDialog = std::move(Dialog);
+}
+
+bool TMainSeriesAgent::ConfirmParameters(TSeries* OldSeries, bool AskParameters) {
+  if (!AskParameters || !g_parametersDialog || Parameters_.Count() == 0) return true;
+  TSeriesParameterList copy = Parameters_;
+  if (!g_parametersDialog(copy, OldSeries ? OldSeries->GetSeriesData() : nullptr)) return false;
+  for (int i = 0; i < Parameters_.Count() && i < copy.Count(); ++i)
+    Parameters_.GetItem(i)->Value = copy.GetItem(i)->Value;
+  return true;
+}
+
 TMainSeriesAgent::TMainSeriesAgent(TFactory Factory, std::string ClassName, std::string Caption)
     : TSeriesAgent(std::move(Factory)), Caption_(std::move(Caption)), MenuBitmap_(UpperCase(ClassName) + "_MENU_BITMAP") {}
 

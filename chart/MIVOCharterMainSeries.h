@@ -3,6 +3,7 @@
 // up, down and highlight colours, line weighting, the up/down bar style, a
 // list of named parameters and the highlighters attached to the series.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -117,6 +118,9 @@ protected:
   TSeriesList HiLites_;
 };
 
+// The chart parameter question, installed by the window layer; false when cancelled.
+void SetSeriesParametersDialog(std::function<bool(TSeriesParameterList&, TSeriesData*)> Dialog);
+
 // The registry entry of a main-series kind: its caption, menu bitmap name
 // and default parameters, handed to each series it makes.
 class TMainSeriesAgent : public TSeriesAgent {
@@ -125,6 +129,9 @@ public:
   // A new series whose parameter i takes the agent's value i; the agent's
   // value then goes back to its default (a value left by a dialog is used once).
   std::unique_ptr<TSeries> CreateSeries() override;
+  // When asked, the chart parameter question edits a copy of the kind's
+  // parameters; OK hands the values to the series about to be made.
+  bool ConfirmParameters(TSeries* OldSeries, bool AskParameters) override;
   // Parameter defaults from ChartTypesKey and the caption; values become the defaults.
   virtual void LoadDefaultSettings();
   TSeriesParameterList& Parameters() { return Parameters_; }

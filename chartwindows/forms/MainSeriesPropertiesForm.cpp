@@ -1,0 +1,483 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "chart/ChartRegistries.h"
+#include "chart/ChartWindow.h"
+#include "chart/MIVOCharter.h"
+#include "chartwindows/forms/ChartDialogSupport.h"
+#include "chartwindows/forms/DefaultSettingsForm.h"
+#include "chartwindows/forms/SeriesDialogSupport.h"
+#include "chartwindows/forms/SeriesDialogs.h"
+#include "core/Dialogs.h"
+#include "core/Formatting.h"
+#include "core/ExtRegistry.h"
+#include "core/GeneralUtils.h"
+#include "platform/ColorText.h"
+
+namespace mivo {
+
+namespace {
+const char* const kAutoNames[4] = {"chkAutoTop", "chkAutoBottom", "chkAutoMinimumUnit", "chkAutoMaximumUnit"};
+const char* const kAutoCaptions[4] = {"Auto Top", "Auto Bottom", "Auto Minimum Unit", "Auto Maximum Unit"};
+const char* const kEditNames[4] = {"edtScaleTop", "edtScaleBottom", "edtMinimumUnit", "edtMaximumUnit"};
+const char* const kFormats[4] = {"0.000", "0.000", "0.000###", "0.000###"};
+}  // namespace
+
+TfrmMainSeriesProperties::TfrmMainSeriesProperties() {
+  setObjectName("frmMainSeriesProperties");
+  setWindowTitle("Series Properties");
+  DataFields = DefaultDataFieldList();
+  auto* v = new QVBoxLayout(this);
+  Pages_ = new QTabWidget(this);
+  Pages_->setObjectName("pgSettings");
+  auto* settings = new QWidget;
+  settings->setObjectName("tsSettings");
+  auto* g = new QGridLayout(settings);
+  Single_ = new QCheckBox("Use Single Color for Bars", settings);
+  Single_->setObjectName("chkSingleColor");
+  g->addWidget(Single_, 0, 0, 1, 2);
+  auto picker = [&](const char* name, const char* caption, int row) {
+    auto* p = new TColorPicker(settings);
+    p->setObjectName(name);
+    g->addWidget(new QLabel(caption, settings), row, 0);
+    g->addWidget(p, row, 1);
+    return p;
+  };
+  Color_ = picker("cpbColor", "Color", 1);
+  Up_ = picker("cpbUpColor", "Up Color", 2);
+  Down_ = picker("cpbDownColor", "Down Color", 3);
+  Style_ = new QComboBox(settings);
+  Style_->setObjectName("cboUpDownBarStyle");
+  Style_->addItems({"Close above/below previous close", "Close above/below open", "Close above/below midpoint"});
+  Style_->setCurrentIndex(0);
+  g->addWidget(new QLabel("Up/Down Bar Style", settings), 4, 0);
+  g->addWidget(Style_, 4, 1);
+  Label_ = picker("cpbLabelColor", "Label Color", 5);
+  Highlight_ = picker("cpbHighlightColor", "Highlight Color", 6);
+  Type_ = new QComboBox(settings);
+  Type_->setObjectName("cboChartType");
+  for (int i = 0; i < ChartSeriesTypes().Count(); ++i) Type_->addItem(QString::fromStdString(ChartSeriesTypes().Caption(i)));
+  g->addWidget(new QLabel("Chart Type", settings), 7, 0);
+  g->addWidget(Type_, 7, 1);
+  Weight_ = new QComboBox(settings);
+  Weight_->setObjectName("cboWeighting");
+  for (int i = 1; i <= 5; ++i) Weight_->addItem(QString::number(i));
+  g->addWidget(new QLabel("Weighting", settings), 8, 0);
+  g->addWidget(Weight_, 8, 1);
+  Bullish_ = new QCheckBox("Display Solid Body for Bullish Candles", settings);
+  Bullish_->setObjectName("chkBullishSolid");
+  g->addWidget(Bullish_, 9, 0, 1, 2);
+  connect(Bullish_, &QCheckBox::toggled, this, [this](bool on) {
+    if (TSeriesParameter* p = Parameters.Find("BullishSolid")) p->Value = on;
+  });
+  Pages_->addTab(settings, "Settings");
+
+  auto* scale = new QWidget;
+  scale->setObjectName("tsPriceScale");
+  auto* s = new QGridLayout(scale);
+  ScaleColor_ = new TColorPicker(scale);
+  ScaleColor_->setObjectName("cpbScaleColor");
+  s->addWidget(new QLabel("Text Color", scale), 0, 0);
+  s->addWidget(ScaleColor_, 0, 1);
+  Location_ = new QComboBox(scale);
+  Location_->setObjectName("cboLocation");
+  Location_->addItems({"None", "Left", "Right", "Both"});
+  s->addWidget(new QLabel("Location", scale), 1, 0);
+  s->addWidget(Location_, 1, 1);
+  Link_ = new QCheckBox("Link to Another Series Price Scale", scale);
+  Link_->setObjectName("optLinkScale");
+  s->addWidget(Link_, 2, 0, 1, 2);
+  Series_ = new QComboBox(scale);
+  Series_->setObjectName("cboSeries");
+  Series_->addItem("[None]");
+  s->addWidget(new QLabel("Series", scale), 3, 0);
+  s->addWidget(Series_, 3, 1);
+  for (int i = 0; i < 4; ++i) {
+    Auto_[i] = new QCheckBox(kAutoCaptions[i], scale);
+    Auto_[i]->setObjectName(kAutoNames[i]);
+    Auto_[i]->setChecked(true);
+    Edit_[i] = new QLineEdit(QString::fromStdString(FormatFloat(kFormats[i], 0)), scale);
+    Edit_[i]->setObjectName(kEditNames[i]);
+    s->addWidget(Auto_[i], 4 + i, 0);
+    s->addWidget(Edit_[i], 4 + i, 1);
+    connect(Auto_[i], &QCheckBox::toggled, this, [this, i](bool on) {
+      if (on) {
+        const double held[4] = {Top, Bottom, MinimumUnit, MaximumUnit};
+        Edit_[i]->setText(QString::fromStdString(FormatFloat(kFormats[i], held[i])));
+      }
+      Rules();
+    });
+    connect(Edit_[i], &QLineEdit::textChanged, this, [this] { Rules(); });
+  }
+  Inverted_ = new QCheckBox("Inverted", scale);
+  Inverted_->setObjectName("chkInverted");
+  Log_ = new QCheckBox("Logarithmic", scale);
+  Log_->setObjectName("chkLogarithmic");
+  s->addWidget(Inverted_, 8, 0);
+  s->addWidget(Log_, 8, 1);
+  AutoDecimals_ = new QCheckBox("Automatic", scale);
+  AutoDecimals_->setObjectName("chkAutoDecimals");
+  Decimals_ = new QSpinBox(scale);
+  Decimals_->setObjectName("spnDecimals");
+  Decimals_->setRange(0, 4);
+  s->addWidget(new QLabel("Decimal Places", scale), 9, 0);
+  s->addWidget(Decimals_, 9, 1);
+  s->addWidget(AutoDecimals_, 10, 0);
+  connect(AutoDecimals_, &QCheckBox::toggled, this, [this] { Rules(); });
+  Pages_->addTab(scale, "Price Scale");
+
+  ParamPage_ = new QWidget;
+  ParamPage_->setObjectName("tsParameters");
+  auto* pl = new QVBoxLayout(ParamPage_);
+  ParamGroup_ = new QGroupBox(" Parameters ", ParamPage_);
+  ParamGroup_->setObjectName("grpParameters");
+  ParamGroup_->setMinimumHeight(160);
+  pl->addWidget(ParamGroup_);
+  Pages_->addTab(ParamPage_, "Parameters");
+  v->addWidget(Pages_);
+
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  auto* ok = new QPushButton("OK", this);
+  ok->setObjectName("btnOK");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton("Cancel", this);
+  cancel->setObjectName("btnCancel");
+  auto* help = new QPushButton("&Help", this);
+  help->setObjectName("btnHelp");
+  auto* defaults = new QPushButton("&Defaults", this);
+  defaults->setObjectName("btnDefaults");
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  row->addWidget(defaults);
+  connect(defaults, &QPushButton::clicked, this, [this] {
+    TfrmDefaultSettings::Run(this, [this] { SaveAsDefaults(); }, [this] { RestoreBuiltInDefaults(); });
+  });
+  row->addWidget(help);
+  v->addLayout(row);
+  connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(help, &QPushButton::clicked, this, [] { ShowChartHelp(7210); });
+  connect(Single_, &QCheckBox::toggled, this, [this] { Rules(); });
+  connect(Link_, &QCheckBox::toggled, this, [this] { Rules(); });
+  connect(Type_, &QComboBox::currentIndexChanged, this, [this] { ChartTypeRule(); });
+  Pages_->setCurrentIndex(0);
+  Rules();
+}
+
+TfrmMainSeriesProperties::~TfrmMainSeriesProperties() {
+  // Values typed here reach a series only while the dialog lives.
+  for (int i = 0; i < ChartSeriesTypes().Count(); ++i)
+    if (auto* a = dynamic_cast<TMainSeriesAgent*>(ChartSeriesTypes().Agent(i))) a->Parameters().ResetToDefaults();
+}
+
+void TfrmMainSeriesProperties::Rules() {
+  const bool single = Single_->isChecked();
+  Color_->setEnabled(single);
+  Up_->setEnabled(!single);
+  Down_->setEnabled(!single);
+  Style_->setEnabled(!single);
+  const bool link = Link_->isChecked();
+  Series_->setEnabled(link);
+  Inverted_->setEnabled(!link);
+  for (int i = 0; i < 4; ++i) {
+    Auto_[i]->setEnabled(!link);
+    Edit_[i]->setEnabled(!link && !Auto_[i]->isChecked());
+  }
+  auto notPositive = [](QLineEdit* e) {
+    const std::string t = e->text().trimmed().toStdString();
+    return IsNumericText(t) && !(std::stod(t) > 0);
+  };
+  Log_->setEnabled(!link && !notPositive(Edit_[0]) && !notPositive(Edit_[1]));
+  Decimals_->setEnabled(!AutoDecimals_->isChecked());
+}
+
+namespace {
+std::string DecimalsFormat(int Places) { return Places <= 0 ? "0" : "0." + std::string(Places, '0'); }
+int PlacesOf(const std::string& Format) {
+  const auto dot = Format.find('.');
+  return dot == std::string::npos ? 0 : std::min<int>(4, static_cast<int>(Format.size() - dot - 1));
+}
+}  // namespace
+
+void TfrmMainSeriesProperties::SaveAsDefaults() {
+  auto* agent = dynamic_cast<TMainSeriesAgent*>(ChartSeriesTypes().Find(Type_->currentText().toStdString()));
+  if (!agent) return;
+  if (Chosen_ == agent) {
+    const std::string refusal = CheckParameterRows(ParamGroup_, agent->Parameters());
+    if (!refusal.empty()) {
+      ShowMessage(refusal);
+      return;
+    }
+  }
+  // Only to know the kind's parameter list.
+  std::unique_ptr<TSeries> made = agent->CreateSeries();
+  auto* series = dynamic_cast<TMainSeries*>(made.get());
+  if (!series) return;
+  TExtRegistry r(ChartRegistryHive());
+  if (!r.OpenKey("\\" + ChartTypesKey() + Type_->currentText().toStdString(), true)) return;
+  struct TCloser {
+    TExtRegistry& r;
+    ~TCloser() { r.CloseKey(); }
+  } closer{r};
+  for (int i = 0; i < series->Parameters().Count(); ++i) {
+    const TSeriesParameter* p = series->Parameters().GetItem(i);
+    TSeriesParameter* entry = agent->Parameters().GetItem(i);
+    QWidget* w = ParamGroup_->findChild<QWidget*>("Param" + QString::number(i));
+    if (w && Chosen_ == agent) {
+      QString text;
+      if (auto* c = qobject_cast<QComboBox*>(w)) text = c->currentIndex() >= 0 ? c->currentText() : QString();
+      if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->text().trimmed();
+      TSeriesParameter::TValue value;
+      bool write = true;
+      switch (p->Kind) {
+        case 0: value = qobject_cast<QCheckBox*>(w) && qobject_cast<QCheckBox*>(w)->isChecked(); break;
+        case 1:
+        case 2: value = text.toStdString(); break;
+        case 3:
+          write = IsNumericText(text.toStdString());
+          if (write) value = static_cast<std::int32_t>(std::trunc(text.toDouble()));
+          break;
+        default:
+          write = IsNumericText(text.toStdString());
+          if (write) value = text.toDouble();
+          break;
+      }
+      if (write) {
+        switch (value.index()) {
+          case 0: r.WriteBool(p->Name, std::get<bool>(value)); break;
+          case 1: r.WriteString(p->Name, std::get<std::string>(value)); break;
+          case 2: r.WriteInteger(p->Name, std::get<std::int32_t>(value)); break;
+          default: r.WriteFloat(p->Name, std::get<double>(value)); break;
+        }
+        if (entry) entry->DefaultValue = value;
+      }
+    }
+    if (p->Name == "BullishSolid") r.WriteBool("BullishSolid", Bullish_->isChecked());
+    else if (entry) entry->Value = entry->DefaultValue;
+  }
+  const bool single = Single_->isChecked();
+  r.WriteString("Color", platform::ColorToString(Label_->Color()));
+  r.WriteString("UpColor", platform::ColorToString(single ? Color_->Color() : Up_->Color()));
+  r.WriteString("DownColor", platform::ColorToString(single ? Color_->Color() : Down_->Color()));
+  r.WriteInteger("UpDownBarStyle", std::max(0, Style_->currentIndex()));
+  r.WriteString("HighlightColor", platform::ColorToString(Highlight_->Color()));
+  r.WriteInteger("Weighting", Weight_->currentText().toInt());
+  r.WriteString("DisplayFormatString", DecimalsFormat(Decimals_->value()));
+  r.WriteString("ScaleColor", platform::ColorToString(ScaleColor_->Color()));
+  r.WriteBool("Inverted", Inverted_->isChecked());
+  r.WriteBool("Logarithmic", Log_->isChecked());
+  r.WriteString("DisplayFormat", AutoDecimals_->isChecked() ? "dfAuto" : "dfFloat");
+}
+
+void TfrmMainSeriesProperties::LoadBuiltInDefaults() {
+  auto* agent = dynamic_cast<TMainSeriesAgent*>(ChartSeriesTypes().Find(Type_->currentText().toStdString()));
+  if (!agent) return;
+  std::unique_ptr<TSeries> made = agent->CreateSeries();
+  auto* series = dynamic_cast<TMainSeries*>(made.get());
+  if (!series) return;
+  Weight_->setCurrentIndex(std::max(0, Weight_->findText(QString::number(series->DefaultWeighting))));
+  Label_->SetColor(series->DefaultColor);
+  Highlight_->SetColor(series->DefaultHighlightColor);
+  Up_->SetColor(series->DefaultUpColor);
+  Down_->SetColor(series->DefaultDownColor);
+  Color_->SetColor(series->DefaultUpColor);
+  Style_->setCurrentIndex(series->DefaultUpDownBarStyle);
+  if (TPriceScale* p = series->PriceScale()) {
+    ScaleColor_->SetColor(p->DefaultColor);
+    Decimals_->setValue(PlacesOf(p->DisplayFormatString));
+    AutoDecimals_->setChecked(p->DisplayFormat == dfAuto);
+  }
+  Log_->setChecked(false);
+  Inverted_->setChecked(false);
+  Single_->setChecked(series->DefaultUpColor == series->DefaultDownColor);
+  if (Chosen_ == agent)
+    for (int i = 0; i < agent->Parameters().Count(); ++i) {
+      const TSeriesParameter* p = agent->Parameters().GetItem(i);
+      QWidget* w = ParamGroup_->findChild<QWidget*>("Param" + QString::number(i));
+      TSeriesParameter shown = *p;
+      shown.Value = p->DefaultValue;
+      if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(shown.AsBoolean());
+      if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(c->findText(QString::fromStdString(shown.AsText())));
+      if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(QString::fromStdString(shown.AsText()));
+    }
+  Rules();
+}
+
+void TfrmMainSeriesProperties::RestoreBuiltInDefaults() {
+  LoadBuiltInDefaults();
+  SaveAsDefaults();
+}
+
+void TfrmMainSeriesProperties::ChartTypeRule() {
+  auto* agent = dynamic_cast<TMainSeriesAgent*>(ChartSeriesTypes().Find(Type_->currentText().toStdString()));
+  if (Chosen_) ReadParameterRows(ParamGroup_, Chosen_->Parameters());
+  DestroyParameterRows(ParamGroup_);
+  Chosen_ = agent;
+  const bool rows = agent && agent->Parameters().Count() > 0;
+  Pages_->setTabVisible(Pages_->indexOf(ParamPage_), rows);
+  if (rows) CreateParameterRows(ParamGroup_, agent->Parameters(), DataFields, SeriesPropertyRows);
+}
+
+void TfrmMainSeriesProperties::SetChartType(const std::string& Caption) {
+  const int at = Type_->findText(QString::fromStdString(Caption), Qt::MatchFixedString);
+  if (at == Type_->currentIndex()) ChartTypeRule();
+  else Type_->setCurrentIndex(at);
+}
+
+void TfrmMainSeriesProperties::LoadFrom(TMainSeries& S) {
+  Up_->SetColor(S.UpColor);
+  Down_->SetColor(S.DownColor);
+  Color_->SetColor(S.UpColor);
+  Single_->setChecked(S.UpColor == S.DownColor);
+  Style_->setCurrentIndex(S.UpDownBarStyle);
+  Label_->SetColor(S.Color);
+  Highlight_->SetColor(S.HighlightColor);
+  Weight_->setCurrentIndex(std::max(0, Weight_->findText(QString::number(S.Weighting))));
+  Inverted_->setChecked(S.Inverted);
+  Log_->setChecked(S.Logarithmic);
+  if (const TSeriesParameter* b = S.Parameters().Find("BullishSolid")) Bullish_->setChecked(b->AsBoolean());
+  TPriceScale* p = S.PriceScale();
+  if (p) {
+    AutoDecimals_->setChecked(p->DisplayFormat == dfAuto);
+    Decimals_->setValue(PlacesOf(p->DisplayFormatString));
+    Location_->setCurrentIndex(p->Location);
+    ScaleColor_->SetColor(p->Color);
+    Top = p->Top();
+    Bottom = p->Bottom();
+    MinimumUnit = p->MinimumUnit;
+    MaximumUnit = p->MaximumUnit;
+    const bool autos[4] = {p->AutoTop, p->AutoBottom, p->AutoMinimumUnit, p->AutoMaximumUnit};
+    const double held[4] = {Top, Bottom, MinimumUnit, MaximumUnit};
+    for (int i = 0; i < 4; ++i) {
+      Auto_[i]->setChecked(autos[i]);
+      Edit_[i]->setText(QString::fromStdString(FormatFloat(kFormats[i], held[i])));
+    }
+  }
+  // The agent of the series' own kind starts from the series' values.
+  if (auto* a = dynamic_cast<TMainSeriesAgent*>(ChartSeriesTypes().Find(S.GetTypeName())))
+    for (int i = 0; i < a->Parameters().Count() && i < S.Parameters().Count(); ++i)
+      a->Parameters().GetItem(i)->Value = S.Parameters().GetItem(i)->Value;
+  Parameters = S.Parameters();
+  LinkCandidates.clear();
+  Series_->clear();
+  Series_->addItem("[None]");
+  if (TChartWindow* pane = S.GetChartWindow())
+    for (int i = 0; i < pane->SeriesCount(); ++i) {
+      TSeries* o = pane->GetSeries(i);
+      if (o == &S || o->GetScaleSeries() == &S) continue;
+      LinkCandidates.push_back(o);
+      Series_->addItem(QString::fromStdString(o->GetDisplayName()));
+    }
+  if (TSeries* linked = S.GetScaleSeries()) {
+    for (std::size_t i = 0; i < LinkCandidates.size(); ++i)
+      if (LinkCandidates[i] == linked) Series_->setCurrentIndex(static_cast<int>(i) + 1);
+    Link_->setChecked(true);
+  }
+  SetChartType(S.GetTypeName());
+  Rules();
+}
+
+void TfrmMainSeriesProperties::OkClick() {
+  if (!Link_->isChecked()) {
+    TScaleEdits e{Auto_[0]->isChecked(), Auto_[1]->isChecked(), Auto_[2]->isChecked(), Auto_[3]->isChecked(),
+                  Edit_[0]->text().trimmed().toStdString(), Edit_[1]->text().trimmed().toStdString(),
+                  Edit_[2]->text().trimmed().toStdString(), Edit_[3]->text().trimmed().toStdString()};
+    const std::string refusal = CheckScaleEdits(e);
+    if (!refusal.empty()) {
+      ShowMessage(refusal);
+      return;
+    }
+  } else if (Series_->count() <= 1) {
+    ShowMessage("There are no Series to Link this Price Scale to. Please select another option.");
+    return;
+  } else if (Series_->currentIndex() <= 0) {
+    ShowMessage("Please select a Series to Link this Price Scale to. ");
+    return;
+  }
+  if (Chosen_) {
+    const std::string refusal = CheckParameterRows(ParamGroup_, Chosen_->Parameters());
+    if (!refusal.empty()) {
+      ShowMessage(refusal);
+      return;
+    }
+    ReadParameterRows(ParamGroup_, Chosen_->Parameters());
+  }
+  if (Single_->isChecked()) UpColor = DownColor = Color_->Color();
+  else {
+    UpColor = Up_->Color();
+    DownColor = Down_->Color();
+  }
+  UpDownBarStyle = std::max(0, Style_->currentIndex());
+  LabelColor = Label_->Color();
+  HighlightColor = Highlight_->Color();
+  Location = std::max(0, Location_->currentIndex());
+  Inverted = Inverted_->isChecked();
+  Logarithmic = Log_->isChecked();
+  if (Link_->isChecked()) {
+    ScaleSeries = LinkCandidates[static_cast<std::size_t>(Series_->currentIndex() - 1)];
+  } else {
+    ScaleSeries = nullptr;
+    bool* autos[4] = {&AutoTop, &AutoBottom, &AutoMinimumUnit, &AutoMaximumUnit};
+    double* values[4] = {&Top, &Bottom, &MinimumUnit, &MaximumUnit};
+    for (int i = 0; i < 4; ++i) {
+      *autos[i] = Auto_[i]->isChecked();
+      if (!*autos[i]) *values[i] = std::stod(Edit_[i]->text().trimmed().toStdString());
+    }
+  }
+  ScaleColor = ScaleColor_->Color();
+  ChartType = Type_->currentText().toStdString();
+  Weighting = Weight_->currentText().toInt();
+  DisplayFormat = AutoDecimals_->isChecked() ? dfAuto : dfFloat;
+  DisplayFormatString = DecimalsFormat(Decimals_->value());
+  accept();
+}
+
+TSeries* TfrmMainSeriesProperties::ApplyTo(TMainSeries& S) {
+  S.UpColor = UpColor;
+  S.DownColor = DownColor;
+  S.UpDownBarStyle = static_cast<std::uint8_t>(UpDownBarStyle);
+  S.Color = LabelColor;
+  S.HighlightColor = HighlightColor;
+  S.Weighting = Weighting;
+  S.SetInverted(Inverted);
+  S.SetLogarithmic(Logarithmic);
+  if (TSeriesParameter* b = S.Parameters().Find("BullishSolid"))
+    if (const TSeriesParameter* mine = Parameters.Find("BullishSolid")) b->Value = mine->Value;
+  if (TPriceScale* p = S.PriceScale()) {
+    p->DisplayFormat = DisplayFormat;
+    p->DisplayFormatString = DisplayFormatString;
+    p->Location = static_cast<std::uint8_t>(Location);
+    p->Color = ScaleColor;
+    if (!ScaleSeries) {
+      p->AutoTop = AutoTop;
+      p->AutoBottom = AutoBottom;
+      p->AutoMinimumUnit = AutoMinimumUnit;
+      p->AutoMaximumUnit = AutoMaximumUnit;
+      if (!AutoTop) p->SetMaximum(Top);
+      if (!AutoBottom) p->SetMinimum(Bottom);
+      p->MinimumUnit = MinimumUnit;
+      p->MaximumUnit = MaximumUnit;
+    }
+  }
+  S.SetScaleSeries(ScaleSeries);
+  TCharter* chart = S.Chart();
+  if (QString::fromStdString(ChartType).compare(QString::fromStdString(S.GetTypeName()), Qt::CaseInsensitive) != 0) {
+    if (chart && chart->ChangeSeriesType(&S, ChartType, false)) return chart->BaseSeries();
+    return &S;
+  }
+  if (Chosen_)
+    for (int i = 0; i < Chosen_->Parameters().Count() && i < S.Parameters().Count(); ++i)
+      S.Parameters().GetItem(i)->Value = Chosen_->Parameters().GetItem(i)->Value;
+  return &S;
+}
+
+}  // namespace mivo

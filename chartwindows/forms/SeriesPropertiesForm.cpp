@@ -1,0 +1,297 @@
+#include "chartwindows/forms/SeriesPropertiesForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "chart/ChartRegistries.h"
+#include "chart/ChartWindow.h"
+#include "chart/MIVOCharter.h"
+#include "chartwindows/forms/ChartDialogSupport.h"
+#include "chartwindows/forms/SeriesDialogSupport.h"
+#include "chartwindows/forms/SeriesDialogs.h"
+#include "core/Dialogs.h"
+#include "core/Formatting.h"
+
+namespace mivo {
+
+namespace {
+const char* const kAutoNames[4] = {"chkAutoTop", "chkAutoBottom", "chkAutoMinimumUnit", "chkAutoMaximumUnit"};
+const char* const kAutoCaptions[4] = {"Top", "Bottom", "Minimum Unit", "Maximum Unit"};
+const char* const kEditNames[4] = {"edtScaleTop", "edtScaleBottom", "edtMinimumUnit", "edtMaximumUnit"};
+const char* const kFormats[4] = {"0.000", "0.000", "0.000###", "0.000###"};
+}  // namespace
+
+TfrmSeriesProperties::TfrmSeriesProperties() {
+  setObjectName("frmSeriesProperties");
+  setWindowTitle("Series Properties");
+  DataFields = DefaultDataFieldList();
+  auto* v = new QVBoxLayout(this);
+  Pages_ = new QTabWidget(this);
+  Pages_->setObjectName("pgSettings");
+  auto* settings = new QGroupBox(" General Settings ");
+  settings->setObjectName("grpGeneral");
+  auto* g = new QGridLayout(settings);
+  Color_ = new TColorPicker(settings);
+  Color_->setObjectName("cpbColor");
+  g->addWidget(new QLabel("Color", settings), 0, 0);
+  g->addWidget(Color_, 0, 1);
+  Type_ = new QComboBox(settings);
+  Type_->setObjectName("cboChartType");
+  for (int i = 0; i < ChartSeriesTypes().Count(); ++i)
+    Type_->addItem(QString::fromStdString(ChartSeriesTypes().Caption(i)));
+  Type_->setCurrentIndex(-1);
+  g->addWidget(new QLabel("Chart Type", settings), 1, 0);
+  g->addWidget(Type_, 1, 1);
+  Pages_->addTab(settings, " Settings ");
+
+  auto* scale = new QGroupBox(" Scale Settings ");
+  scale->setObjectName("grpScale");
+  auto* s = new QGridLayout(scale);
+  ScaleColor_ = new TColorPicker(scale);
+  ScaleColor_->setObjectName("cpbScaleColor");
+  s->addWidget(new QLabel("Color", scale), 0, 0);
+  s->addWidget(ScaleColor_, 0, 1);
+  Location_ = new QComboBox(scale);
+  Location_->setObjectName("cboLocation");
+  Location_->addItems({"None", "Left", "Right", "Both"});
+  s->addWidget(new QLabel("Location", scale), 1, 0);
+  s->addWidget(Location_, 1, 1);
+  Link_ = new QCheckBox("Link to Another Series Price Scale", scale);
+  Link_->setObjectName("chkLinkScale");
+  s->addWidget(Link_, 2, 0, 1, 2);
+  Series_ = new QComboBox(scale);
+  Series_->setObjectName("cboSeries");
+  Series_->addItem("[None]");
+  s->addWidget(new QLabel("Series", scale), 3, 0);
+  s->addWidget(Series_, 3, 1);
+  auto* autos = new QGroupBox("Automatic Scale", scale);
+  auto* a = new QGridLayout(autos);
+  for (int i = 0; i < 4; ++i) {
+    Auto_[i] = new QCheckBox(kAutoCaptions[i], autos);
+    Auto_[i]->setObjectName(kAutoNames[i]);
+    Auto_[i]->setChecked(true);
+    Edit_[i] = new QLineEdit(QString::fromStdString(FormatFloat(kFormats[i], 0)), autos);
+    Edit_[i]->setObjectName(kEditNames[i]);
+    a->addWidget(Auto_[i], i, 0);
+    a->addWidget(Edit_[i], i, 1);
+    connect(Auto_[i], &QCheckBox::toggled, this, [this, i](bool on) {
+      if (on) {
+        const double held[4] = {Top, Bottom, MinimumUnit, MaximumUnit};
+        Edit_[i]->setText(QString::fromStdString(FormatFloat(kFormats[i], held[i])));
+      }
+      Rules();
+    });
+  }
+  s->addWidget(autos, 4, 0, 1, 2);
+  Log_ = new QCheckBox("Logarithmic", scale);
+  Log_->setObjectName("chkLogarithmic");
+  Log_->hide();
+  Inverted_ = new QCheckBox("Inverted", scale);
+  Inverted_->setObjectName("chkInverted");
+  Inverted_->hide();
+  Pages_->addTab(scale, " Price Scale ");
+
+  ParamPage_ = new QWidget;
+  ParamPage_->setObjectName("tsParameters");
+  auto* pl = new QVBoxLayout(ParamPage_);
+  ParamGroup_ = new QGroupBox(" Parameters ", ParamPage_);
+  ParamGroup_->setObjectName("grpParameters");
+  ParamGroup_->setMinimumHeight(160);
+  pl->addWidget(ParamGroup_);
+  Pages_->addTab(ParamPage_, "Parameters");
+  v->addWidget(Pages_);
+
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  auto* ok = new QPushButton("OK", this);
+  ok->setObjectName("btnOK");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton("Cancel", this);
+  cancel->setObjectName("btnCancel");
+  auto* help = new QPushButton("&Help", this);
+  help->setObjectName("btnHelp");
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  row->addWidget(help);
+  v->addLayout(row);
+  connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(help, &QPushButton::clicked, this, [] { ShowChartHelp(7210); });
+  connect(Link_, &QCheckBox::toggled, this, [this] { Rules(); });
+  connect(Type_, &QComboBox::currentIndexChanged, this, [this] { ChartTypeRule(); });
+  Pages_->setCurrentIndex(0);
+  Rules();
+}
+
+TfrmSeriesProperties::~TfrmSeriesProperties() {
+  for (int i = 0; i < ChartSeriesTypes().Count(); ++i)
+    if (auto* a = dynamic_cast<TMainSeriesAgent*>(ChartSeriesTypes().Agent(i))) a->Parameters().ResetToDefaults();
+}
+
+void TfrmSeriesProperties::Rules() {
+  const bool link = Link_->isChecked();
+  Series_->setEnabled(link);
+  for (int i = 0; i < 4; ++i) {
+    Auto_[i]->setEnabled(!link);
+    Edit_[i]->setEnabled(!link && !Auto_[i]->isChecked());
+  }
+}
+
+void TfrmSeriesProperties::ChartTypeRule() {
+  auto* agent = dynamic_cast<TMainSeriesAgent*>(ChartSeriesTypes().Find(Type_->currentText().toStdString()));
+  const bool rows = agent && agent->Parameters().Count() > 0;
+  Pages_->setTabVisible(Pages_->indexOf(ParamPage_), rows);
+  if (!rows) return;  // nothing else changes
+  if (Chosen_) ReadParameterRows(ParamGroup_, Chosen_->Parameters());
+  DestroyParameterRows(ParamGroup_);
+  Chosen_ = agent;
+  CreateParameterRows(ParamGroup_, agent->Parameters(), DataFields, SeriesPropertyRows);
+  // The rows show the series' own values by index.
+  for (int i = 0; i < Parameters.Count(); ++i) {
+    const TSeriesParameter* p = Parameters.GetItem(i);
+    QWidget* w = ParamGroup_->findChild<QWidget*>("Param" + QString::number(i));
+    if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(p->AsBoolean());
+    if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(c->findText(QString::fromStdString(p->AsText())));
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(QString::fromStdString(p->AsText()));
+  }
+}
+
+void TfrmSeriesProperties::LoadFrom(TSeries& S) {
+  Color_->SetColor(S.Color);
+  if (auto* m = dynamic_cast<TMainSeries*>(&S)) Parameters = m->Parameters();
+  if (TPriceScale* p = S.PriceScale()) {
+    Location_->setCurrentIndex(p->Location);
+    ScaleColor_->SetColor(p->Color);
+    Top = p->Top();
+    Bottom = p->Bottom();
+    MinimumUnit = p->MinimumUnit;
+    MaximumUnit = p->MaximumUnit;
+    const bool autos[4] = {p->AutoTop, p->AutoBottom, p->AutoMinimumUnit, p->AutoMaximumUnit};
+    const double held[4] = {Top, Bottom, MinimumUnit, MaximumUnit};
+    for (int i = 0; i < 4; ++i) {
+      Auto_[i]->setChecked(autos[i]);
+      Edit_[i]->setText(QString::fromStdString(FormatFloat(kFormats[i], held[i])));
+    }
+  }
+  Inverted_->setChecked(S.Inverted);
+  LinkCandidates.clear();
+  if (TChartWindow* pane = S.GetChartWindow())
+    for (int i = 0; i < pane->SeriesCount(); ++i) {
+      TSeries* o = pane->GetSeries(i);
+      if (o == &S || o->GetScaleSeries() == &S) continue;
+      LinkCandidates.push_back(o);
+      Series_->addItem(QString::fromStdString(o->GetDisplayName()));
+    }
+  if (TSeries* linked = S.GetScaleSeries()) {
+    for (std::size_t i = 0; i < LinkCandidates.size(); ++i)
+      if (LinkCandidates[i] == linked) Series_->setCurrentIndex(static_cast<int>(i) + 1);
+    Link_->setChecked(true);
+  }
+  const int at = Type_->findText(QString::fromStdString(S.GetTypeName()), Qt::MatchFixedString);
+  if (at >= 0 && at == Type_->currentIndex()) ChartTypeRule();
+  else Type_->setCurrentIndex(at);
+  if (at < 0) Pages_->setTabVisible(Pages_->indexOf(ParamPage_), false);
+  Rules();
+}
+
+void TfrmSeriesProperties::OkClick() {
+  if (!Link_->isChecked()) {
+    TScaleEdits e{Auto_[0]->isChecked(), Auto_[1]->isChecked(), Auto_[2]->isChecked(), Auto_[3]->isChecked(),
+                  Edit_[0]->text().trimmed().toStdString(), Edit_[1]->text().trimmed().toStdString(),
+                  Edit_[2]->text().trimmed().toStdString(), Edit_[3]->text().trimmed().toStdString()};
+    const std::string refusal = CheckScaleEdits(e);
+    if (!refusal.empty()) {
+      ShowMessage(refusal);
+      return;
+    }
+  } else if (Series_->count() <= 1) {
+    ShowMessage("There are no Series to Link this Price Scale to. Please select another option.");
+    return;
+  } else if (Series_->currentIndex() <= 0) {
+    ShowMessage("Please select a Series to Link this Price Scale to. ");
+    return;
+  }
+  if (Chosen_) {
+    const std::string refusal = CheckParameterRows(ParamGroup_, Chosen_->Parameters());
+    if (!refusal.empty()) {
+      ShowMessage(refusal);
+      return;
+    }
+    ReadParameterRows(ParamGroup_, Chosen_->Parameters());
+  }
+  Color = Color_->Color();
+  Location = std::max(0, Location_->currentIndex());
+  Inverted = Inverted_->isChecked();
+  if (Link_->isChecked()) {
+    ScaleSeries = LinkCandidates[static_cast<std::size_t>(Series_->currentIndex() - 1)];
+  } else {
+    ScaleSeries = nullptr;
+    bool* autos[4] = {&AutoTop, &AutoBottom, &AutoMinimumUnit, &AutoMaximumUnit};
+    double* values[4] = {&Top, &Bottom, &MinimumUnit, &MaximumUnit};
+    for (int i = 0; i < 4; ++i) {
+      *autos[i] = Auto_[i]->isChecked();
+      if (!*autos[i]) *values[i] = std::stod(Edit_[i]->text().trimmed().toStdString());
+    }
+  }
+  ScaleColor = ScaleColor_->Color();
+  ChartType = Type_->currentText().toStdString();
+  accept();
+}
+
+void TfrmSeriesProperties::ApplyTo(TSeries& S) {
+  S.Color = Color;
+  if (TPriceScale* p = S.PriceScale()) {
+    p->Location = static_cast<std::uint8_t>(Location);
+    p->AutoTop = AutoTop;
+    p->AutoBottom = AutoBottom;
+    p->AutoMinimumUnit = AutoMinimumUnit;
+    p->AutoMaximumUnit = AutoMaximumUnit;
+    if (!AutoTop) p->SetMaximum(Top);
+    if (!AutoBottom) p->SetMinimum(Bottom);
+    p->MinimumUnit = MinimumUnit;
+    p->MaximumUnit = MaximumUnit;
+    p->Color = ScaleColor;
+  }
+  S.SetScaleSeries(ScaleSeries);
+  auto* m = dynamic_cast<TMainSeries*>(&S);
+  if (m) {
+    if (auto* a = dynamic_cast<TMainSeriesAgent*>(ChartSeriesTypes().Find(m->GetTypeName())))
+      for (int i = 0; i < a->Parameters().Count() && i < m->Parameters().Count(); ++i)
+        m->Parameters().GetItem(i)->Value = a->Parameters().GetItem(i)->Value;
+  }
+  if (!ChartType.empty() &&
+      QString::fromStdString(ChartType).compare(QString::fromStdString(S.GetTypeName()), Qt::CaseInsensitive) != 0)
+    if (TCharter* chart = S.Chart()) chart->ChangeSeriesType(&S, ChartType, false);
+}
+
+void InstallSeriesDialogs() {
+  SetSeriesParametersDialog([](TSeriesParameterList& parameters, TSeriesData* data) {
+    TfrmSeriesParameters dialog;
+    dialog.SetSeriesData(data);
+    dialog.SetParameters(&parameters);
+    return dialog.exec() == QDialog::Accepted;
+  });
+  SetSeriesPropertiesDialog([](TSeries& series) {
+    if (auto* main = dynamic_cast<TMainSeries*>(&series)) {
+      TfrmMainSeriesProperties dialog;
+      dialog.LoadFrom(*main);
+      if (dialog.exec() != QDialog::Accepted) return false;
+      dialog.ApplyTo(*main);
+      return true;
+    }
+    TfrmSeriesProperties dialog;
+    dialog.LoadFrom(series);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    dialog.ApplyTo(series);
+    return true;
+  });
+}
+
+}  // namespace mivo
