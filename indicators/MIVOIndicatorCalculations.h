@@ -1,0 +1,269 @@
+#pragma once
+// Moving averages and bands drawn over the prices, and the calculation
+// routines they share with the other calculated kinds. Every routine makes
+// one pass over the price records, keeps at most its window of values and
+// allocates nothing per bar; windows and running values start empty on every
+// calculation.
+//
+// Conventions: a value window of size N holds the last N values; values are
+// stored from record index N on (records 0 to N - 1 get none), except the
+// Bollinger bands, which start at record 0 with the values seen so far.
+// Period and level parameters are truncated toward zero; factors are not.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "indicators/MIVOIndicator.h"
+
+namespace mivo {
+
+// --- routines over one column of values ------------------------------------------------
+// Each reads X[i], the value of record i (a column or the records
+// themselves), and calls Store(record index, value) for every value it
+// produces, in record order (the displaced average may store at another
+// index).
+
+namespace calc {
+
+// Mean of the window of N ending at each record, from record index N on.
+// N = 0 keeps no value: the mean is 0 from record 0 on. N < 0 stores nothing.
+template <typename TX, typename TStore>
+void SimpleAverage(const TX& X, int Count, int N, TStore&& Store);
+// Weights 1..N from the oldest to the newest value of the window.
+template <typename TX, typename TStore>
+void WeightedAverage(const TX& X, int Count, int N, TStore&& Store);
+// (1 - 2/(N+1)) x previous + 2/(N+1) x value, starting from the first value;
+// stored from record index N on.
+template <typename TX, typename TStore>
+void ExponentialAverage(const TX& X, int Count, int N, TStore&& Store);
+// Mean of the values seen so far, at most N, from record 0 on.
+template <typename TX, typename TStore>
+void StartingAverage(const TX& X, int Count, int N, TStore&& Store);
+// K times the sample standard deviation of the window (at most N values) at
+// every record; 0 for one value and for a window whose values all give the
+// same 15-digit text.
+void ScaledDeviations(const double* X, int Count, int N, double K, double* Out);
+
+}  // namespace calc
+
+// The window helpers of the base's conventions, on a plain list.
+double WeightedAverageOfLast(int Count, const std::vector<double>& Window);
+double ScaledDeviation(const std::vector<double>& Window, double Factor);
+
+// Parameter values as the routines read them.
+int TruncatedParameter(const TIndicator& Indicator, int Index, int Default = 0);
+double ParameterValue(const TIndicator& Indicator, int Index, double Default = 0);
+
+// --- the kinds -------------------------------------------------------------------------
+
+class TIMovingAverage : public TIndicatorOf<TIMovingAverage> {
+public:
+  TIMovingAverage() { Initialise(); }
+  void InitialiseIndicator() override;
+  static void CalculateDisplacedAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
+};
+
+class TIWeightedMA : public TIndicatorOf<TIWeightedMA> {
+public:
+  TIWeightedMA() { Initialise(); }
+  void InitialiseIndicator() override;
+  static void CalculateWeightedAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
+};
+
+class TIMovingAverageBands : public TIndicatorOf<TIMovingAverageBands> {
+public:
+  TIMovingAverageBands() { Initialise(); }
+  void InitialiseIndicator() override;
+  static void CalculateUpperBand(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
+  static void CalculateLowerBand(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
+  // 1 + or - percent / 100; a percentage of 0 gives 1 (the band is the average).
+  static double BandFactor(int Percent, bool Upper);
+};
+
+class TIBollingerBands : public TIndicatorOf<TIBollingerBands> {
+public:
+  TIBollingerBands() { Initialise(); }
+  void InitialiseIndicator() override;
+  static void CalculateBollingerAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
+  static void CalculateBollingerUpper(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
+  static void CalculateBollingerLower(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
+  // The scaled deviations of one calculation, shared by the two bands.
+  const double* Deviations(const TMIVOPriceDataRecordArray& Records, int Last);
+
+private:
+  std::vector<double> Deviations_;
+  std::uint64_t DeviationsOf_ = 0;
+};
+
+// The displaced average's signals.
+class TMADisplacedBullish : public TSignalOf<TMADisplacedBullish> {
+public:
+  TMADisplacedBullish();
+  bool Evaluate(const TSignalRows& Rows) const override;
+};
+class TMADiplacedBullishCross : public TSignalOf<TMADiplacedBullishCross> {
+public:
+  TMADiplacedBullishCross();
+  bool Evaluate(const TSignalRows& Rows) const override;
+};
+class TMADisplacedBearish : public TSignalOf<TMADisplacedBearish> {
+public:
+  TMADisplacedBearish();
+  bool Evaluate(const TSignalRows& Rows) const override;
+};
+class TMADiplacedBearishCross : public TSignalOf<TMADiplacedBearishCross> {
+public:
+  TMADiplacedBearishCross();
+  bool Evaluate(const TSignalRows& Rows) const override;
+};
+
+// Where a routine reads its values and stores its results: straight from
+// the records when its plot is the indicator's only one (one pass over the
+// records), else through the indicator's shared column and slots.
+struct TRecordColumn {
+  const TMIVOPriceDataRecord* Records;
+  std::size_t Offset;  // of a double field
+  double operator[](int i) const {
+    return *reinterpret_cast<const double*>(reinterpret_cast<const char*>(Records + i) + Offset);
+  }
+};
+struct TRecordStore {
+  TPlot::TSlotWriter Slots;
+  const TMIVOPriceDataRecord* Records;
+  int FirstDay;
+  bool Daily;
+  void operator()(int i, double v) const { Slots.Set(Daily ? static_cast<int>(Records[i].Date) - FirstDay : i, v); }
+};
+struct TSlotStore {
+  TPlot::TSlotWriter Slots;
+  const int* Slot;
+  void operator()(int i, double v) const { Slots.Set(Slot[i], v); }
+};
+// Asks for the records well ahead of a loop reading them with a stride the
+// hardware does not always follow far enough.
+inline void ReadAhead(const double*, int) {}
+inline void ReadAhead(const TRecordColumn& X, int i) { __builtin_prefetch(X.Records + i + 24); }
+// Calls Run(values, store) with the fastest source for the plot and field.
+template <typename TRun>
+void WithPlotInput(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, int Field, TRun&& Run);
+
+// Registers the kinds of this unit and the multiple averages in the overlay list.
+void RegisterMovingAverageIndicators();
+
+// ---------------------------------------------------------------------------------------
+// Running sums are re-added from the window every kReseed records, so that
+// rounding cannot build up over long series.
+
+namespace calc {
+
+inline constexpr int kReseed = 1024;
+
+template <typename TX>
+inline double WindowSum(const TX& X, int From, int To) {
+  double s = 0;
+  for (int j = From; j <= To; ++j) s += X[j];
+  return s;
+}
+
+template <typename TX, typename TStore>
+void SimpleAverage(const TX& X, int Count, int N, TStore&& Store) {
+  if (N < 0) return;
+  if (N == 0) {
+    for (int i = 0; i < Count; ++i) Store(i, 0.0);
+    return;
+  }
+  if (Count <= N) return;
+  double sum = WindowSum(X, 0, N - 1);
+  const double n = N;
+  for (int i = N; i < Count; ++i) {
+    ReadAhead(X, i);
+    if ((i & (kReseed - 1)) == 0) sum = WindowSum(X, i - N + 1, i);
+    else sum += X[i] - X[i - N];
+    Store(i, sum / n);
+  }
+}
+
+template <typename TX, typename TStore>
+void WeightedAverage(const TX& X, int Count, int N, TStore&& Store) {
+  if (N < 0) return;
+  if (N == 0) {
+    for (int i = 0; i < Count; ++i) Store(i, 0.0);
+    return;
+  }
+  if (Count <= N) return;
+  auto seed = [&](int last, double& sum, double& weighted) {
+    sum = weighted = 0;
+    for (int j = 0; j < N; ++j) {
+      const double v = X[last - N + 1 + j];
+      sum += v;
+      weighted += (j + 1) * v;
+    }
+  };
+  double sum, weighted;
+  seed(N - 1, sum, weighted);
+  const double n = N, weights = n * (n + 1) / 2;
+  for (int i = N; i < Count; ++i) {
+    ReadAhead(X, i);
+    if ((i & (kReseed - 1)) == 0) {
+      seed(i, sum, weighted);
+    } else {
+      // Every value loses one weight step and the new one comes in at N.
+      weighted += n * X[i] - sum;
+      sum += X[i] - X[i - N];
+    }
+    Store(i, weighted / weights);
+  }
+}
+
+template <typename TX, typename TStore>
+void ExponentialAverage(const TX& X, int Count, int N, TStore&& Store) {
+  if (N < 0 || Count <= 0) return;
+  const double b = 2.0 / (N + 1.0), a = 1.0 - b;
+  double average = X[0];
+  if (N == 0) Store(0, average);
+  for (int i = 1; i < Count; ++i) {
+    ReadAhead(X, i);
+    average = a * average + b * X[i];
+    if (i >= N) Store(i, average);
+  }
+}
+
+template <typename TX, typename TStore>
+void StartingAverage(const TX& X, int Count, int N, TStore&& Store) {
+  if (N < 0) return;
+  if (N == 0) {
+    for (int i = 0; i < Count; ++i) Store(i, 0.0);
+    return;
+  }
+  double sum = 0;
+  const int warm = std::min(N, Count);
+  for (int i = 0; i < warm; ++i) {
+    sum += X[i];
+    Store(i, sum / (i + 1));
+  }
+  const double n = N;
+  for (int i = N; i < Count; ++i) {
+    if ((i & (kReseed - 1)) == 0) sum = WindowSum(X, i - N + 1, i);
+    else sum += X[i] - X[i - N];
+    Store(i, sum / n);
+  }
+}
+
+}  // namespace calc
+
+std::size_t DoubleFieldOffset(int Field);  // 0 for the whole-number fields
+
+template <typename TRun>
+void WithPlotInput(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, int Field, TRun&& Run) {
+  TIndicator& ind = *Plot.Indicator;
+  const std::size_t offset = DoubleFieldOffset(Field);
+  if (ind.Plots.Count() == 1 && offset != 0 && Last >= 0) {
+    Run(TRecordColumn{Records.data(), offset},
+        TRecordStore{Plot.Writer(), Records.data(), static_cast<int>(Records.front().Date), Plot.DailySlots()});
+  } else {
+    const double* column = ind.FieldColumn(Records, Last, Field);
+    Run(column, TSlotStore{Plot.Writer(), ind.SlotColumn(Records, Last)});
+  }
+}
+
+}  // namespace mivo

@@ -1,0 +1,248 @@
+#include "indicators/MIVOSignals.h"
+
+#include <algorithm>
+
+#include "core/Formatting.h"
+#include "core/ObjectFilers.h"
+#include "indicators/MIVOIndicator.h"
+
+namespace mivo {
+
+void TSignalRows::Resize(int Rows, int Columns) {
+  RowCount = Rows;
+  ColumnCount = Columns;
+  Values.assign(static_cast<std::size_t>(std::max(0, Rows)) * static_cast<std::size_t>(std::max(0, Columns)), 0.0);
+}
+
+TColor BlendColor(TColor Background, TColor Signal, int Transparency) {
+  return RGBColor(BlendChannel(GetRValue(Background), GetRValue(Signal), Transparency),
+                  BlendChannel(GetGValue(Background), GetGValue(Signal), Transparency),
+                  BlendChannel(GetBValue(Background), GetBValue(Signal), Transparency));
+}
+
+// --- TSignal ---------------------------------------------------------------------------
+
+TSignal::TSignal() = default;
+
+bool TSignal::Evaluate(const TSignalRows& /*Rows*/) const { return false; }
+
+std::unique_ptr<TSignal> TSignal::CreateInstance() const { return std::make_unique<TSignal>(); }
+
+std::unique_ptr<TSignal> TSignal::Clone() const {
+  std::unique_ptr<TSignal> copy = CreateInstance();
+  copy->Assign(*this);
+  return copy;
+}
+
+void TSignal::Assign(const TSignal& s) {
+  Color = s.Color;
+  Bit = s.Bit;
+  Name = s.Name;
+  Selected = s.Selected;
+  Parameters = s.Parameters;
+  Kind = s.Kind;
+  Transparency = s.Transparency;
+  Visible = s.Visible;
+  DefaultVisible = s.DefaultVisible;
+}
+
+void TSignal::LoadFromFiler(const TObjectFilerObject& o) {
+  Selected = o.ReadBoolean("Selected", false);
+  Parameters = o.ReadString("Parameters", "");
+  Color = o.ReadInteger("Color", 0);
+  Transparency = o.ReadInteger("Transparency", 90);
+  Visible = o.ReadBoolean("Visible", DefaultVisible);
+}
+
+void TSignal::SaveToFiler(TObjectFilerObject& o) const {
+  o.WriteBoolean("Selected", Selected);
+  o.WriteString("Parameters", Parameters);
+  o.WriteInteger("Color", Color);
+  o.WriteBoolean("Visible", Visible);
+  o.WriteInteger("Transparency", Transparency);
+}
+
+bool TSignal::IsAbove(const TSignalRows& r, int a, double level) {
+  return r.RowCount > 0 && r.HasColumn(a) && r.At(0, a) > level;
+}
+bool TSignal::IsAboveColumn(const TSignalRows& r, int a, int b) {
+  return r.RowCount > 0 && r.HasColumn(a) && r.HasColumn(b) && r.At(0, a) > r.At(0, b);
+}
+bool TSignal::IsBelow(const TSignalRows& r, int a, double level) {
+  return r.RowCount > 0 && r.HasColumn(a) && r.At(0, a) < level;
+}
+bool TSignal::IsBelowColumn(const TSignalRows& r, int a, int b) {
+  return r.RowCount > 0 && r.HasColumn(a) && r.HasColumn(b) && r.At(0, a) < r.At(0, b);
+}
+bool TSignal::CrossedAbove(const TSignalRows& r, int a, int b) {
+  if (!IsAboveColumn(r, a, b)) return false;
+  for (int row = 1; row < r.RowCount; ++row)
+    if (r.At(row, a) < r.At(row, b)) return true;
+  return false;
+}
+bool TSignal::CrossedBelow(const TSignalRows& r, int a, int b) {
+  if (!IsBelowColumn(r, a, b)) return false;
+  for (int row = 1; row < r.RowCount; ++row)
+    if (r.At(row, a) > r.At(row, b)) return true;
+  return false;
+}
+bool TSignal::CrossedAboveLevel(const TSignalRows& r, int a, double level) {
+  if (!IsAbove(r, a, level)) return false;
+  for (int row = 1; row < r.RowCount; ++row)
+    if (r.At(row, a) < level) return true;
+  return false;
+}
+bool TSignal::CrossedBelowLevel(const TSignalRows& r, int a, double level) {
+  if (!IsBelow(r, a, level)) return false;
+  for (int row = 1; row < r.RowCount; ++row)
+    if (r.At(row, a) > level) return true;
+  return false;
+}
+
+// --- TSignalList -----------------------------------------------------------------------
+
+int TSignalList::Add(std::unique_ptr<TSignal> Signal) {
+  Items_.push_back(std::move(Signal));
+  return Count() - 1;
+}
+
+TSignal* TSignalList::GetItem(int Index) const {
+  return Index >= 0 && Index < Count() ? Items_[static_cast<std::size_t>(Index)].get() : nullptr;
+}
+
+int TSignalList::IndexOfName(const std::string& Name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (SameText(Items_[static_cast<std::size_t>(i)]->Name, Name)) return i;
+  return -1;
+}
+
+void TSignalList::SaveToFiler(TObjectFilerObject& list) const {
+  for (const auto& s : Items_) {
+    auto child = std::make_unique<TObjectFilerObject>("Signal");
+    child->WriteString("SignalName", s->Name);
+    s->SaveToFiler(*child);
+    list.Objects().Add(std::move(child));
+  }
+}
+
+void TSignalList::LoadFromFiler(const TObjectFilerObject& list) {
+  for (int i = 0; i < list.Objects().Count(); ++i) {
+    const TObjectFilerObject& child = *list.Objects().GetItem(i);
+    const int k = IndexOfName(child.ReadString("SignalName", ""));
+    if (k >= 0) GetItem(k)->LoadFromFiler(child);
+  }
+}
+
+// --- TSignalGroup ----------------------------------------------------------------------
+
+int TSignalGroup::GetBits(TDateTime Date) const {
+  const int d = static_cast<int>(Date) - FirstDate;
+  if (d < 0 || d >= static_cast<int>(Bits.size())) return 0;
+  return Bits[static_cast<std::size_t>(d)];
+}
+
+void TSignalGroup::SetBits(TDateTime Date, int Value) {
+  const int d = static_cast<int>(Date) - FirstDate;
+  if (d >= 0 && d < static_cast<int>(Bits.size())) Bits[static_cast<std::size_t>(d)] = Value;
+}
+
+void TSignalGroup::Assign(const TSignalGroup& s) {
+  Title = s.Title;
+  Name = s.Name;
+  RowCount = s.RowCount;
+  IncludeClose = s.IncludeClose;
+  SingleSelection = s.SingleSelection;
+  FirstDate = s.FirstDate;
+  LastDate = s.LastDate;
+  Bits = s.Bits;
+  Signals.Clear();
+  for (int i = 0; i < s.Signals.Count(); ++i) Signals.Add(s.Signals.GetItem(i)->Clone());
+}
+
+bool TSignalGroup::AllSelectedAt(TDateTime Date) const {
+  const TDateTime day = Date == 0 ? LastDate : Date;
+  const int bits = GetBits(day);
+  bool any = false;
+  for (int i = 0; i < Signals.Count(); ++i) {
+    const TSignal* s = Signals.GetItem(i);
+    if (!s->Selected) continue;
+    any = true;
+    if ((bits & s->Bit) == 0) return false;
+  }
+  return any;
+}
+
+void TSignalGroup::SelectSignal(int Index, bool Flag) {
+  if (!SingleSelection) {
+    if (TSignal* s = Signals.GetItem(Index)) s->Selected = Flag;
+    return;
+  }
+  for (int i = 0; i < Signals.Count(); ++i) Signals.GetItem(i)->Selected = i == Index;
+}
+
+std::string TSignalGroup::SelectedNames() const {
+  std::string text;
+  for (int i = 0; i < Signals.Count(); ++i) {
+    const TSignal* s = Signals.GetItem(i);
+    if (!s->Selected) continue;
+    if (!text.empty()) text += " and ";
+    text += s->Name;
+  }
+  return text;
+}
+
+void TSignalGroup::Evaluate(const TMIVOPriceDataRecordArray& Records, int Last, const TPlotList& Plots) {
+  if (Plots.Count() == 0 || Signals.Count() == 0) return;
+  LastEventDate = 0;
+  const int plots = Plots.Count();
+  const int columns = plots + (IncludeClose ? 1 : 0);
+  const int rows = std::max(1, RowCount);
+  Rows_.Resize(rows, columns);
+  const TPlot& first = *Plots.GetItem(0);
+  FirstDate = static_cast<int>(first.GetStartDate());
+  LastDate = static_cast<int>(first.GetEndDate());
+  Bits.assign(static_cast<std::size_t>(std::max(0, LastDate - FirstDate + 1)), 0);
+  if (FirstDate == 0) return;
+
+  // The valued days seen so far, newest last: the rows of day d are d itself
+  // when the first plot has a value there, then the valued days before it.
+  std::vector<int> valued;  // a ring of the last `rows` valued days
+  valued.assign(static_cast<std::size_t>(rows), 0);
+  int valuedCount = 0, ringHead = 0;  // ringHead: where the next valued day goes
+  int recordCursor = 0;
+  auto closeOf = [&](int day) {
+    // The record dated exactly that day; days only grow, so a cursor does.
+    const int last = std::min(Last, static_cast<int>(Records.size()) - 1);
+    while (recordCursor <= last && Records[static_cast<std::size_t>(recordCursor)].Date < day) ++recordCursor;
+    int k = recordCursor;
+    if (k <= last && Records[static_cast<std::size_t>(k)].Date == day) return Records[static_cast<std::size_t>(k)].Close;
+    return 0.0;
+  };
+  std::vector<double> closes(static_cast<std::size_t>(rows), 0.0);
+
+  for (int d = FirstDate; d <= LastDate; ++d) {
+    if (first.HasValue(d)) {
+      valued[static_cast<std::size_t>(ringHead)] = d;
+      closes[static_cast<std::size_t>(ringHead)] = IncludeClose ? closeOf(d) : 0.0;
+      ringHead = (ringHead + 1) % rows;
+      ++valuedCount;
+    }
+    if (valuedCount < rows) continue;
+    for (int r = 0; r < rows; ++r) {
+      const int slot = ((ringHead - 1 - r) % rows + rows) % rows;
+      const int day = valued[static_cast<std::size_t>(slot)];
+      for (int p = 0; p < plots; ++p) Rows_.At(r, p) = Plots.GetItem(p)->GetValue(day);
+      if (IncludeClose) Rows_.At(r, plots) = closes[static_cast<std::size_t>(slot)];
+    }
+    int bits = 0;
+    for (int i = 0; i < Signals.Count(); ++i) {
+      const TSignal* s = Signals.GetItem(i);
+      if (!s->Evaluate(Rows_)) continue;
+      bits |= s->Bit;
+      if (s->IsEvent()) LastEventDate = std::max(LastEventDate, static_cast<TDateTime>(d));
+    }
+    Bits[static_cast<std::size_t>(d - FirstDate)] = bits;
+  }
+}
+
+}  // namespace mivo

@@ -1,0 +1,2 @@
+# Moving averages, bands and the multiple averages.
+list(APPEND MIVO_SOURCES MIVOIndicatorCalculations.cpp MultipleMovingAverages.cpp)

@@ -1,0 +1,239 @@
+// Moving averages and bands: the worked cases, the calculation conventions,
+// and agreement with plain window arithmetic on long random series.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "indicators/MIVOIndicatorCalculations.h"
+#include "tests/indicators/IndicatorTestSupport.h"
+
+namespace mivo {
+namespace {
+
+using test::MakeRecords;
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new test::TEmptyHiveEnvironment);
+
+// What a plot holds at each record: a value or nothing (NaN).
+std::vector<double> ValuesAt(const TPlot& Plot, const TMIVOPriceDataRecordArray& Records) {
+  std::vector<double> out;
+  for (const auto& r : Records) out.push_back(Plot.HasValue(r.Date) ? Plot.GetValue(r.Date) : NAN);
+  return out;
+}
+
+void ExpectValues(const std::vector<double>& Actual, const std::vector<double>& Expected, double Tolerance = 1e-9) {
+  ASSERT_EQ(Actual.size(), Expected.size());
+  for (std::size_t i = 0; i < Actual.size(); ++i) {
+    if (std::isnan(Expected[i])) EXPECT_TRUE(std::isnan(Actual[i])) << "record " << i << " has " << Actual[i];
+    else EXPECT_NEAR(Actual[i], Expected[i], Tolerance) << "record " << i;
+  }
+}
+
+const double _ = NAN;  // no value
+
+TEST(DisplacedAverage, ThreePeriodsWithOffsets) {
+  const auto records = MakeRecords({10, 11, 12, 13, 14});
+  struct Case {
+    int Offset;
+    std::vector<double> Expected;
+  } cases[] = {
+      {0, {_, _, _, 12, 13}},
+      {1, {_, _, _, _, 12}},   // the average of records 2 to 4 would stand at record 5: dropped
+      {-1, {_, _, 12, 13, _}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("Day Offset " + std::to_string(c.Offset));
+    TIMovingAverage ma;
+    ma.Parameters.Find("Periods")->Value = 3;
+    ma.Parameters.Find("Day Offset")->Value = c.Offset;
+    ma.CalculateRange(records, 4);
+    ExpectValues(ValuesAt(*ma.Plots.GetItem(0), records), c.Expected);
+  }
+}
+
+TEST(DisplacedAverage, KindSettingsAndTooFewRecords) {
+  TIMovingAverage ma;
+  EXPECT_EQ(ma.GetTypeName(), "Mov Avg - Displaced");
+  EXPECT_EQ(ma.LookbackFactor, 1);
+  EXPECT_TRUE(ma.Parameters.Find("Day Offset")->ZeroAllowed);
+  EXPECT_TRUE(ma.AllowsCompression(dcTick));
+  EXPECT_EQ(ma.Signals.Signals.Count(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(ma.Signals.Signals.GetItem(i)->Visible);
+  EXPECT_EQ(ma.Signals.Signals.GetItem(0)->Parameters, "Periods=6,\"Day Offset=4\",\"Data Field=1\"");
+  // 21 periods need 22 records.
+  const auto records = MakeRecords(std::vector<double>(21, 5.0));
+  ma.CalculateRange(records, 20);
+  for (const auto& r : records) EXPECT_FALSE(ma.Plots.GetItem(0)->HasValue(r.Date));
+}
+
+TEST(DisplacedAverage, ZeroPeriodsStoresZeroFromTheFirstRecord) {
+  TIMovingAverage ma;
+  ma.Parameters.Find("Periods")->Value = 0;
+  const auto records = MakeRecords({3, 4, 5});
+  ma.CalculateRange(records, 2);
+  ExpectValues(ValuesAt(*ma.Plots.GetItem(0), records), {0, 0, 0});
+}
+
+TEST(DisplacedAverage, PeriodsAreTruncatedAndTheDataFieldChoosesTheValue) {
+  TIMovingAverage ma;
+  ma.Parameters.Find("Periods")->Value = 2.9;  // counts as 2
+  ma.Parameters.Find("Data Field")->Value = dfHigh;
+  const auto records = MakeRecords({10, 12, 14, 16});
+  ma.CalculateRange(records, 3);
+  // Highs are close + 1.
+  ExpectValues(ValuesAt(*ma.Plots.GetItem(0), records), {_, _, 14, 16});
+}
+
+TEST(WeightedAverage, WeightsOneToNFromOldestToNewest) {
+  TIWeightedMA wma;
+  wma.Parameters.Find("Periods")->Value = 3;
+  const auto records = MakeRecords({10, 11, 12, 13});
+  wma.CalculateRange(records, 3);
+  // Window 11, 12, 13 with weights 1, 2, 3: (11 + 24 + 39) / 6 = 12.3333.
+  ExpectValues(ValuesAt(*wma.Plots.GetItem(0), records), {_, _, _, 74.0 / 6.0});
+  EXPECT_NEAR(wma.Plots.GetItem(0)->GetValue(records[3].Date), 12.3333, 1e-4);
+  EXPECT_NEAR(WeightedAverageOfLast(3, {10, 11, 12, 13}), 74.0 / 6.0, 1e-12);
+  EXPECT_EQ(WeightedAverageOfLast(0, {10, 11}), 0);
+  EXPECT_EQ(WeightedAverageOfLast(3, {}), 0);
+}
+
+TEST(Bands, PercentagesAroundTheAverage) {
+  struct Case {
+    int Top, Bottom;
+    double Upper, Lower;  // at record 3 of closes 10..13, average 12
+  } cases[] = {
+      {5, 5, 12.6, 11.4},
+      {0, 10, 12, 10.8},  // a percentage of 0 gives the average itself
+      {20, 0, 14.4, 12},
+  };
+  const auto records = MakeRecords({10, 11, 12, 13});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Top) + "/" + std::to_string(c.Bottom));
+    TIMovingAverageBands bands;
+    bands.Parameters.Find("Periods")->Value = 3;
+    bands.Parameters.Find("Top Percent")->Value = c.Top;
+    bands.Parameters.Find("Bottom Percent")->Value = c.Bottom;
+    bands.CalculateRange(records, 3);
+    ExpectValues(ValuesAt(*bands.Plots.GetItem(0), records), {_, _, _, c.Upper});
+    ExpectValues(ValuesAt(*bands.Plots.GetItem(1), records), {_, _, _, c.Lower});
+  }
+  EXPECT_EQ(TIMovingAverageBands::BandFactor(0, true), 1);
+  EXPECT_EQ(TIMovingAverageBands::BandFactor(0, false), 1);
+}
+
+TEST(BollingerBands, StartsAtTheFirstRecordWithSampleDeviation) {
+  TIBollingerBands bb;
+  bb.Parameters.Find("Periods")->Value = 3;
+  bb.Parameters.Find("Standard Deviations")->Value = 2;
+  const auto records = MakeRecords({10, 12, 14, 14, 14, 14, 20});
+  bb.CalculateRange(records, 6);
+  const auto ma = ValuesAt(*bb.Plots.GetItem(0), records);
+  const auto up = ValuesAt(*bb.Plots.GetItem(1), records);
+  const auto lo = ValuesAt(*bb.Plots.GetItem(2), records);
+  // Record 0: the first close, no deviation. Record 1: mean 11, sd sqrt(2).
+  ExpectValues(ma, {10, 11, 12, 40.0 / 3, 14, 14, 16});
+  const double sd1 = std::sqrt(2.0), sd2 = 2.0, sd3 = std::sqrt(4.0 / 3.0), sd6 = std::sqrt(12.0);
+  ExpectValues(up, {10, 11 + 2 * sd1, 12 + 2 * sd2, 40.0 / 3 + 2 * sd3, 14, 14, 16 + 2 * sd6});
+  ExpectValues(lo, {10, 11 - 2 * sd1, 12 - 2 * sd2, 40.0 / 3 - 2 * sd3, 14, 14, 16 - 2 * sd6});
+}
+
+TEST(BollingerBands, IdenticalTextsGiveNoDeviation) {
+  // Values that differ only beyond 15 significant digits read as equal.
+  EXPECT_EQ(ScaledDeviation({1.0, 1.0 + 1e-16 * 4, 1.0}, 2), 0);
+  EXPECT_EQ(ScaledDeviation({7.5}, 2), 0);
+  EXPECT_GT(ScaledDeviation({1.0, 1.0 + 1e-9}, 2), 0);
+  std::vector<double> out(4);
+  const double flat[] = {3.3, 3.3, 3.3, 3.3};
+  calc::ScaledDeviations(flat, 4, 3, 2, out.data());
+  for (double v : out) EXPECT_EQ(v, 0);
+}
+
+// Plain window arithmetic, as the conventions describe it, for comparison.
+std::vector<double> Reference(const std::vector<double>& x, int n, const std::string& kind) {
+  std::vector<double> out(x.size(), NAN);
+  for (int i = 0; i < static_cast<int>(x.size()); ++i) {
+    if (kind == "sma" && i >= n) {
+      double s = 0;
+      for (int j = i - n + 1; j <= i; ++j) s += x[j];
+      out[i] = s / n;
+    } else if (kind == "wma" && i >= n) {
+      double s = 0, w = 0;
+      for (int j = 0; j < n; ++j) {
+        s += (j + 1) * x[i - n + 1 + j];
+        w += j + 1;
+      }
+      out[i] = s / w;
+    } else if (kind == "sd") {
+      const int c = std::min(i + 1, n), from = i - c + 1;
+      if (c < 2) {
+        out[i] = 0;
+        continue;
+      }
+      double m = 0;
+      for (int j = from; j <= i; ++j) m += x[j];
+      m /= c;
+      double q = 0;
+      for (int j = from; j <= i; ++j) q += (x[j] - m) * (x[j] - m);
+      out[i] = 2 * std::sqrt(q / (c - 1));
+    }
+  }
+  if (kind == "ema") {
+    const double b = 2.0 / (n + 1);
+    double e = x[0];
+    for (int i = 1; i < static_cast<int>(x.size()); ++i) {
+      e = (1 - b) * e + b * x[i];
+      if (i >= n) out[i] = e;
+    }
+  }
+  return out;
+}
+
+TEST(Calculations, AgreeWithWindowArithmeticOverLongSeries) {
+  // Long enough for the running sums to be re-added many times; prices that
+  // wander and sit flat for stretches.
+  std::mt19937 rng(7);
+  std::normal_distribution<double> step(0, 0.8);
+  std::vector<double> x;
+  double p = 100;
+  for (int i = 0; i < 20000; ++i) {
+    if ((i / 500) % 4 != 3) p = std::max(1.0, p + step(rng));
+    x.push_back(p);
+  }
+  const int n = 20, count = static_cast<int>(x.size());
+  auto collect = [&](auto run) {
+    std::vector<double> out(x.size(), NAN);
+    run([&](int i, double v) { out[static_cast<std::size_t>(i)] = v; });
+    return out;
+  };
+  ExpectValues(collect([&](auto s) { calc::SimpleAverage(x.data(), count, n, s); }), Reference(x, n, "sma"), 1e-9);
+  ExpectValues(collect([&](auto s) { calc::WeightedAverage(x.data(), count, n, s); }), Reference(x, n, "wma"), 1e-9);
+  ExpectValues(collect([&](auto s) { calc::ExponentialAverage(x.data(), count, n, s); }), Reference(x, n, "ema"),
+               1e-9);
+  std::vector<double> sd(x.size());
+  calc::ScaledDeviations(x.data(), count, n, 2, sd.data());
+  const auto expected = Reference(x, n, "sd");
+  for (int i = 0; i < count; ++i) {
+    const bool flat = expected[i] < 1e-9;
+    if (flat) EXPECT_EQ(sd[i], 0) << i;
+    else EXPECT_NEAR(sd[i], expected[i], 1e-7 * (1 + expected[i])) << i;
+  }
+}
+
+TEST(Calculations, RecalculatingGivesTheSameValuesAndFewerRecordsShortenTheSpan) {
+  TIWeightedMA wma;
+  wma.Parameters.Find("Periods")->Value = 4;
+  std::vector<double> closes;
+  for (int i = 0; i < 50; ++i) closes.push_back(50 + std::sin(i) * 5);
+  const auto records = MakeRecords(closes);
+  wma.CalculateRange(records, 49);
+  const auto first = ValuesAt(*wma.Plots.GetItem(0), records);
+  wma.CalculateRange(records, 49);
+  ExpectValues(ValuesAt(*wma.Plots.GetItem(0), records), first, 0);
+  wma.CalculateRange(records, 9);
+  EXPECT_EQ(wma.Plots.GetItem(0)->GetEndDate(), records[9].Date);
+  EXPECT_FALSE(wma.Plots.GetItem(0)->HasValue(records[20].Date));
+}
+
+}  // namespace
+}  // namespace mivo
