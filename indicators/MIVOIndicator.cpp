@@ -72,12 +72,18 @@ void TPlot::SetValue(TDateTime Date, double Value) { SetSlotValue(SlotOfDate(Dat
 void TPlot::SetHasValue(TDateTime Date, bool Flag) {
   const int slot = SlotOfDate(Date);
   if (slot < 0) return;
-  TSlotState& state = Has_[static_cast<std::size_t>(slot)];
+  const unsigned word = static_cast<unsigned>(slot) >> 6;
+  const TSlotBits bit = TSlotBits(1) << (static_cast<unsigned>(slot) & 63);
+  const bool hidden = !Hidden_.empty() && (Hidden_[word] & bit);
   if (Flag) {
-    if (state == ssEmpty) Values_[static_cast<std::size_t>(slot)] = 0;
-    state = ssValued;
-  } else if (state == ssValued) {
-    state = ssHidden;  // the value stays
+    if (!SlotHasValue(slot) && !hidden) Values_[static_cast<std::size_t>(slot)] = 0;
+    Valued_[word] |= bit;
+    if (hidden) Hidden_[word] &= ~bit;
+  } else if (SlotHasValue(slot)) {
+    // The value stays, readable but flagged as none.
+    if (Hidden_.empty()) Hidden_.assign(Valued_.size(), 0);
+    Hidden_[word] |= bit;
+    Valued_[word] &= ~bit;
   }
 }
 
@@ -104,8 +110,14 @@ void TPlot::SetStyle(std::uint8_t Value) {
 }
 
 void TPlot::CalculateRange(const TMIVOPriceDataRecordArray& Records, int Last) {
+  if (!BeginCalculation(Records, Last)) return;
+  if (OnCalculate) OnCalculate(*this, Records, std::min(Last, static_cast<int>(Records.size()) - 1));
+  EndCalculation();
+}
+
+bool TPlot::BeginCalculation(const TMIVOPriceDataRecordArray& Records, int Last) {
   if (OnBeforeCalculate) OnBeforeCalculate(*this);
-  if (Last < 0 || Records.empty()) return;
+  if (Last < 0 || Records.empty()) return false;
   Last = std::min(Last, static_cast<int>(Records.size()) - 1);
   FirstSlotDate = static_cast<int>(Records.front().Date);
   LastSlotDate = static_cast<int>(Records[static_cast<std::size_t>(Last)].Date);
@@ -118,12 +130,16 @@ void TPlot::CalculateRange(const TMIVOPriceDataRecordArray& Records, int Last) {
   } else {
     count = static_cast<std::size_t>(std::max(0, LastSlotDate - FirstSlotDate + 1));
   }
-  // Only the flags are cleared; a recalculation of the same span allocates nothing.
+  // Only the states are cleared; a recalculation of the same span allocates nothing.
   Values_.resize(count);
-  Has_.assign(count, ssEmpty);
+  Valued_.assign((count + 63) / 64, 0);
+  Hidden_.clear();
   RangeStart_ = GetStartDate();
   RangeEnd_ = GetEndDate();
-  if (OnCalculate) OnCalculate(*this, Records, Last);
+  return true;
+}
+
+void TPlot::EndCalculation() {
   if (OnAfterCalculate) OnAfterCalculate(*this);
 }
 
@@ -856,7 +872,8 @@ void TIndicator::DrawRange(IChartCanvas& Canvas, int X1, int X2, TDateTime Previ
     TColor colour = p.Color;
     if (!line && Date == CurrentDate) colour = p.HighlightColor;
     else if (p.Style == psHistogram) colour = v >= 0 ? p.UpperColor : p.LowerColor;
-    Canvas.SetPen(colour, std::max(1, width), p.Style == psPoints ? p.PenStyle : p.PenStyle);
+    // The canvas draws pens wider than 1 with square ends in the same dash style.
+    Canvas.SetPen(colour, std::max(1, width), p.PenStyle);
     switch (p.Style) {
       case psPoints:
         Canvas.MoveTo(X2 - 2, y);

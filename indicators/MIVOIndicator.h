@@ -16,6 +16,7 @@
 #include "chart/ChartCanvas.h"
 #include "chart/ChartRegistries.h"
 #include "chart/Series.h"
+#include "core/VKTDataClasses.h"
 #include "indicators/MIVOSignals.h"
 
 namespace mivo {
@@ -54,6 +55,12 @@ public:
   virtual void LoadFromFiler(const TObjectFilerObject& Object);
   virtual void SaveToFiler(TObjectFilerObject& Object) const;
 
+  // CalculateRange in two halves, for kinds that fill several plots in one
+  // pass: the before-event and the emptied slots for the records' span
+  // (false when there are no records), then the after-event.
+  bool BeginCalculation(const TMIVOPriceDataRecordArray& Records, int Last);
+  void EndCalculation();
+
   // Copies the settings (not values, events or the owner).
   void AssignSettings(const TPlot& Source);
 
@@ -66,28 +73,30 @@ public:
   void SetRecordValue(const TMIVOPriceDataRecordArray& Records, int Index, double Value) {
     SetSlotValue(SlotOfRecord(Records, Index), Value);
   }
-  // Slot states: a value is only read from a slot that was stored since the
-  // calculation began, so clearing the slots touches the states alone. (Not
-  // a character type, so stores through it alias nothing else.)
-  enum TSlotState : std::uint8_t { ssEmpty, ssValued, ssHidden };
+  // Which slots hold a value: one bit per slot, cleared at the start of a
+  // calculation (the values themselves are not), so a value is only read
+  // from a slot stored since. A slot whose flag was cleared afterwards keeps
+  // its value in a second, rarely used set of bits.
+  using TSlotBits = std::uint64_t;
   // Raw stores for routines; slots outside are ignored.
   struct TSlotWriter {
     double* Values;
-    TSlotState* States;
+    TSlotBits* Valued;
     unsigned Count;
     void Set(int Slot, double Value) const {
       if (static_cast<unsigned>(Slot) < Count) {
         Values[Slot] = Value;
-        States[Slot] = ssValued;
+        Valued[static_cast<unsigned>(Slot) >> 6] |= TSlotBits(1) << (static_cast<unsigned>(Slot) & 63);
       }
     }
   };
-  TSlotWriter Writer() { return {Values_.data(), Has_.data(), static_cast<unsigned>(Values_.size())}; }
+  TSlotWriter Writer() { return {Values_.data(), Valued_.data(), static_cast<unsigned>(Values_.size())}; }
   void SetSlotValue(int Slot, double Value) { Writer().Set(Slot, Value); }
+  bool SlotHasValue(int Slot) const { return Bit(Valued_, Slot); }
   double SlotValue(int Slot) const {
-    return Has_[static_cast<std::size_t>(Slot)] != ssEmpty ? Values_[static_cast<std::size_t>(Slot)] : 0.0;
+    return SlotHasValue(Slot) || (!Hidden_.empty() && Bit(Hidden_, Slot)) ? Values_[static_cast<std::size_t>(Slot)]
+                                                                           : 0.0;
   }
-  bool SlotHasValue(int Slot) const { return Has_[static_cast<std::size_t>(Slot)] == ssValued; }
   // Daily slots: whether the slot of a record is its day less the first day.
   bool DailySlots() const { return !IntradaySlots_; }
   int SlotCount() const { return static_cast<int>(Values_.size()); }
@@ -120,7 +129,11 @@ public:
 private:
   bool Intraday() const;
   std::vector<double> Values_;
-  std::vector<TSlotState> Has_;
+  std::vector<TSlotBits> Valued_;
+  std::vector<TSlotBits> Hidden_;  // empty unless a flag was cleared
+  static bool Bit(const std::vector<TSlotBits>& Bits, int Slot) {
+    return (Bits[static_cast<unsigned>(Slot) >> 6] >> (static_cast<unsigned>(Slot) & 63)) & 1;
+  }
   bool IntradaySlots_ = false;
   int FirstPosition_ = 0;  // intraday: the data position of slot 0
   TDateTime RangeStart_ = 0;
@@ -214,14 +227,8 @@ private:
   std::vector<std::unique_ptr<TIndicatorParameter>> Items_;
 };
 
-// The secondary security's price records (the data-format plug-in's records).
-struct TVKTDataRecord {
-  std::string Text;
-  double Values[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  std::int32_t Tag = 0;
-};
-using TVKTDataRecordArray = std::vector<TVKTDataRecord>;
-// Symbol, records (in and out), request code, exchange.
+// Fills the price records of another security (the data-format plug-in's
+// records): symbol, records (in and out), request code, exchange.
 using TGetSecondaryDataEvent = std::function<void(const std::string&, TVKTDataRecordArray&, int, const std::string&)>;
 
 // What a canvas may offer beside plain drawing: blending a rectangle with a

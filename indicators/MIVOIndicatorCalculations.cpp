@@ -13,70 +13,18 @@ namespace {
 constexpr TColor kNavy = RGBColor(0, 0, 128), kBlue = RGBColor(0, 0, 255), kRed = RGBColor(255, 0, 0),
                  kFuchsia = RGBColor(255, 0, 255);
 
-// The exact deviation of a short window, with the same-text test.
-double ExactDeviation(const double* X, int Count, double K) {
-  if (Count <= 1) return 0;
-  double lo = X[0], hi = X[0];
-  for (int j = 1; j < Count; ++j) {
-    lo = std::min(lo, X[j]);
-    hi = std::max(hi, X[j]);
-  }
-  // Rounding to 15 digits keeps order, so the extremes decide for all values.
-  if (lo == hi || FloatToStr(lo) == FloatToStr(hi)) return 0;
-  double mean = 0;
-  for (int j = 0; j < Count; ++j) mean += X[j];
-  mean /= Count;
-  double squares = 0;
-  for (int j = 0; j < Count; ++j) squares += (X[j] - mean) * (X[j] - mean);
-  const double sd = K * std::sqrt(squares / (Count - 1));
-  return std::isfinite(sd) ? sd : 0;
-}
 }  // namespace
+
+std::string calc::ShortestText(double Value) { return FloatToStr(Value); }
 
 void calc::ScaledDeviations(const double* X, int Count, int N, double K, double* Out) {
   if (N <= 0) {
     for (int i = 0; i < Count; ++i) Out[i] = 0;
     return;
   }
-  // Sums of the values less a reference value near them, slid along the
-  // records and re-added from the window now and then.
-  double ref = Count > 0 ? X[0] : 0, s1 = 0, s2 = 0;
-  for (int i = 0; i < Count; ++i) {
-    const int count = std::min(i + 1, N);
-    const int from = i - count + 1;
-    if ((i & (kReseed - 1)) == 0) {
-      ref = X[i];
-      s1 = s2 = 0;
-      for (int j = from; j <= i; ++j) {
-        const double d = X[j] - ref;
-        s1 += d;
-        s2 += d * d;
-      }
-    } else {
-      const double d = X[i] - ref;
-      if (i >= N) {
-        const double e = X[i - N] - ref;
-        s1 += d - e;
-        s2 += d * d - e * e;
-      } else {
-        s1 += d;
-        s2 += d * d;
-      }
-    }
-    if (count <= 1) {
-      Out[i] = 0;
-      continue;
-    }
-    const double mean = ref + s1 / count;
-    const double variance = (s2 - s1 * s1 / count) / (count - 1);
-    // A window that is flat, or nearly so, is settled exactly.
-    if (!(variance > 1e-12 * mean * mean)) {
-      Out[i] = ExactDeviation(X + from, count, K);
-      continue;
-    }
-    const double sd = K * std::sqrt(variance);
-    Out[i] = std::isfinite(sd) ? sd : 0;
-  }
+  double means[kReseed];
+  for (int from = 0; from < Count; from += kReseed)
+    BollingerStretch(X, from, std::min(Count - 1, from + kReseed - 1), Count - 1, N, K, means, Out + from);
 }
 
 std::size_t DoubleFieldOffset(int Field) {
@@ -105,7 +53,8 @@ double WeightedAverageOfLast(int Count, const std::vector<double>& Window) {
 }
 
 double ScaledDeviation(const std::vector<double>& Window, double Factor) {
-  return ExactDeviation(Window.data(), static_cast<int>(Window.size()), Factor);
+  return calc::ExactDeviation(Window.data(), static_cast<int>(Window.size()) - 1, static_cast<int>(Window.size()),
+                              Factor);
 }
 
 int TruncatedParameter(const TIndicator& Indicator, int Index, int Default) {
@@ -274,6 +223,65 @@ void TIBollingerBands::InitialiseIndicator() {
   AddStyledPlot("B.Bands Lower", kFuchsia, kBlue, psSolid, &CalculateBollingerLower, 1);
   AddNumericParameter("Periods", ptInteger, 20);
   AddNumericParameter("Standard Deviations", ptFloat, 2);
+}
+
+void TIBollingerBands::CalculateRange(const TMIVOPriceDataRecordArray& Records, int High) {
+  NextCalculation();
+  PrepareCalculationData(Records, High);
+  const int n = TruncatedParameter(*this, 0);
+  const double k = ParameterValue(*this, 1);
+  bool fused = Plots.Count() == 3 && n > 0 && High >= 0 && !Records.empty();
+  if (fused) {
+    TPlot* plots[3] = {Plots.GetItem(0), Plots.GetItem(1), Plots.GetItem(2)};
+    for (TPlot* p : plots) p->BeginCalculation(Records, High);
+    High = std::min(High, static_cast<int>(Records.size()) - 1);
+    const TPlot::TSlotWriter ma = plots[0]->Writer(), up = plots[1]->Writer(), lo = plots[2]->Writer();
+    const TRecordColumn x{Records.data(), offsetof(TMIVOPriceDataRecord, Close)};
+    const bool daily = plots[0]->DailySlots();
+    const int first = static_cast<int>(Records.front().Date);
+    double means[calc::kReseed], deviations[calc::kReseed];
+    for (int from = 0; from <= High; from += calc::kReseed) {
+      const int to = std::min(High, from + calc::kReseed - 1);
+      calc::BollingerStretch(x, from, to, High, n, k, means, deviations);
+      // The three plots share their span, so one bounds test covers them,
+      // and their slots rise with the records, so the value bits of a word
+      // are gathered before it is written.
+      double* const mv = ma.Values;
+      double* const uv = up.Values;
+      double* const lv = lo.Values;
+      const unsigned count = std::min({ma.Count, up.Count, lo.Count});
+      unsigned word = ~0u;
+      TPlot::TSlotBits bits = 0;
+      auto flush = [&] {
+        if (word == ~0u) return;
+        ma.Valued[word] |= bits;
+        up.Valued[word] |= bits;
+        lo.Valued[word] |= bits;
+      };
+      for (int i = from; i <= to; ++i) {
+        const int slot = daily ? static_cast<int>(Records[static_cast<std::size_t>(i)].Date) - first : i;
+        if (static_cast<unsigned>(slot) >= count) continue;
+        const double mean = means[i - from], d = deviations[i - from];
+        mv[slot] = mean;
+        uv[slot] = mean + d;
+        lv[slot] = mean - d;
+        const unsigned w = static_cast<unsigned>(slot) >> 6;
+        if (w != word) {
+          flush();
+          word = w;
+          bits = 0;
+        }
+        bits |= TPlot::TSlotBits(1) << (static_cast<unsigned>(slot) & 63);
+      }
+      flush();
+    }
+    for (TPlot* p : plots) p->EndCalculation();
+  } else {
+    // Unusual settings take the routines one plot after another.
+    for (int i = 0; i < Plots.Count(); ++i) Plots.GetItem(i)->CalculateRange(Records, High);
+  }
+  Signals.Evaluate(Records, High, Plots);
+  ReleaseCalculationData(Records, High);
 }
 
 void TIBollingerBands::CalculateBollingerAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {

@@ -9,8 +9,11 @@
 // stored from record index N on (records 0 to N - 1 get none), except the
 // Bollinger bands, which start at record 0 with the values seen so far.
 // Period and level parameters are truncated toward zero; factors are not.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "indicators/MIVOIndicator.h"
@@ -43,6 +46,17 @@ void StartingAverage(const TX& X, int Count, int N, TStore&& Store);
 // every record; 0 for one value and for a window whose values all give the
 // same 15-digit text.
 void ScaledDeviations(const double* X, int Count, int N, double K, double* Out);
+// The deviation of the window of Count values ending at X[Last], settled
+// exactly (with the same-text test).
+template <typename TX>
+double ExactDeviation(const TX& X, int Last, int Count, double K);
+// The Bollinger window of records From to To (one stretch between two
+// re-additions: From a multiple of kReseed, To - From < kReseed), N > 0:
+// Mean[j] the mean of the values seen so far (at most N) and Deviation[j]
+// K x their sample deviation, for record From + j.
+// Last is the last record of all (the next stretch is asked for meanwhile).
+template <typename TX>
+void BollingerStretch(const TX& X, int From, int To, int Last, int N, double K, double* Mean, double* Deviation);
 
 }  // namespace calc
 
@@ -84,6 +98,9 @@ class TIBollingerBands : public TIndicatorOf<TIBollingerBands> {
 public:
   TIBollingerBands() { Initialise(); }
   void InitialiseIndicator() override;
+  // The three plots in one pass over the records (the same values as the
+  // three routines one after another).
+  void CalculateRange(const TMIVOPriceDataRecordArray& Records, int High) override;
   static void CalculateBollingerAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
   static void CalculateBollingerUpper(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
   static void CalculateBollingerLower(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
@@ -142,7 +159,10 @@ struct TSlotStore {
 // Asks for the records well ahead of a loop reading them with a stride the
 // hardware does not always follow far enough.
 inline void ReadAhead(const double*, int) {}
-inline void ReadAhead(const TRecordColumn& X, int i) { __builtin_prefetch(X.Records + i + 24); }
+inline void ReadAhead(const TRecordColumn& X, int i) { __builtin_prefetch(X.Records + i + 64); }
+// Asks for record i itself (a later stretch, while this one computes).
+inline void ReadAt(const double*, int) {}
+inline void ReadAt(const TRecordColumn& X, int i) { __builtin_prefetch(X.Records + i); }
 // Calls Run(values, store) with the fastest source for the plot and field.
 template <typename TRun>
 void WithPlotInput(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, int Field, TRun&& Run);
@@ -246,6 +266,84 @@ void StartingAverage(const TX& X, int Count, int N, TStore&& Store) {
     if ((i & (kReseed - 1)) == 0) sum = WindowSum(X, i - N + 1, i);
     else sum += X[i] - X[i - N];
     Store(i, sum / n);
+  }
+}
+
+std::string ShortestText(double Value);
+
+template <typename TX>
+double ExactDeviation(const TX& X, int Last, int Count, double K) {
+  if (Count <= 1) return 0;
+  const int from = Last - Count + 1;
+  double lo = X[from], hi = X[from];
+  for (int j = from + 1; j <= Last; ++j) {
+    lo = std::min(lo, X[j]);
+    hi = std::max(hi, X[j]);
+  }
+  // Rounding to 15 digits keeps order, so the extremes decide for all values.
+  if (lo == hi || ShortestText(lo) == ShortestText(hi)) return 0;
+  double mean = 0;
+  for (int j = from; j <= Last; ++j) mean += X[j];
+  mean /= Count;
+  double squares = 0;
+  for (int j = from; j <= Last; ++j) squares += (X[j] - mean) * (X[j] - mean);
+  const double sd = K * std::sqrt(squares / (Count - 1));
+  return std::isfinite(sd) ? sd : 0;
+}
+
+template <typename TX>
+void BollingerStretch(const TX& X, int From, int To, int Last, int N, double K, double* Mean, double* Deviation) {
+  // The sums are of the values less a reference value near them, so that
+  // the squares do not swamp the deviation; they slide along the records
+  // and start afresh at every stretch.
+  const double ref = X[From];
+  double sum = 0, s1 = 0, s2 = 0;
+  for (int j = From - std::min(From + 1, N) + 1; j <= From; ++j) {
+    sum += X[j];
+    const double d = X[j] - ref;
+    s1 += d;
+    s2 += d * d;
+  }
+  double sums[kReseed], squares[kReseed];
+  for (int i = From; i <= To; ++i) {
+    ReadAhead(X, i);
+    if (i > From) {
+      const double x = X[i], d = x - ref;
+      if (i >= N) {
+        const double o = X[i - N], e = o - ref;
+        sum += x - o;
+        s1 += d - e;
+        s2 += d * d - e * e;
+      } else {
+        sum += x;
+        s1 += d;
+        s2 += d * d;
+      }
+    }
+    Mean[i - From] = sum / std::min(i + 1, N);
+    sums[i - From] = s1;
+    squares[i - From] = s2;
+  }
+  // The roots apart from the running sums, so that they overlap.
+  const double inverse = 1.0 / N, inverseLess = N > 1 ? 1.0 / (N - 1) : 0;
+  const int span = To - From + 1;
+  for (int i = From; i <= To; ++i) {
+    if (i + span <= Last) ReadAt(X, i + span);
+    const int j = i - From, count = std::min(i + 1, N);
+    if (count <= 1) {
+      Deviation[j] = 0;
+      continue;
+    }
+    const double inv = count == N ? inverse : 1.0 / count, invLess = count == N ? inverseLess : 1.0 / (count - 1);
+    const double mean = ref + sums[j] * inv;
+    const double variance = (squares[j] - sums[j] * sums[j] * inv) * invLess;
+    // A window that is flat, or nearly so, is settled exactly.
+    if (!(variance > 1e-12 * mean * mean)) {
+      Deviation[j] = ExactDeviation(X, i, count, K);
+      continue;
+    }
+    const double sd = K * std::sqrt(variance);
+    Deviation[j] = std::isfinite(sd) ? sd : 0;
   }
 }
 

@@ -7,6 +7,7 @@ cd "$root"
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 build_type="${BUILD_TYPE:-RelWithDebInfo}"
+"$root/scripts/fetch-tulip.sh" "$root/build" || true  # the indicator benchmark's reference library; never fails the build
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "$@"
 else

@@ -21,6 +21,10 @@ PACKAGES=(
   xvfb xauth poppler-utils
 )
 
+# npm fetches Tulip Indicators, the indicator benchmark's reference C library
+# (scripts/fetch-tulip.sh); an npm already on the PATH (Node's own packages) will do.
+if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(npm); fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -71,6 +71,26 @@ TEST(Plot, DailySlotsCoverEveryCalendarDay) {
   EXPECT_EQ(q.GetValue(monday), 11);
 }
 
+TEST(Plot, IntradaySlotsAreBars) {
+  auto data = std::make_unique<TSeriesData>();
+  data->AddFieldNames({"Open", "High", "Low", "Close"});
+  data->SetIntraday(true);
+  data->InitCompression(dcMinute, 1);
+  const TDateTime start = EncodeDate(2026, 3, 2) + EncodeTime(10, 0, 0, 0);
+  const double minute = 1.0 / 1440;
+  for (int i = 0; i < 5; ++i) data->AddValues({10.0 + i, 11.0 + i, 9.0 + i, 10.0 + i}, start + i * minute);
+  TIMovingAverage ma;
+  ma.Parameters.Find("Periods")->Value = 2;
+  ma.SetSeriesData(data.get());
+  const TPlot& p = *ma.Plots.GetItem(0);
+  EXPECT_EQ(p.SlotCount(), 5);
+  EXPECT_FALSE(p.HasValue(start + minute));
+  EXPECT_DOUBLE_EQ(p.GetValue(start + 2 * minute), 11.5);  // bars 1 and 2
+  EXPECT_DOUBLE_EQ(p.GetValue(start + 4 * minute), 13.5);
+  EXPECT_EQ(p.GetStartDate(), data->GetFirstDate());
+  EXPECT_EQ(p.GetEndDate(), data->GetLastDate());
+}
+
 TEST(Plot, StylesSetThePen) {
   TPlot p;
   const struct {

@@ -1,0 +1,49 @@
+#pragma once
+// Small helpers the calculated kinds share: storing a record's value, reading
+// a plot's value at a record, parameters by position.
+#include <cmath>
+
+#include "indicators/MIVOIndicator.h"
+#include "indicators/MIVOIndicatorCalculations.h"
+
+namespace mivo::kinds {
+
+inline constexpr TColor kRed = RGBColor(255, 0, 0), kBlue = RGBColor(0, 0, 255), kGreen = RGBColor(0, 128, 0),
+                        kNavy = RGBColor(0, 0, 128), kPurple = RGBColor(128, 0, 128),
+                        kFuchsia = RGBColor(255, 0, 255), kBlack = RGBColor(0, 0, 0);
+
+// Stores values of the records of one calculation into one plot.
+class TStore {
+public:
+  TStore(TPlot& Plot, const TMIVOPriceDataRecordArray& Records)
+      : W_(Plot.Writer()), R_(Records.data()), First_(Plot.FirstSlotDate), Daily_(Plot.DailySlots()) {}
+  int Slot(int i) const { return Daily_ ? static_cast<int>(R_[i].Date) - First_ : i; }
+  void operator()(int i, double v) const { W_.Set(Slot(i), v); }
+
+private:
+  TPlot::TSlotWriter W_;
+  const TMIVOPriceDataRecord* R_;
+  int First_;
+  bool Daily_;
+};
+
+// The value another plot of the same calculation holds at record i (0 when none).
+inline double PlotValueAt(const TPlot* Plot, const TMIVOPriceDataRecordArray& Records, int i) {
+  if (!Plot) return 0;
+  const int slot = Plot->SlotOfRecord(Records, i);
+  return slot < 0 ? 0 : Plot->SlotValue(slot);
+}
+
+inline int IntParam(const TPlot& Plot, int Index, int Default = 0) {
+  return TruncatedParameter(*Plot.Indicator, Index, Default);
+}
+inline double FloatParam(const TPlot& Plot, int Index, double Default = 0) {
+  return ParameterValue(*Plot.Indicator, Index, Default);
+}
+
+// The true range against the previous record.
+inline double TrueRange(const TMIVOPriceDataRecord& r, const TMIVOPriceDataRecord& prev) {
+  return std::fmax(std::fmax(std::fabs(r.High - prev.Close), r.High - r.Low), std::fabs(r.Low - prev.Close));
+}
+
+}  // namespace mivo::kinds

@@ -1,0 +1,385 @@
+// The calculated window kinds: the worked cases of each kind, the mended
+// RSI and MACD signal bits, lookbacks and the kinds' settings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "indicators/IndicatorKinds.h"
+#include "tests/indicators/IndicatorTestSupport.h"
+
+namespace mivo {
+namespace {
+
+using test::MakeRecords;
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new test::TEmptyHiveEnvironment);
+const double _ = NAN;  // no value
+
+struct TBar {
+  double Open, High, Low, Close;
+  std::int64_t Volume = 0;
+};
+
+TMIVOPriceDataRecordArray MakeBars(const std::vector<TBar>& Bars, TDateTime Start = 45000) {
+  TMIVOPriceDataRecordArray out;
+  for (std::size_t i = 0; i < Bars.size(); ++i) {
+    const TBar& b = Bars[i];
+    out.push_back({Start + static_cast<double>(i), b.Open, b.High, b.Low, b.Close, 0, 0, b.Volume, 0});
+  }
+  return out;
+}
+
+std::vector<double> ValuesAt(const TPlot& Plot, const TMIVOPriceDataRecordArray& Records) {
+  std::vector<double> out;
+  for (const auto& r : Records) out.push_back(Plot.HasValue(r.Date) ? Plot.GetValue(r.Date) : NAN);
+  return out;
+}
+
+void ExpectValues(const std::vector<double>& Actual, const std::vector<double>& Expected, double Tolerance = 1e-9) {
+  ASSERT_EQ(Actual.size(), Expected.size());
+  for (std::size_t i = 0; i < Actual.size(); ++i) {
+    if (std::isnan(Expected[i])) EXPECT_TRUE(std::isnan(Actual[i])) << "record " << i << " has " << Actual[i];
+    else EXPECT_NEAR(Actual[i], Expected[i], Tolerance) << "record " << i;
+  }
+}
+
+void Set(TIndicator& Indicator, const char* Name, double Value) {
+  TIndicatorParameter* p = Indicator.Parameters.Find(Name);
+  ASSERT_NE(p, nullptr) << Name;
+  p->Value = Value;
+}
+
+std::vector<double> Calc(TIndicator& Indicator, const TMIVOPriceDataRecordArray& Records, int Plot = 0) {
+  Indicator.CalculateRange(Records, static_cast<int>(Records.size()) - 1);
+  return ValuesAt(*Indicator.Plots.GetItem(Plot), Records);
+}
+
+// --- MACD, momentum, rate of change, oscillator --------------------------------------------
+
+TEST(MACD, ConstantCloseStartsAwayFromZeroAndTheHistogramIsGraphLessLine) {
+  TIMACDLine macd;
+  const auto records = MakeRecords(std::vector<double>(200, 1.0));
+  const auto graph = Calc(macd, records, 0);
+  EXPECT_NEAR(graph[0], 2.0 / 13 - 2.0 / 27, 1e-12);
+  EXPECT_NEAR(graph[0], 0.0797720, 1e-7);
+  EXPECT_LT(std::fabs(graph[199]), std::fabs(graph[0]) / 10);  // decays towards 0
+  const auto line = ValuesAt(*macd.Plots.GetItem(1), records);
+  const auto histogram = ValuesAt(*macd.Plots.GetItem(2), records);
+  for (std::size_t i = 0; i < records.size(); ++i) EXPECT_NEAR(histogram[i], graph[i] - line[i], 1e-12);
+}
+
+TEST(MACD, BaseLineCrossesHaveBitsOfTheirOwn) {
+  TIMACDLine macd;
+  std::vector<int> bits;
+  for (int i = 0; i < macd.Signals.Signals.Count(); ++i) {
+    const TSignal* s = macd.Signals.Signals.GetItem(i);
+    EXPECT_TRUE(s->Visible);
+    bits.push_back(s->Bit);
+  }
+  EXPECT_EQ(bits, (std::vector<int>{1, 2, 4, 8, 16, 32}));
+  // A price that falls and then rises: the histogram crosses 0 upwards once.
+  std::vector<double> closes;
+  for (int i = 0; i < 40; ++i) closes.push_back(50 - i * 0.5);
+  for (int i = 0; i < 40; ++i) closes.push_back(30 + i * 1.0);
+  const auto records = MakeRecords(closes);
+  const auto histogram = Calc(macd, records, 2);
+  int upward = 0;
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    const int b = macd.Signals.GetBits(records[i].Date);
+    const bool crossed = histogram[i - 1] < 0 && histogram[i] > 0;
+    EXPECT_EQ((b & 16) != 0, crossed) << "record " << i;
+    if (crossed) {
+      ++upward;
+      EXPECT_NE(b & 2, 0);  // the line cross of the same bar keeps its own bit
+    }
+    EXPECT_EQ((b & 32) != 0, histogram[i - 1] > 0 && histogram[i] < 0) << "record " << i;
+  }
+  EXPECT_GE(upward, 1);
+  EXPECT_EQ(macd.GetLookbackBars(), 27 * 100);
+}
+
+TEST(MomentumAndRateOfChange, WorkedCases) {
+  struct Case {
+    const char* Name;
+    std::vector<double> Closes;
+    int Periods;
+    int PeriodsMA;
+    int Plot;
+    std::vector<double> Expected;
+  } cases[] = {
+      {"momentum", {10, 11, 13}, 2, 0, -1, {0, 0, 3}},
+      {"rate of change", {10, 11}, 1, 10, 0, {0, 1.1}},
+      {"rate of change over a price that reads as 0", {0.000004, 11}, 1, 10, 0, {0, 0}},
+      {"rate of change rounds to four decimals", {3, 10}, 1, 10, 0, {0, 3.3333}},
+      {"rate-of-change average", {10, 11, 12.1}, 5, 2, 1, {0, 0, 0.605}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto records = MakeRecords(c.Closes);
+    if (c.Plot < 0) {
+      TIMomentum m;
+      Set(m, "Periods", c.Periods);
+      ExpectValues(Calc(m, records), c.Expected);
+    } else {
+      TIRateOfChange roc;
+      Set(roc, "Periods", c.Periods);
+      Set(roc, "Periods MA", c.PeriodsMA);
+      ExpectValues(Calc(roc, records, c.Plot), c.Expected);
+    }
+  }
+  TIRateOfChange roc;
+  EXPECT_FALSE(roc.DrawZeroValues);
+  EXPECT_EQ(roc.LookbackFactor, 1);
+  EXPECT_TRUE(TIMomentum().DrawZeroValues);
+}
+
+TEST(Oscillator, TitleFollowsTheShownPlotsAndTheSecondStartsHidden) {
+  TIOscillator osc;
+  EXPECT_FALSE(osc.Plots.GetItem(1)->Visible);
+  EXPECT_EQ(osc.GetTitle(), "Oscillator [5, 35, Close]");
+  osc.Plots.GetItem(1)->Visible = true;
+  EXPECT_EQ(osc.GetTitle(), "Oscillator [5, 35, Close, 10, 70, Close]");
+  EXPECT_EQ(osc.Parameters.GetItem(3)->Name, "Short Periods (Plot 2)");
+  EXPECT_EQ(osc.Parameters.GetItem(3)->Caption, "Short Periods2");
+}
+
+TEST(Oscillator, ShortLessLongAverageWithoutStartUpGap) {
+  TIOscillator osc;
+  Set(osc, "Short Periods (Plot 1)", 1);
+  Set(osc, "Long Periods (Plot 1)", 2);
+  const auto records = MakeRecords({10, 30, 20});
+  // 10 - 10; 30 - 20; 20 - 25.
+  ExpectValues(Calc(osc, records), {0, 10, -5});
+  // A caption that is missing counts as 0: no periods, no values but zeros.
+  osc.Parameters.GetItem(0)->Caption = "renamed";
+  ExpectValues(Calc(osc, records), {-10, -20, -25});
+}
+
+// --- volume and open interest ---------------------------------------------------------------
+
+TEST(VolumeKinds, WorkedCases) {
+  {
+    TIVolumeWithMA v;
+    Set(v, "MA Periods", 3);
+    const auto records = MakeBars({{1, 1, 1, 1, 100}, {1, 1, 1, 1, 200}, {1, 1, 1, 1, 300}, {1, 1, 1, 1, 400}});
+    ExpectValues(Calc(v, records, 0), {100, 200, 300, 400});
+    ExpectValues(ValuesAt(*v.Plots.GetItem(1), records), {_, _, _, 300});
+  }
+  {
+    TIOnBalanceVolume obv;
+    const auto records =
+        MakeBars({{10, 10, 10, 10, 5}, {11, 11, 11, 11, 6}, {11, 11, 11, 11, 7}, {10, 10, 10, 10, 8}});
+    const auto v = Calc(obv, records);
+    EXPECT_EQ(v[1] - v[0], 6);
+    EXPECT_EQ(v[2] - v[1], 0);
+    EXPECT_EQ(v[3] - v[2], -8);
+  }
+  {
+    TIVolumeMomentum vmm;
+    const auto records = MakeBars({{10, 10, 10, 10, 100}, {12, 12, 12, 12, 150}});
+    ExpectValues(Calc(vmm, records), {_, 300});
+    EXPECT_EQ(vmm.Signals.GetBits(records[1].Date), 1);  // "VMM Positive"
+  }
+  {
+    TIVolumeOscillator osc;
+    Set(osc, "Short Periods", 1);
+    Set(osc, "Long Periods", 2);
+    ExpectValues(Calc(osc, MakeBars({{1, 1, 1, 1, 10}, {1, 1, 1, 1, 30}})), {0, 10});
+  }
+  {
+    TIOpenInterest oi;
+    auto records = MakeBars({{1, 1, 1, 1, 10}});
+    records[0].OpenInterest = 77;
+    ExpectValues(Calc(oi, records), {77});
+    EXPECT_FALSE(oi.AllowsCompression(dcTick));
+    EXPECT_TRUE(TIVolumeWithMA().AllowsCompression(dcTick));
+  }
+}
+
+TEST(VolumeKinds, OnBalanceVolumeOverflowStoresZeroAndCarriesOn) {
+  TIOnBalanceVolume obv;
+  const std::int64_t big = std::numeric_limits<std::int64_t>::max() - 5;
+  const auto records = MakeBars({{1, 1, 1, 1, 0}, {2, 2, 2, 2, big}, {3, 3, 3, 3, 10}, {2, 2, 2, 2, 3}});
+  // The third bar would overflow the total: 0 there, and the total goes on from big.
+  const auto v = Calc(obv, records);
+  EXPECT_EQ(v[1], static_cast<double>(big));
+  EXPECT_EQ(v[2], 0);
+  EXPECT_EQ(v[3], static_cast<double>(big - 3));
+}
+
+// --- volatility, ranges, trailing stops ------------------------------------------------------
+
+TEST(VolatilityKinds, WorkedCases) {
+  {
+    TIVolatility v;
+    Set(v, "Periods", 2);
+    ExpectValues(Calc(v, MakeBars({{9, 10, 8, 9}, {10, 11, 9, 10}, {11, 12, 10, 11}})), {_, _, 2});
+  }
+  {
+    TIHistoricalVolatility sv;
+    Set(sv, "Periods", 2);
+    ExpectValues(Calc(sv, MakeRecords({100, 110, 99})), {_, _, 2.252523}, 1e-6);
+    Set(sv, "Periods", 1);
+    ExpectValues(Calc(sv, MakeRecords({100, 110, 99})), {_, _, _});
+  }
+  {
+    TIThermometer t;
+    // A gap up above the previous Close, opening below its Close, closing higher.
+    ExpectValues(Calc(t, MakeBars({{10, 10, 10, 10}, {10.5, 11.5, 10.2, 11}})), {_, 5});
+    ExpectValues(Calc(t, MakeBars({{10, 10, 10, 10}, {9.5, 9.8, 8, 9}})), {_, -5});
+    EXPECT_FALSE(t.PriceScale()->AutoTop);
+    EXPECT_EQ(t.PriceScale()->Top(), 6);
+    EXPECT_EQ(t.PriceScale()->Bottom(), -5);
+  }
+  {
+    TIAverageRange ar;
+    Set(ar, "Periods", 5);
+    ExpectValues(Calc(ar, MakeBars({{9, 10, 8, 9}, {10, 12, 9, 10}})), {2, 2.5});
+    EXPECT_FALSE(ar.AllowsCompression(dcTick));
+  }
+}
+
+TEST(TrailingStops, LongATRStopTrailsThenIsHit) {
+  TITrailingStop stop;
+  EXPECT_FALSE(stop.ScannerEnabled);
+  auto records = MakeBars({{9.5, 10, 9, 9.5}, {10.5, 11, 10, 10.5}, {11.5, 12, 11, 11.5}, {10, 11, 9.5, 10},
+                           {10, 11, 9.5, 10}});
+  stop.ApplyParameterText("\"Periods=1\",\"ATR Multiple=1\",\"Initial Position=0\"");
+  Set(stop, "Entry Date", records[1].Date);
+  stop.CalculateRange(records, 4);
+  ExpectValues(ValuesAt(*stop.Plots.GetItem(0), records), {_, 8.5, 9.5, 11, _});
+  EXPECT_FALSE(stop.Plots.GetItem(0)->HasValue(stop.Plots.GetItem(0)->GetEndDate()));
+}
+
+TEST(TrailingStops, ShortPriceStopTrailsAboveTheHighAndNeverRises) {
+  TIPriceTrailingStop stop;
+  auto records = MakeBars({{10, 10, 9, 9.5}, {9, 9.5, 8.5, 9}, {9.5, 9.52, 9, 9.4}, {9, 9.2, 8.8, 9}});
+  Set(stop, "Initial Position", 1);
+  Set(stop, "Points Distance", 5);
+  Set(stop, "Entry Date", records[0].Date);
+  stop.CalculateRange(records, 3);
+  // 10.05, then 9.55 (lower), then 9.85 would rise: stays 9.55; then 9.25.
+  ExpectValues(ValuesAt(*stop.Plots.GetItem(0), records), {10.05, 9.55, 9.55, 9.25}, 1e-12);
+}
+
+TEST(TrailingStops, EntryAfterTheLastRecordStoresNothing) {
+  TIPercentageTrailingStop stop;
+  auto records = MakeBars({{10, 10, 9, 9.5}, {9, 9.5, 8.5, 9}});
+  Set(stop, "Entry Date", records[1].Date + 10);
+  stop.CalculateRange(records, 1);
+  ExpectValues(ValuesAt(*stop.Plots.GetItem(0), records), {_, _});
+}
+
+// --- RSI, stochastic, Williams %R, DMI ------------------------------------------------------
+
+TEST(RSI, WorkedCaseAndTheRunsWithoutLossesOrMoves) {
+  struct Case {
+    const char* Name;
+    std::vector<double> Closes;
+    std::vector<double> Expected;
+  } cases[] = {
+      {"worked case", {10, 11, 12, 11, 12}, {_, _, _, 100 - 100 / 3.0, 100 - 100 / 4.5}},
+      {"gains and no losses are 100", {10, 11, 12, 13, 14, 15}, {_, _, _, 100, 100, 100}},
+      {"no moves keep the ratio", {10, 11, 12, 11, 11, 11}, {_, _, _, 100 - 100 / 3.0, 100 - 100 / 3.0,
+                                                                 100 - 100 / 3.0}},
+      {"no moves before any value give 0", {10, 10, 10, 10, 10}, {_, _, _, 0, 0}},
+      {"losses and no gains are 0", {15, 14, 13, 12, 11}, {_, _, _, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TIRSI rsi;
+    Set(rsi, "Periods", 3);
+    ExpectValues(Calc(rsi, MakeRecords(c.Closes)), c.Expected, 1e-9);
+  }
+  TIRSI rsi;
+  Set(rsi, "Periods", 3);
+  const auto v = Calc(rsi, MakeRecords({10, 11, 12, 11, 12}));
+  EXPECT_NEAR(v[3], 66.67, 0.005);
+  EXPECT_NEAR(v[4], 77.78, 0.005);
+}
+
+TEST(RSI, AverageUsesItsOwnPeriodAndLevelsAreTruncated) {
+  std::mt19937 rng(7);
+  std::normal_distribution<double> step(0, 1);
+  std::vector<double> closes{100};
+  for (int i = 0; i < 80; ++i) closes.push_back(closes.back() + step(rng));
+  const auto records = MakeRecords(closes);
+  TIRSI rsi;
+  Set(rsi, "Periods", 9);
+  Set(rsi, "Upper Line", 70.5);
+  Calc(rsi, records);
+  // The average of a 14-period RSI, over its last 14 values.
+  TIRSI fourteen;
+  const auto rsi14 = Calc(fourteen, records);
+  const auto average = ValuesAt(*rsi.Plots.GetItem(3), records);
+  for (std::size_t i = 14 + 13; i < records.size(); ++i) {
+    double sum = 0;
+    for (std::size_t j = i - 13; j <= i; ++j) sum += rsi14[j];
+    EXPECT_NEAR(average[i], sum / 14, 1e-9) << i;
+  }
+  EXPECT_EQ(rsi.Plots.GetItem(1)->GetValue(records[5].Date), 70);
+}
+
+TEST(StochasticAndWilliams, RawValuesFlatWindowsAndExtremes) {
+  {
+    TIStochastic st;
+    Set(st, "%K Periods", 3);
+    Set(st, "%K Smoothing", 1);
+    Set(st, "%D Periods", 2);
+    const auto records = MakeBars({{5, 5, 5, 5}, {5, 6, 4, 5}, {5, 8, 4, 8}, {5, 8, 4, 4}});
+    ExpectValues(Calc(st, records), {0, 50, 100, 0});
+    ExpectValues(ValuesAt(*st.Plots.GetItem(1), records), {0, 25, 75, 50});
+  }
+  {
+    TIWilliamsPercentR w;
+    Set(w, "Periods", 3);
+    const auto records = MakeBars({{5, 5, 5, 5}, {5, 6, 4, 6}, {5, 6, 4, 4}, {5, 6, 4, 4.2}});
+    ExpectValues(Calc(w, records), {0, 0, -100, -90});
+    EXPECT_EQ(w.Signals.GetBits(records[3].Date), 1);  // oversold
+    EXPECT_EQ(w.Description, "Larry Williams %R");
+  }
+}
+
+TEST(Stochastic, PercentKRisingThroughPercentDSetsBitOne) {
+  TIStochastic st;
+  Set(st, "%K Periods", 3);
+  Set(st, "%K Smoothing", 1);
+  Set(st, "%D Periods", 3);
+  const auto records = MakeBars({{5, 9, 5, 9}, {5, 9, 5, 7}, {5, 9, 5, 5}, {5, 9, 5, 9}});
+  Calc(st, records);
+  // %K 100, 50, 0, 100; %D 100, 75, 50, 50: %K goes from below to above at record 3.
+  EXPECT_EQ(st.Signals.GetBits(records[3].Date) & 1, 1);
+  EXPECT_EQ(st.Signals.GetBits(records[2].Date) & 1, 0);
+}
+
+TEST(DMI, StartsAndEqualMoves) {
+  std::vector<TBar> bars;
+  for (int i = 0; i < 40; ++i) bars.push_back({10.0 + i, 11.0 + i * (i % 3 ? 1.1 : 0.9), 9.0 + i, 10.5 + i});
+  const auto records = MakeBars(bars);
+  TIDMI dmi;
+  Calc(dmi, records);
+  EXPECT_FALSE(dmi.Plots.GetItem(0)->HasValue(records[13].Date));
+  EXPECT_TRUE(dmi.Plots.GetItem(0)->HasValue(records[14].Date));
+  EXPECT_FALSE(dmi.Plots.GetItem(2)->HasValue(records[27].Date));
+  EXPECT_TRUE(dmi.Plots.GetItem(2)->HasValue(records[28].Date));
+  for (const auto& r : records) EXPECT_EQ(dmi.Plots.GetItem(3)->GetValue(r.Date), 20);
+  // A bar whose up move equals its down move counts it on both sides.
+  TIDMI two;
+  Set(two, "Periods", 2);
+  const auto equal = MakeBars({{10, 11, 9, 10}, {10, 12, 8, 10}, {10, 13, 7, 10}});
+  const auto plus = Calc(two, equal, 0);
+  const auto minus = ValuesAt(*two.Plots.GetItem(1), equal);
+  EXPECT_GT(plus[2], 0);
+  EXPECT_DOUBLE_EQ(plus[2], minus[2]);
+}
+
+TEST(Lookback, DefaultsOfTheKinds) {
+  EXPECT_EQ(TIRSI().GetLookbackBars(), 225);
+  EXPECT_EQ(TIDMI().GetLookbackBars(), 152);
+  EXPECT_EQ(TIStochastic().GetLookbackBars(), 1800);
+  EXPECT_EQ(TIVolumeWithMA().GetLookbackBars(), 211);
+}
+
+}  // namespace
+}  // namespace mivo
