@@ -5,6 +5,7 @@
 // pass over the price records and keeps only its window of values.
 #include <string>
 
+#include "indicators/KindSupport.h"
 #include "indicators/MIVOIndicator.h"
 
 namespace mivo {
@@ -15,6 +16,7 @@ class TIMACDLine : public TIndicatorOf<TIMACDLine> {
 public:
   TIMACDLine() { Initialise(); }
   void InitialiseIndicator() override;
+  MIVO_FAST_SIGNAL_CALCULATION
   int GetLookbackBars() const override { return GetMinimumBars() * 100; }
   static void CalculateMACD(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
   static void CalculateMACDSignal(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
@@ -101,6 +103,7 @@ class TIVolumeMomentum : public TIndicatorOf<TIVolumeMomentum> {
 public:
   TIVolumeMomentum() { Initialise(); }
   void InitialiseIndicator() override;
+  MIVO_FAST_SIGNAL_CALCULATION
   static void CalculateVolumeMomentum(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
 };
 
@@ -195,6 +198,7 @@ class TIRSI : public TIndicatorOf<TIRSI> {
 public:
   TIRSI() { Initialise(); }
   void InitialiseIndicator() override;
+  MIVO_FAST_SIGNAL_CALCULATION
   int GetLookbackBars() const override { return GetMinimumBars() * 15; }
   static void CalculateRSI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
   static void CalculateRSIAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
@@ -204,6 +208,7 @@ class TIStochastic : public TIndicatorOf<TIStochastic> {
 public:
   TIStochastic() { Initialise(); }
   void InitialiseIndicator() override;
+  MIVO_FAST_SIGNAL_CALCULATION
   static void CalculateStochasticK(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
   static void CalculateStochasticD(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
 };
@@ -212,6 +217,7 @@ class TIWilliamsPercentR : public TIndicatorOf<TIWilliamsPercentR> {
 public:
   TIWilliamsPercentR() { Initialise(); }
   void InitialiseIndicator() override;
+  MIVO_FAST_SIGNAL_CALCULATION
   static void CalculateWilliamsR(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
 };
 
@@ -219,6 +225,7 @@ class TIDMI : public TIndicatorOf<TIDMI> {
 public:
   TIDMI() { Initialise(); }
   void InitialiseIndicator() override;
+  MIVO_FAST_SIGNAL_CALCULATION
   int GetLookbackBars() const override { return GetMinimumBars() * 10 + Signals.RowCount; }
   static void CalculatePlusDI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
   static void CalculateMinusDI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);

@@ -34,6 +34,30 @@ inline double PlotValueAt(const TPlot* Plot, const TMIVOPriceDataRecordArray& Re
   return slot < 0 ? 0 : Plot->SlotValue(slot);
 }
 
+// Reads a plot's day slots straight from its storage: a valued slot's value,
+// else what the plot answers (a hidden value or 0).
+class TSlotReader {
+public:
+  explicit TSlotReader(const TPlot& Plot) : Plot_(&Plot) {
+    const TPlot::TSlotWriter w = const_cast<TPlot&>(Plot).Writer();
+    Values_ = w.Values;
+    Valued_ = w.Valued;
+    Count_ = w.Count;
+  }
+  double operator()(int Slot) const {
+    const unsigned s = static_cast<unsigned>(Slot);
+    if (s >= Count_) return 0;
+    if ((Valued_[s >> 6] >> (s & 63)) & 1) return Values_[s];
+    return Plot_->SlotValue(Slot);
+  }
+
+private:
+  const TPlot* Plot_;
+  const double* Values_;
+  const TPlot::TSlotBits* Valued_;
+  unsigned Count_;
+};
+
 inline int IntParam(const TPlot& Plot, int Index, int Default = 0) {
   return TruncatedParameter(*Plot.Indicator, Index, Default);
 }
@@ -47,3 +71,24 @@ inline double TrueRange(const TMIVOPriceDataRecord& r, const TMIVOPriceDataRecor
 }
 
 }  // namespace mivo::kinds
+
+namespace mivo::kinds {
+
+// The signal bits of every day as the signal group's own evaluation gives
+// them, evaluating each valued day once and reading the plots' day slots
+// directly; a day without a value repeats the bits of the valued day before
+// it. Other data (intraday slots, a Close column) go to the group itself.
+void EvaluateSignals(TIndicatorSignalGroup& Group, const TMIVOPriceDataRecordArray& Records, int Last,
+                     const TPlotList& Plots);
+
+}  // namespace mivo::kinds
+
+// A calculation that ends with the evaluation above.
+#define MIVO_FAST_SIGNAL_CALCULATION                                                   \
+  void CalculateRange(const TMIVOPriceDataRecordArray& Records, int High) override {   \
+    NextCalculation();                                                                 \
+    PrepareCalculationData(Records, High);                                             \
+    for (int i = 0; i < Plots.Count(); ++i) Plots.GetItem(i)->CalculateRange(Records, High); \
+    kinds::EvaluateSignals(Signals, Records, High, Plots);                            \
+    ReleaseCalculationData(Records, High);                                             \
+  }

@@ -159,14 +159,13 @@ void TIMACDLine::CalculateMACD(TPlot& Plot, const TMIVOPriceDataRecordArray& Rec
 void TIMACDLine::CalculateMACDSignal(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int g = IntParam(Plot, 2);
   const double b = 2.0 / (g + 1), a = 1 - b;
-  const TPlot* graph = Plot.Indicator->Plots.GetItem(0);
+  const TPlot* graphPlot = Plot.Indicator->Plots.GetItem(0);
+  if (!graphPlot) return;
+  const TSlotReader graph(*graphPlot);
   const TStore store(Plot, Records);
   double G = 0;
   for (int i = 0; i <= Last; ++i) {
-    const int slot = store.Slot(i);
-    const double v = graph && static_cast<unsigned>(slot) < static_cast<unsigned>(graph->SlotCount())
-                         ? graph->SlotValue(slot)
-                         : 0;
+    const double v = graph(store.Slot(i));
     G = v * b + a * G;
     store(i, G);
   }

@@ -85,11 +85,11 @@ std::unique_ptr<TSeriesData> TSecondaryDataIndicator::CreateSecondarySeriesData(
   auto series = std::make_unique<TSeriesData>();
   series->AddFieldNames({"Open", "High", "Low", "Close", "Volume", "OpenInterest"});
   series->InitCompression(dcDaily, 1);
-  series->SetDateRange(SecondaryData.front().Values[svDate], SecondaryData.back().Values[svDate]);
+  series->SetDateRange(SecondaryData.front().Date, SecondaryData.back().Date);
   for (const TVKTDataRecord& r : SecondaryData)
-    series->AddValues({r.Values[svOpen], r.Values[svHigh], r.Values[svLow], r.Values[svClose], r.Values[svVolume],
-                       r.Values[svOpenInterest]},
-                      r.Values[svDate]);
+    series->AddValues({r.Open, r.High, r.Low, r.Close, static_cast<double>(r.Volume),
+                       static_cast<double>(r.OpenInterest)},
+                      r.Date);
   if (c != dcDaily) series->SetCompression(c, 1);
   return series;
 }

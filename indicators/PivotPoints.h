@@ -9,9 +9,6 @@
 
 namespace mivo {
 
-// Where the secondary records keep their values (TVKTDataRecord::Values).
-enum TSecondaryValue : int { svDate, svOpen, svHigh, svLow, svClose, svVolume, svOpenInterest };
-
 class TSecondaryDataIndicator : public TIndicator {
 public:
   TSecondaryDataIndicator();

@@ -234,13 +234,14 @@ void TIStochastic::CalculateStochasticK(TPlot& Plot, const TMIVOPriceDataRecordA
 void TIStochastic::CalculateStochasticD(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int p = IntParam(Plot, 2);
   if (p <= 0) return;
-  const TPlot* k = Plot.Indicator->Plots.GetItem(0);
+  const TPlot* kPlot = Plot.Indicator->Plots.GetItem(0);
+  if (!kPlot) return;
+  const TSlotReader k(*kPlot);
   const TStore store(Plot, Records);
   std::vector<double> x(static_cast<std::size_t>(std::max(Last + 1, 0)));
   double sum = 0;
   for (int i = 0; i <= Last; ++i) {
-    const int slot = store.Slot(i);
-    const double v = k && static_cast<unsigned>(slot) < static_cast<unsigned>(k->SlotCount()) ? k->SlotValue(slot) : 0;
+    const double v = k(store.Slot(i));
     x[static_cast<std::size_t>(i)] = v;
     sum += v;
     if (i >= p) sum -= x[static_cast<std::size_t>(i - p)];
@@ -361,15 +362,16 @@ void TIDMI::CalculateMinusDI(TPlot& Plot, const TMIVOPriceDataRecordArray& Recor
 void TIDMI::CalculateADX(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int n = IntParam(Plot, 0);
   if (n <= 0) return;
-  const TPlot* plus = Plot.Indicator->Plots.GetItem(0);
-  const TPlot* minus = Plot.Indicator->Plots.GetItem(1);
+  const TPlot* plusPlot = Plot.Indicator->Plots.GetItem(0);
+  const TPlot* minusPlot = Plot.Indicator->Plots.GetItem(1);
+  if (!plusPlot || !minusPlot) return;
+  const TSlotReader plus(*plusPlot), minus(*minusPlot);
   const TStore store(Plot, Records);
   double sum = 0, a = 0;
   int seen = 0;
   for (int i = n; i <= Last; ++i) {  // counter i + 1 above N
     const int slot = store.Slot(i);
-    const bool ok = slot >= 0 && plus && minus && slot < plus->SlotCount() && slot < minus->SlotCount();
-    const double p = ok ? plus->SlotValue(slot) : 0, m = ok ? minus->SlotValue(slot) : 0;
+    const double p = plus(slot), m = minus(slot);
     const double s = std::fabs(p + m);
     const double dx = s != 0 ? std::fabs(p - m) / s * 100 : 0;
     if (i < 2 * n) {

@@ -374,6 +374,40 @@ TEST(DMI, StartsAndEqualMoves) {
   EXPECT_DOUBLE_EQ(plus[2], minus[2]);
 }
 
+// The kinds evaluate their signals on their own, faster: the bits and the
+// last event day must be the signal group's, weekends included.
+TEST(Signals, KindsGiveTheGroupsOwnBits) {
+  std::mt19937 rng(11);
+  std::normal_distribution<double> step(0, 1);
+  TMIVOPriceDataRecordArray records;
+  double price = 50;
+  TDateTime day = EncodeDate(2020, 1, 6);  // a Monday
+  for (int i = 0; i < 600; ++i) {
+    const double open = price;
+    price = std::max(1.0, price + step(rng));
+    records.push_back({day, open, std::max(open, price) + 0.5, std::min(open, price) - 0.5, price, 0, 0,
+                       1000 + i % 7 * 100, 0});
+    day += (i % 5 == 4) ? 3 : 1;
+  }
+  std::vector<std::unique_ptr<TIndicator>> kinds;
+  kinds.push_back(std::make_unique<TIMACDLine>());
+  kinds.push_back(std::make_unique<TIVolumeMomentum>());
+  kinds.push_back(std::make_unique<TIRSI>());
+  kinds.push_back(std::make_unique<TIStochastic>());
+  kinds.push_back(std::make_unique<TIWilliamsPercentR>());
+  kinds.push_back(std::make_unique<TIDMI>());
+  for (auto& k : kinds) {
+    SCOPED_TRACE(k->GetTypeName());
+    k->CalculateRange(records, static_cast<int>(records.size()) - 1);
+    const std::vector<int> fast = k->Signals.Bits;
+    const TDateTime lastEvent = k->Signals.LastEventDate;
+    EXPECT_NE(std::count_if(fast.begin(), fast.end(), [](int b) { return b != 0; }), 0);
+    k->Signals.Evaluate(records, static_cast<int>(records.size()) - 1, k->Plots);
+    EXPECT_EQ(fast, k->Signals.Bits);
+    EXPECT_EQ(lastEvent, k->Signals.LastEventDate);
+  }
+}
+
 TEST(Lookback, DefaultsOfTheKinds) {
   EXPECT_EQ(TIRSI().GetLookbackBars(), 225);
   EXPECT_EQ(TIDMI().GetLookbackBars(), 152);

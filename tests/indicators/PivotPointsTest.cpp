@@ -101,12 +101,12 @@ TEST(PivotPoints, DailyBarsShowTheLevelsOfTheWeekBefore) {
     out.clear();
     for (const auto& r : records) {
       TVKTDataRecord v;
-      v.Values[svDate] = r.Date;
-      v.Values[svOpen] = r.Open;
-      v.Values[svHigh] = r.High;
-      v.Values[svLow] = r.Low;
-      v.Values[svClose] = r.Close;
-      v.Values[svVolume] = 100;
+      v.Date = r.Date;
+      v.Open = r.Open;
+      v.High = r.High;
+      v.Low = r.Low;
+      v.Close = r.Close;
+      v.Volume = 100;
       out.push_back(v);
     }
   };

@@ -1,0 +1,176 @@
+// MACD, RSI, stochastic, ATR, OBV and DMI over 1,000,000 daily bars: our
+// indicator kinds beside Tulip Indicators in the same run.
+//
+// Both sides start from the same price records. Ours: the kind's whole
+// calculation, from the records to the plot values in their day slots and
+// the signal bits of every day. Tulip: the inputs it reads copied out of the
+// records, then its routines into arrays allocated beforehand (for DMI its
+// directional indicators and its ADX). The ratio to report is ours / Tulip.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "indicators/IndicatorKinds.h"
+
+extern "C" {
+int ti_macd(int size, const double* const* inputs, const double* options, double* const* outputs);
+int ti_rsi(int size, const double* const* inputs, const double* options, double* const* outputs);
+int ti_stoch(int size, const double* const* inputs, const double* options, double* const* outputs);
+int ti_atr(int size, const double* const* inputs, const double* options, double* const* outputs);
+int ti_obv(int size, const double* const* inputs, const double* options, double* const* outputs);
+int ti_di(int size, const double* const* inputs, const double* options, double* const* outputs);
+int ti_adx(int size, const double* const* inputs, const double* options, double* const* outputs);
+}
+
+namespace mivo {
+namespace {
+
+constexpr int kBars = 1000000;
+
+const TMIVOPriceDataRecordArray& Records() {
+  static const TMIVOPriceDataRecordArray records = [] {
+    TMIVOPriceDataRecordArray r;
+    r.reserve(kBars);
+    std::mt19937 rng(42);
+    std::normal_distribution<double> step(0, 0.5);
+    std::uniform_real_distribution<double> spread(0.1, 1.5);
+    std::uniform_int_distribution<std::int64_t> volume(1000, 100000);
+    double price = 100;
+    TDateTime day = 2;  // a Monday
+    for (int i = 0; i < kBars; ++i) {
+      const double open = price;
+      price = std::max(1.0, price + step(rng));
+      const double high = std::max(open, price) + spread(rng), low = std::max(0.5, std::min(open, price) - spread(rng));
+      r.push_back({day, open, high, low, price, 0, 0, volume(rng), 0});
+      day += (i % 5 == 4) ? 3 : 1;  // weekdays only
+    }
+    return r;
+  }();
+  return records;
+}
+
+void RunOurs(benchmark::State& state, TIndicator& indicator) {
+  const auto& records = Records();
+  for (auto _ : state) {
+    indicator.CalculateRange(records, kBars - 1);
+    const TPlot& plot = *indicator.Plots.GetItem(0);
+    benchmark::DoNotOptimize(plot.SlotValue(plot.SlotCount() - 1));
+  }
+  state.SetItemsProcessed(state.iterations() * kBars);
+}
+
+void BM_Ours_MACD_12_26_9(benchmark::State& s) {
+  TIMACDLine k;
+  RunOurs(s, k);
+}
+void BM_Ours_RSI_14(benchmark::State& s) {
+  TIRSI k;
+  RunOurs(s, k);
+}
+void BM_Ours_Stochastic_14_3_3(benchmark::State& s) {
+  TIStochastic k;
+  k.Parameters.Find("%K Periods")->Value = 14;
+  k.Parameters.Find("%K Smoothing")->Value = 3;
+  k.Parameters.Find("%D Periods")->Value = 3;
+  RunOurs(s, k);
+}
+void BM_Ours_ATR_14(benchmark::State& s) {
+  TIVolatility k;
+  RunOurs(s, k);
+}
+void BM_Ours_OBV(benchmark::State& s) {
+  TIOnBalanceVolume k;
+  RunOurs(s, k);
+}
+void BM_Ours_DMI_14(benchmark::State& s) {
+  TIDMI k;
+  RunOurs(s, k);
+}
+
+// The same kinds without their signals: what the plots alone cost.
+template <typename T>
+void OursPlotsOnly(benchmark::State& s, std::function<void(T&)> Setup = {}) {
+  T k;
+  if (Setup) Setup(k);
+  k.Signals.Signals.Clear();
+  RunOurs(s, k);
+}
+void BM_Ours_MACD_12_26_9_plots(benchmark::State& s) { OursPlotsOnly<TIMACDLine>(s); }
+void BM_Ours_RSI_14_plots(benchmark::State& s) { OursPlotsOnly<TIRSI>(s); }
+void BM_Ours_Stochastic_14_3_3_plots(benchmark::State& s) {
+  OursPlotsOnly<TIStochastic>(s, [](TIStochastic& k) {
+    k.Parameters.Find("%K Periods")->Value = 14;
+    k.Parameters.Find("%K Smoothing")->Value = 3;
+    k.Parameters.Find("%D Periods")->Value = 3;
+  });
+}
+void BM_Ours_DMI_14_plots(benchmark::State& s) { OursPlotsOnly<TIDMI>(s); }
+
+enum TInput { inHigh, inLow, inClose, inVolume };
+struct TTulipCall {
+  int (*Routine)(int, const double* const*, const double*, double* const*);
+  std::vector<TInput> Inputs;
+  std::vector<double> Options;
+  int Outputs;
+};
+
+void RunTulip(benchmark::State& state, const std::vector<TTulipCall>& calls) {
+  const auto& records = Records();
+  std::vector<std::vector<double>> columns(4, std::vector<double>(kBars));
+  std::vector<std::vector<double>> outputs(4, std::vector<double>(kBars));
+  std::vector<double*> out;
+  for (auto& o : outputs) out.push_back(o.data());
+  std::vector<bool> used(4, false);
+  for (const auto& c : calls)
+    for (TInput in : c.Inputs) used[in] = true;
+  for (auto _ : state) {
+    for (int i = 0; i < kBars; ++i) {
+      const TMIVOPriceDataRecord& r = records[static_cast<std::size_t>(i)];
+      if (used[inHigh]) columns[inHigh][i] = r.High;
+      if (used[inLow]) columns[inLow][i] = r.Low;
+      if (used[inClose]) columns[inClose][i] = r.Close;
+      if (used[inVolume]) columns[inVolume][i] = static_cast<double>(r.Volume);
+    }
+    for (const auto& c : calls) {
+      std::vector<const double*> in;
+      for (TInput i : c.Inputs) in.push_back(columns[i].data());
+      c.Routine(kBars, in.data(), c.Options.data(), out.data());
+    }
+    benchmark::DoNotOptimize(out[0][kBars / 2]);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kBars);
+}
+
+void BM_Tulip_MACD_12_26_9(benchmark::State& s) { RunTulip(s, {{ti_macd, {inClose}, {12, 26, 9}, 3}}); }
+void BM_Tulip_RSI_14(benchmark::State& s) { RunTulip(s, {{ti_rsi, {inClose}, {14}, 1}}); }
+void BM_Tulip_Stochastic_14_3_3(benchmark::State& s) {
+  RunTulip(s, {{ti_stoch, {inHigh, inLow, inClose}, {14, 3, 3}, 2}});
+}
+void BM_Tulip_ATR_14(benchmark::State& s) { RunTulip(s, {{ti_atr, {inHigh, inLow, inClose}, {14}, 1}}); }
+void BM_Tulip_OBV(benchmark::State& s) { RunTulip(s, {{ti_obv, {inClose, inVolume}, {}, 1}}); }
+void BM_Tulip_DMI_14(benchmark::State& s) {
+  RunTulip(s, {{ti_di, {inHigh, inLow, inClose}, {14}, 2}, {ti_adx, {inHigh, inLow, inClose}, {14}, 1}});
+}
+
+BENCHMARK(BM_Ours_MACD_12_26_9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_MACD_12_26_9_plots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tulip_MACD_12_26_9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_RSI_14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_RSI_14_plots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tulip_RSI_14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_Stochastic_14_3_3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_Stochastic_14_3_3_plots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tulip_Stochastic_14_3_3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_ATR_14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tulip_ATR_14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_OBV)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tulip_OBV)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_DMI_14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_DMI_14_plots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tulip_DMI_14)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace mivo
