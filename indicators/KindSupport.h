@@ -17,7 +17,12 @@ class TStore {
 public:
   TStore(TPlot& Plot, const TMIVOPriceDataRecordArray& Records)
       : W_(Plot.Writer()), R_(Records.data()), First_(Plot.FirstSlotDate), Daily_(Plot.DailySlots()) {}
-  int Slot(int i) const { return Daily_ ? static_cast<int>(R_[i].Date) - First_ : i; }
+  // -1 for a date outside the calendar (damaged data).
+  int Slot(int i) const {
+    if (!Daily_) return i;
+    const double d = R_[i].Date;
+    return std::fabs(d) < 3000000 ? static_cast<int>(d) - First_ : -1;
+  }
   void operator()(int i, double v) const { W_.Set(Slot(i), v); }
 
 private:

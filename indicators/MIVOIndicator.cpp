@@ -119,6 +119,16 @@ bool TPlot::BeginCalculation(const TMIVOPriceDataRecordArray& Records, int Last)
   if (OnBeforeCalculate) OnBeforeCalculate(*this);
   if (Last < 0 || Records.empty()) return false;
   Last = std::min(Last, static_cast<int>(Records.size()) - 1);
+  // Dates outside the calendar (damaged data) would make a span no memory holds.
+  const TDateTime firstDate = Records.front().Date, lastDate = Records[static_cast<std::size_t>(Last)].Date;
+  constexpr TDateTime kCalendar = 3000000;  // beyond the year 9999 either way
+  if (!(std::fabs(firstDate) < kCalendar && std::fabs(lastDate) < kCalendar)) {
+    Values_.clear();
+    Valued_.clear();
+    Hidden_.clear();
+    FirstSlotDate = LastSlotDate = 0;
+    return false;
+  }
   FirstSlotDate = static_cast<int>(Records.front().Date);
   LastSlotDate = static_cast<int>(Records[static_cast<std::size_t>(Last)].Date);
   IntradaySlots_ = Intraday();

@@ -202,6 +202,47 @@ inline void Extremes(const TMIVOPriceDataRecord* r, int From, int To, double& hh
     if (low < ll || (ll == 0 && low != 0)) ll = low;
   }
 }
+
+// The same extremes over the last N records, record by record. Over
+// positive prices they are the plain highest High and lowest Low, kept in
+// two monotonic queues; other prices take the helpers' walk.
+class TWindowExtremes {
+public:
+  TWindowExtremes(const TMIVOPriceDataRecord* r, int Count, int N) : R_(r), N_(N) {
+    for (int i = 0; i < Count && Sliding_; ++i) Sliding_ = r[i].Low > 0 && r[i].High > 0;
+    unsigned size = 1;
+    while (size < static_cast<unsigned>(N) + 1) size <<= 1;
+    Mask_ = size - 1;
+    if (Sliding_) {
+      Max_.resize(size);
+      Min_.resize(size);
+    }
+  }
+  // Record i, in order from 0.
+  void At(int i, double& hh, double& ll) {
+    if (!Sliding_) {
+      Extremes(R_, std::max(0, i - N_ + 1), i, hh, ll);
+      return;
+    }
+    const double high = R_[i].High, low = R_[i].Low;
+    while (MaxTail_ != MaxHead_ && R_[Max_[(MaxTail_ - 1) & Mask_]].High <= high) --MaxTail_;
+    Max_[MaxTail_++ & Mask_] = i;
+    if (Max_[MaxHead_ & Mask_] <= i - N_) ++MaxHead_;
+    while (MinTail_ != MinHead_ && R_[Min_[(MinTail_ - 1) & Mask_]].Low >= low) --MinTail_;
+    Min_[MinTail_++ & Mask_] = i;
+    if (Min_[MinHead_ & Mask_] <= i - N_) ++MinHead_;
+    hh = R_[Max_[MaxHead_ & Mask_]].High;
+    ll = R_[Min_[MinHead_ & Mask_]].Low;
+  }
+
+private:
+  const TMIVOPriceDataRecord* R_;
+  int N_;
+  bool Sliding_ = true;
+  unsigned Mask_ = 0;
+  std::vector<int> Max_, Min_;
+  unsigned MaxHead_ = 0, MaxTail_ = 0, MinHead_ = 0, MinTail_ = 0;
+};
 }  // namespace
 
 void TIStochastic::CalculateStochasticK(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
@@ -209,20 +250,27 @@ void TIStochastic::CalculateStochasticK(TPlot& Plot, const TMIVOPriceDataRecordA
   if (k <= 0) return;
   const TStore store(Plot, Records);
   const TMIVOPriceDataRecord* r = Records.data();
-  std::vector<double> raw(static_cast<std::size_t>(std::max(Last + 1, 0)));
+  TWindowExtremes extremes(r, Last + 1, k);
+  // The last S raw values in a ring.
+  unsigned size = 1;
+  while (size < static_cast<unsigned>(std::max(s, 1))) size <<= 1;
+  std::vector<double> raw(size, 0.0);
+  const unsigned mask = size - 1;
   double sum = 0;
   for (int i = 0; i <= Last; ++i) {
     double hh, ll;
-    Extremes(r, std::max(0, i - k + 1), i, hh, ll);
+    extremes.At(i, hh, ll);
     const double range = hh - ll;
     double x = range != 0 ? (r[i].Close - ll) / range * 100 : 0;
     if (!std::isfinite(x)) x = 0;
-    raw[static_cast<std::size_t>(i)] = x;
-    sum += x;
-    if (s > 0 && i >= s) sum -= raw[static_cast<std::size_t>(i - s)];
-    if ((i & 1023) == 1023 && s > 0) {
-      sum = 0;
-      for (int j = std::max(0, i - s + 1); j <= i; ++j) sum += raw[static_cast<std::size_t>(j)];
+    if (s > 0) {
+      if (i >= s) sum -= raw[static_cast<unsigned>(i - s) & mask];
+      raw[static_cast<unsigned>(i) & mask] = x;
+      sum += x;
+      if ((i & 1023) == 1023) {
+        sum = 0;
+        for (int j = std::max(0, i - s + 1); j <= i; ++j) sum += raw[static_cast<unsigned>(j) & mask];
+      }
     }
     const int count = std::min(i + 1, s);
     double v = count > 0 ? sum / count : 0;
@@ -238,16 +286,19 @@ void TIStochastic::CalculateStochasticD(TPlot& Plot, const TMIVOPriceDataRecordA
   if (!kPlot) return;
   const TSlotReader k(*kPlot);
   const TStore store(Plot, Records);
-  std::vector<double> x(static_cast<std::size_t>(std::max(Last + 1, 0)));
+  unsigned size = 1;
+  while (size < static_cast<unsigned>(p)) size <<= 1;
+  std::vector<double> x(size, 0.0);
+  const unsigned mask = size - 1;
   double sum = 0;
   for (int i = 0; i <= Last; ++i) {
     const double v = k(store.Slot(i));
-    x[static_cast<std::size_t>(i)] = v;
+    if (i >= p) sum -= x[static_cast<unsigned>(i - p) & mask];
+    x[static_cast<unsigned>(i) & mask] = v;
     sum += v;
-    if (i >= p) sum -= x[static_cast<std::size_t>(i - p)];
     if ((i & 1023) == 1023) {
       sum = 0;
-      for (int j = std::max(0, i - p + 1); j <= i; ++j) sum += x[static_cast<std::size_t>(j)];
+      for (int j = std::max(0, i - p + 1); j <= i; ++j) sum += x[static_cast<unsigned>(j) & mask];
     }
     const double d = sum / std::min(i + 1, p);
     store(i, std::isfinite(d) ? d : 0);
@@ -282,9 +333,10 @@ void TIWilliamsPercentR::CalculateWilliamsR(TPlot& Plot, const TMIVOPriceDataRec
   if (n <= 0) return;
   const TStore store(Plot, Records);
   const TMIVOPriceDataRecord* r = Records.data();
+  TWindowExtremes extremes(r, Last + 1, n);
   for (int i = 0; i <= Last; ++i) {
     double hh, ll;
-    Extremes(r, std::max(0, i - n + 1), i, hh, ll);
+    extremes.At(i, hh, ll);
     const double range = hh - ll;
     const double x = range != 0 ? (hh - r[i].Close) / range : 0;
     store(i, -100 * x);

@@ -220,6 +220,16 @@ TEST(Calculations, AgreeWithWindowArithmeticOverLongSeries) {
   }
 }
 
+TEST(Calculations, DamagedDatesGiveNoValuesRatherThanAHugeSpan) {
+  auto records = MakeRecords({1, 2, 3, 4});
+  records.back().Date = 1e15;
+  TIWeightedMA wma;
+  wma.Parameters.Find("Periods")->Value = 2;
+  wma.CalculateRange(records, 3);
+  EXPECT_EQ(wma.Plots.GetItem(0)->SlotCount(), 0);
+  EXPECT_FALSE(wma.Plots.GetItem(0)->HasValue(records[2].Date));
+}
+
 TEST(Calculations, RecalculatingGivesTheSameValuesAndFewerRecordsShortenTheSpan) {
   TIWeightedMA wma;
   wma.Parameters.Find("Periods")->Value = 4;

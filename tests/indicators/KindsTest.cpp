@@ -341,6 +341,39 @@ TEST(StochasticAndWilliams, RawValuesFlatWindowsAndExtremes) {
   }
 }
 
+// %K and %R against the base's window helpers, over positive prices and
+// over prices with zero and negative lows.
+TEST(StochasticAndWilliams, AgreeWithTheWindowHelpers) {
+  std::mt19937 rng(3);
+  std::normal_distribution<double> step(0, 1);
+  for (bool odd : {false, true}) {
+    SCOPED_TRACE(odd ? "zero and negative lows" : "positive prices");
+    TMIVOPriceDataRecordArray records;
+    double price = 30;
+    for (int i = 0; i < 400; ++i) {
+      price = std::max(2.0, price + step(rng));
+      double low = price - 1;
+      if (odd && i % 37 == 5) low = 0;
+      if (odd && i % 53 == 7) low = -1;
+      records.push_back({45000.0 + i, price, price + std::fabs(step(rng)), low, price, 0, 0, 0, 0});
+    }
+    TIStochastic st;
+    Set(st, "%K Periods", 9);
+    Set(st, "%K Smoothing", 1);
+    TIWilliamsPercentR w;
+    Set(w, "Periods", 9);
+    const auto k = Calc(st, records);
+    const auto r = Calc(w, records);
+    for (int i = 0; i < 400; ++i) {
+      const TMIVOPriceDataRecordArray window(records.begin() + std::max(0, i - 8), records.begin() + i + 1);
+      const double hh = st.HighestHighOfLast(window, 9), ll = st.LowestLowOfLast(window, 9);
+      const double c = records[static_cast<std::size_t>(i)].Close;
+      ASSERT_NEAR(k[static_cast<std::size_t>(i)], hh != ll ? (c - ll) / (hh - ll) * 100 : 0, 1e-9) << i;
+      ASSERT_NEAR(r[static_cast<std::size_t>(i)], hh != ll ? -100 * (hh - c) / (hh - ll) : 0, 1e-9) << i;
+    }
+  }
+}
+
 TEST(Stochastic, PercentKRisingThroughPercentDSetsBitOne) {
   TIStochastic st;
   Set(st, "%K Periods", 3);
