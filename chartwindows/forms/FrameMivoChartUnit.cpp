@@ -64,9 +64,12 @@ TFrameMivoChart::TFrameMivoChart(QWidget* Parent) : QWidget(Parent) {
   setObjectName("FrameMivoChart");
   MivoCharter1 = new TChartControl(this);
   MivoCharter1->setObjectName("MivoCharter1");
-  ChartSpacer = new QFrame(this);
+  ChartSpacer = new TChartSpacer(this);
   ChartSpacer->setObjectName("ChartSpacer");
   ChartSpacer->setFixedSize(115, 18);
+  ChartSpacer->SetChart(&MivoCharter1->Chart());
+  ChartSpacer->SetStep(1);
+  ChartSpacer->SetAdjustScrollBar(true);
   pnlStepThroughButtons = new QFrame(this);
   pnlStepThroughButtons->setObjectName("pnlStepThroughButtons");
   pnlStepThroughButtons->setFixedSize(138, 18);
@@ -126,9 +129,15 @@ TFrameMivoChart::TFrameMivoChart(QWidget* Parent) : QWidget(Parent) {
   chart.OnGetSeries = [this](TCharter* c, const std::string& Name) -> TSeries* {
     TChartWindow* first = c->GetChartWindows().GetWindow(0);
     if (!first || first->SeriesCount() == 0) return c->BaseSeries();
-    if (TIndicatorDetail* d = FindDetail(OverlayDetails_, Name)) return d->Indicator.get();
-    if (TIndicatorDetail* d = FindDetail(WindowDetails_, Name)) return d->Indicator.get();
-    return HiLiteDetails_.GetHiLite(Name);
+    // The chart places only series it owns: it makes its own study instances,
+    // and the choice entries follow them by type name.
+    (void)Name;
+    return nullptr;
+  };
+
+  chart.OnGetSeriesDataSource = [this](TCharter*, TSeries* Series, const std::string& Symbol,
+                                      const std::string& Exchange, std::int32_t Occurrence) {
+    return DataSource(Series, Symbol, Exchange, Occurrence);
   };
 
   FillIndicatorDetails();
@@ -536,6 +545,90 @@ void TFrameMivoChart::ApplyChartCompression() {
 }
 
 // ---------------------------------------------------------------------------
+// Saved charts
+
+TSeriesData* TFrameMivoChart::DataSource(TSeries* Series, const std::string& Symbol, const std::string& Exchange,
+                                         std::int32_t Occurrence) {
+  TCharter& chart = Chart();
+  TSeries* base = chart.BaseSeries();
+  TSymbolRec rec;
+  ClearSymbolRec(rec);
+  rec.Symbol = Symbol;
+  rec.Exchange = Exchange;
+  rec.Occurrence = Occurrence;
+  auto fill = [&](TVKTSecurity* found) {
+    std::unique_ptr<TSeriesData> data = FillFrom(found);
+    std::string description;
+    if (found) {
+      rec.Symbol = found->GetSymbol();
+      rec.Exchange = found->GetExchange();
+      rec.Occurrence = found->GetOccurrence();
+    }
+    TGlobalFunctions::GetSymbolRecDescription(rec, description);
+    if (!description.empty()) data->SetDescription(description);
+    return data;
+  };
+  if (!base) {
+    TVKTSecurity* found = Security_;
+    if (!SameText(Symbol, "Template")) {
+      bool requested = false;
+      found = FindOrRequestSecurity(rec, Compression, requested);
+    }
+    if (MainData_) RetiringData_.push_back(std::move(MainData_));
+    MainData_ = fill(found);
+    if (found) Security_ = found;
+    return MainData_.get();
+  }
+  if (Series == base) return MainData_.get();
+  for (TIndicatorDetailList* list : {&OverlayDetails_, &WindowDetails_})
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->GetItem(i)->Indicator.get() == Series)
+        return Series->GetSeriesData() ? Series->GetSeriesData() : MainData_.get();
+  TSeriesData* baseData = base->GetSeriesData();
+  if ((baseData && !SameText(Symbol, baseData->Symbol())) || dynamic_cast<TMainSeries*>(Series)) {
+    TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+    TVKTSecurity* found = db ? db->FindSecurityBy(Symbol, Exchange, Occurrence, 2) : nullptr;
+    OverlayData_.push_back(fill(found));
+    return OverlayData_.back().get();
+  }
+  return MainData_.get();
+}
+
+bool TFrameMivoChart::LoadChart(TObjectFilerObject& Object) {
+  TCharter& chart = Chart();
+  {
+    TUpdateBracket bracket(chart);
+    TakeStudiesOffPanes();
+    chart.LoadFromFiler(Object);
+    if (TSeries* main = MainSeries()) {
+      // A template's main series draws the security the frame shows.
+      if (SameText(main->Symbol, "Template") && Security_) {
+        main->Symbol = Security_->GetSymbol();
+        main->Exchange = Security_->GetExchange();
+        main->Occurrence = Security_->GetOccurrence();
+        if (TSeriesData* d = main->GetSeriesData()) {
+          d->SetSymbol(main->Symbol);
+          d->SetExchange(main->Exchange);
+          d->SetOccurrence(main->Occurrence);
+        }
+      }
+      ClearSymbolRec(Symbol_);
+      Symbol_.Symbol = main->Symbol;
+      Symbol_.Exchange = main->Exchange;
+      Symbol_.Occurrence = main->Occurrence;
+      Compression = main->Compression;
+    }
+    chart.FreeRetired();
+    RetiringData_.clear();
+  }
+  bool requested = false;
+  TVKTSecurity* found = FindOrRequestSecurity(Symbol_, Compression, requested);
+  if (found) Security_ = found;
+  RefreshStudies();
+  return requested;
+}
+
+// ---------------------------------------------------------------------------
 // Ratio
 
 void TFrameMivoChart::LoadRatio(const TSymbolRec& A, const TSymbolRec& B) {
@@ -619,6 +712,9 @@ void TFrameMivoChart::RecalculateStudies() {
 void TFrameMivoChart::SetChartSpacerVisible(bool Value) {
   SpacerShown_ = Value;
   ChartSpacer->setVisible(Value);
+  ChartSpacer->SetVisibleButtons(Value ? SpacerButtons({btTrading, btCalendar, btResetScales, btIncreaseSpacing,
+                                                        btDecreaseSpacing})
+                                       : 0);
   Chart().SetScrollBarWidthSubtraction(Value ? ChartSpacer->width() : 0);
   if (Value) {
     ChartSpacer->move(width() - ChartSpacer->width(), height() - ChartSpacer->height());
@@ -815,7 +911,10 @@ void TFrameMivoChart::ApplyOverlayIndicators() {
     TSeries* s = first->GetSeries(i);
     if (dynamic_cast<TIndicator*>(s)) {
       s->SetScaleSeries(nullptr);
-      first->DetachSeries(s);
+      if (Chart().OwnsSeries(s))
+        first->DeleteSeries(i);
+      else
+        first->DetachSeries(s);
     }
   }
   for (int i = 0; i < OverlayDetails_.Count(); ++i) {
@@ -836,7 +935,12 @@ void TFrameMivoChart::ApplyHiLites() {
   TChartWindow* first = main->GetChartWindow();
   for (int i = first->SeriesCount() - 1; i >= 1; --i) {
     TSeries* s = first->GetSeries(i);
-    if (dynamic_cast<THiLite*>(s)) first->DetachSeries(s);
+    if (dynamic_cast<THiLite*>(s)) {
+      if (Chart().OwnsSeries(s))
+        first->DeleteSeries(i);
+      else
+        first->DetachSeries(s);
+    }
   }
   TSeriesList* attached = main->AttachedHiLites();
   if (attached) attached->Clear();

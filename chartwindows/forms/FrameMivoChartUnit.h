@@ -16,9 +16,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chart/MIVOCharter.h"
 #include "chart/forms/ChartControl.h"
+#include "chart/forms/ChartSpacer.h"
 #include "core/ObserverSubjectInterfaces.h"
 #include "core/SeriesData.h"
 #include "core/SymbolListUnit.h"
@@ -48,6 +50,9 @@ public:
   void SetStepThroughButtonsVisible(bool Value);
   void RequestDataUpdate();
   int GetCompressionKind() const;
+  // Reads a saved "Chart" object and takes its security; true when that
+  // security had to be asked of the router.
+  bool LoadChart(TObjectFilerObject& Object);
 
   // --- studies
   bool IsStudySelected(int Kind, const std::string& Name) const;
@@ -61,6 +66,7 @@ public:
 
   TCharter& Chart() { return MivoCharter1->Chart(); }
   TChartControl* ChartControl() const { return MivoCharter1; }
+  TChartSpacer* Spacer() const { return ChartSpacer; }
   TSeries* MainSeries() const;
   TSeriesData* MainData() const { return MainData_.get(); }
   TVKTSecurity* Security() const { return Security_; }
@@ -114,7 +120,7 @@ private:
   void TakeStudiesOffPanes();
 
   TChartControl* MivoCharter1;
-  QFrame* ChartSpacer;
+  TChartSpacer* ChartSpacer;
   QFrame* pnlStepThroughButtons;
   bool SpacerShown_ = false;
   bool StepButtonsShown_ = false;
@@ -123,6 +129,12 @@ private:
   THiLiteDetailList HiLiteDetails_;
   TVKTSecurity* Security_ = nullptr;
   std::unique_ptr<TSeriesData> MainData_;
+  // Data of overlaid securities read from a saved chart, and data that
+  // stay until the series drawing them have gone.
+  std::vector<std::unique_ptr<TSeriesData>> OverlayData_;
+  std::vector<std::unique_ptr<TSeriesData>> RetiringData_;
+  TSeriesData* DataSource(TSeries* Series, const std::string& Symbol, const std::string& Exchange,
+                          std::int32_t Occurrence);
   TSymbolRec PendingSymbol_;
   std::string LastTypeShown_;
   TDataCompression PendingCompression_ = dcDaily;

@@ -13,6 +13,7 @@
 #include "chart/forms/ChartCanvasQt.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "indicators/IndicatorRegistration.h"
+#include "tests/chartwindows/ChartDocumentHelper.h"
 #include "tests/shell/PriceDataFixture.h"
 
 namespace mivo::test {
@@ -387,6 +388,43 @@ TEST_F(ChartFrameTest, EveryRegisteredIndicatorAndHiLiteIsOffered) {
     fundamental = fundamental || now;
   }
   EXPECT_NE(f.HiLiteDetails().GetHiLite("Elliott Wave"), nullptr);
+}
+
+TEST_F(ChartFrameTest, ASavedChartIsReadWithItsSecurityAndStudies) {
+  WriteBars("BHP", Walk(60));
+  WriteBars("RIO", Walk(45, 5));
+  Frame().ApplyDefaultStudies = false;
+  Frame().LoadSymbol(Rec("BHP"));
+  ASSERT_TRUE(Frame().SetStudyShown(kStudyWindow, "MACD", true));
+  ASSERT_TRUE(Frame().SetStudyShown(kStudyOverlay, "Mov Avg - Simple", true));
+  auto saved = SaveChartDocument(Frame().Chart(), false);
+  auto templ = SaveChartDocument(Frame().Chart(), true);
+
+  TFrameMivoChart other;
+  other.resize(700, 400);
+  other.show();
+  other.ApplyDefaultStudies = false;
+  EXPECT_FALSE(other.LoadChart(*saved));
+  ASSERT_NE(other.MainSeries(), nullptr);
+  EXPECT_EQ(other.Symbol().Symbol, "BHP");
+  EXPECT_EQ(other.MainSeries()->GetSeriesData()->RecordCount(), 60);
+  ASSERT_NE(other.Security(), nullptr);
+  EXPECT_EQ(other.Security()->GetSymbol(), "BHP");
+  EXPECT_EQ(other.Chart().GetChartWindows().Count(), 2);
+  EXPECT_TRUE(other.IsStudySelected(kStudyWindow, "MACD"));
+  EXPECT_TRUE(other.IsStudySelected(kStudyOverlay, "Mov Avg - Simple"));
+
+  // A template is drawn on the security the frame already shows.
+  TFrameMivoChart third;
+  third.resize(700, 400);
+  third.show();
+  third.ApplyDefaultStudies = false;
+  third.LoadSymbol(Rec("RIO"));
+  EXPECT_FALSE(third.LoadChart(*templ));
+  ASSERT_NE(third.MainSeries(), nullptr);
+  EXPECT_EQ(third.Symbol().Symbol, "RIO");
+  EXPECT_EQ(third.MainSeries()->GetSeriesData()->RecordCount(), 45);
+  EXPECT_TRUE(third.IsStudySelected(kStudyWindow, "MACD"));
 }
 
 void Keep(const QImage& image, const std::filesystem::path& file) {
