@@ -10,6 +10,8 @@
 
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chart/MIVOCharterMainSeries.h"
+#include "chart/VKTSecurityAdapter.h"
+#include "chart/VKTSecuritySeriesData.h"
 #include "chart/forms/ChartCanvasQt.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "indicators/IndicatorRegistration.h"
@@ -425,6 +427,29 @@ TEST_F(ChartFrameTest, ASavedChartIsReadWithItsSecurityAndStudies) {
   EXPECT_EQ(third.Symbol().Symbol, "RIO");
   EXPECT_EQ(third.MainSeries()->GetSeriesData()->RecordCount(), 45);
   EXPECT_TRUE(third.IsStudySelected(kStudyWindow, "MACD"));
+}
+
+TEST_F(ChartFrameTest, TheChartReadsAPlugInSecurityThroughItsAdapter) {
+  const std::vector<Bar> bars = Walk(25);
+  WriteBars("BHP", bars);
+  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(true);
+  ASSERT_NE(db, nullptr);
+  TVKTSecurity* security = db->FindSecurity(Rec("BHP"), kPeriodDaily);
+  ASSERT_NE(security, nullptr);
+  TVKTSecurityAdapter adapter(security);
+  EXPECT_EQ(adapter.GetSymbol(), "BHP");
+  EXPECT_EQ(adapter.GetExchange(), "ASX");
+  EXPECT_EQ(adapter.GetOccurrence(), 1);
+  EXPECT_EQ(adapter.GetDataFrequency(), kFrequencyDaily);
+  ASSERT_EQ(adapter.GetRecordCount(), 25);
+  std::vector<TVKTSecurityPriceRecord> records(25);
+  ASSERT_EQ(adapter.ReadRecords(records, 25), 25);
+  EXPECT_NEAR(records[0].Close, bars[0].close, 1e-4);
+  EXPECT_NEAR(records[24].High, bars[24].high, 1e-4);
+  EXPECT_EQ(records[0].Date, EncodeDate(2024, 1, 2));
+  TVKTSecuritySeriesData bound(&adapter);
+  EXPECT_EQ(bound.RecordCount(), 25);
+  EXPECT_EQ(bound.Symbol(), "BHP");
 }
 
 void Keep(const QImage& image, const std::filesystem::path& file) {
