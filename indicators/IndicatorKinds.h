@@ -4,6 +4,7 @@
 // trailing stops; RSI, stochastic, Williams %R and DMI. Each routine is one
 // pass over the price records and keeps only its window of values.
 #include <string>
+#include <vector>
 
 #include "indicators/KindSupport.h"
 #include "indicators/MIVOIndicator.h"
@@ -48,37 +49,31 @@ public:
   static void CalculateOscillator(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
 };
 
-class TMACDBullish : public TSignalOf<TMACDBullish> {
+class TMACDBullish : public kinds::TKindSignal<TMACDBullish> {
 public:
   TMACDBullish();
-  bool Evaluate(const TSignalRows& Rows) const override;
 };
-class TMACDBullishCross : public TSignalOf<TMACDBullishCross> {
+class TMACDBullishCross : public kinds::TKindSignal<TMACDBullishCross> {
 public:
   TMACDBullishCross();
-  bool Evaluate(const TSignalRows& Rows) const override;
 };
-class TMACDBearish : public TSignalOf<TMACDBearish> {
+class TMACDBearish : public kinds::TKindSignal<TMACDBearish> {
 public:
   TMACDBearish();
-  bool Evaluate(const TSignalRows& Rows) const override;
 };
-class TMACDBearishCross : public TSignalOf<TMACDBearishCross> {
+class TMACDBearishCross : public kinds::TKindSignal<TMACDBearishCross> {
 public:
   TMACDBearishCross();
-  bool Evaluate(const TSignalRows& Rows) const override;
 };
 // The base-line crosses have bits of their own, so a day's bits tell them
 // from the line crosses.
-class TMACDBaseLineBullishCross : public TSignalOf<TMACDBaseLineBullishCross> {
+class TMACDBaseLineBullishCross : public kinds::TKindSignal<TMACDBaseLineBullishCross> {
 public:
   TMACDBaseLineBullishCross();
-  bool Evaluate(const TSignalRows& Rows) const override;
 };
-class TMACDBaseLineBearishCross : public TSignalOf<TMACDBaseLineBearishCross> {
+class TMACDBaseLineBearishCross : public kinds::TKindSignal<TMACDBaseLineBearishCross> {
 public:
   TMACDBaseLineBearishCross();
-  bool Evaluate(const TSignalRows& Rows) const override;
 };
 
 // --- volume and open interest -----------------------------------------------------------
@@ -121,15 +116,13 @@ public:
   static void CalculateOpenInterest(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
 };
 
-class TVMMPositive : public TSignalOf<TVMMPositive> {
+class TVMMPositive : public kinds::TKindSignal<TVMMPositive> {
 public:
   TVMMPositive();
-  bool Evaluate(const TSignalRows& Rows) const override;
 };
-class TVMMNegitive : public TSignalOf<TVMMNegitive> {
+class TVMMNegitive : public kinds::TKindSignal<TVMMNegitive> {
 public:
   TVMMNegitive();
-  bool Evaluate(const TSignalRows& Rows) const override;
 };
 
 // --- volatility, ranges, trailing stops ---------------------------------------------------
@@ -230,14 +223,17 @@ public:
   static void CalculatePlusDI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
   static void CalculateMinusDI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
   static void CalculateADX(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
+
+  // The "+DI" pass works out "-DI" beside it for the plot after it.
+  std::vector<double> MinusValues;
+  std::uint64_t MinusCalculation = 0;
 };
 
 // A level signal class: name, bit, kind, colour, the columns row 0 needs and its test.
-#define MIVO_DECLARE_SIGNAL(Class)                                   \
-  class Class : public TSignalOf<Class> {                            \
-  public:                                                            \
-    Class();                                                         \
-    bool Evaluate(const TSignalRows& Rows) const override;           \
+#define MIVO_DECLARE_SIGNAL(Class)                  \
+  class Class : public kinds::TKindSignal<Class> {  \
+  public:                                           \
+    Class();                                        \
   };
 MIVO_DECLARE_SIGNAL(TRSIBearishOverBought)
 MIVO_DECLARE_SIGNAL(TRSIBullishOverSold)

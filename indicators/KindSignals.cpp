@@ -5,6 +5,21 @@
 
 namespace mivo::kinds {
 
+bool RunSignalTest(const TSignalTest& t, const TSignalRows& r) {
+  if (r.RowCount <= 0 || r.ColumnCount < t.Columns) return false;
+  switch (t.Kind) {
+    case TSignalTest::Above: return TSignal::IsAbove(r, t.A, t.Level);
+    case TSignalTest::Below: return TSignal::IsBelow(r, t.A, t.Level);
+    case TSignalTest::AboveColumn: return TSignal::IsAboveColumn(r, t.A, t.B);
+    case TSignalTest::BelowColumn: return TSignal::IsBelowColumn(r, t.A, t.B);
+    case TSignalTest::CrossAbove: return TSignal::CrossedAbove(r, t.A, t.B);
+    case TSignalTest::CrossBelow: return TSignal::CrossedBelow(r, t.A, t.B);
+    case TSignalTest::CrossAboveLevel: return TSignal::CrossedAboveLevel(r, t.A, t.Level);
+    case TSignalTest::CrossBelowLevel: return TSignal::CrossedBelowLevel(r, t.A, t.Level);
+  }
+  return false;
+}
+
 void EvaluateSignals(TIndicatorSignalGroup& g, const TMIVOPriceDataRecordArray& Records, int Last,
                      const TPlotList& Plots) {
   if (Plots.Count() == 0 || g.Signals.Count() == 0) return;
@@ -31,6 +46,45 @@ void EvaluateSignals(TIndicatorSignalGroup& g, const TMIVOPriceDataRecordArray& 
   for (int p = 0; p < plots; ++p) plot.emplace_back(*Plots.GetItem(p));
   std::vector<const TSignal*> signals;
   for (int i = 0; i < g.Signals.Count(); ++i) signals.push_back(g.Signals.GetItem(i));
+  // When every signal describes its test and at most two rows are
+  // compared, the tests run inline and without branches on the values.
+  struct TFlat {
+    const double *X0, *Y0, *X1, *Y1;
+    int Op;  // 0 above, 1 below, 2 crossed above, 3 crossed below
+    int Bit;
+    bool Event;
+    double Level;
+  };
+  std::vector<TFlat> flat;
+  bool inline_ = rows <= 2;
+  flat.reserve(signals.size());
+  for (const TSignal* signal : signals) {
+    const auto* d = dynamic_cast<const IDescribedSignal*>(signal);
+    if (!d) {
+      inline_ = false;
+      break;
+    }
+    const TSignalTest& t = d->Described();
+    const bool level = t.Kind == TSignalTest::Above || t.Kind == TSignalTest::Below ||
+                       t.Kind == TSignalTest::CrossAboveLevel || t.Kind == TSignalTest::CrossBelowLevel;
+    const bool cross = t.Kind >= TSignalTest::CrossAbove;
+    // A test on a missing column, or a cross without an earlier row, never holds.
+    if (plots < t.Columns || t.A < 0 || t.A >= plots || (!level && (t.B < 0 || t.B >= plots)) || (cross && rows < 2))
+      continue;
+    const bool above = t.Kind == TSignalTest::Above || t.Kind == TSignalTest::AboveColumn ||
+                       t.Kind == TSignalTest::CrossAbove || t.Kind == TSignalTest::CrossAboveLevel;
+    flat.push_back({nullptr, nullptr, nullptr, nullptr, (cross ? 2 : 0) + (above ? 0 : 1), signal->Bit,
+                    signal->IsEvent(), t.Level});
+    TFlat& f = flat.back();
+    const double* v = &r.At(0, 0);
+    const double* v1 = rows >= 2 ? v + plots : v;
+    f.X0 = v + t.A;
+    f.X1 = v1 + t.A;
+    f.Y0 = level ? nullptr : v + t.B;
+    f.Y1 = level ? nullptr : v1 + t.B;
+  }
+  for (TFlat& f : flat)
+    if (!f.Y0) f.Y0 = f.Y1 = &f.Level;  // once the list no longer moves
   const int offset = g.FirstDate - first.FirstSlotDate;  // 0 for daily slots
 
   // Row k of a valued day is row k - 1 of the valued day before it: each
@@ -49,10 +103,20 @@ void EvaluateSignals(TIndicatorSignalGroup& g, const TMIVOPriceDataRecordArray& 
       if (++valuedCount >= rows) {
         bits = 0;
         event = false;
-        for (const TSignal* signal : signals) {
-          if (!signal->Evaluate(r)) continue;
-          bits |= signal->Bit;
-          event = event || signal->IsEvent();
+        if (inline_) {
+          for (const TFlat& f : flat) {
+            const double x0 = *f.X0, y0 = *f.Y0, x1 = *f.X1, y1 = *f.Y1;
+            const bool gt0 = x0 > y0, lt0 = x0 < y0, gt1 = x1 > y1, lt1 = x1 < y1;
+            const bool hold = ((f.Op == 0) & gt0) | ((f.Op == 1) & lt0) | ((f.Op == 2) & gt0 & lt1) | ((f.Op == 3) & lt0 & gt1);
+            bits |= -static_cast<int>(hold) & f.Bit;
+            event |= hold & f.Event;
+          }
+        } else {
+          for (const TSignal* signal : signals) {
+            if (!signal->Evaluate(r)) continue;
+            bits |= signal->Bit;
+            event = event || signal->IsEvent();
+          }
         }
       }
     }

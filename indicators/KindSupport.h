@@ -17,8 +17,15 @@ class TStore {
 public:
   TStore(TPlot& Plot, const TMIVOPriceDataRecordArray& Records)
       : W_(Plot.Writer()), R_(Records.data()), First_(Plot.FirstSlotDate), Daily_(Plot.DailySlots()) {}
+  // Through the indicator's slot column of the calculation's records (worked
+  // out once for all its plots), so the records are not read again; a kind
+  // of one plot reads the dates itself.
+  TStore(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) : TStore(Plot, Records) {
+    if (Plot.Indicator && Plot.Indicator->Plots.Count() > 1 && Last >= 0) Slots_ = Plot.Indicator->SlotColumn(Records, Last);
+  }
   // -1 for a date outside the calendar (damaged data).
   int Slot(int i) const {
+    if (Slots_) return Slots_[i];
     if (!Daily_) return i;
     const double d = R_[i].Date;
     return std::fabs(d) < 3000000 ? static_cast<int>(d) - First_ : -1;
@@ -27,6 +34,7 @@ public:
 
 private:
   TPlot::TSlotWriter W_;
+  const int* Slots_ = nullptr;
   const TMIVOPriceDataRecord* R_;
   int First_;
   bool Daily_;
@@ -61,6 +69,69 @@ private:
   const double* Values_;
   const TPlot::TSlotBits* Valued_;
   unsigned Count_;
+};
+
+// A kind's signal as the test it makes on the evaluation rows, so that the
+// kinds can run their signals without a call per signal and day.
+struct TSignalTest {
+  enum TKind : std::uint8_t {
+    Above, Below, AboveColumn, BelowColumn, CrossAbove, CrossBelow, CrossAboveLevel, CrossBelowLevel
+  };
+  TKind Kind = Above;
+  int A = 0;
+  int B = 0;
+  double Level = 0;
+  int Columns = 1;  // the columns row 0 must have
+};
+
+// The test through the signals' own helpers.
+bool RunSignalTest(const TSignalTest& Test, const TSignalRows& Rows);
+
+// The same test over Rows x Columns values, row 0 first.
+inline bool FastSignalTest(const TSignalTest& t, const double* v, int Rows, int Columns) {
+  if (Rows <= 0 || Columns < t.Columns) return false;
+  const bool hasA = t.A >= 0 && t.A < Columns, hasB = t.B >= 0 && t.B < Columns;
+  switch (t.Kind) {
+    case TSignalTest::Above: return hasA && v[t.A] > t.Level;
+    case TSignalTest::Below: return hasA && v[t.A] < t.Level;
+    case TSignalTest::AboveColumn: return hasA && hasB && v[t.A] > v[t.B];
+    case TSignalTest::BelowColumn: return hasA && hasB && v[t.A] < v[t.B];
+    case TSignalTest::CrossAbove:
+      if (!(hasA && hasB && v[t.A] > v[t.B])) return false;
+      for (int row = 1; row < Rows; ++row)
+        if (v[row * Columns + t.A] < v[row * Columns + t.B]) return true;
+      return false;
+    case TSignalTest::CrossBelow:
+      if (!(hasA && hasB && v[t.A] < v[t.B])) return false;
+      for (int row = 1; row < Rows; ++row)
+        if (v[row * Columns + t.A] > v[row * Columns + t.B]) return true;
+      return false;
+    case TSignalTest::CrossAboveLevel:
+      if (!(hasA && v[t.A] > t.Level)) return false;
+      for (int row = 1; row < Rows; ++row)
+        if (v[row * Columns + t.A] < t.Level) return true;
+      return false;
+    case TSignalTest::CrossBelowLevel:
+      if (!(hasA && v[t.A] < t.Level)) return false;
+      for (int row = 1; row < Rows; ++row)
+        if (v[row * Columns + t.A] > t.Level) return true;
+      return false;
+  }
+  return false;
+}
+
+class IDescribedSignal {
+public:
+  virtual ~IDescribedSignal() = default;
+  virtual const TSignalTest& Described() const = 0;
+};
+
+template <typename T>
+class TKindSignal : public TSignalOf<T>, public IDescribedSignal {
+public:
+  bool Evaluate(const TSignalRows& Rows) const override { return RunSignalTest(Test, Rows); }
+  const TSignalTest& Described() const override { return Test; }
+  TSignalTest Test;
 };
 
 inline int IntParam(const TPlot& Plot, int Index, int Default = 0) {

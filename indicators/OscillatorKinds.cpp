@@ -60,58 +60,46 @@ void ShortLessLong(const TMIVOPriceDataRecordArray& Records, int Last, int Short
 // --- MACD ------------------------------------------------------------------------------
 
 TMACDBullish::TMACDBullish() {
+  Test = {kinds::TSignalTest::BelowColumn, 1, 0, 0, 3};
   Name = "MACD Bullish";
   Bit = 1;
   Kind = skBullishCondition;
   Color = DefaultColor = kBullishSignalColor;
 }
-bool TMACDBullish::Evaluate(const TSignalRows& r) const {
-  return r.RowCount > 0 && r.ColumnCount >= 3 && r.At(0, 1) < r.At(0, 0);
-}
 TMACDBullishCross::TMACDBullishCross() {
+  Test = {kinds::TSignalTest::CrossAbove, 0, 1, 0, 3};
   Name = "MACD Bullish Cross";
   Bit = 2;
   Kind = skBullishEvent;
   Color = DefaultColor = kBullishSignalColor;
 }
-bool TMACDBullishCross::Evaluate(const TSignalRows& r) const {
-  return r.RowCount > 0 && r.ColumnCount >= 3 && CrossedAbove(r, 0, 1);
-}
 TMACDBearish::TMACDBearish() {
+  Test = {kinds::TSignalTest::AboveColumn, 1, 0, 0, 3};
   Name = "MACD Bearish";
   Bit = 4;
   Kind = skBearishCondition;
   Color = DefaultColor = kBearishSignalColor;
 }
-bool TMACDBearish::Evaluate(const TSignalRows& r) const {
-  return r.RowCount > 0 && r.ColumnCount >= 3 && r.At(0, 1) > r.At(0, 0);
-}
 TMACDBearishCross::TMACDBearishCross() {
+  Test = {kinds::TSignalTest::CrossBelow, 0, 1, 0, 3};
   Name = "MACD Bearish Cross";
   Bit = 8;
   Kind = skBearishEvent;
   Color = DefaultColor = kBearishSignalColor;
 }
-bool TMACDBearishCross::Evaluate(const TSignalRows& r) const {
-  return r.RowCount > 0 && r.ColumnCount >= 3 && CrossedBelow(r, 0, 1);
-}
 TMACDBaseLineBullishCross::TMACDBaseLineBullishCross() {
+  Test = {kinds::TSignalTest::CrossAboveLevel, 2, 0, 0, 3};
   Name = "MACD BaseLine Bullish Cross";
   Bit = 16;
   Kind = skBullishEvent;
   Color = DefaultColor = kBullishSignalColor;
 }
-bool TMACDBaseLineBullishCross::Evaluate(const TSignalRows& r) const {
-  return r.RowCount > 0 && r.ColumnCount >= 3 && CrossedAboveLevel(r, 2, 0);
-}
 TMACDBaseLineBearishCross::TMACDBaseLineBearishCross() {
+  Test = {kinds::TSignalTest::CrossBelowLevel, 2, 0, 0, 3};
   Name = "MACD BaseLine Bearish Cross";
   Bit = 32;
   Kind = skBearishEvent;
   Color = DefaultColor = kBearishSignalColor;
-}
-bool TMACDBaseLineBearishCross::Evaluate(const TSignalRows& r) const {
-  return r.RowCount > 0 && r.ColumnCount >= 3 && CrossedBelowLevel(r, 2, 0);
 }
 
 void TIMACDLine::InitialiseIndicator() {
@@ -151,7 +139,7 @@ struct TMACDAverages {
 
 void TIMACDLine::CalculateMACD(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   TMACDAverages m(IntParam(Plot, 0), IntParam(Plot, 1));
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
   for (int i = 0; i <= Last; ++i) store(i, m.Step(r[i].Close));
 }
@@ -162,7 +150,7 @@ void TIMACDLine::CalculateMACDSignal(TPlot& Plot, const TMIVOPriceDataRecordArra
   const TPlot* graphPlot = Plot.Indicator->Plots.GetItem(0);
   if (!graphPlot) return;
   const TSlotReader graph(*graphPlot);
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   double G = 0;
   for (int i = 0; i <= Last; ++i) {
     const double v = graph(store.Slot(i));
@@ -175,7 +163,7 @@ void TIMACDLine::CalculateMACDHistogram(TPlot& Plot, const TMIVOPriceDataRecordA
   TMACDAverages m(IntParam(Plot, 0), IntParam(Plot, 1));
   const int g = IntParam(Plot, 2);
   const double b = 2.0 / (g + 1), a = 1 - b;
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
   double G = 0;
   for (int i = 0; i <= Last; ++i) {
@@ -198,7 +186,7 @@ void TIMomentum::InitialiseIndicator() {
 
 void TIMomentum::CalculateMomentum(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int n = IntParam(Plot, 0), field = IntParam(Plot, 1, dfClose);
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   for (int i = 0; i <= Last; ++i) {
     double v = 0;
     if (n >= 0 && i >= n) {
@@ -230,7 +218,7 @@ void TIRateOfChange::InitialiseIndicator() {
 
 void TIRateOfChange::CalculateRateOfChange(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int n = IntParam(Plot, 0), field = IntParam(Plot, 1, dfClose);
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   for (int i = 0; i <= Last; ++i) {
     const double v = (n >= 0 && i >= n) ? Rate(RecordField(Records[static_cast<std::size_t>(i)], field),
                                                 RecordField(Records[static_cast<std::size_t>(i - n)], field))
@@ -241,7 +229,7 @@ void TIRateOfChange::CalculateRateOfChange(TPlot& Plot, const TMIVOPriceDataReco
 
 void TIRateOfChange::CalculateRateOfChangeAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int m = IntParam(Plot, 2), field = IntParam(Plot, 1, dfClose);
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   std::vector<double> rates(static_cast<std::size_t>(std::max(Last + 1, 0)));
   double sum = 0;
   for (int i = 0; i <= Last; ++i) {
@@ -296,26 +284,22 @@ void TIOscillator::CalculateOscillator(TPlot& Plot, const TMIVOPriceDataRecordAr
   const int field = byCaption("Data Field" + number), s = byCaption("Short Periods" + number),
             l = byCaption("Long Periods" + number);
   ShortLessLong(Records, Last, s, l, [field](const TMIVOPriceDataRecord& r) { return RecordField(r, field); },
-                TStore(Plot, Records));
+                TStore(Plot, Records, Last));
 }
 
 // --- volume and open interest ----------------------------------------------------------------
 
 TVMMPositive::TVMMPositive() {
+  Test = {kinds::TSignalTest::Above, 0, 0, 0, 1};
   Name = "VMM Positive";
   Bit = 1;
   Color = DefaultColor = 0;
 }
-bool TVMMPositive::Evaluate(const TSignalRows& r) const {
-  return r.RowCount > 0 && r.ColumnCount >= 1 && IsAbove(r, 0, 0);
-}
 TVMMNegitive::TVMMNegitive() {
+  Test = {kinds::TSignalTest::Below, 0, 0, 0, 1};
   Name = "VMM Negitive";
   Bit = 2;
   Color = DefaultColor = 0;
-}
-bool TVMMNegitive::Evaluate(const TSignalRows& r) const {
-  return r.RowCount > 0 && r.ColumnCount >= 1 && IsBelow(r, 0, 0);
 }
 
 void TIVolumeWithMA::InitialiseIndicator() {
@@ -329,14 +313,14 @@ void TIVolumeWithMA::InitialiseIndicator() {
 }
 
 void TIVolumeWithMA::CalculateVolume(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   for (int i = 0; i <= Last; ++i) store(i, static_cast<double>(Records[static_cast<std::size_t>(i)].Volume));
 }
 
 void TIVolumeWithMA::CalculateVolumeAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int n = IntParam(Plot, 0);
   if (n <= 0) return;
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   // Whole-number volumes: an exact running sum.
   long double sum = 0;
   for (int i = 0; i <= Last; ++i) {
@@ -354,7 +338,7 @@ void TIOnBalanceVolume::InitialiseIndicator() {
 }
 
 void TIOnBalanceVolume::CalculateOnBalanceVolume(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
   std::int64_t total = 0;
   // The first record has nothing to compare with and adds nothing.
@@ -387,7 +371,7 @@ void TIVolumeMomentum::InitialiseIndicator() {
 }
 
 void TIVolumeMomentum::CalculateVolumeMomentum(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
   for (int i = 1; i <= Last; ++i) store(i, (r[i].Close - r[i - 1].Close) * static_cast<double>(r[i].Volume));
 }
@@ -402,7 +386,7 @@ void TIVolumeOscillator::InitialiseIndicator() {
 
 void TIVolumeOscillator::CalculateVolumeOscillator(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   ShortLessLong(Records, Last, IntParam(Plot, 0), IntParam(Plot, 1),
-                [](const TMIVOPriceDataRecord& r) { return static_cast<double>(r.Volume); }, TStore(Plot, Records));
+                [](const TMIVOPriceDataRecord& r) { return static_cast<double>(r.Volume); }, TStore(Plot, Records, Last));
 }
 
 void TIOpenInterest::InitialiseIndicator() {
@@ -413,7 +397,7 @@ void TIOpenInterest::InitialiseIndicator() {
 }
 
 void TIOpenInterest::CalculateOpenInterest(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   for (int i = 0; i <= Last; ++i) store(i, static_cast<double>(Records[static_cast<std::size_t>(i)].OpenInterest));
 }
 

@@ -28,13 +28,12 @@ void SetSignal(TSignal& s, const char* name, int bit, TSignalKind kind) {
   s.Color = s.DefaultColor =
       (kind == skBullishCondition || kind == skBullishEvent) ? kBullishSignalColor : kBearishSignalColor;
 }
-bool Has(const TSignalRows& r, int columns) { return r.RowCount > 0 && r.ColumnCount >= columns; }
 
 // A level parameter drawn as a flat line over every record.
 void LevelLine(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, const char* parameter, bool truncate) {
   const TIndicatorParameter* p = Plot.Indicator->Parameters.Find(parameter);
   const double v = p ? (truncate ? std::trunc(p->Value) : p->Value) : 0;
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   for (int i = 0; i <= Last; ++i) store(i, v);
 }
 
@@ -42,13 +41,15 @@ void LevelLine(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, 
 // answers what was stored. Gains without losses are 100; a stretch with
 // neither repeats the last value.
 template <typename TEmit>
-void RunRSI(const TMIVOPriceDataRecordArray& Records, int Last, int n, int field, TEmit&& Emit) {
-  if (n <= 0) return;
+void RunRSI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, int n, int field, TEmit&& Emit) {
+  if (n <= 0 || Last < 0) return;
+  // The field as one column, shared by the RSI and its average.
+  const double* column = Plot.Indicator->FieldColumn(Records, Last, field);
   double up = 0, down = 0, G = 0, L = 0, P = 0, V = 0;
   int ups = 0, downs = 0;
   const double keep = (n - 1.0) / n;
   for (int i = 0; i <= Last; ++i) {
-    const double x = RecordField(Records[static_cast<std::size_t>(i)], field);
+    const double x = column[i];
     if (i == 0) P = x;
     const double c = x - P;
     if (i < n) {
@@ -82,10 +83,14 @@ void RunRSI(const TMIVOPriceDataRecordArray& Records, int Last, int n, int field
 
 // --- RSI --------------------------------------------------------------------------------------
 
-TRSIBearishOverBought::TRSIBearishOverBought() { SetSignal(*this, "RSI Bearish Overbought", 1, skBearishCondition); }
-bool TRSIBearishOverBought::Evaluate(const TSignalRows& r) const { return Has(r, 4) && r.At(0, 0) > r.At(0, 1); }
-TRSIBullishOverSold::TRSIBullishOverSold() { SetSignal(*this, "RSI Bullish Oversold", 2, skBullishCondition); }
-bool TRSIBullishOverSold::Evaluate(const TSignalRows& r) const { return Has(r, 4) && r.At(0, 0) < r.At(0, 2); }
+TRSIBearishOverBought::TRSIBearishOverBought() {
+  SetSignal(*this, "RSI Bearish Overbought", 1, skBearishCondition);
+  Test = {kinds::TSignalTest::AboveColumn, 0, 1, 0, 4};
+}
+TRSIBullishOverSold::TRSIBullishOverSold() {
+  SetSignal(*this, "RSI Bullish Oversold", 2, skBullishCondition);
+  Test = {kinds::TSignalTest::BelowColumn, 0, 2, 0, 4};
+}
 
 void TIRSI::InitialiseIndicator() {
   TIndicator::InitialiseIndicator();
@@ -111,8 +116,8 @@ void TIRSI::InitialiseIndicator() {
 }
 
 void TIRSI::CalculateRSI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
-  const TStore store(Plot, Records);
-  RunRSI(Records, Last, IntParam(Plot, 0), IntParam(Plot, 1, dfClose), [&](int i, double rsi, double previous) {
+  const TStore store(Plot, Records, Last);
+  RunRSI(Plot, Records, Last, IntParam(Plot, 0), IntParam(Plot, 1, dfClose), [&](int i, double rsi, double previous) {
     const double v = std::isnan(rsi) ? previous : rsi;
     store(i, v);
     return v;
@@ -122,18 +127,23 @@ void TIRSI::CalculateRSI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, 
 void TIRSI::CalculateRSIAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int m = IntParam(Plot, 4);
   if (m <= 0) return;
-  const TStore store(Plot, Records);
-  std::vector<double> list;
-  list.reserve(static_cast<std::size_t>(std::max(Last + 1, 0)));
+  const TStore store(Plot, Records, Last);
+  // The last M values in a ring.
+  unsigned size = 1;
+  while (size < static_cast<unsigned>(m)) size <<= 1;
+  std::vector<double> list(size, 0.0);
+  const unsigned mask = size - 1;
+  std::size_t k = 0;
   double sum = 0;
-  RunRSI(Records, Last, m, IntParam(Plot, 1, dfClose), [&](int i, double rsi, double previous) {
-    list.push_back(std::isnan(rsi) ? previous : rsi);
-    const std::size_t k = list.size();
-    sum += list.back();
-    if (k > static_cast<std::size_t>(m)) sum -= list[k - 1 - static_cast<std::size_t>(m)];
+  RunRSI(Plot, Records, Last, m, IntParam(Plot, 1, dfClose), [&](int i, double rsi, double previous) {
+    const double x = std::isnan(rsi) ? previous : rsi;
+    if (k >= static_cast<std::size_t>(m)) sum -= list[(k - static_cast<std::size_t>(m)) & mask];
+    list[k & mask] = x;
+    sum += x;
+    ++k;
     if ((k & 1023) == 0) {
       sum = 0;
-      for (std::size_t j = k - std::min<std::size_t>(k, static_cast<std::size_t>(m)); j < k; ++j) sum += list[j];
+      for (std::size_t j = k - std::min<std::size_t>(k, static_cast<std::size_t>(m)); j < k; ++j) sum += list[j & mask];
     }
     const double v = sum / static_cast<double>(std::min<std::size_t>(k, static_cast<std::size_t>(m)));
     store(i, v);
@@ -143,26 +153,30 @@ void TIRSI::CalculateRSIAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Re
 
 // --- stochastic -------------------------------------------------------------------------------
 
-TStocBullishCross::TStocBullishCross() { SetSignal(*this, "Stochastic Bullish Cross", 1, skBullishEvent); }
-bool TStocBullishCross::Evaluate(const TSignalRows& r) const { return Has(r, 4) && CrossedAbove(r, 0, 1); }
+TStocBullishCross::TStocBullishCross() {
+  SetSignal(*this, "Stochastic Bullish Cross", 1, skBullishEvent);
+  Test = {kinds::TSignalTest::CrossAbove, 0, 1, 0, 4};
+}
 TSTOCOversoldBullCross::TSTOCOversoldBullCross() {
+  Test = {kinds::TSignalTest::CrossAbove, 0, 3, 0, 3};
   SetSignal(*this, "Stochastic Oversold Bullish Cross", 2, skBullishEvent);
 }
-bool TSTOCOversoldBullCross::Evaluate(const TSignalRows& r) const { return Has(r, 3) && CrossedAbove(r, 0, 3); }
-TStocBearishCross::TStocBearishCross() { SetSignal(*this, "Stochastic Bearish Cross", 4, skBearishEvent); }
-bool TStocBearishCross::Evaluate(const TSignalRows& r) const { return Has(r, 3) && CrossedBelow(r, 0, 1); }
+TStocBearishCross::TStocBearishCross() {
+  SetSignal(*this, "Stochastic Bearish Cross", 4, skBearishEvent);
+  Test = {kinds::TSignalTest::CrossBelow, 0, 1, 0, 3};
+}
 TStocOverboughtBearCross::TStocOverboughtBearCross() {
+  Test = {kinds::TSignalTest::CrossBelow, 0, 2, 0, 3};
   SetSignal(*this, "Stochastic Overbought Bear Cross", 8, skBearishEvent);
 }
-bool TStocOverboughtBearCross::Evaluate(const TSignalRows& r) const { return Has(r, 3) && CrossedBelow(r, 0, 2); }
 TStocPercentKBullCross::TStocPercentKBullCross() {
+  Test = {kinds::TSignalTest::CrossAbove, 0, 1, 0, 3};
   SetSignal(*this, "Stochastic %K Bullish Cross", 1, skBullishEvent);
 }
-bool TStocPercentKBullCross::Evaluate(const TSignalRows& r) const { return Has(r, 3) && CrossedAbove(r, 0, 1); }
 TStocPercentKBearCross::TStocPercentKBearCross() {
+  Test = {kinds::TSignalTest::CrossBelow, 0, 1, 0, 3};
   SetSignal(*this, "Stochastic %K Bearish Cross", 4, skBearishEvent);
 }
-bool TStocPercentKBearCross::Evaluate(const TSignalRows& r) const { return Has(r, 3) && CrossedBelow(r, 0, 1); }
 
 void TIStochastic::InitialiseIndicator() {
   TIndicator::InitialiseIndicator();
@@ -248,7 +262,7 @@ private:
 void TIStochastic::CalculateStochasticK(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int k = IntParam(Plot, 0), s = IntParam(Plot, 1);
   if (k <= 0) return;
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
   TWindowExtremes extremes(r, Last + 1, k);
   // The last S raw values in a ring.
@@ -285,7 +299,7 @@ void TIStochastic::CalculateStochasticD(TPlot& Plot, const TMIVOPriceDataRecordA
   const TPlot* kPlot = Plot.Indicator->Plots.GetItem(0);
   if (!kPlot) return;
   const TSlotReader k(*kPlot);
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   unsigned size = 1;
   while (size < static_cast<unsigned>(p)) size <<= 1;
   std::vector<double> x(size, 0.0);
@@ -307,12 +321,14 @@ void TIStochastic::CalculateStochasticD(TPlot& Plot, const TMIVOPriceDataRecordA
 
 // --- Williams %R -----------------------------------------------------------------------------
 
-TWilliamsPercentROversold::TWilliamsPercentROversold() { SetSignal(*this, "W%R Oversold", 1, skBullishCondition); }
-bool TWilliamsPercentROversold::Evaluate(const TSignalRows& r) const { return Has(r, 1) && IsBelow(r, 0, -80); }
+TWilliamsPercentROversold::TWilliamsPercentROversold() {
+  SetSignal(*this, "W%R Oversold", 1, skBullishCondition);
+  Test = {kinds::TSignalTest::Below, 0, 0, -80, 1};
+}
 TWilliamsPercentROverbought::TWilliamsPercentROverbought() {
+  Test = {kinds::TSignalTest::Above, 0, 0, -20, 1};
   SetSignal(*this, "W%R Overbought", 2, skBearishCondition);
 }
-bool TWilliamsPercentROverbought::Evaluate(const TSignalRows& r) const { return Has(r, 1) && IsAbove(r, 0, -20); }
 
 void TIWilliamsPercentR::InitialiseIndicator() {
   TIndicator::InitialiseIndicator();
@@ -331,7 +347,7 @@ void TIWilliamsPercentR::InitialiseIndicator() {
 void TIWilliamsPercentR::CalculateWilliamsR(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int n = IntParam(Plot, 0);
   if (n <= 0) return;
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
   TWindowExtremes extremes(r, Last + 1, n);
   for (int i = 0; i <= Last; ++i) {
@@ -345,16 +361,26 @@ void TIWilliamsPercentR::CalculateWilliamsR(TPlot& Plot, const TMIVOPriceDataRec
 
 // --- DMI ---------------------------------------------------------------------------------------
 
-TDMIStrongTrend::TDMIStrongTrend() { SetSignal(*this, "DMI Strong Trend", 1, skBullishCondition); }
-bool TDMIStrongTrend::Evaluate(const TSignalRows& r) const { return Has(r, 3) && IsAbove(r, 2, 40); }
-TDMIWeakTrend::TDMIWeakTrend() { SetSignal(*this, "DMI Weak Trend", 2, skBearishCondition); }
-bool TDMIWeakTrend::Evaluate(const TSignalRows& r) const { return Has(r, 3) && IsBelow(r, 2, 20); }
-TDMIBullishCross::TDMIBullishCross() { SetSignal(*this, "DMI Bullish Cross", 4, skBullishEvent); }
-bool TDMIBullishCross::Evaluate(const TSignalRows& r) const { return Has(r, 3) && CrossedAbove(r, 0, 1); }
-TDMIBearishCross::TDMIBearishCross() { SetSignal(*this, "DMI Bearish Cross", 8, skBearishEvent); }
-bool TDMIBearishCross::Evaluate(const TSignalRows& r) const { return Has(r, 3) && CrossedBelow(r, 0, 1); }
-TDMIConsolidation::TDMIConsolidation() { SetSignal(*this, "DMI Consolidation", 16, skBullishCondition); }
-bool TDMIConsolidation::Evaluate(const TSignalRows& r) const { return Has(r, 3) && IsBelow(r, 2, 10); }
+TDMIStrongTrend::TDMIStrongTrend() {
+  SetSignal(*this, "DMI Strong Trend", 1, skBullishCondition);
+  Test = {kinds::TSignalTest::Above, 2, 0, 40, 3};
+}
+TDMIWeakTrend::TDMIWeakTrend() {
+  SetSignal(*this, "DMI Weak Trend", 2, skBearishCondition);
+  Test = {kinds::TSignalTest::Below, 2, 0, 20, 3};
+}
+TDMIBullishCross::TDMIBullishCross() {
+  SetSignal(*this, "DMI Bullish Cross", 4, skBullishEvent);
+  Test = {kinds::TSignalTest::CrossAbove, 0, 1, 0, 3};
+}
+TDMIBearishCross::TDMIBearishCross() {
+  SetSignal(*this, "DMI Bearish Cross", 8, skBearishEvent);
+  Test = {kinds::TSignalTest::CrossBelow, 0, 1, 0, 3};
+}
+TDMIConsolidation::TDMIConsolidation() {
+  SetSignal(*this, "DMI Consolidation", 16, skBullishCondition);
+  Test = {kinds::TSignalTest::Below, 2, 0, 10, 3};
+}
 
 void TIDMI::InitialiseIndicator() {
   TIndicator::InitialiseIndicator();
@@ -383,23 +409,38 @@ namespace {
 void DirectionalIndicator(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, bool plus) {
   const int n = IntParam(Plot, 0);
   if (n <= 0) return;
-  const TStore store(Plot, Records);
+  auto* dmi = dynamic_cast<TIDMI*>(Plot.Indicator);
+  const TStore store(Plot, Records, Last);
+  const std::size_t count = static_cast<std::size_t>(std::max(Last + 1, 0));
+  if (!plus && dmi && dmi->MinusCalculation == dmi->CalculationNumber() && dmi->MinusValues.size() == count) {
+    for (int k = n; k <= Last; ++k) store(k, dmi->MinusValues[static_cast<std::size_t>(k)]);
+    return;
+  }
+  double* other = nullptr;
+  if (plus && dmi) {
+    dmi->MinusValues.resize(count);
+    dmi->MinusCalculation = dmi->CalculationNumber();
+    other = dmi->MinusValues.data();
+  }
   const TMIVOPriceDataRecord* r = Records.data();
-  double sdm = 0, str = 0;
-  std::vector<double> dms, trs;  // the start-up moves (fewer than N)
+  double sdm = 0, str = 0, sdm2 = 0;
   for (int k = 1; k <= Last; ++k) {
     const double u = std::max(r[k].High - r[k - 1].High, 0.0);
     const double d = r[k].Low - r[k - 1].Low <= 0 ? r[k - 1].Low - r[k].Low : 0.0;
-    const double dm = plus ? (u >= d ? u : 0) : (d >= u ? d : 0);
+    const double plusDM = u >= d ? u : 0, minusDM = d >= u ? d : 0;
+    const double dm = plus ? plusDM : minusDM;
     const double tr = TrueRange(r[k], r[k - 1]);
     if (k <= n - 1) {
       sdm += dm;
+      sdm2 += minusDM;
       str += tr;
       continue;
     }
     sdm = sdm - sdm / n + dm;
+    sdm2 = sdm2 - sdm2 / n + minusDM;
     str = str - str / n + tr;
     store(k, str != 0 ? sdm / str * 100 : 0);
+    if (other) other[k] = str != 0 ? sdm2 / str * 100 : 0;
   }
 }
 }  // namespace
@@ -418,7 +459,7 @@ void TIDMI::CalculateADX(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, 
   const TPlot* minusPlot = Plot.Indicator->Plots.GetItem(1);
   if (!plusPlot || !minusPlot) return;
   const TSlotReader plus(*plusPlot), minus(*minusPlot);
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   double sum = 0, a = 0;
   int seen = 0;
   for (int i = n; i <= Last; ++i) {  // counter i + 1 above N

@@ -19,7 +19,7 @@ void TIVolatility::InitialiseIndicator() {
 void TIVolatility::CalculateVolatility(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int n = IntParam(Plot, 0);
   if (n <= 0) return;
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
   double sum = 0, a = 0;
   for (int i = 0; i <= Last; ++i) {
@@ -47,7 +47,7 @@ void TIHistoricalVolatility::CalculateStatisticalVolatility(TPlot& Plot, const T
   const int n = IntParam(Plot, 0);
   const double days = IntParam(Plot, 1);
   if (n < 2 || Last < 1) return;
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
   std::vector<double> returns(static_cast<std::size_t>(Last + 1), 0.0);
   const double root = std::sqrt(days);
@@ -92,7 +92,7 @@ void TIThermometer::InitialiseIndicator() {
 }
 
 void TIThermometer::CalculateThermometer(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
   auto sign = [](double a, double b) { return a > b ? 1 : a < b ? -1 : 0; };
   for (int i = 1; i <= Last; ++i) {
@@ -113,7 +113,7 @@ void TIAverageRange::InitialiseIndicator() {
 void TIAverageRange::CalculateAverageRange(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int n = IntParam(Plot, 0);
   if (n <= 0) return;
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
   double sum = 0;
   for (int i = 0; i <= Last; ++i) {
@@ -160,7 +160,7 @@ void TrailStop(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, 
       break;
     }
   const int start = kind == skATR ? std::max(0, s - periods) : s;
-  const TStore store(Plot, Records);
+  const TStore store(Plot, Records, Last);
   std::vector<double> window;  // the last ranges, at most Periods
   double windowSum = 0;
   double stop = 0;

@@ -109,6 +109,7 @@ TEST(MomentumAndRateOfChange, WorkedCases) {
     std::vector<double> Expected;
   } cases[] = {
       {"momentum", {10, 11, 13}, 2, 0, -1, {0, 0, 3}},
+      {"momentum over a zero price", {0, 5, 7}, 1, 0, -1, {0, 0, 2}},
       {"rate of change", {10, 11}, 1, 10, 0, {0, 1.1}},
       {"rate of change over a price that reads as 0", {0.000004, 11}, 1, 10, 0, {0, 0}},
       {"rate of change rounds to four decimals", {3, 10}, 1, 10, 0, {0, 3.3333}},
@@ -220,6 +221,8 @@ TEST(VolatilityKinds, WorkedCases) {
     TIHistoricalVolatility sv;
     Set(sv, "Periods", 2);
     ExpectValues(Calc(sv, MakeRecords({100, 110, 99})), {_, _, 2.252523}, 1e-6);
+    // Equal returns: nothing under the root, 0.
+    ExpectValues(Calc(sv, MakeRecords({100, 110, 121})), {_, _, 0}, 1e-6);
     Set(sv, "Periods", 1);
     ExpectValues(Calc(sv, MakeRecords({100, 110, 99})), {_, _, _});
   }
@@ -403,8 +406,27 @@ TEST(DMI, StartsAndEqualMoves) {
   const auto equal = MakeBars({{10, 11, 9, 10}, {10, 12, 8, 10}, {10, 13, 7, 10}});
   const auto plus = Calc(two, equal, 0);
   const auto minus = ValuesAt(*two.Plots.GetItem(1), equal);
-  EXPECT_GT(plus[2], 0);
-  EXPECT_DOUBLE_EQ(plus[2], minus[2]);
+  EXPECT_DOUBLE_EQ(plus[2], 18.75);  // (1 - 1/2 + 1) / (4 - 2 + 6)
+  EXPECT_DOUBLE_EQ(minus[2], 18.75);
+}
+
+// -DI of prices is +DI of the prices turned upside down.
+TEST(DMI, MinusIsPlusOfTheMirroredPrices) {
+  std::mt19937 rng(5);
+  std::normal_distribution<double> step(0, 1);
+  TMIVOPriceDataRecordArray records, mirrored;
+  double price = 40;
+  for (int i = 0; i < 300; ++i) {
+    price += step(rng);
+    const double h = price + std::fabs(step(rng)), l = price - std::fabs(step(rng));
+    records.push_back({45000.0 + i, price, h, l, price, 0, 0, 0, 0});
+    mirrored.push_back({45000.0 + i, -price, -l, -h, -price, 0, 0, 0, 0});
+  }
+  TIDMI a, b;
+  Calc(a, records);
+  const auto minus = ValuesAt(*a.Plots.GetItem(1), records);
+  const auto plus = Calc(b, mirrored);
+  ExpectValues(minus, plus, 1e-9);
 }
 
 // The kinds evaluate their signals on their own, faster: the bits and the
