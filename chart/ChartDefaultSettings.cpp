@@ -14,10 +14,10 @@ namespace {
 // Registry font styles keep bold and italic only, as the settings texts do.
 TChartFontStyles ReadStyle(TExtRegistry& r, const std::string& name, TChartFontStyles def) {
   const TFontStyles bits = r.ReadFontStyleDef(
-      name, static_cast<TFontStyles>((def & kChartFontBold ? FontStyleBit(fsBold) : 0) |
+      name, static_cast<std::uint8_t>((def & kChartFontBold ? FontStyleBit(fsBold) : 0) |
                                      (def & kChartFontItalic ? FontStyleBit(fsItalic) : 0)));
-  return static_cast<TChartFontStyles>((bits & FontStyleBit(fsBold) ? kChartFontBold : 0) |
-                                       (bits & FontStyleBit(fsItalic) ? kChartFontItalic : 0));
+  return static_cast<TChartFontStyles>((bits.Contains(fsBold) ? kChartFontBold : 0) |
+                                       (bits.Contains(fsItalic) ? kChartFontItalic : 0));
 }
 
 TGridStyle GridStyleOf(int v, TGridStyle def) {
@@ -107,10 +107,10 @@ void TCharter::LoadDefaultSettingsFrom(TExtRegistry& r) {
   d.Font.Size = r.ReadIntegerDef("FontSize", d.Font.Size);
   d.Font.Color = r.ReadColorDef("FontColor", d.Font.Color);
   const TFontStyles bits = r.ReadFontStyleDef(
-      "FontStyle", static_cast<TFontStyles>((d.Font.Style & kChartFontBold ? FontStyleBit(fsBold) : 0) |
+      "FontStyle", static_cast<std::uint8_t>((d.Font.Style & kChartFontBold ? FontStyleBit(fsBold) : 0) |
                                             (d.Font.Style & kChartFontItalic ? FontStyleBit(fsItalic) : 0)));
-  d.Font.Style = static_cast<TChartFontStyles>((bits & FontStyleBit(fsBold) ? kChartFontBold : 0) |
-                                               (bits & FontStyleBit(fsItalic) ? kChartFontItalic : 0));
+  d.Font.Style = static_cast<TChartFontStyles>((bits.Contains(fsBold) ? kChartFontBold : 0) |
+                                               (bits.Contains(fsItalic) ? kChartFontItalic : 0));
 
   Locked = !d.AlwaysUnlockCharts;
   SetColor(d.Color);

@@ -29,10 +29,10 @@ void TCrosshair::LoadSettings(TExtRegistry& r) {
   Weighting = r.ReadIntegerDef("Weighting", Weighting);
   LabelFont.Name = r.ReadStringDef("FontName", LabelFont.Name);
   const TFontStyles bits = r.ReadFontStyleDef(
-      "FontStyle", static_cast<TFontStyles>((LabelFont.Style & kChartFontBold ? FontStyleBit(fsBold) : 0) |
+      "FontStyle", static_cast<std::uint8_t>((LabelFont.Style & kChartFontBold ? FontStyleBit(fsBold) : 0) |
                                             (LabelFont.Style & kChartFontItalic ? FontStyleBit(fsItalic) : 0)));
-  LabelFont.Style = static_cast<TChartFontStyles>((bits & FontStyleBit(fsBold) ? kChartFontBold : 0) |
-                                                  (bits & FontStyleBit(fsItalic) ? kChartFontItalic : 0));
+  LabelFont.Style = static_cast<TChartFontStyles>((bits.Contains(fsBold) ? kChartFontBold : 0) |
+                                                  (bits.Contains(fsItalic) ? kChartFontItalic : 0));
   LabelFont.Size = r.ReadIntegerDef("FontSize", LabelFont.Size);
   LabelFont.Color = r.ReadColorDef("FontColor", LabelFont.Color);
 }

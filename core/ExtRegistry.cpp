@@ -44,8 +44,8 @@ TFontStyles TExtRegistry::ReadFontStyleDef(const std::string& Name, TFontStyles 
     const std::string text = ReadString(Name);
     if (SameText(text, "Bold")) return FontStyleBit(fsBold);
     if (SameText(text, "Italic")) return FontStyleBit(fsItalic);
-    if (SameText(text, "Bold;Italic")) return FontStyleBit(fsBold) | FontStyleBit(fsItalic);
-    return 0;
+    if (SameText(text, "Bold;Italic")) return static_cast<std::uint8_t>(FontStyleBit(fsBold) | FontStyleBit(fsItalic));
+    return TFontStyles();
   });
 }
 

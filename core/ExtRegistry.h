@@ -4,14 +4,11 @@
 #include <string>
 
 #include "core/Colors.h"
+#include "core/FontStyles.h"
 #include "platform/Registry.h"
 
 namespace mivo {
 
-enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
-// A set of font styles, one bit per TFontStyle.
-using TFontStyles = std::uint8_t;
-constexpr TFontStyles FontStyleBit(TFontStyle s) { return static_cast<TFontStyles>(1u << s); }
 
 // Each read answers the default when the value does not exist under the open
 // key or cannot be read as that type; none of them raises. Opening the key

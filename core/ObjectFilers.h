@@ -7,6 +7,8 @@
 // match in list order. Text is UTF-8 in memory and Windows-1252 on disk.
 #include <atomic>
 #include <cstdint>
+
+#include "core/FontStyles.h"
 #include <cstring>
 #include <memory>
 #include <string>
@@ -83,17 +85,6 @@ private:
 
 // ---------------------------------------------------------------------------
 // Fonts as documents keep them: the window layer turns them into real fonts.
-
-enum TFontStyle : std::uint8_t { fsBold = 0, fsItalic = 1, fsUnderline = 2, fsStrikeOut = 3 };
-
-struct TFontStyles {
-  std::uint8_t bits = 0;
-  bool Contains(TFontStyle s) const { return (bits >> s) & 1u; }
-  void Include(TFontStyle s) { bits = static_cast<std::uint8_t>(bits | (1u << s)); }
-  void Exclude(TFontStyle s) { bits = static_cast<std::uint8_t>(bits & ~(1u << s)); }
-  bool Empty() const { return bits == 0; }
-  bool operator==(const TFontStyles&) const = default;
-};
 
 struct TFilerFont {
   std::string Name = "MS Sans Serif";

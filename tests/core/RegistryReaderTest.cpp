@@ -53,7 +53,7 @@ TEST_F(ExtRegistryTest, ColoursAndFontStylesFromText) {
     TFontStyles expected;
   };
   for (const StyleCase& c : {StyleCase{"", 0}, StyleCase{"Bold", bold}, StyleCase{"italic", italic},
-                             StyleCase{"BOLD;Italic", static_cast<TFontStyles>(bold | italic)},
+                             StyleCase{"BOLD;Italic", TFontStyles(bold) | TFontStyles(italic)},
                              StyleCase{"Underline", 0}, StyleCase{"Italic;Bold", 0}}) {
     reg_.WriteString("Style", c.text);
     EXPECT_EQ(reg_.ReadFontStyleDef("Style", preset), c.expected) << '"' << c.text << '"';
