@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "core/Dialogs.h"
+#include "platform/qt/FileDialogs.h"
 #include "core/forms/SubjectForms.h"
 #include "shell/FeatureUsage.h"
 #include "shell/MIVOKelvarnGlobal.h"
@@ -48,7 +49,58 @@ TFrameCommandHooks& FrameCommandHooks() {
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The name without its folder, cut before its first ".".
+std::string ShortName(const std::string& file) {
+  std::string name = fs::path(file).filename().string();
+  return name.substr(0, name.find('.'));
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
 }  // namespace
+
+std::string TMainCommands::NextUntitledName() const {
+  int highest = 0;
+  for (const auto& info : frame_.OpenWindows) {
+    std::string caption = info->Form->GetWindowTitle();
+    std::size_t at = caption.find("Untitled ");
+    if (at == std::string::npos) continue;
+    try {
+      std::size_t used = 0;
+      std::string rest = caption.substr(at + 9);
+      int n = std::stoi(rest, &used);
+      if (used == rest.size() && n > highest) highest = n;
+    } catch (...) {
+    }
+  }
+  return "Untitled " + std::to_string(highest + 1);
+}
+
+std::vector<std::string> TMainCommands::ChooseFiles(const std::string& Folder, const std::string& Filter,
+                                                    const std::string& DefaultExt, const std::string& Title,
+                                                    bool Several) {
+  std::string program = frame_.ProgramFolder();
+  std::string folder = program + Folder + "/";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) folder = program;
+  platform::TFileDialogRequest request;
+  request.caption = Title;
+  request.initialDir = folder;
+  request.filter = Filter;
+  request.defaultExt = DefaultExt;
+  request.multiSelect = Several;
+  platform::TFileDialogAnswer answer = platform::ExecuteFileDialog(request);
+  std::vector<std::string> files;
+  if (!answer.accepted) return files;
+  // A file that is gone by now is passed over.
+  for (const std::string& f : answer.files)
+    if (fs::is_regular_file(f, ec)) files.push_back(f);
+  return files;
+}
 
 TMainCommands::TMainCommands(TfrmMain& Frame) : QObject(&Frame), frame_(Frame) {
   setObjectName("ActionListMain");
@@ -179,9 +231,21 @@ void TMainCommands::BuildCommands() {
   download->setShortcut(QKeySequence("Ctrl+D"));
   Add("actExitApplication", "E&xit", 0, [&f] { f.close(); });
   Add("actQuotesList", "Quotes", 0, [] { TGlobalForms::SelectAndOpenWatchList(); });
-  Add("actQuotesListNew", "New Quote List", 0, open(0, "Watch List", "Untitled 1"));
+  Add("actQuotesListNew", "New Quote List", 0, [this] { TGlobalForms::OpenWatchList(NextUntitledName(), "", true); });
   Add("actChartNew", "Price Charts", 0, [this] { NewChart(); }, "Price Charts|Open a new price chart");
-  Add("actChartPages", "Saved Chart Pages", 0, dialog("TOpenDialog:Chart Pages"));
+  Add("actChartPages", "Saved Chart Pages", 0, [this] {
+    for (const std::string& file :
+         ChooseFiles("Chart Pages",
+                     "All Chart Pages (*.mcp;*.mcs)|*.mcp;*.mcs|Chart Page (*.mcp)|*.mcp|Split Screen Chart Page "
+                     "(*.mcs)|*.mcs",
+                     "*.mcp;*.mcs", "Open Chart Page", true)) {
+      if (Upper(fs::path(file).extension().string()) == ".MCS")
+        TGlobalForms::OpenSplitScreen(ShortName(file), file);
+      else
+        TGlobalForms::OpenChartFile(file, ShortName(file));
+      QApplication::processEvents();
+    }
+  });
   Add("actPortfolioDisplay", "Portfolio Manager", 82, open(0, "Portfolio List", "Portfolios"));
   Add("actPortfolioAccounts", "Accounts", 30, open(0, "Account List", "Accounts"));
   Add("actPortfolioBrokers", "Broker Accounts", 35, dialog("TfrmBrokers"));
@@ -189,18 +253,42 @@ void TMainCommands::BuildCommands() {
   Add("actAlerts", "Alerts", 16, open(0, "Alerts", "Alerts"));
   Add("actDisplayTradingDiary", "Trading Diary", 107, open(0, "Trading Diary", "Trading Diary"));
   Add("actTradingPlans", "Trading Plans", 108, open(0, "Trading Plans", "Trading Plans"));
-  Add("actScannerMarket", "Market Scanner", 0, dialog("TOpenDialog:Market Scans"));
-  Add("actScannerMarketNew", "New Market Scanner", 0, [] { TGlobalForms::OpenScannerFile("", false, false); });
-  Add("actScannerMarketResults", "Market Scanner Results", 71, dialog("TOpenDialog:Market Scan Results"));
+  Add("actScannerMarket", "Market Scanner", 0, [this] {
+    for (const std::string& file : ChooseFiles("Market Scans", "Market Scan (*.mks)|*.mks", ""))
+      TGlobalForms::OpenScannerResults(file);
+  });
+  Add("actScannerMarketNew", "New Market Scanner", 0,
+      [this] { TGlobalForms::OpenScannerFile(NextUntitledName(), false, false); });
+  Add("actScannerMarketResults", "Market Scanner Results", 71, [this] {
+    for (const std::string& file : ChooseFiles("Market Scan Results", "Market Scan Result|*.msr", "msr"))
+      TGlobalForms::OpenWindow(0, "Online Market Scanner", "Online Market Scanner - " + ShortName(file),
+                               TGlobalForms::okOpenEx, [&](IOpenedWindow& w) {
+                                 w.SetOption("LocalScan", 0);
+                                 w.LoadFile(ShortName(file), file);
+                               });
+  });
   Add("actScannerTrade", "Trade Scanner", 0, [] { TGlobalForms::NewTradeScan(); });
   Add("actScannerTradeNew", "New Trade Scanner", 0, [] { TGlobalForms::OpenTradeScanFile(TSymbolRec(), "", true); });
-  Add("actScannerTradeResults", "Trade Scanner Results", 106, dialog("TOpenDialog:Trade Scan Results"));
+  Add("actScannerTradeResults", "Trade Scanner Results", 106, [this] {
+    for (const std::string& file : ChooseFiles("Trade Scan Results", "Trade Scan Result|*.tsr", "tsr"))
+      TGlobalForms::OpenWindow(0, "Option Scanner", "Trade Scanner - " + ShortName(file), TGlobalForms::okOpenEx,
+                               [&](IOpenedWindow& w) { w.LoadFile(ShortName(file), file); });
+  });
   Add("actScannerWarrant", "Warrant Scanner", 0, [] { TGlobalForms::OpenWarrantScanner(); });
   Add("actPrecomputedLists", "Precomputed Scans", 0, open(85, "Precomputed Scans", "Pre-computed Scans"));
-  Add("actSystemBuilder", "System Builder", 0, dialog("TOpenDialog:Trading Systems"));
-  Add("mitmSystemBuilderNew", "New Trading System", 0, open(110, "System Builder", "Untitled 1"));
-  Add("actSystemStops", "System Stops", 0, dialog("TOpenDialog:System Stops"));
-  Add("mitmSystemStopNew", "New System Stop", 0, open(100, "System Stop", "Untitled 1"));
+  Add("actSystemBuilder", "System Builder", 0, [this] {
+    for (const std::string& file : ChooseFiles("Trading Systems", "Trading System|*.tds", "tds"))
+      TGlobalForms::OpenSystemBuilder(file, false);
+  });
+  Add("mitmSystemBuilderNew", "New Trading System", 0, [this] {
+    TGlobalForms::OpenSystemBuilder(frame_.ProgramFolder() + "Trading Systems/" + NextUntitledName() + ".tds", true);
+  });
+  Add("actSystemStops", "System Stops", 0, [this] {
+    for (const std::string& file : ChooseFiles("System Stops", "System Stop (*.stp)|*.stp", ""))
+      TGlobalForms::OpenSystemStop(ShortName(file), file, 0, false);
+  });
+  Add("mitmSystemStopNew", "New System Stop", 0,
+      [this] { TGlobalForms::OpenSystemStop(NextUntitledName(), "", 0, true); });
   Add("actAnalysisSaved", "Saved Analyses", 0, dialog("TfrmStrategies"));
   Add("actAnalysisNew", "New Strategy Analysis", 0, open(17, "Option Analysis", "Option Analysis"));
   Add("actQuotesOptionChain", "Option Chain", 0, open(77, "Option Quotes", "Series"));
@@ -279,7 +367,11 @@ void TMainCommands::BuildCommands() {
   Add("mnuFundEvent", "Market Events Calendar", 0, open(52, "Events Calendar", "Brenlow (Street Events)"));
   Add("mnuItem2", "Company Profile", 0, open(0, "Detail Page", "Detail Page"));
   Add("mitmNewPositions", "New Position", 0, open(84, "Positions", " Positions"));
-  Add("mitmOpenPositions", "Open Position", 0, dialog("TOpenDialog:Positions"));
+  Add("mitmOpenPositions", "Open Position", 0, [this] {
+    for (const std::string& file : ChooseFiles("Positions", "Option Position (*.opl)|*.opl", ""))
+      TGlobalForms::OpenWindow(0, "Positions", ShortName(file), TGlobalForms::okOpenEx,
+                               [&](IOpenedWindow& w) { w.LoadFile(ShortName(file), file); });
+  });
   Add("actVerdanoReopen", "Reopen", 74, nothing);
   Add("acBrokerBuy", "Buy", 0, dialog("PlaceBlankStockOrder:Buy"));
   Add("acBrokerSell", "Sell", 0, dialog("PlaceBlankStockOrder:Sell"));

@@ -72,6 +72,8 @@ public:
 
   // The data update's disk-space check: false when the user declines.
   bool CheckDiskSpace();
+  // "Untitled " and one more than the highest such number among the open windows.
+  std::string NextUntitledName() const;
   // Runs the named command as its item would.
   void Execute(const std::string& Name);
 
@@ -82,6 +84,9 @@ private:
   QAction* Link(const std::string& ItemName, const std::string& ActionName, const std::string& Caption);
   QMenu* Menu(QWidget* Parent, const std::string& Name, const std::string& Caption,
               const std::vector<std::string>& Items);
+  std::vector<std::string> ChooseFiles(const std::string& Folder, const std::string& Filter,
+                                       const std::string& DefaultExt, const std::string& Title = "Select a file...",
+                                       bool Several = false);
   void BuildCommands();
   void BuildMenus();
   void BuildBars();

@@ -698,7 +698,8 @@ void TfrmMain::PostMessage(std::int32_t Message) {
 }
 
 void TfrmMain::RunCommand(std::int32_t Activity, const std::function<void()>& Command) {
-  RecordFeatureUsage(Activity);
+  // 0: the command records nothing itself (or its opener does).
+  if (Activity > 0) RecordFeatureUsage(Activity);
   if (Command) Command();
 }
 
