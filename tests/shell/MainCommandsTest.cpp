@@ -17,6 +17,7 @@
 #include "chart/ChartRegistries.h"
 #include "core/DataFormatLoader.h"
 #include "core/Exception.h"
+#include "drawingtools/MIVODrawingTool.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
 #include "shell/FeatureUsage.h"
 #include "shell/MIVOKelvarnSettings.h"
@@ -374,6 +375,20 @@ TEST_F(CommandsTest, FavouritesAreKeptOnceAndRewrittenWithoutTheRemovedOne) {
   std::ofstream(third.FileName(), std::ios::trunc) << "not a document";
   third.Load();
   EXPECT_TRUE(third.Items.empty());
+}
+
+TEST_F(CommandsTest, AFavouriteOfAnUnregisteredDrawingToolGoesAtTheNextRefresh) {
+  RegisterDrawingTools();
+  TChartFavourites& favs = frame->AccessBar()->Favourites();
+  favs.Items = {{adtDrawingTool, "Vertical Line"}, {adtDrawingTool, "No Such Tool"}, {adtIndicator, "RSI"}};
+  frame->RefreshAfterInitialisation();
+  EXPECT_EQ(favs.Items, (std::vector<TChartFavourite>{{adtDrawingTool, "Vertical Line"}, {adtIndicator, "RSI"}}));
+  // The drawing-tools page lists the two cursors before the tools marked for the bar.
+  V items = frame->AccessBar()->PageItems(atDrawingTools);
+  ASSERT_GE(items.size(), 2u);
+  EXPECT_EQ(items[0], "Standard Cursor");
+  EXPECT_EQ(items[1], "Text Tool");
+  EXPECT_EQ(static_cast<int>(items.size()), DrawingToolRegister().ListedCount() + 2);
 }
 
 // --- The application's initialisation.
