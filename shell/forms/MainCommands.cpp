@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -169,14 +171,18 @@ bool TMainCommands::CheckDiskSpace() {
   // The program's folder first, then each database location; each file system once.
   std::vector<std::string> folders{frame_.ProgramFolder()};
   for (const auto& db : KelvarnSettings()->GetDatabases()) folders.push_back(db->Location);
-  std::set<std::string> seen;
+  std::set<unsigned long long> seen;
   for (const std::string& folder : folders) {
     if (folder.empty()) continue;
     std::error_code ec;
     fs::path p = fs::weakly_canonical(folder, ec);
     if (ec) p = folder;
-    // The mount point stands for the drive: walk up while the device stays the same.
+    // A file system stands for the drive; the warning names the folder.
     std::string drive = p.string();
+    struct stat st {};
+    unsigned long long device = ::stat(drive.c_str(), &st) == 0 ? static_cast<unsigned long long>(st.st_dev)
+                                                                 : std::hash<std::string>()(drive);
+    if (!seen.insert(device).second) continue;
     long long freeBytes = -1;
     if (FrameCommandHooks().FreeSpace) {
       freeBytes = FrameCommandHooks().FreeSpace(drive);
@@ -184,7 +190,6 @@ bool TMainCommands::CheckDiskSpace() {
       fs::space_info info = fs::space(p, ec);
       if (!ec) freeBytes = static_cast<long long>(info.available);
     }
-    if (!seen.insert(drive).second) continue;
     if (freeBytes < 0 || freeBytes >= 10000000) continue;
     std::string text = "WARNING: - Your \"" + drive + "\" drive is running low on storage space and has approximately " +
                        std::to_string(freeBytes / 1024000) + " MB Free. " + GlobalProperties()->ProductTitle +

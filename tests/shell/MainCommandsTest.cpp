@@ -468,6 +468,23 @@ TEST_F(InitialisationTest, ARegistrationFailureShowsItsStepAndEndsTheProcess) {
   EXPECT_EQ(terminated, -1);
 }
 
+TEST_F(InitialisationTest, DatabasesOnTheProgramsFileSystemAreCheckedOnce) {
+  TempDir a, b;
+  std::vector<std::unique_ptr<TMIVODatabase>> list;
+  for (TempDir* d : {&a, &b}) {
+    list.push_back(std::make_unique<TMIVODatabase>());
+    list.back()->FormatName = "MIVO Int";
+    list.back()->Location = d->Path().string();
+    list.back()->SetDataFormat(FindDataFormat("MIVO Int"));
+  }
+  KelvarnSettings()->SetDatabases(list);
+  ASSERT_EQ(KelvarnSettings()->GetDatabases().size(), 2u);
+  log.clear();
+  EXPECT_TRUE(frame->Commands()->CheckDiskSpace());
+  // The temporary folders share the program folder's file system.
+  EXPECT_EQ(std::count(log.begin(), log.end(), "space"), 1);
+}
+
 TEST_F(InitialisationTest, TheFundamentalDatabaseIsCopiedOnceFromItsSeed) {
   TempDir seedFolder, dbFolder;
   TApplicationInitialisation::SeedFolder = seedFolder.Path().string();
