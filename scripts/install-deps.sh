@@ -19,6 +19,8 @@ PACKAGES=(
   shapelib libdbd-xbase-perl
   # windows under a virtual display, PDF pages to images
   xvfb xauth poppler-utils
+  # driving the running program under the virtual display for its pictures
+  xdotool
 )
 
 missing=()

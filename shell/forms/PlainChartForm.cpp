@@ -35,7 +35,8 @@ QWidget* TfrmPlainChart::GetCharter() { return control_; }
 
 void TfrmPlainChart::SetSecurity(TVKTSecurity* Security) {
   if (!Security) return;
-  title_ = "Chart - " + Security->GetDescription();
+  std::string name = Security->GetDescription();
+  title_ = "Chart - " + (name.empty() ? Security->GetSymbol() : name);
   setWindowTitle(QString::fromStdString(title_));
   series_ = std::make_unique<TSeriesData>();
   Security->FillSeriesData(*series_);

@@ -49,6 +49,9 @@ TEST_F(PlainChartTest, NewChartOpensAChartOfTheChosenSecurity) {
   std::map<int, double> closes;
   for (int d = 0; d < 60; ++d) closes[45300 + d] = 10 + d % 7;
   WriteSecurity(Location("Default"), "BHP", closes);
+  // The same price folder for a picture of the program, when asked for.
+  if (const char* keep = std::getenv("MIVO_PICTURE_PRICES"))
+    std::filesystem::copy(Location("Default"), keep, std::filesystem::copy_options::recursive);
   answerValue = "BHP;ASX";
   answer = mrOk;
   frame->Commands()->Execute("actChartNew");
