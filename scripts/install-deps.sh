@@ -23,6 +23,8 @@ PACKAGES=(
   xvfb xauth poppler-utils
   # an independent GIF reader for the chart-picture tests
   netpbm
+  # driving the running program under the virtual display for its pictures
+  xdotool
 )
 
 # npm fetches Tulip Indicators, the indicator benchmark's reference C library

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,6 +29,8 @@
 #include "shell/FormSettings.h"
 #include "shell/GlobalHousekeeping.h"
 #include "shell/MIVOKelvarnGlobal.h"
+#include "shell/forms/AccessBar.h"
+#include "shell/forms/MainCommands.h"
 #include "shell/forms/dmStyleControllerUnit.h"
 
 namespace mivo {
@@ -172,6 +175,11 @@ void TfrmMain::FormCreate() {
   IndicatorNames.clear();
   AccessPageByKind.fill(atRemoteAction);
   ControlBottomHeight = 0;
+
+  // 11. The menus, the button bars and their commands; the page monitor with the access bar.
+  Commands_ = new TMainCommands(*this);
+  AccessBar_ = new TAccessBar(*this);
+  statusBar()->installEventFilter(this);
 }
 
 TfrmMain::~TfrmMain() {
@@ -317,6 +325,8 @@ void TfrmMain::SelectRow(int Row) {
   if (next->FormType != tabChart && next->FormType != tabSplitScreen && !next->GetCharter() && OnShowDataWindow)
     OnShowDataWindow(false);
   RebuildChildToolbar();
+  if (AccessBar_) AccessBar_->CurrentWindowChanged(next);
+  UpdateCommandStates();
 }
 
 void TfrmMain::ActiveFormChanged(QMdiSubWindow* Window) {
@@ -333,6 +343,18 @@ void TfrmMain::ActiveFormChanged(QMdiSubWindow* Window) {
 
 void TfrmMain::RefreshPageMonitor() {
   if (SelectedRow_ >= static_cast<int>(OpenWindows.size())) SelectedRow_ = static_cast<int>(OpenWindows.size()) - 1;
+  if (AccessBar_) AccessBar_->RefreshOpenPages();
+  UpdateCommandStates();
+}
+
+void TfrmMain::UpdateCommandStates() {
+  if (!Commands_) return;
+  if (QAction* a = Commands_->Action("actWindowCloseAll")) a->setEnabled(!OpenWindows.empty());
+}
+
+void TfrmMain::RefreshAfterInitialisation() {
+  for (TSubjectForm* f : ChildForms()) f->Update(kNotifyContentChanged, "");
+  if (AccessBar_) AccessBar_->Refresh();
 }
 
 void TfrmMain::BeginUpdate() {
@@ -415,6 +437,7 @@ void TfrmMain::WindowClosed(const std::string& ComponentName) {
           mergedActions_.clear();
           MergedToolbar = nullptr;
           barSubMenu_->hide();
+          if (AccessBar_) AccessBar_->CurrentWindowChanged(nullptr);
         } else {
           Opening = true;
           int row = std::min(index, static_cast<int>(OpenWindows.size()) - 1);
@@ -585,6 +608,7 @@ void TfrmMain::SetPageMonitorVisible(bool Visible) {
   TPaintingLock lock(this);
   actPageMonitor_->setChecked(Visible);
   PageMonitorVisible = Visible;
+  if (AccessBar_ && AccessBar_->Dock()) AccessBar_->Dock()->setVisible(Visible);
   if (!Visible) PageMonitorAutoHide = false;
 }
 
@@ -674,7 +698,8 @@ void TfrmMain::PostMessage(std::int32_t Message) {
 }
 
 void TfrmMain::RunCommand(std::int32_t Activity, const std::function<void()>& Command) {
-  RecordFeatureUsage(Activity);
+  // 0: the command records nothing itself (or its opener does).
+  if (Activity > 0) RecordFeatureUsage(Activity);
   if (Command) Command();
 }
 
@@ -696,6 +721,11 @@ bool TfrmMain::event(QEvent* e) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::MouseButtonDblClick && Commands_ && statusPanels_[0] &&
+      watched == statusPanels_[0]->parentWidget()) {
+    Commands_->Execute("sbStatus");
+    return true;
+  }
   // Ctrl+Tab goes to the nearest page control around the focus.
   if (e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);

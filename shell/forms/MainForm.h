@@ -27,6 +27,8 @@ namespace mivo {
 
 class TSimpleSubjectForm;
 class TSubjectForm;
+class TMainCommands;
+class TAccessBar;
 
 // A class reference of a window: its class name and how one is made with
 // the frame as owner.
@@ -137,6 +139,12 @@ public:
   QToolBar* NewsTickerBar() const { return barNewsTicker_; }
   QLabel* StatusPanel(int Index) const;
   IRequestLog* RequestLog() const { return RequestLog_.get(); }
+  IRemoteData* RemoteData() const { return RemoteData_.get(); }
+  // The menus, tool bars and commands; the page monitor and access bar.
+  TMainCommands* Commands() const { return Commands_; }
+  TAccessBar* AccessBar() const { return AccessBar_; }
+  // After the application's initialisation: windows reload, the access bar rebuilds.
+  void RefreshAfterInitialisation();
   const std::string& ProgramFolder() const { return ProgramFolder_; }
   const std::string& HelpFile() const { return HelpFile_; }
   bool RemoteActionShown() const { return RemoteActionShown_; }
@@ -197,6 +205,7 @@ private:
   void FormCreate();
   void WindowClosed(const std::string& ComponentName);
   void RefreshPageMonitor();
+  void UpdateCommandStates();
   void ActiveFormChanged(QMdiSubWindow* Window);
   void ShowWindow(TSimpleSubjectForm* Form);
   std::string UniqueComponentName(const std::string& ClassName) const;
@@ -218,6 +227,8 @@ private:
   int SelectedRow_ = -1;
   int updateDepth_ = 0;
   bool activeHooked_ = false;
+  TMainCommands* Commands_ = nullptr;
+  TAccessBar* AccessBar_ = nullptr;
 };
 
 // The registered main form (none before it is made and after it is gone).

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -28,7 +29,11 @@
 #include "shell/MIVOKelvarnSettings.h"
 #include "shell/ProgramEntry.h"
 #include "shell/forms/InstanceChannel.h"
+#include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/MainForm.h"
+#include "shell/forms/MainCommands.h"
+#include "shell/forms/PlainChartForm.h"
+#include "shell/forms/PostStartRoutine.h"
 #include "shell/forms/RememberedDialogs.h"
 #include "shell/forms/SplashForm.h"
 #include "shell/forms/dmStyleControllerUnit.h"
@@ -159,6 +164,14 @@ int RunMivoDesk(int argc, char** argv) {
     // 4. The style controller, then the main window (disabled until the splash enables it).
     TdmStyleController style;
     auto frame = std::make_unique<TfrmMain>(dataFolder.string());
+    // The post-start routine; a document named on the command line opens at its end.
+    InstallPostStartRoutine(*frame);
+    CommandLineParameters().assign(argv + std::min(argc, 1), argv + argc);
+    // Until the chart windows register theirs, charts open as plain chart windows.
+    RegisterPlainChartWindow();
+    if (!FrameCommandHooks().NewChart) FrameCommandHooks().NewChart = [](TfrmMain&) { OpenPlainChartByPrompt(); };
+    if (!NeighbourServices().InitialiseDrawingTools)
+      NeighbourServices().InitialiseDrawingTools = [] { TApplicationInitialisation::InitialiseDrawingTools(); };
     // Maximised; without a window manager to do it, the frame still fills the screen.
     if (QScreen* screen = QGuiApplication::primaryScreen()) frame->setGeometry(screen->availableGeometry());
     frame->showMaximized();

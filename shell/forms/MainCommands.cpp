@@ -1,0 +1,646 @@
+#include "shell/forms/MainCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "core/Dialogs.h"
+#include "platform/qt/FileDialogs.h"
+#include "core/forms/SubjectForms.h"
+#include "shell/FeatureUsage.h"
+#include "shell/MIVOKelvarnGlobal.h"
+#include "shell/MIVOKelvarnSettings.h"
+#include "shell/forms/AboutForm.h"
+#include "shell/forms/ActionInProgressForm.h"
+#include "shell/forms/GlobalForms.h"
+#include "shell/forms/MainForm.h"
+#include "shell/forms/SupportCenterForm.h"
+#include "shell/forms/ViewLogForm.h"
+
+namespace mivo {
+
+namespace fs = std::filesystem;
+
+std::vector<TFrameStep> SplitScreenLayout(int Index) {
+  switch (Index) {
+    case 0: return {{1, 1, 50}, {0, 1, 50}, {0, 2, 50}};
+    case 1: return {{1, 1, 50}};
+    case 2: return {{0, 1, 50}};
+    case 3: return {{1, 1, 50}, {0, 1, 33}, {0, 1, 50}, {0, 2, 33}, {0, 2, 50}};
+    default: return {};
+  }
+}
+
+TFrameCommandHooks& FrameCommandHooks() {
+  static TFrameCommandHooks hooks;
+  return hooks;
+}
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The name without its folder, cut before its first ".".
+std::string ShortName(const std::string& file) {
+  std::string name = fs::path(file).filename().string();
+  return name.substr(0, name.find('.'));
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+}  // namespace
+
+std::string TMainCommands::NextUntitledName() const {
+  int highest = 0;
+  for (const auto& info : frame_.OpenWindows) {
+    std::string caption = info->Form->GetWindowTitle();
+    std::size_t at = caption.find("Untitled ");
+    if (at == std::string::npos) continue;
+    try {
+      std::size_t used = 0;
+      std::string rest = caption.substr(at + 9);
+      int n = std::stoi(rest, &used);
+      if (used == rest.size() && n > highest) highest = n;
+    } catch (...) {
+    }
+  }
+  return "Untitled " + std::to_string(highest + 1);
+}
+
+std::vector<std::string> TMainCommands::ChooseFiles(const std::string& Folder, const std::string& Filter,
+                                                    const std::string& DefaultExt, const std::string& Title,
+                                                    bool Several) {
+  std::string program = frame_.ProgramFolder();
+  std::string folder = program + Folder + "/";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) folder = program;
+  platform::TFileDialogRequest request;
+  request.caption = Title;
+  request.initialDir = folder;
+  request.filter = Filter;
+  request.defaultExt = DefaultExt;
+  request.multiSelect = Several;
+  platform::TFileDialogAnswer answer = platform::ExecuteFileDialog(request);
+  std::vector<std::string> files;
+  if (!answer.accepted) return files;
+  // A file that is gone by now is passed over.
+  for (const std::string& f : answer.files)
+    if (fs::is_regular_file(f, ec)) files.push_back(f);
+  return files;
+}
+
+TMainCommands::TMainCommands(TfrmMain& Frame) : QObject(&Frame), frame_(Frame) {
+  setObjectName("ActionListMain");
+  BuildCommands();
+  BuildMenus();
+  BuildBars();
+}
+
+QAction* TMainCommands::Action(const std::string& Name) const {
+  auto it = actions_.find(Name);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void TMainCommands::Execute(const std::string& Name) {
+  if (QAction* a = Action(Name)) a->trigger();
+}
+
+QAction* TMainCommands::Add(const std::string& Name, const std::string& Caption, std::int32_t Activity,
+                            std::function<void()> Run, const std::string& Hint) {
+  // The frame's own items keep their action.
+  QAction* a = frame_.findChild<QAction*>(Q(Name), Qt::FindDirectChildrenOnly);
+  if (!a) a = new QAction(Q(Caption), &frame_);
+  a->setObjectName(Q(Name));
+  if (!Hint.empty()) a->setToolTip(Q(Hint)), a->setStatusTip(Q(Hint));
+  // The frame records the activity and then runs the command.
+  frame_.BindCommand(a, Activity, Run);
+  actions_[Name] = a;
+  commands_.push_back({Name, Caption, Activity, std::move(Run)});
+  return a;
+}
+
+QAction* TMainCommands::Link(const std::string& ItemName, const std::string& ActionName, const std::string& Caption) {
+  QAction* target = Action(ActionName);
+  auto* a = new QAction(Q(Caption.empty() && target ? target->text().toStdString() : Caption), &frame_);
+  a->setObjectName(Q(ItemName));
+  if (target) {
+    connect(a, &QAction::triggered, target, &QAction::trigger);
+    a->setShortcut(QKeySequence());
+  }
+  actions_[ItemName] = a;
+  return a;
+}
+
+int TMainCommands::Dialog(const std::string& Class) {
+  auto& hook = FrameCommandHooks().ShowDialog;
+  return hook ? hook(Class) : mrCancel;
+}
+
+void TMainCommands::OpenClass(std::int32_t Activity, const std::string& ClassCaption, const std::string& Caption) {
+  // The class registry is the contract: a subsystem registers its window class.
+  TGlobalForms::OpenWindow(Activity, ClassCaption, Caption, TGlobalForms::okOpenChildFormLocked, {});
+}
+
+void TMainCommands::ShowLog(const std::string& Title, const std::string& Prefix, int Help) {
+  if (FrameCommandHooks().ShowLog) {
+    FrameCommandHooks().ShowLog(Title, Prefix, Help);
+    return;
+  }
+  TfrmViewLog view(&frame_);
+  view.SetLogTitle(Title);
+  view.LoadLogList(Prefix);
+  view.exec();
+}
+
+bool TMainCommands::CheckDiskSpace() {
+  // The program's folder first, then each database location; each file system once.
+  std::vector<std::string> folders{frame_.ProgramFolder()};
+  for (const auto& db : KelvarnSettings()->GetDatabases()) folders.push_back(db->Location);
+  std::set<unsigned long long> seen;
+  for (const std::string& folder : folders) {
+    if (folder.empty()) continue;
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(folder, ec);
+    if (ec) p = folder;
+    // A file system stands for the drive; the warning names the folder.
+    std::string drive = p.string();
+    struct stat st {};
+    unsigned long long device = ::stat(drive.c_str(), &st) == 0 ? static_cast<unsigned long long>(st.st_dev)
+                                                                 : std::hash<std::string>()(drive);
+    if (!seen.insert(device).second) continue;
+    long long freeBytes = -1;
+    if (FrameCommandHooks().FreeSpace) {
+      freeBytes = FrameCommandHooks().FreeSpace(drive);
+    } else {
+      fs::space_info info = fs::space(p, ec);
+      if (!ec) freeBytes = static_cast<long long>(info.available);
+    }
+    if (freeBytes < 0 || freeBytes >= 10000000) continue;
+    std::string text = "WARNING: - Your \"" + drive + "\" drive is running low on storage space and has approximately " +
+                       std::to_string(freeBytes / 1024000) + " MB Free. " + GlobalProperties()->ProductTitle +
+                       " requires a minimum of 10 MB free space to download and distribute downloaded files. It is "
+                       "recommended that you delete some files from this drive as soon as possible. You may be able to "
+                       "download files now without any difficulty but you may experience difficulties in the "
+                       "future.\r\rSelect YES to continue to download and distribute data or NO to cancel the "
+                       "download.";
+    if (MessageDlg(text, mtWarning, {mbYes, mbNo}) == mrNo) return false;
+  }
+  return true;
+}
+
+void TMainCommands::DownloadData() {
+  if (!CheckDiskSpace()) return;
+  // The download and distribution windows belong to the online services.
+  if (Dialog("TfrmDownload") != mrOk) return;
+  Dialog("TfrmDistribution");
+  frame_.NotifyWindows(60, "");
+  Dialog("TfrmDistributionStatus");
+}
+
+void TMainCommands::NewChart() {
+  if (FrameCommandHooks().NewChart) FrameCommandHooks().NewChart(frame_);
+}
+
+void TMainCommands::FileSettings() {
+  if (Dialog("TfrmApplicationOptions") != mrOk) return;
+  QApplication::processEvents();
+  for (QMdiSubWindow* s : frame_.ClientArea()->subWindowList())
+    if (auto* f = qobject_cast<TSubjectForm*>(s->widget())) f->Update(231, frame_.objectName().toStdString());
+  if (QAction* w = Action("mnuToolsStartupWizard")) w->setVisible(KelvarnSettings()->GetDatabases().empty());
+}
+
+void TMainCommands::BuildCommands() {
+  TfrmMain& f = frame_;
+  auto open = [this](std::int32_t activity, const char* cls, const char* caption) {
+    return [this, activity, cls, caption] { OpenClass(activity, cls, caption); };
+  };
+  auto dialog = [this](const char* cls) { return [this, cls] { Dialog(cls); }; };
+  auto nothing = [] {};
+
+  QAction* download = Add("actDownloadData", "Update", 111, [this] { DownloadData(); }, "Update|Download and distribute the latest data");
+  download->setShortcut(QKeySequence("Ctrl+D"));
+  Add("actExitApplication", "E&xit", 0, [&f] { f.close(); });
+  Add("actQuotesList", "Quotes", 0, [] { TGlobalForms::SelectAndOpenWatchList(); });
+  Add("actQuotesListNew", "New Quote List", 0, [this] { TGlobalForms::OpenWatchList(NextUntitledName(), "", true); });
+  Add("actChartNew", "Price Charts", 0, [this] { NewChart(); }, "Price Charts|Open a new price chart");
+  Add("actChartPages", "Saved Chart Pages", 0, [this] {
+    for (const std::string& file :
+         ChooseFiles("Chart Pages",
+                     "All Chart Pages (*.mcp;*.mcs)|*.mcp;*.mcs|Chart Page (*.mcp)|*.mcp|Split Screen Chart Page "
+                     "(*.mcs)|*.mcs",
+                     "*.mcp;*.mcs", "Open Chart Page", true)) {
+      if (Upper(fs::path(file).extension().string()) == ".MCS")
+        TGlobalForms::OpenSplitScreen(ShortName(file), file);
+      else
+        TGlobalForms::OpenChartFile(file, ShortName(file));
+      QApplication::processEvents();
+    }
+  });
+  Add("actPortfolioDisplay", "Portfolio Manager", 82, open(0, "Portfolio List", "Portfolios"));
+  Add("actPortfolioAccounts", "Accounts", 30, open(0, "Account List", "Accounts"));
+  Add("actPortfolioBrokers", "Broker Accounts", 35, dialog("TfrmBrokers"));
+  Add("actPortfolioReports", "Portfolio Reports", 83, dialog("TfrmReportList"));
+  Add("actAlerts", "Alerts", 16, open(0, "Alerts", "Alerts"));
+  Add("actDisplayTradingDiary", "Trading Diary", 107, open(0, "Trading Diary", "Trading Diary"));
+  Add("actTradingPlans", "Trading Plans", 108, open(0, "Trading Plans", "Trading Plans"));
+  Add("actScannerMarket", "Market Scanner", 0, [this] {
+    for (const std::string& file : ChooseFiles("Market Scans", "Market Scan (*.mks)|*.mks", ""))
+      TGlobalForms::OpenScannerResults(file);
+  });
+  Add("actScannerMarketNew", "New Market Scanner", 0,
+      [this] { TGlobalForms::OpenScannerFile(NextUntitledName(), false, false); });
+  Add("actScannerMarketResults", "Market Scanner Results", 71, [this] {
+    for (const std::string& file : ChooseFiles("Market Scan Results", "Market Scan Result|*.msr", "msr"))
+      TGlobalForms::OpenWindow(0, "Online Market Scanner", "Online Market Scanner - " + ShortName(file),
+                               TGlobalForms::okOpenEx, [&](IOpenedWindow& w) {
+                                 w.SetOption("LocalScan", 0);
+                                 w.LoadFile(ShortName(file), file);
+                               });
+  });
+  Add("actScannerTrade", "Trade Scanner", 0, [] { TGlobalForms::NewTradeScan(); });
+  Add("actScannerTradeNew", "New Trade Scanner", 0, [] { TGlobalForms::OpenTradeScanFile(TSymbolRec(), "", true); });
+  Add("actScannerTradeResults", "Trade Scanner Results", 106, [this] {
+    for (const std::string& file : ChooseFiles("Trade Scan Results", "Trade Scan Result|*.tsr", "tsr"))
+      TGlobalForms::OpenWindow(0, "Option Scanner", "Trade Scanner - " + ShortName(file), TGlobalForms::okOpenEx,
+                               [&](IOpenedWindow& w) { w.LoadFile(ShortName(file), file); });
+  });
+  Add("actScannerWarrant", "Warrant Scanner", 0, [] { TGlobalForms::OpenWarrantScanner(); });
+  Add("actPrecomputedLists", "Precomputed Scans", 0, open(85, "Precomputed Scans", "Pre-computed Scans"));
+  Add("actSystemBuilder", "System Builder", 0, [this] {
+    for (const std::string& file : ChooseFiles("Trading Systems", "Trading System|*.tds", "tds"))
+      TGlobalForms::OpenSystemBuilder(file, false);
+  });
+  Add("mitmSystemBuilderNew", "New Trading System", 0, [this] {
+    TGlobalForms::OpenSystemBuilder(frame_.ProgramFolder() + "Trading Systems/" + NextUntitledName() + ".tds", true);
+  });
+  Add("actSystemStops", "System Stops", 0, [this] {
+    for (const std::string& file : ChooseFiles("System Stops", "System Stop (*.stp)|*.stp", ""))
+      TGlobalForms::OpenSystemStop(ShortName(file), file, 0, false);
+  });
+  Add("mitmSystemStopNew", "New System Stop", 0,
+      [this] { TGlobalForms::OpenSystemStop(NextUntitledName(), "", 0, true); });
+  Add("actAnalysisSaved", "Saved Analyses", 0, dialog("TfrmStrategies"));
+  Add("actAnalysisNew", "New Strategy Analysis", 0, open(17, "Option Analysis", "Option Analysis"));
+  Add("actQuotesOptionChain", "Option Chain", 0, open(77, "Option Quotes", "Series"));
+  Add("actQuotesWarrantChain", "Warrant Chain", 0, open(77, "Warrant Quotes", "Warrants Chain"));
+  Add("actChartOptionGraphs", "Option Graphs", 0, open(75, "Option Graphs", "Option Graphs"));
+  Add("actChartVolatility", "Volatility Chart", 0, [] { TGlobalForms::OpenVolatilityChart(TSymbolRec()); });
+  Add("actChartVolatilitySkew", "Volatility Skew", 0, [] { TGlobalForms::OpenVolatilitySkew(TSymbolRec()); });
+  Add("actCalcOptionValue", "Fair Value Calculator", 0, open(44, "Option Value", "Fair Value"));
+  Add("actCalcOptionVolatility", "Volatility Calculator", 0, open(113, "Option Volatility", "Product Volatility"));
+  Add("actCaddrelCalculator", "Warrant Calculator", 0, open(24, "Warrant Value", "Warrant Value"));
+  Add("actValueCalculator", "Marivell Calculator", 97, dialog("TfrmSelectEditSecurity"));
+  Add("actCalcSquareOf144", "Square of 144 Calculator", 93, dialog("TfrmSquareOf144CalculatorNew"));
+  Add("mitmSquareofNineCalculator", "Square of Nine Calculator", 94, dialog("TfrmSelectEditSecurity"));
+  Add("actGannEmblemForecaster", "Gann Emblem Forecaster", 61, dialog("TfrmGannEmblemForecaster"));
+  Add("mitmFXCalculator", "FX Calculator", 59, dialog("TfrmFXCalculator"));
+  Add("actForexFutures", "Forex/Futures", 57, open(0, "Future Chains", "Future Chains"));
+  Add("btnInterMarket", "Inter Market", 67, open(0, "Inter Market", "Inter Market"));
+  Add("btnInterEconomy", "Inter Economy", 66, open(0, "Inter Economy", "Inter Economy"));
+  Add("btnEconomicCalendar", "Economic Reports Calendar", 34,
+      open(0, "Economic Reports Calendar", "Economic Reports Calendar"));
+  Add("btnFXPairs", "FX Pairs", 60, open(0, "FX Pairs", "FX Pairs"));
+  Add("btnFuturesResearch", "Futures Research", 58, open(0, "Futures Research", "Futures Research"));
+  Add("mitmYieldCurve", "Yield Curve", 42, dialog("TfrmInterestRates"));
+  Add("mitmBondRates", "Interest Rates", 41, dialog("TfrmBondRates"));
+  Add("mitmHistoricalVolatility", "Historical Volatility", 39, dialog("TfrmHVProperties"));
+  Add("mnuToolsEditCurrencies", "Currencies", 37, dialog("TfrmEditCurrencies"));
+  Add("mnuToolsEditCrossRates", "Cross Rates", 36, dialog("TfrmEditCrossRates"));
+  Add("mitmDataProviders", "Data Providers", 38, dialog("TfrmEditExchanges"));
+  Add("mitmFileSettings", "&Settings", 18, [this] { FileSettings(); });
+  Add("mnuEditPriceData", "&Price Data", 0, dialog("TfrmSelectEditSecurity"));
+  Add("mnuEditFundamentalData", "&Fundamental Data", 0, dialog("TfrmSelectEditSecurity"));
+  Add("actNewSecurity", "New Security", 0, dialog("TfrmDetailedSecurityInformation"));
+  Add("mnuToolsBackupRestore", "Backup/Restore Wizard", 20, [this, &f] {
+    if (!f.OpenWindows.empty() &&
+        MessageDlg("If you are Restoring a Backup, please close all application pages before continuing.\rDo you "
+                   "wish to continue?",
+                   mtConfirmation, {mbYes, mbNo}) == mrNo)
+      return;
+    Dialog("TfrmBackupRestoreWizard");
+  });
+  Add("mnuToolsDistributeDownloadedFiles", "Distribute Downloaded Files", 31, [this, &f] {
+    if (Dialog("TfrmDistributeDownloadedFiles") == mrOk) f.NotifyWindows(60, "");
+  });
+  Add("mnuToolsCopyHistoricalData", "Historical Data Copy Wizard", 62, dialog("TfrmHistoricalDataCopyWizard"));
+  Add("mitmSymbolsMaintenance", "Symbols Maintenance Wizard", 99, dialog("TfrmMaintainSymbolsWizard"));
+  Add("mitmFundamentalMaintenance", "Fundamental Maintenance", 49, dialog("TfrmMaintenanceTool"));
+  Add("UpdateSpreads1", "Update Spreads", 112, dialog("UpdateSpreads"));
+  Add("mnuToolsStartupWizard", "Startup Wizard", 95, [this] {
+    Dialog("TfrmStartUpWizard");
+    if (QAction* w = Action("mnuToolsStartupWizard")) w->setVisible(KelvarnSettings()->GetDatabases().empty());
+  });
+  Add("mnuDataWizard", "Real-Time Data Wizard", 91, dialog("TfrmDataWizard"));
+  Add("mitmVireldoListExchange", "List Exchange", 80, [this, &f] {
+    if (Dialog("TfrmVireldoListExchange") == mrOk) f.SetProviderButtonVisible(false);
+  });
+  Add("actTraining", "Teach", 101, [this, &f] {
+    if (Dialog("TfrmSymbolLookup") != mrOk) return;
+    if (FrameCommandHooks().OpenSplitScreen) FrameCommandHooks().OpenSplitScreen(f, {{0, 1, 50}});
+  });
+  Add("actPageMonitor", "Page Monitor", 102, [&f] { f.SetPageMonitorVisible(!f.PageMonitorVisible); });
+  Add("mitmRemoteAction", "Show Remote Action", 103, [&f] {
+    if (f.RemoteActionShown()) {
+      TGlobalForms::ActionInProgress()->hide();
+      f.SetRemoteActionShown(false);
+    } else {
+      TGlobalForms::ShowRemoteActions();
+    }
+  });
+  Add("mnuViewToolbar", "Show Toolbar", 104, nothing);
+  Add("actViewStartPage", "Tandrel Start Page", 0, [] { TGlobalForms::OpenTandrelStartPage(); });
+  Add("actMivoDesk", "MIVO Desk", 63, open(0, "MivoDesk Start Page", "MivoDesk Start Page"));
+  Add("actSorvane", "Start Page", 96, open(0, "Summary Page", "Summary Page"));
+  Add("actFundamentalStart", "Start Page", 0, [] { TGlobalForms::OpenFundamentalSummary(TSymbolRec(), 0); });
+  Add("actQuorvel", "Quorvel", 0, open(86, "Chart", "Quorvel"));
+  Add("actViewNorvessaStartPage", "Norvessa Start Page", 0, nothing);
+  Add("mnuFundEvent", "Market Events Calendar", 0, open(52, "Events Calendar", "Brenlow (Street Events)"));
+  Add("mnuItem2", "Company Profile", 0, open(0, "Detail Page", "Detail Page"));
+  Add("mitmNewPositions", "New Position", 0, open(84, "Positions", " Positions"));
+  Add("mitmOpenPositions", "Open Position", 0, [this] {
+    for (const std::string& file : ChooseFiles("Positions", "Option Position (*.opl)|*.opl", ""))
+      TGlobalForms::OpenWindow(0, "Positions", ShortName(file), TGlobalForms::okOpenEx,
+                               [&](IOpenedWindow& w) { w.LoadFile(ShortName(file), file); });
+  });
+  Add("actVerdanoReopen", "Reopen", 74, nothing);
+  Add("acBrokerBuy", "Buy", 0, dialog("PlaceBlankStockOrder:Buy"));
+  Add("acBrokerSell", "Sell", 0, dialog("PlaceBlankStockOrder:Sell"));
+  Add("actAccountInfo", "Broker Account View", 0, [] { TGlobalForms::OpenBrokerAccounts(); });
+  Add("actBrokingManager", "Broker Account Configuration", 0, dialog("ShowBrokersList"));
+  Add("actSupportCenter", "Support Center", 98, [&f] {
+    f.OpenChildForm(FormClassOf<TfrmSupportCenter>("TfrmSupportCenter"), true, "Support Center");
+  });
+  Add("btnOpenNews", "Open News", 0, open(0, "News", "News"));
+  Add("btnArticles", "Articles", 0, open(0, "News", "Articles"));
+  Add("actWindowCloseAll", "Close All", 0, [&f] { f.CloseAllChildren(); });
+  Add("actWindowClose", "&Close", 0, [&f] {
+    if (QMdiSubWindow* s = f.ClientArea()->activeSubWindow()) s->close();
+  });
+  Add("actWindowCascade", "&Cascade", 0, [&f] { f.ClientArea()->cascadeSubWindows(); });
+  Add("actWindowTileVertical", "Tile &Vertically", 0, [&f] { f.ClientArea()->tileSubWindows(); });
+  Add("actWindowTileHorizontal", "Tile &Horizontally", 0, [&f] { f.ClientArea()->tileSubWindows(); });
+  Add("actWindowArrangeIcons", "&Arrange Icons", 0, [&f] { f.ClientArea()->tileSubWindows(); });
+  Add("actWindowMinimizeAll", "&Minimize All", 0, [&f] {
+    for (QMdiSubWindow* s : f.ClientArea()->subWindowList()) s->showMinimized();
+  });
+  auto help = [](int context) {
+    return [context] {
+      if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(context);
+    };
+  };
+  auto address = [](std::string TGlobalProperties::*field) {
+    return [field] {
+      std::string a = GlobalProperties()->*field;
+      if (FrameCommandHooks().OpenAddress)
+        FrameCommandHooks().OpenAddress(a);
+      else
+        QDesktopServices::openUrl(QUrl(Q(a)));
+    };
+  };
+  Add("mnuHelpContents", "&Contents", 0, help(1));
+  Add("mnuAboutModules", "About Modules", 0, help(4505));
+  Add("mnuHelpAbout", "&About", 0, [&f] {
+    TfrmAbout about(&f);
+    about.exec();
+  });
+  Add("mnuHelpMIVOWebSiteHomePage", "Home Page", 0, address(&TGlobalProperties::HomePageAddress));
+  Add("mnuHelpMIVOWebSiteProducts", "Products", 0, address(&TGlobalProperties::ProductsPageAddress));
+  Add("mnuHelpMIVOWebSiteSupport", "Support", 0, address(&TGlobalProperties::SupportPageAddress));
+  Add("sbStatus", "Status Messages", 0, [] { TGlobalForms::ShowStatusMessages(); });
+  Add("mnuToolsViewDownloadLog", "Download Log", 33, [this] { ShowLog("Download Log", "dn", 1310); });
+  Add("mnuToolsViewDistributionLog", "Distribution Log", 32, [this] { ShowLog("Distribution Log", "di", 1320); });
+  Add("mnuToolsViewErrorLog", "Error Log", 43, [this] { ShowLog("Error Log", "er", 1330); });
+  Add("mnuToolsViewDorvanaLog", "Dorvana Synchronisation Log", 88,
+      [this] { ShowLog("Dorvana Synchronisation Log", "ds", 1340); });
+  for (const char* name : {"mnuEditIndicatorSignalCriteria", "mnuToolsIndicatorWizard", "actSystems",
+                           "actScannerFundamental", "actLaunchDorvana", "mnuToolsPerformDorvanaSynchronisation",
+                           "mnuViewClockBar", "btnCommunityPage", "btnBlogs"})
+    Add(name, name, 0, nothing);
+  Action("mnuEditIndicatorSignalCriteria")->setText("&Indicator Signal Criteria");
+  Action("mnuToolsIndicatorWizard")->setText("Indicator Wizard");
+  Action("mnuToolsPerformDorvanaSynchronisation")->setText("Dorvana Synchronisation");
+  Action("mnuViewClockBar")->setText("Show Trader World Clocks");
+  Action("actWindowCloseAll")->setEnabled(false);
+}
+
+QMenu* TMainCommands::Menu(QWidget* Parent, const std::string& Name, const std::string& Caption,
+                           const std::vector<std::string>& Items) {
+  auto* m = new QMenu(Q(Caption), Parent);
+  m->setObjectName(Q(Name));
+  for (const std::string& item : Items) {
+    if (item == "|") {
+      m->addSeparator();
+    } else if (QAction* a = Action(item)) {
+      m->addAction(a);
+    }
+  }
+  TGlobalForms::StylePopupMenu(m);
+  return m;
+}
+
+void TMainCommands::BuildMenus() {
+  // Menu items of their own name that run a command of the table.
+  const std::vector<std::array<const char*, 3>> links = {
+      {"mitmNewQuoteList", "actQuotesListNew", "New Quote List"},
+      {"mitmNewOptionChain", "actQuotesOptionChain", "Option Chain"},
+      {"mitmNewWarrantChain", "actQuotesWarrantChain", "Warrant Chain"},
+      {"mitmNewPriceChart", "actChartNew", "Price Chart"},
+      {"mitmOptionGraphs", "actChartOptionGraphs", "Option Graphs"},
+      {"mitmNewVolatilityChart", "actChartVolatility", "Volatility Chart"},
+      {"mitmVolitilitySkew", "actChartVolatilitySkew", "Volatility Skew"},
+      {"mitmNewStrategyAnalysis", "actAnalysisNew", "Strategy Analysis"},
+      {"mitmNewMarketScanner", "actScannerMarketNew", "Market Scanner"},
+      {"mitmNewTradeScanner", "actScannerTradeNew", "Trade Scanner"},
+      {"mnuNewSecurity", "actNewSecurity", "Security"},
+      {"mitmOpenQuoteList", "actQuotesList", "Quote List"},
+      {"mitmSavedCharts", "actChartPages", "Open Price Chart"},
+      {"mitmSavedAnalysis", "actAnalysisSaved", "Saved Analysis"},
+      {"mitmPrecomputed", "actPrecomputedLists", "Precomputed Scans"},
+      {"mitmOpenMarketScanner", "actScannerMarket", "Market Scanner"},
+      {"mitmOpenMarketScannerResults", "actScannerMarketResults", "Market Scanner Results"},
+      {"mitmOpenTradeScanner", "actScannerTrade", "Trade Scanner"},
+      {"mitmOpenTradeScannerResults", "actScannerTradeResults", "Trade Scanner Results"},
+      {"mitmSystemBuilderOpen", "actSystemBuilder", "System Builder"},
+      {"mitmSystemStopOpen", "actSystemStops", "System Stops"},
+      {"mitmPortfolioManager", "actPortfolioDisplay", "Portfolio Manager"},
+      {"mitmReportManager", "actPortfolioReports", "Report Manager"},
+      {"mnuViewAccounts", "actPortfolioAccounts", "Accounts"},
+      {"mitmFileClose", "actWindowClose", "&Close"},
+      {"mitmFileCloseAll", "actWindowCloseAll", "Close A&ll"},
+      {"mitmFileExit", "actExitApplication", "E&xit"},
+      {"mitmBrokerAccounts", "actPortfolioBrokers", "Broker Accounts"},
+      {"mnuViewTabs", "actPageMonitor", "Page Monitor"},
+      {"mitmStartPage", "actViewStartPage", "Tandrel Start Page"},
+      {"mitmNorvessaStartPage", "actViewNorvessaStartPage", "Norvessa Start Page"},
+      {"btnMivoDeskStartPage", "actMivoDesk", "MIVO Desk"},
+      {"mnuToolsDownload", "actDownloadData", "Update Manager"},
+      {"mitmFairValueCalculator", "actCalcOptionValue", "Fair Value Calculator"},
+      {"mitmVolatilityCalculator", "actCalcOptionVolatility", "Volatility Calculator"},
+      {"mnuToolsAlerts", "actAlerts", "Alerts"},
+      {"mnuToolsTradingPlans", "actTradingPlans", "Trading Plans"},
+      {"mnuToolsMarketScanner", "actScannerMarketNew", "Market Scanner"},
+      {"mnuToolsTradingDiary", "actDisplayTradingDiary", "Trading Diary"},
+      {"mnuTeach", "actTraining", "Teach"},
+      {"mnuWindowCascade", "actWindowCascade", "&Cascade"},
+      {"mnuWindowTileVertically", "actWindowTileVertical", "Tile &Vertically"},
+      {"mnuWindowTileHorizontally", "actWindowTileHorizontal", "Tile &Horizontally"},
+      {"mnuWindowArrangeIcons", "actWindowArrangeIcons", "&Arrange Icons"},
+      {"mnuWindowMinimizeAll", "actWindowMinimizeAll", "&Minimize All"},
+      {"mitmScanWarrantChain", "actScannerWarrant", "Warrant Scanner"},
+      {"mitmPositionsReopen", "actVerdanoReopen", "Open Recent Positions"},
+      {"mitmValueCalculator", "actValueCalculator", "Marivell Calculator"},
+  };
+  for (const auto& l : links) Link(l[0], l[1], l[2]);
+  Action("mnuToolsDownload")->setShortcut(QKeySequence("Ctrl+U"));
+
+  menuBar_ = new QMenuBar(&frame_);
+  menuBar_->setObjectName("barMenu");
+  frame_.setMenuBar(menuBar_);
+  QMenu* file = new QMenu("&File", menuBar_);
+  file->setObjectName("mnuFile");
+  file->addMenu(Menu(file, "mnuFileNew", "&New",
+                     {"mitmNewQuoteList", "mitmNewOptionChain", "mitmNewWarrantChain", "|", "mitmNewPriceChart", "|",
+                      "mitmOptionGraphs", "mitmNewVolatilityChart", "mitmVolitilitySkew", "|",
+                      "mitmNewStrategyAnalysis", "mitmNewMarketScanner", "mitmNewTradeScanner", "mnuNewSecurity"}));
+  file->addMenu(Menu(file, "mnuFileOpen", "Open",
+                     {"mitmOpenQuoteList", "mitmSavedCharts", "mitmSavedAnalysis", "mitmPrecomputed", "|",
+                      "mitmOpenMarketScanner", "mitmOpenMarketScannerResults", "|", "mitmOpenTradeScanner",
+                      "mitmOpenTradeScannerResults", "|", "mitmSystemBuilderOpen", "mitmSystemStopOpen", "|",
+                      "btnOpenNews", "|", "mitmPortfolioManager", "mitmReportManager", "mnuViewAccounts"}));
+  file->addSeparator();
+  for (const char* n : {"mitmFileClose", "mitmFileCloseAll"}) file->addAction(Action(n));
+  file->addSeparator();
+  file->addAction(Action("mitmFileSettings"));
+  file->addSeparator();
+  file->addAction(Action("mitmFileExit"));
+  TGlobalForms::StylePopupMenu(file);
+  menuBar_->addMenu(file);
+  menuBar_->addMenu(Menu(menuBar_, "mnuEdit", "&Edit",
+                         {"mnuToolsEditCurrencies", "mnuToolsEditCrossRates", "mitmBondRates", "mitmYieldCurve", "|",
+                          "mitmDataProviders", "mitmBrokerAccounts", "mitmHistoricalVolatility",
+                          "mnuEditIndicatorSignalCriteria"}));
+  QMenu* view = Menu(menuBar_, "mnuView", "&View",
+                     {"mnuEditPriceData", "mnuEditFundamentalData", "|", "mnuViewTabs", "mitmRemoteAction",
+                      "mnuViewToolbar", "mnuViewClockBar", "|", "mitmStartPage", "mitmNorvessaStartPage",
+                      "btnMivoDeskStartPage"});
+  view->addMenu(Menu(view, "mnuViewLogs", "Logs",
+                     {"mnuToolsViewDownloadLog", "mnuToolsViewDistributionLog", "mnuToolsViewErrorLog",
+                      "mnuToolsViewDorvanaLog"}));
+  view->addSeparator();
+  view->addAction(Action("mnuDataWizard"));
+  menuBar_->addMenu(view);
+  QMenu* tools = Menu(menuBar_, "mnuTools", "&Tools", {"mnuToolsDownload"});
+  tools->addMenu(Menu(tools, "mnuToolsMaintenance", "Maintenance",
+                      {"mnuToolsDistributeDownloadedFiles", "mnuToolsCopyHistoricalData", "mitmSymbolsMaintenance",
+                       "mitmFundamentalMaintenance", "UpdateSpreads1", "mnuToolsPerformDorvanaSynchronisation"}));
+  tools->addAction(Action("mnuToolsBackupRestore"));
+  tools->addAction(Action("mitmVireldoListExchange"));
+  tools->addSeparator();
+  tools->addMenu(Menu(tools, "mnuToolsOptionCalculators", "Option Calculators",
+                      {"mitmFairValueCalculator", "mitmVolatilityCalculator"}));
+  tools->addAction(Action("mnuToolsStartupWizard"));
+  tools->addSeparator();
+  for (const char* n : {"mnuToolsAlerts", "mnuToolsTradingPlans", "mnuToolsMarketScanner", "mnuToolsIndicatorWizard",
+                        "mnuToolsTradingDiary", "mnuTeach"})
+    tools->addAction(Action(n));
+  menuBar_->addMenu(tools);
+  QMenu* window = Menu(menuBar_, "mnuWindow", "&Window",
+                       {"mnuWindowCascade", "mnuWindowTileVertically", "mnuWindowTileHorizontally", "|",
+                        "mnuWindowArrangeIcons", "mnuWindowMinimizeAll", "|", "mitmFileClose", "mitmFileCloseAll"});
+  // The list of current windows, in page-monitor order, the active one marked.
+  QMenu* list = new QMenu("List Of Current Windows", window);
+  list->setObjectName("mnuWindowList");
+  connect(list, &QMenu::aboutToShow, this, [this, list] {
+    list->clear();
+    for (std::size_t i = 0; i < frame_.OpenWindows.size(); ++i) {
+      TSubjectForm* form = frame_.OpenWindows[i]->Form;
+      QAction* a = list->addAction(Q(form->GetWindowTitle()));
+      a->setCheckable(true);
+      a->setChecked(form == frame_.CurrentWindow);
+      connect(a, &QAction::triggered, this, [this, i] { frame_.SelectRow(static_cast<int>(i)); });
+    }
+  });
+  window->addMenu(list);
+  menuBar_->addMenu(window);
+  QMenu* helpMenu = Menu(menuBar_, "mnuHelp", "&Help", {"mnuHelpContents", "|", "mnuAboutModules", "|"});
+  helpMenu->addMenu(Menu(helpMenu, "mnuHelpWebSites", "Web Sites",
+                         {"mnuHelpMIVOWebSiteProducts", "mnuHelpMIVOWebSiteSupport", "mnuHelpMIVOWebSiteHomePage"}));
+  helpMenu->addSeparator();
+  helpMenu->addAction(Action("mnuHelpAbout"));
+  menuBar_->addMenu(helpMenu);
+  // Items the frame hides until the post-start routine shows them.
+  for (const char* n : {"mitmVireldoListExchange", "mnuToolsStartupWizard", "mitmFXCalculator"})
+    Action(n)->setVisible(false);
+}
+
+void TMainCommands::BuildBars() {
+  barMain_ = new QToolBar("Main Button Bar", &frame_);
+  barMain_->setObjectName("barMain");
+  barMain_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  frame_.addToolBar(Qt::TopToolBarArea, barMain_);
+  frame_.insertToolBar(frame_.SubMenuBar(), barMain_);
+  struct TButton {
+    const char* Name;
+    const char* Caption;
+    std::vector<std::string> Items;
+  };
+  const std::vector<TButton> buttons = {
+      {"btnQuotes", "Quotes", {"mitmNewQuoteList", "mitmOpenQuoteList", "|", "mitmNewOptionChain",
+                               "mitmNewWarrantChain"}},
+      {"btnCharts", "Charts", {"mitmNewPriceChart", "mitmSavedCharts"}},
+      {"btnScanners", "Scanners", {"mitmNewMarketScanner", "mitmOpenMarketScanner", "mitmOpenMarketScannerResults",
+                                   "|", "mitmNewTradeScanner", "mitmOpenTradeScanner", "mitmOpenTradeScannerResults",
+                                   "|", "mitmScanWarrantChain", "|", "mitmPrecomputed"}},
+      {"btnAnalysis", "Options", {"mitmNewStrategyAnalysis", "mitmSavedAnalysis", "|", "mitmNewPositions",
+                                  "mitmOpenPositions", "mitmPositionsReopen", "|", "actChartOptionGraphs", "|",
+                                  "mitmNewVolatilityChart", "mitmVolitilitySkew", "|", "mitmFairValueCalculator",
+                                  "mitmVolatilityCalculator"}},
+      {"btnCalculators", "Calculators", {"mitmValueCalculator", "actCalcSquareOf144", "mitmSquareofNineCalculator",
+                                         "actGannEmblemForecaster", "mitmFXCalculator"}},
+      {"btnPortfolio", "Portfolio", {"mitmPortfolioManager", "mnuViewAccounts", "mitmReportManager"}},
+      {"btnSystems", "Systems", {"mitmSystemBuilderNew", "mitmSystemBuilderOpen", "|", "mitmSystemStopNew",
+                                 "mitmSystemStopOpen"}},
+      {"btnFundamental", "Fundamental", {"actFundamentalStart", "mnuFundEvent", "mnuItem2"}},
+      {"btnFuturesFX", "Futures/FX", {"actForexFutures", "btnInterMarket", "btnInterEconomy", "btnEconomicCalendar",
+                                      "btnFXPairs", "btnFuturesResearch"}},
+      {"btnBroking", "Broking", {"acBrokerBuy", "acBrokerSell", "|", "actAccountInfo", "actBrokingManager"}},
+      {"btnNews", "News", {"btnOpenNews", "btnArticles"}},
+  };
+  barMain_->addAction(Action("actDownloadData"));
+  for (const TButton& b : buttons) {
+    QMenu* menu = Menu(barMain_, std::string(b.Name) + "Menu", b.Caption, b.Items);
+    auto* button = new QToolButton(barMain_);
+    button->setObjectName(b.Name);
+    button->setText(b.Caption);
+    button->setMenu(menu);
+    // A click on the button drops its menu down too.
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    barMain_->addWidget(button);
+  }
+  TGlobalForms::StyleToolbar(barMain_);
+
+  barExit_ = new QToolBar("Exit Button Bar", &frame_);
+  barExit_->setObjectName("barExit");
+  frame_.insertToolBar(frame_.SubMenuBar(), barExit_);
+  barExit_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  barExit_->addAction(Action("actExitApplication"));
+  TGlobalForms::StyleToolbar(barExit_);
+}
+
+}  // namespace mivo

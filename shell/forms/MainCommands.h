@@ -1,0 +1,108 @@
+#pragma once
+// The main frame's commands: the main menu, the main button bar with its
+// drop-down menus, the exit bar and the command behind each item. Every
+// command records its usage activity before it acts. Windows of the shell
+// open for real; windows and dialogs of subsystems built later are reached
+// through their contracts (a registered window class, or the dialog hook
+// below), whose neutral default opens nothing.
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+
+namespace mivo {
+
+class TfrmMain;
+
+// One split step of a split-screen layout.
+struct TFrameStep {
+  int Direction;  // 0 left and right, 1 upper and lower
+  int Panel;
+  int Percent;
+  bool operator==(const TFrameStep&) const = default;
+};
+// The layouts of the split-screen choice (0 to 3; others empty).
+std::vector<TFrameStep> SplitScreenLayout(int Index);
+
+// The contracts of later subsystems the commands go through.
+struct TFrameCommandHooks {
+  // A modal dialog by its class name ("TfrmNewChart", "TfrmDownload", ...);
+  // the answer is its modal result. Neutral: nothing shows, mrCancel.
+  std::function<int(const std::string& DialogClass)> ShowDialog;
+  // The new-chart command of the chart windows. Neutral: nothing opens.
+  std::function<void(TfrmMain&)> NewChart;
+  // The split-screen window with a layout. Neutral: nothing opens.
+  std::function<void(TfrmMain&, const std::vector<TFrameStep>&)> OpenSplitScreen;
+  // Help by context number; web addresses by the desktop's "open".
+  std::function<void(int Context)> ShowHelp;
+  std::function<void(const std::string& Address)> OpenAddress;
+  // Free bytes on the file system of a folder (-1 when unknown).
+  std::function<long long(const std::string& Folder)> FreeSpace;
+  // The log viewer, modal (title, log prefix, help context); the real one unless set.
+  std::function<void(const std::string& Title, const std::string& Prefix, int Help)> ShowLog;
+};
+TFrameCommandHooks& FrameCommandHooks();
+
+// One command of the table: what the test walks and the menus link to.
+struct TFrameCommand {
+  std::string Name;     // the action's component name
+  std::string Caption;
+  std::int32_t Activity;  // 0: none recorded by the frame (an opener may record its own)
+  std::function<void()> Run;
+};
+
+class TMainCommands : public QObject {
+  Q_OBJECT
+public:
+  explicit TMainCommands(TfrmMain& Frame);
+
+  // Every command with its action (created once, owned by the frame).
+  const std::vector<TFrameCommand>& Commands() const { return commands_; }
+  QAction* Action(const std::string& Name) const;
+  QMenuBar* MenuBar() const { return menuBar_; }
+  QToolBar* MainBar() const { return barMain_; }
+
+  // The data update's disk-space check: false when the user declines.
+  bool CheckDiskSpace();
+  // "Untitled " and one more than the highest such number among the open windows.
+  std::string NextUntitledName() const;
+  // Runs the named command as its item would.
+  void Execute(const std::string& Name);
+
+private:
+  QAction* Add(const std::string& Name, const std::string& Caption, std::int32_t Activity,
+               std::function<void()> Run, const std::string& Hint = std::string());
+  // A menu item of its own name running another command.
+  QAction* Link(const std::string& ItemName, const std::string& ActionName, const std::string& Caption);
+  QMenu* Menu(QWidget* Parent, const std::string& Name, const std::string& Caption,
+              const std::vector<std::string>& Items);
+  std::vector<std::string> ChooseFiles(const std::string& Folder, const std::string& Filter,
+                                       const std::string& DefaultExt, const std::string& Title = "Select a file...",
+                                       bool Several = false);
+  void BuildCommands();
+  void BuildMenus();
+  void BuildBars();
+  void OpenClass(std::int32_t Activity, const std::string& ClassCaption, const std::string& Caption);
+  int Dialog(const std::string& Class);
+  void DownloadData();
+  void NewChart();
+  void ShowLog(const std::string& Title, const std::string& Prefix, int Help);
+  void FileSettings();
+
+  TfrmMain& frame_;
+  std::vector<TFrameCommand> commands_;
+  std::map<std::string, QAction*> actions_;
+  QMenuBar* menuBar_ = nullptr;
+  QToolBar* barMain_ = nullptr;
+  QToolBar* barExit_ = nullptr;
+};
+
+}  // namespace mivo

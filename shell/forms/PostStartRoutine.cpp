@@ -1,0 +1,200 @@
+#include "shell/forms/PostStartRoutine.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "core/Dialogs.h"
+#include "portfolio/PortfolioDatabaseUnit.h"
+#include "shell/BrokingIntegrationLink.h"
+#include "shell/MIVOKelvarnGlobal.h"
+#include "shell/MIVOKelvarnSettings.h"
+#include "shell/forms/ApplicationInitialisation.h"
+#include "shell/forms/MainCommands.h"
+#include "shell/forms/MainForm.h"
+
+namespace mivo {
+
+namespace fs = std::filesystem;
+
+TPostStartHooks& PostStartHooks() {
+  static TPostStartHooks hooks;
+  return hooks;
+}
+
+std::vector<std::string>& CommandLineParameters() {
+  static std::vector<std::string> parameters;
+  return parameters;
+}
+
+namespace {
+
+void SetVisible(TfrmMain& frame, const char* name, bool visible) {
+  for (QAction* a : frame.findChildren<QAction*>(name)) a->setVisible(visible);
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The name without its folder, cut before its first ".".
+std::string ShortName(const fs::path& file) {
+  std::string name = file.filename().string();
+  return name.substr(0, name.find('.'));
+}
+
+}  // namespace
+
+void OpenCommandLineDocument(const std::vector<std::string>& Parameters) {
+  std::string joined;
+  for (const std::string& p : Parameters) joined += (joined.empty() ? "" : " ") + p;
+  while (!joined.empty() && std::isspace(static_cast<unsigned char>(joined.back()))) joined.pop_back();
+  std::size_t first = joined.find_first_not_of(" \t");
+  if (first == std::string::npos) return;
+  joined.erase(0, first);
+  std::error_code ec;
+  fs::path file = fs::weakly_canonical(joined, ec);
+  if (ec) file = joined;
+  if (!fs::is_regular_file(file, ec)) return;
+  std::string ext = Upper(file.extension().string());
+  TPostStartHooks& h = PostStartHooks();
+  if (ext == ".OPL") {
+    if (h.OpenPositionsFile) h.OpenPositionsFile(file.string());
+  } else if (ext == ".MCP") {
+    if (h.OpenChartFile) h.OpenChartFile(file.string(), ShortName(file));
+  } else if (ext == ".MCS") {
+    if (h.OpenSplitScreen) h.OpenSplitScreen(ShortName(file), file.string());
+  }
+}
+
+void RunPostStartRoutine(TfrmMain& frame) {
+  TMIVOKelvarnSettings* settings = KelvarnSettings();
+  TPostStartHooks& h = PostStartHooks();
+  // 2-3. The layout; the list-exchange item follows the provider.
+  frame.LoadLayout();
+  SetVisible(frame, "mitmVireldoListExchange", frame.RemoteData() && frame.RemoteData()->HasProvider("Vireldo"));
+  // 4. The splash has enabled the frame; wait for that to be seen.
+  QElapsedTimer wait;
+  wait.start();
+  while (!frame.isEnabled() && wait.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+
+  // 5. A large temporary symbols table is offered for merging.
+  std::error_code ec;
+  fs::path remote = fs::path(GlobalProperties()->SymbolsFolder) / "SymRemot.dbf";
+  if (!GlobalProperties()->SymbolsFolder.empty() && fs::exists(remote, ec)) {
+    double mb = static_cast<double>(fs::file_size(remote, ec)) / 1024.0 / 1024.0;
+    if (!ec && mb > 2) {
+      char text[200];
+      std::snprintf(text, sizeof text,
+                    "Your temporary symbols database is currently %8.2f MB.\rWould you like to move these to your "
+                    "main symbols database?",
+                    mb);
+      if (MessageDlg(text, mtConfirmation, {mbYes, mbNo}) == mrYes) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        bool ok = !h.MergeTemporarySymbols || h.MergeTemporarySymbols();
+        QApplication::restoreOverrideCursor();
+        if (!ok) MessageDlg("You do not have enough disk space to perform this operation", mtInformation, {mbOK});
+      }
+    }
+  }
+
+  // 6. The start-up wizard unless the first database is ours.
+  const auto& databases = settings->GetDatabases();
+  // Without the set-up subsystem's wizard there is nothing to configure with:
+  // the start goes on as it is.
+  if (h.StartUpWizard && (databases.empty() || Upper(databases.front()->FormatName) != "MIVO INT")) {
+    int result = h.StartUpWizard(frame);
+    if (result == mrAbort) return;
+    if (settings->GetDatabases().empty()) {
+      frame.close();
+      return;
+    }
+  }
+
+  // 7. The registries.
+  frame.SetHelpFile(GlobalProperties()->ProductTitle);
+  TApplicationInitialisation::InitialiseApplication();
+  if (frame.Closing) return;
+
+  // 8. The download login.
+  // Only a registered download provider can give the login.
+  if (frame.RemoteData() && frame.RemoteData()->HasProvider("MIVO") && settings->IsLoginMissing(false)) {
+    if (frame.RemoteData()) frame.RemoteData()->EditProviderSettings("MIVO");
+    settings->ReloadLogin();
+    // Only a registered download provider can give the login.
+  if (frame.RemoteData() && frame.RemoteData()->HasProvider("MIVO") && settings->IsLoginMissing(false)) {
+      const std::string& title = GlobalProperties()->ProductTitle;
+      MessageDlg("Download details required for " + title + " are missing.\r\r" + title + " will now terminate.",
+                 mtInformation, {mbOK});
+      frame.close();
+      return;
+    }
+  }
+  // 9.
+  SetVisible(frame, "mnuToolsStartupWizard", settings->GetDatabases().empty());
+  // 10. A market-data vendor's software.
+  std::string service;
+  if (settings->CheckESignalInstalled(service)) {
+    const std::string& title = GlobalProperties()->ProductTitle;
+    MessageDlg(title + " has detected that the " + service +
+                   " data service may be installed on this machine.\r\rYou will now be prompted to select which data "
+                   "services you wish to use.",
+               mtInformation, {mbOK});
+    if (h.EditExchanges) h.EditExchanges(frame);
+  }
+  // 11. The sample account and portfolio, once.
+  if (!settings->GetSampleInstalled() && PortfolioDatabase) {
+    bool installed = false;
+    try {
+      installed = PortfolioDatabase->InstallSampleData();
+    } catch (...) {
+      installed = false;
+    }
+    settings->SetSampleInstalled(installed);
+  }
+  // 12.
+  SetVisible(frame, "mitmFXCalculator", true);
+  SetVisible(frame, "mitmRavoZadaz", true);
+  // 13. What fails from here on is not shown.
+  if (frame.Closing) return;
+  try {
+    if (settings->GetShowStartPage()) {
+      int page = settings->ReadDefaultStartPage();
+      if (h.OpenStartPage)
+        h.OpenStartPage(frame, page);
+      else if (frame.Commands()) {
+        static const char* const kCommands[] = {nullptr, "actMivoDesk", "actSorvane", "actQuorvel",
+                                                "actViewStartPage", "actFundamentalStart", "actViewNorvessaStartPage"};
+        if (page > 0 && page < 7) frame.Commands()->Execute(kCommands[page]);
+      }
+    }
+  } catch (...) {
+  }
+  SetVisible(frame, "mnuViewClockBar", false);
+  try {
+    if (IBrokerIntegrationManager* brokers = BrokerIntegration()) {
+      brokers->DeInitialiseBrokers();
+      brokers->InitialiseBrokers();
+      TApplicationInitialisation::InitialiseDrawingTools();
+      brokers->LoginStartupAccounts();
+    } else {
+      TApplicationInitialisation::InitialiseDrawingTools();
+    }
+  } catch (...) {
+  }
+  try {
+    OpenCommandLineDocument(CommandLineParameters());
+  } catch (...) {
+  }
+}
+
+void InstallPostStartRoutine(TfrmMain& Frame) {
+  Frame.OnPostStart = [](TfrmMain& f) { RunPostStartRoutine(f); };
+}
+
+}  // namespace mivo

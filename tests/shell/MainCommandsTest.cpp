@@ -1,0 +1,675 @@
+// The main frame's commands, menus and bars, the access bar, the
+// application's initialisation and the post-start routine, on a real frame.
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "chart/ChartRegistries.h"
+#include "core/DataFormatLoader.h"
+#include "core/Exception.h"
+#include "drawingtools/MIVODrawingTool.h"
+#include "portfolio/PortfolioDatabaseUnit.h"
+#include "shell/FeatureUsage.h"
+#include "shell/MIVOKelvarnSettings.h"
+#include "shell/forms/AccessBar.h"
+#include "shell/forms/ApplicationInitialisation.h"
+#include "shell/forms/GlobalForms.h"
+#include "shell/forms/MainCommands.h"
+#include "shell/forms/PostStartRoutine.h"
+#include "tests/shell/ShellFormsFixture.h"
+#include "tests/support/FileDialogRecorder.h"
+
+namespace mivo::test {
+namespace {
+
+// Every window class caption a command of the table may ask for.
+const char* const kClassCaptions[] = {
+    "Portfolio List", "Account List", "Alerts", "Trading Diary", "Trading Plans", "Precomputed Scans",
+    "Option Analysis", "Option Quotes", "Warrant Quotes", "Option Graphs", "Option Value", "Option Volatility",
+    "Warrant Value", "Future Chains", "Inter Market", "Inter Economy", "Economic Reports Calendar", "FX Pairs",
+    "Futures Research", "MivoDesk Start Page", "Summary Page", "Chart", "Events Calendar", "Detail Page",
+    "Positions", "News", "Quote List", "Scanner", "System Builder", "SystemStops", "Volatility", "Trade Finder",
+    "Warrant Scanner", "Broker Accounts", "Start Page", "Fundamental Summary", "Online Market Scanner",
+    "Option Scanner", "Split Screen", "Volatility Skew", "Tandrel Start Page", "Fundamental (Start Page)"};
+
+class CommandsTest : public MainFrameTest {
+protected:
+  void SetUp() override {
+    MainFrameTest::SetUp();
+    NeighbourServices().UsageFactory = [this](const std::string&, std::int32_t, const std::string&) {
+      struct R : IFeatureUsageController {
+        std::vector<std::string>* out;
+        void RecordFeatureUsage(std::int32_t a) override { out->push_back("usage " + std::to_string(a)); }
+      };
+      auto r = std::make_unique<R>();
+      r->out = &log;
+      return r;
+    };
+    FreeUsageController();
+    for (const char* c : kClassCaptions) {
+      std::string caption = c;
+      TGlobalForms::RegisterWindowClass(
+          caption, TFormClass{caption == "Chart" ? std::string(kChartFormClassName) : "Tfrm" + caption,
+                              [this, caption](QWidget* owner) -> TSimpleSubjectForm* {
+                                log.push_back("open " + caption);
+                                return new TTestWindow(owner);
+                              }});
+    }
+    FrameCommandHooks().ShowDialog = [this](const std::string& cls) {
+      log.push_back("dialog " + cls);
+      return dialogAnswer;
+    };
+    FrameCommandHooks().ShowLog = [this](const std::string& title, const std::string& prefix, int help) {
+      log.push_back("log " + title + " " + prefix + " " + std::to_string(help));
+    };
+    FrameCommandHooks().ShowHelp = [this](int c) { log.push_back("help " + std::to_string(c)); };
+    FrameCommandHooks().OpenAddress = [this](const std::string&) { log.push_back("address"); };
+    FrameCommandHooks().FreeSpace = [this](const std::string& folder) {
+      log.push_back("space");
+      auto it = freeSpace.find(folder);
+      return it == freeSpace.end() ? 1LL << 40 : it->second;
+    };
+  }
+  void TearDown() override {
+    for (const char* c : kClassCaptions) TGlobalForms::UnregisterWindowClass(c);
+    FrameCommandHooks() = TFrameCommandHooks();
+    PostStartHooks() = TPostStartHooks();
+    TGlobalForms::FreeFloatingWindows();
+    NeighbourServices().UsageFactory = nullptr;
+    FreeUsageController();
+    MainFrameTest::TearDown();
+  }
+  std::vector<std::string> Run(const std::string& name) {
+    log.clear();
+    frame->Commands()->Execute(name);
+    Drain();
+    std::vector<std::string> out;
+    for (const std::string& e : log)
+      if (e != "space") out.push_back(e);
+    return out;
+  }
+  std::vector<std::string> log;
+  int dialogAnswer = mrCancel;
+  std::map<std::string, long long> freeSpace;
+};
+
+using V = std::vector<std::string>;
+
+// What each command leaves behind: its usage activity first, then the window
+// or dialog it opens (file dialogs are cancelled, dialogs of later subsystems
+// answer Cancel).
+TEST_F(CommandsTest, EveryCommandRecordsItsActivityBeforeItOpensItsWindow) {
+  FileDialogRecorder files;
+  const std::map<std::string, V> expected = {
+      {"actDownloadData", {"usage 111", "dialog TfrmDownload"}},
+      {"actQuotesList", {"usage 89"}},
+      {"actQuotesListNew", {"open Quote List"}},
+      {"actChartNew", {}},
+      {"actChartPages", {}},
+      {"actPortfolioDisplay", {"usage 82", "open Portfolio List"}},
+      {"actPortfolioAccounts", {"usage 30", "open Account List"}},
+      {"actPortfolioBrokers", {"usage 35", "dialog TfrmBrokers"}},
+      {"actPortfolioReports", {"usage 83", "dialog TfrmReportList"}},
+      {"actAlerts", {"usage 16", "open Alerts"}},
+      {"actDisplayTradingDiary", {"usage 107", "open Trading Diary"}},
+      {"actTradingPlans", {"usage 108", "open Trading Plans"}},
+      {"actScannerMarket", {}},
+      {"actScannerMarketNew", {"usage 71", "open Scanner"}},
+      {"actScannerMarketResults", {"usage 71"}},
+      {"actScannerTrade", {"usage 106"}},
+      {"actScannerTradeNew", {"open Trade Finder"}},
+      {"actScannerTradeResults", {"usage 106"}},
+      {"actScannerWarrant", {"usage 118", "open Warrant Scanner"}},
+      {"actPrecomputedLists", {"usage 85", "open Precomputed Scans"}},
+      {"actSystemBuilder", {}},
+      {"mitmSystemBuilderNew", {"usage 110", "open System Builder"}},
+      {"actSystemStops", {}},
+      {"mitmSystemStopNew", {"usage 100", "open SystemStops"}},
+      {"actAnalysisSaved", {"dialog TfrmStrategies"}},
+      {"actAnalysisNew", {"usage 17", "open Option Analysis"}},
+      {"actQuotesOptionChain", {"usage 77", "open Option Quotes"}},
+      {"actQuotesWarrantChain", {"usage 77", "open Warrant Quotes"}},
+      {"actChartOptionGraphs", {"usage 75", "open Option Graphs"}},
+      {"actChartVolatility", {"usage 114", "open Volatility"}},
+      {"actChartVolatilitySkew", {"usage 117", "open Volatility Skew"}},
+      {"actCalcOptionValue", {"usage 44", "open Option Value"}},
+      {"actCalcOptionVolatility", {"usage 113", "open Option Volatility"}},
+      {"actCaddrelCalculator", {"usage 24", "open Warrant Value"}},
+      {"actValueCalculator", {"usage 97", "dialog TfrmSelectEditSecurity"}},
+      {"actCalcSquareOf144", {"usage 93", "dialog TfrmSquareOf144CalculatorNew"}},
+      {"mitmSquareofNineCalculator", {"usage 94", "dialog TfrmSelectEditSecurity"}},
+      {"actGannEmblemForecaster", {"usage 61", "dialog TfrmGannEmblemForecaster"}},
+      {"mitmFXCalculator", {"usage 59", "dialog TfrmFXCalculator"}},
+      {"actForexFutures", {"usage 57", "open Future Chains"}},
+      {"btnInterMarket", {"usage 67", "open Inter Market"}},
+      {"btnInterEconomy", {"usage 66", "open Inter Economy"}},
+      {"btnEconomicCalendar", {"usage 34", "open Economic Reports Calendar"}},
+      {"btnFXPairs", {"usage 60", "open FX Pairs"}},
+      {"btnFuturesResearch", {"usage 58", "open Futures Research"}},
+      {"mitmYieldCurve", {"usage 42", "dialog TfrmInterestRates"}},
+      {"mitmBondRates", {"usage 41", "dialog TfrmBondRates"}},
+      {"mitmHistoricalVolatility", {"usage 39", "dialog TfrmHVProperties"}},
+      {"mnuToolsEditCurrencies", {"usage 37", "dialog TfrmEditCurrencies"}},
+      {"mnuToolsEditCrossRates", {"usage 36", "dialog TfrmEditCrossRates"}},
+      {"mitmDataProviders", {"usage 38", "dialog TfrmEditExchanges"}},
+      {"mitmFileSettings", {"usage 18", "dialog TfrmApplicationOptions"}},
+      {"mnuEditPriceData", {"dialog TfrmSelectEditSecurity"}},
+      {"mnuEditFundamentalData", {"dialog TfrmSelectEditSecurity"}},
+      {"actNewSecurity", {"dialog TfrmDetailedSecurityInformation"}},
+      {"mnuToolsBackupRestore", {"usage 20", "dialog TfrmBackupRestoreWizard"}},
+      {"mnuToolsDistributeDownloadedFiles", {"usage 31", "dialog TfrmDistributeDownloadedFiles"}},
+      {"mnuToolsCopyHistoricalData", {"usage 62", "dialog TfrmHistoricalDataCopyWizard"}},
+      {"mitmSymbolsMaintenance", {"usage 99", "dialog TfrmMaintainSymbolsWizard"}},
+      {"mitmFundamentalMaintenance", {"usage 49", "dialog TfrmMaintenanceTool"}},
+      {"UpdateSpreads1", {"usage 112", "dialog UpdateSpreads"}},
+      {"mnuToolsStartupWizard", {"usage 95", "dialog TfrmStartUpWizard"}},
+      {"mnuDataWizard", {"usage 91", "dialog TfrmDataWizard"}},
+      {"mitmVireldoListExchange", {"usage 80", "dialog TfrmVireldoListExchange"}},
+      {"actTraining", {"usage 101", "dialog TfrmSymbolLookup"}},
+      {"actPageMonitor", {"usage 102"}},
+      {"mitmRemoteAction", {"usage 103"}},
+      {"mnuViewToolbar", {"usage 104"}},
+      {"actViewStartPage", {"usage 76", "open Tandrel Start Page"}},
+      {"actMivoDesk", {"usage 63", "open MivoDesk Start Page"}},
+      {"actSorvane", {"usage 96", "open Summary Page"}},
+      {"actFundamentalStart", {"usage 55", "open Fundamental (Start Page)"}},
+      {"actQuorvel", {"usage 86", "open Chart"}},
+      {"actViewNorvessaStartPage", {}},
+      {"mnuFundEvent", {"usage 52", "open Events Calendar"}},
+      {"mnuItem2", {"open Detail Page"}},
+      {"mitmNewPositions", {"usage 84", "open Positions"}},
+      {"mitmOpenPositions", {}},
+      {"actVerdanoReopen", {"usage 74"}},
+      {"acBrokerBuy", {"dialog PlaceBlankStockOrder:Buy"}},
+      {"acBrokerSell", {"dialog PlaceBlankStockOrder:Sell"}},
+      {"actAccountInfo", {"usage 69", "open Broker Accounts"}},
+      {"actBrokingManager", {"dialog ShowBrokersList"}},
+      {"actSupportCenter", {"usage 98"}},
+      {"btnOpenNews", {"open News"}},
+      {"btnArticles", {"open News"}},
+      {"actWindowCloseAll", {}},
+      {"actWindowClose", {}},
+      {"actWindowCascade", {}},
+      {"actWindowTileVertical", {}},
+      {"actWindowTileHorizontal", {}},
+      {"actWindowArrangeIcons", {}},
+      {"actWindowMinimizeAll", {}},
+      {"mnuHelpContents", {"help 1"}},
+      {"mnuAboutModules", {"help 4505"}},
+      {"mnuHelpAbout", {}},
+      {"mnuHelpMIVOWebSiteHomePage", {"address"}},
+      {"mnuHelpMIVOWebSiteProducts", {"address"}},
+      {"mnuHelpMIVOWebSiteSupport", {"address"}},
+      {"sbStatus", {}},
+      {"mnuToolsViewDownloadLog", {"usage 33", "log Download Log dn 1310"}},
+      {"mnuToolsViewDistributionLog", {"usage 32", "log Distribution Log di 1320"}},
+      {"mnuToolsViewErrorLog", {"usage 43", "log Error Log er 1330"}},
+      {"mnuToolsViewDorvanaLog", {"usage 88", "log Dorvana Synchronisation Log ds 1340"}},
+  };
+  // The About box is modal: it is closed as soon as it shows.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+  });
+  closer.start(20);
+  for (const TFrameCommand& c : frame->Commands()->Commands()) {
+    if (c.Name == "actExitApplication") continue;  // would end the frame under test
+    SCOPED_TRACE(c.Name);
+    frame->CloseAllChildren();
+    Drain();
+    V got = Run(c.Name);
+    auto it = expected.find(c.Name);
+    if (it == expected.end()) {
+      EXPECT_TRUE(got.empty()) << "a command without a row did something: " << got.front();
+      continue;
+    }
+    EXPECT_EQ(got, it->second);
+  }
+}
+
+TEST_F(CommandsTest, TheSupportCentreOpensForRealAfterItsActivity) {
+  V got = Run("actSupportCenter");
+  ASSERT_EQ(got, V{"usage 98"});
+  ASSERT_EQ(frame->OpenWindows.size(), 1u);
+  EXPECT_EQ(frame->OpenWindows[0]->Form->GetWindowTitle(), "Support Center");
+}
+
+TEST_F(CommandsTest, MenusAndBarsCarryTheCommandsByName) {
+  QMenuBar* bar = frame->menuBar();
+  ASSERT_EQ(bar->objectName(), "barMenu");
+  QStringList titles;
+  for (QAction* a : bar->actions()) titles << a->text();
+  EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "&Tools", "&Window", "&Help"}));
+  EXPECT_EQ(frame->Commands()->Action("actDownloadData")->shortcut(), QKeySequence("Ctrl+D"));
+  EXPECT_EQ(frame->Commands()->Action("mnuToolsDownload")->shortcut(), QKeySequence("Ctrl+U"));
+  EXPECT_EQ(frame->Commands()->Action("mnuToolsDownload")->text(), "Update Manager");
+  ASSERT_TRUE(frame->findChild<QToolBar*>("barMain"));
+  auto* charts = frame->findChild<QToolButton*>("btnCharts");
+  ASSERT_TRUE(charts && charts->menu());
+  QStringList items;
+  for (QAction* a : charts->menu()->actions()) items << a->objectName();
+  EXPECT_EQ(items, QStringList({"mitmNewPriceChart", "mitmSavedCharts"}));
+  // A menu item of its own name runs its command.
+  log.clear();
+  frame->Commands()->Action("mnuToolsAlerts")->trigger();
+  EXPECT_EQ(log, V({"usage 16", "open Alerts"}));
+}
+
+TEST_F(CommandsTest, TheDiskSpaceWarningNamesTheMegabytesAndNoStopsTheDownload) {
+  freeSpace[frame->ProgramFolder()] = 9999999;
+  // The folder is given as it is canonical; the fixture's temp folder is.
+  freeSpace[std::filesystem::weakly_canonical(frame->ProgramFolder()).string()] = 9999999;
+  dialogs.Answer(mrNo);
+  V got = Run("actDownloadData");
+  EXPECT_EQ(got, V{"usage 111"});
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  const std::string& text = dialogs.shown[0].text;
+  EXPECT_NE(text.find(" drive is running low on storage space and has approximately 9 MB Free. "), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\r\rSelect YES to continue"), std::string::npos);
+  // Yes goes on to the download.
+  dialogs.Answer(mrYes);
+  EXPECT_EQ(Run("actDownloadData"), V({"usage 111", "dialog TfrmDownload"}));
+}
+
+TEST_F(CommandsTest, SplitScreenLayoutsAsListed) {
+  using S = std::vector<TFrameStep>;
+  EXPECT_EQ(SplitScreenLayout(0), S({{1, 1, 50}, {0, 1, 50}, {0, 2, 50}}));
+  EXPECT_EQ(SplitScreenLayout(1), S({{1, 1, 50}}));
+  EXPECT_EQ(SplitScreenLayout(2), S({{0, 1, 50}}));
+  EXPECT_EQ(SplitScreenLayout(3), S({{1, 1, 50}, {0, 1, 33}, {0, 1, 50}, {0, 2, 33}, {0, 2, 50}}));
+  EXPECT_TRUE(SplitScreenLayout(4).empty());
+  EXPECT_TRUE(SplitScreenLayout(-1).empty());
+}
+
+TEST_F(CommandsTest, UntitledNamesFollowTheHighestOpenNumber) {
+  EXPECT_EQ(frame->Commands()->NextUntitledName(), "Untitled 1");
+  Open("Quotes - Untitled 4");
+  Open("Untitled 2");
+  Open("Untitled x");
+  EXPECT_EQ(frame->Commands()->NextUntitledName(), "Untitled 5");
+}
+
+TEST_F(CommandsTest, SavedChartPagesOpenEachChosenFileByItsKind) {
+  std::vector<std::string> opened;
+  TGlobalForms::RegisterWindowClass("Chart", TFormClass{kChartFormClassName, [&](QWidget* o) -> TSimpleSubjectForm* {
+                                                          opened.push_back("chart");
+                                                          return new TTestWindow(o);
+                                                        }});
+  TGlobalForms::RegisterWindowClass("Split Screen", TFormClass{"TfrmFrames", [&](QWidget* o) -> TSimpleSubjectForm* {
+                                                                 opened.push_back("split");
+                                                                 return new TTestWindow(o);
+                                                               }});
+  std::string a = program.Path().string() + "/one.mcp", b = program.Path().string() + "/two.MCS";
+  std::ofstream(a) << "x";
+  std::ofstream(b) << "x";
+  FileDialogRecorder files;
+  files.Answer({a, b, program.Path().string() + "/gone.mcp"});
+  Run("actChartPages");
+  ASSERT_EQ(files.shown.size(), 1u);
+  EXPECT_EQ(files.shown[0].caption, "Open Chart Page");
+  EXPECT_TRUE(files.shown[0].multiSelect);
+  EXPECT_EQ(opened, V({"chart", "split"}));
+}
+
+// --- The access bar and the favourites.
+
+TEST_F(CommandsTest, TheAccessBarFollowsTheActiveWindow) {
+  TAccessBar* bar = frame->AccessBar();
+  TTestWindow* chart = Open("Chart - BHP", ChartWindowClass());
+  chart->FormType = tabChart;
+  chart->AccessPages = AccessTypeBit(atDrawingTools) | AccessTypeBit(atIndicators);
+  chart->AccessPage = atIndicators;
+  TTestWindow* list = Open("Watch");
+  list->FormType = tabWatchList;
+  frame->SelectRow(0);
+  EXPECT_EQ(frame->CurrentAccessPage, atRemoteAction);  // a chart without a charter keeps the kind's page
+  // The chart's own page counts once the page is chosen in the box.
+  frame->SelectRow(0);
+  int i = bar->Combo()->findData(static_cast<int>(atDrawingTools));
+  ASSERT_GE(i, 0);
+  bar->Combo()->setCurrentIndex(i);
+  emit bar->Combo()->activated(i);
+  EXPECT_EQ(frame->CurrentAccessPage, atDrawingTools);
+  EXPECT_EQ(chart->AccessPage, atDrawingTools);
+  EXPECT_EQ(frame->AccessPageByKind[tabChart], atDrawingTools);
+  // The watch list offers no drawing tools: its page is the remote-action page.
+  frame->SelectRow(1);
+  EXPECT_EQ(bar->Combo()->findData(static_cast<int>(atDrawingTools)), -1);
+  EXPECT_EQ(frame->CurrentAccessPage, atRemoteAction);
+  // Back on the chart, its page comes back.
+  frame->SelectRow(0);
+  EXPECT_EQ(frame->CurrentAccessPage, atDrawingTools);
+  EXPECT_EQ(bar->OpenPages()->count(), 2);
+  EXPECT_EQ(bar->OpenPages()->currentRow(), 0);
+}
+
+TEST_F(CommandsTest, FavouritesAreKeptOnceAndRewrittenWithoutTheRemovedOne) {
+  TChartFavourites favs(program.Path().string() + "/");
+  favs.Load();
+  EXPECT_TRUE(favs.Items.empty());
+  EXPECT_TRUE(favs.Add(adtIndicator, "MACD"));
+  EXPECT_FALSE(favs.Add(adtIndicator, "MACD"));
+  EXPECT_TRUE(favs.Add(adtHiLite, "Inside Day"));
+  favs.Save();
+  TChartFavourites again(program.Path().string() + "/");
+  again.Load();
+  EXPECT_EQ(again.Items, favs.Items);
+  EXPECT_TRUE(again.Remove(adtIndicator, "MACD"));
+  again.Save();
+  TChartFavourites third(program.Path().string() + "/");
+  third.Load();
+  ASSERT_EQ(third.Items.size(), 1u);
+  EXPECT_EQ(third.Items[0].Item, "Inside Day");
+  // An unreadable file gives an empty list.
+  std::ofstream(third.FileName(), std::ios::trunc) << "not a document";
+  third.Load();
+  EXPECT_TRUE(third.Items.empty());
+}
+
+TEST_F(CommandsTest, AFavouriteOfAnUnregisteredDrawingToolGoesAtTheNextRefresh) {
+  RegisterDrawingTools();
+  TChartFavourites& favs = frame->AccessBar()->Favourites();
+  favs.Items = {{adtDrawingTool, "Vertical Line"}, {adtDrawingTool, "No Such Tool"}, {adtIndicator, "RSI"}};
+  frame->RefreshAfterInitialisation();
+  EXPECT_EQ(favs.Items, (std::vector<TChartFavourite>{{adtDrawingTool, "Vertical Line"}, {adtIndicator, "RSI"}}));
+  // The drawing-tools page lists the two cursors before the tools marked for the bar.
+  V items = frame->AccessBar()->PageItems(atDrawingTools);
+  ASSERT_GE(items.size(), 2u);
+  EXPECT_EQ(items[0], "Standard Cursor");
+  EXPECT_EQ(items[1], "Text Tool");
+  EXPECT_EQ(static_cast<int>(items.size()), DrawingToolRegister().ListedCount() + 2);
+}
+
+// --- The application's initialisation.
+
+class InitialisationTest : public CommandsTest {
+protected:
+  // The program's own data-format plug-in: a configured database needs its format.
+  static void SetUpTestSuite() {
+    const char* build = std::getenv("MIVO_BINARY_DIR");
+    ASSERT_NE(build, nullptr);
+    LoadDataFormats(std::filesystem::path(build) / "MivoDesk");
+  }
+  static void TearDownTestSuite() {
+    FreeKelvarnSettings();
+    UnloadDataFormats();
+  }
+  void SetUp() override {
+    CommandsTest::SetUp();
+    RegistrationCalls().clear();
+    TerminateProcessHook = [this](int code) {
+      terminated = code;
+      throw std::runtime_error("terminated");
+    };
+  }
+  void TearDown() override {
+    RegistrationSteps() = TRegistrationSteps();
+    TerminateProcessHook = [](int code) { std::_Exit(code); };
+    TApplicationInitialisation::FundamentalDatabaseCheck = nullptr;
+    TApplicationInitialisation::SeedFolder.clear();
+    KelvarnSettings()->SetDatabases({});
+    CommandsTest::TearDown();
+  }
+  int terminated = -1;
+};
+
+TEST_F(InitialisationTest, TheRegistriesInitialiseInOrderAndDrawingToolsRegisterOnce) {
+  TApplicationInitialisation::InitialiseApplication();
+  EXPECT_EQ(RegistrationCalls(), V({"series", "indicators", "drawing tools", "hilites", "scanners", "reports"}));
+  const int tools = DrawingToolRegister().Count();
+  EXPECT_GT(tools, 0);
+  TApplicationInitialisation::InitialiseDrawingTools();
+  TApplicationInitialisation::InitialiseDrawingTools();
+  EXPECT_EQ(DrawingToolRegister().Count(), tools);
+  EXPECT_EQ(terminated, -1);
+}
+
+TEST_F(InitialisationTest, ARegistrationFailureShowsItsStepAndEndsTheProcess) {
+  struct Row {
+    std::function<void()> TRegistrationSteps::*Step;
+    const char* Text;
+  };
+  const Row rows[] = {
+      {&TRegistrationSteps::ChartSeries, "Error during Chart Series Initialisation. Application will now Terminate.\rError : boom."},
+      {&TRegistrationSteps::Indicators, "Error during Indicator Initialisation. Application will now Terminate.\rError : boom."},
+      {&TRegistrationSteps::DrawingTools, "Error during Drawing Tool Initialisation. Application will now Terminate.\rError : boom."},
+      {&TRegistrationSteps::Hilites, "Error during Hilite Initialisation. Application will now Terminate.\rError : boom."},
+      {&TRegistrationSteps::Scanners, "Error during Scanner Initialisation. Application will now Terminate.\rError : boom."},
+      {&TRegistrationSteps::Reports, "Error during Report Initialisation. Application will now Terminate.\rError : boom."},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Text);
+    RegistrationSteps() = TRegistrationSteps();
+    RegistrationSteps().*(r.Step) = [] { throw Exception("boom"); };
+    dialogs.shown.clear();
+    terminated = -1;
+    EXPECT_THROW(TApplicationInitialisation::InitialiseApplication(), std::runtime_error);
+    EXPECT_EQ(terminated, 1);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, r.Text);
+    EXPECT_EQ(dialogs.shown[0].type, mtError);
+  }
+  // An error of another family is not ours to judge: it goes on to the caller.
+  RegistrationSteps() = TRegistrationSteps();
+  RegistrationSteps().Hilites = [] { throw std::logic_error("other"); };
+  terminated = -1;
+  EXPECT_THROW(TApplicationInitialisation::InitialiseApplication(), std::logic_error);
+  EXPECT_EQ(terminated, -1);
+}
+
+TEST_F(InitialisationTest, DatabasesOnTheProgramsFileSystemAreCheckedOnce) {
+  TempDir a, b;
+  std::vector<std::unique_ptr<TMIVODatabase>> list;
+  for (TempDir* d : {&a, &b}) {
+    list.push_back(std::make_unique<TMIVODatabase>());
+    list.back()->FormatName = "MIVO Int";
+    list.back()->Location = d->Path().string();
+    list.back()->SetDataFormat(FindDataFormat("MIVO Int"));
+  }
+  KelvarnSettings()->SetDatabases(list);
+  ASSERT_EQ(KelvarnSettings()->GetDatabases().size(), 2u);
+  log.clear();
+  EXPECT_TRUE(frame->Commands()->CheckDiskSpace());
+  // The temporary folders share the program folder's file system.
+  EXPECT_EQ(std::count(log.begin(), log.end(), "space"), 1);
+}
+
+TEST_F(InitialisationTest, TheFundamentalDatabaseIsCopiedOnceFromItsSeed) {
+  TempDir seedFolder, dbFolder;
+  TApplicationInitialisation::SeedFolder = seedFolder.Path().string();
+  EXPECT_FALSE(TApplicationInitialisation::EnsureFundamentalDatabase());  // no database
+  std::vector<std::unique_ptr<TMIVODatabase>> list;
+  list.push_back(std::make_unique<TMIVODatabase>());
+  list.back()->FormatName = "MIVO Int";
+  list.back()->Location = dbFolder.Path().string();
+  ASSERT_NE(FindDataFormat("MIVO Int"), nullptr);
+  list.back()->SetDataFormat(FindDataFormat("MIVO Int"));
+  KelvarnSettings()->SetDatabases(list);
+  EXPECT_FALSE(TApplicationInitialisation::EnsureFundamentalDatabase());  // no seed
+  std::filesystem::create_directories(seedFolder.Path() / "Settings");
+  std::ofstream(seedFolder.Path() / "Settings" / "FundDB.db3") << "seed";
+  EXPECT_TRUE(TApplicationInitialisation::EnsureFundamentalDatabase());
+  auto target = dbFolder.Path() / "Fundamental" / "FundDB.db3";
+  ASSERT_TRUE(std::filesystem::exists(target));
+  std::ofstream(target, std::ios::trunc) << "mine";
+  std::ofstream(seedFolder.Path() / "Settings" / "FundDB.db3", std::ios::trunc) << "newer seed";
+  EXPECT_TRUE(TApplicationInitialisation::EnsureFundamentalDatabase());
+  std::ifstream in(target);
+  std::string kept;
+  in >> kept;
+  EXPECT_EQ(kept, "mine");
+  // Without the database, the fatal message and the frame closes.
+  std::filesystem::remove(seedFolder.Path() / "Settings" / "FundDB.db3");
+  std::filesystem::remove(target);
+  TApplicationInitialisation::FundamentalDatabaseCheck = TApplicationInitialisation::EnsureFundamentalDatabase;
+  TApplicationInitialisation::InitialiseApplication();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "A default Fundamental Database could not be located.\rPlease contact support and "
+                                   "quote the above message.\r\r" +
+                                       GlobalProperties()->ProductTitle + " will now terminate.");
+  EXPECT_TRUE(RegistrationCalls().empty());
+}
+
+// --- The post-start routine.
+
+class TCountingPortfolioDatabase : public TPortfolioDatabase {
+public:
+  bool InstallSampleData() override {
+    ++installs;
+    return true;
+  }
+  int installs = 0;
+};
+
+class PostStartTest : public InitialisationTest {
+protected:
+  void SetUp() override {
+    InitialisationTest::SetUp();
+    previous = PortfolioDatabase;
+    PortfolioDatabase = &portfolio;
+    KelvarnSettings()->SetSampleInstalled(false);
+    InstallPostStartRoutine(*frame);
+  }
+  void TearDown() override {
+    PortfolioDatabase = previous;
+    CommandLineParameters().clear();
+    KelvarnSettings()->SetSampleInstalled(false);
+    KelvarnSettings()->SetShowStartPage(true);
+    KelvarnSettings()->SetDefaultStartPage(spMivoDesk);
+    InitialisationTest::TearDown();
+  }
+  TCountingPortfolioDatabase portfolio;
+  TPortfolioDatabase* previous = nullptr;
+};
+
+TEST_F(PostStartTest, TheChoicesHoldAndTheSampleDataIsInstalledOnce) {
+  KelvarnSettings()->SetShowStartPage(true);
+  KelvarnSettings()->SetDefaultStartPage(spTarnelToolKit);
+  frame->PostStart();
+  EXPECT_FALSE(frame->Starting);
+  EXPECT_EQ(portfolio.installs, 1);
+  EXPECT_TRUE(KelvarnSettings()->GetSampleInstalled());
+  // The chosen start page opened after its activity.
+  EXPECT_NE(std::find(log.begin(), log.end(), "open Summary Page"), log.end());
+  EXPECT_EQ(RegistrationCalls().front(), "series");
+  EXPECT_TRUE(frame->Commands()->Action("mitmFXCalculator")->isVisible());
+  EXPECT_TRUE(frame->Commands()->Action("mnuToolsStartupWizard")->isVisible());  // no database configured
+  // A second run of the routine does nothing; a new frame's run installs nothing again.
+  frame->PostStart();
+  EXPECT_EQ(portfolio.installs, 1);
+  frame.reset();
+  frame = std::make_unique<TfrmMain>(program.Path().string() + "/");
+  InstallPostStartRoutine(*frame);
+  frame->setEnabled(true);
+  frame->PostStart();
+  EXPECT_EQ(portfolio.installs, 1);
+}
+
+TEST_F(PostStartTest, NoStartPageWhenSwitchedOffAndTheDefaultIsTheDeskPage) {
+  KelvarnSettings()->SetShowStartPage(false);
+  frame->PostStart();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("open", 0) == 0; }), 0);
+  frame.reset();
+  log.clear();
+  KelvarnSettings()->SetShowStartPage(true);
+  KelvarnSettings()->WriteString("General", "DefaultStartPage", "");
+  frame = std::make_unique<TfrmMain>(program.Path().string() + "/");
+  InstallPostStartRoutine(*frame);
+  frame->setEnabled(true);
+  frame->PostStart();
+  EXPECT_NE(std::find(log.begin(), log.end(), "open MivoDesk Start Page"), log.end());
+}
+
+TEST_F(PostStartTest, TheWizardsAbortStopsTheRoutineAndNoDatabaseClosesTheFrame) {
+  PostStartHooks().StartUpWizard = [](TfrmMain&) { return mrAbort; };
+  frame->PostStart();
+  EXPECT_TRUE(RegistrationCalls().empty());
+  EXPECT_FALSE(frame->Starting);
+  EXPECT_TRUE(frame->isVisible());
+  frame.reset();
+  frame = std::make_unique<TfrmMain>(program.Path().string() + "/");
+  InstallPostStartRoutine(*frame);
+  frame->show();
+  frame->setEnabled(true);
+  PostStartHooks().StartUpWizard = [](TfrmMain&) { return mrOk; };
+  frame->PostStart();
+  EXPECT_TRUE(RegistrationCalls().empty());
+  EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(PostStartTest, ADocumentNamedOnTheCommandLineOpensThroughItsKind) {
+  std::vector<std::string> opened;
+  PostStartHooks().OpenChartFile = [&](const std::string& file, const std::string& name) {
+    opened.push_back("chart " + name + " " + std::filesystem::path(file).filename().string());
+  };
+  PostStartHooks().OpenSplitScreen = [&](const std::string& name, const std::string&) {
+    opened.push_back("split " + name);
+  };
+  PostStartHooks().OpenPositionsFile = [&](const std::string&) { opened.push_back("positions"); };
+  auto dir = program.Path() / "My Pages";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "Big Page.v2.MCP") << "x";
+  std::ofstream(dir / "split.mcs") << "x";
+  std::ofstream(dir / "pos.OPL") << "x";
+  std::ofstream(dir / "other.txt") << "x";
+  // The parameters are joined with blanks: a path with a blank arrives in two parts.
+  OpenCommandLineDocument({(dir / "Big").string(), "Page.v2.MCP "});
+  OpenCommandLineDocument({(dir / "split.mcs").string()});
+  OpenCommandLineDocument({(dir / "pos.OPL").string()});
+  OpenCommandLineDocument({(dir / "other.txt").string()});
+  OpenCommandLineDocument({(dir / "missing.mcp").string()});
+  OpenCommandLineDocument({});
+  EXPECT_EQ(opened, V({"chart Big Page Big Page.v2.MCP", "split split", "positions"}));
+  EXPECT_TRUE(dialogs.shown.empty());
+  // From the routine itself, at its end.
+  opened.clear();
+  CommandLineParameters() = {(dir / "split.mcs").string()};
+  frame->PostStart();
+  EXPECT_EQ(opened, V({"split split"}));
+}
+
+TEST_F(PostStartTest, ALargeTemporarySymbolsTableIsOfferedForMerging) {
+  TempDir symbols;
+  std::string keep = GlobalProperties()->SymbolsFolder;
+  GlobalProperties()->SymbolsFolder = symbols.Path().string();
+  {
+    std::ofstream out(symbols.Path() / "SymRemot.dbf", std::ios::binary);
+    out << std::string(2 * 1024 * 1024, 'x');
+  }
+  frame->PostStart();
+  int merges = 0;
+  for (const TDialogRequest& r : dialogs.shown) merges += r.text.find("temporary symbols") != std::string::npos;
+  EXPECT_EQ(merges, 0);  // exactly 2 MB is not more than 2
+  {
+    std::ofstream out(symbols.Path() / "SymRemot.dbf", std::ios::binary);
+    out << std::string(2 * 1024 * 1024 + 10486, 'x');
+  }
+  frame.reset();
+  frame = std::make_unique<TfrmMain>(program.Path().string() + "/");
+  InstallPostStartRoutine(*frame);
+  frame->setEnabled(true);
+  dialogs.shown.clear();
+  PostStartHooks().MergeTemporarySymbols = [] { return false; };
+  dialogs.Answer(mrYes);
+  frame->PostStart();
+  GlobalProperties()->SymbolsFolder = keep;
+  ASSERT_GE(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].text,
+            "Your temporary symbols database is currently     2.01 MB.\rWould you like to move these to your main "
+            "symbols database?");
+  EXPECT_EQ(dialogs.shown[1].text, "You do not have enough disk space to perform this operation");
+}
+
+}  // namespace
+}  // namespace mivo::test

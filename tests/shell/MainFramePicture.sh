@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Pictures of MivoDesk as a user starts it, under a virtual X server: the main
+# frame with its menus and bars, then a chart opened through Charts > Price
+# Chart on a price folder the plain-chart test writes.
+# Usage: tests/shell/MainFramePicture.sh BUILD_DIR OUT_DIR   (needs xvfb-run and xdotool)
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+out="$(mkdir -p "$2" && cd "$2" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/data" "$work/cfg/MIVO"
+MIVO_PICTURE_PRICES="$work/prices" MIVO_BINARY_DIR="$build" QT_QPA_PLATFORM=offscreen \
+  "$build/tests/test_shell_commands_chart" > /dev/null
+cat > "$work/cfg/MIVO/registry.reg" <<REG
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\\Software\\MIVO\\Mivo Desk\\Databases\\Database1]
+"DatabaseFormat"="MIVO Int"
+"DatabaseLocation"="$work/prices/"
+"Include"="Stock,"
+REG
+cat > "$work/run.sh" <<RUN
+#!/usr/bin/env bash
+export QT_QPA_PLATFORM=xcb MIVO_DATA_DIR="$work/data" XDG_CONFIG_HOME="$work/cfg"
+"$build/MivoDesk/MivoDesk" > "$work/out.txt" 2>&1 &
+program=\$!
+sleep 14
+"$build/tests/mivo_screen_grab" "$out/main-frame.png"
+xdotool mousemove 162 33 click 1
+sleep 1.5
+xdotool mousemove 195 54 click 1
+sleep 2
+xdotool mousemove 630 405 click 1
+sleep 0.5
+xdotool type --delay 80 'BHP;ASX'
+sleep 0.5
+xdotool mousemove 595 433 click 1
+sleep 4
+"$build/tests/mivo_screen_grab" "$out/main-frame-chart.png"
+kill \$program
+wait \$program || true
+RUN
+chmod +x "$work/run.sh"
+xvfb-run -a -s "-screen 0 1280x900x24" "$work/run.sh"
