@@ -332,6 +332,106 @@ public:
   // opens the key and calls this).
   void LoadDefaultSettingsFrom(TExtRegistry& Registry);
 
+
+  // --- persistence: the "Chart" object of a document
+  void SaveToFiler(TObjectFilerObject& Object, bool AsTemplate);
+  void LoadFromFiler(TObjectFilerObject& Object);
+
+  // --- mouse and keyboard (the widget feeds its events in; see ChartInteraction.cpp)
+  enum THitKind { hkPriceAxis = 0, hkDateAxis = 1, hkSeries = 2, hkDrawingTool = 3, hkTextItem = 4, hkChart = 5 };
+  enum TChartMouseButton { mbLeftButton, mbRightButton, mbMiddleButton };
+  enum TChartCursor { ccDefault, ccHandPoint, ccVSplit, ccNo, ccText, ccTool };
+  static constexpr std::uint32_t kShiftKey = 1, kCtrlKey = 2, kAltKey = 4;
+  // Key codes as the widget passes them.
+  enum TChartKey {
+    ckEscape = 27, ckEnd = 35, ckHome = 36, ckLeft = 37, ckUp = 38, ckRight = 39, ckDown = 40,
+    ckDelete = 46, ckC = 67, ckX = 88, ckApps = 93, ckF3 = 114, ckF4, ckF5, ckF6, ckF7, ckF8
+  };
+  void* HitTest(int X, int Y, int& Kind);
+  TSeries* HitTestSeriesLabel(int X, int Y);
+  void MouseDown(TChartMouseButton Button, std::uint32_t Shift, int X, int Y, bool DoubleClick = false);
+  void MouseMove(std::uint32_t Shift, int X, int Y);
+  void MouseUp(TChartMouseButton Button, std::uint32_t Shift, int X, int Y);
+  void KeyDown(int Key, std::uint32_t Shift);
+  bool DoMouseWheelDown();
+  bool DoMouseWheelUp();
+  void DragChart(std::uint32_t Shift, int X, int Y);
+  void DragBarSpacing(std::uint32_t Shift, int X, int Y);
+  void DragPriceScale(std::uint32_t Shift, int X, int Y);
+  void DragDrawingTool(std::uint32_t Shift, int X, int Y);
+  void DragTextItem(std::uint32_t Shift, int X, int Y);
+  void DragPaneBorder(std::uint32_t Shift, int X, int Y);
+  void DragZoomRectangle(std::uint32_t Shift, int X, int Y);
+  void EndZoomRectangle();
+  void CancelPlacement();
+  void CopySelection();
+  void DeselectAll();
+  void ShowPopupMenuFor(void* Object, int Kind, int X, int Y);
+  void EditPropertiesOf(void* Object, int Kind);
+  void IncreaseBarSpacingCommand();
+  void DecreaseBarSpacingCommand();
+  void ToggleLock();
+  // Fills the chart's own popup menu as it is to open now.
+  void UpdateChartMenu();
+  // The host reports whether its clipboard holds something to paste.
+  std::function<bool()> OnCanPaste;
+  std::function<void(int)> OnHelp;
+  // Set by a widget that draws the crosshair and the bar highlight itself.
+  bool HostDrawsCrosshair = false;
+  // Which drag is running (none when all are false).
+  struct TDragState {
+    bool Chart = false, DateAxis = false, PriceAxis = false, TextItem = false, Tool = false, Zoom = false,
+         PaneBorder = false;
+    bool Any() const { return Chart || DateAxis || PriceAxis || TextItem || Tool || Zoom || PaneBorder; }
+  };
+  const TDragState& Drag() const { return Drag_; }
+  TChartCursor Cursor = ccDefault;
+  // The pointer is held inside this rectangle while ClipActive (client coordinates).
+  bool ClipActive = false;
+  TRect ClipRect;
+  TPoint ClampToClip(TPoint P) const;
+  TPoint PopupPoint{0, 0};
+  TPoint ZoomStart{0, 0}, ZoomEnd{0, 0};
+  // How many redraw steps the last zoom applied (ten, or none).
+  int LastZoomSteps = 0;
+  bool FocusWanted = false;
+
+  // --- tool placement, text items, pasting
+  void ResumeDrawingTool();
+  void EndDrawingTool(void* Sender);
+  void SetTextToolMode(bool On);
+  bool TextToolMode() const { return TextToolMode_; }
+  void PasteCommand();
+  void PasteDrawingTool(const std::string& Stream);
+  void PasteText(const std::string& Text);
+  TMIVOTextItem* EditingText = nullptr;
+  // The widget shows an editor for the item at the point; EndTextEdit takes its text back.
+  std::function<void(TMIVOTextItem*, int, int)> OnBeginTextEdit;
+  void EndTextEdit(const std::string& Text);
+  std::function<void(TDrawingTool*, const std::vector<std::string>&, double)> OnAfterDrawingToolCalc;
+  std::function<void(TCharter*)> OnMoveDrawingTool;
+
+  // --- host hooks for windows, clipboard and messages
+  std::function<void(const std::string& Format, const std::string& Data)> OnSetClipboard;
+  std::function<bool(std::string& Format, std::string& Data)> OnGetClipboard;
+  std::function<void(int Dx, int Dy)> OnMovePointer;
+  std::function<void(TCharter*)> OnNextChart, OnPrevChart, OnToggleDataWindow;
+  std::function<void(TCharter*, bool)> OnTradeRequest;
+  std::function<void(TCharter*)> OnPrintPreview;
+  // Popup of an object at a client point; the widget opens a menu.
+  std::function<void(void*, int, TPoint)> OnShowPopup;
+
+  // --- data values under the mouse
+  void MouseOverData(int X);
+  void OutputDataValuesAtX(int X);
+  void ShowDataValuesAt(TDateTime Date);
+  // The lines of the data windows for a date.
+  std::vector<std::string> DataValueLines(TDateTime Date) const;
+  std::vector<std::string> DataWindowLines;
+  std::function<void(TCharter*, const std::vector<std::string>&)> OnOutputDataValues;
+  std::function<void(void*, TDateTime)> OnMouseMoveOverDataBar;
+  bool HasDataWindows = false;
+
 private:
   friend class TChartWindow;
   friend class TChartWindowList;
@@ -426,6 +526,23 @@ private:
   bool TriggerScrolled_ = false;
   void DrawSeriesLabels(IChartCanvas& Canvas, TChartWindow* Pane, int Left, int Right);
   void DrawTriggerMarker(IChartCanvas& Canvas);
+  // Interaction state.
+  TDragState Drag_;
+  TPoint LastMouse_{0, 0};
+  TChartWindow* DragPane_ = nullptr;
+  int MovedHandle_ = 0;
+  TMIVOTextItem* MovedText_ = nullptr;
+  double MovedPrices_[3] = {0, 0, 0};
+  TChartWindow* ZoomPane_ = nullptr;
+  TPoint BorderStart_{0, 0};
+  TChartWindow* UpperPane_ = nullptr;
+  TChartWindow* LowerPane_ = nullptr;
+  int UpperHeight_ = 0, UpperBottom_ = 0, LowerHeight_ = 0, LowerTop_ = 0;
+  bool TextToolMode_ = false;
+  bool PlaceToolAt(int X, int Y);
+  void FollowMouseWithTool(int X, int Y);
+  void SelectOnly(TSeries* S, TDrawingTool* T, TMIVOTextItem* I);
+  TChartWindow* PaneAtY(int Y) const;
   int RenderCount_ = 0;
   int LayoutCount_ = 0;
 };

@@ -1,9 +1,32 @@
 #include "chart/forms/ChartControl.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 
 namespace mivo {
+namespace {
+
+std::uint32_t ShiftOf(Qt::KeyboardModifiers m) {
+  std::uint32_t s = 0;
+  if (m & Qt::ShiftModifier) s |= TCharter::kShiftKey;
+  if (m & Qt::ControlModifier) s |= TCharter::kCtrlKey;
+  if (m & Qt::AltModifier) s |= TCharter::kAltKey;
+  return s;
+}
+
+TCharter::TChartMouseButton ButtonOf(Qt::MouseButton b) {
+  if (b == Qt::RightButton) return TCharter::mbRightButton;
+  if (b == Qt::MiddleButton) return TCharter::mbMiddleButton;
+  return TCharter::mbLeftButton;
+}
+
+}  // namespace
 
 TChartControl::TChartControl(QWidget* Parent) : QWidget(Parent), Chart_(std::make_unique<TCharter>()) {
   InstallChartTextMeasure();
@@ -18,6 +41,7 @@ TChartControl::TChartControl(QWidget* Parent) : QWidget(Parent), Chart_(std::mak
     SyncScrollBar();
     update();
   };
+  InstallInteraction();
   connect(ScrollBar_, &QScrollBar::valueChanged, this, [this](int value) {
     if (!Syncing_) Chart_->ScrollBarScroll(value);
   });
@@ -64,6 +88,189 @@ void TChartControl::mouseMoveEvent(QMouseEvent* Event) {
     changed = true;
   }
   if (changed) update();
+  // The chart holds the pointer inside a pane while it needs it there.
+  if (Chart_->ClipActive) {
+    const TPoint held = Chart_->ClampToClip({at.x(), at.y()});
+    if (held.X != at.x() || held.Y != at.y()) QCursor::setPos(mapToGlobal(QPoint(held.X, held.Y)));
+  }
+  Chart_->MouseMove(ShiftOf(Event->modifiers()), at.x(), at.y());
+  ApplyCursor();
+}
+
+}  // namespace mivo
+
+namespace mivo {
+
+void TChartControl::InstallInteraction() {
+  setFocusPolicy(Qt::StrongFocus);
+  TCharter& c = *Chart_;
+  c.HostDrawsCrosshair = true;
+  c.OnMovePointer = [](int dx, int dy) { QCursor::setPos(QCursor::pos() + QPoint(dx, dy)); };
+  c.OnSetClipboard = [](const std::string& format, const std::string& data) {
+    auto* mime = new QMimeData;
+    if (format == "text/plain")
+      mime->setText(QString::fromStdString(data));
+    else
+      mime->setData(QString::fromStdString(format), QByteArray(data.data(), static_cast<qsizetype>(data.size())));
+    QApplication::clipboard()->setMimeData(mime);
+  };
+  c.OnGetClipboard = [](std::string& format, std::string& data) {
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime) return false;
+    for (const char* f : {"CF_CHART_SERIES", "CF_CHART_DRAWING_TOOL"})
+      if (mime->hasFormat(f)) {
+        const QByteArray bytes = mime->data(f);
+        format = f;
+        data.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        return true;
+      }
+    if (mime->hasText()) {
+      format = "text/plain";
+      data = mime->text().toStdString();
+      return true;
+    }
+    return false;
+  };
+  c.OnCanPaste = [] {
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    return mime && (mime->hasFormat("CF_CHART_SERIES") || mime->hasFormat("CF_CHART_DRAWING_TOOL") || mime->hasText());
+  };
+  c.OnShowPopup = [this](void* object, int kind, TPoint at) {
+    const QPoint global = mapToGlobal(QPoint(at.X, at.Y));
+    switch (kind) {
+      case TCharter::hkSeries:
+        static_cast<TSeries*>(object)->UpdatePopupMenu({global.x(), global.y()});
+        break;
+      case TCharter::hkDrawingTool:
+        static_cast<TDrawingTool*>(object)->UpdatePopupMenu({global.x(), global.y()});
+        break;
+      case TCharter::hkChart:
+        Chart_->UpdateChartMenu();
+        ShowMenu(Chart_->PopupMenu(), global);
+        break;
+      default: break;
+    }
+  };
+  c.OnBeginTextEdit = [this](TMIVOTextItem* item, int x, int y) {
+    if (TextEditor_) EndTextEdit();
+    TextEditor_ = new QLineEdit(this);
+    TextEditor_->setObjectName("TextEdit");
+    TextEditor_->setGeometry(x, y, 70, 21);
+    TextEditor_->setFrame(false);
+    QFont f(QString::fromStdString(item->Font.Name));
+    f.setPointSize(item->Font.Size);
+    TextEditor_->setFont(f);
+    TextEditor_->installEventFilter(this);
+    TextEditor_->show();
+    TextEditor_->setFocus();
+  };
+}
+
+void TChartControl::EndTextEdit() {
+  if (!TextEditor_) return;
+  QLineEdit* editor = TextEditor_;
+  TextEditor_ = nullptr;
+  editor->removeEventFilter(this);
+  Chart_->EndTextEdit(editor->text().toStdString());
+  editor->hide();
+  editor->deleteLater();
+  update();
+}
+
+bool TChartControl::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == TextEditor_) {
+    if (Event->type() == QEvent::FocusOut) {
+      EndTextEdit();
+      return false;
+    }
+    if (Event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(Event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        setFocus();  // the editor loses the focus, which ends the edit
+        EndTextEdit();
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(Watched, Event);
+}
+
+void TChartControl::ShowMenu(TChartMenu& Menu, QPoint Global) {
+  if (PopupMenu_) PopupMenu_->deleteLater();
+  PopupMenu_ = new QMenu(this);
+  PopupMenu_->setObjectName("ChartPopupMenu");
+  for (TChartMenuItem& item : Menu.Items) {
+    if (!item.Visible) continue;
+    if (item.Caption == "-") {
+      PopupMenu_->addSeparator();
+      continue;
+    }
+    QAction* a = PopupMenu_->addAction(QString::fromStdString(item.Caption));
+    a->setStatusTip(QString::fromStdString(item.Hint));
+    a->setEnabled(item.Enabled);
+    auto click = item.OnClick;
+    connect(a, &QAction::triggered, this, [click] {
+      if (click) click();
+    });
+  }
+  PopupMenu_->popup(Global);
+}
+
+void TChartControl::ApplyCursor() {
+  switch (Chart_->Cursor) {
+    case TCharter::ccHandPoint: setCursor(Qt::PointingHandCursor); break;
+    case TCharter::ccVSplit: setCursor(Qt::SplitVCursor); break;
+    case TCharter::ccNo: setCursor(Qt::ForbiddenCursor); break;
+    case TCharter::ccText: setCursor(Qt::IBeamCursor); break;
+    case TCharter::ccTool: setCursor(Qt::CrossCursor); break;
+    default: unsetCursor(); break;
+  }
+}
+
+void TChartControl::mousePressEvent(QMouseEvent* Event) {
+  const QPoint at = Event->position().toPoint();
+  Chart_->MouseDown(ButtonOf(Event->button()), ShiftOf(Event->modifiers()), at.x(), at.y());
+  if (Chart_->FocusWanted && !hasFocus() && isEnabled() && !TextEditor_) setFocus();
+  ApplyCursor();
+  update();
+}
+
+void TChartControl::mouseDoubleClickEvent(QMouseEvent* Event) {
+  const QPoint at = Event->position().toPoint();
+  Chart_->MouseDown(ButtonOf(Event->button()), ShiftOf(Event->modifiers()), at.x(), at.y(),
+                    Event->button() == Qt::LeftButton);
+  update();
+}
+
+void TChartControl::mouseReleaseEvent(QMouseEvent* Event) {
+  const QPoint at = Event->position().toPoint();
+  Chart_->MouseUp(ButtonOf(Event->button()), ShiftOf(Event->modifiers()), at.x(), at.y());
+  ApplyCursor();
+  update();
+}
+
+void TChartControl::wheelEvent(QWheelEvent* Event) {
+  const bool handled = Event->angleDelta().y() < 0 ? Chart_->DoMouseWheelDown() : Chart_->DoMouseWheelUp();
+  Event->setAccepted(handled);
+  update();
+}
+
+void TChartControl::keyPressEvent(QKeyEvent* Event) {
+  static const std::pair<int, int> keys[] = {
+      {Qt::Key_Escape, TCharter::ckEscape}, {Qt::Key_End, TCharter::ckEnd},     {Qt::Key_Home, TCharter::ckHome},
+      {Qt::Key_Left, TCharter::ckLeft},     {Qt::Key_Right, TCharter::ckRight}, {Qt::Key_Up, TCharter::ckUp},
+      {Qt::Key_Down, TCharter::ckDown},     {Qt::Key_Delete, TCharter::ckDelete}, {Qt::Key_C, TCharter::ckC},
+      {Qt::Key_X, TCharter::ckX},           {Qt::Key_Menu, TCharter::ckApps},   {Qt::Key_F3, TCharter::ckF3},
+      {Qt::Key_F4, TCharter::ckF4},         {Qt::Key_F5, TCharter::ckF5},       {Qt::Key_F6, TCharter::ckF6},
+      {Qt::Key_F7, TCharter::ckF7},         {Qt::Key_F8, TCharter::ckF8}};
+  for (auto [qt, code] : keys)
+    if (Event->key() == qt) {
+      Chart_->KeyDown(code, ShiftOf(Event->modifiers()));
+      ApplyCursor();
+      update();
+      return;
+    }
+  QWidget::keyPressEvent(Event);
 }
 
 }  // namespace mivo

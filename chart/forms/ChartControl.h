@@ -2,6 +2,8 @@
 // The chart widget: hosts a TCharter, renders it into the off-screen buffer,
 // copies the buffer to the screen, passes size changes, the scroll bar and
 // mouse movement (crosshair, bar highlight) on to it.
+#include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -28,6 +30,27 @@ protected:
   void paintEvent(QPaintEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  void wheelEvent(QWheelEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+public:
+  // The in-place text editor while a text item is typed (nullptr otherwise).
+  QLineEdit* TextEditor() const { return TextEditor_; }
+  // The popup menu last opened (kept for its commands until the next one).
+  QMenu* LastPopupMenu() const { return PopupMenu_; }
+  bool IsEditingText() const { return TextEditor_ && TextEditor_->hasFocus(); }
+
+private:
+  void InstallInteraction();
+  void ApplyCursor();
+  void EndTextEdit();
+  void ShowMenu(TChartMenu& Menu, QPoint Global);
+  QLineEdit* TextEditor_ = nullptr;
+  QMenu* PopupMenu_ = nullptr;
 
 private:
   std::unique_ptr<TCharter> Chart_;

@@ -1,0 +1,262 @@
+#include "chart/forms/InformationFrame.h"
+
+#include <QDateTime>
+#include <QHeaderView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/Formatting.h"
+#include "platform/qt/WindowUtils.h"
+
+namespace mivo {
+namespace {
+
+QString Amount(double v, bool Dollars) {
+  if (v == 0) return "-";
+  const QString text = QString::fromStdString(FormatFloat("0.00", v));
+  return Dollars ? "$" + text : text;
+}
+
+QDateTime ToQt(TDateTime d) {
+  int y = 0, m = 0, day = 0;
+  DecodeDate(d, y, m, day);
+  return QDateTime(QDate(y, m, day), QTime(0, 0));
+}
+
+const char* const kCompanyCaptions[] = {"Date", "Type", "Announcement", "Forecast", "Actual"};
+const char* const kTradeCaptions[] = {"Date", "Type", "Quantity", "Price", "Account", "Order ID", "Account ID"};
+
+}  // namespace
+
+// --- company events -----------------------------------------------------------------------------
+
+int TCompanyEventItemDataSource::FieldOfColumn(int Column) {
+  static const int fields[] = {1, 2, 3, 5, 4};
+  return Column >= 0 && Column < 5 ? fields[Column] : -1;
+}
+
+QVariant TCompanyEventItemDataSource::FieldValue(int Row, int Field) const {
+  const TEventItem* item = List_.GetItem(Row);
+  if (!item || !item->Visible) return {};
+  const auto* e = dynamic_cast<const TSignificantEventItem*>(item);
+  switch (Field) {
+    case 0: return item->Extra;
+    case 1: return ToQt(item->Date);
+    case 2: return QString::fromStdString(EventKindName(item->Kind));
+    case 3: return QString::fromStdString(item->Name);
+    case 4: return e ? Amount(e->Value, item->Kind == 2) : QVariant();
+    case 5: return e ? Amount(e->SecondValue, item->Kind == 2) : QVariant();
+    case 6: return e ? QString::fromStdString(e->URL) : QVariant();
+    case 7: return QString::fromStdString(item->GetDescription());
+    default: return {};
+  }
+}
+
+QVariant TCompanyEventItemDataSource::data(const QModelIndex& Index, int Role) const {
+  if (Role != Qt::DisplayRole || !Index.isValid()) return {};
+  return FieldValue(Index.row(), FieldOfColumn(Index.column()));
+}
+
+QVariant TCompanyEventItemDataSource::headerData(int Section, Qt::Orientation Orientation, int Role) const {
+  if (Role != Qt::DisplayRole || Orientation != Qt::Horizontal || Section < 0 || Section >= 5) return {};
+  return QString(kCompanyCaptions[Section]);
+}
+
+// --- trades -------------------------------------------------------------------------------------
+
+QVariant TTradingEventItemDataSource::FieldValue(int Row, int Field) const {
+  const auto* t = dynamic_cast<const TSymbolTradeEventItem*>(List_.GetItem(Row));
+  if (!t || !t->Visible) return {};
+  switch (Field) {
+    case 0: return ToQt(t->Date);
+    case 1:
+      if (t->Kind == 6) return QString::fromStdString(TradeSideText(*t) + " Order");
+      if (t->Kind == 7) return QString::fromStdString(TradeSideText(*t) + " Fill");
+      if (t->Kind >= 1 && t->Kind <= 5) return QString::fromStdString(EventKindName(t->Kind));
+      return QString();
+    case 2: return QString::number(t->Quantity);
+    case 3: return t->Price;
+    case 4: return QString::fromStdString(t->AccountName);
+    case 5: return QString::fromStdString(t->OrderID);
+    case 6: return QString::fromStdString(t->AccountDetail);
+    default: return {};
+  }
+}
+
+QVariant TTradingEventItemDataSource::data(const QModelIndex& Index, int Role) const {
+  if (Role != Qt::DisplayRole || !Index.isValid()) return {};
+  return FieldValue(Index.row(), Index.column());
+}
+
+QVariant TTradingEventItemDataSource::headerData(int Section, Qt::Orientation Orientation, int Role) const {
+  if (Role != Qt::DisplayRole || Orientation != Qt::Horizontal || Section < 0 || Section >= 7) return {};
+  return QString(kTradeCaptions[Section]);
+}
+
+// --- the frame ----------------------------------------------------------------------------------
+
+TInformationFrame::TInformationFrame(QWidget* Parent) : QFrame(Parent) {
+  setObjectName("InformationFrame");
+  hide();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 2, 0, 0);
+  Pages_ = new QTabWidget(this);
+  Pages_->setObjectName("PageControl1");
+  layout->addWidget(Pages_);
+  CompanySource_ = std::make_unique<TCompanyEventItemDataSource>(CompanyEvents_);
+  TradeSource_ = std::make_unique<TTradingEventItemDataSource>(TradeEvents_);
+  auto grid = [this](const char* name, QAbstractItemModel* model) {
+    auto* view = new QTableView;
+    view->setObjectName(name);
+    view->setModel(model);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setSortingEnabled(false);
+    view->setShowGrid(false);
+    view->horizontalHeader()->setSectionsMovable(false);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view->verticalHeader()->hide();
+    return view;
+  };
+  CompanyGrid_ = grid("cxGridResults", CompanySource_.get());
+  CompanyGrid_->setMouseTracking(true);
+  auto* company = new QWidget;
+  company->setObjectName("tsCompanyAnnouncements");
+  (new QVBoxLayout(company))->addWidget(CompanyGrid_);
+  Pages_->addTab(company, "Company Earnings");
+  TradeGrid_ = grid("cxTradeHistory", TradeSource_.get());
+  TradeGrid_->setColumnHidden(6, true);  // "Account ID" is kept for the handlers
+  auto* trades = new QWidget;
+  trades->setObjectName("tsTradeHistory");
+  (new QVBoxLayout(trades))->addWidget(TradeGrid_);
+  Pages_->addTab(trades, "Trade History");
+
+  CompanyGrid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto* refresh = new QAction("Refresh Company Announcements", CompanyGrid_);
+  refresh->setObjectName("mitmRefreshCompanyAnnouncements");
+  connect(refresh, &QAction::triggered, this, [this] {
+    if (OnRefreshAnnouncements) OnRefreshAnnouncements(this);
+  });
+  CompanyGrid_->addAction(refresh);
+
+  TradeMenu_ = new QMenu(this);
+  TradeMenu_->setObjectName("PopupMenuTradeHistory");
+  Amend_ = TradeMenu_->addAction("Amend Order");
+  Amend_->setObjectName("minModifyOrder");
+  Cancel_ = TradeMenu_->addAction("Cancel Order");
+  Cancel_->setObjectName("minCancelOrder");
+  connect(Amend_, &QAction::triggered, this, [this] {
+    if (auto* t = FocusedTrade(); t && OnAmendOrder) OnAmendOrder(this, t->OrderID, t->AccountDetail);
+  });
+  connect(Cancel_, &QAction::triggered, this, [this] {
+    if (auto* t = FocusedTrade(); t && OnCancelOrder) OnCancelOrder(this, t->OrderID, t->AccountDetail);
+  });
+  TradeGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(TradeGrid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    UpdateTradeMenu();
+    TradeMenu_->popup(TradeGrid_->viewport()->mapToGlobal(at));
+  });
+  connect(CompanyGrid_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    if (index.column() == 2) OpenAnnouncement(index.row());
+  });
+  for (int i = 0; i < Pages_->count(); ++i) Pages_->setTabVisible(i, false);
+}
+
+TInformationFrame::~TInformationFrame() {
+  CompanyGrid_->setModel(nullptr);
+  TradeGrid_->setModel(nullptr);
+}
+
+void TInformationFrame::SetSymbol(const std::string& Symbol, const std::string& Exchange, int Occurrence) {
+  SymbolKey_ = Symbol + ";" + Exchange + ";" + std::to_string(Occurrence);
+  Title_ = QString::fromStdString("Information for " + Symbol);
+}
+
+void TInformationFrame::ShowPage(const std::string& Caption, bool Visible) {
+  const QString c = QString::fromStdString(Caption);
+  if (!WantedPages_.contains(c)) WantedPages_ << c;
+  SetPageVisible(Caption, Visible);
+  if (OnPagesChanged) OnPagesChanged(this);
+}
+
+void TInformationFrame::SetPageVisible(const std::string& Caption, bool Visible) {
+  const QString c = QString::fromStdString(Caption);
+  if (!WantedPages_.contains(c)) return;
+  for (int i = 0; i < Pages_->count(); ++i)
+    if (Pages_->tabText(i) == c && Pages_->isTabVisible(i) != Visible) {
+      Pages_->setTabVisible(i, Visible);
+      if (Visible) Pages_->setCurrentIndex(i);
+    }
+}
+
+void TInformationFrame::HidePage(const std::string& Caption) {
+  const QString c = QString::fromStdString(Caption);
+  WantedPages_.removeAll(c);
+  for (int i = 0; i < Pages_->count(); ++i)
+    if (Pages_->tabText(i) == c) Pages_->setTabVisible(i, false);
+  if (OnPagesChanged) OnPagesChanged(this);
+}
+
+bool TInformationFrame::IsPageShown(const std::string& Caption) const {
+  for (int i = 0; i < Pages_->count(); ++i)
+    if (Pages_->tabText(i) == QString::fromStdString(Caption) && Pages_->isTabVisible(i)) return true;
+  return false;
+}
+
+void TInformationFrame::OpenAnnouncement(int Row) {
+  const auto* e = dynamic_cast<const TSignificantEventItem*>(CompanyEvents_.GetItem(Row));
+  if (!e || !e->Visible || e->URL.empty()) return;
+  // Addresses come from downloaded data: only web pages are opened, never
+  // local files or programs.
+  const QUrl url(QString::fromStdString(e->URL), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) return;
+  platform::OpenInDefaultBrowser(url.toString().toStdString());
+}
+
+void TInformationFrame::SelectAnnouncements(const std::string& Text, TDateTime Date) {
+  CompanyGrid_->clearSelection();
+  int last = -1;
+  for (int i = 0; i < CompanyEvents_.Count(); ++i) {
+    const TEventItem* e = CompanyEvents_.GetItem(i);
+    if (e->Date == Date && e->Name.find(Text) != std::string::npos) {
+      CompanyGrid_->selectionModel()->select(CompanySource_->index(i, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      last = i;
+    }
+  }
+  if (last >= 0) CompanyGrid_->selectionModel()->setCurrentIndex(CompanySource_->index(last, 0),
+                                                                 QItemSelectionModel::NoUpdate);
+}
+
+void TInformationFrame::SelectTrades(const std::string& Text, TDateTime Date) {
+  const bool buy = QString::fromStdString(Text).contains("BUY", Qt::CaseInsensitive);
+  TradeGrid_->clearSelection();
+  int first = -1;
+  for (int i = 0; i < TradeEvents_.Count(); ++i) {
+    const auto* t = dynamic_cast<const TSymbolTradeEventItem*>(TradeEvents_.GetItem(i));
+    if (t && t->Date == Date && t->Side == (buy ? 0 : 1)) {
+      TradeGrid_->selectionModel()->select(TradeSource_->index(i, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      if (first < 0) first = i;
+    }
+  }
+  if (first >= 0)
+    TradeGrid_->selectionModel()->setCurrentIndex(TradeSource_->index(first, 0), QItemSelectionModel::NoUpdate);
+}
+
+TSymbolTradeEventItem* TInformationFrame::FocusedTrade() const {
+  const QModelIndex current = TradeGrid_->currentIndex();
+  if (!current.isValid()) return nullptr;
+  return dynamic_cast<TSymbolTradeEventItem*>(TradeEvents_.GetItem(current.row()));
+}
+
+void TInformationFrame::UpdateTradeMenu() {
+  const TSymbolTradeEventItem* t = FocusedTrade();
+  if (!t) return;
+  Amend_->setEnabled(t->Kind == 6);
+  Cancel_->setEnabled(t->Kind == 6);
+}
+
+}  // namespace mivo

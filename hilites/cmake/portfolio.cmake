@@ -1,0 +1,2 @@
+# The highlighter of a portfolio's value chart.
+list(APPEND MIVO_SOURCES MIVOPortfolioHiLite.cpp)

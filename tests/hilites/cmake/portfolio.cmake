@@ -1,0 +1,1 @@
+mivo_test(test_hilites_portfolio SOURCES PortfolioHiLiteTest.cpp LIBS mivo_hilites)
