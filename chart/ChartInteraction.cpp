@@ -3,10 +3,10 @@
 // everything here is plain model code so that it can be tested without one.
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "chart/ChartPlacement.h"
 #include "chart/MIVOCharter.h"
+#include "chart/SignificantEventClasses.h"
 #include "core/DateTime.h"
 #include "core/Dialogs.h"
 #include "core/Formatting.h"
@@ -37,24 +37,9 @@ bool ToolAllowsMultiple(const TDrawingTool* t) {
   return true;
 }
 
-// The price scales of a pane's series, each once (series may share one).
-std::vector<TPriceScale*> PaneScales(TChartWindow* pane) {
-  std::vector<TPriceScale*> out;
-  if (!pane) return out;
-  for (int i = 0; i < pane->SeriesCount(); ++i) {
-    TPriceScale* s = pane->GetSeries(i)->PriceScale();
-    if (s && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
-  }
-  return out;
-}
-
-bool AnyLogarithmic(TChartWindow* pane) {
-  for (int i = 0; pane && i < pane->SeriesCount(); ++i)
-    if (pane->GetSeries(i)->Logarithmic) return true;
-  return false;
-}
-
 }  // namespace
+
+std::string DataWindowValueText(const TPriceScale& Scale, double Value);
 
 // --- hit testing --------------------------------------------------------------------------------
 
@@ -166,7 +151,7 @@ void TCharter::DeselectAll() { SelectOnly(nullptr, nullptr, nullptr); }
 
 // --- mouse --------------------------------------------------------------------------------------
 
-void TCharter::MouseDown(TChartMouseButton Button, std::uint32_t Shift, int X, int Y, bool DoubleClick) {
+void TCharter::MouseDown(TChartMouseButton Button, std::uint32_t /*Shift*/, int X, int Y, bool DoubleClick) {
   if (!AllowUserModification) return;
   if (Drag_.PaneBorder) ClipActive = false;
   FocusWanted = true;
@@ -815,7 +800,31 @@ void TCharter::UpdateChartMenu() {
   add("&Copy", "Copy the Current Chart to the Clipboard", [this] { CopySelection(); });
   add("P&aste", "Paste an Item from the Clipboard onto the Chart", [this] { PasteCommand(); }).Enabled =
       OnCanPaste && OnCanPaste();
+  add("Save as &GIF", "Save the Current Chart as a GIF Image", [this] {
+    if (OnSaveAsGIF) OnSaveAsGIF(this);
+  });
+  {
+    TSeriesData* data = BaseSeries_ ? BaseSeries_->GetSeriesData() : nullptr;
+    TChartMenuItem& demand = add("Data on Demand", "Download historical symbol data from remote data provider", nullptr);
+    demand.Visible = OnRequestDefaultData && data && data->RecordCount() > 0;
+    TChartMenuItem def;
+    def.Caption = "Default";
+    def.Hint = "Request default quantity of symbol data from remote data provider";
+    if (OnGetDataRequestCaption) {
+      const std::string caption = OnGetDataRequestCaption(Compression_ >= dcDaily);
+      if (!caption.empty()) def.Caption = caption;
+    }
+    def.OnClick = [this] { RequestDefaultData(); };
+    TChartMenuItem custom;
+    custom.Caption = "Custom";
+    custom.Hint = "Request specified quantity of symbol data from remote data provider";
+    custom.OnClick = [this] { RequestCustomData(); };
+    demand.SubItems = {def, custom};
+  }
   add("-", "", nullptr);
+  add("Prin&t", "Print the Current Chart", [this] {
+    if (OnPrint) OnPrint(this);
+  });
   add("Print Preview", "Display a Print Preview of the Current Chart", [this] {
     if (OnPrintPreview) OnPrintPreview(this);
   }).Visible = static_cast<bool>(OnPrintPreview);
@@ -841,6 +850,18 @@ void TCharter::UpdateChartMenu() {
   add("&Help", "Load Help on Charts", [this] {
     if (OnHelp) OnHelp(1400);
   });
+}
+
+void TCharter::RequestDefaultData() {
+  TSeriesData* data = BaseSeries_ ? BaseSeries_->GetSeriesData() : nullptr;
+  if (!data || !OnRequestDefaultData) return;
+  OnRequestDefaultData(this, data->Symbol(), data->Exchange(), data->Occurrence(), Compression_);
+}
+
+void TCharter::RequestCustomData() {
+  TSeriesData* data = BaseSeries_ ? BaseSeries_->GetSeriesData() : nullptr;
+  if (!data || !OnRequestCustomData) return;
+  OnRequestCustomData(this, data->Symbol(), data->Exchange(), data->Occurrence(), Compression_);
 }
 
 void TCharter::CopySelection() {
@@ -879,7 +900,9 @@ void TCharter::EditPropertiesOf(void* Object, int Kind) {
     case hkSeries: result = static_cast<TSeries*>(Object)->EditProperties() || result; break;
     case hkDrawingTool: result = static_cast<TDrawingTool*>(Object)->EditProperties() || result; break;
     case hkChart: result = ExecutePropertiesDialog() || result; break;
-    default: break;
+    default:
+      if (OnEditObjectProperties) result = OnEditObjectProperties(Object, Kind) || result;
+      break;
   }
   SetModified(result);
 }
@@ -1150,7 +1173,115 @@ std::vector<std::string> TCharter::DataValueLines(TDateTime Date) const {
   } else {
     for (const char* f : {"Open", "High", "Low", "Close"}) out.push_back(std::string(f) + ":\t-");
   }
+  const TDateTime day = std::floor(Date);
+  bool first = true;
+  for (int p = 0; p < Panes_.Count(); ++p) {
+    TChartWindow* pane = Panes_.GetWindow(p);
+    for (int i = 0; i < pane->SeriesCount(); ++i) {
+      TSeries* s = pane->GetSeries(i);
+      const auto* source = dynamic_cast<const IDataWindowSource*>(s);
+      if (!source) continue;
+      const auto values = source->DataWindowValues(day);
+      if (values.empty()) continue;
+      if (first) out.push_back("");
+      first = false;
+      for (const auto& [rawName, value] : values) {
+        std::string name = rawName;
+        std::replace(name.begin(), name.end(), '|', ' ');
+        const std::string separator = ChartTextWidth(DataWindowFont, name) > 99 ? ":  " : ":\t";
+        out.push_back(name + separator + DataWindowValueText(*s->PriceScale(), value));
+      }
+    }
+  }
   return out;
+}
+
+std::string DataWindowValueText(const TPriceScale& Scale, double Value) {
+  switch (Scale.DisplayFormat) {
+    case dfDecimal: return FormatFloat("0.####", Value);
+    case dfFloat: return FormatFloat(Scale.DisplayFormatString, Value);
+    case dfInteger: return FormatFloat("0", Value);
+    case dfCompressed: {
+      static const char* const units[] = {" K", " M", " B", " T", " Q"};
+      std::string text;
+      if (std::fabs(Value) < 100000) {
+        text = FormatFloat(Scale.DisplayFormatString, Value);
+      } else {
+        double v = Value / 1000;
+        int unit = 0;
+        while (unit < 4 && std::fabs(v) >= 100000) {
+          v /= 1000;
+          ++unit;
+        }
+        text = FormatFloat(Scale.DisplayFormatString, v) + units[unit];
+      }
+      if (text.size() < 6) text.insert(0, 6 - text.size(), ' ');
+      return text;
+    }
+    default: return FormatFloat("0.000#", Value);
+  }
+}
+
+// --- HiLite hints and the information frame ------------------------------------------------------
+
+namespace {
+std::string Trimmed(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return {};
+  const auto b = s.find_last_not_of(" \t\r\n");
+  return s.substr(a, b - a + 1);
+}
+}  // namespace
+
+TEventItemListList& TCharter::CompanyEvents() {
+  if (!CompanyEvents_) CompanyEvents_ = std::make_shared<TEventItemListList>(true);
+  return *CompanyEvents_;
+}
+
+void TCharter::ShowHiLiteEventHint(TSeries* Series, const std::string& Title, const std::string& Text,
+                                   double Price, TDateTime Date) {
+  const std::string title = Trimmed(Title), text = Trimmed(Text);
+  if (OnHiLiteEvent) OnHiLiteEvent(Series, title, text, Date);
+  if (dynamic_cast<IChartHiLite*>(Series) && !text.empty() && text != Trimmed(Balloon.Text)) {
+    Balloon.Visible = false;
+    Balloon.Duration = 5;
+    Balloon.Title = title;
+    Balloon.Text = text;
+    TSeriesData* data = BaseSeries_ ? BaseSeries_->GetSeriesData() : nullptr;
+    if (data && data->Locate(Date) && Series) {
+      const double high = data->GetValueByName("High");
+      Balloon.At = {DateToX(Date), high > Price ? Series->PriceToY(high) : Series->PriceToY(Price) - 25};
+    } else {
+      Balloon.At = LastMouse_;
+    }
+    Balloon.Visible = true;
+    ++Balloon.ShowCount;
+  }
+  if (InformationFrameVisible_ && InformationFrame) {
+    InformationFrame->ShowEventText(text, Date);
+    InformationFrame->ShowEventText(title, Date);
+  }
+}
+
+void TCharter::PositionInformationFrame() {
+  if (!InformationFrameVisible_ || !InformationFrame) return;
+  int top = Height_ - (ScrollBar_.Visible ? ScrollBar_.Height : 0) - InformationFrame->FrameHeight();
+  if (BottomDateAxis_->Visible()) top -= RoundHalfEven(BottomDateAxis_->Height * OutputScale_);
+  InformationFrame->SetFrameTop(top);
+}
+
+void TCharter::SetInformationFrameVisible(bool Value) {
+  TSeriesData* data = BaseSeries_ ? BaseSeries_->GetSeriesData() : nullptr;
+  if (!data) return;
+  TBracket bracket(*this);
+  InformationFrameVisible_ = Value;
+  if (!InformationFrame) return;
+  InformationFrame->SetFrameVisible(Value);
+  if (!Value) return;
+  PositionInformationFrame();
+  InformationFrame->SetFrameSymbol(data->Symbol(), data->Exchange(), data->Occurrence());
+  InformationFrame->SetCompanyEvents(CompanyEvents());
+  LayoutChartWindows();
 }
 
 }  // namespace mivo

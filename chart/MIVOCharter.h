@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "chart/ChartAxes.h"
+#include "chart/ChartInformation.h"
 #include "chart/ChartRegistries.h"
 #include "chart/ChartTypes.h"
 #include "chart/ChartWindow.h"
@@ -368,6 +369,8 @@ public:
   void DeselectAll();
   void ShowPopupMenuFor(void* Object, int Kind, int X, int Y);
   void EditPropertiesOf(void* Object, int Kind);
+  // The property dialogs of axes and text items (installed by the window layer); true on OK.
+  std::function<bool(void* Object, int Kind)> OnEditObjectProperties;
   void IncreaseBarSpacingCommand();
   void DecreaseBarSpacingCommand();
   void ToggleLock();
@@ -376,6 +379,12 @@ public:
   // The host reports whether its clipboard holds something to paste.
   std::function<bool()> OnCanPaste;
   std::function<void(int)> OnHelp;
+  std::function<void(TCharter*)> OnSaveAsGIF, OnPrint;
+  std::function<void(TCharter*, const std::string&, const std::string&, int, TDataCompression)> OnRequestDefaultData,
+      OnRequestCustomData;
+  std::function<std::string(bool)> OnGetDataRequestCaption;
+  void RequestDefaultData();
+  void RequestCustomData();
   // Set by a widget that draws the crosshair and the bar highlight itself.
   bool HostDrawsCrosshair = false;
   // Which drag is running (none when all are false).
@@ -431,6 +440,27 @@ public:
   std::function<void(TCharter*, const std::vector<std::string>&)> OnOutputDataValues;
   std::function<void(void*, TDateTime)> OnMouseMoveOverDataBar;
   bool HasDataWindows = false;
+  // The first data window's font (names wider than 99 pixels in it take two spaces).
+  TChartFontPropertiesRecord DataWindowFont;
+
+  // --- HiLite event hints and the information frame
+  void ShowHiLiteEventHint(TSeries* Series, const std::string& Title, const std::string& Text, double Price,
+                           TDateTime Date);
+  struct TBalloon {
+    bool Visible = false;
+    int Duration = 0;
+    std::string Title, Text;
+    TPoint At{0, 0};
+    int ShowCount = 0;
+  } Balloon;
+  // Where the mouse pointer is, for a balloon without a bar (client coordinates).
+  TPoint MousePoint() const { return LastMouse_; }
+  IChartInformationFrame* InformationFrame = nullptr;  // not owned
+  void SetInformationFrameVisible(bool Value);
+  bool InformationFrameVisible() const { return InformationFrameVisible_; }
+  void PositionInformationFrame();
+  // The company events the chart window fills (created on first use).
+  TEventItemListList& CompanyEvents();
 
 private:
   friend class TChartWindow;
@@ -539,6 +569,8 @@ private:
   TChartWindow* LowerPane_ = nullptr;
   int UpperHeight_ = 0, UpperBottom_ = 0, LowerHeight_ = 0, LowerTop_ = 0;
   bool TextToolMode_ = false;
+  bool InformationFrameVisible_ = false;
+  std::shared_ptr<TEventItemListList> CompanyEvents_;
   bool PlaceToolAt(int X, int Y);
   void FollowMouseWithTool(int X, int Y);
   void SelectOnly(TSeries* S, TDrawingTool* T, TMIVOTextItem* I);
@@ -546,6 +578,9 @@ private:
   int RenderCount_ = 0;
   int LayoutCount_ = 0;
 };
+
+// A data-window value in the display format of a series' price scale.
+std::string DataWindowValueText(const TPriceScale& Scale, double Value);
 
 // The chart properties dialog, installed by the window layer: fills itself
 // from the chart and, on OK, writes back; answers whether OK was pressed.

@@ -1,5 +1,7 @@
 #include "chart/forms/ChartControl.h"
 
+#include "chart/forms/InformationFrame.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -105,6 +107,8 @@ void TChartControl::InstallInteraction() {
   setFocusPolicy(Qt::StrongFocus);
   TCharter& c = *Chart_;
   c.HostDrawsCrosshair = true;
+  InformationFrame_ = new TInformationFrame(this);
+  c.InformationFrame = InformationFrame_;
   c.OnMovePointer = [](int dx, int dy) { QCursor::setPos(QCursor::pos() + QPoint(dx, dy)); };
   c.OnSetClipboard = [](const std::string& format, const std::string& data) {
     auto* mime = new QMimeData;
@@ -203,6 +207,19 @@ void TChartControl::ShowMenu(TChartMenu& Menu, QPoint Global) {
     if (!item.Visible) continue;
     if (item.Caption == "-") {
       PopupMenu_->addSeparator();
+      continue;
+    }
+    if (!item.SubItems.empty()) {
+      QMenu* sub = PopupMenu_->addMenu(QString::fromStdString(item.Caption));
+      sub->setStatusTip(QString::fromStdString(item.Hint));
+      for (TChartMenuItem& child : item.SubItems) {
+        QAction* a = sub->addAction(QString::fromStdString(child.Caption));
+        a->setStatusTip(QString::fromStdString(child.Hint));
+        auto click = child.OnClick;
+        connect(a, &QAction::triggered, this, [click] {
+          if (click) click();
+        });
+      }
       continue;
     }
     QAction* a = PopupMenu_->addAction(QString::fromStdString(item.Caption));

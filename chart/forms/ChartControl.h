@@ -14,6 +14,8 @@
 
 namespace mivo {
 
+class TInformationFrame;
+
 class TChartControl : public QWidget {
   Q_OBJECT
 public:
@@ -42,6 +44,7 @@ public:
   QLineEdit* TextEditor() const { return TextEditor_; }
   // The popup menu last opened (kept for its commands until the next one).
   QMenu* LastPopupMenu() const { return PopupMenu_; }
+  TInformationFrame* InformationFrame() const { return InformationFrame_; }
   bool IsEditingText() const { return TextEditor_ && TextEditor_->hasFocus(); }
 
 private:
@@ -50,6 +53,7 @@ private:
   void EndTextEdit();
   void ShowMenu(TChartMenu& Menu, QPoint Global);
   QLineEdit* TextEditor_ = nullptr;
+  TInformationFrame* InformationFrame_ = nullptr;
   QMenu* PopupMenu_ = nullptr;
 
 private:

@@ -7,12 +7,12 @@ namespace mivo {
 TChartSpacer::TChartSpacer(QWidget* Parent) : QFrame(Parent) {
   setObjectName("ChartSpacer");
   setFixedHeight(18);
-  struct Spec {
+  struct ButtonShape {
     const char* Name;
     const char* Hint;
     int Width;
     bool Repeat;
-  } const specs[8] = {
+  } const shapes[8] = {
       {"btTrading", "Display Trading Days", 23, false},
       {"btCalendar", "Display Calendar Days", 23, false},
       {"btResetScales", "Reset scales for the current chart", 23, false},
@@ -25,11 +25,11 @@ TChartSpacer::TChartSpacer(QWidget* Parent) : QFrame(Parent) {
   auto* days = new QButtonGroup(this);
   for (int i = 0; i < 8; ++i) {
     auto* b = new QToolButton(this);
-    b->setObjectName(specs[i].Name);
-    b->setToolTip(specs[i].Hint);
+    b->setObjectName(shapes[i].Name);
+    b->setToolTip(shapes[i].Hint);
     b->setAutoRaise(true);
-    b->resize(specs[i].Width, 18);
-    if (specs[i].Repeat) {
+    b->resize(shapes[i].Width, 18);
+    if (shapes[i].Repeat) {
       b->setAutoRepeat(true);
       b->setAutoRepeatDelay(100);
       b->setAutoRepeatInterval(50);

@@ -97,6 +97,7 @@ QVariant TTradingEventItemDataSource::headerData(int Section, Qt::Orientation Or
 
 TInformationFrame::TInformationFrame(QWidget* Parent) : QFrame(Parent) {
   setObjectName("InformationFrame");
+  resize(width(), 180);
   hide();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 2, 0, 0);
@@ -244,6 +245,18 @@ void TInformationFrame::SelectTrades(const std::string& Text, TDateTime Date) {
   }
   if (first >= 0)
     TradeGrid_->selectionModel()->setCurrentIndex(TradeSource_->index(first, 0), QItemSelectionModel::NoUpdate);
+}
+
+void TInformationFrame::SetCompanyEvents(const TEventItemListList& Events) {
+  CompanyEvents_.Clear();
+  for (int l = Events.Count() - 1; l >= 0; --l) {
+    const TEventItemList* list = Events.GetList(l);
+    for (int i = 0; i < list->Count(); ++i) {
+      TEventItem* e = list->GetItem(i);
+      if (e->Visible && (e->Kind == 2 || e->Kind == 3)) CompanyEvents_.Add(e);
+    }
+  }
+  CompanySource_->DataChanged();
 }
 
 TSymbolTradeEventItem* TInformationFrame::FocusedTrade() const {

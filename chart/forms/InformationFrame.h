@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "chart/ChartInformation.h"
 #include "chart/SignificantEventClasses.h"
 #include "core/ObserverSubjectInterfaces.h"
 
@@ -54,7 +55,7 @@ private:
   TEventItemList& List_;
 };
 
-class TInformationFrame : public QFrame, public IObserver {
+class TInformationFrame : public QFrame, public IObserver, public IChartInformationFrame {
   Q_OBJECT
 public:
   explicit TInformationFrame(QWidget* Parent = nullptr);
@@ -72,6 +73,19 @@ public:
   // Opens the address of a company row's announcement (web addresses only).
   void OpenAnnouncement(int Row);
   bool IsPageShown(const std::string& Caption) const;
+
+  // As the chart hosts it.
+  void SetFrameVisible(bool Visible) override { setVisible(Visible); }
+  void SetFrameTop(int Top) override {
+    move(0, Top);
+    if (parentWidget()) resize(parentWidget()->width(), height());
+  }
+  int FrameHeight() const override { return height(); }
+  void SetFrameSymbol(const std::string& Symbol, const std::string& Exchange, int Occurrence) override {
+    SetSymbol(Symbol, Exchange, Occurrence);
+  }
+  void SetCompanyEvents(const TEventItemListList& Events) override;
+  void ShowEventText(const std::string& Text, TDateTime Date) override { SelectAnnouncements(Text, Date); }
 
   TEventItemList& CompanyEvents() { return CompanyEvents_; }
   TEventItemList& TradeEvents() { return TradeEvents_; }

@@ -13,6 +13,7 @@
 #include "core/Formatting.h"
 #include "core/RemoteData.h"
 #include "core/VKTDataClasses.h"
+#include "database/SymbolsDatabaseUnit.h"
 #include "shell/MIVOKelvarnGlobal.h"
 #include "shell/MIVOKelvarnSettings.h"
 
@@ -876,7 +877,37 @@ void TFrameMivoChart::AddWindowIndicator(const std::string& Name) {
     SetIndicatorParameter(*ind, "%D Periods", 9);
   }
   TUpdateBracket bracket(Chart());
+  if (!ind->GetSeriesData())
+    ind->OnGetSecondaryData = [this](const std::string& Code, TVKTDataRecordArray& Records, int,
+                                     const std::string& Exchange) { GetSecondaryData(Code, Records, Exchange); };
   PlaceInNewPane(ind);
+}
+
+void TFrameMivoChart::GetSecondaryData(const std::string& SymbolCode, TVKTDataRecordArray& Records,
+                                       const std::string& Exchange) {
+  Records.clear();
+  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+  if (!db) {
+    MessageDlg("Unable to Initialise the Default Database. Please check your Database Settings.", mtInformation,
+               {mbOK});
+    return;
+  }
+  TSymbolList list;
+  SymbolsDatabase->FindSymbolsByText(list, SymbolCode, InstrumentKind(0));
+  const int i = list.FindLatestOccurrence(SymbolCode, Exchange, true);
+  TSymbolRec rec;
+  ClearSymbolRec(rec);
+  if (i >= 0) rec = list.GetItem(i)->GetSymbolRec();
+  TVKTSecurity* found = IsValidSymbolRec(rec) ? db->FindSecurity(rec, KindOf(Compression)) : nullptr;
+  if (found) {
+    Records.resize(static_cast<std::size_t>(std::max(0, found->GetRecordCount())));
+    Records.resize(static_cast<std::size_t>(std::max(0, found->GetRecords(Records))));
+    return;
+  }
+  if (IsValidSymbolRec(rec) && !SameSymbol(rec, LastReported_)) {
+    MessageDlg("There is No Data Available For " + SymbolCode + ".", mtInformation, {mbOK});
+    LastReported_ = rec;
+  }
 }
 
 void TFrameMivoChart::ShowWindowIndicator(TIndicatorDetail& Entry, bool Show) {

@@ -118,6 +118,10 @@ private:
   void SyncHiLiteSelection();
   TIndicatorDetail* FindDetail(const TIndicatorDetailList& List, const std::string& Name) const;
   void TakeStudiesOffPanes();
+  // The price records of the latest occurrence of a symbol code on an
+  // exchange, for indicators that compare with another security.
+  void GetSecondaryData(const std::string& SymbolCode, TVKTDataRecordArray& Records, const std::string& Exchange);
+  TSymbolRec LastReported_;
 
   TChartControl* MivoCharter1;
   TChartSpacer* ChartSpacer;

@@ -123,3 +123,74 @@ TEST_F(EventsFixture, AssignClonesListsAndItems) {
 
 }  // namespace
 }  // namespace mivo
+
+#include "chart/MIVOCharter.h"
+#include "tests/chart/ChartTestSupport.h"
+
+namespace mivo {
+namespace {
+
+class THintHiLite : public test::TTestBar, public IChartHiLite {
+public:
+  void SetHiLiteChart(TCharter*) override {}
+  void SetActive(bool) override {}
+  void SetMode(bool) override {}
+  void SetEvaluationDate(TDateTime) override {}
+  void Recalculate() override {}
+};
+
+struct TRecordingFrame : IChartInformationFrame {
+  void SetFrameVisible(bool V) override { Visible = V; }
+  void SetFrameTop(int T) override { Top = T; }
+  int FrameHeight() const override { return 180; }
+  void SetFrameSymbol(const std::string& S, const std::string&, int) override { Symbol = S; }
+  void SetCompanyEvents(const TEventItemListList& E) override { Lists = E.Count(); }
+  void ShowEventText(const std::string& T, TDateTime) override { Shown.push_back(T); }
+  bool Visible = false;
+  int Top = 0, Lists = -1;
+  std::string Symbol;
+  std::vector<std::string> Shown;
+};
+
+TEST(HiLiteHints, BalloonShowsOnceAndTheFrameHearsTheEvent) {
+  test::TTestKinds kinds;
+  auto data = test::MakeDailyData(test::Weekdays(EncodeDate(2024, 3, 4), 60));
+  TCharter chart;
+  TSeries* base = test::SetUpBase(chart, data.get());
+  TRecordingFrame frame;
+  chart.InformationFrame = &frame;
+  std::string heard;
+  chart.OnHiLiteEvent = [&](TSeries*, const std::string& title, const std::string&, TDateTime) { heard = title; };
+  THintHiLite hilite;
+  hilite.SetPriceScale(base->PriceScale());
+  const TDateTime day = data->GetLastDate();
+  chart.ShowHiLiteEventHint(&hilite, "  Gap up ", " Opened above the high ", 5, day);
+  EXPECT_EQ(heard, "Gap up");
+  EXPECT_TRUE(chart.Balloon.Visible);
+  EXPECT_EQ(chart.Balloon.Duration, 5);
+  EXPECT_EQ(chart.Balloon.Title, "Gap up");
+  EXPECT_EQ(chart.Balloon.Text, "Opened above the high");
+  EXPECT_EQ(chart.Balloon.At.X, chart.DateToX(day));
+  // The same event again does not flash the balloon.
+  chart.ShowHiLiteEventHint(&hilite, "Gap up", "Opened above the high", 5, day);
+  EXPECT_EQ(chart.Balloon.ShowCount, 1);
+  EXPECT_TRUE(frame.Shown.empty());  // the frame is hidden
+  chart.SetInformationFrameVisible(true);
+  EXPECT_TRUE(frame.Visible);
+  EXPECT_EQ(frame.Symbol, "BHP");
+  EXPECT_EQ(frame.Lists, 0);
+  EXPECT_EQ(frame.Top, chart.Height() - (chart.ScrollBar().Visible ? chart.ScrollBar().Height : 0) - 180 -
+                           (chart.BottomDateAxis().Visible() ? chart.BottomDateAxis().Height : 0));
+  chart.ShowHiLiteEventHint(&hilite, "Gap up", "Opened above the high", 5, day);
+  EXPECT_EQ(frame.Shown, (std::vector<std::string>{"Opened above the high", "Gap up"}));
+  // Without base data showing the frame does nothing.
+  TCharter empty;
+  TRecordingFrame other;
+  empty.InformationFrame = &other;
+  empty.SetInformationFrameVisible(true);
+  EXPECT_FALSE(other.Visible);
+  EXPECT_FALSE(empty.InformationFrameVisible());
+}
+
+}  // namespace
+}  // namespace mivo

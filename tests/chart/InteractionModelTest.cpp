@@ -412,3 +412,150 @@ TEST_F(InteractionFixture, DataWindowLinesForTheBarUnderTheMouse) {
 
 }  // namespace
 }  // namespace mivo
+
+namespace mivo {
+namespace {
+
+TEST_F(InteractionFixture, ChartMenuFollowsTheChartsState) {
+  auto captions = [&] {
+    std::vector<std::string> out;
+    for (const TChartMenuItem& i : chart.PopupMenu().Items)
+      if (i.Visible) out.push_back(i.Caption);
+    return out;
+  };
+  chart.Locked = true;
+  chart.UpdateChartMenu();
+  EXPECT_EQ(captions(),
+            (std::vector<std::string>{"Chart &Properties", "Crosshair &Properties", "&Copy", "P&aste", "Save as &GIF",
+                                      "-", "Prin&t", "Increase Bar Spacing", "Decrease Bar Spacing", "Reset Scales",
+                                      "&Unlock Chart", "-", "Buy", "Sell", "-", "&Help"}));
+  EXPECT_FALSE(chart.PopupMenu().Find("P&aste")->Enabled);  // nothing to paste
+  std::string symbol;
+  TDataCompression compression = dcTick;
+  chart.OnRequestDefaultData = [&](TCharter*, const std::string& s, const std::string&, int, TDataCompression c) {
+    symbol = s;
+    compression = c;
+  };
+  chart.OnGetDataRequestCaption = [](bool Daily) { return Daily ? std::string("Ten Years") : std::string(); };
+  chart.OnPrintPreview = [](TCharter*) {};
+  chart.SetBarSpacing(200);
+  chart.UpdateChartMenu();
+  TChartMenuItem* demand = chart.PopupMenu().Find("Data on Demand");
+  ASSERT_NE(demand, nullptr);
+  EXPECT_TRUE(demand->Visible);
+  ASSERT_EQ(demand->SubItems.size(), 2u);
+  EXPECT_EQ(demand->SubItems[0].Caption, "Ten Years");
+  demand->SubItems[0].OnClick();
+  EXPECT_EQ(symbol, "BHP");
+  EXPECT_EQ(compression, dcDaily);
+  EXPECT_TRUE(chart.PopupMenu().Find("Print Preview")->Visible);
+  EXPECT_FALSE(chart.PopupMenu().Find("Increase Bar Spacing")->Enabled);
+  chart.PopupMenu().Find("&Unlock Chart")->OnClick();
+  EXPECT_FALSE(chart.Locked);
+  EXPECT_TRUE(chart.Modified());
+}
+
+}  // namespace
+}  // namespace mivo
+
+namespace mivo {
+namespace {
+
+class TValuesSeries : public test::TTestBar, public IDataWindowSource {
+public:
+  std::string GetTypeName() const override { return "Values"; }
+  std::vector<std::pair<std::string, double>> DataWindowValues(TDateTime) const override { return Values; }
+  std::vector<std::pair<std::string, double>> Values;
+};
+
+TEST_F(InteractionFixture, IndicatorAndHiLiteValuesFollowThePrices) {
+  auto* values = static_cast<TValuesSeries*>(
+      chart.GetChartWindows().GetWindow(0)->AddSeries(std::make_unique<TValuesSeries>()));
+  values->PriceScale()->DisplayFormat = dfDecimal;
+  values->Values = {{"RSI", 55.12346}, {"Gap|Up", 1}, {std::string(40, 'W'), 2}};
+  const TDateTime date = chart.DateArray()[10];
+  const std::vector<std::string> lines = chart.DataValueLines(date);
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[8], "");
+  EXPECT_EQ(lines[9], "RSI:\t55.1235");
+  EXPECT_EQ(lines[10], "Gap Up:\t1");
+  EXPECT_EQ(lines[11], std::string(40, 'W') + ":  2");  // a wide name takes two spaces
+
+  TPriceScale scale;
+  scale.DisplayFormatString = "0.0";
+  struct Case {
+    TScaleDisplayFormat Format;
+    double Value;
+    std::string Text;
+  } cases[] = {{dfInteger, 12.6, "13"},     {dfFloat, 1.25, "1.3"},        {dfCompressed, 12.5, "  12.5"},
+               {dfCompressed, 250000, "250.0 K"}, {df8ths, 1.5, "1.500"}};
+  for (const Case& c : cases) {
+    scale.DisplayFormat = c.Format;
+    EXPECT_EQ(DataWindowValueText(scale, c.Value), c.Text) << c.Value;
+  }
+}
+
+}  // namespace
+}  // namespace mivo
+
+namespace mivo {
+namespace {
+
+TEST_F(InteractionFixture, DoubleClickOnTheRightAxisEditsTheAxisEvenWithASelection) {
+  base->Selected = true;
+  void* edited = nullptr;
+  int kind = -1;
+  chart.OnEditObjectProperties = [&](void* o, int k) {
+    edited = o;
+    kind = k;
+    return true;
+  };
+  int after = 0;
+  chart.OnAfterDblClick = [&](TCharter*) { ++after; };
+  chart.SetModified(false);
+  chart.MouseDown(C::mbLeftButton, 0, chart.Width() - 10, 150, true);
+  EXPECT_EQ(edited, &chart.RightPriceAxis());
+  EXPECT_EQ(kind, C::hkPriceAxis);
+  EXPECT_TRUE(chart.Modified());
+  EXPECT_EQ(after, 1);
+  EXPECT_FALSE(chart.Drag().Any());
+}
+
+}  // namespace
+}  // namespace mivo
+
+namespace mivo {
+namespace {
+
+TEST_F(InteractionFixture, PastedThirdPointMovesWithTheToolExceptOnTheArrowLine) {
+  DrawingToolRegister().AddAgent("Test", MakeDrawingToolAgent<TChannelTool>("TArrowLine", "Test Arrow", "an", true));
+  auto stream = [](const char* name) {
+    TObjectFiler filer;
+    TObjectFilerObject* o = filer.GetObject("Drawing Tool");
+    o->WriteString("Name", name);
+    o->WriteFloat("StartDate", EncodeDate(2024, 3, 4));
+    o->WriteFloat("EndDate", EncodeDate(2024, 3, 11));
+    o->WriteFloat("ThirdDate", EncodeDate(2024, 3, 18) + 0.5);
+    o->WriteInteger("StartValueY", 100);
+    o->WriteInteger("EndValueY", 120);
+    o->WriteInteger("ThirdValueY", 90);
+    return filer.SaveToBytes();
+  };
+  chart.PopupPoint = {200, 150};
+  const TDateTime at = chart.XToDate(200);
+  const double third = base->YToPrice(140);
+  chart.PasteDrawingTool(stream("test channel"));  // names compare without case
+  chart.PasteDrawingTool(stream("Test Arrow"));
+  chart.PasteDrawingTool(stream("No Such Tool"));
+  ASSERT_EQ(chart.DrawingToolCount(), 2);
+  TDrawingTool* channel = chart.GetDrawingTool(0);
+  EXPECT_EQ(channel->ThirdDate, at + 14.5);
+  EXPECT_DOUBLE_EQ(channel->ThirdValue, third);
+  TDrawingTool* arrow = chart.GetDrawingTool(1);
+  EXPECT_EQ(arrow->ThirdDate, EncodeDate(2024, 3, 18));
+  EXPECT_DOUBLE_EQ(arrow->ThirdValue, 90);
+  EXPECT_EQ(arrow->EndDate, at + 7);
+}
+
+}  // namespace
+}  // namespace mivo

@@ -219,3 +219,29 @@ TEST_F(WidgetFixture, ToolCopiedAndPastedOnAnotherChart) {
 
 }  // namespace
 }  // namespace mivo
+
+#include "chart/forms/InformationFrame.h"
+
+namespace mivo {
+namespace {
+
+TEST_F(WidgetFixture, InformationFrameShowsUnderThePanes) {
+  Host h;
+  auto* frame = h.control->findChild<TInformationFrame*>("InformationFrame");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FALSE(frame->isVisible());
+  h.Chart().CompanyEvents().Add(new TEventItemList(EncodeDate(2024, 3, 6)));
+  h.Chart().CompanyEvents().GetList(0)->Add(
+      new TSignificantEventItem(2, 0, "", "https://example.com", "Result", 1.5, EncodeDate(2024, 3, 6)));
+  h.Chart().SetInformationFrameVisible(true);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_EQ(frame->width(), h.control->width());
+  EXPECT_EQ(frame->geometry().bottom() + 1,
+            h.control->height() - (h.Chart().ScrollBar().Visible ? h.Chart().ScrollBar().Height : 0) -
+                (h.Chart().BottomDateAxis().Visible() ? h.Chart().BottomDateAxis().Height : 0));
+  EXPECT_EQ(frame->CompanyEvents().Count(), 1);
+  EXPECT_EQ(frame->TitleCaption(), "Information for BHP");
+}
+
+}  // namespace
+}  // namespace mivo

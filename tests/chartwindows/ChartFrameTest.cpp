@@ -452,6 +452,28 @@ TEST_F(ChartFrameTest, TheChartReadsAPlugInSecurityThroughItsAdapter) {
   EXPECT_EQ(bound.Symbol(), "BHP");
 }
 
+TEST_F(ChartFrameTest, WindowIndicatorsGetSecondaryPricesOfTheLatestOccurrence) {
+  WriteBars("BHP", Walk(40));
+  WriteBars("RIO", Walk(30, 9));
+  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  AddSymbolRow("RIO", "ASX", "Rio Tinto");
+  AddSymbolRow("NCM", "ASX", "Newcrest");
+  Frame().LoadSymbol(Rec("BHP"));
+  TIndicator* macd = Frame().WindowDetails().GetIndicator("MACD");
+  ASSERT_TRUE(macd->OnGetSecondaryData);
+  TVKTDataRecordArray records;
+  macd->OnGetSecondaryData("RIO", records, 0, "ASX");
+  ASSERT_EQ(records.size(), 30u);
+  EXPECT_EQ(records[0].Date, EncodeDate(2024, 1, 2));
+  EXPECT_TRUE(messages.empty());
+  // Listed but without prices: said once for that security in a row.
+  macd->OnGetSecondaryData("NCM", records, 0, "ASX");
+  macd->OnGetSecondaryData("NCM", records, 0, "ASX");
+  EXPECT_TRUE(records.empty());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "There is No Data Available For NCM.");
+}
+
 void Keep(const QImage& image, const std::filesystem::path& file) {
   ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "PNG"));
   ASSERT_GT(std::filesystem::file_size(file), 1000u);
