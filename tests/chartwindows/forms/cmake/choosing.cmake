@@ -1,5 +1,5 @@
 # Choosing what to chart: frame layouts and the chart choice dialogs, offscreen.
 mivo_test(test_chartwindows_choosing QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp DialogTestSupport.cpp FrameLayoutsTest.cpp
-          ChartChoiceDialogsTest.cpp
+          ChartChoiceDialogsTest.cpp IndicatorChoiceDialogsTest.cpp
   LIBS mivo_chartwindows_forms)
