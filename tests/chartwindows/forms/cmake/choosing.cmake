@@ -2,4 +2,5 @@
 mivo_test(test_chartwindows_choosing QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp DialogTestSupport.cpp FrameLayoutsTest.cpp
           ChartChoiceDialogsTest.cpp IndicatorChoiceDialogsTest.cpp
+          NavigationFrameTest.cpp
   LIBS mivo_chartwindows_forms)
