@@ -1,7 +1,9 @@
 #include "chart/forms/InformationFrame.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -52,8 +54,31 @@ QVariant TCompanyEventItemDataSource::FieldValue(int Row, int Field) const {
   }
 }
 
+bool TCompanyEventItemDataSource::IsLinkCell(int Row, int Column) const {
+  const auto* e = dynamic_cast<const TSignificantEventItem*>(List_.GetItem(Row));
+  return Column == 2 && e && e->Visible && !e->URL.empty();
+}
+
+void TCompanyEventItemDataSource::SetHotCell(int Row, int Column) {
+  if (Row == HotRow_ && Column == HotColumn_) return;
+  const int oldRow = HotRow_, oldColumn = HotColumn_;
+  HotRow_ = Row;
+  HotColumn_ = Column;
+  if (oldRow >= 0) emit dataChanged(index(oldRow, oldColumn), index(oldRow, oldColumn));
+  if (Row >= 0) emit dataChanged(index(Row, Column), index(Row, Column));
+}
+
 QVariant TCompanyEventItemDataSource::data(const QModelIndex& Index, int Role) const {
-  if (Role != Qt::DisplayRole || !Index.isValid()) return {};
+  if (!Index.isValid()) return {};
+  const bool hotLink = Index.row() == HotRow_ && Index.column() == HotColumn_ && IsLinkCell(Index.row(), Index.column());
+  if (Role == Qt::ForegroundRole) return hotLink ? QVariant(QColor(Qt::blue)) : QVariant();
+  if (Role == Qt::FontRole) {
+    if (!hotLink) return {};
+    QFont f;
+    f.setUnderline(true);
+    return f;
+  }
+  if (Role != Qt::DisplayRole) return {};
   return FieldValue(Index.row(), FieldOfColumn(Index.column()));
 }
 
@@ -122,6 +147,7 @@ TInformationFrame::TInformationFrame(QWidget* Parent) : QFrame(Parent) {
   };
   CompanyGrid_ = grid("cxGridResults", CompanySource_.get());
   CompanyGrid_->setMouseTracking(true);
+  CompanyGrid_->viewport()->installEventFilter(this);
   auto* company = new QWidget;
   company->setObjectName("tsCompanyAnnouncements");
   (new QVBoxLayout(company))->addWidget(CompanyGrid_);
@@ -257,6 +283,22 @@ void TInformationFrame::SetCompanyEvents(const TEventItemListList& Events) {
     }
   }
   CompanySource_->DataChanged();
+}
+
+bool TInformationFrame::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == CompanyGrid_->viewport()) {
+    if (Event->type() == QEvent::MouseMove && CompanyEvents_.Count() > 0) {
+      const QModelIndex at = CompanyGrid_->indexAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
+      CompanySource_->SetHotCell(at.isValid() ? at.row() : -1, at.isValid() ? at.column() : -1);
+      if (at.isValid() && CompanySource_->IsLinkCell(at.row(), at.column()))
+        CompanyGrid_->viewport()->setCursor(Qt::PointingHandCursor);
+      else
+        CompanyGrid_->viewport()->unsetCursor();
+    } else if (Event->type() == QEvent::Leave) {
+      CompanyGrid_->viewport()->unsetCursor();
+    }
+  }
+  return QFrame::eventFilter(Watched, Event);
 }
 
 TSymbolTradeEventItem* TInformationFrame::FocusedTrade() const {

@@ -29,6 +29,10 @@ public:
   // The value of one field of a row as the grid shows it (fields 0..7).
   QVariant FieldValue(int Row, int Field) const;
   static int FieldOfColumn(int Column);
+  // The cell under the mouse: an announcement with an address shows as a link.
+  void SetHotCell(int Row, int Column);
+  bool IsLinkCell(int Row, int Column) const;
+  int HotRow() const { return HotRow_; }
   void DataChanged() {
     beginResetModel();
     endResetModel();
@@ -36,6 +40,7 @@ public:
 
 private:
   TEventItemList& List_;
+  int HotRow_ = -1, HotColumn_ = -1;
 };
 
 class TTradingEventItemDataSource : public QAbstractTableModel {
@@ -101,6 +106,9 @@ public:
   std::function<void(TInformationFrame*)> OnPagesChanged;
   std::function<void(TInformationFrame*, const std::string&, const std::string&)> OnCancelOrder;
   std::function<void(TInformationFrame*, const std::string&, const std::string&)> OnAmendOrder;
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
   TSymbolTradeEventItem* FocusedTrade() const;

@@ -191,3 +191,42 @@ TEST(ChartSpacer, ButtonsStepAndResetTheSpacing) {
 
 }  // namespace
 }  // namespace mivo
+
+namespace mivo {
+namespace {
+
+TEST(InformationFrame, AnnouncementWithAnAddressShowsAsALinkUnderTheMouse) {
+  TInformationFrame frame;
+  frame.resize(700, 180);
+  frame.ShowPage("Company Earnings", true);
+  frame.show();
+  TSignificantEventItem linked(2, 0, "", "https://example.com/r", "Result", 1, EncodeDate(2024, 3, 6));
+  TSignificantEventItem plain(2, 0, "", "", "Plain", 1, EncodeDate(2024, 3, 6));
+  frame.CompanyEvents().Add(&linked);
+  frame.CompanyEvents().Add(&plain);
+  frame.RefreshAnnouncements();
+  auto* grid = frame.findChild<QTableView*>("cxGridResults");
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  const QRect cell = grid->visualRect(grid->model()->index(0, 2));
+  QTest::mouseMove(grid->viewport(), cell.center());
+  EXPECT_EQ(frame.CompanySource().HotRow(), 0);
+  EXPECT_EQ(grid->model()->data(grid->model()->index(0, 2), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+  EXPECT_TRUE(grid->model()->data(grid->model()->index(0, 2), Qt::FontRole).value<QFont>().underline());
+  EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseMove(grid->viewport(), grid->visualRect(grid->model()->index(1, 2)).center());
+  EXPECT_FALSE(grid->model()->data(grid->model()->index(1, 2), Qt::ForegroundRole).isValid());
+  EXPECT_NE(grid->viewport()->cursor().shape(), Qt::PointingHandCursor);
+  std::vector<std::string> opened;
+  auto old = platform::SetOpenUrlHandler([&](const std::string& url) { opened.push_back(url); });
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  platform::SetOpenUrlHandler(old);
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/r"}));
+  int refreshed = 0;
+  frame.OnRefreshAnnouncements = [&](TInformationFrame*) { ++refreshed; };
+  frame.findChild<QAction*>("mitmRefreshCompanyAnnouncements")->trigger();
+  EXPECT_EQ(refreshed, 1);
+  frame.CompanyEvents().Clear();
+}
+
+}  // namespace
+}  // namespace mivo
