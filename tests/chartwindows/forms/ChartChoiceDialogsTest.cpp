@@ -1,5 +1,8 @@
 // The new-chart dialog, the chart-option question and the layout choice, offscreen.
+#include <QApplication>
 #include <QCheckBox>
+#include <QImage>
+#include <QPixmap>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -180,5 +183,19 @@ TEST_F(ChartChoice, AddSecurityOption) {
   EXPECT_EQ(d.ChartType, "CandleStick");
 }
 
+}  // namespace
+}  // namespace mivo::test
+
+namespace mivo::test {
+namespace {
+TEST_F(ChartChoice, RendersNewChartPicture) {
+  TfrmNewChart d;
+  d.SetSymbolText("bhp");
+  d.show();
+  QApplication::processEvents();
+  QImage image = d.grab().toImage();
+  ASSERT_FALSE(image.isNull());
+  if (const char* dir = std::getenv("MIVO_PICTURE_DIR")) image.save(QString(dir) + "/new-chart.png");
+}
 }  // namespace
 }  // namespace mivo::test

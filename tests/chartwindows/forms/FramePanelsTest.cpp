@@ -1,10 +1,13 @@
 // A layout built as real panels, offscreen: numbering, sizes and contents.
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "chartwindows/forms/FramePanels.h"
@@ -72,6 +75,27 @@ TEST(FramePanels, NoStepsLeavesTheSinglePanel) {
   ASSERT_NE(w.Panel(1), nullptr);
   EXPECT_EQ(w.Panel(2), nullptr);
   EXPECT_EQ(w.Panel(1)->parentWidget(), &w);
+}
+
+}  // namespace
+}  // namespace mivo
+
+namespace mivo {
+namespace {
+
+// Renders the six-panel layout; kept in MIVO_PICTURE_DIR when that is set.
+TEST(FramePanels, RendersSixPanelPicture) {
+  TFramePanels w;
+  w.resize(600, 400);
+  w.show();
+  QApplication::processEvents();
+  w.ApplyLayout(CreateStandardSplitLayout(3));
+  w.Panel(1)->findChild<QLabel*>("lblCaption")->setText("Window 1 (kept)");
+  QApplication::processEvents();
+  QImage image = w.grab().toImage();
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.width(), 600);
+  if (const char* dir = std::getenv("MIVO_PICTURE_DIR")) image.save(QString(dir) + "/six-panel-layout.png");
 }
 
 }  // namespace
