@@ -199,3 +199,37 @@ TEST_F(ChartChoice, RendersNewChartPicture) {
 }
 }  // namespace
 }  // namespace mivo::test
+
+namespace mivo::test {
+namespace {
+TEST_F(ChartChoice, CallerSettingsShapeTheDialog) {
+  TfrmNewChart d;
+  d.SplitScreenForm = true;
+  d.SetChartPagesVisible(true);
+  d.SetOptionsVisible(false);
+  d.SetTemplateVisible(false);
+  d.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(Find<QPushButton>(&d, "btnSavedCharts")->isVisible());
+  EXPECT_FALSE(Find<QPushButton>(&d, "btnSplitScreen")->isVisible());
+  EXPECT_FALSE(Find<QRadioButton>(&d, "optNewChart")->isVisible());
+  EXPECT_FALSE(Find<QComboBox>(&d, "edtChartTemplate")->isVisible());
+  EXPECT_FALSE(Find<QRadioButton>(&d, "optReplaceChart")->isEnabled());
+  EXPECT_FALSE(Find<QRadioButton>(&d, "optOverlayChart")->isEnabled());
+  // A checker of the caller decides whether the symbol can be used.
+  int asked = 0;
+  d.ValidateSymbol = [&](const std::string& Symbol, const std::string&) {
+    ++asked;
+    return Symbol == "GOOD";
+  };
+  d.SetSymbolText("bad");
+  Click(&d, "btnOK");
+  EXPECT_EQ(asked, 1);
+  EXPECT_NE(d.result(), QDialog::Accepted);
+  d.SetSymbolText("good");
+  Click(&d, "btnOK");
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(d.ChartOption, 0);
+}
+}  // namespace
+}  // namespace mivo::test
