@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -333,6 +334,66 @@ void TfrmAddHilite::OK() {
   auto created = CreateFrom(lstHilites_->selectedItems().first());
   if (!created) return;
   NewHiLite = std::move(created);
+  accept();
+}
+
+// ---------------------------------------------------------------------------
+
+TfrmFrameIndicator::TfrmFrameIndicator(QWidget* Parent) : QDialog(Parent) {
+  setObjectName("frmFrameIndicator");
+  setWindowTitle("New Indicator");
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(new QLabel("Indicator:", this));
+  lstIndicators_ = new QListWidget(this);
+  lstIndicators_->setObjectName("lstIndicators");
+  v->addWidget(lstIndicators_);
+  auto* lookup = new QWidget(this);
+  lookup->setObjectName("FrameSymbolLookup1");
+  auto* g = new QGridLayout(lookup);
+  edtSymbol_ = new QLineEdit(lookup);
+  edtSymbol_->setObjectName("edtSymbol");
+  edtExchange_ = new QLineEdit(lookup);
+  edtExchange_->setObjectName("edtExchange");
+  auto* ls = new QLabel("&Symbol:", lookup);
+  ls->setBuddy(edtSymbol_);
+  auto* le = new QLabel("&Exchange:", lookup);
+  le->setBuddy(edtExchange_);
+  g->addWidget(ls, 0, 0);
+  g->addWidget(edtSymbol_, 0, 1);
+  g->addWidget(le, 1, 0);
+  g->addWidget(edtExchange_, 1, 1);
+  v->addWidget(lookup);
+  auto* search = Button(this, "btnSearch", "&Search");
+  v->addWidget(search);
+  AddOkCancelHelp(this, v, &btnOK_);
+  btnOK_->setEnabled(false);
+  connect(btnOK_, &QPushButton::clicked, this, &TfrmFrameIndicator::OK);
+  connect(lstIndicators_, &QListWidget::itemDoubleClicked, this, [this] {
+    if (btnOK_->isEnabled()) OK();
+  });
+  connect(edtSymbol_, &QLineEdit::textChanged, this, &TfrmFrameIndicator::SymbolLookupChanged);
+  connect(edtExchange_, &QLineEdit::textChanged, this, &TfrmFrameIndicator::SymbolLookupChanged);
+  FillFromRegistry(lstIndicators_, OverlayIndicators());
+  FillFromRegistry(lstIndicators_, WindowIndicators());
+}
+
+void TfrmFrameIndicator::SymbolLookupChanged() {
+  const std::string symbol = edtSymbol_->text().trimmed().toUpper().toStdString();
+  const std::string exchange = edtExchange_->text().trimmed().toUpper().toStdString();
+  const bool valid = SymbolValid ? SymbolValid(symbol, exchange) : !symbol.empty();
+  btnOK_->setEnabled(valid);
+  if (valid) {
+    ChosenSymbol = symbol;
+    ChosenExchange = exchange;
+  }
+}
+
+void TfrmFrameIndicator::OK() {
+  if (!AnySelected(lstIndicators_)) {
+    MessageDlg("Please select the Indicator you wish to Chart.", mtInformation, {mbOK});
+    return;
+  }
+  ChosenAgent = static_cast<TSeriesAgent*>(lstIndicators_->selectedItems().first()->data(Qt::UserRole).value<void*>());
   accept();
 }
 

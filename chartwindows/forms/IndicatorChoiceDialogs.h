@@ -3,6 +3,7 @@
 // configuration, and adding one indicator or HiLite to a chart.
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QLineEdit;
 
 namespace mivo {
 
@@ -73,6 +75,25 @@ public:
 private:
   void OK();
   QListWidget* lstHilites_;
+};
+
+// Picks one indicator kind and a security for a panel showing that indicator alone.
+class TfrmFrameIndicator : public QDialog {
+public:
+  explicit TfrmFrameIndicator(QWidget* Parent = nullptr);
+  // Answers whether a symbol and exchange name a usable security; OK stays
+  // disabled until it does. Without one any non-empty symbol is usable.
+  std::function<bool(const std::string& Symbol, const std::string& Exchange)> SymbolValid;
+  std::string ChosenSymbol, ChosenExchange;
+  TSeriesAgent* ChosenAgent = nullptr;
+
+private:
+  void SymbolLookupChanged();
+  void OK();
+  QListWidget* lstIndicators_;
+  QLineEdit* edtSymbol_;
+  QLineEdit* edtExchange_;
+  QPushButton* btnOK_;
 };
 
 }  // namespace mivo

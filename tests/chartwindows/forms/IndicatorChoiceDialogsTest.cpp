@@ -1,5 +1,6 @@
 // Choosing indicator and HiLite kinds: the palette list configuration and the
 // add dialogs, driven offscreen against small registered kinds.
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -150,5 +151,33 @@ TEST_F(IndicatorChoice, AddHilite) {
   EXPECT_NE(d.NewHiLite, nullptr);
 }
 
+}  // namespace
+}  // namespace mivo::test
+
+namespace mivo::test {
+namespace {
+TEST_F(IndicatorChoice, NewIndicatorNeedsASecurityAndAKind) {
+  TfrmFrameIndicator d;
+  EXPECT_EQ(d.windowTitle(), "New Indicator");
+  d.SymbolValid = [](const std::string& S, const std::string& E) { return S == "BHP" && E == "ASX"; };
+  auto* ok = Find<QPushButton>(&d, "btnOK");
+  auto* list = Find<QListWidget>(&d, "lstIndicators");
+  // Overlays first, then pane indicators, each in registry order.
+  EXPECT_EQ(Names(list), (Strings{"Bollinger", "EMA", "SMA", "adx", "Dividend Yield", "MACD", "P/E Ratio"}));
+  EXPECT_FALSE(ok->isEnabled());
+  Find<QLineEdit>(&d, "edtSymbol")->setText("bhp");
+  EXPECT_FALSE(ok->isEnabled());
+  Find<QLineEdit>(&d, "edtExchange")->setText("asx");
+  EXPECT_TRUE(ok->isEnabled());
+  Click(&d, "btnOK");
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "Please select the Indicator you wish to Chart.");
+  list->item(5)->setSelected(true);
+  Click(&d, "btnOK");
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(d.ChosenAgent, WindowIndicators().Find("MACD"));
+  EXPECT_EQ(d.ChosenSymbol, "BHP");
+  EXPECT_EQ(d.ChosenExchange, "ASX");
+}
 }  // namespace
 }  // namespace mivo::test
