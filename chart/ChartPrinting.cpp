@@ -208,6 +208,17 @@ void PrintMultiplePagesEx(TCharter& Chart, IChartPrintTarget& Target, const TMul
   Target.SetOrientation(Rec.Orientation);
   TJobGuard guard{Target};
   if (!CountOnly) Target.SetTitle(AppTitle() + " Chart");
+  // Ends the run of jobs when the print went through; on a failure the job
+  // guard drops what is under way instead.
+  struct TJobRun {
+    IChartPrintTarget& Target;
+    bool Own;
+    int Pending = std::uncaught_exceptions();
+    ~TJobRun() noexcept(false) {
+      if (Own && std::uncaught_exceptions() == Pending) Target.EndJobs();
+    }
+  } run{Target, !CountOnly};
+  if (!CountOnly) Target.BeginJobs();
   TPrintCopy holder(Chart);
   TCharter& copy = *holder.Copy;
   copy.BeginUpdate();

@@ -56,6 +56,10 @@ public:
   virtual void Abort() { EndDoc(); }
   // The canvas of the page being printed.
   virtual IChartCanvas& Canvas() = 0;
+  // Around a print of many pages, each its own job: a target whose jobs would
+  // overwrite one another (one output file) may keep them in one document.
+  virtual void BeginJobs() {}
+  virtual void EndJobs() {}
 };
 
 // The program's title in print-job names ("<title> Chart").

@@ -84,13 +84,43 @@ void TExtPrinterChartTarget::SetOrientation(TChartPrintOrientation O) {
   P().SetOrientation(O == cpoLandscape ? platform::poLandscape : platform::poPortrait);
 }
 void TExtPrinterChartTarget::SetTitle(const std::string& Title) { P().SetTitle(Title); }
+bool TExtPrinterChartTarget::HoldsPages() {
+  return InRun_ && (!P().OutputFileName().empty() || dynamic_cast<TWMFPrinter*>(&P()));
+}
 void TExtPrinterChartTarget::BeginDoc() {
   Canvas_.reset();
+  if (Held_) {
+    Held_ = false;
+    P().NewPage();
+    return;
+  }
   P().BeginDoc();
 }
 void TExtPrinterChartTarget::EndDoc() {
   Canvas_.reset();
+  if (HoldsPages()) {
+    Held_ = true;
+    return;
+  }
   P().EndDoc();
+}
+void TExtPrinterChartTarget::BeginJobs() {
+  InRun_ = true;
+  Held_ = false;
+}
+void TExtPrinterChartTarget::EndJobs() {
+  InRun_ = false;
+  if (!Held_) return;
+  Held_ = false;
+  Canvas_.reset();
+  P().EndDoc();
+}
+TExtPrinterChartTarget::~TExtPrinterChartTarget() {
+  try {
+    EndJobs();
+  } catch (...) {
+    // Nothing to report to from here.
+  }
 }
 bool TExtPrinterChartTarget::Printing() {
   if (auto* recorder = dynamic_cast<TWMFPrinter*>(&P())) return recorder->Recording();
@@ -98,6 +128,8 @@ bool TExtPrinterChartTarget::Printing() {
 }
 void TExtPrinterChartTarget::Abort() {
   Canvas_.reset();
+  Held_ = false;
+  InRun_ = false;
   P().Abort();
 }
 IChartCanvas& TExtPrinterChartTarget::Canvas() {

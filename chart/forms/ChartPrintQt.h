@@ -29,8 +29,16 @@ public:
   bool Printing() override;
   void Abort() override;
   IChartCanvas& Canvas() override;
+  void BeginJobs() override;
+  void EndJobs() override;
+  ~TExtPrinterChartTarget() override;
 
 private:
+  // Jobs that would write over one another (a PDF file, the recorder) make
+  // one document: a finished page is held until the next begins or the run ends.
+  bool HoldsPages();
+  bool InRun_ = false;
+  bool Held_ = false;
   platform::TExtPrinter& P();
   platform::TExtPrinter* Printer_;
   std::unique_ptr<TQtChartCanvas> Canvas_;

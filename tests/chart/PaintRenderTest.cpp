@@ -210,10 +210,7 @@ TEST_F(Rendered, FixtureChartAsPicture) {
   const std::string file = (dir / "chart.png").string();
   ASSERT_TRUE(buffer.Snapshot().save(QString::fromStdString(file)));
   EXPECT_GT(std::filesystem::file_size(file), 1000u);
-  std::error_code ec;
-  std::filesystem::create_directories("/work/wt/pictures", ec);
-  if (!ec) std::filesystem::copy_file(file, "/work/wt/pictures/chart-candles-800x500.png",
-                                      std::filesystem::copy_options::overwrite_existing, ec);
+  test::KeepPicture(file, "chart-candles-800x500.png");
   // Every bar of the visible range is painted: red and green pixels are plenty.
   int red = 0, green = 0;
   const QImage& image = Image();

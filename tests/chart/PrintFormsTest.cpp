@@ -3,6 +3,8 @@
 // netpbm's giftopnm), under the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -19,6 +21,7 @@
 #include "chart/forms/WMFPrinter.h"
 #include "core/Dialogs.h"
 #include "tests/chart/PaintTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/chart/PrintSupport.h"
 #include "tests/support/FileDialogRecorder.h"
 
@@ -109,11 +112,7 @@ TEST_F(PrintForms, OnePagePrintAsPdfPicture) {
   EXPECT_EQ(page.pixelColor(page.width() - 2, page.height() - 2), QColor(Qt::white));
   EXPECT_GT(DarkPixels(page, 0, page.height()), 2000);
   EXPECT_GT(DarkPixels(page, page.height() * 19 / 20, page.height() - 3), 30);
-  std::error_code ec;
-  fs::create_directories("/work/wt/pictures", ec);
-  if (!ec)
-    fs::copy_file(png.string() + ".png", "/work/wt/pictures/chart-print-onepage.png",
-                  fs::copy_options::overwrite_existing, ec);
+  test::KeepPicture(png.string() + ".png", "chart-print-onepage.png");
 }
 
 TEST_F(PrintForms, PrintDialogRefusedWhilePrinting) {
@@ -186,9 +185,11 @@ TEST_F(PrintForms, RecordingSwapsThePrinterAndPutsItBack) {
     QApplication::processEvents();
     const QImage shot = preview.grab().toImage();
     EXPECT_GT(DarkPixels(shot, 60, shot.height() - 20), 500);
-    std::error_code ec;
-    fs::create_directories("/work/wt/pictures", ec);
-    if (!ec) shot.save("/work/wt/pictures/chart-print-preview.png");
+    {
+      test::TempDir kept;
+      if (shot.save(QString::fromStdString((kept / "preview.png").string())))
+        test::KeepPicture(kept / "preview.png", "chart-print-preview.png");
+    }
     // The page's foot (its copyright line) is shown too.
     auto* img = preview.findChild<QWidget*>("imgPreview");
     const QImage page = img->grab().toImage();
@@ -389,11 +390,11 @@ TEST_F(PrintForms, PicturesCarryOneCopyrightLine) {
   EXPECT_EQ(GetChartGIF(chart).size(), fs::file_size(gif));
 }
 
-TEST_F(PrintForms, WallChartPagesRecorded) {
+// One column of pages (160 bars at 32 an inch) over two rows of prices.
+TMultiplePagePrintRecord TwoRowWallChart(const TSeriesData& data) {
   TMultiplePagePrintRecord rec;
-  rec.StartDate = data->GetFirstDate();
-  rec.EndDate = data->GetLastDate();
-  // One column of pages (160 bars at 32 an inch) over two rows of prices.
+  rec.StartDate = data.GetFirstDate();
+  rec.EndDate = data.GetLastDate();
   rec.BarsPerUnit = 32;
   rec.TopValue = 33;
   rec.BottomValue = 20;
@@ -404,6 +405,11 @@ TEST_F(PrintForms, WallChartPagesRecorded) {
   rec.MinorPriceUnit = 0.25;
   rec.BlackAndWhite = true;
   rec.GridStyle = 1;
+  return rec;
+}
+
+TEST_F(PrintForms, WallChartPagesRecorded) {
+  TMultiplePagePrintRecord rec = TwoRowWallChart(*data);
   TWMFPrinter recorder;
   int columns = 0, rows = 0;
   QImage last;
@@ -411,11 +417,11 @@ TEST_F(PrintForms, WallChartPagesRecorded) {
     TExtPrinterChartTarget target;
     PrintMultiplePagesEx(chart, target, rec, false, columns, rows, false);
   });
-  // Every page is a job of its own, so the recorder keeps the last one.
-  ASSERT_EQ(recorder.Pages().size(), 1u);
+  // Every page is a job of its own; the recorder keeps them all in one document.
+  ASSERT_EQ(recorder.Pages().size(), 2u);
   EXPECT_EQ(columns, 1);
   EXPECT_EQ(rows, 2);
-  const TMetafilePage& page = *recorder.Pages()[0];
+  const TMetafilePage& page = *recorder.Pages()[1];
   last = QImage(page.PageWidth() / 4, page.PageHeight() / 4, QImage::Format_RGB32);
   last.fill(Qt::white);
   {
@@ -424,9 +430,24 @@ TEST_F(PrintForms, WallChartPagesRecorded) {
     p.drawPicture(0, 0, page);
   }
   EXPECT_GT(DarkPixels(last, 0, last.height()), 1000);
-  std::error_code ec;
-  fs::create_directories("/work/wt/pictures", ec);
-  if (!ec) last.save("/work/wt/pictures/chart-wall-chart-last-page.png");
+  test::TempDir kept;
+  if (last.save(QString::fromStdString((kept / "wall.png").string())))
+    test::KeepPicture(kept / "wall.png", "chart-wall-chart-last-page.png");
+}
+
+TEST_F(PrintForms, WallChartToAPdfFileKeepsEveryPage) {
+  const fs::path pdf = dir / "wall.pdf";
+  platform::ExtPrinter()->SetOutputFileName(pdf.string());
+  TMultiplePagePrintRecord rec = TwoRowWallChart(*data);
+  int columns = 0, rows = 0;
+  {
+    TExtPrinterChartTarget target;
+    PrintMultiplePagesEx(chart, target, rec, false, columns, rows, false);
+  }
+  ASSERT_EQ(columns * rows, 2);
+  const std::string info = Shell("pdfinfo '" + pdf.string() + "'");
+  EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+2\\n"))) << info;
+  EXPECT_FALSE(platform::ExtPrinter()->Printing());
 }
 
 TEST_F(PrintForms, SaveAsGifAsksForTheFile) {

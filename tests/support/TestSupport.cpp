@@ -59,4 +59,12 @@ fs::path BinaryDir() {
   return s ? fs::path(s) : fs::current_path();
 }
 
+void KeepPicture(const fs::path& file, const std::string& name) {
+  const char* dir = std::getenv("MIVO_PICTURES_DIR");
+  if (!dir || !*dir) return;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!ec) fs::copy_file(file, fs::path(dir) / name, fs::copy_options::overwrite_existing, ec);
+}
+
 }  // namespace mivo::test

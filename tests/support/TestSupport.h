@@ -26,4 +26,8 @@ void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes)
 std::filesystem::path SourceDir();
 std::filesystem::path BinaryDir();
 
+// Keeps a copy of a picture a test made in the folder MIVO_PICTURES_DIR names,
+// for a person to look at; nothing when it is not set.
+void KeepPicture(const std::filesystem::path& file, const std::string& name);
+
 }  // namespace mivo::test

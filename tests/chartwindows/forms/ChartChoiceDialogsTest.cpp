@@ -195,7 +195,7 @@ TEST_F(ChartChoice, RendersNewChartPicture) {
   QApplication::processEvents();
   QImage image = d.grab().toImage();
   ASSERT_FALSE(image.isNull());
-  if (const char* dir = std::getenv("MIVO_PICTURE_DIR")) image.save(QString(dir) + "/new-chart.png");
+  if (const char* dir = std::getenv("MIVO_PICTURES_DIR")) image.save(QString(dir) + "/new-chart.png");
 }
 }  // namespace
 }  // namespace mivo::test

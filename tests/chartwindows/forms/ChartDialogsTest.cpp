@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "DialogTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "chart/MIVOCharter.h"
 #include "chartwindows/forms/AxisPropertiesForms.h"
 #include "chartwindows/forms/ChartDialogSupport.h"
@@ -424,10 +425,7 @@ TEST_F(ChartDialog, RendersToAPicture) {
   EXPECT_FALSE(image.isNull());
   const auto file = Folder / "chart-properties.png";
   ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
-  std::error_code ec;
-  std::filesystem::create_directories("/work/wt/pictures", ec);
-  if (!ec) std::filesystem::copy_file(file, "/work/wt/pictures/chart-properties.png",
-                                      std::filesystem::copy_options::overwrite_existing, ec);
+  test::KeepPicture(file, "chart-properties.png");
   // The background tab with a gradient chosen: the preview runs from the start colour.
   d.SetGradientFill(true);
   d.findChild<QTabWidget*>("pgcProperties")->setCurrentIndex(1);
@@ -444,8 +442,7 @@ TEST_F(ChartDialog, RendersToAPicture) {
   EXPECT_LT(right.green(), 12);
   const auto colourFile = Folder / "chart-properties-colour.png";
   ASSERT_TRUE(colour.save(QString::fromStdString(colourFile.string())));
-  if (!ec) std::filesystem::copy_file(colourFile, "/work/wt/pictures/chart-properties-colour.png",
-                                      std::filesystem::copy_options::overwrite_existing, ec);
+  test::KeepPicture(colourFile, "chart-properties-colour.png");
 }
 
 // --- axis dialogs ------------------------------------------------------------------------------

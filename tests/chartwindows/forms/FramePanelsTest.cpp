@@ -83,7 +83,7 @@ TEST(FramePanels, NoStepsLeavesTheSinglePanel) {
 namespace mivo {
 namespace {
 
-// Renders the six-panel layout; kept in MIVO_PICTURE_DIR when that is set.
+// Renders the six-panel layout; kept in MIVO_PICTURES_DIR when that is set.
 TEST(FramePanels, RendersSixPanelPicture) {
   TFramePanels w;
   w.resize(600, 400);
@@ -95,7 +95,7 @@ TEST(FramePanels, RendersSixPanelPicture) {
   QImage image = w.grab().toImage();
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.width(), 600);
-  if (const char* dir = std::getenv("MIVO_PICTURE_DIR")) image.save(QString(dir) + "/six-panel-layout.png");
+  if (const char* dir = std::getenv("MIVO_PICTURES_DIR")) image.save(QString(dir) + "/six-panel-layout.png");
 }
 
 }  // namespace
