@@ -12,6 +12,7 @@
 
 #include "chart/ChartWindow.h"
 #include "chart/MIVOCharterMainSeries.h"
+#include "chartwindows/forms/ChartDialogSupport.h"
 #include "core/Formatting.h"
 #include "core/GeneralUtils.h"
 
@@ -82,9 +83,7 @@ std::string CheckScaleControls(const TScaleControls& c) {
                         text(0), text(1), text(2), text(3)};
     return CheckScaleEdits(e);
   }
-  if (c.Series->count() <= 1) return "There are no Series to Link this Price Scale to. Please select another option.";
-  if (c.Series->currentIndex() <= 0) return "Please select a Series to Link this Price Scale to. ";
-  return {};
+  return LinkChoiceRefusal(c.Series);
 }
 
 TSeries* ReadScaleControls(const TScaleControls& c, const std::vector<TSeries*>& Candidates,
