@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "chart/ChartCanvas.h"
+#include "chart/ChartConversions.h"
 #include "chart/MIVOCharter.h"
 #include "core/Formatting.h"
 #include "core/GeneralUtils.h"
@@ -16,31 +17,9 @@ namespace {
 
 int N(double v) { return RoundHalfEven(v); }
 
-TChartPenStyle PenStyleOf(TGridStyle s) {
-  switch (s) {
-    case gsDots: return cpsDot;
-    case gsDashes: return cpsDash;
-    default: return cpsSolid;
-  }
-}
-
-TFilerFont ToFilerFont(const TChartFontPropertiesRecord& f) {
-  TFilerFont out;
-  out.Name = f.Name;
-  out.Size = f.Size;
-  out.Color = f.Color;
-  out.Style.bits = f.Style;
-  return out;
-}
-
-TChartFontPropertiesRecord FromFilerFont(const TFilerFont& f) {
-  TChartFontPropertiesRecord out;
-  out.Name = f.Name;
-  out.Size = f.Size;
-  out.Color = f.Color;
-  out.Style = static_cast<TChartFontStyles>(f.Style.bits & (kChartFontBold | kChartFontItalic | kChartFontUnderline |
-                                                            kChartFontStrikeOut));
-  return out;
+// An axis font keeps only the styles the axis can draw.
+TChartFontPropertiesRecord AxisFontOf(const TFilerFont& f) {
+  return FromFilerFont(f, kChartFontBold | kChartFontItalic | kChartFontUnderline | kChartFontStrikeOut);
 }
 
 TGridStyle GridStyleOf(int v, TGridStyle def) {
@@ -321,7 +300,7 @@ void TPriceAxis::LoadFromFiler(const TObjectFilerObject& o) {
   GridVisible = o.ReadBoolean("GridVisible", d.GridVisible);
   GridColor = o.ReadInteger("GridColor", d.GridColor);
   GridStyle = GridStyleOf(o.ReadInteger("GridStyle", d.GridStyle), d.GridStyle);
-  SetFont(FromFilerFont(const_cast<TObjectFilerObject&>(o).ReadFont("Font", ToFilerFont(d.Font))));
+  SetFont(AxisFontOf(const_cast<TObjectFilerObject&>(o).ReadFont("Font", ToFilerFont(d.Font))));
   ParentFont = ReadChartFontFlag(o, d.UseChartFont);
 }
 
@@ -587,9 +566,9 @@ void TDateAxis::LoadFromFiler(const TObjectFilerObject& o) {
   GridVisible = o.ReadBoolean("GridVisible", d.GridVisible);
   GridColor = o.ReadInteger("GridColor", d.GridColor);
   GridStyle = GridStyleOf(o.ReadInteger("GridStyle", d.GridStyle), d.GridStyle);
-  const TChartFontPropertiesRecord f = FromFilerFont(obj.ReadFont("Font", ToFilerFont(d.Font)));
+  const TChartFontPropertiesRecord f = AxisFontOf(obj.ReadFont("Font", ToFilerFont(d.Font)));
   ParentFont = ReadChartFontFlag(o, d.UseChartFont);
-  const TChartFontPropertiesRecord y = FromFilerFont(obj.ReadFont("YearFont", ToFilerFont(d.YearFont)));
+  const TChartFontPropertiesRecord y = AxisFontOf(obj.ReadFont("YearFont", ToFilerFont(d.YearFont)));
   const bool yearParent = o.ReadBoolean("UseChartFontYear", d.UseChartFontYear);
   SetFont(f);
   SetYearFont(y);
