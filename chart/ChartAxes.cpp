@@ -58,6 +58,23 @@ bool TChartAxis::ReadChartFontFlag(const TObjectFilerObject& o, bool Default) {
   return Default;
 }
 
+void TChartAxis::SaveGeneralToFiler(TObjectFilerObject& o, const char* SizeKey, int Size) const {
+  o.WriteBoolean("Visible", Visible_);
+  o.WriteInteger(SizeKey, Size);
+  o.WriteBoolean("GridVisible", GridVisible);
+  o.WriteInteger("GridColor", GridColor);
+  o.WriteInteger("GridStyle", GridStyle);
+  o.WriteFont("Font", ToFilerFont(Font_));
+  o.WriteBoolean("UseChartFont", ParentFont);
+}
+
+void TChartAxis::LoadGridFromFiler(const TObjectFilerObject& o, bool DefaultVisible, TColor DefaultColor,
+                                   TGridStyle DefaultStyle) {
+  GridVisible = o.ReadBoolean("GridVisible", DefaultVisible);
+  GridColor = o.ReadInteger("GridColor", DefaultColor);
+  GridStyle = GridStyleOf(o.ReadInteger("GridStyle", DefaultStyle), DefaultStyle);
+}
+
 // --- TPriceAxis ---------------------------------------------------------------------------
 
 TPriceAxis::TPriceAxis(TCharter* Chart, TAxisPosition Position) : TChartAxis(Chart, Position) {
@@ -284,22 +301,14 @@ void TPriceAxis::Draw(IChartCanvas& Canvas, const TRect& R, int PlotLeft, int Pl
 }
 
 void TPriceAxis::SaveToFiler(TObjectFilerObject& o) const {
-  o.WriteBoolean("Visible", Visible_);
-  o.WriteInteger("Width", Width);
-  o.WriteBoolean("GridVisible", GridVisible);
-  o.WriteInteger("GridColor", GridColor);
-  o.WriteInteger("GridStyle", GridStyle);
-  o.WriteFont("Font", ToFilerFont(Font_));
-  o.WriteBoolean("UseChartFont", ParentFont);
+  SaveGeneralToFiler(o, "Width", Width);
 }
 
 void TPriceAxis::LoadFromFiler(const TObjectFilerObject& o) {
   const TChartPriceAxisPropertiesRecord& d = Defaults;
   SetVisible(o.ReadBoolean("Visible", d.Visible));
   Width = o.ReadInteger("Width", d.Width);
-  GridVisible = o.ReadBoolean("GridVisible", d.GridVisible);
-  GridColor = o.ReadInteger("GridColor", d.GridColor);
-  GridStyle = GridStyleOf(o.ReadInteger("GridStyle", d.GridStyle), d.GridStyle);
+  LoadGridFromFiler(o, d.GridVisible, d.GridColor, d.GridStyle);
   SetFont(AxisFontOf(const_cast<TObjectFilerObject&>(o).ReadFont("Font", ToFilerFont(d.Font))));
   ParentFont = ReadChartFontFlag(o, d.UseChartFont);
 }
@@ -549,13 +558,7 @@ void TDateAxis::Draw(IChartCanvas& Canvas, const TRect& R, int PlotTop, int Plot
 }
 
 void TDateAxis::SaveToFiler(TObjectFilerObject& o) const {
-  o.WriteBoolean("Visible", Visible_);
-  o.WriteInteger("Height", Height);
-  o.WriteBoolean("GridVisible", GridVisible);
-  o.WriteInteger("GridColor", GridColor);
-  o.WriteInteger("GridStyle", GridStyle);
-  o.WriteFont("Font", ToFilerFont(Font_));
-  o.WriteBoolean("UseChartFont", ParentFont);
+  SaveGeneralToFiler(o, "Height", Height);
 }
 
 void TDateAxis::LoadFromFiler(const TObjectFilerObject& o) {
@@ -563,9 +566,7 @@ void TDateAxis::LoadFromFiler(const TObjectFilerObject& o) {
   auto& obj = const_cast<TObjectFilerObject&>(o);
   SetVisible(o.ReadBoolean("Visible", d.Visible));
   Height = o.ReadInteger("Height", d.Height);
-  GridVisible = o.ReadBoolean("GridVisible", d.GridVisible);
-  GridColor = o.ReadInteger("GridColor", d.GridColor);
-  GridStyle = GridStyleOf(o.ReadInteger("GridStyle", d.GridStyle), d.GridStyle);
+  LoadGridFromFiler(o, d.GridVisible, d.GridColor, d.GridStyle);
   const TChartFontPropertiesRecord f = AxisFontOf(obj.ReadFont("Font", ToFilerFont(d.Font)));
   ParentFont = ReadChartFontFlag(o, d.UseChartFont);
   const TChartFontPropertiesRecord y = AxisFontOf(obj.ReadFont("YearFont", ToFilerFont(d.YearFont)));
