@@ -54,11 +54,14 @@ void BM_Ours_RSI_14(benchmark::State& s) {
   TIRSI k;
   RunOurs(s, k);
 }
-void BM_Ours_Stochastic_14_3_3(benchmark::State& s) {
-  TIStochastic k;
+void SetStochastic14_3_3(TIStochastic& k) {
   k.Parameters.Find("%K Periods")->Value = 14;
   k.Parameters.Find("%K Smoothing")->Value = 3;
   k.Parameters.Find("%D Periods")->Value = 3;
+}
+void BM_Ours_Stochastic_14_3_3(benchmark::State& s) {
+  TIStochastic k;
+  SetStochastic14_3_3(k);
   RunOurs(s, k);
 }
 void BM_Ours_ATR_14(benchmark::State& s) {
@@ -85,11 +88,7 @@ void OursPlotsOnly(benchmark::State& s, std::function<void(T&)> Setup = {}) {
 void BM_Ours_MACD_12_26_9_plots(benchmark::State& s) { OursPlotsOnly<TIMACDLine>(s); }
 void BM_Ours_RSI_14_plots(benchmark::State& s) { OursPlotsOnly<TIRSI>(s); }
 void BM_Ours_Stochastic_14_3_3_plots(benchmark::State& s) {
-  OursPlotsOnly<TIStochastic>(s, [](TIStochastic& k) {
-    k.Parameters.Find("%K Periods")->Value = 14;
-    k.Parameters.Find("%K Smoothing")->Value = 3;
-    k.Parameters.Find("%D Periods")->Value = 3;
-  });
+  OursPlotsOnly<TIStochastic>(s, SetStochastic14_3_3);
 }
 void BM_Ours_DMI_14_plots(benchmark::State& s) { OursPlotsOnly<TIDMI>(s); }
 
