@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/IndicatorBenchSupport.h"
 #include "indicators/IndicatorKinds.h"
 
 extern "C" {
@@ -27,39 +28,23 @@ int ti_adx(int size, const double* const* inputs, const double* options, double*
 namespace mivo {
 namespace {
 
-constexpr int kBars = 1000000;
+constexpr int kBars = kIndicatorBenchBars;
 
+// Bars with a spread and a volume of their own.
 const TMIVOPriceDataRecordArray& Records() {
   static const TMIVOPriceDataRecordArray records = [] {
-    TMIVOPriceDataRecordArray r;
-    r.reserve(kBars);
-    std::mt19937 rng(42);
-    std::normal_distribution<double> step(0, 0.5);
     std::uniform_real_distribution<double> spread(0.1, 1.5);
     std::uniform_int_distribution<std::int64_t> volume(1000, 100000);
-    double price = 100;
-    TDateTime day = 2;  // a Monday
-    for (int i = 0; i < kBars; ++i) {
-      const double open = price;
-      price = std::max(1.0, price + step(rng));
-      const double high = std::max(open, price) + spread(rng), low = std::max(0.5, std::min(open, price) - spread(rng));
-      r.push_back({day, open, high, low, price, 0, 0, volume(rng), 0});
-      day += (i % 5 == 4) ? 3 : 1;  // weekdays only
-    }
-    return r;
+    return MakeDailyBars([&](std::mt19937& rng, TDateTime day, double open, double price) -> TMIVOPriceDataRecord {
+      const double high = std::max(open, price) + spread(rng);
+      const double low = std::max(0.5, std::min(open, price) - spread(rng));
+      return {day, open, high, low, price, 0, 0, volume(rng), 0};
+    });
   }();
   return records;
 }
 
-void RunOurs(benchmark::State& state, TIndicator& indicator) {
-  const auto& records = Records();
-  for (auto _ : state) {
-    indicator.CalculateRange(records, kBars - 1);
-    const TPlot& plot = *indicator.Plots.GetItem(0);
-    benchmark::DoNotOptimize(plot.SlotValue(plot.SlotCount() - 1));
-  }
-  state.SetItemsProcessed(state.iterations() * kBars);
-}
+void RunOurs(benchmark::State& state, TIndicator& indicator) { RunIndicatorBench(state, indicator, Records()); }
 
 void BM_Ours_MACD_12_26_9(benchmark::State& s) {
   TIMACDLine k;
@@ -69,11 +54,14 @@ void BM_Ours_RSI_14(benchmark::State& s) {
   TIRSI k;
   RunOurs(s, k);
 }
-void BM_Ours_Stochastic_14_3_3(benchmark::State& s) {
-  TIStochastic k;
+void SetStochastic14_3_3(TIStochastic& k) {
   k.Parameters.Find("%K Periods")->Value = 14;
   k.Parameters.Find("%K Smoothing")->Value = 3;
   k.Parameters.Find("%D Periods")->Value = 3;
+}
+void BM_Ours_Stochastic_14_3_3(benchmark::State& s) {
+  TIStochastic k;
+  SetStochastic14_3_3(k);
   RunOurs(s, k);
 }
 void BM_Ours_ATR_14(benchmark::State& s) {
@@ -100,17 +88,13 @@ void OursPlotsOnly(benchmark::State& s, std::function<void(T&)> Setup = {}) {
 void BM_Ours_MACD_12_26_9_plots(benchmark::State& s) { OursPlotsOnly<TIMACDLine>(s); }
 void BM_Ours_RSI_14_plots(benchmark::State& s) { OursPlotsOnly<TIRSI>(s); }
 void BM_Ours_Stochastic_14_3_3_plots(benchmark::State& s) {
-  OursPlotsOnly<TIStochastic>(s, [](TIStochastic& k) {
-    k.Parameters.Find("%K Periods")->Value = 14;
-    k.Parameters.Find("%K Smoothing")->Value = 3;
-    k.Parameters.Find("%D Periods")->Value = 3;
-  });
+  OursPlotsOnly<TIStochastic>(s, SetStochastic14_3_3);
 }
 void BM_Ours_DMI_14_plots(benchmark::State& s) { OursPlotsOnly<TIDMI>(s); }
 
 enum TInput { inHigh, inLow, inClose, inVolume };
 struct TTulipCall {
-  int (*Routine)(int, const double* const*, const double*, double* const*);
+  TTulipRoutine Routine;
   std::vector<TInput> Inputs;
   std::vector<double> Options;
   int Outputs;

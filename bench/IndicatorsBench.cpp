@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/IndicatorBenchSupport.h"
 #include "indicators/MIVOIndicatorCalculations.h"
 #include "indicators/MultipleMovingAverages.h"
 
@@ -25,23 +26,14 @@ int ti_bbands(int size, const double* const* inputs, const double* options, doub
 namespace mivo {
 namespace {
 
-constexpr int kBars = 1000000;
+constexpr int kBars = kIndicatorBenchBars;
 
+// Bars one point either side of the close.
 const TMIVOPriceDataRecordArray& Records() {
-  static const TMIVOPriceDataRecordArray records = [] {
-    TMIVOPriceDataRecordArray r;
-    r.reserve(kBars);
-    std::mt19937 rng(42);
-    std::normal_distribution<double> step(0, 0.5);
-    double price = 100;
-    TDateTime day = 2;  // a Monday
-    for (int i = 0; i < kBars; ++i) {
-      price = std::max(1.0, price + step(rng));
-      r.push_back({day, price, price + 1, price - 1, price, 0, 0, 1000, 0});
-      day += (i % 5 == 4) ? 3 : 1;  // weekdays only
-    }
-    return r;
-  }();
+  static const TMIVOPriceDataRecordArray records =
+      MakeDailyBars([](std::mt19937&, TDateTime day, double, double price) -> TMIVOPriceDataRecord {
+        return {day, price, price + 1, price - 1, price, 0, 0, 1000, 0};
+      });
   return records;
 }
 
@@ -63,12 +55,7 @@ public:
 
 template <typename TIndicatorKind>
 void RunOurs(benchmark::State& state, TIndicatorKind& indicator) {
-  const auto& records = Records();
-  for (auto _ : state) {
-    indicator.CalculateRange(records, kBars - 1);
-    benchmark::DoNotOptimize(indicator.Plots.GetItem(0)->SlotValue(indicator.Plots.GetItem(0)->SlotCount() - 1));
-  }
-  state.SetItemsProcessed(state.iterations() * kBars);
+  RunIndicatorBench(state, indicator, Records());
 }
 
 void BM_Ours_Simple20(benchmark::State& state) {
@@ -90,8 +77,6 @@ void BM_Ours_Bollinger20_2(benchmark::State& state) {
   bb.Parameters.Find("Standard Deviations")->Value = 2;
   RunOurs(state, bb);
 }
-
-using TTulipRoutine = int (*)(int, const double* const*, const double*, double* const*);
 
 void RunTulip(benchmark::State& state, TTulipRoutine routine, std::vector<double> options, int outputCount,
               bool kernelOnly) {

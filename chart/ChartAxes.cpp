@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "chart/ChartCanvas.h"
+#include "chart/ChartConversions.h"
 #include "chart/MIVOCharter.h"
 #include "core/Formatting.h"
 #include "core/GeneralUtils.h"
@@ -16,31 +17,9 @@ namespace {
 
 int N(double v) { return RoundHalfEven(v); }
 
-TChartPenStyle PenStyleOf(TGridStyle s) {
-  switch (s) {
-    case gsDots: return cpsDot;
-    case gsDashes: return cpsDash;
-    default: return cpsSolid;
-  }
-}
-
-TFilerFont ToFilerFont(const TChartFontPropertiesRecord& f) {
-  TFilerFont out;
-  out.Name = f.Name;
-  out.Size = f.Size;
-  out.Color = f.Color;
-  out.Style.bits = f.Style;
-  return out;
-}
-
-TChartFontPropertiesRecord FromFilerFont(const TFilerFont& f) {
-  TChartFontPropertiesRecord out;
-  out.Name = f.Name;
-  out.Size = f.Size;
-  out.Color = f.Color;
-  out.Style = static_cast<TChartFontStyles>(f.Style.bits & (kChartFontBold | kChartFontItalic | kChartFontUnderline |
-                                                            kChartFontStrikeOut));
-  return out;
+// An axis font keeps only the styles the axis can draw.
+TChartFontPropertiesRecord AxisFontOf(const TFilerFont& f) {
+  return FromFilerFont(f, kChartFontBold | kChartFontItalic | kChartFontUnderline | kChartFontStrikeOut);
 }
 
 TGridStyle GridStyleOf(int v, TGridStyle def) {
@@ -77,6 +56,23 @@ bool TChartAxis::ReadChartFontFlag(const TObjectFilerObject& o, bool Default) {
   if (present("UseChartFont")) return o.ReadBoolean("UseChartFont", Default);
   if (present("ParentFont")) return o.ReadBoolean("ParentFont", Default);
   return Default;
+}
+
+void TChartAxis::SaveGeneralToFiler(TObjectFilerObject& o, const char* SizeKey, int Size) const {
+  o.WriteBoolean("Visible", Visible_);
+  o.WriteInteger(SizeKey, Size);
+  o.WriteBoolean("GridVisible", GridVisible);
+  o.WriteInteger("GridColor", GridColor);
+  o.WriteInteger("GridStyle", GridStyle);
+  o.WriteFont("Font", ToFilerFont(Font_));
+  o.WriteBoolean("UseChartFont", ParentFont);
+}
+
+void TChartAxis::LoadGridFromFiler(const TObjectFilerObject& o, bool DefaultVisible, TColor DefaultColor,
+                                   TGridStyle DefaultStyle) {
+  GridVisible = o.ReadBoolean("GridVisible", DefaultVisible);
+  GridColor = o.ReadInteger("GridColor", DefaultColor);
+  GridStyle = GridStyleOf(o.ReadInteger("GridStyle", DefaultStyle), DefaultStyle);
 }
 
 // --- TPriceAxis ---------------------------------------------------------------------------
@@ -305,23 +301,15 @@ void TPriceAxis::Draw(IChartCanvas& Canvas, const TRect& R, int PlotLeft, int Pl
 }
 
 void TPriceAxis::SaveToFiler(TObjectFilerObject& o) const {
-  o.WriteBoolean("Visible", Visible_);
-  o.WriteInteger("Width", Width);
-  o.WriteBoolean("GridVisible", GridVisible);
-  o.WriteInteger("GridColor", GridColor);
-  o.WriteInteger("GridStyle", GridStyle);
-  o.WriteFont("Font", ToFilerFont(Font_));
-  o.WriteBoolean("UseChartFont", ParentFont);
+  SaveGeneralToFiler(o, "Width", Width);
 }
 
 void TPriceAxis::LoadFromFiler(const TObjectFilerObject& o) {
   const TChartPriceAxisPropertiesRecord& d = Defaults;
   SetVisible(o.ReadBoolean("Visible", d.Visible));
   Width = o.ReadInteger("Width", d.Width);
-  GridVisible = o.ReadBoolean("GridVisible", d.GridVisible);
-  GridColor = o.ReadInteger("GridColor", d.GridColor);
-  GridStyle = GridStyleOf(o.ReadInteger("GridStyle", d.GridStyle), d.GridStyle);
-  SetFont(FromFilerFont(const_cast<TObjectFilerObject&>(o).ReadFont("Font", ToFilerFont(d.Font))));
+  LoadGridFromFiler(o, d.GridVisible, d.GridColor, d.GridStyle);
+  SetFont(AxisFontOf(const_cast<TObjectFilerObject&>(o).ReadFont("Font", ToFilerFont(d.Font))));
   ParentFont = ReadChartFontFlag(o, d.UseChartFont);
 }
 
@@ -570,13 +558,7 @@ void TDateAxis::Draw(IChartCanvas& Canvas, const TRect& R, int PlotTop, int Plot
 }
 
 void TDateAxis::SaveToFiler(TObjectFilerObject& o) const {
-  o.WriteBoolean("Visible", Visible_);
-  o.WriteInteger("Height", Height);
-  o.WriteBoolean("GridVisible", GridVisible);
-  o.WriteInteger("GridColor", GridColor);
-  o.WriteInteger("GridStyle", GridStyle);
-  o.WriteFont("Font", ToFilerFont(Font_));
-  o.WriteBoolean("UseChartFont", ParentFont);
+  SaveGeneralToFiler(o, "Height", Height);
 }
 
 void TDateAxis::LoadFromFiler(const TObjectFilerObject& o) {
@@ -584,12 +566,10 @@ void TDateAxis::LoadFromFiler(const TObjectFilerObject& o) {
   auto& obj = const_cast<TObjectFilerObject&>(o);
   SetVisible(o.ReadBoolean("Visible", d.Visible));
   Height = o.ReadInteger("Height", d.Height);
-  GridVisible = o.ReadBoolean("GridVisible", d.GridVisible);
-  GridColor = o.ReadInteger("GridColor", d.GridColor);
-  GridStyle = GridStyleOf(o.ReadInteger("GridStyle", d.GridStyle), d.GridStyle);
-  const TChartFontPropertiesRecord f = FromFilerFont(obj.ReadFont("Font", ToFilerFont(d.Font)));
+  LoadGridFromFiler(o, d.GridVisible, d.GridColor, d.GridStyle);
+  const TChartFontPropertiesRecord f = AxisFontOf(obj.ReadFont("Font", ToFilerFont(d.Font)));
   ParentFont = ReadChartFontFlag(o, d.UseChartFont);
-  const TChartFontPropertiesRecord y = FromFilerFont(obj.ReadFont("YearFont", ToFilerFont(d.YearFont)));
+  const TChartFontPropertiesRecord y = AxisFontOf(obj.ReadFont("YearFont", ToFilerFont(d.YearFont)));
   const bool yearParent = o.ReadBoolean("UseChartFontYear", d.UseChartFontYear);
   SetFont(f);
   SetYearFont(y);

@@ -51,6 +51,10 @@ protected:
   // Reads the chart-font flag, written under one key, accepting the key older
   // documents wrote it under.
   static bool ReadChartFontFlag(const TObjectFilerObject& Object, bool Default);
+  // The keys both axis kinds write: visibility, size (under SizeKey), grid, font.
+  void SaveGeneralToFiler(TObjectFilerObject& Object, const char* SizeKey, int Size) const;
+  void LoadGridFromFiler(const TObjectFilerObject& Object, bool DefaultVisible, TColor DefaultColor,
+                         TGridStyle DefaultStyle);
 
   TCharter* Chart_;
   TAxisPosition Position_;

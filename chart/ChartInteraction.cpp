@@ -788,12 +788,7 @@ void TCharter::UpdateChartMenu() {
   TChartMenu& m = PopupMenu_;
   m.Items.clear();
   auto add = [&](const char* caption, const char* hint, std::function<void()> click) -> TChartMenuItem& {
-    TChartMenuItem item;
-    item.Caption = caption;
-    item.Hint = hint;
-    item.OnClick = std::move(click);
-    m.Items.push_back(std::move(item));
-    return m.Items.back();
+    return m.Add(caption, hint, -1, std::move(click));
   };
   add("Chart &Properties", "Modify Properties for this Chart", [this] { ExecutePropertiesDialog(); });
   add("Crosshair &Properties", "Modify Properties for the Crosshair", [] {});

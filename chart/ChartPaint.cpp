@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/ChartConversions.h"
 #include "chart/MIVOCharter.h"
 #include "core/Formatting.h"
 #include "platform/ColorText.h"
@@ -14,14 +15,6 @@ namespace mivo {
 namespace {
 
 int N(double v) { return RoundHalfEven(v); }
-
-TChartPenStyle PenStyleOf(TGridStyle s) {
-  switch (s) {
-    case gsDots: return cpsDot;
-    case gsDashes: return cpsDash;
-    default: return cpsSolid;
-  }
-}
 
 // As much of the text as fits in the width, ending in "..." when cut.
 std::string Ellipsized(IChartCanvas& c, const std::string& text, int width) {

@@ -4,29 +4,12 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "chart/ChartConversions.h"
 #include "chart/MIVOCharter.h"
 #include "core/ObjectFilers.h"
 
 namespace mivo {
 namespace {
-
-TFilerFont ToFiler(const TChartFontPropertiesRecord& f) {
-  TFilerFont out;
-  out.Name = f.Name;
-  out.Size = f.Size;
-  out.Color = f.Color;
-  out.Style.bits = f.Style;
-  return out;
-}
-
-TChartFontPropertiesRecord FromFiler(const TFilerFont& f) {
-  TChartFontPropertiesRecord out;
-  out.Name = f.Name;
-  out.Size = f.Size;
-  out.Color = f.Color;
-  out.Style = static_cast<TChartFontStyles>(f.Style.bits);
-  return out;
-}
 
 // Closes the bracket also when an exception passes.
 struct TLoadBracket {
@@ -61,7 +44,7 @@ void TCharter::SaveToFiler(TObjectFilerObject& o, bool AsTemplate) {
   o.WriteBoolean("DisplayHolidays", DisplayHolidays_);
   o.WriteBoolean("DisplayWeekends", DisplayWeekends_);
   o.WriteBoolean("DisplaySeriesLabels", DisplaySeriesLabels_);
-  o.WriteFont("Font", ToFiler(Font_));
+  o.WriteFont("Font", ToFilerFont(Font_));
   o.WriteBoolean("ParentFont", ParentFont);
   o.WriteInteger("Color", static_cast<std::int32_t>(Color_));
   o.WriteBoolean("GradientFill", GradientFill_);
@@ -111,7 +94,7 @@ void TCharter::LoadFromFiler(TObjectFilerObject& o) {
   SetDisplaySeriesLabels(o.ReadBoolean("DisplaySeriesLabels", d.DisplaySeriesLabels));
   Locked = o.ReadBoolean("Locked", true);
   DisplayTimePriceOfCursor = o.ReadBoolean("DisplayTimePriceOfCursor", false);
-  SetFont(FromFiler(o.ReadFont("Font", ToFiler(d.Font))));
+  SetFont(FromFilerFont(o.ReadFont("Font", ToFilerFont(d.Font))));
   ParentFont = o.ReadBoolean("ParentFont", ParentFont);
   SetColor(static_cast<TColor>(o.ReadInteger("Color", static_cast<std::int32_t>(d.Color))));
   SetGradientFill(o.ReadBoolean("GradientFill", d.GradientFill));

@@ -76,6 +76,17 @@ TChartMenuItem* TChartMenu::Find(const std::string& Caption) {
   return nullptr;
 }
 
+TChartMenuItem& TChartMenu::Add(const std::string& Caption, const std::string& Hint, int ImageIndex,
+                                std::function<void()> OnClick) {
+  TChartMenuItem item;
+  item.Caption = Caption;
+  item.Hint = Hint;
+  item.ImageIndex = ImageIndex;
+  item.OnClick = std::move(OnClick);
+  Items.push_back(std::move(item));
+  return Items.back();
+}
+
 void SetChartMenuPopupHandler(TChartMenuPopupHandler Handler) { g_popup = std::move(Handler); }
 void PopupChartMenuAt(TChartMenu& Menu, TPoint ScreenPoint) {
   if (g_popup) g_popup(Menu, ScreenPoint);
@@ -200,12 +211,7 @@ TSeries::~TSeries() {
 
 void TSeries::BuildPopupMenu(TChartMenu& Menu) {
   auto add = [&](const char* caption, const char* hint, int image, std::function<void()> click) {
-    TChartMenuItem item;
-    item.Caption = caption;
-    item.Hint = hint;
-    item.ImageIndex = image;
-    item.OnClick = std::move(click);
-    Menu.Items.push_back(std::move(item));
+    Menu.Add(caption, hint, image, std::move(click));
   };
   // Handlers go through the virtual operations so that kinds override them.
   add("&Properties", "Modify Properties for the Current Series", ChartMenuImageIndex(cmiProperties),

@@ -44,6 +44,9 @@ struct TChartMenuItem {
 struct TChartMenu {
   std::vector<TChartMenuItem> Items;
   TChartMenuItem* Find(const std::string& Caption);
+  // Appends an item ("-" for a separator) and answers it.
+  TChartMenuItem& Add(const std::string& Caption, const std::string& Hint, int ImageIndex,
+                      std::function<void()> OnClick);
 };
 
 // Shows a menu at a screen point (installed by the window layer; without one

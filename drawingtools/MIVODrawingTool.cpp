@@ -25,12 +25,7 @@ TCharter* TMIVODrawingTool::Chart() const { return Pane_ ? Pane_->Chart() : null
 
 void TMIVODrawingTool::BuildPopupMenu(TChartMenu& Menu) {
   auto add = [&](const char* caption, const char* hint, int image, std::function<void()> click) {
-    TChartMenuItem item;
-    item.Caption = caption;
-    item.Hint = hint;
-    item.ImageIndex = image;
-    item.OnClick = std::move(click);
-    Menu.Items.push_back(std::move(item));
+    Menu.Add(caption, hint, image, std::move(click));
   };
   add("&Properties", "Modify Properties for the Current Drawing Tool", ChartMenuImageIndex(cmiProperties),
       [this] { Properties(); });

@@ -86,41 +86,29 @@ void SetOverlay(TIndicator& ind, const char* type, const char* description, int 
 // --- displaced average -----------------------------------------------------------------
 
 TMADisplacedBullish::TMADisplacedBullish() {
-  Name = "Bullish Displaced MA";
-  Bit = 4;
-  Kind = skBullishCondition;
+  SetSignal(*this, "Bullish Displaced MA", 4, skBullishCondition);
   Parameters = "Periods=6,\"Day Offset=4\",\"Data Field=1\"";
-  Color = DefaultColor = kBullishSignalColor;
 }
 bool TMADisplacedBullish::Evaluate(const TSignalRows& r) const {
   return r.RowCount > 0 && r.ColumnCount >= 2 && IsAboveColumn(r, 1, 0);
 }
 TMADiplacedBullishCross::TMADiplacedBullishCross() {
-  Name = "Bullish Displaced MA Cross";
-  Bit = 1;
-  Kind = skBullishEvent;
+  SetSignal(*this, "Bullish Displaced MA Cross", 1, skBullishEvent);
   Parameters = "Periods=6,\"Day Offset=4\",\"Data Field=1\"";
-  Color = DefaultColor = kBullishSignalColor;
 }
 bool TMADiplacedBullishCross::Evaluate(const TSignalRows& r) const {
   return r.RowCount > 0 && r.ColumnCount >= 2 && CrossedAbove(r, 1, 0);
 }
 TMADisplacedBearish::TMADisplacedBearish() {
-  Name = "Bearish Displaced MA";
-  Bit = 8;
-  Kind = skBearishCondition;
+  SetSignal(*this, "Bearish Displaced MA", 8, skBearishCondition);
   Parameters = "Periods=6,\"Day Offset=4\",\"Data Field=2\"";
-  Color = DefaultColor = kBearishSignalColor;
 }
 bool TMADisplacedBearish::Evaluate(const TSignalRows& r) const {
   return r.RowCount > 0 && r.ColumnCount >= 2 && IsBelowColumn(r, 1, 0);
 }
 TMADiplacedBearishCross::TMADiplacedBearishCross() {
-  Name = "Bearish Displaced MA Cross";
-  Bit = 2;
-  Kind = skBearishEvent;
+  SetSignal(*this, "Bearish Displaced MA Cross", 2, skBearishEvent);
   Parameters = "Periods=6,\"Day Offset=4\",\"Data Field=2\"";
-  Color = DefaultColor = kBearishSignalColor;
 }
 bool TMADiplacedBearishCross::Evaluate(const TSignalRows& r) const {
   return r.RowCount > 0 && r.ColumnCount >= 2 && CrossedBelow(r, 1, 0);

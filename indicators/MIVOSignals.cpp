@@ -245,4 +245,12 @@ void TSignalGroup::Evaluate(const TMIVOPriceDataRecordArray& Records, int Last, 
   }
 }
 
+void SetSignal(TSignal& s, const char* Name, int Bit, TSignalKind Kind) {
+  s.Name = Name;
+  s.Bit = Bit;
+  s.Kind = Kind;
+  s.Color = s.DefaultColor =
+      (Kind == skBullishCondition || Kind == skBullishEvent) ? kBullishSignalColor : kBearishSignalColor;
+}
+
 }  // namespace mivo

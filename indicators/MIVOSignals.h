@@ -90,6 +90,9 @@ protected:
   virtual std::unique_ptr<TSignal> CreateInstance() const;
 };
 
+// Sets the name, bit and kind, and the kind's colour as colour and default colour.
+void SetSignal(TSignal& Signal, const char* Name, int Bit, TSignalKind Kind);
+
 // Signal classes whose only difference is their constructor and test.
 template <typename T>
 class TSignalOf : public TSignal {

@@ -61,45 +61,27 @@ void ShortLessLong(const TMIVOPriceDataRecordArray& Records, int Last, int Short
 
 TMACDBullish::TMACDBullish() {
   Test = {kinds::TSignalTest::BelowColumn, 1, 0, 0, 3};
-  Name = "MACD Bullish";
-  Bit = 1;
-  Kind = skBullishCondition;
-  Color = DefaultColor = kBullishSignalColor;
+  SetSignal(*this, "MACD Bullish", 1, skBullishCondition);
 }
 TMACDBullishCross::TMACDBullishCross() {
   Test = {kinds::TSignalTest::CrossAbove, 0, 1, 0, 3};
-  Name = "MACD Bullish Cross";
-  Bit = 2;
-  Kind = skBullishEvent;
-  Color = DefaultColor = kBullishSignalColor;
+  SetSignal(*this, "MACD Bullish Cross", 2, skBullishEvent);
 }
 TMACDBearish::TMACDBearish() {
   Test = {kinds::TSignalTest::AboveColumn, 1, 0, 0, 3};
-  Name = "MACD Bearish";
-  Bit = 4;
-  Kind = skBearishCondition;
-  Color = DefaultColor = kBearishSignalColor;
+  SetSignal(*this, "MACD Bearish", 4, skBearishCondition);
 }
 TMACDBearishCross::TMACDBearishCross() {
   Test = {kinds::TSignalTest::CrossBelow, 0, 1, 0, 3};
-  Name = "MACD Bearish Cross";
-  Bit = 8;
-  Kind = skBearishEvent;
-  Color = DefaultColor = kBearishSignalColor;
+  SetSignal(*this, "MACD Bearish Cross", 8, skBearishEvent);
 }
 TMACDBaseLineBullishCross::TMACDBaseLineBullishCross() {
   Test = {kinds::TSignalTest::CrossAboveLevel, 2, 0, 0, 3};
-  Name = "MACD BaseLine Bullish Cross";
-  Bit = 16;
-  Kind = skBullishEvent;
-  Color = DefaultColor = kBullishSignalColor;
+  SetSignal(*this, "MACD BaseLine Bullish Cross", 16, skBullishEvent);
 }
 TMACDBaseLineBearishCross::TMACDBaseLineBearishCross() {
   Test = {kinds::TSignalTest::CrossBelowLevel, 2, 0, 0, 3};
-  Name = "MACD BaseLine Bearish Cross";
-  Bit = 32;
-  Kind = skBearishEvent;
-  Color = DefaultColor = kBearishSignalColor;
+  SetSignal(*this, "MACD BaseLine Bearish Cross", 32, skBearishEvent);
 }
 
 void TIMACDLine::InitialiseIndicator() {

@@ -21,13 +21,6 @@ void ShowAllSignals(TIndicator& ind) {
   for (int i = 0; i < ind.Signals.Signals.Count(); ++i)
     ind.Signals.Signals.GetItem(i)->Visible = ind.Signals.Signals.GetItem(i)->DefaultVisible = true;
 }
-void SetSignal(TSignal& s, const char* name, int bit, TSignalKind kind) {
-  s.Name = name;
-  s.Bit = bit;
-  s.Kind = kind;
-  s.Color = s.DefaultColor =
-      (kind == skBullishCondition || kind == skBullishEvent) ? kBullishSignalColor : kBearishSignalColor;
-}
 
 // A level parameter drawn as a flat line over every record.
 void LevelLine(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, const char* parameter, bool truncate) {

@@ -69,6 +69,31 @@ void GeneralRules(TAxisGeneralControls& g) {
     w->setEnabled(g.Grid->isChecked());
 }
 
+// The grid choice as taken on OK: colour and style only while the grid shows.
+void ReadGrid(const TAxisGeneralControls& g, bool& Visible, TColor& Color, TGridStyle& Style) {
+  Visible = g.Grid->isChecked();
+  if (Visible) {
+    Color = g.GridColor->Color();
+    if (g.GridStyle->currentIndex() >= 0) Style = static_cast<TGridStyle>(g.GridStyle->currentIndex());
+  }
+}
+
+void WriteGeneralDefaults(TExtRegistry& r, const TAxisGeneralControls& g, const std::string& SizeName) {
+  r.WriteBool("Visible", g.Show->isChecked());
+  r.WriteInteger(SizeName, g.Size->value());
+  r.WriteBool("GridVisible", g.Grid->isChecked());
+  r.WriteString("GridColor", platform::ColorToString(g.GridColor->Color()));
+  if (g.GridStyle->currentIndex() >= 0) r.WriteInteger("GridStyle", g.GridStyle->currentIndex());
+}
+
+void WriteFontDefaults(TExtRegistry& r, const std::string& Prefix, const TChartFontPropertiesRecord& f,
+                       bool WithColor) {
+  r.WriteString(Prefix + "FontName", f.Name);
+  r.WriteString(Prefix + "FontStyle", FontStyleText(f.Style));
+  r.WriteInteger(Prefix + "FontSize", f.Size);
+  if (WithColor) r.WriteString(Prefix + "FontColor", platform::ColorToString(f.Color));
+}
+
 QHBoxLayout* Buttons(QDialog* d, const std::function<void()>& ok, const std::function<void()>& defaults) {
   auto* h = new QHBoxLayout;
   h->addStretch();
@@ -153,11 +178,7 @@ void TfrmPriceAxisProperties::OkClick() {
   Applying_ = true;
   SetFont(FontControls_->Example());
   Applying_ = false;
-  GridVisible = G_.Grid->isChecked();
-  if (GridVisible) {
-    GridColor = G_.GridColor->Color();
-    if (G_.GridStyle->currentIndex() >= 0) GridStyle = static_cast<TGridStyle>(G_.GridStyle->currentIndex());
-  }
+  ReadGrid(G_, GridVisible, GridColor, GridStyle);
   UseChartFont = UseChart_->isChecked();
   accept();
 }
@@ -166,18 +187,9 @@ void TfrmPriceAxisProperties::SaveAsDefaults() {
   TExtRegistry r(ChartRegistryHive());
   if (!r.OpenKey("\\" + AxisKey, true)) return;
   TKeyCloser closer{r};
-  r.WriteBool("Visible", G_.Show->isChecked());
-  r.WriteInteger("Width", G_.Size->value());
-  r.WriteBool("GridVisible", G_.Grid->isChecked());
-  r.WriteString("GridColor", platform::ColorToString(G_.GridColor->Color()));
-  if (G_.GridStyle->currentIndex() >= 0) r.WriteInteger("GridStyle", G_.GridStyle->currentIndex());
+  WriteGeneralDefaults(r, G_, "Width");
   r.WriteBool("UseChartFont", UseChart_->isChecked());
-  if (!UseChart_->isChecked()) {
-    const TChartFontPropertiesRecord& f = FontControls_->Example();
-    r.WriteString("FontName", f.Name);
-    r.WriteString("FontStyle", FontStyleText(f.Style));
-    r.WriteInteger("FontSize", f.Size);
-  }
+  if (!UseChart_->isChecked()) WriteFontDefaults(r, "", FontControls_->Example(), false);
 }
 
 void TfrmPriceAxisProperties::LoadBuiltInDefaults() {
@@ -346,11 +358,7 @@ void TfrmDateAxisProperties::OkClick() {
   // The year colour is the picked one, never the black of the switched-off look.
   if (!UseAxis_->isChecked()) SetYearFont(YearControls_->Example());
   Applying_ = false;
-  GridVisible = G_.Grid->isChecked();
-  if (GridVisible) {
-    GridColor = G_.GridColor->Color();
-    if (G_.GridStyle->currentIndex() >= 0) GridStyle = static_cast<TGridStyle>(G_.GridStyle->currentIndex());
-  }
+  ReadGrid(G_, GridVisible, GridColor, GridStyle);
   UseChartFont = UseChart_->isChecked();
   UseDateAxisFont = UseAxis_->isChecked();
   LabelIntervals = Major_->isChecked() ? dliMajorDates : dliSpecificPeriods;
@@ -360,31 +368,14 @@ void TfrmDateAxisProperties::OkClick() {
 }
 
 void TfrmDateAxisProperties::SaveAsDefaults() {
-  using platform::ColorToString;
   TExtRegistry r(ChartRegistryHive());
   if (!r.OpenKey("\\" + AxisKey, true)) return;
   TKeyCloser closer{r};
-  r.WriteBool("Visible", G_.Show->isChecked());
-  r.WriteInteger("Height", G_.Size->value());
-  r.WriteBool("GridVisible", G_.Grid->isChecked());
-  r.WriteString("GridColor", ColorToString(G_.GridColor->Color()));
-  if (G_.GridStyle->currentIndex() >= 0) r.WriteInteger("GridStyle", G_.GridStyle->currentIndex());
+  WriteGeneralDefaults(r, G_, "Height");
   r.WriteBool("UseChartFont", UseChart_->isChecked());
-  if (!UseChart_->isChecked()) {
-    const TChartFontPropertiesRecord& f = FontControls_->Example();
-    r.WriteString("FontName", f.Name);
-    r.WriteString("FontStyle", FontStyleText(f.Style));
-    r.WriteInteger("FontSize", f.Size);
-    r.WriteString("FontColor", ColorToString(f.Color));
-  }
+  if (!UseChart_->isChecked()) WriteFontDefaults(r, "", FontControls_->Example(), true);
   r.WriteBool("UseChartFontYear", UseAxis_->isChecked());
-  if (!UseAxis_->isChecked()) {
-    const TChartFontPropertiesRecord& f = YearControls_->Example();
-    r.WriteString("YearFontName", f.Name);
-    r.WriteString("YearFontStyle", FontStyleText(f.Style));
-    r.WriteInteger("YearFontSize", f.Size);
-    r.WriteString("YearFontColor", ColorToString(f.Color));
-  }
+  if (!UseAxis_->isChecked()) WriteFontDefaults(r, "Year", YearControls_->Example(), true);
 }
 
 void TfrmDateAxisProperties::LoadBuiltInDefaults() {

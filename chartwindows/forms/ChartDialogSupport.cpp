@@ -23,6 +23,12 @@ double ScreenScale() {
   return screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
 }
 
+std::string LinkChoiceRefusal(const QComboBox* Series) {
+  if (Series->count() <= 1) return "There are no Series to Link this Price Scale to. Please select another option.";
+  if (Series->currentIndex() <= 0) return "Please select a Series to Link this Price Scale to. ";
+  return {};
+}
+
 int ScaledRound(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 TColorPicker::TColorPicker(QWidget* parent) : QPushButton(parent) {

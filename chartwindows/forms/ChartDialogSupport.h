@@ -23,6 +23,9 @@ std::string S(const QString& Text);
 // The screen's pixels per inch / 96.
 double ScreenScale();
 int ScaledRound(double Value);
+// Why a price scale cannot follow the series chosen in Series (item 0 is
+// "[None]"), or an empty text.
+std::string LinkChoiceRefusal(const QComboBox* Series);
 
 // A button showing a colour; clicking opens the colour chooser.
 class TColorPicker : public QPushButton {

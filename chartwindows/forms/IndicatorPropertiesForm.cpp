@@ -608,12 +608,9 @@ void TfrmIndicatorProperties::OkClick() {
       }
     }
     if (link) {
-      if (LinkedSeries_->count() <= 1) {
-        ShowMessage("There are no Series to Link this Price Scale to. Please select another option.");
-        return;
-      }
-      if (LinkedSeries_->currentIndex() <= 0) {
-        ShowMessage("Please select a Series to Link this Price Scale to. ");
+      const std::string refusal = LinkChoiceRefusal(LinkedSeries_);
+      if (!refusal.empty()) {
+        ShowMessage(refusal);
         return;
       }
     }

@@ -28,7 +28,7 @@ namespace {
 const char* const kAutoNames[4] = {"chkAutoTop", "chkAutoBottom", "chkAutoMinimumUnit", "chkAutoMaximumUnit"};
 const char* const kAutoCaptions[4] = {"Auto Top", "Auto Bottom", "Auto Minimum Unit", "Auto Maximum Unit"};
 const char* const kEditNames[4] = {"edtScaleTop", "edtScaleBottom", "edtMinimumUnit", "edtMaximumUnit"};
-const char* const kFormats[4] = {"0.000", "0.000", "0.000###", "0.000###"};
+const auto& kFormats = ScaleEditFormats;
 }  // namespace
 
 TfrmMainSeriesProperties::TfrmMainSeriesProperties() {
@@ -301,13 +301,9 @@ void TfrmMainSeriesProperties::LoadBuiltInDefaults() {
   Single_->setChecked(series->DefaultUpColor == series->DefaultDownColor);
   if (Chosen_ == agent)
     for (int i = 0; i < agent->Parameters().Count(); ++i) {
-      const TSeriesParameter* p = agent->Parameters().GetItem(i);
-      QWidget* w = ParamGroup_->findChild<QWidget*>("Param" + QString::number(i));
-      TSeriesParameter shown = *p;
-      shown.Value = p->DefaultValue;
-      if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(shown.AsBoolean());
-      if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(c->findText(QString::fromStdString(shown.AsText())));
-      if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(QString::fromStdString(shown.AsText()));
+      TSeriesParameter shown = *agent->Parameters().GetItem(i);
+      shown.Value = shown.DefaultValue;
+      ShowParameterRow(ParamGroup_, i, shown);
     }
   Rules();
 }
@@ -351,16 +347,7 @@ void TfrmMainSeriesProperties::LoadFrom(TMainSeries& S) {
     Decimals_->setValue(PlacesOf(p->DisplayFormatString));
     Location_->setCurrentIndex(p->Location);
     ScaleColor_->SetColor(p->Color);
-    Top = p->Top();
-    Bottom = p->Bottom();
-    MinimumUnit = p->MinimumUnit;
-    MaximumUnit = p->MaximumUnit;
-    const bool autos[4] = {p->AutoTop, p->AutoBottom, p->AutoMinimumUnit, p->AutoMaximumUnit};
-    const double held[4] = {Top, Bottom, MinimumUnit, MaximumUnit};
-    for (int i = 0; i < 4; ++i) {
-      Auto_[i]->setChecked(autos[i]);
-      Edit_[i]->setText(QString::fromStdString(FormatFloat(kFormats[i], held[i])));
-    }
+    ShowScaleValues(*p, {Link_, Series_, Auto_, Edit_}, {&Top, &Bottom, &MinimumUnit, &MaximumUnit});
   }
   // The agent of the series' own kind starts from the series' values.
   if (auto* a = dynamic_cast<TMainSeriesAgent*>(ChartSeriesTypes().Find(S.GetTypeName())))
@@ -370,47 +357,20 @@ void TfrmMainSeriesProperties::LoadFrom(TMainSeries& S) {
   LinkCandidates.clear();
   Series_->clear();
   Series_->addItem("[None]");
-  if (TChartWindow* pane = S.GetChartWindow())
-    for (int i = 0; i < pane->SeriesCount(); ++i) {
-      TSeries* o = pane->GetSeries(i);
-      if (o == &S || o->GetScaleSeries() == &S) continue;
-      LinkCandidates.push_back(o);
-      Series_->addItem(QString::fromStdString(o->GetDisplayName()));
-    }
-  if (TSeries* linked = S.GetScaleSeries()) {
-    for (std::size_t i = 0; i < LinkCandidates.size(); ++i)
-      if (LinkCandidates[i] == linked) Series_->setCurrentIndex(static_cast<int>(i) + 1);
-    Link_->setChecked(true);
-  }
+  ListLinkCandidates(S, {Link_, Series_, Auto_, Edit_}, LinkCandidates);
   SetChartType(S.GetTypeName());
   Rules();
 }
 
 void TfrmMainSeriesProperties::OkClick() {
-  if (!Link_->isChecked()) {
-    TScaleEdits e{Auto_[0]->isChecked(), Auto_[1]->isChecked(), Auto_[2]->isChecked(), Auto_[3]->isChecked(),
-                  Edit_[0]->text().trimmed().toStdString(), Edit_[1]->text().trimmed().toStdString(),
-                  Edit_[2]->text().trimmed().toStdString(), Edit_[3]->text().trimmed().toStdString()};
-    const std::string refusal = CheckScaleEdits(e);
-    if (!refusal.empty()) {
-      ShowMessage(refusal);
-      return;
-    }
-  } else if (Series_->count() <= 1) {
-    ShowMessage("There are no Series to Link this Price Scale to. Please select another option.");
-    return;
-  } else if (Series_->currentIndex() <= 0) {
-    ShowMessage("Please select a Series to Link this Price Scale to. ");
+  const TScaleControls scale{Link_, Series_, Auto_, Edit_};
+  std::string refusal = CheckScaleControls(scale);
+  if (refusal.empty() && Chosen_) refusal = CheckParameterRows(ParamGroup_, Chosen_->Parameters());
+  if (!refusal.empty()) {
+    ShowMessage(refusal);
     return;
   }
-  if (Chosen_) {
-    const std::string refusal = CheckParameterRows(ParamGroup_, Chosen_->Parameters());
-    if (!refusal.empty()) {
-      ShowMessage(refusal);
-      return;
-    }
-    ReadParameterRows(ParamGroup_, Chosen_->Parameters());
-  }
+  if (Chosen_) ReadParameterRows(ParamGroup_, Chosen_->Parameters());
   if (Single_->isChecked()) UpColor = DownColor = Color_->Color();
   else {
     UpColor = Up_->Color();
@@ -422,17 +382,8 @@ void TfrmMainSeriesProperties::OkClick() {
   Location = std::max(0, Location_->currentIndex());
   Inverted = Inverted_->isChecked();
   Logarithmic = Log_->isChecked();
-  if (Link_->isChecked()) {
-    ScaleSeries = LinkCandidates[static_cast<std::size_t>(Series_->currentIndex() - 1)];
-  } else {
-    ScaleSeries = nullptr;
-    bool* autos[4] = {&AutoTop, &AutoBottom, &AutoMinimumUnit, &AutoMaximumUnit};
-    double* values[4] = {&Top, &Bottom, &MinimumUnit, &MaximumUnit};
-    for (int i = 0; i < 4; ++i) {
-      *autos[i] = Auto_[i]->isChecked();
-      if (!*autos[i]) *values[i] = std::stod(Edit_[i]->text().trimmed().toStdString());
-    }
-  }
+  ScaleSeries = ReadScaleControls(scale, LinkCandidates, {&AutoTop, &AutoBottom, &AutoMinimumUnit, &AutoMaximumUnit},
+                                  {&Top, &Bottom, &MinimumUnit, &MaximumUnit});
   ScaleColor = ScaleColor_->Color();
   ChartType = Type_->currentText().toStdString();
   Weighting = Weight_->currentText().toInt();
@@ -458,14 +409,7 @@ TSeries* TfrmMainSeriesProperties::ApplyTo(TMainSeries& S) {
     p->Location = static_cast<std::uint8_t>(Location);
     p->Color = ScaleColor;
     if (!ScaleSeries) {
-      p->AutoTop = AutoTop;
-      p->AutoBottom = AutoBottom;
-      p->AutoMinimumUnit = AutoMinimumUnit;
-      p->AutoMaximumUnit = AutoMaximumUnit;
-      if (!AutoTop) p->SetMaximum(Top);
-      if (!AutoBottom) p->SetMinimum(Bottom);
-      p->MinimumUnit = MinimumUnit;
-      p->MaximumUnit = MaximumUnit;
+      ApplyScaleValues(*p, {AutoTop, AutoBottom, AutoMinimumUnit, AutoMaximumUnit}, {Top, Bottom, MinimumUnit, MaximumUnit});
     }
   }
   S.SetScaleSeries(ScaleSeries);

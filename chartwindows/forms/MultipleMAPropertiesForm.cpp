@@ -406,12 +406,9 @@ void TfrmMultipleMAProperties::OkApply() {
         return;
       }
     } else {
-      if (Linked_->count() <= 1) {
-        ShowMessage("There are no Series to Link this Price Scale to. Please select another option.");
-        return;
-      }
-      if (Linked_->currentIndex() <= 0) {
-        ShowMessage("Please select a Series to Link this Price Scale to. ");
+      const std::string refusal = LinkChoiceRefusal(Linked_);
+      if (!refusal.empty()) {
+        ShowMessage(refusal);
         return;
       }
     }

@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <utility>
 
+#include "chart/ChartWindow.h"
 #include "chart/MIVOCharterMainSeries.h"
+#include "chartwindows/forms/ChartDialogSupport.h"
+#include "core/Formatting.h"
 #include "core/GeneralUtils.h"
 
 namespace mivo {
@@ -42,6 +45,73 @@ std::string CheckScaleEdits(const TScaleEdits& e) {
   if (minUnit < f) return "The Scale Minimum Unit cannot be less than " + ScaleUnitText(f) + ".";
   if (maxUnit < f) return "The Scale Maximum Unit cannot be less than " + ScaleUnitText(f) + ".";
   return {};
+}
+
+const char* const ScaleEditFormats[4] = {"0.000", "0.000", "0.000###", "0.000###"};
+
+void ShowScaleValues(const TPriceScale& p, const TScaleControls& c, double* const (&Held)[4]) {
+  *Held[0] = p.Top();
+  *Held[1] = p.Bottom();
+  *Held[2] = p.MinimumUnit;
+  *Held[3] = p.MaximumUnit;
+  const bool autos[4] = {p.AutoTop, p.AutoBottom, p.AutoMinimumUnit, p.AutoMaximumUnit};
+  for (int i = 0; i < 4; ++i) {
+    c.Auto[i]->setChecked(autos[i]);
+    c.Edit[i]->setText(QString::fromStdString(FormatFloat(ScaleEditFormats[i], *Held[i])));
+  }
+}
+
+void ListLinkCandidates(TSeries& S, const TScaleControls& c, std::vector<TSeries*>& Candidates) {
+  if (TChartWindow* pane = S.GetChartWindow())
+    for (int i = 0; i < pane->SeriesCount(); ++i) {
+      TSeries* o = pane->GetSeries(i);
+      if (o == &S || o->GetScaleSeries() == &S) continue;
+      Candidates.push_back(o);
+      c.Series->addItem(QString::fromStdString(o->GetDisplayName()));
+    }
+  if (TSeries* linked = S.GetScaleSeries()) {
+    for (std::size_t i = 0; i < Candidates.size(); ++i)
+      if (Candidates[i] == linked) c.Series->setCurrentIndex(static_cast<int>(i) + 1);
+    c.Link->setChecked(true);
+  }
+}
+
+std::string CheckScaleControls(const TScaleControls& c) {
+  if (!c.Link->isChecked()) {
+    auto text = [&](int i) { return c.Edit[i]->text().trimmed().toStdString(); };
+    const TScaleEdits e{c.Auto[0]->isChecked(), c.Auto[1]->isChecked(), c.Auto[2]->isChecked(), c.Auto[3]->isChecked(),
+                        text(0), text(1), text(2), text(3)};
+    return CheckScaleEdits(e);
+  }
+  return LinkChoiceRefusal(c.Series);
+}
+
+TSeries* ReadScaleControls(const TScaleControls& c, const std::vector<TSeries*>& Candidates,
+                           bool* const (&Autos)[4], double* const (&Values)[4]) {
+  if (c.Link->isChecked()) return Candidates[static_cast<std::size_t>(c.Series->currentIndex() - 1)];
+  for (int i = 0; i < 4; ++i) {
+    *Autos[i] = c.Auto[i]->isChecked();
+    if (!*Autos[i]) *Values[i] = std::stod(c.Edit[i]->text().trimmed().toStdString());
+  }
+  return nullptr;
+}
+
+void ApplyScaleValues(TPriceScale& p, const bool (&Autos)[4], const double (&Values)[4]) {
+  p.AutoTop = Autos[0];
+  p.AutoBottom = Autos[1];
+  p.AutoMinimumUnit = Autos[2];
+  p.AutoMaximumUnit = Autos[3];
+  if (!Autos[0]) p.SetMaximum(Values[0]);
+  if (!Autos[1]) p.SetMinimum(Values[1]);
+  p.MinimumUnit = Values[2];
+  p.MaximumUnit = Values[3];
+}
+
+void ShowParameterRow(QWidget* Parent, int Index, const TSeriesParameter& p) {
+  QWidget* w = Parent->findChild<QWidget*>("Param" + QString::number(Index));
+  if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(p.AsBoolean());
+  if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(c->findText(QString::fromStdString(p.AsText())));
+  if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(QString::fromStdString(p.AsText()));
 }
 
 const char* const DefaultDataFields[8] = {"Open", "High", "Low", "Close", "Bid", "Ask", "Volume", "Open Interest"};

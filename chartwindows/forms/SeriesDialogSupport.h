@@ -5,13 +5,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/ObserverSubjectInterfaces.h"
 
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
 class QWidget;
 
 namespace mivo {
 
+class TPriceScale;
+class TSeries;
+class TSeriesParameter;
 class TSeriesParameterList;
 
 // (top - bottom) / 1000 written "0.######".
@@ -24,6 +31,30 @@ struct TScaleEdits {
 };
 // The first refusal of the scale settings, or an empty text when they pass.
 std::string CheckScaleEdits(const TScaleEdits& Edits);
+
+// The price-scale controls both series dialogs have: the link box with its
+// series list, and the four automatic boxes (top, bottom, minimum unit,
+// maximum unit) with their edits.
+struct TScaleControls {
+  QCheckBox* Link;
+  QComboBox* Series;
+  QCheckBox* const* Auto;
+  QLineEdit* const* Edit;
+};
+extern const char* const ScaleEditFormats[4];
+// Shows Scale's boxes and values and keeps the values in Held.
+void ShowScaleValues(const TPriceScale& Scale, const TScaleControls& Controls, double* const (&Held)[4]);
+// Adds the series of S's pane that S's scale may follow (not S, not one that
+// follows S) and ticks the link when S already follows one of them.
+void ListLinkCandidates(TSeries& S, const TScaleControls& Controls, std::vector<TSeries*>& Candidates);
+// The first refusal of the scale edits or the link choice, or an empty text.
+std::string CheckScaleControls(const TScaleControls& Controls);
+// The series chosen to follow, or nullptr after reading the boxes and typed values.
+TSeries* ReadScaleControls(const TScaleControls& Controls, const std::vector<TSeries*>& Candidates,
+                           bool* const (&Autos)[4], double* const (&Values)[4]);
+void ApplyScaleValues(TPriceScale& Scale, const bool (&Autos)[4], const double (&Values)[4]);
+// Shows a parameter's value in row Index of the rows inside Parent.
+void ShowParameterRow(QWidget* Parent, int Index, const TSeriesParameter& Parameter);
 
 extern const char* const DefaultDataFields[8];
 QStringList DefaultDataFieldList();

@@ -25,7 +25,7 @@ namespace {
 const char* const kAutoNames[4] = {"chkAutoTop", "chkAutoBottom", "chkAutoMinimumUnit", "chkAutoMaximumUnit"};
 const char* const kAutoCaptions[4] = {"Top", "Bottom", "Minimum Unit", "Maximum Unit"};
 const char* const kEditNames[4] = {"edtScaleTop", "edtScaleBottom", "edtMinimumUnit", "edtMaximumUnit"};
-const char* const kFormats[4] = {"0.000", "0.000", "0.000###", "0.000###"};
+const auto& kFormats = ScaleEditFormats;
 }  // namespace
 
 TfrmSeriesProperties::TfrmSeriesProperties() {
@@ -154,13 +154,7 @@ void TfrmSeriesProperties::ChartTypeRule() {
   Chosen_ = agent;
   CreateParameterRows(ParamGroup_, agent->Parameters(), DataFields, SeriesPropertyRows);
   // The rows show the series' own values by index.
-  for (int i = 0; i < Parameters.Count(); ++i) {
-    const TSeriesParameter* p = Parameters.GetItem(i);
-    QWidget* w = ParamGroup_->findChild<QWidget*>("Param" + QString::number(i));
-    if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(p->AsBoolean());
-    if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(c->findText(QString::fromStdString(p->AsText())));
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(QString::fromStdString(p->AsText()));
-  }
+  for (int i = 0; i < Parameters.Count(); ++i) ShowParameterRow(ParamGroup_, i, *Parameters.GetItem(i));
 }
 
 void TfrmSeriesProperties::LoadFrom(TSeries& S) {
@@ -169,31 +163,11 @@ void TfrmSeriesProperties::LoadFrom(TSeries& S) {
   if (TPriceScale* p = S.PriceScale()) {
     Location_->setCurrentIndex(p->Location);
     ScaleColor_->SetColor(p->Color);
-    Top = p->Top();
-    Bottom = p->Bottom();
-    MinimumUnit = p->MinimumUnit;
-    MaximumUnit = p->MaximumUnit;
-    const bool autos[4] = {p->AutoTop, p->AutoBottom, p->AutoMinimumUnit, p->AutoMaximumUnit};
-    const double held[4] = {Top, Bottom, MinimumUnit, MaximumUnit};
-    for (int i = 0; i < 4; ++i) {
-      Auto_[i]->setChecked(autos[i]);
-      Edit_[i]->setText(QString::fromStdString(FormatFloat(kFormats[i], held[i])));
-    }
+    ShowScaleValues(*p, {Link_, Series_, Auto_, Edit_}, {&Top, &Bottom, &MinimumUnit, &MaximumUnit});
   }
   Inverted_->setChecked(S.Inverted);
   LinkCandidates.clear();
-  if (TChartWindow* pane = S.GetChartWindow())
-    for (int i = 0; i < pane->SeriesCount(); ++i) {
-      TSeries* o = pane->GetSeries(i);
-      if (o == &S || o->GetScaleSeries() == &S) continue;
-      LinkCandidates.push_back(o);
-      Series_->addItem(QString::fromStdString(o->GetDisplayName()));
-    }
-  if (TSeries* linked = S.GetScaleSeries()) {
-    for (std::size_t i = 0; i < LinkCandidates.size(); ++i)
-      if (LinkCandidates[i] == linked) Series_->setCurrentIndex(static_cast<int>(i) + 1);
-    Link_->setChecked(true);
-  }
+  ListLinkCandidates(S, {Link_, Series_, Auto_, Edit_}, LinkCandidates);
   const int at = Type_->findText(QString::fromStdString(S.GetTypeName()), Qt::MatchFixedString);
   if (at >= 0 && at == Type_->currentIndex()) ChartTypeRule();
   else Type_->setCurrentIndex(at);
@@ -202,44 +176,19 @@ void TfrmSeriesProperties::LoadFrom(TSeries& S) {
 }
 
 void TfrmSeriesProperties::OkClick() {
-  if (!Link_->isChecked()) {
-    TScaleEdits e{Auto_[0]->isChecked(), Auto_[1]->isChecked(), Auto_[2]->isChecked(), Auto_[3]->isChecked(),
-                  Edit_[0]->text().trimmed().toStdString(), Edit_[1]->text().trimmed().toStdString(),
-                  Edit_[2]->text().trimmed().toStdString(), Edit_[3]->text().trimmed().toStdString()};
-    const std::string refusal = CheckScaleEdits(e);
-    if (!refusal.empty()) {
-      ShowMessage(refusal);
-      return;
-    }
-  } else if (Series_->count() <= 1) {
-    ShowMessage("There are no Series to Link this Price Scale to. Please select another option.");
-    return;
-  } else if (Series_->currentIndex() <= 0) {
-    ShowMessage("Please select a Series to Link this Price Scale to. ");
+  const TScaleControls scale{Link_, Series_, Auto_, Edit_};
+  std::string refusal = CheckScaleControls(scale);
+  if (refusal.empty() && Chosen_) refusal = CheckParameterRows(ParamGroup_, Chosen_->Parameters());
+  if (!refusal.empty()) {
+    ShowMessage(refusal);
     return;
   }
-  if (Chosen_) {
-    const std::string refusal = CheckParameterRows(ParamGroup_, Chosen_->Parameters());
-    if (!refusal.empty()) {
-      ShowMessage(refusal);
-      return;
-    }
-    ReadParameterRows(ParamGroup_, Chosen_->Parameters());
-  }
+  if (Chosen_) ReadParameterRows(ParamGroup_, Chosen_->Parameters());
   Color = Color_->Color();
   Location = std::max(0, Location_->currentIndex());
   Inverted = Inverted_->isChecked();
-  if (Link_->isChecked()) {
-    ScaleSeries = LinkCandidates[static_cast<std::size_t>(Series_->currentIndex() - 1)];
-  } else {
-    ScaleSeries = nullptr;
-    bool* autos[4] = {&AutoTop, &AutoBottom, &AutoMinimumUnit, &AutoMaximumUnit};
-    double* values[4] = {&Top, &Bottom, &MinimumUnit, &MaximumUnit};
-    for (int i = 0; i < 4; ++i) {
-      *autos[i] = Auto_[i]->isChecked();
-      if (!*autos[i]) *values[i] = std::stod(Edit_[i]->text().trimmed().toStdString());
-    }
-  }
+  ScaleSeries = ReadScaleControls(scale, LinkCandidates, {&AutoTop, &AutoBottom, &AutoMinimumUnit, &AutoMaximumUnit},
+                                  {&Top, &Bottom, &MinimumUnit, &MaximumUnit});
   ScaleColor = ScaleColor_->Color();
   ChartType = Type_->currentText().toStdString();
   accept();
@@ -249,14 +198,7 @@ void TfrmSeriesProperties::ApplyTo(TSeries& S) {
   S.Color = Color;
   if (TPriceScale* p = S.PriceScale()) {
     p->Location = static_cast<std::uint8_t>(Location);
-    p->AutoTop = AutoTop;
-    p->AutoBottom = AutoBottom;
-    p->AutoMinimumUnit = AutoMinimumUnit;
-    p->AutoMaximumUnit = AutoMaximumUnit;
-    if (!AutoTop) p->SetMaximum(Top);
-    if (!AutoBottom) p->SetMinimum(Bottom);
-    p->MinimumUnit = MinimumUnit;
-    p->MaximumUnit = MaximumUnit;
+    ApplyScaleValues(*p, {AutoTop, AutoBottom, AutoMinimumUnit, AutoMaximumUnit}, {Top, Bottom, MinimumUnit, MaximumUnit});
     p->Color = ScaleColor;
   }
   S.SetScaleSeries(ScaleSeries);

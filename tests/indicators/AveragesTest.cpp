@@ -11,24 +11,12 @@
 namespace mivo {
 namespace {
 
+using test::ExpectValues;
 using test::MakeRecords;
+using test::ValuesAt;
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new test::TEmptyHiveEnvironment);
 
-// What a plot holds at each record: a value or nothing (NaN).
-std::vector<double> ValuesAt(const TPlot& Plot, const TMIVOPriceDataRecordArray& Records) {
-  std::vector<double> out;
-  for (const auto& r : Records) out.push_back(Plot.HasValue(r.Date) ? Plot.GetValue(r.Date) : NAN);
-  return out;
-}
-
-void ExpectValues(const std::vector<double>& Actual, const std::vector<double>& Expected, double Tolerance = 1e-9) {
-  ASSERT_EQ(Actual.size(), Expected.size());
-  for (std::size_t i = 0; i < Actual.size(); ++i) {
-    if (std::isnan(Expected[i])) EXPECT_TRUE(std::isnan(Actual[i])) << "record " << i << " has " << Actual[i];
-    else EXPECT_NEAR(Actual[i], Expected[i], Tolerance) << "record " << i;
-  }
-}
 
 const double _ = NAN;  // no value
 

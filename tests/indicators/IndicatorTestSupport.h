@@ -4,6 +4,7 @@
 // private registry hive per test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,6 +45,23 @@ inline std::unique_ptr<TSeriesData> MakeSeries(const std::vector<TDateTime>& Dat
     data->AddValues({c, c + 1, c - 1, c, 1000}, Dates[i]);
   }
   return data;
+}
+
+// What a plot holds at each record: a value or nothing (NaN).
+inline std::vector<double> ValuesAt(const TPlot& Plot, const TMIVOPriceDataRecordArray& Records) {
+  std::vector<double> out;
+  for (const auto& r : Records) out.push_back(Plot.HasValue(r.Date) ? Plot.GetValue(r.Date) : NAN);
+  return out;
+}
+
+// Value by value, NaN standing for "no value".
+inline void ExpectValues(const std::vector<double>& Actual, const std::vector<double>& Expected,
+                         double Tolerance = 1e-9) {
+  ASSERT_EQ(Actual.size(), Expected.size());
+  for (std::size_t i = 0; i < Actual.size(); ++i) {
+    if (std::isnan(Expected[i])) EXPECT_TRUE(std::isnan(Actual[i])) << "record " << i << " has " << Actual[i];
+    else EXPECT_NEAR(Actual[i], Expected[i], Tolerance) << "record " << i;
+  }
 }
 
 inline std::vector<TDateTime> Weekdays(TDateTime From, int Count) {

@@ -1,0 +1,48 @@
+#pragma once
+// What the indicator benches share: a million made-up daily bars (weekdays
+// only, a random walk from 100), the run of one of our indicators over them,
+// and the shape of a Tulip Indicators routine.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+
+#include "indicators/MIVOIndicator.h"
+
+namespace mivo {
+
+inline constexpr int kIndicatorBenchBars = 1000000;
+
+using TTulipRoutine = int (*)(int, const double* const*, const double*, double* const*);
+
+// Bar(rng, day, previous close, close) makes each record once the walk has
+// taken its step; the same seed every time, so both sides see the same bars.
+template <typename TBar>
+TMIVOPriceDataRecordArray MakeDailyBars(TBar Bar) {
+  TMIVOPriceDataRecordArray r;
+  r.reserve(kIndicatorBenchBars);
+  std::mt19937 rng(42);
+  std::normal_distribution<double> step(0, 0.5);
+  double price = 100;
+  TDateTime day = 2;  // a Monday
+  for (int i = 0; i < kIndicatorBenchBars; ++i) {
+    const double previous = price;
+    price = std::max(1.0, price + step(rng));
+    r.push_back(Bar(rng, day, previous, price));
+    day += (i % 5 == 4) ? 3 : 1;  // weekdays only
+  }
+  return r;
+}
+
+// Our whole calculation over the records, the last plot value kept alive.
+template <typename TIndicatorKind>
+void RunIndicatorBench(benchmark::State& state, TIndicatorKind& indicator, const TMIVOPriceDataRecordArray& records) {
+  for (auto _ : state) {
+    indicator.CalculateRange(records, kIndicatorBenchBars - 1);
+    const TPlot& plot = *indicator.Plots.GetItem(0);
+    benchmark::DoNotOptimize(plot.SlotValue(plot.SlotCount() - 1));
+  }
+  state.SetItemsProcessed(state.iterations() * kIndicatorBenchBars);
+}
+
+}  // namespace mivo
