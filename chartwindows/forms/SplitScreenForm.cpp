@@ -487,4 +487,20 @@ void RegisterSplitScreenWindow() {
   TGlobalForms::RegisterWindowClass("Split Screen", FormClassOf<TfrmFrames>("TfrmFrames"));
 }
 
+TfrmFrames* OpenSplitScreenWindow(int FormMode, const std::vector<std::array<int, 3>>& Steps) {
+  TfrmFrames* opened = nullptr;
+  TGlobalForms::OpenWindow(0, "Split Screen", FormMode == 1 ? "Chart Training" : "Split Screen",
+                           TGlobalForms::okOpenExLocked, [&](IOpenedWindow& w) {
+                             auto* frames = dynamic_cast<TfrmFrames*>(&w);
+                             if (!frames) return;
+                             frames->SetFormMode(static_cast<std::uint8_t>(FormMode));
+                             auto layout = std::make_unique<TFrameLayout>();
+                             for (const auto& s : Steps)
+                               layout->AddStep(static_cast<std::uint8_t>(s[0]), s[1], s[2]);
+                             frames->ApplyLayout(std::move(layout));
+                             opened = frames;
+                           });
+  return opened;
+}
+
 }  // namespace mivo

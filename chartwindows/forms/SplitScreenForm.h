@@ -21,6 +21,7 @@
 #include "core/SeriesData.h"
 #include "core/forms/SubjectForms.h"
 #include "shell/forms/GlobalForms.h"
+#include "chartwindows/forms/SplitScreenOpen.h"
 
 namespace mivo {
 
@@ -103,6 +104,5 @@ private:
   bool SaveOnClose_ = true;
 };
 
-void RegisterSplitScreenWindow();
 
 }  // namespace mivo

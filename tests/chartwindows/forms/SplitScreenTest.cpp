@@ -220,5 +220,47 @@ TEST_F(SplitScreenTest, TrainingStepsOverWeekendsUnlessTheChartShowsThem) {
   EXPECT_EQ(box->date(), QDate(2024, 1, 13));
 }
 
+TEST_F(SplitScreenTest, ClosingAsksWhetherToSaveThePage) {
+  const std::string saved =
+      "Do you wish to save changes made to four?\r\nIf you select no, any changes you have made will be lost.";
+  struct Case {
+    bool named;
+    int answer;
+    bool closes, written;
+    std::string text;
+  } cases[] = {
+      {true, mrYes, true, true, saved},
+      {true, mrNo, true, false, saved},
+      {true, mrCancel, false, false, saved},
+      {false, mrNo, true, false, "Do you wish to Save this Split Screen Layout?"},
+      {false, mrCancel, false, false, "Do you wish to Save this Split Screen Layout?"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n++);
+    TfrmFrames& w = NewWindow();
+    w.ApplyLayout(CreateStandardSplitLayout(2));
+    w.LoadSecurityIntoPanel(1, Security("BHP"));
+    const std::string file = File("four.mcs");
+    std::filesystem::remove(file);
+    if (c.named) {
+      w.FileName = file;
+      w.SetPageName("four");
+    }
+    messages.clear();
+    answer = c.answer;
+    EXPECT_EQ(w.CloseQuery(), c.closes);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], c.text);
+    EXPECT_EQ(std::filesystem::exists(file), c.written);
+    // Once confirmed, closing asks no more.
+    if (c.closes) {
+      messages.clear();
+      EXPECT_TRUE(w.CloseQuery());
+      EXPECT_TRUE(messages.empty());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mivo::test
