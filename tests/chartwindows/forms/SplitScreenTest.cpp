@@ -148,6 +148,10 @@ TEST_F(SplitScreenTest, PagesRoundTripWithInlineAndReferencedCharts) {
   ASSERT_NE(back.ChartIn(1)->Chart().BaseSeries()->GetSeriesData(), nullptr);
   EXPECT_GT(back.ChartIn(1)->Chart().BaseSeries()->GetSeriesData()->RecordCount(), 0);
   EXPECT_EQ(back.ChartPageFiles[3], chartPage);
+  if (const char* keep = std::getenv("MIVO_PICTURE_DIR")) {
+    QApplication::processEvents();
+    back.grab().save(QString(keep) + "/split-screen.png");
+  }
 
   // Saved again, the reference stays a reference and the rest stays inline.
   back.FileName = File("again.mcs");
