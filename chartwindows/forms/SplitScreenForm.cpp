@@ -228,6 +228,73 @@ void TfrmFrames::LoadSecurityIntoPanel(int N, TVKTSecurity* Security, const std:
   SetTrainingLimits();
 }
 
+void TfrmFrames::ApplyNewChartChoice(int Option, const std::string& Kind, const std::string& Template,
+                                     TVKTSecurity* Security) {
+  if (!Security) return;
+  switch (Option) {
+    case 0: {
+      TSymbolRec record;
+      TGlobalFunctions::SecurityToSymbolRec(Security, record);
+      TGlobalForms::OpenChartForSecurity(Security, record, "", Template, "", "", 0, -1, nullptr, -1, 0, 0);
+      break;
+    }
+    case 2:
+      if (FormMode_ == 1) {
+        for (auto& [n, c] : Charts_)
+          if (c.Control) ReplaceChartSecurity(n, Security);
+      } else if (ChartIn(Selected_)) {
+        ReplaceChartSecurity(Selected_, Security);
+      }
+      break;
+    case 3:
+      if (Kind.find("Swing") != std::string::npos) {
+        MessageDlg("A Swing Chart cannot be overlayed on another Chart.", mtInformation, {mbOK});
+        return;
+      }
+      // The overlay itself (price-scale location and the added series) is not built yet.
+      break;
+    default:
+      break;
+  }
+}
+
+void TfrmFrames::ReplaceChartSecurity(int N, TVKTSecurity* Security) {
+  TChartControl* control = ChartIn(N);
+  if (!control || !Security) return;
+  TCharter& chart = control->Chart();
+  TSeries* main = chart.BaseSeries();
+  if (!main) {
+    LoadSecurityIntoPanel(N, Security);
+    return;
+  }
+  auto data = std::make_unique<TSeriesData>();
+  Security->FillSeriesData(*data);
+  data->SetSymbol(Security->GetSymbol());
+  data->SetExchange(Security->GetExchange());
+  data->SetOccurrence(Security->GetOccurrence());
+  data->SetDescription(Security->GetDescription());
+  TSeriesData* old = main->GetSeriesData();
+  {
+    TUpdateBracket bracket(chart);
+    main->Symbol = Security->GetSymbol();
+    main->Exchange = Security->GetExchange();
+    main->Occurrence = Security->GetOccurrence();
+    // Every series that drew the old prices draws the new ones.
+    for (int p = 0; p < chart.GetChartWindows().Count(); ++p) {
+      TChartWindow* pane = chart.GetChartWindows().GetWindow(p);
+      for (int i = 0; i < pane->SeriesCount(); ++i)
+        if (pane->GetSeries(i)->GetSeriesData() == old) pane->GetSeries(i)->SetSeriesData(data.get());
+    }
+    chart.SetBaseSeries(main);
+    chart.SetRightDate(data->LastDate());
+  }
+  // The old data stay owned until the window goes: a series may still name them.
+  Charts_[N].Data.push_back(std::move(data));
+  control->SyncScrollBar();
+  control->update();
+  SetTrainingLimits();
+}
+
 void TfrmFrames::ChooseSecurityForPanel(int N, const TSymbolRec& Record) {
   bool requested = false;
   TVKTSecurity* security = TGlobalFunctions::GetSecurity(Record, requested, 0, 2);

@@ -57,6 +57,10 @@ public:
   // had to be asked of the router.
   void ChooseSecurityForPanel(int WindowNumber, const TSymbolRec& Record);
   bool LoadChartPageIntoPanel(int WindowNumber, const std::string& File);
+  // The new-chart dialog's choice over a chart: 0 new chart window,
+  // 2 replace, 3 overlay (refused for swing kinds); others nothing.
+  void ApplyNewChartChoice(int Option, const std::string& Kind, const std::string& Template, TVKTSecurity* Security);
+  void ReplaceChartSecurity(int WindowNumber, TVKTSecurity* Security);
   // Price data of a security arrived (its key text).
   void DataArrived(const std::string& Key);
   const std::vector<TSymbolRec>& PendingSymbols() const { return Pending_; }

@@ -224,6 +224,29 @@ TEST_F(SplitScreenTest, TrainingStepsOverWeekendsUnlessTheChartShowsThem) {
   EXPECT_EQ(box->date(), QDate(2024, 1, 13));
 }
 
+TEST_F(SplitScreenTest, ReplaceSwapsTheSelectedChartsSecurityAndSwingsAreNotOverlaid) {
+  TfrmFrames& w = NewWindow();
+  w.ApplyLayout(CreateStandardSplitLayout(2));
+  w.LoadSecurityIntoPanel(1, Security("BHP"));
+  w.LoadSecurityIntoPanel(2, Security("BHP"));
+  w.SelectPanel(1);
+  w.ApplyNewChartChoice(2, "Bar", "", Security("RIO"));
+  EXPECT_EQ(SymbolIn(w, 1), "RIO");
+  EXPECT_EQ(SymbolIn(w, 2), "BHP");
+  TSeriesData* data = w.ChartIn(1)->Chart().BaseSeries()->GetSeriesData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->Symbol(), "RIO");
+  // In training every chart is replaced.
+  w.SetFormMode(1);
+  w.ApplyNewChartChoice(2, "Bar", "", Security("BHP"));
+  EXPECT_EQ(SymbolIn(w, 1), "BHP");
+  EXPECT_EQ(SymbolIn(w, 2), "BHP");
+  messages.clear();
+  w.ApplyNewChartChoice(3, "Swing Chart", "", Security("RIO"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "A Swing Chart cannot be overlayed on another Chart.");
+}
+
 TEST_F(SplitScreenTest, ClosingAsksWhetherToSaveThePage) {
   const std::string saved =
       "Do you wish to save changes made to four?\r\nIf you select no, any changes you have made will be lost.";
