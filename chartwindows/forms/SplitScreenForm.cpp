@@ -51,6 +51,18 @@ TfrmFrames::TfrmFrames(QWidget* Owner) : TSubjectForm(Owner) {
   dxBarChart = new QToolBar(this);
   dxBarChart->setObjectName("dxBarChart");
   v->addWidget(dxBarChart);
+  btnCrosshair = dxBarChart->addAction("Cross Hair");
+  btnCrosshair->setObjectName("btnCrosshair");
+  btnCrosshair->setToolTip("Toggle Crosshair");
+  btnCrosshair->setCheckable(true);
+  connect(btnCrosshair, &QAction::toggled, this, [this](bool down) {
+    for (auto& [n, c] : Charts_) {
+      if (!c.Control) continue;
+      TUpdateBracket bracket(c.Control->Chart());
+      c.Control->Chart().SetCrosshairVisible(down);
+    }
+  });
+  dxBarChart->addSeparator();
   auto training = [this](const char* name, const char* caption, int step) {
     QAction* a = dxBarChart->addAction(caption);
     a->setObjectName(name);
@@ -157,6 +169,8 @@ void TfrmFrames::SetupChart(TCharter& Chart, int N) {
                                           const std::string& Exchange, std::int32_t Occurrence) {
     return DataFor(N, Symbol, Exchange, Occurrence);
   };
+  Chart.OnMouseMoveOverDataBar = [this, N](void*, TDateTime Date) { SyncCrosshair(N, Date); };
+  Chart.SetCrosshairVisible(btnCrosshair->isChecked());
   Chart.OnSettingsChanged = [this, N](TCharter* c) {
     c->SetModified(true);
     SelectPanel(N);
@@ -502,6 +516,15 @@ void TfrmFrames::Update(std::int32_t Code, const std::string& Data) {
     default:
       break;
   }
+}
+
+void TfrmFrames::SyncCrosshair(int N, TDateTime Date) {
+  if (SyncingCrosshair_ || !btnCrosshair->isChecked()) return;
+  // The guard keeps the other charts' moves from coming back here.
+  SyncingCrosshair_ = true;
+  for (auto& [n, c] : Charts_)
+    if (n != N && c.Control) c.Control->Chart().MoveCrosshairToDate(Date);
+  SyncingCrosshair_ = false;
 }
 
 // ---------------------------------------------------------------------------

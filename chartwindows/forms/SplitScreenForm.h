@@ -74,6 +74,11 @@ public:
   std::string PageName;
   std::map<int, std::string> ChartPageFiles;
 
+  // --- crosshair: with "Cross Hair" down, a move over a bar of one chart
+  // moves every other chart's crosshair to that date
+  void SyncCrosshair(int WindowNumber, TDateTime Date);
+  QAction* CrosshairButton() const { return btnCrosshair; }
+
   // --- chart training
   void SetFormMode(std::uint8_t Mode);
   std::uint8_t FormMode() const { return FormMode_; }
@@ -98,6 +103,8 @@ private:
   TFramePanels* Panels_;
   QToolBar* dxBarChart;
   QDateEdit* dtTradeDate;
+  QAction* btnCrosshair;
+  bool SyncingCrosshair_ = false;
   std::vector<QAction*> TrainingControls_;
   std::map<int, TPanelChart> Charts_;
   std::map<int, TSymbolRec> Waiting_;

@@ -202,6 +202,7 @@ TEST_F(SplitScreenTest, AWaitingPanelFillsWhenItsDataArrive) {
 
 TEST_F(SplitScreenTest, TrainingStepsOverWeekendsUnlessTheChartShowsThem) {
   TfrmFrames& w = NewWindow();
+  EXPECT_FALSE(w.findChild<QAction*>("btnNextDay")->isVisible());
   w.SetFormMode(1);
   EXPECT_EQ(w.GetWindowTitle(), "Chart Training");
   w.LoadSecurityIntoPanel(1, Security("BHP"));
@@ -212,8 +213,14 @@ TEST_F(SplitScreenTest, TrainingStepsOverWeekendsUnlessTheChartShowsThem) {
   w.StepTradeDate(1);
   EXPECT_EQ(box->date(), QDate(2024, 1, 26));
   box->setDate(QDate(2024, 1, 12));  // a Friday
-  w.StepTradeDate(1);
+  // The tool bar's "Next Day" steps and applies the date.
+  QAction* nextDay = w.findChild<QAction*>("btnNextDay");
+  ASSERT_NE(nextDay, nullptr);
+  EXPECT_TRUE(nextDay->isVisible());
+  EXPECT_EQ(nextDay->text(), "Next Day");
+  nextDay->trigger();
   EXPECT_EQ(box->date(), QDate(2024, 1, 15));
+  EXPECT_EQ(w.ChartIn(1)->Chart().BaseSeries()->GetSeriesData()->GetLastDate(), EncodeDate(2024, 1, 15));
   w.StepTradeDate(-1);
   EXPECT_EQ(box->date(), QDate(2024, 1, 12));
   // The chart ends at the training date.
@@ -245,6 +252,25 @@ TEST_F(SplitScreenTest, ReplaceSwapsTheSelectedChartsSecurityAndSwingsAreNotOver
   w.ApplyNewChartChoice(3, "Swing Chart", "", Security("RIO"));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "A Swing Chart cannot be overlayed on another Chart.");
+}
+
+TEST_F(SplitScreenTest, CrosshairMovesFollowTheChartUnderTheMouseWhenSwitchedOn) {
+  TfrmFrames& w = NewWindow();
+  w.ApplyLayout(CreateStandardSplitLayout(2));
+  w.LoadSecurityIntoPanel(1, Security("BHP"));
+  w.LoadSecurityIntoPanel(2, Security("RIO"));
+  QApplication::processEvents();
+  TCharter& first = w.ChartIn(1)->Chart();
+  TCharter& second = w.ChartIn(2)->Chart();
+  const TPoint before = second.CrosshairPoint();
+  first.OnMouseMoveOverDataBar(&first, EncodeDate(2024, 1, 10));
+  EXPECT_EQ(second.CrosshairPoint().X, before.X);  // switched off
+  w.CrosshairButton()->setChecked(true);
+  EXPECT_TRUE(second.CrosshairVisible());
+  first.OnMouseMoveOverDataBar(&first, EncodeDate(2024, 1, 10));
+  const TPoint at10 = second.CrosshairPoint();
+  first.OnMouseMoveOverDataBar(&first, EncodeDate(2024, 1, 22));
+  EXPECT_GT(second.CrosshairPoint().X, at10.X);
 }
 
 TEST_F(SplitScreenTest, ClosingAsksWhetherToSaveThePage) {
