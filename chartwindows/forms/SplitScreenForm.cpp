@@ -1,5 +1,6 @@
 #include "chartwindows/forms/SplitScreenForm.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -62,6 +63,13 @@ TfrmFrames::TfrmFrames(QWidget* Owner) : TSubjectForm(Owner) {
       c.Control->Chart().SetCrosshairVisible(down);
     }
   });
+  dxBarChart->addSeparator();
+  btnIncreaseSpacing = dxBarChart->addAction("Increase Spacing");
+  btnIncreaseSpacing->setObjectName("btnIncreaseSpacing");
+  connect(btnIncreaseSpacing, &QAction::triggered, this, [this] { ChangeSpacing(1); });
+  btnDecreaseSpacing = dxBarChart->addAction("Decrease Spacing");
+  btnDecreaseSpacing->setObjectName("btnDecreaseSpacing");
+  connect(btnDecreaseSpacing, &QAction::triggered, this, [this] { ChangeSpacing(-1); });
   dxBarChart->addSeparator();
   auto training = [this](const char* name, const char* caption, int step) {
     QAction* a = dxBarChart->addAction(caption);
@@ -131,6 +139,7 @@ void TfrmFrames::SelectPanel(int N) {
   Selected_ = N;
   for (int i = 1; i <= PanelCounter(); ++i)
     if (QFrame* p = Panel(i)) p->setProperty("Checked", i == N);
+  UpdateSpacingButtons();
 }
 
 void TfrmFrames::ApplyLayout(std::unique_ptr<TFrameLayout> Layout) { Panels_->ApplyLayout(std::move(Layout)); }
@@ -516,6 +525,29 @@ void TfrmFrames::Update(std::int32_t Code, const std::string& Data) {
     default:
       break;
   }
+}
+
+void TfrmFrames::ChangeSpacing(int Step) {
+  TCharter* chart = GetSelectedChart();
+  if (!chart) return;
+  if ((Step > 0 && chart->BarSpacing() < TCharter::MaxBarSpacing()) ||
+      (Step < 0 && chart->BarSpacing() > TCharter::MinBarSpacing()))
+    chart->ChangeBarSpacingBy(Step);
+  UpdateSpacingButtons();
+}
+
+void TfrmFrames::UpdateSpacingButtons() {
+  TCharter* chart = GetSelectedChart();
+  btnIncreaseSpacing->setEnabled(chart && chart->BarSpacing() != TCharter::MaxBarSpacing());
+  btnDecreaseSpacing->setEnabled(chart && chart->BarSpacing() != TCharter::MinBarSpacing());
+}
+
+void TfrmFrames::keyPressEvent(QKeyEvent* Event) {
+  if (Event->modifiers() == Qt::NoModifier || Event->modifiers() == Qt::KeypadModifier) {
+    if (Event->key() == Qt::Key_F7) return ChangeSpacing(1);
+    if (Event->key() == Qt::Key_F8) return ChangeSpacing(-1);
+  }
+  TSubjectForm::keyPressEvent(Event);
 }
 
 void TfrmFrames::SyncCrosshair(int N, TDateTime Date) {

@@ -79,12 +79,19 @@ public:
   void SyncCrosshair(int WindowNumber, TDateTime Date);
   QAction* CrosshairButton() const { return btnCrosshair; }
 
+  // --- bar spacing of the selected chart (F7 and F8 too)
+  void ChangeSpacing(int Step);
+  void UpdateSpacingButtons();
+
   // --- chart training
   void SetFormMode(std::uint8_t Mode);
   std::uint8_t FormMode() const { return FormMode_; }
   void StepTradeDate(int Days);
   void TradeDateChanged();
   QDateEdit* TradeDateBox() const { return dtTradeDate; }
+
+protected:
+  void keyPressEvent(QKeyEvent* Event) override;
 
 private:
   struct TPanelChart {
@@ -104,6 +111,8 @@ private:
   QToolBar* dxBarChart;
   QDateEdit* dtTradeDate;
   QAction* btnCrosshair;
+  QAction* btnIncreaseSpacing;
+  QAction* btnDecreaseSpacing;
   bool SyncingCrosshair_ = false;
   std::vector<QAction*> TrainingControls_;
   std::map<int, TPanelChart> Charts_;

@@ -2,6 +2,7 @@
 // plug-in: layouts, pages with inline and referenced charts, panels waiting
 // for remote data, and chart training.
 #include <QApplication>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <filesystem>
@@ -271,6 +272,29 @@ TEST_F(SplitScreenTest, CrosshairMovesFollowTheChartUnderTheMouseWhenSwitchedOn)
   const TPoint at10 = second.CrosshairPoint();
   first.OnMouseMoveOverDataBar(&first, EncodeDate(2024, 1, 22));
   EXPECT_GT(second.CrosshairPoint().X, at10.X);
+}
+
+TEST_F(SplitScreenTest, SpacingButtonsStopAtTheLargestAndSmallestStep) {
+  TfrmFrames& w = NewWindow();
+  QAction* more = w.findChild<QAction*>("btnIncreaseSpacing");
+  QAction* less = w.findChild<QAction*>("btnDecreaseSpacing");
+  ASSERT_NE(more, nullptr);
+  ASSERT_NE(less, nullptr);
+  w.LoadSecurityIntoPanel(1, Security("BHP"));
+  TCharter& chart = w.ChartIn(1)->Chart();
+  chart.SetBarSpacing(199);
+  w.UpdateSpacingButtons();
+  more->trigger();
+  EXPECT_EQ(chart.BarSpacing(), 200);
+  EXPECT_FALSE(more->isEnabled());
+  EXPECT_TRUE(less->isEnabled());
+  chart.SetBarSpacing(-11);
+  QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+  QApplication::sendEvent(&w, &f8);
+  EXPECT_EQ(chart.BarSpacing(), -12);
+  EXPECT_FALSE(less->isEnabled());
+  w.ChangeSpacing(-1);
+  EXPECT_EQ(chart.BarSpacing(), -12);
 }
 
 TEST_F(SplitScreenTest, ClosingAsksWhetherToSaveThePage) {
