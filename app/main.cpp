@@ -1,8 +1,13 @@
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chartwindows/forms/ChartDialogs.h"
+#include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/SeriesPropertiesForm.h"
+#include "chartwindows/forms/SplitScreenOpen.h"
 #include "indicators/IndicatorRegistration.h"
 #include "shell/forms/ApplicationInitialisation.h"
+#include "shell/forms/GlobalForms.h"
+#include "shell/forms/MainCommands.h"
+#include "shell/forms/PostStartRoutine.h"
 #include "shell/forms/ProgramMain.h"
 
 int main(int argc, char** argv) {
@@ -13,5 +18,21 @@ int main(int argc, char** argv) {
   // The chart's property dialogs: the chart engine only knows their hooks.
   mivo::InstallChartDialogs();
   mivo::InstallSeriesDialogs();
+  // Charts open in the chart windows, several side by side in split screens.
+  mivo::RegisterChartWindow();
+  mivo::RegisterSplitScreenWindow();
+  mivo::FrameCommandHooks().NewChart = mivo::OpenNewChartWindow;
+  mivo::FrameCommandHooks().OpenSplitScreen = [](mivo::TfrmMain&, const std::vector<mivo::TSplitStep>& Steps) {
+    std::vector<std::array<int, 3>> split;
+    for (const mivo::TSplitStep& s : Steps) split.push_back({s.Direction, s.Panel, s.Percent});
+    mivo::OpenSplitScreenWindow(1, split);
+  };
+  // Chart pages and split-screen pages named on the command line.
+  mivo::PostStartHooks().OpenChartFile = [](const std::string& File, const std::string& Name) {
+    mivo::TGlobalForms::OpenChartFile(File, Name);
+  };
+  mivo::PostStartHooks().OpenSplitScreen = [](const std::string& Name, const std::string& File) {
+    mivo::TGlobalForms::OpenSplitScreen(Name, File);
+  };
   return mivo::RunMivoDesk(argc, argv);
 }

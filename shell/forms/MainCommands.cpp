@@ -34,7 +34,7 @@ namespace mivo {
 
 namespace fs = std::filesystem;
 
-std::vector<TFrameStep> SplitScreenLayout(int Index) {
+std::vector<TSplitStep> SplitScreenLayout(int Index) {
   switch (Index) {
     case 0: return {{1, 1, 50}, {0, 1, 50}, {0, 2, 50}};
     case 1: return {{1, 1, 50}};

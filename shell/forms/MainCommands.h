@@ -22,15 +22,16 @@ namespace mivo {
 
 class TfrmMain;
 
-// One split step of a split-screen layout.
-struct TFrameStep {
+// One split step of a split-screen layout, as the main frame hands it to the
+// split-screen window (whose own layout steps are TFrameStep).
+struct TSplitStep {
   int Direction;  // 0 left and right, 1 upper and lower
   int Panel;
   int Percent;
-  bool operator==(const TFrameStep&) const = default;
+  bool operator==(const TSplitStep&) const = default;
 };
 // The layouts of the split-screen choice (0 to 3; others empty).
-std::vector<TFrameStep> SplitScreenLayout(int Index);
+std::vector<TSplitStep> SplitScreenLayout(int Index);
 
 // The contracts of later subsystems the commands go through.
 struct TFrameCommandHooks {
@@ -40,7 +41,7 @@ struct TFrameCommandHooks {
   // The new-chart command of the chart windows. Neutral: nothing opens.
   std::function<void(TfrmMain&)> NewChart;
   // The split-screen window with a layout. Neutral: nothing opens.
-  std::function<void(TfrmMain&, const std::vector<TFrameStep>&)> OpenSplitScreen;
+  std::function<void(TfrmMain&, const std::vector<TSplitStep>&)> OpenSplitScreen;
   // Help by context number; web addresses by the desktop's "open".
   std::function<void(int Context)> ShowHelp;
   std::function<void(const std::string& Address)> OpenAddress;

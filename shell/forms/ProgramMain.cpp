@@ -32,7 +32,6 @@
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/MainCommands.h"
-#include "shell/forms/PlainChartForm.h"
 #include "shell/forms/PostStartRoutine.h"
 #include "shell/forms/RememberedDialogs.h"
 #include "shell/forms/SplashForm.h"
@@ -167,9 +166,6 @@ int RunMivoDesk(int argc, char** argv) {
     // The post-start routine; a document named on the command line opens at its end.
     InstallPostStartRoutine(*frame);
     CommandLineParameters().assign(argv + std::min(argc, 1), argv + argc);
-    // Until the chart windows register theirs, charts open as plain chart windows.
-    RegisterPlainChartWindow();
-    if (!FrameCommandHooks().NewChart) FrameCommandHooks().NewChart = [](TfrmMain&) { OpenPlainChartByPrompt(); };
     if (!NeighbourServices().InitialiseDrawingTools)
       NeighbourServices().InitialiseDrawingTools = [] { TApplicationInitialisation::InitialiseDrawingTools(); };
     // Maximised; without a window manager to do it, the frame still fills the screen.

@@ -283,7 +283,7 @@ TEST_F(CommandsTest, TheDiskSpaceWarningNamesTheMegabytesAndNoStopsTheDownload) 
 }
 
 TEST_F(CommandsTest, SplitScreenLayoutsAsListed) {
-  using S = std::vector<TFrameStep>;
+  using S = std::vector<TSplitStep>;
   EXPECT_EQ(SplitScreenLayout(0), S({{1, 1, 50}, {0, 1, 50}, {0, 2, 50}}));
   EXPECT_EQ(SplitScreenLayout(1), S({{1, 1, 50}}));
   EXPECT_EQ(SplitScreenLayout(2), S({{0, 1, 50}}));

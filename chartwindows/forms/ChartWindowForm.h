@@ -1,0 +1,65 @@
+#pragma once
+// The chart window: a child window of the main frame holding one chart frame
+// of a security of the default price database. It saves and reads chart pages
+// (".mcp") and chart templates (".mct") as the document object "Chart", and
+// asks to save a modified chart on closing when the setting says so.
+#include <string>
+
+#include "core/forms/SubjectForms.h"
+#include "shell/forms/GlobalForms.h"
+
+namespace mivo {
+
+class TFrameMivoChart;
+class TCharter;
+class TfrmMain;
+
+class TfrmChart : public TSubjectForm, public IOpenedWindow {
+  Q_OBJECT
+public:
+  explicit TfrmChart(QWidget* Owner);
+  ~TfrmChart() override;
+
+  std::string GetTabCaption() override { return Title_; }
+  std::string GetWindowTitle() override { return Title_; }
+  std::string GetDescription() override { return Title_; }
+  std::string GetGroupName() override { return "Charts"; }
+  QWidget* GetCharter() override;
+  bool GetModified() override;
+  bool CloseQuery() override;
+
+  // --- what the openers hand the window
+  void SetSecurity(TVKTSecurity* Security) override;
+  void SetSymbol(const TSymbolRec& Record) override;
+  void SetChartSetup(const TChartOpenSetup& Setup) override;
+  void LoadFile(const std::string& Name, const std::string& File) override;
+
+  // --- pages and templates; false (after saying why) when the file fails
+  bool SavePage(const std::string& File);
+  bool LoadPage(const std::string& File);
+  bool SaveTemplate(const std::string& File);
+  bool LoadTemplate(const std::string& File);
+
+  TFrameMivoChart* Frame() const { return Frame_; }
+  TCharter& Chart();
+  // The page the chart was read from or last saved to; empty when none.
+  const std::string& FileName() const { return FileName_; }
+
+private:
+  void ShowTitle();
+  // Asks for a page name when the chart has none yet; false when cancelled.
+  bool SaveWithPrompt();
+
+  TFrameMivoChart* Frame_;
+  std::string Title_;
+  std::string FileName_;
+  std::string PendingTemplate_;
+};
+
+// Registers the chart window as the "Chart" window class, replacing any.
+void RegisterChartWindow();
+// The new-chart command: asks for "symbol" or "symbol;exchange" and opens a
+// chart window of that security.
+void OpenNewChartWindow(TfrmMain& Frame);
+
+}  // namespace mivo

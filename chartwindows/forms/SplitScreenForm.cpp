@@ -1,0 +1,628 @@
+#include "chartwindows/forms/SplitScreenForm.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "chart/MIVOCharterBarSeries.h"
+#include "chart/MIVOCharter.h"
+#include "core/Dialogs.h"
+#include "core/Exception.h"
+#include "core/Formatting.h"
+#include "core/ObjectFilers.h"
+#include "core/SymbolListUnit.h"
+#include "core/VKTDataClasses.h"
+#include "core/DateTime.h"
+#include "database/MainDataModule.h"
+#include "shell/MIVOKelvarnGlobal.h"
+#include "shell/forms/MainForm.h"
+#include "shell/forms/OpenSaveDialogUnit.h"
+
+namespace mivo {
+
+namespace {
+// Begins a chart update and ends it on every path, only when it began it.
+class TUpdateBracket {
+public:
+  explicit TUpdateBracket(TCharter& Chart) : Chart_(Chart), Began_(Chart.BeginUpdate()) {}
+  ~TUpdateBracket() {
+    if (Began_) Chart_.EndUpdate();
+  }
+
+private:
+  TCharter& Chart_;
+  bool Began_;
+};
+
+QDate ToQDate(TDateTime d) { return QDate(1899, 12, 30).addDays(static_cast<qint64>(d)); }
+TDateTime FromQDate(const QDate& d) { return static_cast<double>(QDate(1899, 12, 30).daysTo(d)); }
+bool SameSecurity(const TSymbolRec& a, const TSymbolRec& b) {
+  return SameText(a.Symbol, b.Symbol) && SameText(a.Exchange, b.Exchange) && a.Occurrence == b.Occurrence;
+}
+}  // namespace
+
+TfrmFrames::TfrmFrames(QWidget* Owner) : TSubjectForm(Owner) {
+  setObjectName("frmFrames");
+  FormType = tabSplitScreen;
+  setWindowTitle("Split Screen");
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  dxBarChart = new QToolBar(this);
+  dxBarChart->setObjectName("dxBarChart");
+  v->addWidget(dxBarChart);
+  btnCrosshair = dxBarChart->addAction("Cross Hair");
+  btnCrosshair->setObjectName("btnCrosshair");
+  btnCrosshair->setToolTip("Toggle Crosshair");
+  btnCrosshair->setCheckable(true);
+  connect(btnCrosshair, &QAction::toggled, this, [this](bool down) {
+    for (auto& [n, c] : Charts_) {
+      if (!c.Control) continue;
+      TUpdateBracket bracket(c.Control->Chart());
+      c.Control->Chart().SetCrosshairVisible(down);
+    }
+  });
+  dxBarChart->addSeparator();
+  btnIncreaseSpacing = dxBarChart->addAction("Increase Spacing");
+  btnIncreaseSpacing->setObjectName("btnIncreaseSpacing");
+  connect(btnIncreaseSpacing, &QAction::triggered, this, [this] { ChangeSpacing(1); });
+  btnDecreaseSpacing = dxBarChart->addAction("Decrease Spacing");
+  btnDecreaseSpacing->setObjectName("btnDecreaseSpacing");
+  connect(btnDecreaseSpacing, &QAction::triggered, this, [this] { ChangeSpacing(-1); });
+  dxBarChart->addSeparator();
+  auto training = [this](const char* name, const char* caption, int step) {
+    QAction* a = dxBarChart->addAction(caption);
+    a->setObjectName(name);
+    TrainingControls_.push_back(a);
+    connect(a, &QAction::triggered, this, [this, step] {
+      if (step == 0) dtTradeDate->setDate(dtTradeDate->minimumDate());
+      else if (step == 1000) dtTradeDate->setDate(dtTradeDate->maximumDate());
+      else StepTradeDate(step);
+      TradeDateChanged();
+    });
+  };
+  training("btnFirstDay", "First Day", 0);
+  training("btnPreviousWeek", "Previous Week", -7);
+  training("btnPreviousDay", "Previous Day", -1);
+  dtTradeDate = new QDateEdit(this);
+  dtTradeDate->setObjectName("dtTradeDate");
+  dtTradeDate->setDisplayFormat("dd/MM/yyyy");
+  TrainingControls_.push_back(dxBarChart->addWidget(dtTradeDate));
+  training("btnNextDay", "Next Day", 1);
+  training("btnNextWeek", "Next Week", 7);
+  training("btnLastDay", "Last Day", 1000);
+  Panels_ = new TFramePanels(this);
+  Panels_->setObjectName("pnlFrameLayoutMain");
+  v->addWidget(Panels_, 1);
+  SetFormMode(0);
+  resize(900, 600);
+}
+
+TfrmFrames::~TfrmFrames() { FreeCharts(); }
+
+void TfrmFrames::FreeCharts() {
+  // The charts go before the data their series draw.
+  for (auto& [n, c] : Charts_) {
+    delete c.Control;
+    c.Control = nullptr;
+  }
+  Charts_.clear();
+}
+
+std::string TfrmFrames::GetTabCaption() {
+  if (!PageName.empty()) return PageName;
+  return FormMode_ == 1 ? "Chart Training" : "Split Screen";
+}
+
+std::string TfrmFrames::GetWindowTitle() {
+  std::string t = FormMode_ == 1 ? "Chart Training" : "Split Screen";
+  return PageName.empty() ? t : t + " - " + PageName;
+}
+
+QWidget* TfrmFrames::GetCharter() {
+  auto it = Charts_.find(Selected_);
+  return it == Charts_.end() ? nullptr : it->second.Control;
+}
+
+TChartControl* TfrmFrames::ChartIn(int N) const {
+  auto it = Charts_.find(N);
+  return it == Charts_.end() ? nullptr : it->second.Control;
+}
+
+TCharter* TfrmFrames::GetSelectedChart() const {
+  TChartControl* c = ChartIn(Selected_);
+  return c ? &c->Chart() : nullptr;
+}
+
+void TfrmFrames::SelectPanel(int N) {
+  Selected_ = N;
+  for (int i = 1; i <= PanelCounter(); ++i)
+    if (QFrame* p = Panel(i)) p->setProperty("Checked", i == N);
+  UpdateSpacingButtons();
+}
+
+void TfrmFrames::ApplyLayout(std::unique_ptr<TFrameLayout> Layout) { Panels_->ApplyLayout(std::move(Layout)); }
+
+void TfrmFrames::SetFormMode(std::uint8_t Mode) {
+  FormMode_ = Mode;
+  for (QAction* a : TrainingControls_) a->setVisible(Mode == 1);
+  setWindowTitle(QString::fromStdString(GetWindowTitle()));
+}
+
+void TfrmFrames::SetPageName(const std::string& Name) {
+  PageName = Name;
+  setWindowTitle(QString::fromStdString(GetWindowTitle()));
+  Notify(3, "");
+}
+
+// ---------------------------------------------------------------------------
+// Charts
+
+TChartControl* TfrmFrames::CreateChartIn(int N) {
+  QFrame* panel = Panel(N);
+  if (!panel) return nullptr;
+  if (TChartControl* existing = ChartIn(N)) return existing;
+  auto* control = new TChartControl(panel);
+  control->setObjectName(QString("Charter%1").arg(N));
+  if (auto* caption = panel->findChild<QWidget*>("lblCaption")) caption->hide();
+  panel->layout()->addWidget(control);
+  Charts_[N].Control = control;
+  SetupChart(control->Chart(), N);
+  control->show();
+  return control;
+}
+
+void TfrmFrames::SetupChart(TCharter& Chart, int N) {
+  Chart.OnGetSeriesDataSource = [this, N](TCharter*, TSeries*, const std::string& Symbol,
+                                          const std::string& Exchange, std::int32_t Occurrence) {
+    return DataFor(N, Symbol, Exchange, Occurrence);
+  };
+  Chart.OnMouseMoveOverDataBar = [this, N](void*, TDateTime Date) { SyncCrosshair(N, Date); };
+  Chart.SetCrosshairVisible(btnCrosshair->isChecked());
+  Chart.OnSettingsChanged = [this, N](TCharter* c) {
+    c->SetModified(true);
+    SelectPanel(N);
+  };
+}
+
+TSeriesData* TfrmFrames::DataFor(int N, const std::string& Symbol, const std::string& Exchange,
+                                 std::int32_t Occurrence) {
+  TSymbolRec rec;
+  ClearSymbolRec(rec);
+  rec.Symbol = Symbol;
+  rec.Exchange = Exchange;
+  rec.Occurrence = Occurrence;
+  bool requested = false;
+  TVKTSecurity* security = TGlobalFunctions::GetSecurity(rec, requested, 0, 2);
+  auto data = std::make_unique<TSeriesData>();
+  if (requested && !IsPending(rec)) Pending_.push_back(rec);
+  if (security) {
+    security->FillSeriesData(*data);
+    data->SetDescription(security->GetDescription());
+  } else {
+    data->SetDescription(Symbol);
+  }
+  data->SetSymbol(Symbol);
+  data->SetExchange(Exchange);
+  data->SetOccurrence(Occurrence);
+  Charts_[N].Data.push_back(std::move(data));
+  return Charts_[N].Data.back().get();
+}
+
+bool TfrmFrames::IsPending(const TSymbolRec& R) const {
+  for (const TSymbolRec& p : Pending_)
+    if (SameSecurity(p, R)) return true;
+  return false;
+}
+
+void TfrmFrames::LoadSecurityIntoPanel(int N, TVKTSecurity* Security, const std::string& /*Kind*/) {
+  if (!Security) return;
+  TChartControl* control = CreateChartIn(N);
+  if (!control) return;
+  Waiting_.erase(N);
+  SelectPanel(N);
+  TCharter& chart = control->Chart();
+  auto data = std::make_unique<TSeriesData>();
+  Security->FillSeriesData(*data);
+  data->SetSymbol(Security->GetSymbol());
+  data->SetExchange(Security->GetExchange());
+  data->SetOccurrence(Security->GetOccurrence());
+  data->SetDescription(Security->GetDescription());
+  TSeriesData* raw = data.get();
+  {
+    TUpdateBracket bracket(chart);
+    chart.SetChartSize(std::max(control->height(), 200), std::max(control->width(), 200));
+    TSeries* series = chart.BaseSeries();
+    if (!series) {
+      auto owned = std::make_unique<TBarSeries>();
+      series = owned.get();
+      chart.GetChartWindows().GetWindow(0)->AddSeries(std::move(owned));
+    }
+    series->Symbol = Security->GetSymbol();
+    series->Exchange = Security->GetExchange();
+    series->Occurrence = Security->GetOccurrence();
+    series->SetSeriesData(raw);
+    chart.SetBaseSeries(series);
+  }
+  Charts_[N].Data.push_back(std::move(data));
+  control->SyncScrollBar();
+  control->update();
+  SetTrainingLimits();
+}
+
+void TfrmFrames::ApplyNewChartChoice(int Option, const std::string& Kind, const std::string& Template,
+                                     TVKTSecurity* Security) {
+  if (!Security) return;
+  switch (Option) {
+    case 0: {
+      TSymbolRec record;
+      TGlobalFunctions::SecurityToSymbolRec(Security, record);
+      TGlobalForms::OpenChartForSecurity(Security, record, "", Template, "", "", 0, -1, nullptr, -1, 0, 0);
+      break;
+    }
+    case 2:
+      if (FormMode_ == 1) {
+        for (auto& [n, c] : Charts_)
+          if (c.Control) ReplaceChartSecurity(n, Security);
+      } else if (ChartIn(Selected_)) {
+        ReplaceChartSecurity(Selected_, Security);
+      }
+      break;
+    case 3:
+      if (Kind.find("Swing") != std::string::npos) {
+        MessageDlg("A Swing Chart cannot be overlayed on another Chart.", mtInformation, {mbOK});
+        return;
+      }
+      // The overlay itself (price-scale location and the added series) is not built yet.
+      break;
+    default:
+      break;
+  }
+}
+
+void TfrmFrames::ReplaceChartSecurity(int N, TVKTSecurity* Security) {
+  TChartControl* control = ChartIn(N);
+  if (!control || !Security) return;
+  TCharter& chart = control->Chart();
+  TSeries* main = chart.BaseSeries();
+  if (!main) {
+    LoadSecurityIntoPanel(N, Security);
+    return;
+  }
+  auto data = std::make_unique<TSeriesData>();
+  Security->FillSeriesData(*data);
+  data->SetSymbol(Security->GetSymbol());
+  data->SetExchange(Security->GetExchange());
+  data->SetOccurrence(Security->GetOccurrence());
+  data->SetDescription(Security->GetDescription());
+  TSeriesData* old = main->GetSeriesData();
+  {
+    TUpdateBracket bracket(chart);
+    main->Symbol = Security->GetSymbol();
+    main->Exchange = Security->GetExchange();
+    main->Occurrence = Security->GetOccurrence();
+    // Every series that drew the old prices draws the new ones.
+    for (int p = 0; p < chart.GetChartWindows().Count(); ++p) {
+      TChartWindow* pane = chart.GetChartWindows().GetWindow(p);
+      for (int i = 0; i < pane->SeriesCount(); ++i)
+        if (pane->GetSeries(i)->GetSeriesData() == old) pane->GetSeries(i)->SetSeriesData(data.get());
+    }
+    chart.SetBaseSeries(main);
+    chart.SetRightDate(data->LastDate());
+  }
+  // The old data stay owned until the window goes: a series may still name them.
+  Charts_[N].Data.push_back(std::move(data));
+  control->SyncScrollBar();
+  control->update();
+  SetTrainingLimits();
+}
+
+void TfrmFrames::ChooseSecurityForPanel(int N, const TSymbolRec& Record) {
+  bool requested = false;
+  TVKTSecurity* security = TGlobalFunctions::GetSecurity(Record, requested, 0, 2);
+  if (requested) {
+    Waiting_[N] = Record;
+    if (!IsPending(Record)) Pending_.push_back(Record);
+    return;
+  }
+  if (security) LoadSecurityIntoPanel(N, security, "Bar");
+}
+
+void TfrmFrames::DataArrived(const std::string& Key) {
+  TSymbolRec rec;
+  KeyToSymbolRec(Key, rec);
+  if (!IsValidSymbolRec(rec)) return;
+  std::erase_if(Pending_, [&](const TSymbolRec& p) { return SameSecurity(p, rec); });
+  std::vector<int> filled;
+  for (auto& [n, waiting] : Waiting_)
+    if (SameSecurity(waiting, rec)) filled.push_back(n);
+  TVKTSecurity* security = TGlobalFunctions::FindSecurity(rec, 2, 2);
+  for (int n : filled) LoadSecurityIntoPanel(n, security, "Bar");
+}
+
+bool TfrmFrames::LoadChartPageIntoPanel(int N, const std::string& File) {
+  if (!std::filesystem::exists(File)) return false;
+  TObjectFiler filer;
+  try {
+    filer.LoadFromFile(File);
+  } catch (const Exception&) {
+    return false;
+  }
+  TObjectFilerObject* object = filer.Objects().FindByName("Chart");
+  TChartControl* control = CreateChartIn(N);
+  if (!object || !control) return false;
+  SelectPanel(N);
+  TCharter& chart = control->Chart();
+  try {
+    TUpdateBracket bracket(chart);
+    chart.SetChartSize(std::max(control->height(), 200), std::max(control->width(), 200));
+    chart.LoadFromFiler(*object);
+    chart.SetModified(false);
+  } catch (const Exception&) {
+    // The chart keeps what it read.
+  }
+  control->SyncScrollBar();
+  SetTrainingLimits();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+bool TfrmFrames::SaveAs() {
+  std::string file = FileName;
+  std::string folder = FileName.empty() ? (MainProgramFolder() / "Chart Pages").string()
+                                        : std::filesystem::path(FileName).parent_path().string();
+  if (!ExecuteFileDialog(this, ".MCS", "Split Screen Chart (*.mcs)|*.mcs", folder, "Save Split Screen Chart As...",
+                         file, false, true, true, false, false))
+    return false;
+  SetPageName(std::filesystem::path(file).stem().string());
+  FileName = file;
+  return true;
+}
+
+bool TfrmFrames::SavePage() {
+  TObjectFiler filer;
+  TObjectFilerObject* layout = filer.GetObject("FrameLayout");
+  layout->WriteInteger("FormMode", FormMode_);
+  if (const TFrameLayout* l = Panels_->Layout()) l->SaveToFiler(*layout);
+  TObjectFilerObject* list = filer.GetObject("ChartList");
+  for (auto& [n, c] : Charts_) {
+    if (!c.Control) continue;
+    auto chart = std::make_unique<TObjectFilerObject>("Chart");
+    chart->WriteInteger("WindowIndex", n);
+    chart->WriteBoolean("ChartPage", c.FromPage);
+    chart->WriteString("ChartPageFilename", c.FromPage ? ChartPageFiles[n] : std::string());
+    if (!c.FromPage) c.Control->Chart().SaveToFiler(*chart, false);
+    list->Objects().Add(std::move(chart));
+  }
+  try {
+    filer.SaveToFile(FileName);
+  } catch (const Exception& e) {
+    MessageDlg(e.Message(), mtError, {mbOK});
+    return false;
+  }
+  for (auto& [n, c] : Charts_)
+    if (c.Control) c.Control->Chart().SetModified(false);
+  Notify(20, "");
+  return true;
+}
+
+void TfrmFrames::LoadPage(const std::string& File) {
+  FileName = File;
+  TObjectFiler filer;
+  try {
+    filer.LoadFromFile(File);
+  } catch (const Exception& e) {
+    MessageDlg(e.Message(), mtError, {mbOK});
+    return;
+  }
+  TObjectFilerObject* layoutObject = filer.Objects().FindByName("FrameLayout");
+  if (!layoutObject) return;
+  auto layout = std::make_unique<TFrameLayout>();
+  layout->LoadFromFiler(*layoutObject);
+  ApplyLayout(std::move(layout));
+  SetFormMode(static_cast<std::uint8_t>(layoutObject->ReadInteger("FormMode", 0)));
+  TObjectFilerObject* list = filer.Objects().FindByName("ChartList");
+  if (!list) return;
+  int first = 0;
+  for (int i = 0; i < list->Objects().Count(); ++i) {
+    TObjectFilerObject* c = list->Objects().GetItem(i);
+    if (!SameText(c->Name(), "Chart")) continue;
+    const int n = c->ReadInteger("WindowIndex", 0);
+    const bool fromPage = c->ReadBoolean("ChartPage", false);
+    if (!Panel(n)) continue;
+    if (fromPage) {
+      const std::string file = c->ReadString("ChartPageFilename", "");
+      if (file.empty() || !std::filesystem::exists(file)) continue;  // the panel stays empty
+      if (!LoadChartPageIntoPanel(n, file)) continue;
+      Charts_[n].FromPage = true;
+      ChartPageFiles[n] = file;
+    } else {
+      TChartControl* control = CreateChartIn(n);
+      TCharter& chart = control->Chart();
+      TUpdateBracket bracket(chart);
+      chart.SetChartSize(std::max(control->height(), 200), std::max(control->width(), 200));
+      chart.LoadFromFiler(*c);
+      chart.SetModified(false);
+    }
+    if (TSeries* main = Charts_[n].Control->Chart().BaseSeries()) {
+      TSymbolRec rec;
+      ClearSymbolRec(rec);
+      rec.Symbol = main->Symbol;
+      rec.Exchange = main->Exchange;
+      rec.Occurrence = main->Occurrence;
+      if (IsPending(rec)) Waiting_[n] = rec;
+    }
+    Charts_[n].Control->SyncScrollBar();
+    if (!first) first = n;
+  }
+  if (first) SelectPanel(first);
+  SetTrainingLimits();
+}
+
+void TfrmFrames::LoadFile(const std::string& Name, const std::string& File) {
+  LoadPage(File);
+  SetPageName(Name);
+}
+
+bool TfrmFrames::CloseQuery() {
+  if (CloseConfirmed_) return true;
+  if (!FileName.empty()) {
+    switch (MessageDlg("Do you wish to save changes made to " + PageName + "?\r\n"
+                       "If you select no, any changes you have made will be lost.",
+                       mtConfirmation, {mbYes, mbNo, mbCancel})) {
+      case mrYes:
+        if (SaveOnClose_ && !SavePage()) return false;
+        break;
+      case mrNo:
+        SaveOnClose_ = false;
+        break;
+      default:
+        return false;
+    }
+  } else {
+    switch (MessageDlg("Do you wish to Save this Split Screen Layout?", mtConfirmation, {mbYes, mbNo, mbCancel})) {
+      case mrYes:
+        if (!SaveAs() || !SavePage()) return false;
+        break;
+      case mrNo:
+        break;
+      default:
+        return false;
+    }
+  }
+  CloseConfirmed_ = true;
+  return true;
+}
+
+void TfrmFrames::Update(std::int32_t Code, const std::string& Data) {
+  TSubjectForm::Update(Code, Data);
+  switch (Code) {
+    case 21: {
+      std::size_t semi = Data.find(';');
+      if (semi != std::string::npos && Data.substr(0, semi) == PageName) SetPageName(Data.substr(semi + 1));
+      break;
+    }
+    case 22:
+      if (!PageName.empty() && Data == PageName) {
+        CloseConfirmed_ = true;
+        close();
+      }
+      break;
+    case 60:
+      DataArrived(Data);
+      break;
+    case 65:
+    case 66:
+    case 67: {
+      TSymbolRec rec;
+      KeyToSymbolRec(Data, rec);
+      std::erase_if(Pending_, [&](const TSymbolRec& p) { return SameSecurity(p, rec); });
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TfrmFrames::ChangeSpacing(int Step) {
+  TCharter* chart = GetSelectedChart();
+  if (!chart) return;
+  if ((Step > 0 && chart->BarSpacing() < TCharter::MaxBarSpacing()) ||
+      (Step < 0 && chart->BarSpacing() > TCharter::MinBarSpacing()))
+    chart->ChangeBarSpacingBy(Step);
+  UpdateSpacingButtons();
+}
+
+void TfrmFrames::UpdateSpacingButtons() {
+  TCharter* chart = GetSelectedChart();
+  btnIncreaseSpacing->setEnabled(chart && chart->BarSpacing() != TCharter::MaxBarSpacing());
+  btnDecreaseSpacing->setEnabled(chart && chart->BarSpacing() != TCharter::MinBarSpacing());
+}
+
+void TfrmFrames::keyPressEvent(QKeyEvent* Event) {
+  if (Event->modifiers() == Qt::NoModifier || Event->modifiers() == Qt::KeypadModifier) {
+    if (Event->key() == Qt::Key_F7) return ChangeSpacing(1);
+    if (Event->key() == Qt::Key_F8) return ChangeSpacing(-1);
+  }
+  TSubjectForm::keyPressEvent(Event);
+}
+
+void TfrmFrames::SyncCrosshair(int N, TDateTime Date) {
+  if (SyncingCrosshair_ || !btnCrosshair->isChecked()) return;
+  // The guard keeps the other charts' moves from coming back here.
+  SyncingCrosshair_ = true;
+  for (auto& [n, c] : Charts_)
+    if (n != N && c.Control) c.Control->Chart().MoveCrosshairToDate(Date);
+  SyncingCrosshair_ = false;
+}
+
+// ---------------------------------------------------------------------------
+// Chart training
+
+void TfrmFrames::SetTrainingLimits() {
+  TDateTime first = 0, last = 0;
+  for (auto& [n, c] : Charts_) {
+    TSeries* main = c.Control ? c.Control->Chart().BaseSeries() : nullptr;
+    TSeriesData* d = main ? main->GetSeriesData() : nullptr;
+    if (!d || d->RecordCount() == 0) continue;
+    if (first == 0 || d->FirstDate() < first) first = d->FirstDate();
+    if (d->LastDate() > last) last = d->LastDate();
+  }
+  if (last == 0) return;
+  QSignalBlocker block(dtTradeDate);
+  dtTradeDate->setMinimumDate(ToQDate(first));
+  dtTradeDate->setMaximumDate(ToQDate(last));
+  dtTradeDate->setDate(ToQDate(last));
+}
+
+void TfrmFrames::StepTradeDate(int Days) {
+  TDateTime d = FromQDate(dtTradeDate->date()) + Days;
+  TChartControl* firstChart = Charts_.empty() ? nullptr : Charts_.begin()->second.Control;
+  if (!firstChart || !firstChart->Chart().DisplayWeekends()) {
+    const int day = DayOfWeek(d);
+    if (day == 1) d += Days < 0 ? -2 : 1;
+    else if (day == 7) d += Days < 0 ? -1 : 2;
+  }
+  const QDate next = ToQDate(d);
+  if (next < dtTradeDate->minimumDate() || next > dtTradeDate->maximumDate()) return;
+  dtTradeDate->setDate(next);
+}
+
+void TfrmFrames::TradeDateChanged() {
+  const TDateTime date = FromQDate(dtTradeDate->date());
+  for (auto& [n, c] : Charts_) {
+    if (!c.Control) continue;
+    TCharter& chart = c.Control->Chart();
+    TSeries* main = chart.BaseSeries();
+    if (!main || !main->GetSeriesData()) continue;
+    TUpdateBracket bracket(chart);
+    main->GetSeriesData()->SetDateLimits(0, date);
+    chart.SetBaseSeries(main);
+  }
+}
+
+void RegisterSplitScreenWindow() {
+  TGlobalForms::UnregisterWindowClass("Split Screen");
+  TGlobalForms::RegisterWindowClass("Split Screen", FormClassOf<TfrmFrames>("TfrmFrames"));
+}
+
+TfrmFrames* OpenSplitScreenWindow(int FormMode, const std::vector<std::array<int, 3>>& Steps) {
+  TfrmFrames* opened = nullptr;
+  TGlobalForms::OpenWindow(0, "Split Screen", FormMode == 1 ? "Chart Training" : "Split Screen",
+                           TGlobalForms::okOpenExLocked, [&](IOpenedWindow& w) {
+                             auto* frames = dynamic_cast<TfrmFrames*>(&w);
+                             if (!frames) return;
+                             frames->SetFormMode(static_cast<std::uint8_t>(FormMode));
+                             auto layout = std::make_unique<TFrameLayout>();
+                             for (const auto& s : Steps)
+                               layout->AddStep(static_cast<std::uint8_t>(s[0]), s[1], s[2]);
+                             frames->ApplyLayout(std::move(layout));
+                             opened = frames;
+                           });
+  return opened;
+}
+
+}  // namespace mivo

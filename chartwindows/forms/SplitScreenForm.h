@@ -1,0 +1,128 @@
+#pragma once
+// The split-screen window: a frame layout divides the window into numbered
+// panels, each holding at most one chart of its own security. The window
+// saves and reopens its whole content as a split-screen page (".mcs"), whose
+// charts are stored inline or refer to chart pages. In its second form mode
+// it is the chart-training window, whose charts end at a training date.
+//
+// Ownership: the window owns every chart control and the price data their
+// series draw (one owner each, released after the charts).
+#include <QDateEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/forms/ChartControl.h"
+#include "chartwindows/forms/FramePanels.h"
+#include "core/SeriesData.h"
+#include "core/forms/SubjectForms.h"
+#include "shell/forms/GlobalForms.h"
+#include "chartwindows/forms/SplitScreenOpen.h"
+
+namespace mivo {
+
+class TfrmFrames : public TSubjectForm, public IOpenedWindow {
+  Q_OBJECT
+public:
+  explicit TfrmFrames(QWidget* Owner);
+  ~TfrmFrames() override;
+
+  std::string GetTabCaption() override;
+  std::string GetWindowTitle() override;
+  std::string GetDescription() override { return GetTabCaption(); }
+  std::string GetGroupName() override { return "Charts"; }
+  QWidget* GetCharter() override;
+  bool CloseQuery() override;
+  void Update(std::int32_t Code, const std::string& Data) override;
+
+  void LoadFile(const std::string& Name, const std::string& File) override;
+  void SetName(const std::string& Name) override { SetPageName(Name); }
+
+  // --- layout and panels
+  void ApplyLayout(std::unique_ptr<TFrameLayout> Layout);
+  QFrame* Panel(int WindowNumber) const { return Panels_->Panel(WindowNumber); }
+  int PanelCounter() const { return Panels_->PanelCounter(); }
+  TChartControl* ChartIn(int WindowNumber) const;
+  // The chart of the checked panel, or nullptr.
+  TCharter* GetSelectedChart() const;
+  void SelectPanel(int WindowNumber);
+
+  // --- filling panels
+  void LoadSecurityIntoPanel(int WindowNumber, TVKTSecurity* Security, const std::string& Kind = "Bar");
+  // Finds the security, or leaves the panel waiting for it when its data
+  // had to be asked of the router.
+  void ChooseSecurityForPanel(int WindowNumber, const TSymbolRec& Record);
+  bool LoadChartPageIntoPanel(int WindowNumber, const std::string& File);
+  // The new-chart dialog's choice over a chart: 0 new chart window,
+  // 2 replace, 3 overlay (refused for swing kinds); others nothing.
+  void ApplyNewChartChoice(int Option, const std::string& Kind, const std::string& Template, TVKTSecurity* Security);
+  void ReplaceChartSecurity(int WindowNumber, TVKTSecurity* Security);
+  // Price data of a security arrived (its key text).
+  void DataArrived(const std::string& Key);
+  const std::vector<TSymbolRec>& PendingSymbols() const { return Pending_; }
+
+  // --- pages
+  void SetPageName(const std::string& Name);
+  bool SaveAs();
+  bool SavePage();
+  void LoadPage(const std::string& File);
+  std::string FileName;
+  std::string PageName;
+  std::map<int, std::string> ChartPageFiles;
+
+  // --- crosshair: with "Cross Hair" down, a move over a bar of one chart
+  // moves every other chart's crosshair to that date
+  void SyncCrosshair(int WindowNumber, TDateTime Date);
+  QAction* CrosshairButton() const { return btnCrosshair; }
+
+  // --- bar spacing of the selected chart (F7 and F8 too)
+  void ChangeSpacing(int Step);
+  void UpdateSpacingButtons();
+
+  // --- chart training
+  void SetFormMode(std::uint8_t Mode);
+  std::uint8_t FormMode() const { return FormMode_; }
+  void StepTradeDate(int Days);
+  void TradeDateChanged();
+  QDateEdit* TradeDateBox() const { return dtTradeDate; }
+
+protected:
+  void keyPressEvent(QKeyEvent* Event) override;
+
+private:
+  struct TPanelChart {
+    TChartControl* Control = nullptr;
+    std::vector<std::unique_ptr<TSeriesData>> Data;
+    bool FromPage = false;
+  };
+  TChartControl* CreateChartIn(int WindowNumber);
+  void SetupChart(TCharter& Chart, int WindowNumber);
+  TSeriesData* DataFor(int WindowNumber, const std::string& Symbol, const std::string& Exchange,
+                       std::int32_t Occurrence);
+  void FreeCharts();
+  void SetTrainingLimits();
+  bool IsPending(const TSymbolRec& Record) const;
+
+  TFramePanels* Panels_;
+  QToolBar* dxBarChart;
+  QDateEdit* dtTradeDate;
+  QAction* btnCrosshair;
+  QAction* btnIncreaseSpacing;
+  QAction* btnDecreaseSpacing;
+  bool SyncingCrosshair_ = false;
+  std::vector<QAction*> TrainingControls_;
+  std::map<int, TPanelChart> Charts_;
+  std::map<int, TSymbolRec> Waiting_;
+  std::vector<TSymbolRec> Pending_;
+  int Selected_ = 0;
+  std::uint8_t FormMode_ = 0;
+  bool CloseConfirmed_ = false;
+  bool SaveOnClose_ = true;
+};
+
+
+}  // namespace mivo
