@@ -79,7 +79,7 @@ TEST_F(ChartWindowTest, NewChartOpensAChartWindowThatShowsTheSecurity) {
   for (int y = 0; y < picture.height(); y += 3)
     for (int x = 0; x < picture.width(); x += 3) colours.insert(picture.pixel(x, y));
   EXPECT_GT(colours.size(), 3u);
-  if (const char* keep = std::getenv("MIVO_PICTURE_DIR")) picture.save(QString(keep) + "/chart-window.png");
+  if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) picture.save(QString(keep) + "/chart-window.png");
   // A symbol without data opens nothing and says so.
   messages.clear();
   EXPECT_EQ(OpenByCommand("NONE"), nullptr);

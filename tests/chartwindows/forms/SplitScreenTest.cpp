@@ -149,7 +149,7 @@ TEST_F(SplitScreenTest, PagesRoundTripWithInlineAndReferencedCharts) {
   ASSERT_NE(back.ChartIn(1)->Chart().BaseSeries()->GetSeriesData(), nullptr);
   EXPECT_GT(back.ChartIn(1)->Chart().BaseSeries()->GetSeriesData()->RecordCount(), 0);
   EXPECT_EQ(back.ChartPageFiles[3], chartPage);
-  if (const char* keep = std::getenv("MIVO_PICTURE_DIR")) {
+  if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) {
     QApplication::processEvents();
     back.grab().save(QString(keep) + "/split-screen.png");
   }
