@@ -58,6 +58,16 @@ bool TChartAxis::ReadChartFontFlag(const TObjectFilerObject& o, bool Default) {
   return Default;
 }
 
+void TChartAxis::AssignGeneralFrom(const TChartAxis& s) {
+  BackColor = s.BackColor;
+  Font_ = s.Font_;
+  ParentFont = s.ParentFont;
+  GridColor = s.GridColor;
+  GridStyle = s.GridStyle;
+  GridVisible = s.GridVisible;
+  Visible_ = s.Visible_;
+}
+
 void TChartAxis::SaveGeneralToFiler(TObjectFilerObject& o, const char* SizeKey, int Size) const {
   o.WriteBoolean("Visible", Visible_);
   o.WriteInteger(SizeKey, Size);
@@ -90,15 +100,9 @@ void TPriceAxis::SetFont(const TChartFontPropertiesRecord& Font) {
 }
 
 void TPriceAxis::AssignFrom(const TPriceAxis& s) {
-  BackColor = s.BackColor;
-  Font_ = s.Font_;
-  ParentFont = s.ParentFont;
-  GridColor = s.GridColor;
-  GridStyle = s.GridStyle;
-  GridVisible = s.GridVisible;
+  AssignGeneralFrom(s);
   Width = s.Width;
   LabelHeight_ = s.LabelHeight_;
-  Visible_ = s.Visible_;
 }
 
 bool TPriceAxis::ShownHere(const TSeries& Series) const {
@@ -340,15 +344,9 @@ void TDateAxis::SetYearParentFont(bool Value) {
 }
 
 void TDateAxis::AssignFrom(const TDateAxis& s) {
-  BackColor = s.BackColor;
-  Font_ = s.Font_;
-  ParentFont = s.ParentFont;
-  GridColor = s.GridColor;
-  GridStyle = s.GridStyle;
-  GridVisible = s.GridVisible;
+  AssignGeneralFrom(s);
   Height = s.Height;
   LabelHeight_ = s.LabelHeight_;
-  Visible_ = s.Visible_;
   YearFont_ = s.YearFont_;
   YearParentFont_ = s.YearParentFont_;
   LabelIntervals = s.LabelIntervals;

@@ -53,6 +53,8 @@ protected:
   static bool ReadChartFontFlag(const TObjectFilerObject& Object, bool Default);
   // The keys both axis kinds write: visibility, size (under SizeKey), grid, font.
   void SaveGeneralToFiler(TObjectFilerObject& Object, const char* SizeKey, int Size) const;
+  // Colours, font, grid and visibility: what both axis kinds copy.
+  void AssignGeneralFrom(const TChartAxis& Source);
   void LoadGridFromFiler(const TObjectFilerObject& Object, bool DefaultVisible, TColor DefaultColor,
                          TGridStyle DefaultStyle);
 
