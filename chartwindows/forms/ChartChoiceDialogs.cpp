@@ -22,6 +22,9 @@
 #include "core/Dialogs.h"
 #include "core/ExtRegistry.h"
 #include "chartwindows/forms/ChartTemplateInfo.h"
+#include "chartwindows/forms/SymbolLookupFrame.h"
+#include "shell/MIVOKelvarnGlobal.h"
+#include "shell/MIVOKelvarnSettings.h"
 
 namespace mivo {
 
@@ -203,23 +206,10 @@ TfrmNewChart::TfrmNewChart(QWidget* Parent) : QDialog(Parent) {
   setObjectName("frmNewChart");
   setWindowTitle("New Chart");
   auto* grid = new QGridLayout(this);
-  auto* lookup = new QWidget(this);
-  lookup->setObjectName("fmeSymbolLookup");
-  auto* lg = new QGridLayout(lookup);
-  lg->setContentsMargins(0, 0, 0, 0);
-  edtSymbol_ = new QLineEdit(lookup);
-  edtSymbol_->setObjectName("edtSymbol");
-  edtExchange_ = new QLineEdit(lookup);
-  edtExchange_->setObjectName("edtExchange");
-  auto* ls = new QLabel("S&ymbol:", lookup);
-  ls->setBuddy(edtSymbol_);
-  auto* le = new QLabel("E&xchange:", lookup);
-  le->setBuddy(edtExchange_);
-  lg->addWidget(ls, 0, 0);
-  lg->addWidget(edtSymbol_, 0, 1);
-  lg->addWidget(le, 1, 0);
-  lg->addWidget(edtExchange_, 1, 1);
-  grid->addWidget(lookup, 0, 0, 1, 2);
+  fmeSymbolLookup_ = new TFrameSymbolLookup(this);
+  fmeSymbolLookup_->setObjectName("fmeSymbolLookup");
+  fmeSymbolLookup_->SetCaptions("S&ymbol:", "E&xchange:");
+  grid->addWidget(fmeSymbolLookup_, 0, 0, 1, 2);
 
   cboChartType_ = new QComboBox(this);
   cboChartType_->setObjectName("cboChartType");
@@ -280,6 +270,7 @@ TfrmNewChart::TfrmNewChart(QWidget* Parent) : QDialog(Parent) {
   grid->addLayout(col, 0, 2, 9, 1);
 
   connect(ok, &QPushButton::clicked, this, &TfrmNewChart::OK);
+  connect(search, &QPushButton::clicked, this, &TfrmNewChart::Search);
   connect(cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   connect(btnSavedCharts_, &QPushButton::clicked, this, [this] { done(mrSavedCharts); });
   connect(btnSplitScreen_, &QPushButton::clicked, this, [this] { done(mrSplitScreen); });
@@ -288,6 +279,7 @@ TfrmNewChart::TfrmNewChart(QWidget* Parent) : QDialog(Parent) {
   connect(optOverlayChart_, &QRadioButton::clicked, this, &TfrmNewChart::OverlayClicked);
   connect(btnTemplate_, &QPushButton::clicked, this, &TfrmNewChart::BrowseTemplate);
 
+  fmeSymbolLookup_->Setup(InstrumentKind(0), false, false);
   for (int i = 0; i < ChartSeriesTypes().Count(); ++i) cboChartType_->addItem(Q(ChartSeriesTypes().Caption(i)));
   PeriodEntries_ = PeriodList();
   for (const auto& e : PeriodEntries_) cboPeriods_->addItem(Q(e.Caption), static_cast<int>(e.Compression));
@@ -301,7 +293,7 @@ TfrmNewChart::TfrmNewChart(QWidget* Parent) : QDialog(Parent) {
   int at = def.empty() ? -1 : edtChartTemplate_->findText(Q(defName));
   if (at >= 0) edtChartTemplate_->setCurrentIndex(at);
   else edtChartTemplate_->setEditText(Q(def));
-  edtSymbol_->setFocus();
+  fmeSymbolLookup_->findChild<QLineEdit*>("edSymbol")->setFocus();
 }
 
 void TfrmNewChart::LoadTemplates() {
@@ -325,7 +317,15 @@ void TfrmNewChart::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
   optReplaceChart_->setEnabled(!SplitScreenForm);
   optOverlayChart_->setEnabled(!SplitScreenForm);
-  if (!FirstShow && !edtSymbol_->text().isEmpty()) edtSymbol_->setSelection(edtSymbol_->text().size(), 999);
+  auto* symbol = fmeSymbolLookup_->findChild<QLineEdit*>("edSymbol");
+  if (FirstShow && KelvarnSettings()->ReadLoadMRUSymbol()) {
+    TSymbolRec last;
+    TGlobalFunctions::GetLastSymbol(last);
+    if (!last.Symbol.empty()) fmeSymbolLookup_->SetSymbol(last.Symbol, last.Exchange, last.Occurrence, false);
+    symbol->selectAll();
+  } else if (!FirstShow && !symbol->text().isEmpty()) {
+    symbol->setSelection(static_cast<int>(fmeSymbolLookup_->TypedText().size()), 999);
+  }
 }
 
 void TfrmNewChart::SetChartOption(std::uint8_t Option) {
@@ -355,7 +355,14 @@ void TfrmNewChart::SetChartType(const std::string& Caption) {
   if (at >= 0) cboChartType_->setCurrentIndex(at);
 }
 
-void TfrmNewChart::SetSymbolText(const std::string& Text) { edtSymbol_->setText(Q(Upper(Text))); }
+void TfrmNewChart::SetSymbolText(const std::string& Text) { fmeSymbolLookup_->SetSymbolText(Text); }
+
+void TfrmNewChart::Search() {
+  TfrmSymbolSearch dialog(this);
+  if (!dialog.Execute()) return;
+  // The whole record, so that a code listed on several exchanges keeps the one chosen.
+  fmeSymbolLookup_->SetSymbolRec(dialog.ChosenSymbolRec);
+}
 
 void TfrmNewChart::SetChartPagesVisible(bool Flag) {
   btnSavedCharts_->setVisible(Flag);
@@ -430,20 +437,20 @@ void TfrmNewChart::BrowseTemplate() {
 }
 
 void TfrmNewChart::OK() {
-  const std::string symbol = Upper(S(edtSymbol_->text().trimmed()));
-  const std::string exchange = Upper(S(edtExchange_->text().trimmed()));
   if (ValidateSymbol) {
-    if (!ValidateSymbol(symbol, exchange)) return;
-  } else if (symbol.empty()) {
-    ShowMessage("Please enter a symbol.");
+    if (!ValidateSymbol(fmeSymbolLookup_->GetSymbol(), fmeSymbolLookup_->GetExchange())) return;
+  } else if (!fmeSymbolLookup_->ValidateSymbol()) {
     return;
   }
   if (cboPeriods_->currentIndex() < 0) {
     MessageDlg("Please select the Periods that you wish to display.", mtInformation, {mbOK});
     return;
   }
-  SymbolText = symbol;
-  ExchangeText = exchange;
+  fmeSymbolLookup_->GetSymbolRec(SymbolRec);
+  if (IsValidSymbolRec(SymbolRec)) TGlobalFunctions::AddRecentSymbol(SymbolRec);
+  SymbolText = fmeSymbolLookup_->GetSymbol();
+  ExchangeText = fmeSymbolLookup_->GetExchange();
+  EntryValue = fmeSymbolLookup_->EntryValue();
   ChartType = S(cboChartType_->currentText());
   Compression = static_cast<TDataCompression>(cboPeriods_->currentData().toInt());
   Periods = PeriodCountOfText(GetPeriodsText());

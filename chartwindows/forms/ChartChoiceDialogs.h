@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/SeriesData.h"
+#include "core/SymbolListUnit.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +22,8 @@ class QLabel;
 class QFrame;
 
 namespace mivo {
+
+class TFrameSymbolLookup;
 
 // One period choice: its caption and compression.
 struct TPeriodEntry {
@@ -79,9 +82,12 @@ public:
   std::string GetTemplateFile() const;
   std::string GetPeriodsText() const;
 
-  // Checks the symbol entry; shows its own message and answers false when it
-  // cannot be used. Without a checker any non-empty symbol is accepted.
+  // A caller's own check of the symbol entry in place of the lookup frame's
+  // (for securities the symbols database does not list); it shows its own
+  // message and answers false when the entry cannot be used.
   std::function<bool(const std::string& Symbol, const std::string& Exchange)> ValidateSymbol;
+
+  TFrameSymbolLookup* SymbolLookup() const { return fmeSymbolLookup_; }
 
   // Inputs and results.
   std::string ChartType;
@@ -90,6 +96,8 @@ public:
   bool FirstShow = true;
   std::string SymbolText;
   std::string ExchangeText;
+  TSymbolRec SymbolRec;         // the chosen security
+  std::int32_t EntryValue = -1;  // the lookup frame's chosen listing entry
   TDataCompression Compression = dcDaily;
   std::int32_t Periods = 1;
 
@@ -102,10 +110,10 @@ private:
   void TemplateChanged(const QString& Text);
   void BrowseTemplate();
   void OK();
+  void Search();
   void LoadTemplates();
 
-  QLineEdit* edtSymbol_;
-  QLineEdit* edtExchange_;
+  TFrameSymbolLookup* fmeSymbolLookup_;
   QComboBox* cboChartType_;
   QComboBox* cboPeriods_;
   QComboBox* edtChartTemplate_;

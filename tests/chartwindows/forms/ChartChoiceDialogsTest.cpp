@@ -4,14 +4,18 @@
 #include <QImage>
 #include <QPixmap>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "DialogTestSupport.h"
+#include "LookupTestSupport.h"
 #include "chart/ChartRegistries.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chartwindows/forms/ChartChoiceDialogs.h"
+#include "chartwindows/forms/SymbolLookupFrame.h"
+#include "tests/support/TestSupport.h"
 
 namespace mivo::test {
 void WriteChartTemplate(const std::string& File, const std::string& Compression, const std::string& SeriesName);
@@ -22,14 +26,20 @@ class ChartChoice : public DialogFixture {
 protected:
   void SetUp() override {
     DialogFixture::SetUp();
+    Store = std::make_unique<SymbolsStore>();
+    Store->AddLocal({"MSFT", "NASD", 1, "Stock", "Microsoft"});
+    Store->AddLocal({"BHP", "ASX", 1, "Stock", "BHP Group"});
     RegisterChartSeries();
     std::filesystem::create_directories(Folder / "Chart Templates");
     TfrmNewChart::SetTemplateFolder((Folder / "Chart Templates").string());
   }
   void TearDown() override {
     TfrmNewChart::SetTemplateFolder("");
+    TfrmSymbolSearch::Runner() = nullptr;
+    Store.reset();
     DialogFixture::TearDown();
   }
+  std::unique_ptr<SymbolsStore> Store;
   void SetCharts(const std::string& Name, const std::string& Value) {
     TExtRegistry r(ChartRegistryHive());
     ASSERT_TRUE(r.OpenKey("\\" + ChartsKey(), true));
@@ -97,9 +107,11 @@ TEST_F(ChartChoice, NewChartResultAndSaveAsDefault) {
   // OK without a symbol stays open.
   Click(&d, "btnOK");
   EXPECT_NE(d.result(), QDialog::Accepted);
+  EXPECT_EQ(Messages, (std::vector<std::string>{"Please Enter a Symbol."}));
   d.SetSymbolText("msft");
-  EXPECT_EQ(Find<QLineEdit>(&d, "edtSymbol")->text(), "MSFT");
-  Find<QLineEdit>(&d, "edtExchange")->setText("nasdaq");
+  EXPECT_EQ(Find<QLineEdit>(&d, "edSymbol")->text(), "MSFT");
+  auto* exchange = Find<QComboBox>(&d, "cbxExchange");
+  exchange->setCurrentIndex(exchange->findText("NASD"));
   d.SetChartType("Line");
   auto* periods = Find<QComboBox>(&d, "cboPeriods");
   periods->setCurrentIndex(periods->findText("15 Minute"));
@@ -108,7 +120,8 @@ TEST_F(ChartChoice, NewChartResultAndSaveAsDefault) {
   Click(&d, "btnOK");
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_EQ(d.SymbolText, "MSFT");
-  EXPECT_EQ(d.ExchangeText, "NASDAQ");
+  EXPECT_EQ(d.ExchangeText, "NASD");
+  EXPECT_EQ(SymbolRecToKey(d.SymbolRec), "MSFT;NASD;1;Stock;Microsoft");
   EXPECT_EQ(d.ChartType, "Line");
   EXPECT_EQ(d.Compression, dcMinute);
   EXPECT_EQ(d.Periods, 15);
@@ -195,7 +208,41 @@ TEST_F(ChartChoice, RendersNewChartPicture) {
   QApplication::processEvents();
   QImage image = d.grab().toImage();
   ASSERT_FALSE(image.isNull());
-  if (const char* dir = std::getenv("MIVO_PICTURES_DIR")) image.save(QString(dir) + "/new-chart.png");
+  const auto file = Folder / "new-chart.png";
+  ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
+  test::KeepPicture(file, "new-chart.png");
+}
+
+TEST_F(ChartChoice, NewChartTakesTheSecurityFromTheLookupFrame) {
+  // The last symbol used greets a first showing.
+  TGlobalFunctions::AddRecentSymbol(SymbolsStore::Rec("BHP", "ASX", 1));
+  TfrmNewChart d;
+  d.show();
+  QApplication::processEvents();
+  auto* symbol = Find<QLineEdit>(&d, "edSymbol");
+  EXPECT_EQ(symbol->text(), "BHP");
+  EXPECT_EQ(Find<QLabel>(&d, "lblDescription")->text(), "BHP Group");
+  // A code that is not listed is refused and the dialog stays.
+  d.SetSymbolText("nope");
+  Click(&d, "btnOK");
+  EXPECT_NE(d.result(), QDialog::Accepted);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0].rfind("The Symbol/Exchange combination you have entered does not exist", 0), 0u);
+  // "&Search" puts the security found into the frame, exchange and all.
+  TfrmSymbolSearch::Runner() = [](TfrmSymbolSearch& S) {
+    S.findChild<QLineEdit*>("edtSearchData")->setText("Micro");
+    S.findChild<QPushButton*>("btnSearch")->click();
+    S.findChild<QPushButton*>("btnOK")->click();
+    return S.result() == QDialog::Accepted;
+  };
+  Click(&d, "btnSearch");
+  EXPECT_EQ(symbol->text(), "MSFT");
+  EXPECT_EQ(Find<QComboBox>(&d, "cbxExchange")->currentText(), "NASD");
+  Click(&d, "btnOK");
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(SymbolRecToShortKey(d.SymbolRec), "MSFT;NASD;1");
+  EXPECT_EQ(d.EntryValue, 0);
+  EXPECT_GE(SymbolsDatabase->GetRecentSymbols()->IndexOfSymbol("MSFT", "NASD", 1), 0);
 }
 }  // namespace
 }  // namespace mivo::test

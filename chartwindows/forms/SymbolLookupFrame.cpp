@@ -1,0 +1,591 @@
+#include "chartwindows/forms/SymbolLookupFrame.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+#include "core/Dialogs.h"
+#include "core/Formatting.h"
+#include "database/ClientExchangeUnit.h"
+#include "database/MainDatabaseUnit.h"
+#include "platform/qt/SystemColors.h"
+#include "shell/MIVOKelvarnGlobal.h"
+#include "shell/MIVOKelvarnSettings.h"
+
+namespace mivo {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+// A label shows "&" only when it is doubled.
+std::string DoubleAmpersands(const std::string& Text) {
+  std::string out;
+  for (char c : Text) {
+    out += c;
+    if (c == '&') out += '&';
+  }
+  return out;
+}
+
+bool KindPasses(TInstrumentKinds Filter, const std::string& Instrument) {
+  if (Filter & InstrumentKind(0)) return true;
+  const int kind = InstrumentTypeFromText(Instrument);
+  return kind > 0 && kind <= 15 && (Filter & InstrumentKind(kind));
+}
+
+TMRUSymbolList* Recent() { return SymbolsDatabase ? SymbolsDatabase->GetRecentSymbols() : nullptr; }
+
+QPushButton* Button(QWidget* Owner, const char* Name, const char* Caption) {
+  auto* b = new QPushButton(QString::fromUtf8(Caption), Owner);
+  b->setObjectName(Name);
+  b->setAutoDefault(false);
+  return b;
+}
+
+// Detaches a frame's change handling for as long as it lives.
+class TDetach {
+public:
+  explicit TDetach(bool& Flag) : flag_(Flag), was_(Flag) { flag_ = true; }
+  ~TDetach() { flag_ = was_; }
+
+private:
+  bool& flag_;
+  bool was_;
+};
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Symbol search dialog
+
+std::function<bool(TfrmSymbolSearch&)>& TfrmSymbolSearch::Runner() {
+  static std::function<bool(TfrmSymbolSearch&)> runner;
+  return runner;
+}
+
+bool TfrmSymbolSearch::Execute() { return Runner() ? Runner()(*this) : exec() == QDialog::Accepted; }
+
+TfrmSymbolSearch::TfrmSymbolSearch(QWidget* Parent) : QDialog(Parent) {
+  setObjectName("frmSymbolSearch");
+  setWindowTitle("Symbol Search");
+  resize(676, 409);
+  auto* h = new QHBoxLayout(this);
+  auto* criteria = new QVBoxLayout;
+  h->addLayout(criteria);
+
+  cbxMarket_ = new QComboBox(this);
+  cbxMarket_->setObjectName("cbxMarket");
+  cbxInstrument_ = new QComboBox(this);
+  cbxInstrument_->setObjectName("cbxInstrument");
+  criteria->addWidget(new QLabel("Market", this));
+  criteria->addWidget(cbxMarket_);
+  criteria->addWidget(new QLabel("Instrument", this));
+  criteria->addWidget(cbxInstrument_);
+
+  auto* by = new QGroupBox("Search By", this);
+  auto* byLayout = new QHBoxLayout(by);
+  optDescription_ = new QRadioButton("&Description", by);
+  optDescription_->setObjectName("optDescription");
+  optSymbol_ = new QRadioButton("S&ymbol", by);
+  optSymbol_->setObjectName("optSymbol");
+  optDescription_->setChecked(true);
+  byLayout->addWidget(optDescription_);
+  byLayout->addWidget(optSymbol_);
+  criteria->addWidget(by);
+
+  auto* match = new QGroupBox(this);
+  auto* matchLayout = new QVBoxLayout(match);
+  Label5_ = new QLabel("Description", match);
+  Label5_->setObjectName("Label5");
+  rbtnStartsWith_ = new QRadioButton("Starts With", match);
+  rbtnStartsWith_->setObjectName("rbtnStartsWith");
+  rbtnContains_ = new QRadioButton("Contains", match);
+  rbtnContains_->setObjectName("rbtnContains");
+  rbtnExactMatch_ = new QRadioButton("Equals", match);
+  rbtnExactMatch_->setObjectName("rbtnExactMatch");
+  rbtnStartsWith_->setChecked(true);
+  edtSearchData_ = new QLineEdit(match);
+  edtSearchData_->setObjectName("edtSearchData");
+  for (QWidget* w : std::initializer_list<QWidget*>{Label5_, rbtnStartsWith_, rbtnContains_, rbtnExactMatch_,
+                                                    edtSearchData_})
+    matchLayout->addWidget(w);
+  criteria->addWidget(match);
+  chkIncludeExpiredContracts_ = new QCheckBox("Include Expired Contracts", this);
+  chkIncludeExpiredContracts_->setObjectName("chkIncludeExpiredContracts");
+  criteria->addWidget(chkIncludeExpiredContracts_);
+  btnSearch_ = Button(this, "btnSearch", "&Search!");
+  btnSearch_->setDefault(true);
+  criteria->addWidget(btnSearch_);
+  criteria->addStretch();
+
+  auto* right = new QVBoxLayout;
+  h->addLayout(right, 1);
+  grdResults_ = new QTreeWidget(this);
+  grdResults_->setObjectName("grdResults");
+  grdResults_->setRootIsDecorated(false);
+  grdResults_->setHeaderLabels({"Symbol", "Exchange", "Type", "Description"});
+  grdResults_->header()->setSectionResizeMode(QHeaderView::Stretch);
+  right->addWidget(grdResults_, 1);
+  auto* buttons = new QHBoxLayout;
+  auto* ok = Button(this, "btnOK", "OK");
+  auto* cancel = Button(this, "btnCancel", "Cancel");
+  auto* help = Button(this, "btnHelp", "&Help");
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  buttons->addWidget(help);
+  right->addLayout(buttons);
+
+  // Markets: "All", then the countries of the exchanges in use.
+  cbxMarket_->addItem("All");
+  std::set<std::string> countries;
+  if (SymbolsDatabase)
+    if (TClientExchangeList* list = SymbolsDatabase->GetExchanges())
+      for (int i = 0; i < list->Count(); ++i)
+        if (list->GetItem(i)->Use && !list->GetItem(i)->Country.empty()) countries.insert(list->GetItem(i)->Country);
+  for (const std::string& c : countries) cbxMarket_->addItem(Q(c));
+  if (MainDatabase)
+    if (TInstDataList* kinds = MainDatabase->InstDataList())
+      for (int i = 0; i < kinds->Count(); ++i)
+        cbxInstrument_->addItem(Q(kinds->GetInstData(i)->Plural), Q(kinds->GetInstData(i)->Instrument));
+  const int stock = cbxInstrument_->findData("Stock");
+  cbxInstrument_->setCurrentIndex(stock >= 0 ? stock : (cbxInstrument_->count() ? 0 : -1));
+
+  connect(optDescription_, &QRadioButton::toggled, this, [this](bool on) {
+    Label5_->setText(on ? "Description" : "Symbol");
+    if (Interactive_) edtSearchData_->setFocus();
+  });
+  for (QRadioButton* r : {rbtnStartsWith_, rbtnContains_, rbtnExactMatch_})
+    connect(r, &QRadioButton::clicked, this, [this] { edtSearchData_->setFocus(); });
+  connect(btnSearch_, &QPushButton::clicked, this, [this] { Search(); });
+  connect(ok, &QPushButton::clicked, this, &TfrmSymbolSearch::OK);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(grdResults_, &QTreeWidget::itemDoubleClicked, this, [this] { OK(); });
+}
+
+void TfrmSymbolSearch::SetInstrumentFilter(TInstrumentKinds Filter) {
+  if (Filter & InstrumentKind(0)) return;
+  for (int i = cbxInstrument_->count() - 1; i >= 0; --i)
+    if (!KindPasses(Filter, S(cbxInstrument_->itemData(i).toString()))) cbxInstrument_->removeItem(i);
+}
+
+void TfrmSymbolSearch::PresetSearch(const std::string& Text) {
+  ChosenSymbols = Text;
+  edtSearchData_->setText(Q(Text));
+  Interactive_ = false;
+  Search();
+  Interactive_ = true;
+}
+
+bool TfrmSymbolSearch::Search() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  btnSearch_->setEnabled(false);
+  const std::string text = S(edtSearchData_->text());
+  std::uint8_t mode = 0;
+  if (!text.empty()) mode = rbtnExactMatch_->isChecked() ? 1 : rbtnStartsWith_->isChecked() ? 2 : 5;
+  bool found = false;
+  if (SymbolsDatabase)
+    found = SymbolsDatabase->SearchSymbols(Results_, mode, optSymbol_->isChecked(),
+                                           chkIncludeExpiredContracts_->isChecked(), text,
+                                           S(cbxInstrument_->currentText()), S(cbxMarket_->currentText()), "All", 0);
+  btnSearch_->setEnabled(true);
+  QApplication::restoreOverrideCursor();
+  ShowResults();
+  if (Interactive_) {
+    if (Results_.Count() > 0) {
+      grdResults_->clearSelection();
+      grdResults_->setCurrentItem(grdResults_->topLevelItem(0));
+      grdResults_->setFocus();
+    } else {
+      MessageDlg("There were no Securities found that matched your Search Criteria.", mtInformation, {mbOK});
+    }
+  }
+  return found;
+}
+
+void TfrmSymbolSearch::ShowResults() {
+  grdResults_->clear();
+  for (int i = 0; i < Results_.Count(); ++i) {
+    const TSymbolRec r = Results_.TSymbolList::GetItem(i)->GetSymbolRec();
+    grdResults_->addTopLevelItem(
+        new QTreeWidgetItem(QStringList{Q(r.Symbol), Q(r.Exchange), Q(r.Instrument), Q(r.Description)}));
+  }
+}
+
+void TfrmSymbolSearch::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  if (!ExactSymbolOnShow) return;
+  rbtnExactMatch_->setChecked(true);
+  optSymbol_->setChecked(true);
+  cbxMarket_->setCurrentIndex(0);
+  cbxInstrument_->setCurrentIndex(-1);
+  chkIncludeExpiredContracts_->setChecked(false);
+  Search();
+}
+
+void TfrmSymbolSearch::OK() {
+  if (Results_.Count() == 0) {
+    MessageDlg("Please search for Securities using the Criteria and Filters on the Left.", mtInformation, {mbOK});
+    return;
+  }
+  QTreeWidgetItem* row = grdResults_->currentItem();
+  if (!row || !row->isSelected()) {
+    const auto selected = grdResults_->selectedItems();
+    row = selected.isEmpty() ? nullptr : selected.front();
+  }
+  if (!row) {
+    MessageDlg("Please select a Security from the List.", mtInformation, {mbOK});
+    return;
+  }
+  const int at = grdResults_->indexOfTopLevelItem(row);
+  ChosenSymbolRec = Results_.TSymbolList::GetItem(at)->GetSymbolRec();
+  ChosenSymbols = ChosenSymbolRec.Symbol;
+  ChosenExchanges = ChosenSymbolRec.Exchange;
+  ChosenInstruments = ChosenSymbolRec.Instrument;
+  ChosenOccurrence = ChosenSymbolRec.Occurrence;
+  accept();
+}
+
+// ---------------------------------------------------------------------------
+// Symbol entry frame
+
+TFrameSymbolLookup::TFrameSymbolLookup(QWidget* Parent) : QFrame(Parent) {
+  setObjectName("FrameSymbolLookup");
+  Layout_ = new QGridLayout(this);
+  Layout_->setContentsMargins(0, 0, 0, 0);
+  edSymbol_ = new QLineEdit(this);
+  edSymbol_->setObjectName("edSymbol");
+  edSymbol_->setMaxLength(50);
+  edSymbol_->setMinimumWidth(72);
+  cbxExchange_ = new QComboBox(this);
+  cbxExchange_->setObjectName("cbxExchange");
+  cbxExchange_->setMinimumWidth(60);
+  lblDescription_ = new QLabel(this);
+  lblDescription_->setObjectName("lblDescription");
+  lblDescription_->setFrameShape(QFrame::Box);
+  lblDescription_->setMinimumSize(160, 22);
+  lblDescription_->setAutoFillBackground(true);
+  QPalette p = lblDescription_->palette();
+  p.setColor(QPalette::Window, platform::ToQColor(14275276));
+  lblDescription_->setPalette(p);
+  lblDescription_->setCursor(Qt::PointingHandCursor);
+  Layout_->addWidget(edSymbol_, 0, 0);
+  Layout_->addWidget(cbxExchange_, 0, 1);
+  Layout_->addWidget(lblDescription_, 0, 2);
+  Layout_->setColumnStretch(2, 1);
+
+  if (SymbolsDatabase) {
+    TItemList exchanges;
+    SymbolsDatabase->FillExchangeCombo(exchanges, false);
+    for (const auto& e : exchanges.Items) cbxExchange_->addItem(Q(e.Text));
+    cbxExchange_->setCurrentIndex(exchanges.ItemIndex);
+  }
+  edSymbol_->installEventFilter(this);
+  lblDescription_->installEventFilter(this);
+  connect(edSymbol_, &QLineEdit::textChanged, this, [this] {
+    if (!ChangeDetached_) SymbolChanged();
+  });
+  connect(cbxExchange_, &QComboBox::currentIndexChanged, this, [this] {
+    if (!ChangeDetached_) ExchangeChanged();
+  });
+  Lookup(0);
+}
+
+void TFrameSymbolLookup::Setup(TInstrumentKinds InstrumentFilter, bool SelectWhileTyping, bool AutoSizeDescription) {
+  InstrumentFilter_ = InstrumentFilter;
+  SelectWhileTyping_ = SelectWhileTyping;
+  AutoSizeDescription_ = AutoSizeDescription;
+  Lookup(0);
+}
+
+void TFrameSymbolLookup::SetCaptions(const QString& SymbolCaption, const QString& ExchangeCaption) {
+  if (!lblSymbol_) {
+    lblSymbol_ = new QLabel(this);
+    lblExchange_ = new QLabel(this);
+    lblSymbol_->setBuddy(edSymbol_);
+    lblExchange_->setBuddy(cbxExchange_);
+    Layout_->removeWidget(edSymbol_);
+    Layout_->removeWidget(cbxExchange_);
+    Layout_->removeWidget(lblDescription_);
+    Layout_->addWidget(lblSymbol_, 0, 0);
+    Layout_->addWidget(edSymbol_, 0, 1);
+    Layout_->addWidget(lblExchange_, 0, 2);
+    Layout_->addWidget(cbxExchange_, 0, 3);
+    Layout_->addWidget(lblDescription_, 1, 1, 1, 3);
+    Layout_->setColumnStretch(2, 0);
+    Layout_->setColumnStretch(1, 1);
+  }
+  lblSymbol_->setText(SymbolCaption);
+  lblExchange_->setText(ExchangeCaption);
+}
+
+void TFrameSymbolLookup::SetControlsEnabled(bool Enabled) {
+  cbxExchange_->setEnabled(Enabled);
+  edSymbol_->setEnabled(Enabled);
+  lblDescription_->setEnabled(Enabled);
+}
+
+std::string TFrameSymbolLookup::GetSymbol() const { return UpperCase(S(edSymbol_->text())); }
+std::string TFrameSymbolLookup::GetExchange() const { return UpperCase(S(cbxExchange_->currentText())); }
+
+bool TFrameSymbolLookup::Choice(TSymbolRec& Rec) const {
+  ClearSymbolRec(Rec);
+  if (MatchIndex_ >= 0 && MatchIndex_ < Matches_.Count()) {
+    Rec = Matches_.GetItem(MatchIndex_)->GetSymbolRec();
+    return true;
+  }
+  if (RecentIndex_ >= 0) {
+    if (TMRUSymbolList* recent = Recent(); recent && RecentIndex_ < recent->Count()) {
+      Rec = recent->GetItem(RecentIndex_)->GetSymbolRec();
+      return true;
+    }
+  }
+  return false;
+}
+
+std::int32_t TFrameSymbolLookup::GetOccurrence() const {
+  TSymbolRec r;
+  return Choice(r) ? r.Occurrence : 0;
+}
+
+void TFrameSymbolLookup::GetSymbolRec(TSymbolRec& Rec) const { Choice(Rec); }
+
+TSymbolRec TFrameSymbolLookup::GetSymbolRec() const {
+  TSymbolRec r;
+  Choice(r);
+  return r;
+}
+
+void TFrameSymbolLookup::SelectExchange(const std::string& Exchange) {
+  cbxExchange_->setCurrentIndex(cbxExchange_->findText(Q(Exchange), Qt::MatchFixedString));
+}
+
+void TFrameSymbolLookup::Lookup(std::int32_t Occurrence) { LookupText(S(edSymbol_->text()), Occurrence); }
+
+void TFrameSymbolLookup::LookupText(const std::string& Text, std::int32_t Occurrence) {
+  Matches_.Clear();
+  if (!Text.empty() && SymbolsDatabase) SymbolsDatabase->FindSymbolsByText(Matches_, Text, InstrumentFilter_);
+  RecentIndex_ = -1;
+  MatchIndex_ = Matches_.IndexOfSymbol(Text, GetExchange(), Occurrence);
+  if (MatchIndex_ < 0 && Matches_.Count() == 1) {
+    MatchIndex_ = 0;
+    // The one listing decides the exchange, whatever was selected.
+    TDetach detach(ChangeDetached_);
+    SelectExchange(Matches_.GetItem(0)->Exchange);
+  }
+  QFont f = lblDescription_->font();
+  f.setBold(false);
+  lblDescription_->setFont(f);
+  lblDescription_->setStyleSheet(QString());
+  if (MatchIndex_ >= 0) {
+    const std::string d = DoubleAmpersands(Matches_.GetItem(MatchIndex_)->Description);
+    lblDescription_->setText(Q(d));
+    lblDescription_->setToolTip(Q(d));
+  } else if (Matches_.Count() == 0) {
+    lblDescription_->setText("[Click to Search]");
+  } else {
+    f.setBold(true);
+    lblDescription_->setFont(f);
+    lblDescription_->setStyleSheet("color: rgb(255, 0, 0);");
+    lblDescription_->setText("Multiple occurrences of Symbol");
+  }
+  SizeDescription();
+}
+
+void TFrameSymbolLookup::SizeDescription() {
+  if (!AutoSizeDescription_) return;
+  const int width = lblDescription_->fontMetrics().horizontalAdvance(lblDescription_->text()) + 8;
+  int w = width;
+  if (QWidget* parent = lblDescription_->parentWidget();
+      parent && lblDescription_->x() + w > parent->width())
+    w = std::max(30, parent->width() - lblDescription_->x() - 4);
+  lblDescription_->setFixedWidth(w);
+}
+
+void TFrameSymbolLookup::SymbolChanged() {
+  RecentIndex_ = -1;
+  TypedText_ = S(edSymbol_->text());
+  TMRUSymbolList* recent = TypedText_.empty() ? nullptr : Recent();
+  if (recent) {
+    const int at = recent->FindByPrefix(TypedText_, false, InstrumentFilter_);
+    TDetach detach(ChangeDetached_);
+    if (at >= 0 && SameText(recent->GetItem(at)->Symbol, TypedText_)) SelectExchange(recent->GetItem(at)->Exchange);
+    else if (cbxExchange_->findText(Q(recent->LastSymbol.Exchange), Qt::MatchFixedString) >= 0)
+      SelectExchange(recent->LastSymbol.Exchange);
+  }
+  LookupText(TypedText_, 0);
+  if (MatchIndex_ < 0 && CompletionAllowed_ && recent)
+    ShowRecent(recent->FindByPrefix(TypedText_, false, InstrumentFilter_));
+  if (SelectWhileTyping_) DoSymbolSelected();
+  else DoSymbolEdited();
+}
+
+void TFrameSymbolLookup::ExchangeChanged() { LookupText(S(edSymbol_->text()), 0); }
+
+void TFrameSymbolLookup::ShowRecent(int Index) {
+  RecentIndex_ = Index;
+  if (Index < 0) return;
+  TMRUSymbolList* recent = Recent();
+  if (!recent || Index >= recent->Count()) {
+    RecentIndex_ = -1;
+    return;
+  }
+  const TSymbolData* entry = recent->GetItem(Index);
+  {
+    TDetach detach(ChangeDetached_);
+    edSymbol_->setText(Q(entry->Symbol));
+    edSymbol_->setSelection(static_cast<int>(TypedText_.size()), 999);
+    SelectExchange(entry->Exchange);
+  }
+  lblDescription_->setText(Q(DoubleAmpersands(entry->Description)));
+  SizeDescription();
+  if (SelectWhileTyping_) DoSymbolSelected();
+}
+
+void TFrameSymbolLookup::StepRecent(int Delta) {
+  TMRUSymbolList* recent = Recent();
+  if (RecentIndex_ == -1) {
+    RecentIndex_ = recent ? recent->FindByPrefix(GetSymbol(), true, InstrumentFilter_) : -1;
+    MatchIndex_ = -1;
+  }
+  const int count = recent ? recent->Count() : 0;
+  if (RecentIndex_ == -1 || (Delta > 0 && RecentIndex_ + Delta > count - 1) || (Delta < 0 && RecentIndex_ + Delta < 0)) {
+    QApplication::beep();
+    return;
+  }
+  ShowRecent(RecentIndex_ + Delta);
+  edSymbol_->selectAll();
+}
+
+void TFrameSymbolLookup::DoSymbolSelected() {
+  if (!NotifyEnabled_ || !OnSymbolSelected) return;
+  TSymbolRec rec;
+  bool found = false;
+  if (MatchIndex_ >= 0 && MatchIndex_ < Matches_.Count()) {
+    rec = Matches_.GetItem(MatchIndex_)->GetSymbolRec();
+    TDetach detach(ChangeDetached_);
+    const bool was = SelectWhileTyping_;
+    SelectWhileTyping_ = false;
+    edSymbol_->setText(Q(Matches_.GetItem(MatchIndex_)->Symbol));
+    edSymbol_->end(false);
+    SelectWhileTyping_ = was;
+    found = true;
+  } else {
+    found = Choice(rec);
+  }
+  OnSymbolSelected(this, found, rec);
+}
+
+void TFrameSymbolLookup::DoSymbolEdited() {
+  if (!OnSymbolEdited) return;
+  TSymbolRec rec;
+  const bool found = Choice(rec);
+  if (found) KelvarnSettings()->SetLastUsedExchange(rec.Exchange);
+  OnSymbolEdited(this, found, rec);
+}
+
+void TFrameSymbolLookup::SetSymbol(const std::string& Symbol, const std::string& Exchange, std::int32_t Occurrence,
+                                   bool Notify) {
+  NotifyEnabled_ = false;
+  CompletionAllowed_ = false;
+  try {
+    edSymbol_->setText(Q(UpperCase(Symbol)));
+    SelectExchange(Exchange);
+    Lookup(Occurrence);
+  } catch (...) {
+    NotifyEnabled_ = true;
+    CompletionAllowed_ = true;
+    if (Notify) DoSymbolSelected();
+    throw;
+  }
+  NotifyEnabled_ = true;
+  CompletionAllowed_ = true;
+  if (Notify) DoSymbolSelected();
+}
+
+void TFrameSymbolLookup::SetSymbolRec(const TSymbolRec& Rec) { SetSymbol(Rec.Symbol, Rec.Exchange, Rec.Occurrence, true); }
+
+void TFrameSymbolLookup::SetSymbolText(const std::string& Symbol) {
+  edSymbol_->setText(Q(UpperCase(Symbol)));
+  if (RecentIndex_ == -1) Lookup(0);
+}
+
+void TFrameSymbolLookup::SetExchange(const std::string& Exchange) {
+  {
+    TDetach detach(ChangeDetached_);
+    SelectExchange(Exchange);
+  }
+  Lookup(0);
+}
+
+bool TFrameSymbolLookup::RunSearch(bool ExactSymbol, bool TickExpired, std::string Preset) {
+  TfrmSymbolSearch dialog(this);
+  dialog.SetInstrumentFilter(InstrumentFilter_);
+  if (!Preset.empty()) dialog.PresetSearch(Preset);
+  if (TickExpired) dialog.findChild<QCheckBox*>("chkIncludeExpiredContracts")->setChecked(true);
+  dialog.ExactSymbolOnShow = ExactSymbol;
+  if (!dialog.Execute()) return false;
+  SetSymbol(UpperCase(dialog.ChosenSymbols), dialog.ChosenExchanges, dialog.ChosenOccurrence, true);
+  return true;
+}
+
+bool TFrameSymbolLookup::ValidateSymbol() {
+  if (GetSymbol().empty()) {
+    MessageDlg("Please Enter a Symbol.", mtInformation, {mbOK});
+    return false;
+  }
+  if (MatchIndex_ == -1 && RecentIndex_ == -1) {
+    if (MessageDlg("The Symbol/Exchange combination you have entered does not exist in your local symbol "
+                   "listing.\r\rWould you like to search for the symbol?",
+                   mtInformation, {mbYes, mbNo}) != mrYes)
+      return false;
+    if (!RunSearch(false, true, S(edSymbol_->text()))) return false;
+  }
+  if (MatchIndex_ >= 0 && MatchIndex_ < Matches_.Count())
+    TGlobalFunctions::AddRecentSymbol(Matches_.GetItem(MatchIndex_)->GetSymbolRec());
+  return true;
+}
+
+void TFrameSymbolLookup::SearchSymbol() {
+  RunSearch(Matches_.Count() >= 2 && MatchIndex_ < 0, !GetSymbol().empty(), GetSymbol());
+}
+
+bool TFrameSymbolLookup::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == lblDescription_ && Event->type() == QEvent::MouseButtonRelease && lblDescription_->isEnabled()) {
+    SearchSymbol();
+    return true;
+  }
+  if (Watched != edSymbol_ || Event->type() != QEvent::KeyPress) return QFrame::eventFilter(Watched, Event);
+  auto* key = static_cast<QKeyEvent*>(Event);
+  CompletionAllowed_ = key->key() != Qt::Key_Backspace && key->key() != Qt::Key_Delete;
+  switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      Lookup(0);
+      DoSymbolSelected();
+      edSymbol_->selectAll();
+      return false;  // the host's default button still sees Enter
+    case Qt::Key_Up: StepRecent(-1); return true;
+    case Qt::Key_Down: StepRecent(1); return true;
+    case Qt::Key_PageUp: StepRecent(-8); return true;
+    case Qt::Key_PageDown: StepRecent(8); return true;
+    default: return false;
+  }
+}
+
+}  // namespace mivo
