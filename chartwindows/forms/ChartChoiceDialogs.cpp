@@ -228,6 +228,7 @@ TfrmNewChart::TfrmNewChart(QWidget* Parent) : QDialog(Parent) {
   edtChartTemplate_->setObjectName("edtChartTemplate");
   edtChartTemplate_->setEditable(true);
   btnTemplate_ = Button(this, "btnChartTemplate", "...");
+  btnTemplate_->setFixedWidth(btnTemplate_->fontMetrics().horizontalAdvance("...") + 16);
   lblTemplate_ = new QLabel("T&emplate:", this);
   lblTemplate_->setBuddy(edtChartTemplate_);
   auto* trow = new QHBoxLayout;
