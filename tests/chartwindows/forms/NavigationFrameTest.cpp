@@ -380,6 +380,20 @@ TEST_F(NavigationTree, SearchLocatesInTheTreesThenInThePages) {
   EXPECT_EQ(chosen.size(), 2u);
 }
 
+TEST_F(NavigationTree, ALoopingClassCodeTreeEndsItsWalk) {
+  Store->AddCode(500, 501, "Loop A", "GICS");
+  Store->AddCode(501, 500, "Loop B", "GICS");
+  Store->Classify("NAB", "ASX", 500, "GICS");
+  Store->SaveClassifications();
+  TFrameNav nav;
+  nav.Initialise(0);
+  nav.EnsureGroupLoaded(1);
+  QTreeWidgetItem* loop = Child(Child(nav.GroupTree(1)->topLevelItem(0), "Loop B"), "Loop A");
+  ASSERT_NE(loop, nullptr);
+  loop->setExpanded(true);
+  EXPECT_EQ(Children(loop), Texts({"NAB - National Australia Bank"}));
+}
+
 TEST_F(NavigationTree, RendersThePicture) {
   WriteQuoteList("Quote Lists/Banks.mql", "Quote List", {{"NAB", "ASX", 1}, {"CBA", "ASX", 1}});
   TFrameNav nav;
