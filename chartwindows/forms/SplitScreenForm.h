@@ -137,7 +137,8 @@ public:
   // The "Print Split Screen" command: refused while a print runs.
   void PrintSplitScreenCommand();
   // Every chart on one page with the footer; on the program printer unless
-  // a target is given.
+  // a target is given. Preview grows the fonts by the page scale, for a
+  // target that measures text in screen pixels.
   void PrintSplitScreen(bool Preview, IChartPrintTarget* Target = nullptr);
   bool SplitScreenPrinting() const { return SplitScreenPrinting_; }
   // The palette, made on first use with this window as owner and observer.

@@ -43,6 +43,11 @@ struct TBusyCursor {
   }
 };
 
+// A metafile measured at screen resolution needs its fonts grown by the page
+// scale to look like paper; our recording printer records in the printer's
+// own pixels and resolution, so a preview renders exactly as the print does.
+constexpr bool kPreviewScalesFonts = false;
+
 // Halves go to the even neighbour (the default rounding mode).
 int R0(double Value) { return static_cast<int>(std::nearbyint(Value)); }
 
@@ -120,7 +125,7 @@ void PreviewChart(QWidget* Parent, TCharter& Chart) {
       Parent,
       [&Chart] {
         TExtPrinterChartTarget target;
-        PrintToPrinter(Chart, target, true);
+        PrintToPrinter(Chart, target, kPreviewScalesFonts);
       },
       [&Chart] { PrintChartFromPreview(Chart); });
 }
@@ -198,7 +203,7 @@ void TfrmFrames::PreviewSelectedChart() {
           // The chart is looked up afresh: the window may have changed it.
           if (TCharter* c = GetSelectedChart()) {
             TExtPrinterChartTarget target;
-            PrintToPrinter(*c, target, true);
+            PrintToPrinter(*c, target, kPreviewScalesFonts);
           }
         },
         [this] { PrintSelectedChartFromPreview(); });
@@ -212,7 +217,7 @@ void TfrmFrames::PreviewSplitScreen() {
   }
   Reporting([this] {
     ExecutePrintPreview(
-        this, [this] { PrintSplitScreen(true); }, [this] { PrintSplitScreenFromPreview(); });
+        this, [this] { PrintSplitScreen(kPreviewScalesFonts); }, [this] { PrintSplitScreenFromPreview(); });
   });
 }
 
