@@ -331,6 +331,40 @@ TEST_F(SplitScreenPrintingTest, PageSetupRecordsAgainAndPrintGoesToTheRealPrinte
   EXPECT_FALSE(w.SplitScreenPrinting());
 }
 
+TEST_F(SplitScreenPrintingTest, AFourChartPageReopensAndPrintsEveryChart) {
+  TfrmFrames& w = FourCharts();
+  const fs::path page = dir.Path() / "Four Charts.mcs";
+  w.FileName = page.string();
+  ASSERT_TRUE(w.SavePage());
+  TfrmFrames again(nullptr);
+  again.resize(1000, 700);
+  again.show();
+  again.LoadPage(page.string());
+  QApplication::processEvents();
+  TPageTarget target;
+  again.PrintSplitScreen(false, &target);
+  int n = 1;
+  for (const char* symbol : {"BHP", "RIO", "CBA", "WBC"}) {
+    SCOPED_TRACE(symbol);
+    ASSERT_NE(again.ChartIn(n), nullptr);
+    TSeries* main = again.ChartIn(n)->Chart().BaseSeries();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->Symbol, symbol);
+    ASSERT_NE(main->GetSeriesData(), nullptr);
+    EXPECT_EQ(main->GetSeriesData()->RecordCount(), w.ChartIn(n)->Chart().BaseSeries()->GetSeriesData()->RecordCount());
+    ++n;
+  }
+  // Each chart printed its title.
+  for (const char* symbol : {"BHP", "RIO", "CBA", "WBC"})
+    EXPECT_TRUE(std::any_of(target.Page.Texts.begin(), target.Page.Texts.end(),
+                            [&](const auto& t) { return t.Text.rfind(symbol, 0) == 0; }))
+        << symbol;
+  // The price folder and the page for a picture of the program, when asked for.
+  if (const char* prices = std::getenv("MIVO_PICTURE_PRICES"))
+    fs::copy(Location("Default"), prices, fs::copy_options::recursive);
+  if (const char* keep = std::getenv("MIVO_PICTURE_PAGE")) fs::copy_file(page, keep);
+}
+
 TEST_F(SplitScreenPrintingTest, TheIndicatorPaletteStoresItsTwoLists) {
   RegisterIndicators();
   ASSERT_GT(OverlayIndicators().Count(), 2);
