@@ -4,6 +4,7 @@
 // failing print, previews through the recording printer, and the floating
 // indicator and drawing-tools palettes.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -23,6 +25,7 @@
 #include "chart/forms/WMFPrinter.h"
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FloatingPalettes.h"
+#include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "chartwindows/forms/IndicatorChoiceDialogs.h"
 #include "chartwindows/forms/SplitScreenForm.h"
 #include "chartwindows/forms/SplitScreenPrinting.h"
@@ -331,6 +334,66 @@ TEST_F(SplitScreenPrintingTest, PageSetupRecordsAgainAndPrintGoesToTheRealPrinte
   EXPECT_FALSE(w.SplitScreenPrinting());
 }
 
+std::string Shell(const std::string& Command) {
+  std::string out;
+  if (FILE* p = popen(Command.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+TEST_F(SplitScreenPrintingTest, PrintCommandsPrintOnePageOnTheProgramPrinter) {
+  TfrmFrames& w = FourCharts();
+  w.SelectPanel(4);
+  TfrmChart chartWindow(nullptr);
+  chartWindow.resize(800, 500);
+  chartWindow.show();
+  chartWindow.SetSecurity(Security("CBA"));
+  int dialogs = 0;
+  platform::SetPrintDialogHandler([&](const platform::TPrintDialogRequest& r) {
+    ++dialogs;
+    platform::TPrintDialogAnswer a;
+    a.accepted = true;
+    a.device = r.device;
+    a.driver = r.driver;
+    a.port = r.port;
+    a.deviceMode = r.deviceMode;
+    return a;
+  });
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+    int dialogs;
+    std::string title;
+  } cases[] = {
+      {"Print Selected Chart", [&] { w.findChild<QAction*>("actPrintSelectedChart")->trigger(); }, 1,
+       "MivoDesk Chart"},
+      {"a chart's own Print", [&] { w.ChartIn(2)->Chart().OnPrint(&w.ChartIn(2)->Chart()); }, 1, "MivoDesk Chart"},
+      {"Print Split Screen", [&] { w.findChild<QAction*>("actPrintSplitScreen")->trigger(); }, 0,
+       "MivoDesk Split Screen"},
+      {"the chart window", [&] { chartWindow.Chart().OnPrint(&chartWindow.Chart()); }, 1, "MivoDesk Chart"},
+  };
+  const fs::path pdf = dir.Path() / "Laser.pdf";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(pdf);
+    dialogs = 0;
+    messages.clear();
+    c.command();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(dialogs, c.dialogs);
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string info = Shell("pdfinfo '" + pdf.string() + "'");
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\\n"))) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex("Title: +" + c.title + "\\n"))) << info;
+  }
+  EXPECT_EQ(w.GetSelectedChart(), &w.ChartIn(2)->Chart());
+  EXPECT_FALSE(w.SplitScreenPrinting());
+}
+
 TEST_F(SplitScreenPrintingTest, AFourChartPageReopensAndPrintsEveryChart) {
   TfrmFrames& w = FourCharts();
   const fs::path page = dir.Path() / "Four Charts.mcs";
@@ -423,6 +486,41 @@ TEST_F(SplitScreenPrintingTest, TheIndicatorPaletteStoresItsTwoLists) {
   QTimer::singleShot(0, [] { QApplication::activeModalWidget()->findChild<QPushButton*>("btnCancel")->click(); });
   EXPECT_FALSE(palette.ConfigureIndicatorList());
   EXPECT_EQ(KelvarnSettings()->ReadString("Indicators", "TopIndicators", "?"), "none");
+}
+
+TEST_F(SplitScreenPrintingTest, TheChartWindowsIndicatorPaletteSwitchesItsStudies) {
+  RegisterIndicators();
+  KelvarnSettings()->WriteString("Indicators", "TopIndicators", "");
+  KelvarnSettings()->WriteString("Indicators", "BottomIndicators", "");
+  TfrmChart window(nullptr);
+  window.resize(800, 500);
+  window.show();
+  window.SetSecurity(Security("CBA"));
+  TfrmFloatingStudies* palette = window.Studies();
+  ASSERT_EQ(palette, window.Studies());
+  ASSERT_EQ(palette->Frame(), window.Frame());
+  struct Side {
+    QListWidget* list;
+    int kind;
+  } sides[] = {{palette->TopList(), kStudyOverlay}, {palette->BottomList(), kStudyWindow}};
+  for (const Side& side : sides) {
+    SCOPED_TRACE(side.kind);
+    ASSERT_GT(side.list->count(), 0);
+    // Every entry shows whether the chart has that study.
+    for (int i = 0; i < side.list->count(); ++i)
+      EXPECT_EQ(side.list->item(i)->checkState() == Qt::Checked,
+                window.Frame()->IsStudySelected(side.kind, side.list->item(i)->text().toStdString()))
+          << side.list->item(i)->text().toStdString();
+    // A click switches the study and the entry's mark with it, twice.
+    QListWidgetItem* item = side.list->item(0);
+    const std::string name = item->text().toStdString();
+    for (int round = 0; round < 2; ++round) {
+      const bool before = window.Frame()->IsStudySelected(side.kind, name);
+      emit side.list->itemClicked(item);
+      EXPECT_NE(window.Frame()->IsStudySelected(side.kind, name), before) << name;
+      EXPECT_EQ(item->checkState() == Qt::Checked, !before);
+    }
+  }
 }
 
 TEST_F(SplitScreenPrintingTest, TheDrawingToolsPaletteWorksOnTheSelectedChart) {
