@@ -34,6 +34,7 @@
 #include "drawingtools/MIVODrawingTool.h"
 #include "indicators/IndicatorRegistration.h"
 #include "platform/qt/ExtPrinterDialogs.h"
+#include "shell/forms/MainForm.h"
 #include "tests/chart/PaintTestSupport.h"
 #include "tests/chart/PrintSupport.h"
 #include "tests/shell/PriceDataFixture.h"
@@ -116,6 +117,7 @@ protected:
   void TearDown() override {
     platform::SetPrintDialogHandler(nullptr);
     windows.clear();
+    frame.reset();
     printers.reset();
     PriceDataFixture::TearDown();
   }
@@ -158,7 +160,11 @@ protected:
     return n;
   }
 
+  // Palettes keep their places in the main frame's folder: the test's own.
+  void MainFrame() { frame = std::make_unique<TfrmMain>(dir.Path().string() + "/"); }
+
   std::unique_ptr<TPrinterInstall> printers;
+  std::unique_ptr<TfrmMain> frame;
   std::vector<std::unique_ptr<TfrmFrames>> windows;
 };
 
@@ -429,6 +435,7 @@ TEST_F(SplitScreenPrintingTest, AFourChartPageReopensAndPrintsEveryChart) {
 }
 
 TEST_F(SplitScreenPrintingTest, TheIndicatorPaletteStoresItsTwoLists) {
+  MainFrame();
   RegisterIndicators();
   ASSERT_GT(OverlayIndicators().Count(), 2);
   ASSERT_GT(WindowIndicators().Count(), 1);
@@ -489,6 +496,7 @@ TEST_F(SplitScreenPrintingTest, TheIndicatorPaletteStoresItsTwoLists) {
 }
 
 TEST_F(SplitScreenPrintingTest, TheChartWindowsIndicatorPaletteSwitchesItsStudies) {
+  MainFrame();
   RegisterIndicators();
   KelvarnSettings()->WriteString("Indicators", "TopIndicators", "");
   KelvarnSettings()->WriteString("Indicators", "BottomIndicators", "");
@@ -524,6 +532,7 @@ TEST_F(SplitScreenPrintingTest, TheChartWindowsIndicatorPaletteSwitchesItsStudie
 }
 
 TEST_F(SplitScreenPrintingTest, TheDrawingToolsPaletteWorksOnTheSelectedChart) {
+  MainFrame();
   RegisterDrawingTools();
   TfrmFrames& w = FourCharts();
   w.SelectPanel(1);
