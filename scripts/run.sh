@@ -5,6 +5,9 @@
 # ($MIVO_DATA_DIR, else $XDG_DATA_HOME/MivoDesk, else ~/.local/share/MivoDesk).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/install-deps.sh"
+# MIVO_SKIP_INSTALL=1 leaves out the package check (scripted runs on a machine already set up).
+if [ -z "${MIVO_SKIP_INSTALL:-}" ]; then
+  "$root/scripts/install-deps.sh"
+fi
 MIVO_BUILD_TARGET=mivo_program "$root/scripts/build.sh"
 exec "$root/build/MivoDesk/MivoDesk" "$@"

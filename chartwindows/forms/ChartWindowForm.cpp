@@ -47,6 +47,7 @@ TfrmChart::TfrmChart(QWidget* Owner) : TSubjectForm(Owner) {
     KelvarnSettings()->SetPromptToSaveOnModify(c->PromptToSaveOnModify);
   };
   Title_ = "Chart";
+  SetupPrinting();
   resize(760, 460);
 }
 

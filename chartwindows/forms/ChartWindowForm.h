@@ -13,6 +13,7 @@ namespace mivo {
 class TFrameMivoChart;
 class TCharter;
 class TfrmMain;
+class TfrmFloatingStudies;
 
 class TfrmChart : public TSubjectForm, public IOpenedWindow {
   Q_OBJECT
@@ -54,6 +55,18 @@ private:
   std::string Title_;
   std::string FileName_;
   std::string PendingTemplate_;
+
+  // --- printing and previews (SplitScreenPrinting.cpp), the indicator
+  // palette (FloatingPalettes.cpp)
+public:
+  void PrintChart();
+  void PreviewChart();
+  // The palette, made on first use over this window's chart frame.
+  TfrmFloatingStudies* Studies();
+
+private:
+  void SetupPrinting();
+  TfrmFloatingStudies* Studies_ = nullptr;
 };
 
 // Registers the chart window as the "Chart" window class, replacing any.

@@ -7,6 +7,7 @@
 
 #include "chart/MIVOCharterBarSeries.h"
 #include "chart/MIVOCharter.h"
+#include "chartwindows/forms/FloatingPalettes.h"
 #include "core/Dialogs.h"
 #include "core/Exception.h"
 #include "core/Formatting.h"
@@ -96,6 +97,7 @@ TfrmFrames::TfrmFrames(QWidget* Owner) : TSubjectForm(Owner) {
   Panels_->setObjectName("pnlFrameLayoutMain");
   v->addWidget(Panels_, 1);
   SetFormMode(0);
+  SetupPrintCommands();
   resize(900, 600);
 }
 
@@ -140,6 +142,7 @@ void TfrmFrames::SelectPanel(int N) {
   for (int i = 1; i <= PanelCounter(); ++i)
     if (QFrame* p = Panel(i)) p->setProperty("Checked", i == N);
   UpdateSpacingButtons();
+  if (DrawingTools_) DrawingTools_->SetChart(ChartIn(N));
 }
 
 void TfrmFrames::ApplyLayout(std::unique_ptr<TFrameLayout> Layout) { Panels_->ApplyLayout(std::move(Layout)); }
@@ -184,6 +187,7 @@ void TfrmFrames::SetupChart(TCharter& Chart, int N) {
     c->SetModified(true);
     SelectPanel(N);
   };
+  SetupChartPrinting(Chart, N);
 }
 
 TSeriesData* TfrmFrames::DataFor(int N, const std::string& Symbol, const std::string& Exchange,

@@ -25,6 +25,9 @@
 
 namespace mivo {
 
+class IChartPrintTarget;
+class TfrmFloatingDrawingTools;
+
 class TfrmFrames : public TSubjectForm, public IOpenedWindow {
   Q_OBJECT
 public:
@@ -122,6 +125,31 @@ private:
   std::uint8_t FormMode_ = 0;
   bool CloseConfirmed_ = false;
   bool SaveOnClose_ = true;
+
+  // --- printing and previews (SplitScreenPrinting.cpp) and the drawing-tools
+  // palette (FloatingPalettes.cpp)
+public:
+  void PrintSelectedChart();
+  void PreviewSelectedChart();
+  void PrintSelectedChartFromPreview();
+  void PreviewSplitScreen();
+  void PrintSplitScreenFromPreview();
+  // The "Print Split Screen" command: refused while a print runs.
+  void PrintSplitScreenCommand();
+  // Every chart on one page with the footer; on the program printer unless
+  // a target is given. Preview grows the fonts by the page scale, for a
+  // target that measures text in screen pixels.
+  void PrintSplitScreen(bool Preview, IChartPrintTarget* Target = nullptr);
+  bool SplitScreenPrinting() const { return SplitScreenPrinting_; }
+  // The palette, made on first use with this window as owner and observer.
+  TfrmFloatingDrawingTools* DrawingTools();
+  void ShowDrawingTools(bool Show);
+
+private:
+  void SetupPrintCommands();
+  void SetupChartPrinting(TCharter& Chart, int WindowNumber);
+  bool SplitScreenPrinting_ = false;
+  TfrmFloatingDrawingTools* DrawingTools_ = nullptr;
 };
 
 
