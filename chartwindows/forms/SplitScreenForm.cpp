@@ -211,7 +211,11 @@ TSeriesData* TfrmFrames::DataFor(int N, const std::string& Symbol, const std::st
   if (requested && !IsPending(rec)) Pending_.push_back(rec);
   if (security) {
     security->FillSeriesData(*data);
-    data->SetDescription(security->GetDescription());
+    // Captions name the security.
+    std::string description;
+    TGlobalFunctions::GetSymbolRecDescription(rec, description);
+    if (description.empty()) description = security->GetDescription();
+    data->SetDescription(description.empty() ? Symbol : description);
   } else {
     data->SetDescription(Symbol);
   }

@@ -502,5 +502,90 @@ TEST_F(ChartCommandsTest, TheActionMenuNamesTheSelectedSecurity) {
   EXPECT_TRUE(std::filesystem::exists(file));
 }
 
+TEST_F(ChartCommandsTest, KeysAndToggleButtonsActOnTheSelectedChart) {
+  TfrmFrames& w = NewWindow(2);
+  std::vector<std::pair<bool, TCharter*>> tools;
+  w.OnShowDrawingTools = [&](bool show, TCharter* chart) { tools.push_back({show, chart}); };
+  QAction* drawing = w.findChild<QAction*>("btnFloatingDrawingTools");
+  QAction* data = w.findChild<QAction*>("btnData");
+  ASSERT_NE(drawing, nullptr);
+  ASSERT_NE(data, nullptr);
+  // Without a selected chart the drawing tools stay hidden and the button raised.
+  drawing->trigger();
+  EXPECT_FALSE(drawing->isChecked());
+  ASSERT_EQ(tools.size(), 1u);
+  EXPECT_FALSE(tools[0].first);
+  w.LoadSecurityIntoPanel(1, Security("BHP"));
+  TCharter* chart = w.GetSelectedChart();
+  drawing->trigger();
+  EXPECT_TRUE(drawing->isChecked());
+  EXPECT_EQ(tools.back(), std::make_pair(true, chart));
+  // Selecting another chart hands it to the shown drawing tools.
+  w.LoadSecurityIntoPanel(2, Security("RIO"));
+  EXPECT_EQ(tools.back(), std::make_pair(true, &w.ChartIn(2)->Chart()));
+  drawing->trigger();
+  EXPECT_EQ(tools.back().first, false);
+
+  // F5 toggles the data window through the main frame, as the button does;
+  // the frame's notifications move the button.
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    bool dataShown;
+    int spacing;
+  } keys[] = {
+      {Qt::Key_F5, Qt::NoModifier, true, 0},  {Qt::Key_F5, Qt::ShiftModifier, true, 0},
+      {Qt::Key_F7, Qt::NoModifier, true, 1},  {Qt::Key_F8, Qt::NoModifier, true, 0},
+      {Qt::Key_F5, Qt::NoModifier, false, 0},
+  };
+  TCharter& selected = w.ChartIn(2)->Chart();
+  const int spacing = selected.BarSpacing();
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.key);
+    QKeyEvent e(QEvent::KeyPress, k.key, k.mods);
+    QApplication::sendEvent(w.ChartIn(2), &e);
+    EXPECT_EQ(data->isChecked(), k.dataShown);
+    EXPECT_EQ(frame->DataWindowVisible, k.dataShown);
+    EXPECT_EQ(w.GetDataWindowVisible(), k.dataShown);
+    EXPECT_EQ(selected.BarSpacing(), spacing + k.spacing);
+  }
+  w.Update(81, "");
+  EXPECT_TRUE(data->isChecked());
+  w.Update(80, "");
+  EXPECT_FALSE(data->isChecked());
+
+  // "&Save Split Screen" asks for the file and writes the page.
+  FileDialogRecorder files;
+  const std::string page = (dir.Path() / "two.mcs").string();
+  files.Answer({page});
+  w.findChild<QAction*>("mitmSave")->trigger();
+  EXPECT_TRUE(std::filesystem::exists(page));
+  EXPECT_EQ(w.GetWindowTitle(), "Split Screen - two");
+}
+
+TEST_F(ChartCommandsTest, TheChartWindowsNewChartDialogStartsFromItsOwnSecurity) {
+  AnswerNewChart("BHP");
+  frame->Commands()->Execute("actChartNew");
+  QApplication::processEvents();
+  TfrmChart* chart = ActiveChart();
+  ASSERT_NE(chart, nullptr);
+  std::string symbol;
+  bool replace = false, splitShown = false;
+  OnNextModal([&](QDialog* d) {
+    symbol = Find<QLineEdit>(d, "edtSymbol")->text().toStdString();
+    replace = Find<QRadioButton>(d, "optReplaceChart")->isChecked();
+    splitShown = Find<QPushButton>(d, "btnSplitScreen")->isVisibleTo(d);
+    Find<QLineEdit>(d, "edtSymbol")->setText("RIO");
+    Find<QLineEdit>(d, "edtExchange")->setText("ASX");
+    Click(d, "btnOK");
+  });
+  chart->NewChart();
+  EXPECT_EQ(symbol, "BHP");
+  EXPECT_TRUE(replace);
+  EXPECT_TRUE(splitShown);
+  EXPECT_EQ(chart->Frame()->MainSeries()->Symbol, "RIO");
+  EXPECT_EQ(frame->OpenWindows.size(), 1u);
+}
+
 }  // namespace
 }  // namespace mivo::test
