@@ -26,6 +26,7 @@
 #include "core/DateTime.h"
 #include "core/RemoteData.h"
 #include "drawingtools/MIVODrawingTool.h"
+#include "hilites/MIVOCharterHiLites.h"
 #include "indicators/MIVOIndicator.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -52,6 +53,17 @@ public:
   std::unique_ptr<TIndicator> CreateInstance() const override { return std::make_unique<TOverKind>(); }
 };
 
+int gHiLitePropertiesShown = 0;
+class TTestHiLite : public THiLite {
+public:
+  std::string GetTypeName() const override { return "Test Gaps"; }
+  bool ExecutePropertiesDialog() override {
+    ++gHiLitePropertiesShown;
+    return true;
+  }
+  std::unique_ptr<THiLite> CreateInstance() const override { return std::make_unique<TTestHiLite>(); }
+};
+
 class RecordingRouter : public TRemoteData {
 public:
   bool RequestData(const TSymbolRec& r, IObserver*, TDateTime from, std::int32_t flags,
@@ -76,6 +88,7 @@ protected:
     RegisterChartSeries();
     WindowIndicators().Add("Test Oscillator", MakeSeriesAgent<TPaneKind>());
     OverlayIndicators().Add("Test Average", MakeSeriesAgent<TOverKind>());
+    HiLiteAgents().Add("Test Gaps", MakeSeriesAgent<TTestHiLite>());
     SetRemoteDataFactory([this] {
       auto r = std::make_unique<RecordingRouter>();
       router = r.get();
@@ -279,6 +292,8 @@ TEST_F(ChartCommandsTest, QuickSymbolEntryReplacesTheSelectedChartKeepingItsComp
   line->SetChartWindow(chart.GetChartWindows().GetWindow(0));
   line->SetSeries(chart.BaseSeries());
   chart.AddDrawingTool(std::move(line));
+  TSeries* oscillator = PlaceIndicator(chart, std::make_unique<TPaneKind>());
+  ASSERT_NE(oscillator, nullptr);
   // The compression buttons act on the selected chart and show its compression.
   w.findChild<QAction*>("btnCompressionWeekly")->trigger();
   EXPECT_EQ(chart.Compression(), dcWeekly);
@@ -309,6 +324,8 @@ TEST_F(ChartCommandsTest, QuickSymbolEntryReplacesTheSelectedChartKeepingItsComp
   EXPECT_EQ(chart.Compression(), dcWeekly);
   ASSERT_NE(chart.BaseSeries()->GetSeriesData(), nullptr);
   EXPECT_EQ(chart.BaseSeries()->GetSeriesData()->Symbol(), "RIO");
+  // The indicator that drew the old prices draws the new ones.
+  EXPECT_EQ(oscillator->GetSeriesData(), chart.BaseSeries()->GetSeriesData());
   // The chart's caption names the security.
   EXPECT_EQ(chart.BaseSeries()->GetDisplayName().rfind("RIO - ", 0), 0u) << chart.BaseSeries()->GetDisplayName();
 
@@ -585,6 +602,60 @@ TEST_F(ChartCommandsTest, TheChartWindowsNewChartDialogStartsFromItsOwnSecurity)
   EXPECT_TRUE(splitShown);
   EXPECT_EQ(chart->Frame()->MainSeries()->Symbol, "RIO");
   EXPECT_EQ(frame->OpenWindows.size(), 1u);
+}
+
+TEST_F(ChartCommandsTest, InTrainingTheQuickEntryCanOverlayTheSelectedChart) {
+  TfrmFrames& w = NewWindow(2);
+  w.SetFormMode(1);
+  w.LoadSecurityIntoPanel(1, Security("BHP"));
+  w.LoadSecurityIntoPanel(2, Security("BHP"));
+  w.SelectPanel(1);
+  bool optionsShown = false;
+  OnNextModal([&](QDialog* d) {
+    optionsShown = Find<QRadioButton>(d, "optOverlayChart")->isVisibleTo(d);
+    Find<QLineEdit>(d, "edtSymbol")->setText("RIO");
+    Find<QLineEdit>(d, "edtExchange")->setText("ASX");
+    Find<QRadioButton>(d, "optOverlayChart")->click();
+    OnNextModal([](QDialog* scale) {
+      Find<QRadioButton>(scale, "optDoNotDisplay")->click();
+      Click(scale, "btnOK");
+    });
+    Click(d, "btnOK");
+  });
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7");
+  QApplication::sendEvent(w.ChartIn(1), &key);
+  EXPECT_TRUE(optionsShown);
+  std::vector<TSeries*> overlays = Overlays(w.ChartIn(1)->Chart());
+  ASSERT_EQ(overlays.size(), 1u);
+  EXPECT_EQ(overlays[0]->Symbol, "RIO");
+  EXPECT_EQ(overlays[0]->PriceScale()->Location, 0);
+  EXPECT_EQ(SymbolIn(w, 1), "BHP");
+  EXPECT_TRUE(Overlays(w.ChartIn(2)->Chart()).empty());
+}
+
+TEST_F(ChartCommandsTest, HiLitesAreAddedOverThePricesAfterTheirProperties) {
+  TfrmFrames& w = NewWindow();
+  w.LoadSecurityIntoPanel(1, Security("BHP"));
+  TCharter& chart = w.ChartIn(1)->Chart();
+  gHiLitePropertiesShown = 0;
+  OnNextModal([](QDialog* d) {
+    auto found = Find<QListWidget>(d, "lstHilites")->findItems("Test Gaps", Qt::MatchExactly);
+    if (found.size() != 1) {
+      ADD_FAILURE();
+      d->reject();
+      return;
+    }
+    found[0]->setSelected(true);
+    Click(d, "btnOK");
+  });
+  w.findChild<QAction*>("btnFloatingHiLites")->trigger();
+  EXPECT_EQ(gHiLitePropertiesShown, 1);
+  TChartWindow* first = chart.GetChartWindows().GetWindow(0);
+  TSeries* added = first->GetSeries(first->SeriesCount() - 1);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->GetTypeName(), "Test Gaps");
+  EXPECT_EQ(added->GetSeriesData(), chart.BaseSeries()->GetSeriesData());
+  EXPECT_EQ(added->GetScaleSeries(), chart.BaseSeries());
 }
 
 }  // namespace
