@@ -329,7 +329,14 @@ void TfrmFrames::WatchPanels() {
   }
 }
 
-void TfrmFrames::WatchChart(TChartControl* Control) { Control->installEventFilter(this); }
+void TfrmFrames::WatchChart(TChartControl* Control) {
+  Control->installEventFilter(this);
+  // The chart's own Buy and Sell trade its security.
+  Control->Chart().OnTradeRequest = [this, Control](TCharter*, bool Buy) {
+    if (const int n = NumberOf(Control); n && n != Selected_) SelectPanel(n);
+    PlaceTrade(Buy ? kTradeActionBuy : kTradeActionSell);
+  };
+}
 
 bool TfrmFrames::eventFilter(QObject* Watched, QEvent* Event) {
   if (Event->type() == QEvent::MouseButtonPress) {

@@ -431,6 +431,20 @@ TEST_F(ChartCommandsTest, BuyAndSellTradeTheSelectedSecurityOrOpenABlankOrder) {
       EXPECT_EQ(blank, std::vector<int>{k.action});
     }
   }
+  // The chart's own trade request trades that chart's security.
+  std::vector<TTradeItem> traded;
+  ChartActionHooks().PlaceTrade = [&](const std::vector<TTradeItem>& items) { traded = items; };
+  TfrmFrames& w = NewWindow(2);
+  w.LoadSecurityIntoPanel(1, Security("BHP"));
+  w.LoadSecurityIntoPanel(2, Security("RIO"));
+  TCharter& first = w.ChartIn(1)->Chart();
+  first.OnTradeRequest(&first, false);
+  ASSERT_EQ(traded.size(), 1u);
+  EXPECT_EQ(traded[0].Symbol.Symbol, "BHP");
+  EXPECT_EQ(traded[0].Action, 6);
+  first.OnTradeRequest(&first, true);
+  ASSERT_EQ(traded.size(), 1u);
+  EXPECT_EQ(traded[0].Action, 5);
 }
 
 TEST_F(ChartCommandsTest, AddIndicatorPlacesPaneIndicatorsInANewPaneWhileThereIsRoom) {
@@ -601,6 +615,15 @@ TEST_F(ChartCommandsTest, TheChartWindowsNewChartDialogStartsFromItsOwnSecurity)
   EXPECT_TRUE(replace);
   EXPECT_TRUE(splitShown);
   EXPECT_EQ(chart->Frame()->MainSeries()->Symbol, "RIO");
+  EXPECT_EQ(frame->OpenWindows.size(), 1u);
+
+  // A security picked for the chart asks how to add it; Replace is the default.
+  OnNextModal([](QDialog* d) {
+    EXPECT_TRUE(Find<QRadioButton>(d, "optReplaceChart")->isChecked());
+    Click(d, "btnOK");
+  });
+  chart->AddSecurity(Security("BHP"));
+  EXPECT_EQ(chart->Frame()->MainSeries()->Symbol, "BHP");
   EXPECT_EQ(frame->OpenWindows.size(), 1u);
 }
 
