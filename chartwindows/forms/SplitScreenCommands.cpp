@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "chart/MIVOCharter.h"
@@ -216,6 +218,40 @@ void TfrmFrames::RefreshData() {
   ShowPendingState();
 }
 
+void TfrmFrames::ReloadChartsOf(const TSymbolRec& Record, TVKTSecurity* Security) {
+  if (!Security) return;
+  for (auto& [n, c] : Charts_) {
+    if (!c.Control) continue;
+    TCharter& chart = c.Control->Chart();
+    TSeries* main = chart.BaseSeries();
+    if (!main || !SameText(main->Symbol, Record.Symbol) || !SameText(main->Exchange, Record.Exchange) ||
+        main->Occurrence != Record.Occurrence)
+      continue;
+    TSeriesData* old = main->GetSeriesData();
+    // The old data stay owned until the window goes: a series may still name them.
+    TSeriesData* fresh = KeepData(n, SecurityPriceData(Security));
+    {
+      TChartUpdate update(chart);
+      const TDataCompression compression = chart.Compression();
+      const int periods = chart.CompressionPeriods();
+      TChartWindowList& panes = chart.GetChartWindows();
+      for (int p = 0; p < panes.Count(); ++p) {
+        TChartWindow* pane = panes.GetWindow(p);
+        for (int i = 0; i < pane->SeriesCount(); ++i)
+          if (pane->GetSeries(i) == main || pane->GetSeries(i)->GetSeriesData() == old)
+            pane->GetSeries(i)->SetSeriesData(fresh);
+      }
+      if (main->GetSeriesData() != fresh) main->SetSeriesData(fresh);
+      chart.SetBaseSeries(main);
+      chart.SetCompression(compression, periods);
+      chart.SetEndDate(std::max(chart.RightDate(), fresh->GetLastDate()));
+    }
+    c.Control->SyncScrollBar();
+    c.Control->update();
+  }
+  SetTrainingLimits();
+}
+
 void TfrmFrames::ShowPendingState() {
   if (btnDataOnDemand) btnDataOnDemand->setChecked(!Pending_.empty());
 }
@@ -325,7 +361,10 @@ void TfrmFrames::WatchPanels() {
     if (!panel || panel->property("Watched").toBool()) continue;
     panel->setProperty("Watched", true);
     panel->installEventFilter(this);
-    if (auto* caption = panel->findChild<QWidget*>("lblCaption")) caption->installEventFilter(this);
+    if (auto* caption = panel->findChild<QLabel*>("lblCaption")) {
+      caption->installEventFilter(this);
+      if (caption->text().isEmpty() && !ChartIn(n)) caption->setText("Click to Fill this Panel");
+    }
   }
 }
 

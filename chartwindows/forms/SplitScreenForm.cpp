@@ -343,6 +343,7 @@ void TfrmFrames::DataArrived(const std::string& Key) {
   ShowPendingState();
   TVKTSecurity* security = TGlobalFunctions::FindSecurity(rec, 2, 2);
   for (int n : filled) LoadSecurityIntoPanel(n, security, "Bar");
+  if (filled.empty()) ReloadChartsOf(rec, security);
 }
 
 bool TfrmFrames::LoadChartPageIntoPanel(int N, const std::string& File) {

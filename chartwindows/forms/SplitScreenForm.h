@@ -148,6 +148,8 @@ private:
   TSeriesData* KeepData(int WindowNumber, std::unique_ptr<TSeriesData> Data);
   int NumberOf(const QObject* Object) const;
   TSymbolRec SelectedSymbol() const;
+  // Fresh prices of a security for every chart that shows it.
+  void ReloadChartsOf(const TSymbolRec& Record, TVKTSecurity* Security);
 
   TFramePanels* Panels_;
   QToolBar* dxBarChart;

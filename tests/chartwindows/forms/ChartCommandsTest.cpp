@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -347,6 +348,7 @@ TEST_F(ChartCommandsTest, ClickingAnEmptyPanelFillsItWithTheChosenKind) {
     kinds->setCurrentIndex(kinds->findText("Line"));
     Click(d, "btnOK");
   });
+  for (int n : {1, 2}) EXPECT_EQ(w.Panel(n)->findChild<QLabel*>("lblCaption")->text(), "Click to Fill this Panel");
   QFrame* panel = w.Panel(2);
   ASSERT_NE(panel, nullptr);
   const QPointF at(10, 10);
@@ -399,6 +401,34 @@ TEST_F(ChartCommandsTest, RefreshAsksFromTheLastDateOrTheConfiguredLengthBeforeT
     w.Update(66, "NIL;ASX;1");
     EXPECT_FALSE(refresh->isChecked());
   }
+}
+
+TEST_F(ChartCommandsTest, ArrivingPricesReloadEveryChartOfThatSecurity) {
+  TfrmFrames& w = NewWindow(2);
+  w.LoadSecurityIntoPanel(1, Security("BHP"));
+  w.LoadSecurityIntoPanel(2, Security("RIO"));
+  TCharter& bhp = w.ChartIn(1)->Chart();
+  w.SelectPanel(1);
+  w.SetCompression(dcWeekly);
+  TSeries* oscillator = PlaceIndicator(bhp, std::make_unique<TPaneKind>());
+  w.findChild<QAction*>("btnDataOnDemand")->trigger();
+  // The router stores a longer history of BHP (the folder is written afresh).
+  TGlobalFunctions::ResetDefaultDatabase();
+  std::filesystem::remove_all(Location("Default"));
+  std::map<int, double> closes;
+  for (TDateTime d = EncodeDate(2024, 1, 1); d <= EncodeDate(2024, 2, 9); d += 1)
+    if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7) closes[static_cast<int>(d)] = 12;
+  WriteSecurity(Location("Default"), "BHP", closes);
+  WriteDaily("RIO", 30);
+  TGlobalFunctions::ResetDefaultDatabase();
+  w.Update(60, "BHP;ASX;1");
+  TSeriesData* data = bhp.BaseSeries()->GetSeriesData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->GetLastDate(), EncodeDate(2024, 2, 9));
+  EXPECT_EQ(oscillator->GetSeriesData(), data);
+  EXPECT_EQ(bhp.Compression(), dcWeekly);
+  EXPECT_EQ(w.ChartIn(2)->Chart().BaseSeries()->GetSeriesData()->GetLastDate(), EncodeDate(2024, 1, 26));
+  EXPECT_EQ(w.PendingSymbols().size(), 1u);  // RIO is still asked for
 }
 
 TEST_F(ChartCommandsTest, BuyAndSellTradeTheSelectedSecurityOrOpenABlankOrder) {
@@ -654,6 +684,13 @@ TEST_F(ChartCommandsTest, InTrainingTheQuickEntryCanOverlayTheSelectedChart) {
   EXPECT_EQ(overlays[0]->PriceScale()->Location, 0);
   EXPECT_EQ(SymbolIn(w, 1), "BHP");
   EXPECT_TRUE(Overlays(w.ChartIn(2)->Chart()).empty());
+  // Replacing in training changes every chart, each keeping its own kind.
+  w.ChartIn(2)->Chart().ChangeSeriesType(w.ChartIn(2)->Chart().BaseSeries(), "Line", false);
+  w.ApplyNewChartChoice(2, "CandleStick", "", Security("RIO"));
+  EXPECT_EQ(SymbolIn(w, 1), "RIO");
+  EXPECT_EQ(SymbolIn(w, 2), "RIO");
+  EXPECT_EQ(w.ChartIn(1)->Chart().BaseSeries()->GetTypeName(), "Bar");
+  EXPECT_EQ(w.ChartIn(2)->Chart().BaseSeries()->GetTypeName(), "Line");
 }
 
 TEST_F(ChartCommandsTest, HiLitesAreAddedOverThePricesAfterTheirProperties) {
