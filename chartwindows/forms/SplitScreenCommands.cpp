@@ -252,6 +252,17 @@ void TfrmFrames::ReloadChartsOf(const TSymbolRec& Record, TVKTSecurity* Security
   SetTrainingLimits();
 }
 
+void TfrmFrames::SetupChartLook(TCharter& Chart) {
+  TChartUpdate update(Chart);
+  Chart.SetDisplayBorder(false);
+  Chart.SetColor(clWhite);
+  Chart.AllowSizeWindows = true;
+  Chart.BottomDateAxis().Height = 15;
+  Chart.CopyrightString = GlobalProperties()->CopyrightText;
+  Chart.URLString = GlobalProperties()->ChartAddressText;
+  Chart.LoadDefaultSettings();
+}
+
 void TfrmFrames::ShowPendingState() {
   if (btnDataOnDemand) btnDataOnDemand->setChecked(!Pending_.empty());
 }
@@ -388,14 +399,14 @@ bool TfrmFrames::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::FocusIn) {
       const int n = NumberOf(control);
       if (n && n != Selected_) SelectPanel(n);
-    } else if (Event->type() == QEvent::KeyPress && CommandKey(static_cast<QKeyEvent*>(Event))) {
+    } else if (Event->type() == QEvent::KeyPress && CommandKey(static_cast<QKeyEvent*>(Event), true)) {
       return true;
     }
   }
   return TSubjectForm::eventFilter(Watched, Event);
 }
 
-bool TfrmFrames::CommandKey(QKeyEvent* Event) {
+bool TfrmFrames::CommandKey(QKeyEvent* Event, bool OverChart) {
   const Qt::KeyboardModifiers mods = Event->modifiers() & ~Qt::KeypadModifier;
   if (mods != Qt::NoModifier) return false;
   switch (Event->key()) {
@@ -410,8 +421,9 @@ bool TfrmFrames::CommandKey(QKeyEvent* Event) {
     case Qt::Key_F8: ChangeSpacing(-1); return true;
     default: break;
   }
+  // Letters and digits name a symbol only when typed over the selected chart.
   const QString text = Event->text();
-  if (text.size() != 1 || !GetSelectedChart()) return false;
+  if (!OverChart || text.size() != 1 || !GetSelectedChart()) return false;
   const QChar c = text.at(0);
   const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
   const bool digit = c >= '0' && c <= '9';

@@ -186,6 +186,7 @@ TChartControl* TfrmFrames::CreateChartIn(int N) {
 }
 
 void TfrmFrames::SetupChart(TCharter& Chart, int N) {
+  SetupChartLook(Chart);
   Chart.OnGetSeriesDataSource = [this, N](TCharter*, TSeries*, const std::string& Symbol,
                                           const std::string& Exchange, std::int32_t Occurrence) {
     return DataFor(N, Symbol, Exchange, Occurrence);
@@ -553,7 +554,7 @@ void TfrmFrames::UpdateSpacingButtons() {
 }
 
 void TfrmFrames::keyPressEvent(QKeyEvent* Event) {
-  if (CommandKey(Event)) return;
+  if (CommandKey(Event, false)) return;
   TSubjectForm::keyPressEvent(Event);
 }
 

@@ -142,7 +142,7 @@ private:
   void BuildChartButtons();
   void WatchPanels();
   void WatchChart(TChartControl* Control);
-  bool CommandKey(QKeyEvent* Event);
+  bool CommandKey(QKeyEvent* Event, bool OverChart);
   void UpdateCompressionButtons();
   void ShowPendingState();
   TSeriesData* KeepData(int WindowNumber, std::unique_ptr<TSeriesData> Data);
@@ -150,6 +150,8 @@ private:
   TSymbolRec SelectedSymbol() const;
   // Fresh prices of a security for every chart that shows it.
   void ReloadChartsOf(const TSymbolRec& Record, TVKTSecurity* Security);
+  // The split screen's look of a new chart, before it gets data.
+  void SetupChartLook(TCharter& Chart);
 
   TFramePanels* Panels_;
   QToolBar* dxBarChart;

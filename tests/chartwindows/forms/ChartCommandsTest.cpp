@@ -334,6 +334,10 @@ TEST_F(ChartCommandsTest, QuickSymbolEntryReplacesTheSelectedChartKeepingItsComp
   QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_B, Qt::ControlModifier, "b");
   QApplication::sendEvent(w.ChartIn(1), &ctrl);
   EXPECT_EQ(SymbolIn(w, 1), "RIO");
+  // Nor does a letter that reaches the window from elsewhere.
+  QKeyEvent plain(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
+  QApplication::sendEvent(&w, &plain);
+  EXPECT_EQ(SymbolIn(w, 1), "RIO");
 }
 
 TEST_F(ChartCommandsTest, ClickingAnEmptyPanelFillsItWithTheChosenKind) {
@@ -361,6 +365,9 @@ TEST_F(ChartCommandsTest, ClickingAnEmptyPanelFillsItWithTheChosenKind) {
   EXPECT_EQ(SymbolIn(w, 2), "RIO");
   EXPECT_EQ(w.ChartIn(2)->Chart().BaseSeries()->GetTypeName(), "Line");
   EXPECT_EQ(w.GetSelectedChart(), &w.ChartIn(2)->Chart());
+  // Split-screen charts have no border and panes the user may size.
+  EXPECT_FALSE(w.ChartIn(2)->Chart().DisplayBorder());
+  EXPECT_TRUE(w.ChartIn(2)->Chart().AllowSizeWindows);
   EXPECT_EQ(w.ChartIn(1), nullptr);
 }
 
