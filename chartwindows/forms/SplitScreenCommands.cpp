@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "chart/MIVOCharter.h"
+#include "chart/MIVOCharterMainSeries.h"
 #include "chartwindows/forms/ChartChoiceDialogs.h"
 #include "chartwindows/forms/ChartSecurityActions.h"
 #include "chartwindows/forms/SplitScreenForm.h"
@@ -261,6 +262,20 @@ void TfrmFrames::SetupChartLook(TCharter& Chart) {
   Chart.CopyrightString = GlobalProperties()->CopyrightText;
   Chart.URLString = GlobalProperties()->ChartAddressText;
   Chart.LoadDefaultSettings();
+  // A page's first pane takes the main series itself rather than a copy.
+  Chart.OnGetSeries = [](TCharter* C, const std::string&) -> TSeries* {
+    TChartWindow* first = C->GetChartWindows().GetWindow(0);
+    return first && first->SeriesCount() == 0 ? C->BaseSeries() : nullptr;
+  };
+}
+
+TSeriesData* TfrmFrames::SharedPriceData(TCharter* Chart, TSeries* Series, const std::string& Symbol) {
+  TSeries* main = Chart ? Chart->BaseSeries() : nullptr;
+  TSeriesData* data = main ? main->GetSeriesData() : nullptr;
+  if (!data) return nullptr;
+  if (Series == main) return data;
+  if (Series && !dynamic_cast<TMainSeries*>(Series) && SameText(Symbol, data->Symbol())) return data;
+  return nullptr;
 }
 
 void TfrmFrames::ShowPendingState() {

@@ -187,8 +187,9 @@ TChartControl* TfrmFrames::CreateChartIn(int N) {
 
 void TfrmFrames::SetupChart(TCharter& Chart, int N) {
   SetupChartLook(Chart);
-  Chart.OnGetSeriesDataSource = [this, N](TCharter*, TSeries*, const std::string& Symbol,
+  Chart.OnGetSeriesDataSource = [this, N](TCharter* C, TSeries* S, const std::string& Symbol,
                                           const std::string& Exchange, std::int32_t Occurrence) {
+    if (TSeriesData* shared = SharedPriceData(C, S, Symbol)) return shared;
     return DataFor(N, Symbol, Exchange, Occurrence);
   };
   Chart.OnMouseMoveOverDataBar = [this, N](void*, TDateTime Date) { SyncCrosshair(N, Date); };

@@ -152,6 +152,9 @@ private:
   void ReloadChartsOf(const TSymbolRec& Record, TVKTSecurity* Security);
   // The split screen's look of a new chart, before it gets data.
   void SetupChartLook(TCharter& Chart);
+  // The main series' prices for the main series itself and for the studies
+  // of the main symbol read from a page, so that they move with it; else nullptr.
+  static TSeriesData* SharedPriceData(TCharter* Chart, TSeries* Series, const std::string& Symbol);
 
   TFramePanels* Panels_;
   QToolBar* dxBarChart;

@@ -19,6 +19,7 @@
 
 #include "DialogTestSupport.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
+#include "chart/MIVOCharterMainSeries.h"
 #include "chart/forms/ChartCanvasQt.h"
 #include "chartwindows/forms/ChartSecurityActions.h"
 #include "chartwindows/forms/ChartWindowForm.h"
@@ -723,6 +724,45 @@ TEST_F(ChartCommandsTest, HiLitesAreAddedOverThePricesAfterTheirProperties) {
   EXPECT_EQ(added->GetTypeName(), "Test Gaps");
   EXPECT_EQ(added->GetSeriesData(), chart.BaseSeries()->GetSeriesData());
   EXPECT_EQ(added->GetScaleSeries(), chart.BaseSeries());
+}
+
+TEST_F(ChartCommandsTest, AChartReadFromAPageMovesItsStudiesWithItsSecurity) {
+  const std::string page = (dir.Path() / "bhp.mcs").string();
+  {
+    TfrmFrames& source = NewWindow();
+    source.LoadSecurityIntoPanel(1, Security("BHP"));
+    ASSERT_NE(PlaceIndicator(source.ChartIn(1)->Chart(), std::make_unique<TPaneKind>()), nullptr);
+    ASSERT_NE(PlaceIndicator(source.ChartIn(1)->Chart(), std::make_unique<TOverKind>()), nullptr);
+    source.FileName = page;
+    ASSERT_TRUE(source.SavePage());
+  }
+  TfrmFrames& w = NewWindow();
+  w.LoadPage(page);
+  TCharter& chart = w.ChartIn(1)->Chart();
+  TSeries* main = chart.BaseSeries();
+  ASSERT_NE(main, nullptr);
+  ASSERT_EQ(chart.GetChartWindows().Count(), 2);
+  // The main series is the one drawn in the first pane, not a copy beside it.
+  TChartWindow* first = chart.GetChartWindows().GetWindow(0);
+  EXPECT_EQ(first->IndexOfSeries(main), 0);
+  std::vector<TSeries*> studies;
+  for (int p = 0; p < 2; ++p) {
+    TChartWindow* pane = chart.GetChartWindows().GetWindow(p);
+    for (int i = 0; i < pane->SeriesCount(); ++i)
+      if (pane->GetSeries(i) != main) studies.push_back(pane->GetSeries(i));
+  }
+  ASSERT_EQ(studies.size(), 2u);
+  for (TSeries* s : studies) EXPECT_EQ(s->GetSeriesData(), main->GetSeriesData()) << s->GetTypeName();
+  // Replaced, the studies draw the new security.
+  w.ReplaceChartSecurity(1, Security("RIO"));
+  EXPECT_EQ(SymbolIn(w, 1), "RIO");
+  for (TSeries* s : studies) {
+    ASSERT_NE(s->GetSeriesData(), nullptr);
+    EXPECT_EQ(s->GetSeriesData()->Symbol(), "RIO") << s->GetTypeName();
+  }
+  int mains = 0;
+  for (int i = 0; i < first->SeriesCount(); ++i) mains += dynamic_cast<TMainSeries*>(first->GetSeries(i)) != nullptr;
+  EXPECT_EQ(mains, 1);
 }
 
 }  // namespace
