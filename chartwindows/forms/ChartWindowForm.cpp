@@ -250,7 +250,12 @@ void TfrmChart::ShowKindAndCompression(const std::string& Kind, TDataCompression
     if (TSeries* main = Frame_->MainSeries(); main && main->GetTypeName() != Kind)
       chart.ChangeSeriesType(main, Kind, false);
   }
-  const int n = std::max(1, Periods);
+  if (Periods <= 0) {  // the kind alone
+    chart.SetModified(false);
+    ShowTitle();
+    return;
+  }
+  const int n = Periods;
   std::string caption = CompressionKindNames[Compression];
   if (Compression == dcMinute) caption = std::to_string(n) + " Minute";
   else if (Compression == dcHourly) caption = std::to_string(n) + " Hour";

@@ -52,7 +52,8 @@ public:
   // A choice of the new-chart dialog: 0 a new chart window, 2 replace, 3 overlay.
   void ApplyNewChartChoice(int Option, const std::string& Kind, TDataCompression Compression, int Periods,
                            const std::string& Template, TVKTSecurity* Security);
-  // The main series' kind and the chart's compression as the dialog chose them.
+  // The main series' kind and the chart's compression as the dialog chose them
+  // (Periods 0: the kind alone).
   void ShowKindAndCompression(const std::string& Kind, TDataCompression Compression, int Periods);
 
   TFrameMivoChart* Frame() const { return Frame_; }

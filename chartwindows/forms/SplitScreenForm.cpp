@@ -8,6 +8,7 @@
 #include "chart/MIVOCharterBarSeries.h"
 #include "chart/MIVOCharter.h"
 #include "chartwindows/forms/ChartSecurityActions.h"
+#include "chartwindows/forms/ChartWindowForm.h"
 #include "core/Dialogs.h"
 #include "core/Exception.h"
 #include "core/Formatting.h"
@@ -268,12 +269,10 @@ void TfrmFrames::ApplyNewChartChoice(int Option, const std::string& Kind, const 
                                      TVKTSecurity* Security) {
   if (!Security) return;
   switch (Option) {
-    case 0: {
-      TSymbolRec record;
-      TGlobalFunctions::SecurityToSymbolRec(Security, record);
-      TGlobalForms::OpenChartForSecurity(Security, record, "", Template, "", "", 0, -1, nullptr, -1, 0, 0);
+    case 0:
+      // A chart window of the security in the chosen kind at its own compression.
+      OpenChartWindowFor(Security, Kind, dcDaily, 0, Template);
       break;
-    }
     case 2:
       if (FormMode_ == 1) {
         // In training every chart keeps its own kind.

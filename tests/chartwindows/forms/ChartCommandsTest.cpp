@@ -699,6 +699,14 @@ TEST_F(ChartCommandsTest, InTrainingTheQuickEntryCanOverlayTheSelectedChart) {
   EXPECT_EQ(SymbolIn(w, 2), "RIO");
   EXPECT_EQ(w.ChartIn(1)->Chart().BaseSeries()->GetTypeName(), "Bar");
   EXPECT_EQ(w.ChartIn(2)->Chart().BaseSeries()->GetTypeName(), "Line");
+  // "&New Chart" opens a chart window of the security in the chosen kind.
+  w.ApplyNewChartChoice(0, "CandleStick", "", Security("BHP"));
+  QApplication::processEvents();
+  ASSERT_EQ(frame->OpenWindows.size(), 1u);
+  auto* opened = dynamic_cast<TfrmChart*>(frame->OpenWindows[0]->Form);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->Frame()->MainSeries()->Symbol, "BHP");
+  EXPECT_EQ(opened->Frame()->MainSeries()->GetTypeName(), "CandleStick");
 }
 
 TEST_F(ChartCommandsTest, HiLitesAreAddedOverThePricesAfterTheirProperties) {
