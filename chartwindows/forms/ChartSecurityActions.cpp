@@ -127,9 +127,9 @@ TSeries* OverlaySecurity(TCharter& Chart, TVKTSecurity* Security, const std::str
   made->Symbol = Security->GetSymbol();
   made->Exchange = Security->GetExchange();
   made->Occurrence = Security->GetOccurrence();
-  made->Compression = Chart.Compression();
-  made->CompressionPeriods = Chart.CompressionPeriods();
   made->SetSeriesData(Keep(SecurityPriceData(Security)));
+  // The overlay is drawn at the chart's compression.
+  made->SetCompression(Chart.Compression(), Chart.CompressionPeriods());
   const TColor colour = Chart.NextFreeSeriesColor();
   made->Color = colour;
   made->PriceScale()->Color = colour;

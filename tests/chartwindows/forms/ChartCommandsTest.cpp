@@ -274,8 +274,11 @@ TEST_F(ChartCommandsTest, OverlayLocationsPickTheScaleAxis) {
     TCharter& chart = w.ChartIn(1)->Chart();
     chart.LeftPriceAxis().SetVisible(false);
     chart.RightPriceAxis().SetVisible(false);
+    if (k.location == olDoNotDisplay) chart.SetCompression(dcWeekly, 1);
     TSeries* s = OverlaySecurity(chart, Security("RIO"), "Line", k.location, keep);
     ASSERT_NE(s, nullptr);
+    // The overlay follows the chart's compression (four weeks of January).
+    EXPECT_EQ(s->GetDisplayData()->RecordCount(), k.location == olDoNotDisplay ? 4 : 20);
     EXPECT_EQ(s->GetTypeName(), "Line");
     EXPECT_EQ(s->PriceScale()->Location, k.scaleLocation);
     EXPECT_EQ(chart.LeftPriceAxis().Visible(), k.leftShown);
@@ -326,6 +329,8 @@ TEST_F(ChartCommandsTest, QuickSymbolEntryReplacesTheSelectedChartKeepingItsComp
   EXPECT_EQ(chart.Compression(), dcWeekly);
   ASSERT_NE(chart.BaseSeries()->GetSeriesData(), nullptr);
   EXPECT_EQ(chart.BaseSeries()->GetSeriesData()->Symbol(), "RIO");
+  // The new prices are drawn weekly: four weeks of January.
+  EXPECT_EQ(chart.BaseSeries()->GetDisplayData()->RecordCount(), 4);
   // The indicator that drew the old prices draws the new ones.
   EXPECT_EQ(oscillator->GetSeriesData(), chart.BaseSeries()->GetSeriesData());
   // The chart's caption names the security.
@@ -435,6 +440,7 @@ TEST_F(ChartCommandsTest, ArrivingPricesReloadEveryChartOfThatSecurity) {
   EXPECT_EQ(data->GetLastDate(), EncodeDate(2024, 2, 9));
   EXPECT_EQ(oscillator->GetSeriesData(), data);
   EXPECT_EQ(bhp.Compression(), dcWeekly);
+  EXPECT_EQ(bhp.BaseSeries()->GetDisplayData()->RecordCount(), 6);  // weeks to 9 February
   EXPECT_EQ(w.ChartIn(2)->Chart().BaseSeries()->GetSeriesData()->GetLastDate(), EncodeDate(2024, 1, 26));
   EXPECT_EQ(w.PendingSymbols().size(), 1u);  // RIO is still asked for
 }
