@@ -332,6 +332,14 @@ void TfrmChart::AddSecurity(TVKTSecurity* Security) {
                       Security);
 }
 
+void TfrmChart::ChangeSymbol(const TSymbolRec& Symbol) {
+  if (TVKTSecurity* security = TGlobalFunctions::FindSecurityByCode(Symbol.Symbol, Symbol.Exchange,
+                                                                    Symbol.Occurrence > 0 ? Symbol.Occurrence : 1, 2))
+    AddSecurity(security);
+  else
+    TGlobalFunctions::ShowNoDataMessage(Symbol);
+}
+
 void OpenNewChartWindow(TfrmMain& Frame) {
   TfrmChart* active = ActiveChartWindow(Frame);
   TfrmNewChart dialog(nullptr);

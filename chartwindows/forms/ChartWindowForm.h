@@ -49,6 +49,8 @@ public:
   void NewChart();
   // A security picked for this chart: the add-security question, then its choice.
   void AddSecurity(TVKTSecurity* Security);
+  // A security chosen for this window elsewhere (the navigation): as AddSecurity.
+  void ChangeSymbol(const TSymbolRec& Symbol) override;
   // A choice of the new-chart dialog: 0 a new chart window, 2 replace, 3 overlay.
   void ApplyNewChartChoice(int Option, const std::string& Kind, TDataCompression Compression, int Periods,
                            const std::string& Template, TVKTSecurity* Security);

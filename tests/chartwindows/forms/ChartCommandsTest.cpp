@@ -669,6 +669,18 @@ TEST_F(ChartCommandsTest, TheChartWindowsNewChartDialogStartsFromItsOwnSecurity)
   chart->AddSecurity(Security("BHP"));
   EXPECT_EQ(chart->Frame()->MainSeries()->Symbol, "BHP");
   EXPECT_EQ(frame->OpenWindows.size(), 1u);
+  // So does a security chosen for the window elsewhere; New opens another window.
+  OnNextModal([](QDialog* d) {
+    Find<QRadioButton>(d, "optNewChart")->click();
+    Click(d, "btnOK");
+  });
+  chart->ChangeSymbol(Rec("RIO"));
+  QApplication::processEvents();
+  EXPECT_EQ(chart->Frame()->MainSeries()->Symbol, "BHP");
+  ASSERT_EQ(frame->OpenWindows.size(), 2u);
+  auto* other = dynamic_cast<TfrmChart*>(frame->OpenWindows[1]->Form);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->Frame()->MainSeries()->Symbol, "RIO");
 }
 
 TEST_F(ChartCommandsTest, InTrainingTheQuickEntryCanOverlayTheSelectedChart) {
