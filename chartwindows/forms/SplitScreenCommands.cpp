@@ -482,7 +482,6 @@ void TfrmFrames::QuickSymbolEntry(char Character) {
 void TfrmFrames::FillPanel(int N) {
   if (!Panel(N) || ChartIn(N)) return;
   TfrmNewChart dialog(this);
-  dialog.setWindowFlag(Qt::Dialog);
   dialog.SplitScreenForm = true;
   dialog.SetChartPagesVisible(true);
   dialog.SetOptionsVisible(false);

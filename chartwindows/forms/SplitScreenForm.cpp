@@ -62,8 +62,11 @@ TfrmFrames::TfrmFrames(QWidget* Owner) : TSubjectForm(Owner) {
   connect(btnCrosshair, &QAction::toggled, this, [this](bool down) {
     for (auto& [n, c] : Charts_) {
       if (!c.Control) continue;
-      TUpdateBracket bracket(c.Control->Chart());
-      c.Control->Chart().SetCrosshairVisible(down);
+      {
+        TUpdateBracket bracket(c.Control->Chart());
+        c.Control->Chart().SetCrosshairVisible(down);
+      }
+      c.Control->update();
     }
   });
   BuildChartButtons();
