@@ -1,17 +1,28 @@
 #include "chartwindows/forms/ChartWindowForm.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
 
 #include <filesystem>
 
+#include "chart/ChartRegistries.h"
 #include "chart/MIVOCharter.h"
+#include "chartwindows/forms/ChartChoiceDialogs.h"
+#include "chartwindows/forms/ChartSecurityActions.h"
+#include "chartwindows/forms/SplitScreenOpen.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "core/Dialogs.h"
 #include "core/Exception.h"
 #include "core/ObjectFilers.h"
 #include "core/VKTDataClasses.h"
+#include "database/MainDataModule.h"
 #include "shell/MIVOKelvarnGlobal.h"
 #include "shell/MIVOKelvarnSettings.h"
+#include "shell/forms/MainCommands.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/OpenSaveDialogUnit.h"
@@ -191,22 +202,180 @@ void RegisterChartWindow() {
   TGlobalForms::RegisterWindowClass("Chart", FormClassOf<TfrmChart>(kChartFormClassName));
 }
 
-void OpenNewChartWindow(TfrmMain&) {
-  std::string text;
-  if (!InputQuery("New Chart", "Symbol (or symbol;exchange):", text) || text.empty()) return;
-  std::string symbol = text, exchange;
-  if (std::size_t semi = text.find(';'); semi != std::string::npos) {
-    symbol = text.substr(0, semi);
-    exchange = text.substr(semi + 1);
+// ---------------------------------------------------------------------------
+// The new-chart road
+
+namespace {
+bool IsIntraday(TDataCompression C) { return C == dcMinute || C == dcHourly; }
+// The data period a security is looked up in for a compression.
+std::uint8_t LookupKindOf(TDataCompression C) { return C == dcTick ? 0 : IsIntraday(C) ? 1 : 2; }
+
+// The layout question, then a split screen of that standard layout.
+void OpenChosenSplitScreen() {
+  TfrmSimpleSplitScreenSelection dialog;
+  if (dialog.exec() != QDialog::Accepted) return;
+  std::vector<std::array<int, 3>> steps;
+  for (const TSplitStep& s : SplitScreenLayout(dialog.SelectedLayout)) steps.push_back({s.Direction, s.Panel, s.Percent});
+  OpenSplitScreenWindow(0, steps);
+}
+
+void OpenChosenChartPage(QWidget* Owner) {
+  std::string file;
+  if (!ExecuteFileDialogEx(Owner, ".MCP", "Chart Page (*.mcp)|*.mcp", (MainProgramFolder() / "Chart Pages").string(),
+                           "Open Chart Page", file, true, false, true, true, 1420, false))
+    return;
+  TGlobalForms::OpenChartFile(file, BaseName(file));
+}
+
+TfrmChart* ActiveChartWindow(TfrmMain& Frame) {
+  QMdiSubWindow* active = Frame.ClientArea() ? Frame.ClientArea()->activeSubWindow() : nullptr;
+  return active ? qobject_cast<TfrmChart*>(active->widget()) : nullptr;
+}
+}  // namespace
+
+TfrmChart* OpenChartWindowFor(TVKTSecurity* Security, const std::string& Kind, TDataCompression Compression,
+                              int Periods, const std::string& Template) {
+  if (!Security) return nullptr;
+  TSymbolRec record;
+  TGlobalFunctions::SecurityToSymbolRec(Security, record);
+  auto* chart = dynamic_cast<TfrmChart*>(
+      TGlobalForms::OpenChartForSecurity(Security, record, "", Template, "", "", 0, -1, nullptr, -1, 0, 0));
+  if (chart && Template.empty()) chart->ShowKindAndCompression(Kind, Compression, Periods);
+  return chart;
+}
+
+void TfrmChart::ShowKindAndCompression(const std::string& Kind, TDataCompression Compression, int Periods) {
+  TCharter& chart = Frame_->Chart();
+  if (!Kind.empty() && ChartSeriesTypes().IndexOfExact(Kind) >= 0) {
+    Frame_->SeriesType = Kind;
+    if (TSeries* main = Frame_->MainSeries(); main && main->GetTypeName() != Kind)
+      chart.ChangeSeriesType(main, Kind, false);
   }
-  TVKTSecurity* security = TGlobalFunctions::FindSecurityByCode(symbol, exchange, 1, 2);
-  if (!security) {
-    MessageDlg("There is No Data Available For " + symbol + ".", mtInformation, {mbOK});
+  if (Periods <= 0) {  // the kind alone
+    chart.SetModified(false);
+    ShowTitle();
     return;
   }
-  TSymbolRec record;
-  TGlobalFunctions::SecurityToSymbolRec(security, record);
-  TGlobalForms::OpenChartForSecurity(security, record, "", "", "", "", 0, -1, nullptr, -1, 0, 0);
+  const int n = Periods;
+  std::string caption = CompressionKindNames[Compression];
+  if (Compression == dcMinute) caption = std::to_string(n) + " Minute";
+  else if (Compression == dcHourly) caption = std::to_string(n) + " Hour";
+  Frame_->SetCompression(caption, Compression, IsIntraday(Compression) ? n : 1);
+  chart.SetModified(false);
+  ShowTitle();
+}
+
+void TfrmChart::ApplyNewChartChoice(int Option, const std::string& Kind, TDataCompression Compression, int Periods,
+                                    const std::string& Template, TVKTSecurity* Security) {
+  if (!Security) return;
+  switch (Option) {
+    case 0:
+      OpenChartWindowFor(Security, Kind, Compression, Periods, Template);
+      break;
+    case 2: {
+      // The frame's own road: tools freed, studies kept on the new prices.
+      TSymbolRec record;
+      TGlobalFunctions::SecurityToSymbolRec(Security, record);
+      if (!Kind.empty() && ChartSeriesTypes().IndexOfExact(Kind) >= 0) Frame_->SeriesType = Kind;
+      Frame_->LoadSymbol(record);
+      if (!Template.empty()) LoadTemplate(Template);
+      else ShowKindAndCompression(Kind, Compression, Periods);
+      Frame_->Chart().SetModified(true);
+      ShowTitle();
+      break;
+    }
+    case 3:
+      OverlayChartSecurity(
+          Frame_->Chart(), Security, Kind,
+          [this](std::unique_ptr<TSeriesData> d) {
+            OverlayData_.push_back(std::move(d));
+            return OverlayData_.back().get();
+          },
+          this);
+      Frame_->ChartControl()->update();
+      break;
+    default:
+      break;
+  }
+}
+
+void TfrmChart::NewChart() {
+  TfrmNewChart dialog(nullptr);
+  dialog.SetChartOption(2);
+  TSeries* main = Frame_->MainSeries();
+  dialog.SetChartType(main ? main->GetTypeName() : KelvarnSettings()->GetDefaultChartType());
+  if (main) dialog.SetSymbolText(main->Symbol);
+  dialog.FirstShow = false;
+  dialog.SetSplitScreenVisible(true);
+  switch (dialog.exec()) {
+    case QDialog::Accepted:
+      ApplyNewChartChoice(dialog.ChartOption, dialog.ChartType, dialog.Compression, dialog.Periods,
+                          dialog.GetTemplateFile(),
+                          FindChosenSecurity(dialog.SymbolText, dialog.ExchangeText, LookupKindOf(dialog.Compression)));
+      break;
+    case TfrmNewChart::mrSavedCharts:
+      OpenChosenChartPage(this);
+      break;
+    case TfrmNewChart::mrSplitScreen:
+      OpenChosenSplitScreen();
+      break;
+    default:
+      break;
+  }
+}
+
+void TfrmChart::AddSecurity(TVKTSecurity* Security) {
+  if (!Security) return;
+  TfrmAddSecurityChartOption dialog;
+  if (dialog.exec() != QDialog::Accepted) return;
+  const TCharter& chart = Frame_->Chart();
+  ApplyNewChartChoice(dialog.ChartOption, dialog.ChartType, chart.Compression(), chart.CompressionPeriods(), "",
+                      Security);
+}
+
+void TfrmChart::ChangeSymbol(const TSymbolRec& Symbol) {
+  if (TVKTSecurity* security = TGlobalFunctions::FindSecurityByCode(Symbol.Symbol, Symbol.Exchange,
+                                                                    Symbol.Occurrence > 0 ? Symbol.Occurrence : 1, 2))
+    AddSecurity(security);
+  else
+    TGlobalFunctions::ShowNoDataMessage(Symbol);
+}
+
+void OpenNewChartWindow(TfrmMain& Frame) {
+  TfrmChart* active = ActiveChartWindow(Frame);
+  TfrmNewChart dialog(nullptr);
+  dialog.SplitScreenForm = active == nullptr;
+  const int result = dialog.exec();
+  if (result == TfrmNewChart::mrSavedCharts) {
+    if (Frame.Commands()) Frame.Commands()->Execute("actChartPages");
+    return;
+  }
+  if (result == TfrmNewChart::mrSplitScreen) {
+    OpenChosenSplitScreen();
+    return;
+  }
+  if (result != QDialog::Accepted) return;
+  const std::uint8_t kind = LookupKindOf(dialog.Compression);
+  TSymbolRec record = ChosenSymbolRec(dialog.SymbolText, dialog.ExchangeText);
+  bool requested = false;
+  TVKTSecurity* security =
+      IsValidSymbolRec(record) ? TGlobalFunctions::GetSecurity(record, requested, 0, kind) : nullptr;
+  if (active && (dialog.ChartOption == 2 || dialog.ChartOption == 3)) {
+    if (security) {
+      active->ApplyNewChartChoice(dialog.ChartOption, dialog.ChartType, dialog.Compression, dialog.Periods,
+                                  dialog.GetTemplateFile(), security);
+      return;
+    }
+  } else if (security) {
+    OpenChartWindowFor(security, dialog.ChartType, dialog.Compression, dialog.Periods, dialog.GetTemplateFile());
+    return;
+  } else if (requested) {
+    // The prices come from the router later.
+    TGlobalForms::OpenRemoteChart(record, "", dialog.GetTemplateFile(), "", "", -1, nullptr, 0);
+    return;
+  }
+  if (!requested)
+    MessageDlg("There is No Data Available For " + dialog.SymbolText + ".", mtInformation, {mbOK});
 }
 
 }  // namespace mivo

@@ -3,8 +3,11 @@
 // of a security of the default price database. It saves and reads chart pages
 // (".mcp") and chart templates (".mct") as the document object "Chart", and
 // asks to save a modified chart on closing when the setting says so.
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "core/SeriesData.h"
 #include "core/forms/SubjectForms.h"
 #include "shell/forms/GlobalForms.h"
 
@@ -41,6 +44,21 @@ public:
   bool SaveTemplate(const std::string& File);
   bool LoadTemplate(const std::string& File);
 
+  // --- the chart dialogs
+  // The new-chart dialog over this chart: replace (or overlay) its security,
+  // open a new chart window, a chart page or a split screen.
+  void NewChart();
+  // A security picked for this chart: the add-security question, then its choice.
+  void AddSecurity(TVKTSecurity* Security);
+  // A security chosen for this window elsewhere (the navigation): as AddSecurity.
+  void ChangeSymbol(const TSymbolRec& Symbol) override;
+  // A choice of the new-chart dialog: 0 a new chart window, 2 replace, 3 overlay.
+  void ApplyNewChartChoice(int Option, const std::string& Kind, TDataCompression Compression, int Periods,
+                           const std::string& Template, TVKTSecurity* Security);
+  // The main series' kind and the chart's compression as the dialog chose them
+  // (Periods 0: the kind alone).
+  void ShowKindAndCompression(const std::string& Kind, TDataCompression Compression, int Periods);
+
   TFrameMivoChart* Frame() const { return Frame_; }
   TCharter& Chart();
   // The page the chart was read from or last saved to; empty when none.
@@ -55,6 +73,8 @@ private:
   std::string Title_;
   std::string FileName_;
   std::string PendingTemplate_;
+  // Prices of overlaid securities; they go after the frame and its chart.
+  std::vector<std::unique_ptr<TSeriesData>> OverlayData_;
 
   // --- printing and previews (SplitScreenPrinting.cpp), the indicator
   // palette (FloatingPalettes.cpp)
@@ -71,8 +91,13 @@ private:
 
 // Registers the chart window as the "Chart" window class, replacing any.
 void RegisterChartWindow();
-// The new-chart command: asks for "symbol" or "symbol;exchange" and opens a
-// chart window of that security.
+// The main frame's new-chart command: the new-chart dialog, whose choice opens
+// a chart window of the security (or replaces or overlays the active chart
+// window's), the saved chart pages or a split screen of a standard layout.
 void OpenNewChartWindow(TfrmMain& Frame);
+// A new chart window of a local security in the kind and compression (the
+// template decides them when one is given).
+TfrmChart* OpenChartWindowFor(TVKTSecurity* Security, const std::string& Kind, TDataCompression Compression,
+                              int Periods, const std::string& Template);
 
 }  // namespace mivo

@@ -8,6 +8,8 @@
 #include "chart/MIVOCharterBarSeries.h"
 #include "chart/MIVOCharter.h"
 #include "chartwindows/forms/FloatingPalettes.h"
+#include "chartwindows/forms/ChartSecurityActions.h"
+#include "chartwindows/forms/ChartWindowForm.h"
 #include "core/Dialogs.h"
 #include "core/Exception.h"
 #include "core/Formatting.h"
@@ -53,6 +55,7 @@ TfrmFrames::TfrmFrames(QWidget* Owner) : TSubjectForm(Owner) {
   dxBarChart = new QToolBar(this);
   dxBarChart->setObjectName("dxBarChart");
   v->addWidget(dxBarChart);
+  BuildCommandButtons();
   btnCrosshair = dxBarChart->addAction("Cross Hair");
   btnCrosshair->setObjectName("btnCrosshair");
   btnCrosshair->setToolTip("Toggle Crosshair");
@@ -60,10 +63,14 @@ TfrmFrames::TfrmFrames(QWidget* Owner) : TSubjectForm(Owner) {
   connect(btnCrosshair, &QAction::toggled, this, [this](bool down) {
     for (auto& [n, c] : Charts_) {
       if (!c.Control) continue;
-      TUpdateBracket bracket(c.Control->Chart());
-      c.Control->Chart().SetCrosshairVisible(down);
+      {
+        TUpdateBracket bracket(c.Control->Chart());
+        c.Control->Chart().SetCrosshairVisible(down);
+      }
+      c.Control->update();
     }
   });
+  BuildChartButtons();
   dxBarChart->addSeparator();
   btnIncreaseSpacing = dxBarChart->addAction("Increase Spacing");
   btnIncreaseSpacing->setObjectName("btnIncreaseSpacing");
@@ -96,8 +103,10 @@ TfrmFrames::TfrmFrames(QWidget* Owner) : TSubjectForm(Owner) {
   Panels_ = new TFramePanels(this);
   Panels_->setObjectName("pnlFrameLayoutMain");
   v->addWidget(Panels_, 1);
+  WatchPanels();
   SetFormMode(0);
   SetupPrintCommands();
+  OnShowDrawingTools = [this](bool Show, TCharter*) { ShowDrawingTools(Show); };
   resize(900, 600);
 }
 
@@ -143,9 +152,16 @@ void TfrmFrames::SelectPanel(int N) {
     if (QFrame* p = Panel(i)) p->setProperty("Checked", i == N);
   UpdateSpacingButtons();
   if (DrawingTools_) DrawingTools_->SetChart(ChartIn(N));
+  UpdateCompressionButtons();
+  // The floating drawing tools work on the selected chart.
+  if (OnShowDrawingTools && btnFloatingDrawingTools->isChecked())
+    OnShowDrawingTools(true, GetSelectedChart());
 }
 
-void TfrmFrames::ApplyLayout(std::unique_ptr<TFrameLayout> Layout) { Panels_->ApplyLayout(std::move(Layout)); }
+void TfrmFrames::ApplyLayout(std::unique_ptr<TFrameLayout> Layout) {
+  Panels_->ApplyLayout(std::move(Layout));
+  WatchPanels();
+}
 
 void TfrmFrames::SetFormMode(std::uint8_t Mode) {
   FormMode_ = Mode;
@@ -171,14 +187,17 @@ TChartControl* TfrmFrames::CreateChartIn(int N) {
   if (auto* caption = panel->findChild<QWidget*>("lblCaption")) caption->hide();
   panel->layout()->addWidget(control);
   Charts_[N].Control = control;
+  WatchChart(control);
   SetupChart(control->Chart(), N);
   control->show();
   return control;
 }
 
 void TfrmFrames::SetupChart(TCharter& Chart, int N) {
-  Chart.OnGetSeriesDataSource = [this, N](TCharter*, TSeries*, const std::string& Symbol,
+  SetupChartLook(Chart);
+  Chart.OnGetSeriesDataSource = [this, N](TCharter* C, TSeries* S, const std::string& Symbol,
                                           const std::string& Exchange, std::int32_t Occurrence) {
+    if (TSeriesData* shared = SharedPriceData(C, S, Symbol)) return shared;
     return DataFor(N, Symbol, Exchange, Occurrence);
   };
   Chart.OnMouseMoveOverDataBar = [this, N](void*, TDateTime Date) { SyncCrosshair(N, Date); };
@@ -203,7 +222,11 @@ TSeriesData* TfrmFrames::DataFor(int N, const std::string& Symbol, const std::st
   if (requested && !IsPending(rec)) Pending_.push_back(rec);
   if (security) {
     security->FillSeriesData(*data);
-    data->SetDescription(security->GetDescription());
+    // Captions name the security.
+    std::string description;
+    TGlobalFunctions::GetSymbolRecDescription(rec, description);
+    if (description.empty()) description = security->GetDescription();
+    data->SetDescription(description.empty() ? Symbol : description);
   } else {
     data->SetDescription(Symbol);
   }
@@ -220,26 +243,21 @@ bool TfrmFrames::IsPending(const TSymbolRec& R) const {
   return false;
 }
 
-void TfrmFrames::LoadSecurityIntoPanel(int N, TVKTSecurity* Security, const std::string& /*Kind*/) {
+void TfrmFrames::LoadSecurityIntoPanel(int N, TVKTSecurity* Security, const std::string& Kind) {
   if (!Security) return;
   TChartControl* control = CreateChartIn(N);
   if (!control) return;
   Waiting_.erase(N);
   SelectPanel(N);
   TCharter& chart = control->Chart();
-  auto data = std::make_unique<TSeriesData>();
-  Security->FillSeriesData(*data);
-  data->SetSymbol(Security->GetSymbol());
-  data->SetExchange(Security->GetExchange());
-  data->SetOccurrence(Security->GetOccurrence());
-  data->SetDescription(Security->GetDescription());
+  std::unique_ptr<TSeriesData> data = SecurityPriceData(Security);
   TSeriesData* raw = data.get();
   {
     TUpdateBracket bracket(chart);
     chart.SetChartSize(std::max(control->height(), 200), std::max(control->width(), 200));
     TSeries* series = chart.BaseSeries();
     if (!series) {
-      auto owned = std::make_unique<TBarSeries>();
+      std::unique_ptr<TSeries> owned = CreateSeriesOfKind(Kind);
       series = owned.get();
       chart.GetChartWindows().GetWindow(0)->AddSeries(std::move(owned));
     }
@@ -259,70 +277,60 @@ void TfrmFrames::ApplyNewChartChoice(int Option, const std::string& Kind, const 
                                      TVKTSecurity* Security) {
   if (!Security) return;
   switch (Option) {
-    case 0: {
-      TSymbolRec record;
-      TGlobalFunctions::SecurityToSymbolRec(Security, record);
-      TGlobalForms::OpenChartForSecurity(Security, record, "", Template, "", "", 0, -1, nullptr, -1, 0, 0);
+    case 0:
+      // A chart window of the security in the chosen kind at its own compression.
+      OpenChartWindowFor(Security, Kind, dcDaily, 0, Template);
       break;
-    }
     case 2:
       if (FormMode_ == 1) {
+        // In training every chart keeps its own kind.
         for (auto& [n, c] : Charts_)
           if (c.Control) ReplaceChartSecurity(n, Security);
       } else if (ChartIn(Selected_)) {
-        ReplaceChartSecurity(Selected_, Security);
+        ReplaceChartSecurity(Selected_, Security, Kind);
       }
       break;
-    case 3:
-      if (Kind.find("Swing") != std::string::npos) {
+    case 3: {
+      if (IsSwingKind(Kind)) {
         MessageDlg("A Swing Chart cannot be overlayed on another Chart.", mtInformation, {mbOK});
         return;
       }
-      // The overlay itself (price-scale location and the added series) is not built yet.
+      TChartControl* control = ChartIn(Selected_);
+      if (!control) return;
+      const int n = Selected_;
+      OverlayChartSecurity(control->Chart(), Security, Kind,
+                           [this, n](std::unique_ptr<TSeriesData> d) { return KeepData(n, std::move(d)); }, this);
+      control->update();
       break;
+    }
     default:
       break;
   }
 }
 
-void TfrmFrames::ReplaceChartSecurity(int N, TVKTSecurity* Security) {
+void TfrmFrames::ReplaceChartSecurity(int N, TVKTSecurity* Security, const std::string& Kind) {
   TChartControl* control = ChartIn(N);
   if (!control || !Security) return;
   TCharter& chart = control->Chart();
   TSeries* main = chart.BaseSeries();
   if (!main) {
-    LoadSecurityIntoPanel(N, Security);
+    LoadSecurityIntoPanel(N, Security, Kind.empty() ? "Bar" : Kind);
     return;
   }
-  auto data = std::make_unique<TSeriesData>();
-  Security->FillSeriesData(*data);
-  data->SetSymbol(Security->GetSymbol());
-  data->SetExchange(Security->GetExchange());
-  data->SetOccurrence(Security->GetOccurrence());
-  data->SetDescription(Security->GetDescription());
-  TSeriesData* old = main->GetSeriesData();
-  {
-    TUpdateBracket bracket(chart);
-    main->Symbol = Security->GetSymbol();
-    main->Exchange = Security->GetExchange();
-    main->Occurrence = Security->GetOccurrence();
-    // Every series that drew the old prices draws the new ones.
-    for (int p = 0; p < chart.GetChartWindows().Count(); ++p) {
-      TChartWindow* pane = chart.GetChartWindows().GetWindow(p);
-      for (int i = 0; i < pane->SeriesCount(); ++i)
-        if (pane->GetSeries(i)->GetSeriesData() == old) pane->GetSeries(i)->SetSeriesData(data.get());
-    }
-    chart.SetBaseSeries(main);
-    chart.SetRightDate(data->LastDate());
-  }
   // The old data stay owned until the window goes: a series may still name them.
-  Charts_[N].Data.push_back(std::move(data));
+  mivo::ReplaceChartSecurity(chart, Security, Kind.empty() ? main->GetTypeName() : Kind,
+                       [this, N](std::unique_ptr<TSeriesData> d) { return KeepData(N, std::move(d)); });
   control->SyncScrollBar();
   control->update();
   SetTrainingLimits();
 }
 
-void TfrmFrames::ChooseSecurityForPanel(int N, const TSymbolRec& Record) {
+TSeriesData* TfrmFrames::KeepData(int N, std::unique_ptr<TSeriesData> Data) {
+  Charts_[N].Data.push_back(std::move(Data));
+  return Charts_[N].Data.back().get();
+}
+
+void TfrmFrames::ChooseSecurityForPanel(int N, const TSymbolRec& Record, const std::string& Kind) {
   bool requested = false;
   TVKTSecurity* security = TGlobalFunctions::GetSecurity(Record, requested, 0, 2);
   if (requested) {
@@ -330,7 +338,7 @@ void TfrmFrames::ChooseSecurityForPanel(int N, const TSymbolRec& Record) {
     if (!IsPending(Record)) Pending_.push_back(Record);
     return;
   }
-  if (security) LoadSecurityIntoPanel(N, security, "Bar");
+  if (security) LoadSecurityIntoPanel(N, security, Kind);
 }
 
 void TfrmFrames::DataArrived(const std::string& Key) {
@@ -341,8 +349,10 @@ void TfrmFrames::DataArrived(const std::string& Key) {
   std::vector<int> filled;
   for (auto& [n, waiting] : Waiting_)
     if (SameSecurity(waiting, rec)) filled.push_back(n);
+  ShowPendingState();
   TVKTSecurity* security = TGlobalFunctions::FindSecurity(rec, 2, 2);
   for (int n : filled) LoadSecurityIntoPanel(n, security, "Bar");
+  if (filled.empty()) ReloadChartsOf(rec, security);
 }
 
 bool TfrmFrames::LoadChartPageIntoPanel(int N, const std::string& File) {
@@ -524,8 +534,16 @@ void TfrmFrames::Update(std::int32_t Code, const std::string& Data) {
       TSymbolRec rec;
       KeyToSymbolRec(Data, rec);
       std::erase_if(Pending_, [&](const TSymbolRec& p) { return SameSecurity(p, rec); });
+      ShowPendingState();
       break;
     }
+    case 80:
+    case 81:
+      SetDataWindowVisible(Code == 81);
+      break;
+    case TfrmFloatingDrawingTools::kClosedCode:  // the palette closed itself
+      if (btnFloatingDrawingTools) btnFloatingDrawingTools->setChecked(false);
+      break;
     default:
       break;
   }
@@ -547,10 +565,7 @@ void TfrmFrames::UpdateSpacingButtons() {
 }
 
 void TfrmFrames::keyPressEvent(QKeyEvent* Event) {
-  if (Event->modifiers() == Qt::NoModifier || Event->modifiers() == Qt::KeypadModifier) {
-    if (Event->key() == Qt::Key_F7) return ChangeSpacing(1);
-    if (Event->key() == Qt::Key_F8) return ChangeSpacing(-1);
-  }
+  if (CommandKey(Event, false)) return;
   TSubjectForm::keyPressEvent(Event);
 }
 

@@ -8,9 +8,11 @@
 // Ownership: the window owns every chart control and the price data their
 // series draw (one owner each, released after the charts).
 #include <QDateEdit>
+#include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@
 #include "core/forms/SubjectForms.h"
 #include "shell/forms/GlobalForms.h"
 #include "chartwindows/forms/SplitScreenOpen.h"
+#include "chartwindows/forms/SplitScreenCommands.h"
 
 namespace mivo {
 
@@ -58,12 +61,14 @@ public:
   void LoadSecurityIntoPanel(int WindowNumber, TVKTSecurity* Security, const std::string& Kind = "Bar");
   // Finds the security, or leaves the panel waiting for it when its data
   // had to be asked of the router.
-  void ChooseSecurityForPanel(int WindowNumber, const TSymbolRec& Record);
+  void ChooseSecurityForPanel(int WindowNumber, const TSymbolRec& Record, const std::string& Kind = "Bar");
   bool LoadChartPageIntoPanel(int WindowNumber, const std::string& File);
   // The new-chart dialog's choice over a chart: 0 new chart window,
   // 2 replace, 3 overlay (refused for swing kinds); others nothing.
   void ApplyNewChartChoice(int Option, const std::string& Kind, const std::string& Template, TVKTSecurity* Security);
-  void ReplaceChartSecurity(int WindowNumber, TVKTSecurity* Security);
+  // The panel's chart shows the security in a main series of the kind (its
+  // own kind when empty), keeping its compression.
+  void ReplaceChartSecurity(int WindowNumber, TVKTSecurity* Security, const std::string& Kind = "");
   // Price data of a security arrived (its key text).
   void DataArrived(const std::string& Key);
   const std::vector<TSymbolRec>& PendingSymbols() const { return Pending_; }
@@ -93,8 +98,34 @@ public:
   void TradeDateChanged();
   QDateEdit* TradeDateBox() const { return dtTradeDate; }
 
+  // --- commands over the selected chart (SplitScreenCommands.cpp)
+  // A letter or digit typed over the selected chart: the new-chart dialog
+  // starting with it, to replace (or, in training, overlay) that chart.
+  void QuickSymbolEntry(char Character);
+  // The new-chart dialog for an empty panel (its click).
+  void FillPanel(int WindowNumber);
+  // "Refresh": every chart's security asked of the remote-data router.
+  void RefreshData();
+  void SetCompression(TDataCompression Code);
+  void SetDrawingToolsVisible(bool Visible);
+  void AddIndicator();
+  void AddHiLite();
+  // The action menu's captions and enabling as it opens.
+  void UpdateActionMenu();
+  // Buy (5) or sell (6) the selected chart's security, or a blank order.
+  void PlaceTrade(int Action);
+  std::vector<TTradeItem> GetTradeItems() const;
+  // "&Save Split Screen".
+  bool SaveSplitScreen();
+  bool GetDataWindowVisible() override;
+  void SetDataWindowVisible(bool Visible) override;
+  QMenu* ActionMenu() const { return pmnuAction; }
+  // Shows or hides the floating drawing tools for a chart (nullptr: hides).
+  std::function<void(bool Show, TCharter* Chart)> OnShowDrawingTools;
+
 protected:
   void keyPressEvent(QKeyEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
   struct TPanelChart {
@@ -109,6 +140,24 @@ private:
   void FreeCharts();
   void SetTrainingLimits();
   bool IsPending(const TSymbolRec& Record) const;
+  // Commands (SplitScreenCommands.cpp).
+  void BuildCommandButtons();
+  void BuildChartButtons();
+  void WatchPanels();
+  void WatchChart(TChartControl* Control);
+  bool CommandKey(QKeyEvent* Event, bool OverChart);
+  void UpdateCompressionButtons();
+  void ShowPendingState();
+  TSeriesData* KeepData(int WindowNumber, std::unique_ptr<TSeriesData> Data);
+  int NumberOf(const QObject* Object) const;
+  TSymbolRec SelectedSymbol() const;
+  // Fresh prices of a security for every chart that shows it.
+  void ReloadChartsOf(const TSymbolRec& Record, TVKTSecurity* Security);
+  // The split screen's look of a new chart, before it gets data.
+  void SetupChartLook(TCharter& Chart);
+  // The main series' prices for the main series itself and for the studies
+  // of the main symbol read from a page, so that they move with it; else nullptr.
+  static TSeriesData* SharedPriceData(TCharter* Chart, TSeries* Series, const std::string& Symbol);
 
   TFramePanels* Panels_;
   QToolBar* dxBarChart;
@@ -116,6 +165,17 @@ private:
   QAction* btnCrosshair;
   QAction* btnIncreaseSpacing;
   QAction* btnDecreaseSpacing;
+  QAction* btnDataOnDemand = nullptr;
+  QToolButton* btnCompression = nullptr;
+  QMenu* dxpmnuCompression = nullptr;
+  std::map<TDataCompression, QAction*> CompressionButtons_;
+  QToolButton* btnAction = nullptr;
+  QMenu* pmnuAction = nullptr;
+  QMenu* mitmActionsFor = nullptr;
+  QAction* btnTradeBuy = nullptr;
+  QAction* btnTradeSell = nullptr;
+  QAction* btnData = nullptr;
+  QAction* btnFloatingDrawingTools = nullptr;
   bool SyncingCrosshair_ = false;
   std::vector<QAction*> TrainingControls_;
   std::map<int, TPanelChart> Charts_;

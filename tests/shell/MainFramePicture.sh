@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of MivoDesk as a user starts it, under a virtual X server: the main
 # frame with its menus and bars, then a chart opened through Charts > Price
-# Chart on a price folder the plain-chart test writes.
+# Chart (the New Chart dialog: BHP on ASX) on a price folder the plain-chart test writes.
 # Usage: tests/shell/MainFramePicture.sh BUILD_DIR OUT_DIR   (needs xvfb-run and xdotool)
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -30,11 +30,11 @@ xdotool mousemove 162 33 click 1
 sleep 1.5
 xdotool mousemove 195 54 click 1
 sleep 2
-xdotool mousemove 630 405 click 1
+xdotool type --delay 80 'BHP'
+xdotool key Tab
+xdotool type --delay 80 'ASX'
 sleep 0.5
-xdotool type --delay 80 'BHP;ASX'
-sleep 0.5
-xdotool mousemove 595 433 click 1
+xdotool key Return
 sleep 4
 "$build/tests/mivo_screen_grab" "$out/main-frame-chart.png"
 kill \$program

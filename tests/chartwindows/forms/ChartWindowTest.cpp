@@ -3,11 +3,13 @@
 // command, saved and read back as pages and templates, and closed.
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "DialogTestSupport.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chart/MIVOCharterMainSeries.h"
 #include "chart/forms/ChartCanvasQt.h"
@@ -49,9 +51,16 @@ protected:
     PriceDataFixture::TearDown();
   }
 
-  TfrmChart* OpenByCommand(const std::string& symbol) {
-    answerValue = symbol;
-    answer = mrOk;
+  // Answers the New Chart dialog with "symbol" or "symbol;exchange".
+  TfrmChart* OpenByCommand(const std::string& text) {
+    const std::size_t semi = text.find(';');
+    const QString symbol = QString::fromStdString(text.substr(0, semi));
+    const QString exchange = semi == std::string::npos ? QString() : QString::fromStdString(text.substr(semi + 1));
+    OnNextModal([=](QDialog* d) {
+      Find<QLineEdit>(d, "edtSymbol")->setText(symbol);
+      Find<QLineEdit>(d, "edtExchange")->setText(exchange);
+      Click(d, "btnOK");
+    });
     std::size_t before = frame->OpenWindows.size();
     frame->Commands()->Execute("actChartNew");
     QApplication::processEvents();

@@ -1,6 +1,6 @@
 # The chart window in the main frame against the MIVO Int plug-in, offscreen.
 mivo_test(test_chartwindows_chartwindow QT
-  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp ChartWindowTest.cpp
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp DialogTestSupport.cpp ChartWindowTest.cpp
   LIBS mivo_chartwindows_forms mivo_shell_forms mivo_shell_services mivo_database)
 add_dependencies(test_chartwindows_chartwindow Gravelle)
 # The split-screen window against the MIVO Int plug-in, offscreen.
