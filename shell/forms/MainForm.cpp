@@ -310,6 +310,9 @@ void TfrmMain::ShowWindow(TSimpleSubjectForm* Form) {
 void TfrmMain::SelectRow(int Row) {
   if (Row < 0 || Row >= static_cast<int>(OpenWindows.size())) return;
   TSubjectForm* next = OpenWindows[static_cast<std::size_t>(Row)]->Form;
+  // A chart in its full-window mode gives the screen back to the one chosen.
+  if (CurrentWindow && CurrentWindow != next && CurrentWindow->FormType == tabChart && TAccessBar::LeaveFullWindow)
+    TAccessBar::LeaveFullWindow(CurrentWindow);
   TPaintingLock lock(this);
   if (CurrentWindow && CurrentWindow != next)
     if (auto* pa = dynamic_cast<IPageActivation*>(CurrentWindow)) pa->PageHidden();
@@ -663,8 +666,10 @@ void TfrmMain::SetFullScreen(bool On) {
 
 void TfrmMain::PostStart() {
   DebugTrace("TfrmMain.PostStart");
+  bool ran = false;
   if (!Closing && FirstStart) {
     FirstStart = false;
+    ran = true;
     try {
       if (OnPostStart)
         OnPostStart(*this);
@@ -676,6 +681,7 @@ void TfrmMain::PostStart() {
     }
   }
   Starting = false;
+  if (ran && OnAfterStart) OnAfterStart(*this);
 }
 
 void TfrmMain::HandleMessage(std::int32_t Message) {

@@ -187,6 +187,7 @@ public:
 
   // Work of subsystems built on the frame; empty does nothing.
   std::function<void(TfrmMain&)> OnPostStart;       // the post-start routine's steps
+  std::function<void(TfrmMain&)> OnAfterStart;      // once the routine has ended (Starting cleared)
   std::function<void()> OnDownloadData;             // the data-update command
   std::function<void(TSubjectForm*)> OnChartClosing;  // the data window and full-window mode of charts
   std::function<void(bool)> OnShowDataWindow;        // the floating data window

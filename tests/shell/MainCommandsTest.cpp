@@ -350,8 +350,8 @@ TEST_F(CommandsTest, TheAccessBarFollowsTheActiveWindow) {
   // Back on the chart, its page comes back.
   frame->SelectRow(0);
   EXPECT_EQ(frame->CurrentAccessPage, atDrawingTools);
-  EXPECT_EQ(bar->OpenPages()->count(), 2);
-  EXPECT_EQ(bar->OpenPages()->currentRow(), 0);
+  EXPECT_EQ(bar->OpenPages()->RowCount(), 2);
+  EXPECT_EQ(frame->SelectedRow(), 0);
 }
 
 TEST_F(CommandsTest, FavouritesAreKeptOnceAndRewrittenWithoutTheRemovedOne) {
@@ -379,6 +379,9 @@ TEST_F(CommandsTest, FavouritesAreKeptOnceAndRewrittenWithoutTheRemovedOne) {
 
 TEST_F(CommandsTest, AFavouriteOfAnUnregisteredDrawingToolGoesAtTheNextRefresh) {
   RegisterDrawingTools();
+  const bool noIndicators = WindowIndicators().Count() == 0;
+  if (WindowIndicators().IndexOf("RSI") < 0)
+    WindowIndicators().Add("RSI", std::make_unique<TSeriesAgent>([] { return std::unique_ptr<TSeries>(); }));
   TChartFavourites& favs = frame->AccessBar()->Favourites();
   favs.Items = {{adtDrawingTool, "Vertical Line"}, {adtDrawingTool, "No Such Tool"}, {adtIndicator, "RSI"}};
   frame->RefreshAfterInitialisation();
@@ -389,6 +392,7 @@ TEST_F(CommandsTest, AFavouriteOfAnUnregisteredDrawingToolGoesAtTheNextRefresh) 
   EXPECT_EQ(items[0], "Standard Cursor");
   EXPECT_EQ(items[1], "Text Tool");
   EXPECT_EQ(static_cast<int>(items.size()), DrawingToolRegister().ListedCount() + 2);
+  if (noIndicators) WindowIndicators().Clear();
 }
 
 // --- The application's initialisation.

@@ -6,7 +6,8 @@ add_dependencies(test_shell_commands Gravelle)
 add_executable(mivo_screen_grab ScreenGrab.cpp)
 target_link_libraries(mivo_screen_grab PRIVATE Qt6::Gui)
 set_target_properties(mivo_screen_grab PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+find_package(Qt6 REQUIRED COMPONENTS Test)
 mivo_test(test_shell_commands_chart QT
-  SOURCES ShellTestMain.cpp PlainChartTest.cpp PriceDataFixture.h
-  LIBS mivo_shell_forms mivo_shell_services mivo_database)
+  SOURCES ShellTestMain.cpp NewChartCommandTest.cpp PriceDataFixture.h
+  LIBS mivo_shell_forms mivo_chartwindows_forms mivo_shell_services mivo_database Qt6::Test)
 add_dependencies(test_shell_commands_chart Gravelle)
