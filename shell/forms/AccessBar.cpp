@@ -1074,7 +1074,13 @@ void TAccessBar::SetNewsHeadline(const std::string& Headline) {
 
 void TAccessBar::ElideNews() {
   const int width = std::max(0, news_->width() - news_->indent());
-  news_->setText(news_->fontMetrics().elidedText(Q(headline_), Qt::ElideRight, width));
+  const QFontMetrics fm = news_->fontMetrics();
+  QString text = Q(headline_);
+  if (fm.horizontalAdvance(text) > width) {
+    while (!text.isEmpty() && fm.horizontalAdvance(text + "...") > width) text.chop(1);
+    text += "...";
+  }
+  news_->setText(text);
   news_->setToolTip(Q(headline_));
 }
 
