@@ -757,8 +757,9 @@ TAccessBar::TAccessBar(TfrmMain& Frame) : QObject(&Frame), frame_(Frame), favour
   news_->setCursor(Qt::PointingHandCursor);
   news_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   news_->installEventFilter(this);
-  news_->hide();
-  frame_.NewsTickerBar()->addWidget(news_)->setObjectName("itmNewsHeader");
+  newsItem_ = frame_.NewsTickerBar()->addWidget(news_);
+  newsItem_->setObjectName("itmNewsHeader");
+  newsItem_->setVisible(false);
 
   connect(combo_, &QComboBox::activated, this, [this](int index) {
     auto page = static_cast<TAccessType>(combo_->itemData(index).toInt());
@@ -1066,6 +1067,8 @@ std::string TAccessBar::NewsHeadlineText(const std::string& Headline) {
   h.replace("|#|", ":", Qt::CaseInsensitive);
   return ("NEWS: " + h + " ").toStdString();
 }
+
+void TAccessBar::ShowNewsHeader(bool Show) { newsItem_->setVisible(Show); }
 
 void TAccessBar::SetNewsHeadline(const std::string& Headline) {
   headline_ = NewsHeadlineText(Headline);

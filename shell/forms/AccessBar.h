@@ -183,6 +183,9 @@ public:
   // The ticker: "NEWS: " and the headline with its separators as colons.
   void SetNewsHeadline(const std::string& Headline);
   void OpenLatestNews();
+  // The header panel on the news bar (hidden until the start-up ends).
+  void ShowNewsHeader(bool Show);
+  QAction* NewsHeaderItem() const { return newsItem_; }
   static std::string NewsHeadlineText(const std::string& Headline);
   // The news collection's headlines changed.
   void NewsChanged();
@@ -238,6 +241,7 @@ private:
   QWidget* sorvane_ = nullptr;
   QLabel* hint_ = nullptr;
   QLabel* news_ = nullptr;
+  QAction* newsItem_ = nullptr;
   QMenu* menu_ = nullptr;
   QAction* favouriteItem_ = nullptr;
   QAction* detachItem_ = nullptr;

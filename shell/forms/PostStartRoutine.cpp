@@ -188,7 +188,7 @@ void RunPostStartRoutine(TfrmMain& frame) {
   } catch (...) {
   }
   SetVisible(frame, "mnuViewClockBar", false);
-  if (frame.AccessBar()) frame.AccessBar()->NewsHeader()->show();
+  if (frame.AccessBar()) frame.AccessBar()->ShowNewsHeader(true);
   try {
     if (IBrokerIntegrationManager* brokers = BrokerIntegration()) {
       brokers->DeInitialiseBrokers();

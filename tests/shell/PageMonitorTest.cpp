@@ -328,7 +328,7 @@ TEST_F(PageMonitorTest, TheTickerShowsTheFirstHeadlineWithColonsForItsSeparators
   EXPECT_TRUE(n->opened.empty());
   n->Headlines = {"BHP|#|Profit up", "Older"};
   frame->NewsTickerBar()->show();
-  header->show();
+  frame->AccessBar()->ShowNewsHeader(true);
   header->setFixedWidth(600);
   Drain();
   frame->AccessBar()->NewsChanged();
