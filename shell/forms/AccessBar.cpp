@@ -897,7 +897,7 @@ void TAccessBar::BuildAccessPage() {
       const auto& items = log->Entries()->Items();
       static const TColor byState[] = {13565927, 13031423, 6993407};
       for (auto it = items.rbegin(); it != items.rend(); ++it)
-        tree_->ListRows.push_back({it->Name, it->State < 3 ? byState[it->State] : TColor(clNone), {}, true});
+        tree_->ListRows.push_back({it->Name, it->State < 3 ? byState[it->State] : TColor(clNone), {}, false});
     }
   }
   tree_->update();
