@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDockWidget>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -134,6 +135,24 @@ QPixmap PinImage(bool pinned) {
     }
   });
 }
+
+// The docking caption's text: drawn once 1 pixel right and down in the
+// shadow colour, then in the caption colour, on one line, cut with an ellipsis.
+class TDockCaptionLabel : public QLabel {
+public:
+  using QLabel::QLabel;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRect r = contentsRect().adjusted(0, 0, -1, -1);
+    const QString t = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
+    p.setPen(C(9337706));
+    p.drawText(r.translated(1, 1), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, t);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, t);
+  }
+};
 
 }  // namespace
 
@@ -665,7 +684,7 @@ TAccessBar::TAccessBar(TfrmMain& Frame) : QObject(&Frame), frame_(Frame), favour
   auto* captionLayout = new QHBoxLayout(caption);
   captionLayout->setContentsMargins(4, 1, 1, 1);
   captionLayout->setSpacing(1);
-  auto* title = new QLabel("Page Monitor", caption);
+  auto* title = new TDockCaptionLabel("Page Monitor", caption);
   title->setObjectName("lblPageMonitorCaption");
   captionLayout->addWidget(title, 1);
   pin_ = new QToolButton(caption);
@@ -686,8 +705,12 @@ TAccessBar::TAccessBar(TfrmMain& Frame) : QObject(&Frame), frame_(Frame), favour
   connect(close, &QToolButton::clicked, this, [this] { frame_.SetPageMonitorVisible(false); });
   connect(pin_, &QToolButton::clicked, this, [this] { SetAutoHide(!frame_.PageMonitorAutoHide); });
 
-  body_ = new QWidget(dock_);
+  // One-pixel borders in the border colour on all four edges.
+  caption->setAttribute(Qt::WA_StyledBackground);
+  caption->setStyleSheet("#pnlPageMonitorCaption { border: 1px solid #A2AFB9; background: #E3E7EC; }");
+  body_ = new QFrame(dock_);
   body_->setObjectName("pnlPageMonitorBody");
+  static_cast<QFrame*>(body_)->setStyleSheet("#pnlPageMonitorBody { border: 1px solid #A2AFB9; }");
   auto* layout = new QVBoxLayout(body_);
   layout->setContentsMargins(1, 1, 1, 1);
   layout->setSpacing(2);

@@ -598,6 +598,8 @@ void TfrmMain::ShowStatus(int Kind, const std::string& Text) {
 void TfrmMain::AddRemoteAction(std::int32_t Kind, std::int32_t Id, const TRemoteActionTexts& Texts,
                                std::uint8_t State, const void* Glyph) {
   if (RequestLog_) RequestLog_->Add(Kind, Id, Texts, State, Glyph);
+  // The access bar's remote-action page lists the log as it grows.
+  if (AccessBar_ && CurrentAccessPage == atRemoteAction) AccessBar_->BuildAccessPage();
 }
 
 void TfrmMain::SetProviderButtonVisible(bool Visible) { bntVireldo_->setVisible(Visible); }

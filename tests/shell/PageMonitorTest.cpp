@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "chart/ChartRegistries.h"
@@ -302,6 +304,34 @@ TEST_F(PageMonitorTest, TheIndicatorsPageListsOverlaysFirstAndFundamentalsLast) 
   EXPECT_EQ(pos("Test Indicator 0"), static_cast<long>(names.size()) - 1);
   EXPECT_LT(pos("Test Indicator 1"), pos("Test Indicator 2"));
   for (int i = 0; i < OverlayIndicators().Count(); ++i) EXPECT_EQ(names[i], OverlayIndicators().Caption(i));
+}
+
+TEST_F(PageMonitorTest, ListPagesShowTheQuoteListsAndTheRequestsNewestFirst) {
+  auto lists = program.Path() / "Quote Lists";
+  std::filesystem::create_directories(lists);
+  for (const char* f : {"Miners.mql", "Banks.MQL", "notes.txt"}) std::ofstream(lists / f) << "x";
+  TAccessTree* tree = Tree();
+  ShowPage(atQuotePages);
+  Drain();
+  std::vector<std::string> texts;
+  for (const auto& row : tree->ListRows) texts.push_back(row.Text);
+  EXPECT_EQ(texts, std::vector<std::string>({"Banks", "Miners"}));
+  EXPECT_FALSE(frame->AccessBar()->HintLine()->isVisible());  // the hint line belongs to the grid pages
+  // Rows alternate between their tint and white.
+  QImage picture = tree->grab().toImage();
+  const qreal r = tree->devicePixelRatioF();
+  EXPECT_EQ(picture.pixelColor(QPoint(tree->width() - 3, 3) * r), platform::ToQColor(15657699));
+  EXPECT_EQ(picture.pixelColor(QPoint(tree->width() - 3, TAccessTree::kListRowHeight + 3) * r), QColor(Qt::white));
+  // The remote-action page: one row per request, the newest first, coloured by state.
+  ShowPage(atRemoteAction);
+  frame->AddRemoteAction(2, 1, {"Quotes BHP", "", "", ""}, 0, nullptr);
+  frame->AddRemoteAction(2, 2, {"History RIO", "", "", ""}, 0, nullptr);
+  frame->AddRemoteAction(3, 2, {"History RIO", "", "", ""}, 2, nullptr);
+  ASSERT_EQ(tree->ListRows.size(), 2u);
+  EXPECT_EQ(tree->ListRows[0].Text, "History RIO");
+  EXPECT_EQ(tree->ListRows[0].Color, 6993407);
+  EXPECT_EQ(tree->ListRows[1].Text, "Quotes BHP");
+  EXPECT_EQ(tree->ListRows[1].Color, 13565927);
 }
 
 class TTestNews : public INewsCollection {
