@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -325,8 +326,13 @@ void TfrmMain::SelectRow(int Row) {
   }
   if (next->FormType == tabOptionAnalysis && !Opening)
     if (auto* pa = dynamic_cast<IPageActivation*>(next)) pa->PageShown();
-  if (next->FormType != tabChart && next->FormType != tabSplitScreen && !next->GetCharter() && OnShowDataWindow)
+  if (next->FormType != tabOptionAnalysis && (next->GetCharter() || next->FormType == tabSplitScreen)) {
+    // A chart feeds the data window while that is shown.
+    if (next->GetCharter() && DataWindowVisible && OnShowDataWindow) OnShowDataWindow(true);
+    next->SetDataWindowVisible(DataWindowVisible);
+  } else if (next->FormType != tabChart && OnShowDataWindow) {
     OnShowDataWindow(false);
+  }
   RebuildChildToolbar();
   if (AccessBar_) AccessBar_->CurrentWindowChanged(next);
   UpdateCommandStates();
@@ -695,6 +701,15 @@ void TfrmMain::HandleMessage(std::int32_t Message) {
     if (OnDownloadData) OnDownloadData();
   } else if (Message == kMsgCloseWithoutPrompt) {
     CloseWithoutPrompt = true;
+    // Without prompts means no open question either: each modal box answers Cancel.
+    for (int i = 0; i < 20; ++i) {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal == this) break;
+      if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+      else
+        modal->close();
+    }
     close();
   }
 }

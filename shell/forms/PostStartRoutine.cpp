@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -221,7 +222,9 @@ void RunAfterStart(TfrmMain& frame) {
 
 void InstallPostStartRoutine(TfrmMain& Frame) {
   Frame.OnPostStart = [](TfrmMain& f) { RunPostStartRoutine(f); };
-  Frame.OnAfterStart = [](TfrmMain& f) { RunAfterStart(f); };
+  // Queued, so that the frame's messages (701 among them) reach it while a
+  // question of this step is open.
+  Frame.OnAfterStart = [](TfrmMain& f) { QTimer::singleShot(0, &f, [&f] { RunAfterStart(f); }); };
 }
 
 }  // namespace mivo

@@ -708,6 +708,7 @@ TEST_F(PostStartTest, AfterTheStartTheHandleWizardAndTheUpdateReminderRun) {
     });
     log.clear();
     frame->PostStart();
+    Drain();
     SetDialogHandler(previous);
     EXPECT_EQ(wizardStarting, c.wizard ? std::vector<bool>{false} : std::vector<bool>{});
     ASSERT_EQ(reminders.size(), c.box ? 1u : 0u);
