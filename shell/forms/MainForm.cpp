@@ -529,6 +529,22 @@ bool TfrmMain::CloseAllChildren() {
   return true;
 }
 
+void TfrmMain::ResumeAfterCloseAll() {
+  ClosingAll = false;
+  if (!activeHooked_) connect(mdiClient_, &QMdiArea::subWindowActivated, this, &TfrmMain::ActiveFormChanged);
+  activeHooked_ = true;
+  if (OpenWindows.empty()) {
+    CurrentWindow = nullptr;
+    CurrentWindowKind = tabNone;
+    SelectedRow_ = -1;
+    barSubMenu_->hide();
+    if (AccessBar_) AccessBar_->CurrentWindowChanged(nullptr);
+  } else {
+    SelectRow(0);
+  }
+  RefreshPageMonitor();
+}
+
 bool TfrmMain::ChildrenCloseQuery() {
   // The topmost window first, as the platform's frames ask their children.
   QList<QMdiSubWindow*> subs = mdiClient_->subWindowList(QMdiArea::StackingOrder);

@@ -40,6 +40,7 @@ public:
     AccessPage = atIndicators;
   }
   QWidget* GetCharter() override { return charter; }
+  void ShowToolWindow(std::int32_t Kind) override { calls.push_back("tool window " + std::to_string(Kind)); }
   bool HasStudy(std::int32_t, const std::string& Name) override { return has.count(Name) > 0; }
   bool IsStudyShown(std::int32_t, const std::string& Name) override { return shown.count(Name) > 0; }
   void SelectDrawingTool(const std::string& Name) override { calls.push_back("tool " + Name); }
@@ -254,6 +255,55 @@ TEST_F(PageMonitorTest, ACellClickWithoutAChartDoesNothing) {
   chart->charter = nullptr;  // no chart control any more
   ClickCell(0);
   EXPECT_TRUE(chart->calls.empty());
+}
+
+TEST_F(PageMonitorTest, TheBarsMenuDetachesAndHelpsByPage) {
+  TStudyWindow* chart = OpenStudyWindow("Chart - BHP");
+  TAccessBar* bar = frame->AccessBar();
+  auto* detach = bar->AccessMenu()->findChild<QAction*>("mnuAccessDetach");
+  ASSERT_NE(detach, nullptr);
+  const std::vector<std::pair<TAccessType, int>> help = {{atDrawingTools, 1662}, {atIndicators, 1775},
+                                                         {atHiLites, 1975},      {atChartFavourites, 7140},
+                                                         {atRemoteAction, 1252}, {atQuotePages, 2055}};
+  for (const auto& [page, context] : help) {
+    ShowPage(page);
+    EXPECT_EQ(bar->HelpContext(), context) << page;
+    // Favourites cannot be detached.
+    EXPECT_EQ(detach->isEnabled(), page != atChartFavourites) << page;
+  }
+  ShowPage(atIndicators);
+  detach->trigger();
+  ShowPage(atHiLites);
+  detach->trigger();
+  EXPECT_EQ(chart->calls, std::vector<std::string>({"tool window 3", "tool window 4"}));
+  // The favourites item only shows where drawing tools are offered.
+  EXPECT_TRUE(bar->FavouriteItem()->isVisible());
+  frame->Commands()->Execute("actWindowCloseAll");
+  Drain();
+  EXPECT_FALSE(bar->FavouriteItem()->isVisible());
+}
+
+TEST_F(PageMonitorTest, AfterCloseAllTheMonitorFollowsTheNextWindows) {
+  Open("A");
+  Open("B");
+  frame->Commands()->Execute("actWindowCloseAll");
+  Drain();
+  EXPECT_EQ(Grid()->RowCount(), 0);
+  EXPECT_EQ(frame->CurrentWindow, nullptr);
+  EXPECT_FALSE(frame->ClosingAll);
+  TTestWindow* c = Open("C");
+  TTestWindow* d = Open("D");
+  Drain();
+  EXPECT_EQ(frame->CurrentWindow, d);
+  // Activating a window in the client area selects its row again.
+  frame->ClientArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(c->parentWidget()));
+  Drain();
+  EXPECT_EQ(frame->SelectedRow(), 0);
+  EXPECT_EQ(frame->CurrentWindow, c);
+  // Closing one now moves the selection to the row that takes its place.
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, Grid()->CellRect(0, 2).center());
+  Drain();
+  EXPECT_EQ(frame->CurrentWindow, d);
 }
 
 TEST_F(PageMonitorTest, FavouritesAreAddedOnceAndRemovedFromTheirPage) {
