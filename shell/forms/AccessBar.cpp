@@ -686,6 +686,7 @@ TAccessBar::TAccessBar(TfrmMain& Frame) : QObject(&Frame), frame_(Frame), favour
   captionLayout->setSpacing(1);
   auto* title = new TDockCaptionLabel("Page Monitor", caption);
   title->setObjectName("lblPageMonitorCaption");
+  title->setMinimumWidth(title->fontMetrics().horizontalAdvance(title->text()) + 4);
   captionLayout->addWidget(title, 1);
   pin_ = new QToolButton(caption);
   pin_->setObjectName("btnPageMonitorAutoHide");
