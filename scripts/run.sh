@@ -3,10 +3,10 @@
 # benchmarks: scripts/test.sh builds everything), and starts MivoDesk from its
 # program folder build/MivoDesk/. The user's data lives in the data folder
 # ($MIVO_DATA_DIR, else $XDG_DATA_HOME/MivoDesk, else ~/.local/share/MivoDesk).
+# MIVO_SKIP_INSTALL=1 leaves the installation of packages out.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-# MIVO_SKIP_INSTALL=1 leaves out the package check (scripted runs on a machine already set up).
-if [ -z "${MIVO_SKIP_INSTALL:-}" ]; then
+if [ "${MIVO_SKIP_INSTALL:-0}" != 1 ]; then
   "$root/scripts/install-deps.sh"
 fi
 MIVO_BUILD_TARGET=mivo_program "$root/scripts/build.sh"

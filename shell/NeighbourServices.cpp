@@ -51,6 +51,11 @@ std::unique_ptr<IRequestLog> CreateRequestLog() {
   return std::make_unique<TListRequestLog>();
 }
 
+std::unique_ptr<INewsCollection> CreateNewsCollection() {
+  if (NeighbourServices().NewsFactory) return NeighbourServices().NewsFactory();
+  return std::make_unique<INewsCollection>();
+}
+
 void RunInitialiseDrawingTools() {
   if (NeighbourServices().InitialiseDrawingTools) NeighbourServices().InitialiseDrawingTools();
 }

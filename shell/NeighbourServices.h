@@ -81,11 +81,17 @@ public:
   virtual TRequestLogList* Entries() { return nullptr; }
 };
 
-// The news headlines of the main window's ticker.
+// The news headlines of the main window's ticker. The base fetches nothing
+// and holds none; the news subsystem's collection fills Headlines (newest
+// first) and then calls OnChanged.
 class INewsCollection {
 public:
   virtual ~INewsCollection() = default;
   virtual void RequestHeadlines(const std::string&, bool) {}
+  // Opens an item in the news window.
+  virtual void OpenItem(int) {}
+  std::vector<std::string> Headlines;
+  std::function<void()> OnChanged;
 };
 
 struct TNeighbourServices {
@@ -93,6 +99,7 @@ struct TNeighbourServices {
   TBrokerIntegrationFactory BrokerFactory;
   std::function<std::unique_ptr<IRemoteData>()> RemoteDataFactory;
   std::function<std::unique_ptr<IRequestLog>()> RequestLogFactory;
+  std::function<std::unique_ptr<INewsCollection>()> NewsFactory;
   // The registration of drawing tools, run again once the broker manager exists.
   std::function<void()> InitialiseDrawingTools;
 };
@@ -106,6 +113,7 @@ std::unique_ptr<IBrokerIntegrationManager> CreateBrokerIntegration(const std::st
                                                                    const std::string& ProductTitle);
 std::unique_ptr<IRemoteData> CreateRemoteData();
 std::unique_ptr<IRequestLog> CreateRequestLog();
+std::unique_ptr<INewsCollection> CreateNewsCollection();
 void RunInitialiseDrawingTools();
 
 }  // namespace mivo

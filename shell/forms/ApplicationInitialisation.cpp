@@ -1,7 +1,10 @@
 #include "shell/forms/ApplicationInitialisation.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <cstdlib>
 #include <filesystem>
@@ -92,21 +95,103 @@ bool TApplicationInitialisation::EnsureFundamentalDatabase() {
   return fs::copy_file(seed, target, fs::copy_options::overwrite_existing, ec) && !ec;
 }
 
+const std::vector<std::string>& TApplicationInitialisation::AlwaysHiddenItems() {
+  static const std::vector<std::string> names = {"actSupportCenter", "mnuEditFundamentalData",
+                                                 "actMultiSecurityFundamentals", "mnuEditIndicatorSignalCriteria",
+                                                 "mnuViewClockBar"};
+  return names;
+}
+
+const std::vector<std::string>& TApplicationInitialisation::ShownItems() {
+  static const std::vector<std::string> names = {
+      // calculators
+      "btnCalculators", "actValueCalculator", "mitmValueCalculator",
+      // positions
+      "mitmNewPositions", "mitmOpenPositions", "mitmPositionsReopen",
+      // start pages
+      "actViewStartPage", "mitmStartPage", "actMivoDesk", "btnMivoDeskStartPage",
+      // alerts
+      "actAlerts", "mnuToolsAlerts",
+      // market scanners, pre-computed scans, trade scanner
+      "btnScanners", "actScannerMarket", "actScannerMarketNew", "actScannerMarketResults", "mitmNewMarketScanner",
+      "mitmOpenMarketScanner", "mitmOpenMarketScannerResults", "mnuToolsMarketScanner", "actPrecomputedLists",
+      "mitmPrecomputed", "actScannerTrade", "actScannerTradeNew", "actScannerTradeResults", "mitmNewTradeScanner",
+      "mitmOpenTradeScanner", "mitmOpenTradeScannerResults",
+      // option chain, volatility charts and skews, option graphs, analysis, option calculators
+      "actQuotesOptionChain", "mitmNewOptionChain", "actChartVolatility", "mitmNewVolatilityChart",
+      "actChartVolatilitySkew", "mitmVolitilitySkew", "actChartOptionGraphs", "mitmOptionGraphs", "btnAnalysis",
+      "actAnalysisNew", "mitmNewStrategyAnalysis", "actAnalysisSaved", "mitmSavedAnalysis",
+      "mnuToolsOptionCalculators", "actCalcOptionValue", "mitmFairValueCalculator", "actCalcOptionVolatility",
+      "mitmVolatilityCalculator",
+      // historical volatility
+      "mitmHistoricalVolatility",
+      // systems
+      "btnSystems", "actSystemBuilder", "mitmSystemBuilderNew", "mitmSystemBuilderOpen", "actSystemStops",
+      "mitmSystemStopNew", "mitmSystemStopOpen",
+      // portfolio
+      "btnPortfolio", "actPortfolioDisplay", "mitmPortfolioManager", "actPortfolioAccounts", "mnuViewAccounts",
+      "actPortfolioReports", "mitmReportManager",
+      // Gann calculators
+      "actCalcSquareOf144", "mitmSquareofNineCalculator", "actGannEmblemForecaster",
+      // training, real-time data wizard
+      "actTraining", "mnuTeach", "mnuDataWizard",
+      // trading plans and diary
+      "actTradingPlans", "mnuToolsTradingPlans", "actDisplayTradingDiary", "mnuToolsTradingDiary",
+      // download distribution and logs, historical data copy, data providers
+      "mnuToolsDistributeDownloadedFiles", "mnuViewLogs", "mnuToolsViewDownloadLog", "mnuToolsViewDistributionLog",
+      "mnuToolsViewErrorLog", "mnuToolsCopyHistoricalData", "mitmDataProviders",
+      // futures and foreign exchange
+      "btnFuturesFX", "actForexFutures", "btnInterMarket", "btnInterEconomy", "btnEconomicCalendar", "btnFXPairs",
+      "btnFuturesResearch",
+      // fundamentals menus, calculators and maintenance
+      "btnFundamental", "actFundamentalStart", "mnuFundEvent", "mnuItem2", "mitmFundamentalMaintenance",
+      // FX calculator, update spreads, new security, warrant chain
+      "mitmFXCalculator", "UpdateSpreads1", "actNewSecurity", "mnuNewSecurity", "actQuotesWarrantChain",
+      "mitmNewWarrantChain",
+      // broking
+      "btnBroking", "acBrokerBuy", "acBrokerSell", "actAccountInfo", "actBrokingManager"};
+  return names;
+}
+
+void TApplicationInitialisation::SetItemVisible(TfrmMain& Frame, const std::string& Name, bool Visible) {
+  const QString name = QString::fromStdString(Name);
+  for (QAction* a : Frame.findChildren<QAction*>(name)) a->setVisible(Visible);
+  for (QMenu* m : Frame.findChildren<QMenu*>(name)) m->menuAction()->setVisible(Visible);
+  // A button on a bar shows through the bar's item for it.
+  for (QToolButton* b : Frame.findChildren<QToolButton*>(name))
+    if (auto* bar = qobject_cast<QToolBar*>(b->parentWidget())) {
+      for (QAction* a : bar->actions())
+        if (bar->widgetForAction(a) == b) a->setVisible(Visible);
+    } else {
+      b->setVisible(Visible);
+    }
+}
+
 void TApplicationInitialisation::SetupMainToolbars() {
   TfrmMain* frame = MainForm();
   if (!frame) return;
   frame->setUpdatesEnabled(false);
-  // Shown always except these.
-  static const char* const kHidden[] = {"actSupportCenter", "mnuEditFundamentalData", "actMultiSecurityFundamentals",
-                                        "mnuEditIndicatorSignalCriteria", "mnuViewClockBar"};
-  for (const char* name : kHidden)
-    for (QAction* a : frame->findChildren<QAction*>(name)) a->setVisible(false);
-  QToolBar* first = frame->findChild<QToolBar*>("barMenu");
+  for (const std::string& name : AlwaysHiddenItems()) SetItemVisible(*frame, name, false);
+  for (const std::string& name : ShownItems()) SetItemVisible(*frame, name, true);
+  // The list exchange only serves the provider that offers it.
+  SetItemVisible(*frame, "mitmVireldoListExchange",
+                 frame->RemoteData() && frame->RemoteData()->HasProvider("Vireldo"));
+  // The button bar and the exit bar share the row under the menu, the exit
+  // button at the right-hand end; the sub-menu and news bars go below.
   QToolBar* second = frame->findChild<QToolBar*>("barMain");
   QToolBar* third = frame->findChild<QToolBar*>("barExit");
+  if (third && !third->findChild<QWidget*>("pnlExitSpacer")) {
+    auto* spacer = new QWidget(third);
+    spacer->setObjectName("pnlExitSpacer");
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    third->insertWidget(third->actions().value(0), spacer);
+  }
+  if (frame->SubMenuBar() && frame->toolBarBreak(frame->SubMenuBar()) == false)
+    frame->insertToolBarBreak(frame->SubMenuBar());
   frame->setUpdatesEnabled(true);
-  for (QToolBar* bar : {first, third, second})
+  for (QToolBar* bar : {third, second, frame->NewsTickerBar(), frame->SubMenuBar()})
     if (bar) bar->setVisible(true);
+  if (QMenuBar* menu = frame->menuBar()) menu->setVisible(true);
 }
 
 void TApplicationInitialisation::InitialiseApplication() {

@@ -31,6 +31,11 @@ public:
   static void InitialiseApplication();
   static bool EnsureFundamentalDatabase();
   static void SetupMainToolbars();
+  // The items SetupMainToolbars hides always and the ones it shows.
+  static const std::vector<std::string>& AlwaysHiddenItems();
+  static const std::vector<std::string>& ShownItems();
+  // An action, a sub-menu or a bar button of the frame by its name.
+  static void SetItemVisible(TfrmMain& Frame, const std::string& Name, bool Visible);
   static int VisibleFlag(bool Visible) { return Visible ? 2 : 0; }
 
   static void InitialiseChartSeries();

@@ -387,7 +387,9 @@ void TMainCommands::BuildCommands() {
   });
   Add("btnOpenNews", "Open News", 0, open(0, "News", "News"));
   Add("btnArticles", "Articles", 0, open(0, "News", "Articles"));
-  Add("actWindowCloseAll", "Close All", 0, [&f] { f.CloseAllChildren(); });
+  Add("actWindowCloseAll", "Close All", 0, [&f] {
+    if (f.CloseAllChildren()) f.ResumeAfterCloseAll();
+  });
   Add("actWindowClose", "&Close", 0, [&f] {
     if (QMdiSubWindow* s = f.ClientArea()->activeSubWindow()) s->close();
   });

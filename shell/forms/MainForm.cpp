@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -310,6 +311,9 @@ void TfrmMain::ShowWindow(TSimpleSubjectForm* Form) {
 void TfrmMain::SelectRow(int Row) {
   if (Row < 0 || Row >= static_cast<int>(OpenWindows.size())) return;
   TSubjectForm* next = OpenWindows[static_cast<std::size_t>(Row)]->Form;
+  // A chart in its full-window mode gives the screen back to the one chosen.
+  if (CurrentWindow && CurrentWindow != next && CurrentWindow->FormType == tabChart && TAccessBar::LeaveFullWindow)
+    TAccessBar::LeaveFullWindow(CurrentWindow);
   TPaintingLock lock(this);
   if (CurrentWindow && CurrentWindow != next)
     if (auto* pa = dynamic_cast<IPageActivation*>(CurrentWindow)) pa->PageHidden();
@@ -322,8 +326,13 @@ void TfrmMain::SelectRow(int Row) {
   }
   if (next->FormType == tabOptionAnalysis && !Opening)
     if (auto* pa = dynamic_cast<IPageActivation*>(next)) pa->PageShown();
-  if (next->FormType != tabChart && next->FormType != tabSplitScreen && !next->GetCharter() && OnShowDataWindow)
+  if (next->FormType != tabOptionAnalysis && (next->GetCharter() || next->FormType == tabSplitScreen)) {
+    // A chart feeds the data window while that is shown.
+    if (next->GetCharter() && DataWindowVisible && OnShowDataWindow) OnShowDataWindow(true);
+    next->SetDataWindowVisible(DataWindowVisible);
+  } else if (next->FormType != tabChart && OnShowDataWindow) {
     OnShowDataWindow(false);
+  }
   RebuildChildToolbar();
   if (AccessBar_) AccessBar_->CurrentWindowChanged(next);
   UpdateCommandStates();
@@ -520,6 +529,22 @@ bool TfrmMain::CloseAllChildren() {
   return true;
 }
 
+void TfrmMain::ResumeAfterCloseAll() {
+  ClosingAll = false;
+  if (!activeHooked_) connect(mdiClient_, &QMdiArea::subWindowActivated, this, &TfrmMain::ActiveFormChanged);
+  activeHooked_ = true;
+  if (OpenWindows.empty()) {
+    CurrentWindow = nullptr;
+    CurrentWindowKind = tabNone;
+    SelectedRow_ = -1;
+    barSubMenu_->hide();
+    if (AccessBar_) AccessBar_->CurrentWindowChanged(nullptr);
+  } else {
+    SelectRow(0);
+  }
+  RefreshPageMonitor();
+}
+
 bool TfrmMain::ChildrenCloseQuery() {
   // The topmost window first, as the platform's frames ask their children.
   QList<QMdiSubWindow*> subs = mdiClient_->subWindowList(QMdiArea::StackingOrder);
@@ -595,6 +620,8 @@ void TfrmMain::ShowStatus(int Kind, const std::string& Text) {
 void TfrmMain::AddRemoteAction(std::int32_t Kind, std::int32_t Id, const TRemoteActionTexts& Texts,
                                std::uint8_t State, const void* Glyph) {
   if (RequestLog_) RequestLog_->Add(Kind, Id, Texts, State, Glyph);
+  // The access bar's remote-action page lists the log as it grows.
+  if (AccessBar_ && CurrentAccessPage == atRemoteAction) AccessBar_->BuildAccessPage();
 }
 
 void TfrmMain::SetProviderButtonVisible(bool Visible) { bntVireldo_->setVisible(Visible); }
@@ -663,8 +690,10 @@ void TfrmMain::SetFullScreen(bool On) {
 
 void TfrmMain::PostStart() {
   DebugTrace("TfrmMain.PostStart");
+  bool ran = false;
   if (!Closing && FirstStart) {
     FirstStart = false;
+    ran = true;
     try {
       if (OnPostStart)
         OnPostStart(*this);
@@ -676,6 +705,7 @@ void TfrmMain::PostStart() {
     }
   }
   Starting = false;
+  if (ran && OnAfterStart) OnAfterStart(*this);
 }
 
 void TfrmMain::HandleMessage(std::int32_t Message) {
@@ -687,6 +717,15 @@ void TfrmMain::HandleMessage(std::int32_t Message) {
     if (OnDownloadData) OnDownloadData();
   } else if (Message == kMsgCloseWithoutPrompt) {
     CloseWithoutPrompt = true;
+    // Without prompts means no open question either: each modal box answers Cancel.
+    for (int i = 0; i < 20; ++i) {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal == this) break;
+      if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+      else
+        modal->close();
+    }
     close();
   }
 }

@@ -109,6 +109,9 @@ public:
   void UnlockPainting();
   // The save prompt and the closing of every child window; false keeps all open.
   bool CloseAllChildren();
+  // After the close-all command (the frame itself goes on): the frame follows
+  // its windows again and the page monitor shows what is left.
+  void ResumeAfterCloseAll();
   // Kind 0: text and time into panel 1 and the status-message list; 1: panel 1; 4: panel 2.
   void ShowStatus(int Kind, const std::string& Text);
   void AddRemoteAction(std::int32_t Kind, std::int32_t Id, const TRemoteActionTexts& Texts, std::uint8_t State,
@@ -187,6 +190,7 @@ public:
 
   // Work of subsystems built on the frame; empty does nothing.
   std::function<void(TfrmMain&)> OnPostStart;       // the post-start routine's steps
+  std::function<void(TfrmMain&)> OnAfterStart;      // once the routine has ended (Starting cleared)
   std::function<void()> OnDownloadData;             // the data-update command
   std::function<void(TSubjectForm*)> OnChartClosing;  // the data window and full-window mode of charts
   std::function<void(bool)> OnShowDataWindow;        // the floating data window

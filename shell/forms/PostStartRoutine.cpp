@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,9 +15,11 @@
 #include "shell/BrokingIntegrationLink.h"
 #include "shell/MIVOKelvarnGlobal.h"
 #include "shell/MIVOKelvarnSettings.h"
+#include "shell/forms/AccessBar.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
+#include "shell/forms/RememberedDialogs.h"
 
 namespace mivo {
 
@@ -124,10 +128,9 @@ void RunPostStartRoutine(TfrmMain& frame) {
   // 8. The download login.
   // Only a registered download provider can give the login.
   if (frame.RemoteData() && frame.RemoteData()->HasProvider("MIVO") && settings->IsLoginMissing(false)) {
-    if (frame.RemoteData()) frame.RemoteData()->EditProviderSettings("MIVO");
+    frame.RemoteData()->EditProviderSettings("MIVO");
     settings->ReloadLogin();
-    // Only a registered download provider can give the login.
-  if (frame.RemoteData() && frame.RemoteData()->HasProvider("MIVO") && settings->IsLoginMissing(false)) {
+    if (settings->IsLoginMissing(false)) {
       const std::string& title = GlobalProperties()->ProductTitle;
       MessageDlg("Download details required for " + title + " are missing.\r\r" + title + " will now terminate.",
                  mtInformation, {mbOK});
@@ -163,6 +166,16 @@ void RunPostStartRoutine(TfrmMain& frame) {
   // 13. What fails from here on is not shown.
   if (frame.Closing) return;
   try {
+    // The ticker shows the first headline whenever new ones arrive.
+    frame.NewsCollection = CreateNewsCollection();
+    TfrmMain* f = &frame;
+    frame.NewsCollection->OnChanged = [f] {
+      if (f->AccessBar()) f->AccessBar()->NewsChanged();
+    };
+    frame.NewsCollection->RequestHeadlines(frame.NewsDefaultMarket ? frame.NewsDefaultMarket() : std::string(), true);
+  } catch (...) {
+  }
+  try {
     if (settings->GetShowStartPage()) {
       int page = settings->ReadDefaultStartPage();
       if (h.OpenStartPage)
@@ -176,6 +189,7 @@ void RunPostStartRoutine(TfrmMain& frame) {
   } catch (...) {
   }
   SetVisible(frame, "mnuViewClockBar", false);
+  if (frame.AccessBar()) frame.AccessBar()->ShowNewsHeader(true);
   try {
     if (IBrokerIntegrationManager* brokers = BrokerIntegration()) {
       brokers->DeInitialiseBrokers();
@@ -193,8 +207,24 @@ void RunPostStartRoutine(TfrmMain& frame) {
   }
 }
 
+void RunAfterStart(TfrmMain& frame) {
+  if (frame.Closing) return;
+  TMIVOKelvarnSettings* settings = KelvarnSettings();
+  if (settings->GetCommunityHandle().empty() && PostStartHooks().CommunityHandleWizard)
+    PostStartHooks().CommunityHandleWizard(frame);
+  if (frame.Closing) return;
+  settings->SetReminderBox([](const std::string& caption, const std::string& text, bool& doNotRemind) {
+    return MessageDlgWithCheckBox(text, caption, "Do not remind me again", mtConfirmation, {mbYes, mbNo}, 0,
+                                  doNotRemind);
+  });
+  if (settings->CheckUpdateManagerReminder() && frame.Commands()) frame.Commands()->Execute("actDownloadData");
+}
+
 void InstallPostStartRoutine(TfrmMain& Frame) {
   Frame.OnPostStart = [](TfrmMain& f) { RunPostStartRoutine(f); };
+  // Queued, so that the frame's messages (701 among them) reach it while a
+  // question of this step is open.
+  Frame.OnAfterStart = [](TfrmMain& f) { QTimer::singleShot(0, &f, [&f] { RunAfterStart(f); }); };
 }
 
 }  // namespace mivo

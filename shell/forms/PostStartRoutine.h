@@ -25,6 +25,9 @@ struct TPostStartHooks {
   std::function<void(const std::string& Name, const std::string& File)> OpenSplitScreen;
   // The start page of the given kind (spMivoDesk... value).
   std::function<void(TfrmMain&, int StartPage)> OpenStartPage;
+  // The start-up wizard in its community-handle mode, once the start is over
+  // and no handle is stored. Neutral: nothing shows.
+  std::function<void(TfrmMain&)> CommunityHandleWizard;
 };
 TPostStartHooks& PostStartHooks();
 
@@ -34,6 +37,9 @@ std::vector<std::string>& CommandLineParameters();
 // Installs the routine as the frame's post-start steps.
 void InstallPostStartRoutine(TfrmMain& Frame);
 void RunPostStartRoutine(TfrmMain& Frame);
+// After the routine: the community-handle wizard when no handle is stored,
+// then the update-manager reminder, which may start the data update.
+void RunAfterStart(TfrmMain& Frame);
 // The document named on the command line, opened through the hook of its kind.
 void OpenCommandLineDocument(const std::vector<std::string>& Parameters);
 

@@ -2,6 +2,7 @@
 // application's initialisation and the post-start routine, on a real frame.
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -350,8 +351,8 @@ TEST_F(CommandsTest, TheAccessBarFollowsTheActiveWindow) {
   // Back on the chart, its page comes back.
   frame->SelectRow(0);
   EXPECT_EQ(frame->CurrentAccessPage, atDrawingTools);
-  EXPECT_EQ(bar->OpenPages()->count(), 2);
-  EXPECT_EQ(bar->OpenPages()->currentRow(), 0);
+  EXPECT_EQ(bar->OpenPages()->RowCount(), 2);
+  EXPECT_EQ(frame->SelectedRow(), 0);
 }
 
 TEST_F(CommandsTest, FavouritesAreKeptOnceAndRewrittenWithoutTheRemovedOne) {
@@ -379,6 +380,9 @@ TEST_F(CommandsTest, FavouritesAreKeptOnceAndRewrittenWithoutTheRemovedOne) {
 
 TEST_F(CommandsTest, AFavouriteOfAnUnregisteredDrawingToolGoesAtTheNextRefresh) {
   RegisterDrawingTools();
+  const bool noIndicators = WindowIndicators().Count() == 0;
+  if (WindowIndicators().IndexOf("RSI") < 0)
+    WindowIndicators().Add("RSI", std::make_unique<TSeriesAgent>([] { return std::unique_ptr<TSeries>(); }));
   TChartFavourites& favs = frame->AccessBar()->Favourites();
   favs.Items = {{adtDrawingTool, "Vertical Line"}, {adtDrawingTool, "No Such Tool"}, {adtIndicator, "RSI"}};
   frame->RefreshAfterInitialisation();
@@ -389,6 +393,7 @@ TEST_F(CommandsTest, AFavouriteOfAnUnregisteredDrawingToolGoesAtTheNextRefresh) 
   EXPECT_EQ(items[0], "Standard Cursor");
   EXPECT_EQ(items[1], "Text Tool");
   EXPECT_EQ(static_cast<int>(items.size()), DrawingToolRegister().ListedCount() + 2);
+  if (noIndicators) WindowIndicators().Clear();
 }
 
 // --- The application's initialisation.
@@ -637,6 +642,87 @@ TEST_F(PostStartTest, ADocumentNamedOnTheCommandLineOpensThroughItsKind) {
   CommandLineParameters() = {(dir / "split.mcs").string()};
   frame->PostStart();
   EXPECT_EQ(opened, V({"split split"}));
+}
+
+TEST_F(PostStartTest, TheRoutineStartsTheNewsTicker) {
+  struct TNews : INewsCollection {
+    void RequestHeadlines(const std::string&, bool) override { ++requests; }
+    int requests = 0;
+  };
+  TNews* news = nullptr;
+  NeighbourServices().NewsFactory = [&] {
+    auto n = std::make_unique<TNews>();
+    news = n.get();
+    return n;
+  };
+  frame->PostStart();
+  NeighbourServices().NewsFactory = nullptr;
+  ASSERT_NE(news, nullptr);
+  EXPECT_EQ(frame->NewsCollection.get(), news);
+  EXPECT_GE(news->requests, 1);
+  QLabel* header = frame->AccessBar()->NewsHeader();
+  EXPECT_TRUE(frame->AccessBar()->NewsHeaderItem()->isVisible());
+  EXPECT_TRUE(frame->NewsTickerBar()->isVisible());
+  news->Headlines = {"RBA|#|Rates on hold"};
+  ASSERT_TRUE(news->OnChanged);
+  news->OnChanged();
+  EXPECT_EQ(header->toolTip().toStdString(), "NEWS: RBA:Rates on hold ");
+}
+
+// Once the routine has ended: the community-handle wizard when no handle is
+// stored, then the update-manager reminder, whose Yes starts the data update.
+TEST_F(PostStartTest, AfterTheStartTheHandleWizardAndTheUpdateReminderRun) {
+  struct Case {
+    std::string handle;
+    int every;
+    int answer;
+    bool tick;
+    bool wizard, box, download;
+    int everyAfter;
+  };
+  const std::vector<Case> cases = {
+      {"", 3, mrYes, true, true, true, true, 0},
+      {"trader", 3, mrNo, false, false, true, false, 3},
+      {"trader", 0, mrYes, false, false, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.handle + " every " + std::to_string(c.every));
+    frame.reset();
+    frame = std::make_unique<TfrmMain>(program.Path().string() + "/");
+    InstallPostStartRoutine(*frame);
+    frame->setEnabled(true);
+    KelvarnSettings()->SetCommunityHandle(c.handle);
+    KelvarnSettings()->WriteInteger("General", "UpdateManagerLastRun", 0);
+    KelvarnSettings()->SetRunUpdateManagerEvery(c.every);
+    std::vector<bool> wizardStarting;
+    PostStartHooks().CommunityHandleWizard = [&](TfrmMain& f) { wizardStarting.push_back(f.Starting); };
+    std::vector<TDialogRequest> reminders;
+    TDialogHandler previous = SetDialogHandler([&](const TDialogRequest& r) {
+      TDialogAnswer a;
+      if (r.caption == "Run Update Manager") {
+        reminders.push_back(r);
+        a.modalResult = c.answer;
+        a.value = c.tick ? "1" : "0";
+      }
+      return a;
+    });
+    log.clear();
+    frame->PostStart();
+    Drain();
+    SetDialogHandler(previous);
+    EXPECT_EQ(wizardStarting, c.wizard ? std::vector<bool>{false} : std::vector<bool>{});
+    ASSERT_EQ(reminders.size(), c.box ? 1u : 0u);
+    if (c.box) {
+      const std::string& title = GlobalProperties()->ProductTitle;
+      EXPECT_EQ(reminders[0].text, title + " has detected that you have not run the Update Manager in the last " +
+                                       std::to_string(c.every) +
+                                       " days.\rWould you like to run the Update Manager now?\r\rThe frequency of "
+                                       "this reminder can be changed on the General tab of the Application Settings.");
+    }
+    EXPECT_EQ(std::find(log.begin(), log.end(), "usage 111") != log.end(), c.download);
+    EXPECT_EQ(KelvarnSettings()->GetRunUpdateManagerEvery(), c.everyAfter);
+  }
+  KelvarnSettings()->SetRunUpdateManagerEvery(1);
 }
 
 TEST_F(PostStartTest, ALargeTemporarySymbolsTableIsOfferedForMerging) {

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QStatusBar>
@@ -218,6 +219,21 @@ TEST_F(MainFrameTest, Message701ClosesWithoutAnySavePrompt) {
   EXPECT_TRUE(frame->Closing);
   EXPECT_FALSE(frame->isVisible());
   EXPECT_TRUE(frame->OpenWindows.empty());
+}
+
+TEST_F(MainFrameTest, Message701AnswersAnOpenQuestionWithCancel) {
+  // A question left open by the start-up (a modal box) must not keep the program alive.
+  QDialog question(frame.get());
+  int result = -1;
+  QTimer::singleShot(0, [&] {
+    TfrmMain::PostMessage(kMsgCloseWithoutPrompt);
+    TMainThreadDispatcher::Instance().ProcessPending();
+  });
+  result = question.exec();
+  Drain();
+  EXPECT_EQ(result, QDialog::Rejected);
+  EXPECT_TRUE(frame->Closing);
+  EXPECT_FALSE(frame->isVisible());
 }
 
 // A close request as the window manager sends it (its close button).
