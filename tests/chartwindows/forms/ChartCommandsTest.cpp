@@ -107,6 +107,12 @@ protected:
     frame->setEnabled(true);
     WriteDaily("BHP", 10);
     WriteDaily("RIO", 30);
+    // The dialog's lookup frame accepts only listed codes.
+    ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
+    SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");  // false when listed already
+    TSymbolsDatabaseCB::FreeExchanges();
+    // No descriptions: the chart captions then name the codes.
+    for (const char* code : {"BHP", "RIO", "CBA", "WBC"}) AddSymbolRow(code);
   }
   void TearDown() override {
     windows.clear();
@@ -116,6 +122,10 @@ protected:
     TGlobalForms::UnregisterWindowClass("Chart");
     TGlobalForms::UnregisterWindowClass("Split Screen");
     PriceDataFixture::TearDown();
+    // The listing of the fixture securities for a picture of the program, when asked for.
+    if (const char* keep = std::getenv("MIVO_PICTURE_SYMBOLS"))
+      std::filesystem::copy(dir.Path() / "Default" / "Symbols", keep,
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   }
   // Weekdays from Monday 1 Jan 2024 to Friday 26 Jan 2024.
   void WriteDaily(const std::string& symbol, double base) {
@@ -143,8 +153,7 @@ protected:
   void AnswerNewChart(const std::string& symbol, const char* option = nullptr, const std::string& kind = {},
                       std::function<void()> then = {}) {
     OnNextModal([=](QDialog* d) {
-      Find<QLineEdit>(d, "edtSymbol")->setText(Q(symbol));
-      Find<QLineEdit>(d, "edtExchange")->setText("ASX");
+      ChooseSecurity(d, symbol, "ASX");
       if (!kind.empty()) {
         auto* kinds = Find<QComboBox>(d, "cboChartType");
         kinds->setCurrentIndex(kinds->findText(Q(kind)));
@@ -311,11 +320,10 @@ TEST_F(ChartCommandsTest, QuickSymbolEntryReplacesTheSelectedChartKeepingItsComp
   std::string typed;
   bool optionsShown = true, pagesShown = false;
   OnNextModal([&](QDialog* d) {
-    typed = Find<QLineEdit>(d, "edtSymbol")->text().toStdString();
+    typed = Find<QLineEdit>(d, "edSymbol")->text().toStdString();
     optionsShown = Find<QRadioButton>(d, "optReplaceChart")->isVisibleTo(d);
     pagesShown = Find<QPushButton>(d, "btnSavedCharts")->isVisibleTo(d);
-    Find<QLineEdit>(d, "edtSymbol")->setText("RIO");
-    Find<QLineEdit>(d, "edtExchange")->setText("ASX");
+    ChooseSecurity(d, "RIO", "ASX");
     Click(d, "btnOK");
   });
   QKeyEvent key(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, "r");
@@ -352,8 +360,7 @@ TEST_F(ChartCommandsTest, ClickingAnEmptyPanelFillsItWithTheChosenKind) {
   OnNextModal([&](QDialog* d) {
     optionsShown = Find<QRadioButton>(d, "optNewChart")->isVisibleTo(d);
     pagesShown = Find<QPushButton>(d, "btnSavedCharts")->isVisibleTo(d);
-    Find<QLineEdit>(d, "edtSymbol")->setText("RIO");
-    Find<QLineEdit>(d, "edtExchange")->setText("ASX");
+    ChooseSecurity(d, "RIO", "ASX");
     auto* kinds = Find<QComboBox>(d, "cboChartType");
     kinds->setCurrentIndex(kinds->findText("Line"));
     Click(d, "btnOK");
@@ -647,11 +654,10 @@ TEST_F(ChartCommandsTest, TheChartWindowsNewChartDialogStartsFromItsOwnSecurity)
   std::string symbol;
   bool replace = false, splitShown = false;
   OnNextModal([&](QDialog* d) {
-    symbol = Find<QLineEdit>(d, "edtSymbol")->text().toStdString();
+    symbol = Find<QLineEdit>(d, "edSymbol")->text().toStdString();
     replace = Find<QRadioButton>(d, "optReplaceChart")->isChecked();
     splitShown = Find<QPushButton>(d, "btnSplitScreen")->isVisibleTo(d);
-    Find<QLineEdit>(d, "edtSymbol")->setText("RIO");
-    Find<QLineEdit>(d, "edtExchange")->setText("ASX");
+    ChooseSecurity(d, "RIO", "ASX");
     Click(d, "btnOK");
   });
   chart->NewChart();
@@ -692,8 +698,7 @@ TEST_F(ChartCommandsTest, InTrainingTheQuickEntryCanOverlayTheSelectedChart) {
   bool optionsShown = false;
   OnNextModal([&](QDialog* d) {
     optionsShown = Find<QRadioButton>(d, "optOverlayChart")->isVisibleTo(d);
-    Find<QLineEdit>(d, "edtSymbol")->setText("RIO");
-    Find<QLineEdit>(d, "edtExchange")->setText("ASX");
+    ChooseSecurity(d, "RIO", "ASX");
     Find<QRadioButton>(d, "optOverlayChart")->click();
     OnNextModal([](QDialog* scale) {
       Find<QRadioButton>(scale, "optDoNotDisplay")->click();
