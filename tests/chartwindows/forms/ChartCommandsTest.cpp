@@ -21,7 +21,9 @@
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chart/MIVOCharterMainSeries.h"
 #include "chart/forms/ChartCanvasQt.h"
+#include "chartwindows/forms/ChartChoiceDialogs.h"
 #include "chartwindows/forms/ChartSecurityActions.h"
+#include "chartwindows/forms/SymbolLookupFrame.h"
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "chartwindows/forms/SplitScreenForm.h"
@@ -234,6 +236,42 @@ TEST_F(ChartCommandsTest, TheNewChartRoadOpensReplacesAndOverlaysChartWindows) {
   EXPECT_EQ(messages[0], "A Swing Chart cannot be overlayed on another Chart.");
   EXPECT_EQ(Overlays(c).size(), 1u);
   EXPECT_EQ(frame->OpenWindows.size(), 1u);
+}
+
+TEST_F(ChartCommandsTest, TheNewChartRoadOpensTheListingTheLookupChose) {
+  // A second BHP on the ASX, with prices of its own.
+  std::map<int, double> closes;
+  for (TDateTime d = EncodeDate(2024, 1, 1); d <= EncodeDate(2024, 1, 26); d += 1)
+    if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7) closes[static_cast<int>(d)] = 70;
+  WriteSecurity(Location("Default"), "BHP", closes, "ASX", "Stocks", 2);
+  ASSERT_TRUE(symbols->EnsureOpen());
+  TCBTable& t = symbols->cbtblSymbols;
+  t.Append();
+  t.FieldByName("SYMBOL_ID").SetAsString("BHP");
+  t.FieldByName("EXCH_CODE").SetAsString("ASX");
+  t.FieldByName("OCCURRENCE").SetAsInteger(2);
+  t.FieldByName("INSTRUMENT").SetAsString("Stock");
+  t.Post();
+  for (const char* option : {"optNewChart", "optReplaceChart"}) {
+    SCOPED_TRACE(option);
+    OnNextModal([=](QDialog* d) {
+      auto* dialog = dynamic_cast<TfrmNewChart*>(d);
+      ASSERT_NE(dialog, nullptr);
+      dialog->SymbolLookup()->SetSymbol("BHP", "ASX", 2, false);
+      Find<QRadioButton>(d, option)->click();
+      Click(d, "btnOK");
+    });
+    frame->Commands()->Execute("actChartNew");
+    QApplication::processEvents();
+    TfrmChart* chart = ActiveChart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(chart->Frame()->MainData(), nullptr);
+    TSeriesData& data = *chart->Frame()->MainData();
+    ASSERT_GT(data.RecordCount(), 0);
+    // The second listing's prices, not the first's.
+    data.Last();
+    EXPECT_EQ(data.GetValueByName("Close"), 70);
+  }
 }
 
 TEST_F(ChartCommandsTest, TheDialogsHandOverToSavedPagesAndSplitScreens) {
