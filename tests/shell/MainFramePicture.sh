@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of MivoDesk as a user starts it, under a virtual X server: the main
 # frame with its menus and bars, then a chart opened through Charts > Price
-# Chart (the New Chart dialog: BHP on ASX) on a price folder the plain-chart test writes.
+# Chart (the New Chart dialog: BHP, its one listing on ASX) on a price folder the plain-chart test writes.
 # Usage: tests/shell/MainFramePicture.sh BUILD_DIR OUT_DIR   (needs xvfb-run and xdotool)
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -11,6 +11,11 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/data" "$work/cfg/MIVO"
 MIVO_PICTURE_PRICES="$work/prices" MIVO_BINARY_DIR="$build" QT_QPA_PLATFORM=offscreen \
   "$build/tests/test_shell_commands_chart" > /dev/null
+# The New Chart dialog accepts listed codes only: the symbols database of the
+# price folder (the default database's Symbols folder) lists the fixture securities.
+rm -rf "$work/prices/Symbols"
+MIVO_PICTURE_SYMBOLS="$work/prices/Symbols" MIVO_BINARY_DIR="$build" QT_QPA_PLATFORM=offscreen \
+  "$build/tests/test_chartwindows_commands" --gtest_filter='*TheNewChartRoadOpensReplaces*' > /dev/null
 cat > "$work/cfg/MIVO/registry.reg" <<REG
 Windows Registry Editor Version 5.00
 
@@ -31,8 +36,6 @@ sleep 1.5
 xdotool mousemove 195 54 click 1
 sleep 2
 xdotool type --delay 80 'BHP'
-xdotool key Tab
-xdotool type --delay 80 'ASX'
 sleep 0.5
 xdotool key Return
 sleep 4
