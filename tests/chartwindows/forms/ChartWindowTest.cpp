@@ -84,6 +84,9 @@ TEST_F(ChartWindowTest, NewChartOpensAChartWindowThatShowsTheSecurity) {
   ASSERT_NE(chart->Frame()->MainSeries(), nullptr);
   EXPECT_EQ(chart->Frame()->MainSeries()->Symbol, "BHP");
   EXPECT_EQ(chart->Frame()->MainData()->RecordCount() > 0, true);
+  // A listing without a description still names the code in the caption.
+  EXPECT_EQ(chart->Frame()->MainSeries()->GetDisplayName().rfind("BHP - ", 0), 0u)
+      << chart->Frame()->MainSeries()->GetDisplayName();
   EXPECT_TRUE(chart->Chart().ShowExtraToolCommand);
   EXPECT_FALSE(chart->GetModified());
   EXPECT_EQ(chart->GetCharter(), chart->Frame()->ChartControl());
