@@ -4,6 +4,7 @@
 
 #include "chart/ChartRegistries.h"
 #include "chart/MIVOCharterBarSeries.h"
+#include "chartwindows/forms/ChartChoiceDialogs.h"
 #include "chartwindows/forms/IndicatorChoiceDialogs.h"
 #include "chartwindows/forms/SeriesDialogs.h"
 #include "core/Dialogs.h"
@@ -218,6 +219,17 @@ TSymbolRec ChosenSymbolRec(const std::string& Symbol, const std::string& Exchang
 TVKTSecurity* FindChosenSecurity(const std::string& Symbol, const std::string& Exchange, std::uint8_t Kind) {
   if (Symbol.empty()) return nullptr;
   return TGlobalFunctions::FindSecurityByCode(UpperCase(Symbol), UpperCase(Exchange), 1, Kind);
+}
+
+TSymbolRec ChosenSymbolRec(const TfrmNewChart& Dialog) {
+  if (IsValidSymbolRec(Dialog.SymbolRec)) return Dialog.SymbolRec;
+  return ChosenSymbolRec(Dialog.SymbolText, Dialog.ExchangeText);
+}
+
+TVKTSecurity* FindChosenSecurity(const TfrmNewChart& Dialog, std::uint8_t Kind) {
+  if (!IsValidSymbolRec(Dialog.SymbolRec)) return FindChosenSecurity(Dialog.SymbolText, Dialog.ExchangeText, Kind);
+  const TSymbolRec& rec = Dialog.SymbolRec;
+  return TGlobalFunctions::FindSecurityByCode(rec.Symbol, rec.Exchange, rec.Occurrence > 0 ? rec.Occurrence : 1, Kind);
 }
 
 std::string ActionsForCaption(const TCharter* Chart) {

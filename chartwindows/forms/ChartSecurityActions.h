@@ -18,6 +18,7 @@ class QWidget;
 namespace mivo {
 
 class TVKTSecurity;
+class TfrmNewChart;
 
 // Takes over price data a chart is given and answers them as kept; the data
 // must stay alive as long as any series of the chart may draw them.
@@ -67,6 +68,11 @@ TSymbolRec ChosenSymbolRec(const std::string& Symbol, const std::string& Exchang
 // The local security of that choice, or nullptr. Kind is the data period the
 // lookup compares (2 daily).
 TVKTSecurity* FindChosenSecurity(const std::string& Symbol, const std::string& Exchange, std::uint8_t Kind = 2);
+// The same for an accepted new-chart dialog: the security its lookup frame
+// chose when there is one (so a code listed on several exchanges keeps the one
+// picked), else what was typed.
+TSymbolRec ChosenSymbolRec(const TfrmNewChart& Dialog);
+TVKTSecurity* FindChosenSecurity(const TfrmNewChart& Dialog, std::uint8_t Kind = 2);
 
 // "Actions for \"BHP\"" for a chart whose main series names a symbol, else "Actions for ...".
 std::string ActionsForCaption(const TCharter* Chart);

@@ -311,7 +311,7 @@ void TfrmChart::NewChart() {
     case QDialog::Accepted:
       ApplyNewChartChoice(dialog.ChartOption, dialog.ChartType, dialog.Compression, dialog.Periods,
                           dialog.GetTemplateFile(),
-                          FindChosenSecurity(dialog.SymbolText, dialog.ExchangeText, LookupKindOf(dialog.Compression)));
+                          FindChosenSecurity(dialog, LookupKindOf(dialog.Compression)));
       break;
     case TfrmNewChart::mrSavedCharts:
       OpenChosenChartPage(this);
@@ -356,7 +356,7 @@ void OpenNewChartWindow(TfrmMain& Frame) {
   }
   if (result != QDialog::Accepted) return;
   const std::uint8_t kind = LookupKindOf(dialog.Compression);
-  TSymbolRec record = ChosenSymbolRec(dialog.SymbolText, dialog.ExchangeText);
+  TSymbolRec record = ChosenSymbolRec(dialog);
   bool requested = false;
   TVKTSecurity* security =
       IsValidSymbolRec(record) ? TGlobalFunctions::GetSecurity(record, requested, 0, kind) : nullptr;

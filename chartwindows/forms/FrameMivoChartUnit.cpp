@@ -297,7 +297,8 @@ std::unique_ptr<TSeriesData> TFrameMivoChart::FillFrom(TVKTSecurity* Found) cons
   std::string description;
   TGlobalFunctions::GetSymbolDescription(Found, description);
   if (description.empty()) description = Found->GetDescription();
-  data->SetDescription(description);
+  // Captions name the security even when nothing describes it.
+  data->SetDescription(description.empty() ? Found->GetSymbol() : description);
   return data;
 }
 

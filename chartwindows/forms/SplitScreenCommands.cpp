@@ -474,7 +474,7 @@ void TfrmFrames::QuickSymbolEntry(char Character) {
     return;
   }
   if (result != QDialog::Accepted) return;
-  TVKTSecurity* security = FindChosenSecurity(dialog.SymbolText, dialog.ExchangeText, 2);
+  TVKTSecurity* security = FindChosenSecurity(dialog, 2);
   if (!security) return;
   ApplyNewChartChoice(dialog.ChartOption, dialog.ChartType, dialog.GetTemplateFile(), security);
 }
@@ -493,7 +493,7 @@ void TfrmFrames::FillPanel(int N) {
     return;
   }
   if (result != QDialog::Accepted) return;
-  ChooseSecurityForPanel(N, ChosenSymbolRec(dialog.SymbolText, dialog.ExchangeText), dialog.ChartType);
+  ChooseSecurityForPanel(N, ChosenSymbolRec(dialog), dialog.ChartType);
 }
 
 }  // namespace mivo

@@ -13,13 +13,18 @@ build="$root/build"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-for target in test_chartwindows_printing mivo_screen_grab; do
+for target in test_chartwindows_printing test_chartwindows_commands mivo_screen_grab; do
   MIVO_BUILD_TARGET=$target "$root/scripts/build.sh" > "$work/build-$target.txt"
 done
 mkdir -p "$work/data" "$work/cfg/MIVO"
 page="$work/Four Charts.mcs"
 MIVO_PICTURE_PRICES="$work/prices" MIVO_PICTURE_PAGE="$page" MIVO_BINARY_DIR="$build" QT_QPA_PLATFORM=offscreen \
   "$build/tests/test_chartwindows_printing" --gtest_filter='*FourChartPage*' > "$work/fixture.txt"
+# The New Chart dialog accepts listed codes only: the symbols database of the
+# price folder (the default database's Symbols folder) lists the fixture securities.
+rm -rf "$work/prices/Symbols"
+MIVO_PICTURE_SYMBOLS="$work/prices/Symbols" MIVO_BINARY_DIR="$build" QT_QPA_PLATFORM=offscreen \
+  "$build/tests/test_chartwindows_commands" --gtest_filter='*TheNewChartRoadOpensReplaces*' > /dev/null
 cat > "$work/cfg/MIVO/registry.reg" <<REG
 Windows Registry Editor Version 5.00
 

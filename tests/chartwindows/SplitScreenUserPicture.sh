@@ -12,6 +12,11 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/data" "$work/cfg/MIVO"
 MIVO_PICTURE_PRICES="$work/prices" MIVO_BINARY_DIR="$build" QT_QPA_PLATFORM=offscreen \
   "$build/tests/test_shell_commands_chart" > /dev/null
+# The New Chart dialog accepts listed codes only: the symbols database of the
+# price folder (the default database's Symbols folder) lists the fixture securities.
+rm -rf "$work/prices/Symbols"
+MIVO_PICTURE_SYMBOLS="$work/prices/Symbols" MIVO_BINARY_DIR="$build" QT_QPA_PLATFORM=offscreen \
+  "$build/tests/test_chartwindows_commands" --gtest_filter='*TheNewChartRoadOpensReplaces*' > /dev/null
 cat > "$work/cfg/MIVO/registry.reg" <<REG
 Windows Registry Editor Version 5.00
 
@@ -38,11 +43,11 @@ sleep 2
 "$build/tests/mivo_screen_grab" "$out/split-screen-empty.png"
 xdotool mousemove 435 277 click 1
 sleep 1.5
-xdotool type --delay 80 'BHP'; xdotool key Tab; xdotool type --delay 80 'ASX'; xdotool key Return
+xdotool type --delay 80 'BHP'; xdotool key Return
 sleep 2
 xdotool mousemove 775 678 click 1
 sleep 1.5
-xdotool type --delay 80 'BHP'; xdotool key Tab; xdotool type --delay 80 'ASX'; xdotool key Tab; xdotool key Down
+xdotool type --delay 80 'BHP'; xdotool key Tab; xdotool key Tab; xdotool key Down
 sleep 0.3
 "$build/tests/mivo_screen_grab" "$out/split-screen-fill-dialog.png"
 xdotool key Return

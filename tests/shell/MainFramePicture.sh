@@ -14,6 +14,11 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/data" "$work/cfg/MIVO"
 MIVO_PICTURE_PRICES="$work/prices" MIVO_BINARY_DIR="$build" QT_QPA_PLATFORM=offscreen \
   "$build/tests/test_shell_commands_chart" > /dev/null
+# The New Chart dialog accepts listed codes only: the symbols database of the
+# price folder (the default database's Symbols folder) lists the fixture securities.
+rm -rf "$work/prices/Symbols"
+MIVO_PICTURE_SYMBOLS="$work/prices/Symbols" MIVO_BINARY_DIR="$build" QT_QPA_PLATFORM=offscreen \
+  "$build/tests/test_chartwindows_commands" --gtest_filter='*TheNewChartRoadOpensReplaces*' > /dev/null
 # One database of the prices; no update reminder on this first start.
 cat > "$work/cfg/MIVO/registry.reg" <<REG
 Windows Registry Editor Version 5.00

@@ -21,7 +21,9 @@
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chart/MIVOCharterMainSeries.h"
 #include "chart/forms/ChartCanvasQt.h"
+#include "chartwindows/forms/ChartChoiceDialogs.h"
 #include "chartwindows/forms/ChartSecurityActions.h"
+#include "chartwindows/forms/SymbolLookupFrame.h"
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "chartwindows/forms/SplitScreenForm.h"
@@ -107,6 +109,12 @@ protected:
     frame->setEnabled(true);
     WriteDaily("BHP", 10);
     WriteDaily("RIO", 30);
+    // The dialog's lookup frame accepts only listed codes.
+    ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
+    SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");  // false when listed already
+    TSymbolsDatabaseCB::FreeExchanges();
+    // No descriptions: the chart captions then name the codes.
+    for (const char* code : {"BHP", "RIO", "CBA", "WBC"}) AddSymbolRow(code);
   }
   void TearDown() override {
     windows.clear();
@@ -116,6 +124,10 @@ protected:
     TGlobalForms::UnregisterWindowClass("Chart");
     TGlobalForms::UnregisterWindowClass("Split Screen");
     PriceDataFixture::TearDown();
+    // The listing of the fixture securities for a picture of the program, when asked for.
+    if (const char* keep = std::getenv("MIVO_PICTURE_SYMBOLS"))
+      std::filesystem::copy(dir.Path() / "Default" / "Symbols", keep,
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   }
   // Weekdays from Monday 1 Jan 2024 to Friday 26 Jan 2024.
   void WriteDaily(const std::string& symbol, double base) {
@@ -143,8 +155,7 @@ protected:
   void AnswerNewChart(const std::string& symbol, const char* option = nullptr, const std::string& kind = {},
                       std::function<void()> then = {}) {
     OnNextModal([=](QDialog* d) {
-      Find<QLineEdit>(d, "edtSymbol")->setText(Q(symbol));
-      Find<QLineEdit>(d, "edtExchange")->setText("ASX");
+      ChooseSecurity(d, symbol, "ASX");
       if (!kind.empty()) {
         auto* kinds = Find<QComboBox>(d, "cboChartType");
         kinds->setCurrentIndex(kinds->findText(Q(kind)));
@@ -225,6 +236,42 @@ TEST_F(ChartCommandsTest, TheNewChartRoadOpensReplacesAndOverlaysChartWindows) {
   EXPECT_EQ(messages[0], "A Swing Chart cannot be overlayed on another Chart.");
   EXPECT_EQ(Overlays(c).size(), 1u);
   EXPECT_EQ(frame->OpenWindows.size(), 1u);
+}
+
+TEST_F(ChartCommandsTest, TheNewChartRoadOpensTheListingTheLookupChose) {
+  // A second BHP on the ASX, with prices of its own.
+  std::map<int, double> closes;
+  for (TDateTime d = EncodeDate(2024, 1, 1); d <= EncodeDate(2024, 1, 26); d += 1)
+    if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7) closes[static_cast<int>(d)] = 70;
+  WriteSecurity(Location("Default"), "BHP", closes, "ASX", "Stocks", 2);
+  ASSERT_TRUE(symbols->EnsureOpen());
+  TCBTable& t = symbols->cbtblSymbols;
+  t.Append();
+  t.FieldByName("SYMBOL_ID").SetAsString("BHP");
+  t.FieldByName("EXCH_CODE").SetAsString("ASX");
+  t.FieldByName("OCCURRENCE").SetAsInteger(2);
+  t.FieldByName("INSTRUMENT").SetAsString("Stock");
+  t.Post();
+  for (const char* option : {"optNewChart", "optReplaceChart"}) {
+    SCOPED_TRACE(option);
+    OnNextModal([=](QDialog* d) {
+      auto* dialog = dynamic_cast<TfrmNewChart*>(d);
+      ASSERT_NE(dialog, nullptr);
+      dialog->SymbolLookup()->SetSymbol("BHP", "ASX", 2, false);
+      Find<QRadioButton>(d, option)->click();
+      Click(d, "btnOK");
+    });
+    frame->Commands()->Execute("actChartNew");
+    QApplication::processEvents();
+    TfrmChart* chart = ActiveChart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(chart->Frame()->MainData(), nullptr);
+    TSeriesData& data = *chart->Frame()->MainData();
+    ASSERT_GT(data.RecordCount(), 0);
+    // The second listing's prices, not the first's.
+    data.Last();
+    EXPECT_EQ(data.GetValueByName("Close"), 70);
+  }
 }
 
 TEST_F(ChartCommandsTest, TheDialogsHandOverToSavedPagesAndSplitScreens) {
@@ -311,11 +358,10 @@ TEST_F(ChartCommandsTest, QuickSymbolEntryReplacesTheSelectedChartKeepingItsComp
   std::string typed;
   bool optionsShown = true, pagesShown = false;
   OnNextModal([&](QDialog* d) {
-    typed = Find<QLineEdit>(d, "edtSymbol")->text().toStdString();
+    typed = Find<QLineEdit>(d, "edSymbol")->text().toStdString();
     optionsShown = Find<QRadioButton>(d, "optReplaceChart")->isVisibleTo(d);
     pagesShown = Find<QPushButton>(d, "btnSavedCharts")->isVisibleTo(d);
-    Find<QLineEdit>(d, "edtSymbol")->setText("RIO");
-    Find<QLineEdit>(d, "edtExchange")->setText("ASX");
+    ChooseSecurity(d, "RIO", "ASX");
     Click(d, "btnOK");
   });
   QKeyEvent key(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, "r");
@@ -352,8 +398,7 @@ TEST_F(ChartCommandsTest, ClickingAnEmptyPanelFillsItWithTheChosenKind) {
   OnNextModal([&](QDialog* d) {
     optionsShown = Find<QRadioButton>(d, "optNewChart")->isVisibleTo(d);
     pagesShown = Find<QPushButton>(d, "btnSavedCharts")->isVisibleTo(d);
-    Find<QLineEdit>(d, "edtSymbol")->setText("RIO");
-    Find<QLineEdit>(d, "edtExchange")->setText("ASX");
+    ChooseSecurity(d, "RIO", "ASX");
     auto* kinds = Find<QComboBox>(d, "cboChartType");
     kinds->setCurrentIndex(kinds->findText("Line"));
     Click(d, "btnOK");
@@ -647,11 +692,10 @@ TEST_F(ChartCommandsTest, TheChartWindowsNewChartDialogStartsFromItsOwnSecurity)
   std::string symbol;
   bool replace = false, splitShown = false;
   OnNextModal([&](QDialog* d) {
-    symbol = Find<QLineEdit>(d, "edtSymbol")->text().toStdString();
+    symbol = Find<QLineEdit>(d, "edSymbol")->text().toStdString();
     replace = Find<QRadioButton>(d, "optReplaceChart")->isChecked();
     splitShown = Find<QPushButton>(d, "btnSplitScreen")->isVisibleTo(d);
-    Find<QLineEdit>(d, "edtSymbol")->setText("RIO");
-    Find<QLineEdit>(d, "edtExchange")->setText("ASX");
+    ChooseSecurity(d, "RIO", "ASX");
     Click(d, "btnOK");
   });
   chart->NewChart();
@@ -692,8 +736,7 @@ TEST_F(ChartCommandsTest, InTrainingTheQuickEntryCanOverlayTheSelectedChart) {
   bool optionsShown = false;
   OnNextModal([&](QDialog* d) {
     optionsShown = Find<QRadioButton>(d, "optOverlayChart")->isVisibleTo(d);
-    Find<QLineEdit>(d, "edtSymbol")->setText("RIO");
-    Find<QLineEdit>(d, "edtExchange")->setText("ASX");
+    ChooseSecurity(d, "RIO", "ASX");
     Find<QRadioButton>(d, "optOverlayChart")->click();
     OnNextModal([](QDialog* scale) {
       Find<QRadioButton>(scale, "optDoNotDisplay")->click();

@@ -43,6 +43,12 @@ protected:
     WriteSecurity(Location("Default"), "BHP", closes);
     for (auto& [day, close] : closes) close = 50 - close;
     WriteSecurity(Location("Default"), "RIO", closes);
+    // The dialog's lookup frame accepts only listed codes; NONE is listed
+    // without prices.
+    ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
+    SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");  // false when listed already
+    TSymbolsDatabaseCB::FreeExchanges();
+    for (const char* code : {"BHP", "RIO", "NONE"}) AddSymbolRow(code);
   }
   void TearDown() override {
     frame.reset();
@@ -54,11 +60,10 @@ protected:
   // Answers the New Chart dialog with "symbol" or "symbol;exchange".
   TfrmChart* OpenByCommand(const std::string& text) {
     const std::size_t semi = text.find(';');
-    const QString symbol = QString::fromStdString(text.substr(0, semi));
-    const QString exchange = semi == std::string::npos ? QString() : QString::fromStdString(text.substr(semi + 1));
+    const std::string symbol = text.substr(0, semi);
+    const std::string exchange = semi == std::string::npos ? std::string() : text.substr(semi + 1);
     OnNextModal([=](QDialog* d) {
-      Find<QLineEdit>(d, "edtSymbol")->setText(symbol);
-      Find<QLineEdit>(d, "edtExchange")->setText(exchange);
+      ChooseSecurity(d, symbol, exchange);
       Click(d, "btnOK");
     });
     std::size_t before = frame->OpenWindows.size();
@@ -79,6 +84,9 @@ TEST_F(ChartWindowTest, NewChartOpensAChartWindowThatShowsTheSecurity) {
   ASSERT_NE(chart->Frame()->MainSeries(), nullptr);
   EXPECT_EQ(chart->Frame()->MainSeries()->Symbol, "BHP");
   EXPECT_EQ(chart->Frame()->MainData()->RecordCount() > 0, true);
+  // A listing without a description still names the code in the caption.
+  EXPECT_EQ(chart->Frame()->MainSeries()->GetDisplayName().rfind("BHP - ", 0), 0u)
+      << chart->Frame()->MainSeries()->GetDisplayName();
   EXPECT_TRUE(chart->Chart().ShowExtraToolCommand);
   EXPECT_FALSE(chart->GetModified());
   EXPECT_EQ(chart->GetCharter(), chart->Frame()->ChartControl());

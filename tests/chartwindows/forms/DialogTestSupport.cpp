@@ -1,6 +1,8 @@
 #include "DialogTestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <chrono>
@@ -48,6 +50,21 @@ void OnNextModal(std::function<void(QDialog*)> action) {
     action(d);
   });
   timer->start();
+}
+
+void MissingControl(QWidget* parent, const char* name) {
+  ADD_FAILURE() << "no control " << name << " in " << parent->objectName().toStdString();
+  auto* dialog = qobject_cast<QDialog*>(parent->window());
+  if (dialog && dialog->isModal()) QTimer::singleShot(0, dialog, &QDialog::reject);
+}
+
+void ChooseSecurity(QWidget* dialog, const std::string& symbol, const std::string& exchange) {
+  Find<QLineEdit>(dialog, "edSymbol")->setText(QString::fromStdString(symbol));
+  if (exchange.empty()) return;
+  auto* exchanges = Find<QComboBox>(dialog, "cbxExchange");
+  const int at = exchanges->findText(QString::fromStdString(exchange));
+  EXPECT_GE(at, 0) << exchange << " is not in the exchange list";
+  exchanges->setCurrentIndex(at);
 }
 
 void Click(QWidget* parent, const char* name) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/Dialogs.h"
@@ -33,11 +34,31 @@ protected:
 void OnNextModal(std::function<void(QDialog*)> Action);
 void Click(QWidget* Parent, const char* Name);
 
+// Fails the test over a missing control, closes the modal dialog it was looked
+// for in (so the test goes on instead of waiting on it) and hands back a hidden
+// stand-in, so that driving the control does not crash.
+void MissingControl(QWidget* Parent, const char* Name);
+
 template <typename T>
 T* Find(QWidget* Parent, const char* Name) {
+  if (!Parent) {
+    ADD_FAILURE() << "no window to find " << Name << " in";
+    return nullptr;
+  }
   T* w = Parent->findChild<T*>(Name);
-  EXPECT_NE(w, nullptr) << Name;
-  return w;
+  if (w) return w;
+  MissingControl(Parent, Name);
+  if constexpr (std::is_constructible_v<T, QWidget*>) {
+    auto* standIn = new T(Parent);
+    standIn->hide();
+    return standIn;
+  } else {
+    return nullptr;
+  }
 }
+
+// Types the code into the symbol lookup frame of Dialog and, when given, picks
+// the exchange from its list.
+void ChooseSecurity(QWidget* Dialog, const std::string& Symbol, const std::string& Exchange = {});
 
 }  // namespace mivo::test
