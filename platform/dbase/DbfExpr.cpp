@@ -1230,6 +1230,37 @@ bool TKeyBuilder::Matches(const TEvalContext& ctx, const char* key) const {
   return true;
 }
 
+bool TKeyBuilder::Matches(const TEvalContext& ctx, std::string_view held) const {
+  const char trail = TrailByte();
+  if (segments_.empty()) {
+    Build(ctx, scratch_);
+    const std::size_t n = std::min(held.size(), scratch_.size());
+    if (held.size() > scratch_.size() || std::memcmp(scratch_.data(), held.data(), n) != 0) return false;
+    for (std::size_t i = n; i < scratch_.size(); ++i)
+      if (scratch_[i] != trail) return false;
+    return true;
+  }
+  // Field bytes past the held part must all be the pad byte.
+  std::size_t at = 0;
+  for (const TSegment& s : segments_) {
+    const char* field = ctx.Record + s.Offset;
+    const std::size_t w = static_cast<std::size_t>(s.Width);
+    const std::size_t inHeld = at < held.size() ? std::min(w, held.size() - at) : 0;
+    if (!s.Upper) {
+      if (inHeld && std::memcmp(field, held.data() + at, inHeld) != 0) return false;
+      for (std::size_t i = inHeld; i < w; ++i)
+        if (field[i] != trail) return false;
+    } else {
+      for (std::size_t i = 0; i < inHeld; ++i)
+        if (UpperByte(field[i]) != held[at + i]) return false;
+      for (std::size_t i = inHeld; i < w; ++i)
+        if (UpperByte(field[i]) != trail) return false;
+    }
+    at += w;
+  }
+  return at >= held.size();
+}
+
 void TKeyBuilder::Build(const TEvalContext& ctx, std::string& key) const {
   switch (expr_.Type()) {
     case etText:

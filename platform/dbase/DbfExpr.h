@@ -74,6 +74,8 @@ public:
   // Whether the record's key is the KeyLength bytes at `key`; keys made of
   // fields and UPPER() of fields are compared in the record, unbuilt.
   bool Matches(const TEvalContext& ctx, const char* key) const;
+  // The same for a key held without its trailing bytes (TrailByte()).
+  bool Matches(const TEvalContext& ctx, std::string_view held) const;
   const TExpression& Expression() const { return expr_; }
 
 private:

@@ -394,7 +394,7 @@ struct TDbfTable::TImpl {
     if (Exclusive()) {
       const TTagRuntime& t = Sh->Tags[static_cast<std::size_t>(Tag)];
       const char* row = Dbf().Record(r);
-      if (!t.Key->Matches(Ctx(row, r), Cdx().Key(p)) || !InTag(t, row, r)) Mismatch();
+      if (!t.Key->Matches(Ctx(row, r), Cdx().StoredKey(p)) || !InTag(t, row, r)) Mismatch();
     }
     return r;
   }
@@ -404,7 +404,7 @@ struct TDbfTable::TImpl {
     Pos = p;
     Virtual = isVirtual;
     PosGen = Cdx().Generation();
-    if (Tag >= 0 && p.Valid() && !isVirtual) PosKey.assign(Cdx().Key(p), static_cast<std::size_t>(Sh->Tags[static_cast<std::size_t>(Tag)].Key->KeyLength()));
+    if (Tag >= 0 && p.Valid() && !isVirtual) Cdx().KeyInto(p, PosKey);
   }
 
   // Enters the keys of buffered appends into their tags: a large batch
@@ -474,7 +474,7 @@ struct TDbfTable::TImpl {
     ApplyPending();
     if (PosGen == Cdx().Generation()) return;
     bool any = Cdx().SeekEntry(Tag, PosKey.data(), Rec, Pos);
-    bool exact = any && Cdx().Rec(Pos) == Rec && std::memcmp(Cdx().Key(Pos), PosKey.data(), PosKey.size()) == 0;
+    bool exact = any && Cdx().Rec(Pos) == Rec && Cdx().CompareKey(Pos, PosKey.data(), static_cast<int>(PosKey.size())) == 0;
     Virtual = !exact;
     PosGen = Cdx().Generation();
   }
@@ -1858,7 +1858,7 @@ bool TDbfTable::TImpl::SeekProbe(const std::string& probe, int n) {
     }
     im.Remember(p, r, false);
     im.AtEof = im.AtBof = false;
-    return std::memcmp(im.Cdx().Key(p), probe.data(), static_cast<std::size_t>(n)) == 0;
+    return im.Cdx().CompareKey(p, probe.data(), n) == 0;
   });
 }
 
