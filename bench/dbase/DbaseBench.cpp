@@ -442,7 +442,9 @@ void BM_Side_Seek100k(benchmark::State& state) { SeeksSideBySide(state); }
 void BM_Large_Side_Seek100k(benchmark::State& state) { SeeksSideBySide(state); }
 
 // The equality filter walked in record order and in tag order, and SQLite's
-// full scan for it, in turns.
+// full scan for it, in turns. Each walk sets the filter afresh, so none
+// gains from what the one before it learnt about the rows; "tag_again" is a
+// second tag walk straight after the first, which does.
 void BM_Side_FilterWalks(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   fs::path dbfDir = DbfTable(rows), sqlDir = SqlDatabase(rows);
@@ -457,16 +459,18 @@ void BM_Side_FilterWalks(benchmark::State& state) {
                            nullptr),
         db);
   TDbfField sym = t.FieldByName("SYMBOL_ID"), desc = t.FieldByName("DESC");
-  auto walk = [&](const char* tag) {
+  auto walk = [&](const char* tag, bool fresh = true) {
+    if (fresh) t.SetFilter(kFilter);
     t.SetTag(tag);
     std::size_t n = 0;
     for (t.First(); !t.Eof(); t.Next()) n += sym.AsString().size() + desc.AsString().size();
     benchmark::DoNotOptimize(n);
   };
-  double record = 0, tag = 0, scan = 0;
+  double record = 0, tag = 0, again = 0, scan = 0;
   for (auto _ : state) {
     record += Seconds([&] { walk(""); });
     tag += Seconds([&] { walk("SYMBOL_ID"); });
+    again += Seconds([&] { walk("SYMBOL_ID", false); });
     scan += Seconds([&] {
       std::size_t n = 0;
       while (sqlite3_step(q) == SQLITE_ROW)
@@ -481,6 +485,7 @@ void BM_Side_FilterWalks(benchmark::State& state) {
   state.counters["tag_ms"] = tag / n * 1e3;
   state.counters["sqlite_scan_ms"] = scan / n * 1e3;
   state.counters["tag_per_record"] = tag / record;
+  state.counters["tag_again_per_record"] = again / record;
   state.counters["record_per_sqlite"] = record / scan;
   sqlite3_finalize(q);
   sqlite3_close(db);

@@ -184,6 +184,7 @@ public:
   virtual double Number(const TEvalContext&) const { return 0; }
   virtual bool Bool(const TEvalContext&) const { return false; }
   virtual bool IsConstant() const { return false; }
+  virtual void RequiredPrefixes(std::vector<TFieldPrefix>&) const {}
 
 protected:
   TExprType type_;
@@ -619,6 +620,9 @@ public:
     b_->Text(ctx, r_);
     return ApplyRel(op_, op_ == roExactEq ? CompareExact(l_, r_) : CompareInexact(l_, r_));
   }
+  void RequiredPrefixes(std::vector<TFieldPrefix>& out) const override {
+    if (op_ == roEq && fieldOffset_ >= 0) out.push_back({fieldOffset_, fieldWidth_, constant_});
+  }
 
 private:
   TNodePtr a_, b_;
@@ -675,6 +679,11 @@ public:
   TLogic(TNodePtr a, TNodePtr b, bool isAnd) : TExprNode(etLogical, 1), a_(std::move(a)), b_(std::move(b)), and_(isAnd) {}
   bool Bool(const TEvalContext& ctx) const override {
     return and_ ? (a_->Bool(ctx) && b_->Bool(ctx)) : (a_->Bool(ctx) || b_->Bool(ctx));
+  }
+  void RequiredPrefixes(std::vector<TFieldPrefix>& out) const override {
+    if (!and_) return;
+    a_->RequiredPrefixes(out);
+    b_->RequiredPrefixes(out);
   }
 
 private:
@@ -1164,6 +1173,11 @@ TExprType TExpression::Type() const { return root_->Type(); }
 int TExpression::Width() const { return root_->Width(); }
 bool TExpression::EvalBool(const TEvalContext& ctx) const { return root_->Bool(ctx); }
 double TExpression::EvalNumber(const TEvalContext& ctx) const { return root_->Number(ctx); }
+std::vector<TFieldPrefix> TExpression::RequiredPrefixes() const {
+  std::vector<TFieldPrefix> out;
+  if (root_->Type() == etLogical) root_->RequiredPrefixes(out);
+  return out;
+}
 void TExpression::EvalText(const TEvalContext& ctx, std::string& out) const { root_->Text(ctx, out); }
 
 namespace {
@@ -1227,6 +1241,13 @@ bool TKeyBuilder::Matches(const TEvalContext& ctx, const char* key) const {
     }
     key += s.Width;
   }
+  return true;
+}
+
+bool TKeyBuilder::IsPlainField(int& offset, int& width) const {
+  if (segments_.size() != 1 || segments_[0].Upper) return false;
+  offset = segments_[0].Offset;
+  width = segments_[0].Width;
   return true;
 }
 

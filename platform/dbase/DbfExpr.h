@@ -33,6 +33,14 @@ struct TEvalContext {
 
 class TExprNode;
 
+// A condition an expression requires of every row it holds true for: the
+// field at Offset (Width bytes) begins with Prefix, as FIELD='text' asks.
+struct TFieldPrefix {
+  int Offset = 0;
+  int Width = 0;
+  std::string Prefix;
+};
+
 class TExpression {
 public:
   // Raises EDbfExpression with a text naming the expression.
@@ -51,6 +59,9 @@ public:
   double EvalNumber(const TEvalContext& ctx) const;  // dates as day numbers, 0 blank
   void EvalText(const TEvalContext& ctx, std::string& out) const;  // appends
   const TExprNode* Root() const { return root_.get(); }
+  // The FIELD='text' terms of a logical expression that must all hold
+  // (the whole expression, or parts joined by .AND.).
+  std::vector<TFieldPrefix> RequiredPrefixes() const;
 
 private:
   std::string text_;
@@ -77,6 +88,8 @@ public:
   // The same for a key held without its trailing bytes (TrailByte()).
   bool Matches(const TEvalContext& ctx, std::string_view held) const;
   const TExpression& Expression() const { return expr_; }
+  // Whether the key is one character field as stored; its place and width.
+  bool IsPlainField(int& offset, int& width) const;
 
 private:
   // A run of the key taken straight from a field, upper-cased or not.

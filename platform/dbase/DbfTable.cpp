@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -225,6 +226,20 @@ struct TDbfTable::TImpl {
   std::unique_ptr<TExpression> FilterExpr;
   bool Filtered = false;
   bool ShowDeleted = false;
+  bool FilterUsesToday = false;
+
+  // Which records the filter shows, worked out in file order. A walk in tag
+  // order reads its rows at random, several times the cost of reading them
+  // in file order; once such reads add up to a part of the table, the whole
+  // table is read once instead, and the walk reads only the rows it shows.
+  // Kept while the rows, the filter and the deleted setting stay the same.
+  std::vector<std::uint64_t> Shown;
+  bool ShownExact = true;  // false: a set bit says only "may be shown"
+  const TShared* ShownOf = nullptr;  // the table and change it holds for
+  std::uint64_t ShownGen = 0;
+  std::uint32_t RandomReads = 0;
+  std::uint64_t RandomReadsGen = 0;
+  const TShared* RandomReadsOf = nullptr;
 
   TDbfState State = dbsInactive;
   std::vector<char> Buf;
@@ -372,11 +387,100 @@ struct TDbfTable::TImpl {
     return c;
   }
 
-  bool Visible(std::uint32_t r) {
-    const char* row = Dbf().Record(r);
+  bool Shows(std::uint32_t r, const char* row) const {
     if (!ShowDeleted && row[0] == '*') return false;
     if (Filtered && FilterExpr && !FilterExpr->EvalBool(Ctx(row, r))) return false;
     return true;
+  }
+
+  void ForgetShown() {
+    Shown.clear();
+    Shown.shrink_to_fit();
+    ShownOf = RandomReadsOf = nullptr;
+    RandomReads = 0;
+  }
+
+  bool HaveShown(std::uint32_t r) const {
+    return ShownOf == Sh.get() && ShownGen == Sh->Generation && (r >> 6) < Shown.size();
+  }
+  bool ShownBit(std::uint32_t r) const { return (Shown[r >> 6] >> (r & 63)) & 1; }
+  // The entry's record is hidden, as far as the file-order pass knows.
+  bool KnownHidden(std::uint32_t r) const { return HaveShown(r) && !ShownBit(r); }
+
+  // From a tag that holds, as stored, a field the filter needs a prefix
+  // of: its entries with that prefix are the only rows the filter can show
+  // (each is still checked when visited). No row is read for it.
+  bool ShownFromTag(bool build) {
+    if (!Cdx().IsOpen()) return false;
+    for (const TFieldPrefix& term : FilterExpr->RequiredPrefixes()) {
+      std::string want = term.Prefix;
+      const bool none = want.size() > static_cast<std::size_t>(term.Width) &&
+                        want.find_first_not_of(' ', static_cast<std::size_t>(term.Width)) != std::string::npos;
+      if (want.size() > static_cast<std::size_t>(term.Width)) want.resize(static_cast<std::size_t>(term.Width));
+      if (want.empty() && !none) continue;  // every row has it
+      for (std::size_t t = 0; t < Sh->Tags.size(); ++t) {
+        const TTagRuntime& tag = Sh->Tags[t];
+        int offset = 0, width = 0;
+        // A unique tag or one with a FOR condition leaves rows out.
+        if (tag.Def.Unique || tag.For || !tag.Key->IsPlainField(offset, width)) continue;
+        if (offset != term.Offset || width != term.Width) continue;
+        if (!build) return true;
+        ApplyPending();
+        const std::uint32_t n = Dbf().RecordCount();
+        Shown.assign(static_cast<std::size_t>(n) / 64 + 1, 0);
+        if (!none) {
+          const int m = static_cast<int>(want.size());
+          want.resize(static_cast<std::size_t>(tag.Key->KeyLength()), ' ');
+          TCdxPos pos;
+          const int ti = static_cast<int>(t);
+          for (bool ok = Cdx().SeekPrefix(ti, want.data(), m, pos); ok && Cdx().CompareKey(pos, want.data(), m) == 0;
+               ok = Cdx().Next(pos)) {
+            const std::uint32_t r = Cdx().Rec(pos);
+            if (r >= 1 && r <= n) Shown[r >> 6] |= std::uint64_t(1) << (r & 63);
+          }
+        }
+        ShownExact = false;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void BuildShown() {
+    if (!ShownFromTag(true)) {
+      const std::uint32_t n = Dbf().RecordCount();
+      Shown.assign(static_cast<std::size_t>(n) / 64 + 1, 0);
+      for (std::uint32_t r = 1; r <= n; ++r) {
+        // Read in file order; the processor is asked for rows ahead.
+        Dbf().Prefetch(r + kRowsAhead);
+        if (Shows(r, Dbf().Record(r))) Shown[r >> 6] |= std::uint64_t(1) << (r & 63);
+      }
+      ShownExact = true;
+    }
+    ShownOf = Sh.get();
+    ShownGen = Sh->Generation;
+  }
+
+  bool Visible(std::uint32_t r) {
+    if (HaveShown(r)) return ShownBit(r) && (ShownExact || Shows(r, Dbf().Record(r)));
+    // Exclusive tables only: a shared one may change under us without a
+    // change this process sees at once. A filter on today's date changes
+    // at midnight.
+    if (Tag >= 0 && Filtered && FilterExpr && Exclusive() && !FilterUsesToday) {
+      if (RandomReadsGen != Sh->Generation || RandomReadsOf != Sh.get()) {
+        ForgetShown();
+        RandomReadsGen = Sh->Generation;
+        RandomReadsOf = Sh.get();
+      }
+      // A tag answers the filter for a small part of a scan's cost.
+      ++RandomReads;
+      if ((RandomReads == kTagAnswerAfter && ShownFromTag(false)) ||
+          RandomReads >= std::max<std::uint32_t>(512, Dbf().RecordCount() / 32)) {
+        BuildShown();
+        if (HaveShown(r)) return ShownBit(r) && (ShownExact || Shows(r, Dbf().Record(r)));
+      }
+    }
+    return Shows(r, Dbf().Record(r));
   }
 
   bool InTag(const TTagRuntime& t, const char* row, std::uint32_t r) const {
@@ -391,7 +495,8 @@ struct TDbfTable::TImpl {
   std::uint32_t EntryRec(const TCdxPos& p) {
     std::uint32_t r = Cdx().Rec(p);
     if (r == 0 || r > Dbf().RecordCount()) Mismatch();
-    if (Exclusive()) {
+    // Rows a walk passes over unseen are not read (the ones it stops on are).
+    if (Exclusive() && !KnownHidden(r)) {
       const TTagRuntime& t = Sh->Tags[static_cast<std::size_t>(Tag)];
       const char* row = Dbf().Record(r);
       if (!t.Key->Matches(Ctx(row, r), Cdx().StoredKey(p)) || !InTag(t, row, r)) Mismatch();
@@ -482,6 +587,7 @@ struct TDbfTable::TImpl {
   // One step in table order, ignoring visibility.
   // Rows a walk asks the processor for ahead of reading them.
   static constexpr int kRowsAhead = 6;
+  static constexpr std::uint32_t kTagAnswerAfter = 64;
 
   bool StepRaw(bool forward, std::uint32_t& r, TCdxPos& p, bool& isVirtual) {
     if (Tag < 0) {
@@ -494,7 +600,8 @@ struct TDbfTable::TImpl {
         if (r <= 1) return false;
         --r;
       }
-      Dbf().Prefetch(forward ? r + kRowsAhead : r - std::min<std::uint32_t>(r, kRowsAhead));
+      const std::uint32_t ahead = forward ? r + kRowsAhead : r - std::min<std::uint32_t>(r, kRowsAhead);
+      if (!KnownHidden(ahead)) Dbf().Prefetch(ahead);
       return true;
     }
     bool treeForward = forward != Descending();
@@ -510,8 +617,17 @@ struct TDbfTable::TImpl {
     // A tag visits records out of file order, and waiting for each row's
     // memory would cost more than the rest of the step: fetch the row of an
     // entry a few steps ahead.
-    const int ahead = p.Index + (treeForward ? kRowsAhead : -kRowsAhead);
-    if (ahead >= 0 && ahead < p.Leaf->Count()) Dbf().Prefetch(p.Leaf->Recs[static_cast<std::size_t>(ahead)]);
+    if (HaveShown(Cdx().Rec(p))) {
+      // Only rows the filter may show are read, a few in a leaf: ask for
+      // them all on entering it.
+      if (p.Index == (treeForward ? 0 : p.Leaf->Count() - 1)) {
+        for (std::uint32_t rec : p.Leaf->Recs)
+          if (!KnownHidden(rec)) Dbf().Prefetch(rec);
+      }
+    } else {
+      const int ahead = p.Index + (treeForward ? kRowsAhead : -kRowsAhead);
+      if (ahead >= 0 && ahead < p.Leaf->Count()) Dbf().Prefetch(p.Leaf->Recs[static_cast<std::size_t>(ahead)]);
+    }
     r = EntryRec(p);
     return true;
   }
@@ -960,6 +1076,7 @@ void TDbfTable::TImpl::Close() {
   }
   --sh->Handles;
   Sh.reset();
+  ForgetShown();
   State = dbsInactive;
   Tag = -1;
   Rec = 0;
@@ -1951,6 +2068,7 @@ std::uint32_t TDbfTable::RecordCount() const {
 
 void TDbfTable::SetShowDeleted(bool show) {
   impl_->CheckActive();
+  if (impl_->ShowDeleted != show) impl_->ForgetShown();
   impl_->ShowDeleted = show;
 }
 
@@ -1966,6 +2084,7 @@ bool TDbfTable::Deleted() const {
 void TDbfTable::SetFilter(const std::string& expression) {
   auto& im = *impl_;
   im.CheckActive();
+  im.ForgetShown();
   if (expression.find_first_not_of(" \t") == std::string::npos) {
     im.FilterExpr.reset();
     im.FilterText = expression;
@@ -1975,12 +2094,14 @@ void TDbfTable::SetFilter(const std::string& expression) {
   if (e->Type() != etLogical) throw EDbfExpression("Invalid filter \"" + expression + "\": it is not a condition");
   im.FilterExpr = std::move(e);
   im.FilterText = expression;
+  im.FilterUsesToday = ExprShape(expression).find("DATE(") != std::string::npos;
 }
 
 const std::string& TDbfTable::Filter() const { return impl_->FilterText; }
 
 void TDbfTable::SetFiltered(bool on) {
   impl_->CheckActive();
+  if (impl_->Filtered != on) impl_->ForgetShown();
   impl_->Filtered = on;
 }
 
