@@ -86,6 +86,13 @@ int SharedBytes(const char* a, int am, const char* b, int bm, char trail) {
   return d;
 }
 
+// The first 8 bytes of a padded key as a number that sorts as they do.
+std::uint64_t HeadOf(const char* held, int size, char trail) {
+  std::uint64_t h = 0;
+  for (int i = 0; i < 8; ++i) h = (h << 8) | static_cast<unsigned char>(i < size ? held[i] : trail);
+  return h;
+}
+
 // A key without its trailing bytes.
 int HeldSize(const char* key, int len, char trail) { return len - TrailCount(key, len, trail); }
 
@@ -103,16 +110,30 @@ struct TProbe {
   std::uint32_t Rec;
   int Mode;  // 0: entry >= (key, rec); 1: n-byte prefix >= key; 2: prefix > key
   char Trail;
+  std::uint64_t Head, HeadMask;  // the first min(N, 8) bytes, as in TCdxNode::Heads
 };
 
 TProbe MakeProbe(const char* key, std::uint32_t rec, int n, int mode, int L, char trail) {
   const int width = mode == 0 ? L : n;
-  return {key, HeldSize(key, width, trail), width, rec, mode, trail};
+  const int size = HeldSize(key, width, trail);
+  const std::uint64_t mask = width >= 8 ? ~std::uint64_t(0) : width == 0 ? 0 : ~std::uint64_t(0) << (8 * (8 - width));
+  return {key, size, width, rec, mode, trail, HeadOf(key, size, trail) & mask, mask};
+}
+
+int CompareWithProbe(const TCdxNode& x, int i, const TProbe& p) {
+  const std::uint64_t h = x.Heads[static_cast<std::size_t>(i)] & p.HeadMask;
+  if (h != p.Head) return h < p.Head ? -1 : 1;
+  if (p.N <= 8) return 0;
+  // The first 8 bytes are equal: compare the rest.
+  const int a = x.KeySize(i);
+  const char* k = x.KeyData(i);
+  return ComparePadded(k + std::min(a, 8), std::max(a - 8, 0), p.Key + std::min(p.Size, 8), std::max(p.Size - 8, 0),
+                       p.N - 8, p.Trail);
 }
 
 // Whether entry i of x sorts before what the probe looks for.
 bool Before(const TCdxNode& x, int i, const TProbe& p) {
-  const int c = ComparePadded(x.KeyData(i), x.KeySize(i), p.Key, p.Size, p.N, p.Trail);
+  const int c = CompareWithProbe(x, i, p);
   switch (p.Mode) {
     case 0: return c < 0 || (c == 0 && x.Recs[static_cast<std::size_t>(i)] < p.Rec);
     case 1: return c < 0;
@@ -284,6 +305,7 @@ bool TCdxIndex::Trusted(std::uint32_t recordCount) const { return ours_ && clean
 // ---------------------------------------------------------------- nodes
 
 void TCdxNode::InsertKey(int i, const char* key, int size) {
+  Heads.insert(Heads.begin() + i, HeadOf(key, size, Trail));
   const std::uint32_t at = Start(i);
   Bytes.insert(Bytes.begin() + at, key, key + size);
   Ends.insert(Ends.begin() + i, at);
@@ -294,12 +316,14 @@ void TCdxNode::EraseKey(int i) {
   const std::uint32_t at = Start(i), size = Ends[static_cast<std::size_t>(i)] - at;
   Bytes.erase(Bytes.begin() + at, Bytes.begin() + at + size);
   Ends.erase(Ends.begin() + i);
+  Heads.erase(Heads.begin() + i);
   for (std::size_t j = static_cast<std::size_t>(i); j < Ends.size(); ++j) Ends[j] -= size;
 }
 
 void TCdxNode::SetKey(int i, const char* key, int size) {
   if (KeySize(i) == size) {
-    std::memcpy(Bytes.data() + Start(i), key, static_cast<std::size_t>(size));
+    std::memmove(Bytes.data() + Start(i), key, static_cast<std::size_t>(size));
+    Heads[static_cast<std::size_t>(i)] = HeadOf(key, size, Trail);
     return;
   }
   // The key may be one of this node's own.
@@ -311,6 +335,7 @@ void TCdxNode::SetKey(int i, const char* key, int size) {
 void TCdxNode::AppendKey(const char* key, int size) {
   Bytes.insert(Bytes.end(), key, key + size);
   Ends.push_back(static_cast<std::uint32_t>(Bytes.size()));
+  Heads.push_back(HeadOf(key, size, Trail));
 }
 
 void TCdxNode::AssignKeys(const TCdxNode& from, int first, int last) {
@@ -318,11 +343,19 @@ void TCdxNode::AssignKeys(const TCdxNode& from, int first, int last) {
   Bytes.assign(from.Bytes.begin() + a, from.Bytes.begin() + b);
   Ends.assign(from.Ends.begin() + first, from.Ends.begin() + last);
   for (auto& e : Ends) e -= a;
+  Heads.assign(from.Heads.begin() + first, from.Heads.begin() + last);
 }
 
 void TCdxNode::KeepKeys(int count) {
   Bytes.resize(Start(count));
   Ends.resize(static_cast<std::size_t>(count));
+  Heads.resize(static_cast<std::size_t>(count));
+}
+
+void TCdxNode::ClearKeys() {
+  Bytes.clear();
+  Ends.clear();
+  Heads.clear();
 }
 
 TNodeRef TCdxIndex::Node(std::uint32_t offset, int tag) {
@@ -337,7 +370,7 @@ TNodeRef TCdxIndex::Node(std::uint32_t offset, int tag) {
 }
 
 void TCdxIndex::Keep(const TNodeRef& node) {
-  node->CacheCost = static_cast<std::uint32_t>(node->Bytes.capacity() + node->Ends.capacity() * 4 + node->Recs.capacity() * 4 +
+  node->CacheCost = static_cast<std::uint32_t>(node->Bytes.capacity() + node->Ends.capacity() * 4 + node->Heads.capacity() * 8 + node->Recs.capacity() * 4 +
                                                node->Children.capacity() * 4 + 160);
   cacheBytes_ += node->CacheCost;
   cache_.emplace(node->Offset, node);
@@ -400,6 +433,7 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
   auto node = std::make_shared<TCdxNode>();
   node->Offset = offset;
   node->Tag = tag;
+  node->Trail = info.Trail;
   std::uint16_t attr = Get16(p);
   if (attr > 3) Corrupt("a node at offset " + std::to_string(offset) + " has bad attributes");
   node->Root = (attr & 1) != 0;
@@ -424,6 +458,7 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
     if (!layoutOk || count * n > kLeafSpace) Corrupt(where() + " has a bad layout");
     node->Recs.resize(static_cast<std::size_t>(count));
     node->Ends.resize(static_cast<std::size_t>(count));
+    node->Heads.resize(static_cast<std::size_t>(count));
     scratch_.clear();
     // Each key is rebuilt padded from the one before, then held without
     // its trailing bytes.
@@ -450,6 +485,7 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
       const int held = dup + stored - TrailCount(k, dup + stored, info.Trail);
       scratch_.insert(scratch_.end(), k, k + held);
       node->Ends[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(scratch_.size());
+      node->Heads[static_cast<std::size_t>(i)] = HeadOf(k, L, info.Trail);
       // The first dup bytes equal the previous key's by construction.
       if (i > 0 && CompareEntry(prev + dup, node->Recs[static_cast<std::size_t>(i) - 1], k + dup, rec, L - dup) >= 0) {
         Corrupt(where() + " is out of order");
@@ -474,9 +510,11 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
     node->Recs.resize(static_cast<std::size_t>(count));
     node->Children.resize(static_cast<std::size_t>(count));
     node->Ends.resize(static_cast<std::size_t>(count));
+    node->Heads.resize(static_cast<std::size_t>(count));
     scratch_.clear();
     for (int i = 0; i < count; ++i) {
       const char* e = p + 12 + i * (L + 8);
+      node->Heads[static_cast<std::size_t>(i)] = HeadOf(e, L, info.Trail);
       scratch_.insert(scratch_.end(), e, e + HeldSize(e, L, info.Trail));
       node->Ends[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(scratch_.size());
       node->Recs[static_cast<std::size_t>(i)] = GetBE32(e + L);
@@ -837,6 +875,7 @@ void TCdxIndex::Split(int tag, TNodeRef node, std::vector<TPathStep>& path) {
   for (std::size_t g = 1; g + 1 < groups.size(); ++g) {
     TNodeRef fresh = NewNode(node->Leaf);
     fresh->Tag = tag;
+    fresh->Trail = info.Trail;
     int a = groups[g], b = groups[g + 1];
     fresh->AssignKeys(*node, a, b);
     fresh->Recs.assign(node->Recs.begin() + a, node->Recs.begin() + b);
@@ -878,6 +917,7 @@ void TCdxIndex::Split(int tag, TNodeRef node, std::vector<TPathStep>& path) {
   if (path.empty()) {
     parent = NewNode(false);
     parent->Tag = tag;
+    parent->Trail = info.Trail;
     parent->Root = true;
     for (std::size_t j = 0; j < nodes.size(); ++j) entryOf(*nodes[j], *parent, j);
     info.Root = parent->Offset;
@@ -915,8 +955,7 @@ void TCdxIndex::Unlink(int tag, TNodeRef node, std::vector<TPathStep>& path) {
     // The whole tree is empty: the root becomes an empty leaf.
     node->Leaf = true;
     node->Root = true;
-    node->Bytes.clear();
-    node->Ends.clear();
+    node->ClearKeys();
     node->Recs.clear();
     node->Children.clear();
     node->Left = node->Right = kNoNode;
@@ -1095,14 +1134,14 @@ std::uint32_t BuildTree(const std::vector<char>& keys, const std::vector<std::ui
   std::vector<TLevelEntry> level;
   std::uint32_t offset = base;
   TCdxNode node;
+  node.Trail = trail;
   for (int j = 0; j < leaves; ++j) {
     int a = starts[static_cast<std::size_t>(j)], b = starts[static_cast<std::size_t>(j) + 1];
     node.Leaf = true;
     node.Root = leaves == 1;
     node.Left = j == 0 ? kNoNode : offset - kNodeSize;
     node.Right = j + 1 < leaves ? offset + kNodeSize : kNoNode;
-    node.Bytes.clear();
-    node.Ends.clear();
+    node.ClearKeys();
     for (int e = a; e < b; ++e) {
       const char* k = keys.data() + static_cast<std::size_t>(e) * L;
       node.AppendKey(k, HeldSize(k, L, trail));
@@ -1128,8 +1167,7 @@ std::uint32_t BuildTree(const std::vector<char>& keys, const std::vector<std::ui
       node.Root = parts == 1;
       node.Left = g == 0 ? kNoNode : offset - kNodeSize;
       node.Right = g + 1 < parts ? offset + kNodeSize : kNoNode;
-      node.Bytes.clear();
-      node.Ends.clear();
+      node.ClearKeys();
       node.Recs.clear();
       node.Children.clear();
       for (int e = a; e < b; ++e) {

@@ -38,6 +38,10 @@ struct TCdxNode {
   // characters in wide fields take a tenth of the room this way.
   std::vector<char> Bytes;
   std::vector<std::uint32_t> Ends;
+  // Each key's first 8 bytes, padded, read big-endian: most comparisons
+  // end here, in one small array.
+  std::vector<std::uint64_t> Heads;
+  char Trail = ' ';  // the tag's pad byte
   std::vector<std::uint32_t> Recs;
   std::vector<std::uint32_t> Children;   // interior nodes
   std::uint32_t MaxRec = 0;              // leaves: at least the highest record number
@@ -56,6 +60,7 @@ struct TCdxNode {
   void AppendKey(const char* key, int size);
   void AssignKeys(const TCdxNode& from, int first, int last);  // entries [first, last)
   void KeepKeys(int count);
+  void ClearKeys();
 };
 
 using TNodeRef = std::shared_ptr<TCdxNode>;

@@ -1244,6 +1244,24 @@ bool TKeyBuilder::Matches(const TEvalContext& ctx, const char* key) const {
   return true;
 }
 
+namespace {
+
+// Whether n bytes are all c (eight at a time: padded fields end in long runs).
+bool AllBytes(const char* p, std::size_t n, char c) {
+  std::uint64_t run;
+  std::memset(&run, c, sizeof run);
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (w != run) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (*p != c) return false;
+  return true;
+}
+
+}  // namespace
+
 bool TKeyBuilder::IsPlainField(int& offset, int& width) const {
   if (segments_.size() != 1 || segments_[0].Upper) return false;
   offset = segments_[0].Offset;
@@ -1261,7 +1279,8 @@ bool TKeyBuilder::Matches(const TEvalContext& ctx, std::string_view held) const 
       if (scratch_[i] != trail) return false;
     return true;
   }
-  // Field bytes past the held part must all be the pad byte.
+  // Field bytes past the held part must all be the pad byte (a blank,
+  // which upper case leaves as it is).
   std::size_t at = 0;
   for (const TSegment& s : segments_) {
     const char* field = ctx.Record + s.Offset;
@@ -1269,14 +1288,11 @@ bool TKeyBuilder::Matches(const TEvalContext& ctx, std::string_view held) const 
     const std::size_t inHeld = at < held.size() ? std::min(w, held.size() - at) : 0;
     if (!s.Upper) {
       if (inHeld && std::memcmp(field, held.data() + at, inHeld) != 0) return false;
-      for (std::size_t i = inHeld; i < w; ++i)
-        if (field[i] != trail) return false;
     } else {
       for (std::size_t i = 0; i < inHeld; ++i)
         if (UpperByte(field[i]) != held[at + i]) return false;
-      for (std::size_t i = inHeld; i < w; ++i)
-        if (UpperByte(field[i]) != trail) return false;
     }
+    if (!AllBytes(field + inHeld, w - inHeld, trail)) return false;
     at += w;
   }
   return at >= held.size();
