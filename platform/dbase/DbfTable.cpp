@@ -228,11 +228,13 @@ struct TDbfTable::TImpl {
   bool ShowDeleted = false;
   bool FilterUsesToday = false;
 
-  // Which records the filter shows, worked out in file order. A walk in tag
+  // Which records the filter shows, for the whole table. A walk in tag
   // order reads its rows at random, several times the cost of reading them
-  // in file order; once such reads add up to a part of the table, the whole
-  // table is read once instead, and the walk reads only the rows it shows.
-  // Kept while the rows, the filter and the deleted setting stay the same.
+  // in file order; once such reads add up to a part of the table, the
+  // filter is answered at once: from a tag holding a field the filter needs
+  // (the rows it may show), else by reading the table once in file order.
+  // The walk then reads only those rows. Kept while the rows, the filter
+  // and the deleted setting stay the same.
   std::vector<std::uint64_t> Shown;
   bool ShownExact = true;  // false: a set bit says only "may be shown"
   const TShared* ShownOf = nullptr;  // the table and change it holds for
@@ -424,8 +426,10 @@ struct TDbfTable::TImpl {
         // A unique tag or one with a FOR condition leaves rows out.
         if (tag.Def.Unique || tag.For || !tag.Key->IsPlainField(offset, width)) continue;
         if (offset != term.Offset || width != term.Width) continue;
+        // Buffered keys are entered before every walk; one left means the
+        // tag does not list every row.
+        if (Sh->PendingCount) return false;
         if (!build) return true;
-        ApplyPending();
         const std::uint32_t n = Dbf().RecordCount();
         Shown.assign(static_cast<std::size_t>(n) / 64 + 1, 0);
         if (!none) {
