@@ -121,19 +121,22 @@ TEST(CdxCache, SmallCacheKeepsEveryAnswer) {
   EXPECT_EQ(Walk(again), expected);
 }
 
-// Keys are held without their trailing pad bytes: keys made of pad bytes,
-// keys with runs of them inside, and bytes just below and above the pad
-// byte (and high bytes) must still sort, seek and compress as padded keys.
+// Keys are held without their trailing pad bytes and searched by their
+// first 8 bytes: keys made of pad bytes, keys with runs of them inside, bytes
+// just below and above the pad byte (and high bytes), keys shorter and
+// longer than 8 bytes must still sort, seek and compress as padded keys.
 TEST(CdxCache, KeysAroundThePadByteSortAndSeekAsPadded) {
-  constexpr int L = 12;
   struct TCase {
     char Trail;
     std::string Alphabet;
+    int L;
   };
-  const TCase cases[] = {{' ', std::string(" \x1F!AB\xE9")}, {'\0', std::string("\0\x01" "A\xFF", 4)}};
+  const std::string text(" \x1F!AB\xE9"), binary("\0\x01" "A\xFF", 4);
+  const TCase cases[] = {{' ', text, 12}, {'\0', binary, 12}, {' ', text, 8}, {'\0', binary, 8}, {' ', text, 3}};
   for (const TCase& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.Trail));
-    std::mt19937 rng(static_cast<unsigned>(c.Trail) + 11);
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.Trail)) + " / " + std::to_string(c.L));
+    const int L = c.L;
+    std::mt19937 rng(static_cast<unsigned>(c.Trail) + 11 + static_cast<unsigned>(L));
     auto randomKey = [&] {
       std::string k;
       const int n = static_cast<int>(rng() % (L + 1));
