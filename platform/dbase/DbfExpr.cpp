@@ -718,6 +718,8 @@ public:
     Advance();
   }
 
+  const std::vector<std::pair<int, int>>& Reads() const { return reads_; }
+
   TNodePtr ParseAll() {
     if (tok_.kind == tkEnd) Fail("the expression is empty");
     TNodePtr n = ParseOr();
@@ -1071,6 +1073,7 @@ private:
     }
     if (fn == "DELETED") {
       count(0, 0);
+      reads_.emplace_back(0, 1);
       return std::make_unique<TDeletedFn>();
     }
     if (fn == "RECNO") {
@@ -1091,6 +1094,7 @@ private:
       std::string upper;
       for (char c : f.Name) upper.push_back(UpperByte(c));
       if (upper != name) continue;
+      reads_.emplace_back(f.Offset, f.Type == 'D' ? 8 : f.Type == 'L' ? 1 : f.Width);
       switch (f.Type) {
         case 'C': return std::make_unique<TFieldText>(f.Offset, f.Width);
         case 'N':
@@ -1156,6 +1160,7 @@ private:
   TToken tok_;
   int depth_ = 0;
   int operators_ = 0;
+  std::vector<std::pair<int, int>> reads_;
 };
 
 }  // namespace
@@ -1165,6 +1170,7 @@ private:
 TExpression::TExpression(const std::string& text, const std::vector<TFieldLayout>& fields) : text_(text) {
   TParser parser(text, fields);
   root_ = parser.ParseAll();
+  reads_ = parser.Reads();
 }
 
 TExpression::~TExpression() = default;

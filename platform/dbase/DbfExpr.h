@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/DateTime.h"
@@ -62,10 +63,14 @@ public:
   // The FIELD='text' terms of a logical expression that must all hold
   // (the whole expression, or parts joined by .AND.).
   std::vector<TFieldPrefix> RequiredPrefixes() const;
+  // The record bytes the expression reads, as (offset, width) runs; the
+  // deletion mark is (0, 1).
+  const std::vector<std::pair<int, int>>& Reads() const { return reads_; }
 
 private:
   std::string text_;
   std::unique_ptr<TExprNode> root_;
+  std::vector<std::pair<int, int>> reads_;
 };
 
 // ---- Index keys.
@@ -90,14 +95,16 @@ public:
   const TExpression& Expression() const { return expr_; }
   // Whether the key is one character field as stored; its place and width.
   bool IsPlainField(int& offset, int& width) const;
-
-private:
   // A run of the key taken straight from a field, upper-cased or not.
   struct TSegment {
     int Offset = 0;
     int Width = 0;
     bool Upper = false;
   };
+  // The key's runs in order; empty when the key must be built.
+  const std::vector<TSegment>& Segments() const { return segments_; }
+
+private:
 
   TExpression expr_;
   int keyLength_ = 0;

@@ -243,6 +243,18 @@ struct TDbfTable::TImpl {
   std::uint64_t RandomReadsGen = 0;
   const TShared* RandomReadsOf = nullptr;
 
+  // A filter that reads only fields the current tag's key holds as stored
+  // is decided on each entry's key, without reading its row: the fields
+  // are laid into an otherwise blank record.
+  int KeyFilterTag = -1;
+  std::uint64_t KeyFilterGen = 0;
+  const TShared* KeyFilterOf = nullptr;
+  bool KeyFilterDone = false;
+  bool KeyFilterUsable = false;
+  std::vector<char> KeyRecord;
+  std::string KeyBytes;
+  std::uint32_t KeyHidden = 0;  // the entry a step just passed over on its key
+
   TDbfState State = dbsInactive;
   std::vector<char> Buf;
   std::map<int, std::string> Memos;
@@ -465,12 +477,50 @@ struct TDbfTable::TImpl {
     ShownGen = Sh->Generation;
   }
 
+  bool FilterOnKey() {
+    if (KeyFilterDone && KeyFilterTag == Tag && KeyFilterOf == Sh.get() && KeyFilterGen == Sh->Generation)
+      return KeyFilterUsable;
+    KeyFilterDone = true;
+    KeyFilterTag = Tag;
+    KeyFilterOf = Sh.get();
+    KeyFilterGen = Sh->Generation;
+    KeyFilterUsable = false;
+    if (Tag < 0 || !Filtered || !FilterExpr || FilterExpr->Reads().empty()) return false;
+    const auto& segments = Sh->Tags[static_cast<std::size_t>(Tag)].Key->Segments();
+    for (const auto& [offset, width] : FilterExpr->Reads()) {
+      bool held = false;
+      for (const auto& seg : segments)
+        held = held || (!seg.Upper && offset >= seg.Offset && offset + width <= seg.Offset + seg.Width);
+      if (!held) return false;
+    }
+    KeyRecord.assign(Dbf().RecordLength(), ' ');
+    KeyFilterUsable = true;
+    return true;
+  }
+
+  // Whether the filter shows the entry's row, judged on its key.
+  bool ShownOnKey(const TCdxPos& p, std::uint32_t r) {
+    Cdx().KeyInto(p, KeyBytes);
+    std::size_t at = 0;
+    for (const auto& seg : Sh->Tags[static_cast<std::size_t>(Tag)].Key->Segments()) {
+      std::memcpy(KeyRecord.data() + seg.Offset, KeyBytes.data() + at, static_cast<std::size_t>(seg.Width));
+      at += static_cast<std::size_t>(seg.Width);
+    }
+    return FilterExpr->EvalBool(Ctx(KeyRecord.data(), r));
+  }
+
   bool Visible(std::uint32_t r) {
+    if (KeyHidden != 0) {
+      const bool hidden = KeyHidden == r;
+      KeyHidden = 0;
+      if (hidden) return false;
+    }
     if (HaveShown(r)) return ShownBit(r) && (ShownExact || Shows(r, Dbf().Record(r)));
     // Exclusive tables only: a shared one may change under us without a
     // change this process sees at once. A filter on today's date changes
     // at midnight.
-    if (Tag >= 0 && Filtered && FilterExpr && Exclusive() && !FilterUsesToday) {
+    // Rows the key already decided on are no random reads.
+    if (Tag >= 0 && Filtered && FilterExpr && Exclusive() && !FilterUsesToday && !FilterOnKey()) {
       if (RandomReadsGen != Sh->Generation || RandomReadsOf != Sh.get()) {
         ForgetShown();
         RandomReadsGen = Sh->Generation;
@@ -621,6 +671,14 @@ struct TDbfTable::TImpl {
     // A tag visits records out of file order, and waiting for each row's
     // memory would cost more than the rest of the step: fetch the row of an
     // entry a few steps ahead.
+    KeyHidden = 0;
+    if (const std::uint32_t rec = Cdx().Rec(p); !KnownHidden(rec) && Filtered && FilterExpr && FilterOnKey()) {
+      if (rec == 0 || rec > Dbf().RecordCount()) Mismatch();
+      if (!ShownOnKey(p, rec)) {
+        KeyHidden = r = rec;
+        return true;
+      }
+    }
     if (HaveShown(Cdx().Rec(p))) {
       // Only rows the filter may show are read, a few in a leaf: ask for
       // them all on entering it.
@@ -628,7 +686,7 @@ struct TDbfTable::TImpl {
         for (std::uint32_t rec : p.Leaf->Recs)
           if (!KnownHidden(rec)) Dbf().Prefetch(rec);
       }
-    } else {
+    } else if (!(Filtered && FilterExpr && FilterOnKey())) {  // the key decides first
       const int ahead = p.Index + (treeForward ? kRowsAhead : -kRowsAhead);
       if (ahead >= 0 && ahead < p.Leaf->Count()) Dbf().Prefetch(p.Leaf->Recs[static_cast<std::size_t>(ahead)]);
     }
@@ -2089,6 +2147,7 @@ void TDbfTable::SetFilter(const std::string& expression) {
   auto& im = *impl_;
   im.CheckActive();
   im.ForgetShown();
+  im.KeyFilterDone = false;
   if (expression.find_first_not_of(" \t") == std::string::npos) {
     im.FilterExpr.reset();
     im.FilterText = expression;
@@ -2107,6 +2166,7 @@ void TDbfTable::SetFiltered(bool on) {
   impl_->CheckActive();
   if (impl_->Filtered != on) impl_->ForgetShown();
   impl_->Filtered = on;
+  impl_->KeyFilterDone = false;
 }
 
 bool TDbfTable::Filtered() const { return impl_->Filtered; }

@@ -1008,17 +1008,20 @@ TEST(DbfTextLoss, TooLongOrUnencodableTextIsRefusedOrReported) {
 
 // A filtered walk in tag order answers the filter for the whole table once
 // it has read enough rows at random (from a tag holding the field when there
-// is one, else in one pass in file order): it must still show exactly the
+// is one, else in one pass in file order), or on each entry's key when the
+// filter reads only fields the key holds: it must still show exactly the
 // rows the filter shows, in tag order, both ways, and after every change.
 TEST(DbfFilteredTagWalk, ShowsExactlyTheFilteredRowsThroughChanges) {
   struct TRow {
     std::string Symbol, Exchange, Instrument, Desc;
     bool Deleted = false;
+    std::uint32_t Rec = 0;
   };
   const std::string wide(47, ' ');
   struct TCase {
     std::string Filter;
     std::function<bool(const TRow&)> Shows;
+    std::string Tag = "SYMBOL_ID";
   };
   auto starts = [](const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; };
   const std::vector<TCase> cases = {
@@ -1032,6 +1035,15 @@ TEST(DbfFilteredTagWalk, ShowsExactlyTheFilteredRowsThroughChanges) {
       {"EXCH_CODE='ASX" + wide + " Z'", [](const TRow&) { return false; }},
       {"EXCH_CODE=''", [](const TRow&) { return true; }},
       {"EXCH_CODE='ASX' .OR. EXCH_CODE='LSE'", [&](const TRow& r) { return starts(r.Exchange, "ASX") || r.Exchange == "LSE"; }},
+      // SYMBOL_ID holds the field upper-cased: the key cannot tell "a" from "A".
+      {"SYMBOL_ID='a'", [&](const TRow& r) { return starts(r.Symbol, "a"); }},
+      // INST_CLASS holds INSTRUMENT, EXCH_CODE and SYMBOL_ID as stored.
+      {"INSTRUMENT='Option' .AND. .NOT. EXCH_CODE='NYSE' .AND. RECNO()>100",
+       [](const TRow& r) { return r.Instrument == "Option" && r.Exchange != "NYSE" && r.Rec > 100; }, "INST_CLASS"},
+      {"INSTRUMENT='Stock' .AND. .NOT. DELETED()", [](const TRow& r) { return r.Instrument == "Stock" && !r.Deleted; },
+       "INST_CLASS"},
+      {"EXCH_CODE='LSE' .AND. '7'$DESC",
+       [](const TRow& r) { return r.Exchange == "LSE" && r.Desc.find('7') != std::string::npos; }, "INST_CLASS"},
   };
   const char* exchanges[] = {"ASX", "ASXY", "NYSE", "LSE"};
   std::mt19937 rng(5);
@@ -1062,9 +1074,10 @@ TEST(DbfFilteredTagWalk, ShowsExactlyTheFilteredRowsThroughChanges) {
       t.FieldByName("DESC").SetAsString(r.Desc);
       t.Post();
     };
-    auto append = [&](const TRow& r) {
+    auto append = [&](TRow r) {
       t.Append();
       write(r);
+      r.Rec = static_cast<std::uint32_t>(rows.size() + 1);
       rows.push_back(r);
     };
     t.BeginUpdate();
@@ -1072,12 +1085,19 @@ TEST(DbfFilteredTagWalk, ShowsExactlyTheFilteredRowsThroughChanges) {
     t.EndUpdate();
     t.SetFilter(c.Filter);
     t.SetFiltered(true);
-    t.SetTag("SYMBOL_ID");
+    t.SetTag(c.Tag);
+    auto pad = [](std::string s) {
+      s.resize(50, ' ');
+      return s;
+    };
+    auto keyOf = [&](const TRow& r) {
+      return c.Tag == "SYMBOL_ID" ? upper(r.Symbol) : pad(r.Instrument) + pad(r.Exchange) + pad(r.Symbol);
+    };
 
     auto expected = [&](bool showDeleted) {
       std::vector<std::pair<std::string, std::uint32_t>> keyed;
       for (std::uint32_t i = 0; i < rows.size(); ++i)
-        if ((showDeleted || !rows[i].Deleted) && c.Shows(rows[i])) keyed.emplace_back(upper(rows[i].Symbol), i + 1);
+        if ((showDeleted || !rows[i].Deleted) && c.Shows(rows[i])) keyed.emplace_back(keyOf(rows[i]), i + 1);
       std::sort(keyed.begin(), keyed.end());
       std::vector<std::uint32_t> out;
       for (const auto& k : keyed) out.push_back(k.second);
@@ -1093,11 +1113,11 @@ TEST(DbfFilteredTagWalk, ShowsExactlyTheFilteredRowsThroughChanges) {
       EXPECT_EQ(backward, want);
       // From a sought key on: the rest of the same list.
       if (!want.empty()) {
-        const std::string from = upper(rows[want[want.size() / 2] - 1].Symbol);
+        const std::string from = keyOf(rows[want[want.size() / 2] - 1]);
         t.Seek(from);
         std::vector<std::uint32_t> rest;
         for (; !t.Eof(); t.Next()) rest.push_back(t.RecNo());
-        const auto at = std::find_if(want.begin(), want.end(), [&](std::uint32_t r) { return upper(rows[r - 1].Symbol) >= from; });
+        const auto at = std::find_if(want.begin(), want.end(), [&](std::uint32_t r) { return keyOf(rows[r - 1]) >= from; });
         EXPECT_EQ(rest, std::vector<std::uint32_t>(at, want.end()));
       }
     };
@@ -1116,6 +1136,7 @@ TEST(DbfFilteredTagWalk, ShowsExactlyTheFilteredRowsThroughChanges) {
         case 1: {
           TRow changed = randomRow();
           changed.Deleted = rows[r - 1].Deleted;
+          changed.Rec = r;
           t.Edit();
           write(changed);
           rows[r - 1] = changed;
