@@ -513,22 +513,20 @@ void BM_Large_Side_SeekSeries(benchmark::State& state) {
 // full scan for it, in turns. Each walk sets the filter afresh, so none
 // gains from what the one before it learnt about the rows; "tag_again" is a
 // second tag walk straight after the first, which does.
-void BM_Side_FilterWalks(benchmark::State& state) {
+void FilterWalksSideBySide(benchmark::State& state, const char* filter, const char* order, const char* sql) {
   const int rows = static_cast<int>(state.range(0));
   fs::path dbfDir = DbfTable(rows), sqlDir = SqlDatabase(rows);
   // One handle (the table is open exclusively), its order switched per walk.
   TDbfTable t;
   t.Open(dbfDir, "SYMBOLS");
-  t.SetFilter(kFilter);
+  t.SetFilter(filter);
   t.SetFiltered(true);
   sqlite3* db = SqlOpen(sqlDir);
   sqlite3_stmt* q = nullptr;
-  Check(sqlite3_prepare_v2(db, "SELECT symbol_id, desc FROM symbols NOT INDEXED WHERE exch_code = 'ASX'", -1, &q,
-                           nullptr),
-        db);
+  Check(sqlite3_prepare_v2(db, sql, -1, &q, nullptr), db);
   TDbfField sym = t.FieldByName("SYMBOL_ID"), desc = t.FieldByName("DESC");
   auto walk = [&](const char* tag, bool fresh = true) {
-    if (fresh) t.SetFilter(kFilter);
+    if (fresh) t.SetFilter(filter);
     t.SetTag(tag);
     std::size_t n = 0;
     for (t.First(); !t.Eof(); t.Next()) n += sym.AsString().size() + desc.AsString().size();
@@ -537,8 +535,8 @@ void BM_Side_FilterWalks(benchmark::State& state) {
   double record = 0, tag = 0, again = 0, scan = 0;
   for (auto _ : state) {
     record += Seconds([&] { walk(""); });
-    tag += Seconds([&] { walk("SYMBOL_ID"); });
-    again += Seconds([&] { walk("SYMBOL_ID", false); });
+    tag += Seconds([&] { walk(order); });
+    again += Seconds([&] { walk(order, false); });
     scan += Seconds([&] {
       std::size_t n = 0;
       while (sqlite3_step(q) == SQLITE_ROW)
@@ -558,6 +556,15 @@ void BM_Side_FilterWalks(benchmark::State& state) {
   sqlite3_finalize(q);
   sqlite3_close(db);
 }
+void BM_Side_FilterWalks(benchmark::State& state) {
+  FilterWalksSideBySide(state, kFilter, "SYMBOL_ID",
+                        "SELECT symbol_id, desc FROM symbols NOT INDEXED WHERE exch_code = 'ASX'");
+}
+// A filter on fields the walked tag's key holds.
+void BM_Side_KeyFilterWalks(benchmark::State& state) {
+  FilterWalksSideBySide(state, "INSTRUMENT='Option' .AND. CLASS='Energy'", "INST_CLASS",
+                        "SELECT symbol_id, desc FROM symbols NOT INDEXED WHERE instrument = 'Option' AND class = 'Energy'");
+}
 
 }  // namespace
 
@@ -565,6 +572,7 @@ BENCHMARK(BM_Side_Seek100k)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_Large_Side_Seek100k)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Large_Side_SeekSeries)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Side_FilterWalks)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Side_KeyFilterWalks)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Dbase_BulkAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Sqlite_BulkAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Dbase_OpenWithTags)->Unit(benchmark::kMicrosecond);

@@ -252,7 +252,11 @@ struct TDbfTable::TImpl {
   bool KeyFilterDone = false;
   bool KeyFilterUsable = false;
   std::vector<char> KeyRecord;
-  std::string KeyBytes;
+  struct TKeyPart {
+    std::size_t From;  // in the key
+    int Offset, Width;  // in the record
+  };
+  std::vector<TKeyPart> KeyParts;  // the key's runs the filter reads
   std::uint32_t KeyHidden = 0;  // the entry a step just passed over on its key
 
   TDbfState State = dbsInactive;
@@ -487,11 +491,20 @@ struct TDbfTable::TImpl {
     KeyFilterUsable = false;
     if (Tag < 0 || !Filtered || !FilterExpr || FilterExpr->Reads().empty()) return false;
     const auto& segments = Sh->Tags[static_cast<std::size_t>(Tag)].Key->Segments();
+    std::vector<bool> used(segments.size(), false);
     for (const auto& [offset, width] : FilterExpr->Reads()) {
       bool held = false;
-      for (const auto& seg : segments)
-        held = held || (!seg.Upper && offset >= seg.Offset && offset + width <= seg.Offset + seg.Width);
+      for (std::size_t i = 0; i < segments.size(); ++i) {
+        const auto& seg = segments[i];
+        if (!seg.Upper && offset >= seg.Offset && offset + width <= seg.Offset + seg.Width) held = used[i] = true;
+      }
       if (!held) return false;
+    }
+    KeyParts.clear();
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+      if (used[i]) KeyParts.push_back({from, segments[i].Offset, segments[i].Width});
+      from += static_cast<std::size_t>(segments[i].Width);
     }
     KeyRecord.assign(Dbf().RecordLength(), ' ');
     KeyFilterUsable = true;
@@ -500,11 +513,14 @@ struct TDbfTable::TImpl {
 
   // Whether the filter shows the entry's row, judged on its key.
   bool ShownOnKey(const TCdxPos& p, std::uint32_t r) {
-    Cdx().KeyInto(p, KeyBytes);
-    std::size_t at = 0;
-    for (const auto& seg : Sh->Tags[static_cast<std::size_t>(Tag)].Key->Segments()) {
-      std::memcpy(KeyRecord.data() + seg.Offset, KeyBytes.data() + at, static_cast<std::size_t>(seg.Width));
-      at += static_cast<std::size_t>(seg.Width);
+    // The key is held without its trailing blanks.
+    const std::string_view held = Cdx().StoredKey(p);
+    for (const TKeyPart& part : KeyParts) {
+      const std::size_t w = static_cast<std::size_t>(part.Width);
+      const std::size_t n = part.From < held.size() ? std::min(w, held.size() - part.From) : 0;
+      char* to = KeyRecord.data() + part.Offset;
+      if (n) std::memcpy(to, held.data() + part.From, n);
+      if (n < w) std::memset(to + n, ' ', w - n);
     }
     return FilterExpr->EvalBool(Ctx(KeyRecord.data(), r));
   }
