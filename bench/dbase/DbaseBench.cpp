@@ -2,8 +2,9 @@
 // opening with the tags, 100,000 seeks by key on a tag, a full walk in tag
 // order, and filtered walks (an equality filter in record order and in tag
 // order, against SQLite's full scan and its ordered query). Seeks run at
-// 20,000, 200,000 and 2,000,000 rows; the 2,000,000-row tables take a while
-// to build, so those cases carry "Large" in their names: leave them out with
+// 20,000, 200,000 and 2,000,000 rows, and as one series over the three sizes;
+// the 2,000,000-row tables take a while to build, so those cases carry
+// "Large" in their names: leave them out with
 // --benchmark_filter=-Large, or run only them with --benchmark_filter=Large.
 // Each side writes to a fresh folder under TMPDIR. SQLite holds its file in
 // exclusive locking mode, as the engine holds an exclusive table. The "Side"
@@ -14,8 +15,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -441,32 +444,99 @@ void SeeksSideBySide(benchmark::State& state) {
 void BM_Side_Seek100k(benchmark::State& state) { SeeksSideBySide(state); }
 void BM_Large_Side_Seek100k(benchmark::State& state) { SeeksSideBySide(state); }
 
+// Seeks at 20,000, 200,000 and 2,000,000 rows in one run, both engines and
+// all three sizes in turns, so the growth of the cost per seek with the
+// table's size reads off the same load: "growth" is the cost at 2,000,000
+// rows over the cost at 20,000, and "log_n_growth" what a cost growing as
+// log n would give.
+void BM_Large_Side_SeekSeries(benchmark::State& state) {
+  struct TSide {
+    int Rows;
+    std::vector<std::string> Keys;
+    TDbfTable Table;
+    sqlite3* Db = nullptr;
+    sqlite3_stmt* Query = nullptr;
+    double Dbf = 0, Sql = 0;
+  };
+  const int sizes[] = {20000, kRows, kLargeRows};
+  std::vector<std::unique_ptr<TSide>> sides;
+  for (int rows : sizes) {
+    auto s = std::make_unique<TSide>();
+    s->Rows = rows;
+    s->Keys = SeekKeys(rows);
+    s->Table.Open(DbfTable(rows), "SYMBOLS");
+    s->Table.SetTag("SYMBOL_ID");
+    s->Db = SqlOpen(SqlDatabase(rows));
+    Check(sqlite3_prepare_v2(s->Db, kSeekSql, -1, &s->Query, nullptr), s->Db);
+    sides.push_back(std::move(s));
+  }
+  std::size_t found = 0;
+  constexpr std::size_t kSlice = 1000;
+  for (auto _ : state) {
+    for (std::size_t from = 0; from < kSeeks; from += kSlice) {
+      const std::size_t to = std::min<std::size_t>(kSeeks, from + kSlice);
+      for (auto& s : sides) {
+        TDbfField desc = s->Table.FieldByName("DESC");
+        s->Dbf += Seconds([&] {
+          for (std::size_t i = from; i < to; ++i)
+            if (s->Table.Seek(s->Keys[i])) found += desc.AsString().size();
+        });
+        s->Sql += Seconds([&] {
+          for (std::size_t i = from; i < to; ++i) {
+            sqlite3_bind_text(s->Query, 1, s->Keys[i].c_str(), -1, SQLITE_STATIC);
+            if (sqlite3_step(s->Query) == SQLITE_ROW)
+              found += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s->Query, 0))).size();
+            sqlite3_reset(s->Query);
+          }
+        });
+      }
+    }
+  }
+  benchmark::DoNotOptimize(found);
+  const double seeks = static_cast<double>(state.iterations()) * kSeeks;
+  const char* names[] = {"20k", "200k", "2M"};
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    state.counters[std::string("dbase_us_") + names[i]] = sides[i]->Dbf / seeks * 1e6;
+    state.counters[std::string("sqlite_us_") + names[i]] = sides[i]->Sql / seeks * 1e6;
+    state.counters[std::string("dbase_per_sqlite_") + names[i]] = sides[i]->Dbf / sides[i]->Sql;
+  }
+  state.counters["dbase_growth"] = sides.back()->Dbf / sides.front()->Dbf;
+  state.counters["sqlite_growth"] = sides.back()->Sql / sides.front()->Sql;
+  state.counters["log_n_growth"] = std::log(static_cast<double>(kLargeRows)) / std::log(20000.0);
+  for (auto& s : sides) {
+    sqlite3_finalize(s->Query);
+    sqlite3_close(s->Db);
+  }
+}
+
 // The equality filter walked in record order and in tag order, and SQLite's
-// full scan for it, in turns.
-void BM_Side_FilterWalks(benchmark::State& state) {
+// full scan for it, in turns. Each walk sets the filter afresh, so none
+// gains from what the one before it learnt about the rows; "tag_again" is a
+// second tag walk straight after the first, which does.
+void FilterWalksSideBySide(benchmark::State& state, const char* filter, const char* order, const char* sql) {
   const int rows = static_cast<int>(state.range(0));
   fs::path dbfDir = DbfTable(rows), sqlDir = SqlDatabase(rows);
   // One handle (the table is open exclusively), its order switched per walk.
   TDbfTable t;
   t.Open(dbfDir, "SYMBOLS");
-  t.SetFilter(kFilter);
+  t.SetFilter(filter);
   t.SetFiltered(true);
   sqlite3* db = SqlOpen(sqlDir);
   sqlite3_stmt* q = nullptr;
-  Check(sqlite3_prepare_v2(db, "SELECT symbol_id, desc FROM symbols NOT INDEXED WHERE exch_code = 'ASX'", -1, &q,
-                           nullptr),
-        db);
+  Check(sqlite3_prepare_v2(db, sql, -1, &q, nullptr), db);
   TDbfField sym = t.FieldByName("SYMBOL_ID"), desc = t.FieldByName("DESC");
-  auto walk = [&](const char* tag) {
+  auto walk = [&](const char* tag, bool fresh = true) {
+    if (fresh) t.SetFilter(filter);
     t.SetTag(tag);
     std::size_t n = 0;
     for (t.First(); !t.Eof(); t.Next()) n += sym.AsString().size() + desc.AsString().size();
     benchmark::DoNotOptimize(n);
   };
-  double record = 0, tag = 0, scan = 0;
+  double record = 0, tag = 0, again = 0, scan = 0;
   for (auto _ : state) {
     record += Seconds([&] { walk(""); });
-    tag += Seconds([&] { walk("SYMBOL_ID"); });
+    tag += Seconds([&] { walk(order); });
+    again += Seconds([&] { walk(order, false); });
     scan += Seconds([&] {
       std::size_t n = 0;
       while (sqlite3_step(q) == SQLITE_ROW)
@@ -481,16 +551,28 @@ void BM_Side_FilterWalks(benchmark::State& state) {
   state.counters["tag_ms"] = tag / n * 1e3;
   state.counters["sqlite_scan_ms"] = scan / n * 1e3;
   state.counters["tag_per_record"] = tag / record;
+  state.counters["tag_again_per_record"] = again / record;
   state.counters["record_per_sqlite"] = record / scan;
   sqlite3_finalize(q);
   sqlite3_close(db);
+}
+void BM_Side_FilterWalks(benchmark::State& state) {
+  FilterWalksSideBySide(state, kFilter, "SYMBOL_ID",
+                        "SELECT symbol_id, desc FROM symbols NOT INDEXED WHERE exch_code = 'ASX'");
+}
+// A filter on fields the walked tag's key holds.
+void BM_Side_KeyFilterWalks(benchmark::State& state) {
+  FilterWalksSideBySide(state, "INSTRUMENT='Option' .AND. CLASS='Energy'", "INST_CLASS",
+                        "SELECT symbol_id, desc FROM symbols NOT INDEXED WHERE instrument = 'Option' AND class = 'Energy'");
 }
 
 }  // namespace
 
 BENCHMARK(BM_Side_Seek100k)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Large_Side_Seek100k)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Large_Side_SeekSeries)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Side_FilterWalks)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Side_KeyFilterWalks)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Dbase_BulkAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Sqlite_BulkAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Dbase_OpenWithTags)->Unit(benchmark::kMicrosecond);

@@ -16,6 +16,7 @@ constexpr std::uint32_t kHeaderSize = 1024;
 constexpr int kLeafSpace = 488;       // 512 - 24 bytes of leaf header
 constexpr int kInteriorSpace = 500;   // 512 - 12 bytes of interior header
 constexpr int kMaxDepth = 64;
+constexpr int kMaxKeyBytes = 240;
 constexpr std::uint32_t kStampOffset = 16;  // magic, flags, record count, change counter
 constexpr std::uint32_t kFlagDirty = 1;    // may be behind the table
 constexpr std::uint32_t kFlagWriting = 2;  // a shared writer is changing it
@@ -53,6 +54,107 @@ int Cost(const char* prev, const char* key, int len, char trail) {
   int t = TrailCount(key, len, trail);
   int d = prev ? DupCount(prev, key, len - t) : 0;
   return len - d - t;
+}
+
+int Byte(char c) { return static_cast<unsigned char>(c); }
+
+// Compares the first n bytes of two keys held without their trailing bytes
+// (am and bm bytes, each padded with `trail` beyond).
+int ComparePadded(const char* a, int am, const char* b, int bm, int n, char trail) {
+  am = std::min(am, n);
+  bm = std::min(bm, n);
+  const int common = std::min(am, bm);
+  if (common > 0) {
+    if (int c = std::memcmp(a, b, static_cast<std::size_t>(common)); c != 0) return c;
+  }
+  for (int j = common; j < am; ++j) {
+    if (a[j] != trail) return Byte(a[j]) < Byte(trail) ? -1 : 1;
+  }
+  for (int j = common; j < bm; ++j) {
+    if (b[j] != trail) return Byte(trail) < Byte(b[j]) ? -1 : 1;
+  }
+  return 0;
+}
+
+// Leading bytes the padded key a shares with key b, at most bm.
+int SharedBytes(const char* a, int am, const char* b, int bm, char trail) {
+  const int limit = std::min(am, bm);
+  int d = 0;
+  while (d < limit && a[d] == b[d]) ++d;
+  if (d < limit) return d;
+  while (d < bm && b[d] == trail) ++d;
+  return d;
+}
+
+// The first 8 bytes of a padded key as a number that sorts as they do.
+std::uint64_t HeadOf(const char* held, int size, char trail) {
+  std::uint64_t h = 0;
+  for (int i = 0; i < 8; ++i) h = (h << 8) | static_cast<unsigned char>(i < size ? held[i] : trail);
+  return h;
+}
+
+// A key without its trailing bytes.
+int HeldSize(const char* key, int len, char trail) { return len - TrailCount(key, len, trail); }
+
+void PadKey(const char* held, int size, int len, char trail, char* out) {
+  std::memcpy(out, held, static_cast<std::size_t>(size));
+  std::memset(out + size, trail, static_cast<std::size_t>(len - size));
+}
+
+// What a search compares entries with: the first N bytes of Key (Size of
+// them before its trailing bytes), and for whole entries a record number.
+struct TProbe {
+  const char* Key;
+  int Size;
+  int N;
+  std::uint32_t Rec;
+  int Mode;  // 0: entry >= (key, rec); 1: n-byte prefix >= key; 2: prefix > key
+  char Trail;
+  std::uint64_t Head, HeadMask;  // the first min(N, 8) bytes, as in TCdxNode::Heads
+};
+
+TProbe MakeProbe(const char* key, std::uint32_t rec, int n, int mode, int L, char trail) {
+  const int width = mode == 0 ? L : n;
+  const int size = HeldSize(key, width, trail);
+  const std::uint64_t mask = width >= 8 ? ~std::uint64_t(0) : width == 0 ? 0 : ~std::uint64_t(0) << (8 * (8 - width));
+  return {key, size, width, rec, mode, trail, HeadOf(key, size, trail) & mask, mask};
+}
+
+int CompareWithProbe(const TCdxNode& x, int i, const TProbe& p) {
+  const std::uint64_t h = x.Heads[static_cast<std::size_t>(i)] & p.HeadMask;
+  if (h != p.Head) return h < p.Head ? -1 : 1;
+  if (p.N <= 8) return 0;
+  // The first 8 bytes are equal: compare the rest.
+  const int a = x.KeySize(i);
+  const char* k = x.KeyData(i);
+  return ComparePadded(k + std::min(a, 8), std::max(a - 8, 0), p.Key + std::min(p.Size, 8), std::max(p.Size - 8, 0),
+                       p.N - 8, p.Trail);
+}
+
+// Whether entry i of x sorts before what the probe looks for.
+bool Before(const TCdxNode& x, int i, const TProbe& p) {
+  const int c = CompareWithProbe(x, i, p);
+  switch (p.Mode) {
+    case 0: return c < 0 || (c == 0 && x.Recs[static_cast<std::size_t>(i)] < p.Rec);
+    case 1: return c < 0;
+    default: return c <= 0;
+  }
+}
+
+int LowerBound(const TCdxNode& x, const TProbe& p) {
+  int lo = 0, hi = x.Count();
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (Before(x, mid, p)) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+// Whether entry i of x is (key, rec), key padded to L.
+bool IsEntry(const TCdxNode& x, int i, const char* key, std::uint32_t rec, int L, char trail) {
+  return i < x.Count() && x.Recs[static_cast<std::size_t>(i)] == rec &&
+         ComparePadded(x.KeyData(i), x.KeySize(i), key, HeldSize(key, L, trail), L, trail) == 0;
 }
 
 std::string PoolText(const char* pool, std::uint32_t pos, std::uint32_t len) {
@@ -144,14 +246,14 @@ void TCdxIndex::ReadHeaders() {
   std::uint32_t lastRec = 0;
   for (int guard = 0;; ++guard) {
     for (int i = 0; i < node->Count(); ++i) {
-      const char* k = node->Keys.data() + static_cast<std::size_t>(i) * dir_.KeyLength;
+      std::string name(node->KeyData(i), static_cast<std::size_t>(node->KeySize(i)));
+      name.resize(static_cast<std::size_t>(dir_.KeyLength), dir_.Trail);
       std::uint32_t r = node->Recs[static_cast<std::size_t>(i)];
-      if (!lastKey.empty() && CompareEntry(lastKey.data(), lastRec, k, r, dir_.KeyLength) >= 0) {
+      if (!lastKey.empty() && CompareEntry(lastKey.data(), lastRec, name.data(), r, dir_.KeyLength) >= 0) {
         Corrupt("its tag directory is out of order");
       }
-      lastKey.assign(k, static_cast<std::size_t>(dir_.KeyLength));
+      lastKey = name;
       lastRec = r;
-      std::string name(k, static_cast<std::size_t>(dir_.KeyLength));
       while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
       if (name.empty()) Corrupt("a tag has no name");
       entries.emplace_back(Cp1252ToUtf8(name), r);
@@ -202,6 +304,60 @@ bool TCdxIndex::Trusted(std::uint32_t recordCount) const { return ours_ && clean
 
 // ---------------------------------------------------------------- nodes
 
+void TCdxNode::InsertKey(int i, const char* key, int size) {
+  Heads.insert(Heads.begin() + i, HeadOf(key, size, Trail));
+  const std::uint32_t at = Start(i);
+  Bytes.insert(Bytes.begin() + at, key, key + size);
+  Ends.insert(Ends.begin() + i, at);
+  for (std::size_t j = static_cast<std::size_t>(i); j < Ends.size(); ++j) Ends[j] += static_cast<std::uint32_t>(size);
+}
+
+void TCdxNode::EraseKey(int i) {
+  const std::uint32_t at = Start(i), size = Ends[static_cast<std::size_t>(i)] - at;
+  Bytes.erase(Bytes.begin() + at, Bytes.begin() + at + size);
+  Ends.erase(Ends.begin() + i);
+  Heads.erase(Heads.begin() + i);
+  for (std::size_t j = static_cast<std::size_t>(i); j < Ends.size(); ++j) Ends[j] -= size;
+}
+
+void TCdxNode::SetKey(int i, const char* key, int size) {
+  if (KeySize(i) == size) {
+    std::memmove(Bytes.data() + Start(i), key, static_cast<std::size_t>(size));
+    Heads[static_cast<std::size_t>(i)] = HeadOf(key, size, Trail);
+    return;
+  }
+  // The key may be one of this node's own.
+  std::string copy(key, static_cast<std::size_t>(size));
+  EraseKey(i);
+  InsertKey(i, copy.data(), size);
+}
+
+void TCdxNode::AppendKey(const char* key, int size) {
+  Bytes.insert(Bytes.end(), key, key + size);
+  Ends.push_back(static_cast<std::uint32_t>(Bytes.size()));
+  Heads.push_back(HeadOf(key, size, Trail));
+}
+
+void TCdxNode::AssignKeys(const TCdxNode& from, int first, int last) {
+  const std::uint32_t a = from.Start(first), b = from.Start(last);
+  Bytes.assign(from.Bytes.begin() + a, from.Bytes.begin() + b);
+  Ends.assign(from.Ends.begin() + first, from.Ends.begin() + last);
+  for (auto& e : Ends) e -= a;
+  Heads.assign(from.Heads.begin() + first, from.Heads.begin() + last);
+}
+
+void TCdxNode::KeepKeys(int count) {
+  Bytes.resize(Start(count));
+  Ends.resize(static_cast<std::size_t>(count));
+  Heads.resize(static_cast<std::size_t>(count));
+}
+
+void TCdxNode::ClearKeys() {
+  Bytes.clear();
+  Ends.clear();
+  Heads.clear();
+}
+
 TNodeRef TCdxIndex::Node(std::uint32_t offset, int tag) {
   const std::size_t slot = offset / kNodeSize;
   if (slot < slots_.size() && slots_[slot] && offset % kNodeSize == 0) {
@@ -214,7 +370,7 @@ TNodeRef TCdxIndex::Node(std::uint32_t offset, int tag) {
 }
 
 void TCdxIndex::Keep(const TNodeRef& node) {
-  node->CacheCost = static_cast<std::uint32_t>(node->Keys.capacity() + node->Recs.capacity() * 4 +
+  node->CacheCost = static_cast<std::uint32_t>(node->Bytes.capacity() + node->Ends.capacity() * 4 + node->Heads.capacity() * 8 + node->Recs.capacity() * 4 +
                                                node->Children.capacity() * 4 + 160);
   cacheBytes_ += node->CacheCost;
   cache_.emplace(node->Offset, node);
@@ -277,6 +433,7 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
   auto node = std::make_shared<TCdxNode>();
   node->Offset = offset;
   node->Tag = tag;
+  node->Trail = info.Trail;
   std::uint16_t attr = Get16(p);
   if (attr > 3) Corrupt("a node at offset " + std::to_string(offset) + " has bad attributes");
   node->Root = (attr & 1) != 0;
@@ -299,12 +456,19 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
                     recMask == (recBits == 32 ? 0xFFFFFFFFu : ((1u << recBits) - 1)) &&
                     dupMask == (1 << dupBits) - 1 && trailMask == (1 << trailBits) - 1;
     if (!layoutOk || count * n > kLeafSpace) Corrupt(where() + " has a bad layout");
-    node->Keys.resize(static_cast<std::size_t>(count) * L);
     node->Recs.resize(static_cast<std::size_t>(count));
+    node->Ends.resize(static_cast<std::size_t>(count));
+    node->Heads.resize(static_cast<std::size_t>(count));
+    scratch_.clear();
+    // Each key is rebuilt padded from the one before, then held without
+    // its trailing bytes.
+    char keyA[kMaxKeyBytes], keyB[kMaxKeyBytes];
+    char* prev = keyA;
+    char* k = keyB;
     int keyEnd = static_cast<int>(kNodeSize);
     const int entriesEnd = 24 + count * n;
     int storedSum = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i, std::swap(prev, k)) {
       std::uint64_t v = 0;
       for (int b = n - 1; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(p[24 + i * n + b]);
       std::uint32_t rec = static_cast<std::uint32_t>(v & recMask);
@@ -314,13 +478,16 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
       int stored = L - dup - trail;
       keyEnd -= stored;
       if (keyEnd < entriesEnd) Corrupt(where() + " overflows");
-      char* k = node->Keys.data() + static_cast<std::size_t>(i) * L;
-      if (dup) std::memcpy(k, k - L, static_cast<std::size_t>(dup));
+      if (dup) std::memcpy(k, prev, static_cast<std::size_t>(dup));
       std::memcpy(k + dup, p + keyEnd, static_cast<std::size_t>(stored));
       std::memset(k + dup + stored, info.Trail, static_cast<std::size_t>(trail));
       node->Recs[static_cast<std::size_t>(i)] = rec;
+      const int held = dup + stored - TrailCount(k, dup + stored, info.Trail);
+      scratch_.insert(scratch_.end(), k, k + held);
+      node->Ends[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(scratch_.size());
+      node->Heads[static_cast<std::size_t>(i)] = HeadOf(k, L, info.Trail);
       // The first dup bytes equal the previous key's by construction.
-      if (i > 0 && CompareEntry(k - L + dup, node->Recs[static_cast<std::size_t>(i) - 1], k + dup, rec, L - dup) >= 0) {
+      if (i > 0 && CompareEntry(prev + dup, node->Recs[static_cast<std::size_t>(i) - 1], k + dup, rec, L - dup) >= 0) {
         Corrupt(where() + " is out of order");
       }
       node->MaxRec = std::max(node->MaxRec, rec);
@@ -328,9 +495,10 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
       // when the entry was compressed as far as it goes (a stored part
       // that neither ends in a trailing byte nor starts with one more
       // shared byte), else worked out again.
-      if (stored > 0 && k[dup + stored - 1] != info.Trail && (i == 0 || k[dup] != k[dup - L])) storedSum += stored;
-      else storedSum += Cost(i > 0 ? k - L : nullptr, k, L, info.Trail);
+      if (stored > 0 && k[dup + stored - 1] != info.Trail && (i == 0 || k[dup] != prev[dup])) storedSum += stored;
+      else storedSum += Cost(i > 0 ? prev : nullptr, k, L, info.Trail);
     }
+    node->Bytes.assign(scratch_.begin(), scratch_.end());
     node->Stored = storedSum;
     // Our own leaves record their free space exactly; a count or entry that
     // changed afterwards shows here.
@@ -339,19 +507,23 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
     }
   } else {
     if (count < 1 || count * (L + 8) > kInteriorSpace) Corrupt(where() + " has a bad key count");
-    node->Keys.resize(static_cast<std::size_t>(count) * L);
     node->Recs.resize(static_cast<std::size_t>(count));
     node->Children.resize(static_cast<std::size_t>(count));
+    node->Ends.resize(static_cast<std::size_t>(count));
+    node->Heads.resize(static_cast<std::size_t>(count));
+    scratch_.clear();
     for (int i = 0; i < count; ++i) {
       const char* e = p + 12 + i * (L + 8);
-      char* k = node->Keys.data() + static_cast<std::size_t>(i) * L;
-      std::memcpy(k, e, static_cast<std::size_t>(L));
+      node->Heads[static_cast<std::size_t>(i)] = HeadOf(e, L, info.Trail);
+      scratch_.insert(scratch_.end(), e, e + HeldSize(e, L, info.Trail));
+      node->Ends[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(scratch_.size());
       node->Recs[static_cast<std::size_t>(i)] = GetBE32(e + L);
       node->Children[static_cast<std::size_t>(i)] = GetBE32(e + L + 4);
-      if (i > 0 && CompareEntry(k - L, node->Recs[static_cast<std::size_t>(i) - 1], k, node->Recs[static_cast<std::size_t>(i)], L) >= 0) {
+      if (i > 0 && CompareEntry(e - (L + 8), node->Recs[static_cast<std::size_t>(i) - 1], e, node->Recs[static_cast<std::size_t>(i)], L) >= 0) {
         Corrupt(where() + " is out of order");
       }
     }
+    node->Bytes.assign(scratch_.begin(), scratch_.end());
   }
   Keep(node);
   return node;
@@ -366,7 +538,7 @@ void TCdxIndex::Encode(const TCdxNode& node, int L, char trail, char* out) {
   if (!node.Leaf) {
     for (int i = 0; i < node.Count(); ++i) {
       char* e = out + 12 + i * (L + 8);
-      std::memcpy(e, node.Keys.data() + static_cast<std::size_t>(i) * L, static_cast<std::size_t>(L));
+      PadKey(node.KeyData(i), node.KeySize(i), L, trail, e);
       PutBE32(e + L, node.Recs[static_cast<std::size_t>(i)]);
       PutBE32(e + L + 4, node.Children[static_cast<std::size_t>(i)]);
     }
@@ -386,12 +558,17 @@ void TCdxIndex::Encode(const TCdxNode& node, int L, char trail, char* out) {
   out[22] = static_cast<char>(b);
   out[23] = static_cast<char>(n);
   int keyEnd = static_cast<int>(kNodeSize);
-  for (int i = 0; i < node.Count(); ++i) {
-    const char* k = node.Keys.data() + static_cast<std::size_t>(i) * L;
+  char keyA[kMaxKeyBytes], keyB[kMaxKeyBytes];
+  char* prev = keyA;
+  char* k = keyB;
+  for (int i = 0; i < node.Count(); ++i, std::swap(prev, k)) {
+    PadKey(node.KeyData(i), node.KeySize(i), L, trail, k);
     int t = TrailCount(k, L, trail);
-    int d = i > 0 ? DupCount(k - L, k, L - t) : 0;
+    int d = i > 0 ? DupCount(prev, k, L - t) : 0;
     int stored = L - d - t;
     keyEnd -= stored;
+    // The space was counted when the entries went in; never write over them.
+    if (keyEnd < 24 + node.Count() * n) throw EDbfError("An index node at offset " + std::to_string(node.Offset) + " overflowed");
     std::memcpy(out + keyEnd, k + d, static_cast<std::size_t>(stored));
     std::uint64_t v = static_cast<std::uint64_t>(node.Recs[static_cast<std::size_t>(i)]) |
                       (static_cast<std::uint64_t>(d) << recBits) | (static_cast<std::uint64_t>(t) << (recBits + b));
@@ -414,10 +591,9 @@ TNodeRef TCdxIndex::NewNode(bool leaf) {
 }
 
 int TCdxIndex::EntryCost(const TCdxNode& n, int i, int tag) const {
-  const TCdxTagInfo& info = Info(tag);
-  const int L = info.KeyLength;
-  const char* k = n.Keys.data() + static_cast<std::size_t>(i) * L;
-  return Cost(i > 0 ? k - L : nullptr, k, L, info.Trail);
+  const int size = n.KeySize(i);
+  if (i == 0) return size;
+  return size - SharedBytes(n.KeyData(i - 1), n.KeySize(i - 1), n.KeyData(i), size, Info(tag).Trail);
 }
 
 bool TCdxIndex::LeafFits(const TCdxNode& n, int tag) const {
@@ -427,7 +603,7 @@ bool TCdxIndex::LeafFits(const TCdxNode& n, int tag) const {
 void TCdxIndex::LeafInsert(TCdxNode& n, int i, const char* key, std::uint32_t rec, int tag) {
   const int L = Info(tag).KeyLength;
   int before = i < n.Count() ? EntryCost(n, i, tag) : 0;
-  n.Keys.insert(n.Keys.begin() + static_cast<std::ptrdiff_t>(i) * L, key, key + L);
+  n.InsertKey(i, key, HeldSize(key, L, Info(tag).Trail));
   n.Recs.insert(n.Recs.begin() + i, rec);
   n.Stored += EntryCost(n, i, tag) + (i + 1 < n.Count() ? EntryCost(n, i + 1, tag) : 0) - before;
   n.MaxRec = std::max(n.MaxRec, rec);
@@ -435,9 +611,8 @@ void TCdxIndex::LeafInsert(TCdxNode& n, int i, const char* key, std::uint32_t re
 }
 
 void TCdxIndex::LeafErase(TCdxNode& n, int i, int tag) {
-  const int L = Info(tag).KeyLength;
   int before = EntryCost(n, i, tag) + (i + 1 < n.Count() ? EntryCost(n, i + 1, tag) : 0);
-  n.Keys.erase(n.Keys.begin() + static_cast<std::ptrdiff_t>(i) * L, n.Keys.begin() + static_cast<std::ptrdiff_t>(i + 1) * L);
+  n.EraseKey(i);
   n.Recs.erase(n.Recs.begin() + i);
   n.Stored += (i < n.Count() ? EntryCost(n, i, tag) : 0) - before;
   n.Dirty = true;
@@ -449,50 +624,18 @@ void TCdxIndex::LeafErase(TCdxNode& n, int i, int tag) {
 // 2: first whose n-byte prefix > key.
 TNodeRef TCdxIndex::Descend(int tag, const char* key, std::uint32_t rec, int n, int mode,
                             std::vector<TPathStep>* path) {
-  const int L = Info(tag).KeyLength;
-  auto before = [&](const char* k, std::uint32_t r) {
-    switch (mode) {
-      case 0: return CompareEntry(k, r, key, rec, L) < 0;
-      case 1: return std::memcmp(k, key, static_cast<std::size_t>(n)) < 0;
-      default: return std::memcmp(k, key, static_cast<std::size_t>(n)) <= 0;
-    }
-  };
-  TNodeRef node = Node(Info(tag).Root, tag);
+  const TCdxTagInfo& info = Info(tag);
+  const TProbe probe = MakeProbe(key, rec, n, mode, info.KeyLength, info.Trail);
+  TNodeRef node = Node(info.Root, tag);
   for (int depth = 0; !node->Leaf; ++depth) {
-    if (depth > kMaxDepth) Corrupt("tag " + Info(tag).Name + " is too deep");
-    int lo = 0, hi = node->Count();
-    while (lo < hi) {
-      int mid = (lo + hi) / 2;
-      if (before(node->Keys.data() + static_cast<std::size_t>(mid) * L, node->Recs[static_cast<std::size_t>(mid)])) lo = mid + 1;
-      else hi = mid;
-    }
+    if (depth > kMaxDepth) Corrupt("tag " + info.Name + " is too deep");
+    int lo = LowerBound(*node, probe);
     if (lo == node->Count()) lo = node->Count() - 1;
     if (path) path->push_back({node, lo});
     node = Node(node->Children[static_cast<std::size_t>(lo)], tag);
   }
   return node;
 }
-
-namespace {
-
-int LeafLowerBound(const TCdxNode& leaf, int L, const char* key, std::uint32_t rec, int n, int mode) {
-  int lo = 0, hi = leaf.Count();
-  while (lo < hi) {
-    int mid = (lo + hi) / 2;
-    const char* k = leaf.Keys.data() + static_cast<std::size_t>(mid) * L;
-    bool before;
-    switch (mode) {
-      case 0: before = CompareEntry(k, leaf.Recs[static_cast<std::size_t>(mid)], key, rec, L) < 0; break;
-      case 1: before = std::memcmp(k, key, static_cast<std::size_t>(n)) < 0; break;
-      default: before = std::memcmp(k, key, static_cast<std::size_t>(n)) <= 0; break;
-    }
-    if (before) lo = mid + 1;
-    else hi = mid;
-  }
-  return lo;
-}
-
-}  // namespace
 
 std::uint32_t TCdxIndex::EdgeLeaf(int tag, bool first) {
   TNodeRef node = Node(Info(tag).Root, tag);
@@ -548,6 +691,7 @@ bool TCdxIndex::Prior(TCdxPos& pos) {
 bool TCdxIndex::StepLeaf(TCdxPos& pos, bool forward) {
   const int tag = pos.Leaf->Tag;
   const int L = Info(tag).KeyLength;
+  const char trail = Info(tag).Trail;
   TNodeRef cur = pos.Leaf;
   for (int guard = 0; (forward ? cur->Right : cur->Left) != kNoNode; ++guard) {
     TNodeRef next = Node(forward ? cur->Right : cur->Left, tag);
@@ -559,8 +703,9 @@ bool TCdxIndex::StepLeaf(TCdxPos& pos, bool forward) {
       if (pos.Leaf->Count() > 0) {
         const TCdxNode& lo = forward ? *pos.Leaf : *next;
         const TCdxNode& hi = forward ? *next : *pos.Leaf;
-        if (CompareEntry(lo.Keys.data() + static_cast<std::size_t>(lo.Count() - 1) * L, lo.Recs.back(),
-                         hi.Keys.data(), hi.Recs.front(), L) >= 0) {
+        const int last = lo.Count() - 1;
+        int c = ComparePadded(lo.KeyData(last), lo.KeySize(last), hi.KeyData(0), hi.KeySize(0), L, trail);
+        if (c > 0 || (c == 0 && lo.Recs.back() >= hi.Recs.front())) {
           Corrupt("tag " + Info(tag).Name + " is out of order");
         }
       }
@@ -582,7 +727,7 @@ bool TCdxIndex::SeekPrefix(int tag, const char* probe, int n, TCdxPos& pos) {
   n = std::min(n, Info(tag).KeyLength);
   TNodeRef leaf = Descend(tag, probe, 0, n, 1, nullptr);
   pos.Leaf = leaf;
-  pos.Index = LeafLowerBound(*leaf, Info(tag).KeyLength, probe, 0, n, 1);
+  pos.Index = LowerBound(*leaf, MakeProbe(probe, 0, n, 1, Info(tag).KeyLength, Info(tag).Trail));
   if (pos.Index < leaf->Count()) return true;
   pos.Index = leaf->Count() - 1;
   if (leaf->Count() == 0) pos.Index = 0;
@@ -593,7 +738,7 @@ bool TCdxIndex::SeekPrefixAfter(int tag, const char* probe, int n, TCdxPos& pos)
   n = std::min(n, Info(tag).KeyLength);
   TNodeRef leaf = Descend(tag, probe, 0, n, 2, nullptr);
   pos.Leaf = leaf;
-  pos.Index = LeafLowerBound(*leaf, Info(tag).KeyLength, probe, 0, n, 2);
+  pos.Index = LowerBound(*leaf, MakeProbe(probe, 0, n, 2, Info(tag).KeyLength, Info(tag).Trail));
   if (pos.Index < leaf->Count()) return true;
   pos.Index = leaf->Count() - 1;
   if (leaf->Count() == 0) pos.Index = 0;
@@ -603,22 +748,37 @@ bool TCdxIndex::SeekPrefixAfter(int tag, const char* probe, int n, TCdxPos& pos)
 bool TCdxIndex::SeekEntry(int tag, const char* key, std::uint32_t rec, TCdxPos& pos) {
   TNodeRef leaf = Descend(tag, key, rec, 0, 0, nullptr);
   pos.Leaf = leaf;
-  pos.Index = LeafLowerBound(*leaf, Info(tag).KeyLength, key, rec, 0, 0);
+  pos.Index = LowerBound(*leaf, MakeProbe(key, rec, 0, 0, Info(tag).KeyLength, Info(tag).Trail));
   if (pos.Index < leaf->Count()) return true;
   pos.Index = leaf->Count() - 1;
   if (leaf->Count() == 0) pos.Index = 0;
   return Next(pos);
 }
 
-const char* TCdxIndex::Key(const TCdxPos& pos) const {
-  return pos.Leaf->Keys.data() + static_cast<std::size_t>(pos.Index) * Info(pos.Leaf->Tag).KeyLength;
+std::string TCdxIndex::Key(const TCdxPos& pos) const {
+  std::string out;
+  KeyInto(pos, out);
+  return out;
+}
+
+void TCdxIndex::KeyInto(const TCdxPos& pos, std::string& out) const {
+  const TCdxTagInfo& info = Info(pos.Leaf->Tag);
+  out.assign(pos.Leaf->KeyData(pos.Index), static_cast<std::size_t>(pos.Leaf->KeySize(pos.Index)));
+  out.resize(static_cast<std::size_t>(info.KeyLength), info.Trail);
+}
+
+int TCdxIndex::CompareKey(const TCdxPos& pos, const char* probe, int n) const {
+  const TCdxTagInfo& info = Info(pos.Leaf->Tag);
+  n = std::min(n, info.KeyLength);
+  return ComparePadded(pos.Leaf->KeyData(pos.Index), pos.Leaf->KeySize(pos.Index), probe,
+                       HeldSize(probe, n, info.Trail), n, info.Trail);
 }
 
 bool TCdxIndex::ContainsKey(int tag, const char* key) {
   TCdxPos pos;
   const int L = Info(tag).KeyLength;
   if (!SeekPrefix(tag, key, L, pos)) return false;
-  return std::memcmp(Key(pos), key, static_cast<std::size_t>(L)) == 0;
+  return CompareKey(pos, key, L) == 0;
 }
 
 // ---------------------------------------------------------------- changing
@@ -641,9 +801,7 @@ void TCdxIndex::FixSeparators(std::vector<TPathStep>& path, const TCdxNode& chil
     if (c->Count() == 0) return;
     TPathStep& step = path[static_cast<std::size_t>(level)];
     TCdxNode& p = *step.Node;
-    const int L = Info(p.Tag).KeyLength;
-    std::memcpy(p.Keys.data() + static_cast<std::size_t>(step.Child) * L,
-                c->Keys.data() + static_cast<std::size_t>(c->Count() - 1) * L, static_cast<std::size_t>(L));
+    p.SetKey(step.Child, c->KeyData(c->Count() - 1), c->KeySize(c->Count() - 1));
     p.Recs[static_cast<std::size_t>(step.Child)] = c->Recs.back();
     p.Dirty = true;
     if (step.Child != p.Count() - 1) return;
@@ -652,13 +810,11 @@ void TCdxIndex::FixSeparators(std::vector<TPathStep>& path, const TCdxNode& chil
 }
 
 bool TCdxIndex::Insert(int tag, const char* key, std::uint32_t rec) {
-  const int L = Info(tag).KeyLength;
+  const TCdxTagInfo& info = Info(tag);
   std::vector<TPathStep> path;
   TNodeRef leaf = Descend(tag, key, rec, 0, 0, &path);
-  int i = LeafLowerBound(*leaf, L, key, rec, 0, 0);
-  if (i < leaf->Count() && CompareEntry(leaf->Keys.data() + static_cast<std::size_t>(i) * L, leaf->Recs[static_cast<std::size_t>(i)], key, rec, L) == 0) {
-    return false;
-  }
+  int i = LowerBound(*leaf, MakeProbe(key, rec, 0, 0, info.KeyLength, info.Trail));
+  if (IsEntry(*leaf, i, key, rec, info.KeyLength, info.Trail)) return false;
   SetDirtyFlag();
   ++generation_;
   LeafInsert(*leaf, i, key, rec, tag);
@@ -678,7 +834,7 @@ void TCdxIndex::Split(int tag, TNodeRef node, std::vector<TPathStep>& path) {
     std::vector<int> cost(static_cast<std::size_t>(count)), alone(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
       cost[static_cast<std::size_t>(i)] = EntryCost(*node, i, tag);
-      alone[static_cast<std::size_t>(i)] = Cost(nullptr, node->Keys.data() + static_cast<std::size_t>(i) * L, L, info.Trail);
+      alone[static_cast<std::size_t>(i)] = node->KeySize(i);
     }
     std::vector<int> prefix(static_cast<std::size_t>(count) + 1, 0);
     for (int i = 0; i < count; ++i) prefix[static_cast<std::size_t>(i) + 1] = prefix[static_cast<std::size_t>(i)] + cost[static_cast<std::size_t>(i)];
@@ -719,14 +875,15 @@ void TCdxIndex::Split(int tag, TNodeRef node, std::vector<TPathStep>& path) {
   for (std::size_t g = 1; g + 1 < groups.size(); ++g) {
     TNodeRef fresh = NewNode(node->Leaf);
     fresh->Tag = tag;
+    fresh->Trail = info.Trail;
     int a = groups[g], b = groups[g + 1];
-    fresh->Keys.assign(node->Keys.begin() + static_cast<std::ptrdiff_t>(a) * L, node->Keys.begin() + static_cast<std::ptrdiff_t>(b) * L);
+    fresh->AssignKeys(*node, a, b);
     fresh->Recs.assign(node->Recs.begin() + a, node->Recs.begin() + b);
     if (!node->Leaf) fresh->Children.assign(node->Children.begin() + a, node->Children.begin() + b);
     nodes.push_back(fresh);
   }
   int keep = groups[1];
-  node->Keys.resize(static_cast<std::size_t>(keep) * L);
+  node->KeepKeys(keep);
   node->Recs.resize(static_cast<std::size_t>(keep));
   if (!node->Leaf) node->Children.resize(static_cast<std::size_t>(keep));
   for (std::size_t j = 0; j < nodes.size(); ++j) {
@@ -749,19 +906,20 @@ void TCdxIndex::Split(int tag, TNodeRef node, std::vector<TPathStep>& path) {
   }
   cacheBytes_ += static_cast<std::size_t>(count) * (L + 8);
 
-  auto entryOf = [L](const TCdxNode& x, std::vector<char>& keys, std::vector<std::uint32_t>& recs,
-                     std::vector<std::uint32_t>& children, std::size_t at) {
-    keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(at) * L, x.Keys.end() - L, x.Keys.end());
-    recs.insert(recs.begin() + static_cast<std::ptrdiff_t>(at), x.Recs.back());
-    children.insert(children.begin() + static_cast<std::ptrdiff_t>(at), x.Offset);
+  // Entry `at` of parent p becomes child x's, under x's last key.
+  auto entryOf = [](const TCdxNode& x, TCdxNode& p, std::size_t at) {
+    p.InsertKey(static_cast<int>(at), x.KeyData(x.Count() - 1), x.KeySize(x.Count() - 1));
+    p.Recs.insert(p.Recs.begin() + static_cast<std::ptrdiff_t>(at), x.Recs.back());
+    p.Children.insert(p.Children.begin() + static_cast<std::ptrdiff_t>(at), x.Offset);
   };
 
   TNodeRef parent;
   if (path.empty()) {
     parent = NewNode(false);
     parent->Tag = tag;
+    parent->Trail = info.Trail;
     parent->Root = true;
-    for (std::size_t j = 0; j < nodes.size(); ++j) entryOf(*nodes[j], parent->Keys, parent->Recs, parent->Children, j);
+    for (std::size_t j = 0; j < nodes.size(); ++j) entryOf(*nodes[j], *parent, j);
     info.Root = parent->Offset;
     if (tag >= 0) headerDirty_[static_cast<std::size_t>(tag)] = true;
   } else {
@@ -770,22 +928,20 @@ void TCdxIndex::Split(int tag, TNodeRef node, std::vector<TPathStep>& path) {
     parent = step.Node;
     std::size_t at = static_cast<std::size_t>(step.Child);
     // The entry of `node` now ends at its new last key; the others follow it.
-    std::memcpy(parent->Keys.data() + at * L, node->Keys.data() + static_cast<std::size_t>(keep - 1) * L, static_cast<std::size_t>(L));
+    parent->SetKey(static_cast<int>(at), node->KeyData(keep - 1), node->KeySize(keep - 1));
     parent->Recs[at] = node->Recs.back();
-    for (std::size_t j = 1; j < nodes.size(); ++j) entryOf(*nodes[j], parent->Keys, parent->Recs, parent->Children, at + j);
+    for (std::size_t j = 1; j < nodes.size(); ++j) entryOf(*nodes[j], *parent, at + j);
     parent->Dirty = true;
   }
   if (parent->Count() * (L + 8) > kInteriorSpace) Split(tag, parent, path);
 }
 
 bool TCdxIndex::Remove(int tag, const char* key, std::uint32_t rec) {
-  const int L = Info(tag).KeyLength;
+  const TCdxTagInfo& info = Info(tag);
   std::vector<TPathStep> path;
   TNodeRef leaf = Descend(tag, key, rec, 0, 0, &path);
-  int i = LeafLowerBound(*leaf, L, key, rec, 0, 0);
-  if (i >= leaf->Count() || CompareEntry(leaf->Keys.data() + static_cast<std::size_t>(i) * L, leaf->Recs[static_cast<std::size_t>(i)], key, rec, L) != 0) {
-    return false;
-  }
+  int i = LowerBound(*leaf, MakeProbe(key, rec, 0, 0, info.KeyLength, info.Trail));
+  if (!IsEntry(*leaf, i, key, rec, info.KeyLength, info.Trail)) return false;
   SetDirtyFlag();
   ++generation_;
   LeafErase(*leaf, i, tag);
@@ -795,12 +951,11 @@ bool TCdxIndex::Remove(int tag, const char* key, std::uint32_t rec) {
 }
 
 void TCdxIndex::Unlink(int tag, TNodeRef node, std::vector<TPathStep>& path) {
-  TCdxTagInfo& info = tag < 0 ? dir_ : tags_[static_cast<std::size_t>(tag)];
   if (path.empty()) {
     // The whole tree is empty: the root becomes an empty leaf.
     node->Leaf = true;
     node->Root = true;
-    node->Keys.clear();
+    node->ClearKeys();
     node->Recs.clear();
     node->Children.clear();
     node->Left = node->Right = kNoNode;
@@ -823,9 +978,8 @@ void TCdxIndex::Unlink(int tag, TNodeRef node, std::vector<TPathStep>& path) {
   TPathStep step = path.back();
   path.pop_back();
   TCdxNode& parent = *step.Node;
-  const int L = info.KeyLength;
   std::size_t at = static_cast<std::size_t>(step.Child);
-  parent.Keys.erase(parent.Keys.begin() + static_cast<std::ptrdiff_t>(at) * L, parent.Keys.begin() + static_cast<std::ptrdiff_t>(at + 1) * L);
+  parent.EraseKey(static_cast<int>(at));
   parent.Recs.erase(parent.Recs.begin() + static_cast<std::ptrdiff_t>(at));
   parent.Children.erase(parent.Children.begin() + static_cast<std::ptrdiff_t>(at));
   parent.Dirty = true;
@@ -980,13 +1134,18 @@ std::uint32_t BuildTree(const std::vector<char>& keys, const std::vector<std::ui
   std::vector<TLevelEntry> level;
   std::uint32_t offset = base;
   TCdxNode node;
+  node.Trail = trail;
   for (int j = 0; j < leaves; ++j) {
     int a = starts[static_cast<std::size_t>(j)], b = starts[static_cast<std::size_t>(j) + 1];
     node.Leaf = true;
     node.Root = leaves == 1;
     node.Left = j == 0 ? kNoNode : offset - kNodeSize;
     node.Right = j + 1 < leaves ? offset + kNodeSize : kNoNode;
-    node.Keys.assign(keys.begin() + static_cast<std::ptrdiff_t>(a) * L, keys.begin() + static_cast<std::ptrdiff_t>(b) * L);
+    node.ClearKeys();
+    for (int e = a; e < b; ++e) {
+      const char* k = keys.data() + static_cast<std::size_t>(e) * L;
+      node.AppendKey(k, HeldSize(k, L, trail));
+    }
     node.Recs.assign(recs.begin() + a, recs.begin() + b);
     std::size_t at = out.size();
     out.resize(at + kNodeSize);
@@ -1008,12 +1167,12 @@ std::uint32_t BuildTree(const std::vector<char>& keys, const std::vector<std::ui
       node.Root = parts == 1;
       node.Left = g == 0 ? kNoNode : offset - kNodeSize;
       node.Right = g + 1 < parts ? offset + kNodeSize : kNoNode;
-      node.Keys.clear();
+      node.ClearKeys();
       node.Recs.clear();
       node.Children.clear();
       for (int e = a; e < b; ++e) {
         const TLevelEntry& x = level[static_cast<std::size_t>(e)];
-        node.Keys.insert(node.Keys.end(), x.Key, x.Key + L);
+        node.AppendKey(x.Key, HeldSize(x.Key, L, trail));
         node.Recs.push_back(x.Rec);
         node.Children.push_back(x.Offset);
       }
@@ -1054,10 +1213,13 @@ void TCdxIndex::ReplaceTree(int tag, const std::vector<char>& keys, const std::v
 }
 
 void TCdxIndex::Entries(int tag, std::vector<char>& keys, std::vector<std::uint32_t>& recs) {
-  const int L = Info(tag).KeyLength;
+  const TCdxTagInfo& info = Info(tag);
+  const std::size_t L = static_cast<std::size_t>(info.KeyLength);
   TCdxPos pos;
   for (bool ok = First(tag, pos); ok; ok = Next(pos)) {
-    keys.insert(keys.end(), Key(pos), Key(pos) + L);
+    const std::string_view held = StoredKey(pos);
+    keys.insert(keys.end(), held.begin(), held.end());
+    keys.resize(keys.size() + L - held.size(), info.Trail);
     recs.push_back(Rec(pos));
   }
 }

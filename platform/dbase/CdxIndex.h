@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,7 +33,15 @@ struct TCdxNode {
   bool Leaf = true;
   bool Root = false;
   std::uint32_t Left = kNoNode, Right = kNoNode;
-  std::vector<char> Keys;                // Count() keys of the tag's key length
+  // The keys without their trailing bytes (the tag's pad byte), one after
+  // another: key i is Bytes[Start(i), Ends[i]). Padded keys of a few
+  // characters in wide fields take a tenth of the room this way.
+  std::vector<char> Bytes;
+  std::vector<std::uint32_t> Ends;
+  // Each key's first 8 bytes, padded, read big-endian: most comparisons
+  // end here, in one small array.
+  std::vector<std::uint64_t> Heads;
+  char Trail = ' ';  // the tag's pad byte
   std::vector<std::uint32_t> Recs;
   std::vector<std::uint32_t> Children;   // interior nodes
   std::uint32_t MaxRec = 0;              // leaves: at least the highest record number
@@ -40,6 +49,18 @@ struct TCdxNode {
   bool Dirty = false;
   std::uint32_t CacheCost = 0;           // bytes the node was counted for in the cache
   int Count() const { return static_cast<int>(Recs.size()); }
+
+  std::uint32_t Start(int i) const { return i > 0 ? Ends[static_cast<std::size_t>(i) - 1] : 0; }
+  const char* KeyData(int i) const { return Bytes.data() + Start(i); }
+  int KeySize(int i) const { return static_cast<int>(Ends[static_cast<std::size_t>(i)] - Start(i)); }
+  // Key edits (the record numbers and children are the caller's).
+  void InsertKey(int i, const char* key, int size);
+  void EraseKey(int i);
+  void SetKey(int i, const char* key, int size);
+  void AppendKey(const char* key, int size);
+  void AssignKeys(const TCdxNode& from, int first, int last);  // entries [first, last)
+  void KeepKeys(int count);
+  void ClearKeys();
 };
 
 using TNodeRef = std::shared_ptr<TCdxNode>;
@@ -97,7 +118,15 @@ public:
   bool SeekPrefixAfter(int tag, const char* probe, int n, TCdxPos& pos);
   // First entry >= (key, rec).
   bool SeekEntry(int tag, const char* key, std::uint32_t rec, TCdxPos& pos);
-  const char* Key(const TCdxPos& pos) const;
+  // The entry's key padded to the tag's key length.
+  std::string Key(const TCdxPos& pos) const;
+  void KeyInto(const TCdxPos& pos, std::string& out) const;
+  // The entry's key as held: without its trailing pad bytes.
+  std::string_view StoredKey(const TCdxPos& pos) const {
+    return {pos.Leaf->KeyData(pos.Index), static_cast<std::size_t>(pos.Leaf->KeySize(pos.Index))};
+  }
+  // The sign of comparing the entry's first n key bytes with probe's.
+  int CompareKey(const TCdxPos& pos, const char* probe, int n) const;
   std::uint32_t Rec(const TCdxPos& pos) const { return pos.Leaf->Recs[static_cast<std::size_t>(pos.Index)]; }
   bool ContainsKey(int tag, const char* key);
 
@@ -194,6 +223,7 @@ private:
   std::size_t cacheBytes_ = 0;
   std::size_t cacheLimit_ = 64u << 20;
   std::size_t trimAt_ = 0;
+  std::vector<char> scratch_;  // a node's keys while it is decoded
   TMapping map_;  // nodes are read from here, without a call per node
 };
 

@@ -184,6 +184,7 @@ public:
   virtual double Number(const TEvalContext&) const { return 0; }
   virtual bool Bool(const TEvalContext&) const { return false; }
   virtual bool IsConstant() const { return false; }
+  virtual void RequiredPrefixes(std::vector<TFieldPrefix>&) const {}
 
 protected:
   TExprType type_;
@@ -619,6 +620,9 @@ public:
     b_->Text(ctx, r_);
     return ApplyRel(op_, op_ == roExactEq ? CompareExact(l_, r_) : CompareInexact(l_, r_));
   }
+  void RequiredPrefixes(std::vector<TFieldPrefix>& out) const override {
+    if (op_ == roEq && fieldOffset_ >= 0) out.push_back({fieldOffset_, fieldWidth_, constant_});
+  }
 
 private:
   TNodePtr a_, b_;
@@ -676,6 +680,11 @@ public:
   bool Bool(const TEvalContext& ctx) const override {
     return and_ ? (a_->Bool(ctx) && b_->Bool(ctx)) : (a_->Bool(ctx) || b_->Bool(ctx));
   }
+  void RequiredPrefixes(std::vector<TFieldPrefix>& out) const override {
+    if (!and_) return;
+    a_->RequiredPrefixes(out);
+    b_->RequiredPrefixes(out);
+  }
 
 private:
   TNodePtr a_, b_;
@@ -708,6 +717,8 @@ public:
       : original_(utf8), src_(Utf8ToCp1252(utf8)), fields_(fields) {
     Advance();
   }
+
+  const std::vector<std::pair<int, int>>& Reads() const { return reads_; }
 
   TNodePtr ParseAll() {
     if (tok_.kind == tkEnd) Fail("the expression is empty");
@@ -1062,6 +1073,7 @@ private:
     }
     if (fn == "DELETED") {
       count(0, 0);
+      reads_.emplace_back(0, 1);
       return std::make_unique<TDeletedFn>();
     }
     if (fn == "RECNO") {
@@ -1082,6 +1094,7 @@ private:
       std::string upper;
       for (char c : f.Name) upper.push_back(UpperByte(c));
       if (upper != name) continue;
+      reads_.emplace_back(f.Offset, f.Type == 'D' ? 8 : f.Type == 'L' ? 1 : f.Width);
       switch (f.Type) {
         case 'C': return std::make_unique<TFieldText>(f.Offset, f.Width);
         case 'N':
@@ -1147,6 +1160,7 @@ private:
   TToken tok_;
   int depth_ = 0;
   int operators_ = 0;
+  std::vector<std::pair<int, int>> reads_;
 };
 
 }  // namespace
@@ -1156,6 +1170,7 @@ private:
 TExpression::TExpression(const std::string& text, const std::vector<TFieldLayout>& fields) : text_(text) {
   TParser parser(text, fields);
   root_ = parser.ParseAll();
+  reads_ = parser.Reads();
 }
 
 TExpression::~TExpression() = default;
@@ -1164,6 +1179,11 @@ TExprType TExpression::Type() const { return root_->Type(); }
 int TExpression::Width() const { return root_->Width(); }
 bool TExpression::EvalBool(const TEvalContext& ctx) const { return root_->Bool(ctx); }
 double TExpression::EvalNumber(const TEvalContext& ctx) const { return root_->Number(ctx); }
+std::vector<TFieldPrefix> TExpression::RequiredPrefixes() const {
+  std::vector<TFieldPrefix> out;
+  if (root_->Type() == etLogical) root_->RequiredPrefixes(out);
+  return out;
+}
 void TExpression::EvalText(const TEvalContext& ctx, std::string& out) const { root_->Text(ctx, out); }
 
 namespace {
@@ -1228,6 +1248,60 @@ bool TKeyBuilder::Matches(const TEvalContext& ctx, const char* key) const {
     key += s.Width;
   }
   return true;
+}
+
+namespace {
+
+// Whether n bytes are all c (eight at a time: padded fields end in long runs).
+bool AllBytes(const char* p, std::size_t n, char c) {
+  std::uint64_t run;
+  std::memset(&run, c, sizeof run);
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (w != run) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (*p != c) return false;
+  return true;
+}
+
+}  // namespace
+
+bool TKeyBuilder::IsPlainField(int& offset, int& width) const {
+  if (segments_.size() != 1 || segments_[0].Upper) return false;
+  offset = segments_[0].Offset;
+  width = segments_[0].Width;
+  return true;
+}
+
+bool TKeyBuilder::Matches(const TEvalContext& ctx, std::string_view held) const {
+  const char trail = TrailByte();
+  if (segments_.empty()) {
+    Build(ctx, scratch_);
+    const std::size_t n = std::min(held.size(), scratch_.size());
+    if (held.size() > scratch_.size() || std::memcmp(scratch_.data(), held.data(), n) != 0) return false;
+    for (std::size_t i = n; i < scratch_.size(); ++i)
+      if (scratch_[i] != trail) return false;
+    return true;
+  }
+  // Field bytes past the held part must all be the pad byte (a blank,
+  // which upper case leaves as it is).
+  std::size_t at = 0;
+  for (const TSegment& s : segments_) {
+    const char* field = ctx.Record + s.Offset;
+    const std::size_t w = static_cast<std::size_t>(s.Width);
+    const std::size_t inHeld = at < held.size() ? std::min(w, held.size() - at) : 0;
+    if (!s.Upper) {
+      if (inHeld && std::memcmp(field, held.data() + at, inHeld) != 0) return false;
+    } else {
+      for (std::size_t i = 0; i < inHeld; ++i)
+        if (UpperByte(field[i]) != held[at + i]) return false;
+    }
+    if (!AllBytes(field + inHeld, w - inHeld, trail)) return false;
+    at += w;
+  }
+  return at >= held.size();
 }
 
 void TKeyBuilder::Build(const TEvalContext& ctx, std::string& key) const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/DateTime.h"
@@ -33,6 +34,14 @@ struct TEvalContext {
 
 class TExprNode;
 
+// A condition an expression requires of every row it holds true for: the
+// field at Offset (Width bytes) begins with Prefix, as FIELD='text' asks.
+struct TFieldPrefix {
+  int Offset = 0;
+  int Width = 0;
+  std::string Prefix;
+};
+
 class TExpression {
 public:
   // Raises EDbfExpression with a text naming the expression.
@@ -51,10 +60,17 @@ public:
   double EvalNumber(const TEvalContext& ctx) const;  // dates as day numbers, 0 blank
   void EvalText(const TEvalContext& ctx, std::string& out) const;  // appends
   const TExprNode* Root() const { return root_.get(); }
+  // The FIELD='text' terms of a logical expression that must all hold
+  // (the whole expression, or parts joined by .AND.).
+  std::vector<TFieldPrefix> RequiredPrefixes() const;
+  // The record bytes the expression reads, as (offset, width) runs; the
+  // deletion mark is (0, 1).
+  const std::vector<std::pair<int, int>>& Reads() const { return reads_; }
 
 private:
   std::string text_;
   std::unique_ptr<TExprNode> root_;
+  std::vector<std::pair<int, int>> reads_;
 };
 
 // ---- Index keys.
@@ -74,15 +90,21 @@ public:
   // Whether the record's key is the KeyLength bytes at `key`; keys made of
   // fields and UPPER() of fields are compared in the record, unbuilt.
   bool Matches(const TEvalContext& ctx, const char* key) const;
+  // The same for a key held without its trailing bytes (TrailByte()).
+  bool Matches(const TEvalContext& ctx, std::string_view held) const;
   const TExpression& Expression() const { return expr_; }
-
-private:
+  // Whether the key is one character field as stored; its place and width.
+  bool IsPlainField(int& offset, int& width) const;
   // A run of the key taken straight from a field, upper-cased or not.
   struct TSegment {
     int Offset = 0;
     int Width = 0;
     bool Upper = false;
   };
+  // The key's runs in order; empty when the key must be built.
+  const std::vector<TSegment>& Segments() const { return segments_; }
+
+private:
 
   TExpression expr_;
   int keyLength_ = 0;

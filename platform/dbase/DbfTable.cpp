@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -225,6 +226,38 @@ struct TDbfTable::TImpl {
   std::unique_ptr<TExpression> FilterExpr;
   bool Filtered = false;
   bool ShowDeleted = false;
+  bool FilterUsesToday = false;
+
+  // Which records the filter shows, for the whole table. A walk in tag
+  // order reads its rows at random, several times the cost of reading them
+  // in file order; once such reads add up to a part of the table, the
+  // filter is answered at once: from a tag holding a field the filter needs
+  // (the rows it may show), else by reading the table once in file order.
+  // The walk then reads only those rows. Kept while the rows, the filter
+  // and the deleted setting stay the same.
+  std::vector<std::uint64_t> Shown;
+  bool ShownExact = true;  // false: a set bit says only "may be shown"
+  const TShared* ShownOf = nullptr;  // the table and change it holds for
+  std::uint64_t ShownGen = 0;
+  std::uint32_t RandomReads = 0;
+  std::uint64_t RandomReadsGen = 0;
+  const TShared* RandomReadsOf = nullptr;
+
+  // A filter that reads only fields the current tag's key holds as stored
+  // is decided on each entry's key, without reading its row: the fields
+  // are laid into an otherwise blank record.
+  int KeyFilterTag = -1;
+  std::uint64_t KeyFilterGen = 0;
+  const TShared* KeyFilterOf = nullptr;
+  bool KeyFilterDone = false;
+  bool KeyFilterUsable = false;
+  std::vector<char> KeyRecord;
+  struct TKeyPart {
+    std::size_t From;  // in the key
+    int Offset, Width;  // in the record
+  };
+  std::vector<TKeyPart> KeyParts;  // the key's runs the filter reads
+  std::uint32_t KeyHidden = 0;  // the entry a step just passed over on its key
 
   TDbfState State = dbsInactive;
   std::vector<char> Buf;
@@ -372,11 +405,152 @@ struct TDbfTable::TImpl {
     return c;
   }
 
-  bool Visible(std::uint32_t r) {
-    const char* row = Dbf().Record(r);
+  bool Shows(std::uint32_t r, const char* row) const {
     if (!ShowDeleted && row[0] == '*') return false;
     if (Filtered && FilterExpr && !FilterExpr->EvalBool(Ctx(row, r))) return false;
     return true;
+  }
+
+  void ForgetShown() {
+    Shown.clear();
+    Shown.shrink_to_fit();
+    ShownOf = RandomReadsOf = nullptr;
+    RandomReads = 0;
+  }
+
+  bool HaveShown(std::uint32_t r) const {
+    return ShownOf == Sh.get() && ShownGen == Sh->Generation && (r >> 6) < Shown.size();
+  }
+  bool ShownBit(std::uint32_t r) const { return (Shown[r >> 6] >> (r & 63)) & 1; }
+  // The entry's record is hidden, as far as the file-order pass knows.
+  bool KnownHidden(std::uint32_t r) const { return HaveShown(r) && !ShownBit(r); }
+
+  // From a tag that holds, as stored, a field the filter needs a prefix
+  // of: its entries with that prefix are the only rows the filter can show
+  // (each is still checked when visited). No row is read for it.
+  bool ShownFromTag(bool build) {
+    if (!Cdx().IsOpen()) return false;
+    for (const TFieldPrefix& term : FilterExpr->RequiredPrefixes()) {
+      std::string want = term.Prefix;
+      const bool none = want.size() > static_cast<std::size_t>(term.Width) &&
+                        want.find_first_not_of(' ', static_cast<std::size_t>(term.Width)) != std::string::npos;
+      if (want.size() > static_cast<std::size_t>(term.Width)) want.resize(static_cast<std::size_t>(term.Width));
+      if (want.empty() && !none) continue;  // every row has it
+      for (std::size_t t = 0; t < Sh->Tags.size(); ++t) {
+        const TTagRuntime& tag = Sh->Tags[t];
+        int offset = 0, width = 0;
+        // A unique tag or one with a FOR condition leaves rows out.
+        if (tag.Def.Unique || tag.For || !tag.Key->IsPlainField(offset, width)) continue;
+        if (offset != term.Offset || width != term.Width) continue;
+        // Buffered keys are entered before every walk; one left means the
+        // tag does not list every row.
+        if (Sh->PendingCount) return false;
+        if (!build) return true;
+        const std::uint32_t n = Dbf().RecordCount();
+        Shown.assign(static_cast<std::size_t>(n) / 64 + 1, 0);
+        if (!none) {
+          const int m = static_cast<int>(want.size());
+          want.resize(static_cast<std::size_t>(tag.Key->KeyLength()), ' ');
+          TCdxPos pos;
+          const int ti = static_cast<int>(t);
+          for (bool ok = Cdx().SeekPrefix(ti, want.data(), m, pos); ok && Cdx().CompareKey(pos, want.data(), m) == 0;
+               ok = Cdx().Next(pos)) {
+            const std::uint32_t r = Cdx().Rec(pos);
+            if (r >= 1 && r <= n) Shown[r >> 6] |= std::uint64_t(1) << (r & 63);
+          }
+        }
+        ShownExact = false;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void BuildShown() {
+    if (!ShownFromTag(true)) {
+      const std::uint32_t n = Dbf().RecordCount();
+      Shown.assign(static_cast<std::size_t>(n) / 64 + 1, 0);
+      for (std::uint32_t r = 1; r <= n; ++r) {
+        // Read in file order; the processor is asked for rows ahead.
+        Dbf().Prefetch(r + kRowsAhead);
+        if (Shows(r, Dbf().Record(r))) Shown[r >> 6] |= std::uint64_t(1) << (r & 63);
+      }
+      ShownExact = true;
+    }
+    ShownOf = Sh.get();
+    ShownGen = Sh->Generation;
+  }
+
+  bool FilterOnKey() {
+    if (KeyFilterDone && KeyFilterTag == Tag && KeyFilterOf == Sh.get() && KeyFilterGen == Sh->Generation)
+      return KeyFilterUsable;
+    KeyFilterDone = true;
+    KeyFilterTag = Tag;
+    KeyFilterOf = Sh.get();
+    KeyFilterGen = Sh->Generation;
+    KeyFilterUsable = false;
+    if (Tag < 0 || !Filtered || !FilterExpr || FilterExpr->Reads().empty()) return false;
+    const auto& segments = Sh->Tags[static_cast<std::size_t>(Tag)].Key->Segments();
+    std::vector<bool> used(segments.size(), false);
+    for (const auto& [offset, width] : FilterExpr->Reads()) {
+      bool held = false;
+      for (std::size_t i = 0; i < segments.size(); ++i) {
+        const auto& seg = segments[i];
+        if (!seg.Upper && offset >= seg.Offset && offset + width <= seg.Offset + seg.Width) held = used[i] = true;
+      }
+      if (!held) return false;
+    }
+    KeyParts.clear();
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+      if (used[i]) KeyParts.push_back({from, segments[i].Offset, segments[i].Width});
+      from += static_cast<std::size_t>(segments[i].Width);
+    }
+    KeyRecord.assign(Dbf().RecordLength(), ' ');
+    KeyFilterUsable = true;
+    return true;
+  }
+
+  // Whether the filter shows the entry's row, judged on its key.
+  bool ShownOnKey(const TCdxPos& p, std::uint32_t r) {
+    // The key is held without its trailing blanks.
+    const std::string_view held = Cdx().StoredKey(p);
+    for (const TKeyPart& part : KeyParts) {
+      const std::size_t w = static_cast<std::size_t>(part.Width);
+      const std::size_t n = part.From < held.size() ? std::min(w, held.size() - part.From) : 0;
+      char* to = KeyRecord.data() + part.Offset;
+      if (n) std::memcpy(to, held.data() + part.From, n);
+      if (n < w) std::memset(to + n, ' ', w - n);
+    }
+    return FilterExpr->EvalBool(Ctx(KeyRecord.data(), r));
+  }
+
+  bool Visible(std::uint32_t r) {
+    if (KeyHidden != 0) {
+      const bool hidden = KeyHidden == r;
+      KeyHidden = 0;
+      if (hidden) return false;
+    }
+    if (HaveShown(r)) return ShownBit(r) && (ShownExact || Shows(r, Dbf().Record(r)));
+    // Exclusive tables only: a shared one may change under us without a
+    // change this process sees at once. A filter on today's date changes
+    // at midnight.
+    // Rows the key already decided on are no random reads.
+    if (Tag >= 0 && Filtered && FilterExpr && Exclusive() && !FilterUsesToday && !FilterOnKey()) {
+      if (RandomReadsGen != Sh->Generation || RandomReadsOf != Sh.get()) {
+        ForgetShown();
+        RandomReadsGen = Sh->Generation;
+        RandomReadsOf = Sh.get();
+      }
+      // A tag answers the filter for a small part of a scan's cost.
+      ++RandomReads;
+      if ((RandomReads == kTagAnswerAfter && ShownFromTag(false)) ||
+          RandomReads >= std::max<std::uint32_t>(512, Dbf().RecordCount() / 32)) {
+        BuildShown();
+        if (HaveShown(r)) return ShownBit(r) && (ShownExact || Shows(r, Dbf().Record(r)));
+      }
+    }
+    return Shows(r, Dbf().Record(r));
   }
 
   bool InTag(const TTagRuntime& t, const char* row, std::uint32_t r) const {
@@ -391,10 +565,11 @@ struct TDbfTable::TImpl {
   std::uint32_t EntryRec(const TCdxPos& p) {
     std::uint32_t r = Cdx().Rec(p);
     if (r == 0 || r > Dbf().RecordCount()) Mismatch();
-    if (Exclusive()) {
+    // Rows a walk passes over unseen are not read (the ones it stops on are).
+    if (Exclusive() && !KnownHidden(r)) {
       const TTagRuntime& t = Sh->Tags[static_cast<std::size_t>(Tag)];
       const char* row = Dbf().Record(r);
-      if (!t.Key->Matches(Ctx(row, r), Cdx().Key(p)) || !InTag(t, row, r)) Mismatch();
+      if (!t.Key->Matches(Ctx(row, r), Cdx().StoredKey(p)) || !InTag(t, row, r)) Mismatch();
     }
     return r;
   }
@@ -404,7 +579,7 @@ struct TDbfTable::TImpl {
     Pos = p;
     Virtual = isVirtual;
     PosGen = Cdx().Generation();
-    if (Tag >= 0 && p.Valid() && !isVirtual) PosKey.assign(Cdx().Key(p), static_cast<std::size_t>(Sh->Tags[static_cast<std::size_t>(Tag)].Key->KeyLength()));
+    if (Tag >= 0 && p.Valid() && !isVirtual) Cdx().KeyInto(p, PosKey);
   }
 
   // Enters the keys of buffered appends into their tags: a large batch
@@ -474,7 +649,7 @@ struct TDbfTable::TImpl {
     ApplyPending();
     if (PosGen == Cdx().Generation()) return;
     bool any = Cdx().SeekEntry(Tag, PosKey.data(), Rec, Pos);
-    bool exact = any && Cdx().Rec(Pos) == Rec && std::memcmp(Cdx().Key(Pos), PosKey.data(), PosKey.size()) == 0;
+    bool exact = any && Cdx().Rec(Pos) == Rec && Cdx().CompareKey(Pos, PosKey.data(), static_cast<int>(PosKey.size())) == 0;
     Virtual = !exact;
     PosGen = Cdx().Generation();
   }
@@ -482,6 +657,7 @@ struct TDbfTable::TImpl {
   // One step in table order, ignoring visibility.
   // Rows a walk asks the processor for ahead of reading them.
   static constexpr int kRowsAhead = 6;
+  static constexpr std::uint32_t kTagAnswerAfter = 64;
 
   bool StepRaw(bool forward, std::uint32_t& r, TCdxPos& p, bool& isVirtual) {
     if (Tag < 0) {
@@ -494,7 +670,8 @@ struct TDbfTable::TImpl {
         if (r <= 1) return false;
         --r;
       }
-      Dbf().Prefetch(forward ? r + kRowsAhead : r - std::min<std::uint32_t>(r, kRowsAhead));
+      const std::uint32_t ahead = forward ? r + kRowsAhead : r - std::min<std::uint32_t>(r, kRowsAhead);
+      if (!KnownHidden(ahead)) Dbf().Prefetch(ahead);
       return true;
     }
     bool treeForward = forward != Descending();
@@ -510,8 +687,25 @@ struct TDbfTable::TImpl {
     // A tag visits records out of file order, and waiting for each row's
     // memory would cost more than the rest of the step: fetch the row of an
     // entry a few steps ahead.
-    const int ahead = p.Index + (treeForward ? kRowsAhead : -kRowsAhead);
-    if (ahead >= 0 && ahead < p.Leaf->Count()) Dbf().Prefetch(p.Leaf->Recs[static_cast<std::size_t>(ahead)]);
+    KeyHidden = 0;
+    if (const std::uint32_t rec = Cdx().Rec(p); !KnownHidden(rec) && Filtered && FilterExpr && FilterOnKey()) {
+      if (rec == 0 || rec > Dbf().RecordCount()) Mismatch();
+      if (!ShownOnKey(p, rec)) {
+        KeyHidden = r = rec;
+        return true;
+      }
+    }
+    if (HaveShown(Cdx().Rec(p))) {
+      // Only rows the filter may show are read, a few in a leaf: ask for
+      // them all on entering it.
+      if (p.Index == (treeForward ? 0 : p.Leaf->Count() - 1)) {
+        for (std::uint32_t rec : p.Leaf->Recs)
+          if (!KnownHidden(rec)) Dbf().Prefetch(rec);
+      }
+    } else if (!(Filtered && FilterExpr && FilterOnKey())) {  // the key decides first
+      const int ahead = p.Index + (treeForward ? kRowsAhead : -kRowsAhead);
+      if (ahead >= 0 && ahead < p.Leaf->Count()) Dbf().Prefetch(p.Leaf->Recs[static_cast<std::size_t>(ahead)]);
+    }
     r = EntryRec(p);
     return true;
   }
@@ -960,6 +1154,7 @@ void TDbfTable::TImpl::Close() {
   }
   --sh->Handles;
   Sh.reset();
+  ForgetShown();
   State = dbsInactive;
   Tag = -1;
   Rec = 0;
@@ -1858,7 +2053,7 @@ bool TDbfTable::TImpl::SeekProbe(const std::string& probe, int n) {
     }
     im.Remember(p, r, false);
     im.AtEof = im.AtBof = false;
-    return std::memcmp(im.Cdx().Key(p), probe.data(), static_cast<std::size_t>(n)) == 0;
+    return im.Cdx().CompareKey(p, probe.data(), n) == 0;
   });
 }
 
@@ -1951,6 +2146,7 @@ std::uint32_t TDbfTable::RecordCount() const {
 
 void TDbfTable::SetShowDeleted(bool show) {
   impl_->CheckActive();
+  if (impl_->ShowDeleted != show) impl_->ForgetShown();
   impl_->ShowDeleted = show;
 }
 
@@ -1966,6 +2162,8 @@ bool TDbfTable::Deleted() const {
 void TDbfTable::SetFilter(const std::string& expression) {
   auto& im = *impl_;
   im.CheckActive();
+  im.ForgetShown();
+  im.KeyFilterDone = false;
   if (expression.find_first_not_of(" \t") == std::string::npos) {
     im.FilterExpr.reset();
     im.FilterText = expression;
@@ -1975,13 +2173,16 @@ void TDbfTable::SetFilter(const std::string& expression) {
   if (e->Type() != etLogical) throw EDbfExpression("Invalid filter \"" + expression + "\": it is not a condition");
   im.FilterExpr = std::move(e);
   im.FilterText = expression;
+  im.FilterUsesToday = ExprShape(expression).find("DATE(") != std::string::npos;
 }
 
 const std::string& TDbfTable::Filter() const { return impl_->FilterText; }
 
 void TDbfTable::SetFiltered(bool on) {
   impl_->CheckActive();
+  if (impl_->Filtered != on) impl_->ForgetShown();
   impl_->Filtered = on;
+  impl_->KeyFilterDone = false;
 }
 
 bool TDbfTable::Filtered() const { return impl_->Filtered; }

@@ -3,6 +3,7 @@
 // flush, and every seek, step and change still answers as a sorted model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -42,7 +43,7 @@ std::vector<TEntry> Walk(TCdxIndex& index) {
   std::vector<TEntry> out;
   TCdxPos pos;
   for (bool ok = index.First(0, pos); ok; ok = index.Next(pos))
-    out.emplace_back(std::string(index.Key(pos), kKeyLength), index.Rec(pos));
+    out.emplace_back(index.Key(pos), index.Rec(pos));
   return out;
 }
 
@@ -73,7 +74,7 @@ TEST(CdxCache, SmallCacheKeepsEveryAnswer) {
   // A position held throughout: its leaf must stay readable.
   TCdxPos held;
   ASSERT_TRUE(index.SeekEntry(0, KeyOf(2000).data(), 0, held));
-  const std::string heldKey(index.Key(held), kKeyLength);
+  const std::string heldKey = index.Key(held);
 
   std::mt19937 rng(7);
   auto seek = [&](const std::string& key) {
@@ -82,16 +83,16 @@ TEST(CdxCache, SmallCacheKeepsEveryAnswer) {
     auto it = model.lower_bound({key, 0});
     ASSERT_EQ(found, it != model.end()) << key;
     if (found) {
-      EXPECT_EQ(std::string(index.Key(pos), kKeyLength), it->first);
+      EXPECT_EQ(index.Key(pos), it->first);
       EXPECT_EQ(index.Rec(pos), it->second);
     }
   };
   // Reading only: the cache turns over many times around the held leaf.
   for (int round = 0; round < 3000; ++round) seek(KeyOf(static_cast<int>(rng() % 40000)));
-  EXPECT_EQ(std::string(index.Key(held), kKeyLength), heldKey);
+  EXPECT_EQ(index.Key(held), heldKey);
   TCdxPos next = held;
   ASSERT_TRUE(index.Next(next));
-  EXPECT_EQ(std::string(index.Key(next), kKeyLength), KeyOf(2002));
+  EXPECT_EQ(index.Key(next), KeyOf(2002));
 
   // Changing: changed nodes must outlive the cache's trimming until the flush.
   for (int round = 0; round < 6000; ++round) {
@@ -118,4 +119,88 @@ TEST(CdxCache, SmallCacheKeepsEveryAnswer) {
   again.Open(TFile::Open(path, false), false);
   again.SetCacheLimit(16 * 1024);
   EXPECT_EQ(Walk(again), expected);
+}
+
+// Keys are held without their trailing pad bytes and searched by their
+// first 8 bytes: keys made of pad bytes, keys with runs of them inside, bytes
+// just below and above the pad byte (and high bytes), keys shorter and
+// longer than 8 bytes must still sort, seek and compress as padded keys.
+TEST(CdxCache, KeysAroundThePadByteSortAndSeekAsPadded) {
+  struct TCase {
+    char Trail;
+    std::string Alphabet;
+    int L;
+  };
+  const std::string text(" \x1F!AB\xE9"), binary("\0\x01" "A\xFF", 4);
+  const TCase cases[] = {{' ', text, 12}, {'\0', binary, 12}, {' ', text, 8}, {'\0', binary, 8}, {' ', text, 3}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.Trail)) + " / " + std::to_string(c.L));
+    const int L = c.L;
+    std::mt19937 rng(static_cast<unsigned>(c.Trail) + 11 + static_cast<unsigned>(L));
+    auto randomKey = [&] {
+      std::string k;
+      const int n = static_cast<int>(rng() % (L + 1));
+      for (int i = 0; i < n; ++i) k.push_back(c.Alphabet[rng() % c.Alphabet.size()]);
+      k.resize(L, c.Trail);
+      return k;
+    };
+    std::set<TEntry> model, later;
+    for (std::uint32_t r = 1; model.size() + later.size() < 3000; ++r) (r % 2 ? model : later).emplace(randomKey(), r);
+
+    test::TempDir dir;
+    const auto path = dir.Path() / "pad.cdx";
+    {
+      TCdxBuildTag tag;
+      tag.Info = TagInfo();
+      tag.Info.KeyLength = L;
+      tag.Info.Trail = c.Trail;
+      for (const auto& [key, rec] : model) {
+        tag.Keys.insert(tag.Keys.end(), key.begin(), key.end());
+        tag.Recs.push_back(rec);
+      }
+      TFile out = TFile::CreateNew(path);
+      TCdxIndex::Build(out, {tag}, 6000);
+    }
+    TCdxIndex index;
+    index.Open(TFile::Open(path, true), true);
+    index.Tag(0).Trail = c.Trail;
+    index.SetCacheLimit(8 * 1024);
+    for (const auto& [key, rec] : later) ASSERT_TRUE(index.Insert(0, key.data(), rec));
+    model.insert(later.begin(), later.end());
+    for (int i = 0; i < 500; ++i) {
+      auto it = std::next(model.begin(), static_cast<long>(rng() % model.size()));
+      ASSERT_TRUE(index.Remove(0, it->first.data(), it->second));
+      model.erase(it);
+    }
+    auto walk = [&](TCdxIndex& x) {
+      std::vector<TEntry> out;
+      TCdxPos pos;
+      for (bool ok = x.First(0, pos); ok; ok = x.Next(pos)) out.emplace_back(x.Key(pos), x.Rec(pos));
+      return out;
+    };
+    const std::vector<TEntry> expected(model.begin(), model.end());
+    ASSERT_EQ(walk(index), expected);
+
+    for (int i = 0; i < 400; ++i) {
+      const std::string probe = randomKey();
+      const int n = static_cast<int>(rng() % (L + 1));
+      auto want = std::find_if(expected.begin(), expected.end(),
+                               [&](const TEntry& e) { return e.first.compare(0, n, probe, 0, n) >= 0; });
+      TCdxPos pos;
+      ASSERT_EQ(index.SeekPrefix(0, probe.data(), n, pos), want != expected.end()) << n;
+      if (want != expected.end()) {
+        EXPECT_EQ(index.Key(pos), want->first);
+        EXPECT_EQ(index.Rec(pos), want->second);
+        EXPECT_EQ(index.CompareKey(pos, probe.data(), n) == 0, want->first.compare(0, n, probe, 0, n) == 0);
+      }
+      const bool there = std::any_of(expected.begin(), expected.end(), [&](const TEntry& e) { return e.first == probe; });
+      EXPECT_EQ(index.ContainsKey(0, probe.data()), there);
+    }
+    index.Flush();
+    index.Close();
+    TCdxIndex again;
+    again.Open(TFile::Open(path, false), false);
+    again.Tag(0).Trail = c.Trail;
+    EXPECT_EQ(walk(again), expected);
+  }
 }

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -1003,3 +1005,151 @@ TEST(DbfTextLoss, TooLongOrUnencodableTextIsRefusedOrReported) {
 }
 
 }  // namespace
+
+// A filtered walk in tag order answers the filter for the whole table once
+// it has read enough rows at random (from a tag holding the field when there
+// is one, else in one pass in file order), or on each entry's key when the
+// filter reads only fields the key holds: it must still show exactly the
+// rows the filter shows, in tag order, both ways, and after every change.
+TEST(DbfFilteredTagWalk, ShowsExactlyTheFilteredRowsThroughChanges) {
+  struct TRow {
+    std::string Symbol, Exchange, Instrument, Desc;
+    bool Deleted = false;
+    std::uint32_t Rec = 0;
+  };
+  const std::string wide(47, ' ');
+  struct TCase {
+    std::string Filter;
+    std::function<bool(const TRow&)> Shows;
+    std::string Tag = "SYMBOL_ID";
+  };
+  auto starts = [](const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; };
+  const std::vector<TCase> cases = {
+      {"EXCH_CODE='ASX'", [&](const TRow& r) { return starts(r.Exchange, "ASX"); }},
+      {"EXCH_CODE='ASX' .AND. INSTRUMENT='Stock'",
+       [&](const TRow& r) { return starts(r.Exchange, "ASX") && r.Instrument == "Stock"; }},
+      {"(INSTRUMENT='Option' .AND. EXCH_CODE='NYSE') .AND. '7'$UPPER(DESC)",
+       [&](const TRow& r) { return r.Instrument == "Option" && r.Exchange == "NYSE" && r.Desc.find('7') != std::string::npos; }},
+      {"INSTRUMENT='Option'", [](const TRow& r) { return r.Instrument == "Option"; }},
+      {"EXCH_CODE='ASX" + wide + "'", [](const TRow& r) { return r.Exchange == "ASX"; }},
+      {"EXCH_CODE='ASX" + wide + " Z'", [](const TRow&) { return false; }},
+      {"EXCH_CODE=''", [](const TRow&) { return true; }},
+      {"EXCH_CODE='ASX' .OR. EXCH_CODE='LSE'", [&](const TRow& r) { return starts(r.Exchange, "ASX") || r.Exchange == "LSE"; }},
+      // SYMBOL_ID holds the field upper-cased: the key cannot tell "a" from "A".
+      {"SYMBOL_ID='a'", [&](const TRow& r) { return starts(r.Symbol, "a"); }},
+      // INST_CLASS holds INSTRUMENT, EXCH_CODE and SYMBOL_ID as stored.
+      {"INSTRUMENT='Option' .AND. .NOT. EXCH_CODE='NYSE' .AND. RECNO()>100",
+       [](const TRow& r) { return r.Instrument == "Option" && r.Exchange != "NYSE" && r.Rec > 100; }, "INST_CLASS"},
+      {"INSTRUMENT='Stock' .AND. .NOT. DELETED()", [](const TRow& r) { return r.Instrument == "Stock" && !r.Deleted; },
+       "INST_CLASS"},
+      {"EXCH_CODE='LSE' .AND. '7'$DESC",
+       [](const TRow& r) { return r.Exchange == "LSE" && r.Desc.find('7') != std::string::npos; }, "INST_CLASS"},
+  };
+  const char* exchanges[] = {"ASX", "ASXY", "NYSE", "LSE"};
+  std::mt19937 rng(5);
+  auto randomRow = [&] {
+    TRow r;
+    for (int i = 0, n = 2 + static_cast<int>(rng() % 3); i < n; ++i) r.Symbol.push_back(static_cast<char>((rng() % 2 ? 'a' : 'A') + rng() % 26));
+    r.Exchange = exchanges[rng() % 4];
+    r.Instrument = rng() % 3 ? "Stock" : "Option";
+    r.Desc = "D" + std::to_string(rng() % 1000);
+    return r;
+  };
+  auto upper = [](std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Filter);
+    test::TempDir dir;
+    TDbfTable::Create(dir.Path(), "SYMBOLS", test::SymbolFields(), test::SymbolTags());
+    TDbfTable t;
+    t.Open(dir.Path(), "SYMBOLS");
+    std::vector<TRow> rows;
+    auto write = [&](const TRow& r) {
+      t.FieldByName("SYMBOL_ID").SetAsString(r.Symbol);
+      t.FieldByName("EXCH_CODE").SetAsString(r.Exchange);
+      t.FieldByName("INSTRUMENT").SetAsString(r.Instrument);
+      t.FieldByName("DESC").SetAsString(r.Desc);
+      t.Post();
+    };
+    auto append = [&](TRow r) {
+      t.Append();
+      write(r);
+      r.Rec = static_cast<std::uint32_t>(rows.size() + 1);
+      rows.push_back(r);
+    };
+    t.BeginUpdate();
+    for (int i = 0; i < 3000; ++i) append(randomRow());
+    t.EndUpdate();
+    t.SetFilter(c.Filter);
+    t.SetFiltered(true);
+    t.SetTag(c.Tag);
+    auto pad = [](std::string s) {
+      s.resize(50, ' ');
+      return s;
+    };
+    auto keyOf = [&](const TRow& r) {
+      return c.Tag == "SYMBOL_ID" ? upper(r.Symbol) : pad(r.Instrument) + pad(r.Exchange) + pad(r.Symbol);
+    };
+
+    auto expected = [&](bool showDeleted) {
+      std::vector<std::pair<std::string, std::uint32_t>> keyed;
+      for (std::uint32_t i = 0; i < rows.size(); ++i)
+        if ((showDeleted || !rows[i].Deleted) && c.Shows(rows[i])) keyed.emplace_back(keyOf(rows[i]), i + 1);
+      std::sort(keyed.begin(), keyed.end());
+      std::vector<std::uint32_t> out;
+      for (const auto& k : keyed) out.push_back(k.second);
+      return out;
+    };
+    auto check = [&](bool showDeleted) {
+      const std::vector<std::uint32_t> want = expected(showDeleted);
+      std::vector<std::uint32_t> forward, backward;
+      for (t.First(); !t.Eof(); t.Next()) forward.push_back(t.RecNo());
+      for (t.Last(); !t.Bof(); t.Prior()) backward.push_back(t.RecNo());
+      std::reverse(backward.begin(), backward.end());
+      EXPECT_EQ(forward, want);
+      EXPECT_EQ(backward, want);
+      // From a sought key on: the rest of the same list.
+      if (!want.empty()) {
+        const std::string from = keyOf(rows[want[want.size() / 2] - 1]);
+        t.Seek(from);
+        std::vector<std::uint32_t> rest;
+        for (; !t.Eof(); t.Next()) rest.push_back(t.RecNo());
+        const auto at = std::find_if(want.begin(), want.end(), [&](std::uint32_t r) { return keyOf(rows[r - 1]) >= from; });
+        EXPECT_EQ(rest, std::vector<std::uint32_t>(at, want.end()));
+      }
+    };
+    check(false);
+    check(false);  // with what the first walks learnt
+
+    // Deletions, edits that move rows in and out of the filter, appends.
+    for (int i = 0; i < 200; ++i) {
+      const std::uint32_t r = 1 + static_cast<std::uint32_t>(rng() % rows.size());
+      ASSERT_TRUE(t.Go(r));
+      switch (i % 3) {
+        case 0:
+          t.Delete();
+          rows[r - 1].Deleted = true;
+          break;
+        case 1: {
+          TRow changed = randomRow();
+          changed.Deleted = rows[r - 1].Deleted;
+          changed.Rec = r;
+          t.Edit();
+          write(changed);
+          rows[r - 1] = changed;
+          break;
+        }
+        default: append(randomRow()); break;
+      }
+      if (i % 50 == 49) check(false);
+    }
+    check(false);
+    t.SetShowDeleted(true);
+    check(true);
+    t.SetShowDeleted(false);
+    check(false);
+  }
+}
