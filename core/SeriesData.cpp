@@ -710,15 +710,30 @@ std::size_t AddSameDay(const TSameDay& run, const TFieldSpots& f, std::size_t at
                        TMIVOPriceDataRecord& bar, TDateTime& last, std::size_t& lastPos, bool& stop) {
   double open = bar.Open, high = bar.High, low = bar.Low, close = bar.Close, bid = bar.Bid, ask = bar.Ask;
   std::int64_t volume = bar.Volume, openInterest = bar.OpenInterest;
+  // Everything the loop reads is held locally: the stores through the out
+  // parameters would otherwise make the compiler reload it on every record.
+  const TDateTime* const dates = run.Dates;
+  const std::int32_t* const counts = run.Counts;
+  const double* const values = run.Values;
   const std::size_t stride = run.Stride, count = run.Count;
+  const TDateTime endLimit = run.EndLimit;
+  const std::size_t fo = static_cast<std::size_t>(f.Open), fh = static_cast<std::size_t>(f.High),
+                    fl = static_cast<std::size_t>(f.Low), fc = static_cast<std::size_t>(f.Close);
+  const std::size_t fb = kBid ? static_cast<std::size_t>(f.Bid) : 0, fa = kAsk ? static_cast<std::size_t>(f.Ask) : 0;
+  const std::size_t fv = kVolume ? static_cast<std::size_t>(f.Volume) : 0;
+  const std::size_t fi = kOpenInterest ? static_cast<std::size_t>(f.OpenInterest) : 0;
+  TDateTime lastDate = last;
+  std::size_t lastAt = lastPos;
   while (at < count) {
-    const TDateTime date = run.Dates[at];
+    const TDateTime date = dates[at];
     if (!(date >= dayStart && (date - dayStart) * kMSecsPerDayD < 86399999.5)) break;
-    const double* v = run.Values + at * stride;
-    const double o = v[f.Open], h = v[f.High], l = v[f.Low], c = v[f.Close];
-    if constexpr (kVolume) volume += TruncToInt64(v[f.Volume]);
+    const double* v = values + at * stride;
+    // The records stream in from memory; asking a few ahead keeps the loop fed.
+    __builtin_prefetch(v + 48 * stride);
+    const double o = v[fo], h = v[fh], l = v[fl], c = v[fc];
+    if constexpr (kVolume) volume += TruncToInt64(v[fv]);
     if constexpr (kOpenInterest) {
-      const std::int64_t oi = TruncToInt64(v[f.OpenInterest]);
+      const std::int64_t oi = TruncToInt64(v[fi]);
       if (oi != 0) openInterest = oi;
     }
     if (open == 0) open = o;
@@ -726,20 +741,22 @@ std::size_t AddSameDay(const TSameDay& run, const TFieldSpots& f, std::size_t at
     if (h > high) high = h;
     if (c != 0) close = c;
     if constexpr (kBid) {
-      if (v[f.Bid] != 0) bid = v[f.Bid];
+      if (v[fb] != 0) bid = v[fb];
     }
     if constexpr (kAsk) {
-      if (v[f.Ask] != 0) ask = v[f.Ask];
+      if (v[fa] != 0) ask = v[fa];
     }
-    last = date;
-    lastPos = at;
-    for (++at; at < count && run.Counts[at] < 0; ++at) {
+    lastDate = date;
+    lastAt = at;
+    for (++at; at < count && counts[at] < 0; ++at) {
     }
-    if (at < count && run.EndLimit != 0 && run.Dates[at] > run.EndLimit) {
+    if (at < count && endLimit != 0 && dates[at] > endLimit) {
       stop = true;
       break;
     }
   }
+  last = lastDate;
+  lastPos = lastAt;
   bar.Open = open;
   bar.High = high;
   bar.Low = low;
