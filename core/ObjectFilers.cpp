@@ -113,6 +113,13 @@ constexpr std::size_t kFirstChunk = 4096;
 // From this size on chunks are mapped on their own, as huge pages where the
 // system allows: a large tree then costs a few page faults, not thousands.
 constexpr std::size_t kMappedChunk = 2 * 1024 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer sees heap blocks only: every chunk comes from the heap and
+// goes back to it, so any use of a released arena is caught.
+constexpr bool kMapChunks = false;
+#else
+constexpr bool kMapChunks = true;
+#endif
 // Mapped chunks of released arenas kept for the next load (the memory of a
 // tree of about 10 MB on disk), so loading again costs no fresh pages.
 constexpr std::size_t kCachedChunks = 32;
@@ -200,7 +207,7 @@ private:
     std::size_t size = std::max(next_, n + sizeof(Chunk));
     void* p = nullptr;
     bool mapped = false;
-    if (size == kMappedChunk && (p = MapChunk()) != nullptr) mapped = true;
+    if (kMapChunks && size == kMappedChunk && (p = MapChunk()) != nullptr) mapped = true;
     else if ((p = std::malloc(size)) == nullptr) throw std::bad_alloc();
     auto* c = static_cast<Chunk*>(p);
     c->next = chunks_;
