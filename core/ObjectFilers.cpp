@@ -253,7 +253,7 @@ void TNodeArenaRelease::operator()(TNodeArena* arena) const noexcept { delete ar
 
 namespace {
 
-// Lists and nodes created on this thread meanwhile come from `arena`.
+// The storage of lists made on this thread meanwhile comes from `arena`.
 class TLoadScope {
 public:
   explicit TLoadScope(TNodeArena* arena) : previous_(t_loading) { t_loading = arena; }

@@ -16,10 +16,9 @@
 #include <variant>
 #include <vector>
 
-#include "core/FontStyles.h"
-
 #include "core/Colors.h"
 #include "core/Exception.h"
+#include "core/FontStyles.h"
 #include "core/OwnedList.h"
 
 namespace mivo {
@@ -315,14 +314,11 @@ TNodePtr<T> MakeNode(TNodeArena* arena, Args&&... args) {
 
 }  // namespace filer_detail
 
-// Class-wide allocation of a tree node; `new (arena) T(...)` places one in an arena.
-#define MIVO_FILER_NODE_ALLOCATION                                                                       \
-  static void* operator new(std::size_t size) { return filer_detail::AllocateNode(size, nullptr); }     \
-  static void* operator new(std::size_t size, filer_detail::TNodeArena* arena) {                        \
-    return filer_detail::AllocateNode(size, arena);                                                      \
-  }                                                                                                      \
-  static void operator delete(void* p, std::size_t size) noexcept { filer_detail::FreeNode(p, size); }  \
-  static void operator delete(void* p, filer_detail::TNodeArena*) noexcept { filer_detail::FreeNode(p, 0); }
+// Class-wide allocation of a tree node: a node made anywhere is tagged as
+// the heap's, so deleting it works whichever way it was made.
+#define MIVO_FILER_NODE_ALLOCATION                                                              \
+  static void* operator new(std::size_t size) { return filer_detail::AllocateNode(size, nullptr); } \
+  static void operator delete(void* p, std::size_t size) noexcept { filer_detail::FreeNode(p, size); }
 
 // ---------------------------------------------------------------------------
 // The tree
