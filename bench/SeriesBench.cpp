@@ -180,7 +180,7 @@ void BM_CursorWalk(benchmark::State& state) {
 
 BENCHMARK(BM_CompressMinuteToDaily)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPassMinuteToDaily)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Side_CompressVsPlainPass)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_Side_CompressVsPlainPass)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_CompressMinuteToWeekly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstCompressionToDaily)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BackToMinuteBars)->Unit(benchmark::kMillisecond);

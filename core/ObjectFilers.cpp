@@ -242,10 +242,9 @@ void FreeHeapNode(void* p, std::size_t) noexcept {
   std::free(b);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// Until the arena goes; the sanitized build then catches any later use.
+// Until the arena goes; a sanitized build then catches any later use. Always
+// defined: sanitized code may be linked against an unsanitized library.
 void PoisonArenaNode(void* p, std::size_t size) noexcept { MIVO_POISON(p, size); }
-#endif
 
 TNodeArena* LoadingArena() noexcept { return t_loading; }
 
@@ -277,17 +276,20 @@ std::unique_ptr<T> LoadedNode(TNodeArena* arena, std::string_view name) {
   }
 }
 
-// Frees the nodes in order, fetching the next few ahead: a large tree is far
-// out of the cache by the time it goes.
+// Frees the objects in order, fetching ahead: a large tree is far out of the
+// cache by the time it goes. A loaded object's properties and children lie
+// in memory between it and the next object, so that span is fetched whole.
 template <typename List>
-void FreeInOrder(List& items) {
+void FreeObjectsInOrder(List& items) {
   constexpr std::size_t kAhead = 4;
+  constexpr std::uintptr_t kLargestSpan = 4096;
   const std::size_t n = items.size();
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) {
-      const char* next = reinterpret_cast<const char*>(items[i + kAhead].get());
-      __builtin_prefetch(next);
-      __builtin_prefetch(next + 64);
+    if (i + kAhead + 1 < n) {
+      const auto from = reinterpret_cast<std::uintptr_t>(items[i + kAhead].get());
+      const auto to = reinterpret_cast<std::uintptr_t>(items[i + kAhead + 1].get());
+      const std::uintptr_t span = to > from ? std::min(to - from, kLargestSpan) : 128;
+      for (std::uintptr_t at = 0; at < span; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(from + at));
     }
     items[i].reset();
   }
@@ -730,7 +732,7 @@ bool TObjectProperty::ReadValue(std::uint8_t kind, TFilerReader& reader, filer_d
 // ---------------------------------------------------------------------------
 // Property list
 
-TObjectFilerPropertyList::~TObjectFilerPropertyList() { filer_detail::FreeInOrder(items_); }
+TObjectFilerPropertyList::~TObjectFilerPropertyList() = default;
 
 int TObjectFilerPropertyList::IndexOfName(std::string_view name) const {
   for (std::size_t i = 0; i < items_.size(); ++i)
@@ -786,7 +788,7 @@ void TObjectFilerPropertyList::SaveToWriter(TFilerWriter& writer) const {
 // ---------------------------------------------------------------------------
 // Object list
 
-TObjectFilerObjectList::~TObjectFilerObjectList() { filer_detail::FreeInOrder(items_); }
+TObjectFilerObjectList::~TObjectFilerObjectList() { filer_detail::FreeObjectsInOrder(items_); }
 
 TObjectFilerObject* TObjectFilerObjectList::FindByName(std::string_view name) const {
   for (const auto& o : items_)
