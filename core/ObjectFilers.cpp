@@ -121,7 +121,8 @@ constexpr bool kMapChunks = false;
 constexpr bool kMapChunks = true;
 #endif
 // Mapped chunks of released arenas kept for the next load (the memory of a
-// tree of about 10 MB on disk), so loading again costs no fresh pages.
+// tree of about 10 MB on disk), so loading again costs no fresh pages; the
+// system may reclaim their pages meanwhile.
 constexpr std::size_t kCachedChunks = 32;
 
 struct TChunkCache {
@@ -155,8 +156,16 @@ public:
       }
       TChunkCache& cache = ChunkCache();
       if (!cached.owns_lock()) cached = std::unique_lock<std::mutex>(cache.lock);
-      if (cache.chunks.size() < kCachedChunks) cache.chunks.push_back(c);
-      else ::munmap(c, c->size);
+      if (cache.chunks.size() < kCachedChunks) {
+#ifdef MADV_FREE
+        // The system may take the pages back when it runs short; until then
+        // the next load reuses them as they are.
+        ::madvise(c, c->size, MADV_FREE);
+#endif
+        cache.chunks.push_back(c);
+      } else {
+        ::munmap(c, c->size);
+      }
     }
   }
   TNodeArena(const TNodeArena&) = delete;
