@@ -1009,17 +1009,25 @@ void TObjectFiler::LoadFromFile(const std::string& fileName) {
     ::close(fd);
     throw EFOpenError(Format("Cannot open file \"%s\". %s", fileName.c_str(), std::strerror(err)));
   }
-  std::string bytes;
-  if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[65536];
+  // Read straight into the buffer the parse reads from (left uninitialised:
+  // the read fills it); a file that grows meanwhile is read to its end.
+  std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 65536;
+  std::unique_ptr<char[]> bytes(new char[capacity]);
+  std::size_t got = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (got == capacity) {
+      std::unique_ptr<char[]> larger(new char[2 * capacity]);
+      std::memcpy(larger.get(), bytes.get(), got);
+      bytes = std::move(larger);
+      capacity *= 2;
+    }
+    const ssize_t n = ::read(fd, bytes.get() + got, capacity - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // a read failure leaves what was read; the parse reports the cut
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    got += static_cast<std::size_t>(n);
   }
   ::close(fd);
-  Parse(bytes.data(), bytes.size());
+  Parse(bytes.get(), got);
 }
 
 namespace {
