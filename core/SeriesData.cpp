@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "core/Exception.h"
@@ -724,9 +725,17 @@ std::size_t AddSameDay(const TSameDay& run, const TFieldSpots& f, std::size_t at
   const std::size_t fi = kOpenInterest ? static_cast<std::size_t>(f.OpenInterest) : 0;
   TDateTime lastDate = last;
   std::size_t lastAt = lastPos;
+  // The day test, (date - dayStart) * kMSecsPerDayD < 86399999.5, only ever
+  // turns false as the date grows, so it holds exactly below one bound.
+  auto inDay = [dayStart](double d) { return (d - dayStart) * kMSecsPerDayD < 86399999.5; };
+  double dayEnd = dayStart + 86399999.5 / kMSecsPerDayD;
+  while (inDay(dayEnd)) dayEnd = std::nextafter(dayEnd, std::numeric_limits<double>::infinity());
+  for (double below = std::nextafter(dayEnd, -std::numeric_limits<double>::infinity()); !inDay(below);
+       below = std::nextafter(dayEnd, -std::numeric_limits<double>::infinity()))
+    dayEnd = below;
   while (at < count) {
     const TDateTime date = dates[at];
-    if (!(date >= dayStart && (date - dayStart) * kMSecsPerDayD < 86399999.5)) break;
+    if (!(date >= dayStart && date < dayEnd)) break;
     const double* v = values + at * stride;
     // The records stream in from memory; asking a few ahead keeps the loop fed.
     __builtin_prefetch(v + 48 * stride);
