@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <cstring>
 
 #include "core/Exception.h"
@@ -698,6 +699,7 @@ struct TSameDay {
   const double* Values;
   std::size_t Stride, Count;
   TDateTime EndLimit;
+  bool Dense;  // every position holds a record
 };
 
 // Daily and coarser periods: the records of the bar's own day only add to
@@ -733,37 +735,48 @@ std::size_t AddSameDay(const TSameDay& run, const TFieldSpots& f, std::size_t at
   for (double below = std::nextafter(dayEnd, -std::numeric_limits<double>::infinity()); !inDay(below);
        below = std::nextafter(dayEnd, -std::numeric_limits<double>::infinity()))
     dayEnd = below;
-  while (at < count) {
-    const TDateTime date = dates[at];
-    if (!(date >= dayStart && date < dayEnd)) break;
-    const double* v = values + at * stride;
-    // The records stream in from memory; asking a few ahead keeps the loop fed.
-    __builtin_prefetch(v + 48 * stride);
-    const double o = v[fo], h = v[fh], l = v[fl], c = v[fc];
-    if constexpr (kVolume) volume += TruncToInt64(v[fv]);
-    if constexpr (kOpenInterest) {
-      const std::int64_t oi = TruncToInt64(v[fi]);
-      if (oi != 0) openInterest = oi;
+  // Dense positions and no end limit, the common case, need no test after a
+  // record: the loop is made twice, with and without those tests.
+  auto walk = [&](auto plain) {
+    constexpr bool kPlain = decltype(plain)::value;
+    while (at < count) {
+      const TDateTime date = dates[at];
+      if (!(date >= dayStart && date < dayEnd)) break;
+      const double* v = values + at * stride;
+      // The records stream in from memory; asking a few ahead keeps the loop fed.
+      __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(v) +
+                                                       48 * stride * sizeof(double)));
+      const double o = v[fo], h = v[fh], l = v[fl], c = v[fc];
+      if constexpr (kVolume) volume += TruncToInt64(v[fv]);
+      if constexpr (kOpenInterest) {
+        const std::int64_t oi = TruncToInt64(v[fi]);
+        if (oi != 0) openInterest = oi;
+      }
+      if (open == 0) open = o;
+      if (low == 0 || (l < low && l != 0)) low = l;
+      if (h > high) high = h;
+      if (c != 0) close = c;
+      if constexpr (kBid) {
+        if (v[fb] != 0) bid = v[fb];
+      }
+      if constexpr (kAsk) {
+        if (v[fa] != 0) ask = v[fa];
+      }
+      lastDate = date;
+      lastAt = at;
+      ++at;
+      if constexpr (!kPlain) {
+        for (; at < count && counts[at] < 0; ++at) {
+        }
+        if (at < count && endLimit != 0 && dates[at] > endLimit) {
+          stop = true;
+          break;
+        }
+      }
     }
-    if (open == 0) open = o;
-    if (low == 0 || (l < low && l != 0)) low = l;
-    if (h > high) high = h;
-    if (c != 0) close = c;
-    if constexpr (kBid) {
-      if (v[fb] != 0) bid = v[fb];
-    }
-    if constexpr (kAsk) {
-      if (v[fa] != 0) ask = v[fa];
-    }
-    lastDate = date;
-    lastAt = at;
-    for (++at; at < count && counts[at] < 0; ++at) {
-    }
-    if (at < count && endLimit != 0 && dates[at] > endLimit) {
-      stop = true;
-      break;
-    }
-  }
+  };
+  if (run.Dense && endLimit == 0) walk(std::true_type{});
+  else walk(std::false_type{});
   last = lastDate;
   lastPos = lastAt;
   bar.Open = open;
@@ -897,7 +910,10 @@ void TSeriesData::Rebuild() {
 
   const std::size_t stride = base.Stride_;
   auto within = [stride](int p) { return p >= 0 && static_cast<std::size_t>(p) < stride; };
-  const TSameDay run{base.Dates_.data(), base.Counts_.data(), base.Values_.data(), stride, count, endLimit};
+  // Intraday positions are kept dense (the bisection needs it); the count
+  // confirms that every position holds a record.
+  const TSameDay run{base.Dates_.data(), base.Counts_.data(), base.Values_.data(), stride, count, endLimit,
+                     base.Intraday_ && static_cast<std::size_t>(base.RecordCount_) == count};
   const TFieldSpots spots{pOpen, pHigh, pLow, pClose, pBid, pAsk, pVol, pOI};
   // Records too short to hold the prices take the long way.
   TSameDayFn fastRun = nullptr;

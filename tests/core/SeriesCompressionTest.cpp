@@ -193,6 +193,29 @@ TEST(SeriesCompression, DailyBarsEndWhereTheDayRoundsToMidnight) {
   }
 }
 
+// An end limit inside a day cuts that day's bar at the limit and ends the
+// walk there, with or without records missing from the positions.
+TEST(SeriesCompression, DailyBarsStopAtTheEndLimit) {
+  std::vector<TDateTime> times;
+  for (int d = 4; d <= 6; ++d)
+    for (int m = 0; m < 390; m += 30) times.push_back(T(2007, 6, d, 10, 0) + m / 1440.0);
+  const struct {
+    TDateTime end;
+    std::vector<double> volumes;
+  } cases[] = {{0, {1300, 1300, 1300}},
+               {T(2007, 6, 5, 12, 0), {1300, 500}},
+               {T(2007, 6, 5, 12, 10), {1300, 500}},
+               {T(2007, 6, 4, 10, 0), {100}}};
+  for (const auto& c : cases) {
+    auto s = Intraday(dcMinute, times);
+    s->SetDateLimits(0, c.end);
+    s->SetCompression(dcDaily, 1);
+    std::vector<double> volumes;
+    for (const Bar& b : Bars(*s)) volumes.push_back(b.values[4]);
+    EXPECT_EQ(volumes, c.volumes) << c.end;
+  }
+}
+
 TEST(SeriesCompression, LiveQuotesMergeIntoTheLastBar) {
   std::vector<std::pair<TDateTime, TValueArray>> rows;
   for (int d = 4; d <= 8; ++d) rows.push_back({D(2007, 6, d), {10, 12, 9, 11, 100, 0}});
