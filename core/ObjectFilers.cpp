@@ -176,6 +176,9 @@ public:
     if (n > static_cast<std::size_t>(end_ - cur_)) Grow(n);
     char* p = cur_;
     cur_ += n;
+    // A load writes the arena from front to back: the lines a little further
+    // on are asked for now, so writing them later does not wait on memory.
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + 1024), 1);
     std::memcpy(p, &kArenaBlock, kHeader);
     return p + kHeader;
   }
