@@ -2,6 +2,8 @@
 // properties, in memory and through files.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -73,8 +75,10 @@ void BM_LoadFromMemory(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.Bytes().size()));
 }
 
+// A file of this run's own, so benches running side by side never share one.
 std::string BenchFile() {
-  return (std::filesystem::temp_directory_path() / "mivo-bench-objectfiler.dat").string();
+  return (std::filesystem::temp_directory_path() / ("mivo-bench-objectfiler-" + std::to_string(::getpid()) + ".dat"))
+      .string();
 }
 
 void BM_SaveToFile(benchmark::State& state) {
@@ -83,6 +87,7 @@ void BM_SaveToFile(benchmark::State& state) {
   for (auto _ : state) doc.SaveToFile(file);
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(file)));
+  std::remove(file.c_str());
 }
 
 void BM_LoadFromFile(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // beside one plain pass over the same bars in a plain array.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -155,15 +156,23 @@ void BM_Side_CompressVsPlainPass(benchmark::State& state) {
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
+  // The fastest turn of each side too: on a busy machine the sums take in
+  // whatever else ran meanwhile, the fastest turns mostly do not.
+  double bestCompress = 1e9, bestPlain = 1e9;
   for (auto _ : state) {
     s.SetCompression(dcWeekly, 1);
-    compress += seconds([&] { s.SetCompression(dcDaily, 1); });
-    plain += seconds([&] { PlainPass(bars, daily); });
+    const double c = seconds([&] { s.SetCompression(dcDaily, 1); });
+    const double p = seconds([&] { PlainPass(bars, daily); });
+    compress += c;
+    plain += p;
+    bestCompress = std::min(bestCompress, c);
+    bestPlain = std::min(bestPlain, p);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["compress_ms"] = compress / n * 1e3;
   state.counters["plain_ms"] = plain / n * 1e3;
   state.counters["compress_per_plain"] = compress / plain;
+  state.counters["fastest_compress_per_plain"] = bestCompress / bestPlain;
 }
 
 void BM_CursorWalk(benchmark::State& state) {
@@ -180,7 +189,7 @@ void BM_CursorWalk(benchmark::State& state) {
 
 BENCHMARK(BM_CompressMinuteToDaily)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPassMinuteToDaily)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Side_CompressVsPlainPass)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_Side_CompressVsPlainPass)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_CompressMinuteToWeekly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstCompressionToDaily)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BackToMinuteBars)->Unit(benchmark::kMillisecond);

@@ -1,15 +1,29 @@
 #include "core/ObjectFilers.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define MIVO_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define MIVO_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define MIVO_POISON(p, n) ((void)(p), (void)(n))
+#define MIVO_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 #include "core/Dialogs.h"
 #include "core/Extended.h"
@@ -38,7 +52,6 @@ bool IsAscii(std::string_view s) {
   return true;
 }
 
-std::string FromDisk(std::string_view bytes) { return IsAscii(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes); }
 
 const char* VariantTypeName(const TObjectPropertyValue& v) {
   switch (v.index()) {
@@ -83,6 +96,239 @@ const std::string& EmptyBytes() {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Memory of the tree
+
+namespace filer_detail {
+
+namespace {
+
+// The tag before every block; nodes and lists need no more than 8-byte alignment.
+constexpr std::size_t kHeader = 8;
+constexpr std::uint64_t kHeapBlock = 0x68656170626c6f63ull;
+// Blocks above this go to the heap even during a load.
+constexpr std::size_t kLargestArenaBlock = 64 * 1024;
+constexpr std::size_t kFirstChunk = 4096;
+// From this size on chunks are mapped on their own, as huge pages where the
+// system allows: a large tree then costs a few page faults, not thousands.
+constexpr std::size_t kMappedChunk = 2 * 1024 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer sees heap blocks only: every chunk comes from the heap and
+// goes back to it, so any use of a released arena is caught.
+constexpr bool kMapChunks = false;
+#else
+constexpr bool kMapChunks = true;
+#endif
+// Mapped chunks of released arenas kept for the next load (the memory of a
+// tree of about 10 MB on disk), so loading again costs no fresh pages; the
+// system may reclaim their pages meanwhile.
+constexpr std::size_t kCachedChunks = 32;
+
+struct TChunkCache {
+  std::mutex lock;
+  std::vector<void*> chunks;
+};
+
+TChunkCache& ChunkCache() {
+  static auto* cache = new TChunkCache;  // never destroyed: arenas may go during exit
+  return *cache;
+}
+
+// Read for each list a load allocates; the library is never loaded late.
+thread_local TNodeArena* t_loading __attribute__((tls_model("initial-exec"))) = nullptr;
+
+}  // namespace
+
+class TNodeArena {
+public:
+  // `expected`: about the bytes the tree will take.
+  explicit TNodeArena(std::size_t expected) : next_(std::clamp(expected, kFirstChunk, kMappedChunk)) {}
+  ~TNodeArena() {
+    std::unique_lock<std::mutex> cached;
+    while (chunks_) {
+      Chunk* c = chunks_;
+      chunks_ = c->next;
+      MIVO_UNPOISON(c, c->size);
+      if (!c->mapped) {
+        std::free(c);
+        continue;
+      }
+      TChunkCache& cache = ChunkCache();
+      if (!cached.owns_lock()) cached = std::unique_lock<std::mutex>(cache.lock);
+      if (cache.chunks.size() < kCachedChunks) {
+#ifdef MADV_FREE
+        // The system may take the pages back when it runs short; until then
+        // the next load reuses them as they are.
+        ::madvise(c, c->size, MADV_FREE);
+#endif
+        cache.chunks.push_back(c);
+      } else {
+        ::munmap(c, c->size);
+      }
+    }
+  }
+  TNodeArena(const TNodeArena&) = delete;
+  TNodeArena& operator=(const TNodeArena&) = delete;
+
+  void* Allocate(std::size_t size) {
+    const std::size_t n = kHeader + ((size + 7) & ~std::size_t{7});
+    if (n > static_cast<std::size_t>(end_ - cur_)) Grow(n);
+    char* p = cur_;
+    cur_ += n;
+    // A load writes the arena from front to back: the lines a little further
+    // on are asked for now, so writing them later does not wait on memory.
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + 1024), 1);
+    std::memcpy(p, &kArenaBlock, kHeader);
+    return p + kHeader;
+  }
+
+private:
+  struct Chunk {
+    Chunk* next;
+    std::size_t size;
+    bool mapped;
+  };
+
+  // A chunk of kMappedChunk bytes aligned to its size, or nullptr.
+  static void* MapChunk() {
+    {
+      TChunkCache& cache = ChunkCache();
+      std::lock_guard<std::mutex> hold(cache.lock);
+      if (!cache.chunks.empty()) {
+        void* p = cache.chunks.back();
+        cache.chunks.pop_back();
+        return p;
+      }
+    }
+    const std::size_t span = 2 * kMappedChunk;
+    void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (start + kMappedChunk - 1) & ~(std::uintptr_t{kMappedChunk} - 1);
+    if (aligned > start) ::munmap(p, aligned - start);
+    if (const std::uintptr_t tail = start + span - (aligned + kMappedChunk); tail > 0)
+      ::munmap(reinterpret_cast<void*>(aligned + kMappedChunk), tail);
+#ifdef MADV_HUGEPAGE
+    ::madvise(reinterpret_cast<void*>(aligned), kMappedChunk, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void*>(aligned);
+  }
+
+  void Grow(std::size_t n) {
+    std::size_t size = std::max(next_, n + sizeof(Chunk));
+    void* p = nullptr;
+    bool mapped = false;
+    if (kMapChunks && size == kMappedChunk && (p = MapChunk()) != nullptr) mapped = true;
+    else if ((p = std::malloc(size)) == nullptr) throw std::bad_alloc();
+    auto* c = static_cast<Chunk*>(p);
+    c->next = chunks_;
+    c->size = size;
+    c->mapped = mapped;
+    chunks_ = c;
+    cur_ = reinterpret_cast<char*>(c + 1);
+    end_ = reinterpret_cast<char*>(c) + size;
+    next_ = std::min(next_ * 2, kMappedChunk);
+  }
+
+  Chunk* chunks_ = nullptr;
+  char* cur_ = nullptr;
+  char* end_ = nullptr;
+  std::size_t next_;
+};
+
+void* AllocateNode(std::size_t size, TNodeArena* arena) {
+  if (arena && size <= kLargestArenaBlock) return arena->Allocate(size);
+  if (size > std::numeric_limits<std::size_t>::max() - kHeader) throw std::bad_alloc();
+  auto* b = static_cast<char*>(std::malloc(kHeader + size));
+  if (!b) throw std::bad_alloc();
+  std::memcpy(b, &kHeapBlock, kHeader);
+  return b + kHeader;
+}
+
+void FreeHeapNode(void* p, std::size_t) noexcept {
+  char* b = static_cast<char*>(p) - kHeader;
+  std::uint64_t tag;
+  std::memcpy(&tag, b, kHeader);
+  if (tag != kHeapBlock) std::abort();  // not a block of ours: the tree is corrupt
+  std::free(b);
+}
+
+// Until the arena goes; a sanitized build then catches any later use. Always
+// defined: sanitized code may be linked against an unsanitized library.
+void PoisonArenaNode(void* p, std::size_t size) noexcept { MIVO_POISON(p, size); }
+
+TNodeArena* LoadingArena() noexcept { return t_loading; }
+
+void TNodeArenaRelease::operator()(TNodeArena* arena) const noexcept { delete arena; }
+
+namespace {
+
+// The storage of lists made on this thread meanwhile comes from `arena`.
+class TLoadScope {
+public:
+  explicit TLoadScope(TNodeArena* arena) : previous_(t_loading) { t_loading = arena; }
+  ~TLoadScope() { t_loading = previous_; }
+  TLoadScope(const TLoadScope&) = delete;
+  TLoadScope& operator=(const TLoadScope&) = delete;
+
+private:
+  TNodeArena* previous_;
+};
+
+// A node read by a load, from `arena` (nullptr: the heap).
+template <typename T>
+std::unique_ptr<T> LoadedNode(TNodeArena* arena, std::string_view name) {
+  void* p = arena ? arena->Allocate(sizeof(T)) : AllocateNode(sizeof(T), nullptr);
+  try {
+    return std::unique_ptr<T>(::new (p) T(TNameText{name}));
+  } catch (...) {
+    FreeNode(p, sizeof(T));
+    throw;
+  }
+}
+
+// Frees the objects in order, fetching ahead: a large tree is far out of the
+// cache by the time it goes. A loaded object's properties and children lie
+// in memory between it and the next object, so that span is fetched whole.
+template <typename List>
+void FreeObjectsInOrder(List& items) {
+  constexpr std::size_t kAhead = 4;
+  constexpr std::uintptr_t kLargestSpan = 4096;
+  const std::size_t n = items.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead + 1 < n) {
+      const auto from = reinterpret_cast<std::uintptr_t>(items[i + kAhead].get());
+      const auto to = reinterpret_cast<std::uintptr_t>(items[i + kAhead + 1].get());
+      const std::uintptr_t span = to > from ? std::min(to - from, kLargestSpan) : 128;
+      for (std::uintptr_t at = 0; at < span; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(from + at));
+    }
+    items[i].reset();
+  }
+}
+
+// The exact conversion of an extended value written from a double; anything
+// else goes the general way.
+inline double LoadedFloat(const std::uint8_t* b) {
+  std::uint64_t mant;
+  std::memcpy(&mant, b, 8);
+  const unsigned se = b[8] | (b[9] << 8);
+  const int exp = static_cast<int>(se & 0x7FFF) - 16383 + 1023;
+  if constexpr (std::endian::native == std::endian::little) {
+    if ((mant >> 63) != 0 && (mant & 0x7FF) == 0 && exp >= 1 && exp <= 2046) {
+      const std::uint64_t bits = (static_cast<std::uint64_t>(se >> 15) << 63) |
+                                 (static_cast<std::uint64_t>(exp) << 52) | ((mant << 1) >> 12);
+      return std::bit_cast<double>(bits);
+    }
+  }
+  return ExtendedToDouble(b);
+}
+
+}  // namespace
+
+}  // namespace filer_detail
+
+using filer_detail::MakeNode;
 
 // ---------------------------------------------------------------------------
 // Streams
@@ -143,67 +389,18 @@ void TMemoryStream::LoadFromStream(TStream& source) {
 // ---------------------------------------------------------------------------
 // Reader
 
-std::uint8_t TFilerReader::ReadValue() {
-  if (pos_ >= size_) StreamReadError();
-  return p_[pos_++];
-}
-
-std::uint8_t TFilerReader::NextValue() {
-  if (pos_ >= size_) StreamReadError();
-  return p_[pos_];
-}
-
-void TFilerReader::ReadListBegin() {
-  if (ReadValue() != vaList) InvalidPropertyValue();
-}
-
-void TFilerReader::ReadListEnd() {
-  if (ReadValue() != vaNull) InvalidPropertyValue();
-}
-
-void TFilerReader::Read(void* buffer, std::size_t count) {
-  if (count > Remaining()) StreamReadError();
-  std::memcpy(buffer, p_ + pos_, count);
-  pos_ += count;
-}
+void TFilerReader::ReadPastEnd() { StreamReadError(); }
+void TFilerReader::InvalidValue() { InvalidPropertyValue(); }
 
 std::string TFilerReader::ReadBytes(std::size_t count) {
-  if (count > Remaining()) StreamReadError();
-  std::string out(reinterpret_cast<const char*>(p_ + pos_), count);
-  pos_ += count;
-  return out;
+  const std::uint8_t* at = Take(count);  // checked before anything is allocated
+  return std::string(reinterpret_cast<const char*>(at), count);
 }
-
-std::int32_t TFilerReader::ReadIntegerOf(std::uint8_t tag) {
-  switch (tag) {
-    case vaInt8: {
-      std::int8_t v;
-      Read(&v, 1);
-      return v;
-    }
-    case vaInt16: {
-      std::uint8_t b[2];
-      Read(b, 2);
-      return static_cast<std::int16_t>(b[0] | (b[1] << 8));
-    }
-    case vaInt32: {
-      std::uint8_t b[4];
-      Read(b, 4);
-      return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-                                       (static_cast<std::uint32_t>(b[2]) << 16) |
-                                       (static_cast<std::uint32_t>(b[3]) << 24));
-    }
-    default: InvalidPropertyValue();
-  }
-}
-
-std::int32_t TFilerReader::ReadInteger() { return ReadIntegerOf(ReadValue()); }
 
 std::int64_t TFilerReader::ReadInt64() {
   if (NextValue() != vaInt64) return ReadInteger();
   ++pos_;
-  std::uint8_t b[8];
-  Read(b, 8);
+  const std::uint8_t* b = Take(8);
   std::uint64_t v = 0;
   for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
   return static_cast<std::int64_t>(v);
@@ -212,23 +409,15 @@ std::int64_t TFilerReader::ReadInt64() {
 double TFilerReader::ReadFloat() {
   if (NextValue() != vaExtended) return ReadInteger();
   ++pos_;
-  std::uint8_t b[10];
-  Read(b, 10);
-  return ExtendedToDouble(b);
+  return filer_detail::LoadedFloat(Take(10));
 }
 
-std::string TFilerReader::ReadString() {
+std::string_view TFilerReader::ReadText() {
   std::size_t length;
   switch (ReadValue()) {
-    case vaString: {
-      std::uint8_t n;
-      Read(&n, 1);
-      length = n;
-      break;
-    }
+    case vaString: length = Take(1)[0]; break;
     case vaLString: {
-      std::uint8_t b[4];
-      Read(b, 4);
+      const std::uint8_t* b = Take(4);
       const std::int32_t n = static_cast<std::int32_t>(
           static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
@@ -238,13 +427,12 @@ std::string TFilerReader::ReadString() {
     }
     default: InvalidPropertyValue();
   }
-  if (length > Remaining()) StreamReadError();  // checked before anything is allocated
-  std::string_view raw(reinterpret_cast<const char*>(p_ + pos_), length);
-  pos_ += length;
-  return FromDisk(raw);
+  // Checked before anything is allocated.
+  const std::string_view raw(reinterpret_cast<const char*>(Take(length)), length);
+  if (IsAscii(raw)) return raw;
+  converted_ = Cp1252ToUtf8(raw);
+  return converted_;
 }
-
-bool TFilerReader::ReadBoolean() { return ReadValue() == vaTrue; }
 
 void TFilerReader::EnterObject() {
   if (++depth_ > kMaxNesting) throw EReadError("Objects nested too deeply");
@@ -409,13 +597,13 @@ std::string TObjectProperty::GetString() const {
 std::int64_t TObjectProperty::GetInt64() const { return TruncToInt64(GetFloat()); }
 
 TFilerFont& TObjectProperty::GetFont() {
-  if (!font_) font_ = std::make_unique<TFilerFont>();
+  if (!font_) font_ = MakeNode<TFilerFont>(nullptr);
   kind_ = pkFont;
   return *font_;
 }
 
 TMemoryStream& TObjectProperty::GetStream() {
-  if (!stream_) stream_ = std::make_unique<TMemoryStream>();
+  if (!stream_) stream_ = MakeNode<TMemoryStream>(nullptr);
   kind_ = pkStream;
   return *stream_;
 }
@@ -447,12 +635,12 @@ void TObjectProperty::SetInt64(std::int64_t value) {
 
 void TObjectProperty::SetFont(const TFilerFont& font) {
   if (font_) *font_ = font;
-  else font_ = std::make_unique<TFilerFont>(font);
+  else font_ = MakeNode<TFilerFont>(nullptr, font);
   kind_ = pkFont;
 }
 
 void TObjectProperty::SetStream(TStream* stream) {
-  if (!stream_) stream_ = std::make_unique<TMemoryStream>();
+  if (!stream_) stream_ = MakeNode<TMemoryStream>(nullptr);
   if (!stream) stream_->Clear();
   else if (stream != stream_.get()) stream_->SetBytes(stream->ReadAll());
   kind_ = pkStream;
@@ -465,7 +653,7 @@ void TObjectProperty::Assign(const TObjectProperty& source) {
   if (source.font_) SetFont(*source.font_);
   else font_.reset();
   if (source.stream_) {
-    if (!stream_) stream_ = std::make_unique<TMemoryStream>();
+    if (!stream_) stream_ = MakeNode<TMemoryStream>(nullptr);
     stream_->SetBytes(source.stream_->Bytes());
   } else {
     stream_.reset();
@@ -511,7 +699,9 @@ void TObjectProperty::WriteValue(TFilerWriter& writer) const {
   }
 }
 
-bool TObjectProperty::ReadValue(std::uint8_t kind, TFilerReader& reader) {
+bool TObjectProperty::ReadValue(std::uint8_t kind, TFilerReader& reader) { return ReadValue(kind, reader, nullptr); }
+
+bool TObjectProperty::ReadValue(std::uint8_t kind, TFilerReader& reader, filer_detail::TNodeArena* arena) {
   switch (kind) {
     case pkBoolean: SetBoolean(reader.ReadBoolean()); return true;
     case pkFloat: SetFloat(reader.ReadFloat()); return true;
@@ -527,18 +717,23 @@ bool TObjectProperty::ReadValue(std::uint8_t kind, TFilerReader& reader) {
       reader.ReadListEnd();
       f.Color = reader.ReadInteger();
       if (font_) *font_ = std::move(f);
-      else font_ = std::make_unique<TFilerFont>(std::move(f));
+      else font_ = MakeNode<TFilerFont>(arena, std::move(f));
       kind_ = pkFont;
       return true;
     }
     case pkInteger: SetInteger(reader.ReadInteger()); return true;
-    case pkString: SetString(reader.ReadString()); return true;
+    case pkString:
+      value_.emplace<std::string>(reader.ReadText());
+      kind_ = pkString;
+      return true;
     case pkStream: {
       const std::int32_t n = reader.ReadInteger();
       if (n < 0) InvalidPropertyValue();
       // ReadBytes checks the count against the data left before allocating.
       std::string bytes = reader.ReadBytes(static_cast<std::size_t>(n));
-      GetStream().SetBytes(std::move(bytes));
+      if (stream_) stream_->SetBytes(std::move(bytes));
+      else stream_ = MakeNode<TMemoryStream>(arena, std::move(bytes));
+      kind_ = pkStream;
       return true;
     }
     case pkInt64: SetInt64(reader.ReadInt64()); return true;
@@ -548,6 +743,8 @@ bool TObjectProperty::ReadValue(std::uint8_t kind, TFilerReader& reader) {
 
 // ---------------------------------------------------------------------------
 // Property list
+
+TObjectFilerPropertyList::~TObjectFilerPropertyList() = default;
 
 int TObjectFilerPropertyList::IndexOfName(std::string_view name) const {
   for (std::size_t i = 0; i < items_.size(); ++i)
@@ -569,17 +766,18 @@ void TObjectFilerPropertyList::LoadFromReader(TFilerReader& reader) {
   reader.ReadListBegin();
   // Gathered first so the list is sized once; property lists hold no lists,
   // so one gathering list per thread serves every object of a load.
-  thread_local std::vector<std::unique_ptr<TObjectProperty>> read;
+  thread_local std::vector<std::unique_ptr<TObjectProperty>> read __attribute__((tls_model("initial-exec")));
   read.clear();
   struct Release {
     ~Release() { read.clear(); }
   } release;
+  filer_detail::TNodeArena* const arena = filer_detail::LoadingArena();
   while (!reader.EndOfList()) {
-    auto property = std::make_unique<TObjectProperty>(reader.ReadString());
+    std::unique_ptr<TObjectProperty> property = filer_detail::LoadedNode<TObjectProperty>(arena, reader.ReadText());
     const std::int32_t kind = reader.ReadInteger();
     // An unknown kind reads no value, so what follows no longer lines up and
     // usually fails as a read error.
-    if (kind >= 0 && kind <= pkInt64 && property->ReadValue(static_cast<std::uint8_t>(kind), reader))
+    if (kind >= 0 && kind <= pkInt64 && property->ReadValue(static_cast<std::uint8_t>(kind), reader, arena))
       read.push_back(std::move(property));
   }
   reader.ReadListEnd();
@@ -601,6 +799,8 @@ void TObjectFilerPropertyList::SaveToWriter(TFilerWriter& writer) const {
 
 // ---------------------------------------------------------------------------
 // Object list
+
+TObjectFilerObjectList::~TObjectFilerObjectList() { filer_detail::FreeObjectsInOrder(items_); }
 
 TObjectFilerObject* TObjectFilerObjectList::FindByName(std::string_view name) const {
   for (const auto& o : items_)
@@ -624,10 +824,13 @@ void TObjectFilerObjectList::AddCopies(const TObjectFilerObjectList& source) {
   }
 }
 
+void TObjectFilerObjectList::ClearAndRelease() { decltype(items_)().swap(items_); }
+
 void TObjectFilerObjectList::LoadFromReader(TObjectFiler* filer, TFilerReader& reader) {
   reader.ReadListBegin();
+  filer_detail::TNodeArena* const arena = filer_detail::LoadingArena();
   while (!reader.EndOfList()) {
-    auto object = std::make_unique<TObjectFilerObject>(reader.ReadString());
+    std::unique_ptr<TObjectFilerObject> object = filer_detail::LoadedNode<TObjectFilerObject>(arena, reader.ReadText());
     reader.EnterObject();
     object->LoadFromReader(filer, reader);
     reader.LeaveObject();
@@ -762,7 +965,9 @@ TObjectFilerObject* TObjectFiler::GetObject(std::string_view name) {
 }
 
 std::size_t TObjectFiler::Parse(const void* data, std::size_t size) {
-  objects_.Clear();
+  // The old nodes and the top list's storage go before the arena they may live in.
+  objects_.ClearAndRelease();
+  arena_.reset();
   sizeHint_.store(size, std::memory_order_relaxed);
   TFilerReader reader(data, size);
   try {
@@ -773,6 +978,9 @@ std::size_t TObjectFiler::Parse(const void* data, std::size_t size) {
   try {
     fileType_ = reader.ReadString();
     version_ = reader.ReadFloat();
+    // A tree takes a few times the bytes it was read from.
+    arena_.reset(new filer_detail::TNodeArena(size * 4));
+    filer_detail::TLoadScope scope(arena_.get());
     objects_.LoadFromReader(this, reader);
   } catch (const Exception& e) {
     MessageDlg("An Error occured while loading data.\rThe Error Message is: " + e.Message() + ".", mtInformation,
@@ -804,17 +1012,25 @@ void TObjectFiler::LoadFromFile(const std::string& fileName) {
     ::close(fd);
     throw EFOpenError(Format("Cannot open file \"%s\". %s", fileName.c_str(), std::strerror(err)));
   }
-  std::string bytes;
-  if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[65536];
+  // Read straight into the buffer the parse reads from (left uninitialised:
+  // the read fills it); a file that grows meanwhile is read to its end.
+  std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 65536;
+  std::unique_ptr<char[]> bytes(new char[capacity]);
+  std::size_t got = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (got == capacity) {
+      std::unique_ptr<char[]> larger(new char[2 * capacity]);
+      std::memcpy(larger.get(), bytes.get(), got);
+      bytes = std::move(larger);
+      capacity *= 2;
+    }
+    const ssize_t n = ::read(fd, bytes.get() + got, capacity - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // a read failure leaves what was read; the parse reports the cut
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    got += static_cast<std::size_t>(n);
   }
   ::close(fd);
-  Parse(bytes.data(), bytes.size());
+  Parse(bytes.get(), got);
 }
 
 namespace {

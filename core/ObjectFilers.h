@@ -7,17 +7,18 @@
 // match in list order. Text is UTF-8 in memory and Windows-1252 on disk.
 #include <atomic>
 #include <cstdint>
-
-#include "core/FontStyles.h"
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "core/Colors.h"
 #include "core/Exception.h"
+#include "core/FontStyles.h"
 #include "core/OwnedList.h"
 
 namespace mivo {
@@ -121,18 +122,35 @@ public:
   TFilerReader(const void* data, std::size_t size)
       : p_(static_cast<const std::uint8_t*>(data)), size_(size) {}
 
-  std::uint8_t ReadValue();
-  std::uint8_t NextValue();  // the next tag, not consumed
+  // Defined here so a load's many small reads cost no calls.
+  std::uint8_t ReadValue() {
+    if (pos_ >= size_) ReadPastEnd();
+    return p_[pos_++];
+  }
+  std::uint8_t NextValue() {  // the next tag, not consumed
+    if (pos_ >= size_) ReadPastEnd();
+    return p_[pos_];
+  }
   bool EndOfList() { return NextValue() == vaNull; }
-  void ReadListBegin();
-  void ReadListEnd();
-  std::int32_t ReadInteger();
+  void ReadListBegin() {
+    if (ReadValue() != vaList) InvalidValue();
+  }
+  void ReadListEnd() {
+    if (ReadValue() != vaNull) InvalidValue();
+  }
+  std::int32_t ReadInteger() { return ReadIntegerOf(ReadValue()); }
   std::int64_t ReadInt64();
   double ReadFloat();
-  std::string ReadString();
+  std::string ReadString() { return std::string(ReadText()); }
+  // The same text without a copy; valid until the next read.
+  std::string_view ReadText();
   // True exactly when the tag is vaTrue; any other tag is consumed.
-  bool ReadBoolean();
-  void Read(void* buffer, std::size_t count);
+  bool ReadBoolean() { return ReadValue() == vaTrue; }
+  void Read(void* buffer, std::size_t count) {
+    if (count > size_ - pos_) ReadPastEnd();
+    std::memcpy(buffer, p_ + pos_, count);
+    pos_ += count;
+  }
   std::string ReadBytes(std::size_t count);
 
   std::size_t Position() const { return pos_; }
@@ -144,7 +162,33 @@ public:
   static constexpr int kMaxNesting = 512;
 
 private:
-  std::int32_t ReadIntegerOf(std::uint8_t tag);
+  [[noreturn]] static void ReadPastEnd();
+  [[noreturn]] static void InvalidValue();
+  std::int32_t ReadIntegerOf(std::uint8_t tag) {
+    switch (tag) {
+      case vaInt8: return static_cast<std::int8_t>(Take(1)[0]);
+      case vaInt16: {
+        const std::uint8_t* b = Take(2);
+        return static_cast<std::int16_t>(b[0] | (b[1] << 8));
+      }
+      case vaInt32: {
+        const std::uint8_t* b = Take(4);
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+                                         (static_cast<std::uint32_t>(b[2]) << 16) |
+                                         (static_cast<std::uint32_t>(b[3]) << 24));
+      }
+      default: InvalidValue();
+    }
+  }
+  // The next `count` bytes in place.
+  const std::uint8_t* Take(std::size_t count) {
+    if (count > size_ - pos_) ReadPastEnd();
+    const std::uint8_t* at = p_ + pos_;
+    pos_ += count;
+    return at;
+  }
+  // A text that had to be converted to UTF-8.
+  std::string converted_;
 
   const std::uint8_t* p_;
   std::size_t size_;
@@ -193,6 +237,90 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// Memory of the tree. A loaded document is tens of thousands of nodes: they
+// and their lists come from one arena the document owns, in a few large
+// blocks, instead of one heap block each. Every block carries a tag saying
+// where it came from, so a node is freed the right way whoever deletes it;
+// freeing a node of the arena is nothing, the arena goes with its document
+// (a loaded node never leaves its document's tree).
+
+namespace filer_detail {
+
+class TNodeArena;
+
+// `arena` nullptr: the heap.
+void* AllocateNode(std::size_t size, TNodeArena* arena);
+// The tag in the 8 bytes before a block of an arena.
+inline constexpr std::uint64_t kArenaBlock = 0x6172656e61626c6bull;
+void FreeHeapNode(void* p, std::size_t size) noexcept;
+#if defined(__SANITIZE_ADDRESS__)
+void PoisonArenaNode(void* p, std::size_t size) noexcept;
+#endif
+inline void FreeNode(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  std::uint64_t tag;
+  std::memcpy(&tag, static_cast<const char*>(p) - sizeof tag, sizeof tag);
+  // A block of an arena stays until its arena goes.
+  if (tag != kArenaBlock) FreeHeapNode(p, size);
+#if defined(__SANITIZE_ADDRESS__)
+  else PoisonArenaNode(p, size);
+#endif
+}
+// The arena of the load running on this thread, nullptr outside a load.
+TNodeArena* LoadingArena() noexcept;
+
+// A name given as text read in place, copied once into the node.
+struct TNameText {
+  std::string_view text;
+};
+
+struct TNodeArenaRelease {
+  void operator()(TNodeArena* arena) const noexcept;
+};
+
+// The storage of the tree's lists: the loading arena during a load, else the heap.
+template <typename T>
+struct TNodeAllocator {
+  using value_type = T;
+  TNodeAllocator() = default;
+  template <typename U>
+  TNodeAllocator(const TNodeAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateNode(n * sizeof(T), LoadingArena())); }
+  void deallocate(T* p, std::size_t n) noexcept { FreeNode(p, n * sizeof(T)); }
+  friend bool operator==(const TNodeAllocator&, const TNodeAllocator&) { return true; }
+};
+
+template <typename T>
+struct TNodeDelete {
+  void operator()(T* p) const noexcept {
+    p->~T();
+    FreeNode(p, sizeof(T));
+  }
+};
+
+template <typename T>
+using TNodePtr = std::unique_ptr<T, TNodeDelete<T>>;
+
+template <typename T, typename... Args>
+TNodePtr<T> MakeNode(TNodeArena* arena, Args&&... args) {
+  void* p = AllocateNode(sizeof(T), arena);
+  try {
+    return TNodePtr<T>(new (p) T(std::forward<Args>(args)...));
+  } catch (...) {
+    FreeNode(p, sizeof(T));
+    throw;
+  }
+}
+
+}  // namespace filer_detail
+
+// Class-wide allocation of a tree node: a node made anywhere is tagged as
+// the heap's, so deleting it works whichever way it was made.
+#define MIVO_FILER_NODE_ALLOCATION                                                              \
+  static void* operator new(std::size_t size) { return filer_detail::AllocateNode(size, nullptr); } \
+  static void operator delete(void* p, std::size_t size) noexcept { filer_detail::FreeNode(p, size); }
+
+// ---------------------------------------------------------------------------
 // The tree
 
 enum TObjectPropertyKind : std::uint8_t {
@@ -213,9 +341,11 @@ using TObjectPropertyValue = std::variant<std::monostate, bool, double, std::int
 class TObjectProperty {
 public:
   explicit TObjectProperty(std::string name = std::string()) : name_(std::move(name)) {}
+  explicit TObjectProperty(filer_detail::TNameText name) : name_(name.text) {}
   virtual ~TObjectProperty() = default;
   TObjectProperty(const TObjectProperty&) = delete;
   TObjectProperty& operator=(const TObjectProperty&) = delete;
+  MIVO_FILER_NODE_ALLOCATION
 
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
@@ -252,20 +382,25 @@ public:
   bool ReadValue(std::uint8_t kind, TFilerReader& reader);
 
 private:
+  friend class TObjectFilerPropertyList;
+  // Font and stream parts are placed in `arena` (nullptr: the heap).
+  bool ReadValue(std::uint8_t kind, TFilerReader& reader, filer_detail::TNodeArena* arena);
+
   std::string name_;
   TObjectPropertyValue value_;
-  std::unique_ptr<TFilerFont> font_;        // created on first use
-  std::unique_ptr<TMemoryStream> stream_;   // created on first use
+  filer_detail::TNodePtr<TFilerFont> font_;        // created on first use
+  filer_detail::TNodePtr<TMemoryStream> stream_;   // created on first use
   TObjectPropertyKind kind_ = pkBoolean;
 };
 
 class TObjectFiler;
 class TObjectFilerObject;
 
-class TObjectFilerPropertyList : public TOwnedList<TObjectProperty> {
+class TObjectFilerPropertyList
+    : public TOwnedList<TObjectProperty, filer_detail::TNodeAllocator<std::unique_ptr<TObjectProperty>>> {
 public:
   TObjectFilerPropertyList() = default;
-  virtual ~TObjectFilerPropertyList() = default;
+  virtual ~TObjectFilerPropertyList();
   TObjectFilerPropertyList(const TObjectFilerPropertyList&) = delete;
   TObjectFilerPropertyList& operator=(const TObjectFilerPropertyList&) = delete;
 
@@ -276,10 +411,11 @@ public:
   virtual void SaveToWriter(TFilerWriter& writer) const;
 };
 
-class TObjectFilerObjectList : public TOwnedList<TObjectFilerObject> {
+class TObjectFilerObjectList
+    : public TOwnedList<TObjectFilerObject, filer_detail::TNodeAllocator<std::unique_ptr<TObjectFilerObject>>> {
 public:
   TObjectFilerObjectList() = default;
-  virtual ~TObjectFilerObjectList() = default;
+  virtual ~TObjectFilerObjectList();
   TObjectFilerObjectList(const TObjectFilerObjectList&) = delete;
   TObjectFilerObjectList& operator=(const TObjectFilerObjectList&) = delete;
 
@@ -291,6 +427,11 @@ public:
   // An object joins the list once it has been read completely.
   virtual void LoadFromReader(TObjectFiler* filer, TFilerReader& reader);
   virtual void SaveToWriter(TFilerWriter& writer) const;
+
+private:
+  friend class TObjectFiler;
+  // Gives the storage back too, not only the items.
+  void ClearAndRelease();
 };
 
 // One node of the tree. Every write finds the property by name first, so an
@@ -299,9 +440,11 @@ public:
 class TObjectFilerObject {
 public:
   explicit TObjectFilerObject(std::string name = std::string()) : name_(std::move(name)) {}
+  explicit TObjectFilerObject(filer_detail::TNameText name) : name_(name.text) {}
   virtual ~TObjectFilerObject() = default;
   TObjectFilerObject(const TObjectFilerObject&) = delete;
   TObjectFilerObject& operator=(const TObjectFilerObject&) = delete;
+  MIVO_FILER_NODE_ALLOCATION
 
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
@@ -399,6 +542,8 @@ private:
 
   double version_ = 0;
   std::string fileType_;
+  // The nodes of the last load; goes after them (declared before them).
+  std::unique_ptr<filer_detail::TNodeArena, filer_detail::TNodeArenaRelease> arena_;
   TObjectFilerObjectList objects_;
   // Bytes of the last load or save: what the next save reserves.
   mutable std::atomic<std::size_t> sizeHint_{0};

@@ -9,7 +9,9 @@
 
 namespace mivo {
 
-template <typename T>
+// `Alloc` places the list's own storage (the default heap unless a list asks
+// otherwise).
+template <typename T, typename Alloc = std::allocator<std::unique_ptr<T>>>
 class TOwnedList {
 public:
   // Appends the item; returns its position.
@@ -29,7 +31,7 @@ public:
   void Clear() { items_.clear(); }
 
 protected:
-  std::vector<std::unique_ptr<T>> items_;
+  std::vector<std::unique_ptr<T>, Alloc> items_;
 };
 
 }  // namespace mivo

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <type_traits>
 #include <cstring>
 
 #include "core/Exception.h"
@@ -697,6 +699,7 @@ struct TSameDay {
   const double* Values;
   std::size_t Stride, Count;
   TDateTime EndLimit;
+  bool Dense;  // every position holds a record
 };
 
 // Daily and coarser periods: the records of the bar's own day only add to
@@ -710,36 +713,72 @@ std::size_t AddSameDay(const TSameDay& run, const TFieldSpots& f, std::size_t at
                        TMIVOPriceDataRecord& bar, TDateTime& last, std::size_t& lastPos, bool& stop) {
   double open = bar.Open, high = bar.High, low = bar.Low, close = bar.Close, bid = bar.Bid, ask = bar.Ask;
   std::int64_t volume = bar.Volume, openInterest = bar.OpenInterest;
+  // Everything the loop reads is held locally: the stores through the out
+  // parameters would otherwise make the compiler reload it on every record.
+  const TDateTime* const dates = run.Dates;
+  const std::int32_t* const counts = run.Counts;
+  const double* const values = run.Values;
   const std::size_t stride = run.Stride, count = run.Count;
-  while (at < count) {
-    const TDateTime date = run.Dates[at];
-    if (!(date >= dayStart && (date - dayStart) * kMSecsPerDayD < 86399999.5)) break;
-    const double* v = run.Values + at * stride;
-    const double o = v[f.Open], h = v[f.High], l = v[f.Low], c = v[f.Close];
-    if constexpr (kVolume) volume += TruncToInt64(v[f.Volume]);
-    if constexpr (kOpenInterest) {
-      const std::int64_t oi = TruncToInt64(v[f.OpenInterest]);
-      if (oi != 0) openInterest = oi;
+  const TDateTime endLimit = run.EndLimit;
+  const std::size_t fo = static_cast<std::size_t>(f.Open), fh = static_cast<std::size_t>(f.High),
+                    fl = static_cast<std::size_t>(f.Low), fc = static_cast<std::size_t>(f.Close);
+  const std::size_t fb = kBid ? static_cast<std::size_t>(f.Bid) : 0, fa = kAsk ? static_cast<std::size_t>(f.Ask) : 0;
+  const std::size_t fv = kVolume ? static_cast<std::size_t>(f.Volume) : 0;
+  const std::size_t fi = kOpenInterest ? static_cast<std::size_t>(f.OpenInterest) : 0;
+  TDateTime lastDate = last;
+  std::size_t lastAt = lastPos;
+  // The day test, (date - dayStart) * kMSecsPerDayD < 86399999.5, only ever
+  // turns false as the date grows, so it holds exactly below one bound.
+  auto inDay = [dayStart](double d) { return (d - dayStart) * kMSecsPerDayD < 86399999.5; };
+  double dayEnd = dayStart + 86399999.5 / kMSecsPerDayD;
+  while (inDay(dayEnd)) dayEnd = std::nextafter(dayEnd, std::numeric_limits<double>::infinity());
+  for (double below = std::nextafter(dayEnd, -std::numeric_limits<double>::infinity()); !inDay(below);
+       below = std::nextafter(dayEnd, -std::numeric_limits<double>::infinity()))
+    dayEnd = below;
+  // Dense positions and no end limit, the common case, need no test after a
+  // record: the loop is made twice, with and without those tests.
+  auto walk = [&](auto plain) {
+    constexpr bool kPlain = decltype(plain)::value;
+    while (at < count) {
+      const TDateTime date = dates[at];
+      if (!(date >= dayStart && date < dayEnd)) break;
+      const double* v = values + at * stride;
+      // The records stream in from memory; asking a few ahead keeps the loop fed.
+      __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(v) +
+                                                       48 * stride * sizeof(double)));
+      const double o = v[fo], h = v[fh], l = v[fl], c = v[fc];
+      if constexpr (kVolume) volume += TruncToInt64(v[fv]);
+      if constexpr (kOpenInterest) {
+        const std::int64_t oi = TruncToInt64(v[fi]);
+        if (oi != 0) openInterest = oi;
+      }
+      if (open == 0) open = o;
+      if (low == 0 || (l < low && l != 0)) low = l;
+      if (h > high) high = h;
+      if (c != 0) close = c;
+      if constexpr (kBid) {
+        if (v[fb] != 0) bid = v[fb];
+      }
+      if constexpr (kAsk) {
+        if (v[fa] != 0) ask = v[fa];
+      }
+      lastDate = date;
+      lastAt = at;
+      ++at;
+      if constexpr (!kPlain) {
+        for (; at < count && counts[at] < 0; ++at) {
+        }
+        if (at < count && endLimit != 0 && dates[at] > endLimit) {
+          stop = true;
+          break;
+        }
+      }
     }
-    if (open == 0) open = o;
-    if (low == 0 || (l < low && l != 0)) low = l;
-    if (h > high) high = h;
-    if (c != 0) close = c;
-    if constexpr (kBid) {
-      if (v[f.Bid] != 0) bid = v[f.Bid];
-    }
-    if constexpr (kAsk) {
-      if (v[f.Ask] != 0) ask = v[f.Ask];
-    }
-    last = date;
-    lastPos = at;
-    for (++at; at < count && run.Counts[at] < 0; ++at) {
-    }
-    if (at < count && run.EndLimit != 0 && run.Dates[at] > run.EndLimit) {
-      stop = true;
-      break;
-    }
-  }
+  };
+  if (run.Dense && endLimit == 0) walk(std::true_type{});
+  else walk(std::false_type{});
+  last = lastDate;
+  lastPos = lastAt;
   bar.Open = open;
   bar.High = high;
   bar.Low = low;
@@ -871,7 +910,10 @@ void TSeriesData::Rebuild() {
 
   const std::size_t stride = base.Stride_;
   auto within = [stride](int p) { return p >= 0 && static_cast<std::size_t>(p) < stride; };
-  const TSameDay run{base.Dates_.data(), base.Counts_.data(), base.Values_.data(), stride, count, endLimit};
+  // Intraday positions are kept dense (the bisection needs it); the count
+  // confirms that every position holds a record.
+  const TSameDay run{base.Dates_.data(), base.Counts_.data(), base.Values_.data(), stride, count, endLimit,
+                     base.Intraday_ && static_cast<std::size_t>(base.RecordCount_) == count};
   const TFieldSpots spots{pOpen, pHigh, pLow, pClose, pBid, pAsk, pVol, pOI};
   // Records too short to hold the prices take the long way.
   TSameDayFn fastRun = nullptr;

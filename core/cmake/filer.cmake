@@ -10,3 +10,6 @@ if(NOT TARGET PkgConfig::LIBZIP)
   pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
 endif()
 list(APPEND MIVO_DEPS PkgConfig::LIBZIP)
+# The filer's reader, writer and tree call one another for every value: no one
+# replaces these functions at load time, so the calls may be direct and inlined.
+set_source_files_properties(ObjectFilers.cpp PROPERTIES COMPILE_OPTIONS -fno-semantic-interposition)

@@ -171,6 +171,51 @@ TEST(SeriesCompression, MinuteDataToDailyBars) {
   EXPECT_EQ(bars[1].values[4], 1300);  // 13 records of 100
 }
 
+// The last millisecond of a day still belongs to it; a time that rounds to
+// the next midnight belongs to the next day, however long the run before it.
+TEST(SeriesCompression, DailyBarsEndWhereTheDayRoundsToMidnight) {
+  const TDateTime day = D(2007, 6, 4);
+  const struct {
+    double msOfDay;
+    int dayOfBar;
+  } edges[] = {{86399998.0, 4}, {86399999.0, 4}, {86399999.49, 4}, {86399999.6, 5}, {86399999.99, 5}};
+  for (const auto& edge : edges) {
+    std::vector<TDateTime> times;
+    for (int m = 0; m < 390; m += 10) times.push_back(day + (600 + m) / 1440.0);
+    times.push_back(day + edge.msOfDay / 86400000.0);
+    for (int m = 0; m < 60; m += 10) times.push_back(day + 1 + (600 + m) / 1440.0);
+    auto s = Intraday(dcMinute, times);
+    s->SetCompression(dcDaily, 1);
+    std::vector<Bar> bars = Bars(*s);
+    ASSERT_EQ(bars.size(), 2u) << edge.msOfDay;
+    EXPECT_EQ(bars[0].values[4], edge.dayOfBar == 4 ? 4000 : 3900) << edge.msOfDay;
+    EXPECT_EQ(bars[1].values[4], edge.dayOfBar == 5 ? 700 : 600) << edge.msOfDay;
+  }
+}
+
+// An end limit inside a day cuts that day's bar at the limit and ends the
+// walk there, with or without records missing from the positions.
+TEST(SeriesCompression, DailyBarsStopAtTheEndLimit) {
+  std::vector<TDateTime> times;
+  for (int d = 4; d <= 6; ++d)
+    for (int m = 0; m < 390; m += 30) times.push_back(T(2007, 6, d, 10, 0) + m / 1440.0);
+  const struct {
+    TDateTime end;
+    std::vector<double> volumes;
+  } cases[] = {{0, {1300, 1300, 1300}},
+               {T(2007, 6, 5, 12, 0), {1300, 500}},
+               {T(2007, 6, 5, 12, 10), {1300, 500}},
+               {T(2007, 6, 4, 10, 0), {100}}};
+  for (const auto& c : cases) {
+    auto s = Intraday(dcMinute, times);
+    s->SetDateLimits(0, c.end);
+    s->SetCompression(dcDaily, 1);
+    std::vector<double> volumes;
+    for (const Bar& b : Bars(*s)) volumes.push_back(b.values[4]);
+    EXPECT_EQ(volumes, c.volumes) << c.end;
+  }
+}
+
 TEST(SeriesCompression, LiveQuotesMergeIntoTheLastBar) {
   std::vector<std::pair<TDateTime, TValueArray>> rows;
   for (int d = 4; d <= 8; ++d) rows.push_back({D(2007, 6, d), {10, 12, 9, 11, 100, 0}});

@@ -19,3 +19,15 @@ mivo_test(test_core_objectfilers_fuzz
 mivo_test(test_core_filerlists
   SOURCES ChartPageUnitTest.cpp BackupsUnitTest.cpp
   LIBS mivo_core PkgConfig::LIBZIP)
+# Loaded trees changed, copied, cut and freed in any order (and on several
+# threads), with AddressSanitizer over the filer.
+mivo_test(test_core_objectfilers_memory
+  SOURCES ObjectFilersMemoryTest.cpp
+  SANITIZE address
+  SANITIZED_SOURCES
+    ${PROJECT_SOURCE_DIR}/core/ObjectFilers.cpp
+    ${PROJECT_SOURCE_DIR}/core/TextCodec.cpp
+    ${PROJECT_SOURCE_DIR}/core/Extended.cpp
+    ${PROJECT_SOURCE_DIR}/core/Dialogs.cpp
+    ${PROJECT_SOURCE_DIR}/core/Formatting.cpp
+    ${PROJECT_SOURCE_DIR}/core/DateTime.cpp)
