@@ -12,6 +12,7 @@
 #include "shell/FeatureUsage.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
+#include "database/SymbolsDatabaseCBUnit.h"
 #include "tests/shell/PriceDataFixture.h"
 
 namespace mivo::test {
@@ -55,6 +56,11 @@ protected:
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
     frame->show();
     frame->setEnabled(true);
+    // The dialog's lookup frame accepts only listed codes.
+    ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
+    SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");
+    TSymbolsDatabaseCB::FreeExchanges();
+    for (const char* code : {"BHP", "NONE"}) AddSymbolRow(code);
   }
   void TearDown() override {
     frame.reset();
