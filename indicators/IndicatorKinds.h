@@ -17,7 +17,7 @@ class TIMACDLine : public TIndicatorOf<TIMACDLine> {
 public:
   TIMACDLine() { Initialise(); }
   void InitialiseIndicator() override;
-  MIVO_FAST_SIGNAL_CALCULATION
+  MIVO_ONE_PASS_CALCULATION
   int GetLookbackBars() const override { return GetMinimumBars() * 100; }
   static void CalculateMACD(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
   static void CalculateMACDSignal(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);

@@ -1,9 +1,20 @@
 #include <algorithm>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 #include "indicators/KindSupport.h"
 
 namespace mivo::kinds {
+
+struct TSignalStreamTest {
+  bool Level;
+  double Value;
+  int Bit;
+  bool Event;
+};
 
 bool RunSignalTest(const TSignalTest& t, const TSignalRows& r) {
   if (r.RowCount <= 0 || r.ColumnCount < t.Columns) return false;
@@ -20,48 +31,31 @@ bool RunSignalTest(const TSignalTest& t, const TSignalRows& r) {
   return false;
 }
 
-void EvaluateSignals(TIndicatorSignalGroup& g, const TMIVOPriceDataRecordArray& Records, int Last,
-                     const TPlotList& Plots) {
-  if (Plots.Count() == 0 || g.Signals.Count() == 0) return;
+TSignalStream::TSignalStream(TIndicatorSignalGroup& g, const TPlotList& Plots) : Group_(g) {
+  if (Plots.Count() == 0 || g.Signals.Count() == 0 || g.IncludeClose) return;
   const TPlot& first = *Plots.GetItem(0);
-  bool daily = !g.IncludeClose;
-  for (int p = 0; p < Plots.Count() && daily; ++p)
-    daily = Plots.GetItem(p)->DailySlots() && Plots.GetItem(p)->FirstSlotDate == first.FirstSlotDate;
-  if (!daily) {
-    g.Evaluate(Records, Last, Plots);
-    return;
-  }
+  for (int p = 0; p < Plots.Count(); ++p)
+    if (!Plots.GetItem(p)->DailySlots() || Plots.GetItem(p)->FirstSlotDate != first.FirstSlotDate) return;
+  Active_ = true;
+  Plots_ = Plots.Count();
+  Rows_ = std::max(1, g.RowCount);
   g.LastEventDate = 0;
-  const int plots = Plots.Count();
-  const int rows = std::max(1, g.RowCount);
-  TSignalRows r;
-  r.Resize(rows, plots);
   g.FirstDate = static_cast<int>(first.GetStartDate());
   g.LastDate = static_cast<int>(first.GetEndDate());
-  const int days = std::max(0, g.LastDate - g.FirstDate + 1);
-  g.Bits.assign(static_cast<std::size_t>(days), 0);
-  if (g.FirstDate == 0) return;
+  Days_ = std::max(0, g.LastDate - g.FirstDate + 1);
+  // Every day is written once, by a push or by the fill after it.
+  g.Bits.resize(static_cast<std::size_t>(Days_));
+  Out_ = g.Bits.data();
+  Zero_ = g.FirstDate == 0;
 
-  std::vector<TSlotReader> plot;
-  for (int p = 0; p < plots; ++p) plot.emplace_back(*Plots.GetItem(p));
-  std::vector<const TSignal*> signals;
-  for (int i = 0; i < g.Signals.Count(); ++i) signals.push_back(g.Signals.GetItem(i));
   // When every signal describes its test and at most two rows are
-  // compared, the tests run inline and without branches on the values.
-  struct TFlat {
-    const double *X0, *Y0, *X1, *Y1;
-    int Op;  // 0 above, 1 below, 2 crossed above, 3 crossed below
-    int Bit;
-    bool Event;
-    double Level;
-  };
-  std::vector<TFlat> flat;
-  bool inline_ = rows <= 2;
-  flat.reserve(signals.size());
-  for (const TSignal* signal : signals) {
+  // compared, the tests run over blocks of days without branches on the values.
+  Inline_ = Rows_ <= 2;
+  for (int i = 0; i < g.Signals.Count() && Inline_; ++i) {
+    const TSignal* signal = g.Signals.GetItem(i);
     const auto* d = dynamic_cast<const IDescribedSignal*>(signal);
     if (!d) {
-      inline_ = false;
+      Inline_ = false;
       break;
     }
     const TSignalTest& t = d->Described();
@@ -69,62 +63,185 @@ void EvaluateSignals(TIndicatorSignalGroup& g, const TMIVOPriceDataRecordArray& 
                        t.Kind == TSignalTest::CrossAboveLevel || t.Kind == TSignalTest::CrossBelowLevel;
     const bool cross = t.Kind >= TSignalTest::CrossAbove;
     // A test on a missing column, or a cross without an earlier row, never holds.
-    if (plots < t.Columns || t.A < 0 || t.A >= plots || (!level && (t.B < 0 || t.B >= plots)) || (cross && rows < 2))
+    if (Plots_ < t.Columns || t.A < 0 || t.A >= Plots_ || (!level && (t.B < 0 || t.B >= Plots_)) ||
+        (cross && Rows_ < 2))
       continue;
     const bool above = t.Kind == TSignalTest::Above || t.Kind == TSignalTest::AboveColumn ||
                        t.Kind == TSignalTest::CrossAbove || t.Kind == TSignalTest::CrossAboveLevel;
-    flat.push_back({nullptr, nullptr, nullptr, nullptr, (cross ? 2 : 0) + (above ? 0 : 1), signal->Bit,
-                    signal->IsEvent(), t.Level});
-    TFlat& f = flat.back();
-    const double* v = &r.At(0, 0);
-    const double* v1 = rows >= 2 ? v + plots : v;
-    f.X0 = v + t.A;
-    f.X1 = v1 + t.A;
-    f.Y0 = level ? nullptr : v + t.B;
-    f.Y1 = level ? nullptr : v1 + t.B;
+    Tests_.push_back({t.A, level ? 0 : t.B, (cross ? 2 : 0) + (above ? 0 : 1), level, t.Level, signal->Bit,
+                      signal->IsEvent()});
   }
-  for (TFlat& f : flat)
-    if (!f.Y0) f.Y0 = f.Y1 = &f.Level;  // once the list no longer moves
-  const int offset = g.FirstDate - first.FirstSlotDate;  // 0 for daily slots
+  if (Inline_) {
+    Columns_.assign(static_cast<std::size_t>(Plots_) * (kBlock + 1), 0.0);
+    Slots_.resize(kBlock);
+  } else {
+    for (int i = 0; i < g.Signals.Count(); ++i) Signals_.push_back(g.Signals.GetItem(i));
+    SignalRows_.Resize(Rows_, Plots_);
+  }
+}
 
-  // Row k of a valued day is row k - 1 of the valued day before it: each
-  // valued day moves the rows down by one and fills row 0.
-  double* values = &r.At(0, 0);
-  const std::size_t moved = static_cast<std::size_t>(rows - 1) * static_cast<std::size_t>(plots);
-  int valuedCount = 0, bits = 0;
-  bool event = false;
-  int* out = g.Bits.data();
-  TDateTime lastEvent = 0;
-  for (int s = 0; s < days; ++s) {
-    const int slot = s + offset;
-    if (first.SlotHasValue(slot)) {
-      if (moved) std::copy_backward(values, values + moved, values + moved + plots);
-      for (int p = 0; p < plots; ++p) values[p] = plot[static_cast<std::size_t>(p)](slot);
-      if (++valuedCount >= rows) {
-        bits = 0;
-        event = false;
-        if (inline_) {
-          for (const TFlat& f : flat) {
-            const double x0 = *f.X0, y0 = *f.Y0, x1 = *f.X1, y1 = *f.Y1;
-            const bool gt0 = x0 > y0, lt0 = x0 < y0, gt1 = x1 > y1, lt1 = x1 < y1;
-            const bool hold = ((f.Op == 0) & gt0) | ((f.Op == 1) & lt0) | ((f.Op == 2) & gt0 & lt1) | ((f.Op == 3) & lt0 & gt1);
-            bits |= -static_cast<int>(hold) & f.Bit;
-            event |= hold & f.Event;
-          }
-        } else {
-          for (const TSignal* signal : signals) {
-            if (!signal->Evaluate(r)) continue;
-            bits |= signal->Bit;
-            event = event || signal->IsEvent();
-          }
-        }
-      }
+namespace {
+// One test over n rows: X and Y the rows' values after the row before them
+// (X[0], Y[0]); a level is a Y that does not move.
+// The masks are 64 bits wide like the values, two rows to a vector.
+template <int Op, bool Level, bool Event>
+void RunTest(const double* X, const double* Y, double Value, int n, std::int64_t Bit, std::int64_t* Bits,
+             std::int64_t* Events) {
+  int j = 0;
+#if defined(__SSE2__)
+  const __m128d level = _mm_set1_pd(Value);
+  const __m128i bit = _mm_set1_epi64x(Bit);
+  for (; j + 1 < n; j += 2) {
+    const __m128d x0 = _mm_loadu_pd(X + j + 1), x1 = _mm_loadu_pd(X + j);
+    const __m128d y0 = Level ? level : _mm_loadu_pd(Y + j + 1), y1 = Level ? level : _mm_loadu_pd(Y + j);
+    __m128d hold;
+    if (Op == 0) hold = _mm_cmpgt_pd(x0, y0);
+    else if (Op == 1) hold = _mm_cmplt_pd(x0, y0);
+    else if (Op == 2) hold = _mm_and_pd(_mm_cmpgt_pd(x0, y0), _mm_cmplt_pd(x1, y1));
+    else hold = _mm_and_pd(_mm_cmplt_pd(x0, y0), _mm_cmpgt_pd(x1, y1));
+    const __m128i h = _mm_castpd_si128(hold);
+    auto* b = reinterpret_cast<__m128i*>(Bits + j);
+    _mm_storeu_si128(b, _mm_or_si128(_mm_loadu_si128(b), _mm_and_si128(h, bit)));
+    if (Event) {
+      auto* e = reinterpret_cast<__m128i*>(Events + j);
+      _mm_storeu_si128(e, _mm_or_si128(_mm_loadu_si128(e), h));
     }
-    if (valuedCount < rows) continue;
-    out[s] = bits;
-    if (event) lastEvent = g.FirstDate + s;
   }
-  g.LastEventDate = lastEvent;
+#endif
+  for (; j < n; ++j) {
+    const double x0 = X[j + 1], x1 = X[j];
+    const double y0 = Level ? Value : Y[j + 1], y1 = Level ? Value : Y[j];
+    bool hold;
+    if (Op == 0) hold = x0 > y0;
+    else if (Op == 1) hold = x0 < y0;
+    else if (Op == 2) hold = (x0 > y0) & (x1 < y1);
+    else hold = (x0 < y0) & (x1 > y1);
+    const std::int64_t h = -static_cast<std::int64_t>(hold);
+    Bits[j] |= h & Bit;
+    if (Event) Events[j] |= h;
+  }
+}
+template <int Op>
+void RunTest(const TSignalStreamTest& t, const double* X, const double* Y, int n, std::int64_t* Bits,
+             std::int64_t* Events) {
+  if (t.Level) {
+    if (t.Event) RunTest<Op, true, true>(X, Y, t.Value, n, t.Bit, Bits, Events);
+    else RunTest<Op, true, false>(X, Y, t.Value, n, t.Bit, Bits, Events);
+  } else {
+    if (t.Event) RunTest<Op, false, true>(X, Y, t.Value, n, t.Bit, Bits, Events);
+    else RunTest<Op, false, false>(X, Y, t.Value, n, t.Bit, Bits, Events);
+  }
+}
+}  // namespace
+
+void TSignalStream::EvaluateBlock() {
+  const int n = Held_;
+  std::int64_t bits[kBlock];
+  std::int64_t events[kBlock];
+  std::fill(bits, bits + n, 0);
+  std::fill(events, events + n, 0);
+  const double* columns = Columns_.data();
+  for (const TTest& t : Tests_) {
+    const double* x = columns + static_cast<std::size_t>(t.A) * (kBlock + 1);
+    const double* y = columns + static_cast<std::size_t>(t.B) * (kBlock + 1);
+    const TSignalStreamTest test{t.Level, t.Value, t.Bit, t.Event};
+    switch (t.Op) {
+      case 0: RunTest<0>(test, x, y, n, bits, events); break;
+      case 1: RunTest<1>(test, x, y, n, bits, events); break;
+      case 2: RunTest<2>(test, x, y, n, bits, events); break;
+      default: RunTest<3>(test, x, y, n, bits, events); break;
+    }
+  }
+  // The first valued day of two rows has no day before it: no bits.
+  if (Valued_ == 0 && Rows_ == 2) bits[0] = events[0] = 0;
+  // Each valued day's bits, and the days up to the next valued one repeat them.
+  int* const out = Out_;
+  int written = Written_, last = Bits_, lastEvent = LastEvent_;
+  bool event = Event_;
+  for (int j = 0; j < n; ++j) {
+    const int slot = Slots_[static_cast<std::size_t>(j)];
+    for (int s = written + 1; s < slot; ++s) out[s] = last;
+    if (event && slot > written + 1) lastEvent = slot - 1;
+    out[slot] = last = static_cast<int>(bits[j]);
+    event = events[j] != 0;
+    if (event) lastEvent = slot;
+    written = slot;
+  }
+  Written_ = written;
+  Bits_ = last;
+  Event_ = event;
+  LastEvent_ = lastEvent;
+  // The block's last row is the row before the next block.
+  double* column = Columns_.data();
+  for (int p = 0; p < Plots_; ++p, column += kBlock + 1) column[0] = column[n];
+  Valued_ += n;
+  Held_ = 0;
+}
+
+void TSignalStream::PushRows(int Slot, const double* Row) {
+  // Row k of a valued day is row k - 1 of the valued day before it.
+  double* values = &SignalRows_.At(0, 0);
+  const std::size_t moved = static_cast<std::size_t>(Rows_ - 1) * static_cast<std::size_t>(Plots_);
+  if (moved) std::copy_backward(values, values + moved, values + moved + Plots_);
+  std::copy(Row, Row + Plots_, values);
+  if (++Valued_ < Rows_) {
+    Write(Slot, 0, false);
+    return;
+  }
+  int bits = 0;
+  bool event = false;
+  for (const TSignal* signal : Signals_) {
+    if (!signal->Evaluate(SignalRows_)) continue;
+    bits |= signal->Bit;
+    event = event || signal->IsEvent();
+  }
+  Write(Slot, bits, event);
+}
+
+bool TSignalStream::Finish() {
+  if (!Active_) return false;
+  if (Held_ > 0) EvaluateBlock();
+  FillTo(Days_);
+  Group_.LastEventDate = LastEvent_ >= 0 ? static_cast<TDateTime>(Group_.FirstDate + LastEvent_) : 0;
+  return true;
+}
+
+void EvaluateSignals(TIndicatorSignalGroup& g, const TMIVOPriceDataRecordArray& Records, int Last,
+                     const TPlotList& Plots) {
+  if (Plots.Count() == 0 || g.Signals.Count() == 0) return;
+  TSignalStream stream(g, Plots);
+  if (!stream.Active()) {
+    g.Evaluate(Records, Last, Plots);
+    return;
+  }
+  const int plots = Plots.Count();
+  std::vector<TSlotReader> plot;
+  for (int p = 0; p < plots; ++p) plot.emplace_back(*Plots.GetItem(p));
+  std::vector<double> row(static_cast<std::size_t>(plots));
+  const TPlot& first = *Plots.GetItem(0);
+  const TPlot::TSlotBits* valued = const_cast<TPlot&>(first).Writer().Valued;
+  const int days = std::max(0, g.LastDate - g.FirstDate + 1);
+  const int words = std::min((days + 63) / 64, (first.SlotCount() + 63) / 64);
+  // The valued days of the first plot, a word of them at a time.
+  for (int w = 0; w < words; ++w) {
+    for (TPlot::TSlotBits bits = valued[w]; bits != 0; bits &= bits - 1) {
+      const int s = w * 64 + __builtin_ctzll(bits);
+      if (s >= days) break;
+      for (int p = 0; p < plots; ++p) row[static_cast<std::size_t>(p)] = plot[static_cast<std::size_t>(p)](s);
+      stream.Push(s, row.data());
+    }
+  }
+  stream.Finish();
+}
+
+bool BeginPlots(TPlotList& Plots, const TMIVOPriceDataRecordArray& Records, int Last) {
+  bool begun = true;
+  for (int i = 0; i < Plots.Count(); ++i) begun = Plots.GetItem(i)->BeginCalculation(Records, Last) && begun;
+  return begun;
+}
+
+void EndPlots(TPlotList& Plots) {
+  for (int i = 0; i < Plots.Count(); ++i) Plots.GetItem(i)->EndCalculation();
 }
 
 }  // namespace mivo::kinds

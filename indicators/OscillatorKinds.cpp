@@ -155,6 +155,40 @@ void TIMACDLine::CalculateMACDHistogram(TPlot& Plot, const TMIVOPriceDataRecordA
   }
 }
 
+bool TIMACDLine::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
+  if (Plots.Count() != 3 || High < 0 || Records.empty()) return false;
+  High = std::min(High, static_cast<int>(Records.size()) - 1);
+  if (!BeginPlots(Plots, Records, High)) return false;
+  TPlot& graphPlot = *Plots.GetItem(0);
+  const TIndicator& ind = *this;
+  TMACDAverages m(TruncatedParameter(ind, 0), TruncatedParameter(ind, 1));
+  const int g = TruncatedParameter(ind, 2);
+  const double b = 2.0 / (g + 1), a = 1 - b;
+  TSignalStream stream(Signals, Plots);
+  {
+    TRisingWriter graph(graphPlot), line(*Plots.GetItem(1)), histogram(*Plots.GetItem(2));
+    TRisingSlots slots{Records.data(), graphPlot.FirstSlotDate, graphPlot.SlotCount(), graphPlot.DailySlots()};
+    const TMIVOPriceDataRecord* r = Records.data();
+    double G = 0;
+    for (int i = 0; i <= High; ++i) {
+      int slot;
+      __builtin_prefetch(r + i + 64);
+      if (!slots.Next(i, slot)) return false;
+      // The line's average as its own routine takes it from the graph.
+      const double d = m.Step(r[i].Close);
+      G = d * b + a * G;
+      const double row[3] = {d, G, d - G};
+      graph.Set(slot, row[0]);
+      line.Set(slot, row[1]);
+      histogram.Set(slot, row[2]);
+      stream.Push(slot, row);
+    }
+  }
+  EndPlots(Plots);
+  if (!stream.Finish()) EvaluateSignals(Signals, Records, High, Plots);
+  return true;
+}
+
 // --- momentum and rate of change ------------------------------------------------------------
 
 void TIMomentum::InitialiseIndicator() {
