@@ -22,27 +22,24 @@ void ShowAllSignals(TIndicator& ind) {
     ind.Signals.Signals.GetItem(i)->Visible = ind.Signals.Signals.GetItem(i)->DefaultVisible = true;
 }
 
+double LevelOf(const TIndicator& ind, const char* parameter, bool truncate) {
+  const TIndicatorParameter* p = ind.Parameters.Find(parameter);
+  return p ? (truncate ? std::trunc(p->Value) : p->Value) : 0;
+}
+
 // A level parameter drawn as a flat line over every record.
 void LevelLine(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, const char* parameter, bool truncate) {
-  const TIndicatorParameter* p = Plot.Indicator->Parameters.Find(parameter);
-  const double v = p ? (truncate ? std::trunc(p->Value) : p->Value) : 0;
+  const double v = LevelOf(*Plot.Indicator, parameter, truncate);
   const TStore store(Plot, Records, Last);
   for (int i = 0; i <= Last; ++i) store(i, v);
 }
 
-// Wilder's RSI. Each value goes to Emit(record, rsi, previous emitted) which
-// answers what was stored. Gains without losses are 100; a stretch with
-// neither repeats the last value.
-template <typename TEmit>
-void RunRSI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, int n, int field, TEmit&& Emit) {
-  if (n <= 0 || Last < 0) return;
-  // The field as one column, shared by the RSI and its average.
-  const double* column = Plot.Indicator->FieldColumn(Records, Last, field);
-  double up = 0, down = 0, G = 0, L = 0, P = 0, V = 0;
-  int ups = 0, downs = 0;
-  const double keep = (n - 1.0) / n;
-  for (int i = 0; i <= Last; ++i) {
-    const double x = column[i];
+// Wilder's RSI, one value at a time. Gains without losses are 100; a
+// stretch with neither gives NaN (the last value stands).
+struct TRSIRun {
+  explicit TRSIRun(int N) : n(N), keep((N - 1.0) / N) {}
+  // False while starting up (the first N values); else the RSI of value i.
+  __attribute__((always_inline)) bool Step(int i, double x, double& rsi) {
     if (i == 0) P = x;
     const double c = x - P;
     if (i < n) {
@@ -52,7 +49,7 @@ void RunRSI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, int
       G = ups ? up / std::min(ups, n) : 0;
       L = downs ? down / std::min(downs, n) : 0;
       P = x;
-      continue;
+      return false;
     }
     if (c > 0) {
       G = ((n - 1) * G + c) / n;
@@ -64,14 +61,61 @@ void RunRSI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, int
       G *= keep;
       L *= keep;
     }
-    double rsi;
     if (L != 0) rsi = 100 - 100 / (1 + G / L);
     else if (G != 0) rsi = 100;
-    else rsi = NAN;  // neither: the last value stands
-    V = Emit(i, rsi, V);
+    else rsi = NAN;
     P = x;
+    return true;
+  }
+  int n;
+  double keep;
+  double up = 0, down = 0, G = 0, L = 0, P = 0;
+  int ups = 0, downs = 0;
+};
+
+// Each value goes to Emit(record, rsi, previous emitted), which answers what was stored.
+template <typename TEmit>
+void RunRSI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, int n, int field, TEmit&& Emit) {
+  if (n <= 0 || Last < 0) return;
+  // The field as one column, shared by the RSI and its average.
+  const double* column = Plot.Indicator->FieldColumn(Records, Last, field);
+  TRSIRun run(n);
+  double V = 0;
+  for (int i = 0; i <= Last; ++i) {
+    double rsi;
+    if (run.Step(i, column[i], rsi)) V = Emit(i, rsi, V);
   }
 }
+
+// The mean of the last M values (fewer at the start), kept in a ring.
+class TRingMean {
+public:
+  explicit TRingMean(int M) : m_(static_cast<std::size_t>(M)) {
+    unsigned size = 1;
+    while (size < static_cast<unsigned>(M)) size <<= 1;
+    list_.assign(size, 0.0);
+    mask_ = size - 1;
+  }
+  double Add(double x) {
+    if (k_ >= m_) sum_ -= list_[(k_ - m_) & mask_];
+    list_[k_ & mask_] = x;
+    sum_ += x;
+    ++k_;
+    if ((k_ & 1023) == 0) {
+      sum_ = 0;
+      for (std::size_t j = k_ - std::min(k_, m_); j < k_; ++j) sum_ += list_[j & mask_];
+    }
+    return sum_ / static_cast<double>(std::min(k_, m_));
+  }
+
+private:
+  std::size_t m_;
+  std::vector<double> list_;
+  unsigned mask_ = 0;
+  std::size_t k_ = 0;
+  double sum_ = 0;
+};
+
 }  // namespace
 
 // --- RSI --------------------------------------------------------------------------------------
@@ -121,27 +165,64 @@ void TIRSI::CalculateRSIAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Re
   const int m = IntParam(Plot, 4);
   if (m <= 0) return;
   const TStore store(Plot, Records, Last);
-  // The last M values in a ring.
-  unsigned size = 1;
-  while (size < static_cast<unsigned>(m)) size <<= 1;
-  std::vector<double> list(size, 0.0);
-  const unsigned mask = size - 1;
-  std::size_t k = 0;
-  double sum = 0;
+  TRingMean mean(m);
   RunRSI(Plot, Records, Last, m, IntParam(Plot, 1, dfClose), [&](int i, double rsi, double previous) {
-    const double x = std::isnan(rsi) ? previous : rsi;
-    if (k >= static_cast<std::size_t>(m)) sum -= list[(k - static_cast<std::size_t>(m)) & mask];
-    list[k & mask] = x;
-    sum += x;
-    ++k;
-    if ((k & 1023) == 0) {
-      sum = 0;
-      for (std::size_t j = k - std::min<std::size_t>(k, static_cast<std::size_t>(m)); j < k; ++j) sum += list[j & mask];
-    }
-    const double v = sum / static_cast<double>(std::min<std::size_t>(k, static_cast<std::size_t>(m)));
+    const double v = mean.Add(std::isnan(rsi) ? previous : rsi);
     store(i, v);
     return v;
   });
+}
+
+bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
+  const int n = TruncatedParameter(*this, 0), field = TruncatedParameter(*this, 1, dfClose),
+            m = TruncatedParameter(*this, 4);
+  if (Plots.Count() != 4 || n <= 0 || High < 0 || Records.empty()) return false;
+  High = std::min(High, static_cast<int>(Records.size()) - 1);
+  const std::size_t offset = DoubleFieldOffset(field);
+  // A whole-number field is read from its column.
+  const double* column = offset == 0 ? FieldColumn(Records, High, field) : nullptr;
+  if (!BeginPlots(Plots, Records, High)) return false;
+  TPlot& rsiPlot = *Plots.GetItem(0);
+  const double upper = LevelOf(*this, "Upper Line", true), lower = LevelOf(*this, "Lower Line", true);
+  TSignalStream stream(Signals, Plots);
+  {
+    TRisingWriter rsiOut(rsiPlot), upperOut(*Plots.GetItem(1)), lowerOut(*Plots.GetItem(2)),
+        averageOut(*Plots.GetItem(3));
+    TRisingSlots slots{Records.data(), rsiPlot.FirstSlotDate, rsiPlot.SlotCount(), rsiPlot.DailySlots()};
+    const TMIVOPriceDataRecord* r = Records.data();
+    // The average runs an RSI of its own period; of the same period it is the plot's.
+    TRSIRun run(n), averageRun(std::max(m, 1));
+    const bool ownRun = m != n;
+    TRingMean mean(std::max(m, 1));
+    double V = 0, A = 0;
+    for (int i = 0; i <= High; ++i) {
+      int slot;
+      __builtin_prefetch(r + i + 64);
+      if (!slots.Next(i, slot)) return false;
+      const double x = column ? column[i] : *reinterpret_cast<const double*>(reinterpret_cast<const char*>(r + i) + offset);
+      double row[4] = {0, upper, lower, 0};
+      double rsi;
+      const bool valued = run.Step(i, x, rsi);
+      if (valued) {
+        V = std::isnan(rsi) ? V : rsi;
+        rsiOut.Set(slot, row[0] = V);
+      }
+      upperOut.Set(slot, upper);
+      lowerOut.Set(slot, lower);
+      if (m > 0) {
+        double averageRsi = rsi;
+        const bool averaged = ownRun ? averageRun.Step(i, x, averageRsi) : valued;
+        if (averaged) {
+          A = mean.Add(std::isnan(averageRsi) ? A : averageRsi);
+          averageOut.Set(slot, row[3] = A);
+        }
+      }
+      if (valued) stream.Push(slot, row);
+    }
+  }
+  EndPlots(Plots);
+  if (!stream.Finish()) EvaluateSignals(Signals, Records, High, Plots);
+  return true;
 }
 
 // --- stochastic -------------------------------------------------------------------------------
@@ -212,26 +293,24 @@ inline void Extremes(const TMIVOPriceDataRecord* r, int From, int To, double& hh
 
 // The same extremes over the last N records, record by record. Over
 // positive prices they are the plain highest High and lowest Low, kept in
-// two monotonic queues; other prices take the helpers' walk.
+// two monotonic queues; from the first other price on, the helpers' walk.
 class TWindowExtremes {
 public:
-  TWindowExtremes(const TMIVOPriceDataRecord* r, int Count, int N) : R_(r), N_(N) {
-    for (int i = 0; i < Count && Sliding_; ++i) Sliding_ = r[i].Low > 0 && r[i].High > 0;
+  TWindowExtremes(const TMIVOPriceDataRecord* r, int N) : R_(r), N_(N) {
     unsigned size = 1;
     while (size < static_cast<unsigned>(N) + 1) size <<= 1;
     Mask_ = size - 1;
-    if (Sliding_) {
-      Max_.resize(size);
-      Min_.resize(size);
-    }
+    Max_.resize(size);
+    Min_.resize(size);
   }
   // Record i, in order from 0.
   void At(int i, double& hh, double& ll) {
+    const double high = R_[i].High, low = R_[i].Low;
+    if (Sliding_ && !(low > 0 && high > 0)) Sliding_ = false;
     if (!Sliding_) {
       Extremes(R_, std::max(0, i - N_ + 1), i, hh, ll);
       return;
     }
-    const double high = R_[i].High, low = R_[i].Low;
     while (MaxTail_ != MaxHead_ && R_[Max_[(MaxTail_ - 1) & Mask_]].High <= high) --MaxTail_;
     Max_[MaxTail_++ & Mask_] = i;
     if (Max_[MaxHead_ & Mask_] <= i - N_) ++MaxHead_;
@@ -250,40 +329,81 @@ private:
   std::vector<int> Max_, Min_;
   unsigned MaxHead_ = 0, MaxTail_ = 0, MinHead_ = 0, MinTail_ = 0;
 };
+
+// The raw %K of each record smoothed over its last S values.
+class TPercentK {
+public:
+  TPercentK(const TMIVOPriceDataRecord* r, int K, int S) : R_(r), S_(S), Extremes_(r, K) {
+    unsigned size = 1;
+    while (size < static_cast<unsigned>(std::max(S, 1))) size <<= 1;
+    Raw_.assign(size, 0.0);
+    Mask_ = size - 1;
+  }
+  double At(int i) {
+    double hh, ll;
+    Extremes_.At(i, hh, ll);
+    const double range = hh - ll;
+    double x = range != 0 ? (R_[i].Close - ll) / range * 100 : 0;
+    if (!std::isfinite(x)) x = 0;
+    if (S_ > 0) {
+      if (i >= S_) Sum_ -= Raw_[static_cast<unsigned>(i - S_) & Mask_];
+      Raw_[static_cast<unsigned>(i) & Mask_] = x;
+      Sum_ += x;
+      if ((i & 1023) == 1023) {
+        Sum_ = 0;
+        for (int j = std::max(0, i - S_ + 1); j <= i; ++j) Sum_ += Raw_[static_cast<unsigned>(j) & Mask_];
+      }
+    }
+    const int count = std::min(i + 1, S_);
+    double v = count > 0 ? Sum_ / count : 0;
+    if (!std::isfinite(v)) v = 0;
+    return v;
+  }
+
+private:
+  const TMIVOPriceDataRecord* R_;
+  int S_;
+  TWindowExtremes Extremes_;
+  std::vector<double> Raw_;
+  unsigned Mask_ = 0;
+  double Sum_ = 0;
+};
+
+// %D: the mean of the last P values of %K (fewer at the start).
+class TPercentD {
+public:
+  explicit TPercentD(int P) : P_(P) {
+    unsigned size = 1;
+    while (size < static_cast<unsigned>(P)) size <<= 1;
+    X_.assign(size, 0.0);
+    Mask_ = size - 1;
+  }
+  double At(int i, double v) {
+    if (i >= P_) Sum_ -= X_[static_cast<unsigned>(i - P_) & Mask_];
+    X_[static_cast<unsigned>(i) & Mask_] = v;
+    Sum_ += v;
+    if ((i & 1023) == 1023) {
+      Sum_ = 0;
+      for (int j = std::max(0, i - P_ + 1); j <= i; ++j) Sum_ += X_[static_cast<unsigned>(j) & Mask_];
+    }
+    const double d = Sum_ / std::min(i + 1, P_);
+    return std::isfinite(d) ? d : 0;
+  }
+
+private:
+  int P_;
+  std::vector<double> X_;
+  unsigned Mask_ = 0;
+  double Sum_ = 0;
+};
 }  // namespace
 
 void TIStochastic::CalculateStochasticK(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int k = IntParam(Plot, 0), s = IntParam(Plot, 1);
   if (k <= 0) return;
   const TStore store(Plot, Records, Last);
-  const TMIVOPriceDataRecord* r = Records.data();
-  TWindowExtremes extremes(r, Last + 1, k);
-  // The last S raw values in a ring.
-  unsigned size = 1;
-  while (size < static_cast<unsigned>(std::max(s, 1))) size <<= 1;
-  std::vector<double> raw(size, 0.0);
-  const unsigned mask = size - 1;
-  double sum = 0;
-  for (int i = 0; i <= Last; ++i) {
-    double hh, ll;
-    extremes.At(i, hh, ll);
-    const double range = hh - ll;
-    double x = range != 0 ? (r[i].Close - ll) / range * 100 : 0;
-    if (!std::isfinite(x)) x = 0;
-    if (s > 0) {
-      if (i >= s) sum -= raw[static_cast<unsigned>(i - s) & mask];
-      raw[static_cast<unsigned>(i) & mask] = x;
-      sum += x;
-      if ((i & 1023) == 1023) {
-        sum = 0;
-        for (int j = std::max(0, i - s + 1); j <= i; ++j) sum += raw[static_cast<unsigned>(j) & mask];
-      }
-    }
-    const int count = std::min(i + 1, s);
-    double v = count > 0 ? sum / count : 0;
-    if (!std::isfinite(v)) v = 0;
-    store(i, v);
-  }
+  TPercentK percentK(Records.data(), k, s);
+  for (int i = 0; i <= Last; ++i) store(i, percentK.At(i));
 }
 
 void TIStochastic::CalculateStochasticD(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
@@ -293,23 +413,39 @@ void TIStochastic::CalculateStochasticD(TPlot& Plot, const TMIVOPriceDataRecordA
   if (!kPlot) return;
   const TSlotReader k(*kPlot);
   const TStore store(Plot, Records, Last);
-  unsigned size = 1;
-  while (size < static_cast<unsigned>(p)) size <<= 1;
-  std::vector<double> x(size, 0.0);
-  const unsigned mask = size - 1;
-  double sum = 0;
-  for (int i = 0; i <= Last; ++i) {
-    const double v = k(store.Slot(i));
-    if (i >= p) sum -= x[static_cast<unsigned>(i - p) & mask];
-    x[static_cast<unsigned>(i) & mask] = v;
-    sum += v;
-    if ((i & 1023) == 1023) {
-      sum = 0;
-      for (int j = std::max(0, i - p + 1); j <= i; ++j) sum += x[static_cast<unsigned>(j) & mask];
+  TPercentD percentD(p);
+  for (int i = 0; i <= Last; ++i) store(i, percentD.At(i, k(store.Slot(i))));
+}
+
+bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
+  const int k = TruncatedParameter(*this, 0), s = TruncatedParameter(*this, 1), p = TruncatedParameter(*this, 2);
+  if (Plots.Count() != 4 || k <= 0 || High < 0 || Records.empty()) return false;
+  High = std::min(High, static_cast<int>(Records.size()) - 1);
+  if (!BeginPlots(Plots, Records, High)) return false;
+  TPlot& kPlot = *Plots.GetItem(0);
+  const double upper = LevelOf(*this, "Upper Value", true), lower = LevelOf(*this, "Lower Value", true);
+  TSignalStream stream(Signals, Plots);
+  {
+    TRisingWriter kOut(kPlot), dOut(*Plots.GetItem(1)), upperOut(*Plots.GetItem(2)), lowerOut(*Plots.GetItem(3));
+    TRisingSlots slots{Records.data(), kPlot.FirstSlotDate, kPlot.SlotCount(), kPlot.DailySlots()};
+    const TMIVOPriceDataRecord* r = Records.data();
+    TPercentK percentK(r, k, s);
+    TPercentD percentD(std::max(p, 1));
+    for (int i = 0; i <= High; ++i) {
+      int slot;
+      __builtin_prefetch(r + i + 64);
+      if (!slots.Next(i, slot)) return false;
+      double row[4] = {percentK.At(i), 0, upper, lower};
+      kOut.Set(slot, row[0]);
+      if (p > 0) dOut.Set(slot, row[1] = percentD.At(i, row[0]));
+      upperOut.Set(slot, upper);
+      lowerOut.Set(slot, lower);
+      stream.Push(slot, row);
     }
-    const double d = sum / std::min(i + 1, p);
-    store(i, std::isfinite(d) ? d : 0);
   }
+  EndPlots(Plots);
+  if (!stream.Finish()) EvaluateSignals(Signals, Records, High, Plots);
+  return true;
 }
 
 // --- Williams %R -----------------------------------------------------------------------------
@@ -342,7 +478,7 @@ void TIWilliamsPercentR::CalculateWilliamsR(TPlot& Plot, const TMIVOPriceDataRec
   if (n <= 0) return;
   const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
-  TWindowExtremes extremes(r, Last + 1, n);
+  TWindowExtremes extremes(r, n);
   for (int i = 0; i <= Last; ++i) {
     double hh, ll;
     extremes.At(i, hh, ll);
@@ -443,6 +579,62 @@ void TIDMI::CalculatePlusDI(TPlot& Plot, const TMIVOPriceDataRecordArray& Record
 }
 void TIDMI::CalculateMinusDI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   DirectionalIndicator(Plot, Records, Last, false);
+}
+
+bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
+  const int n = TruncatedParameter(*this, 0);
+  if (Plots.Count() != 4 || n <= 0 || High < 0 || Records.empty()) return false;
+  High = std::min(High, static_cast<int>(Records.size()) - 1);
+  if (!BeginPlots(Plots, Records, High)) return false;
+  TPlot& plusPlot = *Plots.GetItem(0);
+  const double marker = LevelOf(*this, "ADX Marker", false);
+  TSignalStream stream(Signals, Plots);
+  {
+    TRisingWriter plusOut(plusPlot), minusOut(*Plots.GetItem(1)), adxOut(*Plots.GetItem(2)),
+        markerOut(*Plots.GetItem(3));
+    TRisingSlots slots{Records.data(), plusPlot.FirstSlotDate, plusPlot.SlotCount(), plusPlot.DailySlots()};
+    const TMIVOPriceDataRecord* r = Records.data();
+    double plusSum = 0, minusSum = 0, ranges = 0, sum = 0, a = 0;
+    int seen = 0;
+    for (int k = 0; k <= High; ++k) {
+      int slot;
+      __builtin_prefetch(r + k + 64);
+      if (!slots.Next(k, slot)) return false;
+      markerOut.Set(slot, marker);
+      if (k == 0) continue;
+      const double u = std::max(r[k].High - r[k - 1].High, 0.0);
+      const double d = r[k].Low - r[k - 1].Low <= 0 ? r[k - 1].Low - r[k].Low : 0.0;
+      const double plusDM = u >= d ? u : 0, minusDM = d >= u ? d : 0;
+      const double tr = TrueRange(r[k], r[k - 1]);
+      if (k <= n - 1) {
+        plusSum += plusDM;
+        minusSum += minusDM;
+        ranges += tr;
+        continue;
+      }
+      plusSum = plusSum - plusSum / n + plusDM;
+      minusSum = minusSum - minusSum / n + minusDM;
+      ranges = ranges - ranges / n + tr;
+      double row[4] = {ranges != 0 ? plusSum / ranges * 100 : 0, ranges != 0 ? minusSum / ranges * 100 : 0, 0, marker};
+      plusOut.Set(slot, row[0]);
+      minusOut.Set(slot, row[1]);
+      // The ADX from record N on, stored from record 2N on.
+      const double total = std::fabs(row[0] + row[1]);
+      const double dx = total != 0 ? std::fabs(row[0] - row[1]) / total * 100 : 0;
+      if (k < 2 * n) {
+        sum += dx;
+        ++seen;
+        a = sum / seen;
+      } else {
+        a = ((n - 1) * a + dx) / n;
+        adxOut.Set(slot, row[2] = a);
+      }
+      stream.Push(slot, row);
+    }
+  }
+  EndPlots(Plots);
+  if (!stream.Finish()) EvaluateSignals(Signals, Records, High, Plots);
+  return true;
 }
 
 void TIDMI::CalculateADX(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
