@@ -38,33 +38,41 @@ void LevelLine(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, 
 // stretch with neither gives NaN (the last value stands).
 struct TRSIRun {
   explicit TRSIRun(int N) : n(N), keep((N - 1.0) / N) {}
-  // False while starting up (the first N values); else the RSI of value i.
-  __attribute__((always_inline)) bool Step(int i, double x, double& rsi) {
+  // Moves the averages on by value i; false while starting up (the first N values).
+  bool Advance(int i, double x) {
     if (i == 0) P = x;
     const double c = x - P;
+    P = x;
     if (i < n) {
       // The start-up means are over the moves seen, not over N bars.
       if (c > 0) up += c, ++ups;
       if (c < 0) down -= c, ++downs;
       G = ups ? up / std::min(ups, n) : 0;
       L = downs ? down / std::min(downs, n) : 0;
-      P = x;
       return false;
     }
-    if (c > 0) {
-      G = ((n - 1) * G + c) / n;
-      L = (n - 1) * L / n;
-    } else if (c < 0) {
-      G = (n - 1) * G / n;
-      L = ((n - 1) * L - c) / n;
+    // A gain adds to G and nothing to L, a loss the other way round; both
+    // averages take the same steps either way, so the branch is on the
+    // rare move of nothing only.
+    const double gain = c > 0 ? c : 0.0, loss = c < 0 ? -c : 0.0;
+    if (c > 0 || c < 0) {
+      G = ((n - 1) * G + gain) / n;
+      L = ((n - 1) * L + loss) / n;
     } else {
       G *= keep;
       L *= keep;
     }
-    if (L != 0) rsi = 100 - 100 / (1 + G / L);
-    else if (G != 0) rsi = 100;
-    else rsi = NAN;
-    P = x;
+    return true;
+  }
+  static double Of(double G, double L) {
+    if (L != 0) return 100 - 100 / (1 + G / L);
+    if (G != 0) return 100;
+    return NAN;
+  }
+  // False while starting up; else the RSI of value i.
+  bool Step(int i, double x, double& rsi) {
+    if (!Advance(i, x)) return false;
+    rsi = Of(G, L);
     return true;
   }
   int n;
@@ -195,29 +203,64 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     const bool ownRun = m != n;
     TRingMean mean(std::max(m, 1));
     double V = 0, A = 0;
-    for (int i = 0; i <= High; ++i) {
-      int slot;
-      __builtin_prefetch(r + i + 64);
-      if (!slots.Next(i, slot)) return false;
-      const double x = column ? column[i] : *reinterpret_cast<const double*>(reinterpret_cast<const char*>(r + i) + offset);
-      double row[4] = {0, upper, lower, 0};
-      double rsi;
-      const bool valued = run.Step(i, x, rsi);
-      if (valued) {
-        V = std::isnan(rsi) ? V : rsi;
-        rsiOut.Set(slot, row[0] = V);
+    // Block by block: the running averages first, then the RSI values of
+    // the whole block, whose divisions overlap.
+    constexpr int kBlock = 256;
+    int slot[kBlock];
+    double g[kBlock], l[kBlock], ga[kBlock], la[kBlock];
+    bool valued[kBlock], averaged[kBlock];
+    for (int from = 0; from <= High; from += kBlock) {
+      const int count = std::min(kBlock, High - from + 1);
+      for (int j = 0; j < count; ++j) {
+        const int i = from + j;
+        __builtin_prefetch(r + i + 64);
+        if (!slots.Next(i, slot[j])) return false;
+        const double x = column ? column[i] : *reinterpret_cast<const double*>(reinterpret_cast<const char*>(r + i) + offset);
+        valued[j] = run.Advance(i, x);
+        g[j] = run.G;
+        l[j] = run.L;
+        averaged[j] = ownRun && m > 0 && averageRun.Advance(i, x);
+        ga[j] = averageRun.G;
+        la[j] = averageRun.L;
       }
-      upperOut.Set(slot, upper);
-      lowerOut.Set(slot, lower);
-      if (m > 0) {
-        double averageRsi = rsi;
-        const bool averaged = ownRun ? averageRun.Step(i, x, averageRsi) : valued;
-        if (averaged) {
-          A = mean.Add(std::isnan(averageRsi) ? A : averageRsi);
-          averageOut.Set(slot, row[3] = A);
+      double rsi[kBlock], average[kBlock];
+      bool nan = false;
+      for (int j = 0; j < count; ++j) {
+        rsi[j] = valued[j] ? TRSIRun::Of(g[j], l[j]) : 0;
+        average[j] = !ownRun ? rsi[j] : averaged[j] ? TRSIRun::Of(ga[j], la[j]) : 0;
+        nan |= std::isnan(rsi[j]) || std::isnan(average[j]);
+      }
+      // A value of NaN repeats the value before it; without one in the block
+      // each mean does not wait for the one before it.
+      const bool* averagedHere = ownRun ? averaged : valued;
+      if (nan) {
+        for (int j = 0; j < count; ++j) {
+          if (valued[j]) rsi[j] = V = std::isnan(rsi[j]) ? V : rsi[j];
+          if (m > 0 && averagedHere[j]) average[j] = A = mean.Add(std::isnan(average[j]) ? A : average[j]);
         }
+      } else {
+        for (int j = count - 1; j >= 0; --j)
+          if (valued[j]) {
+            V = rsi[j];
+            break;
+          }
+        if (m > 0)
+          for (int j = 0; j < count; ++j)
+            if (averagedHere[j]) average[j] = mean.Add(average[j]);
+        for (int j = count - 1; j >= 0 && m > 0; --j)
+          if (averagedHere[j]) {
+            A = average[j];
+            break;
+          }
       }
-      if (valued) stream.Push(slot, row);
+      for (int j = 0; j < count; ++j) {
+        double row[4] = {0, upper, lower, 0};
+        if (valued[j]) rsiOut.Set(slot[j], row[0] = rsi[j]);
+        upperOut.Set(slot[j], upper);
+        lowerOut.Set(slot[j], lower);
+        if (m > 0 && averagedHere[j]) averageOut.Set(slot[j], row[3] = average[j]);
+        if (valued[j]) stream.Push(slot[j], row);
+      }
     }
   }
   EndPlots(Plots);
@@ -311,6 +354,18 @@ public:
       Extremes(R_, std::max(0, i - N_ + 1), i, hh, ll);
       return;
     }
+    if (N_ <= kScan) {
+      // A short window is read whole: no branches on the prices.
+      double most = high, least = low;
+      for (int j = std::max(0, i - N_ + 1); j < i; ++j) {
+        const double h = R_[j].High, l = R_[j].Low;
+        most = most < h ? h : most;
+        least = l < least ? l : least;
+      }
+      hh = most;
+      ll = least;
+      return;
+    }
     while (MaxTail_ != MaxHead_ && R_[Max_[(MaxTail_ - 1) & Mask_]].High <= high) --MaxTail_;
     Max_[MaxTail_++ & Mask_] = i;
     if (Max_[MaxHead_ & Mask_] <= i - N_) ++MaxHead_;
@@ -322,6 +377,7 @@ public:
   }
 
 private:
+  static constexpr int kScan = 24;
   const TMIVOPriceDataRecord* R_;
   int N_;
   bool Sliding_ = true;
@@ -339,12 +395,17 @@ public:
     Raw_.assign(size, 0.0);
     Mask_ = size - 1;
   }
-  double At(int i) {
+  double At(int i) { return Smooth(i, Raw(i)); }
+  // The raw value of record i (records in order from 0).
+  double Raw(int i) {
     double hh, ll;
     Extremes_.At(i, hh, ll);
     const double range = hh - ll;
     double x = range != 0 ? (R_[i].Close - ll) / range * 100 : 0;
     if (!std::isfinite(x)) x = 0;
+    return x;
+  }
+  double Smooth(int i, double x) {
     if (S_ > 0) {
       if (i >= S_) Sum_ -= Raw_[static_cast<unsigned>(i - S_) & Mask_];
       Raw_[static_cast<unsigned>(i) & Mask_] = x;
@@ -431,16 +492,27 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     const TMIVOPriceDataRecord* r = Records.data();
     TPercentK percentK(r, k, s);
     TPercentD percentD(std::max(p, 1));
-    for (int i = 0; i <= High; ++i) {
-      int slot;
-      __builtin_prefetch(r + i + 64);
-      if (!slots.Next(i, slot)) return false;
-      double row[4] = {percentK.At(i), 0, upper, lower};
-      kOut.Set(slot, row[0]);
-      if (p > 0) dOut.Set(slot, row[1] = percentD.At(i, row[0]));
-      upperOut.Set(slot, upper);
-      lowerOut.Set(slot, lower);
-      stream.Push(slot, row);
+    // Block by block, each step over the whole block, so that the long
+    // chains of one record (extremes, divisions) overlap with the next.
+    constexpr int kBlock = 256;
+    int slot[kBlock];
+    double raw[kBlock];
+    for (int from = 0; from <= High; from += kBlock) {
+      const int n = std::min(kBlock, High - from + 1);
+      for (int j = 0; j < n; ++j) {
+        __builtin_prefetch(r + from + j + 64);
+        if (!slots.Next(from + j, slot[j])) return false;
+      }
+      for (int j = 0; j < n; ++j) raw[j] = percentK.Raw(from + j);
+      for (int j = 0; j < n; ++j) {
+        const int i = from + j;
+        double row[4] = {percentK.Smooth(i, raw[j]), 0, upper, lower};
+        kOut.Set(slot[j], row[0]);
+        if (p > 0) dOut.Set(slot[j], row[1] = percentD.At(i, row[0]));
+        upperOut.Set(slot[j], upper);
+        lowerOut.Set(slot[j], lower);
+        stream.Push(slot[j], row);
+      }
     }
   }
   EndPlots(Plots);
