@@ -386,6 +386,83 @@ private:
   unsigned MaxHead_ = 0, MaxTail_ = 0, MinHead_ = 0, MinTail_ = 0;
 };
 
+// The same extremes for a run of records at a time. Over positive prices
+// each window spans at most two N-record blocks (counted from record 0), so
+// its extremes are those of the end of one block and the start of the next,
+// kept as running values from either end of every block: no branches on the
+// prices. From the first other price on, the helpers' walk.
+class TBlockExtremes {
+public:
+  TBlockExtremes(const TMIVOPriceDataRecord* r, int N, int Run) : R_(r), N_(N) {
+    const std::size_t size = static_cast<std::size_t>(Run) + static_cast<std::size_t>(N);
+    PrefixHigh_.resize(size);
+    PrefixLow_.resize(size);
+    SuffixHigh_.resize(size);
+    SuffixLow_.resize(size);
+  }
+  // High[j] and Low[j] of the windows ending at records From + j, j < Count;
+  // the runs follow each other from record 0.
+  void Run(int From, int Count, double* High, double* Low) {
+    int start = 0;
+    if (Sliding_) {
+      int q = 0;
+      while (q < Count && R_[From + q].Low > 0 && R_[From + q].High > 0) ++q;
+      if (q > 0) Blocks(From, q, High, Low);
+      Sliding_ = q == Count;
+      start = q;
+    }
+    for (int j = start; j < Count; ++j) {
+      const int i = From + j;
+      Extremes(R_, std::max(0, i - N_ + 1), i, High[j], Low[j]);
+    }
+  }
+
+private:
+  static double Max(double a, double b) { return a < b ? b : a; }
+  static double Min(double a, double b) { return b < a ? b : a; }
+  void Blocks(int From, int Count, double* High, double* Low) {
+    const int to = From + Count - 1, base = std::max(0, From - N_ + 1);
+    double* ph = PrefixHigh_.data() - base;
+    double* pl = PrefixLow_.data() - base;
+    double* sh = SuffixHigh_.data() - base;
+    double* sl = SuffixLow_.data() - base;
+    int position = base % N_;
+    for (int j = base; j <= to; ++j) {
+      const double h = R_[j].High, l = R_[j].Low;
+      const bool first = position == 0 || j == base;
+      ph[j] = first ? h : Max(ph[j - 1], h);
+      pl[j] = first ? l : Min(pl[j - 1], l);
+      if (++position == N_) position = 0;
+    }
+    position = to % N_;
+    for (int j = to; j >= base; --j) {
+      const double h = R_[j].High, l = R_[j].Low;
+      const bool last = position == N_ - 1 || j == to;
+      sh[j] = last ? h : Max(sh[j + 1], h);
+      sl[j] = last ? l : Min(sl[j + 1], l);
+      if (--position < 0) position = N_ - 1;
+    }
+    // A window starting on a block's first record is that block's prefix.
+    position = From % N_;
+    for (int j = 0; j < Count; ++j) {
+      const int i = From + j, lo = i - N_ + 1;
+      if (lo <= 0 || position == N_ - 1) {
+        High[j] = ph[i];
+        Low[j] = pl[i];
+      } else {
+        High[j] = Max(sh[lo], ph[i]);
+        Low[j] = Min(sl[lo], pl[i]);
+      }
+      if (++position == N_) position = 0;
+    }
+  }
+
+  const TMIVOPriceDataRecord* R_;
+  int N_;
+  bool Sliding_ = true;
+  std::vector<double> PrefixHigh_, PrefixLow_, SuffixHigh_, SuffixLow_;
+};
+
 // The raw %K of each record smoothed over its last S values.
 class TPercentK {
 public:
@@ -400,8 +477,11 @@ public:
   double Raw(int i) {
     double hh, ll;
     Extremes_.At(i, hh, ll);
+    return Raw(R_[i].Close, hh, ll);
+  }
+  static double Raw(double Close, double hh, double ll) {
     const double range = hh - ll;
-    double x = range != 0 ? (R_[i].Close - ll) / range * 100 : 0;
+    double x = range != 0 ? (Close - ll) / range * 100 : 0;
     if (!std::isfinite(x)) x = 0;
     return x;
   }
@@ -496,14 +576,16 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     // chains of one record (extremes, divisions) overlap with the next.
     constexpr int kBlock = 256;
     int slot[kBlock];
-    double raw[kBlock];
+    double raw[kBlock], high[kBlock], low[kBlock];
+    TBlockExtremes extremes(r, k, kBlock);
     for (int from = 0; from <= High; from += kBlock) {
       const int n = std::min(kBlock, High - from + 1);
       for (int j = 0; j < n; ++j) {
         __builtin_prefetch(r + from + j + 64);
         if (!slots.Next(from + j, slot[j])) return false;
       }
-      for (int j = 0; j < n; ++j) raw[j] = percentK.Raw(from + j);
+      extremes.Run(from, n, high, low);
+      for (int j = 0; j < n; ++j) raw[j] = TPercentK::Raw(r[from + j].Close, high[j], low[j]);
       for (int j = 0; j < n; ++j) {
         const int i = from + j;
         double row[4] = {percentK.Smooth(i, raw[j]), 0, upper, lower};
