@@ -2,6 +2,7 @@
 // Small helpers the calculated kinds share: storing a record's value, reading
 // a plot's value at a record, parameters by position.
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -287,6 +288,43 @@ private:
   TPlot::TSlotBits* Valued_;
   unsigned Word_ = ~0u;
   TPlot::TSlotBits Bits_ = 0;
+};
+
+// The value bits alone of plots stored at the same rising slots, gathered
+// once for all of them; their values go through TRisingValues.
+class TRisingBits {
+public:
+  TRisingBits(std::initializer_list<TPlot*> Plots) {
+    for (TPlot* p : Plots)
+      if (p) Valued_[Count_++] = p->Writer().Valued;
+  }
+  ~TRisingBits() { Flush(); }
+  TRisingBits(const TRisingBits&) = delete;
+  TRisingBits& operator=(const TRisingBits&) = delete;
+  void Set(int Slot) {
+    const unsigned w = static_cast<unsigned>(Slot) >> 6;
+    if (w != Word_) {
+      Flush();
+      Word_ = w;
+    }
+    Bits_ |= TPlot::TSlotBits(1) << (static_cast<unsigned>(Slot) & 63);
+  }
+  void Flush() {
+    if (Word_ != ~0u)
+      for (int p = 0; p < Count_; ++p) Valued_[p][Word_] |= Bits_;
+    Bits_ = 0;
+  }
+
+private:
+  TPlot::TSlotBits* Valued_[8] = {};
+  int Count_ = 0;
+  unsigned Word_ = ~0u;
+  TPlot::TSlotBits Bits_ = 0;
+};
+struct TRisingValues {
+  explicit TRisingValues(TPlot& Plot) : Values(Plot.Writer().Values) {}
+  void Set(int Slot, double Value) const { Values[Slot] = Value; }
+  double* Values;
 };
 
 // Starts every plot of a one-pass calculation; false when the records give

@@ -166,7 +166,9 @@ bool TIMACDLine::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
   const double b = 2.0 / (g + 1), a = 1 - b;
   TSignalStream stream(Signals, Plots);
   {
-    TRisingWriter graph(graphPlot), line(*Plots.GetItem(1)), histogram(*Plots.GetItem(2));
+    // Every record gets all three values.
+    const TRisingValues graph(graphPlot), line(*Plots.GetItem(1)), histogram(*Plots.GetItem(2));
+    TRisingBits valued{&graphPlot, Plots.GetItem(1), Plots.GetItem(2)};
     TRisingSlots slots{Records.data(), graphPlot.FirstSlotDate, graphPlot.SlotCount(), graphPlot.DailySlots()};
     const TMIVOPriceDataRecord* r = Records.data();
     double G = 0;
@@ -181,6 +183,7 @@ bool TIMACDLine::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
       graph.Set(slot, row[0]);
       line.Set(slot, row[1]);
       histogram.Set(slot, row[2]);
+      valued.Set(slot);
       stream.Push(slot, row);
     }
   }

@@ -194,8 +194,9 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
   const double upper = LevelOf(*this, "Upper Line", true), lower = LevelOf(*this, "Lower Line", true);
   TSignalStream stream(Signals, Plots);
   {
-    TRisingWriter rsiOut(rsiPlot), upperOut(*Plots.GetItem(1)), lowerOut(*Plots.GetItem(2)),
-        averageOut(*Plots.GetItem(3));
+    TRisingWriter rsiOut(rsiPlot), averageOut(*Plots.GetItem(3));
+    const TRisingValues upperOut(*Plots.GetItem(1)), lowerOut(*Plots.GetItem(2));
+    TRisingBits levels{Plots.GetItem(1), Plots.GetItem(2)};
     TRisingSlots slots{Records.data(), rsiPlot.FirstSlotDate, rsiPlot.SlotCount(), rsiPlot.DailySlots()};
     const TMIVOPriceDataRecord* r = Records.data();
     // The average runs an RSI of its own period; of the same period it is the plot's.
@@ -258,6 +259,7 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
         if (valued[j]) rsiOut.Set(slot[j], row[0] = rsi[j]);
         upperOut.Set(slot[j], upper);
         lowerOut.Set(slot[j], lower);
+        levels.Set(slot[j]);
         if (m > 0 && averagedHere[j]) averageOut.Set(slot[j], row[3] = average[j]);
         if (valued[j]) stream.Push(slot[j], row);
       }
@@ -567,7 +569,9 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
   const double upper = LevelOf(*this, "Upper Value", true), lower = LevelOf(*this, "Lower Value", true);
   TSignalStream stream(Signals, Plots);
   {
-    TRisingWriter kOut(kPlot), dOut(*Plots.GetItem(1)), upperOut(*Plots.GetItem(2)), lowerOut(*Plots.GetItem(3));
+    // Every record gets every value (%D when it has periods).
+    const TRisingValues kOut(kPlot), dOut(*Plots.GetItem(1)), upperOut(*Plots.GetItem(2)), lowerOut(*Plots.GetItem(3));
+    TRisingBits valued{&kPlot, p > 0 ? Plots.GetItem(1) : nullptr, Plots.GetItem(2), Plots.GetItem(3)};
     TRisingSlots slots{Records.data(), kPlot.FirstSlotDate, kPlot.SlotCount(), kPlot.DailySlots()};
     const TMIVOPriceDataRecord* r = Records.data();
     TPercentK percentK(r, k, s);
@@ -593,6 +597,7 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
         if (p > 0) dOut.Set(slot[j], row[1] = percentD.At(i, row[0]));
         upperOut.Set(slot[j], upper);
         lowerOut.Set(slot[j], lower);
+        valued.Set(slot[j]);
         stream.Push(slot[j], row);
       }
     }
@@ -744,8 +749,9 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
   const double marker = LevelOf(*this, "ADX Marker", false);
   TSignalStream stream(Signals, Plots);
   {
-    TRisingWriter plusOut(plusPlot), minusOut(*Plots.GetItem(1)), adxOut(*Plots.GetItem(2)),
-        markerOut(*Plots.GetItem(3));
+    const TRisingValues plusOut(plusPlot), minusOut(*Plots.GetItem(1));
+    TRisingBits directions{&plusPlot, Plots.GetItem(1)};
+    TRisingWriter adxOut(*Plots.GetItem(2)), markerOut(*Plots.GetItem(3));
     TRisingSlots slots{Records.data(), plusPlot.FirstSlotDate, plusPlot.SlotCount(), plusPlot.DailySlots()};
     const TMIVOPriceDataRecord* r = Records.data();
     double plusSum = 0, minusSum = 0, ranges = 0, sum = 0, a = 0;
@@ -772,6 +778,7 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
       double row[4] = {ranges != 0 ? plusSum / ranges * 100 : 0, ranges != 0 ? minusSum / ranges * 100 : 0, 0, marker};
       plusOut.Set(slot, row[0]);
       minusOut.Set(slot, row[1]);
+      directions.Set(slot);
       // The ADX from record N on, stored from record 2N on.
       const double total = std::fabs(row[0] + row[1]);
       const double dx = total != 0 ? std::fabs(row[0] - row[1]) / total * 100 : 0;
