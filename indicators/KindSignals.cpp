@@ -9,11 +9,11 @@
 
 namespace mivo::kinds {
 
-struct TSignalStreamTest {
+struct TSignalStreamPair {
   bool Level;
   double Value;
-  int Bit;
-  bool Event;
+  std::int64_t Bit[4];
+  std::int64_t Event[4];
 };
 
 bool RunSignalTest(const TSignalTest& t, const TSignalRows& r) {
@@ -68,8 +68,18 @@ TSignalStream::TSignalStream(TIndicatorSignalGroup& g, const TPlotList& Plots) :
       continue;
     const bool above = t.Kind == TSignalTest::Above || t.Kind == TSignalTest::AboveColumn ||
                        t.Kind == TSignalTest::CrossAbove || t.Kind == TSignalTest::CrossAboveLevel;
-    Tests_.push_back({t.A, level ? 0 : t.B, (cross ? 2 : 0) + (above ? 0 : 1), level, t.Level, signal->Bit,
-                      signal->IsEvent()});
+    int a = t.A, b = level ? 0 : t.B, op = (cross ? 2 : 0) + (above ? 0 : 1);
+    // B against A is A against B the other way round.
+    if (!level && b < a) {
+      std::swap(a, b);
+      op ^= 1;
+    }
+    auto pair = std::find_if(Pairs_.begin(), Pairs_.end(), [&](const TPair& p) {
+      return p.Level == level && p.A == a && (level ? p.Value == t.Level : p.B == b);
+    });
+    if (pair == Pairs_.end()) pair = Pairs_.insert(Pairs_.end(), TPair{a, b, level, t.Level, {0, 0, 0, 0}, {0, 0, 0, 0}});
+    pair->Bit[op] |= signal->Bit;
+    if (signal->IsEvent()) pair->Event[op] = -1;
   }
   if (Inline_) {
     Columns_.assign(static_cast<std::size_t>(Plots_) * (kBlock + 1), 0.0);
@@ -81,55 +91,45 @@ TSignalStream::TSignalStream(TIndicatorSignalGroup& g, const TPlotList& Plots) :
 }
 
 namespace {
-// One test over n rows: X and Y the rows' values after the row before them
-// (X[0], Y[0]); a level is a Y that does not move.
-// The masks are 64 bits wide like the values, two rows to a vector.
-template <int Op, bool Level, bool Event>
-void RunTest(const double* X, const double* Y, double Value, int n, std::int64_t Bit, std::int64_t* Bits,
-             std::int64_t* Events) {
+// The tests of one pair over n rows: X and Y the rows' values after the row
+// before them (X[0], Y[0]); a level is a Y that does not move. The masks are
+// 64 bits wide like the values, two rows to a vector.
+template <bool Level, bool Events>
+void RunPair(const TSignalStreamPair& t, const double* X, const double* Y, int n, std::int64_t* Bits,
+             std::int64_t* EventsOut) {
   int j = 0;
 #if defined(__SSE2__)
-  const __m128d level = _mm_set1_pd(Value);
-  const __m128i bit = _mm_set1_epi64x(Bit);
+  const __m128d level = _mm_set1_pd(t.Value);
+  const __m128i b0 = _mm_set1_epi64x(t.Bit[0]), b1 = _mm_set1_epi64x(t.Bit[1]), b2 = _mm_set1_epi64x(t.Bit[2]),
+                b3 = _mm_set1_epi64x(t.Bit[3]);
+  const __m128i e0 = _mm_set1_epi64x(t.Event[0]), e1 = _mm_set1_epi64x(t.Event[1]),
+                e2 = _mm_set1_epi64x(t.Event[2]), e3 = _mm_set1_epi64x(t.Event[3]);
   for (; j + 1 < n; j += 2) {
     const __m128d x0 = _mm_loadu_pd(X + j + 1), x1 = _mm_loadu_pd(X + j);
     const __m128d y0 = Level ? level : _mm_loadu_pd(Y + j + 1), y1 = Level ? level : _mm_loadu_pd(Y + j);
-    __m128d hold;
-    if (Op == 0) hold = _mm_cmpgt_pd(x0, y0);
-    else if (Op == 1) hold = _mm_cmplt_pd(x0, y0);
-    else if (Op == 2) hold = _mm_and_pd(_mm_cmpgt_pd(x0, y0), _mm_cmplt_pd(x1, y1));
-    else hold = _mm_and_pd(_mm_cmplt_pd(x0, y0), _mm_cmpgt_pd(x1, y1));
-    const __m128i h = _mm_castpd_si128(hold);
-    auto* b = reinterpret_cast<__m128i*>(Bits + j);
-    _mm_storeu_si128(b, _mm_or_si128(_mm_loadu_si128(b), _mm_and_si128(h, bit)));
-    if (Event) {
-      auto* e = reinterpret_cast<__m128i*>(Events + j);
-      _mm_storeu_si128(e, _mm_or_si128(_mm_loadu_si128(e), h));
+    const __m128i gt0 = _mm_castpd_si128(_mm_cmpgt_pd(x0, y0)), lt0 = _mm_castpd_si128(_mm_cmplt_pd(x0, y0));
+    const __m128i gt1 = _mm_castpd_si128(_mm_cmpgt_pd(x1, y1)), lt1 = _mm_castpd_si128(_mm_cmplt_pd(x1, y1));
+    const __m128i up = _mm_and_si128(gt0, lt1), down = _mm_and_si128(lt0, gt1);
+    auto* bits = reinterpret_cast<__m128i*>(Bits + j);
+    const __m128i held = _mm_or_si128(_mm_or_si128(_mm_and_si128(gt0, b0), _mm_and_si128(lt0, b1)),
+                                      _mm_or_si128(_mm_and_si128(up, b2), _mm_and_si128(down, b3)));
+    _mm_storeu_si128(bits, _mm_or_si128(_mm_loadu_si128(bits), held));
+    if (Events) {
+      auto* events = reinterpret_cast<__m128i*>(EventsOut + j);
+      const __m128i happened = _mm_or_si128(_mm_or_si128(_mm_and_si128(gt0, e0), _mm_and_si128(lt0, e1)),
+                                            _mm_or_si128(_mm_and_si128(up, e2), _mm_and_si128(down, e3)));
+      _mm_storeu_si128(events, _mm_or_si128(_mm_loadu_si128(events), happened));
     }
   }
 #endif
   for (; j < n; ++j) {
     const double x0 = X[j + 1], x1 = X[j];
-    const double y0 = Level ? Value : Y[j + 1], y1 = Level ? Value : Y[j];
-    bool hold;
-    if (Op == 0) hold = x0 > y0;
-    else if (Op == 1) hold = x0 < y0;
-    else if (Op == 2) hold = (x0 > y0) & (x1 < y1);
-    else hold = (x0 < y0) & (x1 > y1);
-    const std::int64_t h = -static_cast<std::int64_t>(hold);
-    Bits[j] |= h & Bit;
-    if (Event) Events[j] |= h;
-  }
-}
-template <int Op>
-void RunTest(const TSignalStreamTest& t, const double* X, const double* Y, int n, std::int64_t* Bits,
-             std::int64_t* Events) {
-  if (t.Level) {
-    if (t.Event) RunTest<Op, true, true>(X, Y, t.Value, n, t.Bit, Bits, Events);
-    else RunTest<Op, true, false>(X, Y, t.Value, n, t.Bit, Bits, Events);
-  } else {
-    if (t.Event) RunTest<Op, false, true>(X, Y, t.Value, n, t.Bit, Bits, Events);
-    else RunTest<Op, false, false>(X, Y, t.Value, n, t.Bit, Bits, Events);
+    const double y0 = Level ? t.Value : Y[j + 1], y1 = Level ? t.Value : Y[j];
+    const std::int64_t gt0 = -static_cast<std::int64_t>(x0 > y0), lt0 = -static_cast<std::int64_t>(x0 < y0);
+    const std::int64_t gt1 = -static_cast<std::int64_t>(x1 > y1), lt1 = -static_cast<std::int64_t>(x1 < y1);
+    const std::int64_t up = gt0 & lt1, down = lt0 & gt1;
+    Bits[j] |= (gt0 & t.Bit[0]) | (lt0 & t.Bit[1]) | (up & t.Bit[2]) | (down & t.Bit[3]);
+    if (Events) EventsOut[j] |= (gt0 & t.Event[0]) | (lt0 & t.Event[1]) | (up & t.Event[2]) | (down & t.Event[3]);
   }
 }
 }  // namespace
@@ -141,15 +141,18 @@ void TSignalStream::EvaluateBlock() {
   std::fill(bits, bits + n, 0);
   std::fill(events, events + n, 0);
   const double* columns = Columns_.data();
-  for (const TTest& t : Tests_) {
+  for (const TPair& t : Pairs_) {
     const double* x = columns + static_cast<std::size_t>(t.A) * (kBlock + 1);
     const double* y = columns + static_cast<std::size_t>(t.B) * (kBlock + 1);
-    const TSignalStreamTest test{t.Level, t.Value, t.Bit, t.Event};
-    switch (t.Op) {
-      case 0: RunTest<0>(test, x, y, n, bits, events); break;
-      case 1: RunTest<1>(test, x, y, n, bits, events); break;
-      case 2: RunTest<2>(test, x, y, n, bits, events); break;
-      default: RunTest<3>(test, x, y, n, bits, events); break;
+    const TSignalStreamPair pair{t.Level, t.Value, {t.Bit[0], t.Bit[1], t.Bit[2], t.Bit[3]},
+                                 {t.Event[0], t.Event[1], t.Event[2], t.Event[3]}};
+    const bool anyEvent = (t.Event[0] | t.Event[1] | t.Event[2] | t.Event[3]) != 0;
+    if (t.Level) {
+      if (anyEvent) RunPair<true, true>(pair, x, y, n, bits, events);
+      else RunPair<true, false>(pair, x, y, n, bits, events);
+    } else {
+      if (anyEvent) RunPair<false, true>(pair, x, y, n, bits, events);
+      else RunPair<false, false>(pair, x, y, n, bits, events);
     }
   }
   // The first valued day of two rows has no day before it: no bits.

@@ -2,6 +2,7 @@
 // Small helpers the calculated kinds share: storing a record's value, reading
 // a plot's value at a record, parameters by position.
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -190,13 +191,15 @@ public:
 
 private:
   static constexpr int kBlock = 256;
-  struct TTest {
+  // The tests on one pair of columns (or a column and a level), run
+  // together: the bits and events of "above", "below", "crossed above" and
+  // "crossed below" A against B.
+  struct TPair {
     int A, B;  // columns of the row; B is unused for a level
-    int Op;    // 0 above, 1 below, 2 crossed above, 3 crossed below
     bool Level;
     double Value;  // the level
-    int Bit;
-    bool Event;
+    std::int64_t Bit[4];
+    std::int64_t Event[4];  // all ones for an event
   };
   // Days after the last written one up to Slot (excluded) repeat its bits.
   void FillTo(int Slot) {
@@ -222,7 +225,7 @@ private:
   int Bits_ = 0, LastEvent_ = -1;
   bool Event_ = false;
   int* Out_ = nullptr;
-  std::vector<TTest> Tests_;
+  std::vector<TPair> Pairs_;
   // Per plot the row before the block, then the block's rows.
   std::vector<double> Columns_;
   std::vector<int> Slots_;
