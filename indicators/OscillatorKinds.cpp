@@ -172,19 +172,30 @@ bool TIMACDLine::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     TRisingSlots slots{Records.data(), graphPlot.FirstSlotDate, graphPlot.SlotCount(), graphPlot.DailySlots()};
     const TMIVOPriceDataRecord* r = Records.data();
     double G = 0;
-    for (int i = 0; i <= High; ++i) {
-      int slot;
-      __builtin_prefetch(r + i + 64);
-      if (!slots.Next(i, slot)) return false;
-      // The line's average as its own routine takes it from the graph.
-      const double d = m.Step(r[i].Close);
-      G = d * b + a * G;
-      const double row[3] = {d, G, d - G};
-      graph.Set(slot, row[0]);
-      line.Set(slot, row[1]);
-      histogram.Set(slot, row[2]);
-      valued.Set(slot);
-      stream.Push(slot, row);
+    // Block by block: the averages first, then the stores and the signals.
+    constexpr int kBlock = 256;
+    int slot[kBlock];
+    double graphValue[kBlock], lineValue[kBlock];
+    for (int from = 0; from <= High; from += kBlock) {
+      const int count = std::min(kBlock, High - from + 1);
+      for (int j = 0; j < count; ++j) {
+        const int i = from + j;
+        __builtin_prefetch(r + i + 64);
+        if (!slots.Next(i, slot[j])) return false;
+        // The line's average as its own routine takes it from the graph.
+        const double d = m.Step(r[i].Close);
+        G = d * b + a * G;
+        graphValue[j] = d;
+        lineValue[j] = G;
+      }
+      for (int j = 0; j < count; ++j) {
+        const double row[3] = {graphValue[j], lineValue[j], graphValue[j] - lineValue[j]};
+        graph.Set(slot[j], row[0]);
+        line.Set(slot[j], row[1]);
+        histogram.Set(slot[j], row[2]);
+        valued.Set(slot[j]);
+        stream.Push(slot[j], row);
+      }
     }
   }
   EndPlots(Plots);

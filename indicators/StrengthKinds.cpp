@@ -756,41 +756,58 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     const TMIVOPriceDataRecord* r = Records.data();
     double plusSum = 0, minusSum = 0, ranges = 0, sum = 0, a = 0;
     int seen = 0;
-    for (int k = 0; k <= High; ++k) {
-      int slot;
-      __builtin_prefetch(r + k + 64);
-      if (!slots.Next(k, slot)) return false;
-      markerOut.Set(slot, marker);
-      if (k == 0) continue;
-      const double u = std::max(r[k].High - r[k - 1].High, 0.0);
-      const double d = r[k].Low - r[k - 1].Low <= 0 ? r[k - 1].Low - r[k].Low : 0.0;
-      const double plusDM = u >= d ? u : 0, minusDM = d >= u ? d : 0;
-      const double tr = TrueRange(r[k], r[k - 1]);
-      if (k <= n - 1) {
-        plusSum += plusDM;
-        minusSum += minusDM;
-        ranges += tr;
-        continue;
+    // Block by block: the running sums first, then the stores and the
+    // signals, so that the sums' divisions overlap.
+    constexpr int kBlock = 256;
+    int slot[kBlock];
+    double plus[kBlock], minus[kBlock], adx[kBlock];
+    for (int from = 0; from <= High; from += kBlock) {
+      const int count = std::min(kBlock, High - from + 1);
+      for (int j = 0; j < count; ++j) {
+        const int k = from + j;
+        __builtin_prefetch(r + k + 64);
+        if (!slots.Next(k, slot[j])) return false;
+        if (k == 0 || k <= n - 1) {
+          if (k == 0) continue;
+          const double u = std::max(r[k].High - r[k - 1].High, 0.0);
+          const double d = r[k].Low - r[k - 1].Low <= 0 ? r[k - 1].Low - r[k].Low : 0.0;
+          plusSum += u >= d ? u : 0;
+          minusSum += d >= u ? d : 0;
+          ranges += TrueRange(r[k], r[k - 1]);
+          continue;
+        }
+        const double u = std::max(r[k].High - r[k - 1].High, 0.0);
+        const double d = r[k].Low - r[k - 1].Low <= 0 ? r[k - 1].Low - r[k].Low : 0.0;
+        const double plusDM = u >= d ? u : 0, minusDM = d >= u ? d : 0;
+        const double tr = TrueRange(r[k], r[k - 1]);
+        plusSum = plusSum - plusSum / n + plusDM;
+        minusSum = minusSum - minusSum / n + minusDM;
+        ranges = ranges - ranges / n + tr;
+        plus[j] = ranges != 0 ? plusSum / ranges * 100 : 0;
+        minus[j] = ranges != 0 ? minusSum / ranges * 100 : 0;
+        // The ADX from record N on, stored from record 2N on.
+        const double total = std::fabs(plus[j] + minus[j]);
+        const double dx = total != 0 ? std::fabs(plus[j] - minus[j]) / total * 100 : 0;
+        if (k < 2 * n) {
+          sum += dx;
+          ++seen;
+          a = sum / seen;
+        } else {
+          a = ((n - 1) * a + dx) / n;
+        }
+        adx[j] = a;
       }
-      plusSum = plusSum - plusSum / n + plusDM;
-      minusSum = minusSum - minusSum / n + minusDM;
-      ranges = ranges - ranges / n + tr;
-      double row[4] = {ranges != 0 ? plusSum / ranges * 100 : 0, ranges != 0 ? minusSum / ranges * 100 : 0, 0, marker};
-      plusOut.Set(slot, row[0]);
-      minusOut.Set(slot, row[1]);
-      directions.Set(slot);
-      // The ADX from record N on, stored from record 2N on.
-      const double total = std::fabs(row[0] + row[1]);
-      const double dx = total != 0 ? std::fabs(row[0] - row[1]) / total * 100 : 0;
-      if (k < 2 * n) {
-        sum += dx;
-        ++seen;
-        a = sum / seen;
-      } else {
-        a = ((n - 1) * a + dx) / n;
-        adxOut.Set(slot, row[2] = a);
+      for (int j = 0; j < count; ++j) {
+        const int k = from + j;
+        markerOut.Set(slot[j], marker);
+        if (k == 0 || k <= n - 1) continue;
+        double row[4] = {plus[j], minus[j], 0, marker};
+        plusOut.Set(slot[j], row[0]);
+        minusOut.Set(slot[j], row[1]);
+        directions.Set(slot[j]);
+        if (k >= 2 * n) adxOut.Set(slot[j], row[2] = adx[j]);
+        stream.Push(slot[j], row);
       }
-      stream.Push(slot, row);
     }
   }
   EndPlots(Plots);
