@@ -82,7 +82,7 @@ TSignalStream::TSignalStream(TIndicatorSignalGroup& g, const TPlotList& Plots) :
     if (signal->IsEvent()) pair->Event[op] = -1;
   }
   if (Inline_) {
-    Columns_.assign(static_cast<std::size_t>(Plots_) * (kBlock + 1), 0.0);
+    Columns_.assign(static_cast<std::size_t>(Plots_) * (kStride), 0.0);
     Slots_.resize(kBlock);
   } else {
     for (int i = 0; i < g.Signals.Count(); ++i) Signals_.push_back(g.Signals.GetItem(i));
@@ -142,8 +142,8 @@ void TSignalStream::EvaluateBlock() {
   std::fill(events, events + n, 0);
   const double* columns = Columns_.data();
   for (const TPair& t : Pairs_) {
-    const double* x = columns + static_cast<std::size_t>(t.A) * (kBlock + 1);
-    const double* y = columns + static_cast<std::size_t>(t.B) * (kBlock + 1);
+    const double* x = columns + static_cast<std::size_t>(t.A) * (kStride);
+    const double* y = columns + static_cast<std::size_t>(t.B) * (kStride);
     const TSignalStreamPair pair{t.Level, t.Value, {t.Bit[0], t.Bit[1], t.Bit[2], t.Bit[3]},
                                  {t.Event[0], t.Event[1], t.Event[2], t.Event[3]}};
     const bool anyEvent = (t.Event[0] | t.Event[1] | t.Event[2] | t.Event[3]) != 0;
@@ -176,7 +176,7 @@ void TSignalStream::EvaluateBlock() {
   LastEvent_ = lastEvent;
   // The block's last row is the row before the next block.
   double* column = Columns_.data();
-  for (int p = 0; p < Plots_; ++p, column += kBlock + 1) column[0] = column[n];
+  for (int p = 0; p < Plots_; ++p, column += kStride) column[0] = column[n];
   Valued_ += n;
   Held_ = 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the calculated kinds share: storing a record's value, reading
 // a plot's value at a record, parameters by position.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -182,7 +183,7 @@ public:
     Slots_[Held_] = Slot;
     ++Held_;
     double* column = Columns_.data() + Held_;
-    for (int p = 0; p < Plots_; ++p, column += kBlock + 1) *column = Row[p];
+    for (int p = 0; p < Plots_; ++p, column += kStride) *column = Row[p];
     if (Held_ == kBlock) EvaluateBlock();
   }
   // Writes the days after the last valued one; false when the stream
@@ -191,6 +192,9 @@ public:
 
 private:
   static constexpr int kBlock = 256;
+  // A column's place: the row before the block, the block, and a little
+  // more, so that the columns do not fall on the same cache sets.
+  static constexpr int kStride = kBlock + 9;
   // The tests on one pair of columns (or a column and a level), run
   // together: the bits and events of "above", "below", "crossed above" and
   // "crossed below" A against B.
@@ -324,6 +328,13 @@ private:
   unsigned Word_ = ~0u;
   TPlot::TSlotBits Bits_ = 0;
 };
+// A level line: the level in every slot of the span at once (a slot
+// without its value bit shows nothing, whatever it holds); the bits go
+// through TRisingBits.
+inline void FillLevel(TPlot& Plot, double Level) {
+  const TPlot::TSlotWriter w = Plot.Writer();
+  std::fill(w.Values, w.Values + w.Count, Level);
+}
 struct TRisingValues {
   explicit TRisingValues(TPlot& Plot) : Values(Plot.Writer().Values) {}
   void Set(int Slot, double Value) const { Values[Slot] = Value; }

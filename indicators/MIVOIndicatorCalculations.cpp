@@ -228,8 +228,13 @@ void TIBollingerBands::CalculateRange(const TMIVOPriceDataRecordArray& Records, 
     const bool daily = plots[0]->DailySlots();
     const int first = static_cast<int>(Records.front().Date);
     double means[calc::kReseed], deviations[calc::kReseed];
+    int slots[calc::kReseed];
     for (int from = 0; from <= High; from += calc::kReseed) {
       const int to = std::min(High, from + calc::kReseed - 1);
+      // The slots first: the stretch's records come in once for them and
+      // are near at hand for the sums.
+      for (int i = from; i <= to; ++i)
+        slots[i - from] = daily ? static_cast<int>(Records[static_cast<std::size_t>(i)].Date) - first : i;
       calc::BollingerStretch(x, from, to, High, n, k, means, deviations);
       // The three plots share their span, so one bounds test covers them,
       // and their slots rise with the records, so the value bits of a word
@@ -247,7 +252,7 @@ void TIBollingerBands::CalculateRange(const TMIVOPriceDataRecordArray& Records, 
         lo.Valued[word] |= bits;
       };
       for (int i = from; i <= to; ++i) {
-        const int slot = daily ? static_cast<int>(Records[static_cast<std::size_t>(i)].Date) - first : i;
+        const int slot = slots[i - from];
         if (static_cast<unsigned>(slot) >= count) continue;
         const double mean = means[i - from], d = deviations[i - from];
         mv[slot] = mean;

@@ -195,7 +195,8 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
   TSignalStream stream(Signals, Plots);
   {
     TRisingWriter rsiOut(rsiPlot), averageOut(*Plots.GetItem(3));
-    const TRisingValues upperOut(*Plots.GetItem(1)), lowerOut(*Plots.GetItem(2));
+    FillLevel(*Plots.GetItem(1), upper);
+    FillLevel(*Plots.GetItem(2), lower);
     TRisingBits levels{Plots.GetItem(1), Plots.GetItem(2)};
     TRisingSlots slots{Records.data(), rsiPlot.FirstSlotDate, rsiPlot.SlotCount(), rsiPlot.DailySlots()};
     const TMIVOPriceDataRecord* r = Records.data();
@@ -257,8 +258,6 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
       for (int j = 0; j < count; ++j) {
         double row[4] = {0, upper, lower, 0};
         if (valued[j]) rsiOut.Set(slot[j], row[0] = rsi[j]);
-        upperOut.Set(slot[j], upper);
-        lowerOut.Set(slot[j], lower);
         levels.Set(slot[j]);
         if (m > 0 && averagedHere[j]) averageOut.Set(slot[j], row[3] = average[j]);
         if (valued[j]) stream.Push(slot[j], row);
@@ -570,7 +569,9 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
   TSignalStream stream(Signals, Plots);
   {
     // Every record gets every value (%D when it has periods).
-    const TRisingValues kOut(kPlot), dOut(*Plots.GetItem(1)), upperOut(*Plots.GetItem(2)), lowerOut(*Plots.GetItem(3));
+    const TRisingValues kOut(kPlot), dOut(*Plots.GetItem(1));
+    FillLevel(*Plots.GetItem(2), upper);
+    FillLevel(*Plots.GetItem(3), lower);
     TRisingBits valued{&kPlot, p > 0 ? Plots.GetItem(1) : nullptr, Plots.GetItem(2), Plots.GetItem(3)};
     TRisingSlots slots{Records.data(), kPlot.FirstSlotDate, kPlot.SlotCount(), kPlot.DailySlots()};
     const TMIVOPriceDataRecord* r = Records.data();
@@ -595,8 +596,6 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
         double row[4] = {percentK.Smooth(i, raw[j]), 0, upper, lower};
         kOut.Set(slot[j], row[0]);
         if (p > 0) dOut.Set(slot[j], row[1] = percentD.At(i, row[0]));
-        upperOut.Set(slot[j], upper);
-        lowerOut.Set(slot[j], lower);
         valued.Set(slot[j]);
         stream.Push(slot[j], row);
       }
@@ -751,7 +750,9 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
   {
     const TRisingValues plusOut(plusPlot), minusOut(*Plots.GetItem(1));
     TRisingBits directions{&plusPlot, Plots.GetItem(1)};
-    TRisingWriter adxOut(*Plots.GetItem(2)), markerOut(*Plots.GetItem(3));
+    TRisingWriter adxOut(*Plots.GetItem(2));
+    FillLevel(*Plots.GetItem(3), marker);
+    TRisingBits markerValued{Plots.GetItem(3)};
     TRisingSlots slots{Records.data(), plusPlot.FirstSlotDate, plusPlot.SlotCount(), plusPlot.DailySlots()};
     const TMIVOPriceDataRecord* r = Records.data();
     double plusSum = 0, minusSum = 0, ranges = 0, sum = 0, a = 0;
@@ -799,7 +800,7 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
       }
       for (int j = 0; j < count; ++j) {
         const int k = from + j;
-        markerOut.Set(slot[j], marker);
+        markerValued.Set(slot[j]);
         if (k == 0 || k <= n - 1) continue;
         double row[4] = {plus[j], minus[j], 0, marker};
         plusOut.Set(slot[j], row[0]);
