@@ -94,7 +94,7 @@ namespace {
 // The tests of one pair over n rows: X and Y the rows' values after the row
 // before them (X[0], Y[0]); a level is a Y that does not move. The masks are
 // 64 bits wide like the values, two rows to a vector.
-template <bool Level, bool Events>
+template <bool Level, bool Cross, bool Events>
 void RunPair(const TSignalStreamPair& t, const double* X, const double* Y, int n, std::int64_t* Bits,
              std::int64_t* EventsOut) {
   int j = 0;
@@ -105,19 +105,28 @@ void RunPair(const TSignalStreamPair& t, const double* X, const double* Y, int n
   const __m128i e0 = _mm_set1_epi64x(t.Event[0]), e1 = _mm_set1_epi64x(t.Event[1]),
                 e2 = _mm_set1_epi64x(t.Event[2]), e3 = _mm_set1_epi64x(t.Event[3]);
   for (; j + 1 < n; j += 2) {
-    const __m128d x0 = _mm_loadu_pd(X + j + 1), x1 = _mm_loadu_pd(X + j);
-    const __m128d y0 = Level ? level : _mm_loadu_pd(Y + j + 1), y1 = Level ? level : _mm_loadu_pd(Y + j);
+    const __m128d x0 = _mm_loadu_pd(X + j + 1);
+    const __m128d y0 = Level ? level : _mm_loadu_pd(Y + j + 1);
     const __m128i gt0 = _mm_castpd_si128(_mm_cmpgt_pd(x0, y0)), lt0 = _mm_castpd_si128(_mm_cmplt_pd(x0, y0));
-    const __m128i gt1 = _mm_castpd_si128(_mm_cmpgt_pd(x1, y1)), lt1 = _mm_castpd_si128(_mm_cmplt_pd(x1, y1));
-    const __m128i up = _mm_and_si128(gt0, lt1), down = _mm_and_si128(lt0, gt1);
+    // Above now with below before is a cross above, and the other way round.
+    __m128i whenAbove = b0, whenBelow = b1, eventAbove = e0, eventBelow = e1;
+    if (Cross) {
+      const __m128d x1 = _mm_loadu_pd(X + j);
+      const __m128d y1 = Level ? level : _mm_loadu_pd(Y + j);
+      const __m128i gt1 = _mm_castpd_si128(_mm_cmpgt_pd(x1, y1)), lt1 = _mm_castpd_si128(_mm_cmplt_pd(x1, y1));
+      whenAbove = _mm_or_si128(b0, _mm_and_si128(lt1, b2));
+      whenBelow = _mm_or_si128(b1, _mm_and_si128(gt1, b3));
+      if (Events) {
+        eventAbove = _mm_or_si128(e0, _mm_and_si128(lt1, e2));
+        eventBelow = _mm_or_si128(e1, _mm_and_si128(gt1, e3));
+      }
+    }
     auto* bits = reinterpret_cast<__m128i*>(Bits + j);
-    const __m128i held = _mm_or_si128(_mm_or_si128(_mm_and_si128(gt0, b0), _mm_and_si128(lt0, b1)),
-                                      _mm_or_si128(_mm_and_si128(up, b2), _mm_and_si128(down, b3)));
+    const __m128i held = _mm_or_si128(_mm_and_si128(gt0, whenAbove), _mm_and_si128(lt0, whenBelow));
     _mm_storeu_si128(bits, _mm_or_si128(_mm_loadu_si128(bits), held));
     if (Events) {
       auto* events = reinterpret_cast<__m128i*>(EventsOut + j);
-      const __m128i happened = _mm_or_si128(_mm_or_si128(_mm_and_si128(gt0, e0), _mm_and_si128(lt0, e1)),
-                                            _mm_or_si128(_mm_and_si128(up, e2), _mm_and_si128(down, e3)));
+      const __m128i happened = _mm_or_si128(_mm_and_si128(gt0, eventAbove), _mm_and_si128(lt0, eventBelow));
       _mm_storeu_si128(events, _mm_or_si128(_mm_loadu_si128(events), happened));
     }
   }
@@ -131,6 +140,12 @@ void RunPair(const TSignalStreamPair& t, const double* X, const double* Y, int n
     Bits[j] |= (gt0 & t.Bit[0]) | (lt0 & t.Bit[1]) | (up & t.Bit[2]) | (down & t.Bit[3]);
     if (Events) EventsOut[j] |= (gt0 & t.Event[0]) | (lt0 & t.Event[1]) | (up & t.Event[2]) | (down & t.Event[3]);
   }
+}
+template <bool Level, bool Cross>
+void RunPair(const TSignalStreamPair& t, bool Events, const double* X, const double* Y, int n, std::int64_t* Bits,
+             std::int64_t* EventsOut) {
+  if (Events) RunPair<Level, Cross, true>(t, X, Y, n, Bits, EventsOut);
+  else RunPair<Level, Cross, false>(t, X, Y, n, Bits, EventsOut);
 }
 }  // namespace
 
@@ -147,12 +162,13 @@ void TSignalStream::EvaluateBlock() {
     const TSignalStreamPair pair{t.Level, t.Value, {t.Bit[0], t.Bit[1], t.Bit[2], t.Bit[3]},
                                  {t.Event[0], t.Event[1], t.Event[2], t.Event[3]}};
     const bool anyEvent = (t.Event[0] | t.Event[1] | t.Event[2] | t.Event[3]) != 0;
+    const bool cross = (t.Bit[2] | t.Bit[3] | t.Event[2] | t.Event[3]) != 0;
     if (t.Level) {
-      if (anyEvent) RunPair<true, true>(pair, x, y, n, bits, events);
-      else RunPair<true, false>(pair, x, y, n, bits, events);
+      if (cross) RunPair<true, true>(pair, anyEvent, x, y, n, bits, events);
+      else RunPair<true, false>(pair, anyEvent, x, y, n, bits, events);
     } else {
-      if (anyEvent) RunPair<false, true>(pair, x, y, n, bits, events);
-      else RunPair<false, false>(pair, x, y, n, bits, events);
+      if (cross) RunPair<false, true>(pair, anyEvent, x, y, n, bits, events);
+      else RunPair<false, false>(pair, anyEvent, x, y, n, bits, events);
     }
   }
   // The first valued day of two rows has no day before it: no bits.
@@ -162,7 +178,7 @@ void TSignalStream::EvaluateBlock() {
   int written = Written_, last = Bits_, lastEvent = LastEvent_;
   bool event = Event_;
   for (int j = 0; j < n; ++j) {
-    const int slot = Slots_[static_cast<std::size_t>(j)];
+    const int slot = static_cast<int>(Slots_[static_cast<std::size_t>(j)]);
     for (int s = written + 1; s < slot; ++s) out[s] = last;
     if (event && slot > written + 1) lastEvent = slot - 1;
     out[slot] = last = static_cast<int>(bits[j]);

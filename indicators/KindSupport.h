@@ -180,11 +180,12 @@ public:
       return;
     }
     // Buffered, so that each test runs over a block of days at a time.
-    Slots_[Held_] = Slot;
-    ++Held_;
-    double* column = Columns_.data() + Held_;
+    const int held = Held_;
+    double* column = Columns_.data() + held + 1;
     for (int p = 0; p < Plots_; ++p, column += kStride) *column = Row[p];
-    if (Held_ == kBlock) EvaluateBlock();
+    Slots_[held] = Slot;
+    Held_ = held + 1;
+    if (held + 1 == kBlock) EvaluateBlock();
   }
   // Writes the days after the last valued one; false when the stream
   // stopped and the bits must be evaluated another way.
@@ -232,7 +233,7 @@ private:
   std::vector<TPair> Pairs_;
   // Per plot the row before the block, then the block's rows.
   std::vector<double> Columns_;
-  std::vector<int> Slots_;
+  std::vector<std::int64_t> Slots_;  // wider than the counts, so that storing one leaves them in registers
   std::vector<const TSignal*> Signals_;
   TSignalRows SignalRows_;
 };
