@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "indicators/IndicatorKinds.h"
 #include "indicators/KindSupport.h"
@@ -56,8 +59,16 @@ struct TRSIRun {
     // rare move of nothing only.
     const double gain = c > 0 ? c : 0.0, loss = c < 0 ? -c : 0.0;
     if (c > 0 || c < 0) {
+#if defined(__SSE2__)
+      // Both averages in one vector: one division for the two.
+      const __m128d v = _mm_set_pd(L, G), add = _mm_set_pd(loss, gain);
+      const __m128d r = _mm_div_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(n - 1), v), add), _mm_set1_pd(n));
+      G = _mm_cvtsd_f64(r);
+      L = _mm_cvtsd_f64(_mm_unpackhi_pd(r, r));
+#else
       G = ((n - 1) * G + gain) / n;
       L = ((n - 1) * L + loss) / n;
+#endif
     } else {
       G *= keep;
       L *= keep;
@@ -68,6 +79,18 @@ struct TRSIRun {
     if (L != 0) return 100 - 100 / (1 + G / L);
     if (G != 0) return 100;
     return NAN;
+  }
+  // Of() for two pairs at once.
+  static void Of2(const double* G, const double* L, double* Out) {
+#if defined(__SSE2__)
+    const __m128d g = _mm_loadu_pd(G), l = _mm_loadu_pd(L), hundred = _mm_set1_pd(100);
+    const __m128d r = _mm_sub_pd(hundred, _mm_div_pd(hundred, _mm_add_pd(_mm_set1_pd(1), _mm_div_pd(g, l))));
+    double q[2];
+    _mm_storeu_pd(q, r);
+    for (int k = 0; k < 2; ++k) Out[k] = L[k] != 0 ? q[k] : G[k] != 0 ? 100 : NAN;
+#else
+    for (int k = 0; k < 2; ++k) Out[k] = Of(G[k], L[k]);
+#endif
   }
   // False while starting up; else the RSI of value i.
   bool Step(int i, double x, double& rsi) {
@@ -227,8 +250,11 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
       }
       double rsi[kBlock], average[kBlock];
       bool nan = false;
-      for (int j = 0; j < count; ++j) {
-        rsi[j] = valued[j] ? TRSIRun::Of(g[j], l[j]) : 0;
+      int j = 0;
+      for (; j + 1 < count; j += 2) TRSIRun::Of2(g + j, l + j, rsi + j);
+      if (j < count) rsi[j] = TRSIRun::Of(g[j], l[j]);
+      for (j = 0; j < count; ++j) {
+        if (!valued[j]) rsi[j] = 0;
         average[j] = !ownRun ? rsi[j] : averaged[j] ? TRSIRun::Of(ga[j], la[j]) : 0;
         nan |= std::isnan(rsi[j]) || std::isnan(average[j]);
       }
