@@ -807,11 +807,24 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
         const double d = r[k].Low - r[k - 1].Low <= 0 ? r[k - 1].Low - r[k].Low : 0.0;
         const double plusDM = u >= d ? u : 0, minusDM = d >= u ? d : 0;
         const double tr = TrueRange(r[k], r[k - 1]);
+#if defined(__SSE2__)
+        // The two directions in one vector: one division for both.
+        const __m128d sums = _mm_set_pd(minusSum, plusSum), dms = _mm_set_pd(minusDM, plusDM);
+        const __m128d moved = _mm_add_pd(_mm_sub_pd(sums, _mm_div_pd(sums, _mm_set1_pd(n))), dms);
+        plusSum = _mm_cvtsd_f64(moved);
+        minusSum = _mm_cvtsd_f64(_mm_unpackhi_pd(moved, moved));
+        ranges = ranges - ranges / n + tr;
+        double both[2];
+        _mm_storeu_pd(both, _mm_mul_pd(_mm_div_pd(moved, _mm_set1_pd(ranges)), _mm_set1_pd(100)));
+        plus[j] = ranges != 0 ? both[0] : 0;
+        minus[j] = ranges != 0 ? both[1] : 0;
+#else
         plusSum = plusSum - plusSum / n + plusDM;
         minusSum = minusSum - minusSum / n + minusDM;
         ranges = ranges - ranges / n + tr;
         plus[j] = ranges != 0 ? plusSum / ranges * 100 : 0;
         minus[j] = ranges != 0 ? minusSum / ranges * 100 : 0;
+#endif
         // The ADX from record N on, stored from record 2N on.
         const double total = std::fabs(plus[j] + minus[j]);
         const double dx = total != 0 ? std::fabs(plus[j] - minus[j]) / total * 100 : 0;
