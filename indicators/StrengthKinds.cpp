@@ -512,7 +512,15 @@ public:
     if (!std::isfinite(x)) x = 0;
     return x;
   }
-  double Smooth(int i, double x) {
+  double Smooth(int i, double x) { return Mean(SmoothSum(i, x), std::min(i + 1, S_)); }
+  // The smoothed value from the sum of the last Count raw values.
+  static double Mean(double Sum, int Count) {
+    double v = Count > 0 ? Sum / Count : 0;
+    if (!std::isfinite(v)) v = 0;
+    return v;
+  }
+  // The sum of the last S raw values, with raw value i.
+  double SmoothSum(int i, double x) {
     if (S_ > 0) {
       if (i >= S_) Sum_ -= Raw_[static_cast<unsigned>(i - S_) & Mask_];
       Raw_[static_cast<unsigned>(i) & Mask_] = x;
@@ -522,11 +530,9 @@ public:
         for (int j = std::max(0, i - S_ + 1); j <= i; ++j) Sum_ += Raw_[static_cast<unsigned>(j) & Mask_];
       }
     }
-    const int count = std::min(i + 1, S_);
-    double v = count > 0 ? Sum_ / count : 0;
-    if (!std::isfinite(v)) v = 0;
-    return v;
+    return Sum_;
   }
+  int Periods() const { return S_; }
 
 private:
   const TMIVOPriceDataRecord* R_;
@@ -546,7 +552,13 @@ public:
     X_.assign(size, 0.0);
     Mask_ = size - 1;
   }
-  double At(int i, double v) {
+  double At(int i, double v) { return Mean(AtSum(i, v), std::min(i + 1, P_)); }
+  static double Mean(double Sum, int Count) {
+    const double d = Sum / Count;
+    return std::isfinite(d) ? d : 0;
+  }
+  // The sum of the last P values of %K, with value i.
+  double AtSum(int i, double v) {
     if (i >= P_) Sum_ -= X_[static_cast<unsigned>(i - P_) & Mask_];
     X_[static_cast<unsigned>(i) & Mask_] = v;
     Sum_ += v;
@@ -554,9 +566,9 @@ public:
       Sum_ = 0;
       for (int j = std::max(0, i - P_ + 1); j <= i; ++j) Sum_ += X_[static_cast<unsigned>(j) & Mask_];
     }
-    const double d = Sum_ / std::min(i + 1, P_);
-    return std::isfinite(d) ? d : 0;
+    return Sum_;
   }
+  int Periods() const { return P_; }
 
 private:
   int P_;
@@ -585,6 +597,31 @@ void TIStochastic::CalculateStochasticD(TPlot& Plot, const TMIVOPriceDataRecordA
   for (int i = 0; i <= Last; ++i) store(i, percentD.At(i, k(store.Slot(i))));
 }
 
+namespace {
+// Out[j] = (A[j] - B[j]) / (C[j] - D[j]) x Scale, two at a time.
+void Quotients(const double* A, const double* B, const double* C, const double* D, int n, double Scale, double* Out) {
+  int j = 0;
+#if defined(__SSE2__)
+  const __m128d scale = _mm_set1_pd(Scale);
+  for (; j + 1 < n; j += 2) {
+    const __m128d top = _mm_sub_pd(_mm_loadu_pd(A + j), _mm_loadu_pd(B + j));
+    const __m128d bottom = _mm_sub_pd(_mm_loadu_pd(C + j), _mm_loadu_pd(D + j));
+    _mm_storeu_pd(Out + j, _mm_mul_pd(_mm_div_pd(top, bottom), scale));
+  }
+#endif
+  for (; j < n; ++j) Out[j] = (A[j] - B[j]) / (C[j] - D[j]) * Scale;
+}
+// Out[j] = Sum[j] / Count[j], two at a time.
+void Means(const double* Sum, const int* Count, int n, double* Out) {
+  int j = 0;
+#if defined(__SSE2__)
+  for (; j + 1 < n; j += 2)
+    _mm_storeu_pd(Out + j, _mm_div_pd(_mm_loadu_pd(Sum + j), _mm_set_pd(Count[j + 1], Count[j])));
+#endif
+  for (; j < n; ++j) Out[j] = Sum[j] / Count[j];
+}
+}  // namespace
+
 bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
   const int k = TruncatedParameter(*this, 0), s = TruncatedParameter(*this, 1), p = TruncatedParameter(*this, 2);
   if (Plots.Count() != 4 || k <= 0 || High < 0 || Records.empty()) return false;
@@ -607,7 +644,8 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     // chains of one record (extremes, divisions) overlap with the next.
     constexpr int kBlock = 256;
     int slot[kBlock];
-    double raw[kBlock], high[kBlock], low[kBlock];
+    double raw[kBlock], high[kBlock], low[kBlock], close[kBlock], sums[kBlock], kValue[kBlock], dValue[kBlock];
+    int counts[kBlock];
     TBlockExtremes extremes(r, k, kBlock);
     for (int from = 0; from <= High; from += kBlock) {
       const int n = std::min(kBlock, High - from + 1);
@@ -616,12 +654,32 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
         if (!slots.Next(from + j, slot[j])) return false;
       }
       extremes.Run(from, n, high, low);
-      for (int j = 0; j < n; ++j) raw[j] = TPercentK::Raw(r[from + j].Close, high[j], low[j]);
+      for (int j = 0; j < n; ++j) close[j] = r[from + j].Close;
+      // Each step's divisions two records at a time.
+      Quotients(close, low, high, low, n, 100, raw);
       for (int j = 0; j < n; ++j) {
-        const int i = from + j;
-        double row[4] = {percentK.Smooth(i, raw[j]), 0, upper, lower};
+        raw[j] = high[j] - low[j] != 0 ? raw[j] : 0;
+        if (!std::isfinite(raw[j])) raw[j] = 0;
+      }
+      for (int j = 0; j < n; ++j) {
+        sums[j] = percentK.SmoothSum(from + j, raw[j]);
+        counts[j] = std::min(from + j + 1, percentK.Periods());
+      }
+      Means(sums, counts, n, kValue);
+      for (int j = 0; j < n; ++j) kValue[j] = counts[j] > 0 ? kValue[j] : 0;
+      for (int j = 0; j < n; ++j) kValue[j] = std::isfinite(kValue[j]) ? kValue[j] : 0;
+      if (p > 0) {
+        for (int j = 0; j < n; ++j) {
+          sums[j] = percentD.AtSum(from + j, kValue[j]);
+          counts[j] = std::min(from + j + 1, p);
+        }
+        Means(sums, counts, n, dValue);
+        for (int j = 0; j < n; ++j) dValue[j] = std::isfinite(dValue[j]) ? dValue[j] : 0;
+      }
+      for (int j = 0; j < n; ++j) {
+        double row[4] = {kValue[j], 0, upper, lower};
         kOut.Set(slot[j], row[0]);
-        if (p > 0) dOut.Set(slot[j], row[1] = percentD.At(i, row[0]));
+        if (p > 0) dOut.Set(slot[j], row[1] = dValue[j]);
         valued.Set(slot[j]);
         stream.Push(slot[j], row);
       }
