@@ -304,7 +304,7 @@ class TRisingBits {
 public:
   TRisingBits(std::initializer_list<TPlot*> Plots) {
     for (TPlot* p : Plots)
-      if (p) Valued_[Count_++] = p->Writer().Valued;
+      if (p && Count_ < kMost) Valued_[Count_++] = p->Writer().Valued;
   }
   ~TRisingBits() { Flush(); }
   TRisingBits(const TRisingBits&) = delete;
@@ -324,7 +324,8 @@ public:
   }
 
 private:
-  TPlot::TSlotBits* Valued_[8] = {};
+  static constexpr int kMost = 8;
+  TPlot::TSlotBits* Valued_[kMost] = {};
   int Count_ = 0;
   unsigned Word_ = ~0u;
   TPlot::TSlotBits Bits_ = 0;
