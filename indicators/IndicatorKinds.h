@@ -17,7 +17,7 @@ class TIMACDLine : public TIndicatorOf<TIMACDLine> {
 public:
   TIMACDLine() { Initialise(); }
   void InitialiseIndicator() override;
-  MIVO_FAST_SIGNAL_CALCULATION
+  MIVO_ONE_PASS_CALCULATION
   int GetLookbackBars() const override { return GetMinimumBars() * 100; }
   static void CalculateMACD(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
   static void CalculateMACDSignal(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
@@ -191,7 +191,7 @@ class TIRSI : public TIndicatorOf<TIRSI> {
 public:
   TIRSI() { Initialise(); }
   void InitialiseIndicator() override;
-  MIVO_FAST_SIGNAL_CALCULATION
+  MIVO_ONE_PASS_CALCULATION
   int GetLookbackBars() const override { return GetMinimumBars() * 15; }
   static void CalculateRSI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
   static void CalculateRSIAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
@@ -201,7 +201,7 @@ class TIStochastic : public TIndicatorOf<TIStochastic> {
 public:
   TIStochastic() { Initialise(); }
   void InitialiseIndicator() override;
-  MIVO_FAST_SIGNAL_CALCULATION
+  MIVO_ONE_PASS_CALCULATION
   static void CalculateStochasticK(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
   static void CalculateStochasticD(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
 };
@@ -218,7 +218,7 @@ class TIDMI : public TIndicatorOf<TIDMI> {
 public:
   TIDMI() { Initialise(); }
   void InitialiseIndicator() override;
-  MIVO_FAST_SIGNAL_CALCULATION
+  MIVO_ONE_PASS_CALCULATION
   int GetLookbackBars() const override { return GetMinimumBars() * 10 + Signals.RowCount; }
   static void CalculatePlusDI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);
   static void CalculateMinusDI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last);

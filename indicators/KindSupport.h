@@ -1,7 +1,12 @@
 #pragma once
 // Small helpers the calculated kinds share: storing a record's value, reading
 // a plot's value at a record, parameters by position.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "indicators/MIVOIndicator.h"
 #include "indicators/MIVOIndicatorCalculations.h"
@@ -151,11 +156,197 @@ inline double TrueRange(const TMIVOPriceDataRecord& r, const TMIVOPriceDataRecor
 namespace mivo::kinds {
 
 // The signal bits of every day as the signal group's own evaluation gives
-// them, evaluating each valued day once and reading the plots' day slots
-// directly; a day without a value repeats the bits of the valued day before
-// it. Other data (intraday slots, a Close column) go to the group itself.
+// them, fed one valued day at a time while the plots are computed (or read
+// back from their slots afterwards): each valued day is evaluated once, and
+// a day without a value repeats the bits of the valued day before it. Only
+// daily slots without a Close column stream; Active() is false otherwise and
+// the group evaluates itself.
+class TSignalStream {
+public:
+  TSignalStream(TIndicatorSignalGroup& Group, const TPlotList& Plots);
+  bool Active() const { return Active_; }
+  // The plots' values (in plot order) at a slot where the first plot holds
+  // a value; slots must rise, else the stream stops (Active() turns false).
+  void Push(int Slot, const double* Row) {
+    if (!Active_) return;
+    if (Slot <= Pushed_ || Slot >= Days_) {
+      Active_ = false;
+      return;
+    }
+    Pushed_ = Slot;
+    if (Zero_) return;
+    if (!Inline_) {
+      PushRows(Slot, Row);
+      return;
+    }
+    // Buffered, so that each test runs over a block of days at a time.
+    const int held = Held_;
+    double* column = Columns_.data() + held + 1;
+    for (int p = 0; p < Plots_; ++p, column += kStride) *column = Row[p];
+    Slots_[held] = Slot;
+    Held_ = held + 1;
+    if (held + 1 == kBlock) EvaluateBlock();
+  }
+  // Writes the days after the last valued one; false when the stream
+  // stopped and the bits must be evaluated another way.
+  bool Finish();
+
+private:
+  static constexpr int kBlock = 256;
+  // A column's place: the row before the block, the block, and a little
+  // more, so that the columns do not fall on the same cache sets.
+  static constexpr int kStride = kBlock + 9;
+  // The tests on one pair of columns (or a column and a level), run
+  // together: the bits and events of "above", "below", "crossed above" and
+  // "crossed below" A against B.
+  struct TPair {
+    int A, B;  // columns of the row; B is unused for a level
+    bool Level;
+    double Value;  // the level
+    std::int64_t Bit[4];
+    std::int64_t Event[4];  // all ones for an event
+  };
+  // Days after the last written one up to Slot (excluded) repeat its bits.
+  void FillTo(int Slot) {
+    for (int s = Written_ + 1; s < Slot; ++s) Out_[s] = Bits_;
+    if (Slot > Written_ + 1 && Event_) LastEvent_ = Slot - 1;
+    Written_ = std::max(Written_, Slot - 1);
+  }
+  void Write(int Slot, int Bits, bool Event) {
+    FillTo(Slot);
+    Out_[Slot] = Bits_ = Bits;
+    Event_ = Event;
+    if (Event) LastEvent_ = Slot;
+    Written_ = Slot;
+  }
+  void EvaluateBlock();
+  void PushRows(int Slot, const double* Row);  // any number of rows, through the signals' own tests
+
+  TIndicatorSignalGroup& Group_;
+  bool Active_ = false;
+  bool Zero_ = false;  // a span from day 0: no bits at all
+  bool Inline_ = true;
+  int Plots_ = 0, Rows_ = 1, Days_ = 0, Pushed_ = -1, Written_ = -1, Valued_ = 0, Held_ = 0;
+  int Bits_ = 0, LastEvent_ = -1;
+  bool Event_ = false;
+  int* Out_ = nullptr;
+  std::vector<TPair> Pairs_;
+  // Per plot the row before the block, then the block's rows.
+  std::vector<double> Columns_;
+  std::vector<std::int64_t> Slots_;  // wider than the counts, so that storing one leaves them in registers
+  std::vector<const TSignal*> Signals_;
+  TSignalRows SignalRows_;
+};
+
+// The whole evaluation over the plots' day slots (the group's own for other data).
 void EvaluateSignals(TIndicatorSignalGroup& Group, const TMIVOPriceDataRecordArray& Records, int Last,
                      const TPlotList& Plots);
+
+// The slot of record i in a kind's one-pass calculation, checked to rise
+// from the slot before it; false (and the kind takes its routines one plot
+// after another) for anything else: damaged or repeated dates.
+struct TRisingSlots {
+  const TMIVOPriceDataRecord* Records;
+  int First;
+  int Count;
+  bool Daily;
+  int Previous = -1;
+  bool Next(int i, int& Slot) {
+    if (!Daily) {
+      Slot = i;
+    } else {
+      const double d = Records[i].Date;
+      if (!(std::fabs(d) < 3000000)) return false;
+      Slot = static_cast<int>(d) - First;
+    }
+    if (Slot <= Previous || Slot >= Count) return false;
+    Previous = Slot;
+    return true;
+  }
+};
+
+// A plot's stores in a one-pass calculation: the slots rise (and are
+// checked), so the value bits of a word are gathered before it is written.
+class TRisingWriter {
+public:
+  explicit TRisingWriter(TPlot& Plot) {
+    const TPlot::TSlotWriter w = Plot.Writer();
+    Values_ = w.Values;
+    Valued_ = w.Valued;
+  }
+  ~TRisingWriter() { Flush(); }
+  TRisingWriter(const TRisingWriter&) = delete;
+  TRisingWriter& operator=(const TRisingWriter&) = delete;
+  void Set(int Slot, double Value) {
+    Values_[Slot] = Value;
+    const unsigned w = static_cast<unsigned>(Slot) >> 6;
+    if (w != Word_) {
+      Flush();
+      Word_ = w;
+    }
+    Bits_ |= TPlot::TSlotBits(1) << (static_cast<unsigned>(Slot) & 63);
+  }
+  void Flush() {
+    if (Word_ != ~0u) Valued_[Word_] |= Bits_;
+    Bits_ = 0;
+  }
+
+private:
+  double* Values_;
+  TPlot::TSlotBits* Valued_;
+  unsigned Word_ = ~0u;
+  TPlot::TSlotBits Bits_ = 0;
+};
+
+// The value bits alone of plots stored at the same rising slots, gathered
+// once for all of them; their values go through TRisingValues.
+class TRisingBits {
+public:
+  TRisingBits(std::initializer_list<TPlot*> Plots) {
+    for (TPlot* p : Plots)
+      if (p && Count_ < kMost) Valued_[Count_++] = p->Writer().Valued;
+  }
+  ~TRisingBits() { Flush(); }
+  TRisingBits(const TRisingBits&) = delete;
+  TRisingBits& operator=(const TRisingBits&) = delete;
+  void Set(int Slot) {
+    const unsigned w = static_cast<unsigned>(Slot) >> 6;
+    if (w != Word_) {
+      Flush();
+      Word_ = w;
+    }
+    Bits_ |= TPlot::TSlotBits(1) << (static_cast<unsigned>(Slot) & 63);
+  }
+  void Flush() {
+    if (Word_ != ~0u)
+      for (int p = 0; p < Count_; ++p) Valued_[p][Word_] |= Bits_;
+    Bits_ = 0;
+  }
+
+private:
+  static constexpr int kMost = 8;
+  TPlot::TSlotBits* Valued_[kMost] = {};
+  int Count_ = 0;
+  unsigned Word_ = ~0u;
+  TPlot::TSlotBits Bits_ = 0;
+};
+// A level line: the level in every slot of the span at once (a slot
+// without its value bit shows nothing, whatever it holds); the bits go
+// through TRisingBits.
+inline void FillLevel(TPlot& Plot, double Level) {
+  const TPlot::TSlotWriter w = Plot.Writer();
+  std::fill(w.Values, w.Values + w.Count, Level);
+}
+struct TRisingValues {
+  explicit TRisingValues(TPlot& Plot) : Values(Plot.Writer().Values) {}
+  void Set(int Slot, double Value) const { Values[Slot] = Value; }
+  double* Values;
+};
+
+// Starts every plot of a one-pass calculation; false when the records give
+// them no span (as each plot's own calculation would find).
+bool BeginPlots(TPlotList& Plots, const TMIVOPriceDataRecordArray& Records, int Last);
+void EndPlots(TPlotList& Plots);
 
 }  // namespace mivo::kinds
 
@@ -168,3 +359,17 @@ void EvaluateSignals(TIndicatorSignalGroup& Group, const TMIVOPriceDataRecordArr
     kinds::EvaluateSignals(Signals, Records, High, Plots);                            \
     ReleaseCalculationData(Records, High);                                             \
   }
+
+// A calculation of all plots and the signals in one pass over the records
+// (OnePass), the routines one plot after another where it declines.
+#define MIVO_ONE_PASS_CALCULATION                                                      \
+  void CalculateRange(const TMIVOPriceDataRecordArray& Records, int High) override {   \
+    NextCalculation();                                                                 \
+    PrepareCalculationData(Records, High);                                             \
+    if (!OnePass(Records, High)) {                                                     \
+      for (int i = 0; i < Plots.Count(); ++i) Plots.GetItem(i)->CalculateRange(Records, High); \
+      kinds::EvaluateSignals(Signals, Records, High, Plots);                          \
+    }                                                                                  \
+    ReleaseCalculationData(Records, High);                                             \
+  }                                                                                    \
+  bool OnePass(const TMIVOPriceDataRecordArray& Records, int High);

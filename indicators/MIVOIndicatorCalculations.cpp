@@ -224,12 +224,27 @@ void TIBollingerBands::CalculateRange(const TMIVOPriceDataRecordArray& Records, 
     for (TPlot* p : plots) p->BeginCalculation(Records, High);
     High = std::min(High, static_cast<int>(Records.size()) - 1);
     const TPlot::TSlotWriter ma = plots[0]->Writer(), up = plots[1]->Writer(), lo = plots[2]->Writer();
-    const TRecordColumn x{Records.data(), offsetof(TMIVOPriceDataRecord, Close)};
     const bool daily = plots[0]->DailySlots();
     const int first = static_cast<int>(Records.front().Date);
     double means[calc::kReseed], deviations[calc::kReseed];
+    int slots[calc::kReseed];
+    // The closes of a stretch and of the window before it, side by side.
+    std::vector<double> closes(static_cast<std::size_t>(calc::kReseed) + static_cast<std::size_t>(n));
+    int base = 0;  // the record of closes[0]
+    const TMIVOPriceDataRecord* r = Records.data();
     for (int from = 0; from <= High; from += calc::kReseed) {
       const int to = std::min(High, from + calc::kReseed - 1);
+      // The window before the stretch moves to the front.
+      const int start = std::max(0, from - n + 1);
+      if (start > base) std::copy(closes.begin() + (start - base), closes.begin() + (from - base), closes.begin());
+      base = start;
+      // The stretch's records come in once, for their slots and closes.
+      for (int i = from; i <= to; ++i) {
+        __builtin_prefetch(r + i + 64);
+        slots[i - from] = daily ? static_cast<int>(r[i].Date) - first : i;
+        closes[static_cast<std::size_t>(i - base)] = r[i].Close;
+      }
+      const TWindowColumn x{closes.data(), base};
       calc::BollingerStretch(x, from, to, High, n, k, means, deviations);
       // The three plots share their span, so one bounds test covers them,
       // and their slots rise with the records, so the value bits of a word
@@ -247,7 +262,7 @@ void TIBollingerBands::CalculateRange(const TMIVOPriceDataRecordArray& Records, 
         lo.Valued[word] |= bits;
       };
       for (int i = from; i <= to; ++i) {
-        const int slot = daily ? static_cast<int>(Records[static_cast<std::size_t>(i)].Date) - first : i;
+        const int slot = slots[i - from];
         if (static_cast<unsigned>(slot) >= count) continue;
         const double mean = means[i - from], d = deviations[i - from];
         mv[slot] = mean;

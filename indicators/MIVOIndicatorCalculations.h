@@ -156,12 +156,20 @@ struct TSlotStore {
   const int* Slot;
   void operator()(int i, double v) const { Slots.Set(Slot[i], v); }
 };
+// The values of a run of records kept side by side: record i at Values[i - First].
+struct TWindowColumn {
+  const double* Values;
+  int First;
+  double operator[](int i) const { return Values[i - First]; }
+};
 // Asks for the records well ahead of a loop reading them with a stride the
 // hardware does not always follow far enough.
 inline void ReadAhead(const double*, int) {}
+inline void ReadAhead(const TWindowColumn&, int) {}
 inline void ReadAhead(const TRecordColumn& X, int i) { __builtin_prefetch(X.Records + i + 64); }
 // Asks for record i itself (a later stretch, while this one computes).
 inline void ReadAt(const double*, int) {}
+inline void ReadAt(const TWindowColumn&, int) {}
 inline void ReadAt(const TRecordColumn& X, int i) { __builtin_prefetch(X.Records + i); }
 // Calls Run(values, store) with the fastest source for the plot and field.
 template <typename TRun>

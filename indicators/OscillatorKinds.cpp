@@ -155,6 +155,54 @@ void TIMACDLine::CalculateMACDHistogram(TPlot& Plot, const TMIVOPriceDataRecordA
   }
 }
 
+bool TIMACDLine::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
+  if (Plots.Count() != 3 || High < 0 || Records.empty()) return false;
+  High = std::min(High, static_cast<int>(Records.size()) - 1);
+  if (!BeginPlots(Plots, Records, High)) return false;
+  TPlot& graphPlot = *Plots.GetItem(0);
+  const TIndicator& ind = *this;
+  TMACDAverages m(TruncatedParameter(ind, 0), TruncatedParameter(ind, 1));
+  const int g = TruncatedParameter(ind, 2);
+  const double b = 2.0 / (g + 1), a = 1 - b;
+  TSignalStream stream(Signals, Plots);
+  {
+    // Every record gets all three values.
+    const TRisingValues graph(graphPlot), line(*Plots.GetItem(1)), histogram(*Plots.GetItem(2));
+    TRisingBits valued{&graphPlot, Plots.GetItem(1), Plots.GetItem(2)};
+    TRisingSlots slots{Records.data(), graphPlot.FirstSlotDate, graphPlot.SlotCount(), graphPlot.DailySlots()};
+    const TMIVOPriceDataRecord* r = Records.data();
+    double G = 0;
+    // Block by block: the averages first, then the stores and the signals.
+    constexpr int kBlock = 256;
+    int slot[kBlock];
+    double graphValue[kBlock], lineValue[kBlock];
+    for (int from = 0; from <= High; from += kBlock) {
+      const int count = std::min(kBlock, High - from + 1);
+      for (int j = 0; j < count; ++j) {
+        const int i = from + j;
+        __builtin_prefetch(r + i + 64);
+        if (!slots.Next(i, slot[j])) return false;
+        // The line's average as its own routine takes it from the graph.
+        const double d = m.Step(r[i].Close);
+        G = d * b + a * G;
+        graphValue[j] = d;
+        lineValue[j] = G;
+      }
+      for (int j = 0; j < count; ++j) {
+        const double row[3] = {graphValue[j], lineValue[j], graphValue[j] - lineValue[j]};
+        graph.Set(slot[j], row[0]);
+        line.Set(slot[j], row[1]);
+        histogram.Set(slot[j], row[2]);
+        valued.Set(slot[j]);
+        stream.Push(slot[j], row);
+      }
+    }
+  }
+  EndPlots(Plots);
+  if (!stream.Finish()) EvaluateSignals(Signals, Records, High, Plots);
+  return true;
+}
+
 // --- momentum and rate of change ------------------------------------------------------------
 
 void TIMomentum::InitialiseIndicator() {

@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "indicators/IndicatorKinds.h"
 #include "indicators/KindSupport.h"
@@ -22,56 +25,128 @@ void ShowAllSignals(TIndicator& ind) {
     ind.Signals.Signals.GetItem(i)->Visible = ind.Signals.Signals.GetItem(i)->DefaultVisible = true;
 }
 
+double LevelOf(const TIndicator& ind, const char* parameter, bool truncate) {
+  const TIndicatorParameter* p = ind.Parameters.Find(parameter);
+  return p ? (truncate ? std::trunc(p->Value) : p->Value) : 0;
+}
+
 // A level parameter drawn as a flat line over every record.
 void LevelLine(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, const char* parameter, bool truncate) {
-  const TIndicatorParameter* p = Plot.Indicator->Parameters.Find(parameter);
-  const double v = p ? (truncate ? std::trunc(p->Value) : p->Value) : 0;
+  const double v = LevelOf(*Plot.Indicator, parameter, truncate);
   const TStore store(Plot, Records, Last);
   for (int i = 0; i <= Last; ++i) store(i, v);
 }
 
-// Wilder's RSI. Each value goes to Emit(record, rsi, previous emitted) which
-// answers what was stored. Gains without losses are 100; a stretch with
-// neither repeats the last value.
-template <typename TEmit>
-void RunRSI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, int n, int field, TEmit&& Emit) {
-  if (n <= 0 || Last < 0) return;
-  // The field as one column, shared by the RSI and its average.
-  const double* column = Plot.Indicator->FieldColumn(Records, Last, field);
-  double up = 0, down = 0, G = 0, L = 0, P = 0, V = 0;
-  int ups = 0, downs = 0;
-  const double keep = (n - 1.0) / n;
-  for (int i = 0; i <= Last; ++i) {
-    const double x = column[i];
+// Wilder's RSI, one value at a time. Gains without losses are 100; a
+// stretch with neither gives NaN (the last value stands).
+struct TRSIRun {
+  explicit TRSIRun(int N) : n(N), keep((N - 1.0) / N) {}
+  // Moves the averages on by value i; false while starting up (the first N values).
+  bool Advance(int i, double x) {
     if (i == 0) P = x;
     const double c = x - P;
+    P = x;
     if (i < n) {
       // The start-up means are over the moves seen, not over N bars.
       if (c > 0) up += c, ++ups;
       if (c < 0) down -= c, ++downs;
       G = ups ? up / std::min(ups, n) : 0;
       L = downs ? down / std::min(downs, n) : 0;
-      P = x;
-      continue;
+      return false;
     }
-    if (c > 0) {
-      G = ((n - 1) * G + c) / n;
-      L = (n - 1) * L / n;
-    } else if (c < 0) {
-      G = (n - 1) * G / n;
-      L = ((n - 1) * L - c) / n;
+    // A gain adds to G and nothing to L, a loss the other way round; both
+    // averages take the same steps either way, so the branch is on the
+    // rare move of nothing only.
+    const double gain = c > 0 ? c : 0.0, loss = c < 0 ? -c : 0.0;
+    if (c > 0 || c < 0) {
+#if defined(__SSE2__)
+      // Both averages in one vector: one division for the two.
+      const __m128d v = _mm_set_pd(L, G), add = _mm_set_pd(loss, gain);
+      const __m128d r = _mm_div_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(n - 1), v), add), _mm_set1_pd(n));
+      G = _mm_cvtsd_f64(r);
+      L = _mm_cvtsd_f64(_mm_unpackhi_pd(r, r));
+#else
+      G = ((n - 1) * G + gain) / n;
+      L = ((n - 1) * L + loss) / n;
+#endif
     } else {
       G *= keep;
       L *= keep;
     }
+    return true;
+  }
+  static double Of(double G, double L) {
+    if (L != 0) return 100 - 100 / (1 + G / L);
+    if (G != 0) return 100;
+    return NAN;
+  }
+  // Of() for two pairs at once.
+  static void Of2(const double* G, const double* L, double* Out) {
+#if defined(__SSE2__)
+    const __m128d g = _mm_loadu_pd(G), l = _mm_loadu_pd(L), hundred = _mm_set1_pd(100);
+    const __m128d r = _mm_sub_pd(hundred, _mm_div_pd(hundred, _mm_add_pd(_mm_set1_pd(1), _mm_div_pd(g, l))));
+    double q[2];
+    _mm_storeu_pd(q, r);
+    for (int k = 0; k < 2; ++k) Out[k] = L[k] != 0 ? q[k] : G[k] != 0 ? 100 : NAN;
+#else
+    for (int k = 0; k < 2; ++k) Out[k] = Of(G[k], L[k]);
+#endif
+  }
+  // False while starting up; else the RSI of value i.
+  bool Step(int i, double x, double& rsi) {
+    if (!Advance(i, x)) return false;
+    rsi = Of(G, L);
+    return true;
+  }
+  int n;
+  double keep;
+  double up = 0, down = 0, G = 0, L = 0, P = 0;
+  int ups = 0, downs = 0;
+};
+
+// Each value goes to Emit(record, rsi, previous emitted), which answers what was stored.
+template <typename TEmit>
+void RunRSI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, int n, int field, TEmit&& Emit) {
+  if (n <= 0 || Last < 0) return;
+  // The field as one column, shared by the RSI and its average.
+  const double* column = Plot.Indicator->FieldColumn(Records, Last, field);
+  TRSIRun run(n);
+  double V = 0;
+  for (int i = 0; i <= Last; ++i) {
     double rsi;
-    if (L != 0) rsi = 100 - 100 / (1 + G / L);
-    else if (G != 0) rsi = 100;
-    else rsi = NAN;  // neither: the last value stands
-    V = Emit(i, rsi, V);
-    P = x;
+    if (run.Step(i, column[i], rsi)) V = Emit(i, rsi, V);
   }
 }
+
+// The mean of the last M values (fewer at the start), kept in a ring.
+class TRingMean {
+public:
+  explicit TRingMean(int M) : m_(static_cast<std::size_t>(M)) {
+    unsigned size = 1;
+    while (size < static_cast<unsigned>(M)) size <<= 1;
+    list_.assign(size, 0.0);
+    mask_ = size - 1;
+  }
+  double Add(double x) {
+    if (k_ >= m_) sum_ -= list_[(k_ - m_) & mask_];
+    list_[k_ & mask_] = x;
+    sum_ += x;
+    ++k_;
+    if ((k_ & 1023) == 0) {
+      sum_ = 0;
+      for (std::size_t j = k_ - std::min(k_, m_); j < k_; ++j) sum_ += list_[j & mask_];
+    }
+    return sum_ / static_cast<double>(std::min(k_, m_));
+  }
+
+private:
+  std::size_t m_;
+  std::vector<double> list_;
+  unsigned mask_ = 0;
+  std::size_t k_ = 0;
+  double sum_ = 0;
+};
+
 }  // namespace
 
 // --- RSI --------------------------------------------------------------------------------------
@@ -121,27 +196,103 @@ void TIRSI::CalculateRSIAverage(TPlot& Plot, const TMIVOPriceDataRecordArray& Re
   const int m = IntParam(Plot, 4);
   if (m <= 0) return;
   const TStore store(Plot, Records, Last);
-  // The last M values in a ring.
-  unsigned size = 1;
-  while (size < static_cast<unsigned>(m)) size <<= 1;
-  std::vector<double> list(size, 0.0);
-  const unsigned mask = size - 1;
-  std::size_t k = 0;
-  double sum = 0;
+  TRingMean mean(m);
   RunRSI(Plot, Records, Last, m, IntParam(Plot, 1, dfClose), [&](int i, double rsi, double previous) {
-    const double x = std::isnan(rsi) ? previous : rsi;
-    if (k >= static_cast<std::size_t>(m)) sum -= list[(k - static_cast<std::size_t>(m)) & mask];
-    list[k & mask] = x;
-    sum += x;
-    ++k;
-    if ((k & 1023) == 0) {
-      sum = 0;
-      for (std::size_t j = k - std::min<std::size_t>(k, static_cast<std::size_t>(m)); j < k; ++j) sum += list[j & mask];
-    }
-    const double v = sum / static_cast<double>(std::min<std::size_t>(k, static_cast<std::size_t>(m)));
+    const double v = mean.Add(std::isnan(rsi) ? previous : rsi);
     store(i, v);
     return v;
   });
+}
+
+bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
+  const int n = TruncatedParameter(*this, 0), field = TruncatedParameter(*this, 1, dfClose),
+            m = TruncatedParameter(*this, 4);
+  if (Plots.Count() != 4 || n <= 0 || High < 0 || Records.empty()) return false;
+  High = std::min(High, static_cast<int>(Records.size()) - 1);
+  const std::size_t offset = DoubleFieldOffset(field);
+  // A whole-number field is read from its column.
+  const double* column = offset == 0 ? FieldColumn(Records, High, field) : nullptr;
+  if (!BeginPlots(Plots, Records, High)) return false;
+  TPlot& rsiPlot = *Plots.GetItem(0);
+  const double upper = LevelOf(*this, "Upper Line", true), lower = LevelOf(*this, "Lower Line", true);
+  TSignalStream stream(Signals, Plots);
+  {
+    TRisingWriter rsiOut(rsiPlot), averageOut(*Plots.GetItem(3));
+    FillLevel(*Plots.GetItem(1), upper);
+    FillLevel(*Plots.GetItem(2), lower);
+    TRisingBits levels{Plots.GetItem(1), Plots.GetItem(2)};
+    TRisingSlots slots{Records.data(), rsiPlot.FirstSlotDate, rsiPlot.SlotCount(), rsiPlot.DailySlots()};
+    const TMIVOPriceDataRecord* r = Records.data();
+    // The average runs an RSI of its own period; of the same period it is the plot's.
+    TRSIRun run(n), averageRun(std::max(m, 1));
+    const bool ownRun = m != n;
+    TRingMean mean(std::max(m, 1));
+    double V = 0, A = 0;
+    // Block by block: the running averages first, then the RSI values of
+    // the whole block, whose divisions overlap.
+    constexpr int kBlock = 256;
+    int slot[kBlock];
+    double g[kBlock], l[kBlock], ga[kBlock], la[kBlock];
+    bool valued[kBlock], averaged[kBlock];
+    for (int from = 0; from <= High; from += kBlock) {
+      const int count = std::min(kBlock, High - from + 1);
+      for (int j = 0; j < count; ++j) {
+        const int i = from + j;
+        __builtin_prefetch(r + i + 64);
+        if (!slots.Next(i, slot[j])) return false;
+        const double x = column ? column[i] : *reinterpret_cast<const double*>(reinterpret_cast<const char*>(r + i) + offset);
+        valued[j] = run.Advance(i, x);
+        g[j] = run.G;
+        l[j] = run.L;
+        averaged[j] = ownRun && m > 0 && averageRun.Advance(i, x);
+        ga[j] = averageRun.G;
+        la[j] = averageRun.L;
+      }
+      double rsi[kBlock], average[kBlock];
+      bool nan = false;
+      int j = 0;
+      for (; j + 1 < count; j += 2) TRSIRun::Of2(g + j, l + j, rsi + j);
+      if (j < count) rsi[j] = TRSIRun::Of(g[j], l[j]);
+      for (j = 0; j < count; ++j) {
+        if (!valued[j]) rsi[j] = 0;
+        average[j] = !ownRun ? rsi[j] : averaged[j] ? TRSIRun::Of(ga[j], la[j]) : 0;
+        nan |= std::isnan(rsi[j]) || std::isnan(average[j]);
+      }
+      // A value of NaN repeats the value before it; without one in the block
+      // each mean does not wait for the one before it.
+      const bool* averagedHere = ownRun ? averaged : valued;
+      if (nan) {
+        for (int j = 0; j < count; ++j) {
+          if (valued[j]) rsi[j] = V = std::isnan(rsi[j]) ? V : rsi[j];
+          if (m > 0 && averagedHere[j]) average[j] = A = mean.Add(std::isnan(average[j]) ? A : average[j]);
+        }
+      } else {
+        for (int j = count - 1; j >= 0; --j)
+          if (valued[j]) {
+            V = rsi[j];
+            break;
+          }
+        if (m > 0)
+          for (int j = 0; j < count; ++j)
+            if (averagedHere[j]) average[j] = mean.Add(average[j]);
+        for (int j = count - 1; j >= 0 && m > 0; --j)
+          if (averagedHere[j]) {
+            A = average[j];
+            break;
+          }
+      }
+      for (int j = 0; j < count; ++j) {
+        double row[4] = {0, upper, lower, 0};
+        if (valued[j]) rsiOut.Set(slot[j], row[0] = rsi[j]);
+        levels.Set(slot[j]);
+        if (m > 0 && averagedHere[j]) averageOut.Set(slot[j], row[3] = average[j]);
+        if (valued[j]) stream.Push(slot[j], row);
+      }
+    }
+  }
+  EndPlots(Plots);
+  if (!stream.Finish()) EvaluateSignals(Signals, Records, High, Plots);
+  return true;
 }
 
 // --- stochastic -------------------------------------------------------------------------------
@@ -212,26 +363,36 @@ inline void Extremes(const TMIVOPriceDataRecord* r, int From, int To, double& hh
 
 // The same extremes over the last N records, record by record. Over
 // positive prices they are the plain highest High and lowest Low, kept in
-// two monotonic queues; other prices take the helpers' walk.
+// two monotonic queues; from the first other price on, the helpers' walk.
 class TWindowExtremes {
 public:
-  TWindowExtremes(const TMIVOPriceDataRecord* r, int Count, int N) : R_(r), N_(N) {
-    for (int i = 0; i < Count && Sliding_; ++i) Sliding_ = r[i].Low > 0 && r[i].High > 0;
+  TWindowExtremes(const TMIVOPriceDataRecord* r, int N) : R_(r), N_(N) {
     unsigned size = 1;
     while (size < static_cast<unsigned>(N) + 1) size <<= 1;
     Mask_ = size - 1;
-    if (Sliding_) {
-      Max_.resize(size);
-      Min_.resize(size);
-    }
+    Max_.resize(size);
+    Min_.resize(size);
   }
   // Record i, in order from 0.
   void At(int i, double& hh, double& ll) {
+    const double high = R_[i].High, low = R_[i].Low;
+    if (Sliding_ && !(low > 0 && high > 0)) Sliding_ = false;
     if (!Sliding_) {
       Extremes(R_, std::max(0, i - N_ + 1), i, hh, ll);
       return;
     }
-    const double high = R_[i].High, low = R_[i].Low;
+    if (N_ <= kScan) {
+      // A short window is read whole: no branches on the prices.
+      double most = high, least = low;
+      for (int j = std::max(0, i - N_ + 1); j < i; ++j) {
+        const double h = R_[j].High, l = R_[j].Low;
+        most = most < h ? h : most;
+        least = l < least ? l : least;
+      }
+      hh = most;
+      ll = least;
+      return;
+    }
     while (MaxTail_ != MaxHead_ && R_[Max_[(MaxTail_ - 1) & Mask_]].High <= high) --MaxTail_;
     Max_[MaxTail_++ & Mask_] = i;
     if (Max_[MaxHead_ & Mask_] <= i - N_) ++MaxHead_;
@@ -243,6 +404,7 @@ public:
   }
 
 private:
+  static constexpr int kScan = 24;
   const TMIVOPriceDataRecord* R_;
   int N_;
   bool Sliding_ = true;
@@ -250,40 +412,178 @@ private:
   std::vector<int> Max_, Min_;
   unsigned MaxHead_ = 0, MaxTail_ = 0, MinHead_ = 0, MinTail_ = 0;
 };
+
+// The same extremes for a run of records at a time. Over positive prices
+// each window spans at most two N-record blocks (counted from record 0), so
+// its extremes are those of the end of one block and the start of the next,
+// kept as running values from either end of every block: no branches on the
+// prices. From the first other price on, the helpers' walk.
+class TBlockExtremes {
+public:
+  TBlockExtremes(const TMIVOPriceDataRecord* r, int N, int Run) : R_(r), N_(N) {
+    const std::size_t size = static_cast<std::size_t>(Run) + static_cast<std::size_t>(N);
+    PrefixHigh_.resize(size);
+    PrefixLow_.resize(size);
+    SuffixHigh_.resize(size);
+    SuffixLow_.resize(size);
+  }
+  // High[j] and Low[j] of the windows ending at records From + j, j < Count;
+  // the runs follow each other from record 0.
+  void Run(int From, int Count, double* High, double* Low) {
+    int start = 0;
+    if (Sliding_) {
+      int q = 0;
+      while (q < Count && R_[From + q].Low > 0 && R_[From + q].High > 0) ++q;
+      if (q > 0) Blocks(From, q, High, Low);
+      Sliding_ = q == Count;
+      start = q;
+    }
+    for (int j = start; j < Count; ++j) {
+      const int i = From + j;
+      Extremes(R_, std::max(0, i - N_ + 1), i, High[j], Low[j]);
+    }
+  }
+
+private:
+  static double Max(double a, double b) { return a < b ? b : a; }
+  static double Min(double a, double b) { return b < a ? b : a; }
+  void Blocks(int From, int Count, double* High, double* Low) {
+    const int to = From + Count - 1, base = std::max(0, From - N_ + 1);
+    double* ph = PrefixHigh_.data() - base;
+    double* pl = PrefixLow_.data() - base;
+    double* sh = SuffixHigh_.data() - base;
+    double* sl = SuffixLow_.data() - base;
+    int position = base % N_;
+    for (int j = base; j <= to; ++j) {
+      const double h = R_[j].High, l = R_[j].Low;
+      const bool first = position == 0 || j == base;
+      ph[j] = first ? h : Max(ph[j - 1], h);
+      pl[j] = first ? l : Min(pl[j - 1], l);
+      if (++position == N_) position = 0;
+    }
+    position = to % N_;
+    for (int j = to; j >= base; --j) {
+      const double h = R_[j].High, l = R_[j].Low;
+      const bool last = position == N_ - 1 || j == to;
+      sh[j] = last ? h : Max(sh[j + 1], h);
+      sl[j] = last ? l : Min(sl[j + 1], l);
+      if (--position < 0) position = N_ - 1;
+    }
+    // A window starting on a block's first record is that block's prefix.
+    position = From % N_;
+    for (int j = 0; j < Count; ++j) {
+      const int i = From + j, lo = i - N_ + 1;
+      if (lo <= 0 || position == N_ - 1) {
+        High[j] = ph[i];
+        Low[j] = pl[i];
+      } else {
+        High[j] = Max(sh[lo], ph[i]);
+        Low[j] = Min(sl[lo], pl[i]);
+      }
+      if (++position == N_) position = 0;
+    }
+  }
+
+  const TMIVOPriceDataRecord* R_;
+  int N_;
+  bool Sliding_ = true;
+  std::vector<double> PrefixHigh_, PrefixLow_, SuffixHigh_, SuffixLow_;
+};
+
+// The raw %K of each record smoothed over its last S values.
+class TPercentK {
+public:
+  TPercentK(const TMIVOPriceDataRecord* r, int K, int S) : R_(r), S_(S), Extremes_(r, K) {
+    unsigned size = 1;
+    while (size < static_cast<unsigned>(std::max(S, 1))) size <<= 1;
+    Raw_.assign(size, 0.0);
+    Mask_ = size - 1;
+  }
+  double At(int i) { return Smooth(i, Raw(i)); }
+  // The raw value of record i (records in order from 0).
+  double Raw(int i) {
+    double hh, ll;
+    Extremes_.At(i, hh, ll);
+    return Raw(R_[i].Close, hh, ll);
+  }
+  static double Raw(double Close, double hh, double ll) {
+    const double range = hh - ll;
+    double x = range != 0 ? (Close - ll) / range * 100 : 0;
+    if (!std::isfinite(x)) x = 0;
+    return x;
+  }
+  double Smooth(int i, double x) { return Mean(SmoothSum(i, x), std::min(i + 1, S_)); }
+  // The smoothed value from the sum of the last Count raw values.
+  static double Mean(double Sum, int Count) {
+    double v = Count > 0 ? Sum / Count : 0;
+    if (!std::isfinite(v)) v = 0;
+    return v;
+  }
+  // The sum of the last S raw values, with raw value i.
+  double SmoothSum(int i, double x) {
+    if (S_ > 0) {
+      if (i >= S_) Sum_ -= Raw_[static_cast<unsigned>(i - S_) & Mask_];
+      Raw_[static_cast<unsigned>(i) & Mask_] = x;
+      Sum_ += x;
+      if ((i & 1023) == 1023) {
+        Sum_ = 0;
+        for (int j = std::max(0, i - S_ + 1); j <= i; ++j) Sum_ += Raw_[static_cast<unsigned>(j) & Mask_];
+      }
+    }
+    return Sum_;
+  }
+  int Periods() const { return S_; }
+
+private:
+  const TMIVOPriceDataRecord* R_;
+  int S_;
+  TWindowExtremes Extremes_;
+  std::vector<double> Raw_;
+  unsigned Mask_ = 0;
+  double Sum_ = 0;
+};
+
+// %D: the mean of the last P values of %K (fewer at the start).
+class TPercentD {
+public:
+  explicit TPercentD(int P) : P_(P) {
+    unsigned size = 1;
+    while (size < static_cast<unsigned>(P)) size <<= 1;
+    X_.assign(size, 0.0);
+    Mask_ = size - 1;
+  }
+  double At(int i, double v) { return Mean(AtSum(i, v), std::min(i + 1, P_)); }
+  static double Mean(double Sum, int Count) {
+    const double d = Sum / Count;
+    return std::isfinite(d) ? d : 0;
+  }
+  // The sum of the last P values of %K, with value i.
+  double AtSum(int i, double v) {
+    if (i >= P_) Sum_ -= X_[static_cast<unsigned>(i - P_) & Mask_];
+    X_[static_cast<unsigned>(i) & Mask_] = v;
+    Sum_ += v;
+    if ((i & 1023) == 1023) {
+      Sum_ = 0;
+      for (int j = std::max(0, i - P_ + 1); j <= i; ++j) Sum_ += X_[static_cast<unsigned>(j) & Mask_];
+    }
+    return Sum_;
+  }
+  int Periods() const { return P_; }
+
+private:
+  int P_;
+  std::vector<double> X_;
+  unsigned Mask_ = 0;
+  double Sum_ = 0;
+};
 }  // namespace
 
 void TIStochastic::CalculateStochasticK(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   const int k = IntParam(Plot, 0), s = IntParam(Plot, 1);
   if (k <= 0) return;
   const TStore store(Plot, Records, Last);
-  const TMIVOPriceDataRecord* r = Records.data();
-  TWindowExtremes extremes(r, Last + 1, k);
-  // The last S raw values in a ring.
-  unsigned size = 1;
-  while (size < static_cast<unsigned>(std::max(s, 1))) size <<= 1;
-  std::vector<double> raw(size, 0.0);
-  const unsigned mask = size - 1;
-  double sum = 0;
-  for (int i = 0; i <= Last; ++i) {
-    double hh, ll;
-    extremes.At(i, hh, ll);
-    const double range = hh - ll;
-    double x = range != 0 ? (r[i].Close - ll) / range * 100 : 0;
-    if (!std::isfinite(x)) x = 0;
-    if (s > 0) {
-      if (i >= s) sum -= raw[static_cast<unsigned>(i - s) & mask];
-      raw[static_cast<unsigned>(i) & mask] = x;
-      sum += x;
-      if ((i & 1023) == 1023) {
-        sum = 0;
-        for (int j = std::max(0, i - s + 1); j <= i; ++j) sum += raw[static_cast<unsigned>(j) & mask];
-      }
-    }
-    const int count = std::min(i + 1, s);
-    double v = count > 0 ? sum / count : 0;
-    if (!std::isfinite(v)) v = 0;
-    store(i, v);
-  }
+  TPercentK percentK(Records.data(), k, s);
+  for (int i = 0; i <= Last; ++i) store(i, percentK.At(i));
 }
 
 void TIStochastic::CalculateStochasticD(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
@@ -293,23 +593,101 @@ void TIStochastic::CalculateStochasticD(TPlot& Plot, const TMIVOPriceDataRecordA
   if (!kPlot) return;
   const TSlotReader k(*kPlot);
   const TStore store(Plot, Records, Last);
-  unsigned size = 1;
-  while (size < static_cast<unsigned>(p)) size <<= 1;
-  std::vector<double> x(size, 0.0);
-  const unsigned mask = size - 1;
-  double sum = 0;
-  for (int i = 0; i <= Last; ++i) {
-    const double v = k(store.Slot(i));
-    if (i >= p) sum -= x[static_cast<unsigned>(i - p) & mask];
-    x[static_cast<unsigned>(i) & mask] = v;
-    sum += v;
-    if ((i & 1023) == 1023) {
-      sum = 0;
-      for (int j = std::max(0, i - p + 1); j <= i; ++j) sum += x[static_cast<unsigned>(j) & mask];
-    }
-    const double d = sum / std::min(i + 1, p);
-    store(i, std::isfinite(d) ? d : 0);
+  TPercentD percentD(p);
+  for (int i = 0; i <= Last; ++i) store(i, percentD.At(i, k(store.Slot(i))));
+}
+
+namespace {
+// Out[j] = (A[j] - B[j]) / (C[j] - D[j]) x Scale, two at a time.
+void Quotients(const double* A, const double* B, const double* C, const double* D, int n, double Scale, double* Out) {
+  int j = 0;
+#if defined(__SSE2__)
+  const __m128d scale = _mm_set1_pd(Scale);
+  for (; j + 1 < n; j += 2) {
+    const __m128d top = _mm_sub_pd(_mm_loadu_pd(A + j), _mm_loadu_pd(B + j));
+    const __m128d bottom = _mm_sub_pd(_mm_loadu_pd(C + j), _mm_loadu_pd(D + j));
+    _mm_storeu_pd(Out + j, _mm_mul_pd(_mm_div_pd(top, bottom), scale));
   }
+#endif
+  for (; j < n; ++j) Out[j] = (A[j] - B[j]) / (C[j] - D[j]) * Scale;
+}
+// Out[j] = Sum[j] / Count[j], two at a time.
+void Means(const double* Sum, const int* Count, int n, double* Out) {
+  int j = 0;
+#if defined(__SSE2__)
+  for (; j + 1 < n; j += 2)
+    _mm_storeu_pd(Out + j, _mm_div_pd(_mm_loadu_pd(Sum + j), _mm_set_pd(Count[j + 1], Count[j])));
+#endif
+  for (; j < n; ++j) Out[j] = Sum[j] / Count[j];
+}
+}  // namespace
+
+bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
+  const int k = TruncatedParameter(*this, 0), s = TruncatedParameter(*this, 1), p = TruncatedParameter(*this, 2);
+  if (Plots.Count() != 4 || k <= 0 || High < 0 || Records.empty()) return false;
+  High = std::min(High, static_cast<int>(Records.size()) - 1);
+  if (!BeginPlots(Plots, Records, High)) return false;
+  TPlot& kPlot = *Plots.GetItem(0);
+  const double upper = LevelOf(*this, "Upper Value", true), lower = LevelOf(*this, "Lower Value", true);
+  TSignalStream stream(Signals, Plots);
+  {
+    // Every record gets every value (%D when it has periods).
+    const TRisingValues kOut(kPlot), dOut(*Plots.GetItem(1));
+    FillLevel(*Plots.GetItem(2), upper);
+    FillLevel(*Plots.GetItem(3), lower);
+    TRisingBits valued{&kPlot, p > 0 ? Plots.GetItem(1) : nullptr, Plots.GetItem(2), Plots.GetItem(3)};
+    TRisingSlots slots{Records.data(), kPlot.FirstSlotDate, kPlot.SlotCount(), kPlot.DailySlots()};
+    const TMIVOPriceDataRecord* r = Records.data();
+    TPercentK percentK(r, k, s);
+    TPercentD percentD(std::max(p, 1));
+    // Block by block, each step over the whole block, so that the long
+    // chains of one record (extremes, divisions) overlap with the next.
+    constexpr int kBlock = 256;
+    int slot[kBlock];
+    double raw[kBlock], high[kBlock], low[kBlock], close[kBlock], sums[kBlock], kValue[kBlock], dValue[kBlock];
+    int counts[kBlock];
+    TBlockExtremes extremes(r, k, kBlock);
+    for (int from = 0; from <= High; from += kBlock) {
+      const int n = std::min(kBlock, High - from + 1);
+      for (int j = 0; j < n; ++j) {
+        __builtin_prefetch(r + from + j + 64);
+        if (!slots.Next(from + j, slot[j])) return false;
+      }
+      extremes.Run(from, n, high, low);
+      for (int j = 0; j < n; ++j) close[j] = r[from + j].Close;
+      // Each step's divisions two records at a time.
+      Quotients(close, low, high, low, n, 100, raw);
+      for (int j = 0; j < n; ++j) {
+        raw[j] = high[j] - low[j] != 0 ? raw[j] : 0;
+        if (!std::isfinite(raw[j])) raw[j] = 0;
+      }
+      for (int j = 0; j < n; ++j) {
+        sums[j] = percentK.SmoothSum(from + j, raw[j]);
+        counts[j] = std::min(from + j + 1, percentK.Periods());
+      }
+      Means(sums, counts, n, kValue);
+      for (int j = 0; j < n; ++j) kValue[j] = counts[j] > 0 ? kValue[j] : 0;
+      for (int j = 0; j < n; ++j) kValue[j] = std::isfinite(kValue[j]) ? kValue[j] : 0;
+      if (p > 0) {
+        for (int j = 0; j < n; ++j) {
+          sums[j] = percentD.AtSum(from + j, kValue[j]);
+          counts[j] = std::min(from + j + 1, p);
+        }
+        Means(sums, counts, n, dValue);
+        for (int j = 0; j < n; ++j) dValue[j] = std::isfinite(dValue[j]) ? dValue[j] : 0;
+      }
+      for (int j = 0; j < n; ++j) {
+        double row[4] = {kValue[j], 0, upper, lower};
+        kOut.Set(slot[j], row[0]);
+        if (p > 0) dOut.Set(slot[j], row[1] = dValue[j]);
+        valued.Set(slot[j]);
+        stream.Push(slot[j], row);
+      }
+    }
+  }
+  EndPlots(Plots);
+  if (!stream.Finish()) EvaluateSignals(Signals, Records, High, Plots);
+  return true;
 }
 
 // --- Williams %R -----------------------------------------------------------------------------
@@ -342,7 +720,7 @@ void TIWilliamsPercentR::CalculateWilliamsR(TPlot& Plot, const TMIVOPriceDataRec
   if (n <= 0) return;
   const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
-  TWindowExtremes extremes(r, Last + 1, n);
+  TWindowExtremes extremes(r, n);
   for (int i = 0; i <= Last; ++i) {
     double hh, ll;
     extremes.At(i, hh, ll);
@@ -443,6 +821,96 @@ void TIDMI::CalculatePlusDI(TPlot& Plot, const TMIVOPriceDataRecordArray& Record
 }
 void TIDMI::CalculateMinusDI(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {
   DirectionalIndicator(Plot, Records, Last, false);
+}
+
+bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
+  const int n = TruncatedParameter(*this, 0);
+  if (Plots.Count() != 4 || n <= 0 || High < 0 || Records.empty()) return false;
+  High = std::min(High, static_cast<int>(Records.size()) - 1);
+  if (!BeginPlots(Plots, Records, High)) return false;
+  TPlot& plusPlot = *Plots.GetItem(0);
+  const double marker = LevelOf(*this, "ADX Marker", false);
+  TSignalStream stream(Signals, Plots);
+  {
+    const TRisingValues plusOut(plusPlot), minusOut(*Plots.GetItem(1));
+    TRisingBits directions{&plusPlot, Plots.GetItem(1)};
+    TRisingWriter adxOut(*Plots.GetItem(2));
+    FillLevel(*Plots.GetItem(3), marker);
+    TRisingBits markerValued{Plots.GetItem(3)};
+    TRisingSlots slots{Records.data(), plusPlot.FirstSlotDate, plusPlot.SlotCount(), plusPlot.DailySlots()};
+    const TMIVOPriceDataRecord* r = Records.data();
+    double plusSum = 0, minusSum = 0, ranges = 0, sum = 0, a = 0;
+    int seen = 0;
+    // Block by block: the running sums first, then the stores and the
+    // signals, so that the sums' divisions overlap.
+    constexpr int kBlock = 256;
+    int slot[kBlock];
+    double plus[kBlock], minus[kBlock], adx[kBlock];
+    for (int from = 0; from <= High; from += kBlock) {
+      const int count = std::min(kBlock, High - from + 1);
+      for (int j = 0; j < count; ++j) {
+        const int k = from + j;
+        __builtin_prefetch(r + k + 64);
+        if (!slots.Next(k, slot[j])) return false;
+        if (k == 0 || k <= n - 1) {
+          if (k == 0) continue;
+          const double u = std::max(r[k].High - r[k - 1].High, 0.0);
+          const double d = r[k].Low - r[k - 1].Low <= 0 ? r[k - 1].Low - r[k].Low : 0.0;
+          plusSum += u >= d ? u : 0;
+          minusSum += d >= u ? d : 0;
+          ranges += TrueRange(r[k], r[k - 1]);
+          continue;
+        }
+        const double u = std::max(r[k].High - r[k - 1].High, 0.0);
+        const double d = r[k].Low - r[k - 1].Low <= 0 ? r[k - 1].Low - r[k].Low : 0.0;
+        const double plusDM = u >= d ? u : 0, minusDM = d >= u ? d : 0;
+        const double tr = TrueRange(r[k], r[k - 1]);
+#if defined(__SSE2__)
+        // The two directions in one vector: one division for both.
+        const __m128d sums = _mm_set_pd(minusSum, plusSum), dms = _mm_set_pd(minusDM, plusDM);
+        const __m128d moved = _mm_add_pd(_mm_sub_pd(sums, _mm_div_pd(sums, _mm_set1_pd(n))), dms);
+        plusSum = _mm_cvtsd_f64(moved);
+        minusSum = _mm_cvtsd_f64(_mm_unpackhi_pd(moved, moved));
+        ranges = ranges - ranges / n + tr;
+        double both[2];
+        _mm_storeu_pd(both, _mm_mul_pd(_mm_div_pd(moved, _mm_set1_pd(ranges)), _mm_set1_pd(100)));
+        plus[j] = ranges != 0 ? both[0] : 0;
+        minus[j] = ranges != 0 ? both[1] : 0;
+#else
+        plusSum = plusSum - plusSum / n + plusDM;
+        minusSum = minusSum - minusSum / n + minusDM;
+        ranges = ranges - ranges / n + tr;
+        plus[j] = ranges != 0 ? plusSum / ranges * 100 : 0;
+        minus[j] = ranges != 0 ? minusSum / ranges * 100 : 0;
+#endif
+        // The ADX from record N on, stored from record 2N on.
+        const double total = std::fabs(plus[j] + minus[j]);
+        const double dx = total != 0 ? std::fabs(plus[j] - minus[j]) / total * 100 : 0;
+        if (k < 2 * n) {
+          sum += dx;
+          ++seen;
+          a = sum / seen;
+        } else {
+          a = ((n - 1) * a + dx) / n;
+        }
+        adx[j] = a;
+      }
+      for (int j = 0; j < count; ++j) {
+        const int k = from + j;
+        markerValued.Set(slot[j]);
+        if (k == 0 || k <= n - 1) continue;
+        double row[4] = {plus[j], minus[j], 0, marker};
+        plusOut.Set(slot[j], row[0]);
+        minusOut.Set(slot[j], row[1]);
+        directions.Set(slot[j]);
+        if (k >= 2 * n) adxOut.Set(slot[j], row[2] = adx[j]);
+        stream.Push(slot[j], row);
+      }
+    }
+  }
+  EndPlots(Plots);
+  if (!stream.Finish()) EvaluateSignals(Signals, Records, High, Plots);
+  return true;
 }
 
 void TIDMI::CalculateADX(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {

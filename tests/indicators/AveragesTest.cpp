@@ -208,6 +208,42 @@ TEST(Calculations, AgreeWithWindowArithmeticOverLongSeries) {
   }
 }
 
+// The bands' one pass over the records must give exactly what their three
+// routines give one after another, for windows shorter and longer than the
+// stretches the sums are re-added over, over weekday bars with flat runs.
+TEST(BollingerBands, OnePassGivesThePlotRoutinesValues) {
+  std::mt19937 rng(3);
+  std::normal_distribution<double> step(0, 0.6);
+  TMIVOPriceDataRecordArray records;
+  double p = 40;
+  TDateTime day = 45000;
+  for (int i = 0; i < 5200; ++i) {
+    if ((i / 300) % 5 != 2) p = std::max(1.0, p + step(rng));
+    records.push_back({day, p, p + 1, p - 1, p, 0, 0, 1000, 0});
+    day += (i % 5 == 4) ? 3 : 1;
+  }
+  const int last = static_cast<int>(records.size()) - 1;
+  for (const int n : {1, 2, 20, 1023, 1500, 6000}) {
+    SCOPED_TRACE(n);
+    TIBollingerBands fast, slow;
+    for (TIBollingerBands* bb : {&fast, &slow}) {
+      bb->Parameters.Find("Periods")->Value = n;
+      bb->Parameters.Find("Standard Deviations")->Value = 2.5;
+    }
+    fast.CalculateRange(records, last);
+    slow.TIndicator::CalculateRange(records, last);
+    for (int k = 0; k < 3; ++k) {
+      const TPlot& a = *fast.Plots.GetItem(k);
+      const TPlot& b = *slow.Plots.GetItem(k);
+      ASSERT_EQ(a.SlotCount(), b.SlotCount());
+      int differing = 0;
+      for (int s = 0; s < a.SlotCount(); ++s)
+        if (a.SlotHasValue(s) != b.SlotHasValue(s) || a.SlotValue(s) != b.SlotValue(s)) ++differing;
+      EXPECT_EQ(differing, 0) << a.Name;
+    }
+  }
+}
+
 TEST(Calculations, DamagedDatesGiveNoValuesRatherThanAHugeSpan) {
   auto records = MakeRecords({1, 2, 3, 4});
   records.back().Date = 1e15;

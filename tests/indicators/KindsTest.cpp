@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "indicators/IndicatorKinds.h"
@@ -449,6 +450,97 @@ TEST(Signals, KindsGiveTheGroupsOwnBits) {
     k->Signals.Evaluate(records, static_cast<int>(records.size()) - 1, k->Plots);
     EXPECT_EQ(fast, k->Signals.Bits);
     EXPECT_EQ(lastEvent, k->Signals.LastEventDate);
+  }
+}
+
+// The kinds that compute all their plots and signals in one pass over the
+// records must give exactly what their routines give one plot after another
+// with the signal group's own evaluation: every slot, every day's bits and
+// the last event day. The bars run past the routines' re-additions (every
+// 1024 records), and the damaged sets take the one-pass decline path.
+TEST(OnePass, SameSlotsBitsAndLastEventAsThePlotRoutines) {
+  enum TDamage { dmNone, dmRepeatedDate, dmZeroLow, dmDateOutsideTheCalendar };
+  auto bars = [](TDamage damage) {
+    std::mt19937 rng(5);
+    std::normal_distribution<double> step(0, 1);
+    TMIVOPriceDataRecordArray records;
+    double price = 60;
+    TDateTime day = EncodeDate(2015, 1, 5);  // a Monday
+    for (int i = 0; i < 2300; ++i) {
+      const double open = price;
+      price = std::max(1.0, price + step(rng));
+      // Flat runs give RSI stretches without moves.
+      if (i % 97 < 4) price = open;
+      records.push_back({day, open, std::max(open, price) + 0.25 * (i % 3), std::min(open, price) - 0.25 * (i % 4),
+                         price, 0, 0, 1000 + (i * 37) % 900, 0});
+      day += (i % 5 == 4) ? 3 : 1;
+    }
+    if (damage == dmRepeatedDate) records[1500].Date = records[1499].Date;
+    if (damage == dmZeroLow) records[1200].Low = 0;
+    if (damage == dmDateOutsideTheCalendar) records[800].Date = 1e9;
+    return records;
+  };
+  struct TCase {
+    const char* Name;
+    std::function<std::unique_ptr<TIndicator>()> Make;
+  };
+  auto with = [](auto make, std::vector<std::pair<const char*, double>> settings) {
+    return [make, settings] {
+      std::unique_ptr<TIndicator> k = make();
+      for (const auto& [name, value] : settings) k->Parameters.Find(name)->Value = value;
+      return k;
+    };
+  };
+  auto macd = [] { return std::unique_ptr<TIndicator>(new TIMACDLine()); };
+  auto rsi = [] { return std::unique_ptr<TIndicator>(new TIRSI()); };
+  auto stochastic = [] { return std::unique_ptr<TIndicator>(new TIStochastic()); };
+  auto dmi = [] { return std::unique_ptr<TIndicator>(new TIDMI()); };
+  const std::vector<TCase> cases = {
+      {"MACD 12/26/9", macd},
+      {"MACD 1/1/1", with(macd, {{"Short Periods", 1}, {"Long Periods", 1}, {"Signal Periods", 1}})},
+      {"RSI 14/14", rsi},
+      {"RSI 5, average 9", with(rsi, {{"Periods", 5}, {"Periods MA", 9}})},
+      {"RSI 3 without average", with(rsi, {{"Periods", 3}, {"Periods MA", 0}})},
+      {"RSI 7 of the volume", with(rsi, {{"Periods", 7}, {"Periods MA", 7}, {"Data Field", dfVolume}})},
+      {"RSI 6 of the high, levels 65.7/35.2",
+       with(rsi, {{"Periods", 6}, {"Data Field", dfHigh}, {"Upper Line", 65.7}, {"Lower Line", 35.2}})},
+      {"stochastic 14/3/3", with(stochastic, {{"%K Periods", 14}, {"%K Smoothing", 3}, {"%D Periods", 3}})},
+      {"stochastic 17/8/9", stochastic},
+      {"stochastic 5/0/1", with(stochastic, {{"%K Periods", 5}, {"%K Smoothing", 0}, {"%D Periods", 1}})},
+      {"stochastic without %D", with(stochastic, {{"%D Periods", 0}})},
+      {"stochastic 1/1/1", with(stochastic, {{"%K Periods", 1}, {"%K Smoothing", 1}, {"%D Periods", 1}})},
+      {"stochastic 40/3/3", with(stochastic, {{"%K Periods", 40}, {"%K Smoothing", 3}, {"%D Periods", 3}})},
+      {"stochastic 300/5/4", with(stochastic, {{"%K Periods", 300}, {"%K Smoothing", 5}, {"%D Periods", 4}})},
+      {"DMI 14", dmi},
+      {"DMI 1, marker 12.5", with(dmi, {{"Periods", 1}, {"ADX Marker", 12.5}})},
+      {"Williams %R", [] { return std::unique_ptr<TIndicator>(new TIWilliamsPercentR()); }},
+      {"volume momentum", [] { return std::unique_ptr<TIndicator>(new TIVolumeMomentum()); }},
+  };
+  auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  for (TDamage damage : {dmNone, dmRepeatedDate, dmZeroLow, dmDateOutsideTheCalendar}) {
+    const TMIVOPriceDataRecordArray records = bars(damage);
+    const int last = static_cast<int>(records.size()) - 1;
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + ", damage " + std::to_string(damage));
+      std::unique_ptr<TIndicator> fast = c.Make(), slow = c.Make();
+      // Twice, so that a recalculation over the kept slots is checked too.
+      fast->CalculateRange(records, last);
+      fast->CalculateRange(records, last);
+      slow->TIndicator::CalculateRange(records, last);
+      ASSERT_EQ(fast->Plots.Count(), slow->Plots.Count());
+      for (int p = 0; p < fast->Plots.Count(); ++p) {
+        const TPlot& a = *fast->Plots.GetItem(p);
+        const TPlot& b = *slow->Plots.GetItem(p);
+        ASSERT_EQ(a.SlotCount(), b.SlotCount()) << a.Name;
+        int differing = 0;
+        for (int s = 0; s < a.SlotCount(); ++s)
+          if (a.SlotHasValue(s) != b.SlotHasValue(s) || !same(a.SlotValue(s), b.SlotValue(s))) ++differing;
+        EXPECT_EQ(differing, 0) << a.Name;
+      }
+      EXPECT_EQ(fast->Signals.Bits, slow->Signals.Bits);
+      EXPECT_EQ(fast->Signals.LastEventDate, slow->Signals.LastEventDate);
+      EXPECT_EQ(fast->Signals.FirstDate, slow->Signals.FirstDate);
+    }
   }
 }
 
