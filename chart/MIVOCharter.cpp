@@ -16,21 +16,6 @@ namespace {
 std::function<bool(TCharter&)> g_chartDialog;
 std::function<bool(TSeries&)> g_seriesDialog;
 
-// Closes an update bracket the caller opened, also when an exception passes.
-class TUpdateBracket {
-public:
-  explicit TUpdateBracket(TCharter& chart) : chart_(chart), opened_(chart.BeginUpdate()) {}
-  ~TUpdateBracket() {
-    if (opened_) chart_.EndUpdate();
-  }
-  TUpdateBracket(const TUpdateBracket&) = delete;
-  TUpdateBracket& operator=(const TUpdateBracket&) = delete;
-
-private:
-  TCharter& chart_;
-  bool opened_;
-};
-
 // Puts a series' date limits back however the caller leaves.
 class TLimitsLifted {
 public:
@@ -293,7 +278,7 @@ void TCharter::Redraw() {
   ShowBuffer();
 }
 
-void TCharter::RedrawThroughBracket() { TUpdateBracket bracket(*this); }
+void TCharter::RedrawThroughBracket() { TChartUpdate bracket(*this); }
 
 void TCharter::SetModified(bool Value) {
   Modified_ = Value;
@@ -810,7 +795,7 @@ void TCharter::SetCompression(TDataCompression Compression, int Periods) {
 }
 
 void TCharter::ResetScales() {
-  TUpdateBracket bracket(*this);
+  TChartUpdate bracket(*this);
   TDateTime extent = 0;
   for (int p = 0; p < Panes_.Count(); ++p) {
     TChartWindow* pane = Panes_.GetWindow(p);
@@ -879,7 +864,7 @@ void TCharter::Resize(int Width, int Height) {
   Width_ = Width;
   Height_ = Height;
   if (Width <= axes) return;
-  TUpdateBracket bracket(*this);
+  TChartUpdate bracket(*this);
   PositionScrollBar(Height, Width);
   int sum = 0;
   for (int i = 0; i < Panes_.Count(); ++i) sum += Panes_.GetWindow(i)->Height();
@@ -1094,7 +1079,7 @@ bool TCharter::ChangeSeriesType(TSeries* Series, const std::string& Caption, boo
   const std::string oldType = Series->GetTypeName();
   const std::string newType = created->GetTypeName();
   {
-    TUpdateBracket bracket(*this);
+    TChartUpdate bracket(*this);
     const int position = pane->IndexOfSeries(Series);
     TSeries* fresh = created.get();
     for (int i = 0; i < pane->SeriesCount(); ++i) {
@@ -1139,7 +1124,7 @@ void TCharter::ClearChart() {
 }
 
 void TCharter::Assign(const TCharter& s) {
-  TUpdateBracket bracket(*this);
+  TChartUpdate bracket(*this);
   SetCompression(s.Compression_, s.CompressionPeriods_);
   SetBarSpacing(s.BarSpacing_);
   SetRightMarginPixels(s.RightMarginPixels_);
@@ -1297,14 +1282,14 @@ void TCharter::Update(std::int32_t Kind, const std::string& Text) {
   switch (Kind) {
     case kNotifyRecordAdded: {
       if (StepThroughMode_) return;
-      TUpdateBracket bracket(*this);
+      TChartUpdate bracket(*this);
       RebuildDateArray();
       if (!DateArray_.empty()) SetRightDate(std::max(DateArray_.back(), FutureEndDate_));
       return;
     }
     case kNotifyPricesChanged: {
       {
-        TUpdateBracket bracket(*this);
+        TChartUpdate bracket(*this);
         if (BaseSeries_) BaseSeries_->SetSeriesData(BaseSeries_->GetSeriesData());
         if (!StepThroughMode_) {
           RebuildDateArray();
@@ -1323,12 +1308,12 @@ void TCharter::Update(std::int32_t Kind, const std::string& Text) {
     case kNotifyRightPriceAxisEdited:
     case kNotifyLeftPriceAxisEdited:
     case kNotifySeriesEdited: {
-      TUpdateBracket bracket(*this);
+      TChartUpdate bracket(*this);
       ArrangePriceScaleSides();
       return;
     }
     case kNotifySeriesRemoved: {
-      TUpdateBracket bracket(*this);
+      TChartUpdate bracket(*this);
       for (int p = Panes_.Count() - 1; p >= 0; --p) {
         TChartWindow* pane = Panes_.GetWindow(p);
         for (int i = pane->SeriesCount() - 1; i >= 0; --i) {
@@ -1347,7 +1332,7 @@ void TCharter::Update(std::int32_t Kind, const std::string& Text) {
     case kNotifyToolRemoved:
       for (auto& t : Tools_)
         if (t->IdentityText() == Text) {
-          TUpdateBracket bracket(*this);
+          TChartUpdate bracket(*this);
           DeleteDrawingTool(t.get());
           return;
         }
@@ -1355,7 +1340,7 @@ void TCharter::Update(std::int32_t Kind, const std::string& Text) {
     case kNotifyTextRemoved:
       for (auto& t : TextItems_)
         if (t->IdentityText() == Text) {
-          TUpdateBracket bracket(*this);
+          TChartUpdate bracket(*this);
           DeleteTextItem(t.get());
           return;
         }
@@ -1410,7 +1395,7 @@ bool TCharter::ExecutePropertiesDialog() {
   if (!g_chartDialog) return false;
   bool accepted = false;
   {
-    TUpdateBracket bracket(*this);
+    TChartUpdate bracket(*this);
     accepted = g_chartDialog(*this);
     if (accepted) EnsureScalesOnVisibleAxes();
   }
@@ -1503,7 +1488,7 @@ void TCharter::SetStepThroughDate(TDateTime Date) {
 }
 
 void TCharter::Loaded() {
-  TUpdateBracket bracket(*this);
+  TChartUpdate bracket(*this);
   LoadDefaultSettings();
 }
 
@@ -1513,7 +1498,7 @@ void TCharter::ShowHiLiteEventInfo(TSeries* Sender, const std::string& Title, co
 }
 
 void TCharter::SetTriggerMarker(std::uint8_t Kind, TDateTime Date) {
-  TUpdateBracket bracket(*this);
+  TChartUpdate bracket(*this);
   TriggerKind = Kind;
   TriggerDate = Date;
   TriggerScrolled_ = false;

@@ -579,6 +579,21 @@ private:
   int LayoutCount_ = 0;
 };
 
+// Begins a chart update and ends it on every path, only when it began it.
+class TChartUpdate {
+public:
+  explicit TChartUpdate(TCharter& Chart) : Chart_(Chart), Began_(Chart.BeginUpdate()) {}
+  ~TChartUpdate() {
+    if (Began_) Chart_.EndUpdate();
+  }
+  TChartUpdate(const TChartUpdate&) = delete;
+  TChartUpdate& operator=(const TChartUpdate&) = delete;
+
+private:
+  TCharter& Chart_;
+  bool Began_;
+};
+
 // A data-window value in the display format of a series' price scale.
 std::string DataWindowValueText(const TPriceScale& Scale, double Value);
 

@@ -690,4 +690,12 @@ void TSeries::LoadFromFiler(TCharter* Chart, const TObjectFilerObject& o) {
   }
 }
 
+TSymbolRec SecurityOf(const TSeries& Series) {
+  TSymbolRec rec;
+  rec.Symbol = Series.Symbol;
+  rec.Exchange = Series.Exchange;
+  rec.Occurrence = Series.Occurrence;
+  return rec;
+}
+
 }  // namespace mivo

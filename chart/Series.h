@@ -16,6 +16,7 @@
 #include "core/DateTime.h"
 #include "core/ObserverSubjectInterfaces.h"
 #include "core/SeriesData.h"
+#include "core/SymbolListUnit.h"
 #include "platform/Geometry.h"
 
 namespace mivo {
@@ -294,5 +295,9 @@ void SetChartMenuImageIndex(TChartMenuImage Image, int Index);
 
 // Rounds to the nearest integer, halves to the even neighbour.
 int RoundHalfEven(double Value);
+
+// The security a series shows, as a symbol record (symbol, exchange and
+// occurrence; the rest empty).
+TSymbolRec SecurityOf(const TSeries& Series);
 
 }  // namespace mivo

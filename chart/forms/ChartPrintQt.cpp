@@ -19,23 +19,21 @@
 
 namespace mivo {
 
+TBusyCursor::TBusyCursor() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    On_ = true;
+  }
+}
+
+TBusyCursor::~TBusyCursor() {
+  if (On_) QGuiApplication::restoreOverrideCursor();
+}
+
 const char* const kChartBeingPrinted =
     "Chart is currently being printed. Please wait until it is finished before trying again.";
 
 namespace {
-
-struct TBusyCursor {
-  bool On = false;
-  TBusyCursor() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-      On = true;
-    }
-  }
-  ~TBusyCursor() {
-    if (On) QGuiApplication::restoreOverrideCursor();
-  }
-};
 
 QImage BufferImage(TCharter& Chart) {
   if (auto* b = dynamic_cast<TChartImageBuffer*>(Chart.ChartBuffer())) {

@@ -45,6 +45,18 @@ private:
   QPainter* CanvasPainter_ = nullptr;
 };
 
+// The wait cursor while it lives, where there is a window application to show it.
+class TBusyCursor {
+public:
+  TBusyCursor();
+  ~TBusyCursor();
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+private:
+  bool On_ = false;
+};
+
 extern const char* const kChartBeingPrinted;
 
 // The print dialog, then a one-page print on OK; refuses while printing.

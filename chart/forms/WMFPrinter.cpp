@@ -95,8 +95,12 @@ void TWMFPrinter::NewPage() {
 }
 
 void RecordPrintout(TWMFPrinter& Recorder, const std::function<void()>& Render) {
+  platform::ExtPrinter()->SetOrientation(platform::poLandscape);
+  RecordPrintoutAsSet(Recorder, Render);
+}
+
+void RecordPrintoutAsSet(TWMFPrinter& Recorder, const std::function<void()>& Render) {
   platform::TExtPrinter* real = platform::ExtPrinter();
-  real->SetOrientation(platform::poLandscape);
   Recorder.SetOrientation(real->GetOrientation());
   Recorder.RealPrinter = real;
   platform::SetExtPrinter(&Recorder);

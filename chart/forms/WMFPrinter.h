@@ -61,9 +61,11 @@ private:
   bool Recording_ = false;
 };
 
-// Records what Render prints: the recorder takes the program-wide printer's
-// orientation and becomes the program-wide printer for the call; the real
-// printer comes back afterwards, also when Render fails.
+// Records what Render prints: the program-wide printer is turned to landscape,
+// the recorder takes its orientation and becomes the program-wide printer for
+// the call; the real printer comes back afterwards, also when Render fails.
 void RecordPrintout(TWMFPrinter& Recorder, const std::function<void()>& Render);
+// As RecordPrintout, leaving the program-wide printer's orientation as it is.
+void RecordPrintoutAsSet(TWMFPrinter& Recorder, const std::function<void()>& Render);
 
 }  // namespace mivo

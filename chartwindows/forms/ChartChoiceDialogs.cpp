@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "chart/ChartRegistries.h"
+#include "chartwindows/forms/ChartDialogSupport.h"
 #include "core/Dialogs.h"
 #include "core/ExtRegistry.h"
 #include "chartwindows/forms/ChartTemplateInfo.h"
@@ -32,15 +33,6 @@ namespace {
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
-}
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-
-QPushButton* Button(QWidget* Owner, const char* Name, const char* Caption) {
-  auto* b = new QPushButton(QString::fromUtf8(Caption), Owner);
-  b->setObjectName(Name);
-  b->setAutoDefault(false);
-  return b;
 }
 
 std::string ReadChartsSetting(const char* Name, const std::string& Default) {
@@ -115,16 +107,11 @@ TfrmSimpleSplitScreenSelection::TfrmSimpleSplitScreenSelection(QWidget* Parent) 
   for (int i : {3, 0, 1, 2}) row->addWidget(Boxes_[i]);
   Boxes_[3]->setChecked(true);
   v->addLayout(row);
-  auto* buttons = new QHBoxLayout;
-  auto* ok = Button(this, "btnOK", "OK");
+  const TOkCancelHelp buttons = OkCancelHelpRow(this, true);
+  QPushButton* ok = buttons.Ok;
+  QPushButton* cancel = buttons.Cancel;
   ok->setDefault(true);
-  auto* cancel = Button(this, "btnCancel", "Cancel");
-  auto* help = Button(this, "btnHelp", "&Help");
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addWidget(help);
-  v->addLayout(buttons);
+  v->addLayout(buttons.Row);
   connect(ok, &QPushButton::clicked, this, &TfrmSimpleSplitScreenSelection::OK);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -170,15 +157,11 @@ TfrmAddSecurityChartOption::TfrmAddSecurityChartOption(QWidget* Parent) : QDialo
   Options_[1]->setEnabled(false);
   Options_[1]->setVisible(false);
   Options_[2]->setChecked(true);
-  auto* ok = Button(this, "btnOK", "OK");
+  const TOkCancelHelp buttons = OkCancelHelpRow(this, false);
+  QPushButton* ok = buttons.Ok;
+  QPushButton* cancel = buttons.Cancel;
   ok->setDefault(true);
-  auto* cancel = Button(this, "btnCancel", "Cancel");
-  auto* help = Button(this, "btnHelp", "&Help");
-  auto* row = new QHBoxLayout;
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  row->addWidget(help);
-  v->addLayout(row);
+  v->addLayout(buttons.Row);
   connect(ok, &QPushButton::clicked, this, &TfrmAddSecurityChartOption::OK);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -227,7 +210,7 @@ TfrmNewChart::TfrmNewChart(QWidget* Parent) : QDialog(Parent) {
   edtChartTemplate_ = new QComboBox(this);
   edtChartTemplate_->setObjectName("edtChartTemplate");
   edtChartTemplate_->setEditable(true);
-  btnTemplate_ = Button(this, "btnChartTemplate", "...");
+  btnTemplate_ = DialogButton(this, "btnChartTemplate", "...");
   btnTemplate_->setFixedWidth(btnTemplate_->fontMetrics().horizontalAdvance("...") + 16);
   lblTemplate_ = new QLabel("T&emplate:", this);
   lblTemplate_->setBuddy(edtChartTemplate_);
@@ -259,13 +242,13 @@ TfrmNewChart::TfrmNewChart(QWidget* Parent) : QDialog(Parent) {
   grid->addWidget(optOverlayChart_, 8, 0, 1, 2);
 
   auto* col = new QVBoxLayout;
-  auto* ok = Button(this, "btnOK", "OK");
+  auto* ok = DialogButton(this, "btnOK", "OK");
   ok->setDefault(true);
-  auto* cancel = Button(this, "btnCancel", "Cancel");
-  auto* search = Button(this, "btnSearch", "&Search");
-  btnSavedCharts_ = Button(this, "btnSavedCharts", "Saved &Charts");
-  btnSplitScreen_ = Button(this, "btnSplitScreen", "Spli&t Screen");
-  auto* help = Button(this, "btnHelp", "&Help");
+  auto* cancel = DialogButton(this, "btnCancel", "Cancel");
+  auto* search = DialogButton(this, "btnSearch", "&Search");
+  btnSavedCharts_ = DialogButton(this, "btnSavedCharts", "Saved &Charts");
+  btnSplitScreen_ = DialogButton(this, "btnSplitScreen", "Spli&t Screen");
+  auto* help = DialogButton(this, "btnHelp", "&Help");
   for (QPushButton* b : {ok, cancel, search, btnSavedCharts_, btnSplitScreen_, help}) col->addWidget(b);
   col->addStretch();
   grid->addLayout(col, 0, 2, 9, 1);

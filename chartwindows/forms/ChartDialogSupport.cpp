@@ -18,6 +18,26 @@ TColor FromQColor(const QColor& c) { return RGBColor(c.red(), c.green(), c.blue(
 QString Q(const std::string& t) { return QString::fromStdString(t); }
 std::string S(const QString& t) { return t.toStdString(); }
 
+QPushButton* DialogButton(QWidget* Owner, const QString& Name, const char* Caption) {
+  auto* b = new QPushButton(QString::fromUtf8(Caption), Owner);
+  b->setObjectName(Name);
+  b->setAutoDefault(false);
+  return b;
+}
+
+TOkCancelHelp OkCancelHelpRow(QWidget* Owner, bool Stretch) {
+  TOkCancelHelp r;
+  r.Row = new QHBoxLayout;
+  r.Ok = DialogButton(Owner, "btnOK", "OK");
+  r.Cancel = DialogButton(Owner, "btnCancel", "Cancel");
+  r.Help = DialogButton(Owner, "btnHelp", "&Help");
+  if (Stretch) r.Row->addStretch();
+  r.Row->addWidget(r.Ok);
+  r.Row->addWidget(r.Cancel);
+  r.Row->addWidget(r.Help);
+  return r;
+}
+
 double ScreenScale() {
   QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;

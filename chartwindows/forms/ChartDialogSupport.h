@@ -2,6 +2,7 @@
 // Pieces the chart property dialogs share: a colour picker button, the
 // font-name/style/size/colour block with its example, and small helpers.
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -99,6 +100,19 @@ void BindLabelBuddies(QWidget* Root);
 // behind a selected item with a white pen, else white with a black pen.
 enum TPenItemKind { pikStyle, pikWeighting };
 void SetPenItemDrawing(QComboBox* Box, TPenItemKind Kind);
+
+// A push button that Enter does not press unless it is made the default.
+QPushButton* DialogButton(QWidget* Owner, const QString& Name, const char* Caption);
+
+// OK, Cancel and Help made in that order and laid in a row, with a stretch
+// before them when Stretch is set.
+struct TOkCancelHelp {
+  QHBoxLayout* Row;
+  QPushButton* Ok;
+  QPushButton* Cancel;
+  QPushButton* Help;
+};
+TOkCancelHelp OkCancelHelpRow(QWidget* Owner, bool Stretch);
 
 // A labelled widget row helper.
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Caption);

@@ -17,19 +17,6 @@
 namespace mivo {
 
 namespace {
-// Begins a chart update and ends it on every path, only when it began it.
-class TChartUpdate {
-public:
-  explicit TChartUpdate(TCharter& Chart) : Chart_(Chart), Began_(Chart.BeginUpdate()) {}
-  ~TChartUpdate() {
-    if (Began_) Chart_.EndUpdate();
-  }
-
-private:
-  TCharter& Chart_;
-  bool Began_;
-};
-
 class THourglass {
 public:
   THourglass() { BeginHourglass(); }

@@ -34,19 +34,6 @@ std::uint8_t KindOf(TDataCompression c) {
 
 bool SameText(const std::string& a, const std::string& b) { return CompareText(a, b) == 0; }
 
-// Begins a chart update and ends it on every path, only when it began it.
-class TUpdateBracket {
-public:
-  explicit TUpdateBracket(TCharter& Chart) : Chart_(Chart), Began_(Chart.BeginUpdate()) {}
-  ~TUpdateBracket() {
-    if (Began_) Chart_.EndUpdate();
-  }
-
-private:
-  TCharter& Chart_;
-  bool Began_;
-};
-
 // Same exchange, symbol without regard to case, and occurrence.
 bool Matches(TVKTSecurity* Security, const TSymbolRec& Rec) {
   if (!Security) return false;
@@ -312,7 +299,7 @@ void TFrameMivoChart::InstallSeriesData(std::unique_ptr<TSeriesData> Data, TData
   TCharter& chart = Chart();
   chart.SetTriggerMarker(0, 0);
   {
-    TUpdateBracket bracket(chart);
+    TChartUpdate bracket(chart);
     chart.ClearDrawingTools();
     chart.ClearTextItems();
     TSeries* old = MainSeries();
@@ -406,7 +393,7 @@ void TFrameMivoChart::ShowSecurity(TVKTSecurity* Found) {
   const std::string type = GetSeriesTypeName();
   // A main series already shown is replaced, never joined by a second one.
   {
-    TUpdateBracket bracket(Chart());
+    TChartUpdate bracket(Chart());
     InstallSeriesData(FillFrom(Found), Compression, CompressionPeriods, type);
     if (TSeries* main = MainSeries()) Chart().SetBarSpacing(BarSpacingForSeriesType(main->GetTypeName()));
     Chart().SetModified(false);
@@ -441,7 +428,7 @@ void TFrameMivoChart::HandleDataStored(std::int32_t Code, const TSymbolRec& S) {
   if (!main || !main->GetDisplayData() || !Security_) return;
   if (!(IsDaily(Compression) || Code == 72)) return;
   if (!Matches(Security_, S)) return;
-  TUpdateBracket bracket(Chart());
+  TChartUpdate bracket(Chart());
   TSeriesData* data = main->GetSeriesData();
   data->FreeBaseData();
   data->Clear();
@@ -503,7 +490,7 @@ void TFrameMivoChart::SetCompression(const std::string& Caption, TDataCompressio
     }
     ReplaceBaseData(found);
   }
-  TUpdateBracket bracket(Chart());
+  TChartUpdate bracket(Chart());
   Chart().SetCompression(C, N);
   Compression = C;
   if ((main = MainSeries())) {
@@ -599,7 +586,7 @@ TSeriesData* TFrameMivoChart::DataSource(TSeries* Series, const std::string& Sym
 bool TFrameMivoChart::LoadChart(TObjectFilerObject& Object) {
   TCharter& chart = Chart();
   {
-    TUpdateBracket bracket(chart);
+    TChartUpdate bracket(chart);
     TakeStudiesOffPanes();
     chart.LoadFromFiler(Object);
     if (TSeries* main = MainSeries()) {
@@ -634,7 +621,7 @@ bool TFrameMivoChart::LoadChart(TObjectFilerObject& Object) {
 // Ratio
 
 void TFrameMivoChart::LoadRatio(const TSymbolRec& A, const TSymbolRec& B) {
-  TUpdateBracket bracket(Chart());
+  TChartUpdate bracket(Chart());
   Ratio_ = true;
   RatioSymbols[0] = A;
   RatioSymbols[1] = B;
@@ -678,11 +665,7 @@ void TFrameMivoChart::RequestDataUpdate() {
   for (int i = 1; first && i < first->SeriesCount(); ++i) {
     TSeries* s = first->GetSeries(i);
     if (!s->GetSeriesData() || s->GetSeriesData() == first->GetSeries(0)->GetSeriesData()) continue;
-    TSymbolRec rec;
-    ClearSymbolRec(rec);
-    rec.Symbol = s->Symbol;
-    rec.Exchange = s->Exchange;
-    rec.Occurrence = s->Occurrence;
+    const TSymbolRec rec = SecurityOf(*s);
     if (!IsValidSymbolRec(rec)) continue;
     const TDateTime d = s->GetSeriesData()->GetLastDate();
     if (TGlobalFunctions::IsDataOutOfDate(rec.Exchange, true, d)) RemoteData()->RequestData(rec, this, d, 4, kind);
@@ -799,7 +782,7 @@ bool TFrameMivoChart::SetStudyShown(int Kind, const std::string& Name, bool Show
 
 void TFrameMivoChart::AddDefaultIndicators() {
   TCharter& chart = Chart();
-  TUpdateBracket bracket(chart);
+  TChartUpdate bracket(chart);
   TChartWindowList& panes = chart.GetChartWindows();
   for (int p = panes.Count() - 1; p >= 1; --p) {
     TChartWindow* pane = panes.GetWindow(p);
@@ -830,7 +813,7 @@ void TFrameMivoChart::AddOverlayIndicator(const std::string& Name) {
   if (!main || !d || !d->Indicator) return;
   TIndicator* ind = d->Indicator.get();
   if (SameText(Name, "Mov Avg - Exponential")) ind->ApplyParameterStrings(std::vector<std::string>{"Periods1=21"});
-  TUpdateBracket bracket(Chart());
+  TChartUpdate bracket(Chart());
   if (!ind->GetSeriesData()) {
     ind->SetShowSignals(true);
     ind->SetSeriesData(main->GetSeriesData());
@@ -877,7 +860,7 @@ void TFrameMivoChart::AddWindowIndicator(const std::string& Name) {
     SetIndicatorParameter(*ind, "%K Smoothing", 8);
     SetIndicatorParameter(*ind, "%D Periods", 9);
   }
-  TUpdateBracket bracket(Chart());
+  TChartUpdate bracket(Chart());
   if (!ind->GetSeriesData())
     ind->OnGetSecondaryData = [this](const std::string& Code, TVKTDataRecordArray& Records, int,
                                      const std::string& Exchange) { GetSecondaryData(Code, Records, Exchange); };
@@ -914,7 +897,7 @@ void TFrameMivoChart::GetSecondaryData(const std::string& SymbolCode, TVKTDataRe
 void TFrameMivoChart::ShowWindowIndicator(TIndicatorDetail& Entry, bool Show) {
   TIndicator* ind = Entry.Indicator.get();
   if (!ind) return;
-  TUpdateBracket bracket(Chart());
+  TChartUpdate bracket(Chart());
   TChartWindowList& panes = Chart().GetChartWindows();
   if (Show) {
     if (panes.FindSeriesByTypeName(ind->GetTypeName())) return;
@@ -937,7 +920,7 @@ void TFrameMivoChart::ShowWindowIndicator(TIndicatorDetail& Entry, bool Show) {
 void TFrameMivoChart::ApplyOverlayIndicators() {
   TSeries* main = MainSeries();
   if (!main) return;
-  TUpdateBracket bracket(Chart());
+  TChartUpdate bracket(Chart());
   TChartWindow* first = main->GetChartWindow();
   for (int i = first->SeriesCount() - 1; i >= 1; --i) {
     TSeries* s = first->GetSeries(i);
@@ -963,7 +946,7 @@ void TFrameMivoChart::ApplyOverlayIndicators() {
 void TFrameMivoChart::ApplyHiLites() {
   TSeries* main = MainSeries();
   if (!main) return;
-  TUpdateBracket bracket(Chart());
+  TChartUpdate bracket(Chart());
   TChartWindow* first = main->GetChartWindow();
   for (int i = first->SeriesCount() - 1; i >= 1; --i) {
     TSeries* s = first->GetSeries(i);
@@ -993,7 +976,7 @@ void TFrameMivoChart::ApplyHiLites() {
 }
 
 void TFrameMivoChart::RefreshStudies() {
-  TUpdateBracket bracket(Chart());
+  TChartUpdate bracket(Chart());
   SyncIndicatorSelection(OverlayDetails_);
   SyncIndicatorSelection(WindowDetails_);
   SyncHiLiteSelection();
@@ -1035,7 +1018,7 @@ void TFrameMivoChart::SyncHiLiteSelection() {
 
 void TFrameMivoChart::ClearStudies() {
   {
-    TUpdateBracket bracket(Chart());
+    TChartUpdate bracket(Chart());
     for (int i = 0; i < OverlayDetails_.Count(); ++i) OverlayDetails_.GetItem(i)->Selected = false;
     ApplyOverlayIndicators();
     for (int i = 0; i < WindowDetails_.Count(); ++i) {

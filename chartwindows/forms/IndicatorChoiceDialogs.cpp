@@ -13,20 +13,13 @@
 #include <cctype>
 
 #include "chart/ChartRegistries.h"
+#include "chartwindows/forms/ChartDialogSupport.h"
 #include "core/Dialogs.h"
 #include "indicators/MIVOIndicator.h"
 
 namespace mivo {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-QPushButton* Button(QWidget* Owner, const QString& Name, const char* Caption) {
-  auto* b = new QPushButton(QString::fromUtf8(Caption), Owner);
-  b->setObjectName(Name);
-  b->setAutoDefault(false);
-  return b;
-}
 
 void AddEntry(QListWidget* List, const std::string& Name, void* Object) {
   auto* item = new QListWidgetItem(Q(Name));
@@ -67,17 +60,11 @@ std::unique_ptr<TSeries> CreateFrom(QListWidgetItem* Item) {
 }
 
 void AddOkCancelHelp(QDialog* D, QBoxLayout* Into, QPushButton** Ok) {
-  auto* row = new QHBoxLayout;
-  *Ok = Button(D, "btnOK", "OK");
+  const TOkCancelHelp buttons = OkCancelHelpRow(D, true);
+  *Ok = buttons.Ok;
   (*Ok)->setDefault(true);
-  auto* cancel = Button(D, "btnCancel", "Cancel");
-  auto* help = Button(D, "btnHelp", "&Help");
-  row->addStretch();
-  row->addWidget(*Ok);
-  row->addWidget(cancel);
-  row->addWidget(help);
-  Into->addLayout(row);
-  QObject::connect(cancel, &QPushButton::clicked, D, &QDialog::reject);
+  Into->addLayout(buttons.Row);
+  QObject::connect(buttons.Cancel, &QPushButton::clicked, D, &QDialog::reject);
 }
 }  // namespace
 
@@ -97,7 +84,7 @@ TfrmConfigureIndicatorList::TfrmConfigureIndicatorList(QWidget* Parent) : QDialo
   v->addWidget(bottom);
   QPushButton* ok = nullptr;
   AddOkCancelHelp(this, v, &ok);
-  auto* reset = Button(this, "btnReset", "&Reset");
+  auto* reset = DialogButton(this, "btnReset", "&Reset");
   static_cast<QHBoxLayout*>(v->itemAt(v->count() - 1)->layout())->insertWidget(0, reset);
   connect(ok, &QPushButton::clicked, this, &TfrmConfigureIndicatorList::OK);
   connect(reset, &QPushButton::clicked, this, &TfrmConfigureIndicatorList::Reset);
@@ -122,15 +109,15 @@ void TfrmConfigureIndicatorList::BuildGroup(Group& G, const char* Prefix, const 
   grid->addWidget(G.Available, 1, 0);
   grid->addWidget(G.Current, 1, 2);
   auto* mid = new QVBoxLayout;
-  G.AddOne = Button(Box, "btnAdd" + p + "One", ">");
-  G.AddAll = Button(Box, "btnAdd" + p + "All", ">>");
-  G.RemoveOne = Button(Box, "btnRemove" + p + "One", "<");
-  G.RemoveAll = Button(Box, "btnRemove" + p + "All", "<<");
+  G.AddOne = DialogButton(Box, "btnAdd" + p + "One", ">");
+  G.AddAll = DialogButton(Box, "btnAdd" + p + "All", ">>");
+  G.RemoveOne = DialogButton(Box, "btnRemove" + p + "One", "<");
+  G.RemoveAll = DialogButton(Box, "btnRemove" + p + "All", "<<");
   for (QPushButton* b : {G.AddOne, G.AddAll, G.RemoveOne, G.RemoveAll}) mid->addWidget(b);
   grid->addLayout(mid, 1, 1);
   auto* side = new QVBoxLayout;
-  G.Up = Button(Box, "btnMoveCurrent" + p + "Up", "Up");
-  G.Down = Button(Box, "btnMoveCurrent" + p + "Down", "Down");
+  G.Up = DialogButton(Box, "btnMoveCurrent" + p + "Up", "Up");
+  G.Down = DialogButton(Box, "btnMoveCurrent" + p + "Down", "Down");
   side->addWidget(G.Up);
   side->addWidget(G.Down);
   grid->addLayout(side, 1, 3);
@@ -363,7 +350,7 @@ TfrmFrameIndicator::TfrmFrameIndicator(QWidget* Parent) : QDialog(Parent) {
   g->addWidget(le, 1, 0);
   g->addWidget(edtExchange_, 1, 1);
   v->addWidget(lookup);
-  auto* search = Button(this, "btnSearch", "&Search");
+  auto* search = DialogButton(this, "btnSearch", "&Search");
   v->addWidget(search);
   AddOkCancelHelp(this, v, &btnOK_);
   btnOK_->setEnabled(false);

@@ -47,18 +47,6 @@ constexpr TCompressionButton kCompressionButtons[] = {
     {dcYearly, "btnCompressionYearly", "Yearly"},
 };
 
-class TChartUpdate {
-public:
-  explicit TChartUpdate(TCharter& Chart) : Chart_(Chart), Began_(Chart.BeginUpdate()) {}
-  ~TChartUpdate() {
-    if (Began_) Chart_.EndUpdate();
-  }
-
-private:
-  TCharter& Chart_;
-  bool Began_;
-};
-
 QAction* NamedAction(QWidget* Owner, const char* Name, const char* Caption) {
   auto* a = new QAction(Caption, Owner);
   a->setObjectName(Name);
@@ -178,15 +166,9 @@ void TfrmFrames::BuildChartButtons() {
 }
 
 TSymbolRec TfrmFrames::SelectedSymbol() const {
-  TSymbolRec rec;
-  ClearSymbolRec(rec);
   TCharter* chart = GetSelectedChart();
   TSeries* main = chart ? chart->BaseSeries() : nullptr;
-  if (!main) return rec;
-  rec.Symbol = main->Symbol;
-  rec.Exchange = main->Exchange;
-  rec.Occurrence = main->Occurrence;
-  return rec;
+  return main ? SecurityOf(*main) : TSymbolRec{};
 }
 
 void TfrmFrames::UpdateActionMenu() {
@@ -204,11 +186,7 @@ void TfrmFrames::RefreshData() {
   for (auto& [n, c] : Charts_) {
     TSeries* main = c.Control ? c.Control->Chart().BaseSeries() : nullptr;
     if (!main) continue;
-    TSymbolRec rec;
-    ClearSymbolRec(rec);
-    rec.Symbol = main->Symbol;
-    rec.Exchange = main->Exchange;
-    rec.Occurrence = main->Occurrence;
+    const TSymbolRec rec = SecurityOf(*main);
     if (!IsValidSymbolRec(rec)) continue;
     TSeriesData* data = main->GetSeriesData();
     const TDateTime from =

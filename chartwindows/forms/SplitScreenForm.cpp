@@ -25,19 +25,6 @@
 namespace mivo {
 
 namespace {
-// Begins a chart update and ends it on every path, only when it began it.
-class TUpdateBracket {
-public:
-  explicit TUpdateBracket(TCharter& Chart) : Chart_(Chart), Began_(Chart.BeginUpdate()) {}
-  ~TUpdateBracket() {
-    if (Began_) Chart_.EndUpdate();
-  }
-
-private:
-  TCharter& Chart_;
-  bool Began_;
-};
-
 QDate ToQDate(TDateTime d) { return QDate(1899, 12, 30).addDays(static_cast<qint64>(d)); }
 TDateTime FromQDate(const QDate& d) { return static_cast<double>(QDate(1899, 12, 30).daysTo(d)); }
 bool SameSecurity(const TSymbolRec& a, const TSymbolRec& b) {
@@ -64,7 +51,7 @@ TfrmFrames::TfrmFrames(QWidget* Owner) : TSubjectForm(Owner) {
     for (auto& [n, c] : Charts_) {
       if (!c.Control) continue;
       {
-        TUpdateBracket bracket(c.Control->Chart());
+        TChartUpdate bracket(c.Control->Chart());
         c.Control->Chart().SetCrosshairVisible(down);
       }
       c.Control->update();
@@ -253,7 +240,7 @@ void TfrmFrames::LoadSecurityIntoPanel(int N, TVKTSecurity* Security, const std:
   std::unique_ptr<TSeriesData> data = SecurityPriceData(Security);
   TSeriesData* raw = data.get();
   {
-    TUpdateBracket bracket(chart);
+    TChartUpdate bracket(chart);
     chart.SetChartSize(std::max(control->height(), 200), std::max(control->width(), 200));
     TSeries* series = chart.BaseSeries();
     if (!series) {
@@ -369,7 +356,7 @@ bool TfrmFrames::LoadChartPageIntoPanel(int N, const std::string& File) {
   SelectPanel(N);
   TCharter& chart = control->Chart();
   try {
-    TUpdateBracket bracket(chart);
+    TChartUpdate bracket(chart);
     chart.SetChartSize(std::max(control->height(), 200), std::max(control->width(), 200));
     chart.LoadFromFiler(*object);
     chart.SetModified(false);
@@ -456,17 +443,13 @@ void TfrmFrames::LoadPage(const std::string& File) {
     } else {
       TChartControl* control = CreateChartIn(n);
       TCharter& chart = control->Chart();
-      TUpdateBracket bracket(chart);
+      TChartUpdate bracket(chart);
       chart.SetChartSize(std::max(control->height(), 200), std::max(control->width(), 200));
       chart.LoadFromFiler(*c);
       chart.SetModified(false);
     }
     if (TSeries* main = Charts_[n].Control->Chart().BaseSeries()) {
-      TSymbolRec rec;
-      ClearSymbolRec(rec);
-      rec.Symbol = main->Symbol;
-      rec.Exchange = main->Exchange;
-      rec.Occurrence = main->Occurrence;
+      const TSymbolRec rec = SecurityOf(*main);
       if (IsPending(rec)) Waiting_[n] = rec;
     }
     Charts_[n].Control->SyncScrollBar();
@@ -617,7 +600,7 @@ void TfrmFrames::TradeDateChanged() {
     TCharter& chart = c.Control->Chart();
     TSeries* main = chart.BaseSeries();
     if (!main || !main->GetSeriesData()) continue;
-    TUpdateBracket bracket(chart);
+    TChartUpdate bracket(chart);
     main->GetSeriesData()->SetDateLimits(0, date);
     chart.SetBaseSeries(main);
   }

@@ -30,19 +30,6 @@ const char* const kSplitScreenBeingPrinted =
 
 namespace {
 
-struct TBusyCursor {
-  bool On = false;
-  TBusyCursor() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-      On = true;
-    }
-  }
-  ~TBusyCursor() {
-    if (On) QGuiApplication::restoreOverrideCursor();
-  }
-};
-
 // A metafile measured at screen resolution needs its fonts grown by the page
 // scale to look like paper; our recording printer records in the printer's
 // own pixels and resolution, so a preview renders exactly as the print does.
@@ -50,20 +37,6 @@ constexpr bool kPreviewScalesFonts = false;
 
 // Halves go to the even neighbour (the default rounding mode).
 int R0(double Value) { return static_cast<int>(std::nearbyint(Value)); }
-
-// The recorder stands in for the program printer while Render prints, with
-// the program printer's orientation and that printer behind it for measures.
-void RecordInto(TWMFPrinter& Recorder, const std::function<void()>& Render) {
-  platform::TExtPrinter* real = platform::ExtPrinter();
-  Recorder.SetOrientation(real->GetOrientation());
-  Recorder.RealPrinter = real;
-  platform::SetExtPrinter(&Recorder);
-  struct TPutBack {
-    platform::TExtPrinter* Real;
-    ~TPutBack() { platform::SetExtPrinter(Real); }
-  } putBack{real};
-  Render();
-}
 
 // Command handlers run from the event loop: a failure is said, not thrown.
 template <typename F>
@@ -83,7 +56,7 @@ void ExecutePrintPreview(QWidget* Parent, const std::function<void()>& Render, c
   std::vector<std::unique_ptr<TWMFPrinter>> recorders;
   auto record = [&]() -> const TMetafilePages* {
     auto recorder = std::make_unique<TWMFPrinter>();
-    RecordInto(*recorder, Render);
+    RecordPrintoutAsSet(*recorder, Render);
     recorders.push_back(std::move(recorder));
     return &recorders.back()->Pages();
   };

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <set>
 
+#include "chartwindows/forms/ChartDialogSupport.h"
 #include "core/Dialogs.h"
 #include "core/Formatting.h"
 #include "database/ClientExchangeUnit.h"
@@ -30,8 +31,6 @@
 namespace mivo {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 // A label shows "&" only when it is doubled.
 std::string DoubleAmpersands(const std::string& Text) {
@@ -50,13 +49,6 @@ bool KindPasses(TInstrumentKinds Filter, const std::string& Instrument) {
 }
 
 TMRUSymbolList* Recent() { return SymbolsDatabase ? SymbolsDatabase->GetRecentSymbols() : nullptr; }
-
-QPushButton* Button(QWidget* Owner, const char* Name, const char* Caption) {
-  auto* b = new QPushButton(QString::fromUtf8(Caption), Owner);
-  b->setObjectName(Name);
-  b->setAutoDefault(false);
-  return b;
-}
 
 // Detaches a frame's change handling for as long as it lives.
 class TDetach {
@@ -128,7 +120,7 @@ TfrmSymbolSearch::TfrmSymbolSearch(QWidget* Parent) : QDialog(Parent) {
   chkIncludeExpiredContracts_ = new QCheckBox("Include Expired Contracts", this);
   chkIncludeExpiredContracts_->setObjectName("chkIncludeExpiredContracts");
   criteria->addWidget(chkIncludeExpiredContracts_);
-  btnSearch_ = Button(this, "btnSearch", "&Search!");
+  btnSearch_ = DialogButton(this, "btnSearch", "&Search!");
   btnSearch_->setDefault(true);
   criteria->addWidget(btnSearch_);
   criteria->addStretch();
@@ -141,15 +133,10 @@ TfrmSymbolSearch::TfrmSymbolSearch(QWidget* Parent) : QDialog(Parent) {
   grdResults_->setHeaderLabels({"Symbol", "Exchange", "Type", "Description"});
   grdResults_->header()->setSectionResizeMode(QHeaderView::Stretch);
   right->addWidget(grdResults_, 1);
-  auto* buttons = new QHBoxLayout;
-  auto* ok = Button(this, "btnOK", "OK");
-  auto* cancel = Button(this, "btnCancel", "Cancel");
-  auto* help = Button(this, "btnHelp", "&Help");
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addWidget(help);
-  right->addLayout(buttons);
+  const TOkCancelHelp buttons = OkCancelHelpRow(this, true);
+  QPushButton* ok = buttons.Ok;
+  QPushButton* cancel = buttons.Cancel;
+  right->addLayout(buttons.Row);
 
   // Markets: "All", then the countries of the exchanges in use.
   cbxMarket_->addItem("All");

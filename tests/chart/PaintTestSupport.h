@@ -7,13 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "chart/ChartCanvas.h"
+#include "chart/ChartPrinting.h"
 #include "chart/ChartRegistries.h"
 #include "chart/MIVOCharter.h"
 #include "chart/MIVOCharterBarSeries.h"
 #include "chart/MIVOCharterCandleSeries.h"
 #include "chart/MIVOCharterLineSeries.h"
 #include "core/DateTime.h"
+#include "core/Exception.h"
 #include "core/SeriesData.h"
 #include "tests/support/TestSupport.h"
 
@@ -171,5 +175,45 @@ Kind* MakeChart(TCharter& Chart, TSeriesData* Data, int Width, int Height, int B
   Chart.EndUpdate();
   return series;
 }
+
+// A printer of the given resolution and page size that records every
+// document and what was drawn on it. FailOnCanvas, when set, makes that
+// many-th canvas request fail as a printer would.
+class TRecordingPrintTarget : public IChartPrintTarget {
+public:
+  TRecordingPrintTarget(int Ppi, int Width, int Height) : Ppi_(Ppi), Width_(Width), Height_(Height) {}
+  int PixelsPerInch() override { return Ppi_; }
+  int PageWidth() override { return Width_; }
+  int PageHeight() override { return Height_; }
+  void SetOrientation(TChartPrintOrientation O) override { Orientation = O; }
+  void SetTitle(const std::string& T) override { Title = T; }
+  void BeginDoc() override {
+    EXPECT_FALSE(InDoc) << "a document inside a document";
+    InDoc = true;
+    ++Docs;
+    if (OnBegin) OnBegin();
+  }
+  void EndDoc() override {
+    EXPECT_TRUE(InDoc);
+    InDoc = false;
+  }
+  bool Printing() override { return InDoc; }
+  IChartCanvas& Canvas() override {
+    EXPECT_TRUE(InDoc);
+    if (FailOnCanvas > 0 && --FailOnCanvas == 0) throw Exception("paper jam");
+    return Page;
+  }
+
+  TRecordingCanvas Page;
+  TChartPrintOrientation Orientation = cpoPortrait;
+  std::string Title;
+  int Docs = 0;
+  int FailOnCanvas = 0;
+  bool InDoc = false;
+  std::function<void()> OnBegin;
+
+private:
+  int Ppi_, Width_, Height_;
+};
 
 }  // namespace mivo::test

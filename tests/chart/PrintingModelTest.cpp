@@ -17,40 +17,14 @@ namespace {
 
 // A printer of 100 pixels an inch and 8 by 10 inch pages that records every
 // document and what was drawn on it.
-class TCountingTarget : public IChartPrintTarget {
+class TCountingTarget : public TRecordingPrintTarget {
 public:
-  int PixelsPerInch() override { return 100; }
-  int PageWidth() override { return 800; }
-  int PageHeight() override { return 1000; }
-  void SetOrientation(TChartPrintOrientation O) override { Orientation = O; }
-  void SetTitle(const std::string& T) override { Title = T; }
-  void BeginDoc() override {
-    EXPECT_FALSE(InDoc);
-    InDoc = true;
-    ++Docs;
-    if (OnBegin) OnBegin();
-  }
-  void EndDoc() override {
-    EXPECT_TRUE(InDoc);
-    InDoc = false;
-  }
-  bool Printing() override { return InDoc; }
-  IChartCanvas& Canvas() override {
-    EXPECT_TRUE(InDoc);
-    return Page;
-  }
+  TCountingTarget() : TRecordingPrintTarget(100, 800, 1000) {}
   int CopyrightPages(const std::string& Marker) const {
     int n = 0;
     for (const auto& t : Page.Texts) n += t.Text.find(Marker) != std::string::npos;
     return n;
   }
-
-  TRecordingCanvas Page;
-  TChartPrintOrientation Orientation = cpoPortrait;
-  std::string Title;
-  int Docs = 0;
-  bool InDoc = false;
-  std::function<void()> OnBegin;
 };
 
 std::unique_ptr<TSeriesData> Walk(int Count) {

@@ -7,30 +7,16 @@
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 out="$(mkdir -p "$2" && cd "$2" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/data" "$work/cfg/MIVO"
-MIVO_PICTURE_PRICES="$work/prices" MIVO_BINARY_DIR="$build" QT_QPA_PLATFORM=offscreen \
-  "$build/tests/test_shell_commands_chart" > /dev/null
-# The New Chart dialog accepts listed codes only: the symbols database of the
-# price folder (the default database's Symbols folder) lists the fixture securities.
-rm -rf "$work/prices/Symbols"
-MIVO_PICTURE_SYMBOLS="$work/prices/Symbols" MIVO_BINARY_DIR="$build" QT_QPA_PLATFORM=offscreen \
-  "$build/tests/test_chartwindows_commands" --gtest_filter='*TheNewChartRoadOpensReplaces*' > /dev/null
-cat > "$work/cfg/MIVO/registry.reg" <<REG
-Windows Registry Editor Version 5.00
-
-[HKEY_CURRENT_USER\\Software\\MIVO\\Mivo Desk\\Databases\\Database1]
-"DatabaseFormat"="MIVO Int"
-"DatabaseLocation"="$work/prices/"
-"Include"="Stock,"
-REG
-cat > "$work/run.sh" <<RUN
-#!/usr/bin/env bash
-export QT_QPA_PLATFORM=xcb MIVO_DATA_DIR="$work/data" XDG_CONFIG_HOME="$work/cfg"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/PictureSession.sh"
+picture_prices test_shell_commands_chart > /dev/null
+picture_symbols
+# No update reminder over the first start's menus.
+picture_registry '' '[HKEY_CURRENT_USER\Software\MIVO\Mivo Desk\General]' '"RunUpdateManagerEvery"=dword:00000000'
+picture_session <<RUN
 "$build/MivoDesk/MivoDesk" > "$work/out.txt" 2>&1 &
 program=\$!
-sleep 14
+picture_wait_for_main_window
+sleep 8
 xdotool mousemove 162 33 click 1
 sleep 1.5
 xdotool mousemove 195 54 click 1
@@ -61,5 +47,3 @@ xdotool key Escape
 kill \$program
 wait \$program || true
 RUN
-chmod +x "$work/run.sh"
-xvfb-run -a -s "-screen 0 1280x900x24" "$work/run.sh"

@@ -14,6 +14,7 @@
 #include "shell/forms/MainForm.h"
 #include "database/SymbolsDatabaseCBUnit.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/shell/UsageRecording.h"
 
 namespace mivo::test {
 namespace {
@@ -41,16 +42,7 @@ class NewChartCommandTest : public PriceDataFixture {
 protected:
   void SetUp() override {
     PriceDataFixture::SetUp();
-    NeighbourServices().UsageFactory = [this](const std::string&, std::int32_t, const std::string&) {
-      struct R : IFeatureUsageController {
-        std::vector<std::int32_t>* out;
-        void RecordFeatureUsage(std::int32_t a) override { out->push_back(a); }
-      };
-      auto r = std::make_unique<R>();
-      r->out = &usage;
-      return r;
-    };
-    FreeUsageController();
+    RecordUsageInto(usage);
     RegisterChartWindow();
     FrameCommandHooks().NewChart = OpenNewChartWindow;
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");

@@ -57,36 +57,21 @@ public:
 };
 
 // A page of 2200 by 1700 device pixels that records one document at a time.
-class TPageTarget : public IChartPrintTarget {
+class TPageTarget : public TRecordingPrintTarget {
 public:
-  int PixelsPerInch() override { return 200; }
-  int PageWidth() override { return 2200; }
-  int PageHeight() override { return 1700; }
-  void SetOrientation(TChartPrintOrientation) override {}
-  void SetTitle(const std::string& T) override { Title = T; }
-  void BeginDoc() override {
-    EXPECT_FALSE(InDoc) << "a document inside a document";
-    InDoc = true;
-    ++Docs;
-    if (OnBegin) OnBegin();
-  }
-  void EndDoc() override {
-    EXPECT_TRUE(InDoc);
-    InDoc = false;
-  }
-  bool Printing() override { return InDoc; }
-  IChartCanvas& Canvas() override {
-    EXPECT_TRUE(InDoc);
-    if (FailOnCanvas > 0 && --FailOnCanvas == 0) throw Exception("paper jam");
-    return Page;
-  }
-  TRecordingCanvas Page;
-  std::string Title;
-  int Docs = 0;
-  int FailOnCanvas = 0;
-  bool InDoc = false;
-  std::function<void()> OnBegin;
+  TPageTarget() : TRecordingPrintTarget(200, 2200, 1700) {}
 };
+
+// The print dialog's OK with the printer and settings it was opened with.
+platform::TPrintDialogAnswer AcceptAsAsked(const platform::TPrintDialogRequest& r) {
+  platform::TPrintDialogAnswer a;
+  a.accepted = true;
+  a.device = r.device;
+  a.driver = r.driver;
+  a.port = r.port;
+  a.deviceMode = r.deviceMode;
+  return a;
+}
 
 class Recorder : public IObserver {
 public:
@@ -306,12 +291,7 @@ TEST_F(SplitScreenPrintingTest, PreviewsRecordPagesAndPutTheProgramPrinterBack) 
 TEST_F(SplitScreenPrintingTest, PageSetupRecordsAgainAndPrintGoesToTheRealPrinter) {
   TfrmFrames& w = FourCharts();
   platform::SetPrintDialogHandler([](const platform::TPrintDialogRequest& r) {
-    platform::TPrintDialogAnswer a;
-    a.accepted = true;
-    a.device = r.device;
-    a.driver = r.driver;
-    a.port = r.port;
-    a.deviceMode = r.deviceMode;
+    platform::TPrintDialogAnswer a = AcceptAsAsked(r);
     a.deviceMode.Orientation = platform::poPortrait;
     return a;
   });
@@ -361,13 +341,7 @@ TEST_F(SplitScreenPrintingTest, PrintCommandsPrintOnePageOnTheProgramPrinter) {
   int dialogs = 0;
   platform::SetPrintDialogHandler([&](const platform::TPrintDialogRequest& r) {
     ++dialogs;
-    platform::TPrintDialogAnswer a;
-    a.accepted = true;
-    a.device = r.device;
-    a.driver = r.driver;
-    a.port = r.port;
-    a.deviceMode = r.deviceMode;
-    return a;
+    return AcceptAsAsked(r);
   });
   struct Case {
     const char* name;

@@ -1,3 +1,11 @@
+# The filer and the base code it calls, built again under AddressSanitizer.
+set(filer_sanitized_sources
+    ${PROJECT_SOURCE_DIR}/core/ObjectFilers.cpp
+    ${PROJECT_SOURCE_DIR}/core/TextCodec.cpp
+    ${PROJECT_SOURCE_DIR}/core/Extended.cpp
+    ${PROJECT_SOURCE_DIR}/core/Dialogs.cpp
+    ${PROJECT_SOURCE_DIR}/core/Formatting.cpp
+    ${PROJECT_SOURCE_DIR}/core/DateTime.cpp)
 mivo_test(test_core_symbollist
   SOURCES SymbolListUnitTest.cpp
   LIBS mivo_core)
@@ -10,12 +18,7 @@ mivo_test(test_core_objectfilers_fuzz
   SOURCES ObjectFilersFuzzTest.cpp
   SANITIZE address
   SANITIZED_SOURCES
-    ${PROJECT_SOURCE_DIR}/core/ObjectFilers.cpp
-    ${PROJECT_SOURCE_DIR}/core/TextCodec.cpp
-    ${PROJECT_SOURCE_DIR}/core/Extended.cpp
-    ${PROJECT_SOURCE_DIR}/core/Dialogs.cpp
-    ${PROJECT_SOURCE_DIR}/core/Formatting.cpp
-    ${PROJECT_SOURCE_DIR}/core/DateTime.cpp)
+    ${filer_sanitized_sources})
 mivo_test(test_core_filerlists
   SOURCES ChartPageUnitTest.cpp BackupsUnitTest.cpp
   LIBS mivo_core PkgConfig::LIBZIP)
@@ -25,9 +28,4 @@ mivo_test(test_core_objectfilers_memory
   SOURCES ObjectFilersMemoryTest.cpp
   SANITIZE address
   SANITIZED_SOURCES
-    ${PROJECT_SOURCE_DIR}/core/ObjectFilers.cpp
-    ${PROJECT_SOURCE_DIR}/core/TextCodec.cpp
-    ${PROJECT_SOURCE_DIR}/core/Extended.cpp
-    ${PROJECT_SOURCE_DIR}/core/Dialogs.cpp
-    ${PROJECT_SOURCE_DIR}/core/Formatting.cpp
-    ${PROJECT_SOURCE_DIR}/core/DateTime.cpp)
+    ${filer_sanitized_sources})
