@@ -11,7 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/PictureSession.sh"
 picture_prices test_shell_commands_chart > /dev/null
 picture_symbols
 # No update reminder over the first start's menus.
-picture_registry '' '[HKEY_CURRENT_USER\Software\MIVO\Mivo Desk\General]' '"RunUpdateManagerEvery"=dword:00000000'
+picture_registry
 picture_session <<RUN
 "$build/MivoDesk/MivoDesk" > "$work/out.txt" 2>&1 &
 program=\$!

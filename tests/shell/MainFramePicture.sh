@@ -13,7 +13,7 @@ source "$root/tests/support/PictureSession.sh"
 picture_prices test_shell_commands_chart > /dev/null
 picture_symbols
 # No update reminder on this first start.
-picture_registry '' '[HKEY_CURRENT_USER\Software\MIVO\Mivo Desk\General]' '"RunUpdateManagerEvery"=dword:00000000'
+picture_registry
 picture_session <<RUN
 export MIVO_SKIP_INSTALL="\${MIVO_SKIP_INSTALL:-1}" JOBS="\${JOBS:-3}"
 "$root/scripts/run.sh" > "$work/out.txt" 2>&1 &

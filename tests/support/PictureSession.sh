@@ -20,8 +20,8 @@ picture_symbols() {
     "$build/tests/test_chartwindows_commands" --gtest_filter='*TheNewChartRoadOpensReplaces*' > /dev/null
 }
 
-# The settings: the price folder as the one database, then any further
-# registry text given.
+# The settings: the price folder as the one database and no update reminder
+# on this first start, then any further registry text given.
 picture_registry() {
   cat > "$work/cfg/MIVO/registry.reg" <<REG
 Windows Registry Editor Version 5.00
@@ -30,6 +30,9 @@ Windows Registry Editor Version 5.00
 "DatabaseFormat"="MIVO Int"
 "DatabaseLocation"="$work/prices/"
 "Include"="Stock,"
+
+[HKEY_CURRENT_USER\\Software\\MIVO\\Mivo Desk\\General]
+"RunUpdateManagerEvery"=dword:00000000
 REG
   if [ $# -gt 0 ]; then printf '%s\n' "$@" >> "$work/cfg/MIVO/registry.reg"; fi
 }
