@@ -138,6 +138,30 @@ public:
     }
     return sum_ / static_cast<double>(std::min(k_, m_));
   }
+  // Add() for the values of a block that are marked, each replaced by its
+  // mean; the running state stays in registers for the block.
+  void AddMarked(double* Values, const bool* Marked, int Count) {
+    double* const list = list_.data();
+    const std::size_t m = m_;
+    const unsigned mask = mask_;
+    std::size_t k = k_;
+    double sum = sum_;
+    for (int j = 0; j < Count; ++j) {
+      if (!Marked[j]) continue;
+      const double x = Values[j];
+      if (k >= m) sum -= list[(k - m) & mask];
+      list[k & mask] = x;
+      sum += x;
+      ++k;
+      if ((k & 1023) == 0) {
+        sum = 0;
+        for (std::size_t i = k - std::min(k, m); i < k; ++i) sum += list[i & mask];
+      }
+      Values[j] = sum / static_cast<double>(std::min(k, m));
+    }
+    k_ = k;
+    sum_ = sum;
+  }
 
 private:
   std::size_t m_;
@@ -272,9 +296,7 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
             V = rsi[j];
             break;
           }
-        if (m > 0)
-          for (int j = 0; j < count; ++j)
-            if (averagedHere[j]) average[j] = mean.Add(average[j]);
+        if (m > 0) mean.AddMarked(average, averagedHere, count);
         for (int j = count - 1; j >= 0 && m > 0; --j)
           if (averagedHere[j]) {
             A = average[j];
