@@ -146,9 +146,11 @@ inline double FloatParam(const TPlot& Plot, int Index, double Default = 0) {
   return ParameterValue(*Plot.Indicator, Index, Default);
 }
 
+// std::fmax without the library call: a NaN gives way to the other value.
+inline double GreaterOf(double a, double b) { return (a >= b || b != b) ? a : b; }
 // The true range against the previous record.
 inline double TrueRange(const TMIVOPriceDataRecord& r, const TMIVOPriceDataRecord& prev) {
-  return std::fmax(std::fmax(std::fabs(r.High - prev.Close), r.High - r.Low), std::fabs(r.Low - prev.Close));
+  return GreaterOf(GreaterOf(std::fabs(r.High - prev.Close), r.High - r.Low), std::fabs(r.Low - prev.Close));
 }
 
 }  // namespace mivo::kinds
