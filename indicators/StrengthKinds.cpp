@@ -554,6 +554,30 @@ public:
     }
     return Sum_;
   }
+  // SmoothSum() of the raw values of records From to From + Count - 1, the
+  // running sum held in a register for the block.
+  void SmoothSums(int From, const double* X, int Count, double* Sums) {
+    if (S_ <= 0) {
+      for (int j = 0; j < Count; ++j) Sums[j] = Sum_;
+      return;
+    }
+    double* const raw = Raw_.data();
+    const unsigned mask = Mask_;
+    const int s = S_;
+    double sum = Sum_;
+    for (int j = 0; j < Count; ++j) {
+      const int i = From + j;
+      if (i >= s) sum -= raw[static_cast<unsigned>(i - s) & mask];
+      raw[static_cast<unsigned>(i) & mask] = X[j];
+      sum += X[j];
+      if ((i & 1023) == 1023) {
+        sum = 0;
+        for (int q = std::max(0, i - s + 1); q <= i; ++q) sum += raw[static_cast<unsigned>(q) & mask];
+      }
+      Sums[j] = sum;
+    }
+    Sum_ = sum;
+  }
   int Periods() const { return S_; }
 
 private:
@@ -589,6 +613,26 @@ public:
       for (int j = std::max(0, i - P_ + 1); j <= i; ++j) Sum_ += X_[static_cast<unsigned>(j) & Mask_];
     }
     return Sum_;
+  }
+  // AtSum() of the values of records From to From + Count - 1, the running
+  // sum held in a register for the block.
+  void AtSums(int From, const double* V, int Count, double* Sums) {
+    double* const x = X_.data();
+    const unsigned mask = Mask_;
+    const int p = P_;
+    double sum = Sum_;
+    for (int j = 0; j < Count; ++j) {
+      const int i = From + j;
+      if (i >= p) sum -= x[static_cast<unsigned>(i - p) & mask];
+      x[static_cast<unsigned>(i) & mask] = V[j];
+      sum += V[j];
+      if ((i & 1023) == 1023) {
+        sum = 0;
+        for (int q = std::max(0, i - p + 1); q <= i; ++q) sum += x[static_cast<unsigned>(q) & mask];
+      }
+      Sums[j] = sum;
+    }
+    Sum_ = sum;
   }
   int Periods() const { return P_; }
 
@@ -683,18 +727,14 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
         raw[j] = high[j] - low[j] != 0 ? raw[j] : 0;
         if (!std::isfinite(raw[j])) raw[j] = 0;
       }
-      for (int j = 0; j < n; ++j) {
-        sums[j] = percentK.SmoothSum(from + j, raw[j]);
-        counts[j] = std::min(from + j + 1, percentK.Periods());
-      }
+      percentK.SmoothSums(from, raw, n, sums);
+      for (int j = 0; j < n; ++j) counts[j] = std::min(from + j + 1, percentK.Periods());
       Means(sums, counts, n, kValue);
       for (int j = 0; j < n; ++j) kValue[j] = counts[j] > 0 ? kValue[j] : 0;
       for (int j = 0; j < n; ++j) kValue[j] = std::isfinite(kValue[j]) ? kValue[j] : 0;
       if (p > 0) {
-        for (int j = 0; j < n; ++j) {
-          sums[j] = percentD.AtSum(from + j, kValue[j]);
-          counts[j] = std::min(from + j + 1, p);
-        }
+        percentD.AtSums(from, kValue, n, sums);
+        for (int j = 0; j < n; ++j) counts[j] = std::min(from + j + 1, p);
         Means(sums, counts, n, dValue);
         for (int j = 0; j < n; ++j) dValue[j] = std::isfinite(dValue[j]) ? dValue[j] : 0;
       }
