@@ -57,8 +57,16 @@ struct TRSIRun {
     // A gain adds to G and nothing to L, a loss the other way round; both
     // averages take the same steps either way, so the branch is on the
     // rare move of nothing only.
+#if defined(__SSE2__)
+    // The gain and the loss without branches on the move's sign, which the
+    // prices give no pattern to: maxsd(a, 0) is a > 0 ? a : 0.
+    const __m128d move = _mm_set_sd(c), zero = _mm_setzero_pd();
+    const double gain = _mm_cvtsd_f64(_mm_max_sd(move, zero));
+    const double loss = _mm_cvtsd_f64(_mm_max_sd(_mm_xor_pd(move, _mm_set_sd(-0.0)), zero));
+#else
     const double gain = c > 0 ? c : 0.0, loss = c < 0 ? -c : 0.0;
-    if (c > 0 || c < 0) {
+#endif
+    if ((c > 0) | (c < 0)) {
 #if defined(__SSE2__)
       // Both averages in one vector: one division for the two.
       const __m128d v = _mm_set_pd(L, G), add = _mm_set_pd(loss, gain);
@@ -140,7 +148,7 @@ public:
   }
   // Add() for the values of a block that are marked, each replaced by its
   // mean; the running state stays in registers for the block.
-  void AddMarked(double* Values, const bool* Marked, int Count) {
+  __attribute__((noinline)) void AddMarked(double* Values, const bool* Marked, int Count) {
     double* const list = list_.data();
     const std::size_t m = m_;
     const unsigned mask = mask_;
