@@ -931,9 +931,20 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
           ranges += TrueRange(r[k], r[k - 1]);
           continue;
         }
+#if defined(__SSE2__)
+        // The moves without branches on their signs, which the prices give
+        // no pattern to; each select is the expression beside it exactly.
+        const __m128d zero = _mm_setzero_pd();
+        const __m128d up = _mm_max_sd(zero, _mm_set_sd(r[k].High - r[k - 1].High));  // std::max(x, 0.0)
+        const __m128d fall = _mm_set_sd(r[k].Low - r[k - 1].Low);
+        const __m128d down = _mm_and_pd(_mm_cmple_sd(fall, zero), _mm_set_sd(r[k - 1].Low - r[k].Low));
+        const double plusDM = _mm_cvtsd_f64(_mm_and_pd(_mm_cmpge_sd(up, down), up));     // u >= d ? u : 0
+        const double minusDM = _mm_cvtsd_f64(_mm_and_pd(_mm_cmpge_sd(down, up), down));  // d >= u ? d : 0
+#else
         const double u = std::max(r[k].High - r[k - 1].High, 0.0);
         const double d = r[k].Low - r[k - 1].Low <= 0 ? r[k - 1].Low - r[k].Low : 0.0;
         const double plusDM = u >= d ? u : 0, minusDM = d >= u ? d : 0;
+#endif
         const double tr = TrueRange(r[k], r[k - 1]);
 #if defined(__SSE2__)
         // The two directions in one vector: one division for both.
