@@ -964,10 +964,15 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
         plus[j] = ranges != 0 ? plusSum / ranges * 100 : 0;
         minus[j] = ranges != 0 ? minusSum / ranges * 100 : 0;
 #endif
-        // The ADX from record N on, stored from record 2N on.
+        // The DX, in the ADX's place until the loop below.
         const double total = std::fabs(plus[j] + minus[j]);
-        const double dx = total != 0 ? std::fabs(plus[j] - minus[j]) / total * 100 : 0;
-        if (k < 2 * n) {
+        adx[j] = total != 0 ? std::fabs(plus[j] - minus[j]) / total * 100 : 0;
+      }
+      // The ADX from record N on, stored from record 2N on: a chain of its
+      // own in a loop short enough to keep it in registers.
+      for (int j = std::max(0, n - from); j < count; ++j) {
+        const double dx = adx[j];
+        if (from + j < 2 * n) {
           sum += dx;
           ++seen;
           a = sum / seen;
