@@ -146,9 +146,11 @@ inline double FloatParam(const TPlot& Plot, int Index, double Default = 0) {
   return ParameterValue(*Plot.Indicator, Index, Default);
 }
 
+// std::fmax without the library call: a NaN gives way to the other value.
+inline double GreaterOf(double a, double b) { return (a >= b || b != b) ? a : b; }
 // The true range against the previous record.
 inline double TrueRange(const TMIVOPriceDataRecord& r, const TMIVOPriceDataRecord& prev) {
-  return std::fmax(std::fmax(std::fabs(r.High - prev.Close), r.High - r.Low), std::fabs(r.Low - prev.Close));
+  return GreaterOf(GreaterOf(std::fabs(r.High - prev.Close), r.High - r.Low), std::fabs(r.Low - prev.Close));
 }
 
 }  // namespace mivo::kinds
@@ -304,7 +306,7 @@ class TRisingBits {
 public:
   TRisingBits(std::initializer_list<TPlot*> Plots) {
     for (TPlot* p : Plots)
-      if (p && Count_ < kMost) Valued_[Count_++] = p->Writer().Valued;
+      if (p && Count_ < kMost) Valued_[Count_++] = p->ValuedBits();
   }
   ~TRisingBits() { Flush(); }
   TRisingBits(const TRisingBits&) = delete;
@@ -330,13 +332,10 @@ private:
   unsigned Word_ = ~0u;
   TPlot::TSlotBits Bits_ = 0;
 };
-// A level line: the level in every slot of the span at once (a slot
-// without its value bit shows nothing, whatever it holds); the bits go
-// through TRisingBits.
-inline void FillLevel(TPlot& Plot, double Level) {
-  const TPlot::TSlotWriter w = Plot.Writer();
-  std::fill(w.Values, w.Values + w.Count, Level);
-}
+// A level line: the level in every slot of the span, kept once by the plot
+// (a slot without its value bit shows nothing); the bits go through
+// TRisingBits.
+inline void FillLevel(TPlot& Plot, double Level) { Plot.SetLevel(Level); }
 struct TRisingValues {
   explicit TRisingValues(TPlot& Plot) : Values(Plot.Writer().Values) {}
   void Set(int Slot, double Value) const { Values[Slot] = Value; }

@@ -69,9 +69,15 @@ bool TPlot::HasValue(TDateTime Date) const {
 
 void TPlot::SetValue(TDateTime Date, double Value) { SetSlotValue(SlotOfDate(Date), Value); }
 
+void TPlot::FillLevel() {
+  Level_ = false;
+  std::fill(Values_.begin(), Values_.end(), LevelValue_);
+}
+
 void TPlot::SetHasValue(TDateTime Date, bool Flag) {
   const int slot = SlotOfDate(Date);
   if (slot < 0) return;
+  if (Level_) FillLevel();
   const unsigned word = static_cast<unsigned>(slot) >> 6;
   const TSlotBits bit = TSlotBits(1) << (static_cast<unsigned>(slot) & 63);
   const bool hidden = !Hidden_.empty() && (Hidden_[word] & bit);
@@ -122,6 +128,7 @@ bool TPlot::BeginCalculation(const TMIVOPriceDataRecordArray& Records, int Last)
   // Dates outside the calendar (damaged data) would make a span no memory holds.
   const TDateTime firstDate = Records.front().Date, lastDate = Records[static_cast<std::size_t>(Last)].Date;
   constexpr TDateTime kCalendar = 3000000;  // beyond the year 9999 either way
+  Level_ = false;
   if (!(std::fabs(firstDate) < kCalendar && std::fabs(lastDate) < kCalendar)) {
     Values_.clear();
     Valued_.clear();

@@ -90,12 +90,23 @@ public:
       }
     }
   };
-  TSlotWriter Writer() { return {Values_.data(), Valued_.data(), static_cast<unsigned>(Values_.size())}; }
+  TSlotWriter Writer() {
+    if (Level_) FillLevel();
+    return {Values_.data(), Valued_.data(), static_cast<unsigned>(Values_.size())};
+  }
+  // The value bits alone (a level stays unwritten).
+  TSlotBits* ValuedBits() { return Valued_.data(); }
+  // Every slot of this calculation holds Value (a level line); the slots
+  // themselves are written only when something asks for them.
+  void SetLevel(double Value) {
+    Level_ = true;
+    LevelValue_ = Value;
+  }
   void SetSlotValue(int Slot, double Value) { Writer().Set(Slot, Value); }
   bool SlotHasValue(int Slot) const { return Bit(Valued_, Slot); }
   double SlotValue(int Slot) const {
-    return SlotHasValue(Slot) || (!Hidden_.empty() && Bit(Hidden_, Slot)) ? Values_[static_cast<std::size_t>(Slot)]
-                                                                           : 0.0;
+    if (!(SlotHasValue(Slot) || (!Hidden_.empty() && Bit(Hidden_, Slot)))) return 0.0;
+    return Level_ ? LevelValue_ : Values_[static_cast<std::size_t>(Slot)];
   }
   // Daily slots: whether the slot of a record is its day less the first day.
   bool DailySlots() const { return !IntradaySlots_; }
@@ -131,6 +142,9 @@ private:
   std::vector<double> Values_;
   std::vector<TSlotBits> Valued_;
   std::vector<TSlotBits> Hidden_;  // empty unless a flag was cleared
+  bool Level_ = false;  // every slot holds LevelValue_, not yet written
+  double LevelValue_ = 0;
+  void FillLevel();
   static bool Bit(const std::vector<TSlotBits>& Bits, int Slot) {
     return (Bits[static_cast<unsigned>(Slot) >> 6] >> (static_cast<unsigned>(Slot) & 63)) & 1;
   }

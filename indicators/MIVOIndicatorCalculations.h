@@ -15,6 +15,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "indicators/MIVOIndicator.h"
 
@@ -312,7 +315,7 @@ void BollingerStretch(const TX& X, int From, int To, int Last, int N, double K, 
     s1 += d;
     s2 += d * d;
   }
-  double sums[kReseed], squares[kReseed];
+  double totals[kReseed], sums[kReseed], squares[kReseed];
   for (int i = From; i <= To; ++i) {
     ReadAhead(X, i);
     if (i > From) {
@@ -328,26 +331,66 @@ void BollingerStretch(const TX& X, int From, int To, int Last, int N, double K, 
         s2 += d * d;
       }
     }
-    Mean[i - From] = sum / std::min(i + 1, N);
+    totals[i - From] = sum;
     sums[i - From] = s1;
     squares[i - From] = s2;
   }
-  // The roots apart from the running sums, so that they overlap.
+  // The divisions and roots apart from the running sums, so that they
+  // overlap; the records of a full window (most of them) take a loop of
+  // their own without branches, and the windows found flat are settled after.
   const double inverse = 1.0 / N, inverseLess = N > 1 ? 1.0 / (N - 1) : 0;
   const int span = To - From + 1;
-  for (int i = From; i <= To; ++i) {
+  for (int i = From; i <= To; ++i)
     if (i + span <= Last) ReadAt(X, i + span);
-    const int j = i - From, count = std::min(i + 1, N);
+  const int full = std::max(From, N - 1);  // the first record of a full window
+  for (int i = From; i < std::min(full, To + 1); ++i) {
+    const int j = i - From, count = i + 1;
+    Mean[j] = totals[j] / count;
     if (count <= 1) {
       Deviation[j] = 0;
       continue;
     }
-    const double inv = count == N ? inverse : 1.0 / count, invLess = count == N ? inverseLess : 1.0 / (count - 1);
+    const double inv = 1.0 / count, invLess = 1.0 / (count - 1);
     const double mean = ref + sums[j] * inv;
     const double variance = (squares[j] - sums[j] * sums[j] * inv) * invLess;
-    // A window that is flat, or nearly so, is settled exactly.
     if (!(variance > 1e-12 * mean * mean)) {
       Deviation[j] = ExactDeviation(X, i, count, K);
+      continue;
+    }
+    const double sd = K * std::sqrt(variance);
+    Deviation[j] = std::isfinite(sd) ? sd : 0;
+  }
+  if (full > To) return;
+  const double n = N;
+  const int j1 = To - From + 1;
+  int j = full - From;
+  // Settles the windows found flat (and any deviation of one value).
+  auto settle = [&](int j) { Deviation[j] = N <= 1 ? 0 : ExactDeviation(X, From + j, N, K); };
+#if defined(__SSE2__)
+  // Two records at a time: the divisions and roots of a pair cost one.
+  const __m128d vn = _mm_set1_pd(n), vinv = _mm_set1_pd(inverse), vless = _mm_set1_pd(inverseLess),
+                vk = _mm_set1_pd(K), vref = _mm_set1_pd(ref), vtiny = _mm_set1_pd(1e-12),
+                vinf = _mm_set1_pd(HUGE_VAL), vabs = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  for (; j + 1 < j1; j += 2) {
+    const __m128d t = _mm_loadu_pd(totals + j), s = _mm_loadu_pd(sums + j), q = _mm_loadu_pd(squares + j);
+    _mm_storeu_pd(Mean + j, _mm_div_pd(t, vn));
+    const __m128d variance = _mm_mul_pd(_mm_sub_pd(q, _mm_mul_pd(_mm_mul_pd(s, s), vinv)), vless);
+    const __m128d mean = _mm_add_pd(vref, _mm_mul_pd(s, vinv));
+    const __m128d spread = _mm_cmpgt_pd(variance, _mm_mul_pd(_mm_mul_pd(vtiny, mean), mean));
+    const __m128d sd = _mm_mul_pd(vk, _mm_sqrt_pd(variance));
+    _mm_storeu_pd(Deviation + j, _mm_and_pd(sd, _mm_cmplt_pd(_mm_and_pd(sd, vabs), vinf)));
+    // A window that is flat, or nearly so, is settled exactly.
+    const int flat = _mm_movemask_pd(spread) ^ 3;
+    if (flat & 1) settle(j);
+    if (flat & 2) settle(j + 1);
+  }
+#endif
+  for (; j < j1; ++j) {
+    Mean[j] = totals[j] / n;
+    const double variance = (squares[j] - sums[j] * sums[j] * inverse) * inverseLess;
+    const double mean = ref + sums[j] * inverse;
+    if (!(variance > 1e-12 * mean * mean)) {
+      settle(j);
       continue;
     }
     const double sd = K * std::sqrt(variance);

@@ -57,8 +57,16 @@ struct TRSIRun {
     // A gain adds to G and nothing to L, a loss the other way round; both
     // averages take the same steps either way, so the branch is on the
     // rare move of nothing only.
+#if defined(__SSE2__)
+    // The gain and the loss without branches on the move's sign, which the
+    // prices give no pattern to: maxsd(a, 0) is a > 0 ? a : 0.
+    const __m128d move = _mm_set_sd(c), zero = _mm_setzero_pd();
+    const double gain = _mm_cvtsd_f64(_mm_max_sd(move, zero));
+    const double loss = _mm_cvtsd_f64(_mm_max_sd(_mm_xor_pd(move, _mm_set_sd(-0.0)), zero));
+#else
     const double gain = c > 0 ? c : 0.0, loss = c < 0 ? -c : 0.0;
-    if (c > 0 || c < 0) {
+#endif
+    if ((c > 0) | (c < 0)) {
 #if defined(__SSE2__)
       // Both averages in one vector: one division for the two.
       const __m128d v = _mm_set_pd(L, G), add = _mm_set_pd(loss, gain);
@@ -137,6 +145,30 @@ public:
       for (std::size_t j = k_ - std::min(k_, m_); j < k_; ++j) sum_ += list_[j & mask_];
     }
     return sum_ / static_cast<double>(std::min(k_, m_));
+  }
+  // Add() for the values of a block that are marked, each replaced by its
+  // mean; the running state stays in registers for the block.
+  __attribute__((noinline)) void AddMarked(double* Values, const bool* Marked, int Count) {
+    double* const list = list_.data();
+    const std::size_t m = m_;
+    const unsigned mask = mask_;
+    std::size_t k = k_;
+    double sum = sum_;
+    for (int j = 0; j < Count; ++j) {
+      if (!Marked[j]) continue;
+      const double x = Values[j];
+      if (k >= m) sum -= list[(k - m) & mask];
+      list[k & mask] = x;
+      sum += x;
+      ++k;
+      if ((k & 1023) == 0) {
+        sum = 0;
+        for (std::size_t i = k - std::min(k, m); i < k; ++i) sum += list[i & mask];
+      }
+      Values[j] = sum / static_cast<double>(std::min(k, m));
+    }
+    k_ = k;
+    sum_ = sum;
   }
 
 private:
@@ -272,9 +304,7 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
             V = rsi[j];
             break;
           }
-        if (m > 0)
-          for (int j = 0; j < count; ++j)
-            if (averagedHere[j]) average[j] = mean.Add(average[j]);
+        if (m > 0) mean.AddMarked(average, averagedHere, count);
         for (int j = count - 1; j >= 0 && m > 0; --j)
           if (averagedHere[j]) {
             A = average[j];
@@ -532,6 +562,30 @@ public:
     }
     return Sum_;
   }
+  // SmoothSum() of the raw values of records From to From + Count - 1, the
+  // running sum held in a register for the block.
+  void SmoothSums(int From, const double* X, int Count, double* Sums) {
+    if (S_ <= 0) {
+      for (int j = 0; j < Count; ++j) Sums[j] = Sum_;
+      return;
+    }
+    double* const raw = Raw_.data();
+    const unsigned mask = Mask_;
+    const int s = S_;
+    double sum = Sum_;
+    for (int j = 0; j < Count; ++j) {
+      const int i = From + j;
+      if (i >= s) sum -= raw[static_cast<unsigned>(i - s) & mask];
+      raw[static_cast<unsigned>(i) & mask] = X[j];
+      sum += X[j];
+      if ((i & 1023) == 1023) {
+        sum = 0;
+        for (int q = std::max(0, i - s + 1); q <= i; ++q) sum += raw[static_cast<unsigned>(q) & mask];
+      }
+      Sums[j] = sum;
+    }
+    Sum_ = sum;
+  }
   int Periods() const { return S_; }
 
 private:
@@ -567,6 +621,26 @@ public:
       for (int j = std::max(0, i - P_ + 1); j <= i; ++j) Sum_ += X_[static_cast<unsigned>(j) & Mask_];
     }
     return Sum_;
+  }
+  // AtSum() of the values of records From to From + Count - 1, the running
+  // sum held in a register for the block.
+  void AtSums(int From, const double* V, int Count, double* Sums) {
+    double* const x = X_.data();
+    const unsigned mask = Mask_;
+    const int p = P_;
+    double sum = Sum_;
+    for (int j = 0; j < Count; ++j) {
+      const int i = From + j;
+      if (i >= p) sum -= x[static_cast<unsigned>(i - p) & mask];
+      x[static_cast<unsigned>(i) & mask] = V[j];
+      sum += V[j];
+      if ((i & 1023) == 1023) {
+        sum = 0;
+        for (int q = std::max(0, i - p + 1); q <= i; ++q) sum += x[static_cast<unsigned>(q) & mask];
+      }
+      Sums[j] = sum;
+    }
+    Sum_ = sum;
   }
   int Periods() const { return P_; }
 
@@ -661,18 +735,14 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
         raw[j] = high[j] - low[j] != 0 ? raw[j] : 0;
         if (!std::isfinite(raw[j])) raw[j] = 0;
       }
-      for (int j = 0; j < n; ++j) {
-        sums[j] = percentK.SmoothSum(from + j, raw[j]);
-        counts[j] = std::min(from + j + 1, percentK.Periods());
-      }
+      percentK.SmoothSums(from, raw, n, sums);
+      for (int j = 0; j < n; ++j) counts[j] = std::min(from + j + 1, percentK.Periods());
       Means(sums, counts, n, kValue);
       for (int j = 0; j < n; ++j) kValue[j] = counts[j] > 0 ? kValue[j] : 0;
       for (int j = 0; j < n; ++j) kValue[j] = std::isfinite(kValue[j]) ? kValue[j] : 0;
       if (p > 0) {
-        for (int j = 0; j < n; ++j) {
-          sums[j] = percentD.AtSum(from + j, kValue[j]);
-          counts[j] = std::min(from + j + 1, p);
-        }
+        percentD.AtSums(from, kValue, n, sums);
+        for (int j = 0; j < n; ++j) counts[j] = std::min(from + j + 1, p);
         Means(sums, counts, n, dValue);
         for (int j = 0; j < n; ++j) dValue[j] = std::isfinite(dValue[j]) ? dValue[j] : 0;
       }
@@ -861,9 +931,20 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
           ranges += TrueRange(r[k], r[k - 1]);
           continue;
         }
+#if defined(__SSE2__)
+        // The moves without branches on their signs, which the prices give
+        // no pattern to; each select is the expression beside it exactly.
+        const __m128d zero = _mm_setzero_pd();
+        const __m128d up = _mm_max_sd(zero, _mm_set_sd(r[k].High - r[k - 1].High));  // std::max(x, 0.0)
+        const __m128d fall = _mm_set_sd(r[k].Low - r[k - 1].Low);
+        const __m128d down = _mm_and_pd(_mm_cmple_sd(fall, zero), _mm_set_sd(r[k - 1].Low - r[k].Low));
+        const double plusDM = _mm_cvtsd_f64(_mm_and_pd(_mm_cmpge_sd(up, down), up));     // u >= d ? u : 0
+        const double minusDM = _mm_cvtsd_f64(_mm_and_pd(_mm_cmpge_sd(down, up), down));  // d >= u ? d : 0
+#else
         const double u = std::max(r[k].High - r[k - 1].High, 0.0);
         const double d = r[k].Low - r[k - 1].Low <= 0 ? r[k - 1].Low - r[k].Low : 0.0;
         const double plusDM = u >= d ? u : 0, minusDM = d >= u ? d : 0;
+#endif
         const double tr = TrueRange(r[k], r[k - 1]);
 #if defined(__SSE2__)
         // The two directions in one vector: one division for both.
@@ -883,10 +964,15 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
         plus[j] = ranges != 0 ? plusSum / ranges * 100 : 0;
         minus[j] = ranges != 0 ? minusSum / ranges * 100 : 0;
 #endif
-        // The ADX from record N on, stored from record 2N on.
+        // The DX, in the ADX's place until the loop below.
         const double total = std::fabs(plus[j] + minus[j]);
-        const double dx = total != 0 ? std::fabs(plus[j] - minus[j]) / total * 100 : 0;
-        if (k < 2 * n) {
+        adx[j] = total != 0 ? std::fabs(plus[j] - minus[j]) / total * 100 : 0;
+      }
+      // The ADX from record N on, stored from record 2N on: a chain of its
+      // own in a loop short enough to keep it in registers.
+      for (int j = std::max(0, n - from); j < count; ++j) {
+        const double dx = adx[j];
+        if (from + j < 2 * n) {
           sum += dx;
           ++seen;
           a = sum / seen;

@@ -314,6 +314,36 @@ TEST(RSI, AverageUsesItsOwnPeriodAndLevelsAreTruncated) {
   EXPECT_EQ(rsi.Plots.GetItem(1)->GetValue(records[5].Date), 70);
 }
 
+// The level lines keep their level once; every way of reading or changing a
+// slot must still see it as a stored value, and a recalculation restores it.
+TEST(RSI, LevelLinesReadAndChangeLikeStoredValues) {
+  std::vector<double> closes;
+  for (int i = 0; i < 40; ++i) closes.push_back(100 + (i % 7) - (i % 3));
+  const auto records = MakeRecords(closes);
+  TIRSI rsi;
+  Calc(rsi, records);
+  TPlot& upper = *rsi.Plots.GetItem(1);
+  for (const auto& r : records) {
+    EXPECT_TRUE(upper.HasValue(r.Date));
+    EXPECT_EQ(upper.GetValue(r.Date), 70);
+  }
+  upper.SetValue(records[5].Date, 42);
+  EXPECT_EQ(upper.GetValue(records[5].Date), 42);
+  EXPECT_EQ(upper.GetValue(records[6].Date), 70);
+  upper.SetHasValue(records[7].Date, false);
+  EXPECT_FALSE(upper.HasValue(records[7].Date));
+  EXPECT_EQ(upper.GetValue(records[7].Date), 70);  // a hidden value stays readable
+  const TPlot::TSlotWriter w = upper.Writer();
+  const int slot = upper.SlotOfRecord(records, 9);
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(w.Values[slot], 70);
+  Set(rsi, "Lower Line", 25);
+  Calc(rsi, records);
+  EXPECT_EQ(upper.GetValue(records[5].Date), 70);
+  EXPECT_TRUE(upper.HasValue(records[7].Date));
+  EXPECT_EQ(rsi.Plots.GetItem(2)->GetValue(records[20].Date), 25);
+}
+
 TEST(StochasticAndWilliams, RawValuesFlatWindowsAndExtremes) {
   {
     TIStochastic st;
