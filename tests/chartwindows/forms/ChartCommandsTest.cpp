@@ -580,7 +580,9 @@ TEST_F(ChartCommandsTest, AddIndicatorPlacesPaneIndicatorsInANewPaneWhileThereIs
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->GetTypeName(), k.kind);
     EXPECT_EQ(added->GetSeriesData(), chart.BaseSeries()->GetSeriesData());
-    if (k.panesAfter == k.panesBefore) EXPECT_EQ(added->GetScaleSeries(), chart.BaseSeries());
+    if (k.panesAfter == k.panesBefore) {
+      EXPECT_EQ(added->GetScaleSeries(), chart.BaseSeries());
+    }
   }
 }
 

@@ -174,8 +174,10 @@ TEST_F(ChartWindowTest, ClosingAModifiedChartAsksToSaveWhenTheSettingSaysSo) {
     answer = c.answer;
     EXPECT_EQ(chart->CloseQuery(), c.closes);
     EXPECT_EQ(!messages.empty(), c.asked);
-    if (c.asked) EXPECT_EQ(messages.back(), "Do you want to save the changes to Chart - " +
-                                                 std::filesystem::path(page).stem().string() + "?");
+    if (c.asked) {
+      EXPECT_EQ(messages.back(), "Do you want to save the changes to Chart - " +
+                                     std::filesystem::path(page).stem().string() + "?");
+    }
     EXPECT_EQ(std::filesystem::exists(page), c.saved);
     chart->Chart().SetModified(false);
     chart->close();
