@@ -40,7 +40,7 @@ void LevelLine(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, 
 // Wilder's RSI, one value at a time. Gains without losses are 100; a
 // stretch with neither gives NaN (the last value stands).
 struct TRSIRun {
-  explicit TRSIRun(int N) : n(N), keep((N - 1.0) / N) {}
+  explicit TRSIRun(int N) : n(N), keep((N - 1.0) / N), inv(1.0 / N) {}
   // Moves the averages on by value i; false while starting up (the first N values).
   bool Advance(int i, double x) {
     if (i == 0) P = x;
@@ -54,33 +54,22 @@ struct TRSIRun {
       L = downs ? down / std::min(downs, n) : 0;
       return false;
     }
-    // A gain adds to G and nothing to L, a loss the other way round; both
-    // averages take the same steps either way, so the branch is on the
-    // rare move of nothing only.
 #if defined(__SSE2__)
     // The gain and the loss without branches on the move's sign, which the
     // prices give no pattern to: maxsd(a, 0) is a > 0 ? a : 0.
     const __m128d move = _mm_set_sd(c), zero = _mm_setzero_pd();
-    const double gain = _mm_cvtsd_f64(_mm_max_sd(move, zero));
-    const double loss = _mm_cvtsd_f64(_mm_max_sd(_mm_xor_pd(move, _mm_set_sd(-0.0)), zero));
+    // Both averages in one vector. The step multiplies by the kept share
+    // and a precomputed 1/N: no division waits on the bar before; a move of
+    // nothing adds 0 and leaves exactly the kept share.
+    const __m128d add = _mm_max_pd(_mm_unpacklo_pd(move, _mm_xor_pd(move, _mm_set_sd(-0.0))), zero);
+    const __m128d r = _mm_add_pd(_mm_mul_pd(_mm_set_pd(L, G), _mm_set1_pd(keep)), _mm_mul_pd(add, _mm_set1_pd(inv)));
+    G = _mm_cvtsd_f64(r);
+    L = _mm_cvtsd_f64(_mm_unpackhi_pd(r, r));
 #else
     const double gain = c > 0 ? c : 0.0, loss = c < 0 ? -c : 0.0;
+    G = G * keep + gain * inv;
+    L = L * keep + loss * inv;
 #endif
-    if ((c > 0) | (c < 0)) {
-#if defined(__SSE2__)
-      // Both averages in one vector: one division for the two.
-      const __m128d v = _mm_set_pd(L, G), add = _mm_set_pd(loss, gain);
-      const __m128d r = _mm_div_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(n - 1), v), add), _mm_set1_pd(n));
-      G = _mm_cvtsd_f64(r);
-      L = _mm_cvtsd_f64(_mm_unpackhi_pd(r, r));
-#else
-      G = ((n - 1) * G + gain) / n;
-      L = ((n - 1) * L + loss) / n;
-#endif
-    } else {
-      G *= keep;
-      L *= keep;
-    }
     return true;
   }
   static double Of(double G, double L) {
@@ -107,7 +96,7 @@ struct TRSIRun {
     return true;
   }
   int n;
-  double keep;
+  double keep, inv;
   double up = 0, down = 0, G = 0, L = 0, P = 0;
   int ups = 0, downs = 0;
 };
@@ -380,6 +369,12 @@ void TIStochastic::InitialiseIndicator() {
 }
 
 namespace {
+// Sum / Count; a full window of Periods multiplies by the precomputed
+// reciprocal instead, as the one-pass blocks do.
+inline double MeanOf(double Sum, int Count, int Periods) {
+  return Periods > 0 && Count == Periods ? Sum * (1.0 / Periods) : Sum / Count;
+}
+
 // Highest High from 0 and lowest non-zero Low of records From..To, as the base's helpers answer them.
 inline void Extremes(const TMIVOPriceDataRecord* r, int From, int To, double& hh, double& ll) {
   hh = 0;
@@ -542,10 +537,10 @@ public:
     if (!std::isfinite(x)) x = 0;
     return x;
   }
-  double Smooth(int i, double x) { return Mean(SmoothSum(i, x), std::min(i + 1, S_)); }
+  double Smooth(int i, double x) { return Mean(SmoothSum(i, x), std::min(i + 1, S_), S_); }
   // The smoothed value from the sum of the last Count raw values.
-  static double Mean(double Sum, int Count) {
-    double v = Count > 0 ? Sum / Count : 0;
+  static double Mean(double Sum, int Count, int Periods) {
+    double v = Count > 0 ? MeanOf(Sum, Count, Periods) : 0;
     if (!std::isfinite(v)) v = 0;
     return v;
   }
@@ -606,9 +601,9 @@ public:
     X_.assign(size, 0.0);
     Mask_ = size - 1;
   }
-  double At(int i, double v) { return Mean(AtSum(i, v), std::min(i + 1, P_)); }
-  static double Mean(double Sum, int Count) {
-    const double d = Sum / Count;
+  double At(int i, double v) { return Mean(AtSum(i, v), std::min(i + 1, P_), P_); }
+  static double Mean(double Sum, int Count, int Periods) {
+    const double d = MeanOf(Sum, Count, Periods);
     return std::isfinite(d) ? d : 0;
   }
   // The sum of the last P values of %K, with value i.
@@ -685,14 +680,22 @@ void Quotients(const double* A, const double* B, const double* C, const double* 
 #endif
   for (; j < n; ++j) Out[j] = (A[j] - B[j]) / (C[j] - D[j]) * Scale;
 }
-// Out[j] = Sum[j] / Count[j], two at a time.
-void Means(const double* Sum, const int* Count, int n, double* Out) {
+// Out[j] = MeanOf(Sum[j], Count[j], Periods), two at a time.
+void Means(const double* Sum, const int* Count, int n, double* Out, int Periods) {
+  const double inv = Periods > 0 ? 1.0 / Periods : 0;
+  // Counts rise to Periods and stay there: a full block only multiplies.
+  if (n > 0 && Periods > 0 && Count[0] == Periods) {
+    for (int j = 0; j < n; ++j) Out[j] = Sum[j] * inv;
+    return;
+  }
   int j = 0;
 #if defined(__SSE2__)
   for (; j + 1 < n; j += 2)
     _mm_storeu_pd(Out + j, _mm_div_pd(_mm_loadu_pd(Sum + j), _mm_set_pd(Count[j + 1], Count[j])));
 #endif
   for (; j < n; ++j) Out[j] = Sum[j] / Count[j];
+  for (j = 0; j < n; ++j)
+    if (Periods > 0 && Count[j] == Periods) Out[j] = Sum[j] * inv;
 }
 }  // namespace
 
@@ -737,13 +740,13 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
       }
       percentK.SmoothSums(from, raw, n, sums);
       for (int j = 0; j < n; ++j) counts[j] = std::min(from + j + 1, percentK.Periods());
-      Means(sums, counts, n, kValue);
+      Means(sums, counts, n, kValue, percentK.Periods());
       for (int j = 0; j < n; ++j) kValue[j] = counts[j] > 0 ? kValue[j] : 0;
       for (int j = 0; j < n; ++j) kValue[j] = std::isfinite(kValue[j]) ? kValue[j] : 0;
       if (p > 0) {
         percentD.AtSums(from, kValue, n, sums);
         for (int j = 0; j < n; ++j) counts[j] = std::min(from + j + 1, p);
-        Means(sums, counts, n, dValue);
+        Means(sums, counts, n, dValue, p);
         for (int j = 0; j < n; ++j) dValue[j] = std::isfinite(dValue[j]) ? dValue[j] : 0;
       }
       for (int j = 0; j < n; ++j) {
@@ -857,6 +860,9 @@ void DirectionalIndicator(TPlot& Plot, const TMIVOPriceDataRecordArray& Records,
     for (int k = n; k <= Last; ++k) store(k, dmi->MinusValues[static_cast<std::size_t>(k)]);
     return;
   }
+  // Wilder's sums and the ADX multiply by a precomputed 1/N: no division
+  // waits on the bar before.
+  const double inv = 1.0 / n;
   double* other = nullptr;
   if (plus && dmi) {
     dmi->MinusValues.resize(count);
@@ -877,9 +883,9 @@ void DirectionalIndicator(TPlot& Plot, const TMIVOPriceDataRecordArray& Records,
       str += tr;
       continue;
     }
-    sdm = sdm - sdm / n + dm;
-    sdm2 = sdm2 - sdm2 / n + minusDM;
-    str = str - str / n + tr;
+    sdm = sdm - sdm * inv + dm;
+    sdm2 = sdm2 - sdm2 * inv + minusDM;
+    str = str - str * inv + tr;
     store(k, str != 0 ? sdm / str * 100 : 0);
     if (other) other[k] = str != 0 ? sdm2 / str * 100 : 0;
   }
@@ -911,6 +917,9 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     const TMIVOPriceDataRecord* r = Records.data();
     double plusSum = 0, minusSum = 0, ranges = 0, sum = 0, a = 0;
     int seen = 0;
+    // Wilder's sums and the ADX multiply by a precomputed 1/N: no division
+    // waits on the bar before.
+    const double inv = 1.0 / n, keep = (n - 1.0) / n;
     // Block by block: the running sums first, then the stores and the
     // signals, so that the sums' divisions overlap.
     constexpr int kBlock = 256;
@@ -949,18 +958,18 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
 #if defined(__SSE2__)
         // The two directions in one vector: one division for both.
         const __m128d sums = _mm_set_pd(minusSum, plusSum), dms = _mm_set_pd(minusDM, plusDM);
-        const __m128d moved = _mm_add_pd(_mm_sub_pd(sums, _mm_div_pd(sums, _mm_set1_pd(n))), dms);
+        const __m128d moved = _mm_add_pd(_mm_sub_pd(sums, _mm_mul_pd(sums, _mm_set1_pd(inv))), dms);
         plusSum = _mm_cvtsd_f64(moved);
         minusSum = _mm_cvtsd_f64(_mm_unpackhi_pd(moved, moved));
-        ranges = ranges - ranges / n + tr;
+        ranges = ranges - ranges * inv + tr;
         double both[2];
         _mm_storeu_pd(both, _mm_mul_pd(_mm_div_pd(moved, _mm_set1_pd(ranges)), _mm_set1_pd(100)));
         plus[j] = ranges != 0 ? both[0] : 0;
         minus[j] = ranges != 0 ? both[1] : 0;
 #else
-        plusSum = plusSum - plusSum / n + plusDM;
-        minusSum = minusSum - minusSum / n + minusDM;
-        ranges = ranges - ranges / n + tr;
+        plusSum = plusSum - plusSum * inv + plusDM;
+        minusSum = minusSum - minusSum * inv + minusDM;
+        ranges = ranges - ranges * inv + tr;
         plus[j] = ranges != 0 ? plusSum / ranges * 100 : 0;
         minus[j] = ranges != 0 ? minusSum / ranges * 100 : 0;
 #endif
@@ -977,7 +986,7 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
           ++seen;
           a = sum / seen;
         } else {
-          a = ((n - 1) * a + dx) / n;
+          a = a * keep + dx * inv;
         }
         adx[j] = a;
       }
@@ -1009,6 +1018,7 @@ void TIDMI::CalculateADX(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, 
   const TStore store(Plot, Records, Last);
   double sum = 0, a = 0;
   int seen = 0;
+  const double inv = 1.0 / n, keep = (n - 1.0) / n;  // as the one pass
   for (int i = n; i <= Last; ++i) {  // counter i + 1 above N
     const int slot = store.Slot(i);
     const double p = plus(slot), m = minus(slot);
@@ -1019,7 +1029,7 @@ void TIDMI::CalculateADX(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, 
       ++seen;
       a = sum / seen;
     } else {
-      a = ((n - 1) * a + dx) / n;
+      a = a * keep + dx * inv;
       store(i, a);
     }
   }
