@@ -253,7 +253,9 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     // the whole block, whose divisions overlap.
     constexpr int kBlock = 256;
     int slot[kBlock];
-    double g[kBlock], l[kBlock], ga[kBlock], la[kBlock];
+    double g[kBlock], l[kBlock], ga[kBlock], la[kBlock], uppers[kBlock], lowers[kBlock];
+    std::fill(uppers, uppers + kBlock, upper);
+    std::fill(lowers, lowers + kBlock, lower);
     bool valued[kBlock], averaged[kBlock];
     for (int from = 0; from <= High; from += kBlock) {
       const int count = std::min(kBlock, High - from + 1);
@@ -300,12 +302,19 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
             break;
           }
       }
+      // Once every record is valued, the block's columns go to the signals as they are.
+      const bool whole = valued[0] && valued[count - 1] && (m <= 0 || (averagedHere[0] && averagedHere[count - 1]));
       for (int j = 0; j < count; ++j) {
         double row[4] = {0, upper, lower, 0};
         if (valued[j]) rsiOut.Set(slot[j], row[0] = rsi[j]);
         levels.Set(slot[j]);
         if (m > 0 && averagedHere[j]) averageOut.Set(slot[j], row[3] = average[j]);
-        if (valued[j]) stream.Push(slot[j], row);
+        if (valued[j] && !whole) stream.Push(slot[j], row);
+      }
+      if (whole) {
+        if (m <= 0) std::fill(average, average + count, 0.0);
+        const double* const columns[4] = {rsi, uppers, lowers, average};
+        stream.PushColumns(slot, count, columns);
       }
     }
   }
