@@ -378,12 +378,6 @@ void TIStochastic::InitialiseIndicator() {
 }
 
 namespace {
-// Sum / Count; a full window of Periods multiplies by the precomputed
-// reciprocal instead, as the one-pass blocks do.
-inline double MeanOf(double Sum, int Count, int Periods) {
-  return Periods > 0 && Count == Periods ? Sum * (1.0 / Periods) : Sum / Count;
-}
-
 // Highest High from 0 and lowest non-zero Low of records From..To, as the base's helpers answer them.
 inline void Extremes(const TMIVOPriceDataRecord* r, int From, int To, double& hh, double& ll) {
   hh = 0;
@@ -546,10 +540,10 @@ public:
     if (!std::isfinite(x)) x = 0;
     return x;
   }
-  double Smooth(int i, double x) { return Mean(SmoothSum(i, x), std::min(i + 1, S_), S_); }
+  double Smooth(int i, double x) { return Mean(SmoothSum(i, x), std::min(i + 1, S_)); }
   // The smoothed value from the sum of the last Count raw values.
-  static double Mean(double Sum, int Count, int Periods) {
-    double v = Count > 0 ? MeanOf(Sum, Count, Periods) : 0;
+  static double Mean(double Sum, int Count) {
+    double v = Count > 0 ? Sum / Count : 0;
     if (!std::isfinite(v)) v = 0;
     return v;
   }
@@ -610,9 +604,9 @@ public:
     X_.assign(size, 0.0);
     Mask_ = size - 1;
   }
-  double At(int i, double v) { return Mean(AtSum(i, v), std::min(i + 1, P_), P_); }
-  static double Mean(double Sum, int Count, int Periods) {
-    const double d = MeanOf(Sum, Count, Periods);
+  double At(int i, double v) { return Mean(AtSum(i, v), std::min(i + 1, P_)); }
+  static double Mean(double Sum, int Count) {
+    const double d = Sum / Count;
     return std::isfinite(d) ? d : 0;
   }
   // The sum of the last P values of %K, with value i.
@@ -689,22 +683,14 @@ void Quotients(const double* A, const double* B, const double* C, const double* 
 #endif
   for (; j < n; ++j) Out[j] = (A[j] - B[j]) / (C[j] - D[j]) * Scale;
 }
-// Out[j] = MeanOf(Sum[j], Count[j], Periods), two at a time.
-void Means(const double* Sum, const int* Count, int n, double* Out, int Periods) {
-  const double inv = Periods > 0 ? 1.0 / Periods : 0;
-  // Counts rise to Periods and stay there: a full block only multiplies.
-  if (n > 0 && Periods > 0 && Count[0] == Periods) {
-    for (int j = 0; j < n; ++j) Out[j] = Sum[j] * inv;
-    return;
-  }
+// Out[j] = Sum[j] / Count[j], two at a time.
+void Means(const double* Sum, const int* Count, int n, double* Out) {
   int j = 0;
 #if defined(__SSE2__)
   for (; j + 1 < n; j += 2)
     _mm_storeu_pd(Out + j, _mm_div_pd(_mm_loadu_pd(Sum + j), _mm_set_pd(Count[j + 1], Count[j])));
 #endif
   for (; j < n; ++j) Out[j] = Sum[j] / Count[j];
-  for (j = 0; j < n; ++j)
-    if (Periods > 0 && Count[j] == Periods) Out[j] = Sum[j] * inv;
 }
 }  // namespace
 
@@ -749,13 +735,13 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
       }
       percentK.SmoothSums(from, raw, n, sums);
       for (int j = 0; j < n; ++j) counts[j] = std::min(from + j + 1, percentK.Periods());
-      Means(sums, counts, n, kValue, percentK.Periods());
+      Means(sums, counts, n, kValue);
       for (int j = 0; j < n; ++j) kValue[j] = counts[j] > 0 ? kValue[j] : 0;
       for (int j = 0; j < n; ++j) kValue[j] = std::isfinite(kValue[j]) ? kValue[j] : 0;
       if (p > 0) {
         percentD.AtSums(from, kValue, n, sums);
         for (int j = 0; j < n; ++j) counts[j] = std::min(from + j + 1, p);
-        Means(sums, counts, n, dValue, p);
+        Means(sums, counts, n, dValue);
         for (int j = 0; j < n; ++j) dValue[j] = std::isfinite(dValue[j]) ? dValue[j] : 0;
       }
       for (int j = 0; j < n; ++j) {
