@@ -189,6 +189,34 @@ public:
     Held_ = held + 1;
     if (held + 1 == kBlock) EvaluateBlock();
   }
+  // Push() for Count rows given a column per plot (Columns[p][j] is plot p
+  // on row j): the buffered columns are filled a run at a time.
+  void PushColumns(const int* Slot, int Count, const double* const* Columns) {
+    for (int j = 0; j < Count && Active_;) {
+      const int take = std::min(Count - j, kBlock - Held_);
+      bool rising = !Zero_ && Inline_;
+      for (int q = 0, previous = Pushed_; q < take && rising; previous = Slot[j + q], ++q)
+        rising = Slot[j + q] > previous && Slot[j + q] < Days_;
+      if (!rising) {
+        // Row by row, so that a stop or a fall-back comes where it would.
+        std::vector<double> row(static_cast<std::size_t>(Plots_));
+        for (int q = 0; q < take; ++q) {
+          for (int p = 0; p < Plots_; ++p) row[static_cast<std::size_t>(p)] = Columns[p][j + q];
+          Push(Slot[j + q], row.data());
+        }
+        j += take;
+        continue;
+      }
+      const int held = Held_;
+      double* column = Columns_.data() + held + 1;
+      for (int p = 0; p < Plots_; ++p, column += kStride) std::copy(Columns[p] + j, Columns[p] + j + take, column);
+      std::copy(Slot + j, Slot + j + take, Slots_.begin() + held);
+      Pushed_ = Slot[j + take - 1];
+      Held_ = held + take;
+      j += take;
+      if (Held_ == kBlock) EvaluateBlock();
+    }
+  }
   // Writes the days after the last valued one; false when the stream
   // stopped and the bits must be evaluated another way.
   bool Finish();

@@ -175,7 +175,8 @@ bool TIMACDLine::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     // Block by block: the averages first, then the stores and the signals.
     constexpr int kBlock = 256;
     int slot[kBlock];
-    double graphValue[kBlock], lineValue[kBlock];
+    double graphValue[kBlock], lineValue[kBlock], histogramValue[kBlock];
+    const double* const columns[3] = {graphValue, lineValue, histogramValue};
     for (int from = 0; from <= High; from += kBlock) {
       const int count = std::min(kBlock, High - from + 1);
       for (int j = 0; j < count; ++j) {
@@ -189,13 +190,14 @@ bool TIMACDLine::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
         lineValue[j] = G;
       }
       for (int j = 0; j < count; ++j) {
-        const double row[3] = {graphValue[j], lineValue[j], graphValue[j] - lineValue[j]};
-        graph.Set(slot[j], row[0]);
-        line.Set(slot[j], row[1]);
-        histogram.Set(slot[j], row[2]);
+        histogramValue[j] = graphValue[j] - lineValue[j];
+        graph.Set(slot[j], graphValue[j]);
+        line.Set(slot[j], lineValue[j]);
+        histogram.Set(slot[j], histogramValue[j]);
         valued.Set(slot[j]);
-        stream.Push(slot[j], row);
       }
+      // The signals' tests take the block's columns as they are.
+      stream.PushColumns(slot, count, columns);
     }
   }
   EndPlots(Plots);

@@ -40,7 +40,7 @@ void LevelLine(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, 
 // Wilder's RSI, one value at a time. Gains without losses are 100; a
 // stretch with neither gives NaN (the last value stands).
 struct TRSIRun {
-  explicit TRSIRun(int N) : n(N), keep((N - 1.0) / N) {}
+  explicit TRSIRun(int N) : n(N), keep((N - 1.0) / N), inv(1.0 / N) {}
   // Moves the averages on by value i; false while starting up (the first N values).
   bool Advance(int i, double x) {
     if (i == 0) P = x;
@@ -54,33 +54,22 @@ struct TRSIRun {
       L = downs ? down / std::min(downs, n) : 0;
       return false;
     }
-    // A gain adds to G and nothing to L, a loss the other way round; both
-    // averages take the same steps either way, so the branch is on the
-    // rare move of nothing only.
 #if defined(__SSE2__)
     // The gain and the loss without branches on the move's sign, which the
     // prices give no pattern to: maxsd(a, 0) is a > 0 ? a : 0.
     const __m128d move = _mm_set_sd(c), zero = _mm_setzero_pd();
-    const double gain = _mm_cvtsd_f64(_mm_max_sd(move, zero));
-    const double loss = _mm_cvtsd_f64(_mm_max_sd(_mm_xor_pd(move, _mm_set_sd(-0.0)), zero));
+    // Both averages in one vector. The step multiplies by the kept share
+    // and a precomputed 1/N: no division waits on the bar before; a move of
+    // nothing adds 0 and leaves exactly the kept share.
+    const __m128d add = _mm_max_pd(_mm_unpacklo_pd(move, _mm_xor_pd(move, _mm_set_sd(-0.0))), zero);
+    const __m128d r = _mm_add_pd(_mm_mul_pd(_mm_set_pd(L, G), _mm_set1_pd(keep)), _mm_mul_pd(add, _mm_set1_pd(inv)));
+    G = _mm_cvtsd_f64(r);
+    L = _mm_cvtsd_f64(_mm_unpackhi_pd(r, r));
 #else
     const double gain = c > 0 ? c : 0.0, loss = c < 0 ? -c : 0.0;
+    G = G * keep + gain * inv;
+    L = L * keep + loss * inv;
 #endif
-    if ((c > 0) | (c < 0)) {
-#if defined(__SSE2__)
-      // Both averages in one vector: one division for the two.
-      const __m128d v = _mm_set_pd(L, G), add = _mm_set_pd(loss, gain);
-      const __m128d r = _mm_div_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(n - 1), v), add), _mm_set1_pd(n));
-      G = _mm_cvtsd_f64(r);
-      L = _mm_cvtsd_f64(_mm_unpackhi_pd(r, r));
-#else
-      G = ((n - 1) * G + gain) / n;
-      L = ((n - 1) * L + loss) / n;
-#endif
-    } else {
-      G *= keep;
-      L *= keep;
-    }
     return true;
   }
   static double Of(double G, double L) {
@@ -107,7 +96,7 @@ struct TRSIRun {
     return true;
   }
   int n;
-  double keep;
+  double keep, inv;
   double up = 0, down = 0, G = 0, L = 0, P = 0;
   int ups = 0, downs = 0;
 };
@@ -264,7 +253,9 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     // the whole block, whose divisions overlap.
     constexpr int kBlock = 256;
     int slot[kBlock];
-    double g[kBlock], l[kBlock], ga[kBlock], la[kBlock];
+    double g[kBlock], l[kBlock], ga[kBlock], la[kBlock], uppers[kBlock], lowers[kBlock];
+    std::fill(uppers, uppers + kBlock, upper);
+    std::fill(lowers, lowers + kBlock, lower);
     bool valued[kBlock], averaged[kBlock];
     for (int from = 0; from <= High; from += kBlock) {
       const int count = std::min(kBlock, High - from + 1);
@@ -311,12 +302,19 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
             break;
           }
       }
+      // Once every record is valued, the block's columns go to the signals as they are.
+      const bool whole = valued[0] && valued[count - 1] && (m <= 0 || (averagedHere[0] && averagedHere[count - 1]));
       for (int j = 0; j < count; ++j) {
         double row[4] = {0, upper, lower, 0};
         if (valued[j]) rsiOut.Set(slot[j], row[0] = rsi[j]);
         levels.Set(slot[j]);
         if (m > 0 && averagedHere[j]) averageOut.Set(slot[j], row[3] = average[j]);
-        if (valued[j]) stream.Push(slot[j], row);
+        if (valued[j] && !whole) stream.Push(slot[j], row);
+      }
+      if (whole) {
+        if (m <= 0) std::fill(average, average + count, 0.0);
+        const double* const columns[4] = {rsi, uppers, lowers, average};
+        stream.PushColumns(slot, count, columns);
       }
     }
   }
@@ -857,6 +855,9 @@ void DirectionalIndicator(TPlot& Plot, const TMIVOPriceDataRecordArray& Records,
     for (int k = n; k <= Last; ++k) store(k, dmi->MinusValues[static_cast<std::size_t>(k)]);
     return;
   }
+  // Wilder's sums and the ADX multiply by a precomputed 1/N: no division
+  // waits on the bar before.
+  const double inv = 1.0 / n;
   double* other = nullptr;
   if (plus && dmi) {
     dmi->MinusValues.resize(count);
@@ -877,9 +878,9 @@ void DirectionalIndicator(TPlot& Plot, const TMIVOPriceDataRecordArray& Records,
       str += tr;
       continue;
     }
-    sdm = sdm - sdm / n + dm;
-    sdm2 = sdm2 - sdm2 / n + minusDM;
-    str = str - str / n + tr;
+    sdm = sdm - sdm * inv + dm;
+    sdm2 = sdm2 - sdm2 * inv + minusDM;
+    str = str - str * inv + tr;
     store(k, str != 0 ? sdm / str * 100 : 0);
     if (other) other[k] = str != 0 ? sdm2 / str * 100 : 0;
   }
@@ -911,6 +912,9 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     const TMIVOPriceDataRecord* r = Records.data();
     double plusSum = 0, minusSum = 0, ranges = 0, sum = 0, a = 0;
     int seen = 0;
+    // Wilder's sums and the ADX multiply by a precomputed 1/N: no division
+    // waits on the bar before.
+    const double inv = 1.0 / n, keep = (n - 1.0) / n;
     // Block by block: the running sums first, then the stores and the
     // signals, so that the sums' divisions overlap.
     constexpr int kBlock = 256;
@@ -949,18 +953,18 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
 #if defined(__SSE2__)
         // The two directions in one vector: one division for both.
         const __m128d sums = _mm_set_pd(minusSum, plusSum), dms = _mm_set_pd(minusDM, plusDM);
-        const __m128d moved = _mm_add_pd(_mm_sub_pd(sums, _mm_div_pd(sums, _mm_set1_pd(n))), dms);
+        const __m128d moved = _mm_add_pd(_mm_sub_pd(sums, _mm_mul_pd(sums, _mm_set1_pd(inv))), dms);
         plusSum = _mm_cvtsd_f64(moved);
         minusSum = _mm_cvtsd_f64(_mm_unpackhi_pd(moved, moved));
-        ranges = ranges - ranges / n + tr;
+        ranges = ranges - ranges * inv + tr;
         double both[2];
         _mm_storeu_pd(both, _mm_mul_pd(_mm_div_pd(moved, _mm_set1_pd(ranges)), _mm_set1_pd(100)));
         plus[j] = ranges != 0 ? both[0] : 0;
         minus[j] = ranges != 0 ? both[1] : 0;
 #else
-        plusSum = plusSum - plusSum / n + plusDM;
-        minusSum = minusSum - minusSum / n + minusDM;
-        ranges = ranges - ranges / n + tr;
+        plusSum = plusSum - plusSum * inv + plusDM;
+        minusSum = minusSum - minusSum * inv + minusDM;
+        ranges = ranges - ranges * inv + tr;
         plus[j] = ranges != 0 ? plusSum / ranges * 100 : 0;
         minus[j] = ranges != 0 ? minusSum / ranges * 100 : 0;
 #endif
@@ -977,7 +981,7 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
           ++seen;
           a = sum / seen;
         } else {
-          a = ((n - 1) * a + dx) / n;
+          a = a * keep + dx * inv;
         }
         adx[j] = a;
       }
@@ -1009,6 +1013,7 @@ void TIDMI::CalculateADX(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, 
   const TStore store(Plot, Records, Last);
   double sum = 0, a = 0;
   int seen = 0;
+  const double inv = 1.0 / n, keep = (n - 1.0) / n;  // as the one pass
   for (int i = n; i <= Last; ++i) {  // counter i + 1 above N
     const int slot = store.Slot(i);
     const double p = plus(slot), m = minus(slot);
@@ -1019,7 +1024,7 @@ void TIDMI::CalculateADX(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, 
       ++seen;
       a = sum / seen;
     } else {
-      a = ((n - 1) * a + dx) / n;
+      a = a * keep + dx * inv;
       store(i, a);
     }
   }
