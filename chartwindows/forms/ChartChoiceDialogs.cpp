@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -182,7 +181,8 @@ void TfrmNewChart::SetTemplateFolder(const std::string& Folder) { TemplateFolder
 
 std::string TfrmNewChart::TemplateFolder() {
   if (!TemplateFolderRef().empty()) return TemplateFolderRef();
-  return (std::filesystem::path(S(QCoreApplication::applicationDirPath())) / "Chart Templates").string();
+  // The user's templates live in the data folder, where the main frame makes the folder.
+  return (std::filesystem::path(KelvarnSettings()->ProgramFolder()) / "Chart Templates").string();
 }
 
 TfrmNewChart::TfrmNewChart(QWidget* Parent) : QDialog(Parent) {

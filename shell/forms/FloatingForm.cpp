@@ -138,7 +138,7 @@ void TFloatingFormBase::SetCaption(const std::string& Caption) {
 
 std::string TFloatingFormBase::SettingsFolder() const {
   if (TfrmMain* frame = mivo::MainForm()) return frame->ProgramFolder();
-  std::string folder = platform::ProgramFolder().string();
+  std::string folder = platform::DataFolder().string();
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
 }

@@ -44,10 +44,10 @@ std::string FileNameWithoutExtension(const std::string& file) {
   return std::filesystem::path(file).stem().string();
 }
 
-// The folder beside the program, made when missing; the program folder when it cannot be made.
+// A folder of the user's data folder, made when missing; the data folder itself when it cannot be made.
 std::string FolderBesideProgram(const std::string& name) {
   TfrmMain* frame = mivo::MainForm();
-  std::string program = frame ? frame->ProgramFolder() : platform::ProgramFolder().string();
+  std::string program = frame ? frame->ProgramFolder() : platform::DataFolder().string();
   if (!program.empty() && program.back() != '/') program += '/';
   const std::string folder = program + name + "/";
   std::string error;

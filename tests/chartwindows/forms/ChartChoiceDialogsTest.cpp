@@ -17,6 +17,8 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "tests/support/TestSupport.h"
 
+#include "shell/MIVOKelvarnSettings.h"
+
 namespace mivo::test {
 void WriteChartTemplate(const std::string& File, const std::string& Compression, const std::string& SeriesName);
 
@@ -182,6 +184,13 @@ TEST_F(ChartChoice, TemplateDecidesKindAndPeriodsUntilEmptied) {
   tmpl->setEditText("missing.mct");
   EXPECT_TRUE(kind->isEnabled());
   EXPECT_EQ(d.GetTemplateFile(), "missing.mct");
+}
+
+// Templates the user saves go to the data folder; the dialog lists them from there.
+TEST_F(ChartChoice, TemplatesAreReadFromTheDataFolder) {
+  TfrmNewChart::SetTemplateFolder("");
+  EXPECT_EQ(std::filesystem::path(TfrmNewChart::TemplateFolder()),
+            std::filesystem::path(KelvarnSettings()->ProgramFolder()) / "Chart Templates");
 }
 
 TEST_F(ChartChoice, AddSecurityOption) {
