@@ -1,5 +1,11 @@
 #include "chartwindows/forms/ChartDialogSupport.h"
 
+#include <QRadioButton>
+
+#include <QLineEdit>
+
+#include <QCheckBox>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFontDatabase>
@@ -274,6 +280,33 @@ TFontControls* MakeFontBlock(QWidget* parent, const TFontBlockNames& n, QObject*
   for (QLabel* l : labels)
     if (l) fc->Extra.push_back(l);
   return fc;
+}
+
+TScaleChoiceRows AddScaleChoiceRows(QWidget* Page, QGridLayout* Grid, const QString& SeriesCaption) {
+  TScaleChoiceRows r;
+  r.Automatic = new QRadioButton("Automatic Scale", Page);
+  r.Automatic->setObjectName("optAutomaticScale");
+  r.Link = new QRadioButton("Link to Another Series Price Scale", Page);
+  r.Link->setObjectName("optLinkSeries");
+  r.Linked = new QComboBox(Page);
+  r.Linked->setObjectName("cboLinkedSeries");
+  Grid->addWidget(r.Automatic, 0, 0, 1, 2);
+  Grid->addWidget(r.Link, 1, 0, 1, 2);
+  Grid->addWidget(MakeLabel(Page, "lblLinkedSeries", SeriesCaption), 2, 0);
+  Grid->addWidget(r.Linked, 2, 1);
+  const char* autoNames[4] = {"chkAutoTop", "chkAutoBottom", "chkAutoMinimumUnit", "chkAutoMaximumUnit"};
+  const char* autoCaptions[4] = {"Auto Top", "Auto Bottom", "Auto Minimum Unit", "Auto Maximum Unit"};
+  const char* editNames[4] = {"edtScaleTop", "edtScaleBottom", "edtScaleMinUnit", "edtScaleMaxUnit"};
+  for (int i = 0; i < 4; ++i) {
+    r.Auto[i] = new QCheckBox(autoCaptions[i], Page);
+    r.Auto[i]->setObjectName(autoNames[i]);
+    r.Auto[i]->setChecked(true);
+    r.Edit[i] = new QLineEdit("0.000", Page);
+    r.Edit[i]->setObjectName(editNames[i]);
+    Grid->addWidget(r.Auto[i], 3 + i, 0);
+    Grid->addWidget(r.Edit[i], 3 + i, 1);
+  }
+  return r;
 }
 
 }  // namespace mivo

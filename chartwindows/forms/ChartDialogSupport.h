@@ -13,6 +13,10 @@
 #include "chart/ChartTypes.h"
 #include "core/Colors.h"
 
+class QCheckBox;
+class QGridLayout;
+class QLineEdit;
+class QRadioButton;
 class QWidget;
 
 namespace mivo {
@@ -116,5 +120,17 @@ TOkCancelHelp OkCancelHelpRow(QWidget* Owner, bool Stretch);
 
 // A labelled widget row helper.
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Caption);
+
+// The scale choice of the indicator dialogs in rows 0-6 of Grid: automatic or
+// linked scale, the linked series, then the four automatic boxes (top,
+// bottom, minimum unit, maximum unit) ticked, each with its edit.
+struct TScaleChoiceRows {
+  QRadioButton* Automatic;
+  QRadioButton* Link;
+  QComboBox* Linked;
+  QCheckBox* Auto[4];
+  QLineEdit* Edit[4];
+};
+TScaleChoiceRows AddScaleChoiceRows(QWidget* Page, QGridLayout* Grid, const QString& SeriesCaption);
 
 }  // namespace mivo

@@ -1,5 +1,8 @@
 #include "chartwindows/forms/IndicatorPropertiesForm.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -284,27 +287,15 @@ TfrmIndicatorProperties::TfrmIndicatorProperties() {
   ScaleSettings_ = new QWidget;
   ScaleSettings_->setObjectName("tsScaleSettings");
   auto* sg = new QGridLayout(ScaleSettings_);
-  Automatic_ = new QRadioButton("Automatic Scale", ScaleSettings_);
-  Automatic_->setObjectName("optAutomaticScale");
-  Link_ = new QRadioButton("Link to Another Series Price Scale", ScaleSettings_);
-  Link_->setObjectName("optLinkSeries");
-  LinkedSeries_ = new QComboBox(ScaleSettings_);
-  LinkedSeries_->setObjectName("cboLinkedSeries");
-  sg->addWidget(Automatic_, 0, 0, 1, 2);
-  sg->addWidget(Link_, 1, 0, 1, 2);
-  sg->addWidget(MakeLabel(ScaleSettings_, "lblLinkedSeries", "Series"), 2, 0);
-  sg->addWidget(LinkedSeries_, 2, 1);
-  const char* autoNames[4] = {"chkAutoTop", "chkAutoBottom", "chkAutoMinimumUnit", "chkAutoMaximumUnit"};
-  const char* autoCaptions[4] = {"Auto Top", "Auto Bottom", "Auto Minimum Unit", "Auto Maximum Unit"};
-  const char* editNames[4] = {"edtScaleTop", "edtScaleBottom", "edtScaleMinUnit", "edtScaleMaxUnit"};
+  {
+    const TScaleChoiceRows rows = AddScaleChoiceRows(ScaleSettings_, sg, "Series");
+    Automatic_ = rows.Automatic;
+    Link_ = rows.Link;
+    LinkedSeries_ = rows.Linked;
+    std::copy(std::begin(rows.Auto), std::end(rows.Auto), Auto_);
+    std::copy(std::begin(rows.Edit), std::end(rows.Edit), ScaleEdit_);
+  }
   for (int i = 0; i < 4; ++i) {
-    Auto_[i] = new QCheckBox(autoCaptions[i], ScaleSettings_);
-    Auto_[i]->setObjectName(autoNames[i]);
-    Auto_[i]->setChecked(true);
-    ScaleEdit_[i] = new QLineEdit("0.000", ScaleSettings_);
-    ScaleEdit_[i]->setObjectName(editNames[i]);
-    sg->addWidget(Auto_[i], 3 + i, 0);
-    sg->addWidget(ScaleEdit_[i], 3 + i, 1);
     connect(Auto_[i], &QCheckBox::clicked, this, [this, i] { AutoRule(i); });
     connect(ScaleEdit_[i], &QLineEdit::textChanged, this, [this] { LogRule(); });
   }

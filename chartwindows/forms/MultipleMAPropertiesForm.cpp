@@ -1,5 +1,8 @@
 #include "chartwindows/forms/MultipleMAPropertiesForm.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -79,27 +82,15 @@ TfrmMultipleMAProperties::TfrmMultipleMAProperties() {
   auto* scale = new QWidget;
   scale->setObjectName("tsScaleSettings");
   auto* sc = new QGridLayout(scale);
-  Automatic_ = new QRadioButton("Automatic Scale", scale);
-  Automatic_->setObjectName("optAutomaticScale");
-  Link_ = new QRadioButton("Link to Another Series Price Scale", scale);
-  Link_->setObjectName("optLinkSeries");
-  Linked_ = new QComboBox(scale);
-  Linked_->setObjectName("cboLinkedSeries");
-  sc->addWidget(Automatic_, 0, 0, 1, 2);
-  sc->addWidget(Link_, 1, 0, 1, 2);
-  sc->addWidget(MakeLabel(scale, "lblLinkedSeries", "Series:"), 2, 0);
-  sc->addWidget(Linked_, 2, 1);
-  const char* autoNames[4] = {"chkAutoTop", "chkAutoBottom", "chkAutoMinimumUnit", "chkAutoMaximumUnit"};
-  const char* autoCaptions[4] = {"Auto Top", "Auto Bottom", "Auto Minimum Unit", "Auto Maximum Unit"};
-  const char* editNames[4] = {"edtScaleTop", "edtScaleBottom", "edtScaleMinUnit", "edtScaleMaxUnit"};
+  {
+    const TScaleChoiceRows rows = AddScaleChoiceRows(scale, sc, "Series:");
+    Automatic_ = rows.Automatic;
+    Link_ = rows.Link;
+    Linked_ = rows.Linked;
+    std::copy(std::begin(rows.Auto), std::end(rows.Auto), Auto_);
+    std::copy(std::begin(rows.Edit), std::end(rows.Edit), ScaleEdit_);
+  }
   for (int i = 0; i < 4; ++i) {
-    Auto_[i] = new QCheckBox(autoCaptions[i], scale);
-    Auto_[i]->setObjectName(autoNames[i]);
-    Auto_[i]->setChecked(true);
-    ScaleEdit_[i] = new QLineEdit("0.000", scale);
-    ScaleEdit_[i]->setObjectName(editNames[i]);
-    sc->addWidget(Auto_[i], 3 + i, 0);
-    sc->addWidget(ScaleEdit_[i], 3 + i, 1);
     connect(Auto_[i], &QCheckBox::clicked, this, [this, i] {
       if (Auto_[i]->isChecked()) ScaleEdit_[i]->setText(QString::number(ScaleValues[i], 'f', 3));
       ScaleRule();

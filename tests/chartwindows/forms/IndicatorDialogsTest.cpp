@@ -1,5 +1,6 @@
 // The indicator properties dialog, its parameter editors and the
 // multiple-average dialog.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -13,7 +14,13 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 #include "DialogTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "chartwindows/forms/ChartDialogs.h"
 #include "chartwindows/forms/IndicatorPropertiesForm.h"
 #include "chartwindows/forms/MultipleMAPropertiesForm.h"
@@ -412,6 +419,46 @@ TEST_F(MultipleAverageDialog, FixedScaleChecks) {
   EXPECT_FALSE(Find<QCheckBox>(&link, "chkAutoTop")->isEnabled());
   link.OkClick();
   EXPECT_EQ(Messages.back(), "There are no Series to Link this Price Scale to. Please select another option.");
+}
+
+}  // namespace
+}  // namespace mivo::test
+
+namespace mivo::test {
+namespace {
+
+// Both indicator dialogs lay out the scale choice alike: the link list under
+// the two choices, each automatic box beside its edit.
+TEST_F(MultipleAverageDialog, ScalePagesOfBothIndicatorDialogsLineUpTheirRows) {
+  TIMultipleMA ma;
+  TfrmMultipleMAProperties multiple;
+  multiple.DefaultsKey = ma.DefaultsKey();
+  multiple.SetIndicator(&ma);
+  TEveryParameter ind;
+  TfrmIndicatorProperties single;
+  single.SetIndicator(&ind);
+  const std::pair<QDialog*, const char*> dialogs[] = {{&single, "indicator-scale-page.png"},
+                                                      {&multiple, "multiple-average-scale-page.png"}};
+  for (auto [d, picture] : dialogs) {
+    auto* page = Find<QWidget>(d, "tsScaleSettings");
+    Find<QTabWidget>(d, "pgSettings")->setCurrentWidget(page);
+    d->show();
+    QApplication::processEvents();
+    auto* link = Find<QRadioButton>(d, "optLinkSeries");
+    auto* linked = Find<QComboBox>(d, "cboLinkedSeries");
+    EXPECT_GT(linked->y(), link->y()) << picture;
+    for (auto [box, edit] : {std::pair{"chkAutoTop", "edtScaleTop"}, {"chkAutoMaximumUnit", "edtScaleMaxUnit"}}) {
+      auto* b = Find<QCheckBox>(d, box);
+      auto* e = Find<QLineEdit>(d, edit);
+      EXPECT_TRUE(b->isChecked()) << box;
+      EXPECT_LT(std::abs(b->geometry().center().y() - e->geometry().center().y()), 8) << box;
+    }
+    const auto file = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + picture);
+    ASSERT_TRUE(d->grab().save(QString::fromStdString(file.string())));
+    KeepPicture(file, picture);
+    std::filesystem::remove(file);
+    d->hide();
+  }
 }
 
 }  // namespace
