@@ -6,6 +6,7 @@
 
 #include "core/Formatting.h"
 #include "indicators/MultipleMovingAverages.h"
+#include "indicators/WideLoops.h"
 
 namespace mivo {
 
@@ -213,71 +214,218 @@ void TIBollingerBands::InitialiseIndicator() {
   AddNumericParameter("Standard Deviations", ptFloat, 2);
 }
 
+namespace {
+// Where the bands' one pass stores: the three plots share their span and
+// slots.
+struct TBandSlots {
+  double* Values[3];  // average, upper, lower
+  TPlot::TSlotBits* Valued[3];
+  unsigned Count;
+  bool Daily;
+  int FirstDay;
+};
+
+// The three plots straight from the records, a block of records at a time:
+// the running sums (the one chain that cannot be split) with the blocks'
+// slots and value bits, then the divisions and roots four records at a time
+// straight into the day slots; a block's sums stay in the first-level cache
+// between the two. The values are those of the plot routines bit for bit:
+// the same sums in the same order, re-added at the same records, the same
+// formulas.
+MIVO_WIDE_LOOPS void BollingerRecords(const TMIVOPriceDataRecord* r, int High, int N, double K, const TBandSlots& out) {
+  const TRecordColumn x{r, offsetof(TMIVOPriceDataRecord, Close)};
+  const double n = N, inverse = 1.0 / N, inverseLess = N > 1 ? 1.0 / (N - 1) : 0;
+  double* const mv = out.Values[0];
+  double* const uv = out.Values[1];
+  double* const lv = out.Values[2];
+  const unsigned count = out.Count;
+  // Slots mostly rise with the records, so the value bits of a word are
+  // gathered before it is written.
+  unsigned word = ~0u;
+  TPlot::TSlotBits bits = 0;
+  auto flush = [&] {
+    if (word == ~0u) return;
+    for (TPlot::TSlotBits* v : out.Valued) v[word] |= bits;
+  };
+  auto mark = [&](unsigned slot) {
+    const unsigned w = slot >> 6;
+    if (w != word) {
+      flush();
+      word = w;
+      bits = 0;
+    }
+    bits |= TPlot::TSlotBits(1) << (slot & 63);
+  };
+  const bool daily = out.Daily;
+  const int firstDay = out.FirstDay;
+  auto slotOf = [&](int i) { return daily ? static_cast<int>(r[i].Date) - firstDay : i; };
+  // Stores a slot within the span.
+  auto emit = [&](int slot, double mean, double upper, double lower) {
+    mv[slot] = mean;
+    uv[slot] = upper;
+    lv[slot] = lower;
+  };
+  auto store = [&](int slot, double mean, double upper, double lower) {
+    if (static_cast<unsigned>(slot) >= count) return;
+    emit(slot, mean, upper, lower);
+    mark(static_cast<unsigned>(slot));
+  };
+  // A window that is flat, or nearly so, is settled exactly.
+  auto settle = [&](int i) { return N <= 1 ? 0.0 : calc::ExactDeviation(x, i, N, K); };
+  // A full window's deviation from its sums.
+  auto deviation = [&](int i, double ref, double s1, double s2) {
+    const double variance = (s2 - s1 * s1 * inverse) * inverseLess;
+    const double centre = ref + s1 * inverse;
+    if (!(variance > 1e-12 * centre * centre)) return settle(i);
+    const double sd = K * std::sqrt(variance);
+    return std::isfinite(sd) ? sd : 0;
+  };
+  const TDouble4 vn = {n, n, n, n}, vinv = {inverse, inverse, inverse, inverse},
+                 vless = {inverseLess, inverseLess, inverseLess, inverseLess}, vk = {K, K, K, K},
+                 vtiny = {1e-12, 1e-12, 1e-12, 1e-12};
+  const TMask4 vabs = {0x7fffffffffffffff, 0x7fffffffffffffff, 0x7fffffffffffffff, 0x7fffffffffffffff},
+               vinf = {0x7ff0000000000000, 0x7ff0000000000000, 0x7ff0000000000000, 0x7ff0000000000000};
+  constexpr int kBlock = 32;
+  alignas(32) double totals[kBlock], sums[kBlock], squares[kBlock];
+  int slots[kBlock];
+  for (int from = 0; from <= High; from += calc::kReseed) {
+    const int to = std::min(High, from + calc::kReseed - 1);
+    // The sums are of the values less a reference value near them, so that
+    // the squares do not swamp the deviation; they start afresh at every
+    // stretch.
+    const double ref = r[from].Close;
+    double sum = 0, s1 = 0, s2 = 0;
+    for (int j = from - std::min(from + 1, N) + 1; j <= from; ++j) {
+      const double v = r[j].Close, d = v - ref;
+      sum += v;
+      s1 += d;
+      s2 += d * d;
+    }
+    const TDouble4 vref = {ref, ref, ref, ref};
+    int i = from;
+    // The first records (windows not yet full) one at a time.
+    for (; i <= to && (i == from || i < N); ++i) {
+      if (i > from) {
+        const double v = r[i].Close, d = v - ref;
+        if (i >= N) {
+          const double o = r[i - N].Close, e = o - ref;
+          sum += v - o;
+          s1 += d - e;
+          s2 += d * d - e * e;
+        } else {
+          sum += v;
+          s1 += d;
+          s2 += d * d;
+        }
+      }
+      const int c = std::min(i + 1, N);
+      double mean, d = 0;
+      if (c < N) {
+        mean = sum / c;
+        if (c > 1) {
+          const double inv = 1.0 / c, invLess = 1.0 / (c - 1);
+          const double centre = ref + s1 * inv;
+          const double variance = (s2 - s1 * s1 * inv) * invLess;
+          if (!(variance > 1e-12 * centre * centre)) {
+            d = calc::ExactDeviation(x, i, c, K);
+          } else {
+            const double sd = K * std::sqrt(variance);
+            d = std::isfinite(sd) ? sd : 0;
+          }
+        }
+      } else {
+        mean = sum / n;
+        d = deviation(i, ref, s1, s2);
+      }
+      store(slotOf(i), mean, mean + d, mean - d);
+    }
+    // Full windows, a block at a time.
+    while (i <= to) {
+      const int length = std::min(kBlock, to - i + 1);
+      bool outside = false;
+      for (int j = 0; j < length; ++j) {
+        const TMIVOPriceDataRecord& a = r[i + j];
+        __builtin_prefetch(&a + 48);
+        const double v = a.Close, o = r[i + j - N].Close, d = v - ref, e = o - ref;
+        sum += v - o;
+        s1 += d - e;
+        s2 += d * d - e * e;
+        totals[j] = sum;
+        sums[j] = s1;
+        squares[j] = s2;
+        const int slot = daily ? static_cast<int>(a.Date) - firstDay : i + j;
+        slots[j] = slot;
+        if (static_cast<unsigned>(slot) < count) mark(static_cast<unsigned>(slot));
+        else outside = true;
+      }
+      const int wide = length & ~3;
+      int flat = 0;
+      for (int j = 0; j < wide; j += 4) {
+        TDouble4 t, s, q;
+        __builtin_memcpy(&t, totals + j, sizeof t);
+        __builtin_memcpy(&s, sums + j, sizeof s);
+        __builtin_memcpy(&q, squares + j, sizeof q);
+        const TDouble4 mean = t / vn;
+        const TDouble4 variance = (q - s * s * vinv) * vless;
+        const TDouble4 centre = vref + s * vinv;
+        const TMask4 spread = variance > vtiny * centre * centre;
+        TDouble4 root;
+        for (int k = 0; k < 4; ++k) root[k] = std::sqrt(variance[k]);
+        TDouble4 sd = vk * root;
+        sd = reinterpret_cast<TDouble4>(reinterpret_cast<TMask4>(sd) & ((reinterpret_cast<TMask4>(sd) & vabs) < vinf));
+        const TDouble4 upper = mean + sd, lower = mean - sd;
+        flat |= !(spread[0] & spread[1] & spread[2] & spread[3]);
+        if (!outside) {
+          for (int k = 0; k < 4; ++k) emit(slots[j + k], mean[k], upper[k], lower[k]);
+        } else {
+          for (int k = 0; k < 4; ++k)
+            if (static_cast<unsigned>(slots[j + k]) < count) emit(slots[j + k], mean[k], upper[k], lower[k]);
+        }
+      }
+      for (int j = wide; j < length; ++j) {
+        if (static_cast<unsigned>(slots[j]) >= count) continue;
+        const double mean = totals[j] / n, d = deviation(i + j, ref, sums[j], squares[j]);
+        emit(slots[j], mean, mean + d, mean - d);
+      }
+      // The windows found flat take their exact deviation after.
+      if (flat) {
+        for (int j = 0; j < wide; ++j) {
+          const int slot = slots[j];
+          const double variance = (squares[j] - sums[j] * sums[j] * inverse) * inverseLess;
+          const double centre = ref + sums[j] * inverse;
+          if (variance > 1e-12 * centre * centre || static_cast<unsigned>(slot) >= count) continue;
+          const double mean = totals[j] / n, d = settle(i + j);
+          uv[slot] = mean + d;
+          lv[slot] = mean - d;
+        }
+      }
+      i += length;
+    }
+  }
+  flush();
+}
+}  // namespace
+
 void TIBollingerBands::CalculateRange(const TMIVOPriceDataRecordArray& Records, int High) {
   NextCalculation();
   PrepareCalculationData(Records, High);
   const int n = TruncatedParameter(*this, 0);
   const double k = ParameterValue(*this, 1);
-  bool fused = Plots.Count() == 3 && n > 0 && High >= 0 && !Records.empty();
-  if (fused) {
+  if (Plots.Count() == 3 && n > 0 && High >= 0 && !Records.empty()) {
     TPlot* plots[3] = {Plots.GetItem(0), Plots.GetItem(1), Plots.GetItem(2)};
     for (TPlot* p : plots) p->BeginCalculation(Records, High);
     High = std::min(High, static_cast<int>(Records.size()) - 1);
-    const TPlot::TSlotWriter ma = plots[0]->Writer(), up = plots[1]->Writer(), lo = plots[2]->Writer();
-    const bool daily = plots[0]->DailySlots();
-    const int first = static_cast<int>(Records.front().Date);
-    double means[calc::kReseed], deviations[calc::kReseed];
-    int slots[calc::kReseed];
-    // The closes of a stretch and of the window before it, side by side.
-    std::vector<double> closes(static_cast<std::size_t>(calc::kReseed) + static_cast<std::size_t>(n));
-    int base = 0;  // the record of closes[0]
-    const TMIVOPriceDataRecord* r = Records.data();
-    for (int from = 0; from <= High; from += calc::kReseed) {
-      const int to = std::min(High, from + calc::kReseed - 1);
-      // The window before the stretch moves to the front.
-      const int start = std::max(0, from - n + 1);
-      if (start > base) std::copy(closes.begin() + (start - base), closes.begin() + (from - base), closes.begin());
-      base = start;
-      // The stretch's records come in once, for their slots and closes.
-      for (int i = from; i <= to; ++i) {
-        __builtin_prefetch(r + i + 64);
-        slots[i - from] = daily ? static_cast<int>(r[i].Date) - first : i;
-        closes[static_cast<std::size_t>(i - base)] = r[i].Close;
-      }
-      const TWindowColumn x{closes.data(), base};
-      calc::BollingerStretch(x, from, to, High, n, k, means, deviations);
-      // The three plots share their span, so one bounds test covers them,
-      // and their slots rise with the records, so the value bits of a word
-      // are gathered before it is written.
-      double* const mv = ma.Values;
-      double* const uv = up.Values;
-      double* const lv = lo.Values;
-      const unsigned count = std::min({ma.Count, up.Count, lo.Count});
-      unsigned word = ~0u;
-      TPlot::TSlotBits bits = 0;
-      auto flush = [&] {
-        if (word == ~0u) return;
-        ma.Valued[word] |= bits;
-        up.Valued[word] |= bits;
-        lo.Valued[word] |= bits;
-      };
-      for (int i = from; i <= to; ++i) {
-        const int slot = slots[i - from];
-        if (static_cast<unsigned>(slot) >= count) continue;
-        const double mean = means[i - from], d = deviations[i - from];
-        mv[slot] = mean;
-        uv[slot] = mean + d;
-        lv[slot] = mean - d;
-        const unsigned w = static_cast<unsigned>(slot) >> 6;
-        if (w != word) {
-          flush();
-          word = w;
-          bits = 0;
-        }
-        bits |= TPlot::TSlotBits(1) << (static_cast<unsigned>(slot) & 63);
-      }
-      flush();
+    TBandSlots out{};
+    out.Count = ~0u;
+    for (int j = 0; j < 3; ++j) {
+      const TPlot::TSlotWriter w = plots[j]->Writer();
+      out.Values[j] = w.Values;
+      out.Valued[j] = w.Valued;
+      out.Count = std::min(out.Count, w.Count);
     }
+    out.Daily = plots[0]->DailySlots();
+    out.FirstDay = static_cast<int>(Records.front().Date);
+    BollingerRecords(Records.data(), High, n, k, out);
     for (TPlot* p : plots) p->EndCalculation();
   } else {
     // Unusual settings take the routines one plot after another.
