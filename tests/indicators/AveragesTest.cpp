@@ -244,6 +244,58 @@ TEST(BollingerBands, OnePassGivesThePlotRoutinesValues) {
   }
 }
 
+// The same over dates that do not simply rise: repeated days, days before
+// the first record or after the last one (no slot), and a gap of years.
+TEST(BollingerBands, OnePassGivesThePlotRoutinesValuesOverUnevenDates) {
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<int, double>> Shifts;  // record, days added from there on
+  } cases[] = {
+      {"repeated days", {{700, -1}, {701, 1}, {1500, -1}, {1501, 1}}},
+      {"before the first record", {{40, -100000}, {41, 100000}, {1030, -100000}, {1034, 100000}}},
+      {"after the last record", {{900, 100000}, {903, -100000}}},
+      {"a gap of years", {{1200, 3000}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::mt19937 rng(11);
+    std::normal_distribution<double> step(0, 0.6);
+    TMIVOPriceDataRecordArray records;
+    double p = 40, shift = 0;
+    TDateTime day = 45000;
+    std::size_t next = 0;
+    for (int i = 0; i < 2600; ++i) {
+      if (next < c.Shifts.size() && c.Shifts[next].first == i) shift += c.Shifts[next++].second;
+      if ((i / 200) % 4 != 1) p = std::max(1.0, p + step(rng));
+      records.push_back({day + shift, p, p + 1, p - 1, p, 0, 0, 1000, 0});
+      day += (i % 5 == 4) ? 3 : 1;
+    }
+    const int last = static_cast<int>(records.size()) - 1;
+    for (const int n : {3, 20}) {
+      SCOPED_TRACE(n);
+      TIBollingerBands fast, slow;
+      for (TIBollingerBands* bb : {&fast, &slow}) {
+        bb->Parameters.Find("Periods")->Value = n;
+        bb->Parameters.Find("Standard Deviations")->Value = 2;
+      }
+      fast.CalculateRange(records, last);
+      slow.TIndicator::CalculateRange(records, last);
+      for (int k = 0; k < 3; ++k) {
+        const TPlot& a = *fast.Plots.GetItem(k);
+        const TPlot& b = *slow.Plots.GetItem(k);
+        ASSERT_EQ(a.SlotCount(), b.SlotCount());
+        int differing = 0, valued = 0;
+        for (int s = 0; s < a.SlotCount(); ++s) {
+          if (a.SlotHasValue(s) != b.SlotHasValue(s) || a.SlotValue(s) != b.SlotValue(s)) ++differing;
+          valued += a.SlotHasValue(s);
+        }
+        EXPECT_EQ(differing, 0) << a.Name;
+        EXPECT_GT(valued, last / 2) << a.Name;
+      }
+    }
+  }
+}
+
 TEST(Calculations, DamagedDatesGiveNoValuesRatherThanAHugeSpan) {
   auto records = MakeRecords({1, 2, 3, 4});
   records.back().Date = 1e15;
