@@ -345,7 +345,7 @@ MIVO_WIDE_LOOPS void BollingerRecords(const TMIVOPriceDataRecord* r, int High, i
       bool outside = false;
       for (int j = 0; j < length; ++j) {
         const TMIVOPriceDataRecord& a = r[i + j];
-        __builtin_prefetch(&a + 48);
+        __builtin_prefetch(&a + 128);
         const double v = a.Close, o = r[i + j - N].Close, d = v - ref, e = o - ref;
         sum += v - o;
         s1 += d - e;
