@@ -183,49 +183,25 @@ public:
     }
     // Buffered, so that each test runs over a block of days at a time.
     const int held = Held_;
-    double* column = Columns_.data() + held + 1;
+    double* column = Columns_.data() + held;
     for (int p = 0; p < Plots_; ++p, column += kStride) *column = Row[p];
-    Slots_[held] = Slot;
+    Slots_[static_cast<std::size_t>(held)] = Slot;
     Held_ = held + 1;
-    if (held + 1 == kBlock) EvaluateBlock();
+    if (held + 1 == kBlock) EvaluateHeld();
   }
   // Push() for Count rows given a column per plot (Columns[p][j] is plot p
-  // on row j): the buffered columns are filled a run at a time.
-  void PushColumns(const int* Slot, int Count, const double* const* Columns) {
-    for (int j = 0; j < Count && Active_;) {
-      const int take = std::min(Count - j, kBlock - Held_);
-      bool rising = !Zero_ && Inline_;
-      for (int q = 0, previous = Pushed_; q < take && rising; previous = Slot[j + q], ++q)
-        rising = Slot[j + q] > previous && Slot[j + q] < Days_;
-      if (!rising) {
-        // Row by row, so that a stop or a fall-back comes where it would.
-        std::vector<double> row(static_cast<std::size_t>(Plots_));
-        for (int q = 0; q < take; ++q) {
-          for (int p = 0; p < Plots_; ++p) row[static_cast<std::size_t>(p)] = Columns[p][j + q];
-          Push(Slot[j + q], row.data());
-        }
-        j += take;
-        continue;
-      }
-      const int held = Held_;
-      double* column = Columns_.data() + held + 1;
-      for (int p = 0; p < Plots_; ++p, column += kStride) std::copy(Columns[p] + j, Columns[p] + j + take, column);
-      std::copy(Slot + j, Slot + j + take, Slots_.begin() + held);
-      Pushed_ = Slot[j + take - 1];
-      Held_ = held + take;
-      j += take;
-      if (Held_ == kBlock) EvaluateBlock();
-    }
-  }
+  // on row j). The tests read the columns where they are, so they must
+  // stay as they are during the call only.
+  void PushColumns(const int* Slot, int Count, const double* const* Columns);
   // Writes the days after the last valued one; false when the stream
   // stopped and the bits must be evaluated another way.
   bool Finish();
 
 private:
   static constexpr int kBlock = 256;
-  // A column's place: the row before the block, the block, and a little
-  // more, so that the columns do not fall on the same cache sets.
-  static constexpr int kStride = kBlock + 9;
+  // A buffered column's place: the block and a little more, so that the
+  // columns do not fall on the same cache sets.
+  static constexpr int kStride = kBlock + 8;
   // The tests on one pair of columns (or a column and a level), run
   // together: the bits and events of "above", "below", "crossed above" and
   // "crossed below" A against B.
@@ -249,7 +225,10 @@ private:
     if (Event) LastEvent_ = Slot;
     Written_ = Slot;
   }
-  void EvaluateBlock();
+  // The tests over n rising rows (at most a block) of the given columns,
+  // the row before them kept from the last call.
+  void Evaluate(const int* Slot, int n, const double* const* Columns);
+  void EvaluateHeld();
   void PushRows(int Slot, const double* Row);  // any number of rows, through the signals' own tests
 
   TIndicatorSignalGroup& Group_;
@@ -261,9 +240,9 @@ private:
   bool Event_ = false;
   int* Out_ = nullptr;
   std::vector<TPair> Pairs_;
-  // Per plot the row before the block, then the block's rows.
-  std::vector<double> Columns_;
-  std::vector<std::int64_t> Slots_;  // wider than the counts, so that storing one leaves them in registers
+  std::vector<double> Columns_;  // the rows pushed one at a time, per plot
+  std::vector<double> Before_;   // per plot the row before the next one evaluated
+  std::vector<int> Slots_;
   std::vector<const TSignal*> Signals_;
   TSignalRows SignalRows_;
 };

@@ -483,6 +483,44 @@ TEST(Signals, KindsGiveTheGroupsOwnBits) {
   }
 }
 
+// The same over days that come as they please: holidays, long breaks, a
+// run of every calendar day at the end, and spans short and long, so that
+// the repeated bits of the days between two records are all checked.
+TEST(Signals, KindsGiveTheGroupsOwnBitsOverIrregularDays) {
+  for (int bars : {3, 40, 257, 700}) {
+    std::mt19937 rng(static_cast<unsigned>(bars));
+    std::normal_distribution<double> step(0, 1);
+    std::uniform_int_distribution<int> gap(1, 9);
+    TMIVOPriceDataRecordArray records;
+    double price = 50;
+    TDateTime day = EncodeDate(2019, 3, 1);
+    for (int i = 0; i < bars; ++i) {
+      const double open = price;
+      price = std::max(1.0, price + step(rng));
+      records.push_back({day, open, std::max(open, price) + 0.5, std::min(open, price) - 0.5, price, 0, 0,
+                         1000 + i % 11 * 100, 0});
+      const int g = gap(rng);
+      day += i + 10 >= bars ? 1 : g <= 4 ? 1 : g - 3;
+    }
+    std::vector<std::unique_ptr<TIndicator>> kinds;
+    kinds.push_back(std::make_unique<TIMACDLine>());
+    kinds.push_back(std::make_unique<TIVolumeMomentum>());
+    kinds.push_back(std::make_unique<TIRSI>());
+    kinds.push_back(std::make_unique<TIStochastic>());
+    kinds.push_back(std::make_unique<TIWilliamsPercentR>());
+    kinds.push_back(std::make_unique<TIDMI>());
+    for (auto& k : kinds) {
+      SCOPED_TRACE(k->GetTypeName() + " over " + std::to_string(bars) + " bars");
+      k->CalculateRange(records, bars - 1);
+      const std::vector<int> fast = k->Signals.Bits;
+      const TDateTime lastEvent = k->Signals.LastEventDate;
+      k->Signals.Evaluate(records, bars - 1, k->Plots);
+      EXPECT_EQ(fast, k->Signals.Bits);
+      EXPECT_EQ(lastEvent, k->Signals.LastEventDate);
+    }
+  }
+}
+
 // The kinds that compute all their plots and signals in one pass over the
 // records must give exactly what their routines give one plot after another
 // with the signal group's own evaluation: every slot, every day's bits and
