@@ -288,6 +288,53 @@ void TSignalStream::PushRows(int Slot, const double* Row) {
   Write(Slot, bits, event);
 }
 
+bool TSignalStream::SignWriter(std::initializer_list<TSignPair> Pairs, TSignWriter& w) {
+  if (!Active_ || Zero_ || !Inline_ || Held_ > 0 || Pushed_ >= 0) return false;
+  for (const TPair& t : Pairs_) {
+    const bool covered = std::any_of(Pairs.begin(), Pairs.end(), [&](const TSignPair& p) {
+      if (t.Level) return p.B < 0 && p.A == t.A && t.Value == 0;
+      return p.B >= 0 && std::min(p.A, p.B) == t.A && std::max(p.A, p.B) == t.B;
+    });
+    if (!covered) return false;
+  }
+  // Sign 1 is above, 2 below: now in the low two bits, before in the next
+  // two, and before 3 for the first row.
+  for (unsigned code = 0; code < 16; ++code) {
+    const unsigned before = code >> 2 == 3 ? 0 : code >> 2;
+    const std::int64_t gt0 = -static_cast<std::int64_t>((code & 3) == 1), lt0 = -static_cast<std::int64_t>((code & 3) == 2);
+    const std::int64_t gt1 = -static_cast<std::int64_t>(before == 1), lt1 = -static_cast<std::int64_t>(before == 2);
+    std::int64_t bits = 0, events = 0;
+    for (const TPair& t : Pairs_) {
+      bits |= (gt0 & t.Bit[0]) | (lt0 & t.Bit[1]) | (gt0 & lt1 & t.Bit[2]) | (lt0 & gt1 & t.Bit[3]);
+      events |= (gt0 & t.Event[0]) | (lt0 & t.Event[1]) | (gt0 & lt1 & t.Event[2]) | (lt0 & gt1 & t.Event[3]);
+    }
+    // The first valued day of two rows has no day before it: no bits.
+    if (code >> 2 == 3 && Rows_ == 2) bits = events = 0;
+    SignTable_[code] = static_cast<std::int64_t>(static_cast<std::uint32_t>(bits)) | (events != 0 ? INT64_MIN : 0);
+  }
+  w.Table_ = SignTable_;
+  w.Out_ = Out_;
+  w.Days_ = Days_;
+  w.Pushed_ = w.Covered_ = Pushed_;
+  w.Last_ = 0;
+  w.LastEvent_ = LastEvent_;
+  w.Before_ = 3;
+  return true;
+}
+
+void TSignalStream::Take(TSignWriter w) {
+  if (w.Days_ < 0) {
+    Active_ = false;
+    return;
+  }
+  if (w.Pushed_ < 0) return;
+  Pushed_ = Written_ = w.Pushed_;
+  Bits_ = static_cast<int>(w.Last_);
+  Event_ = w.Last_ < 0;
+  LastEvent_ = Event_ ? w.Pushed_ : w.LastEvent_;
+  Valued_ = 1;
+}
+
 bool TSignalStream::Finish() {
   if (!Active_) return false;
   if (Held_ > 0) EvaluateHeld();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -197,6 +198,69 @@ public:
   // stopped and the bits must be evaluated another way.
   bool Finish();
 
+  // The tests of a kind whose every signal compares the same value with 0
+  // in its own way (above, below, crossed; a column against a column when
+  // the value is their difference, which has the sign of the comparison for
+  // all doubles): the kind pushes the value's sign, the bits come from a
+  // table. Per row inline, with no columns kept.
+  struct TSignPair {
+    int A, B;  // the columns compared, or A against the level 0 when B < 0
+  };
+  class TSignWriter {
+  public:
+    // The sign of the row's value: 1 above 0, 2 below, 0 neither (NaN too).
+    static unsigned Sign(double Value) { return static_cast<unsigned>(Value > 0) | static_cast<unsigned>(Value < 0) << 1; }
+    void Push(int Slot, unsigned Sign) {
+      // A stop shows as no days.
+      if (Slot <= Pushed_ || Slot >= Days_) {
+        Days_ = -1;
+        return;
+      }
+      PushRising(Slot, Sign);
+    }
+    // Push() for a slot known to rise from the one before, below Days().
+    void PushRising(int Slot, unsigned Sign) {
+      const std::int64_t t = Table_[Sign | Before_ << 2];
+      Before_ = Sign;
+      const int b = static_cast<int>(t);
+      // The days after the last valued one repeat its bits; it wrote four
+      // of them, which covers weekends and a day off.
+      if (Slot <= Covered_ + 1 && Slot <= Days_ - 4) {
+        const std::int32_t four[4] = {b, b, b, b};
+        std::memcpy(Out_ + Slot, four, sizeof four);
+        Covered_ = Slot + 3;
+      } else {
+        Write(Slot, b);
+      }
+      // The days up to this one repeat an event too.
+      LastEvent_ = Last_ < 0 ? Slot - 1 : LastEvent_;
+      Last_ = t;
+      Pushed_ = Slot;
+    }
+    int Days() const { return Days_; }
+
+  private:
+    friend class TSignalStream;
+    // The bits by sign now and before (before 3: the first row, which may
+    // have none); negative for an event.
+    const std::int64_t* Table_ = nullptr;
+    int* Out_ = nullptr;
+    std::int64_t Last_ = 0;  // the last row's entry
+    int Days_ = -1, Pushed_ = -1, Covered_ = -1, LastEvent_ = -1;
+    unsigned Before_ = 3;
+    void Write(int Slot, int Bits) {
+      for (int d = Covered_ + 1; d < Slot; ++d) Out_[d] = static_cast<int>(Last_);
+      const int to = std::min(Slot + 4, Days_);
+      for (int d = Slot; d < to; ++d) Out_[d] = Bits;
+      Covered_ = to - 1;
+    }
+  };
+  // False (and the kind pushes its columns) when some test is not one of
+  // Pairs or the stream takes no pushes of this kind; the writer's rows
+  // must be all the stream gets, and Take() hands them back before Finish().
+  bool SignWriter(std::initializer_list<TSignPair> Pairs, TSignWriter& Writer);
+  void Take(TSignWriter Writer);
+
 private:
   static constexpr int kBlock = 256;
   // A buffered column's place: the block and a little more, so that the
@@ -245,6 +309,7 @@ private:
   std::vector<int> Slots_;
   std::vector<const TSignal*> Signals_;
   TSignalRows SignalRows_;
+  std::int64_t SignTable_[16] = {};
 };
 
 // The whole evaluation over the plots' day slots (the group's own for other data).

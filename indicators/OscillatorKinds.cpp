@@ -172,32 +172,59 @@ bool TIMACDLine::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     TRisingSlots slots{Records.data(), graphPlot.FirstSlotDate, graphPlot.SlotCount(), graphPlot.DailySlots()};
     const TMIVOPriceDataRecord* r = Records.data();
     double G = 0;
-    // Block by block: the averages first, then the stores and the signals.
-    constexpr int kBlock = 256;
-    int slot[kBlock];
-    double graphValue[kBlock], lineValue[kBlock], histogramValue[kBlock];
-    const double* const columns[3] = {graphValue, lineValue, histogramValue};
-    for (int from = 0; from <= High; from += kBlock) {
-      const int count = std::min(kBlock, High - from + 1);
-      for (int j = 0; j < count; ++j) {
-        const int i = from + j;
-        __builtin_prefetch(r + i + 64);
-        if (!slots.Next(i, slot[j])) return false;
+    // The graph is above the line when the histogram, their difference, is
+    // above 0, so every signal reads the histogram's sign.
+    TSignalStream::TSignWriter signs;
+    const bool bySign = stream.SignWriter({{0, 1}, {2, -1}}, signs);
+    // One pass over the records; Row(i, slot, graph, line, histogram) takes each row's values.
+    auto run = [&](int From, int To, auto&& Row) {
+      for (int i = From; i < To; ++i) {
+        __builtin_prefetch(r + i + 128);
+        int s;
+        if (!slots.Next(i, s)) return false;
         // The line's average as its own routine takes it from the graph.
         const double d = m.Step(r[i].Close);
         G = d * b + a * G;
-        graphValue[j] = d;
-        lineValue[j] = G;
+        const double h = d - G;
+        graph.Set(s, d);
+        line.Set(s, G);
+        histogram.Set(s, h);
+        valued.Set(s);
+        Row(i, s, d, G, h);
       }
-      for (int j = 0; j < count; ++j) {
-        histogramValue[j] = graphValue[j] - lineValue[j];
-        graph.Set(slot[j], graphValue[j]);
-        line.Set(slot[j], lineValue[j]);
-        histogram.Set(slot[j], histogramValue[j]);
-        valued.Set(slot[j]);
+      return true;
+    };
+    if (!stream.Active()) {
+      if (!run(0, High + 1, [](int, int, double, double, double) {})) return false;
+    } else if (bySign) {
+      // A copy of its own stays in registers through the loop.
+      TSignalStream::TSignWriter w = signs;
+      bool done;
+      // The slots rise and stay below the plots' count: the writer need not check them again.
+      if (w.Days() >= graphPlot.SlotCount())
+        done = run(0, High + 1, [&w](int, int s, double, double, double h) { w.PushRising(s, w.Sign(h)); });
+      else
+        done = run(0, High + 1, [&w](int, int s, double, double, double h) { w.Push(s, w.Sign(h)); });
+      if (!done) return false;
+      stream.Take(w);
+    } else {
+      // A block at a time, whose columns go to the signals as they are.
+      constexpr int kBlock = 256;
+      int slot[kBlock];
+      double graphValue[kBlock], lineValue[kBlock], histogramValue[kBlock];
+      const double* const columns[3] = {graphValue, lineValue, histogramValue};
+      for (int from = 0; from <= High; from += kBlock) {
+        const int count = std::min(kBlock, High - from + 1);
+        const bool done = run(from, from + count, [&](int i, int s, double d, double l, double h) {
+          const int j = i - from;
+          slot[j] = s;
+          graphValue[j] = d;
+          lineValue[j] = l;
+          histogramValue[j] = h;
+        });
+        if (!done) return false;
+        stream.PushColumns(slot, count, columns);
       }
-      // The signals' tests take the block's columns as they are.
-      stream.PushColumns(slot, count, columns);
     }
   }
   EndPlots(Plots);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "indicators/IndicatorKinds.h"
+#include "indicators/KindSupport.h"
 #include "tests/indicators/IndicatorTestSupport.h"
 
 namespace mivo {
@@ -483,6 +484,15 @@ TEST(Signals, KindsGiveTheGroupsOwnBits) {
   }
 }
 
+// A test the MACD has not, so that its signals read the plots' columns.
+class TGraphAboveOne : public kinds::TKindSignal<TGraphAboveOne> {
+public:
+  TGraphAboveOne() {
+    Test = {kinds::TSignalTest::CrossAboveLevel, 0, 0, 1, 3};
+    SetSignal(*this, "Graph Above One", 64, skBullishEvent);
+  }
+};
+
 // The same over days that come as they please: holidays, long breaks, a
 // run of every calendar day at the end, and spans short and long, so that
 // the repeated bits of the days between two records are all checked.
@@ -509,8 +519,11 @@ TEST(Signals, KindsGiveTheGroupsOwnBitsOverIrregularDays) {
     kinds.push_back(std::make_unique<TIStochastic>());
     kinds.push_back(std::make_unique<TIWilliamsPercentR>());
     kinds.push_back(std::make_unique<TIDMI>());
+    kinds.push_back(std::make_unique<TIMACDLine>());
+    kinds.back()->Signals.Signals.Add(std::make_unique<TGraphAboveOne>());
     for (auto& k : kinds) {
-      SCOPED_TRACE(k->GetTypeName() + " over " + std::to_string(bars) + " bars");
+      SCOPED_TRACE(k->GetTypeName() + " with " + std::to_string(k->Signals.Signals.Count()) + " signals over " +
+                   std::to_string(bars) + " bars");
       k->CalculateRange(records, bars - 1);
       const std::vector<int> fast = k->Signals.Bits;
       const TDateTime lastEvent = k->Signals.LastEventDate;
