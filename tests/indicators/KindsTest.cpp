@@ -579,6 +579,12 @@ TEST(OnePass, SameSlotsBitsAndLastEventAsThePlotRoutines) {
   const std::vector<TCase> cases = {
       {"MACD 12/26/9", macd},
       {"MACD 1/1/1", with(macd, {{"Short Periods", 1}, {"Long Periods", 1}, {"Signal Periods", 1}})},
+      {"MACD without signals",
+       [] {
+         auto k = std::unique_ptr<TIndicator>(new TIMACDLine());
+         k->Signals.Signals.Clear();
+         return k;
+       }},
       {"RSI 14/14", rsi},
       {"RSI 5, average 9", with(rsi, {{"Periods", 5}, {"Periods MA", 9}})},
       {"RSI 3 without average", with(rsi, {{"Periods", 3}, {"Periods MA", 0}})},
