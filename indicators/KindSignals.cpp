@@ -81,7 +81,7 @@ TSignalStream::TSignalStream(TIndicatorSignalGroup& g, const TPlotList& Plots) :
       return p.Level == level && p.A == a && (level ? p.Value == t.Level : p.B == b);
     });
     if (pair == Pairs_.end()) pair = Pairs_.insert(Pairs_.end(), TPair{a, b, level, t.Level, {0, 0, 0, 0}, {0, 0, 0, 0}});
-    pair->Bit[op] |= signal->Bit;
+    pair->Bit[op] |= static_cast<std::uint32_t>(signal->Bit);  // the sign is the event mark
     if (signal->IsEvent()) pair->Event[op] = -1;
   }
   if (Inline_) {
@@ -97,10 +97,10 @@ TSignalStream::TSignalStream(TIndicatorSignalGroup& g, const TPlotList& Plots) :
 namespace {
 // The tests of one pair over n rows, the first against the row before the
 // block; a level is a Y that does not move. The masks are 64 bits wide like
-// the values, four rows to a vector.
+// the values, four rows to a vector; a row's bits are negative when it holds
+// an event.
 template <bool Level, bool Cross, bool Events>
-inline __attribute__((always_inline)) void RunPair(const TSignalStreamPair& t, int n, std::int64_t* Bits,
-                                                   std::int64_t* EventsOut) {
+inline __attribute__((always_inline)) void RunPair(const TSignalStreamPair& t, int n, std::int64_t* Bits) {
   const double* const X = t.X;
   const double* const Y = t.Y;
   auto one = [&](double x0, double y0, double x1, double y1, int j) {
@@ -108,7 +108,7 @@ inline __attribute__((always_inline)) void RunPair(const TSignalStreamPair& t, i
     const std::int64_t gt1 = -static_cast<std::int64_t>(x1 > y1), lt1 = -static_cast<std::int64_t>(x1 < y1);
     const std::int64_t up = Cross ? gt0 & lt1 : 0, down = Cross ? lt0 & gt1 : 0;
     Bits[j] |= (gt0 & t.Bit[0]) | (lt0 & t.Bit[1]) | (up & t.Bit[2]) | (down & t.Bit[3]);
-    if (Events) EventsOut[j] |= (gt0 & t.Event[0]) | (lt0 & t.Event[1]) | (up & t.Event[2]) | (down & t.Event[3]);
+    if (Events) Bits[j] |= ((gt0 & t.Event[0]) | (lt0 & t.Event[1]) | (up & t.Event[2]) | (down & t.Event[3])) & INT64_MIN;
   };
   if (n <= 0) return;
   one(X[0], Level ? t.Value : Y[0], t.BeforeX, Level ? t.Value : t.BeforeY, 0);
@@ -120,6 +120,7 @@ inline __attribute__((always_inline)) void RunPair(const TSignalStreamPair& t, i
                e1 = {t.Event[1], t.Event[1], t.Event[1], t.Event[1]},
                e2 = {t.Event[2], t.Event[2], t.Event[2], t.Event[2]},
                e3 = {t.Event[3], t.Event[3], t.Event[3], t.Event[3]};
+  const TMask4 eventBit = {INT64_MIN, INT64_MIN, INT64_MIN, INT64_MIN};
   for (; j + 4 <= n; j += 4) {
     TDouble4 x0, y0 = level;
     std::memcpy(&x0, X + j, sizeof x0);
@@ -142,46 +143,55 @@ inline __attribute__((always_inline)) void RunPair(const TSignalStreamPair& t, i
     TMask4 bits;
     std::memcpy(&bits, Bits + j, sizeof bits);
     bits |= (gt0 & whenAbove) | (lt0 & whenBelow);
+    if (Events) bits |= ((gt0 & eventAbove) | (lt0 & eventBelow)) & eventBit;
     std::memcpy(Bits + j, &bits, sizeof bits);
-    if (Events) {
-      TMask4 events;
-      std::memcpy(&events, EventsOut + j, sizeof events);
-      events |= (gt0 & eventAbove) | (lt0 & eventBelow);
-      std::memcpy(EventsOut + j, &events, sizeof events);
-    }
   }
   for (; j < n; ++j) one(X[j], Level ? t.Value : Y[j], X[j - 1], Level ? t.Value : Y[j - 1], j);
 }
 
 template <bool Level, bool Cross>
-inline __attribute__((always_inline)) void RunPair(const TSignalStreamPair& t, int n, std::int64_t* Bits,
-                                                   std::int64_t* EventsOut) {
-  if (t.Events) RunPair<Level, Cross, true>(t, n, Bits, EventsOut);
-  else RunPair<Level, Cross, false>(t, n, Bits, EventsOut);
+inline __attribute__((always_inline)) void RunPair(const TSignalStreamPair& t, int n, std::int64_t* Bits) {
+  if (t.Events) RunPair<Level, Cross, true>(t, n, Bits);
+  else RunPair<Level, Cross, false>(t, n, Bits);
 }
 
-// Every pair's tests over the block; Bits and Events start at 0.
-MIVO_WIDE_LOOPS void RunPairs(const TSignalStreamPair* Pairs, int Count, int n, std::int64_t* Bits,
-                              std::int64_t* Events) {
+// Every pair's tests over the block; Bits start at 0.
+MIVO_WIDE_LOOPS void RunPairs(const TSignalStreamPair* Pairs, int Count, int n, std::int64_t* Bits) {
   for (int p = 0; p < Count; ++p) {
     const TSignalStreamPair& t = Pairs[p];
     if (t.Level) {
-      if (t.Cross) RunPair<true, true>(t, n, Bits, Events);
-      else RunPair<true, false>(t, n, Bits, Events);
+      if (t.Cross) RunPair<true, true>(t, n, Bits);
+      else RunPair<true, false>(t, n, Bits);
     } else {
-      if (t.Cross) RunPair<false, true>(t, n, Bits, Events);
-      else RunPair<false, false>(t, n, Bits, Events);
+      if (t.Cross) RunPair<false, true>(t, n, Bits);
+      else RunPair<false, false>(t, n, Bits);
     }
   }
+}
+
+// Whether the slots rise from Previous and stay below Days.
+MIVO_WIDE_LOOPS bool Rising(const int* Slot, int Count, int Previous, int Days) {
+  if (Count <= 0) return true;
+  bool bad = Slot[0] <= Previous || Slot[Count - 1] >= Days;
+  using TInt8 = int __attribute__((vector_size(32)));
+  TInt8 fall = {};
+  int q = 1;
+  for (; q + 8 <= Count; q += 8) {
+    TInt8 now, before;
+    std::memcpy(&now, Slot + q, sizeof now);
+    std::memcpy(&before, Slot + q - 1, sizeof before);
+    fall |= now <= before;
+  }
+  for (int k = 0; k < 8; ++k) bad |= fall[k] != 0;
+  for (; q < Count; ++q) bad |= Slot[q] <= Slot[q - 1];
+  return !bad;
 }
 }  // namespace
 
 void TSignalStream::Evaluate(const int* Slot, int n, const double* const* Columns) {
   if (n <= 0) return;
   alignas(32) std::int64_t bits[kBlock];
-  alignas(32) std::int64_t events[kBlock];
   std::fill(bits, bits + n, 0);
-  std::fill(events, events + n, 0);
   TSignalStreamPair pairs[16];
   for (std::size_t from = 0; from < Pairs_.size(); from += 16) {
     int count = 0;
@@ -194,31 +204,32 @@ void TSignalStream::Evaluate(const int* Slot, int n, const double* const* Column
                       (t.Bit[2] | t.Bit[3] | t.Event[2] | t.Event[3]) != 0,
                       (t.Event[0] | t.Event[1] | t.Event[2] | t.Event[3]) != 0};
     }
-    RunPairs(pairs, count, n, bits, events);
+    RunPairs(pairs, count, n, bits);
   }
   // The first valued day of two rows has no day before it: no bits.
-  if (Valued_ == 0 && Rows_ == 2) bits[0] = events[0] = 0;
+  if (Valued_ == 0 && Rows_ == 2) bits[0] = 0;
   // Each valued day's bits, and the days up to the next valued one repeat
   // them: four days at a time, which covers weekends and a day off.
   FillTo(Slot[0]);
   int* const out = Out_;
-  const int days = Days_;
+  const int lastFour = Days_ - 4;
   int eventRow = -1;
   for (int j = 0; j + 1 < n; ++j) {
     const int s = Slot[j], next = Slot[j + 1];
-    const int b = static_cast<int>(bits[j]);
-    if (next - s <= 4 && s + 4 <= days) {
+    const std::int64_t t = bits[j];
+    const int b = static_cast<int>(t);
+    if (next - s <= 4 && s <= lastFour) {
       const std::int32_t four[4] = {b, b, b, b};
       std::memcpy(out + s, four, sizeof four);
     } else {
       for (int d = s; d < next; ++d) out[d] = b;
     }
-    eventRow = events[j] != 0 ? j : eventRow;
+    eventRow = t < 0 ? j : eventRow;
   }
   if (eventRow >= 0) LastEvent_ = Slot[eventRow + 1] - 1;
   const int last = Slot[n - 1];
   out[last] = Bits_ = static_cast<int>(bits[n - 1]);
-  Event_ = events[n - 1] != 0;
+  Event_ = bits[n - 1] < 0;
   if (Event_) LastEvent_ = last;
   Written_ = last;
   for (int p = 0; p < Plots_; ++p) Before_[static_cast<std::size_t>(p)] = Columns[p][n - 1];
@@ -240,10 +251,7 @@ void TSignalStream::EvaluateHeld() {
 
 void TSignalStream::PushColumns(const int* Slot, int Count, const double* const* Columns) {
   if (!Active_ || Count <= 0) return;
-  bool rising = !Zero_ && Inline_;
-  for (int q = 0, previous = Pushed_; q < Count && rising; previous = Slot[q], ++q)
-    rising = Slot[q] > previous && Slot[q] < Days_;
-  if (!rising) {
+  if (Zero_ || !Inline_ || !Rising(Slot, Count, Pushed_, Days_)) {
     // Row by row, so that a stop or a fall-back comes where it would.
     std::vector<double> row(static_cast<std::size_t>(Plots_));
     for (int q = 0; q < Count; ++q) {
