@@ -493,6 +493,15 @@ public:
   }
 };
 
+// The histogram against another level than 0: not its sign alone.
+class THistogramAboveHalf : public kinds::TKindSignal<THistogramAboveHalf> {
+public:
+  THistogramAboveHalf() {
+    Test = {kinds::TSignalTest::Above, 2, 0, 0.5, 3};
+    SetSignal(*this, "Histogram Above Half", 128, skBullishCondition);
+  }
+};
+
 // The same over days that come as they please: holidays, long breaks, a
 // run of every calendar day at the end, and spans short and long, so that
 // the repeated bits of the days between two records are all checked.
@@ -521,6 +530,8 @@ TEST(Signals, KindsGiveTheGroupsOwnBitsOverIrregularDays) {
     kinds.push_back(std::make_unique<TIDMI>());
     kinds.push_back(std::make_unique<TIMACDLine>());
     kinds.back()->Signals.Signals.Add(std::make_unique<TGraphAboveOne>());
+    kinds.push_back(std::make_unique<TIMACDLine>());
+    kinds.back()->Signals.Signals.Add(std::make_unique<THistogramAboveHalf>());
     for (auto& k : kinds) {
       SCOPED_TRACE(k->GetTypeName() + " with " + std::to_string(k->Signals.Signals.Count()) + " signals over " +
                    std::to_string(bars) + " bars");
