@@ -1,19 +1,22 @@
 #include <algorithm>
 #include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstring>
 #include <vector>
 
 #include "indicators/KindSupport.h"
+#include "indicators/WideLoops.h"
 
 namespace mivo::kinds {
 
+// A pair's tests as the block loops take them.
 struct TSignalStreamPair {
-  bool Level;
-  double Value;
+  const double* X;  // column A
+  const double* Y;  // column B, or nothing for a level
+  double BeforeX, BeforeY;  // the row before the block
+  double Value;  // the level
   std::int64_t Bit[4];
   std::int64_t Event[4];
+  bool Level, Cross, Events;
 };
 
 bool RunSignalTest(const TSignalTest& t, const TSignalRows& r) {
@@ -78,11 +81,12 @@ TSignalStream::TSignalStream(TIndicatorSignalGroup& g, const TPlotList& Plots) :
       return p.Level == level && p.A == a && (level ? p.Value == t.Level : p.B == b);
     });
     if (pair == Pairs_.end()) pair = Pairs_.insert(Pairs_.end(), TPair{a, b, level, t.Level, {0, 0, 0, 0}, {0, 0, 0, 0}});
-    pair->Bit[op] |= signal->Bit;
+    pair->Bit[op] |= static_cast<std::uint32_t>(signal->Bit);  // the sign is the event mark
     if (signal->IsEvent()) pair->Event[op] = -1;
   }
   if (Inline_) {
-    Columns_.assign(static_cast<std::size_t>(Plots_) * (kStride), 0.0);
+    Columns_.assign(static_cast<std::size_t>(Plots_) * kStride, 0.0);
+    Before_.assign(static_cast<std::size_t>(Plots_), 0.0);
     Slots_.resize(kBlock);
   } else {
     for (int i = 0; i < g.Signals.Count(); ++i) Signals_.push_back(g.Signals.GetItem(i));
@@ -91,110 +95,185 @@ TSignalStream::TSignalStream(TIndicatorSignalGroup& g, const TPlotList& Plots) :
 }
 
 namespace {
-// The tests of one pair over n rows: X and Y the rows' values after the row
-// before them (X[0], Y[0]); a level is a Y that does not move. The masks are
-// 64 bits wide like the values, two rows to a vector.
+// The tests of one pair over n rows, the first against the row before the
+// block; a level is a Y that does not move. The masks are 64 bits wide like
+// the values, four rows to a vector; a row's bits are negative when it holds
+// an event.
 template <bool Level, bool Cross, bool Events>
-void RunPair(const TSignalStreamPair& t, const double* X, const double* Y, int n, std::int64_t* Bits,
-             std::int64_t* EventsOut) {
-  int j = 0;
-#if defined(__SSE2__)
-  const __m128d level = _mm_set1_pd(t.Value);
-  const __m128i b0 = _mm_set1_epi64x(t.Bit[0]), b1 = _mm_set1_epi64x(t.Bit[1]), b2 = _mm_set1_epi64x(t.Bit[2]),
-                b3 = _mm_set1_epi64x(t.Bit[3]);
-  const __m128i e0 = _mm_set1_epi64x(t.Event[0]), e1 = _mm_set1_epi64x(t.Event[1]),
-                e2 = _mm_set1_epi64x(t.Event[2]), e3 = _mm_set1_epi64x(t.Event[3]);
-  for (; j + 1 < n; j += 2) {
-    const __m128d x0 = _mm_loadu_pd(X + j + 1);
-    const __m128d y0 = Level ? level : _mm_loadu_pd(Y + j + 1);
-    const __m128i gt0 = _mm_castpd_si128(_mm_cmpgt_pd(x0, y0)), lt0 = _mm_castpd_si128(_mm_cmplt_pd(x0, y0));
-    // Above now with below before is a cross above, and the other way round.
-    __m128i whenAbove = b0, whenBelow = b1, eventAbove = e0, eventBelow = e1;
-    if (Cross) {
-      const __m128d x1 = _mm_loadu_pd(X + j);
-      const __m128d y1 = Level ? level : _mm_loadu_pd(Y + j);
-      const __m128i gt1 = _mm_castpd_si128(_mm_cmpgt_pd(x1, y1)), lt1 = _mm_castpd_si128(_mm_cmplt_pd(x1, y1));
-      whenAbove = _mm_or_si128(b0, _mm_and_si128(lt1, b2));
-      whenBelow = _mm_or_si128(b1, _mm_and_si128(gt1, b3));
-      if (Events) {
-        eventAbove = _mm_or_si128(e0, _mm_and_si128(lt1, e2));
-        eventBelow = _mm_or_si128(e1, _mm_and_si128(gt1, e3));
-      }
-    }
-    auto* bits = reinterpret_cast<__m128i*>(Bits + j);
-    const __m128i held = _mm_or_si128(_mm_and_si128(gt0, whenAbove), _mm_and_si128(lt0, whenBelow));
-    _mm_storeu_si128(bits, _mm_or_si128(_mm_loadu_si128(bits), held));
-    if (Events) {
-      auto* events = reinterpret_cast<__m128i*>(EventsOut + j);
-      const __m128i happened = _mm_or_si128(_mm_and_si128(gt0, eventAbove), _mm_and_si128(lt0, eventBelow));
-      _mm_storeu_si128(events, _mm_or_si128(_mm_loadu_si128(events), happened));
-    }
-  }
-#endif
-  for (; j < n; ++j) {
-    const double x0 = X[j + 1], x1 = X[j];
-    const double y0 = Level ? t.Value : Y[j + 1], y1 = Level ? t.Value : Y[j];
+inline __attribute__((always_inline)) void RunPair(const TSignalStreamPair& t, int n, std::int64_t* Bits) {
+  const double* const X = t.X;
+  const double* const Y = t.Y;
+  auto one = [&](double x0, double y0, double x1, double y1, int j) {
     const std::int64_t gt0 = -static_cast<std::int64_t>(x0 > y0), lt0 = -static_cast<std::int64_t>(x0 < y0);
     const std::int64_t gt1 = -static_cast<std::int64_t>(x1 > y1), lt1 = -static_cast<std::int64_t>(x1 < y1);
-    const std::int64_t up = gt0 & lt1, down = lt0 & gt1;
+    const std::int64_t up = Cross ? gt0 & lt1 : 0, down = Cross ? lt0 & gt1 : 0;
     Bits[j] |= (gt0 & t.Bit[0]) | (lt0 & t.Bit[1]) | (up & t.Bit[2]) | (down & t.Bit[3]);
-    if (Events) EventsOut[j] |= (gt0 & t.Event[0]) | (lt0 & t.Event[1]) | (up & t.Event[2]) | (down & t.Event[3]);
+    if (Events) Bits[j] |= ((gt0 & t.Event[0]) | (lt0 & t.Event[1]) | (up & t.Event[2]) | (down & t.Event[3])) & INT64_MIN;
+  };
+  if (n <= 0) return;
+  one(X[0], Level ? t.Value : Y[0], t.BeforeX, Level ? t.Value : t.BeforeY, 0);
+  int j = 1;
+  const TDouble4 level = {t.Value, t.Value, t.Value, t.Value};
+  const TMask4 b0 = {t.Bit[0], t.Bit[0], t.Bit[0], t.Bit[0]}, b1 = {t.Bit[1], t.Bit[1], t.Bit[1], t.Bit[1]},
+               b2 = {t.Bit[2], t.Bit[2], t.Bit[2], t.Bit[2]}, b3 = {t.Bit[3], t.Bit[3], t.Bit[3], t.Bit[3]};
+  const TMask4 e0 = {t.Event[0], t.Event[0], t.Event[0], t.Event[0]},
+               e1 = {t.Event[1], t.Event[1], t.Event[1], t.Event[1]},
+               e2 = {t.Event[2], t.Event[2], t.Event[2], t.Event[2]},
+               e3 = {t.Event[3], t.Event[3], t.Event[3], t.Event[3]};
+  const TMask4 eventBit = {INT64_MIN, INT64_MIN, INT64_MIN, INT64_MIN};
+  for (; j + 4 <= n; j += 4) {
+    TDouble4 x0, y0 = level;
+    std::memcpy(&x0, X + j, sizeof x0);
+    if (!Level) std::memcpy(&y0, Y + j, sizeof y0);
+    const TMask4 gt0 = reinterpret_cast<TMask4>(x0 > y0), lt0 = reinterpret_cast<TMask4>(x0 < y0);
+    // Above now with below before is a cross above, and the other way round.
+    TMask4 whenAbove = b0, whenBelow = b1, eventAbove = e0, eventBelow = e1;
+    if (Cross) {
+      TDouble4 x1, y1 = level;
+      std::memcpy(&x1, X + j - 1, sizeof x1);
+      if (!Level) std::memcpy(&y1, Y + j - 1, sizeof y1);
+      const TMask4 gt1 = reinterpret_cast<TMask4>(x1 > y1), lt1 = reinterpret_cast<TMask4>(x1 < y1);
+      whenAbove = b0 | (lt1 & b2);
+      whenBelow = b1 | (gt1 & b3);
+      if (Events) {
+        eventAbove = e0 | (lt1 & e2);
+        eventBelow = e1 | (gt1 & e3);
+      }
+    }
+    TMask4 bits;
+    std::memcpy(&bits, Bits + j, sizeof bits);
+    bits |= (gt0 & whenAbove) | (lt0 & whenBelow);
+    if (Events) bits |= ((gt0 & eventAbove) | (lt0 & eventBelow)) & eventBit;
+    std::memcpy(Bits + j, &bits, sizeof bits);
+  }
+  for (; j < n; ++j) one(X[j], Level ? t.Value : Y[j], X[j - 1], Level ? t.Value : Y[j - 1], j);
+}
+
+template <bool Level, bool Cross>
+inline __attribute__((always_inline)) void RunPair(const TSignalStreamPair& t, int n, std::int64_t* Bits) {
+  if (t.Events) RunPair<Level, Cross, true>(t, n, Bits);
+  else RunPair<Level, Cross, false>(t, n, Bits);
+}
+
+// Every pair's tests over the block; Bits start at 0.
+MIVO_WIDE_LOOPS void RunPairs(const TSignalStreamPair* Pairs, int Count, int n, std::int64_t* Bits) {
+  for (int p = 0; p < Count; ++p) {
+    const TSignalStreamPair& t = Pairs[p];
+    if (t.Level) {
+      if (t.Cross) RunPair<true, true>(t, n, Bits);
+      else RunPair<true, false>(t, n, Bits);
+    } else {
+      if (t.Cross) RunPair<false, true>(t, n, Bits);
+      else RunPair<false, false>(t, n, Bits);
+    }
   }
 }
-template <bool Level, bool Cross>
-void RunPair(const TSignalStreamPair& t, bool Events, const double* X, const double* Y, int n, std::int64_t* Bits,
-             std::int64_t* EventsOut) {
-  if (Events) RunPair<Level, Cross, true>(t, X, Y, n, Bits, EventsOut);
-  else RunPair<Level, Cross, false>(t, X, Y, n, Bits, EventsOut);
+
+// Whether the slots rise from Previous and stay below Days.
+MIVO_WIDE_LOOPS bool Rising(const int* Slot, int Count, int Previous, int Days) {
+  if (Count <= 0) return true;
+  bool bad = Slot[0] <= Previous || Slot[Count - 1] >= Days;
+  using TInt8 = int __attribute__((vector_size(32)));
+  TInt8 fall = {};
+  int q = 1;
+  for (; q + 8 <= Count; q += 8) {
+    TInt8 now, before;
+    std::memcpy(&now, Slot + q, sizeof now);
+    std::memcpy(&before, Slot + q - 1, sizeof before);
+    fall |= now <= before;
+  }
+  for (int k = 0; k < 8; ++k) bad |= fall[k] != 0;
+  for (; q < Count; ++q) bad |= Slot[q] <= Slot[q - 1];
+  return !bad;
 }
 }  // namespace
 
-void TSignalStream::EvaluateBlock() {
-  const int n = Held_;
-  std::int64_t bits[kBlock];
-  std::int64_t events[kBlock];
+void TSignalStream::Evaluate(const int* Slot, int n, const double* const* Columns) {
+  if (n <= 0) return;
+  alignas(32) std::int64_t bits[kBlock];
   std::fill(bits, bits + n, 0);
-  std::fill(events, events + n, 0);
-  const double* columns = Columns_.data();
-  for (const TPair& t : Pairs_) {
-    const double* x = columns + static_cast<std::size_t>(t.A) * (kStride);
-    const double* y = columns + static_cast<std::size_t>(t.B) * (kStride);
-    const TSignalStreamPair pair{t.Level, t.Value, {t.Bit[0], t.Bit[1], t.Bit[2], t.Bit[3]},
-                                 {t.Event[0], t.Event[1], t.Event[2], t.Event[3]}};
-    const bool anyEvent = (t.Event[0] | t.Event[1] | t.Event[2] | t.Event[3]) != 0;
-    const bool cross = (t.Bit[2] | t.Bit[3] | t.Event[2] | t.Event[3]) != 0;
-    if (t.Level) {
-      if (cross) RunPair<true, true>(pair, anyEvent, x, y, n, bits, events);
-      else RunPair<true, false>(pair, anyEvent, x, y, n, bits, events);
-    } else {
-      if (cross) RunPair<false, true>(pair, anyEvent, x, y, n, bits, events);
-      else RunPair<false, false>(pair, anyEvent, x, y, n, bits, events);
+  TSignalStreamPair pairs[16];
+  for (std::size_t from = 0; from < Pairs_.size(); from += 16) {
+    int count = 0;
+    for (std::size_t q = from; q < Pairs_.size() && count < 16; ++q, ++count) {
+      const TPair& t = Pairs_[q];
+      const std::size_t a = static_cast<std::size_t>(t.A), b = static_cast<std::size_t>(t.B);
+      pairs[count] = {Columns[a], t.Level ? nullptr : Columns[b], Before_[a], t.Level ? t.Value : Before_[b],
+                      t.Value, {t.Bit[0], t.Bit[1], t.Bit[2], t.Bit[3]},
+                      {t.Event[0], t.Event[1], t.Event[2], t.Event[3]}, t.Level,
+                      (t.Bit[2] | t.Bit[3] | t.Event[2] | t.Event[3]) != 0,
+                      (t.Event[0] | t.Event[1] | t.Event[2] | t.Event[3]) != 0};
     }
+    RunPairs(pairs, count, n, bits);
   }
   // The first valued day of two rows has no day before it: no bits.
-  if (Valued_ == 0 && Rows_ == 2) bits[0] = events[0] = 0;
-  // Each valued day's bits, and the days up to the next valued one repeat them.
+  if (Valued_ == 0 && Rows_ == 2) bits[0] = 0;
+  // Each valued day's bits, and the days up to the next valued one repeat
+  // them: four days at a time, which covers weekends and a day off.
+  FillTo(Slot[0]);
   int* const out = Out_;
-  int written = Written_, last = Bits_, lastEvent = LastEvent_;
-  bool event = Event_;
-  for (int j = 0; j < n; ++j) {
-    const int slot = static_cast<int>(Slots_[static_cast<std::size_t>(j)]);
-    for (int s = written + 1; s < slot; ++s) out[s] = last;
-    if (event && slot > written + 1) lastEvent = slot - 1;
-    out[slot] = last = static_cast<int>(bits[j]);
-    event = events[j] != 0;
-    if (event) lastEvent = slot;
-    written = slot;
+  const int lastFour = Days_ - 4;
+  int eventRow = -1;
+  for (int j = 0; j + 1 < n; ++j) {
+    const int s = Slot[j], next = Slot[j + 1];
+    const std::int64_t t = bits[j];
+    const int b = static_cast<int>(t);
+    if (next - s <= 4 && s <= lastFour) {
+      const std::int32_t four[4] = {b, b, b, b};
+      std::memcpy(out + s, four, sizeof four);
+    } else {
+      for (int d = s; d < next; ++d) out[d] = b;
+    }
+    eventRow = t < 0 ? j : eventRow;
   }
-  Written_ = written;
-  Bits_ = last;
-  Event_ = event;
-  LastEvent_ = lastEvent;
-  // The block's last row is the row before the next block.
-  double* column = Columns_.data();
-  for (int p = 0; p < Plots_; ++p, column += kStride) column[0] = column[n];
+  if (eventRow >= 0) LastEvent_ = Slot[eventRow + 1] - 1;
+  const int last = Slot[n - 1];
+  out[last] = Bits_ = static_cast<int>(bits[n - 1]);
+  Event_ = bits[n - 1] < 0;
+  if (Event_) LastEvent_ = last;
+  Written_ = last;
+  for (int p = 0; p < Plots_; ++p) Before_[static_cast<std::size_t>(p)] = Columns[p][n - 1];
   Valued_ += n;
+}
+
+void TSignalStream::EvaluateHeld() {
+  const double* columns[64];
+  std::vector<const double*> more;
+  const double** c = columns;
+  if (Plots_ > 64) {
+    more.resize(static_cast<std::size_t>(Plots_));
+    c = more.data();
+  }
+  for (int p = 0; p < Plots_; ++p) c[p] = Columns_.data() + static_cast<std::size_t>(p) * kStride;
+  Evaluate(Slots_.data(), Held_, c);
   Held_ = 0;
+}
+
+void TSignalStream::PushColumns(const int* Slot, int Count, const double* const* Columns) {
+  if (!Active_ || Count <= 0) return;
+  if (Zero_ || !Inline_ || !Rising(Slot, Count, Pushed_, Days_)) {
+    // Row by row, so that a stop or a fall-back comes where it would.
+    std::vector<double> row(static_cast<std::size_t>(Plots_));
+    for (int q = 0; q < Count; ++q) {
+      for (int p = 0; p < Plots_; ++p) row[static_cast<std::size_t>(p)] = Columns[p][q];
+      Push(Slot[q], row.data());
+    }
+    return;
+  }
+  if (Held_ > 0) EvaluateHeld();
+  const double* columns[64];
+  std::vector<const double*> more;
+  const double** c = columns;
+  if (Plots_ > 64) {
+    more.resize(static_cast<std::size_t>(Plots_));
+    c = more.data();
+  }
+  for (int j = 0; j < Count; j += kBlock) {
+    const int take = std::min(Count - j, kBlock);
+    for (int p = 0; p < Plots_; ++p) c[p] = Columns[p] + j;
+    Evaluate(Slot + j, take, c);
+  }
+  Pushed_ = Slot[Count - 1];
 }
 
 void TSignalStream::PushRows(int Slot, const double* Row) {
@@ -217,9 +296,56 @@ void TSignalStream::PushRows(int Slot, const double* Row) {
   Write(Slot, bits, event);
 }
 
+bool TSignalStream::SignWriter(std::initializer_list<TSignPair> Pairs, TSignWriter& w) {
+  if (!Active_ || Zero_ || !Inline_ || Held_ > 0 || Pushed_ >= 0) return false;
+  for (const TPair& t : Pairs_) {
+    const bool covered = std::any_of(Pairs.begin(), Pairs.end(), [&](const TSignPair& p) {
+      if (t.Level) return p.B < 0 && p.A == t.A && t.Value == 0;
+      return p.B >= 0 && std::min(p.A, p.B) == t.A && std::max(p.A, p.B) == t.B;
+    });
+    if (!covered) return false;
+  }
+  // Sign 1 is above, 2 below: now in the low two bits, before in the next
+  // two, and before 3 for the first row.
+  for (unsigned code = 0; code < 16; ++code) {
+    const unsigned before = code >> 2 == 3 ? 0 : code >> 2;
+    const std::int64_t gt0 = -static_cast<std::int64_t>((code & 3) == 1), lt0 = -static_cast<std::int64_t>((code & 3) == 2);
+    const std::int64_t gt1 = -static_cast<std::int64_t>(before == 1), lt1 = -static_cast<std::int64_t>(before == 2);
+    std::int64_t bits = 0, events = 0;
+    for (const TPair& t : Pairs_) {
+      bits |= (gt0 & t.Bit[0]) | (lt0 & t.Bit[1]) | (gt0 & lt1 & t.Bit[2]) | (lt0 & gt1 & t.Bit[3]);
+      events |= (gt0 & t.Event[0]) | (lt0 & t.Event[1]) | (gt0 & lt1 & t.Event[2]) | (lt0 & gt1 & t.Event[3]);
+    }
+    // The first valued day of two rows has no day before it: no bits.
+    if (code >> 2 == 3 && Rows_ == 2) bits = events = 0;
+    SignTable_[code] = static_cast<std::int64_t>(static_cast<std::uint32_t>(bits)) | (events != 0 ? INT64_MIN : 0);
+  }
+  w.Table_ = SignTable_;
+  w.Out_ = Out_;
+  w.Days_ = Days_;
+  w.Pushed_ = w.Covered_ = Pushed_;
+  w.Last_ = 0;
+  w.LastEvent_ = LastEvent_;
+  w.Before_ = 3;
+  return true;
+}
+
+void TSignalStream::Take(TSignWriter w) {
+  if (w.Days_ < 0) {
+    Active_ = false;
+    return;
+  }
+  if (w.Pushed_ < 0) return;
+  Pushed_ = Written_ = w.Pushed_;
+  Bits_ = static_cast<int>(w.Last_);
+  Event_ = w.Last_ < 0;
+  LastEvent_ = Event_ ? w.Pushed_ : w.LastEvent_;
+  Valued_ = 1;
+}
+
 bool TSignalStream::Finish() {
   if (!Active_) return false;
-  if (Held_ > 0) EvaluateBlock();
+  if (Held_ > 0) EvaluateHeld();
   FillTo(Days_);
   Group_.LastEventDate = LastEvent_ >= 0 ? static_cast<TDateTime>(Group_.FirstDate + LastEvent_) : 0;
   return true;

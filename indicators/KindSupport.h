@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -183,49 +184,88 @@ public:
     }
     // Buffered, so that each test runs over a block of days at a time.
     const int held = Held_;
-    double* column = Columns_.data() + held + 1;
+    double* column = Columns_.data() + held;
     for (int p = 0; p < Plots_; ++p, column += kStride) *column = Row[p];
-    Slots_[held] = Slot;
+    Slots_[static_cast<std::size_t>(held)] = Slot;
     Held_ = held + 1;
-    if (held + 1 == kBlock) EvaluateBlock();
+    if (held + 1 == kBlock) EvaluateHeld();
   }
   // Push() for Count rows given a column per plot (Columns[p][j] is plot p
-  // on row j): the buffered columns are filled a run at a time.
-  void PushColumns(const int* Slot, int Count, const double* const* Columns) {
-    for (int j = 0; j < Count && Active_;) {
-      const int take = std::min(Count - j, kBlock - Held_);
-      bool rising = !Zero_ && Inline_;
-      for (int q = 0, previous = Pushed_; q < take && rising; previous = Slot[j + q], ++q)
-        rising = Slot[j + q] > previous && Slot[j + q] < Days_;
-      if (!rising) {
-        // Row by row, so that a stop or a fall-back comes where it would.
-        std::vector<double> row(static_cast<std::size_t>(Plots_));
-        for (int q = 0; q < take; ++q) {
-          for (int p = 0; p < Plots_; ++p) row[static_cast<std::size_t>(p)] = Columns[p][j + q];
-          Push(Slot[j + q], row.data());
-        }
-        j += take;
-        continue;
-      }
-      const int held = Held_;
-      double* column = Columns_.data() + held + 1;
-      for (int p = 0; p < Plots_; ++p, column += kStride) std::copy(Columns[p] + j, Columns[p] + j + take, column);
-      std::copy(Slot + j, Slot + j + take, Slots_.begin() + held);
-      Pushed_ = Slot[j + take - 1];
-      Held_ = held + take;
-      j += take;
-      if (Held_ == kBlock) EvaluateBlock();
-    }
-  }
+  // on row j). The tests read the columns where they are, so they must
+  // stay as they are during the call only.
+  void PushColumns(const int* Slot, int Count, const double* const* Columns);
   // Writes the days after the last valued one; false when the stream
   // stopped and the bits must be evaluated another way.
   bool Finish();
 
+  // The tests of a kind whose every signal compares the same value with 0
+  // in its own way (above, below, crossed; a column against a column when
+  // the value is their difference, which has the sign of the comparison for
+  // all doubles): the kind pushes the value's sign, the bits come from a
+  // table. Per row inline, with no columns kept.
+  struct TSignPair {
+    int A, B;  // the columns compared, or A against the level 0 when B < 0
+  };
+  class TSignWriter {
+  public:
+    // The sign of the row's value: 1 above 0, 2 below, 0 neither (NaN too).
+    static unsigned Sign(double Value) { return static_cast<unsigned>(Value > 0) | static_cast<unsigned>(Value < 0) << 1; }
+    void Push(int Slot, unsigned Sign) {
+      // A stop shows as no days.
+      if (Slot <= Pushed_ || Slot >= Days_) {
+        Days_ = -1;
+        return;
+      }
+      PushRising(Slot, Sign);
+    }
+    // Push() for a slot known to rise from the one before, below Days().
+    void PushRising(int Slot, unsigned Sign) {
+      const std::int64_t t = Table_[Sign | Before_ << 2];
+      Before_ = Sign;
+      const int b = static_cast<int>(t);
+      // The days after the last valued one repeat its bits; it wrote four
+      // of them, which covers weekends and a day off.
+      if (Slot <= Covered_ + 1 && Slot <= Days_ - 4) {
+        const std::int32_t four[4] = {b, b, b, b};
+        std::memcpy(Out_ + Slot, four, sizeof four);
+        Covered_ = Slot + 3;
+      } else {
+        Write(Slot, b);
+      }
+      // The days up to this one repeat an event too.
+      LastEvent_ = Last_ < 0 ? Slot - 1 : LastEvent_;
+      Last_ = t;
+      Pushed_ = Slot;
+    }
+    int Days() const { return Days_; }
+
+  private:
+    friend class TSignalStream;
+    // The bits by sign now and before (before 3: the first row, which may
+    // have none); negative for an event.
+    const std::int64_t* Table_ = nullptr;
+    int* Out_ = nullptr;
+    std::int64_t Last_ = 0;  // the last row's entry
+    int Days_ = -1, Pushed_ = -1, Covered_ = -1, LastEvent_ = -1;
+    unsigned Before_ = 3;
+    void Write(int Slot, int Bits) {
+      for (int d = Covered_ + 1; d < Slot; ++d) Out_[d] = static_cast<int>(Last_);
+      const int to = std::min(Slot + 4, Days_);
+      for (int d = Slot; d < to; ++d) Out_[d] = Bits;
+      Covered_ = to - 1;
+    }
+  };
+  // False (and the kind pushes its columns) when some test is not one of
+  // Pairs or the stream takes no pushes of this kind; the writer's rows
+  // must be all the stream gets, and Take() hands them back before Finish().
+  bool SignWriter(std::initializer_list<TSignPair> Pairs, TSignWriter& Writer);
+  void Take(TSignWriter Writer);
+
 private:
   static constexpr int kBlock = 256;
-  // A column's place: the row before the block, the block, and a little
-  // more, so that the columns do not fall on the same cache sets.
-  static constexpr int kStride = kBlock + 9;
+  // A buffered column's place: the block and a little more, so that the
+  // columns do not fall on the same cache sets.
+  static constexpr int kStride = kBlock + 8;
   // The tests on one pair of columns (or a column and a level), run
   // together: the bits and events of "above", "below", "crossed above" and
   // "crossed below" A against B.
@@ -249,7 +289,10 @@ private:
     if (Event) LastEvent_ = Slot;
     Written_ = Slot;
   }
-  void EvaluateBlock();
+  // The tests over n rising rows (at most a block) of the given columns,
+  // the row before them kept from the last call.
+  void Evaluate(const int* Slot, int n, const double* const* Columns);
+  void EvaluateHeld();
   void PushRows(int Slot, const double* Row);  // any number of rows, through the signals' own tests
 
   TIndicatorSignalGroup& Group_;
@@ -261,11 +304,12 @@ private:
   bool Event_ = false;
   int* Out_ = nullptr;
   std::vector<TPair> Pairs_;
-  // Per plot the row before the block, then the block's rows.
-  std::vector<double> Columns_;
-  std::vector<std::int64_t> Slots_;  // wider than the counts, so that storing one leaves them in registers
+  std::vector<double> Columns_;  // the rows pushed one at a time, per plot
+  std::vector<double> Before_;   // per plot the row before the next one evaluated
+  std::vector<int> Slots_;
   std::vector<const TSignal*> Signals_;
   TSignalRows SignalRows_;
+  std::int64_t SignTable_[16] = {};
 };
 
 // The whole evaluation over the plots' day slots (the group's own for other data).

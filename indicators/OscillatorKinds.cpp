@@ -155,6 +155,75 @@ void TIMACDLine::CalculateMACDHistogram(TPlot& Plot, const TMIVOPriceDataRecordA
   }
 }
 
+namespace {
+// The MACD's pass over the records without signals or with signals that go
+// by the histogram's sign, each record's slot checked to rise as
+// TRisingSlots does: a function of its own, whose state stays in registers.
+struct TMACDPass {
+  double as, bs, al, bl, b, a;  // the averages' weights as TMACDAverages has them, the line's
+  double* Graph;
+  double* Line;
+  double* Histogram;
+  TPlot::TSlotBits* Valued[3];
+  int First, Count;
+  bool Daily;
+};
+
+template <bool Signs>
+__attribute__((noinline)) bool RunMACD(const TMACDPass& Pass, const TMIVOPriceDataRecord* r, int High,
+                                       TSignalStream::TSignWriter& Writer) {
+  const TMACDPass p = Pass;
+  TSignalStream::TSignWriter w = Writer;
+  double S = 0, L = 0, G = 0;
+  int previous = -1;
+  unsigned word = ~0u;
+  TPlot::TSlotBits bits = 0;
+  auto flush = [&] {
+    if (word != ~0u)
+      for (TPlot::TSlotBits* v : p.Valued) v[word] |= bits;
+    bits = 0;
+  };
+  bool ok = true;
+  for (int i = 0; i <= High; ++i) {
+    __builtin_prefetch(r + i + 128);
+    int s = i;
+    if (p.Daily) {
+      const double day = r[i].Date;
+      if (!(std::fabs(day) < 3000000)) {
+        ok = false;
+        break;
+      }
+      s = static_cast<int>(day) - p.First;
+    }
+    if (s <= previous || s >= p.Count) {
+      ok = false;
+      break;
+    }
+    previous = s;
+    // The steps of TMACDAverages, and the line's average as its own routine takes it.
+    const double c = r[i].Close;
+    S = p.as * S + p.bs * c;
+    L = p.al * L + p.bl * c;
+    const double d = S - L;
+    G = d * p.b + p.a * G;
+    const double h = d - G;
+    p.Graph[s] = d;
+    p.Line[s] = G;
+    p.Histogram[s] = h;
+    const unsigned at = static_cast<unsigned>(s) >> 6;
+    if (at != word) {
+      flush();
+      word = at;
+    }
+    bits |= TPlot::TSlotBits(1) << (static_cast<unsigned>(s) & 63);
+    if (Signs) w.PushRising(s, w.Sign(h));
+  }
+  flush();
+  Writer = w;
+  return ok;
+}
+}  // namespace
+
 bool TIMACDLine::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
   if (Plots.Count() != 3 || High < 0 || Records.empty()) return false;
   High = std::min(High, static_cast<int>(Records.size()) - 1);
@@ -172,32 +241,62 @@ bool TIMACDLine::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     TRisingSlots slots{Records.data(), graphPlot.FirstSlotDate, graphPlot.SlotCount(), graphPlot.DailySlots()};
     const TMIVOPriceDataRecord* r = Records.data();
     double G = 0;
-    // Block by block: the averages first, then the stores and the signals.
-    constexpr int kBlock = 256;
-    int slot[kBlock];
-    double graphValue[kBlock], lineValue[kBlock], histogramValue[kBlock];
-    const double* const columns[3] = {graphValue, lineValue, histogramValue};
-    for (int from = 0; from <= High; from += kBlock) {
-      const int count = std::min(kBlock, High - from + 1);
-      for (int j = 0; j < count; ++j) {
-        const int i = from + j;
-        __builtin_prefetch(r + i + 64);
-        if (!slots.Next(i, slot[j])) return false;
+    // The graph is above the line when the histogram, their difference, is
+    // above 0, so every signal reads the histogram's sign.
+    TSignalStream::TSignWriter signs;
+    const bool bySign = stream.SignWriter({{0, 1}, {2, -1}}, signs);
+    // One pass over the records; Row(i, slot, graph, line, histogram) takes each row's values.
+    auto run = [&](int From, int To, auto&& Row) {
+      for (int i = From; i < To; ++i) {
+        __builtin_prefetch(r + i + 128);
+        int s;
+        if (!slots.Next(i, s)) return false;
         // The line's average as its own routine takes it from the graph.
         const double d = m.Step(r[i].Close);
         G = d * b + a * G;
-        graphValue[j] = d;
-        lineValue[j] = G;
+        const double h = d - G;
+        graph.Set(s, d);
+        line.Set(s, G);
+        histogram.Set(s, h);
+        valued.Set(s);
+        Row(i, s, d, G, h);
       }
-      for (int j = 0; j < count; ++j) {
-        histogramValue[j] = graphValue[j] - lineValue[j];
-        graph.Set(slot[j], graphValue[j]);
-        line.Set(slot[j], lineValue[j]);
-        histogram.Set(slot[j], histogramValue[j]);
-        valued.Set(slot[j]);
+      return true;
+    };
+    const TMACDPass pass{m.as, m.bs, m.al, m.bl, b, a, graph.Values, line.Values, histogram.Values,
+                         {graphPlot.ValuedBits(), Plots.GetItem(1)->ValuedBits(), Plots.GetItem(2)->ValuedBits()},
+                         graphPlot.FirstSlotDate, graphPlot.SlotCount(), graphPlot.DailySlots()};
+    if (!stream.Active()) {
+      if (!RunMACD<false>(pass, r, High, signs)) return false;
+    } else if (bySign) {
+      // A copy of its own stays in registers through the loop.
+      TSignalStream::TSignWriter w = signs;
+      bool done;
+      // The slots rise and stay below the plots' count: the writer need not check them again.
+      if (w.Days() >= graphPlot.SlotCount())
+        done = RunMACD<true>(pass, r, High, w);
+      else
+        done = run(0, High + 1, [&w](int, int s, double, double, double h) { w.Push(s, w.Sign(h)); });
+      if (!done) return false;
+      stream.Take(w);
+    } else {
+      // A block at a time, whose columns go to the signals as they are.
+      constexpr int kBlock = 256;
+      int slot[kBlock];
+      double graphValue[kBlock], lineValue[kBlock], histogramValue[kBlock];
+      const double* const columns[3] = {graphValue, lineValue, histogramValue};
+      for (int from = 0; from <= High; from += kBlock) {
+        const int count = std::min(kBlock, High - from + 1);
+        const bool done = run(from, from + count, [&](int i, int s, double d, double l, double h) {
+          const int j = i - from;
+          slot[j] = s;
+          graphValue[j] = d;
+          lineValue[j] = l;
+          histogramValue[j] = h;
+        });
+        if (!done) return false;
+        stream.PushColumns(slot, count, columns);
       }
-      // The signals' tests take the block's columns as they are.
-      stream.PushColumns(slot, count, columns);
     }
   }
   EndPlots(Plots);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "indicators/IndicatorKinds.h"
+#include "indicators/KindSupport.h"
 #include "tests/indicators/IndicatorTestSupport.h"
 
 namespace mivo {
@@ -483,6 +484,67 @@ TEST(Signals, KindsGiveTheGroupsOwnBits) {
   }
 }
 
+// A test the MACD has not, so that its signals read the plots' columns.
+class TGraphAboveOne : public kinds::TKindSignal<TGraphAboveOne> {
+public:
+  TGraphAboveOne() {
+    Test = {kinds::TSignalTest::CrossAboveLevel, 0, 0, 1, 3};
+    SetSignal(*this, "Graph Above One", 64, skBullishEvent);
+  }
+};
+
+// The histogram against another level than 0: not its sign alone.
+class THistogramAboveHalf : public kinds::TKindSignal<THistogramAboveHalf> {
+public:
+  THistogramAboveHalf() {
+    Test = {kinds::TSignalTest::Above, 2, 0, 0.5, 3};
+    SetSignal(*this, "Histogram Above Half", 128, skBullishCondition);
+  }
+};
+
+// The same over days that come as they please: holidays, long breaks, a
+// run of every calendar day at the end, and spans short and long, so that
+// the repeated bits of the days between two records are all checked.
+TEST(Signals, KindsGiveTheGroupsOwnBitsOverIrregularDays) {
+  for (int bars : {3, 40, 257, 700}) {
+    std::mt19937 rng(static_cast<unsigned>(bars));
+    std::normal_distribution<double> step(0, 1);
+    std::uniform_int_distribution<int> gap(1, 9);
+    TMIVOPriceDataRecordArray records;
+    double price = 50;
+    TDateTime day = EncodeDate(2019, 3, 1);
+    for (int i = 0; i < bars; ++i) {
+      const double open = price;
+      price = std::max(1.0, price + step(rng));
+      records.push_back({day, open, std::max(open, price) + 0.5, std::min(open, price) - 0.5, price, 0, 0,
+                         1000 + i % 11 * 100, 0});
+      const int g = gap(rng);
+      day += i + 10 >= bars ? 1 : g <= 4 ? 1 : g - 3;
+    }
+    std::vector<std::unique_ptr<TIndicator>> kinds;
+    kinds.push_back(std::make_unique<TIMACDLine>());
+    kinds.push_back(std::make_unique<TIVolumeMomentum>());
+    kinds.push_back(std::make_unique<TIRSI>());
+    kinds.push_back(std::make_unique<TIStochastic>());
+    kinds.push_back(std::make_unique<TIWilliamsPercentR>());
+    kinds.push_back(std::make_unique<TIDMI>());
+    kinds.push_back(std::make_unique<TIMACDLine>());
+    kinds.back()->Signals.Signals.Add(std::make_unique<TGraphAboveOne>());
+    kinds.push_back(std::make_unique<TIMACDLine>());
+    kinds.back()->Signals.Signals.Add(std::make_unique<THistogramAboveHalf>());
+    for (auto& k : kinds) {
+      SCOPED_TRACE(k->GetTypeName() + " with " + std::to_string(k->Signals.Signals.Count()) + " signals over " +
+                   std::to_string(bars) + " bars");
+      k->CalculateRange(records, bars - 1);
+      const std::vector<int> fast = k->Signals.Bits;
+      const TDateTime lastEvent = k->Signals.LastEventDate;
+      k->Signals.Evaluate(records, bars - 1, k->Plots);
+      EXPECT_EQ(fast, k->Signals.Bits);
+      EXPECT_EQ(lastEvent, k->Signals.LastEventDate);
+    }
+  }
+}
+
 // The kinds that compute all their plots and signals in one pass over the
 // records must give exactly what their routines give one plot after another
 // with the signal group's own evaluation: every slot, every day's bits and
@@ -528,6 +590,12 @@ TEST(OnePass, SameSlotsBitsAndLastEventAsThePlotRoutines) {
   const std::vector<TCase> cases = {
       {"MACD 12/26/9", macd},
       {"MACD 1/1/1", with(macd, {{"Short Periods", 1}, {"Long Periods", 1}, {"Signal Periods", 1}})},
+      {"MACD without signals",
+       [] {
+         auto k = std::unique_ptr<TIndicator>(new TIMACDLine());
+         k->Signals.Signals.Clear();
+         return k;
+       }},
       {"RSI 14/14", rsi},
       {"RSI 5, average 9", with(rsi, {{"Periods", 5}, {"Periods MA", 9}})},
       {"RSI 3 without average", with(rsi, {{"Periods", 3}, {"Periods MA", 0}})},
