@@ -2,13 +2,16 @@
 // range of highs and lows.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "indicators/IndicatorKinds.h"
 #include "indicators/KindSupport.h"
+#include "indicators/WideLoops.h"
+
+// The vector helpers below are inlined into the loops of both builds: their
+// vectors never cross a call, whatever the ABI says about passing them.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace mivo {
 
@@ -156,83 +159,6 @@ private:
   unsigned Mask_ = 0;
   std::vector<int> Max_, Min_;
   unsigned MaxHead_ = 0, MaxTail_ = 0, MinHead_ = 0, MinTail_ = 0;
-};
-
-// The same extremes for a run of records at a time. Over positive prices
-// each window spans at most two N-record blocks (counted from record 0), so
-// its extremes are those of the end of one block and the start of the next,
-// kept as running values from either end of every block: no branches on the
-// prices. From the first other price on, the helpers' walk.
-class TBlockExtremes {
-public:
-  TBlockExtremes(const TMIVOPriceDataRecord* r, int N, int Run) : R_(r), N_(N) {
-    const std::size_t size = static_cast<std::size_t>(Run) + static_cast<std::size_t>(N);
-    PrefixHigh_.resize(size);
-    PrefixLow_.resize(size);
-    SuffixHigh_.resize(size);
-    SuffixLow_.resize(size);
-  }
-  // High[j] and Low[j] of the windows ending at records From + j, j < Count;
-  // the runs follow each other from record 0.
-  void Run(int From, int Count, double* High, double* Low) {
-    int start = 0;
-    if (Sliding_) {
-      int q = 0;
-      while (q < Count && R_[From + q].Low > 0 && R_[From + q].High > 0) ++q;
-      if (q > 0) Blocks(From, q, High, Low);
-      Sliding_ = q == Count;
-      start = q;
-    }
-    for (int j = start; j < Count; ++j) {
-      const int i = From + j;
-      Extremes(R_, std::max(0, i - N_ + 1), i, High[j], Low[j]);
-    }
-  }
-
-private:
-  static double Max(double a, double b) { return a < b ? b : a; }
-  static double Min(double a, double b) { return b < a ? b : a; }
-  void Blocks(int From, int Count, double* High, double* Low) {
-    const int to = From + Count - 1, base = std::max(0, From - N_ + 1);
-    double* ph = PrefixHigh_.data() - base;
-    double* pl = PrefixLow_.data() - base;
-    double* sh = SuffixHigh_.data() - base;
-    double* sl = SuffixLow_.data() - base;
-    int position = base % N_;
-    for (int j = base; j <= to; ++j) {
-      const double h = R_[j].High, l = R_[j].Low;
-      const bool first = position == 0 || j == base;
-      ph[j] = first ? h : Max(ph[j - 1], h);
-      pl[j] = first ? l : Min(pl[j - 1], l);
-      if (++position == N_) position = 0;
-    }
-    position = to % N_;
-    for (int j = to; j >= base; --j) {
-      const double h = R_[j].High, l = R_[j].Low;
-      const bool last = position == N_ - 1 || j == to;
-      sh[j] = last ? h : Max(sh[j + 1], h);
-      sl[j] = last ? l : Min(sl[j + 1], l);
-      if (--position < 0) position = N_ - 1;
-    }
-    // A window starting on a block's first record is that block's prefix.
-    position = From % N_;
-    for (int j = 0; j < Count; ++j) {
-      const int i = From + j, lo = i - N_ + 1;
-      if (lo <= 0 || position == N_ - 1) {
-        High[j] = ph[i];
-        Low[j] = pl[i];
-      } else {
-        High[j] = Max(sh[lo], ph[i]);
-        Low[j] = Min(sl[lo], pl[i]);
-      }
-      if (++position == N_) position = 0;
-    }
-  }
-
-  const TMIVOPriceDataRecord* R_;
-  int N_;
-  bool Sliding_ = true;
-  std::vector<double> PrefixHigh_, PrefixLow_, SuffixHigh_, SuffixLow_;
 };
 
 // The raw %K of each record smoothed over its last S values.
@@ -387,27 +313,193 @@ void TIStochastic::CalculateStochasticD(TPlot& Plot, const TMIVOPriceDataRecordA
 }
 
 namespace {
-// Out[j] = (A[j] - B[j]) / (C[j] - D[j]) x Scale, two at a time.
-void Quotients(const double* A, const double* B, const double* C, const double* D, int n, double Scale, double* Out) {
-  int j = 0;
-#if defined(__SSE2__)
-  const __m128d scale = _mm_set1_pd(Scale);
-  for (; j + 1 < n; j += 2) {
-    const __m128d top = _mm_sub_pd(_mm_loadu_pd(A + j), _mm_loadu_pd(B + j));
-    const __m128d bottom = _mm_sub_pd(_mm_loadu_pd(C + j), _mm_loadu_pd(D + j));
-    _mm_storeu_pd(Out + j, _mm_mul_pd(_mm_div_pd(top, bottom), scale));
-  }
-#endif
-  for (; j < n; ++j) Out[j] = (A[j] - B[j]) / (C[j] - D[j]) * Scale;
+constexpr int kRun = 256;
+
+TDouble4 Load4(const double* p) {
+  TDouble4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
-// Out[j] = Sum[j] / Count[j], two at a time.
-void Means(const double* Sum, const int* Count, int n, double* Out) {
+void Store4(double* p, TDouble4 v) { std::memcpy(p, &v, sizeof v); }
+
+// The greater (the smaller) of two, as the window helpers compare.
+struct THighest {
+  static double Of(double a, double b) { return a < b ? b : a; }
+  static TDouble4 Of(TDouble4 a, TDouble4 b) { return a < b ? b : a; }
+};
+struct TLowest {
+  static double Of(double a, double b) { return b < a ? b : a; }
+  static TDouble4 Of(TDouble4 a, TDouble4 b) { return b < a ? b : a; }
+};
+
+// Out[j] = the highest (TLowest: lowest) of X[j - N + 1] .. X[j], j < Count,
+// X holding the N - 1 values before the run: windows of twice the width
+// from two of the width before, then the window of N from two overlapping
+// ones; each value is one of the window's, so the answer is exact.
+template <typename TWhich>
+inline void WindowExtremes(const double* X, int N, int Count, double* Work, double* Out) {
+  const int m = N - 1 + Count;
+  const double* src = X - (N - 1);
+  int w = 1;
+  for (; 2 * w <= N; w *= 2) {
+    // In place from the second step on: value i reads i and i + w only.
+    const int count = m - 2 * w + 1;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) Store4(Work + i, TWhich::Of(Load4(src + i), Load4(src + i + w)));
+    for (; i < count; ++i) Work[i] = TWhich::Of(src[i], src[i + w]);
+    src = Work;
+  }
+  const int back = N - w;
   int j = 0;
-#if defined(__SSE2__)
-  for (; j + 1 < n; j += 2)
-    _mm_storeu_pd(Out + j, _mm_div_pd(_mm_loadu_pd(Sum + j), _mm_set_pd(Count[j + 1], Count[j])));
-#endif
-  for (; j < n; ++j) Out[j] = Sum[j] / Count[j];
+  for (; j + 4 <= Count; j += 4) Store4(Out + j, TWhich::Of(Load4(src + j), Load4(src + j + back)));
+  for (; j < Count; ++j) Out[j] = TWhich::Of(src[j], src[j + back]);
+}
+
+// Sums[j]: the running sum of the last W values once X[j] is added (X holds
+// the W values before the run, zeros before record 0), From the record of
+// X[0]. Every 1024th record sums its window afresh, as the plot routines do.
+inline double RunningSums(int From, int Count, int W, const double* X, double Sum, double* Sums) {
+  for (int j = 0; j < Count;) {
+    const int stop = std::min(Count, j + (1023 - ((From + j) & 1023)));
+    for (; j < stop; ++j) Sums[j] = Sum = Sum - X[j - W] + X[j];
+    if (j < Count) {
+      const int i = From + j;
+      Sum = 0;
+      for (int q = std::max(0, i - W + 1); q <= i; ++q) Sum += X[q - From];
+      Sums[j++] = Sum;
+    }
+  }
+  return Sum;
+}
+
+// Out[j] = Sums[j] / the values averaged at record From + j (at most W),
+// 0 for anything not finite.
+inline void Means(int From, int Count, int W, const double* Sums, double* Out) {
+  int j = 0;
+  if (From + 1 >= W) {
+    const TDouble4 w = {static_cast<double>(W), static_cast<double>(W), static_cast<double>(W), static_cast<double>(W)};
+    const TDouble4 zero = {0, 0, 0, 0};
+    for (; j + 4 <= Count; j += 4) {
+      const TDouble4 v = Load4(Sums + j) / w;
+      Store4(Out + j, (v - v) == zero ? v : zero);
+    }
+  }
+  for (; j < Count; ++j) {
+    const double v = Sums[j] / std::min(From + j + 1, W);
+    Out[j] = std::isfinite(v) ? v : 0;
+  }
+}
+
+// The one pass's columns for a run of records, each after the values before
+// the run it needs: the window's highs and lows, the raw values smoothed
+// into %K, the %K values averaged into %D.
+struct TStochasticPass {
+  TStochasticPass(const TMIVOPriceDataRecord* r, int K, int S, int P)
+      : R(r), K(K), S(std::max(S, 0)), P(std::max(P, 0)) {
+    // Columns used side by side start at different offsets within a 4K page,
+    // so that their loads and stores are not taken for the same address.
+    const int lengths[] = {K - 1 + kRun, K - 1 + kRun, kRun, kRun, kRun, K - 1 + kRun, this->S + kRun, this->P + kRun,
+                           kRun, kRun};
+    std::size_t at[10], size = 0;
+    for (int c = 0; c < 10; ++c) {
+      at[c] = size;
+      size += (static_cast<std::size_t>(lengths[c]) + 7) / 8 * 8 + 24;
+    }
+    Store.assign(size, 0.0);
+    double* base = Store.data();
+    High = base + at[0] + K - 1;
+    Low = base + at[1] + K - 1;
+    Close = base + at[2];
+    Highest = base + at[3];
+    Lowest = base + at[4];
+    Work = base + at[5];
+    Raw = base + at[6] + this->S;
+    PercentK = base + at[7] + this->P;
+    PercentD = base + at[8];
+    Sums = base + at[9];
+    // No window reaches before record 0: the history holds what loses every comparison.
+    std::fill(High - (K - 1), High, -HUGE_VAL);
+    std::fill(Low - (K - 1), Low, HUGE_VAL);
+  }
+  const TMIVOPriceDataRecord* R;
+  int K, S, P;
+  bool Sliding = true;
+  double KSum = 0, DSum = 0;
+  std::vector<double> Store;
+  double *High, *Low, *Close, *Highest, *Lowest, *Work, *Raw, *PercentK, *PercentD, *Sums;
+  int Slot[kRun];
+};
+
+// Records From .. From + Count - 1 (Count <= kRun, runs in order from 0)
+// into the pass's %K and %D columns and slots; false for a slot that does
+// not rise.
+MIVO_WIDE_LOOPS bool RunStochastic(TStochasticPass& St, TRisingSlots& Slots, int From, int Count) {
+  const TMIVOPriceDataRecord* r = St.R + From;
+  const int K = St.K, S = St.S, P = St.P;
+  double* const high = St.High;
+  double* const low = St.Low;
+  double* const close = St.Close;
+  TRisingSlots slots = Slots;
+  bool positive = true;
+  for (int j = 0; j < Count; ++j) {
+    if (!slots.Next(From + j, St.Slot[j])) return false;
+    const double h = r[j].High, l = r[j].Low;
+    high[j] = h;
+    low[j] = l;
+    close[j] = r[j].Close;
+    positive &= (h > 0) & (l > 0);
+  }
+  Slots = slots;
+  // Over positive prices the highest High and lowest Low are the helpers'
+  // answers; from the first other price on, the helpers' walk.
+  int walk = St.Sliding ? Count : 0;
+  if (!positive && St.Sliding) {
+    walk = 0;
+    while (walk < Count && low[walk] > 0 && high[walk] > 0) ++walk;
+  }
+  if (walk > 0) {
+    WindowExtremes<THighest>(high, K, Count, St.Work, St.Highest);
+    WindowExtremes<TLowest>(low, K, Count, St.Work, St.Lowest);
+  }
+  for (int j = walk; j < Count; ++j) {
+    const int i = From + j;
+    Extremes(St.R, std::max(0, i - K + 1), i, St.Highest[j], St.Lowest[j]);
+  }
+  if (walk < Count) St.Sliding = false;
+  if (St.Sliding) {
+    std::memmove(high - (K - 1), high + Count - (K - 1), sizeof(double) * static_cast<std::size_t>(K - 1));
+    std::memmove(low - (K - 1), low + Count - (K - 1), sizeof(double) * static_cast<std::size_t>(K - 1));
+  }
+  double* const percentK = St.PercentK;
+  if (S > 0) {
+    // Where the close stands in the window's range, 0 for a flat window or
+    // anything not finite.
+    double* const raw = St.Raw;
+    const TDouble4 zero = {0, 0, 0, 0}, hundred = {100, 100, 100, 100};
+    int j = 0;
+    for (; j + 4 <= Count; j += 4) {
+      const TDouble4 ll = Load4(St.Lowest + j), range = Load4(St.Highest + j) - ll;
+      TDouble4 x = (Load4(close + j) - ll) / range * hundred;
+      x = range != zero ? x : zero;
+      Store4(raw + j, (x - x) == zero ? x : zero);
+    }
+    for (; j < Count; ++j) {
+      const double ll = St.Lowest[j], range = St.Highest[j] - ll;
+      double x = (close[j] - ll) / range * 100;
+      x = range != 0 ? x : 0;
+      raw[j] = std::isfinite(x) ? x : 0;
+    }
+    St.KSum = RunningSums(From, Count, S, raw, St.KSum, St.Sums);
+    Means(From, Count, S, St.Sums, percentK);
+    std::memmove(raw - S, raw + Count - S, sizeof(double) * static_cast<std::size_t>(S));
+  } else {
+    std::fill(percentK, percentK + Count, 0.0);
+  }
+  if (P > 0) {
+    St.DSum = RunningSums(From, Count, P, percentK, St.DSum, St.Sums);
+    Means(From, Count, P, St.Sums, St.PercentD);
+  }
+  return true;
 }
 }  // namespace
 
@@ -426,48 +518,25 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     FillLevel(*Plots.GetItem(3), lower);
     TRisingBits valued{&kPlot, p > 0 ? Plots.GetItem(1) : nullptr, Plots.GetItem(2), Plots.GetItem(3)};
     TRisingSlots slots{Records.data(), kPlot.FirstSlotDate, kPlot.SlotCount(), kPlot.DailySlots()};
-    const TMIVOPriceDataRecord* r = Records.data();
-    TPercentK percentK(r, k, s);
-    TPercentD percentD(std::max(p, 1));
-    // Block by block, each step over the whole block, so that the long
-    // chains of one record (extremes, divisions) overlap with the next.
-    constexpr int kBlock = 256;
-    int slot[kBlock];
-    double raw[kBlock], high[kBlock], low[kBlock], close[kBlock], sums[kBlock], kValue[kBlock], dValue[kBlock];
-    int counts[kBlock];
-    TBlockExtremes extremes(r, k, kBlock);
-    for (int from = 0; from <= High; from += kBlock) {
-      const int n = std::min(kBlock, High - from + 1);
-      for (int j = 0; j < n; ++j) {
-        __builtin_prefetch(r + from + j + 64);
-        if (!slots.Next(from + j, slot[j])) return false;
-      }
-      extremes.Run(from, n, high, low);
-      for (int j = 0; j < n; ++j) close[j] = r[from + j].Close;
-      // Each step's divisions two records at a time.
-      Quotients(close, low, high, low, n, 100, raw);
-      for (int j = 0; j < n; ++j) {
-        raw[j] = high[j] - low[j] != 0 ? raw[j] : 0;
-        if (!std::isfinite(raw[j])) raw[j] = 0;
-      }
-      percentK.SmoothSums(from, raw, n, sums);
-      for (int j = 0; j < n; ++j) counts[j] = std::min(from + j + 1, percentK.Periods());
-      Means(sums, counts, n, kValue);
-      for (int j = 0; j < n; ++j) kValue[j] = counts[j] > 0 ? kValue[j] : 0;
-      for (int j = 0; j < n; ++j) kValue[j] = std::isfinite(kValue[j]) ? kValue[j] : 0;
-      if (p > 0) {
-        percentD.AtSums(from, kValue, n, sums);
-        for (int j = 0; j < n; ++j) counts[j] = std::min(from + j + 1, p);
-        Means(sums, counts, n, dValue);
-        for (int j = 0; j < n; ++j) dValue[j] = std::isfinite(dValue[j]) ? dValue[j] : 0;
-      }
-      for (int j = 0; j < n; ++j) {
-        double row[4] = {kValue[j], 0, upper, lower};
-        kOut.Set(slot[j], row[0]);
-        if (p > 0) dOut.Set(slot[j], row[1] = dValue[j]);
-        valued.Set(slot[j]);
-        stream.Push(slot[j], row);
-      }
+    TStochasticPass pass(Records.data(), k, s, p);
+    // The signals' rows: %K, %D (0 without periods) and the two levels.
+    double uppers[kRun], lowers[kRun], zeros[kRun];
+    std::fill(uppers, uppers + kRun, upper);
+    std::fill(lowers, lowers + kRun, lower);
+    std::fill(zeros, zeros + kRun, 0.0);
+    const double* const columns[4] = {pass.PercentK, p > 0 ? pass.PercentD : zeros, uppers, lowers};
+    for (int from = 0; from <= High; from += kRun) {
+      const int n = std::min(kRun, High - from + 1);
+      if (!RunStochastic(pass, slots, from, n)) return false;
+      const int* const slot = pass.Slot;
+      for (int j = 0; j < n; ++j) kOut.Set(slot[j], pass.PercentK[j]);
+      if (p > 0)
+        for (int j = 0; j < n; ++j) dOut.Set(slot[j], pass.PercentD[j]);
+      for (int j = 0; j < n; ++j) valued.Set(slot[j]);
+      stream.PushColumns(slot, n, columns);
+      // The %K values of the run are those before the next one.
+      if (p > 0)
+        std::memmove(pass.PercentK - p, pass.PercentK + n - p, sizeof(double) * static_cast<std::size_t>(p));
     }
   }
   EndPlots(Plots);
