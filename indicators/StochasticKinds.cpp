@@ -442,6 +442,8 @@ MIVO_WIDE_LOOPS bool RunStochastic(TStochasticPass& St, TRisingSlots& Slots, int
   TRisingSlots slots = Slots;
   bool positive = true;
   for (int j = 0; j < Count; ++j) {
+    // The records stream in from memory: asked for well before they are read.
+    __builtin_prefetch(r + j + 128);
     if (!slots.Next(From + j, St.Slot[j])) return false;
     const double h = r[j].High, l = r[j].Low;
     high[j] = h;
