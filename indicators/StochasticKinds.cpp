@@ -503,6 +503,24 @@ MIVO_WIDE_LOOPS bool RunStochastic(TStochasticPass& St, TRisingSlots& Slots, int
   }
   return true;
 }
+
+// Sets the value bits of the rising slots of a run in each of Plots' bit
+// words, the bits of a word gathered in a register first.
+void SetValued(TPlot::TSlotBits* const* Valued, int Plots, const int* Slot, int Count) {
+  if (Count <= 0) return;
+  unsigned word = static_cast<unsigned>(Slot[0]) >> 6;
+  TPlot::TSlotBits bits = 0;
+  for (int j = 0; j < Count; ++j) {
+    const unsigned s = static_cast<unsigned>(Slot[j]);
+    if (s >> 6 != word) {
+      for (int p = 0; p < Plots; ++p) Valued[p][word] |= bits;
+      bits = 0;
+      word = s >> 6;
+    }
+    bits |= TPlot::TSlotBits(1) << (s & 63);
+  }
+  for (int p = 0; p < Plots; ++p) Valued[p][word] |= bits;
+}
 }  // namespace
 
 bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
@@ -518,7 +536,8 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     const TRisingValues kOut(kPlot), dOut(*Plots.GetItem(1));
     FillLevel(*Plots.GetItem(2), upper);
     FillLevel(*Plots.GetItem(3), lower);
-    TRisingBits valued{&kPlot, p > 0 ? Plots.GetItem(1) : nullptr, Plots.GetItem(2), Plots.GetItem(3)};
+    TPlot::TSlotBits* valued[4] = {kPlot.ValuedBits(), Plots.GetItem(2)->ValuedBits(), Plots.GetItem(3)->ValuedBits(),
+                                   Plots.GetItem(1)->ValuedBits()};
     TRisingSlots slots{Records.data(), kPlot.FirstSlotDate, kPlot.SlotCount(), kPlot.DailySlots()};
     TStochasticPass pass(Records.data(), k, s, p);
     // The signals' rows: %K, %D (0 without periods) and the two levels.
@@ -531,10 +550,15 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
       const int n = std::min(kRun, High - from + 1);
       if (!RunStochastic(pass, slots, from, n)) return false;
       const int* const slot = pass.Slot;
-      for (int j = 0; j < n; ++j) kOut.Set(slot[j], pass.PercentK[j]);
-      if (p > 0)
-        for (int j = 0; j < n; ++j) dOut.Set(slot[j], pass.PercentD[j]);
-      for (int j = 0; j < n; ++j) valued.Set(slot[j]);
+      if (p > 0) {
+        for (int j = 0; j < n; ++j) {
+          kOut.Set(slot[j], pass.PercentK[j]);
+          dOut.Set(slot[j], pass.PercentD[j]);
+        }
+      } else {
+        for (int j = 0; j < n; ++j) kOut.Set(slot[j], pass.PercentK[j]);
+      }
+      SetValued(valued, p > 0 ? 4 : 3, slot, n);
       stream.PushColumns(slot, n, columns);
       // The %K values of the run are those before the next one.
       if (p > 0)
