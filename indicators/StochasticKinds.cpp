@@ -390,6 +390,35 @@ inline void Means(int From, int Count, int W, const double* Sums, double* Out) {
   }
 }
 
+// RunningSums() of the raw values (window S) into their means, %K, and of
+// %K (window P) into Sums at once, so that the two chains of additions
+// overlap; the same steps, so the same values.
+inline void SmoothAndSum(int From, int Count, int S, int P, const double* Raw, double* PercentK, double* Sums,
+                         double& KSum, double& DSum) {
+  double kSum = KSum, dSum = DSum;
+  for (int j = 0; j < Count;) {
+    const int stop = std::min(Count, j + (1023 - ((From + j) & 1023)));
+    for (; j < stop; ++j) {
+      kSum = kSum - Raw[j - S] + Raw[j];
+      const double k = kSum / std::min(From + j + 1, S);
+      PercentK[j] = std::isfinite(k) ? k : 0;
+      Sums[j] = dSum = dSum - PercentK[j - P] + PercentK[j];
+    }
+    if (j < Count) {
+      const int i = From + j;
+      kSum = 0;
+      for (int q = std::max(0, i - S + 1); q <= i; ++q) kSum += Raw[q - From];
+      const double k = kSum / std::min(i + 1, S);
+      PercentK[j] = std::isfinite(k) ? k : 0;
+      dSum = 0;
+      for (int q = std::max(0, i - P + 1); q <= i; ++q) dSum += PercentK[q - From];
+      Sums[j++] = dSum;
+    }
+  }
+  KSum = kSum;
+  DSum = dSum;
+}
+
 // The one pass's columns for a run of records, each after the values before
 // the run it needs: the window's highs and lows, the raw values smoothed
 // into %K, the %K values averaged into %D.
@@ -491,16 +520,18 @@ MIVO_WIDE_LOOPS bool RunStochastic(TStochasticPass& St, TRisingSlots& Slots, int
       x = range != 0 ? x : 0;
       raw[j] = std::isfinite(x) ? x : 0;
     }
-    St.KSum = RunningSums(From, Count, S, raw, St.KSum, St.Sums);
-    Means(From, Count, S, St.Sums, percentK);
+    if (P > 0) {
+      SmoothAndSum(From, Count, S, P, raw, percentK, St.Sums, St.KSum, St.DSum);
+    } else {
+      St.KSum = RunningSums(From, Count, S, raw, St.KSum, St.Sums);
+      Means(From, Count, S, St.Sums, percentK);
+    }
     std::memmove(raw - S, raw + Count - S, sizeof(double) * static_cast<std::size_t>(S));
   } else {
     std::fill(percentK, percentK + Count, 0.0);
+    if (P > 0) St.DSum = RunningSums(From, Count, P, percentK, St.DSum, St.Sums);
   }
-  if (P > 0) {
-    St.DSum = RunningSums(From, Count, P, percentK, St.DSum, St.Sums);
-    Means(From, Count, P, St.Sums, St.PercentD);
-  }
+  if (P > 0) Means(From, Count, P, St.Sums, St.PercentD);
   return true;
 }
 
