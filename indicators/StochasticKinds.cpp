@@ -9,10 +9,6 @@
 #include "indicators/KindSupport.h"
 #include "indicators/WideLoops.h"
 
-// The vector helpers below are inlined into the loops of both builds: their
-// vectors never cross a call, whatever the ABI says about passing them.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace mivo {
 
 using namespace kinds;
@@ -315,44 +311,36 @@ void TIStochastic::CalculateStochasticD(TPlot& Plot, const TMIVOPriceDataRecordA
 namespace {
 constexpr int kRun = 256;
 
-TDouble4 Load4(const double* p) {
-  TDouble4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-void Store4(double* p, TDouble4 v) { std::memcpy(p, &v, sizeof v); }
-
 // The greater (the smaller) of two, as the window helpers compare.
 struct THighest {
   static double Of(double a, double b) { return a < b ? b : a; }
-  static TDouble4 Of(TDouble4 a, TDouble4 b) { return a < b ? b : a; }
 };
 struct TLowest {
   static double Of(double a, double b) { return b < a ? b : a; }
-  static TDouble4 Of(TDouble4 a, TDouble4 b) { return b < a ? b : a; }
 };
+
+// Out[i] = the greater (smaller) of A[i] and B[i]; the loops here are left
+// plain for the compiler to vectorise, in each build as wide as it runs.
+template <typename TWhich>
+inline void Pairwise(const double* __restrict A, const double* __restrict B, double* __restrict Out, int Count) {
+  for (int i = 0; i < Count; ++i) Out[i] = TWhich::Of(A[i], B[i]);
+}
 
 // Out[j] = the highest (TLowest: lowest) of X[j - N + 1] .. X[j], j < Count,
 // X holding the N - 1 values before the run: windows of twice the width
-// from two of the width before, then the window of N from two overlapping
-// ones; each value is one of the window's, so the answer is exact.
+// from two of the width before (between the two halves of Work, each N - 1
+// + Count long), then the window of N from two overlapping ones; each value
+// is one of the window's, so the answer is exact.
 template <typename TWhich>
-inline void WindowExtremes(const double* X, int N, int Count, double* Work, double* Out) {
+inline void WindowExtremes(const double* X, int N, int Count, double* const* Work, double* Out) {
   const int m = N - 1 + Count;
   const double* src = X - (N - 1);
   int w = 1;
-  for (; 2 * w <= N; w *= 2) {
-    // In place from the second step on: value i reads i and i + w only.
-    const int count = m - 2 * w + 1;
-    int i = 0;
-    for (; i + 4 <= count; i += 4) Store4(Work + i, TWhich::Of(Load4(src + i), Load4(src + i + w)));
-    for (; i < count; ++i) Work[i] = TWhich::Of(src[i], src[i + w]);
-    src = Work;
+  for (int b = 0; 2 * w <= N; w *= 2, b ^= 1) {
+    Pairwise<TWhich>(src, src + w, Work[b], m - 2 * w + 1);
+    src = Work[b];
   }
-  const int back = N - w;
-  int j = 0;
-  for (; j + 4 <= Count; j += 4) Store4(Out + j, TWhich::Of(Load4(src + j), Load4(src + j + back)));
-  for (; j < Count; ++j) Out[j] = TWhich::Of(src[j], src[j + back]);
+  Pairwise<TWhich>(src, src + (N - w), Out, Count);
 }
 
 // Sums[j]: the running sum of the last W values once X[j] is added (X holds
@@ -373,20 +361,19 @@ inline double RunningSums(int From, int Count, int W, const double* X, double Su
 }
 
 // Out[j] = Sums[j] / the values averaged at record From + j (at most W),
-// 0 for anything not finite.
-inline void Means(int From, int Count, int W, const double* Sums, double* Out) {
-  int j = 0;
+// 0 for anything not finite (x - x is 0 for finite x alone).
+inline void Means(int From, int Count, int W, const double* __restrict Sums, double* __restrict Out) {
   if (From + 1 >= W) {
-    const TDouble4 w = {static_cast<double>(W), static_cast<double>(W), static_cast<double>(W), static_cast<double>(W)};
-    const TDouble4 zero = {0, 0, 0, 0};
-    for (; j + 4 <= Count; j += 4) {
-      const TDouble4 v = Load4(Sums + j) / w;
-      Store4(Out + j, (v - v) == zero ? v : zero);
+    const double w = W;
+    for (int j = 0; j < Count; ++j) {
+      const double v = Sums[j] / w;
+      Out[j] = v - v == 0 ? v : 0;
     }
+    return;
   }
-  for (; j < Count; ++j) {
+  for (int j = 0; j < Count; ++j) {
     const double v = Sums[j] / std::min(From + j + 1, W);
-    Out[j] = std::isfinite(v) ? v : 0;
+    Out[j] = v - v == 0 ? v : 0;
   }
 }
 
@@ -427,10 +414,10 @@ struct TStochasticPass {
       : R(r), K(K), S(std::max(S, 0)), P(std::max(P, 0)) {
     // Columns used side by side start at different offsets within a 4K page,
     // so that their loads and stores are not taken for the same address.
-    const int lengths[] = {K - 1 + kRun, K - 1 + kRun, kRun, kRun, kRun, K - 1 + kRun, this->S + kRun, this->P + kRun,
-                           kRun, kRun};
-    std::size_t at[10], size = 0;
-    for (int c = 0; c < 10; ++c) {
+    const int lengths[] = {K - 1 + kRun, K - 1 + kRun, kRun,          kRun, kRun, K - 1 + kRun, K - 1 + kRun,
+                           this->S + kRun, this->P + kRun, kRun, kRun};
+    std::size_t at[11], size = 0;
+    for (int c = 0; c < 11; ++c) {
       at[c] = size;
       size += (static_cast<std::size_t>(lengths[c]) + 7) / 8 * 8 + 24;
     }
@@ -441,11 +428,12 @@ struct TStochasticPass {
     Close = base + at[2];
     Highest = base + at[3];
     Lowest = base + at[4];
-    Work = base + at[5];
-    Raw = base + at[6] + this->S;
-    PercentK = base + at[7] + this->P;
-    PercentD = base + at[8];
-    Sums = base + at[9];
+    Work[0] = base + at[5];
+    Work[1] = base + at[6];
+    Raw = base + at[7] + this->S;
+    PercentK = base + at[8] + this->P;
+    PercentD = base + at[9];
+    Sums = base + at[10];
     // No window reaches before record 0: the history holds what loses every comparison.
     std::fill(High - (K - 1), High, -HUGE_VAL);
     std::fill(Low - (K - 1), Low, HUGE_VAL);
@@ -455,7 +443,7 @@ struct TStochasticPass {
   bool Sliding = true;
   double KSum = 0, DSum = 0;
   std::vector<double> Store;
-  double *High, *Low, *Close, *Highest, *Lowest, *Work, *Raw, *PercentK, *PercentD, *Sums;
+  double *High, *Low, *Close, *Highest, *Lowest, *Work[2], *Raw, *PercentK, *PercentD, *Sums;
   int Slot[kRun];
 };
 
@@ -505,20 +493,14 @@ MIVO_WIDE_LOOPS bool RunStochastic(TStochasticPass& St, TRisingSlots& Slots, int
   if (S > 0) {
     // Where the close stands in the window's range, 0 for a flat window or
     // anything not finite.
-    double* const raw = St.Raw;
-    const TDouble4 zero = {0, 0, 0, 0}, hundred = {100, 100, 100, 100};
-    int j = 0;
-    for (; j + 4 <= Count; j += 4) {
-      const TDouble4 ll = Load4(St.Lowest + j), range = Load4(St.Highest + j) - ll;
-      TDouble4 x = (Load4(close + j) - ll) / range * hundred;
-      x = range != zero ? x : zero;
-      Store4(raw + j, (x - x) == zero ? x : zero);
-    }
-    for (; j < Count; ++j) {
-      const double ll = St.Lowest[j], range = St.Highest[j] - ll;
+    double* __restrict const raw = St.Raw;
+    const double* __restrict highest = St.Highest;
+    const double* __restrict lowest = St.Lowest;
+    for (int j = 0; j < Count; ++j) {
+      const double ll = lowest[j], range = highest[j] - ll;
       double x = (close[j] - ll) / range * 100;
       x = range != 0 ? x : 0;
-      raw[j] = std::isfinite(x) ? x : 0;
+      raw[j] = x - x == 0 ? x : 0;
     }
     if (P > 0) {
       SmoothAndSum(From, Count, S, P, raw, percentK, St.Sums, St.KSum, St.DSum);
