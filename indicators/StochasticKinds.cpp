@@ -444,6 +444,8 @@ struct TStochasticPass {
   double KSum = 0, DSum = 0;
   std::vector<double> Store;
   double *High, *Low, *Close, *Highest, *Lowest, *Work[2], *Raw, *PercentK, *PercentD, *Sums;
+  const double* KOut = nullptr;  // the plots' values
+  const double* DOut = nullptr;
   int Slot[kRun];
 };
 
@@ -462,6 +464,9 @@ MIVO_WIDE_LOOPS bool RunStochastic(TStochasticPass& St, TRisingSlots& Slots, int
     // The records stream in from memory: asked for well before they are read.
     __builtin_prefetch(r + j + 128);
     if (!slots.Next(From + j, St.Slot[j])) return false;
+    // The lines the values go to are fetched while the run is worked out.
+    __builtin_prefetch(St.KOut + St.Slot[j], 1);
+    __builtin_prefetch(St.DOut + St.Slot[j], 1);
     const double h = r[j].High, l = r[j].Low;
     high[j] = h;
     low[j] = l;
@@ -553,6 +558,8 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
                                    Plots.GetItem(1)->ValuedBits()};
     TRisingSlots slots{Records.data(), kPlot.FirstSlotDate, kPlot.SlotCount(), kPlot.DailySlots()};
     TStochasticPass pass(Records.data(), k, s, p);
+    pass.KOut = kOut.Values;
+    pass.DOut = p > 0 ? dOut.Values : kOut.Values;
     // The signals' rows: %K, %D (0 without periods) and the two levels.
     double uppers[kRun], lowers[kRun], zeros[kRun];
     std::fill(uppers, uppers + kRun, upper);
