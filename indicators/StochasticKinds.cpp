@@ -199,31 +199,6 @@ public:
     }
     return Sum_;
   }
-  // SmoothSum() of the raw values of records From to From + Count - 1, the
-  // running sum held in a register for the block.
-  void SmoothSums(int From, const double* X, int Count, double* Sums) {
-    if (S_ <= 0) {
-      for (int j = 0; j < Count; ++j) Sums[j] = Sum_;
-      return;
-    }
-    double* const raw = Raw_.data();
-    const unsigned mask = Mask_;
-    const int s = S_;
-    double sum = Sum_;
-    for (int j = 0; j < Count; ++j) {
-      const int i = From + j;
-      if (i >= s) sum -= raw[static_cast<unsigned>(i - s) & mask];
-      raw[static_cast<unsigned>(i) & mask] = X[j];
-      sum += X[j];
-      if ((i & 1023) == 1023) {
-        sum = 0;
-        for (int q = std::max(0, i - s + 1); q <= i; ++q) sum += raw[static_cast<unsigned>(q) & mask];
-      }
-      Sums[j] = sum;
-    }
-    Sum_ = sum;
-  }
-  int Periods() const { return S_; }
 
 private:
   const TMIVOPriceDataRecord* R_;
@@ -259,27 +234,6 @@ public:
     }
     return Sum_;
   }
-  // AtSum() of the values of records From to From + Count - 1, the running
-  // sum held in a register for the block.
-  void AtSums(int From, const double* V, int Count, double* Sums) {
-    double* const x = X_.data();
-    const unsigned mask = Mask_;
-    const int p = P_;
-    double sum = Sum_;
-    for (int j = 0; j < Count; ++j) {
-      const int i = From + j;
-      if (i >= p) sum -= x[static_cast<unsigned>(i - p) & mask];
-      x[static_cast<unsigned>(i) & mask] = V[j];
-      sum += V[j];
-      if ((i & 1023) == 1023) {
-        sum = 0;
-        for (int q = std::max(0, i - p + 1); q <= i; ++q) sum += x[static_cast<unsigned>(q) & mask];
-      }
-      Sums[j] = sum;
-    }
-    Sum_ = sum;
-  }
-  int Periods() const { return P_; }
 
 private:
   int P_;
