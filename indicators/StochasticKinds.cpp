@@ -418,9 +418,12 @@ MIVO_WIDE_LOOPS bool RunStochastic(TStochasticPass& St, TRisingSlots& Slots, int
     // The records stream in from memory: asked for well before they are read.
     __builtin_prefetch(r + j + 128);
     if (!slots.Next(From + j, St.Slot[j])) return false;
-    // The lines the values go to are fetched while the run is worked out.
-    __builtin_prefetch(St.KOut + St.Slot[j], 1);
-    __builtin_prefetch(St.DOut + St.Slot[j], 1);
+    // The lines the values go to are fetched while the run is worked out;
+    // four records span fewer slots than a line holds on daily bars.
+    if ((j & 3) == 0) {
+      __builtin_prefetch(St.KOut + St.Slot[j], 1);
+      __builtin_prefetch(St.DOut + St.Slot[j], 1);
+    }
     const double h = r[j].High, l = r[j].Low;
     high[j] = h;
     low[j] = l;
