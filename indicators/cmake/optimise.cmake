@@ -4,5 +4,6 @@
 # same as at the usual level. GCC 12 sees a false overlap in a string copy
 # at this level (-Wrestrict).
 set_source_files_properties(MIVOIndicatorCalculations.cpp MultipleMovingAverages.cpp MIVOIndicator.cpp
-                            MIVOSignals.cpp OscillatorKinds.cpp VolatilityKinds.cpp StrengthKinds.cpp KindSignals.cpp
+                            MIVOSignals.cpp OscillatorKinds.cpp VolatilityKinds.cpp StrengthKinds.cpp StochasticKinds.cpp
+                            KindSignals.cpp
                             PROPERTIES COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-O3;-fno-math-errno;-Wno-restrict>")

@@ -1,0 +1,3 @@
+mivo_test(test_stochastic
+  SOURCES StochasticTest.cpp
+  LIBS mivo_indicators)
