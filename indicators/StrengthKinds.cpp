@@ -7,6 +7,7 @@
 
 #include "indicators/IndicatorKinds.h"
 #include "indicators/KindSupport.h"
+#include "indicators/WideLoops.h"
 
 namespace mivo {
 
@@ -54,6 +55,11 @@ struct TRSIRun {
       L = downs ? down / std::min(downs, n) : 0;
       return false;
     }
+    Move(G, L, c, keep, inv);
+    return true;
+  }
+  // Both averages moved on by the move c, once started.
+  static void Move(double& G, double& L, double c, double keep, double inv) {
 #if defined(__SSE2__)
     // The gain and the loss without branches on the move's sign, which the
     // prices give no pattern to: maxsd(a, 0) is a > 0 ? a : 0.
@@ -70,7 +76,6 @@ struct TRSIRun {
     G = G * keep + gain * inv;
     L = L * keep + loss * inv;
 #endif
-    return true;
   }
   static double Of(double G, double L) {
     if (L != 0) return 100 - 100 / (1 + G / L);
@@ -159,6 +164,33 @@ public:
     k_ = k;
     sum_ = sum;
   }
+  // True once every Add() divides by M.
+  bool Full() const { return k_ >= m_; }
+  // Add() for Count values once Full(), the means into Out (which may be
+  // Values): the running sums first, then their divisions four at a time.
+  MIVO_WIDE_LOOPS __attribute__((noinline)) void AddFull(const double* Values, int Count, double* Out) {
+    double* const list = list_.data();
+    const std::size_t m = m_;
+    const unsigned mask = mask_;
+    std::size_t k = k_;
+    double sum = sum_;
+    for (int j = 0; j < Count; ++j) {
+      const double x = Values[j];
+      sum -= list[(k - m) & mask];
+      list[k & mask] = x;
+      sum += x;
+      ++k;
+      if ((k & 1023) == 0) {
+        sum = 0;
+        for (std::size_t i = k - m; i < k; ++i) sum += list[i & mask];
+      }
+      Out[j] = sum;
+    }
+    k_ = k;
+    sum_ = sum;
+    const double count = static_cast<double>(m);
+    for (int j = 0; j < Count; ++j) Out[j] /= count;
+  }
 
 private:
   std::size_t m_;
@@ -167,6 +199,96 @@ private:
   std::size_t k_ = 0;
   double sum_ = 0;
 };
+
+// Of() for Count pairs, four at a time; true when any value is NaN.
+inline bool RSIValues(const double* G, const double* L, int Count, double* Out) {
+  TMask4 nan = {0, 0, 0, 0};
+  const TMask4 hundred = (TMask4)(TDouble4{100, 100, 100, 100}), none = (TMask4)(TDouble4{NAN, NAN, NAN, NAN});
+  int j = 0;
+  for (; j + 4 <= Count; j += 4) {
+    TDouble4 g, l;
+    __builtin_memcpy(&g, G + j, sizeof g);
+    __builtin_memcpy(&l, L + j, sizeof l);
+    const TDouble4 q = 100 - 100 / (1 + g / l);
+    const TMask4 losses = l != 0, gains = g != 0;
+    const TMask4 without = (gains & hundred) | (~gains & none);
+    const TDouble4 v = (TDouble4)((losses & (TMask4)q) | (~losses & without));
+    __builtin_memcpy(Out + j, &v, sizeof v);
+    nan |= v != v;
+  }
+  bool any = (nan[0] | nan[1] | nan[2] | nan[3]) != 0;
+  for (; j < Count; ++j) {
+    Out[j] = TRSIRun::Of(G[j], L[j]);
+    any |= std::isnan(Out[j]);
+  }
+  return any;
+}
+
+// Where the values come from: a field of the records or a column of them.
+struct TRSISource {
+  const TMIVOPriceDataRecord* Records;
+  const double* Values;  // value i at Values[i * Stride]
+  std::size_t Stride;
+};
+
+// A block of records once both runs are started: the slots (checked), the
+// runs' steps and their RSI values, Own's into OwnRSI. False for a slot
+// that does not rise (nothing is stored then); Nan tells that a value
+// needs the one before it.
+MIVO_WIDE_LOOPS __attribute__((noinline)) bool SteadyRSIBlock(const TRSISource& Source, TRisingSlots& Slots, int From,
+                                                             int Count, TRSIRun& Run, TRSIRun* Own, int* Slot,
+                                                             double* RSI, double* OwnRSI, bool& Nan) {
+  constexpr int kMost = 256;
+  double g[kMost], l[kMost], og[kMost], ol[kMost];
+  const TMIVOPriceDataRecord* const r = Source.Records;
+  const double* const values = Source.Values;
+  const std::size_t stride = Source.Stride;
+  const int first = Slots.First, slots = Slots.Count;
+  const bool daily = Slots.Daily;
+  int previous = Slots.Previous;
+  bool rising = true;
+  double G = Run.G, L = Run.L, P = Run.P;
+  const double keep = Run.keep, inv = Run.inv;
+  Count = std::min(Count, kMost);
+  for (int j = 0; j < Count; ++j) {
+    const int i = From + j;
+    __builtin_prefetch(r + i + 64);
+    const double d = r[i].Date;
+    const int s = !daily ? i : std::fabs(d) < 3000000 ? static_cast<int>(d) - first : -1;
+    rising &= s > previous && s < slots;
+    previous = s;
+    Slot[j] = s;
+    const double x = values[static_cast<std::size_t>(i) * stride];
+    const double c = x - P;
+    P = x;
+    TRSIRun::Move(G, L, c, keep, inv);
+    g[j] = G;
+    l[j] = L;
+  }
+  if (!rising) return false;
+  Slots.Previous = previous;
+  Run.G = G;
+  Run.L = L;
+  Run.P = P;
+  Nan = RSIValues(g, l, Count, RSI);
+  if (Own) {
+    // The same moves, in a loop of their own so that each chain stays in registers.
+    double oG = Own->G, oL = Own->L, oP = Own->P;
+    for (int j = 0; j < Count; ++j) {
+      const double x = values[static_cast<std::size_t>(From + j) * stride];
+      const double c = x - oP;
+      oP = x;
+      TRSIRun::Move(oG, oL, c, Own->keep, Own->inv);
+      og[j] = oG;
+      ol[j] = oL;
+    }
+    Own->G = oG;
+    Own->L = oL;
+    Own->P = oP;
+    Nan |= RSIValues(og, ol, Count, OwnRSI);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -235,19 +357,28 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
   const double* column = offset == 0 ? FieldColumn(Records, High, field) : nullptr;
   if (!BeginPlots(Plots, Records, High)) return false;
   TPlot& rsiPlot = *Plots.GetItem(0);
+  TPlot& averagePlot = *Plots.GetItem(3);
   const double upper = LevelOf(*this, "Upper Line", true), lower = LevelOf(*this, "Lower Line", true);
   TSignalStream stream(Signals, Plots);
   {
-    TRisingWriter rsiOut(rsiPlot), averageOut(*Plots.GetItem(3));
+    TRisingWriter rsiOut(rsiPlot), averageOut(averagePlot);
     FillLevel(*Plots.GetItem(1), upper);
     FillLevel(*Plots.GetItem(2), lower);
     TRisingBits levels{Plots.GetItem(1), Plots.GetItem(2)};
+    // Past the start-up every plot is valued at the same slots.
+    TRisingBits steadyValued{&rsiPlot, Plots.GetItem(1), Plots.GetItem(2), m > 0 ? &averagePlot : nullptr};
+    const TRisingValues rsiValues(rsiPlot), averageValues(averagePlot);
     TRisingSlots slots{Records.data(), rsiPlot.FirstSlotDate, rsiPlot.SlotCount(), rsiPlot.DailySlots()};
     const TMIVOPriceDataRecord* r = Records.data();
+    const TRSISource source{r,
+                            column ? column : reinterpret_cast<const double*>(reinterpret_cast<const char*>(r) + offset),
+                            column ? 1 : sizeof(TMIVOPriceDataRecord) / sizeof(double)};
     // The average runs an RSI of its own period; of the same period it is the plot's.
     TRSIRun run(n), averageRun(std::max(m, 1));
     const bool ownRun = m != n;
     TRingMean mean(std::max(m, 1));
+    // Records from here on have every value of both runs.
+    const int started = std::max(n, ownRun && m > 0 ? m : 0);
     double V = 0, A = 0;
     // Block by block: the running averages first, then the RSI values of
     // the whole block, whose divisions overlap.
@@ -259,27 +390,56 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     bool valued[kBlock], averaged[kBlock];
     for (int from = 0; from <= High; from += kBlock) {
       const int count = std::min(kBlock, High - from + 1);
-      for (int j = 0; j < count; ++j) {
-        const int i = from + j;
-        __builtin_prefetch(r + i + 64);
-        if (!slots.Next(i, slot[j])) return false;
-        const double x = column ? column[i] : *reinterpret_cast<const double*>(reinterpret_cast<const char*>(r + i) + offset);
-        valued[j] = run.Advance(i, x);
-        g[j] = run.G;
-        l[j] = run.L;
-        averaged[j] = ownRun && m > 0 && averageRun.Advance(i, x);
-        ga[j] = averageRun.G;
-        la[j] = averageRun.L;
-      }
       double rsi[kBlock], average[kBlock];
       bool nan = false;
-      int j = 0;
-      for (; j + 1 < count; j += 2) TRSIRun::Of2(g + j, l + j, rsi + j);
-      if (j < count) rsi[j] = TRSIRun::Of(g[j], l[j]);
-      for (j = 0; j < count; ++j) {
-        if (!valued[j]) rsi[j] = 0;
-        average[j] = !ownRun ? rsi[j] : averaged[j] ? TRSIRun::Of(ga[j], la[j]) : 0;
-        nan |= std::isnan(rsi[j]) || std::isnan(average[j]);
+      if (from >= started) {
+        if (!SteadyRSIBlock(source, slots, from, count, run, ownRun && m > 0 ? &averageRun : nullptr, slot, rsi,
+                            average, nan))
+          return false;
+        if (!nan && (m <= 0 || mean.Full())) {
+          // The common case: no value repeats the one before it, and the
+          // mean divides by its period.
+          V = rsi[count - 1];
+          if (m > 0) {
+            mean.AddFull(ownRun ? average : rsi, count, average);
+            A = average[count - 1];
+          } else {
+            std::fill(average, average + count, 0.0);
+          }
+          for (int j = 0; j < count; ++j) {
+            const int s = slot[j];
+            rsiValues.Set(s, rsi[j]);
+            if (m > 0) averageValues.Set(s, average[j]);
+            steadyValued.Set(s);
+          }
+          const double* const columns[4] = {rsi, uppers, lowers, average};
+          stream.PushColumns(slot, count, columns);
+          continue;
+        }
+        std::fill(valued, valued + count, true);
+        std::fill(averaged, averaged + count, ownRun && m > 0);
+        if (!ownRun) std::copy(rsi, rsi + count, average);
+      } else {
+        for (int j = 0; j < count; ++j) {
+          const int i = from + j;
+          __builtin_prefetch(r + i + 64);
+          if (!slots.Next(i, slot[j])) return false;
+          const double x = source.Values[static_cast<std::size_t>(i) * source.Stride];
+          valued[j] = run.Advance(i, x);
+          g[j] = run.G;
+          l[j] = run.L;
+          averaged[j] = ownRun && m > 0 && averageRun.Advance(i, x);
+          ga[j] = averageRun.G;
+          la[j] = averageRun.L;
+        }
+        int j = 0;
+        for (; j + 1 < count; j += 2) TRSIRun::Of2(g + j, l + j, rsi + j);
+        if (j < count) rsi[j] = TRSIRun::Of(g[j], l[j]);
+        for (j = 0; j < count; ++j) {
+          if (!valued[j]) rsi[j] = 0;
+          average[j] = !ownRun ? rsi[j] : averaged[j] ? TRSIRun::Of(ga[j], la[j]) : 0;
+          nan |= std::isnan(rsi[j]) || std::isnan(average[j]);
+        }
       }
       // A value of NaN repeats the value before it; without one in the block
       // each mean does not wait for the one before it.

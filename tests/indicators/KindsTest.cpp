@@ -574,6 +574,54 @@ TEST(OnePass, SameSlotsBitsAndLastEventAsThePlotRoutines) {
   }
 }
 
+// Stretches without any move leave the RSI without a value to repeat well
+// past its start-up, in whole blocks of records and in part of one.
+TEST(OnePass, RSIStretchesWithoutMovesPastTheStartUpAsThePlotRoutines) {
+  struct TCase {
+    const char* Name;
+    int Flat;  // records without a move at the start
+    int Periods, PeriodsMA;
+  } cases[] = {
+      {"flat for 700, 14/14", 700, 14, 14},
+      {"flat for 300, 5/9", 300, 5, 9},
+      {"flat for 520, 3 without average", 520, 3, 0},
+      {"flat throughout, 14/14", 2000, 14, 14},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::mt19937 rng(11);
+    std::normal_distribution<double> step(0, 1);
+    std::vector<double> closes;
+    double price = 50;
+    for (int i = 0; i < 2000; ++i) {
+      if (i >= c.Flat) price = std::max(1.0, price + step(rng));
+      closes.push_back(price);
+    }
+    const TMIVOPriceDataRecordArray records = MakeRecords(closes);
+    const int last = static_cast<int>(records.size()) - 1;
+    TIRSI fast, slow;
+    for (TIRSI* k : {&fast, &slow}) {
+      Set(*k, "Periods", c.Periods);
+      Set(*k, "Periods MA", c.PeriodsMA);
+    }
+    fast.CalculateRange(records, last);
+    slow.TIndicator::CalculateRange(records, last);
+    for (int p = 0; p < fast.Plots.Count(); ++p) {
+      const TPlot& a = *fast.Plots.GetItem(p);
+      const TPlot& b = *slow.Plots.GetItem(p);
+      ASSERT_EQ(a.SlotCount(), b.SlotCount()) << a.Name;
+      for (int s = 0; s < a.SlotCount(); ++s) {
+        ASSERT_EQ(a.SlotHasValue(s), b.SlotHasValue(s)) << a.Name << " slot " << s;
+        ASSERT_EQ(a.SlotValue(s), b.SlotValue(s)) << a.Name << " slot " << s;
+      }
+    }
+    EXPECT_EQ(fast.Signals.Bits, slow.Signals.Bits);
+    EXPECT_EQ(fast.Signals.LastEventDate, slow.Signals.LastEventDate);
+    // Before the first move the stretch keeps 0.
+    EXPECT_EQ(ValuesAt(*fast.Plots.GetItem(0), records)[static_cast<std::size_t>(std::min(c.Flat, 2000) - 1)], 0);
+  }
+}
+
 TEST(Lookback, DefaultsOfTheKinds) {
   EXPECT_EQ(TIRSI().GetLookbackBars(), 225);
   EXPECT_EQ(TIDMI().GetLookbackBars(), 152);
