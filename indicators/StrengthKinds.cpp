@@ -58,17 +58,23 @@ struct TRSIRun {
     Move(G, L, c, keep, inv);
     return true;
   }
+#if defined(__SSE2__)
+  // Both averages in one vector (G low, L high) moved on by the move c. The
+  // step multiplies by the kept share and a precomputed 1/N: no division
+  // waits on the bar before; a move of nothing adds 0 and leaves exactly
+  // the kept share.
+  static __m128d Move(__m128d GL, double c, __m128d Keep, __m128d Inv) {
+    // The gain and the loss without branches on the move's sign, which the
+    // prices give no pattern to: maxsd(a, 0) is a > 0 ? a : 0.
+    const __m128d move = _mm_set_sd(c);
+    const __m128d add = _mm_max_pd(_mm_unpacklo_pd(move, _mm_xor_pd(move, _mm_set_sd(-0.0))), _mm_setzero_pd());
+    return _mm_add_pd(_mm_mul_pd(GL, Keep), _mm_mul_pd(add, Inv));
+  }
+#endif
   // Both averages moved on by the move c, once started.
   static void Move(double& G, double& L, double c, double keep, double inv) {
 #if defined(__SSE2__)
-    // The gain and the loss without branches on the move's sign, which the
-    // prices give no pattern to: maxsd(a, 0) is a > 0 ? a : 0.
-    const __m128d move = _mm_set_sd(c), zero = _mm_setzero_pd();
-    // Both averages in one vector. The step multiplies by the kept share
-    // and a precomputed 1/N: no division waits on the bar before; a move of
-    // nothing adds 0 and leaves exactly the kept share.
-    const __m128d add = _mm_max_pd(_mm_unpacklo_pd(move, _mm_xor_pd(move, _mm_set_sd(-0.0))), zero);
-    const __m128d r = _mm_add_pd(_mm_mul_pd(_mm_set_pd(L, G), _mm_set1_pd(keep)), _mm_mul_pd(add, _mm_set1_pd(inv)));
+    const __m128d r = Move(_mm_set_pd(L, G), c, _mm_set1_pd(keep), _mm_set1_pd(inv));
     G = _mm_cvtsd_f64(r);
     L = _mm_cvtsd_f64(_mm_unpackhi_pd(r, r));
 #else
@@ -166,31 +172,45 @@ public:
   }
   // True once every Add() divides by M.
   bool Full() const { return k_ >= m_; }
-  // Add() for Count values once Full(), the means into Out (which may be
-  // Values): the running sums first, then their divisions four at a time.
-  MIVO_WIDE_LOOPS __attribute__((noinline)) void AddFull(const double* Values, int Count, double* Out) {
-    double* const list = list_.data();
-    const std::size_t m = m_;
-    const unsigned mask = mask_;
-    std::size_t k = k_;
-    double sum = sum_;
-    for (int j = 0; j < Count; ++j) {
-      const double x = Values[j];
-      sum -= list[(k - m) & mask];
-      list[k & mask] = x;
-      sum += x;
-      ++k;
-      if ((k & 1023) == 0) {
-        sum = 0;
-        for (std::size_t i = k - m; i < k; ++i) sum += list[i & mask];
+  // The running state of a full ring, to be held in registers for a block
+  // of Add() and then kept.
+  struct TState {
+    double* List;
+    std::size_t M;
+    unsigned Mask;
+    std::size_t K;
+    double Sum;
+    // Add() without its division: the running sum, the mean times M.
+    double Add(double x) {
+      Sum -= List[(K - M) & Mask];
+      List[K & Mask] = x;
+      Sum += x;
+      ++K;
+      if ((K & 1023) == 0) {
+        Sum = 0;
+        for (std::size_t i = K - M; i < K; ++i) Sum += List[i & Mask];
       }
-      Out[j] = sum;
+      return Sum;
     }
-    k_ = k;
-    sum_ = sum;
-    const double count = static_cast<double>(m);
-    for (int j = 0; j < Count; ++j) Out[j] /= count;
+  };
+  TState State() { return {list_.data(), m_, mask_, k_, sum_}; }
+  void Keep(const TState& State) {
+    k_ = State.K;
+    sum_ = State.Sum;
   }
+  // Add() for Count values once Full(), the means into Out (which may be
+  // Values): the running sums first, then their divisions.
+  __attribute__((noinline)) void AddFull(const double* Values, int Count, double* Out) {
+    TState state = State();
+    for (int j = 0; j < Count; ++j) Out[j] = state.Add(Values[j]);
+    Keep(state);
+    Divide(Out, Count, static_cast<double>(m_));
+  }
+  // The sums of Add() without its division into their means.
+  MIVO_WIDE_LOOPS __attribute__((noinline)) static void Divide(double* Values, int Count, double By) {
+    for (int j = 0; j < Count; ++j) Values[j] /= By;
+  }
+  int M() const { return static_cast<int>(m_); }
 
 private:
   std::size_t m_;
@@ -201,7 +221,7 @@ private:
 };
 
 // Of() for Count pairs, four at a time; true when any value is NaN.
-inline bool RSIValues(const double* G, const double* L, int Count, double* Out) {
+__attribute__((always_inline)) inline bool RSIValues(const double* G, const double* L, int Count, double* Out) {
   TMask4 nan = {0, 0, 0, 0};
   const TMask4 hundred = (TMask4)(TDouble4{100, 100, 100, 100}), none = (TMask4)(TDouble4{NAN, NAN, NAN, NAN});
   int j = 0;
@@ -234,10 +254,14 @@ struct TRSISource {
 // A block of records once both runs are started: the slots (checked), the
 // runs' steps and their RSI values, Own's into OwnRSI. False for a slot
 // that does not rise (nothing is stored then); Nan tells that a value
-// needs the one before it.
-MIVO_WIDE_LOOPS __attribute__((noinline)) bool SteadyRSIBlock(const TRSISource& Source, TRisingSlots& Slots, int From,
+// needs the one before it. With a Mean, the ring also takes MeanIn (the
+// block before, as long as this one) and leaves its sums in MeanOut: the
+// two running chains wait on each other's bars no longer.
+template <bool WithMean>
+__attribute__((always_inline)) inline bool SteadyRSIBlockOf(const TRSISource& Source, TRisingSlots& Slots, int From,
                                                              int Count, TRSIRun& Run, TRSIRun* Own, int* Slot,
-                                                             double* RSI, double* OwnRSI, bool& Nan) {
+                                                             double* RSI, double* OwnRSI, bool& Nan, TRingMean* Mean,
+                                                             const double* MeanIn, double* MeanOut) {
   constexpr int kMost = 256;
   double g[kMost], l[kMost], og[kMost], ol[kMost];
   const TMIVOPriceDataRecord* const r = Source.Records;
@@ -247,9 +271,17 @@ MIVO_WIDE_LOOPS __attribute__((noinline)) bool SteadyRSIBlock(const TRSISource& 
   const bool daily = Slots.Daily;
   int previous = Slots.Previous;
   bool rising = true;
-  double G = Run.G, L = Run.L, P = Run.P;
-  const double keep = Run.keep, inv = Run.inv;
+  double P = Run.P;
+  TRingMean::TState state{};
+  if (WithMean) state = Mean->State();
   Count = std::min(Count, kMost);
+#if defined(__SSE2__)
+  __m128d GL = _mm_set_pd(Run.L, Run.G);
+  const __m128d keep = _mm_set1_pd(Run.keep), inv = _mm_set1_pd(Run.inv);
+#else
+  double G = Run.G, L = Run.L;
+  const double keep = Run.keep, inv = Run.inv;
+#endif
   for (int j = 0; j < Count; ++j) {
     const int i = From + j;
     __builtin_prefetch(r + i + 64);
@@ -261,14 +293,27 @@ MIVO_WIDE_LOOPS __attribute__((noinline)) bool SteadyRSIBlock(const TRSISource& 
     const double x = values[static_cast<std::size_t>(i) * stride];
     const double c = x - P;
     P = x;
+#if defined(__SSE2__)
+    GL = TRSIRun::Move(GL, c, keep, inv);
+    _mm_store_sd(g + j, GL);
+    _mm_storeh_pd(l + j, GL);
+#else
     TRSIRun::Move(G, L, c, keep, inv);
     g[j] = G;
     l[j] = L;
+#endif
+    if (WithMean) MeanOut[j] = state.Add(MeanIn[j]);
   }
   if (!rising) return false;
+  if (WithMean) Mean->Keep(state);
   Slots.Previous = previous;
+#if defined(__SSE2__)
+  Run.G = _mm_cvtsd_f64(GL);
+  Run.L = _mm_cvtsd_f64(_mm_unpackhi_pd(GL, GL));
+#else
   Run.G = G;
   Run.L = L;
+#endif
   Run.P = P;
   Nan = RSIValues(g, l, Count, RSI);
   if (Own) {
@@ -288,6 +333,38 @@ MIVO_WIDE_LOOPS __attribute__((noinline)) bool SteadyRSIBlock(const TRSISource& 
     Nan |= RSIValues(og, ol, Count, OwnRSI);
   }
   return true;
+}
+
+MIVO_WIDE_LOOPS __attribute__((noinline)) bool SteadyRSIBlock(const TRSISource& Source, TRisingSlots& Slots, int From,
+                                                             int Count, TRSIRun& Run, TRSIRun* Own, int* Slot,
+                                                             double* RSI, double* OwnRSI, bool& Nan, TRingMean* Mean,
+                                                             const double* MeanIn, double* MeanOut) {
+  return Mean ? SteadyRSIBlockOf<true>(Source, Slots, From, Count, Run, Own, Slot, RSI, OwnRSI, Nan, Mean, MeanIn,
+                                       MeanOut)
+              : SteadyRSIBlockOf<false>(Source, Slots, From, Count, Run, Own, Slot, RSI, OwnRSI, Nan, nullptr,
+                                        nullptr, nullptr);
+}
+
+// A steady block's values into their slots, and the value bits of all the
+// plots valued there (gathered here, so that they stay in registers).
+__attribute__((noinline)) void StoreSteadyRSI(TPlot* RSIPlot, TPlot* Upper, TPlot* Lower, TPlot* AveragePlot,
+                                              const int* Slot, const double* RSI, const double* Average, int Count) {
+  TRisingBits valued{RSIPlot, Upper, Lower, AveragePlot};
+  double* const rsiValues = TRisingValues(*RSIPlot).Values;
+  if (AveragePlot) {
+    double* const averageValues = TRisingValues(*AveragePlot).Values;
+    for (int j = 0; j < Count; ++j) {
+      const int s = Slot[j];
+      rsiValues[s] = RSI[j];
+      averageValues[s] = Average[j];
+      valued.Set(s);
+    }
+  } else {
+    for (int j = 0; j < Count; ++j) {
+      rsiValues[Slot[j]] = RSI[j];
+      valued.Set(Slot[j]);
+    }
+  }
 }
 
 }  // namespace
@@ -365,9 +442,6 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     FillLevel(*Plots.GetItem(1), upper);
     FillLevel(*Plots.GetItem(2), lower);
     TRisingBits levels{Plots.GetItem(1), Plots.GetItem(2)};
-    // Past the start-up every plot is valued at the same slots.
-    TRisingBits steadyValued{&rsiPlot, Plots.GetItem(1), Plots.GetItem(2), m > 0 ? &averagePlot : nullptr};
-    const TRisingValues rsiValues(rsiPlot), averageValues(averagePlot);
     TRisingSlots slots{Records.data(), rsiPlot.FirstSlotDate, rsiPlot.SlotCount(), rsiPlot.DailySlots()};
     const TMIVOPriceDataRecord* r = Records.data();
     const TRSISource source{r,
@@ -383,43 +457,58 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     // Block by block: the running averages first, then the RSI values of
     // the whole block, whose divisions overlap.
     constexpr int kBlock = 256;
-    int slot[kBlock];
     double g[kBlock], l[kBlock], ga[kBlock], la[kBlock], uppers[kBlock], lowers[kBlock];
     std::fill(uppers, uppers + kBlock, upper);
     std::fill(lowers, lowers + kBlock, lower);
     bool valued[kBlock], averaged[kBlock];
+    // A steady block (past the start-up, no value repeated, the mean
+    // dividing by its period) waits for its mean until the next block's
+    // averages run beside it; then it is stored and goes to the signals.
+    int slotBuffer[2][kBlock];
+    double rsiBuffer[2][kBlock], averageBuffer[2][kBlock], means[kBlock];
+    int waiting = 0, held = 1;
+    auto storeWaiting = [&](bool meanDone) {
+      const int count = waiting;
+      const int* slot = slotBuffer[held];
+      const double* rsi = rsiBuffer[held];
+      if (m > 0) {
+        if (meanDone) TRingMean::Divide(means, count, mean.M());
+        else mean.AddFull(ownRun ? averageBuffer[held] : rsi, count, means);
+        A = means[count - 1];
+      } else {
+        std::fill(means, means + count, 0.0);
+      }
+      V = rsi[count - 1];
+      StoreSteadyRSI(&rsiPlot, Plots.GetItem(1), Plots.GetItem(2), m > 0 ? &averagePlot : nullptr, slot, rsi, means,
+                     count);
+      const double* const columns[4] = {rsi, uppers, lowers, means};
+      stream.PushColumns(slot, count, columns);
+      waiting = 0;
+    };
     for (int from = 0; from <= High; from += kBlock) {
       const int count = std::min(kBlock, High - from + 1);
-      double rsi[kBlock], average[kBlock];
+      const int here = held ^ 1;
+      int* const slot = slotBuffer[here];
+      double* const rsi = rsiBuffer[here];
+      double* const average = averageBuffer[here];  // first the RSI of the average's own run
       bool nan = false;
       if (from >= started) {
+        const bool beside = waiting == count && m > 0;
         if (!SteadyRSIBlock(source, slots, from, count, run, ownRun && m > 0 ? &averageRun : nullptr, slot, rsi,
-                            average, nan))
+                            average, nan, beside ? &mean : nullptr,
+                            ownRun ? averageBuffer[held] : rsiBuffer[held], means))
           return false;
+        if (waiting) storeWaiting(beside);
         if (!nan && (m <= 0 || mean.Full())) {
-          // The common case: no value repeats the one before it, and the
-          // mean divides by its period.
-          V = rsi[count - 1];
-          if (m > 0) {
-            mean.AddFull(ownRun ? average : rsi, count, average);
-            A = average[count - 1];
-          } else {
-            std::fill(average, average + count, 0.0);
-          }
-          for (int j = 0; j < count; ++j) {
-            const int s = slot[j];
-            rsiValues.Set(s, rsi[j]);
-            if (m > 0) averageValues.Set(s, average[j]);
-            steadyValued.Set(s);
-          }
-          const double* const columns[4] = {rsi, uppers, lowers, average};
-          stream.PushColumns(slot, count, columns);
+          waiting = count;
+          held = here;
           continue;
         }
         std::fill(valued, valued + count, true);
         std::fill(averaged, averaged + count, ownRun && m > 0);
         if (!ownRun) std::copy(rsi, rsi + count, average);
       } else {
+        if (waiting) storeWaiting(false);
         for (int j = 0; j < count; ++j) {
           const int i = from + j;
           __builtin_prefetch(r + i + 64);
@@ -477,6 +566,7 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
         stream.PushColumns(slot, count, columns);
       }
     }
+    if (waiting) storeWaiting(false);
   }
   EndPlots(Plots);
   if (!stream.Finish()) EvaluateSignals(Signals, Records, High, Plots);
