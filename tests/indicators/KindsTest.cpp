@@ -622,6 +622,43 @@ TEST(OnePass, RSIStretchesWithoutMovesPastTheStartUpAsThePlotRoutines) {
   }
 }
 
+// Intraday slots are the bars themselves; the one pass takes them so too.
+TEST(OnePass, RSIOverIntradayBarsAsThePlotRoutines) {
+  auto data = std::make_unique<TSeriesData>();
+  data->AddFieldNames({"Open", "High", "Low", "Close", "Volume"});
+  data->SetIntraday(true);
+  data->InitCompression(dcMinute, 1);
+  const TDateTime start = EncodeDate(2026, 3, 2) + EncodeTime(10, 0, 0, 0);
+  const double minute = 1.0 / 1440;
+  std::mt19937 rng(3);
+  std::normal_distribution<double> step(0, 1);
+  TMIVOPriceDataRecordArray records;
+  double price = 40;
+  for (int i = 0; i < 1300; ++i) {
+    if (i >= 600) price = std::max(1.0, price + step(rng));  // no moves before bar 600
+    const TDateTime at = start + i * minute;
+    data->AddValues({price, price + 1, price - 1, price, 1000}, at);
+    records.push_back({at, price, price + 1, price - 1, price, 0, 0, 1000, 0});
+  }
+  TIRSI fast, slow;
+  fast.SetSeriesData(data.get());
+  slow.SetSeriesData(data.get());
+  const int last = static_cast<int>(records.size()) - 1;
+  fast.CalculateRange(records, last);
+  slow.TIndicator::CalculateRange(records, last);
+  for (int p = 0; p < fast.Plots.Count(); ++p) {
+    const TPlot& a = *fast.Plots.GetItem(p);
+    const TPlot& b = *slow.Plots.GetItem(p);
+    ASSERT_EQ(a.SlotCount(), 1300) << a.Name;
+    ASSERT_EQ(b.SlotCount(), 1300) << b.Name;
+    for (int s = 0; s < a.SlotCount(); ++s) {
+      ASSERT_EQ(a.SlotHasValue(s), b.SlotHasValue(s)) << a.Name << " slot " << s;
+      ASSERT_EQ(a.SlotValue(s), b.SlotValue(s)) << a.Name << " slot " << s;
+    }
+  }
+  EXPECT_NE(fast.Plots.GetItem(0)->SlotValue(1299), 0);
+}
+
 TEST(Lookback, DefaultsOfTheKinds) {
   EXPECT_EQ(TIRSI().GetLookbackBars(), 225);
   EXPECT_EQ(TIDMI().GetLookbackBars(), 152);
