@@ -251,17 +251,30 @@ struct TRSISource {
   std::size_t Stride;
 };
 
+// The steady block before, waiting for its mean: its ring takes MeanIn,
+// and its values and means go into their slots as the next block's
+// averages run beside them.
+struct TRSIWaiting {
+  TRingMean* Mean;
+  const double* MeanIn;
+  const int* Slot;
+  const double* RSI;
+  double* RSIValues;  // the plots' slot values
+  double* AverageValues;
+  double* Means;  // the block's means, for the signals
+};
+
 // A block of records once both runs are started: the slots (checked), the
 // runs' steps and their RSI values, Own's into OwnRSI. False for a slot
-// that does not rise (nothing is stored then); Nan tells that a value
-// needs the one before it. With a Mean, the ring also takes MeanIn (the
-// block before, as long as this one) and leaves its sums in MeanOut: the
-// two running chains wait on each other's bars no longer.
-template <bool WithMean>
+// that does not rise (nothing of this block is stored then); Nan tells
+// that a value needs the one before it. The block Waiting before it (as
+// long as this one) is finished in the same loop: the running chains and
+// the stores then wait on one another no longer.
+template <bool WithWaiting>
 __attribute__((always_inline)) inline bool SteadyRSIBlockOf(const TRSISource& Source, TRisingSlots& Slots, int From,
                                                              int Count, TRSIRun& Run, TRSIRun* Own, int* Slot,
-                                                             double* RSI, double* OwnRSI, bool& Nan, TRingMean* Mean,
-                                                             const double* MeanIn, double* MeanOut) {
+                                                             double* RSI, double* OwnRSI, bool& Nan,
+                                                             const TRSIWaiting* Waiting) {
   constexpr int kMost = 256;
   double g[kMost], l[kMost], og[kMost], ol[kMost];
   const TMIVOPriceDataRecord* const r = Source.Records;
@@ -273,7 +286,21 @@ __attribute__((always_inline)) inline bool SteadyRSIBlockOf(const TRSISource& So
   bool rising = true;
   double P = Run.P;
   TRingMean::TState state{};
-  if (WithMean) state = Mean->State();
+  const double* meanIn = nullptr;
+  const int* waitingSlot = nullptr;
+  const double* waitingRSI = nullptr;
+  double *rsiValues = nullptr, *averageValues = nullptr, *means = nullptr;
+  double by = 1;
+  if (WithWaiting) {
+    state = Waiting->Mean->State();
+    by = static_cast<double>(Waiting->Mean->M());
+    meanIn = Waiting->MeanIn;
+    waitingSlot = Waiting->Slot;
+    waitingRSI = Waiting->RSI;
+    rsiValues = Waiting->RSIValues;
+    averageValues = Waiting->AverageValues;
+    means = Waiting->Means;
+  }
   Count = std::min(Count, kMost);
 #if defined(__SSE2__)
   __m128d GL = _mm_set_pd(Run.L, Run.G);
@@ -302,10 +329,17 @@ __attribute__((always_inline)) inline bool SteadyRSIBlockOf(const TRSISource& So
     g[j] = G;
     l[j] = L;
 #endif
-    if (WithMean) MeanOut[j] = state.Add(MeanIn[j]);
+    if (WithWaiting) {
+      // The division is off both chains, and the divider is idle here.
+      const double mean = state.Add(meanIn[j]) / by;
+      means[j] = mean;
+      const int w = waitingSlot[j];
+      rsiValues[w] = waitingRSI[j];
+      averageValues[w] = mean;
+    }
   }
+  if (WithWaiting) Waiting->Mean->Keep(state);
   if (!rising) return false;
-  if (WithMean) Mean->Keep(state);
   Slots.Previous = previous;
 #if defined(__SSE2__)
   Run.G = _mm_cvtsd_f64(GL);
@@ -337,12 +371,17 @@ __attribute__((always_inline)) inline bool SteadyRSIBlockOf(const TRSISource& So
 
 MIVO_WIDE_LOOPS __attribute__((noinline)) bool SteadyRSIBlock(const TRSISource& Source, TRisingSlots& Slots, int From,
                                                              int Count, TRSIRun& Run, TRSIRun* Own, int* Slot,
-                                                             double* RSI, double* OwnRSI, bool& Nan, TRingMean* Mean,
-                                                             const double* MeanIn, double* MeanOut) {
-  return Mean ? SteadyRSIBlockOf<true>(Source, Slots, From, Count, Run, Own, Slot, RSI, OwnRSI, Nan, Mean, MeanIn,
-                                       MeanOut)
-              : SteadyRSIBlockOf<false>(Source, Slots, From, Count, Run, Own, Slot, RSI, OwnRSI, Nan, nullptr,
-                                        nullptr, nullptr);
+                                                             double* RSI, double* OwnRSI, bool& Nan,
+                                                             const TRSIWaiting* Waiting) {
+  return Waiting ? SteadyRSIBlockOf<true>(Source, Slots, From, Count, Run, Own, Slot, RSI, OwnRSI, Nan, Waiting)
+                 : SteadyRSIBlockOf<false>(Source, Slots, From, Count, Run, Own, Slot, RSI, OwnRSI, Nan, nullptr);
+}
+
+// The value bits of all the plots valued at a steady block's slots.
+__attribute__((noinline)) void SetSteadyBits(TPlot* RSIPlot, TPlot* Upper, TPlot* Lower, TPlot* AveragePlot,
+                                             const int* Slot, int Count) {
+  TRisingBits valued{RSIPlot, Upper, Lower, AveragePlot};
+  for (int j = 0; j < Count; ++j) valued.Set(Slot[j]);
 }
 
 // A steady block's values into their slots, and the value bits of all the
@@ -467,20 +506,24 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     int slotBuffer[2][kBlock];
     double rsiBuffer[2][kBlock], averageBuffer[2][kBlock], means[kBlock];
     int waiting = 0, held = 1;
+    double* const rsiValues = TRisingValues(rsiPlot).Values;
+    double* const averageValues = TRisingValues(averagePlot).Values;
     auto storeWaiting = [&](bool meanDone) {
       const int count = waiting;
       const int* slot = slotBuffer[held];
       const double* rsi = rsiBuffer[held];
       if (m > 0) {
-        if (meanDone) TRingMean::Divide(means, count, mean.M());
-        else mean.AddFull(ownRun ? averageBuffer[held] : rsi, count, means);
+        if (!meanDone) mean.AddFull(ownRun ? averageBuffer[held] : rsi, count, means);
         A = means[count - 1];
       } else {
         std::fill(means, means + count, 0.0);
       }
       V = rsi[count - 1];
-      StoreSteadyRSI(&rsiPlot, Plots.GetItem(1), Plots.GetItem(2), m > 0 ? &averagePlot : nullptr, slot, rsi, means,
-                     count);
+      if (meanDone)
+        SetSteadyBits(&rsiPlot, Plots.GetItem(1), Plots.GetItem(2), &averagePlot, slot, count);
+      else
+        StoreSteadyRSI(&rsiPlot, Plots.GetItem(1), Plots.GetItem(2), m > 0 ? &averagePlot : nullptr, slot, rsi, means,
+                       count);
       const double* const columns[4] = {rsi, uppers, lowers, means};
       stream.PushColumns(slot, count, columns);
       waiting = 0;
@@ -494,9 +537,10 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
       bool nan = false;
       if (from >= started) {
         const bool beside = waiting == count && m > 0;
+        const TRSIWaiting before{&mean, ownRun ? averageBuffer[held] : rsiBuffer[held], slotBuffer[held],
+                                 rsiBuffer[held], rsiValues, averageValues, means};
         if (!SteadyRSIBlock(source, slots, from, count, run, ownRun && m > 0 ? &averageRun : nullptr, slot, rsi,
-                            average, nan, beside ? &mean : nullptr,
-                            ownRun ? averageBuffer[held] : rsiBuffer[held], means))
+                            average, nan, beside ? &before : nullptr))
           return false;
         if (waiting) storeWaiting(beside);
         if (!nan && (m <= 0 || mean.Full())) {
