@@ -377,18 +377,40 @@ MIVO_WIDE_LOOPS __attribute__((noinline)) bool SteadyRSIBlock(const TRSISource& 
                  : SteadyRSIBlockOf<false>(Source, Slots, From, Count, Run, Own, Slot, RSI, OwnRSI, Nan, nullptr);
 }
 
-// The value bits of all the plots valued at a steady block's slots.
+// The value bits of all the plots valued at a steady block's slots, a word
+// at a time. The word being gathered stays in a register: the plots' words
+// are of its type, so a member of an object would be stored and read back
+// after every write to them.
 __attribute__((noinline)) void SetSteadyBits(TPlot* RSIPlot, TPlot* Upper, TPlot* Lower, TPlot* AveragePlot,
                                              const int* Slot, int Count) {
-  TRisingBits valued{RSIPlot, Upper, Lower, AveragePlot};
-  for (int j = 0; j < Count; ++j) valued.Set(Slot[j]);
+  TPlot::TSlotBits* valued[4];
+  int plots = 0;
+  for (TPlot* p : {RSIPlot, Upper, Lower, AveragePlot})
+    if (p) valued[plots++] = p->ValuedBits();
+  // The words a few blocks on: by then the records have pushed them out of
+  // the cache, and nothing else asks for them before they are written.
+  if (Count > 0 && Slot[Count - 1] + 1024 < RSIPlot->SlotCount())
+    for (int p = 0; p < plots; ++p) __builtin_prefetch(valued[p] + (static_cast<unsigned>(Slot[0]) >> 6) + 16, 1);
+  unsigned word = ~0u;
+  TPlot::TSlotBits bits = 0;
+  for (int j = 0; j < Count; ++j) {
+    const unsigned s = static_cast<unsigned>(Slot[j]);
+    if ((s >> 6) != word) {
+      if (word != ~0u)
+        for (int p = 0; p < plots; ++p) valued[p][word] |= bits;
+      word = s >> 6;
+      bits = 0;
+    }
+    bits |= TPlot::TSlotBits(1) << (s & 63);
+  }
+  if (word != ~0u)
+    for (int p = 0; p < plots; ++p) valued[p][word] |= bits;
 }
 
 // A steady block's values into their slots, and the value bits of all the
-// plots valued there (gathered here, so that they stay in registers).
+// plots valued there.
 __attribute__((noinline)) void StoreSteadyRSI(TPlot* RSIPlot, TPlot* Upper, TPlot* Lower, TPlot* AveragePlot,
                                               const int* Slot, const double* RSI, const double* Average, int Count) {
-  TRisingBits valued{RSIPlot, Upper, Lower, AveragePlot};
   double* const rsiValues = TRisingValues(*RSIPlot).Values;
   if (AveragePlot) {
     double* const averageValues = TRisingValues(*AveragePlot).Values;
@@ -396,14 +418,11 @@ __attribute__((noinline)) void StoreSteadyRSI(TPlot* RSIPlot, TPlot* Upper, TPlo
       const int s = Slot[j];
       rsiValues[s] = RSI[j];
       averageValues[s] = Average[j];
-      valued.Set(s);
     }
   } else {
-    for (int j = 0; j < Count; ++j) {
-      rsiValues[Slot[j]] = RSI[j];
-      valued.Set(Slot[j]);
-    }
+    for (int j = 0; j < Count; ++j) rsiValues[Slot[j]] = RSI[j];
   }
+  SetSteadyBits(RSIPlot, Upper, Lower, AveragePlot, Slot, Count);
 }
 
 }  // namespace
