@@ -575,17 +575,25 @@ TEST(OnePass, SameSlotsBitsAndLastEventAsThePlotRoutines) {
 }
 
 // Stretches without any move leave the RSI without a value to repeat well
-// past its start-up, in whole blocks of records and in part of one.
+// past its start-up, in whole blocks of records and in part of one, at the
+// start or after a run of steady values (averages of period 1 lose every
+// move at once, those of period 2 halve to nothing in about 1100 bars).
 TEST(OnePass, RSIStretchesWithoutMovesPastTheStartUpAsThePlotRoutines) {
   struct TCase {
     const char* Name;
-    int Flat;  // records without a move at the start
+    int Bars;
+    int MovesFrom, MovesTo;  // records with moves
+    int StillEvery;          // a bar without a move every so many (0: none)
     int Periods, PeriodsMA;
   } cases[] = {
-      {"flat for 700, 14/14", 700, 14, 14},
-      {"flat for 300, 5/9", 300, 5, 9},
-      {"flat for 520, 3 without average", 520, 3, 0},
-      {"flat throughout, 14/14", 2000, 14, 14},
+      {"flat for 700, 14/14", 2000, 700, 2000, 0, 14, 14},
+      {"flat for 300, 5/9", 2000, 300, 2000, 0, 5, 9},
+      {"flat for 520, 3 without average", 2000, 520, 2000, 0, 3, 0},
+      {"flat throughout, 14/14", 2000, 2000, 2000, 0, 14, 14},
+      {"flat after 700, 2/5", 3200, 0, 700, 0, 2, 5},
+      {"flat after 900, 1/4", 2000, 0, 900, 0, 1, 4},
+      {"a bar without a move every 37, 1/6", 2000, 0, 2000, 37, 1, 6},
+      {"a bar without a move every 37, 1/1", 2000, 0, 2000, 37, 1, 1},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -593,8 +601,9 @@ TEST(OnePass, RSIStretchesWithoutMovesPastTheStartUpAsThePlotRoutines) {
     std::normal_distribution<double> step(0, 1);
     std::vector<double> closes;
     double price = 50;
-    for (int i = 0; i < 2000; ++i) {
-      if (i >= c.Flat) price = std::max(1.0, price + step(rng));
+    for (int i = 0; i < c.Bars; ++i) {
+      const bool still = c.StillEvery > 0 && i % c.StillEvery == 0;
+      if (i >= c.MovesFrom && i < c.MovesTo && !still) price = std::max(1.0, price + step(rng));
       closes.push_back(price);
     }
     const TMIVOPriceDataRecordArray records = MakeRecords(closes);
@@ -617,8 +626,11 @@ TEST(OnePass, RSIStretchesWithoutMovesPastTheStartUpAsThePlotRoutines) {
     }
     EXPECT_EQ(fast.Signals.Bits, slow.Signals.Bits);
     EXPECT_EQ(fast.Signals.LastEventDate, slow.Signals.LastEventDate);
-    // Before the first move the stretch keeps 0.
-    EXPECT_EQ(ValuesAt(*fast.Plots.GetItem(0), records)[static_cast<std::size_t>(std::min(c.Flat, 2000) - 1)], 0);
+    const std::vector<double> rsi = ValuesAt(*fast.Plots.GetItem(0), records);
+    // Before the first move the stretch keeps 0; once every move is lost,
+    // the last value stands.
+    if (c.MovesFrom > c.Periods) EXPECT_EQ(rsi[static_cast<std::size_t>(c.MovesFrom - 1)], 0);
+    if (c.MovesTo < c.Bars) EXPECT_EQ(rsi[static_cast<std::size_t>(c.Bars - 1)], rsi[static_cast<std::size_t>(c.Bars - 2)]);
   }
 }
 
