@@ -262,6 +262,8 @@ struct TRSIWaiting {
   double* RSIValues;  // the plots' slot values
   double* AverageValues;
   double* Means;  // the block's means, for the signals
+  TPlot::TSlotBits* const* Valued;  // the value bits of all four plots
+  int SlotCount;
 };
 
 // A block of records once both runs are started: the slots (checked), the
@@ -300,7 +302,14 @@ __attribute__((always_inline)) inline bool SteadyRSIBlockOf(const TRSISource& So
     rsiValues = Waiting->RSIValues;
     averageValues = Waiting->AverageValues;
     means = Waiting->Means;
+    // The bits' words a few blocks on, which the records have pushed out of the cache.
+    if (Count > 0 && waitingSlot[Count - 1] + 1024 < Waiting->SlotCount)
+      for (int p = 0; p < 4; ++p)
+        __builtin_prefetch(Waiting->Valued[p] + (static_cast<unsigned>(waitingSlot[0]) >> 6) + 16, 1);
   }
+  // The waiting block's value bits, a word at a time in a register.
+  unsigned word = ~0u;
+  TPlot::TSlotBits bits = 0;
   Count = std::min(Count, kMost);
 #if defined(__SSE2__)
   __m128d GL = _mm_set_pd(Run.L, Run.G);
@@ -336,9 +345,20 @@ __attribute__((always_inline)) inline bool SteadyRSIBlockOf(const TRSISource& So
       const int w = waitingSlot[j];
       rsiValues[w] = waitingRSI[j];
       averageValues[w] = mean;
+      if ((static_cast<unsigned>(w) >> 6) != word) {
+        if (word != ~0u)
+          for (int p = 0; p < 4; ++p) Waiting->Valued[p][word] |= bits;
+        word = static_cast<unsigned>(w) >> 6;
+        bits = 0;
+      }
+      bits |= TPlot::TSlotBits(1) << (static_cast<unsigned>(w) & 63);
     }
   }
-  if (WithWaiting) Waiting->Mean->Keep(state);
+  if (WithWaiting) {
+    Waiting->Mean->Keep(state);
+    if (word != ~0u)
+      for (int p = 0; p < 4; ++p) Waiting->Valued[p][word] |= bits;
+  }
   if (!rising) return false;
   Slots.Previous = previous;
 #if defined(__SSE2__)
@@ -527,6 +547,8 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     int waiting = 0, held = 1;
     double* const rsiValues = TRisingValues(rsiPlot).Values;
     double* const averageValues = TRisingValues(averagePlot).Values;
+    TPlot::TSlotBits* const valuedBits[4] = {rsiPlot.ValuedBits(), Plots.GetItem(1)->ValuedBits(),
+                                             Plots.GetItem(2)->ValuedBits(), averagePlot.ValuedBits()};
     auto storeWaiting = [&](bool meanDone) {
       const int count = waiting;
       const int* slot = slotBuffer[held];
@@ -538,9 +560,7 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
         std::fill(means, means + count, 0.0);
       }
       V = rsi[count - 1];
-      if (meanDone)
-        SetSteadyBits(&rsiPlot, Plots.GetItem(1), Plots.GetItem(2), &averagePlot, slot, count);
-      else
+      if (!meanDone)
         StoreSteadyRSI(&rsiPlot, Plots.GetItem(1), Plots.GetItem(2), m > 0 ? &averagePlot : nullptr, slot, rsi, means,
                        count);
       const double* const columns[4] = {rsi, uppers, lowers, means};
@@ -556,8 +576,15 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
       bool nan = false;
       if (from >= started) {
         const bool beside = waiting == count && m > 0;
-        const TRSIWaiting before{&mean, ownRun ? averageBuffer[held] : rsiBuffer[held], slotBuffer[held],
-                                 rsiBuffer[held], rsiValues, averageValues, means};
+        const TRSIWaiting before{&mean,
+                                 ownRun ? averageBuffer[held] : rsiBuffer[held],
+                                 slotBuffer[held],
+                                 rsiBuffer[held],
+                                 rsiValues,
+                                 averageValues,
+                                 means,
+                                 valuedBits,
+                                 rsiPlot.SlotCount()};
         if (!SteadyRSIBlock(source, slots, from, count, run, ownRun && m > 0 ? &averageRun : nullptr, slot, rsi,
                             average, nan, beside ? &before : nullptr))
           return false;
