@@ -7,6 +7,7 @@
 
 #include "indicators/IndicatorKinds.h"
 #include "indicators/KindSupport.h"
+#include "indicators/WideLoops.h"
 
 namespace mivo {
 
@@ -54,15 +55,26 @@ struct TRSIRun {
       L = downs ? down / std::min(downs, n) : 0;
       return false;
     }
+    Move(G, L, c, keep, inv);
+    return true;
+  }
 #if defined(__SSE2__)
+  // Both averages in one vector (G low, L high) moved on by the move c. The
+  // step multiplies by the kept share and a precomputed 1/N: no division
+  // waits on the bar before; a move of nothing adds 0 and leaves exactly
+  // the kept share.
+  static __m128d Move(__m128d GL, double c, __m128d Keep, __m128d Inv) {
     // The gain and the loss without branches on the move's sign, which the
     // prices give no pattern to: maxsd(a, 0) is a > 0 ? a : 0.
-    const __m128d move = _mm_set_sd(c), zero = _mm_setzero_pd();
-    // Both averages in one vector. The step multiplies by the kept share
-    // and a precomputed 1/N: no division waits on the bar before; a move of
-    // nothing adds 0 and leaves exactly the kept share.
-    const __m128d add = _mm_max_pd(_mm_unpacklo_pd(move, _mm_xor_pd(move, _mm_set_sd(-0.0))), zero);
-    const __m128d r = _mm_add_pd(_mm_mul_pd(_mm_set_pd(L, G), _mm_set1_pd(keep)), _mm_mul_pd(add, _mm_set1_pd(inv)));
+    const __m128d move = _mm_set_sd(c);
+    const __m128d add = _mm_max_pd(_mm_unpacklo_pd(move, _mm_xor_pd(move, _mm_set_sd(-0.0))), _mm_setzero_pd());
+    return _mm_add_pd(_mm_mul_pd(GL, Keep), _mm_mul_pd(add, Inv));
+  }
+#endif
+  // Both averages moved on by the move c, once started.
+  static void Move(double& G, double& L, double c, double keep, double inv) {
+#if defined(__SSE2__)
+    const __m128d r = Move(_mm_set_pd(L, G), c, _mm_set1_pd(keep), _mm_set1_pd(inv));
     G = _mm_cvtsd_f64(r);
     L = _mm_cvtsd_f64(_mm_unpackhi_pd(r, r));
 #else
@@ -70,7 +82,6 @@ struct TRSIRun {
     G = G * keep + gain * inv;
     L = L * keep + loss * inv;
 #endif
-    return true;
   }
   static double Of(double G, double L) {
     if (L != 0) return 100 - 100 / (1 + G / L);
@@ -159,6 +170,47 @@ public:
     k_ = k;
     sum_ = sum;
   }
+  // True once every Add() divides by M.
+  bool Full() const { return k_ >= m_; }
+  // The running state of a full ring, to be held in registers for a block
+  // of Add() and then kept.
+  struct TState {
+    double* List;
+    std::size_t M;
+    unsigned Mask;
+    std::size_t K;
+    double Sum;
+    // Add() without its division: the running sum, the mean times M.
+    double Add(double x) {
+      Sum -= List[(K - M) & Mask];
+      List[K & Mask] = x;
+      Sum += x;
+      ++K;
+      if ((K & 1023) == 0) {
+        Sum = 0;
+        for (std::size_t i = K - M; i < K; ++i) Sum += List[i & Mask];
+      }
+      return Sum;
+    }
+  };
+  TState State() { return {list_.data(), m_, mask_, k_, sum_}; }
+  void Keep(const TState& State) {
+    k_ = State.K;
+    sum_ = State.Sum;
+  }
+  // Add() for Count values once Full(), the means into Out (which may be
+  // Values): the running sums first, then their divisions.
+  __attribute__((noinline)) void AddFull(const double* Values, int Count, double* Out) {
+    TState state = State();
+    for (int j = 0; j < Count; ++j) Out[j] = state.Add(Values[j]);
+    Keep(state);
+    Divide(Out, Count, static_cast<double>(m_));
+  }
+  // The sums of Add() without its division into their means.
+  MIVO_WIDE_LOOPS __attribute__((noinline)) static void Divide(double* Values, int Count, double By) {
+    for (int j = 0; j < Count; ++j) Values[j] /= By;
+  }
+  int M() const { return static_cast<int>(m_); }
 
 private:
   std::size_t m_;
@@ -167,6 +219,231 @@ private:
   std::size_t k_ = 0;
   double sum_ = 0;
 };
+
+// Of() for Count pairs, four at a time; true when any value is NaN.
+__attribute__((always_inline)) inline bool RSIValues(const double* G, const double* L, int Count, double* Out) {
+  TMask4 nan = {0, 0, 0, 0};
+  const TMask4 hundred = (TMask4)(TDouble4{100, 100, 100, 100}), none = (TMask4)(TDouble4{NAN, NAN, NAN, NAN});
+  int j = 0;
+  for (; j + 4 <= Count; j += 4) {
+    TDouble4 g, l;
+    __builtin_memcpy(&g, G + j, sizeof g);
+    __builtin_memcpy(&l, L + j, sizeof l);
+    const TDouble4 q = 100 - 100 / (1 + g / l);
+    const TMask4 losses = l != 0, gains = g != 0;
+    const TMask4 without = (gains & hundred) | (~gains & none);
+    const TDouble4 v = (TDouble4)((losses & (TMask4)q) | (~losses & without));
+    __builtin_memcpy(Out + j, &v, sizeof v);
+    nan |= v != v;
+  }
+  bool any = (nan[0] | nan[1] | nan[2] | nan[3]) != 0;
+  for (; j < Count; ++j) {
+    Out[j] = TRSIRun::Of(G[j], L[j]);
+    any |= std::isnan(Out[j]);
+  }
+  return any;
+}
+
+// Where the values come from: a field of the records or a column of them.
+struct TRSISource {
+  const TMIVOPriceDataRecord* Records;
+  const double* Values;  // value i at Values[i * Stride]
+  std::size_t Stride;
+};
+
+// The steady block before, waiting for its mean: its ring takes MeanIn,
+// and its values and means go into their slots as the next block's
+// averages run beside them.
+struct TRSIWaiting {
+  TRingMean* Mean;
+  const double* MeanIn;
+  const int* Slot;
+  const double* RSI;
+  double* RSIValues;  // the plots' slot values
+  double* AverageValues;
+  double* Means;  // the block's means, for the signals
+  TPlot::TSlotBits* const* Valued;  // the value bits of all four plots
+  int SlotCount;
+};
+
+// A block of records once both runs are started: the slots (checked), the
+// runs' steps and their RSI values, Own's into OwnRSI. False for a slot
+// that does not rise (nothing of this block is stored then); Nan tells
+// that a value needs the one before it. The block Waiting before it (as
+// long as this one) is finished in the same loop: the running chains and
+// the stores then wait on one another no longer.
+template <bool WithWaiting>
+__attribute__((always_inline)) inline bool SteadyRSIBlockOf(const TRSISource& Source, TRisingSlots& Slots, int From,
+                                                             int Count, TRSIRun& Run, TRSIRun* Own, int* Slot,
+                                                             double* RSI, double* OwnRSI, bool& Nan,
+                                                             const TRSIWaiting* Waiting) {
+  constexpr int kMost = 256;
+  double g[kMost], l[kMost], og[kMost], ol[kMost];
+  const TMIVOPriceDataRecord* const r = Source.Records;
+  const double* const values = Source.Values;
+  const std::size_t stride = Source.Stride;
+  const int first = Slots.First, slots = Slots.Count;
+  const bool daily = Slots.Daily;
+  int previous = Slots.Previous;
+  bool rising = true;
+  double P = Run.P;
+  TRingMean::TState state{};
+  const double* meanIn = nullptr;
+  const int* waitingSlot = nullptr;
+  const double* waitingRSI = nullptr;
+  double *rsiValues = nullptr, *averageValues = nullptr, *means = nullptr;
+  double by = 1;
+  if (WithWaiting) {
+    state = Waiting->Mean->State();
+    by = static_cast<double>(Waiting->Mean->M());
+    meanIn = Waiting->MeanIn;
+    waitingSlot = Waiting->Slot;
+    waitingRSI = Waiting->RSI;
+    rsiValues = Waiting->RSIValues;
+    averageValues = Waiting->AverageValues;
+    means = Waiting->Means;
+    // The bits' words a few blocks on, which the records have pushed out of the cache.
+    if (Count > 0 && waitingSlot[Count - 1] + 1024 < Waiting->SlotCount)
+      for (int p = 0; p < 4; ++p)
+        __builtin_prefetch(Waiting->Valued[p] + (static_cast<unsigned>(waitingSlot[0]) >> 6) + 16, 1);
+  }
+  // The waiting block's value bits, a word at a time in a register.
+  unsigned word = ~0u;
+  TPlot::TSlotBits bits = 0;
+  Count = std::min(Count, kMost);
+#if defined(__SSE2__)
+  __m128d GL = _mm_set_pd(Run.L, Run.G);
+  const __m128d keep = _mm_set1_pd(Run.keep), inv = _mm_set1_pd(Run.inv);
+#else
+  double G = Run.G, L = Run.L;
+  const double keep = Run.keep, inv = Run.inv;
+#endif
+  for (int j = 0; j < Count; ++j) {
+    const int i = From + j;
+    __builtin_prefetch(r + i + 64);
+    const double d = r[i].Date;
+    const int s = !daily ? i : std::fabs(d) < 3000000 ? static_cast<int>(d) - first : -1;
+    rising &= s > previous && s < slots;
+    previous = s;
+    Slot[j] = s;
+    const double x = values[static_cast<std::size_t>(i) * stride];
+    const double c = x - P;
+    P = x;
+#if defined(__SSE2__)
+    GL = TRSIRun::Move(GL, c, keep, inv);
+    _mm_store_sd(g + j, GL);
+    _mm_storeh_pd(l + j, GL);
+#else
+    TRSIRun::Move(G, L, c, keep, inv);
+    g[j] = G;
+    l[j] = L;
+#endif
+    if (WithWaiting) {
+      // The division is off both chains, and the divider is idle here.
+      const double mean = state.Add(meanIn[j]) / by;
+      means[j] = mean;
+      const int w = waitingSlot[j];
+      rsiValues[w] = waitingRSI[j];
+      averageValues[w] = mean;
+      if ((static_cast<unsigned>(w) >> 6) != word) {
+        if (word != ~0u)
+          for (int p = 0; p < 4; ++p) Waiting->Valued[p][word] |= bits;
+        word = static_cast<unsigned>(w) >> 6;
+        bits = 0;
+      }
+      bits |= TPlot::TSlotBits(1) << (static_cast<unsigned>(w) & 63);
+    }
+  }
+  if (WithWaiting) {
+    Waiting->Mean->Keep(state);
+    if (word != ~0u)
+      for (int p = 0; p < 4; ++p) Waiting->Valued[p][word] |= bits;
+  }
+  if (!rising) return false;
+  Slots.Previous = previous;
+#if defined(__SSE2__)
+  Run.G = _mm_cvtsd_f64(GL);
+  Run.L = _mm_cvtsd_f64(_mm_unpackhi_pd(GL, GL));
+#else
+  Run.G = G;
+  Run.L = L;
+#endif
+  Run.P = P;
+  Nan = RSIValues(g, l, Count, RSI);
+  if (Own) {
+    // The same moves, in a loop of their own so that each chain stays in registers.
+    double oG = Own->G, oL = Own->L, oP = Own->P;
+    for (int j = 0; j < Count; ++j) {
+      const double x = values[static_cast<std::size_t>(From + j) * stride];
+      const double c = x - oP;
+      oP = x;
+      TRSIRun::Move(oG, oL, c, Own->keep, Own->inv);
+      og[j] = oG;
+      ol[j] = oL;
+    }
+    Own->G = oG;
+    Own->L = oL;
+    Own->P = oP;
+    Nan |= RSIValues(og, ol, Count, OwnRSI);
+  }
+  return true;
+}
+
+MIVO_WIDE_LOOPS __attribute__((noinline)) bool SteadyRSIBlock(const TRSISource& Source, TRisingSlots& Slots, int From,
+                                                             int Count, TRSIRun& Run, TRSIRun* Own, int* Slot,
+                                                             double* RSI, double* OwnRSI, bool& Nan,
+                                                             const TRSIWaiting* Waiting) {
+  return Waiting ? SteadyRSIBlockOf<true>(Source, Slots, From, Count, Run, Own, Slot, RSI, OwnRSI, Nan, Waiting)
+                 : SteadyRSIBlockOf<false>(Source, Slots, From, Count, Run, Own, Slot, RSI, OwnRSI, Nan, nullptr);
+}
+
+// The value bits of all the plots valued at a steady block's slots, a word
+// at a time. The word being gathered stays in a register: the plots' words
+// are of its type, so a member of an object would be stored and read back
+// after every write to them.
+__attribute__((noinline)) void SetSteadyBits(TPlot* RSIPlot, TPlot* Upper, TPlot* Lower, TPlot* AveragePlot,
+                                             const int* Slot, int Count) {
+  TPlot::TSlotBits* valued[4];
+  int plots = 0;
+  for (TPlot* p : {RSIPlot, Upper, Lower, AveragePlot})
+    if (p) valued[plots++] = p->ValuedBits();
+  // The words a few blocks on: by then the records have pushed them out of
+  // the cache, and nothing else asks for them before they are written.
+  if (Count > 0 && Slot[Count - 1] + 1024 < RSIPlot->SlotCount())
+    for (int p = 0; p < plots; ++p) __builtin_prefetch(valued[p] + (static_cast<unsigned>(Slot[0]) >> 6) + 16, 1);
+  unsigned word = ~0u;
+  TPlot::TSlotBits bits = 0;
+  for (int j = 0; j < Count; ++j) {
+    const unsigned s = static_cast<unsigned>(Slot[j]);
+    if ((s >> 6) != word) {
+      if (word != ~0u)
+        for (int p = 0; p < plots; ++p) valued[p][word] |= bits;
+      word = s >> 6;
+      bits = 0;
+    }
+    bits |= TPlot::TSlotBits(1) << (s & 63);
+  }
+  if (word != ~0u)
+    for (int p = 0; p < plots; ++p) valued[p][word] |= bits;
+}
+
+// A steady block's values into their slots, and the value bits of all the
+// plots valued there.
+__attribute__((noinline)) void StoreSteadyRSI(TPlot* RSIPlot, TPlot* Upper, TPlot* Lower, TPlot* AveragePlot,
+                                              const int* Slot, const double* RSI, const double* Average, int Count) {
+  double* const rsiValues = TRisingValues(*RSIPlot).Values;
+  if (AveragePlot) {
+    double* const averageValues = TRisingValues(*AveragePlot).Values;
+    for (int j = 0; j < Count; ++j) {
+      const int s = Slot[j];
+      rsiValues[s] = RSI[j];
+      averageValues[s] = Average[j];
+    }
+  } else {
+    for (int j = 0; j < Count; ++j) rsiValues[Slot[j]] = RSI[j];
+  }
+  SetSteadyBits(RSIPlot, Upper, Lower, AveragePlot, Slot, Count);
+}
 
 }  // namespace
 
@@ -235,51 +512,113 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
   const double* column = offset == 0 ? FieldColumn(Records, High, field) : nullptr;
   if (!BeginPlots(Plots, Records, High)) return false;
   TPlot& rsiPlot = *Plots.GetItem(0);
+  TPlot& averagePlot = *Plots.GetItem(3);
   const double upper = LevelOf(*this, "Upper Line", true), lower = LevelOf(*this, "Lower Line", true);
   TSignalStream stream(Signals, Plots);
   {
-    TRisingWriter rsiOut(rsiPlot), averageOut(*Plots.GetItem(3));
+    TRisingWriter rsiOut(rsiPlot), averageOut(averagePlot);
     FillLevel(*Plots.GetItem(1), upper);
     FillLevel(*Plots.GetItem(2), lower);
     TRisingBits levels{Plots.GetItem(1), Plots.GetItem(2)};
     TRisingSlots slots{Records.data(), rsiPlot.FirstSlotDate, rsiPlot.SlotCount(), rsiPlot.DailySlots()};
     const TMIVOPriceDataRecord* r = Records.data();
+    const TRSISource source{r,
+                            column ? column : reinterpret_cast<const double*>(reinterpret_cast<const char*>(r) + offset),
+                            column ? 1 : sizeof(TMIVOPriceDataRecord) / sizeof(double)};
     // The average runs an RSI of its own period; of the same period it is the plot's.
     TRSIRun run(n), averageRun(std::max(m, 1));
     const bool ownRun = m != n;
     TRingMean mean(std::max(m, 1));
+    // Records from here on have every value of both runs.
+    const int started = std::max(n, ownRun && m > 0 ? m : 0);
     double V = 0, A = 0;
     // Block by block: the running averages first, then the RSI values of
     // the whole block, whose divisions overlap.
     constexpr int kBlock = 256;
-    int slot[kBlock];
     double g[kBlock], l[kBlock], ga[kBlock], la[kBlock], uppers[kBlock], lowers[kBlock];
     std::fill(uppers, uppers + kBlock, upper);
     std::fill(lowers, lowers + kBlock, lower);
     bool valued[kBlock], averaged[kBlock];
+    // A steady block (past the start-up, no value repeated, the mean
+    // dividing by its period) waits for its mean until the next block's
+    // averages run beside it; then it is stored and goes to the signals.
+    int slotBuffer[2][kBlock];
+    double rsiBuffer[2][kBlock], averageBuffer[2][kBlock], means[kBlock];
+    int waiting = 0, held = 1;
+    double* const rsiValues = TRisingValues(rsiPlot).Values;
+    double* const averageValues = TRisingValues(averagePlot).Values;
+    TPlot::TSlotBits* const valuedBits[4] = {rsiPlot.ValuedBits(), Plots.GetItem(1)->ValuedBits(),
+                                             Plots.GetItem(2)->ValuedBits(), averagePlot.ValuedBits()};
+    auto storeWaiting = [&](bool meanDone) {
+      const int count = waiting;
+      const int* slot = slotBuffer[held];
+      const double* rsi = rsiBuffer[held];
+      if (m > 0) {
+        if (!meanDone) mean.AddFull(ownRun ? averageBuffer[held] : rsi, count, means);
+        A = means[count - 1];
+      } else {
+        std::fill(means, means + count, 0.0);
+      }
+      V = rsi[count - 1];
+      if (!meanDone)
+        StoreSteadyRSI(&rsiPlot, Plots.GetItem(1), Plots.GetItem(2), m > 0 ? &averagePlot : nullptr, slot, rsi, means,
+                       count);
+      const double* const columns[4] = {rsi, uppers, lowers, means};
+      stream.PushColumns(slot, count, columns);
+      waiting = 0;
+    };
     for (int from = 0; from <= High; from += kBlock) {
       const int count = std::min(kBlock, High - from + 1);
-      for (int j = 0; j < count; ++j) {
-        const int i = from + j;
-        __builtin_prefetch(r + i + 64);
-        if (!slots.Next(i, slot[j])) return false;
-        const double x = column ? column[i] : *reinterpret_cast<const double*>(reinterpret_cast<const char*>(r + i) + offset);
-        valued[j] = run.Advance(i, x);
-        g[j] = run.G;
-        l[j] = run.L;
-        averaged[j] = ownRun && m > 0 && averageRun.Advance(i, x);
-        ga[j] = averageRun.G;
-        la[j] = averageRun.L;
-      }
-      double rsi[kBlock], average[kBlock];
+      const int here = held ^ 1;
+      int* const slot = slotBuffer[here];
+      double* const rsi = rsiBuffer[here];
+      double* const average = averageBuffer[here];  // first the RSI of the average's own run
       bool nan = false;
-      int j = 0;
-      for (; j + 1 < count; j += 2) TRSIRun::Of2(g + j, l + j, rsi + j);
-      if (j < count) rsi[j] = TRSIRun::Of(g[j], l[j]);
-      for (j = 0; j < count; ++j) {
-        if (!valued[j]) rsi[j] = 0;
-        average[j] = !ownRun ? rsi[j] : averaged[j] ? TRSIRun::Of(ga[j], la[j]) : 0;
-        nan |= std::isnan(rsi[j]) || std::isnan(average[j]);
+      if (from >= started) {
+        const bool beside = waiting == count && m > 0;
+        const TRSIWaiting before{&mean,
+                                 ownRun ? averageBuffer[held] : rsiBuffer[held],
+                                 slotBuffer[held],
+                                 rsiBuffer[held],
+                                 rsiValues,
+                                 averageValues,
+                                 means,
+                                 valuedBits,
+                                 rsiPlot.SlotCount()};
+        if (!SteadyRSIBlock(source, slots, from, count, run, ownRun && m > 0 ? &averageRun : nullptr, slot, rsi,
+                            average, nan, beside ? &before : nullptr))
+          return false;
+        if (waiting) storeWaiting(beside);
+        if (!nan && (m <= 0 || mean.Full())) {
+          waiting = count;
+          held = here;
+          continue;
+        }
+        std::fill(valued, valued + count, true);
+        std::fill(averaged, averaged + count, ownRun && m > 0);
+        if (!ownRun) std::copy(rsi, rsi + count, average);
+      } else {
+        if (waiting) storeWaiting(false);
+        for (int j = 0; j < count; ++j) {
+          const int i = from + j;
+          __builtin_prefetch(r + i + 64);
+          if (!slots.Next(i, slot[j])) return false;
+          const double x = source.Values[static_cast<std::size_t>(i) * source.Stride];
+          valued[j] = run.Advance(i, x);
+          g[j] = run.G;
+          l[j] = run.L;
+          averaged[j] = ownRun && m > 0 && averageRun.Advance(i, x);
+          ga[j] = averageRun.G;
+          la[j] = averageRun.L;
+        }
+        int j = 0;
+        for (; j + 1 < count; j += 2) TRSIRun::Of2(g + j, l + j, rsi + j);
+        if (j < count) rsi[j] = TRSIRun::Of(g[j], l[j]);
+        for (j = 0; j < count; ++j) {
+          if (!valued[j]) rsi[j] = 0;
+          average[j] = !ownRun ? rsi[j] : averaged[j] ? TRSIRun::Of(ga[j], la[j]) : 0;
+          nan |= std::isnan(rsi[j]) || std::isnan(average[j]);
+        }
       }
       // A value of NaN repeats the value before it; without one in the block
       // each mean does not wait for the one before it.
@@ -317,6 +656,7 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
         stream.PushColumns(slot, count, columns);
       }
     }
+    if (waiting) storeWaiting(false);
   }
   EndPlots(Plots);
   if (!stream.Finish()) EvaluateSignals(Signals, Records, High, Plots);

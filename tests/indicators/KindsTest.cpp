@@ -642,6 +642,103 @@ TEST(OnePass, SameSlotsBitsAndLastEventAsThePlotRoutines) {
   }
 }
 
+// Stretches without any move leave the RSI without a value to repeat well
+// past its start-up, in whole blocks of records and in part of one, at the
+// start or after a run of steady values (averages of period 1 lose every
+// move at once, those of period 2 halve to nothing in about 1100 bars).
+TEST(OnePass, RSIStretchesWithoutMovesPastTheStartUpAsThePlotRoutines) {
+  struct TCase {
+    const char* Name;
+    int Bars;
+    int MovesFrom, MovesTo;  // records with moves
+    int StillEvery;          // a bar without a move every so many (0: none)
+    int Periods, PeriodsMA;
+  } cases[] = {
+      {"flat for 700, 14/14", 2000, 700, 2000, 0, 14, 14},
+      {"flat for 300, 5/9", 2000, 300, 2000, 0, 5, 9},
+      {"flat for 520, 3 without average", 2000, 520, 2000, 0, 3, 0},
+      {"flat throughout, 14/14", 2000, 2000, 2000, 0, 14, 14},
+      {"flat after 700, 2/5", 3200, 0, 700, 0, 2, 5},
+      {"flat after 900, 1/4", 2000, 0, 900, 0, 1, 4},
+      {"a bar without a move every 37, 1/6", 2000, 0, 2000, 37, 1, 6},
+      {"a bar without a move every 37, 1/1", 2000, 0, 2000, 37, 1, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::mt19937 rng(11);
+    std::normal_distribution<double> step(0, 1);
+    std::vector<double> closes;
+    double price = 50;
+    for (int i = 0; i < c.Bars; ++i) {
+      const bool still = c.StillEvery > 0 && i % c.StillEvery == 0;
+      if (i >= c.MovesFrom && i < c.MovesTo && !still) price = std::max(1.0, price + step(rng));
+      closes.push_back(price);
+    }
+    const TMIVOPriceDataRecordArray records = MakeRecords(closes);
+    const int last = static_cast<int>(records.size()) - 1;
+    TIRSI fast, slow;
+    for (TIRSI* k : {&fast, &slow}) {
+      Set(*k, "Periods", c.Periods);
+      Set(*k, "Periods MA", c.PeriodsMA);
+    }
+    fast.CalculateRange(records, last);
+    slow.TIndicator::CalculateRange(records, last);
+    for (int p = 0; p < fast.Plots.Count(); ++p) {
+      const TPlot& a = *fast.Plots.GetItem(p);
+      const TPlot& b = *slow.Plots.GetItem(p);
+      ASSERT_EQ(a.SlotCount(), b.SlotCount()) << a.Name;
+      for (int s = 0; s < a.SlotCount(); ++s) {
+        ASSERT_EQ(a.SlotHasValue(s), b.SlotHasValue(s)) << a.Name << " slot " << s;
+        ASSERT_EQ(a.SlotValue(s), b.SlotValue(s)) << a.Name << " slot " << s;
+      }
+    }
+    EXPECT_EQ(fast.Signals.Bits, slow.Signals.Bits);
+    EXPECT_EQ(fast.Signals.LastEventDate, slow.Signals.LastEventDate);
+    const std::vector<double> rsi = ValuesAt(*fast.Plots.GetItem(0), records);
+    // Before the first move the stretch keeps 0; once every move is lost,
+    // the last value stands.
+    if (c.MovesFrom > c.Periods) EXPECT_EQ(rsi[static_cast<std::size_t>(c.MovesFrom - 1)], 0);
+    if (c.MovesTo < c.Bars) EXPECT_EQ(rsi[static_cast<std::size_t>(c.Bars - 1)], rsi[static_cast<std::size_t>(c.Bars - 2)]);
+  }
+}
+
+// Intraday slots are the bars themselves; the one pass takes them so too.
+TEST(OnePass, RSIOverIntradayBarsAsThePlotRoutines) {
+  auto data = std::make_unique<TSeriesData>();
+  data->AddFieldNames({"Open", "High", "Low", "Close", "Volume"});
+  data->SetIntraday(true);
+  data->InitCompression(dcMinute, 1);
+  const TDateTime start = EncodeDate(2026, 3, 2) + EncodeTime(10, 0, 0, 0);
+  const double minute = 1.0 / 1440;
+  std::mt19937 rng(3);
+  std::normal_distribution<double> step(0, 1);
+  TMIVOPriceDataRecordArray records;
+  double price = 40;
+  for (int i = 0; i < 1300; ++i) {
+    if (i >= 600) price = std::max(1.0, price + step(rng));  // no moves before bar 600
+    const TDateTime at = start + i * minute;
+    data->AddValues({price, price + 1, price - 1, price, 1000}, at);
+    records.push_back({at, price, price + 1, price - 1, price, 0, 0, 1000, 0});
+  }
+  TIRSI fast, slow;
+  fast.SetSeriesData(data.get());
+  slow.SetSeriesData(data.get());
+  const int last = static_cast<int>(records.size()) - 1;
+  fast.CalculateRange(records, last);
+  slow.TIndicator::CalculateRange(records, last);
+  for (int p = 0; p < fast.Plots.Count(); ++p) {
+    const TPlot& a = *fast.Plots.GetItem(p);
+    const TPlot& b = *slow.Plots.GetItem(p);
+    ASSERT_EQ(a.SlotCount(), 1300) << a.Name;
+    ASSERT_EQ(b.SlotCount(), 1300) << b.Name;
+    for (int s = 0; s < a.SlotCount(); ++s) {
+      ASSERT_EQ(a.SlotHasValue(s), b.SlotHasValue(s)) << a.Name << " slot " << s;
+      ASSERT_EQ(a.SlotValue(s), b.SlotValue(s)) << a.Name << " slot " << s;
+    }
+  }
+  EXPECT_NE(fast.Plots.GetItem(0)->SlotValue(1299), 0);
+}
+
 TEST(Lookback, DefaultsOfTheKinds) {
   EXPECT_EQ(TIRSI().GetLookbackBars(), 225);
   EXPECT_EQ(TIDMI().GetLookbackBars(), 152);
