@@ -10,7 +10,9 @@
 #endif
 
 namespace mivo {
-// Four doubles, and four 64-bit masks; on the baseline the compiler splits them in two.
+// Four doubles, and four 64-bit masks. On the baseline the compiler splits
+// them, at times through memory: a loop hot on both builds is better written
+// plainly (restrict pointers) and left for the compiler to widen.
 using TDouble4 = double __attribute__((vector_size(32)));
 using TMask4 = long long __attribute__((vector_size(32)));
 }  // namespace mivo

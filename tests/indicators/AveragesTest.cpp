@@ -208,6 +208,31 @@ TEST(Calculations, AgreeWithWindowArithmeticOverLongSeries) {
   }
 }
 
+// The bands' one pass against their three routines one after another:
+// every slot the same, and (with Least) at least that many valued.
+void ExpectOnePassAsThePlotRoutines(const TMIVOPriceDataRecordArray& records, int n, double k, int Least = 0) {
+  const int last = static_cast<int>(records.size()) - 1;
+  TIBollingerBands fast, slow;
+  for (TIBollingerBands* bb : {&fast, &slow}) {
+    bb->Parameters.Find("Periods")->Value = n;
+    bb->Parameters.Find("Standard Deviations")->Value = k;
+  }
+  fast.CalculateRange(records, last);
+  slow.TIndicator::CalculateRange(records, last);
+  for (int p = 0; p < 3; ++p) {
+    const TPlot& a = *fast.Plots.GetItem(p);
+    const TPlot& b = *slow.Plots.GetItem(p);
+    ASSERT_EQ(a.SlotCount(), b.SlotCount());
+    int differing = 0, valued = 0;
+    for (int s = 0; s < a.SlotCount(); ++s) {
+      if (a.SlotHasValue(s) != b.SlotHasValue(s) || a.SlotValue(s) != b.SlotValue(s)) ++differing;
+      valued += a.SlotHasValue(s);
+    }
+    EXPECT_EQ(differing, 0) << a.Name;
+    EXPECT_GE(valued, Least) << a.Name;
+  }
+}
+
 // The bands' one pass over the records must give exactly what their three
 // routines give one after another, for windows shorter and longer than the
 // stretches the sums are re-added over, over weekday bars with flat runs.
@@ -222,25 +247,9 @@ TEST(BollingerBands, OnePassGivesThePlotRoutinesValues) {
     records.push_back({day, p, p + 1, p - 1, p, 0, 0, 1000, 0});
     day += (i % 5 == 4) ? 3 : 1;
   }
-  const int last = static_cast<int>(records.size()) - 1;
   for (const int n : {1, 2, 20, 1023, 1500, 6000}) {
     SCOPED_TRACE(n);
-    TIBollingerBands fast, slow;
-    for (TIBollingerBands* bb : {&fast, &slow}) {
-      bb->Parameters.Find("Periods")->Value = n;
-      bb->Parameters.Find("Standard Deviations")->Value = 2.5;
-    }
-    fast.CalculateRange(records, last);
-    slow.TIndicator::CalculateRange(records, last);
-    for (int k = 0; k < 3; ++k) {
-      const TPlot& a = *fast.Plots.GetItem(k);
-      const TPlot& b = *slow.Plots.GetItem(k);
-      ASSERT_EQ(a.SlotCount(), b.SlotCount());
-      int differing = 0;
-      for (int s = 0; s < a.SlotCount(); ++s)
-        if (a.SlotHasValue(s) != b.SlotHasValue(s) || a.SlotValue(s) != b.SlotValue(s)) ++differing;
-      EXPECT_EQ(differing, 0) << a.Name;
-    }
+    ExpectOnePassAsThePlotRoutines(records, n, 2.5);
   }
 }
 
@@ -270,28 +279,9 @@ TEST(BollingerBands, OnePassGivesThePlotRoutinesValuesOverUnevenDates) {
       records.push_back({day + shift, p, p + 1, p - 1, p, 0, 0, 1000, 0});
       day += (i % 5 == 4) ? 3 : 1;
     }
-    const int last = static_cast<int>(records.size()) - 1;
     for (const int n : {3, 20}) {
       SCOPED_TRACE(n);
-      TIBollingerBands fast, slow;
-      for (TIBollingerBands* bb : {&fast, &slow}) {
-        bb->Parameters.Find("Periods")->Value = n;
-        bb->Parameters.Find("Standard Deviations")->Value = 2;
-      }
-      fast.CalculateRange(records, last);
-      slow.TIndicator::CalculateRange(records, last);
-      for (int k = 0; k < 3; ++k) {
-        const TPlot& a = *fast.Plots.GetItem(k);
-        const TPlot& b = *slow.Plots.GetItem(k);
-        ASSERT_EQ(a.SlotCount(), b.SlotCount());
-        int differing = 0, valued = 0;
-        for (int s = 0; s < a.SlotCount(); ++s) {
-          if (a.SlotHasValue(s) != b.SlotHasValue(s) || a.SlotValue(s) != b.SlotValue(s)) ++differing;
-          valued += a.SlotHasValue(s);
-        }
-        EXPECT_EQ(differing, 0) << a.Name;
-        EXPECT_GT(valued, last / 2) << a.Name;
-      }
+      ExpectOnePassAsThePlotRoutines(records, n, 2, static_cast<int>(records.size()) / 2);
     }
   }
 }
