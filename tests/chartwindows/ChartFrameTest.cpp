@@ -516,5 +516,33 @@ TEST_F(ChartFrameTest, RenderedFrameWithTwoOverlaysAndAPaneIndicator) {
   Keep(image, dir.Path() / "chart-frame.png");
 }
 
+// The oscillators in panes of their own: each pane shows its lines and the
+// levels between which they move.
+TEST_F(ChartFrameTest, RenderedFrameWithRSIAndStochasticPanes) {
+  WriteBars("BHP", Walk(220, 5));
+  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  AddSymbolRow("BHP", "ASX", "BHP Group");
+  Frame().ApplyDefaultStudies = false;
+  Frame().LoadSymbol(Rec("BHP"));
+  ASSERT_NE(Frame().MainSeries(), nullptr);
+  Frame().Chart().SetBarSpacing(6);
+  ASSERT_TRUE(Frame().SetStudyShown(kStudyWindow, "Relative Strength Index", true));
+  ASSERT_TRUE(Frame().SetStudyShown(kStudyWindow, "Stochastic", true));
+  Frame().show();
+  Frame().Chart().RenderBuffer();
+  const QImage& image = Frame().ChartControl()->Buffer().Image();
+  ASSERT_EQ(Panes().Count(), 3);
+  for (int p = 1; p < 3; ++p) {
+    const int top = Panes().GetWindow(p)->Top() + 5, bottom = Panes().GetWindow(p)->Bottom();
+    int inked = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < 800; ++x)
+        if (image.pixelColor(x, y) != QColor(Qt::white)) ++inked;
+    EXPECT_GT(inked, 500) << p;
+  }
+  TempDir dir;
+  Keep(image, dir.Path() / "chart-frame-oscillators.png");
+}
+
 }  // namespace
 }  // namespace mivo::test
