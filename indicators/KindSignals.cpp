@@ -296,29 +296,44 @@ void TSignalStream::PushRows(int Slot, const double* Row) {
   Write(Slot, bits, event);
 }
 
-bool TSignalStream::SignWriter(std::initializer_list<TSignPair> Pairs, TSignWriter& w) {
-  if (!Active_ || Zero_ || !Inline_ || Held_ > 0 || Pushed_ >= 0) return false;
-  for (const TPair& t : Pairs_) {
-    const bool covered = std::any_of(Pairs.begin(), Pairs.end(), [&](const TSignPair& p) {
+bool TSignalStream::StartSigns(std::initializer_list<TSignPair> Pairs, int Values, TSignState& w) {
+  if (!Active_ || Zero_ || !Inline_ || Held_ > 0 || Pushed_ >= 0 || Values < 1 || Values > kMostSigns) return false;
+  // Each pair's tests go to the value that is its difference; B less A has
+  // the opposite sign.
+  std::vector<int> value(Pairs_.size());
+  std::vector<bool> opposite(Pairs_.size());
+  for (std::size_t q = 0; q < Pairs_.size(); ++q) {
+    const TPair& t = Pairs_[q];
+    const auto p = std::find_if(Pairs.begin(), Pairs.end(), [&](const TSignPair& p) {
+      if (p.Value < 0 || p.Value >= Values) return false;
       if (t.Level) return p.B < 0 && p.A == t.A && t.Value == 0;
       return p.B >= 0 && std::min(p.A, p.B) == t.A && std::max(p.A, p.B) == t.B;
     });
-    if (!covered) return false;
+    if (p == Pairs.end()) return false;
+    value[q] = p->Value;
+    opposite[q] = !t.Level && p->A > p->B;
   }
   // Sign 1 is above, 2 below: now in the low two bits, before in the next
   // two, and before 3 for the first row.
-  for (unsigned code = 0; code < 16; ++code) {
-    const unsigned before = code >> 2 == 3 ? 0 : code >> 2;
-    const std::int64_t gt0 = -static_cast<std::int64_t>((code & 3) == 1), lt0 = -static_cast<std::int64_t>((code & 3) == 2);
-    const std::int64_t gt1 = -static_cast<std::int64_t>(before == 1), lt1 = -static_cast<std::int64_t>(before == 2);
-    std::int64_t bits = 0, events = 0;
-    for (const TPair& t : Pairs_) {
-      bits |= (gt0 & t.Bit[0]) | (lt0 & t.Bit[1]) | (gt0 & lt1 & t.Bit[2]) | (lt0 & gt1 & t.Bit[3]);
-      events |= (gt0 & t.Event[0]) | (lt0 & t.Event[1]) | (gt0 & lt1 & t.Event[2]) | (lt0 & gt1 & t.Event[3]);
+  for (int v = 0; v < Values; ++v) {
+    for (unsigned code = 0; code < 16; ++code) {
+      const unsigned now = code & 3, before = code >> 2 == 3 ? 0 : code >> 2;
+      std::int64_t bits = 0, events = 0;
+      for (std::size_t q = 0; q < Pairs_.size(); ++q) {
+        if (value[q] != v) continue;
+        const TPair& t = Pairs_[q];
+        const unsigned above = opposite[q] ? 2 : 1, below = 3 - above;
+        const std::int64_t gt0 = -static_cast<std::int64_t>(now == above), lt0 = -static_cast<std::int64_t>(now == below);
+        const std::int64_t gt1 = -static_cast<std::int64_t>(before == above),
+                           lt1 = -static_cast<std::int64_t>(before == below);
+        bits |= (gt0 & t.Bit[0]) | (lt0 & t.Bit[1]) | (gt0 & lt1 & t.Bit[2]) | (lt0 & gt1 & t.Bit[3]);
+        events |= (gt0 & t.Event[0]) | (lt0 & t.Event[1]) | (gt0 & lt1 & t.Event[2]) | (lt0 & gt1 & t.Event[3]);
+      }
+      // The first valued day of two rows has no day before it: no bits.
+      if (code >> 2 == 3 && Rows_ == 2) bits = events = 0;
+      SignTable_[16 * v + static_cast<int>(code)] =
+          static_cast<std::int64_t>(static_cast<std::uint32_t>(bits)) | (events != 0 ? INT64_MIN : 0);
     }
-    // The first valued day of two rows has no day before it: no bits.
-    if (code >> 2 == 3 && Rows_ == 2) bits = events = 0;
-    SignTable_[code] = static_cast<std::int64_t>(static_cast<std::uint32_t>(bits)) | (events != 0 ? INT64_MIN : 0);
   }
   w.Table_ = SignTable_;
   w.Out_ = Out_;
@@ -326,11 +341,12 @@ bool TSignalStream::SignWriter(std::initializer_list<TSignPair> Pairs, TSignWrit
   w.Pushed_ = w.Covered_ = Pushed_;
   w.Last_ = 0;
   w.LastEvent_ = LastEvent_;
-  w.Before_ = 3;
+  w.Before_ = 0;
+  for (int v = 0; v < Values; ++v) w.Before_ |= 3u << (4 * v);
   return true;
 }
 
-void TSignalStream::Take(TSignWriter w) {
+void TSignalStream::Take(const TSignState& w) {
   if (w.Days_ < 0) {
     Active_ = false;
     return;

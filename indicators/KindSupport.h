@@ -198,30 +198,68 @@ public:
   // stopped and the bits must be evaluated another way.
   bool Finish();
 
-  // The tests of a kind whose every signal compares the same value with 0
-  // in its own way (above, below, crossed; a column against a column when
-  // the value is their difference, which has the sign of the comparison for
-  // all doubles): the kind pushes the value's sign, the bits come from a
-  // table. Per row inline, with no columns kept.
+  // The tests of a kind whose every signal compares one of a few values
+  // with 0 in its own way (above, below, crossed; a column against a column
+  // when the value is their difference, which has the sign of the
+  // comparison for all doubles): the kind pushes the values' signs, the
+  // bits come from a table per value, a row's bits the OR of its values'
+  // entries. Per row inline, with no columns kept.
   struct TSignPair {
-    int A, B;  // the columns compared, or A against the level 0 when B < 0
+    int A, B;       // the columns compared, or A against the level 0 when B < 0
+    int Value = 0;  // the writer's value that is A less B (or A)
   };
-  class TSignWriter {
+  // What a writer carries from row to row and hands back to the stream.
+  class TSignState {
   public:
-    // The sign of the row's value: 1 above 0, 2 below, 0 neither (NaN too).
+    // The sign of a value: 1 above 0, 2 below, 0 neither (NaN too).
     static unsigned Sign(double Value) { return static_cast<unsigned>(Value > 0) | static_cast<unsigned>(Value < 0) << 1; }
-    void Push(int Slot, unsigned Sign) {
+    int Days() const { return Days_; }
+
+  protected:
+    friend class TSignalStream;
+    // Per value the bits by its sign now and before (before 3: the first
+    // row, which may have none); negative for an event.
+    const std::int64_t* Table_ = nullptr;
+    int* Out_ = nullptr;
+    std::int64_t Last_ = 0;  // the last row's bits
+    int Days_ = -1, Pushed_ = -1, Covered_ = -1, LastEvent_ = -1;
+    unsigned Before_ = 3;  // the row before's signs
+    void Write(int Slot, int Bits) {
+      for (int d = Covered_ + 1; d < Slot; ++d) Out_[d] = static_cast<int>(Last_);
+      const int to = std::min(Slot + 4, Days_);
+      for (int d = Slot; d < to; ++d) Out_[d] = Bits;
+      Covered_ = to - 1;
+    }
+  };
+  // The writer of N values' signs, value k's sign in bits 4k and 4k + 1
+  // (the sign before goes two bits above it, so that each value's entry is
+  // its four bits).
+  template <int N>
+  class TSignsWriter : public TSignState {
+    static_assert(N >= 1 && N <= 4);
+
+  public:
+    template <typename... T>
+    static unsigned Signs(T... Values) {
+      static_assert(sizeof...(T) == N);
+      unsigned signs = 0, shift = 0;
+      ((signs |= Sign(Values) << shift, shift += 4), ...);
+      return signs;
+    }
+    void Push(int Slot, unsigned Signs) {
       // A stop shows as no days.
       if (Slot <= Pushed_ || Slot >= Days_) {
         Days_ = -1;
         return;
       }
-      PushRising(Slot, Sign);
+      PushRising(Slot, Signs);
     }
     // Push() for a slot known to rise from the one before, below Days().
-    void PushRising(int Slot, unsigned Sign) {
-      const std::int64_t t = Table_[Sign | Before_ << 2];
-      Before_ = Sign;
+    void PushRising(int Slot, unsigned Signs) {
+      const unsigned code = Signs | Before_ << 2;
+      std::int64_t t = Table_[code & 15];
+      for (int k = 1; k < N; ++k) t |= Table_[16 * k + ((code >> 4 * k) & 15)];
+      Before_ = Signs;
       const int b = static_cast<int>(t);
       // The days after the last valued one repeat its bits; it wrote four
       // of them, which covers weekends and a day off.
@@ -237,29 +275,24 @@ public:
       Last_ = t;
       Pushed_ = Slot;
     }
-    int Days() const { return Days_; }
-
-  private:
-    friend class TSignalStream;
-    // The bits by sign now and before (before 3: the first row, which may
-    // have none); negative for an event.
-    const std::int64_t* Table_ = nullptr;
-    int* Out_ = nullptr;
-    std::int64_t Last_ = 0;  // the last row's entry
-    int Days_ = -1, Pushed_ = -1, Covered_ = -1, LastEvent_ = -1;
-    unsigned Before_ = 3;
-    void Write(int Slot, int Bits) {
-      for (int d = Covered_ + 1; d < Slot; ++d) Out_[d] = static_cast<int>(Last_);
-      const int to = std::min(Slot + 4, Days_);
-      for (int d = Slot; d < to; ++d) Out_[d] = Bits;
-      Covered_ = to - 1;
+    // PushRising() for Count rows, Signs(j) giving row j's: the writer
+    // stays in registers meanwhile.
+    template <typename TSigns>
+    void PushRising(const int* Slot, int Count, TSigns&& Signs) {
+      TSignsWriter w = *this;
+      for (int j = 0; j < Count; ++j) w.PushRising(Slot[j], Signs(j));
+      *this = w;
     }
   };
-  // False (and the kind pushes its columns) when some test is not one of
-  // Pairs or the stream takes no pushes of this kind; the writer's rows
+  using TSignWriter = TSignsWriter<1>;
+  // False (and the kind pushes its columns) when some test is not on one
+  // of Pairs or the stream takes no pushes of this kind; the writer's rows
   // must be all the stream gets, and Take() hands them back before Finish().
-  bool SignWriter(std::initializer_list<TSignPair> Pairs, TSignWriter& Writer);
-  void Take(TSignWriter Writer);
+  template <int N>
+  bool SignWriter(std::initializer_list<TSignPair> Pairs, TSignsWriter<N>& Writer) {
+    return StartSigns(Pairs, N, Writer);
+  }
+  void Take(const TSignState& Writer);
 
 private:
   static constexpr int kBlock = 256;
@@ -309,7 +342,9 @@ private:
   std::vector<int> Slots_;
   std::vector<const TSignal*> Signals_;
   TSignalRows SignalRows_;
-  std::int64_t SignTable_[16] = {};
+  static constexpr int kMostSigns = 4;
+  bool StartSigns(std::initializer_list<TSignPair> Pairs, int Values, TSignState& Writer);
+  std::int64_t SignTable_[16 * kMostSigns] = {};
 };
 
 // The whole evaluation over the plots' day slots (the group's own for other data).

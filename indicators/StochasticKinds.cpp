@@ -2,6 +2,7 @@
 // range of highs and lows.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -401,7 +402,32 @@ struct TStochasticPass {
   const double* KOut = nullptr;  // the plots' values
   const double* DOut = nullptr;
   int Slot[kRun];
+  // The signals' signs of %K less %D, less the upper and less the lower
+  // level, as the sign writer takes them; only when WithSigns.
+  bool WithSigns = false;
+  double Upper = 0, Lower = 0;
+  std::uint32_t Signs[kRun];
 };
+
+using TStochasticSigns = TSignalStream::TSignsWriter<3>;
+
+// The pass's signs for Count values of %K and %D, four at a time.
+inline void StochasticSigns(const double* K, const double* D, int Count, double Upper, double Lower,
+                            std::uint32_t* Out) {
+  using TUnsigned4 = std::uint32_t __attribute__((vector_size(16)));
+  int j = 0;
+  for (; j + 4 <= Count; j += 4) {
+    TDouble4 k, d;
+    std::memcpy(&k, K + j, sizeof k);
+    std::memcpy(&d, D + j, sizeof d);
+    const TDouble4 a = k - d, b = k - Upper, c = k - Lower;
+    const TMask4 signs = ((a > 0) & 1) | ((a < 0) & 2) | ((b > 0) & 16) | ((b < 0) & 32) | ((c > 0) & 256) |
+                         ((c < 0) & 512);
+    const TUnsigned4 narrow = __builtin_convertvector(signs, TUnsigned4);
+    std::memcpy(Out + j, &narrow, sizeof narrow);
+  }
+  for (; j < Count; ++j) Out[j] = TStochasticSigns::Signs(K[j] - D[j], K[j] - Upper, K[j] - Lower);
+}
 
 // Records From .. From + Count - 1 (Count <= kRun, runs in order from 0)
 // into the pass's %K and %D columns and slots; false for a slot that does
@@ -476,6 +502,7 @@ MIVO_WIDE_LOOPS bool RunStochastic(TStochasticPass& St, TRisingSlots& Slots, int
     if (P > 0) St.DSum = RunningSums(From, Count, P, percentK, St.DSum, St.Sums);
   }
   if (P > 0) Means(From, Count, P, St.Sums, St.PercentD);
+  if (St.WithSigns) StochasticSigns(percentK, St.PercentD, Count, St.Upper, St.Lower, St.Signs);
   return true;
 }
 
@@ -506,6 +533,12 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
   TPlot& kPlot = *Plots.GetItem(0);
   const double upper = LevelOf(*this, "Upper Value", true), lower = LevelOf(*this, "Lower Value", true);
   TSignalStream stream(Signals, Plots);
+  // %K above %D, or a level line, is their difference above 0: the signals
+  // read the signs of the three differences.
+  TStochasticSigns signs;
+  const bool bySign = stream.SignWriter({{0, 1, 0}, {0, 2, 1}, {0, 3, 2}}, signs);
+  // The slots rise and stay below the plots' count: the writer need not check them again.
+  const bool risingSigns = bySign && signs.Days() >= kPlot.SlotCount();
   {
     // Every record gets every value (%D when it has periods).
     const TRisingValues kOut(kPlot), dOut(*Plots.GetItem(1));
@@ -517,6 +550,10 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     TStochasticPass pass(Records.data(), k, s, p);
     pass.KOut = kOut.Values;
     pass.DOut = p > 0 ? dOut.Values : kOut.Values;
+    // Without periods %D is 0 throughout, as its column stays.
+    pass.WithSigns = bySign;
+    pass.Upper = upper;
+    pass.Lower = lower;
     // The signals' rows: %K, %D (0 without periods) and the two levels.
     double uppers[kRun], lowers[kRun], zeros[kRun];
     std::fill(uppers, uppers + kRun, upper);
@@ -536,12 +573,19 @@ bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
         for (int j = 0; j < n; ++j) kOut.Set(slot[j], pass.PercentK[j]);
       }
       SetValued(valued, p > 0 ? 4 : 3, slot, n);
-      stream.PushColumns(slot, n, columns);
+      if (risingSigns) {
+        signs.PushRising(slot, n, [&pass](int j) { return pass.Signs[j]; });
+      } else if (bySign) {
+        for (int j = 0; j < n; ++j) signs.Push(slot[j], pass.Signs[j]);
+      } else {
+        stream.PushColumns(slot, n, columns);
+      }
       // The %K values of the run are those before the next one.
       if (p > 0)
         std::memmove(pass.PercentK - p, pass.PercentK + n - p, sizeof(double) * static_cast<std::size_t>(p));
     }
   }
+  if (bySign) stream.Take(signs);
   EndPlots(Plots);
   if (!stream.Finish()) EvaluateSignals(Signals, Records, High, Plots);
   return true;

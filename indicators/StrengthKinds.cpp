@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -244,6 +245,33 @@ __attribute__((always_inline)) inline bool RSIValues(const double* G, const doub
   return any;
 }
 
+// The signs of RSI values against the two level lines, as the signals'
+// sign writer takes them: above 1, below 2, the lower line's four bits up.
+struct TRSILevelSigns {
+  double Upper, Lower;
+  std::uint32_t* Signs;  // the block's, or nothing
+  static unsigned Of(double v, double Upper, double Lower) {
+    return TSignalStream::TSignsWriter<2>::Signs(v - Upper, v - Lower);
+  }
+};
+
+// TRSILevelSigns::Of() for Count values, four at a time.
+__attribute__((always_inline)) inline void LevelSigns(const double* V, int Count, const TRSILevelSigns& Levels) {
+  using TUnsigned4 = std::uint32_t __attribute__((vector_size(16)));
+  const double upper = Levels.Upper, lower = Levels.Lower;
+  std::uint32_t* const out = Levels.Signs;
+  int j = 0;
+  for (; j + 4 <= Count; j += 4) {
+    TDouble4 v;
+    __builtin_memcpy(&v, V + j, sizeof v);
+    const TDouble4 a = v - upper, b = v - lower;
+    const TMask4 signs = ((a > 0) & 1) | ((a < 0) & 2) | ((b > 0) & 16) | ((b < 0) & 32);
+    const TUnsigned4 narrow = __builtin_convertvector(signs, TUnsigned4);
+    __builtin_memcpy(out + j, &narrow, sizeof narrow);
+  }
+  for (; j < Count; ++j) out[j] = TRSILevelSigns::Of(V[j], upper, lower);
+}
+
 // Where the values come from: a field of the records or a column of them.
 struct TRSISource {
   const TMIVOPriceDataRecord* Records;
@@ -276,7 +304,7 @@ template <bool WithWaiting>
 __attribute__((always_inline)) inline bool SteadyRSIBlockOf(const TRSISource& Source, TRisingSlots& Slots, int From,
                                                              int Count, TRSIRun& Run, TRSIRun* Own, int* Slot,
                                                              double* RSI, double* OwnRSI, bool& Nan,
-                                                             const TRSIWaiting* Waiting) {
+                                                             const TRSIWaiting* Waiting, const TRSILevelSigns* Levels) {
   constexpr int kMost = 256;
   double g[kMost], l[kMost], og[kMost], ol[kMost];
   const TMIVOPriceDataRecord* const r = Source.Records;
@@ -370,6 +398,8 @@ __attribute__((always_inline)) inline bool SteadyRSIBlockOf(const TRSISource& So
 #endif
   Run.P = P;
   Nan = RSIValues(g, l, Count, RSI);
+  // A block without NaN keeps these values: the signals' signs come from them while they are at hand.
+  if (Levels && !Nan) LevelSigns(RSI, Count, *Levels);
   if (Own) {
     // The same moves, in a loop of their own so that each chain stays in registers.
     double oG = Own->G, oL = Own->L, oP = Own->P;
@@ -392,9 +422,9 @@ __attribute__((always_inline)) inline bool SteadyRSIBlockOf(const TRSISource& So
 MIVO_WIDE_LOOPS __attribute__((noinline)) bool SteadyRSIBlock(const TRSISource& Source, TRisingSlots& Slots, int From,
                                                              int Count, TRSIRun& Run, TRSIRun* Own, int* Slot,
                                                              double* RSI, double* OwnRSI, bool& Nan,
-                                                             const TRSIWaiting* Waiting) {
-  return Waiting ? SteadyRSIBlockOf<true>(Source, Slots, From, Count, Run, Own, Slot, RSI, OwnRSI, Nan, Waiting)
-                 : SteadyRSIBlockOf<false>(Source, Slots, From, Count, Run, Own, Slot, RSI, OwnRSI, Nan, nullptr);
+                                                             const TRSIWaiting* Waiting, const TRSILevelSigns* Levels) {
+  return Waiting ? SteadyRSIBlockOf<true>(Source, Slots, From, Count, Run, Own, Slot, RSI, OwnRSI, Nan, Waiting, Levels)
+                 : SteadyRSIBlockOf<false>(Source, Slots, From, Count, Run, Own, Slot, RSI, OwnRSI, Nan, nullptr, Levels);
 }
 
 // The value bits of all the plots valued at a steady block's slots, a word
@@ -515,6 +545,23 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
   TPlot& averagePlot = *Plots.GetItem(3);
   const double upper = LevelOf(*this, "Upper Line", true), lower = LevelOf(*this, "Lower Line", true);
   TSignalStream stream(Signals, Plots);
+  // The RSI is above a level line when the RSI less the level is above 0:
+  // the signals read the signs of the two differences.
+  using TRSISigns = TSignalStream::TSignsWriter<2>;
+  TRSISigns signs;
+  const bool bySign = stream.SignWriter({{0, 1, 0}, {0, 2, 1}}, signs);
+  // The slots rise and stay below the plots' count: the writer need not check them again.
+  const bool risingSigns = bySign && signs.Days() >= rsiPlot.SlotCount();
+  auto signsOf = [upper, lower](double v) { return TRSILevelSigns::Of(v, upper, lower); };
+  // A steady block's signs, worked out with its values.
+  std::uint32_t signBuffer[2][256];
+  auto pushSigns = [&](const int* slot, const std::uint32_t* sign, int count) {
+    if (risingSigns) {
+      signs.PushRising(slot, count, [sign](int j) { return sign[j]; });
+    } else {
+      for (int j = 0; j < count; ++j) signs.Push(slot[j], sign[j]);
+    }
+  };
   {
     TRisingWriter rsiOut(rsiPlot), averageOut(averagePlot);
     FillLevel(*Plots.GetItem(1), upper);
@@ -563,8 +610,12 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
       if (!meanDone)
         StoreSteadyRSI(&rsiPlot, Plots.GetItem(1), Plots.GetItem(2), m > 0 ? &averagePlot : nullptr, slot, rsi, means,
                        count);
-      const double* const columns[4] = {rsi, uppers, lowers, means};
-      stream.PushColumns(slot, count, columns);
+      if (bySign) {
+        pushSigns(slot, signBuffer[held], count);
+      } else {
+        const double* const columns[4] = {rsi, uppers, lowers, means};
+        stream.PushColumns(slot, count, columns);
+      }
       waiting = 0;
     };
     for (int from = 0; from <= High; from += kBlock) {
@@ -585,8 +636,9 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
                                  means,
                                  valuedBits,
                                  rsiPlot.SlotCount()};
+        const TRSILevelSigns levelSigns{upper, lower, signBuffer[here]};
         if (!SteadyRSIBlock(source, slots, from, count, run, ownRun && m > 0 ? &averageRun : nullptr, slot, rsi,
-                            average, nan, beside ? &before : nullptr))
+                            average, nan, beside ? &before : nullptr, bySign ? &levelSigns : nullptr))
           return false;
         if (waiting) storeWaiting(beside);
         if (!nan && (m <= 0 || mean.Full())) {
@@ -648,9 +700,10 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
         if (valued[j]) rsiOut.Set(slot[j], row[0] = rsi[j]);
         levels.Set(slot[j]);
         if (m > 0 && averagedHere[j]) averageOut.Set(slot[j], row[3] = average[j]);
-        if (valued[j] && !whole) stream.Push(slot[j], row);
+        if (valued[j] && bySign) signs.Push(slot[j], signsOf(row[0]));
+        else if (valued[j] && !whole) stream.Push(slot[j], row);
       }
-      if (whole) {
+      if (whole && !bySign) {
         if (m <= 0) std::fill(average, average + count, 0.0);
         const double* const columns[4] = {rsi, uppers, lowers, average};
         stream.PushColumns(slot, count, columns);
@@ -658,6 +711,7 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     }
     if (waiting) storeWaiting(false);
   }
+  if (bySign) stream.Take(signs);
   EndPlots(Plots);
   if (!stream.Finish()) EvaluateSignals(Signals, Records, High, Plots);
   return true;

@@ -502,10 +502,76 @@ public:
   }
 };
 
+// The RSI's upper line below the RSI, the columns the other way round: an event.
+class TUpperLineBelowRSI : public kinds::TKindSignal<TUpperLineBelowRSI> {
+public:
+  TUpperLineBelowRSI() {
+    Test = {kinds::TSignalTest::BelowColumn, 1, 0, 0, 4};
+    SetSignal(*this, "Upper Line Below RSI", 4, skBearishEvent);
+  }
+};
+
+// The RSI against its average: not against a level line.
+class TRSIAboveItsAverage : public kinds::TKindSignal<TRSIAboveItsAverage> {
+public:
+  TRSIAboveItsAverage() {
+    Test = {kinds::TSignalTest::AboveColumn, 0, 3, 0, 4};
+    SetSignal(*this, "RSI Above Its Average", 8, skBullishEvent);
+  }
+};
+
+// %D crossing the upper line: not a test on %K.
+class TPercentDCrossingUpper : public kinds::TKindSignal<TPercentDCrossingUpper> {
+public:
+  TPercentDCrossingUpper() {
+    Test = {kinds::TSignalTest::CrossAbove, 1, 2, 0, 4};
+    SetSignal(*this, "%D Crossing Upper", 16, skBullishEvent);
+  }
+};
+
+// The RSI and the stochastic in settings whose signals go by their values'
+// signs, and in settings that must not: levels the values meet exactly
+// (RSI 0 and 100, %K 0 and 100, %K equal to a %D of one period), the
+// columns of a test the other way round, tests on other columns, more rows.
+std::vector<std::unique_ptr<TIndicator>> SignKinds() {
+  std::vector<std::unique_ptr<TIndicator>> kinds;
+  auto rsi = [&](int Periods, double Upper, double Lower) {
+    auto k = std::make_unique<TIRSI>();
+    Set(*k, "Periods", Periods);
+    Set(*k, "Upper Line", Upper);
+    Set(*k, "Lower Line", Lower);
+    kinds.push_back(std::move(k));
+    return kinds.back().get();
+  };
+  auto stochastic = [&](int K, int S, int P, double Upper, double Lower) {
+    auto k = std::make_unique<TIStochastic>();
+    Set(*k, "%K Periods", K);
+    Set(*k, "%K Smoothing", S);
+    Set(*k, "%D Periods", P);
+    Set(*k, "Upper Value", Upper);
+    Set(*k, "Lower Value", Lower);
+    kinds.push_back(std::move(k));
+    return kinds.back().get();
+  };
+  rsi(14, 70, 30);
+  rsi(3, 100, 0);
+  rsi(5, 65, 35)->Signals.Signals.Add(std::make_unique<TUpperLineBelowRSI>());
+  rsi(5, 60, 40)->Signals.Signals.Add(std::make_unique<TRSIAboveItsAverage>());
+  stochastic(14, 3, 3, 75, 25);
+  stochastic(5, 1, 1, 100, 0);
+  stochastic(3, 1, 0, 75, 25);
+  stochastic(5, 1, 1, 100, 0)->Signals.RowCount = 3;
+  stochastic(14, 3, 3, 60, 40)->Signals.Signals.Add(std::make_unique<TPercentDCrossingUpper>());
+  return kinds;
+}
+
 // The same over days that come as they please: holidays, long breaks, a
 // run of every calendar day at the end, and spans short and long, so that
 // the repeated bits of the days between two records are all checked.
+// Shaped bars start without a move, then rise without a loss and stand
+// still now and then: the RSI repeats its values and sits at 0 and at 100.
 TEST(Signals, KindsGiveTheGroupsOwnBitsOverIrregularDays) {
+  for (bool shaped : {false, true})
   for (int bars : {3, 40, 257, 700}) {
     std::mt19937 rng(static_cast<unsigned>(bars));
     std::normal_distribution<double> step(0, 1);
@@ -516,7 +582,9 @@ TEST(Signals, KindsGiveTheGroupsOwnBitsOverIrregularDays) {
     for (int i = 0; i < bars; ++i) {
       const double open = price;
       price = std::max(1.0, price + step(rng));
-      records.push_back({day, open, std::max(open, price) + 0.5, std::min(open, price) - 0.5, price, 0, 0,
+      if (shaped) price = i < 20 || i % 13 < 3 ? open : i < 45 ? open + 1 : price;
+      const double spread = shaped && i < 45 ? 0 : 0.5;
+      records.push_back({day, open, std::max(open, price) + spread, std::min(open, price) - spread, price, 0, 0,
                          1000 + i % 11 * 100, 0});
       const int g = gap(rng);
       day += i + 10 >= bars ? 1 : g <= 4 ? 1 : g - 3;
@@ -532,9 +600,12 @@ TEST(Signals, KindsGiveTheGroupsOwnBitsOverIrregularDays) {
     kinds.back()->Signals.Signals.Add(std::make_unique<TGraphAboveOne>());
     kinds.push_back(std::make_unique<TIMACDLine>());
     kinds.back()->Signals.Signals.Add(std::make_unique<THistogramAboveHalf>());
-    for (auto& k : kinds) {
-      SCOPED_TRACE(k->GetTypeName() + " with " + std::to_string(k->Signals.Signals.Count()) + " signals over " +
-                   std::to_string(bars) + " bars");
+    for (auto& k : SignKinds()) kinds.push_back(std::move(k));
+    for (std::size_t n = 0; n < kinds.size(); ++n) {
+      auto& k = kinds[n];
+      SCOPED_TRACE("kind " + std::to_string(n) + ", " + k->GetTypeName() + " with " +
+                   std::to_string(k->Signals.Signals.Count()) + " signals over " + std::to_string(bars) +
+                   (shaped ? " shaped" : "") + " bars");
       k->CalculateRange(records, bars - 1);
       const std::vector<int> fast = k->Signals.Bits;
       const TDateTime lastEvent = k->Signals.LastEventDate;
@@ -542,6 +613,37 @@ TEST(Signals, KindsGiveTheGroupsOwnBitsOverIrregularDays) {
       EXPECT_EQ(fast, k->Signals.Bits);
       EXPECT_EQ(lastEvent, k->Signals.LastEventDate);
     }
+  }
+}
+
+// Intraday slots are the bars themselves; the signals there are the group's own.
+TEST(Signals, KindsGiveTheGroupsOwnBitsOverIntradayBars) {
+  auto data = std::make_unique<TSeriesData>();
+  data->AddFieldNames({"Open", "High", "Low", "Close", "Volume"});
+  data->SetIntraday(true);
+  data->InitCompression(dcMinute, 1);
+  const TDateTime start = EncodeDate(2026, 3, 2) + EncodeTime(10, 0, 0, 0);
+  std::mt19937 rng(7);
+  std::normal_distribution<double> step(0, 1);
+  TMIVOPriceDataRecordArray records;
+  double price = 40;
+  for (int i = 0; i < 600; ++i) {
+    const double open = price;
+    price = i < 20 || i % 13 < 3 ? open : i < 45 ? open + 1 : std::max(1.0, price + step(rng));
+    const TDateTime at = start + i / 1440.0;
+    data->AddValues({open, std::max(open, price), std::min(open, price), price, 1000}, at);
+    records.push_back({at, open, std::max(open, price), std::min(open, price), price, 0, 0, 1000, 0});
+  }
+  for (auto& k : SignKinds()) {
+    SCOPED_TRACE(k->GetTypeName() + " with " + std::to_string(k->Signals.Signals.Count()) + " signals");
+    k->SetSeriesData(data.get());
+    k->CalculateRange(records, 599);
+    const std::vector<int> fast = k->Signals.Bits;
+    const TDateTime lastEvent = k->Signals.LastEventDate;
+    EXPECT_EQ(k->Plots.GetItem(0)->SlotCount(), 600);
+    k->Signals.Evaluate(records, 599, k->Plots);
+    EXPECT_EQ(fast, k->Signals.Bits);
+    EXPECT_EQ(lastEvent, k->Signals.LastEventDate);
   }
 }
 
