@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -393,6 +394,30 @@ void EvaluateSignals(TIndicatorSignalGroup& g, const TMIVOPriceDataRecordArray& 
     }
   }
   stream.Finish();
+}
+
+void FixScale(TIndicator& Indicator, double Bottom, double Top) {
+  TPriceScale* scale = Indicator.PriceScale();
+  scale->AutoTop = false;
+  scale->AutoBottom = false;
+  scale->SetMaximum(Top);
+  scale->SetMinimum(Bottom);
+}
+
+void ShowAllSignals(TIndicator& Indicator) {
+  for (int i = 0; i < Indicator.Signals.Signals.Count(); ++i)
+    Indicator.Signals.Signals.GetItem(i)->Visible = Indicator.Signals.Signals.GetItem(i)->DefaultVisible = true;
+}
+
+double LevelOf(const TIndicator& Indicator, const char* Parameter, bool Truncate) {
+  const TIndicatorParameter* p = Indicator.Parameters.Find(Parameter);
+  return p ? (Truncate ? std::trunc(p->Value) : p->Value) : 0;
+}
+
+void LevelLine(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, const char* Parameter, bool Truncate) {
+  const double v = LevelOf(*Plot.Indicator, Parameter, Truncate);
+  const TStore store(Plot, Records, Last);
+  for (int i = 0; i <= Last; ++i) store(i, v);
 }
 
 bool BeginPlots(TPlotList& Plots, const TMIVOPriceDataRecordArray& Records, int Last) {

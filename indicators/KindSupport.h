@@ -53,6 +53,14 @@ inline double PlotValueAt(const TPlot* Plot, const TMIVOPriceDataRecordArray& Re
   return slot < 0 ? 0 : Plot->SlotValue(slot);
 }
 
+// Set-up shared by the oscillators with fixed scales and level lines.
+void FixScale(TIndicator& Indicator, double Bottom, double Top);
+void ShowAllSignals(TIndicator& Indicator);
+// A level parameter's value (0 when the indicator has none), whole when Truncate.
+double LevelOf(const TIndicator& Indicator, const char* Parameter, bool Truncate);
+// A level parameter drawn as a flat line over every record.
+void LevelLine(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, const char* Parameter, bool Truncate);
+
 // Reads a plot's day slots straight from its storage: a valued slot's value,
 // else what the plot answers (a hidden value or 0).
 class TSlotReader {

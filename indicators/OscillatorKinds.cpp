@@ -102,8 +102,7 @@ void TIMACDLine::InitialiseIndicator() {
   Signals.Signals.Add(std::make_unique<TMACDBearishCross>());
   Signals.Signals.Add(std::make_unique<TMACDBaseLineBullishCross>());
   Signals.Signals.Add(std::make_unique<TMACDBaseLineBearishCross>());
-  for (int i = 0; i < Signals.Signals.Count(); ++i)
-    Signals.Signals.GetItem(i)->Visible = Signals.Signals.GetItem(i)->DefaultVisible = true;
+  ShowAllSignals(*this);
 }
 
 namespace {
@@ -497,8 +496,7 @@ void TIVolumeMomentum::InitialiseIndicator() {
   Signals.IncludeClose = false;
   Signals.Signals.Add(std::make_unique<TVMMPositive>());
   Signals.Signals.Add(std::make_unique<TVMMNegitive>());
-  for (int i = 0; i < Signals.Signals.Count(); ++i)
-    Signals.Signals.GetItem(i)->Visible = Signals.Signals.GetItem(i)->DefaultVisible = true;
+  ShowAllSignals(*this);
 }
 
 void TIVolumeMomentum::CalculateVolumeMomentum(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last) {

@@ -15,30 +15,6 @@ namespace mivo {
 using namespace kinds;
 
 namespace {
-void FixScale(TIndicator& ind, double bottom, double top) {
-  TPriceScale* scale = ind.PriceScale();
-  scale->AutoTop = false;
-  scale->AutoBottom = false;
-  scale->SetMaximum(top);
-  scale->SetMinimum(bottom);
-}
-void ShowAllSignals(TIndicator& ind) {
-  for (int i = 0; i < ind.Signals.Signals.Count(); ++i)
-    ind.Signals.Signals.GetItem(i)->Visible = ind.Signals.Signals.GetItem(i)->DefaultVisible = true;
-}
-
-double LevelOf(const TIndicator& ind, const char* parameter, bool truncate) {
-  const TIndicatorParameter* p = ind.Parameters.Find(parameter);
-  return p ? (truncate ? std::trunc(p->Value) : p->Value) : 0;
-}
-
-// A level parameter drawn as a flat line over every record.
-void LevelLine(TPlot& Plot, const TMIVOPriceDataRecordArray& Records, int Last, const char* parameter, bool truncate) {
-  const double v = LevelOf(*Plot.Indicator, parameter, truncate);
-  const TStore store(Plot, Records, Last);
-  for (int i = 0; i <= Last; ++i) store(i, v);
-}
-
 // Wilder's RSI, one value at a time. Gains without losses are 100; a
 // stretch with neither gives NaN (the last value stands).
 struct TRSIRun {
