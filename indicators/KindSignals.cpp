@@ -237,14 +237,31 @@ void TSignalStream::Evaluate(const int* Slot, int n, const double* const* Column
   Valued_ += n;
 }
 
-void TSignalStream::EvaluateHeld() {
-  const double* columns[64];
-  std::vector<const double*> more;
-  const double** c = columns;
-  if (Plots_ > 64) {
-    more.resize(static_cast<std::size_t>(Plots_));
-    c = more.data();
+namespace {
+// A row of column pointers: on the stack for the usual few plots.
+class TColumnPointers {
+public:
+  explicit TColumnPointers(int Count) {
+    if (Count > kFew) {
+      More_.resize(static_cast<std::size_t>(Count));
+      P_ = More_.data();
+    }
   }
+  TColumnPointers(const TColumnPointers&) = delete;
+  TColumnPointers& operator=(const TColumnPointers&) = delete;
+  const double** Get() { return P_; }
+
+private:
+  static constexpr int kFew = 64;
+  const double* Few_[kFew];
+  std::vector<const double*> More_;
+  const double** P_ = Few_;
+};
+}  // namespace
+
+void TSignalStream::EvaluateHeld() {
+  TColumnPointers pointers(Plots_);
+  const double** const c = pointers.Get();
   for (int p = 0; p < Plots_; ++p) c[p] = Columns_.data() + static_cast<std::size_t>(p) * kStride;
   Evaluate(Slots_.data(), Held_, c);
   Held_ = 0;
@@ -262,13 +279,8 @@ void TSignalStream::PushColumns(const int* Slot, int Count, const double* const*
     return;
   }
   if (Held_ > 0) EvaluateHeld();
-  const double* columns[64];
-  std::vector<const double*> more;
-  const double** c = columns;
-  if (Plots_ > 64) {
-    more.resize(static_cast<std::size_t>(Plots_));
-    c = more.data();
-  }
+  TColumnPointers pointers(Plots_);
+  const double** const c = pointers.Get();
   for (int j = 0; j < Count; j += kBlock) {
     const int take = std::min(Count - j, kBlock);
     for (int p = 0; p < Plots_; ++p) c[p] = Columns[p] + j;

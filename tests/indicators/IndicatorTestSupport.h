@@ -64,6 +64,25 @@ inline void ExpectValues(const std::vector<double>& Actual, const std::vector<do
   }
 }
 
+// Two calculations of one kind, slot for slot (NaN matching NaN), with the
+// same signal bits and last event day.
+inline void ExpectSameResults(const TIndicator& Actual, const TIndicator& Expected) {
+  ASSERT_EQ(Actual.Plots.Count(), Expected.Plots.Count());
+  for (int p = 0; p < Actual.Plots.Count(); ++p) {
+    const TPlot& a = *Actual.Plots.GetItem(p);
+    const TPlot& b = *Expected.Plots.GetItem(p);
+    ASSERT_EQ(a.SlotCount(), b.SlotCount()) << a.Name;
+    for (int s = 0; s < a.SlotCount(); ++s) {
+      const double x = a.SlotValue(s), y = b.SlotValue(s);
+      ASSERT_TRUE(a.SlotHasValue(s) == b.SlotHasValue(s) && (x == y || (std::isnan(x) && std::isnan(y))))
+          << a.Name << " slot " << s << ": " << a.SlotHasValue(s) << " " << x << " against " << b.SlotHasValue(s)
+          << " " << y;
+    }
+  }
+  EXPECT_EQ(Actual.Signals.Bits, Expected.Signals.Bits);
+  EXPECT_EQ(Actual.Signals.LastEventDate, Expected.Signals.LastEventDate);
+}
+
 inline std::vector<TDateTime> Weekdays(TDateTime From, int Count) {
   std::vector<TDateTime> out;
   for (TDateTime d = From; static_cast<int>(out.size()) < Count; d += 1)

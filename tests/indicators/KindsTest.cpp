@@ -16,6 +16,7 @@ namespace {
 using test::ExpectValues;
 using test::MakeRecords;
 using test::ValuesAt;
+using test::ExpectSameResults;
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new test::TEmptyHiveEnvironment);
 const double _ = NAN;  // no value
@@ -716,7 +717,6 @@ TEST(OnePass, SameSlotsBitsAndLastEventAsThePlotRoutines) {
       {"Williams %R", [] { return std::unique_ptr<TIndicator>(new TIWilliamsPercentR()); }},
       {"volume momentum", [] { return std::unique_ptr<TIndicator>(new TIVolumeMomentum()); }},
   };
-  auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
   for (TDamage damage : {dmNone, dmRepeatedDate, dmZeroLow, dmDateOutsideTheCalendar}) {
     const TMIVOPriceDataRecordArray records = bars(damage);
     const int last = static_cast<int>(records.size()) - 1;
@@ -727,18 +727,7 @@ TEST(OnePass, SameSlotsBitsAndLastEventAsThePlotRoutines) {
       fast->CalculateRange(records, last);
       fast->CalculateRange(records, last);
       slow->TIndicator::CalculateRange(records, last);
-      ASSERT_EQ(fast->Plots.Count(), slow->Plots.Count());
-      for (int p = 0; p < fast->Plots.Count(); ++p) {
-        const TPlot& a = *fast->Plots.GetItem(p);
-        const TPlot& b = *slow->Plots.GetItem(p);
-        ASSERT_EQ(a.SlotCount(), b.SlotCount()) << a.Name;
-        int differing = 0;
-        for (int s = 0; s < a.SlotCount(); ++s)
-          if (a.SlotHasValue(s) != b.SlotHasValue(s) || !same(a.SlotValue(s), b.SlotValue(s))) ++differing;
-        EXPECT_EQ(differing, 0) << a.Name;
-      }
-      EXPECT_EQ(fast->Signals.Bits, slow->Signals.Bits);
-      EXPECT_EQ(fast->Signals.LastEventDate, slow->Signals.LastEventDate);
+      ExpectSameResults(*fast, *slow);
       EXPECT_EQ(fast->Signals.FirstDate, slow->Signals.FirstDate);
     }
   }
@@ -785,22 +774,16 @@ TEST(OnePass, RSIStretchesWithoutMovesPastTheStartUpAsThePlotRoutines) {
     }
     fast.CalculateRange(records, last);
     slow.TIndicator::CalculateRange(records, last);
-    for (int p = 0; p < fast.Plots.Count(); ++p) {
-      const TPlot& a = *fast.Plots.GetItem(p);
-      const TPlot& b = *slow.Plots.GetItem(p);
-      ASSERT_EQ(a.SlotCount(), b.SlotCount()) << a.Name;
-      for (int s = 0; s < a.SlotCount(); ++s) {
-        ASSERT_EQ(a.SlotHasValue(s), b.SlotHasValue(s)) << a.Name << " slot " << s;
-        ASSERT_EQ(a.SlotValue(s), b.SlotValue(s)) << a.Name << " slot " << s;
-      }
-    }
-    EXPECT_EQ(fast.Signals.Bits, slow.Signals.Bits);
-    EXPECT_EQ(fast.Signals.LastEventDate, slow.Signals.LastEventDate);
+    ExpectSameResults(fast, slow);
     const std::vector<double> rsi = ValuesAt(*fast.Plots.GetItem(0), records);
     // Before the first move the stretch keeps 0; once every move is lost,
     // the last value stands.
-    if (c.MovesFrom > c.Periods) EXPECT_EQ(rsi[static_cast<std::size_t>(c.MovesFrom - 1)], 0);
-    if (c.MovesTo < c.Bars) EXPECT_EQ(rsi[static_cast<std::size_t>(c.Bars - 1)], rsi[static_cast<std::size_t>(c.Bars - 2)]);
+    if (c.MovesFrom > c.Periods) {
+      EXPECT_EQ(rsi[static_cast<std::size_t>(c.MovesFrom - 1)], 0);
+    }
+    if (c.MovesTo < c.Bars) {
+      EXPECT_EQ(rsi[static_cast<std::size_t>(c.Bars - 1)], rsi[static_cast<std::size_t>(c.Bars - 2)]);
+    }
   }
 }
 
@@ -828,16 +811,8 @@ TEST(OnePass, RSIOverIntradayBarsAsThePlotRoutines) {
   const int last = static_cast<int>(records.size()) - 1;
   fast.CalculateRange(records, last);
   slow.TIndicator::CalculateRange(records, last);
-  for (int p = 0; p < fast.Plots.Count(); ++p) {
-    const TPlot& a = *fast.Plots.GetItem(p);
-    const TPlot& b = *slow.Plots.GetItem(p);
-    ASSERT_EQ(a.SlotCount(), 1300) << a.Name;
-    ASSERT_EQ(b.SlotCount(), 1300) << b.Name;
-    for (int s = 0; s < a.SlotCount(); ++s) {
-      ASSERT_EQ(a.SlotHasValue(s), b.SlotHasValue(s)) << a.Name << " slot " << s;
-      ASSERT_EQ(a.SlotValue(s), b.SlotValue(s)) << a.Name << " slot " << s;
-    }
-  }
+  for (int p = 0; p < fast.Plots.Count(); ++p) ASSERT_EQ(fast.Plots.GetItem(p)->SlotCount(), 1300);
+  ExpectSameResults(fast, slow);
   EXPECT_NE(fast.Plots.GetItem(0)->SlotValue(1299), 0);
 }
 

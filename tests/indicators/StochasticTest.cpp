@@ -13,6 +13,8 @@
 namespace mivo {
 namespace {
 
+using test::ExpectSameResults;
+
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new test::TEmptyHiveEnvironment);
 
 enum TOddity { odNone, odZeroLowOpeningARun, odNegativeHighInsideARun, odCloseTooLargeToSum, odNaNClose };
@@ -58,7 +60,6 @@ TEST(StochasticOnePass, SameSlotsAndBitsAsThePlotRoutines) {
       {16, 4, 0},     // no %D
       {7, -2, 4},     // no smoothing: %K of 0
   };
-  auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
   for (TOddity oddity : {odNone, odZeroLowOpeningARun, odNegativeHighInsideARun, odCloseTooLargeToSum, odNaNClose}) {
     const TMIVOPriceDataRecordArray records = Bars(oddity);
     const int last = static_cast<int>(records.size()) - 1;
@@ -75,18 +76,7 @@ TEST(StochasticOnePass, SameSlotsAndBitsAsThePlotRoutines) {
       fast.CalculateRange(records, last);
       fast.CalculateRange(records, last);
       slow.TIndicator::CalculateRange(records, last);
-      for (int p = 0; p < fast.Plots.Count(); ++p) {
-        const TPlot& a = *fast.Plots.GetItem(p);
-        const TPlot& b = *slow.Plots.GetItem(p);
-        ASSERT_EQ(a.SlotCount(), b.SlotCount()) << a.Name;
-        for (int s = 0; s < a.SlotCount(); ++s) {
-          ASSERT_EQ(a.SlotHasValue(s), b.SlotHasValue(s)) << a.Name << " slot " << s;
-          ASSERT_TRUE(same(a.SlotValue(s), b.SlotValue(s)))
-              << a.Name << " slot " << s << ": " << a.SlotValue(s) << " against " << b.SlotValue(s);
-        }
-      }
-      EXPECT_EQ(fast.Signals.Bits, slow.Signals.Bits);
-      EXPECT_EQ(fast.Signals.LastEventDate, slow.Signals.LastEventDate);
+      ExpectSameResults(fast, slow);
     }
   }
 }
