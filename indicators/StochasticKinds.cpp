@@ -132,15 +132,40 @@ private:
   unsigned MaxHead_ = 0, MaxTail_ = 0, MinHead_ = 0, MinTail_ = 0;
 };
 
+// The sum of the last N values, added again from the values every 1024 so
+// that rounding does not build up.
+class TWindowSum {
+public:
+  explicit TWindowSum(int N) : N_(N) {
+    unsigned size = 1;
+    while (size < static_cast<unsigned>(std::max(N, 1))) size <<= 1;
+    X_.assign(size, 0.0);
+    Mask_ = size - 1;
+  }
+  // The sum with value i (values in order from 0).
+  double Add(int i, double x) {
+    if (i >= N_) Sum_ -= X_[static_cast<unsigned>(i - N_) & Mask_];
+    X_[static_cast<unsigned>(i) & Mask_] = x;
+    Sum_ += x;
+    if ((i & 1023) == 1023) {
+      Sum_ = 0;
+      for (int j = std::max(0, i - N_ + 1); j <= i; ++j) Sum_ += X_[static_cast<unsigned>(j) & Mask_];
+    }
+    return Sum_;
+  }
+  double Sum() const { return Sum_; }
+
+private:
+  int N_;
+  std::vector<double> X_;
+  unsigned Mask_ = 0;
+  double Sum_ = 0;
+};
+
 // The raw %K of each record smoothed over its last S values.
 class TPercentK {
 public:
-  TPercentK(const TMIVOPriceDataRecord* r, int K, int S) : R_(r), S_(S), Extremes_(r, K) {
-    unsigned size = 1;
-    while (size < static_cast<unsigned>(std::max(S, 1))) size <<= 1;
-    Raw_.assign(size, 0.0);
-    Mask_ = size - 1;
-  }
+  TPercentK(const TMIVOPriceDataRecord* r, int K, int S) : R_(r), S_(S), Extremes_(r, K), Raw_(S) {}
   double At(int i) { return Smooth(i, Raw(i)); }
   // The raw value of record i (records in order from 0).
   double Raw(int i) {
@@ -162,59 +187,30 @@ public:
     return v;
   }
   // The sum of the last S raw values, with raw value i.
-  double SmoothSum(int i, double x) {
-    if (S_ > 0) {
-      if (i >= S_) Sum_ -= Raw_[static_cast<unsigned>(i - S_) & Mask_];
-      Raw_[static_cast<unsigned>(i) & Mask_] = x;
-      Sum_ += x;
-      if ((i & 1023) == 1023) {
-        Sum_ = 0;
-        for (int j = std::max(0, i - S_ + 1); j <= i; ++j) Sum_ += Raw_[static_cast<unsigned>(j) & Mask_];
-      }
-    }
-    return Sum_;
-  }
+  double SmoothSum(int i, double x) { return S_ > 0 ? Raw_.Add(i, x) : Raw_.Sum(); }
 
 private:
   const TMIVOPriceDataRecord* R_;
   int S_;
   TWindowExtremes Extremes_;
-  std::vector<double> Raw_;
-  unsigned Mask_ = 0;
-  double Sum_ = 0;
+  TWindowSum Raw_;
 };
 
 // %D: the mean of the last P values of %K (fewer at the start).
 class TPercentD {
 public:
-  explicit TPercentD(int P) : P_(P) {
-    unsigned size = 1;
-    while (size < static_cast<unsigned>(P)) size <<= 1;
-    X_.assign(size, 0.0);
-    Mask_ = size - 1;
-  }
+  explicit TPercentD(int P) : P_(P), X_(P) {}
   double At(int i, double v) { return Mean(AtSum(i, v), std::min(i + 1, P_)); }
   static double Mean(double Sum, int Count) {
     const double d = Sum / Count;
     return std::isfinite(d) ? d : 0;
   }
   // The sum of the last P values of %K, with value i.
-  double AtSum(int i, double v) {
-    if (i >= P_) Sum_ -= X_[static_cast<unsigned>(i - P_) & Mask_];
-    X_[static_cast<unsigned>(i) & Mask_] = v;
-    Sum_ += v;
-    if ((i & 1023) == 1023) {
-      Sum_ = 0;
-      for (int j = std::max(0, i - P_ + 1); j <= i; ++j) Sum_ += X_[static_cast<unsigned>(j) & Mask_];
-    }
-    return Sum_;
-  }
+  double AtSum(int i, double v) { return X_.Add(i, v); }
 
 private:
   int P_;
-  std::vector<double> X_;
-  unsigned Mask_ = 0;
-  double Sum_ = 0;
+  TWindowSum X_;
 };
 }  // namespace
 
