@@ -319,7 +319,7 @@ bool TSignalStream::StartSigns(std::initializer_list<TSignPair> Pairs, int Value
     const TPair& t = Pairs_[q];
     const auto p = std::find_if(Pairs.begin(), Pairs.end(), [&](const TSignPair& p) {
       if (p.Value < 0 || p.Value >= Values) return false;
-      if (t.Level) return p.B < 0 && p.A == t.A && t.Value == 0;
+      if (t.Level) return p.B < 0 && p.A == t.A && t.Value == p.Level;
       return p.B >= 0 && std::min(p.A, p.B) == t.A && std::max(p.A, p.B) == t.B;
     });
     if (p == Pairs.end()) return false;

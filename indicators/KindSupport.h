@@ -208,13 +208,14 @@ public:
 
   // The tests of a kind whose every signal compares one of a few values
   // with 0 in its own way (above, below, crossed; a column against a column
-  // when the value is their difference, which has the sign of the
-  // comparison for all doubles): the kind pushes the values' signs, the
+  // or a level when the value is their difference, which has the sign of
+  // the comparison for all doubles): the kind pushes the values' signs, the
   // bits come from a table per value, a row's bits the OR of its values'
   // entries. Per row inline, with no columns kept.
   struct TSignPair {
-    int A, B;       // the columns compared, or A against the level 0 when B < 0
-    int Value = 0;  // the writer's value that is A less B (or A)
+    int A, B;          // the columns compared, or A against Level when B < 0
+    int Value = 0;     // the writer's value that is A less B (or A less Level)
+    double Level = 0;
   };
   // What a writer carries from row to row and hands back to the stream.
   class TSignState {

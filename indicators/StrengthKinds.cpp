@@ -695,13 +695,18 @@ bool TIRSI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
 
 // --- DMI ---------------------------------------------------------------------------------------
 
+namespace {
+// The ADX levels of the trend signals.
+constexpr double kStrongTrend = 40, kWeakTrend = 20, kConsolidation = 10;
+}  // namespace
+
 TDMIStrongTrend::TDMIStrongTrend() {
   SetSignal(*this, "DMI Strong Trend", 1, skBullishCondition);
-  Test = {kinds::TSignalTest::Above, 2, 0, 40, 3};
+  Test = {kinds::TSignalTest::Above, 2, 0, kStrongTrend, 3};
 }
 TDMIWeakTrend::TDMIWeakTrend() {
   SetSignal(*this, "DMI Weak Trend", 2, skBearishCondition);
-  Test = {kinds::TSignalTest::Below, 2, 0, 20, 3};
+  Test = {kinds::TSignalTest::Below, 2, 0, kWeakTrend, 3};
 }
 TDMIBullishCross::TDMIBullishCross() {
   SetSignal(*this, "DMI Bullish Cross", 4, skBullishEvent);
@@ -713,7 +718,7 @@ TDMIBearishCross::TDMIBearishCross() {
 }
 TDMIConsolidation::TDMIConsolidation() {
   SetSignal(*this, "DMI Consolidation", 16, skBullishCondition);
-  Test = {kinds::TSignalTest::Below, 2, 0, 10, 3};
+  Test = {kinds::TSignalTest::Below, 2, 0, kConsolidation, 3};
 }
 
 void TIDMI::InitialiseIndicator() {
@@ -797,6 +802,14 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
   TPlot& plusPlot = *Plots.GetItem(0);
   const double marker = LevelOf(*this, "ADX Marker", false);
   TSignalStream stream(Signals, Plots);
+  // The signals compare +DI with -DI and the ADX with its levels: they read
+  // the signs of the four differences.
+  using TDMISigns = TSignalStream::TSignsWriter<4>;
+  TDMISigns signs;
+  const bool bySign = stream.SignWriter(
+      {{0, 1, 0}, {2, -1, 1, kStrongTrend}, {2, -1, 2, kWeakTrend}, {2, -1, 3, kConsolidation}}, signs);
+  // The slots rise and stay below the plots' count: the writer need not check them again.
+  const bool risingSigns = bySign && signs.Days() >= plusPlot.SlotCount();
   {
     const TRisingValues plusOut(plusPlot), minusOut(*Plots.GetItem(1));
     TRisingBits directions{&plusPlot, Plots.GetItem(1)};
@@ -815,6 +828,7 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     constexpr int kBlock = 256;
     int slot[kBlock];
     double plus[kBlock], minus[kBlock], adx[kBlock];
+    std::uint32_t sign[kBlock];
     for (int from = 0; from <= High; from += kBlock) {
       const int count = std::min(kBlock, High - from + 1);
       for (int j = 0; j < count; ++j) {
@@ -889,10 +903,24 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
         minusOut.Set(slot[j], row[1]);
         directions.Set(slot[j]);
         if (k >= 2 * n) adxOut.Set(slot[j], row[2] = adx[j]);
-        stream.Push(slot[j], row);
+        if (!bySign) stream.Push(slot[j], row);
+      }
+      if (!bySign) continue;
+      // The rows from record N on, the ADX 0 until it is stored.
+      const int first = std::max(0, n - from);
+      if (first >= count) continue;
+      for (int j = first; j < count; ++j) {
+        const double a = from + j >= 2 * n ? adx[j] : 0;
+        sign[j] = TDMISigns::Signs(plus[j] - minus[j], a - kStrongTrend, a - kWeakTrend, a - kConsolidation);
+      }
+      if (risingSigns) {
+        signs.PushRising(slot + first, count - first, [&sign, first](int j) { return sign[first + j]; });
+      } else {
+        for (int j = first; j < count; ++j) signs.Push(slot[j], sign[j]);
       }
     }
   }
+  if (bySign) stream.Take(signs);
   EndPlots(Plots);
   if (!stream.Finish()) EvaluateSignals(Signals, Records, High, Plots);
   return true;
