@@ -811,7 +811,7 @@ struct TDMIPass {
   double *PlusOut = nullptr, *MinusOut = nullptr, *ADXOut = nullptr;  // the plots' slot values
   // The prices, record From + j at j + 1 and the record before at 0.
   alignas(32) double High[kDMIBlock + 1], Low[kDMIBlock + 1], Close[kDMIBlock + 1];
-  // The moves and true ranges, then their Wilder sums in the same place.
+  // The moves and true ranges.
   alignas(32) double PlusDM[kDMIBlock], MinusDM[kDMIBlock], Range[kDMIBlock];
   alignas(32) double Plus[kDMIBlock], Minus[kDMIBlock], ADX[kDMIBlock];
   int Slot[kDMIBlock];
@@ -861,35 +861,6 @@ __attribute__((always_inline)) inline void DMIMoves(TDMIPass& P, int Count) {
   }
 }
 
-// +DI, -DI and the DX from the sums of columns From .. Count - 1, four at a time.
-__attribute__((always_inline)) inline void DMIIndicators(TDMIPass& P, int From, int Count) {
-  int j = From;
-  for (; j + 4 <= Count; j += 4) {
-    TDouble4 ps, ms, rs;
-    __builtin_memcpy(&ps, P.PlusDM + j, sizeof ps);
-    __builtin_memcpy(&ms, P.MinusDM + j, sizeof ms);
-    __builtin_memcpy(&rs, P.Range + j, sizeof rs);
-    const TMask4 ranged = rs != 0;
-    const TDouble4 plus = (TDouble4)(ranged & (TMask4)(ps / rs * 100));
-    const TDouble4 minus = (TDouble4)(ranged & (TMask4)(ms / rs * 100));
-    const TDouble4 total = (TDouble4)((TMask4)(plus + minus) & kMagnitude);
-    const TDouble4 apart = (TDouble4)((TMask4)(plus - minus) & kMagnitude);
-    const TDouble4 dx = (TDouble4)((total != 0) & (TMask4)(apart / total * 100));
-    __builtin_memcpy(P.Plus + j, &plus, sizeof plus);
-    __builtin_memcpy(P.Minus + j, &minus, sizeof minus);
-    __builtin_memcpy(P.ADX + j, &dx, sizeof dx);
-  }
-  for (; j < Count; ++j) {
-    const double ranges = P.Range[j];
-    const double plus = ranges != 0 ? P.PlusDM[j] / ranges * 100 : 0;
-    const double minus = ranges != 0 ? P.MinusDM[j] / ranges * 100 : 0;
-    const double total = std::fabs(plus + minus);
-    P.Plus[j] = plus;
-    P.Minus[j] = minus;
-    P.ADX[j] = total != 0 ? std::fabs(plus - minus) / total * 100 : 0;
-  }
-}
-
 // The signals' signs of columns From .. Count - 1, four at a time; the ADX
 // counts as 0 without A.
 __attribute__((always_inline)) inline void DMISignsOf(TDMIPass& P, const double* A, int From, int Count) {
@@ -913,9 +884,10 @@ __attribute__((always_inline)) inline void DMISignsOf(TDMIPass& P, const double*
 }
 
 // Records From .. From + Count - 1 (Count <= kDMIBlock, blocks in order
-// from 0) into the pass's slots, +DI, -DI and ADX (the DX before record 2N)
-// columns and their signs; false for a slot that does not rise. Each loop
-// does one thing: the chains run alone and the rest is four records at a time.
+// from 0) into the pass's slots, +DI, -DI and ADX columns and their signs;
+// false for a slot that does not rise. The slots and prices, the moves, the
+// chains and the signs each in a loop of their own: the chains run without
+// the per-record work, the moves and signs four records at a time.
 MIVO_WIDE_LOOPS __attribute__((noinline)) bool RunDMI(TDMIPass& P, TRisingSlots& Slots, int From, int Count) {
   const TMIVOPriceDataRecord* const r = P.R + From;
   const int first = Slots.First, slots = Slots.Count;
@@ -962,34 +934,38 @@ MIVO_WIDE_LOOPS __attribute__((noinline)) bool RunDMI(TDMIPass& P, TRisingSlots&
   // The chains leave the memory idle: the next block's records are asked for meanwhile.
   const char* const next = reinterpret_cast<const char*>(r + Count);
   const std::ptrdiff_t ahead = From + Count <= P.Last ? std::min(P.Last - From - Count + 1, Count) : 0;
-  for (int j = chained; j < Count; ++j) {
+  // The ADX from record N on, stored from record 2N on.
+  const int averaged = std::clamp(2 * n - From, chained, Count);
+  const double keep = P.Keep;
+  double sum = P.Sum, a = P.A;
+  int seen = P.Seen;
+  // The four chains in one loop: the divisions between them lie off each
+  // chain, so the processor runs them side by side.
+  auto dx = [&](int j) __attribute__((always_inline)) {
     if (j < ahead) __builtin_prefetch(next + j * static_cast<std::ptrdiff_t>(sizeof(TMIVOPriceDataRecord)));
     plusSum = plusSum - plusSum * inv + P.PlusDM[j];
     minusSum = minusSum - minusSum * inv + P.MinusDM[j];
     ranges = ranges - ranges * inv + P.Range[j];
-    P.PlusDM[j] = plusSum;
-    P.MinusDM[j] = minusSum;
-    P.Range[j] = ranges;
-  }
-  P.PlusSum = plusSum;
-  P.MinusSum = minusSum;
-  P.Ranges = ranges;
-  DMIIndicators(P, chained, Count);
-  // The ADX from record N on, stored from record 2N on.
-  const int averaged = std::clamp(2 * n - From, chained, Count);
-  double sum = P.Sum, a = P.A;
-  int seen = P.Seen;
+    const double plus = ranges != 0 ? plusSum / ranges * 100 : 0;
+    const double minus = ranges != 0 ? minusSum / ranges * 100 : 0;
+    P.Plus[j] = plus;
+    P.Minus[j] = minus;
+    const double total = std::fabs(plus + minus);
+    return total != 0 ? std::fabs(plus - minus) / total * 100 : 0;
+  };
   for (int j = chained; j < averaged; ++j) {
-    sum += P.ADX[j];
+    sum += dx(j);
     ++seen;
     a = sum / seen;
     P.ADX[j] = a;
   }
-  const double keep = P.Keep;
   for (int j = averaged; j < Count; ++j) {
-    a = a * keep + P.ADX[j] * inv;
+    a = a * keep + dx(j) * inv;
     P.ADX[j] = a;
   }
+  P.PlusSum = plusSum;
+  P.MinusSum = minusSum;
+  P.Ranges = ranges;
   P.Sum = sum;
   P.A = a;
   P.Seen = seen;
