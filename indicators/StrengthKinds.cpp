@@ -808,7 +808,8 @@ struct TDMIPass {
   int Seen = 0;
   bool WithSigns = false;
   int Last = 0;  // the pass's last record
-  double *PlusOut = nullptr, *MinusOut = nullptr, *ADXOut = nullptr;  // the plots' slot values
+  // The plots' slot values, stored as they are worked out.
+  double *PlusOut = nullptr, *MinusOut = nullptr, *ADXOut = nullptr;
   // The prices, record From + j at j + 1 and the record before at 0.
   alignas(32) double High[kDMIBlock + 1], Low[kDMIBlock + 1], Close[kDMIBlock + 1];
   // The moves and true ranges.
@@ -884,8 +885,8 @@ __attribute__((always_inline)) inline void DMISignsOf(TDMIPass& P, const double*
 }
 
 // Records From .. From + Count - 1 (Count <= kDMIBlock, blocks in order
-// from 0) into the pass's slots, +DI, -DI and ADX columns and their signs;
-// false for a slot that does not rise. The slots and prices, the moves, the
+// from 0) into the pass's slots, the plots' slot values, the +DI, -DI and
+// ADX columns and their signs; false for a slot that does not rise. The slots and prices, the moves, the
 // chains and the signs each in a loop of their own: the chains run without
 // the per-record work, the moves and signs four records at a time.
 MIVO_WIDE_LOOPS __attribute__((noinline)) bool RunDMI(TDMIPass& P, TRisingSlots& Slots, int From, int Count) {
@@ -950,6 +951,9 @@ MIVO_WIDE_LOOPS __attribute__((noinline)) bool RunDMI(TDMIPass& P, TRisingSlots&
     const double minus = ranges != 0 ? minusSum / ranges * 100 : 0;
     P.Plus[j] = plus;
     P.Minus[j] = minus;
+    // Stored here, where the chains leave room for the stores' misses.
+    P.PlusOut[P.Slot[j]] = plus;
+    P.MinusOut[P.Slot[j]] = minus;
     const double total = std::fabs(plus + minus);
     return total != 0 ? std::fabs(plus - minus) / total * 100 : 0;
   };
@@ -962,6 +966,7 @@ MIVO_WIDE_LOOPS __attribute__((noinline)) bool RunDMI(TDMIPass& P, TRisingSlots&
   for (int j = averaged; j < Count; ++j) {
     a = a * keep + dx(j) * inv;
     P.ADX[j] = a;
+    P.ADXOut[P.Slot[j]] = a;
   }
   P.PlusSum = plusSum;
   P.MinusSum = minusSum;
@@ -1036,16 +1041,12 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     for (int from = 0; from <= High; from += kDMIBlock) {
       const int count = std::min(kDMIBlock, High - from + 1);
       if (!RunDMI(pass, slots, from, count)) return false;
-      // The directions from record N on, the ADX from record 2N on.
+          // The values are stored; their bits, the directions' from record N on
+      // and the ADX's from record 2N on, here.
       const int first = std::clamp(n - from, 0, count), averaged = std::clamp(2 * n - from, first, count);
       SetDMIValued(valued, 1, slot, first);
       SetDMIValued(valued, 3, slot + first, averaged - first);
       SetDMIValued(valued, 4, slot + averaged, count - averaged);
-      for (int j = first; j < count; ++j) {
-        plusOut.Set(slot[j], pass.Plus[j]);
-        minusOut.Set(slot[j], pass.Minus[j]);
-      }
-      for (int j = averaged; j < count; ++j) adxOut.Set(slot[j], pass.ADX[j]);
       if (risingSigns) {
         signs.PushRising(slot + first, count - first, [&pass, first](int j) { return pass.Sign[first + j]; });
       } else if (bySign) {
