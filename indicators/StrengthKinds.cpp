@@ -794,6 +794,217 @@ void TIDMI::CalculateMinusDI(TPlot& Plot, const TMIVOPriceDataRecordArray& Recor
   DirectionalIndicator(Plot, Records, Last, false);
 }
 
+namespace {
+constexpr int kDMIBlock = 256;
+
+// The running state of a DMI pass and the columns of one block of records.
+struct TDMIPass {
+  const TMIVOPriceDataRecord* R;
+  int N;
+  // Wilder's sums and the ADX multiply by a precomputed 1/N: no division
+  // waits on the bar before.
+  double Inv, Keep;
+  double PlusSum = 0, MinusSum = 0, Ranges = 0, Sum = 0, A = 0;
+  int Seen = 0;
+  bool WithSigns = false;
+  int Last = 0;  // the pass's last record
+  // The plots' slot values, stored as they are worked out.
+  double *PlusOut = nullptr, *MinusOut = nullptr, *ADXOut = nullptr;
+  // The prices, record From + j at j + 1 and the record before at 0.
+  alignas(32) double High[kDMIBlock + 1], Low[kDMIBlock + 1], Close[kDMIBlock + 1];
+  // The moves and true ranges.
+  alignas(32) double PlusDM[kDMIBlock], MinusDM[kDMIBlock], Range[kDMIBlock];
+  alignas(32) double Plus[kDMIBlock], Minus[kDMIBlock], ADX[kDMIBlock];
+  int Slot[kDMIBlock];
+  std::uint32_t Sign[kDMIBlock];
+};
+
+using TDMISigns = TSignalStream::TSignsWriter<4>;
+
+// std::fabs() of four doubles clears their sign bits.
+constexpr long long kMagnitude = 0x7fffffffffffffffLL;
+
+// The directional moves and true ranges of Count records from the price
+// columns, four at a time; each lane is the scalar expression beside it.
+__attribute__((always_inline)) inline void DMIMoves(TDMIPass& P, int Count) {
+  const double *high = P.High, *low = P.Low, *close = P.Close;
+  int j = 0;
+  for (; j + 4 <= Count; j += 4) {
+    TDouble4 h, hp, l, lp, cp;
+    __builtin_memcpy(&h, high + j + 1, sizeof h);
+    __builtin_memcpy(&hp, high + j, sizeof hp);
+    __builtin_memcpy(&l, low + j + 1, sizeof l);
+    __builtin_memcpy(&lp, low + j, sizeof lp);
+    __builtin_memcpy(&cp, close + j, sizeof cp);
+    const TDouble4 rise = h - hp, fall = l - lp;
+    const TDouble4 u = (TDouble4)(~(rise < 0) & (TMask4)rise);    // std::max(rise, 0.0)
+    const TDouble4 d = (TDouble4)((fall <= 0) & (TMask4)(lp - l));  // fall <= 0 ? -fall : 0, as lp - l
+    const TDouble4 plusDM = (TDouble4)((u >= d) & (TMask4)u);      // u >= d ? u : 0
+    const TDouble4 minusDM = (TDouble4)((d >= u) & (TMask4)d);     // d >= u ? d : 0
+    // TrueRange(): GreaterOf(GreaterOf(|h - c'|, h - l), |l - c'|).
+    const TDouble4 a = (TDouble4)((TMask4)(h - cp) & kMagnitude), b = h - l;
+    const TDouble4 c = (TDouble4)((TMask4)(l - cp) & kMagnitude);
+    const TMask4 ab = (a >= b) | (b != b);
+    const TDouble4 g = (TDouble4)((ab & (TMask4)a) | (~ab & (TMask4)b));
+    const TMask4 gc = (g >= c) | (c != c);
+    const TDouble4 tr = (TDouble4)((gc & (TMask4)g) | (~gc & (TMask4)c));
+    __builtin_memcpy(P.PlusDM + j, &plusDM, sizeof plusDM);
+    __builtin_memcpy(P.MinusDM + j, &minusDM, sizeof minusDM);
+    __builtin_memcpy(P.Range + j, &tr, sizeof tr);
+  }
+  for (; j < Count; ++j) {
+    const double u = std::max(high[j + 1] - high[j], 0.0);
+    const double d = low[j + 1] - low[j] <= 0 ? low[j] - low[j + 1] : 0.0;
+    P.PlusDM[j] = u >= d ? u : 0;
+    P.MinusDM[j] = d >= u ? d : 0;
+    P.Range[j] = GreaterOf(GreaterOf(std::fabs(high[j + 1] - close[j]), high[j + 1] - low[j + 1]),
+                           std::fabs(low[j + 1] - close[j]));
+  }
+}
+
+// The signals' signs of columns From .. Count - 1, four at a time; the ADX
+// counts as 0 without A.
+__attribute__((always_inline)) inline void DMISignsOf(TDMIPass& P, const double* A, int From, int Count) {
+  using TUnsigned4 = std::uint32_t __attribute__((vector_size(16)));
+  int j = From;
+  for (; j + 4 <= Count; j += 4) {
+    TDouble4 plus, minus, a = {0, 0, 0, 0};
+    __builtin_memcpy(&plus, P.Plus + j, sizeof plus);
+    __builtin_memcpy(&minus, P.Minus + j, sizeof minus);
+    if (A) __builtin_memcpy(&a, A + j, sizeof a);
+    const TDouble4 v = plus - minus, s = a - kStrongTrend, w = a - kWeakTrend, c = a - kConsolidation;
+    const TMask4 signs = ((v > 0) & 1) | ((v < 0) & 2) | ((s > 0) & 16) | ((s < 0) & 32) | ((w > 0) & 256) |
+                         ((w < 0) & 512) | ((c > 0) & 4096) | ((c < 0) & 8192);
+    const TUnsigned4 narrow = __builtin_convertvector(signs, TUnsigned4);
+    __builtin_memcpy(P.Sign + j, &narrow, sizeof narrow);
+  }
+  for (; j < Count; ++j) {
+    const double a = A ? A[j] : 0;
+    P.Sign[j] = TDMISigns::Signs(P.Plus[j] - P.Minus[j], a - kStrongTrend, a - kWeakTrend, a - kConsolidation);
+  }
+}
+
+// Records From .. From + Count - 1 (Count <= kDMIBlock, blocks in order
+// from 0) into the pass's slots, the plots' slot values, the +DI, -DI and
+// ADX columns and their signs; false for a slot that does not rise. The slots and prices, the moves, the
+// chains and the signs each in a loop of their own: the chains run without
+// the per-record work, the moves and signs four records at a time.
+MIVO_WIDE_LOOPS __attribute__((noinline)) bool RunDMI(TDMIPass& P, TRisingSlots& Slots, int From, int Count) {
+  const TMIVOPriceDataRecord* const r = P.R + From;
+  const int first = Slots.First, slots = Slots.Count;
+  const bool daily = Slots.Daily;
+  int previous = Slots.Previous;
+  bool rising = true;
+  if (From == 0) {
+    // Record 0 has no moves: its own prices stand before it.
+    P.High[0] = r[0].High;
+    P.Low[0] = r[0].Low;
+    P.Close[0] = r[0].Close;
+  }
+  for (int j = 0; j < Count; ++j) {
+    const int i = From + j;
+    const double date = r[j].Date;
+    const int s = !daily ? i : std::fabs(date) < 3000000 ? static_cast<int>(date) - first : -1;
+    rising &= s > previous && s < slots;
+    previous = s;
+    P.Slot[j] = s;
+    P.High[j + 1] = r[j].High;
+    P.Low[j + 1] = r[j].Low;
+    P.Close[j + 1] = r[j].Close;
+    // The lines the values go to are fetched while the block is worked out;
+    // four records span fewer slots than a line holds on daily bars.
+    if ((j & 3) == 0 && s >= 0 && s < slots) {
+      __builtin_prefetch(P.PlusOut + s, 1);
+      __builtin_prefetch(P.MinusOut + s, 1);
+      __builtin_prefetch(P.ADXOut + s, 1);
+    }
+  }
+  if (!rising) return false;
+  Slots.Previous = previous;
+  DMIMoves(P, Count);
+  const int n = P.N;
+  const double inv = P.Inv;
+  // The first N - 1 moves are summed as they are, from record 1 on.
+  const int chained = std::clamp(n - From, 0, Count);
+  double plusSum = P.PlusSum, minusSum = P.MinusSum, ranges = P.Ranges;
+  for (int j = From == 0 ? 1 : 0; j < chained; ++j) {
+    plusSum += P.PlusDM[j];
+    minusSum += P.MinusDM[j];
+    ranges += P.Range[j];
+  }
+  // The chains leave the memory idle: the next block's records are asked for meanwhile.
+  const char* const next = reinterpret_cast<const char*>(r + Count);
+  const std::ptrdiff_t ahead = From + Count <= P.Last ? std::min(P.Last - From - Count + 1, Count) : 0;
+  // The ADX from record N on, stored from record 2N on.
+  const int averaged = std::clamp(2 * n - From, chained, Count);
+  const double keep = P.Keep;
+  double sum = P.Sum, a = P.A;
+  int seen = P.Seen;
+  // The four chains in one loop: the divisions between them lie off each
+  // chain, so the processor runs them side by side.
+  auto dx = [&](int j) __attribute__((always_inline)) {
+    if (j < ahead) __builtin_prefetch(next + j * static_cast<std::ptrdiff_t>(sizeof(TMIVOPriceDataRecord)));
+    plusSum = plusSum - plusSum * inv + P.PlusDM[j];
+    minusSum = minusSum - minusSum * inv + P.MinusDM[j];
+    ranges = ranges - ranges * inv + P.Range[j];
+    const double plus = ranges != 0 ? plusSum / ranges * 100 : 0;
+    const double minus = ranges != 0 ? minusSum / ranges * 100 : 0;
+    P.Plus[j] = plus;
+    P.Minus[j] = minus;
+    // Stored here, where the chains leave room for the stores' misses.
+    P.PlusOut[P.Slot[j]] = plus;
+    P.MinusOut[P.Slot[j]] = minus;
+    const double total = std::fabs(plus + minus);
+    return total != 0 ? std::fabs(plus - minus) / total * 100 : 0;
+  };
+  for (int j = chained; j < averaged; ++j) {
+    sum += dx(j);
+    ++seen;
+    a = sum / seen;
+    P.ADX[j] = a;
+  }
+  for (int j = averaged; j < Count; ++j) {
+    a = a * keep + dx(j) * inv;
+    P.ADX[j] = a;
+    P.ADXOut[P.Slot[j]] = a;
+  }
+  P.PlusSum = plusSum;
+  P.MinusSum = minusSum;
+  P.Ranges = ranges;
+  P.Sum = sum;
+  P.A = a;
+  P.Seen = seen;
+  if (P.WithSigns) {
+    // The rows from record N on, the ADX 0 until it is stored.
+    DMISignsOf(P, nullptr, chained, averaged);
+    DMISignsOf(P, P.ADX, averaged, Count);
+  }
+  // The next block's record before.
+  P.High[0] = P.High[Count];
+  P.Low[0] = P.Low[Count];
+  P.Close[0] = P.Close[Count];
+  return true;
+}
+
+// Sets the value bits of Count rising slots in each of Plots' bit words,
+// the bits of a word gathered in a register first.
+void SetDMIValued(TPlot::TSlotBits* const* Valued, int Plots, const int* Slot, int Count) {
+  if (Count <= 0) return;
+  unsigned word = static_cast<unsigned>(Slot[0]) >> 6;
+  TPlot::TSlotBits bits = 0;
+  for (int j = 0; j < Count; ++j) {
+    const unsigned s = static_cast<unsigned>(Slot[j]);
+    if (s >> 6 != word) {
+      for (int p = 0; p < Plots; ++p) Valued[p][word] |= bits;
+      bits = 0;
+      word = s >> 6;
+    }
+    bits |= TPlot::TSlotBits(1) << (s & 63);
+  }
+  for (int p = 0; p < Plots; ++p) Valued[p][word] |= bits;
+}
+}  // namespace
+
 bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
   const int n = TruncatedParameter(*this, 0);
   if (Plots.Count() != 4 || n <= 0 || High < 0 || Records.empty()) return false;
@@ -804,119 +1015,47 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
   TSignalStream stream(Signals, Plots);
   // The signals compare +DI with -DI and the ADX with its levels: they read
   // the signs of the four differences.
-  using TDMISigns = TSignalStream::TSignsWriter<4>;
   TDMISigns signs;
   const bool bySign = stream.SignWriter(
       {{0, 1, 0}, {2, -1, 1, kStrongTrend}, {2, -1, 2, kWeakTrend}, {2, -1, 3, kConsolidation}}, signs);
   // The slots rise and stay below the plots' count: the writer need not check them again.
   const bool risingSigns = bySign && signs.Days() >= plusPlot.SlotCount();
   {
-    const TRisingValues plusOut(plusPlot), minusOut(*Plots.GetItem(1));
-    TRisingBits directions{&plusPlot, Plots.GetItem(1)};
-    TRisingWriter adxOut(*Plots.GetItem(2));
+    const TRisingValues plusOut(plusPlot), minusOut(*Plots.GetItem(1)), adxOut(*Plots.GetItem(2));
     FillLevel(*Plots.GetItem(3), marker);
-    TRisingBits markerValued{Plots.GetItem(3)};
+    // The marker's bits, then +DI's and -DI's, then the ADX's.
+    TPlot::TSlotBits* const valued[4] = {Plots.GetItem(3)->ValuedBits(), plusPlot.ValuedBits(),
+                                         Plots.GetItem(1)->ValuedBits(), Plots.GetItem(2)->ValuedBits()};
     TRisingSlots slots{Records.data(), plusPlot.FirstSlotDate, plusPlot.SlotCount(), plusPlot.DailySlots()};
-    const TMIVOPriceDataRecord* r = Records.data();
-    double plusSum = 0, minusSum = 0, ranges = 0, sum = 0, a = 0;
-    int seen = 0;
-    // Wilder's sums and the ADX multiply by a precomputed 1/N: no division
-    // waits on the bar before.
-    const double inv = 1.0 / n, keep = (n - 1.0) / n;
-    // Block by block: the running sums first, then the stores and the
-    // signals, so that the sums' divisions overlap.
-    constexpr int kBlock = 256;
-    int slot[kBlock];
-    double plus[kBlock], minus[kBlock], adx[kBlock];
-    std::uint32_t sign[kBlock];
-    for (int from = 0; from <= High; from += kBlock) {
-      const int count = std::min(kBlock, High - from + 1);
-      for (int j = 0; j < count; ++j) {
-        const int k = from + j;
-        __builtin_prefetch(r + k + 64);
-        if (!slots.Next(k, slot[j])) return false;
-        if (k == 0 || k <= n - 1) {
-          if (k == 0) continue;
-          const double u = std::max(r[k].High - r[k - 1].High, 0.0);
-          const double d = r[k].Low - r[k - 1].Low <= 0 ? r[k - 1].Low - r[k].Low : 0.0;
-          plusSum += u >= d ? u : 0;
-          minusSum += d >= u ? d : 0;
-          ranges += TrueRange(r[k], r[k - 1]);
-          continue;
-        }
-#if defined(__SSE2__)
-        // The moves without branches on their signs, which the prices give
-        // no pattern to; each select is the expression beside it exactly.
-        const __m128d zero = _mm_setzero_pd();
-        const __m128d up = _mm_max_sd(zero, _mm_set_sd(r[k].High - r[k - 1].High));  // std::max(x, 0.0)
-        const __m128d fall = _mm_set_sd(r[k].Low - r[k - 1].Low);
-        const __m128d down = _mm_and_pd(_mm_cmple_sd(fall, zero), _mm_set_sd(r[k - 1].Low - r[k].Low));
-        const double plusDM = _mm_cvtsd_f64(_mm_and_pd(_mm_cmpge_sd(up, down), up));     // u >= d ? u : 0
-        const double minusDM = _mm_cvtsd_f64(_mm_and_pd(_mm_cmpge_sd(down, up), down));  // d >= u ? d : 0
-#else
-        const double u = std::max(r[k].High - r[k - 1].High, 0.0);
-        const double d = r[k].Low - r[k - 1].Low <= 0 ? r[k - 1].Low - r[k].Low : 0.0;
-        const double plusDM = u >= d ? u : 0, minusDM = d >= u ? d : 0;
-#endif
-        const double tr = TrueRange(r[k], r[k - 1]);
-#if defined(__SSE2__)
-        // The two directions in one vector: one division for both.
-        const __m128d sums = _mm_set_pd(minusSum, plusSum), dms = _mm_set_pd(minusDM, plusDM);
-        const __m128d moved = _mm_add_pd(_mm_sub_pd(sums, _mm_mul_pd(sums, _mm_set1_pd(inv))), dms);
-        plusSum = _mm_cvtsd_f64(moved);
-        minusSum = _mm_cvtsd_f64(_mm_unpackhi_pd(moved, moved));
-        ranges = ranges - ranges * inv + tr;
-        double both[2];
-        _mm_storeu_pd(both, _mm_mul_pd(_mm_div_pd(moved, _mm_set1_pd(ranges)), _mm_set1_pd(100)));
-        plus[j] = ranges != 0 ? both[0] : 0;
-        minus[j] = ranges != 0 ? both[1] : 0;
-#else
-        plusSum = plusSum - plusSum * inv + plusDM;
-        minusSum = minusSum - minusSum * inv + minusDM;
-        ranges = ranges - ranges * inv + tr;
-        plus[j] = ranges != 0 ? plusSum / ranges * 100 : 0;
-        minus[j] = ranges != 0 ? minusSum / ranges * 100 : 0;
-#endif
-        // The DX, in the ADX's place until the loop below.
-        const double total = std::fabs(plus[j] + minus[j]);
-        adx[j] = total != 0 ? std::fabs(plus[j] - minus[j]) / total * 100 : 0;
-      }
-      // The ADX from record N on, stored from record 2N on: a chain of its
-      // own in a loop short enough to keep it in registers.
-      for (int j = std::max(0, n - from); j < count; ++j) {
-        const double dx = adx[j];
-        if (from + j < 2 * n) {
-          sum += dx;
-          ++seen;
-          a = sum / seen;
-        } else {
-          a = a * keep + dx * inv;
-        }
-        adx[j] = a;
-      }
-      for (int j = 0; j < count; ++j) {
-        const int k = from + j;
-        markerValued.Set(slot[j]);
-        if (k == 0 || k <= n - 1) continue;
-        double row[4] = {plus[j], minus[j], 0, marker};
-        plusOut.Set(slot[j], row[0]);
-        minusOut.Set(slot[j], row[1]);
-        directions.Set(slot[j]);
-        if (k >= 2 * n) adxOut.Set(slot[j], row[2] = adx[j]);
-        if (!bySign) stream.Push(slot[j], row);
-      }
-      if (!bySign) continue;
-      // The rows from record N on, the ADX 0 until it is stored.
-      const int first = std::max(0, n - from);
-      if (first >= count) continue;
-      for (int j = first; j < count; ++j) {
-        const double a = from + j >= 2 * n ? adx[j] : 0;
-        sign[j] = TDMISigns::Signs(plus[j] - minus[j], a - kStrongTrend, a - kWeakTrend, a - kConsolidation);
-      }
+    TDMIPass pass;
+    pass.R = Records.data();
+    pass.N = n;
+    pass.Inv = 1.0 / n;
+    pass.Keep = (n - 1.0) / n;
+    pass.WithSigns = bySign;
+    pass.Last = High;
+    pass.PlusOut = plusOut.Values;
+    pass.MinusOut = minusOut.Values;
+    pass.ADXOut = adxOut.Values;
+    const int* const slot = pass.Slot;
+    for (int from = 0; from <= High; from += kDMIBlock) {
+      const int count = std::min(kDMIBlock, High - from + 1);
+      if (!RunDMI(pass, slots, from, count)) return false;
+          // The values are stored; their bits, the directions' from record N on
+      // and the ADX's from record 2N on, here.
+      const int first = std::clamp(n - from, 0, count), averaged = std::clamp(2 * n - from, first, count);
+      SetDMIValued(valued, 1, slot, first);
+      SetDMIValued(valued, 3, slot + first, averaged - first);
+      SetDMIValued(valued, 4, slot + averaged, count - averaged);
       if (risingSigns) {
-        signs.PushRising(slot + first, count - first, [&sign, first](int j) { return sign[first + j]; });
+        signs.PushRising(slot + first, count - first, [&pass, first](int j) { return pass.Sign[first + j]; });
+      } else if (bySign) {
+        for (int j = first; j < count; ++j) signs.Push(slot[j], pass.Sign[j]);
       } else {
-        for (int j = first; j < count; ++j) signs.Push(slot[j], sign[j]);
+        for (int j = first; j < count; ++j) {
+          const double row[4] = {pass.Plus[j], pass.Minus[j], j >= averaged ? pass.ADX[j] : 0, marker};
+          stream.Push(slot[j], row);
+        }
       }
     }
   }

@@ -714,6 +714,9 @@ TEST(OnePass, SameSlotsBitsAndLastEventAsThePlotRoutines) {
       {"stochastic 300/5/4", with(stochastic, {{"%K Periods", 300}, {"%K Smoothing", 5}, {"%D Periods", 4}})},
       {"DMI 14", dmi},
       {"DMI 1, marker 12.5", with(dmi, {{"Periods", 1}, {"ADX Marker", 12.5}})},
+      // The start-up and the ADX's first stored record past a block of 256 records.
+      {"DMI 150", with(dmi, {{"Periods", 150}})},
+      {"DMI 300", with(dmi, {{"Periods", 300}})},
       {"Williams %R", [] { return std::unique_ptr<TIndicator>(new TIWilliamsPercentR()); }},
       {"volume momentum", [] { return std::unique_ptr<TIndicator>(new TIVolumeMomentum()); }},
   };
