@@ -1041,7 +1041,7 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
     for (int from = 0; from <= High; from += kDMIBlock) {
       const int count = std::min(kDMIBlock, High - from + 1);
       if (!RunDMI(pass, slots, from, count)) return false;
-          // The values are stored; their bits, the directions' from record N on
+      // The values are stored; their bits, the directions' from record N on
       // and the ADX's from record 2N on, here.
       const int first = std::clamp(n - from, 0, count), averaged = std::clamp(2 * n - from, first, count);
       SetDMIValued(valued, 1, slot, first);
