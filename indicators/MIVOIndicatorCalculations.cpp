@@ -239,7 +239,6 @@ MIVO_WIDE_LOOPS void BollingerRecords(const TMIVOPriceDataRecord* r, int High, i
   double* const uv = out.Values[1];
   double* const lv = out.Values[2];
   const unsigned count = out.Count;
-  const int last = static_cast<int>(count) - 1;
   // Slots mostly rise with the records, so the value bits of a word are
   // gathered before it is written.
   unsigned word = ~0u;
@@ -377,12 +376,8 @@ MIVO_WIDE_LOOPS void BollingerRecords(const TMIVOPriceDataRecord* r, int High, i
         const TDouble4 upper = mean + sd, lower = mean - sd;
         flat |= !(spread[0] & spread[1] & spread[2] & spread[3]);
         if (!outside) {
-          // The slots two months on are asked for ahead of their stores, so
-          // that the stores do not wait for their lines.
-          const int ahead = std::min(slots[j] + 64, last);
-          __builtin_prefetch(mv + ahead, 1);
-          __builtin_prefetch(uv + ahead, 1);
-          __builtin_prefetch(lv + ahead, 1);
+          // The day slots rise steadily, so their lines are left to the
+          // hardware's prefetch: asking for them ahead measured slower.
           for (int k = 0; k < 4; ++k) emit(slots[j + k], mean[k], upper[k], lower[k]);
         } else {
           for (int k = 0; k < 4; ++k)
