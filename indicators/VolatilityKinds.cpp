@@ -22,13 +22,18 @@ void TIVolatility::CalculateVolatility(TPlot& Plot, const TMIVOPriceDataRecordAr
   const TStore store(Plot, Records, Last);
   const TMIVOPriceDataRecord* r = Records.data();
   double sum = 0, a = 0;
+  // Wilder's average multiplies by a precomputed 1/N, as the DMI's ADX: no
+  // division waits on the bar before.
+  const double inv = 1.0 / n, keep = (n - 1.0) / n;
   for (int i = 0; i <= Last; ++i) {
+    // The records are asked for well ahead: the chain leaves the memory idle.
+    __builtin_prefetch(r + i + 128);
     const double tr = i == 0 ? r[0].High - r[0].Low : TrueRange(r[i], r[i - 1]);
     if (i < n) {
       sum += tr;
       a = sum / (i + 1);  // the mean of the ranges seen so far
     } else {
-      a = ((n - 1) * a + tr) / n;
+      a = a * keep + tr * inv;
       store(i, a);
     }
   }
