@@ -452,6 +452,23 @@ private:
 // (a slot without its value bit shows nothing); the bits go through
 // TRisingBits.
 inline void FillLevel(TPlot& Plot, double Level) { Plot.SetLevel(Level); }
+// Sets the value bits of Count rising slots in each of Plots' bit words,
+// the bits of a word gathered in a register first.
+inline void SetValued(TPlot::TSlotBits* const* Valued, int Plots, const int* Slot, int Count) {
+  if (Count <= 0) return;
+  unsigned word = static_cast<unsigned>(Slot[0]) >> 6;
+  TPlot::TSlotBits bits = 0;
+  for (int j = 0; j < Count; ++j) {
+    const unsigned s = static_cast<unsigned>(Slot[j]);
+    if (s >> 6 != word) {
+      for (int p = 0; p < Plots; ++p) Valued[p][word] |= bits;
+      bits = 0;
+      word = s >> 6;
+    }
+    bits |= TPlot::TSlotBits(1) << (s & 63);
+  }
+  for (int p = 0; p < Plots; ++p) Valued[p][word] |= bits;
+}
 struct TRisingValues {
   explicit TRisingValues(TPlot& Plot) : Values(Plot.Writer().Values) {}
   void Set(int Slot, double Value) const { Values[Slot] = Value; }

@@ -475,24 +475,6 @@ MIVO_WIDE_LOOPS bool RunStochastic(TStochasticPass& St, TRisingSlots& Slots, int
   if (St.WithSigns) StochasticSigns(percentK, St.PercentD, Count, St.Upper, St.Lower, St.Signs);
   return true;
 }
-
-// Sets the value bits of the rising slots of a run in each of Plots' bit
-// words, the bits of a word gathered in a register first.
-void SetValued(TPlot::TSlotBits* const* Valued, int Plots, const int* Slot, int Count) {
-  if (Count <= 0) return;
-  unsigned word = static_cast<unsigned>(Slot[0]) >> 6;
-  TPlot::TSlotBits bits = 0;
-  for (int j = 0; j < Count; ++j) {
-    const unsigned s = static_cast<unsigned>(Slot[j]);
-    if (s >> 6 != word) {
-      for (int p = 0; p < Plots; ++p) Valued[p][word] |= bits;
-      bits = 0;
-      word = s >> 6;
-    }
-    bits |= TPlot::TSlotBits(1) << (s & 63);
-  }
-  for (int p = 0; p < Plots; ++p) Valued[p][word] |= bits;
-}
 }  // namespace
 
 bool TIStochastic::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {

@@ -985,24 +985,6 @@ MIVO_WIDE_LOOPS __attribute__((noinline)) bool RunDMI(TDMIPass& P, TRisingSlots&
   P.Close[0] = P.Close[Count];
   return true;
 }
-
-// Sets the value bits of Count rising slots in each of Plots' bit words,
-// the bits of a word gathered in a register first.
-void SetDMIValued(TPlot::TSlotBits* const* Valued, int Plots, const int* Slot, int Count) {
-  if (Count <= 0) return;
-  unsigned word = static_cast<unsigned>(Slot[0]) >> 6;
-  TPlot::TSlotBits bits = 0;
-  for (int j = 0; j < Count; ++j) {
-    const unsigned s = static_cast<unsigned>(Slot[j]);
-    if (s >> 6 != word) {
-      for (int p = 0; p < Plots; ++p) Valued[p][word] |= bits;
-      bits = 0;
-      word = s >> 6;
-    }
-    bits |= TPlot::TSlotBits(1) << (s & 63);
-  }
-  for (int p = 0; p < Plots; ++p) Valued[p][word] |= bits;
-}
 }  // namespace
 
 bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
@@ -1044,9 +1026,9 @@ bool TIDMI::OnePass(const TMIVOPriceDataRecordArray& Records, int High) {
       // The values are stored; their bits, the directions' from record N on
       // and the ADX's from record 2N on, here.
       const int first = std::clamp(n - from, 0, count), averaged = std::clamp(2 * n - from, first, count);
-      SetDMIValued(valued, 1, slot, first);
-      SetDMIValued(valued, 3, slot + first, averaged - first);
-      SetDMIValued(valued, 4, slot + averaged, count - averaged);
+      SetValued(valued, 1, slot, first);
+      SetValued(valued, 3, slot + first, averaged - first);
+      SetValued(valued, 4, slot + averaged, count - averaged);
       if (risingSigns) {
         signs.PushRising(slot + first, count - first, [&pass, first](int j) { return pass.Sign[first + j]; });
       } else if (bySign) {
