@@ -264,10 +264,49 @@ public:
       PushRising(Slot, Signs);
     }
     // Push() for a slot known to rise from the one before, below Days().
-    void PushRising(int Slot, unsigned Signs) {
-      const unsigned code = Signs | Before_ << 2;
+    void PushRising(int Slot, unsigned Signs) { Put(Slot, Signs, BitsOf(Signs, Before_)); }
+    // PushRising() for Count rows, Signs(j) giving row j's: the writer
+    // stays in registers meanwhile.
+    template <typename TSigns>
+    void PushRising(const int* Slot, int Count, TSigns&& Signs) {
+      TSignsWriter w = *this;
+      // Conditions hold for long stretches: a run of rows that only carries
+      // the last bits on, without an event, has its days filled at once.
+      constexpr int kRun = 16;
+      int j = 0;
+      for (; j + kRun <= Count; j += kRun) {
+        unsigned signs[kRun];
+        std::int64_t bits[kRun], changed = 0;
+        unsigned before = w.Before_;
+        for (int q = 0; q < kRun; ++q) {
+          signs[q] = Signs(j + q);
+          bits[q] = w.BitsOf(signs[q], before);
+          changed |= bits[q] ^ w.Last_;
+          before = signs[q];
+        }
+        if (changed == 0 && w.Last_ >= 0) {
+          const int end = std::min(Slot[j + kRun - 1] + 3, w.Days_ - 1);
+          std::fill(w.Out_ + w.Covered_ + 1, w.Out_ + end + 1, static_cast<int>(w.Last_));
+          w.Covered_ = end;
+          w.Before_ = before;
+          w.Pushed_ = Slot[j + kRun - 1];
+        } else {
+          for (int q = 0; q < kRun; ++q) w.Put(Slot[j + q], signs[q], bits[q]);
+        }
+      }
+      for (; j < Count; ++j) w.PushRising(Slot[j], Signs(j));
+      *this = w;
+    }
+
+  private:
+    // The bits of a row with Signs after a row with Before.
+    std::int64_t BitsOf(unsigned Signs, unsigned Before) const {
+      const unsigned code = Signs | Before << 2;
       std::int64_t t = Table_[code & 15];
       for (int k = 1; k < N; ++k) t |= Table_[16 * k + ((code >> 4 * k) & 15)];
+      return t;
+    }
+    void Put(int Slot, unsigned Signs, std::int64_t t) {
       Before_ = Signs;
       const int b = static_cast<int>(t);
       // The days after the last valued one repeat its bits; it wrote four
@@ -283,14 +322,6 @@ public:
       LastEvent_ = Last_ < 0 ? Slot - 1 : LastEvent_;
       Last_ = t;
       Pushed_ = Slot;
-    }
-    // PushRising() for Count rows, Signs(j) giving row j's: the writer
-    // stays in registers meanwhile.
-    template <typename TSigns>
-    void PushRising(const int* Slot, int Count, TSigns&& Signs) {
-      TSignsWriter w = *this;
-      for (int j = 0; j < Count; ++j) w.PushRising(Slot[j], Signs(j));
-      *this = w;
     }
   };
   using TSignWriter = TSignsWriter<1>;
