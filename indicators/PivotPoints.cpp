@@ -111,18 +111,18 @@ void TIPivotPoints::InitialiseIndicator() {
   TSecondaryDataIndicator::InitialiseIndicator();
   SetWindowKind(*this, "Pivot Points", "Pivot Points", 1780, false, kNavy, true);
   OwnPane = false;
-  struct Spec {
+  struct TLevelPlot {
     const char* Name;
     TColor Colour;
     int Weight;
     std::uint8_t Style;
-  } specs[] = {
+  } levels[] = {
       {"Pivot Points Mid", kNavy, 1, psDots},       {"Pivot Points Upper", kNavy, 2, psSolid},
       {"Pivot Points Lower", kNavy, 2, psSolid},    {"Pivot Points +200%", kFuchsia, 1, psSolid},
       {"Pivot Points -200%", kFuchsia, 1, psSolid}, {"Pivot Points +50%", kGreen, 1, psSolid},
       {"Pivot Points -50%", kGreen, 1, psSolid},
   };
-  for (const Spec& s : specs) AddStyledPlot(s.Name, s.Colour, s.Colour, s.Style, &CalculatePivotLevels, s.Weight);
+  for (const TLevelPlot& s : levels) AddStyledPlot(s.Name, s.Colour, s.Colour, s.Style, &CalculatePivotLevels, s.Weight);
   TIndicatorParameter* frame = AddNumericParameter("Time Frame", ptChoice, 1);
   frame->Items = {"Daily", "Weekly", "Monthly", "Quarterly", "Yearly"};
   if (!DailyAllowed) SetDailyAllowed(false);
