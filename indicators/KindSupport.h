@@ -11,6 +11,7 @@
 
 #include "indicators/MIVOIndicator.h"
 #include "indicators/MIVOIndicatorCalculations.h"
+#include "indicators/WideLoops.h"
 
 namespace mivo::kinds {
 
@@ -254,6 +255,17 @@ public:
       unsigned signs = 0, shift = 0;
       ((signs |= Sign(Values) << shift, shift += 4), ...);
       return signs;
+    }
+    // Signs() of four rows at once, each value a vector of the rows' four.
+    template <typename... T>
+    __attribute__((always_inline)) static void Signs4(std::uint32_t* Out, T... Values) {
+      static_assert(sizeof...(T) == N);
+      using TUnsigned4 = std::uint32_t __attribute__((vector_size(16)));
+      TMask4 signs = {0, 0, 0, 0};
+      long long shift = 0;
+      ((signs |= ((Values > 0) & (1LL << shift)) | ((Values < 0) & (2LL << shift)), shift += 4), ...);
+      const TUnsigned4 narrow = __builtin_convertvector(signs, TUnsigned4);
+      std::memcpy(Out, &narrow, sizeof narrow);
     }
     void Push(int Slot, unsigned Signs) {
       // A stop shows as no days.

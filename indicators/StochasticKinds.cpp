@@ -384,17 +384,12 @@ using TStochasticSigns = TSignalStream::TSignsWriter<3>;
 // The pass's signs for Count values of %K and %D, four at a time.
 inline void StochasticSigns(const double* K, const double* D, int Count, double Upper, double Lower,
                             std::uint32_t* Out) {
-  using TUnsigned4 = std::uint32_t __attribute__((vector_size(16)));
   int j = 0;
   for (; j + 4 <= Count; j += 4) {
     TDouble4 k, d;
     std::memcpy(&k, K + j, sizeof k);
     std::memcpy(&d, D + j, sizeof d);
-    const TDouble4 a = k - d, b = k - Upper, c = k - Lower;
-    const TMask4 signs = ((a > 0) & 1) | ((a < 0) & 2) | ((b > 0) & 16) | ((b < 0) & 32) | ((c > 0) & 256) |
-                         ((c < 0) & 512);
-    const TUnsigned4 narrow = __builtin_convertvector(signs, TUnsigned4);
-    std::memcpy(Out + j, &narrow, sizeof narrow);
+    TStochasticSigns::Signs4(Out + j, k - d, k - Upper, k - Lower);
   }
   for (; j < Count; ++j) Out[j] = TStochasticSigns::Signs(K[j] - D[j], K[j] - Upper, K[j] - Lower);
 }

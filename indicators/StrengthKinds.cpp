@@ -233,17 +233,13 @@ struct TRSILevelSigns {
 
 // TRSILevelSigns::Of() for Count values, four at a time.
 __attribute__((always_inline)) inline void LevelSigns(const double* V, int Count, const TRSILevelSigns& Levels) {
-  using TUnsigned4 = std::uint32_t __attribute__((vector_size(16)));
   const double upper = Levels.Upper, lower = Levels.Lower;
   std::uint32_t* const out = Levels.Signs;
   int j = 0;
   for (; j + 4 <= Count; j += 4) {
     TDouble4 v;
     __builtin_memcpy(&v, V + j, sizeof v);
-    const TDouble4 a = v - upper, b = v - lower;
-    const TMask4 signs = ((a > 0) & 1) | ((a < 0) & 2) | ((b > 0) & 16) | ((b < 0) & 32);
-    const TUnsigned4 narrow = __builtin_convertvector(signs, TUnsigned4);
-    __builtin_memcpy(out + j, &narrow, sizeof narrow);
+    TSignalStream::TSignsWriter<2>::Signs4(out + j, v - upper, v - lower);
   }
   for (; j < Count; ++j) out[j] = TRSILevelSigns::Of(V[j], upper, lower);
 }
@@ -417,20 +413,7 @@ __attribute__((noinline)) void SetSteadyBits(TPlot* RSIPlot, TPlot* Upper, TPlot
   // the cache, and nothing else asks for them before they are written.
   if (Count > 0 && Slot[Count - 1] + 1024 < RSIPlot->SlotCount())
     for (int p = 0; p < plots; ++p) __builtin_prefetch(valued[p] + (static_cast<unsigned>(Slot[0]) >> 6) + 16, 1);
-  unsigned word = ~0u;
-  TPlot::TSlotBits bits = 0;
-  for (int j = 0; j < Count; ++j) {
-    const unsigned s = static_cast<unsigned>(Slot[j]);
-    if ((s >> 6) != word) {
-      if (word != ~0u)
-        for (int p = 0; p < plots; ++p) valued[p][word] |= bits;
-      word = s >> 6;
-      bits = 0;
-    }
-    bits |= TPlot::TSlotBits(1) << (s & 63);
-  }
-  if (word != ~0u)
-    for (int p = 0; p < plots; ++p) valued[p][word] |= bits;
+  SetValued(valued, plots, Slot, Count);
 }
 
 // A steady block's values into their slots, and the value bits of all the
@@ -865,18 +848,13 @@ __attribute__((always_inline)) inline void DMIMoves(TDMIPass& P, int Count) {
 // The signals' signs of columns From .. Count - 1, four at a time; the ADX
 // counts as 0 without A.
 __attribute__((always_inline)) inline void DMISignsOf(TDMIPass& P, const double* A, int From, int Count) {
-  using TUnsigned4 = std::uint32_t __attribute__((vector_size(16)));
   int j = From;
   for (; j + 4 <= Count; j += 4) {
     TDouble4 plus, minus, a = {0, 0, 0, 0};
     __builtin_memcpy(&plus, P.Plus + j, sizeof plus);
     __builtin_memcpy(&minus, P.Minus + j, sizeof minus);
     if (A) __builtin_memcpy(&a, A + j, sizeof a);
-    const TDouble4 v = plus - minus, s = a - kStrongTrend, w = a - kWeakTrend, c = a - kConsolidation;
-    const TMask4 signs = ((v > 0) & 1) | ((v < 0) & 2) | ((s > 0) & 16) | ((s < 0) & 32) | ((w > 0) & 256) |
-                         ((w < 0) & 512) | ((c > 0) & 4096) | ((c < 0) & 8192);
-    const TUnsigned4 narrow = __builtin_convertvector(signs, TUnsigned4);
-    __builtin_memcpy(P.Sign + j, &narrow, sizeof narrow);
+    TDMISigns::Signs4(P.Sign + j, plus - minus, a - kStrongTrend, a - kWeakTrend, a - kConsolidation);
   }
   for (; j < Count; ++j) {
     const double a = A ? A[j] : 0;
@@ -886,9 +864,10 @@ __attribute__((always_inline)) inline void DMISignsOf(TDMIPass& P, const double*
 
 // Records From .. From + Count - 1 (Count <= kDMIBlock, blocks in order
 // from 0) into the pass's slots, the plots' slot values, the +DI, -DI and
-// ADX columns and their signs; false for a slot that does not rise. The slots and prices, the moves, the
-// chains and the signs each in a loop of their own: the chains run without
-// the per-record work, the moves and signs four records at a time.
+// ADX columns and their signs; false for a slot that does not rise. The
+// slots and prices, the moves, the chains and the signs each in a loop of
+// their own: the chains run without the per-record work, the moves and
+// signs four records at a time.
 MIVO_WIDE_LOOPS __attribute__((noinline)) bool RunDMI(TDMIPass& P, TRisingSlots& Slots, int From, int Count) {
   const TMIVOPriceDataRecord* const r = P.R + From;
   const int first = Slots.First, slots = Slots.Count;

@@ -11,6 +11,7 @@
 namespace mivo {
 namespace {
 
+using test::ExpectSameResults;
 using test::ExpectValues;
 using test::MakeRecords;
 using test::ValuesAt;
@@ -219,16 +220,11 @@ void ExpectOnePassAsThePlotRoutines(const TMIVOPriceDataRecordArray& records, in
   }
   fast.CalculateRange(records, last);
   slow.TIndicator::CalculateRange(records, last);
+  ExpectSameResults(fast, slow);
   for (int p = 0; p < 3; ++p) {
     const TPlot& a = *fast.Plots.GetItem(p);
-    const TPlot& b = *slow.Plots.GetItem(p);
-    ASSERT_EQ(a.SlotCount(), b.SlotCount());
-    int differing = 0, valued = 0;
-    for (int s = 0; s < a.SlotCount(); ++s) {
-      if (a.SlotHasValue(s) != b.SlotHasValue(s) || a.SlotValue(s) != b.SlotValue(s)) ++differing;
-      valued += a.SlotHasValue(s);
-    }
-    EXPECT_EQ(differing, 0) << a.Name;
+    int valued = 0;
+    for (int s = 0; s < a.SlotCount(); ++s) valued += a.SlotHasValue(s);
     EXPECT_GE(valued, Least) << a.Name;
   }
 }
