@@ -13,7 +13,7 @@
 #include "chart/MIVOCharter.h"
 #include "chart/MIVOCharterCandleSeries.h"
 #include "chart/forms/ChartCanvasQt.h"
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 
 using namespace mivo;
 

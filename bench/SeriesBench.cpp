@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "core/SeriesData.h"
 
 using namespace mivo;

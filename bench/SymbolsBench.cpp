@@ -13,7 +13,7 @@
 #include "database/MainDataModule.h"
 #include "database/SymbolsDataModule.h"
 #include "database/SymbolsDatabaseCBUnit.h"
-#include "shell/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnGlobal.h"
 
 using namespace mivo;
 namespace fs = std::filesystem;

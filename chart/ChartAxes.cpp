@@ -7,7 +7,7 @@
 #include "chart/ChartCanvas.h"
 #include "chart/ChartConversions.h"
 #include "chart/MIVOCharter.h"
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "core/GeneralUtils.h"
 #include "core/ObjectFilers.h"
 

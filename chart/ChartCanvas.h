@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chart/ChartTypes.h"
-#include "core/Colors.h"
+#include "base/Colors.h"
 #include "platform/Geometry.h"
 
 namespace mivo {

@@ -6,7 +6,7 @@
 #include "platform/StringResources.h"
 
 #include "core/ExtRegistry.h"
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 
 namespace mivo {
 

@@ -7,9 +7,9 @@
 #include "chart/ChartPlacement.h"
 #include "chart/MIVOCharter.h"
 #include "chart/SignificantEventClasses.h"
-#include "core/DateTime.h"
-#include "core/Dialogs.h"
-#include "core/Formatting.h"
+#include "base/DateTime.h"
+#include "base/Dialogs.h"
+#include "base/Formatting.h"
 #include "core/ObjectFilers.h"
 
 namespace mivo {

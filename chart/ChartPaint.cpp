@@ -7,7 +7,7 @@
 
 #include "chart/ChartConversions.h"
 #include "chart/MIVOCharter.h"
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "platform/ColorText.h"
 
 namespace mivo {

@@ -7,7 +7,7 @@
 
 #include "chart/MIVOCharter.h"
 #include "chart/MIVOCharterMainSeries.h"
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "core/GeneralUtils.h"
 
 namespace mivo {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "chart/ChartCanvas.h"
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "core/SeriesData.h"
 
 namespace mivo {

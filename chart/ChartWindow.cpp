@@ -5,7 +5,7 @@
 
 #include "chart/ChartRegistries.h"
 #include "chart/MIVOCharter.h"
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "core/ObjectFilers.h"
 
 namespace mivo {

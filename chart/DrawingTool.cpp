@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "chart/ChartRegistries.h"
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 
 namespace mivo {
 

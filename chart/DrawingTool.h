@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "chart/Series.h"
-#include "core/Colors.h"
-#include "core/DateTime.h"
+#include "base/Colors.h"
+#include "base/DateTime.h"
 #include "core/ObserverSubjectInterfaces.h"
 #include "platform/Geometry.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "core/Dialogs.h"
-#include "core/Formatting.h"
-#include "core/MainThreadDispatcher.h"
+#include "base/Dialogs.h"
+#include "base/Formatting.h"
+#include "base/MainThreadDispatcher.h"
 
 namespace mivo {
 

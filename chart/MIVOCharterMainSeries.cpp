@@ -4,7 +4,7 @@
 #include <typeinfo>
 
 #include "chart/MIVOCharter.h"
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "core/ObjectFilers.h"
 
 namespace mivo {

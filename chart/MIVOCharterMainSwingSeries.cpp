@@ -6,7 +6,7 @@
 
 #include "chart/MIVOCharter.h"
 #include "chart/MIVOCharterPointFigureSeries.h"
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 
 namespace mivo {
 

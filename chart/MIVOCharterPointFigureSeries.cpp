@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "chart/MIVOCharter.h"
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 
 namespace mivo {
 

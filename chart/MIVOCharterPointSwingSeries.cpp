@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "chart/SwingFunctions.h"
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 
 namespace mivo {
 

@@ -9,8 +9,8 @@
 #include "chart/ChartRegistries.h"
 #include "chart/ChartWindow.h"
 #include "chart/MIVOCharter.h"
-#include "core/Dialogs.h"
-#include "core/Formatting.h"
+#include "base/Dialogs.h"
+#include "base/Formatting.h"
 #include "core/ObjectFilers.h"
 
 namespace mivo {

@@ -12,8 +12,8 @@
 
 #include "chart/ChartCanvas.h"
 #include "chart/ChartTypes.h"
-#include "core/Colors.h"
-#include "core/DateTime.h"
+#include "base/Colors.h"
+#include "base/DateTime.h"
 #include "core/ObserverSubjectInterfaces.h"
 #include "core/SeriesData.h"
 #include "core/SymbolListUnit.h"

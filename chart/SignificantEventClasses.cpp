@@ -3,7 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 
 namespace mivo {
 

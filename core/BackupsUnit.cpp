@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/Dialogs.h"
-#include "core/Exception.h"
-#include "core/Formatting.h"
+#include "base/Dialogs.h"
+#include "base/Exception.h"
+#include "base/Formatting.h"
 #include "core/ObjectFilers.h"
-#include "core/TextCodec.h"
+#include "base/TextCodec.h"
 #include "platform/FileLookup.h"
 #include "platform/Zip.h"
 

@@ -1,7 +1,7 @@
 #include "core/ChartListItems.h"
 
-#include "core/Exception.h"
-#include "core/Formatting.h"
+#include "base/Exception.h"
+#include "base/Formatting.h"
 
 namespace mivo {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "platform/Folders.h"
 
 namespace mivo {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "core/MivoRemoteDataClasses.h"
 #include "core/SymbolListUnit.h"
 

@@ -1,6 +1,6 @@
 #include "core/ExtRegistry.h"
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "platform/ColorText.h"
 
 namespace mivo {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Colors.h"
+#include "base/Colors.h"
 #include "core/FontStyles.h"
 #include "platform/Registry.h"
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Currency.h"
-#include "core/DateTime.h"
-#include "core/Exception.h"
-#include "core/Formatting.h"
+#include "base/Currency.h"
+#include "base/DateTime.h"
+#include "base/Exception.h"
+#include "base/Formatting.h"
 
 namespace mivo {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 
 namespace mivo {
 

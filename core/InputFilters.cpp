@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/Exception.h"
-#include "core/Formatting.h"
-#include "core/TextCodec.h"
+#include "base/Exception.h"
+#include "base/Formatting.h"
+#include "base/TextCodec.h"
 
 namespace mivo {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "core/SymbolListUnit.h"
 
 namespace mivo {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 
 namespace mivo {
 

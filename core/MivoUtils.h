@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/DateTime.h"
-#include "core/Formatting.h"
+#include "base/DateTime.h"
+#include "base/Formatting.h"
 
 namespace mivo {
 

@@ -25,10 +25,10 @@
 #define MIVO_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
-#include "core/Dialogs.h"
-#include "core/Extended.h"
-#include "core/Formatting.h"
-#include "core/TextCodec.h"
+#include "base/Dialogs.h"
+#include "base/Extended.h"
+#include "base/Formatting.h"
+#include "base/TextCodec.h"
 
 namespace mivo {
 namespace fs = std::filesystem;

@@ -16,8 +16,8 @@
 #include <variant>
 #include <vector>
 
-#include "core/Colors.h"
-#include "core/Exception.h"
+#include "base/Colors.h"
+#include "base/Exception.h"
 #include "core/FontStyles.h"
 #include "core/OwnedList.h"
 

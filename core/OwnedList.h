@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 
 namespace mivo {
 

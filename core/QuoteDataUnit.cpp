@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "core/GeneralUtils.h"
 #include "core/RemoteData.h"
 

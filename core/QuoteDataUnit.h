@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Colors.h"
+#include "base/Colors.h"
 #include "core/DataProviderUnit.h"
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "core/MivoConstants.h"
 #include "core/SymbolListUnit.h"
 

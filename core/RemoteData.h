@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/DataProviderUnit.h"
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "core/ObserverSubjectInterfaces.h"
 #include "core/SymbolListUnit.h"
 

@@ -6,8 +6,8 @@
 #include <type_traits>
 #include <cstring>
 
-#include "core/Exception.h"
-#include "core/Formatting.h"
+#include "base/Exception.h"
+#include "base/Formatting.h"
 #include "core/GeneralUtils.h"
 
 namespace mivo {

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "core/ObserverSubjectInterfaces.h"
 
 namespace mivo {

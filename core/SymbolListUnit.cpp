@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/Exception.h"
-#include "core/Formatting.h"
+#include "base/Exception.h"
+#include "base/Formatting.h"
 #include "core/ObjectFilers.h"
 #include "platform/FileLookup.h"
 

@@ -1,6 +1,6 @@
 #include "core/VKTDataClasses.h"
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 
 namespace mivo {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/DateTime.h"
-#include "core/Exception.h"
+#include "base/DateTime.h"
+#include "base/Exception.h"
 #include "core/ObserverSubjectInterfaces.h"
 #include "platform/Modules.h"
 #include "platform/Registry.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 
 namespace mivo {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "database/MainDataModule.h"
 
 namespace mivo::cb_fields {

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "database/SymbolsDataModule.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "platform/GpTimezone.h"

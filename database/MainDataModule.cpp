@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "platform/FileLookup.h"
 #include "platform/Folders.h"
 #include "platform/SystemUtils.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "core/SymbolListUnit.h"
 #include "platform/dbase/DbfTable.h"
 

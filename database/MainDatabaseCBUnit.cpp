@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "core/SeriesData.h"
 #include "database/CBFieldAccess.h"
 #include "database/MainDataModule.h"

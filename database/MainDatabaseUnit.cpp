@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
-#include "core/Dialogs.h"
-#include "core/Formatting.h"
+#include "base/Dialogs.h"
+#include "base/Formatting.h"
 #include "core/ObjectFilers.h"
 #include "database/MainDataModule.h"
 #include "platform/FileLookup.h"

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "core/ChartPageUnit.h"
-#include "core/Colors.h"
-#include "core/DateTime.h"
-#include "core/Exception.h"
+#include "base/Colors.h"
+#include "base/DateTime.h"
+#include "base/Exception.h"
 #include "core/MivoConstants.h"
 #include "core/OptionModelSettings.h"
 #include "core/SymbolListUnit.h"

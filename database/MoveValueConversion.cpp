@@ -3,9 +3,9 @@
 #include <set>
 #include <utility>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "database/MainDatabaseUnit.h"
-#include "shell/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnGlobal.h"
 
 namespace mivo {
 

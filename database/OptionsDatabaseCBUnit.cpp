@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "database/CBFieldAccess.h"
 #include "database/OptionsDataModule.h"
 #include "database/PriceDataLink.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "core/GeneralUtils.h"
 #include "database/CBFieldAccess.h"
 #include "database/MainDataModule.h"
@@ -12,7 +12,7 @@
 #include "database/OptionsDatabaseCBUnit.h"
 #include "database/PriceDataLink.h"
 #include "database/SymbolsDatabaseUnit.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
 

@@ -3,7 +3,7 @@
 #include "core/VKTDataClasses.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
-#include "shell/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnGlobal.h"
 
 namespace mivo {
 

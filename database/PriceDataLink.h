@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "core/SymbolListUnit.h"
 
 namespace mivo {

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <string>
 
-#include "core/Exception.h"
-#include "core/Formatting.h"
+#include "base/Exception.h"
+#include "base/Formatting.h"
 #include "database/CBFieldAccess.h"
 #include "database/MainDataModule.h"
 #include "database/SymbolsDataModule.h"

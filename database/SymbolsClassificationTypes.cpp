@@ -1,6 +1,6 @@
 #include "database/SymbolsClassificationTypes.h"
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "platform/dbase/DbfTypes.h"
 
 namespace mivo {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 
 namespace mivo {
 

@@ -5,14 +5,14 @@
 #include <set>
 #include <utility>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "core/GeneralUtils.h"
 #include "database/CBFieldAccess.h"
 #include "database/ClientExchangeUnit.h"
 #include "platform/dbase/DbfTypes.h"
 #include "setup/MivoDatabaseTables.h"
-#include "shell/MIVOKelvarnGlobal.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 
 namespace fs = std::filesystem;
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "core/SymbolListUnit.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/MainDataModule.h"
 #include "database/SymbolsCBHelpers.h"
 #include "database/MoveValueConversion.h"
 #include "database/SymbolsDataModule.h"
 #include "platform/dbase/DbfTypes.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
 

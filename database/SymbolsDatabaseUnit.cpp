@@ -1,6 +1,6 @@
 #include "database/SymbolsDatabaseUnit.h"
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "database/BondRatesAndDividends.h"
 #include "database/MainDataModule.h"
 #include "database/SymbolsClassificationTypes.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "core/OptionModelSettings.h"
 #include "core/SymbolListUnit.h"
 #include "database/MainDatabaseUnit.h"

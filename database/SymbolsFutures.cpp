@@ -6,7 +6,7 @@
 #include "database/MoveValueConversion.h"
 #include "database/SymbolsCBHelpers.h"
 #include "platform/dbase/DbfTypes.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
 

@@ -1,10 +1,10 @@
 // Symbol maintenance from downloads: local and remote symbol rows, remote
 // warrants, purging, and the data providers' symbol mappings (SYMMAP).
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "database/SymbolsCBHelpers.h"
 #include "database/SymbolsOptionTypes.h"
 #include "core/VKTDataClasses.h"
-#include "shell/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnGlobal.h"
 
 namespace mivo {
 

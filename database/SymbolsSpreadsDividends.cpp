@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Dialogs.h"
-#include "core/Formatting.h"
+#include "base/Dialogs.h"
+#include "base/Formatting.h"
 #include "core/MivoUtils.h"
 #include "core/VKTDataClasses.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/PriceDataLayout.h"
-#include "shell/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "database/BondRatesAndDividends.h"
 #include "database/SymbolsCBHelpers.h"
 #include "database/SymbolsDataModule.h"

@@ -5,7 +5,7 @@
 #include "chart/ChartRegistries.h"
 #include "chart/ChartWindow.h"
 #include "core/ExtRegistry.h"
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "platform/StringResources.h"
 
 namespace mivo {

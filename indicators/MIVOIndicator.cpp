@@ -6,8 +6,8 @@
 
 #include "chart/ChartWindow.h"
 #include "chart/MIVOCharter.h"
-#include "core/Exception.h"
-#include "core/Formatting.h"
+#include "base/Exception.h"
+#include "base/Formatting.h"
 #include "core/InputFilters.h"
 #include "core/MivoUtils.h"
 #include "core/ObjectFilers.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "indicators/MultipleMovingAverages.h"
 #include "indicators/WideLoops.h"
 

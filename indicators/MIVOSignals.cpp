@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "core/ObjectFilers.h"
 #include "indicators/MIVOIndicator.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Colors.h"
-#include "core/DateTime.h"
+#include "base/Colors.h"
+#include "base/DateTime.h"
 #include "core/SeriesData.h"
 
 namespace mivo {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/ExtRegistry.h"
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "indicators/MIVOIndicatorCalculations.h"
 #include "platform/ColorText.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "indicators/IndicatorKinds.h"
 #include "indicators/KindSupport.h"
 

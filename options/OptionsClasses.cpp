@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/Exception.h"
-#include "core/Formatting.h"
+#include "base/Exception.h"
+#include "base/Formatting.h"
 
 namespace mivo {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "core/MivoConstants.h"
 #include "core/OptionModelSettings.h"
 #include "core/SymbolListUnit.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/DateTime.h"
-#include "core/Exception.h"
+#include "base/DateTime.h"
+#include "base/Exception.h"
 #include "core/SymbolListUnit.h"
 #include "options/OptionsClasses.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdint>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 #include "platform/FileLookup.h"
 
 namespace mivo::platform {

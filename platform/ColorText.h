@@ -3,7 +3,7 @@
 // followed by eight hex digits (0x00BBGGRR; system colours negative).
 #include <string>
 
-#include "core/Colors.h"
+#include "base/Colors.h"
 
 namespace mivo::platform {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 
 namespace mivo::platform {
 

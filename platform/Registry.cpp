@@ -5,8 +5,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/Dialogs.h"
-#include "core/TextCodec.h"
+#include "base/Dialogs.h"
+#include "base/TextCodec.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/SharedPerKey.h"

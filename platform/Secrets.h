@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 
 namespace mivo::platform {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 
 namespace mivo::platform {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
 
 namespace mivo {

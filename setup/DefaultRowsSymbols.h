@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 
 namespace mivo {
 

@@ -13,7 +13,7 @@
 #include <set>
 #include <sstream>
 
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 #include "platform/FileLookup.h"
 #include "platform/dbase/DbfTable.h"
 #include "setup/MivoDatabasePopulateUtil.h"

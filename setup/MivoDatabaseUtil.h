@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 #include "setup/MivoDatabaseTables.h"
 
 namespace mivo {

@@ -23,7 +23,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 
 namespace mivo {
 

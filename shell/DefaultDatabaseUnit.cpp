@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "core/DataFormatLoader.h"
-#include "core/Dialogs.h"
-#include "core/Formatting.h"
+#include "base/Dialogs.h"
+#include "base/Formatting.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/PriceDataLayout.h"
 #include "database/SymbolsDatabaseUnit.h"
@@ -19,8 +19,8 @@
 #include "platform/dbase/DbfIo.h"
 #include "setup/MivoDatabaseTables.h"
 #include "setup/MivoDatabaseUtil.h"
-#include "shell/MIVOKelvarnGlobal.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
 

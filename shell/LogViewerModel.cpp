@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/Exception.h"
-#include "core/Formatting.h"
+#include "base/Exception.h"
+#include "base/Formatting.h"
 #include "core/GeneralUtils.h"
-#include "core/TextCodec.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "base/TextCodec.h"
+#include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
 

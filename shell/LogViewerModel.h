@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "platform/Net.h"
 
 namespace mivo {

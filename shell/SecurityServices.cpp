@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "core/Dialogs.h"
-#include "core/Formatting.h"
+#include "base/Dialogs.h"
+#include "base/Formatting.h"
 #include "core/QuoteDataUnit.h"
 #include "core/RemoteData.h"
 #include "core/SeriesData.h"
@@ -14,8 +14,8 @@
 #include "database/ClientExchangeUnit.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
-#include "shell/MIVOKelvarnGlobal.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
 

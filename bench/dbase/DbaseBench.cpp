@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "platform/dbase/DbfTable.h"
 
 using namespace mivo;

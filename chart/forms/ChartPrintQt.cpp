@@ -12,8 +12,8 @@
 
 #include "chart/MIVOCharter.h"
 #include "chart/forms/WMFPrinter.h"
-#include "core/Dialogs.h"
-#include "core/Exception.h"
+#include "base/Dialogs.h"
+#include "base/Exception.h"
 #include "platform/qt/ExtPrinterDialogs.h"
 #include "platform/qt/FileDialogs.h"
 

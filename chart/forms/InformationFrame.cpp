@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "platform/qt/WindowUtils.h"
 
 namespace mivo {

@@ -4,8 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "core/Dialogs.h"
-#include "core/Exception.h"
+#include "base/Dialogs.h"
+#include "base/Exception.h"
 
 namespace mivo {
 

@@ -19,12 +19,12 @@
 
 #include "chart/ChartRegistries.h"
 #include "chartwindows/forms/ChartDialogSupport.h"
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 #include "core/ExtRegistry.h"
 #include "chartwindows/forms/ChartTemplateInfo.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
-#include "shell/MIVOKelvarnGlobal.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "chart/ChartTypes.h"
-#include "core/Colors.h"
+#include "base/Colors.h"
 
 class QCheckBox;
 class QGridLayout;

@@ -7,12 +7,12 @@
 #include "chartwindows/forms/ChartChoiceDialogs.h"
 #include "chartwindows/forms/IndicatorChoiceDialogs.h"
 #include "chartwindows/forms/SeriesDialogs.h"
-#include "core/Dialogs.h"
-#include "core/Formatting.h"
+#include "base/Dialogs.h"
+#include "base/Formatting.h"
 #include "core/MivoUtils.h"
 #include "core/VKTDataClasses.h"
 #include "indicators/MIVOIndicator.h"
-#include "shell/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnGlobal.h"
 
 namespace mivo {
 

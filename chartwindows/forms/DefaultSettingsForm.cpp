@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "chartwindows/forms/ChartDialogSupport.h"
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 
 namespace mivo {
 

@@ -14,8 +14,8 @@
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "chartwindows/forms/IndicatorChoiceDialogs.h"
 #include "chartwindows/forms/SplitScreenForm.h"
-#include "core/Formatting.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "base/Formatting.h"
+#include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
 

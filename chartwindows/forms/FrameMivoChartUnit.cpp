@@ -9,13 +9,13 @@
 #include "chart/ChartRegistries.h"
 #include "chart/MIVOCharterBarSeries.h"
 #include "chart/MIVOCharterMainSeries.h"
-#include "core/Dialogs.h"
-#include "core/Formatting.h"
+#include "base/Dialogs.h"
+#include "base/Formatting.h"
 #include "core/RemoteData.h"
 #include "core/VKTDataClasses.h"
 #include "database/SymbolsDatabaseUnit.h"
-#include "shell/MIVOKelvarnGlobal.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
 

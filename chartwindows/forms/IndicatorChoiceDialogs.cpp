@@ -14,7 +14,7 @@
 
 #include "chart/ChartRegistries.h"
 #include "chartwindows/forms/ChartDialogSupport.h"
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 #include "indicators/MIVOIndicator.h"
 
 namespace mivo {

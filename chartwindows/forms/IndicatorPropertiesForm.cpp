@@ -20,7 +20,7 @@
 
 #include "chartwindows/forms/ChartDialogSupport.h"
 #include "chartwindows/forms/DefaultSettingsForm.h"
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 #include "core/ExtRegistry.h"
 #include "core/GeneralUtils.h"
 #include "indicators/MIVOIndicator.h"

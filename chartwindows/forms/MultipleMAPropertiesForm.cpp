@@ -21,7 +21,7 @@
 #include "chartwindows/forms/DefaultSettingsForm.h"
 #include "platform/ColorText.h"
 #include "chartwindows/forms/IndicatorPropertiesForm.h"
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 #include "core/ExtRegistry.h"
 #include "core/GeneralUtils.h"
 #include "indicators/MIVOIndicator.h"

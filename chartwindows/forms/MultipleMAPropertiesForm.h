@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Colors.h"
+#include "base/Colors.h"
 
 class QCheckBox;
 class QComboBox;

@@ -15,8 +15,8 @@
 
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/ChartPageUnit.h"
-#include "core/Dialogs.h"
-#include "core/Formatting.h"
+#include "base/Dialogs.h"
+#include "base/Formatting.h"
 #include "core/ObjectFilers.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/MainDatabaseUnit.h"
@@ -25,7 +25,7 @@
 #include "platform/dbase/DbfTable.h"
 #include "platform/dbase/DbfTypes.h"
 #include "platform/qt/SystemColors.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
 

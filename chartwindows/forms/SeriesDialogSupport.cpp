@@ -13,7 +13,7 @@
 #include "chart/ChartWindow.h"
 #include "chart/MIVOCharterMainSeries.h"
 #include "chartwindows/forms/ChartDialogSupport.h"
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "core/GeneralUtils.h"
 
 namespace mivo {

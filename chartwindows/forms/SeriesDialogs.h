@@ -9,8 +9,8 @@
 
 #include "chart/ChartTypes.h"
 #include "chart/MIVOCharterMainSeries.h"
-#include "core/Colors.h"
-#include "core/DateTime.h"
+#include "base/Colors.h"
+#include "base/DateTime.h"
 
 class QCheckBox;
 class QComboBox;

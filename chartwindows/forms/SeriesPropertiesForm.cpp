@@ -16,8 +16,8 @@
 #include "chartwindows/forms/ChartDialogSupport.h"
 #include "chartwindows/forms/SeriesDialogSupport.h"
 #include "chartwindows/forms/SeriesDialogs.h"
-#include "core/Dialogs.h"
-#include "core/Formatting.h"
+#include "base/Dialogs.h"
+#include "base/Formatting.h"
 
 namespace mivo {
 

@@ -18,9 +18,9 @@
 #include "chart/forms/WMFPrinter.h"
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/SplitScreenForm.h"
-#include "core/DateTime.h"
-#include "core/Dialogs.h"
-#include "core/Exception.h"
+#include "base/DateTime.h"
+#include "base/Dialogs.h"
+#include "base/Exception.h"
 #include "platform/qt/ExtPrinterDialogs.h"
 
 namespace mivo {

@@ -20,13 +20,13 @@
 #include <set>
 
 #include "chartwindows/forms/ChartDialogSupport.h"
-#include "core/Dialogs.h"
-#include "core/Formatting.h"
+#include "base/Dialogs.h"
+#include "base/Formatting.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/MainDatabaseUnit.h"
 #include "platform/qt/SystemColors.h"
-#include "shell/MIVOKelvarnGlobal.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
 

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "core/TextCodec.h"
+#include "base/TextCodec.h"
 #include "platform/dbase/DbfExpr.h"
 
 namespace mivo::platform::dbf {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/TextCodec.h"
+#include "base/TextCodec.h"
 
 namespace mivo::platform {
 

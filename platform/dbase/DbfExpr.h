@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "platform/dbase/DbfTypes.h"
 
 namespace mivo::platform::dbf {

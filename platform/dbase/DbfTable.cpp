@@ -15,7 +15,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "core/TextCodec.h"
+#include "base/TextCodec.h"
 #include "platform/FileLookup.h"
 #include "platform/dbase/CdxIndex.h"
 #include "platform/dbase/DbfExpr.h"

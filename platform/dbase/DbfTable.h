@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "platform/dbase/DbfTypes.h"
 
 namespace mivo::platform {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/DateTime.h"
-#include "core/Exception.h"
+#include "base/DateTime.h"
+#include "base/Exception.h"
 
 namespace mivo::platform {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Colors.h"
+#include "base/Colors.h"
 #include "platform/Geometry.h"
 
 namespace mivo::platform {

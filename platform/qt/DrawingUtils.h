@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Colors.h"
+#include "base/Colors.h"
 #include "platform/Geometry.h"
 #include "platform/qt/Canvas.h"
 

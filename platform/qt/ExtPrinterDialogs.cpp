@@ -7,7 +7,7 @@
 #include <QLayout>
 #include <QScreen>
 
-#include "core/HandlerSlot.h"
+#include "base/HandlerSlot.h"
 
 namespace mivo::platform {
 namespace {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 #include "platform/qt/Canvas.h"
 
 namespace mivo::platform {

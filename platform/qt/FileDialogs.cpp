@@ -4,7 +4,7 @@
 #include <QFileDialog>
 #include <QStringList>
 
-#include "core/HandlerSlot.h"
+#include "base/HandlerSlot.h"
 
 namespace mivo::platform {
 namespace {

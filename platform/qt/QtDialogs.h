@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 
 namespace mivo::platform {
 

@@ -4,7 +4,7 @@
 // ":/bitmaps/<name>" (.bmp or .png).
 #include <string>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 #include "platform/qt/Canvas.h"
 
 namespace mivo::platform {

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-#include "core/Colors.h"
+#include "base/Colors.h"
 
 namespace mivo::platform {
 

@@ -11,7 +11,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "core/HandlerSlot.h"
+#include "base/HandlerSlot.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemUtils.h"
 #include "platform/qt/ExtPrinters.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 
 namespace mivo {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <limits>
 
-#include "core/Formatting.h"
-#include "core/TextCodec.h"
+#include "base/Formatting.h"
+#include "base/TextCodec.h"
 #include "plugins/dataformat/MIVOFileUtils.h"
 #include "plugins/dataformat/MIVOIntFormat.h"
 

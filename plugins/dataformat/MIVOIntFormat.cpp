@@ -3,7 +3,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 #include "platform/SystemUtils.h"
 #include "plugins/dataformat/MIVOIntDirectory.h"
 

@@ -9,7 +9,7 @@
 
 #include <cctype>
 
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 #include "platform/qt/WindowUtils.h"
 #include "shell/forms/VersInfo.h"
 

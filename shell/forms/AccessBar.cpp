@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMdiSubWindow>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,7 +30,6 @@
 #include "platform/qt/SystemColors.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
-#include "shell/forms/MainForm.h"
 
 namespace mivo {
 
@@ -237,7 +237,7 @@ void TChartFavourites::Purge() {
 
 // --- the open-pages grid --------------------------------------------------------------------------
 
-TPageMonitorGrid::TPageMonitorGrid(TfrmMain& Frame, QWidget* Parent) : QWidget(Parent), frame_(Frame) {
+TPageMonitorGrid::TPageMonitorGrid(TAccessBarFrame& Frame, QWidget* Parent) : QWidget(Parent), frame_(Frame) {
   setObjectName("grdPageMonitor");
   setMinimumHeight(kHeaderHeight + 2 * kRowHeight);
   empty_ = new QWidget(this);
@@ -673,9 +673,10 @@ QPixmap TAccessBar::DefaultItemImage(TAccessDataType Kind, const std::string& Na
   }
 }
 
-TAccessBar::TAccessBar(TfrmMain& Frame) : QObject(&Frame), frame_(Frame), favourites_(Frame.ProgramFolder()) {
+TAccessBar::TAccessBar(TAccessBarFrame& Frame)
+    : QObject(&Frame.FrameWindow()), frame_(Frame), favourites_(Frame.ProgramFolder()) {
   setObjectName("AccessBar");
-  dock_ = new QDockWidget("Page Monitor", &frame_);
+  dock_ = new QDockWidget("Page Monitor", &frame_.FrameWindow());
   dock_->setObjectName("dpPageMonitor");
   dock_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
   // The caption: the title, the auto-hide pin and the close button.
@@ -752,7 +753,7 @@ TAccessBar::TAccessBar(TfrmMain& Frame) : QObject(&Frame), frame_(Frame), favour
   layout->addWidget(splitter);
   dock_->setWidget(body_);
   dock_->setMinimumWidth(frame_.PageMonitorWidth);
-  frame_.addDockWidget(Qt::RightDockWidgetArea, dock_);
+  frame_.FrameWindow().addDockWidget(Qt::RightDockWidgetArea, dock_);
   dock_->installEventFilter(this);
 
   // The context menu of the tree.

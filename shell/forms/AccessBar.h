@@ -9,25 +9,68 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/Colors.h"
+#include "base/Colors.h"
 #include "core/ObserverSubjectInterfaces.h"
 #include "core/forms/SubjectForms.h"
+#include "settings/NeighbourServices.h"
 
 class QAction;
 class QComboBox;
 class QDockWidget;
 class QLabel;
+class QMainWindow;
 class QMenu;
+class QToolBar;
 class QToolButton;
 
 namespace mivo {
 
-class TfrmMain;
 class TAccessBar;
+class TMainCommands;
+class IRequestLog;
+
+// One open child window (not owned).
+class TFormInfo {
+public:
+  explicit TFormInfo(TSubjectForm* Form) : Form(Form) {}
+  TSubjectForm* Form;
+};
+using TFormInfoList = std::vector<std::unique_ptr<TFormInfo>>;
+
+// What the page monitor and the access bar need of the frame: the frame's
+// window to dock into, its news bar, request log, commands and row
+// selection, and the state of open windows and access pages they share
+// with it.
+class TAccessBarFrame {
+public:
+  virtual ~TAccessBarFrame() = default;
+  virtual QMainWindow& FrameWindow() = 0;
+  virtual QToolBar* NewsTickerBar() const = 0;
+  virtual IRequestLog* RequestLog() const = 0;
+  virtual TMainCommands* Commands() const = 0;
+  virtual const std::string& ProgramFolder() const = 0;
+  // The open-pages row that is selected (-1: none).
+  virtual int SelectedRow() const = 0;
+  // Selecting a row activates its window.
+  virtual void SelectRow(int Row) = 0;
+  virtual void SetPageMonitorVisible(bool Visible) = 0;
+
+  TFormInfoList OpenWindows;
+  TSubjectForm* CurrentWindow = nullptr;
+  TTabFormType CurrentWindowKind = tabNone;
+  TAccessType CurrentAccessPage = atRemoteAction;
+  std::array<TAccessType, kTabFormTypeCount> AccessPageByKind{};
+  bool PageMonitorAutoHide = false;
+  int PageMonitorWidth = 126;
+  std::vector<std::string> IndicatorNames;
+  std::unique_ptr<INewsCollection> NewsCollection;
+};
 
 struct TChartFavourite {
   TAccessDataType Kind = adtNone;
@@ -67,7 +110,7 @@ public:
   static constexpr int kRowHeight = 24;
   static constexpr int kHeaderHeight = 20;
 
-  TPageMonitorGrid(TfrmMain& Frame, QWidget* Parent);
+  TPageMonitorGrid(TAccessBarFrame& Frame, QWidget* Parent);
   int RowCount() const;
   // The row (-1: none) and the column Tag (0, 1, 2) at a point.
   int RowAt(const QPoint& P) const;
@@ -85,7 +128,7 @@ protected:
   void resizeEvent(QResizeEvent*) override;
 
 private:
-  TfrmMain& frame_;
+  TAccessBarFrame& frame_;
   int pressedRow_ = -1;
   QWidget* empty_ = nullptr;  // covers the grid while no window is open
   friend class TAccessBar;
@@ -162,7 +205,7 @@ private:
 class TAccessBar : public QObject {
   Q_OBJECT
 public:
-  explicit TAccessBar(TfrmMain& Frame);
+  explicit TAccessBar(TAccessBarFrame& Frame);
 
   // The page of a new current window (none: nothing open).
   void CurrentWindowChanged(TSubjectForm* Form);
@@ -231,7 +274,7 @@ private:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void ElideNews();
 
-  TfrmMain& frame_;
+  TAccessBarFrame& frame_;
   QDockWidget* dock_ = nullptr;
   QWidget* body_ = nullptr;
   QComboBox* combo_ = nullptr;

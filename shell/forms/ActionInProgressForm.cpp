@@ -4,7 +4,7 @@
 #include <QLayout>
 #include <QTreeWidget>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "core/RemoteData.h"
 #include "shell/forms/MainForm.h"
 

@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/Dialogs.h"
-#include "core/Exception.h"
+#include "base/Dialogs.h"
+#include "base/Exception.h"
 #include "drawingtools/MIVODrawingTool.h"
 #include "platform/Folders.h"
 #include "platform/SingleInstance.h"
-#include "shell/MIVOKelvarnGlobal.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/MainForm.h"
 
 namespace mivo {

@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/Dialogs.h"
-#include "core/Formatting.h"
+#include "base/Dialogs.h"
+#include "base/Formatting.h"
 
 namespace mivo {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/StringTreeHeadersUnit.h"
+#include "settings/StringTreeHeadersUnit.h"
 #include "shell/forms/ViewMenus.h"
 
 class QComboBox;

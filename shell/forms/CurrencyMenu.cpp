@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "database/SymbolsDataModule.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/ViewMenus.h"
 
 namespace mivo {

@@ -11,7 +11,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 #include "platform/qt/SystemColors.h"
 
 namespace mivo {

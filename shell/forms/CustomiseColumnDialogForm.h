@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/ColumnStyles.h"
+#include "settings/ColumnStyles.h"
 
 class QComboBox;
 class QGridLayout;

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "core/GeneralUtils.h"
 
 namespace mivo {

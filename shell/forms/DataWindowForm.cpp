@@ -17,7 +17,7 @@
 
 #include "core/ExtRegistry.h"
 #include "platform/qt/SystemColors.h"
-#include "shell/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Colors.h"
+#include "base/Colors.h"
 #include "core/forms/SubjectForms.h"
 
 class QListWidget;

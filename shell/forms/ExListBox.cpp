@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 
 namespace mivo {
 

@@ -10,7 +10,7 @@
 #include "core/ObjectFilers.h"
 #include "platform/Folders.h"
 #include "platform/qt/SystemColors.h"
-#include "shell/FormSettings.h"
+#include "settings/FormSettings.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/ImageHolder.h"
 #include "shell/forms/MIVOSkinPanel.h"

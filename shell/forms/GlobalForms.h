@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Colors.h"
-#include "core/DateTime.h"
+#include "base/Colors.h"
+#include "base/DateTime.h"
 #include "core/SymbolListUnit.h"
 
 class QAbstractButton;

@@ -7,7 +7,7 @@
 
 #include "platform/SingleInstance.h"
 #include "platform/qt/WindowUtils.h"
-#include "shell/GlobalHousekeeping.h"
+#include "settings/GlobalHousekeeping.h"
 
 namespace mivo {
 

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 #include "platform/qt/SystemColors.h"
 #include "platform/qt/WindowUtils.h"
 

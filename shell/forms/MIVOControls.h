@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/Colors.h"
+#include "base/Colors.h"
 #include "platform/qt/Canvas.h"
 
 class QComboBox;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 #include "platform/ColorText.h"
 #include "platform/qt/DrawingUtils.h"
 #include "platform/qt/SystemColors.h"

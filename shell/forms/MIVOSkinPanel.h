@@ -11,7 +11,7 @@
 #include <array>
 #include <string>
 
-#include "core/Colors.h"
+#include "base/Colors.h"
 #include "platform/Geometry.h"
 #include "platform/qt/Canvas.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Colors.h"
-#include "core/Exception.h"
+#include "base/Colors.h"
+#include "base/Exception.h"
 
 namespace mivo {
 

@@ -17,12 +17,12 @@
 #include <set>
 #include <system_error>
 
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 #include "platform/qt/FileDialogs.h"
 #include "core/forms/SubjectForms.h"
-#include "shell/FeatureUsage.h"
-#include "shell/MIVOKelvarnGlobal.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/FeatureUsage.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/AboutForm.h"
 #include "shell/forms/ActionInProgressForm.h"
 #include "shell/forms/GlobalForms.h"

@@ -20,16 +20,16 @@
 
 #include <algorithm>
 
-#include "core/Dialogs.h"
-#include "core/MainThreadDispatcher.h"
+#include "base/Dialogs.h"
+#include "base/MainThreadDispatcher.h"
 #include "core/ObjectFilers.h"
 #include "core/forms/SubjectForms.h"
 #include "platform/Folders.h"
-#include "shell/BrokingIntegrationLink.h"
-#include "shell/FeatureUsage.h"
-#include "shell/FormSettings.h"
-#include "shell/GlobalHousekeeping.h"
-#include "shell/MIVOKelvarnGlobal.h"
+#include "settings/BrokingIntegrationLink.h"
+#include "settings/FeatureUsage.h"
+#include "settings/FormSettings.h"
+#include "settings/GlobalHousekeeping.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/dmStyleControllerUnit.h"

@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "core/ObserverSubjectInterfaces.h"
-#include "shell/NeighbourServices.h"
+#include "settings/NeighbourServices.h"
+#include "shell/forms/AccessBar.h"
 
 class QAction;
 class QLabel;
@@ -42,14 +43,6 @@ TFormClass FormClassOf(std::string ClassName) {
 }
 // Chart windows are never reused by caption.
 inline constexpr const char* kChartFormClassName = "TfrmChart";
-
-// One open child window (not owned).
-class TFormInfo {
-public:
-  explicit TFormInfo(TSubjectForm* Form) : Form(Form) {}
-  TSubjectForm* Form;
-};
-using TFormInfoList = std::vector<std::unique_ptr<TFormInfo>>;
 
 // {D37818E8-613E-4457-A072-83D29E3906FA}: a child window told when its page
 // in the page monitor is left and shown.
@@ -79,7 +72,7 @@ bool IsBroadcastCode(std::int32_t Code);
 inline constexpr std::int32_t kMsgStartDataUpdate = 700;
 inline constexpr std::int32_t kMsgCloseWithoutPrompt = 701;
 
-class TfrmMain : public QMainWindow, public IObserver {
+class TfrmMain : public QMainWindow, public IObserver, public TAccessBarFrame {
   Q_OBJECT
 public:
   // The frame is created disabled; ProgramFolder is the folder of the user's
@@ -117,7 +110,7 @@ public:
   void AddRemoteAction(std::int32_t Kind, std::int32_t Id, const TRemoteActionTexts& Texts, std::uint8_t State,
                        const void* Glyph);
   void SetDataWindowVisible(bool Visible);
-  void SetPageMonitorVisible(bool Visible);
+  void SetPageMonitorVisible(bool Visible) override;
   void LoadLayout();
   void SaveLayout();
   void SetHelpFile(const std::string& Name);
@@ -139,26 +132,24 @@ public:
 
   QMdiArea* ClientArea() const { return mdiClient_; }
   QToolBar* SubMenuBar() const { return barSubMenu_; }
-  QToolBar* NewsTickerBar() const { return barNewsTicker_; }
+  QToolBar* NewsTickerBar() const override { return barNewsTicker_; }
   QLabel* StatusPanel(int Index) const;
-  IRequestLog* RequestLog() const { return RequestLog_.get(); }
+  IRequestLog* RequestLog() const override { return RequestLog_.get(); }
   IRemoteData* RemoteData() const { return RemoteData_.get(); }
   // The menus, tool bars and commands; the page monitor and access bar.
-  TMainCommands* Commands() const { return Commands_; }
+  TMainCommands* Commands() const override { return Commands_; }
   TAccessBar* AccessBar() const { return AccessBar_; }
   // After the application's initialisation: windows reload, the access bar rebuilds.
   void RefreshAfterInitialisation();
-  const std::string& ProgramFolder() const { return ProgramFolder_; }
+  const std::string& ProgramFolder() const override { return ProgramFolder_; }
+  QMainWindow& FrameWindow() override { return *this; }
   const std::string& HelpFile() const { return HelpFile_; }
   bool RemoteActionShown() const { return RemoteActionShown_; }
   void SetRemoteActionShown(bool Shown) { RemoteActionShown_ = Shown; }
-  // The open-pages row that is selected (-1: none).
-  int SelectedRow() const { return SelectedRow_; }
-  // Selecting a row activates its window.
-  void SelectRow(int Row);
+  int SelectedRow() const override { return SelectedRow_; }
+  void SelectRow(int Row) override;
 
   // State.
-  TFormInfoList OpenWindows;
   TSimpleSubject MainSubject;
   bool Starting = false;
   bool FirstStart = false;
@@ -169,16 +160,9 @@ public:
   bool CloseWithoutPrompt = false;
   int PaintLockCount = 0;
   bool DataWindowVisible = false;
-  TSubjectForm* CurrentWindow = nullptr;
-  TTabFormType CurrentWindowKind = tabNone;
-  TAccessType CurrentAccessPage = atRemoteAction;
-  std::array<TAccessType, kTabFormTypeCount> AccessPageByKind{};
   QToolBar* MergedToolbar = nullptr;
-  bool PageMonitorAutoHide = false;
   bool PageMonitorVisible = true;
   int ControlBottomHeight = 0;
-  int PageMonitorWidth = 126;
-  std::vector<std::string> IndicatorNames;
   struct TSavedWindowState {
     Qt::WindowFlags Style;
     QRect Geometry;
@@ -194,7 +178,6 @@ public:
   std::function<void()> OnDownloadData;             // the data-update command
   std::function<void(TSubjectForm*)> OnChartClosing;  // the data window and full-window mode of charts
   std::function<void(bool)> OnShowDataWindow;        // the floating data window
-  std::unique_ptr<INewsCollection> NewsCollection;
   std::function<std::string()> NewsDefaultMarket;  // General\NewsDefaultMarket
 
 protected:

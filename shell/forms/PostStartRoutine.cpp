@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
-#include "shell/BrokingIntegrationLink.h"
-#include "shell/MIVOKelvarnGlobal.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/BrokingIntegrationLink.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/MainCommands.h"

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "shell/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "shell/SecurityServices.h"
 #include "shell/forms/InitialisingForm.h"
 #include "shell/forms/RememberedDialogs.h"

@@ -9,8 +9,8 @@
 
 #include <cmath>
 
-#include "core/Dialogs.h"
-#include "core/Exception.h"
+#include "base/Dialogs.h"
+#include "base/Exception.h"
 
 namespace mivo {
 

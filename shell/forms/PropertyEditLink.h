@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 
 class QAbstractItemView;
 class QComboBox;

@@ -10,8 +10,8 @@
 
 #include "platform/Registry.h"
 #include "platform/qt/QtDialogs.h"
-#include "shell/MIVOKelvarnGlobal.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 
 class QCheckBox;
 class QLabel;

@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 #include "database/MainDataModule.h"
 #include "platform/FileLookup.h"
 #include "platform/Folders.h"
@@ -26,9 +26,9 @@
 #include "platform/dbase/DbfIo.h"
 #include "setup/MivoDatabaseTables.h"
 #include "setup/MivoDatabaseUtil.h"
-#include "shell/GlobalHousekeeping.h"
-#include "shell/MIVOKelvarnGlobal.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/GlobalHousekeeping.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/MainForm.h"
 
 namespace mivo {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 
 class QLabel;
 class QTimer;

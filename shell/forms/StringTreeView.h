@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/StringTreeHeadersUnit.h"
+#include "settings/StringTreeHeadersUnit.h"
 
 namespace mivo {
 

@@ -3,8 +3,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "shell/MIVOKelvarnGlobal.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/FrameBrowser.h"
 
 namespace mivo {

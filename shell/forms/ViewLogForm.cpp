@@ -19,11 +19,11 @@
 
 #include <algorithm>
 
-#include "core/Dialogs.h"
-#include "core/Exception.h"
-#include "core/Formatting.h"
-#include "shell/MIVOKelvarnGlobal.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "base/Dialogs.h"
+#include "base/Exception.h"
+#include "base/Formatting.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/ProgressForm.h"
 #include "shell/forms/VersInfo.h"
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "core/Colors.h"
+#include "base/Colors.h"
 #include "platform/Geometry.h"
 #include "platform/qt/Canvas.h"
 

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "platform/ColorText.h"
 #include "platform/qt/DrawingUtils.h"
 #include "platform/qt/Resources.h"

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/Colors.h"
-#include "core/Exception.h"
+#include "base/Colors.h"
+#include "base/Exception.h"
 #include "platform/Geometry.h"
 #include "platform/Zip.h"
 #include "platform/qt/Canvas.h"

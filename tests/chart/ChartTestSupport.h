@@ -6,7 +6,7 @@
 
 #include "chart/ChartRegistries.h"
 #include "chart/MIVOCharter.h"
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "core/SeriesData.h"
 
 namespace mivo::test {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "chart/MIVOCharter.h"
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "core/ObjectFilers.h"
 #include "tests/chart/InteractionSupport.h"
 

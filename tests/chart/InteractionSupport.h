@@ -6,7 +6,7 @@
 
 #include "chart/ChartPlacement.h"
 #include "chart/MIVOCharter.h"
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 #include "drawingtools/MIVODrawingTool.h"
 #include "tests/chart/ChartTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "chart/MIVOCharter.h"
-#include "core/MainThreadDispatcher.h"
+#include "base/MainThreadDispatcher.h"
 #include "drawingtools/MIVODrawingTool.h"
 #include "hilites/MIVOCharterHiLites.h"
 #include "tests/chart/ChartTestSupport.h"

@@ -12,7 +12,7 @@
 
 #include "chart/forms/ChartCanvasQt.h"
 #include "chart/forms/ChartControl.h"
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "tests/chart/PaintTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -16,8 +16,8 @@
 #include "chart/MIVOCharterBarSeries.h"
 #include "chart/MIVOCharterCandleSeries.h"
 #include "chart/MIVOCharterLineSeries.h"
-#include "core/DateTime.h"
-#include "core/Exception.h"
+#include "base/DateTime.h"
+#include "base/Exception.h"
 #include "core/SeriesData.h"
 #include "tests/support/TestSupport.h"
 

@@ -19,7 +19,7 @@
 #include "chart/forms/PrintPreview.h"
 #include "chart/forms/PrintingStatus.h"
 #include "chart/forms/WMFPrinter.h"
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 #include "tests/chart/PaintTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/chart/PrintSupport.h"

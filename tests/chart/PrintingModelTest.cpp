@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chart/ChartPrinting.h"
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "tests/chart/PaintTestSupport.h"
 
 namespace mivo::test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "chart/SwingFunctions.h"
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "core/SeriesData.h"
 #include "tests/support/TestSupport.h"
 

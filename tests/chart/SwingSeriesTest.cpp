@@ -10,7 +10,7 @@
 #include "chart/MIVOCharterPointSwingSeries.h"
 #include "chart/MIVOCharterSwingSeries.h"
 #include "core/ExtRegistry.h"
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "platform/Registry.h"
 #include "tests/chart/PaintTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -9,8 +9,8 @@
 
 #include "chart/forms/ChartPrintQt.h"
 #include "chart/forms/PrintWallChartWizard.h"
-#include "core/Formatting.h"
-#include "core/Dialogs.h"
+#include "base/Formatting.h"
+#include "base/Dialogs.h"
 #include "tests/chart/PaintTestSupport.h"
 #include "tests/chart/PrintSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // English (Australia) with the separators and formats spelled out, so no
 // test depends on the defaults staying as they are.
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 
 namespace mivo::test {
 

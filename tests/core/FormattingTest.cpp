@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "core/DateTime.h"
-#include "core/Exception.h"
-#include "core/Formatting.h"
+#include "base/DateTime.h"
+#include "base/Exception.h"
+#include "base/Formatting.h"
 #include "tests/core/FormatSettingsFixture.h"
 
 using namespace mivo;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 #include "core/InputFilters.h"
 
 using namespace mivo;

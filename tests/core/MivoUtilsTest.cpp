@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Agents.h"
-#include "core/Exception.h"
+#include "base/Exception.h"
 #include "core/MivoUtils.h"
 
 using namespace mivo;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/DateTime.h"
-#include "core/Exception.h"
+#include "base/DateTime.h"
+#include "base/Exception.h"
 #include "core/SeriesData.h"
 #include "tests/support/RecordingObserver.h"
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "platform/FileLookup.h"
 #include "tests/database/MainDbFixture.h"
 

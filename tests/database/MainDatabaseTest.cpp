@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "core/ObjectFilers.h"
 #include "core/SeriesData.h"
 #include "database/MainDatabaseCBUnit.h"

@@ -18,7 +18,7 @@
 #include <sstream>
 #include <thread>
 
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/PortfolioDatabaseCBUnit.h"

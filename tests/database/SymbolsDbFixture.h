@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
@@ -15,8 +15,8 @@
 #include "database/SymbolsDataModule.h"
 #include "database/SymbolsDatabaseCBUnit.h"
 #include "platform/GpTimezone.h"
-#include "shell/MIVOKelvarnGlobal.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {

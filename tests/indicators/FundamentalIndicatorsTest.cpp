@@ -7,7 +7,7 @@
 #include <map>
 
 #include "chart/ChartRegistries.h"
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "indicators/FundamentalIndicators.h"
 #include "tests/indicators/IndicatorTestSupport.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Registry.h"
-#include "core/Formatting.h"
+#include "base/Formatting.h"
 #include "core/ObjectFilers.h"
 #include "indicators/MIVOIndicatorCalculations.h"
 #include "tests/indicators/IndicatorTestSupport.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "chart/MIVOCharter.h"
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "core/SeriesData.h"
 #include "indicators/MIVOIndicator.h"
 #include "platform/Registry.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 
 namespace mivo::platform {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/ColorText.h"
 #include "platform/StringResources.h"
-#include "core/Exception.h"
+#include "base/Exception.h"
 #include "tests/support/TestSupport.h"
 
 using namespace mivo;

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "core/TextCodec.h"
+#include "base/TextCodec.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Exception.h"
-#include "shell/StringTreeHeadersUnit.h"
-#include "shell/ColumnStyles.h"
+#include "base/Exception.h"
+#include "settings/StringTreeHeadersUnit.h"
+#include "settings/ColumnStyles.h"
 #include "shell/forms/ConfigureViewForm.h"
 #include "shell/forms/CustomiseColumnDialogForm.h"
 #include "shell/forms/StringTreeView.h"

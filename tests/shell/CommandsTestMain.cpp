@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "shell/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv) {

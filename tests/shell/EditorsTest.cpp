@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 #include "shell/forms/ExListBox.h"
 #include "shell/forms/OpenSaveDialogUnit.h"
 #include "shell/forms/PropertyEditLink.h"

@@ -10,7 +10,7 @@
 #include "platform/Registry.h"
 #include "core/ObjectFilers.h"
 #include "core/RemoteData.h"
-#include "shell/FormSettings.h"
+#include "settings/FormSettings.h"
 #include "shell/forms/ActionInProgressForm.h"
 #include "shell/forms/DataWindowForm.h"
 #include "shell/forms/FloatingForm.h"

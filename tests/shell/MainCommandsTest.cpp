@@ -17,11 +17,11 @@
 
 #include "chart/ChartRegistries.h"
 #include "core/DataFormatLoader.h"
-#include "core/Exception.h"
+#include "base/Exception.h"
 #include "drawingtools/MIVODrawingTool.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
-#include "shell/FeatureUsage.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/FeatureUsage.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
@@ -402,9 +402,7 @@ class InitialisationTest : public CommandsTest {
 protected:
   // The program's own data-format plug-in: a configured database needs its format.
   static void SetUpTestSuite() {
-    const char* build = std::getenv("MIVO_BINARY_DIR");
-    ASSERT_NE(build, nullptr);
-    LoadDataFormats(std::filesystem::path(build) / "MivoDesk");
+    LoadDataFormats(BinaryDir() / "MivoDesk");
   }
   static void TearDownTestSuite() {
     FreeKelvarnSettings();

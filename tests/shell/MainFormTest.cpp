@@ -11,8 +11,8 @@
 
 #include <stdexcept>
 
-#include "core/MainThreadDispatcher.h"
-#include "shell/FeatureUsage.h"
+#include "base/MainThreadDispatcher.h"
+#include "settings/FeatureUsage.h"
 #include "tests/shell/ShellFormsFixture.h"
 #include "tests/support/RecordingObserver.h"
 

@@ -9,7 +9,7 @@
 
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
-#include "shell/FeatureUsage.h"
+#include "settings/FeatureUsage.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "database/SymbolsDatabaseCBUnit.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/DataFormatLoader.h"
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 #include "core/RemoteData.h"
 #include "core/VKTDataClasses.h"
 #include "database/ClientExchangeUnit.h"
@@ -21,8 +21,8 @@
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDataModule.h"
 #include "database/SymbolsDatabaseCBUnit.h"
-#include "shell/MIVOKelvarnGlobal.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "shell/SecurityServices.h"
 #include "tests/support/TestSupport.h"
 
@@ -31,9 +31,7 @@ namespace mivo::test {
 class PriceDataFixture : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    const char* build = std::getenv("MIVO_BINARY_DIR");
-    ASSERT_NE(build, nullptr);
-    LoadDataFormats(std::filesystem::path(build) / "MivoDesk");
+    LoadDataFormats(BinaryDir() / "MivoDesk");
   }
   // Everything the format made (the settings' database entries with their
   // format settings) goes before the plug-in's code does.

@@ -1,7 +1,7 @@
 // The price-data opener against a real default price database.
 #include <QApplication>
 
-#include "shell/FeatureUsage.h"
+#include "settings/FeatureUsage.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"

@@ -9,10 +9,10 @@
 
 #include <stdexcept>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 #include "platform/Registry.h"
-#include "shell/MIVOKelvarnGlobal.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/ProgressForm.h"
 #include "shell/forms/RememberedDialogs.h"
 #include "tests/support/DialogRecorder.h"

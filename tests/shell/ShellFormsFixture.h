@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 #include "core/forms/SubjectForms.h"
-#include "shell/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/MainForm.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"

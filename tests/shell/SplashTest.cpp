@@ -10,7 +10,7 @@
 #include "platform/dbase/DbfTable.h"
 #include "database/MainDataModule.h"
 #include "setup/MivoDatabaseUtil.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/SplashForm.h"
 #include "tests/shell/ShellFormsFixture.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/FeatureUsage.h"
-#include "shell/NeighbourServices.h"
+#include "settings/FeatureUsage.h"
+#include "settings/NeighbourServices.h"
 
 namespace mivo::test {
 

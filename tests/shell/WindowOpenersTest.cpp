@@ -10,7 +10,7 @@
 
 #include "platform/qt/FileDialogs.h"
 
-#include "shell/FeatureUsage.h"
+#include "settings/FeatureUsage.h"
 #include "shell/forms/ActionInProgressForm.h"
 #include "shell/forms/GlobalForms.h"
 #include "tests/shell/ShellFormsFixture.h"

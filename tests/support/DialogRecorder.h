@@ -3,7 +3,7 @@
 #include <deque>
 #include <vector>
 
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 
 namespace mivo::test {
 

@@ -47,16 +47,21 @@ struct TPrivateDataFolder {
   std::unique_ptr<TempDir> folder;
 } gPrivateDataFolder;
 
+// Windows are drawn off screen when a test is started directly, as under ctest.
+struct TOffscreenByDefault {
+  TOffscreenByDefault() { setenv("QT_QPA_PLATFORM", "offscreen", 0); }
+} gOffscreenByDefault;
+
 }  // namespace
 
 fs::path SourceDir() {
   const char* s = std::getenv("MIVO_SOURCE_DIR");
-  return s ? fs::path(s) : fs::current_path();
+  return s && *s ? fs::path(s) : fs::path(MIVO_SOURCE_DIR_BUILT);
 }
 
 fs::path BinaryDir() {
   const char* s = std::getenv("MIVO_BINARY_DIR");
-  return s ? fs::path(s) : fs::current_path();
+  return s && *s ? fs::path(s) : fs::path(MIVO_BINARY_DIR_BUILT);
 }
 
 void KeepPicture(const fs::path& file, const std::string& name) {

@@ -8,4 +8,4 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../ApplicationInitialisation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../PostStartRoutine.cpp)
 list(APPEND MIVO_DEPS mivo_drawingtools mivo_chart mivo_portfolio)
-list(APPEND MIVO_DEPS mivo_chart_forms mivo_shell_services)
+list(APPEND MIVO_DEPS mivo_chart_forms mivo_shell)

@@ -17,7 +17,7 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "tests/support/TestSupport.h"
 
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo::test {
 void WriteChartTemplate(const std::string& File, const std::string& Compression, const std::string& SeriesName);

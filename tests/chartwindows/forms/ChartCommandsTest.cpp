@@ -27,7 +27,7 @@
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "chartwindows/forms/SplitScreenForm.h"
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "core/RemoteData.h"
 #include "drawingtools/MIVODrawingTool.h"
 #include "hilites/MIVOCharterHiLites.h"

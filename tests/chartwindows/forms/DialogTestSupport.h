@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 #include "core/ExtRegistry.h"
 
 namespace mivo::test {

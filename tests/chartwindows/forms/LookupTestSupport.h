@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Dialogs.h"
+#include "base/Dialogs.h"
 #include "tests/database/SymbolsDbFixture.h"
 
 namespace mivo::test {

@@ -20,7 +20,7 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/ObjectFilers.h"
 #include "platform/dbase/DbfTable.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo {

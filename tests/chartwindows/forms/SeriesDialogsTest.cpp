@@ -22,7 +22,7 @@
 #include "chartwindows/forms/SeriesDialogs.h"
 #include "chartwindows/forms/SeriesPropertiesForm.h"
 #include "chart/MIVOCharterCandleSeries.h"
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "core/SeriesData.h"
 #include "platform/ColorText.h"
 

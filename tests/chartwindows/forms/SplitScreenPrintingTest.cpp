@@ -29,7 +29,7 @@
 #include "chartwindows/forms/IndicatorChoiceDialogs.h"
 #include "chartwindows/forms/SplitScreenForm.h"
 #include "chartwindows/forms/SplitScreenPrinting.h"
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "core/RemoteData.h"
 #include "drawingtools/MIVODrawingTool.h"
 #include "indicators/IndicatorRegistration.h"

@@ -11,7 +11,7 @@
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chart/forms/ChartCanvasQt.h"
 #include "chartwindows/forms/SplitScreenForm.h"
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "core/ObjectFilers.h"
 #include "core/RemoteData.h"
 #include "tests/shell/PriceDataFixture.h"

@@ -1,11 +1,11 @@
 # The filer and the base code it calls, built again under AddressSanitizer.
 set(filer_sanitized_sources
     ${PROJECT_SOURCE_DIR}/core/ObjectFilers.cpp
-    ${PROJECT_SOURCE_DIR}/core/TextCodec.cpp
-    ${PROJECT_SOURCE_DIR}/core/Extended.cpp
-    ${PROJECT_SOURCE_DIR}/core/Dialogs.cpp
-    ${PROJECT_SOURCE_DIR}/core/Formatting.cpp
-    ${PROJECT_SOURCE_DIR}/core/DateTime.cpp)
+    ${PROJECT_SOURCE_DIR}/base/TextCodec.cpp
+    ${PROJECT_SOURCE_DIR}/base/Extended.cpp
+    ${PROJECT_SOURCE_DIR}/base/Dialogs.cpp
+    ${PROJECT_SOURCE_DIR}/base/Formatting.cpp
+    ${PROJECT_SOURCE_DIR}/base/DateTime.cpp)
 mivo_test(test_core_symbollist
   SOURCES SymbolListUnitTest.cpp
   LIBS mivo_core)

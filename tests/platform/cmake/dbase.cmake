@@ -14,8 +14,8 @@ mivo_test(test_platform_dbase_damage
     ${PROJECT_SOURCE_DIR}/platform/dbase/DbfTable.cpp
     ${PROJECT_SOURCE_DIR}/platform/dbase/FptFile.cpp
     ${PROJECT_SOURCE_DIR}/platform/FileLookup.cpp
-    ${PROJECT_SOURCE_DIR}/core/DateTime.cpp
-    ${PROJECT_SOURCE_DIR}/core/TextCodec.cpp
+    ${PROJECT_SOURCE_DIR}/base/DateTime.cpp
+    ${PROJECT_SOURCE_DIR}/base/TextCodec.cpp
   TIMEOUT 600)
 # Two real processes sharing one table, checked by outside readers.
 add_executable(dbf_shared_writer dbase/DbfSharedWriter.cpp)

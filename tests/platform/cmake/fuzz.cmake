@@ -13,9 +13,9 @@ mivo_test(test_fuzz_corpus
     ${PROJECT_SOURCE_DIR}/platform/AtomicFile.cpp
     ${PROJECT_SOURCE_DIR}/platform/Folders.cpp
     ${PROJECT_SOURCE_DIR}/platform/FileLookup.cpp
-    ${PROJECT_SOURCE_DIR}/core/DateTime.cpp
-    ${PROJECT_SOURCE_DIR}/core/TextCodec.cpp
-    ${PROJECT_SOURCE_DIR}/core/Dialogs.cpp
+    ${PROJECT_SOURCE_DIR}/base/DateTime.cpp
+    ${PROJECT_SOURCE_DIR}/base/TextCodec.cpp
+    ${PROJECT_SOURCE_DIR}/base/Dialogs.cpp
   TIMEOUT 300)
 
 # With clang and its libFuzzer at hand, the fuzz targets are built too, as a

@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "core/TextCodec.h"
+#include "base/TextCodec.h"
 #include "platform/dbase/DbfTable.h"
 #include "tests/support/TestSupport.h"
 

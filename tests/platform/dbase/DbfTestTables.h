@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "platform/dbase/DbfTable.h"
 
 namespace mivo::test {

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 #include "core/SeriesData.h"
 #include "plugins/dataformat/MIVOIntDirectory.h"
 #include "plugins/dataformat/MIVOIntFormat.h"

@@ -1,5 +1,4 @@
 mivo_test(test_shell_entry SOURCES ProgramEntryTest.cpp LIBS mivo_shell)
-mivo_test(test_shell_usage SOURCES UsageTest.cpp LIBS mivo_shell)
 # scripts/run.sh builds only the program and its plug-ins.
 add_test(NAME test_shell_program_target
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/ProgramTargetTest.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})

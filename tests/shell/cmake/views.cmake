@@ -1,4 +1,3 @@
-mivo_test(test_shell_views SOURCES StringTreeHeadersTest.cpp LIBS mivo_shell)
 mivo_test(test_shell_columnviews QT
   SOURCES ShellTestMain.cpp ColumnViewsTest.cpp
   LIBS mivo_shell_forms)

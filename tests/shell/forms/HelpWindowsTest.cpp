@@ -13,13 +13,13 @@
 #include <filesystem>
 #include <thread>
 
-#include "core/Formatting.h"
-#include "core/MainThreadDispatcher.h"
+#include "base/Formatting.h"
+#include "base/MainThreadDispatcher.h"
 #include "platform/FileVersion.h"
 #include "platform/qt/WindowUtils.h"
 #include "shell/LogViewerModel.h"
-#include "shell/MIVOKelvarnGlobal.h"
-#include "shell/MIVOKelvarnSettings.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/AboutForm.h"
 #include "shell/forms/LegalNoticeForm.h"
 #include "shell/forms/SupportCenterForm.h"

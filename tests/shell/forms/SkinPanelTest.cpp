@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 #include "platform/qt/SystemColors.h"
 #include "shell/forms/MIVOSkinPanel.h"
 

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "core/Exception.h"
+#include "base/Exception.h"
 #include "platform/Zip.h"
 #include "platform/qt/Resources.h"
 #include "platform/qt/SystemColors.h"

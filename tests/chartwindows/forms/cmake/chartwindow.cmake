@@ -1,10 +1,10 @@
 # The chart window in the main frame against the MIVO Int plug-in, offscreen.
 mivo_test(test_chartwindows_chartwindow QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp DialogTestSupport.cpp ChartWindowTest.cpp
-  LIBS mivo_chartwindows_forms mivo_shell_forms mivo_shell_services mivo_database)
+  LIBS mivo_chartwindows_forms mivo_shell_forms mivo_shell mivo_database)
 add_dependencies(test_chartwindows_chartwindow Gravelle)
 # The split-screen window against the MIVO Int plug-in, offscreen.
 mivo_test(test_chartwindows_splitscreen QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp SplitScreenTest.cpp SplitScreenWindowTest.cpp
-  LIBS mivo_chartwindows_forms mivo_shell_forms mivo_shell_services mivo_database)
+  LIBS mivo_chartwindows_forms mivo_shell_forms mivo_shell mivo_database)
 add_dependencies(test_chartwindows_splitscreen Gravelle)

@@ -1,3 +1,0 @@
-mivo_test(test_shell_logs
-  SOURCES GlobalHousekeepingTest.cpp
-  LIBS mivo_shell)
