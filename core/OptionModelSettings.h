@@ -49,8 +49,70 @@ inline constexpr const char* ImpliedAverageTypeValueNames[] = {
     "iaIvag0to30",  "iaIvag30to60", "iaIvag60to90", "iaIvagOver90", "iaCall0to30",    "iaCall30to60",
     "iaCall60to90", "iaCallOver90", "iaPut0to30",   "iaPut30to60",  "iaPut60to90",    "iaPutOver90"};
 
+// The values of the call and of the put on one strike and expiry, as every
+// pricer fills them. Prices per unit of the underlying; delta and gamma per
+// unit; vega and rho per percentage point; theta per calendar day (a year of
+// 365.25 days); percent to double is the move of the underlying at which the
+// option's price doubles (negative for the put).
+struct TOptionPricingResult {
+  bool Valid = false;
+  double CallPrice = 0;
+  double CallDelta = 0;
+  double CallVega = 0;
+  double CallGamma = 0;
+  double CallRho = 0;
+  double CallTheta = 0;
+  double CallPercentToDouble = 0;
+  double PutPrice = 0;
+  double PutDelta = 0;
+  double PutVega = 0;
+  double PutGamma = 0;
+  double PutRho = 0;
+  double PutTheta = 0;
+  double PutPercentToDouble = 0;
+};
+
+inline constexpr int kImpliedAverageTypeCount = 18;
+
 // Display names.
 inline constexpr const char* PricingModelNames[] = {"Black Scholes", "Binomial"};
 inline constexpr const char* PricingStyleNames[] = {"European", "American"};
+inline constexpr const char* VolatilityTypeNames[] = {"Implied", "Historical", "Implied Average", "Implied Skew",
+                                                      "Manual"};
+inline constexpr const char* ImpliedVolatilityTypeNames[] = {"Last Price", "Mid Price", "Bid Price", "Ask Price"};
+// The option scanner's entry-price choices; it preselects the last.
+inline constexpr const char* OptionEntryPriceNames[] = {"Last Price", "Model Price", "Mid Price", "Natural Price"};
+
+// Per implied-volatility average: its name, the suffix that names its stored
+// series after the underlying's symbol, and the series code handed on with
+// such a series (0: no stored series).
+inline constexpr const char* ImpliedAverageTypeNames[kImpliedAverageTypeCount] = {
+    "Auto Bands",
+    "All Calls and Puts",
+    "All Calls",
+    "All Puts",
+    "All Calls or All Puts",
+    "Put/Call Ratio",
+    "7 to 30 Day Calls and Puts",
+    "30 to 60 Day Calls and Puts",
+    "60 to 90 Day Calls and Puts",
+    "Over 90 Day Calls and Puts",
+    "Calls 0 to 30 Days",
+    "Calls 30 to 60 Days",
+    "Calls 60 to 90 Days",
+    "Calls Over 90 Days",
+    "Puts 0 to 30 Days",
+    "Puts 30 to 60 Days",
+    "Puts 60 to 90 Days",
+    "Puts Over 90 Days"};
+inline constexpr const char* ImpliedAverageSymbolSuffixes[kImpliedAverageTypeCount] = {
+    "",      "-IVAG", "-IVC", "-IVP", "",      "-P/C", "-IV30", "-IV60", "-IV90",
+    "-IV90+", "-C30", "-C60", "-C90", "-C90+", "-P30", "-P60",  "-P90",  "-P90+"};
+inline constexpr int ImpliedAverageSeriesCodes[kImpliedAverageTypeCount] = {
+    0, 141, 155, 156, 0, 161, 157, 158, 159, 160, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// Security-type codes of option symbols and strategy legs.
+inline constexpr int kCallTypeCode = 90;
+inline constexpr int kPutTypeCode = 91;
 
 }  // namespace mivo

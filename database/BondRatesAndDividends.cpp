@@ -1,32 +1,8 @@
 #include "database/BondRatesAndDividends.h"
 
-#include <algorithm>
-
 #include "base/Formatting.h"
 
 namespace mivo {
-
-TDividend::TDividend(double Amount, TDateTime ExDate) : Amount(Amount), ExDate(DayNumber(ExDate)) {}
-
-int TDividendList::AddDividend(std::unique_ptr<TDividend> Dividend) {
-  TDividend* added = Dividend.get();
-  Items_.push_back(std::move(Dividend));
-  std::stable_sort(Items_.begin(), Items_.end(),
-                   [](const auto& a, const auto& b) { return a->ExDate < b->ExDate; });
-  for (int i = 0; i < Count(); ++i)
-    if (Items_[static_cast<std::size_t>(i)].get() == added) return i;
-  return -1;
-}
-
-TDividend* TDividendList::GetItem(int Index) const {
-  if (Index < 0 || Index >= Count()) return nullptr;
-  return Items_[static_cast<std::size_t>(Index)].get();
-}
-
-void TDividendList::Clear() {
-  Items_.clear();
-  Yield = 0;
-}
 
 TBondRate* TBondRateList::GetCurve(int Index) const {
   if (Index < 0 || Index >= Count()) return nullptr;

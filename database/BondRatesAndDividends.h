@@ -8,32 +8,9 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "options/OptionProc.h"
 
 namespace mivo {
-
-class TDividend {
-public:
-  // The ex-date is kept as a whole day.
-  TDividend(double Amount, TDateTime ExDate);
-  double Amount = 0;
-  TDateTime ExDate = 0;
-};
-
-// Owns its dividends, kept in ex-date order.
-class TDividendList {
-public:
-  // Appends, re-sorts by ex-date and answers the dividend's index.
-  int AddDividend(std::unique_ptr<TDividend> Dividend);
-  TDividend* GetItem(int Index) const;  // nullptr out of range
-  int Count() const { return static_cast<int>(Items_.size()); }
-  // Removes the dividends and the yield.
-  void Clear();
-
-  double Yield = 0;
-
-private:
-  std::vector<std::unique_ptr<TDividend>> Items_;
-};
 
 struct TBondRatePoint {
   std::string Period;  // the period code, as "3M" or "10"

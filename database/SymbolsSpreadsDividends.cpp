@@ -179,7 +179,7 @@ bool TSymbolsDatabaseCB::GetDividends(TDividendList& list, const TSymbolRec& rec
         list.AddDividend(std::make_unique<TDividend>(Float(t, "AMOUNT"), exDate));
     } else if (type == 2) {
       // The yield of any exchange of the same code counts; the last one wins.
-      list.Yield = Float(t, "AMOUNT");
+      list.DividendYield = Float(t, "AMOUNT");
     }
     return false;
   });

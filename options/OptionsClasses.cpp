@@ -7,18 +7,6 @@
 
 namespace mivo {
 
-TOptionType OptionTypeFromCode(std::int32_t code) {
-  if (code == 90) return otCall;
-  if (code == 91) return otPut;
-  return otNone;
-}
-
-std::int32_t OptionTypeToCode(TOptionType type) {
-  if (type == otCall) return 90;
-  if (type == otPut) return 91;
-  return 0;
-}
-
 void TStrategyTemplate::AddLineLeg(std::int32_t lineId, std::int32_t legId, std::int32_t order, bool userDefined,
                                    bool natural, const std::string& moneyTypeName) {
   TStrategyLineBase* line = FindLine(lineId);

@@ -12,12 +12,9 @@
 #include "core/MivoConstants.h"
 #include "core/OptionModelSettings.h"
 #include "core/SymbolListUnit.h"
+#include "options/OptionModelUnit.h"
 
 namespace mivo {
-
-// SEC_TYPE 90 a call, 91 a put, anything else no option type.
-TOptionType OptionTypeFromCode(std::int32_t code);
-std::int32_t OptionTypeToCode(TOptionType type);
 
 // Market-bias and volatility sets.
 inline constexpr std::uint8_t mbBullish = 1, mbNeutral = 2, mbBearish = 4;

@@ -17,6 +17,8 @@ PACKAGES=(
   tzdata
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  # the option-pricing benchmark's peer
+  libquantlib0-dev
   # independent dBASE readers/writers for interoperability tests (tables; compound indexes and memos)
   shapelib libdbd-xbase-perl
   # windows under a virtual display, PDF pages to images

@@ -67,7 +67,7 @@ TEST_F(DividendsTest, DividendsInARangeAndTheYieldOfAnyExchange) {
   EXPECT_EQ(list.GetItem(0)->ExDate, D(2024, 3, 1));
   EXPECT_DOUBLE_EQ(list.GetItem(0)->Amount, 0.5);
   EXPECT_EQ(list.GetItem(1)->ExDate, D(2024, 9, 1));
-  EXPECT_DOUBLE_EQ(list.Yield, 0.031);  // the NYSE row's yield counts for the ASX code too
+  EXPECT_DOUBLE_EQ(list.DividendYield, 0.031);  // the NYSE row's yield counts for the ASX code too
 
   ASSERT_TRUE(db->GetDividends(list, bhp, D(2023, 1, 1), D(2024, 3, 1)));
   ASSERT_EQ(list.Count(), 2);
@@ -76,10 +76,10 @@ TEST_F(DividendsTest, DividendsInARangeAndTheYieldOfAnyExchange) {
   EXPECT_FALSE(symbols->cbtblDividends.Active());  // closed again
 
   TDividendList none;
-  none.Yield = 7;
+  none.DividendYield = 7;
   ASSERT_TRUE(db->GetDividends(none, Rec("RIO", "ASX", 1), 0, 0));
   EXPECT_EQ(none.Count(), 0);
-  EXPECT_EQ(none.Yield, 0);
+  EXPECT_EQ(none.DividendYield, 0);
 }
 
 TEST_F(DividendsTest, SavingWithAPreviousDayMovesThatDividendElseAddsOne) {
@@ -107,10 +107,10 @@ TEST_F(DividendsTest, ANewDividendIsKeptBesideAYieldRow) {
   TDividendList list;
   db->GetDividends(list, bhp, 0, 0);
   ASSERT_EQ(list.Count(), 1);
-  EXPECT_DOUBLE_EQ(list.Yield, 0.02);
+  EXPECT_DOUBLE_EQ(list.DividendYield, 0.02);
   db->SaveDividendYield(bhp, 0.025);  // replaces the yield, no second row
   db->GetDividends(list, bhp, 0, 0);
-  EXPECT_DOUBLE_EQ(list.Yield, 0.025);
+  EXPECT_DOUBLE_EQ(list.DividendYield, 0.025);
   int yieldRows = 0;
   TCBTable& t = symbols->cbtblDividends;
   t.Open();
