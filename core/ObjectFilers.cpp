@@ -969,6 +969,7 @@ std::size_t TObjectFiler::Parse(const void* data, std::size_t size) {
   objects_.ClearAndRelease();
   arena_.reset();
   sizeHint_.store(size, std::memory_order_relaxed);
+  loadError_.clear();
   TFilerReader reader(data, size);
   try {
     if (reader.ReadString() != kSignature) return reader.Position();
@@ -983,6 +984,7 @@ std::size_t TObjectFiler::Parse(const void* data, std::size_t size) {
     filer_detail::TLoadScope scope(arena_.get());
     objects_.LoadFromReader(this, reader);
   } catch (const Exception& e) {
+    loadError_ = e.Message().empty() ? std::string("damaged data") : e.Message();
     MessageDlg("An Error occured while loading data.\rThe Error Message is: " + e.Message() + ".", mtInformation,
                {mbOK});
   }

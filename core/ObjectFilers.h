@@ -522,6 +522,9 @@ public:
   // and keeps the objects completed before it.
   void LoadFromStream(TStream& stream);
   void LoadFromBytes(std::string_view bytes);
+  // The error text of the last load that stopped at damaged data; empty when
+  // the last load read the whole document (or found no document at all).
+  const std::string& LoadError() const { return loadError_; }
   // Replaces the file without ever leaving a half-written one: the document
   // goes to a temporary file beside it that is renamed over it. A read-only
   // file is replaced and stays read-only. EFCreateError / EWriteError on failure.
@@ -542,6 +545,7 @@ private:
 
   double version_ = 0;
   std::string fileType_;
+  std::string loadError_;
   // The nodes of the last load; goes after them (declared before them).
   std::unique_ptr<filer_detail::TNodeArena, filer_detail::TNodeArenaRelease> arena_;
   TObjectFilerObjectList objects_;

@@ -117,9 +117,9 @@ std::uint8_t CompressionOfPeriod(std::uint8_t Period) {
   }
 }
 
-std::vector<TOptionScanFilter> TradeFinderFilters(int StrategyNumber, std::int32_t MinimumOffset,
+std::vector<TTradeFinderFilter> TradeFinderFilters(int StrategyNumber, std::int32_t MinimumOffset,
                                                   std::int32_t MaximumOffset, int Days) {
-  std::vector<TOptionScanFilter> f;
+  std::vector<TTradeFinderFilter> f;
   if (MinimumOffset != kOffsetNotGiven && (MinimumOffset > 0 || std::abs(MinimumOffset) < Days))
     f.push_back({"ExpiryGreater", static_cast<double>(Days) + MinimumOffset, ioIsGreaterThan});
   if (MaximumOffset != kOffsetNotGiven && MaximumOffset > 0)

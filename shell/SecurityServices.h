@@ -13,6 +13,7 @@
 
 #include "base/DateTime.h"
 #include "core/SymbolListUnit.h"
+#include "scanner/ScannerOperators.h"
 
 namespace mivo {
 
@@ -24,22 +25,12 @@ struct TVolatilityKindInfo {
 };
 extern const TVolatilityKindInfo VolatilityKinds[kVolatilityKindCount];
 
-// Comparisons of the option scanner's filters.
-enum TScannerOperator : std::uint8_t {
-  ioIsEqualTo,
-  ioIsNotEqualTo,
-  ioIsGreaterThan,
-  ioIsGreaterThanOrEqualTo,
-  ioIsLessThan,
-  ioIsLessThanOrEqualTo,
-  ioIsWithin,
-};
-
-struct TOptionScanFilter {
+// One filter of the trade finder's option scan.
+struct TTradeFinderFilter {
   std::string Name;
   double Value = 0;
   TScannerOperator Operator = ioIsEqualTo;
-  bool operator==(const TOptionScanFilter&) const = default;
+  bool operator==(const TTradeFinderFilter&) const = default;
 };
 
 // A day offset the scanner tool leaves out.
@@ -48,7 +39,7 @@ inline constexpr std::int32_t kOffsetNotGiven = std::numeric_limits<std::int32_t
 // The trade finder's filters for a strategy: the expiry window from the two
 // offsets around Days (the whole days between the current and the future
 // date), then the strategy's own filters.
-std::vector<TOptionScanFilter> TradeFinderFilters(int StrategyNumber, std::int32_t MinimumOffset,
+std::vector<TTradeFinderFilter> TradeFinderFilters(int StrategyNumber, std::int32_t MinimumOffset,
                                                   std::int32_t MaximumOffset, int Days);
 
 struct TOptionScannerToolInput {
@@ -68,7 +59,7 @@ struct TTradeFinderRequest {
   std::string Name;
   std::vector<std::string> StrategyTexts;  // five
   std::vector<bool> OptionFlags;           // three
-  std::vector<TOptionScanFilter> Filters;
+  std::vector<TTradeFinderFilter> Filters;
   bool Flag = false;
 };
 

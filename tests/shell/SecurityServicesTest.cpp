@@ -294,7 +294,7 @@ TEST(VolatilitySymbols, KindsWriteTheirNameAndClassId) {
 }
 
 TEST(TradeFinderFilters, TheExpiryWindowThenTheStrategysFilters) {
-  using F = TOptionScanFilter;
+  using F = TTradeFinderFilter;
   struct Row {
     int strategy;
     std::int32_t minimum, maximum;
