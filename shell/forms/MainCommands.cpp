@@ -81,6 +81,8 @@ const std::map<std::string, std::string>& CommandWindowClasses() {
       {"actChartVolatilitySkew", "Volatility Skew"},
       {"actViewStartPage", "Tandrel Start Page"}, {"actFundamentalStart", "Fundamental (Start Page)"},
       {"mitmOpenPositions", "Positions"},        {"actAccountInfo", "Broker Accounts"},
+      {"actMivoDesk", "MivoDesk Start Page"},    {"actSorvane", "Summary Page"},
+      {"actQuorvel", "Chart"},                   {"actViewNorvessaStartPage", "Norvessa Start Page"},
   };
   return classes;
 }
@@ -136,6 +138,11 @@ TMainCommands::TMainCommands(TfrmMain& Frame) : QObject(&Frame), frame_(Frame) {
 QAction* TMainCommands::Action(const std::string& Name) const {
   auto it = actions_.find(Name);
   return it == actions_.end() ? nullptr : it->second;
+}
+
+bool TMainCommands::CanRun(const std::string& Name) const {
+  auto needs = CommandWindowClasses().find(Name);
+  return Action(Name) && (needs == CommandWindowClasses().end() || TGlobalForms::FindWindowClass(needs->second));
 }
 
 void TMainCommands::Execute(const std::string& Name) {

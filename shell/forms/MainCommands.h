@@ -75,6 +75,9 @@ public:
   // Every command with its action (created once, owned by the frame).
   const std::vector<TFrameCommand>& Commands() const { return commands_; }
   QAction* Action(const std::string& Name) const;
+  // False for a command whose window's subsystem is not there: what opens by
+  // itself (the start page) leaves it out rather than say so.
+  bool CanRun(const std::string& Name) const;
   QMenuBar* MenuBar() const { return menuBar_; }
   QToolBar* MainBar() const { return barMain_; }
 

@@ -266,6 +266,17 @@ TEST_F(UnbuiltCommandsTest, CommandsOfUnbuiltSubsystemsSaySo) {
   EXPECT_EQ(dialogs.shown[0].text, kNoUpdateService);
 }
 
+// The start page of a subsystem that is not there stays away without a box.
+TEST_F(UnbuiltCommandsTest, AStartPageThatIsNotThereIsLeftOutQuietly) {
+  KelvarnSettings()->SetShowStartPage(true);
+  KelvarnSettings()->SetDefaultStartPage(spMivoDesk);
+  RunPostStartRoutine(*frame);
+  Drain();
+  for (const TDialogRequest& r : dialogs.shown) EXPECT_NE(r.text, kFeatureNotAvailable);
+  EXPECT_FALSE(frame->Commands()->CanRun("actMivoDesk"));
+  EXPECT_TRUE(frame->Commands()->CanRun("actChartNew"));
+}
+
 TEST_F(UnbuiltCommandsTest, TheUpdateRemindersYesSaysThereIsNoUpdateService) {
   KelvarnSettings()->SetCommunityHandle("trader");
   KelvarnSettings()->WriteInteger("General", "UpdateManagerLastRun", 0);
