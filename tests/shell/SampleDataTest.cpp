@@ -4,6 +4,7 @@
 // Search.
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -162,14 +163,15 @@ TEST_F(SampleDataTest, PriceChartSearchFindsASampleSecurity) {
     return s.result() == QDialog::Accepted;
   };
   // Charts > Price Chart, then its Search, then OK.
-  QString found;
+  QString found, description;
   auto* timer = new QTimer(qApp);
   auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [&found, timer, tries] {
+  QObject::connect(timer, &QTimer::timeout, [&found, &description, timer, tries] {
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
       if (auto* search = dialog->findChild<QPushButton*>("btnSearch")) {
         search->click();
         if (auto* symbol = dialog->findChild<QLineEdit*>("edSymbol")) found = symbol->text();
+        if (auto* label = dialog->findChild<QLabel*>("lblDescription")) description = label->text();
         if (auto* ok = dialog->findChild<QPushButton*>("btnOK")) ok->click();
       }
       timer->deleteLater();
@@ -181,6 +183,7 @@ TEST_F(SampleDataTest, PriceChartSearchFindsASampleSecurity) {
   frame->Commands()->Execute("actChartNew");
   QApplication::processEvents();
   EXPECT_EQ(found, "RIO");
+  EXPECT_EQ(description, "Rio Tinto Limited");  // each code with its own company's name
   ASSERT_EQ(frame->OpenWindows.size(), 1u) << (messages.empty() ? "" : messages.back());
   auto* chart = dynamic_cast<TfrmChart*>(frame->OpenWindows[0]->Form);
   ASSERT_NE(chart, nullptr);
