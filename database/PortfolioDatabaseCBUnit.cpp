@@ -445,21 +445,15 @@ bool ScanFor(TCBTable& table, Match&& match) {
 // ---------------------------------------------------------------------------
 // Sample data
 
-struct TSampleHolding {
-  const char* Key;
-  const char* Class;
-  const char* SubClass;
-  std::int32_t ClassId;
-  double Price;
-};
 
+// Each code with its own company's name and classification.
 const TSampleHolding kAustralianHoldings[] = {
-    {"BHP;ASX;1;Stock;Anz Banking Grp Ltd", "Financials", "Banks", 94, 10.18},
-    {"TLS;ASX;1;Stock;Bhp Billiton Limited", "Materials", "Materials", 14, 4.42},
-    {"RIO;ASX;1;Stock;Commonwealth Bank.", "Financials", "Banks", 94, 34.25},
+    {"BHP;ASX;1;Stock;Bhp Billiton Limited", "Materials", "Materials", 14, 10.18},
+    {"TLS;ASX;1;Stock;Telstra Corporation.", "Telecommunication Services", "Telecommunication Services", 117, 4.42},
+    {"RIO;ASX;1;Stock;Rio Tinto Limited", "Materials", "Materials", 14, 34.25},
     {"NAB;ASX;1;Stock;National Aust. Bank", "Financials", "Banks", 94, 31.91},
-    {"CBA;ASX;1;Stock;Rio Tinto Limited", "Materials", "Materials", 14, 27.34},
-    {"ANZ;ASX;1;Stock;Telstra Corporation.", "Telecommunication Services", "Telecommunication Services", 117, 17.38},
+    {"CBA;ASX;1;Stock;Commonwealth Bank.", "Financials", "Banks", 94, 27.34},
+    {"ANZ;ASX;1;Stock;Anz Banking Grp Ltd", "Financials", "Banks", 94, 17.38},
 };
 
 const TSampleHolding kIndianHoldings[] = {
@@ -489,13 +483,20 @@ struct TSampleSet {
   const char* Currency;
   const TSampleHolding* Holdings;
   std::size_t Count;
+  const TSampleHolding* Index;  // none when no index of the exchange is listed
 };
 
+// The index of the holdings' exchange, for the sample prices.
+const TSampleHolding kAustralianIndex = {"XJO;ASX;1;Index;S&P/ASX 200", "Indices", "Indices", 137, 2975.50};
+const TSampleHolding kUnitedStatesIndex = {"COMPQ;NASD;1;Index;NASDAQ Composite", "US Index", "US Index", 0, 1384.85};
+
 TSampleSet SampleSetOfCountry(const std::string& country) {
-  if (country == "Australia") return {"AUD", kAustralianHoldings, std::size(kAustralianHoldings)};
-  if (country == "India") return {"INR", kIndianHoldings, std::size(kIndianHoldings)};
-  return {"USD", kUnitedStatesHoldings, std::size(kUnitedStatesHoldings)};
+  if (country == "Australia") return {"AUD", kAustralianHoldings, std::size(kAustralianHoldings), &kAustralianIndex};
+  if (country == "India") return {"INR", kIndianHoldings, std::size(kIndianHoldings), nullptr};
+  return {"USD", kUnitedStatesHoldings, std::size(kUnitedStatesHoldings), &kUnitedStatesIndex};
 }
+
+std::string SampleCountry() { return CountrySource() ? CountrySource()() : GetLocaleCountryName(); }
 
 bool AccountNameInUse(const std::string& name) {
   return ScanFor(DM().cbtblAccounts, [&](TCBTable& t) { return SameText(Text(t, "NAME"), name); });
@@ -529,6 +530,13 @@ void AddSampleHolding(const TSampleHolding& h, const TAccount& account, const TP
 }  // namespace
 
 void SetSampleDataCountrySource(std::function<std::string()> source) { CountrySource() = std::move(source); }
+
+std::vector<TSampleHolding> SampleSecurities() {
+  const TSampleSet set = SampleSetOfCountry(SampleCountry());
+  std::vector<TSampleHolding> list(set.Holdings, set.Holdings + set.Count);
+  if (set.Index) list.push_back(*set.Index);
+  return list;
+}
 
 // ---------------------------------------------------------------------------
 // Accounts
@@ -751,8 +759,7 @@ bool TPortfolioDatabaseCB::InstallSampleData() {
   portfolio.Name = portfolio.Description = "Sample Portfolio";
   portfolio.Save();
 
-  const std::string country = CountrySource() ? CountrySource()() : GetLocaleCountryName();
-  const TSampleSet set = SampleSetOfCountry(country);
+  const TSampleSet set = SampleSetOfCountry(SampleCountry());
   account.Currency = set.Currency;
   account.Save();
   portfolio.DefaultCurrency = set.Currency;

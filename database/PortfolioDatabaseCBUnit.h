@@ -10,6 +10,7 @@
 // leaves neither a trade nor a transaction behind).
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "portfolio/PortfolioDatabaseUnit.h"
 
@@ -83,5 +84,18 @@ TPortfolioDatabaseCB* PortfolioDatabaseCB();
 // The English name of the user's country that chooses the sample holdings;
 // the system locale's unless a source is set (tests pin it).
 void SetSampleDataCountrySource(std::function<std::string()> source);
+
+// A security of the sample portfolio: its key ("symbol;exchange;occurrence;
+// instrument;description"), classification and fill price.
+struct TSampleHolding {
+  const char* Key;
+  const char* Class;
+  const char* SubClass;
+  std::int32_t ClassId;
+  double Price;
+};
+// The sample portfolio's securities for the user's country, then the index
+// of their exchange where one is known.
+std::vector<TSampleHolding> SampleSecurities();
 
 }  // namespace mivo

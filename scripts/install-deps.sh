@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that MivoDesk's build, tests and benchmarks need.
 # Only what is missing is installed; nothing is downloaded from outside the package archive.
+# --program: only what building and running the program needs (scripts/run.sh).
 set -euo pipefail
+program_only=0
+if [ "${1:-}" = "--program" ]; then program_only=1; fi
 
 PACKAGES=(
   # toolchain
@@ -15,8 +18,11 @@ PACKAGES=(
   libgif-dev
   # the system's time-zone database, behind the Windows zone names of the exchanges
   tzdata
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  # tests and benchmarks (the configure step looks for them, so the program needs them too)
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+TEST_PACKAGES=(
+  libcpp-httplib-dev
   # the option-pricing benchmark's peer
   libquantlib0-dev
   # independent dBASE readers/writers for interoperability tests (tables; compound indexes and memos)
@@ -31,7 +37,8 @@ PACKAGES=(
 
 # npm fetches Tulip Indicators, the indicator benchmark's reference C library
 # (scripts/fetch-tulip.sh); an npm already on the PATH (Node's own packages) will do.
-if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(npm); fi
+if ! command -v npm >/dev/null 2>&1; then TEST_PACKAGES+=(npm); fi
+if [ "$program_only" != 1 ]; then PACKAGES+=("${TEST_PACKAGES[@]}"); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -7,7 +7,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ "${MIVO_SKIP_INSTALL:-0}" != 1 ]; then
-  "$root/scripts/install-deps.sh"
+  "$root/scripts/install-deps.sh" --program
 fi
 MIVO_BUILD_TARGET=mivo_program "$root/scripts/build.sh"
 exec "$root/build/MivoDesk/MivoDesk" "$@"

@@ -541,6 +541,11 @@ const std::vector<std::unique_ptr<TMIVODatabase>>& TMIVOKelvarnSettings::GetData
   return Databases_;
 }
 
+bool TMIVOKelvarnSettings::GetSampleDatabaseCreated() { return ReadBool("Databases", "SampleDatabaseCreated", false); }
+void TMIVOKelvarnSettings::SetSampleDatabaseCreated(bool Value) {
+  WriteBool("Databases", "SampleDatabaseCreated", Value);
+}
+
 void TMIVOKelvarnSettings::SetDatabases(const std::vector<std::unique_ptr<TMIVODatabase>>& List) {
   platform::TRegistryUpdate update(Registry_.Hive());
   {

@@ -198,6 +198,10 @@ public:
   // Rebuilt on every call (the entries of the previous call are freed); an
   // entry whose format no loaded plug-in provides is left out.
   const std::vector<std::unique_ptr<TMIVODatabase>>& GetDatabases();
+  // Once the "Sample Data" database was made it is never made again, even
+  // after the user removed it.
+  bool GetSampleDatabaseCreated();
+  void SetSampleDatabaseCreated(bool Value);
   void SetDatabases(const std::vector<std::unique_ptr<TMIVODatabase>>& List);
   void ReloadDatabaseIncludes(const std::vector<std::unique_ptr<TMIVODatabase>>& List);
 

@@ -270,6 +270,18 @@ namespace {
 
 std::string Str(std::string_view text) { return std::string(text); }
 
+// FULL_DESC keeps the first 50 characters of the whole text: cut here, at a
+// character's end, the table has nothing to report.
+constexpr std::size_t kFullDescWidth = 50;
+std::string FullDescText(std::string_view text) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (characters++ == kFullDescWidth) return std::string(text.substr(0, i));
+  }
+  return std::string(text);
+}
+
 // Hands the rows to the tables' writers when the library loads.
 const bool kRegistered = [] {
   std::vector<TServerTableItem> servers;
@@ -295,7 +307,7 @@ const bool kRegistered = [] {
   std::vector<TFundTypeTableItem> fundTypes;
   for (const auto& r : DefaultFundTypeRows()) {
     fundTypes.emplace_back(r.TypeId, Str(r.TypeName), Str(r.TypeDesc), Str(r.TypeFmt), Str(r.Category),
-                           Str(r.FullDesc), Str(r.StoredIn));
+                           FullDescText(r.FullDesc), Str(r.StoredIn));
   }
   RegisterDefaultRows(std::move(fundTypes));
   return true;

@@ -80,9 +80,9 @@ platform::TSmtpSettings ReadLogMailSettings(TMIVOKelvarnSettings& settings, cons
   return s;
 }
 
-std::string LogMailSubject(const std::string& logTitle, TDateTime date, const std::string& applicationTitle,
-                           const std::string& productVersion) {
-  return logTitle + " for " + FormatDateTime("dd mmm yyyy", date) + " (" + applicationTitle + " Version " +
+std::string LogMailSubject(const std::string& logTitle, const std::string& login, TDateTime date,
+                           const std::string& applicationTitle, const std::string& productVersion) {
+  return logTitle + (login.empty() ? std::string() : " from " + login) + " for " + FormatDateTime("dd mmm yyyy", date) + " (" + applicationTitle + " Version " +
          productVersion + ")";
 }
 

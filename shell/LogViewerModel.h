@@ -42,12 +42,13 @@ int LogPageCount(int count, int perPage);
 // MailPassword). An empty MailHost takes `defaultHost` (the primary server's
 // mail host).
 platform::TSmtpSettings ReadLogMailSettings(TMIVOKelvarnSettings& settings, const std::string& defaultHost);
-// "<title> for <dd mmm yyyy> (<application> Version <product version>)".
-std::string LogMailSubject(const std::string& logTitle, TDateTime date, const std::string& applicationTitle,
-                           const std::string& productVersion);
+// "<title> from <login> for <dd mmm yyyy> (<application> Version <product
+// version>)"; without a login the " from" part is left out.
+std::string LogMailSubject(const std::string& logTitle, const std::string& login, TDateTime date,
+                           const std::string& applicationTitle, const std::string& productVersion);
 // One line per entry: the first column, three blanks and the details.
 std::string LogMailBody(const std::vector<TLogEntry>& entries);
-// "\"MIVO Support\" <address>".
+// "\"MIVO Support\" <address>"; the viewer sends nothing without an address.
 std::string SupportRecipient(const std::string& supportAddress);
 
 }  // namespace mivo

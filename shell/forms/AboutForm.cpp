@@ -7,9 +7,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSysInfo>
+
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "base/Dialogs.h"
+#include "platform/Folders.h"
 #include "platform/qt/WindowUtils.h"
 #include "shell/forms/VersInfo.h"
 
@@ -122,10 +133,34 @@ bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+std::string TfrmAbout::SystemFacts() {
+  std::string text = "Operating system: " + QSysInfo::prettyProductName().toStdString();
+  text += "\rKernel: " + QSysInfo::kernelType().toStdString() + " " + QSysInfo::kernelVersion().toStdString();
+  text += "\rProcessor: " + QSysInfo::currentCpuArchitecture().toStdString() + ", " +
+          std::to_string(std::max(1u, std::thread::hardware_concurrency())) + " threads";
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages > 0 && pageSize > 0) {
+    char memory[32];
+    std::snprintf(memory, sizeof memory, "%.1f GB",
+                  static_cast<double>(pages) * static_cast<double>(pageSize) / (1024.0 * 1024.0 * 1024.0));
+    text += std::string("\rMemory: ") + memory;
+  }
+  std::string display = QGuiApplication::platformName().toStdString();
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    display += ", " + std::to_string(screen->size().width()) + " x " + std::to_string(screen->size().height());
+  text += "\rDisplay: " + display;
+  const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+  text += std::string("\rDesktop: ") + (desktop && *desktop ? desktop : "none named");
+  text += std::string("\rQt: ") + qVersion();
+  text += "\rProgram folder: " + platform::ProgramFolder().string();
+  text += "\rData folder: " + platform::DataFolder().string();
+  return text;
+}
+
 void TfrmAbout::ShowSystemInfo() {
-  // This system keeps no system-information program where the Windows
-  // version looked for one.
-  ShowMessage("System Information Is Unavailable At This Time.");
+  // There is no system-information program to start here: the facts support asks for are shown instead.
+  MessageDlg(SystemFacts(), mtInformation, {mbOK});
 }
 
 }  // namespace mivo

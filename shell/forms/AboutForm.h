@@ -28,6 +28,9 @@ public:
   void OpenSales();
   void OpenSupport();
   void ShowSystemInfo();
+  // The system's facts, one a line: operating system, kernel, processor,
+  // memory, display, desktop, Qt and the program's and data folders.
+  static std::string SystemFacts();
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -49,6 +50,8 @@ TFrameCommandHooks& FrameCommandHooks() {
   return hooks;
 }
 
+void ShowFeatureNotAvailable() { MessageDlg(kFeatureNotAvailable, mtInformation, {mbOK}); }
+
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -61,6 +64,27 @@ std::string ShortName(const std::string& file) {
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
+}
+
+// The window class each of these commands opens: while its subsystem has not
+// registered it, the command says so before it asks for any file.
+const std::map<std::string, std::string>& CommandWindowClasses() {
+  static const std::map<std::string, std::string> classes = {
+      {"actQuotesList", "Quote List"},           {"actQuotesListNew", "Quote List"},
+      {"actScannerMarket", "Scanner"},           {"actScannerMarketNew", "Scanner"},
+      {"actScannerMarketResults", "Online Market Scanner"},
+      {"actScannerTrade", "Trade Finder"},       {"actScannerTradeNew", "Trade Finder"},
+      {"actScannerTradeResults", "Option Scanner"},
+      {"actScannerWarrant", "Warrant Scanner"},  {"actSystemBuilder", "System Builder"},
+      {"mitmSystemBuilderNew", "System Builder"}, {"actSystemStops", "SystemStops"},
+      {"mitmSystemStopNew", "SystemStops"},      {"actChartVolatility", "Volatility"},
+      {"actChartVolatilitySkew", "Volatility Skew"},
+      {"actViewStartPage", "Tandrel Start Page"}, {"actFundamentalStart", "Fundamental (Start Page)"},
+      {"mitmOpenPositions", "Positions"},        {"actAccountInfo", "Broker Accounts"},
+      {"actMivoDesk", "MivoDesk Start Page"},    {"actSorvane", "Summary Page"},
+      {"actQuorvel", "Chart"},                   {"actViewNorvessaStartPage", "Norvessa Start Page"},
+  };
+  return classes;
 }
 }  // namespace
 
@@ -116,6 +140,11 @@ QAction* TMainCommands::Action(const std::string& Name) const {
   return it == actions_.end() ? nullptr : it->second;
 }
 
+bool TMainCommands::CanRun(const std::string& Name) const {
+  auto needs = CommandWindowClasses().find(Name);
+  return Action(Name) && (needs == CommandWindowClasses().end() || TGlobalForms::FindWindowClass(needs->second));
+}
+
 void TMainCommands::Execute(const std::string& Name) {
   if (QAction* a = Action(Name)) a->trigger();
 }
@@ -127,6 +156,14 @@ QAction* TMainCommands::Add(const std::string& Name, const std::string& Caption,
   if (!a) a = new QAction(Q(Caption), &frame_);
   a->setObjectName(Q(Name));
   if (!Hint.empty()) a->setToolTip(Q(Hint)), a->setStatusTip(Q(Hint));
+  auto needs = CommandWindowClasses().find(Name);
+  if (needs != CommandWindowClasses().end())
+    Run = [cls = needs->second, run = std::move(Run)] {
+      if (TGlobalForms::FindWindowClass(cls))
+        run();
+      else
+        ShowFeatureNotAvailable();
+    };
   // The frame records the activity and then runs the command.
   frame_.BindCommand(a, Activity, Run);
   actions_[Name] = a;
@@ -148,11 +185,19 @@ QAction* TMainCommands::Link(const std::string& ItemName, const std::string& Act
 
 int TMainCommands::Dialog(const std::string& Class) {
   auto& hook = FrameCommandHooks().ShowDialog;
-  return hook ? hook(Class) : mrCancel;
+  if (!hook) {
+    ShowFeatureNotAvailable();
+    return mrCancel;
+  }
+  return hook(Class);
 }
 
 void TMainCommands::OpenClass(std::int32_t Activity, const std::string& ClassCaption, const std::string& Caption) {
   // The class registry is the contract: a subsystem registers its window class.
+  if (!TGlobalForms::FindWindowClass(ClassCaption)) {
+    ShowFeatureNotAvailable();
+    return;
+  }
   TGlobalForms::OpenWindow(Activity, ClassCaption, Caption, TGlobalForms::okOpenChildFormLocked, {});
 }
 
@@ -204,6 +249,10 @@ bool TMainCommands::CheckDiskSpace() {
 }
 
 void TMainCommands::DownloadData() {
+  if (!FrameCommandHooks().ShowDialog) {
+    MessageDlg(kNoUpdateService, mtInformation, {mbOK});
+    return;
+  }
   if (!CheckDiskSpace()) return;
   // The download and distribution windows belong to the online services.
   if (Dialog("TfrmDownload") != mrOk) return;
@@ -230,7 +279,7 @@ void TMainCommands::BuildCommands() {
     return [this, activity, cls, caption] { OpenClass(activity, cls, caption); };
   };
   auto dialog = [this](const char* cls) { return [this, cls] { Dialog(cls); }; };
-  auto nothing = [] {};
+  auto nothing = [] { ShowFeatureNotAvailable(); };
 
   QAction* download = Add("actDownloadData", "Update", 111, [this] { DownloadData(); }, "Update|Download and distribute the latest data");
   download->setShortcut(QKeySequence("Ctrl+D"));
@@ -402,7 +451,10 @@ void TMainCommands::BuildCommands() {
   });
   auto help = [](int context) {
     return [context] {
-      if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(context);
+      if (FrameCommandHooks().ShowHelp)
+        FrameCommandHooks().ShowHelp(context);
+      else
+        ShowFeatureNotAvailable();
     };
   };
   auto address = [](std::string TGlobalProperties::*field) {

@@ -4,7 +4,7 @@
 // command records its usage activity before it acts. Windows of the shell
 // open for real; windows and dialogs of subsystems built later are reached
 // through their contracts (a registered window class, or the dialog hook
-// below), whose neutral default opens nothing.
+// below); while neither is there, the command says so in one box.
 #include <QObject>
 
 #include <cstdint>
@@ -36,7 +36,7 @@ std::vector<TSplitStep> SplitScreenLayout(int Index);
 // The contracts of later subsystems the commands go through.
 struct TFrameCommandHooks {
   // A modal dialog by its class name ("TfrmNewChart", "TfrmDownload", ...);
-  // the answer is its modal result. Neutral: nothing shows, mrCancel.
+  // the answer is its modal result. Neutral: the not-available box, mrCancel.
   std::function<int(const std::string& DialogClass)> ShowDialog;
   // The new-chart command of the chart windows. Neutral: nothing opens.
   std::function<void(TfrmMain&)> NewChart;
@@ -51,6 +51,13 @@ struct TFrameCommandHooks {
   std::function<void(const std::string& Title, const std::string& Prefix, int Help)> ShowLog;
 };
 TFrameCommandHooks& FrameCommandHooks();
+
+// What a command of a subsystem that is not built yet says, in one box.
+inline constexpr const char* kFeatureNotAvailable = "This feature is not available in this version.";
+void ShowFeatureNotAvailable();
+// What the Update command (and the update reminder's "Yes") says while no
+// download service is there.
+inline constexpr const char* kNoUpdateService = "No update service is configured.";
 
 // One command of the table: what the test walks and the menus link to.
 struct TFrameCommand {
@@ -68,6 +75,9 @@ public:
   // Every command with its action (created once, owned by the frame).
   const std::vector<TFrameCommand>& Commands() const { return commands_; }
   QAction* Action(const std::string& Name) const;
+  // False for a command whose window's subsystem is not there: what opens by
+  // itself (the start page) leaves it out rather than say so.
+  bool CanRun(const std::string& Name) const;
   QMenuBar* MenuBar() const { return menuBar_; }
   QToolBar* MainBar() const { return barMain_; }
 

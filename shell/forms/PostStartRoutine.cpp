@@ -183,7 +183,8 @@ void RunPostStartRoutine(TfrmMain& frame) {
       else if (frame.Commands()) {
         static const char* const kCommands[] = {nullptr, "actMivoDesk", "actSorvane", "actQuorvel",
                                                 "actViewStartPage", "actFundamentalStart", "actViewNorvessaStartPage"};
-        if (page > 0 && page < 7) frame.Commands()->Execute(kCommands[page]);
+        // A start page whose subsystem is not there is left out without a word.
+        if (page > 0 && page < 7 && frame.Commands()->CanRun(kCommands[page])) frame.Commands()->Execute(kCommands[page]);
       }
     }
   } catch (...) {

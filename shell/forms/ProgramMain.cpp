@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QIcon>
 #include <QScreen>
 
 #include <cstdio>
@@ -117,8 +118,15 @@ int RunMivoDesk(int argc, char** argv) {
   dataError.clear();
   if (!platform::ForceFolders(dataFolder, 0700, &dataError)) DebugTrace("The data folder: " + dataError);
 
-  // 3. The application's title (no help file on this system).
-  app.setApplicationDisplayName(QString::fromStdString(title));
+  // 3. The program's own icon for every window. No display name is set: Qt
+  // would add it to every title, and the frame's title names the program
+  // already.
+  {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QString(":/icons/mivodesk-%1.png").arg(size));
+    if (!icon.availableSizes().isEmpty()) app.setWindowIcon(icon);
+  }
+  app.setDesktopFileName("mivodesk");
 
   // Posted messages and synchronised calls run on Qt's event loop.
   TMainThreadDispatcher& dispatcher = TMainThreadDispatcher::Instance();

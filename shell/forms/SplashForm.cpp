@@ -29,6 +29,7 @@
 #include "settings/GlobalHousekeeping.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SampleDatabase.h"
 #include "shell/forms/MainForm.h"
 
 namespace mivo {
@@ -122,7 +123,15 @@ void TSplashSteps::SetClientDatabaseStructure(bool Value) { KelvarnSettings()->S
 
 bool TSplashSteps::IsSymbolsTableInUse() { return TGlobalFunctions::IsSymbolsTableInUse(); }
 
-void TSplashSteps::OpenDefaultDatabase() { TGlobalFunctions::DefaultDatabase(false); }
+void TSplashSteps::OpenDefaultDatabase() {
+  // A first start without a price database gets the sample one.
+  try {
+    CreateSampleDatabaseIfNone(ProgramFolder_, Now());
+  } catch (const std::exception& e) {
+    DebugTrace(std::string("The sample database: ") + e.what());
+  }
+  TGlobalFunctions::DefaultDatabase(false);
+}
 
 void TSplashSteps::ClearTickData() { TGlobalFunctions::ClearTickData(); }
 

@@ -22,6 +22,9 @@
 #include "base/Dialogs.h"
 #include "base/Exception.h"
 #include "base/Formatting.h"
+#include "database/MainDataModule.h"
+#include "database/MainDatabaseUnit.h"
+#include "settings/GlobalHousekeeping.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/ProgressForm.h"
@@ -133,7 +136,16 @@ TfrmViewLog::TfrmViewLog(QWidget* parent, TMIVOKelvarnSettings* settings) : QDia
   connect(btnEmail_, &QPushButton::clicked, this, &TfrmViewLog::Email);
   connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
 
-  recipient_ = SupportRecipient(std::string());
+  // The primary server of the main database names the mail host and support's address.
+  if (dmMain && MainDatabase) {
+    try {
+      TServerList servers;
+      if (servers.Load())
+        if (TServer* primary = servers.PrimaryServer()) SetMailServer(primary->MailServer, primary->SupportAddress);
+    } catch (const std::exception& e) {
+      DebugTrace(std::string("The servers table: ") + e.what());
+    }
+  }
 }
 
 TMIVOKelvarnSettings& TfrmViewLog::Settings() { return settings_ ? *settings_ : *KelvarnSettings(); }
@@ -145,7 +157,7 @@ void TfrmViewLog::SetLogTitle(const std::string& title) {
 
 void TfrmViewLog::SetMailServer(const std::string& host, const std::string& supportAddress) {
   mailHost_ = host;
-  recipient_ = SupportRecipient(supportAddress);
+  recipient_ = supportAddress.empty() ? std::string() : SupportRecipient(supportAddress);
 }
 
 void TfrmViewLog::LoadLogList(const std::string& prefix) {
@@ -282,6 +294,11 @@ void TfrmViewLog::Email() {
     ShowMessage("There is nothing to Send.");
     return;
   }
+  // A mail without a recipient is refused by every server: nothing is asked.
+  if (recipient_.empty()) {
+    ShowMessage("No support address is set.");
+    return;
+  }
   if (MessageDlg("Do you wish to Email this Log to Support?", mtConfirmation, {mbYes, mbNo}) != mrYes) return;
   std::string address = Settings().GetEmailAddress();
   if (!InputQuery("Reply Email Address", "Please enter YOUR Email Address:", address)) return;
@@ -301,12 +318,13 @@ void TfrmViewLog::Email() {
     GetModuleProductVersion(version);
     const int day = dates_->currentRow();
     const TDateTime date = day >= 0 && day < static_cast<int>(items_.size()) ? items_[static_cast<std::size_t>(day)].Date : 0;
-    // The account's login stays out of the subject.
-    m.Subject = LogMailSubject(title_, date, ApplicationTitle(), version);
+    m.Subject = LogMailSubject(title_, Settings().GetLoginID(false), date, ApplicationTitle(), version);
     m.Body = LogMailBody(entries_);
     sent = platform::SendMail(ReadLogMailSettings(Settings(), mailHost_), m, error);
   }
   if (!sent) {
+    // The error's own full stop is the sentence's.
+    if (!error.empty() && error.back() == '.') error.pop_back();
     MessageDlg("Unable to Connect to Mail Server.\rError : " + error +
                    ".\rPlease make sure you are connected to the Internet before trying again.",
                mtInformation, {mbOK});

@@ -103,7 +103,10 @@ TEST(DefaultRowsTables, AnEmptyTableGetsExactlyItsListedRows) {
     SCOPED_TRACE(c.table);
     const TTableDefinition& def = Definition(c.kind, c.table);
     CreateTable(dir.Path(), def);
+    // Rows the program ships fit their columns: a first start says nothing on stderr.
+    testing::internal::CaptureStderr();
     Fill(dir.Path(), def);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     auto rows = ReadRows(dir.Path(), c.table);
     EXPECT_EQ(rows.size(), c.rows);
     ExpectRowsMatch(LoadDefaultRowsFixture(c.table), rows, CharacterWidths(def));

@@ -238,6 +238,63 @@ TEST_F(CommandsTest, EveryCommandRecordsItsActivityBeforeItOpensItsWindow) {
   }
 }
 
+// Without the subsystems behind them (no window class, no dialog, no help)
+// the commands say so in the one box instead of doing nothing, and before
+// any file is asked for; the Update command and the update reminder's Yes say
+// that there is no update service.
+class UnbuiltCommandsTest : public MainFrameTest {};
+
+TEST_F(UnbuiltCommandsTest, CommandsOfUnbuiltSubsystemsSaySo) {
+  FileDialogRecorder files;
+  for (const char* name :
+       {"actQuotesList", "actQuotesListNew", "actPortfolioDisplay", "actPortfolioBrokers", "actScannerMarket",
+        "actScannerMarketResults", "actScannerTrade", "actScannerWarrant", "actSystemBuilder", "actSystemStops",
+        "actChartVolatility", "actViewStartPage", "actFundamentalStart", "mitmOpenPositions", "actAccountInfo",
+        "mitmFileSettings", "actVerdanoReopen", "mnuHelpContents", "mnuToolsIndicatorWizard", "actTraining"}) {
+    SCOPED_TRACE(name);
+    dialogs.shown.clear();
+    frame->Commands()->Execute(name);
+    Drain();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, kFeatureNotAvailable);
+    EXPECT_EQ(dialogs.shown[0].type, mtInformation);
+  }
+  EXPECT_TRUE(files.shown.empty());
+  dialogs.shown.clear();
+  frame->Commands()->Execute("actDownloadData");
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, kNoUpdateService);
+}
+
+// The start page of a subsystem that is not there stays away without a box.
+TEST_F(UnbuiltCommandsTest, AStartPageThatIsNotThereIsLeftOutQuietly) {
+  KelvarnSettings()->SetShowStartPage(true);
+  KelvarnSettings()->SetDefaultStartPage(spMivoDesk);
+  RunPostStartRoutine(*frame);
+  Drain();
+  for (const TDialogRequest& r : dialogs.shown) EXPECT_NE(r.text, kFeatureNotAvailable);
+  EXPECT_FALSE(frame->Commands()->CanRun("actMivoDesk"));
+  EXPECT_TRUE(frame->Commands()->CanRun("actChartNew"));
+}
+
+TEST_F(UnbuiltCommandsTest, TheUpdateRemindersYesSaysThereIsNoUpdateService) {
+  KelvarnSettings()->SetCommunityHandle("trader");
+  KelvarnSettings()->WriteInteger("General", "UpdateManagerLastRun", 0);
+  KelvarnSettings()->SetRunUpdateManagerEvery(3);
+  std::vector<std::string> shown;
+  TDialogHandler previous = SetDialogHandler([&](const TDialogRequest& r) {
+    shown.push_back(r.caption == "Run Update Manager" ? "reminder" : r.text);
+    TDialogAnswer a;
+    a.modalResult = r.caption == "Run Update Manager" ? mrYes : mrOk;
+    return a;
+  });
+  RunAfterStart(*frame);
+  Drain();
+  SetDialogHandler(previous);
+  KelvarnSettings()->SetRunUpdateManagerEvery(1);
+  EXPECT_EQ(shown, (std::vector<std::string>{"reminder", kNoUpdateService}));
+}
+
 TEST_F(CommandsTest, TheSupportCentreOpensForRealAfterItsActivity) {
   V got = Run("actSupportCenter");
   ASSERT_EQ(got, V{"usage 98"});

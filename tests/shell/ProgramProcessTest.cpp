@@ -135,6 +135,10 @@ TEST(ProgramFile, CarriesItsVersionInformation) {
     return std::string("(missing)");
   };
   EXPECT_EQ(value("ProductName"), "Mivo Desk");
+  // The About box's contact labels.
+  EXPECT_EQ(value("Website"), "www.mivo.com");
+  EXPECT_EQ(value("Sales"), "sales@mivo.com");
+  EXPECT_EQ(value("Support"), "support@mivo.com");
   EXPECT_EQ(value("FileVersion"), MIVO_PROJECT_VERSION);
   const std::string project = MIVO_PROJECT_VERSION;
   EXPECT_EQ(value("ProductVersion"), project.substr(0, project.find('.', project.find('.') + 1)));

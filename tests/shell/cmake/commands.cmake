@@ -8,6 +8,6 @@ add_executable(mivo_screen_grab ScreenGrab.cpp)
 target_link_libraries(mivo_screen_grab PRIVATE Qt6::Gui)
 set_target_properties(mivo_screen_grab PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 mivo_test(test_shell_commands_chart QT
-  SOURCES ShellTestMain.cpp NewChartCommandTest.cpp PriceDataFixture.h
+  SOURCES ShellTestMain.cpp NewChartCommandTest.cpp SampleDataTest.cpp PriceDataFixture.h
   LIBS mivo_shell_forms mivo_chartwindows_forms mivo_shell mivo_database Qt6::Test)
 add_dependencies(test_shell_commands_chart Gravelle)

@@ -5,6 +5,7 @@
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -15,6 +16,8 @@
 
 #include "base/Formatting.h"
 #include "base/MainThreadDispatcher.h"
+#include "database/MainDataModule.h"
+#include "database/MainDatabaseUnit.h"
 #include "platform/FileVersion.h"
 #include "platform/qt/WindowUtils.h"
 #include "shell/LogViewerModel.h"
@@ -220,10 +223,9 @@ TEST_F(HelpWindowsTest, LogViewerMailsTheDayToTheLoopbackServer) {
   EXPECT_EQ(got[0].From, "me@example.org");
   EXPECT_EQ(got[0].To, (std::vector<std::string>{"support@mivo.example"}));
   const std::string& data = got[0].Data;
-  EXPECT_NE(data.find("Subject: Download Log for 03 Feb 2024 ("), std::string::npos) << data;
+  EXPECT_NE(data.find("Subject: Download Log from acct-4711 for 03 Feb 2024 ("), std::string::npos) << data;
   EXPECT_NE(data.find("\r\n\r\n03/02/2024 10:15:00   Started\r\nplain line\r\n"), std::string::npos) << data;
-  // The account's login is nowhere in the mail; the server login went through AUTH.
-  EXPECT_EQ(data.find("acct-4711"), std::string::npos);
+  // The server login went through AUTH.
   EXPECT_EQ(server.Logins(), (std::vector<std::string>{"smtp-user:smtp-pass"}));
 
   // The stored address is offered next time; one without "@" is refused.
@@ -237,6 +239,77 @@ TEST_F(HelpWindowsTest, LogViewerMailsTheDayToTheLoopbackServer) {
   EXPECT_EQ(server.Messages().size(), 1u);
 }
 
+// The viewer takes the mail host and support's address from the primary
+// server of the SERVERS table.
+TEST_F(HelpWindowsTest, LogMailGoesToTheServersTablesHostAndSupport) {
+  WriteLog("dn240203.log", "03/02/2024 10:15:00,Started\r\n");
+  const fs::path main = dir_ / "main";
+  SetMainProgramFolder(main);
+  TMainDatabase::FreeSingletons();
+  auto dm = std::make_unique<TdmMain>(main);
+  struct TEnd {
+    std::unique_ptr<TdmMain>& dm;
+    ~TEnd() {
+      TMainDatabase::FreeSingletons();
+      dm.reset();
+      SetMainProgramFolder({});
+    }
+  } end{dm};
+  auto setPrimary = [](const std::string& mail, const std::string& support) {
+    TServerList list;
+    ASSERT_TRUE(list.Load());
+    ASSERT_NE(list.PrimaryServer(), nullptr);
+    list.PrimaryServer()->MailServer = mail;
+    list.PrimaryServer()->SupportAddress = support;
+    ASSERT_TRUE(list.Save());
+  };
+  test::SmtpTestServer server;
+  settings_->WriteInteger("Connection", "MailPort", server.Port());
+  settings_->WriteBool("Connection", "MailRequireTLS", false);
+  settings_->SetLoginID("acct-4711");
+  setPrimary("127.0.0.1", "help@support.example");
+  {
+    auto v = Viewer();
+    EXPECT_EQ(v->SupportRecipientText(), "\"MIVO Support\" <help@support.example>");
+    DialogRecorder dialogs;
+    dialogs.Answer(mrYes);
+    dialogs.Answer(mrOk, "me@example.org");
+    dialogs.Answer(mrOk);
+    v->Email();
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[2].text, "Download Log has been Sent!");
+    ASSERT_EQ(server.Messages().size(), 1u);
+    EXPECT_EQ(server.Messages()[0].To, (std::vector<std::string>{"help@support.example"}));
+    EXPECT_NE(server.Messages()[0].Data.find("Subject: Download Log from acct-4711 for 03 Feb 2024 (Mivo Desk Version "),
+              std::string::npos)
+        << server.Messages()[0].Data;
+  }
+  // Without a support address nothing is asked or sent.
+  setPrimary("127.0.0.1", "");
+  {
+    auto v = Viewer();
+    DialogRecorder dialogs;
+    v->Email();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "No support address is set.");
+  }
+  // Without a mail server the failure reads as one sentence.
+  setPrimary("", "help@support.example");
+  {
+    auto v = Viewer();
+    DialogRecorder dialogs;
+    dialogs.Answer(mrYes);
+    dialogs.Answer(mrOk, "me@example.org");
+    dialogs.Answer(mrOk);
+    v->Email();
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[2].text,
+              "Unable to Connect to Mail Server.\rError : No mail server is set.\rPlease make sure you are connected to "
+              "the Internet before trying again.");
+  }
+  EXPECT_EQ(server.Messages().size(), 1u);
+}
+
 TEST_F(HelpWindowsTest, MailFailureAndRequiredTls) {
   WriteLog("dn240203.log", "03/02/2024 10:15:00,Started\r\n");
   test::SmtpTestServer server;
@@ -246,6 +319,7 @@ TEST_F(HelpWindowsTest, MailFailureAndRequiredTls) {
   EXPECT_EQ(ReadLogMailSettings(*settings_, "x").Port, 587);
   EXPECT_EQ(ReadLogMailSettings(*settings_, "x").Host, "127.0.0.1");
   auto v = Viewer();
+  v->SetMailServer("unused", "support@mivo.example");
   DialogRecorder dialogs;
   dialogs.Answer(mrYes);
   dialogs.Answer(mrOk, "me@example.org");
@@ -328,7 +402,11 @@ TEST_F(HelpWindowsTest, AboutBoxShowsTheEmbeddedVersion) {
                                                "mailto:sales@mivo.example"}));
   DialogRecorder dialogs;
   about.findChild<QPushButton*>("btnSysInfo")->click();
-  EXPECT_EQ(dialogs.shown.at(0).text, "System Information Is Unavailable At This Time.");
+  const std::string facts = dialogs.shown.at(0).text;
+  EXPECT_EQ(facts.rfind("Operating system: " + QSysInfo::prettyProductName().toStdString() + "\rKernel: ", 0), 0u)
+      << facts;
+  EXPECT_NE(facts.find(std::string("\rQt: ") + qVersion()), std::string::npos) << facts;
+  EXPECT_NE(facts.find("\rMemory: "), std::string::npos) << facts;
 
   TfrmAbout zero(nullptr, VersionFile(dir_.Path(), "3.1.0.0", "3.1").string());
   EXPECT_EQ(zero.findChild<QLabel*>("lblVersion")->text(), "Version 3.1");

@@ -1,0 +1,163 @@
+#include "shell/SampleDatabase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+#include "core/DataFormatLoader.h"
+#include "core/SymbolListUnit.h"
+#include "database/MainDatabaseUnit.h"
+#include "database/PortfolioDatabaseCBUnit.h"
+#include "database/SymbolsDatabaseUnit.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
+
+namespace mivo {
+
+namespace {
+
+constexpr const char* kSampleFormat = "MIVO Int";
+constexpr TDateTime kFirstSampleDay = 37624;  // 3 January 2003, the sample portfolio's fill date
+
+// SplitMix64: a fixed generator, so the bars never depend on the library's.
+struct TSampleRandom {
+  std::uint64_t State;
+  std::uint64_t Next() {
+    std::uint64_t z = (State += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  }
+  double Uniform() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
+  // Near-normal with mean 0 and deviation 1, from plain sums and products only.
+  double Gaussian() {
+    double sum = 0;
+    for (int i = 0; i < 12; ++i) sum += Uniform();
+    return sum - 6.0;
+  }
+};
+
+std::uint64_t SeedOf(const std::string& Key) {
+  std::uint64_t h = 1469598103934665603ULL;  // FNV-1a
+  for (unsigned char c : Key) h = (h ^ c) * 1099511628211ULL;
+  return h;
+}
+
+double Cents(double Value) { return std::round(Value * 100.0) / 100.0; }
+
+bool IsWeekday(int Day) {
+  const int weekday = DayOfWeek(Day);
+  return weekday != 1 && weekday != 7;
+}
+
+TVKTFieldRecordArray FieldsOf(const std::string& Instrument) {
+  TVKTFieldRecordArray fields;
+  TInstDataList* list = MainDatabase ? MainDatabase->InstDataList() : nullptr;
+  const int index = list ? list->IndexOfInstrument(Instrument) : -1;
+  if (index < 0) return fields;
+  for (const TInstField& f : list->GetInstData(index)->Fields) fields.push_back({f.Name, f.DataType});
+  return fields;
+}
+
+}  // namespace
+
+TVKTPriceDataRecordArray SampleBars(const std::string& Key, double StartPrice, TDateTime Today,
+                                    const TVKTFieldRecordArray& Fields) {
+  TVKTPriceDataRecordArray bars;
+  const int first = static_cast<int>(kFirstSampleDay);
+  const int last = static_cast<int>(std::floor(Today)) - 1;
+  if (last < first || StartPrice <= 0) return bars;
+  bars.reserve(static_cast<std::size_t>(last - first + 1) * 5 / 7 + 2);
+  TSampleRandom random{SeedOf(Key)};
+  // Volumes in round lots, fewer shares for dearer securities.
+  const double baseVolume = std::max(1000.0, std::round(2.0e7 / StartPrice / 100.0) * 100.0);
+  double close = StartPrice;
+  for (int day = first; day <= last; ++day) {
+    if (!IsWeekday(day)) continue;
+    const bool firstBar = bars.empty();
+    const double open = firstBar ? StartPrice : Cents(close * (1.0 + 0.004 * random.Gaussian()));
+    // A small drift and a pull back towards the start keep the walk plausible over two decades.
+    const double step = 0.0002 + 0.014 * random.Gaussian() - 0.0008 * (close / StartPrice - 1.0);
+    close = std::max(0.01, Cents(open * (1.0 + std::clamp(step, -0.2, 0.2))));
+    const double high = Cents(std::max(open, close) * (1.0 + 0.008 * random.Uniform()));
+    const double low = std::max(0.01, Cents(std::min(open, close) * (1.0 - 0.008 * random.Uniform())));
+    const double volume = std::round(baseVolume * (0.4 + 1.2 * random.Uniform()) / 100.0) * 100.0;
+    TVKTPriceDataRecord bar;
+    bar.Date = day;
+    bar.Values.reserve(Fields.size());
+    for (const TVKTFieldRecord& f : Fields) {
+      double v = 0;
+      if (f.FieldName == "Open") v = open;
+      else if (f.FieldName == "High") v = high;
+      else if (f.FieldName == "Low") v = low;
+      else if (f.FieldName == "Close") v = close;
+      else if (f.FieldName == "Volume") v = volume;
+      bar.Values.push_back(v);
+    }
+    bars.push_back(std::move(bar));
+  }
+  return bars;
+}
+
+bool CreateSampleDatabaseIfNone(const std::filesystem::path& DataFolder, TDateTime Today) {
+  TMIVOKelvarnSettings* settings = KelvarnSettings();
+  // A configured database is the user's: it is never replaced.
+  if (!settings->GetDatabases().empty() || settings->GetSampleDatabaseCreated()) return false;
+  TVKTDataFormat* format = FindDataFormat(kSampleFormat);
+  if (!format || !SymbolsDatabase) return false;
+  const std::string location = (DataFolder / kSampleDatabaseName).string() + "/";
+  std::error_code ec;
+  std::filesystem::create_directories(location, ec);
+  if (ec) return false;
+
+  // Registered as a configured database is, then opened as the default:
+  // that makes the symbols tables in its "Symbols" folder.
+  {
+    std::vector<std::unique_ptr<TMIVODatabase>> list;
+    auto entry = std::make_unique<TMIVODatabase>();
+    entry->FormatName = kSampleFormat;
+    entry->Location = location;
+    entry->Include = {"Stock", "Index"};
+    entry->SetDataFormat(format);
+    entry->SetFormatSettings(format->CreateExtendedSettings());
+    list.push_back(std::move(entry));
+    settings->SetDatabases(list);
+  }
+  settings->SetSampleDatabaseCreated(true);
+  TGlobalFunctions::ResetDefaultDatabase();
+  if (!TGlobalFunctions::DefaultDatabase(false)) return false;
+
+  TVKTDataDirectoryList directories;
+  for (const TSampleHolding& h : SampleSecurities()) {
+    TSymbolRec rec;
+    KeyToSymbolRec(h.Key, rec);
+    const TVKTFieldRecordArray fields = FieldsOf(rec.Instrument);
+    TVKTPriceDataRecordArray bars = SampleBars(h.Key, h.Price, Today, fields);
+    if (bars.empty()) continue;
+    if (!SymbolsDatabase->SymbolExists(rec)) {
+      TSymbolDataEx data(rec.Symbol, rec.Exchange, rec.Occurrence, rec.Instrument, rec.Description);
+      data.Class = h.Class;
+      data.SubClass = h.SubClass;
+      data.ClassId = h.ClassId;
+      data.FirstActive = bars.front().Date;
+      data.LastActive = bars.back().Date;
+      SymbolsDatabase->SaveSymbolData(data);
+    }
+    TVKTNewSecurityData data;
+    if (!SymbolsDatabase->GetNewSecurityData(rec, data)) {
+      data = DefaultNewSecurityData(rec.Symbol);
+      data.Exchange = rec.Exchange;
+      data.Instrument = rec.Instrument;
+      data.Description = rec.Description;
+      data.Fields = fields;
+    }
+    data.Occurrence = rec.Occurrence;
+    data.Period = kPeriodDaily;
+    // One batch per security: every bar goes in with one write.
+    format->AddNewSecurity(location, directories, data, bars);
+  }
+  for (int i = directories.Count() - 1; i >= 0; --i) directories.GetItem(i)->Close();
+  return true;
+}
+
+}  // namespace mivo
