@@ -368,7 +368,11 @@ void SendExitMessage() {
     // The program is closing: a dead server may hold it only briefly.
     http.ReadTimeoutMs = TMivoThread::RetryReadTimeoutMs;
     http.ConnectTimeoutMs = TMivoThread::RetryReadTimeoutMs;
-    SendExitMessageTo(DemandServer(), settings->GetLoginID(true), settings->GetLoginPassword(true),
+    const std::string server = DemandServer();
+    if (server.empty()) return;  // no server configured: nothing to tell
+    // Read without asking: a message box would hold the closing program for
+    // a note whose failure is ignored anyway.
+    SendExitMessageTo(server, settings->GetLoginID(false), settings->GetLoginPassword(false),
                       platform::GetSystemDriveSerial(), http);
   } catch (...) {
   }

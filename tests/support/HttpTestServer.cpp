@@ -8,7 +8,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-#include <poll.h>
+#include <csignal>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -134,6 +134,7 @@ std::string THttpTestRequest::Header(const std::string& name) const {
 }
 
 HttpTestServer::HttpTestServer(bool tls) {
+  std::signal(SIGPIPE, SIG_IGN);  // TLS writes to a client that went away
   if (tls) tls_ = MakeSelfSigned(certificatePem_);
   default_ = [](const THttpTestRequest&) {
     THttpTestReply r;
