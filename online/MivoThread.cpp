@@ -278,6 +278,7 @@ void TMivoThread::Execute() {
   }
   Failed = true;
   if (replyText.empty()) {
+    if (ErrorCode == 0 && ErrorMessage.empty()) ErrorMessage = "The server sent an empty reply.";
     ErrorCode = -1;
     return;
   }
@@ -296,33 +297,56 @@ const std::string& TMivoThread::ElementName() const {
   return depth_ > 0 ? elements_[depth_ - 1] : none;
 }
 
-void TMivoThread::TrackElement(const platform::TXmlParser& parser) {
+void TMivoThread::BeginWalk(platform::TXmlParser& parser, const std::string& reply) {
+  parser.Normalize = true;
+  parser.LoadFromString(reply);
+  Parser = &parser;
+  depth_ = 0;
+  stopped_ = false;
+  mismatched_ = false;
+}
+
+bool TMivoThread::NextPart(platform::TXmlParser& parser) {
+  if (mismatched_ || !parser.Scan()) return false;
+  if (Terminated()) {
+    stopped_ = true;
+    return false;
+  }
   switch (parser.CurPartType()) {
     case platform::ptStartTag:
       if (depth_ == elements_.size()) elements_.emplace_back();
       elements_[depth_++].assign(parser.CurName());
       break;
     case platform::ptEndTag:
-      if (depth_ > 0) --depth_;
+      if (depth_ == 0 || elements_[depth_ - 1] != parser.CurName()) {
+        mismatched_ = true;
+        return false;
+      }
+      --depth_;
       break;
     default:
       break;
   }
+  return true;
+}
+
+bool TMivoThread::EndWalk(platform::TXmlParser& parser) {
+  Parser = nullptr;
+  if (stopped_) return false;
+  if (parser.Failed() || mismatched_ || depth_ != 0) {
+    ErrorMessage = "The reply is not well-formed XML: " +
+                   (parser.Failed() ? parser.ErrorText()
+                                    : mismatched_ ? std::string("an end tag without its start tag")
+                                                  : std::string("it ends inside an element"));
+    return false;
+  }
+  return true;
 }
 
 void TMivoThread::ProcessReply(const std::string& reply) {
   platform::TXmlParser parser;
-  parser.Normalize = true;
-  parser.LoadFromString(reply);
-  Parser = &parser;
-  depth_ = 0;
-  bool complete = true;
-  while (parser.Scan()) {
-    if (Terminated()) {
-      complete = false;
-      break;
-    }
-    TrackElement(parser);
+  BeginWalk(parser, reply);
+  while (NextPart(parser)) {
     switch (parser.CurPartType()) {
       case platform::ptPI: HandleProcessingInstruction(); break;
       case platform::ptStartTag: HandleStartTag(); break;
@@ -333,12 +357,7 @@ void TMivoThread::ProcessReply(const std::string& reply) {
       default: break;
     }
   }
-  if (parser.Failed()) {
-    complete = false;
-    ErrorMessage = "The reply is not well-formed XML: " + parser.ErrorText();
-  }
-  Parser = nullptr;
-  if (complete) Failed = false;
+  if (EndWalk(parser)) Failed = false;
 }
 
 void SendExitMessageTo(const std::string& server, const std::string& login, const std::string& password,

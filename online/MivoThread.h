@@ -134,8 +134,14 @@ protected:
   // dispatcher on the main thread). Descendants call it first in their
   // destructors, so that the thread never sees their members go.
   void StopThread();
-  // Walk helper for descendants: keeps ElementName in step for a part.
-  void TrackElement(const platform::TXmlParser& parser);
+  // The walk every reader shares: BeginWalk loads the reply (white space
+  // normalised) and sets Parser; NextPart moves to the next part, false at
+  // the end or once the thread is asked to terminate; EndWalk clears Parser
+  // and tells whether the walk reached the end of a whole, well-formed reply
+  // (every element closed by its own end tag), else sets ErrorMessage.
+  void BeginWalk(platform::TXmlParser& parser, const std::string& reply);
+  bool NextPart(platform::TXmlParser& parser);
+  bool EndWalk(platform::TXmlParser& parser);
 
 private:
   struct TState {
@@ -156,6 +162,8 @@ private:
   bool started_ = false;
   std::vector<std::string> elements_;
   std::size_t depth_ = 0;
+  bool stopped_ = false;
+  bool mismatched_ = false;
 };
 
 // The one-shot exit message of the main window's close: posts account,

@@ -175,15 +175,8 @@ void TMivoClassificationsThread::SetFromDate(TDateTime date) {
 void TMivoClassificationsThread::ProcessReply(const std::string& reply) {
   Classifications.Clear();
   platform::TXmlParser parser;
-  parser.Normalize = true;
-  parser.LoadFromString(reply);
-  Parser = &parser;
-  bool complete = true;
-  while (parser.Scan()) {
-    if (Terminated()) {
-      complete = false;
-      break;
-    }
+  BeginWalk(parser, reply);
+  while (NextPart(parser)) {
     const auto kind = parser.CurPartType();
     if ((kind != platform::ptStartTag && kind != platform::ptEmptyTag) || parser.CurName() != "r") continue;
     auto c = std::make_unique<TDownloadedClassification>();
@@ -199,11 +192,7 @@ void TMivoClassificationsThread::ProcessReply(const std::string& reply) {
     }
     Classifications.Add(std::move(c));
   }
-  if (parser.Failed()) {
-    complete = false;
-    ErrorMessage = "The reply is not well-formed XML: " + parser.ErrorText();
-  }
-  Parser = nullptr;
+  const bool complete = EndWalk(parser);
   if (!complete) return;  // a cut walk stores nothing
   OnMainThread([this] { StoreClassifications(); });
   Failed = false;
@@ -253,10 +242,7 @@ TMivoInterestRatesThread::~TMivoInterestRatesThread() { StopThread(); }
 
 void TMivoInterestRatesThread::ProcessReply(const std::string& reply) {
   platform::TXmlParser parser;
-  parser.Normalize = true;
-  parser.LoadFromString(reply);
-  Parser = &parser;
-  bool complete = true;
+  BeginWalk(parser, reply);
   auto readCountry = [this](const platform::TXmlAttr& a) {
     if (SameText(a.Name, "CountryCode")) CountryCode = a.Value;
     else if (SameText(a.Name, "CountryName")) CountryName = a.Value;
@@ -264,11 +250,7 @@ void TMivoInterestRatesThread::ProcessReply(const std::string& reply) {
     else return false;
     return true;
   };
-  while (parser.Scan()) {
-    if (Terminated()) {
-      complete = false;
-      break;
-    }
+  while (NextPart(parser)) {
     const auto kind = parser.CurPartType();
     if (kind != platform::ptStartTag && kind != platform::ptEmptyTag) continue;
     const std::string& name = parser.CurName();
@@ -296,11 +278,7 @@ void TMivoInterestRatesThread::ProcessReply(const std::string& reply) {
       OnMainThread([this] { CurrentRateSink().StoreTermFlags(CountryCode, CountryName, CountryId, Curve); });
     }
   }
-  if (parser.Failed()) {
-    complete = false;
-    ErrorMessage = "The reply is not well-formed XML: " + parser.ErrorText();
-  }
-  Parser = nullptr;
+  const bool complete = EndWalk(parser);
   if (complete) Failed = false;
 }
 
@@ -317,15 +295,8 @@ TMivoCrossRatesThread::~TMivoCrossRatesThread() { StopThread(); }
 void TMivoCrossRatesThread::ProcessReply(const std::string& reply) {
   constexpr int tgD = 12, tgBase = 366, tgCross = 367, tgRate = 368;
   platform::TXmlParser parser;
-  parser.Normalize = true;
-  parser.LoadFromString(reply);
-  Parser = &parser;
-  bool complete = true;
-  while (parser.Scan()) {
-    if (Terminated()) {
-      complete = false;
-      break;
-    }
+  BeginWalk(parser, reply);
+  while (NextPart(parser)) {
     const auto kind = parser.CurPartType();
     if ((kind != platform::ptStartTag && kind != platform::ptEmptyTag) || parser.CurName() != "r") continue;
     BaseCurrency.clear();
@@ -344,11 +315,7 @@ void TMivoCrossRatesThread::ProcessReply(const std::string& reply) {
     if (!BaseCurrency.empty() && !CrossCurrency.empty() && Rate != 0 && Date != 0)
       OnMainThread([this] { StoreRate(); });
   }
-  if (parser.Failed()) {
-    complete = false;
-    ErrorMessage = "The reply is not well-formed XML: " + parser.ErrorText();
-  }
-  Parser = nullptr;
+  const bool complete = EndWalk(parser);
   if (complete) Failed = false;
 }
 

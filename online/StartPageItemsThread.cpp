@@ -74,17 +74,9 @@ void TStartPageItemsThread::Execute() {
 
 void TStartPageItemsThread::ProcessReply(const std::string& reply) {
   platform::TXmlParser parser;
-  parser.Normalize = true;
-  parser.LoadFromString(reply);
-  Parser = &parser;
-  bool complete = true;
+  BeginWalk(parser, reply);
   TStartPageData read;
-  while (parser.Scan()) {
-    if (Terminated()) {
-      complete = false;
-      break;
-    }
-    TrackElement(parser);
+  while (NextPart(parser)) {
     const auto kind = parser.CurPartType();
     if (kind != platform::ptContent && kind != platform::ptCData) continue;
     const std::string& name = ElementName();
@@ -97,11 +89,7 @@ void TStartPageItemsThread::ProcessReply(const std::string& reply) {
       SplitToStrings(value, ',', read.Markets);
     }
   }
-  if (parser.Failed()) {
-    complete = false;
-    ErrorMessage = "The reply is not well-formed XML: " + parser.ErrorText();
-  }
-  Parser = nullptr;
+  const bool complete = EndWalk(parser);
   if (!complete) return;
   *Data = std::move(read);  // the caller's record changes only after a whole reply
   Failed = false;

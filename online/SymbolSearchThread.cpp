@@ -140,20 +140,12 @@ void TMivoSymbolSearchThread::ProcessReply(const std::string& reply) {
   if (!FuturesList || !SecurityList || !ProviderList || reply.empty()) return;
   Today = DayNumber(mivo::Today());
   platform::TXmlParser parser;
-  parser.Normalize = true;
-  parser.LoadFromString(reply);
-  Parser = &parser;
+  BeginWalk(parser, reply);
   std::unique_ptr<TSymbolDataEx> security;
   std::unique_ptr<TFutureDataEx> future;
   std::unique_ptr<TSymbolClassification> classification;
   std::string error;  // of the open record
-  bool complete = true;
-  while (parser.Scan()) {
-    if (Terminated()) {
-      complete = false;
-      break;
-    }
-    TrackElement(parser);
+  while (NextPart(parser)) {
     switch (parser.CurPartType()) {
       case platform::ptStartTag:
       case platform::ptEmptyTag: {
@@ -225,11 +217,7 @@ void TMivoSymbolSearchThread::ProcessReply(const std::string& reply) {
         break;
     }
   }
-  if (parser.Failed()) {
-    complete = false;
-    ErrorMessage = "The reply is not well-formed XML: " + parser.ErrorText();
-  }
-  Parser = nullptr;
+  const bool complete = EndWalk(parser);
   if (complete) Failed = false;
 }
 
