@@ -206,8 +206,11 @@ void TMivoClassificationsThread::StoreClassifications() {
 
 // --- interest rates -----------------------------------------------------------------------
 
-const std::vector<std::string> InterestRateTerms = {"D5", "M3", "M6", "Y1", "Y2", "Y3", "Y4", "Y5",
-                                                     "Y6", "Y7", "Y8", "Y9", "Z1", "Z2", "Z3"};
+const std::vector<std::string>& InterestRateTerms() {
+  static const std::vector<std::string> terms = {"D5", "M3", "M6", "Y1", "Y2", "Y3", "Y4", "Y5",
+                                                 "Y6", "Y7", "Y8", "Y9", "Z1", "Z2", "Z3"};
+  return terms;
+}
 
 void SetInterestRateSink(IInterestRateSink* sink) {
   static TDefaultRateSink fallback;
@@ -263,7 +266,7 @@ void TMivoInterestRatesThread::ProcessReply(const std::string& reply) {
           Curve.DataDay = DayNumber(YYYYMMDDToDateChecked(a.Value, true));
           continue;
         }
-        for (const auto& term : InterestRateTerms)
+        for (const auto& term : InterestRateTerms())
           if (SameText(a.Name, term)) SetTermRate(Curve, term, false, StrToFloatNaN(a.Value, TFormatSettings::Invariant()));
       }
       OnMainThread([this] { CurrentRateSink().StoreCurve(CountryCode, CountryName, CountryId, Curve); });

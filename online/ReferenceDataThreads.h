@@ -67,7 +67,7 @@ public:
 void SetInterestRateSink(IInterestRateSink* sink);
 
 // The terms a curve element may carry, shortest first.
-extern const std::vector<std::string> InterestRateTerms;
+const std::vector<std::string>& InterestRateTerms();
 // Sets or adds the term's rate, keeping the terms in order of their length.
 void SetTermRate(TBondRate& curve, const std::string& term, bool flag, double rate);
 int IndexOfTerm(const TBondRate& curve, const std::string& term);  // letter case ignored; -1
