@@ -414,3 +414,32 @@ TEST_F(MivoThreadTest, TheExitMessageSendsSixLinesWithPassword) {
   EXPECT_NO_THROW(SendExitMessageTo("", "a", "b", "c", {}));
   EXPECT_EQ(server.RequestCount(), 3u);
 }
+
+TEST_F(MivoThreadTest, TheConnectionSettingsProxyAndTheSharedPieces) {
+  // The loopback server stands in for the proxy of the settings.
+  KelvarnSettings()->SetUseProxy(true);
+  KelvarnSettings()->SetProxyAdvanced(false);
+  KelvarnSettings()->SetProxyAddress("127.0.0.1");
+  KelvarnSettings()->SetProxyPort(server.Port());
+  mainDb.Servers = {{"MIVO Demand Server", "demand.example.invalid"}};
+  TMainDatabase::FreeSingletons();
+  server.SetDefault([](const THttpTestRequest&) { return Zipped("<ok/>"); });
+  const TSeen seen = RunRecording();
+  KelvarnSettings()->SetUseProxy(false);
+  EXPECT_FALSE(seen.Outcome.Failed);
+  ASSERT_EQ(server.RequestCount(), 1u);
+  EXPECT_EQ(server.Requests()[0].Target, "http://demand.example.invalid/scripts/MivoDODWebSrvP.dll/symbolsearch");
+
+  // Request ids from the program-wide counter.
+  TMivoThread a(TMivoThread::WithRequestId), b(TMivoThread::WithRequestId), plain;
+  EXPECT_GT(a.RequestId, 0);
+  EXPECT_EQ(b.RequestId, a.RequestId + 1);
+  EXPECT_EQ(plain.RequestId, 0);
+  EXPECT_EQ(TMivoThread::MakeGeneralRequest("a=|1|"),
+            "<?xml version=|1.0| standalone=|yes| ?><ScanParams><General><r a=|1| /></General></ScanParams>");
+  // The main database's tag list is the vocabulary.
+  const auto& tags = mainDb.ServiceTagList();
+  ASSERT_EQ(tags.size(), 478u);
+  EXPECT_EQ(tags[38], "sr_pp");
+  EXPECT_EQ(tags[53], "sr_pp");
+}
