@@ -5,7 +5,6 @@
 #include <array>
 #include <cctype>
 #include <system_error>
-#include <unordered_map>
 
 #include "base/Formatting.h"
 #include "core/GeneralUtils.h"
@@ -72,36 +71,63 @@ constexpr std::array<const char*, kServiceTagCount> kTags = {
     "sisv",
 };
 
-unsigned char Lower(char c) { return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c))); }
+// ASCII only: the tags are ASCII, and no locale call sits in the hot path.
+constexpr std::array<unsigned char, 256> kLower = [] {
+  std::array<unsigned char, 256> t{};
+  for (int i = 0; i < 256; ++i) t[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i + 32 : i);
+  return t;
+}();
 
-struct TNoCaseHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const noexcept {
-    std::size_t h = 1469598103934665603ull;
-    for (char c : s) h = (h ^ Lower(c)) * 1099511628211ull;
-    return h;
+inline unsigned char Lower(char c) { return kLower[static_cast<unsigned char>(c)]; }
+
+std::uint32_t NoCaseHash(std::string_view s) {
+  std::uint32_t h = 2166136261u;
+  for (char c : s) h = (h ^ Lower(c)) * 16777619u;
+  return h;
+}
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+// Open addressing over a power-of-two table, a quarter full: every reply
+// value is looked up here, so no node chasing and no division.
+class TTagIndex {
+public:
+  TTagIndex() {
+    slots_.fill(-1);
+    for (int i = 0; i < kServiceTagCount; ++i) {
+      const std::string_view tag = kTags[static_cast<std::size_t>(i)];
+      std::uint32_t at = NoCaseHash(tag) & kMask;
+      bool twin = false;
+      while (slots_[at] >= 0) {
+        if (SameNoCase(kTags[static_cast<std::size_t>(slots_[at])], tag)) twin = true;  // the first one stays
+        at = (at + 1) & kMask;
+        if (twin) break;
+      }
+      if (!twin) slots_[at] = static_cast<std::int16_t>(i);
+    }
   }
-};
-
-struct TNoCaseEqual {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const noexcept {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
+  int Find(std::string_view name) const {
+    std::uint32_t at = NoCaseHash(name) & kMask;
+    for (;;) {
+      const int i = slots_[at];
+      if (i < 0) return -1;
+      if (SameNoCase(kTags[static_cast<std::size_t>(i)], name)) return i;
+      at = (at + 1) & kMask;
+    }
   }
-};
 
-using TTagIndex = std::unordered_map<std::string_view, int, TNoCaseHash, TNoCaseEqual>;
+private:
+  static constexpr std::uint32_t kSize = 2048, kMask = kSize - 1;
+  std::array<std::int16_t, kSize> slots_;
+};
 
 const TTagIndex& Index() {
-  static const TTagIndex index = [] {
-    TTagIndex m;
-    m.reserve(kServiceTagCount * 2);
-    for (int i = 0; i < kServiceTagCount; ++i) m.emplace(kTags[static_cast<std::size_t>(i)], i);  // first wins
-    return m;
-  }();
+  static const TTagIndex index;
   return index;
 }
 
@@ -133,11 +159,7 @@ void TComUtils::FillTagList(std::vector<std::string>& list) {
   for (const char* t : kTags) list.emplace_back(t);
 }
 
-int TComUtils::TagIndex(std::string_view name) {
-  const TTagIndex& index = Index();
-  const auto it = index.find(name);
-  return it == index.end() ? -1 : it->second;
-}
+int TComUtils::TagIndex(std::string_view name) { return Index().Find(name); }
 
 const std::string& TComUtils::TagAt(int position) {
   static const std::string none;
