@@ -10,6 +10,7 @@
 #include "platform/FileVersion.h"
 #include "platform/Folders.h"
 #include "platform/SystemUtils.h"
+#include "settings/BrokingIntegrationLink.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 
@@ -83,7 +84,18 @@ platform::THttpSettings SettingsFromConnection() {
 void SetRemoteActionLog(std::function<void(const TRemoteActionEntry&)> log) { RemoteActionLog() = std::move(log); }
 
 void LogRemoteAction(const TRemoteActionEntry& entry) {
-  if (RemoteActionLog()) RemoteActionLog()(entry);
+  if (RemoteActionLog()) {
+    RemoteActionLog()(entry);
+    return;
+  }
+  // The main window's log, through the link it installs while it exists.
+  auto& link = TBrokerIntegrationClientLink::Instance();
+  if (entry.Kind == 2) {
+    link.RequestStarted(nullptr, entry.RequestId, {entry.Caption1, entry.Caption2, "", ""}, 2, nullptr);
+  } else {
+    link.RequestFinished(nullptr, entry.RequestId, {"", "", entry.ErrorMessage, std::to_string(entry.ErrorCode)},
+                         entry.Failed ? 1 : 0, nullptr);
+  }
 }
 
 const std::string& ProgramProductVersion() { return VersionTexts().Product; }

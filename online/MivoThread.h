@@ -27,9 +27,10 @@
 
 namespace mivo {
 
-// The texts of the remote-action log entries (kind 2 start, 3 finish); the
-// main window installs its AddRemoteAction here while it exists. Called on
-// the main thread.
+// The entries of the remote-action log (kind 2 start, 3 finish). They reach
+// the main window's AddRemoteAction (the link it installs while it exists:
+// captions as name and source, the error as description and detail), or the
+// log set here in its place. Called on the main thread.
 struct TRemoteActionEntry {
   std::int32_t Kind = 0;
   std::int32_t RequestId = 0;

@@ -10,6 +10,7 @@
 #include "online/ReferenceDataThreads.h"
 #include "online/StartPageItemsThread.h"
 #include "online/SymbolSearchThread.h"
+#include "settings/BrokingIntegrationLink.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "tests/online/OnlineFixture.h"
@@ -442,4 +443,22 @@ TEST_F(MivoThreadTest, TheConnectionSettingsProxyAndTheSharedPieces) {
   ASSERT_EQ(tags.size(), 478u);
   EXPECT_EQ(tags[38], "sr_pp");
   EXPECT_EQ(tags[53], "sr_pp");
+}
+
+TEST_F(MivoThreadTest, TheRemoteActionLogReachesTheMainWindowsLink) {
+  server.Handle("/scripts/MivoDODWebSrvP.dll/StartPageItems",
+                [](const THttpTestRequest&) { return Plain("", {{"ErrorCode", "3"}, {"ErrorMessage", "Later"}}); });
+  std::vector<std::string> seen;
+  SetMainFormRemoteAction([&](std::int32_t kind, std::int32_t, const TRemoteActionTexts& t, std::uint8_t state,
+                              const void*) {
+    seen.push_back(std::to_string(kind) + " " + t.Name + "/" + t.Source + "/" + t.Description + "/" + t.Detail + " " +
+                   std::to_string(state));
+  });
+  TStartPageData data;
+  auto* t = new TStartPageItemsThread;
+  t->Data = &data;
+  RunWorker<TStartPageItemsThread>(t);
+  delete t;
+  SetMainFormRemoteAction({});
+  EXPECT_EQ(seen, (std::vector<std::string>{"2 StartPage/Mivo// 2", "3 //Later/3 1"}));
 }
