@@ -208,8 +208,7 @@ TEST_F(MivoThreadTest, AReadTimeOutLeavesTheWorkerWithFiveSeconds) {
   std::atomic<int> calls{0};
   server.Handle(kSearchPath, [&](const THttpTestRequest&) {
     THttpTestReply r = Zipped("<a/>");
-    r.DelayMs = 1500;
-    ++calls;
+    r.DelayMs = calls++ == 0 ? 4000 : 1500;
     return r;
   });
   auto* t = new TRecordingThread;
@@ -217,7 +216,7 @@ TEST_F(MivoThreadTest, AReadTimeOutLeavesTheWorkerWithFiveSeconds) {
   EXPECT_EQ(t->HTTPClient->Settings.ReadTimeoutMs, 300);
   const auto start = std::chrono::steady_clock::now();
   const TOutcome first = RunWorker<TRecordingThread>(t);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1450));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));  // before the reply came
   EXPECT_TRUE(first.Failed);
   EXPECT_EQ(first.ErrorCode, -1);
   EXPECT_EQ(t->HTTPClient->Settings.ReadTimeoutMs, TMivoThread::RetryReadTimeoutMs);
