@@ -358,6 +358,7 @@ bool TMivoThread::EndWalk(platform::TXmlParser& parser) {
 void TMivoThread::ProcessReply(const std::string& reply) {
   platform::TXmlParser parser;
   BeginWalk(parser, reply);
+  const TParserReset reset{Parser};
   while (NextPart(parser)) {
     switch (parser.CurPartType()) {
       case platform::ptPI: HandleProcessingInstruction(); break;

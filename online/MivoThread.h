@@ -143,6 +143,11 @@ protected:
   void BeginWalk(platform::TXmlParser& parser, const std::string& reply);
   bool NextPart(platform::TXmlParser& parser);
   bool EndWalk(platform::TXmlParser& parser);
+  // Clears Parser also when a reader leaves by an error.
+  struct TParserReset {
+    platform::TXmlParser*& Target;
+    ~TParserReset() { Target = nullptr; }
+  };
 
 private:
   struct TState {

@@ -176,6 +176,7 @@ void TMivoClassificationsThread::ProcessReply(const std::string& reply) {
   Classifications.Clear();
   platform::TXmlParser parser;
   BeginWalk(parser, reply);
+  const TParserReset reset{Parser};
   while (NextPart(parser)) {
     const auto kind = parser.CurPartType();
     if ((kind != platform::ptStartTag && kind != platform::ptEmptyTag) || parser.CurName() != "r") continue;
@@ -246,6 +247,7 @@ TMivoInterestRatesThread::~TMivoInterestRatesThread() { StopThread(); }
 void TMivoInterestRatesThread::ProcessReply(const std::string& reply) {
   platform::TXmlParser parser;
   BeginWalk(parser, reply);
+  const TParserReset reset{Parser};
   auto readCountry = [this](const platform::TXmlAttr& a) {
     if (SameText(a.Name, "CountryCode")) CountryCode = a.Value;
     else if (SameText(a.Name, "CountryName")) CountryName = a.Value;
@@ -299,6 +301,7 @@ void TMivoCrossRatesThread::ProcessReply(const std::string& reply) {
   constexpr int tgD = 12, tgBase = 366, tgCross = 367, tgRate = 368;
   platform::TXmlParser parser;
   BeginWalk(parser, reply);
+  const TParserReset reset{Parser};
   while (NextPart(parser)) {
     const auto kind = parser.CurPartType();
     if ((kind != platform::ptStartTag && kind != platform::ptEmptyTag) || parser.CurName() != "r") continue;

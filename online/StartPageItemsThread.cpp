@@ -75,6 +75,7 @@ void TStartPageItemsThread::Execute() {
 void TStartPageItemsThread::ProcessReply(const std::string& reply) {
   platform::TXmlParser parser;
   BeginWalk(parser, reply);
+  const TParserReset reset{Parser};
   TStartPageData read;
   while (NextPart(parser)) {
     const auto kind = parser.CurPartType();

@@ -141,6 +141,7 @@ void TMivoSymbolSearchThread::ProcessReply(const std::string& reply) {
   Today = DayNumber(mivo::Today());
   platform::TXmlParser parser;
   BeginWalk(parser, reply);
+  const TParserReset reset{Parser};
   std::unique_ptr<TSymbolDataEx> security;
   std::unique_ptr<TFutureDataEx> future;
   std::unique_ptr<TSymbolClassification> classification;
