@@ -24,6 +24,7 @@
 #include "base/MainThreadDispatcher.h"
 #include "core/ObjectFilers.h"
 #include "core/forms/SubjectForms.h"
+#include "online/MivoThread.h"
 #include "platform/Folders.h"
 #include "settings/BrokingIntegrationLink.h"
 #include "settings/FeatureUsage.h"
@@ -585,10 +586,8 @@ void TfrmMain::FormClose() {
   if (activeHooked_) disconnect(mdiClient_, &QMdiArea::subWindowActivated, this, &TfrmMain::ActiveFormChanged);
   activeHooked_ = false;
   try {
-    if (RemoteData_) {
-      RemoteData_->SendExitMessage();
-      RemoteData_->Shutdown();
-    }
+    SendExitMessage();
+    if (RemoteData_) RemoteData_->Shutdown();
     RemoteData_.reset();
   } catch (...) {
     // Errors during shutdown are not shown.

@@ -3,6 +3,8 @@
 set(MIVO_QT ON)
 list(APPEND MIVO_SOURCES MainForm.cpp)
 list(APPEND MIVO_DEPS mivo_core_forms mivo_shell mivo_platform_qt Qt6::Widgets Qt6::Network)
+# The exit message of the close path.
+list(APPEND MIVO_DEPS mivo_online)
 list(APPEND MIVO_SOURCES SplashForm.cpp)
 list(APPEND MIVO_DEPS mivo_setup mivo_database)
 list(APPEND MIVO_SOURCES InstanceChannel.cpp)

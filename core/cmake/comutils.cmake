@@ -1,0 +1,4 @@
+# The web-service tag vocabulary and the reply helpers (zlib inflation, reply
+# dates, the 64-character text decoder), shared with the data-provider plug-in.
+list(APPEND MIVO_SOURCES ComUtils.cpp)
+list(APPEND MIVO_DEPS ZLIB::ZLIB)

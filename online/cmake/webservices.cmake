@@ -1,0 +1,8 @@
+# The web-service worker thread, the symbol, reference-data and start-page
+# requests, and the exit message.
+list(APPEND MIVO_SOURCES
+  MivoThread.cpp
+  SymbolSearchThread.cpp
+  ReferenceDataThreads.cpp
+  StartPageItemsThread.cpp)
+list(APPEND MIVO_DEPS mivo_core mivo_platform mivo_settings mivo_database)
