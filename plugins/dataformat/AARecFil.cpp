@@ -22,6 +22,8 @@ constexpr std::size_t kWindowSize = 64 * 1024;
 }  // namespace
 
 TaaStream::~TaaStream() = default;
+bool TaaStream::SetSize(std::int64_t) { return false; }
+int TaaStream::LastError() const { return 0; }
 
 // --- file stream -------------------------------------------------------------------
 
@@ -69,7 +71,11 @@ std::size_t TaaFileStream::Read(void* Buffer, std::size_t Count) {
     // Large reads go straight to the caller; small ones refill the least used window.
     if (Count - done >= kWindowSize) {
       const ssize_t r = ::pread(Fd_, out + done, Count - done, pos);
-      if (r <= 0) break;
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        if (r < 0) LastError_ = errno;
+        break;
+      }
       done += static_cast<std::size_t>(r);
       Position_ += r;
       continue;
@@ -94,7 +100,11 @@ std::size_t TaaFileStream::Write(const void* Buffer, std::size_t Count) {
   std::size_t done = 0;
   while (done < Count) {
     const ssize_t w = ::pwrite(Fd_, in + done, Count - done, Position_ + static_cast<std::int64_t>(done));
-    if (w <= 0) break;
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      LastError_ = w < 0 ? errno : ENOSPC;
+      break;
+    }
     done += static_cast<std::size_t>(w);
   }
   // Keep the windows in step with the file: overwritten parts, and an append
@@ -115,6 +125,22 @@ std::size_t TaaFileStream::Write(const void* Buffer, std::size_t Count) {
   Position_ = end;
   Size_ = std::max(Size_, Position_);
   return done;
+}
+
+bool TaaFileStream::SetSize(std::int64_t Size) {
+  if (Size < 0 || ::ftruncate(Fd_, Size) != 0) {
+    LastError_ = errno;
+    return false;
+  }
+  Size_ = Size;
+  for (TWindow& w : Windows_) {
+    if (w.Length == 0) continue;
+    if (w.Start >= Size)
+      w.Length = 0;
+    else
+      w.Length = std::min<std::size_t>(w.Length, static_cast<std::size_t>(Size - w.Start));
+  }
+  return true;
 }
 
 // --- memory stream ---------------------------------------------------------------------
@@ -138,6 +164,12 @@ std::size_t TaaMemoryStream::Write(const void* Buffer, std::size_t Count) {
   std::memcpy(Bytes_.data() + Position_, Buffer, Count);
   Position_ += static_cast<std::int64_t>(Count);
   return Count;
+}
+
+bool TaaMemoryStream::SetSize(std::int64_t Size) {
+  if (Size < 0) return false;
+  Bytes_.resize(static_cast<std::size_t>(Size));
+  return true;
 }
 
 // --- record stream -------------------------------------------------------------------------
@@ -260,8 +292,117 @@ std::int32_t TaaRecordStream::rsReadMarker(int RecordNumber) {
   return marker;
 }
 
+struct TaaRecordStream::TBatch {
+  std::vector<std::uint8_t> SavedHeader;
+  int OldSlots = 0;
+  std::vector<std::uint8_t> Appended;  // slots OldSlots on
+  std::unordered_map<int, std::vector<std::uint8_t>> Changed;  // whole slots below OldSlots
+};
+
+void TaaRecordStream::BeginBatch() {
+  if (Header_.empty()) throw Exception("TaaRecordStream: the record file is not open");
+  if (Batch_) return;
+  auto b = std::make_unique<TBatch>();
+  b->SavedHeader.assign(Header_.begin(), Header_.begin() + kHeaderSize);
+  b->OldSlots = SlotCount();
+  Batch_ = std::move(b);
+}
+
+std::int64_t TaaRecordStream::ExpectedSize() const {
+  return static_cast<std::int64_t>(HeaderSize()) + static_cast<std::int64_t>(SlotCount()) * SlotLength();
+}
+
+std::uint8_t* TaaRecordStream::BatchSlot(int RecordNumber, bool ForChange) {
+  const std::size_t slot = static_cast<std::size_t>(SlotLength());
+  if (RecordNumber >= Batch_->OldSlots) {
+    const std::size_t at = static_cast<std::size_t>(RecordNumber - Batch_->OldSlots) * slot;
+    return at + slot <= Batch_->Appended.size() ? Batch_->Appended.data() + at : nullptr;
+  }
+  auto it = Batch_->Changed.find(RecordNumber);
+  if (it != Batch_->Changed.end()) return it->second.data();
+  if (!ForChange) return nullptr;
+  std::vector<std::uint8_t> bytes(slot);
+  rsSeekStream(rsCalcRecordOffset(RecordNumber));
+  rsReadStream(bytes.data(), slot);
+  return Batch_->Changed.emplace(RecordNumber, std::move(bytes)).first->second.data();
+}
+
+void TaaRecordStream::CollectBatch(TBatchChanges& Changes) {
+  Changes.Patches.clear();
+  Changes.Appended.clear();
+  if (!Batch_) return;
+  Changes.AppendOffset =
+      static_cast<std::int64_t>(HeaderSize()) + static_cast<std::int64_t>(Batch_->OldSlots) * SlotLength();
+  Changes.Appended = std::move(Batch_->Appended);
+  std::vector<int> numbers;
+  numbers.reserve(Batch_->Changed.size());
+  for (const auto& [n, bytes] : Batch_->Changed) numbers.push_back(n);
+  std::sort(numbers.begin(), numbers.end());
+  for (int n : numbers) Changes.Patches.push_back({rsCalcRecordOffset(n), std::move(Batch_->Changed[n])});
+  if (!std::equal(Batch_->SavedHeader.begin(), Batch_->SavedHeader.end(), Header_.begin()))
+    Changes.Patches.push_back({0, std::vector<std::uint8_t>(Header_.begin(), Header_.begin() + kHeaderSize)});
+}
+
+void TaaRecordStream::ReserveBatch(int Records) {
+  if (Batch_ && Records > 0)
+    Batch_->Appended.reserve(Batch_->Appended.size() + static_cast<std::size_t>(Records) * SlotLength());
+}
+
+void TaaRecordStream::PatchRecord(int RecordNumber, int Offset, const void* Bytes, std::size_t Count) {
+  if (!Batch_) throw Exception("TaaRecordStream.PatchRecord: no batch is open");
+  if (Offset < 0 || static_cast<std::size_t>(Offset) + Count > static_cast<std::size_t>(RecordLength_))
+    throw Exception("TaaRecordStream.PatchRecord: outside the record");
+  rsCalcRecordOffset(RecordNumber);
+  std::uint8_t* slot = BatchSlot(RecordNumber, true);
+  std::int32_t marker;
+  std::memcpy(&marker, slot, 4);
+  if (marker != kActiveMarker) throw Exception("TaaRecordStream.Write: record is deleted and cannot be updated");
+  std::memcpy(slot + 4 + Offset, Bytes, Count);
+}
+
+void TaaRecordStream::FinishBatch() { Batch_.reset(); }
+
+void TaaRecordStream::AbandonBatch() {
+  if (!Batch_) return;
+  std::copy(Batch_->SavedHeader.begin(), Batch_->SavedHeader.end(), Header_.begin());
+  Batch_.reset();
+}
+
+bool TaaRecordStream::WriteAt(std::int64_t Offset, const void* Bytes, std::size_t Count) {
+  return Stream_->Seek(Offset) == Offset && Stream_->Write(Bytes, Count) == Count;
+}
+
+bool TaaRecordStream::ReadAt(std::int64_t Offset, void* Bytes, std::size_t Count) {
+  return Stream_->Seek(Offset) == Offset && Stream_->Read(Bytes, Count) == Count;
+}
+
+bool TaaRecordStream::SetStreamSize(std::int64_t Size) { return Stream_->SetSize(Size); }
+
 int TaaRecordStream::Add(const void* Record) {
   if (Header_.empty()) throw Exception("TaaRecordStream: the record file is not open");
+  if (Batch_) {
+    int n;
+    std::uint8_t* slot;
+    if (FirstFree() == -1) {
+      if (SlotCount() == std::numeric_limits<std::int32_t>::max())
+        throw Exception("TaaRecordStream.Add: the file holds the largest number of records");
+      n = SlotCount();
+      SetField(16, n + 1);
+      const std::size_t at = Batch_->Appended.size();
+      Batch_->Appended.resize(at + static_cast<std::size_t>(SlotLength()));
+      slot = Batch_->Appended.data() + at;
+    } else {
+      n = FirstFree();
+      slot = BatchSlot(n, true);
+      std::int32_t next;
+      std::memcpy(&next, slot, 4);
+      SetField(20, next);
+    }
+    std::memcpy(slot, &kActiveMarker, 4);
+    std::memcpy(slot + 4, Record, static_cast<std::size_t>(RecordLength_));
+    SetField(12, RecordCount() + 1);
+    return n;
+  }
   int n;
   if (FirstFree() == -1) {
     if (SlotCount() == std::numeric_limits<std::int32_t>::max())
@@ -282,6 +423,18 @@ int TaaRecordStream::Add(const void* Record) {
 }
 
 void TaaRecordStream::Delete(int RecordNumber) {
+  if (Batch_) {
+    rsCalcRecordOffset(RecordNumber);
+    std::uint8_t* slot = BatchSlot(RecordNumber, true);
+    std::int32_t marker;
+    std::memcpy(&marker, slot, 4);
+    if (marker != kActiveMarker) throw Exception("TaaRecordStream.Delete: record already deleted");
+    const std::int32_t next = FirstFree();
+    std::memcpy(slot, &next, 4);
+    SetField(20, RecordNumber);
+    SetField(12, RecordCount() - 1);
+    return;
+  }
   if (rsReadMarker(RecordNumber) != kActiveMarker) throw Exception("TaaRecordStream.Delete: record already deleted");
   const std::int32_t next = FirstFree();
   rsSeekStream(rsCalcRecordOffset(RecordNumber));
@@ -292,6 +445,16 @@ void TaaRecordStream::Delete(int RecordNumber) {
 }
 
 bool TaaRecordStream::Read(int RecordNumber, void* Buffer) {
+  if (Batch_) {
+    rsCalcRecordOffset(RecordNumber);
+    if (const std::uint8_t* slot = BatchSlot(RecordNumber, false)) {
+      std::int32_t marker;
+      std::memcpy(&marker, slot, 4);
+      if (marker != kActiveMarker) return false;
+      std::memcpy(Buffer, slot + 4, static_cast<std::size_t>(RecordLength_));
+      return true;
+    }
+  }
   rsSeekStream(rsCalcRecordOffset(RecordNumber));
   rsReadStream(SlotBuffer_.data(), SlotBuffer_.size());
   std::int32_t marker;
@@ -302,6 +465,15 @@ bool TaaRecordStream::Read(int RecordNumber, void* Buffer) {
 }
 
 void TaaRecordStream::Write(int RecordNumber, const void* Record) {
+  if (Batch_) {
+    rsCalcRecordOffset(RecordNumber);
+    std::uint8_t* slot = BatchSlot(RecordNumber, true);
+    std::int32_t marker;
+    std::memcpy(&marker, slot, 4);
+    if (marker != kActiveMarker) throw Exception("TaaRecordStream.Write: record is deleted and cannot be updated");
+    std::memcpy(slot + 4, Record, static_cast<std::size_t>(RecordLength_));
+    return;
+  }
   if (rsReadMarker(RecordNumber) != kActiveMarker)
     throw Exception("TaaRecordStream.Write: record is deleted and cannot be updated");
   rsWriteStream(Record, static_cast<std::size_t>(RecordLength_));
@@ -336,6 +508,16 @@ void TaaRecordStreamCache::Open() {
 
 void TaaRecordStreamCache::Flush() {
   for (TPage& p : Pages_) WriteBack(p);
+}
+
+void TaaRecordStreamCache::BeginBatch() {
+  Flush();
+  for (TPage& p : Pages_) {
+    p.State = psEmpty;
+    p.RecordNumber = -1;
+    p.Stamp = 0;
+  }
+  TaaRecordStream::BeginBatch();
 }
 
 std::int32_t TaaRecordStreamCache::NextStamp() {
@@ -374,6 +556,7 @@ TaaRecordStreamCache::TPage& TaaRecordStreamCache::FreeVictim() {
 }
 
 int TaaRecordStreamCache::Add(const void* Record) {
+  if (InBatch()) return TaaRecordStream::Add(Record);
   const std::size_t len = static_cast<std::size_t>(PageLength_);
   for (TPage& p : Pages_) {
     if (p.State == psDeleted) {
@@ -393,6 +576,7 @@ int TaaRecordStreamCache::Add(const void* Record) {
 }
 
 void TaaRecordStreamCache::Delete(int RecordNumber) {
+  if (InBatch()) return TaaRecordStream::Delete(RecordNumber);
   if (TPage* p = PageOf(RecordNumber)) {
     p->State = psDeleted;
     return;
@@ -401,6 +585,7 @@ void TaaRecordStreamCache::Delete(int RecordNumber) {
 }
 
 bool TaaRecordStreamCache::Read(int RecordNumber, void* Buffer) {
+  if (InBatch()) return TaaRecordStream::Read(RecordNumber, Buffer);
   const std::size_t len = static_cast<std::size_t>(PageLength_);
   if (TPage* p = PageOf(RecordNumber)) {
     if (p->State == psDeleted) return false;
@@ -423,6 +608,7 @@ bool TaaRecordStreamCache::Read(int RecordNumber, void* Buffer) {
 }
 
 void TaaRecordStreamCache::Write(int RecordNumber, const void* Record) {
+  if (InBatch()) return TaaRecordStream::Write(RecordNumber, Record);
   const std::size_t len = static_cast<std::size_t>(PageLength_);
   TPage* p = PageOf(RecordNumber);
   if (!p) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace mivo {
@@ -26,6 +27,10 @@ public:
   // The number of bytes read or written.
   virtual std::size_t Read(void* Buffer, std::size_t Count) = 0;
   virtual std::size_t Write(const void* Buffer, std::size_t Count) = 0;
+  // Cuts or extends the stream; false when it cannot.
+  virtual bool SetSize(std::int64_t Size);
+  // The system's error number of the last failed read or write, 0 when unknown.
+  virtual int LastError() const;
 };
 
 // A file opened for reading and writing, sharing access with others. Reads
@@ -41,6 +46,8 @@ public:
   std::int64_t Seek(std::int64_t Offset) override;
   std::size_t Read(void* Buffer, std::size_t Count) override;
   std::size_t Write(const void* Buffer, std::size_t Count) override;
+  bool SetSize(std::int64_t Size) override;
+  int LastError() const override { return LastError_; }
 
 private:
   struct TWindow {
@@ -56,6 +63,7 @@ private:
   std::int64_t Size_ = 0;
   TWindow Windows_[4];
   std::uint64_t Clock_ = 0;
+  int LastError_ = 0;
 };
 
 // A stream in memory, for tests and tools.
@@ -67,6 +75,7 @@ public:
   std::int64_t Seek(std::int64_t Offset) override;
   std::size_t Read(void* Buffer, std::size_t Count) override;
   std::size_t Write(const void* Buffer, std::size_t Count) override;
+  bool SetSize(std::int64_t Size) override;
   const std::vector<std::uint8_t>& Bytes() const { return Bytes_; }
 
 private:
@@ -106,6 +115,43 @@ public:
   int HeaderSize() const { return Field(4); }
   int RecordLength() const { return RecordLength_; }
   const std::vector<std::uint8_t>& Header() const { return Header_; }
+  int SlotLength() const { return RecordLength_ + 4; }
+
+  // A batch keeps every later Add, Delete and Write in memory (reads see
+  // them) until the owner takes the changes with CollectBatch and puts them
+  // into the file itself, so that it decides the order in which they reach
+  // the disk. New slots at the end come out as one block; slots that
+  // existed before, and the header, as patches.
+  struct TPatch {
+    std::int64_t Offset;
+    std::vector<std::uint8_t> Bytes;
+  };
+  struct TBatchChanges {
+    std::int64_t AppendOffset = 0;
+    std::vector<std::uint8_t> Appended;
+    std::vector<TPatch> Patches;  // slots by offset, then the header
+  };
+  void BeginBatch();
+  bool InBatch() const { return Batch_ != nullptr; }
+  // Takes the batch's changes out (once); the batch stays open until
+  // FinishBatch or AbandonBatch.
+  void CollectBatch(TBatchChanges& Changes);
+  // Overwrites bytes of an active record in the batch (a link, say).
+  void PatchRecord(int RecordNumber, int Offset, const void* Bytes, std::size_t Count);
+  // Room for that many new slots (a hint).
+  void ReserveBatch(int Records);
+  // The changes are in the file: the header in memory is the file's again.
+  void FinishBatch();
+  // Forgets the changes; the header is as before the batch.
+  void AbandonBatch();
+  // The file's size from the header.
+  std::int64_t ExpectedSize() const;
+  // Raw access for the owner's own ordering of writes; false on failure.
+  bool WriteAt(std::int64_t Offset, const void* Bytes, std::size_t Count);
+  bool ReadAt(std::int64_t Offset, void* Bytes, std::size_t Count);
+  bool SetStreamSize(std::int64_t Size);
+  std::int64_t StreamSize() const { return Stream_->Size(); }
+  int StreamError() const { return Stream_->LastError(); }
 
   THeaderEvent OnWriteHeader;
   THeaderSizeEvent OnGetHeaderSize;
@@ -132,6 +178,12 @@ private:
   TaaStream* Stream_;
   int RecordLength_;
   std::vector<std::uint8_t> SlotBuffer_;
+
+  struct TBatch;
+  // The slot's bytes while a batch holds it; nullptr when it lies only in
+  // the file. ForChange copies a slot of the file into the batch first.
+  std::uint8_t* BatchSlot(int RecordNumber, bool ForChange);
+  std::unique_ptr<TBatch> Batch_;
 };
 
 class TaaRecordStreamCache : public TaaRecordStream {
@@ -157,6 +209,8 @@ public:
 
   // Writes every dirty or deleted page to the file now, raising on failure.
   void Flush();
+  // Flushes, then drops every page: a batch bypasses the pages.
+  void BeginBatch();
   const std::vector<TPage>& Pages() const { return Pages_; }
   std::int32_t StampCounter() const { return Stamp_; }
   // For tests of the counter's wrap.

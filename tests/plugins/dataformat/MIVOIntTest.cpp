@@ -436,6 +436,7 @@ TEST(MIVOIntDirectory, LoadDirectoriesFindsEveryDirectoryAndSecurity) {
   // A copy under a folder that names no period.
   fs::create_directories(Root(dir) + "Hourly/Stocks/NYSE");
   fs::copy(Root(dir) + "Daily/Stocks/NYSE/mexdex.dat", Root(dir) + "Hourly/Stocks/NYSE/mexdex.dat");
+  fs::copy(Root(dir) + "Daily/Stocks/NYSE/mexdat.dat", Root(dir) + "Hourly/Stocks/NYSE/mexdat.dat");
   TVKTDataDirectoryList list;
   format.LoadDirectories(Root(dir), list, nullptr, nullptr);
   ASSERT_EQ(list.Count(), 3);
