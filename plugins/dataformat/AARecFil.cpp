@@ -189,14 +189,6 @@ TaaRecordStream::TaaRecordStream(const std::string& FileName, int RecordLength, 
 
 TaaRecordStream::~TaaRecordStream() = default;
 
-std::int32_t TaaRecordStream::Field(int Offset) const {
-  if (Header_.size() < static_cast<std::size_t>(Offset) + 4) return 0;
-  std::int32_t v;
-  std::memcpy(&v, Header_.data() + Offset, 4);
-  return v;
-}
-
-void TaaRecordStream::SetField(int Offset, std::int32_t Value) { std::memcpy(Header_.data() + Offset, &Value, 4); }
 
 void TaaRecordStream::Open() {
   if (CreateNew_)
@@ -277,7 +269,7 @@ void TaaRecordStream::rsReadStream(void* Buffer, std::size_t Count) {
 
 void TaaRecordStream::rsWriteStream(const void* Buffer, std::size_t Count) {
   if (Stream_->Write(Buffer, Count) != Count)
-    throw Exception("TaaRecordStream.rsWriteStream: could not write required record");
+    throw ERecordWriteError("TaaRecordStream.rsWriteStream: could not write required record", Stream_->LastError());
 }
 
 void TaaRecordStream::rsWriteHeader() {
@@ -292,19 +284,28 @@ std::int32_t TaaRecordStream::rsReadMarker(int RecordNumber) {
   return marker;
 }
 
+// New slots collect in Appended and go to the file, behind everything the
+// header counts, whenever a megabyte is together: nothing on the disk points
+// at them before the owner's commit, and a batch given up cuts them off.
 struct TaaRecordStream::TBatch {
   std::vector<std::uint8_t> SavedHeader;
   int OldSlots = 0;
-  std::vector<std::uint8_t> Appended;  // slots OldSlots on
-  std::unordered_map<int, std::vector<std::uint8_t>> Changed;  // whole slots below OldSlots
+  int BufferFirst = 0;  // number of the first slot in Appended
+  std::vector<std::uint8_t> Appended;  // sized ahead; Used bytes hold slots
+  std::size_t Used = 0;
+  std::unordered_map<int, std::vector<std::uint8_t>> Changed;  // whole slots before BufferFirst
 };
+
+namespace {
+constexpr std::size_t kAppendFlush = 1 << 20;
+}
 
 void TaaRecordStream::BeginBatch() {
   if (Header_.empty()) throw Exception("TaaRecordStream: the record file is not open");
   if (Batch_) return;
   auto b = std::make_unique<TBatch>();
   b->SavedHeader.assign(Header_.begin(), Header_.begin() + kHeaderSize);
-  b->OldSlots = SlotCount();
+  b->OldSlots = b->BufferFirst = SlotCount();
   Batch_ = std::move(b);
 }
 
@@ -314,9 +315,9 @@ std::int64_t TaaRecordStream::ExpectedSize() const {
 
 std::uint8_t* TaaRecordStream::BatchSlot(int RecordNumber, bool ForChange) {
   const std::size_t slot = static_cast<std::size_t>(SlotLength());
-  if (RecordNumber >= Batch_->OldSlots) {
-    const std::size_t at = static_cast<std::size_t>(RecordNumber - Batch_->OldSlots) * slot;
-    return at + slot <= Batch_->Appended.size() ? Batch_->Appended.data() + at : nullptr;
+  if (RecordNumber >= Batch_->BufferFirst) {
+    const std::size_t at = static_cast<std::size_t>(RecordNumber - Batch_->BufferFirst) * slot;
+    return at + slot <= Batch_->Used ? Batch_->Appended.data() + at : nullptr;
   }
   auto it = Batch_->Changed.find(RecordNumber);
   if (it != Batch_->Changed.end()) return it->second.data();
@@ -331,9 +332,13 @@ void TaaRecordStream::CollectBatch(TBatchChanges& Changes) {
   Changes.Patches.clear();
   Changes.Appended.clear();
   if (!Batch_) return;
-  Changes.AppendOffset =
+  Changes.OldSize =
       static_cast<std::int64_t>(HeaderSize()) + static_cast<std::int64_t>(Batch_->OldSlots) * SlotLength();
+  Changes.AppendOffset =
+      static_cast<std::int64_t>(HeaderSize()) + static_cast<std::int64_t>(Batch_->BufferFirst) * SlotLength();
+  Batch_->Appended.resize(Batch_->Used);
   Changes.Appended = std::move(Batch_->Appended);
+  Batch_->Used = 0;
   std::vector<int> numbers;
   numbers.reserve(Batch_->Changed.size());
   for (const auto& [n, bytes] : Batch_->Changed) numbers.push_back(n);
@@ -345,7 +350,9 @@ void TaaRecordStream::CollectBatch(TBatchChanges& Changes) {
 
 void TaaRecordStream::ReserveBatch(int Records) {
   if (Batch_ && Records > 0)
-    Batch_->Appended.reserve(Batch_->Appended.size() + static_cast<std::size_t>(Records) * SlotLength());
+    Batch_->Appended.resize(std::max(Batch_->Appended.size(),
+                                     std::min(Batch_->Used + static_cast<std::size_t>(Records) * SlotLength(),
+                                              kAppendFlush + static_cast<std::size_t>(SlotLength()))));
 }
 
 void TaaRecordStream::PatchRecord(int RecordNumber, int Offset, const void* Bytes, std::size_t Count) {
@@ -365,7 +372,42 @@ void TaaRecordStream::FinishBatch() { Batch_.reset(); }
 void TaaRecordStream::AbandonBatch() {
   if (!Batch_) return;
   std::copy(Batch_->SavedHeader.begin(), Batch_->SavedHeader.end(), Header_.begin());
+  if (Batch_->BufferFirst > Batch_->OldSlots) Stream_->SetSize(ExpectedSize());
   Batch_.reset();
+}
+
+std::uint8_t* TaaRecordStream::AppendRecord(int& RecordNumber, int LinkFrom) {
+  if (!Batch_ || FirstFree() != -1) throw Exception("TaaRecordStream.AppendRecord: no batch, or free slots to reuse");
+  if (SlotCount() == std::numeric_limits<std::int32_t>::max())
+    throw Exception("TaaRecordStream.Add: the file holds the largest number of records");
+  const std::size_t slot = static_cast<std::size_t>(SlotLength());
+  TBatch& b = *Batch_;
+  if (b.Used >= kAppendFlush) {
+    // All but the newest slot, which the next record links to.
+    const std::size_t out = b.Used - slot;
+    const std::int64_t at = static_cast<std::int64_t>(HeaderSize()) + static_cast<std::int64_t>(b.BufferFirst) * SlotLength();
+    if (!WriteAt(at, b.Appended.data(), out))
+      throw ERecordWriteError("TaaRecordStream.rsWriteStream: could not write required record", Stream_->LastError());
+    std::memmove(b.Appended.data(), b.Appended.data() + out, slot);
+    b.Used = slot;
+    b.BufferFirst += static_cast<int>(out / slot);
+  }
+  RecordNumber = SlotCount();
+  SetField(16, RecordNumber + 1);
+  SetField(12, RecordCount() + 1);
+  if (b.Appended.size() < b.Used + slot)
+    b.Appended.resize(std::max(b.Used + slot, std::min<std::size_t>(2 * b.Appended.size() + slot, kAppendFlush + slot)));
+  std::uint8_t* out = b.Appended.data() + b.Used;
+  b.Used += slot;
+  std::memcpy(out, &kActiveMarker, 4);
+  std::memset(out + 4, 0, slot - 4);
+  if (LinkFrom >= 0) {
+    if (LinkFrom == RecordNumber - 1 && b.Used >= 2 * slot)
+      std::memcpy(out - slot + 4, &RecordNumber, 4);
+    else
+      PatchRecord(LinkFrom, 0, &RecordNumber, 4);
+  }
+  return out + 4;
 }
 
 bool TaaRecordStream::WriteAt(std::int64_t Offset, const void* Bytes, std::size_t Count) {
@@ -384,13 +426,8 @@ int TaaRecordStream::Add(const void* Record) {
     int n;
     std::uint8_t* slot;
     if (FirstFree() == -1) {
-      if (SlotCount() == std::numeric_limits<std::int32_t>::max())
-        throw Exception("TaaRecordStream.Add: the file holds the largest number of records");
-      n = SlotCount();
-      SetField(16, n + 1);
-      const std::size_t at = Batch_->Appended.size();
-      Batch_->Appended.resize(at + static_cast<std::size_t>(SlotLength()));
-      slot = Batch_->Appended.data() + at;
+      std::memcpy(AppendRecord(n, -1), Record, static_cast<std::size_t>(RecordLength_));
+      return n;
     } else {
       n = FirstFree();
       slot = BatchSlot(n, true);

@@ -9,11 +9,14 @@
 // owner's header extension up to the header size, then the slots, each a
 // 4-byte marker (-2 active, else the next free slot) and the record bytes.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "base/Exception.h"
 
 namespace mivo {
 
@@ -83,6 +86,13 @@ private:
   std::int64_t Position_ = 0;
 };
 
+// A write the file did not take; Error is the system's error number.
+class ERecordWriteError : public EWriteError {
+public:
+  ERecordWriteError(std::string Message, int ErrorNumber) : EWriteError(std::move(Message)), Error(ErrorNumber) {}
+  int Error;
+};
+
 class TaaRecordStream {
 public:
   inline static constexpr int kHeaderSize = 24;
@@ -127,7 +137,8 @@ public:
     std::vector<std::uint8_t> Bytes;
   };
   struct TBatchChanges {
-    std::int64_t AppendOffset = 0;
+    std::int64_t OldSize = 0;       // the file's size before the batch
+    std::int64_t AppendOffset = 0;  // where Appended goes
     std::vector<std::uint8_t> Appended;
     std::vector<TPatch> Patches;  // slots by offset, then the header
   };
@@ -136,6 +147,11 @@ public:
   // Takes the batch's changes out (once); the batch stays open until
   // FinishBatch or AbandonBatch.
   void CollectBatch(TBatchChanges& Changes);
+  // A new slot at the end in the batch, active and zero-filled; its record's
+  // bytes to fill in. Only while no free slot waits to be reused. LinkFrom,
+  // unless -1, is the record whose first four bytes (its link to the next)
+  // take the new number.
+  std::uint8_t* AppendRecord(int& RecordNumber, int LinkFrom);
   // Overwrites bytes of an active record in the batch (a link, say).
   void PatchRecord(int RecordNumber, int Offset, const void* Bytes, std::size_t Count);
   // Room for that many new slots (a hint).
@@ -168,8 +184,12 @@ protected:
   void rsWriteHeader();
   std::int32_t rsReadMarker(int RecordNumber);
 
-  std::int32_t Field(int Offset) const;
-  void SetField(int Offset, std::int32_t Value);
+  std::int32_t Field(int Offset) const {
+    std::int32_t v = 0;
+    if (Header_.size() >= static_cast<std::size_t>(Offset) + 4) std::memcpy(&v, Header_.data() + Offset, 4);
+    return v;
+  }
+  void SetField(int Offset, std::int32_t Value) { std::memcpy(Header_.data() + Offset, &Value, 4); }
 
 private:
   std::unique_ptr<TaaStream> OwnStream_;

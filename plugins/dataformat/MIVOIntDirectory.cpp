@@ -156,7 +156,9 @@ std::string WithSeparator(const std::string& path) {
 
 // --- field values ---------------------------------------------------------------------
 
-void EncodeFieldValue(std::uint8_t Type, double Value, std::uint8_t* Bytes) {
+namespace {
+
+inline void EncodeValue(std::uint8_t Type, double Value, std::uint8_t* Bytes) {
   switch (Type) {
     case 0:
     case 1:
@@ -184,7 +186,7 @@ void EncodeFieldValue(std::uint8_t Type, double Value, std::uint8_t* Bytes) {
   }
 }
 
-double DecodeFieldValue(std::uint8_t Type, const std::uint8_t* Bytes) {
+inline double DecodeValue(std::uint8_t Type, const std::uint8_t* Bytes) {
   switch (Type) {
     case 0:
     case 1:
@@ -209,6 +211,11 @@ double DecodeFieldValue(std::uint8_t Type, const std::uint8_t* Bytes) {
       return 0;
   }
 }
+
+}  // namespace
+
+void EncodeFieldValue(std::uint8_t Type, double Value, std::uint8_t* Bytes) { EncodeValue(Type, Value, Bytes); }
+double DecodeFieldValue(std::uint8_t Type, const std::uint8_t* Bytes) { return DecodeValue(Type, Bytes); }
 
 // --- directory -------------------------------------------------------------------------
 
@@ -440,8 +447,8 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
   // A failure before the journal is complete leaves the files as they were:
   // what was appended is cut off again.
   auto undo = [&](const std::string& file, int error) {
-    if (DataFile_ && !dat.Appended.empty()) DataFile_->SetStreamSize(dat.AppendOffset);
-    if (!dex.Appended.empty()) IndexFile_->SetStreamSize(dex.AppendOffset);
+    if (DataFile_) DataFile_->SetStreamSize(dat.OldSize);
+    IndexFile_->SetStreamSize(dex.OldSize);
     WriteDepth_ = 1;
     AbandonWrite();
     FailWrite(What, file, error);
@@ -1373,18 +1380,24 @@ int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
   const TDateTime first = GetFirstDate(), last = GetLastDate();
   PrepareSeries(Series, first, last);
   TNotifyPause pause(Series);
-  const std::size_t fields = FieldList_.size();
-  Values_.resize(fields);
-  const TFieldDataRecord* list = FieldList_.data();
-  const std::size_t have = static_cast<std::size_t>(DataLength_);
+  // The fields that hold bytes, decoded; the others stay 0.
+  struct TPlan {
+    std::size_t Index;
+    int Offset;
+    std::uint8_t Type;
+  };
+  std::vector<TPlan> plan;
+  for (std::size_t i = 0; i < FieldList_.size(); ++i) {
+    const TFieldDataRecord& f = FieldList_[i];
+    if (f.Width > 0 && f.Offset + f.Width <= DataLength_) plan.push_back({i, f.Offset, f.Type});
+  }
+  Values_.assign(FieldList_.size(), 0.0);
+  double* values = Values_.data();
   return WalkForward([&](const std::uint8_t* record) {
     double date;
     std::memcpy(&date, record + 8, 8);
     const std::uint8_t* data = record + kMIVORecordHeadLength;
-    for (std::size_t i = 0; i < fields; ++i) {
-      const TFieldDataRecord& f = list[i];
-      Values_[i] = f.Width > 0 && static_cast<std::size_t>(f.Offset + f.Width) <= have ? DecodeFieldValue(f.Type, data + f.Offset) : 0;
-    }
+    for (const TPlan& f : plan) values[f.Index] = DecodeValue(f.Type, data + f.Offset);
     Series.AddValues(Values_, date);
     return true;
   });
@@ -1472,38 +1485,52 @@ void TMIVOSecurity::AddRecords(const TVKTPriceDataRecordArray& Records) {
   try {
     TaaRecordStreamCache& file = DataFile();
     file.ReserveBatch(static_cast<int>(std::min<std::size_t>(Records.size(), 1 << 22)));
-    // While records only go on behind the latest one, its date is all that is needed.
+    // While records only go on behind the latest one, its date is all that is
+    // needed, and each record is made in its slot at once.
     bool appending = false;
     double lastDate = 0;
+    const std::size_t fields = FieldList_.size();
     for (const TVKTPriceDataRecord& p : Records) {
-      rec.Next = rec.Previous = -1;
-      rec.Date = p.Date;
-      rec.Data.assign(static_cast<std::size_t>(DataLength_), 0);
-      const std::size_t n = std::min(p.Values.size(), FieldList_.size());
-      for (std::size_t i = 0; i < n; ++i) {
-        const TFieldDataRecord& f = FieldList_[i];
-        if (f.Width > 0) EncodeFieldValue(f.Type, p.Values[i], rec.Data.data() + f.Offset);
-      }
       if (!appending && Entry_.LastRecord != -1) {
         TMIVODataRecord last;
         ReadRecord(Entry_.LastRecord, last);
         lastDate = last.Date;
         appending = true;
       }
-      if (appending && rec.Date > lastDate) {
-        rec.Previous = Entry_.LastRecord;
-        const int added = AddRecordToFile(rec);
-        file.PatchRecord(Entry_.LastRecord, 0, &added, 4);
+      const std::size_t n = std::min(p.Values.size(), fields);
+      if (appending && p.Date > lastDate && file.FirstFree() == -1) {
+        int added;
+        std::uint8_t* slot = file.AppendRecord(added, Entry_.LastRecord);
+        const std::int32_t links[2] = {-1, Entry_.LastRecord};
+        std::memcpy(slot, links, 8);
+        std::memcpy(slot + 8, &p.Date, 8);
+        std::uint8_t* data = slot + kMIVORecordHeadLength;
+        for (std::size_t i = 0; i < n; ++i) {
+          const TFieldDataRecord& f = FieldList_[i];
+          if (f.Width > 0) EncodeValue(f.Type, p.Values[i], data + f.Offset);
+        }
         Entry_.LastRecord = added;
         ++Entry_.RecordCount;
-        lastDate = rec.Date;
+        lastDate = p.Date;
         continue;
+      }
+      rec.Next = rec.Previous = -1;
+      rec.Date = p.Date;
+      rec.Data.assign(static_cast<std::size_t>(DataLength_), 0);
+      for (std::size_t i = 0; i < n; ++i) {
+        const TFieldDataRecord& f = FieldList_[i];
+        if (f.Width > 0) EncodeFieldValue(f.Type, p.Values[i], rec.Data.data() + f.Offset);
       }
       InsertRecord(rec);
       appending = false;
     }
     SaveEntry();
     MDir_->CommitWrite("the prices of \"" + GetSymbol() + "\"");
+  } catch (const ERecordWriteError& e) {
+    Entry_ = saved;
+    MDir_->AbandonWrite();
+    throw Exception("Could not save the prices of \"" + GetSymbol() + "\" in " + MDir_->GetPath() +
+                    " (mexdat.dat): " + PlainReason(e.Error) + ". Nothing stored before was lost.");
   } catch (...) {
     Entry_ = saved;
     MDir_->AbandonWrite();
