@@ -405,7 +405,18 @@ bool TMIVODirectory::HoldsRecords() const {
 // --- writing -------------------------------------------------------------------------
 
 void TMIVODirectory::BeginWrite() {
-  if (WriteDepth_++ > 0) return;
+  if (WriteDepth_ > 0) {
+    ++WriteDepth_;
+    return;
+  }
+  // A journal not yet carried out must be, before it is written over.
+  if (!Unfinished_.empty()) {
+    const int error = FinishUnfinished();
+    if (error >= 0)
+      throw Exception("Could not save in " + Path_ + ": an earlier change could not be finished (" + PlainReason(error) +
+                      "); it will be completed when the folder is next opened.");
+  }
+  ++WriteDepth_;
   try {
     OpenIndexFile();
     IndexFile_->BeginBatch();
@@ -487,29 +498,38 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
       }
       undo(kJournalFile, error);
     }
-    // From here the change is made: what fails now is finished by the next open.
-    for (int f = 0; f < 2; ++f) {
-      if (f == 0 && !DataFile_) continue;
-      TaaRecordStream& file = f == 0 ? static_cast<TaaRecordStream&>(*DataFile_) : *IndexFile_;
-      for (const auto& patch : (f == 0 ? dat : dex).Patches)
-        if (!file.WriteAt(patch.Offset, patch.Bytes.data(), patch.Bytes.size())) {
-          const int error = file.StreamError();
-          WriteDepth_ = 0;
-          if (DataFile_) DataFile_->FinishBatch();
-          IndexFile_->FinishBatch();
-          Pending_.clear();
-          throw Exception("Could not finish saving " + What + " in " + Path_ + ": " + PlainReason(error) +
-                          ". The change is kept and will be completed when the folder is next opened.");
-        }
-    }
-    static const std::uint8_t zero[8] = {};
-    WriteAllAt(JournalFd_, zero, 8, 0);
+    // From here the change is made: what fails now is finished by the next
+    // write or the next open, from the journal.
+    Unfinished_.clear();
+    for (int f = 0; f < 2; ++f)
+      for (auto& patch : (f == 0 ? dat : dex).Patches) Unfinished_.push_back({f, std::move(patch)});
+    WriteDepth_ = 0;
+    if (DataFile_) DataFile_->FinishBatch();
+    IndexFile_->FinishBatch();
+    for (auto& s : Pending_) Securities_.Add(s.release());
+    Pending_.clear();
+    const int error = FinishUnfinished();
+    if (error >= 0)
+      throw EPriceDataUnfinished("Could not finish saving " + What + " in " + Path_ + ": " + PlainReason(error) +
+                      ". The change is kept and will be completed by the next save or when the folder is next opened.");
+    return;
   }
   WriteDepth_ = 0;
   if (DataFile_) DataFile_->FinishBatch();
   IndexFile_->FinishBatch();
   for (auto& s : Pending_) Securities_.Add(s.release());
   Pending_.clear();
+}
+
+int TMIVODirectory::FinishUnfinished() {
+  for (const auto& [which, patch] : Unfinished_) {
+    TaaRecordStream* file = which == 0 ? static_cast<TaaRecordStream*>(DataFile_.get()) : IndexFile_.get();
+    if (!file || !file->WriteAt(patch.Offset, patch.Bytes.data(), patch.Bytes.size())) return file ? file->StreamError() : EBADF;
+  }
+  Unfinished_.clear();
+  static const std::uint8_t zero[8] = {};
+  if (JournalFd_ >= 0) WriteAllAt(JournalFd_, zero, 8, 0);
+  return -1;
 }
 
 void TMIVODirectory::Recover() {
@@ -702,6 +722,8 @@ void TMIVODirectory::FreeFiles() {
     WriteDepth_ = 1;
     AbandonWrite();
   }
+  if (!Unfinished_.empty()) FinishUnfinished();
+  Unfinished_.clear();
   // A journal still holding a change is kept for the next open.
   bool journalClear = true;
   if (JournalFd_ >= 0) {
@@ -1526,6 +1548,9 @@ void TMIVOSecurity::AddRecords(const TVKTPriceDataRecordArray& Records) {
     }
     SaveEntry();
     MDir_->CommitWrite("the prices of \"" + GetSymbol() + "\"");
+  } catch (const EPriceDataUnfinished&) {
+    Changed();
+    throw;
   } catch (const ERecordWriteError& e) {
     Entry_ = saved;
     MDir_->AbandonWrite();
@@ -1672,6 +1697,9 @@ void TMIVOSecurity::DeleteAllRecords() {
     Entry_.RecordCount = 0;
     SaveEntry();
     MDir_->CommitWrite("the removal of the prices of \"" + GetSymbol() + "\"");
+  } catch (const EPriceDataUnfinished&) {
+    Changed();
+    throw;
   } catch (...) {
     Entry_ = saved;
     MDir_->AbandonWrite();

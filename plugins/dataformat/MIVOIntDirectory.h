@@ -70,6 +70,10 @@ double DecodeFieldValue(std::uint8_t Type, const std::uint8_t* Bytes);
 
 class TMIVOSecurity;
 
+// A change that is made (its journal is written) but not yet in every place
+// of the files: it is completed later, so what is in memory stays as it is.
+MIVO_DECLARE_EXCEPTION(EPriceDataUnfinished, Exception);
+
 class TMIVODirectory : public TVKTDataDirectory {
 public:
   TMIVODirectory();
@@ -162,6 +166,9 @@ private:
   void RepairEntriesFromChains();
   [[noreturn]] void FailWrite(const std::string& What, const std::string& File, int Error);
   void CloseJournal(bool Remove);
+  // Puts the in-place changes of a journal that could not all be written; -1
+  // when done, else the error number.
+  int FinishUnfinished();
   void CopyDirectoryDefinition(TMIVODirectory& Target) const;
   // Puts the two new files in place of the directory's, keeping the
   // originals as backups until both are in; false (everything as it was)
@@ -189,6 +196,8 @@ private:
   int WriteDepth_ = 0;
   // Securities added while writing join the list once their entry is written.
   std::vector<std::unique_ptr<TVKTSecurity>> Pending_;
+  // In-place changes of a written journal that did not all reach the files.
+  std::vector<std::pair<int, TaaRecordStream::TPatch>> Unfinished_;
 };
 
 class TMIVOSecurity : public TVKTSecurity {

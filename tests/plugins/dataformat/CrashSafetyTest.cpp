@@ -397,6 +397,44 @@ TEST(PriceDataFullDisk, WhatCannotBeWrittenIsNamedAndNothingStoredIsLost) {
   EXPECT_EQ(Find(d, "NEW")->GetRecordCount(), 100);
 }
 
+// The journal is complete but a change in place cannot be made (here: the
+// record lies beyond what the file may hold): the call says so, later saves
+// refuse to write over the journal, and the next open carries it out.
+TEST(PriceDataFullDisk, AChangeThatCouldNotBeFinishedIsCompletedAtTheNextOpen) {
+  TempDir dir;
+  TMIVOIntFormat format;
+  TVKTPriceDataRecordArray bars;
+  for (int i = 0; i < 200; ++i) bars.push_back(Bar(40000 + i, i));
+  {
+    TVKTDataDirectoryList list;
+    ASSERT_EQ(format.AddNewSecurity(Root(dir), list, NewData("OLD"), bars), 0);
+  }
+  const std::size_t size = ReadFileBytes(Folder(dir) + "mexdat.dat").size();
+  const std::string message = InChildWithFileLimit(size - 100, [&] {
+    TVKTDataDirectoryList list;
+    format.LoadDirectories(Root(dir), list, nullptr, nullptr);
+    TVKTSecurity* s = Find(list.GetItem(0), "OLD");
+    std::string both = ErrorOf([&] { s->AddRecords({Bar(40199, 999)}); });  // in place: the last record
+    if (s->GetRecordCount() != 200) both += "|count changed";
+    both += "|" + ErrorOf([&] { s->AddRecords({Bar(40100, 555)}); });
+    throw Exception(both);
+  });
+  EXPECT_EQ(message, "Could not finish saving the prices of \"OLD\" in " + Folder(dir) +
+                         ": the file has reached the largest size allowed. The change is kept and will be completed by "
+                         "the next save or when the folder is next opened.|Could not save in " + Folder(dir) +
+                         ": an earlier change could not be finished (the file has reached the largest size allowed); it "
+                         "will be completed when the folder is next opened.");
+  EXPECT_TRUE(fs::exists(Folder(dir) + "mexdat.jnl"));
+  TVKTDataDirectoryList list;
+  format.LoadDirectories(Root(dir), list, nullptr, nullptr);
+  TVKTSecurity* s = Find(list.GetItem(0), "OLD");
+  TVKTDataRecordArray records(300);
+  ASSERT_EQ(s->GetRecords(records), 200);
+  EXPECT_EQ(records[199].Close, 999);
+  EXPECT_EQ(records[100].Close, 100);
+  EXPECT_FALSE(fs::exists(Folder(dir) + "mexdat.jnl"));
+}
+
 // In one process: a failed write leaves the objects as they were, so the
 // next call works on what is stored.
 TEST(PriceDataFullDisk, AFailedCallLeavesTheObjectsUsable) {
