@@ -554,8 +554,9 @@ void TMIVODirectory::Recover() {
       ::close(jfd);
     }
     if (!journal.empty()) {
-      int fds[2] = {::open(DataFileName_.c_str(), O_RDWR | O_CLOEXEC), ::open(IndexFileName_.c_str(), O_RDWR | O_CLOEXEC)};
-      bool done = fds[0] >= 0 && fds[1] >= 0;
+      int fds[2] = {-1, -1};
+      const std::string* names[2] = {&DataFileName_, &IndexFileName_};
+      bool done = true;
       for (std::size_t at = 0; done && at < journal.size();) {
         std::uint8_t which;
         std::int64_t offset;
@@ -566,7 +567,8 @@ void TMIVODirectory::Recover() {
         std::memcpy(&length, journal.data() + at + 9, 4);
         at += 13;
         if (which > 1 || offset < 0 || length > journal.size() - at) break;
-        done = WriteAllAt(fds[which], journal.data() + at, length, offset);
+        if (fds[which] < 0) fds[which] = ::open(names[which]->c_str(), O_RDWR | O_CLOEXEC);
+        done = fds[which] >= 0 && WriteAllAt(fds[which], journal.data() + at, length, offset);
         at += length;
       }
       const int error = errno;
@@ -595,23 +597,31 @@ void TMIVODirectory::Recover() {
 }
 
 void TMIVODirectory::RepairEntriesFromChains() {
-  if (Entries_.empty() || !Exists(DataFileName_)) return;
-  TaaRecordStreamCache* file;
-  try {
-    file = GetDataFile();
-  } catch (const std::exception&) {
-    return;  // the reading operations report a damaged data file
-  }
-  const int slots = file->SlotCount();
-  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(file->RecordLength()));
+  if (Entries_.empty()) return;
+  // Straight from the file, a few bytes a record: opening many directories
+  // must not read their data files.
+  const int fd = ::open(DataFileName_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct TCloser {
+    int fd;
+    ~TCloser() { ::close(fd); }
+  } closer{fd};
+  std::int32_t head[6];
+  if (!ReadAllAt(fd, head, sizeof head, 0) || std::memcmp(head, "TDR\x1A", 4) != 0) return;
+  const std::int64_t headerSize = head[1], slotLength = static_cast<std::int64_t>(head[2]) + 4;
+  const int slots = head[4];
+  if (head[2] != RecordLength_ || headerSize < 24 || slots < 0) return;  // the reading operations report it
   struct TLinks {
     std::int32_t Next, Previous;
     double Date;
   };
   auto read = [&](int n, TLinks& l) {
-    if (n < 0 || n >= slots || !file->Read(n, buffer.data())) return false;
-    std::memcpy(&l, buffer.data(), sizeof l);
-    return std::isfinite(l.Date);
+    std::uint8_t bytes[4 + sizeof(TLinks)];
+    if (n < 0 || n >= slots || !ReadAllAt(fd, bytes, sizeof bytes, headerSize + n * slotLength)) return false;
+    std::int32_t marker;
+    std::memcpy(&marker, bytes, 4);
+    std::memcpy(&l, bytes + 4, sizeof l);
+    return marker == TaaRecordStream::kActiveMarker && std::isfinite(l.Date);
   };
   std::vector<int> repaired;
   for (std::size_t i = 0; i < Entries_.size(); ++i) {
