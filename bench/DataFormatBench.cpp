@@ -202,12 +202,14 @@ struct ReadCase {
     series.Clear();
     series.InitCompression(dcDaily, 1);
     series.SetIntraday(false);
-    series.SetDateRange(dates.front(), dates.back());
     series.SetNotifyEnabled(false);
+    // As FillSeriesData does it: the range set once the first record is in.
+    series.SetDateRange(dates.front(), dates.front());
     TValueArray v(6);
     for (std::size_t i = 0; i < dates.size(); ++i) {
       std::copy(values.begin() + static_cast<std::ptrdiff_t>(6 * i), values.begin() + static_cast<std::ptrdiff_t>(6 * i + 6), v.begin());
       series.AddValues(v, dates[i]);
+      if (i == 0) series.SetDateRange(dates.front(), dates.back());
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (series.RecordCount() != bars) std::abort();

@@ -1410,7 +1410,12 @@ void TMIVOSecurity::PrepareSeries(TSeriesData& Series, TDateTime First, TDateTim
 
 int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
   const TDateTime first = GetFirstDate(), last = GetLastDate();
-  PrepareSeries(Series, first, last);
+  // A series by day sized to the whole range before its first record widens
+  // every position once more when that record arrives; sized after it, the
+  // positions get their width at once. The series comes out the same.
+  const bool daily = GetPeriod() >= kPeriodDaily;
+  bool rangeLater = daily && Entry_.FirstRecord != -1;
+  PrepareSeries(Series, first, rangeLater ? first : last);
   TNotifyPause pause(Series);
   // The fields that hold bytes, decoded; the others stay 0.
   struct TPlan {
@@ -1425,14 +1430,20 @@ int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
   }
   Values_.assign(FieldList_.size(), 0.0);
   double* values = Values_.data();
-  return WalkForward([&](const std::uint8_t* record) {
+  const int count = WalkForward([&](const std::uint8_t* record) {
     double date;
     std::memcpy(&date, record + 8, 8);
     const std::uint8_t* data = record + kMIVORecordHeadLength;
     for (const TPlan& f : plan) values[f.Index] = DecodeValue(f.Type, data + f.Offset);
     Series.AddValues(Values_, date);
+    if (rangeLater) {
+      Series.SetDateRange(first, last);
+      rangeLater = false;
+    }
     return true;
   });
+  if (rangeLater) Series.SetDateRange(first, last);
+  return count;
 }
 
 int TMIVOSecurity::FillSeriesDataRange(TSeriesData& Series, TDateTime From, TDateTime To) {
