@@ -331,7 +331,10 @@ std::uint8_t* TaaRecordStream::BatchSlot(int RecordNumber, bool ForChange) {
 void TaaRecordStream::CollectBatch(TBatchChanges& Changes) {
   Changes.Patches.clear();
   Changes.Appended.clear();
-  if (!Batch_) return;
+  if (!Batch_) {
+    Changes.OldSize = Changes.AppendOffset = Stream_->Size();
+    return;
+  }
   Changes.OldSize =
       static_cast<std::int64_t>(HeaderSize()) + static_cast<std::int64_t>(Batch_->OldSlots) * SlotLength();
   Changes.AppendOffset =

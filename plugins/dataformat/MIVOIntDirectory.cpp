@@ -360,6 +360,9 @@ void TMIVODirectory::BindHeaderEvents(TaaRecordStream& File) {
 
 void TMIVODirectory::OpenIndexFile() {
   if (IndexFile_) return;
+  // A journal left by a save that could not be finished is carried out
+  // before anything can write over it.
+  if (!DataFile_ && Opened_ && Exists(JournalFileName_)) Recover();
   auto file = std::make_unique<TaaRecordStreamCache>(IndexFileName_, 100, kMIVOEntryLength, false);
   BindHeaderEvents(*file);
   file->Open();
