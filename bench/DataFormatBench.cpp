@@ -1,9 +1,10 @@
 // "MIVO Int" price data against the plain system calls on the same bytes.
 //
 // Write: AddNewSecurity of whole price histories into an empty database
-// (one security of 20,000 or 2,000,000 bars, and 200 securities of 2,500
-// bars), beside one plain write() pass of the very bytes the two files end
-// up holding, in 1 MiB calls, file made and closed.
+// folder (one security of 20,000 or 2,000,000 bars, and 200 securities of
+// 2,500 bars), beside one plain write() pass of the very bytes the two files
+// end up holding, in 1 MiB calls, file made and closed. The folders exist on
+// both sides.
 // Read: FillSeriesData of one security of 20,000, 200,000 or 2,000,000 bars
 // beside read() of its data file in 1 MiB calls; both from the page cache.
 //
@@ -119,7 +120,8 @@ struct WriteCase {
   double Ours() {
     std::error_code ec;
     fs::remove_all(folder, ec);
-    fs::create_directories(folder);
+    // The folders are there, as the peer's is: both time making files.
+    fs::create_directories(folder / "Daily/Stocks/NYSE");
     const auto start = Clock::now();
     {
       TMIVOIntFormat format;
