@@ -189,13 +189,16 @@ TEST(PriceDataKill, EveryFinishedCallSurvivesAKillAtAnyMoment) {
       }
     }
     close(fds[1]);
+    // Every other round waits for a first finished call, so that a slow
+    // machine still gets writing done; the others may kill it at start.
+    int finished = 0, step = 0;
+    if (round % 2 == 0 && read(fds[0], &step, sizeof step) == sizeof step) finished = step;
     std::this_thread::sleep_for(std::chrono::microseconds(500 + timing() % 25000));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << WEXITSTATUS(status);
     ++kills;
-    int finished = 0, step = 0;
     while (read(fds[0], &step, sizeof step) == sizeof step) finished = step;
     close(fds[0]);
     // The model after the finished calls, and after the one under way.
