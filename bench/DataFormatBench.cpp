@@ -1,12 +1,32 @@
-// A "MIVO Int" database of 2,000 securities with 2,500 daily bars each:
-// written through AddNewSecurity, read back with FillSeriesData and with
-// GetRecords. Counters give bars per second.
+// "MIVO Int" price data against the plain system calls on the same bytes.
+//
+// Write: AddNewSecurity of whole price histories into an empty database
+// folder (one security of 20,000 or 2,000,000 bars, and 200 securities of
+// 2,500 bars), beside one plain write() pass of the very bytes the two files
+// end up holding, in 1 MiB calls, file made and closed. The folders exist on
+// both sides.
+// Read: FillSeriesData of one security of 20,000, 200,000 or 2,000,000 bars
+// beside read() of its data file in 1 MiB calls; both from the page cache.
+//
+// A third line per read case puts the same records into the same series from
+// memory: the price series' own cost, which the read pays too.
+//
+// The cases run in interleaved rounds (ours and the peer one after the other,
+// the order swapped every round); the Summary lines give, per case, the ratio
+// ours / peer of each round as minimum, median and maximum, and the machine's
+// load (/proc/loadavg) before the first and after the last round.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,15 +39,21 @@ using namespace mivo;
 
 namespace {
 
-constexpr int kSecurities = 2000;
-constexpr int kBars = 2500;
-
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-std::string Symbol(int i) { return "S" + std::to_string(10000 + i); }
+constexpr int kRounds = 7;
+
+double LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  double load = -1;
+  in >> load;
+  return load;
+}
+const double gLoadBefore = LoadAverage();
 
 TVKTNewSecurityData NewData(int i) {
-  TVKTNewSecurityData d = DefaultNewSecurityData(Symbol(i));
+  TVKTNewSecurityData d = DefaultNewSecurityData("S" + std::to_string(10000 + i));
   d.Exchange = "NYSE";
   d.Plural = "Stocks";
   d.Instrument = "Stock";
@@ -35,128 +61,283 @@ TVKTNewSecurityData NewData(int i) {
   return d;
 }
 
-TVKTPriceDataRecordArray Bars(int i) {
-  TVKTPriceDataRecordArray bars(kBars);
+TVKTPriceDataRecordArray Bars(int i, int count) {
+  TVKTPriceDataRecordArray bars(static_cast<std::size_t>(count));
   double price = 20 + i % 50;
-  for (int b = 0; b < kBars; ++b) {
+  for (int b = 0; b < count; ++b) {
     price += (b % 7 == 0 ? -0.3 : 0.1);
     bars[static_cast<std::size_t>(b)] = {36526.0 + b, {price, price + 0.5, price - 0.5, price + 0.1, 1000.0 + b, 0}};
   }
   return bars;
 }
 
-// The database folder, removed at exit.
-struct Database {
+struct TempRoot {
   fs::path root;
-  bool written = false;
-  Database() {
+  TempRoot() {
     char pattern[] = "/tmp/mivo-bench-dataformat-XXXXXX";
     root = mkdtemp(pattern);
   }
-  ~Database() {
+  ~TempRoot() {
     std::error_code ec;
     fs::remove_all(root, ec);
   }
 };
-
-Database& Db() {
-  static Database db;
-  return db;
+TempRoot& Temp() {
+  static TempRoot t;
+  return t;
 }
 
-void Write(benchmark::State& state) {
-  std::vector<TVKTPriceDataRecordArray> bars;
-  for (int i = 0; i < kSecurities; ++i) bars.push_back(Bars(i));
-  for (auto _ : state) {
-    std::error_code ec;
-    fs::remove_all(Db().root / "Daily", ec);
-    TMIVOIntFormat format;
-    TVKTDataDirectoryList list;
-    for (int i = 0; i < kSecurities; ++i)
-      if (format.AddNewSecurity(Db().root.string(), list, NewData(i), bars[static_cast<std::size_t>(i)]) != 0)
-        state.SkipWithError("AddNewSecurity failed");
-    list.Clear();  // closing writes the last cached pages
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Seconds of each round, per case and side.
+std::map<std::string, std::vector<double>>& Times() {
+  static std::map<std::string, std::vector<double>> t;
+  return t;
+}
+
+void Report(benchmark::State& state, const std::string& key, double seconds, double bars) {
+  state.SetIterationTime(seconds);
+  Times()[key].push_back(seconds);
+  state.counters["ns/bar"] = seconds * 1e9 / bars;
+}
+
+// --- write -------------------------------------------------------------------
+
+struct WriteCase {
+  std::string name;
+  int securities;
+  int bars;
+  std::vector<TVKTPriceDataRecordArray> data;
+  fs::path folder;
+  std::string fileBytes;  // what the two files hold, for the peer
+  WriteCase(std::string n, int s, int b) : name(std::move(n)), securities(s), bars(b) {
+    for (int i = 0; i < s; ++i) data.push_back(Bars(i, b));
+    folder = Temp().root / ("write-" + name);
   }
-  Db().written = true;
-  state.counters["bars/s"] =
-      benchmark::Counter(double(kSecurities) * kBars * double(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(Write)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
-struct Opened {
-  TMIVOIntFormat format;
-  TVKTDataDirectoryList list;
-  std::vector<TVKTSecurity*> securities;
-  Opened() {
-    format.LoadDirectories(Db().root.string(), list, nullptr, nullptr);
-    TVKTDataDirectory* d = list.GetItem(0);
-    for (int i = 0; d && i < kSecurities; ++i) {
-      const int at = d->IndexOfSecurity(Symbol(i), "NYSE", 2, 0, "");
-      if (at >= 0) securities.push_back(d->GetSecurity(at));
+  double Ours() {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    // The folders are there, as the peer's is: both time making files.
+    fs::create_directories(folder / "Daily/Stocks/NYSE");
+    const auto start = Clock::now();
+    {
+      TMIVOIntFormat format;
+      TVKTDataDirectoryList list;
+      for (int i = 0; i < securities; ++i)
+        if (format.AddNewSecurity(folder.string(), list, NewData(i), data[static_cast<std::size_t>(i)]) != 0) std::abort();
+      list.Clear();
     }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (fileBytes.empty()) {
+      const fs::path d = folder / "Daily/Stocks/NYSE";
+      fileBytes = ReadAll(d / "mexdat.dat") + ReadAll(d / "mexdex.dat");
+      if (fileBytes.size() < std::size_t(64) * securities * bars) std::abort();
+    }
+    return seconds;
+  }
+  double Peer() {
+    const fs::path file = Temp().root / ("plain-" + name);
+    std::error_code ec;
+    fs::remove(file, ec);
+    const auto start = Clock::now();
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    for (std::size_t at = 0; at < fileBytes.size();) {
+      const std::size_t n = std::min<std::size_t>(1 << 20, fileBytes.size() - at);
+      const ssize_t w = ::write(fd, fileBytes.data() + at, n);
+      if (w <= 0) std::abort();
+      at += static_cast<std::size_t>(w);
+    }
+    ::close(fd);
+    return std::chrono::duration<double>(Clock::now() - start).count();
   }
 };
 
-void ReadFillSeriesData(benchmark::State& state) {
-  if (!Db().written) {
-    state.SkipWithError("nothing written");
-    return;
-  }
-  Opened db;
+// --- read --------------------------------------------------------------------
+
+struct ReadCase {
+  std::string name;
+  int bars;
+  fs::path folder;
+  std::unique_ptr<TMIVOIntFormat> format;
+  std::unique_ptr<TVKTDataDirectoryList> list;
+  TVKTSecurity* security = nullptr;
   TSeriesData series;
-  std::int64_t bars = 0;
-  for (auto _ : state) {
-    for (TVKTSecurity* s : db.securities) bars += s->FillSeriesData(series);
-    benchmark::DoNotOptimize(series.RecordCount());
+  std::vector<char> buffer = std::vector<char>(1 << 20);
+  ReadCase(std::string n, int b) : name(std::move(n)), bars(b) { folder = Temp().root / ("read-" + name); }
+  void Prepare() {
+    if (security) return;
+    {
+      TMIVOIntFormat f;
+      TVKTDataDirectoryList l;
+      if (f.AddNewSecurity(folder.string(), l, NewData(0), Bars(0, bars)) != 0) std::abort();
+    }
+    format = std::make_unique<TMIVOIntFormat>();
+    list = std::make_unique<TVKTDataDirectoryList>();
+    format->LoadDirectories(folder.string(), *list, nullptr, nullptr);
+    TVKTDataDirectory* d = list->GetItem(0);
+    security = d->GetSecurity(d->IndexOfSecurity("S10000", "NYSE", 2, 0, ""));
+    if (security->FillSeriesData(series) != bars) std::abort();  // warm
   }
-  if (bars != std::int64_t(kSecurities) * kBars * state.iterations()) state.SkipWithError("bars missing");
-  state.counters["bars/s"] = benchmark::Counter(double(bars), benchmark::Counter::kIsRate);
-}
-BENCHMARK(ReadFillSeriesData)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+  double Ours() {
+    Prepare();
+    const auto start = Clock::now();
+    const int n = security->FillSeriesData(series);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (n != bars || series.RecordCount() != bars) std::abort();
+    return seconds;
+  }
+  // The price series' own share: the same records put in from memory.
+  std::vector<double> dates, values;
+  double Floor() {
+    Prepare();
+    if (dates.empty()) {
+      for (int i = 0; i < series.PositionCount(); ++i)
+        if (const TDataArray* r = series.Record(i)) {
+          dates.push_back(r->DateTime);
+          values.insert(values.end(), r->Values.begin(), r->Values.begin() + 6);
+        }
+    }
+    const auto start = Clock::now();
+    series.Clear();
+    series.InitCompression(dcDaily, 1);
+    series.SetIntraday(false);
+    series.SetNotifyEnabled(false);
+    // As FillSeriesData does it: the range set once the first record is in.
+    series.SetDateRange(dates.front(), dates.front());
+    TValueArray v(6);
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+      std::copy(values.begin() + static_cast<std::ptrdiff_t>(6 * i), values.begin() + static_cast<std::ptrdiff_t>(6 * i + 6), v.begin());
+      series.AddValues(v, dates[i]);
+      if (i == 0) series.SetDateRange(dates.front(), dates.back());
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (series.RecordCount() != bars) std::abort();
+    return seconds;
+  }
+  double Peer() {
+    Prepare();
+    const std::string file = (folder / "Daily/Stocks/NYSE/mexdat.dat").string();
+    const auto start = Clock::now();
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    std::size_t total = 0;
+    ssize_t r;
+    while ((r = ::read(fd, buffer.data(), buffer.size())) > 0) total += static_cast<std::size_t>(r);
+    ::close(fd);
+    benchmark::DoNotOptimize(buffer.data());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (total < std::size_t(64) * bars) std::abort();
+    return seconds;
+  }
+};
 
-void ReadGetRecords(benchmark::State& state) {
-  if (!Db().written) {
-    state.SkipWithError("nothing written");
+std::vector<std::unique_ptr<WriteCase>>& WriteCases() {
+  static std::vector<std::unique_ptr<WriteCase>> c;
+  return c;
+}
+std::vector<std::unique_ptr<ReadCase>>& ReadCases() {
+  static std::vector<std::unique_ptr<ReadCase>> c;
+  return c;
+}
+
+void RegisterFloor(const std::string& goal, std::vector<std::unique_ptr<ReadCase>>& cases, int round) {
+  for (auto& c : cases) {
+    ReadCase* p = c.get();
+    const std::string key = goal + "/" + p->name + "/series";
+    benchmark::RegisterBenchmark((key + "/round:" + std::to_string(round)).c_str(),
+                                 [p, key](benchmark::State& state) {
+                                   for (auto _ : state) Report(state, key, p->Floor(), p->bars);
+                                 })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+template <typename Case>
+void RegisterRounds(const std::string& goal, std::vector<std::unique_ptr<Case>>& cases, int round, double barsOf(const Case&)) {
+  for (auto& c : cases) {
+    Case* p = c.get();
+    const bool oursFirst = round % 2 == 0;
+    for (int side = 0; side < 2; ++side) {
+      const bool ours = (side == 0) == oursFirst;
+      const std::string key = goal + "/" + p->name + (ours ? "/ours" : "/peer");
+      benchmark::RegisterBenchmark((key + "/round:" + std::to_string(round)).c_str(),
+                                   [p, ours, key, barsOf](benchmark::State& state) {
+                                     for (auto _ : state) Report(state, key, ours ? p->Ours() : p->Peer(), barsOf(*p));
+                                   })
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+}
+
+void Summary(benchmark::State& state, const std::string& key) {
+  for (auto _ : state) {
+  }
+  const auto& ours = Times()[key + "/ours"];
+  const auto& peer = Times()[key + "/peer"];
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < std::min(ours.size(), peer.size()); ++i) ratios.push_back(ours[i] / peer[i]);
+  if (ratios.empty()) {
+    state.SkipWithError("no rounds ran");
     return;
   }
-  Opened db;
-  TVKTDataRecordArray records(kBars);
-  std::int64_t bars = 0;
-  for (auto _ : state) {
-    for (TVKTSecurity* s : db.securities) bars += s->GetRecords(records);
-    benchmark::DoNotOptimize(records.data());
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["rounds"] = static_cast<double>(ratios.size());
+  state.counters["ratio_min"] = ratios.front();
+  state.counters["ratio_median"] = ratios[ratios.size() / 2];
+  state.counters["ratio_max"] = ratios.back();
+  // Read cases: the series' own share and what is left for the plug-in.
+  const auto& floor = Times()[key + "/series"];
+  if (floor.size() == ratios.size() && !floor.empty()) {
+    std::vector<double> series, plugin;
+    for (std::size_t i = 0; i < floor.size(); ++i) {
+      series.push_back(floor[i] / peer[i]);
+      plugin.push_back((ours[i] - floor[i]) / peer[i]);
+    }
+    std::sort(series.begin(), series.end());
+    std::sort(plugin.begin(), plugin.end());
+    state.counters["series_only_median"] = series[series.size() / 2];
+    state.counters["without_series_min"] = plugin.front();
+    state.counters["without_series_median"] = plugin[plugin.size() / 2];
+    state.counters["without_series_max"] = plugin.back();
   }
-  state.counters["bars/s"] = benchmark::Counter(double(bars), benchmark::Counter::kIsRate);
+  state.counters["load_before"] = gLoadBefore;
+  state.counters["load_after"] = LoadAverage();
 }
-BENCHMARK(ReadGetRecords)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The floor to compare with: the data file read front to back in 1 MiB
-// blocks with the closing price picked out of each slot, no chains followed.
-void RawFileScan(benchmark::State& state) {
-  if (!Db().written) {
-    state.SkipWithError("nothing written");
-    return;
+double WriteBars(const WriteCase& c) { return double(c.securities) * c.bars; }
+double ReadBars(const ReadCase& c) { return c.bars; }
+
+const bool gRegistered = [] {
+  WriteCases().push_back(std::make_unique<WriteCase>("1x20000", 1, 20000));
+  WriteCases().push_back(std::make_unique<WriteCase>("200x2500", 200, 2500));
+  WriteCases().push_back(std::make_unique<WriteCase>("1x2000000", 1, 2000000));
+  ReadCases().push_back(std::make_unique<ReadCase>("20000", 20000));
+  ReadCases().push_back(std::make_unique<ReadCase>("200000", 200000));
+  ReadCases().push_back(std::make_unique<ReadCase>("2000000", 2000000));
+  for (int round = 0; round < kRounds; ++round) {
+    RegisterRounds<WriteCase>("Write", WriteCases(), round, &WriteBars);
+    RegisterRounds<ReadCase>("FillSeriesData", ReadCases(), round, &ReadBars);
+    RegisterFloor("FillSeriesData", ReadCases(), round);
   }
-  const std::string file = (Db().root / "Daily/Stocks/NYSE/mexdat.dat").string();
-  std::vector<char> block(1 << 20);
-  std::int64_t bars = 0;
-  double sum = 0;
-  for (auto _ : state) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    std::fseek(f, 64, SEEK_SET);
-    std::size_t n;
-    while ((n = std::fread(block.data(), 1, block.size(), f)) > 0)
-      for (std::size_t at = 0; at + 64 <= n; at += 64) {
-        double close;
-        std::memcpy(&close, block.data() + at + 4 + 16 + 24, 8);
-        sum += close;
-        ++bars;
-      }
-    std::fclose(f);
+  for (auto& c : WriteCases()) {
+    const std::string key = "Write/" + c->name;
+    benchmark::RegisterBenchmark(("Summary/" + key + "/vs_plain_write").c_str(),
+                                 [key](benchmark::State& s) { Summary(s, key); })
+        ->Iterations(1);
   }
-  benchmark::DoNotOptimize(sum);
-  state.counters["bars/s"] = benchmark::Counter(double(bars), benchmark::Counter::kIsRate);
-}
-BENCHMARK(RawFileScan)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+  for (auto& c : ReadCases()) {
+    const std::string key = "FillSeriesData/" + c->name;
+    benchmark::RegisterBenchmark(("Summary/" + key + "/vs_plain_read").c_str(),
+                                 [key](benchmark::State& s) { Summary(s, key); })
+        ->Iterations(1);
+  }
+  return true;
+}();
 
 }  // namespace

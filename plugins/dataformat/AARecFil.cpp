@@ -22,6 +22,8 @@ constexpr std::size_t kWindowSize = 64 * 1024;
 }  // namespace
 
 TaaStream::~TaaStream() = default;
+bool TaaStream::SetSize(std::int64_t) { return false; }
+int TaaStream::LastError() const { return 0; }
 
 // --- file stream -------------------------------------------------------------------
 
@@ -69,7 +71,11 @@ std::size_t TaaFileStream::Read(void* Buffer, std::size_t Count) {
     // Large reads go straight to the caller; small ones refill the least used window.
     if (Count - done >= kWindowSize) {
       const ssize_t r = ::pread(Fd_, out + done, Count - done, pos);
-      if (r <= 0) break;
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        if (r < 0) LastError_ = errno;
+        break;
+      }
       done += static_cast<std::size_t>(r);
       Position_ += r;
       continue;
@@ -94,7 +100,11 @@ std::size_t TaaFileStream::Write(const void* Buffer, std::size_t Count) {
   std::size_t done = 0;
   while (done < Count) {
     const ssize_t w = ::pwrite(Fd_, in + done, Count - done, Position_ + static_cast<std::int64_t>(done));
-    if (w <= 0) break;
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      LastError_ = w < 0 ? errno : ENOSPC;
+      break;
+    }
     done += static_cast<std::size_t>(w);
   }
   // Keep the windows in step with the file: overwritten parts, and an append
@@ -115,6 +125,22 @@ std::size_t TaaFileStream::Write(const void* Buffer, std::size_t Count) {
   Position_ = end;
   Size_ = std::max(Size_, Position_);
   return done;
+}
+
+bool TaaFileStream::SetSize(std::int64_t Size) {
+  if (Size < 0 || ::ftruncate(Fd_, Size) != 0) {
+    LastError_ = errno;
+    return false;
+  }
+  Size_ = Size;
+  for (TWindow& w : Windows_) {
+    if (w.Length == 0) continue;
+    if (w.Start >= Size)
+      w.Length = 0;
+    else
+      w.Length = std::min<std::size_t>(w.Length, static_cast<std::size_t>(Size - w.Start));
+  }
+  return true;
 }
 
 // --- memory stream ---------------------------------------------------------------------
@@ -140,6 +166,12 @@ std::size_t TaaMemoryStream::Write(const void* Buffer, std::size_t Count) {
   return Count;
 }
 
+bool TaaMemoryStream::SetSize(std::int64_t Size) {
+  if (Size < 0) return false;
+  Bytes_.resize(static_cast<std::size_t>(Size));
+  return true;
+}
+
 // --- record stream -------------------------------------------------------------------------
 
 TaaRecordStream::TaaRecordStream(TaaStream* Stream, int RecordLength, bool CreateNew)
@@ -157,14 +189,6 @@ TaaRecordStream::TaaRecordStream(const std::string& FileName, int RecordLength, 
 
 TaaRecordStream::~TaaRecordStream() = default;
 
-std::int32_t TaaRecordStream::Field(int Offset) const {
-  if (Header_.size() < static_cast<std::size_t>(Offset) + 4) return 0;
-  std::int32_t v;
-  std::memcpy(&v, Header_.data() + Offset, 4);
-  return v;
-}
-
-void TaaRecordStream::SetField(int Offset, std::int32_t Value) { std::memcpy(Header_.data() + Offset, &Value, 4); }
 
 void TaaRecordStream::Open() {
   if (CreateNew_)
@@ -245,7 +269,7 @@ void TaaRecordStream::rsReadStream(void* Buffer, std::size_t Count) {
 
 void TaaRecordStream::rsWriteStream(const void* Buffer, std::size_t Count) {
   if (Stream_->Write(Buffer, Count) != Count)
-    throw Exception("TaaRecordStream.rsWriteStream: could not write required record");
+    throw ERecordWriteError("TaaRecordStream.rsWriteStream: could not write required record", Stream_->LastError());
 }
 
 void TaaRecordStream::rsWriteHeader() {
@@ -260,8 +284,165 @@ std::int32_t TaaRecordStream::rsReadMarker(int RecordNumber) {
   return marker;
 }
 
+// New slots collect in Appended and go to the file, behind everything the
+// header counts, whenever a megabyte is together: nothing on the disk points
+// at them before the owner's commit, and a batch given up cuts them off.
+struct TaaRecordStream::TBatch {
+  std::vector<std::uint8_t> SavedHeader;
+  int OldSlots = 0;
+  int BufferFirst = 0;  // number of the first slot in Appended
+  std::vector<std::uint8_t> Appended;  // sized ahead; Used bytes hold slots
+  std::size_t Used = 0;
+  std::unordered_map<int, std::vector<std::uint8_t>> Changed;  // whole slots before BufferFirst
+};
+
+namespace {
+constexpr std::size_t kAppendFlush = 1 << 20;
+}
+
+void TaaRecordStream::BeginBatch() {
+  if (Header_.empty()) throw Exception("TaaRecordStream: the record file is not open");
+  if (Batch_) return;
+  auto b = std::make_unique<TBatch>();
+  b->SavedHeader.assign(Header_.begin(), Header_.begin() + kHeaderSize);
+  b->OldSlots = b->BufferFirst = SlotCount();
+  Batch_ = std::move(b);
+}
+
+std::int64_t TaaRecordStream::ExpectedSize() const {
+  return static_cast<std::int64_t>(HeaderSize()) + static_cast<std::int64_t>(SlotCount()) * SlotLength();
+}
+
+std::uint8_t* TaaRecordStream::BatchSlot(int RecordNumber, bool ForChange) {
+  const std::size_t slot = static_cast<std::size_t>(SlotLength());
+  if (RecordNumber >= Batch_->BufferFirst) {
+    const std::size_t at = static_cast<std::size_t>(RecordNumber - Batch_->BufferFirst) * slot;
+    return at + slot <= Batch_->Used ? Batch_->Appended.data() + at : nullptr;
+  }
+  auto it = Batch_->Changed.find(RecordNumber);
+  if (it != Batch_->Changed.end()) return it->second.data();
+  if (!ForChange) return nullptr;
+  std::vector<std::uint8_t> bytes(slot);
+  rsSeekStream(rsCalcRecordOffset(RecordNumber));
+  rsReadStream(bytes.data(), slot);
+  return Batch_->Changed.emplace(RecordNumber, std::move(bytes)).first->second.data();
+}
+
+void TaaRecordStream::CollectBatch(TBatchChanges& Changes) {
+  Changes.Patches.clear();
+  Changes.Appended.clear();
+  if (!Batch_) {
+    Changes.OldSize = Changes.AppendOffset = Stream_->Size();
+    return;
+  }
+  Changes.OldSize =
+      static_cast<std::int64_t>(HeaderSize()) + static_cast<std::int64_t>(Batch_->OldSlots) * SlotLength();
+  Changes.AppendOffset =
+      static_cast<std::int64_t>(HeaderSize()) + static_cast<std::int64_t>(Batch_->BufferFirst) * SlotLength();
+  Batch_->Appended.resize(Batch_->Used);
+  Changes.Appended = std::move(Batch_->Appended);
+  Batch_->Used = 0;
+  std::vector<int> numbers;
+  numbers.reserve(Batch_->Changed.size());
+  for (const auto& [n, bytes] : Batch_->Changed) numbers.push_back(n);
+  std::sort(numbers.begin(), numbers.end());
+  for (int n : numbers) Changes.Patches.push_back({rsCalcRecordOffset(n), std::move(Batch_->Changed[n])});
+  if (!std::equal(Batch_->SavedHeader.begin(), Batch_->SavedHeader.end(), Header_.begin()))
+    Changes.Patches.push_back({0, std::vector<std::uint8_t>(Header_.begin(), Header_.begin() + kHeaderSize)});
+}
+
+void TaaRecordStream::ReserveBatch(int Records) {
+  if (Batch_ && Records > 0)
+    Batch_->Appended.resize(std::max(Batch_->Appended.size(),
+                                     std::min(Batch_->Used + static_cast<std::size_t>(Records) * SlotLength(),
+                                              kAppendFlush + static_cast<std::size_t>(SlotLength()))));
+}
+
+void TaaRecordStream::PatchRecord(int RecordNumber, int Offset, const void* Bytes, std::size_t Count) {
+  if (!Batch_) throw Exception("TaaRecordStream.PatchRecord: no batch is open");
+  if (Offset < 0 || static_cast<std::size_t>(Offset) + Count > static_cast<std::size_t>(RecordLength_))
+    throw Exception("TaaRecordStream.PatchRecord: outside the record");
+  rsCalcRecordOffset(RecordNumber);
+  std::uint8_t* slot = BatchSlot(RecordNumber, true);
+  std::int32_t marker;
+  std::memcpy(&marker, slot, 4);
+  if (marker != kActiveMarker) throw Exception("TaaRecordStream.Write: record is deleted and cannot be updated");
+  std::memcpy(slot + 4 + Offset, Bytes, Count);
+}
+
+void TaaRecordStream::FinishBatch() { Batch_.reset(); }
+
+void TaaRecordStream::AbandonBatch() {
+  if (!Batch_) return;
+  std::copy(Batch_->SavedHeader.begin(), Batch_->SavedHeader.end(), Header_.begin());
+  if (Batch_->BufferFirst > Batch_->OldSlots) Stream_->SetSize(ExpectedSize());
+  Batch_.reset();
+}
+
+std::uint8_t* TaaRecordStream::AppendRecord(int& RecordNumber, int LinkFrom) {
+  if (!Batch_ || FirstFree() != -1) throw Exception("TaaRecordStream.AppendRecord: no batch, or free slots to reuse");
+  if (SlotCount() == std::numeric_limits<std::int32_t>::max())
+    throw Exception("TaaRecordStream.Add: the file holds the largest number of records");
+  const std::size_t slot = static_cast<std::size_t>(SlotLength());
+  TBatch& b = *Batch_;
+  if (b.Used >= kAppendFlush) {
+    // All but the newest slot, which the next record links to.
+    const std::size_t out = b.Used - slot;
+    const std::int64_t at = static_cast<std::int64_t>(HeaderSize()) + static_cast<std::int64_t>(b.BufferFirst) * SlotLength();
+    if (!WriteAt(at, b.Appended.data(), out))
+      throw ERecordWriteError("TaaRecordStream.rsWriteStream: could not write required record", Stream_->LastError());
+    std::memmove(b.Appended.data(), b.Appended.data() + out, slot);
+    b.Used = slot;
+    b.BufferFirst += static_cast<int>(out / slot);
+  }
+  RecordNumber = SlotCount();
+  SetField(16, RecordNumber + 1);
+  SetField(12, RecordCount() + 1);
+  if (b.Appended.size() < b.Used + slot)
+    b.Appended.resize(std::max(b.Used + slot, std::min<std::size_t>(2 * b.Appended.size() + slot, kAppendFlush + slot)));
+  std::uint8_t* out = b.Appended.data() + b.Used;
+  b.Used += slot;
+  std::memcpy(out, &kActiveMarker, 4);
+  std::memset(out + 4, 0, slot - 4);
+  if (LinkFrom >= 0) {
+    if (LinkFrom == RecordNumber - 1 && b.Used >= 2 * slot)
+      std::memcpy(out - slot + 4, &RecordNumber, 4);
+    else
+      PatchRecord(LinkFrom, 0, &RecordNumber, 4);
+  }
+  return out + 4;
+}
+
+bool TaaRecordStream::WriteAt(std::int64_t Offset, const void* Bytes, std::size_t Count) {
+  return Stream_->Seek(Offset) == Offset && Stream_->Write(Bytes, Count) == Count;
+}
+
+bool TaaRecordStream::ReadAt(std::int64_t Offset, void* Bytes, std::size_t Count) {
+  return Stream_->Seek(Offset) == Offset && Stream_->Read(Bytes, Count) == Count;
+}
+
+bool TaaRecordStream::SetStreamSize(std::int64_t Size) { return Stream_->SetSize(Size); }
+
 int TaaRecordStream::Add(const void* Record) {
   if (Header_.empty()) throw Exception("TaaRecordStream: the record file is not open");
+  if (Batch_) {
+    int n;
+    std::uint8_t* slot;
+    if (FirstFree() == -1) {
+      std::memcpy(AppendRecord(n, -1), Record, static_cast<std::size_t>(RecordLength_));
+      return n;
+    } else {
+      n = FirstFree();
+      slot = BatchSlot(n, true);
+      std::int32_t next;
+      std::memcpy(&next, slot, 4);
+      SetField(20, next);
+    }
+    std::memcpy(slot, &kActiveMarker, 4);
+    std::memcpy(slot + 4, Record, static_cast<std::size_t>(RecordLength_));
+    SetField(12, RecordCount() + 1);
+    return n;
+  }
   int n;
   if (FirstFree() == -1) {
     if (SlotCount() == std::numeric_limits<std::int32_t>::max())
@@ -282,6 +463,18 @@ int TaaRecordStream::Add(const void* Record) {
 }
 
 void TaaRecordStream::Delete(int RecordNumber) {
+  if (Batch_) {
+    rsCalcRecordOffset(RecordNumber);
+    std::uint8_t* slot = BatchSlot(RecordNumber, true);
+    std::int32_t marker;
+    std::memcpy(&marker, slot, 4);
+    if (marker != kActiveMarker) throw Exception("TaaRecordStream.Delete: record already deleted");
+    const std::int32_t next = FirstFree();
+    std::memcpy(slot, &next, 4);
+    SetField(20, RecordNumber);
+    SetField(12, RecordCount() - 1);
+    return;
+  }
   if (rsReadMarker(RecordNumber) != kActiveMarker) throw Exception("TaaRecordStream.Delete: record already deleted");
   const std::int32_t next = FirstFree();
   rsSeekStream(rsCalcRecordOffset(RecordNumber));
@@ -292,6 +485,16 @@ void TaaRecordStream::Delete(int RecordNumber) {
 }
 
 bool TaaRecordStream::Read(int RecordNumber, void* Buffer) {
+  if (Batch_) {
+    rsCalcRecordOffset(RecordNumber);
+    if (const std::uint8_t* slot = BatchSlot(RecordNumber, false)) {
+      std::int32_t marker;
+      std::memcpy(&marker, slot, 4);
+      if (marker != kActiveMarker) return false;
+      std::memcpy(Buffer, slot + 4, static_cast<std::size_t>(RecordLength_));
+      return true;
+    }
+  }
   rsSeekStream(rsCalcRecordOffset(RecordNumber));
   rsReadStream(SlotBuffer_.data(), SlotBuffer_.size());
   std::int32_t marker;
@@ -302,6 +505,15 @@ bool TaaRecordStream::Read(int RecordNumber, void* Buffer) {
 }
 
 void TaaRecordStream::Write(int RecordNumber, const void* Record) {
+  if (Batch_) {
+    rsCalcRecordOffset(RecordNumber);
+    std::uint8_t* slot = BatchSlot(RecordNumber, true);
+    std::int32_t marker;
+    std::memcpy(&marker, slot, 4);
+    if (marker != kActiveMarker) throw Exception("TaaRecordStream.Write: record is deleted and cannot be updated");
+    std::memcpy(slot + 4, Record, static_cast<std::size_t>(RecordLength_));
+    return;
+  }
   if (rsReadMarker(RecordNumber) != kActiveMarker)
     throw Exception("TaaRecordStream.Write: record is deleted and cannot be updated");
   rsWriteStream(Record, static_cast<std::size_t>(RecordLength_));
@@ -336,6 +548,16 @@ void TaaRecordStreamCache::Open() {
 
 void TaaRecordStreamCache::Flush() {
   for (TPage& p : Pages_) WriteBack(p);
+}
+
+void TaaRecordStreamCache::BeginBatch() {
+  Flush();
+  for (TPage& p : Pages_) {
+    p.State = psEmpty;
+    p.RecordNumber = -1;
+    p.Stamp = 0;
+  }
+  TaaRecordStream::BeginBatch();
 }
 
 std::int32_t TaaRecordStreamCache::NextStamp() {
@@ -374,6 +596,7 @@ TaaRecordStreamCache::TPage& TaaRecordStreamCache::FreeVictim() {
 }
 
 int TaaRecordStreamCache::Add(const void* Record) {
+  if (InBatch()) return TaaRecordStream::Add(Record);
   const std::size_t len = static_cast<std::size_t>(PageLength_);
   for (TPage& p : Pages_) {
     if (p.State == psDeleted) {
@@ -393,6 +616,7 @@ int TaaRecordStreamCache::Add(const void* Record) {
 }
 
 void TaaRecordStreamCache::Delete(int RecordNumber) {
+  if (InBatch()) return TaaRecordStream::Delete(RecordNumber);
   if (TPage* p = PageOf(RecordNumber)) {
     p->State = psDeleted;
     return;
@@ -401,6 +625,7 @@ void TaaRecordStreamCache::Delete(int RecordNumber) {
 }
 
 bool TaaRecordStreamCache::Read(int RecordNumber, void* Buffer) {
+  if (InBatch()) return TaaRecordStream::Read(RecordNumber, Buffer);
   const std::size_t len = static_cast<std::size_t>(PageLength_);
   if (TPage* p = PageOf(RecordNumber)) {
     if (p->State == psDeleted) return false;
@@ -423,6 +648,7 @@ bool TaaRecordStreamCache::Read(int RecordNumber, void* Buffer) {
 }
 
 void TaaRecordStreamCache::Write(int RecordNumber, const void* Record) {
+  if (InBatch()) return TaaRecordStream::Write(RecordNumber, Record);
   const std::size_t len = static_cast<std::size_t>(PageLength_);
   TPage* p = PageOf(RecordNumber);
   if (!p) {

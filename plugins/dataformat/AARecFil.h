@@ -9,10 +9,14 @@
 // owner's header extension up to the header size, then the slots, each a
 // 4-byte marker (-2 active, else the next free slot) and the record bytes.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "base/Exception.h"
 
 namespace mivo {
 
@@ -26,6 +30,10 @@ public:
   // The number of bytes read or written.
   virtual std::size_t Read(void* Buffer, std::size_t Count) = 0;
   virtual std::size_t Write(const void* Buffer, std::size_t Count) = 0;
+  // Cuts or extends the stream; false when it cannot.
+  virtual bool SetSize(std::int64_t Size);
+  // The system's error number of the last failed read or write, 0 when unknown.
+  virtual int LastError() const;
 };
 
 // A file opened for reading and writing, sharing access with others. Reads
@@ -41,6 +49,8 @@ public:
   std::int64_t Seek(std::int64_t Offset) override;
   std::size_t Read(void* Buffer, std::size_t Count) override;
   std::size_t Write(const void* Buffer, std::size_t Count) override;
+  bool SetSize(std::int64_t Size) override;
+  int LastError() const override { return LastError_; }
 
 private:
   struct TWindow {
@@ -56,6 +66,7 @@ private:
   std::int64_t Size_ = 0;
   TWindow Windows_[4];
   std::uint64_t Clock_ = 0;
+  int LastError_ = 0;
 };
 
 // A stream in memory, for tests and tools.
@@ -67,11 +78,19 @@ public:
   std::int64_t Seek(std::int64_t Offset) override;
   std::size_t Read(void* Buffer, std::size_t Count) override;
   std::size_t Write(const void* Buffer, std::size_t Count) override;
+  bool SetSize(std::int64_t Size) override;
   const std::vector<std::uint8_t>& Bytes() const { return Bytes_; }
 
 private:
   std::vector<std::uint8_t> Bytes_;
   std::int64_t Position_ = 0;
+};
+
+// A write the file did not take; Error is the system's error number.
+class ERecordWriteError : public EWriteError {
+public:
+  ERecordWriteError(std::string Message, int ErrorNumber) : EWriteError(std::move(Message)), Error(ErrorNumber) {}
+  int Error;
 };
 
 class TaaRecordStream {
@@ -106,6 +125,49 @@ public:
   int HeaderSize() const { return Field(4); }
   int RecordLength() const { return RecordLength_; }
   const std::vector<std::uint8_t>& Header() const { return Header_; }
+  int SlotLength() const { return RecordLength_ + 4; }
+
+  // A batch keeps every later Add, Delete and Write in memory (reads see
+  // them) until the owner takes the changes with CollectBatch and puts them
+  // into the file itself, so that it decides the order in which they reach
+  // the disk. New slots at the end come out as one block; slots that
+  // existed before, and the header, as patches.
+  struct TPatch {
+    std::int64_t Offset;
+    std::vector<std::uint8_t> Bytes;
+  };
+  struct TBatchChanges {
+    std::int64_t OldSize = 0;       // the file's size before the batch
+    std::int64_t AppendOffset = 0;  // where Appended goes
+    std::vector<std::uint8_t> Appended;
+    std::vector<TPatch> Patches;  // slots by offset, then the header
+  };
+  void BeginBatch();
+  bool InBatch() const { return Batch_ != nullptr; }
+  // Takes the batch's changes out (once); the batch stays open until
+  // FinishBatch or AbandonBatch.
+  void CollectBatch(TBatchChanges& Changes);
+  // A new slot at the end in the batch, active and zero-filled; its record's
+  // bytes to fill in. Only while no free slot waits to be reused. LinkFrom,
+  // unless -1, is the record whose first four bytes (its link to the next)
+  // take the new number.
+  std::uint8_t* AppendRecord(int& RecordNumber, int LinkFrom);
+  // Overwrites bytes of an active record in the batch (a link, say).
+  void PatchRecord(int RecordNumber, int Offset, const void* Bytes, std::size_t Count);
+  // Room for that many new slots (a hint).
+  void ReserveBatch(int Records);
+  // The changes are in the file: the header in memory is the file's again.
+  void FinishBatch();
+  // Forgets the changes; the header is as before the batch.
+  void AbandonBatch();
+  // The file's size from the header.
+  std::int64_t ExpectedSize() const;
+  // Raw access for the owner's own ordering of writes; false on failure.
+  bool WriteAt(std::int64_t Offset, const void* Bytes, std::size_t Count);
+  bool ReadAt(std::int64_t Offset, void* Bytes, std::size_t Count);
+  bool SetStreamSize(std::int64_t Size);
+  std::int64_t StreamSize() const { return Stream_->Size(); }
+  int StreamError() const { return Stream_->LastError(); }
 
   THeaderEvent OnWriteHeader;
   THeaderSizeEvent OnGetHeaderSize;
@@ -122,8 +184,12 @@ protected:
   void rsWriteHeader();
   std::int32_t rsReadMarker(int RecordNumber);
 
-  std::int32_t Field(int Offset) const;
-  void SetField(int Offset, std::int32_t Value);
+  std::int32_t Field(int Offset) const {
+    std::int32_t v = 0;
+    if (Header_.size() >= static_cast<std::size_t>(Offset) + 4) std::memcpy(&v, Header_.data() + Offset, 4);
+    return v;
+  }
+  void SetField(int Offset, std::int32_t Value) { std::memcpy(Header_.data() + Offset, &Value, 4); }
 
 private:
   std::unique_ptr<TaaStream> OwnStream_;
@@ -132,6 +198,12 @@ private:
   TaaStream* Stream_;
   int RecordLength_;
   std::vector<std::uint8_t> SlotBuffer_;
+
+  struct TBatch;
+  // The slot's bytes while a batch holds it; nullptr when it lies only in
+  // the file. ForChange copies a slot of the file into the batch first.
+  std::uint8_t* BatchSlot(int RecordNumber, bool ForChange);
+  std::unique_ptr<TBatch> Batch_;
 };
 
 class TaaRecordStreamCache : public TaaRecordStream {
@@ -157,6 +229,8 @@ public:
 
   // Writes every dirty or deleted page to the file now, raising on failure.
   void Flush();
+  // Flushes, then drops every page: a batch bypasses the pages.
+  void BeginBatch();
   const std::vector<TPage>& Pages() const { return Pages_; }
   std::int32_t StampCounter() const { return Stamp_; }
   // For tests of the counter's wrap.

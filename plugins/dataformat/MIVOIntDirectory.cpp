@@ -1,6 +1,10 @@
 #include "plugins/dataformat/MIVOIntDirectory.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +23,70 @@ namespace {
 
 constexpr const char* kIndexFile = "mexdex.dat";
 constexpr const char* kDataFile = "mexdat.dat";
+constexpr const char* kJournalFile = "mexdat.jnl";
+constexpr char kJournalMagic[8] = {'M', 'I', 'V', 'O', 'J', 'N', 'L', '1'};
+constexpr std::size_t kJournalHead = 24;  // magic, payload length, checksum
+
+std::uint64_t Checksum(const std::uint8_t* bytes, std::size_t count) {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (std::size_t i = 0; i < count; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  return h;
+}
+
+bool WriteAllAt(int fd, const void* bytes, std::size_t count, std::int64_t offset) {
+  const auto* p = static_cast<const std::uint8_t*>(bytes);
+  while (count > 0) {
+    const ssize_t w = ::pwrite(fd, p, count, offset);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      if (w == 0) errno = ENOSPC;
+      return false;
+    }
+    p += w;
+    count -= static_cast<std::size_t>(w);
+    offset += w;
+  }
+  return true;
+}
+
+bool ReadAllAt(int fd, void* bytes, std::size_t count, std::int64_t offset) {
+  auto* p = static_cast<std::uint8_t*>(bytes);
+  while (count > 0) {
+    const ssize_t r = ::pread(fd, p, count, offset);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    count -= static_cast<std::size_t>(r);
+    offset += r;
+  }
+  return true;
+}
+
+// The size a record file's own header gives it; -1 when the header makes no sense.
+std::int64_t ExpectedRecordFileSize(int fd, std::int64_t size) {
+  std::int32_t head[6];
+  if (size < 24 || !ReadAllAt(fd, head, sizeof head, 0)) return -1;
+  if (std::memcmp(head, "TDR\x1A", 4) != 0) return -1;
+  const std::int64_t headerSize = head[1], recordLength = head[2], active = head[3], slots = head[4];
+  if (recordLength <= 0 || headerSize < 24 || headerSize < recordLength + 4 || active < 0 || slots < active)
+    return -1;
+  return headerSize + slots * (recordLength + 4);
+}
+
+std::string PlainReason(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    case EFBIG: return "the file has reached the largest size allowed";
+    case EROFS:
+    case EACCES:
+    case EPERM:
+    case EBADF: return "the folder cannot be written to";
+    case EIO: return "the disk reported an error";
+    case 0: return "the disk did not take the data";
+    default: return std::strerror(error);
+  }
+}
 
 // Text into a fixed area of the file: Windows-1252, cut to `chars`, zero-filled behind.
 void PutText(char* area, std::size_t areaSize, std::size_t chars, const std::string& text) {
@@ -88,7 +156,9 @@ std::string WithSeparator(const std::string& path) {
 
 // --- field values ---------------------------------------------------------------------
 
-void EncodeFieldValue(std::uint8_t Type, double Value, std::uint8_t* Bytes) {
+namespace {
+
+inline void EncodeValue(std::uint8_t Type, double Value, std::uint8_t* Bytes) {
   switch (Type) {
     case 0:
     case 1:
@@ -116,7 +186,7 @@ void EncodeFieldValue(std::uint8_t Type, double Value, std::uint8_t* Bytes) {
   }
 }
 
-double DecodeFieldValue(std::uint8_t Type, const std::uint8_t* Bytes) {
+inline double DecodeValue(std::uint8_t Type, const std::uint8_t* Bytes) {
   switch (Type) {
     case 0:
     case 1:
@@ -141,6 +211,11 @@ double DecodeFieldValue(std::uint8_t Type, const std::uint8_t* Bytes) {
       return 0;
   }
 }
+
+}  // namespace
+
+void EncodeFieldValue(std::uint8_t Type, double Value, std::uint8_t* Bytes) { EncodeValue(Type, Value, Bytes); }
+double DecodeFieldValue(std::uint8_t Type, const std::uint8_t* Bytes) { return DecodeValue(Type, Bytes); }
 
 // --- directory -------------------------------------------------------------------------
 
@@ -190,6 +265,7 @@ void TMIVODirectory::SetPath(const std::string& Path) {
   TVKTDataDirectory::SetPath(Path);
   IndexFileName_ = Path_ + kIndexFile;
   DataFileName_ = Path_ + kDataFile;
+  JournalFileName_ = Path_ + kJournalFile;
 }
 
 std::string TMIVODirectory::GetExchange() const { return GetText(Header_.Exchange, sizeof Header_.Exchange); }
@@ -284,6 +360,9 @@ void TMIVODirectory::BindHeaderEvents(TaaRecordStream& File) {
 
 void TMIVODirectory::OpenIndexFile() {
   if (IndexFile_) return;
+  // A journal left by a save that could not be finished is carried out
+  // before anything can write over it.
+  if (!DataFile_ && Opened_ && Exists(JournalFileName_)) Recover();
   auto file = std::make_unique<TaaRecordStreamCache>(IndexFileName_, 100, kMIVOEntryLength, false);
   BindHeaderEvents(*file);
   file->Open();
@@ -300,14 +379,307 @@ void TMIVODirectory::OpenDataFile(int CacheMode) {
     default: pages = 200; break;
   }
   if (DataFile_) {
+    if (DataFile_->InBatch()) throw Exception("TMIVODirectory.OpenDataFile: the data file is being written: " + Path_);
     DataFile_->Flush();
     DataFile_.reset();
   }
-  auto file = std::make_unique<TaaRecordStreamCache>(DataFileName_, pages, RecordLength_, !Exists(DataFileName_));
+  const bool missing = !Exists(DataFileName_);
+  // An empty new file would let the entries point at other securities' records.
+  if (missing && HoldsRecords())
+    throw Exception("The price data in " + Path_ + " is damaged: the data file \"mexdat.dat\" is missing while the " +
+                    "index \"mexdex.dat\" still lists prices for its securities. Restore both files from a copy, " +
+                    "or remove the folder and load the prices again.");
+  auto file = std::make_unique<TaaRecordStreamCache>(DataFileName_, pages, RecordLength_, missing);
   file->CheckRange = DataRangeCheck_;
   file->Open();
+  if (WriteDepth_ > 0) file->BeginBatch();
   DataFile_ = std::move(file);
 }
+
+bool TMIVODirectory::HoldsRecords() const {
+  for (const TMIVOEntry& e : Entries_)
+    if (e.FirstRecord != -1 || e.RecordCount != 0) return true;
+  for (int i = 0; i < Securities_.Count(); ++i)
+    if (auto* s = dynamic_cast<TMIVOSecurity*>(Securities_.Items(i)))
+      if (s->Entry().FirstRecord != -1 || s->Entry().RecordCount != 0) return true;
+  return false;
+}
+
+// --- writing -------------------------------------------------------------------------
+
+void TMIVODirectory::BeginWrite() {
+  if (WriteDepth_ > 0) {
+    ++WriteDepth_;
+    return;
+  }
+  // A journal not yet carried out must be, before it is written over.
+  if (!Unfinished_.empty()) {
+    const int error = FinishUnfinished();
+    if (error >= 0)
+      throw Exception("Could not save in " + Path_ + ": an earlier change could not be finished (" + PlainReason(error) +
+                      "); it will be completed when the folder is next opened.");
+  }
+  ++WriteDepth_;
+  try {
+    OpenIndexFile();
+    IndexFile_->BeginBatch();
+    if (DataFile_) DataFile_->BeginBatch();
+  } catch (...) {
+    WriteDepth_ = 0;
+    if (IndexFile_) IndexFile_->AbandonBatch();
+    throw;
+  }
+}
+
+void TMIVODirectory::AbandonWrite() {
+  if (WriteDepth_ == 0 || --WriteDepth_ > 0) return;
+  if (IndexFile_) IndexFile_->AbandonBatch();
+  if (DataFile_) DataFile_->AbandonBatch();
+  Pending_.clear();
+}
+
+void TMIVODirectory::CloseJournal(bool Remove) {
+  if (JournalFd_ >= 0) ::close(JournalFd_);
+  JournalFd_ = -1;
+  if (Remove) RemoveQuietly(JournalFileName_);
+}
+
+void TMIVODirectory::FailWrite(const std::string& What, const std::string& File, int Error) {
+  throw Exception("Could not save " + What + " in " + Path_ + " (" + File + "): " + PlainReason(Error) +
+                  ". Nothing stored before was lost.");
+}
+
+void TMIVODirectory::CommitWrite(const std::string& What) {
+  if (WriteDepth_ == 0) return;
+  if (WriteDepth_ > 1) {
+    --WriteDepth_;
+    return;
+  }
+  TaaRecordStream::TBatchChanges dex, dat;
+  if (DataFile_) DataFile_->CollectBatch(dat);
+  IndexFile_->CollectBatch(dex);
+  // A failure before the journal is complete leaves the files as they were:
+  // what was appended is cut off again.
+  auto undo = [&](const std::string& file, int error) {
+    if (DataFile_) DataFile_->SetStreamSize(dat.OldSize);
+    IndexFile_->SetStreamSize(dex.OldSize);
+    WriteDepth_ = 1;
+    AbandonWrite();
+    FailWrite(What, file, error);
+  };
+  if (DataFile_ && !dat.Appended.empty() && !DataFile_->WriteAt(dat.AppendOffset, dat.Appended.data(), dat.Appended.size()))
+    undo(kDataFile, DataFile_->StreamError());
+  if (!dex.Appended.empty() && !IndexFile_->WriteAt(dex.AppendOffset, dex.Appended.data(), dex.Appended.size()))
+    undo(kIndexFile, IndexFile_->StreamError());
+  const bool patches = !dat.Patches.empty() || !dex.Patches.empty();
+  if (patches) {
+    std::vector<std::uint8_t> journal(kJournalHead);
+    auto put = [&](const void* p, std::size_t n) {
+      const auto* b = static_cast<const std::uint8_t*>(p);
+      journal.insert(journal.end(), b, b + n);
+    };
+    for (int f = 0; f < 2; ++f)
+      for (const auto& patch : (f == 0 ? dat : dex).Patches) {
+        const std::uint8_t which = static_cast<std::uint8_t>(f);
+        const std::uint32_t length = static_cast<std::uint32_t>(patch.Bytes.size());
+        put(&which, 1);
+        put(&patch.Offset, 8);
+        put(&length, 4);
+        put(patch.Bytes.data(), patch.Bytes.size());
+      }
+    const std::uint64_t payload = journal.size() - kJournalHead;
+    const std::uint64_t sum = Checksum(journal.data() + kJournalHead, payload);
+    std::memcpy(journal.data(), kJournalMagic, 8);
+    std::memcpy(journal.data() + 8, &payload, 8);
+    std::memcpy(journal.data() + 16, &sum, 8);
+    if (JournalFd_ < 0) JournalFd_ = ::open(JournalFileName_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (JournalFd_ < 0 || !WriteAllAt(JournalFd_, journal.data(), journal.size(), 0)) {
+      const int error = errno;
+      if (JournalFd_ >= 0) {
+        static const std::uint8_t zero[8] = {};
+        WriteAllAt(JournalFd_, zero, 8, 0);
+      }
+      undo(kJournalFile, error);
+    }
+    // From here the change is made: what fails now is finished by the next
+    // write or the next open, from the journal.
+    Unfinished_.clear();
+    for (int f = 0; f < 2; ++f)
+      for (auto& patch : (f == 0 ? dat : dex).Patches) Unfinished_.push_back({f, std::move(patch)});
+    WriteDepth_ = 0;
+    if (DataFile_) DataFile_->FinishBatch();
+    IndexFile_->FinishBatch();
+    for (auto& s : Pending_) Securities_.Add(s.release());
+    Pending_.clear();
+    const int error = FinishUnfinished();
+    if (error >= 0)
+      throw EPriceDataUnfinished("Could not finish saving " + What + " in " + Path_ + ": " + PlainReason(error) +
+                      ". The change is kept and will be completed by the next save or when the folder is next opened.");
+    return;
+  }
+  WriteDepth_ = 0;
+  if (DataFile_) DataFile_->FinishBatch();
+  IndexFile_->FinishBatch();
+  for (auto& s : Pending_) Securities_.Add(s.release());
+  Pending_.clear();
+}
+
+int TMIVODirectory::FinishUnfinished() {
+  for (const auto& [which, patch] : Unfinished_) {
+    TaaRecordStream* file = which == 0 ? static_cast<TaaRecordStream*>(DataFile_.get()) : IndexFile_.get();
+    if (!file || !file->WriteAt(patch.Offset, patch.Bytes.data(), patch.Bytes.size())) return file ? file->StreamError() : EBADF;
+  }
+  Unfinished_.clear();
+  static const std::uint8_t zero[8] = {};
+  if (JournalFd_ >= 0) WriteAllAt(JournalFd_, zero, 8, 0);
+  return -1;
+}
+
+void TMIVODirectory::Recover() {
+  std::error_code ec;
+  if (fs::exists(JournalFileName_, ec)) {
+    const int jfd = ::open(JournalFileName_.c_str(), O_RDONLY | O_CLOEXEC);
+    std::vector<std::uint8_t> journal;
+    if (jfd >= 0) {
+      std::uint8_t head[kJournalHead];
+      std::uint64_t payload = 0, sum = 0;
+      const std::int64_t size = ::lseek(jfd, 0, SEEK_END);
+      if (size >= static_cast<std::int64_t>(kJournalHead) && ReadAllAt(jfd, head, kJournalHead, 0) &&
+          std::memcmp(head, kJournalMagic, 8) == 0) {
+        std::memcpy(&payload, head + 8, 8);
+        std::memcpy(&sum, head + 16, 8);
+        if (payload <= static_cast<std::uint64_t>(size) - kJournalHead) {
+          journal.resize(payload);
+          if (!ReadAllAt(jfd, journal.data(), payload, kJournalHead) || Checksum(journal.data(), payload) != sum)
+            journal.clear();
+        }
+      }
+      ::close(jfd);
+    }
+    if (!journal.empty()) {
+      int fds[2] = {-1, -1};
+      const std::string* names[2] = {&DataFileName_, &IndexFileName_};
+      bool done = true;
+      for (std::size_t at = 0; done && at < journal.size();) {
+        std::uint8_t which;
+        std::int64_t offset;
+        std::uint32_t length;
+        if (journal.size() - at < 13) break;
+        std::memcpy(&which, journal.data() + at, 1);
+        std::memcpy(&offset, journal.data() + at + 1, 8);
+        std::memcpy(&length, journal.data() + at + 9, 4);
+        at += 13;
+        if (which > 1 || offset < 0 || length > journal.size() - at) break;
+        if (fds[which] < 0) fds[which] = ::open(names[which]->c_str(), O_RDWR | O_CLOEXEC);
+        done = fds[which] >= 0 && WriteAllAt(fds[which], journal.data() + at, length, offset);
+        at += length;
+      }
+      const int error = errno;
+      for (int fd : fds)
+        if (fd >= 0) ::close(fd);
+      if (!done)
+        throw Exception("The price data in " + Path_ + " was being saved when the program stopped and cannot be " +
+                        "completed: " + PlainReason(error) + ". Make the folder writable and open it again.");
+    }
+    RemoveQuietly(JournalFileName_);
+  }
+  // Slots behind those a header counts were being added when the program
+  // stopped; no entry or link points at them.
+  for (const std::string& name : {DataFileName_, IndexFileName_}) {
+    const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) continue;
+    const std::int64_t size = ::lseek(fd, 0, SEEK_END);
+    const std::int64_t expected = ExpectedRecordFileSize(fd, size);
+    if (expected > 0 && size > expected) {
+      if (::ftruncate(fd, expected) != 0) {
+        // Left to the open, which reports the size.
+      }
+    }
+    ::close(fd);
+  }
+}
+
+void TMIVODirectory::RepairEntriesFromChains() {
+  if (Entries_.empty()) return;
+  // Straight from the file, a few bytes a record: opening many directories
+  // must not read their data files.
+  const int fd = ::open(DataFileName_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct TCloser {
+    int fd;
+    ~TCloser() { ::close(fd); }
+  } closer{fd};
+  std::int32_t head[6];
+  if (!ReadAllAt(fd, head, sizeof head, 0) || std::memcmp(head, "TDR\x1A", 4) != 0) return;
+  const std::int64_t headerSize = head[1], slotLength = static_cast<std::int64_t>(head[2]) + 4;
+  const int slots = head[4];
+  if (head[2] != RecordLength_ || headerSize < 24 || slots < 0) return;  // the reading operations report it
+  struct TLinks {
+    std::int32_t Next, Previous;
+    double Date;
+  };
+  auto read = [&](int n, TLinks& l) {
+    std::uint8_t bytes[4 + sizeof(TLinks)];
+    if (n < 0 || n >= slots || !ReadAllAt(fd, bytes, sizeof bytes, headerSize + n * slotLength)) return false;
+    std::int32_t marker;
+    std::memcpy(&marker, bytes, 4);
+    std::memcpy(&l, bytes + 4, sizeof l);
+    return marker == TaaRecordStream::kActiveMarker && std::isfinite(l.Date);
+  };
+  std::vector<int> repaired;
+  for (std::size_t i = 0; i < Entries_.size(); ++i) {
+    TMIVOEntry& e = Entries_[i];
+    if (e.FirstRecord == -1 || e.LastRecord == -1) continue;
+    try {
+      TMIVOEntry fixed = e;
+      TLinks at{}, next{};
+      // Forward from the last record: records added after the entry was last written.
+      if (!read(e.LastRecord, at)) continue;
+      int steps = 0;
+      bool sound = true;
+      for (int n = e.LastRecord; at.Next != -1; ++steps) {
+        if (steps > slots || !read(at.Next, next) || next.Previous != n || !(next.Date > at.Date)) {
+          sound = false;
+          break;
+        }
+        n = at.Next;
+        fixed.LastRecord = n;
+        at = next;
+      }
+      if (!sound) continue;
+      fixed.RecordCount += steps;
+      // Backward from the first record.
+      if (!read(e.FirstRecord, at)) continue;
+      steps = 0;
+      for (int n = e.FirstRecord; at.Previous != -1; ++steps) {
+        if (steps > slots || !read(at.Previous, next) || next.Next != n || !(next.Date < at.Date)) {
+          sound = false;
+          break;
+        }
+        n = at.Previous;
+        fixed.FirstRecord = n;
+        at = next;
+      }
+      if (!sound) continue;
+      fixed.RecordCount += steps;
+      if (std::memcmp(&fixed, &e, sizeof e) != 0) {
+        e = fixed;
+        repaired.push_back(static_cast<int>(i));
+      }
+    } catch (const std::exception&) {
+    }
+  }
+  if (repaired.empty()) return;
+  // Written back when the folder can be written; the entries in memory hold either way.
+  try {
+    BeginWrite();
+    for (int i : repaired) IndexFile_->Write(i, &Entries_[static_cast<std::size_t>(i)]);
+    CommitWrite("the repaired index");
+  } catch (const std::exception&) {
+    AbandonWrite();
+  }
+}
+
 
 TaaRecordStreamCache* TMIVODirectory::GetDataFile() {
   if (!DataFile_) OpenDataFile(0);
@@ -333,6 +705,7 @@ void TMIVODirectory::Open(bool CreateWhenMissing) {
     fs::create_directories(Path_, ec);
   }
   if (Exists(IndexFileName_)) {
+    Recover();
     OpenIndexFile();
   } else if (!CreateWhenMissing) {
     return;
@@ -345,6 +718,8 @@ void TMIVODirectory::Open(bool CreateWhenMissing) {
   Opened_ = true;
   try {
     LoadEntries();
+    if (!Exists(DataFileName_) && HoldsRecords()) GetDataFile();  // reports the missing file
+    RepairEntriesFromChains();
   } catch (...) {
     Opened_ = false;
     try {
@@ -356,6 +731,19 @@ void TMIVODirectory::Open(bool CreateWhenMissing) {
 }
 
 void TMIVODirectory::FreeFiles() {
+  if (WriteDepth_ > 0) {
+    WriteDepth_ = 1;
+    AbandonWrite();
+  }
+  if (!Unfinished_.empty()) FinishUnfinished();
+  Unfinished_.clear();
+  // A journal still holding a change is kept for the next open.
+  bool journalClear = true;
+  if (JournalFd_ >= 0) {
+    char magic[8] = {};
+    journalClear = !ReadAllAt(JournalFd_, magic, 8, 0) || std::memcmp(magic, kJournalMagic, 8) != 0;
+  }
+  CloseJournal(journalClear && JournalFd_ >= 0);
   // Both files go even when writing one back fails; the first failure is raised.
   std::exception_ptr failure;
   for (auto* file : {&IndexFile_, &DataFile_}) {
@@ -388,23 +776,35 @@ void TMIVODirectory::AddSecurity(TVKTSecurity* Security) {
   if (!Opened_) throw Exception("TMIVODirectory.AddSecurity: the directory is not open: " + Path_);
   auto* s = dynamic_cast<TMIVOSecurity*>(Security);
   if (!s) throw Exception("TMIVODirectory.AddSecurity: not a MIVO Int security");
-  OpenIndexFile();
-  TMIVOEntry entry = s->Entry();
-  const int n = IndexFile_->Add(&entry);
-  s->SetEntryNumber(n);
-  entry = s->Entry();
-  IndexFile_->Write(n, &entry);
-  s->SetDirectory(this);
-  Securities_.Add(owned.release());
+  BeginWrite();
+  try {
+    TMIVOEntry entry = s->Entry();
+    const int n = IndexFile_->Add(&entry);
+    s->SetEntryNumber(n);
+    entry = s->Entry();
+    IndexFile_->Write(n, &entry);
+    s->SetDirectory(this);
+    Pending_.push_back(std::move(owned));
+    CommitWrite("the new security \"" + s->GetSymbol() + "\"");
+  } catch (...) {
+    AbandonWrite();
+    throw;
+  }
 }
 
 void TMIVODirectory::SaveSecurity(TVKTSecurity* Security, int, int) {
   if (!Opened_) return;
   auto* s = dynamic_cast<TMIVOSecurity*>(Security);
   if (!s) return;
-  OpenIndexFile();
-  TMIVOEntry entry = s->Entry();
-  IndexFile_->Write(s->GetEntryNumber(), &entry);
+  BeginWrite();
+  try {
+    TMIVOEntry entry = s->Entry();
+    IndexFile_->Write(s->GetEntryNumber(), &entry);
+    CommitWrite("the index entry of \"" + s->GetSymbol() + "\"");
+  } catch (...) {
+    AbandonWrite();
+    throw;
+  }
 }
 
 int TMIVODirectory::IndexOfSecurity(const std::string& Symbol, const std::string& Exchange, std::uint8_t Period,
@@ -884,15 +1284,74 @@ void TMIVOSecurity::AddRecordToSeries(TSeriesData& Series, const TMIVODataRecord
   Series.AddValues(Values_, Record.Date);
 }
 
+void TMIVOSecurity::ChainDamaged(int Number, const char* What) const {
+  throw Exception("mexdat.dat: the price records of \"" + GetText(Entry_.Symbol, sizeof Entry_.Symbol) +
+                  "\" are damaged (record " + std::to_string(Number) + " " + What + "): " + MDir_->DataFileName());
+}
+
 void TMIVOSecurity::ReadRecord(int Number, TMIVODataRecord& Record) {
   TaaRecordStreamCache& file = DataFile();
-  if (!file.Read(Number, Buffer_.data()))
-    throw Exception("mexdat.dat: the price records of \"" + GetSymbol() + "\" are damaged (record " +
-                    std::to_string(Number) + " of the chain is free): " + MDir_->DataFileName());
+  if (!file.Read(Number, Buffer_.data())) ChainDamaged(Number, "of the chain is free");
   UnpackRecord(Buffer_.data(), Record);
-  if (!ValidDate(Record.Date))
-    throw Exception("mexdat.dat: the price records of \"" + GetSymbol() + "\" are damaged (record " +
-                    std::to_string(Number) + " has no valid date): " + MDir_->DataFileName());
+  if (!ValidDate(Record.Date)) ChainDamaged(Number, "has no valid date");
+}
+
+template <typename Visit>
+int TMIVOSecurity::WalkForward(Visit&& Each) {
+  if (Entry_.FirstRecord == -1) return 0;
+  TaaRecordStreamCache& file = DataFile();
+  if (file.InBatch()) {
+    // Changes not yet in the file: record by record through the batch.
+    TWalk walk = StartWalk();
+    TMIVODataRecord r;
+    int count = 0;
+    for (int n = Entry_.FirstRecord; n != -1; n = r.Next) {
+      Step(walk);
+      ReadRecord(n, r);
+      PackRecord(r, PackBuffer_);
+      ++count;
+      if (!Each(PackBuffer_.data())) break;
+    }
+    return count;
+  }
+  file.Flush();
+  const int slots = file.SlotCount();
+  const std::size_t slotLength = static_cast<std::size_t>(file.SlotLength());
+  const std::int64_t header = file.HeaderSize();
+  // About 256 KiB a read: few system calls, and the block stays in the cache.
+  const int blockSlots = std::max(1, static_cast<int>((256 * 1024) / slotLength));
+  int blockFirst = 0, blockCount = 0, steps = 0, count = 0;
+  for (int n = Entry_.FirstRecord; n != -1;) {
+    if (++steps > slots) {
+      TWalk loop{slots, slots};
+      Step(loop);  // raises: the chain runs in a loop
+    }
+    if (n < 0 || n >= slots) {
+      if (file.CheckRange) throw Exception("TaaRecordStream.rsCalcRecordOffset: record number is out of range");
+      throw Exception("TaaRecordStream.rsReadStream: could not read required record");
+    }
+    if (n < blockFirst || n >= blockFirst + blockCount) {
+      blockCount = std::min(blockSlots, slots - n);
+      blockFirst = n;
+      Block_.resize(static_cast<std::size_t>(blockCount) * slotLength);
+      if (!file.ReadAt(header + static_cast<std::int64_t>(n) * static_cast<std::int64_t>(slotLength), Block_.data(),
+                       Block_.size())) {
+        blockCount = 0;
+        throw Exception("TaaRecordStream.rsReadStream: could not read required record");
+      }
+    }
+    const std::uint8_t* slot = Block_.data() + static_cast<std::size_t>(n - blockFirst) * slotLength;
+    std::int32_t marker;
+    std::memcpy(&marker, slot, 4);
+    if (marker != TaaRecordStream::kActiveMarker) ChainDamaged(n, "of the chain is free");
+    double date;
+    std::memcpy(&date, slot + 12, 8);
+    if (!ValidDate(date)) ChainDamaged(n, "has no valid date");
+    ++count;
+    if (!Each(slot + 4)) break;
+    std::memcpy(&n, slot + 4, 4);
+  }
+  return count;
 }
 
 void TMIVOSecurity::WriteRecord(int Number, const TMIVODataRecord& Record) {
@@ -930,16 +1389,15 @@ int TMIVOSecurity::FindOnOrBefore(TDateTime Date, TMIVODataRecord& Record) {
 }
 
 int TMIVOSecurity::GetRecords(TVKTDataRecordArray& Records) {
-  int filled = 0;
   if (Entry_.FirstRecord == -1 || Records.empty()) return 0;
-  TWalk walk = StartWalk();
+  std::size_t filled = 0;
   TMIVODataRecord r;
-  for (int n = Entry_.FirstRecord; n != -1 && filled < static_cast<int>(Records.size()); n = r.Next) {
-    Step(walk);
-    ReadRecord(n, r);
-    RecordToDataRecord(r, Records[static_cast<std::size_t>(filled++)]);
-  }
-  return filled;
+  WalkForward([&](const std::uint8_t* record) {
+    UnpackRecord(record, r);
+    RecordToDataRecord(r, Records[filled++]);
+    return filled < Records.size();
+  });
+  return static_cast<int>(filled);
 }
 
 void TMIVOSecurity::PrepareSeries(TSeriesData& Series, TDateTime First, TDateTime Last) {
@@ -955,18 +1413,39 @@ void TMIVOSecurity::PrepareSeries(TSeriesData& Series, TDateTime First, TDateTim
 
 int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
   const TDateTime first = GetFirstDate(), last = GetLastDate();
-  PrepareSeries(Series, first, last);
+  // A series by day sized to the whole range before its first record widens
+  // every position once more when that record arrives; sized after it, the
+  // positions get their width at once. The series comes out the same.
+  const bool daily = GetPeriod() >= kPeriodDaily;
+  bool rangeLater = daily && Entry_.FirstRecord != -1;
+  PrepareSeries(Series, first, rangeLater ? first : last);
   TNotifyPause pause(Series);
-  int count = 0;
-  if (Entry_.FirstRecord == -1) return 0;
-  TWalk walk = StartWalk();
-  TMIVODataRecord r;
-  for (int n = Entry_.FirstRecord; n != -1; n = r.Next) {
-    Step(walk);
-    ReadRecord(n, r);
-    AddRecordToSeries(Series, r);
-    ++count;
+  // The fields that hold bytes, decoded; the others stay 0.
+  struct TPlan {
+    std::size_t Index;
+    int Offset;
+    std::uint8_t Type;
+  };
+  std::vector<TPlan> plan;
+  for (std::size_t i = 0; i < FieldList_.size(); ++i) {
+    const TFieldDataRecord& f = FieldList_[i];
+    if (f.Width > 0 && f.Offset + f.Width <= DataLength_) plan.push_back({i, f.Offset, f.Type});
   }
+  Values_.assign(FieldList_.size(), 0.0);
+  double* values = Values_.data();
+  const int count = WalkForward([&](const std::uint8_t* record) {
+    double date;
+    std::memcpy(&date, record + 8, 8);
+    const std::uint8_t* data = record + kMIVORecordHeadLength;
+    for (const TPlan& f : plan) values[f.Index] = DecodeValue(f.Type, data + f.Offset);
+    Series.AddValues(Values_, date);
+    if (rangeLater) {
+      Series.SetDateRange(first, last);
+      rangeLater = false;
+    }
+    return true;
+  });
+  if (rangeLater) Series.SetDateRange(first, last);
   return count;
 }
 
@@ -1046,18 +1525,66 @@ void TMIVOSecurity::AddRecords(const TVKTPriceDataRecordArray& Records) {
   for (const TVKTPriceDataRecord& p : Records)
     if (!ValidDate(p.Date))
       throw Exception("TMIVOSecurity.AddRecords: " + std::to_string(p.Date) + " is not a valid date; nothing stored");
-  for (const TVKTPriceDataRecord& p : Records) {
-    rec.Next = rec.Previous = -1;
-    rec.Date = p.Date;
-    rec.Data.assign(static_cast<std::size_t>(DataLength_), 0);
-    const std::size_t n = std::min(p.Values.size(), FieldList_.size());
-    for (std::size_t i = 0; i < n; ++i) {
-      const TFieldDataRecord& f = FieldList_[i];
-      if (f.Width > 0) EncodeFieldValue(f.Type, p.Values[i], rec.Data.data() + f.Offset);
+  if (!MDir_) DataFile();  // raises: no directory
+  const TMIVOEntry saved = Entry_;
+  MDir_->BeginWrite();
+  try {
+    TaaRecordStreamCache& file = DataFile();
+    file.ReserveBatch(static_cast<int>(std::min<std::size_t>(Records.size(), 1 << 22)));
+    // While records only go on behind the latest one, its date is all that is
+    // needed, and each record is made in its slot at once.
+    bool appending = false;
+    double lastDate = 0;
+    const std::size_t fields = FieldList_.size();
+    for (const TVKTPriceDataRecord& p : Records) {
+      if (!appending && Entry_.LastRecord != -1) {
+        TMIVODataRecord last;
+        ReadRecord(Entry_.LastRecord, last);
+        lastDate = last.Date;
+        appending = true;
+      }
+      const std::size_t n = std::min(p.Values.size(), fields);
+      if (appending && p.Date > lastDate && file.FirstFree() == -1) {
+        int added;
+        std::uint8_t* slot = file.AppendRecord(added, Entry_.LastRecord);
+        const std::int32_t links[2] = {-1, Entry_.LastRecord};
+        std::memcpy(slot, links, 8);
+        std::memcpy(slot + 8, &p.Date, 8);
+        std::uint8_t* data = slot + kMIVORecordHeadLength;
+        for (std::size_t i = 0; i < n; ++i) {
+          const TFieldDataRecord& f = FieldList_[i];
+          if (f.Width > 0) EncodeValue(f.Type, p.Values[i], data + f.Offset);
+        }
+        Entry_.LastRecord = added;
+        ++Entry_.RecordCount;
+        lastDate = p.Date;
+        continue;
+      }
+      rec.Next = rec.Previous = -1;
+      rec.Date = p.Date;
+      rec.Data.assign(static_cast<std::size_t>(DataLength_), 0);
+      for (std::size_t i = 0; i < n; ++i) {
+        const TFieldDataRecord& f = FieldList_[i];
+        if (f.Width > 0) EncodeFieldValue(f.Type, p.Values[i], rec.Data.data() + f.Offset);
+      }
+      InsertRecord(rec);
+      appending = false;
     }
-    InsertRecord(rec);
+    SaveEntry();
+    MDir_->CommitWrite("the prices of \"" + GetSymbol() + "\"");
+  } catch (const EPriceDataUnfinished&) {
+    Changed();
+    throw;
+  } catch (const ERecordWriteError& e) {
+    Entry_ = saved;
+    MDir_->AbandonWrite();
+    throw Exception("Could not save the prices of \"" + GetSymbol() + "\" in " + MDir_->GetPath() +
+                    " (mexdat.dat): " + PlainReason(e.Error) + ". Nothing stored before was lost.");
+  } catch (...) {
+    Entry_ = saved;
+    MDir_->AbandonWrite();
+    throw;
   }
-  SaveEntry();
   Changed();
 }
 
@@ -1157,35 +1684,51 @@ void TMIVOSecurity::InsertRecord(TMIVODataRecord& N) {
 
 void TMIVOSecurity::ReadPriceRecords(TVKTPriceDataRecordArray& Records) {
   Records.clear();
-  if (Entry_.FirstRecord == -1) return;
-  TWalk walk = StartWalk();
   TMIVODataRecord r;
-  for (int n = Entry_.FirstRecord; n != -1; n = r.Next) {
-    Step(walk);
-    ReadRecord(n, r);
+  WalkForward([&](const std::uint8_t* record) {
+    UnpackRecord(record, r);
     TVKTPriceDataRecord p;
     p.Date = r.Date;
     DecodeValues(r, p.Values);
     Records.push_back(std::move(p));
-  }
+    return true;
+  });
 }
 
 void TMIVOSecurity::DeleteAllRecords() {
-  if (Entry_.FirstRecord != -1) {
-    TaaRecordStreamCache& file = DataFile();
-    TWalk walk = StartWalk();
-    TMIVODataRecord r;
-    for (int n = Entry_.FirstRecord; n != -1;) {
-      Step(walk);
-      ReadRecord(n, r);
-      const int next = r.Next;
-      file.Delete(n);
-      n = next;
-    }
+  if (!MDir_) {
+    Entry_.FirstRecord = Entry_.LastRecord = -1;
+    Entry_.RecordCount = 0;
+    Changed();
+    return;
   }
-  Entry_.FirstRecord = Entry_.LastRecord = -1;
-  Entry_.RecordCount = 0;
-  SaveEntry();
+  const TMIVOEntry saved = Entry_;
+  MDir_->BeginWrite();
+  try {
+    if (Entry_.FirstRecord != -1) {
+      TaaRecordStreamCache& file = DataFile();
+      TWalk walk = StartWalk();
+      TMIVODataRecord r;
+      for (int n = Entry_.FirstRecord; n != -1;) {
+        Step(walk);
+        ReadRecord(n, r);
+        const int next = r.Next;
+        file.Delete(n);
+        n = next;
+      }
+    }
+    Entry_.FirstRecord = Entry_.LastRecord = -1;
+    Entry_.RecordCount = 0;
+    SaveEntry();
+    MDir_->CommitWrite("the removal of the prices of \"" + GetSymbol() + "\"");
+  } catch (const EPriceDataUnfinished&) {
+    Changed();
+    throw;
+  } catch (...) {
+    Entry_ = saved;
+    MDir_->AbandonWrite();
+    throw;
+  }
   Changed();
 }
 

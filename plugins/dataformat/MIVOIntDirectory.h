@@ -70,6 +70,10 @@ double DecodeFieldValue(std::uint8_t Type, const std::uint8_t* Bytes);
 
 class TMIVOSecurity;
 
+// A change that is made (its journal is written) but not yet in every place
+// of the files: it is completed later, so what is in memory stays as it is.
+MIVO_DECLARE_EXCEPTION(EPriceDataUnfinished, Exception);
+
 class TMIVODirectory : public TVKTDataDirectory {
 public:
   TMIVODirectory();
@@ -131,6 +135,22 @@ public:
   using TRenameFunction = bool (*)(const std::string& From, const std::string& To);
   static TRenameFunction SetRenameFunction(TRenameFunction Function);
 
+  // Writes: every change made between BeginWrite and CommitWrite reaches
+  // the files together at CommitWrite, in an order that a kill at any moment
+  // cannot turn into a damaged pair of files: new slots at the ends of the
+  // files first, then a journal of the in-place changes (links, headers,
+  // entries), then those changes, then the journal is cleared. An open after
+  // a kill replays a complete journal and cuts off slots no header counts.
+  // Nested calls join the outermost; What names the change for the message
+  // when it cannot be written (nothing already stored is touched then).
+  void BeginWrite();
+  void CommitWrite(const std::string& What);
+  void AbandonWrite();
+  bool Writing() const { return WriteDepth_ > 0; }
+  const std::string& JournalFileName() const { return JournalFileName_; }
+  // True when an entry read at open, or a security added since, holds records.
+  bool HoldsRecords() const;
+
   // Every directory alive in the library, oldest first.
   static const std::vector<TMIVODirectory*>& Register();
   // Frees every directory still alive, last first (the library is going).
@@ -138,6 +158,17 @@ public:
 
 private:
   void BindHeaderEvents(TaaRecordStream& File);
+  // Before the files open: a complete journal is replayed, slots behind the
+  // counted ones are cut off.
+  void Recover();
+  // An entry whose chain runs on past its last (or before its first) record
+  // was not written after its records: it is set from the chain.
+  void RepairEntriesFromChains();
+  [[noreturn]] void FailWrite(const std::string& What, const std::string& File, int Error);
+  void CloseJournal(bool Remove);
+  // Puts the in-place changes of a journal that could not all be written; -1
+  // when done, else the error number.
+  int FinishUnfinished();
   void CopyDirectoryDefinition(TMIVODirectory& Target) const;
   // Puts the two new files in place of the directory's, keeping the
   // originals as backups until both are in; false (everything as it was)
@@ -160,6 +191,13 @@ private:
   TFieldDataRecordArray FieldList_;
   bool DataRangeCheck_ = true;
   TVKTFieldRecordArray Fields_;
+  std::string JournalFileName_;
+  int JournalFd_ = -1;
+  int WriteDepth_ = 0;
+  // Securities added while writing join the list once their entry is written.
+  std::vector<std::unique_ptr<TVKTSecurity>> Pending_;
+  // In-place changes of a written journal that did not all reach the files.
+  std::vector<std::pair<int, TaaRecordStream::TPatch>> Unfinished_;
 };
 
 class TMIVOSecurity : public TVKTSecurity {
@@ -237,6 +275,12 @@ private:
   int FindOnOrBefore(TDateTime Date, TMIVODataRecord& Record);
   void PrepareSeries(TSeriesData& Series, TDateTime First, TDateTime Last);
 
+  // The chain from the first record on, read straight from the file in
+  // blocks of slots; every record is checked as ReadRecord checks it.
+  template <typename Visit>
+  int WalkForward(Visit&& Each);
+  [[noreturn]] void ChainDamaged(int Number, const char* What) const;
+
   struct TNamedSlot {
     int Offset;
     int Width;
@@ -254,6 +298,7 @@ private:
   TPackedByteArray Buffer_;
   TPackedByteArray PackBuffer_;
   std::vector<double> Values_;
+  std::vector<std::uint8_t> Block_;
 };
 
 }  // namespace mivo

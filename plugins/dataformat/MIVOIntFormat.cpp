@@ -106,9 +106,19 @@ int TMIVOIntFormat::AddNewSecurity(const std::string& RootFolder, TVKTDataDirect
     }
   }
   if (!directory->IsOpen()) return -1;
+  // The entry and the records are written together: a security that cannot
+  // be stored leaves no entry behind.
   TMIVOSecurity* s = security.get();
-  directory->AddSecurity(security.release());
-  s->AddRecords(Records);
+  const std::string symbol = s->GetSymbol();
+  directory->BeginWrite();
+  try {
+    directory->AddSecurity(security.release());
+    s->AddRecords(Records);
+    directory->CommitWrite("the new security \"" + symbol + "\" and its prices");
+  } catch (...) {
+    directory->AbandonWrite();
+    throw;
+  }
   return 0;
 }
 

@@ -356,6 +356,35 @@ TEST_F(MIVOIntSecurity, FillSeriesDataFollowsTheDirectoryPeriod) {
   }
 }
 
+// The series comes out as the plain steps make it: range first, then every
+// record by day, days without a record left empty.
+TEST_F(MIVOIntSecurity, FillSeriesDataGivesTheSeriesOfThePlainSteps) {
+  TVKTSecurity* s = Make("GAPS", {Day(45010.5, 1), Day(45012, 2), Day(45015.25, 3), Day(45016, 4)});
+  TSeriesData series;
+  series.AddValues({7, 7, 7, 7, 7, 7}, 44000);  // something to be cleared
+  ASSERT_EQ(s->FillSeriesData(series), 4);
+  TSeriesData expected;
+  expected.InitCompression(dcDaily, 1);
+  expected.SetDateRange(45010.5, 45016);
+  for (const auto& r : AllRecords(s))
+    expected.AddValues({r.Open, r.High, r.Low, r.Close, double(r.Volume), double(r.OpenInterest)}, r.Date);
+  EXPECT_EQ(series.PositionCount(), expected.PositionCount());
+  EXPECT_EQ(series.PositionCount(), 7);
+  EXPECT_EQ(series.RecordCount(), 4);
+  EXPECT_EQ(series.FirstDate(), expected.FirstDate());
+  EXPECT_EQ(series.LastDate(), expected.LastDate());
+  EXPECT_EQ(series.FirstDay(), expected.FirstDay());
+  EXPECT_EQ(series.LastDay(), expected.LastDay());
+  for (int i = 0; i < expected.PositionCount(); ++i) {
+    const TDataArray* a = series.Record(i);
+    const TDataArray* b = expected.Record(i);
+    ASSERT_EQ(a == nullptr, b == nullptr) << i;
+    if (!a) continue;
+    EXPECT_EQ(a->DateTime, b->DateTime) << i;
+    EXPECT_EQ(a->Values, b->Values) << i;
+  }
+}
+
 TEST_F(MIVOIntSecurity, FillSeriesDataRangeStartsOnOrBeforeTheFromDate) {
   TVKTSecurity* s = Make("RANGE", {Day(100, 1), Day(105, 2), Day(110, 3), Day(115, 4)});
   TSeriesData series;
@@ -436,6 +465,7 @@ TEST(MIVOIntDirectory, LoadDirectoriesFindsEveryDirectoryAndSecurity) {
   // A copy under a folder that names no period.
   fs::create_directories(Root(dir) + "Hourly/Stocks/NYSE");
   fs::copy(Root(dir) + "Daily/Stocks/NYSE/mexdex.dat", Root(dir) + "Hourly/Stocks/NYSE/mexdex.dat");
+  fs::copy(Root(dir) + "Daily/Stocks/NYSE/mexdat.dat", Root(dir) + "Hourly/Stocks/NYSE/mexdat.dat");
   TVKTDataDirectoryList list;
   format.LoadDirectories(Root(dir), list, nullptr, nullptr);
   ASSERT_EQ(list.Count(), 3);

@@ -9,6 +9,12 @@ mivo_test(test_dataformat_mivoint
   SOURCES MIVOIntTest.cpp ${_gravelle_sources}
   LIBS mivo_core)
 
+# Kills, stale entries, a missing data file and a full disk.
+mivo_test(test_dataformat_crash
+  SOURCES CrashSafetyTest.cpp ${_gravelle_sources}
+  LIBS mivo_core
+  TIMEOUT 120)
+
 # Damaged files under AddressSanitizer.
 mivo_test(test_dataformat_damage
   SOURCES DamageTest.cpp

@@ -1,0 +1,460 @@
+// Price data and the disk: a writer killed at random moments, index entries
+// left behind their chains by older copies of the program, a missing data
+// file and a disk that takes no more bytes. After each of them the next open
+// reads every record of every call that had finished, or says plainly what
+// is wrong; nothing stored before is lost.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/SeriesData.h"
+#include "plugins/dataformat/MIVOIntDirectory.h"
+#include "plugins/dataformat/MIVOIntFormat.h"
+#include "tests/support/TestSupport.h"
+
+namespace mivo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFileBytes;
+using test::TempDir;
+using test::WriteFileBytes;
+
+TVKTNewSecurityData NewData(const std::string& symbol) {
+  TVKTNewSecurityData d = DefaultNewSecurityData(symbol);
+  d.Exchange = "NYSE";
+  d.Plural = "Stocks";
+  d.Instrument = "Stock";
+  d.Fields = {{"Open", 3}, {"High", 3}, {"Low", 3}, {"Close", 3}, {"Volume", 5}, {"Open Interest", 2}};
+  return d;
+}
+
+TVKTPriceDataRecord Bar(double date, double close) { return {date, {close, close + 1, close - 1, close, 100, 5}}; }
+
+std::string Root(const TempDir& dir) { return dir.Path().string() + "/"; }
+std::string Folder(const TempDir& dir) { return Root(dir) + "Daily/Stocks/NYSE/"; }
+
+TVKTSecurity* Find(TVKTDataDirectory* d, const std::string& symbol) {
+  const int i = d->IndexOfSecurity(symbol, d->Exchange(), d->Period(), 0, std::string());
+  return i < 0 ? nullptr : d->GetSecurity(i);
+}
+
+std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+// --- the model of what the files must hold ------------------------------------
+
+// Per symbol: date -> close.
+using TModel = std::map<std::string, std::map<double, double>>;
+
+struct TOp {
+  enum { NewSecurity, Add, DeleteAll } Kind;
+  std::string Symbol;
+  TVKTPriceDataRecordArray Records;
+};
+
+// The next call of the writer: mostly appends, some new securities, inserts
+// between and before stored days, replacements of stored days and removals.
+TOp NextOp(std::mt19937& rng, const TModel& model, int step) {
+  TOp op;
+  const int pick = static_cast<int>(rng() % 100);
+  if (model.size() < 2 || (pick < 8 && model.size() < 12)) {
+    op.Kind = TOp::NewSecurity;
+    op.Symbol = "S" + std::to_string(model.size());
+    const int n = 1 + static_cast<int>(rng() % 3000);
+    for (int i = 0; i < n; ++i) op.Records.push_back(Bar(40000 + i, step * 10000 + i));
+    return op;
+  }
+  auto it = model.begin();
+  std::advance(it, static_cast<long>(rng() % model.size()));
+  op.Symbol = it->first;
+  const auto& days = it->second;
+  if (pick < 12) {
+    op.Kind = TOp::DeleteAll;
+    return op;
+  }
+  op.Kind = TOp::Add;
+  const double last = days.empty() ? 40000 : days.rbegin()->first;
+  const double first = days.empty() ? 40000 : days.begin()->first;
+  if (pick < 75) {  // appends
+    const int n = 1 + static_cast<int>(rng() % (pick < 40 ? 5 : 2000));
+    for (int i = 1; i <= n; ++i) op.Records.push_back(Bar(last + i, step * 10000 + i));
+  } else {  // anywhere: between, before, on stored days
+    const int n = 1 + static_cast<int>(rng() % 40);
+    for (int i = 0; i < n; ++i) {
+      const double span = last - first + 20;
+      const double date = first - 10 + static_cast<double>(rng() % static_cast<unsigned>(span * 2)) / 2;
+      op.Records.push_back(Bar(date, step * 10000 + i));
+    }
+  }
+  return op;
+}
+
+void Apply(TModel& model, const TOp& op) {
+  auto& days = model[op.Symbol];
+  if (op.Kind == TOp::DeleteAll) days.clear();
+  for (const auto& r : op.Records) days[r.Date] = r.Values[3];
+}
+
+void Execute(TMIVOIntFormat& format, const std::string& root, TVKTDataDirectoryList& list, const TOp& op) {
+  if (op.Kind == TOp::NewSecurity) {
+    if (format.AddNewSecurity(root, list, NewData(op.Symbol), op.Records) != 0) _exit(3);
+    return;
+  }
+  TVKTSecurity* s = Find(list.GetItem(0), op.Symbol);
+  if (!s) _exit(4);
+  if (op.Kind == TOp::DeleteAll)
+    s->DeleteAllRecords();
+  else
+    s->AddRecords(op.Records);
+}
+
+// What the files hold, read the way a chart reads it, with the checks that
+// show the files whole: counts, both directions of every chain, no slot that
+// belongs to nobody.
+TModel ReadBack(const std::string& root, std::string& problem) {
+  TModel out;
+  TMIVOIntFormat format;
+  TVKTDataDirectoryList list;
+  format.LoadDirectories(root, list, nullptr, nullptr);
+  if (list.Count() == 0) return out;
+  auto* d = dynamic_cast<TMIVODirectory*>(list.GetItem(0));
+  d->LoadAllSecurities();
+  long long counted = 0;
+  for (int i = 0; i < d->GetSecurityCount(); ++i) {
+    TVKTSecurity* s = d->GetSecurity(i);
+    auto& days = out[s->GetSymbol()];
+    TSeriesData series;
+    TVKTDataRecordArray records(static_cast<std::size_t>(s->GetRecordCount()) + 1);
+    const int n = s->GetRecords(records);
+    if (n != s->GetRecordCount()) problem += s->GetSymbol() + ": the entry counts " + std::to_string(s->GetRecordCount()) + ", the chain holds " + std::to_string(n) + "\n";
+    for (int k = 0; k < n; ++k) days[records[static_cast<std::size_t>(k)].Date] = records[static_cast<std::size_t>(k)].Close;
+    counted += n;
+    if (n > 0) {
+      TVKTDataRecordArray back(static_cast<std::size_t>(n));
+      int count = 0;
+      s->GetRecordsUpTo(back, n - 1, records[static_cast<std::size_t>(n - 1)].Date, count);
+      if (count != n) problem += s->GetSymbol() + ": walking back gives " + std::to_string(count) + "\n";
+    }
+  }
+  if (d->GetSecurityCount() > 0 && d->GetDataFile()->RecordCount() != counted)
+    problem += "the data file counts " + std::to_string(d->GetDataFile()->RecordCount()) + " active records, the chains hold " +
+               std::to_string(counted) + "\n";
+  return out;
+}
+
+TEST(PriceDataKill, EveryFinishedCallSurvivesAKillAtAnyMoment) {
+  TempDir dir;
+  const std::string root = Root(dir);
+  TModel model;
+  std::mt19937 timing(20261227);
+  int kills = 0, rounds = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  for (int round = 0; round < 60 && (round < 12 || std::chrono::steady_clock::now() < until); ++round, ++rounds) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const unsigned seed = 1000u + static_cast<unsigned>(round);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      std::mt19937 rng(seed);
+      TModel mine = model;
+      TMIVOIntFormat format;
+      TVKTDataDirectoryList list;
+      format.LoadDirectories(root, list, nullptr, nullptr);
+      for (int step = 1;; ++step) {
+        const TOp op = NextOp(rng, mine, step);
+        Execute(format, root, list, op);
+        Apply(mine, op);
+        if (write(fds[1], &step, sizeof step) != sizeof step) _exit(5);
+      }
+    }
+    close(fds[1]);
+    // Every other round waits for a first finished call, so that a slow
+    // machine still gets writing done; the others may kill it at start.
+    int finished = 0, step = 0;
+    if (round % 2 == 0 && read(fds[0], &step, sizeof step) == sizeof step) finished = step;
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + timing() % 25000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << WEXITSTATUS(status);
+    ++kills;
+    while (read(fds[0], &step, sizeof step) == sizeof step) finished = step;
+    close(fds[0]);
+    // The model after the finished calls, and after the one under way.
+    std::mt19937 rng(seed);
+    TModel done = model;
+    for (int k = 1; k <= finished; ++k) Apply(done, NextOp(rng, done, k));
+    TModel next = done;
+    Apply(next, NextOp(rng, next, finished + 1));
+    std::string problem;
+    TModel disk;
+    const std::string error = ErrorOf([&] { disk = ReadBack(root, problem); });
+    ASSERT_EQ(error, "no error") << "round " << round;
+    ASSERT_EQ(problem, "") << "round " << round;
+    ASSERT_TRUE(disk == done || disk == next) << "round " << round << " after " << finished << " finished calls";
+    model = disk;
+    EXPECT_FALSE(fs::exists(Folder(dir) + "mexdat.jnl")) << "round " << round;
+  }
+  EXPECT_GE(kills, 12);
+  std::size_t records = 0;
+  for (const auto& [symbol, days] : model) records += days.size();
+  EXPECT_GT(records, 0u);
+  RecordProperty("rounds", rounds);
+}
+
+// --- an entry left behind its chain --------------------------------------------
+
+// What an older copy of the program leaves after a kill: the chain holds the
+// records it added, the entry (written only when the directory closed) the
+// count from before.
+TEST(PriceDataRepair, AnEntryBehindItsChainIsMendedFromTheChain) {
+  TempDir dir;
+  TMIVOIntFormat format;
+  TVKTPriceDataRecordArray first, more;
+  for (int i = 0; i < 100; ++i) first.push_back(Bar(40000 + i, i));
+  for (int i = 100; i < 129; ++i) more.push_back(Bar(40000 + i, i));
+  {
+    TVKTDataDirectoryList list;
+    ASSERT_EQ(format.AddNewSecurity(Root(dir), list, NewData("IBM"), first), 0);
+  }
+  const std::string staleIndex = ReadFileBytes(Folder(dir) + "mexdex.dat");
+  {
+    TVKTDataDirectoryList list;
+    format.LoadDirectories(Root(dir), list, nullptr, nullptr);
+    Find(list.GetItem(0), "IBM")->AddRecords(more);
+  }
+  WriteFileBytes(Folder(dir) + "mexdex.dat", staleIndex);
+  {
+    TVKTDataDirectoryList list;
+    format.LoadDirectories(Root(dir), list, nullptr, nullptr);
+    TVKTSecurity* s = Find(list.GetItem(0), "IBM");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetRecordCount(), 129);
+    EXPECT_EQ(s->GetLastDate(), 40128);
+    s->AddRecords({Bar(40129, 129)});
+    TVKTDataRecordArray records(200);
+    EXPECT_EQ(s->GetRecords(records), 130);
+    EXPECT_EQ(records[128].Close, 128);
+    auto* d = dynamic_cast<TMIVODirectory*>(list.GetItem(0));
+    EXPECT_EQ(d->GetDataFile()->RecordCount(), 130);  // no slot lost to nobody
+    EXPECT_EQ(d->GetDataFile()->SlotCount(), 130);
+  }
+  // The mended entry is on the disk.
+  const std::string index = ReadFileBytes(Folder(dir) + "mexdex.dat");
+  std::int32_t count;
+  std::memcpy(&count, index.data() + 2619 + 4 + 40, 4);
+  EXPECT_EQ(count, 130);
+}
+
+// A chain that does not hold together is not "mended": it is left for the
+// reading operations to report.
+TEST(PriceDataRepair, ABrokenTailIsReportedNotMended) {
+  TempDir dir;
+  TMIVOIntFormat format;
+  {
+    TVKTDataDirectoryList list;
+    ASSERT_EQ(format.AddNewSecurity(Root(dir), list, NewData("A"), {Bar(1, 1), Bar(2, 2), Bar(3, 3)}), 0);
+  }
+  std::string dat = ReadFileBytes(Folder(dir) + "mexdat.dat");
+  const std::int32_t toFirst = 0;
+  std::memcpy(dat.data() + 64 + 2 * 64 + 4, &toFirst, 4);  // the last record's next points at the first
+  WriteFileBytes(Folder(dir) + "mexdat.dat", dat);
+  TVKTDataDirectoryList list;
+  format.LoadDirectories(Root(dir), list, nullptr, nullptr);
+  TVKTSecurity* s = Find(list.GetItem(0), "A");
+  EXPECT_EQ(s->GetRecordCount(), 3);
+  TSeriesData series;
+  EXPECT_NE(ErrorOf([&] { s->FillSeriesData(series); }).find("their chain runs in a loop"), std::string::npos);
+}
+
+// --- a missing data file -----------------------------------------------------
+
+TEST(PriceDataRepair, AMissingDataFileIsReportedAndNeverMadeAnew) {
+  TempDir dir;
+  TMIVOIntFormat format;
+  {
+    TVKTDataDirectoryList list;
+    ASSERT_EQ(format.AddNewSecurity(Root(dir), list, NewData("OLD"), {Bar(1, 1), Bar(2, 2)}), 0);
+  }
+  const std::string dat = Folder(dir) + "mexdat.dat";
+  fs::remove(dat);
+  TVKTDataDirectoryList list;
+  const std::string error = ErrorOf([&] { format.LoadDirectories(Root(dir), list, nullptr, nullptr); });
+  EXPECT_NE(error.find("is damaged: the data file \"mexdat.dat\" is missing"), std::string::npos) << error;
+  EXPECT_NE(error.find(Folder(dir)), std::string::npos) << error;
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_FALSE(fs::exists(dat));
+  // A new security for that folder is refused rather than mixed with the old entries.
+  EXPECT_EQ(format.AddNewSecurity(Root(dir), list, NewData("NEW"), {Bar(1, 7)}), -1);
+  EXPECT_FALSE(fs::exists(dat));
+  // The file going while the directory is open: the same.
+  {
+    TempDir other;
+    TVKTDataDirectoryList open;
+    ASSERT_EQ(format.AddNewSecurity(Root(other), open, NewData("OLD"), {Bar(1, 1)}), 0);
+    open.GetItem(0)->CloseSecurities();
+    fs::remove(Folder(other) + "mexdat.dat");
+    TVKTSecurity* s = Find(open.GetItem(0), "OLD");
+    EXPECT_NE(ErrorOf([&] { s->AddRecords({Bar(2, 2)}); }).find("is damaged"), std::string::npos);
+    EXPECT_NE(ErrorOf([&] { format.AddNewSecurity(Root(other), open, NewData("NEW"), {Bar(1, 7)}); }).find("is damaged"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(Folder(other) + "mexdat.dat"));
+  }
+}
+
+// --- a disk that takes no more -----------------------------------------------
+
+// Runs f in a child whose files cannot grow past `limit` bytes (as on a full
+// disk) and gives back the message it raised.
+std::string InChildWithFileLimit(rlim_t limit, const std::function<void()>& f) {
+  int fds[2];
+  if (pipe(fds) != 0) return "pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit rl{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &rl);
+    const std::string message = ErrorOf(f);
+    if (write(fds[1], message.data(), message.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string message;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) message.append(buffer, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return message;
+}
+
+TEST(PriceDataFullDisk, WhatCannotBeWrittenIsNamedAndNothingStoredIsLost) {
+  TempDir dir;
+  TMIVOIntFormat format;
+  TVKTPriceDataRecordArray bars;
+  for (int i = 0; i < 200; ++i) bars.push_back(Bar(40000 + i, i));
+  {
+    TVKTDataDirectoryList list;
+    ASSERT_EQ(format.AddNewSecurity(Root(dir), list, NewData("OLD"), bars), 0);
+  }
+  const std::string dex = ReadFileBytes(Folder(dir) + "mexdex.dat"), dat = ReadFileBytes(Folder(dir) + "mexdat.dat");
+  const rlim_t limit = dat.size() + 1000;  // room for a few more records, not for 100
+  TVKTPriceDataRecordArray more;
+  for (int i = 0; i < 100; ++i) more.push_back(Bar(41000 + i, i));
+
+  // A new security: no entry is left behind.
+  std::string message = InChildWithFileLimit(limit, [&] {
+    TVKTDataDirectoryList list;
+    format.LoadDirectories(Root(dir), list, nullptr, nullptr);
+    format.AddNewSecurity(Root(dir), list, NewData("NEW"), more);
+  });
+  EXPECT_EQ(message, "Could not save the new security \"NEW\" and its prices in " + Folder(dir) +
+                         " (mexdat.dat): the file has reached the largest size allowed. Nothing stored before was lost.");
+  EXPECT_EQ(ReadFileBytes(Folder(dir) + "mexdex.dat"), dex);
+  EXPECT_EQ(ReadFileBytes(Folder(dir) + "mexdat.dat"), dat);
+
+  // More prices for a stored security: the stored ones stay.
+  message = InChildWithFileLimit(limit, [&] {
+    TVKTDataDirectoryList list;
+    format.LoadDirectories(Root(dir), list, nullptr, nullptr);
+    Find(list.GetItem(0), "OLD")->AddRecords(more);
+  });
+  EXPECT_EQ(message, "Could not save the prices of \"OLD\" in " + Folder(dir) +
+                         " (mexdat.dat): the file has reached the largest size allowed. Nothing stored before was lost.");
+  EXPECT_EQ(ReadFileBytes(Folder(dir) + "mexdat.dat"), dat);
+
+  // The same directory object goes on working once there is room again.
+  TVKTDataDirectoryList list;
+  format.LoadDirectories(Root(dir), list, nullptr, nullptr);
+  TVKTDataDirectory* d = list.GetItem(0);
+  EXPECT_EQ(Find(d, "NEW"), nullptr);
+  TVKTSecurity* old = Find(d, "OLD");
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(old->GetRecordCount(), 200);
+  old->AddRecords(more);
+  EXPECT_EQ(old->GetRecordCount(), 300);
+  ASSERT_EQ(format.AddNewSecurity(Root(dir), list, NewData("NEW"), more), 0);
+  EXPECT_EQ(Find(d, "NEW")->GetRecordCount(), 100);
+}
+
+// The journal is complete but a change in place cannot be made (here: the
+// record lies beyond what the file may hold): the call says so, later saves
+// refuse to write over the journal, and the next open carries it out.
+TEST(PriceDataFullDisk, AChangeThatCouldNotBeFinishedIsCompletedAtTheNextOpen) {
+  TempDir dir;
+  TMIVOIntFormat format;
+  TVKTPriceDataRecordArray bars;
+  for (int i = 0; i < 200; ++i) bars.push_back(Bar(40000 + i, i));
+  {
+    TVKTDataDirectoryList list;
+    ASSERT_EQ(format.AddNewSecurity(Root(dir), list, NewData("OLD"), bars), 0);
+  }
+  const std::size_t size = ReadFileBytes(Folder(dir) + "mexdat.dat").size();
+  const std::string message = InChildWithFileLimit(size - 100, [&] {
+    TVKTDataDirectoryList list;
+    format.LoadDirectories(Root(dir), list, nullptr, nullptr);
+    TVKTSecurity* s = Find(list.GetItem(0), "OLD");
+    std::string both = ErrorOf([&] { s->AddRecords({Bar(40199, 999)}); });  // in place: the last record
+    if (s->GetRecordCount() != 200) both += "|count changed";
+    both += "|" + ErrorOf([&] { s->AddRecords({Bar(40100, 555)}); });
+    throw Exception(both);
+  });
+  EXPECT_EQ(message, "Could not finish saving the prices of \"OLD\" in " + Folder(dir) +
+                         ": the file has reached the largest size allowed. The change is kept and will be completed by "
+                         "the next save or when the folder is next opened.|Could not save in " + Folder(dir) +
+                         ": an earlier change could not be finished (the file has reached the largest size allowed); it "
+                         "will be completed when the folder is next opened.");
+  EXPECT_TRUE(fs::exists(Folder(dir) + "mexdat.jnl"));
+  TVKTDataDirectoryList list;
+  format.LoadDirectories(Root(dir), list, nullptr, nullptr);
+  TVKTSecurity* s = Find(list.GetItem(0), "OLD");
+  TVKTDataRecordArray records(300);
+  ASSERT_EQ(s->GetRecords(records), 200);
+  EXPECT_EQ(records[199].Close, 999);
+  EXPECT_EQ(records[100].Close, 100);
+  EXPECT_FALSE(fs::exists(Folder(dir) + "mexdat.jnl"));
+}
+
+// In one process: a failed write leaves the objects as they were, so the
+// next call works on what is stored.
+TEST(PriceDataFullDisk, AFailedCallLeavesTheObjectsUsable) {
+  TempDir dir;
+  TMIVOIntFormat format;
+  TVKTPriceDataRecordArray bars;
+  for (int i = 0; i < 50; ++i) bars.push_back(Bar(40000 + i, i));
+  TVKTDataDirectoryList list;
+  ASSERT_EQ(format.AddNewSecurity(Root(dir), list, NewData("A"), bars), 0);
+  TVKTSecurity* a = Find(list.GetItem(0), "A");
+  // An invalid date anywhere in a call: nothing of the call is stored.
+  EXPECT_NE(ErrorOf([&] { a->AddRecords({Bar(50000, 1), Bar(std::nan(""), 2)}); }), "no error");
+  EXPECT_EQ(a->GetRecordCount(), 50);
+  a->AddRecords({Bar(40050, 50)});
+  EXPECT_EQ(a->GetRecordCount(), 51);
+  EXPECT_EQ(a->GetLastDate(), 40050);
+}
+
+}  // namespace
+}  // namespace mivo
