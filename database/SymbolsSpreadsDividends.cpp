@@ -390,7 +390,9 @@ void TSymbolsDatabaseCB::StoreSecurityPrices(const TVKTPriceDataRecord* records,
       TVKTSecurity* security = d->GetSecurity(index);
       if (replace) security->DeleteAllRecords();
       security->AddRecords(batch);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      // The price data's own message says what could not be written and where.
+      MessageDlg(e.what(), mtError, {mbOK});
       return;
     }
     if (notifyCode > 0) SendNotification(notifyCode, notifyData);
@@ -406,7 +408,7 @@ void TSymbolsDatabaseCB::StoreSecurityPrices(const TVKTPriceDataRecord* records,
       SendNotification(65, notifyData);
     }
   } catch (const std::exception& e) {
-    MessageDlg(std::string("exception") + e.what(), mtError, {mbOK});
+    MessageDlg(e.what(), mtError, {mbOK});
   }
 }
 
