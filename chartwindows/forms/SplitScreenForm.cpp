@@ -19,6 +19,7 @@
 #include "base/DateTime.h"
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/forms/DataWindowForm.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/OpenSaveDialogUnit.h"
 
@@ -94,10 +95,17 @@ TfrmFrames::TfrmFrames(QWidget* Owner) : TSubjectForm(Owner) {
   SetFormMode(0);
   SetupPrintCommands();
   OnShowDrawingTools = [this](bool Show, TCharter*) { ShowDrawingTools(Show); };
+  if (TfrmDataWindow* data = TGlobalForms::DataWindow()) {
+    data->AddClient(this);
+    DataWindow_ = data;
+  }
   resize(900, 600);
 }
 
-TfrmFrames::~TfrmFrames() { FreeCharts(); }
+TfrmFrames::~TfrmFrames() {
+  if (auto* data = static_cast<TfrmDataWindow*>(DataWindow_.data())) data->RemoveClient(this);
+  FreeCharts();
+}
 
 void TfrmFrames::FreeCharts() {
   // The charts go before the data their series draw.
@@ -188,6 +196,11 @@ void TfrmFrames::SetupChart(TCharter& Chart, int N) {
     return DataFor(N, Symbol, Exchange, Occurrence);
   };
   Chart.OnMouseMoveOverDataBar = [this, N](void*, TDateTime Date) { SyncCrosshair(N, Date); };
+  // The chart under the mouse fills the data window while its button is down.
+  Chart.HasDataWindows = true;
+  Chart.OnOutputDataValues = [this](TCharter*, const std::vector<std::string>& Lines) {
+    if (btnData && btnData->isChecked() && DataWindow_) static_cast<TfrmDataWindow*>(DataWindow_.data())->SetLines(Lines);
+  };
   Chart.SetCrosshairVisible(btnCrosshair->isChecked());
   Chart.OnSettingsChanged = [this, N](TCharter* c) {
     c->SetModified(true);

@@ -9,6 +9,7 @@
 // series draw (one owner each, released after the charts).
 #include <QDateEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -210,6 +211,8 @@ private:
   void SetupChartPrinting(TCharter& Chart, int WindowNumber);
   bool SplitScreenPrinting_ = false;
   TfrmFloatingDrawingTools* DrawingTools_ = nullptr;
+  // The floating data window this window feeds (it outlives no frame).
+  QPointer<QWidget> DataWindow_;
 };
 
 
