@@ -107,6 +107,8 @@ private:
 public:
   void PrintChart();
   void PreviewChart();
+  // "Print Wall Charts": the wizard, then the chart over several pages.
+  void PrintWallChart();
   // The palette, made on first use over this window's chart frame.
   TfrmFloatingStudies* Studies();
 

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
@@ -22,6 +23,7 @@
 #include "base/Dialogs.h"
 #include "base/Exception.h"
 #include "base/Formatting.h"
+#include "platform/qt/ExtPrinterDialogs.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/ProgressForm.h"
@@ -267,6 +269,10 @@ void TfrmViewLog::Print() {
     return;
   }
   QPrinter printer;
+  // Without a printer the log still goes to a PDF file, offered in the data folder.
+  printer.setOutputFileName(Q(platform::SuggestedPrintFile(title_ + " - " + SelectedDateText())));
+  if (QPrinterInfo::availablePrinterNames().isEmpty()) printer.setOutputFormat(QPrinter::PdfFormat);
+  else printer.setOutputFormat(QPrinter::NativeFormat);
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
   // The copies chosen in the dialog stay with the printer.
