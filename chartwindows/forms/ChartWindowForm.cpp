@@ -187,7 +187,8 @@ bool TfrmChart::SaveWithPrompt() {
   std::string file = FileName_;
   if (file.empty()) {
     file = Title_;
-    if (!ExecuteFileDialog(this, "mcp", kPageFilter, "", "Save Chart", file, false, true, true, false, false))
+    if (!ExecuteFileDialog(this, "mcp", kPageFilter, (MainProgramFolder() / "Chart Pages").string(), "Save Chart", file,
+                           false, true, true, false, false))
       return false;
   }
   return SavePage(file);

@@ -29,6 +29,8 @@
 
 namespace mivo {
 
+class TObjectFiler;
+
 class IChartPrintTarget;
 class TfrmFloatingDrawingTools;
 
@@ -186,6 +188,10 @@ private:
   std::uint8_t FormMode_ = 0;
   bool CloseConfirmed_ = false;
   bool SaveOnClose_ = true;
+  // Charts or panels changed since the page was saved or read: closing asks only then.
+  bool LayoutChanged_ = false;
+  bool PageChanged() const;
+  void WritePage(TObjectFiler& Filer);
 
   // --- printing and previews (SplitScreenPrinting.cpp) and the drawing-tools
   // palette (FloatingPalettes.cpp)

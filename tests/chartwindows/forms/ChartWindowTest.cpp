@@ -21,10 +21,13 @@
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "chartwindows/forms/ChartDialogs.h"
 #include "chartwindows/forms/SeriesPropertiesForm.h"
+#include "chartwindows/forms/SplitScreenForm.h"
+#include "chartwindows/forms/SplitScreenOpen.h"
 #include "core/ObjectFilers.h"
 #include "drawingtools/MIVODrawingTool.h"
 #include "indicators/IndicatorRegistration.h"
 #include "shell/forms/DataWindowForm.h"
+#include "tests/support/FileDialogRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -45,6 +48,7 @@ protected:
     InstallSeriesDialogs();
     KelvarnSettings()->WriteBool("RemoteData", "UpdateOnOpen", false);
     RegisterChartWindow();
+    RegisterSplitScreenWindow();
     FrameCommandHooks().NewChart = OpenNewChartWindow;
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
     frame->resize(1000, 700);
@@ -66,6 +70,7 @@ protected:
     frame.reset();
     FrameCommandHooks() = TFrameCommandHooks();
     TGlobalForms::UnregisterWindowClass("Chart");
+    TGlobalForms::UnregisterWindowClass("Split Screen");
     PriceDataFixture::TearDown();
   }
 
@@ -403,6 +408,60 @@ TEST_F(ChartWindowTest, TheDataWindowFollowsTheMouseOverAChartWindow) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_TRUE(gone.isNull());
   EXPECT_EQ(std::find(data->Clients.begin(), data->Clients.end(), chart), data->Clients.end());
+}
+
+TEST_F(ChartWindowTest, SaveDialogsStartInTheChartPagesFolderAndASavedSplitScreenClosesQuietly) {
+  const std::filesystem::path pages = MainProgramFolder() / "Chart Pages";
+  FileDialogRecorder files;
+  // A modified chart's save question: Yes asks for the page in "Chart Pages".
+  TfrmChart* chart = OpenByCommand("BHP;ASX");
+  ASSERT_NE(chart, nullptr);
+  KelvarnSettings()->SetPromptToSaveOnModify(true);
+  chart->Chart().PromptToSaveOnModify = true;
+  chart->Chart().SetModified(true);
+  files.Answer({(pages / "mine").string()});
+  answer = mrYes;
+  EXPECT_TRUE(chart->CloseQuery());
+  ASSERT_EQ(files.shown.size(), 1u);
+  EXPECT_EQ(files.shown[0].initialDir, pages.string());
+  EXPECT_TRUE(std::filesystem::exists(pages / "mine.mcp"));
+
+  // A split screen saved by its own command: its dialog starts there too,
+  // the file gets its extension, and Exit asks nothing more of it.
+  TfrmFrames* split = OpenSplitScreenWindow(0, {});
+  ASSERT_NE(split, nullptr);
+  split->LoadSecurityIntoPanel(1, TGlobalFunctions::FindSecurityByCode("RIO", "ASX", 1, 2));
+  files.Answer({(pages / "layout").string()});
+  split->findChild<QAction*>("mitmSave")->trigger();
+  ASSERT_EQ(files.shown.size(), 2u);
+  EXPECT_EQ(files.shown[1].initialDir, pages.string());
+  EXPECT_TRUE(std::filesystem::exists(pages / "layout.mcs"));
+  // Its Data Window button shows the data window with the chart's values.
+  auto* data = split->findChild<QAction*>("btnData");
+  ASSERT_NE(data, nullptr);
+  data->trigger();
+  QApplication::processEvents();
+  ASSERT_NE(TGlobalForms::DataWindow(), nullptr);
+  EXPECT_TRUE(TGlobalForms::DataWindow()->isVisible());
+  QTest::mouseMove(split->ChartIn(1), split->ChartIn(1)->rect().center());
+  EXPECT_GT(TGlobalForms::DataWindow()->DataValues()->count(), 2);
+  data->trigger();
+
+  // A second, never saved: Exit asks, and Yes writes it.
+  TfrmFrames* fresh = OpenSplitScreenWindow(0, {});
+  ASSERT_NE(fresh, nullptr);
+  fresh->LoadSecurityIntoPanel(1, TGlobalFunctions::FindSecurityByCode("BHP", "ASX", 1, 2));
+  files.Answer({(pages / "second").string()});
+  messages.clear();
+  answer = mrYes;
+  frame->close();
+  QApplication::processEvents();
+  std::vector<std::string> splitQuestions;
+  for (const std::string& m : messages)
+    if (m.find("Split Screen") != std::string::npos || m.find("layout") != std::string::npos) splitQuestions.push_back(m);
+  ASSERT_EQ(splitQuestions.size(), 1u) << (splitQuestions.empty() ? "" : splitQuestions.back());
+  EXPECT_EQ(splitQuestions[0], "Do you wish to Save this Split Screen Layout?");
+  EXPECT_TRUE(std::filesystem::exists(pages / "second.mcs"));
 }
 
 }  // namespace
