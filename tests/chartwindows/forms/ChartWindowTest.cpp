@@ -91,10 +91,11 @@ protected:
   }
   std::string File(const std::string& name) const { return (dir.Path() / name).string(); }
 
-  // The chart window alone in the frame, its chart laid out and shown.
+  // The chart window alone in the frame, a daily candle chart laid out and shown.
   TfrmChart* OpenShownChart() {
     TfrmChart* chart = OpenByCommand("BHP;ASX");
     if (!chart) return nullptr;
+    chart->ShowKindAndCompression("CandleStick", dcDaily, 1);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     QApplication::processEvents();
     return chart;
@@ -248,6 +249,8 @@ TEST_F(ChartWindowTest, TheChartWindowAnswersTheMouseAsTheSplitScreenDoes) {
   c.SetRightDate(c.DateArray().back());
   control->update();
   QApplication::processEvents();
+  EXPECT_EQ(chart->Frame()->MainSeries()->GetTypeName(), "CandleStick");
+  if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) frame->grab().save(QString(keep) + "/chart-window-candle.png");
 
   // Right-click on an empty spot: the chart's menu.
   QTest::mouseClick(control, Qt::RightButton, {}, EmptyPoint(chart));

@@ -443,6 +443,7 @@ TEST_F(SplitScreenPrintingTest, WithoutAPrinterChartsWallChartsAndSplitScreensGo
       suggested = name->text();
       name->setText(QString::fromStdString(chartPdf.string()));
     }
+    if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) dialog->grab().save(QString(keep) + "/print-dialog.png");
     dialog->accept();
   });
   chart.OnPrint(&chart);
@@ -524,8 +525,9 @@ TEST_F(SplitScreenPrintingTest, WithoutAPrinterChartsWallChartsAndSplitScreensGo
     for (const QImage& page : pages) EXPECT_GT(DarkPixels(page), 200);
   }
   if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) {
-    fs::copy_file(dir.Path() / "chart-1.png", fs::path(keep) / "chart-pdf-page.png", fs::copy_options::overwrite_existing);
-    fs::copy_file(dir.Path() / "split-1.png", fs::path(keep) / "split-pdf-page.png", fs::copy_options::overwrite_existing);
+    for (const char* name : {"chart", "split", "wall"})
+      Shell(std::string("pdftoppm -r 80 -png -f 1 -l 1 '") + (dir.Path() / name).string() + ".pdf' '" +
+            (fs::path(keep) / name).string() + "-pdf-page'");
   }
 }
 
