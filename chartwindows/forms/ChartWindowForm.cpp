@@ -1,6 +1,8 @@
 #include "chartwindows/forms/ChartWindowForm.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -319,6 +321,18 @@ bool TfrmChart::eventFilter(QObject* Watched, QEvent* Event) {
     }
   }
   return TSubjectForm::eventFilter(Watched, Event);
+}
+
+void TfrmChart::keyPressEvent(QKeyEvent* Event) {
+  // Once only: a key the chart leaves comes back up to this window.
+  if (Frame_ && Frame_->ChartControl() && !Frame_->ChartControl()->hasFocus() && !ForwardingKey_) {
+    ForwardingKey_ = true;
+    QKeyEvent copy(Event->type(), Event->key(), Event->modifiers(), Event->text());
+    QApplication::sendEvent(Frame_->ChartControl(), &copy);
+    ForwardingKey_ = false;
+    return;
+  }
+  TSubjectForm::keyPressEvent(Event);
 }
 
 void RegisterChartWindow() {

@@ -83,6 +83,8 @@ public:
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  // Keys sent to the window (the data window passes its keys on) go to the chart.
+  void keyPressEvent(QKeyEvent* Event) override;
 
 private:
   void ShowTitle();
@@ -91,6 +93,7 @@ private:
   void ShowDataValues(const std::vector<std::string>& Lines);
   bool DataWindowShown_ = false;
   int LastMouseX_ = -1;
+  bool ForwardingKey_ = false;
   QPointer<TfrmDataWindow> DataWindow_;
   // Asks for a page name when the chart has none yet; false when cancelled.
   bool SaveWithPrompt();

@@ -20,6 +20,7 @@
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "chartwindows/forms/ChartDialogs.h"
+#include "chartwindows/forms/FloatingPalettes.h"
 #include "chartwindows/forms/SeriesPropertiesForm.h"
 #include "chartwindows/forms/SplitScreenForm.h"
 #include "chartwindows/forms/SplitScreenOpen.h"
@@ -351,6 +352,10 @@ TEST_F(ChartWindowTest, TheAccessBarAddsAndRemovesStudiesAndPicksToolsOnAChartWi
   click(rsi);
   EXPECT_FALSE(chart->IsStudyShown(kStudyWindow, "Relative Strength Index"));
   EXPECT_EQ(chart->Chart().GetChartWindows().Count(), panes);
+  // "Detach" floats the page's palette over the chart.
+  bar->DetachCommand();
+  EXPECT_TRUE(chart->Studies()->isVisible());
+  chart->Studies()->hide();
 
   // Drawing tools: a tool cell starts placing it, the text tool its mode,
   // the standard cursor neither.
@@ -368,6 +373,16 @@ TEST_F(ChartWindowTest, TheAccessBarAddsAndRemovesStudiesAndPicksToolsOnAChartWi
   click(0);
   EXPECT_FALSE(chart->Chart().TextToolMode());
   EXPECT_EQ(chart->Chart().PlacingAgent, nullptr);
+  bar->DetachCommand();
+  auto* tools = chart->findChild<TfrmFloatingDrawingTools*>();
+  ASSERT_NE(tools, nullptr);
+  EXPECT_TRUE(tools->isVisible());
+  // The palette's tool still ends as the frame ends it: placing stops, the chart is modified.
+  chart->Chart().SetModified(false);
+  chart->Chart().OnEndDrawingTool(&chart->Chart());
+  EXPECT_TRUE(chart->GetModified());
+  EXPECT_TRUE(tools->StandardCursorSelected());
+  tools->hide();
 }
 
 TEST_F(ChartWindowTest, TheDataWindowFollowsTheMouseOverAChartWindow) {
@@ -401,6 +416,12 @@ TEST_F(ChartWindowTest, TheDataWindowFollowsTheMouseOverAChartWindow) {
   QApplication::sendEvent(control, &wheel);
   QApplication::processEvents();
   EXPECT_NE(data->DataValues()->item(0)->text(), earlier);
+  // Keys typed in the data window reach the chart.
+  const int spacing = chart->Chart().BarSpacing();
+  QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+  QApplication::sendEvent(data, &f7);
+  EXPECT_EQ(chart->Chart().BarSpacing(), spacing + 1);
+  control->setFocus();
   // F5 again hides it; closing the chart leaves it without clients.
   QTest::keyClick(control, Qt::Key_F5);
   EXPECT_FALSE(frame->DataWindowVisible);
