@@ -29,9 +29,13 @@ TPrintDialogAnswer ShowQtPrintDialog(const TPrintDialogRequest& r) {
     printer.setCopyCount(std::max(1, r.deviceMode.Copies));
     printer.setCollateCopies(r.deviceMode.Collate);
   }
-  // The PDF writer is offered whether or not the system has printers.
-  if (!r.fileName.empty()) printer.setOutputFileName(QString::fromStdString(r.fileName));
-  if (r.device == kPdfPrinterName) printer.setOutputFormat(QPrinter::PdfFormat);
+  // The PDF writer is offered whether or not the system has printers; when
+  // it is the printer, its file is offered in the print-file folder (a file
+  // name would turn a real printer into the PDF writer).
+  if (r.device == kPdfPrinterName) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    if (!r.fileName.empty()) printer.setOutputFileName(QString::fromStdString(r.fileName));
+  }
   QPrintDialog dlg(&printer, QApplication::activeWindow());
   dlg.setObjectName(r.kind == TPrintDialogRequest::pdSetup ? "PrinterSetupDialog" : "PrintDialog");
   QAbstractPrintDialog::PrintDialogOptions opts;

@@ -270,9 +270,8 @@ void TfrmViewLog::Print() {
   }
   QPrinter printer;
   // Without a printer the log still goes to a PDF file, offered in the data folder.
-  printer.setOutputFileName(Q(platform::SuggestedPrintFile(title_ + " - " + SelectedDateText())));
-  if (QPrinterInfo::availablePrinterNames().isEmpty()) printer.setOutputFormat(QPrinter::PdfFormat);
-  else printer.setOutputFormat(QPrinter::NativeFormat);
+  if (QPrinterInfo::availablePrinterNames().isEmpty())
+    printer.setOutputFileName(Q(platform::SuggestedPrintFile(title_ + " - " + SelectedDateText())));
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
   // The copies chosen in the dialog stay with the printer.
