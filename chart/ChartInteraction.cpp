@@ -823,6 +823,9 @@ void TCharter::UpdateChartMenu() {
   add("Print Preview", "Display a Print Preview of the Current Chart", [this] {
     if (OnPrintPreview) OnPrintPreview(this);
   }).Visible = static_cast<bool>(OnPrintPreview);
+  add("Print &Wall Charts", "Print the Current Chart over Several Pages", [this] {
+    if (OnPrintWallChart) OnPrintWallChart(this);
+  }).Visible = static_cast<bool>(OnPrintWallChart);
   add("Increase Bar Spacing", "Increase the Current Bar Spacing of the Chart (Display less Bars)",
       [this] { IncreaseBarSpacingCommand(); })
       .Enabled = BarSpacing_ < MaxBarSpacing();

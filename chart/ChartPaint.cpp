@@ -242,7 +242,9 @@ void TCharter::DrawSeriesLabels(IChartCanvas& Canvas, TChartWindow* Pane, int Le
       continue;
     }
     std::string text = series->GetDisplayName();
-    if (Printing) text = series->Symbol + " - " + text;
+    // Paper names the symbol, once: a name made from a bare listing starts with it already.
+    if (Printing && !series->Symbol.empty() && text.rfind(series->Symbol + " - ", 0) != 0 && text != series->Symbol)
+      text = series->Symbol + " - " + text;
     TChartFontPropertiesRecord f = Font_;
     if (ScaleFonts_) f.Size = N(f.Size * s);
     f.Color = series->Color;

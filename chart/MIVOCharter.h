@@ -427,6 +427,8 @@ public:
   std::function<void(TCharter*)> OnNextChart, OnPrevChart, OnToggleDataWindow;
   std::function<void(TCharter*, bool)> OnTradeRequest;
   std::function<void(TCharter*)> OnPrintPreview;
+  // The host's wall-chart print; the menu offers it only when assigned.
+  std::function<void(TCharter*)> OnPrintWallChart;
   // Popup of an object at a client point; the widget opens a menu.
   std::function<void(void*, int, TPoint)> OnShowPopup;
 

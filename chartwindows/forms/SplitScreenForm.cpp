@@ -19,6 +19,7 @@
 #include "base/DateTime.h"
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/forms/DataWindowForm.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/OpenSaveDialogUnit.h"
 
@@ -94,10 +95,17 @@ TfrmFrames::TfrmFrames(QWidget* Owner) : TSubjectForm(Owner) {
   SetFormMode(0);
   SetupPrintCommands();
   OnShowDrawingTools = [this](bool Show, TCharter*) { ShowDrawingTools(Show); };
+  if (TfrmDataWindow* data = TGlobalForms::DataWindow()) {
+    data->AddClient(this);
+    DataWindow_ = data;
+  }
   resize(900, 600);
 }
 
-TfrmFrames::~TfrmFrames() { FreeCharts(); }
+TfrmFrames::~TfrmFrames() {
+  if (auto* data = static_cast<TfrmDataWindow*>(DataWindow_.data())) data->RemoveClient(this);
+  FreeCharts();
+}
 
 void TfrmFrames::FreeCharts() {
   // The charts go before the data their series draw.
@@ -147,6 +155,7 @@ void TfrmFrames::SelectPanel(int N) {
 
 void TfrmFrames::ApplyLayout(std::unique_ptr<TFrameLayout> Layout) {
   Panels_->ApplyLayout(std::move(Layout));
+  LayoutChanged_ = true;
   WatchPanels();
 }
 
@@ -170,6 +179,7 @@ TChartControl* TfrmFrames::CreateChartIn(int N) {
   if (!panel) return nullptr;
   if (TChartControl* existing = ChartIn(N)) return existing;
   auto* control = new TChartControl(panel);
+  LayoutChanged_ = true;
   control->setObjectName(QString("Charter%1").arg(N));
   if (auto* caption = panel->findChild<QWidget*>("lblCaption")) caption->hide();
   panel->layout()->addWidget(control);
@@ -188,6 +198,11 @@ void TfrmFrames::SetupChart(TCharter& Chart, int N) {
     return DataFor(N, Symbol, Exchange, Occurrence);
   };
   Chart.OnMouseMoveOverDataBar = [this, N](void*, TDateTime Date) { SyncCrosshair(N, Date); };
+  // The chart under the mouse fills the data window while its button is down.
+  Chart.HasDataWindows = true;
+  Chart.OnOutputDataValues = [this](TCharter*, const std::vector<std::string>& Lines) {
+    if (btnData && btnData->isChecked() && DataWindow_) static_cast<TfrmDataWindow*>(DataWindow_.data())->SetLines(Lines);
+  };
   Chart.SetCrosshairVisible(btnCrosshair->isChecked());
   Chart.OnSettingsChanged = [this, N](TCharter* c) {
     c->SetModified(true);
@@ -237,6 +252,7 @@ void TfrmFrames::LoadSecurityIntoPanel(int N, TVKTSecurity* Security, const std:
   Waiting_.erase(N);
   SelectPanel(N);
   TCharter& chart = control->Chart();
+  LayoutChanged_ = true;
   std::unique_ptr<TSeriesData> data = SecurityPriceData(Security);
   TSeriesData* raw = data.get();
   {
@@ -298,6 +314,7 @@ void TfrmFrames::ApplyNewChartChoice(int Option, const std::string& Kind, const 
 void TfrmFrames::ReplaceChartSecurity(int N, TVKTSecurity* Security, const std::string& Kind) {
   TChartControl* control = ChartIn(N);
   if (!control || !Security) return;
+  LayoutChanged_ = true;
   TCharter& chart = control->Chart();
   TSeries* main = chart.BaseSeries();
   if (!main) {
@@ -375,7 +392,7 @@ bool TfrmFrames::SaveAs() {
   std::string file = FileName;
   std::string folder = FileName.empty() ? (MainProgramFolder() / "Chart Pages").string()
                                         : std::filesystem::path(FileName).parent_path().string();
-  if (!ExecuteFileDialog(this, ".MCS", "Split Screen Chart (*.mcs)|*.mcs", folder, "Save Split Screen Chart As...",
+  if (!ExecuteFileDialog(this, "mcs", "Split Screen Chart (*.mcs)|*.mcs", folder, "Save Split Screen Chart As...",
                          file, false, true, true, false, false))
     return false;
   SetPageName(std::filesystem::path(file).stem().string());
@@ -383,12 +400,11 @@ bool TfrmFrames::SaveAs() {
   return true;
 }
 
-bool TfrmFrames::SavePage() {
-  TObjectFiler filer;
-  TObjectFilerObject* layout = filer.GetObject("FrameLayout");
+void TfrmFrames::WritePage(TObjectFiler& Filer) {
+  TObjectFilerObject* layout = Filer.GetObject("FrameLayout");
   layout->WriteInteger("FormMode", FormMode_);
   if (const TFrameLayout* l = Panels_->Layout()) l->SaveToFiler(*layout);
-  TObjectFilerObject* list = filer.GetObject("ChartList");
+  TObjectFilerObject* list = Filer.GetObject("ChartList");
   for (auto& [n, c] : Charts_) {
     if (!c.Control) continue;
     auto chart = std::make_unique<TObjectFilerObject>("Chart");
@@ -398,6 +414,18 @@ bool TfrmFrames::SavePage() {
     if (!c.FromPage) c.Control->Chart().SaveToFiler(*chart, false);
     list->Objects().Add(std::move(chart));
   }
+}
+
+bool TfrmFrames::PageChanged() const {
+  if (LayoutChanged_) return true;
+  for (const auto& [n, c] : Charts_)
+    if (c.Control && c.Control->Chart().Modified()) return true;
+  return false;
+}
+
+bool TfrmFrames::SavePage() {
+  TObjectFiler filer;
+  WritePage(filer);
   try {
     filer.SaveToFile(FileName);
   } catch (const Exception& e) {
@@ -406,6 +434,7 @@ bool TfrmFrames::SavePage() {
   }
   for (auto& [n, c] : Charts_)
     if (c.Control) c.Control->Chart().SetModified(false);
+  LayoutChanged_ = false;
   Notify(20, "");
   return true;
 }
@@ -457,6 +486,7 @@ void TfrmFrames::LoadPage(const std::string& File) {
   }
   if (first) SelectPanel(first);
   SetTrainingLimits();
+  LayoutChanged_ = false;
 }
 
 void TfrmFrames::LoadFile(const std::string& Name, const std::string& File) {
@@ -466,6 +496,11 @@ void TfrmFrames::LoadFile(const std::string& Name, const std::string& File) {
 
 bool TfrmFrames::CloseQuery() {
   if (CloseConfirmed_) return true;
+  // A page as it was saved or read has nothing to lose.
+  if (!FileName.empty() && !PageChanged()) {
+    CloseConfirmed_ = true;
+    return true;
+  }
   if (!FileName.empty()) {
     switch (MessageDlg("Do you wish to save changes made to " + PageName + "?\r\n"
                        "If you select no, any changes you have made will be lost.",

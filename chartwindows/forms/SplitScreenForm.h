@@ -9,6 +9,7 @@
 // series draw (one owner each, released after the charts).
 #include <QDateEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -27,6 +28,8 @@
 #include "chartwindows/forms/SplitScreenCommands.h"
 
 namespace mivo {
+
+class TObjectFiler;
 
 class IChartPrintTarget;
 class TfrmFloatingDrawingTools;
@@ -185,6 +188,10 @@ private:
   std::uint8_t FormMode_ = 0;
   bool CloseConfirmed_ = false;
   bool SaveOnClose_ = true;
+  // Charts or panels changed since the page was saved or read: closing asks only then.
+  bool LayoutChanged_ = false;
+  bool PageChanged() const;
+  void WritePage(TObjectFiler& Filer);
 
   // --- printing and previews (SplitScreenPrinting.cpp) and the drawing-tools
   // palette (FloatingPalettes.cpp)
@@ -210,6 +217,8 @@ private:
   void SetupChartPrinting(TCharter& Chart, int WindowNumber);
   bool SplitScreenPrinting_ = false;
   TfrmFloatingDrawingTools* DrawingTools_ = nullptr;
+  // The floating data window this window feeds (it outlives no frame).
+  QPointer<QWidget> DataWindow_;
 };
 
 

@@ -1,7 +1,8 @@
+find_package(Qt6 REQUIRED COMPONENTS Test)
 # The chart window in the main frame against the MIVO Int plug-in, offscreen.
 mivo_test(test_chartwindows_chartwindow QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp DialogTestSupport.cpp ChartWindowTest.cpp
-  LIBS mivo_chartwindows_forms mivo_shell_forms mivo_shell mivo_database)
+  LIBS mivo_chartwindows_forms mivo_shell_forms mivo_shell mivo_database mivo_drawingtools Qt6::Test)
 add_dependencies(test_chartwindows_chartwindow Gravelle)
 # The split-screen window against the MIVO Int plug-in, offscreen.
 mivo_test(test_chartwindows_splitscreen QT
