@@ -5,6 +5,7 @@
 
 #include "backtest/SystemStops.h"
 #include "backtest/SystemTrades.h"
+#include "backtest/TradingSystems.h"
 #include "tests/backtest/BacktestFixture.h"
 
 namespace mivo::test {
@@ -439,6 +440,21 @@ TEST_F(SystemStops, StopFilesAreWrittenAndRead) {
   // A missing file changes nothing.
   back.LoadFromFile(PathOf("none.stp"));
   EXPECT_EQ(back.Count(), 2);
+
+  // A strategy as the run holds it: its name and the stops below "SystemStops".
+  TStop strategy;
+  EXPECT_EQ(strategy.Name, "Stop");
+  strategy.Name = "Tight";
+  strategy.Stops.AssignClones(list);
+  TObjectFilerObject o;
+  strategy.SaveToFiler(o);
+  EXPECT_EQ(Keys(o), (std::vector<std::string>{"Name"}));
+  EXPECT_EQ(Children(o), (std::vector<std::string>{"SystemStops"}));
+  TStop read;
+  read.LoadFromFiler(o);
+  EXPECT_EQ(read.Name, "Tight");
+  ASSERT_EQ(read.Stops.Count(), 2);
+  EXPECT_EQ(static_cast<TTestStop*>(read.Stops.GetItem(0))->Level, 2.25);
 }
 
 }  // namespace
