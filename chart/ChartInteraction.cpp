@@ -10,6 +10,7 @@
 #include "base/DateTime.h"
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
+#include "core/GeneralUtils.h"
 #include "core/ObjectFilers.h"
 
 namespace mivo {
@@ -59,7 +60,7 @@ TSeries* TCharter::HitTestSeriesLabel(int X, int Y) {
         ++hidden;
         continue;
       }
-      const std::string label = s->GetDisplayName();
+      const std::string label = ChartLabelText(s->GetDisplayName());
       const int h = canvas.TextHeight(label);
       TRect r;
       r.Left = left;
@@ -1164,7 +1165,9 @@ std::vector<std::string> TCharter::DataValueLines(TDateTime Date) const {
     for (const char* f : {"Open", "High", "Low", "Close"})
       out.push_back(std::string(f) + ":\t" + FormatFloat("0.000#", value(f)));
     out.push_back("Volume:\t" + FormatFloat("0", value("Volume")));
-    out.push_back("Open Interest:\t" + FormatFloat("0", value("OpenInterest")));
+    // Security-bound data name the column "Open Interest"; compressed copies "OpenInterest".
+    const char* interest = data->IndexOfField("Open Interest") >= 0 ? "Open Interest" : "OpenInterest";
+    out.push_back("Open Interest:\t" + FormatFloat("0", value(interest)));
   } else {
     for (const char* f : {"Open", "High", "Low", "Close"}) out.push_back(std::string(f) + ":\t-");
   }
@@ -1196,23 +1199,8 @@ std::string DataWindowValueText(const TPriceScale& Scale, double Value) {
     case dfDecimal: return FormatFloat("0.####", Value);
     case dfFloat: return FormatFloat(Scale.DisplayFormatString, Value);
     case dfInteger: return FormatFloat("0", Value);
-    case dfCompressed: {
-      static const char* const units[] = {" K", " M", " B", " T", " Q"};
-      std::string text;
-      if (std::fabs(Value) < 100000) {
-        text = FormatFloat(Scale.DisplayFormatString, Value);
-      } else {
-        double v = Value / 1000;
-        int unit = 0;
-        while (unit < 4 && std::fabs(v) >= 100000) {
-          v /= 1000;
-          ++unit;
-        }
-        text = FormatFloat(Scale.DisplayFormatString, v) + units[unit];
-      }
-      if (text.size() < 6) text.insert(0, 6 - text.size(), ' ');
-      return text;
-    }
+    // The same units as the price axis: 1,234,567 reads "1.2 M", not "1234.6 K".
+    case dfCompressed: return FormatFloatScaled(Scale.DisplayFormatString, Value);
     default: return FormatFloat("0.000#", Value);
   }
 }

@@ -596,6 +596,8 @@ private:
 
 // A data-window value in the display format of a series' price scale.
 std::string DataWindowValueText(const TPriceScale& Scale, double Value);
+// A series label as drawn: the menu form "&&" of a name shows one "&".
+std::string ChartLabelText(const std::string& Text);
 
 // The chart properties dialog, installed by the window layer: fills itself
 // from the chart and, on OK, writes back; answers whether OK was pressed.
