@@ -1311,6 +1311,13 @@ void TCharter::PositionInformationFrame() {
   InformationFrame->SetFrameTop(top);
 }
 
+void TCharter::InformationFrameResized() {
+  if (!InformationFrameVisible_ || !InformationFrame) return;
+  TBracket bracket(*this);
+  PositionInformationFrame();
+  LayoutChartWindows();
+}
+
 void TCharter::SetInformationFrameVisible(bool Value) {
   TSeriesData* data = BaseSeries_ ? BaseSeries_->GetSeriesData() : nullptr;
   if (!data) return;

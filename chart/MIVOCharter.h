@@ -467,6 +467,8 @@ public:
   void SetInformationFrameVisible(bool Value);
   bool InformationFrameVisible() const { return InformationFrameVisible_; }
   void PositionInformationFrame();
+  // The frame was resized by its top edge: placed again and the panes laid out.
+  void InformationFrameResized();
   // The company events the chart window fills (created on first use).
   TEventItemListList& CompanyEvents();
 

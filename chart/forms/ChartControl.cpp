@@ -173,6 +173,10 @@ void TChartControl::InstallInteraction() {
   c.HostDrawsCrosshair = true;
   InformationFrame_ = new TInformationFrame(this);
   c.InformationFrame = InformationFrame_;
+  InformationFrame_->OnResized = [this](TInformationFrame*) {
+    Chart_->InformationFrameResized();
+    update();
+  };
   c.OnMovePointer = [](int dx, int dy) { QCursor::setPos(QCursor::pos() + QPoint(dx, dy)); };
   c.OnSetClipboard = [](const std::string& format, const std::string& data) {
     auto* mime = new QMimeData;
