@@ -63,6 +63,21 @@ public:
   virtual void DrawBitmap(int /*X*/, int /*Y*/, const std::string& /*Name*/) {}
 };
 
+// What a canvas may offer beside plain drawing: blending a rectangle with a
+// colour (signal bands) and drawing a named bitmap resource (signal
+// markers). A canvas without it gets plain-drawn stand-ins for the markers
+// and no bands.
+class IChartSignalCanvas {
+public:
+  virtual ~IChartSignalCanvas() = default;
+  // Every pixel channel becomes (pixel x Transparency + colour x (100 - Transparency)) / 100.
+  virtual void BlendRect(const TRect& Rect, TColor Color, int Transparency) = 0;
+  // False when the canvas holds no such bitmap.
+  virtual bool BitmapSize(const std::string& Name, int& Width, int& Height) = 0;
+  // Draws the bitmap at its top-left corner, white transparent.
+  virtual void DrawBitmap(const std::string& Name, int X, int Y) = 0;
+};
+
 // The off-screen picture a chart renders into and shows. The window layer
 // implements it over an image; a chart without one only counts its renders.
 class IChartBuffer {

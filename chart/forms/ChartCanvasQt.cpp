@@ -149,23 +149,78 @@ void TQtChartCanvas::RestoreArea(int Slot) {
 }
 
 bool TQtChartCanvas::BitmapSize(const std::string& Name, int& Width, int& Height) {
-  if (Name != "TRIG_BUY" && Name != "TRIG_SELL") return false;
-  Width = Height = 11;
-  return true;
+  if (Name == "TRIG_BUY" || Name == "TRIG_SELL") {
+    Width = Height = 11;
+    return true;
+  }
+  if (Name == "SIGNAL_BULLISH" || Name == "SIGNAL_BEARISH") {
+    Width = Height = 9;
+    return true;
+  }
+  return false;
 }
 
 void TQtChartCanvas::DrawBitmap(int X, int Y, const std::string& Name) {
   QPainter* p = Canvas_.Painter();
   if (!p) return;
-  const bool buy = Name == "TRIG_BUY";
+  const bool signal = Name == "SIGNAL_BULLISH" || Name == "SIGNAL_BEARISH";
+  if (!signal && Name != "TRIG_BUY" && Name != "TRIG_SELL") return;
   p->save();
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (signal) {
+    // The signal markers: a green triangle pointing up, a red one pointing down,
+    // framed, on nothing (the bitmaps' white is transparent).
+    const bool bullish = Name == "SIGNAL_BULLISH";
+    p->setPen(bullish ? QColor(0, 96, 0) : QColor(128, 0, 0));
+    p->setBrush(bullish ? QColor(0, 176, 0) : QColor(230, 0, 0));
+    const QPolygon mark = bullish ? QPolygon({QPoint(X + 4, Y), QPoint(X + 8, Y + 8), QPoint(X, Y + 8)})
+                                  : QPolygon({QPoint(X, Y), QPoint(X + 8, Y), QPoint(X + 4, Y + 8)});
+    p->drawPolygon(mark);
+    p->restore();
+    return;
+  }
+  const bool buy = Name == "TRIG_BUY";
   p->setPen(Qt::black);
   p->setBrush(buy ? QColor(0, 160, 0) : QColor(220, 0, 0));
   // An arrow pointing at the bar: up below it for a buy, down above it for a sell.
   QPolygon arrow = buy ? QPolygon({QPoint(X + 5, Y), QPoint(X + 10, Y + 10), QPoint(X, Y + 10)})
                        : QPolygon({QPoint(X, Y), QPoint(X + 10, Y), QPoint(X + 5, Y + 10)});
   p->drawPolygon(arrow);
+  p->restore();
+}
+
+void TQtChartCanvas::BlendRect(const TRect& R, TColor Color, int Transparency) {
+  QPainter* p = Canvas_.Painter();
+  // An inverted rectangle or one under two pixels high draws nothing.
+  if (!p || R.Right < R.Left || R.Bottom - R.Top < 2) return;
+  const int t = std::clamp(Transparency, 0, 100), keep = 100 - t;
+  const int red = Color & 0xFF, green = (Color >> 8) & 0xFF, blue = (Color >> 16) & 0xFF;
+  QImage* image = Canvas_.TargetImage();
+  if (!image || !Canvas_.IsRaster()) {
+    // No pixels to read (a printer, a recorded picture): the colour laid over
+    // with the same weight.
+    p->save();
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->fillRect(platform::ToQRect(R), QColor(red, green, blue, (keep * 255 + 50) / 100));
+    p->restore();
+    return;
+  }
+  // The area copied out, every channel weighted as the bands are specified,
+  // and written back (inside the painter's clip).
+  const QRect area = platform::ToQRect(R).intersected(image->rect());
+  if (area.isEmpty()) return;
+  QImage work = image->copy(area).convertToFormat(QImage::Format_RGB32);
+  const int addRed = red * keep, addGreen = green * keep, addBlue = blue * keep;
+  for (int y = 0; y < work.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(work.scanLine(y));
+    for (int x = 0; x < work.width(); ++x) {
+      const QRgb px = line[x];
+      line[x] = qRgb((qRed(px) * t + addRed) / 100, (qGreen(px) * t + addGreen) / 100, (qBlue(px) * t + addBlue) / 100);
+    }
+  }
+  p->save();
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->drawImage(area.topLeft(), work);
   p->restore();
 }
 

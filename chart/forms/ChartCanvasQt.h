@@ -18,7 +18,9 @@ namespace mivo {
 
 platform::TFont ToPlatformFont(const TChartFontPropertiesRecord& Font);
 
-class TQtChartCanvas : public IChartCanvas {
+// Also a signal canvas: condition bands blended into the picture and the
+// signal and trigger markers drawn.
+class TQtChartCanvas : public IChartCanvas, public IChartSignalCanvas {
 public:
   // Paints on the device with a painter of its own (an image, a picture, a printer).
   explicit TQtChartCanvas(QPaintDevice* Device);
@@ -50,6 +52,8 @@ public:
   void RestoreArea(int Slot) override;
   bool BitmapSize(const std::string& Name, int& Width, int& Height) override;
   void DrawBitmap(int X, int Y, const std::string& Name) override;
+  void DrawBitmap(const std::string& Name, int X, int Y) override { DrawBitmap(X, Y, Name); }
+  void BlendRect(const TRect& R, TColor Color, int Transparency) override;
 
   platform::TCanvas& Platform() { return Canvas_; }
   void End() { Canvas_.EndPaint(); }
