@@ -61,6 +61,12 @@ public:
   // when the surface has no such bitmap. Size answers its width and height.
   virtual bool BitmapSize(const std::string& /*Name*/, int& /*Width*/, int& /*Height*/) { return false; }
   virtual void DrawBitmap(int /*X*/, int /*Y*/, const std::string& /*Name*/) {}
+  // Between these, lines and outlined rectangles may be gathered by pen and
+  // brush and drawn together at the end (one call per colour instead of a
+  // state change per bar); primitives of different colours may then stack
+  // in another order. Anything else drawn meanwhile flushes first.
+  virtual void BeginBatch() {}
+  virtual void EndBatch() {}
 };
 
 // What a canvas may offer beside plain drawing: blending a rectangle with a

@@ -83,22 +83,102 @@ void TQtChartCanvas::SetBrush(TColor Color, TChartBrushStyle Style) {
 
 void TQtChartCanvas::SetFont(const TChartFontPropertiesRecord& Font) { Canvas_.Font = ToPlatformFont(Font); }
 
+namespace {
+bool SamePen(const platform::TPen& a, const platform::TPen& b) {
+  return a.Color == b.Color && a.Width == b.Width && a.Style == b.Style && a.Mode == b.Mode && a.EndCap == b.EndCap &&
+         a.Join == b.Join;
+}
+bool SameBrush(const platform::TBrush& a, const platform::TBrush& b) { return a.Color == b.Color && a.Style == b.Style; }
+// What a batch can hold: a drawing pen in copy mode (inverted drawing depends on order).
+bool Batchable(const platform::TPen& p) { return p.Mode == platform::pmCopy && p.Style != platform::psClear; }
+}  // namespace
+
+TQtChartCanvas::TBatch& TQtChartCanvas::BatchForState() {
+  if (LastBatch_ >= 0) {
+    TBatch& b = Batches_[static_cast<std::size_t>(LastBatch_)];
+    if (SamePen(b.Pen, Canvas_.Pen) && SameBrush(b.Brush, Canvas_.Brush)) return b;
+  }
+  for (std::size_t i = 0; i < Batches_.size(); ++i)
+    if (SamePen(Batches_[i].Pen, Canvas_.Pen) && SameBrush(Batches_[i].Brush, Canvas_.Brush)) {
+      LastBatch_ = static_cast<int>(i);
+      return Batches_[i];
+    }
+  Batches_.push_back({Canvas_.Pen, Canvas_.Brush, {}, {}});
+  LastBatch_ = static_cast<int>(Batches_.size()) - 1;
+  return Batches_.back();
+}
+
+void TQtChartCanvas::Flush() {
+  if (Batches_.empty()) return;
+  const platform::TPen pen = Canvas_.Pen;
+  const platform::TBrush brush = Canvas_.Brush;
+  // Each colour's lines, then its rectangles: a candle's body covers its wick.
+  for (TBatch& b : Batches_) {
+    Canvas_.Pen = b.Pen;
+    Canvas_.Brush = b.Brush;
+    Canvas_.Lines(b.Lines);
+    Canvas_.Rectangles(b.Rects);
+  }
+  Batches_.clear();
+  LastBatch_ = -1;
+  Canvas_.Pen = pen;
+  Canvas_.Brush = brush;
+}
+
 void TQtChartCanvas::MoveTo(int X, int Y) { Canvas_.MoveTo(X, Y); }
-void TQtChartCanvas::LineTo(int X, int Y) { Canvas_.LineTo(X, Y); }
-void TQtChartCanvas::Polyline(const std::vector<TPoint>& Points) { Canvas_.Polyline(Points); }
-void TQtChartCanvas::Rectangle(const TRect& R) { Canvas_.Rectangle(R); }
-void TQtChartCanvas::FillRect(const TRect& R) { Canvas_.FillRect(R); }
-void TQtChartCanvas::Ellipse(const TRect& R) { Canvas_.Ellipse(R); }
-void TQtChartCanvas::TextOut(int X, int Y, const std::string& Text) { Canvas_.TextOut(X, Y, Text); }
+void TQtChartCanvas::LineTo(int X, int Y) {
+  if (Batching_ && Batchable(Canvas_.Pen) && Canvas_.Painter()) {
+    BatchForState().Lines.emplace_back(Canvas_.PenPos.X, Canvas_.PenPos.Y, X, Y);
+    Canvas_.MoveTo(X, Y);
+    return;
+  }
+  Flush();
+  Canvas_.LineTo(X, Y);
+}
+void TQtChartCanvas::Polyline(const std::vector<TPoint>& Points) {
+  Flush();
+  Canvas_.Polyline(Points);
+}
+void TQtChartCanvas::Rectangle(const TRect& R) {
+  if (Batching_ && Batchable(Canvas_.Pen) && Canvas_.Painter()) {
+    // As the platform's Rectangle draws it.
+    const int left = std::min(R.Left, R.Right), right = std::max(R.Left, R.Right);
+    const int top = std::min(R.Top, R.Bottom), bottom = std::max(R.Top, R.Bottom);
+    if (right - left < 1 || bottom - top < 1) return;
+    BatchForState().Rects.emplace_back(left, top, right - left - 1, bottom - top - 1);
+    return;
+  }
+  Flush();
+  Canvas_.Rectangle(R);
+}
+void TQtChartCanvas::FillRect(const TRect& R) {
+  Flush();
+  Canvas_.FillRect(R);
+}
+void TQtChartCanvas::Ellipse(const TRect& R) {
+  Flush();
+  Canvas_.Ellipse(R);
+}
+void TQtChartCanvas::TextOut(int X, int Y, const std::string& Text) {
+  Flush();
+  Canvas_.TextOut(X, Y, Text);
+}
 int TQtChartCanvas::TextWidth(const std::string& Text) { return Canvas_.TextWidth(Text); }
 int TQtChartCanvas::TextHeight(const std::string& Text) { return Canvas_.TextHeight(Text); }
 
-void TQtChartCanvas::SetClipRect(const TRect& R) { Canvas_.SetClipRect(R); }
-void TQtChartCanvas::ClearClip() { Canvas_.ClearClip(); }
+void TQtChartCanvas::SetClipRect(const TRect& R) {
+  Flush();
+  Canvas_.SetClipRect(R);
+}
+void TQtChartCanvas::ClearClip() {
+  Flush();
+  Canvas_.ClearClip();
+}
 
 bool TQtChartCanvas::InvertsPixels() const { return const_cast<platform::TCanvas&>(Canvas_).IsRaster(); }
 
 void TQtChartCanvas::InvertRect(const TRect& R) {
+  Flush();
   QPainter* p = Canvas_.Painter();
   if (!p || R.IsEmpty()) return;
   const QPainter::CompositionMode old = p->compositionMode();
@@ -112,6 +192,7 @@ void TQtChartCanvas::InvertRect(const TRect& R) {
 }
 
 void TQtChartCanvas::TextOutRotated(int X, int Y, const std::string& Text) {
+  Flush();
   QPainter* p = Canvas_.Painter();
   if (!p) return;
   p->save();
@@ -127,17 +208,20 @@ void TQtChartCanvas::TextOutRotated(int X, int Y, const std::string& Text) {
 }
 
 void TQtChartCanvas::FillGradient(const TRect& R, TColor First, TColor Second, bool Horizontal) {
+  Flush();
   // The platform routine puts its first colour at the right or bottom edge.
   platform::FillGradient(Canvas_, R, Second, First, Horizontal);
 }
 
 void TQtChartCanvas::SaveArea(int Slot, const TRect& R) {
+  Flush();
   QImage* image = Canvas_.TargetImage();
   if (!image) return;
   Saved_[Slot] = {{R.Left, R.Top}, image->copy(platform::ToQRect(R))};
 }
 
 void TQtChartCanvas::RestoreArea(int Slot) {
+  Flush();
   auto it = Saved_.find(Slot);
   QPainter* p = Canvas_.Painter();
   if (it == Saved_.end() || !p || !Canvas_.IsRaster()) return;
@@ -161,6 +245,7 @@ bool TQtChartCanvas::BitmapSize(const std::string& Name, int& Width, int& Height
 }
 
 void TQtChartCanvas::DrawBitmap(int X, int Y, const std::string& Name) {
+  Flush();
   QPainter* p = Canvas_.Painter();
   if (!p) return;
   const bool signal = Name == "SIGNAL_BULLISH" || Name == "SIGNAL_BEARISH";
@@ -190,6 +275,7 @@ void TQtChartCanvas::DrawBitmap(int X, int Y, const std::string& Name) {
 }
 
 void TQtChartCanvas::BlendRect(const TRect& R, TColor Color, int Transparency) {
+  Flush();
   QPainter* p = Canvas_.Painter();
   // An inverted rectangle or one under two pixels high draws nothing.
   if (!p || R.Right < R.Left || R.Bottom - R.Top < 2) return;

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "chart/ChartCanvas.h"
 #include "platform/qt/Canvas.h"
@@ -54,11 +55,34 @@ public:
   void DrawBitmap(int X, int Y, const std::string& Name) override;
   void DrawBitmap(const std::string& Name, int X, int Y) override { DrawBitmap(X, Y, Name); }
   void BlendRect(const TRect& R, TColor Color, int Transparency) override;
+  void BeginBatch() override { Batching_ = true; }
+  void EndBatch() override {
+    Flush();
+    Batching_ = false;
+  }
 
-  platform::TCanvas& Platform() { return Canvas_; }
-  void End() { Canvas_.EndPaint(); }
+  platform::TCanvas& Platform() {
+    Flush();
+    return Canvas_;
+  }
+  void End() {
+    Flush();
+    Canvas_.EndPaint();
+  }
 
 private:
+  // Lines and rectangles gathered while batching, one list per pen and brush.
+  struct TBatch {
+    platform::TPen Pen;
+    platform::TBrush Brush;
+    std::vector<QLine> Lines;
+    std::vector<QRect> Rects;
+  };
+  TBatch& BatchForState();
+  void Flush();
+  bool Batching_ = false;
+  std::vector<TBatch> Batches_;
+  int LastBatch_ = -1;
   platform::TCanvas Canvas_;
   struct TSaved {
     TPoint At;
