@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 
+#include "core/SeriesData.h"
 #include "indicators/MIVOIndicator.h"
 
 namespace mivo {
@@ -43,6 +45,34 @@ void RunIndicatorBench(benchmark::State& state, TIndicatorKind& indicator, const
     benchmark::DoNotOptimize(plot.SlotValue(plot.SlotCount() - 1));
   }
   state.SetItemsProcessed(state.iterations() * kIndicatorBenchBars);
+}
+
+// The records as a chart's daily series data, with the columns a security's
+// prices carry.
+inline std::unique_ptr<TSeriesData> MakeSeriesData(const TMIVOPriceDataRecordArray& Records) {
+  auto data = std::make_unique<TSeriesData>();
+  data->AddFieldNames({"Open", "High", "Low", "Close", "Volume", "Open Interest"});
+  data->InitCompression(dcDaily, 1);
+  data->SetSymbol("BENCH");
+  data->SetDateRange(Records.front().Date, Records.back().Date);
+  for (const TMIVOPriceDataRecord& r : Records)
+    data->AddValues({r.Open, r.High, r.Low, r.Close, static_cast<double>(r.Volume), static_cast<double>(r.OpenInterest)},
+                    r.Date);
+  return data;
+}
+
+// The path a chart takes: the indicator on the chart's series data,
+// recalculated (the price records read from the data, then the calculation).
+template <typename TIndicatorKind>
+void RunSeriesBench(benchmark::State& state, TIndicatorKind& indicator, TSeriesData& data) {
+  indicator.SetSeriesData(&data);
+  for (auto _ : state) {
+    indicator.Recalculate();
+    const TPlot& plot = *indicator.Plots.GetItem(0);
+    benchmark::DoNotOptimize(plot.SlotValue(plot.SlotCount() - 1));
+  }
+  state.SetItemsProcessed(state.iterations() * kIndicatorBenchBars);
+  indicator.SetSeriesData(nullptr);
 }
 
 }  // namespace mivo

@@ -46,6 +46,13 @@ const TMIVOPriceDataRecordArray& Records() {
 
 void RunOurs(benchmark::State& state, TIndicator& indicator) { RunIndicatorBench(state, indicator, Records()); }
 
+// The same bars as a chart's series data, made once.
+TSeriesData& Series() {
+  static const std::unique_ptr<TSeriesData> data = MakeSeriesData(Records());
+  return *data;
+}
+void RunOursOnSeries(benchmark::State& state, TIndicator& indicator) { RunSeriesBench(state, indicator, Series()); }
+
 void BM_Ours_MACD_12_26_9(benchmark::State& s) {
   TIMACDLine k;
   RunOurs(s, k);
@@ -91,6 +98,33 @@ void BM_Ours_Stochastic_14_3_3_plots(benchmark::State& s) {
   OursPlotsOnly<TIStochastic>(s, SetStochastic14_3_3);
 }
 void BM_Ours_DMI_14_plots(benchmark::State& s) { OursPlotsOnly<TIDMI>(s); }
+
+// On a chart's series data, as a chart recalculates them.
+void BM_Ours_MACD_12_26_9_series(benchmark::State& s) {
+  TIMACDLine k;
+  RunOursOnSeries(s, k);
+}
+void BM_Ours_RSI_14_series(benchmark::State& s) {
+  TIRSI k;
+  RunOursOnSeries(s, k);
+}
+void BM_Ours_Stochastic_14_3_3_series(benchmark::State& s) {
+  TIStochastic k;
+  SetStochastic14_3_3(k);
+  RunOursOnSeries(s, k);
+}
+void BM_Ours_ATR_14_series(benchmark::State& s) {
+  TIVolatility k;
+  RunOursOnSeries(s, k);
+}
+void BM_Ours_OBV_series(benchmark::State& s) {
+  TIOnBalanceVolume k;
+  RunOursOnSeries(s, k);
+}
+void BM_Ours_DMI_14_series(benchmark::State& s) {
+  TIDMI k;
+  RunOursOnSeries(s, k);
+}
 
 enum TInput { inHigh, inLow, inClose, inVolume };
 struct TTulipCall {
@@ -140,19 +174,25 @@ void BM_Tulip_DMI_14(benchmark::State& s) {
 }
 
 BENCHMARK(BM_Ours_MACD_12_26_9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_MACD_12_26_9_series)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_MACD_12_26_9_plots)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tulip_MACD_12_26_9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_RSI_14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_RSI_14_series)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_RSI_14_plots)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tulip_RSI_14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_Stochastic_14_3_3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_Stochastic_14_3_3_series)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_Stochastic_14_3_3_plots)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tulip_Stochastic_14_3_3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_ATR_14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_ATR_14_series)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tulip_ATR_14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_OBV)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_OBV_series)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tulip_OBV)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_DMI_14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_DMI_14_series)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_DMI_14_plots)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tulip_DMI_14)->Unit(benchmark::kMillisecond);
 

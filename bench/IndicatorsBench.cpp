@@ -106,6 +106,50 @@ void BM_Tulip_Exponential20_kernel(benchmark::State& s) { RunTulip(s, ti_ema, {2
 void BM_Tulip_Weighted20_kernel(benchmark::State& s) { RunTulip(s, ti_wma, {20}, 1, true); }
 void BM_Tulip_Bollinger20_2_kernel(benchmark::State& s) { RunTulip(s, ti_bbands, {20, 2}, 3, true); }
 
+// The registered moving-average kinds as a chart shows them (their first
+// ten averages, periods 5 to 50, with their signals) and as a scan uses them
+// (preset mode: two averages), beside Tulip computing the same averages.
+template <typename TKind>
+void RunKind(benchmark::State& state, bool Preset) {
+  TKind kind;
+  if (Preset) kind.SetPresetMode(true);
+  RunOurs(state, kind);
+}
+void BM_Ours_KindSimple_Chart(benchmark::State& s) { RunKind<TIMultipleMA>(s, false); }
+void BM_Ours_KindSimple_Scan(benchmark::State& s) { RunKind<TIMultipleMA>(s, true); }
+void BM_Ours_KindExponential_Chart(benchmark::State& s) { RunKind<TIMultipleEMA>(s, false); }
+void BM_Ours_KindExponential_Scan(benchmark::State& s) { RunKind<TIMultipleEMA>(s, true); }
+void RunTulipAverages(benchmark::State& state, TTulipRoutine routine, int Count) {
+  const auto& records = Records();
+  std::vector<double> closes(kBars);
+  std::vector<std::vector<double>> outputs(static_cast<std::size_t>(Count), std::vector<double>(kBars));
+  const double* in[] = {closes.data()};
+  for (auto _ : state) {
+    for (int i = 0; i < kBars; ++i) closes[i] = records[static_cast<std::size_t>(i)].Close;
+    for (int a = 0; a < Count; ++a) {
+      const double options[] = {5.0 * (a + 1)};
+      double* out[] = {outputs[static_cast<std::size_t>(a)].data()};
+      routine(kBars, in, options, out);
+    }
+    benchmark::DoNotOptimize(outputs[0][kBars / 2]);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kBars);
+}
+void BM_Tulip_KindSimple_Chart(benchmark::State& s) { RunTulipAverages(s, ti_sma, 10); }
+void BM_Tulip_KindSimple_Scan(benchmark::State& s) { RunTulipAverages(s, ti_sma, 2); }
+void BM_Tulip_KindExponential_Chart(benchmark::State& s) { RunTulipAverages(s, ti_ema, 10); }
+void BM_Tulip_KindExponential_Scan(benchmark::State& s) { RunTulipAverages(s, ti_ema, 2); }
+
+BENCHMARK(BM_Ours_KindSimple_Chart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tulip_KindSimple_Chart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_KindSimple_Scan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tulip_KindSimple_Scan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_KindExponential_Chart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tulip_KindExponential_Chart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_KindExponential_Scan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tulip_KindExponential_Scan)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_Ours_Simple20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tulip_Simple20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tulip_Simple20_kernel)->Unit(benchmark::kMillisecond);

@@ -46,12 +46,13 @@ public:
   QMenu* LastPopupMenu() const { return PopupMenu_; }
   TInformationFrame* InformationFrame() const { return InformationFrame_; }
   bool IsEditingText() const { return TextEditor_ && TextEditor_->hasFocus(); }
+  // Opens a chart menu at a screen point (kept as LastPopupMenu).
+  void ShowMenu(TChartMenu& Menu, QPoint Global);
 
 private:
   void InstallInteraction();
   void ApplyCursor();
   void EndTextEdit();
-  void ShowMenu(TChartMenu& Menu, QPoint Global);
   QLineEdit* TextEditor_ = nullptr;
   TInformationFrame* InformationFrame_ = nullptr;
   QMenu* PopupMenu_ = nullptr;
