@@ -359,9 +359,9 @@ void TCdxNode::ClearKeys() {
 }
 
 TNodeRef TCdxIndex::Node(std::uint32_t offset, int tag) {
-  const std::size_t slot = offset / kNodeSize;
-  if (slot < slots_.size() && slots_[slot] && offset % kNodeSize == 0) {
-    const TNodeRef& node = slots_[slot];
+  const TNodeRef* slot = Slot(offset / kNodeSize);
+  if (slot && *slot && offset % kNodeSize == 0) {
+    const TNodeRef& node = *slot;
     if (node->Tag != tag) Corrupt("a node at offset " + std::to_string(offset) + " belongs to two trees");
     return node;
   }
@@ -374,22 +374,22 @@ void TCdxIndex::Keep(const TNodeRef& node) {
                                                node->Children.capacity() * 4 + 160);
   cacheBytes_ += node->CacheCost;
   cache_.emplace(node->Offset, node);
-  const std::size_t slot = node->Offset / kNodeSize;
-  if (slot >= slots_.size()) slots_.resize(std::max<std::size_t>(slot + 1, slots_.size() + slots_.size() / 2));
-  slots_[slot] = node;
+  const std::size_t slot = node->Offset / kNodeSize, page = slot >> kSlotPageBits;
+  if (page >= slotPages_.size()) slotPages_.resize(page + 1);
+  if (!slotPages_[page]) slotPages_[page] = std::make_unique<TNodeRef[]>(kSlotPage);
+  slotPages_[page][slot & (kSlotPage - 1)] = node;
   if (node->Leaf) leafOrder_.push_back(node->Offset);
 }
 
 void TCdxIndex::Forget(std::unordered_map<std::uint32_t, TNodeRef>::iterator it) {
   cacheBytes_ -= std::min<std::size_t>(cacheBytes_, it->second->CacheCost);
-  const std::size_t slot = it->first / kNodeSize;
-  if (slot < slots_.size()) slots_[slot].reset();
+  if (TNodeRef* slot = Slot(it->first / kNodeSize)) slot->reset();
   cache_.erase(it);
 }
 
 void TCdxIndex::ForgetAll() {
   cache_.clear();
-  slots_.clear();
+  slotPages_.clear();
   leafOrder_.clear();
   cacheBytes_ = 0;
   trimAt_ = 0;
