@@ -29,6 +29,7 @@
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "indicators/IndicatorRegistration.h"
 #include "indicators/MIVOIndicator.h"
+#include "shell/SecurityServices.h"
 #include "tests/shell/PriceDataFixture.h"
 
 using namespace mivo;
@@ -58,7 +59,9 @@ public:
       closes[d] = std::round(close * 1000) / 1000;
     }
     WriteSecurity(Location("Default"), "BHP", closes);
-    AddSymbolRow("BHP");
+    // Listed, with its description, in the default database's symbols.
+    TGlobalFunctions::DefaultDatabase(false);
+    AddSymbolRow("BHP", "ASX", "BHP Group");
     for (const auto& [day, c] : closes) {
       Days.push_back(day);
       Closes.push_back(c);

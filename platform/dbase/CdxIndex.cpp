@@ -358,7 +358,9 @@ void TCdxNode::ClearKeys() {
   Heads.clear();
 }
 
-TNodeRef TCdxIndex::Node(std::uint32_t offset, int tag) {
+TNodeRef TCdxIndex::Node(std::uint32_t offset, int tag) { return CachedNode(offset, tag); }
+
+const TNodeRef& TCdxIndex::CachedNode(std::uint32_t offset, int tag) {
   const TNodeRef* slot = Slot(offset / kNodeSize);
   if (slot && *slot && offset % kNodeSize == 0) {
     const TNodeRef& node = *slot;
@@ -366,7 +368,8 @@ TNodeRef TCdxIndex::Node(std::uint32_t offset, int tag) {
     return node;
   }
   TrimCache();
-  return Decode(offset, tag);
+  Decode(offset, tag);
+  return *Slot(offset / kNodeSize);
 }
 
 void TCdxIndex::Keep(const TNodeRef& node) {
@@ -626,15 +629,18 @@ TNodeRef TCdxIndex::Descend(int tag, const char* key, std::uint32_t rec, int n, 
                             std::vector<TPathStep>* path) {
   const TCdxTagInfo& info = Info(tag);
   const TProbe probe = MakeProbe(key, rec, n, mode, info.KeyLength, info.Trail);
-  TNodeRef node = Node(info.Root, tag);
-  for (int depth = 0; !node->Leaf; ++depth) {
+  // Through the interior levels by the cache's references (they stay
+  // cached while the index is open): no count taken and dropped per level.
+  const TNodeRef* node = &CachedNode(info.Root, tag);
+  for (int depth = 0; !(*node)->Leaf; ++depth) {
     if (depth > kMaxDepth) Corrupt("tag " + info.Name + " is too deep");
-    int lo = LowerBound(*node, probe);
-    if (lo == node->Count()) lo = node->Count() - 1;
-    if (path) path->push_back({node, lo});
-    node = Node(node->Children[static_cast<std::size_t>(lo)], tag);
+    const TCdxNode& x = **node;
+    int lo = LowerBound(x, probe);
+    if (lo == x.Count()) lo = x.Count() - 1;
+    if (path) path->push_back({*node, lo});
+    node = &CachedNode(x.Children[static_cast<std::size_t>(lo)], tag);
   }
-  return node;
+  return *node;
 }
 
 std::uint32_t TCdxIndex::EdgeLeaf(int tag, bool first) {

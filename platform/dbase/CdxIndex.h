@@ -178,6 +178,9 @@ private:
   [[noreturn]] void Corrupt(const std::string& what) const;
   const TCdxTagInfo& Info(int tag) const { return tag < 0 ? dir_ : tags_[static_cast<std::size_t>(tag)]; }
   TNodeRef Node(std::uint32_t offset, int tag);
+  // The cache's own reference: valid until the node leaves the cache (only
+  // leaves do, and only when a node is read), without a count taken.
+  const TNodeRef& CachedNode(std::uint32_t offset, int tag);
   TNodeRef Decode(std::uint32_t offset, int tag);
   TNodeRef NewNode(bool leaf);
   void ReadHeaders();
