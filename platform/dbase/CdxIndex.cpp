@@ -463,11 +463,14 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
     node->Ends.resize(static_cast<std::size_t>(count));
     node->Heads.resize(static_cast<std::size_t>(count));
     scratch_.clear();
-    // Each key is rebuilt padded from the one before, then held without
-    // its trailing bytes.
+    // Each key is rebuilt from the one before up to its stored bytes (the
+    // rest of its length is the pad byte, never written out), then held
+    // without its trailing bytes.
     char keyA[kMaxKeyBytes], keyB[kMaxKeyBytes];
     char* prev = keyA;
     char* k = keyB;
+    int prevLen = 0;  // bytes of prev before its padding
+    const char pad = info.Trail;
     int keyEnd = static_cast<int>(kNodeSize);
     const int entriesEnd = 24 + count * n;
     int storedSum = 0;
@@ -481,25 +484,37 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
       int stored = L - dup - trail;
       keyEnd -= stored;
       if (keyEnd < entriesEnd) Corrupt(where() + " overflows");
-      if (dup) std::memcpy(k, prev, static_cast<std::size_t>(dup));
+      const int fromPrev = std::min(dup, prevLen);
+      if (fromPrev) std::memcpy(k, prev, static_cast<std::size_t>(fromPrev));
+      if (dup > fromPrev) std::memset(k + fromPrev, pad, static_cast<std::size_t>(dup - fromPrev));
       std::memcpy(k + dup, p + keyEnd, static_cast<std::size_t>(stored));
-      std::memset(k + dup + stored, info.Trail, static_cast<std::size_t>(trail));
+      const int keyLen = dup + stored;
       node->Recs[static_cast<std::size_t>(i)] = rec;
-      const int held = dup + stored - TrailCount(k, dup + stored, info.Trail);
+      const int held = keyLen - TrailCount(k, keyLen, pad);
       scratch_.insert(scratch_.end(), k, k + held);
       node->Ends[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(scratch_.size());
-      node->Heads[static_cast<std::size_t>(i)] = HeadOf(k, L, info.Trail);
+      node->Heads[static_cast<std::size_t>(i)] = HeadOf(k, held, pad);
       // The first dup bytes equal the previous key's by construction.
-      if (i > 0 && CompareEntry(prev + dup, node->Recs[static_cast<std::size_t>(i) - 1], k + dup, rec, L - dup) >= 0) {
-        Corrupt(where() + " is out of order");
+      if (i > 0) {
+        const int c = ComparePadded(prev + dup, std::max(prevLen - dup, 0), k + dup, stored, L - dup, pad);
+        if (c > 0 || (c == 0 && node->Recs[static_cast<std::size_t>(i) - 1] >= rec)) Corrupt(where() + " is out of order");
       }
       node->MaxRec = std::max(node->MaxRec, rec);
       // What our encoder would store for the entry: the bytes stored here
       // when the entry was compressed as far as it goes (a stored part
       // that neither ends in a trailing byte nor starts with one more
-      // shared byte), else worked out again.
-      if (stored > 0 && k[dup + stored - 1] != info.Trail && (i == 0 || k[dup] != prev[dup])) storedSum += stored;
-      else storedSum += Cost(i > 0 ? prev : nullptr, k, L, info.Trail);
+      // shared byte), else worked out again: the held bytes less those
+      // shared with the key before.
+      const char prevAtDup = dup < prevLen ? prev[dup] : pad;
+      if (stored > 0 && k[keyLen - 1] != pad && (i == 0 || k[dup] != prevAtDup)) {
+        storedSum += stored;
+      } else {
+        int shared = 0;
+        if (i > 0)
+          while (shared < held && (shared < prevLen ? prev[shared] : pad) == k[shared]) ++shared;
+        storedSum += held - shared;
+      }
+      prevLen = keyLen;
     }
     node->Bytes.assign(scratch_.begin(), scratch_.end());
     node->Stored = storedSum;
