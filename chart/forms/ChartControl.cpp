@@ -113,7 +113,41 @@ TChartControl::TChartControl(QWidget* Parent) : QWidget(Parent), Chart_(std::mak
   });
 }
 
+// What the chart holds as its information frame: makes the frame when the
+// chart first needs it (a hidden frame that was never made stays unmade).
+class TChartControl::TInformationFrameHost : public IChartInformationFrame {
+public:
+  explicit TInformationFrameHost(TChartControl& Owner) : Owner_(Owner) {}
+  void SetFrameVisible(bool Visible) override {
+    if (Visible || Owner_.InformationFrame_) Owner_.InformationFrame()->SetFrameVisible(Visible);
+  }
+  void SetFrameTop(int Top) override { Owner_.InformationFrame()->SetFrameTop(Top); }
+  int FrameHeight() const override { return Owner_.InformationFrame()->FrameHeight(); }
+  void SetFrameSymbol(const std::string& Symbol, const std::string& Exchange, int Occurrence) override {
+    Owner_.InformationFrame()->SetFrameSymbol(Symbol, Exchange, Occurrence);
+  }
+  void SetCompanyEvents(const TEventItemListList& Events) override { Owner_.InformationFrame()->SetCompanyEvents(Events); }
+  void ShowEventText(const std::string& Text, TDateTime Date) override {
+    Owner_.InformationFrame()->ShowEventText(Text, Date);
+  }
+
+private:
+  TChartControl& Owner_;
+};
+
+TInformationFrame* TChartControl::InformationFrame() {
+  if (!InformationFrame_) {
+    InformationFrame_ = new TInformationFrame(this);
+    InformationFrame_->OnResized = [this](TInformationFrame*) {
+      Chart_->InformationFrameResized();
+      update();
+    };
+  }
+  return InformationFrame_;
+}
+
 TChartControl::~TChartControl() {
+  Chart_->InformationFrame = nullptr;
   Chart_->SetChartBuffer(nullptr);
   Buffer_.OnShow = nullptr;
 }
@@ -171,12 +205,8 @@ void TChartControl::InstallInteraction() {
   setFocusPolicy(Qt::StrongFocus);
   TCharter& c = *Chart_;
   c.HostDrawsCrosshair = true;
-  InformationFrame_ = new TInformationFrame(this);
-  c.InformationFrame = InformationFrame_;
-  InformationFrame_->OnResized = [this](TInformationFrame*) {
-    Chart_->InformationFrameResized();
-    update();
-  };
+  InformationHost_ = std::make_unique<TInformationFrameHost>(*this);
+  c.InformationFrame = InformationHost_.get();
   c.OnMovePointer = [](int dx, int dy) { QCursor::setPos(QCursor::pos() + QPoint(dx, dy)); };
   c.OnSetClipboard = [](const std::string& format, const std::string& data) {
     auto* mime = new QMimeData;

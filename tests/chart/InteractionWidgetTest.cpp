@@ -227,13 +227,16 @@ namespace {
 
 TEST_F(WidgetFixture, InformationFrameShowsUnderThePanes) {
   Host h;
-  auto* frame = h.control->findChild<TInformationFrame*>("InformationFrame");
-  ASSERT_NE(frame, nullptr);
-  EXPECT_FALSE(frame->isVisible());
+  // Made when the chart first shows it, not with every chart.
+  EXPECT_EQ(h.control->findChild<TInformationFrame*>("InformationFrame"), nullptr);
+  h.Chart().SetInformationFrameVisible(false);
+  EXPECT_EQ(h.control->findChild<TInformationFrame*>("InformationFrame"), nullptr);
   h.Chart().CompanyEvents().Add(new TEventItemList(EncodeDate(2024, 3, 6)));
   h.Chart().CompanyEvents().GetList(0)->Add(
       new TSignificantEventItem(2, 0, "", "https://example.com", "Result", 1.5, EncodeDate(2024, 3, 6)));
   h.Chart().SetInformationFrameVisible(true);
+  auto* frame = h.control->findChild<TInformationFrame*>("InformationFrame");
+  ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(frame->width(), h.control->width());
   EXPECT_EQ(frame->geometry().bottom() + 1,

@@ -303,6 +303,11 @@ TEST_F(CommandsTest, TheSupportCentreOpensForRealAfterItsActivity) {
   ASSERT_EQ(got, V{"usage 98"});
   ASSERT_EQ(frame->OpenWindows.size(), 1u);
   EXPECT_EQ(frame->OpenWindows[0]->Form->GetWindowTitle(), "Support Center");
+  // The browser comes from its own library, loaded now.
+  QWidget* browser = frame->OpenWindows[0]->Form->findChild<QWidget*>("BrowserFrame");
+  ASSERT_TRUE(browser);
+  EXPECT_TRUE(browser->inherits("mivo::TBrowserFrame"));
+  EXPECT_FALSE(frame->OpenWindows[0]->Form->findChild<QWidget*>("lblBrowserMissing"));
 }
 
 TEST_F(CommandsTest, MenusAndBarsCarryTheCommandsByName) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/FileVersion.h"
@@ -165,6 +166,14 @@ TEST_F(ProgramProcessTest, ASecondStartActivatesTheRunningCopyAndEnds) {
   EXPECT_FALSE(libraries.empty());
   for (const std::string& file : libraries)
     EXPECT_EQ(file.rfind((root / "prog" / "lib").string() + "/", 0), 0u) << file;
+  // The web engine (tens of megabytes) waits for the first window that
+  // shows a browser.
+  {
+    std::ifstream maps("/proc/" + std::to_string(first) + "/maps");
+    std::string all((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all.find("libQt6WebEngine"), std::string::npos);
+    EXPECT_EQ(all.find("libmivo_shell_browser"), std::string::npos);
+  }
 
   pid_t second = Start("second");
   EXPECT_EQ(WaitForExit(second, kExitLimit), 0) << Err("second");
