@@ -983,7 +983,7 @@ std::size_t TObjectFiler::Parse(const void* data, std::size_t size) {
     filer_detail::TLoadScope scope(arena_.get());
     objects_.LoadFromReader(this, reader);
   } catch (const Exception& e) {
-    MessageDlg("An Error occured while loading data.\rThe Error Message is: " + e.Message() + ".", mtInformation,
+    MessageDlg("An Error occured while loading data. The Error Message is: " + e.Message() + ".", mtInformation,
                {mbOK});
   }
   return reader.Position();

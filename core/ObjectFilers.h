@@ -518,7 +518,7 @@ public:
   void LoadFromFile(const std::string& fileName);
   // Empties Objects and reads from position 0. A stream that does not start
   // with the format's signature loads nothing, silently; any other read error
-  // shows "An Error occured while loading data.\rThe Error Message is: <text>."
+  // shows "An Error occured while loading data. The Error Message is: <text>."
   // and keeps the objects completed before it.
   void LoadFromStream(TStream& stream);
   void LoadFromBytes(std::string_view bytes);

@@ -321,7 +321,7 @@ TEST(ObjectFilerLoading, ErrorsShowTheBoxAndKeepCompletedObjects) {
     g.LoadFromBytes(c.doc);
     ASSERT_EQ(dialogs.shown.size(), 1u) << c.message;
     EXPECT_EQ(dialogs.shown[0].text,
-              "An Error occured while loading data.\rThe Error Message is: " + c.message + ".");
+              "An Error occured while loading data. The Error Message is: " + c.message + ".");
     EXPECT_EQ(dialogs.shown[0].type, mtInformation);
     EXPECT_EQ(dialogs.shown[0].buttons, TMsgDlgButtons{mbOK});
     ASSERT_EQ(g.Objects().Count(), 2) << c.message;
