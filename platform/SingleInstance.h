@@ -39,6 +39,12 @@ public:
   std::filesystem::path SocketPath() const;
   std::filesystem::path LockPath() const;
 
+  // The owner's note in the lock file: the lock of a data folder names the
+  // socket of the copy that holds it, since a second start may see another
+  // runtime folder. Writing needs the lock; reading gives "" without a note.
+  bool WriteOwnerNote(const std::string& note);
+  std::string ReadOwnerNote() const;
+
 private:
   int fd_ = -1;
   bool exists_ = false;
