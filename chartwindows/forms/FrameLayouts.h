@@ -57,6 +57,9 @@ public:
   virtual void SaveToFiler(TObjectFilerObject& Obj) const;
 };
 
+// The most frames (layout steps) a split screen opens with.
+inline constexpr int kMaxFrameSteps = 100;
+
 // The standard split-screen layouts 0-3; nullptr for other numbers.
 std::unique_ptr<TFrameLayout> CreateStandardSplitLayout(int Number);
 
