@@ -122,7 +122,11 @@ void TSplashSteps::SetClientDatabaseStructure(bool Value) { KelvarnSettings()->S
 
 bool TSplashSteps::IsSymbolsTableInUse() { return TGlobalFunctions::IsSymbolsTableInUse(); }
 
-void TSplashSteps::OpenDefaultDatabase() { TGlobalFunctions::DefaultDatabase(false); }
+void TSplashSteps::OpenDefaultDatabase() {
+  TGlobalFunctions::DefaultDatabase(false);
+  // The stores answer prices from here on.
+  TGlobalFunctions::InstallPriceServices();
+}
 
 void TSplashSteps::ClearTickData() { TGlobalFunctions::ClearTickData(); }
 
