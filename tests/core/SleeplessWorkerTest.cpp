@@ -15,6 +15,18 @@
 // made it when it sees both inlined here; they are a matching pair.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
+// GCC says so with a macro, clang through __has_feature.
+#if defined(__SANITIZE_THREAD__)
+#define MIVO_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MIVO_UNDER_TSAN 1
+#endif
+#endif
+#ifndef MIVO_UNDER_TSAN
+#define MIVO_UNDER_TSAN 0
+#endif
+
 namespace mivo {
 namespace {
 
@@ -69,7 +81,7 @@ protected:
 };
 
 TEST(SleeplessWorkerDestruction, WorkerHeldByValueStopsInItsDestructor) {
-#if defined(__SANITIZE_THREAD__)
+#if MIVO_UNDER_TSAN
   // The thread may read the object's virtual table while the subclass part is
   // being torn down: harmless here, and exactly what ThreadSanitizer reports.
   GTEST_SKIP() << "a by-value worker is torn down while its thread may run";
