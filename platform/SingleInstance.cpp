@@ -65,11 +65,17 @@ bool TInstanceMutex::Create(const std::string& name, const fs::path& folder) {
     ::close(fd);
     return false;
   }
-  fd_ = fd;
   int r;
   do {
-    r = ::flock(fd_, LOCK_EX | LOCK_NB);
+    r = ::flock(fd, LOCK_EX | LOCK_NB);
   } while (r != 0 && errno == EINTR);
+  // Only a lock held elsewhere says another copy runs; a file system that
+  // cannot lock at all leaves no handle, as if there were no lock file.
+  if (r != 0 && errno != EWOULDBLOCK) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
   exists_ = r != 0;
   return true;
 }

@@ -23,8 +23,9 @@ public:
   TInstanceMutex& operator=(const TInstanceMutex&) = delete;
 
   // Opens (creating, mode 0600) "<folder>/<name>.lock" and tries to take its
-  // lock without waiting. False when the file cannot be opened: there is no
-  // handle, and the caller goes on as if it were the only copy. An empty
+  // lock without waiting. False when the file cannot be opened, or its file
+  // system cannot lock at all: there is no handle, and the caller goes on as
+  // if it were the only copy. An empty
   // folder means InstanceFolder().
   bool Create(const std::string& name, const std::filesystem::path& folder = {});
   // The lock is held by another process (the name "already existed").
