@@ -187,8 +187,23 @@ TEST_F(ProgramProcessTest, ASecondStartActivatesTheRunningCopyAndEnds) {
 TEST_F(ProgramProcessTest, ASecondStartWithAnotherRuntimeFolderFindsTheCopyOfItsDataFolder) {
   fs::create_directories(root / "run2");
   ::chmod((root / "run2").c_str(), 0700);
+  // What a save killed half-way left behind (a process id no longer running)
+  // goes at the start; the page itself and other files stay.
+  const fs::path pages = root / "userdata" / "Chart Pages";
+  fs::create_directories(pages);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string stale = ".p.mcp." + std::to_string(child) + "-3e8.tmp";
+  WriteFileBytes(pages / "p.mcp", "page");
+  WriteFileBytes(pages / stale, "half");
+  WriteFileBytes(pages / "notes.tmp", "mine");
   pid_t first = Start("first");
   ASSERT_TRUE(WaitForText("first", "TfrmMain.PostStart", kStartLimit)) << Err("first");
+  EXPECT_FALSE(fs::exists(pages / stale));
+  EXPECT_TRUE(fs::exists(pages / "p.mcp"));
+  EXPECT_TRUE(fs::exists(pages / "notes.tmp"));
   pid_t second = Start("second", "run2");
   EXPECT_EQ(WaitForExit(second, kExitLimit), 0) << Err("second");
   EXPECT_EQ(Err("second").find("PostStart"), std::string::npos) << Err("second");
