@@ -154,11 +154,15 @@ bool TPriceAxis::ShownHere(const TSeries& Series) const {
 std::vector<double> TPriceAxis::LabelValues(const TPriceScale& Scale) {
   std::vector<double> out;
   const double unit = Scale.MaximumUnit == 0 ? 1 : Scale.MaximumUnit;
+  // Labels are counted in ten-thousandths: a scale beyond what they hold, or
+  // far wider than the screen can show, gives no labels rather than millions.
+  constexpr double kLimit = 1e14;
+  const double top = Scale.Top(), bottom = Scale.Bottom();
+  if (!(std::fabs(top) < kLimit && std::fabs(bottom) < kLimit && std::fabs(unit) < kLimit)) return out;
   long long u = std::llround(unit * 10000);
   if (u <= 0) u = 1;
   const long long b = std::llround(Scale.Bottom() * 10000);
   const long long t = std::llround(Scale.Top() * 10000);
-  // A range far wider than the screen can show gives no labels rather than millions.
   if (t < b || (t - b) / u > 100000) return out;
   for (long long v = CeilDiv(b, u) * u; v <= t; v += u) out.push_back(static_cast<double>(v) / 10000);
   return out;

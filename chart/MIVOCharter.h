@@ -618,4 +618,9 @@ void SetChartPropertiesDialog(std::function<bool(TCharter&)> Dialog);
 void SetSeriesPropertiesDialog(std::function<bool(TSeries&)> Dialog);
 bool RunSeriesPropertiesDialog(TSeries& Series);
 
+// What LoadFromFiler would refuse in a "Chart" object before it touches the
+// chart (a base-series kind that is not registered), as its message; empty
+// when there is nothing.
+std::string ChartDocumentProblem(const TObjectFilerObject& Object);
+
 }  // namespace mivo

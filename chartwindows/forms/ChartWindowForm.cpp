@@ -30,6 +30,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/DataWindowForm.h"
 #include "shell/forms/MainCommands.h"
+#include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/OpenSaveDialogUnit.h"
 
@@ -121,7 +122,19 @@ void TfrmChart::SetSymbol(const TSymbolRec& Record) {
   ShowTitle();
 }
 
-void TfrmChart::LoadFile(const std::string& /*Name*/, const std::string& File) { LoadPage(File); }
+// Opened as a document: what fails goes to the opener's guard, which names
+// the file and closes this new window.
+void TfrmChart::LoadFile(const std::string& /*Name*/, const std::string& File) {
+  if (!std::filesystem::exists(File)) throw Exception("The file does not exist.");
+  TObjectFiler filer;
+  filer.LoadFromFile(File);
+  TObjectFilerObject* object = filer.Objects().FindByName("Chart");
+  if (!object) throw Exception("The file holds no chart.");
+  Frame_->LoadChart(*object);
+  FileName_ = File;
+  Frame_->Chart().SetModified(false);
+  ShowTitle();
+}
 
 namespace {
 // The "Chart" object of a document file, or nullptr after saying why.
@@ -168,6 +181,11 @@ bool TfrmChart::LoadPage(const std::string& File) {
   TObjectFiler filer;
   TObjectFilerObject* object = ReadChartObject(filer, File);
   if (!object) return false;
+  if (!TGlobalForms::LoadDocument(File, [&] {
+        const std::string problem = ChartDocumentProblem(*object);
+        if (!problem.empty()) throw Exception(problem);
+      }))
+    return false;
   Frame_->LoadChart(*object);
   FileName_ = File;
   Frame_->Chart().SetModified(false);
@@ -179,6 +197,12 @@ bool TfrmChart::LoadTemplate(const std::string& File) {
   TObjectFiler filer;
   TObjectFilerObject* object = ReadChartObject(filer, File);
   if (!object) return false;
+  // What the chart would refuse is found before the chart shown is touched.
+  if (!TGlobalForms::LoadDocument(File, [&] {
+        const std::string problem = ChartDocumentProblem(*object);
+        if (!problem.empty()) throw Exception(problem);
+      }))
+    return false;
   // The template's main series stands for the security already shown.
   Frame_->LoadChart(*object);
   Frame_->Chart().SetModified(true);

@@ -20,6 +20,7 @@
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/DataWindowForm.h"
+#include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/OpenSaveDialogUnit.h"
 
@@ -188,6 +189,16 @@ TChartControl* TfrmFrames::CreateChartIn(int N) {
   SetupChart(control->Chart(), N);
   control->show();
   return control;
+}
+
+void TfrmFrames::RemoveChartFrom(int N) {
+  auto it = Charts_.find(N);
+  if (it == Charts_.end()) return;
+  // The chart goes before the data its series draw.
+  delete it->second.Control;
+  Charts_.erase(it);
+  if (QFrame* panel = Panel(N))
+    if (auto* caption = panel->findChild<QWidget*>("lblCaption")) caption->show();
 }
 
 void TfrmFrames::SetupChart(TCharter& Chart, int N) {
@@ -361,28 +372,36 @@ void TfrmFrames::DataArrived(const std::string& Key) {
 
 bool TfrmFrames::LoadChartPageIntoPanel(int N, const std::string& File) {
   if (!std::filesystem::exists(File)) return false;
+  // A page is a document of its own: one that cannot be read is named in a
+  // box, and the panel keeps what it showed.
   TObjectFiler filer;
-  try {
-    filer.LoadFromFile(File);
-  } catch (const Exception&) {
+  TObjectFilerObject* object = nullptr;
+  if (!TGlobalForms::LoadDocument(File, [&] {
+        filer.LoadFromFile(File);
+        object = filer.Objects().FindByName("Chart");
+        if (!object) throw Exception("The file holds no chart.");
+        const std::string problem = ChartDocumentProblem(*object);
+        if (!problem.empty()) throw Exception(problem);
+      }))
     return false;
-  }
-  TObjectFilerObject* object = filer.Objects().FindByName("Chart");
+  const bool fresh = !ChartIn(N);
   TChartControl* control = CreateChartIn(N);
-  if (!object || !control) return false;
+  if (!control) return false;
   SelectPanel(N);
   TCharter& chart = control->Chart();
-  try {
+  const bool loaded = TGlobalForms::LoadDocument(File, [&] {
     TChartUpdate bracket(chart);
     chart.SetChartSize(std::max(control->height(), 200), std::max(control->width(), 200));
     chart.LoadFromFiler(*object);
     chart.SetModified(false);
-  } catch (const Exception&) {
-    // The chart keeps what it read.
+  });
+  if (!loaded && fresh) {
+    RemoveChartFrom(N);
+    return false;
   }
   control->SyncScrollBar();
   SetTrainingLimits();
-  return true;
+  return loaded;
 }
 
 // ---------------------------------------------------------------------------
@@ -440,18 +459,21 @@ bool TfrmFrames::SavePage() {
 }
 
 void TfrmFrames::LoadPage(const std::string& File) {
+  // Opened as a document: what fails goes to the opener's guard, which names
+  // the file and closes this new window.
+  if (!std::filesystem::exists(File)) throw Exception("The file does not exist.");
   FileName = File;
   TObjectFiler filer;
-  try {
-    filer.LoadFromFile(File);
-  } catch (const Exception& e) {
-    MessageDlg(e.Message(), mtError, {mbOK});
-    return;
-  }
+  filer.LoadFromFile(File);
   TObjectFilerObject* layoutObject = filer.Objects().FindByName("FrameLayout");
   if (!layoutObject) return;
   auto layout = std::make_unique<TFrameLayout>();
   layout->LoadFromFiler(*layoutObject);
+  // Each frame nests the window's panels one level deeper; beyond a few
+  // hundred, laying them out takes minutes for a screen nobody can use.
+  if (layout->Steps->Count() > kMaxFrameSteps)
+    throw Exception("The split screen has " + std::to_string(layout->Steps->Count()) +
+                    " frames; at most " + std::to_string(kMaxFrameSteps) + " can be shown.");
   ApplyLayout(std::move(layout));
   SetFormMode(static_cast<std::uint8_t>(layoutObject->ReadInteger("FormMode", 0)));
   TObjectFilerObject* list = filer.Objects().FindByName("ChartList");

@@ -137,6 +137,8 @@ private:
     bool FromPage = false;
   };
   TChartControl* CreateChartIn(int WindowNumber);
+  // Takes a chart made for a page that did not load out of its panel again.
+  void RemoveChartFrom(int WindowNumber);
   void SetupChart(TCharter& Chart, int WindowNumber);
   TSeriesData* DataFor(int WindowNumber, const std::string& Symbol, const std::string& Exchange,
                        std::int32_t Occurrence);

@@ -329,7 +329,7 @@ void TMainCommands::BuildCommands() {
                                TGlobalForms::okOpenEx, [&](IOpenedWindow& w) {
                                  w.SetOption("LocalScan", 0);
                                  w.LoadFile(ShortName(file), file);
-                               });
+                               }, nullptr, file);
   });
   Add("actScannerTrade", "Trade Scanner", 0, [] { TGlobalForms::NewTradeScan(); });
   Add("actScannerTradeNew", "New Trade Scanner", 0, [] { TGlobalForms::OpenTradeScanFile(TSymbolRec(), "", true); });

@@ -473,16 +473,17 @@ TEST_F(PortfolioStoreTest, AnIdNotInTheTableAppendsAFreshNumber) {
   EXPECT_FALSE(PortfolioDatabase->ReadTransaction(missing, 5000));
 }
 
-TEST_F(PortfolioStoreTest, LongRootKeysAreStoredCutAndMatchOnTheCutKey) {
+TEST_F(PortfolioStoreTest, LongRootKeysAreStoredCodedAndMatchOnlyTheirOwnRoot) {
   struct TCase {
     TSymbolRec Root;
-    const char* Stored;
+    std::string Stored;
   };
   const TCase cases[] = {
       {Rec("BHP", "ASX", 1), "BHP;ASX;1"},
-      {Rec("WESFARMERSLTD", "ASX", 1), "WESFARMERSLTD;A"},
-      {Rec("ABCDEFGHIJ", "ASX", 12), "ABCDEFGHIJ;ASX;"},  // cut inside the occurrence
-      {Rec("ABCDEFGHIJKLMNOPQ", "ASX", 1), "ABCDEFGHIJKLMNO"},
+      {Rec("ABCDEFGHI", "ASX", 1), "ABCDEFGHI;ASX;1"},  // exactly the width
+      {Rec("WESFARMERSLTD", "ASX", 1), StoredRootKey(Rec("WESFARMERSLTD", "ASX", 1))},
+      {Rec("ABCDEFGHIJ", "ASX", 12), StoredRootKey(Rec("ABCDEFGHIJ", "ASX", 12))},
+      {Rec("ABCDEFGHIJKLMNOPQ", "ASX", 1), StoredRootKey(Rec("ABCDEFGHIJKLMNOPQ", "ASX", 1))},
   };
   for (const TCase& c : cases) {
     TPersistedTransaction t = Txn(1, 1, ttBuy, "X", 45000);
@@ -496,6 +497,9 @@ TEST_F(PortfolioStoreTest, LongRootKeysAreStoredCutAndMatchOnTheCutKey) {
     EXPECT_TRUE(RootKeysMatch(back.RootSymbol, c.Root)) << c.Stored;
     EXPECT_FALSE(RootKeysMatch(back.RootSymbol, Rec("BHP", "ASX", 2))) << c.Stored;
   }
+  // Roots that only differ after the width no longer match each other's rows.
+  EXPECT_FALSE(RootKeysMatch(Rec("ABCDEFGHIJ", "ASX", 12), Rec("ABCDEFGHIJ", "ASX", 13)));
+  EXPECT_FALSE(RootKeysMatch(Rec("WESFARMERSLTD", "ASX", 1), Rec("WESFARMERSLTD", "AXE", 1)));
   // A key that fits reads back whole.
   TPersistedTransaction back;
   ASSERT_TRUE(back.Load(Write([&] {

@@ -775,6 +775,11 @@ TEST_F(PostStartTest, ADocumentNamedOnTheCommandLineOpensThroughItsKind) {
   CommandLineParameters() = {(dir / "split.mcs").string()};
   frame->PostStart();
   EXPECT_EQ(opened, V({"split split"}));
+  // A positions file that cannot be read is named, not swallowed.
+  PostStartHooks().OpenPositionsFile = [](const std::string&) { throw Exception("Invalid positions file"); };
+  OpenCommandLineDocument({(dir / "pos.OPL").string()});
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, (dir / "pos.OPL").string() + " could not be opened.\rInvalid positions file.");
 }
 
 TEST_F(PostStartTest, TheRoutineStartsTheNewsTicker) {
