@@ -410,7 +410,9 @@ double TTransBase::GetTotalWithBrokerage() const {
 }
 
 double TTransBase::GetValue() {
-  const double size = stored_->PointSize;
+  // Point information is looked up first, as for the market value, so that
+  // a row stored without it is not valued at 0.
+  const double size = GetPointSize();
   if (size == 0) return 0;
   return GetPointValue() * GetFillPrice() / size * GetFillQuantity();
 }
