@@ -763,6 +763,40 @@ TEST_F(PortfolioStoreTest, OneObjectPerRowWhoeverReadsIt) {
   EXPECT_EQ(Repository().IndexOfClassAndID<TPersistedTransactionBase>(id), -1);
 }
 
+TEST_F(PortfolioStoreTest, ARowReadThroughTheStoreShowsItsColumns) {
+  TPersistedTransaction cash = Txn(3, 1, ttCashOut, "", 45001);
+  cash.Total = -100;
+  const std::int32_t cashId = Write(cash);
+  TPersistedTransaction buy = Txn(3, 1, ttBuy, "BHP", 45002);
+  buy.FillQuantity = 100;
+  buy.FillPrice = 10.5;
+  buy.Total = 1050;
+  buy.Commission = 10;
+  const std::int32_t buyId = Write(buy);
+
+  TTransBaseList list;
+  ASSERT_TRUE(PortfolioDatabase->ReadTransactions(list, kStandardTransactionTypes, kStandardFillTypes,
+                                                  tlkPortfolio, 3));
+  ASSERT_EQ(list.Count(), 2);
+  TTransBase& out = *list[0];
+  TTransBase& in = *list[1];
+  EXPECT_EQ(out.GetTransID(), cashId);
+  EXPECT_EQ(out.Stored().ID, cashId);  // the repository key is the row's id
+  EXPECT_EQ(in.GetTransID(), buyId);
+  EXPECT_DOUBLE_EQ(out.GetCashAmount(), -100);
+  EXPECT_DOUBLE_EQ(out.RunningCash, -100);
+  EXPECT_DOUBLE_EQ(in.RunningCash, -1150);
+  EXPECT_EQ(out.GetSummaryText(), "Cash Out: $100.00");
+  EXPECT_EQ(in.GetSummaryText(), "100 BHP @ $10.50");
+  std::string text;
+  in.GetColumnTextFormatted("0.00", mdfTotalWithComm, text, 1);
+  EXPECT_EQ(text, "1060.00");
+  in.GetColumnTextFormatted("0.00", mdfType, text, 1);
+  EXPECT_EQ(text, "Buy");
+  out.GetColumnTextFormatted("0.00", mdfFillQuantity, text, 1);
+  EXPECT_EQ(text, "-");
+}
+
 TEST_F(PortfolioStoreTest, ReasonsAreSortedOnceForTheRun) {
   for (const char* reason : {"Value", "breakout", "Breakout", ""}) {
     TPersistedTransaction t = Txn(1, 1, ttBuy, "BHP", 45000);

@@ -480,6 +480,14 @@ TEST_F(PortfolioBaseTest, SplitFactorsAsOfADate) {
   for (TTransBase* b : buys) factors.push_back(b->GetSplitFactor());
   EXPECT_EQ(factors, (std::vector<double>{2, 2, 1, 1}));
 
+  // A split with no old quantity adjusts nothing rather than making every
+  // price of the symbol infinite.
+  TTransBase* broken = add({4, ttStockSplit, "NAB", 30, 4});
+  TTransBase* nab = add({5, ttBuy, "NAB", 20, 10, 3});
+  EXPECT_EQ(broken->GetOldQuantity(), 0);
+  EXPECT_EQ(nab->GetSplitFactor(), 1);
+  EXPECT_TRUE(std::isfinite(nab->GetAdjustedPrice()));
+
   // Without an owner there is no adjustment.
   auto loose = Make({99, ttBuy, "BHP", 5, 100, 12});
   EXPECT_EQ(loose->GetSplitFactor(), 1);
@@ -797,6 +805,22 @@ TEST_F(PortfolioBaseTest, RevertingATradeDetailReloadsItsModifiedRows) {
   detail.Trade->TradeID = NewTradeID;
   EXPECT_TRUE(detail.RevertTransactions());
   EXPECT_EQ(rows[1]->Loads, 0);
+
+  // A reload that fails is reported, and the detail is clean all the same.
+  TSavedRow* lost = Repository().AcquireByID<TSavedRow>(13);
+  lost->TransID = 13;
+  lost->TransType = ttBuy;
+  lost->FillDate = kDay0;
+  detail.Trade->TradeID = 9;
+  detail.AddTransaction(new TTransaction(lost));
+  detail.SetAsOfDate(kDay0 + 2);
+  (*detail.Transactions)[0]->SetFillPrice(12);
+  const int at = detail.Transactions->IndexOfTransID(13);
+  ASSERT_GE(at, 0);
+  (*detail.Transactions)[at]->SetFillPrice(12);
+  EXPECT_FALSE(detail.RevertTransactions());
+  EXPECT_FALSE(detail.IsModified());
+  EXPECT_EQ(rows[0]->FillPrice, 10);
 }
 
 TEST_F(PortfolioBaseTest, ObjectsFreedInEveryOrder) {
