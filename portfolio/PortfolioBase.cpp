@@ -1278,6 +1278,11 @@ TPortfolioBase::~TPortfolioBase() {
   StoredTransactions->Clear();
 }
 
+void TPortfolioBase::DropViews() {
+  Splits->Clear();
+  Transactions->Clear();
+}
+
 std::unique_ptr<TTransBaseStoreList> TPortfolioBase::MakeStoreList() const {
   return std::make_unique<TTransBaseStoreList>();
 }
@@ -1374,8 +1379,7 @@ void TPortfolioBase::Assign(const TPortfolioBase& other) {
   CopyDescriptor(other);
   Loaded = other.Loaded;
   StoredTransactions->DetachObserverFromAll(this);
-  Transactions->Clear();
-  Splits->Clear();
+  DropViews();
   StoredTransactions->AssignFrom(*other.StoredTransactions);
   StoredTransactions->SetOwner(this);
   StoredTransactions->AttachObserverToAll(this);
@@ -1387,8 +1391,7 @@ void TPortfolioBase::Assign(const TPortfolioBase& other) {
 void TPortfolioBase::LoadTradeFrom(const TPortfolioBase& other, std::int32_t tradeId) {
   CopyDescriptor(other);
   StoredTransactions->DetachObserverFromAll(this);
-  Transactions->Clear();
-  Splits->Clear();
+  DropViews();
   StoredTransactions->AssignTradeFrom(*other.StoredTransactions, tradeId);
   StoredTransactions->SetOwner(this);
   StoredTransactions->AttachObserverToAll(this);
@@ -1401,8 +1404,7 @@ void TPortfolioBase::Clear() {
   AsOfDate = 0;
   Loaded = false;
   StoredTransactions->DetachObserverFromAll(this);
-  Splits->Clear();
-  Transactions->Clear();
+  DropViews();
   StoredTransactions->Clear();
   SetAsOfDate(0);
 }
@@ -1782,6 +1784,18 @@ TTradeDetailBase::~TTradeDetailBase() {
   Trade->TradeTransactions->Clear();
 }
 
+void TTradeDetailBase::DropViews() {
+  Trade->TradeTransactions->Clear();
+  TPortfolioBase::DropViews();
+  // The views are empty now: the next date fills them, even the same one.
+  asOfSet_ = false;
+}
+
+void TTradeDetailBase::Clear() {
+  TPortfolioBase::Clear();
+  asOfSet_ = false;
+}
+
 void TTradeDetailBase::FillShown() {
   Transactions->Clear();
   for (TTransBase* t : StoredTransactions->Items()) {
@@ -1944,9 +1958,7 @@ void TTradeDetailBase::ClearTransactions() {
       SetModified(true);
       DeletedIDs.push_back(t->GetTransID());
     }
-  Trade->TradeTransactions->Clear();
-  Transactions->Clear();
-  Splits->Clear();
+  DropViews();
   StoredTransactions->DetachObserverFromAll(this);
   StoredTransactions->Clear();
   SetModified(true);

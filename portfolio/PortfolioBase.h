@@ -604,6 +604,9 @@ protected:
   // Fills the shown list from the stored transactions filled on or before
   // the date, in date order with the running cash.
   void ShowUpTo(TDateTime date);
+  // Empties every list that holds the stored transactions without owning
+  // them, before those are freed or replaced.
+  virtual void DropViews();
   void CopyDescriptor(const TPortfolioBase& other);
   // Store lists of descendants may be of their own class.
   virtual std::unique_ptr<TTransBaseStoreList> MakeStoreList() const;
@@ -727,6 +730,7 @@ public:
   ~TTradeDetailBase() override;
 
   void SetAsOfDate(TDateTime date) override;
+  void Clear() override;
   void GetColumnText(const std::string& format, int column, std::string& text, double m) override;
   bool RemoveTransaction(TTransBase* t) override;
   bool RemoveTransactionByID(const std::string& idText) override;
@@ -765,6 +769,7 @@ protected:
   // The shown transactions as at the as-of date (types 0..11, fill types 0,
   // 2, 3); the portfolio model's list may filter otherwise.
   virtual void FillShown();
+  void DropViews() override;
   bool asOfSet_ = false;
 };
 

@@ -81,6 +81,7 @@ int TTransactionStoreList::AssignFrom(const TTransBaseStoreList& list) {
     std::unique_ptr<TTransBase> copy = t->Clone();
     if (!copy) copy = std::make_unique<TTransaction>(ShareStored(*t));
     copy->Assign(*t);
+    copy->Owner = nullptr;  // the taking portfolio sets itself
     Add(copy.release());
   }
   return Count();
@@ -93,6 +94,7 @@ int TTransactionStoreList::AssignTradeFrom(const TTransBaseStoreList& list, std:
     std::unique_ptr<TTransBase> copy = t->Clone();
     if (!copy) copy = std::make_unique<TTransaction>(ShareStored(*t));
     copy->Assign(*t);
+    copy->Owner = nullptr;  // the taking portfolio sets itself
     Add(copy.release());
   }
   return Count();

@@ -850,6 +850,29 @@ TEST_F(PortfolioBaseTest, ObjectsFreedInEveryOrder) {
     EXPECT_EQ(detail->StoredTransactions->Count(), 2);
   }
   {
+    // A detail loaded again, and cleared, after its trade was filled.
+    TPortfolio portfolio;
+    fill(portfolio);
+    TTradeDetail detail;
+    detail.Trade->TradeID = 9;
+    detail.LoadTradeFrom(portfolio, 9);
+    detail.SetAsOfDate(kDay0 + 10);
+    detail.LoadTradeFrom(portfolio, 9);
+    EXPECT_EQ(detail.Trade->TradeTransactions->Count(), 0);
+    EXPECT_EQ(detail.Trade->GetNetQuantity(), 0);
+    detail.SetAsOfDate(kDay0 + 11);
+    EXPECT_EQ(detail.Trade->GetNetQuantity(), 150);
+    detail.Clear();
+    EXPECT_EQ(detail.Trade->GetNetQuantity(), 0);
+    EXPECT_EQ(detail.Transactions->Count(), 0);
+    TPortfolio copy;
+    copy.Assign(portfolio);
+    detail.Assign(copy);
+    EXPECT_EQ(detail.Trade->GetNetQuantity(), 150);
+    detail.Assign(portfolio);
+    EXPECT_EQ(detail.Trade->GetNetQuantity(), 150);
+  }
+  {
     // The detail goes first.
     auto portfolio = std::make_unique<TPortfolio>();
     fill(*portfolio);
