@@ -641,6 +641,57 @@ TEST_F(PortfolioBaseTest, TradeStatusesAndTitles) {
   EXPECT_EQ(bin.GetTradeName(), "Trade 3");
 }
 
+TEST_F(PortfolioBaseTest, TradeListSumsAndFinds) {
+  TTradeBaseList trades;
+  const struct {
+    const char* Code;
+    std::uint8_t Kind, Status;
+    double Total;
+  } rows[] = {{"BHP", 1, tsActive, 100}, {"NAB", 8, tsActive, 7}, {"AMP", 1, tsClosed, 50}, {"CBA", 8, tsClosed, 3}};
+  std::int32_t id = 1;
+  for (const auto& r : rows) {
+    auto t = std::make_unique<TTradeBase>();
+    t->SymbolCode = r.Code;
+    t->Kind = r.Kind;
+    t->Status = r.Status;
+    t->TradeID = id;
+    t->AddTransaction(Make({id++, ttBuy, r.Code, 1, 10, r.Total / 10, r.Total}).release());
+    trades.Add(std::move(t));
+  }
+  EXPECT_EQ(trades.IndexOfSymbolCode("amp"), 2);
+  EXPECT_EQ(trades.IndexOfTradeID(4), 3);
+  EXPECT_EQ(trades.IndexOfTradeID(5), -1);
+  const std::uint32_t all = (1u << tsActive) | (1u << tsClosed);
+  EXPECT_DOUBLE_EQ(trades.SumColumnByStatus(1u << tsActive, mdfTotal, false, 1), 107);
+  EXPECT_DOUBLE_EQ(trades.SumColumnByStatus(all, mdfTotal, true, 1), -160);
+  trades.SetPricesAndDate(2, kDay0 + 3);
+  EXPECT_EQ(trades.GetTrade(0)->PriceDate, kDay0 + 3);
+  // Single-symbol trades: 10 held at 2.
+  EXPECT_DOUBLE_EQ(trades.SumColumnByStatus(all, mdfMarketValue, false, 1), 80);
+  trades.RemoveTradeType(8);
+  ASSERT_EQ(trades.Count(), 2);
+  EXPECT_EQ(trades.GetTrade(1)->SymbolCode, "AMP");
+  // A list that does not own leaves the objects to whoever does.
+  TTransBaseStoreList keeper;
+  for (int i = 0; i < trades.Count(); ++i)
+    for (TTransBase* t : trades.GetTrade(i)->TradeTransactions->Items()) keeper.Add(t);
+  trades.SetOwnsTransactions(false);
+  trades.Clear();
+  EXPECT_EQ(keeper.Count(), 2);
+  EXPECT_EQ(keeper[0]->GetSymbolCode(), "BHP");
+
+  TPortfolioBase strategies;
+  strategies.PortfolioType = 1;
+  auto option = Make({9, ttBuy, "BHPZZ9", 1});
+  option->Stored().SetInstrument("Option");
+  EXPECT_EQ(TradeKindOf(*option, nullptr), 2);
+  EXPECT_EQ(TradeKindOf(*option, &strategies), 3);
+  option->Stored().SetInstrument("Future");
+  EXPECT_EQ(TradeKindOf(*option, &strategies), 5);
+  option->Stored().SetInstrument("");
+  EXPECT_EQ(TradeKindOf(*option, nullptr), 0);
+}
+
 TEST_F(PortfolioBaseTest, TradeAggregatesAndColumns) {
   TTradeBase empty;
   EXPECT_TRUE(empty.IsSingleSymbol());
