@@ -5,3 +5,7 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../BondRates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../Decile.cpp)
 list(APPEND MIVO_DEPS mivo_core mivo_indicators)
+list(APPEND MIVO_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/../OptionChain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../UnderlyingAsset.cpp)
+list(APPEND MIVO_DEPS mivo_platform)
