@@ -60,11 +60,12 @@ public:
                                   (o.ExpiryDate - Day()) / 365.25, sigma, Dividends, r, false);
     return o.OptionType == otCall ? r.CallPrice : r.PutPrice;
   }
-  // Bid and ask around the price at a volatility, so the mid implies it.
+  // Bid and ask a fraction either side of the price at a volatility, so the
+  // mid implies it.
   void QuoteAt(TOptionBase& o, double sigma, double halfSpread = 0.01) {
     const double p = PriceAt(o, sigma);
-    o.Bid = p - halfSpread;
-    o.Ask = p + halfSpread;
+    o.Bid = p * (1 - halfSpread);
+    o.Ask = p * (1 + halfSpread);
     o.QuoteDate = Today();
   }
   void Build() {
