@@ -244,7 +244,7 @@ double TUnderlyingAssetBase::UpdateOptionValues(TOptionBase& Option, bool Greeks
 
 double TUnderlyingAssetBase::LookupManualVolatility(std::int32_t Expiry, double Strike) const {
   for (const auto& m : ManualVolatilities)
-    if (m.ExpiryDate == Expiry && m.Strike == Strike) return m.Value;
+    if (m.ExpiryDate == Expiry && m.Strike == Strike) return m.Volatility;
   return -1;
 }
 
