@@ -387,7 +387,7 @@ std::int32_t TOptionsDatabaseCB::SaveManualVolatilities(TUnderlyingAsset& underl
       t.FieldByName("ROOT_SYM").SetAsString(key);
       t.FieldByName("EXP_DATE").SetAsDateTime(v.ExpiryDate);
       t.FieldByName("STRIKE").SetAsFloat(v.Strike);
-      t.FieldByName("VALUE").SetAsFloat(v.Value);
+      t.FieldByName("VALUE").SetAsFloat(v.Volatility);
     });
   }
   return 1;

@@ -341,14 +341,14 @@ TEST_F(OptionsStoreTest, ManualVolatilitiesOfShortAndLongUnderlyingKeys) {
   reread.Symbol = longKey.Symbol;
   OptionsDatabase->LoadManualVolatilities(reread);
   ASSERT_EQ(reread.ManualVolatilities.size(), 1u);
-  EXPECT_DOUBLE_EQ(reread.ManualVolatilities[0].Value, 0.31);
+  EXPECT_DOUBLE_EQ(reread.ManualVolatilities[0].Volatility, 0.31);
 
   // Saving again replaces the key's rows and leaves the others.
   longKey.ManualVolatilities = {{EncodeDate(2024, 3, 28), 50, 0.35}, {EncodeDate(2024, 9, 26), 55, 0.4}};
   OptionsDatabase->SaveManualVolatilities(longKey);
   OptionsDatabase->LoadManualVolatilities(reread);
   ASSERT_EQ(reread.ManualVolatilities.size(), 2u);
-  EXPECT_DOUBLE_EQ(reread.ManualVolatilities[0].Value, 0.35);
+  EXPECT_DOUBLE_EQ(reread.ManualVolatilities[0].Volatility, 0.35);
 
   // Expiries before the first one of interest are left out; a key that only
   // begins like a stored one finds nothing.
