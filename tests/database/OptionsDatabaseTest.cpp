@@ -273,9 +273,9 @@ TEST_F(OptionsStoreTest, LongUnderlyingKeysThatShareTheirStartKeepTheirOwnRows) 
   OptionsDatabase->LoadManualVolatilities(readA);
   OptionsDatabase->LoadManualVolatilities(readB);
   ASSERT_EQ(readA.ManualVolatilities.size(), 1u);
-  EXPECT_DOUBLE_EQ(readA.ManualVolatilities[0].Value, 0.13);
+  EXPECT_DOUBLE_EQ(readA.ManualVolatilities[0].Volatility, 0.13);
   ASSERT_EQ(readB.ManualVolatilities.size(), 1u);
-  EXPECT_DOUBLE_EQ(readB.ManualVolatilities[0].Value, 0.51);
+  EXPECT_DOUBLE_EQ(readB.ManualVolatilities[0].Volatility, 0.51);
   // A key that fits exactly is stored as it is, and never taken for a coded one.
   for (const TSymbolRec& r : {Rec("ABCDEFGHI", "ASX", 1), Rec("ABCDE~GHIJ", "A", 1), Rec("ABCDE~GHI", "A", 10)}) {
     EXPECT_EQ(StoredRootKey(r), SymbolRecToShortKey(r));
@@ -299,8 +299,8 @@ TEST_F(OptionsStoreTest, RowsUnderTheEarlierCutKeyAreReadAndMovedOnSave) {
   t.Post();
   OptionsDatabase->LoadManualVolatilities(u);
   ASSERT_EQ(u.ManualVolatilities.size(), 1u);
-  EXPECT_DOUBLE_EQ(u.ManualVolatilities[0].Value, 0.3);
-  u.ManualVolatilities[0].Value = 0.33;
+  EXPECT_DOUBLE_EQ(u.ManualVolatilities[0].Volatility, 0.3);
+  u.ManualVolatilities[0].Volatility = 0.33;
   OptionsDatabase->SaveManualVolatilities(u);
   std::vector<std::string> keys;
   t.SetTag("");
@@ -310,7 +310,7 @@ TEST_F(OptionsStoreTest, RowsUnderTheEarlierCutKeyAreReadAndMovedOnSave) {
   again.Symbol = u.Symbol;
   OptionsDatabase->LoadManualVolatilities(again);
   ASSERT_EQ(again.ManualVolatilities.size(), 1u);
-  EXPECT_DOUBLE_EQ(again.ManualVolatilities[0].Value, 0.33);
+  EXPECT_DOUBLE_EQ(again.ManualVolatilities[0].Volatility, 0.33);
 }
 
 TEST_F(OptionsStoreTest, ManualVolatilitiesOfShortAndLongUnderlyingKeys) {
