@@ -511,7 +511,9 @@ bool TTransBase::Reload(std::int32_t id) {
 }
 
 bool TTransBase::Save() {
+  stored_->KeepWhenSaved = Repository().IndexOf(stored_) < 0;
   const bool ok = stored_->Save();
+  stored_->KeepWhenSaved = false;
   Modified = !ok;
   if (!ok)
     if (auto* detail = dynamic_cast<TTradeDetailBase*>(Owner)) detail->SetModified(true);

@@ -218,6 +218,9 @@ public:
   double PointSize = 0;
   double PointValue = 0;
   std::string PointCurrency;
+  // Set by a transaction object over a row not yet kept: a first save puts
+  // the row into the repository with that object's share.
+  bool KeepWhenSaved = false;
   std::int32_t PortfolioID = -1;
   std::int32_t ExternalID = -1;
   std::string Reason;

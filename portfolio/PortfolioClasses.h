@@ -41,11 +41,48 @@ void SetPortfolioDefaultCurrencySource(std::function<std::string()> source);
 // ---------------------------------------------------------------------------
 // Stored transactions, trades and transaction objects over the store
 
+// Sets of the transaction types and fill types the portfolio classes share.
+inline constexpr TTransactionTypeSet TypeBit(int code) { return static_cast<TTransactionTypeSet>(1u << code); }
+inline constexpr TTransactionTypeSet TradeTypes = TypeBit(ttBuy) | TypeBit(ttSell);
+inline constexpr TTransactionTypeSet CashTypes = TypeBit(ttCashIn) | TypeBit(ttCashOut) | TypeBit(ttDividendIncome) |
+                                                 TypeBit(ttInterestIncome) | TypeBit(ttInterestExpense);
+inline constexpr TTransactionTypeSet CashLedgerTypes = TradeTypes | CashTypes;
+inline constexpr TTransactionTypeSet ListedTypes = 0x0FFF;  // None .. Interest Expense
+inline constexpr TFillTypeSet ExecutedFills = 0x01 | 0x04 | 0x08;  // 0, 2, 3
+inline constexpr TFillTypeSet AllFills = 0x0F;
+inline constexpr TFillTypeSet OrderFills = 0x02;
+
+// What the portfolio model reads of the symbols store: contract
+// specifications and prices converted between currencies. The database
+// layer installs the real one; without it a row keeps its own point
+// information and prices are not converted.
+class IPortfolioSymbolSource {
+public:
+  virtual ~IPortfolioSymbolSource() = default;
+  virtual bool GetContractSpec(const TSymbolRec& symbol, double& pointSize, double& pointValue,
+                               std::string& pointCurrency) = 0;
+  // The price per unit, scaled by the point value over the point size when
+  // they differ, in the target currency.
+  virtual double ConvertPrice(const std::string& toCurrency, const std::string& pointCurrency, double pointValue,
+                              double pointSize, double price) = 0;
+};
+void SetPortfolioSymbolSource(IPortfolioSymbolSource* source);
+IPortfolioSymbolSource* PortfolioSymbolSource();
+
 class TPersistedTransaction : public TPersistedTransactionBase {
 public:
   using TPersistedTransactionBase::TPersistedTransactionBase;
-  bool Save() override;                    // WriteTransaction
-  bool Load(std::int32_t id) override;     // ReadTransaction
+  // Writes the row; a new row joins the repository and its portfolios, then
+  // observers hear 41 (new) or 42 (changed) with the id.
+  bool Save() override;
+  bool Load(std::int32_t id) override;  // ReadTransaction
+  // Deletes the row (and an emptied trade with cascadeTrade); tells 43.
+  bool Delete(bool cascadeTrade) override;
+  void AttachToPortfolios() override { AttachObservers(); }
+  // Every registered portfolio, trade detail or cash portfolio that shows
+  // this row listens to it.
+  void AttachObservers();
+  void CalculateTotal() override;
 };
 
 class TTrade : public TTradeBase {
@@ -64,6 +101,8 @@ class TTransaction : public TTransBase {
 public:
   using TTransBase::TTransBase;
   std::unique_ptr<TTransBase> Clone() const override { return std::make_unique<TTransaction>(ShareStored(*this)); }
+  // One per share of a stock bought or sold, unless excluded.
+  virtual double GetDelta(bool excludeFlag) const;
 };
 
 class TFutureTransaction : public TTransBase {
@@ -85,9 +124,43 @@ public:
 };
 
 // The object for a stored transaction (taking over the reference its caller
-// holds) by its symbol's instrument text: "Future" and "Option" (exact) have
-// their own classes.
+// holds) by its symbol's exact instrument text: "Future" has its own class,
+// "Option" the class the options model registers (a plain transaction until
+// then, over the same row).
 std::unique_ptr<TTransBase> MakeTransactionWrapper(TPersistedTransactionBase* stored);
+// The same by instrument kind: indices and CFDs take the futures class too.
+std::unique_ptr<TTransBase> MakeTransactionWrapperByKind(TPersistedTransactionBase* stored);
+using TOptionTransactionFactory = std::function<std::unique_ptr<TTransBase>(TPersistedTransactionBase*)>;
+void RegisterOptionTransactionFactory(TOptionTransactionFactory factory);
+
+// Text of a trade kind, the high bit ignored; unknown codes give "".
+std::string InstrumentKindName(int kind);
+// The order of the investment-transactions report: day, symbol, type name,
+// then saved ids ascending before temporary ids nearest zero first.
+int CompareForReport(TTransBase* a, TTransBase* b);
+
+// A sorted view over transaction objects, filled from a store list or the
+// table; it frees what it loaded itself.
+class TTransactionList : public TTransBaseList {
+public:
+  TTransactionList() : TTransBaseList(false) {}
+  ~TTransactionList() override { FreeItems(); }
+  TTransBase* GetTransaction(int index) const { return GetItem(index); }
+  bool LoadFor(TTransactionTypeSet types, TFillTypeSet fills, int ownerKind, std::int32_t ownerId);
+  void Assign(const TTransBaseList& list);
+  bool ReloadFor(TTransactionTypeSet types, TFillTypeSet fills, int ownerKind, std::int32_t ownerId);
+  bool LoadBetween(TDateTime startDate, TDateTime endDate);
+  bool FilterFrom(const TTransBaseList& store, TTransactionTypeSet types, TFillTypeSet fills);
+  bool FilterFromUntil(const TTransBaseList& store, TTransactionTypeSet types, TFillTypeSet fills,
+                       TDateTime asOfDate);
+  // Frees the items this list made and empties it; items of a store list
+  // stay with their store.
+  void FreeItems();
+
+private:
+  void AddMade(TTransBaseList& loaded);
+  std::vector<TTransBase*> made_;
+};
 
 // A store list that copies another's transactions as new objects over the
 // same rows.
@@ -106,6 +179,9 @@ bool LoadPortfolioTransactions(TPortfolioBase& portfolio, TTransactionTypeSet ty
 class TTradeDetail : public TTradeDetailBase {
 public:
   TTradeDetail();
+  // Writes the trade, then its modified transactions, then deletes the rows
+  // taken out of it; true at once when nothing was modified.
+  bool Save() override;
 };
 
 // ---------------------------------------------------------------------------
@@ -128,6 +204,7 @@ public:
   // Ids below 1 are ignored; loads once, by account, and recomputes as at
   // today.
   void LoadForAccount(std::int32_t accountId);
+  std::int32_t AccountID = -1;
 
 private:
   bool loaded_ = false;

@@ -718,6 +718,11 @@ TEST_F(PortfolioStoreTest, ListsSkipCancelledRowsAndTypesOutsideTheirSets) {
   cash.Total = 5000;
   Write(cash);
 
+  // The options model's class, as it registers it at start-up.
+  RegisterOptionTransactionFactory([](TPersistedTransactionBase* s) { return std::make_unique<TOptionTransaction>(s); });
+  struct TUnregister {
+    ~TUnregister() { RegisterOptionTransactionFactory({}); }
+  } unregister;
   TTransBaseList list;
   ASSERT_TRUE(PortfolioDatabase->ReadTransactions(list, kStandardTransactionTypes, kStandardFillTypes,
                                                   tlkPortfolio, 1));

@@ -4,6 +4,8 @@
 // store (the abstract one would raise).
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include "portfolio/PortfolioClasses.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
 
@@ -81,9 +83,16 @@ TEST(TransBaseList, SortedByDateAndIdWithRunningCash) {
 TEST(TransBaseList, WrappersFollowTheInstrumentText) {
   EXPECT_NE(dynamic_cast<TFutureTransaction*>(MakeTransactionWrapper(Stored(1, "AP", 1, 1, 0, "Future")).get()),
             nullptr);
+  // Until the options model registers its class, an option row is a plain
+  // transaction over the same row.
+  auto plain = MakeTransactionWrapper(Stored(1, "BHPZZ9", 1, 1, 0, "Option"));
+  EXPECT_EQ(typeid(*plain), typeid(TTransaction));
+  RegisterOptionTransactionFactory([](TPersistedTransactionBase* s) { return std::make_unique<TOptionTransaction>(s); });
   auto option = MakeTransactionWrapper(Stored(1, "BHPZZ9", 1, 1, 0, "Option"));
+  RegisterOptionTransactionFactory({});
   ASSERT_NE(dynamic_cast<TOptionTransaction*>(option.get()), nullptr);
   EXPECT_EQ(dynamic_cast<TOptionTransaction*>(option.get())->Option.Symbol, "BHPZZ9");
+  EXPECT_EQ(&option->Stored(), &plain->Stored());
   // The comparison is exact.
   EXPECT_NE(dynamic_cast<TTransaction*>(MakeTransactionWrapper(Stored(1, "X", 1, 1, 0, "option")).get()), nullptr);
 }
