@@ -74,6 +74,9 @@ TCharter::TCharter() : Panes_(this), Self_(std::make_shared<TCharter*>(this)) {
   RightMarginPixels_ = 10;
   RightMarginBars_ = RightMarginPixels_ / BarWidth_;
   Defaults = DefaultChartProperties;
+  // A gradient switched on without chosen colours must not paint black on black.
+  GradientStartColor_ = Defaults.GradientStartColor;
+  GradientEndColor_ = Defaults.GradientEndColor;
   CopyrightFont_ = Font_;
   CopyrightParentFont_ = true;
   Crosshair_.Parent = this;

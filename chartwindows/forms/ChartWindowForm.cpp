@@ -54,6 +54,13 @@ TfrmChart::TfrmChart(QWidget* Owner) : TSubjectForm(Owner) {
   Frame_->setObjectName("FrameMivoChart1");
   layout->addWidget(Frame_);
   TCharter& chart = Frame_->Chart();
+  // What the chart properties dialog saved as default, as a split screen's charts take it.
+  try {
+    TChartUpdate bracket(chart);
+    chart.LoadDefaultSettings();
+  } catch (const std::exception&) {
+    // Unreadable defaults leave the frame's own look.
+  }
   chart.SetShowSignals(true);
   chart.ShowExtraToolCommand = true;
   // The frame comes read-only for embedding; in its own window the user

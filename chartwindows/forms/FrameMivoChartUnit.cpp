@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "chart/ChartPrinting.h"
 #include "chart/ChartRegistries.h"
 #include "chart/MIVOCharterBarSeries.h"
 #include "chart/MIVOCharterMainSeries.h"
@@ -92,6 +93,12 @@ TFrameMivoChart::TFrameMivoChart(QWidget* Parent) : QWidget(Parent) {
   chart.AllowUserModification = false;
   chart.PromptToSaveOnModify = false;
   chart.SetShowSignals(true);
+  // The clipboard bitmap, the GIF and every printout carry these lines.
+  chart.CopyrightString = GlobalProperties()->CopyrightText;
+  chart.URLString = GlobalProperties()->ChartAddressText;
+  chart.CopyrightPrintString = "Printed by " + (GlobalProperties()->ProductTitle.empty()
+                                                    ? ChartPrintApplicationTitle()
+                                                    : GlobalProperties()->ProductTitle);
   chart.OnSettingsChanged = [](TCharter* c) { c->SetModified(true); };
   chart.OnSeriesTypeChanging = [](TCharter* c, const std::string&, const std::string&) { c->SetModified(true); };
   chart.OnEndDrawingTool = [this](void* Sender) {

@@ -670,8 +670,10 @@ void RegisterSplitScreenWindow() {
 
 TfrmFrames* OpenSplitScreenWindow(int FormMode, const std::vector<std::array<int, 3>>& Steps) {
   TfrmFrames* opened = nullptr;
-  TGlobalForms::OpenWindow(0, "Split Screen", FormMode == 1 ? "Chart Training" : "Split Screen",
-                           TGlobalForms::okOpenExLocked, [&](IOpenedWindow& w) {
+  // No caption: the frame would hand back an open window of the same title,
+  // and every untitled split screen is a window of its own.
+  const std::string title = FormMode == 1 ? "Chart Training" : "Split Screen";
+  TGlobalForms::OpenWindow(0, "Split Screen", "", TGlobalForms::okOpenExLocked, [&](IOpenedWindow& w) {
                              auto* frames = dynamic_cast<TfrmFrames*>(&w);
                              if (!frames) return;
                              frames->SetFormMode(static_cast<std::uint8_t>(FormMode));
@@ -680,7 +682,7 @@ TfrmFrames* OpenSplitScreenWindow(int FormMode, const std::vector<std::array<int
                                layout->AddStep(static_cast<std::uint8_t>(s[0]), s[1], s[2]);
                              frames->ApplyLayout(std::move(layout));
                              opened = frames;
-                           });
+                           }, nullptr, title);
   return opened;
 }
 

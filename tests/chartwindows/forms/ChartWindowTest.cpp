@@ -6,7 +6,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QCheckBox>
+#include <QMdiArea>
 #include <QMenu>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <filesystem>
@@ -19,6 +23,7 @@
 #include "chart/forms/ChartCanvasQt.h"
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
+#include "chartwindows/forms/ChartDialogSupport.h"
 #include "chartwindows/forms/ChartDialogs.h"
 #include "chartwindows/forms/FloatingPalettes.h"
 #include "chartwindows/forms/SeriesPropertiesForm.h"
@@ -31,6 +36,7 @@
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "shell/forms/MainCommands.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
 
@@ -306,6 +312,108 @@ TEST_F(ChartWindowTest, TheChartWindowAnswersTheMouseAsTheSplitScreenDoes) {
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0], "frmMainSeriesProperties");
   EXPECT_EQ(opened[1], "frmChartProperties");
+}
+
+TEST_F(ChartWindowTest, SaveAsDefaultOnAChartWindowShapesTheNextChartWindow) {
+  TfrmChart* first = OpenShownChart();
+  ASSERT_NE(first, nullptr);
+  // The frame's copyright, address and print lines reach the chart.
+  EXPECT_EQ(first->Chart().CopyrightString, GlobalProperties()->CopyrightText);
+  EXPECT_EQ(first->Chart().URLString, GlobalProperties()->ChartAddressText);
+  EXPECT_EQ(first->Chart().CopyrightPrintString, "Printed by " + GlobalProperties()->ProductTitle);
+  EXPECT_FALSE(GlobalProperties()->ProductTitle.empty());
+  TChartControl* control = first->Frame()->ChartControl();
+  auto openProperties = [&](std::function<void(QDialog*)> Body) {
+    QTest::mouseClick(control, Qt::RightButton, {}, EmptyPoint(first));
+    QMenu* menu = control->LastPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* item = MenuItem(menu, "Chart &Properties");
+    ASSERT_NE(item, nullptr);
+    OnNextModal(std::move(Body));
+    item->trigger();
+    menu->close();
+  };
+
+  // Cancel changes nothing.
+  const int spacing = first->Chart().BarSpacing();
+  openProperties([](QDialog* d) {
+    Find<QRadioButton>(d, "optGradientFill")->setChecked(true);
+    Find<QSpinBox>(d, "speBarSpacing")->setValue(9);
+    Click(d, "btnCancel");
+  });
+  EXPECT_FALSE(first->Chart().GradientFill());
+  EXPECT_EQ(first->Chart().BarSpacing(), spacing);
+
+  // A gradient chosen without colours starts from white to navy, never black.
+  TColor from = clBlack, to = clBlack;
+  openProperties([&](QDialog* d) {
+    Find<QRadioButton>(d, "optGradientFill")->setChecked(true);
+    from = Find<TColorPicker>(d, "cpbGradientFrom")->Color();
+    to = Find<TColorPicker>(d, "cpbGradientTo")->Color();
+    Find<QSpinBox>(d, "speBarSpacing")->setValue(9);
+    OnNextModal([](QDialog* q) { Click(q, "btnOK"); });  // save the current settings as default
+    Click(d, "btnDefaults");
+    if (const char* keep = std::getenv("MIVO_PICTURES_DIR"))
+      d->grab().save(QString(keep) + "/chart-window-properties-gradient.png");
+    Click(d, "btnOK");
+  });
+  EXPECT_EQ(from, clWhite);
+  EXPECT_EQ(to, clNavy);
+  TCharter& c = first->Chart();
+  EXPECT_TRUE(c.GradientFill());
+  EXPECT_EQ(c.GradientStartColor(), clWhite);
+  EXPECT_EQ(c.GradientEndColor(), clNavy);
+  EXPECT_EQ(c.BarSpacing(), 9);
+
+  // The page keeps the chart's look and gives it back.
+  const std::string page = File("gradient.mcp");
+  ASSERT_TRUE(first->SavePage(page));
+  TGlobalForms::OpenChartFile(page, "gradient");
+  QApplication::processEvents();
+  auto* reopened = dynamic_cast<TfrmChart*>(frame->OpenWindows.back()->Form);
+  ASSERT_NE(reopened, nullptr);
+  ASSERT_NE(reopened, first);
+  EXPECT_TRUE(reopened->Chart().GradientFill());
+  EXPECT_EQ(reopened->Chart().GradientEndColor(), clNavy);
+  EXPECT_EQ(reopened->Chart().BarSpacing(), 9);
+
+  // A new chart window takes the saved defaults.
+  TfrmChart* second = OpenByCommand("RIO;ASX");
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  EXPECT_TRUE(second->Chart().GradientFill());
+  EXPECT_EQ(second->Chart().GradientStartColor(), clWhite);
+  EXPECT_EQ(second->Chart().GradientEndColor(), clNavy);
+  EXPECT_EQ(second->Chart().BarSpacing(), 9);
+  if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) frame->grab().save(QString(keep) + "/chart-window-defaults.png");
+}
+
+TEST_F(ChartWindowTest, EveryUntitledSplitScreenOpensAWindowOfItsOwn) {
+  // New Chart, "Split Screen", a layout, OK: as the user opens one.
+  auto openSplitScreen = [&](const char* Layout) {
+    OnNextModal([=](QDialog* d) {
+      OnNextModal([=](QDialog* q) {
+        Find<QCheckBox>(q, Layout)->click();
+        Click(q, "btnOK");
+      });
+      Click(d, "btnSplitScreen");
+    });
+    frame->Commands()->Execute("actChartNew");
+    QApplication::processEvents();
+  };
+  auto splitScreens = [&] {
+    std::vector<TfrmFrames*> found;
+    for (auto& w : frame->OpenWindows)
+      if (auto* f = dynamic_cast<TfrmFrames*>(w->Form)) found.push_back(f);
+    return found;
+  };
+  openSplitScreen("cxchkLayout2");
+  ASSERT_EQ(splitScreens().size(), 1u);
+  openSplitScreen("cxchkLayout3");
+  const std::vector<TfrmFrames*> both = splitScreens();
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_NE(both[0], both[1]);
+  EXPECT_EQ(frame->ClientArea()->subWindowList().size(), 2);
 }
 
 TEST_F(ChartWindowTest, TheAccessBarAddsAndRemovesStudiesAndPicksToolsOnAChartWindow) {

@@ -38,6 +38,7 @@
 #include "indicators/IndicatorRegistration.h"
 #include "platform/qt/ExtPrinterDialogs.h"
 #include "shell/forms/MainForm.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "tests/chart/PaintTestSupport.h"
 #include "tests/chart/PrintSupport.h"
 #include "tests/shell/PriceDataFixture.h"
@@ -448,6 +449,11 @@ TEST_F(SplitScreenPrintingTest, WithoutAPrinterChartsWallChartsAndSplitScreensGo
   });
   chart.OnPrint(&chart);
   EXPECT_TRUE(offered.join("|").contains("PDF")) << offered.join("|").toStdString();
+  // The chart window's printout ends with its footer line.
+  {
+    const std::string text = Shell("pdftotext -layout '" + chartPdf.string() + "' -");
+    EXPECT_NE(text.find("Printed by " + GlobalProperties()->ProductTitle + " on "), std::string::npos) << text;
+  }
   EXPECT_EQ(fs::path(suggested.toStdString()).parent_path(), dir.Path()) << suggested.toStdString();
 
   // The wall chart: the wizard through to Finish, then the file to write.
