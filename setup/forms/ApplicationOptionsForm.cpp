@@ -132,7 +132,7 @@ TfrmApplicationOptions::TfrmApplicationOptions(QWidget* Parent) : QDialog(Parent
   buttons->addWidget(btnHelp);
   outer->addLayout(buttons);
   BuildPages();
-  resize(620, 470);
+  resize(1010, 480);
 
   // 1. Pages the user does not reach.
   for (int i = 0; i < pgcOptions->count(); ++i) pgcOptions->setTabVisible(i, kPages[i].Shown);
@@ -266,6 +266,7 @@ void TfrmApplicationOptions::BuildPages() {
     grdDatabases->verticalHeader()->setDefaultSectionSize(static_cast<int>(19 * scale));
     grdDatabases->setColumnWidth(0, static_cast<int>(220 * scale));
     grdDatabases->setColumnWidth(1, static_cast<int>(160 * scale));
+    grdDatabases->horizontalHeader()->setStretchLastSection(true);
     l->addWidget(grdDatabases);
     auto* row = new QHBoxLayout;
     btnAddDatabase = Button(p, "btnAddDatabase", "&Add");
@@ -483,7 +484,9 @@ void TfrmApplicationOptions::BuildPages() {
     spnReminder->setRange(0, 999);
     row->addWidget(new QLabel("Remind me to run the update manager every", p));
     row->addWidget(spnReminder);
-    row->addWidget(new QLabel("&day(s)", p));
+    auto* days = new QLabel("&day(s)", p);
+    days->setBuddy(spnReminder);
+    row->addWidget(days);
     row->addStretch();
     l->addLayout(row, 7, 0, 1, 3);
     l->setRowStretch(8, 1);
@@ -550,6 +553,8 @@ void TfrmApplicationOptions::BuildPages() {
     l->addWidget(new QLabel("Settings", p), 0, 1);
     l->addWidget(lstProviderSettings, 1, 1);
     l->addWidget(btnProviderEdit, 2, 1, Qt::AlignRight);
+    auto* none = Named(new QLabel("No data providers are installed.", p), "lblNoProviders");
+    l->addWidget(none, 3, 0, 1, 2);
   }
   // Fundamental
   {

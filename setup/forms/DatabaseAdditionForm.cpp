@@ -120,7 +120,7 @@ TfrmAddNewDatabase::TfrmAddNewDatabase(QWidget* Parent) : QDialog(Parent) {
   buttons->addWidget(btnCancel);
   buttons->addWidget(btnHelp);
   outer->addLayout(buttons);
-  resize(420, 300);
+  resize(480, 300);
 
   // 1. The formats in the order of the list.
   formats_ = LoadedDataFormatChoices();

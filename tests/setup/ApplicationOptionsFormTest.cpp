@@ -356,6 +356,7 @@ TEST_F(OptionsWindowTest, EdgeCases) {
          EXPECT_FALSE(w.btnDeleteDatabase->isEnabled());
          w.btnOK->click();
          EXPECT_EQ(Texts(), V({"You must set up your database location. Please correct before continuing."}));
+         w.pgcOptions->setCurrentWidget(w.findChild<QWidget*>("tsDatabases"));
          Picture(w, "options-databases-empty.png");
          const std::string first = Folder("first");
          WithDatabaseDialog(w.btnAddDatabase, [&](TfrmAddNewDatabase& d) {
@@ -394,6 +395,7 @@ TEST_F(OptionsWindowTest, EdgeCases) {
       {"retyping the first location in another case changes the default; two rows kept",
        [&] { Configure({Folder("Main"), Folder("Second")}); },
        [&](TfrmApplicationOptions& w) {
+         w.pgcOptions->setCurrentWidget(w.findChild<QWidget*>("tsDatabases"));
          Picture(w, "options-databases-two.png");
          emit w.grdDatabases->cellClicked(0, 0);
          WithDatabaseDialog(w.btnEditDatabase, [&](TfrmAddNewDatabase& d) {
