@@ -132,7 +132,7 @@ TfrmApplicationOptions::TfrmApplicationOptions(QWidget* Parent) : QDialog(Parent
   buttons->addWidget(btnHelp);
   outer->addLayout(buttons);
   BuildPages();
-  resize(1010, 480);
+  resize(1100, 480);
 
   // 1. Pages the user does not reach.
   for (int i = 0; i < pgcOptions->count(); ++i) pgcOptions->setTabVisible(i, kPages[i].Shown);
