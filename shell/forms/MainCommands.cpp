@@ -293,6 +293,13 @@ void TMainCommands::FileSettings() {
   if (FrameCommandHooks().ShowDialog) {
     if (Dialog("TfrmApplicationOptions") != mrOk) return;
   } else {
+    // "&Help" of the window and of its database dialog goes to the frame's help.
+    ApplicationOptionsHooks().ShowHelp = [](int Context) {
+      if (FrameCommandHooks().ShowHelp)
+        FrameCommandHooks().ShowHelp(Context);
+      else
+        ShowFeatureNotAvailable();
+    };
     std::unique_ptr<QDialog> dialog = MakeDialog("TfrmApplicationOptions", &frame_);
     if (!dialog) return ShowFeatureNotAvailable();
     if (dialog->exec() != QDialog::Accepted) return;

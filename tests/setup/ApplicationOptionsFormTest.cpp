@@ -259,6 +259,11 @@ TEST_F(OptionsWindowTest, TheWindowShowsTheStoredValuesOnItsPagesAndCancelStores
     EXPECT_EQ(w.HelpContext(), 970);
     w.pgcOptions->setCurrentIndex(3);
     EXPECT_EQ(w.HelpContext(), 900);
+    std::vector<int> help;
+    FrameCommandHooks().ShowHelp = [&help](int c) { help.push_back(c); };
+    w.btnHelp->click();
+    FrameCommandHooks().ShowHelp = nullptr;
+    EXPECT_EQ(help, std::vector<int>({900}));
     EXPECT_EQ(w.edtLocalTaxRate->text(), "10%");
     EXPECT_EQ(w.edtLocalTaxName->text(), "Local Tax");
     // An unknown unit shows the first item.
