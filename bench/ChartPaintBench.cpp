@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "chart/MIVOCharter.h"
 #include "chart/MIVOCharterCandleSeries.h"
@@ -69,7 +70,8 @@ void BM_RenderChartBuffer(benchmark::State& state) {
   }
   state.counters["bars"] = b.chart.RightIndex() - b.chart.FirstVisibleIndex() + 1;
 }
-BENCHMARK(BM_RenderChartBuffer)->Arg(2)->Arg(-3)->Unit(benchmark::kMillisecond);
+// Spacing -9 (bars 0.3 pixels wide) shows all 5,000 candles.
+BENCHMARK(BM_RenderChartBuffer)->Arg(2)->Arg(-3)->Arg(-9)->Unit(benchmark::kMillisecond);
 
 // The floor: the same visible candles as rectangles and lines on a bare painter.
 void BM_RawQPainterCandles(benchmark::State& state) {
@@ -96,7 +98,46 @@ void BM_RawQPainterCandles(benchmark::State& state) {
     benchmark::DoNotOptimize(image.constBits());
   }
 }
-BENCHMARK(BM_RawQPainterCandles)->Arg(2)->Arg(-3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawQPainterCandles)->Arg(2)->Arg(-3)->Arg(-9)->Unit(benchmark::kMillisecond);
+
+// The floor for batched drawing: the same candles gathered by colour, one
+// drawLines and one drawRects per colour.
+void BM_RawQPainterCandlesBatched(benchmark::State& state) {
+  TBenchChart b(static_cast<int>(state.range(0)));
+  const int first = b.chart.FirstVisibleIndex(), last = b.chart.RightIndex();
+  QImage image(1600, 883, QImage::Format_RGB32);
+  TSeriesData& d = *b.data;
+  TSeries& s = *b.chart.BaseSeries();
+  std::vector<QLine> lines[2];
+  std::vector<QRect> rects[2];
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      lines[k].clear();
+      rects[k].clear();
+    }
+    for (int i = last; i >= first; --i) {
+      const TDateTime date = b.chart.DateArray()[static_cast<std::size_t>(i)];
+      if (!d.Locate(date)) continue;
+      const int x = static_cast<int>(1519 - (last - i) * b.chart.BarWidth());
+      const int yo = s.PriceToY(d.GetValue(0)), yh = s.PriceToY(d.GetValue(1)), yl = s.PriceToY(d.GetValue(2)),
+                yc = s.PriceToY(d.GetValue(3));
+      const int k = yc < yo ? 0 : 1;
+      lines[k].emplace_back(x, yh, x, yl);
+      rects[k].emplace_back(x - 1, std::min(yo, yc), 2, std::abs(yo - yc));
+    }
+    QPainter p(&image);
+    p.fillRect(image.rect(), Qt::white);
+    for (int k = 0; k < 2; ++k) {
+      p.setPen(k == 0 ? Qt::darkGreen : Qt::red);
+      p.setBrush(k == 0 ? Qt::white : Qt::red);
+      p.drawLines(lines[k].data(), static_cast<int>(lines[k].size()));
+      p.drawRects(rects[k].data(), static_cast<int>(rects[k].size()));
+    }
+    p.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_RawQPainterCandlesBatched)->Arg(2)->Arg(-3)->Arg(-9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

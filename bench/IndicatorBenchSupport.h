@@ -5,8 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "core/SeriesData.h"
 #include "indicators/MIVOIndicator.h"
 
 namespace mivo {
@@ -43,6 +49,58 @@ void RunIndicatorBench(benchmark::State& state, TIndicatorKind& indicator, const
     benchmark::DoNotOptimize(plot.SlotValue(plot.SlotCount() - 1));
   }
   state.SetItemsProcessed(state.iterations() * kIndicatorBenchBars);
+}
+
+// The records as a chart's daily series data, with the columns a security's
+// prices carry.
+inline std::unique_ptr<TSeriesData> MakeSeriesData(const TMIVOPriceDataRecordArray& Records) {
+  auto data = std::make_unique<TSeriesData>();
+  data->AddFieldNames({"Open", "High", "Low", "Close", "Volume", "Open Interest"});
+  data->InitCompression(dcDaily, 1);
+  data->SetSymbol("BENCH");
+  data->SetDateRange(Records.front().Date, Records.back().Date);
+  for (const TMIVOPriceDataRecord& r : Records)
+    data->AddValues({r.Open, r.High, r.Low, r.Close, static_cast<double>(r.Volume), static_cast<double>(r.OpenInterest)},
+                    r.Date);
+  return data;
+}
+
+// The path a chart takes: the indicator on the chart's series data,
+// recalculated (the price records read from the data, then the calculation).
+template <typename TIndicatorKind>
+void RunSeriesBench(benchmark::State& state, TIndicatorKind& indicator, TSeriesData& data) {
+  indicator.SetSeriesData(&data);
+  for (auto _ : state) {
+    indicator.Recalculate();
+    const TPlot& plot = *indicator.Plots.GetItem(0);
+    benchmark::DoNotOptimize(plot.SlotValue(plot.SlotCount() - 1));
+  }
+  state.SetItemsProcessed(state.iterations() * kIndicatorBenchBars);
+  indicator.SetSeriesData(nullptr);
+}
+
+// Before Tulip is timed: our plots hold the values of its outputs.
+// outputs[o][j] is bar j + start; pairs name (our plot, Tulip output).
+// Compared from bar `from` on, where starting values chosen differently
+// have faded; empty when they agree, else where they first differ.
+inline std::string CompareWithTulip(TIndicator& ours, const TMIVOPriceDataRecordArray& records,
+                                    const std::vector<std::vector<double>>& outputs, const std::vector<int>& starts,
+                                    const std::vector<std::pair<int, int>>& plotOutput, int from) {
+  const int n = static_cast<int>(records.size());
+  ours.CalculateRange(records, n - 1);
+  for (const auto& [p, o] : plotOutput) {
+    const TPlot& plot = *ours.Plots.GetItem(p);
+    const std::size_t out = static_cast<std::size_t>(o);
+    for (int i = std::max(from, starts[out]); i < n; ++i) {
+      const int slot = plot.SlotOfRecord(records, i);
+      const double tulip = outputs[out][static_cast<std::size_t>(i - starts[out])];
+      const double mine = slot >= 0 && plot.SlotHasValue(slot) ? plot.SlotValue(slot) : NAN;
+      if (!(std::fabs(mine - tulip) <= 1e-6 * std::max(1.0, std::fabs(tulip))))
+        return plot.Name + " differs from Tulip's output " + std::to_string(o) + " at bar " + std::to_string(i) + ": " +
+               std::to_string(mine) + " against " + std::to_string(tulip);
+    }
+  }
+  return {};
 }
 
 }  // namespace mivo

@@ -42,8 +42,9 @@ void BM_QueueOneProducerOneWorker(benchmark::State& state) {
 }
 BENCHMARK(BM_QueueOneProducerOneWorker)->Arg(10000)->UseRealTime();
 
-// The reference: the textbook queue, one lock per push and per pop and a
-// notify per push, with the same elements.
+// The reference: the textbook queue, one lock per push and per pop, with
+// the same elements; a push wakes the worker only when it sleeps, as such
+// queues are written when the hand-over matters.
 class TPlainQueueWorker {
 public:
   TPlainQueueWorker() : thread_([this] { Run(); }) {}
@@ -56,11 +57,13 @@ public:
     thread_.join();
   }
   void AddWork(std::unique_ptr<TSLinkElement> e) {
+    bool wake = false;
     {
       std::lock_guard guard(mutex_);
       items_.push_back(std::move(e));
+      std::swap(wake, sleeping_);
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
   }
   std::atomic<long> processed{0};
 
@@ -70,7 +73,11 @@ private:
       std::unique_ptr<TSLinkElement> e;
       {
         std::unique_lock guard(mutex_);
-        wake_.wait(guard, [this] { return stop_ || !items_.empty(); });
+        while (!stop_ && items_.empty()) {
+          sleeping_ = true;
+          wake_.wait(guard);
+        }
+        sleeping_ = false;
         if (items_.empty()) return;
         e = std::move(items_.front());
         items_.pop_front();
@@ -83,6 +90,7 @@ private:
   std::condition_variable wake_;
   std::deque<std::unique_ptr<TSLinkElement>> items_;
   bool stop_ = false;
+  bool sleeping_ = false;  // the worker waits for a notify
   std::thread thread_;
 };
 

@@ -92,7 +92,45 @@ TPriceAxis::TPriceAxis(TCharter* Chart, TAxisPosition Position) : TChartAxis(Cha
   Visible_ = Defaults.Visible;
   Width = 70;
   SetFont(Font_);
+  BuildPopupMenu(PopupMenu_);
 }
+
+namespace {
+std::function<bool(TPriceAxis&)> g_priceAxisDialog;
+std::function<bool(TDateAxis&)> g_dateAxisDialog;
+
+// Properties, a separator and help: the menu of either axis kind.
+void BuildAxisMenu(TChartMenu& Menu, TChartAxis& Axis, const char* Caption, const char* Hint, const char* HelpHint) {
+  Menu.Items.clear();
+  Menu.Add(Caption, Hint, -1, [&Axis] { Axis.Properties(); });
+  Menu.Add("-", "", -1, nullptr);
+  Menu.Add("&Help", HelpHint, -1, [&Axis] { Axis.ShowHelp(); });
+}
+}  // namespace
+
+void SetPriceAxisPropertiesDialog(std::function<bool(TPriceAxis&)> Dialog) { g_priceAxisDialog = std::move(Dialog); }
+void SetDateAxisPropertiesDialog(std::function<bool(TDateAxis&)> Dialog) { g_dateAxisDialog = std::move(Dialog); }
+
+void TPriceAxis::BuildPopupMenu(TChartMenu& Menu) {
+  BuildAxisMenu(Menu, *this, "Price Axis &Properties", "Modify Properties for the Current Price Axis",
+                "Display Help on the Current Price Axis");
+}
+
+void TPriceAxis::UpdatePopupMenu(TPoint ScreenPoint) {
+  BuildPopupMenu(PopupMenu_);
+  const char* side = RightSide() ? "Right" : "Left";
+  PopupMenu_.Items[0].Caption = std::string(side) + " Price Axis &Properties";
+  PopupMenu_.Items[0].Hint = std::string("Modify Properties for the ") + side + " Price Axis";
+  PopupChartMenuAt(PopupMenu_, ScreenPoint);
+}
+
+bool TPriceAxis::EditProperties() {
+  if (!g_priceAxisDialog || !g_priceAxisDialog(*this)) return false;
+  Notify(RightSide() ? kNotifyRightPriceAxisEdited : kNotifyLeftPriceAxisEdited, "");
+  return true;
+}
+
+void TPriceAxis::ShowHelp() { ShowChartHelp(1520); }
 
 void TPriceAxis::SetFont(const TChartFontPropertiesRecord& Font) {
   Font_ = Font;
@@ -116,11 +154,15 @@ bool TPriceAxis::ShownHere(const TSeries& Series) const {
 std::vector<double> TPriceAxis::LabelValues(const TPriceScale& Scale) {
   std::vector<double> out;
   const double unit = Scale.MaximumUnit == 0 ? 1 : Scale.MaximumUnit;
+  // Labels are counted in ten-thousandths: a scale beyond what they hold, or
+  // far wider than the screen can show, gives no labels rather than millions.
+  constexpr double kLimit = 1e14;
+  const double top = Scale.Top(), bottom = Scale.Bottom();
+  if (!(std::fabs(top) < kLimit && std::fabs(bottom) < kLimit && std::fabs(unit) < kLimit)) return out;
   long long u = std::llround(unit * 10000);
   if (u <= 0) u = 1;
   const long long b = std::llround(Scale.Bottom() * 10000);
   const long long t = std::llround(Scale.Top() * 10000);
-  // A range far wider than the screen can show gives no labels rather than millions.
   if (t < b || (t - b) / u > 100000) return out;
   for (long long v = CeilDiv(b, u) * u; v <= t; v += u) out.push_back(static_cast<double>(v) / 10000);
   return out;
@@ -325,7 +367,30 @@ TDateAxis::TDateAxis(TCharter* Chart, TAxisPosition Position) : TChartAxis(Chart
   Height = Defaults.Height;
   SetFont(Font_);
   YearFont_ = Font_;
+  BuildPopupMenu(PopupMenu_);
 }
+
+void TDateAxis::BuildPopupMenu(TChartMenu& Menu) {
+  BuildAxisMenu(Menu, *this, "Date Axis &Properties", "Modify Properties for the Current Date Axis",
+                "Display Help on the Current Date Axis");
+}
+
+void TDateAxis::UpdatePopupMenu(TPoint ScreenPoint) {
+  BuildPopupMenu(PopupMenu_);
+  const char* side = BottomSide() ? "Bottom" : "Top";
+  PopupMenu_.Items[0].Caption = std::string(side) + " Date Axis &Properties";
+  PopupMenu_.Items[0].Hint = std::string("Modify Properties for the ") + side + " Date Axis";
+  PopupChartMenuAt(PopupMenu_, ScreenPoint);
+}
+
+bool TDateAxis::EditProperties() {
+  if (!g_dateAxisDialog || !g_dateAxisDialog(*this)) return false;
+  // 201 for the bottom axis, 200 for the top one.
+  Notify(BottomSide() ? 201 : 200, "");
+  return true;
+}
+
+void TDateAxis::ShowHelp() { ShowChartHelp(1510); }
 
 void TDateAxis::SetFont(const TChartFontPropertiesRecord& Font) {
   Font_ = Font;

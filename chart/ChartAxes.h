@@ -1,11 +1,14 @@
 #pragma once
 // The chart's two price axes and two date axes: their settings, defaults and
 // persistence, and their drawing of labels, ticks and grid lines through the
-// chart canvas. Property dialogs and popup menus belong to the window layer.
+// chart canvas; their popup menus as plain data. The property dialogs are
+// installed by the window layer.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "chart/ChartCanvas.h"
+#include "chart/Series.h"
 #include "chart/ChartTypes.h"
 #include "core/ObserverSubjectInterfaces.h"
 #include "platform/Geometry.h"
@@ -44,6 +47,17 @@ public:
   // Reads the axis's own defaults from its subkey of the chart settings key.
   virtual void LoadDefaultSettings(TExtRegistry& /*Registry*/) {}
 
+  // The axis's own popup menu: properties, then help.
+  TChartMenu& PopupMenu() { return PopupMenu_; }
+  virtual void BuildPopupMenu(TChartMenu& Menu) = 0;
+  // Names the side in the first item and pops the menu up at a screen point.
+  virtual void UpdatePopupMenu(TPoint ScreenPoint) = 0;
+  // The property dialog; on OK the axis takes its values, tells its
+  // observers and answers true.
+  virtual bool EditProperties() = 0;
+  void Properties() { EditProperties(); }
+  virtual void ShowHelp() = 0;
+
 protected:
   // A grid pen: style by TGridStyle, one pixel below weighting 2, else
   // round(weighting x scale) pixels.
@@ -62,6 +76,7 @@ protected:
   TAxisPosition Position_;
   bool Visible_ = false;
   TChartFontPropertiesRecord Font_;
+  TChartMenu PopupMenu_;
 };
 
 class TPriceAxis : public TChartAxis {
@@ -81,6 +96,12 @@ public:
   void LoadDefaultSettings(TExtRegistry& Registry) override;
   virtual void SaveToFiler(TObjectFilerObject& Object) const;
   virtual void LoadFromFiler(const TObjectFilerObject& Object);
+
+  void BuildPopupMenu(TChartMenu& Menu) override;
+  void UpdatePopupMenu(TPoint ScreenPoint) override;
+  // Notifies 202 (right) or 203 (left) after OK.
+  bool EditProperties() override;
+  void ShowHelp() override;
 
   // A label's text in the scale's display format.
   static std::string FormatLabel(const TPriceScale& Scale, double Value);
@@ -121,6 +142,12 @@ public:
   virtual void SaveToFiler(TObjectFilerObject& Object) const;
   virtual void LoadFromFiler(const TObjectFilerObject& Object);
 
+  void BuildPopupMenu(TChartMenu& Menu) override;
+  void UpdatePopupMenu(TPoint ScreenPoint) override;
+  // Notifies 201 (bottom) or 200 (top) after OK.
+  bool EditProperties() override;
+  void ShowHelp() override;
+
   // What the last Draw found: the x of each major and minor boundary, and the
   // labels written with their left x.
   struct TDrawnLabel {
@@ -142,6 +169,11 @@ private:
   std::vector<int> MinorX_;
   std::vector<TDrawnLabel> Labels_;
 };
+
+// The axes' property dialogs (installed by the window layer): true on OK,
+// with the dialog's values applied to the axis.
+void SetPriceAxisPropertiesDialog(std::function<bool(TPriceAxis&)> Dialog);
+void SetDateAxisPropertiesDialog(std::function<bool(TDateAxis&)> Dialog);
 
 // Label intervals as used: never below 1.
 inline int EffectiveInterval(int Value) { return Value < 1 ? 1 : Value; }

@@ -61,6 +61,27 @@ public:
   // when the surface has no such bitmap. Size answers its width and height.
   virtual bool BitmapSize(const std::string& /*Name*/, int& /*Width*/, int& /*Height*/) { return false; }
   virtual void DrawBitmap(int /*X*/, int /*Y*/, const std::string& /*Name*/) {}
+  // Between these, lines and outlined rectangles may be gathered by pen and
+  // brush and drawn together at the end (one call per colour instead of a
+  // state change per bar); primitives of different colours may then stack
+  // in another order. Anything else drawn meanwhile flushes first.
+  virtual void BeginBatch() {}
+  virtual void EndBatch() {}
+};
+
+// What a canvas may offer beside plain drawing: blending a rectangle with a
+// colour (signal bands) and drawing a named bitmap resource (signal
+// markers). A canvas without it gets plain-drawn stand-ins for the markers
+// and no bands.
+class IChartSignalCanvas {
+public:
+  virtual ~IChartSignalCanvas() = default;
+  // Every pixel channel becomes (pixel x Transparency + colour x (100 - Transparency)) / 100.
+  virtual void BlendRect(const TRect& Rect, TColor Color, int Transparency) = 0;
+  // False when the canvas holds no such bitmap.
+  virtual bool BitmapSize(const std::string& Name, int& Width, int& Height) = 0;
+  // Draws the bitmap at its top-left corner, white transparent.
+  virtual void DrawBitmap(const std::string& Name, int X, int Y) = 0;
 };
 
 // The off-screen picture a chart renders into and shows. The window layer

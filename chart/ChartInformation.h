@@ -1,6 +1,7 @@
 #pragma once
 // What the chart asks of the information frame it keeps under its panes
 // (the window layer supplies the frame).
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,28 @@ class IDataWindowSource {
 public:
   virtual ~IDataWindowSource() = default;
   virtual std::vector<std::pair<std::string, double>> DataWindowValues(TDateTime Day) const = 0;
+};
+
+// The data bar along a chart window, as the chart feeds it the bar under the
+// mouse (the window layer adapts its bar control).
+class IChartDatabar {
+public:
+  virtual ~IChartDatabar() = default;
+  virtual void SetSymbol(const std::string& Symbol) = 0;
+  virtual void SetDataDate(TDateTime Date) = 0;
+  virtual void SetOpen(double Value) = 0;
+  virtual void SetHigh(double Value) = 0;
+  virtual void SetLow(double Value) = 0;
+  virtual void SetLast(double Value) = 0;
+  virtual void SetVolume(std::int64_t Value) = 0;
+  virtual void SetOpenInterest(std::int32_t Value) = 0;
+  virtual void SetPreviousClose(double Value) = 0;
+  virtual void Clear(bool AlsoSymbol) = 0;
+  // The bar's settings: always the last values; a previous close, taken
+  // before the reference day.
+  virtual bool ShowsLastValues() const = 0;
+  virtual bool ShowsPreviousClose() const = 0;
+  virtual TDateTime PreviousCloseReferenceDay() const = 0;
 };
 
 class IChartInformationFrame {

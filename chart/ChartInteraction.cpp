@@ -10,6 +10,7 @@
 #include "base/DateTime.h"
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
+#include "core/GeneralUtils.h"
 #include "core/ObjectFilers.h"
 
 namespace mivo {
@@ -59,7 +60,7 @@ TSeries* TCharter::HitTestSeriesLabel(int X, int Y) {
         ++hidden;
         continue;
       }
-      const std::string label = s->GetDisplayName();
+      const std::string label = ChartLabelText(s->GetDisplayName());
       const int h = canvas.TextHeight(label);
       TRect r;
       r.Left = left;
@@ -791,7 +792,9 @@ void TCharter::UpdateChartMenu() {
     return m.Add(caption, hint, -1, std::move(click));
   };
   add("Chart &Properties", "Modify Properties for this Chart", [this] { ExecutePropertiesDialog(); });
-  add("Crosshair &Properties", "Modify Properties for the Crosshair", [] {});
+  add("Crosshair &Properties", "Modify Properties for the Crosshair", [this] {
+    if (Crosshair_.EditProperties()) SetModified(true);
+  });
   add("&Copy", "Copy the Current Chart to the Clipboard", [this] { CopySelection(); });
   add("P&aste", "Paste an Item from the Clipboard onto the Chart", [this] { PasteCommand(); }).Enabled =
       OnCanPaste && OnCanPaste();
@@ -823,6 +826,9 @@ void TCharter::UpdateChartMenu() {
   add("Print Preview", "Display a Print Preview of the Current Chart", [this] {
     if (OnPrintPreview) OnPrintPreview(this);
   }).Visible = static_cast<bool>(OnPrintPreview);
+  add("Print &Wall Charts", "Print the Current Chart over Several Pages", [this] {
+    if (OnPrintWallChart) OnPrintWallChart(this);
+  }).Visible = static_cast<bool>(OnPrintWallChart);
   add("Increase Bar Spacing", "Increase the Current Bar Spacing of the Chart (Display less Bars)",
       [this] { IncreaseBarSpacingCommand(); })
       .Enabled = BarSpacing_ < MaxBarSpacing();
@@ -859,7 +865,18 @@ void TCharter::RequestCustomData() {
   OnRequestCustomData(this, data->Symbol(), data->Exchange(), data->Occurrence(), Compression_);
 }
 
-void TCharter::CopySelection() {
+bool TCharter::CopySelection() {
+  bool copied = false;
+  // Each selected series its values, each tool and text item itself.
+  for (int p = 0; p < Panes_.Count(); ++p)
+    for (int i = 0; i < Panes_.GetWindow(p)->SeriesCount(); ++i)
+      if (TSeries* s = Panes_.GetWindow(p)->GetSeries(i); s->Selected) {
+        if (OnSetClipboard && s->GetDisplayData())
+          OnSetClipboard("text/plain", s->ValuesAsText());
+        else
+          s->CopyValuesToClipboard();
+        copied = true;
+      }
   for (auto& t : Tools_)
     if (t->Selected) {
       TObjectFiler filer;
@@ -875,13 +892,19 @@ void TCharter::CopySelection() {
         o->WriteInteger("ThirdValueY", s->PriceToY(t->ThirdValue));
       }
       if (OnSetClipboard) OnSetClipboard("CF_CHART_DRAWING_TOOL", filer.SaveToBytes());
-      return;
+      copied = true;
     }
   for (auto& t : TextItems_)
     if (t->Selected) {
-      if (OnSetClipboard) OnSetClipboard("text/plain", t->Text);
-      return;
+      if (OnSetClipboard)
+        OnSetClipboard("text/plain", t->Text);
+      else
+        t->CopyToClipboard();
+      copied = true;
     }
+  // Nothing selected: the chart's picture.
+  if (!copied && OnCopyPicture) OnCopyPicture(this);
+  return copied;
 }
 
 void TCharter::ShowPopupMenuFor(void* Object, int Kind, int X, int Y) {
@@ -891,13 +914,19 @@ void TCharter::ShowPopupMenuFor(void* Object, int Kind, int X, int Y) {
 
 void TCharter::EditPropertiesOf(void* Object, int Kind) {
   bool result = Modified_;
+  // A host may take over the dialogs of axes and text items.
+  if (OnEditObjectProperties && (Kind == hkPriceAxis || Kind == hkDateAxis || Kind == hkTextItem)) {
+    SetModified(OnEditObjectProperties(Object, Kind) || result);
+    return;
+  }
   switch (Kind) {
+    case hkPriceAxis: result = static_cast<TPriceAxis*>(Object)->EditProperties() || result; break;
+    case hkDateAxis: result = static_cast<TDateAxis*>(Object)->EditProperties() || result; break;
     case hkSeries: result = static_cast<TSeries*>(Object)->EditProperties() || result; break;
     case hkDrawingTool: result = static_cast<TDrawingTool*>(Object)->EditProperties() || result; break;
+    case hkTextItem: result = static_cast<TMIVOTextItem*>(Object)->EditProperties() || result; break;
     case hkChart: result = ExecutePropertiesDialog() || result; break;
-    default:
-      if (OnEditObjectProperties) result = OnEditObjectProperties(Object, Kind) || result;
-      break;
+    default: break;
   }
   SetModified(result);
 }
@@ -1131,7 +1160,7 @@ void TCharter::PasteText(const std::string& Text) {
 // --- data values --------------------------------------------------------------------------------
 
 void TCharter::MouseOverData(int X) {
-  if (HasDataWindows) OutputDataValuesAtX(X);
+  if (HasDataWindows || Databar) OutputDataValuesAtX(X);
   if (OnMouseMoveOverDataBar) OnMouseMoveOverDataBar(nullptr, XToDate(X));
 }
 
@@ -1141,13 +1170,46 @@ void TCharter::OutputDataValuesAtX(int X) {
     const TDateTime last = BaseSeries_->GetSeriesData()->GetLastDate();
     if (d > last) d = last;
   }
-  ShowDataValuesAt(d);
+  OutputDataValues(d);
 }
 
-void TCharter::ShowDataValuesAt(TDateTime Date) {
+void TCharter::ShowDataValuesAt(TDateTime Date) { OutputDataValues(Date); }
+
+void TCharter::OutputDataValues(TDateTime Date) {
+  UpdateDatabar(Date);
   if (!BaseSeries_ || !BaseSeries_->GetSeriesData() || !HasDataWindows) return;
   DataWindowLines = DataValueLines(Date);
   if (OnOutputDataValues) OnOutputDataValues(this, DataWindowLines);
+}
+
+void TCharter::UpdateDatabar(TDateTime Date) {
+  if (!Databar) return;
+  TSeriesData* data = BaseSeries_ ? BaseSeries_->GetDisplayData() : nullptr;
+  if (!data) {
+    Databar->Clear(true);
+    return;
+  }
+  Databar->SetSymbol(data->Symbol());
+  if (Databar->ShowsLastValues()) Date = data->GetLastDate();
+  if (Date <= 0 || !data->Locate(Date)) {
+    Databar->Clear(false);
+    return;
+  }
+  const char* interest = data->IndexOfField("Open Interest") >= 0 ? "Open Interest" : "OpenInterest";
+  Databar->SetDataDate(data->CurrentDate());
+  Databar->SetOpen(data->GetValueByName("Open"));
+  Databar->SetHigh(data->GetValueByName("High"));
+  Databar->SetLow(data->GetValueByName("Low"));
+  Databar->SetLast(data->GetValueByName("Close"));
+  Databar->SetVolume(static_cast<std::int64_t>(data->GetValueByName("Volume")));
+  Databar->SetOpenInterest(static_cast<std::int32_t>(data->GetValueByName(interest)));
+  if (Databar->ShowsPreviousClose()) {
+    // Back from the record to the first one dated before the reference day (or the start).
+    const TDateTime reference = std::floor(Databar->PreviousCloseReferenceDay());
+    while (!data->Bof() && std::floor(data->CurrentDate()) >= reference) data->Prior();
+    Databar->SetPreviousClose(data->GetValueByName("Close"));
+    data->Locate(Date);
+  }
 }
 
 std::vector<std::string> TCharter::DataValueLines(TDateTime Date) const {
@@ -1164,7 +1226,9 @@ std::vector<std::string> TCharter::DataValueLines(TDateTime Date) const {
     for (const char* f : {"Open", "High", "Low", "Close"})
       out.push_back(std::string(f) + ":\t" + FormatFloat("0.000#", value(f)));
     out.push_back("Volume:\t" + FormatFloat("0", value("Volume")));
-    out.push_back("Open Interest:\t" + FormatFloat("0", value("OpenInterest")));
+    // Security-bound data name the column "Open Interest"; compressed copies "OpenInterest".
+    const char* interest = data->IndexOfField("Open Interest") >= 0 ? "Open Interest" : "OpenInterest";
+    out.push_back("Open Interest:\t" + FormatFloat("0", value(interest)));
   } else {
     for (const char* f : {"Open", "High", "Low", "Close"}) out.push_back(std::string(f) + ":\t-");
   }
@@ -1196,23 +1260,8 @@ std::string DataWindowValueText(const TPriceScale& Scale, double Value) {
     case dfDecimal: return FormatFloat("0.####", Value);
     case dfFloat: return FormatFloat(Scale.DisplayFormatString, Value);
     case dfInteger: return FormatFloat("0", Value);
-    case dfCompressed: {
-      static const char* const units[] = {" K", " M", " B", " T", " Q"};
-      std::string text;
-      if (std::fabs(Value) < 100000) {
-        text = FormatFloat(Scale.DisplayFormatString, Value);
-      } else {
-        double v = Value / 1000;
-        int unit = 0;
-        while (unit < 4 && std::fabs(v) >= 100000) {
-          v /= 1000;
-          ++unit;
-        }
-        text = FormatFloat(Scale.DisplayFormatString, v) + units[unit];
-      }
-      if (text.size() < 6) text.insert(0, 6 - text.size(), ' ');
-      return text;
-    }
+    // The same units as the price axis: 1,234,567 reads "1.2 M", not "1234.6 K".
+    case dfCompressed: return FormatFloatScaled(Scale.DisplayFormatString, Value);
     default: return FormatFloat("0.000#", Value);
   }
 }
@@ -1263,6 +1312,13 @@ void TCharter::PositionInformationFrame() {
   int top = Height_ - (ScrollBar_.Visible ? ScrollBar_.Height : 0) - InformationFrame->FrameHeight();
   if (BottomDateAxis_->Visible()) top -= RoundHalfEven(BottomDateAxis_->Height * OutputScale_);
   InformationFrame->SetFrameTop(top);
+}
+
+void TCharter::InformationFrameResized() {
+  if (!InformationFrameVisible_ || !InformationFrame) return;
+  TBracket bracket(*this);
+  PositionInformationFrame();
+  LayoutChartWindows();
 }
 
 void TCharter::SetInformationFrameVisible(bool Value) {

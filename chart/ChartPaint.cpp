@@ -24,16 +24,21 @@ std::string Ellipsized(IChartCanvas& c, const std::string& text, int width) {
   return t + "...";
 }
 
-std::string DoubledAmpersands(const std::string& text) {
-  if (text.find('&') == std::string::npos || text.find("&&") != std::string::npos) return text;
+}  // namespace
+
+// A label as drawn: display names come in their menu form, where "&&"
+// stands for one "&"; the canvas draws text as it is.
+std::string ChartLabelText(const std::string& Text) {
+  if (Text.find("&&") == std::string::npos) return Text;
   std::string out;
-  for (char ch : text) {
-    out += ch;
-    if (ch == '&') out += '&';
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    out += Text[i];
+    if (Text[i] == '&' && i + 1 < Text.size() && Text[i + 1] == '&') ++i;
   }
   return out;
 }
 
+namespace {
 }  // namespace
 
 void TCharter::SetScaleFonts(bool Value) {
@@ -241,8 +246,10 @@ void TCharter::DrawSeriesLabels(IChartCanvas& Canvas, TChartWindow* Pane, int Le
       ++hidden;
       continue;
     }
-    std::string text = series->GetDisplayName();
-    if (Printing) text = series->Symbol + " - " + text;
+    std::string text = ChartLabelText(series->GetDisplayName());
+    // Paper names the symbol, once: a name made from a bare listing starts with it already.
+    if (Printing && !series->Symbol.empty() && text.rfind(series->Symbol + " - ", 0) != 0 && text != series->Symbol)
+      text = series->Symbol + " - " + text;
     TChartFontPropertiesRecord f = Font_;
     if (ScaleFonts_) f.Size = N(f.Size * s);
     f.Color = series->Color;
@@ -257,7 +264,7 @@ void TCharter::DrawSeriesLabels(IChartCanvas& Canvas, TChartWindow* Pane, int Le
         const std::size_t bar = part.rfind('|');
         std::string piece = bar == std::string::npos ? part : part.substr(0, bar);
         if (bar != std::string::npos) f.Color = platform::StringToColor(part.substr(bar + 1));
-        piece = DoubledAmpersands(piece);
+        piece = ChartLabelText(piece);
         Canvas.SetFont(f);
         const std::string shown = Ellipsized(Canvas, piece, std::max(0, Right - x));
         Canvas.TextOut(x, y, shown);

@@ -77,6 +77,27 @@ void TCharter::SaveToFiler(TObjectFilerObject& o, bool AsTemplate) {
   SetModified(false);
 }
 
+namespace {
+
+const char kNoBaseSeries[] = "Base Series Available not for this Chart";
+
+// The registered kind a base series of this caption is made by.
+TSeriesAgent* BaseSeriesAgent(const std::string& Kind) {
+  for (TSeriesAgentList* list : {&ChartSeriesTypes(), &OverlayIndicators(), &WindowIndicators()}) {
+    const int i = list->IndexOfExact(Kind);
+    if (i >= 0) return list->Agent(i);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string ChartDocumentProblem(const TObjectFilerObject& o) {
+  const TObjectFilerObject* base = o.Objects().FindByName("BaseSeries");
+  const std::string kind = base ? base->ReadString("SeriesName", "Bar") : std::string("Bar");
+  return BaseSeriesAgent(kind) ? std::string() : std::string(kNoBaseSeries);
+}
+
 void TCharter::LoadFromFiler(TObjectFilerObject& o) {
   TLoadBracket bracket(*this);
   ClearChart();
@@ -110,17 +131,9 @@ void TCharter::LoadFromFiler(TObjectFilerObject& o) {
   BottomDateAxis_->LoadFromFiler(Child(o, "BottomDateAxis"));
 
   TObjectFilerObject& baseObject = Child(o, "BaseSeries");
-  const std::string kind = baseObject.ReadString("SeriesName", "Bar");
-  TSeriesAgent* agent = nullptr;
-  for (TSeriesAgentList* list : {&ChartSeriesTypes(), &OverlayIndicators(), &WindowIndicators()}) {
-    const int i = list->IndexOfExact(kind);
-    if (i >= 0) {
-      agent = list->Agent(i);
-      break;
-    }
-  }
+  TSeriesAgent* agent = BaseSeriesAgent(baseObject.ReadString("SeriesName", "Bar"));
   std::unique_ptr<TSeries> made = agent ? agent->CreateSeries() : nullptr;
-  if (!made) throw std::runtime_error("Base Series Available not for this Chart");
+  if (!made) throw std::runtime_error(kNoBaseSeries);
   TSeries* base = AdoptSeries(std::move(made));
   base->LoadFromFiler(this, baseObject);
   SetBaseSeries(base);

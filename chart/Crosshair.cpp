@@ -1,8 +1,35 @@
 #include "chart/Crosshair.h"
 
+#include "chart/MIVOCharter.h"
 #include "core/ExtRegistry.h"
 
 namespace mivo {
+
+namespace {
+std::function<bool(TCrosshair&)> g_crosshairDialog;
+}
+
+void SetCrosshairPropertiesDialog(std::function<bool(TCrosshair&)> Dialog) { g_crosshairDialog = std::move(Dialog); }
+
+bool TCrosshair::EditProperties() {
+  if (!g_crosshairDialog) return false;
+  TCrosshair copy;
+  copy.AssignFrom(*this);
+  copy.Weighting = Weighting;
+  copy.Parent = Parent;
+  if (!g_crosshairDialog(copy)) return false;
+  auto take = [&] {
+    AssignFrom(copy);
+    Weighting = copy.Weighting;
+  };
+  if (Parent) {
+    TChartUpdate bracket(*Parent);
+    take();
+  } else {
+    take();
+  }
+  return true;
+}
 
 TCrosshair::TCrosshair() {
   LabelFont.Name = "Tahoma";

@@ -3,6 +3,7 @@
 // the crosshair along the axes, each keeping the picture it covers so that
 // moving the crosshair only puts a few pixels back.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "chart/ChartCanvas.h"
@@ -23,6 +24,10 @@ public:
   virtual void AssignFrom(const TCrosshair& Source);
   // Each value defaults to the current one.
   virtual void LoadSettings(TExtRegistry& Registry);
+  // The crosshair dialog on a copy; on OK the four flags, the label colour
+  // and font and the weighting are taken back inside the chart's update
+  // bracket, and the answer is true.
+  virtual bool EditProperties();
 
   bool VerticalLineVisible = true;
   bool HorizontalLineVisible = true;
@@ -33,6 +38,10 @@ public:
   TCharter* Parent = nullptr;
   int Weighting = 1;
 };
+
+// The crosshair dialog (installed by the window layer): edits the copy it
+// is given, true on OK.
+void SetCrosshairPropertiesDialog(std::function<bool(TCrosshair&)> Dialog);
 
 // One axis label of the crosshair.
 class TAxisCrosshairBitmap {

@@ -832,6 +832,8 @@ int TCharter::PaneAreaHeight() const {
   if (TopDateAxis_->Visible()) h -= RoundHalfEven(TopDateAxis_->Height * OutputScale_);
   if (BottomDateAxis_->Visible()) h -= RoundHalfEven(BottomDateAxis_->Height * OutputScale_);
   if (IncludeCopyright_) h -= CopyrightLineHeight_;
+  // A shown information frame sits between the panes and the bottom axis.
+  if (InformationFrameVisible_ && InformationFrame) h -= InformationFrame->FrameHeight();
   return h;
 }
 

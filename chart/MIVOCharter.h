@@ -70,7 +70,8 @@ public:
   virtual void RenderBuffer();
   virtual void ShowBuffer();
   virtual int VisibleBarCount() const;
-  virtual void OutputDataValues(TDateTime /*Date*/) {}
+  // The data bar and the data windows for the bar at a date.
+  virtual void OutputDataValues(TDateTime Date);
   virtual void PositionScrollBar(int Height, int Width);
   virtual bool AddChartWindow();
   virtual bool BeginUpdate();
@@ -365,7 +366,11 @@ public:
   void DragZoomRectangle(std::uint32_t Shift, int X, int Y);
   void EndZoomRectangle();
   void CancelPlacement();
-  void CopySelection();
+  // Copies the selected series (values as text), tools and text items; with
+  // nothing selected the picture through OnCopyPicture. True when a
+  // selection was copied.
+  bool CopySelection();
+  std::function<void(TCharter*)> OnCopyPicture;
   void DeselectAll();
   void ShowPopupMenuFor(void* Object, int Kind, int X, int Y);
   void EditPropertiesOf(void* Object, int Kind);
@@ -427,6 +432,8 @@ public:
   std::function<void(TCharter*)> OnNextChart, OnPrevChart, OnToggleDataWindow;
   std::function<void(TCharter*, bool)> OnTradeRequest;
   std::function<void(TCharter*)> OnPrintPreview;
+  // The host's wall-chart print; the menu offers it only when assigned.
+  std::function<void(TCharter*)> OnPrintWallChart;
   // Popup of an object at a client point; the widget opens a menu.
   std::function<void(void*, int, TPoint)> OnShowPopup;
 
@@ -440,6 +447,9 @@ public:
   std::function<void(TCharter*, const std::vector<std::string>&)> OnOutputDataValues;
   std::function<void(void*, TDateTime)> OnMouseMoveOverDataBar;
   bool HasDataWindows = false;
+  // An outside data bar showing the bar under the mouse (not owned).
+  IChartDatabar* Databar = nullptr;
+  void UpdateDatabar(TDateTime Date);
   // The first data window's font (names wider than 99 pixels in it take two spaces).
   TChartFontPropertiesRecord DataWindowFont;
 
@@ -459,6 +469,8 @@ public:
   void SetInformationFrameVisible(bool Value);
   bool InformationFrameVisible() const { return InformationFrameVisible_; }
   void PositionInformationFrame();
+  // The frame was resized by its top edge: placed again and the panes laid out.
+  void InformationFrameResized();
   // The company events the chart window fills (created on first use).
   TEventItemListList& CompanyEvents();
 
@@ -596,6 +608,8 @@ private:
 
 // A data-window value in the display format of a series' price scale.
 std::string DataWindowValueText(const TPriceScale& Scale, double Value);
+// A series label as drawn: the menu form "&&" of a name shows one "&".
+std::string ChartLabelText(const std::string& Text);
 
 // The chart properties dialog, installed by the window layer: fills itself
 // from the chart and, on OK, writes back; answers whether OK was pressed.
@@ -603,5 +617,10 @@ void SetChartPropertiesDialog(std::function<bool(TCharter&)> Dialog);
 // The series property dialog, likewise.
 void SetSeriesPropertiesDialog(std::function<bool(TSeries&)> Dialog);
 bool RunSeriesPropertiesDialog(TSeries& Series);
+
+// What LoadFromFiler would refuse in a "Chart" object before it touches the
+// chart (a base-series kind that is not registered), as its message; empty
+// when there is nothing.
+std::string ChartDocumentProblem(const TObjectFilerObject& Object);
 
 }  // namespace mivo

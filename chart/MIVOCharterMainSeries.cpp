@@ -163,9 +163,12 @@ TColor TMainSeries::BarColour(TDateTime Date, double Open, double High, double L
 void TMainSeries::DrawRange(IChartCanvas& Canvas, int FirstIndex, int LastIndex) {
   TCharter* chart = Chart();
   if (!chart) return;
+  // The bars in batches by colour: thousands of bars, a handful of colours.
+  Canvas.BeginBatch();
   chart->ForEachPaintSlot(FirstIndex, LastIndex, [&](int px, int x, TDateTime pd, TDateTime d) {
     DrawRangeAt(Canvas, px, x, pd, d);
   });
+  Canvas.EndBatch();
 }
 
 void TMainSeries::AssignFrom(const TSeries& Source) {

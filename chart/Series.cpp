@@ -242,12 +242,22 @@ bool TSeries::PaneGeometry(int& Height, int& Top) const {
 
 TCharter* TSeries::Chart() const { return Pane_ ? Pane_->Chart() : nullptr; }
 
+namespace {
+// Rows of prices far off the scale are held a long way off the screen, where
+// adding the pane's position still fits an int.
+int PixelOffset(double Rows) {
+  constexpr double kFar = 1 << 29;
+  if (!(Rows == Rows)) return 0;
+  return RoundHalfEven(std::clamp(Rows, -kFar, kFar));
+}
+}  // namespace
+
 int TSeries::PriceToYLinear(double v, double t, double b) const {
   if (PriceScale_->ScaleSeries) return PriceScale_->ScaleSeries->PriceToYLinear(v, t, b);
   int H, T;
   if (!PaneGeometry(H, T)) return -1;
   const double span = t - b;
-  const int offset = span == 0 ? 0 : RoundHalfEven((v - b) * (-H) / span);
+  const int offset = span == 0 ? 0 : PixelOffset((v - b) * (-H) / span);
   if (Inverted) return T - offset;
   return offset + (H - 1) + T;
 }
@@ -265,7 +275,7 @@ int TSeries::PriceToYLog(double v, double t, double b) const {
   auto ln = [](double x) { return x > 0 ? std::log(x) : 0.0; };
   const double lv = ln(v), lb = ln(b), lt = ln(t);
   if (lt - lb == 0) return T;
-  const int offset = RoundHalfEven((lv - lb) * (-H) / (lt - lb));
+  const int offset = PixelOffset((lv - lb) * (-H) / (lt - lb));
   if (Inverted) return T - offset;
   return offset + (H - 1) + T;
 }
@@ -282,7 +292,7 @@ int TSeries::PriceToYInRange(double v, double t, double b) const {
   const int row = Logarithmic ? PriceToYLog(v, t, b) : PriceToYLinear(v, t, b);
   double offset = 0;
   if (TCharter* chart = Chart()) offset = chart->PrintTopOffset * chart->OutputScale();
-  return RoundHalfEven(row + offset);
+  return RoundHalfEven(static_cast<double>(row) + offset);
 }
 
 int TSeries::PriceToY(double v) const {
@@ -442,12 +452,15 @@ double TSeries::SelectLabelUnit(double Range, int Capacity) const {
 
 double TSeries::EstimateLabelUnit(double Range, int Capacity) const {
   double q = Range / std::max(1, Capacity);
-  if (q == 0) return 1;
+  if (q == 0 || !std::isfinite(q)) return 1;
   double p = 1, candidate;
   if (std::fabs(q) >= 1) {
     q = std::nearbyint(q);
-    const std::string digits = std::to_string(static_cast<long long>(std::fabs(q)));
-    p = std::pow(10.0, static_cast<double>(digits.size()) - 1);
+    // The digits of the whole part; a range such as 1e32 fits no integer type.
+    const double whole = std::fabs(q);
+    const std::size_t digits = whole < 1e15 ? std::to_string(static_cast<long long>(whole)).size()
+                                            : static_cast<std::size_t>(std::floor(std::log10(whole))) + 1;
+    p = std::pow(10.0, static_cast<double>(digits) - 1);
     candidate = q <= 4 * p ? 4 * p : 10 * p;
   } else {
     const std::string text = FormatFloat("0.00########", q, TFormatSettings::Invariant());
@@ -460,6 +473,8 @@ double TSeries::EstimateLabelUnit(double Range, int Capacity) const {
     candidate = 4 * p >= q ? 4 * p : 10 * p;
   }
   if (PriceScale_->Bottom() + candidate <= PriceScale_->Top()) return candidate;
+  // Rounded in ten-thousandths, which a unit this large does not fit.
+  if (std::fabs(q) >= 1e14) return q;
   const long long qi = std::llround(q * 10000);
   const long long half = std::llround(p / 2 * 10000);
   if (half == 0) return q;
@@ -549,8 +564,18 @@ bool TSeries::SetCompression(TDataCompression c, int p) {
   return true;
 }
 
+bool TSeries::ScaleLinkLoops(const TSeries* s) const {
+  // Links are only made here, so a chain holds no loop of its own; the bound
+  // is a second line of defence.
+  int steps = 0;
+  for (const TSeries* at = s; at; at = at->PriceScale_->ScaleSeries)
+    if (at == this || ++steps > 100000) return true;
+  return false;
+}
+
 void TSeries::SetScaleSeries(TSeries* s) {
   if (s == PriceScale_->ScaleSeries) return;
+  if (s && ScaleLinkLoops(s)) return;
   if (PriceScale_->ScaleSeries) PriceScale_->ScaleSeries->ScaleSharers_.Remove(this);
   PriceScale_->ScaleSeries = s;
   if (s) s->ScaleSharers_.Add(this);

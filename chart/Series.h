@@ -172,7 +172,11 @@ public:
   virtual void SetCurrentDate(TDateTime Date) { CurrentDate = Date; }
   virtual void SetInverted(bool Value) { Inverted = Value; }
   virtual void SetLogarithmic(bool Value) { Logarithmic = Value; }
+  // Takes Series's price scale; a link that would make a chain of links come
+  // back to this series is refused (the series keeps what it had).
   virtual void SetScaleSeries(TSeries* Series);
+  // Whether taking Series's price scale would close such a loop.
+  bool ScaleLinkLoops(const TSeries* Series) const;
   virtual void SetScaleOption(int Value) { ScaleOption_ = Value; }
   virtual void ApplyParameterStrings() {}
   virtual void SetChartWindow(TChartWindow* Pane) { Pane_ = Pane; }

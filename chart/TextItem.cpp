@@ -10,9 +10,61 @@
 
 namespace mivo {
 
+namespace {
+std::function<bool(TMIVOTextItem&)> g_textDialog;
+}
+
+void SetTextItemPropertiesDialog(std::function<bool(TMIVOTextItem&)> Dialog) { g_textDialog = std::move(Dialog); }
+
 TMIVOTextItem::TMIVOTextItem() {
   Font = DefaultChartFontProperties;
+  BuildPopupMenu(PopupMenu_);
   LoadDefaultSettings();
+}
+
+void TMIVOTextItem::BuildPopupMenu(TChartMenu& Menu) {
+  Menu.Items.clear();
+  Menu.Add("&Text Properties", "Modify Properties for the selected Text", -1, [this] { Properties(); });
+  Menu.Add("-", "", -1, nullptr);
+  Menu.Add("Cu&t", "Cut the selected Text to the Clipboard", -1, [this] { Cut(); });
+  Menu.Add("&Copy", "Copy the selected Text to the Clipboard", -1, [this] { Copy(); });
+  Menu.Add("&Delete", "Delete the selected Text", -1, [this] { Delete(); });
+  Menu.Add("-", "", -1, nullptr);
+  Menu.Add("Lock/Unlock", "Lock/Unlock Text", -1, [this] { ToggleLock(); });
+  Menu.Add("-", "", -1, nullptr);
+  Menu.Add("&Help", "Display Help on Chart Text", -1, [this] { ShowHelp(); });
+}
+
+void TMIVOTextItem::UpdatePopupMenu(TPoint ScreenPoint) {
+  // Built again, so that a copied item's menu acts on the copy.
+  BuildPopupMenu(PopupMenu_);
+  TChartMenuItem& lock = PopupMenu_.Items[6];
+  lock.Caption = Locked ? "Unlock Text" : "Lock Text";
+  lock.Hint = Locked ? "Unlock Text so that it can be moved" : "Lock Text so that it cannot be moved or sized";
+  PopupChartMenuAt(PopupMenu_, ScreenPoint);
+}
+
+void TMIVOTextItem::CopyToClipboard() {
+  TCharter* chart = Pane ? Pane->Chart() : nullptr;
+  if (chart && chart->OnSetClipboard)
+    chart->OnSetClipboard("text/plain", Text);
+  else
+    CopyTextToChartClipboard(Text);
+}
+
+void TMIVOTextItem::Cut() {
+  CopyToClipboard();
+  Delete();
+}
+
+void TMIVOTextItem::ToggleLock() { Locked = !Locked; }
+
+void TMIVOTextItem::ShowHelp() { ShowChartHelp(1801); }
+
+bool TMIVOTextItem::EditProperties() {
+  if (!g_textDialog || !g_textDialog(*this)) return false;
+  Notify(kNotifyTextEdited, "");
+  return true;
 }
 
 void TMIVOTextItem::Assign(const TMIVOTextItem& s) {

@@ -1,10 +1,12 @@
 #pragma once
-// A text item placed on a chart: the part of it the chart's ownership and
-// notifications rely on. Its editing, drawing and defaults belong to the
-// text tool.
+// A text item placed on a chart: its drawing, hit test, persistence, popup
+// menu and notifications. The property dialog is installed by the window
+// layer.
+#include <functional>
 #include <string>
 
 #include "chart/ChartCanvas.h"
+#include "chart/Series.h"
 #include "chart/ChartTypes.h"
 #include "base/Colors.h"
 #include "base/DateTime.h"
@@ -33,6 +35,22 @@ public:
   // Tells the observers that the item changed (notification 208).
   virtual void Changed();
 
+  // The popup menu's commands.
+  virtual void CopyToClipboard();
+  void Copy() { CopyToClipboard(); }
+  // Copies the text, then asks the observers to remove the item.
+  virtual void Cut();
+  virtual void ToggleLock();
+  virtual void ShowHelp();
+  void Properties() { EditProperties(); }
+  // The text properties dialog; on OK the item takes font, date, value,
+  // text and lock back, notifies 208 and answers true.
+  virtual bool EditProperties();
+  TChartMenu& PopupMenu() { return PopupMenu_; }
+  virtual void BuildPopupMenu(TChartMenu& Menu);
+  // The lock item follows Locked; the menu pops up at a screen point.
+  virtual void UpdatePopupMenu(TPoint ScreenPoint);
+
   // The text with its top-left corner at the anchor (the first record on or
   // after Date, and Value); selected items get inverted corner squares.
   virtual void Draw(IChartCanvas& Canvas);
@@ -53,6 +71,13 @@ public:
   TDateTime Date = 0;
   double Value = 0;
   TColor Color = clBlack;
+
+private:
+  TChartMenu PopupMenu_;
 };
+
+// The text properties dialog (installed by the window layer); true on OK
+// with the values applied to the item.
+void SetTextItemPropertiesDialog(std::function<bool(TMIVOTextItem&)> Dialog);
 
 }  // namespace mivo

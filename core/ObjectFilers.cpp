@@ -1,12 +1,14 @@
 #include "core/ObjectFilers.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -985,7 +987,7 @@ std::size_t TObjectFiler::Parse(const void* data, std::size_t size) {
     objects_.LoadFromReader(this, reader);
   } catch (const Exception& e) {
     loadError_ = e.Message().empty() ? std::string("damaged data") : e.Message();
-    MessageDlg("An Error occured while loading data.\rThe Error Message is: " + e.Message() + ".", mtInformation,
+    MessageDlg("An Error occured while loading data. The Error Message is: " + e.Message() + ".", mtInformation,
                {mbOK});
   }
   return reader.Position();
@@ -1120,6 +1122,62 @@ std::unique_ptr<TObjectFiler> TObjectFiler::Clone() const {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The part between ".<name>." and ".tmp" of a save temporary: "<pid>-<hex>",
+// or the bare hex of the earlier form, which carried no process.
+bool ParseTemporaryTag(std::string_view tag, long& pid) {
+  pid = 0;
+  std::size_t dash = tag.find('-');
+  std::string_view hex = tag;
+  if (dash != std::string_view::npos) {
+    std::string_view digits = tag.substr(0, dash);
+    if (digits.empty() || digits.size() > 9) return false;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      pid = pid * 10 + (c - '0');
+    }
+    hex = tag.substr(dash + 1);
+  }
+  if (hex.empty() || hex.size() > 16) return false;
+  return std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+bool ProcessRunning(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+
+}  // namespace
+
+int RemoveStaleSaveTemporaries(const std::string& folder, const std::string& fileName) {
+  std::error_code ec;
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+  if (ec) return 0;
+  const auto now = fs::file_time_type::clock::now();
+  int removed = 0;
+  for (const fs::directory_entry& entry : it) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < 7 || name.front() != '.' || !name.ends_with(".tmp")) continue;
+    // ".<file>.<tag>.tmp": the tag follows the last dot before ".tmp".
+    const std::string_view inner = std::string_view(name).substr(1, name.size() - 5);
+    const std::size_t dot = inner.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) continue;
+    if (!fileName.empty() && inner.substr(0, dot) != fileName) continue;
+    long pid = 0;
+    if (!ParseTemporaryTag(inner.substr(dot + 1), pid)) continue;
+    // Without a process in the name, only beside the file it was saving.
+    if (pid == 0 && fileName.empty() && !fs::exists(entry.path().parent_path() / inner.substr(0, dot), ec)) continue;
+    if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+    const auto written = entry.last_write_time(ec);
+    if (ec) continue;
+    const bool old = now - written > std::chrono::hours(1);
+    // A save still running here or in another live copy keeps its file; the
+    // earlier form names no process and goes once it is old.
+    const bool orphan = pid != 0 && !ProcessRunning(pid);
+    if (!old && !orphan) continue;
+    if (fs::remove(entry.path(), ec)) ++removed;
+  }
+  return removed;
+}
+
 void SaveBytesToFile(const std::string& fileName, std::string_view bytes) {
   auto createError = [&](int err) {
     return EFCreateError(Format("Cannot create file \"%s\". %s", fileName.c_str(), std::strerror(err)));
@@ -1140,12 +1198,16 @@ void SaveBytesToFile(const std::string& fileName, std::string_view bytes) {
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   const std::string base = target.filename().string();
+  RemoveStaleSaveTemporaries(folder.string(), base);
   std::string temp;
   int fd = -1;
-  const auto seed = static_cast<unsigned long long>(
-      std::chrono::steady_clock::now().time_since_epoch().count() ^ (static_cast<long long>(::getpid()) << 32));
+  // The process id in the name lets a later save tell a killed save's file from a running one's.
+  const auto seed = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const long pid = static_cast<long>(::getpid());
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = (folder / ("." + base + Format(".%llx.tmp", seed + static_cast<unsigned long long>(attempt) * 7919))).string();
+    temp = (folder / ("." + base +
+                      Format(".%ld-%llx.tmp", pid, seed + static_cast<unsigned long long>(attempt) * 7919)))
+               .string();
     // The kernel applies the umask to a new file, as for any file the program creates.
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) throw createError(errno);

@@ -518,7 +518,7 @@ public:
   void LoadFromFile(const std::string& fileName);
   // Empties Objects and reads from position 0. A stream that does not start
   // with the format's signature loads nothing, silently; any other read error
-  // shows "An Error occured while loading data.\rThe Error Message is: <text>."
+  // shows "An Error occured while loading data. The Error Message is: <text>."
   // and keeps the objects completed before it.
   void LoadFromStream(TStream& stream);
   void LoadFromBytes(std::string_view bytes);
@@ -556,6 +556,14 @@ private:
 // Replaces `fileName` with `bytes` through a temporary file in the same folder
 // and a rename, keeping the old file's permissions (a read-only file stays
 // read-only). The old file is untouched when anything fails.
+// Before it writes, the stale temporaries an interrupted save of the same
+// file left behind are removed.
 void SaveBytesToFile(const std::string& fileName, std::string_view bytes);
+
+// Removes the hidden temporaries (".<name>.<pid>-<n>.tmp") that saves killed
+// half-way left in `folder`: those of a process that is no longer running,
+// and any older than an hour. With `fileName` only that file's; without, all
+// of them. Other files are never touched. Returns how many went.
+int RemoveStaleSaveTemporaries(const std::string& folder, const std::string& fileName = std::string());
 
 }  // namespace mivo

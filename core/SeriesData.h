@@ -172,6 +172,12 @@ public:
   int PositionCount() const { return static_cast<int>(Dates_.size()); }
   const TDataArray* Record(int position) const;
 
+  // The walk First and Next make over the records within the limits, in one
+  // call for bulk readers: Visit(date, values, value count) per record, in
+  // order; the cursor ends where that walk ends (the last record, Eof set).
+  template <typename TVisit>
+  int WalkRecords(TVisit&& Visit);
+
 private:
   // Records are kept side by side, not one allocation each: per position a
   // date and a value count (kNoRecord for an empty position), and the values
@@ -233,6 +239,30 @@ private:
   std::string Exchange_;
   std::int32_t Occurrence_ = 0;
 };
+
+template <typename TVisit>
+int TSeriesData::WalkRecords(TVisit&& Visit) {
+  if (RecordCount_ == 0) {
+    BOF_ = EOF_ = true;
+    return 0;
+  }
+  EOF_ = false;
+  const int from = FirstPositionInLimits();
+  int count = 0;
+  if (from >= 0) {
+    const std::size_t n = Dates_.size();
+    for (std::size_t p = static_cast<std::size_t>(from); p < n; ++p) {
+      if (!Has(p)) continue;
+      if (!WithinEnd(Dates_[p])) break;
+      Visit(Dates_[p], ValuesAt(p), Counts_[p]);
+      ++count;
+    }
+    const int last = LastPositionInLimits();
+    if (last >= 0) MakeCurrent(last);
+  }
+  EOF_ = true;
+  return count;
+}
 
 // Owning list of series.
 class TSeriesDataList {

@@ -53,6 +53,8 @@ void TSleeplessWorker::Shutdown() {
   queue_.Clear();
 }
 
+void TSleeplessWorker::ProcessElement() {}
+
 void TSleeplessWorker::Run() {
   {
     // Created suspended: wait for the first resume.

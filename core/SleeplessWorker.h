@@ -27,9 +27,11 @@ public:
   virtual ~TSleeplessWorker();
   // Deleting a worker stops its thread before any destructor runs, so the
   // thread never reaches a subclass that is half gone, whatever the subclass
-  // declares. (A worker that is not created with new stops in the base
-  // destructor, which is too late when ProcessElement uses subclass members:
-  // such a subclass calls Shutdown in its own destructor.)
+  // declares. A worker held by value stops in the base destructor: an element
+  // the thread takes after the subclass part has gone goes to the base's
+  // ProcessElement, which drops it, so the worker never calls a pure virtual.
+  // That is still too late when ProcessElement uses subclass members: such a
+  // subclass calls Shutdown in its own destructor.
   void operator delete(TSleeplessWorker* worker, std::destroying_delete_t);
   static void* operator new(std::size_t size) { return ::operator new(size); }
   // Frees a worker whose construction threw (the deletion above takes every
@@ -58,8 +60,10 @@ public:
 protected:
   // The loop: pop, process unless terminating, free; sleep when empty.
   virtual void Execute();
-  // The work for CurrentElement; an exception from it is swallowed.
-  virtual void ProcessElement() = 0;
+  // The work for CurrentElement; an exception from it is swallowed. Every
+  // worker overrides it; the base's drops the element, and is only reached
+  // while a worker held by value is being destroyed.
+  virtual void ProcessElement();
   // Sleeps until the next Resume (at once when one came since the last sleep).
   void Suspend();
 

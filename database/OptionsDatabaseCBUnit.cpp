@@ -1,5 +1,8 @@
 #include "database/OptionsDatabaseCBUnit.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <cmath>
 
 #include "base/Formatting.h"
@@ -135,11 +138,58 @@ TUnderlyingPriceRecord ToUnderlyingRecord(const TPriceRecordValues& r) {
 
 }  // namespace
 
-std::string StoredRootKey(const TSymbolRec& symbol) {
+namespace {
+
+constexpr std::size_t kCodedStart = 5;      // characters of the key kept in front
+constexpr std::size_t kCodedDigits = 9;     // base-36 digits of the check code
+constexpr char kBase36[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+static_assert(kCodedStart + 1 + kCodedDigits == kRootKeyWidth);
+
+std::string TrimmedShortKey(const TSymbolRec& symbol) {
   std::string key = SymbolRecToShortKey(symbol);
-  if (key.size() > kRootKeyWidth) key.resize(kRootKeyWidth);
   while (!key.empty() && key.back() == ' ') key.pop_back();
   return key;
+}
+
+// 64-bit FNV-1a of the whole key.
+std::uint64_t KeyCode(const std::string& key) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : key) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace
+
+std::string StoredRootKey(const TSymbolRec& symbol) {
+  // A record read back from a coded key stands for the key it was read from.
+  if (symbol.Exchange.empty() && symbol.Occurrence == 0 && IsCodedRootKey(symbol.Symbol)) return symbol.Symbol;
+  const std::string key = TrimmedShortKey(symbol);
+  if (key.size() <= kRootKeyWidth) return key;
+  std::string coded = key.substr(0, kCodedStart) + "~";
+  std::uint64_t code = KeyCode(key);
+  std::string digits(kCodedDigits, '0');
+  for (std::size_t i = kCodedDigits; i-- > 0; code /= 36) digits[i] = kBase36[code % 36];
+  return coded + digits;
+}
+
+std::string CutRootKey(const TSymbolRec& symbol) {
+  std::string key = TrimmedShortKey(symbol);
+  if (key.size() <= kRootKeyWidth) return key;
+  key.resize(kRootKeyWidth);
+  while (!key.empty() && key.back() == ' ') key.pop_back();
+  return key;
+}
+
+bool IsCodedRootKey(const std::string& text) {
+  if (text.size() != kRootKeyWidth || text[kCodedStart] != '~') return false;
+  for (std::size_t i = kCodedStart + 1; i < text.size(); ++i)
+    if (!std::strchr(kBase36, text[i]) || text[i] == 0) return false;
+  // A key that fits ends in ";" and its occurrence, a number, which the code's
+  // "~" and letters never are.
+  return true;
 }
 
 bool RootKeysMatch(const TSymbolRec& a, const TSymbolRec& b) { return StoredRootKey(a) == StoredRootKey(b); }
@@ -149,6 +199,10 @@ void StoredRootKeyToSymbolRec(const std::string& text, TSymbolRec& rec) {
   if (text.empty()) return;
   if (text.size() < kRootKeyWidth) {
     KeyToSymbolRec(text, rec);
+    return;
+  }
+  if (IsCodedRootKey(text)) {
+    rec.Symbol = text;
     return;
   }
   const auto first = text.find(';');
@@ -286,13 +340,28 @@ std::int32_t TOptionsDatabaseCB::LoadStrategyLeg(TStrategyLeg& leg) {
 // ---------------------------------------------------------------------------
 // Manual volatilities
 
+namespace {
+
+// Seeks the rows of one stored key; false when it has none.
+bool SeekRootRows(TCBTable& t, const std::string& key) {
+  if (!SameText(t.Tag(), "ROOT_SYM")) t.SetTag("ROOT_SYM");
+  return !key.empty() && t.Seek(key) && !t.Eof() && Text(t, "ROOT_SYM") == key;
+}
+
+}  // namespace
+
 std::int32_t TOptionsDatabaseCB::LoadManualVolatilities(TUnderlyingAsset& underlying) {
   underlying.ManualVolatilities.clear();
   TCBTable& t = Opened(DM().cbtblVolatility);
   t.SetFiltered(false);
-  if (!SameText(t.Tag(), "ROOT_SYM")) t.SetTag("ROOT_SYM");
-  const std::string key = StoredRootKey(underlying.Symbol);
-  if (!t.Seek(key)) return 1;
+  std::string key = StoredRootKey(underlying.Symbol);
+  if (!SeekRootRows(t, key)) {
+    // Rows an earlier version wrote for a long key under the cut key.
+    const std::string cut = CutRootKey(underlying.Symbol);
+    if (cut == key || !SeekRootRows(t, cut)) return 1;
+    adoptedCutKeys_.insert(key);
+    key = cut;
+  }
   for (; !t.Eof() && Text(t, "ROOT_SYM") == key; t.Next()) {
     const TDateTime expiry = t.FieldByName("EXP_DATE").AsDateTime();
     if (expiry < underlying.FirstExpiryOfInterest) continue;
@@ -305,17 +374,20 @@ std::int32_t TOptionsDatabaseCB::SaveManualVolatilities(TUnderlyingAsset& underl
   TCBTable& t = Opened(DM().cbtblVolatility);
   t.SetFiltered(false);
   t.First();
-  if (!SameText(t.Tag(), "ROOT_SYM")) t.SetTag("ROOT_SYM");
   const std::string key = StoredRootKey(underlying.Symbol);
-  if (t.Seek(key))
-    for (; !t.Eof() && Text(t, "ROOT_SYM") == key; t.Next()) t.Delete();
+  // Only the rows of exactly this key go; cut rows only when this root was shown them.
+  std::vector<std::string> replaced{key};
+  if (adoptedCutKeys_.erase(key)) replaced.push_back(CutRootKey(underlying.Symbol));
+  for (const std::string& k : replaced)
+    if (SeekRootRows(t, k))
+      for (; !t.Eof() && Text(t, "ROOT_SYM") == k; t.Next()) t.Delete();
   for (const TManualVolatility& v : underlying.ManualVolatilities) {
     t.Append();
     FillAndPost(t, [&] {
       t.FieldByName("ROOT_SYM").SetAsString(key);
       t.FieldByName("EXP_DATE").SetAsDateTime(v.ExpiryDate);
       t.FieldByName("STRIKE").SetAsFloat(v.Strike);
-      t.FieldByName("VALUE").SetAsFloat(v.Value);
+      t.FieldByName("VALUE").SetAsFloat(v.Volatility);
     });
   }
   return 1;

@@ -147,7 +147,7 @@ void ReadPortfolioRow(TCBTable& t, TPortfolio& p) {
   p.Description = Text(t, "DESC");
   p.DefaultAccountID = Int(t, "DEF_ACCID");
   p.DefaultCurrency = Text(t, "DEF_CUR");
-  p.PortType = static_cast<std::uint8_t>(Int(t, "PORT_TYPE"));
+  p.PortfolioType = static_cast<std::uint8_t>(Int(t, "PORT_TYPE"));
   p.Broker = Text(t, "BROKER");
   p.BrokerAccount = Text(t, "BROKER_ACT");
 }
@@ -158,23 +158,24 @@ void WritePortfolioRow(TCBTable& t, const TPortfolio& p) {
   SetText(t, "DESC", p.Description);
   SetFloat(t, "DEF_ACCID", p.DefaultAccountID);
   SetText(t, "DEF_CUR", p.DefaultCurrency);
-  SetInt(t, "PORT_TYPE", p.PortType);
+  SetInt(t, "PORT_TYPE", p.PortfolioType);
   SetText(t, "BROKER", p.Broker);
   SetText(t, "BROKER_ACT", p.BrokerAccount);
 }
 
 void ReadTransactionRow(TCBTable& t, TPersistedTransactionBase& x) {
-  x.TransactionID = static_cast<std::int32_t>(std::lround(Float(t, "TRANS_ID")));
+  x.TransID = static_cast<std::int32_t>(std::lround(Float(t, "TRANS_ID")));
+  x.ID = x.TransID;
   x.PortfolioID = Int(t, "PORT_ID");
   x.AccountID = Int(t, "ACCOUNT_ID");
   x.TradeID = Int(t, "TRADE_ID");
   x.LegID = Int(t, "LEG_ID");
-  x.TransactionType = static_cast<std::uint8_t>(Int(t, "TRANS_TYP"));
+  x.TransType = static_cast<std::uint8_t>(Int(t, "TRANS_TYP"));
   ClearSymbolRec(x.Symbol);
   x.SetSymbolCode(Text(t, "SYM_ID"));
-  x.SetSymbolExchange(Text(t, "EXCHANGE"));
-  x.SetSymbolOccurrence(Int(t, "OCCURRENCE"));
-  x.SetSymbolInstrument(Text(t, "SYM_INST"));
+  x.SetExchange(Text(t, "EXCHANGE"));
+  x.SetOccurrence(Int(t, "OCCURRENCE"));
+  x.SetInstrument(Text(t, "SYM_INST"));
   StoredRootKeyToSymbolRec(Text(t, "ROOT_SYM"), x.RootSymbol);
   x.OrderDate = Date(t, "ORDER_DATE");
   x.OrderPrice = Float(t, "ORDER_PRI");
@@ -201,7 +202,7 @@ void ReadTransactionRow(TCBTable& t, TPersistedTransactionBase& x) {
   x.Status = static_cast<std::uint8_t>(Int(t, "STATUS"));
   x.TaxType = static_cast<std::uint8_t>(Int(t, "TAX_TYPE"));
   x.Currency = Text(t, "CURRENCY");
-  x.DorvanaID = Int(t, "DVN_ID");
+  x.ExternalID = Int(t, "DVN_ID");
   x.ContractReference = Text(t, "CONT_REF");
   x.SettlementDate = Date(t, "SETTLE_DTE");
   x.AdjustAccountBalance = Bool(t, "ADJ_ACCBAL");
@@ -227,7 +228,7 @@ void WriteTransactionRow(TCBTable& t, const TPersistedTransactionBase& x) {
   SetInt(t, "ACCOUNT_ID", x.AccountID);
   SetInt(t, "TRADE_ID", x.TradeID);
   SetInt(t, "LEG_ID", x.LegID);
-  SetInt(t, "TRANS_TYP", x.TransactionType);
+  SetInt(t, "TRANS_TYP", x.TransType);
   SetText(t, "SYM_ID", x.Symbol.Symbol);
   SetText(t, "EXCHANGE", x.Symbol.Exchange);
   SetInt(t, "OCCURRENCE", x.Symbol.Occurrence);
@@ -258,7 +259,7 @@ void WriteTransactionRow(TCBTable& t, const TPersistedTransactionBase& x) {
   SetInt(t, "STATUS", x.Status);
   SetInt(t, "TAX_TYPE", x.TaxType);
   SetText(t, "CURRENCY", x.Currency);
-  SetInt(t, "DVN_ID", x.DorvanaID);
+  SetInt(t, "DVN_ID", x.ExternalID);
   SetText(t, "CONT_REF", x.ContractReference);
   SetDate(t, "SETTLE_DTE", x.SettlementDate);
   SetBool(t, "ADJ_ACCBAL", x.AdjustAccountBalance);
@@ -283,7 +284,7 @@ void ReadTradeRow(TCBTable& t, TTradeBase& r) {
   r.AccountID = Int(t, "ACCOUNT_ID");
   r.StrategyID = Int(t, "STRAT_ID");
   r.LineID = Int(t, "LINE_ID");
-  r.TradeType = static_cast<std::uint8_t>(Int(t, "TRADE_TYP"));
+  r.Kind = static_cast<std::uint8_t>(Int(t, "TRADE_TYP"));
   r.Status = static_cast<std::uint8_t>(Int(t, "STATUS"));
   r.SymbolCode = Text(t, "SYMBOL_ID");
   r.Exchange = Text(t, "EXCHANGE");
@@ -302,7 +303,7 @@ void WriteTradeRow(TCBTable& t, const TTradeBase& r) {
   SetInt(t, "ACCOUNT_ID", r.AccountID);
   SetInt(t, "STRAT_ID", r.StrategyID);
   SetInt(t, "LINE_ID", r.LineID);
-  SetInt(t, "TRADE_TYP", r.TradeType);
+  SetInt(t, "TRADE_TYP", r.Kind);
   SetInt(t, "STATUS", r.Status);
   SetText(t, "SYMBOL_ID", r.GetSymbolCode());
   SetText(t, "EXCHANGE", r.Exchange);
@@ -350,18 +351,18 @@ bool TNewTradeScope::Create() {
   if (x.Symbol.Instrument.empty()) {
     std::string instrument;
     PortfolioDatabase->GetSymbolInstrument(x.Symbol.Symbol, instrument);
-    x.SetSymbolInstrument(instrument);
+    x.SetInstrument(instrument);
   }
   std::unique_ptr<TTradeBase> trade = TPortfolioInterface::MakeTradeForTransaction(x);
   trade->TradeID = NewTradeID;
   trade->PortfolioID = x.PortfolioID;
   trade->AccountID = x.AccountID;
   trade->Currency = x.Currency;
-  trade->TradeType = x.NewTradeType;
+  trade->Kind = x.NewTradeType;
   trade->Exchange = x.Symbol.Exchange;
-  if (trade->TradeType == 2)
+  if (trade->Kind == 2)
     trade->SymbolCode = "Option";
-  else if (trade->TradeType == 3)
+  else if (trade->Kind == 3)
     trade->SymbolCode = "Option Strategy";
   else
     trade->SymbolCode = x.Symbol.Symbol;
@@ -390,8 +391,16 @@ bool WalkTransactions(const std::string& filter, TTransactionTypeSet types, TFil
       if (!InSet(types, Int(t, "TRANS_TYP")) || !InSet(fillTypes, Int(t, "FILL_TYP"))) continue;
       if (keep && !keep(t)) continue;
       const std::int32_t id = static_cast<std::int32_t>(std::lround(Float(t, "TRANS_ID")));
-      std::shared_ptr<TPersistedTransaction> stored = Repository().GetTransaction(id);
-      if (stored) add(MakeTransactionWrapper(std::move(stored)));
+      // One object per row: a row already in memory is shared, a new one is
+      // read once and given back when it cannot be read.
+      TRepository& repository = Repository();
+      const bool kept = repository.IndexOfClassAndID<TPersistedTransactionBase>(id) >= 0;
+      TPersistedTransactionBase* stored = repository.AcquireByID<TPersistedTransaction>(id);
+      if (!kept && !stored->Load(id)) {
+        repository.ReleaseObject(stored);
+        continue;
+      }
+      add(MakeTransactionWrapper(stored));
     }
     return true;
   } catch (const Exception&) {
@@ -518,7 +527,7 @@ void AddSampleHolding(const TSampleHolding& h, const TAccount& account, const TP
   x.PortfolioID = portfolio.ID;
   x.TradeID = NewTradeID;
   x.Symbol = rec;
-  x.TransactionType = ttBuy;
+  x.TransType = ttBuy;
   x.Currency = currency;
   x.FillDate = kSampleFillDate;
   x.FillType = 3;
@@ -637,9 +646,9 @@ bool TPortfolioDatabaseCB::ReadPortfolio(TPortfolio& portfolio, std::int32_t por
     TCBTable& t = DM().cbtblPortfolios;
     if (!StandOnId(t, "ID", portfolioId)) return false;
     ReadPortfolioRow(t, portfolio);
-    portfolio.TransactionStore.Clear();
-    return ReadTransactionsToList(portfolio.TransactionStore.Items, kStandardTransactionTypes, kStandardFillTypes,
-                                  tlkPortfolio, portfolioId);
+    portfolio.Clear();
+    return LoadPortfolioTransactions(portfolio, kStandardTransactionTypes, kStandardFillTypes, tlkPortfolio,
+                                     portfolioId);
   } catch (const Exception&) {
     return false;
   }
@@ -653,7 +662,7 @@ bool TPortfolioDatabaseCB::OpenPortfolioOfType(TPortfolio& portfolio, std::uint8
     SelectTag(t, "PORT_TYPE");
     if (t.Seek(IntToStr(kind)) && t.RecNo() != 0 && Int(t, "PORT_TYPE") == kind) {
       portfolio.Trades.Clear();
-      portfolio.Transactions.Clear();
+      portfolio.Transactions->Clear();
       result = ReadPortfolio(portfolio, Int(t, "ID"), flag);
       portfolio.RecalculateAsOf(Now());
       return result;
@@ -662,7 +671,7 @@ bool TPortfolioDatabaseCB::OpenPortfolioOfType(TPortfolio& portfolio, std::uint8
     portfolio.Description = name;
     portfolio.DefaultAccountID = -1;
     portfolio.DefaultCurrency = BaseCurrency();
-    portfolio.PortType = kind;
+    portfolio.PortfolioType = kind;
     portfolio.Save();
   } catch (...) {
   }
@@ -780,7 +789,7 @@ bool TPortfolioDatabaseCB::InstallSampleData() {
   TPersistedTransaction deposit;
   deposit.AccountID = paper.ID;
   deposit.PortfolioID = paperPortfolio.ID;
-  deposit.TransactionType = ttCashIn;
+  deposit.TransType = ttCashIn;
   deposit.Currency = set.Currency;
   deposit.FillDate = std::trunc(Now());
   deposit.Total = 50000;
@@ -798,13 +807,13 @@ bool TPortfolioDatabaseCB::ReadTransaction(TPersistedTransactionBase& transactio
     TCBTable& t = DM().cbtblTransactions;
     if (!StandOnId(t, "TRANS_ID", transactionId)) return false;
     ReadTransactionRow(t, transaction);
-    switch (transaction.TransactionType) {
+    switch (transaction.TransType) {
       case ttBuy:
       case ttSell:
       case ttTransferStockIn:
       case ttTransferStockOut:
       case ttDividendReInvestment:
-        transaction.SetSymbolDescription(MainDatabase->GetSymbolDescription(transaction.Symbol));
+        transaction.SetDescription(MainDatabase->GetSymbolDescription(transaction.Symbol));
         break;
       default:
         break;
@@ -825,14 +834,15 @@ bool TPortfolioDatabaseCB::WriteTransaction(TPersistedTransactionBase& transacti
     TCBTable& t = Ready(DM().cbtblTransactions);
     SelectTag(t, "TRANS_ID");
     bool found = false;
-    if (transaction.TransactionID != -1) {
+    if (transaction.TransID != -1) {
       const int width = t.FieldByName("TRANS_ID").Width();
-      std::string key = IntToStr(transaction.TransactionID);
+      std::string key = IntToStr(transaction.TransID);
       if (static_cast<int>(key.size()) < width) key.insert(0, width - key.size(), ' ');
-      found = SeekId(t, "TRANS_ID", transaction.TransactionID, key);
+      found = SeekId(t, "TRANS_ID", transaction.TransID, key);
     }
     EditOrAppendAndPost(t, found, [&] { WriteTransactionRow(t, transaction); });
-    transaction.TransactionID = static_cast<std::int32_t>(std::lround(Float(t, "TRANS_ID")));
+    transaction.TransID = static_cast<std::int32_t>(std::lround(Float(t, "TRANS_ID")));
+    transaction.ID = transaction.TransID;
     if (newTrade) newTrade->Commit();
     return true;
   } catch (...) {
@@ -843,14 +853,14 @@ bool TPortfolioDatabaseCB::WriteTransaction(TPersistedTransactionBase& transacti
 bool TPortfolioDatabaseCB::ReadTransactions(TTransBaseList& list, TTransactionTypeSet types, TFillTypeSet fillTypes,
                                             int kind, std::int32_t id) {
   return WalkTransactions(KindFilter(kind, id), types, fillTypes, nullptr,
-                          [&](std::unique_ptr<TTransactionBase> w) { list.AddSorted(std::move(w)); });
+                          [&](std::unique_ptr<TTransBase> w) { list.AddSorted(std::move(w)); });
 }
 
-bool TPortfolioDatabaseCB::ReadTransactionsToList(std::vector<std::unique_ptr<TTransactionBase>>& list,
+bool TPortfolioDatabaseCB::ReadTransactionsToList(TTransBaseList& list,
                                                   TTransactionTypeSet types, TFillTypeSet fillTypes, int kind,
                                                   std::int32_t id) {
   return WalkTransactions(KindFilter(kind, id), types, fillTypes, nullptr,
-                          [&](std::unique_ptr<TTransactionBase> w) { list.push_back(std::move(w)); });
+                          [&](std::unique_ptr<TTransBase> w) { list.Add(w.release()); });
 }
 
 bool TPortfolioDatabaseCB::FindTransactions(TTransBaseList& list, TTransactionTypeSet types, TFillTypeSet fillTypes,
@@ -862,7 +872,7 @@ bool TPortfolioDatabaseCB::FindTransactions(TTransBaseList& list, TTransactionTy
     return symbolCode.empty() || SameText(Text(t, "SYM_ID"), symbolCode);
   };
   return WalkTransactions("CANCELLED=.F.", types, fillTypes, keep,
-                          [&](std::unique_ptr<TTransactionBase> w) { list.AddSorted(std::move(w)); });
+                          [&](std::unique_ptr<TTransBase> w) { list.AddSorted(std::move(w)); });
 }
 
 bool TPortfolioDatabaseCB::DeleteTransactionsOf(int kind, std::int32_t id) {
@@ -875,7 +885,6 @@ bool TPortfolioDatabaseCB::DeleteTransactionsOf(int kind, std::int32_t id) {
       TShowingDeleted showing(t);
       for (t.First(); !t.Eof(); t.Next()) {
         if (t.Deleted()) continue;
-        Repository().Remove(static_cast<std::int32_t>(std::lround(Float(t, "TRANS_ID"))));
         t.Delete();
       }
     }
@@ -893,7 +902,6 @@ bool TPortfolioDatabaseCB::DeleteTransaction(std::int32_t transactionId, bool de
     if (!SeekId(t, "TRANS_ID", transactionId)) return true;
     const std::int32_t tradeId = Int(t, "TRADE_ID");
     t.Delete();
-    Repository().Remove(transactionId);
     if (deleteEmptyTrade && tradeId > 0) DeleteTrade(tradeId, false);
     return true;
   } catch (...) {
@@ -930,7 +938,7 @@ void TPortfolioDatabaseCB::FreeReasons() { ReasonsStore().reset(); }
 // Trades
 
 bool TPortfolioDatabaseCB::WriteTrade(TTradeBase& trade) {
-  if (trade.TradeType == 0) trade.TradeType = 1;
+  if (trade.Kind == 0) trade.Kind = 1;
   if (trade.TradeID == NoTradeID) throw Exception("TPortfolioDatabaseCB.WriteTrade: Invalid Trade Id");
   try {
     TdmMain& dm = DM();
@@ -956,8 +964,8 @@ bool TPortfolioDatabaseCB::ReadTrade(TTradeBase& trade) {
   TCBTable& t = Ready(DM().cbtblTrades);
   if (!SeekId(t, "TRADE_ID", trade.TradeID)) return false;
   ReadTradeRow(t, trade);
-  if (trade.TradeType == 1) trade.Instrument = "Stock";
-  if (trade.TradeType == 2) trade.Instrument = "Option";
+  if (trade.Kind == 1) trade.InstrumentText = "Stock";
+  if (trade.Kind == 2) trade.InstrumentText = "Option";
   return true;
 }
 
@@ -973,9 +981,9 @@ bool TPortfolioDatabaseCB::ReadTrades(TTradeBaseList& list, std::int32_t portfol
     std::unique_ptr<TTradeBase> trade =
         TPortfolioInterface::MakeTradeOfType(static_cast<std::uint8_t>(Int(t, "TRADE_TYP")));
     ReadTradeRow(t, *trade);
-    if (trade->TradeType == 1) trade->Instrument = "Stock";
-    if (trade->TradeType == 2) trade->Instrument = "Option";
-    if (trade->TradeType == 5) trade->Instrument = "Future";
+    if (trade->Kind == 1) trade->InstrumentText = "Stock";
+    if (trade->Kind == 2) trade->InstrumentText = "Option";
+    if (trade->Kind == 5) trade->InstrumentText = "Future";
     list.Add(std::move(trade));
   }
   return true;
@@ -1007,7 +1015,7 @@ std::int32_t TPortfolioDatabaseCB::GetPortfolioTradeOfType(std::int32_t accountI
   TTrade bin;
   bin.AccountID = accountId;
   bin.PortfolioID = portfolioId;
-  bin.TradeType = PortfolioBinTradeType;
+  bin.Kind = PortfolioBinTradeType;
   bin.TradeID = NewTradeID;
   bin.Description = "Portfolio Bin";
   return bin.Save() ? bin.TradeID : 0;

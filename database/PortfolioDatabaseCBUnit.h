@@ -58,7 +58,7 @@ public:
                         std::int32_t id) override;
   bool FindTransactions(TTransBaseList& list, TTransactionTypeSet types, TFillTypeSet fillTypes, TDateTime fromDate,
                         TDateTime toDate, const std::string& symbolCode) override;
-  bool ReadTransactionsToList(std::vector<std::unique_ptr<TTransactionBase>>& list, TTransactionTypeSet types,
+  bool ReadTransactionsToList(TTransBaseList& list, TTransactionTypeSet types,
                               TFillTypeSet fillTypes, int kind, std::int32_t id) override;
   bool PortfolioBrokerAccountExists(const std::string& broker, const std::string& brokerAccount,
                                     std::int32_t idToIgnore) override;

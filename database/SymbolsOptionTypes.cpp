@@ -8,21 +8,6 @@ TOptionType WarrantOptionTypeFromCode(std::int32_t code) {
   return otNone;
 }
 
-int TOptionList::AddOption(std::unique_ptr<TOptionBase> option) {
-  items_.push_back(std::move(option));
-  return Count() - 1;
-}
-
-TOptionBase* TOptionList::GetItem(int index) const {
-  return index >= 0 && index < Count() ? items_[static_cast<std::size_t>(index)].get() : nullptr;
-}
-
-int TOptionList::IndexOfSymbol(const TSymbolRec& rec) const {
-  for (int i = 0; i < Count(); ++i)
-    if (SameSymbol(items_[static_cast<std::size_t>(i)]->Symbol, rec)) return i;
-  return -1;
-}
-
 TWarrantKind WarrantKindFromTypeCode(const std::string& code) {
   if (code.size() >= 3 && code[2] == '2') return wkBarrier;
   if (code.empty()) return wkNone;
@@ -58,7 +43,7 @@ TWarrantBase* TWarrantList::GetItem(int index) const {
 
 int TWarrantList::IndexOfSymbol(const TSymbolRec& rec) const {
   for (int i = 0; i < Count(); ++i)
-    if (SameSymbol(items_[static_cast<std::size_t>(i)]->Symbol, rec)) return i;
+    if (SameSymbol(items_[static_cast<std::size_t>(i)]->GetSymbolRec(), rec)) return i;
   return -1;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The option and warrant contracts the symbols database fills from its rows:
-// an option's listing details, the warrant terms, the kinds a warrant type
-// code names, and the owning lists the chains are collected in.
+// the option kinds, the warrant terms, the kinds a warrant type code names
+// and the warrant list. Contracts and option lists are the options model's.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,64 +10,17 @@
 #include "base/DateTime.h"
 #include "core/OptionModelSettings.h"
 #include "core/SymbolListUnit.h"
+#include "options/OptionChain.h"
 
 namespace mivo {
 
 // SEC_TYPE of a warrant: 46 and 48 a call, 47 and 49 a put, else none.
 TOptionType WarrantOptionTypeFromCode(std::int32_t code);
 
-enum TOptionClassKind { ockStock, ockFuture };
-
-// One option contract. The stock-underlying kind is TStockOption, the
-// futures- and index-underlying kind TFutureOption.
-class TOptionBase {
-public:
-  virtual ~TOptionBase() = default;
-  virtual TOptionClassKind Kind() const { return ockStock; }
-
-  void SetMultiplier(std::int32_t value) { Multiplier = value; }
-  void SetOptionType(TOptionType value) { OptionType = value; }
-  void SetStrike(double value) { Strike = value; }
-  // Parses a symbol key into the underlying record.
-  void SetSymbolText(const std::string& key) {
-    ClearSymbolRec(Underlying);
-    KeyToSymbolRec(key, Underlying);
-  }
-
-  TSymbolRec Symbol;  // symbol, exchange, occurrence
-  TSymbolRec Underlying;
-  std::string AbbDesc;
-  std::string Description;
-  std::int32_t Expiry = 0;  // whole day number
-  std::string ExerciseType;
-  TDateTime FirstActive = 0;
-  std::string ISIN;
-  TDateTime LastActive = 0;
-  std::int32_t Multiplier = 0;
-  TOptionType OptionType = otNone;
-  std::string RootCode;
-  std::string ShortDesc;
-  double Strike = 0;
-};
-
+// The contract kinds the chain is filled with: TStockOption for stock
+// underlyings, TFutureOption for futures and indices.
 class TStockOption : public TOptionBase {};
-
-class TFutureOption : public TOptionBase {
-public:
-  TOptionClassKind Kind() const override { return ockFuture; }
-};
-
-class TOptionList {
-public:
-  int AddOption(std::unique_ptr<TOptionBase> option);
-  int Count() const { return static_cast<int>(items_.size()); }
-  TOptionBase* GetItem(int index) const;
-  // Same symbol and exchange (case ignored) and occurrence; -1 when none.
-  int IndexOfSymbol(const TSymbolRec& rec) const;
-
-private:
-  std::vector<std::unique_ptr<TOptionBase>> items_;
-};
+class TFutureOption : public TOptionBase {};
 
 enum TWarrantKind { wkNone, wkTrading, wkInstalment, wkEndowment, wkStructured, wkBarrier };
 
@@ -80,7 +33,9 @@ class TWarrantBase : public TOptionBase {
 public:
   TWarrantBase(const TSymbolRec& underlying, const TSymbolRec& symbol) {
     Underlying = underlying;
-    Symbol = symbol;
+    Symbol = symbol.Symbol;
+    Exchange = symbol.Exchange;
+    Occurrence = symbol.Occurrence;
   }
   // The kind of the warrant class.
   virtual TWarrantKind WarrantKind() const = 0;

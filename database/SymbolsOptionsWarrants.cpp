@@ -37,26 +37,26 @@ bool SeekExactRow(TCBTable& t, const std::string& symbol, const std::string& exc
 void FillOptionDetails(TCBTable& t, TOptionBase& o) {
   o.AbbDesc = Text(t, "ABB_DESC");
   o.Description = Text(t, "DESC");
-  o.Symbol.Exchange = Text(t, "EXCH_CODE");
-  o.Expiry = DayNumber(Date(t, "EXP_DATE"));
-  o.ExerciseType = Text(t, "EXER_TYPE");
+  o.Exchange = Text(t, "EXCH_CODE");
+  o.ExpiryDate = DayNumber(Date(t, "EXP_DATE"));
+  o.ExTypeCode = Text(t, "EXER_TYPE");
   o.FirstActive = Date(t, "FIRST_ACT");
   o.ISIN = Text(t, "ISIN");
   o.LastActive = Date(t, "LAST_ACT");
   o.SetMultiplier(Integer(t, "MULTIPLIER"));
-  o.Symbol.Occurrence = Integer(t, "OCCURRENCE");
+  o.Occurrence = Integer(t, "OCCURRENCE");
   o.SetOptionType(OptionTypeOfCode(Integer(t, "SEC_TYPE")));
   o.SetSymbolText(Text(t, "ROOT_SYM"));
-  o.RootCode = Text(t, "ROOT_CODE");
+  o.RootProdCode = Text(t, "ROOT_CODE");
   o.ShortDesc = Text(t, "SHORT_DESC");
   o.SetStrike(Float(t, "STRIKE"));
-  o.Symbol.Symbol = Text(t, "SYMBOL_ID");
+  o.Symbol = Text(t, "SYMBOL_ID");
 }
 
 void FillWarrantSymbolPart(TCBTable& t, TWarrantBase& w) {
   w.AbbDesc = Text(t, "ABB_DESC");
   w.Description = Text(t, "DESC");
-  w.Expiry = DayNumber(Date(t, "EXP_DATE"));
+  w.ExpiryDate = DayNumber(Date(t, "EXP_DATE"));
   w.ShortDesc = Text(t, "SHORT_DESC");
   w.SetStrike(Float(t, "STRIKE"));
   w.SecurityType = Integer(t, "SEC_TYPE");
@@ -125,7 +125,7 @@ bool TSymbolsDatabaseCB::LoadOptionDetails(TOptionBase& option) {
   Guarded([&] {
     TdmSymbolsCB* dm = OpenModule();
     if (!dm) return;
-    const TSymbolRec rec = option.Symbol;
+    const TSymbolRec rec = option.GetSymbolRec();
     for (TCBTable* t : {&dm->cbtblSymbols, &dm->cbtblRemoteSymbols}) {
       if (SeekExactRow(*t, rec.Symbol, rec.Exchange, rec.Occurrence)) {
         FillOptionDetails(*t, option);
@@ -175,7 +175,7 @@ bool TSymbolsDatabaseCB::LoadWarrantDetails(TWarrantBase& warrant) {
   Guarded([&] {
     TdmSymbolsCB* dm = OpenModule();
     if (!dm) return;
-    const TSymbolRec rec = warrant.Symbol;
+    const TSymbolRec rec = warrant.GetSymbolRec();
     const std::pair<TCBTable*, TCBTable*> pairs[] = {{&dm->cbtblSymbols, &dm->cbtblSymbolWarrant},
                                                      {&dm->cbtblRemoteSymbols, &dm->cbtblRemoteSymbolsWarrant}};
     for (const auto& [symbolsTable, warrants] : pairs) {

@@ -252,10 +252,12 @@ bool TSymbolsDatabaseCB::LoadBondRates(TBondRateListList& list) {
   t.SetFiltered(false);
   for (t.First(); !t.Eof(); t.Next()) {
     const std::string code = Text(t, "COUNTRY");
-    list.AddRate(Text(t, "RATE_TYPE"), countries ? countries->GetDescription(code) : std::string(), code,
-                 Text(t, "PERIODS"), t.FieldByName("USE").AsBoolean(), Float(t, "VALUE"), Day(t, "DATA_DATE"),
-                 t.FieldByName("ISREAL").AsBoolean());
+    list.SetRate(Text(t, "RATE_TYPE"), countries ? countries->GetDescription(code) : std::string(),
+                 t.FieldByName("ISREAL").AsBoolean(), Day(t, "DATA_DATE"), Float(t, "VALUE"),
+                 t.FieldByName("USE").AsBoolean(), Text(t, "PERIODS"), code);
   }
+  for (int i = 0; i < list.Count(); ++i)
+    for (int c = 0; c < list.GetCurveList(i)->Count(); ++c) list.GetCurveList(i)->GetCurve(c)->ClearCache();
   return true;
 }
 
@@ -270,22 +272,22 @@ void TSymbolsDatabaseCB::SaveBondRates(TBondRateListList& list) {
     TBondRateList* country = list.GetCurveList(c);
     for (int r = 0; r < country->Count(); ++r) {
       TBondRate* curve = country->GetCurve(r);
-      for (const TBondRatePoint& point : curve->Points) {
-        if (point.Period.empty()) continue;
+      for (const TDayValue& point : curve->Terms) {
+        if (point.Name.empty()) continue;
         const bool found = cb_fields::FirstRowWhere(t, [&] {
-          return SameText(Text(t, "COUNTRY"), country->CountryCode) && SameText(Text(t, "PERIODS"), point.Period) &&
-                 SameText(Text(t, "RATE_TYPE"), curve->RateType);
+          return SameText(Text(t, "COUNTRY"), country->CountryCode) && SameText(Text(t, "PERIODS"), point.Name) &&
+                 SameText(Text(t, "RATE_TYPE"), curve->Name);
         });
         if (found)
           t.Edit();
         else
           t.Append();
         t.FieldByName("USE").SetAsBoolean(curve->InUse);
-        t.FieldByName("DATA_DATE").SetAsDateTime(curve->DataDay);
+        t.FieldByName("DATA_DATE").SetAsDateTime(curve->DataDate);
         t.FieldByName("COUNTRY").SetAsString(country->CountryCode);
-        t.FieldByName("PERIODS").SetAsString(point.Period);
+        t.FieldByName("PERIODS").SetAsString(point.Name);
         t.FieldByName("VALUE").SetAsFloat(point.Value);
-        t.FieldByName("RATE_TYPE").SetAsString(curve->RateType);
+        t.FieldByName("RATE_TYPE").SetAsString(curve->Name);
         t.FieldByName("ISREAL").SetAsBoolean(point.IsReal);
         t.Post();
       }

@@ -420,26 +420,42 @@ bool TIndicator::DailyOrLonger() const {
 void TIndicator::Calculate() {
   TSeriesData* data = GetSeriesData();
   if (!data || CalculationSuspended) return;
-  TMIVOPriceDataRecordArray records(static_cast<std::size_t>(std::max(0, data->RecordCount())));
+  // The records of the last calculation are written over: no fresh array
+  // (and its page faults) on every recalculation.
+  TMIVOPriceDataRecordArray& records = Records_;
+  records.resize(static_cast<std::size_t>(std::max(0, data->RecordCount())));
   const int open = data->IndexOfField("Open"), high = data->IndexOfField("High"), low = data->IndexOfField("Low"),
             close = data->IndexOfField("Close"), volume = data->IndexOfField("Volume"),
             interest = data->IndexOfField("Open Interest");
   std::size_t n = 0;
-  data->First();
-  while (!data->Eof() && n < records.size()) {
-    TMIVOPriceDataRecord& r = records[n++];
-    r.Date = data->CurrentDate();
-    r.Open = data->GetValue(open);
-    r.High = data->GetValue(high);
-    r.Low = data->GetValue(low);
-    r.Close = data->GetValue(close);
+  TMIVOPriceDataRecord* out = records.data();
+  const std::size_t room = records.size();
+  // A field the record lacks (or the data lack) reads 0, as GetValue answers.
+  auto at = [](const double* v, int count, int field) { return field >= 0 && field < count ? v[field] : 0.0; };
+  const bool allFields = open >= 0 && high >= 0 && low >= 0 && close >= 0 && volume >= 0 && interest >= 0;
+  const int widest = std::max({open, high, low, close, volume, interest});
+  data->WalkRecords([&](TDateTime date, const double* v, int count) {
+    if (n >= room) return;
+    TMIVOPriceDataRecord& r = out[n++];
+    r.Date = date;
     r.Bid = r.Ask = 0;
-    r.Volume = static_cast<std::int64_t>(data->GetValue(volume));
-    r.OpenInterest = static_cast<std::int64_t>(data->GetValue(interest));
-    data->Next();
-  }
-  // Next stops on the last record rather than past it.
-  while (!data->Eof()) data->Next();
+    if (allFields && count > widest) {
+      // The usual record: every field there, read straight.
+      r.Open = v[open];
+      r.High = v[high];
+      r.Low = v[low];
+      r.Close = v[close];
+      r.Volume = static_cast<std::int64_t>(v[volume]);
+      r.OpenInterest = static_cast<std::int64_t>(v[interest]);
+      return;
+    }
+    r.Open = at(v, count, open);
+    r.High = at(v, count, high);
+    r.Low = at(v, count, low);
+    r.Close = at(v, count, close);
+    r.Volume = static_cast<std::int64_t>(at(v, count, volume));
+    r.OpenInterest = static_cast<std::int64_t>(at(v, count, interest));
+  });
   records.resize(n);
   CalculateRange(records, static_cast<int>(n) - 1);
 }

@@ -245,21 +245,6 @@ private:
 // records): symbol, records (in and out), request code, exchange.
 using TGetSecondaryDataEvent = std::function<void(const std::string&, TVKTDataRecordArray&, int, const std::string&)>;
 
-// What a canvas may offer beside plain drawing: blending a rectangle with a
-// colour (signal bands) and drawing a named bitmap resource (signal
-// markers). A canvas without it gets plain-drawn stand-ins for the markers
-// and no bands.
-class IChartSignalCanvas {
-public:
-  virtual ~IChartSignalCanvas() = default;
-  // Every pixel channel becomes (pixel x Transparency + colour x (100 - Transparency)) / 100.
-  virtual void BlendRect(const TRect& Rect, TColor Color, int Transparency) = 0;
-  // False when the canvas holds no such bitmap.
-  virtual bool BitmapSize(const std::string& Name, int& Width, int& Height) = 0;
-  // Draws the bitmap at its top-left corner, white transparent.
-  virtual void DrawBitmap(const std::string& Name, int X, int Y) = 0;
-};
-
 // The indicator properties dialog (installed by the window layer): edits the
 // clone, answers whether OK was pressed. ParametersOnly is the short form.
 using TIndicatorPropertiesDialog =

@@ -189,6 +189,20 @@ namespace calc {
 
 inline constexpr int kReseed = 1024;
 
+// How many of the latest values equal the newest one. A window no longer
+// than that holds a single value, whose mean is exactly that value, while a
+// running sum still carries the rounding of the values that left it; so
+// equal averages stay equal and fire no cross.
+struct TEqualRun {
+  double Value = NAN;
+  int Length = 0;
+  int Add(double x) {
+    Length = x == Value ? Length + 1 : 1;
+    Value = x;
+    return Length;
+  }
+};
+
 template <typename TX>
 inline double WindowSum(const TX& X, int From, int To) {
   double s = 0;
@@ -205,12 +219,15 @@ void SimpleAverage(const TX& X, int Count, int N, TStore&& Store) {
   }
   if (Count <= N) return;
   double sum = WindowSum(X, 0, N - 1);
+  TEqualRun run;
+  for (int j = 0; j < N; ++j) run.Add(X[j]);
   const double n = N;
   for (int i = N; i < Count; ++i) {
     ReadAhead(X, i);
+    const double x = X[i];
     if ((i & (kReseed - 1)) == 0) sum = WindowSum(X, i - N + 1, i);
-    else sum += X[i] - X[i - N];
-    Store(i, sum / n);
+    else sum += x - X[i - N];
+    Store(i, run.Add(x) >= N ? x : sum / n);
   }
 }
 
@@ -232,17 +249,20 @@ void WeightedAverage(const TX& X, int Count, int N, TStore&& Store) {
   };
   double sum, weighted;
   seed(N - 1, sum, weighted);
+  TEqualRun run;
+  for (int j = 0; j < N; ++j) run.Add(X[j]);
   const double n = N, weights = n * (n + 1) / 2;
   for (int i = N; i < Count; ++i) {
     ReadAhead(X, i);
+    const double x = X[i];
     if ((i & (kReseed - 1)) == 0) {
       seed(i, sum, weighted);
     } else {
       // Every value loses one weight step and the new one comes in at N.
-      weighted += n * X[i] - sum;
-      sum += X[i] - X[i - N];
+      weighted += n * x - sum;
+      sum += x - X[i - N];
     }
-    Store(i, weighted / weights);
+    Store(i, run.Add(x) >= N ? x : weighted / weights);
   }
 }
 

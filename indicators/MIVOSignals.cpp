@@ -204,11 +204,10 @@ void TSignalGroup::Evaluate(const TMIVOPriceDataRecordArray& Records, int Last, 
   Bits.assign(static_cast<std::size_t>(std::max(0, LastDate - FirstDate + 1)), 0);
   if (FirstDate == 0) return;
 
-  // The valued days seen so far, newest last: the rows of day d are d itself
-  // when the first plot has a value there, then the valued days before it.
-  std::vector<int> valued;  // a ring of the last `rows` valued days
-  valued.assign(static_cast<std::size_t>(rows), 0);
-  int valuedCount = 0, ringHead = 0;  // ringHead: where the next valued day goes
+  // The rows of day d are d itself when the first plot has a value there,
+  // then the valued days before it, newest first: a valued day shifts the
+  // rows down and fills row 0; a day without a value keeps the rows, and so
+  // the bits, of the day before.
   int recordCursor = 0;
   auto closeOf = [&](int day) {
     // The record dated exactly that day; days only grow, so a cursor does.
@@ -218,29 +217,56 @@ void TSignalGroup::Evaluate(const TMIVOPriceDataRecordArray& Records, int Last, 
     if (k <= last && Records[static_cast<std::size_t>(k)].Date == day) return Records[static_cast<std::size_t>(k)].Close;
     return 0.0;
   };
-  std::vector<double> closes(static_cast<std::size_t>(rows), 0.0);
-
+  // The plots' day slots read straight (what GetValue answers).
+  struct TColumn {
+    const TPlot* Plot;
+    bool Daily;
+    int First;
+    unsigned Count;
+  };
+  std::vector<TColumn> column(static_cast<std::size_t>(plots));
+  for (int p = 0; p < plots; ++p) {
+    const TPlot* plot = Plots.GetItem(p);
+    column[static_cast<std::size_t>(p)] = {plot, plot->DailySlots(), plot->FirstSlotDate,
+                                           static_cast<unsigned>(std::max(0, plot->SlotCount()))};
+  }
+  auto valueAt = [](const TColumn& c, int day) {
+    if (!c.Daily) return c.Plot->GetValue(day);
+    const unsigned slot = static_cast<unsigned>(day - c.First);
+    return slot < c.Count ? c.Plot->SlotValue(static_cast<int>(slot)) : 0.0;
+  };
+  const TColumn& head = column[0];
+  auto valued = [&](int day) {
+    if (!head.Daily) return first.HasValue(day);
+    const unsigned slot = static_cast<unsigned>(day - head.First);
+    return slot < head.Count && first.SlotHasValue(static_cast<int>(slot));
+  };
+  double* const row0 = Rows_.Values.data();
+  int valuedCount = 0, bits = 0;
+  bool event = false;
   for (int d = FirstDate; d <= LastDate; ++d) {
-    if (first.HasValue(d)) {
-      valued[static_cast<std::size_t>(ringHead)] = d;
-      closes[static_cast<std::size_t>(ringHead)] = IncludeClose ? closeOf(d) : 0.0;
-      ringHead = (ringHead + 1) % rows;
-      ++valuedCount;
+    if (valued(d)) {
+      // Rows are a handful of values: a plain copy, last row first, beats a library call.
+      for (int r = rows - 1; r > 0; --r) {
+        double* to = row0 + static_cast<std::size_t>(r) * static_cast<std::size_t>(columns);
+        const double* from = to - columns;
+        for (int c = 0; c < columns; ++c) to[c] = from[c];
+      }
+      for (int p = 0; p < plots; ++p) row0[p] = valueAt(column[static_cast<std::size_t>(p)], d);
+      if (IncludeClose) row0[plots] = closeOf(d);
+      if (++valuedCount >= rows) {
+        bits = 0;
+        event = false;
+        for (int i = 0; i < Signals.Count(); ++i) {
+          const TSignal* s = Signals.GetItem(i);
+          if (!s->Evaluate(Rows_)) continue;
+          bits |= s->Bit;
+          event = event || s->IsEvent();
+        }
+      }
     }
     if (valuedCount < rows) continue;
-    for (int r = 0; r < rows; ++r) {
-      const int slot = ((ringHead - 1 - r) % rows + rows) % rows;
-      const int day = valued[static_cast<std::size_t>(slot)];
-      for (int p = 0; p < plots; ++p) Rows_.At(r, p) = Plots.GetItem(p)->GetValue(day);
-      if (IncludeClose) Rows_.At(r, plots) = closes[static_cast<std::size_t>(slot)];
-    }
-    int bits = 0;
-    for (int i = 0; i < Signals.Count(); ++i) {
-      const TSignal* s = Signals.GetItem(i);
-      if (!s->Evaluate(Rows_)) continue;
-      bits |= s->Bit;
-      if (s->IsEvent()) LastEventDate = std::max(LastEventDate, static_cast<TDateTime>(d));
-    }
+    if (event) LastEventDate = std::max(LastEventDate, static_cast<TDateTime>(d));
     Bits[static_cast<std::size_t>(d - FirstDate)] = bits;
   }
 }

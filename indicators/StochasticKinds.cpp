@@ -179,7 +179,12 @@ public:
     if (!std::isfinite(x)) x = 0;
     return x;
   }
-  double Smooth(int i, double x) { return Mean(SmoothSum(i, x), std::min(i + 1, S_)); }
+  double Smooth(int i, double x) {
+    const int count = std::min(i + 1, S_);
+    const double sum = SmoothSum(i, x);
+    // A window of equal raw values is that value, not the running sum's.
+    return S_ > 0 && Run_.Add(x) >= count ? x : Mean(sum, count);
+  }
   // The smoothed value from the sum of the last Count raw values.
   static double Mean(double Sum, int Count) {
     double v = Count > 0 ? Sum / Count : 0;
@@ -194,13 +199,18 @@ private:
   int S_;
   TWindowExtremes Extremes_;
   TWindowSum Raw_;
+  calc::TEqualRun Run_;
 };
 
 // %D: the mean of the last P values of %K (fewer at the start).
 class TPercentD {
 public:
   explicit TPercentD(int P) : P_(P), X_(P) {}
-  double At(int i, double v) { return Mean(AtSum(i, v), std::min(i + 1, P_)); }
+  double At(int i, double v) {
+    const int count = std::min(i + 1, P_);
+    const double sum = AtSum(i, v);
+    return Run_.Add(v) >= count && std::isfinite(v) ? v : Mean(sum, count);
+  }
   static double Mean(double Sum, int Count) {
     const double d = Sum / Count;
     return std::isfinite(d) ? d : 0;
@@ -211,6 +221,7 @@ public:
 private:
   int P_;
   TWindowSum X_;
+  calc::TEqualRun Run_;
 };
 }  // namespace
 
@@ -302,26 +313,40 @@ inline void Means(int From, int Count, int W, const double* __restrict Sums, dou
   }
 }
 
+// Out[j] = X[j] where the window of W values ending there (fewer at the
+// start) holds that value alone: the exact mean, where the running sum kept
+// rounding from values that have left.
+inline void SettleEqualWindows(int From, int Count, int W, const double* X, double* Out, calc::TEqualRun& Run) {
+  for (int j = 0; j < Count; ++j) {
+    const double x = X[j];
+    if (Run.Add(x) >= std::min(From + j + 1, W) && x - x == 0) Out[j] = x;
+  }
+}
+
 // RunningSums() of the raw values (window S) into their means, %K, and of
 // %K (window P) into Sums at once, so that the two chains of additions
 // overlap; the same steps, so the same values.
 inline void SmoothAndSum(int From, int Count, int S, int P, const double* Raw, double* PercentK, double* Sums,
-                         double& KSum, double& DSum) {
+                         double& KSum, double& DSum, calc::TEqualRun& Run) {
   double kSum = KSum, dSum = DSum;
+  calc::TEqualRun run = Run;
   for (int j = 0; j < Count;) {
     const int stop = std::min(Count, j + (1023 - ((From + j) & 1023)));
     for (; j < stop; ++j) {
-      kSum = kSum - Raw[j - S] + Raw[j];
-      const double k = kSum / std::min(From + j + 1, S);
-      PercentK[j] = std::isfinite(k) ? k : 0;
+      const double x = Raw[j];
+      kSum = kSum - Raw[j - S] + x;
+      const int count = std::min(From + j + 1, S);
+      const double k = kSum / count;
+      PercentK[j] = run.Add(x) >= count ? x : std::isfinite(k) ? k : 0;
       Sums[j] = dSum = dSum - PercentK[j - P] + PercentK[j];
     }
     if (j < Count) {
       const int i = From + j;
       kSum = 0;
       for (int q = std::max(0, i - S + 1); q <= i; ++q) kSum += Raw[q - From];
-      const double k = kSum / std::min(i + 1, S);
-      PercentK[j] = std::isfinite(k) ? k : 0;
+      const int count = std::min(i + 1, S);
+      const double k = kSum / count;
+      PercentK[j] = run.Add(Raw[j]) >= count ? Raw[j] : std::isfinite(k) ? k : 0;
       dSum = 0;
       for (int q = std::max(0, i - P + 1); q <= i; ++q) dSum += PercentK[q - From];
       Sums[j++] = dSum;
@@ -329,6 +354,7 @@ inline void SmoothAndSum(int From, int Count, int S, int P, const double* Raw, d
   }
   KSum = kSum;
   DSum = dSum;
+  Run = run;
 }
 
 // The one pass's columns for a run of records, each after the values before
@@ -367,6 +393,7 @@ struct TStochasticPass {
   int K, S, P;
   bool Sliding = true;
   double KSum = 0, DSum = 0;
+  calc::TEqualRun RawRun, KRun;  // across runs, for the windows of equal values
   std::vector<double> Store;
   double *High, *Low, *Close, *Highest, *Lowest, *Work[2], *Raw, *PercentK, *PercentD, *Sums;
   const double* KOut = nullptr;  // the plots' values
@@ -456,17 +483,21 @@ MIVO_WIDE_LOOPS bool RunStochastic(TStochasticPass& St, TRisingSlots& Slots, int
       raw[j] = x - x == 0 ? x : 0;
     }
     if (P > 0) {
-      SmoothAndSum(From, Count, S, P, raw, percentK, St.Sums, St.KSum, St.DSum);
+      SmoothAndSum(From, Count, S, P, raw, percentK, St.Sums, St.KSum, St.DSum, St.RawRun);
     } else {
       St.KSum = RunningSums(From, Count, S, raw, St.KSum, St.Sums);
       Means(From, Count, S, St.Sums, percentK);
+      SettleEqualWindows(From, Count, S, raw, percentK, St.RawRun);
     }
     std::memmove(raw - S, raw + Count - S, sizeof(double) * static_cast<std::size_t>(S));
   } else {
     std::fill(percentK, percentK + Count, 0.0);
     if (P > 0) St.DSum = RunningSums(From, Count, P, percentK, St.DSum, St.Sums);
   }
-  if (P > 0) Means(From, Count, P, St.Sums, St.PercentD);
+  if (P > 0) {
+    Means(From, Count, P, St.Sums, St.PercentD);
+    SettleEqualWindows(From, Count, P, percentK, St.PercentD, St.KRun);
+  }
   if (St.WithSigns) StochasticSigns(percentK, St.PercentD, Count, St.Upper, St.Lower, St.Signs);
   return true;
 }

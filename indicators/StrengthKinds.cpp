@@ -184,7 +184,7 @@ public:
     Divide(Out, Count, static_cast<double>(m_));
   }
   // The sums of Add() without its division into their means.
-  MIVO_WIDE_LOOPS __attribute__((noinline)) static void Divide(double* Values, int Count, double By) {
+  MIVO_WIDE_LOOPS_NOINLINE static void Divide(double* Values, int Count, double By) {
     for (int j = 0; j < Count; ++j) Values[j] /= By;
   }
   int M() const { return static_cast<int>(m_); }
@@ -391,7 +391,7 @@ __attribute__((always_inline)) inline bool SteadyRSIBlockOf(const TRSISource& So
   return true;
 }
 
-MIVO_WIDE_LOOPS __attribute__((noinline)) bool SteadyRSIBlock(const TRSISource& Source, TRisingSlots& Slots, int From,
+MIVO_WIDE_LOOPS_NOINLINE bool SteadyRSIBlock(const TRSISource& Source, TRisingSlots& Slots, int From,
                                                              int Count, TRSIRun& Run, TRSIRun* Own, int* Slot,
                                                              double* RSI, double* OwnRSI, bool& Nan,
                                                              const TRSIWaiting* Waiting, const TRSILevelSigns* Levels) {
@@ -868,7 +868,7 @@ __attribute__((always_inline)) inline void DMISignsOf(TDMIPass& P, const double*
 // slots and prices, the moves, the chains and the signs each in a loop of
 // their own: the chains run without the per-record work, the moves and
 // signs four records at a time.
-MIVO_WIDE_LOOPS __attribute__((noinline)) bool RunDMI(TDMIPass& P, TRisingSlots& Slots, int From, int Count) {
+MIVO_WIDE_LOOPS_NOINLINE bool RunDMI(TDMIPass& P, TRisingSlots& Slots, int From, int Count) {
   const TMIVOPriceDataRecord* const r = P.R + From;
   const int first = Slots.First, slots = Slots.Count;
   const bool daily = Slots.Daily;

@@ -57,9 +57,13 @@ void TIHistoricalVolatility::CalculateStatisticalVolatility(TPlot& Plot, const T
   std::vector<double> returns(static_cast<std::size_t>(Last + 1), 0.0);
   const double root = std::sqrt(days);
   double s = 0, q = 0;
+  calc::TEqualRun run;
   for (int i = 1; i <= Last; ++i) {
     const double c = r[i].Close, p = r[i - 1].Close;
     const double x = (c != 0 && p != 0) ? std::log(c / p) : 0;
+    // A window of equal returns has no spread; the running sums would
+    // still hold the rounding of the returns that left it.
+    const bool equal = run.Add(x) >= n;
     returns[static_cast<std::size_t>(i)] = x;
     s += x;
     q += x * x;
@@ -78,7 +82,7 @@ void TIHistoricalVolatility::CalculateStatisticalVolatility(TPlot& Plot, const T
     if (i >= n) {
       const double radicand = q / (n - 1) - s * s / (static_cast<double>(n) * (n - 1));
       // A window of equal returns can round a little below zero.
-      store(i, radicand > 0 ? std::sqrt(radicand) * root : 0);
+      store(i, radicand > 0 && !equal ? std::sqrt(radicand) * root : 0);
     }
   }
 }

@@ -5,8 +5,13 @@
 // bit. Elsewhere the attribute is empty.
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__) && !defined(MIVO_NO_WIDE_LOOPS)
 #define MIVO_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
+// A cloned function is reached through its resolver and never inlined;
+// clang refuses noinline beside target_clones, so it is only spelled out
+// where there are no clones.
+#define MIVO_WIDE_LOOPS_NOINLINE MIVO_WIDE_LOOPS
 #else
 #define MIVO_WIDE_LOOPS
+#define MIVO_WIDE_LOOPS_NOINLINE __attribute__((noinline))
 #endif
 
 namespace mivo {

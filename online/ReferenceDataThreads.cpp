@@ -30,31 +30,8 @@ std::unique_ptr<std::vector<std::string>>& CombinationsKept() {
 
 // --- interest rates -----------------------------------------------------------------
 
-std::int32_t TermDays(const std::string& term) {
-  const std::string t = UpperCase(term);
-  if (t.size() != 2) return 1 << 20;
-  const int n = t[1] - '0';
-  switch (t[0]) {
-    case 'D': return n;
-    case 'M': return n * 30;
-    case 'Y': return n * 365;
-    case 'Z': return n * 3650;  // decades
-    default: return 1 << 20;
-  }
-}
-
-TBondRateList* FindCountryCurves(TBondRateListList& lists, const std::string& name, const std::string& code) {
-  for (int i = 0; i < lists.Count(); ++i) {
-    TBondRateList* l = lists.GetCurveList(i);
-    if (!SameText(l->CountryDescription, name)) continue;
-    if (name.empty() && !SameText(l->CountryCode, code)) continue;
-    return l;
-  }
-  return nullptr;
-}
-
-// Until the options model merges curves itself: the downloaded terms take
-// the place of the stored curve's, and flags follow them by term.
+// A received curve is merged into its country: a new curve becomes the one
+// in use; flags follow by term.
 class TDefaultRateSink : public IInterestRateSink {
 public:
   void StoreCurve(const std::string& code, const std::string& name, std::int32_t id, const TBondRate& curve) override {
@@ -69,22 +46,12 @@ public:
       countries->Add(std::move(c));
     }
     TBondRateListList* lists = SymbolsDatabase->GetBondRates();
-    if (!lists) return;
-    lists->AddRate(curve.RateType, name, code, std::string(), true, 0, curve.DataDay, false);
-    if (TBondRateList* l = FindCountryCurves(*lists, name, code))
-      if (TBondRate* stored = l->FindCurve(curve.RateType)) stored->Points = curve.Points;
+    if (lists) lists->MergeCurve(code, name, curve);
   }
   void StoreTermFlags(const std::string& code, const std::string& name, std::int32_t,
                       const TBondRate& curve) override {
     if (!SymbolsDatabase) return;
-    TBondRateListList* lists = SymbolsDatabase->GetBondRates();
-    TBondRateList* l = lists ? FindCountryCurves(*lists, name, code) : nullptr;
-    TBondRate* stored = l ? l->FindCurve(curve.RateType) : nullptr;
-    if (!stored) return;
-    for (const auto& p : curve.Points) {
-      const int i = IndexOfTerm(*stored, p.Period);
-      if (i >= 0) stored->Points[static_cast<std::size_t>(i)].IsReal = p.IsReal;
-    }
+    if (TBondRateListList* lists = SymbolsDatabase->GetBondRates()) lists->SetTermFlags(name, curve, code);
   }
 };
 
@@ -208,32 +175,14 @@ void TMivoClassificationsThread::StoreClassifications() {
 // --- interest rates -----------------------------------------------------------------------
 
 const std::vector<std::string>& InterestRateTerms() {
-  static const std::vector<std::string> terms = {"D5", "M3", "M6", "Y1", "Y2", "Y3", "Y4", "Y5",
-                                                 "Y6", "Y7", "Y8", "Y9", "Z1", "Z2", "Z3"};
+  static const std::vector<std::string> terms = {"M3", "M6", "Y1", "Y2", "Y3", "Y4", "Y5", "Y6",
+                                                 "Y7", "Y8", "Y9", "Z1", "D5", "Z2", "Z3"};
   return terms;
 }
 
 void SetInterestRateSink(IInterestRateSink* sink) {
   static TDefaultRateSink fallback;
   RateSink() = sink ? sink : &fallback;
-}
-
-int IndexOfTerm(const TBondRate& curve, const std::string& term) {
-  for (std::size_t i = 0; i < curve.Points.size(); ++i)
-    if (SameText(curve.Points[i].Period, term)) return static_cast<int>(i);
-  return -1;
-}
-
-void SetTermRate(TBondRate& curve, const std::string& term, bool flag, double rate) {
-  const int i = IndexOfTerm(curve, term);
-  if (i >= 0) {
-    curve.Points[static_cast<std::size_t>(i)].Value = rate;
-    curve.Points[static_cast<std::size_t>(i)].IsReal = flag;
-    return;
-  }
-  curve.Points.push_back({term, rate, flag});
-  std::stable_sort(curve.Points.begin(), curve.Points.end(),
-                   [](const TBondRatePoint& a, const TBondRatePoint& b) { return TermDays(a.Period) < TermDays(b.Period); });
 }
 
 TMivoInterestRatesThread::TMivoInterestRatesThread(bool createSuspended) : TMivoThread(true) {
@@ -261,24 +210,23 @@ void TMivoInterestRatesThread::ProcessReply(const std::string& reply) {
     const std::string& name = parser.CurName();
     if (name == "r") {
       Curve = TBondRate();
-      Curve.RateType = "MIVO";
+      Curve.Name = "MIVO";
       for (const auto& a : parser.CurAttr()) {
         if (readCountry(a)) continue;
         if (SameText(a.Name, "d")) {
-          Curve.DataDay = DayNumber(YYYYMMDDToDateChecked(a.Value, true));
+          Curve.DataDate = DayNumber(YYYYMMDDToDateChecked(a.Value, true));
           continue;
         }
         for (const auto& term : InterestRateTerms())
-          if (SameText(a.Name, term)) SetTermRate(Curve, term, false, StrToFloatNaN(a.Value, TFormatSettings::Invariant()));
+          if (SameText(a.Name, term)) Curve.SetTermRate(term, false, StrToFloatNaN(a.Value, TFormatSettings::Invariant()));
       }
       OnMainThread([this] { CurrentRateSink().StoreCurve(CountryCode, CountryName, CountryId, Curve); });
     } else if (name == "rr") {
       for (const auto& a : parser.CurAttr()) {
         if (readCountry(a)) continue;
         if (a.Name.size() < 2 || (a.Name.back() != 'R' && a.Name.back() != 'r')) continue;
-        const int i = IndexOfTerm(Curve, a.Name.substr(0, a.Name.size() - 1));
-        if (i < 0) continue;  // the curve does not hold that term
-        Curve.Points[static_cast<std::size_t>(i)].IsReal = a.Value != "0";
+        // Nothing when the curve does not hold that term.
+        Curve.SetTermFlag(a.Name.substr(0, a.Name.size() - 1), a.Value != "0");
       }
       OnMainThread([this] { CurrentRateSink().StoreTermFlags(CountryCode, CountryName, CountryId, Curve); });
     }

@@ -68,9 +68,6 @@ void SetInterestRateSink(IInterestRateSink* sink);
 
 // The terms a curve element may carry, shortest first.
 const std::vector<std::string>& InterestRateTerms();
-// Sets or adds the term's rate, keeping the terms in order of their length.
-void SetTermRate(TBondRate& curve, const std::string& term, bool flag, double rate);
-int IndexOfTerm(const TBondRate& curve, const std::string& term);  // letter case ignored; -1
 
 class TMivoInterestRatesThread : public TMivoThread {
 public:

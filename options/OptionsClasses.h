@@ -93,7 +93,7 @@ private:
 struct TManualVolatility {
   TDateTime ExpiryDate = 0;
   double Strike = 0;
-  double Value = 0;
+  double Volatility = 0;  // a fraction
 };
 using TManualVolatilityList = std::vector<TManualVolatility>;
 

@@ -65,11 +65,17 @@ bool TInstanceMutex::Create(const std::string& name, const fs::path& folder) {
     ::close(fd);
     return false;
   }
-  fd_ = fd;
   int r;
   do {
-    r = ::flock(fd_, LOCK_EX | LOCK_NB);
+    r = ::flock(fd, LOCK_EX | LOCK_NB);
   } while (r != 0 && errno == EINTR);
+  // Only a lock held elsewhere says another copy runs; a file system that
+  // cannot lock at all leaves no handle, as if there were no lock file.
+  if (r != 0 && errno != EWOULDBLOCK) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
   exists_ = r != 0;
   return true;
 }
@@ -79,6 +85,33 @@ void TInstanceMutex::Close() {
   ::close(fd_);  // releases the lock with the last descriptor
   fd_ = -1;
   exists_ = false;
+}
+
+bool TInstanceMutex::WriteOwnerNote(const std::string& note) {
+  if (!IsOwner()) return false;
+  if (::ftruncate(fd_, 0) != 0) return false;
+  std::size_t done = 0;
+  while (done < note.size()) {
+    ssize_t n = ::pwrite(fd_, note.data() + done, note.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::string TInstanceMutex::ReadOwnerNote() const {
+  if (fd_ < 0) return std::string();
+  std::string note;
+  char buffer[512];
+  for (off_t at = 0; note.size() < 4096;) {
+    ssize_t n = ::pread(fd_, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    note.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+  }
+  return note;
 }
 
 fs::path TInstanceMutex::SocketPath() const { return InstanceSocketPath(name_, folder_); }

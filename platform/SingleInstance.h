@@ -23,8 +23,9 @@ public:
   TInstanceMutex& operator=(const TInstanceMutex&) = delete;
 
   // Opens (creating, mode 0600) "<folder>/<name>.lock" and tries to take its
-  // lock without waiting. False when the file cannot be opened: there is no
-  // handle, and the caller goes on as if it were the only copy. An empty
+  // lock without waiting. False when the file cannot be opened, or its file
+  // system cannot lock at all: there is no handle, and the caller goes on as
+  // if it were the only copy. An empty
   // folder means InstanceFolder().
   bool Create(const std::string& name, const std::filesystem::path& folder = {});
   // The lock is held by another process (the name "already existed").
@@ -38,6 +39,12 @@ public:
   // The socket of the copy that owns the lock (valid after Create).
   std::filesystem::path SocketPath() const;
   std::filesystem::path LockPath() const;
+
+  // The owner's note in the lock file: the lock of a data folder names the
+  // socket of the copy that holds it, since a second start may see another
+  // runtime folder. Writing needs the lock; reading gives "" without a note.
+  bool WriteOwnerNote(const std::string& note);
+  std::string ReadOwnerNote() const;
 
 private:
   int fd_ = -1;

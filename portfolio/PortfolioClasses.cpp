@@ -44,131 +44,87 @@ void SetPortfolioDefaultCurrencySource(std::function<std::string()> source) {
 
 // ---------------------------------------------------------------------------
 
-TPersistedTransactionBase::TPersistedTransactionBase() { ClearSymbolRec(Symbol); }
-
-void TPersistedTransactionBase::SetOrderInstructions(const std::string& text) {
-  const auto bar = text.find('|');
-  if (bar == std::string::npos) {
-    OrderInstruction1.clear();
-    OrderInstruction2 = text.substr(0, 999);
-  } else {
-    OrderInstruction1 = text.substr(0, bar);
-    OrderInstruction2 = text.substr(bar + 1, 999);
-  }
-}
-
 bool TPersistedTransaction::Save() { return PortfolioDatabase->WriteTransaction(*this); }
 bool TPersistedTransaction::Load(std::int32_t id) { return PortfolioDatabase->ReadTransaction(*this, id); }
 
-TTradeBase::TTradeBase() : Currency(PortfolioDefaultCurrency()) {}
-
-bool TTradeBase::Save() { return PortfolioDatabase->WriteTrade(*this); }
-bool TTradeBase::Load() { return PortfolioDatabase->ReadTrade(*this); }
-
-TTradeBase* TTradeBaseList::GetTrade(int index) const {
-  CheckListIndex(index, Count());
-  return items_[index].get();
-}
-
-int TTradeBaseList::Add(std::unique_ptr<TTradeBase> trade) {
-  items_.push_back(std::move(trade));
-  return Count() - 1;
-}
+TTrade::TTrade() { Currency = PortfolioDefaultCurrency(); }
+bool TTrade::Save() { return PortfolioDatabase->WriteTrade(*this); }
+bool TTrade::Load() { return PortfolioDatabase->ReadTrade(*this); }
 
 // ---------------------------------------------------------------------------
 
-TOptionTransaction::TOptionTransaction(std::shared_ptr<TPersistedTransaction> stored)
-    : TTransactionBase(std::move(stored)), Option(Stored().Symbol) {}
+TPersistedTransactionBase* ShareStored(const TTransBase& t) {
+  TRepository& r = Repository();
+  TPersistedTransactionBase* stored = t.StoredPtr();
+  if (r.IndexOf(stored) < 0) {
+    // The first holder keeps its share once the row is kept.
+    r.AddObject(stored);
+    r.AcquireObject(stored);
+  }
+  r.AcquireObject(stored);
+  return stored;
+}
 
-std::unique_ptr<TTransactionBase> MakeTransactionWrapper(std::shared_ptr<TPersistedTransaction> stored) {
+TOptionTransaction::TOptionTransaction(TPersistedTransactionBase* stored)
+    : TTransBase(stored), Option(Stored().Symbol) {}
+
+std::unique_ptr<TTransBase> MakeTransactionWrapper(TPersistedTransactionBase* stored) {
   const std::string& instrument = stored->Symbol.Instrument;
-  if (instrument == "Future") return std::make_unique<TFutureTransaction>(std::move(stored));
-  if (instrument == "Option") return std::make_unique<TOptionTransaction>(std::move(stored));
-  return std::make_unique<TTransaction>(std::move(stored));
+  if (instrument == "Future") return std::make_unique<TFutureTransaction>(stored);
+  if (instrument == "Option") return std::make_unique<TOptionTransaction>(stored);
+  return std::make_unique<TTransaction>(stored);
 }
 
-double TransactionCashEffect(const TPersistedTransactionBase& t) {
-  switch (t.TransactionType) {
-    case ttSell:
-    case ttCashIn:
-    case ttDividendIncome:
-    case ttInterestIncome:
-    case ttMiscellaneousIncome:
-      return t.Total;
-    case ttBuy:
-    case ttCashOut:
-    case ttInterestExpense:
-    case ttMiscellaneousExpense:
-      return -t.Total;
-    default:
-      return 0;
+int TTransactionStoreList::AssignFrom(const TTransBaseStoreList& list) {
+  Clear();
+  for (TTransBase* t : list.Items()) {
+    std::unique_ptr<TTransBase> copy = t->Clone();
+    if (!copy) copy = std::make_unique<TTransaction>(ShareStored(*t));
+    copy->Assign(*t);
+    copy->Owner = nullptr;  // the taking portfolio sets itself
+    Add(copy.release());
   }
+  return Count();
 }
 
-TTransactionBase* TTransBaseList::GetItem(int index) const {
-  CheckListIndex(index, Count());
-  return items_[index].get();
-}
-
-bool TTransBaseList::AddSorted(std::unique_ptr<TTransactionBase> item) {
-  const TPersistedTransaction* stored = &item->Stored();
-  for (const auto& held : items_)
-    if (&held->Stored() == stored) return false;
-  auto key = [](const TTransactionBase& w) {
-    const TPersistedTransaction& t = w.Stored();
-    return std::make_tuple(UpperCase(t.SymbolCode()), t.FillDate, t.TransactionID);
-  };
-  const auto k = key(*item);
-  auto at = std::upper_bound(items_.begin(), items_.end(), k,
-                             [&](const auto& value, const auto& held) { return value < key(*held); });
-  items_.insert(at, std::move(item));
-  double balance = 0;
-  for (const auto& w : items_) {
-    balance += TransactionCashEffect(w->Stored());
-    w->CashBalance = balance;
+int TTransactionStoreList::AssignTradeFrom(const TTransBaseStoreList& list, std::int32_t tradeId) {
+  Clear();
+  for (TTransBase* t : list.Items()) {
+    if (t->GetTradeID() != tradeId) continue;
+    std::unique_ptr<TTransBase> copy = t->Clone();
+    if (!copy) copy = std::make_unique<TTransaction>(ShareStored(*t));
+    copy->Assign(*t);
+    copy->Owner = nullptr;  // the taking portfolio sets itself
+    Add(copy.release());
   }
-  return true;
+  return Count();
 }
 
-bool TTransactionStoreList::Load(TTransactionTypeSet types, TFillTypeSet fillTypes, int kind, std::int32_t id) {
-  Items.clear();
-  return PortfolioDatabase->ReadTransactionsToList(Items, types, fillTypes, kind, id);
+bool LoadPortfolioTransactions(TPortfolioBase& portfolio, TTransactionTypeSet types, TFillTypeSet fillTypes,
+                               int kind, std::int32_t id) {
+  TTransBaseList loaded(true);
+  const bool ok = PortfolioDatabase->ReadTransactionsToList(loaded, types, fillTypes, kind, id);
+  while (loaded.Count() > 0) {
+    TTransBase* t = loaded.Extract(0);
+    if (!portfolio.AddTransaction(t)) delete t;
+  }
+  return ok;
 }
 
-std::shared_ptr<TPersistedTransaction> TRepository::GetTransaction(std::int32_t id) {
-  auto at = held_.find(id);
-  if (at != held_.end()) return at->second;
-  auto t = std::make_shared<TPersistedTransaction>();
-  if (!t->Load(id)) return nullptr;
-  held_[id] = t;
-  return t;
-}
-
-void TRepository::Remove(std::int32_t id) { held_.erase(id); }
-
-TRepository& Repository() {
-  static TRepository repository;
-  return repository;
-}
+TTradeDetail::TTradeDetail() { StoredTransactions = std::make_unique<TTransactionStoreList>(); }
 
 // ---------------------------------------------------------------------------
 
-TPortfolio::TPortfolio(std::int32_t id) { PortfolioDatabase->ReadPortfolio(*this, id); }
+TPortfolio::TPortfolio() { StoredTransactions = std::make_unique<TTransactionStoreList>(); }
+
+TPortfolio::TPortfolio(std::int32_t id) : TPortfolio() { PortfolioDatabase->ReadPortfolio(*this, id); }
 
 bool TPortfolio::Save() { return PortfolioDatabase->WritePortfolio(*this); }
-
-void TPortfolio::RecalculateAsOf(TDateTime date) {
-  if (date == lastAsOf_) return;
-  lastAsOf_ = date;
-  Transactions.Clear();
-  for (const auto& w : TransactionStore.Items)
-    if (w->Stored().FillDate <= date) Transactions.AddSorted(w->Clone());
-}
 
 void TCashPortfolio::LoadForAccount(std::int32_t accountId) {
   if (accountId < 1 || loaded_) return;
   loaded_ = true;
-  TransactionStore.Load(kStandardTransactionTypes, kStandardFillTypes, tlkAccount, accountId);
+  LoadPortfolioTransactions(*this, kStandardTransactionTypes, kStandardFillTypes, tlkAccount, accountId);
   RecalculateAsOf(Today());
 }
 

@@ -44,7 +44,7 @@ bool TPortfolioDatabase::ReadTrades(TTradeBaseList& /*list*/, std::int32_t /*por
 bool TPortfolioDatabase::ReadTransaction(TPersistedTransactionBase& /*transaction*/, std::int32_t /*transactionId*/) { AbstractCall(); }
 bool TPortfolioDatabase::ReadTransactions(TTransBaseList& /*list*/, TTransactionTypeSet /*types*/, TFillTypeSet /*fillTypes*/, int /*kind*/, std::int32_t /*id*/) { AbstractCall(); }
 bool TPortfolioDatabase::FindTransactions(TTransBaseList& /*list*/, TTransactionTypeSet /*types*/, TFillTypeSet /*fillTypes*/, TDateTime /*fromDate*/, TDateTime /*toDate*/, const std::string& /*symbolCode*/) { AbstractCall(); }
-bool TPortfolioDatabase::ReadTransactionsToList(std::vector<std::unique_ptr<TTransactionBase>>& /*list*/, TTransactionTypeSet /*types*/, TFillTypeSet /*fillTypes*/, int /*kind*/, std::int32_t /*id*/) { AbstractCall(); }
+bool TPortfolioDatabase::ReadTransactionsToList(TTransBaseList& /*list*/, TTransactionTypeSet /*types*/, TFillTypeSet /*fillTypes*/, int /*kind*/, std::int32_t /*id*/) { AbstractCall(); }
 bool TPortfolioDatabase::PortfolioBrokerAccountExists(const std::string& /*broker*/, const std::string& /*brokerAccount*/, std::int32_t /*idToIgnore*/) { AbstractCall(); }
 bool TPortfolioDatabase::PortfolioNameExists(const std::string& /*name*/, std::int32_t /*idToIgnore*/) { AbstractCall(); }
 const std::vector<std::string>& TPortfolioDatabase::GetReasons() { AbstractCall(); }

@@ -63,8 +63,9 @@ public:
                                 std::int32_t id);
   virtual bool FindTransactions(TTransBaseList& list, TTransactionTypeSet types, TFillTypeSet fillTypes,
                                 TDateTime fromDate, TDateTime toDate, const std::string& symbolCode);
-  virtual bool ReadTransactionsToList(std::vector<std::unique_ptr<TTransactionBase>>& list,
-                                      TTransactionTypeSet types, TFillTypeSet fillTypes, int kind, std::int32_t id);
+  // Appends in the store's order, without sorting.
+  virtual bool ReadTransactionsToList(TTransBaseList& list, TTransactionTypeSet types, TFillTypeSet fillTypes,
+                                      int kind, std::int32_t id);
   virtual bool PortfolioBrokerAccountExists(const std::string& broker, const std::string& brokerAccount,
                                             std::int32_t idToIgnore);
   virtual bool PortfolioNameExists(const std::string& name, std::int32_t idToIgnore);

@@ -9,6 +9,8 @@ if [ "${1:-}" = "--program" ]; then program_only=1; fi
 PACKAGES=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config
+  # the second compiler the libraries are built with in a test (scripts/clang-check.sh), and the fuzzers'
+  clang
   # Qt 6: widgets, charts, printing (in base), embedded browser, media
   qt6-base-dev qt6-charts-dev qt6-webengine-dev qt6-multimedia-dev libqt6opengl6-dev
   # libraries the program calls

@@ -1,7 +1,10 @@
 #include "settings/FormSettings.h"
 
 #include <filesystem>
+#include <mutex>
+#include <set>
 
+#include "base/Dialogs.h"
 #include "base/Exception.h"
 #include "core/ObjectFilers.h"
 #include "platform/AtomicFile.h"
@@ -45,6 +48,20 @@ TObjectFilerObject* FindEntry(TObjectFiler& filer, const std::string& windowName
   return nullptr;
 }
 
+// A folder the program cannot write to (read-only, full) would fail every
+// window's save: the user hears of it once per file, and the session goes on.
+void ReportUnsaved(const std::string& path, const std::string& reason) {
+  static std::mutex lock;
+  static std::set<std::string> reported;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!reported.insert(path).second) return;
+  }
+  MessageDlg("The window settings could not be saved in \"" + path + "\" (" + reason +
+                 "). The sizes, places and choices of the windows of this session will not be kept.",
+             mtWarning, {mbOK});
+}
+
 }  // namespace
 
 std::unique_ptr<TObjectFilerObject> TFormSettings::GetSettings(const std::string& windowName,
@@ -68,7 +85,11 @@ void TFormSettings::SaveSettings(const std::string& windowName, const TObjectFil
   auto copy = entry.Clone();
   copy->SetName(windowName);
   filer.Objects().Add(std::move(copy));
-  filer.SaveToFile(path);
+  try {
+    filer.SaveToFile(path);
+  } catch (const EStreamError& e) {
+    ReportUnsaved(path, e.Message());
+  }
 }
 
 }  // namespace mivo

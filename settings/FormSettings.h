@@ -18,7 +18,8 @@ public:
   static std::unique_ptr<TObjectFilerObject> GetSettings(const std::string& windowName,
                                                          const std::string& programFolder);
   // Replaces the window's entry with a copy of `entry` (named with the window
-  // name, moved to the end of the file) and writes the file. Same check.
+  // name, moved to the end of the file) and writes the file. Same check. A
+  // file that cannot be written is reported once, in a box, and not raised.
   static void SaveSettings(const std::string& windowName, const TObjectFilerObject& entry,
                            const std::string& programFolder);
 };

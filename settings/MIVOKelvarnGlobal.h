@@ -171,6 +171,11 @@ public:
   // reported (information box with ShowMessage, status message always) and
   // the others still open. Entries whose format is not loaded are skipped.
   static std::vector<std::unique_ptr<TMIVODatabase>> OpenOtherDatabases(bool ShowMessage);
+  // Installs what the option, portfolio and symbol stores ask of the price
+  // databases: the price link over the default database and the router's
+  // quotes, and the other configured databases for the description update.
+  // The start-up does it when it opens the default database.
+  static void InstallPriceServices();
   using TStandardFieldIndexes = std::array<std::int32_t, 17>;
   // The field count of the directory holding the instrument's data for the
   // exchange; -1 when the instrument is unknown or no directory holds it, 0

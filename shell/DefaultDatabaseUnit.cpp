@@ -5,14 +5,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "core/DataFormatLoader.h"
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
+#include "core/DataProviderUnit.h"
+#include "core/RemoteData.h"
+#include "core/VKTDataClasses.h"
 #include "database/MainDatabaseUnit.h"
+#include "database/PriceDataLink.h"
 #include "database/PriceDataLayout.h"
+#include "database/SymbolsDatabaseCBUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "platform/FileLookup.h"
 #include "platform/SystemUtils.h"
@@ -253,5 +259,84 @@ void TGlobalFunctions::ClearSnapshotData() {
 }
 
 bool TGlobalFunctions::CheckDatabaseFiles(const std::string& /*Folder*/) { return true; }
+
+namespace {
+
+// Daily data: the period the stores' prices come from.
+constexpr std::uint8_t kDailyLookup = 2;
+
+// The stores' names of the standard fields the security holds.
+TPriceRecordValues CurrentValuesOf(TVKTSecurity& Security) {
+  TPriceRecordValues r;
+  r.Date = Security.CurrentDate();
+  TVKTFieldRecordArray fields;
+  Security.GetFields(fields);
+  for (const TVKTFieldRecord& f : fields) {
+    const std::string name = f.FieldName == "CumSalesValue" ? std::string("CumSaleValue") : f.FieldName;
+    if (name == "Data Date") continue;
+    r.Values[name] = Security.GetValueByName(f.FieldName);
+  }
+  return r;
+}
+
+TPriceRecordValues ValuesOf(const TVKTDataRecord& d) {
+  TPriceRecordValues r;
+  r.Date = d.Date;
+  r.Values = {{"Open", d.Open}, {"High", d.High},  {"Low", d.Low},
+              {"Close", d.Close}, {"Bid", d.Bid},  {"Ask", d.Ask},
+              {"Volume", static_cast<double>(d.Volume)}, {"Open Interest", static_cast<double>(d.OpenInterest)}};
+  return r;
+}
+
+TVKTSecurity* DailySecurity(const TSymbolRec& Symbol) {
+  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+  return db ? db->FindSecurity(Symbol, kDailyLookup) : nullptr;
+}
+
+}  // namespace
+
+void TGlobalFunctions::InstallPriceServices() {
+  TPriceDataLink link;
+  link.HasSecurity = [](const TSymbolRec& Symbol) { return DailySecurity(Symbol) != nullptr; };
+  link.RecordAt = [](const TSymbolRec& Symbol, TDateTime Date, TPriceRecordValues& Record) {
+    TVKTSecurity* s = DailySecurity(Symbol);
+    if (!s || !s->LocateOnOrBefore(Date)) return false;
+    Record = CurrentValuesOf(*s);
+    return true;
+  };
+  link.LastRecords = [](const TSymbolRec& Symbol, TDateTime ToDate, int Count, std::string& Name) {
+    std::vector<TPriceRecordValues> out;
+    TVKTSecurity* s = DailySecurity(Symbol);
+    Name.clear();
+    if (!s || Count <= 0) return out;
+    Name = s->GetDescription();
+    // The records end with the one dated exactly: the last on or before the date.
+    TDateTime last = s->GetLastDate();
+    if (ToDate != 0) {
+      if (!s->LocateOnOrBefore(ToDate)) return out;
+      last = s->CurrentDate();
+    }
+    if (last == 0) return out;
+    TVKTDataRecordArray records(static_cast<std::size_t>(Count));
+    int found = 0;
+    s->GetRecordsUpTo(records, Count - 1, last, found);
+    found = std::clamp(found, 0, Count);
+    for (int i = 0; i < found; ++i) out.push_back(ValuesOf(records[static_cast<std::size_t>(i)]));
+    return out;
+  };
+  link.LatestQuote = [](const TSymbolRec& Symbol, TPriceRecordValues& Quote) {
+    TQuoteValues v{};
+    if (!RemoteData()->GetLatestQuote(Symbol, v)) return false;
+    // Trade date-time, open, high, low, last, bid, ask, last-trade volume,
+    // cumulative volume, open interest, previous close, ...
+    Quote.Date = v[0];
+    Quote.Values = {{"Open", v[1]},          {"High", v[2]},          {"Low", v[3]},
+                    {"Close", v[4]},         {"LastTraded", v[4]},    {"Bid", v[5]},
+                    {"Ask", v[6]},           {"Volume", v[8]},        {"Open Interest", v[9]}};
+    return true;
+  };
+  SetPriceDataLink(std::move(link));
+  SetOtherDatabasesSource([] { return OpenOtherDatabases(false); });
+}
 
 }  // namespace mivo

@@ -216,11 +216,13 @@ void DbaseFilterWalk(benchmark::State& state, const std::string& tag) {
   TDbfTable t;
   t.Open(dir, "SYMBOLS");
   t.SetTag(tag);
-  t.SetFilter(kFilter);
   t.SetFiltered(true);
   TDbfField sym = t.FieldByName("SYMBOL_ID"), desc = t.FieldByName("DESC");
   std::size_t n = 0;
   for (auto _ : state) {
+    // Set afresh, so each walk tests the rows and none reuses what the one
+    // before learnt about them.
+    t.SetFilter(kFilter);
     std::size_t bytes = 0;
     n = 0;
     for (t.First(); !t.Eof(); t.Next()) {
@@ -250,11 +252,7 @@ void SqlBuild(const fs::path& dir, int rows) {
                      "CREATE TABLE symbols(symbol_id TEXT, occurrence INTEGER, class_id INTEGER, root_sym TEXT, "
                      "exch_code TEXT, instrument TEXT, exp_date TEXT, desc TEXT, abb_desc TEXT, short_desc TEXT, "
                      "class TEXT, subclass TEXT, multiplier REAL, strike REAL, exer_type TEXT, first_act TEXT, "
-                     "last_act TEXT, deleted TEXT, sec_type INTEGER, root_code TEXT, isin TEXT);"
-                     "CREATE INDEX exch_code ON symbols(exch_code);"
-                     "CREATE INDEX inst_class ON symbols(instrument, class, subclass, symbol_id);"
-                     "CREATE INDEX symbol_id ON symbols(upper(symbol_id));"
-                     "CREATE INDEX root_sym ON symbols(upper(root_sym));",
+                     "last_act TEXT, deleted TEXT, sec_type INTEGER, root_code TEXT, isin TEXT);",
                      nullptr, nullptr, nullptr),
         db);
   sqlite3_stmt* ins = nullptr;
@@ -282,7 +280,16 @@ void SqlBuild(const fs::path& dir, int rows) {
     Check(sqlite3_step(ins), db);
     sqlite3_reset(ins);
   }
-  Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  // The indexes are built after the rows, in the same transaction, as the
+  // engine builds its tags from the sorted keys when a buffered append ends.
+  Check(sqlite3_exec(db,
+                     "CREATE INDEX exch_code ON symbols(exch_code);"
+                     "CREATE INDEX inst_class ON symbols(instrument, class, subclass, symbol_id);"
+                     "CREATE INDEX symbol_id ON symbols(upper(symbol_id));"
+                     "CREATE INDEX root_sym ON symbols(upper(root_sym));"
+                     "COMMIT",
+                     nullptr, nullptr, nullptr),
+        db);
   sqlite3_finalize(ins);
   sqlite3_close(db);
 }
@@ -301,7 +308,11 @@ fs::path SqlDatabase(int rows) {
 sqlite3* SqlOpen(const fs::path& dir) {
   sqlite3* db = nullptr;
   Check(sqlite3_open_v2((dir / "symbols.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
-  Check(sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr), db);
+  // Tuned for reads as its users tune it: a page cache that holds the
+  // indexes (256 MB) and the file read through a mapping.
+  Check(sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-262144; PRAGMA mmap_size=4294967296",
+                     nullptr, nullptr, nullptr),
+        db);
   return db;
 }
 
@@ -444,6 +455,81 @@ void SeeksSideBySide(benchmark::State& state) {
 void BM_Side_Seek100k(benchmark::State& state) { SeeksSideBySide(state); }
 void BM_Large_Side_Seek100k(benchmark::State& state) { SeeksSideBySide(state); }
 
+// Opening the table (the database) and one seek by key, then closing, both
+// engines in turns: each iteration is one of each.
+void OpenSeekSideBySide(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  fs::path dbfDir = DbfTable(rows), sqlDir = SqlDatabase(rows);
+  const std::string key = MakeRow(rows / 3).Symbol;
+  double dbf = 0, sql = 0;
+  for (auto _ : state) {
+    dbf += Seconds([&] {
+      TDbfTable t;
+      t.Open(dbfDir, "SYMBOLS");
+      t.SetTag("SYMBOL_ID");
+      if (!t.Seek(key)) state.SkipWithError("key not found");
+      benchmark::DoNotOptimize(t.RecNo());
+    });
+    sql += Seconds([&] {
+      sqlite3* db = SqlOpen(sqlDir);
+      sqlite3_stmt* q = nullptr;
+      Check(sqlite3_prepare_v2(db, kSeekSql, -1, &q, nullptr), db);
+      sqlite3_bind_text(q, 1, key.c_str(), -1, SQLITE_STATIC);
+      if (sqlite3_step(q) != SQLITE_ROW) state.SkipWithError("key not found");
+      sqlite3_finalize(q);
+      sqlite3_close(db);
+    });
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["dbase_us"] = dbf / n * 1e6;
+  state.counters["sqlite_us"] = sql / n * 1e6;
+  state.counters["dbase_per_sqlite"] = dbf / sql;
+}
+void BM_Side_OpenSeek(benchmark::State& state) { OpenSeekSideBySide(state); }
+void BM_Large_Side_OpenSeek(benchmark::State& state) { OpenSeekSideBySide(state); }
+
+// The first 100,000 seeks after an open, with nothing of the index read
+// yet, both engines in turns (the open itself is not timed).
+void FirstSeeksSideBySide(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  fs::path dbfDir = DbfTable(rows), sqlDir = SqlDatabase(rows);
+  auto keys = SeekKeys(rows);
+  double dbf = 0, sql = 0;
+  std::size_t found = 0;
+  for (auto _ : state) {
+    {
+      TDbfTable t;
+      t.Open(dbfDir, "SYMBOLS");
+      t.SetTag("SYMBOL_ID");
+      TDbfField desc = t.FieldByName("DESC");
+      dbf += Seconds([&] {
+        for (const auto& k : keys)
+          if (t.Seek(k)) found += desc.AsString().size();
+      });
+    }
+    sqlite3* db = SqlOpen(sqlDir);
+    sqlite3_stmt* q = nullptr;
+    Check(sqlite3_prepare_v2(db, kSeekSql, -1, &q, nullptr), db);
+    sql += Seconds([&] {
+      for (const auto& k : keys) {
+        sqlite3_bind_text(q, 1, k.c_str(), -1, SQLITE_STATIC);
+        if (sqlite3_step(q) == SQLITE_ROW)
+          found += std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).size();
+        sqlite3_reset(q);
+      }
+    });
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+  }
+  benchmark::DoNotOptimize(found);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["dbase_ms"] = dbf / n * 1e3;
+  state.counters["sqlite_ms"] = sql / n * 1e3;
+  state.counters["dbase_per_sqlite"] = dbf / sql;
+}
+void BM_Side_FirstSeeks100k(benchmark::State& state) { FirstSeeksSideBySide(state); }
+void BM_Large_Side_FirstSeeks100k(benchmark::State& state) { FirstSeeksSideBySide(state); }
+
 // Seeks at 20,000, 200,000 and 2,000,000 rows in one run, both engines and
 // all three sizes in turns, so the growth of the cost per seek with the
 // table's size reads off the same load: "growth" is the cost at 2,000,000
@@ -471,6 +557,17 @@ void BM_Large_Side_SeekSeries(benchmark::State& state) {
     sides.push_back(std::move(s));
   }
   std::size_t found = 0;
+  // One untimed pass on each side first: this case times warm seeks (the
+  // first seeks after an open are FirstSeeks100k's).
+  for (auto& s : sides) {
+    TDbfField desc = s->Table.FieldByName("DESC");
+    for (const auto& k : s->Keys) {
+      if (s->Table.Seek(k)) found += desc.AsString().size();
+      sqlite3_bind_text(s->Query, 1, k.c_str(), -1, SQLITE_STATIC);
+      if (sqlite3_step(s->Query) == SQLITE_ROW) found += static_cast<std::size_t>(sqlite3_column_bytes(s->Query, 0));
+      sqlite3_reset(s->Query);
+    }
+  }
   constexpr std::size_t kSlice = 1000;
   for (auto _ : state) {
     for (std::size_t from = 0; from < kSeeks; from += kSlice) {
@@ -570,6 +667,10 @@ void BM_Side_KeyFilterWalks(benchmark::State& state) {
 
 BENCHMARK(BM_Side_Seek100k)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Large_Side_Seek100k)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Side_OpenSeek)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_Large_Side_OpenSeek)->Arg(kLargeRows)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_Side_FirstSeeks100k)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Large_Side_FirstSeeks100k)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Large_Side_SeekSeries)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Side_FilterWalks)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Side_KeyFilterWalks)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -83,22 +83,102 @@ void TQtChartCanvas::SetBrush(TColor Color, TChartBrushStyle Style) {
 
 void TQtChartCanvas::SetFont(const TChartFontPropertiesRecord& Font) { Canvas_.Font = ToPlatformFont(Font); }
 
+namespace {
+bool SamePen(const platform::TPen& a, const platform::TPen& b) {
+  return a.Color == b.Color && a.Width == b.Width && a.Style == b.Style && a.Mode == b.Mode && a.EndCap == b.EndCap &&
+         a.Join == b.Join;
+}
+bool SameBrush(const platform::TBrush& a, const platform::TBrush& b) { return a.Color == b.Color && a.Style == b.Style; }
+// What a batch can hold: a drawing pen in copy mode (inverted drawing depends on order).
+bool Batchable(const platform::TPen& p) { return p.Mode == platform::pmCopy && p.Style != platform::psClear; }
+}  // namespace
+
+TQtChartCanvas::TBatch& TQtChartCanvas::BatchForState() {
+  if (LastBatch_ >= 0) {
+    TBatch& b = Batches_[static_cast<std::size_t>(LastBatch_)];
+    if (SamePen(b.Pen, Canvas_.Pen) && SameBrush(b.Brush, Canvas_.Brush)) return b;
+  }
+  for (std::size_t i = 0; i < Batches_.size(); ++i)
+    if (SamePen(Batches_[i].Pen, Canvas_.Pen) && SameBrush(Batches_[i].Brush, Canvas_.Brush)) {
+      LastBatch_ = static_cast<int>(i);
+      return Batches_[i];
+    }
+  Batches_.push_back({Canvas_.Pen, Canvas_.Brush, {}, {}});
+  LastBatch_ = static_cast<int>(Batches_.size()) - 1;
+  return Batches_.back();
+}
+
+void TQtChartCanvas::Flush() {
+  if (Batches_.empty()) return;
+  const platform::TPen pen = Canvas_.Pen;
+  const platform::TBrush brush = Canvas_.Brush;
+  // Each colour's lines, then its rectangles: a candle's body covers its wick.
+  for (TBatch& b : Batches_) {
+    Canvas_.Pen = b.Pen;
+    Canvas_.Brush = b.Brush;
+    Canvas_.Lines(b.Lines);
+    Canvas_.Rectangles(b.Rects);
+  }
+  Batches_.clear();
+  LastBatch_ = -1;
+  Canvas_.Pen = pen;
+  Canvas_.Brush = brush;
+}
+
 void TQtChartCanvas::MoveTo(int X, int Y) { Canvas_.MoveTo(X, Y); }
-void TQtChartCanvas::LineTo(int X, int Y) { Canvas_.LineTo(X, Y); }
-void TQtChartCanvas::Polyline(const std::vector<TPoint>& Points) { Canvas_.Polyline(Points); }
-void TQtChartCanvas::Rectangle(const TRect& R) { Canvas_.Rectangle(R); }
-void TQtChartCanvas::FillRect(const TRect& R) { Canvas_.FillRect(R); }
-void TQtChartCanvas::Ellipse(const TRect& R) { Canvas_.Ellipse(R); }
-void TQtChartCanvas::TextOut(int X, int Y, const std::string& Text) { Canvas_.TextOut(X, Y, Text); }
+void TQtChartCanvas::LineTo(int X, int Y) {
+  if (Batching_ && Batchable(Canvas_.Pen) && Canvas_.Painter()) {
+    BatchForState().Lines.emplace_back(Canvas_.PenPos.X, Canvas_.PenPos.Y, X, Y);
+    Canvas_.MoveTo(X, Y);
+    return;
+  }
+  Flush();
+  Canvas_.LineTo(X, Y);
+}
+void TQtChartCanvas::Polyline(const std::vector<TPoint>& Points) {
+  Flush();
+  Canvas_.Polyline(Points);
+}
+void TQtChartCanvas::Rectangle(const TRect& R) {
+  if (Batching_ && Batchable(Canvas_.Pen) && Canvas_.Painter()) {
+    // As the platform's Rectangle draws it.
+    const int left = std::min(R.Left, R.Right), right = std::max(R.Left, R.Right);
+    const int top = std::min(R.Top, R.Bottom), bottom = std::max(R.Top, R.Bottom);
+    if (right - left < 1 || bottom - top < 1) return;
+    BatchForState().Rects.emplace_back(left, top, right - left - 1, bottom - top - 1);
+    return;
+  }
+  Flush();
+  Canvas_.Rectangle(R);
+}
+void TQtChartCanvas::FillRect(const TRect& R) {
+  Flush();
+  Canvas_.FillRect(R);
+}
+void TQtChartCanvas::Ellipse(const TRect& R) {
+  Flush();
+  Canvas_.Ellipse(R);
+}
+void TQtChartCanvas::TextOut(int X, int Y, const std::string& Text) {
+  Flush();
+  Canvas_.TextOut(X, Y, Text);
+}
 int TQtChartCanvas::TextWidth(const std::string& Text) { return Canvas_.TextWidth(Text); }
 int TQtChartCanvas::TextHeight(const std::string& Text) { return Canvas_.TextHeight(Text); }
 
-void TQtChartCanvas::SetClipRect(const TRect& R) { Canvas_.SetClipRect(R); }
-void TQtChartCanvas::ClearClip() { Canvas_.ClearClip(); }
+void TQtChartCanvas::SetClipRect(const TRect& R) {
+  Flush();
+  Canvas_.SetClipRect(R);
+}
+void TQtChartCanvas::ClearClip() {
+  Flush();
+  Canvas_.ClearClip();
+}
 
 bool TQtChartCanvas::InvertsPixels() const { return const_cast<platform::TCanvas&>(Canvas_).IsRaster(); }
 
 void TQtChartCanvas::InvertRect(const TRect& R) {
+  Flush();
   QPainter* p = Canvas_.Painter();
   if (!p || R.IsEmpty()) return;
   const QPainter::CompositionMode old = p->compositionMode();
@@ -112,6 +192,7 @@ void TQtChartCanvas::InvertRect(const TRect& R) {
 }
 
 void TQtChartCanvas::TextOutRotated(int X, int Y, const std::string& Text) {
+  Flush();
   QPainter* p = Canvas_.Painter();
   if (!p) return;
   p->save();
@@ -127,17 +208,20 @@ void TQtChartCanvas::TextOutRotated(int X, int Y, const std::string& Text) {
 }
 
 void TQtChartCanvas::FillGradient(const TRect& R, TColor First, TColor Second, bool Horizontal) {
+  Flush();
   // The platform routine puts its first colour at the right or bottom edge.
   platform::FillGradient(Canvas_, R, Second, First, Horizontal);
 }
 
 void TQtChartCanvas::SaveArea(int Slot, const TRect& R) {
+  Flush();
   QImage* image = Canvas_.TargetImage();
   if (!image) return;
   Saved_[Slot] = {{R.Left, R.Top}, image->copy(platform::ToQRect(R))};
 }
 
 void TQtChartCanvas::RestoreArea(int Slot) {
+  Flush();
   auto it = Saved_.find(Slot);
   QPainter* p = Canvas_.Painter();
   if (it == Saved_.end() || !p || !Canvas_.IsRaster()) return;
@@ -149,23 +233,80 @@ void TQtChartCanvas::RestoreArea(int Slot) {
 }
 
 bool TQtChartCanvas::BitmapSize(const std::string& Name, int& Width, int& Height) {
-  if (Name != "TRIG_BUY" && Name != "TRIG_SELL") return false;
-  Width = Height = 11;
-  return true;
+  if (Name == "TRIG_BUY" || Name == "TRIG_SELL") {
+    Width = Height = 11;
+    return true;
+  }
+  if (Name == "SIGNAL_BULLISH" || Name == "SIGNAL_BEARISH") {
+    Width = Height = 9;
+    return true;
+  }
+  return false;
 }
 
 void TQtChartCanvas::DrawBitmap(int X, int Y, const std::string& Name) {
+  Flush();
   QPainter* p = Canvas_.Painter();
   if (!p) return;
-  const bool buy = Name == "TRIG_BUY";
+  const bool signal = Name == "SIGNAL_BULLISH" || Name == "SIGNAL_BEARISH";
+  if (!signal && Name != "TRIG_BUY" && Name != "TRIG_SELL") return;
   p->save();
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (signal) {
+    // The signal markers: a green triangle pointing up, a red one pointing down,
+    // framed, on nothing (the bitmaps' white is transparent).
+    const bool bullish = Name == "SIGNAL_BULLISH";
+    p->setPen(bullish ? QColor(0, 96, 0) : QColor(128, 0, 0));
+    p->setBrush(bullish ? QColor(0, 176, 0) : QColor(230, 0, 0));
+    const QPolygon mark = bullish ? QPolygon({QPoint(X + 4, Y), QPoint(X + 8, Y + 8), QPoint(X, Y + 8)})
+                                  : QPolygon({QPoint(X, Y), QPoint(X + 8, Y), QPoint(X + 4, Y + 8)});
+    p->drawPolygon(mark);
+    p->restore();
+    return;
+  }
+  const bool buy = Name == "TRIG_BUY";
   p->setPen(Qt::black);
   p->setBrush(buy ? QColor(0, 160, 0) : QColor(220, 0, 0));
   // An arrow pointing at the bar: up below it for a buy, down above it for a sell.
   QPolygon arrow = buy ? QPolygon({QPoint(X + 5, Y), QPoint(X + 10, Y + 10), QPoint(X, Y + 10)})
                        : QPolygon({QPoint(X, Y), QPoint(X + 10, Y), QPoint(X + 5, Y + 10)});
   p->drawPolygon(arrow);
+  p->restore();
+}
+
+void TQtChartCanvas::BlendRect(const TRect& R, TColor Color, int Transparency) {
+  Flush();
+  QPainter* p = Canvas_.Painter();
+  // An inverted rectangle or one under two pixels high draws nothing.
+  if (!p || R.Right < R.Left || R.Bottom - R.Top < 2) return;
+  const int t = std::clamp(Transparency, 0, 100), keep = 100 - t;
+  const int red = Color & 0xFF, green = (Color >> 8) & 0xFF, blue = (Color >> 16) & 0xFF;
+  QImage* image = Canvas_.TargetImage();
+  if (!image || !Canvas_.IsRaster()) {
+    // No pixels to read (a printer, a recorded picture): the colour laid over
+    // with the same weight.
+    p->save();
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->fillRect(platform::ToQRect(R), QColor(red, green, blue, (keep * 255 + 50) / 100));
+    p->restore();
+    return;
+  }
+  // The area copied out, every channel weighted as the bands are specified,
+  // and written back (inside the painter's clip).
+  const QRect area = platform::ToQRect(R).intersected(image->rect());
+  if (area.isEmpty()) return;
+  QImage work = image->copy(area).convertToFormat(QImage::Format_RGB32);
+  const int addRed = red * keep, addGreen = green * keep, addBlue = blue * keep;
+  for (int y = 0; y < work.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(work.scanLine(y));
+    for (int x = 0; x < work.width(); ++x) {
+      const QRgb px = line[x];
+      line[x] = qRgb((qRed(px) * t + addRed) / 100, (qGreen(px) * t + addGreen) / 100, (qBlue(px) * t + addBlue) / 100);
+    }
+  }
+  p->save();
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->drawImage(area.topLeft(), work);
   p->restore();
 }
 

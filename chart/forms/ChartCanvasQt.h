@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "chart/ChartCanvas.h"
 #include "platform/qt/Canvas.h"
@@ -18,7 +19,9 @@ namespace mivo {
 
 platform::TFont ToPlatformFont(const TChartFontPropertiesRecord& Font);
 
-class TQtChartCanvas : public IChartCanvas {
+// Also a signal canvas: condition bands blended into the picture and the
+// signal and trigger markers drawn.
+class TQtChartCanvas : public IChartCanvas, public IChartSignalCanvas {
 public:
   // Paints on the device with a painter of its own (an image, a picture, a printer).
   explicit TQtChartCanvas(QPaintDevice* Device);
@@ -50,11 +53,36 @@ public:
   void RestoreArea(int Slot) override;
   bool BitmapSize(const std::string& Name, int& Width, int& Height) override;
   void DrawBitmap(int X, int Y, const std::string& Name) override;
+  void DrawBitmap(const std::string& Name, int X, int Y) override { DrawBitmap(X, Y, Name); }
+  void BlendRect(const TRect& R, TColor Color, int Transparency) override;
+  void BeginBatch() override { Batching_ = true; }
+  void EndBatch() override {
+    Flush();
+    Batching_ = false;
+  }
 
-  platform::TCanvas& Platform() { return Canvas_; }
-  void End() { Canvas_.EndPaint(); }
+  platform::TCanvas& Platform() {
+    Flush();
+    return Canvas_;
+  }
+  void End() {
+    Flush();
+    Canvas_.EndPaint();
+  }
 
 private:
+  // Lines and rectangles gathered while batching, one list per pen and brush.
+  struct TBatch {
+    platform::TPen Pen;
+    platform::TBrush Brush;
+    std::vector<QLine> Lines;
+    std::vector<QRect> Rects;
+  };
+  TBatch& BatchForState();
+  void Flush();
+  bool Batching_ = false;
+  std::vector<TBatch> Batches_;
+  int LastBatch_ = -1;
   platform::TCanvas Canvas_;
   struct TSaved {
     TPoint At;

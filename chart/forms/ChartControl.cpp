@@ -1,6 +1,9 @@
 #include "chart/forms/ChartControl.h"
 
+#include "chart/forms/ChartPrintQt.h"
 #include "chart/forms/InformationFrame.h"
+#include "base/Dialogs.h"
+#include "base/Exception.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,6 +31,67 @@ TCharter::TChartMouseButton ButtonOf(Qt::MouseButton b) {
   return TCharter::mbLeftButton;
 }
 
+// The control whose popup is opening: series, tools, axes and text items
+// pop their menus up through the program-wide handler, which shows them on it.
+TChartControl* g_menuHost = nullptr;
+
+void FillMenu(QMenu* Menu, TChartMenu& Items, QObject* Context) {
+  for (TChartMenuItem& item : Items.Items) {
+    if (!item.Visible) continue;
+    if (item.Caption == "-") {
+      Menu->addSeparator();
+      continue;
+    }
+    if (!item.SubItems.empty()) {
+      QMenu* sub = Menu->addMenu(QString::fromStdString(item.Caption));
+      sub->setStatusTip(QString::fromStdString(item.Hint));
+      for (TChartMenuItem& child : item.SubItems) {
+        if (!child.Visible) continue;
+        QAction* a = sub->addAction(QString::fromStdString(child.Caption));
+        a->setStatusTip(QString::fromStdString(child.Hint));
+        a->setEnabled(child.Enabled);
+        auto click = child.OnClick;
+        QObject::connect(a, &QAction::triggered, Context, [click] {
+          if (click) click();
+        });
+      }
+      continue;
+    }
+    QAction* a = Menu->addAction(QString::fromStdString(item.Caption));
+    a->setStatusTip(QString::fromStdString(item.Hint));
+    a->setEnabled(item.Enabled);
+    if (item.Default) {
+      QFont bold = a->font();
+      bold.setBold(true);
+      a->setFont(bold);
+    }
+    auto click = item.OnClick;
+    QObject::connect(a, &QAction::triggered, Context, [click] {
+      if (click) click();
+    });
+  }
+}
+
+void InstallProgramHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  SetChartMenuPopupHandler([](TChartMenu& Menu, TPoint At) {
+    if (g_menuHost) {
+      g_menuHost->ShowMenu(Menu, QPoint(At.X, At.Y));
+      return;
+    }
+    auto* menu = new QMenu;
+    menu->setObjectName("ChartPopupMenu");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    FillMenu(menu, Menu, menu);
+    menu->popup(QPoint(At.X, At.Y));
+  });
+  SetChartClipboardTextHandler([](const std::string& Text) {
+    QApplication::clipboard()->setText(QString::fromStdString(Text));
+  });
+}
+
 }  // namespace
 
 TChartControl::TChartControl(QWidget* Parent) : QWidget(Parent), Chart_(std::make_unique<TCharter>()) {
@@ -49,7 +113,41 @@ TChartControl::TChartControl(QWidget* Parent) : QWidget(Parent), Chart_(std::mak
   });
 }
 
+// What the chart holds as its information frame: makes the frame when the
+// chart first needs it (a hidden frame that was never made stays unmade).
+class TChartControl::TInformationFrameHost : public IChartInformationFrame {
+public:
+  explicit TInformationFrameHost(TChartControl& Owner) : Owner_(Owner) {}
+  void SetFrameVisible(bool Visible) override {
+    if (Visible || Owner_.InformationFrame_) Owner_.InformationFrame()->SetFrameVisible(Visible);
+  }
+  void SetFrameTop(int Top) override { Owner_.InformationFrame()->SetFrameTop(Top); }
+  int FrameHeight() const override { return Owner_.InformationFrame()->FrameHeight(); }
+  void SetFrameSymbol(const std::string& Symbol, const std::string& Exchange, int Occurrence) override {
+    Owner_.InformationFrame()->SetFrameSymbol(Symbol, Exchange, Occurrence);
+  }
+  void SetCompanyEvents(const TEventItemListList& Events) override { Owner_.InformationFrame()->SetCompanyEvents(Events); }
+  void ShowEventText(const std::string& Text, TDateTime Date) override {
+    Owner_.InformationFrame()->ShowEventText(Text, Date);
+  }
+
+private:
+  TChartControl& Owner_;
+};
+
+TInformationFrame* TChartControl::InformationFrame() {
+  if (!InformationFrame_) {
+    InformationFrame_ = new TInformationFrame(this);
+    InformationFrame_->OnResized = [this](TInformationFrame*) {
+      Chart_->InformationFrameResized();
+      update();
+    };
+  }
+  return InformationFrame_;
+}
+
 TChartControl::~TChartControl() {
+  Chart_->InformationFrame = nullptr;
   Chart_->SetChartBuffer(nullptr);
   Buffer_.OnShow = nullptr;
 }
@@ -107,8 +205,8 @@ void TChartControl::InstallInteraction() {
   setFocusPolicy(Qt::StrongFocus);
   TCharter& c = *Chart_;
   c.HostDrawsCrosshair = true;
-  InformationFrame_ = new TInformationFrame(this);
-  c.InformationFrame = InformationFrame_;
+  InformationHost_ = std::make_unique<TInformationFrameHost>(*this);
+  c.InformationFrame = InformationHost_.get();
   c.OnMovePointer = [](int dx, int dy) { QCursor::setPos(QCursor::pos() + QPoint(dx, dy)); };
   c.OnSetClipboard = [](const std::string& format, const std::string& data) {
     auto* mime = new QMimeData;
@@ -139,9 +237,32 @@ void TChartControl::InstallInteraction() {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     return mime && (mime->hasFormat("CF_CHART_SERIES") || mime->hasFormat("CF_CHART_DRAWING_TOOL") || mime->hasText());
   };
+  InstallProgramHandlers();
+  c.OnCopyPicture = [](TCharter* chart) { CopyChartToClipboard(*chart); };
+  c.OnSaveAsGIF = [](TCharter* chart) {
+    try {
+      SaveAsGIFCommand(*chart);
+    } catch (const std::exception& e) {
+      MessageBoxText(std::string("The chart could not be saved: ") + e.what(), "Save as GIF", mtError, {mbOK});
+    }
+  };
+  c.OnPrint = [](TCharter* chart) { ExecutePrintDialog(*chart); };
   c.OnShowPopup = [this](void* object, int kind, TPoint at) {
     const QPoint global = mapToGlobal(QPoint(at.X, at.Y));
+    g_menuHost = this;
+    struct TReset {
+      ~TReset() { g_menuHost = nullptr; }
+    } reset;
     switch (kind) {
+      case TCharter::hkPriceAxis:
+        static_cast<TPriceAxis*>(object)->UpdatePopupMenu({global.x(), global.y()});
+        break;
+      case TCharter::hkDateAxis:
+        static_cast<TDateAxis*>(object)->UpdatePopupMenu({global.x(), global.y()});
+        break;
+      case TCharter::hkTextItem:
+        static_cast<TMIVOTextItem*>(object)->UpdatePopupMenu({global.x(), global.y()});
+        break;
       case TCharter::hkSeries:
         static_cast<TSeries*>(object)->UpdatePopupMenu({global.x(), global.y()});
         break;
@@ -203,33 +324,7 @@ void TChartControl::ShowMenu(TChartMenu& Menu, QPoint Global) {
   if (PopupMenu_) PopupMenu_->deleteLater();
   PopupMenu_ = new QMenu(this);
   PopupMenu_->setObjectName("ChartPopupMenu");
-  for (TChartMenuItem& item : Menu.Items) {
-    if (!item.Visible) continue;
-    if (item.Caption == "-") {
-      PopupMenu_->addSeparator();
-      continue;
-    }
-    if (!item.SubItems.empty()) {
-      QMenu* sub = PopupMenu_->addMenu(QString::fromStdString(item.Caption));
-      sub->setStatusTip(QString::fromStdString(item.Hint));
-      for (TChartMenuItem& child : item.SubItems) {
-        QAction* a = sub->addAction(QString::fromStdString(child.Caption));
-        a->setStatusTip(QString::fromStdString(child.Hint));
-        auto click = child.OnClick;
-        connect(a, &QAction::triggered, this, [click] {
-          if (click) click();
-        });
-      }
-      continue;
-    }
-    QAction* a = PopupMenu_->addAction(QString::fromStdString(item.Caption));
-    a->setStatusTip(QString::fromStdString(item.Hint));
-    a->setEnabled(item.Enabled);
-    auto click = item.OnClick;
-    connect(a, &QAction::triggered, this, [click] {
-      if (click) click();
-    });
-  }
+  FillMenu(PopupMenu_, Menu, this);
   PopupMenu_->popup(Global);
 }
 

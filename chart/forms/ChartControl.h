@@ -44,16 +44,22 @@ public:
   QLineEdit* TextEditor() const { return TextEditor_; }
   // The popup menu last opened (kept for its commands until the next one).
   QMenu* LastPopupMenu() const { return PopupMenu_; }
-  TInformationFrame* InformationFrame() const { return InformationFrame_; }
+  // Made when first asked for (by the chart when it shows the frame): most
+  // charts never show it, and its pages of tables cost more to make than a
+  // chart's first paint can spare.
+  TInformationFrame* InformationFrame();
   bool IsEditingText() const { return TextEditor_ && TextEditor_->hasFocus(); }
+  // Opens a chart menu at a screen point (kept as LastPopupMenu).
+  void ShowMenu(TChartMenu& Menu, QPoint Global);
 
 private:
   void InstallInteraction();
   void ApplyCursor();
   void EndTextEdit();
-  void ShowMenu(TChartMenu& Menu, QPoint Global);
   QLineEdit* TextEditor_ = nullptr;
   TInformationFrame* InformationFrame_ = nullptr;
+  class TInformationFrameHost;
+  std::unique_ptr<TInformationFrameHost> InformationHost_;
   QMenu* PopupMenu_ = nullptr;
 
 private:

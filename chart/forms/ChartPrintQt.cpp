@@ -194,21 +194,7 @@ void CopyChartToClipboard(TCharter& Chart) {
 }
 
 void CopySelection(TCharter& Chart) {
-  bool any = false;
-  TChartWindowList& panes = Chart.GetChartWindows();
-  for (int p = 0; p < panes.Count(); ++p)
-    for (int i = 0; i < panes.GetWindow(p)->SeriesCount(); ++i)
-      if (TSeries* s = panes.GetWindow(p)->GetSeries(i); s->Selected) {
-        s->CopyValuesToClipboard();
-        any = true;
-      }
-  for (int i = 0; i < Chart.DrawingToolCount(); ++i)
-    if (TDrawingTool* t = Chart.GetDrawingTool(i); t->Selected) {
-      t->CopyToClipboard();
-      any = true;
-    }
-  for (int i = 0; i < Chart.TextItemCount(); ++i) any = any || Chart.GetTextItem(i)->Selected;
-  if (!any) CopyChartToClipboard(Chart);
+  if (!Chart.CopySelection() && !Chart.OnCopyPicture) CopyChartToClipboard(Chart);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QMouseEvent>
+
+#include <algorithm>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -125,7 +127,9 @@ TInformationFrame::TInformationFrame(QWidget* Parent) : QFrame(Parent) {
   resize(width(), 180);
   hide();
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 2, 0, 0);
+  // The top band is the frame's own: dragging it resizes the frame.
+  layout->setContentsMargins(0, kSizingBand + 1, 0, 0);
+  setMouseTracking(true);
   Pages_ = new QTabWidget(this);
   Pages_->setObjectName("PageControl1");
   layout->addWidget(Pages_);
@@ -312,6 +316,46 @@ void TInformationFrame::UpdateTradeMenu() {
   if (!t) return;
   Amend_->setEnabled(t->Kind == 6);
   Cancel_->setEnabled(t->Kind == 6);
+}
+
+// --- resizing by the top edge ---------------------------------------------------------------------
+
+void TInformationFrame::mousePressEvent(QMouseEvent* Event) {
+  const QPoint at = Event->position().toPoint();
+  if (Event->button() == Qt::LeftButton && at.y() >= 0 && at.y() <= kSizingBand && at.x() >= 0) {
+    Sizing_ = true;
+    SizingFromY_ = static_cast<int>(Event->globalPosition().y());
+    SizingFromHeight_ = height();
+    setCursor(Qt::SplitVCursor);
+    return;
+  }
+  QFrame::mousePressEvent(Event);
+}
+
+void TInformationFrame::mouseMoveEvent(QMouseEvent* Event) {
+  if (!Sizing_) {
+    const QPoint at = Event->position().toPoint();
+    if (at.y() >= 0 && at.y() <= kSizingBand) setCursor(Qt::SplitVCursor);
+    else unsetCursor();
+    QFrame::mouseMoveEvent(Event);
+    return;
+  }
+  // The bottom stays; the top follows the mouse, leaving the panes some room.
+  const int room = parentWidget() ? parentWidget()->height() - 60 : 1000;
+  const int wanted = SizingFromHeight_ + SizingFromY_ - static_cast<int>(Event->globalPosition().y());
+  const int h = std::clamp(wanted, 40, std::max(40, room));
+  const int bottom = y() + height();
+  setGeometry(x(), bottom - h, width(), h);
+}
+
+void TInformationFrame::mouseReleaseEvent(QMouseEvent* Event) {
+  if (!Sizing_) {
+    QFrame::mouseReleaseEvent(Event);
+    return;
+  }
+  Sizing_ = false;
+  unsetCursor();
+  if (OnResized) OnResized(this);
 }
 
 }  // namespace mivo

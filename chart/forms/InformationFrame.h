@@ -107,8 +107,15 @@ public:
   std::function<void(TInformationFrame*, const std::string&, const std::string&)> OnCancelOrder;
   std::function<void(TInformationFrame*, const std::string&, const std::string&)> OnAmendOrder;
 
+  // The band along the top edge that resizes the frame, in pixels.
+  static constexpr int kSizingBand = 5;
+  bool SizingByTopEdge() const { return Sizing_; }
+
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:
   TSymbolTradeEventItem* FocusedTrade() const;
@@ -117,6 +124,8 @@ private:
   std::unique_ptr<TCompanyEventItemDataSource> CompanySource_;
   std::unique_ptr<TTradingEventItemDataSource> TradeSource_;
   QStringList WantedPages_;
+  bool Sizing_ = false;
+  int SizingFromY_ = 0, SizingFromHeight_ = 0;
   QString Title_;
   std::string SymbolKey_;
   QTabWidget* Pages_;

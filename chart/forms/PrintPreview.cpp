@@ -101,6 +101,8 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* Parent) : QDialog(Parent) {
   PageCount_ = new QLabel("N/A", Bar_);
   PageCount_->setObjectName("lblPageCount");
   Bar_->addWidget(PageCount_);
+  // Wide enough that no command of the bar hides in its overflow.
+  resize(std::max(width(), Bar_->sizeHint().width() + 16), height());
 
   Backgnd_ = new QScrollArea(this);
   Backgnd_->setObjectName("scBackgnd");

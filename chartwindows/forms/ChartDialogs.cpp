@@ -1,6 +1,9 @@
 #include "chartwindows/forms/ChartDialogs.h"
 
+#include "chart/ChartRegistries.h"
 #include "chart/MIVOCharter.h"
+#include "chartwindows/forms/AxisPropertiesForms.h"
+#include "chartwindows/forms/SeriesDialogs.h"
 #include "chartwindows/forms/ChartPropertiesForm.h"
 #include "chartwindows/forms/HiLitePropertiesForm.h"
 #include "chartwindows/forms/IndicatorPropertiesForm.h"
@@ -12,6 +15,36 @@
 namespace mivo {
 
 void InstallChartDialogs() {
+  SetPriceAxisPropertiesDialog([](TPriceAxis& axis) { return EditPriceAxisProperties(axis); });
+  SetDateAxisPropertiesDialog([](TDateAxis& axis) { return EditDateAxisProperties(axis); });
+  SetCrosshairPropertiesDialog([](TCrosshair& crosshair) {
+    TfrmConfigureCrosshair dialog;
+    dialog.DefaultsKey = ChartsKey() + "\\Crosshair";
+    dialog.LoadFrom(crosshair);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    dialog.ApplyTo(crosshair);
+    return true;
+  });
+  SetTextItemPropertiesDialog([](TMIVOTextItem& item) {
+    TfrmTextToolProperties dialog;
+    dialog.DefaultsKey = ChartsKey() + "\\Drawing Tools\\Text";
+    dialog.BuiltInFont = DefaultChartFontProperties;
+    TChartFontPropertiesRecord font = item.Font;
+    font.Color = item.Color;
+    dialog.SetFont(font);
+    dialog.SetDate(item.Date);
+    dialog.SetValue(item.Value);
+    dialog.SetText(item.Text);
+    dialog.SetLocked(item.Locked);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    item.Font = dialog.Font;
+    item.Color = dialog.Font.Color;
+    item.Date = dialog.Date;
+    item.Value = dialog.Value;
+    item.Text = dialog.Text;
+    item.Locked = dialog.Locked;
+    return true;
+  });
   SetChartPropertiesDialog([](TCharter& chart) {
     TfrmChartProperties dialog;
     dialog.LoadFromChart(chart);

@@ -1,7 +1,12 @@
 #include "chartwindows/forms/ChartWindowForm.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -14,6 +19,7 @@
 #include "chartwindows/forms/ChartChoiceDialogs.h"
 #include "chartwindows/forms/ChartSecurityActions.h"
 #include "chartwindows/forms/SplitScreenOpen.h"
+#include "chartwindows/forms/FloatingPalettes.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "base/Dialogs.h"
 #include "base/Exception.h"
@@ -22,8 +28,9 @@
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/DataWindowForm.h"
 #include "shell/forms/MainCommands.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/OpenSaveDialogUnit.h"
 
@@ -49,6 +56,9 @@ TfrmChart::TfrmChart(QWidget* Owner) : TSubjectForm(Owner) {
   TCharter& chart = Frame_->Chart();
   chart.SetShowSignals(true);
   chart.ShowExtraToolCommand = true;
+  // The frame comes read-only for embedding; in its own window the user
+  // changes the chart with the mouse and keys.
+  chart.AllowUserModification = true;
   chart.PromptToSaveOnModify = KelvarnSettings()->GetPromptToSaveOnModify();
   // The frame marks the chart modified on a settings change; the window
   // also keeps the save question's switch in the settings.
@@ -59,10 +69,12 @@ TfrmChart::TfrmChart(QWidget* Owner) : TSubjectForm(Owner) {
   };
   Title_ = "Chart";
   SetupPrinting();
+  SetupDataWindow();
   resize(760, 460);
 }
 
 TfrmChart::~TfrmChart() {
+  if (DataWindow_) DataWindow_->RemoveClient(this);
   // The frame (and with it the chart) goes before the window's members.
   delete Frame_;
   Frame_ = nullptr;
@@ -110,7 +122,19 @@ void TfrmChart::SetSymbol(const TSymbolRec& Record) {
   ShowTitle();
 }
 
-void TfrmChart::LoadFile(const std::string& /*Name*/, const std::string& File) { LoadPage(File); }
+// Opened as a document: what fails goes to the opener's guard, which names
+// the file and closes this new window.
+void TfrmChart::LoadFile(const std::string& /*Name*/, const std::string& File) {
+  if (!std::filesystem::exists(File)) throw Exception("The file does not exist.");
+  TObjectFiler filer;
+  filer.LoadFromFile(File);
+  TObjectFilerObject* object = filer.Objects().FindByName("Chart");
+  if (!object) throw Exception("The file holds no chart.");
+  Frame_->LoadChart(*object);
+  FileName_ = File;
+  Frame_->Chart().SetModified(false);
+  ShowTitle();
+}
 
 namespace {
 // The "Chart" object of a document file, or nullptr after saying why.
@@ -157,6 +181,11 @@ bool TfrmChart::LoadPage(const std::string& File) {
   TObjectFiler filer;
   TObjectFilerObject* object = ReadChartObject(filer, File);
   if (!object) return false;
+  if (!TGlobalForms::LoadDocument(File, [&] {
+        const std::string problem = ChartDocumentProblem(*object);
+        if (!problem.empty()) throw Exception(problem);
+      }))
+    return false;
   Frame_->LoadChart(*object);
   FileName_ = File;
   Frame_->Chart().SetModified(false);
@@ -168,6 +197,12 @@ bool TfrmChart::LoadTemplate(const std::string& File) {
   TObjectFiler filer;
   TObjectFilerObject* object = ReadChartObject(filer, File);
   if (!object) return false;
+  // What the chart would refuse is found before the chart shown is touched.
+  if (!TGlobalForms::LoadDocument(File, [&] {
+        const std::string problem = ChartDocumentProblem(*object);
+        if (!problem.empty()) throw Exception(problem);
+      }))
+    return false;
   // The template's main series stands for the security already shown.
   Frame_->LoadChart(*object);
   Frame_->Chart().SetModified(true);
@@ -178,7 +213,8 @@ bool TfrmChart::SaveWithPrompt() {
   std::string file = FileName_;
   if (file.empty()) {
     file = Title_;
-    if (!ExecuteFileDialog(this, "mcp", kPageFilter, "", "Save Chart", file, false, true, true, false, false))
+    if (!ExecuteFileDialog(this, "mcp", kPageFilter, (MainProgramFolder() / "Chart Pages").string(), "Save Chart", file,
+                           false, true, true, false, false))
       return false;
   }
   return SavePage(file);
@@ -195,6 +231,132 @@ bool TfrmChart::CloseQuery() {
     default:
       return false;
   }
+}
+
+// ---------------------------------------------------------------------------
+// The access bar and the data window
+
+bool TfrmChart::HasStudy(std::int32_t Kind, const std::string& Name) {
+  if (Kind != kStudyOverlay && Kind != kStudyWindow && Kind != kStudyHiLite) return false;
+  return Frame_->IsStudyAvailable(Kind, Name);
+}
+
+bool TfrmChart::IsStudyShown(std::int32_t Kind, const std::string& Name) {
+  return Frame_->IsStudySelected(Kind, Name);
+}
+
+bool TfrmChart::SetStudyShown(std::int32_t Kind, const std::string& Name, bool Show) {
+  if (Kind != kStudyOverlay && Kind != kStudyWindow && Kind != kStudyHiLite) return false;
+  const bool shown = Frame_->SetStudyShown(Kind, Name, Show);
+  Frame_->Chart().SetModified(true);
+  if (Studies_) Studies_->Refresh();
+  Frame_->ChartControl()->update();
+  return shown;
+}
+
+void TfrmChart::SelectDrawingTool(const std::string& Name) {
+  TCharter& chart = Frame_->Chart();
+  chart.PlacingAgent = nullptr;
+  chart.CurrentToolCaption.clear();
+  chart.SetTextToolMode(false);
+  if (Name == "Text Tool") {
+    chart.SetTextToolMode(true);
+  } else if (!Name.empty()) {
+    if (TDrawingToolAgent* agent = DrawingToolRegister().FindAgent(Name)) chart.BeginDrawingTool(agent);
+  }
+  Frame_->ChartControl()->setFocus();
+}
+
+void TfrmChart::ShowToolWindow(std::int32_t Kind) {
+  if (Kind == atIndicators) {
+    Studies()->show();
+    Studies()->raise();
+  } else if (Kind == atDrawingTools) {
+    if (!DrawingTools_) {
+      DrawingTools_ = new TfrmFloatingDrawingTools(this, nullptr);
+      // The palette takes the chart's end-of-drawing event; the frame's own
+      // handling (modified, placing ended) still runs first.
+      TCharter& chart = Frame_->Chart();
+      auto frameHandler = chart.OnEndDrawingTool;
+      DrawingTools_->SetChart(Frame_->ChartControl());
+      auto paletteHandler = chart.OnEndDrawingTool;
+      chart.OnEndDrawingTool = [frameHandler, paletteHandler](void* Sender) {
+        if (frameHandler) frameHandler(Sender);
+        if (paletteHandler) paletteHandler(Sender);
+      };
+    }
+    DrawingTools_->show();
+    DrawingTools_->raise();
+  }
+}
+
+void TfrmChart::SetupDataWindow() {
+  DataWindow_ = TGlobalForms::DataWindow();
+  if (DataWindow_) DataWindow_->AddClient(this);
+  TCharter& chart = Frame_->Chart();
+  chart.OnOutputDataValues = [this](TCharter*, const std::vector<std::string>& Lines) { ShowDataValues(Lines); };
+  chart.OnToggleDataWindow = [this](TCharter*) {
+    SetDataWindowVisible(!DataWindowShown_);
+    if (TfrmMain* main = TGlobalForms::MainForm()) main->SetDataWindowVisible(DataWindowShown_);
+  };
+  // Scrolling moves the chart under a still mouse: the values follow.
+  Frame_->ChartControl()->installEventFilter(this);
+}
+
+void TfrmChart::SetDataWindowVisible(bool Visible) {
+  DataWindowShown_ = Visible;
+  TCharter& chart = Frame_->Chart();
+  chart.HasDataWindows = Visible;
+  if (!Visible || !DataWindow_) return;
+  DataWindow_->SetLines({});
+  if (TSeries* main = Frame_->MainSeries(); main && main->GetSeriesData() && main->GetSeriesData()->RecordCount() > 0)
+    chart.ShowDataValuesAt(main->GetSeriesData()->GetLastDate());
+}
+
+void TfrmChart::ShowDataValues(const std::vector<std::string>& Lines) {
+  if (!DataWindowShown_ || !DataWindow_) return;
+  // Only the chart the frame shows feeds the window.
+  if (TfrmMain* main = TGlobalForms::MainForm(); main && main->CurrentWindow && main->CurrentWindow != this) return;
+  DataWindow_->SetLines(Lines);
+}
+
+void TfrmChart::Update(std::int32_t Kind, const std::string& Data) {
+  TSubjectForm::Update(Kind, Data);
+  if (Kind == kNotifyDataWindowHidden || Kind == kNotifyDataWindowShown)
+    SetDataWindowVisible(Kind == kNotifyDataWindowShown);
+}
+
+bool TfrmChart::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Frame_ && Watched == Frame_->ChartControl() && DataWindowShown_) {
+    switch (Event->type()) {
+      case QEvent::MouseMove:
+        LastMouseX_ = static_cast<QMouseEvent*>(Event)->position().toPoint().x();
+        [[fallthrough]];
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonRelease:
+        // After the chart has moved.
+        QTimer::singleShot(0, this, [this] {
+          if (Frame_ && LastMouseX_ >= 0) Frame_->Chart().OutputDataValuesAtX(LastMouseX_);
+        });
+        break;
+      default:
+        break;
+    }
+  }
+  return TSubjectForm::eventFilter(Watched, Event);
+}
+
+void TfrmChart::keyPressEvent(QKeyEvent* Event) {
+  // Once only: a key the chart leaves comes back up to this window.
+  if (Frame_ && Frame_->ChartControl() && !Frame_->ChartControl()->hasFocus() && !ForwardingKey_) {
+    ForwardingKey_ = true;
+    QKeyEvent copy(Event->type(), Event->key(), Event->modifiers(), Event->text());
+    QApplication::sendEvent(Frame_->ChartControl(), &copy);
+    ForwardingKey_ = false;
+    return;
+  }
+  TSubjectForm::keyPressEvent(Event);
 }
 
 void RegisterChartWindow() {

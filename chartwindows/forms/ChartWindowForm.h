@@ -3,6 +3,8 @@
 // of a security of the default price database. It saves and reads chart pages
 // (".mcp") and chart templates (".mct") as the document object "Chart", and
 // asks to save a modified chart on closing when the setting says so.
+#include <QPointer>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@ class TFrameMivoChart;
 class TCharter;
 class TfrmMain;
 class TfrmFloatingStudies;
+class TfrmFloatingDrawingTools;
+class TfrmDataWindow;
 
 class TfrmChart : public TSubjectForm, public IOpenedWindow {
   Q_OBJECT
@@ -31,6 +35,19 @@ public:
   QWidget* GetCharter() override;
   bool GetModified() override;
   bool CloseQuery() override;
+
+  // --- the access bar and the data window act on the window's chart
+  bool HasStudy(std::int32_t Kind, const std::string& Name) override;
+  bool IsStudyShown(std::int32_t Kind, const std::string& Name) override;
+  bool SetStudyShown(std::int32_t Kind, const std::string& Name, bool Show) override;
+  // "" the standard cursor, "Text Tool", or a registered drawing tool's caption.
+  void SelectDrawingTool(const std::string& Name) override;
+  // 2 the drawing-tools palette, 3 the indicator palette.
+  void ShowToolWindow(std::int32_t Kind) override;
+  bool GetDataWindowVisible() override { return DataWindowShown_; }
+  void SetDataWindowVisible(bool Visible) override;
+  // 80 and 81: the data window was hidden or shown.
+  void Update(std::int32_t Kind, const std::string& Data) override;
 
   // --- what the openers hand the window
   void SetSecurity(TVKTSecurity* Security) override;
@@ -64,8 +81,20 @@ public:
   // The page the chart was read from or last saved to; empty when none.
   const std::string& FileName() const { return FileName_; }
 
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  // Keys sent to the window (the data window passes its keys on) go to the chart.
+  void keyPressEvent(QKeyEvent* Event) override;
+
 private:
   void ShowTitle();
+  // The values under the mouse go to the data window while it shows for this chart.
+  void SetupDataWindow();
+  void ShowDataValues(const std::vector<std::string>& Lines);
+  bool DataWindowShown_ = false;
+  int LastMouseX_ = -1;
+  bool ForwardingKey_ = false;
+  QPointer<TfrmDataWindow> DataWindow_;
   // Asks for a page name when the chart has none yet; false when cancelled.
   bool SaveWithPrompt();
 
@@ -81,12 +110,15 @@ private:
 public:
   void PrintChart();
   void PreviewChart();
+  // "Print Wall Charts": the wizard, then the chart over several pages.
+  void PrintWallChart();
   // The palette, made on first use over this window's chart frame.
   TfrmFloatingStudies* Studies();
 
 private:
   void SetupPrinting();
   TfrmFloatingStudies* Studies_ = nullptr;
+  TfrmFloatingDrawingTools* DrawingTools_ = nullptr;
 };
 
 // Registers the chart window as the "Chart" window class, replacing any.

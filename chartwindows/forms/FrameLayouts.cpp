@@ -95,7 +95,10 @@ std::unique_ptr<TFrameLayout> CreateStandardSplitLayout(int Number) {
   return l;
 }
 
-int RoundHalfEven(double Value) { return static_cast<int>(std::nearbyint(Value)); }
+int KeptSplitSize(int Total, std::int32_t Percent) {
+  const std::int32_t percent = std::clamp<std::int32_t>(Percent, 0, 100);
+  return RoundHalfEven(Total * (100.0 - percent) / 100.0);
+}
 
 std::map<int, TLayoutRect> LayoutWindowRects(const TFrameLayout& Layout, int Width, int Height) {
   std::map<int, TLayoutRect> rects;
@@ -109,11 +112,11 @@ std::map<int, TLayoutRect> LayoutWindowRects(const TFrameLayout& Layout, int Wid
     TLayoutRect p = it->second;
     TLayoutRect kept = p, added = p;
     if (s->SplitType == 0) {
-      kept.Width = RoundHalfEven(p.Width * (100.0 - s->NewWindowSize) / 100.0);
+      kept.Width = KeptSplitSize(p.Width, s->NewWindowSize);
       added.Left = p.Left + kept.Width;
       added.Width = p.Width - kept.Width;
     } else {
-      kept.Height = RoundHalfEven(p.Height * (100.0 - s->NewWindowSize) / 100.0);
+      kept.Height = KeptSplitSize(p.Height, s->NewWindowSize);
       added.Top = p.Top + kept.Height;
       added.Height = p.Height - kept.Height;
     }

@@ -57,11 +57,19 @@ public:
   virtual void SaveToFiler(TObjectFilerObject& Obj) const;
 };
 
+// The most frames (layout steps) a split screen opens with.
+inline constexpr int kMaxFrameSteps = 100;
+
 // The standard split-screen layouts 0-3; nullptr for other numbers.
 std::unique_ptr<TFrameLayout> CreateStandardSplitLayout(int Number);
 
-// Rounds to the nearest integer, halves to even.
+// Rounds to the nearest integer, halves to even, held within int (the chart's).
 int RoundHalfEven(double Value);
+
+// The part of Total that the split window keeps when a step gives the new
+// window Percent of it: Total × (100 − Percent) / 100, rounded halves to even.
+// A percentage out of 0-100 from a damaged file counts as the nearest end.
+int KeptSplitSize(int Total, std::int32_t Percent);
 
 // Where each window ends up when a layout is applied to a client area of the
 // given size: window number -> rectangle. Sizes are always taken as percent;

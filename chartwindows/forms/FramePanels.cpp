@@ -66,7 +66,7 @@ QFrame* TFramePanels::ApplyFrameStep(const TFrameStep& Step) {
   splitter->addWidget(kept);
   splitter->addWidget(NewPanel(splitter, PanelCounter_, kEmptyCaption));
   const int total = Step.SplitType == 0 ? size.width() : size.height();
-  const int keep = RoundHalfEven(total * (100.0 - Step.NewWindowSize) / 100.0);
+  const int keep = KeptSplitSize(total, Step.NewWindowSize);
   splitter->setSizes({keep, total - keep});
   return kept;
 }

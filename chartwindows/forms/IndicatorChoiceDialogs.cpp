@@ -14,6 +14,8 @@
 
 #include "chart/ChartRegistries.h"
 #include "chartwindows/forms/ChartDialogSupport.h"
+#include "chartwindows/forms/SymbolLookupFrame.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "base/Dialogs.h"
 #include "indicators/MIVOIndicator.h"
 
@@ -167,7 +169,8 @@ void TfrmConfigureIndicatorList::UpdateButtons(Group& G) {
   G.RemoveAll->setEnabled(G.Current->count() > 0);
   const int at = G.Current->currentRow();
   G.Up->setEnabled(at > 0 && AnySelected(G.Current));
-  G.Down->setEnabled(at >= 0 && at < G.Current->count() - 1 && AnySelected(G.Current));
+  // The bottom list moves its focused item down even when nothing is selected.
+  G.Down->setEnabled(at >= 0 && at < G.Current->count() - 1 && (!G.Top || AnySelected(G.Current)));
 }
 
 void TfrmConfigureIndicatorList::MoveSelected(QListWidget* From, QListWidget* To, Group& G) {
@@ -334,45 +337,39 @@ TfrmFrameIndicator::TfrmFrameIndicator(QWidget* Parent) : QDialog(Parent) {
   lstIndicators_ = new QListWidget(this);
   lstIndicators_->setObjectName("lstIndicators");
   v->addWidget(lstIndicators_);
-  auto* lookup = new QWidget(this);
-  lookup->setObjectName("FrameSymbolLookup1");
-  auto* g = new QGridLayout(lookup);
-  edtSymbol_ = new QLineEdit(lookup);
-  edtSymbol_->setObjectName("edtSymbol");
-  edtExchange_ = new QLineEdit(lookup);
-  edtExchange_->setObjectName("edtExchange");
-  auto* ls = new QLabel("&Symbol:", lookup);
-  ls->setBuddy(edtSymbol_);
-  auto* le = new QLabel("&Exchange:", lookup);
-  le->setBuddy(edtExchange_);
-  g->addWidget(ls, 0, 0);
-  g->addWidget(edtSymbol_, 0, 1);
-  g->addWidget(le, 1, 0);
-  g->addWidget(edtExchange_, 1, 1);
-  v->addWidget(lookup);
+  // The security: code and exchange, with its description shown by the frame.
+  FrameSymbolLookup1_ = new TFrameSymbolLookup(this);
+  FrameSymbolLookup1_->setObjectName("FrameSymbolLookup1");
+  FrameSymbolLookup1_->SetCaptions("&Symbol:", "&Exchange:");
+  v->addWidget(FrameSymbolLookup1_);
   auto* search = DialogButton(this, "btnSearch", "&Search");
   v->addWidget(search);
   AddOkCancelHelp(this, v, &btnOK_);
   btnOK_->setEnabled(false);
   connect(btnOK_, &QPushButton::clicked, this, &TfrmFrameIndicator::OK);
+  connect(search, &QPushButton::clicked, this, &TfrmFrameIndicator::Search);
   connect(lstIndicators_, &QListWidget::itemDoubleClicked, this, [this] {
     if (btnOK_->isEnabled()) OK();
   });
-  connect(edtSymbol_, &QLineEdit::textChanged, this, &TfrmFrameIndicator::SymbolLookupChanged);
-  connect(edtExchange_, &QLineEdit::textChanged, this, &TfrmFrameIndicator::SymbolLookupChanged);
+  FrameSymbolLookup1_->Setup(InstrumentKind(0), false, false);
+  auto changed = [this](TFrameSymbolLookup*, bool Valid, const TSymbolRec& Rec) { SymbolLookupChanged(Valid, Rec); };
+  FrameSymbolLookup1_->OnSymbolEdited = changed;
+  FrameSymbolLookup1_->OnSymbolSelected = changed;
   FillFromRegistry(lstIndicators_, OverlayIndicators());
   FillFromRegistry(lstIndicators_, WindowIndicators());
 }
 
-void TfrmFrameIndicator::SymbolLookupChanged() {
-  const std::string symbol = edtSymbol_->text().trimmed().toUpper().toStdString();
-  const std::string exchange = edtExchange_->text().trimmed().toUpper().toStdString();
-  const bool valid = SymbolValid ? SymbolValid(symbol, exchange) : !symbol.empty();
-  btnOK_->setEnabled(valid);
-  if (valid) {
-    ChosenSymbol = symbol;
-    ChosenExchange = exchange;
-  }
+void TfrmFrameIndicator::SymbolLookupChanged(bool Valid, const TSymbolRec& Rec) {
+  btnOK_->setEnabled(Valid);
+  ChosenSymbol = Rec;
+}
+
+void TfrmFrameIndicator::Search() {
+  TfrmSymbolSearch dialog(this);
+  if (!dialog.Execute()) return;
+  FrameSymbolLookup1_->SetSymbolRec(dialog.ChosenSymbolRec);
+  const TSymbolRec shown = FrameSymbolLookup1_->GetSymbolRec();
+  SymbolLookupChanged(IsValidSymbolRec(shown), shown);
 }
 
 void TfrmFrameIndicator::OK() {
@@ -380,6 +377,8 @@ void TfrmFrameIndicator::OK() {
     MessageDlg("Please select the Indicator you wish to Chart.", mtInformation, {mbOK});
     return;
   }
+  if (!IsValidSymbolRec(ChosenSymbol)) return;
+  TGlobalFunctions::AddRecentSymbol(ChosenSymbol);
   ChosenAgent = static_cast<TSeriesAgent*>(lstIndicators_->selectedItems().first()->data(Qt::UserRole).value<void*>());
   accept();
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/SymbolListUnit.h"
+
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -15,6 +17,7 @@ class QLineEdit;
 
 namespace mivo {
 
+class TFrameSymbolLookup;
 class TSeries;
 class TSeriesAgent;
 
@@ -81,18 +84,18 @@ private:
 class TfrmFrameIndicator : public QDialog {
 public:
   explicit TfrmFrameIndicator(QWidget* Parent = nullptr);
-  // Answers whether a symbol and exchange name a usable security; OK stays
-  // disabled until it does. Without one any non-empty symbol is usable.
-  std::function<bool(const std::string& Symbol, const std::string& Exchange)> SymbolValid;
-  std::string ChosenSymbol, ChosenExchange;
+  // After OK: the security of the lookup frame (also added to the recent
+  // symbols) and the chosen kind's agent. OK stays disabled until the frame
+  // names a listed security.
+  TSymbolRec ChosenSymbol;
   TSeriesAgent* ChosenAgent = nullptr;
 
 private:
-  void SymbolLookupChanged();
+  void SymbolLookupChanged(bool Valid, const TSymbolRec& Rec);
+  void Search();
   void OK();
   QListWidget* lstIndicators_;
-  QLineEdit* edtSymbol_;
-  QLineEdit* edtExchange_;
+  TFrameSymbolLookup* FrameSymbolLookup1_;
   QPushButton* btnOK_;
 };
 

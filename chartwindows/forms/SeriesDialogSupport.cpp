@@ -65,7 +65,8 @@ void ListLinkCandidates(TSeries& S, const TScaleControls& c, std::vector<TSeries
   if (TChartWindow* pane = S.GetChartWindow())
     for (int i = 0; i < pane->SeriesCount(); ++i) {
       TSeries* o = pane->GetSeries(i);
-      if (o == &S || o->GetScaleSeries() == &S) continue;
+      // No series whose chain of scale links leads back to this one.
+      if (S.ScaleLinkLoops(o)) continue;
       Candidates.push_back(o);
       c.Series->addItem(QString::fromStdString(o->GetDisplayName()));
     }

@@ -19,6 +19,8 @@
 #include "base/DateTime.h"
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/forms/DataWindowForm.h"
+#include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/OpenSaveDialogUnit.h"
 
@@ -94,10 +96,17 @@ TfrmFrames::TfrmFrames(QWidget* Owner) : TSubjectForm(Owner) {
   SetFormMode(0);
   SetupPrintCommands();
   OnShowDrawingTools = [this](bool Show, TCharter*) { ShowDrawingTools(Show); };
+  if (TfrmDataWindow* data = TGlobalForms::DataWindow()) {
+    data->AddClient(this);
+    DataWindow_ = data;
+  }
   resize(900, 600);
 }
 
-TfrmFrames::~TfrmFrames() { FreeCharts(); }
+TfrmFrames::~TfrmFrames() {
+  if (auto* data = static_cast<TfrmDataWindow*>(DataWindow_.data())) data->RemoveClient(this);
+  FreeCharts();
+}
 
 void TfrmFrames::FreeCharts() {
   // The charts go before the data their series draw.
@@ -147,6 +156,7 @@ void TfrmFrames::SelectPanel(int N) {
 
 void TfrmFrames::ApplyLayout(std::unique_ptr<TFrameLayout> Layout) {
   Panels_->ApplyLayout(std::move(Layout));
+  LayoutChanged_ = true;
   WatchPanels();
 }
 
@@ -170,6 +180,7 @@ TChartControl* TfrmFrames::CreateChartIn(int N) {
   if (!panel) return nullptr;
   if (TChartControl* existing = ChartIn(N)) return existing;
   auto* control = new TChartControl(panel);
+  LayoutChanged_ = true;
   control->setObjectName(QString("Charter%1").arg(N));
   if (auto* caption = panel->findChild<QWidget*>("lblCaption")) caption->hide();
   panel->layout()->addWidget(control);
@@ -180,6 +191,16 @@ TChartControl* TfrmFrames::CreateChartIn(int N) {
   return control;
 }
 
+void TfrmFrames::RemoveChartFrom(int N) {
+  auto it = Charts_.find(N);
+  if (it == Charts_.end()) return;
+  // The chart goes before the data its series draw.
+  delete it->second.Control;
+  Charts_.erase(it);
+  if (QFrame* panel = Panel(N))
+    if (auto* caption = panel->findChild<QWidget*>("lblCaption")) caption->show();
+}
+
 void TfrmFrames::SetupChart(TCharter& Chart, int N) {
   SetupChartLook(Chart);
   Chart.OnGetSeriesDataSource = [this, N](TCharter* C, TSeries* S, const std::string& Symbol,
@@ -188,6 +209,11 @@ void TfrmFrames::SetupChart(TCharter& Chart, int N) {
     return DataFor(N, Symbol, Exchange, Occurrence);
   };
   Chart.OnMouseMoveOverDataBar = [this, N](void*, TDateTime Date) { SyncCrosshair(N, Date); };
+  // The chart under the mouse fills the data window while its button is down.
+  Chart.HasDataWindows = true;
+  Chart.OnOutputDataValues = [this](TCharter*, const std::vector<std::string>& Lines) {
+    if (btnData && btnData->isChecked() && DataWindow_) static_cast<TfrmDataWindow*>(DataWindow_.data())->SetLines(Lines);
+  };
   Chart.SetCrosshairVisible(btnCrosshair->isChecked());
   Chart.OnSettingsChanged = [this, N](TCharter* c) {
     c->SetModified(true);
@@ -237,6 +263,7 @@ void TfrmFrames::LoadSecurityIntoPanel(int N, TVKTSecurity* Security, const std:
   Waiting_.erase(N);
   SelectPanel(N);
   TCharter& chart = control->Chart();
+  LayoutChanged_ = true;
   std::unique_ptr<TSeriesData> data = SecurityPriceData(Security);
   TSeriesData* raw = data.get();
   {
@@ -298,6 +325,7 @@ void TfrmFrames::ApplyNewChartChoice(int Option, const std::string& Kind, const 
 void TfrmFrames::ReplaceChartSecurity(int N, TVKTSecurity* Security, const std::string& Kind) {
   TChartControl* control = ChartIn(N);
   if (!control || !Security) return;
+  LayoutChanged_ = true;
   TCharter& chart = control->Chart();
   TSeries* main = chart.BaseSeries();
   if (!main) {
@@ -344,28 +372,36 @@ void TfrmFrames::DataArrived(const std::string& Key) {
 
 bool TfrmFrames::LoadChartPageIntoPanel(int N, const std::string& File) {
   if (!std::filesystem::exists(File)) return false;
+  // A page is a document of its own: one that cannot be read is named in a
+  // box, and the panel keeps what it showed.
   TObjectFiler filer;
-  try {
-    filer.LoadFromFile(File);
-  } catch (const Exception&) {
+  TObjectFilerObject* object = nullptr;
+  if (!TGlobalForms::LoadDocument(File, [&] {
+        filer.LoadFromFile(File);
+        object = filer.Objects().FindByName("Chart");
+        if (!object) throw Exception("The file holds no chart.");
+        const std::string problem = ChartDocumentProblem(*object);
+        if (!problem.empty()) throw Exception(problem);
+      }))
     return false;
-  }
-  TObjectFilerObject* object = filer.Objects().FindByName("Chart");
+  const bool fresh = !ChartIn(N);
   TChartControl* control = CreateChartIn(N);
-  if (!object || !control) return false;
+  if (!control) return false;
   SelectPanel(N);
   TCharter& chart = control->Chart();
-  try {
+  const bool loaded = TGlobalForms::LoadDocument(File, [&] {
     TChartUpdate bracket(chart);
     chart.SetChartSize(std::max(control->height(), 200), std::max(control->width(), 200));
     chart.LoadFromFiler(*object);
     chart.SetModified(false);
-  } catch (const Exception&) {
-    // The chart keeps what it read.
+  });
+  if (!loaded && fresh) {
+    RemoveChartFrom(N);
+    return false;
   }
   control->SyncScrollBar();
   SetTrainingLimits();
-  return true;
+  return loaded;
 }
 
 // ---------------------------------------------------------------------------
@@ -375,7 +411,7 @@ bool TfrmFrames::SaveAs() {
   std::string file = FileName;
   std::string folder = FileName.empty() ? (MainProgramFolder() / "Chart Pages").string()
                                         : std::filesystem::path(FileName).parent_path().string();
-  if (!ExecuteFileDialog(this, ".MCS", "Split Screen Chart (*.mcs)|*.mcs", folder, "Save Split Screen Chart As...",
+  if (!ExecuteFileDialog(this, "mcs", "Split Screen Chart (*.mcs)|*.mcs", folder, "Save Split Screen Chart As...",
                          file, false, true, true, false, false))
     return false;
   SetPageName(std::filesystem::path(file).stem().string());
@@ -383,12 +419,11 @@ bool TfrmFrames::SaveAs() {
   return true;
 }
 
-bool TfrmFrames::SavePage() {
-  TObjectFiler filer;
-  TObjectFilerObject* layout = filer.GetObject("FrameLayout");
+void TfrmFrames::WritePage(TObjectFiler& Filer) {
+  TObjectFilerObject* layout = Filer.GetObject("FrameLayout");
   layout->WriteInteger("FormMode", FormMode_);
   if (const TFrameLayout* l = Panels_->Layout()) l->SaveToFiler(*layout);
-  TObjectFilerObject* list = filer.GetObject("ChartList");
+  TObjectFilerObject* list = Filer.GetObject("ChartList");
   for (auto& [n, c] : Charts_) {
     if (!c.Control) continue;
     auto chart = std::make_unique<TObjectFilerObject>("Chart");
@@ -398,6 +433,18 @@ bool TfrmFrames::SavePage() {
     if (!c.FromPage) c.Control->Chart().SaveToFiler(*chart, false);
     list->Objects().Add(std::move(chart));
   }
+}
+
+bool TfrmFrames::PageChanged() const {
+  if (LayoutChanged_) return true;
+  for (const auto& [n, c] : Charts_)
+    if (c.Control && c.Control->Chart().Modified()) return true;
+  return false;
+}
+
+bool TfrmFrames::SavePage() {
+  TObjectFiler filer;
+  WritePage(filer);
   try {
     filer.SaveToFile(FileName);
   } catch (const Exception& e) {
@@ -406,23 +453,27 @@ bool TfrmFrames::SavePage() {
   }
   for (auto& [n, c] : Charts_)
     if (c.Control) c.Control->Chart().SetModified(false);
+  LayoutChanged_ = false;
   Notify(20, "");
   return true;
 }
 
 void TfrmFrames::LoadPage(const std::string& File) {
+  // Opened as a document: what fails goes to the opener's guard, which names
+  // the file and closes this new window.
+  if (!std::filesystem::exists(File)) throw Exception("The file does not exist.");
   FileName = File;
   TObjectFiler filer;
-  try {
-    filer.LoadFromFile(File);
-  } catch (const Exception& e) {
-    MessageDlg(e.Message(), mtError, {mbOK});
-    return;
-  }
+  filer.LoadFromFile(File);
   TObjectFilerObject* layoutObject = filer.Objects().FindByName("FrameLayout");
   if (!layoutObject) return;
   auto layout = std::make_unique<TFrameLayout>();
   layout->LoadFromFiler(*layoutObject);
+  // Each frame nests the window's panels one level deeper; beyond a few
+  // hundred, laying them out takes minutes for a screen nobody can use.
+  if (layout->Steps->Count() > kMaxFrameSteps)
+    throw Exception("The split screen has " + std::to_string(layout->Steps->Count()) +
+                    " frames; at most " + std::to_string(kMaxFrameSteps) + " can be shown.");
   ApplyLayout(std::move(layout));
   SetFormMode(static_cast<std::uint8_t>(layoutObject->ReadInteger("FormMode", 0)));
   TObjectFilerObject* list = filer.Objects().FindByName("ChartList");
@@ -457,6 +508,7 @@ void TfrmFrames::LoadPage(const std::string& File) {
   }
   if (first) SelectPanel(first);
   SetTrainingLimits();
+  LayoutChanged_ = false;
 }
 
 void TfrmFrames::LoadFile(const std::string& Name, const std::string& File) {
@@ -466,6 +518,11 @@ void TfrmFrames::LoadFile(const std::string& Name, const std::string& File) {
 
 bool TfrmFrames::CloseQuery() {
   if (CloseConfirmed_) return true;
+  // A page as it was saved or read has nothing to lose.
+  if (!FileName.empty() && !PageChanged()) {
+    CloseConfirmed_ = true;
+    return true;
+  }
   if (!FileName.empty()) {
     switch (MessageDlg("Do you wish to save changes made to " + PageName + "?\r\n"
                        "If you select no, any changes you have made will be lost.",

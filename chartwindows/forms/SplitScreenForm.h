@@ -9,6 +9,7 @@
 // series draw (one owner each, released after the charts).
 #include <QDateEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -27,6 +28,8 @@
 #include "chartwindows/forms/SplitScreenCommands.h"
 
 namespace mivo {
+
+class TObjectFiler;
 
 class IChartPrintTarget;
 class TfrmFloatingDrawingTools;
@@ -134,6 +137,8 @@ private:
     bool FromPage = false;
   };
   TChartControl* CreateChartIn(int WindowNumber);
+  // Takes a chart made for a page that did not load out of its panel again.
+  void RemoveChartFrom(int WindowNumber);
   void SetupChart(TCharter& Chart, int WindowNumber);
   TSeriesData* DataFor(int WindowNumber, const std::string& Symbol, const std::string& Exchange,
                        std::int32_t Occurrence);
@@ -185,6 +190,10 @@ private:
   std::uint8_t FormMode_ = 0;
   bool CloseConfirmed_ = false;
   bool SaveOnClose_ = true;
+  // Charts or panels changed since the page was saved or read: closing asks only then.
+  bool LayoutChanged_ = false;
+  bool PageChanged() const;
+  void WritePage(TObjectFiler& Filer);
 
   // --- printing and previews (SplitScreenPrinting.cpp) and the drawing-tools
   // palette (FloatingPalettes.cpp)
@@ -210,6 +219,8 @@ private:
   void SetupChartPrinting(TCharter& Chart, int WindowNumber);
   bool SplitScreenPrinting_ = false;
   TfrmFloatingDrawingTools* DrawingTools_ = nullptr;
+  // The floating data window this window feeds (it outlives no frame).
+  QPointer<QWidget> DataWindow_;
 };
 
 

@@ -15,9 +15,12 @@
 #include "chart/forms/ChartControl.h"
 #include "chart/forms/ChartPrintQt.h"
 #include "chart/forms/PrintPreview.h"
+#include "chart/forms/PrintWallChartWizard.h"
 #include "chart/forms/WMFPrinter.h"
 #include "chartwindows/forms/ChartWindowForm.h"
+#include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "chartwindows/forms/SplitScreenForm.h"
+#include "database/MainDataModule.h"
 #include "base/DateTime.h"
 #include "base/Dialogs.h"
 #include "base/Exception.h"
@@ -77,13 +80,23 @@ void ExecutePrintPreview(QWidget* Parent, const std::function<void()>& Render, c
   preview.exec();
 }
 
-void PrintChartWithDialog(TCharter& Chart) { ExecutePrintDialog(Chart); }
+// The name a print file of the chart is offered under: its main series' caption.
+static std::string PrintFileTitle(TCharter& Chart) {
+  TSeries* main = Chart.BaseSeries();
+  return main ? main->GetDisplayName() : ChartPrintApplicationTitle() + " Chart";
+}
+
+void PrintChartWithDialog(TCharter& Chart) {
+  platform::ExtPrinter()->SetTitle(PrintFileTitle(Chart));
+  ExecutePrintDialog(Chart);
+}
 
 void PrintChartFromPreview(TCharter& Chart) {
   if (ChartIsPrinting(Chart)) {
     MessageDlg(kChartBeingPrinted, mtInformation, {mbOK});
     return;
   }
+  if (!platform::ChoosePrintFile(PrintFileTitle(Chart))) return;
   TExtPrinterChartTarget target;
   TBusyCursor busy;
   PrintToPrinter(Chart, target, false);
@@ -110,15 +123,36 @@ void TfrmChart::PrintChart() { Reporting([this] { PrintChartWithDialog(Chart());
 
 void TfrmChart::PreviewChart() { Reporting([this] { mivo::PreviewChart(this, Chart()); }); }
 
+void TfrmChart::PrintWallChart() {
+  Reporting([this] {
+    TCharter& chart = Chart();
+    if (ChartIsPrinting(chart)) {
+      MessageDlg(kChartBeingPrinted, mtInformation, {mbOK});
+      return;
+    }
+    TfrmPrintChartOverMultiplePages wizard(MainProgramFolder().string(), this);
+    wizard.SetSeries(Frame()->MainSeries());
+    wizard.SetupPreviewChart(&chart);
+    if (wizard.exec() != QDialog::Accepted) return;
+    if (!platform::ChoosePrintFile(PrintFileTitle(chart))) return;
+    TExtPrinterChartTarget target;
+    TBusyCursor busy;
+    PrintMultiplePages(chart, target, wizard.PrintRecord(), false);
+  });
+}
+
 void TfrmChart::SetupPrinting() {
   Chart().OnPrint = [this](TCharter*) { PrintChart(); };
   Chart().OnPrintPreview = [this](TCharter*) { PreviewChart(); };
+  Chart().OnPrintWallChart = [this](TCharter*) { PrintWallChart(); };
+  platform::SetPrintFileFolder(MainProgramFolder().string());
 }
 
 // ---------------------------------------------------------------------------
 // The split screen
 
 void TfrmFrames::SetupPrintCommands() {
+  platform::SetPrintFileFolder(MainProgramFolder().string());
   dxBarChart->addSeparator();
   auto* button = new QToolButton(dxBarChart);
   button->setObjectName("btnPrint");
@@ -199,6 +233,7 @@ void TfrmFrames::PrintSplitScreenFromPreview() {
     MessageDlg(kSplitScreenBeingPrinted, mtInformation, {mbOK});
     return;
   }
+  if (!platform::ChoosePrintFile(GetWindowTitle())) return;
   TBusyCursor busy;
   PrintSplitScreen(false);
 }
@@ -209,6 +244,8 @@ void TfrmFrames::PrintSplitScreenCommand() {
     return;
   }
   Reporting([this] {
+    // Without a printer the split screen goes to a PDF file the user names.
+    if (!platform::ChoosePrintFile(GetWindowTitle())) return;
     TBusyCursor busy;
     PrintSplitScreen(false);
   });

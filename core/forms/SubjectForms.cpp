@@ -56,8 +56,16 @@ bool TSubjectForm::CloseQuery() { return true; }
 
 void TSubjectForm::FormClose() { Notify(kNotifyWindowClosing, objectName().toStdString()); }
 
+void TSubjectForm::CloseUnasked() {
+  CloseUnasked_ = true;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    sub->close();
+  else
+    close();
+}
+
 void TSubjectForm::closeEvent(QCloseEvent* event) {
-  if (!CloseQuery()) {
+  if (!CloseUnasked_ && !CloseQuery()) {
     event->ignore();
     return;
   }

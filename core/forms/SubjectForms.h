@@ -100,12 +100,18 @@ public:
   // with unsaved changes ask here; the main frame asks every child before it
   // closes.
   virtual bool CloseQuery();
+  // Closes the window (and its frame in the client area) without the close
+  // query: a window whose document could not be loaded has nothing to save.
+  void CloseUnasked();
 
 protected:
   // The close handler: tells the observers (the main frame) with code 2 and
   // the window's component name.
   virtual void FormClose();
   void closeEvent(QCloseEvent* event) override;
+
+private:
+  bool CloseUnasked_ = false;
 };
 
 }  // namespace mivo

@@ -6,4 +6,4 @@
 set_source_files_properties(MIVOIndicatorCalculations.cpp MultipleMovingAverages.cpp MIVOIndicator.cpp
                             MIVOSignals.cpp OscillatorKinds.cpp VolatilityKinds.cpp StrengthKinds.cpp StochasticKinds.cpp
                             KindSignals.cpp
-                            PROPERTIES COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-O3;-fno-math-errno;-Wno-restrict>")
+                            PROPERTIES COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-O3;-fno-math-errno;$<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>>")

@@ -358,15 +358,18 @@ void TCdxNode::ClearKeys() {
   Heads.clear();
 }
 
-TNodeRef TCdxIndex::Node(std::uint32_t offset, int tag) {
-  const std::size_t slot = offset / kNodeSize;
-  if (slot < slots_.size() && slots_[slot] && offset % kNodeSize == 0) {
-    const TNodeRef& node = slots_[slot];
+TNodeRef TCdxIndex::Node(std::uint32_t offset, int tag) { return CachedNode(offset, tag); }
+
+const TNodeRef& TCdxIndex::CachedNode(std::uint32_t offset, int tag) {
+  const TNodeRef* slot = Slot(offset / kNodeSize);
+  if (slot && *slot && offset % kNodeSize == 0) {
+    const TNodeRef& node = *slot;
     if (node->Tag != tag) Corrupt("a node at offset " + std::to_string(offset) + " belongs to two trees");
     return node;
   }
   TrimCache();
-  return Decode(offset, tag);
+  Decode(offset, tag);
+  return *Slot(offset / kNodeSize);
 }
 
 void TCdxIndex::Keep(const TNodeRef& node) {
@@ -374,22 +377,22 @@ void TCdxIndex::Keep(const TNodeRef& node) {
                                                node->Children.capacity() * 4 + 160);
   cacheBytes_ += node->CacheCost;
   cache_.emplace(node->Offset, node);
-  const std::size_t slot = node->Offset / kNodeSize;
-  if (slot >= slots_.size()) slots_.resize(std::max<std::size_t>(slot + 1, slots_.size() + slots_.size() / 2));
-  slots_[slot] = node;
+  const std::size_t slot = node->Offset / kNodeSize, page = slot >> kSlotPageBits;
+  if (page >= slotPages_.size()) slotPages_.resize(page + 1);
+  if (!slotPages_[page]) slotPages_[page] = std::make_unique<TNodeRef[]>(kSlotPage);
+  slotPages_[page][slot & (kSlotPage - 1)] = node;
   if (node->Leaf) leafOrder_.push_back(node->Offset);
 }
 
 void TCdxIndex::Forget(std::unordered_map<std::uint32_t, TNodeRef>::iterator it) {
   cacheBytes_ -= std::min<std::size_t>(cacheBytes_, it->second->CacheCost);
-  const std::size_t slot = it->first / kNodeSize;
-  if (slot < slots_.size()) slots_[slot].reset();
+  if (TNodeRef* slot = Slot(it->first / kNodeSize)) slot->reset();
   cache_.erase(it);
 }
 
 void TCdxIndex::ForgetAll() {
   cache_.clear();
-  slots_.clear();
+  slotPages_.clear();
   leafOrder_.clear();
   cacheBytes_ = 0;
   trimAt_ = 0;
@@ -460,11 +463,14 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
     node->Ends.resize(static_cast<std::size_t>(count));
     node->Heads.resize(static_cast<std::size_t>(count));
     scratch_.clear();
-    // Each key is rebuilt padded from the one before, then held without
-    // its trailing bytes.
+    // Each key is rebuilt from the one before up to its stored bytes (the
+    // rest of its length is the pad byte, never written out), then held
+    // without its trailing bytes.
     char keyA[kMaxKeyBytes], keyB[kMaxKeyBytes];
     char* prev = keyA;
     char* k = keyB;
+    int prevLen = 0;  // bytes of prev before its padding
+    const char pad = info.Trail;
     int keyEnd = static_cast<int>(kNodeSize);
     const int entriesEnd = 24 + count * n;
     int storedSum = 0;
@@ -478,25 +484,37 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
       int stored = L - dup - trail;
       keyEnd -= stored;
       if (keyEnd < entriesEnd) Corrupt(where() + " overflows");
-      if (dup) std::memcpy(k, prev, static_cast<std::size_t>(dup));
+      const int fromPrev = std::min(dup, prevLen);
+      if (fromPrev) std::memcpy(k, prev, static_cast<std::size_t>(fromPrev));
+      if (dup > fromPrev) std::memset(k + fromPrev, pad, static_cast<std::size_t>(dup - fromPrev));
       std::memcpy(k + dup, p + keyEnd, static_cast<std::size_t>(stored));
-      std::memset(k + dup + stored, info.Trail, static_cast<std::size_t>(trail));
+      const int keyLen = dup + stored;
       node->Recs[static_cast<std::size_t>(i)] = rec;
-      const int held = dup + stored - TrailCount(k, dup + stored, info.Trail);
+      const int held = keyLen - TrailCount(k, keyLen, pad);
       scratch_.insert(scratch_.end(), k, k + held);
       node->Ends[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(scratch_.size());
-      node->Heads[static_cast<std::size_t>(i)] = HeadOf(k, L, info.Trail);
+      node->Heads[static_cast<std::size_t>(i)] = HeadOf(k, held, pad);
       // The first dup bytes equal the previous key's by construction.
-      if (i > 0 && CompareEntry(prev + dup, node->Recs[static_cast<std::size_t>(i) - 1], k + dup, rec, L - dup) >= 0) {
-        Corrupt(where() + " is out of order");
+      if (i > 0) {
+        const int c = ComparePadded(prev + dup, std::max(prevLen - dup, 0), k + dup, stored, L - dup, pad);
+        if (c > 0 || (c == 0 && node->Recs[static_cast<std::size_t>(i) - 1] >= rec)) Corrupt(where() + " is out of order");
       }
       node->MaxRec = std::max(node->MaxRec, rec);
       // What our encoder would store for the entry: the bytes stored here
       // when the entry was compressed as far as it goes (a stored part
       // that neither ends in a trailing byte nor starts with one more
-      // shared byte), else worked out again.
-      if (stored > 0 && k[dup + stored - 1] != info.Trail && (i == 0 || k[dup] != prev[dup])) storedSum += stored;
-      else storedSum += Cost(i > 0 ? prev : nullptr, k, L, info.Trail);
+      // shared byte), else worked out again: the held bytes less those
+      // shared with the key before.
+      const char prevAtDup = dup < prevLen ? prev[dup] : pad;
+      if (stored > 0 && k[keyLen - 1] != pad && (i == 0 || k[dup] != prevAtDup)) {
+        storedSum += stored;
+      } else {
+        int shared = 0;
+        if (i > 0)
+          while (shared < held && (shared < prevLen ? prev[shared] : pad) == k[shared]) ++shared;
+        storedSum += held - shared;
+      }
+      prevLen = keyLen;
     }
     node->Bytes.assign(scratch_.begin(), scratch_.end());
     node->Stored = storedSum;
@@ -626,15 +644,18 @@ TNodeRef TCdxIndex::Descend(int tag, const char* key, std::uint32_t rec, int n, 
                             std::vector<TPathStep>* path) {
   const TCdxTagInfo& info = Info(tag);
   const TProbe probe = MakeProbe(key, rec, n, mode, info.KeyLength, info.Trail);
-  TNodeRef node = Node(info.Root, tag);
-  for (int depth = 0; !node->Leaf; ++depth) {
+  // Through the interior levels by the cache's references (they stay
+  // cached while the index is open): no count taken and dropped per level.
+  const TNodeRef* node = &CachedNode(info.Root, tag);
+  for (int depth = 0; !(*node)->Leaf; ++depth) {
     if (depth > kMaxDepth) Corrupt("tag " + info.Name + " is too deep");
-    int lo = LowerBound(*node, probe);
-    if (lo == node->Count()) lo = node->Count() - 1;
-    if (path) path->push_back({node, lo});
-    node = Node(node->Children[static_cast<std::size_t>(lo)], tag);
+    const TCdxNode& x = **node;
+    int lo = LowerBound(x, probe);
+    if (lo == x.Count()) lo = x.Count() - 1;
+    if (path) path->push_back({*node, lo});
+    node = &CachedNode(x.Children[static_cast<std::size_t>(lo)], tag);
   }
-  return node;
+  return *node;
 }
 
 std::uint32_t TCdxIndex::EdgeLeaf(int tag, bool first) {

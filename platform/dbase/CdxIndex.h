@@ -178,6 +178,9 @@ private:
   [[noreturn]] void Corrupt(const std::string& what) const;
   const TCdxTagInfo& Info(int tag) const { return tag < 0 ? dir_ : tags_[static_cast<std::size_t>(tag)]; }
   TNodeRef Node(std::uint32_t offset, int tag);
+  // The cache's own reference: valid until the node leaves the cache (only
+  // leaves do, and only when a node is read), without a count taken.
+  const TNodeRef& CachedNode(std::uint32_t offset, int tag);
   TNodeRef Decode(std::uint32_t offset, int tag);
   TNodeRef NewNode(bool leaf);
   void ReadHeaders();
@@ -215,8 +218,16 @@ private:
   std::vector<TCdxTagInfo> tags_;
   std::vector<bool> headerDirty_;
   std::unordered_map<std::uint32_t, TNodeRef> cache_;
-  // The same nodes by offset / kNodeSize: a lookup is one array read.
-  std::vector<TNodeRef> slots_;
+  // The same nodes by offset / kNodeSize, in pages made when a node in
+  // them is first kept: a lookup is two array reads, and opening a large
+  // file allocates nothing in proportion to its size.
+  static constexpr int kSlotPageBits = 8;
+  static constexpr std::size_t kSlotPage = std::size_t(1) << kSlotPageBits;
+  std::vector<std::unique_ptr<TNodeRef[]>> slotPages_;
+  TNodeRef* Slot(std::size_t slot) const {
+    const std::size_t page = slot >> kSlotPageBits;
+    return page < slotPages_.size() && slotPages_[page] ? &slotPages_[page][slot & (kSlotPage - 1)] : nullptr;
+  }
   // Cached leaves, oldest first: the ones a full cache lets go. Interior
   // nodes stay while the index is open, as every seek passes through them.
   std::deque<std::uint32_t> leafOrder_;

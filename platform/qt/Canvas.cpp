@@ -306,6 +306,18 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
   Painter()->drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
 }
 
+void TCanvas::Lines(const std::vector<QLine>& lines) {
+  if (!Painter() || lines.empty() || !ApplyPen()) return;
+  Painter()->drawLines(lines.data(), static_cast<int>(lines.size()));
+}
+
+void TCanvas::Rectangles(const std::vector<QRect>& rects) {
+  if (!Painter() || rects.empty()) return;
+  ApplyBrush();
+  if (!ApplyPen()) return;
+  Painter()->drawRects(rects.data(), static_cast<int>(rects.size()));
+}
+
 void TCanvas::RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) {
   if (!Painter()) return;
   ApplyBrush();

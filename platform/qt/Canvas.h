@@ -8,6 +8,7 @@
 // fall back to plain drawing in the pen's colour.
 #include <QFont>
 #include <QImage>
+#include <QLine>
 #include <QPainter>
 #include <QRegion>
 
@@ -156,6 +157,10 @@ public:
   void Polygon(const std::vector<TPoint>& points) { Polygon(points.data(), static_cast<int>(points.size())); }
   void Rectangle(int left, int top, int right, int bottom);
   void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+  // Many segments, or many outlined rectangles (each already the painter's
+  // QRect that Rectangle would draw), with the current pen and brush set once.
+  void Lines(const std::vector<QLine>& lines);
+  void Rectangles(const std::vector<QRect>& rects);
   void RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
   void Ellipse(int left, int top, int right, int bottom);
   void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }

@@ -7,7 +7,11 @@
 #include <QLayout>
 #include <QScreen>
 
+#include <filesystem>
+
 #include "base/HandlerSlot.h"
+#include "platform/Folders.h"
+#include "platform/qt/FileDialogs.h"
 
 namespace mivo::platform {
 namespace {
@@ -25,11 +29,18 @@ TPrintDialogAnswer ShowQtPrintDialog(const TPrintDialogRequest& r) {
     printer.setCopyCount(std::max(1, r.deviceMode.Copies));
     printer.setCollateCopies(r.deviceMode.Collate);
   }
+  // The PDF writer is offered whether or not the system has printers; when
+  // it is the printer, its file is offered in the print-file folder (a file
+  // name would turn a real printer into the PDF writer).
+  if (r.device == kPdfPrinterName) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    if (!r.fileName.empty()) printer.setOutputFileName(QString::fromStdString(r.fileName));
+  }
   QPrintDialog dlg(&printer, QApplication::activeWindow());
   dlg.setObjectName(r.kind == TPrintDialogRequest::pdSetup ? "PrinterSetupDialog" : "PrintDialog");
   QAbstractPrintDialog::PrintDialogOptions opts;
+  if (!(r.options & poDisablePrintToFile)) opts |= QAbstractPrintDialog::PrintToFile;
   if (r.kind == TPrintDialogRequest::pdPrint) {
-    if (r.options & poPrintToFile) opts |= QAbstractPrintDialog::PrintToFile;
     if (r.options & poSelection) opts |= QAbstractPrintDialog::PrintSelection;
     if (r.options & poPageNums) opts |= QAbstractPrintDialog::PrintPageRange;
     opts |= QAbstractPrintDialog::PrintCollateCopies;
@@ -158,6 +169,7 @@ bool TExtPrintDialog::Execute() {
   r.options = Options;
   r.printRange = PrintRange;
   r.printToFile = PrintToFile;
+  r.fileName = FileName.empty() ? SuggestedPrintFile(ExtPrinter()->Title()) : FileName;
   TPrintDialogAnswer a = TaskModalDialog(r);
   if (!a.accepted) return false;
   TExtPrinter* printer = ExtPrinter();
@@ -171,6 +183,56 @@ bool TExtPrintDialog::Execute() {
   printer->SetOutputFileName(FileName);
   // One copy means the driver counts the copies itself.
   SetCopies(a.copies == 1 ? printer->GetNumCopies() : a.copies);
+  return true;
+}
+
+namespace {
+std::string& PrintFolderSlot() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+std::string PrintFileFolder() {
+  if (!PrintFolderSlot().empty()) return PrintFolderSlot();
+  return DataFolder().string();
+}
+
+void SetPrintFileFolder(const std::string& folder) { PrintFolderSlot() = folder; }
+
+std::string SuggestedPrintFile(const std::string& title) {
+  // A title names a file only by the characters a file name may hold.
+  std::string name;
+  for (char c : title) name += (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
+                                c == '<' || c == '>' || c == '|')
+                                   ? '_'
+                                   : c;
+  if (name.empty()) name = "Printout";
+  return (std::filesystem::path(PrintFileFolder()) / (name + ".pdf")).string();
+}
+
+bool ChoosePrintFile(const std::string& title) {
+  TExtPrinter* printer = ExtPrinter();
+  std::string device, driver, port;
+  TDeviceModeHandle mode;
+  try {
+    printer->GetPrinter(device, driver, port, mode);
+  } catch (const EPrinter&) {
+    return true;  // no printer at all: the job says so itself
+  }
+  if (device != kPdfPrinterName && printer->OutputFileName().empty()) return true;
+  TFileDialogRequest r;
+  r.kind = TFileDialogRequest::fdSave;
+  r.caption = "Print to File";
+  const std::string offered = printer->OutputFileName().empty() ? SuggestedPrintFile(title) : printer->OutputFileName();
+  r.initialDir = std::filesystem::path(offered).parent_path().string();
+  r.fileName = std::filesystem::path(offered).filename().string();
+  r.filter = "PDF Files (*.pdf)|*.pdf";
+  r.defaultExt = "pdf";
+  r.overwritePrompt = true;
+  std::string file;
+  if (!SaveFileDialog(r, file)) return false;
+  printer->SetOutputFileName(file);
   return true;
 }
 

@@ -31,6 +31,8 @@ struct TPrintDialogRequest {
   TPrintDialogOptions options = 0;
   TPrintRange printRange = prAllPages;
   bool printToFile = false;
+  // The PDF file offered when the dialog prints to a file.
+  std::string fileName;
   int helpContext = 0;
 };
 
@@ -94,6 +96,17 @@ private:
   bool collate_ = false;
   int copies_ = 0;
 };
+
+// The folder print files are offered in (the data folder until set).
+std::string PrintFileFolder();
+void SetPrintFileFolder(const std::string& folder);
+// The PDF file offered for a job of that title: in the print-file folder,
+// named after the title.
+std::string SuggestedPrintFile(const std::string& title);
+// Before a job that runs without the print dialog: when it would write a
+// PDF file (the PDF writer is the printer, or a file was chosen earlier),
+// asks which file, each time. False when the user cancelled.
+bool ChoosePrintFile(const std::string& title);
 
 // Where the system's dialog goes: centred across the main window's screen,
 // at a third of the free height, placed by the size it has when shown.

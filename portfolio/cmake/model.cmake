@@ -1,5 +1,6 @@
 # The records the portfolio store hands out and the abstract store itself.
 list(APPEND MIVO_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/../PortfolioBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../PortfolioClasses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../PortfolioDatabaseUnit.cpp)
 list(APPEND MIVO_DEPS mivo_core)

@@ -97,3 +97,22 @@ void TBrowserFrame::LoadHTML(const std::string& html) {
 }
 
 }  // namespace mivo
+
+// Qt WebEngine sets itself up when the application starts only if it is
+// linked to the program; loaded later, its set-up must be called here
+// (exported by Qt WebEngine Core, and a no-op once done).
+namespace QtWebEngineCore {
+void initialize();
+}
+
+// What the shell looks up when it loads this library (BrowserModule.h).
+extern "C" {
+Q_DECL_EXPORT QWidget* MivoCreateBrowserFrame(QWidget* parent) {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QtWebEngineCore::initialize();
+  return new mivo::TBrowserFrame(parent);
+}
+Q_DECL_EXPORT void MivoNavigateBrowserFrame(QWidget* frame, const char* address) {
+  if (auto* f = qobject_cast<mivo::TBrowserFrame*>(frame)) f->Navigate(address);
+}
+}

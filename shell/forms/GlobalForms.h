@@ -131,9 +131,17 @@ public:
   // frame's repainting (resumed also on failure), asks the frame for the
   // window and hands a new window (every window for OpenChildForm) to Then.
   // Nothing without a main form or a registered class.
+  // Then runs under LoadDocument: when it fails, the new window is closed
+  // unasked and nullptr comes back. Document names what it loads (the file),
+  // else the caption stands for it.
   static TSimpleSubjectForm* OpenWindow(std::int32_t Activity, const std::string& ClassCaption,
                                         const std::string& Caption, TOpenKind Kind,
-                                        const std::function<void(IOpenedWindow&)>& Then, bool* Created = nullptr);
+                                        const std::function<void(IOpenedWindow&)>& Then, bool* Created = nullptr,
+                                        const std::string& Document = std::string());
+  // The one guard every document is loaded under, from a menu, the command
+  // line or a page: anything Load throws is shown in one box with the file's
+  // name and what is wrong, and false comes back; the program goes on.
+  static bool LoadDocument(const std::string& File, const std::function<void()>& Load);
 
   // Openers.
   static TSimpleSubjectForm* OpenChartFile(const std::string& File, const std::string& Title);

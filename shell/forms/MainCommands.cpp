@@ -179,6 +179,16 @@ QAction* TMainCommands::Link(const std::string& ItemName, const std::string& Act
   if (target) {
     connect(a, &QAction::triggered, target, &QAction::trigger);
     a->setShortcut(QKeySequence());
+    // The item shows its command's state: enabled, visible, checked.
+    auto mirror = [a, target] {
+      a->setEnabled(target->isEnabled());
+      a->setVisible(target->isVisible());
+      a->setCheckable(target->isCheckable());
+      if (target->isCheckable()) a->setChecked(target->isChecked());
+    };
+    mirror();
+    connect(target, &QAction::changed, a, mirror);
+    connect(target, &QAction::toggled, a, mirror);
   }
   actions_[ItemName] = a;
   return a;
@@ -365,7 +375,7 @@ void TMainCommands::BuildCommands() {
                                TGlobalForms::okOpenEx, [&](IOpenedWindow& w) {
                                  w.SetOption("LocalScan", 0);
                                  w.LoadFile(ShortName(file), file);
-                               });
+                               }, nullptr, file);
   });
   Add("actScannerTrade", "Trade Scanner", 0, [] { TGlobalForms::NewTradeScan(); });
   Add("actScannerTradeNew", "New Trade Scanner", 0, [] { TGlobalForms::OpenTradeScanFile(TSymbolRec(), "", true); });
@@ -448,7 +458,8 @@ void TMainCommands::BuildCommands() {
     if (Dialog("TfrmSymbolLookup") != mrOk) return;
     if (FrameCommandHooks().OpenSplitScreen) FrameCommandHooks().OpenSplitScreen(f, {{0, 1, 50}});
   });
-  Add("actPageMonitor", "Page Monitor", 102, [&f] { f.SetPageMonitorVisible(!f.PageMonitorVisible); });
+  Add("actPageMonitor", "Page Monitor", 102, [&f] { f.SetPageMonitorVisible(!f.PageMonitorVisible); })
+      ->setCheckable(true);
   Add("mitmRemoteAction", "Show Remote Action", 103, [&f] {
     if (f.RemoteActionShown()) {
       TGlobalForms::ActionInProgress()->hide();
@@ -456,7 +467,7 @@ void TMainCommands::BuildCommands() {
     } else {
       TGlobalForms::ShowRemoteActions();
     }
-  });
+  })->setCheckable(true);
   Add("mnuViewToolbar", "Show Toolbar", 104, nothing);
   Add("actViewStartPage", "Tandrel Start Page", 0, [] { TGlobalForms::OpenTandrelStartPage(); });
   Add("actMivoDesk", "MIVO Desk", 63, open(0, "MivoDesk Start Page", "MivoDesk Start Page"));
@@ -481,6 +492,7 @@ void TMainCommands::BuildCommands() {
     f.OpenChildForm(FormClassOf<TfrmSupportCenter>("TfrmSupportCenter"), true, "Support Center");
   });
   Add("btnOpenNews", "Open News", 0, open(0, "News", "News"));
+  Add("btnDisplayNews", "News", 0, open(0, "News", "News"));
   Add("btnArticles", "Articles", 0, open(0, "News", "Articles"));
   Add("actWindowCloseAll", "Close All", 0, [&f] {
     if (f.CloseAllChildren()) f.ResumeAfterCloseAll();
@@ -489,8 +501,29 @@ void TMainCommands::BuildCommands() {
     if (QMdiSubWindow* s = f.ClientArea()->activeSubWindow()) s->close();
   });
   Add("actWindowCascade", "&Cascade", 0, [&f] { f.ClientArea()->cascadeSubWindows(); });
-  Add("actWindowTileVertical", "Tile &Vertically", 0, [&f] { f.ClientArea()->tileSubWindows(); });
-  Add("actWindowTileHorizontal", "Tile &Horizontally", 0, [&f] { f.ClientArea()->tileSubWindows(); });
+  // Vertically: side by side, each as high as the area; horizontally: one
+  // above the other, each as wide as the area.
+  auto tile = [&f](bool SideBySide) {
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* s : f.ClientArea()->subWindowList())
+      if (s->isVisible() && !s->isMinimized()) shown << s;
+    if (shown.isEmpty()) return;
+    const QRect area = f.ClientArea()->viewport()->rect();
+    const int n = static_cast<int>(shown.size());
+    for (int i = 0; i < n; ++i) {
+      QMdiSubWindow* s = shown[i];
+      if (s->isMaximized()) s->showNormal();
+      if (SideBySide) {
+        const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
+        s->setGeometry(left, 0, right - left, area.height());
+      } else {
+        const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
+        s->setGeometry(0, top, area.width(), bottom - top);
+      }
+    }
+  };
+  Add("actWindowTileVertical", "Tile &Vertically", 0, [tile] { tile(true); });
+  Add("actWindowTileHorizontal", "Tile &Horizontally", 0, [tile] { tile(false); });
   Add("actWindowArrangeIcons", "&Arrange Icons", 0, [&f] { f.ClientArea()->tileSubWindows(); });
   Add("actWindowMinimizeAll", "&Minimize All", 0, [&f] {
     for (QMdiSubWindow* s : f.ClientArea()->subWindowList()) s->showMinimized();
@@ -564,16 +597,16 @@ void TMainCommands::BuildMenus() {
       {"mitmNewVolatilityChart", "actChartVolatility", "Volatility Chart"},
       {"mitmVolitilitySkew", "actChartVolatilitySkew", "Volatility Skew"},
       {"mitmNewStrategyAnalysis", "actAnalysisNew", "Strategy Analysis"},
-      {"mitmNewMarketScanner", "actScannerMarketNew", "Market Scanner"},
-      {"mitmNewTradeScanner", "actScannerTradeNew", "Trade Scanner"},
+      {"mitmNewMarketScanner", "actScannerMarketNew", "New Market Scanner"},
+      {"mitmNewTradeScanner", "actScannerTradeNew", "New Trade Scanner"},
       {"mnuNewSecurity", "actNewSecurity", "Security"},
       {"mitmOpenQuoteList", "actQuotesList", "Quote List"},
       {"mitmSavedCharts", "actChartPages", "Open Price Chart"},
       {"mitmSavedAnalysis", "actAnalysisSaved", "Saved Analysis"},
       {"mitmPrecomputed", "actPrecomputedLists", "Precomputed Scans"},
-      {"mitmOpenMarketScanner", "actScannerMarket", "Market Scanner"},
+      {"mitmOpenMarketScanner", "actScannerMarket", "Open Market Scanner"},
       {"mitmOpenMarketScannerResults", "actScannerMarketResults", "Market Scanner Results"},
-      {"mitmOpenTradeScanner", "actScannerTrade", "Trade Scanner"},
+      {"mitmOpenTradeScanner", "actScannerTrade", "Open Trade Scanner"},
       {"mitmOpenTradeScannerResults", "actScannerTradeResults", "Trade Scanner Results"},
       {"mitmSystemBuilderOpen", "actSystemBuilder", "System Builder"},
       {"mitmSystemStopOpen", "actSystemStops", "System Stops"},
@@ -686,6 +719,8 @@ void TMainCommands::BuildMenus() {
   // Items the frame hides until the post-start routine shows them.
   for (const char* n : {"mitmVireldoListExchange", "mnuToolsStartupWizard", "mitmFXCalculator"})
     Action(n)->setVisible(false);
+  // The warrant scanner is not offered.
+  Action("actScannerWarrant")->setVisible(false);
 }
 
 void TMainCommands::BuildBars() {
@@ -712,14 +747,14 @@ void TMainCommands::BuildBars() {
                                   "mitmVolatilityCalculator"}},
       {"btnCalculators", "Calculators", {"mitmValueCalculator", "actCalcSquareOf144", "mitmSquareofNineCalculator",
                                          "actGannEmblemForecaster", "mitmFXCalculator"}},
-      {"btnPortfolio", "Portfolio", {"mitmPortfolioManager", "mnuViewAccounts", "mitmReportManager"}},
+      {"btnPortfolio", "Portfolio", {"mitmPortfolioManager", "mitmReportManager", "mitmBrokerAccounts"}},
       {"btnSystems", "Systems", {"mitmSystemBuilderNew", "mitmSystemBuilderOpen", "|", "mitmSystemStopNew",
                                  "mitmSystemStopOpen"}},
       {"btnFundamental", "Fundamental", {"actFundamentalStart", "mnuFundEvent", "mnuItem2"}},
       {"btnFuturesFX", "Futures/FX", {"actForexFutures", "btnInterMarket", "btnInterEconomy", "btnEconomicCalendar",
                                       "btnFXPairs", "btnFuturesResearch"}},
       {"btnBroking", "Broking", {"acBrokerBuy", "acBrokerSell", "|", "actAccountInfo", "actBrokingManager"}},
-      {"btnNews", "News", {"btnOpenNews", "btnArticles"}},
+      {"btnNews", "News", {"btnDisplayNews", "btnArticles"}},
   };
   barMain_->addAction(Action("actDownloadData"));
   for (const TButton& b : buttons) {

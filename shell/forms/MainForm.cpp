@@ -180,6 +180,7 @@ void TfrmMain::FormCreate() {
 
   // 11. The menus, the button bars and their commands; the page monitor with the access bar.
   Commands_ = new TMainCommands(*this);
+  if (QAction* a = Commands_->Action("actPageMonitor")) a->setChecked(PageMonitorVisible);
   AccessBar_ = new TAccessBar(*this);
   statusBar()->installEventFilter(this);
 }
@@ -414,7 +415,7 @@ void TfrmMain::NotifyWindows(std::int32_t Code, const std::string& Text) {
       RebuildChildToolbar();
       break;
     case 155:
-      RemoteActionShown_ = false;
+      SetRemoteActionShown(false);
       break;
     default:
       break;
@@ -630,9 +631,17 @@ void TfrmMain::SetDataWindowVisible(bool Visible) {
   if (OnShowDataWindow) OnShowDataWindow(Visible);
 }
 
+void TfrmMain::SetRemoteActionShown(bool Shown) {
+  RemoteActionShown_ = Shown;
+  if (Commands_)
+    if (QAction* a = Commands_->Action("mitmRemoteAction")) a->setChecked(Shown);
+}
+
 void TfrmMain::SetPageMonitorVisible(bool Visible) {
   TPaintingLock lock(this);
   actPageMonitor_->setChecked(Visible);
+  if (Commands_)
+    if (QAction* a = Commands_->Action("actPageMonitor")) a->setChecked(Visible);
   PageMonitorVisible = Visible;
   if (AccessBar_ && AccessBar_->Dock()) AccessBar_->Dock()->setVisible(Visible);
   if (!Visible) PageMonitorAutoHide = false;

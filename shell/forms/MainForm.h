@@ -145,7 +145,7 @@ public:
   QMainWindow& FrameWindow() override { return *this; }
   const std::string& HelpFile() const { return HelpFile_; }
   bool RemoteActionShown() const { return RemoteActionShown_; }
-  void SetRemoteActionShown(bool Shown) { RemoteActionShown_ = Shown; }
+  void SetRemoteActionShown(bool Shown);
   int SelectedRow() const override { return SelectedRow_; }
   void SelectRow(int Row) override;
 

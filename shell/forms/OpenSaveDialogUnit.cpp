@@ -32,6 +32,8 @@ bool ExecuteFileDialogEx(QWidget*, const std::string& defaultExt, const std::str
                          const std::string& initialDir, const std::string& title, std::string& fileName,
                          bool fileMustExist, bool overwritePrompt, bool /*keepCurrentFolder*/, bool open,
                          int helpContext, bool multiSelect) {
+  // An extension given with its dot (".MCS") is the same extension.
+  const std::string ext = !defaultExt.empty() && defaultExt[0] == '.' ? defaultExt.substr(1) : defaultExt;
   if (!initialDir.empty()) platform::ForceFolders(initialDir);
   platform::TFileDialogRequest r;
   r.kind = open ? platform::TFileDialogRequest::fdOpen : platform::TFileDialogRequest::fdSave;
@@ -39,7 +41,7 @@ bool ExecuteFileDialogEx(QWidget*, const std::string& defaultExt, const std::str
   r.initialDir = initialDir;
   r.fileName = fileName;
   r.filter = filter;
-  r.defaultExt = defaultExt;
+  r.defaultExt = ext;
   r.fileMustExist = fileMustExist;
   r.overwritePrompt = overwritePrompt;
   r.multiSelect = multiSelect;
@@ -51,8 +53,9 @@ bool ExecuteFileDialogEx(QWidget*, const std::string& defaultExt, const std::str
     return true;
   }
   std::string chosen = a.files.front();
-  if (!open && !defaultExt.empty() && std::filesystem::path(chosen).extension().empty())
-    chosen += "." + defaultExt;
+  if (!open && !ext.empty() && ext.find_first_of("*;") == std::string::npos &&
+      std::filesystem::path(chosen).extension().empty())
+    chosen += "." + ext;
   fileName = chosen;
   return true;
 }

@@ -17,6 +17,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/ApplicationInitialisation.h"
+#include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/RememberedDialogs.h"
@@ -68,7 +69,8 @@ void OpenCommandLineDocument(const std::vector<std::string>& Parameters) {
   std::string ext = Upper(file.extension().string());
   TPostStartHooks& h = PostStartHooks();
   if (ext == ".OPL") {
-    if (h.OpenPositionsFile) h.OpenPositionsFile(file.string());
+    // Chart pages and split screens load under the openers' guard; this one too.
+    if (h.OpenPositionsFile) TGlobalForms::LoadDocument(file.string(), [&] { h.OpenPositionsFile(file.string()); });
   } else if (ext == ".MCP") {
     if (h.OpenChartFile) h.OpenChartFile(file.string(), ShortName(file));
   } else if (ext == ".MCS") {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/DataFormatLoader.h"
+#include "core/ObjectFilers.h"
 #include "base/Dialogs.h"
 #include "base/MainThreadDispatcher.h"
 #include "database/MainDataModule.h"
@@ -118,6 +119,25 @@ int RunMivoDesk(int argc, char** argv) {
   dataError.clear();
   if (!platform::ForceFolders(dataFolder, 0700, &dataError)) DebugTrace("The data folder: " + dataError);
 
+  // One copy per data folder as well: another login of the same user, or a
+  // start that sees another runtime folder, finds the running copy through
+  // the lock in the data folder, which names that copy's socket.
+  platform::TInstanceMutex folderMutex;
+  if (folderMutex.Create(title, dataFolder)) {
+    if (folderMutex.AlreadyExists()) {
+      const std::filesystem::path socket = folderMutex.ReadOwnerNote();
+      folderMutex.Close();
+      mutex.Close();
+      if (socket.empty() || !platform::ActivateRunningInstance("TfrmMain", title, socket))
+        DebugTrace("No running copy answered");
+      return 0;
+    }
+    folderMutex.WriteOwnerNote(mutex.IsOwner() ? mutex.SocketPath().string() : std::string());
+  }
+  // What saves killed half-way left behind where pages are usually kept.
+  for (const char* folder : {"Chart Pages", ""})
+    RemoveStaleSaveTemporaries((dataFolder / folder).string());
+
   // 3. The program's own icon for every window. No display name is set: Qt
   // would add it to every title, and the frame's title names the program
   // already.
@@ -202,6 +222,7 @@ int RunMivoDesk(int argc, char** argv) {
   dispatcher.SetWakeUp({});
   server.close();
   mutex.Close();
+  folderMutex.Close();
   return rc;
 }
 

@@ -131,6 +131,8 @@ void TSplashSteps::OpenDefaultDatabase() {
     DebugTrace(std::string("The sample database: ") + e.what());
   }
   TGlobalFunctions::DefaultDatabase(false);
+  // The stores answer prices from here on.
+  TGlobalFunctions::InstallPriceServices();
 }
 
 void TSplashSteps::ClearTickData() { TGlobalFunctions::ClearTickData(); }

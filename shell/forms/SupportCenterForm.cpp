@@ -1,11 +1,12 @@
 #include "shell/forms/SupportCenterForm.h"
 
+#include <QLabel>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/FrameBrowser.h"
+#include "shell/forms/BrowserModule.h"
 
 namespace mivo {
 
@@ -23,12 +24,21 @@ TfrmSupportCenter::TfrmSupportCenter(QWidget* owner, const std::string& baseAddr
   FormType = tabSupportCenter;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  browser_ = new TBrowserFrame(this);
-  browser_->setObjectName("BrowserFrame");
-  layout->addWidget(browser_);
   const std::string base = baseAddress.empty() ? GlobalProperties()->SupportPageAddress : baseAddress;
   address_ = SupportCenterAddress(base, (settings ? *settings : *KelvarnSettings()).GetLoginID(true));
-  browser_->Navigate(address_);
+  std::string error;
+  browser_ = CreateBrowserFrame(this, &error);
+  if (!browser_) {
+    auto* reason = new QLabel(QString::fromStdString(error), this);
+    reason->setObjectName("lblBrowserMissing");
+    reason->setAlignment(Qt::AlignCenter);
+    reason->setWordWrap(true);
+    layout->addWidget(reason);
+    return;
+  }
+  browser_->setObjectName("BrowserFrame");
+  layout->addWidget(browser_);
+  NavigateBrowserFrame(browser_, address_);
 }
 
 }  // namespace mivo

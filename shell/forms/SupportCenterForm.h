@@ -8,7 +8,6 @@
 
 namespace mivo {
 
-class TBrowserFrame;
 class TMIVOKelvarnSettings;
 
 class TfrmSupportCenter : public TSubjectForm {
@@ -27,14 +26,15 @@ public:
   std::string GetGroupName() override { return "Support Center"; }
 
   const std::string& Address() const { return address_; }
-  TBrowserFrame* Browser() const { return browser_; }
+  // The browser frame; nullptr when the browser could not be loaded.
+  QWidget* Browser() const { return browser_; }
   // Closing tells the observers (code 2, the window's name) as every child window does.
 
   // base + "/supportcentre/index.asp?accName=" + the login, percent-encoded.
   static std::string SupportCenterAddress(const std::string& base, const std::string& login);
 
 private:
-  TBrowserFrame* browser_;
+  QWidget* browser_;
   std::string address_;
 };
 

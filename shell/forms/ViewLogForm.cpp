@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
@@ -24,6 +25,7 @@
 #include "base/Formatting.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
+#include "platform/qt/ExtPrinterDialogs.h"
 #include "settings/GlobalHousekeeping.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -279,6 +281,9 @@ void TfrmViewLog::Print() {
     return;
   }
   QPrinter printer;
+  // Without a printer the log still goes to a PDF file, offered in the data folder.
+  if (QPrinterInfo::availablePrinterNames().isEmpty())
+    printer.setOutputFileName(Q(platform::SuggestedPrintFile(title_ + " - " + SelectedDateText())));
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
   // The copies chosen in the dialog stay with the printer.

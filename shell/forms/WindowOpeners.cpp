@@ -1,4 +1,5 @@
 #include <QDialog>
+#include <QMdiSubWindow>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
@@ -7,6 +8,8 @@
 #include <filesystem>
 #include <map>
 
+#include "base/Dialogs.h"
+#include "base/Exception.h"
 #include "core/VKTDataClasses.h"
 #include "core/forms/SubjectForms.h"
 #include "settings/FeatureUsage.h"
@@ -181,7 +184,8 @@ const TFormClass* TGlobalForms::FindWindowClass(const std::string& ClassCaption)
 
 TSimpleSubjectForm* TGlobalForms::OpenWindow(std::int32_t Activity, const std::string& ClassCaption,
                                              const std::string& Caption, TOpenKind Kind,
-                                             const std::function<void(IOpenedWindow&)>& Then, bool* Created) {
+                                             const std::function<void(IOpenedWindow&)>& Then, bool* Created,
+                                             const std::string& Document) {
   if (Created) *Created = false;
   if (Activity > 0) RecordFeatureUsage(Activity);
   TfrmMain* frame = MainForm();
@@ -211,22 +215,54 @@ TSimpleSubjectForm* TGlobalForms::OpenWindow(std::int32_t Activity, const std::s
   if (form && created && !Caption.empty() && form->windowTitle().isEmpty())
     form->setWindowTitle(QString::fromStdString(Caption));
   if (form && created && Then)
-    if (auto* target = dynamic_cast<IOpenedWindow*>(form)) Then(*target);
+    if (auto* target = dynamic_cast<IOpenedWindow*>(form)) {
+      const bool loaded = LoadDocument(Document.empty() ? Caption : Document, [&] { Then(*target); });
+      if (!loaded) {
+        // The window was made for this document only: it goes, unasked; the
+        // other windows are left as they were.
+        if (Created) *Created = false;
+        if (auto* subject = qobject_cast<TSubjectForm*>(form)) {
+          subject->CloseUnasked();
+        } else if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
+          sub->close();
+        } else {
+          form->close();
+        }
+        return nullptr;
+      }
+    }
   return form;
+}
+
+bool TGlobalForms::LoadDocument(const std::string& File, const std::function<void()>& Load) {
+  std::string problem;
+  try {
+    Load();
+    return true;
+  } catch (const Exception& e) {
+    problem = e.Message();
+  } catch (const std::exception& e) {
+    problem = e.what();
+  } catch (...) {
+    problem = "An unexpected error occurred.";
+  }
+  if (!problem.empty() && problem.back() != '.') problem += '.';
+  MessageDlg(File + " could not be opened.\r" + problem, mtError, {mbOK});
+  return false;
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenChartFile(const std::string& File, const std::string& Title) {
   return OpenWindow(86, "Chart", std::string(), okOpenEx, [&](IOpenedWindow& w) {
     w.LoadFile(Title, File);
     w.SetName(Title);
-  });
+  }, nullptr, File);
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenSplitScreen(const std::string& Name, const std::string& File) {
   return OpenWindow(0, "Split Screen", "Split Screen - " + Name, okOpenExLocked, [&](IOpenedWindow& w) {
     w.LoadFile(Name, File);
     w.SetName(Name);
-  });
+  }, nullptr, File);
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenFundamentalData(const TSymbolRec& Record) {
@@ -285,7 +321,7 @@ TSimpleSubjectForm* TGlobalForms::OpenWatchListFile(const std::string& File) {
   return OpenWindow(0, "Quote List", "Quote List - " + File, okOpenEx, [&](IOpenedWindow& w) {
     w.RefreshWindow();
     w.LoadFile(name, File);
-  });
+  }, nullptr, File);
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenWatchList(const std::string& Name, const std::string& File, bool Flag) {
@@ -293,7 +329,7 @@ TSimpleSubjectForm* TGlobalForms::OpenWatchList(const std::string& Name, const s
     w.SetOption("Flag", Flag ? 1 : 0);
     w.RefreshWindow();
     w.LoadFile(Name, File);
-  });
+  }, nullptr, File);
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenTandrelStartPage() {
@@ -304,7 +340,7 @@ TSimpleSubjectForm* TGlobalForms::OpenSystemBuilder(const std::string& File, boo
   return OpenWindow(110, "System Builder", FileNameWithoutExtension(File), okOpenEx, [&](IOpenedWindow& w) {
     w.SetOption("Flag", Flag ? 1 : 0);
     w.LoadFile(FileNameWithoutExtension(File), File);
-  });
+  }, nullptr, File);
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenSystemStop(const std::string& Name, const std::string& File, int Kind,
@@ -313,7 +349,7 @@ TSimpleSubjectForm* TGlobalForms::OpenSystemStop(const std::string& Name, const 
     w.SetOption("Kind", Kind);
     w.SetOption("Flag", Flag ? 1 : 0);
     w.LoadFile(Name, File);
-  });
+  }, nullptr, File);
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenScannerFile(const std::string& File, bool LocalScan, bool CriteriaOnly) {
@@ -321,7 +357,7 @@ TSimpleSubjectForm* TGlobalForms::OpenScannerFile(const std::string& File, bool 
     w.SetOption("LocalScan", LocalScan ? 1 : 0);
     w.LoadFile(FileNameWithoutExtension(File), File);
     w.SetOption("CriteriaOnly", CriteriaOnly ? 1 : 0);
-  });
+  }, nullptr, File);
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenScannerResults(const std::string& File) {
@@ -329,7 +365,7 @@ TSimpleSubjectForm* TGlobalForms::OpenScannerResults(const std::string& File) {
     w.SetOption("LocalScan", 0);
     w.SetOption("CriteriaOnly", 0);
     w.LoadFile(FileNameWithoutExtension(File), File);
-  });
+  }, nullptr, File);
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenVolatilityChart(const TSymbolRec& Record) {

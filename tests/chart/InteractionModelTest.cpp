@@ -488,7 +488,11 @@ TEST_F(InteractionFixture, IndicatorAndHiLiteValuesFollowThePrices) {
     double Value;
     std::string Text;
   } cases[] = {{dfInteger, 12.6, "13"},     {dfFloat, 1.25, "1.3"},        {dfCompressed, 12.5, "  12.5"},
-               {dfCompressed, 250000, "250.0 K"}, {df8ths, 1.5, "1.500"}};
+               {dfCompressed, 250000, "250.0 K"}, {df8ths, 1.5, "1.500"},
+               // The unit switches where the price axis switches it.
+               {dfCompressed, 1234567, "1.2 M"},  {dfCompressed, 3.2e9, "3.2 B"},
+               {dfCompressed, -2.5e6, "-2.5 M"},  {dfCompressed, 999999, "1000.0 K"},
+               {dfCompressed, 7.5e12, "7.5 T"},   {dfCompressed, 2e15, "2.0 Q"}};
   for (const Case& c : cases) {
     scale.DisplayFormat = c.Format;
     EXPECT_EQ(DataWindowValueText(scale, c.Value), c.Text) << c.Value;
@@ -555,6 +559,36 @@ TEST_F(InteractionFixture, PastedThirdPointMovesWithTheToolExceptOnTheArrowLine)
   EXPECT_EQ(arrow->ThirdDate, EncodeDate(2024, 3, 18));
   EXPECT_DOUBLE_EQ(arrow->ThirdValue, 90);
   EXPECT_EQ(arrow->EndDate, at + 7);
+}
+
+}  // namespace
+}  // namespace mivo
+
+namespace mivo {
+namespace {
+
+// A bound security's prices carry the column "Open Interest": the data
+// window shows it, and so does a chart of data without the column (as 0).
+TEST(DataWindowPrices, OpenInterestComesFromTheColumnOfThatName) {
+  test::TTestKinds kinds;
+  const auto days = test::Weekdays(EncodeDate(2024, 3, 4), 30);
+  auto data = std::make_unique<TSeriesData>();
+  data->AddFieldNames({"Open", "High", "Low", "Close", "Volume", "Open Interest"});
+  data->InitCompression(dcDaily, 1);
+  data->SetSymbol("SPI");
+  data->SetDateRange(days.front(), days.back());
+  for (std::size_t i = 0; i < days.size(); ++i) data->AddValues({10, 11, 9, 10, 500, 7000.0 + i}, days[i]);
+  TCharter chart;
+  test::SetUpBase(chart, data.get());
+  const auto lines = chart.DataValueLines(days[4]);
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(lines[6], "Volume:\t500");
+  EXPECT_EQ(lines[7], "Open Interest:\t7004");
+
+  auto plain = test::MakeDailyData(days);
+  TCharter other;
+  test::SetUpBase(other, plain.get());
+  EXPECT_EQ(other.DataValueLines(days[4])[7], "Open Interest:\t0");
 }
 
 }  // namespace

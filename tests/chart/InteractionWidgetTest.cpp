@@ -227,13 +227,16 @@ namespace {
 
 TEST_F(WidgetFixture, InformationFrameShowsUnderThePanes) {
   Host h;
-  auto* frame = h.control->findChild<TInformationFrame*>("InformationFrame");
-  ASSERT_NE(frame, nullptr);
-  EXPECT_FALSE(frame->isVisible());
+  // Made when the chart first shows it, not with every chart.
+  EXPECT_EQ(h.control->findChild<TInformationFrame*>("InformationFrame"), nullptr);
+  h.Chart().SetInformationFrameVisible(false);
+  EXPECT_EQ(h.control->findChild<TInformationFrame*>("InformationFrame"), nullptr);
   h.Chart().CompanyEvents().Add(new TEventItemList(EncodeDate(2024, 3, 6)));
   h.Chart().CompanyEvents().GetList(0)->Add(
       new TSignificantEventItem(2, 0, "", "https://example.com", "Result", 1.5, EncodeDate(2024, 3, 6)));
   h.Chart().SetInformationFrameVisible(true);
+  auto* frame = h.control->findChild<TInformationFrame*>("InformationFrame");
+  ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(frame->width(), h.control->width());
   EXPECT_EQ(frame->geometry().bottom() + 1,
@@ -241,6 +244,27 @@ TEST_F(WidgetFixture, InformationFrameShowsUnderThePanes) {
                 (h.Chart().BottomDateAxis().Visible() ? h.Chart().BottomDateAxis().Height : 0));
   EXPECT_EQ(frame->CompanyEvents().Count(), 1);
   EXPECT_EQ(frame->TitleCaption(), "Information for BHP");
+  // The panes end where the frame begins.
+  EXPECT_LE(h.Chart().GetChartWindows().GetWindow(0)->Bottom(), frame->geometry().top());
+
+  // Its top edge drags it taller, as the other edges of a window would; the
+  // bottom stays and the panes above give up the room.
+  TChartWindow* pane = h.Chart().GetChartWindows().GetWindow(0);
+  const int bottom = frame->geometry().bottom(), height = frame->height(), paneBottom = pane->Bottom();
+  QTest::mousePress(frame, Qt::LeftButton, {}, QPoint(200, 2));
+  EXPECT_TRUE(frame->SizingByTopEdge());
+  QMouseEvent move(QEvent::MouseMove, QPointF(200, -38), frame->mapToGlobal(QPointF(200, -38)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frame, &move);
+  QTest::mouseRelease(frame, Qt::LeftButton, {}, QPoint(200, 2));
+  EXPECT_FALSE(frame->SizingByTopEdge());
+  EXPECT_EQ(frame->height(), height + 40);
+  EXPECT_EQ(frame->geometry().bottom(), bottom);
+  EXPECT_LE(pane->Bottom(), paneBottom - 40);
+  EXPECT_LE(pane->Bottom(), frame->geometry().top());
+  // A press below the band is the grid's, not a resize.
+  QTest::mousePress(frame, Qt::LeftButton, {}, QPoint(200, 30));
+  EXPECT_FALSE(frame->SizingByTopEdge());
 }
 
 }  // namespace

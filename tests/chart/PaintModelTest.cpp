@@ -645,7 +645,9 @@ TEST_F(SeriesGeometry, DrawChartOrdersAxesToolsTextsAndSeries) {
   EXPECT_FALSE(rec.HasText("Breakout"));
 }
 
-TEST_F(SeriesGeometry, LabelPartsInTheirColoursWithAmpersandsDoubled) {
+// Names come in their menu form ("&&" for "&"); the canvas draws text as it
+// is, so a label shows each ampersand once.
+TEST_F(SeriesGeometry, LabelPartsInTheirColoursWithAmpersandsOnce) {
   TBarSeries* s = MakeChart<TBarSeries>(chart, data.get(), 600, 400, 3, 0, 20);
   s->ParameterStrings = {"Fish & Chips|clRed", " (14)|clBlue", " A&&B|clGreen"};
   TRecordingCanvas rec;
@@ -654,13 +656,25 @@ TEST_F(SeriesGeometry, LabelPartsInTheirColoursWithAmpersandsDoubled) {
   for (const auto& t : rec.Texts)
     if (t.Y == chart.GetChartWindows().GetWindow(0)->Top() + 5) parts.push_back(t);
   ASSERT_EQ(parts.size(), 3u);
-  EXPECT_EQ(parts[0].Text, "Fish && Chips");
+  EXPECT_EQ(parts[0].Text, "Fish & Chips");
   EXPECT_EQ(parts[0].Font.Color, clRed);
   EXPECT_EQ(parts[1].Text, " (14)");
   EXPECT_EQ(parts[1].Font.Color, clBlue);
-  EXPECT_EQ(parts[1].X, parts[0].X + 6 * 13);
-  EXPECT_EQ(parts[2].Text, " A&&B");  // already doubled: unchanged
+  EXPECT_EQ(parts[1].X, parts[0].X + 6 * 12);
+  EXPECT_EQ(parts[2].Text, " A&B");  // the menu form: one ampersand
   EXPECT_EQ(parts[2].Font.Color, clGreen);
+
+  // A whole label: the display name "Smith && Sons" reads "Smith & Sons".
+  s->ParameterStrings.clear();
+  data->SetDescription("Smith & Sons");
+  s->ShowTitleInName = false;
+  ASSERT_EQ(s->GetDisplayName(), "Smith && Sons");
+  rec.Clear();
+  chart.DrawChart(rec);
+  EXPECT_TRUE(rec.HasText("Smith & Sons"));
+  EXPECT_FALSE(rec.HasText("Smith && Sons"));
+  EXPECT_EQ(ChartLabelText("Daily Point && Figure Chart"), "Daily Point & Figure Chart");
+  EXPECT_EQ(ChartLabelText("A && B & C"), "A & B & C");
 }
 
 TEST_F(SeriesGeometry, CopyrightLineAndUrlWhenThereIsRoom) {

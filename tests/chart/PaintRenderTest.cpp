@@ -288,3 +288,42 @@ TEST(ChartControl, MouseMovesTheCrosshairAndTheHighlightOnTheBuffer) {
 
 }  // namespace
 }  // namespace mivo::test
+
+namespace mivo::test {
+namespace {
+
+// Batched drawing gives the same pixels as drawing primitive by primitive
+// when they do not overlap, and flushes before anything else is drawn.
+TEST(BatchedCanvas, SamePixelsAsOneByOneAndFlushesBeforeText) {
+  auto draw = [](bool Batched) {
+    QImage image(120, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TQtChartCanvas canvas(&image);
+    if (Batched) canvas.BeginBatch();
+    for (int i = 0; i < 10; ++i) {
+      const bool up = i % 3 != 0;
+      canvas.SetPen(up ? RGBColor(0, 128, 0) : RGBColor(255, 0, 0), 1, cpsSolid);
+      canvas.MoveTo(5 + 10 * i, 5);
+      canvas.LineTo(5 + 10 * i, 50);
+      canvas.SetBrush(up ? clWhite : RGBColor(255, 0, 0), cbsSolid);
+      canvas.Rectangle({2 + 10 * i, 15 + i, 9 + 10 * i, 35 + i});
+    }
+    // Text over the bars: the gathered bars go down first.
+    canvas.SetFont(DefaultChartFontProperties);
+    canvas.SetBrush(clWhite, cbsClear);
+    canvas.TextOut(30, 20, "Label");
+    if (Batched) canvas.EndBatch();
+    canvas.End();
+    return image;
+  };
+  const QImage plain = draw(false), batched = draw(true);
+  ASSERT_EQ(plain.size(), batched.size());
+  int differing = 0;
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x) differing += plain.pixel(x, y) != batched.pixel(x, y);
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(QColor(batched.pixel(5, 45)), QColor(255, 0, 0));  // a down bar's wick below its body
+}
+
+}  // namespace
+}  // namespace mivo::test

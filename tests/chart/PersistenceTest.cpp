@@ -151,6 +151,53 @@ TEST_F(PersistenceFixture, UnknownBaseKindRaisesTheMessage) {
   }
 }
 
+// A page in which two series take each other's price scale, and one with a
+// chain of three links back to its start: each loop's closing link is
+// refused on loading, and every series finds a scale to draw with.
+TEST_F(PersistenceFixture, ScaleLinksThatComeBackToTheirStartAreRefused) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<int, int>> Links;  // pane series: Index1 takes Index2's scale
+    std::vector<int> Kept;                   // per series the index of its scale series, -1 for none
+  };
+  const TCase cases[] = {
+      {"each other's", {{1, 2}, {2, 1}}, {-1, 2, -1}},
+      {"a chain of three", {{1, 2}, {2, 3}, {3, 1}}, {-1, 2, 3, -1}},
+      {"to itself", {{1, 1}, {2, 1}}, {-1, -1, 1}},
+  };
+  for (const TCase& c : cases) {
+    TCharter chart;
+    Host(chart);
+    SetUpBase(chart, data.get());
+    TChartWindow* pane = chart.GetChartWindows().GetWindow(0);
+    while (pane->SeriesCount() < static_cast<int>(c.Kept.size())) pane->AddSeries(std::make_unique<TTestLine>());
+    TObjectFiler filer;
+    chart.SaveToFiler(*filer.GetObject("Chart"), false);
+    TObjectFilerObject* panes = filer.GetObject("Chart")->Objects().FindByName("WindowList");
+    ASSERT_NE(panes, nullptr) << c.Name;
+    TObjectFilerObject* links = panes->Objects().GetItem(0)->Objects().FindByName("LinkedSeriesList");
+    ASSERT_NE(links, nullptr) << c.Name;
+    links->Objects().Clear();
+    for (const auto& [from, to] : c.Links) {
+      auto link = std::make_unique<TObjectFilerObject>("LinkedSeries");
+      link->WriteInteger("Index1", from);
+      link->WriteInteger("Index2", to);
+      links->Objects().Add(std::move(link));
+    }
+    TCharter loaded;
+    Host(loaded);
+    loaded.SetChartSize(400, 600);
+    Load(loaded, filer.SaveToBytes());
+    TChartWindow* back = loaded.GetChartWindows().GetWindow(0);
+    ASSERT_EQ(back->SeriesCount(), static_cast<int>(c.Kept.size())) << c.Name;
+    for (int i = 0; i < back->SeriesCount(); ++i) {
+      TSeries* shared = back->GetSeries(i)->GetScaleSeries();
+      EXPECT_EQ(shared ? back->IndexOfSeries(shared) : -1, c.Kept[static_cast<std::size_t>(i)]) << c.Name << " " << i;
+      back->GetSeries(i)->PriceToY(10);  // ends
+    }
+  }
+}
+
 TEST_F(PersistenceFixture, EndDateIsReadAsAWholeDay) {
   const TDateTime last = data->GetLastDate();
   struct Case {

@@ -2,6 +2,9 @@
 // conversions, names and stored settings.
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "chart/ChartAxes.h"
 #include "chart/ChartWindow.h"
 #include "chart/MIVOCharter.h"
 #include "core/ObjectFilers.h"
@@ -183,6 +186,47 @@ TEST_F(PriceRows, PriceToRowForLinearLogInvertedAndSharedScales) {
     EXPECT_EQ(b->PriceToY(c.value), c.row) << c.name << " (shared)";
     b->SetScaleSeries(nullptr);
   }
+}
+
+// A page whose price scale runs to 1e32 (from the fuzzer): the label unit
+// took its digits from the range cast to an integer, which it does not fit.
+TEST_F(PriceRows, AHugePriceScaleGivesSaneUnitsRowsAndNoLabels) {
+  a->PriceScale()->SetMinimum(0);
+  a->PriceScale()->SetMaximum(1e32);
+  EXPECT_DOUBLE_EQ(a->EstimateLabelUnit(1e32, 10), 4e31);
+  EXPECT_DOUBLE_EQ(a->EstimateLabelUnit(std::numeric_limits<double>::infinity(), 10), 1);
+  EXPECT_DOUBLE_EQ(a->EstimateLabelUnit(std::numeric_limits<double>::quiet_NaN(), 10), 1);
+  EXPECT_EQ(a->PriceToY(1e32), 29);
+  EXPECT_EQ(a->PriceToY(0), 197);
+  EXPECT_TRUE(TPriceAxis::LabelValues(*a->PriceScale()).empty());
+  // A price far off a small scale stays far off the pane without overflowing.
+  a->PriceScale()->SetMaximum(100);
+  EXPECT_LT(a->PriceToY(1e32), -100000000);
+  EXPECT_GT(a->PriceToY(-1e32), 100000000);
+  a->SetInverted(true);
+  EXPECT_GT(a->PriceToY(1e32), 100000000);
+  EXPECT_LT(a->PriceToY(-1e32), -100000000);
+}
+
+// Two series taking each other's price scale, or a longer chain back to its
+// start, drew for ever: the link that would close the loop is refused.
+TEST_F(PriceRows, AScaleLinkThatWouldCloseALoopIsRefused) {
+  TSeries* c = pane->AddSeries(std::make_unique<TTestBar>());
+  b->SetScaleSeries(a);
+  a->SetScaleSeries(b);
+  EXPECT_EQ(a->GetScaleSeries(), nullptr);
+  EXPECT_EQ(b->GetScaleSeries(), a);
+  c->SetScaleSeries(b);
+  a->SetScaleSeries(c);
+  EXPECT_EQ(a->GetScaleSeries(), nullptr);
+  EXPECT_TRUE(a->ScaleLinkLoops(c));
+  EXPECT_TRUE(a->ScaleLinkLoops(a));
+  EXPECT_FALSE(c->ScaleLinkLoops(a));
+  a->SetScaleSeries(a);
+  EXPECT_EQ(a->GetScaleSeries(), nullptr);
+  a->PriceScale()->SetMinimum(0);
+  a->PriceScale()->SetMaximum(100);
+  EXPECT_EQ(c->PriceToY(50), 113);
 }
 
 TEST_F(PriceRows, RowToPrice) {

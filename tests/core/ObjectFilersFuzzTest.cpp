@@ -15,7 +15,7 @@ extern "C" const char* __asan_default_options() { return "max_allocation_size_mb
 namespace mivo {
 namespace {
 
-const std::string kErrorStart = "An Error occured while loading data.\rThe Error Message is: ";
+const std::string kErrorStart = "An Error occured while loading data. The Error Message is: ";
 
 std::string SampleDocument() {
   TObjectFiler f;

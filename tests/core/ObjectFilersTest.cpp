@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <chrono>
+#include <algorithm>
+#include <unistd.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <filesystem>
@@ -321,7 +325,7 @@ TEST(ObjectFilerLoading, ErrorsShowTheBoxAndKeepCompletedObjects) {
     g.LoadFromBytes(c.doc);
     ASSERT_EQ(dialogs.shown.size(), 1u) << c.message;
     EXPECT_EQ(dialogs.shown[0].text,
-              "An Error occured while loading data.\rThe Error Message is: " + c.message + ".");
+              "An Error occured while loading data. The Error Message is: " + c.message + ".");
     EXPECT_EQ(dialogs.shown[0].type, mtInformation);
     EXPECT_EQ(dialogs.shown[0].buttons, TMsgDlgButtons{mbOK});
     ASSERT_EQ(g.Objects().Count(), 2) << c.message;
@@ -406,6 +410,50 @@ TEST_F(ObjectFilerFiles, AFailedSaveLeavesTheOldFile) {
 
   EXPECT_EQ(test::ReadFileBytes(file), before);
   EXPECT_EQ(Entries(), std::vector<std::string>{"doc.dat"});
+}
+
+// A save killed half-way leaves its hidden temporary behind; the next save of
+// that file removes it, and the sweep at start removes any of the folder's.
+TEST_F(ObjectFilerFiles, StaleTemporariesOfKilledSavesAreRemoved) {
+  // The id of a process that has ended.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child), alive = std::to_string(::getpid());
+  auto make = [&](const std::string& name, bool old) {
+    test::WriteFileBytes(Path(name), std::string(1000, 'x'));
+    if (old) fs::last_write_time(Path(name), fs::file_time_type::clock::now() - std::chrono::hours(3));
+  };
+  make("p.mcp", false);
+  make(".p.mcp." + dead + "-1f3a.tmp", false);    // a killed save of p.mcp: goes
+  make(".p.mcp." + alive + "-77.tmp", false);     // a save still running: stays
+  make(".p.mcp." + alive + "-78.tmp", true);      // ... but not for hours
+  make(".p.mcp.5e1d0c.tmp", true);                // the earlier form, old: goes
+  make(".p.mcp.5e1d0d.tmp", false);               // the earlier form, recent: stays
+  make(".q.mcp." + dead + "-2.tmp", false);       // another file's: left to the sweep
+  make(".p.mcp.notes.tmp", true);                 // not a temporary of ours
+  make("p.mcp.tmp", true);
+  make(".p.mcp." + dead + "-1f3a.tmp.keep", false);
+
+  TObjectFiler f;
+  f.GetObject("Chart")->WriteString("Name", "page");
+  f.SaveToFile(Path("p.mcp"));
+  auto names = Entries();
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected = {".p.mcp." + alive + "-77.tmp", ".p.mcp." + dead + "-1f3a.tmp.keep",
+                                       ".p.mcp.5e1d0d.tmp", ".p.mcp.notes.tmp", ".q.mcp." + dead + "-2.tmp",
+                                       "p.mcp", "p.mcp.tmp"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+
+  // The sweep takes every file's; the earlier form only beside its file.
+  make(".gone.mcp.4242.tmp", true);
+  EXPECT_EQ(RemoveStaleSaveTemporaries(dir_.Path().string()), 1);
+  EXPECT_FALSE(fs::exists(Path(".q.mcp." + dead + "-2.tmp")));
+  EXPECT_TRUE(fs::exists(Path(".gone.mcp.4242.tmp")));
+  EXPECT_TRUE(fs::exists(Path(".p.mcp." + alive + "-77.tmp")));
+  EXPECT_EQ(RemoveStaleSaveTemporaries(Path("no such folder")), 0);
 }
 
 TEST_F(ObjectFilerFiles, LoadFromFile) {

@@ -252,6 +252,67 @@ TEST_F(OptionsStoreTest, LegsReadTheirOptionTypeAndTransactionKind) {
   EXPECT_EQ(OptionsDatabase->LoadStrategyLeg(missing), 0);
 }
 
+// Two roots that only differ after the column's width keep their own rows:
+// saving one's volatilities used to delete the other's.
+TEST_F(OptionsStoreTest, LongUnderlyingKeysThatShareTheirStartKeepTheirOwnRows) {
+  TUnderlyingAsset a, b;
+  a.Symbol = Rec("XJOINDEXFUTURESA", "ASX", 1);
+  b.Symbol = Rec("XJOINDEXFUTURESB", "ASX", 1);
+  ASSERT_EQ(CutRootKey(a.Symbol), CutRootKey(b.Symbol));
+  ASSERT_NE(StoredRootKey(a.Symbol), StoredRootKey(b.Symbol));
+  a.ManualVolatilities = {{EncodeDate(2024, 3, 28), 7000, 0.11}, {EncodeDate(2024, 6, 27), 7100, 0.12}};
+  b.ManualVolatilities = {{EncodeDate(2024, 3, 28), 7000, 0.51}};
+  OptionsDatabase->SaveManualVolatilities(a);
+  OptionsDatabase->SaveManualVolatilities(b);
+  a.ManualVolatilities = {{EncodeDate(2024, 9, 26), 7200, 0.13}};
+  OptionsDatabase->SaveManualVolatilities(a);
+
+  TUnderlyingAsset readA, readB;
+  readA.Symbol = a.Symbol;
+  readB.Symbol = b.Symbol;
+  OptionsDatabase->LoadManualVolatilities(readA);
+  OptionsDatabase->LoadManualVolatilities(readB);
+  ASSERT_EQ(readA.ManualVolatilities.size(), 1u);
+  EXPECT_DOUBLE_EQ(readA.ManualVolatilities[0].Volatility, 0.13);
+  ASSERT_EQ(readB.ManualVolatilities.size(), 1u);
+  EXPECT_DOUBLE_EQ(readB.ManualVolatilities[0].Volatility, 0.51);
+  // A key that fits exactly is stored as it is, and never taken for a coded one.
+  for (const TSymbolRec& r : {Rec("ABCDEFGHI", "ASX", 1), Rec("ABCDE~GHIJ", "A", 1), Rec("ABCDE~GHI", "A", 10)}) {
+    EXPECT_EQ(StoredRootKey(r), SymbolRecToShortKey(r));
+    EXPECT_FALSE(IsCodedRootKey(StoredRootKey(r))) << StoredRootKey(r);
+  }
+}
+
+// Rows an earlier version wrote under the cut key are still read, and the
+// root that was shown them takes them over at its next save.
+TEST_F(OptionsStoreTest, RowsUnderTheEarlierCutKeyAreReadAndMovedOnSave) {
+  TUnderlyingAsset u;
+  u.Symbol = Rec("WESFARMERSLTD", "ASX", 1);
+  OptionsDatabase->LoadManualVolatilities(u);  // opens the table
+  ASSERT_TRUE(u.ManualVolatilities.empty());
+  TCBTable& t = options->cbtblVolatility;
+  t.Append();
+  t.FieldByName("ROOT_SYM").SetAsString("WESFARMERSLTD;A");
+  t.FieldByName("EXP_DATE").SetAsDateTime(EncodeDate(2024, 3, 28));
+  t.FieldByName("STRIKE").SetAsFloat(50);
+  t.FieldByName("VALUE").SetAsFloat(0.3);
+  t.Post();
+  OptionsDatabase->LoadManualVolatilities(u);
+  ASSERT_EQ(u.ManualVolatilities.size(), 1u);
+  EXPECT_DOUBLE_EQ(u.ManualVolatilities[0].Volatility, 0.3);
+  u.ManualVolatilities[0].Volatility = 0.33;
+  OptionsDatabase->SaveManualVolatilities(u);
+  std::vector<std::string> keys;
+  t.SetTag("");
+  for (t.First(); !t.Eof(); t.Next()) keys.push_back(t.FieldByName("ROOT_SYM").AsString());
+  EXPECT_EQ(keys, std::vector<std::string>{StoredRootKey(u.Symbol)});
+  TUnderlyingAsset again;
+  again.Symbol = u.Symbol;
+  OptionsDatabase->LoadManualVolatilities(again);
+  ASSERT_EQ(again.ManualVolatilities.size(), 1u);
+  EXPECT_DOUBLE_EQ(again.ManualVolatilities[0].Volatility, 0.33);
+}
+
 TEST_F(OptionsStoreTest, ManualVolatilitiesOfShortAndLongUnderlyingKeys) {
   TUnderlyingAsset shortKey;
   shortKey.Symbol = Rec("BHP", "ASX", 1);
@@ -264,25 +325,30 @@ TEST_F(OptionsStoreTest, ManualVolatilitiesOfShortAndLongUnderlyingKeys) {
   OptionsDatabase->SaveManualVolatilities(shortKey);
   OptionsDatabase->SaveManualVolatilities(longKey);
 
-  // The column keeps the cut key, as files written before hold it.
+  // A key that fits is stored as it is; a longer one as its start and a check code, in the same column.
   TCBTable& t = options->cbtblVolatility;
   std::vector<std::string> keys;
   t.SetTag("");
   for (t.First(); !t.Eof(); t.Next()) keys.push_back(t.FieldByName("ROOT_SYM").AsString());
-  EXPECT_EQ(keys, (std::vector<std::string>{"BHP;ASX;1", "BHP;ASX;1", "WESFARMERSLTD;A"}));
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0], "BHP;ASX;1");
+  EXPECT_EQ(keys[1], "BHP;ASX;1");
+  EXPECT_EQ(keys[2], StoredRootKey(longKey.Symbol));
+  EXPECT_EQ(keys[2].size(), kRootKeyWidth);
+  EXPECT_EQ(keys[2].substr(0, 6), "WESFA~");
 
   TUnderlyingAsset reread;
   reread.Symbol = longKey.Symbol;
   OptionsDatabase->LoadManualVolatilities(reread);
   ASSERT_EQ(reread.ManualVolatilities.size(), 1u);
-  EXPECT_DOUBLE_EQ(reread.ManualVolatilities[0].Value, 0.31);
+  EXPECT_DOUBLE_EQ(reread.ManualVolatilities[0].Volatility, 0.31);
 
   // Saving again replaces the key's rows and leaves the others.
   longKey.ManualVolatilities = {{EncodeDate(2024, 3, 28), 50, 0.35}, {EncodeDate(2024, 9, 26), 55, 0.4}};
   OptionsDatabase->SaveManualVolatilities(longKey);
   OptionsDatabase->LoadManualVolatilities(reread);
   ASSERT_EQ(reread.ManualVolatilities.size(), 2u);
-  EXPECT_DOUBLE_EQ(reread.ManualVolatilities[0].Value, 0.35);
+  EXPECT_DOUBLE_EQ(reread.ManualVolatilities[0].Volatility, 0.35);
 
   // Expiries before the first one of interest are left out; a key that only
   // begins like a stored one finds nothing.

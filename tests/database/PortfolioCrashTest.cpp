@@ -40,7 +40,7 @@ TPersistedTransaction Numbered(int i) {
   TPersistedTransaction t;
   t.PortfolioID = kPortfolio;
   t.AccountID = 1;
-  t.TransactionType = ttBuy;
+  t.TransType = ttBuy;
   t.Symbol.Symbol = "S" + IntToStr(i % 20);
   t.Symbol.Exchange = "ASX";
   t.Symbol.Occurrence = 1;
@@ -74,10 +74,10 @@ std::map<std::int32_t, int> ReadPortfolio() {
                                                   tlkPortfolio, kPortfolio));
   std::map<std::int32_t, int> byId;
   for (int k = 0; k < list.Count(); ++k) {
-    const TPersistedTransaction& t = list.GetItem(k)->Stored();
+    const TPersistedTransactionBase& t = list.GetItem(k)->Stored();
     const int i = static_cast<int>(t.FillQuantity);
     ExpectNumbered(t, i);
-    byId[t.TransactionID] = i;
+    byId[t.TransID] = i;
   }
   return byId;
 }
@@ -94,7 +94,7 @@ TEST(PortfolioWriterChild, WriteTheTransactions) {
   for (int i = 0; i < kTransactions; ++i) {
     TPersistedTransaction t = Numbered(i);
     ASSERT_TRUE(PortfolioDatabase->WriteTransaction(t)) << i;
-    const std::string line = IntToStr(t.TransactionID) + " " + IntToStr(i) + "\n";
+    const std::string line = IntToStr(t.TransID) + " " + IntToStr(i) + "\n";
     ASSERT_EQ(::write(report, line.data(), line.size()), static_cast<ssize_t>(line.size()));
   }
   ::close(report);
@@ -200,7 +200,7 @@ TEST(PortfolioCrash, NothingStoredIsLostWhenTheWriterIsKilled) {
     for (int i = static_cast<int>(indexes.size()); i < kTransactions; ++i) {
       TPersistedTransaction t = Numbered(i);
       ASSERT_TRUE(PortfolioDatabase->WriteTransaction(t)) << i;
-      EXPECT_EQ(stored.count(t.TransactionID), 0u) << "number " << t.TransactionID << " given twice";
+      EXPECT_EQ(stored.count(t.TransID), 0u) << "number " << t.TransID << " given twice";
     }
   }
   {

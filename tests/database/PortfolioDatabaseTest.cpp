@@ -31,7 +31,7 @@ protected:
     TPortfolio p;
     p.Name = name;
     p.DefaultAccountID = account;
-    p.PortType = kind;
+    p.PortfolioType = kind;
     EXPECT_TRUE(PortfolioDatabase->WritePortfolio(p));
     return p.ID;
   }
@@ -41,7 +41,7 @@ protected:
     TPersistedTransaction t;
     t.PortfolioID = portfolio;
     t.AccountID = account;
-    t.TransactionType = type;
+    t.TransType = type;
     t.Symbol.Symbol = code;
     t.Symbol.Exchange = "ASX";
     t.Symbol.Occurrence = 1;
@@ -53,7 +53,7 @@ protected:
 
   std::int32_t Write(TPersistedTransaction t) {
     EXPECT_TRUE(PortfolioDatabase->WriteTransaction(t));
-    return t.TransactionID;
+    return t.TransID;
   }
 
   // A raw handle holding the table so that the module cannot open it.
@@ -257,11 +257,11 @@ TEST_P(SampleDataTest, InstalledOnceWithTheHoldingsOfTheCountry) {
   ASSERT_EQ(sample->Portfolios.Count(), 1);
   const TPortfolio* portfolio = sample->Portfolios.GetPortfolio(0);
   EXPECT_EQ(portfolio->Name, "Sample Portfolio");
-  ASSERT_EQ(portfolio->TransactionStore.Count(), c.Holdings);
+  ASSERT_EQ(portfolio->StoredTransactions->Count(), c.Holdings);
   std::set<std::int32_t> trades;
-  for (const auto& w : portfolio->TransactionStore.Items) {
-    const TPersistedTransaction& t = w->Stored();
-    EXPECT_EQ(t.TransactionType, ttBuy);
+  for (const auto& w : portfolio->StoredTransactions->Items()) {
+    const TPersistedTransactionBase& t = w->Stored();
+    EXPECT_EQ(t.TransType, ttBuy);
     EXPECT_EQ(t.FillDate, 37624);
     EXPECT_EQ(t.FillType, 3);
     EXPECT_EQ(t.FillQuantity, 100);
@@ -270,17 +270,17 @@ TEST_P(SampleDataTest, InstalledOnceWithTheHoldingsOfTheCountry) {
     trades.insert(t.TradeID);
   }
   EXPECT_EQ(static_cast<int>(trades.size()), c.Holdings);  // one numbered trade each
-  EXPECT_NE(std::find_if(portfolio->TransactionStore.Items.begin(), portfolio->TransactionStore.Items.end(),
+  EXPECT_NE(std::find_if(portfolio->StoredTransactions->Items().begin(), portfolio->StoredTransactions->Items().end(),
                          [&](const auto& w) { return w->Stored().SymbolCode() == c.FirstSymbol; }),
-            portfolio->TransactionStore.Items.end());
+            portfolio->StoredTransactions->Items().end());
 
   const TAccount* paper = accounts.GetAccount(1);
   EXPECT_EQ(paper->Name, "Paper Trade Account");
   EXPECT_EQ(paper->Currency, c.Currency);
   ASSERT_EQ(paper->Portfolios.Count(), 1);
-  ASSERT_EQ(paper->Portfolios.GetPortfolio(0)->TransactionStore.Count(), 1);
-  const TPersistedTransaction& deposit = paper->Portfolios.GetPortfolio(0)->TransactionStore.GetItem(0)->Stored();
-  EXPECT_EQ(deposit.TransactionType, ttCashIn);
+  ASSERT_EQ(paper->Portfolios.GetPortfolio(0)->StoredTransactions->Count(), 1);
+  const TPersistedTransactionBase& deposit = paper->Portfolios.GetPortfolio(0)->StoredTransactions->GetItem(0)->Stored();
+  EXPECT_EQ(deposit.TransType, ttCashIn);
   EXPECT_EQ(deposit.Total, 50000);
   EXPECT_EQ(deposit.TradeID, NoTradeID);
   EXPECT_TRUE(deposit.AdjustAccountBalance);
@@ -308,7 +308,7 @@ TEST_F(PortfolioStoreTest, TransColumnsHoldEveryFieldOfTheTransaction) {
   t.AccountID = 4;
   t.TradeID = 5;
   t.LegID = 6;
-  t.TransactionType = ttSell;
+  t.TransType = ttSell;
   t.Symbol = {"ignored", "ASX", "Option", 2, "BHPXYZ", ""};
   t.RootSymbol = Rec("BHP", "ASX", 1);
   t.OrderDate = EncodeDate(2024, 1, 2);
@@ -336,7 +336,7 @@ TEST_F(PortfolioStoreTest, TransColumnsHoldEveryFieldOfTheTransaction) {
   t.Status = 4;
   t.TaxType = 2;
   t.Currency = "AUD";
-  t.DorvanaID = 88;
+  t.ExternalID = 88;
   t.ContractReference = "C-77";
   t.SettlementDate = EncodeDate(2024, 1, 8);
   t.AdjustAccountBalance = false;
@@ -354,11 +354,11 @@ TEST_F(PortfolioStoreTest, TransColumnsHoldEveryFieldOfTheTransaction) {
   t.BrokerageEdited = true;
   t.DoubleField1 = 14.25;
   ASSERT_TRUE(PortfolioDatabase->WriteTransaction(t));
-  ASSERT_GT(t.TransactionID, 0);
+  ASSERT_GT(t.TransID, 0);
 
   // The row, column by column.
   TCBTable& r = Trans();
-  ASSERT_TRUE(r.Seek(IntToStr(t.TransactionID)));
+  ASSERT_TRUE(r.Seek(IntToStr(t.TransID)));
   const std::pair<const char*, const char*> columns[] = {
       {"PORT_ID", "3"},         {"ACCOUNT_ID", "4"},       {"TRADE_ID", "5"},         {"LEG_ID", "6"},
       {"TRANS_TYP", "2"},       {"SYM_ID", "BHPXYZ"},      {"EXCHANGE", "ASX"},       {"OCCURRENCE", "2"},
@@ -382,13 +382,13 @@ TEST_F(PortfolioStoreTest, TransColumnsHoldEveryFieldOfTheTransaction) {
   // And back into a fresh object, field by field.
   r.First();
   TPersistedTransaction b;
-  ASSERT_TRUE(b.Load(t.TransactionID));
-  EXPECT_EQ(b.TransactionID, t.TransactionID);
+  ASSERT_TRUE(b.Load(t.TransID));
+  EXPECT_EQ(b.TransID, t.TransID);
   EXPECT_EQ(b.PortfolioID, 3);
   EXPECT_EQ(b.AccountID, 4);
   EXPECT_EQ(b.TradeID, 5);
   EXPECT_EQ(b.LegID, 6);
-  EXPECT_EQ(b.TransactionType, ttSell);
+  EXPECT_EQ(b.TransType, ttSell);
   EXPECT_EQ(SymbolRecToShortKey(b.Symbol), "BHPXYZ;ASX;2");
   EXPECT_EQ(b.Symbol.Instrument, "Option");
   EXPECT_EQ(SymbolRecToShortKey(b.RootSymbol), "BHP;ASX;1");
@@ -418,7 +418,7 @@ TEST_F(PortfolioStoreTest, TransColumnsHoldEveryFieldOfTheTransaction) {
   EXPECT_EQ(b.Status, 4);
   EXPECT_EQ(b.TaxType, 2);
   EXPECT_EQ(b.Currency, "AUD");
-  EXPECT_EQ(b.DorvanaID, 88);
+  EXPECT_EQ(b.ExternalID, 88);
   EXPECT_EQ(b.ContractReference, "C-77");
   EXPECT_EQ(b.SettlementDate, t.SettlementDate);
   EXPECT_FALSE(b.AdjustAccountBalance);
@@ -437,14 +437,14 @@ TEST_F(PortfolioStoreTest, TransColumnsHoldEveryFieldOfTheTransaction) {
   EXPECT_DOUBLE_EQ(b.DoubleField1, 14.25);
 
   // Written again, the same row is edited and keeps its cross rate.
-  r.Seek(IntToStr(t.TransactionID));
+  r.Seek(IntToStr(t.TransID));
   r.Edit();
   r.FieldByName("CROSS_RATE").SetAsFloat(1.5);
   r.Post();
   t.Note = "edited";
   ASSERT_TRUE(PortfolioDatabase->WriteTransaction(t));
   EXPECT_EQ(LiveRows(r), 1);
-  r.Seek(IntToStr(t.TransactionID));
+  r.Seek(IntToStr(t.TransID));
   EXPECT_EQ(r.FieldByName("NOTE").AsString(), "edited");
   EXPECT_DOUBLE_EQ(r.FieldByName("CROSS_RATE").AsFloat(), 1.5);
 }
@@ -465,24 +465,25 @@ TEST_F(PortfolioStoreTest, InstructionsWithoutABarAreAllSecondPart) {
 
 TEST_F(PortfolioStoreTest, AnIdNotInTheTableAppendsAFreshNumber) {
   TPersistedTransaction t = Txn(1, 1, ttBuy, "BHP", 45000);
-  t.TransactionID = 5000;
+  t.TransID = 5000;
   ASSERT_TRUE(PortfolioDatabase->WriteTransaction(t));
-  EXPECT_NE(t.TransactionID, 5000);
-  EXPECT_EQ(main->NextUniqueNumber("TRANS"), t.TransactionID + 1);
+  EXPECT_NE(t.TransID, 5000);
+  EXPECT_EQ(main->NextUniqueNumber("TRANS"), t.TransID + 1);
   TPersistedTransaction missing;
   EXPECT_FALSE(PortfolioDatabase->ReadTransaction(missing, 5000));
 }
 
-TEST_F(PortfolioStoreTest, LongRootKeysAreStoredCutAndMatchOnTheCutKey) {
+TEST_F(PortfolioStoreTest, LongRootKeysAreStoredCodedAndMatchOnlyTheirOwnRoot) {
   struct TCase {
     TSymbolRec Root;
-    const char* Stored;
+    std::string Stored;
   };
   const TCase cases[] = {
       {Rec("BHP", "ASX", 1), "BHP;ASX;1"},
-      {Rec("WESFARMERSLTD", "ASX", 1), "WESFARMERSLTD;A"},
-      {Rec("ABCDEFGHIJ", "ASX", 12), "ABCDEFGHIJ;ASX;"},  // cut inside the occurrence
-      {Rec("ABCDEFGHIJKLMNOPQ", "ASX", 1), "ABCDEFGHIJKLMNO"},
+      {Rec("ABCDEFGHI", "ASX", 1), "ABCDEFGHI;ASX;1"},  // exactly the width
+      {Rec("WESFARMERSLTD", "ASX", 1), StoredRootKey(Rec("WESFARMERSLTD", "ASX", 1))},
+      {Rec("ABCDEFGHIJ", "ASX", 12), StoredRootKey(Rec("ABCDEFGHIJ", "ASX", 12))},
+      {Rec("ABCDEFGHIJKLMNOPQ", "ASX", 1), StoredRootKey(Rec("ABCDEFGHIJKLMNOPQ", "ASX", 1))},
   };
   for (const TCase& c : cases) {
     TPersistedTransaction t = Txn(1, 1, ttBuy, "X", 45000);
@@ -496,6 +497,9 @@ TEST_F(PortfolioStoreTest, LongRootKeysAreStoredCutAndMatchOnTheCutKey) {
     EXPECT_TRUE(RootKeysMatch(back.RootSymbol, c.Root)) << c.Stored;
     EXPECT_FALSE(RootKeysMatch(back.RootSymbol, Rec("BHP", "ASX", 2))) << c.Stored;
   }
+  // Roots that only differ after the width no longer match each other's rows.
+  EXPECT_FALSE(RootKeysMatch(Rec("ABCDEFGHIJ", "ASX", 12), Rec("ABCDEFGHIJ", "ASX", 13)));
+  EXPECT_FALSE(RootKeysMatch(Rec("WESFARMERSLTD", "ASX", 1), Rec("WESFARMERSLTD", "AXE", 1)));
   // A key that fits reads back whole.
   TPersistedTransaction back;
   ASSERT_TRUE(back.Load(Write([&] {
@@ -513,7 +517,7 @@ TEST_F(PortfolioStoreTest, TradesColumnsHoldEveryFieldOfTheTrade) {
   t.AccountID = 3;
   t.StrategyID = 4;
   t.LineID = 5;
-  t.TradeType = 0;
+  t.Kind = 0;
   t.Status = 6;
   t.SymbolCode = "BHP";
   t.Exchange = "ASX";
@@ -525,7 +529,7 @@ TEST_F(PortfolioStoreTest, TradesColumnsHoldEveryFieldOfTheTrade) {
   t.Currency = "USD";
   t.Created = EncodeDate(2024, 1, 3);
   ASSERT_TRUE(PortfolioDatabase->WriteTrade(t));
-  EXPECT_EQ(t.TradeType, 1);  // 0 is stored as 1
+  EXPECT_EQ(t.Kind, 1);  // 0 is stored as 1
 
   TCBTable& r = Trades();
   ASSERT_TRUE(r.Seek("41"));
@@ -544,7 +548,7 @@ TEST_F(PortfolioStoreTest, TradesColumnsHoldEveryFieldOfTheTrade) {
   EXPECT_EQ(b.AccountID, 3);
   EXPECT_EQ(b.StrategyID, 4);
   EXPECT_EQ(b.LineID, 5);
-  EXPECT_EQ(b.TradeType, 1);
+  EXPECT_EQ(b.Kind, 1);
   EXPECT_EQ(b.Status, 6);
   EXPECT_EQ(b.SymbolCode, "BHP");
   EXPECT_EQ(b.Exchange, "ASX");
@@ -555,7 +559,7 @@ TEST_F(PortfolioStoreTest, TradesColumnsHoldEveryFieldOfTheTrade) {
   EXPECT_EQ(b.Group, "group");
   EXPECT_EQ(b.Currency, "USD");
   EXPECT_EQ(b.Created, t.Created);
-  EXPECT_EQ(b.Instrument, "Stock");
+  EXPECT_EQ(b.InstrumentText, "Stock");
   TTrade missing;
   missing.TradeID = 42;
   EXPECT_FALSE(missing.Load());
@@ -605,7 +609,7 @@ TEST_F(PortfolioStoreTest, ATransactionWithTheNewTradeIdMakesANumberedTrade) {
     EXPECT_EQ(r.FieldByName("ACCOUNT_ID").AsInteger(), 8);
     EXPECT_EQ(r.FieldByName("CURRENCY").AsString(), "NZD");
     TPersistedTransaction back;
-    ASSERT_TRUE(back.Load(t.TransactionID));
+    ASSERT_TRUE(back.Load(t.TransID));
     EXPECT_EQ(back.TradeID, t.TradeID);
   }
   // Numbered from the counter, one after the other.
@@ -631,7 +635,7 @@ TEST_F(PortfolioStoreTest, AFailedTradeLeavesNoTransactionBehind) {
   TPersistedTransaction t = Txn(1, 1, ttBuy, "BHP", 45000, NewTradeID);
   EXPECT_FALSE(PortfolioDatabase->WriteTransaction(t));
   EXPECT_EQ(t.TradeID, NewTradeID);
-  EXPECT_EQ(t.TransactionID, -1);
+  EXPECT_EQ(t.TransID, -1);
   EXPECT_EQ(LiveRows(Trans()), 0);
   holder.Close();
 
@@ -665,7 +669,7 @@ TEST_F(PortfolioStoreTest, EachPortfolioHasOneBinTrade) {
   bin.TradeID = first;
   ASSERT_TRUE(bin.Load());
   EXPECT_EQ(bin.Description, "Portfolio Bin");
-  EXPECT_EQ(bin.TradeType, PortfolioBinTradeType);
+  EXPECT_EQ(bin.Kind, PortfolioBinTradeType);
 }
 
 TEST_F(PortfolioStoreTest, TradeDescriptions) {
@@ -718,19 +722,20 @@ TEST_F(PortfolioStoreTest, ListsSkipCancelledRowsAndTypesOutsideTheirSets) {
   ASSERT_TRUE(PortfolioDatabase->ReadTransactions(list, kStandardTransactionTypes, kStandardFillTypes,
                                                   tlkPortfolio, 1));
   ASSERT_EQ(list.Count(), 4);
-  // By symbol code, then fill date.
+  // By fill date, with the running cash.
   EXPECT_EQ(list.GetItem(0)->Stored().SymbolCode(), "");
-  EXPECT_EQ(list.GetItem(1)->Stored().SymbolCode(), "AP");
-  EXPECT_NE(dynamic_cast<TFutureTransaction*>(list.GetItem(1)), nullptr);
-  EXPECT_EQ(list.GetItem(2)->Stored().TransactionID, buyId);
-  EXPECT_EQ(list.GetItem(3)->Stored().TransactionID, optionId);
-  EXPECT_NE(dynamic_cast<TOptionTransaction*>(list.GetItem(3)), nullptr);
-  EXPECT_DOUBLE_EQ(list.GetItem(2)->CashBalance, 4000);
+  EXPECT_EQ(list.GetItem(1)->Stored().TransID, optionId);
+  EXPECT_NE(dynamic_cast<TOptionTransaction*>(list.GetItem(1)), nullptr);
+  EXPECT_EQ(list.GetItem(2)->Stored().SymbolCode(), "AP");
+  EXPECT_NE(dynamic_cast<TFutureTransaction*>(list.GetItem(2)), nullptr);
+  EXPECT_EQ(list.GetItem(3)->Stored().TransID, buyId);
+  EXPECT_DOUBLE_EQ(list.GetItem(2)->RunningCash, 5000);
+  EXPECT_DOUBLE_EQ(list.GetItem(3)->RunningCash, 4000);
 
   // By account, and the plain list in date order.
-  std::vector<std::unique_ptr<TTransactionBase>> plain;
+  TTransBaseStoreList plain;
   ASSERT_TRUE(PortfolioDatabase->ReadTransactionsToList(plain, kBuySellTypes, kStandardFillTypes, tlkAccount, 2));
-  ASSERT_EQ(plain.size(), 2u);
+  ASSERT_EQ(plain.Count(), 2);
   EXPECT_EQ(plain[0]->Stored().SymbolCode(), "AP");
   EXPECT_EQ(plain[1]->Stored().SymbolCode(), "NAB");
 
@@ -741,16 +746,59 @@ TEST_F(PortfolioStoreTest, ListsSkipCancelledRowsAndTypesOutsideTheirSets) {
   ASSERT_TRUE(PortfolioDatabase->FindTransactions(range, kStandardTransactionTypes, kStandardFillTypes, 45006,
                                                   45010, "bhp"));
   ASSERT_EQ(range.Count(), 1);
-  EXPECT_EQ(range.GetItem(0)->Stored().TransactionID, buyId);
+  EXPECT_EQ(range.GetItem(0)->Stored().TransID, buyId);
 }
 
-TEST_F(PortfolioStoreTest, TheSortedListHoldsEachTransactionOnce) {
-  auto stored = std::make_shared<TPersistedTransaction>();
-  stored->TransactionID = 1;
+TEST_F(PortfolioStoreTest, OneObjectPerRowWhoeverReadsIt) {
+  const std::int32_t id = Write(Txn(1, 1, ttBuy, "BHP", 45000));
+  TTransBaseList first, second;
+  ASSERT_TRUE(PortfolioDatabase->ReadTransactions(first, kStandardTransactionTypes, kStandardFillTypes,
+                                                  tlkPortfolio, 1));
+  ASSERT_TRUE(PortfolioDatabase->ReadTransactions(second, kStandardTransactionTypes, kStandardFillTypes,
+                                                  tlkPortfolio, 1));
+  ASSERT_EQ(first.Count(), 1);
+  ASSERT_EQ(second.Count(), 1);
+  EXPECT_NE(first[0], second[0]);
+  EXPECT_EQ(first[0]->StoredPtr(), second[0]->StoredPtr());
+  EXPECT_EQ(first[0]->Stored().RefCount, 2);
+  first.Clear();
+  EXPECT_EQ(second[0]->Stored().RefCount, 1);
+  second.Clear();
+  EXPECT_EQ(Repository().IndexOfClassAndID<TPersistedTransactionBase>(id), -1);
+}
+
+TEST_F(PortfolioStoreTest, ARowReadThroughTheStoreShowsItsColumns) {
+  TPersistedTransaction cash = Txn(3, 1, ttCashOut, "", 45001);
+  cash.Total = -100;
+  const std::int32_t cashId = Write(cash);
+  TPersistedTransaction buy = Txn(3, 1, ttBuy, "BHP", 45002);
+  buy.FillQuantity = 100;
+  buy.FillPrice = 10.5;
+  buy.Total = 1050;
+  buy.Commission = 10;
+  const std::int32_t buyId = Write(buy);
+
   TTransBaseList list;
-  EXPECT_TRUE(list.AddSorted(MakeTransactionWrapper(stored)));
-  EXPECT_FALSE(list.AddSorted(MakeTransactionWrapper(stored)));
-  EXPECT_EQ(list.Count(), 1);
+  ASSERT_TRUE(PortfolioDatabase->ReadTransactions(list, kStandardTransactionTypes, kStandardFillTypes,
+                                                  tlkPortfolio, 3));
+  ASSERT_EQ(list.Count(), 2);
+  TTransBase& out = *list[0];
+  TTransBase& in = *list[1];
+  EXPECT_EQ(out.GetTransID(), cashId);
+  EXPECT_EQ(out.Stored().ID, cashId);  // the repository key is the row's id
+  EXPECT_EQ(in.GetTransID(), buyId);
+  EXPECT_DOUBLE_EQ(out.GetCashAmount(), -100);
+  EXPECT_DOUBLE_EQ(out.RunningCash, -100);
+  EXPECT_DOUBLE_EQ(in.RunningCash, -1150);
+  EXPECT_EQ(out.GetSummaryText(), "Cash Out: $100.00");
+  EXPECT_EQ(in.GetSummaryText(), "100 BHP @ $10.50");
+  std::string text;
+  in.GetColumnTextFormatted("0.00", mdfTotalWithComm, text, 1);
+  EXPECT_EQ(text, "1060.00");
+  in.GetColumnTextFormatted("0.00", mdfType, text, 1);
+  EXPECT_EQ(text, "Buy");
+  out.GetColumnTextFormatted("0.00", mdfFillQuantity, text, 1);
+  EXPECT_EQ(text, "-");
 }
 
 TEST_F(PortfolioStoreTest, ReasonsAreSortedOnceForTheRun) {
@@ -815,15 +863,19 @@ TEST_F(PortfolioStoreTest, DeletingTransactions) {
   TPersistedTransaction second = Txn(1, 1, ttBuy, "BHP", 45001, only.TradeID);
   ASSERT_TRUE(PortfolioDatabase->WriteTransaction(second));
   // Deleting one transaction of two keeps the trade; the last takes it along.
-  ASSERT_TRUE(PortfolioDatabase->DeleteTransaction(only.TransactionID, true));
+  ASSERT_TRUE(PortfolioDatabase->DeleteTransaction(only.TransID, true));
   TTrade trade;
   trade.TradeID = only.TradeID;
   EXPECT_TRUE(trade.Load());
-  ASSERT_TRUE(PortfolioDatabase->DeleteTransaction(second.TransactionID, true));
+  ASSERT_TRUE(PortfolioDatabase->DeleteTransaction(second.TransID, true));
   EXPECT_FALSE(trade.Load());
   TPersistedTransaction gone;
-  EXPECT_FALSE(gone.Load(second.TransactionID));
-  EXPECT_EQ(Repository().GetTransaction(second.TransactionID), nullptr);
+  EXPECT_FALSE(gone.Load(second.TransID));
+  TTransBaseList none;
+  ASSERT_TRUE(PortfolioDatabase->ReadTransactions(none, kStandardTransactionTypes, kStandardFillTypes, tlkTrade,
+                                                  only.TradeID));
+  EXPECT_EQ(none.Count(), 0);
+  EXPECT_EQ(Repository().IndexOfClassAndID<TPersistedTransactionBase>(second.TransID), -1);
 
   // Of a portfolio, of an account: the rows leave the file.
   for (int i = 0; i < 3; ++i) Write(Txn(5, 6, ttBuy, "BHP", 45000 + i));
@@ -852,15 +904,15 @@ TEST_F(PortfolioStoreTest, AnAccountLoadsItsPortfoliosAndCashPortfolio) {
   TAccount account(acc);
   ASSERT_EQ(account.Portfolios.Count(), 1);
   TPortfolio* p = account.Portfolios.GetPortfolio(0);
-  EXPECT_EQ(p->TransactionStore.Count(), 2);
+  EXPECT_EQ(p->StoredTransactions->Count(), 2);
   // The cash portfolio stands as at today.
-  EXPECT_EQ(account.CashPortfolio.TransactionStore.Count(), 2);
-  ASSERT_EQ(account.CashPortfolio.Transactions.Count(), 1);
-  EXPECT_DOUBLE_EQ(account.CashPortfolio.Transactions.GetItem(0)->CashBalance, 1000);
+  EXPECT_EQ(account.CashPortfolio.StoredTransactions->Count(), 2);
+  ASSERT_EQ(account.CashPortfolio.Transactions->Count(), 1);
+  EXPECT_DOUBLE_EQ(account.CashPortfolio.Transactions->GetItem(0)->RunningCash, 1000);
   // One stored object per transaction, whoever loaded it.
-  EXPECT_EQ(&p->TransactionStore.GetItem(0)->Stored(), &account.CashPortfolio.TransactionStore.GetItem(0)->Stored());
+  EXPECT_EQ(&p->StoredTransactions->GetItem(0)->Stored(), &account.CashPortfolio.StoredTransactions->GetItem(0)->Stored());
   p->RecalculateAsOf(mivo::Today() + 20);
-  EXPECT_EQ(p->Transactions.Count(), 2);
+  EXPECT_EQ(p->Transactions->Count(), 2);
 }
 
 }  // namespace

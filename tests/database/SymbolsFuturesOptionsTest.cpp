@@ -285,15 +285,15 @@ TEST_F(SymbolsOptionsTest, ChainHoldsTheContractsActiveOnTheDay) {
   ASSERT_TRUE(SymbolsDatabase->GetOptionChain(calls, puts, Underlying("Stock"), Today()));
   ASSERT_EQ(calls.Count(), 2);
   ASSERT_EQ(puts.Count(), 1);
-  EXPECT_EQ(calls.GetItem(0)->Symbol.Symbol, "BHPC1");
-  EXPECT_EQ(calls.GetItem(1)->Symbol.Symbol, "BHPC2");
-  EXPECT_EQ(puts.GetItem(0)->Symbol.Symbol, "BHPP1");
+  EXPECT_EQ(calls.GetItem(0)->Symbol, "BHPC1");
+  EXPECT_EQ(calls.GetItem(1)->Symbol, "BHPC2");
+  EXPECT_EQ(puts.GetItem(0)->Symbol, "BHPP1");
   const TOptionBase* c = calls.GetItem(0);
-  EXPECT_EQ(c->Kind(), ockStock);
+  EXPECT_NE(dynamic_cast<const TStockOption*>(c), nullptr);
   EXPECT_EQ(c->OptionType, otCall);
   EXPECT_DOUBLE_EQ(c->Strike, 40);
   EXPECT_EQ(c->Multiplier, 1000);
-  EXPECT_EQ(c->Expiry, DayNumber(last));
+  EXPECT_EQ(c->ExpiryDate, DayNumber(last));
   EXPECT_EQ(c->ISIN, "AU000BHP");
   EXPECT_EQ(c->Underlying.Symbol, "BHP");
   EXPECT_EQ(c->Underlying.Instrument, "Stock");
@@ -314,7 +314,6 @@ TEST_F(SymbolsOptionsTest, ChainClassFollowsTheUnderlyingAndNeedsAnInstrument) {
   TOptionList calls, puts;
   ASSERT_TRUE(SymbolsDatabase->GetOptionChain(calls, puts, Underlying("Index"), Today()));
   ASSERT_EQ(calls.Count(), 1);
-  EXPECT_EQ(calls.GetItem(0)->Kind(), ockFuture);
   EXPECT_NE(dynamic_cast<TFutureOption*>(calls.GetItem(0)), nullptr);
 
   TOptionList c2, p2;
@@ -331,14 +330,18 @@ TEST_F(SymbolsOptionsTest, OptionTypeAndDetails) {
   EXPECT_EQ(SymbolsDatabase->GetOptionType(Rec("BHPC9", "ASX", 1)), otNone);  // local table only
 
   TStockOption option;
-  option.Symbol = Rec("BHPC9", "ASX", 1);
+  option.Symbol = "BHPC9";
+  option.Exchange = "ASX";
+  option.Occurrence = 1;
   ASSERT_TRUE(SymbolsDatabase->LoadOptionDetails(option));
   EXPECT_EQ(option.OptionType, otCall);
   EXPECT_DOUBLE_EQ(option.Strike, 50);
   EXPECT_EQ(option.Description, "BHPC9 option");
   EXPECT_EQ(option.Underlying.Symbol, "BHP");
   TStockOption missing;
-  missing.Symbol = Rec("NONE", "ASX", 1);
+  missing.Symbol = "NONE";
+  missing.Exchange = "ASX";
+  missing.Occurrence = 1;
   EXPECT_FALSE(SymbolsDatabase->LoadOptionDetails(missing));
 }
 
@@ -379,7 +382,7 @@ TEST_F(SymbolsOptionsTest, WarrantsComeSortedByKind) {
                                            Today()));
   auto symbolsOf = [](const TWarrantList& l) {
     std::vector<std::string> s;
-    for (int i = 0; i < l.Count(); ++i) s.push_back(l.GetItem(i)->Symbol.Symbol);
+    for (int i = 0; i < l.Count(); ++i) s.push_back(l.GetItem(i)->Symbol);
     return s;
   };
   EXPECT_EQ(symbolsOf(endowment), std::vector<std::string>{"BHPEZF"});

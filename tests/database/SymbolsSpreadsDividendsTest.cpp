@@ -157,26 +157,26 @@ TEST_F(BondRatesTest, CurvesAreWrittenOncePerCountryPeriodAndRateTypeAndReadBack
   symbols->cbtblBondRates.Close();
 
   TBondRateListList curves;
-  curves.AddRate("Government", "Australia", "AU", "3M", true, 4.25, 45300, false);
-  curves.AddRate("Government", "Australia", "AU", "1Y", true, 4.5, 45300, true);
-  curves.AddRate("Government", "Australia", "AU", "", true, 0, 45300, false);  // no period: no point
-  curves.AddRate("Swap", "", "ZZ", "3M", false, 5, 45301, false);
-  curves.AddRate("Swap", "", "YY", "3M", false, 6, 45301, false);  // another unlisted country
+  curves.SetRate("Government", "Australia", false, 45300, 4.25, true, "3M", "AU");
+  curves.SetRate("Government", "Australia", true, 45300, 4.5, true, "1Y", "AU");
+  curves.SetRate("Government", "Australia", false, 45300, 0, true, "", "AU");  // no period: no point
+  curves.SetRate("Swap", "", false, 45301, 5, false, "3M", "ZZ");
+  curves.SetRate("Swap", "", false, 45301, 6, false, "3M", "YY");  // another unlisted country
   ASSERT_EQ(curves.Count(), 3);
   ASSERT_EQ(curves.GetCurveList(0)->Count(), 2);
-  EXPECT_EQ(curves.GetCurveList(0)->GetCurve(0)->RateType, "User Defined");
-  EXPECT_EQ(curves.GetCurveList(0)->GetCurve(1)->Points.size(), 2u);
+  EXPECT_EQ(curves.GetCurveList(0)->GetCurve(0)->Name, "User Defined");
+  EXPECT_EQ(curves.GetCurveList(0)->GetCurve(1)->Terms.size(), 2u);
 
   db->SaveBondRates(curves);
   db->SaveBondRates(curves);
   EXPECT_EQ(BondRateRows(symbols->cbtblBondRates), 4);
 
-  curves.GetCurveList(0)->GetCurve(1)->Points[0].Value = 4.3;
+  curves.GetCurveList(0)->GetCurve(1)->Terms[0].Value = 4.3;
   db->SaveBondRates(curves);
   EXPECT_EQ(BondRateRows(symbols->cbtblBondRates), 4);
 
   TBondRateListList loaded;
-  loaded.AddRate("Stale", "X", "XX", "1M", false, 1, 1, false);
+  loaded.SetRate("Stale", "X", false, 1, 1, false, "1M", "XX");
   ASSERT_TRUE(db->LoadBondRates(loaded));
   EXPECT_FALSE(symbols->cbtblBondRates.Active());
   ASSERT_EQ(loaded.Count(), 3);
@@ -185,18 +185,18 @@ TEST_F(BondRatesTest, CurvesAreWrittenOncePerCountryPeriodAndRateTypeAndReadBack
   for (int i = 0; i < loaded.Count(); ++i)
     if (loaded.GetCurveList(i)->CountryCode == "AU") au = loaded.GetCurveList(i);
   ASSERT_NE(au, nullptr);
-  EXPECT_EQ(au->CountryDescription, australia);
+  EXPECT_EQ(au->CountryName, australia);
   TBondRate* gov = au->FindCurve("government");
   ASSERT_NE(gov, nullptr);
   EXPECT_TRUE(gov->InUse);
-  EXPECT_EQ(gov->DataDay, 45300);
-  ASSERT_EQ(gov->Points.size(), 2u);
-  for (const auto& p : gov->Points) {
-    if (p.Period == "3M") {
+  EXPECT_EQ(gov->DataDate, 45300);
+  ASSERT_EQ(gov->Terms.size(), 2u);
+  for (const auto& p : gov->Terms) {
+    if (p.Name == "3M") {
       EXPECT_DOUBLE_EQ(p.Value, 4.3);
       EXPECT_FALSE(p.IsReal);
     } else {
-      EXPECT_EQ(p.Period, "1Y");
+      EXPECT_EQ(p.Name, "1Y");
       EXPECT_TRUE(p.IsReal);
     }
   }
@@ -209,7 +209,7 @@ TEST_F(BondRatesTest, CurvesAreWrittenOncePerCountryPeriodAndRateTypeAndReadBack
 TEST_F(BondRatesTest, WithoutTheSymbolsTablesNothingLoads) {
   TGlobalFunctions::ResetDefaultDatabase();
   TBondRateListList loaded;
-  loaded.AddRate("Stale", "X", "XX", "1M", false, 1, 1, false);
+  loaded.SetRate("Stale", "X", false, 1, 1, false, "1M", "XX");
   EXPECT_FALSE(SymbolsDatabase->LoadBondRates(loaded));
   EXPECT_EQ(loaded.Count(), 0);
 }

@@ -60,7 +60,7 @@ public:
 
 std::string Terms(const TBondRate& c) {
   std::string s;
-  for (const auto& p : c.Points) s += p.Period + "=" + FloatToStr(p.Value) + (p.IsReal ? "*" : "") + " ";
+  for (const auto& p : c.Terms) s += p.Name + "=" + FloatToStr(p.Value) + (p.IsReal ? "*" : "") + " ";
   return s;
 }
 
@@ -290,11 +290,11 @@ TEST_F(ReadersTest, InterestRateCurvesAndTermFlags) {
   EXPECT_EQ(au.Code, "AU");
   EXPECT_EQ(au.Name, "Australia");
   EXPECT_EQ(au.Id, 61);
-  EXPECT_EQ(au.Curve.RateType, "MIVO");
-  EXPECT_EQ(au.Curve.DataDay, DayNumber(EncodeDate(2024, 3, 15)));
-  EXPECT_EQ(Terms(au.Curve), "D5=4 M3=4.1 Y1=4.25 Z1=0 ");  // by length of term; unknown names ignored
-  EXPECT_EQ(Terms(sink.Flags[1].Curve), "D5=4 M3=4.1 Y1=4.25* Z1=0 ");
-  EXPECT_EQ(sink.Curves[1].Curve.DataDay, 0);  // no "d"
+  EXPECT_EQ(au.Curve.Name, "MIVO");
+  EXPECT_EQ(au.Curve.DataDate, DayNumber(EncodeDate(2024, 3, 15)));
+  EXPECT_EQ(Terms(au.Curve), "M3=4.1 Y1=4.25 Z1=0 D5=4 ");  // by length of term (D5 is 15 years); unknown names ignored
+  EXPECT_EQ(Terms(sink.Flags[1].Curve), "M3=4.1 Y1=4.25* Z1=0 D5=4 ");
+  EXPECT_EQ(sink.Curves[1].Curve.DataDate, 0);  // no "d"
   EXPECT_EQ(Terms(sink.Curves[1].Curve), "M6=5.5 ");
 
   // A country id that is not a number ends the walk.
@@ -318,7 +318,7 @@ TEST_F(ReadersTest, TheDefaultRateSinkAddsCountriesAndCurves) {
   TBondRate* us = lists->GetCurveList(1)->FindCurve("MIVO");
   ASSERT_NE(us, nullptr);
   EXPECT_EQ(Terms(*us), "Y2=3.5* ");
-  EXPECT_EQ(lists->GetCurveList(1)->GetCurve(0)->RateType, "User Defined");
+  EXPECT_EQ(lists->GetCurveList(1)->GetCurve(0)->Name, "User Defined");
 }
 
 TEST_F(ReadersTest, CrossRatesStoreCompleteElementsOnly) {

@@ -47,6 +47,26 @@ TEST(InstanceMutex, SecondHolderSeesTheNameExistUntilTheFirstCloses) {
   EXPECT_TRUE(third.IsOwner());
 }
 
+// The lock of a data folder names the owner's socket for starts that see
+// another runtime folder; only the owner writes it, and a shorter note
+// leaves nothing of a longer one.
+TEST(InstanceMutex, TheOwnersNoteIsReadByTheNextHolder) {
+  TempDir dir;
+  TInstanceMutex first, second;
+  ASSERT_TRUE(first.Create("Mivo Desk", dir.Path()));
+  EXPECT_EQ(first.ReadOwnerNote(), "");
+  ASSERT_TRUE(first.WriteOwnerNote("/run/user/1000/a-much-longer-socket-path.sock"));
+  ASSERT_TRUE(first.WriteOwnerNote("/run/user/1000/Mivo-Desk.sock"));
+  ASSERT_TRUE(second.Create("Mivo Desk", dir.Path()));
+  ASSERT_TRUE(second.AlreadyExists());
+  EXPECT_EQ(second.ReadOwnerNote(), "/run/user/1000/Mivo-Desk.sock");
+  EXPECT_FALSE(second.WriteOwnerNote("/elsewhere.sock"));
+  EXPECT_EQ(first.ReadOwnerNote(), "/run/user/1000/Mivo-Desk.sock");
+  TInstanceMutex none;
+  EXPECT_FALSE(none.WriteOwnerNote("x"));
+  EXPECT_EQ(none.ReadOwnerNote(), "");
+}
+
 TEST(InstanceMutex, NoHandleWhenTheLockFileCannotBeOpened) {
   TempDir dir;
   TInstanceMutex m;

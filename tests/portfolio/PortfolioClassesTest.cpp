@@ -1,5 +1,5 @@
 // The portfolio records on their own: instruction texts, the sorted
-// transaction list with its running cash, the wrappers by instrument, the
+// transaction list with its running cash, the objects by instrument, the
 // as-at rebuild and the trades' default currency. Nothing here reaches a
 // store (the abstract one would raise).
 #include <gtest/gtest.h>
@@ -10,24 +10,24 @@
 namespace mivo::test {
 namespace {
 
-std::shared_ptr<TPersistedTransaction> Stored(std::int32_t id, const std::string& code, TDateTime fill,
-                                              std::uint8_t type = ttBuy, double total = 0,
-                                              const std::string& instrument = "Stock") {
-  auto t = std::make_shared<TPersistedTransaction>();
-  t->TransactionID = id;
+// A kept row with one reference taken, for the object made over it.
+TPersistedTransactionBase* Stored(std::int32_t id, const std::string& code, TDateTime fill,
+                                  std::uint8_t type = ttBuy, double total = 0,
+                                  const std::string& instrument = "Stock") {
+  TPersistedTransactionBase* t = Repository().AcquireByID<TPersistedTransaction>(id);
   t->SetSymbolCode(code);
-  t->SetSymbolInstrument(instrument);
+  t->SetInstrument(instrument);
   t->FillDate = fill;
-  t->TransactionType = type;
+  t->TransType = type;
   t->Total = total;
   return t;
 }
 
 TEST(PersistedTransaction, StartsWithoutIdsAndAdjustingTheBalance) {
   TPersistedTransaction t;
-  for (std::int32_t id : {t.TransactionID, t.PortfolioID, t.AccountID, t.TradeID, t.NextID, t.OffsetID, t.DorvanaID})
+  for (std::int32_t id : {t.TransID, t.PortfolioID, t.AccountID, t.TradeID, t.NextID, t.OffsetID, t.ExternalID})
     EXPECT_EQ(id, -1);
-  EXPECT_EQ(t.TransactionType, 0);
+  EXPECT_EQ(t.TransType, 0);
   EXPECT_TRUE(t.AdjustAccountBalance);
   EXPECT_EQ(t.SymbolCode(), "");
 }
@@ -57,21 +57,25 @@ TEST(PersistedTransaction, InstructionsSplitAtTheFirstBar) {
   EXPECT_EQ(t.OrderInstruction2.size(), 999u);
 }
 
-TEST(TransBaseList, SortedBySymbolDateAndIdWithRunningCash) {
+TEST(TransBaseList, SortedByDateAndIdWithRunningCash) {
   TTransBaseList list;
   list.AddSorted(MakeTransactionWrapper(Stored(5, "nab", 45002, ttSell, 300)));
   list.AddSorted(MakeTransactionWrapper(Stored(4, "BHP", 45003, ttBuy, 100)));
   list.AddSorted(MakeTransactionWrapper(Stored(2, "BHP", 45001, ttCashIn, 1000)));
-  list.AddSorted(MakeTransactionWrapper(Stored(1, "BHP", 45003, ttInterestExpense, 10)));
+  list.AddSorted(MakeTransactionWrapper(Stored(1, "BHP", 45003, ttInterestExpense, -10)));
   list.AddSorted(MakeTransactionWrapper(Stored(3, "", 45009, ttDividendIncome, 5)));
   std::vector<std::int32_t> ids;
   std::vector<double> cash;
   for (int i = 0; i < list.Count(); ++i) {
-    ids.push_back(list.GetItem(i)->Stored().TransactionID);
-    cash.push_back(list.GetItem(i)->CashBalance);
+    ids.push_back(list.GetItem(i)->Stored().TransID);
+    cash.push_back(list.GetItem(i)->RunningCash);
   }
-  EXPECT_EQ(ids, (std::vector<std::int32_t>{3, 2, 1, 4, 5}));
-  EXPECT_EQ(cash, (std::vector<double>{5, 1005, 995, 895, 1195}));
+  EXPECT_EQ(ids, (std::vector<std::int32_t>{2, 5, 1, 4, 3}));
+  EXPECT_EQ(cash, (std::vector<double>{1000, 1300, 1290, 1190, 1195}));
+  // The same object twice stays once.
+  TTransBase* again = list.GetItem(0);
+  EXPECT_EQ(list.AddSorted(again), 0);
+  EXPECT_EQ(list.Count(), 5);
 }
 
 TEST(TransBaseList, WrappersFollowTheInstrumentText) {
@@ -86,21 +90,20 @@ TEST(TransBaseList, WrappersFollowTheInstrumentText) {
 
 TEST(Portfolio, RebuildsItsListAsAtADate) {
   TPortfolio p;
-  for (int i = 0; i < 4; ++i)
-    p.TransactionStore.Items.push_back(MakeTransactionWrapper(Stored(i + 1, "BHP", 45000 + i)));
+  for (int i = 0; i < 4; ++i) p.AddTransaction(MakeTransactionWrapper(Stored(i + 1, "BHP", 45000 + i)).release());
   p.RecalculateAsOf(45001);
-  EXPECT_EQ(p.Transactions.Count(), 2);
+  EXPECT_EQ(p.Transactions->Count(), 2);
   p.RecalculateAsOf(45010);
-  EXPECT_EQ(p.Transactions.Count(), 4);
-  // The wrappers share the stored transactions of the store.
-  EXPECT_EQ(&p.Transactions.GetItem(0)->Stored(), &p.TransactionStore.GetItem(0)->Stored());
+  EXPECT_EQ(p.Transactions->Count(), 4);
+  // The shown list holds the store list's objects.
+  EXPECT_EQ(p.Transactions->GetItem(0), p.StoredTransactions->GetItem(0));
 }
 
 TEST(Portfolio, CashPortfolioIgnoresAccountsWithoutAnId) {
   TCashPortfolio cash;
   EXPECT_NO_THROW(cash.LoadForAccount(0));
   EXPECT_NO_THROW(cash.LoadForAccount(-1));
-  EXPECT_EQ(cash.TransactionStore.Count(), 0);
+  EXPECT_EQ(cash.StoredTransactions->Count(), 0);
   // With an id it asks the store, here the abstract one.
   EXPECT_THROW(cash.LoadForAccount(3), EPortfolioAbstractCall);
 }
@@ -113,7 +116,7 @@ TEST(Trades, ClassesAndDefaultCurrency) {
   EXPECT_NE(dynamic_cast<TFutureTrade*>(TPortfolioInterface::MakeTradeOfType(5).get()), nullptr);
   EXPECT_EQ(dynamic_cast<TFutureTrade*>(TPortfolioInterface::MakeTradeOfType(1).get()), nullptr);
   TPersistedTransaction future;
-  future.SetSymbolInstrument("Future");
+  future.SetInstrument("Future");
   EXPECT_NE(dynamic_cast<TFutureTrade*>(TPortfolioInterface::MakeTradeForTransaction(future).get()), nullptr);
   TTrade t;
   EXPECT_EQ(t.TradeID, NoTradeID);

@@ -118,5 +118,24 @@ TEST_F(FormSettings, AFileCutShortIsKeptAsideBeforeTheNextSave) {
   EXPECT_EQ(test::ReadFileBytes(dir_ / "FormSettings.dat.damaged2"), whole.substr(0, whole.size() - 3));
 }
 
+TEST_F(FormSettings, AFolderThatCannotBeWrittenIsReportedOnceAndNothingIsRaised) {
+  // A file where the folder should be: no one, root included, can write below it.
+  const auto blocked = dir_ / "blocked";
+  test::WriteFileBytes(blocked, "x");
+  test::DialogRecorder dialogs;
+  TObjectFilerObject entry;
+  entry.WriteInteger("Top", 5);
+  EXPECT_NO_THROW(TFormSettings::SaveSettings("frmMain", entry, blocked.string()));
+  EXPECT_NO_THROW(TFormSettings::SaveSettings("frmDataWindow", entry, blocked.string()));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_NE(dialogs.shown[0].text.find("The window settings could not be saved in"), std::string::npos);
+  EXPECT_NE(dialogs.shown[0].text.find((blocked / "FormSettings.dat").string()), std::string::npos);
+  // Another folder gets its own notice; the file stored before stays as it was.
+  TFormSettings::SaveSettings("frmMain", entry, Folder());
+  const std::string before = test::ReadFileBytes(dir_ / "FormSettings.dat");
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(test::ReadFileBytes(dir_ / "FormSettings.dat"), before);
+}
+
 }  // namespace
 }  // namespace mivo

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -197,6 +199,7 @@ TEST_F(CommandsTest, EveryCommandRecordsItsActivityBeforeItOpensItsWindow) {
       {"actBrokingManager", {"dialog ShowBrokersList"}},
       {"actSupportCenter", {"usage 98"}},
       {"btnOpenNews", {"open News"}},
+      {"btnDisplayNews", {"open News"}},
       {"btnArticles", {"open News"}},
       {"actWindowCloseAll", {}},
       {"actWindowClose", {}},
@@ -300,6 +303,11 @@ TEST_F(CommandsTest, TheSupportCentreOpensForRealAfterItsActivity) {
   ASSERT_EQ(got, V{"usage 98"});
   ASSERT_EQ(frame->OpenWindows.size(), 1u);
   EXPECT_EQ(frame->OpenWindows[0]->Form->GetWindowTitle(), "Support Center");
+  // The browser comes from its own library, loaded now.
+  QWidget* browser = frame->OpenWindows[0]->Form->findChild<QWidget*>("BrowserFrame");
+  ASSERT_TRUE(browser);
+  EXPECT_TRUE(browser->inherits("mivo::TBrowserFrame"));
+  EXPECT_FALSE(frame->OpenWindows[0]->Form->findChild<QWidget*>("lblBrowserMissing"));
 }
 
 TEST_F(CommandsTest, MenusAndBarsCarryTheCommandsByName) {
@@ -321,6 +329,76 @@ TEST_F(CommandsTest, MenusAndBarsCarryTheCommandsByName) {
   log.clear();
   frame->Commands()->Action("mnuToolsAlerts")->trigger();
   EXPECT_EQ(log, V({"usage 16", "open Alerts"}));
+}
+
+// The items as a new user reads them: scanners said New or Open, the
+// drop-downs named, switches checked, Close All only with windows, and the
+// two tilings different.
+TEST_F(CommandsTest, MenuItemsReadAndBehaveAsTheirCommands) {
+  TMainCommands& c = *frame->Commands();
+  const std::map<std::string, QString> captions = {
+      {"mitmNewMarketScanner", "New Market Scanner"},   {"mitmOpenMarketScanner", "Open Market Scanner"},
+      {"mitmNewTradeScanner", "New Trade Scanner"},     {"mitmOpenTradeScanner", "Open Trade Scanner"},
+      {"mitmBrokerAccounts", "Broker Accounts"},        {"btnDisplayNews", "News"},
+  };
+  for (const auto& [name, caption] : captions) EXPECT_EQ(c.Action(name)->text(), caption) << name;
+  auto items = [&](const char* button) {
+    QStringList out;
+    auto* b = frame->findChild<QToolButton*>(button);
+    if (!b || !b->menu()) return out;
+    for (QAction* a : b->menu()->actions())
+      if (!a->isSeparator() && a->isVisible()) out << a->text();
+    return out;
+  };
+  EXPECT_EQ(items("btnNews"), QStringList({"News", "Articles"}));
+  EXPECT_EQ(items("btnPortfolio"), QStringList({"Portfolio Manager", "Report Manager", "Broker Accounts"}));
+  // The two scanners of each kind differ, and the warrant scanner is not offered.
+  EXPECT_EQ(items("btnScanners"),
+            QStringList({"New Market Scanner", "Open Market Scanner", "Market Scanner Results", "New Trade Scanner",
+                         "Open Trade Scanner", "Trade Scanner Results", "Precomputed Scans"}));
+  EXPECT_FALSE(c.Action("mitmScanWarrantChain")->isVisible());
+
+  // Close All, in both menus, only while windows are open.
+  EXPECT_FALSE(c.Action("actWindowCloseAll")->isEnabled());
+  EXPECT_FALSE(c.Action("mitmFileCloseAll")->isEnabled());
+  TTestWindow* first = Open("First");
+  TTestWindow* second = Open("Second");
+  Drain();
+  EXPECT_TRUE(c.Action("mitmFileCloseAll")->isEnabled());
+
+  // Vertically side by side, horizontally one above the other.
+  QMdiArea* area = frame->ClientArea();
+  auto sub = [](QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); };
+  c.Action("mnuWindowTileVertically")->trigger();
+  Drain();
+  EXPECT_EQ(sub(first)->height(), area->viewport()->height());
+  EXPECT_EQ(sub(second)->height(), area->viewport()->height());
+  EXPECT_EQ(sub(first)->width() + sub(second)->width(), area->viewport()->width());
+  c.Action("mnuWindowTileHorizontally")->trigger();
+  Drain();
+  EXPECT_EQ(sub(first)->width(), area->viewport()->width());
+  EXPECT_EQ(sub(first)->height() + sub(second)->height(), area->viewport()->height());
+
+  // The page monitor's and the remote-action window's items show whether they show.
+  QAction* tabs = c.Action("mnuViewTabs");
+  QAction* remote = c.Action("mitmRemoteAction");
+  ASSERT_TRUE(tabs->isCheckable());
+  ASSERT_TRUE(remote->isCheckable());
+  EXPECT_EQ(tabs->isChecked(), frame->PageMonitorVisible);
+  const bool shown = frame->PageMonitorVisible;
+  tabs->trigger();
+  EXPECT_EQ(frame->PageMonitorVisible, !shown);
+  EXPECT_EQ(tabs->isChecked(), !shown);
+  EXPECT_FALSE(remote->isChecked());
+  remote->trigger();
+  EXPECT_TRUE(frame->RemoteActionShown());
+  EXPECT_TRUE(remote->isChecked());
+  frame->Update(155, "");  // the window closed by its own close box
+  EXPECT_FALSE(remote->isChecked());
+  frame->CloseAllChildren();
+  frame->ResumeAfterCloseAll();
+  Drain();
+  EXPECT_FALSE(c.Action("mitmFileCloseAll")->isEnabled());
 }
 
 TEST_F(CommandsTest, TheDiskSpaceWarningNamesTheMegabytesAndNoStopsTheDownload) {
@@ -697,6 +775,11 @@ TEST_F(PostStartTest, ADocumentNamedOnTheCommandLineOpensThroughItsKind) {
   CommandLineParameters() = {(dir / "split.mcs").string()};
   frame->PostStart();
   EXPECT_EQ(opened, V({"split split"}));
+  // A positions file that cannot be read is named, not swallowed.
+  PostStartHooks().OpenPositionsFile = [](const std::string&) { throw Exception("Invalid positions file"); };
+  OpenCommandLineDocument({(dir / "pos.OPL").string()});
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, (dir / "pos.OPL").string() + " could not be opened.\rInvalid positions file.");
 }
 
 TEST_F(PostStartTest, TheRoutineStartsTheNewsTicker) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/FileVersion.h"
@@ -83,9 +84,9 @@ protected:
         ::waitpid(p, nullptr, 0);
       }
   }
-  pid_t Start(const std::string& name) {
+  pid_t Start(const std::string& name, const std::string& runtime = "run") {
     std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (root / "cfg").string(),
-                                    "XDG_RUNTIME_DIR=" + (root / "run").string(), "QT_QPA_PLATFORM=offscreen",
+                                    "XDG_RUNTIME_DIR=" + (root / runtime).string(), "QT_QPA_PLATFORM=offscreen",
                                     "MIVO_DATA_DIR=" + (root / "userdata").string(),
                                     "HOME=" + root.Path().string(), "PATH=/usr/bin:/bin",
                                     "MIVO_TEST_PLUGIN_LOG=" + (root / (name + ".plugin")).string()};
@@ -165,6 +166,14 @@ TEST_F(ProgramProcessTest, ASecondStartActivatesTheRunningCopyAndEnds) {
   EXPECT_FALSE(libraries.empty());
   for (const std::string& file : libraries)
     EXPECT_EQ(file.rfind((root / "prog" / "lib").string() + "/", 0), 0u) << file;
+  // The web engine (tens of megabytes) waits for the first window that
+  // shows a browser.
+  {
+    std::ifstream maps("/proc/" + std::to_string(first) + "/maps");
+    std::string all((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all.find("libQt6WebEngine"), std::string::npos);
+    EXPECT_EQ(all.find("libmivo_shell_browser"), std::string::npos);
+  }
 
   pid_t second = Start("second");
   EXPECT_EQ(WaitForExit(second, kExitLimit), 0) << Err("second");
@@ -184,6 +193,42 @@ TEST_F(ProgramProcessTest, ASecondStartActivatesTheRunningCopyAndEnds) {
   EXPECT_NE(trace.find("<-TfrmMain.FormDestroy"), std::string::npos) << trace;
   EXPECT_TRUE(LockIsFree());
   EXPECT_EQ(PluginSteps("first"), kPluginRun);
+}
+
+// Another login of the same user sees another runtime folder, but the same
+// data folder: the rule holds for the data folder.
+TEST_F(ProgramProcessTest, ASecondStartWithAnotherRuntimeFolderFindsTheCopyOfItsDataFolder) {
+  fs::create_directories(root / "run2");
+  ::chmod((root / "run2").c_str(), 0700);
+  // What a save killed half-way left behind (a process id no longer running)
+  // goes at the start; the page itself and other files stay.
+  const fs::path pages = root / "userdata" / "Chart Pages";
+  fs::create_directories(pages);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string stale = ".p.mcp." + std::to_string(child) + "-3e8.tmp";
+  WriteFileBytes(pages / "p.mcp", "page");
+  WriteFileBytes(pages / stale, "half");
+  WriteFileBytes(pages / "notes.tmp", "mine");
+  pid_t first = Start("first");
+  ASSERT_TRUE(WaitForText("first", "TfrmMain.PostStart", kStartLimit)) << Err("first");
+  EXPECT_FALSE(fs::exists(pages / stale));
+  EXPECT_TRUE(fs::exists(pages / "p.mcp"));
+  EXPECT_TRUE(fs::exists(pages / "notes.tmp"));
+  pid_t second = Start("second", "run2");
+  EXPECT_EQ(WaitForExit(second, kExitLimit), 0) << Err("second");
+  EXPECT_EQ(Err("second").find("PostStart"), std::string::npos) << Err("second");
+  EXPECT_TRUE(WaitForText("first", "activation requested", kExitLimit)) << Err("first");
+  EXPECT_EQ(WaitForExit(first, 0s), -1);
+  PostClose();
+  EXPECT_EQ(WaitForExit(first, kExitLimit), 0) << Err("first");
+  // Its lock went with it: the next start in the other runtime folder runs.
+  pid_t third = Start("third", "run2");
+  ASSERT_TRUE(WaitForText("third", "TfrmMain.PostStart", kStartLimit)) << Err("third");
+  ASSERT_TRUE(test::PostInstanceMessage(root / "run2", "701\n"));
+  EXPECT_EQ(WaitForExit(third, kExitLimit), 0) << Err("third");
 }
 
 TEST_F(ProgramProcessTest, ANewerUpgradeTakesOverAndAnUnsafeOneIsSkipped) {

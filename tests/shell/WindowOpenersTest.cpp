@@ -107,9 +107,16 @@ TEST_F(WindowOpenersTest, ChartWindowsAreAlwaysNewAndOpenChildFormHandsTheSubjec
 }
 
 TEST_F(WindowOpenersTest, PaintingResumesWhenTheWindowFailsAndUnknownClassesOpenNothing) {
+  // A document that fails to load is named with what is wrong; its window goes.
   TOpenedWindow::failLoad = true;
-  EXPECT_THROW(TGlobalForms::OpenScannerResults("x.scn"), std::runtime_error);
+  const std::size_t before = frame->OpenWindows.size();
+  EXPECT_EQ(TGlobalForms::OpenScannerResults("x.scn"), nullptr);
   TOpenedWindow::failLoad = false;
+  Drain();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "x.scn could not be opened.\rcannot load.");
+  EXPECT_EQ(dialogs.shown[0].type, mtError);
+  EXPECT_EQ(frame->OpenWindows.size(), before);
   EXPECT_FALSE(frame->Updating);
   EXPECT_EQ(frame->PaintLockCount, 0);
 

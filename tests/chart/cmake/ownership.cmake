@@ -7,6 +7,8 @@ mivo_test(test_chart_ownership_asan
     ${PROJECT_SOURCE_DIR}/chart/ChartAxes.cpp
     ${PROJECT_SOURCE_DIR}/chart/ChartCanvas.cpp
     ${PROJECT_SOURCE_DIR}/chart/ChartDefaultSettings.cpp
+    ${PROJECT_SOURCE_DIR}/chart/ChartInteraction.cpp
+    ${PROJECT_SOURCE_DIR}/chart/SignificantEventClasses.cpp
     ${PROJECT_SOURCE_DIR}/chart/ChartPaint.cpp
     ${PROJECT_SOURCE_DIR}/chart/ChartRegistries.cpp
     ${PROJECT_SOURCE_DIR}/chart/ChartTypes.cpp

@@ -60,6 +60,30 @@ TEST(FrameLayouts, NoStepsAndDamagedSteps) {
   EXPECT_EQ(r[3].Left, 150);
 }
 
+// Sizes out of 0-100 from a damaged split screen (from the fuzzer): the
+// kept part was computed past what an int holds. They count as the nearest end.
+TEST(FrameLayouts, SizesOutOfRangeCountAsTheNearestEnd) {
+  struct TCase {
+    std::int32_t Size;
+    int Kept;
+  } cases[] = {{2147483647, 0}, {101, 0}, {-2147483647 - 1, 640}, {-5, 640}, {100, 0}, {0, 640}};
+  for (const TCase& c : cases) {
+    TObjectFilerObject obj("FrameLayout");
+    auto step = std::make_unique<TObjectFilerObject>("FrameStep");
+    step->WriteInteger("SplitWindow", 1);
+    step->WriteInteger("SplitType", 0);
+    step->WriteInteger("NewWindowSize", c.Size);
+    obj.GetObject("FrameList")->Objects().Add(std::move(step));
+    TFrameLayout l;
+    l.LoadFromFiler(obj);
+    auto r = LayoutWindowRects(l, 640, 480);
+    EXPECT_EQ(r[1].Width, c.Kept) << c.Size;
+    EXPECT_EQ(r[2].Left, c.Kept) << c.Size;
+    EXPECT_EQ(r[2].Width, 640 - c.Kept) << c.Size;
+    EXPECT_EQ(KeptSplitSize(480, c.Size), c.Kept * 480 / 640) << c.Size;
+  }
+}
+
 TEST(FrameLayouts, SavesAndLoadsThroughTheObjectFiler) {
   auto layout = CreateStandardSplitLayout(3);
   layout->Name = "Six";

@@ -4,7 +4,12 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <QTreeWidget>
+
 #include "DialogTestSupport.h"
+#include "LookupTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "chartwindows/forms/SymbolLookupFrame.h"
 #include "chart/ChartRegistries.h"
 #include "chartwindows/forms/IndicatorChoiceDialogs.h"
 #include "indicators/MIVOIndicator.h"
@@ -56,6 +61,7 @@ std::vector<std::string> Names(const TIndicatorEntryList& L) {
   return v;
 }
 using Strings = std::vector<std::string>;
+QListWidget* list(QDialog& D) { return D.findChild<QListWidget*>("lstIndicators"); }
 
 TEST_F(IndicatorChoice, ConfigureListOffersWhatIsNotCurrent) {
   TfrmConfigureIndicatorList d;
@@ -157,18 +163,31 @@ TEST_F(IndicatorChoice, AddHilite) {
 namespace mivo::test {
 namespace {
 TEST_F(IndicatorChoice, NewIndicatorNeedsASecurityAndAKind) {
+  SymbolsStore store;
+  store.AddLocal({"BHP", "ASX", 1, "Stock", "BHP Group"});
+  store.AddLocal({"CBA", "ASX", 1, "Stock", "Commonwealth Bank"});
   TfrmFrameIndicator d;
   EXPECT_EQ(d.windowTitle(), "New Indicator");
-  d.SymbolValid = [](const std::string& S, const std::string& E) { return S == "BHP" && E == "ASX"; };
   auto* ok = Find<QPushButton>(&d, "btnOK");
   auto* list = Find<QListWidget>(&d, "lstIndicators");
+  // The security is named in the symbol lookup frame, not in plain boxes.
+  ASSERT_NE(d.findChild<TFrameSymbolLookup*>("FrameSymbolLookup1"), nullptr);
+  EXPECT_EQ(d.findChild<QLineEdit*>("edtSymbol"), nullptr);
   // Overlays first, then pane indicators, each in registry order.
   EXPECT_EQ(Names(list), (Strings{"Bollinger", "EMA", "SMA", "adx", "Dividend Yield", "MACD", "P/E Ratio"}));
   EXPECT_FALSE(ok->isEnabled());
-  Find<QLineEdit>(&d, "edtSymbol")->setText("bhp");
+  ChooseSecurity(&d, "ZZZ", "ASX");  // not listed
   EXPECT_FALSE(ok->isEnabled());
-  Find<QLineEdit>(&d, "edtExchange")->setText("asx");
+  ChooseSecurity(&d, "bhp", "ASX");
   EXPECT_TRUE(ok->isEnabled());
+  {
+    d.show();
+    TempDir pictures;
+    const auto file = pictures / "new-indicator.png";
+    ASSERT_TRUE(d.grab().save(QString::fromStdString(file.string())));
+    KeepPicture(file, "new-indicator.png");
+    d.hide();
+  }
   Click(&d, "btnOK");
   ASSERT_EQ(Messages.size(), 1u);
   EXPECT_EQ(Messages[0], "Please select the Indicator you wish to Chart.");
@@ -176,8 +195,64 @@ TEST_F(IndicatorChoice, NewIndicatorNeedsASecurityAndAKind) {
   Click(&d, "btnOK");
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_EQ(d.ChosenAgent, WindowIndicators().Find("MACD"));
-  EXPECT_EQ(d.ChosenSymbol, "BHP");
-  EXPECT_EQ(d.ChosenExchange, "ASX");
+  EXPECT_EQ(d.ChosenSymbol.Symbol, "BHP");
+  EXPECT_EQ(d.ChosenSymbol.Exchange, "ASX");
+  EXPECT_EQ(d.ChosenSymbol.Description, "BHP Group");
+  // The chosen security heads the recent symbols.
+  TMRUSymbolList* recent = SymbolsDatabase->GetRecentSymbols();
+  ASSERT_GE(recent->Count(), 1);
+  EXPECT_EQ(recent->GetItem(0)->Symbol, "BHP");
+}
+
+TEST_F(IndicatorChoice, NewIndicatorSearchPutsTheFoundSecurityInTheFrame) {
+  SymbolsStore store;
+  store.AddLocal({"CBA", "ASX", 1, "Stock", "Commonwealth Bank"});
+  TfrmFrameIndicator d;
+  auto* ok = Find<QPushButton>(&d, "btnOK");
+  bool searched = false;
+  TfrmSymbolSearch::Runner() = [&](TfrmSymbolSearch& search) {
+    searched = true;
+    search.findChild<QLineEdit*>("edtSearchData")->setText("commonwealth");
+    search.findChild<QPushButton*>("btnSearch")->click();
+    auto* grid = search.findChild<QTreeWidget*>("grdResults");
+    if (!grid || grid->topLevelItemCount() != 1) return false;
+    grid->setCurrentItem(grid->topLevelItem(0));
+    search.findChild<QPushButton*>("btnOK")->click();
+    return search.result() == QDialog::Accepted;
+  };
+  Click(&d, "btnSearch");
+  TfrmSymbolSearch::Runner() = nullptr;
+  EXPECT_TRUE(searched);
+  auto* frame = d.findChild<TFrameSymbolLookup*>("FrameSymbolLookup1");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetSymbol(), "CBA");
+  EXPECT_TRUE(ok->isEnabled());
+  list(d)->item(0)->setSelected(true);
+  Click(&d, "btnOK");
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(d.ChosenSymbol.Symbol, "CBA");
+}
+
+TEST_F(IndicatorChoice, BottomDownMovesTheFocusedItemWithoutASelection) {
+  TfrmConfigureIndicatorList d;
+  d.SetBottomIndicators({{"MACD", nullptr}, {"adx", nullptr}, {"P/E Ratio", nullptr}});
+  d.SetTopIndicators({{"SMA", nullptr}, {"EMA", nullptr}});
+  for (const char* side : {"Bottom", "Top"}) {
+    SCOPED_TRACE(side);
+    auto* current = Find<QListWidget>(&d, (std::string("lstCurrent") + side + "Indicators").c_str());
+    auto* down = Find<QPushButton>(&d, (std::string("btnMoveCurrent") + side + "Down").c_str());
+    current->setCurrentRow(0, QItemSelectionModel::Clear);
+    ASSERT_FALSE(current->item(0)->isSelected());
+    const std::string first = current->item(0)->text().toStdString();
+    // Down needs a selected item in the top list only.
+    EXPECT_EQ(down->isEnabled(), std::string(side) == "Bottom");
+    if (!down->isEnabled()) continue;
+    down->click();
+    EXPECT_EQ(current->item(1)->text().toStdString(), first);
+    EXPECT_EQ(current->currentRow(), 1);
+    current->setCurrentRow(current->count() - 1, QItemSelectionModel::Clear);
+    EXPECT_FALSE(down->isEnabled());  // the last item goes no further
+  }
 }
 }  // namespace
 }  // namespace mivo::test

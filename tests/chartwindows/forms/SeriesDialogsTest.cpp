@@ -461,6 +461,36 @@ TEST_F(SeriesDialogs, MainSeriesDefaultsSavedAndReadByANewSeries) {
   EXPECT_TRUE(r.ReadBoolDef("BullishSolid", false));
 }
 
+// A series whose chain of scale links leads back to the one being edited is
+// not offered: linking to it would close a loop that never ends drawing.
+TEST_F(SeriesDialogs, SeriesLinkedBackToTheEditedOneAreNotOffered) {
+  TChartFixture f;
+  TChartWindow* pane = f.chart.GetChartWindows().GetWindow(0);
+  TSeries* x = pane->AddSeries(std::make_unique<TBarSeries>());
+  TSeries* y = pane->AddSeries(std::make_unique<TBarSeries>());
+  TSeries* z = pane->AddSeries(std::make_unique<TBarSeries>());
+  for (auto [s, name] : {std::pair{x, "X"}, {y, "Y"}, {z, "Z"}}) {
+    s->SetSeriesData(f.data.get());
+    s->SetDisplayName(name);
+  }
+  f.base->SetDisplayName("Base");
+  z->SetScaleSeries(x);
+  x->SetScaleSeries(y);
+  TfrmSeriesProperties d;
+  d.LoadFrom(*y);
+  auto* box = Find<QComboBox>(&d, "cboSeries");
+  std::vector<std::string> offered;
+  for (int i = 1; i < box->count(); ++i) offered.push_back(box->itemText(i).toStdString());  // after "[None]"
+  EXPECT_EQ(offered, (std::vector<std::string>{"Base"}));
+  // Z's own dialog offers every series but itself; Y's chain does not lead to Z.
+  TfrmSeriesProperties dz;
+  dz.LoadFrom(*z);
+  box = Find<QComboBox>(&dz, "cboSeries");
+  offered.clear();
+  for (int i = 1; i < box->count(); ++i) offered.push_back(box->itemText(i).toStdString());  // after "[None]"
+  EXPECT_EQ(offered, (std::vector<std::string>{"Base", "X", "Y"}));
+}
+
 TEST_F(SeriesDialogs, SeriesPropertiesLinkDataFieldAndHelp) {
   TChartFixture f;
   TSeries* other = f.chart.GetChartWindows().GetWindow(0)->AddSeries(std::make_unique<TBarSeries>());

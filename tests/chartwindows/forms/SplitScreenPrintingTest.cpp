@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -38,6 +41,7 @@
 #include "tests/chart/PaintTestSupport.h"
 #include "tests/chart/PrintSupport.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/support/FileDialogRecorder.h"
 
 namespace mivo::test {
 namespace {
@@ -72,6 +76,13 @@ platform::TPrintDialogAnswer AcceptAsAsked(const platform::TPrintDialogRequest& 
   a.deviceMode = r.deviceMode;
   return a;
 }
+
+// A machine without printers: the system lists none and names no default.
+class TNoPrinters : public platform::TPrinterSystem {
+public:
+  std::vector<std::string> PrinterNames() override { return {}; }
+  std::string DefaultPrinterName() override { return {}; }
+};
 
 class Recorder : public IObserver {
 public:
@@ -372,6 +383,152 @@ TEST_F(SplitScreenPrintingTest, PrintCommandsPrintOnePageOnTheProgramPrinter) {
   }
   EXPECT_EQ(w.GetSelectedChart(), &w.ChartIn(2)->Chart());
   EXPECT_FALSE(w.SplitScreenPrinting());
+}
+
+// The pages of a PDF file rendered back (pdftoppm), each as a picture.
+std::vector<QImage> PdfPages(const fs::path& Pdf, const fs::path& Folder, const std::string& Name) {
+  const fs::path prefix = Folder / Name;
+  Shell("pdftoppm -r 40 -png '" + Pdf.string() + "' '" + prefix.string() + "'");
+  std::vector<QImage> pages;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(Folder))
+    if (e.path().filename().string().rfind(Name + "-", 0) == 0 && e.path().extension() == ".png")
+      files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files) pages.push_back(QImage(QString::fromStdString(f.string())));
+  return pages;
+}
+
+TEST_F(SplitScreenPrintingTest, WithoutAPrinterChartsWallChartsAndSplitScreensGoToPdfFiles) {
+  printers.reset();
+  auto system = platform::SetPrinterSystem(std::make_unique<TNoPrinters>());
+  platform::TExtPrinter* previous = platform::SetExtPrinter(new platform::TExtPrinter);
+  struct Restore {
+    std::unique_ptr<platform::TPrinterSystem>& System;
+    platform::TExtPrinter* Previous;
+    ~Restore() {
+      delete platform::SetExtPrinter(Previous);
+      platform::SetPrinterSystem(std::move(System));
+    }
+  } restore{system, previous};
+  ASSERT_EQ(platform::ExtPrinter()->GetPrinters().size(), 1u);
+
+  // The wizard's questions: print the pages, keep no print setup.
+  SetDialogHandler([this](const TDialogRequest& r) {
+    messages.push_back(r.text);
+    TDialogAnswer a{mrOk, ""};
+    if (r.text.rfind("Do you wish to save the current settings", 0) == 0) a.modalResult = mrNo;
+    return a;
+  });
+  FileDialogRecorder files;
+  TfrmFrames& w = FourCharts();
+  TfrmChart chartWindow(nullptr);
+  chartWindow.resize(800, 500);
+  chartWindow.show();
+  chartWindow.SetSecurity(Security("CBA"));
+  QApplication::processEvents();
+  TCharter& chart = chartWindow.Chart();
+
+  // The chart's Print: the system's own dialog offers the PDF writer and a
+  // file in the data folder.
+  const fs::path chartPdf = dir.Path() / "chart.pdf";
+  QStringList offered;
+  QString suggested;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr) << "no print dialog";
+    if (auto* list = dialog->findChild<QComboBox*>("printers"))
+      for (int i = 0; i < list->count(); ++i) offered << list->itemText(i);
+    if (auto* name = dialog->findChild<QLineEdit*>("filename")) {
+      suggested = name->text();
+      name->setText(QString::fromStdString(chartPdf.string()));
+    }
+    if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) dialog->grab().save(QString(keep) + "/print-dialog.png");
+    dialog->accept();
+  });
+  chart.OnPrint(&chart);
+  EXPECT_TRUE(offered.join("|").contains("PDF")) << offered.join("|").toStdString();
+  EXPECT_EQ(fs::path(suggested.toStdString()).parent_path(), dir.Path()) << suggested.toStdString();
+
+  // The wall chart: the wizard through to Finish, then the file to write.
+  const fs::path wallPdf = dir.Path() / "wall.pdf";
+  files.Answer({wallPdf.string()});
+  bool wizardShown = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* wizard = QApplication::activeModalWidget();
+    ASSERT_NE(wizard, nullptr);
+    wizardShown = wizard->objectName() == "frmPrintChartOverMultiplePages";
+    auto* next = wizard->findChild<QPushButton*>("btnNext");
+    ASSERT_NE(next, nullptr);
+    for (int i = 0; i < 9 && wizard->isVisible(); ++i) next->click();
+  });
+  chart.OnPrintWallChart(&chart);
+  EXPECT_TRUE(wizardShown);
+
+  // The split screen prints without a dialog: only the file is asked for.
+  const fs::path splitPdf = dir.Path() / "split.pdf";
+  files.Answer({splitPdf.string()});
+  w.findChild<QAction*>("actPrintSplitScreen")->trigger();
+
+  // And the preview's Print asks for its file too.
+  const fs::path previewPdf = dir.Path() / "preview.pdf";
+  files.Answer({previewPdf.string()});
+  OnPreview([&](TfrmPrintPreview& p) {
+    // At its own size the preview shows every command of its bar.
+    for (const char* name : {"btnPrint", "btnClose", "btnPageSetup"}) {
+      auto* b = p.findChild<QAbstractButton*>(name);
+      ASSERT_NE(b, nullptr);
+      EXPECT_TRUE(b->isVisible()) << name;
+      EXPECT_LE(b->mapTo(&p, QPoint(b->width(), 0)).x(), p.width()) << name;
+    }
+    if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) p.grab().save(QString(keep) + "/chart-print-preview.png");
+    p.findChild<QAbstractButton*>("btnPrint")->click();
+  });
+  chart.OnPrintPreview(&chart);
+  // Paper names the symbol once.
+  {
+    TPageTarget target;
+    PrintToPrinter(chart, target, false);
+    bool named = false;
+    for (const auto& t : target.Page.Texts) {
+      EXPECT_EQ(t.Text.find("CBA - CBA"), std::string::npos) << t.Text;
+      named = named || t.Text.rfind("CBA - ", 0) == 0;
+    }
+    EXPECT_TRUE(named);
+  }
+
+  for (const std::string& m : messages) EXPECT_EQ(m.find("Printer selected is not valid"), std::string::npos) << m;
+  ASSERT_EQ(files.shown.size(), 3u);
+  for (const auto& r : files.shown) {
+    EXPECT_EQ(r.kind, platform::TFileDialogRequest::fdSave);
+    EXPECT_EQ(r.initialDir, dir.Path().string());
+    EXPECT_EQ(r.defaultExt, "pdf");
+  }
+  // The wall chart has the pages the wizard announced.
+  int wallPages = 0;
+  for (const std::string& m : messages) {
+    std::smatch found;
+    if (std::regex_search(m, found, std::regex("You have chosen to print (\\d+) page"))) wallPages = std::stoi(found[1]);
+  }
+  EXPECT_GT(wallPages, 0);
+  struct Expect {
+    fs::path pdf;
+    int pages;
+  } expects[] = {{chartPdf, 1}, {wallPdf, wallPages}, {splitPdf, 1}, {previewPdf, 1}};
+  for (const Expect& e : expects) {
+    SCOPED_TRACE(e.pdf.filename().string());
+    ASSERT_TRUE(fs::exists(e.pdf));
+    const std::vector<QImage> pages = PdfPages(e.pdf, dir.Path(), e.pdf.stem().string());
+    EXPECT_EQ(static_cast<int>(pages.size()), e.pages);
+    const std::string info = Shell("pdfinfo '" + e.pdf.string() + "'");
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +" + std::to_string(pages.size()) + "\\n"))) << info;
+    for (const QImage& page : pages) EXPECT_GT(DarkPixels(page), 200);
+  }
+  if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) {
+    for (const char* name : {"chart", "split", "wall"})
+      Shell(std::string("pdftoppm -r 80 -png -f 1 -l 1 '") + (dir.Path() / name).string() + ".pdf' '" +
+            (fs::path(keep) / name).string() + "-pdf-page'");
+  }
 }
 
 TEST_F(SplitScreenPrintingTest, AFourChartPageReopensAndPrintsEveryChart) {

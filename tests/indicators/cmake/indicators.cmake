@@ -1,3 +1,3 @@
 mivo_test(test_indicators
-  SOURCES AveragesTest.cpp MultipleAveragesTest.cpp IndicatorBaseTest.cpp SignalsTest.cpp
+  SOURCES AveragesTest.cpp MultipleAveragesTest.cpp IndicatorBaseTest.cpp SignalsTest.cpp EqualValuesTest.cpp
   LIBS mivo_indicators)

@@ -1,0 +1,8 @@
+# Trading systems, trades, statistics and the stop base.
+list(APPEND MIVO_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/../BacktestRecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../SystemStops.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../SystemTrades.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../SystemStatistics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../TradingSystems.cpp)
+list(APPEND MIVO_DEPS mivo_scanner mivo_core)

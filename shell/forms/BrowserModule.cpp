@@ -1,0 +1,61 @@
+#include "shell/forms/BrowserModule.h"
+
+#include <dlfcn.h>
+
+#include <QCoreApplication>
+#include <QLibrary>
+#include <filesystem>
+
+namespace mivo {
+
+namespace {
+
+struct TBrowserLibrary {
+  QWidget* (*Create)(QWidget*) = nullptr;
+  void (*Navigate)(QWidget*, const char*) = nullptr;
+  std::string Error;
+};
+
+// Loaded once, from the folder of this library, and kept to the end.
+const TBrowserLibrary& Library() {
+  static const TBrowserLibrary library = [] {
+    TBrowserLibrary l;
+    Dl_info info{};
+    std::filesystem::path folder;
+    if (::dladdr(reinterpret_cast<void*>(&CreateBrowserFrame), &info) && info.dli_fname)
+      folder = std::filesystem::path(info.dli_fname).parent_path();
+    auto* lib = new QLibrary(QString::fromStdString((folder / "libmivo_shell_browser.so").string()));
+    // Set before the web engine loads, so it takes the program's contexts
+    // as shared (it reads this when it is first used).
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (!lib->load()) {
+      l.Error = "The web browser could not be loaded: " + lib->errorString().toStdString();
+      return l;
+    }
+    l.Create = reinterpret_cast<QWidget* (*)(QWidget*)>(lib->resolve("MivoCreateBrowserFrame"));
+    l.Navigate = reinterpret_cast<void (*)(QWidget*, const char*)>(lib->resolve("MivoNavigateBrowserFrame"));
+    if (!l.Create || !l.Navigate) {
+      l = TBrowserLibrary();
+      l.Error = "The web browser's library " + lib->fileName().toStdString() + " is incomplete";
+    }
+    return l;
+  }();
+  return library;
+}
+
+}  // namespace
+
+QWidget* CreateBrowserFrame(QWidget* parent, std::string* error) {
+  const TBrowserLibrary& l = Library();
+  if (!l.Create) {
+    if (error) *error = l.Error;
+    return nullptr;
+  }
+  return l.Create(parent);
+}
+
+void NavigateBrowserFrame(QWidget* frame, const std::string& address) {
+  if (frame && Library().Navigate) Library().Navigate(frame, address.c_str());
+}
+
+}  // namespace mivo

@@ -1,0 +1,18 @@
+#pragma once
+// The embedded browser (TBrowserFrame) lives in a library of its own,
+// loaded when a window first shows a browser: the web engine it brings
+// takes tens of megabytes the moment it is loaded, which a start-up without
+// such a window need not pay.
+#include <QWidget>
+
+#include <string>
+
+namespace mivo {
+
+// A new browser frame, or nullptr with the reason in *error when the
+// browser's library cannot be loaded.
+QWidget* CreateBrowserFrame(QWidget* parent, std::string* error = nullptr);
+// Sends a frame made by CreateBrowserFrame to an address.
+void NavigateBrowserFrame(QWidget* frame, const std::string& address);
+
+}  // namespace mivo

@@ -1,0 +1,5 @@
+# The libraries below the windows built once more with clang (when it is
+# installed) in build/clang-check: the program builds with GCC and with clang.
+add_test(NAME test_build_with_clang
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/clang-check.sh ${CMAKE_BINARY_DIR}/clang-check)
+set_tests_properties(test_build_with_clang PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
