@@ -32,6 +32,28 @@ struct TRemoteActionTexts {
   std::string Name, Source, Description, Detail;
 };
 
+// A broker's account and the broker, as the settings window's Brokers page
+// sees them.
+class IBrokerAccount {
+public:
+  virtual ~IBrokerAccount() = default;
+  virtual std::string GetDisplayName() = 0;
+};
+class IBroker {
+public:
+  virtual ~IBroker() = default;
+  virtual std::string GetBrokerName() = 0;
+  virtual std::int32_t GetBrokerIndex() = 0;
+  virtual int AccountCount() = 0;
+  virtual IBrokerAccount* GetAccount(int Index) = 0;
+  // A new account, not yet in the broker's list.
+  virtual std::unique_ptr<IBrokerAccount> CreateAccount() = 0;
+  // The account's settings dialog; true on OK.
+  virtual bool EditAccountSettings(IBrokerAccount& Account) = 0;
+  virtual void AddAccount(std::unique_ptr<IBrokerAccount> Account) = 0;
+  virtual void RemoveAccount(IBrokerAccount* Account) = 0;
+};
+
 // The broker-integration manager of the broking subsystem.
 class IBrokerIntegrationManager {
 public:
@@ -41,6 +63,11 @@ public:
   virtual void InitialiseBrokers() {}
   virtual void DeInitialiseBrokers() {}
   virtual void LoginStartupAccounts() {}
+  // The loaded brokers; the neutral manager has none.
+  virtual int BrokerCount() { return 0; }
+  virtual IBroker* GetBroker(int) { return nullptr; }
+  // Writes every broker's accounts file.
+  virtual void SaveAllBrokerAccounts() {}
 
   using TRequestEvent = std::function<void(void* Sender, std::int32_t Id, const TRemoteActionTexts& Texts,
                                            std::uint8_t State, const void* Glyph)>;

@@ -24,6 +24,7 @@
 #include "settings/FeatureUsage.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "setup/forms/ApplicationOptionsForm.h"
 #include "shell/forms/AboutForm.h"
 #include "shell/forms/ActionInProgressForm.h"
 #include "shell/forms/GlobalForms.h"
@@ -193,13 +194,35 @@ QAction* TMainCommands::Link(const std::string& ItemName, const std::string& Act
   return a;
 }
 
+namespace {
+std::map<std::string, TDialogFactory>& DialogClasses() {
+  static std::map<std::string, TDialogFactory> table = {
+      {"TfrmApplicationOptions", [](QWidget* owner) { return std::make_unique<TfrmApplicationOptions>(owner); }},
+  };
+  return table;
+}
+}  // namespace
+
+void RegisterDialogClass(const std::string& DialogClass, TDialogFactory Factory) {
+  DialogClasses()[DialogClass] = std::move(Factory);
+}
+
+void UnregisterDialogClass(const std::string& DialogClass) { DialogClasses().erase(DialogClass); }
+
+std::unique_ptr<QDialog> MakeDialog(const std::string& DialogClass, QWidget* Owner) {
+  auto it = DialogClasses().find(DialogClass);
+  return it == DialogClasses().end() || !it->second ? nullptr : it->second(Owner);
+}
+
 int TMainCommands::Dialog(const std::string& Class) {
   auto& hook = FrameCommandHooks().ShowDialog;
-  if (!hook) {
+  if (hook) return hook(Class);
+  std::unique_ptr<QDialog> dialog = MakeDialog(Class, &frame_);
+  if (!dialog) {
     ShowFeatureNotAvailable();
     return mrCancel;
   }
-  return hook(Class);
+  return dialog->exec() == QDialog::Accepted ? mrOk : mrCancel;
 }
 
 void TMainCommands::OpenClass(std::int32_t Activity, const std::string& ClassCaption, const std::string& Caption) {
@@ -276,11 +299,34 @@ void TMainCommands::NewChart() {
 }
 
 void TMainCommands::FileSettings() {
-  if (Dialog("TfrmApplicationOptions") != mrOk) return;
+  bool changed = false;
+  if (FrameCommandHooks().ShowDialog) {
+    if (Dialog("TfrmApplicationOptions") != mrOk) return;
+  } else {
+    // "&Help" of the window and of its database dialog goes to the frame's help.
+    ApplicationOptionsHooks().ShowHelp = [](int Context) {
+      if (FrameCommandHooks().ShowHelp)
+        FrameCommandHooks().ShowHelp(Context);
+      else
+        ShowFeatureNotAvailable();
+    };
+    std::unique_ptr<QDialog> dialog = MakeDialog("TfrmApplicationOptions", &frame_);
+    if (!dialog) return ShowFeatureNotAvailable();
+    if (dialog->exec() != QDialog::Accepted) return;
+    if (auto* options = qobject_cast<TfrmApplicationOptions*>(dialog.get())) changed = options->DefaultDatabaseChanged();
+  }
   QApplication::processEvents();
   for (QMdiSubWindow* s : frame_.ClientArea()->subWindowList())
     if (auto* f = qobject_cast<TSubjectForm*>(s->widget())) f->Update(231, frame_.objectName().toStdString());
-  if (QAction* w = Action("mnuToolsStartupWizard")) w->setVisible(KelvarnSettings()->GetDatabases().empty());
+  const bool configured = !KelvarnSettings()->GetDatabases().empty();
+  if (QAction* w = Action("mnuToolsStartupWizard")) w->setVisible(!configured);
+  if (configured && changed) {
+    // The window has stored the whole list with the new default first;
+    // making the default anew from it keeps the user's other databases and
+    // the kinds just chosen, which rewriting the list here would drop.
+    TGlobalFunctions::ResetDefaultDatabase();
+    if (TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false)) db->GetDirectories();
+  }
 }
 
 void TMainCommands::BuildCommands() {

@@ -10,10 +10,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QAction;
+class QDialog;
+class QWidget;
 class QMenu;
 class QMenuBar;
 class QToolBar;
@@ -51,6 +54,14 @@ struct TFrameCommandHooks {
   std::function<void(const std::string& Title, const std::string& Prefix, int Help)> ShowLog;
 };
 TFrameCommandHooks& FrameCommandHooks();
+
+// The dialogs the commands open by class name when no ShowDialog hook is
+// set: each class makes its dialog (owned by the caller). Subsystems add theirs.
+using TDialogFactory = std::function<std::unique_ptr<QDialog>(QWidget* Owner)>;
+void RegisterDialogClass(const std::string& DialogClass, TDialogFactory Factory);
+void UnregisterDialogClass(const std::string& DialogClass);
+// nullptr when the class is not in the table.
+std::unique_ptr<QDialog> MakeDialog(const std::string& DialogClass, QWidget* Owner);
 
 // What a command of a subsystem that is not built yet says, in one box.
 inline constexpr const char* kFeatureNotAvailable = "This feature is not available in this version.";

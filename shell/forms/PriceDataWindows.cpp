@@ -5,8 +5,8 @@
 #include <QLabel>
 
 #include "settings/MIVOKelvarnGlobal.h"
+#include "setup/forms/InitialisingDefaultDatabaseForm.h"
 #include "shell/SecurityServices.h"
-#include "shell/forms/InitialisingForm.h"
 #include "shell/forms/RememberedDialogs.h"
 
 namespace mivo {
@@ -18,13 +18,11 @@ void PresentScan(TMIVODatabase& Database, const std::function<void()>& Scan) {
     Scan();
     return;
   }
-  TfrmInitialising form(QApplication::activeWindow());
-  form.SetTitle("Initialising Default Database");
-  form.Label1->setText("N/A");
-  form.OnInitialise = [&Database, &Scan](TfrmInitialising& f) {
+  TfrmInitialisingDefaultDatabase form(QApplication::activeWindow());
+  form.OnActivate = [&Database, &Scan](TfrmInitialisingDefaultDatabase& f) {
     Database.ScanProgress = [&f](const std::string& Folder) {
-      f.Label1->setText(QString::fromStdString(Folder));
-      f.Label1->repaint();
+      f.lblFolder->setText(QString::fromStdString(Folder));
+      f.lblFolder->repaint();
     };
     Scan();
   };

@@ -1,10 +1,7 @@
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QMdiSubWindow>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
 #include <QPointer>
 #include <QScreen>
 
@@ -20,6 +17,7 @@
 #include "platform/qt/FileDialogs.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "setup/forms/InitialisingDefaultDatabaseForm.h"
 #include "shell/forms/ActionInProgressForm.h"
 #include "shell/forms/DataWindowForm.h"
 #include "shell/forms/GlobalForms.h"
@@ -93,18 +91,9 @@ TfrmMain* TGlobalForms::MainForm() { return mivo::MainForm(); }
 std::function<void(const std::string&, const std::string&)> TGlobalForms::DisplayStrings =
     [](const std::string& caption, const std::string& text) {
       // Made and freed per call.
-      QDialog dialog(MainForm());
-      dialog.setObjectName("frmDisplayStrings");
+      TfrmDisplayStrings dialog(MainForm());
       dialog.setWindowTitle(QString::fromStdString(caption));
-      auto* layout = new QVBoxLayout(&dialog);
-      auto* memo = new QPlainTextEdit(QString::fromStdString(text), &dialog);
-      memo->setObjectName("memStrings");
-      memo->setReadOnly(true);
-      layout->addWidget(memo);
-      auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-      QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-      layout->addWidget(buttons);
-      dialog.resize(480, 320);
+      dialog.SetStrings(text);
       dialog.exec();
     };
 

@@ -253,7 +253,7 @@ TEST_F(UnbuiltCommandsTest, CommandsOfUnbuiltSubsystemsSaySo) {
        {"actQuotesList", "actQuotesListNew", "actPortfolioDisplay", "actPortfolioBrokers", "actScannerMarket",
         "actScannerMarketResults", "actScannerTrade", "actScannerWarrant", "actSystemBuilder", "actSystemStops",
         "actChartVolatility", "actViewStartPage", "actFundamentalStart", "mitmOpenPositions", "actAccountInfo",
-        "mitmFileSettings", "actVerdanoReopen", "mnuHelpContents", "mnuToolsIndicatorWizard", "actTraining"}) {
+        "actVerdanoReopen", "mnuHelpContents", "mnuToolsIndicatorWizard", "actTraining"}) {
     SCOPED_TRACE(name);
     dialogs.shown.clear();
     frame->Commands()->Execute(name);

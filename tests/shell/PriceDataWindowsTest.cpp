@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "shell/forms/InitialisingForm.h"
+#include "setup/forms/InitialisingDefaultDatabaseForm.h"
 #include "tests/shell/PriceDataFixture.h"
 
 namespace mivo::test {
@@ -25,14 +25,14 @@ TEST_F(PriceDataWindowsTest, TheFirstScanRunsInsideTheInitialisingWindow) {
   ASSERT_TRUE(shown) << "the window layer installs the wait window";
   SetScanPresenter([&](TMIVODatabase& d, const std::function<void()>& scan) {
     shown(d, [&] {
-      auto* form = qobject_cast<TfrmInitialising*>(QApplication::activeModalWidget());
+      auto* form = qobject_cast<TfrmInitialisingDefaultDatabase*>(QApplication::activeModalWidget());
       if (form) {
         seen.modal = true;
         seen.title = form->windowTitle().toStdString();
-        seen.label = form->Label1->text().toStdString();
+        seen.label = form->lblFolder->text().toStdString();
       }
       scan();
-      if (form) seen.label += " -> " + form->Label1->text().toStdString();
+      if (form) seen.label += " -> " + form->lblFolder->text().toStdString();
     });
   });
   TVKTDataDirectoryList* list = db->GetDirectories();

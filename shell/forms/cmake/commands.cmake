@@ -9,3 +9,5 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../PostStartRoutine.cpp)
 list(APPEND MIVO_DEPS mivo_drawingtools mivo_chart mivo_portfolio)
 list(APPEND MIVO_DEPS mivo_chart_forms mivo_shell)
+# The settings window and the default-database windows.
+list(APPEND MIVO_DEPS mivo_setup_forms)
