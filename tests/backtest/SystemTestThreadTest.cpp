@@ -23,6 +23,7 @@ public:
   std::vector<TSymbolRec> Securities(const TSystemTest&) override { return securities; }
   bool ReadRecords(const TSymbolRec& Security, TDateTime Day, int Count, TMIVOPriceDataRecordArray& Out) override {
     ++reads;
+    lastDay = std::max(lastDay, std::trunc(Day));
     auto it = records.find(Security.Symbol);
     if (it == records.end()) return false;
     Out.clear();
@@ -44,6 +45,7 @@ public:
   std::vector<TSymbolRec> securities;
   std::map<std::string, TMIVOPriceDataRecordArray> records;
   int reads = 0;
+  TDateTime lastDay = 0;
 };
 
 class Listener : public ISystemTestListener {
@@ -76,8 +78,9 @@ protected:
     source.securities.push_back(bhp);
   }
   // A system entering long at the close on the listed days.
-  std::string System(const std::string& entryDays, double stopLevel) {
+  std::string System(const std::string& entryDays, double stopLevel, std::uint8_t entryField = mdfLast) {
     TTradingSystem s;
+    s.LongEntryAction.PriceField = entryField;
     auto rule = CreateScannerItem<TTestCriterion>("Chart", "Test Rule");
     rule->Dates = entryDays;
     s.LongEntryCriteria.ScanItems.Add(std::move(rule));
@@ -140,6 +143,33 @@ TEST_F(SystemTestRun, AnEntryAtTheCloseIsStoppedTheNextDayAndTheAccountMovesByIt
   EXPECT_NEAR(test.Accountbalance - 10000, trade.GetNetProfit(), 1e-6);
   EXPECT_NEAR(test.Profit, trade.GetNetProfit(), 1e-6);
   EXPECT_EQ(window.progress.back(), 100);
+}
+
+TEST_F(SystemTestRun, AnEntryAtTheOpenIsStoppedTheSameDayByTheSecondPass) {
+  test.StartDate = monday;
+  test.EndDate = monday + 1;
+  source.Add("BHP", monday, 3.30, 3.40, 2.10, 2.20);
+  TSystemTestThread run(test, System(Day(monday), 1.0, mdfFirst), &window, source);
+  RunToEnd(run);
+  ASSERT_EQ(test.AllTrades.Count(), 1);
+  const TSystemTrade& trade = *test.AllTrades.GetItem(0);
+  EXPECT_EQ(std::trunc(trade.ExitData.TradeDate), std::trunc(monday));
+  EXPECT_DOUBLE_EQ(trade.ExitPrice, 2.30);
+}
+
+TEST_F(SystemTestRun, AutoRunEndsYesterdayAndStillDividesByTheEndDate) {
+  const TDateTime today = std::trunc(Now());
+  test.AutoRun = true;
+  test.StartDate = today - 9;
+  test.EndDate = today + 20;
+  for (int d = -12; d <= 1; ++d) source.Add("BHP", today + d, 10, 11, 9, 10);
+  TSystemTestThread run(test, System("", 0), &window, source);
+  RunToEnd(run);
+  TDateTime lastWeekday = today - 1;
+  while (DayOfWeek(lastWeekday) == 1 || DayOfWeek(lastWeekday) == 7) lastWeekday -= 1;
+  EXPECT_EQ(source.lastDay, lastWeekday);
+  EXPECT_LT(window.progress.back(), 100);
+  EXPECT_EQ(test.AllTrades.Count(), 0);  // a rule without dates never holds
 }
 
 TEST_F(SystemTestRun, NoSecondTradeWithoutSimultaneousTradesAndNoEntryAtAZeroPrice) {
