@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <map>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@ public:
   std::vector<TSymbolRec> Securities(const TSystemTest&) override { return securities; }
   bool ReadRecords(const TSymbolRec& Security, TDateTime Day, int Count, TMIVOPriceDataRecordArray& Out) override {
     ++reads;
+    if (!failure.empty()) throw std::runtime_error(failure);
     lastDay = std::max(lastDay, std::trunc(Day));
     auto it = records.find(Security.Symbol);
     if (it == records.end()) return false;
@@ -46,6 +48,7 @@ public:
   std::map<std::string, TMIVOPriceDataRecordArray> records;
   int reads = 0;
   TDateTime lastDay = 0;
+  std::string failure;
 };
 
 class Listener : public ISystemTestListener {
@@ -205,6 +208,25 @@ TEST_F(SystemTestRun, NoSecuritiesIsReportedThroughTheMainThread) {
             "Unable to load securities for Banks.\rPlease ensure that the quote list exists, and that your symbols are "
             "up to date.");
   EXPECT_EQ(onMain, std::vector<bool>{true});
+  EXPECT_TRUE(window.ended);
+}
+
+TEST_F(SystemTestRun, AnErrorEndsTheRunWithItsMessageOnTheMainThread) {
+  test.StartDate = monday;
+  test.EndDate = monday + 4;
+  source.failure = "disk gone";
+  std::vector<bool> onMain;
+  SetDialogHandler([&](const TDialogRequest& r) {
+    messages.push_back(r.text);
+    onMain.push_back(TMainThreadDispatcher::Instance().IsMainThread());
+    return TDialogAnswer{};
+  });
+  TSystemTestThread run(test, System("*", 0), &window, source);
+  RunToEnd(run);
+  EXPECT_EQ(messages, std::vector<std::string>{"An unexpected error occurred during system test. The error which "
+                                               "occurred is: disk gone"});
+  EXPECT_EQ(onMain, std::vector<bool>{true});
+  EXPECT_EQ(source.reads, 1);
   EXPECT_TRUE(window.ended);
 }
 
