@@ -4,5 +4,7 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../SystemStops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../SystemTrades.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../SystemStatistics.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../TradingSystems.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../TradingSystems.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../PriceStops.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../SystemTestThread.cpp)
 list(APPEND MIVO_DEPS mivo_scanner mivo_core)

@@ -1,0 +1,314 @@
+#include "backtest/SystemTestThread.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "base/Currency.h"
+#include "base/DateTime.h"
+#include "base/Dialogs.h"
+#include "base/Exception.h"
+#include "base/MainThreadDispatcher.h"
+
+namespace mivo {
+
+namespace {
+
+TPriceBar ToBar(const TMIVOPriceDataRecord& r) {
+  TPriceBar b;
+  b.Date = r.Date;
+  b.Open = r.Open;
+  b.High = r.High;
+  b.Low = r.Low;
+  b.Close = r.Close;
+  b.Bid = r.Bid;
+  b.Ask = r.Ask;
+  b.Volume = r.Volume;
+  b.OpenInterest = r.OpenInterest;
+  return b;
+}
+
+bool SameSecurity(const TSymbolRec& a, const TSymbolRec& b) {
+  return a.Symbol == b.Symbol && a.Exchange == b.Exchange && a.Occurrence == b.Occurrence;
+}
+
+}  // namespace
+
+TSystemTestThread::TSystemTestThread(TSystemTest& Test, const std::string& SystemFile, ISystemTestListener* Window,
+                                     ISystemTestSource& Source)
+    : Test(Test), window_(Window), source_(Source) {
+  CurrentDate = Test.StartDate;
+  System.LoadFromFile(SystemFile);
+  auto bars = [](TScannerCriteriaItemList& items) {
+    int n = 1;
+    for (int i = 0; i < items.Count(); ++i) n = std::max(n, items.GetItem(i)->GetRequiredBars());
+    return n;
+  };
+  EntryBarsNeeded = std::max(bars(System.LongEntryCriteria.ScanItems), bars(System.ShortEntryCriteria.ScanItems));
+  ExitBarsNeeded = std::max(bars(System.LongExitCriteria.ScanItems), bars(System.ShortExitCriteria.ScanItems));
+}
+
+TSystemTestThread::~TSystemTestThread() {
+  Stop();
+  // The worker may be waiting for a call on the main thread: serve it until it ends.
+  auto& dispatcher = TMainThreadDispatcher::Instance();
+  while (running_ && dispatcher.IsMainThread()) {
+    dispatcher.ProcessPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  Wait();
+}
+
+void TSystemTestThread::Start() {
+  if (worker_.joinable()) {
+    std::lock_guard<std::mutex> g(stateLock_);
+    paused_ = false;
+    wake_.notify_all();
+    return;
+  }
+  running_ = true;
+  worker_ = std::thread([this] {
+    // Below normal priority: a Linux thread has its own nice value.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
+    Execute();
+    running_ = false;
+    if (window_) TMainThreadDispatcher::Instance().Post([w = window_, t = &Test] { w->TestThreadTerminated(*t); });
+  });
+}
+
+void TSystemTestThread::Pause() { paused_ = true; }
+
+void TSystemTestThread::Stop() {
+  std::lock_guard<std::mutex> g(stateLock_);
+  stopped_ = true;
+  paused_ = false;
+  wake_.notify_all();
+}
+
+void TSystemTestThread::Wait() {
+  if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
+}
+
+bool TSystemTestThread::CheckPoint() {
+  if (paused_) {
+    std::unique_lock<std::mutex> g(stateLock_);
+    waiting_ = true;
+    wake_.wait(g, [this] { return !paused_ || stopped_; });
+    waiting_ = false;
+  }
+  return !stopped_;
+}
+
+std::int32_t TSystemTestThread::ProgressPercent(TDateTime Current, TDateTime Start, TDateTime End) {
+  const double span = std::trunc(End - Start);
+  if (span <= 0) return 100;  // a test of one day is done once it runs
+  return static_cast<std::int32_t>(std::nearbyint(std::trunc(Current - Start) / span * 100));
+}
+
+void TSystemTestThread::ReportProgress(const TSymbolRec* Security) {
+  {
+    std::lock_guard<std::mutex> g(testLock_);
+    double balance = 0;
+    for (int i = 0; i < OpenTrades.Count(); ++i)
+      balance += OpenTrades.GetItem(i)->GetCurrentValue() - OpenTrades.GetItem(i)->Brokerage;
+    Test.RunningBalance = balance;
+    Test.SetProgress(ProgressPercent(CurrentDate, Test.StartDate, Test.EndDate));
+    Test.CurrentDate = CurrentDate;
+    if (Security) Test.CurrentSymbol = Security->Symbol;
+  }
+  if (window_) TMainThreadDispatcher::Instance().Synchronize([this] { window_->UpdateProgress(Test); });
+}
+
+void TSystemTestThread::Message(const std::string& Text, int Type) {
+  TMainThreadDispatcher::Instance().Synchronize(
+      [&] { MessageDlg(Text, static_cast<TMsgDlgType>(Type), TMsgDlgButtons{mbOK}); });
+}
+
+void TSystemTestThread::Execute() {
+  try {
+    if (Test.PercentDone == 100) {
+      std::lock_guard<std::mutex> g(testLock_);
+      Test.SetProgress(0);
+    }
+    StartDay = std::trunc(Test.StartDate);
+    EndDay = Test.AutoRun ? std::trunc(Now()) - 1 : std::trunc(Test.EndDate);
+    TMainThreadDispatcher::Instance().Synchronize([this] { securities_ = source_.Securities(Test); });
+    if (securities_.empty()) {
+      Message("Unable to load securities for " + Test.SearchGroupName + ".\rPlease ensure that the quote list exists, "
+              "and that your symbols are up to date.",
+              mtInformation);
+      return;
+    }
+    for (TDateTime day = StartDay; day <= EndDay && CheckPoint(); day += 1) {
+      ReportProgress(nullptr);
+      CurrentDate = day;
+      const int weekday = DayOfWeek(day);  // 1 Sunday ... 7 Saturday
+      if (weekday == 1 || weekday == 7) continue;
+      OpenTradePass(day);
+      EntryPass(day);
+      OpenTradePass(day);
+    }
+  } catch (const std::exception& e) {
+    LastException = e.what();
+    if (!stopped_) Message("An unexpected error occurred during system test. The error which occurred is: " +
+                               LastException, mtError);
+  }
+}
+
+bool TSystemTestThread::LoadBars(const TSymbolRec& Security, int Count) {
+  raw_.clear();
+  bars_.clear();
+  bool found = false;
+  TMainThreadDispatcher::Instance().Synchronize(
+      [&] { found = source_.ReadRecords(Security, CurrentDate, std::max(1, Count), raw_); });
+  if (!found || raw_.empty()) return false;
+  for (const auto& r : raw_) bars_.push_back(ToBar(r));
+  const TDateTime last = bars_.back().Date;
+  if (last == 0) return false;
+  return Count > 1 || std::trunc(last) == std::trunc(CurrentDate);
+}
+
+int TSystemTestThread::StopLookback(const TSystemTrade* Trade) const {
+  int n = 1;
+  if (!Trade) {
+    for (const TSystemStopList* list : {&System.LongStops, &System.ShortStops})
+      for (int i = 0; i < list->Count(); ++i) n = std::max(n, list->GetItem(i)->GetLookbackBars(nullptr));
+    return n;
+  }
+  const TSystemStopList& list = Trade->Long ? System.LongStops : System.ShortStops;
+  const int count = std::min(list.Count(), Trade->StopDataList.Count());
+  for (int i = 0; i < count; ++i) n = std::max(n, list.GetItem(i)->GetLookbackBars(Trade));
+  return n;
+}
+
+bool TSystemTestThread::CheckStops(TSystemTrade& Trade) {
+  ExitReason.clear();
+  const TSystemStopList& list = Trade.Long ? System.LongStops : System.ShortStops;
+  return list.CheckTradeStops(Trade, bars_, static_cast<int>(bars_.size()) - 1, ExitReason);
+}
+
+bool TSystemTestThread::Holds(TScannerCriteriaItemList& Items, const TSymbolRec& Security, std::string* Reason) {
+  if (Items.Count() == 0) return false;
+  const int last = static_cast<int>(raw_.size()) - 1;
+  for (int i = 0; i < Items.Count() && !stopped_; ++i) {
+    TScannerCriteriaItem* item = Items.GetItem(i);
+    std::string text;
+    if (!item->EvaluateSymbol(raw_, last, Security, CurrentDate, text) &&
+        !item->EvaluatePriceData(raw_, last, Security.Symbol, CurrentDate, text))
+      return false;
+    if (Reason) *Reason = item->Note.empty() ? item->ItemName : item->Note;
+  }
+  return !stopped_;
+}
+
+void TSystemTestThread::OpenTradePass(TDateTime Day) {
+  for (int i = OpenTrades.Count() - 1; i >= 0 && CheckPoint(); --i) {
+    ReportProgress(nullptr);
+    TSystemTrade& trade = *OpenTrades.GetItem(i);
+    const TSystemActionItem& entry = trade.Long ? System.LongEntryAction : System.ShortEntryAction;
+    const TSystemActionItem& exit = trade.Long ? System.LongExitAction : System.ShortExitAction;
+    if (trade.ExitTriggered) continue;
+    if (std::trunc(trade.EntryData.TradeDate) == std::trunc(Day) &&
+        (entry.PriceField == mdfLast || exit.PriceField == mdfFirst))
+      continue;
+    if (!LoadBars(trade.Security, std::max(ExitBarsNeeded, StopLookback(&trade)))) continue;
+    bool closed = false;
+    std::lock_guard<std::mutex> g(testLock_);
+    const double brokerage = CurrencyToDouble(Test.Rules.Brokerage);
+    if (CheckStops(trade)) {
+      trade.CloseTrade(bars_.back(), ExitReason, trade.ExitPrice == 0, exit, brokerage, Day);
+      closed = true;
+    } else if (exit.MinDaysToWait == 0 &&
+               Holds(trade.Long ? System.LongExitCriteria.ScanItems : System.ShortExitCriteria.ScanItems,
+                     trade.Security, &ExitReason)) {
+      trade.CloseTrade(bars_.back(), ExitReason, true, exit, brokerage, Day);
+      closed = true;
+    }
+    trade.UpdateExcursion(bars_.back(), entry.PriceField, exit.PriceField);
+    if (closed) {
+      OpenTrades.Remove(&trade);
+      const double V = trade.SharesBought * trade.EntryPrice, net = trade.GetNetProfit(), K = trade.Brokerage;
+      Test.Profit += net;
+      Test.Accountbalance += trade.Long ? V + net + K : -(V - net - K);
+    }
+    bars_.clear();
+  }
+}
+
+void TSystemTestThread::EntryPass(TDateTime) {
+  for (const TSymbolRec& security : securities_) {
+    if (!CheckPoint()) return;
+    ReportProgress(&security);
+    if (LoadBars(security, std::max(EntryBarsNeeded, StopLookback(nullptr)))) {
+      EvaluateEntry(security, true);
+      EvaluateEntry(security, false);
+    }
+    bars_.clear();
+  }
+}
+
+void TSystemTestThread::EvaluateEntry(const TSymbolRec& Security, bool Long) {
+  TScannerCriteriaItemList& items = Long ? System.LongEntryCriteria.ScanItems : System.ShortEntryCriteria.ScanItems;
+  const TSystemActionItem& action = Long ? System.LongEntryAction : System.ShortEntryAction;
+  if (!Holds(items, Security, nullptr)) return;
+  if (action.MinDaysToWait != 0) return;  // waiting entries are not run yet
+  auto trade = std::make_unique<TSystemTrade>();
+  trade->Security = Security;
+  trade->Long = Long;
+  trade->EntryData.Assign(bars_.back(), bars_.back().Date);
+  trade->Brokerage = CurrencyToDouble(Test.Rules.Brokerage);
+  trade->CurrentClose = bars_.back().Close;
+  trade->CurrentDate = bars_.back().Date;
+  std::lock_guard<std::mutex> g(testLock_);
+  if (!ComputeEntry(*trade, bars_.back())) return;
+  const TSystemStopList& stops = Long ? System.LongStops : System.ShortStops;
+  stops.InitialiseTradeStops(*trade, bars_, static_cast<int>(bars_.size()) - 1);
+  TSystemTrade* raw = trade.get();
+  OpenTrades.Add(raw);
+  Test.AddTrade(std::move(trade));
+  raw->TradeNumber = Test.AllTrades.Count();
+}
+
+bool TSystemTestThread::ComputeEntry(TSystemTrade& Trade, const TPriceBar& Today) {
+  const TSystemActionItem& action = Trade.Long ? System.LongEntryAction : System.ShortEntryAction;
+  const TPriceBar& ref = Today;  // an immediate entry's signal day is today
+  double P = ref.Close;
+  if (action.PriceField == mdfFirst) P = ref.Open;
+  else if (action.PriceField == mdfHighLow) P = Trade.Long ? ref.High : ref.Low;
+  if (action.Points != 0) {
+    double offset = action.PointType == 0 ? action.Points / 100.0
+                    : action.PointType == 2 ? P * action.Points / 100.0
+                                            : action.Points * Trade.PointSize;
+    P += action.PointsDirection != 0 ? -offset : offset;
+    if (Trade.Long && Today.Open > P) P = Today.Open;
+    if (!Trade.Long && Today.Open < P) P = Today.Open;
+  }
+  if (Trade.Long ? Today.High < P : Today.Low > P) return false;
+  // A price at or below 0 is bad data: sizing would divide by it.
+  if (!(P > 0)) return false;
+  Trade.EntryPrice = P;
+  Trade.EntryData.Assign(Today, Today.Date);
+  Trade.EntryData.PriceField = action.PriceField;
+  const TRules& rules = Test.Rules;
+  const double C = Test.Accountbalance, M = rules.MinimumAccountBalance;
+  const double B2 = 2 * CurrencyToDouble(rules.Brokerage);
+  const bool anyway = rules.AllowTransactionsWhenInsufficientFunds;
+  if (!(C > 0 || anyway) || !(C > M || anyway)) return false;
+  if (!rules.AllowSimultaneousTrades)
+    for (int i = 0; i < OpenTrades.Count(); ++i)
+      if (SameSecurity(OpenTrades.GetItem(i)->Security, Trade.Security)) return false;
+  const double base = rules.UseAvailableBalance ? C : CurrencyToDouble(Test.StartCapital);
+  if (!anyway && (P + B2 > base || C - (P + B2) < M)) return false;
+  Trade.SharesBought = static_cast<std::int32_t>(std::trunc(rules.SharePercentage / 100 * base / P));
+  double held = 0;
+  for (int i = 0; i < OpenTrades.Count(); ++i) held += OpenTrades.GetItem(i)->GetCurrentValue();
+  const double equity = Test.Profit + CurrencyToDouble(Test.StartCapital) - held;
+  if (equity - Trade.SharesBought * P < M) Trade.SharesBought = 0;
+  if (CurrencyToDouble(Test.MinimumTradeValue) > Trade.SharesBought * P) Trade.SharesBought = 0;
+  return Trade.SharesBought > 0;
+}
+
+}  // namespace mivo

@@ -1,0 +1,105 @@
+#pragma once
+// The back-test run: one system test walked day by day on its own thread.
+// The worker changes the test only while holding the test lock; the window
+// reads it in UpdateProgress (called on the main thread while the worker
+// waits) or under the same lock. Stop and pause take effect at the run's
+// check points: every day, every security and every open trade.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backtest/TradingSystems.h"
+#include "core/SeriesData.h"
+
+namespace mivo {
+
+// The window that started a run.
+class ISystemTestListener {
+public:
+  virtual ~ISystemTestListener() = default;
+  // On the main thread, while the worker waits.
+  virtual void UpdateProgress(TSystemTest& Test) = 0;
+  // On the main thread once the run has ended (queued).
+  virtual void TestThreadTerminated(TSystemTest& Test) = 0;
+};
+
+// Where the run finds its securities and their records; both calls are
+// made on the main thread.
+class ISystemTestSource {
+public:
+  virtual ~ISystemTestSource() = default;
+  virtual std::vector<TSymbolRec> Securities(const TSystemTest& Test) = 0;
+  // Count 1: the record of Day; otherwise the last Count records on or
+  // before Day, oldest first. False when the security is unknown.
+  virtual bool ReadRecords(const TSymbolRec& Security, TDateTime Day, int Count, TMIVOPriceDataRecordArray& Out) = 0;
+};
+
+class TSystemTestThread {
+public:
+  // Reads the system file; the run starts with Start.
+  TSystemTestThread(TSystemTest& Test, const std::string& SystemFile, ISystemTestListener* Window,
+                    ISystemTestSource& Source);
+  ~TSystemTestThread();
+  TSystemTestThread(const TSystemTestThread&) = delete;
+  TSystemTestThread& operator=(const TSystemTestThread&) = delete;
+
+  // Starts the run, or resumes a paused one.
+  void Start();
+  // The run waits at its next check point until Start.
+  void Pause();
+  // The run ends at its next check point, paused or not.
+  void Stop();
+  // Waits for the worker to end.
+  void Wait();
+  bool Running() const { return running_; }
+  bool Paused() const { return paused_; }
+  // True while the worker waits at a check point.
+  bool WaitingAtCheckPoint() const { return waiting_; }
+
+  // Held by the worker whenever it changes the test.
+  std::mutex& TestLock() { return testLock_; }
+
+  // The progress percentage of a day: 100 for a test of one day.
+  static std::int32_t ProgressPercent(TDateTime Current, TDateTime Start, TDateTime End);
+
+  TSystemTest& Test;
+  TTradingSystem System;
+  int EntryBarsNeeded = 1, ExitBarsNeeded = 1;
+  TSystemTradeList OpenTrades{false};
+  TDateTime StartDay = 0, EndDay = 0, CurrentDate = 0;
+  std::string ExitReason;
+  std::string LastException;
+
+private:
+  void Execute();
+  // False once the run is to end; waits here while paused.
+  bool CheckPoint();
+  void ReportProgress(const TSymbolRec* Security);
+  bool LoadBars(const TSymbolRec& Security, int Count);
+  int StopLookback(const TSystemTrade* Trade) const;
+  void OpenTradePass(TDateTime Day);
+  void EntryPass(TDateTime Day);
+  bool CheckStops(TSystemTrade& Trade);
+  bool Holds(TScannerCriteriaItemList& Items, const TSymbolRec& Security, std::string* Reason);
+  void EvaluateEntry(const TSymbolRec& Security, bool Long);
+  bool ComputeEntry(TSystemTrade& Trade, const TPriceBar& Today);
+  void Message(const std::string& Text, int Type);
+
+  ISystemTestListener* window_;
+  ISystemTestSource& source_;
+  std::vector<TSymbolRec> securities_;
+  TMIVOPriceDataRecordArray raw_;
+  TPriceBarArray bars_;
+  std::mutex testLock_;
+  std::mutex stateLock_;
+  std::condition_variable wake_;
+  std::atomic<bool> running_{false}, paused_{false}, stopped_{false}, waiting_{false};
+  std::thread worker_;
+};
+
+}  // namespace mivo

@@ -1,0 +1,274 @@
+// The back-test run on its worker thread, driven without a window: weekday
+// bars with gaps held in memory, the test criterion kind as the rules.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <stdexcept>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backtest/SystemTestThread.h"
+#include "backtest/TradingSystems.h"
+#include "base/MainThreadDispatcher.h"
+#include "tests/backtest/BacktestFixture.h"
+
+namespace mivo::test {
+namespace {
+
+// Records by symbol, oldest first.
+class MemorySource : public ISystemTestSource {
+public:
+  std::vector<TSymbolRec> Securities(const TSystemTest&) override { return securities; }
+  bool ReadRecords(const TSymbolRec& Security, TDateTime Day, int Count, TMIVOPriceDataRecordArray& Out) override {
+    ++reads;
+    if (!failure.empty()) throw std::runtime_error(failure);
+    lastDay = std::max(lastDay, std::trunc(Day));
+    auto it = records.find(Security.Symbol);
+    if (it == records.end()) return false;
+    Out.clear();
+    if (Count == 1) {
+      for (const auto& r : it->second)
+        if (std::trunc(r.Date) == std::trunc(Day)) Out.push_back(r);
+      if (Out.empty()) Out.push_back(TMIVOPriceDataRecord{});
+      return true;
+    }
+    for (const auto& r : it->second)
+      if (r.Date <= Day) Out.push_back(r);
+    if (static_cast<int>(Out.size()) > Count) Out.erase(Out.begin(), Out.end() - Count);
+    return !Out.empty();
+  }
+  void Add(const std::string& symbol, TDateTime date, double open, double high, double low, double close) {
+    records[symbol].push_back(TMIVOPriceDataRecord{date, open, high, low, close, 0, 0, 1000, 0});
+  }
+
+  std::vector<TSymbolRec> securities;
+  std::map<std::string, TMIVOPriceDataRecordArray> records;
+  int reads = 0;
+  TDateTime lastDay = 0;
+  std::string failure;
+};
+
+class Listener : public ISystemTestListener {
+public:
+  void UpdateProgress(TSystemTest& Test) override {
+    EXPECT_TRUE(TMainThreadDispatcher::Instance().IsMainThread());
+    progress.push_back(Test.PercentDone);
+    if (onProgress) onProgress(Test);
+  }
+  void TestThreadTerminated(TSystemTest&) override { ended = true; }
+  std::vector<int> progress;
+  std::function<void(TSystemTest&)> onProgress;
+  bool ended = false;
+};
+
+class SystemTestRun : public BacktestFixture {
+protected:
+  const TDateTime monday = EncodeDate(2024, 6, 3);
+
+  void SetUp() override {
+    BacktestFixture::SetUp();
+    TMainThreadDispatcher::Instance().SetMainThread(std::this_thread::get_id());
+    test.StartCapital = DoubleToCurrency(10000);
+    test.Accountbalance = 10000;
+    test.Rules.SharePercentage = 10;
+    TSymbolRec bhp;
+    bhp.Symbol = "BHP";
+    bhp.Exchange = "ASX";
+    bhp.Occurrence = 1;
+    source.securities.push_back(bhp);
+  }
+  // A system entering long at the close on the listed days.
+  std::string System(const std::string& entryDays, double stopLevel, std::uint8_t entryField = mdfLast) {
+    TTradingSystem s;
+    s.LongEntryAction.PriceField = entryField;
+    auto rule = CreateScannerItem<TTestCriterion>("Chart", "Test Rule");
+    rule->Dates = entryDays;
+    s.LongEntryCriteria.ScanItems.Add(std::move(rule));
+    if (stopLevel > 0) static_cast<TTestStop*>(s.LongStops.GetItem(s.LongStops.AddNewStop(stPriceStopLoss)))->Level = stopLevel;
+    const std::string path = PathOf("system.tds");
+    s.SaveToFile(path);
+    return path;
+  }
+  // Runs to the end, serving the worker's calls on this thread.
+  void RunToEnd(TSystemTestThread& run) {
+    run.Start();
+    while (run.Running()) {
+      TMainThreadDispatcher::Instance().ProcessPending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    run.Wait();
+    TMainThreadDispatcher::Instance().ProcessPending();
+  }
+  static std::string Day(TDateTime d) { return IntToStr(static_cast<std::int64_t>(std::trunc(d))) + ";"; }
+
+  TSystemTest test;
+  MemorySource source;
+  Listener window;
+};
+
+TEST_F(SystemTestRun, AWeekendAloneProcessesNoDayButReportsBoth) {
+  test.StartDate = monday - 2;  // Saturday
+  test.EndDate = monday - 1;    // Sunday
+  source.Add("BHP", monday, 10, 11, 9, 10);
+  TSystemTestThread run(test, System("*", 0), &window, source);
+  RunToEnd(run);
+  EXPECT_EQ(source.reads, 0);
+  EXPECT_EQ(window.progress, (std::vector<int>{0, 0}));  // each day reports before it becomes the current one
+  EXPECT_TRUE(window.ended);
+  EXPECT_EQ(test.AllTrades.Count(), 0);
+}
+
+TEST_F(SystemTestRun, ProgressOfATestOfOneDayIsWhole) {
+  EXPECT_EQ(TSystemTestThread::ProgressPercent(monday, monday, monday), 100);
+  EXPECT_EQ(TSystemTestThread::ProgressPercent(monday + 1, monday, monday + 4), 25);
+  EXPECT_EQ(TSystemTestThread::ProgressPercent(monday + 1, monday, monday + 8), 12);  // 12.5 to the even neighbour
+}
+
+TEST_F(SystemTestRun, AnEntryAtTheCloseIsStoppedTheNextDayAndTheAccountMovesByItsProfit) {
+  test.StartDate = monday;
+  test.EndDate = monday + 4;
+  test.Rules.Brokerage = DoubleToCurrency(10);
+  source.Add("BHP", monday, 3.30, 3.40, 3.20, 3.30);      // entry day: its low is below the stop
+  source.Add("BHP", monday + 1, 3.30, 3.35, 3.25, 3.30);  // quiet
+  // Wednesday has no bar.
+  source.Add("BHP", monday + 3, 3.20, 3.25, 2.10, 2.20);  // stopped at 2.30
+  TSystemTestThread run(test, System(Day(monday), 1.0), &window, source);
+  RunToEnd(run);
+  ASSERT_EQ(test.AllTrades.Count(), 1);
+  const TSystemTrade& trade = *test.AllTrades.GetItem(0);
+  EXPECT_EQ(trade.SharesBought, 303);  // 10 % of 10000 at 3.30
+  EXPECT_DOUBLE_EQ(trade.EntryPrice, 3.30);
+  EXPECT_EQ(std::trunc(trade.ExitData.TradeDate), std::trunc(monday + 3));
+  EXPECT_DOUBLE_EQ(trade.ExitPrice, 2.30);
+  EXPECT_NEAR(test.Accountbalance - 10000, trade.GetNetProfit(), 1e-6);
+  EXPECT_NEAR(test.Profit, trade.GetNetProfit(), 1e-6);
+  EXPECT_EQ(window.progress.back(), 100);
+}
+
+TEST_F(SystemTestRun, AnEntryAtTheOpenIsStoppedTheSameDayByTheSecondPass) {
+  test.StartDate = monday;
+  test.EndDate = monday + 1;
+  source.Add("BHP", monday, 3.30, 3.40, 2.10, 2.20);
+  TSystemTestThread run(test, System(Day(monday), 1.0, mdfFirst), &window, source);
+  RunToEnd(run);
+  ASSERT_EQ(test.AllTrades.Count(), 1);
+  const TSystemTrade& trade = *test.AllTrades.GetItem(0);
+  EXPECT_EQ(std::trunc(trade.ExitData.TradeDate), std::trunc(monday));
+  EXPECT_DOUBLE_EQ(trade.ExitPrice, 2.30);
+}
+
+TEST_F(SystemTestRun, AutoRunEndsYesterdayAndStillDividesByTheEndDate) {
+  const TDateTime today = std::trunc(Now());
+  test.AutoRun = true;
+  test.StartDate = today - 9;
+  test.EndDate = today + 20;
+  for (int d = -12; d <= 1; ++d) source.Add("BHP", today + d, 10, 11, 9, 10);
+  TSystemTestThread run(test, System("", 0), &window, source);
+  RunToEnd(run);
+  TDateTime lastWeekday = today - 1;
+  while (DayOfWeek(lastWeekday) == 1 || DayOfWeek(lastWeekday) == 7) lastWeekday -= 1;
+  EXPECT_EQ(source.lastDay, lastWeekday);
+  EXPECT_LT(window.progress.back(), 100);
+  EXPECT_EQ(test.AllTrades.Count(), 0);  // a rule without dates never holds
+}
+
+TEST_F(SystemTestRun, NoSecondTradeWithoutSimultaneousTradesAndNoEntryAtAZeroPrice) {
+  test.StartDate = monday;
+  test.EndDate = monday + 1;
+  source.Add("BHP", monday, 10, 11, 9, 10);
+  source.Add("BHP", monday + 1, 10, 11, 9, 10);
+  TSymbolRec bad;
+  bad.Symbol = "BAD";
+  source.securities.push_back(bad);
+  source.Add("BAD", monday, 0, 0, 0, 0);
+  TSystemTestThread run(test, System("*", 0), &window, source);
+  RunToEnd(run);
+  ASSERT_EQ(test.AllTrades.Count(), 1);
+  EXPECT_EQ(test.AllTrades.GetItem(0)->Security.Symbol, "BHP");
+}
+
+TEST_F(SystemTestRun, NoSecuritiesIsReportedThroughTheMainThread) {
+  source.securities.clear();
+  test.SearchGroupName = "Banks";
+  test.StartDate = monday;
+  test.EndDate = monday;
+  std::vector<bool> onMain;
+  SetDialogHandler([&](const TDialogRequest& r) {
+    messages.push_back(r.text);
+    onMain.push_back(TMainThreadDispatcher::Instance().IsMainThread());
+    return TDialogAnswer{};
+  });
+  TSystemTestThread run(test, System("*", 0), &window, source);
+  RunToEnd(run);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0],
+            "Unable to load securities for Banks.\rPlease ensure that the quote list exists, and that your symbols are "
+            "up to date.");
+  EXPECT_EQ(onMain, std::vector<bool>{true});
+  EXPECT_TRUE(window.ended);
+}
+
+TEST_F(SystemTestRun, AnErrorEndsTheRunWithItsMessageOnTheMainThread) {
+  test.StartDate = monday;
+  test.EndDate = monday + 4;
+  source.failure = "disk gone";
+  std::vector<bool> onMain;
+  SetDialogHandler([&](const TDialogRequest& r) {
+    messages.push_back(r.text);
+    onMain.push_back(TMainThreadDispatcher::Instance().IsMainThread());
+    return TDialogAnswer{};
+  });
+  TSystemTestThread run(test, System("*", 0), &window, source);
+  RunToEnd(run);
+  EXPECT_EQ(messages, std::vector<std::string>{"An unexpected error occurred during system test. The error which "
+                                               "occurred is: disk gone"});
+  EXPECT_EQ(onMain, std::vector<bool>{true});
+  EXPECT_EQ(source.reads, 1);
+  EXPECT_TRUE(window.ended);
+}
+
+TEST_F(SystemTestRun, PauseWaitsAtACheckPointAndStopEndsWithinADay) {
+  test.StartDate = monday;
+  test.EndDate = monday + 400;
+  for (int d = 0; d <= 400; ++d)
+    if (DayOfWeek(monday + d) != 1 && DayOfWeek(monday + d) != 7) source.Add("BHP", monday + d, 10, 11, 9, 10);
+  TSystemTestThread run(test, System("*", 0), &window, source);
+  TSystemTestThread* self = &run;
+  int pausedAt = -1;
+  window.onProgress = [&](TSystemTest& t) {
+    if (pausedAt < 0 && t.CurrentDate >= monday + 10) {
+      pausedAt = static_cast<int>(window.progress.size());
+      self->Pause();
+    }
+  };
+  run.Start();
+  // Serve the worker until it pauses: then it asks nothing more.
+  while (pausedAt < 0) TMainThreadDispatcher::Instance().ProcessPending();
+  while (!run.WaitingAtCheckPoint()) TMainThreadDispatcher::Instance().ProcessPending();
+  const std::size_t whilePaused = window.progress.size();
+  {
+    std::lock_guard<std::mutex> g(run.TestLock());  // the trades may be read under the lock
+    EXPECT_EQ(test.AllTrades.Count(), 1);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  TMainThreadDispatcher::Instance().ProcessPending();
+  EXPECT_EQ(window.progress.size(), whilePaused);
+  EXPECT_TRUE(run.Running());
+
+  // Start resumes the same run; Stop then ends it before the end date, without a message.
+  const TDateTime before = test.CurrentDate;
+  window.onProgress = [&](TSystemTest& t) {
+    if (t.CurrentDate >= before + 5) self->Stop();
+  };
+  RunToEnd(run);
+  EXPECT_GE(test.CurrentDate, before + 5);
+  EXPECT_LE(test.CurrentDate, before + 6);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(window.ended);
+}
+
+}  // namespace
+}  // namespace mivo::test
