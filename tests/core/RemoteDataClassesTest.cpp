@@ -4,6 +4,7 @@
 #include "core/DataProviderUnit.h"
 #include "core/MivoRemoteDataClasses.h"
 #include "core/MivoUtils.h"
+#include "core/RemoteData.h"
 
 namespace mivo {
 namespace {
@@ -102,6 +103,52 @@ TEST(DataProviderTest, BaseOperationsAndHelpers) {
   EXPECT_EQ(status, "TEST: Connected");
   p.OnGetExchanges = [](const std::string&) { return std::make_unique<TExchangeList>(); };
   EXPECT_TRUE(p.Connect("host"));
+}
+
+}  // namespace
+}  // namespace mivo
+
+namespace mivo {
+namespace {
+
+TEST(RequestLogTest, TextsCategoryLimitAndCurrentText) {
+  struct Case {
+    std::uint8_t Kind;
+    std::uint16_t ChainKind;
+    std::int32_t CallType;
+    std::string Exchange;
+    std::string Text;
+    std::string Category;
+  };
+  const Case cases[] = {
+      {1, 1, 0, "ASX", "BHP (Options) on ASX", "Data"},    {1, 4, 0, "ASX", "BHP (Options) on ASX", "Data"},
+      {1, 128, 0, "ASX", "BHP (Warrants) on ASX", "Data"}, {1, 2, 0, "", "BHP (Futures)", "Data"},
+      {3, 0, 0, "ASX", "BHP (Daily) on ASX", "Data"},      {4, 0, 0, "ASX", "BHP (Tick) on ASX", "Data"},
+      {5, 0, 0, "ASX", "BHP (Minute) on ASX", "Data"},     {11, 0, 0, "ASX", "Stock Splits", "Data"},
+      {6, 0, 0, "ASX", "BHP (Fund) on ASX", "Data"},       {8, 0, 0, "ASX", "BHP (Fund)", "Data"},
+      {7, 0, 3, "ASX", "Street Events", "Data"},           {7, 0, 4, "ASX", "BHP (Street Events)", "Data"},
+      {1, 8, 0, "ASX", "BHP on ASX", "Search"},            {1, 0, 0, "ASX", "BHP on ASX", "Data"},
+  };
+  for (const Case& c : cases) {
+    TSymbolRec s;
+    s.Symbol = "BHP";
+    s.Exchange = c.Exchange;
+    s.Instrument = "Stock";
+    TRequest r(1, 0, 0, c.Kind, nullptr, s);
+    r.ChainKind = c.ChainKind;
+    r.CallType = c.CallType;
+    std::string category;
+    EXPECT_EQ(TRequestLogList::RequestText(r, category), c.Text) << int(c.Kind) << "/" << c.ChainKind;
+    EXPECT_EQ(category, c.Category);
+  }
+  TRequestLogList log;
+  EXPECT_EQ(log.CurrentText(), "Complete");
+  for (int i = 1; i <= 1001; ++i) log.Add(2, i, {}, {}, "R" + std::to_string(i), {}, rsPending, 100);
+  EXPECT_EQ(log.Count(), 1000);
+  EXPECT_EQ(log.Items().front().Id, 2);  // the oldest went
+  EXPECT_EQ(log.CurrentText(), "[Data] R1001");
+  log.Add(3, 1001, {}, {}, {}, {}, rsEndedWithData, 101);
+  EXPECT_EQ(log.CurrentText(), "[Data] R1000");
 }
 
 }  // namespace
