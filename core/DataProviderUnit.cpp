@@ -1,5 +1,7 @@
 #include "core/DataProviderUnit.h"
 
+#include "core/MivoUtils.h"
+
 namespace mivo {
 
 namespace {
@@ -21,10 +23,41 @@ void ClearQuoteValues(TQuoteValues& Values) { Values.fill(0.0); }
 
 void SetClientInfo(TDataProvider& Provider, const std::string& FileVersion, const std::string& ProductNumberText,
                    const std::string& ProductVersion, std::int32_t ProductNumber) {
-  Provider.FileVersion = FileVersion;
-  Provider.ProductNumberText = ProductNumberText;
-  Provider.ProductVersion = ProductVersion;
-  Provider.ProductNumber = ProductNumber;
+  Provider.CallVersion.FileVersion = FileVersion;
+  Provider.CallVersion.ProductNumber = ProductNumberText;
+  Provider.CallVersion.ProductVersion = ProductVersion;
+  Provider.CallVersion.ProductNumberValue = ProductNumber;
+}
+
+TDataProvider::TDataProvider(std::string Name) : Name(std::move(Name)) {}
+TDataProvider::~TDataProvider() = default;
+
+void TDataProvider::CheckRequest(const std::string&, std::uint8_t, bool, std::uint16_t&, std::uint16_t&) {
+  throw EAbstractCall();
+}
+void TDataProvider::RequestQuote(const TSymbolRec&, IObserver*, std::int32_t) { throw EAbstractCall(); }
+bool TDataProvider::Connect(const std::string& Host) {
+  Exchanges = OnGetExchanges ? OnGetExchanges(Host) : nullptr;
+  return Exchanges != nullptr;
+}
+void TDataProvider::RequestPeriodHistory(const TSymbolRec&, std::uint8_t) { throw EAbstractCall(); }
+bool TDataProvider::RequestOptionChain(const TSymbolRec&, std::int32_t) { throw EAbstractCall(); }
+bool TDataProvider::RequestWarrants(const TSymbolRec&, std::int32_t) { throw EAbstractCall(); }
+void TDataProvider::ForgetSymbol(const TSymbolRec&) { throw EAbstractCall(); }
+void TDataProvider::Reserved17() { throw EAbstractCall(); }
+bool TDataProvider::HasSymbol(const TSymbolRec&, bool) { throw EAbstractCall(); }
+void TDataProvider::SymbolSelected(const TSymbolRec&) { throw EAbstractCall(); }
+bool TDataProvider::RequestData(const TSymbolRec&, IObserver*, TDateTime, std::int32_t, std::uint8_t) {
+  throw EAbstractCall();
+}
+
+void TDataProvider::NotifyRequestStarted(TRequest& Request) {
+  Request.Image = Image;
+  if (OnRequestStarted) OnRequestStarted(this, Request);
+}
+
+void TDataProvider::PostStatus(const std::string& Message, const std::string& Data) {
+  if (OnStatusText) OnStatusText(this, Name + ": " + Message, Data);
 }
 
 int TDataProviderList::Add(std::unique_ptr<TDataProvider> Provider) {

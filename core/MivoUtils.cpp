@@ -20,6 +20,93 @@ std::int32_t TVersion::UnitVersion(std::string_view name) const {
   return i < 0 ? -1 : Units[static_cast<std::size_t>(i)].Version;
 }
 
+void TVersionList::AddModule(const std::string& Name, const std::string& Version, std::int32_t ModuleVersion,
+                             const std::string& ModuleName) {
+  int i = IndexOfVersion(Version);
+  if (i < 0) {
+    TVersion v;
+    v.Name = Name;
+    v.VersionText = Version;
+    Items_.push_back(std::move(v));
+    i = Count() - 1;
+  }
+  Items_[static_cast<std::size_t>(i)].AddUnit(ModuleName, ModuleVersion);
+}
+
+int TVersionList::IndexOfVersion(const std::string& Version) const {
+  for (std::size_t i = 0; i < Items_.size(); ++i)
+    if (Items_[i].VersionText == Version) return static_cast<int>(i);
+  return -1;
+}
+
+bool VersionMatches(const TVersion& Entry, const TVersion& Other) {
+  for (const TVersionUnit& u : Entry.Units) {
+    const int j = Other.IndexOfUnit(u.Name);
+    if (j >= 0 && Other.Units[static_cast<std::size_t>(j)].Version != u.Version) return false;
+  }
+  return true;
+}
+
+bool TVersionList::Check(const TVersion& Other, std::string& Message) const {
+  Message.clear();
+  if (Items_.empty()) return false;
+  if (VersionMatches(Items_.back(), Other)) return true;
+  auto first = [&](const TVersion& e) {
+    return Other.Name + " is using the incorrect version of " + e.Name + ".\r\rPlease terminate " + Other.Name +
+           " and contact support to get the correct version of " + e.Name + ".";
+  };
+  for (int i = Count() - 2; i >= 0; --i) {
+    const TVersion& e = Items_[static_cast<std::size_t>(i)];
+    if (VersionMatches(e, Other)) {
+      Message = first(e) + "\r\rThe correct version of " + e.Name + " is version " + e.VersionText + ".";
+      return false;
+    }
+  }
+  Message = first(Items_.front());
+  return false;
+}
+
+namespace {
+struct VersionRow {
+  const char* Version;
+  std::int32_t Remote, Utils, DataClasses, SymbolList, SymbolSupport, SeriesData;  // 0: not listed
+};
+constexpr VersionRow kDataProviderRows[] = {
+    {"1.0", 1, 1, 1, 1, 1, 0}, {"1.1", 1, 1, 1, 1, 2, 0}, {"1.2", 1, 1, 1, 1, 2, 2},
+    {"1.3", 1, 1, 2, 1, 2, 2}, {"3.0", 1, 1, 3, 1, 2, 2},
+};
+}  // namespace
+
+void FillDataProviderVersionTable(TVersionList& List) {
+  for (const VersionRow& r : kDataProviderRows) {
+    const std::pair<const char*, std::int32_t> units[] = {
+        {"MivoRemoteDataClasses", r.Remote}, {"MivoUtils", r.Utils},
+        {"VKTDataClasses", r.DataClasses},   {"SymbolListUnit", r.SymbolList},
+        {"MivoSymbolSupportIntf", r.SymbolSupport}, {"SeriesData", r.SeriesData}};
+    for (const auto& [unit, v] : units)
+      if (v > 0) List.AddModule(kDataProviderDllName, r.Version, v, unit);
+  }
+}
+
+TVersion DataProviderOwnVersion() {
+  TVersionList table;
+  FillDataProviderVersionTable(table);
+  TVersion own = table.Item(table.Count() - 1);
+  return own;
+}
+
+std::string DataProviderVersionMessage(const TVersion& Host) {
+  TVersionList table;
+  FillDataProviderVersionTable(table);
+  std::string message;
+  if (!table.Check(DataProviderOwnVersion(), message))
+    return std::string(kDataProviderDllName) +
+           " has been complied with incorrect version numbers.\r\rPlease terminate " + Host.Name +
+           " and contact support.";
+  if (table.Check(Host, message)) return {};
+  return message;
+}
+
 // --- exchanges ----------------------------------------------------------------------
 
 void TExchange::Assign(const TExchange& o) {

@@ -34,6 +34,40 @@ public:
   std::int32_t UnitVersion(std::string_view name) const;
 };
 
+// One TVersion per plug-in edition, in the order added; the last entry is the
+// plug-in's own edition. Owns its entries.
+class TVersionList {
+public:
+  int Count() const { return static_cast<int>(Items_.size()); }
+  const TVersion& Item(int Index) const { return Items_.at(static_cast<std::size_t>(Index)); }
+  // Finds the entry whose VersionText equals Version exactly or appends one,
+  // then adds the unit with its version to it.
+  void AddModule(const std::string& Name, const std::string& Version, std::int32_t ModuleVersion,
+                 const std::string& ModuleName);
+  // The first entry with that exact VersionText; -1 when none.
+  int IndexOfVersion(const std::string& Version) const;
+  // True when Other fits the own edition (the last entry). Otherwise Message
+  // tells the user which edition would fit, or only that none does. An empty
+  // list never fits.
+  bool Check(const TVersion& Other, std::string& Message) const;
+
+private:
+  std::vector<TVersion> Items_;
+};
+
+// Every unit of Entry that Other also lists has the same version in both.
+bool VersionMatches(const TVersion& Entry, const TVersion& Other);
+
+// The editions of the data-provider plug-in and the unit versions each was
+// built against; the last is the current one.
+inline constexpr const char* kDataProviderDllName = "MIVO Data Provider dll";
+void FillDataProviderVersionTable(TVersionList& List);
+// The current edition as a version record.
+TVersion DataProviderOwnVersion();
+// What the plug-in's Version export checks: empty when the host fits, else
+// the text to show.
+std::string DataProviderVersionMessage(const TVersion& Host);
+
 // --- exchanges ----------------------------------------------------------------------
 
 class TExchange {

@@ -45,6 +45,8 @@ void TRequestLogList::Add(std::int32_t Kind, std::int32_t Id, const std::string&
         return;
       }
     Items_.push_back(std::move(entry));
+    // The oldest goes when a new one pushes the log past its limit.
+    if (Count() > kMaxEntries) Items_.erase(Items_.begin(), Items_.begin() + (Count() - kMaxEntries));
   } else if (Kind == 3) {
     auto it = std::find_if(Items_.begin(), Items_.end(), [&](const TRequestLog& e) { return e.Id == Id; });
     if (it == Items_.end()) return;
@@ -59,6 +61,31 @@ void TRequestLogList::Add(std::int32_t Kind, std::int32_t Id, const std::string&
     return;
   }
   Notify(kNotifyRequestLogChanged, std::to_string(Id));
+}
+
+std::string TRequestLogList::CurrentText() const {
+  for (auto it = Items_.rbegin(); it != Items_.rend(); ++it)
+    if (it->InProgress()) return "[" + it->Category + "] " + it->Description;
+  return "Complete";
+}
+
+std::string TRequestLogList::RequestText(const TRequest& r, std::string& Category) {
+  Category = r.ChainKind == 8 ? "Search" : "Data";
+  const std::string& symbol = r.Symbol.Symbol;
+  if (r.Kind == 7 && r.CallType == 3) return "Street Events";
+  if (r.Kind == 7 && r.CallType == 4) return symbol + " (Street Events)";
+  std::string text;
+  if (r.ChainKind & (1 | 4)) text = symbol + " (Options)";
+  else if (r.ChainKind == 128) text = symbol + " (Warrants)";
+  else if (r.ChainKind == 2) text = symbol + " (Futures)";
+  else if (r.Kind == 3) text = symbol + " (Daily)";
+  else if (r.Kind == 4) text = symbol + " (Tick)";
+  else if (r.Kind == 5) text = symbol + " (Minute)";
+  else if (r.Kind == 11) text = "Stock Splits";
+  else if (r.Kind >= 6 && r.Kind <= 10) text = symbol + " (Fund)";
+  else text = symbol;
+  if (r.Kind != 8 && r.Kind != 11 && !r.Symbol.Exchange.empty()) text += " on " + r.Symbol.Exchange;
+  return text;
 }
 
 int TRequestLogList::InProgressCount() const {

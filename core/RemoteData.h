@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/DataProviderUnit.h"
+#include "core/MivoRemoteDataClasses.h"
 #include "base/DateTime.h"
 #include "core/ObserverSubjectInterfaces.h"
 #include "core/SymbolListUnit.h"
@@ -57,6 +58,7 @@ struct TRequestLog {
   std::int32_t Id = 0;
   std::string Name, Source, Description, Detail;
   std::uint8_t State = 0;
+  std::string Category = "Data";  // "Data" or "Search"
   TDateTime Started = 0;
   TDateTime Finished = 0;  // 0 while in progress
   bool InProgress() const { return Finished == 0; }
@@ -79,6 +81,11 @@ public:
   const std::vector<TRequestLog>& Items() const { return Items_; }
   int Count() const { return static_cast<int>(Items_.size()); }
   int InProgressCount() const;
+  // "Complete" without a pending entry, else "[Category] Text" of the last pending one.
+  std::string CurrentText() const;
+  // The log text of a provider request and its category.
+  static std::string RequestText(const TRequest& Request, std::string& Category);
+  static constexpr int kMaxEntries = 1000;
   const TRequestLog* Find(std::int32_t Id) const;
   void Clear();
 

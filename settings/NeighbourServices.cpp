@@ -26,11 +26,6 @@ std::unique_ptr<IBrokerIntegrationManager> CreateBrokerIntegration(const std::st
   return std::make_unique<IBrokerIntegrationManager>(AccountsFolder, ProductTitle);
 }
 
-std::unique_ptr<IRemoteData> CreateRemoteData() {
-  if (NeighbourServices().RemoteDataFactory) return NeighbourServices().RemoteDataFactory();
-  return std::make_unique<IRemoteData>();
-}
-
 namespace {
 // The log of the router's requests as the remote-action window lists them.
 class TListRequestLog : public IRequestLog {

@@ -82,18 +82,6 @@ using TBrokerIntegrationFactory =
     std::function<std::unique_ptr<IBrokerIntegrationManager>(const std::string& AccountsFolder,
                                                              const std::string& ProductTitle)>;
 
-// The remote-data router, created by the main frame; its creation loads the
-// data-provider plug-ins and freeing it unloads them.
-class IRemoteData {
-public:
-  virtual ~IRemoteData() = default;
-  virtual bool HasProvider(const std::string&) { return false; }
-  virtual void EditProviderSettings(const std::string&) {}
-  // Tells the data-update service that the program ends (reply ignored).
-  virtual void SendExitMessage() {}
-  virtual void Shutdown() {}
-};
-
 // The main frame's log of remote requests. The base keeps nothing; the
 // default one (CreateRequestLog) keeps the entries in a TRequestLogList,
 // which the remote-action window shows.
@@ -124,7 +112,6 @@ public:
 struct TNeighbourServices {
   TActivityUsageFactory UsageFactory;
   TBrokerIntegrationFactory BrokerFactory;
-  std::function<std::unique_ptr<IRemoteData>()> RemoteDataFactory;
   std::function<std::unique_ptr<IRequestLog>()> RequestLogFactory;
   std::function<std::unique_ptr<INewsCollection>()> NewsFactory;
   // The registration of drawing tools, run again once the broker manager exists.
@@ -138,7 +125,6 @@ std::unique_ptr<IFeatureUsageController> CreateUsageController(const std::string
                                                                const std::string& Folder);
 std::unique_ptr<IBrokerIntegrationManager> CreateBrokerIntegration(const std::string& AccountsFolder,
                                                                    const std::string& ProductTitle);
-std::unique_ptr<IRemoteData> CreateRemoteData();
 std::unique_ptr<IRequestLog> CreateRequestLog();
 std::unique_ptr<INewsCollection> CreateNewsCollection();
 void RunInitialiseDrawingTools();

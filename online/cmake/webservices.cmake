@@ -2,6 +2,7 @@
 # requests, and the exit message.
 list(APPEND MIVO_SOURCES
   MivoThread.cpp
+  RemoteDataUnit.cpp
   SymbolSearchThread.cpp
   ReferenceDataThreads.cpp
   StartPageItemsThread.cpp)

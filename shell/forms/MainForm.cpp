@@ -135,7 +135,7 @@ void TfrmMain::FormCreate() {
   qApp->installEventFilter(this);
 
   // 5. The frame's subject and the remote-data router (which loads the data providers).
-  RemoteData_ = CreateRemoteData();
+  ::mivo::RemoteData();
 
   // 6. The frame's own items; the status bar is silver.
   actPageMonitor_ = new QAction("Page Monitor", this);
@@ -588,8 +588,8 @@ void TfrmMain::FormClose() {
   activeHooked_ = false;
   try {
     SendExitMessage();
-    if (RemoteData_) RemoteData_->Shutdown();
-    RemoteData_.reset();
+    ::mivo::RemoteData()->Shutdown();
+    FreeRemoteData();
   } catch (...) {
     // Errors during shutdown are not shown.
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/ObserverSubjectInterfaces.h"
+#include "core/RemoteData.h"
 #include "settings/NeighbourServices.h"
 #include "shell/forms/AccessBar.h"
 
@@ -135,7 +136,8 @@ public:
   QToolBar* NewsTickerBar() const override { return barNewsTicker_; }
   QLabel* StatusPanel(int Index) const;
   IRequestLog* RequestLog() const override { return RequestLog_.get(); }
-  IRemoteData* RemoteData() const { return RemoteData_.get(); }
+  // The program's one router (mivo::RemoteData()).
+  TRemoteData* RemoteData() const { return ::mivo::RemoteData(); }
   // The menus, tool bars and commands; the page monitor and access bar.
   TMainCommands* Commands() const override { return Commands_; }
   TAccessBar* AccessBar() const { return AccessBar_; }
@@ -206,7 +208,6 @@ private:
   QAction* actPageMonitor_ = nullptr;
   QAction* bntVireldo_ = nullptr;
   std::array<QLabel*, 3> statusPanels_{};
-  std::unique_ptr<IRemoteData> RemoteData_;
   std::unique_ptr<IRequestLog> RequestLog_;
   std::vector<QAction*> mergedActions_;
   std::string HelpFile_;

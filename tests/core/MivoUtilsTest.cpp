@@ -136,3 +136,60 @@ TEST(Agents, LookupByExactName) {
   EXPECT_EQ(w->id, 1);
   EXPECT_EQ(agents.GetItem(5), nullptr);
 }
+
+namespace {
+TVersion HostWith(std::initializer_list<std::pair<const char*, int>> Units) {
+  TVersion v;
+  v.Name = "MivoDesk";
+  v.VersionText = "9.1";
+  for (const auto& [n, ver] : Units) v.AddUnit(n, ver);
+  return v;
+}
+const std::string kWrong =
+    "MivoDesk is using the incorrect version of MIVO Data Provider dll.\r\rPlease terminate MivoDesk and contact "
+    "support to get the correct version of MIVO Data Provider dll.";
+}  // namespace
+
+TEST(VersionList, TableEntriesAndLookUp) {
+  TVersionList table;
+  FillDataProviderVersionTable(table);
+  ASSERT_EQ(table.Count(), 5);
+  EXPECT_EQ(table.IndexOfVersion("1.3"), 3);
+  EXPECT_EQ(table.IndexOfVersion("1.30"), -1);
+  EXPECT_EQ(table.Item(0).Units.size(), 5u);  // no SeriesData before 1.2
+  EXPECT_EQ(table.Item(4).UnitVersion("VKTDataClasses"), 3);
+  EXPECT_EQ(table.Item(4).Name, "MIVO Data Provider dll");
+  TVersionList empty;
+  std::string message = "old";
+  EXPECT_FALSE(empty.Check(HostWith({}), message));
+  EXPECT_EQ(message, "");
+}
+
+TEST(VersionList, HostChecks) {
+  struct Case {
+    TVersion Host;
+    std::string Expected;
+  };
+  const std::string current = "";
+  const Case cases[] = {
+      {HostWith({{"MivoRemoteDataClasses", 1}, {"MivoUtils", 1}, {"VKTDataClasses", 3}, {"SymbolListUnit", 1},
+                 {"MivoSymbolSupportIntf", 2}, {"SeriesData", 2}}),
+       ""},
+      {HostWith({{"MivoRemoteDataClasses", 1}, {"MivoUtils", 1}, {"VKTDataClasses", 2}, {"SymbolListUnit", 1},
+                 {"MivoSymbolSupportIntf", 2}, {"SeriesData", 2}}),
+       kWrong + "\r\rThe correct version of MIVO Data Provider dll is version 1.3."},
+      {HostWith({{"MivoSymbolSupportIntf", 3}}), kWrong},
+      {HostWith({}), ""},
+      {HostWith({{"SomethingElse", 7}}), ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DataProviderVersionMessage(c.Host), c.Expected);
+  }
+  // Only the units the host lists count: an older host without SeriesData and
+  // with VKTDataClasses 1 fits 1.2 first, walking back from the newest.
+  std::string message;
+  TVersionList table;
+  FillDataProviderVersionTable(table);
+  EXPECT_FALSE(table.Check(HostWith({{"VKTDataClasses", 1}, {"MivoSymbolSupportIntf", 2}}), message));
+  EXPECT_NE(message.find("is version 1.2."), std::string::npos) << message;
+}

@@ -342,9 +342,9 @@ TEST(DataProviderListTest, NamesAreExactAndClientInfoIsStored) {
   EXPECT_EQ(list.IndexOfName("orvalis"), -1);
   EXPECT_EQ(list.GetItem(2), nullptr);
   SetClientInfo(*list.GetItem(0), "10001", "34", "10001", 34);
-  EXPECT_EQ(list.GetItem(0)->FileVersion, "10001");
-  EXPECT_EQ(list.GetItem(0)->ProductNumberText, "34");
-  EXPECT_EQ(list.GetItem(0)->ProductNumber, 34);
+  EXPECT_EQ(list.GetItem(0)->CallVersion.FileVersion, "10001");
+  EXPECT_EQ(list.GetItem(0)->CallVersion.ProductNumber, "34");
+  EXPECT_EQ(list.GetItem(0)->CallVersion.ProductNumberValue, 34);
   TDataProviderList* shared = DataProviderList();
   EXPECT_EQ(DataProviderList(), shared);
   EXPECT_EQ(shared->Count(), 0);

@@ -1,1 +1,2 @@
 mivo_test(test_core_quotes SOURCES QuoteDataUnitTest.cpp LIBS mivo_core)
+mivo_test(test_core_remotedataclasses SOURCES RemoteDataClassesTest.cpp LIBS mivo_core)

@@ -36,3 +36,29 @@ foreach(_kind thread address)
     SANITIZED_SOURCES ${_mivo_online_sanitized}
     TIMEOUT 600)
 endforeach()
+
+# Data-provider test plug-ins, one source with different exports, in a folder of their own.
+set(MIVO_TEST_DATAPROVIDER_DIR "${CMAKE_BINARY_DIR}/tests/plugins/dataprovider")
+function(mivo_test_dataprovider_plugin file agent)
+  set(target test_dataprovider_${file})
+  add_library(${target} MODULE ${CMAKE_CURRENT_SOURCE_DIR}/TestDataProviderPlugin.cpp)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE mivo_core)
+  target_compile_definitions(${target} PRIVATE PLUGIN_ID="${file}" PLUGIN_AGENT_NAME="${agent}" ${ARGN})
+  set_target_properties(${target} PROPERTIES PREFIX "lib" OUTPUT_NAME ${file}
+    LIBRARY_OUTPUT_DIRECTORY "${MIVO_TEST_DATAPROVIDER_DIR}")
+  set_property(GLOBAL APPEND PROPERTY MIVO_TEST_DATAPROVIDER_PLUGINS ${target})
+endfunction()
+mivo_test_dataprovider_plugin(A_Mivo MIVO PLUGIN_FULL)
+mivo_test_dataprovider_plugin(B_MarkerOnly none)
+mivo_test_dataprovider_plugin(C_NoMarker Hidden PLUGIN_FULL PLUGIN_NO_MARKER)
+mivo_test_dataprovider_plugin(D_Twin1 TWIN PLUGIN_FULL)
+mivo_test_dataprovider_plugin(E_Twin2 TWIN PLUGIN_FULL)
+mivo_test_dataprovider_plugin(F_InitThrows Never PLUGIN_FULL PLUGIN_INITIALIZE_THROWS)
+mivo_test_dataprovider_plugin(G_AgentThrows Broken PLUGIN_FULL PLUGIN_AGENT_THROWS)
+get_property(_mivo_dataprovider_plugins GLOBAL PROPERTY MIVO_TEST_DATAPROVIDER_PLUGINS)
+
+mivo_test(test_online_remotedata SOURCES RemoteDataUnitTest.cpp LIBS mivo_online)
+target_compile_definitions(test_online_remotedata PRIVATE
+  MIVO_TEST_DATAPROVIDER_DIR="${MIVO_TEST_DATAPROVIDER_DIR}")
+add_dependencies(test_online_remotedata ${_mivo_dataprovider_plugins})

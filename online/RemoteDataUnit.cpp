@@ -1,0 +1,629 @@
+#include "online/RemoteDataUnit.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "base/Dialogs.h"
+#include "base/Exception.h"
+#include "base/Formatting.h"
+#include "database/ClientExchangeUnit.h"
+#include "database/SymbolsDatabaseUnit.h"
+#include "platform/Folders.h"
+#include "platform/Modules.h"
+
+namespace mivo {
+
+namespace fs = std::filesystem;
+
+// --- plug-in loading ---------------------------------------------------------
+
+namespace {
+
+struct LoadedProviderLibrary {
+  TDataProviderLibrary Info;
+  platform::TModuleHandle Handle = nullptr;
+  TDataProviderAgent* Agent = nullptr;  // owned
+};
+
+std::vector<LoadedProviderLibrary> gProviderLibraries;
+std::vector<TDataProviderAgent*> gAgents;
+bool gProvidersLoaded = false;
+
+std::string CurrentExceptionText() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown exception";
+  }
+}
+
+std::vector<fs::path> ProviderCandidates(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > 6 && name.compare(0, 3, "lib") == 0 && name.compare(name.size() - 3, 3, ".so") == 0 &&
+        e.is_regular_file(ec))
+      files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+    const int c = CompareText(a.filename().string(), b.filename().string());
+    return c != 0 ? c < 0 : a.filename() < b.filename();
+  });
+  return files;
+}
+
+void Drop(LoadedProviderLibrary& lib, TDataProviderLibraryState state, const std::string& why) {
+  lib.Info.State = state;
+  lib.Info.Error = why;
+  if (!why.empty())
+    std::fprintf(stderr, "Data-provider loader: %s skipped: %s\n", lib.Info.File.c_str(), why.c_str());
+  if (lib.Handle) platform::FreeLibrary(lib.Handle);
+  lib.Handle = nullptr;
+}
+
+void LoadProviderLibrary(LoadedProviderLibrary& lib, const TVersion& hostVersion) {
+  lib.Handle = platform::LoadLibrary(lib.Info.File);
+  if (!lib.Handle) {
+    lib.Info.State = plsNotLoaded;
+    lib.Info.Error = platform::LastModuleError();
+    std::fprintf(stderr, "Data-provider loader: %s cannot be loaded: %s\n", lib.Info.File.c_str(),
+                 lib.Info.Error.c_str());
+    return;
+  }
+  // Another kind of plug-in (the data formats live in the same folder).
+  if (!platform::GetProcAddress(lib.Handle, "DataProviderDLL")) return Drop(lib, plsNotPlugin, {});
+  auto init = reinterpret_cast<TDataProviderInitializeProc>(platform::GetProcAddress(lib.Handle, "Initialize"));
+  auto version = reinterpret_cast<TDataProviderVersionProc>(platform::GetProcAddress(lib.Handle, "Version"));
+  auto agentProc = reinterpret_cast<TDataProviderAgentProc>(platform::GetProcAddress(lib.Handle, "DataProviderAgent"));
+  auto finalize = reinterpret_cast<TDataProviderFinalizeProc>(platform::GetProcAddress(lib.Handle, "Finalize"));
+  try {
+    if (init) init();
+  } catch (...) {
+    return Drop(lib, plsFailed, "Initialize failed: " + CurrentExceptionText());
+  }
+  try {
+    if (version) version(&hostVersion);
+    if (!agentProc) {
+      lib.Info.State = plsNoAgent;
+      return;
+    }
+    TDataProviderAgentFactory make = agentProc();
+    if (!make) throw Exception("DataProviderAgent answered no agent class");
+    std::unique_ptr<TDataProviderAgent> agent(make());
+    if (!agent) throw Exception("the agent class made no agent");
+    agent->LibraryHandle = lib.Handle;
+    lib.Info.AgentName = agent->Name;
+    lib.Agent = agent.release();
+  } catch (...) {
+    const std::string why = CurrentExceptionText();
+    if (finalize) {
+      try {
+        finalize();
+      } catch (...) {
+      }
+    }
+    return Drop(lib, plsFailed, why);
+  }
+  lib.Info.State = plsRegistered;
+  gAgents.push_back(lib.Agent);
+}
+
+}  // namespace
+
+void LoadDataProviders(const fs::path& Folder, const TVersion& HostVersion) {
+  if (gProvidersLoaded) return;
+  gProvidersLoaded = true;
+  gProviderLibraries.clear();
+  gAgents.clear();
+  // Reserved up front: the agent list points into nothing, but the entries must not move while loading.
+  const std::vector<fs::path> files = ProviderCandidates(Folder);
+  gProviderLibraries.reserve(files.size());
+  for (const fs::path& file : files) {
+    gProviderLibraries.emplace_back();
+    gProviderLibraries.back().Info.File = file;
+    LoadProviderLibrary(gProviderLibraries.back(), HostVersion);
+  }
+}
+
+void UnloadDataProviders() {
+  for (auto lib = gProviderLibraries.rbegin(); lib != gProviderLibraries.rend(); ++lib) {
+    if (!lib->Handle) continue;
+    try {
+      delete lib->Agent;
+      lib->Agent = nullptr;
+      if (auto finalize =
+              reinterpret_cast<TDataProviderFinalizeProc>(platform::GetProcAddress(lib->Handle, "Finalize")))
+        finalize();
+    } catch (...) {
+      std::fprintf(stderr, "Data-provider plug-in %s failed while unloading: %s\n", lib->Info.File.c_str(),
+                   CurrentExceptionText().c_str());
+    }
+    platform::FreeLibrary(lib->Handle);
+    lib->Handle = nullptr;
+    lib->Info.State = plsUnloaded;
+  }
+  gAgents.clear();
+  gProvidersLoaded = false;
+}
+
+const std::vector<TDataProviderAgent*>& DataProviderAgents() { return gAgents; }
+
+TDataProviderAgent* FindDataProviderAgent(const std::string& Name) {
+  for (TDataProviderAgent* a : gAgents)
+    if (a->Name == Name) return a;
+  return nullptr;
+}
+
+std::vector<TDataProviderLibrary> DataProviderLibraries() {
+  std::vector<TDataProviderLibrary> out;
+  for (const auto& lib : gProviderLibraries) out.push_back(lib.Info);
+  return out;
+}
+
+// --- network state -------------------------------------------------------------
+
+namespace {
+class TSystemNetworkWatcher : public INetworkWatcher {
+public:
+  bool Connected() const override {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/sys/class/net", ec)) {
+      if (e.path().filename() == "lo") continue;
+      std::ifstream state(e.path() / "operstate");
+      std::string s;
+      state >> s;
+      if (s != "down") return true;
+    }
+    // Without a readable interface list, assume online rather than block every request.
+    return ec.value() != 0;
+  }
+};
+}  // namespace
+
+std::unique_ptr<INetworkWatcher> CreateSystemNetworkWatcher() { return std::make_unique<TSystemNetworkWatcher>(); }
+
+// --- the router ------------------------------------------------------------------
+
+namespace {
+std::string QuoteKey(const TSymbolRec& s) {
+  return UpperCase(s.Exchange) + ";" + UpperCase(s.Symbol) + ";" + std::to_string(s.Occurrence);
+}
+bool HasText(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+}  // namespace
+
+TRemoteDataUnit::TRemoteDataUnit(fs::path Folder, const TVersion& HostVersion, TRemoteDataHost Host,
+                                 std::unique_ptr<INetworkWatcher> Watcher)
+    : Host_(std::move(Host)), Watcher_(std::move(Watcher)) {
+  if (!Watcher_) Watcher_ = CreateSystemNetworkWatcher();
+  OnlineState = Watcher_->Connected() ? 1 : 0;
+  Watcher_->OnChanged = [this](bool connected) { NetworkChanged(connected); };
+  if (!Host_.FindExchange)
+    Host_.FindExchange = [](const std::string& code) -> TExchange* {
+      if (!SymbolsDatabase) return nullptr;
+      TClientExchangeList* list = SymbolsDatabase->GetExchanges();
+      return list ? list->FindByCode(code) : nullptr;
+    };
+  LoadDataProviders(Folder, HostVersion);
+}
+
+TRemoteDataUnit::~TRemoteDataUnit() {
+  try {
+    if (Watcher_) Watcher_->OnChanged = nullptr;
+    Quotes_.clear();
+    QuoteIndex_.clear();
+    Providers_.Clear();  // their code lives in the libraries unloaded next
+    UnloadDataProviders();
+  } catch (...) {
+  }
+}
+
+void TRemoteDataUnit::Status(const std::string& Text, int Kind) {
+  if (Host_.ShowStatus) Host_.ShowStatus(Kind, Text);
+}
+
+void TRemoteDataUnit::Inform(const std::string& Text) { MessageDlg(Text, mtInformation, {mbOK}); }
+
+bool TRemoteDataUnit::IsBlocked(const std::string& Name) const {
+  return std::find(BlockedProviders.begin(), BlockedProviders.end(), Name) != BlockedProviders.end();
+}
+
+void TRemoteDataUnit::Unblock(const std::string& Name) {
+  BlockedProviders.erase(std::remove(BlockedProviders.begin(), BlockedProviders.end(), Name),
+                         BlockedProviders.end());
+}
+
+void TRemoteDataUnit::NetworkChanged(bool Connected) {
+  OnlineState = Connected ? 1 : 0;
+  Status(Connected ? "Internet Connected" : "Internet Disconnected");
+  Notify(kNotifyOnlineState, {});
+  if (Host_.NotifyWindows) Host_.NotifyWindows(kNotifyOnlineState, {});
+}
+
+int TRemoteDataUnit::GetProvider(const std::string& Name) {
+  if (OnlineState == 1) {
+    if (IsBlocked(Name)) return -1;
+    const int known = Providers_.IndexOfName(Name);
+    if (known >= 0) return known;
+    TDataProviderAgent* agent = FindDataProviderAgent(Name);
+    if (!agent) {
+      Inform("There is no \"" + Name + "\" data provider registered.");
+      BlockedProviders.push_back(Name);
+      return -1;
+    }
+    try {
+      std::unique_ptr<TDataProvider> provider = agent->CreateProvider();
+      if (!provider) throw Exception("no provider");
+      AssignEvents(*provider);
+      provider->SetCallback([this](const std::string& key, std::string& value) {
+        const std::string k = key.substr(0, key.find('|'));
+        value.clear();
+        if (k == "DownloadKey") value = Host_.SettingsPath + "Download";
+        // Product names come from version resources, which shared libraries here do not carry.
+        else if (k == "ProductNameFromFile") value.clear();
+      });
+      provider->CallVersion = Host_.CallVersion;
+      if (provider->Connect(Host_.DemandServer)) return Providers_.Add(std::move(provider));
+    } catch (...) {
+    }
+    BlockedProviders.push_back(Name);
+    const std::string text = "Could not connect to " + Name + " Server";
+    Inform(text);
+    Status(text);
+    return -1;
+  }
+  if (OnlineState == 0) {
+    OnlineState = 2;
+    const std::string text =
+        "Please connect to the internet before attempting to\ruse streaming data or data on demand.";
+    if (Host_.ShowOfflineNotice) Host_.ShowOfflineNotice(text);
+    else Inform(text);
+    Status("No internet connection");
+  }
+  return -1;
+}
+
+int TRemoteDataUnit::OwnProviderIndex() {
+  if (OwnIndex_ < 0) OwnIndex_ = GetProvider(kOwnProvider);
+  return OwnIndex_;
+}
+
+int TRemoteDataUnit::ProviderIndexForExchange(const std::string& Exchange) {
+  TExchange* exchange = Host_.FindExchange ? Host_.FindExchange(Exchange) : nullptr;
+  if (!exchange) {
+    Status("Requesting data for unknown exchange [" + Exchange + "]");
+    return -1;
+  }
+  if (exchange->DataProvider.empty()) {
+    Status("Exchange \"" + Exchange + "\" has no data provider assigned");
+    return -1;
+  }
+  return GetProvider(exchange->DataProvider);
+}
+
+bool TRemoteDataUnit::IsProviderRegistered(const std::string& Name) const {
+  return FindDataProviderAgent(Name) != nullptr;
+}
+
+std::vector<std::string> TRemoteDataUnit::FillProviderNames(const std::string& Filter) const {
+  std::vector<std::string> names{std::string()};
+  for (TDataProviderAgent* a : DataProviderAgents()) {
+    if (!(a->Capabilities & kProviderCapExchange)) continue;
+    if (!Filter.empty() && !a->FilterKey.empty() && a->FilterKey.find(Filter) == std::string::npos) continue;
+    names.push_back(a->Name);
+  }
+  return names;
+}
+
+void TRemoteDataUnit::ReloadProviderSettings(const std::string& Name) {
+  if (IsBlocked(Name)) {
+    Unblock(Name);
+    return;
+  }
+  const int i = Providers_.IndexOfName(Name);
+  if (i >= 0) Providers_.GetItem(i)->ApplySettings();
+}
+
+void TRemoteDataUnit::EditProviderSettings(const std::string& Name) {
+  TDataProviderAgent* agent = FindDataProviderAgent(Name);
+  if (!agent) return;
+  std::unique_ptr<TDataProvider> provider = agent->CreateProvider();
+  if (!provider) return;
+  provider->SetCallback([this](const std::string& key, std::string& value) {
+    value = key.substr(0, key.find('|')) == "DownloadKey" ? Host_.SettingsPath + "Download" : std::string();
+  });
+  provider->ShowSettingsDialog();
+  provider->SaveSettings();
+}
+
+bool TRemoteDataUnit::IsOwnProviderRequest(const TSymbolRec& Symbol, std::int32_t Flags) {
+  if (InstrumentTypeFromText(Symbol.Instrument) == itOption && (Flags & rbHistory)) return true;
+  if (Flags & rbWarrants) return true;
+  for (const char* part : {"-IVAG", "-IV30", "-IV60", "-IV90", "-IV90+", "-IVC", "-IVP", "-P/C"})
+    if (HasText(Symbol.Symbol, part)) return true;
+  return false;
+}
+
+void TRemoteDataUnit::RecordProviderUse(int Index) {
+  TDataProvider* p = Providers_.GetItem(Index);
+  if (!p || !ProvidersUsed.insert(p->Name).second) return;
+  const std::string name = UpperCase(p->Name);
+  int activity = 0;
+  if (name == "MIVO") activity = 27;
+  else if (name == "BOURSE") activity = 25;
+  else if (name == "ESIGNAL") activity = 26;
+  else if (name == "VIRELDO") activity = 28;
+  else if (name == "REUTERS") activity = 29;
+  if (activity && Host_.RecordFeatureUsage) Host_.RecordFeatureUsage(activity);
+}
+
+void TRemoteDataUnit::ShowProviderStatus(int Index, const std::string& Exchange) {
+  TDataProvider* p = Providers_.GetItem(Index);
+  if (!p) return;
+  std::string text;
+  p->GetStatusText(Exchange, text);
+  Status(" " + text, 4);
+}
+
+bool TRemoteDataUnit::ShowExchangeStatus(const std::string& Exchange) {
+  const int i = ProviderIndexForExchange(Exchange);
+  TDataProvider* p = Providers_.GetItem(i);
+  if (!p || !p->Active) return false;
+  ShowProviderStatus(i, Exchange);
+  return true;
+}
+
+bool TRemoteDataUnit::IsExchangeServed(const std::string& Exchange) {
+  TExchange* exchange = Host_.FindExchange ? Host_.FindExchange(Exchange) : nullptr;
+  return exchange && !exchange->DataProvider.empty() && IsProviderRegistered(exchange->DataProvider);
+}
+
+void TRemoteDataUnit::ShowProviderMessage(const std::string& Text, bool Once) {
+  if (Once) {
+    if (std::find(ShownMessages.begin(), ShownMessages.end(), Text) != ShownMessages.end()) return;
+    ShownMessages.push_back(Text);
+  }
+  ShowMessage(Text);
+}
+
+std::string TRemoteDataUnit::CountryOf(const std::string& Exchange) {
+  TExchange* exchange = Host_.FindExchange ? Host_.FindExchange(Exchange) : nullptr;
+  return exchange ? exchange->Country : std::string();
+}
+
+TSymbolRec TRemoteDataUnit::PrepareSymbol(const TSymbolRec& Symbol) {
+  TSymbolRec prepared = Symbol;
+  if (prepared.Instrument.empty() && SymbolsDatabase) {
+    TSymbolRec found = Symbol;
+    if (SymbolsDatabase->CompleteSymbolRec(found)) prepared = found;
+  }
+  if (prepared.Instrument.empty())
+    throw Exception("Symbol information missing for " + Symbol.Symbol + " on " + Symbol.Exchange +
+                    ". Please run the Symbols Maintenance Wizard");
+  return prepared;
+}
+
+bool TRemoteDataUnit::RequestData(const TSymbolRec& Symbol, IObserver* Listener, TDateTime Date,
+                                  std::int32_t Flags, std::uint8_t Periodicity) {
+  if (IsOwnProviderRequest(Symbol, Flags)) {
+    const TSymbolRec prepared = PrepareSymbol(Symbol);
+    TDataProvider* own = Providers_.GetItem(OwnProviderIndex());
+    if (!own || !own->Active) return false;
+    return own->RequestData(prepared, Listener, Date < 2 ? 2 : Date, Flags, Periodicity);
+  }
+  const int index = ProviderIndexForExchange(Symbol.Exchange);
+  TDataProvider* provider = Providers_.GetItem(index);
+  if (!provider || !provider->Active) return false;
+  RecordProviderUse(index);
+  std::uint16_t requested = static_cast<std::uint16_t>(Flags), unsupported = 0;
+  const TSymbolRec prepared = PrepareSymbol(Symbol);
+  const std::string country = CountryOf(Symbol.Exchange);
+  const bool endOfDay = IsEndOfDayPeriodicity(Periodicity);
+  provider->CheckRequest(country, static_cast<std::uint8_t>(InstrumentTypeFromText(prepared.Instrument)), endOfDay,
+                         requested, unsupported);
+  if (unsupported != 0) {
+    const std::string head = provider->Name + ": ";
+    const std::string prefix = ((requested | unsupported) & rbStreaming) ? "Streaming " : "";
+    if (unsupported & rbHistory) {
+      if (endOfDay)
+        ShowProviderMessage(head + "Price history for " + country + " is not supported", false);
+      else if (Periodicity != pdSnapshot)
+        ShowProviderMessage(head + "Intraday price history for " + country + " is not supported", false);
+    }
+    if (unsupported & rbOptionChain)
+      ShowProviderMessage(head + prefix + "Options for " + country + " is not supported", false);
+    if (unsupported & rbFuturesChain)
+      ShowProviderMessage(head + prefix + "Futures for " + country + " is not supported",
+                          UpperCase(provider->Name) == "REUTERS");
+    if (unsupported == rbStreaming)
+      ShowProviderMessage(head + prefix + "Data for " + country + " is not supported", true);
+  }
+  if (Date < 2) Date = 2;
+  const bool isOwn = provider->Name == kOwnProvider;
+  bool result = false;
+  if (requested != 0) {
+    ShowProviderStatus(index, Symbol.Exchange);
+    result = provider->RequestData(prepared, Listener, Date, requested, Periodicity);
+    if (!result && !isOwn && !(requested & rbStreaming)) {
+      TDataProvider* own = Providers_.GetItem(OwnProviderIndex());
+      result = own && own->Active && own->RequestData(prepared, Listener, Date, requested, Periodicity);
+    }
+  }
+  if (unsupported != 0 && !isOwn && !(unsupported & rbStreaming)) {
+    TDataProvider* own = Providers_.GetItem(OwnProviderIndex());
+    result = own && own->Active && own->RequestData(prepared, Listener, Date, unsupported, Periodicity);
+  }
+  return result;
+}
+
+void TRemoteDataUnit::RequestQuoteUpdate(const TSymbolRec& Symbol, IObserver* Listener, std::int32_t Flags) {
+  const TSymbolRec prepared = PrepareSymbol(Symbol);
+  TDataProvider* p = Providers_.GetItem(ProviderIndexForExchange(Symbol.Exchange));
+  if (p && p->Active) p->RequestQuote(prepared, Listener, Flags);
+}
+
+bool TRemoteDataUnit::IsSymbolServed(const TSymbolRec& Symbol, std::uint8_t Periodicity) {
+  TDataProvider* p = Providers_.GetItem(ProviderIndexForExchange(Symbol.Exchange));
+  return p && p->Active && p->HasSymbol(PrepareSymbol(Symbol), IsEndOfDayPeriodicity(Periodicity));
+}
+
+bool TRemoteDataUnit::RequestDataOnDemand(const TSymbolRec& Symbol, bool& Asked, std::uint8_t Periodicity) {
+  Asked = false;
+  const TSymbolRec prepared = PrepareSymbol(Symbol);
+  const TDataUpdateType type = Host_.GetDataUpdateType ? Host_.GetDataUpdateType() : duAsk;
+  if (type == duNone) return false;
+  Asked = IsSymbolServed(prepared, Periodicity);
+  const int index = ProviderIndexForExchange(prepared.Exchange);
+  TDataProvider* provider = Providers_.GetItem(index);
+  if (!provider || !provider->Active || Asked) return Asked;
+  ShowProviderStatus(index, prepared.Exchange);
+  if (type == duAsk) {
+    const std::string text = "There is no local data available for " + prepared.Symbol + " on exchange " +
+                             prepared.Exchange + ".\r\rWould you like to check the remote data servers?";
+    bool ticked = false;
+    const int answer = Host_.AskDontAsk ? Host_.AskDontAsk(text, ticked)
+                                        : MessageDlg(text, mtConfirmation, {mbYes, mbNo});
+    const bool yes = answer == mrYes;
+    if (ticked && Host_.SetDataUpdateType) Host_.SetDataUpdateType(yes ? duAuto : duNone);
+    if (!yes) return false;
+  }
+  int target = IsOwnProviderRequest(prepared, rbHistory) ? OwnProviderIndex() : index;
+  TDataProvider* p = Providers_.GetItem(target);
+  if (p && UpperCase(p->Name) == "REUTERS" && Periodicity == pdDaily) {
+    std::uint16_t req = rbHistory, uns = 0;
+    p->CheckRequest(CountryOf(prepared.Exchange), static_cast<std::uint8_t>(InstrumentTypeFromText(prepared.Instrument)),
+                    true, req, uns);
+    if (req == 0) {
+      target = OwnProviderIndex();
+      p = Providers_.GetItem(target);
+    }
+  }
+  if (p && p->Active) {
+    RecordProviderUse(target);
+    ShowProviderStatus(target, prepared.Exchange);
+    p->RequestPeriodHistory(prepared, Periodicity);
+    Asked = true;
+  }
+  return Asked;
+}
+
+void TRemoteDataUnit::RequestDone(std::int32_t Code, const std::string& Key) {
+  Notify(Code, Key);
+  if (Host_.NotifyWindows) Host_.NotifyWindows(Code, Key);
+}
+
+void TRemoteDataUnit::AssignEvents(TDataProvider& p) {
+  p.OnGetTickHistoryLength = [] { return 2; };
+  p.OnGetMinuteHistoryLength = [] { return 10; };
+  p.OnGetHistoryLength = [] { return 36; };
+  p.OnGetProxyPort = [] { return 0; };
+  p.OnNextSequenceNumber = [] {
+    static std::int32_t next = 0;
+    return ++next;
+  };
+  p.OnNotify = [this](void*, std::int32_t code, const std::string& text) {
+    try {
+      Notify(code, text);
+    } catch (...) {
+    }
+  };
+  p.OnBroadcast = [this](void*, std::int32_t code, const std::string& text) {
+    if (Host_.NotifyWindows) Host_.NotifyWindows(code, text);
+  };
+  p.OnRequestStarted = [this](void*, TRequest& r) {
+    if (Host_.RequestLogged) Host_.RequestLogged("2", r);
+  };
+  p.OnRequestFinished = [this](void*, TRequest& r) {
+    if (Host_.RequestLogged) Host_.RequestLogged("3", r);
+  };
+  p.OnQuote = [this](void*, const TSymbolRec& s, const TQuoteValues& v) { StoreQuote(s, v); };
+  p.OnStatusText = [this](void*, const std::string& text, const std::string& data) {
+    Status(text);
+    if (HasText(text, "Unsupported periodicity") && Host_.NotifyWindows) Host_.NotifyWindows(230, text + "|" + data);
+  };
+  p.OnRequestDone = [this](void*, std::int32_t code, const std::string& key) { RequestDone(code, key); };
+  p.OnPriceData = [this](void*, const std::vector<TVKTPriceDataRecord>&, const TSymbolRec&, std::int32_t code,
+                         const std::string& key, std::uint8_t periodicity, bool) {
+    if (periodicity == pdDaily) RequestDone(code, key);
+  };
+  p.OnGetExchanges = [](const std::string&) {
+    auto list = std::make_unique<TExchangeList>();
+    if (SymbolsDatabase)
+      if (TClientExchangeList* all = SymbolsDatabase->GetExchanges()) list->AssignFrom(*all);
+    return list;
+  };
+}
+
+// --- quote cache ---------------------------------------------------------------
+
+void TRemoteDataUnit::StoreQuote(const TSymbolRec& Symbol, const TQuoteValues& Values) {
+  const std::string key = QuoteKey(Symbol);
+  auto [it, added] = QuoteIndex_.try_emplace(key, Quotes_.size());
+  if (added) {
+    if (Quotes_.size() == Quotes_.capacity()) Quotes_.reserve(Quotes_.size() + 1000);
+    Quotes_.push_back({Symbol, {}});
+  }
+  TQuoteValues v = Values;
+  const bool complete = SameText(Symbol.Instrument, "Option") ? v[0] != 0 && (v[6] != 0 || v[5] != 0)
+                                                                : v[0] != 0 && v[1] != 0 && v[2] != 0 && v[3] != 0 &&
+                                                                      v[4] != 0;
+  if (!complete) {
+    if (v[4] == 0 && v[1] == 0 && v[2] == 0 && v[3] == 0) return;
+    if (v[4] == 0) v[4] = v[1] != 0 ? v[1] : (v[2] != 0 ? v[2] : v[3]);
+    if (v[1] == 0) v[1] = v[4];
+    if (v[2] == 0) v[2] = std::max(v[4], v[1]);
+    if (v[3] == 0) v[3] = std::min(v[4], v[1]);
+  }
+  Quotes_[it->second].Values = v;
+}
+
+bool TRemoteDataUnit::GetLatestQuote(const TSymbolRec& Symbol, TQuoteValues& Values) {
+  ClearQuoteValues(Values);
+  auto it = QuoteIndex_.find(QuoteKey(Symbol));
+  if (it != QuoteIndex_.end()) {
+    Values = Quotes_[it->second].Values;
+    return true;
+  }
+  if (!Host_.LastBarQuote || !Host_.LastBarQuote(Symbol, Values)) {
+    ClearQuoteValues(Values);
+    return false;
+  }
+  const int kind = InstrumentTypeFromText(Symbol.Instrument);
+  if (Values[11] == 0 && kind != itOption && kind != itWarrant) Values[11] = Values[0];
+  Values[7] = 0;
+  Values[10] = 0;
+  StoreQuote(Symbol, Values);
+  return true;
+}
+
+void TRemoteDataUnit::ClearQuotes() {
+  Quotes_.clear();
+  QuoteIndex_.clear();
+}
+
+void TRemoteDataUnit::Shutdown() {
+  if (Watcher_) Watcher_->OnChanged = nullptr;
+  if (!Host_.SaveQuote) return;
+  for (const TRealTimeQuote& q : Quotes_) {
+    try {
+      Host_.SaveQuote(q.Symbol, q.Values);
+    } catch (...) {
+    }
+  }
+}
+
+void InstallRemoteDataUnit(std::function<TRemoteDataHost()> MakeHost) {
+  SetRemoteDataFactory([MakeHost]() -> std::unique_ptr<TRemoteData> {
+    TVersion host;
+    host.Name = "MivoDesk";
+    const TVersion own = DataProviderOwnVersion();
+    host.Units = own.Units;
+    return std::make_unique<TRemoteDataUnit>(platform::ProgramFolder(), host, MakeHost ? MakeHost() : TRemoteDataHost{},
+                                             nullptr);
+  });
+}
+
+}  // namespace mivo
