@@ -83,7 +83,9 @@ TdmFundamental& TdmFundamental::EnsureDataModule() {
 TdmFundamental* TdmFundamental::Instance() { return gModule.get(); }
 void TdmFundamental::FreeDataModule() { gModule.reset(); }
 
-TdmFundamental::TdmFundamental() : databaseFile_(TFundamentalDataProvider::GetDatabaseFile()) {
+TdmFundamental::TdmFundamental() : TdmFundamental(TFundamentalDataProvider::GetDatabaseFile()) {}
+
+TdmFundamental::TdmFundamental(std::string File) : databaseFile_(std::move(File)) {
   BuildQueries();
   templates_ = BuildReportTemplates();
   report_.AddField({"ItemName", "", TFieldKind::fkString, 255, ""});

@@ -34,6 +34,8 @@ public:
   static void FreeDataModule();
 
   TdmFundamental();
+  // Every component pointed at File, once.
+  explicit TdmFundamental(std::string File);
   // Every query and command of the module, by name; raises for an unknown name.
   TSQLiteDataProvider& Query(const std::string& Name);
   TSQLiteCommand& Command(const std::string& Name);
