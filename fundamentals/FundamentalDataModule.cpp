@@ -149,8 +149,8 @@ TSQLiteDataProvider& TdmFundamental::PrepareComparison(const std::vector<int>& I
   return q;
 }
 
-const std::vector<TGridStyle>& TdmFundamental::GridStyles() const {
-  static const std::vector<TGridStyle> styles = {
+const std::vector<TFundamentalGridStyle>& TdmFundamental::GridStyles() const {
+  static const std::vector<TFundamentalGridStyle> styles = {
       {"stSelection", "#B8C7D3", "#000000", "Tahoma", 8, false, false},
       {"stContentOdd", "#E9E9EB", "#35597E", "Tahoma", 8, false, false},
       {"stContentEven", "#F7F8F9", "#35597E", "Tahoma", 8, false, false},
@@ -165,8 +165,8 @@ const std::vector<TGridStyle>& TdmFundamental::GridStyles() const {
   };
   return styles;
 }
-const TGridStyle* TdmFundamental::GridStyle(const std::string& Name) const {
-  for (const TGridStyle& s : GridStyles())
+const TFundamentalGridStyle* TdmFundamental::GridStyle(const std::string& Name) const {
+  for (const TFundamentalGridStyle& s : GridStyles())
     if (s.Name == Name) return &s;
   return nullptr;
 }

@@ -10,7 +10,7 @@
 
 namespace mivo {
 
-struct TGridStyle {
+struct TFundamentalGridStyle {
   std::string Name;
   std::string Background;  // "#RRGGBB", empty when none
   std::string TextColor;
@@ -49,8 +49,8 @@ public:
   // sqlComparison from sqlComparisonTemplate over whole-number id lists.
   TSQLiteDataProvider& PrepareComparison(const std::vector<int>& Issuers, const std::vector<int>& Items);
 
-  const std::vector<TGridStyle>& GridStyles() const;
-  const TGridStyle* GridStyle(const std::string& Name) const;
+  const std::vector<TFundamentalGridStyle>& GridStyles() const;
+  const TFundamentalGridStyle* GridStyle(const std::string& Name) const;
   const TPersistentContainer& Template(const std::string& Name) const;  // pcBalance, pcCashFlow, pcIncome, pcEmpty
   TMemoryData& mdReport() { return report_; }
   const std::string& DatabaseFile() const { return databaseFile_; }
