@@ -3,12 +3,18 @@
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/SeriesPropertiesForm.h"
 #include "chartwindows/forms/SplitScreenOpen.h"
+#include <QCoreApplication>
+#include <QLabel>
+
+#include "fundamentals/FundamentalDataModule.h"
+#include "fundamentals/FundamentalDatabase.h"
 #include "indicators/IndicatorRegistration.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/PostStartRoutine.h"
 #include "shell/forms/ProgramMain.h"
+#include "shell/forms/SplashForm.h"
 
 int main(int argc, char** argv) {
   // The program's subsystems join the start-up's registration steps, which
@@ -33,6 +39,22 @@ int main(int argc, char** argv) {
   };
   mivo::PostStartHooks().OpenSplitScreen = [](const std::string& Name, const std::string& File) {
     mivo::TGlobalForms::OpenSplitScreen(Name, File);
+  };
+  // The fundamentals database: put in place from the seed, then brought up
+  // to date by the update packs while the splash shows.
+  mivo::TApplicationInitialisation::FundamentalDatabaseCheck = [] {
+    mivo::TdmFundamental::EnsureDataModule();
+    return mivo::TApplicationInitialisation::EnsureFundamentalDatabase();
+  };
+  mivo::TSplashSteps::FundamentalUpdates = [](QLabel* Status) {
+    mivo::TFundamentalDataUpdater updater;
+    if (Status)
+      updater.StatusControl = [Status](const std::string& Caption) {
+        Status->setText(QString::fromStdString(Caption));
+        Status->repaint();
+        QCoreApplication::processEvents();
+      };
+    updater.Execute();
   };
   return mivo::RunMivoDesk(argc, argv);
 }

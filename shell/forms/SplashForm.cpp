@@ -1,5 +1,7 @@
 #include "shell/forms/SplashForm.h"
 
+#include "shell/forms/ApplicationInitialisation.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -158,8 +160,14 @@ bool TSplashSteps::UpgradeDirectoriesWithProgress() {
   return !db || TGlobalFunctions::UpgradeDirectoriesWithProgress(*db);
 }
 int TSplashSteps::ConfiguredDatabaseCount() { return static_cast<int>(KelvarnSettings()->GetDatabases().size()); }
-bool TSplashSteps::EnsureFundamentalDatabase() { return false; }
-void TSplashSteps::ApplyFundamentalUpdates(QLabel*) {}
+bool TSplashSteps::EnsureFundamentalDatabase() {
+  const std::function<bool()>& check = TApplicationInitialisation::FundamentalDatabaseCheck;
+  return check && check();
+}
+std::function<void(QLabel*)> TSplashSteps::FundamentalUpdates;
+void TSplashSteps::ApplyFundamentalUpdates(QLabel* StatusLabel) {
+  if (FundamentalUpdates) FundamentalUpdates(StatusLabel);
+}
 
 void TSplashSteps::Halt() { std::exit(1); }
 

@@ -51,6 +51,8 @@ public:
   virtual int ConfiguredDatabaseCount();
   virtual bool EnsureFundamentalDatabase();
   virtual void ApplyFundamentalUpdates(QLabel* StatusLabel);
+  // The fundamentals subsystem's update-pack run, when it is part of the program.
+  static std::function<void(QLabel* StatusLabel)> FundamentalUpdates;
   // A fatal path: the single-instance lock is closed already; ends the process.
   virtual void Halt();
 
