@@ -83,25 +83,10 @@ std::string FirstWord(const char* Sql) {
 // A pack script inside the pack's transaction: its own BEGIN and COMMIT are
 // left out so that the whole pack stays one unit.
 void RunPackScript(sqlite3* Db, const std::string& Script) {
-  const char* tail = Script.c_str();
-  const char* end = tail + Script.size();
-  while (tail < end) {
-    sqlite3_stmt* stmt = nullptr;
-    const char* next = nullptr;
-    SQLiteCheck(sqlite3_prepare_v2(Db, tail, static_cast<int>(end - tail), &stmt, &next), Db);
-    if (!stmt) break;
-    std::string word = FirstWord(sqlite3_sql(stmt));
-    if (word != "BEGIN" && word != "COMMIT" && word != "END") {
-      int rc = sqlite3_step(stmt);
-      if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        std::string msg = sqlite3_errmsg(Db);
-        sqlite3_finalize(stmt);
-        throw ESQLiteError("SQLite Error " + std::to_string(rc) + " - " + msg, rc);
-      }
-    }
-    SQLiteCheck(sqlite3_finalize(stmt), Db);
-    tail = next;
-  }
+  SQLiteRunScript(Db, Script, [](const char* Sql) {
+    const std::string word = FirstWord(Sql);
+    return word != "BEGIN" && word != "COMMIT" && word != "END";
+  });
 }
 
 }  // namespace

@@ -131,7 +131,9 @@ void SQLiteCheck(int Result, sqlite3* Db) {
   throw ESQLiteError("SQLite Error " + std::to_string(Result), Result);
 }
 
-void SQLiteRunScript(sqlite3* Db, const std::string& Script) {
+void SQLiteRunScript(sqlite3* Db, const std::string& Script) { SQLiteRunScript(Db, Script, nullptr); }
+
+void SQLiteRunScript(sqlite3* Db, const std::string& Script, const std::function<bool(const char* Sql)>& Run) {
   const char* tail = Script.c_str();
   const char* end = tail + Script.size();
   while (tail < end) {
@@ -139,11 +141,13 @@ void SQLiteRunScript(sqlite3* Db, const std::string& Script) {
     const char* next = nullptr;
     SQLiteCheck(sqlite3_prepare_v2(Db, tail, static_cast<int>(end - tail), &stmt, &next), Db);
     if (!stmt) break;  // only white space or comments were left
-    int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-      std::string msg = sqlite3_errmsg(Db);
-      sqlite3_finalize(stmt);
-      throw ESQLiteError("SQLite Error " + std::to_string(rc) + " - " + msg, rc);
+    if (!Run || Run(sqlite3_sql(stmt))) {
+      int rc = sqlite3_step(stmt);
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        std::string msg = sqlite3_errmsg(Db);
+        sqlite3_finalize(stmt);
+        throw ESQLiteError("SQLite Error " + std::to_string(rc) + " - " + msg, rc);
+      }
     }
     SQLiteCheck(sqlite3_finalize(stmt), Db);
     tail = next;

@@ -32,6 +32,8 @@ void SQLiteCheck(int Result, sqlite3* Db = nullptr);
 // Every statement of Script in turn, each stepped once; the first failure
 // raises and the rest is not run.
 void SQLiteRunScript(sqlite3* Db, const std::string& Script);
+// The same, running only the statements Run accepts (given each one's text).
+void SQLiteRunScript(sqlite3* Db, const std::string& Script, const std::function<bool(const char* Sql)>& Run);
 
 enum class TSQLiteFieldType { sqlInteger, sqlFloat, sqlDateTime, sqlText, sqlBlob, sqlGeneric };
 
