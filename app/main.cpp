@@ -1,3 +1,4 @@
+#include "backtest/PriceStops.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chartwindows/forms/ChartDialogs.h"
 #include "chartwindows/forms/ChartWindowForm.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
   // run them in their fixed order once the main frame is up.
   mivo::RegistrationSteps().ChartSeries = [] { mivo::RegisterChartSeries(); };
   mivo::RegistrationSteps().Indicators = [] { mivo::RegisterIndicators(); };
+  // The stop kinds that trading systems and ".stp" files name.
+  mivo::RegistrationSteps().Scanners = [] { mivo::RegisterPriceStops(); };
   // The chart's property dialogs: the chart engine only knows their hooks.
   mivo::InstallChartDialogs();
   mivo::InstallSeriesDialogs();
