@@ -9,8 +9,6 @@ if [ "${1:-}" = "--program" ]; then program_only=1; fi
 PACKAGES=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config
-  # the second compiler the libraries are built with in a test (scripts/clang-check.sh), and the fuzzers'
-  clang
   # Qt 6: widgets, charts, printing (in base), embedded browser, media
   qt6-base-dev qt6-charts-dev qt6-webengine-dev qt6-multimedia-dev libqt6opengl6-dev
   # libraries the program calls
@@ -25,6 +23,9 @@ PACKAGES=(
 )
 TEST_PACKAGES=(
   libcpp-httplib-dev
+  # the second compiler the libraries are built with in a test (scripts/clang-check.sh), and the
+  # fuzzers' runtime (libFuzzer and the sanitizers)
+  clang libclang-rt-14-dev
   # the option-pricing benchmark's peer
   libquantlib0-dev
   # independent dBASE readers/writers for interoperability tests (tables; compound indexes and memos)
