@@ -6,6 +6,7 @@
 
 #include "base/Formatting.h"
 #include "platform/Folders.h"
+#include "platform/Modules.h"
 
 namespace mivo {
 
@@ -41,21 +42,6 @@ void Skip(LoadedLibrary& lib, TDataFormatLibraryState state, const std::string& 
   std::fprintf(stderr, "Data-format loader: %s skipped: %s\n", lib.Info.File.c_str(), why.c_str());
 }
 
-std::vector<fs::path> CandidateFiles(const fs::path& folder) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder, ec)) {
-    const std::string name = e.path().filename().string();
-    if (name.size() > 6 && name.compare(0, 3, "lib") == 0 && name.compare(name.size() - 3, 3, ".so") == 0 &&
-        e.is_regular_file(ec))
-      files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-    const int c = CompareText(a.filename().string(), b.filename().string());
-    return c != 0 ? c < 0 : a.filename() < b.filename();
-  });
-  return files;
-}
 
 void LoadOne(LoadedLibrary& lib, void* application) {
   lib.Handle = platform::LoadLibrary(lib.Info.File);
@@ -125,7 +111,7 @@ void LoadDataFormats(const fs::path& Folder, void* Application) {
   if (gList) return;
   gList = std::make_unique<TDataFormatList>();
   gLibraries.clear();
-  for (const fs::path& file : CandidateFiles(Folder)) {
+  for (const fs::path& file : platform::PluginLibraryFiles(Folder)) {
     LoadedLibrary lib;
     lib.Info.File = file;
     gLibraries.push_back(std::move(lib));

@@ -40,21 +40,6 @@ std::string CurrentExceptionText() {
   }
 }
 
-std::vector<fs::path> ProviderCandidates(const fs::path& folder) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder, ec)) {
-    const std::string name = e.path().filename().string();
-    if (name.size() > 6 && name.compare(0, 3, "lib") == 0 && name.compare(name.size() - 3, 3, ".so") == 0 &&
-        e.is_regular_file(ec))
-      files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-    const int c = CompareText(a.filename().string(), b.filename().string());
-    return c != 0 ? c < 0 : a.filename() < b.filename();
-  });
-  return files;
-}
 
 void Drop(LoadedProviderLibrary& lib, TDataProviderLibraryState state, const std::string& why) {
   lib.Info.State = state;
@@ -120,7 +105,7 @@ void LoadDataProviders(const fs::path& Folder, const TVersion& HostVersion) {
   gProviderLibraries.clear();
   gAgents.clear();
   // Reserved up front: the agent list points into nothing, but the entries must not move while loading.
-  const std::vector<fs::path> files = ProviderCandidates(Folder);
+  const std::vector<fs::path> files = platform::PluginLibraryFiles(Folder);
   gProviderLibraries.reserve(files.size());
   for (const fs::path& file : files) {
     gProviderLibraries.emplace_back();

@@ -1,8 +1,11 @@
 #include "platform/Modules.h"
 
+#include "base/Formatting.h"
+
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace mivo::platform {
@@ -61,5 +64,22 @@ std::filesystem::path GetModuleFileName(TModuleHandle module) {
 }
 
 std::string LastModuleError() { return tLastError; }
+
+std::vector<std::filesystem::path> PluginLibraryFiles(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > 6 && name.compare(0, 3, "lib") == 0 && name.compare(name.size() - 3, 3, ".so") == 0 &&
+        e.is_regular_file(ec))
+      files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+    const int c = CompareText(a.filename().string(), b.filename().string());
+    return c != 0 ? c < 0 : a.filename() < b.filename();
+  });
+  return files;
+}
 
 }  // namespace mivo::platform

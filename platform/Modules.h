@@ -3,6 +3,7 @@
 // GetProcAddress and FreeLibrary, on dlopen, dlsym and dlclose.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace mivo::platform {
 
@@ -22,6 +23,10 @@ bool FreeLibrary(TModuleHandle module);
 
 // The file the library was loaded from.
 std::filesystem::path GetModuleFileName(TModuleHandle module);
+
+// The plug-in candidates of a folder: its regular "lib*.so" files, in name
+// order ignoring case (ties by exact name).
+std::vector<std::filesystem::path> PluginLibraryFiles(const std::filesystem::path& folder);
 
 // The loader's text for the last failure of this thread.
 std::string LastModuleError();
