@@ -10,6 +10,7 @@
 #include "fundamentals/FundamentalDataModule.h"
 #include "fundamentals/FundamentalDatabase.h"
 #include "indicators/IndicatorRegistration.h"
+#include "scanner/ScannerInitialisationUnit.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
@@ -22,8 +23,12 @@ int main(int argc, char** argv) {
   // run them in their fixed order once the main frame is up.
   mivo::RegistrationSteps().ChartSeries = [] { mivo::RegisterChartSeries(); };
   mivo::RegistrationSteps().Indicators = [] { mivo::RegisterIndicators(); };
-  // The stop kinds that trading systems and ".stp" files name.
-  mivo::RegistrationSteps().Scanners = [] { mivo::RegisterPriceStops(); };
+  // Every scan criterion kind, then the stop kinds that trading systems and
+  // ".stp" files name.
+  mivo::RegistrationSteps().Scanners = [] {
+    mivo::RegisterScannerItems();
+    mivo::RegisterPriceStops();
+  };
   // The chart's property dialogs: the chart engine only knows their hooks.
   mivo::InstallChartDialogs();
   mivo::InstallSeriesDialogs();

@@ -6,6 +6,7 @@
 
 #include "base/Formatting.h"
 #include "core/RemoteData.h"
+#include "scanner/ChartScannerItems.h"
 #include "scanner/MarketScannerLocal.h"
 #include "scanner/ScannerResults.h"
 #include "tests/scanner/TestCriterion.h"
@@ -390,6 +391,20 @@ TEST_F(LocalScan, SymbolsFromAResultFileKeepOnlyItsCompression) {
   WriteFileBytes(dir / "cut.msr", bytes.substr(0, bytes.size() - 3));
   TScannerFunctions::LoadSymbolsFromScanResult(list, (dir / "cut.msr").string());
   EXPECT_EQ(list.Count(), 2);
+}
+
+TEST_F(LocalScan, ChartPriceCriteriaJudgeTheStoredBars) {
+  // Closes of the last day: AAA 29, BBB 39, CCC 49; highs 1 above the close.
+  auto above = CreatePriceFieldItem("Chart", "Price");
+  above->Value = 35;
+  criteria.AddItem(std::move(above));
+  auto high = CreateScannerItem<TChartScannerNewHigh>("Chart", "New High");
+  criteria.AddItem(std::move(high));
+  Scan({"AAA", "BBB", "CCC"});
+  ASSERT_EQ(result.AllRows.Count(), 3);  // every close is a new high
+  EXPECT_EQ(Row(0).Display, (std::vector<std::string>{"-", "30.000"}));
+  EXPECT_EQ(Row(1).Display, (std::vector<std::string>{"39 > 35", "40.000"}));
+  EXPECT_EQ(Row(2).Results, (std::vector<bool>{true, true}));
 }
 
 }  // namespace
