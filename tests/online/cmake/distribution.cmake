@@ -1,0 +1,4 @@
+# The downloaded-file processors and the ASCII export.
+mivo_test(test_online_distribution
+  SOURCES DistributionFrameworkTest.cpp PriceDataProcessorsTest.cpp
+  LIBS mivo_online PkgConfig::LIBZIP)
