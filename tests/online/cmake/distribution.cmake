@@ -2,3 +2,6 @@
 mivo_test(test_online_distribution
   SOURCES DistributionFrameworkTest.cpp PriceDataProcessorsTest.cpp
   LIBS mivo_online PkgConfig::LIBZIP)
+mivo_test(test_online_asciiexport
+  SOURCES AsciiExportTest.cpp
+  LIBS mivo_online)
