@@ -5,3 +5,6 @@ mivo_test(test_online_distribution
 mivo_test(test_online_asciiexport
   SOURCES AsciiExportTest.cpp
   LIBS mivo_online)
+mivo_test(test_online_metafiles
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp MetaFileProcessorsTest.cpp
+  LIBS mivo_online)
