@@ -8,14 +8,21 @@
 #include "base/Formatting.h"
 #include "core/GeneralUtils.h"
 #include "database/ClientExchangeUnit.h"
+#include "database/PriceDataLayout.h"
 #include "database/SymbolsDatabaseUnit.h"
 
 namespace mivo {
 
 namespace {
 
+// The default database's layout of the instrument on the exchange.
+void LayoutOfDefaultDatabase(const std::string& instrument, const std::string& exchange, std::int32_t& fieldCount,
+                             TPriceFieldIndexes& indexes) {
+  GetPriceDataLayout(fieldCount, instrument, exchange, 2, indexes);
+}
+
 TPriceFieldMapLookup& FieldMapLookup() {
-  static TPriceFieldMapLookup lookup;
+  static TPriceFieldMapLookup lookup = LayoutOfDefaultDatabase;
   return lookup;
 }
 
@@ -82,6 +89,7 @@ double MillionthsOf(std::string_view text) {
 }  // namespace
 
 TPriceFieldMapLookup SetPriceFieldMapLookup(TPriceFieldMapLookup lookup) {
+  if (!lookup) lookup = LayoutOfDefaultDatabase;
   return std::exchange(FieldMapLookup(), std::move(lookup));
 }
 

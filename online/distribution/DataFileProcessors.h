@@ -16,8 +16,9 @@ using TPriceFieldIndexes = std::array<std::int32_t, 17>;
 
 // Where each decoded value goes for an instrument on an exchange: the value
 // indexes (-1: the database has no such field) and the record's field count
-// (0 or less: the instrument is not defined). The program installs the
-// default database's data-directory lookup; without one nothing is defined.
+// (0 or less: the instrument is not defined). The default asks the default
+// price database (GetPriceDataLayout, lookup mode 2); an empty lookup
+// restores it.
 using TPriceFieldMapLookup =
     std::function<void(const std::string& instrument, const std::string& exchange, std::int32_t& fieldCount,
                        TPriceFieldIndexes& indexes)>;
