@@ -32,10 +32,28 @@ bool DefaultDatabaseReady() {
   return false;
 }
 
-// The symbols data module with its everyday tables open, or nullptr.
-TdmSymbolsCB* SymbolsModule() { return dmSymbolsCB && dmSymbolsCB->EnsureOpen() ? dmSymbolsCB : nullptr; }
+// The symbols data module with its everyday tables open, or nullptr (the
+// user told when there is no default database).
+TdmSymbolsCB* SymbolsOfDefaultDatabase() {
+  if (!DefaultDatabaseReady()) return nullptr;
+  return dmSymbolsCB && dmSymbolsCB->EnsureOpen() ? dmSymbolsCB : nullptr;
+}
 
-void ClearTreeCache() {
+void Reopen(TCBTable& t) {
+  t.Close();
+  t.Open();
+}
+
+// After a rebuild: the symbols tables (with their ReindexTable kinds) reopened
+// and re-indexed, then the symbol tree's cache cleared.
+void RefreshSymbolTables(std::initializer_list<std::pair<TCBTable TdmSymbolsCB::*, int>> tables) {
+  if (TdmSymbolsCB* dm = dmSymbolsCB) {
+    TSymbolsLock lock(TSymbolsDatabaseCB::Lock());
+    for (const auto& [table, kind] : tables) {
+      Reopen(dm->*table);
+      dm->ReindexTable(kind);
+    }
+  }
   if (Services().ClearSymbolTreeCache) Services().ClearSymbolTreeCache();
 }
 
@@ -45,11 +63,6 @@ std::vector<std::string> Items(const TCSVInputFilter& reader, int count) {
   std::vector<std::string> items(static_cast<std::size_t>(count) + 1);
   for (int k = 1; k <= count; ++k) items[static_cast<std::size_t>(k)] = reader.GetField(k);
   return items;
-}
-
-void Reopen(TCBTable& t) {
-  t.Close();
-  t.Open();
 }
 
 }  // namespace
@@ -73,8 +86,7 @@ TExchangeListFileProcessor::~TExchangeListFileProcessor() {
 }
 
 bool TExchangeListFileProcessor::Prepare() {
-  if (!DefaultDatabaseReady()) return false;
-  TdmSymbolsCB* dm = SymbolsModule();
+  TdmSymbolsCB* dm = SymbolsOfDefaultDatabase();
   if (!dm) return false;
   table_ = &dm->cbtblExchanges;
   if (!table_->Active()) {
@@ -192,8 +204,7 @@ bool TServerListFileProcessor::Finish() {
 // "Classifications"
 
 bool TClassificationFileProcessor::Prepare() {
-  if (!DefaultDatabaseReady()) return false;
-  TdmSymbolsCB* dm = SymbolsModule();
+  TdmSymbolsCB* dm = SymbolsOfDefaultDatabase();
   if (!dm) return false;
   TSymbolsLock lock(TSymbolsDatabaseCB::Lock());
   TCBTable& t = dm->cbtblClassify;
@@ -207,12 +218,7 @@ bool TClassificationFileProcessor::ProcessRecord(TCSVInputFilter& reader) {
 }
 
 bool TClassificationFileProcessor::Finish() {
-  if (TdmSymbolsCB* dm = dmSymbolsCB) {
-    TSymbolsLock lock(TSymbolsDatabaseCB::Lock());
-    Reopen(dm->cbtblClassify);
-    dm->ReindexTable(1);
-  }
-  ClearTreeCache();
+  RefreshSymbolTables({{&TdmSymbolsCB::cbtblClassify, 1}});
   return true;
 }
 
@@ -246,8 +252,7 @@ bool TCrossRatesDataFileProcessor::ProcessRecord(TCSVInputFilter& reader) {
 // "FuturesRoot1"
 
 bool TFuturesRootFileProcessor::Prepare() {
-  if (!DefaultDatabaseReady()) return false;
-  TdmSymbolsCB* dm = SymbolsModule();
+  TdmSymbolsCB* dm = SymbolsOfDefaultDatabase();
   if (!dm) return false;
   TSymbolsLock lock(TSymbolsDatabaseCB::Lock());
   dm->EmptyTable(dm->cbtblFuturesRoot);
@@ -286,12 +291,7 @@ bool TFuturesRootFileProcessor::ProcessRecord(TCSVInputFilter& reader) {
 }
 
 bool TFuturesRootFileProcessor::Finish() {
-  if (TdmSymbolsCB* dm = dmSymbolsCB) {
-    TSymbolsLock lock(TSymbolsDatabaseCB::Lock());
-    Reopen(dm->cbtblFuturesRoot);
-    dm->ReindexTable(4);
-  }
-  ClearTreeCache();
+  RefreshSymbolTables({{&TdmSymbolsCB::cbtblFuturesRoot, 4}});
   return true;
 }
 
@@ -299,8 +299,7 @@ bool TFuturesRootFileProcessor::Finish() {
 // "MasterSymbol"
 
 bool TMasterSymbolFileProcessor::Prepare() {
-  if (!DefaultDatabaseReady()) return false;
-  TdmSymbolsCB* dm = SymbolsModule();
+  TdmSymbolsCB* dm = SymbolsOfDefaultDatabase();
   if (!dm) return false;
   TSymbolsLock lock(TSymbolsDatabaseCB::Lock());
   TCBTable& t = dm->cbtblSymbols;
@@ -326,14 +325,7 @@ bool TMasterSymbolFileProcessor::ProcessRecord(TCSVInputFilter& reader) {
 }
 
 bool TMasterSymbolFileProcessor::Finish() {
-  if (TdmSymbolsCB* dm = dmSymbolsCB) {
-    TSymbolsLock lock(TSymbolsDatabaseCB::Lock());
-    Reopen(dm->cbtblSymbols);
-    dm->ReindexTable(3);
-    Reopen(dm->cbtblRemoteSymbols);
-    dm->ReindexTable(6);
-  }
-  ClearTreeCache();
+  RefreshSymbolTables({{&TdmSymbolsCB::cbtblSymbols, 3}, {&TdmSymbolsCB::cbtblRemoteSymbols, 6}});
   if (SymbolsDatabase) SymbolsDatabase->RebuildStockClasses();
   return true;
 }
@@ -342,10 +334,7 @@ bool TMasterSymbolFileProcessor::Finish() {
 // "FundamentalDataFile"
 
 bool TFundamentalDataFileProcessor::Prepare() {
-  if (!TGlobalFunctions::HasDefaultDatabase()) {
-    MessageDlg(kNoDefaultDatabaseText, mtInformation, {mbOK});
-    return false;
-  }
+  if (!DefaultDatabaseReady()) return false;
   const std::filesystem::path folder =
       std::filesystem::path(TGlobalFunctions::CurrentDefaultDatabase()->Location) / "Fundamental";
   std::filesystem::create_directories(folder);

@@ -47,6 +47,15 @@ protected:
     return Output();
   }
   std::string Export() { return Export({price}); }
+  // WriteRecord's answer for the one record.
+  bool WriteOne() {
+    TAsciiExporter e;
+    e.SetSpecification(spec);
+    e.OpenFile();
+    const bool written = e.WriteRecord(price, "ABC", security);
+    e.CloseFile();
+    return written;
+  }
   std::string Output() const { return test::ReadFileBytes(dir.Path() / "out" / "deep" / "prices.txt"); }
 
   test::TempDir dir;
@@ -105,22 +114,14 @@ TEST_F(AsciiExport, Modifications) {
 
 TEST_F(AsciiExport, OnlyListedInstrumentsAreWritten) {
   security.Instrument = "Option";
-  TAsciiExporter e;
-  e.SetSpecification(spec);
-  e.OpenFile();
-  EXPECT_TRUE(e.WriteRecord(price, "ABC", security));
-  e.CloseFile();
+  EXPECT_TRUE(WriteOne());
   EXPECT_EQ(Output(), "");
 }
 
 TEST_F(AsciiExport, AValueBeyondAWholeNumberWritesNoLine) {
   price.Values[4] = 1e300;
   spec.Fields = "SymbolID,Volume";
-  TAsciiExporter e;
-  e.SetSpecification(spec);
-  e.OpenFile();
-  EXPECT_FALSE(e.WriteRecord(price, "ABC", security));
-  e.CloseFile();
+  EXPECT_FALSE(WriteOne());
   EXPECT_EQ(Output(), "");
 }
 
