@@ -1,0 +1,315 @@
+// Each meta kind on fixture files written by hand from the record layouts,
+// into the tables of a temporary program folder.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/Dialogs.h"
+#include "database/SymbolsDatabaseCBUnit.h"
+#include "online/distribution/MetaFileProcessor.h"
+#include "platform/dbase/DbfTable.h"
+#include "tests/database/SymbolsDbFixture.h"
+
+namespace mivo {
+namespace {
+
+class RecordingStore : public IFundamentalValueStore {
+public:
+  void SetFolder(const std::filesystem::path& f) override { folder = f; }
+  void StoreValue(const std::string& symbol, std::int32_t code, TDateTime date, double value, bool flag,
+                  std::int64_t third) override {
+    values.push_back(symbol + " " + std::to_string(code) + " " + std::to_string(static_cast<int>(date)) + " " +
+                     FloatToStr(value) + " " + (flag ? "T" : "F") + " " + std::to_string(third));
+  }
+  void SaveChanged() override { ++saves; }
+  std::filesystem::path folder;
+  std::vector<std::string> values;
+  int saves = 0;
+};
+
+class RecordingWriter : public IFundamentalRecordWriter {
+public:
+  void WriteRecords(const TFundamentalDataArray& r, const TProgressBarLink&) override { rows = r; }
+  TFundamentalDataArray rows;
+};
+
+class MetaFiles : public test::SymbolsDbFixture {
+protected:
+  void SetUp() override {
+    SymbolsDbFixture::SetUp();
+    TGlobalFunctions::CurrentDefaultDatabase()->Location = dir.Path().string();
+    ASSERT_TRUE(symbols->EnsureOpen());
+    store = std::make_shared<RecordingStore>();
+    writer = std::make_shared<RecordingWriter>();
+    TDistributionServices services;
+    services.ClearSymbolTreeCache = [this] { ++treeCacheClears; };
+    services.FundamentalStore = store;
+    services.FundamentalWriter = writer;
+    previousServices = SetDistributionServices(services);
+    previousDialogs = SetDialogHandler([this](const TDialogRequest& r) {
+      messages.push_back(r.text);
+      return TDialogAnswer{};
+    });
+    previousUnderlyings = SetOptionUnderlyingsHandler(
+        [this](std::int32_t code, const std::string& text) { notes.push_back(std::to_string(code) + " " + text); });
+  }
+  void TearDown() override {
+    SetOptionUnderlyingsHandler(previousUnderlyings);
+    SetDialogHandler(previousDialogs);
+    SetDistributionServices(previousServices);
+    SymbolsDbFixture::TearDown();
+  }
+
+  // Runs the registered processor of the kind over the text.
+  bool Process(const std::string& kind, const std::string& text, bool cancelAtOnce = false) {
+    auto p = MetaFileProcessors().Find(kind)->CreateProcessor();
+    p->DataDate = EncodeDate(2024, 1, 12);
+    p->SetSecurityLabel([this](const std::string& t) { securityLabels.push_back(t); });
+    p->SetErrorLog([this](const std::vector<std::string>& f) { errors.push_back(f); });
+    bool cancel = cancelAtOnce;
+    std::istringstream in(text);
+    const bool done = p->Process(in, cancel);
+    records = p->RecordCount;
+    if (auto* f = dynamic_cast<TFundamentalIntDataFileProcessor*>(p.get())) intRows = f->Rows;
+    return done;
+  }
+
+  // Every row of the table as the listed fields joined by "|", in record order.
+  static std::vector<std::string> Rows(TCBTable& t, const std::vector<std::string>& fields) {
+    std::vector<std::string> rows;
+    t.Open();
+    t.SetFiltered(false);
+    const std::string tag = t.Tag();
+    t.SetTag("");
+    for (t.First(); !t.Eof(); t.Next()) {
+      std::string row;
+      for (std::size_t i = 0; i < fields.size(); ++i)
+        row += (i == 0 ? "" : "|") + TrimRight(t.FieldByName(fields[i]).AsString());
+      rows.push_back(row);
+    }
+    if (!tag.empty()) t.SetTag(tag);
+    return rows;
+  }
+  static std::vector<std::string> Where(const std::vector<std::string>& rows, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& r : rows)
+      if (r.rfind(prefix, 0) == 0) out.push_back(r);
+    return out;
+  }
+
+  std::shared_ptr<RecordingStore> store;
+  std::shared_ptr<RecordingWriter> writer;
+  TDistributionServices previousServices;
+  TDialogHandler previousDialogs;
+  TOptionUnderlyingsHandler previousUnderlyings;
+  std::vector<std::string> messages, notes, securityLabels;
+  std::vector<std::vector<std::string>> errors;
+  TFundamentalDataArray intRows;
+  int records = 0;
+  int treeCacheClears = 0;
+};
+
+TEST_F(MetaFiles, ExchangeList) {
+  TCBTable& e = symbols->cbtblExchanges;
+  e.Append();
+  e.FieldByName("ID").SetAsInteger(9002);
+  e.FieldByName("DATA_PRO").SetAsString("Orig");
+  e.FieldByName("USE").SetAsBoolean(false);
+  e.FieldByName("INSTRUMENT").SetAsString("Kept");
+  e.Post();
+  ASSERT_TRUE(Process("ExchangeList1",
+                      "Type=ExchangeList1\r\n"
+                      "9001|1|5|XA|-|XAX|Australia|X Exchange|AUS Eastern Standard Time|dpIRESS|Stock|x\r\n"
+                      "9002|2|6|XB|-|XBX|Japan|Y Exchange|Tokyo Standard Time|DPNew|Future\r\n"  // 11 fields
+                      "9003|1|0|XC|-|XCX|Chile|Z Exchange||IRESS\r\n"
+                      "nine|1|0|XD|-|XDX|Peru|Bad|||\r\n"));
+  EXPECT_EQ(records, 4);  // the bad record counts too
+  const auto rows = Rows(e, {"ID", "TYPE", "IVMARGIN", "SHORTCODE", "CODE", "MIVOCODE", "COUNTRY", "NAME", "TIMEZONE",
+                             "DATA_PRO", "USE", "INSTRUMENT"});
+  EXPECT_EQ(Where(rows, "900"),
+            (std::vector<std::string>{
+                "9002|2|6|XB|XBX|XBX|Japan|Y Exchange|Tokyo Standard Time|Orig|F|Kept",
+                "9001|1|5|XA|XAX|XAX|Australia|X Exchange|AUS Eastern Standard Time|IRESS|T|Stock",
+                "9003|1|0|XC|XCX|XCX|Chile|Z Exchange||IRESS|T|"}));
+  EXPECT_EQ(securityLabels.front(), "Server XAX");
+}
+
+TEST_F(MetaFiles, ServerListReplacesTheTableOnceReadToItsEnd) {
+  ASSERT_FALSE(Rows(main->cbtblServers, {"ORDER"}).empty()) << "the table starts with its default rows";
+  ASSERT_TRUE(Process("ServerList", "Type=ServerList\r\n1|a.example|First\r\n2|b.example|Second"));
+  EXPECT_EQ(records, 2);
+  EXPECT_EQ(Rows(main->cbtblServers, {"ORDER", "ADDRESS", "DESC"}),
+            (std::vector<std::string>{"1|a.example|First", "2|b.example|Second"}));
+  EXPECT_EQ(securityLabels, (std::vector<std::string>{"Server 1", "Server 2", "Not Available"}));
+  // A file without records empties it.
+  ASSERT_TRUE(Process("ServerList", "Type=ServerList\r\n"));
+  EXPECT_TRUE(Rows(main->cbtblServers, {"ORDER"}).empty());
+}
+
+TEST_F(MetaFiles, ADamagedOrCancelledServerListKeepsTheServers) {
+  ASSERT_TRUE(Process("ServerList", "Type=ServerList\r\n1|a.example|First\r\n2|b.example|Second\r\n"));
+  const auto before = Rows(main->cbtblServers, {"ORDER", "ADDRESS", "DESC"});
+  for (const char* damaged : {"Type=ServerList\r\n3|c.example|Third\r\n4|d.exa",  // cut off inside a record
+                              "Type=ServerList\r\nx|c.example|Third\r\n"}) {
+    errors.clear();
+    Process("ServerList", damaged);
+    EXPECT_EQ(Rows(main->cbtblServers, {"ORDER", "ADDRESS", "DESC"}), before) << damaged;
+    ASSERT_EQ(errors.size(), 1u) << damaged;
+    EXPECT_EQ(errors[0][0], "Damaged server list, the servers are kept");
+  }
+  EXPECT_FALSE(Process("ServerList", "Type=ServerList\r\n3|c.example|Third\r\n", true));
+  EXPECT_EQ(Rows(main->cbtblServers, {"ORDER", "ADDRESS", "DESC"}), before);
+}
+
+TEST_F(MetaFiles, ClassificationsKeepTheRowsOfClassZeroAndBelow) {
+  TCBTable& c = symbols->cbtblClassify;
+  c.Open();
+  for (int id : {0, -1, 5}) {
+    c.Append();
+    c.FieldByName("CLASS_ID").SetAsInteger(id);
+    c.FieldByName("CLASS_CODE").SetAsString("old" + std::to_string(id));
+    c.Post();
+  }
+  ASSERT_TRUE(Process("Classifications",
+                      "Type=Classifications\r\n1|12|Sector|FIN|Financials|F\r\n2|12|Sector|FIN|Banks|B\r\n"));
+  EXPECT_EQ(Rows(c, {"ORDER", "CLASS_ID", "CLASS_TYPE", "CLASS_CODE", "FIELD_DESC", "FIELD_DATA"}),
+            (std::vector<std::string>{"|0||old0||", "|-1||old-1||", "1|12|Sector|FIN|Financials|F",
+                                      "2|12|Sector|FIN|Banks|B"}));
+  EXPECT_EQ(treeCacheClears, 1);
+}
+
+TEST_F(MetaFiles, CrossRatesSkipAnEmptyRateAndUpdateTheSamePair) {
+  ASSERT_TRUE(Process("CrossRatesData",
+                      "Type=CrossRatesData\r\nAUD|USD|20240110|0.67\r\nAUD|EUR|20240110|\r\n"
+                      "AUD|USD|20240111|0.68\r\nAUD|JPY|20240111|9x\r\n"));
+  EXPECT_EQ(records, 4);
+  EXPECT_EQ(Rows(main->cbtblCrossRates, {"BASE", "CROSS", "VALUE", "DATE"}),
+            (std::vector<std::string>{"AUD|USD|0.68000|20240111"}));
+  EXPECT_EQ(securityLabels.front(), "AUD/USD");
+}
+
+std::string FuturesRootLine(const std::string& root) {
+  std::string line = root + "|E-mini|CME|Index|Equity|0.25|12.5|USD|50|3rd Fri|0|1|5|0|0|0";
+  for (int m = 1; m <= 12; ++m) line += m % 3 == 0 ? "|T" : "|f";
+  return line + "|20240315";
+}
+
+TEST_F(MetaFiles, FuturesRootsAreRebuilt) {
+  ASSERT_TRUE(Process("FuturesRoot1", "Type=FuturesRoot1\r\n" + FuturesRootLine("OLD") + "\r\n"));
+  ASSERT_TRUE(Process("FuturesRoot1", "Type=FuturesRoot1\r\n" + FuturesRootLine("ES") + "\r\n" +
+                                          FuturesRootLine("NQ")));
+  EXPECT_EQ(Rows(symbols->cbtblFuturesRoot, {"ROOTSYMBOL", "DESC", "EXCHANGE", "UNITS", "MONTH1", "MONTH3",
+                                             "OCCURRENCE", "OPTION_EXP"}),
+            (std::vector<std::string>{"ES|E-mini|CME|50|F|T|1|20240315", "NQ|E-mini|CME|50|F|T|1|20240315"}));
+  EXPECT_EQ(treeCacheClears, 2);
+}
+
+TEST_F(MetaFiles, TheEngineRefusingExclusiveUseReachesTheCaller) {
+  // A second handle on the table: packing is refused.
+  TCBTable& f = symbols->cbtblFuturesRoot;
+  f.Close();
+  f.platform::TDbfTable::Open(SymbolsFolder(), "FUTROOT", platform::domShared);
+  platform::TDbfTable other;
+  other.Open(SymbolsFolder(), "FUTROOT", platform::domShared);
+  EXPECT_THROW(Process("FuturesRoot1", "Type=FuturesRoot1\r\n" + FuturesRootLine("ES") + "\r\n"),
+               platform::EDbfError);
+}
+
+std::string MasterLine(const std::string& symbol, const std::string& instrument, const std::string& expiry,
+                       const std::string& occurrence, const std::string& root = "BHP") {
+  return symbol + "|-|ASX|" + instrument + "|" + symbol + " desc|" + expiry + "|Cls|Sub|" + occurrence + "|" + root +
+         "|abb|short|100|12.5|90|20230101|20241231||A|R|AU000|7";
+}
+
+TEST_F(MetaFiles, MasterSymbols) {
+  AddRemote({"REM", "ASX", 1, "Stock", "old remote"});
+  const std::string file = "Type=MasterSymbol\r\n" + MasterLine("BHP", "Stock", "", "1", "") + "\r\n" +
+                           MasterLine("BHPXA", "Option", "20240315", "5") + "\r\n" +
+                           MasterLine("REM", "Stock", "", "1", "") + "\r\n";
+  ASSERT_TRUE(Process("MasterSymbol", file));
+  const int expiry = static_cast<int>(EncodeDate(2024, 3, 15));
+  const auto local = Rows(symbols->cbtblSymbols, {"SYMBOL_ID", "EXCH_CODE", "OCCURRENCE", "INSTRUMENT", "DESC"});
+  EXPECT_EQ(Where(local, "BHP"), (std::vector<std::string>{"BHP|ASX|1|Stock|BHP desc",
+                                                            "BHPXA|ASX|" + std::to_string(expiry) +
+                                                                "|Option|BHPXA desc"}));
+  EXPECT_TRUE(Where(local, "REM").empty()) << "a remote symbol stays remote";
+  EXPECT_EQ(Where(Rows(symbols->cbtblRemoteSymbols, {"SYMBOL_ID", "DESC"}), "REM"),
+            (std::vector<std::string>{"REM|REM desc"}));
+  EXPECT_EQ(notes, (std::vector<std::string>{"202 BHP|BHPXA;ASX;" + std::to_string(expiry)}));
+  EXPECT_EQ(securityLabels, (std::vector<std::string>{"BHP", "BHPXA", "Not Available"}));
+  // The second time the option is edited, not appended: no new notification.
+  notes.clear();
+  ASSERT_TRUE(Process("MasterSymbol", file));
+  EXPECT_TRUE(notes.empty());
+  EXPECT_EQ(Where(Rows(symbols->cbtblSymbols, {"SYMBOL_ID"}), "BHP").size(), 2u);
+}
+
+TEST_F(MetaFiles, FundamentalValues) {
+  ASSERT_TRUE(Process("FundamentalDataFile",
+                      "Type=FundamentalDataFile\r\n"
+                      "BHP|20240110|12|1.5|T|2.6\r\n"
+                      "BHP|20240110|-1|1.5|T|2\r\n"      // -100 to -1: skipped
+                      "BHP|20240110|-100|1.5|T|2\r\n"
+                      "BHP|20240110|-101|2.5|no|2\r\n"   // handed on
+                      "BHP|20240110|x|1.5|T|2\r\n"
+                      "BHP|20240110|13|1.5|T|\r\n"));
+  const int day = static_cast<int>(EncodeDate(2024, 1, 10));
+  EXPECT_EQ(store->values, (std::vector<std::string>{"BHP 12 " + std::to_string(day) + " 1.5 T 3",
+                                                     "BHP -101 " + std::to_string(day) + " 2.5 F 2"}));
+  EXPECT_EQ(store->folder, dir.Path() / "Fundamental");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "Fundamental"));
+  EXPECT_EQ(store->saves, 1);
+  EXPECT_EQ(records, 6);
+}
+
+TEST_F(MetaFiles, WithoutADefaultDatabaseTheUserIsTold) {
+  TGlobalFunctions::ResetDefaultDatabase();
+  for (const char* kind : {"FundamentalDataFile", "MasterSymbol", "Classifications", "FuturesRoot1", "ExchangeList1"}) {
+    messages.clear();
+    EXPECT_FALSE(Process(kind, std::string("Type=") + kind + "\r\n")) << kind;
+    EXPECT_EQ(messages, (std::vector<std::string>{kNoDefaultDatabaseText})) << kind;
+  }
+}
+
+TEST_F(MetaFiles, FundamentalRowsInOneBatch) {
+  ASSERT_TRUE(Process("FundamentalIntDataFile2",
+                      "Type=FundamentalIntDataFile2\r\n"
+                      "1|100|200|300|4|5|6|buy|1.5\r\n"
+                      "2|7|8|45000|9|10\r\n"
+                      "3|1|2|3|4|5|6|7|8\r\n"      // no such row type
+                      "1|x|200|300|4|5|6|buy|1.5\r\n"
+                      "2|7|8|45000|9|ten"));         // the last line, without a line end
+  EXPECT_EQ(records, 5);
+  ASSERT_EQ(writer->rows.size(), 5u);
+  const TFundamentalRecordDef& r1 = writer->rows[0];
+  EXPECT_EQ(r1.Kind, 3);
+  std::vector<std::string> names;
+  for (const auto& f : r1.Fields) names.push_back(f.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"ReportId", "IssuerId", "PeriodId", "DataType", "ReportTypeId",
+                                             "ReportItemId", "TheValue", "TransactionType", "DataDate"}));
+  EXPECT_EQ(std::get<std::int64_t>(r1.Fields[0].Value), 100);
+  EXPECT_EQ(std::get<double>(r1.Fields[6].Value), 1.5);
+  EXPECT_EQ(std::get<std::string>(r1.Fields[7].Value), "BUY");
+  EXPECT_EQ(r1.Fields[7].ValueType, fvtText);
+  EXPECT_EQ(std::get<double>(r1.Fields[8].Value), EncodeDate(2024, 1, 12));
+  const TFundamentalRecordDef& r2 = writer->rows[1];
+  EXPECT_EQ(r2.Kind, 1);
+  ASSERT_EQ(r2.Fields.size(), 5u);
+  EXPECT_EQ(r2.Fields[2].Name, "DataDate");
+  EXPECT_EQ(std::get<double>(r2.Fields[2].Value), 45000);
+  EXPECT_EQ(std::get<std::int64_t>(r2.Fields[4].Value), 10);
+  for (int empty : {2, 3, 4}) {
+    EXPECT_EQ(writer->rows[empty].Kind, 0) << empty;
+    EXPECT_TRUE(writer->rows[empty].Fields.empty()) << empty;
+  }
+  // A header alone without its line end is no file to process.
+  writer->rows.clear();
+  EXPECT_FALSE(Process("FundamentalIntDataFile2", "Type=FundamentalIntDataFile2"));
+  EXPECT_TRUE(writer->rows.empty());
+}
+
+}  // namespace
+}  // namespace mivo
