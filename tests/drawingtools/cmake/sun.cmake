@@ -1,0 +1,1 @@
+mivo_test(test_drawingtools_sun SOURCES SunPositionTest.cpp LIBS mivo_drawingtools)
