@@ -10,6 +10,7 @@
 #include "fundamentals/FundamentalDataModule.h"
 #include "fundamentals/FundamentalDatabase.h"
 #include "indicators/IndicatorRegistration.h"
+#include "research/forms/GannEmblemForecaster.h"
 #include "scanner/ScannerInitialisationUnit.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     mivo::RegisterScannerItems();
     mivo::RegisterPriceStops();
   };
+  // The research tools the frame's commands open.
+  mivo::RegisterGannEmblemForecaster();
   // The chart's property dialogs: the chart engine only knows their hooks.
   mivo::InstallChartDialogs();
   mivo::InstallSeriesDialogs();

@@ -1,0 +1,4 @@
+# The Gann emblem page and its command.
+mivo_test(test_research_gann QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp GannEmblemTest.cpp
+  LIBS mivo_research_forms mivo_shell_forms)
