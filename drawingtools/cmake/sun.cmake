@@ -1,6 +1,5 @@
-# The sun's longitude and the moment it reaches an angle, on Swiss Ephemeris.
-if(NOT TARGET PkgConfig::SWE)
-  pkg_check_modules(SWE REQUIRED IMPORTED_TARGET GLOBAL swe)
-endif()
+# The sun's longitude and the moment it reaches an angle, on Swiss Ephemeris
+# (Debian's libswe2.0, its header from libswe-dev). The library is opened at
+# run time: see SunPosition.cpp.
 list(APPEND MIVO_SOURCES SunPosition.cpp)
-list(APPEND MIVO_DEPS PkgConfig::SWE)
+list(APPEND MIVO_DEPS ${CMAKE_DL_LIBS})
