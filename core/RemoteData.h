@@ -77,7 +77,8 @@ public:
   // ends the entry of that id with the state and the texts it brings, and
   // is ignored for an unknown id.
   void Add(std::int32_t Kind, std::int32_t Id, const std::string& Name, const std::string& Source,
-           const std::string& Description, const std::string& Detail, std::uint8_t State, TDateTime At = Now());
+           const std::string& Description, const std::string& Detail, std::uint8_t State, TDateTime At = Now(),
+           const std::string& Category = "Data");
   const std::vector<TRequestLog>& Items() const { return Items_; }
   int Count() const { return static_cast<int>(Items_.size()); }
   int InProgressCount() const;

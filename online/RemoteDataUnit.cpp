@@ -9,6 +9,7 @@
 #include "base/Formatting.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "database/SymbolsOptionTypes.h"
 #include "platform/Folders.h"
 #include "platform/Modules.h"
 
@@ -192,7 +193,82 @@ TRemoteDataUnit::TRemoteDataUnit(fs::path Folder, const TVersion& HostVersion, T
       TClientExchangeList* list = SymbolsDatabase->GetExchanges();
       return list ? list->FindByCode(code) : nullptr;
     };
+  InstallSymbolsDatabaseHooks();
   LoadDataProviders(Folder, HostVersion);
+}
+
+// What the host left empty goes to the program's symbols database (when it
+// exists); a database that cannot answer answers "no".
+void TRemoteDataUnit::InstallSymbolsDatabaseHooks() {
+  if (!Host_.MapSymbol)
+    Host_.MapSymbol = [](const std::string& provider, const TSymbolRec& rec, TSymbolRec& mapped) {
+      if (SymbolsDatabase) SymbolsDatabase->MapSymbol(provider, rec, mapped);
+    };
+  if (!Host_.GetFutureRoot)
+    Host_.GetFutureRoot = [this](const std::string& text, TZXQFutureRootItem& item) {
+      if (!SymbolsDatabase) return false;
+      TFuturesInfo info;
+      SymbolsDatabase->GetFuturesInfo(text, info);
+      TExchange* exchange = info.Found && Host_.FindExchange ? Host_.FindExchange(info.Exchange) : nullptr;
+      if (!exchange) return false;
+      item.Description = info.Description;
+      item.ExchangeCode = exchange->Code;
+      item.ExchangeNumber = exchange->ID;
+      item.RootSymbol = info.RootSymbol;
+      item.Months = info.Months;
+      return true;
+    };
+  if (!Host_.StoreSymbol)
+    Host_.StoreSymbol = [](const TSymbolData& data, bool flag) {
+      if (!SymbolsDatabase) return false;
+      if (auto* ex = dynamic_cast<const TSymbolDataEx*>(&data)) return SymbolsDatabase->SaveRemoteSymbolData(*ex, flag);
+      TSymbolDataEx ex;
+      ex.Assign(data);
+      ex.Description = data.Description;
+      return SymbolsDatabase->SaveRemoteSymbolData(ex, flag);
+    };
+  if (!Host_.StoreWarrant)
+    Host_.StoreWarrant = [](const TSymbolData& data, bool flag) {
+      if (!SymbolsDatabase) return false;
+      TRemoteWarrantData w;
+      w.Symbol = data.Symbol;
+      w.Exchange = data.Exchange;
+      if (!data.Instrument.empty()) w.Instrument = data.Instrument;
+      w.Description = data.Description;
+      w.Occurrence = data.Occurrence;
+      if (auto* ex = dynamic_cast<const TSymbolDataEx*>(&data)) {
+        w.RootSymbol = ex->RootSymbol;
+        w.AbbDesc = ex->AbbDesc;
+        w.Class = ex->Class;
+        w.Expiry = ex->ExpiryDate;
+      }
+      return SymbolsDatabase->SaveRemoteWarrant(w, flag);
+    };
+  if (!Host_.IsSymbolKnown)
+    Host_.IsSymbolKnown = [](const TSymbolRec& rec, const std::string& root) {
+      if (!SymbolsDatabase || !SymbolsDatabase->SymbolExists(rec)) return false;
+      return root.empty() || SymbolsDatabase->IsSymbolOfRoot(rec, root);
+    };
+  if (!Host_.GetSymbolTreeInfo)
+    Host_.GetSymbolTreeInfo = [](const TSymbolRec& rec, TSymbolTreeInfo& info) {
+      TTreeData data;
+      if (!SymbolsDatabase || !SymbolsDatabase->GetSymbolTreeData(rec, data)) return false;
+      info.Last = data.Expiry;
+      info.Value = data.ClassId;
+      return true;
+    };
+  if (!Host_.StorePriceData)
+    Host_.StorePriceData = [](const std::vector<TVKTPriceDataRecord>& records, const TSymbolRec& rec,
+                              std::int32_t, const std::string&, std::uint8_t periodicity, bool clearFirst) {
+      // The router sends the notification itself once the bars are stored.
+      if (SymbolsDatabase && !records.empty())
+        SymbolsDatabase->StoreSecurityPrices(records.data(), static_cast<std::int32_t>(records.size()) - 1, rec, 0,
+                                             {}, periodicity, clearFirst);
+    };
+  if (!Host_.RefreshRemoteSymbols)
+    Host_.RefreshRemoteSymbols = [] {
+      if (SymbolsDatabase) SymbolsDatabase->ReIndexTable(6);
+    };
 }
 
 TRemoteDataUnit::~TRemoteDataUnit() {
@@ -251,7 +327,7 @@ int TRemoteDataUnit::GetProvider(const std::string& Name) {
         else if (k == "ProductNameFromFile") value.clear();
       });
       provider->CallVersion = Host_.CallVersion;
-      if (provider->Connect(Host_.DemandServer)) return Providers_.Add(std::move(provider));
+      if (provider->Connect(Host_.GetDemandServer ? Host_.GetDemandServer() : Host_.DemandServer)) return Providers_.Add(std::move(provider));
     } catch (...) {
     }
     BlockedProviders.push_back(Name);
@@ -500,46 +576,236 @@ void TRemoteDataUnit::RequestDone(std::int32_t Code, const std::string& Key) {
   if (Host_.NotifyWindows) Host_.NotifyWindows(Code, Key);
 }
 
+namespace {
+// A handler whose step fails ends quietly: the provider must not see the host's errors.
+template <class F, class R>
+R Guard(F&& f, R fallback) {
+  try {
+    return f();
+  } catch (...) {
+    return fallback;
+  }
+}
+template <class F>
+void GuardVoid(F&& f) {
+  try {
+    f();
+  } catch (...) {
+  }
+}
+}  // namespace
+
 void TRemoteDataUnit::AssignEvents(TDataProvider& p) {
-  p.OnGetTickHistoryLength = [] { return 2; };
-  p.OnGetMinuteHistoryLength = [] { return 10; };
-  p.OnGetHistoryLength = [] { return 36; };
-  p.OnGetProxyPort = [] { return 0; };
-  p.OnNextSequenceNumber = [] {
-    static std::int32_t next = 0;
-    return ++next;
+  p.OnMapSymbol = [this](const std::string& provider, const TSymbolRec& s, TSymbolRec& mapped) {
+    GuardVoid([&] { Host_.MapSymbol(provider, s, mapped); });
   };
-  p.OnNotify = [this](void*, std::int32_t code, const std::string& text) {
-    try {
-      Notify(code, text);
-    } catch (...) {
-    }
-  };
-  p.OnBroadcast = [this](void*, std::int32_t code, const std::string& text) {
-    if (Host_.NotifyWindows) Host_.NotifyWindows(code, text);
-  };
-  p.OnRequestStarted = [this](void*, TRequest& r) {
-    if (Host_.RequestLogged) Host_.RequestLogged("2", r);
-  };
-  p.OnRequestFinished = [this](void*, TRequest& r) {
-    if (Host_.RequestLogged) Host_.RequestLogged("3", r);
-  };
-  p.OnQuote = [this](void*, const TSymbolRec& s, const TQuoteValues& v) { StoreQuote(s, v); };
-  p.OnStatusText = [this](void*, const std::string& text, const std::string& data) {
-    Status(text);
-    if (HasText(text, "Unsupported periodicity") && Host_.NotifyWindows) Host_.NotifyWindows(230, text + "|" + data);
-  };
-  p.OnRequestDone = [this](void*, std::int32_t code, const std::string& key) { RequestDone(code, key); };
-  p.OnPriceData = [this](void*, const std::vector<TVKTPriceDataRecord>&, const TSymbolRec&, std::int32_t code,
-                         const std::string& key, std::uint8_t periodicity, bool) {
-    if (periodicity == pdDaily) RequestDone(code, key);
-  };
+  p.OnGetTickHistoryLength = [this] { return Host_.TickHistoryLength ? Host_.TickHistoryLength() : 2; };
+  p.OnGetMinuteHistoryLength = [this] { return Host_.MinuteHistoryLength ? Host_.MinuteHistoryLength() : 10; };
   p.OnGetExchanges = [](const std::string&) {
     auto list = std::make_unique<TExchangeList>();
     if (SymbolsDatabase)
       if (TClientExchangeList* all = SymbolsDatabase->GetExchanges()) list->AssignFrom(*all);
     return list;
   };
+  // The provider's flag is not passed on: the host always looks up the daily layout.
+  p.OnGetFieldLayout = [this](std::int32_t& count, const std::string& instrument, const std::string& exchange,
+                              std::int32_t, TVKTFieldLayout& layout) -> std::int32_t {
+    layout.fill(-1);
+    count = 0;
+    if (!Host_.GetFieldLayout) return -1;
+    return Guard([&] { return Host_.GetFieldLayout(count, instrument, exchange, layout); }, std::int32_t{-1});
+  };
+  p.OnGetFutureRoot = [this](const std::string& text, TZXQFutureRootItem& item) {
+    return Guard([&] { return Host_.GetFutureRoot(text, item); }, false);
+  };
+  p.OnGetHistoryLength = [this] { return Host_.HistoryLength ? Host_.HistoryLength() : 36; };
+  p.OnGetProxyPort = [this] { return Host_.ProxyPort ? Host_.ProxyPort() : 0; };
+  p.OnNextSequenceNumber = [this] { return Host_.NextSequenceNumber ? Host_.NextSequenceNumber() : ++Sequence_; };
+  p.OnNotify = [this](void*, std::int32_t code, const std::string& text) {
+    GuardVoid([&] {
+      if (code == 205) ShowNoOptions(text);
+      else if (code == 212) ShowNoWarrants(text);
+      else if (code == 203 && Host_.RefreshRemoteSymbols) Host_.RefreshRemoteSymbols();
+      Notify(code, text);
+    });
+  };
+  p.OnBroadcast = [this](void*, std::int32_t code, const std::string& text) {
+    if (Host_.NotifyWindows) Host_.NotifyWindows(code, text);
+  };
+  p.OnStoreSymbol = [this](const TSymbolData& data, bool flag) {
+    return Guard([&] { return Host_.StoreSymbol(data, flag); }, false);
+  };
+  p.OnStoreWarrant = [this](const TSymbolData& data, bool flag) {
+    return Guard([&] { return Host_.StoreWarrant(data, flag); }, false);
+  };
+  p.OnRequestStarted = [this](void*, TRequest& r) {
+    if (Host_.RequestLogged) Host_.RequestLogged(2, r);
+  };
+  p.OnRequestFinished = [this](void*, TRequest& r) {
+    if (Host_.RequestLogged) Host_.RequestLogged(3, r);
+  };
+  p.OnQuote = [this](void*, const TSymbolRec& s, const TQuoteValues& v) { StoreQuote(s, v); };
+  p.OnStatusText = [this](void*, const std::string& text, const std::string& data) {
+    Status(text);
+    if (HasText(text, "Unsupported periodicity") && Host_.NotifyWindows) Host_.NotifyWindows(230, text + "|" + data);
+  };
+  p.OnIsSymbolKnown = [this](const TSymbolRec& s, const std::string& root) {
+    return Guard([&] { return Host_.IsSymbolKnown(s, root); }, false);
+  };
+  p.OnGetSymbolTreeInfo = [this](const TSymbolRec& s, TSymbolTreeInfo& info) {
+    GuardVoid([&] {
+      TSymbolTreeInfo found;
+      if (Host_.GetSymbolTreeInfo(s, found)) info = found;
+    });
+  };
+  p.OnRequestDone = [this](void*, std::int32_t code, const std::string& key) { RequestDone(code, key); };
+  p.OnPriceData = [this](void*, const std::vector<TVKTPriceDataRecord>& records, const TSymbolRec& s,
+                         std::int32_t code, const std::string& key, std::uint8_t periodicity, bool clearFirst) {
+    GuardVoid([&] { Host_.StorePriceData(records, s, code, key, periodicity, clearFirst); });
+    if (periodicity == pdDaily) RequestDone(code, key);
+  };
+  p.OnFundamentalHistory = [this](void*, const TFundamentalRecordArray& records, const TSymbolRec& s, std::int32_t,
+                                  const std::string&) {
+    if (Host_.FundamentalHistory) GuardVoid([&] { Host_.FundamentalHistory(records, s); });
+  };
+  p.OnStockSplits = [this](void*, const TStockSplitsDataArray& splits, std::int32_t, const std::string&) {
+    if (Host_.StockSplits) GuardVoid([&] { Host_.StockSplits(splits); });
+  };
+  p.OnFundamentalScript = [this](void*, const std::string& script, const TSymbolRec& s, std::int32_t callType,
+                                 std::int32_t startDate, std::int32_t, const std::string&) {
+    if (Host_.FundamentalScript) GuardVoid([&] { Host_.FundamentalScript(s, script, callType, startDate); });
+  };
+  p.OnStreetEvents = [this](void*, const TStreetEventDataRec& events, const TSymbolRec& s, std::int32_t,
+                            const std::string&) {
+    if (Host_.StreetEvents) GuardVoid([&] { Host_.StreetEvents(s, events); });
+  };
+}
+
+// --- own-provider requests, messages -------------------------------------------
+
+TDataProvider* TRemoteDataUnit::OwnProviderUsed() {
+  const int index = OwnProviderIndex();
+  TDataProvider* own = Providers_.GetItem(index);
+  if (!own || !own->Active) return nullptr;
+  RecordProviderUse(index);
+  return own;
+}
+
+TCallVersionInfo TRemoteDataUnit::FundamentalsVersion(bool WithProductNumber) const {
+  TCallVersionInfo v = Host_.CallVersion;
+  if (!WithProductNumber) v.ProductNumberValue = 0;
+  return v;
+}
+
+void TRemoteDataUnit::RequestFundamentalHistory(const TSymbolRec& Symbol) {
+  if (TDataProvider* own = OwnProviderUsed()) own->RequestFundamentalHistory(Symbol);
+}
+
+void TRemoteDataUnit::RequestFundamentals(const TSymbolRec& Symbol, std::int32_t StartDate, std::int32_t MonthsBack,
+                                          std::int32_t CallType) {
+  if (InstrumentTypeFromText(Symbol.Instrument) != itStock) return;
+  if (TDataProvider* own = OwnProviderUsed())
+    own->RequestFundamentals(Symbol, StartDate, MonthsBack, CallType, FundamentalsVersion(false));
+}
+
+void TRemoteDataUnit::RequestFundamentalData(const TSymbolRec& Symbol, std::int32_t CallType) {
+  if (TDataProvider* own = OwnProviderUsed()) own->RequestFundamentalData(Symbol, CallType, FundamentalsVersion(true));
+}
+
+void TRemoteDataUnit::RequestStockSplits(const TSymbolRec& Symbol, TDateTime FromDate) {
+  if (TDataProvider* own = OwnProviderUsed()) own->RequestStockSplits(Symbol, FromDate);
+}
+
+void TRemoteDataUnit::RequestChartFundamentals(const TSymbolRec& Symbol, std::int32_t StartDate, std::int32_t Extra,
+                                               std::int32_t MonthsBack) {
+  if (TDataProvider* own = OwnProviderUsed()) own->RequestChartFundamentals(Symbol, StartDate, Extra, MonthsBack);
+}
+
+void TRemoteDataUnit::RequestValueCalculatorData(const TSymbolRec& Symbol) {
+  if (TDataProvider* own = OwnProviderUsed()) own->RequestValueCalculatorData(Symbol);
+}
+
+bool TRemoteDataUnit::RequestOptionChain(const TSymbolRec& Symbol, std::int32_t Date) {
+  const TSymbolRec prepared = PrepareSymbol(Symbol);
+  TDataProvider* own = OwnProviderUsed();
+  return own && own->RequestOptionChain(prepared, Date);
+}
+
+bool TRemoteDataUnit::RequestDataEx(const TSymbolRec& Symbol, const TSymbolRec& Underlying, bool UseUnderlying,
+                                    std::uint8_t Periodicity, std::int32_t Flags, IObserver* Listener,
+                                    TDateTime Date) {
+  if (InstrumentTypeFromText(Symbol.Instrument) != itOption)
+    return RequestData(Symbol, Listener, Date, Flags, Periodicity);
+  TDataProvider* provider = Providers_.GetItem(ProviderIndexForExchange(Symbol.Exchange));
+  if (!provider || !provider->Active) return false;
+  const bool known = Guard([&] { return Host_.IsSymbolKnown(Symbol, std::string()); }, false);
+  if (known && provider->Name != "eSignal") return RequestData(PrepareSymbol(Symbol), Listener, Date, Flags, Periodicity);
+  if (IsValidSymbolRec(Underlying) && UseUnderlying)
+    return RequestData(PrepareSymbol(Underlying), Listener, Date, Flags | rbOptionChain, Periodicity);
+  return RequestData(PrepareSymbol(Symbol), Listener, Date, Flags, Periodicity);
+}
+
+void TRemoteDataUnit::NotifySymbolSelected(const TSymbolRec& Symbol, const std::string& ProviderName) {
+  TDataProvider* p = Providers_.GetItem(GetProvider(ProviderName.empty() ? "eSignal" : ProviderName));
+  if (p && p->Active) p->SymbolSelected(Symbol);
+}
+
+std::string TRemoteDataUnit::ExchangeProviderName(const std::string& Exchange) {
+  TExchange* exchange = Host_.FindExchange ? Host_.FindExchange(Exchange) : nullptr;
+  return exchange ? exchange->DataProvider : std::string();
+}
+
+void TRemoteDataUnit::ShowNoData(const TSymbolRec& Symbol, std::int32_t Flags) {
+  std::string name;
+  if (IsOwnProviderRequest(Symbol, Flags)) {
+    if (TDataProvider* own = Providers_.GetItem(OwnProviderIndex())) {
+      name = own->Name;
+      own->ForgetSymbol(Symbol);
+    }
+  } else {
+    name = ExchangeProviderName(Symbol.Exchange);
+  }
+  Inform(name.empty() ? "There is currently no data listed for " + Symbol.Symbol + " "
+                      : "There is currently no data listed for " + Symbol.Symbol + " on " + name);
+}
+
+void TRemoteDataUnit::ShowNoChain(const TSymbolRec& Symbol, const char* What) {
+  const std::string name = ExchangeProviderName(Symbol.Exchange);
+  Inform("There are currently no " + std::string(What) + " listed for " + Symbol.Symbol +
+         (name.empty() ? std::string() : " on " + name) + " for the selected date");
+}
+
+void TRemoteDataUnit::ShowNoOptions(const TSymbolRec& Symbol) { ShowNoChain(Symbol, "options"); }
+void TRemoteDataUnit::ShowNoWarrants(const TSymbolRec& Symbol) { ShowNoChain(Symbol, "warrants"); }
+
+void TRemoteDataUnit::ShowNoOptions(const std::string& Key) {
+  TSymbolRec s;
+  KeyToSymbolRec(Key, s);
+  ShowNoOptions(s);
+}
+
+void TRemoteDataUnit::ShowNoWarrants(const std::string& Key) {
+  TSymbolRec s;
+  KeyToSymbolRec(Key, s);
+  ShowNoWarrants(s);
+}
+
+const void* TRemoteDataUnit::GetProviderImage(const std::string& Name) {
+  return Guard([&]() -> const void* {
+    TDataProvider* p = Providers_.GetItem(GetProvider(Name));
+    return p && p->Active ? p->Image : nullptr;
+  }, static_cast<const void*>(nullptr));
+}
+
+std::vector<std::string> TRemoteDataUnit::GetProviderSettings(const std::string& Name) {
+  Unblock(Name);
+  TDataProvider* p = Providers_.GetItem(GetProvider(Name));
+  return p ? p->GetSettingsSummary() : std::vector<std::string>{};
+}
+
+bool TRemoteDataUnit::HasSevenDayData(const std::string& Exchange) {
+  TDataProvider* p = Providers_.GetItem(ProviderIndexForExchange(Exchange));
+  return p && p->SevenDayData;
 }
 
 // --- quote cache ---------------------------------------------------------------

@@ -77,14 +77,42 @@ struct TRemoteDataHost {
   std::function<void(const TSymbolRec& Symbol, const TQuoteValues& Values)> SaveQuote;
   std::function<TDataUpdateType()> GetDataUpdateType;
   std::function<void(TDataUpdateType)> SetDataUpdateType;
-  std::function<void(const std::string& Kind, TRequest& Request)> RequestLogged;  // kind 2 started, 3 finished
+  std::function<void(std::int32_t Kind, TRequest& Request)> RequestLogged;  // kind 2 started, 3 finished
   // A question with a "don't ask again" box: the modal result, Ticked set when the box was ticked.
   std::function<int(const std::string& Text, bool& Ticked)> AskDontAsk;
   // The offline notice, which the user may silence for good (stored under "Dialogs").
   std::function<void(const std::string& Text)> ShowOfflineNotice;
   std::string DemandServer;
+  std::function<std::string()> GetDemandServer;  // asked at each connect when set
   std::string SettingsPath;  // the host's settings key
   TCallVersionInfo CallVersion;
+
+  // The settings the providers ask for (defaults 2 days, 10 days, 36 months, no proxy).
+  std::function<std::int32_t()> TickHistoryLength, MinuteHistoryLength, HistoryLength, ProxyPort;
+  std::function<std::int32_t()> NextSequenceNumber;  // default: a counter of the router's own
+  // The field layout of the data directory holding the instrument; -1 when none.
+  std::function<std::int32_t(std::int32_t& FieldCount, const std::string& Instrument, const std::string& Exchange,
+                             TVKTFieldLayout& Layout)>
+      GetFieldLayout;
+  // The symbols database's answers; each defaults to the program's symbols database.
+  std::function<void(const std::string& Provider, const TSymbolRec& Symbol, TSymbolRec& Mapped)> MapSymbol;
+  std::function<bool(const std::string& Text, TZXQFutureRootItem& Item)> GetFutureRoot;
+  std::function<bool(const TSymbolData& Data, bool Flag)> StoreSymbol;
+  std::function<bool(const TSymbolData& Data, bool Flag)> StoreWarrant;
+  std::function<bool(const TSymbolRec& Symbol, const std::string& RootSymbol)> IsSymbolKnown;
+  std::function<bool(const TSymbolRec& Symbol, TSymbolTreeInfo& Info)> GetSymbolTreeInfo;
+  std::function<void(const std::vector<TVKTPriceDataRecord>& Records, const TSymbolRec& Symbol, std::int32_t Code,
+                     const std::string& Key, std::uint8_t Periodicity, bool ClearFirst)>
+      StorePriceData;
+  std::function<void()> RefreshRemoteSymbols;  // after an option chain arrived
+  // The fundamentals store, the split calendar and the fundamentals update
+  // queue; their data is dropped while these are empty.
+  std::function<void(const TFundamentalRecordArray& Records, const TSymbolRec& Symbol)> FundamentalHistory;
+  std::function<void(const TStockSplitsDataArray& Splits)> StockSplits;
+  std::function<void(const TSymbolRec& Symbol, const std::string& Script, std::int32_t CallType,
+                     std::int32_t StartDate)>
+      FundamentalScript;
+  std::function<void(const TSymbolRec& Symbol, const TStreetEventDataRec& Events)> StreetEvents;
 };
 
 class TRemoteDataUnit : public TRemoteData {
@@ -110,7 +138,36 @@ public:
   void EditProviderSettings(const std::string& Name) override;
   void Shutdown() override;
 
+  // -- requests only the own provider serves (each records its use) --
+  void RequestFundamentalHistory(const TSymbolRec& Symbol);
+  void RequestFundamentals(const TSymbolRec& Symbol, std::int32_t StartDate, std::int32_t MonthsBack,
+                           std::int32_t CallType);
+  void RequestFundamentalData(const TSymbolRec& Symbol, std::int32_t CallType);
+  void RequestStockSplits(const TSymbolRec& Symbol, TDateTime FromDate);
+  void RequestChartFundamentals(const TSymbolRec& Symbol, std::int32_t StartDate, std::int32_t Extra,
+                                std::int32_t MonthsBack);
+  void RequestValueCalculatorData(const TSymbolRec& Symbol);
+  bool RequestOptionChain(const TSymbolRec& Symbol, std::int32_t Date);
+  // An option through its exchange's provider, or its underlying when the
+  // option is not known locally (portfolio).
+  bool RequestDataEx(const TSymbolRec& Symbol, const TSymbolRec& Underlying, bool UseUnderlying,
+                     std::uint8_t Periodicity, std::int32_t Flags, IObserver* Listener, TDateTime Date);
+  void NotifySymbolSelected(const TSymbolRec& Symbol, const std::string& ProviderName = {});
+
+  // -- messages --
+  void ShowNoData(const TSymbolRec& Symbol, std::int32_t Flags);
+  void ShowNoOptions(const TSymbolRec& Symbol);
+  void ShowNoWarrants(const TSymbolRec& Symbol);
+  void ShowNoOptions(const std::string& Key);
+  void ShowNoWarrants(const std::string& Key);
+
   // -- providers --
+  // The picture of an active provider; nullptr when missing, inactive or on error.
+  const void* GetProviderImage(const std::string& Name);
+  const void* GetOwnProviderImage() { return GetProviderImage(kOwnProvider); }
+  // Unblocks the name, then the provider's settings summary (empty without one).
+  std::vector<std::string> GetProviderSettings(const std::string& Name);
+  bool HasSevenDayData(const std::string& Exchange);
   int GetProvider(const std::string& Name);
   int OwnProviderIndex();
   int ProviderIndexForExchange(const std::string& Exchange);
@@ -137,12 +194,18 @@ public:
 
 private:
   void AssignEvents(TDataProvider& Provider);
+  void InstallSymbolsDatabaseHooks();
   void Status(const std::string& Text, int Kind = 0);
   void Inform(const std::string& Text);
   bool IsBlocked(const std::string& Name) const;
   void Unblock(const std::string& Name);
   void RequestDone(std::int32_t Code, const std::string& Key);
   std::string CountryOf(const std::string& Exchange);
+  std::string ExchangeProviderName(const std::string& Exchange);
+  TDataProvider* OwnProviderUsed();
+  void ShowNoChain(const TSymbolRec& Symbol, const char* What);
+  TCallVersionInfo FundamentalsVersion(bool WithProductNumber) const;
+  std::int32_t Sequence_ = 0;
   TSymbolRec PrepareSymbol(const TSymbolRec& Symbol);
 
   struct QuoteKeyHash {
