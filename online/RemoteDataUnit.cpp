@@ -175,8 +175,28 @@ std::unique_ptr<INetworkWatcher> CreateSystemNetworkWatcher() { return std::make
 // --- the router ------------------------------------------------------------------
 
 namespace {
-std::string QuoteKey(const TSymbolRec& s) {
-  return UpperCase(s.Exchange) + ";" + UpperCase(s.Symbol) + ";" + std::to_string(s.Occurrence);
+constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
+
+std::uint64_t FoldedHash(std::uint64_t h, const std::string& text) {
+  for (char c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    h = (h ^ static_cast<unsigned char>(c)) * kFnvPrime;
+  }
+  // The length ends the part, so "AB"+"C" and "A"+"BC" differ.
+  return (h ^ text.size()) * kFnvPrime;
+}
+
+// Agrees with SameQuoteSymbol: letters folded as UpperCase does, the occurrence as it is.
+std::uint64_t QuoteHash(const TSymbolRec& s) {
+  std::uint64_t h = FoldedHash(FoldedHash(0xcbf29ce484222325ULL, s.Exchange), s.Symbol);
+  h = (h ^ static_cast<std::uint32_t>(s.Occurrence)) * kFnvPrime;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  return h ^ (h >> 33);
+}
+
+bool SameQuoteSymbol(const TSymbolRec& a, const TSymbolRec& b) {
+  return a.Occurrence == b.Occurrence && SameText(a.Symbol, b.Symbol) && SameText(a.Exchange, b.Exchange);
 }
 bool HasText(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 }  // namespace
@@ -274,8 +294,7 @@ void TRemoteDataUnit::InstallSymbolsDatabaseHooks() {
 TRemoteDataUnit::~TRemoteDataUnit() {
   try {
     if (Watcher_) Watcher_->OnChanged = nullptr;
-    Quotes_.clear();
-    QuoteIndex_.clear();
+    ClearQuotes();
     Providers_.Clear();  // their code lives in the libraries unloaded next
     UnloadDataProviders();
   } catch (...) {
@@ -810,13 +829,44 @@ bool TRemoteDataUnit::HasSevenDayData(const std::string& Exchange) {
 
 // --- quote cache ---------------------------------------------------------------
 
-void TRemoteDataUnit::StoreQuote(const TSymbolRec& Symbol, const TQuoteValues& Values) {
-  const std::string key = QuoteKey(Symbol);
-  auto [it, added] = QuoteIndex_.try_emplace(key, Quotes_.size());
-  if (added) {
-    if (Quotes_.size() == Quotes_.capacity()) Quotes_.reserve(Quotes_.size() + 1000);
-    Quotes_.push_back({Symbol, {}});
+std::size_t TRemoteDataUnit::FindQuote(const TSymbolRec& Symbol, std::uint64_t Hash) const {
+  if (QuoteSlots_.empty()) return std::string::npos;
+  const std::size_t mask = QuoteSlots_.size() - 1;
+  for (std::size_t i = Hash & mask; QuoteSlots_[i] != 0; i = (i + 1) & mask) {
+    const std::size_t index = QuoteSlots_[i] - 1;
+    if (QuoteHashes_[index] == Hash && SameQuoteSymbol(Quotes_[index].Symbol, Symbol)) return index;
   }
+  return std::string::npos;
+}
+
+void TRemoteDataUnit::PlaceQuote(std::size_t Index) {
+  const std::size_t mask = QuoteSlots_.size() - 1;
+  std::size_t i = QuoteHashes_[Index] & mask;
+  while (QuoteSlots_[i] != 0) i = (i + 1) & mask;
+  QuoteSlots_[i] = static_cast<std::uint32_t>(Index + 1);
+}
+
+std::size_t TRemoteDataUnit::AddQuote(const TSymbolRec& Symbol, std::uint64_t Hash) {
+  if (Quotes_.size() == Quotes_.capacity()) {
+    Quotes_.reserve(Quotes_.size() + 1000);
+    QuoteHashes_.reserve(Quotes_.capacity());
+  }
+  Quotes_.push_back({Symbol, {}});
+  QuoteHashes_.push_back(Hash);
+  // At most half the slots in use keeps the probe runs short.
+  if (Quotes_.size() * 2 > QuoteSlots_.size()) {
+    QuoteSlots_.assign(std::max<std::size_t>(2048, QuoteSlots_.size() * 2), 0);
+    for (std::size_t i = 0; i < Quotes_.size(); ++i) PlaceQuote(i);
+  } else {
+    PlaceQuote(Quotes_.size() - 1);
+  }
+  return Quotes_.size() - 1;
+}
+
+void TRemoteDataUnit::StoreQuote(const TSymbolRec& Symbol, const TQuoteValues& Values) {
+  const std::uint64_t hash = QuoteHash(Symbol);
+  std::size_t index = FindQuote(Symbol, hash);
+  if (index == std::string::npos) index = AddQuote(Symbol, hash);
   TQuoteValues v = Values;
   const bool complete = SameText(Symbol.Instrument, "Option") ? v[0] != 0 && (v[6] != 0 || v[5] != 0)
                                                                 : v[0] != 0 && v[1] != 0 && v[2] != 0 && v[3] != 0 &&
@@ -828,14 +878,14 @@ void TRemoteDataUnit::StoreQuote(const TSymbolRec& Symbol, const TQuoteValues& V
     if (v[2] == 0) v[2] = std::max(v[4], v[1]);
     if (v[3] == 0) v[3] = std::min(v[4], v[1]);
   }
-  Quotes_[it->second].Values = v;
+  Quotes_[index].Values = v;
 }
 
 bool TRemoteDataUnit::GetLatestQuote(const TSymbolRec& Symbol, TQuoteValues& Values) {
   ClearQuoteValues(Values);
-  auto it = QuoteIndex_.find(QuoteKey(Symbol));
-  if (it != QuoteIndex_.end()) {
-    Values = Quotes_[it->second].Values;
+  const std::size_t index = FindQuote(Symbol, QuoteHash(Symbol));
+  if (index != std::string::npos) {
+    Values = Quotes_[index].Values;
     return true;
   }
   if (!Host_.LastBarQuote || !Host_.LastBarQuote(Symbol, Values)) {
@@ -852,7 +902,8 @@ bool TRemoteDataUnit::GetLatestQuote(const TSymbolRec& Symbol, TQuoteValues& Val
 
 void TRemoteDataUnit::ClearQuotes() {
   Quotes_.clear();
-  QuoteIndex_.clear();
+  QuoteHashes_.clear();
+  QuoteSlots_.clear();
 }
 
 void TRemoteDataUnit::Shutdown() {

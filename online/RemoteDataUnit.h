@@ -10,7 +10,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/DataProviderUnit.h"
@@ -208,16 +207,21 @@ private:
   std::int32_t Sequence_ = 0;
   TSymbolRec PrepareSymbol(const TSymbolRec& Symbol);
 
-  struct QuoteKeyHash {
-    std::size_t operator()(const std::string& k) const { return std::hash<std::string>()(k); }
-  };
+  // The cache entry of the symbol (exchange and symbol ignoring case, same occurrence); npos when none.
+  std::size_t FindQuote(const TSymbolRec& Symbol, std::uint64_t Hash) const;
+  std::size_t AddQuote(const TSymbolRec& Symbol, std::uint64_t Hash);
+  void PlaceQuote(std::size_t Index);
 
   TRemoteDataHost Host_;
   std::unique_ptr<INetworkWatcher> Watcher_;
   TDataProviderList Providers_;
   int OwnIndex_ = -1;
+  // The quotes in arrival order with their key hashes, and an open-addressing
+  // table of entry numbers + 1 (0 free) over them: a look-up folds the key's
+  // letters as it hashes them and builds no key text.
   std::vector<TRealTimeQuote> Quotes_;
-  std::unordered_map<std::string, std::size_t, QuoteKeyHash> QuoteIndex_;
+  std::vector<std::uint64_t> QuoteHashes_;
+  std::vector<std::uint32_t> QuoteSlots_;
 };
 
 // Installs the router as the program's RemoteData() factory.

@@ -664,5 +664,30 @@ TEST_F(RouterFixture, ProviderPictureSettingsSevenDayDataAndSelection) {
   EXPECT_EQ(CallsFrom("A_Mivo: SymbolSelected"), (std::vector<std::string>{"A_Mivo: SymbolSelected BHP;ASX;0"}));
 }
 
+TEST_F(RouterFixture, QuoteCacheFindsEntriesIgnoringCaseAcrossGrowth) {
+  Make();
+  TQuoteValues v{};
+  for (int i = 0; i < 5; ++i) v[static_cast<std::size_t>(i)] = 45000 + i;
+  // Enough symbols to grow the entry list and the look-up table several times.
+  for (int i = 0; i < 5000; ++i) {
+    v[4] = 1 + i;
+    router->StoreQuote(Rec("sym" + std::to_string(i), i % 2 ? "asx" : "Nyse"), v);
+  }
+  router->StoreQuote(Rec("AB", "C"), v);
+  EXPECT_EQ(router->QuoteCount(), 5001);
+  TQuoteValues out{};
+  for (int i : {0, 1, 2047, 2048, 4999}) {
+    ASSERT_TRUE(router->GetLatestQuote(Rec("SYM" + std::to_string(i), i % 2 ? "ASX" : "nysE"), out)) << i;
+    EXPECT_EQ(out[4], 1 + i);
+  }
+  // Another occurrence, or the same letters split differently between exchange and symbol, is another security.
+  EXPECT_FALSE(router->GetLatestQuote(Rec("SYM1", "ASX", "Stock", 1), out));
+  EXPECT_FALSE(router->GetLatestQuote(Rec("A", "BC"), out));
+  EXPECT_TRUE(router->GetLatestQuote(Rec("ab", "c"), out));
+  router->ClearQuotes();
+  EXPECT_EQ(router->QuoteCount(), 0);
+  EXPECT_FALSE(router->GetLatestQuote(Rec("SYM1", "ASX"), out));
+}
+
 }  // namespace
 }  // namespace mivo
