@@ -10,6 +10,7 @@
 #include "database/ClientExchangeUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "database/SymbolsOptionTypes.h"
+#include "platform/FileVersion.h"
 #include "platform/Folders.h"
 #include "platform/Modules.h"
 
@@ -338,13 +339,7 @@ int TRemoteDataUnit::GetProvider(const std::string& Name) {
       std::unique_ptr<TDataProvider> provider = agent->CreateProvider();
       if (!provider) throw Exception("no provider");
       AssignEvents(*provider);
-      provider->SetCallback([this](const std::string& key, std::string& value) {
-        const std::string k = key.substr(0, key.find('|'));
-        value.clear();
-        if (k == "DownloadKey") value = Host_.SettingsPath + "Download";
-        // Product names come from version resources, which shared libraries here do not carry.
-        else if (k == "ProductNameFromFile") value.clear();
-      });
+      provider->SetCallback([this](const std::string& key, std::string& value) { QueryValue(key, value); });
       provider->CallVersion = Host_.CallVersion;
       if (provider->Connect(Host_.GetDemandServer ? Host_.GetDemandServer() : Host_.DemandServer)) return Providers_.Add(std::move(provider));
     } catch (...) {
@@ -364,6 +359,21 @@ int TRemoteDataUnit::GetProvider(const std::string& Name) {
     Status("No internet connection");
   }
   return -1;
+}
+
+void TRemoteDataUnit::QueryValue(const std::string& Key, std::string& Value) const {
+  const std::size_t bar = Key.find('|');
+  const std::string name = Key.substr(0, bar);
+  Value.clear();
+  if (name == "DownloadKey") {
+    Value = Host_.SettingsPath + "Download";
+  } else if (name == "ProductNameFromFile" && bar != std::string::npos) {
+    // The product name of the version block the file carries.
+    platform::TFileVersionInfo info;
+    if (platform::ReadFileVersionInfo(Key.substr(bar + 1), info) == platform::fvrNone) return;
+    for (const auto& [k, v] : info.Strings)
+      if (k == "ProductName") Value = v;
+  }
 }
 
 int TRemoteDataUnit::OwnProviderIndex() {
@@ -412,9 +422,7 @@ void TRemoteDataUnit::EditProviderSettings(const std::string& Name) {
   if (!agent) return;
   std::unique_ptr<TDataProvider> provider = agent->CreateProvider();
   if (!provider) return;
-  provider->SetCallback([this](const std::string& key, std::string& value) {
-    value = key.substr(0, key.find('|')) == "DownloadKey" ? Host_.SettingsPath + "Download" : std::string();
-  });
+  provider->SetCallback([this](const std::string& key, std::string& value) { QueryValue(key, value); });
   provider->ShowSettingsDialog();
   provider->SaveSettings();
 }

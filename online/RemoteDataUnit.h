@@ -180,6 +180,8 @@ public:
   void ShowProviderStatus(int Index, const std::string& Exchange);
   void ShowProviderMessage(const std::string& Text, bool Once);
   void NetworkChanged(bool Connected);
+  // The answers of the providers' OnQueryValue: "DownloadKey" and "ProductNameFromFile|file".
+  void QueryValue(const std::string& Key, std::string& Value) const;
 
   // -- quote cache --
   void StoreQuote(const TSymbolRec& Symbol, const TQuoteValues& Values);

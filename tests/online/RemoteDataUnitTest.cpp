@@ -8,6 +8,7 @@
 
 #include "base/MainThreadDispatcher.h"
 #include "online/RemoteDataUnit.h"
+#include "platform/FileVersion.h"
 #include "platform/Modules.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/RecordingObserver.h"
@@ -412,6 +413,16 @@ TEST_F(RouterFixture, ProviderEventsReachTheRouter) {
   p.OnQueryValue("DownloadKey|ignored", value);
   EXPECT_EQ(value, "Software\\MIVO\\Kelvarn\\Download");
   p.OnQueryValue("ProductNameFromFile", value);
+  EXPECT_EQ(value, "");
+  // The product name comes from the version block the named file carries.
+  platform::TFileVersionInfo info;
+  info.Version = {3, 0, 0, 12};
+  info.HasStrings = true;
+  info.Strings = {{"CompanyName", "Mivo"}, {"ProductName", "Orvalis"}};
+  std::ofstream(tmp / "libOrvalis.so", std::ios::binary) << "\x7f" "ELF...." << platform::FileVersionBlock(info) << "tail";
+  p.OnQueryValue("ProductNameFromFile|" + (tmp / "libOrvalis.so").string(), value);
+  EXPECT_EQ(value, "Orvalis");
+  p.OnQueryValue("ProductNameFromFile|" + (tmp / "missing.so").string(), value);
   EXPECT_EQ(value, "");
   p.OnQueryValue("Other", value);
   EXPECT_EQ(value, "");
