@@ -46,6 +46,13 @@ public:
   virtual bool IsSymbolServed(const TSymbolRec& /*Record*/, std::uint8_t /*Periodicity*/) { return false; }
   virtual bool HasProvider(const std::string& /*Name*/) { return false; }
   virtual void EditProviderSettings(const std::string& /*Name*/) {}
+  // An empty first line, then the exchange providers whose filter key holds Filter.
+  virtual std::vector<std::string> FillProviderNames(const std::string& /*Filter*/) const { return {std::string()}; }
+  // One unconnected provider per registered agent, answering through the
+  // router's query callback: the settings window edits and saves these.
+  virtual std::vector<std::unique_ptr<TDataProvider>> CreateSettingsProviders() { return {}; }
+  // The running provider of that name takes its saved settings.
+  virtual void ReloadProviderSettings(const std::string& /*Name*/) {}
   virtual void Shutdown() {}
 
   // Tells the observers that a provider's state changed (kNotifyDataProviderState).

@@ -417,6 +417,21 @@ void TRemoteDataUnit::ReloadProviderSettings(const std::string& Name) {
   if (i >= 0) Providers_.GetItem(i)->ApplySettings();
 }
 
+std::vector<std::unique_ptr<TDataProvider>> TRemoteDataUnit::CreateSettingsProviders() {
+  std::vector<std::unique_ptr<TDataProvider>> out;
+  for (TDataProviderAgent* agent : DataProviderAgents()) {
+    try {
+      std::unique_ptr<TDataProvider> provider = agent->CreateProvider();
+      if (!provider) continue;
+      provider->SetCallback([this](const std::string& key, std::string& value) { QueryValue(key, value); });
+      out.push_back(std::move(provider));
+    } catch (...) {
+      // A provider that cannot be made has no settings to show.
+    }
+  }
+  return out;
+}
+
 void TRemoteDataUnit::EditProviderSettings(const std::string& Name) {
   TDataProviderAgent* agent = FindDataProviderAgent(Name);
   if (!agent) return;

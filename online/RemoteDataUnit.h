@@ -171,8 +171,9 @@ public:
   int OwnProviderIndex();
   int ProviderIndexForExchange(const std::string& Exchange);
   bool IsProviderRegistered(const std::string& Name) const;
-  std::vector<std::string> FillProviderNames(const std::string& Filter) const;
-  void ReloadProviderSettings(const std::string& Name);
+  std::vector<std::string> FillProviderNames(const std::string& Filter) const override;
+  void ReloadProviderSettings(const std::string& Name) override;
+  std::vector<std::unique_ptr<TDataProvider>> CreateSettingsProviders() override;
   TDataProvider* Provider(int Index) const { return Providers_.GetItem(Index); }
   const TDataProviderList& Providers() const { return Providers_; }
   static bool IsOwnProviderRequest(const TSymbolRec& Symbol, std::int32_t Flags);

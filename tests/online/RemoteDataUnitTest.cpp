@@ -665,7 +665,8 @@ TEST_F(RouterFixture, ProviderPictureSettingsSevenDayDataAndSelection) {
   // Opening the settings unblocks the name, so the next look-up tries (and tells) again.
   EXPECT_TRUE(router->GetProviderSettings("NOPE").empty());
   EXPECT_EQ(dialogs.shown.size(), 2u);
-  EXPECT_EQ(router->GetProviderSettings("MIVO"), (std::vector<std::string>{"Login: tester"}));
+  EXPECT_EQ(router->GetProviderSettings("MIVO"),
+            (std::vector<std::string>{"Action=Change Login", "Display=Login: tester", "Display=Server: test"}));
   EXPECT_TRUE(router->HasSevenDayData("ASX"));
   EXPECT_FALSE(router->HasSevenDayData("LSE"));
   router->Provider(router->OwnProviderIndex())->Active = false;

@@ -40,7 +40,7 @@ public:
   explicit TRecordingProvider(const std::string& name) : TDataProvider(name) {
     Image = kPicture;
     SevenDayData = true;
-    SettingsLines = {"Login: tester"};
+    SettingsLines = {"Action=Change Login", "Display=Login: tester", "Display=Server: test"};
     Log("provider created");
   }
   ~TRecordingProvider() override { Log("provider freed"); }
