@@ -62,3 +62,11 @@ mivo_test(test_online_remotedata SOURCES RemoteDataUnitTest.cpp LIBS mivo_online
 target_compile_definitions(test_online_remotedata PRIVATE
   MIVO_TEST_DATAPROVIDER_DIR="${MIVO_TEST_DATAPROVIDER_DIR}")
 add_dependencies(test_online_remotedata ${_mivo_dataprovider_plugins})
+
+# The providers in the settings window of a main frame whose router loaded the test plug-ins.
+mivo_test(test_online_provider_settings QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp ProviderSettingsWindowTest.cpp
+  LIBS mivo_shell_forms mivo_setup_forms mivo_online Qt6::Widgets)
+target_compile_definitions(test_online_provider_settings PRIVATE
+  MIVO_TEST_DATAPROVIDER_DIR="${MIVO_TEST_DATAPROVIDER_DIR}")
+add_dependencies(test_online_provider_settings ${_mivo_dataprovider_plugins} Gravelle)

@@ -1,0 +1,139 @@
+// The data providers as the user meets them: a main frame whose router loaded
+// the test plug-ins, File > Settings, the "Data Providers" page.
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "core/DataFormatLoader.h"
+#include "online/RemoteDataUnit.h"
+#include "settings/MIVOKelvarnSettings.h"
+#include "setup/forms/ApplicationOptionsForm.h"
+#include "shell/forms/MainCommands.h"
+#include "tests/shell/ShellFormsFixture.h"
+
+namespace mivo::test {
+namespace {
+
+class TOnline : public INetworkWatcher {
+public:
+  bool Connected() const override { return true; }
+};
+
+class ProviderSettingsTest : public MainFrameTest {
+protected:
+  // OK asks for a price database: one of the program's own format.
+  static void SetUpTestSuite() { LoadDataFormats(BinaryDir() / "MivoDesk"); }
+  static void TearDownTestSuite() {
+    FreeKelvarnSettings();
+    UnloadDataFormats();
+  }
+  void SetUp() override {
+    FreeKelvarnSettings();
+    std::vector<std::unique_ptr<TMIVODatabase>> list;
+    auto db = std::make_unique<TMIVODatabase>();
+    db->FormatName = "MIVO Int";
+    db->Location = (log / "prices").string();
+    db->Include = {"Stock"};
+    list.push_back(std::move(db));
+    KelvarnSettings()->SetDatabases(list);
+    setenv("MIVO_TEST_PROVIDER_LOG", (log / "calls.log").c_str(), 1);
+    FreeRemoteData();
+    previous = SetRemoteDataFactory([] {
+      TRemoteDataHost host;
+      host.SettingsPath = "Software\\MIVO\\Test\\";
+      return std::make_unique<TRemoteDataUnit>(MIVO_TEST_DATAPROVIDER_DIR, TVersion{}, host,
+                                               std::make_unique<TOnline>());
+    });
+    // The frame's creation is the router's first use: the plug-ins load then.
+    MainFrameTest::SetUp();
+  }
+  void TearDown() override {
+    MainFrameTest::TearDown();
+    TGlobalFunctions::ResetDefaultDatabase();
+    FreeKelvarnSettings();
+    FreeRemoteData();
+    SetRemoteDataFactory(previous);
+    unsetenv("MIVO_TEST_PROVIDER_LOG");
+  }
+  TRemoteDataUnit& Router() { return static_cast<TRemoteDataUnit&>(*RemoteData()); }
+  std::vector<std::string> Calls(const std::string& part) {
+    std::ifstream in(log / "calls.log");
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);)
+      if (l.find(part) != std::string::npos) out.push_back(l);
+    return out;
+  }
+  // File > Settings; Act gets the window once it shows and must end it.
+  void Settings(const std::function<void(TfrmApplicationOptions&)>& Act) {
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* w = qobject_cast<TfrmApplicationOptions*>(QApplication::activeModalWidget());
+      if (!w || !w->isVisible() || seen) return;
+      seen = true;
+      Act(*w);
+      if (w->isVisible()) {
+        std::string shown;
+        for (const TDialogRequest& r : dialogs.shown) shown += r.text + "; ";
+        ADD_FAILURE() << "the settings window is still open after: " << shown;
+        w->reject();
+      }
+    });
+    poll.start(10);
+    frame->Commands()->Execute("mitmFileSettings");
+    Drain();
+    EXPECT_TRUE(seen);
+  }
+  static std::vector<std::string> Items(QListWidget* list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
+    return out;
+  }
+
+  TempDir log;
+  TRemoteDataFactory previous;
+};
+
+TEST_F(ProviderSettingsTest, TheDataProvidersPageListsEditsAndSavesTheLoadedProviders) {
+  // A provider already at work takes the saved settings on OK.
+  ASSERT_EQ(Router().GetProvider("MIVO"), 0);
+  Settings([&](TfrmApplicationOptions& w) {
+    auto* providers = w.findChild<QListWidget*>("lstProviders");
+    auto* settings = w.findChild<QListWidget*>("lstProviderSettings");
+    auto* edit = w.findChild<QPushButton*>("btnProviderEdit");
+    ASSERT_TRUE(providers && settings && edit);
+    EXPECT_EQ(w.pgcOptions->tabText(w.pgcOptions->currentIndex()), "Data Providers");
+    // One line per registered agent, twins included; the note about none is hidden.
+    EXPECT_EQ(Items(providers), (std::vector<std::string>{"MIVO", "TWIN", "TWIN"}));
+    EXPECT_FALSE(w.findChild<QLabel*>("lblNoProviders")->isVisibleTo(&w));
+    EXPECT_EQ(providers->currentRow(), 0);
+    EXPECT_EQ(Items(settings), (std::vector<std::string>{"Login: tester", "Server: test"}));
+    EXPECT_EQ(edit->text(), "&Change Login");
+    EXPECT_TRUE(edit->isEnabled());
+    const QString file = QString::fromStdString((log / "provider-settings.png").string());
+    w.grab().save(file);
+    KeepPicture(log / "provider-settings.png", "provider-settings.png");
+    edit->click();
+    EXPECT_EQ(Calls("ShowSettingsDialog"),
+              (std::vector<std::string>{"A_Mivo: ShowSettingsDialog Software\\MIVO\\Test\\Download"}));
+    providers->setCurrentRow(2);
+    edit->click();
+    EXPECT_EQ(Calls("ShowSettingsDialog").back(), "E_Twin2: ShowSettingsDialog Software\\MIVO\\Test\\Download");
+    w.btnOK->click();
+  });
+  EXPECT_EQ(Calls("SaveSettings"),
+            (std::vector<std::string>{"A_Mivo: SaveSettings", "D_Twin1: SaveSettings", "E_Twin2: SaveSettings"}));
+  EXPECT_EQ(Calls("ApplySettings"), (std::vector<std::string>{"A_Mivo: ApplySettings"}));
+  // The window's own providers went with it; the router's one stays.
+  EXPECT_EQ(Calls("provider freed").size(), 3u);
+}
+
+}  // namespace
+}  // namespace mivo::test
