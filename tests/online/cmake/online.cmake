@@ -70,3 +70,11 @@ mivo_test(test_online_provider_settings QT
 target_compile_definitions(test_online_provider_settings PRIVATE
   MIVO_TEST_DATAPROVIDER_DIR="${MIVO_TEST_DATAPROVIDER_DIR}")
 add_dependencies(test_online_provider_settings ${_mivo_dataprovider_plugins} Gravelle)
+
+# MivoDesk itself with the test provider beside it.
+mivo_test(test_online_provider_program TIMEOUT 300
+  SOURCES ProviderProgramTest.cpp
+  LIBS mivo_platform)
+target_compile_definitions(test_online_provider_program PRIVATE MIVO_PROGRAM_FILE="$<TARGET_FILE:MivoDesk>"
+  MIVO_TEST_DATAPROVIDER_DIR="${MIVO_TEST_DATAPROVIDER_DIR}")
+add_dependencies(test_online_provider_program MivoDesk ${_mivo_dataprovider_plugins})
