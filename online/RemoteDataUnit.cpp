@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <type_traits>
 
 #include "base/Dialogs.h"
 #include "base/Exception.h"
+#include "base/MainThreadDispatcher.h"
 #include "base/Formatting.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
@@ -200,6 +202,41 @@ bool SameQuoteSymbol(const TSymbolRec& a, const TSymbolRec& b) {
   return a.Occurrence == b.Occurrence && SameText(a.Symbol, b.Symbol) && SameText(a.Exchange, b.Exchange);
 }
 bool HasText(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// A handler whose step fails ends quietly: the provider must not see the host's errors.
+template <class F, class R>
+R Guard(F&& f, R fallback) {
+  try {
+    return f();
+  } catch (...) {
+    return fallback;
+  }
+}
+template <class F>
+void GuardVoid(F&& f) {
+  try {
+    f();
+  } catch (...) {
+  }
+}
+
+// A provider that fires from one of its own threads still reaches the
+// router on the main thread: the call waits there until it has run.
+template <class R, class... A>
+void KeepOnMainThread(std::function<R(A...)>& handler) {
+  if (!handler) return;
+  handler = [f = std::move(handler)](A... args) -> R {
+    TMainThreadDispatcher& main = TMainThreadDispatcher::Instance();
+    if (main.IsMainThread()) return f(std::forward<A>(args)...);
+    if constexpr (std::is_void_v<R>) {
+      main.Synchronize([&] { f(std::forward<A>(args)...); });
+    } else {
+      R result{};
+      main.Synchronize([&] { result = f(std::forward<A>(args)...); });
+      return result;
+    }
+  };
+}
 }  // namespace
 
 TRemoteDataUnit::TRemoteDataUnit(fs::path Folder, const TVersion& HostVersion, TRemoteDataHost Host,
@@ -339,7 +376,9 @@ int TRemoteDataUnit::GetProvider(const std::string& Name) {
       std::unique_ptr<TDataProvider> provider = agent->CreateProvider();
       if (!provider) throw Exception("no provider");
       AssignEvents(*provider);
-      provider->SetCallback([this](const std::string& key, std::string& value) { QueryValue(key, value); });
+      TDataProvider::TQueryCallback query = [this](const std::string& key, std::string& value) { QueryValue(key, value); };
+      KeepOnMainThread(query);
+      provider->SetCallback(std::move(query));
       provider->CallVersion = Host_.CallVersion;
       if (provider->Connect(Host_.GetDemandServer ? Host_.GetDemandServer() : Host_.DemandServer)) return Providers_.Add(std::move(provider));
     } catch (...) {
@@ -618,24 +657,6 @@ void TRemoteDataUnit::RequestDone(std::int32_t Code, const std::string& Key) {
   if (Host_.NotifyWindows) Host_.NotifyWindows(Code, Key);
 }
 
-namespace {
-// A handler whose step fails ends quietly: the provider must not see the host's errors.
-template <class F, class R>
-R Guard(F&& f, R fallback) {
-  try {
-    return f();
-  } catch (...) {
-    return fallback;
-  }
-}
-template <class F>
-void GuardVoid(F&& f) {
-  try {
-    f();
-  } catch (...) {
-  }
-}
-}  // namespace
 
 void TRemoteDataUnit::AssignEvents(TDataProvider& p) {
   p.OnMapSymbol = [this](const std::string& provider, const TSymbolRec& s, TSymbolRec& mapped) {
@@ -721,6 +742,31 @@ void TRemoteDataUnit::AssignEvents(TDataProvider& p) {
                             const std::string&) {
     if (Host_.StreetEvents) GuardVoid([&] { Host_.StreetEvents(s, events); });
   };
+  KeepOnMainThread(p.OnMapSymbol);
+  KeepOnMainThread(p.OnGetTickHistoryLength);
+  KeepOnMainThread(p.OnGetMinuteHistoryLength);
+  KeepOnMainThread(p.OnGetExchanges);
+  KeepOnMainThread(p.OnGetFieldLayout);
+  KeepOnMainThread(p.OnGetFutureRoot);
+  KeepOnMainThread(p.OnGetHistoryLength);
+  KeepOnMainThread(p.OnGetProxyPort);
+  KeepOnMainThread(p.OnNextSequenceNumber);
+  KeepOnMainThread(p.OnNotify);
+  KeepOnMainThread(p.OnBroadcast);
+  KeepOnMainThread(p.OnStoreSymbol);
+  KeepOnMainThread(p.OnStoreWarrant);
+  KeepOnMainThread(p.OnRequestStarted);
+  KeepOnMainThread(p.OnRequestFinished);
+  KeepOnMainThread(p.OnQuote);
+  KeepOnMainThread(p.OnStatusText);
+  KeepOnMainThread(p.OnIsSymbolKnown);
+  KeepOnMainThread(p.OnGetSymbolTreeInfo);
+  KeepOnMainThread(p.OnRequestDone);
+  KeepOnMainThread(p.OnPriceData);
+  KeepOnMainThread(p.OnFundamentalHistory);
+  KeepOnMainThread(p.OnStockSplits);
+  KeepOnMainThread(p.OnFundamentalScript);
+  KeepOnMainThread(p.OnStreetEvents);
 }
 
 // --- own-provider requests, messages -------------------------------------------

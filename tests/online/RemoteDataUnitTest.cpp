@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -699,6 +702,48 @@ TEST_F(RouterFixture, QuoteCacheFindsEntriesIgnoringCaseAcrossGrowth) {
   router->ClearQuotes();
   EXPECT_EQ(router->QuoteCount(), 0);
   EXPECT_FALSE(router->GetLatestQuote(Rec("SYM1", "ASX"), out));
+}
+
+TEST_F(RouterFixture, EventsFiredOnAProviderThreadRunOnTheMainThread) {
+  TMainThreadDispatcher& dispatcher = TMainThreadDispatcher::Instance();
+  dispatcher.SetMainThread(std::this_thread::get_id());
+  std::vector<std::thread::id> threads;
+  customise = [&](TRemoteDataHost& host) {
+    host.NotifyWindows = [&](std::int32_t code, const std::string&) {
+      if (code == 60) threads.push_back(std::this_thread::get_id());
+    };
+    host.HistoryLength = [&] {
+      threads.push_back(std::this_thread::get_id());
+      return 24;
+    };
+  };
+  Make();
+  ASSERT_EQ(router->GetProvider("MIVO"), 0);
+  TDataProvider& p = *router->Provider(0);
+  TQuoteValues v{};
+  for (int i = 0; i < 5; ++i) v[static_cast<std::size_t>(i)] = 45000 + i;
+  std::atomic<bool> done{false};
+  std::int32_t length = 0;
+  std::string key;
+  std::thread worker([&] {
+    p.OnQuote(nullptr, Rec("BHP", "ASX"), v);
+    p.OnRequestDone(nullptr, 60, "BHP;ASX;0");
+    length = p.HistoryLength();
+    p.OnQueryValue("DownloadKey", key);
+    done = true;
+  });
+  // The main thread serves the worker's calls as its event loop would.
+  while (!done) {
+    dispatcher.ProcessPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  worker.join();
+  EXPECT_EQ(length, 24);
+  EXPECT_EQ(key, "Software\\MIVO\\Kelvarn\\Download");
+  EXPECT_EQ(threads, (std::vector<std::thread::id>{std::this_thread::get_id(), std::this_thread::get_id()}));
+  TQuoteValues out{};
+  EXPECT_TRUE(router->GetLatestQuote(Rec("BHP", "ASX"), out));
+  EXPECT_EQ(out[4], 45004);
 }
 
 }  // namespace
