@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "base/MainThreadDispatcher.h"
 #include "online/RemoteDataUnit.h"
@@ -95,6 +96,14 @@ protected:
     // A library the system keeps mapped keeps its settings: start every test from the defaults.
     for (TDataProviderAgent* a : DataProviderAgents()) Setup(a->Name, true, true, 0);
     return *router;
+  }
+  // The router with its "MIVO" provider connected.
+  TDataProvider& MakeWithMivo() {
+    Make();
+    EXPECT_EQ(router->GetProvider("MIVO"), 0);
+    TDataProvider* p = router->Provider(0);
+    if (!p) throw std::runtime_error("MIVO did not connect");
+    return *p;
   }
   // Steers the provider of the named agent.
   void Setup(const std::string& agent, bool connect, bool request, std::uint16_t unsupported, bool has = false) {
@@ -394,9 +403,7 @@ TEST_F(RouterFixture, QuoteMergeCacheAndShutdown) {
 }
 
 TEST_F(RouterFixture, ProviderEventsReachTheRouter) {
-  Make();
-  ASSERT_EQ(router->GetProvider("MIVO"), 0);
-  TDataProvider& p = *router->Provider(0);
+  TDataProvider& p = MakeWithMivo();
   test::RecordingObserver observer;
   router->Attach(&observer);
   p.OnRequestDone(nullptr, 65, "BHP;ASX;0");
@@ -584,9 +591,7 @@ TEST_F(RouterFixture, ProviderQuestionsAndDataGoToTheHost) {
       seen.push_back("log " + std::to_string(kind) + " " + std::to_string(r.SequenceNo));
     };
   };
-  Make();
-  ASSERT_EQ(router->GetProvider("MIVO"), 0);
-  TDataProvider& p = *router->Provider(0);
+  TDataProvider& p = MakeWithMivo();
   EXPECT_EQ(p.OnGetTickHistoryLength(), 5);
   EXPECT_EQ(p.OnGetMinuteHistoryLength(), 20);
   EXPECT_EQ(p.HistoryLength(), 24);
@@ -633,9 +638,7 @@ TEST_F(RouterFixture, ProviderQuestionsAndDataGoToTheHost) {
 }
 
 TEST_F(RouterFixture, WithoutASymbolsDatabaseTheProvidersGetNoAnswers) {
-  Make();
-  ASSERT_EQ(router->GetProvider("MIVO"), 0);
-  TDataProvider& p = *router->Provider(0);
+  TDataProvider& p = MakeWithMivo();
   EXPECT_EQ(p.OnGetTickHistoryLength(), 2);
   EXPECT_EQ(p.OnGetMinuteHistoryLength(), 10);
   EXPECT_EQ(p.OnGetProxyPort(), 0);
@@ -717,9 +720,7 @@ TEST_F(RouterFixture, EventsFiredOnAProviderThreadRunOnTheMainThread) {
       return 24;
     };
   };
-  Make();
-  ASSERT_EQ(router->GetProvider("MIVO"), 0);
-  TDataProvider& p = *router->Provider(0);
+  TDataProvider& p = MakeWithMivo();
   TQuoteValues v{};
   for (int i = 0; i < 5; ++i) v[static_cast<std::size_t>(i)] = 45000 + i;
   std::atomic<bool> done{false};
