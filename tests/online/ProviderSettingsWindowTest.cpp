@@ -15,6 +15,7 @@
 #include "online/RemoteDataUnit.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "setup/forms/ApplicationOptionsForm.h"
+#include "shell/forms/RemoteDataHost.h"
 #include "shell/forms/MainCommands.h"
 #include "tests/shell/ShellFormsFixture.h"
 
@@ -45,10 +46,8 @@ protected:
     KelvarnSettings()->SetDatabases(list);
     setenv("MIVO_TEST_PROVIDER_LOG", (log / "calls.log").c_str(), 1);
     FreeRemoteData();
-    previous = SetRemoteDataFactory([] {
-      TRemoteDataHost host;
-      host.SettingsPath = "Software\\MIVO\\Test\\";
-      return std::make_unique<TRemoteDataUnit>(MIVO_TEST_DATAPROVIDER_DIR, TVersion{}, host,
+    previous = SetRemoteDataFactory([this] {
+      return std::make_unique<TRemoteDataUnit>(MIVO_TEST_DATAPROVIDER_DIR, TVersion{}, Host(),
                                                std::make_unique<TOnline>());
     });
     // The frame's creation is the router's first use: the plug-ins load then.
@@ -61,6 +60,11 @@ protected:
     FreeRemoteData();
     SetRemoteDataFactory(previous);
     unsetenv("MIVO_TEST_PROVIDER_LOG");
+  }
+  virtual TRemoteDataHost Host() {
+    TRemoteDataHost host;
+    host.SettingsPath = "Software\\MIVO\\Test\\";
+    return host;
   }
   TRemoteDataUnit& Router() { return static_cast<TRemoteDataUnit&>(*RemoteData()); }
   std::vector<std::string> Calls(const std::string& part) {
@@ -133,6 +137,45 @@ TEST_F(ProviderSettingsTest, TheDataProvidersPageListsEditsAndSavesTheLoadedProv
   EXPECT_EQ(Calls("ApplySettings"), (std::vector<std::string>{"A_Mivo: ApplySettings"}));
   // The window's own providers went with it; the router's one stays.
   EXPECT_EQ(Calls("provider freed").size(), 3u);
+}
+
+// The router as the program makes it: the frame's status bar, its windows and its request log.
+class ProgramHostTest : public ProviderSettingsTest {
+protected:
+  TRemoteDataHost Host() override { return MakeProgramRemoteDataHost(); }
+};
+
+TEST_F(ProgramHostTest, ProviderEventsReachTheFramesStatusBarWindowsAndRequestLog) {
+  ASSERT_EQ(Router().GetProvider("MIVO"), 0);
+  TDataProvider& p = *Router().Provider(0);
+  TTestWindow* chart = Open("BHP chart");
+  p.OnStatusText(nullptr, "MIVO: Unsupported periodicity Weekly", "BHP;ASX;0");
+  EXPECT_EQ(frame->StatusPanel(1)->text().toStdString().rfind("MIVO: Unsupported periodicity Weekly ", 0), 0u);
+  p.OnRequestDone(nullptr, 65, "BHP;ASX;0");
+  using Update = std::pair<std::int32_t, std::string>;
+  EXPECT_EQ(chart->updates, (std::vector<Update>{{230, "MIVO: Unsupported periodicity Weekly|BHP;ASX;0"},
+                                                 {65, "BHP;ASX;0"}}));
+  // The settings the providers ask for are the program's.
+  EXPECT_EQ(p.OnGetTickHistoryLength(), KelvarnSettings()->ReadRequestTick());
+  EXPECT_EQ(p.HistoryLength(), 36);
+  const std::int32_t next = p.NextSequence();
+  EXPECT_EQ(p.NextSequence(), next + 1);
+  std::string key;
+  p.OnQueryValue("DownloadKey", key);
+  EXPECT_EQ(key, KelvarnSettings()->BaseKey() + "Download");
+  // A request's start and end reach the remote-action log with its text and category.
+  TSymbolRec bhp;
+  bhp.Symbol = "BHP";
+  bhp.Exchange = "ASX";
+  bhp.Instrument = "Stock";
+  TRequest request(next + 1, 0, 0, 3, nullptr, bhp);
+  p.NotifyRequestStarted(request);
+  TRequestLogList* log = frame->RequestLog()->Entries();
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(log->CurrentText(), "[Data] BHP (Daily) on ASX");
+  request.Status = rsEndedWithData;
+  p.OnRequestFinished(nullptr, request);
+  EXPECT_EQ(log->CurrentText(), "Complete");
 }
 
 }  // namespace
