@@ -78,3 +78,9 @@ mivo_test(test_online_provider_program TIMEOUT 300
 target_compile_definitions(test_online_provider_program PRIVATE MIVO_PROGRAM_FILE="$<TARGET_FILE:MivoDesk>"
   MIVO_TEST_DATAPROVIDER_DIR="${MIVO_TEST_DATAPROVIDER_DIR}")
 add_dependencies(test_online_provider_program MivoDesk ${_mivo_dataprovider_plugins})
+
+# The quote cache against the program's real price database.
+mivo_test(test_online_quote_store QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp QuoteStoreTest.cpp
+  LIBS mivo_shell_forms mivo_shell mivo_online mivo_database)
+add_dependencies(test_online_quote_store Gravelle)
