@@ -53,6 +53,35 @@ public:
   virtual std::vector<std::unique_ptr<TDataProvider>> CreateSettingsProviders() { return {}; }
   // The running provider of that name takes its saved settings.
   virtual void ReloadProviderSettings(const std::string& /*Name*/) {}
+  // The provider's settings summary (name=value lines); empty without the provider.
+  virtual std::vector<std::string> GetProviderSettings(const std::string& /*Name*/) { return {}; }
+  // The picture of an active provider, nullptr without one.
+  virtual const void* GetProviderImage(const std::string& /*Name*/) { return nullptr; }
+  virtual const void* GetOwnProviderImage() { return nullptr; }
+  virtual bool HasSevenDayData(const std::string& /*Exchange*/) { return false; }
+
+  // Requests only the own provider serves.
+  virtual void RequestFundamentalHistory(const TSymbolRec& /*Symbol*/) {}
+  virtual void RequestFundamentals(const TSymbolRec& /*Symbol*/, std::int32_t /*StartDate*/,
+                                   std::int32_t /*MonthsBack*/, std::int32_t /*CallType*/) {}
+  virtual void RequestFundamentalData(const TSymbolRec& /*Symbol*/, std::int32_t /*CallType*/) {}
+  virtual void RequestStockSplits(const TSymbolRec& /*Symbol*/, TDateTime /*FromDate*/) {}
+  virtual void RequestChartFundamentals(const TSymbolRec& /*Symbol*/, std::int32_t /*StartDate*/,
+                                        std::int32_t /*Extra*/, std::int32_t /*MonthsBack*/) {}
+  virtual void RequestValueCalculatorData(const TSymbolRec& /*Symbol*/) {}
+  virtual bool RequestOptionChain(const TSymbolRec& /*Symbol*/, std::int32_t /*Date*/) { return false; }
+  // An option, or its underlying when the option is not known locally (portfolio).
+  virtual bool RequestDataEx(const TSymbolRec& /*Symbol*/, const TSymbolRec& /*Underlying*/, bool /*UseUnderlying*/,
+                             std::uint8_t /*Periodicity*/, std::int32_t /*Flags*/, IObserver* /*Listener*/,
+                             TDateTime /*Date*/) {
+    return false;
+  }
+  virtual void NotifySymbolSelected(const TSymbolRec& /*Symbol*/, const std::string& /*ProviderName*/ = {}) {}
+  // The information boxes of a request that ended without data.
+  virtual void ShowNoData(const TSymbolRec& /*Symbol*/, std::int32_t /*Flags*/) {}
+  virtual void ShowNoOptions(const TSymbolRec& /*Symbol*/) {}
+  virtual void ShowNoWarrants(const TSymbolRec& /*Symbol*/) {}
+  virtual void ClearQuotes() {}
   virtual void Shutdown() {}
 
   // Tells the observers that a provider's state changed (kNotifyDataProviderState).

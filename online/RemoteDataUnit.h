@@ -138,35 +138,37 @@ public:
   void Shutdown() override;
 
   // -- requests only the own provider serves (each records its use) --
-  void RequestFundamentalHistory(const TSymbolRec& Symbol);
+  void RequestFundamentalHistory(const TSymbolRec& Symbol) override;
   void RequestFundamentals(const TSymbolRec& Symbol, std::int32_t StartDate, std::int32_t MonthsBack,
-                           std::int32_t CallType);
-  void RequestFundamentalData(const TSymbolRec& Symbol, std::int32_t CallType);
-  void RequestStockSplits(const TSymbolRec& Symbol, TDateTime FromDate);
+                           std::int32_t CallType) override;
+  void RequestFundamentalData(const TSymbolRec& Symbol, std::int32_t CallType) override;
+  void RequestStockSplits(const TSymbolRec& Symbol, TDateTime FromDate) override;
   void RequestChartFundamentals(const TSymbolRec& Symbol, std::int32_t StartDate, std::int32_t Extra,
-                                std::int32_t MonthsBack);
-  void RequestValueCalculatorData(const TSymbolRec& Symbol);
-  bool RequestOptionChain(const TSymbolRec& Symbol, std::int32_t Date);
+                                std::int32_t MonthsBack) override;
+  void RequestValueCalculatorData(const TSymbolRec& Symbol) override;
+  bool RequestOptionChain(const TSymbolRec& Symbol, std::int32_t Date) override;
   // An option through its exchange's provider, or its underlying when the
   // option is not known locally (portfolio).
   bool RequestDataEx(const TSymbolRec& Symbol, const TSymbolRec& Underlying, bool UseUnderlying,
-                     std::uint8_t Periodicity, std::int32_t Flags, IObserver* Listener, TDateTime Date);
-  void NotifySymbolSelected(const TSymbolRec& Symbol, const std::string& ProviderName = {});
+                     std::uint8_t Periodicity, std::int32_t Flags, IObserver* Listener, TDateTime Date) override;
+  void NotifySymbolSelected(const TSymbolRec& Symbol, const std::string& ProviderName = {}) override;
 
   // -- messages --
-  void ShowNoData(const TSymbolRec& Symbol, std::int32_t Flags);
-  void ShowNoOptions(const TSymbolRec& Symbol);
-  void ShowNoWarrants(const TSymbolRec& Symbol);
+  void ShowNoData(const TSymbolRec& Symbol, std::int32_t Flags) override;
+  void ShowNoOptions(const TSymbolRec& Symbol) override;
+  void ShowNoWarrants(const TSymbolRec& Symbol) override;
+  using TRemoteData::ShowNoOptions;
+  using TRemoteData::ShowNoWarrants;
   void ShowNoOptions(const std::string& Key);
   void ShowNoWarrants(const std::string& Key);
 
   // -- providers --
   // The picture of an active provider; nullptr when missing, inactive or on error.
-  const void* GetProviderImage(const std::string& Name);
-  const void* GetOwnProviderImage() { return GetProviderImage(kOwnProvider); }
+  const void* GetProviderImage(const std::string& Name) override;
+  const void* GetOwnProviderImage() override { return GetProviderImage(kOwnProvider); }
   // Unblocks the name, then the provider's settings summary (empty without one).
-  std::vector<std::string> GetProviderSettings(const std::string& Name);
-  bool HasSevenDayData(const std::string& Exchange);
+  std::vector<std::string> GetProviderSettings(const std::string& Name) override;
+  bool HasSevenDayData(const std::string& Exchange) override;
   int GetProvider(const std::string& Name);
   int OwnProviderIndex();
   int ProviderIndexForExchange(const std::string& Exchange);
@@ -186,7 +188,7 @@ public:
 
   // -- quote cache --
   void StoreQuote(const TSymbolRec& Symbol, const TQuoteValues& Values);
-  void ClearQuotes();
+  void ClearQuotes() override;
   int QuoteCount() const { return static_cast<int>(Quotes_.size()); }
 
   int OnlineState = 0;  // 0 offline, 1 online, 2 offline and told
