@@ -13,6 +13,7 @@
 
 #include "core/DataFormatLoader.h"
 #include "online/RemoteDataUnit.h"
+#include "platform/Registry.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "setup/forms/ApplicationOptionsForm.h"
 #include "shell/forms/RemoteDataHost.h"
@@ -176,6 +177,27 @@ TEST_F(ProgramHostTest, ProviderEventsReachTheFramesStatusBarWindowsAndRequestLo
   request.Status = rsEndedWithData;
   p.OnRequestFinished(nullptr, request);
   EXPECT_EQ(log->CurrentText(), "Complete");
+}
+
+TEST_F(ProgramHostTest, TheOfflineNoticeCanBeSilencedForGood) {
+  platform::TRegistry reg(KelvarnSettings()->Registry().Hive());
+  reg.DeleteKey("\\" + KelvarnSettings()->BaseKey() + "Dialogs");
+  Router().NetworkChanged(false);
+  EXPECT_EQ(frame->StatusPanel(1)->text().toStdString().rfind("Internet Disconnected ", 0), 0u);
+  dialogs.Answer(mrOk, "1");  // the box ticked
+  EXPECT_EQ(Router().GetProvider("MIVO"), -1);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text,
+            "Please connect to the internet before attempting to\ruse streaming data or data on demand.");
+  EXPECT_EQ(frame->StatusPanel(1)->text().toStdString().rfind("No internet connection ", 0), 0u);
+  EXPECT_EQ(Router().GetProvider("MIVO"), -1);  // told once
+  // Offline again later: the ticked box keeps the notice away.
+  Router().NetworkChanged(true);
+  Router().NetworkChanged(false);
+  EXPECT_EQ(Router().GetProvider("MIVO"), -1);
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  ASSERT_TRUE(reg.OpenKeyReadOnly("\\" + KelvarnSettings()->BaseKey() + "Dialogs"));
+  EXPECT_TRUE(reg.ReadBool("NoInternetConnection"));
 }
 
 }  // namespace
