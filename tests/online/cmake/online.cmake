@@ -79,8 +79,10 @@ target_compile_definitions(test_online_provider_program PRIVATE MIVO_PROGRAM_FIL
   MIVO_TEST_DATAPROVIDER_DIR="${MIVO_TEST_DATAPROVIDER_DIR}")
 add_dependencies(test_online_provider_program MivoDesk ${_mivo_dataprovider_plugins})
 
-# The quote cache against the program's real price database.
-mivo_test(test_online_quote_store QT
-  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp QuoteStoreTest.cpp
+# The router against the program's real symbols and price databases.
+mivo_test(test_online_router_databases QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp RouterDatabasesTest.cpp
   LIBS mivo_shell_forms mivo_shell mivo_online mivo_database)
-add_dependencies(test_online_quote_store Gravelle)
+target_compile_definitions(test_online_router_databases PRIVATE
+  MIVO_TEST_DATAPROVIDER_DIR="${MIVO_TEST_DATAPROVIDER_DIR}")
+add_dependencies(test_online_router_databases Gravelle ${_mivo_dataprovider_plugins})
