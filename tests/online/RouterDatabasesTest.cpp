@@ -24,6 +24,14 @@ protected:
     return std::make_unique<TRemoteDataUnit>(plugins.empty() ? dir.Path() / "no-plugins" : plugins, TVersion{},
                                              MakeProgramRemoteDataHost(), std::make_unique<TOnline>());
   }
+  // Ends the router as the program does, then opens the default database anew.
+  TVKTSecurity* SnapshotAfterShutdown(std::unique_ptr<TRemoteDataUnit>& router, const std::string& symbol) {
+    router->Shutdown();
+    router.reset();
+    TGlobalFunctions::ResetDefaultDatabase();
+    TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+    return db ? db->FindSecurity(Stock(symbol), kPeriodSnapshot) : nullptr;
+  }
   static TSymbolRec Stock(const std::string& symbol) {
     TSymbolRec r = Rec(symbol);
     r.Instrument = "Stock";
@@ -65,13 +73,8 @@ TEST_F(RouterDatabasesTest, ShutdownWritesTheCachedQuotesIntoTheDefaultDatabase)
   q[4] = 21;
   q[8] = 5000;
   router->StoreQuote(Stock("RIO"), q);
-  router->Shutdown();
-  router.reset();
   // A fresh look at the database finds the snapshot security with the quote's bar.
-  TGlobalFunctions::ResetDefaultDatabase();
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
-  ASSERT_NE(db, nullptr);
-  TVKTSecurity* s = db->FindSecurity(Stock("RIO"), kPeriodSnapshot);
+  TVKTSecurity* s = SnapshotAfterShutdown(router, "RIO");
   ASSERT_NE(s, nullptr) << "no snapshot security; messages: " << (messages.empty() ? "" : messages.front());
   EXPECT_EQ(s->GetLastDate(), 45002.5);
   ASSERT_TRUE(s->LocateOnOrBefore(45002.5));
@@ -82,12 +85,7 @@ TEST_F(RouterDatabasesTest, ShutdownWritesTheCachedQuotesIntoTheDefaultDatabase)
   q[0] = 45003.5;
   q[4] = 23;
   router->StoreQuote(Stock("RIO"), q);
-  router->Shutdown();
-  router.reset();
-  TGlobalFunctions::ResetDefaultDatabase();
-  db = TGlobalFunctions::DefaultDatabase(false);
-  ASSERT_NE(db, nullptr);
-  s = db->FindSecurity(Stock("RIO"), kPeriodSnapshot);
+  s = SnapshotAfterShutdown(router, "RIO");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->GetLastDate(), 45003.5);
   ASSERT_TRUE(s->LocateOnOrBefore(45002.5));
@@ -125,13 +123,8 @@ TEST_F(RouterDatabasesTest, AProvidersPricesAndSymbolsGoIntoTheDatabases) {
   ASSERT_TRUE(s->LocateOnOrBefore(45001));
   EXPECT_EQ(s->GetValueByName("Close"), 30);
   // A symbol the provider found goes into the remote symbols table.
-  TSymbolDataEx found;
-  found.Symbol = "RIO";
-  found.Exchange = "ASX";
-  found.Instrument = "Stock";
-  found.Occurrence = 1;
-  found.Description = "Rio Tinto";
-  EXPECT_TRUE(p.OnStoreSymbol(found, false));
+  EXPECT_TRUE(p.OnStoreSymbol(TSymbolDataEx("RIO", "ASX", 1, "Stock", "Rio Tinto"), false));
+  EXPECT_TRUE(symbols->FindRemoteSymbol(Rec("RIO", "ASX", 1)));
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
