@@ -128,5 +128,33 @@ TEST_F(RouterDatabasesTest, AProvidersPricesAndSymbolsGoIntoTheDatabases) {
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+TEST_F(RouterDatabasesTest, MissingDataIsAskedForOnDemandAndATickedAnswerIsStored) {
+  TempDir log;
+  setenv("MIVO_TEST_PROVIDER_LOG", (log / "calls.log").c_str(), 1);
+  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  AddSymbolRow("XYZ", "ASX", "No local data");
+  TExchange* asx = SymbolsDatabase->GetExchanges()->FindByCode("ASX");
+  ASSERT_NE(asx, nullptr);
+  asx->DataProvider = "MIVO";
+  KelvarnSettings()->SetNoDataUpdateType(duAsk);
+  auto router = MakeRouter(MIVO_TEST_DATAPROVIDER_DIR);
+  answer = mrYes;
+  answerValue = "1";  // "Don't ask me this again" ticked
+  TSymbolRec xyz = Rec("XYZ");  // completed from the symbols database
+  bool asked = false;
+  EXPECT_TRUE(router->RequestDataOnDemand(xyz, asked, pdDaily));
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(messages, (std::vector<std::string>{"There is no local data available for XYZ on exchange ASX.\r\r"
+                                                "Would you like to check the remote data servers?"}));
+  EXPECT_EQ(KelvarnSettings()->ReadNoDataUpdateType(), duAuto);
+  EXPECT_NE(ReadFileBytes(log / "calls.log").find("A_Mivo: RequestPeriodHistory XYZ;ASX;1 2\n"), std::string::npos)
+      << ReadFileBytes(log / "calls.log");
+  // From now on the request goes without asking.
+  EXPECT_TRUE(router->RequestDataOnDemand(xyz, asked, pdDaily));
+  EXPECT_EQ(messages.size(), 1u);
+  router.reset();
+  unsetenv("MIVO_TEST_PROVIDER_LOG");
+}
+
 }  // namespace
 }  // namespace mivo::test
