@@ -125,6 +125,10 @@ TEST_F(RouterDatabasesTest, AProvidersPricesAndSymbolsGoIntoTheDatabases) {
   // A symbol the provider found goes into the remote symbols table.
   EXPECT_TRUE(p.OnStoreSymbol(TSymbolDataEx("RIO", "ASX", 1, "Stock", "Rio Tinto"), false));
   EXPECT_TRUE(symbols->FindRemoteSymbol(Rec("RIO", "ASX", 1)));
+  TSymbolDataEx warrant("BHPIZA", "ASX", 1, "Warrant", "BHP instalment");
+  warrant.RootSymbol = "BHP;ASX;1";
+  EXPECT_TRUE(p.OnStoreWarrant(warrant, false));
+  EXPECT_TRUE(symbols->FindRemoteSymbol(Rec("BHPIZA", "ASX", 1)));
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
