@@ -28,7 +28,7 @@ namespace mivo {
 
 void TRequestLogList::Add(std::int32_t Kind, std::int32_t Id, const std::string& Name, const std::string& Source,
                           const std::string& Description, const std::string& Detail, std::uint8_t State,
-                          TDateTime At) {
+                          TDateTime At, const std::string& Category) {
   if (Kind == 2) {
     TRequestLog entry;
     entry.Id = Id;
@@ -37,6 +37,7 @@ void TRequestLogList::Add(std::int32_t Kind, std::int32_t Id, const std::string&
     entry.Description = Description;
     entry.Detail = Detail;
     entry.State = State;
+    entry.Category = Category;
     entry.Started = At;
     for (TRequestLog& e : Items_)
       if (e.Id == Id) {

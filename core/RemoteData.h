@@ -46,6 +46,42 @@ public:
   virtual bool IsSymbolServed(const TSymbolRec& /*Record*/, std::uint8_t /*Periodicity*/) { return false; }
   virtual bool HasProvider(const std::string& /*Name*/) { return false; }
   virtual void EditProviderSettings(const std::string& /*Name*/) {}
+  // An empty first line, then the exchange providers whose filter key holds Filter.
+  virtual std::vector<std::string> FillProviderNames(const std::string& /*Filter*/) const { return {std::string()}; }
+  // One unconnected provider per registered agent, answering through the
+  // router's query callback: the settings window edits and saves these.
+  virtual std::vector<std::unique_ptr<TDataProvider>> CreateSettingsProviders() { return {}; }
+  // The running provider of that name takes its saved settings.
+  virtual void ReloadProviderSettings(const std::string& /*Name*/) {}
+  // The provider's settings summary (name=value lines); empty without the provider.
+  virtual std::vector<std::string> GetProviderSettings(const std::string& /*Name*/) { return {}; }
+  // The picture of an active provider, nullptr without one.
+  virtual const void* GetProviderImage(const std::string& /*Name*/) { return nullptr; }
+  virtual const void* GetOwnProviderImage() { return nullptr; }
+  virtual bool HasSevenDayData(const std::string& /*Exchange*/) { return false; }
+
+  // Requests only the own provider serves.
+  virtual void RequestFundamentalHistory(const TSymbolRec& /*Symbol*/) {}
+  virtual void RequestFundamentals(const TSymbolRec& /*Symbol*/, std::int32_t /*StartDate*/,
+                                   std::int32_t /*MonthsBack*/, std::int32_t /*CallType*/) {}
+  virtual void RequestFundamentalData(const TSymbolRec& /*Symbol*/, std::int32_t /*CallType*/) {}
+  virtual void RequestStockSplits(const TSymbolRec& /*Symbol*/, TDateTime /*FromDate*/) {}
+  virtual void RequestChartFundamentals(const TSymbolRec& /*Symbol*/, std::int32_t /*StartDate*/,
+                                        std::int32_t /*Extra*/, std::int32_t /*MonthsBack*/) {}
+  virtual void RequestValueCalculatorData(const TSymbolRec& /*Symbol*/) {}
+  virtual bool RequestOptionChain(const TSymbolRec& /*Symbol*/, std::int32_t /*Date*/) { return false; }
+  // An option, or its underlying when the option is not known locally (portfolio).
+  virtual bool RequestDataEx(const TSymbolRec& /*Symbol*/, const TSymbolRec& /*Underlying*/, bool /*UseUnderlying*/,
+                             std::uint8_t /*Periodicity*/, std::int32_t /*Flags*/, IObserver* /*Listener*/,
+                             TDateTime /*Date*/) {
+    return false;
+  }
+  virtual void NotifySymbolSelected(const TSymbolRec& /*Symbol*/, const std::string& /*ProviderName*/ = {}) {}
+  // The information boxes of a request that ended without data.
+  virtual void ShowNoData(const TSymbolRec& /*Symbol*/, std::int32_t /*Flags*/) {}
+  virtual void ShowNoOptions(const TSymbolRec& /*Symbol*/) {}
+  virtual void ShowNoWarrants(const TSymbolRec& /*Symbol*/) {}
+  virtual void ClearQuotes() {}
   virtual void Shutdown() {}
 
   // Tells the observers that a provider's state changed (kNotifyDataProviderState).
@@ -77,7 +113,8 @@ public:
   // ends the entry of that id with the state and the texts it brings, and
   // is ignored for an unknown id.
   void Add(std::int32_t Kind, std::int32_t Id, const std::string& Name, const std::string& Source,
-           const std::string& Description, const std::string& Detail, std::uint8_t State, TDateTime At = Now());
+           const std::string& Description, const std::string& Detail, std::uint8_t State, TDateTime At = Now(),
+           const std::string& Category = "Data");
   const std::vector<TRequestLog>& Items() const { return Items_; }
   int Count() const { return static_cast<int>(Items_.size()); }
   int InProgressCount() const;

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <type_traits>
 
 #include "base/Dialogs.h"
 #include "base/Exception.h"
+#include "base/MainThreadDispatcher.h"
 #include "base/Formatting.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "database/SymbolsOptionTypes.h"
+#include "platform/FileVersion.h"
 #include "platform/Folders.h"
 #include "platform/Modules.h"
 
@@ -174,10 +178,65 @@ std::unique_ptr<INetworkWatcher> CreateSystemNetworkWatcher() { return std::make
 // --- the router ------------------------------------------------------------------
 
 namespace {
-std::string QuoteKey(const TSymbolRec& s) {
-  return UpperCase(s.Exchange) + ";" + UpperCase(s.Symbol) + ";" + std::to_string(s.Occurrence);
+constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
+
+std::uint64_t FoldedHash(std::uint64_t h, const std::string& text) {
+  for (char c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    h = (h ^ static_cast<unsigned char>(c)) * kFnvPrime;
+  }
+  // The length ends the part, so "AB"+"C" and "A"+"BC" differ.
+  return (h ^ text.size()) * kFnvPrime;
+}
+
+// Agrees with SameQuoteSymbol: letters folded as UpperCase does, the occurrence as it is.
+std::uint64_t QuoteHash(const TSymbolRec& s) {
+  std::uint64_t h = FoldedHash(FoldedHash(0xcbf29ce484222325ULL, s.Exchange), s.Symbol);
+  h = (h ^ static_cast<std::uint32_t>(s.Occurrence)) * kFnvPrime;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  return h ^ (h >> 33);
+}
+
+bool SameQuoteSymbol(const TSymbolRec& a, const TSymbolRec& b) {
+  return a.Occurrence == b.Occurrence && SameText(a.Symbol, b.Symbol) && SameText(a.Exchange, b.Exchange);
 }
 bool HasText(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// A handler whose step fails ends quietly: the provider must not see the host's errors.
+template <class F, class R>
+R Guard(F&& f, R fallback) {
+  try {
+    return f();
+  } catch (...) {
+    return fallback;
+  }
+}
+template <class F>
+void GuardVoid(F&& f) {
+  try {
+    f();
+  } catch (...) {
+  }
+}
+
+// A provider that fires from one of its own threads still reaches the
+// router on the main thread: the call waits there until it has run.
+template <class R, class... A>
+void KeepOnMainThread(std::function<R(A...)>& handler) {
+  if (!handler) return;
+  handler = [f = std::move(handler)](A... args) -> R {
+    TMainThreadDispatcher& main = TMainThreadDispatcher::Instance();
+    if (main.IsMainThread()) return f(std::forward<A>(args)...);
+    if constexpr (std::is_void_v<R>) {
+      main.Synchronize([&] { f(std::forward<A>(args)...); });
+    } else {
+      R result{};
+      main.Synchronize([&] { result = f(std::forward<A>(args)...); });
+      return result;
+    }
+  };
+}
 }  // namespace
 
 TRemoteDataUnit::TRemoteDataUnit(fs::path Folder, const TVersion& HostVersion, TRemoteDataHost Host,
@@ -192,14 +251,88 @@ TRemoteDataUnit::TRemoteDataUnit(fs::path Folder, const TVersion& HostVersion, T
       TClientExchangeList* list = SymbolsDatabase->GetExchanges();
       return list ? list->FindByCode(code) : nullptr;
     };
+  InstallSymbolsDatabaseHooks();
   LoadDataProviders(Folder, HostVersion);
+}
+
+// What the host left empty goes to the program's symbols database (when it
+// exists); a database that cannot answer answers "no".
+void TRemoteDataUnit::InstallSymbolsDatabaseHooks() {
+  if (!Host_.MapSymbol)
+    Host_.MapSymbol = [](const std::string& provider, const TSymbolRec& rec, TSymbolRec& mapped) {
+      if (SymbolsDatabase) SymbolsDatabase->MapSymbol(provider, rec, mapped);
+    };
+  if (!Host_.GetFutureRoot)
+    Host_.GetFutureRoot = [this](const std::string& text, TZXQFutureRootItem& item) {
+      if (!SymbolsDatabase) return false;
+      TFuturesInfo info;
+      SymbolsDatabase->GetFuturesInfo(text, info);
+      TExchange* exchange = info.Found && Host_.FindExchange ? Host_.FindExchange(info.Exchange) : nullptr;
+      if (!exchange) return false;
+      item.Description = info.Description;
+      item.ExchangeCode = exchange->Code;
+      item.ExchangeNumber = exchange->ID;
+      item.RootSymbol = info.RootSymbol;
+      item.Months = info.Months;
+      return true;
+    };
+  if (!Host_.StoreSymbol)
+    Host_.StoreSymbol = [](const TSymbolData& data, bool flag) {
+      if (!SymbolsDatabase) return false;
+      if (auto* ex = dynamic_cast<const TSymbolDataEx*>(&data)) return SymbolsDatabase->SaveRemoteSymbolData(*ex, flag);
+      TSymbolDataEx ex;
+      ex.Assign(data);
+      ex.Description = data.Description;
+      return SymbolsDatabase->SaveRemoteSymbolData(ex, flag);
+    };
+  if (!Host_.StoreWarrant)
+    Host_.StoreWarrant = [](const TSymbolData& data, bool flag) {
+      if (!SymbolsDatabase) return false;
+      TRemoteWarrantData w;
+      w.Symbol = data.Symbol;
+      w.Exchange = data.Exchange;
+      if (!data.Instrument.empty()) w.Instrument = data.Instrument;
+      w.Description = data.Description;
+      w.Occurrence = data.Occurrence;
+      if (auto* ex = dynamic_cast<const TSymbolDataEx*>(&data)) {
+        w.RootSymbol = ex->RootSymbol;
+        w.AbbDesc = ex->AbbDesc;
+        w.Class = ex->Class;
+        w.Expiry = ex->ExpiryDate;
+      }
+      return SymbolsDatabase->SaveRemoteWarrant(w, flag);
+    };
+  if (!Host_.IsSymbolKnown)
+    Host_.IsSymbolKnown = [](const TSymbolRec& rec, const std::string& root) {
+      if (!SymbolsDatabase || !SymbolsDatabase->SymbolExists(rec)) return false;
+      return root.empty() || SymbolsDatabase->IsSymbolOfRoot(rec, root);
+    };
+  if (!Host_.GetSymbolTreeInfo)
+    Host_.GetSymbolTreeInfo = [](const TSymbolRec& rec, TSymbolTreeInfo& info) {
+      TTreeData data;
+      if (!SymbolsDatabase || !SymbolsDatabase->GetSymbolTreeData(rec, data)) return false;
+      info.Last = data.Expiry;
+      info.Value = data.ClassId;
+      return true;
+    };
+  if (!Host_.StorePriceData)
+    Host_.StorePriceData = [](const std::vector<TVKTPriceDataRecord>& records, const TSymbolRec& rec,
+                              std::int32_t, const std::string&, std::uint8_t periodicity, bool clearFirst) {
+      // The router sends the notification itself once the bars are stored.
+      if (SymbolsDatabase && !records.empty())
+        SymbolsDatabase->StoreSecurityPrices(records.data(), static_cast<std::int32_t>(records.size()) - 1, rec, 0,
+                                             {}, periodicity, clearFirst);
+    };
+  if (!Host_.RefreshRemoteSymbols)
+    Host_.RefreshRemoteSymbols = [] {
+      if (SymbolsDatabase) SymbolsDatabase->ReIndexTable(6);
+    };
 }
 
 TRemoteDataUnit::~TRemoteDataUnit() {
   try {
     if (Watcher_) Watcher_->OnChanged = nullptr;
-    Quotes_.clear();
-    QuoteIndex_.clear();
+    ClearQuotes();
     Providers_.Clear();  // their code lives in the libraries unloaded next
     UnloadDataProviders();
   } catch (...) {
@@ -243,15 +376,11 @@ int TRemoteDataUnit::GetProvider(const std::string& Name) {
       std::unique_ptr<TDataProvider> provider = agent->CreateProvider();
       if (!provider) throw Exception("no provider");
       AssignEvents(*provider);
-      provider->SetCallback([this](const std::string& key, std::string& value) {
-        const std::string k = key.substr(0, key.find('|'));
-        value.clear();
-        if (k == "DownloadKey") value = Host_.SettingsPath + "Download";
-        // Product names come from version resources, which shared libraries here do not carry.
-        else if (k == "ProductNameFromFile") value.clear();
-      });
+      TDataProvider::TQueryCallback query = [this](const std::string& key, std::string& value) { QueryValue(key, value); };
+      KeepOnMainThread(query);
+      provider->SetCallback(std::move(query));
       provider->CallVersion = Host_.CallVersion;
-      if (provider->Connect(Host_.DemandServer)) return Providers_.Add(std::move(provider));
+      if (provider->Connect(Host_.GetDemandServer ? Host_.GetDemandServer() : Host_.DemandServer)) return Providers_.Add(std::move(provider));
     } catch (...) {
     }
     BlockedProviders.push_back(Name);
@@ -269,6 +398,21 @@ int TRemoteDataUnit::GetProvider(const std::string& Name) {
     Status("No internet connection");
   }
   return -1;
+}
+
+void TRemoteDataUnit::QueryValue(const std::string& Key, std::string& Value) const {
+  const std::size_t bar = Key.find('|');
+  const std::string name = Key.substr(0, bar);
+  Value.clear();
+  if (name == "DownloadKey") {
+    Value = Host_.SettingsPath + "Download";
+  } else if (name == "ProductNameFromFile" && bar != std::string::npos) {
+    // The product name of the version block the file carries.
+    platform::TFileVersionInfo info;
+    if (platform::ReadFileVersionInfo(Key.substr(bar + 1), info) == platform::fvrNone) return;
+    for (const auto& [k, v] : info.Strings)
+      if (k == "ProductName") Value = v;
+  }
 }
 
 int TRemoteDataUnit::OwnProviderIndex() {
@@ -312,14 +456,27 @@ void TRemoteDataUnit::ReloadProviderSettings(const std::string& Name) {
   if (i >= 0) Providers_.GetItem(i)->ApplySettings();
 }
 
+std::vector<std::unique_ptr<TDataProvider>> TRemoteDataUnit::CreateSettingsProviders() {
+  std::vector<std::unique_ptr<TDataProvider>> out;
+  for (TDataProviderAgent* agent : DataProviderAgents()) {
+    try {
+      std::unique_ptr<TDataProvider> provider = agent->CreateProvider();
+      if (!provider) continue;
+      provider->SetCallback([this](const std::string& key, std::string& value) { QueryValue(key, value); });
+      out.push_back(std::move(provider));
+    } catch (...) {
+      // A provider that cannot be made has no settings to show.
+    }
+  }
+  return out;
+}
+
 void TRemoteDataUnit::EditProviderSettings(const std::string& Name) {
   TDataProviderAgent* agent = FindDataProviderAgent(Name);
   if (!agent) return;
   std::unique_ptr<TDataProvider> provider = agent->CreateProvider();
   if (!provider) return;
-  provider->SetCallback([this](const std::string& key, std::string& value) {
-    value = key.substr(0, key.find('|')) == "DownloadKey" ? Host_.SettingsPath + "Download" : std::string();
-  });
+  provider->SetCallback([this](const std::string& key, std::string& value) { QueryValue(key, value); });
   provider->ShowSettingsDialog();
   provider->SaveSettings();
 }
@@ -500,57 +657,285 @@ void TRemoteDataUnit::RequestDone(std::int32_t Code, const std::string& Key) {
   if (Host_.NotifyWindows) Host_.NotifyWindows(Code, Key);
 }
 
+
 void TRemoteDataUnit::AssignEvents(TDataProvider& p) {
-  p.OnGetTickHistoryLength = [] { return 2; };
-  p.OnGetMinuteHistoryLength = [] { return 10; };
-  p.OnGetHistoryLength = [] { return 36; };
-  p.OnGetProxyPort = [] { return 0; };
-  p.OnNextSequenceNumber = [] {
-    static std::int32_t next = 0;
-    return ++next;
+  p.OnMapSymbol = [this](const std::string& provider, const TSymbolRec& s, TSymbolRec& mapped) {
+    GuardVoid([&] { Host_.MapSymbol(provider, s, mapped); });
   };
-  p.OnNotify = [this](void*, std::int32_t code, const std::string& text) {
-    try {
-      Notify(code, text);
-    } catch (...) {
-    }
-  };
-  p.OnBroadcast = [this](void*, std::int32_t code, const std::string& text) {
-    if (Host_.NotifyWindows) Host_.NotifyWindows(code, text);
-  };
-  p.OnRequestStarted = [this](void*, TRequest& r) {
-    if (Host_.RequestLogged) Host_.RequestLogged("2", r);
-  };
-  p.OnRequestFinished = [this](void*, TRequest& r) {
-    if (Host_.RequestLogged) Host_.RequestLogged("3", r);
-  };
-  p.OnQuote = [this](void*, const TSymbolRec& s, const TQuoteValues& v) { StoreQuote(s, v); };
-  p.OnStatusText = [this](void*, const std::string& text, const std::string& data) {
-    Status(text);
-    if (HasText(text, "Unsupported periodicity") && Host_.NotifyWindows) Host_.NotifyWindows(230, text + "|" + data);
-  };
-  p.OnRequestDone = [this](void*, std::int32_t code, const std::string& key) { RequestDone(code, key); };
-  p.OnPriceData = [this](void*, const std::vector<TVKTPriceDataRecord>&, const TSymbolRec&, std::int32_t code,
-                         const std::string& key, std::uint8_t periodicity, bool) {
-    if (periodicity == pdDaily) RequestDone(code, key);
-  };
+  p.OnGetTickHistoryLength = [this] { return Host_.TickHistoryLength ? Host_.TickHistoryLength() : 2; };
+  p.OnGetMinuteHistoryLength = [this] { return Host_.MinuteHistoryLength ? Host_.MinuteHistoryLength() : 10; };
   p.OnGetExchanges = [](const std::string&) {
     auto list = std::make_unique<TExchangeList>();
     if (SymbolsDatabase)
       if (TClientExchangeList* all = SymbolsDatabase->GetExchanges()) list->AssignFrom(*all);
     return list;
   };
+  // The provider's flag is not passed on: the host always looks up the daily layout.
+  p.OnGetFieldLayout = [this](std::int32_t& count, const std::string& instrument, const std::string& exchange,
+                              std::int32_t, TVKTFieldLayout& layout) -> std::int32_t {
+    layout.fill(-1);
+    count = 0;
+    if (!Host_.GetFieldLayout) return -1;
+    return Guard([&] { return Host_.GetFieldLayout(count, instrument, exchange, layout); }, std::int32_t{-1});
+  };
+  p.OnGetFutureRoot = [this](const std::string& text, TZXQFutureRootItem& item) {
+    return Guard([&] { return Host_.GetFutureRoot(text, item); }, false);
+  };
+  p.OnGetHistoryLength = [this] { return Host_.HistoryLength ? Host_.HistoryLength() : 36; };
+  p.OnGetProxyPort = [this] { return Host_.ProxyPort ? Host_.ProxyPort() : 0; };
+  p.OnNextSequenceNumber = [this] { return Host_.NextSequenceNumber ? Host_.NextSequenceNumber() : ++Sequence_; };
+  p.OnNotify = [this](void*, std::int32_t code, const std::string& text) {
+    GuardVoid([&] {
+      if (code == 205) ShowNoOptions(text);
+      else if (code == 212) ShowNoWarrants(text);
+      else if (code == 203 && Host_.RefreshRemoteSymbols) Host_.RefreshRemoteSymbols();
+      Notify(code, text);
+    });
+  };
+  p.OnBroadcast = [this](void*, std::int32_t code, const std::string& text) {
+    if (Host_.NotifyWindows) Host_.NotifyWindows(code, text);
+  };
+  p.OnStoreSymbol = [this](const TSymbolData& data, bool flag) {
+    return Guard([&] { return Host_.StoreSymbol(data, flag); }, false);
+  };
+  p.OnStoreWarrant = [this](const TSymbolData& data, bool flag) {
+    return Guard([&] { return Host_.StoreWarrant(data, flag); }, false);
+  };
+  p.OnRequestStarted = [this](void*, TRequest& r) {
+    if (Host_.RequestLogged) Host_.RequestLogged(2, r);
+  };
+  p.OnRequestFinished = [this](void*, TRequest& r) {
+    if (Host_.RequestLogged) Host_.RequestLogged(3, r);
+  };
+  p.OnQuote = [this](void*, const TSymbolRec& s, const TQuoteValues& v) { StoreQuote(s, v); };
+  p.OnStatusText = [this](void*, const std::string& text, const std::string& data) {
+    Status(text);
+    if (HasText(text, "Unsupported periodicity") && Host_.NotifyWindows) Host_.NotifyWindows(230, text + "|" + data);
+  };
+  p.OnIsSymbolKnown = [this](const TSymbolRec& s, const std::string& root) {
+    return Guard([&] { return Host_.IsSymbolKnown(s, root); }, false);
+  };
+  p.OnGetSymbolTreeInfo = [this](const TSymbolRec& s, TSymbolTreeInfo& info) {
+    GuardVoid([&] {
+      TSymbolTreeInfo found;
+      if (Host_.GetSymbolTreeInfo(s, found)) info = found;
+    });
+  };
+  p.OnRequestDone = [this](void*, std::int32_t code, const std::string& key) { RequestDone(code, key); };
+  p.OnPriceData = [this](void*, const std::vector<TVKTPriceDataRecord>& records, const TSymbolRec& s,
+                         std::int32_t code, const std::string& key, std::uint8_t periodicity, bool clearFirst) {
+    GuardVoid([&] { Host_.StorePriceData(records, s, code, key, periodicity, clearFirst); });
+    if (periodicity == pdDaily) RequestDone(code, key);
+  };
+  p.OnFundamentalHistory = [this](void*, const TFundamentalRecordArray& records, const TSymbolRec& s, std::int32_t,
+                                  const std::string&) {
+    if (Host_.FundamentalHistory) GuardVoid([&] { Host_.FundamentalHistory(records, s); });
+  };
+  p.OnStockSplits = [this](void*, const TStockSplitsDataArray& splits, std::int32_t, const std::string&) {
+    if (Host_.StockSplits) GuardVoid([&] { Host_.StockSplits(splits); });
+  };
+  p.OnFundamentalScript = [this](void*, const std::string& script, const TSymbolRec& s, std::int32_t callType,
+                                 std::int32_t startDate, std::int32_t, const std::string&) {
+    if (Host_.FundamentalScript) GuardVoid([&] { Host_.FundamentalScript(s, script, callType, startDate); });
+  };
+  p.OnStreetEvents = [this](void*, const TStreetEventDataRec& events, const TSymbolRec& s, std::int32_t,
+                            const std::string&) {
+    if (Host_.StreetEvents) GuardVoid([&] { Host_.StreetEvents(s, events); });
+  };
+  KeepOnMainThread(p.OnMapSymbol);
+  KeepOnMainThread(p.OnGetTickHistoryLength);
+  KeepOnMainThread(p.OnGetMinuteHistoryLength);
+  KeepOnMainThread(p.OnGetExchanges);
+  KeepOnMainThread(p.OnGetFieldLayout);
+  KeepOnMainThread(p.OnGetFutureRoot);
+  KeepOnMainThread(p.OnGetHistoryLength);
+  KeepOnMainThread(p.OnGetProxyPort);
+  KeepOnMainThread(p.OnNextSequenceNumber);
+  KeepOnMainThread(p.OnNotify);
+  KeepOnMainThread(p.OnBroadcast);
+  KeepOnMainThread(p.OnStoreSymbol);
+  KeepOnMainThread(p.OnStoreWarrant);
+  KeepOnMainThread(p.OnRequestStarted);
+  KeepOnMainThread(p.OnRequestFinished);
+  KeepOnMainThread(p.OnQuote);
+  KeepOnMainThread(p.OnStatusText);
+  KeepOnMainThread(p.OnIsSymbolKnown);
+  KeepOnMainThread(p.OnGetSymbolTreeInfo);
+  KeepOnMainThread(p.OnRequestDone);
+  KeepOnMainThread(p.OnPriceData);
+  KeepOnMainThread(p.OnFundamentalHistory);
+  KeepOnMainThread(p.OnStockSplits);
+  KeepOnMainThread(p.OnFundamentalScript);
+  KeepOnMainThread(p.OnStreetEvents);
+}
+
+// --- own-provider requests, messages -------------------------------------------
+
+TDataProvider* TRemoteDataUnit::OwnProviderUsed() {
+  const int index = OwnProviderIndex();
+  TDataProvider* own = Providers_.GetItem(index);
+  if (!own || !own->Active) return nullptr;
+  RecordProviderUse(index);
+  return own;
+}
+
+TCallVersionInfo TRemoteDataUnit::FundamentalsVersion(bool WithProductNumber) const {
+  TCallVersionInfo v = Host_.CallVersion;
+  if (!WithProductNumber) v.ProductNumberValue = 0;
+  return v;
+}
+
+void TRemoteDataUnit::RequestFundamentalHistory(const TSymbolRec& Symbol) {
+  if (TDataProvider* own = OwnProviderUsed()) own->RequestFundamentalHistory(Symbol);
+}
+
+void TRemoteDataUnit::RequestFundamentals(const TSymbolRec& Symbol, std::int32_t StartDate, std::int32_t MonthsBack,
+                                          std::int32_t CallType) {
+  if (InstrumentTypeFromText(Symbol.Instrument) != itStock) return;
+  if (TDataProvider* own = OwnProviderUsed())
+    own->RequestFundamentals(Symbol, StartDate, MonthsBack, CallType, FundamentalsVersion(false));
+}
+
+void TRemoteDataUnit::RequestFundamentalData(const TSymbolRec& Symbol, std::int32_t CallType) {
+  if (TDataProvider* own = OwnProviderUsed()) own->RequestFundamentalData(Symbol, CallType, FundamentalsVersion(true));
+}
+
+void TRemoteDataUnit::RequestStockSplits(const TSymbolRec& Symbol, TDateTime FromDate) {
+  if (TDataProvider* own = OwnProviderUsed()) own->RequestStockSplits(Symbol, FromDate);
+}
+
+void TRemoteDataUnit::RequestChartFundamentals(const TSymbolRec& Symbol, std::int32_t StartDate, std::int32_t Extra,
+                                               std::int32_t MonthsBack) {
+  if (TDataProvider* own = OwnProviderUsed()) own->RequestChartFundamentals(Symbol, StartDate, Extra, MonthsBack);
+}
+
+void TRemoteDataUnit::RequestValueCalculatorData(const TSymbolRec& Symbol) {
+  if (TDataProvider* own = OwnProviderUsed()) own->RequestValueCalculatorData(Symbol);
+}
+
+bool TRemoteDataUnit::RequestOptionChain(const TSymbolRec& Symbol, std::int32_t Date) {
+  const TSymbolRec prepared = PrepareSymbol(Symbol);
+  TDataProvider* own = OwnProviderUsed();
+  return own && own->RequestOptionChain(prepared, Date);
+}
+
+bool TRemoteDataUnit::RequestDataEx(const TSymbolRec& Symbol, const TSymbolRec& Underlying, bool UseUnderlying,
+                                    std::uint8_t Periodicity, std::int32_t Flags, IObserver* Listener,
+                                    TDateTime Date) {
+  if (InstrumentTypeFromText(Symbol.Instrument) != itOption)
+    return RequestData(Symbol, Listener, Date, Flags, Periodicity);
+  TDataProvider* provider = Providers_.GetItem(ProviderIndexForExchange(Symbol.Exchange));
+  if (!provider || !provider->Active) return false;
+  const bool known = Guard([&] { return Host_.IsSymbolKnown(Symbol, std::string()); }, false);
+  if (known && provider->Name != "eSignal") return RequestData(PrepareSymbol(Symbol), Listener, Date, Flags, Periodicity);
+  if (IsValidSymbolRec(Underlying) && UseUnderlying)
+    return RequestData(PrepareSymbol(Underlying), Listener, Date, Flags | rbOptionChain, Periodicity);
+  return RequestData(PrepareSymbol(Symbol), Listener, Date, Flags, Periodicity);
+}
+
+void TRemoteDataUnit::NotifySymbolSelected(const TSymbolRec& Symbol, const std::string& ProviderName) {
+  TDataProvider* p = Providers_.GetItem(GetProvider(ProviderName.empty() ? "eSignal" : ProviderName));
+  if (p && p->Active) p->SymbolSelected(Symbol);
+}
+
+std::string TRemoteDataUnit::ExchangeProviderName(const std::string& Exchange) {
+  TExchange* exchange = Host_.FindExchange ? Host_.FindExchange(Exchange) : nullptr;
+  return exchange ? exchange->DataProvider : std::string();
+}
+
+void TRemoteDataUnit::ShowNoData(const TSymbolRec& Symbol, std::int32_t Flags) {
+  std::string name;
+  if (IsOwnProviderRequest(Symbol, Flags)) {
+    if (TDataProvider* own = Providers_.GetItem(OwnProviderIndex())) {
+      name = own->Name;
+      own->ForgetSymbol(Symbol);
+    }
+  } else {
+    name = ExchangeProviderName(Symbol.Exchange);
+  }
+  Inform(name.empty() ? "There is currently no data listed for " + Symbol.Symbol + " "
+                      : "There is currently no data listed for " + Symbol.Symbol + " on " + name);
+}
+
+void TRemoteDataUnit::ShowNoChain(const TSymbolRec& Symbol, const char* What) {
+  const std::string name = ExchangeProviderName(Symbol.Exchange);
+  Inform("There are currently no " + std::string(What) + " listed for " + Symbol.Symbol +
+         (name.empty() ? std::string() : " on " + name) + " for the selected date");
+}
+
+void TRemoteDataUnit::ShowNoOptions(const TSymbolRec& Symbol) { ShowNoChain(Symbol, "options"); }
+void TRemoteDataUnit::ShowNoWarrants(const TSymbolRec& Symbol) { ShowNoChain(Symbol, "warrants"); }
+
+void TRemoteDataUnit::ShowNoOptions(const std::string& Key) {
+  TSymbolRec s;
+  KeyToSymbolRec(Key, s);
+  ShowNoOptions(s);
+}
+
+void TRemoteDataUnit::ShowNoWarrants(const std::string& Key) {
+  TSymbolRec s;
+  KeyToSymbolRec(Key, s);
+  ShowNoWarrants(s);
+}
+
+const void* TRemoteDataUnit::GetProviderImage(const std::string& Name) {
+  return Guard([&]() -> const void* {
+    TDataProvider* p = Providers_.GetItem(GetProvider(Name));
+    return p && p->Active ? p->Image : nullptr;
+  }, static_cast<const void*>(nullptr));
+}
+
+std::vector<std::string> TRemoteDataUnit::GetProviderSettings(const std::string& Name) {
+  Unblock(Name);
+  TDataProvider* p = Providers_.GetItem(GetProvider(Name));
+  return p ? p->GetSettingsSummary() : std::vector<std::string>{};
+}
+
+bool TRemoteDataUnit::HasSevenDayData(const std::string& Exchange) {
+  TDataProvider* p = Providers_.GetItem(ProviderIndexForExchange(Exchange));
+  return p && p->SevenDayData;
 }
 
 // --- quote cache ---------------------------------------------------------------
 
-void TRemoteDataUnit::StoreQuote(const TSymbolRec& Symbol, const TQuoteValues& Values) {
-  const std::string key = QuoteKey(Symbol);
-  auto [it, added] = QuoteIndex_.try_emplace(key, Quotes_.size());
-  if (added) {
-    if (Quotes_.size() == Quotes_.capacity()) Quotes_.reserve(Quotes_.size() + 1000);
-    Quotes_.push_back({Symbol, {}});
+std::size_t TRemoteDataUnit::FindQuote(const TSymbolRec& Symbol, std::uint64_t Hash) const {
+  if (QuoteSlots_.empty()) return std::string::npos;
+  const std::size_t mask = QuoteSlots_.size() - 1;
+  for (std::size_t i = Hash & mask; QuoteSlots_[i] != 0; i = (i + 1) & mask) {
+    const std::size_t index = QuoteSlots_[i] - 1;
+    if (QuoteHashes_[index] == Hash && SameQuoteSymbol(Quotes_[index].Symbol, Symbol)) return index;
   }
+  return std::string::npos;
+}
+
+void TRemoteDataUnit::PlaceQuote(std::size_t Index) {
+  const std::size_t mask = QuoteSlots_.size() - 1;
+  std::size_t i = QuoteHashes_[Index] & mask;
+  while (QuoteSlots_[i] != 0) i = (i + 1) & mask;
+  QuoteSlots_[i] = static_cast<std::uint32_t>(Index + 1);
+}
+
+std::size_t TRemoteDataUnit::AddQuote(const TSymbolRec& Symbol, std::uint64_t Hash) {
+  if (Quotes_.size() == Quotes_.capacity()) {
+    Quotes_.reserve(Quotes_.size() + 1000);
+    QuoteHashes_.reserve(Quotes_.capacity());
+  }
+  Quotes_.push_back({Symbol, {}});
+  QuoteHashes_.push_back(Hash);
+  // At most half the slots in use keeps the probe runs short.
+  if (Quotes_.size() * 2 > QuoteSlots_.size()) {
+    QuoteSlots_.assign(std::max<std::size_t>(2048, QuoteSlots_.size() * 2), 0);
+    for (std::size_t i = 0; i < Quotes_.size(); ++i) PlaceQuote(i);
+  } else {
+    PlaceQuote(Quotes_.size() - 1);
+  }
+  return Quotes_.size() - 1;
+}
+
+void TRemoteDataUnit::StoreQuote(const TSymbolRec& Symbol, const TQuoteValues& Values) {
+  const std::uint64_t hash = QuoteHash(Symbol);
+  std::size_t index = FindQuote(Symbol, hash);
+  if (index == std::string::npos) index = AddQuote(Symbol, hash);
   TQuoteValues v = Values;
   const bool complete = SameText(Symbol.Instrument, "Option") ? v[0] != 0 && (v[6] != 0 || v[5] != 0)
                                                                 : v[0] != 0 && v[1] != 0 && v[2] != 0 && v[3] != 0 &&
@@ -562,14 +947,14 @@ void TRemoteDataUnit::StoreQuote(const TSymbolRec& Symbol, const TQuoteValues& V
     if (v[2] == 0) v[2] = std::max(v[4], v[1]);
     if (v[3] == 0) v[3] = std::min(v[4], v[1]);
   }
-  Quotes_[it->second].Values = v;
+  Quotes_[index].Values = v;
 }
 
 bool TRemoteDataUnit::GetLatestQuote(const TSymbolRec& Symbol, TQuoteValues& Values) {
   ClearQuoteValues(Values);
-  auto it = QuoteIndex_.find(QuoteKey(Symbol));
-  if (it != QuoteIndex_.end()) {
-    Values = Quotes_[it->second].Values;
+  const std::size_t index = FindQuote(Symbol, QuoteHash(Symbol));
+  if (index != std::string::npos) {
+    Values = Quotes_[index].Values;
     return true;
   }
   if (!Host_.LastBarQuote || !Host_.LastBarQuote(Symbol, Values)) {
@@ -586,7 +971,8 @@ bool TRemoteDataUnit::GetLatestQuote(const TSymbolRec& Symbol, TQuoteValues& Val
 
 void TRemoteDataUnit::ClearQuotes() {
   Quotes_.clear();
-  QuoteIndex_.clear();
+  QuoteHashes_.clear();
+  QuoteSlots_.clear();
 }
 
 void TRemoteDataUnit::Shutdown() {

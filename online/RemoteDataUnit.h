@@ -10,7 +10,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/DataProviderUnit.h"
@@ -77,14 +76,42 @@ struct TRemoteDataHost {
   std::function<void(const TSymbolRec& Symbol, const TQuoteValues& Values)> SaveQuote;
   std::function<TDataUpdateType()> GetDataUpdateType;
   std::function<void(TDataUpdateType)> SetDataUpdateType;
-  std::function<void(const std::string& Kind, TRequest& Request)> RequestLogged;  // kind 2 started, 3 finished
+  std::function<void(std::int32_t Kind, TRequest& Request)> RequestLogged;  // kind 2 started, 3 finished
   // A question with a "don't ask again" box: the modal result, Ticked set when the box was ticked.
   std::function<int(const std::string& Text, bool& Ticked)> AskDontAsk;
   // The offline notice, which the user may silence for good (stored under "Dialogs").
   std::function<void(const std::string& Text)> ShowOfflineNotice;
   std::string DemandServer;
+  std::function<std::string()> GetDemandServer;  // asked at each connect when set
   std::string SettingsPath;  // the host's settings key
   TCallVersionInfo CallVersion;
+
+  // The settings the providers ask for (defaults 2 days, 10 days, 36 months, no proxy).
+  std::function<std::int32_t()> TickHistoryLength, MinuteHistoryLength, HistoryLength, ProxyPort;
+  std::function<std::int32_t()> NextSequenceNumber;  // default: a counter of the router's own
+  // The field layout of the data directory holding the instrument; -1 when none.
+  std::function<std::int32_t(std::int32_t& FieldCount, const std::string& Instrument, const std::string& Exchange,
+                             TVKTFieldLayout& Layout)>
+      GetFieldLayout;
+  // The symbols database's answers; each defaults to the program's symbols database.
+  std::function<void(const std::string& Provider, const TSymbolRec& Symbol, TSymbolRec& Mapped)> MapSymbol;
+  std::function<bool(const std::string& Text, TZXQFutureRootItem& Item)> GetFutureRoot;
+  std::function<bool(const TSymbolData& Data, bool Flag)> StoreSymbol;
+  std::function<bool(const TSymbolData& Data, bool Flag)> StoreWarrant;
+  std::function<bool(const TSymbolRec& Symbol, const std::string& RootSymbol)> IsSymbolKnown;
+  std::function<bool(const TSymbolRec& Symbol, TSymbolTreeInfo& Info)> GetSymbolTreeInfo;
+  std::function<void(const std::vector<TVKTPriceDataRecord>& Records, const TSymbolRec& Symbol, std::int32_t Code,
+                     const std::string& Key, std::uint8_t Periodicity, bool ClearFirst)>
+      StorePriceData;
+  std::function<void()> RefreshRemoteSymbols;  // after an option chain arrived
+  // The fundamentals store, the split calendar and the fundamentals update
+  // queue; their data is dropped while these are empty.
+  std::function<void(const TFundamentalRecordArray& Records, const TSymbolRec& Symbol)> FundamentalHistory;
+  std::function<void(const TStockSplitsDataArray& Splits)> StockSplits;
+  std::function<void(const TSymbolRec& Symbol, const std::string& Script, std::int32_t CallType,
+                     std::int32_t StartDate)>
+      FundamentalScript;
+  std::function<void(const TSymbolRec& Symbol, const TStreetEventDataRec& Events)> StreetEvents;
 };
 
 class TRemoteDataUnit : public TRemoteData {
@@ -110,13 +137,45 @@ public:
   void EditProviderSettings(const std::string& Name) override;
   void Shutdown() override;
 
+  // -- requests only the own provider serves (each records its use) --
+  void RequestFundamentalHistory(const TSymbolRec& Symbol) override;
+  void RequestFundamentals(const TSymbolRec& Symbol, std::int32_t StartDate, std::int32_t MonthsBack,
+                           std::int32_t CallType) override;
+  void RequestFundamentalData(const TSymbolRec& Symbol, std::int32_t CallType) override;
+  void RequestStockSplits(const TSymbolRec& Symbol, TDateTime FromDate) override;
+  void RequestChartFundamentals(const TSymbolRec& Symbol, std::int32_t StartDate, std::int32_t Extra,
+                                std::int32_t MonthsBack) override;
+  void RequestValueCalculatorData(const TSymbolRec& Symbol) override;
+  bool RequestOptionChain(const TSymbolRec& Symbol, std::int32_t Date) override;
+  // An option through its exchange's provider, or its underlying when the
+  // option is not known locally (portfolio).
+  bool RequestDataEx(const TSymbolRec& Symbol, const TSymbolRec& Underlying, bool UseUnderlying,
+                     std::uint8_t Periodicity, std::int32_t Flags, IObserver* Listener, TDateTime Date) override;
+  void NotifySymbolSelected(const TSymbolRec& Symbol, const std::string& ProviderName = {}) override;
+
+  // -- messages --
+  void ShowNoData(const TSymbolRec& Symbol, std::int32_t Flags) override;
+  void ShowNoOptions(const TSymbolRec& Symbol) override;
+  void ShowNoWarrants(const TSymbolRec& Symbol) override;
+  using TRemoteData::ShowNoOptions;
+  using TRemoteData::ShowNoWarrants;
+  void ShowNoOptions(const std::string& Key);
+  void ShowNoWarrants(const std::string& Key);
+
   // -- providers --
+  // The picture of an active provider; nullptr when missing, inactive or on error.
+  const void* GetProviderImage(const std::string& Name) override;
+  const void* GetOwnProviderImage() override { return GetProviderImage(kOwnProvider); }
+  // Unblocks the name, then the provider's settings summary (empty without one).
+  std::vector<std::string> GetProviderSettings(const std::string& Name) override;
+  bool HasSevenDayData(const std::string& Exchange) override;
   int GetProvider(const std::string& Name);
   int OwnProviderIndex();
   int ProviderIndexForExchange(const std::string& Exchange);
   bool IsProviderRegistered(const std::string& Name) const;
-  std::vector<std::string> FillProviderNames(const std::string& Filter) const;
-  void ReloadProviderSettings(const std::string& Name);
+  std::vector<std::string> FillProviderNames(const std::string& Filter) const override;
+  void ReloadProviderSettings(const std::string& Name) override;
+  std::vector<std::unique_ptr<TDataProvider>> CreateSettingsProviders() override;
   TDataProvider* Provider(int Index) const { return Providers_.GetItem(Index); }
   const TDataProviderList& Providers() const { return Providers_; }
   static bool IsOwnProviderRequest(const TSymbolRec& Symbol, std::int32_t Flags);
@@ -124,10 +183,12 @@ public:
   void ShowProviderStatus(int Index, const std::string& Exchange);
   void ShowProviderMessage(const std::string& Text, bool Once);
   void NetworkChanged(bool Connected);
+  // The answers of the providers' OnQueryValue: "DownloadKey" and "ProductNameFromFile|file".
+  void QueryValue(const std::string& Key, std::string& Value) const;
 
   // -- quote cache --
   void StoreQuote(const TSymbolRec& Symbol, const TQuoteValues& Values);
-  void ClearQuotes();
+  void ClearQuotes() override;
   int QuoteCount() const { return static_cast<int>(Quotes_.size()); }
 
   int OnlineState = 0;  // 0 offline, 1 online, 2 offline and told
@@ -137,24 +198,35 @@ public:
 
 private:
   void AssignEvents(TDataProvider& Provider);
+  void InstallSymbolsDatabaseHooks();
   void Status(const std::string& Text, int Kind = 0);
   void Inform(const std::string& Text);
   bool IsBlocked(const std::string& Name) const;
   void Unblock(const std::string& Name);
   void RequestDone(std::int32_t Code, const std::string& Key);
   std::string CountryOf(const std::string& Exchange);
+  std::string ExchangeProviderName(const std::string& Exchange);
+  TDataProvider* OwnProviderUsed();
+  void ShowNoChain(const TSymbolRec& Symbol, const char* What);
+  TCallVersionInfo FundamentalsVersion(bool WithProductNumber) const;
+  std::int32_t Sequence_ = 0;
   TSymbolRec PrepareSymbol(const TSymbolRec& Symbol);
 
-  struct QuoteKeyHash {
-    std::size_t operator()(const std::string& k) const { return std::hash<std::string>()(k); }
-  };
+  // The cache entry of the symbol (exchange and symbol ignoring case, same occurrence); npos when none.
+  std::size_t FindQuote(const TSymbolRec& Symbol, std::uint64_t Hash) const;
+  std::size_t AddQuote(const TSymbolRec& Symbol, std::uint64_t Hash);
+  void PlaceQuote(std::size_t Index);
 
   TRemoteDataHost Host_;
   std::unique_ptr<INetworkWatcher> Watcher_;
   TDataProviderList Providers_;
   int OwnIndex_ = -1;
+  // The quotes in arrival order with their key hashes, and an open-addressing
+  // table of entry numbers + 1 (0 free) over them: a look-up folds the key's
+  // letters as it hashes them and builds no key text.
   std::vector<TRealTimeQuote> Quotes_;
-  std::unordered_map<std::string, std::size_t, QuoteKeyHash> QuoteIndex_;
+  std::vector<std::uint64_t> QuoteHashes_;
+  std::vector<std::uint32_t> QuoteSlots_;
 };
 
 // Installs the router as the program's RemoteData() factory.

@@ -32,7 +32,7 @@ class TListRequestLog : public IRequestLog {
 public:
   void Add(std::int32_t Kind, std::int32_t Id, const TRemoteActionTexts& Texts, std::uint8_t State,
            const void*) override {
-    List.Add(Kind, Id, Texts.Name, Texts.Source, Texts.Description, Texts.Detail, State);
+    List.Add(Kind, Id, Texts.Name, Texts.Source, Texts.Description, Texts.Detail, State, Now(), Texts.Category);
   }
   int InProgressCount() const override { return List.InProgressCount(); }
   int Count() const override { return List.Count(); }

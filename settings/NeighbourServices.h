@@ -30,6 +30,7 @@ using TActivityUsageFactory = std::function<std::unique_ptr<IFeatureUsageControl
 // One remote request as the request log and the remote-action window see it.
 struct TRemoteActionTexts {
   std::string Name, Source, Description, Detail;
+  std::string Category = "Data";  // or "Search"
 };
 
 // A broker's account and the broker, as the settings window's Brokers page

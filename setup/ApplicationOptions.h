@@ -4,6 +4,7 @@
 // of the database list.
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,7 +92,9 @@ public:
   explicit TApplicationOptionsStore(TMIVOKelvarnSettings& Settings) : Settings(Settings) {}
   virtual ~TApplicationOptionsStore() = default;
   virtual void BackupSettings();                                             // 1
-  virtual void SaveDataProviders() {}                                        // 2
+  virtual void SaveDataProviders() {                                         // 2
+    if (OnSaveDataProviders) OnSaveDataProviders();
+  }
   virtual void SaveStartPage(const TApplicationOptionsValues& V);           // 3
   virtual void ReloadLogin();                                                // 4
   virtual void SaveDatabases(const std::vector<std::unique_ptr<TMIVODatabase>>& List);  // 5
@@ -109,6 +112,8 @@ public:
   virtual void ClearSymbolTreeCache();
 
   TMIVOKelvarnSettings& Settings;
+  // Step 2's work: the settings window's providers save and the router reloads them.
+  std::function<void()> OnSaveDataProviders;
 };
 
 // The server table of the main database, when it is open.

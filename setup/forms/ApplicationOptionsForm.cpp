@@ -21,6 +21,8 @@
 #include <algorithm>
 
 #include "base/Dialogs.h"
+#include "core/DataProviderUnit.h"
+#include "core/RemoteData.h"
 #include "core/VKTDataClasses.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDataModule.h"
@@ -202,9 +204,21 @@ TfrmApplicationOptions::TfrmApplicationOptions(QWidget* Parent) : QDialog(Parent
   for (QPushButton* b : {btnAddServer, btnEditServer, btnDeleteServer, btnMoveUp, btnMoveDown}) b->setVisible(edit);
   // 11. The enabling rules once.
   ApplyEnabling();
-  // 12. No data-provider agents are registered here.
-  lstProviderSettings->setEnabled(false);
-  btnProviderEdit->setEnabled(false);
+  // 12. One provider object per registered data-provider agent, listed by name.
+  providers_ = RemoteData()->CreateSettingsProviders();
+  for (const auto& p : providers_) lstProviders->addItem(Q(p->Name));
+  if (QLabel* none = findChild<QLabel*>("lblNoProviders")) none->setVisible(providers_.empty());
+  connect(lstProviders, &QListWidget::currentRowChanged, this, [this] { ProviderSelected(); });
+  connect(btnProviderEdit, &QPushButton::clicked, this, [this] {
+    const int row = lstProviders->currentRow();
+    if (row < 0 || row >= static_cast<int>(providers_.size())) return;
+    providers_[static_cast<std::size_t>(row)]->ShowSettingsDialog();
+    ProviderSelected();
+  });
+  if (providers_.empty())
+    ProviderSelected();
+  else
+    lstProviders->setCurrentRow(0);
   // 13. Brokers.
   IBrokerIntegrationManager* manager = HasBrokerIntegration() ? BrokerIntegration() : nullptr;
   const int brokers = manager ? manager->BrokerCount() : 0;
@@ -930,6 +944,35 @@ void TfrmApplicationOptions::BrokerSelected() {
   ApplyEnabling();
 }
 
+// The summary's "Action" line names the edit button, its "Display" lines are listed.
+void TfrmApplicationOptions::ProviderSelected() {
+  lstProviderSettings->clear();
+  const int row = lstProviders->currentRow();
+  std::vector<std::string> summary;
+  if (row >= 0 && row < static_cast<int>(providers_.size()))
+    summary = providers_[static_cast<std::size_t>(row)]->GetSettingsSummary();
+  lstProviderSettings->setEnabled(!summary.empty());
+  btnProviderEdit->setEnabled(!summary.empty());
+  btnProviderEdit->setText("&Edit");
+  for (const std::string& line : summary) {
+    const std::size_t eq = line.find('=');
+    const std::string name = line.substr(0, eq);
+    const std::string value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
+    if (name == "Action")
+      btnProviderEdit->setText(Q("&" + value));
+    else if (name == "Display")
+      lstProviderSettings->addItem(Q(value));
+  }
+}
+
+// Each provider stores its settings and the router's running one of that name takes them.
+void TfrmApplicationOptions::SaveDataProviders() {
+  for (const auto& p : providers_) {
+    p->SaveSettings();
+    RemoteData()->ReloadProviderSettings(p->Name);
+  }
+}
+
 void TfrmApplicationOptions::OkClicked() {
   TApplicationOptionsValues v = model_.Values;
   ReadControls(v);
@@ -943,6 +986,7 @@ void TfrmApplicationOptions::OkClicked() {
   model_.Values = v;
   std::unique_ptr<TApplicationOptionsStore> store =
       StoreFactory ? StoreFactory() : std::make_unique<TApplicationOptionsStore>(*KelvarnSettings());
+  store->OnSaveDataProviders = [this] { SaveDataProviders(); };
   model_.Save(v, *store);
   accept();
 }

@@ -5,7 +5,9 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "setup/ApplicationOptions.h"
 
@@ -23,6 +25,7 @@ class QTableWidget;
 namespace mivo {
 
 class IBroker;
+class TDataProvider;
 
 // The dialogs of neighbours the window opens. Left empty, the button says in
 // a box that the feature is not there yet.
@@ -157,8 +160,11 @@ private:
   void BrokerSelected();
   IBroker* CurrentBroker() const;
   void OkClicked();
+  void ProviderSelected();
+  void SaveDataProviders();
 
   TApplicationOptions model_;
+  std::vector<std::unique_ptr<TDataProvider>> providers_;  // the settings window's own, one per agent
   int helpContext_ = 970;
   int selectedDatabaseRow_ = -1;
   bool modemAvailable_ = false;

@@ -19,7 +19,7 @@
 #include "database/MainDataModule.h"
 #include "database/OptionsDataModule.h"
 #include "database/SymbolsDataModule.h"
-#include "online/RemoteDataUnit.h"
+#include "shell/forms/RemoteDataHost.h"
 #include "platform/Folders.h"
 #include "platform/SingleInstance.h"
 #include "platform/qt/QtDialogs.h"
@@ -192,11 +192,7 @@ int RunMivoDesk(int argc, char** argv) {
     // 4. The style controller, then the main window (disabled until the splash enables it).
     TdmStyleController style;
     // The remote-data router loads the data-provider plug-ins when the frame first uses it.
-    InstallRemoteDataUnit([] {
-      TRemoteDataHost host;
-      host.RecordFeatureUsage = [](std::int32_t activity) { RecordFeatureUsage(activity); };
-      return host;
-    });
+    InstallRemoteDataUnit(MakeProgramRemoteDataHost);
     auto frame = std::make_unique<TfrmMain>(dataFolder.string());
     // The post-start routine; a document named on the command line opens at its end.
     InstallPostStartRoutine(*frame);

@@ -149,6 +149,8 @@ TEST(RequestLogTest, TextsCategoryLimitAndCurrentText) {
   EXPECT_EQ(log.CurrentText(), "[Data] R1001");
   log.Add(3, 1001, {}, {}, {}, {}, rsEndedWithData, 101);
   EXPECT_EQ(log.CurrentText(), "[Data] R1000");
+  log.Add(2, 2000, {}, {}, "BHP", {}, rsPending, 102, "Search");
+  EXPECT_EQ(log.CurrentText(), "[Search] BHP");
 }
 
 }  // namespace

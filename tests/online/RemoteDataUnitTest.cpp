@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "base/MainThreadDispatcher.h"
 #include "online/RemoteDataUnit.h"
+#include "platform/FileVersion.h"
 #include "platform/Modules.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/RecordingObserver.h"
@@ -79,15 +85,25 @@ protected:
     host.SettingsPath = "Software\\MIVO\\Kelvarn\\";
     host.CallVersion.FileVersion = "9100";
     host.CallVersion.ProductNumber = "34";
+    host.CallVersion.ProductNumberValue = 34;
     TVersion version;
     version.Name = "MivoDesk";
     version.Units = DataProviderOwnVersion().Units;
+    if (customise) customise(host);
     auto watcher = std::make_unique<TTestWatcher>(online);
     watcherPtr = watcher.get();
     router = std::make_unique<TRemoteDataUnit>(MIVO_TEST_DATAPROVIDER_DIR, version, host, std::move(watcher));
     // A library the system keeps mapped keeps its settings: start every test from the defaults.
     for (TDataProviderAgent* a : DataProviderAgents()) Setup(a->Name, true, true, 0);
     return *router;
+  }
+  // The router with its "MIVO" provider connected.
+  TDataProvider& MakeWithMivo() {
+    Make();
+    EXPECT_EQ(router->GetProvider("MIVO"), 0);
+    TDataProvider* p = router->Provider(0);
+    if (!p) throw std::runtime_error("MIVO did not connect");
+    return *p;
   }
   // Steers the provider of the named agent.
   void Setup(const std::string& agent, bool connect, bool request, std::uint16_t unsupported, bool has = false) {
@@ -112,8 +128,15 @@ protected:
   }
   void ClearCalls() { std::ofstream(tmp / "calls.log", std::ios::trunc); }
 
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> out;
+    for (const auto& d : dialogs.shown) out.push_back(d.text);
+    return out;
+  }
+
   test::TempDir tmp;
   test::DialogRecorder dialogs;
+  std::function<void(TRemoteDataHost&)> customise;
   TExchangeList exchanges;
   std::unique_ptr<TRemoteDataUnit> router;
   TTestWatcher* watcherPtr = nullptr;
@@ -380,9 +403,7 @@ TEST_F(RouterFixture, QuoteMergeCacheAndShutdown) {
 }
 
 TEST_F(RouterFixture, ProviderEventsReachTheRouter) {
-  Make();
-  ASSERT_EQ(router->GetProvider("MIVO"), 0);
-  TDataProvider& p = *router->Provider(0);
+  TDataProvider& p = MakeWithMivo();
   test::RecordingObserver observer;
   router->Attach(&observer);
   p.OnRequestDone(nullptr, 65, "BHP;ASX;0");
@@ -403,6 +424,16 @@ TEST_F(RouterFixture, ProviderEventsReachTheRouter) {
   EXPECT_EQ(value, "Software\\MIVO\\Kelvarn\\Download");
   p.OnQueryValue("ProductNameFromFile", value);
   EXPECT_EQ(value, "");
+  // The product name comes from the version block the named file carries.
+  platform::TFileVersionInfo info;
+  info.Version = {3, 0, 0, 12};
+  info.HasStrings = true;
+  info.Strings = {{"CompanyName", "Mivo"}, {"ProductName", "Orvalis"}};
+  std::ofstream(tmp / "libOrvalis.so", std::ios::binary) << "\x7f" "ELF...." << platform::FileVersionBlock(info) << "tail";
+  p.OnQueryValue("ProductNameFromFile|" + (tmp / "libOrvalis.so").string(), value);
+  EXPECT_EQ(value, "Orvalis");
+  p.OnQueryValue("ProductNameFromFile|" + (tmp / "missing.so").string(), value);
+  EXPECT_EQ(value, "");
   p.OnQueryValue("Other", value);
   EXPECT_EQ(value, "");
   // The settings dialog works on a second, unconnected provider.
@@ -411,6 +442,309 @@ TEST_F(RouterFixture, ProviderEventsReachTheRouter) {
   EXPECT_EQ(Calls(), (std::vector<std::string>{"A_Mivo: provider created",
                                                "A_Mivo: ShowSettingsDialog Software\\MIVO\\Kelvarn\\Download",
                                                "A_Mivo: SaveSettings", "A_Mivo: provider freed"}));
+}
+
+TEST_F(RouterFixture, OwnProviderOnlyRequestsReachMivoAndRecordItsUseOnce) {
+  Make();
+  const TSymbolRec bhp = Rec("BHP", "NYSE");
+  router->RequestFundamentalHistory(bhp);
+  router->RequestFundamentals(bhp, 45000, 24, 3);
+  router->RequestFundamentals(Rec("BHPKC9", "NYSE", "Option"), 45000, 24, 3);  // stocks only
+  router->RequestFundamentalData(bhp, 5);
+  router->RequestStockSplits(bhp, 44000);
+  router->RequestChartFundamentals(bhp, 45000, 1, 12);
+  router->RequestValueCalculatorData(bhp);
+  EXPECT_TRUE(router->RequestOptionChain(bhp, 45100));
+  std::vector<std::string> calls;
+  for (const auto& l : Calls())
+    if (l.find(": Request") != std::string::npos) calls.push_back(l);
+  // The fundamentals call carries no product number value; the fundamental data call does.
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "A_Mivo: RequestFundamentalHistory BHP;NYSE;0",
+                       "A_Mivo: RequestFundamentals BHP;NYSE;0 45000 24 3 v9100/0",
+                       "A_Mivo: RequestFundamentalData BHP;NYSE;0 5 v34",
+                       "A_Mivo: RequestStockSplits BHP;NYSE;0 44000",
+                       "A_Mivo: RequestChartFundamentals BHP;NYSE;0 45000 1 12",
+                       "A_Mivo: RequestValueCalculatorData BHP;NYSE;0",
+                       "A_Mivo: RequestOptionChain BHP;NYSE;0 45100",
+                   }));
+  EXPECT_EQ(usage, (std::vector<std::int32_t>{27}));
+  // A symbol the symbols database cannot complete stops the option-chain request.
+  EXPECT_THROW(router->RequestOptionChain(Rec("ZZZ", "NYSE", ""), 0), Exception);
+}
+
+TEST_F(RouterFixture, RequestDataExSendsAnUnknownOptionsUnderlying) {
+  std::set<std::string> known{"BHPKC9"};
+  customise = [&](TRemoteDataHost& host) {
+    host.IsSymbolKnown = [&](const TSymbolRec& s, const std::string&) { return known.count(s.Symbol) > 0; };
+  };
+  Make();
+  const TSymbolRec underlying = Rec("BHP", "ASX", "Stock", 1);
+  struct Case {
+    TSymbolRec Symbol;
+    bool UseUnderlying;
+    std::string Call;
+  };
+  const Case cases[] = {
+      {Rec("BHPKC9", "ASX", "Option"), true, "A_Mivo: RequestData BHPKC9;ASX;0 date 2 flags 2 per 2"},
+      {Rec("BHPKD9", "ASX", "Option"), true, "A_Mivo: RequestData BHP;ASX;1 date 2 flags 18 per 2"},
+      {Rec("BHPKD9", "ASX", "Option"), false, "A_Mivo: RequestData BHPKD9;ASX;0 date 2 flags 2 per 2"},
+      {Rec("RIO", "ASX"), true, "A_Mivo: RequestData RIO;ASX;0 date 2 flags 2 per 2"},
+  };
+  for (const Case& c : cases) {
+    ClearCalls();
+    EXPECT_TRUE(router->RequestDataEx(c.Symbol, underlying, c.UseUnderlying, pdDaily, rbQuote, nullptr, 0));
+    EXPECT_EQ(CallsFrom("A_Mivo: RequestData"), (std::vector<std::string>{c.Call})) << c.Symbol.Symbol;
+  }
+  // No provider for the exchange: nothing is sent.
+  ClearCalls();
+  EXPECT_FALSE(router->RequestDataEx(Rec("XKC9", "LSE", "Option"), underlying, true, pdDaily, rbQuote, nullptr, 0));
+  EXPECT_TRUE(CallsFrom("A_Mivo: RequestData").empty());
+}
+
+TEST_F(RouterFixture, NoDataAndNoChainMessagesNameTheProvider) {
+  int refreshed = 0;
+  customise = [&](TRemoteDataHost& host) { host.RefreshRemoteSymbols = [&] { ++refreshed; }; };
+  Make();
+  router->ShowNoData(Rec("BHPKC9", "NYSE", "Option"), rbHistory);  // the own provider forgets it
+  router->ShowNoData(Rec("IBM", "NYSE"), rbQuote);
+  router->ShowNoData(Rec("VOD", "LSE"), rbQuote);
+  router->ShowNoData(Rec("XYZ", "NOPE"), rbQuote);
+  router->ShowNoOptions(Rec("IBM", "NYSE"));
+  router->ShowNoWarrants(Rec("VOD", "NOPE"));
+  EXPECT_EQ(CallsFrom("A_Mivo: ForgetSymbol"), (std::vector<std::string>{"A_Mivo: ForgetSymbol BHPKC9;NYSE;0"}));
+  // The provider's events: 205 and 212 name the security by its key, 203 refreshes the remote symbols.
+  TDataProvider& p = *router->Provider(router->OwnProviderIndex());
+  test::RecordingObserver observer;
+  router->Attach(&observer);
+  p.OnNotify(nullptr, 205, "BHP;ASX;0");
+  p.OnNotify(nullptr, 212, "BHP;LSE;0");
+  p.OnNotify(nullptr, 203, "BHP;ASX;0");
+  router->Detach(&observer);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{
+                         "There is currently no data listed for BHPKC9 on MIVO",
+                         "There is currently no data listed for IBM on VIRELDO",
+                         "There is currently no data listed for VOD ",
+                         "There is currently no data listed for XYZ ",
+                         "There are currently no options listed for IBM on VIRELDO for the selected date",
+                         "There are currently no warrants listed for VOD for the selected date",
+                         "There are currently no options listed for BHP on MIVO for the selected date",
+                         "There are currently no warrants listed for BHP for the selected date",
+                     }));
+  EXPECT_EQ(refreshed, 1);
+  ASSERT_EQ(observer.calls.size(), 3u);
+  EXPECT_EQ(observer.calls[0].kind, 205);
+  EXPECT_EQ(observer.calls[2].kind, 203);
+}
+
+TEST_F(RouterFixture, ProviderQuestionsAndDataGoToTheHost) {
+  std::vector<std::string> seen;
+  customise = [&](TRemoteDataHost& host) {
+    host.TickHistoryLength = [] { return 5; };
+    host.MinuteHistoryLength = [] { return 20; };
+    host.HistoryLength = [] { return 24; };
+    host.ProxyPort = [] { return 8080; };
+    host.NextSequenceNumber = [] { return 77; };
+    host.MapSymbol = [&](const std::string& provider, const TSymbolRec& s, TSymbolRec& mapped) {
+      seen.push_back("map " + provider + " " + s.Symbol);
+      mapped = s;
+      mapped.Symbol = "M" + s.Symbol;
+    };
+    host.GetFieldLayout = [&](std::int32_t& count, const std::string& instrument, const std::string& exchange,
+                              TVKTFieldLayout& layout) -> std::int32_t {
+      if (instrument == "Broken") throw Exception("no directory");
+      seen.push_back("layout " + instrument + " " + exchange);
+      count = 9;
+      layout[sfClose] = 4;
+      return 3;
+    };
+    host.GetFutureRoot = [&](const std::string& text, TZXQFutureRootItem& item) {
+      item.RootSymbol = text;
+      return true;
+    };
+    host.StoreSymbol = [&](const TSymbolData& d, bool) {
+      seen.push_back("symbol " + d.Symbol);
+      return true;
+    };
+    host.StoreWarrant = [&](const TSymbolData& d, bool) {
+      seen.push_back("warrant " + d.Symbol);
+      return true;
+    };
+    host.IsSymbolKnown = [](const TSymbolRec& s, const std::string& root) { return s.Symbol == "BHP" && root == "B"; };
+    host.GetSymbolTreeInfo = [](const TSymbolRec&, TSymbolTreeInfo& info) {
+      info.Value = 12;
+      return true;
+    };
+    host.StorePriceData = [&](const std::vector<TVKTPriceDataRecord>& r, const TSymbolRec& s, std::int32_t,
+                              const std::string&, std::uint8_t per, bool clear) {
+      seen.push_back("prices " + s.Symbol + " " + std::to_string(r.size()) + " " + std::to_string(per) +
+                     (clear ? " clear" : ""));
+    };
+    host.FundamentalHistory = [&](const TFundamentalRecordArray& r, const TSymbolRec& s) {
+      seen.push_back("fund " + s.Symbol + " " + std::to_string(r.size()));
+    };
+    host.StockSplits = [&](const TStockSplitsDataArray& r) { seen.push_back("splits " + std::to_string(r.size())); };
+    host.FundamentalScript = [&](const TSymbolRec& s, const std::string& script, std::int32_t callType,
+                                 std::int32_t) { seen.push_back("script " + s.Symbol + " " + script + " " + std::to_string(callType)); };
+    host.StreetEvents = [&](const TSymbolRec& s, const TStreetEventDataRec&) { seen.push_back("events " + s.Symbol); };
+    host.RequestLogged = [&](std::int32_t kind, TRequest& r) {
+      seen.push_back("log " + std::to_string(kind) + " " + std::to_string(r.SequenceNo));
+    };
+  };
+  TDataProvider& p = MakeWithMivo();
+  EXPECT_EQ(p.OnGetTickHistoryLength(), 5);
+  EXPECT_EQ(p.OnGetMinuteHistoryLength(), 20);
+  EXPECT_EQ(p.HistoryLength(), 24);
+  EXPECT_EQ(p.OnGetProxyPort(), 8080);
+  EXPECT_EQ(p.NextSequence(), 77);
+  TSymbolRec mapped;
+  p.OnMapSymbol("MIVO", Rec("BHP", "ASX"), mapped);
+  EXPECT_EQ(mapped.Symbol, "MBHP");
+  std::int32_t count = 0;
+  TVKTFieldLayout layout{};
+  EXPECT_EQ(p.OnGetFieldLayout(count, "Stock", "ASX", 7, layout), 3);
+  EXPECT_EQ(count, 9);
+  EXPECT_EQ(layout[sfClose], 4);
+  EXPECT_EQ(layout[sfOpen], -1);
+  // The host's failure reaches the provider as "no layout".
+  EXPECT_EQ(p.OnGetFieldLayout(count, "Broken", "ASX", 2, layout), -1);
+  EXPECT_EQ(layout[sfClose], -1);
+  TZXQFutureRootItem root;
+  EXPECT_TRUE(p.OnGetFutureRoot("SPI", root));
+  EXPECT_EQ(root.RootSymbol, "SPI");
+  TSymbolData symbol(Rec("BHP", "ASX"));
+  EXPECT_TRUE(p.OnStoreSymbol(symbol, false));
+  EXPECT_TRUE(p.OnStoreWarrant(symbol, false));
+  EXPECT_TRUE(p.OnIsSymbolKnown(Rec("BHP", "ASX"), "B"));
+  EXPECT_FALSE(p.OnIsSymbolKnown(Rec("BHP", "ASX"), "C"));
+  TSymbolTreeInfo info;
+  p.OnGetSymbolTreeInfo(Rec("BHP", "ASX"), info);
+  EXPECT_EQ(info.Value, 12);
+  const std::vector<TVKTPriceDataRecord> bars(3);
+  p.OnPriceData(nullptr, bars, Rec("BHP", "ASX"), 60, "BHP;ASX;0", pdMinute, true);
+  EXPECT_TRUE(windows.empty());  // only daily data tells the windows
+  p.OnPriceData(nullptr, bars, Rec("BHP", "ASX"), 60, "BHP;ASX;0", pdDaily, false);
+  EXPECT_EQ(windows, (std::vector<std::string>{"60:BHP;ASX;0"}));
+  p.OnFundamentalHistory(nullptr, TFundamentalRecordArray(2), Rec("BHP", "ASX"), 0, {});
+  p.OnStockSplits(nullptr, TStockSplitsDataArray(4), 0, {});
+  p.OnFundamentalScript(nullptr, "SELECT", Rec("BHP", "ASX"), 3, 45000, 0, {});
+  p.OnStreetEvents(nullptr, {}, Rec("BHP", "ASX"), 0, {});
+  TRequest request(41, 0, 0, 3, nullptr, Rec("BHP", "ASX"));
+  p.NotifyRequestStarted(request);
+  p.OnRequestFinished(nullptr, request);
+  EXPECT_EQ(seen, (std::vector<std::string>{"map MIVO BHP", "layout Stock ASX", "symbol BHP", "warrant BHP",
+                                            "prices BHP 3 1 clear", "prices BHP 3 2", "fund BHP 2", "splits 4",
+                                            "script BHP SELECT 3", "events BHP", "log 2 41", "log 3 41"}));
+}
+
+TEST_F(RouterFixture, WithoutASymbolsDatabaseTheProvidersGetNoAnswers) {
+  TDataProvider& p = MakeWithMivo();
+  EXPECT_EQ(p.OnGetTickHistoryLength(), 2);
+  EXPECT_EQ(p.OnGetMinuteHistoryLength(), 10);
+  EXPECT_EQ(p.OnGetProxyPort(), 0);
+  const std::int32_t first = p.NextSequence();
+  EXPECT_EQ(p.NextSequence(), first + 1);
+  std::int32_t count = 5;
+  TVKTFieldLayout layout{};
+  EXPECT_EQ(p.OnGetFieldLayout(count, "Stock", "ASX", 2, layout), -1);
+  EXPECT_EQ(count, 0);
+  TZXQFutureRootItem root;
+  EXPECT_FALSE(p.OnGetFutureRoot("SPI", root));
+  EXPECT_FALSE(p.OnStoreSymbol(TSymbolData(Rec("BHP", "ASX")), false));
+  EXPECT_FALSE(p.OnIsSymbolKnown(Rec("BHP", "ASX"), {}));
+  TSymbolRec mapped;
+  p.OnMapSymbol("MIVO", Rec("BHP", "ASX"), mapped);
+  EXPECT_TRUE(mapped.Symbol.empty());
+  // Fundamentals, splits and street events are dropped without a receiver.
+  p.OnFundamentalHistory(nullptr, TFundamentalRecordArray(2), Rec("BHP", "ASX"), 0, {});
+  p.OnStockSplits(nullptr, TStockSplitsDataArray(1), 0, {});
+  p.OnStreetEvents(nullptr, {}, Rec("BHP", "ASX"), 0, {});
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(RouterFixture, ProviderPictureSettingsSevenDayDataAndSelection) {
+  Make();
+  EXPECT_NE(router->GetOwnProviderImage(), nullptr);
+  EXPECT_EQ(router->GetProviderImage("NOPE"), nullptr);  // shows the unregistered box once
+  EXPECT_EQ(router->GetProviderImage("NOPE"), nullptr);
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  // Opening the settings unblocks the name, so the next look-up tries (and tells) again.
+  EXPECT_TRUE(router->GetProviderSettings("NOPE").empty());
+  EXPECT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(router->GetProviderSettings("MIVO"),
+            (std::vector<std::string>{"Action=Change Login", "Display=Login: tester", "Display=Server: test"}));
+  EXPECT_TRUE(router->HasSevenDayData("ASX"));
+  EXPECT_FALSE(router->HasSevenDayData("LSE"));
+  router->Provider(router->OwnProviderIndex())->Active = false;
+  EXPECT_EQ(router->GetOwnProviderImage(), nullptr);
+  router->Provider(router->OwnProviderIndex())->Active = true;
+  router->NotifySymbolSelected(Rec("BHP", "ASX"), "MIVO");
+  EXPECT_EQ(CallsFrom("A_Mivo: SymbolSelected"), (std::vector<std::string>{"A_Mivo: SymbolSelected BHP;ASX;0"}));
+}
+
+TEST_F(RouterFixture, QuoteCacheFindsEntriesIgnoringCaseAcrossGrowth) {
+  Make();
+  TQuoteValues v{};
+  for (int i = 0; i < 5; ++i) v[static_cast<std::size_t>(i)] = 45000 + i;
+  // Enough symbols to grow the entry list and the look-up table several times.
+  for (int i = 0; i < 5000; ++i) {
+    v[4] = 1 + i;
+    router->StoreQuote(Rec("sym" + std::to_string(i), i % 2 ? "asx" : "Nyse"), v);
+  }
+  router->StoreQuote(Rec("AB", "C"), v);
+  EXPECT_EQ(router->QuoteCount(), 5001);
+  TQuoteValues out{};
+  for (int i : {0, 1, 2047, 2048, 4999}) {
+    ASSERT_TRUE(router->GetLatestQuote(Rec("SYM" + std::to_string(i), i % 2 ? "ASX" : "nysE"), out)) << i;
+    EXPECT_EQ(out[4], 1 + i);
+  }
+  // Another occurrence, or the same letters split differently between exchange and symbol, is another security.
+  EXPECT_FALSE(router->GetLatestQuote(Rec("SYM1", "ASX", "Stock", 1), out));
+  EXPECT_FALSE(router->GetLatestQuote(Rec("A", "BC"), out));
+  EXPECT_TRUE(router->GetLatestQuote(Rec("ab", "c"), out));
+  router->ClearQuotes();
+  EXPECT_EQ(router->QuoteCount(), 0);
+  EXPECT_FALSE(router->GetLatestQuote(Rec("SYM1", "ASX"), out));
+}
+
+TEST_F(RouterFixture, EventsFiredOnAProviderThreadRunOnTheMainThread) {
+  TMainThreadDispatcher& dispatcher = TMainThreadDispatcher::Instance();
+  dispatcher.SetMainThread(std::this_thread::get_id());
+  std::vector<std::thread::id> threads;
+  customise = [&](TRemoteDataHost& host) {
+    host.NotifyWindows = [&](std::int32_t code, const std::string&) {
+      if (code == 60) threads.push_back(std::this_thread::get_id());
+    };
+    host.HistoryLength = [&] {
+      threads.push_back(std::this_thread::get_id());
+      return 24;
+    };
+  };
+  TDataProvider& p = MakeWithMivo();
+  TQuoteValues v{};
+  for (int i = 0; i < 5; ++i) v[static_cast<std::size_t>(i)] = 45000 + i;
+  std::atomic<bool> done{false};
+  std::int32_t length = 0;
+  std::string key;
+  std::thread worker([&] {
+    p.OnQuote(nullptr, Rec("BHP", "ASX"), v);
+    p.OnRequestDone(nullptr, 60, "BHP;ASX;0");
+    length = p.HistoryLength();
+    p.OnQueryValue("DownloadKey", key);
+    done = true;
+  });
+  // The main thread serves the worker's calls as its event loop would.
+  while (!done) {
+    dispatcher.ProcessPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  worker.join();
+  EXPECT_EQ(length, 24);
+  EXPECT_EQ(key, "Software\\MIVO\\Kelvarn\\Download");
+  EXPECT_EQ(threads, (std::vector<std::thread::id>{std::this_thread::get_id(), std::this_thread::get_id()}));
+  TQuoteValues out{};
+  EXPECT_TRUE(router->GetLatestQuote(Rec("BHP", "ASX"), out));
+  EXPECT_EQ(out[4], 45004);
 }
 
 }  // namespace

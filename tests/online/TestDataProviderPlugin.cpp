@@ -33,9 +33,16 @@ Setup gSetup;
 
 std::string Rec(const TSymbolRec& s) { return s.Symbol + ";" + s.Exchange + ";" + std::to_string(s.Occurrence); }
 
+const char kPicture[] = "picture";
+
 class TRecordingProvider : public TDataProvider {
 public:
-  explicit TRecordingProvider(const std::string& name) : TDataProvider(name) { Log("provider created"); }
+  explicit TRecordingProvider(const std::string& name) : TDataProvider(name) {
+    Image = kPicture;
+    SevenDayData = true;
+    SettingsLines = {"Action=Change Login", "Display=Login: tester", "Display=Server: test"};
+    Log("provider created");
+  }
   ~TRecordingProvider() override { Log("provider freed"); }
   void CheckRequest(const std::string& Country, std::uint8_t Instrument, bool EndOfDay, std::uint16_t& Requested,
                     std::uint16_t& Unsupported) override {
@@ -57,6 +64,29 @@ public:
     Log("RequestPeriodHistory " + Rec(Symbol) + " " + std::to_string(Periodicity));
   }
   void ForgetSymbol(const TSymbolRec& Symbol) override { Log("ForgetSymbol " + Rec(Symbol)); }
+  void RequestFundamentalHistory(const TSymbolRec& Symbol) override { Log("RequestFundamentalHistory " + Rec(Symbol)); }
+  void RequestFundamentals(const TSymbolRec& Symbol, std::int32_t StartDate, std::int32_t MonthsBack,
+                           std::int32_t CallType, const TCallVersionInfo& Version) override {
+    Log("RequestFundamentals " + Rec(Symbol) + " " + std::to_string(StartDate) + " " + std::to_string(MonthsBack) +
+        " " + std::to_string(CallType) + " v" + Version.FileVersion + "/" + std::to_string(Version.ProductNumberValue));
+  }
+  void RequestFundamentalData(const TSymbolRec& Symbol, std::int32_t CallType, const TCallVersionInfo& Version) override {
+    Log("RequestFundamentalData " + Rec(Symbol) + " " + std::to_string(CallType) + " v" +
+        std::to_string(Version.ProductNumberValue));
+  }
+  void RequestStockSplits(const TSymbolRec& Symbol, TDateTime FromDate) override {
+    Log("RequestStockSplits " + Rec(Symbol) + " " + std::to_string(static_cast<int>(FromDate)));
+  }
+  void RequestChartFundamentals(const TSymbolRec& Symbol, std::int32_t StartDate, std::int32_t Extra,
+                                std::int32_t MonthsBack) override {
+    Log("RequestChartFundamentals " + Rec(Symbol) + " " + std::to_string(StartDate) + " " + std::to_string(Extra) +
+        " " + std::to_string(MonthsBack));
+  }
+  void RequestValueCalculatorData(const TSymbolRec& Symbol) override { Log("RequestValueCalculatorData " + Rec(Symbol)); }
+  bool RequestOptionChain(const TSymbolRec& Symbol, std::int32_t Date) override {
+    Log("RequestOptionChain " + Rec(Symbol) + " " + std::to_string(Date));
+    return gSetup.RequestOk;
+  }
   bool HasSymbol(const TSymbolRec& Symbol, bool) override {
     Log("HasSymbol " + Rec(Symbol));
     return gSetup.HasSymbol;

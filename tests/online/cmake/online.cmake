@@ -62,3 +62,27 @@ mivo_test(test_online_remotedata SOURCES RemoteDataUnitTest.cpp LIBS mivo_online
 target_compile_definitions(test_online_remotedata PRIVATE
   MIVO_TEST_DATAPROVIDER_DIR="${MIVO_TEST_DATAPROVIDER_DIR}")
 add_dependencies(test_online_remotedata ${_mivo_dataprovider_plugins})
+
+# The providers in the settings window of a main frame whose router loaded the test plug-ins.
+mivo_test(test_online_provider_settings QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp ProviderSettingsWindowTest.cpp
+  LIBS mivo_shell_forms mivo_setup_forms mivo_online Qt6::Widgets)
+target_compile_definitions(test_online_provider_settings PRIVATE
+  MIVO_TEST_DATAPROVIDER_DIR="${MIVO_TEST_DATAPROVIDER_DIR}")
+add_dependencies(test_online_provider_settings ${_mivo_dataprovider_plugins} Gravelle)
+
+# MivoDesk itself with the test provider beside it.
+mivo_test(test_online_provider_program TIMEOUT 300
+  SOURCES ProviderProgramTest.cpp
+  LIBS mivo_platform)
+target_compile_definitions(test_online_provider_program PRIVATE MIVO_PROGRAM_FILE="$<TARGET_FILE:MivoDesk>"
+  MIVO_TEST_DATAPROVIDER_DIR="${MIVO_TEST_DATAPROVIDER_DIR}")
+add_dependencies(test_online_provider_program MivoDesk ${_mivo_dataprovider_plugins})
+
+# The router against the program's real symbols and price databases.
+mivo_test(test_online_router_databases QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp RouterDatabasesTest.cpp
+  LIBS mivo_shell_forms mivo_shell mivo_online mivo_database)
+target_compile_definitions(test_online_router_databases PRIVATE
+  MIVO_TEST_DATAPROVIDER_DIR="${MIVO_TEST_DATAPROVIDER_DIR}")
+add_dependencies(test_online_router_databases Gravelle ${_mivo_dataprovider_plugins})
