@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -20,7 +21,12 @@
 #include <set>
 
 #include "chartwindows/forms/ChartDialogSupport.h"
+#include "chartwindows/forms/SplitScreenCommands.h"
 #include "base/Dialogs.h"
+#include "core/ObjectFilers.h"
+#include "platform/Folders.h"
+#include "settings/FormSettings.h"
+#include "shell/forms/MainForm.h"
 #include "base/Formatting.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/MainDatabaseUnit.h"
@@ -50,6 +56,17 @@ bool KindPasses(TInstrumentKinds Filter, const std::string& Instrument) {
 
 TMRUSymbolList* Recent() { return SymbolsDatabase ? SymbolsDatabase->GetRecentSymbols() : nullptr; }
 
+// The lookup tables the search dialog keeps open while it lives.
+constexpr const char* kSearchTables = "Exchanges,FuturesGroups,StockClasses,StockSubClasses";
+
+// Where "FormSettings.dat" lies: the main frame's folder, else the user's data folder.
+std::string FormSettingsFolder() {
+  if (TfrmMain* frame = MainForm()) return frame->ProgramFolder();
+  std::string folder = platform::DataFolder().string();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
 // Detaches a frame's change handling for as long as it lives.
 class TDetach {
 public:
@@ -76,6 +93,7 @@ TfrmSymbolSearch::TfrmSymbolSearch(QWidget* Parent) : QDialog(Parent) {
   setObjectName("frmSymbolSearch");
   setWindowTitle("Symbol Search");
   resize(676, 409);
+  if (SymbolsDatabase) SymbolsDatabase->OpenLookupTables(kSearchTables);
   auto* h = new QHBoxLayout(this);
   auto* criteria = new QVBoxLayout;
   h->addLayout(criteria);
@@ -132,7 +150,18 @@ TfrmSymbolSearch::TfrmSymbolSearch(QWidget* Parent) : QDialog(Parent) {
   grdResults_->setRootIsDecorated(false);
   grdResults_->setHeaderLabels({"Symbol", "Exchange", "Type", "Description"});
   grdResults_->header()->setSectionResizeMode(QHeaderView::Stretch);
+  grdResults_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grdResults_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   right->addWidget(grdResults_, 1);
+  auto* pmnuView = new QMenu(grdResults_);
+  pmnuView->setObjectName("pmnuView");
+  mnuViewInformation_ = pmnuView->addAction("View Information");
+  mnuViewInformation_->setObjectName("mnuViewInformation");
+  mnuViewInformation_->setEnabled(false);
+  grdResults_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(grdResults_, &QWidget::customContextMenuRequested, this,
+          [this, pmnuView](const QPoint& At) { pmnuView->popup(grdResults_->viewport()->mapToGlobal(At)); });
+  connect(mnuViewInformation_, &QAction::triggered, this, &TfrmSymbolSearch::ViewInformation);
   const TOkCancelHelp buttons = OkCancelHelpRow(this, true);
   QPushButton* ok = buttons.Ok;
   QPushButton* cancel = buttons.Cancel;
@@ -158,11 +187,69 @@ TfrmSymbolSearch::TfrmSymbolSearch(QWidget* Parent) : QDialog(Parent) {
     if (Interactive_) edtSearchData_->setFocus();
   });
   for (QRadioButton* r : {rbtnStartsWith_, rbtnContains_, rbtnExactMatch_})
-    connect(r, &QRadioButton::clicked, this, [this] { edtSearchData_->setFocus(); });
+    connect(r, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) edtSearchData_->setFocus();
+    });
   connect(btnSearch_, &QPushButton::clicked, this, [this] { Search(); });
   connect(ok, &QPushButton::clicked, this, &TfrmSymbolSearch::OK);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(grdResults_, &QTreeWidget::itemDoubleClicked, this, [this] { OK(); });
+}
+
+TfrmSymbolSearch::~TfrmSymbolSearch() {
+  try {
+    SaveSettings();
+  } catch (const std::exception&) {
+    // An unwritable settings file costs only the remembered criteria.
+  }
+  if (SymbolsDatabase) SymbolsDatabase->CloseLookupTables(kSearchTables);
+}
+
+void TfrmSymbolSearch::SetMultiSelect(bool MultiSelect) {
+  MultiSelect_ = MultiSelect;
+  grdResults_->setSelectionMode(MultiSelect ? QAbstractItemView::ExtendedSelection
+                                            : QAbstractItemView::SingleSelection);
+}
+
+void TfrmSymbolSearch::LoadSettings() {
+  std::unique_ptr<TObjectFilerObject> entry;
+  try {
+    entry = TFormSettings::GetSettings(objectName().toStdString(), FormSettingsFolder());
+  } catch (const std::exception&) {
+  }
+  const TObjectFilerObject none;
+  const TObjectFilerObject& e = entry ? *entry : none;
+  const QString selection = Q(e.ReadString("Selection", "Stock"));
+  // The box shows plural names; a stored singular one finds its entry too.
+  int at = cbxInstrument_->findText(selection, Qt::MatchFixedString);
+  if (at < 0) at = cbxInstrument_->findData(selection, Qt::UserRole, Qt::MatchFixedString);
+  if (at >= 0) cbxInstrument_->setCurrentIndex(at);
+  cbxMarket_->setCurrentIndex(std::max(0, cbxMarket_->findText(Q(e.ReadString("Market", "All")), Qt::MatchFixedString)));
+  (e.ReadBoolean("Description", true) ? optDescription_ : optSymbol_)->setChecked(true);
+  if (e.ReadBoolean("ExactMatch", false)) rbtnExactMatch_->setChecked(true);
+  else if (e.ReadBoolean("Contains", false)) rbtnContains_->setChecked(true);
+  else if (e.ReadBoolean("StartsWith", true)) rbtnStartsWith_->setChecked(true);
+}
+
+void TfrmSymbolSearch::SaveSettings() const {
+  const std::string folder = FormSettingsFolder();
+  std::unique_ptr<TObjectFilerObject> entry = TFormSettings::GetSettings(objectName().toStdString(), folder);
+  entry->WriteString("Selection", S(cbxInstrument_->currentText()));
+  entry->WriteString("Market", S(cbxMarket_->currentText()));
+  entry->WriteBoolean("Description", optDescription_->isChecked());
+  entry->WriteBoolean("StartsWith", rbtnStartsWith_->isChecked());
+  entry->WriteBoolean("Contains", rbtnContains_->isChecked());
+  entry->WriteBoolean("ExactMatch", rbtnExactMatch_->isChecked());
+  TFormSettings::SaveSettings(objectName().toStdString(), *entry, folder);
+}
+
+void TfrmSymbolSearch::ViewInformation() {
+  QTreeWidgetItem* row = grdResults_->currentItem();
+  if (!row) return;
+  const int at = grdResults_->indexOfTopLevelItem(row);
+  if (at < 0 || at >= Results_.Count()) return;
+  if (ChartActionHooks().ShowSymbolInformation)
+    ChartActionHooks().ShowSymbolInformation(Results_.TSymbolList::GetItem(at)->GetSymbolRec());
 }
 
 void TfrmSymbolSearch::SetInstrumentFilter(TInstrumentKinds Filter) {
@@ -186,14 +273,21 @@ bool TfrmSymbolSearch::Search() {
   std::uint8_t mode = 0;
   if (!text.empty()) mode = rbtnExactMatch_->isChecked() ? 1 : rbtnStartsWith_->isChecked() ? 2 : 5;
   bool found = false;
-  if (SymbolsDatabase)
-    found = SymbolsDatabase->SearchSymbols(Results_, mode, optSymbol_->isChecked(),
-                                           chkIncludeExpiredContracts_->isChecked(), text,
-                                           S(cbxInstrument_->currentText()), S(cbxMarket_->currentText()), "All", 0);
+  try {
+    if (SymbolsDatabase)
+      found = SymbolsDatabase->SearchSymbols(Results_, mode, optSymbol_->isChecked(),
+                                             chkIncludeExpiredContracts_->isChecked(), text,
+                                             S(cbxInstrument_->currentText()), S(cbxMarket_->currentText()), "All", 0);
+  } catch (...) {
+    btnSearch_->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    throw;
+  }
   btnSearch_->setEnabled(true);
   QApplication::restoreOverrideCursor();
   ShowResults();
   if (Interactive_) {
+    mnuViewInformation_->setEnabled(Results_.Count() > 0);
     if (Results_.Count() > 0) {
       grdResults_->clearSelection();
       grdResults_->setCurrentItem(grdResults_->topLevelItem(0));
@@ -216,6 +310,8 @@ void TfrmSymbolSearch::ShowResults() {
 
 void TfrmSymbolSearch::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
+  if (Event->spontaneous()) return;
+  LoadSettings();
   if (!ExactSymbolOnShow) return;
   rbtnExactMatch_->setChecked(true);
   optSymbol_->setChecked(true);
@@ -230,21 +326,41 @@ void TfrmSymbolSearch::OK() {
     MessageDlg("Please search for Securities using the Criteria and Filters on the Left.", mtInformation, {mbOK});
     return;
   }
-  QTreeWidgetItem* row = grdResults_->currentItem();
-  if (!row || !row->isSelected()) {
-    const auto selected = grdResults_->selectedItems();
-    row = selected.isEmpty() ? nullptr : selected.front();
-  }
-  if (!row) {
+  // The rows in the order they were selected; in single choice the current
+  // row counts when it is selected.
+  std::vector<int> rows;
+  for (QTreeWidgetItem* item : grdResults_->selectedItems()) rows.push_back(grdResults_->indexOfTopLevelItem(item));
+  if (!MultiSelect_ && grdResults_->currentItem() && grdResults_->currentItem()->isSelected())
+    rows.insert(rows.begin(), grdResults_->indexOfTopLevelItem(grdResults_->currentItem()));
+  std::erase_if(rows, [this](int r) { return r < 0 || r >= Results_.Count(); });
+  if (rows.empty()) {
     MessageDlg("Please select a Security from the List.", mtInformation, {mbOK});
     return;
   }
-  const int at = grdResults_->indexOfTopLevelItem(row);
-  ChosenSymbolRec = Results_.TSymbolList::GetItem(at)->GetSymbolRec();
-  ChosenSymbols = ChosenSymbolRec.Symbol;
-  ChosenExchanges = ChosenSymbolRec.Exchange;
-  ChosenInstruments = ChosenSymbolRec.Instrument;
-  ChosenOccurrence = ChosenSymbolRec.Occurrence;
+  if (!MultiSelect_) rows.resize(1);
+  ChosenList.Clear();
+  ChosenSymbols.clear();
+  ChosenExchanges.clear();
+  ChosenInstruments.clear();
+  ClearSymbolRec(ChosenSymbolRec);
+  ChosenOccurrence = 0;
+  for (int r : rows) {
+    const TSymbolDataEx* entry = Results_.GetItem(r);
+    const TSymbolRec rec = entry->GetSymbolRec();
+    // A security the symbols database does not list yet is kept among the
+    // remote symbols, so that it is known the next time.
+    if (SymbolsDatabase && !SymbolsDatabase->SymbolExists(rec))
+      SymbolsDatabase->SaveRemoteSymbolData(*entry, !MultiSelect_);
+    ChosenList.Add(entry->Clone());
+    const char* sep = ChosenList.Count() == 1 ? "" : ";";
+    ChosenSymbols += sep + rec.Symbol;
+    ChosenExchanges += sep + rec.Exchange;
+    ChosenInstruments += sep + rec.Instrument;
+    if (!MultiSelect_) {
+      ChosenOccurrence = rec.Occurrence;
+      ChosenSymbolRec = rec;
+    }
+  }
   accept();
 }
 
@@ -300,7 +416,8 @@ void TFrameSymbolLookup::Setup(TInstrumentKinds InstrumentFilter, bool SelectWhi
   Lookup(0);
 }
 
-void TFrameSymbolLookup::SetCaptions(const QString& SymbolCaption, const QString& ExchangeCaption) {
+void TFrameSymbolLookup::SetCaptions(const QString& SymbolCaption, const QString& ExchangeCaption,
+                                     const QString& DescriptionCaption) {
   if (!lblSymbol_) {
     lblSymbol_ = new QLabel(this);
     lblExchange_ = new QLabel(this);
@@ -319,6 +436,15 @@ void TFrameSymbolLookup::SetCaptions(const QString& SymbolCaption, const QString
   }
   lblSymbol_->setText(SymbolCaption);
   lblExchange_->setText(ExchangeCaption);
+  if (!DescriptionCaption.isEmpty()) {
+    if (!lblDescriptionCaption_) {
+      lblDescriptionCaption_ = new QLabel(this);
+      Layout_->removeWidget(lblDescription_);
+      Layout_->addWidget(lblDescriptionCaption_, 1, 0, 1, 4);
+      Layout_->addWidget(lblDescription_, 2, 0, 1, 4);
+    }
+    lblDescriptionCaption_->setText(DescriptionCaption);
+  }
 }
 
 void TFrameSymbolLookup::SetControlsEnabled(bool Enabled) {
