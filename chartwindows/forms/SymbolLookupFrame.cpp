@@ -24,7 +24,7 @@
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "base/Dialogs.h"
 #include "core/ObjectFilers.h"
-#include "platform/Folders.h"
+#include "database/MainDataModule.h"
 #include "settings/FormSettings.h"
 #include "shell/forms/MainForm.h"
 #include "base/Formatting.h"
@@ -38,16 +38,6 @@ namespace mivo {
 
 namespace {
 
-// A label shows "&" only when it is doubled.
-std::string DoubleAmpersands(const std::string& Text) {
-  std::string out;
-  for (char c : Text) {
-    out += c;
-    if (c == '&') out += '&';
-  }
-  return out;
-}
-
 bool KindPasses(TInstrumentKinds Filter, const std::string& Instrument) {
   if (Filter & InstrumentKind(0)) return true;
   const int kind = InstrumentTypeFromText(Instrument);
@@ -59,10 +49,11 @@ TMRUSymbolList* Recent() { return SymbolsDatabase ? SymbolsDatabase->GetRecentSy
 // The lookup tables the search dialog keeps open while it lives.
 constexpr const char* kSearchTables = "Exchanges,FuturesGroups,StockClasses,StockSubClasses";
 
-// Where "FormSettings.dat" lies: the main frame's folder, else the user's data folder.
+// Where "FormSettings.dat" lies: the main frame's folder, else the folder
+// the program writes its own files to.
 std::string FormSettingsFolder() {
   if (TfrmMain* frame = MainForm()) return frame->ProgramFolder();
-  std::string folder = platform::DataFolder().string();
+  std::string folder = MainProgramFolder().string();
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
 }
@@ -380,6 +371,9 @@ TFrameSymbolLookup::TFrameSymbolLookup(QWidget* Parent) : QFrame(Parent) {
   cbxExchange_->setMinimumWidth(60);
   lblDescription_ = new QLabel(this);
   lblDescription_->setObjectName("lblDescription");
+  // Descriptions come from the data services: shown as typed, never as markup
+  // (a label without a buddy shows "&" as it is).
+  lblDescription_->setTextFormat(Qt::PlainText);
   lblDescription_->setFrameShape(QFrame::Box);
   lblDescription_->setMinimumSize(160, 22);
   lblDescription_->setAutoFillBackground(true);
@@ -506,7 +500,7 @@ void TFrameSymbolLookup::LookupText(const std::string& Text, std::int32_t Occurr
   lblDescription_->setFont(f);
   lblDescription_->setStyleSheet(QString());
   if (MatchIndex_ >= 0) {
-    const std::string d = DoubleAmpersands(Matches_.GetItem(MatchIndex_)->Description);
+    const std::string& d = Matches_.GetItem(MatchIndex_)->Description;
     lblDescription_->setText(Q(d));
     lblDescription_->setToolTip(Q(d));
   } else if (Matches_.Count() == 0) {
@@ -522,7 +516,8 @@ void TFrameSymbolLookup::LookupText(const std::string& Text, std::int32_t Occurr
 
 void TFrameSymbolLookup::SizeDescription() {
   if (!AutoSizeDescription_) return;
-  const int width = lblDescription_->fontMetrics().horizontalAdvance(lblDescription_->text()) + 8;
+  const int width = QFontMetrics(lblDescription_->font()).horizontalAdvance(lblDescription_->text()) + 8 +
+                    2 * lblDescription_->frameWidth() + lblDescription_->margin() * 2;
   int w = width;
   if (QWidget* parent = lblDescription_->parentWidget();
       parent && lblDescription_->x() + w > parent->width())
@@ -565,9 +560,14 @@ void TFrameSymbolLookup::ShowRecent(int Index) {
     edSymbol_->setSelection(static_cast<int>(TypedText_.size()), 999);
     SelectExchange(entry->Exchange);
   }
-  lblDescription_->setText(Q(DoubleAmpersands(entry->Description)));
+  lblDescription_->setText(Q(entry->Description));
   SizeDescription();
   if (SelectWhileTyping_) DoSymbolSelected();
+}
+
+std::function<void()>& TFrameSymbolLookup::Beep() {
+  static std::function<void()> beep = [] { QApplication::beep(); };
+  return beep;
 }
 
 void TFrameSymbolLookup::StepRecent(int Delta) {
@@ -578,7 +578,7 @@ void TFrameSymbolLookup::StepRecent(int Delta) {
   }
   const int count = recent ? recent->Count() : 0;
   if (RecentIndex_ == -1 || (Delta > 0 && RecentIndex_ + Delta > count - 1) || (Delta < 0 && RecentIndex_ + Delta < 0)) {
-    QApplication::beep();
+    if (Beep()) Beep()();
     return;
   }
   ShowRecent(RecentIndex_ + Delta);
@@ -676,6 +676,12 @@ bool TFrameSymbolLookup::ValidateSymbol() {
 
 void TFrameSymbolLookup::SearchSymbol() {
   RunSearch(Matches_.Count() >= 2 && MatchIndex_ < 0, !GetSymbol().empty(), GetSymbol());
+}
+
+void TFrameSymbolLookup::resizeEvent(QResizeEvent* Event) {
+  QFrame::resizeEvent(Event);
+  // The room beside the label changes with the host's layout.
+  SizeDescription();
 }
 
 bool TFrameSymbolLookup::eventFilter(QObject* Watched, QEvent* Event) {

@@ -133,6 +133,9 @@ public:
   void StepRecent(int Delta);
   void ShowRecent(int Index);
 
+  // The system beep of paging past either end (tests listen in).
+  static std::function<void()>& Beep();
+
   // The text typed so far (completion selects what follows it).
   const std::string& TypedText() const { return TypedText_; }
 
@@ -142,6 +145,7 @@ public:
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
 
 private:
   void SymbolChanged();

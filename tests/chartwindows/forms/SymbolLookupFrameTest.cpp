@@ -68,7 +68,7 @@ TEST_F(SymbolLookup, FindsTheSecurityOfATypedCode) {
       {"DUAL", "LSE", 0, false, "LSE", 0, "Multiple occurrences of Symbol"},
       {"DUAL", "NYSE", 0, true, "NYSE", 1, "Dual America"},
       {"ZZZ", "ASX", 0, false, "ASX", 0, "[Click to Search]"},
-      {"AB", "ASX", 0, true, "ASX", 1, "Alpha && Beta"},  // the ampersand shows, nothing underlined
+      {"AB", "ASX", 0, true, "ASX", 1, "Alpha & Beta"},  // the ampersand shows as it is, nothing underlined
       {"o'neil", "ASX", 0, true, "NYSE", 1, "O'Neil Corp"},
   };
   for (const auto& c : cases) {
