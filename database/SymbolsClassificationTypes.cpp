@@ -545,28 +545,25 @@ TClassificationLists& Lists() {
 }
 }  // namespace
 
-TDownloadedClassificationList& DownloadedClassifications() {
-  auto& l = Lists().Downloaded;
-  if (!l) {
-    l = std::make_unique<TDownloadedClassificationList>();
+// Made and filled once; a table that cannot be read leaves the list empty.
+template <typename TList, typename TLoad>
+TList& LoadedOnce(std::unique_ptr<TList>& List, TLoad Load) {
+  if (!List) {
+    List = std::make_unique<TList>();
     try {
-      if (SymbolsDatabase) SymbolsDatabase->LoadClassCodes(*l);
+      if (SymbolsDatabase) (SymbolsDatabase->*Load)(*List);
     } catch (const Exception&) {
     }
   }
-  return *l;
+  return *List;
+}
+
+TDownloadedClassificationList& DownloadedClassifications() {
+  return LoadedOnce(Lists().Downloaded, &TSymbolsDatabase::LoadClassCodes);
 }
 
 TSymbolClassificationList& SymbolClassifications() {
-  auto& l = Lists().Symbols;
-  if (!l) {
-    l = std::make_unique<TSymbolClassificationList>();
-    try {
-      if (SymbolsDatabase) SymbolsDatabase->LoadSymbolClassifications(*l);
-    } catch (const Exception&) {
-    }
-  }
-  return *l;
+  return LoadedOnce(Lists().Symbols, &TSymbolsDatabase::LoadSymbolClassifications);
 }
 
 void FreeClassificationLists() {

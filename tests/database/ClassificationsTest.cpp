@@ -17,19 +17,6 @@ protected:
     ASSERT_TRUE(symbols->EnsureOpen());
     SymbolsDatabase->ClearTable(1);
   }
-  static TFuturesInfo Root(const std::string& symbol, const std::string& group, const std::string& cls) {
-    TFuturesInfo info;
-    info.RootSymbol = symbol;
-    info.Description = symbol + " futures";
-    info.Exchange = "SFE";
-    info.Class = cls;
-    info.Group = group;
-    info.MinimumFluctuation = "0.01";
-    info.ValueOfMinimumFluctuation = "10";
-    info.CurrencyOfMinimumFluctuation = "AUD";
-    info.Units = "25";
-    return info;
-  }
   // Every node of the tree as "depth:description#id", depth first.
   static void Walk(const TClassificationNodeList& list, std::vector<std::string>& out, int depth = 0) {
     for (int i = 0; i < list.Count(); ++i) {
@@ -163,9 +150,9 @@ TEST_F(ClassificationsTest, ANodeTreeGoesThroughTheFilerUnchanged) {
 }
 
 TEST_F(ClassificationsTest, GroupPathsOfTheGroupSelectionTree) {
-  SymbolsDatabase->AddFuturesRoot(Root("SPI", "Index", "Australian"));
-  SymbolsDatabase->AddFuturesRoot(Root("YT", "Rates", "Bonds"));
-  SymbolsDatabase->AddFuturesRoot(Root("XX", "", ""));
+  SymbolsDatabase->AddFuturesRoot(FuturesRoot("SPI", "Index", "Australian"));
+  SymbolsDatabase->AddFuturesRoot(FuturesRoot("YT", "Rates", "Bonds"));
+  SymbolsDatabase->AddFuturesRoot(FuturesRoot("XX", "", ""));
   TClassificationList* user = SymbolsDatabase->GetClassifications();
   ASSERT_GE(user->AddClassification("Mine", {{"Sector", "Energy"}, {"Industry", "Oil"}}), 0);
 
@@ -226,8 +213,8 @@ TEST_F(ClassificationsTest, GroupPathsOfTheGroupSelectionTree) {
 }
 
 TEST_F(ClassificationsTest, SearchGroupsFiltersAndRequests) {
-  SymbolsDatabase->AddFuturesRoot(Root("YT", "Rates", "Bonds"));
-  SymbolsDatabase->AddFuturesRoot(Root("IR", "Rates", "Bonds"));
+  SymbolsDatabase->AddFuturesRoot(FuturesRoot("YT", "Rates", "Bonds"));
+  SymbolsDatabase->AddFuturesRoot(FuturesRoot("IR", "Rates", "Bonds"));
   TClassificationNode fut;
   fut.SetFromServerText("Future,Australia,Rates,Bonds", "ignored");
   EXPECT_EQ(fut.Instrument + "|" + fut.Country + "|" + fut.Exchange + "|" + fut.P1, "Future|Australia||Rates");

@@ -51,16 +51,8 @@ protected:
     ChartActionHooks() = TChartActionHooks();
     Store.reset();
   }
-  static void Key(QWidget* W, int K) {
-    QKeyEvent press(QEvent::KeyPress, K, Qt::NoModifier);
-    QApplication::sendEvent(W, &press);
-  }
-  static void Type(QLineEdit* Box, const QString& Text) {
-    for (QChar c : Text) {
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(Box, &press);
-    }
-  }
+  static void Key(QWidget* W, int K) { PressKey(W, K); }
+  static void Type(QLineEdit* Box, const QString& Text) { TypeText(Box, Text); }
   // Runs a search with the criteria given; the codes of the grid's rows.
   static std::vector<std::string> Search(TfrmSymbolSearch& D, const char* Match, bool BySymbol, const char* Text,
                                          bool Expired = false) {

@@ -38,16 +38,8 @@ protected:
     TfrmSymbolSearch::Runner() = nullptr;
     Store.reset();
   }
-  static void Key(QWidget* W, int K) {
-    QKeyEvent press(QEvent::KeyPress, K, Qt::NoModifier);
-    QApplication::sendEvent(W, &press);
-  }
-  static void Type(QLineEdit* Box, const QString& Text) {
-    for (QChar c : Text) {
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(Box, &press);
-    }
-  }
+  static void Key(QWidget* W, int K) { PressKey(W, K); }
+  static void Type(QLineEdit* Box, const QString& Text) { TypeText(Box, Text); }
   std::unique_ptr<SymbolsStore> Store;
 };
 
