@@ -26,6 +26,7 @@
 #include "core/ObjectFilers.h"
 #include "database/MainDataModule.h"
 #include "settings/FormSettings.h"
+#include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "base/Formatting.h"
 #include "database/ClientExchangeUnit.h"
@@ -184,6 +185,9 @@ TfrmSymbolSearch::TfrmSymbolSearch(QWidget* Parent) : QDialog(Parent) {
   connect(btnSearch_, &QPushButton::clicked, this, [this] { Search(); });
   connect(ok, &QPushButton::clicked, this, &TfrmSymbolSearch::OK);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(buttons.Help, &QPushButton::clicked, this, [] {
+    if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(1630);
+  });
   connect(grdResults_, &QTreeWidget::itemDoubleClicked, this, [this] { OK(); });
 }
 
@@ -374,13 +378,10 @@ TFrameSymbolLookup::TFrameSymbolLookup(QWidget* Parent) : QFrame(Parent) {
   // Descriptions come from the data services: shown as typed, never as markup
   // (a label without a buddy shows "&" as it is).
   lblDescription_->setTextFormat(Qt::PlainText);
-  lblDescription_->setFrameShape(QFrame::Box);
   lblDescription_->setMinimumSize(160, 22);
-  lblDescription_->setAutoFillBackground(true);
-  QPalette p = lblDescription_->palette();
-  p.setColor(QPalette::Window, platform::ToQColor(14275276));
-  lblDescription_->setPalette(p);
   lblDescription_->setCursor(Qt::PointingHandCursor);
+  lblDescription_->setAttribute(Qt::WA_Hover);
+  ShowLabelLook();
   Layout_->addWidget(edSymbol_, 0, 0);
   Layout_->addWidget(cbxExchange_, 0, 1);
   Layout_->addWidget(lblDescription_, 0, 2);
@@ -498,7 +499,7 @@ void TFrameSymbolLookup::LookupText(const std::string& Text, std::int32_t Occurr
   QFont f = lblDescription_->font();
   f.setBold(false);
   lblDescription_->setFont(f);
-  lblDescription_->setStyleSheet(QString());
+  Warning_ = false;
   if (MatchIndex_ >= 0) {
     const std::string& d = Matches_.GetItem(MatchIndex_)->Description;
     lblDescription_->setText(Q(d));
@@ -508,9 +509,10 @@ void TFrameSymbolLookup::LookupText(const std::string& Text, std::int32_t Occurr
   } else {
     f.setBold(true);
     lblDescription_->setFont(f);
-    lblDescription_->setStyleSheet("color: rgb(255, 0, 0);");
+    Warning_ = true;
     lblDescription_->setText("Multiple occurrences of Symbol");
   }
+  ShowLabelLook();
   SizeDescription();
 }
 
@@ -676,6 +678,25 @@ bool TFrameSymbolLookup::ValidateSymbol() {
 
 void TFrameSymbolLookup::SearchSymbol() {
   RunSearch(Matches_.Count() >= 2 && MatchIndex_ < 0, !GetSymbol().empty(), GetSymbol());
+  // The mouse may have left the label while the dialog was up.
+  Hot_ = lblDescription_->underMouse();
+  ShowLabelLook();
+}
+
+void TFrameSymbolLookup::ShowLabelLook() {
+  // Colours are the program's (blue, green, red) values.
+  auto css = [](TColor c) { return platform::ToQColor(c).name(); };
+  QString fill = css(14275276), border = css(14275276), text = Warning_ ? "#ff0000" : css(clWindowText);
+  if (Focused_) {
+    fill = css(11899525);
+    border = "#000080";
+    text = "#ffffff";
+  } else if (Hot_) {
+    fill = css(13811126);
+    border = "#000080";
+  }
+  lblDescription_->setStyleSheet(
+      QString("QLabel { background-color: %1; border: 1px solid %2; color: %3; }").arg(fill, border, text));
 }
 
 void TFrameSymbolLookup::resizeEvent(QResizeEvent* Event) {
@@ -685,9 +706,25 @@ void TFrameSymbolLookup::resizeEvent(QResizeEvent* Event) {
 }
 
 bool TFrameSymbolLookup::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == lblDescription_ && Event->type() == QEvent::MouseButtonRelease && lblDescription_->isEnabled()) {
-    SearchSymbol();
-    return true;
+  if (Watched == lblDescription_) {
+    switch (Event->type()) {
+      case QEvent::MouseButtonRelease:
+        if (!lblDescription_->isEnabled()) break;
+        SearchSymbol();
+        return true;
+      case QEvent::Enter:
+      case QEvent::Leave:
+        Hot_ = Event->type() == QEvent::Enter;
+        ShowLabelLook();
+        break;
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+        Focused_ = Event->type() == QEvent::FocusIn;
+        ShowLabelLook();
+        break;
+      default: break;
+    }
+    return QFrame::eventFilter(Watched, Event);
   }
   if (Watched != edSymbol_ || Event->type() != QEvent::KeyPress) return QFrame::eventFilter(Watched, Event);
   auto* key = static_cast<QKeyEvent*>(Event);

@@ -156,6 +156,8 @@ private:
   void SelectExchange(const std::string& Exchange);
   void ShowDescription(const std::string& Text);
   void SizeDescription();
+  // The label's fill, border and text colour for its state.
+  void ShowLabelLook();
   bool RunSearch(bool ExactSymbol, bool TickExpired, std::string Preset);
 
   QGridLayout* Layout_;
@@ -176,6 +178,9 @@ private:
   bool CompletionAllowed_ = true;
   bool NotifyEnabled_ = true;
   bool ChangeDetached_ = false;
+  bool Warning_ = false;  // several listings, none chosen: bold red
+  bool Hot_ = false;
+  bool Focused_ = false;
 };
 
 }  // namespace mivo

@@ -22,6 +22,7 @@
 #include "chartwindows/forms/SymbolLookupForm.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/ObjectFilers.h"
+#include "platform/qt/SystemColors.h"
 #include "settings/FormSettings.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -244,6 +245,39 @@ TEST_F(SymbolDialogs, PicturesOfTheDescriptionLabel) {
     EXPECT_GE(label->contentsRect().width(), QFontMetrics(label->font()).horizontalAdvance(label->text())) << s.Code;
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
   }
+}
+
+TEST_F(SymbolDialogs, TheLabelLightsUpUnderTheMouseAndWhenFocused) {
+  TfrmSymbolLookup d;
+  d.Frame()->SetSymbol("AB", "ASX", 0, false);
+  d.resize(380, 130);
+  d.show();
+  QApplication::processEvents();
+  auto* label = d.findChild<QLabel*>("lblDescription");
+  auto fill = [label] {
+    const QImage image = label->grab().toImage();
+    return image.pixelColor(4, image.height() / 2);
+  };
+  EXPECT_EQ(fill(), platform::ToQColor(14275276));
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(label, &enter);
+  EXPECT_EQ(fill(), platform::ToQColor(13811126));
+  QFocusEvent in(QEvent::FocusIn);
+  QApplication::sendEvent(label, &in);
+  EXPECT_EQ(fill(), platform::ToQColor(11899525));
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(label, &out);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(label, &leave);
+  EXPECT_EQ(fill(), platform::ToQColor(14275276));
+  // Help goes to the help context of both dialogs.
+  std::vector<int> help;
+  FrameCommandHooks().ShowHelp = [&](int Context) { help.push_back(Context); };
+  d.findChild<QPushButton*>("btnHelp")->click();
+  TfrmSymbolSearch search;
+  search.findChild<QPushButton*>("btnHelp")->click();
+  EXPECT_EQ(help, (std::vector<int>{1630, 1630}));
+  FrameCommandHooks() = TFrameCommandHooks();
 }
 
 TEST_F(SymbolDialogs, TheLookupDialogOffersOKOnlyForAListedSecurity) {
