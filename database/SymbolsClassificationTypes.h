@@ -125,6 +125,9 @@ private:
   std::vector<std::unique_ptr<TClassificationNode>> items_;
 };
 
+// The roots of a group-selection tree.
+using TScanableInstrumentList = TClassificationNodeList;
+
 // The user classifications, kept in CompareTo order, with their node tree.
 class TClassificationList {
 public:

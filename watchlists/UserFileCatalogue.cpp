@@ -292,6 +292,9 @@ void TFileDescList::SetImageIndex(const std::string& FileName, std::int32_t Imag
 }
 
 void TFileDescList::StoreDescriptor(TFileDesc& Descriptor) {
+  // A document deleted since the scan is not written anew as an empty one.
+  std::error_code ec;
+  if (!fs::is_regular_file(Descriptor.Filename, ec)) return;
   TObjectFiler filer;
   filer.LoadFromFile(Descriptor.Filename);
   TObjectFilerObject* o = filer.GetObject("FileDesc");

@@ -141,6 +141,11 @@ TEST_F(Catalogue, NamesAreCheckedInTheKindsFolder) {
   lists.Refresh();  // the group comes from the folder again, the stored image index stays
   EXPECT_EQ(lists.GetItem(lists.IndexOfName("Miners"))->Group, "Quote Lists");
   EXPECT_EQ(lists.GetItem(lists.IndexOfName("Miners"))->ImageIndex, 7);
+
+  // A document deleted since the scan is not brought back as an empty file.
+  fs::remove(dir.Path() / "Quote Lists" / "Miners.MQL");
+  lists.SetFileGroup("Miners", "Elsewhere");
+  EXPECT_FALSE(fs::exists(dir.Path() / "Quote Lists" / "Miners.MQL"));
 }
 
 TEST_F(Catalogue, GroupNamesAreAskedForUntilFree) {
