@@ -340,12 +340,14 @@ void TfrmSymbolSearch::OK() {
   ClearSymbolRec(ChosenSymbolRec);
   ChosenOccurrence = 0;
   for (int r : rows) {
-    const TSymbolDataEx* entry = Results_.GetItem(r);
+    const TSymbolData* entry = Results_.TSymbolList::GetItem(r);
     const TSymbolRec rec = entry->GetSymbolRec();
     // A security the symbols database does not list yet is kept among the
     // remote symbols, so that it is known the next time.
-    if (SymbolsDatabase && !SymbolsDatabase->SymbolExists(rec))
-      SymbolsDatabase->SaveRemoteSymbolData(*entry, !MultiSelect_);
+    if (SymbolsDatabase && !SymbolsDatabase->SymbolExists(rec)) {
+      const auto* detailed = dynamic_cast<const TSymbolDataEx*>(entry);
+      SymbolsDatabase->SaveRemoteSymbolData(detailed ? *detailed : TSymbolDataEx(rec), !MultiSelect_);
+    }
     ChosenList.Add(entry->Clone());
     const char* sep = ChosenList.Count() == 1 ? "" : ";";
     ChosenSymbols += sep + rec.Symbol;
