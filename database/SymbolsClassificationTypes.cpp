@@ -543,7 +543,6 @@ TClassificationLists& Lists() {
   static TClassificationLists lists;
   return lists;
 }
-}  // namespace
 
 // Made and filled once; a table that cannot be read leaves the list empty.
 template <typename TList, typename TLoad>
@@ -557,6 +556,7 @@ TList& LoadedOnce(std::unique_ptr<TList>& List, TLoad Load) {
   }
   return *List;
 }
+}  // namespace
 
 TDownloadedClassificationList& DownloadedClassifications() {
   return LoadedOnce(Lists().Downloaded, &TSymbolsDatabase::LoadClassCodes);

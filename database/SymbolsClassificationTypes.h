@@ -76,8 +76,6 @@ private:
   std::unique_ptr<TClassificationNodeList> children_;
 };
 
-class TClassification;
-
 // The nodes of one level; the roots of a group-selection tree are one.
 class TClassificationNodeList {
 public:
