@@ -189,7 +189,9 @@ TEST_F(ClassificationsTest, GroupPathsOfTheGroupSelectionTree) {
     TClassificationNodeList tree;
     TClassificationNode* got = tree.AddGroupPath(c.Path, c.Flags);
     EXPECT_EQ(got ? got->Description : std::string(), c.Result) << c.Path << " " << c.Flags;
-    if (got) EXPECT_EQ(got->Display, c.Path);
+    if (got) {
+      EXPECT_EQ(got->Display, c.Path);
+    }
     EXPECT_EQ(Walk(tree), c.Tree) << c.Path << " " << c.Flags;
   }
 

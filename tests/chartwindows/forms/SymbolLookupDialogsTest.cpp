@@ -235,7 +235,9 @@ TEST_F(SymbolDialogs, PicturesOfTheDescriptionLabel) {
     d.resize(380, 130);
     d.show();
     QApplication::processEvents();
-    if (std::string(s.Code) == "AB") EXPECT_EQ(d.findChild<QLabel*>("lblDescription")->text(), "Alpha & Beta Mining");
+    if (std::string(s.Code) == "AB") {
+      EXPECT_EQ(d.findChild<QLabel*>("lblDescription")->text(), "Alpha & Beta Mining");
+    }
     const auto file = pictures.Path() / s.Name;
     ASSERT_TRUE(d.grab().save(QString::fromStdString(file.string())));
     KeepPicture(file, s.Name);
