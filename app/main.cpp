@@ -4,6 +4,7 @@
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/SeriesPropertiesForm.h"
 #include "chartwindows/forms/SplitScreenOpen.h"
+#include "chartwindows/forms/SymbolLookupForm.h"
 #include <QCoreApplication>
 #include <QLabel>
 
@@ -18,6 +19,7 @@
 #include "shell/forms/PostStartRoutine.h"
 #include "shell/forms/ProgramMain.h"
 #include "shell/forms/SplashForm.h"
+#include "watchlists/UserFileCatalogue.h"
 
 int main(int argc, char** argv) {
   // The program's subsystems join the start-up's registration steps, which
@@ -39,6 +41,9 @@ int main(int argc, char** argv) {
   mivo::RegisterChartWindow();
   mivo::RegisterSplitScreenWindow();
   mivo::FrameCommandHooks().NewChart = mivo::OpenNewChartWindow;
+  // The symbol lookup and search dialogs, by class name; the catalogues of the user's documents.
+  mivo::RegisterSymbolLookupDialogs();
+  mivo::RegisterUserFileCatalogues();
   mivo::FrameCommandHooks().OpenSplitScreen = [](mivo::TfrmMain&, const std::vector<mivo::TSplitStep>& Steps) {
     std::vector<std::array<int, 3>> split;
     for (const mivo::TSplitStep& s : Steps) split.push_back({s.Direction, s.Panel, s.Percent});

@@ -939,4 +939,15 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
+std::string NextUntitledCaption(const std::vector<std::string>& captions) {
+  std::int64_t highest = 0;
+  for (const std::string& caption : captions) {
+    const auto at = caption.find("Untitled ");
+    std::int64_t n = 0;
+    // A caption such as "Untitled X" names no number and is passed over.
+    if (at != std::string::npos && TryStrToInt(caption.substr(at + 9), n) && n > highest) highest = n;
+  }
+  return "Untitled " + std::to_string(highest + 1);
+}
+
 }  // namespace mivo

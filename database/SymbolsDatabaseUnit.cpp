@@ -82,7 +82,10 @@ const platform::TGpRegistryTimeZones& RegistryTimeZones() {
   return zones;
 }
 
-void TSymbolsDatabase::FreeSingletons() { Singletons().Free(); }
+void TSymbolsDatabase::FreeSingletons() {
+  Singletons().Free();
+  FreeClassificationLists();
+}
 
 // ---------------------------------------------------------------------------
 // The operations the base class implements itself
@@ -102,7 +105,7 @@ TClassificationList* TSymbolsDatabase::GetClassifications() {
     // Stored before it is filled, so a call made while loading sees the same list.
     s.Classifications = std::make_unique<TClassificationList>();
     try {
-      SymbolsDatabase->LoadClassifications(*s.Classifications);
+      s.Classifications->Load();
     } catch (const Exception&) {
     }
   }

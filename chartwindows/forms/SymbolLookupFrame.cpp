@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -20,7 +21,13 @@
 #include <set>
 
 #include "chartwindows/forms/ChartDialogSupport.h"
+#include "chartwindows/forms/SplitScreenCommands.h"
 #include "base/Dialogs.h"
+#include "core/ObjectFilers.h"
+#include "database/MainDataModule.h"
+#include "settings/FormSettings.h"
+#include "shell/forms/MainCommands.h"
+#include "shell/forms/MainForm.h"
 #include "base/Formatting.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/MainDatabaseUnit.h"
@@ -32,16 +39,6 @@ namespace mivo {
 
 namespace {
 
-// A label shows "&" only when it is doubled.
-std::string DoubleAmpersands(const std::string& Text) {
-  std::string out;
-  for (char c : Text) {
-    out += c;
-    if (c == '&') out += '&';
-  }
-  return out;
-}
-
 bool KindPasses(TInstrumentKinds Filter, const std::string& Instrument) {
   if (Filter & InstrumentKind(0)) return true;
   const int kind = InstrumentTypeFromText(Instrument);
@@ -49,6 +46,18 @@ bool KindPasses(TInstrumentKinds Filter, const std::string& Instrument) {
 }
 
 TMRUSymbolList* Recent() { return SymbolsDatabase ? SymbolsDatabase->GetRecentSymbols() : nullptr; }
+
+// The lookup tables the search dialog keeps open while it lives.
+constexpr const char* kSearchTables = "Exchanges,FuturesGroups,StockClasses,StockSubClasses";
+
+// Where "FormSettings.dat" lies: the main frame's folder, else the folder
+// the program writes its own files to.
+std::string FormSettingsFolder() {
+  if (TfrmMain* frame = MainForm()) return frame->ProgramFolder();
+  std::string folder = MainProgramFolder().string();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
 
 // Detaches a frame's change handling for as long as it lives.
 class TDetach {
@@ -76,6 +85,7 @@ TfrmSymbolSearch::TfrmSymbolSearch(QWidget* Parent) : QDialog(Parent) {
   setObjectName("frmSymbolSearch");
   setWindowTitle("Symbol Search");
   resize(676, 409);
+  if (SymbolsDatabase) SymbolsDatabase->OpenLookupTables(kSearchTables);
   auto* h = new QHBoxLayout(this);
   auto* criteria = new QVBoxLayout;
   h->addLayout(criteria);
@@ -132,7 +142,18 @@ TfrmSymbolSearch::TfrmSymbolSearch(QWidget* Parent) : QDialog(Parent) {
   grdResults_->setRootIsDecorated(false);
   grdResults_->setHeaderLabels({"Symbol", "Exchange", "Type", "Description"});
   grdResults_->header()->setSectionResizeMode(QHeaderView::Stretch);
+  grdResults_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grdResults_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   right->addWidget(grdResults_, 1);
+  auto* pmnuView = new QMenu(grdResults_);
+  pmnuView->setObjectName("pmnuView");
+  mnuViewInformation_ = pmnuView->addAction("View Information");
+  mnuViewInformation_->setObjectName("mnuViewInformation");
+  mnuViewInformation_->setEnabled(false);
+  grdResults_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(grdResults_, &QWidget::customContextMenuRequested, this,
+          [this, pmnuView](const QPoint& At) { pmnuView->popup(grdResults_->viewport()->mapToGlobal(At)); });
+  connect(mnuViewInformation_, &QAction::triggered, this, &TfrmSymbolSearch::ViewInformation);
   const TOkCancelHelp buttons = OkCancelHelpRow(this, true);
   QPushButton* ok = buttons.Ok;
   QPushButton* cancel = buttons.Cancel;
@@ -158,11 +179,72 @@ TfrmSymbolSearch::TfrmSymbolSearch(QWidget* Parent) : QDialog(Parent) {
     if (Interactive_) edtSearchData_->setFocus();
   });
   for (QRadioButton* r : {rbtnStartsWith_, rbtnContains_, rbtnExactMatch_})
-    connect(r, &QRadioButton::clicked, this, [this] { edtSearchData_->setFocus(); });
+    connect(r, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) edtSearchData_->setFocus();
+    });
   connect(btnSearch_, &QPushButton::clicked, this, [this] { Search(); });
   connect(ok, &QPushButton::clicked, this, &TfrmSymbolSearch::OK);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(buttons.Help, &QPushButton::clicked, this, [] {
+    if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(1630);
+  });
   connect(grdResults_, &QTreeWidget::itemDoubleClicked, this, [this] { OK(); });
+}
+
+TfrmSymbolSearch::~TfrmSymbolSearch() {
+  try {
+    SaveSettings();
+  } catch (const std::exception&) {
+    // An unwritable settings file costs only the remembered criteria.
+  }
+  if (SymbolsDatabase) SymbolsDatabase->CloseLookupTables(kSearchTables);
+}
+
+void TfrmSymbolSearch::SetMultiSelect(bool MultiSelect) {
+  MultiSelect_ = MultiSelect;
+  grdResults_->setSelectionMode(MultiSelect ? QAbstractItemView::ExtendedSelection
+                                            : QAbstractItemView::SingleSelection);
+}
+
+void TfrmSymbolSearch::LoadSettings() {
+  std::unique_ptr<TObjectFilerObject> entry;
+  try {
+    entry = TFormSettings::GetSettings(objectName().toStdString(), FormSettingsFolder());
+  } catch (const std::exception&) {
+  }
+  const TObjectFilerObject none;
+  const TObjectFilerObject& e = entry ? *entry : none;
+  const QString selection = Q(e.ReadString("Selection", "Stock"));
+  // The box shows plural names; a stored singular one finds its entry too.
+  int at = cbxInstrument_->findText(selection, Qt::MatchFixedString);
+  if (at < 0) at = cbxInstrument_->findData(selection, Qt::UserRole, Qt::MatchFixedString);
+  if (at >= 0) cbxInstrument_->setCurrentIndex(at);
+  cbxMarket_->setCurrentIndex(std::max(0, cbxMarket_->findText(Q(e.ReadString("Market", "All")), Qt::MatchFixedString)));
+  (e.ReadBoolean("Description", true) ? optDescription_ : optSymbol_)->setChecked(true);
+  if (e.ReadBoolean("ExactMatch", false)) rbtnExactMatch_->setChecked(true);
+  else if (e.ReadBoolean("Contains", false)) rbtnContains_->setChecked(true);
+  else if (e.ReadBoolean("StartsWith", true)) rbtnStartsWith_->setChecked(true);
+}
+
+void TfrmSymbolSearch::SaveSettings() const {
+  const std::string folder = FormSettingsFolder();
+  std::unique_ptr<TObjectFilerObject> entry = TFormSettings::GetSettings(objectName().toStdString(), folder);
+  entry->WriteString("Selection", S(cbxInstrument_->currentText()));
+  entry->WriteString("Market", S(cbxMarket_->currentText()));
+  entry->WriteBoolean("Description", optDescription_->isChecked());
+  entry->WriteBoolean("StartsWith", rbtnStartsWith_->isChecked());
+  entry->WriteBoolean("Contains", rbtnContains_->isChecked());
+  entry->WriteBoolean("ExactMatch", rbtnExactMatch_->isChecked());
+  TFormSettings::SaveSettings(objectName().toStdString(), *entry, folder);
+}
+
+void TfrmSymbolSearch::ViewInformation() {
+  QTreeWidgetItem* row = grdResults_->currentItem();
+  if (!row) return;
+  const int at = grdResults_->indexOfTopLevelItem(row);
+  if (at < 0 || at >= Results_.Count()) return;
+  if (ChartActionHooks().ShowSymbolInformation)
+    ChartActionHooks().ShowSymbolInformation(Results_.TSymbolList::GetItem(at)->GetSymbolRec());
 }
 
 void TfrmSymbolSearch::SetInstrumentFilter(TInstrumentKinds Filter) {
@@ -186,14 +268,21 @@ bool TfrmSymbolSearch::Search() {
   std::uint8_t mode = 0;
   if (!text.empty()) mode = rbtnExactMatch_->isChecked() ? 1 : rbtnStartsWith_->isChecked() ? 2 : 5;
   bool found = false;
-  if (SymbolsDatabase)
-    found = SymbolsDatabase->SearchSymbols(Results_, mode, optSymbol_->isChecked(),
-                                           chkIncludeExpiredContracts_->isChecked(), text,
-                                           S(cbxInstrument_->currentText()), S(cbxMarket_->currentText()), "All", 0);
+  try {
+    if (SymbolsDatabase)
+      found = SymbolsDatabase->SearchSymbols(Results_, mode, optSymbol_->isChecked(),
+                                             chkIncludeExpiredContracts_->isChecked(), text,
+                                             S(cbxInstrument_->currentText()), S(cbxMarket_->currentText()), "All", 0);
+  } catch (...) {
+    btnSearch_->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    throw;
+  }
   btnSearch_->setEnabled(true);
   QApplication::restoreOverrideCursor();
   ShowResults();
   if (Interactive_) {
+    mnuViewInformation_->setEnabled(Results_.Count() > 0);
     if (Results_.Count() > 0) {
       grdResults_->clearSelection();
       grdResults_->setCurrentItem(grdResults_->topLevelItem(0));
@@ -216,6 +305,8 @@ void TfrmSymbolSearch::ShowResults() {
 
 void TfrmSymbolSearch::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
+  if (Event->spontaneous()) return;
+  LoadSettings();
   if (!ExactSymbolOnShow) return;
   rbtnExactMatch_->setChecked(true);
   optSymbol_->setChecked(true);
@@ -230,21 +321,43 @@ void TfrmSymbolSearch::OK() {
     MessageDlg("Please search for Securities using the Criteria and Filters on the Left.", mtInformation, {mbOK});
     return;
   }
-  QTreeWidgetItem* row = grdResults_->currentItem();
-  if (!row || !row->isSelected()) {
-    const auto selected = grdResults_->selectedItems();
-    row = selected.isEmpty() ? nullptr : selected.front();
-  }
-  if (!row) {
+  // The rows in the order they were selected; in single choice the current
+  // row counts when it is selected.
+  std::vector<int> rows;
+  for (QTreeWidgetItem* item : grdResults_->selectedItems()) rows.push_back(grdResults_->indexOfTopLevelItem(item));
+  if (!MultiSelect_ && grdResults_->currentItem() && grdResults_->currentItem()->isSelected())
+    rows.insert(rows.begin(), grdResults_->indexOfTopLevelItem(grdResults_->currentItem()));
+  std::erase_if(rows, [this](int r) { return r < 0 || r >= Results_.Count(); });
+  if (rows.empty()) {
     MessageDlg("Please select a Security from the List.", mtInformation, {mbOK});
     return;
   }
-  const int at = grdResults_->indexOfTopLevelItem(row);
-  ChosenSymbolRec = Results_.TSymbolList::GetItem(at)->GetSymbolRec();
-  ChosenSymbols = ChosenSymbolRec.Symbol;
-  ChosenExchanges = ChosenSymbolRec.Exchange;
-  ChosenInstruments = ChosenSymbolRec.Instrument;
-  ChosenOccurrence = ChosenSymbolRec.Occurrence;
+  if (!MultiSelect_) rows.resize(1);
+  ChosenList.Clear();
+  ChosenSymbols.clear();
+  ChosenExchanges.clear();
+  ChosenInstruments.clear();
+  ClearSymbolRec(ChosenSymbolRec);
+  ChosenOccurrence = 0;
+  for (int r : rows) {
+    const TSymbolData* entry = Results_.TSymbolList::GetItem(r);
+    const TSymbolRec rec = entry->GetSymbolRec();
+    // A security the symbols database does not list yet is kept among the
+    // remote symbols, so that it is known the next time.
+    if (SymbolsDatabase && !SymbolsDatabase->SymbolExists(rec)) {
+      const auto* detailed = dynamic_cast<const TSymbolDataEx*>(entry);
+      SymbolsDatabase->SaveRemoteSymbolData(detailed ? *detailed : TSymbolDataEx(rec), !MultiSelect_);
+    }
+    ChosenList.Add(entry->Clone());
+    const char* sep = ChosenList.Count() == 1 ? "" : ";";
+    ChosenSymbols += sep + rec.Symbol;
+    ChosenExchanges += sep + rec.Exchange;
+    ChosenInstruments += sep + rec.Instrument;
+    if (!MultiSelect_) {
+      ChosenOccurrence = rec.Occurrence;
+      ChosenSymbolRec = rec;
+    }
+  }
   accept();
 }
 
@@ -264,13 +377,13 @@ TFrameSymbolLookup::TFrameSymbolLookup(QWidget* Parent) : QFrame(Parent) {
   cbxExchange_->setMinimumWidth(60);
   lblDescription_ = new QLabel(this);
   lblDescription_->setObjectName("lblDescription");
-  lblDescription_->setFrameShape(QFrame::Box);
+  // Descriptions come from the data services: shown as typed, never as markup
+  // (a label without a buddy shows "&" as it is).
+  lblDescription_->setTextFormat(Qt::PlainText);
   lblDescription_->setMinimumSize(160, 22);
-  lblDescription_->setAutoFillBackground(true);
-  QPalette p = lblDescription_->palette();
-  p.setColor(QPalette::Window, platform::ToQColor(14275276));
-  lblDescription_->setPalette(p);
   lblDescription_->setCursor(Qt::PointingHandCursor);
+  lblDescription_->setAttribute(Qt::WA_Hover);
+  ShowLabelLook();
   Layout_->addWidget(edSymbol_, 0, 0);
   Layout_->addWidget(cbxExchange_, 0, 1);
   Layout_->addWidget(lblDescription_, 0, 2);
@@ -300,7 +413,8 @@ void TFrameSymbolLookup::Setup(TInstrumentKinds InstrumentFilter, bool SelectWhi
   Lookup(0);
 }
 
-void TFrameSymbolLookup::SetCaptions(const QString& SymbolCaption, const QString& ExchangeCaption) {
+void TFrameSymbolLookup::SetCaptions(const QString& SymbolCaption, const QString& ExchangeCaption,
+                                     const QString& DescriptionCaption) {
   if (!lblSymbol_) {
     lblSymbol_ = new QLabel(this);
     lblExchange_ = new QLabel(this);
@@ -319,6 +433,15 @@ void TFrameSymbolLookup::SetCaptions(const QString& SymbolCaption, const QString
   }
   lblSymbol_->setText(SymbolCaption);
   lblExchange_->setText(ExchangeCaption);
+  if (!DescriptionCaption.isEmpty()) {
+    if (!lblDescriptionCaption_) {
+      lblDescriptionCaption_ = new QLabel(this);
+      Layout_->removeWidget(lblDescription_);
+      Layout_->addWidget(lblDescriptionCaption_, 1, 0, 1, 4);
+      Layout_->addWidget(lblDescription_, 2, 0, 1, 4);
+    }
+    lblDescriptionCaption_->setText(DescriptionCaption);
+  }
 }
 
 void TFrameSymbolLookup::SetControlsEnabled(bool Enabled) {
@@ -378,9 +501,9 @@ void TFrameSymbolLookup::LookupText(const std::string& Text, std::int32_t Occurr
   QFont f = lblDescription_->font();
   f.setBold(false);
   lblDescription_->setFont(f);
-  lblDescription_->setStyleSheet(QString());
+  Warning_ = false;
   if (MatchIndex_ >= 0) {
-    const std::string d = DoubleAmpersands(Matches_.GetItem(MatchIndex_)->Description);
+    const std::string& d = Matches_.GetItem(MatchIndex_)->Description;
     lblDescription_->setText(Q(d));
     lblDescription_->setToolTip(Q(d));
   } else if (Matches_.Count() == 0) {
@@ -388,15 +511,17 @@ void TFrameSymbolLookup::LookupText(const std::string& Text, std::int32_t Occurr
   } else {
     f.setBold(true);
     lblDescription_->setFont(f);
-    lblDescription_->setStyleSheet("color: rgb(255, 0, 0);");
+    Warning_ = true;
     lblDescription_->setText("Multiple occurrences of Symbol");
   }
+  ShowLabelLook();
   SizeDescription();
 }
 
 void TFrameSymbolLookup::SizeDescription() {
   if (!AutoSizeDescription_) return;
-  const int width = lblDescription_->fontMetrics().horizontalAdvance(lblDescription_->text()) + 8;
+  const int width = QFontMetrics(lblDescription_->font()).horizontalAdvance(lblDescription_->text()) + 8 +
+                    2 * lblDescription_->frameWidth() + lblDescription_->margin() * 2;
   int w = width;
   if (QWidget* parent = lblDescription_->parentWidget();
       parent && lblDescription_->x() + w > parent->width())
@@ -439,9 +564,14 @@ void TFrameSymbolLookup::ShowRecent(int Index) {
     edSymbol_->setSelection(static_cast<int>(TypedText_.size()), 999);
     SelectExchange(entry->Exchange);
   }
-  lblDescription_->setText(Q(DoubleAmpersands(entry->Description)));
+  lblDescription_->setText(Q(entry->Description));
   SizeDescription();
   if (SelectWhileTyping_) DoSymbolSelected();
+}
+
+std::function<void()>& TFrameSymbolLookup::Beep() {
+  static std::function<void()> beep = [] { QApplication::beep(); };
+  return beep;
 }
 
 void TFrameSymbolLookup::StepRecent(int Delta) {
@@ -452,7 +582,7 @@ void TFrameSymbolLookup::StepRecent(int Delta) {
   }
   const int count = recent ? recent->Count() : 0;
   if (RecentIndex_ == -1 || (Delta > 0 && RecentIndex_ + Delta > count - 1) || (Delta < 0 && RecentIndex_ + Delta < 0)) {
-    QApplication::beep();
+    if (Beep()) Beep()();
     return;
   }
   ShowRecent(RecentIndex_ + Delta);
@@ -550,12 +680,53 @@ bool TFrameSymbolLookup::ValidateSymbol() {
 
 void TFrameSymbolLookup::SearchSymbol() {
   RunSearch(Matches_.Count() >= 2 && MatchIndex_ < 0, !GetSymbol().empty(), GetSymbol());
+  // The mouse may have left the label while the dialog was up.
+  Hot_ = lblDescription_->underMouse();
+  ShowLabelLook();
+}
+
+void TFrameSymbolLookup::ShowLabelLook() {
+  // Colours are the program's (blue, green, red) values.
+  auto css = [](TColor c) { return platform::ToQColor(c).name(); };
+  QString fill = css(14275276), border = css(14275276), text = Warning_ ? "#ff0000" : css(clWindowText);
+  if (Focused_) {
+    fill = css(11899525);
+    border = "#000080";
+    text = "#ffffff";
+  } else if (Hot_) {
+    fill = css(13811126);
+    border = "#000080";
+  }
+  lblDescription_->setStyleSheet(
+      QString("QLabel { background-color: %1; border: 1px solid %2; color: %3; }").arg(fill, border, text));
+}
+
+void TFrameSymbolLookup::resizeEvent(QResizeEvent* Event) {
+  QFrame::resizeEvent(Event);
+  // The room beside the label changes with the host's layout.
+  SizeDescription();
 }
 
 bool TFrameSymbolLookup::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == lblDescription_ && Event->type() == QEvent::MouseButtonRelease && lblDescription_->isEnabled()) {
-    SearchSymbol();
-    return true;
+  if (Watched == lblDescription_) {
+    switch (Event->type()) {
+      case QEvent::MouseButtonRelease:
+        if (!lblDescription_->isEnabled()) break;
+        SearchSymbol();
+        return true;
+      case QEvent::Enter:
+      case QEvent::Leave:
+        Hot_ = Event->type() == QEvent::Enter;
+        ShowLabelLook();
+        break;
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+        Focused_ = Event->type() == QEvent::FocusIn;
+        ShowLabelLook();
+        break;
+      default: break;
+    }
+    return QFrame::eventFilter(Watched, Event);
   }
   if (Watched != edSymbol_ || Event->type() != QEvent::KeyPress) return QFrame::eventFilter(Watched, Event);
   auto* key = static_cast<QKeyEvent*>(Event);

@@ -20,6 +20,7 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QAction;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -27,10 +28,17 @@ class QTreeWidget;
 namespace mivo {
 
 // "Symbol Search": searches the symbols database by market, instrument, code
-// or description and gives one chosen security.
+// or description and gives the chosen security, or several in multiple choice.
 class TfrmSymbolSearch : public QDialog {
 public:
   explicit TfrmSymbolSearch(QWidget* Parent = nullptr);
+  // Keeps the criteria for the next search dialog.
+  ~TfrmSymbolSearch() override;
+
+  // Several rows may be chosen; the choice then comes in ChosenList and the
+  // ";"-joined texts.
+  void SetMultiSelect(bool MultiSelect);
+  bool MultiSelect() const { return MultiSelect_; }
 
   // Puts the text into the search box and searches at once, quietly.
   void PresetSearch(const std::string& Text);
@@ -47,7 +55,10 @@ public:
   // When set, showing switches to an exact symbol search over all markets.
   bool ExactSymbolOnShow = false;
 
-  // The choice, after OK.
+  // The choice, after OK: copies of the chosen entries, their codes,
+  // exchanges and instruments (";" between entries), and in single choice the
+  // entry's occurrence and record.
+  TSymbolList ChosenList;
   std::string ChosenSymbols;
   std::string ChosenExchanges;
   std::string ChosenInstruments;
@@ -60,6 +71,9 @@ protected:
 private:
   void OK();
   void ShowResults();
+  void LoadSettings();
+  void SaveSettings() const;
+  void ViewInformation();
 
   QComboBox* cbxMarket_;
   QComboBox* cbxInstrument_;
@@ -73,8 +87,10 @@ private:
   QCheckBox* chkIncludeExpiredContracts_;
   QTreeWidget* grdResults_;
   QPushButton* btnSearch_;
+  QAction* mnuViewInformation_;
   TSymbolListEx Results_;
   bool Interactive_ = true;
+  bool MultiSelect_ = false;
 };
 
 class TFrameSymbolLookup : public QFrame {
@@ -86,8 +102,10 @@ public:
   // follows its text's width. Hosts call it once; it looks the box up again.
   void Setup(TInstrumentKinds InstrumentFilter, bool SelectWhileTyping, bool AutoSizeDescription);
   void Release() {}
-  // Labels beside the boxes, for hosts that want them inside the frame.
-  void SetCaptions(const QString& SymbolCaption, const QString& ExchangeCaption);
+  // Labels beside the boxes, for hosts that want them inside the frame; with
+  // a description caption the description goes on a row of its own under it.
+  void SetCaptions(const QString& SymbolCaption, const QString& ExchangeCaption,
+                   const QString& DescriptionCaption = QString());
   void SetControlsEnabled(bool Enabled);
 
   std::string GetSymbol() const;    // the symbol box text, upper case
@@ -115,6 +133,9 @@ public:
   void StepRecent(int Delta);
   void ShowRecent(int Index);
 
+  // The system beep of paging past either end (tests listen in).
+  static std::function<void()>& Beep();
+
   // The text typed so far (completion selects what follows it).
   const std::string& TypedText() const { return TypedText_; }
 
@@ -124,6 +145,7 @@ public:
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
 
 private:
   void SymbolChanged();
@@ -134,6 +156,8 @@ private:
   void SelectExchange(const std::string& Exchange);
   void ShowDescription(const std::string& Text);
   void SizeDescription();
+  // The label's fill, border and text colour for its state.
+  void ShowLabelLook();
   bool RunSearch(bool ExactSymbol, bool TickExpired, std::string Preset);
 
   QGridLayout* Layout_;
@@ -142,6 +166,7 @@ private:
   QLabel* lblDescription_;
   QLabel* lblSymbol_ = nullptr;
   QLabel* lblExchange_ = nullptr;
+  QLabel* lblDescriptionCaption_ = nullptr;
 
   TInstrumentKinds InstrumentFilter_ = 1;
   bool SelectWhileTyping_ = false;
@@ -153,6 +178,9 @@ private:
   bool CompletionAllowed_ = true;
   bool NotifyEnabled_ = true;
   bool ChangeDetached_ = false;
+  bool Warning_ = false;  // several listings, none chosen: bold red
+  bool Hot_ = false;
+  bool Focused_ = false;
 };
 
 }  // namespace mivo

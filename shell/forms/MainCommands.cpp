@@ -90,20 +90,9 @@ const std::map<std::string, std::string>& CommandWindowClasses() {
 }  // namespace
 
 std::string TMainCommands::NextUntitledName() const {
-  int highest = 0;
-  for (const auto& info : frame_.OpenWindows) {
-    std::string caption = info->Form->GetWindowTitle();
-    std::size_t at = caption.find("Untitled ");
-    if (at == std::string::npos) continue;
-    try {
-      std::size_t used = 0;
-      std::string rest = caption.substr(at + 9);
-      int n = std::stoi(rest, &used);
-      if (used == rest.size() && n > highest) highest = n;
-    } catch (...) {
-    }
-  }
-  return "Untitled " + std::to_string(highest + 1);
+  std::vector<std::string> captions;
+  for (const auto& info : frame_.OpenWindows) captions.push_back(info->Form->GetWindowTitle());
+  return NextUntitledCaption(captions);
 }
 
 std::vector<std::string> TMainCommands::ChooseFiles(const std::string& Folder, const std::string& Filter,
@@ -214,7 +203,7 @@ std::unique_ptr<QDialog> MakeDialog(const std::string& DialogClass, QWidget* Own
   return it == DialogClasses().end() || !it->second ? nullptr : it->second(Owner);
 }
 
-int TMainCommands::Dialog(const std::string& Class) {
+int TMainCommands::Dialog(const std::string& Class, const std::function<void(QDialog&)>& Prepare) {
   auto& hook = FrameCommandHooks().ShowDialog;
   if (hook) return hook(Class);
   std::unique_ptr<QDialog> dialog = MakeDialog(Class, &frame_);
@@ -222,6 +211,7 @@ int TMainCommands::Dialog(const std::string& Class) {
     ShowFeatureNotAvailable();
     return mrCancel;
   }
+  if (Prepare) Prepare(*dialog);
   return dialog->exec() == QDialog::Accepted ? mrOk : mrCancel;
 }
 
@@ -455,7 +445,11 @@ void TMainCommands::BuildCommands() {
     if (Dialog("TfrmVireldoListExchange") == mrOk) f.SetProviderButtonVisible(false);
   });
   Add("actTraining", "Teach", 101, [this, &f] {
-    if (Dialog("TfrmSymbolLookup") != mrOk) return;
+    // Teaching takes the symbol as entered: no search from the dialog.
+    auto noSearch = [](QDialog& d) {
+      if (QWidget* search = d.findChild<QWidget*>("btnSearch")) search->hide();
+    };
+    if (Dialog("TfrmSymbolLookup", noSearch) != mrOk) return;
     if (FrameCommandHooks().OpenSplitScreen) FrameCommandHooks().OpenSplitScreen(f, {{0, 1, 50}});
   });
   Add("actPageMonitor", "Page Monitor", 102, [&f] { f.SetPageMonitorVisible(!f.PageMonitorVisible); })

@@ -113,7 +113,8 @@ private:
   void BuildMenus();
   void BuildBars();
   void OpenClass(std::int32_t Activity, const std::string& ClassCaption, const std::string& Caption);
-  int Dialog(const std::string& Class);
+  // Prepare adjusts a dialog of the table before it is shown.
+  int Dialog(const std::string& Class, const std::function<void(QDialog&)>& Prepare = nullptr);
   void DownloadData();
   void NewChart();
   void ShowLog(const std::string& Title, const std::string& Prefix, int Help);

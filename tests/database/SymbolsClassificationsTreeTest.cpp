@@ -49,8 +49,8 @@ TEST_F(SymbolsClassificationsTest, SavingAClassificationReplacesItsRows) {
   EXPECT_EQ(c->ClassCode, "");
   EXPECT_EQ(list.FindById(300)->Pairs[1].second, "Oil");
   EXPECT_EQ(list.FindById(300)->ClassCode, "10");
-  EXPECT_EQ(list.GetPathText(300), "Inst;Exch;Energy;Oil");
-  EXPECT_EQ(list.GetPathText(12345), "Inst;Exch;Undefined");
+  EXPECT_EQ(list.GetClassificationText(300), "Inst;Exch;Energy;Oil");
+  EXPECT_EQ(list.GetClassificationText(12345), "Inst;Exch;Undefined");
 
   // ORDER 1 to 3 in CLASS_ID order.
   TCBTable& t = symbols->cbtblClassify;

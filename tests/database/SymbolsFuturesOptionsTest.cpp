@@ -12,26 +12,7 @@ namespace {
 class SymbolsFuturesTest : public SymbolsDbFixture {
 protected:
   static TFuturesInfo Root(const std::string& symbol, const std::string& group, const std::string& cls) {
-    TFuturesInfo info;
-    info.RootSymbol = symbol;
-    info.Description = symbol + " futures";
-    info.Exchange = "SFE";
-    info.Class = cls;
-    info.Group = group;
-    info.MinimumFluctuation = "0.01";
-    info.ValueOfMinimumFluctuation = "10";
-    info.CurrencyOfMinimumFluctuation = "AUD";
-    info.Units = "25";
-    info.ExpiryCalculation = "third Thursday";
-    info.MonthOffset = "0";
-    info.Occurence = "3";
-    info.DayOfWeek = "5";
-    info.DayOfMonth = "";
-    info.BusinessDayOffset = "-1";
-    info.DayOffset = "0";
-    info.OptionExpiry = "same day";
-    info.Months[2] = info.Months[5] = info.Months[8] = info.Months[11] = true;
-    return info;
+    return FuturesRoot(symbol, group, cls);
   }
 
   void SetUp() override {

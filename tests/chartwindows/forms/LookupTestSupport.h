@@ -2,6 +2,10 @@
 // A symbols database in a temporary program folder for window tests, with
 // helpers for classifications, and a dialog handler that records every text
 // and answers questions from a queue.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -59,6 +63,18 @@ private:
   TDownloadedClassificationList codes_;
   std::vector<TSymbolClassification> items_;
 };
+
+// One key pressed on a control, and text typed into a box character by character.
+inline void PressKey(QWidget* W, int K) {
+  QKeyEvent press(QEvent::KeyPress, K, Qt::NoModifier);
+  QApplication::sendEvent(W, &press);
+}
+inline void TypeText(QLineEdit* Box, const QString& Text) {
+  for (QChar c : Text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(Box, &press);
+  }
+}
 
 // Records the texts shown; questions take the next queued answer (No when none).
 class RecordedDialogs {

@@ -38,16 +38,8 @@ protected:
     TfrmSymbolSearch::Runner() = nullptr;
     Store.reset();
   }
-  static void Key(QWidget* W, int K) {
-    QKeyEvent press(QEvent::KeyPress, K, Qt::NoModifier);
-    QApplication::sendEvent(W, &press);
-  }
-  static void Type(QLineEdit* Box, const QString& Text) {
-    for (QChar c : Text) {
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(Box, &press);
-    }
-  }
+  static void Key(QWidget* W, int K) { PressKey(W, K); }
+  static void Type(QLineEdit* Box, const QString& Text) { TypeText(Box, Text); }
   std::unique_ptr<SymbolsStore> Store;
 };
 
@@ -68,7 +60,7 @@ TEST_F(SymbolLookup, FindsTheSecurityOfATypedCode) {
       {"DUAL", "LSE", 0, false, "LSE", 0, "Multiple occurrences of Symbol"},
       {"DUAL", "NYSE", 0, true, "NYSE", 1, "Dual America"},
       {"ZZZ", "ASX", 0, false, "ASX", 0, "[Click to Search]"},
-      {"AB", "ASX", 0, true, "ASX", 1, "Alpha && Beta"},  // the ampersand shows, nothing underlined
+      {"AB", "ASX", 0, true, "ASX", 1, "Alpha & Beta"},  // the ampersand shows as it is, nothing underlined
       {"o'neil", "ASX", 0, true, "NYSE", 1, "O'Neil Corp"},
   };
   for (const auto& c : cases) {

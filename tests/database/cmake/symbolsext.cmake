@@ -5,6 +5,11 @@ mivo_test(test_database_symbols_ext
           SymbolsClassificationsTreeTest.cpp SymbolsMetaStockTest.cpp SymbolsDbFixture.h
   LIBS mivo_database)
 
+# User classifications, node trees, group paths, search groups and industry paths.
+mivo_test(test_database_classifications
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp ClassificationsTest.cpp SymbolsDbFixture.h
+  LIBS mivo_database)
+
 # The search-group selection on a worker thread beside the main thread's use
 # of the same tables, under ThreadSanitizer. The table engine and the symbols
 # units it runs through are built instrumented into the test; their
