@@ -1,0 +1,11 @@
+# The download run's helpers: the day logs and the event pump, the FTP
+# client against the loopback FTP server, the dial-up manager with a fake
+# backend and the connection dialer.
+mivo_test(test_online_download
+  SOURCES
+    ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/FtpTestServer.cpp
+    LogFileTest.cpp SimpleFtpTest.cpp DialUpTest.cpp
+  LIBS mivo_online OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB
+  TIMEOUT 120)
