@@ -28,24 +28,8 @@ void CurlGlobal() {
 // Every path part percent-encoded; a leading "/" becomes "%2F" so that the
 // server sees an absolute folder.
 std::string EncodePath(const std::string& path) {
-  std::string out;
-  std::size_t i = 0;
-  if (!path.empty() && path[0] == '/') {
-    out = "%2F";
-    i = 1;
-  }
-  static const char* hex = "0123456789ABCDEF";
-  for (; i < path.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(path[i]);
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
+  if (!path.empty() && path[0] == '/') return "%2F" + PercentEncode(path.substr(1));
+  return PercentEncode(path);
 }
 }  // namespace
 
@@ -428,6 +412,21 @@ bool TSimpleFTP::List(const std::string& Folder, std::vector<std::string>& Lines
 }
 
 // --- text helpers --------------------------------------------------------------------------------
+
+std::string PercentEncode(const std::string& Text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : Text) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
 
 std::string ReverseText(const std::string& Text) { return std::string(Text.rbegin(), Text.rend()); }
 

@@ -149,6 +149,10 @@ private:
   std::int64_t resumeBase_ = 0;
 };
 
+// Every byte but letters, digits, "-", ".", "_", "~" and "/" as %XX: a path
+// or query value in an address.
+std::string PercentEncode(const std::string& Text);
+
 // Text helpers of the client.
 std::string ReverseText(const std::string& Text);
 // 1-based position of the last occurrence of the character, 0 when absent.

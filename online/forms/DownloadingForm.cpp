@@ -451,20 +451,7 @@ bool TfrmDownload::PingServer(const std::string& Description, const std::string&
   return false;
 }
 
-std::string TfrmDownload::QueryValue(const std::string& Text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : Text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+std::string TfrmDownload::QueryValue(const std::string& Text) { return PercentEncode(Text); }
 
 // Step 2.
 bool TfrmDownload::VerifyUser() {
