@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "base/Formatting.h"
+#include "online/ConnectionDialer.h"
 #include "online/forms/DownloadingForm.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -214,6 +215,11 @@ TEST_F(DownloadingFormTest, AWholeRunByHttpFetchesTheCountedFilesAndReportsThem)
   File("/MIVOKelvarn/Data/b.zip", "second", 150);
   File("/MIVOKelvarn/Data/c.zip", "third");
   symbols->PollsNeeded = 3;  // the close timer waits for it
+  // Day logs older than ten days go after the run.
+  const std::string oldLog = folder + "Logs/dn" + FormatDateTime("yymmdd", Today() - 11) + ".log";
+  const std::string recentLog = folder + "Logs/er" + FormatDateTime("yymmdd", Today() - 3) + ".log";
+  WriteFileBytes(oldLog, "old");
+  WriteFileBytes(recentLog, "recent");
   bool sawRunning = false, sawStartRows = false;
   RunUpdate(
       [&](TfrmDownload& d) {
@@ -294,6 +300,8 @@ TEST_F(DownloadingFormTest, AWholeRunByHttpFetchesTheCountedFilesAndReportsThem)
   EXPECT_LT(start, complete);
   EXPECT_LT(complete, reported);
   EXPECT_EQ(ErrorLog(), "");
+  EXPECT_FALSE(fs::exists(oldLog));
+  EXPECT_TRUE(fs::exists(recentLog));
   EXPECT_EQ(KelvarnSettings()->ReadInteger("General", "UpdateManagerLastRun", 0), static_cast<int>(Today()));
   // Nothing was asked of the user, and the distribution followed with the files.
   EXPECT_TRUE(dialogs.shown.empty());
@@ -480,6 +488,46 @@ TEST_F(DownloadingFormTest, ADialledConnectionIsHungUpAtTheEnd) {
   EXPECT_TRUE(backend->hangUps.empty());
   EXPECT_TRUE(Has(DownloadLog(), "\"RAS Connection Already exists\""));
   KelvarnSettings()->SetModemConnection(false);
+}
+
+// A probe that records every ping.
+class TCountingProbe : public IServerProbe {
+public:
+  bool Ping(const std::string& Address, std::string& Status) override {
+    pinged.push_back(Address);
+    Status = "Echo Success";
+    return true;
+  }
+  std::vector<std::string> pinged;
+};
+
+TEST_F(DownloadingFormTest, WithAProxyNoServerIsPingedAndTheFirstDownloadServerIsUsed) {
+  auto probe = std::make_shared<TCountingProbe>();
+  std::shared_ptr<IServerProbe> previous = SetServerProbe(probe);
+  // The loopback server plays the proxy: it sees the whole address.
+  KelvarnSettings()->SetUseProxy(true);
+  KelvarnSettings()->SetProxyAdvanced(false);
+  KelvarnSettings()->SetProxyAddress("127.0.0.1");
+  KelvarnSettings()->SetProxyPort(http.Port());
+  mainDb.Servers = {{"MIVO Demand Server", "demand.example"},
+                    {"MIVO Primary Server", "data.example"},
+                    {"MIVO Second Server", "second.example"}};
+  http.Handle("http://data.example/MIVOKelvarn/Login.asp",
+              [](const THttpTestRequest&) { return Plain("MIVODownloadListing,1,/MIVOKelvarn/Data/a.zip"); });
+  File("http://data.example/MIVOKelvarn/Data/a.zip", "by proxy");
+  http.Handle("http://data.example/MIVOKelvarn/Imported.asp", [](const THttpTestRequest&) { return Plain("Success"); });
+  RunUpdate();
+  KelvarnSettings()->SetUseProxy(false);
+  SetServerProbe(previous);
+  EXPECT_TRUE(probe->pinged.empty());
+  EXPECT_EQ(LastDownload().ModalResult, 1);
+  ASSERT_EQ(LastDownload().Files.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(LastDownload().Files[0]), "by proxy");
+  const std::string log = DownloadLog();
+  EXPECT_TRUE(Has(log, "\"Proxy Set - Ping Skipped - Using First Server\",\"MIVO Primary Server\",\"data.example\""));
+  // "Success" in any letter case is a successful report.
+  EXPECT_TRUE(Has(log, "\"File Report was Successful\""));
+  EXPECT_EQ(RequestsTo("http://data.example/MIVOKelvarn/Imported.asp").size(), 1u);
 }
 
 TEST(DownloadingFormAddresses, EntriesThatCouldLeaveTheServerHaveNoAddress) {
