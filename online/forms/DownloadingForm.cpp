@@ -108,6 +108,7 @@ private:
 TfrmDownload::TfrmDownload(QWidget* parent) : QDialog(parent) {
   setObjectName("frmDownload");
   setWindowTitle("Downloading");
+  setProperty("HelpContext", 1200);
   // No border icons: the run is left through Cancel or by finishing.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
