@@ -145,6 +145,11 @@ struct TFtpCallbacks {
     static_cast<std::string*>(user)->append(data, size * count);
     return size * count;
   }
+  // Log-ins, look-ups and listings let the caller's events run while they wait.
+  static int Idle(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    TEventPump::ProcessEvents();
+    return 0;
+  }
   static int Progress(void* user, curl_off_t, curl_off_t now, curl_off_t, curl_off_t) {
     static_cast<TFtpCallbacks*>(user)->Ftp->Progressed(static_cast<std::int64_t>(now));
     return 0;
@@ -197,6 +202,8 @@ int TSimpleFTP::Perform(const std::string& Url, bool NoBody, void* Target, std::
   curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
   curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &TFtpCallbacks::Debug);
   curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &callbacks);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TFtpCallbacks::Idle);
   if (NoBody) {
     // The look-up's made-up headers go nowhere.
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
@@ -208,7 +215,6 @@ int TSimpleFTP::Perform(const std::string& Url, bool NoBody, void* Target, std::
   } else {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TFtpCallbacks::WriteFile);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, Target);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TFtpCallbacks::Progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &callbacks);
     if (ResumeFrom > 0) curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(ResumeFrom));
