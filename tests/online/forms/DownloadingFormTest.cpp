@@ -325,7 +325,7 @@ TEST_F(DownloadingFormTest, TheLoginRepliesShowTheirMessagesAndTheRunGoesOn) {
     fs::remove_all(folder + "Logs", ec);
     dialogs.shown.clear();
     Listing(c.reply);
-    RunUpdate();
+    RunUpdate({}, c.reply == "Access Denied" ? "downloading-denied" : "");
     EXPECT_EQ(LastDownload().ModalResult, 1);
     EXPECT_TRUE(LastDownload().HadErrors);
     EXPECT_TRUE(LastDownload().Files.empty());
