@@ -468,6 +468,10 @@ std::string TMIVOKelvarnSettings::GetProxyPassword() { return ReadSecret(BaseKey
 void TMIVOKelvarnSettings::SetProxyPassword(const std::string& Value) {
   WriteSecret(BaseKey() + "Connection", "ProxyPassword", Value);
 }
+std::string TMIVOKelvarnSettings::GetFTPPassword() { return ReadSecret(BaseKey() + "Connection", "FTPPassword"); }
+void TMIVOKelvarnSettings::SetFTPPassword(const std::string& Value) {
+  WriteSecret(BaseKey() + "Connection", "FTPPassword", Value);
+}
 bool TMIVOKelvarnSettings::GetProxyAdvanced() { return ReadBool("Connection", "ProxyAdvanced", false); }
 void TMIVOKelvarnSettings::SetProxyAdvanced(bool Value) { WriteBool("Connection", "ProxyAdvanced", Value); }
 std::string TMIVOKelvarnSettings::GetProxyFTPAddress() { return ReadString("Connection", "ProxyFTPAddress", ""); }

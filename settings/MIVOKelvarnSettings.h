@@ -166,6 +166,9 @@ public:
   void SetProxyUsername(const std::string& Value);
   std::string GetProxyPassword();  // secrets store
   void SetProxyPassword(const std::string& Value);
+  // The data site's FTP password (secrets store; empty: none is sent).
+  std::string GetFTPPassword();
+  void SetFTPPassword(const std::string& Value);
   bool GetProxyAdvanced();
   void SetProxyAdvanced(bool Value);
   std::string GetProxyFTPAddress();

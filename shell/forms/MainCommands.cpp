@@ -21,6 +21,7 @@
 #include "base/Dialogs.h"
 #include "platform/qt/FileDialogs.h"
 #include "core/forms/SubjectForms.h"
+#include "online/forms/DownloadingForm.h"
 #include "settings/FeatureUsage.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -52,6 +53,11 @@ TFrameCommandHooks& FrameCommandHooks() {
 }
 
 void ShowFeatureNotAvailable() { MessageDlg(kFeatureNotAvailable, mtInformation, {mbOK}); }
+
+TDownloadResult& LastDownload() {
+  static TDownloadResult result;
+  return result;
+}
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -187,6 +193,7 @@ namespace {
 std::map<std::string, TDialogFactory>& DialogClasses() {
   static std::map<std::string, TDialogFactory> table = {
       {"TfrmApplicationOptions", [](QWidget* owner) { return std::make_unique<TfrmApplicationOptions>(owner); }},
+      {"TfrmDownload", [](QWidget* owner) { return std::make_unique<TfrmDownload>(owner); }},
   };
   return table;
 }
@@ -272,13 +279,19 @@ bool TMainCommands::CheckDiskSpace() {
 }
 
 void TMainCommands::DownloadData() {
-  if (!FrameCommandHooks().ShowDialog) {
-    MessageDlg(kNoUpdateService, mtInformation, {mbOK});
-    return;
-  }
   if (!CheckDiskSpace()) return;
   // The download and distribution windows belong to the online services.
-  if (Dialog("TfrmDownload") != mrOk) return;
+  if (FrameCommandHooks().ShowDialog) {
+    if (Dialog("TfrmDownload") != mrOk) return;
+  } else {
+    std::unique_ptr<QDialog> dialog = MakeDialog("TfrmDownload", &frame_);
+    if (!dialog) return ShowFeatureNotAvailable();
+    // 1: finished, 2: cancelled; the distribution follows only when files arrived.
+    const int result = dialog->exec();
+    auto* download = qobject_cast<TfrmDownload*>(dialog.get());
+    if (download) LastDownload() = {download->DownloadedFiles, download->HadErrors, result};
+    if (result != mrOk || !download || download->DownloadedFiles.empty()) return;
+  }
   Dialog("TfrmDistribution");
   frame_.NotifyWindows(60, "");
   Dialog("TfrmDistributionStatus");

@@ -66,9 +66,15 @@ std::unique_ptr<QDialog> MakeDialog(const std::string& DialogClass, QWidget* Own
 // What a command of a subsystem that is not built yet says, in one box.
 inline constexpr const char* kFeatureNotAvailable = "This feature is not available in this version.";
 void ShowFeatureNotAvailable();
-// What the Update command (and the update reminder's "Yes") says while no
-// download service is there.
-inline constexpr const char* kNoUpdateService = "No update service is configured.";
+// What the Update command's download window fetched, for the distribution
+// that follows it: full local paths in download order, and whether the run
+// had errors.
+struct TDownloadResult {
+  std::vector<std::string> Files;
+  bool HadErrors = false;
+  int ModalResult = 0;  // 1 finished, 2 cancelled
+};
+TDownloadResult& LastDownload();
 
 // One command of the table: what the test walks and the menus link to.
 struct TFrameCommand {

@@ -21,6 +21,7 @@
 #include "core/DataFormatLoader.h"
 #include "base/Exception.h"
 #include "drawingtools/MIVODrawingTool.h"
+#include "online/forms/DownloadingForm.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
 #include "settings/FeatureUsage.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -263,10 +264,6 @@ TEST_F(UnbuiltCommandsTest, CommandsOfUnbuiltSubsystemsSaySo) {
     EXPECT_EQ(dialogs.shown[0].type, mtInformation);
   }
   EXPECT_TRUE(files.shown.empty());
-  dialogs.shown.clear();
-  frame->Commands()->Execute("actDownloadData");
-  ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].text, kNoUpdateService);
 }
 
 // The start page of a subsystem that is not there stays away without a box.
@@ -280,7 +277,14 @@ TEST_F(UnbuiltCommandsTest, AStartPageThatIsNotThereIsLeftOutQuietly) {
   EXPECT_TRUE(frame->Commands()->CanRun("actChartNew"));
 }
 
-TEST_F(UnbuiltCommandsTest, TheUpdateRemindersYesSaysThereIsNoUpdateService) {
+TEST_F(UnbuiltCommandsTest, TheUpdateRemindersYesRunsTheDownloadWindow) {
+  // The run stays on this machine: every request goes to a proxy nobody answers.
+  KelvarnSettings()->SetUseProxy(true);
+  KelvarnSettings()->SetProxyAddress("127.0.0.1");
+  KelvarnSettings()->SetProxyPort(1);
+  DownloadServices().StepTime = std::chrono::milliseconds(0);
+  DownloadServices().AvailabilityPause = std::chrono::milliseconds(0);
+  LastDownload() = TDownloadResult();
   KelvarnSettings()->SetCommunityHandle("trader");
   KelvarnSettings()->WriteInteger("General", "UpdateManagerLastRun", 0);
   KelvarnSettings()->SetRunUpdateManagerEvery(3);
@@ -295,7 +299,14 @@ TEST_F(UnbuiltCommandsTest, TheUpdateRemindersYesSaysThereIsNoUpdateService) {
   Drain();
   SetDialogHandler(previous);
   KelvarnSettings()->SetRunUpdateManagerEvery(1);
-  EXPECT_EQ(shown, (std::vector<std::string>{"reminder", kNoUpdateService}));
+  KelvarnSettings()->SetUseProxy(false);
+  DownloadServices() = TDownloadServices();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0], "reminder");
+  // The window ran to its end and fetched nothing.
+  EXPECT_EQ(LastDownload().ModalResult, mrOk);
+  EXPECT_TRUE(LastDownload().HadErrors);
+  EXPECT_TRUE(LastDownload().Files.empty());
 }
 
 TEST_F(CommandsTest, TheSupportCentreOpensForRealAfterItsActivity) {

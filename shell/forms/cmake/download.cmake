@@ -1,0 +1,2 @@
+# The Update command's download window.
+list(APPEND MIVO_DEPS mivo_online_forms)

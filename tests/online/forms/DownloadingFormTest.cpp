@@ -1,0 +1,552 @@
+// The "Downloading" window as the Update command opens it, against the
+// loopback data site (login, listing, files, import reports) and the
+// loopback FTP server, with fake background updates and a fixed clock.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+
+#include "base/Formatting.h"
+#include "online/ConnectionDialer.h"
+#include "online/forms/DownloadingForm.h"
+#include "shell/forms/MainCommands.h"
+#include "shell/forms/MainForm.h"
+#include "tests/online/FakeRasBackend.h"
+#include "tests/online/OnlineFixture.h"
+#include "tests/support/DialogRecorder.h"
+#include "tests/support/FtpTestServer.h"
+
+namespace mivo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TFakeUpdateState {
+  int PollsNeeded = 1;
+  int Started = 0;
+  int Polls = 0;
+  std::atomic<bool> Finished{false};
+};
+
+class TFakeUpdate : public IBackgroundUpdate {
+public:
+  explicit TFakeUpdate(std::shared_ptr<TFakeUpdateState> state) : state_(std::move(state)) {}
+  void Start() override { ++state_->Started; }
+  bool Finished() override {
+    if (++state_->Polls >= state_->PollsNeeded) state_->Finished = true;
+    return state_->Finished;
+  }
+
+private:
+  std::shared_ptr<TFakeUpdateState> state_;
+};
+
+THttpTestReply Plain(const std::string& body, std::vector<std::pair<std::string, std::string>> headers = {}) {
+  THttpTestReply r;
+  r.Headers = std::move(headers);
+  r.Body = body;
+  return r;
+}
+
+// What the window showed when it closed.
+struct TRowLook {
+  std::string Caption, Status;
+  bool Checked;
+};
+
+class DownloadingFormTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder = KelvarnSettings()->ProgramFolder();
+    if (folder.back() != '/') folder += '/';
+    std::error_code ec;
+    fs::remove_all(folder + "Logs", ec);
+    fs::remove_all(folder + "Download", ec);
+    TMainDatabase::FreeSingletons();
+    TSymbolsDatabase::FreeSingletons();
+    oldMain_ = MainDatabase;
+    oldSymbols_ = SymbolsDatabase;
+    MainDatabase = &mainDb;
+    SymbolsDatabase = &symbolsDb;
+    mainDb.Servers = {{"MIVO Demand Server", "127.0.0.1:1"}, {"MIVO Primary Server", http.HostPort()}};
+    TMIVOKelvarnSettings* s = KelvarnSettings();
+    s->SetLoginID("trader one");
+    s->SetLoginPassword("p&ss=w/1");
+    s->SetUseHTTP(true);
+    s->SetUseProxy(false);
+    s->SetModemConnection(false);
+    s->SetAutoDisconnect(true);
+    s->SetFTPPassword("loopback-test-value");
+    TDownloadServices& d = DownloadServices();
+    d = TDownloadServices();
+    d.StepTime = std::chrono::milliseconds(5);
+    d.AvailabilityPause = std::chrono::milliseconds(5);
+    d.Clock = [] { return EncodeDate(2009, 12, 31) + EncodeTime(23, 59, 59, 0); };
+    d.FtpPort = ftp.Port();
+    d.BondRates = [this] { return std::make_unique<TFakeUpdate>(bond); };
+    d.CrossRates = [this] { return std::make_unique<TFakeUpdate>(cross); };
+    d.Symbols = [this] { return std::make_unique<TFakeUpdate>(symbols); };
+    d.Combinations = [] { return nullptr; };
+    d.Classifications = [] { return nullptr; };
+    LastDownload() = TDownloadResult();
+    http.Handle("/MIVOKelvarn/Imported.asp", [this](const THttpTestRequest&) {
+      reportedAfterUpdates = reportedAfterUpdates && bond->Finished && cross->Finished && symbols->Finished;
+      return Plain(reportReply, {});
+    });
+    // The distribution that follows a run with files: records what it was handed.
+    RegisterDialogClass("TfrmDistribution", [this](QWidget* owner) {
+      distributed = LastDownload().Files;
+      auto dialog = std::make_unique<QDialog>(owner);
+      QTimer::singleShot(0, dialog.get(), &QDialog::reject);
+      return dialog;
+    });
+    RegisterDialogClass("TfrmDistributionStatus", [](QWidget* owner) {
+      auto dialog = std::make_unique<QDialog>(owner);
+      QTimer::singleShot(0, dialog.get(), &QDialog::reject);
+      return dialog;
+    });
+    frame = std::make_unique<TfrmMain>(program.Path().string() + "/");
+    frame->show();
+    frame->setEnabled(true);
+  }
+  void TearDown() override {
+    frame.reset();
+    UnregisterDialogClass("TfrmDistribution");
+    UnregisterDialogClass("TfrmDistributionStatus");
+    DownloadServices() = TDownloadServices();
+    KelvarnSettings()->SetFTPPassword("");
+    MainDatabase = oldMain_;
+    SymbolsDatabase = oldSymbols_;
+  }
+
+  void Listing(const std::string& body) {
+    http.Handle("/MIVOKelvarn/Login.asp", [body](const THttpTestRequest&) { return Plain(body, {}); });
+  }
+  void File(const std::string& path, const std::string& content, int delayMs = 0) {
+    http.Handle(path, [content, delayMs](const THttpTestRequest&) {
+      THttpTestReply r = Plain(content, {{"Content-Type", "application/zip"}});
+      r.DelayMs = delayMs;
+      return r;
+    });
+  }
+
+  // Runs the Update command as the user does; `during` sees the window every
+  // few milliseconds while it is up. Keeps the rows as they were at the close.
+  void RunUpdate(const std::function<void(TfrmDownload&)>& during = {}, const std::string& picturePrefix = {}) {
+    rows.clear();
+    QTimer poll;
+    poll.setInterval(5);
+    TfrmDownload* seen = nullptr;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* d = qobject_cast<TfrmDownload*>(w);
+        if (!d || !d->isVisible()) continue;
+        if (d != seen) {
+          seen = d;
+          QObject::connect(d, &QDialog::finished, d, [this, d, picturePrefix] {
+            for (int i = 0; i < d->StepCount(); ++i)
+              rows.push_back({d->StepCaption(i), d->StepStatus(i), d->StepChecked(i)});
+            if (!picturePrefix.empty()) Picture(*d, picturePrefix + "-done.png");
+          });
+        }
+        if (during) during(*d);
+      }
+    });
+    poll.start();
+    frame->Commands()->Execute("actDownloadData");
+    poll.stop();
+  }
+  void Picture(QWidget& w, const std::string& name) {
+    const fs::path file = program / name;
+    w.grab().save(QString::fromStdString(file.string()));
+    KeepPicture(file, name);
+  }
+  std::string DownloadLog() const {
+    return ReadFileBytes(folder + "Logs/dn" + FormatDateTime("yymmdd", Today()) + ".log");
+  }
+  std::string ErrorLog() const {
+    const fs::path file = folder + "Logs/er" + FormatDateTime("yymmdd", Today()) + ".log";
+    return fs::exists(file) ? ReadFileBytes(file) : std::string();
+  }
+  std::vector<THttpTestRequest> RequestsTo(const std::string& path) const {
+    std::vector<THttpTestRequest> out;
+    for (const THttpTestRequest& r : http.Requests())
+      if (r.Path == path) out.push_back(r);
+    return out;
+  }
+  static bool Has(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
+
+  TempDir program;
+  std::string folder;
+  HttpTestServer http;
+  FtpTestServer ftp;
+  TTestMainDatabase mainDb;
+  TTestSymbolsDatabase symbolsDb;
+  DialogRecorder dialogs;
+  std::unique_ptr<TfrmMain> frame;
+  std::shared_ptr<TFakeUpdateState> bond = std::make_shared<TFakeUpdateState>(),
+                                    cross = std::make_shared<TFakeUpdateState>(),
+                                    symbols = std::make_shared<TFakeUpdateState>();
+  std::string reportReply = "SUCCESS";
+  bool reportedAfterUpdates = true;
+  std::vector<TRowLook> rows;
+  std::vector<std::string> distributed;
+
+private:
+  TMainDatabase* oldMain_ = nullptr;
+  TSymbolsDatabase* oldSymbols_ = nullptr;
+};
+
+const char* const kCaptions[] = {"Connecting To Server",        "Verifying User Information",
+                                 "Determining Available Data",  "Downloading Data",
+                                 "Updating System Information", "Updating Symbol Information",
+                                 "Disconnecting From Server"};
+
+TEST_F(DownloadingFormTest, AWholeRunByHttpFetchesTheCountedFilesAndReportsThem) {
+  Listing("MIVODownloadListing,2,/MIVOKelvarn/Data/a.zip,/MIVOKelvarn/Data/b.zip,/MIVOKelvarn/Data/c.zip");
+  File("/MIVOKelvarn/Data/a.zip", "first", 150);
+  File("/MIVOKelvarn/Data/b.zip", "second", 150);
+  File("/MIVOKelvarn/Data/c.zip", "third");
+  symbols->PollsNeeded = 3;  // the close timer waits for it
+  // Day logs older than ten days go after the run.
+  const std::string oldLog = folder + "Logs/dn" + FormatDateTime("yymmdd", Today() - 11) + ".log";
+  const std::string recentLog = folder + "Logs/er" + FormatDateTime("yymmdd", Today() - 3) + ".log";
+  WriteFileBytes(oldLog, "old");
+  WriteFileBytes(recentLog, "recent");
+  bool sawRunning = false, sawStartRows = false;
+  RunUpdate(
+      [&](TfrmDownload& d) {
+        if (!sawStartRows) {
+          sawStartRows = true;
+          EXPECT_EQ(d.windowTitle().toStdString(), "Downloading");
+          auto* label = d.findChild<QLabel*>("lblPerform");
+          ASSERT_TRUE(label);
+          EXPECT_EQ(label->text().toStdString(), GlobalProperties()->ProductTitle +
+                                                     " is now performing the following actions:");
+          ASSERT_TRUE(d.findChild<QTreeWidget*>("lvwActions"));
+          ASSERT_TRUE(d.findChild<QWidget*>("AnimatedImage1"));
+          for (int i = 0; i < 7; ++i) EXPECT_EQ(d.StepCaption(i).substr(0, 10), std::string(kCaptions[i]).substr(0, 10));
+        }
+        if (!sawRunning && d.StepCaption(3) == "Downloading Data (File 2 of 2)") {
+          sawRunning = true;
+          EXPECT_EQ(d.StepStatus(3), "B.ZIP");
+          EXPECT_TRUE(d.StepChecked(0));
+          EXPECT_TRUE(d.StepChecked(1));
+          EXPECT_EQ(d.StepStatus(4), kNotStarted);
+          EXPECT_FALSE(d.StepChecked(4));
+          // A click on the list cannot tick a row.
+          auto* list = d.findChild<QTreeWidget*>("lvwActions");
+          list->topLevelItem(4)->setCheckState(0, Qt::Checked);
+          QApplication::processEvents();
+          EXPECT_FALSE(d.StepChecked(4));
+          Picture(d, "downloading-running.png");
+        }
+      },
+      "downloading");
+  EXPECT_TRUE(sawRunning);
+  const TDownloadResult& result = LastDownload();
+  EXPECT_EQ(result.ModalResult, 1);
+  EXPECT_FALSE(result.HadErrors);
+  const std::string download = folder + "Download/";
+  EXPECT_EQ(result.Files, (std::vector<std::string>{download + "091231_235959.0", download + "091231_235959.1"}));
+  EXPECT_EQ(ReadFileBytes(download + "091231_235959.0"), "first");
+  EXPECT_EQ(ReadFileBytes(download + "091231_235959.1"), "second");
+  EXPECT_TRUE(RequestsTo("/MIVOKelvarn/Data/c.zip").empty());
+  EXPECT_FALSE(fs::exists(download + "log.inf"));
+  // Every row finished and checked, the download row under its own caption again.
+  ASSERT_EQ(rows.size(), 7u);
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i].Caption, kCaptions[i]);
+    EXPECT_EQ(rows[i].Status, kComplete);
+    EXPECT_TRUE(rows[i].Checked);
+  }
+  // The login's values are escaped in the address and masked in the log.
+  const auto logins = RequestsTo("/MIVOKelvarn/Login.asp");
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_EQ(logins[0].Target, "/MIVOKelvarn/Login.asp?UserName=trader%20one&Password=p%26ss%3Dw/1");
+  const std::string log = DownloadLog();
+  EXPECT_TRUE(Has(log, "\"Requesting data from server\",\"http://" + http.HostPort() +
+                           "/MIVOKelvarn/Login.asp?UserName=trader%20one&Password=*****\""));
+  EXPECT_FALSE(Has(log, "p%26ss"));
+  EXPECT_FALSE(Has(log, "p&ss"));
+  EXPECT_TRUE(Has(log, "\"No Server Ping Set - Ping Skipped - Using First Server\",\"MIVO Primary Server\""));
+  EXPECT_TRUE(Has(log, "\"Downloading Remote File\",\"/MIVOKelvarn/Data/a.zip\",\"" + download + "091231_235959.0\""));
+  // Both fetched files reported, after the background updates finished.
+  const auto reports = RequestsTo("/MIVOKelvarn/Imported.asp");
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].Target, "/MIVOKelvarn/Imported.asp?Client=trader%20one&FileName=/MIVOKelvarn/Data/a.zip");
+  EXPECT_EQ(reports[1].Target, "/MIVOKelvarn/Imported.asp?Client=trader%20one&FileName=/MIVOKelvarn/Data/b.zip");
+  EXPECT_TRUE(reportedAfterUpdates);
+  EXPECT_EQ(bond->Started, 1);
+  EXPECT_EQ(cross->Started, 1);
+  EXPECT_EQ(symbols->Started, 1);
+  EXPECT_GE(symbols->Polls, 3);
+  // Start line after a blank line, completion line, then the reports of step 7.
+  EXPECT_EQ(log.find("\r\n"), 0u);
+  const std::size_t start = log.find(",\"***** Starting Download *****\"\r\n");
+  const std::size_t complete = log.find(",\"***** Download Complete *****\"\r\n\r\n");
+  const std::size_t reported = log.find("\"File Report was Successful\"");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(complete, std::string::npos);
+  ASSERT_NE(reported, std::string::npos);
+  EXPECT_LT(start, complete);
+  EXPECT_LT(complete, reported);
+  EXPECT_EQ(ErrorLog(), "");
+  EXPECT_FALSE(fs::exists(oldLog));
+  EXPECT_TRUE(fs::exists(recentLog));
+  EXPECT_EQ(KelvarnSettings()->ReadInteger("General", "UpdateManagerLastRun", 0), static_cast<int>(Today()));
+  // Nothing was asked of the user, and the distribution followed with the files.
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(distributed, result.Files);
+}
+
+TEST_F(DownloadingFormTest, TheLoginRepliesShowTheirMessagesAndTheRunGoesOn) {
+  struct Case {
+    std::string reply, logged, message;
+  };
+  const Case cases[] = {
+      {"Unknown Username trader", "\"Invalid UserID entered\"",
+       "Invalid UserID entered - please correct this before trying again."},
+      {"Access Denied", "\"Invalid Password entered\"",
+       "Invalid Password entered - please correct this before trying again."},
+      {"<html>\r\nServer busy\r\n</html>", "\"Invalid File Listing\",\"<html> Server busy </html>\"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    std::error_code ec;
+    fs::remove_all(folder + "Logs", ec);
+    dialogs.shown.clear();
+    Listing(c.reply);
+    RunUpdate({}, c.reply == "Access Denied" ? "downloading-denied" : "");
+    EXPECT_EQ(LastDownload().ModalResult, 1);
+    EXPECT_TRUE(LastDownload().HadErrors);
+    EXPECT_TRUE(LastDownload().Files.empty());
+    if (c.message.empty()) {
+      EXPECT_TRUE(dialogs.shown.empty());
+    } else {
+      ASSERT_EQ(dialogs.shown.size(), 1u);
+      EXPECT_EQ(dialogs.shown[0].text, c.message);
+    }
+    EXPECT_TRUE(Has(DownloadLog(), c.logged)) << DownloadLog();
+    EXPECT_TRUE(Has(ErrorLog(), c.logged));
+    EXPECT_TRUE(Has(DownloadLog(), "\"***** Download Complete [With Errors] *****\""));
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[1].Status, kInProgress);
+    EXPECT_FALSE(rows[1].Checked);
+    EXPECT_EQ(rows[6].Status, kComplete);
+  }
+  EXPECT_TRUE(RequestsTo("/MIVOKelvarn/Imported.asp").empty());
+}
+
+TEST_F(DownloadingFormTest, AListingWithoutFilesFetchesAndReportsNothing) {
+  for (const char* listing : {"MIVODownloadListing,0,/MIVOKelvarn/Data/a.zip", "MIVODownloadListing",
+                              "MIVODownloadListing,/MIVOKelvarn/Data/a.zip"}) {
+    SCOPED_TRACE(listing);
+    Listing(listing);
+    File("/MIVOKelvarn/Data/a.zip", "first");
+    RunUpdate();
+    EXPECT_EQ(LastDownload().ModalResult, 1);
+    EXPECT_FALSE(LastDownload().HadErrors);
+    EXPECT_TRUE(LastDownload().Files.empty());
+  }
+  EXPECT_TRUE(RequestsTo("/MIVOKelvarn/Data/a.zip").empty());
+  EXPECT_TRUE(RequestsTo("/MIVOKelvarn/Imported.asp").empty());
+}
+
+TEST_F(DownloadingFormTest, FailedFilesAreNeitherKeptNorReported) {
+  // Missing on the server, reaching for another host, or no file name to store under.
+  Listing("MIVODownloadListing,6,/MIVOKelvarn/Data/gone.zip,//other.example/x.zip,@other.example/x.zip,"
+          "/MIVOKelvarn/Data/..,/MIVOKelvarn/Data/,/MIVOKelvarn/Data/good.zip");
+  File("/MIVOKelvarn/Data/good.zip", "good");
+  reportReply = "FAILED\r\nnot imported";
+  RunUpdate();
+  const TDownloadResult& result = LastDownload();
+  EXPECT_EQ(result.ModalResult, 1);
+  EXPECT_TRUE(result.HadErrors);
+  EXPECT_EQ(result.Files, std::vector<std::string>{folder + "Download/091231_235959.5"});
+  EXPECT_EQ(ReadFileBytes(folder + "Download/091231_235959.5"), "good");
+  EXPECT_FALSE(fs::exists(folder + "Download/091231_235959.0"));
+  for (const THttpTestRequest& r : http.Requests()) EXPECT_EQ(r.Header("Host"), http.HostPort()) << r.Target;
+  const auto reports = RequestsTo("/MIVOKelvarn/Imported.asp");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].Target.find("FileName=/MIVOKelvarn/Data/good.zip"), std::string::npos);
+  const std::string errors = ErrorLog();
+  for (const char* entry : {"/MIVOKelvarn/Data/gone.zip", "//other.example/x.zip", "@other.example/x.zip",
+                            "/MIVOKelvarn/Data/..", "/MIVOKelvarn/Data/"})
+    EXPECT_TRUE(Has(errors, "\",\"" + std::string(entry) + "\"\r\n")) << entry;
+  EXPECT_TRUE(Has(errors, "\"Error Downloading Remote File\",\"The server answered 404\",\"/MIVOKelvarn/Data/gone.zip\""));
+  // An answer other than SUCCESS is logged but is no error of the run's own.
+  EXPECT_TRUE(Has(errors, "\"File Report was Unsuccessful\",\"FAILED not imported\""));
+}
+
+TEST_F(DownloadingFormTest, ByFtpTheFilesArriveUnderTheirLocalNames) {
+  KelvarnSettings()->SetUseHTTP(false);
+  KelvarnSettings()->SetPassive(true);
+  ftp.SetAnonymousPassword("loopback-test-value");
+  ftp.AddFile("/MIVOKelvarn/Data/a.zip", std::string(30000, 'a'));
+  ftp.AddFile("/MIVOKelvarn/Data/b.zip", "bbb");
+  Listing("MIVODownloadListing,3,/MIVOKelvarn/Data/a.zip,/MIVOKelvarn/Data/missing.zip,/MIVOKelvarn/Data/b.zip");
+  RunUpdate();
+  const TDownloadResult& result = LastDownload();
+  EXPECT_EQ(result.ModalResult, 1);
+  EXPECT_TRUE(result.HadErrors);
+  const std::string download = folder + "Download/";
+  EXPECT_EQ(result.Files, (std::vector<std::string>{download + "091231_235959.0", download + "091231_235959.2"}));
+  EXPECT_EQ(ReadFileBytes(download + "091231_235959.0"), std::string(30000, 'a'));
+  EXPECT_EQ(ReadFileBytes(download + "091231_235959.2"), "bbb");
+  EXPECT_FALSE(fs::exists(download + "a.zip"));
+  EXPECT_EQ(ftp.Logins(), 1);
+  EXPECT_EQ(ftp.CommandsOf("USER"), std::vector<std::string>{"USER anonymous"});
+  const std::string hostPort = "127.0.0.1:" + std::to_string(ftp.Port());
+  const std::string log = DownloadLog();
+  EXPECT_TRUE(Has(log, "\"Connecting to FTP Server\",\"" + hostPort + "\""));
+  EXPECT_TRUE(Has(log, "\"Disconnecting from FTP Server\",\"" + hostPort + "\""));
+  EXPECT_FALSE(Has(log, "loopback-test-value"));
+  EXPECT_TRUE(Has(ErrorLog(), "\"Error Downloading Remote File\",\"550 "));
+  EXPECT_EQ(RequestsTo("/MIVOKelvarn/Imported.asp").size(), 2u);
+  // A password the server refuses fails the step without fetching.
+  ftp.SetAnonymousPassword("another");
+  RunUpdate();
+  EXPECT_TRUE(Has(ErrorLog(), "\"Error Connecting to FTP Server\",\"Bad password connecting to 127.0.0.1\",\"" +
+                                  hostPort + "\""));
+  EXPECT_TRUE(LastDownload().Files.empty());
+}
+
+TEST_F(DownloadingFormTest, CancelAsksStopsAtTheNextFileAndStillRunsTheLastStep) {
+  Listing("MIVODownloadListing,3,/a.zip,/b.zip,/c.zip");
+  File("/a.zip", "a", 300);
+  File("/b.zip", "b", 300);
+  File("/c.zip", "c");
+  dialogs.Answer(mrNo);
+  dialogs.Answer(mrYes);
+  int clicks = 0;
+  RunUpdate([&](TfrmDownload& d) {
+    if (clicks < 2 && d.StepCaption(3) == "Downloading Data (File 1 of 3)") {
+      ++clicks;
+      d.findChild<QPushButton*>("btnCancel")->click();  // No, then Yes
+      if (clicks == 2) EXPECT_FALSE(d.findChild<QPushButton*>("btnCancel")->isEnabled());
+    }
+  });
+  ASSERT_EQ(clicks, 2);
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].text, "Are you sure you wish to cancel the Download?");
+  EXPECT_EQ(dialogs.shown[0].buttons, (TMsgDlgButtons{mbYes, mbNo}));
+  const TDownloadResult& result = LastDownload();
+  EXPECT_EQ(result.ModalResult, 2);
+  EXPECT_EQ(result.Files, std::vector<std::string>{folder + "Download/091231_235959.0"});
+  EXPECT_TRUE(RequestsTo("/b.zip").empty());
+  EXPECT_TRUE(RequestsTo("/MIVOKelvarn/Imported.asp").empty());
+  EXPECT_EQ(bond->Started, 0);
+  EXPECT_EQ(symbols->Started, 0);
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_EQ(rows[4].Status, kNotStarted);
+  EXPECT_EQ(rows[6].Status, kComplete);
+}
+
+TEST_F(DownloadingFormTest, AnInvalidHostCancelsTheRun) {
+  mainDb.Servers = {{"MIVO Primary Server", "no-such-host.invalid"}};
+  RunUpdate();
+  EXPECT_EQ(LastDownload().ModalResult, 2);
+  EXPECT_TRUE(LastDownload().HadErrors);
+  const std::string log = DownloadLog();
+  EXPECT_TRUE(Has(log, ",\"Invalid Host Error\"\r\n"));
+  EXPECT_TRUE(Has(log, "\"Error Connecting to Download Server\""));
+  EXPECT_EQ(bond->Started, 0);
+  // Without any download server the run says so in both logs.
+  mainDb.Servers = {{"MIVO Demand Server", http.HostPort()}};
+  RunUpdate();
+  EXPECT_TRUE(Has(ErrorLog(), "\"No Responding Servers Found. Please check your Internet connection is operating "
+                              "correctly.\""));
+  EXPECT_TRUE(Has(ErrorLog(), "\"Last Error: Unknown Error\""));
+}
+
+TEST_F(DownloadingFormTest, ADialledConnectionIsHungUpAtTheEnd) {
+  auto backend = std::make_shared<TFakeRasBackend>();
+  TRasBackendScope scope(backend);
+  KelvarnSettings()->SetModemConnection(true);
+  KelvarnSettings()->SetDUNEntry("Dial Mivo");
+  Listing("MIVODownloadListing,0");
+  RunUpdate();
+  EXPECT_EQ(backend->dials, std::vector<std::string>{"Dial Mivo"});
+  EXPECT_EQ(backend->hangUps.size(), 1u);
+  const std::string log = DownloadLog();
+  EXPECT_TRUE(Has(log, "\"Using Dial-Up-Networking (RAS) Connection\""));
+  EXPECT_TRUE(Has(log, "\"Connecting to RAS Entry\",\"Dial Mivo\""));
+  EXPECT_TRUE(Has(log, "\"Hanging up\",\"Dial Mivo\""));
+  // A connection that was up before is used and left up.
+  backend->connections = {{"Dial Mivo", 5}};
+  backend->hangUps.clear();
+  RunUpdate();
+  EXPECT_TRUE(backend->hangUps.empty());
+  EXPECT_TRUE(Has(DownloadLog(), "\"RAS Connection Already exists\""));
+  KelvarnSettings()->SetModemConnection(false);
+}
+
+// A probe that records every ping.
+class TCountingProbe : public IServerProbe {
+public:
+  bool Ping(const std::string& Address, std::string& Status) override {
+    pinged.push_back(Address);
+    Status = "Echo Success";
+    return true;
+  }
+  std::vector<std::string> pinged;
+};
+
+TEST_F(DownloadingFormTest, WithAProxyNoServerIsPingedAndTheFirstDownloadServerIsUsed) {
+  auto probe = std::make_shared<TCountingProbe>();
+  std::shared_ptr<IServerProbe> previous = SetServerProbe(probe);
+  // The loopback server plays the proxy: it sees the whole address.
+  KelvarnSettings()->SetUseProxy(true);
+  KelvarnSettings()->SetProxyAdvanced(false);
+  KelvarnSettings()->SetProxyAddress("127.0.0.1");
+  KelvarnSettings()->SetProxyPort(http.Port());
+  mainDb.Servers = {{"MIVO Demand Server", "demand.example"},
+                    {"MIVO Primary Server", "data.example"},
+                    {"MIVO Second Server", "second.example"}};
+  http.Handle("http://data.example/MIVOKelvarn/Login.asp",
+              [](const THttpTestRequest&) { return Plain("MIVODownloadListing,1,/MIVOKelvarn/Data/a.zip"); });
+  File("http://data.example/MIVOKelvarn/Data/a.zip", "by proxy");
+  http.Handle("http://data.example/MIVOKelvarn/Imported.asp", [](const THttpTestRequest&) { return Plain("Success"); });
+  RunUpdate();
+  KelvarnSettings()->SetUseProxy(false);
+  SetServerProbe(previous);
+  EXPECT_TRUE(probe->pinged.empty());
+  EXPECT_EQ(LastDownload().ModalResult, 1);
+  ASSERT_EQ(LastDownload().Files.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(LastDownload().Files[0]), "by proxy");
+  const std::string log = DownloadLog();
+  EXPECT_TRUE(Has(log, "\"Proxy Set - Ping Skipped - Using First Server\",\"MIVO Primary Server\",\"data.example\""));
+  // "Success" in any letter case is a successful report.
+  EXPECT_TRUE(Has(log, "\"File Report was Successful\""));
+  EXPECT_EQ(RequestsTo("http://data.example/MIVOKelvarn/Imported.asp").size(), 1u);
+}
+
+TEST(DownloadingFormAddresses, EntriesThatCouldLeaveTheServerHaveNoAddress) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/MIVOKelvarn/a.zip", "http://srv/MIVOKelvarn/a.zip"},
+      {"MIVOKelvarn/a.zip", "http://srv/MIVOKelvarn/a.zip"},
+      {"//other/x", ""},
+      {"@other/x", ""},
+      {"/x/../", ""},
+      {"/x/..", ""},
+      {"/x/.", ""},
+      {"http://other/x", ""},
+      {"/a b.zip", ""},
+      {"/a.zip?x=1", ""},
+      {"", ""},
+  };
+  for (const auto& [entry, address] : cases) EXPECT_EQ(TfrmDownload::EntryAddress("srv", entry), address) << entry;
+  EXPECT_EQ(TfrmDownload::QueryValue("a b&c=d/e~f"), "a%20b%26c%3Dd/e~f");
+}
+
+}  // namespace
+}  // namespace mivo::test
