@@ -55,7 +55,7 @@ TDownloadedEntry ReadDownloadedFile(const std::filesystem::path& file, const std
 // ---------------------------------------------------------------------------
 // TMetaFileProcessor
 
-bool ForEachRecord(TCSVInputFilter& reader, const bool& Cancel, const TEventPump& Pump,
+bool ForEachRecord(TCSVInputFilter& reader, const bool& Cancel, const TProcessPump& Pump,
                    const std::function<void(TCSVInputFilter&)>& Each) {
   reader.Next();
   // A last line without a line end comes back together with the end of the
@@ -70,7 +70,7 @@ bool ForEachRecord(TCSVInputFilter& reader, const bool& Cancel, const TEventPump
   return true;
 }
 
-bool TMetaFileProcessor::Process(std::istream& stream, const bool& Cancel, const TEventPump& Pump) {
+bool TMetaFileProcessor::Process(std::istream& stream, const bool& Cancel, const TProcessPump& Pump) {
   RecordCount = 0;
   if (!Prepare()) return false;
   TCSVInputFilter reader(stream);

@@ -35,7 +35,7 @@ using TLogWriter = std::function<void(const std::vector<std::string>& fields)>;
 // A label's new text.
 using TLabelSetter = std::function<void(const std::string& text)>;
 // Lets pending window events run between records (the event pump).
-using TEventPump = std::function<void()>;
+using TProcessPump = std::function<void()>;
 
 // The progress bar of the distribution window.
 struct TProgressBarLink {
@@ -87,7 +87,7 @@ public:
   // Processes the whole entry text; Cancel is read between records and may be
   // set by the window while Pump runs. True when the text was processed to
   // its end. Stream read errors raise.
-  virtual bool Process(std::istream& stream, const bool& Cancel, const TEventPump& Pump = {}) = 0;
+  virtual bool Process(std::istream& stream, const bool& Cancel, const TProcessPump& Pump = {}) = 0;
 
   void SetDistributionLog(TLogWriter log) { DistributionLog = std::move(log); }
   void SetErrorLog(TLogWriter log) { ErrorLog = std::move(log); }
@@ -130,12 +130,12 @@ private:
 // is a record, the last one included when the text ends without a line end.
 // Calls Each(reader) per record after the pump and the cancel test; false
 // when cancelled. Reader is positioned after the header on entry.
-bool ForEachRecord(TCSVInputFilter& reader, const bool& Cancel, const TEventPump& Pump,
+bool ForEachRecord(TCSVInputFilter& reader, const bool& Cancel, const TProcessPump& Pump,
                    const std::function<void(TCSVInputFilter&)>& Each);
 
 class TMetaFileProcessor : public TVKTFileProcessor {
 public:
-  bool Process(std::istream& stream, const bool& Cancel, const TEventPump& Pump = {}) override;
+  bool Process(std::istream& stream, const bool& Cancel, const TProcessPump& Pump = {}) override;
   // Called once after the last record when the text was read to its end.
   virtual bool Finish() = 0;
   // Called once before the first record; false stops the file.

@@ -404,7 +404,7 @@ TFundamentalRecordDef TFundamentalIntDataFileProcessor::MakeRow(const TCSVInputF
   return row;
 }
 
-bool TFundamentalIntDataFileProcessor::Process(std::istream& stream, const bool& Cancel, const TEventPump& Pump) {
+bool TFundamentalIntDataFileProcessor::Process(std::istream& stream, const bool& Cancel, const TProcessPump& Pump) {
   Rows.clear();
   RecordCount = 0;
   if (!Prepare()) return false;

@@ -144,7 +144,7 @@ public:
 // "FundamentalIntDataFile2": rows collected and written in one batch.
 class TFundamentalIntDataFileProcessor : public TMetaFileProcessor {
 public:
-  bool Process(std::istream& stream, const bool& Cancel, const TEventPump& Pump = {}) override;
+  bool Process(std::istream& stream, const bool& Cancel, const TProcessPump& Pump = {}) override;
   bool Prepare() override { return true; }
   bool ProcessRecord(TCSVInputFilter&) override { return true; }
   bool Finish() override { return true; }
