@@ -5,6 +5,7 @@
 // waits) or under the same lock. Stop and pause take effect at the run's
 // check points: every day, every security and every open trade.
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,10 @@ public:
   // Count 1: the record of Day; otherwise the last Count records on or
   // before Day, oldest first. False when the security is unknown.
   virtual bool ReadRecords(const TSymbolRec& Security, TDateTime Day, int Count, TMIVOPriceDataRecordArray& Out) = 0;
+  // The security's point size, point value and point currency; a source
+  // that knows none leaves the trade's defaults.
+  virtual void PointInfo(const TSymbolRec& /*Security*/, double& /*Size*/, double& /*Value*/,
+                         std::string& /*Currency*/) {}
 };
 
 class TSystemTestThread {
@@ -81,15 +86,30 @@ private:
   bool CheckPoint();
   void ReportProgress(const TSymbolRec* Security);
   bool LoadBars(const TSymbolRec& Security, int Count);
+  bool NewestIsToday() const { return !bars_.empty() && std::trunc(bars_.back().Date) == std::trunc(CurrentDate); }
   int StopLookback(const TSystemTrade* Trade) const;
   void OpenTradePass(TDateTime Day);
+  void PendingExitPass(TDateTime Day);
   void EntryPass(TDateTime Day);
+  void PendingEntryPass(TDateTime Day);
   bool CheckStops(TSystemTrade& Trade);
-  bool Holds(TScannerCriteriaItemList& Items, const TSymbolRec& Security, std::string* Reason);
+  // Every item holds. The items named "ABC Points" and "Elliott Wave" that
+  // took part are remembered for the entry.
+  bool Holds(TScannerCriteriaItemList& Items, const TSymbolRec& Security, std::string* Reason,
+             TScannerCriteriaItem** ABCItem = nullptr, TScannerCriteriaItem** WaveItem = nullptr);
   void EvaluateEntry(const TSymbolRec& Security, bool Long);
-  bool ComputeEntry(TSystemTrade& Trade, const TPriceBar& Today);
+  std::unique_ptr<TSystemTrade> CreateTrade(const TSymbolRec& Security, const TPriceBar& Bar, bool Long);
+  // Books the trade when ComputeEntry agrees; false leaves it with the caller.
+  bool FinaliseEntry(std::unique_ptr<TSystemTrade>& Trade, const TPriceBar& Today, const TPriceBar& Signal);
+  bool ComputeEntry(TSystemTrade& Trade, const TPriceBar& Today, const TPriceBar& Signal);
+  void InitialiseStops(TSystemTrade& Trade);
+  // The exit books the trade's profit in the account; the trade leaves OpenTrades.
+  void RealiseTrade(TSystemTrade& Trade);
+  const TSystemActionItem& EntryAction(bool Long) const { return Long ? System.LongEntryAction : System.ShortEntryAction; }
+  const TSystemActionItem& ExitAction(bool Long) const { return Long ? System.LongExitAction : System.ShortExitAction; }
   void Message(const std::string& Text, int Type);
 
+  std::string longCriteriaText_, shortCriteriaText_;
   ISystemTestListener* window_;
   ISystemTestSource& source_;
   std::vector<TSymbolRec> securities_;

@@ -40,7 +40,8 @@ const TObjectFilerObject& ChildOrEmpty(const TObjectFilerObject& parent, const c
   return child ? *child : empty;
 }
 
-// The price the action's offset moves: cents, points or per cent, up or down.
+}  // namespace
+
 double OffsetPrice(double price, const TSystemActionItem& action, double pointSize) {
   if (action.Points == 0) return price;
   double offset;
@@ -51,8 +52,6 @@ double OffsetPrice(double price, const TSystemActionItem& action, double pointSi
   }
   return action.PointsDirection != 0 ? price - offset : price + offset;
 }
-
-}  // namespace
 
 void TTradePriceData::Assign(const TPriceBar& Bar, TDateTime Date) {
   TradeDate = Date;
@@ -284,6 +283,13 @@ void TSystemTradeList::Remove(TSystemTrade* Trade) {
   if (at == items_.end()) return;
   items_.erase(at);
   if (owns_) delete Trade;
+}
+
+std::unique_ptr<TSystemTrade> TSystemTradeList::Release(TSystemTrade* Trade) {
+  const auto at = std::find(items_.begin(), items_.end(), Trade);
+  if (at == items_.end()) return nullptr;
+  items_.erase(at);
+  return std::unique_ptr<TSystemTrade>(Trade);
 }
 
 void TSystemTradeList::Clear() {
