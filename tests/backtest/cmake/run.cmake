@@ -15,3 +15,9 @@ mivo_test(test_backtest_run_tsan
     ${PROJECT_SOURCE_DIR}/base/MainThreadDispatcher.cpp
   LIBS mivo_scanner mivo_indicators mivo_core
   TIMEOUT 300)
+# The run's source over a price database written through the real data-format plug-in.
+mivo_test(test_backtest_source
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp DefaultDatabaseSourceTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/shell/PriceDataFixture.h
+  LIBS mivo_backtest mivo_shell mivo_database)
+add_dependencies(test_backtest_source Gravelle)
