@@ -116,17 +116,28 @@ std::int32_t TSystemTestThread::ProgressPercent(TDateTime Current, TDateTime Sta
   return static_cast<std::int32_t>(std::nearbyint(std::trunc(Current - Start) / span * 100));
 }
 
-void TSystemTestThread::ReportProgress(const TSymbolRec* Security) {
+void TSystemTestThread::UpdateRunningBalance() {
+  double balance = 0;
+  for (int i = 0; i < OpenTrades.Count(); ++i)
+    balance += OpenTrades.GetItem(i)->GetCurrentValue() - OpenTrades.GetItem(i)->Brokerage;
+  Test.RunningBalance = balance;
+}
+
+void TSystemTestThread::ReportProgress(const TSymbolRec* Security, bool Day) {
+  // Updating the window at every security and trade would cost a repaint
+  // each; between days it is updated at most 20 times a second.
+  const auto now = std::chrono::steady_clock::now();
+  const bool toWindow = Day || now - lastWindowUpdate_ >= std::chrono::milliseconds(50);
   {
     std::lock_guard<std::mutex> g(testLock_);
-    double balance = 0;
-    for (int i = 0; i < OpenTrades.Count(); ++i)
-      balance += OpenTrades.GetItem(i)->GetCurrentValue() - OpenTrades.GetItem(i)->Brokerage;
-    Test.RunningBalance = balance;
+    if (toWindow) UpdateRunningBalance();
     Test.SetProgress(ProgressPercent(CurrentDate, Test.StartDate, Test.EndDate));
     Test.CurrentDate = CurrentDate;
     if (Security) Test.CurrentSymbol = Security->Symbol;
   }
+  windowBehind_ = !toWindow;
+  if (!toWindow) return;
+  lastWindowUpdate_ = now;
   if (window_) TMainThreadDispatcher::Instance().Synchronize([this] { window_->UpdateProgress(Test); });
 }
 
@@ -151,7 +162,7 @@ void TSystemTestThread::Execute() {
       return;
     }
     for (TDateTime day = StartDay; day <= EndDay && CheckPoint(); day += 1) {
-      ReportProgress(nullptr);
+      ReportProgress(nullptr, true);
       CurrentDate = day;
       const int weekday = DayOfWeek(day);  // 1 Sunday ... 7 Saturday
       if (weekday == 1 || weekday == 7) continue;
@@ -159,6 +170,13 @@ void TSystemTestThread::Execute() {
       EntryPass(day);
       OpenTradePass(day);
     }
+    {
+      std::lock_guard<std::mutex> g(testLock_);
+      UpdateRunningBalance();
+    }
+    // The window shows the run's last report, even one the pace held back.
+    if (windowBehind_ && window_ && !stopped_)
+      TMainThreadDispatcher::Instance().Synchronize([this] { window_->UpdateProgress(Test); });
   } catch (const std::exception& e) {
     LastException = e.what();
     if (!stopped_) Message("An unexpected error occurred during system test. The error which occurred is: " +
@@ -167,13 +185,40 @@ void TSystemTestThread::Execute() {
 }
 
 bool TSystemTestThread::LoadBars(const TSymbolRec& Security, int Count) {
-  raw_.clear();
-  bars_.clear();
+  TMIVOPriceDataRecordArray records;
   bool found = false;
   TMainThreadDispatcher::Instance().Synchronize(
-      [&] { found = source_.ReadRecords(Security, CurrentDate, std::max(1, Count), raw_); });
-  if (!found || raw_.empty()) return false;
-  for (const auto& r : raw_) bars_.push_back(ToBar(r));
+      [&] { found = source_.ReadRecords(Security, CurrentDate, std::max(1, Count), records); });
+  return TakeBars(records, found, Count);
+}
+
+void TSystemTestThread::Prefetch(const std::vector<const TSymbolRec*>& Securities, const std::vector<int>& Counts) {
+  prefetched_.clear();
+  prefetchFound_.clear();
+  if (Securities.empty()) return;
+  std::vector<int> counts(Counts.size());
+  for (std::size_t i = 0; i < Counts.size(); ++i) counts[i] = std::max(1, Counts[i]);
+  TMainThreadDispatcher::Instance().Synchronize(
+      [&] { source_.ReadMany(Securities, counts, CurrentDate, prefetched_, prefetchFound_); });
+}
+
+bool TSystemTestThread::LoadPrefetched(std::size_t Index, int Count) {
+  const bool ready = Index < prefetched_.size() && Index < prefetchFound_.size();
+  TMIVOPriceDataRecordArray none;
+  return TakeBars(ready ? prefetched_[Index] : none, ready && prefetchFound_[Index], Count);
+}
+
+bool TSystemTestThread::TakeBars(TMIVOPriceDataRecordArray& Records, bool Found, int Count) {
+  raw_.clear();
+  bars_.clear();
+  if (!Found) return false;
+  raw_.swap(Records);
+  if (raw_.empty()) return false;
+  bars_.reserve(raw_.size());
+  for (const auto& r : raw_) {
+    if (stopped_) return false;
+    bars_.push_back(ToBar(r));
+  }
   const TDateTime last = bars_.back().Date;
   if (last == 0) return false;
   return Count > 1 || std::trunc(last) == std::trunc(CurrentDate);
@@ -204,16 +249,32 @@ bool TSystemTestThread::CheckStops(TSystemTrade& Trade) {
 void TSystemTestThread::OpenTradePass(TDateTime Day) {
   bars_.clear();
   PendingExitPass(Day);
+  // Trades leave the list only behind the one being worked on, so position i
+  // keeps its trade through the pass.
+  auto skipped = [&](const TSystemTrade& trade) {
+    if (trade.ExitTriggered) return true;
+    return std::trunc(trade.EntryData.TradeDate) == std::trunc(Day) &&
+           (EntryAction(trade.Long).PriceField == mdfLast || ExitAction(trade.Long).PriceField == mdfFirst);
+  };
+  std::vector<const TSymbolRec*> reads;
+  std::vector<int> counts;
+  std::vector<std::size_t> slot(static_cast<std::size_t>(OpenTrades.Count()), 0);
+  for (int i = OpenTrades.Count() - 1; i >= 0; --i) {
+    const TSystemTrade& trade = *OpenTrades.GetItem(i);
+    if (skipped(trade)) continue;
+    slot[static_cast<std::size_t>(i)] = reads.size();
+    reads.push_back(&trade.Security);
+    counts.push_back(std::max(ExitBarsNeeded, StopLookback(&trade)));
+  }
+  Prefetch(reads, counts);
   for (int i = OpenTrades.Count() - 1; i >= 0 && CheckPoint(); --i) {
     ReportProgress(nullptr);
     TSystemTrade& trade = *OpenTrades.GetItem(i);
     const TSystemActionItem& entry = EntryAction(trade.Long);
     const TSystemActionItem& exit = ExitAction(trade.Long);
-    if (trade.ExitTriggered) continue;
-    if (std::trunc(trade.EntryData.TradeDate) == std::trunc(Day) &&
-        (entry.PriceField == mdfLast || exit.PriceField == mdfFirst))
-      continue;
-    if (!LoadBars(trade.Security, std::max(ExitBarsNeeded, StopLookback(&trade)))) continue;
+    if (skipped(trade)) continue;
+    const std::size_t at = slot[static_cast<std::size_t>(i)];
+    if (!LoadPrefetched(at, counts[at])) continue;
     const double brokerage = CurrencyToDouble(Test.Rules.Brokerage);
     bool closed = false, stopped = false;
     {
@@ -287,11 +348,16 @@ void TSystemTestThread::PendingExitPass(TDateTime Day) {
 
 void TSystemTestThread::EntryPass(TDateTime Day) {
   PendingEntryPass(Day);
-  for (const TSymbolRec& security : securities_) {
+  const int count = std::max(EntryBarsNeeded, StopLookback(nullptr));
+  std::vector<const TSymbolRec*> reads;
+  for (const TSymbolRec& security : securities_) reads.push_back(&security);
+  Prefetch(reads, std::vector<int>(reads.size(), count));
+  for (std::size_t i = 0; i < securities_.size(); ++i) {
+    const TSymbolRec& security = securities_[i];
     if (!CheckPoint()) return;
     ReportProgress(&security);
     // An entry needs a bar of the day: an older newest bar was judged on its own day.
-    if (LoadBars(security, std::max(EntryBarsNeeded, StopLookback(nullptr))) && NewestIsToday()) {
+    if (LoadPrefetched(i, count) && NewestIsToday()) {
       EvaluateEntry(security, true);
       EvaluateEntry(security, false);
     }

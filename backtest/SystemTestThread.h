@@ -5,6 +5,7 @@
 // waits) or under the same lock. Stop and pause take effect at the run's
 // check points: every day, every security and every open trade.
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -38,6 +39,16 @@ public:
   // Count 1: the record of Day; otherwise the last Count records on or
   // before Day, oldest first. False when the security is unknown.
   virtual bool ReadRecords(const TSymbolRec& Security, TDateTime Day, int Count, TMIVOPriceDataRecordArray& Out) = 0;
+  // One call for many reads (a pass reads all its windows at once, so the
+  // run waits for the main thread once per pass, not once per security).
+  // Found[i] tells what ReadRecords answered for Securities[i] and Counts[i].
+  virtual void ReadMany(const std::vector<const TSymbolRec*>& Securities, const std::vector<int>& Counts,
+                        TDateTime Day, std::vector<TMIVOPriceDataRecordArray>& Out, std::vector<char>& Found) {
+    Out.assign(Securities.size(), {});
+    Found.assign(Securities.size(), 0);
+    for (std::size_t i = 0; i < Securities.size(); ++i)
+      Found[i] = ReadRecords(*Securities[i], Day, Counts[i], Out[i]) ? 1 : 0;
+  }
   // The security's point size, point value and point currency; a source
   // that knows none leaves the trade's defaults.
   virtual void PointInfo(const TSymbolRec& /*Security*/, double& /*Size*/, double& /*Value*/,
@@ -84,8 +95,17 @@ private:
   void Execute();
   // False once the run is to end; waits here while paused.
   bool CheckPoint();
-  void ReportProgress(const TSymbolRec* Security);
+  // Day reports always reach the window; the others at most every 50 ms,
+  // with the running balance of the open trades taken then.
+  void ReportProgress(const TSymbolRec* Security, bool Day = false);
+  void UpdateRunningBalance();
   bool LoadBars(const TSymbolRec& Security, int Count);
+  // Reads the windows of a pass in one call to the main thread.
+  void Prefetch(const std::vector<const TSymbolRec*>& Securities, const std::vector<int>& Counts);
+  // LoadBars from the prefetched window at that position.
+  bool LoadPrefetched(std::size_t Index, int Count);
+  // Takes the records over as the window's bars; what LoadBars answers.
+  bool TakeBars(TMIVOPriceDataRecordArray& Records, bool Found, int Count);
   bool NewestIsToday() const { return !bars_.empty() && std::trunc(bars_.back().Date) == std::trunc(CurrentDate); }
   int StopLookback(const TSystemTrade* Trade) const;
   void OpenTradePass(TDateTime Day);
@@ -114,6 +134,10 @@ private:
   ISystemTestSource& source_;
   std::vector<TSymbolRec> securities_;
   TMIVOPriceDataRecordArray raw_;
+  std::vector<TMIVOPriceDataRecordArray> prefetched_;
+  std::vector<char> prefetchFound_;
+  std::chrono::steady_clock::time_point lastWindowUpdate_{};
+  bool windowBehind_ = false;  // a report since the window's last update did not reach it
   TPriceBarArray bars_;
   std::mutex testLock_;
   std::mutex stateLock_;
