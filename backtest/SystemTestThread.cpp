@@ -31,9 +31,8 @@ TPriceBar ToBar(const TMIVOPriceDataRecord& r) {
   return b;
 }
 
-bool SameSecurity(const TSymbolRec& a, const TSymbolRec& b) {
-  return a.Symbol == b.Symbol && a.Exchange == b.Exchange && a.Occurrence == b.Occurrence;
-}
+// A security's key: symbol code, exchange and occurrence.
+std::string PointKey(const TSymbolRec& r) { return r.Symbol + '\t' + r.Exchange + '\t' + std::to_string(r.Occurrence); }
 
 }  // namespace
 
@@ -124,20 +123,29 @@ void TSystemTestThread::UpdateRunningBalance() {
 }
 
 void TSystemTestThread::ReportProgress(const TSymbolRec* Security, bool Day) {
-  // Updating the window at every security and trade would cost a repaint
-  // each; between days it is updated at most 20 times a second.
+  if (Security) lastSecurity_ = Security;
+  // Reports come at every security and trade. The test takes them at every
+  // 16th, and the window, which repaints for each, at every day and
+  // otherwise at most 20 times a second.
+  if (!Day && (++reports_ & 15) != 0) {
+    windowBehind_ = true;
+    return;
+  }
   const auto now = std::chrono::steady_clock::now();
-  const bool toWindow = Day || now - lastWindowUpdate_ >= std::chrono::milliseconds(50);
+  Publish(Day || now - lastWindowUpdate_ >= std::chrono::milliseconds(50));
+}
+
+void TSystemTestThread::Publish(bool ToWindow) {
   {
     std::lock_guard<std::mutex> g(testLock_);
-    if (toWindow) UpdateRunningBalance();
+    if (ToWindow) UpdateRunningBalance();
     Test.SetProgress(ProgressPercent(CurrentDate, Test.StartDate, Test.EndDate));
     Test.CurrentDate = CurrentDate;
-    if (Security) Test.CurrentSymbol = Security->Symbol;
+    if (lastSecurity_) Test.CurrentSymbol = lastSecurity_->Symbol;
   }
-  windowBehind_ = !toWindow;
-  if (!toWindow) return;
-  lastWindowUpdate_ = now;
+  windowBehind_ = !ToWindow;
+  if (!ToWindow) return;
+  lastWindowUpdate_ = std::chrono::steady_clock::now();
   if (window_) TMainThreadDispatcher::Instance().Synchronize([this] { window_->UpdateProgress(Test); });
 }
 
@@ -154,7 +162,16 @@ void TSystemTestThread::Execute() {
     }
     StartDay = std::trunc(Test.StartDate);
     EndDay = Test.AutoRun ? std::trunc(Now()) - 1 : std::trunc(Test.EndDate);
-    TMainThreadDispatcher::Instance().Synchronize([this] { securities_ = source_.Securities(Test); });
+    TMainThreadDispatcher::Instance().Synchronize([this] {
+      securities_ = source_.Securities(Test);
+      // The point information does not change during a run: one look-up per security.
+      const TSystemTrade defaults;
+      for (const TSymbolRec& security : securities_) {
+        TPointInfo info{defaults.PointSize, defaults.PointValue, defaults.PointCurrency};
+        source_.PointInfo(security, info.Size, info.Value, info.Currency);
+        pointInfo_[PointKey(security)] = info;
+      }
+    });
     if (securities_.empty()) {
       Message("Unable to load securities for " + Test.SearchGroupName + ".\rPlease ensure that the quote list exists, "
               "and that your symbols are up to date.",
@@ -170,13 +187,10 @@ void TSystemTestThread::Execute() {
       EntryPass(day);
       OpenTradePass(day);
     }
-    {
-      std::lock_guard<std::mutex> g(testLock_);
-      UpdateRunningBalance();
-    }
-    // The window shows the run's last report, even one the pace held back.
-    if (windowBehind_ && window_ && !stopped_)
-      TMainThreadDispatcher::Instance().Synchronize([this] { window_->UpdateProgress(Test); });
+    // The test and the window show the run's last report, even one the pace held back.
+    if (windowBehind_ && !stopped_) Publish(true);
+    std::lock_guard<std::mutex> g(testLock_);
+    UpdateRunningBalance();
   } catch (const std::exception& e) {
     LastException = e.what();
     if (!stopped_) Message("An unexpected error occurred during system test. The error which occurred is: " +
@@ -193,7 +207,6 @@ bool TSystemTestThread::LoadBars(const TSymbolRec& Security, int Count) {
 }
 
 void TSystemTestThread::Prefetch(const std::vector<const TSymbolRec*>& Securities, const std::vector<int>& Counts) {
-  prefetched_.clear();
   prefetchFound_.clear();
   if (Securities.empty()) return;
   std::vector<int> counts(Counts.size());
@@ -203,7 +216,7 @@ void TSystemTestThread::Prefetch(const std::vector<const TSymbolRec*>& Securitie
 }
 
 bool TSystemTestThread::LoadPrefetched(std::size_t Index, int Count) {
-  const bool ready = Index < prefetched_.size() && Index < prefetchFound_.size();
+  const bool ready = Index < prefetchFound_.size() && Index < prefetched_.size();
   TMIVOPriceDataRecordArray none;
   return TakeBars(ready ? prefetched_[Index] : none, ready && prefetchFound_[Index], Count);
 }
@@ -312,6 +325,7 @@ void TSystemTestThread::OpenTradePass(TDateTime Day) {
 
 void TSystemTestThread::RealiseTrade(TSystemTrade& Trade) {
   OpenTrades.Remove(&Trade);
+  if (--openBySecurity_[PointKey(Trade.Security)] <= 0) openBySecurity_.erase(PointKey(Trade.Security));
   const double V = Trade.SharesBought * Trade.EntryPrice, net = Trade.GetNetProfit(), K = Trade.Brokerage;
   Test.Profit += net;
   Test.Accountbalance += Trade.Long ? V + net + K : -(V - net - K);
@@ -451,16 +465,17 @@ void TSystemTestThread::EvaluateEntry(const TSymbolRec& Security, bool Long) {
 
 bool TSystemTestThread::FinaliseEntry(std::unique_ptr<TSystemTrade>& Trade, const TPriceBar& Today,
                                       const TPriceBar& Signal) {
-  double size = Trade->PointSize, value = Trade->PointValue;
-  std::string currency = Trade->PointCurrency;
-  TMainThreadDispatcher::Instance().Synchronize([&] { source_.PointInfo(Trade->Security, size, value, currency); });
+  const auto known = pointInfo_.find(PointKey(Trade->Security));
   std::lock_guard<std::mutex> g(testLock_);
-  Trade->PointSize = size;
-  Trade->PointValue = value;
-  Trade->PointCurrency = currency;
+  if (known != pointInfo_.end()) {
+    Trade->PointSize = known->second.Size;
+    Trade->PointValue = known->second.Value;
+    Trade->PointCurrency = known->second.Currency;
+  }
   if (!ComputeEntry(*Trade, Today, Signal)) return false;
   TSystemTrade* raw = Trade.get();
   OpenTrades.Add(raw);
+  ++openBySecurity_[PointKey(raw->Security)];
   Test.AddTrade(std::move(Trade));
   raw->TradeNumber = Test.AllTrades.Count();
   return true;
@@ -506,9 +521,7 @@ bool TSystemTestThread::ComputeEntry(TSystemTrade& Trade, const TPriceBar& Today
   const double B2 = 2 * CurrencyToDouble(rules.Brokerage);
   const bool anyway = rules.AllowTransactionsWhenInsufficientFunds;
   if (!(C > 0 || anyway) || !(C > M || anyway)) return false;
-  if (!rules.AllowSimultaneousTrades)
-    for (int i = 0; i < OpenTrades.Count(); ++i)
-      if (SameSecurity(OpenTrades.GetItem(i)->Security, Trade.Security)) return false;
+  if (!rules.AllowSimultaneousTrades && openBySecurity_.count(PointKey(Trade.Security))) return false;
   const double base = rules.UseAvailableBalance ? C : CurrencyToDouble(Test.StartCapital);
   if (!anyway && (P + B2 > base || C - (P + B2) < M)) return false;
   Trade.SharesBought = static_cast<std::int32_t>(std::trunc(rules.SharePercentage / 100 * base / P));

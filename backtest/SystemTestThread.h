@@ -9,6 +9,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,14 +38,16 @@ public:
   virtual ~ISystemTestSource() = default;
   virtual std::vector<TSymbolRec> Securities(const TSystemTest& Test) = 0;
   // Count 1: the record of Day; otherwise the last Count records on or
-  // before Day, oldest first. False when the security is unknown.
+  // before Day, oldest first, replacing Out. False when the security is unknown.
   virtual bool ReadRecords(const TSymbolRec& Security, TDateTime Day, int Count, TMIVOPriceDataRecordArray& Out) = 0;
   // One call for many reads (a pass reads all its windows at once, so the
   // run waits for the main thread once per pass, not once per security).
-  // Found[i] tells what ReadRecords answered for Securities[i] and Counts[i].
+  // Found[i] tells what ReadRecords answered for Securities[i] and Counts[i]
+  // into Out[i]; Out may hold more arrays than asked for.
   virtual void ReadMany(const std::vector<const TSymbolRec*>& Securities, const std::vector<int>& Counts,
                         TDateTime Day, std::vector<TMIVOPriceDataRecordArray>& Out, std::vector<char>& Found) {
-    Out.assign(Securities.size(), {});
+    // Out never shrinks: its arrays keep their room from pass to pass.
+    if (Out.size() < Securities.size()) Out.resize(Securities.size());
     Found.assign(Securities.size(), 0);
     for (std::size_t i = 0; i < Securities.size(); ++i)
       Found[i] = ReadRecords(*Securities[i], Day, Counts[i], Out[i]) ? 1 : 0;
@@ -95,9 +98,12 @@ private:
   void Execute();
   // False once the run is to end; waits here while paused.
   bool CheckPoint();
-  // Day reports always reach the window; the others at most every 50 ms,
-  // with the running balance of the open trades taken then.
+  // Day reports always reach the test and the window; the others are paced
+  // (see the definition).
   void ReportProgress(const TSymbolRec* Security, bool Day = false);
+  // The progress into the test; with ToWindow also the running balance of
+  // the open trades, and the window's update.
+  void Publish(bool ToWindow);
   void UpdateRunningBalance();
   bool LoadBars(const TSymbolRec& Security, int Count);
   // Reads the windows of a pass in one call to the main thread.
@@ -133,10 +139,18 @@ private:
   ISystemTestListener* window_;
   ISystemTestSource& source_;
   std::vector<TSymbolRec> securities_;
+  struct TPointInfo {
+    double Size, Value;
+    std::string Currency;
+  };
+  std::map<std::string, TPointInfo> pointInfo_;  // by security, read with the list
   TMIVOPriceDataRecordArray raw_;
   std::vector<TMIVOPriceDataRecordArray> prefetched_;
   std::vector<char> prefetchFound_;
   std::chrono::steady_clock::time_point lastWindowUpdate_{};
+  unsigned reports_ = 0;
+  const TSymbolRec* lastSecurity_ = nullptr;  // in securities_
+  std::map<std::string, int> openBySecurity_;  // open trades by security
   bool windowBehind_ = false;  // a report since the window's last update did not reach it
   TPriceBarArray bars_;
   std::mutex testLock_;

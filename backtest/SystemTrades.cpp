@@ -78,10 +78,22 @@ double TSystemTrade::GetEntryValue(bool IncludeCosts) const {
   return value;
 }
 
+// A price rounded to cents the way it is shown. Away from a half cent the
+// nearest whole number of cents over 100 is that same double (the division
+// is correctly rounded, as reading the text is), without the text.
+double RoundToCents(double Price) {
+  const double cents = Price * 100;
+  if (std::fabs(cents) < 1e9) {  // an ulp of the product stays far below the 1e-6 margin
+    const double fraction = cents - std::floor(cents);
+    if (std::fabs(fraction - 0.5) > 1e-6) return std::round(cents) / 100;
+  }
+  const TFormatSettings& dot = TFormatSettings::Invariant();
+  return StrToFloat(FormatFloat("0.00", Price, dot), dot);
+}
+
 double TSystemTrade::GetProfitAt(double Price) const {
   // Rounded to cents the way a price is shown, before anything is subtracted.
-  const TFormatSettings& dot = TFormatSettings::Invariant();
-  const double rounded = StrToFloat(FormatFloat("0.00", Price, dot), dot);
+  const double rounded = RoundToCents(Price);
   const double move = Long ? rounded - EntryPrice : EntryPrice - rounded;
   return move * SharesBought - 2 * Brokerage;
 }

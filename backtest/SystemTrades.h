@@ -142,6 +142,9 @@ private:
   bool owns_;
 };
 
+// A price rounded to cents as "0.00" shows it, as a number.
+double RoundToCents(double Price);
+
 // The price an entry or exit action's offset moves: cents, points (of the
 // point size) or per cent, up or down; any other type counts as points.
 double OffsetPrice(double Price, const TSystemActionItem& Action, double PointSize);
