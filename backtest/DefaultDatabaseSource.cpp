@@ -5,6 +5,8 @@
 
 #include "backtest/TradingSystems.h"
 #include "core/VKTDataClasses.h"
+#include "core/SymbolListUnit.h"
+#include "database/SymbolsClassificationTypes.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "scanner/ScannerResults.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -19,6 +21,23 @@ std::vector<TSymbolRec> TDefaultDatabaseSource::Securities(const TSystemTest& Te
     case 0:
       if (!Test.SymRec.Symbol.empty()) list.push_back(Test.SymRec);
       break;
+    case 1: {
+      // The market is a country; its stocks as of the first day of the test.
+      if (!SymbolsDatabase) break;
+      TSearchGroupList groups;
+      auto group = std::make_unique<TSearchGroup>();
+      group->Instrument = "Stock";
+      group->Country = Test.SearchGroupName;
+      groups.Add(std::move(group));
+      TSymbolList found;
+      try {
+        SymbolsDatabase->GetSymbolsForSearchGroups(found, groups, static_cast<std::int32_t>(std::trunc(Test.StartDate)));
+      } catch (const std::exception&) {
+        break;  // no symbols tables: no securities, which the run reports
+      }
+      for (int i = 0; i < found.Count(); ++i) list.push_back(found.GetItem(i)->GetSymbolRec());
+      break;
+    }
     case 3: {
       TScanerResult result;
       result.LoadFromFile(TScanerResult::FilePath(Test.SearchGroupName));

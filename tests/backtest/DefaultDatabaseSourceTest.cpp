@@ -3,6 +3,7 @@
 // read on the main thread while the run works on its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -107,6 +108,34 @@ TEST_F(DefaultDatabaseSource, SecuritiesOfTheTestOrOfAScanResultFile) {
   test.SearchGroupName = "Missing";
   EXPECT_TRUE(source.Securities(test).empty());
   test.SearchType = 2;  // quote lists are not read here yet
+  EXPECT_TRUE(source.Securities(test).empty());
+}
+
+TEST_F(DefaultDatabaseSource, AMarketIsTheStocksOfItsCountry) {
+  ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);  // opens the symbols tables in its folder
+  ASSERT_TRUE(symbols->EnsureOpen());
+  for (const auto& [code, country] : {std::pair{"ASX", "Australia"}, {"NZX", "New Zealand"}}) {
+    TCBTable& e = symbols->cbtblExchanges;
+    e.Append();
+    e.FieldByName("CODE").SetAsString(code);
+    e.FieldByName("MIVOCODE").SetAsString(code);
+    e.FieldByName("COUNTRY").SetAsString(country);
+    e.Post();
+  }
+  SymbolsDatabase->ReloadExchanges();
+  AddSymbolRow("AAA");
+  AddSymbolRow("BBB");
+  AddSymbolRow("AIR", "NZX");
+  TDefaultDatabaseSource source(Database());
+  TSystemTest test;
+  test.SearchType = 1;
+  test.SearchGroupName = "Australia";
+  test.StartDate = kMonday;
+  std::vector<std::string> found;
+  for (const TSymbolRec& rec : source.Securities(test)) found.push_back(rec.Symbol + ";" + rec.Exchange);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{"AAA;ASX", "BBB;ASX"}));
+  test.SearchGroupName = "Atlantis";
   EXPECT_TRUE(source.Securities(test).empty());
 }
 
