@@ -139,17 +139,8 @@ bool TIndicatorTrailingStop::CheckStop(TSystemTrade& Trade, TStopData& Data, con
     SetValue(Data, 2, bar->Date);
     return false;
   }
-  const bool entryDay = bar->Date == Trade.EntryData.TradeDate;
-  if (!entryDay && GapTest(Trade, *bar, level, false)) {
-    Trade.ExitPrice = bar->Open;
-    Trade.ExitAtOpen = true;
-    return true;
-  }
-  const bool enteredAtClose = entryDay && Trade.EntryData.PriceField == mdfLast;
-  if (!enteredAtClose && RangeTest(Trade, *bar, level, false)) {
-    Trade.ExitPrice = level;
-    return true;
-  }
+  // The gap and range tests against the level held so far.
+  if (StandardCheck(Trade, Data, Prices, Index, false)) return true;
   const bool crossed = Trade.Long ? V >= bar->Low : V <= bar->High;
   if (crossed) Trade.ExitPrice = level;
   SetValue(Data, 0, V);

@@ -73,14 +73,18 @@ protected:
   void SetUp() override {
     BacktestFixture::SetUp();
     TMainThreadDispatcher::Instance().SetMainThread(std::this_thread::get_id());
-    test.StartCapital = DoubleToCurrency(10000);
-    test.Accountbalance = 10000;
-    test.Rules.SharePercentage = 10;
+    Fund(test);
     TSymbolRec bhp;
     bhp.Symbol = "BHP";
     bhp.Exchange = "ASX";
     bhp.Occurrence = 1;
     source.securities.push_back(bhp);
+  }
+  // 10000 to start with, 10 % of the balance a trade.
+  static void Fund(TSystemTest& t) {
+    t.StartCapital = DoubleToCurrency(10000);
+    t.Accountbalance = 10000;
+    t.Rules.SharePercentage = 10;
   }
   // A system entering long at the close on the listed days.
   std::string System(const std::string& entryDays, double stopLevel, std::uint8_t entryField = mdfLast) {
@@ -339,9 +343,7 @@ TEST_F(SystemTestRun, AWaitingEntryFillsAtTheOpenOrTheLevelOrIsDropped) {
   EXPECT_EQ(test.PendingEntries.Count(), 0);
 
   TSystemTest immediate;
-  immediate.StartCapital = test.StartCapital;
-  immediate.Accountbalance = 10000;
-  immediate.Rules.SharePercentage = 10;
+  Fund(immediate);
   immediate.StartDate = monday;
   immediate.EndDate = monday + 4;
   TSystemTestThread run(immediate, System(Day(monday), shape(0)), nullptr, source);
@@ -361,9 +363,7 @@ TEST_F(SystemTestRun, AnExitFoundOnMondayWaitingTwoDaysClosesOnWednesday) {
   for (int level : {0, 1}) {
     SCOPED_TRACE(level);
     TSystemTest t;
-    t.StartCapital = test.StartCapital;
-    t.Accountbalance = 10000;
-    t.Rules.SharePercentage = 10;
+    Fund(t);
     t.StartDate = friday;
     t.EndDate = monday + 4;
     auto shape = [&](TTradingSystem& s) {
