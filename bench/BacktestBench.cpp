@@ -158,6 +158,7 @@ double SecurityDays() { return static_cast<double>(kSecurities) * kBars; }
 // The run on its worker, the main thread (this one) serving its calls as the
 // program's event loop would: woken by each queued call.
 void BM_BacktestRun(benchmark::State& state) {
+  Market();  // the bars are made before the clock starts
   const std::string file = SystemFile();
   auto& dispatcher = TMainThreadDispatcher::Instance();
   dispatcher.SetMainThread(std::this_thread::get_id());
@@ -205,8 +206,8 @@ void BM_PlainLoop(benchmark::State& state) {
     std::int32_t shares;
   };
   int trades = 0;
+  const TMarket& market = Market();
   for (auto _ : state) {
-    const TMarket& market = Market();
     double balance = 10000000;
     const double capital = balance;
     double profit = 0;
