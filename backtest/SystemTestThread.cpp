@@ -442,6 +442,9 @@ void TSystemTestThread::EvaluateEntry(const TSymbolRec& Security, bool Long) {
   const TSystemActionItem& action = EntryAction(Long);
   TScannerCriteriaItem *abc = nullptr, *wave = nullptr;
   if (!Holds(items, Security, nullptr, &abc, &wave)) return;
+  // The sizing would refuse a second trade of the security: nothing is made for it.
+  if (action.MinDaysToWait == 0 && !Test.Rules.AllowSimultaneousTrades && openBySecurity_.count(PointKey(Security)))
+    return;
   // An ABC entry at the "C" level signals on the bar before the newest.
   const TPriceBar& signal =
       abc && action.EnterExitLevel == 2 && bars_.size() > 1 ? bars_[bars_.size() - 2] : bars_.back();
