@@ -351,6 +351,24 @@ TEST_F(SystemTestRun, AWaitingEntryFillsAtTheOpenOrTheLevelOrIsDropped) {
   EXPECT_EQ(immediate.AllTrades.Count(), 0);
 }
 
+// A waiting entry ready from the second to the third day after its signal,
+// with no bar on either, is dropped on the fourth instead of filling.
+TEST_F(SystemTestRun, AWaitingEntryPastItsLastDayIsDropped) {
+  test.StartDate = monday;
+  test.EndDate = monday + 4;
+  source.Add("BHP", monday, 9.80, 10.00, 9.70, 9.90);
+  source.Add("BHP", monday + 1, 9.80, 10.00, 9.70, 9.90);
+  source.Add("BHP", monday + 4, 10.20, 10.30, 10.10, 10.25);  // would fill at its open
+  auto shape = [](TTradingSystem& s) {
+    s.LongEntryAction.MinDaysToWait = 2;
+    s.LongEntryAction.MaxDaysToWait = 3;
+  };
+  TSystemTestThread run(test, System(Day(monday), shape), &window, source);
+  RunToEnd(run);
+  EXPECT_EQ(test.AllTrades.Count(), 0);
+  EXPECT_EQ(test.PendingEntries.Count(), 0);
+}
+
 // An exit found on Monday that waits two days closes on Wednesday: at
 // Wednesday's close, or at Monday's close bounded by Wednesday's range when
 // the exit prices from the signal day.
