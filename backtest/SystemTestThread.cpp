@@ -215,26 +215,35 @@ void TSystemTestThread::Prefetch(const std::vector<const TSymbolRec*>& Securitie
       [&] { source_.ReadMany(Securities, counts, CurrentDate, prefetched_, prefetchFound_); });
 }
 
-bool TSystemTestThread::LoadPrefetched(std::size_t Index, int Count) {
+bool TSystemTestThread::LoadPrefetched(std::size_t Index, int Count, bool Convert) {
   const bool ready = Index < prefetchFound_.size() && Index < prefetched_.size();
   TMIVOPriceDataRecordArray none;
-  return TakeBars(ready ? prefetched_[Index] : none, ready && prefetchFound_[Index], Count);
+  return TakeBars(ready ? prefetched_[Index] : none, ready && prefetchFound_[Index], Count, Convert);
 }
 
-bool TSystemTestThread::TakeBars(TMIVOPriceDataRecordArray& Records, bool Found, int Count) {
+bool TSystemTestThread::TakeBars(TMIVOPriceDataRecordArray& Records, bool Found, int Count, bool Convert) {
   raw_.clear();
   bars_.clear();
   if (!Found) return false;
   raw_.swap(Records);
   if (raw_.empty()) return false;
-  bars_.reserve(raw_.size());
-  for (const auto& r : raw_) {
-    if (stopped_) return false;
-    bars_.push_back(ToBar(r));
-  }
-  const TDateTime last = bars_.back().Date;
+  if (Convert && !ConvertBars()) return false;
+  const TDateTime last = raw_.back().Date;
   if (last == 0) return false;
   return Count > 1 || std::trunc(last) == std::trunc(CurrentDate);
+}
+
+bool TSystemTestThread::ConvertBars() {
+  bars_.clear();
+  bars_.reserve(raw_.size());
+  for (const auto& r : raw_) {
+    if (stopped_) {
+      bars_.clear();
+      return false;
+    }
+    bars_.push_back(ToBar(r));
+  }
+  return !bars_.empty();
 }
 
 int TSystemTestThread::StopLookback(const TSystemTrade* Trade) const {
@@ -371,7 +380,8 @@ void TSystemTestThread::EntryPass(TDateTime Day) {
     if (!CheckPoint()) return;
     ReportProgress(&security);
     // An entry needs a bar of the day: an older newest bar was judged on its own day.
-    if (LoadPrefetched(i, count) && NewestIsToday()) {
+    // Most windows fail the rules: their bars are made only for an entry.
+    if (LoadPrefetched(i, count, false) && NewestIsToday()) {
       EvaluateEntry(security, true);
       EvaluateEntry(security, false);
     }
@@ -442,6 +452,7 @@ void TSystemTestThread::EvaluateEntry(const TSymbolRec& Security, bool Long) {
   const TSystemActionItem& action = EntryAction(Long);
   TScannerCriteriaItem *abc = nullptr, *wave = nullptr;
   if (!Holds(items, Security, nullptr, &abc, &wave)) return;
+  if (bars_.empty() && !ConvertBars()) return;
   // The sizing would refuse a second trade of the security: nothing is made for it.
   if (action.MinDaysToWait == 0 && !Test.Rules.AllowSimultaneousTrades && openBySecurity_.count(PointKey(Security)))
     return;

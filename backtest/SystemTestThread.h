@@ -109,10 +109,13 @@ private:
   // Reads the windows of a pass in one call to the main thread.
   void Prefetch(const std::vector<const TSymbolRec*>& Securities, const std::vector<int>& Counts);
   // LoadBars from the prefetched window at that position.
-  bool LoadPrefetched(std::size_t Index, int Count);
+  bool LoadPrefetched(std::size_t Index, int Count, bool Convert = true);
   // Takes the records over as the window's bars; what LoadBars answers.
-  bool TakeBars(TMIVOPriceDataRecordArray& Records, bool Found, int Count);
-  bool NewestIsToday() const { return !bars_.empty() && std::trunc(bars_.back().Date) == std::trunc(CurrentDate); }
+  // Without Convert the bars are left to ConvertBars (Holds reads the records).
+  bool TakeBars(TMIVOPriceDataRecordArray& Records, bool Found, int Count, bool Convert = true);
+  // The records as bars; false when the run is being stopped.
+  bool ConvertBars();
+  bool NewestIsToday() const { return !raw_.empty() && std::trunc(raw_.back().Date) == std::trunc(CurrentDate); }
   int StopLookback(const TSystemTrade* Trade) const;
   void OpenTradePass(TDateTime Day);
   void PendingExitPass(TDateTime Day);
