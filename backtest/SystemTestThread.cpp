@@ -364,7 +364,7 @@ void TSystemTestThread::PendingExitPass(TDateTime Day) {
       RealiseTrade(*trade);
       Test.PendingExits.Delete(i);
     }
-    if (window_) TMainThreadDispatcher::Instance().Synchronize([this] { window_->UpdateProgress(Test); });
+    Publish(true);
   }
   bars_.clear();
 }
