@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "backtest/SystemTrades.h"
+#include "backtest/TrailingStops.h"
 #include "base/Formatting.h"
 #include "core/GeneralUtils.h"
 #include "core/MivoUtils.h"
@@ -448,6 +449,7 @@ void RegisterPriceStops() {
   add(stProfitLossStop, [](std::uint8_t c) -> std::unique_ptr<TSystemStop> { return std::make_unique<TProfitLossStop>(c); });
   add(stProfitProtectionTrailingStop,
       [](std::uint8_t c) -> std::unique_ptr<TSystemStop> { return std::make_unique<TProfitProtectionTrailingStop>(c); });
+  RegisterTrailingStops();
 }
 
 }  // namespace mivo

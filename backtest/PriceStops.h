@@ -166,7 +166,8 @@ protected:
   }
 };
 
-// Registers the kinds above with the stop list under their codes.
+// Registers the kinds above, and the indicator trailing stops, with the stop
+// list under their codes.
 void RegisterPriceStops();
 
 }  // namespace mivo

@@ -31,9 +31,8 @@ TPriceBar ToBar(const TMIVOPriceDataRecord& r) {
   return b;
 }
 
-bool SameSecurity(const TSymbolRec& a, const TSymbolRec& b) {
-  return a.Symbol == b.Symbol && a.Exchange == b.Exchange && a.Occurrence == b.Occurrence;
-}
+// A security's key: symbol code, exchange and occurrence.
+std::string PointKey(const TSymbolRec& r) { return r.Symbol + '\t' + r.Exchange + '\t' + std::to_string(r.Occurrence); }
 
 }  // namespace
 
@@ -49,6 +48,14 @@ TSystemTestThread::TSystemTestThread(TSystemTest& Test, const std::string& Syste
   };
   EntryBarsNeeded = std::max(bars(System.LongEntryCriteria.ScanItems), bars(System.ShortEntryCriteria.ScanItems));
   ExitBarsNeeded = std::max(bars(System.LongExitCriteria.ScanItems), bars(System.ShortExitCriteria.ScanItems));
+  auto series = [](const TScannerCriteriaItemList& exits, const TScannerCriteriaItemList& entries) {
+    std::string a, b;
+    exits.GetRequiredSeries(a);
+    entries.GetRequiredSeries(b);
+    return a + "|" + b;
+  };
+  longCriteriaText_ = series(System.LongExitCriteria.ScanItems, System.LongEntryCriteria.ScanItems);
+  shortCriteriaText_ = series(System.ShortExitCriteria.ScanItems, System.ShortEntryCriteria.ScanItems);
 }
 
 TSystemTestThread::~TSystemTestThread() {
@@ -108,17 +115,37 @@ std::int32_t TSystemTestThread::ProgressPercent(TDateTime Current, TDateTime Sta
   return static_cast<std::int32_t>(std::nearbyint(std::trunc(Current - Start) / span * 100));
 }
 
-void TSystemTestThread::ReportProgress(const TSymbolRec* Security) {
+void TSystemTestThread::UpdateRunningBalance() {
+  double balance = 0;
+  for (int i = 0; i < OpenTrades.Count(); ++i)
+    balance += OpenTrades.GetItem(i)->GetCurrentValue() - OpenTrades.GetItem(i)->Brokerage;
+  Test.RunningBalance = balance;
+}
+
+void TSystemTestThread::ReportProgress(const TSymbolRec* Security, bool Day) {
+  if (Security) lastSecurity_ = Security;
+  // Reports come at every security and trade. The test takes them at every
+  // 16th, and the window, which repaints for each, at every day and
+  // otherwise at most 20 times a second.
+  if (!Day && (++reports_ & 15) != 0) {
+    windowBehind_ = true;
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  Publish(Day || now - lastWindowUpdate_ >= std::chrono::milliseconds(50));
+}
+
+void TSystemTestThread::Publish(bool ToWindow) {
   {
     std::lock_guard<std::mutex> g(testLock_);
-    double balance = 0;
-    for (int i = 0; i < OpenTrades.Count(); ++i)
-      balance += OpenTrades.GetItem(i)->GetCurrentValue() - OpenTrades.GetItem(i)->Brokerage;
-    Test.RunningBalance = balance;
+    if (ToWindow) UpdateRunningBalance();
     Test.SetProgress(ProgressPercent(CurrentDate, Test.StartDate, Test.EndDate));
     Test.CurrentDate = CurrentDate;
-    if (Security) Test.CurrentSymbol = Security->Symbol;
+    if (lastSecurity_) Test.CurrentSymbol = lastSecurity_->Symbol;
   }
+  windowBehind_ = !ToWindow;
+  if (!ToWindow) return;
+  lastWindowUpdate_ = std::chrono::steady_clock::now();
   if (window_) TMainThreadDispatcher::Instance().Synchronize([this] { window_->UpdateProgress(Test); });
 }
 
@@ -135,7 +162,16 @@ void TSystemTestThread::Execute() {
     }
     StartDay = std::trunc(Test.StartDate);
     EndDay = Test.AutoRun ? std::trunc(Now()) - 1 : std::trunc(Test.EndDate);
-    TMainThreadDispatcher::Instance().Synchronize([this] { securities_ = source_.Securities(Test); });
+    TMainThreadDispatcher::Instance().Synchronize([this] {
+      securities_ = source_.Securities(Test);
+      // The point information does not change during a run: one look-up per security.
+      const TSystemTrade defaults;
+      for (const TSymbolRec& security : securities_) {
+        TPointInfo info{defaults.PointSize, defaults.PointValue, defaults.PointCurrency};
+        source_.PointInfo(security, info.Size, info.Value, info.Currency);
+        pointInfo_[PointKey(security)] = info;
+      }
+    });
     if (securities_.empty()) {
       Message("Unable to load securities for " + Test.SearchGroupName + ".\rPlease ensure that the quote list exists, "
               "and that your symbols are up to date.",
@@ -143,7 +179,7 @@ void TSystemTestThread::Execute() {
       return;
     }
     for (TDateTime day = StartDay; day <= EndDay && CheckPoint(); day += 1) {
-      ReportProgress(nullptr);
+      ReportProgress(nullptr, true);
       CurrentDate = day;
       const int weekday = DayOfWeek(day);  // 1 Sunday ... 7 Saturday
       if (weekday == 1 || weekday == 7) continue;
@@ -151,6 +187,10 @@ void TSystemTestThread::Execute() {
       EntryPass(day);
       OpenTradePass(day);
     }
+    // The test and the window show the run's last report, even one the pace held back.
+    if (windowBehind_ && !stopped_) Publish(true);
+    std::lock_guard<std::mutex> g(testLock_);
+    UpdateRunningBalance();
   } catch (const std::exception& e) {
     LastException = e.what();
     if (!stopped_) Message("An unexpected error occurred during system test. The error which occurred is: " +
@@ -159,16 +199,51 @@ void TSystemTestThread::Execute() {
 }
 
 bool TSystemTestThread::LoadBars(const TSymbolRec& Security, int Count) {
-  raw_.clear();
-  bars_.clear();
+  TMIVOPriceDataRecordArray records;
   bool found = false;
   TMainThreadDispatcher::Instance().Synchronize(
-      [&] { found = source_.ReadRecords(Security, CurrentDate, std::max(1, Count), raw_); });
-  if (!found || raw_.empty()) return false;
-  for (const auto& r : raw_) bars_.push_back(ToBar(r));
-  const TDateTime last = bars_.back().Date;
+      [&] { found = source_.ReadRecords(Security, CurrentDate, std::max(1, Count), records); });
+  return TakeBars(records, found, Count);
+}
+
+void TSystemTestThread::Prefetch(const std::vector<const TSymbolRec*>& Securities, const std::vector<int>& Counts) {
+  prefetchFound_.clear();
+  if (Securities.empty()) return;
+  std::vector<int> counts(Counts.size());
+  for (std::size_t i = 0; i < Counts.size(); ++i) counts[i] = std::max(1, Counts[i]);
+  TMainThreadDispatcher::Instance().Synchronize(
+      [&] { source_.ReadMany(Securities, counts, CurrentDate, prefetched_, prefetchFound_); });
+}
+
+bool TSystemTestThread::LoadPrefetched(std::size_t Index, int Count, bool Convert) {
+  const bool ready = Index < prefetchFound_.size() && Index < prefetched_.size();
+  TMIVOPriceDataRecordArray none;
+  return TakeBars(ready ? prefetched_[Index] : none, ready && prefetchFound_[Index], Count, Convert);
+}
+
+bool TSystemTestThread::TakeBars(TMIVOPriceDataRecordArray& Records, bool Found, int Count, bool Convert) {
+  raw_.clear();
+  bars_.clear();
+  if (!Found) return false;
+  raw_.swap(Records);
+  if (raw_.empty()) return false;
+  if (Convert && !ConvertBars()) return false;
+  const TDateTime last = raw_.back().Date;
   if (last == 0) return false;
   return Count > 1 || std::trunc(last) == std::trunc(CurrentDate);
+}
+
+bool TSystemTestThread::ConvertBars() {
+  bars_.clear();
+  bars_.reserve(raw_.size());
+  for (const auto& r : raw_) {
+    if (stopped_) {
+      bars_.clear();
+      return false;
+    }
+    bars_.push_back(ToBar(r));
+  }
+  return !bars_.empty();
 }
 
 int TSystemTestThread::StopLookback(const TSystemTrade* Trade) const {
@@ -187,10 +262,159 @@ int TSystemTestThread::StopLookback(const TSystemTrade* Trade) const {
 bool TSystemTestThread::CheckStops(TSystemTrade& Trade) {
   ExitReason.clear();
   const TSystemStopList& list = Trade.Long ? System.LongStops : System.ShortStops;
-  return list.CheckTradeStops(Trade, bars_, static_cast<int>(bars_.size()) - 1, ExitReason);
+  const bool fired = list.CheckTradeStops(Trade, bars_, static_cast<int>(bars_.size()) - 1, ExitReason);
+  if (list.Count() > 0)
+    Trade.ChartIndicators = (Trade.Long ? longCriteriaText_ : shortCriteriaText_) + "|" + list.GetIndicatorKeys();
+  return fired;
 }
 
-bool TSystemTestThread::Holds(TScannerCriteriaItemList& Items, const TSymbolRec& Security, std::string* Reason) {
+void TSystemTestThread::OpenTradePass(TDateTime Day) {
+  bars_.clear();
+  PendingExitPass(Day);
+  // Trades leave the list only behind the one being worked on, so position i
+  // keeps its trade through the pass.
+  auto skipped = [&](const TSystemTrade& trade) {
+    if (trade.ExitTriggered) return true;
+    return std::trunc(trade.EntryData.TradeDate) == std::trunc(Day) &&
+           (EntryAction(trade.Long).PriceField == mdfLast || ExitAction(trade.Long).PriceField == mdfFirst);
+  };
+  std::vector<const TSymbolRec*> reads;
+  std::vector<int> counts;
+  std::vector<std::size_t> slot(static_cast<std::size_t>(OpenTrades.Count()), 0);
+  for (int i = OpenTrades.Count() - 1; i >= 0; --i) {
+    const TSystemTrade& trade = *OpenTrades.GetItem(i);
+    if (skipped(trade)) continue;
+    slot[static_cast<std::size_t>(i)] = reads.size();
+    reads.push_back(&trade.Security);
+    counts.push_back(std::max(ExitBarsNeeded, StopLookback(&trade)));
+  }
+  Prefetch(reads, counts);
+  for (int i = OpenTrades.Count() - 1; i >= 0 && CheckPoint(); --i) {
+    ReportProgress(nullptr);
+    TSystemTrade& trade = *OpenTrades.GetItem(i);
+    const TSystemActionItem& entry = EntryAction(trade.Long);
+    const TSystemActionItem& exit = ExitAction(trade.Long);
+    if (skipped(trade)) continue;
+    const std::size_t at = slot[static_cast<std::size_t>(i)];
+    if (!LoadPrefetched(at, counts[at])) continue;
+    const double brokerage = CurrencyToDouble(Test.Rules.Brokerage);
+    bool closed = false, stopped = false;
+    {
+      std::lock_guard<std::mutex> g(testLock_);
+      stopped = CheckStops(trade);
+      if (stopped) {
+        trade.CloseTrade(bars_.back(), ExitReason, trade.ExitPrice == 0, exit, brokerage, Day);
+        closed = true;
+      }
+    }
+    // The criteria read no state of the test: they run outside the lock.
+    const bool exitHolds =
+        !stopped && Holds(trade.Long ? System.LongExitCriteria.ScanItems : System.ShortExitCriteria.ScanItems,
+                          trade.Security, &ExitReason);
+    {
+      std::lock_guard<std::mutex> g(testLock_);
+      if (exitHolds && exit.MinDaysToWait != 0) {
+        trade.ExitTriggered = true;
+        trade.ExitType = ExitReason;
+        auto trigger = std::make_unique<TActiveTrigger>(trade.Security, trade.TradeNumber, Day);
+        trigger->SetBar(bars_.back());
+        Test.PendingExits.Add(std::move(trigger));
+      } else if (exitHolds) {
+        trade.CloseTrade(bars_.back(), ExitReason, true, exit, brokerage, Day);
+        closed = true;
+      }
+      trade.UpdateExcursion(bars_.back(), entry.PriceField, exit.PriceField);
+      if (closed) RealiseTrade(trade);
+    }
+    if (closed) ReportProgress(nullptr);
+    bars_.clear();
+    ReportProgress(nullptr);
+  }
+}
+
+void TSystemTestThread::RealiseTrade(TSystemTrade& Trade) {
+  OpenTrades.Remove(&Trade);
+  if (--openBySecurity_[PointKey(Trade.Security)] <= 0) openBySecurity_.erase(PointKey(Trade.Security));
+  const double V = Trade.SharesBought * Trade.EntryPrice, net = Trade.GetNetProfit(), K = Trade.Brokerage;
+  Test.Profit += net;
+  Test.Accountbalance += Trade.Long ? V + net + K : -(V - net - K);
+}
+
+void TSystemTestThread::PendingExitPass(TDateTime Day) {
+  for (int i = Test.PendingExits.Count() - 1; i >= 0 && CheckPoint(); --i) {
+    TActiveTrigger& waiting = *Test.PendingExits.GetItem(i);
+    TSystemTrade* trade = OpenTrades.FindByTradeNumber(waiting.TradeNumber);
+    if (!trade) continue;
+    const TSystemActionItem& exit = ExitAction(trade->Long);
+    const double days = std::trunc(Day) - std::trunc(waiting.ActivatedDay);
+    if (days < exit.MinDaysToWait) {
+      if (exit.MaxDaysToWait > 0 && days > exit.MaxDaysToWait) {
+        std::lock_guard<std::mutex> g(testLock_);
+        Test.PendingExits.Delete(i);  // the trade stays marked as exit-triggered
+      }
+      continue;
+    }
+    // Waits for a day with a bar.
+    if (!LoadBars(waiting.SymRec, 1)) continue;
+    {
+      std::lock_guard<std::mutex> g(testLock_);
+      // Level 0 exits at the signal day's price, bounded by today's range.
+      trade->ExitData.Assign(exit.EnterExitLevel == 0 ? waiting.Bar : bars_.back(), Day);
+      trade->CloseTrade(bars_.back(), trade->ExitType, true, exit, CurrencyToDouble(Test.Rules.Brokerage), Day);
+      RealiseTrade(*trade);
+      Test.PendingExits.Delete(i);
+    }
+    Publish(true);
+  }
+  bars_.clear();
+}
+
+void TSystemTestThread::EntryPass(TDateTime Day) {
+  PendingEntryPass(Day);
+  const int count = std::max(EntryBarsNeeded, StopLookback(nullptr));
+  std::vector<const TSymbolRec*> reads;
+  for (const TSymbolRec& security : securities_) reads.push_back(&security);
+  Prefetch(reads, std::vector<int>(reads.size(), count));
+  for (std::size_t i = 0; i < securities_.size(); ++i) {
+    const TSymbolRec& security = securities_[i];
+    if (!CheckPoint()) return;
+    ReportProgress(&security);
+    // An entry needs a bar of the day: an older newest bar was judged on its own day.
+    // Most windows fail the rules: their bars are made only for an entry.
+    if (LoadPrefetched(i, count, false) && NewestIsToday()) {
+      EvaluateEntry(security, true);
+      EvaluateEntry(security, false);
+    }
+    bars_.clear();
+    ReportProgress(&security);
+  }
+}
+
+void TSystemTestThread::PendingEntryPass(TDateTime Day) {
+  for (int i = Test.PendingEntries.Count() - 1; i >= 0 && CheckPoint(); --i) {
+    TSystemTrade* waiting = Test.PendingEntries.GetItem(i);
+    const TSystemActionItem& entry = EntryAction(waiting->Long);
+    const double days = std::trunc(Day) - std::trunc(waiting->EntryData.TradeDate);
+    const bool ready = days >= entry.MinDaysToWait && (entry.MaxDaysToWait == 0 || days <= entry.MaxDaysToWait);
+    if (ready) {
+      // A day without a bar keeps the entry for the next one.
+      if (!LoadBars(waiting->Security, std::max(EntryBarsNeeded, StopLookback(nullptr))) || !NewestIsToday()) continue;
+      std::unique_ptr<TSystemTrade> trade;
+      {
+        std::lock_guard<std::mutex> g(testLock_);
+        trade = Test.PendingEntries.Release(waiting);  // one chance: it leaves the waiting list either way
+      }
+      if (FinaliseEntry(trade, bars_.back(), bars_.back())) InitialiseStops(*waiting);
+      bars_.clear();
+    } else if (entry.MaxDaysToWait > 0 && days > entry.MaxDaysToWait) {
+      std::lock_guard<std::mutex> g(testLock_);
+      Test.PendingEntries.Remove(waiting);
+    }
+  }
+}
+
+bool TSystemTestThread::Holds(TScannerCriteriaItemList& Items, const TSymbolRec& Security, std::string* Reason,
+                              TScannerCriteriaItem** ABCItem, TScannerCriteriaItem** WaveItem) {
   if (Items.Count() == 0) return false;
   const int last = static_cast<int>(raw_.size()) - 1;
   for (int i = 0; i < Items.Count() && !stopped_; ++i) {
@@ -200,89 +424,103 @@ bool TSystemTestThread::Holds(TScannerCriteriaItemList& Items, const TSymbolRec&
         !item->EvaluatePriceData(raw_, last, Security.Symbol, CurrentDate, text))
       return false;
     if (Reason) *Reason = item->Note.empty() ? item->ItemName : item->Note;
+    if (ABCItem && item->ItemName == "ABC Points") *ABCItem = item;
+    if (WaveItem && item->ItemName == "Elliott Wave") *WaveItem = item;
   }
   return !stopped_;
 }
 
-void TSystemTestThread::OpenTradePass(TDateTime Day) {
-  for (int i = OpenTrades.Count() - 1; i >= 0 && CheckPoint(); --i) {
-    ReportProgress(nullptr);
-    TSystemTrade& trade = *OpenTrades.GetItem(i);
-    const TSystemActionItem& entry = trade.Long ? System.LongEntryAction : System.ShortEntryAction;
-    const TSystemActionItem& exit = trade.Long ? System.LongExitAction : System.ShortExitAction;
-    if (trade.ExitTriggered) continue;
-    if (std::trunc(trade.EntryData.TradeDate) == std::trunc(Day) &&
-        (entry.PriceField == mdfLast || exit.PriceField == mdfFirst))
-      continue;
-    if (!LoadBars(trade.Security, std::max(ExitBarsNeeded, StopLookback(&trade)))) continue;
-    bool closed = false;
-    std::lock_guard<std::mutex> g(testLock_);
-    const double brokerage = CurrencyToDouble(Test.Rules.Brokerage);
-    if (CheckStops(trade)) {
-      trade.CloseTrade(bars_.back(), ExitReason, trade.ExitPrice == 0, exit, brokerage, Day);
-      closed = true;
-    } else if (exit.MinDaysToWait == 0 &&
-               Holds(trade.Long ? System.LongExitCriteria.ScanItems : System.ShortExitCriteria.ScanItems,
-                     trade.Security, &ExitReason)) {
-      trade.CloseTrade(bars_.back(), ExitReason, true, exit, brokerage, Day);
-      closed = true;
-    }
-    trade.UpdateExcursion(bars_.back(), entry.PriceField, exit.PriceField);
-    if (closed) {
-      OpenTrades.Remove(&trade);
-      const double V = trade.SharesBought * trade.EntryPrice, net = trade.GetNetProfit(), K = trade.Brokerage;
-      Test.Profit += net;
-      Test.Accountbalance += trade.Long ? V + net + K : -(V - net - K);
-    }
-    bars_.clear();
-  }
-}
-
-void TSystemTestThread::EntryPass(TDateTime) {
-  for (const TSymbolRec& security : securities_) {
-    if (!CheckPoint()) return;
-    ReportProgress(&security);
-    if (LoadBars(security, std::max(EntryBarsNeeded, StopLookback(nullptr)))) {
-      EvaluateEntry(security, true);
-      EvaluateEntry(security, false);
-    }
-    bars_.clear();
-  }
+std::unique_ptr<TSystemTrade> TSystemTestThread::CreateTrade(const TSymbolRec& Security, const TPriceBar& Bar,
+                                                            bool Long) {
+  auto trade = std::make_unique<TSystemTrade>();
+  trade->Security = Security;
+  trade->Long = Long;
+  trade->EntryData.Assign(Bar, Bar.Date);
+  trade->Brokerage = CurrencyToDouble(Test.Rules.Brokerage);
+  trade->CurrentClose = Bar.Close;
+  trade->CurrentDate = Bar.Date;
+  const TSystemStopList& stops = Long ? System.LongStops : System.ShortStops;
+  for (int i = 0; i < stops.Count(); ++i)
+    trade->StopDataList.Add(std::make_unique<TStopData>(stops.GetItem(i)->StopType, stops.GetItem(i)->ValueCount));
+  // The ABC formation of the entry criterion is copied here once that
+  // criterion kind exists.
+  return trade;
 }
 
 void TSystemTestThread::EvaluateEntry(const TSymbolRec& Security, bool Long) {
   TScannerCriteriaItemList& items = Long ? System.LongEntryCriteria.ScanItems : System.ShortEntryCriteria.ScanItems;
-  const TSystemActionItem& action = Long ? System.LongEntryAction : System.ShortEntryAction;
-  if (!Holds(items, Security, nullptr)) return;
-  if (action.MinDaysToWait != 0) return;  // waiting entries are not run yet
-  auto trade = std::make_unique<TSystemTrade>();
-  trade->Security = Security;
-  trade->Long = Long;
-  trade->EntryData.Assign(bars_.back(), bars_.back().Date);
-  trade->Brokerage = CurrencyToDouble(Test.Rules.Brokerage);
-  trade->CurrentClose = bars_.back().Close;
-  trade->CurrentDate = bars_.back().Date;
-  std::lock_guard<std::mutex> g(testLock_);
-  if (!ComputeEntry(*trade, bars_.back())) return;
-  const TSystemStopList& stops = Long ? System.LongStops : System.ShortStops;
-  stops.InitialiseTradeStops(*trade, bars_, static_cast<int>(bars_.size()) - 1);
+  const TSystemActionItem& action = EntryAction(Long);
+  TScannerCriteriaItem *abc = nullptr, *wave = nullptr;
+  if (!Holds(items, Security, nullptr, &abc, &wave)) return;
+  if (bars_.empty() && !ConvertBars()) return;
+  // The sizing would refuse a second trade of the security: nothing is made for it.
+  if (action.MinDaysToWait == 0 && !Test.Rules.AllowSimultaneousTrades && openBySecurity_.count(PointKey(Security)))
+    return;
+  // An ABC entry at the "C" level signals on the bar before the newest.
+  const TPriceBar& signal =
+      abc && action.EnterExitLevel == 2 && bars_.size() > 1 ? bars_[bars_.size() - 2] : bars_.back();
+  auto trade = CreateTrade(Security, action.MinDaysToWait != 0 ? signal : bars_.back(), Long);
+  trade->ChartIndicators = Long ? longCriteriaText_ : shortCriteriaText_;
+  // An Elliott-wave entry adds its wave points here once that criterion kind exists.
+  (void)wave;
+  if (action.MinDaysToWait != 0) {
+    {
+      std::lock_guard<std::mutex> g(testLock_);
+      Test.PendingEntries.Add(std::move(trade));
+    }
+    ReportProgress(&Security);
+    return;
+  }
   TSystemTrade* raw = trade.get();
-  OpenTrades.Add(raw);
-  Test.AddTrade(std::move(trade));
-  raw->TradeNumber = Test.AllTrades.Count();
+  if (!FinaliseEntry(trade, bars_.back(), signal)) return;
+  InitialiseStops(*raw);
+  ReportProgress(&Security);
 }
 
-bool TSystemTestThread::ComputeEntry(TSystemTrade& Trade, const TPriceBar& Today) {
-  const TSystemActionItem& action = Trade.Long ? System.LongEntryAction : System.ShortEntryAction;
-  const TPriceBar& ref = Today;  // an immediate entry's signal day is today
+bool TSystemTestThread::FinaliseEntry(std::unique_ptr<TSystemTrade>& Trade, const TPriceBar& Today,
+                                      const TPriceBar& Signal) {
+  const auto known = pointInfo_.find(PointKey(Trade->Security));
+  std::lock_guard<std::mutex> g(testLock_);
+  if (known != pointInfo_.end()) {
+    Trade->PointSize = known->second.Size;
+    Trade->PointValue = known->second.Value;
+    Trade->PointCurrency = known->second.Currency;
+  }
+  if (!ComputeEntry(*Trade, Today, Signal)) return false;
+  TSystemTrade* raw = Trade.get();
+  OpenTrades.Add(raw);
+  ++openBySecurity_[PointKey(raw->Security)];
+  Test.AddTrade(std::move(Trade));
+  raw->TradeNumber = Test.AllTrades.Count();
+  return true;
+}
+
+void TSystemTestThread::InitialiseStops(TSystemTrade& Trade) {
+  std::lock_guard<std::mutex> g(testLock_);
+  const TSystemStopList& stops = Trade.Long ? System.LongStops : System.ShortStops;
+  const int count = std::min(stops.Count(), Trade.StopDataList.Count());
+  for (int i = 0; i < count; ++i)
+    stops.GetItem(i)->InitialiseForTrade(Trade, *Trade.StopDataList.GetItem(i), bars_,
+                                         static_cast<int>(bars_.size()) - 1);
+}
+
+bool TSystemTestThread::ComputeEntry(TSystemTrade& Trade, const TPriceBar& Today, const TPriceBar& Signal) {
+  const TSystemActionItem& action = EntryAction(Trade.Long);
+  // Level 0 prices from the entry data: today for an immediate entry, the
+  // signal day for a waiting one.
+  TPriceBar entryBar;
+  entryBar.Open = Trade.EntryData.Open;
+  entryBar.High = Trade.EntryData.High;
+  entryBar.Low = Trade.EntryData.Low;
+  entryBar.Close = Trade.EntryData.Close;
+  const TPriceBar& ref = action.EnterExitLevel == 0 ? entryBar : action.EnterExitLevel == 2 ? Signal : Today;
   double P = ref.Close;
   if (action.PriceField == mdfFirst) P = ref.Open;
   else if (action.PriceField == mdfHighLow) P = Trade.Long ? ref.High : ref.Low;
   if (action.Points != 0) {
-    double offset = action.PointType == 0 ? action.Points / 100.0
-                    : action.PointType == 2 ? P * action.Points / 100.0
-                                            : action.Points * Trade.PointSize;
-    P += action.PointsDirection != 0 ? -offset : offset;
+    P = OffsetPrice(P, action, Trade.PointSize);
+    // The ABC level of an entry at level 2 needs the criterion's formation;
+    // until that criterion kind exists every entry takes the open rule.
     if (Trade.Long && Today.Open > P) P = Today.Open;
     if (!Trade.Long && Today.Open < P) P = Today.Open;
   }
@@ -297,9 +535,7 @@ bool TSystemTestThread::ComputeEntry(TSystemTrade& Trade, const TPriceBar& Today
   const double B2 = 2 * CurrencyToDouble(rules.Brokerage);
   const bool anyway = rules.AllowTransactionsWhenInsufficientFunds;
   if (!(C > 0 || anyway) || !(C > M || anyway)) return false;
-  if (!rules.AllowSimultaneousTrades)
-    for (int i = 0; i < OpenTrades.Count(); ++i)
-      if (SameSecurity(OpenTrades.GetItem(i)->Security, Trade.Security)) return false;
+  if (!rules.AllowSimultaneousTrades && openBySecurity_.count(PointKey(Trade.Security))) return false;
   const double base = rules.UseAvailableBalance ? C : CurrencyToDouble(Test.StartCapital);
   if (!anyway && (P + B2 > base || C - (P + B2) < M)) return false;
   Trade.SharesBought = static_cast<std::int32_t>(std::trunc(rules.SharePercentage / 100 * base / P));

@@ -5,8 +5,11 @@
 // waits) or under the same lock. Stop and pause take effect at the run's
 // check points: every day, every security and every open trade.
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,8 +38,24 @@ public:
   virtual ~ISystemTestSource() = default;
   virtual std::vector<TSymbolRec> Securities(const TSystemTest& Test) = 0;
   // Count 1: the record of Day; otherwise the last Count records on or
-  // before Day, oldest first. False when the security is unknown.
+  // before Day, oldest first, replacing Out. False when the security is unknown.
   virtual bool ReadRecords(const TSymbolRec& Security, TDateTime Day, int Count, TMIVOPriceDataRecordArray& Out) = 0;
+  // One call for many reads (a pass reads all its windows at once, so the
+  // run waits for the main thread once per pass, not once per security).
+  // Found[i] tells what ReadRecords answered for Securities[i] and Counts[i]
+  // into Out[i]; Out may hold more arrays than asked for.
+  virtual void ReadMany(const std::vector<const TSymbolRec*>& Securities, const std::vector<int>& Counts,
+                        TDateTime Day, std::vector<TMIVOPriceDataRecordArray>& Out, std::vector<char>& Found) {
+    // Out never shrinks: its arrays keep their room from pass to pass.
+    if (Out.size() < Securities.size()) Out.resize(Securities.size());
+    Found.assign(Securities.size(), 0);
+    for (std::size_t i = 0; i < Securities.size(); ++i)
+      Found[i] = ReadRecords(*Securities[i], Day, Counts[i], Out[i]) ? 1 : 0;
+  }
+  // The security's point size, point value and point currency; a source
+  // that knows none leaves the trade's defaults.
+  virtual void PointInfo(const TSymbolRec& /*Security*/, double& /*Size*/, double& /*Value*/,
+                         std::string& /*Currency*/) {}
 };
 
 class TSystemTestThread {
@@ -79,21 +98,63 @@ private:
   void Execute();
   // False once the run is to end; waits here while paused.
   bool CheckPoint();
-  void ReportProgress(const TSymbolRec* Security);
+  // Day reports always reach the test and the window; the others are paced
+  // (see the definition).
+  void ReportProgress(const TSymbolRec* Security, bool Day = false);
+  // The progress into the test; with ToWindow also the running balance of
+  // the open trades, and the window's update.
+  void Publish(bool ToWindow);
+  void UpdateRunningBalance();
   bool LoadBars(const TSymbolRec& Security, int Count);
+  // Reads the windows of a pass in one call to the main thread.
+  void Prefetch(const std::vector<const TSymbolRec*>& Securities, const std::vector<int>& Counts);
+  // LoadBars from the prefetched window at that position.
+  bool LoadPrefetched(std::size_t Index, int Count, bool Convert = true);
+  // Takes the records over as the window's bars; what LoadBars answers.
+  // Without Convert the bars are left to ConvertBars (Holds reads the records).
+  bool TakeBars(TMIVOPriceDataRecordArray& Records, bool Found, int Count, bool Convert = true);
+  // The records as bars; false when the run is being stopped.
+  bool ConvertBars();
+  bool NewestIsToday() const { return !raw_.empty() && std::trunc(raw_.back().Date) == std::trunc(CurrentDate); }
   int StopLookback(const TSystemTrade* Trade) const;
   void OpenTradePass(TDateTime Day);
+  void PendingExitPass(TDateTime Day);
   void EntryPass(TDateTime Day);
+  void PendingEntryPass(TDateTime Day);
   bool CheckStops(TSystemTrade& Trade);
-  bool Holds(TScannerCriteriaItemList& Items, const TSymbolRec& Security, std::string* Reason);
+  // Every item holds. The items named "ABC Points" and "Elliott Wave" that
+  // took part are remembered for the entry.
+  bool Holds(TScannerCriteriaItemList& Items, const TSymbolRec& Security, std::string* Reason,
+             TScannerCriteriaItem** ABCItem = nullptr, TScannerCriteriaItem** WaveItem = nullptr);
   void EvaluateEntry(const TSymbolRec& Security, bool Long);
-  bool ComputeEntry(TSystemTrade& Trade, const TPriceBar& Today);
+  std::unique_ptr<TSystemTrade> CreateTrade(const TSymbolRec& Security, const TPriceBar& Bar, bool Long);
+  // Books the trade when ComputeEntry agrees; false leaves it with the caller.
+  bool FinaliseEntry(std::unique_ptr<TSystemTrade>& Trade, const TPriceBar& Today, const TPriceBar& Signal);
+  bool ComputeEntry(TSystemTrade& Trade, const TPriceBar& Today, const TPriceBar& Signal);
+  void InitialiseStops(TSystemTrade& Trade);
+  // The exit books the trade's profit in the account; the trade leaves OpenTrades.
+  void RealiseTrade(TSystemTrade& Trade);
+  const TSystemActionItem& EntryAction(bool Long) const { return Long ? System.LongEntryAction : System.ShortEntryAction; }
+  const TSystemActionItem& ExitAction(bool Long) const { return Long ? System.LongExitAction : System.ShortExitAction; }
   void Message(const std::string& Text, int Type);
 
+  std::string longCriteriaText_, shortCriteriaText_;
   ISystemTestListener* window_;
   ISystemTestSource& source_;
   std::vector<TSymbolRec> securities_;
+  struct TPointInfo {
+    double Size, Value;
+    std::string Currency;
+  };
+  std::map<std::string, TPointInfo> pointInfo_;  // by security, read with the list
   TMIVOPriceDataRecordArray raw_;
+  std::vector<TMIVOPriceDataRecordArray> prefetched_;
+  std::vector<char> prefetchFound_;
+  std::chrono::steady_clock::time_point lastWindowUpdate_{};
+  unsigned reports_ = 0;
+  const TSymbolRec* lastSecurity_ = nullptr;  // in securities_
+  std::map<std::string, int> openBySecurity_;  // open trades by security
+  bool windowBehind_ = false;  // a report since the window's last update did not reach it
   TPriceBarArray bars_;
   std::mutex testLock_;
   std::mutex stateLock_;

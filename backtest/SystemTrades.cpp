@@ -40,7 +40,8 @@ const TObjectFilerObject& ChildOrEmpty(const TObjectFilerObject& parent, const c
   return child ? *child : empty;
 }
 
-// The price the action's offset moves: cents, points or per cent, up or down.
+}  // namespace
+
 double OffsetPrice(double price, const TSystemActionItem& action, double pointSize) {
   if (action.Points == 0) return price;
   double offset;
@@ -51,8 +52,6 @@ double OffsetPrice(double price, const TSystemActionItem& action, double pointSi
   }
   return action.PointsDirection != 0 ? price - offset : price + offset;
 }
-
-}  // namespace
 
 void TTradePriceData::Assign(const TPriceBar& Bar, TDateTime Date) {
   TradeDate = Date;
@@ -79,10 +78,22 @@ double TSystemTrade::GetEntryValue(bool IncludeCosts) const {
   return value;
 }
 
+// A price rounded to cents the way it is shown. Away from a half cent the
+// nearest whole number of cents over 100 is that same double (the division
+// is correctly rounded, as reading the text is), without the text.
+double RoundToCents(double Price) {
+  const double cents = Price * 100;
+  if (std::fabs(cents) < 1e9) {  // an ulp of the product stays far below the 1e-6 margin
+    const double fraction = cents - std::floor(cents);
+    if (std::fabs(fraction - 0.5) > 1e-6) return std::round(cents) / 100;
+  }
+  const TFormatSettings& dot = TFormatSettings::Invariant();
+  return StrToFloat(FormatFloat("0.00", Price, dot), dot);
+}
+
 double TSystemTrade::GetProfitAt(double Price) const {
   // Rounded to cents the way a price is shown, before anything is subtracted.
-  const TFormatSettings& dot = TFormatSettings::Invariant();
-  const double rounded = StrToFloat(FormatFloat("0.00", Price, dot), dot);
+  const double rounded = RoundToCents(Price);
   const double move = Long ? rounded - EntryPrice : EntryPrice - rounded;
   return move * SharesBought - 2 * Brokerage;
 }
@@ -284,6 +295,13 @@ void TSystemTradeList::Remove(TSystemTrade* Trade) {
   if (at == items_.end()) return;
   items_.erase(at);
   if (owns_) delete Trade;
+}
+
+std::unique_ptr<TSystemTrade> TSystemTradeList::Release(TSystemTrade* Trade) {
+  const auto at = std::find(items_.begin(), items_.end(), Trade);
+  if (at == items_.end()) return nullptr;
+  items_.erase(at);
+  return std::unique_ptr<TSystemTrade>(Trade);
 }
 
 void TSystemTradeList::Clear() {

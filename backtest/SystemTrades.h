@@ -123,6 +123,8 @@ public:
   int Count() const { return static_cast<int>(items_.size()); }
   // Takes the trade out (an owning list frees it); nothing when absent.
   void Remove(TSystemTrade* Trade);
+  // Takes the trade out without freeing it; the caller owns it. nullptr when absent.
+  std::unique_ptr<TSystemTrade> Release(TSystemTrade* Trade);
   void Clear();
   int IndexOfSymbol(const TSymbolRec& Symbol) const;
   int IndexOfTradeNumber(std::int32_t Number) const;
@@ -139,6 +141,13 @@ private:
   std::vector<TSystemTrade*> items_;
   bool owns_;
 };
+
+// A price rounded to cents as "0.00" shows it, as a number.
+double RoundToCents(double Price);
+
+// The price an entry or exit action's offset moves: cents, points (of the
+// point size) or per cent, up or down; any other type counts as points.
+double OffsetPrice(double Price, const TSystemActionItem& Action, double PointSize);
 
 // A CSV field: quoted, inner quotes doubled, when it holds a comma, a double
 // quote or a line break; otherwise as it is.

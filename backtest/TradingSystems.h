@@ -120,7 +120,8 @@ public:
 
   double Accountbalance = 0;
   bool Active = false;
-  TSystemTradeList PendingEntries{false};
+  // Waiting entries are not yet booked in AllTrades: this list owns them.
+  TSystemTradeList PendingEntries{true};
   TActiveTriggerList PendingExits;
   bool AutoRun = false;
   TDateTime CurrentDate = 0;

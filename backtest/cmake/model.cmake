@@ -6,5 +6,7 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../SystemStatistics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../TradingSystems.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../PriceStops.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../SystemTestThread.cpp)
-list(APPEND MIVO_DEPS mivo_scanner mivo_core)
+  ${CMAKE_CURRENT_LIST_DIR}/../SystemTestThread.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../TrailingStops.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../DefaultDatabaseSource.cpp)
+list(APPEND MIVO_DEPS mivo_scanner mivo_indicators mivo_core)

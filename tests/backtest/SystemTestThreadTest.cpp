@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "backtest/PriceStops.h"
 #include "backtest/SystemTestThread.h"
 #include "backtest/TradingSystems.h"
 #include "base/MainThreadDispatcher.h"
@@ -71,14 +73,18 @@ protected:
   void SetUp() override {
     BacktestFixture::SetUp();
     TMainThreadDispatcher::Instance().SetMainThread(std::this_thread::get_id());
-    test.StartCapital = DoubleToCurrency(10000);
-    test.Accountbalance = 10000;
-    test.Rules.SharePercentage = 10;
+    Fund(test);
     TSymbolRec bhp;
     bhp.Symbol = "BHP";
     bhp.Exchange = "ASX";
     bhp.Occurrence = 1;
     source.securities.push_back(bhp);
+  }
+  // 10000 to start with, 10 % of the balance a trade.
+  static void Fund(TSystemTest& t) {
+    t.StartCapital = DoubleToCurrency(10000);
+    t.Accountbalance = 10000;
+    t.Rules.SharePercentage = 10;
   }
   // A system entering long at the close on the listed days.
   std::string System(const std::string& entryDays, double stopLevel, std::uint8_t entryField = mdfLast) {
@@ -91,6 +97,32 @@ protected:
     const std::string path = PathOf("system.tds");
     s.SaveToFile(path);
     return path;
+  }
+  // A system with a long entry rule on `entryDays` (and `symbols`, when given),
+  // shaped further by `shape`.
+  std::string System(const std::string& entryDays, const std::function<void(TTradingSystem&)>& shape,
+                     const std::string& symbols = {}) {
+    TTradingSystem s;
+    auto rule = CreateScannerItem<TTestCriterion>("Chart", "Test Rule");
+    rule->Dates = entryDays;
+    rule->Symbols = symbols;
+    s.LongEntryCriteria.ScanItems.Add(std::move(rule));
+    shape(s);
+    const std::string path = PathOf("system.tds");
+    s.SaveToFile(path);
+    return path;
+  }
+  void AddSecurity(const std::string& symbol) {
+    TSymbolRec rec;
+    rec.Symbol = symbol;
+    rec.Exchange = "ASX";
+    rec.Occurrence = 1;
+    source.securities.push_back(rec);
+  }
+  const TSystemTrade* TradeOf(const std::string& symbol) const {
+    for (int i = 0; i < test.AllTrades.Count(); ++i)
+      if (test.AllTrades.GetItem(i)->Security.Symbol == symbol) return test.AllTrades.GetItem(i);
+    return nullptr;
   }
   // Runs to the end, serving the worker's calls on this thread.
   void RunToEnd(TSystemTestThread& run) {
@@ -268,6 +300,168 @@ TEST_F(SystemTestRun, PauseWaitsAtACheckPointAndStopEndsWithinADay) {
   EXPECT_LE(test.CurrentDate, before + 6);
   EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(window.ended);
+}
+
+// A long waiting one day for 5 cents above the signal day's high (10.05):
+// the next weekday fills at its open above the level, at the level when its
+// high reaches it, or drops the entry; a security without Tuesday's bar
+// waits for Wednesday. As an immediate entry the rule never fills.
+TEST_F(SystemTestRun, AWaitingEntryFillsAtTheOpenOrTheLevelOrIsDropped) {
+  test.StartDate = monday;
+  test.EndDate = monday + 4;
+  source.securities.clear();
+  for (const char* symbol : {"OPEN", "LEVEL", "MISS", "GAP"}) {
+    AddSecurity(symbol);
+    source.Add(symbol, monday, 9.80, 10.00, 9.70, 9.90);
+  }
+  source.Add("OPEN", monday + 1, 10.20, 10.30, 10.10, 10.25);
+  source.Add("LEVEL", monday + 1, 10.00, 10.10, 9.90, 10.00);
+  source.Add("MISS", monday + 1, 9.90, 10.00, 9.80, 9.95);
+  source.Add("GAP", monday + 2, 10.10, 10.20, 10.00, 10.10);  // no Tuesday
+  auto shape = [](int wait) {
+    return [wait](TTradingSystem& s) {
+      s.LongEntryAction.PriceField = mdfHighLow;
+      s.LongEntryAction.Points = 5;
+      s.LongEntryAction.PointType = 0;
+      s.LongEntryAction.MinDaysToWait = wait;
+    };
+  };
+  {
+    TSystemTestThread run(test, System(Day(monday), shape(1)), &window, source);
+    RunToEnd(run);
+  }
+  ASSERT_EQ(test.AllTrades.Count(), 3);
+  ASSERT_NE(TradeOf("OPEN"), nullptr);
+  EXPECT_DOUBLE_EQ(TradeOf("OPEN")->EntryPrice, 10.20);
+  EXPECT_EQ(TradeOf("OPEN")->EntryData.TradeDate, monday + 1);
+  ASSERT_NE(TradeOf("LEVEL"), nullptr);
+  EXPECT_NEAR(TradeOf("LEVEL")->EntryPrice, 10.05, 1e-9);
+  EXPECT_EQ(TradeOf("MISS"), nullptr);
+  ASSERT_NE(TradeOf("GAP"), nullptr);
+  EXPECT_EQ(TradeOf("GAP")->EntryData.TradeDate, monday + 2);
+  EXPECT_DOUBLE_EQ(TradeOf("GAP")->EntryPrice, 10.10);
+  EXPECT_EQ(test.PendingEntries.Count(), 0);
+
+  TSystemTest immediate;
+  Fund(immediate);
+  immediate.StartDate = monday;
+  immediate.EndDate = monday + 4;
+  TSystemTestThread run(immediate, System(Day(monday), shape(0)), nullptr, source);
+  RunToEnd(run);
+  EXPECT_EQ(immediate.AllTrades.Count(), 0);
+}
+
+// A waiting entry ready from the second to the third day after its signal,
+// with no bar on either, is dropped on the fourth instead of filling.
+TEST_F(SystemTestRun, AWaitingEntryPastItsLastDayIsDropped) {
+  test.StartDate = monday;
+  test.EndDate = monday + 4;
+  source.Add("BHP", monday, 9.80, 10.00, 9.70, 9.90);
+  source.Add("BHP", monday + 1, 9.80, 10.00, 9.70, 9.90);
+  source.Add("BHP", monday + 4, 10.20, 10.30, 10.10, 10.25);  // would fill at its open
+  auto shape = [](TTradingSystem& s) {
+    s.LongEntryAction.MinDaysToWait = 2;
+    s.LongEntryAction.MaxDaysToWait = 3;
+  };
+  TSystemTestThread run(test, System(Day(monday), shape), &window, source);
+  RunToEnd(run);
+  EXPECT_EQ(test.AllTrades.Count(), 0);
+  EXPECT_EQ(test.PendingEntries.Count(), 0);
+}
+
+// An exit found on Monday that waits two days closes on Wednesday: at
+// Wednesday's close, or at Monday's close bounded by Wednesday's range when
+// the exit prices from the signal day.
+TEST_F(SystemTestRun, AnExitFoundOnMondayWaitingTwoDaysClosesOnWednesday) {
+  const TDateTime friday = monday - 3;
+  source.Add("BHP", friday, 10, 10.5, 9.5, 10);
+  source.Add("BHP", monday, 10.5, 11.2, 10.4, 11.0);
+  source.Add("BHP", monday + 1, 10.8, 10.9, 10.6, 10.7);
+  source.Add("BHP", monday + 2, 10.2, 10.8, 9.9, 10.5);
+  for (int level : {0, 1}) {
+    SCOPED_TRACE(level);
+    TSystemTest t;
+    Fund(t);
+    t.StartDate = friday;
+    t.EndDate = monday + 4;
+    auto shape = [&](TTradingSystem& s) {
+      auto rule = CreateScannerItem<TTestCriterion>("Chart", "Test Rule");
+      rule->Dates = Day(monday);
+      rule->Note = "Monday's exit";
+      s.LongExitCriteria.ScanItems.Add(std::move(rule));
+      s.LongExitAction.MinDaysToWait = 2;
+      s.LongExitAction.EnterExitLevel = static_cast<std::uint8_t>(level);
+      s.LongExitAction.PriceField = mdfLast;
+    };
+    TSystemTestThread run(t, System(Day(friday), shape), nullptr, source);
+    RunToEnd(run);
+    ASSERT_EQ(t.AllTrades.Count(), 1);
+    const TSystemTrade& trade = *t.AllTrades.GetItem(0);
+    EXPECT_EQ(trade.ExitData.TradeDate, monday + 2);
+    EXPECT_DOUBLE_EQ(trade.ExitPrice, level == 0 ? 10.8 : 10.5);
+    EXPECT_EQ(trade.ExitType, "Monday's exit");
+    EXPECT_EQ(t.PendingExits.Count(), 0);
+    EXPECT_NEAR(t.Accountbalance - 10000, trade.GetNetProfit(), 1e-6);
+  }
+}
+
+// With simultaneous trades off, neither a second long nor a short opens on
+// a security that already has an open trade.
+TEST_F(SystemTestRun, NoSecondTradeInEitherDirection) {
+  test.StartDate = monday;
+  test.EndDate = monday + 2;
+  for (int d = 0; d <= 2; ++d) source.Add("BHP", monday + d, 10, 11, 9, 10);
+  auto shape = [](TTradingSystem& s) {
+    auto rule = CreateScannerItem<TTestCriterion>("Chart", "Test Rule");
+    s.ShortEntryCriteria.ScanItems.Add(std::move(rule));
+  };
+  TSystemTestThread run(test, System("*", shape), &window, source);
+  RunToEnd(run);
+  ASSERT_EQ(test.AllTrades.Count(), 1);
+  EXPECT_TRUE(test.AllTrades.GetItem(0)->Long);
+}
+
+// With a window of three bars (a stop asks for them) entries still open only
+// on days the security traded: on Wednesday (no bar) the window ends on
+// Tuesday, which was judged on its own day.
+TEST_F(SystemTestRun, AnEntryNeedsABarOfTheDayEvenWithALongerWindow) {
+  test.StartDate = monday;
+  test.EndDate = monday + 3;
+  test.Rules.AllowSimultaneousTrades = true;
+  for (int d : {0, 1, 3}) source.Add("BHP", monday + d, 10, 11, 9, 10);
+  auto shape = [](TTradingSystem& s) {
+    auto* stop = static_cast<TTestStop*>(s.LongStops.GetItem(s.LongStops.AddNewStop(stPriceStopLoss)));
+    stop->Bars = 3;
+    stop->Level = 100;  // never reached
+  };
+  TSystemTestThread run(test, System("*", shape), &window, source);
+  RunToEnd(run);
+  ASSERT_EQ(test.AllTrades.Count(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(test.AllTrades.GetItem(i)->EntryData.TradeDate, monday + 2);
+}
+
+// A trade whose strategy has a trailing stop carries the keys of the lines it
+// follows, and the stop can close it inside the run.
+TEST_F(SystemTestRun, APercentageTrailingStopClosesATradeInTheRun) {
+  RegisterPriceStops();
+  test.StartDate = monday;
+  test.EndDate = monday + 4;
+  source.Add("BHP", monday, 10, 10.5, 9.8, 10);
+  source.Add("BHP", monday + 1, 10, 11.2, 10, 11);
+  source.Add("BHP", monday + 2, 11, 12.2, 11, 12);
+  source.Add("BHP", monday + 3, 11.5, 11.6, 10.5, 11);
+  auto shape = [](TTradingSystem& s) {
+    TSystemStop* stop = s.LongStops.GetItem(s.LongStops.AddNewStop(stPercentageTrailingStop));
+    stop->SetParamsAsString("\"Percentage=10\",\"Add/Subtract Using=2\",");
+  };
+  TSystemTestThread run(test, System(Day(monday), shape), &window, source);
+  RunToEnd(run);
+  ASSERT_EQ(test.AllTrades.Count(), 1);
+  const TSystemTrade& trade = *test.AllTrades.GetItem(0);
+  EXPECT_EQ(trade.ExitData.TradeDate, monday + 3);
+  EXPECT_NEAR(trade.ExitPrice, 10.8, 1e-9);
+  EXPECT_EQ(trade.ExitType, "Percentage Trailing Stop ");
+  EXPECT_NE(trade.ChartIndicators.find("|\"SeriesName="), std::string::npos) << trade.ChartIndicators;
 }
 
 }  // namespace

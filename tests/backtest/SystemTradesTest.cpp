@@ -80,6 +80,21 @@ TEST_F(SystemTrades, ProfitIsTakenAtThePriceRoundedToCents) {
     EXPECT_EQ(open->GetDisplayText(f), "") << int(f);
 }
 
+// The numeric rounding answers what the shown text reads back as, on half
+// cents that binary fractions only nearly hold and on a seeded spread of prices.
+TEST_F(SystemTrades, RoundingToCentsMatchesTheShownText) {
+  const TFormatSettings& dot = TFormatSettings::Invariant();
+  auto shown = [&](double v) { return StrToFloat(FormatFloat("0.00", v, dot), dot); };
+  std::vector<double> prices = {1.005, 1.015, 2.675, 0.125, -0.125, 10.245, 1234567.895, 0.004999999, 99.995, 0, -3.3};
+  std::uint64_t seed = 7;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    prices.push_back(static_cast<double>(seed >> 20) / 1e6 * ((seed & 1) ? 1 : -1));
+    prices.push_back(std::trunc(static_cast<double>(seed >> 40)) / 1000);  // many exact half cents
+  }
+  for (double p : prices) EXPECT_EQ(RoundToCents(p), shown(p)) << FormatFloat("0.000000000", p, dot);
+}
+
 TEST_F(SystemTrades, TheExitPriceFollowsTheExitActionAndStaysInsideTheBar) {
   struct Case {
     std::uint8_t field;

@@ -69,7 +69,7 @@ protected:
       t.Rules.AllowSimultaneousTrades = true;
       auto trade = Trade(EncodeDate(2007, 1, 8), 10, 100, 19.95);
       trade->TradeNumber = 1;
-      t.PendingEntries.Add(trade.get());
+      t.PendingEntries.Add(Trade(EncodeDate(2007, 1, 9), 10, 100, 19.95));
       t.AllTrades.Add(std::move(trade));
       auto trigger = std::make_unique<TActiveTrigger>(t.SymRec, 1, EncodeDate(2007, 1, 9));
       trigger->SetBar(Bar(EncodeDate(2007, 1, 9), 10, 11, 9, 10.5));

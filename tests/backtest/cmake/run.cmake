@@ -11,6 +11,13 @@ mivo_test(test_backtest_run_tsan
     ${PROJECT_SOURCE_DIR}/backtest/TradingSystems.cpp
     ${PROJECT_SOURCE_DIR}/backtest/PriceStops.cpp
     ${PROJECT_SOURCE_DIR}/backtest/SystemTestThread.cpp
+    ${PROJECT_SOURCE_DIR}/backtest/TrailingStops.cpp
     ${PROJECT_SOURCE_DIR}/base/MainThreadDispatcher.cpp
-  LIBS mivo_scanner mivo_core
+  LIBS mivo_scanner mivo_indicators mivo_core
   TIMEOUT 300)
+# The run's source over a price database written through the real data-format plug-in.
+mivo_test(test_backtest_source
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp DefaultDatabaseSourceTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/shell/PriceDataFixture.h
+  LIBS mivo_backtest mivo_shell mivo_database)
+add_dependencies(test_backtest_source Gravelle)
