@@ -18,6 +18,7 @@
 #include "shell/forms/MainForm.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/FileDialogRecorder.h"
+#include "tests/support/NoPrinterSession.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
@@ -88,12 +89,6 @@ TEST(GannEmblemPage, IsLaidOutFromThePageAndTheFonts) {
   EXPECT_EQ(GannEmblemJobTitle(start), "Gann Emblem Forecasting Tool - " + FormatDateTime("ddddd", start));
 }
 
-class TNoPrinters : public platform::TPrinterSystem {
-public:
-  std::vector<std::string> PrinterNames() override { return {}; }
-  std::string DefaultPrinterName() override { return {}; }
-};
-
 // Answers the next modal dialog from the event loop.
 void WhenModal(std::function<void(QWidget*)> act) {
   auto* timer = new QTimer;
@@ -111,16 +106,7 @@ void WhenModal(std::function<void(QWidget*)> act) {
 
 TEST(GannEmblemForecaster, TheMenuCommandPrintsThePageToAPdfFile) {
   TempDir dir;
-  auto system = platform::SetPrinterSystem(std::make_unique<TNoPrinters>());
-  platform::TExtPrinter* previous = platform::SetExtPrinter(new platform::TExtPrinter);
-  struct Restore {
-    std::unique_ptr<platform::TPrinterSystem>& System;
-    platform::TExtPrinter* Previous;
-    ~Restore() {
-      delete platform::SetExtPrinter(Previous);
-      platform::SetPrinterSystem(std::move(System));
-    }
-  } restore{system, previous};
+  NoPrinterSession noPrinters;
   RegisterGannEmblemForecaster();
   DialogRecorder messages;
   FileDialogRecorder files;

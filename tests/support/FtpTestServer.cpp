@@ -1,5 +1,7 @@
 #include "tests/support/FtpTestServer.h"
 
+#include "tests/support/LoopbackListener.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -22,22 +24,6 @@ void SendAll(int fd, const std::string& data) {
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
   }
-}
-
-int ListenLoopback(int& port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) throw std::runtime_error("socket");
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 4) != 0) {
-    ::close(fd);
-    throw std::runtime_error("bind");
-  }
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  port = ntohs(addr.sin_port);
-  return fd;
 }
 
 // Waits for the client on a passive listener; -1 after 10 s.
@@ -68,7 +54,7 @@ std::string Upper(std::string s) {
 
 FtpTestServer::FtpTestServer() {
   std::signal(SIGPIPE, SIG_IGN);
-  listen_ = ListenLoopback(port_);
+  listen_ = ListenLoopback(port_, 4);
   thread_ = std::thread([this] { Run(); });
 }
 

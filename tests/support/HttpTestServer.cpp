@@ -1,4 +1,6 @@
 #include "tests/support/HttpTestServer.h"
+
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/SelfSignedTls.h"
 
 #include <arpa/inet.h>
@@ -106,17 +108,7 @@ HttpTestServer::HttpTestServer(bool tls) {
     r.Body = "not found";
     return r;
   };
-  listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (listen_ < 0) throw std::runtime_error("socket");
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_, 16) != 0)
-    throw std::runtime_error("bind");
-  socklen_t len = sizeof addr;
-  ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-  port_ = ntohs(addr.sin_port);
+  listen_ = ListenLoopback(port_, 16);
   thread_ = std::thread([this] { Run(); });
 }
 

@@ -42,6 +42,7 @@
 #include "tests/chart/PaintTestSupport.h"
 #include "tests/chart/PrintSupport.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/support/NoPrinterSession.h"
 #include "tests/support/FileDialogRecorder.h"
 
 namespace mivo::test {
@@ -79,12 +80,6 @@ platform::TPrintDialogAnswer AcceptAsAsked(const platform::TPrintDialogRequest& 
 }
 
 // A machine without printers: the system lists none and names no default.
-class TNoPrinters : public platform::TPrinterSystem {
-public:
-  std::vector<std::string> PrinterNames() override { return {}; }
-  std::string DefaultPrinterName() override { return {}; }
-};
-
 class Recorder : public IObserver {
 public:
   void Update(std::int32_t Kind, const std::string&) override { Kinds.push_back(Kind); }
@@ -402,16 +397,7 @@ std::vector<QImage> PdfPages(const fs::path& Pdf, const fs::path& Folder, const 
 
 TEST_F(SplitScreenPrintingTest, WithoutAPrinterChartsWallChartsAndSplitScreensGoToPdfFiles) {
   printers.reset();
-  auto system = platform::SetPrinterSystem(std::make_unique<TNoPrinters>());
-  platform::TExtPrinter* previous = platform::SetExtPrinter(new platform::TExtPrinter);
-  struct Restore {
-    std::unique_ptr<platform::TPrinterSystem>& System;
-    platform::TExtPrinter* Previous;
-    ~Restore() {
-      delete platform::SetExtPrinter(Previous);
-      platform::SetPrinterSystem(std::move(System));
-    }
-  } restore{system, previous};
+  NoPrinterSession noPrinters;
   ASSERT_EQ(platform::ExtPrinter()->GetPrinters().size(), 1u);
 
   // The wizard's questions: print the pages, keep no print setup.
