@@ -10,6 +10,7 @@
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/OptionsDatabaseCBUnit.h"
+#include "portfolio/PortfolioInterface.h"
 #include "database/PriceDataLink.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -1049,6 +1050,14 @@ namespace {
 const bool kInstalled = [] {
   PortfolioDatabase = PortfolioDatabaseCB();
   SetPortfolioDefaultCurrencySource([] { return BaseCurrency(); });
+  // Portfolio prices come from the default price database.
+  SetPortfolioPriceLookup([](const TSymbolRec& symbol, TDateTime date, double& close, TDateTime& recordDate) {
+    TPriceRecordValues record;
+    if (!PriceDataLink().RecordAt || !PriceDataLink().RecordAt(symbol, date, record)) return false;
+    close = record.Value("Close");
+    recordDate = record.Date;
+    return true;
+  });
   return true;
 }();
 }  // namespace

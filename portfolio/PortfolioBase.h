@@ -699,6 +699,7 @@ protected:
 // The trade kind of a transaction's instrument; an option in a portfolio of
 // option strategies is a strategy.
 std::uint8_t TradeKindOf(const TTransBase& t, const TPortfolioBase* portfolio);
+std::uint8_t TradeKindOf(const std::string& instrument, const TPortfolioBase* portfolio);
 
 class TTradeBaseList {
 public:

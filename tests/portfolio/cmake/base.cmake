@@ -10,4 +10,23 @@ mivo_test(test_portfolio_base_asan
     ${PROJECT_SOURCE_DIR}/portfolio/PortfolioBase.cpp
     ${PROJECT_SOURCE_DIR}/portfolio/PortfolioClasses.cpp
     ${PROJECT_SOURCE_DIR}/portfolio/PortfolioDatabaseUnit.cpp
+    ${PROJECT_SOURCE_DIR}/portfolio/PortfolioInterface.cpp
+  LIBS mivo_core)
+# Trades, positions, portfolios, accounts and the portfolio interface over
+# the store's temporary tables.
+mivo_test(test_portfolio_store_model
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp PortfolioStoreModelTest.cpp PortfolioFakes.h
+  LIBS mivo_database mivo_portfolio mivo_options)
+# Who frees what, also under AddressSanitizer.
+mivo_test(test_portfolio_lifetime
+  SOURCES PortfolioLifetimeTest.cpp
+  LIBS mivo_portfolio)
+mivo_test(test_portfolio_lifetime_asan
+  SOURCES PortfolioLifetimeTest.cpp
+  SANITIZE address
+  SANITIZED_SOURCES
+    ${PROJECT_SOURCE_DIR}/portfolio/PortfolioBase.cpp
+    ${PROJECT_SOURCE_DIR}/portfolio/PortfolioClasses.cpp
+    ${PROJECT_SOURCE_DIR}/portfolio/PortfolioDatabaseUnit.cpp
+    ${PROJECT_SOURCE_DIR}/portfolio/PortfolioInterface.cpp
   LIBS mivo_core)
