@@ -1374,6 +1374,7 @@ void TCashPortfolio::SetAsOfDate(TDateTime date) {
     if (InSet(CashLedgerTypes, t->GetTransType()) && DayNumber(t->GetFillDate()) <= DayNumber(date))
       Transactions->Add(t);
   Transactions->Sort(CompareByDateAndID);
+  Transactions->RecalculateRunningCash();
   Splits->SetAsOfDate(date);
 }
 
@@ -1405,6 +1406,7 @@ bool TCashPortfolio::AddTransaction(TTransBase* t) {
   if (DayNumber(t->GetFillDate()) <= DayNumber(AsOfDate)) {
     Transactions->Add(t);
     Transactions->Sort(CompareByDateAndID);
+    Transactions->RecalculateRunningCash();
   }
   return true;
 }
@@ -1415,6 +1417,7 @@ void TCashPortfolio::PlaceTransaction(TTransBase* t) {
   if (DayNumber(t->GetFillDate()) <= DayNumber(AsOfDate)) {
     Transactions->Add(t);
     Transactions->Sort(CompareByDateAndID);
+    Transactions->RecalculateRunningCash();
   }
 }
 

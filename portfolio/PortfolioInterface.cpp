@@ -93,7 +93,8 @@ struct TSimpleDialog {
 };
 
 // Edits a row through a simple dialog and saves it.
-bool EditSimple(TTransBase& t, const TSimpleDialog& kind, TPortfolioDialog& d) {
+bool EditSimple(TTransBase& t, const TSimpleDialog& kind) {
+  TPortfolioDialog d;
   d.Dialog = kind.Dialog;
   d.Caption = kind.Caption;
   d.HelpContext = kind.Help;
@@ -165,6 +166,75 @@ std::int32_t PortfolioBin(std::int32_t accountId, std::int32_t portfolioId) {
 
 void NotifyWindows(std::int32_t code, const std::string& data) {
   if (windowHost) windowHost->NotifyWindows(code, data);
+}
+
+// The texts of the account dialog, both ways; a broker's account keeps its name.
+void AccountToDialog(const TAccount& a, TPortfolioDialog& d) {
+  d.Dialog = "Edit Account";
+  d.NameLocked = !a.Broker.empty();
+  d.Name = a.Name;
+  d.Description = a.Description;
+  d.AccountNumber = a.AccountNumber;
+  d.Currency = a.Currency;
+  d.Contact = a.Contact;
+  d.PhoneNumber = a.PhoneNumber;
+  d.Comments = a.Comments;
+}
+
+void AccountFromDialog(const TPortfolioDialog& d, TAccount& a) {
+  if (!d.NameLocked) a.Name = d.Name;
+  a.Description = d.Description;
+  a.AccountNumber = d.AccountNumber;
+  a.Currency = d.Currency;
+  a.Contact = d.Contact;
+  a.PhoneNumber = d.PhoneNumber;
+  a.Comments = d.Comments;
+}
+
+void PortfolioToDialog(const TPortfolio& p, TPortfolioDialog& d) {
+  d.Dialog = "Edit Portfolio";
+  d.NameLocked = !p.Broker.empty();
+  d.Name = p.Name;
+  d.Description = p.Description;
+  d.TypeName = p.Type;
+  d.AccountID = p.DefaultAccountID;
+  d.Currency = p.DefaultCurrency;
+}
+
+void PortfolioFromDialog(const TPortfolioDialog& d, TPortfolio& p) {
+  if (!d.NameLocked) p.Name = d.Name;
+  p.Description = d.Description;
+  p.Type = d.TypeName;
+  p.DefaultAccountID = d.AccountID;
+  p.DefaultCurrency = d.Currency;
+}
+
+// The transaction dialog in new mode for a portfolio.
+void PresetNew(TPortfolioDialog& d, const TPortfolioBase* portfolio, const std::string& currency) {
+  d.Dialog = "Edit Transaction";
+  d.Caption = "Enter Transaction";
+  d.NewMode = true;
+  d.Values.Currency = currency;
+  d.Values.AccountID = portfolio ? portfolio->DefaultAccountID : -1;
+  d.Values.PortfolioID = portfolio ? portfolio->ID : -1;
+  const auto* ordinary = dynamic_cast<const TPortfolio*>(portfolio);
+  d.ChooseTrade = ordinary && ordinary->NewTransactionFlag != 0;
+  d.Values.FillDate = Today();
+}
+
+// A new row from what the dialog holds, not yet written.
+std::unique_ptr<TPersistedTransaction> RowFrom(const TPortfolioDialog& d, bool orderFromFill) {
+  auto row = std::make_unique<TPersistedTransaction>();
+  static_cast<TPersistedTransactionBase&>(*row) = d.Values;
+  row->ID = 0;
+  row->TransID = -1;
+  if (orderFromFill) {
+    row->OrderDate = row->FillDate;
+    row->OrderPrice = row->FillPrice;
+    row->OrderQuantity = static_cast<std::int32_t>(row->FillQuantity);
+    row->AdjustAccountBalance = true;
+  }
+  return row;
 }
 
 const char* const kNotSaved = "The new entry could not be saved.";
@@ -316,42 +386,15 @@ bool TPortfolioInterface::EditTradeTransaction(TTransBase& t, bool save, bool sy
   return save ? t.Save() : true;
 }
 
-bool TPortfolioInterface::EditCashIn(TTransBase& t) {
-  TPortfolioDialog d;
-  return EditSimple(t, kCashIn, d);
-}
-bool TPortfolioInterface::EditCashOut(TTransBase& t) {
-  TPortfolioDialog d;
-  return EditSimple(t, kCashOut, d);
-}
-bool TPortfolioInterface::EditDividendIncome(TTransBase& t) {
-  TPortfolioDialog d;
-  return EditSimple(t, kDividendIncome, d);
-}
-bool TPortfolioInterface::EditDividendReinvestment(TTransBase& t) {
-  TPortfolioDialog d;
-  return EditSimple(t, kDividendReinvestment, d);
-}
-bool TPortfolioInterface::EditInterestExpense(TTransBase& t) {
-  TPortfolioDialog d;
-  return EditSimple(t, kInterestExpense, d);
-}
-bool TPortfolioInterface::EditInterestIncome(TTransBase& t) {
-  TPortfolioDialog d;
-  return EditSimple(t, kInterestIncome, d);
-}
-bool TPortfolioInterface::EditStockSplit(TTransBase& t) {
-  TPortfolioDialog d;
-  return EditSimple(t, kStockSplit, d);
-}
-bool TPortfolioInterface::EditTransferStockIn(TTransBase& t) {
-  TPortfolioDialog d;
-  return EditSimple(t, kTransferIn, d);
-}
-bool TPortfolioInterface::EditTransferStockOut(TTransBase& t) {
-  TPortfolioDialog d;
-  return EditSimple(t, kTransferOut, d);
-}
+bool TPortfolioInterface::EditCashIn(TTransBase& t) { return EditSimple(t, kCashIn); }
+bool TPortfolioInterface::EditCashOut(TTransBase& t) { return EditSimple(t, kCashOut); }
+bool TPortfolioInterface::EditDividendIncome(TTransBase& t) { return EditSimple(t, kDividendIncome); }
+bool TPortfolioInterface::EditDividendReinvestment(TTransBase& t) { return EditSimple(t, kDividendReinvestment); }
+bool TPortfolioInterface::EditInterestExpense(TTransBase& t) { return EditSimple(t, kInterestExpense); }
+bool TPortfolioInterface::EditInterestIncome(TTransBase& t) { return EditSimple(t, kInterestIncome); }
+bool TPortfolioInterface::EditStockSplit(TTransBase& t) { return EditSimple(t, kStockSplit); }
+bool TPortfolioInterface::EditTransferStockIn(TTransBase& t) { return EditSimple(t, kTransferIn); }
+bool TPortfolioInterface::EditTransferStockOut(TTransBase& t) { return EditSimple(t, kTransferOut); }
 
 bool TPortfolioInterface::EditTransaction(TTransBase& t, bool save, bool symbolSelectable) {
   switch (t.GetTransType() & 0x7F) {
@@ -372,43 +415,19 @@ bool TPortfolioInterface::EditTransaction(TTransBase& t, bool save, bool symbolS
 
 bool TPortfolioInterface::EditAccount(TAccount& account) {
   TPortfolioDialog d;
-  d.Dialog = "Edit Account";
+  AccountToDialog(account, d);
   d.HelpContext = 13518;
-  d.NameLocked = !account.Broker.empty();
-  d.Name = account.Name;
-  d.Description = account.Description;
-  d.AccountNumber = account.AccountNumber;
-  d.Currency = account.Currency;
-  d.Contact = account.Contact;
-  d.PhoneNumber = account.PhoneNumber;
-  d.Comments = account.Comments;
   if (!Ask(d)) return false;
-  if (!d.NameLocked) account.Name = d.Name;
-  account.Description = d.Description;
-  account.AccountNumber = d.AccountNumber;
-  account.Currency = d.Currency;
-  account.Contact = d.Contact;
-  account.PhoneNumber = d.PhoneNumber;
-  account.Comments = d.Comments;
+  AccountFromDialog(d, account);
   return account.Save();
 }
 
 bool TPortfolioInterface::EditPortfolio(TPortfolio& portfolio) {
   TPortfolioDialog d;
-  d.Dialog = "Edit Portfolio";
+  PortfolioToDialog(portfolio, d);
   d.HelpContext = 13515;
-  d.NameLocked = !portfolio.Broker.empty();
-  d.Name = portfolio.Name;
-  d.Description = portfolio.Description;
-  d.TypeName = portfolio.Type;
-  d.AccountID = portfolio.DefaultAccountID;
-  d.Currency = portfolio.DefaultCurrency;
   if (!Ask(d)) return false;
-  if (!d.NameLocked) portfolio.Name = d.Name;
-  portfolio.Description = d.Description;
-  portfolio.Type = d.TypeName;
-  portfolio.DefaultAccountID = d.AccountID;
-  portfolio.DefaultCurrency = d.Currency;
+  PortfolioFromDialog(d, portfolio);
   const bool saved = portfolio.Save();
   if (saved) NotifyWindows(40, IntToStr(portfolio.ID) + ";" + portfolio.Name);
   return saved;
@@ -418,19 +437,13 @@ bool TPortfolioInterface::EditPortfolio(TPortfolio& portfolio) {
 // Accounts and portfolios
 
 std::unique_ptr<TAccount> TPortfolioInterface::NewAccount() {
+  auto account = std::make_unique<TAccount>();
   TPortfolioDialog d;
-  d.Dialog = "Edit Account";
+  AccountToDialog(*account, d);
   d.NewMode = true;
   d.HelpContext = 13510;
   if (!Ask(d)) return nullptr;
-  auto account = std::make_unique<TAccount>();
-  account->Name = d.Name;
-  account->Description = d.Description;
-  account->AccountNumber = d.AccountNumber;
-  account->Currency = d.Currency;
-  account->Contact = d.Contact;
-  account->PhoneNumber = d.PhoneNumber;
-  account->Comments = d.Comments;
+  AccountFromDialog(d, *account);
   account->DorvanaName = d.LinkName;
   if (!account->Save()) {
     MessageDlg(kNotSaved, mtInformation, {mbOK});
@@ -454,18 +467,13 @@ bool TPortfolioInterface::NewAccountOrPortfolio(bool& isAccount, std::unique_ptr
 }
 
 std::unique_ptr<TPortfolio> TPortfolioInterface::NewPortfolio() {
+  auto portfolio = std::make_unique<TPortfolio>();
   TPortfolioDialog d;
-  d.Dialog = "Edit Portfolio";
+  PortfolioToDialog(*portfolio, d);
   d.NewMode = true;
   d.HelpContext = 13505;
-  d.Currency = PortfolioDefaultCurrency();
   if (!Ask(d)) return nullptr;
-  auto portfolio = std::make_unique<TPortfolio>();
-  portfolio->Name = d.Name;
-  portfolio->Description = d.Description;
-  portfolio->Type = d.TypeName;
-  portfolio->DefaultAccountID = d.AccountID;
-  portfolio->DefaultCurrency = d.Currency;
+  PortfolioFromDialog(d, *portfolio);
   if (!portfolio->Save()) {
     MessageDlg(kNotSaved, mtInformation, {mbOK});
     return nullptr;
@@ -578,26 +586,16 @@ std::int32_t TPortfolioInterface::NewTransaction(TPortfolioBase* portfolio, std:
                                                  const std::string& currency, int type, TDateTime date, bool locked,
                                                  bool save, bool symbolSelectable) {
   TPortfolioDialog d;
-  d.Dialog = "Edit Transaction";
-  d.Caption = "Enter Transaction";
-  d.NewMode = true;
-  d.Values.Currency = currency;
+  PresetNew(d, portfolio, currency);
   d.Values.TradeID = tradeId;
   d.Values.Symbol = symbol;
   d.Locked = locked;
   d.Values.FillDate = d.Values.OrderDate = date;
   d.Values.TransType = type == ttSell ? ttSell : ttBuy;
   d.Values.Exit = false;
-  d.Values.AccountID = portfolio ? portfolio->DefaultAccountID : -1;
-  d.Values.PortfolioID = portfolio ? portfolio->ID : -1;
-  const auto* ordinary = dynamic_cast<const TPortfolio*>(portfolio);
-  d.ChooseTrade = ordinary && ordinary->NewTransactionFlag != 0;
   d.SymbolSelectable = symbolSelectable;
   if (!Ask(d)) return 0;
-  auto row = std::make_unique<TPersistedTransaction>();
-  static_cast<TPersistedTransactionBase&>(*row) = d.Values;
-  row->ID = 0;
-  row->TransID = -1;
+  std::unique_ptr<TPersistedTransaction> row = RowFrom(d, false);
   if (!d.ChooseTrade) row->TradeID = tradeId;
   if (portfolio) {
     row->PortfolioID = portfolio->ID;
@@ -613,14 +611,7 @@ std::int32_t TPortfolioInterface::NewTransactionForUnderlying(TPortfolioBase* po
                                                               const std::string& currency, int type, bool optionMode,
                                                               std::int32_t legId, bool save) {
   TPortfolioDialog d;
-  d.Dialog = "Edit Transaction";
-  d.Caption = "Enter Transaction";
-  d.NewMode = true;
-  d.Values.Currency = currency;
-  d.Values.AccountID = portfolio ? portfolio->DefaultAccountID : -1;
-  d.Values.PortfolioID = portfolio ? portfolio->ID : -1;
-  const auto* ordinary = dynamic_cast<const TPortfolio*>(portfolio);
-  d.ChooseTrade = ordinary && ordinary->NewTransactionFlag != 0;
+  PresetNew(d, portfolio, currency);
   if (trade) d.Values.TradeID = trade->TradeID;
   d.Values.TransType = static_cast<std::uint8_t>(type == ttSell ? ttSell : ttBuy);
   d.OptionMode = optionMode && InstrumentTypeFromText(underlying.Instrument) != itOption;
@@ -628,18 +619,8 @@ std::int32_t TPortfolioInterface::NewTransactionForUnderlying(TPortfolioBase* po
   d.Values.Symbol = underlying;
   d.TradeKind = 2;
   d.SelectVisible = true;
-  d.Values.FillDate = Today();
   if (!Ask(d)) return 0;
-  auto row = std::make_unique<TPersistedTransaction>();
-  static_cast<TPersistedTransactionBase&>(*row) = d.Values;
-  row->ID = 0;
-  row->TransID = -1;
-  row->PortfolioID = d.Values.PortfolioID;
-  row->AccountID = d.Values.AccountID;
-  row->OrderDate = row->FillDate;
-  row->OrderPrice = row->FillPrice;
-  row->OrderQuantity = static_cast<std::int32_t>(row->FillQuantity);
-  row->AdjustAccountBalance = true;
+  std::unique_ptr<TPersistedTransaction> row = RowFrom(d, true);
   row->LegID = legId;
   row->NewTradeType = TradeKindOf(row->Symbol.Instrument, portfolio);
   std::unique_ptr<TTradeBase> made;
@@ -680,28 +661,15 @@ std::int32_t TPortfolioInterface::NewOptionTransaction(TPortfolioBase* portfolio
                                                        const TSymbolRec& option, const TSymbolRec& optionUnderlying,
                                                        bool save, bool symbolSelectable) {
   TPortfolioDialog d;
-  d.Dialog = "Edit Transaction";
-  d.Caption = "Enter Transaction";
-  d.NewMode = true;
+  PresetNew(d, portfolio, portfolio ? portfolio->DefaultCurrency : PortfolioDefaultCurrency());
   d.Values.TransType = ttBuy;
   d.Values.Symbol = option;
   d.Underlying = optionUnderlying;
   d.TradeKind = 2;
   d.SymbolSelectable = symbolSelectable;
-  d.Values.Currency = portfolio ? portfolio->DefaultCurrency : PortfolioDefaultCurrency();
-  d.Values.AccountID = portfolio ? portfolio->DefaultAccountID : -1;
-  d.Values.PortfolioID = portfolio ? portfolio->ID : -1;
   if (trade) d.Values.TradeID = trade->TradeID;
-  d.Values.FillDate = Today();
   if (!Ask(d)) return 0;
-  auto row = std::make_unique<TPersistedTransaction>();
-  static_cast<TPersistedTransactionBase&>(*row) = d.Values;
-  row->ID = 0;
-  row->TransID = -1;
-  row->OrderDate = row->FillDate;
-  row->OrderPrice = row->FillPrice;
-  row->OrderQuantity = static_cast<std::int32_t>(row->FillQuantity);
-  row->AdjustAccountBalance = true;
+  std::unique_ptr<TPersistedTransaction> row = RowFrom(d, true);
   row->NewTradeType = d.TradeKind;
   if (save && row->TradeID == NewTradeID && trade) {
     auto* own = dynamic_cast<TTrade*>(trade);
@@ -780,10 +748,7 @@ std::int32_t TPortfolioInterface::SelectAndCloseHolding(TTradeDetailBase& detail
 std::int32_t TPortfolioInterface::CloseHolding(const THolding& holding, bool save) {
   if (holding.Symbol.Symbol.empty()) return 0;
   TPortfolioDialog d;
-  d.Dialog = "Edit Transaction";
-  d.Caption = "Enter Transaction";
-  d.NewMode = true;
-  d.Values.Currency = holding.Currency;
+  PresetNew(d, nullptr, holding.Currency);
   d.Values.AccountID = holding.AccountID;
   d.Values.PortfolioID = holding.PortfolioID;
   d.Values.TradeID = holding.TradeID;
@@ -795,10 +760,7 @@ std::int32_t TPortfolioInterface::CloseHolding(const THolding& holding, bool sav
   d.Values.TransType = holding.Quantity > 0 ? ttSell : ttBuy;
   d.ChooseTrade = false;
   if (!Ask(d)) return 0;
-  auto row = std::make_unique<TPersistedTransaction>();
-  static_cast<TPersistedTransactionBase&>(*row) = d.Values;
-  row->ID = 0;
-  row->TransID = -1;
+  std::unique_ptr<TPersistedTransaction> row = RowFrom(d, false);
   row->Exit = true;
   row->PortfolioID = holding.PortfolioID;
   row->AccountID = holding.AccountID;

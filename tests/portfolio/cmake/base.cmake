@@ -1,3 +1,9 @@
+# The portfolio model's sources, compiled again into the sanitized tests.
+set(PORTFOLIO_MODEL_SOURCES
+  ${PROJECT_SOURCE_DIR}/portfolio/PortfolioBase.cpp
+  ${PROJECT_SOURCE_DIR}/portfolio/PortfolioClasses.cpp
+  ${PROJECT_SOURCE_DIR}/portfolio/PortfolioDatabaseUnit.cpp
+  ${PROJECT_SOURCE_DIR}/portfolio/PortfolioInterface.cpp)
 # The portfolio base model on its own, and again under AddressSanitizer for
 # the orders in which portfolios, trade details and transactions are freed.
 mivo_test(test_portfolio_base
@@ -7,10 +13,7 @@ mivo_test(test_portfolio_base_asan
   SOURCES PortfolioBaseTest.cpp
   SANITIZE address
   SANITIZED_SOURCES
-    ${PROJECT_SOURCE_DIR}/portfolio/PortfolioBase.cpp
-    ${PROJECT_SOURCE_DIR}/portfolio/PortfolioClasses.cpp
-    ${PROJECT_SOURCE_DIR}/portfolio/PortfolioDatabaseUnit.cpp
-    ${PROJECT_SOURCE_DIR}/portfolio/PortfolioInterface.cpp
+    ${PORTFOLIO_MODEL_SOURCES}
   LIBS mivo_core)
 # Trades, positions, portfolios, accounts and the portfolio interface over
 # the store's temporary tables.
@@ -25,8 +28,5 @@ mivo_test(test_portfolio_lifetime_asan
   SOURCES PortfolioLifetimeTest.cpp
   SANITIZE address
   SANITIZED_SOURCES
-    ${PROJECT_SOURCE_DIR}/portfolio/PortfolioBase.cpp
-    ${PROJECT_SOURCE_DIR}/portfolio/PortfolioClasses.cpp
-    ${PROJECT_SOURCE_DIR}/portfolio/PortfolioDatabaseUnit.cpp
-    ${PROJECT_SOURCE_DIR}/portfolio/PortfolioInterface.cpp
+    ${PORTFOLIO_MODEL_SOURCES}
   LIBS mivo_core)
