@@ -299,8 +299,8 @@ protected:
   void SetUp() override {
     PortfolioStoreModelTest::SetUp();
     port = NewPortfolioRow("Main", 1);
-    Write(port, 1, ttCashIn, "", D0, NoTradeID, 0, 0);
-    cashRow = Write(port, 1, ttCashIn, "", D0, NoTradeID);
+    Write(port, 1, ttCashIn, "", D0, NoTradeID, 1, 600);
+    cashRow = Write(port, 1, ttCashIn, "", D0, NoTradeID, 1, 400);
     Write(port, 1, ttBuy, "BHP", D1, NewTradeID, 100, 10, "AUD", 3, "Stock", &bhp);
     Write(port, 1, ttSell, "BHP", D2, bhp, 100, 12);
     Write(port, 1, ttBuy, "NAB", D3, NewTradeID, 50, 20, "AUD", 3, "Stock", &nab);
@@ -331,8 +331,22 @@ TEST_F(PortfolioLoadTest, LoadShowsExecutedRowsAsAtTodayAndKeepsOrdersApart) {
   EXPECT_EQ(p.StoredTransactions->Count(), 6);
   // The cash rows count only where asked.
   EXPECT_DOUBLE_EQ(p.GetMarketValue(), 1100);
-  EXPECT_DOUBLE_EQ(p.GetMarketValueWithCash(), 1100);  // the cash rows are 0
-  EXPECT_DOUBLE_EQ(p.GetCash(), 200 - 1000);
+  EXPECT_DOUBLE_EQ(p.GetMarketValueWithCash(), 1100 + 1000);
+  EXPECT_DOUBLE_EQ(p.GetSignedValue(), 1100);
+  p.IncludeCash = true;
+  EXPECT_DOUBLE_EQ(p.GetMarketValue(), 1100 + 1000);
+  EXPECT_DOUBLE_EQ(p.GetSignedValue(), 1100 + 1000);
+  // Realised 200, the open NAB cost 1000, cash in 1000.
+  EXPECT_DOUBLE_EQ(p.GetCash(), 200 - 1000 + 1000);
+}
+
+TEST_F(PortfolioStoreModelTest, AnEmptyPortfolioHoldsNothing) {
+  TPortfolio p(NewPortfolioRow("Empty", 1));
+  EXPECT_TRUE(p.Loaded);
+  EXPECT_EQ(p.Positions.Count(), 0);
+  EXPECT_DOUBLE_EQ(p.GetCash(), 0);
+  EXPECT_DOUBLE_EQ(p.GetMarketValueWithCash(), 0);
+  EXPECT_DOUBLE_EQ(p.GetProfit(), 0);
 }
 
 TEST_F(PortfolioLoadTest, AsOfDateMovesRowsInAndOut) {
@@ -344,10 +358,10 @@ TEST_F(PortfolioLoadTest, AsOfDateMovesRowsInAndOut) {
   EXPECT_EQ(p.Positions.GetPosition(0), before);
   p.SetAsOfDate(D2);
   EXPECT_TRUE(Codes(p.Positions).empty());
-  EXPECT_DOUBLE_EQ(p.GetCash(), 200);
+  EXPECT_DOUBLE_EQ(p.GetCash(), 200 + 1000);
   p.SetAsOfDate(D0);
   EXPECT_EQ(p.Transactions->Count(), 2);
-  EXPECT_DOUBLE_EQ(p.GetCash(), 0);
+  EXPECT_DOUBLE_EQ(p.GetCash(), 1000);
 }
 
 TEST_F(PortfolioLoadTest, AFilledOrderJoinsThePositions) {
@@ -403,7 +417,8 @@ TEST_F(PortfolioLoadTest, CashPortfoliosHoldTheLedgerAndRefuseDeleteAndSave) {
   // Cash in twice, buy, sell, buy; no order, no miscellaneous rows.
   EXPECT_EQ(cash.StoredTransactions->Count(), 5);
   EXPECT_EQ(cash.TransactionCount(), 2);
-  EXPECT_DOUBLE_EQ(cash.GetBalance(), -1000 + 1200 - 1000);
+  EXPECT_DOUBLE_EQ(cash.GetBalance(), 1000 - 1000 + 1200 - 1000);
+  EXPECT_DOUBLE_EQ(cash.Transactions->GetItem(cash.Transactions->Count() - 1)->RunningCash, 200);
   try {
     cash.Delete();
     ADD_FAILURE();
@@ -636,6 +651,17 @@ TEST_F(PortfolioStoreModelTest, DeletionsAskWithTheirTextsAndTellTheWindows) {
   boxes.Answer(mrYes);
   EXPECT_FALSE(pi.DeletePortfolio(p));  // no longer there
   EXPECT_EQ(boxes.shown.back().text, "Unable to Delete the specified Portfolio.");
+
+  // An account: asked, and 52 once deleted.
+  TAccount account;
+  account.ID = NewAccountRow("Old");
+  boxes.Answer(mrNo);
+  EXPECT_FALSE(pi.DeleteAccount(account));
+  EXPECT_EQ(boxes.shown.back().type, mtWarning);
+  EXPECT_EQ(boxes.shown.back().buttons, (TMsgDlgButtons{mbYes, mbNo}));
+  boxes.Answer(mrYes);
+  EXPECT_TRUE(pi.DeleteAccount(account));
+  EXPECT_EQ(host.Told.back(), std::make_pair(52, IntToStr(account.ID)));
 
   // A transaction: the "Delete Transaction" dialog, then the row.
   const std::int32_t q = NewPortfolioRow("Q", 1);
