@@ -169,10 +169,12 @@ struct TFakeSymbols : IPortfolioSymbolSource {
 
 TEST_F(PortfolioModelStoreTest, TotalsUseTheContractAndTheCrossRate) {
   TFakeSymbols symbols;
-  SetPortfolioSymbolSource(&symbols);
+  // The stores' own source is put back afterwards.
   struct TReset {
-    ~TReset() { SetPortfolioSymbolSource(nullptr); }
+    IPortfolioSymbolSource* installed = PortfolioSymbolSource();
+    ~TReset() { SetPortfolioSymbolSource(installed); }
   } reset;
+  SetPortfolioSymbolSource(&symbols);
   const struct {
     std::uint8_t Type;
     double PointSize;

@@ -440,6 +440,7 @@ TEST_F(PortfolioStoreModelTest, QuotesAreRequestedWithTheirFlags) {
     double ConvertPrice(const std::string&, const std::string&, double, double, double p) override { return p; }
     bool KnowsSymbol(const TSymbolRec& s) override { return s.Symbol != "BHPZZ9"; }
   } symbols;
+  IPortfolioSymbolSource* const installed = PortfolioSymbolSource();
   SetPortfolioSymbolSource(&symbols);
   std::vector<std::pair<std::string, int>> optionRequests;
   SetPortfolioOptionDataRequest([&](const TSymbolRec& o, const TSymbolRec& root, int kind, int flags, IObserver*) {
@@ -470,7 +471,7 @@ TEST_F(PortfolioStoreModelTest, QuotesAreRequestedWithTheirFlags) {
   EXPECT_EQ(quotes.router->QuoteUpdates, (std::vector<FakeRouter::Request>{{"BHP", &requester, 0, 1, 0}}));
   EXPECT_FALSE(quotes.Attached(&p));
   SetPortfolioOptionDataRequest({});
-  SetPortfolioSymbolSource(nullptr);
+  SetPortfolioSymbolSource(installed);
 }
 
 TEST_F(PortfolioStoreModelTest, AQuoteReachesEveryMarkedItemEvenAfterOneAlreadyAtIt) {
