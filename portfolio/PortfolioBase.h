@@ -428,6 +428,13 @@ public:
   void DetachObserver(IObserver* observer) { stored_->Detach(observer); }
   // Frees a stored transaction that was never kept and forgets it.
   void FreeStoredTransaction();
+  // Lets go of the own stored transaction and takes over the caller's
+  // reference on another.
+  void ReplaceStored(TPersistedTransactionBase* stored) {
+    if (stored == stored_) return;
+    FreeStoredTransaction();
+    stored_ = stored;
+  }
 
   bool AwaitingQuote = false;
   double CurrentPrice = 0;

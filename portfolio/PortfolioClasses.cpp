@@ -228,6 +228,11 @@ std::unique_ptr<TTransBase> MakeTransactionWrapperByKind(TPersistedTransactionBa
   return std::make_unique<TTransaction>(stored);
 }
 
+void TTransaction::Assign(const TTransBase& other) {
+  TTransBase::Assign(other);
+  if (other.StoredPtr() != StoredPtr()) ReplaceStored(ShareStored(other));
+}
+
 double TTransaction::GetDelta(bool excludeFlag) const {
   const int type = GetTransType();
   if (excludeFlag || (type != ttBuy && type != ttSell)) return 0;
@@ -841,6 +846,21 @@ bool TOpenPositionList::Rebuild(const TTradeBaseList& trades) {
   BuildFromTrades(trades);
   RemoveEmpty();
   return true;
+}
+
+bool TTransactionStoreList::LoadFor(TTransactionTypeSet types, TFillTypeSet fills, int ownerKind,
+                                    std::int32_t ownerId) {
+  Clear();
+  try {
+    return PortfolioDatabase->ReadTransactionsToList(*this, types, fills, ownerKind, ownerId);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TTransactionList::RefreshPrices() {
+  TPortfolioInterface& pi = TPortfolioInterface::Instance();
+  for (TTransBase* t : Items()) t->SetCurrentPrice(pi.PriceAt(t->GetSymbol(), Today()));
 }
 
 void TTransactionStoreList::RefreshPrices(TDateTime date) {

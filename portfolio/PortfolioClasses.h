@@ -126,6 +126,8 @@ class TTransaction : public TTransBase {
 public:
   using TTransBase::TTransBase;
   std::unique_ptr<TTransBase> Clone() const override { return std::make_unique<TTransaction>(ShareStored(*this)); }
+  // The other's view state, and a share of the other's row instead of its own.
+  void Assign(const TTransBase& other) override;
   // One per share of a stock bought or sold, unless excluded.
   virtual double GetDelta(bool excludeFlag) const;
 };
@@ -175,6 +177,8 @@ public:
   void Assign(const TTransBaseList& list);
   bool ReloadFor(TTransactionTypeSet types, TFillTypeSet fills, int ownerKind, std::int32_t ownerId);
   bool LoadBetween(TDateTime startDate, TDateTime endDate);
+  // Every item's current price: the local price today.
+  void RefreshPrices();
   bool FilterFrom(const TTransBaseList& store, TTransactionTypeSet types, TFillTypeSet fills);
   bool FilterFromUntil(const TTransBaseList& store, TTransactionTypeSet types, TFillTypeSet fills,
                        TDateTime asOfDate);
@@ -193,6 +197,9 @@ class TTransactionStoreList : public TTransBaseStoreList {
 public:
   int AssignFrom(const TTransBaseStoreList& list) override;
   int AssignTradeFrom(const TTransBaseStoreList& list, std::int32_t tradeId) override;
+  // Frees its objects, then the rows of the portfolio (kind 0) or account
+  // (kind 1) in the table's date-and-symbol order.
+  bool LoadFor(TTransactionTypeSet types, TFillTypeSet fills, int ownerKind, std::int32_t ownerId);
   // Every item's current price: the local price at the date.
   void RefreshPrices(TDateTime date);
 };

@@ -98,6 +98,44 @@ std::vector<std::string> Codes(const TOpenPositionList& positions) {
 }
 
 // ---------------------------------------------------------------------------
+// Transaction objects and lists
+
+TEST_F(PortfolioStoreModelTest, AStoreListLoadsAfreshAndAnAssignedObjectMovesToTheOtherRow) {
+  LocalPrices local;
+  local.Closes["BHP"] = {10, D1};
+  const std::int32_t p = NewPortfolioRow("P", 1);
+  const std::int32_t late = Write(p, 1, ttBuy, "BHP", D2, NewTradeID, 1, 1);
+  const std::int32_t early = Write(p, 1, ttCashIn, "", D1, NoTradeID, 1, 5);
+  Write(p, 1, ttBuy, "NAB", D1, NewTradeID, 1, 1, "AUD", 1);  // an order
+  TTransactionStoreList store;
+  ASSERT_TRUE(store.LoadFor(ListedTypes, ExecutedFills, tlkPortfolio, p));
+  ASSERT_TRUE(store.LoadFor(ListedTypes, ExecutedFills, tlkPortfolio, p));  // not added twice
+  ASSERT_EQ(store.Count(), 2);
+  EXPECT_EQ(store.GetTransaction(0)->GetTransID(), early);
+  EXPECT_EQ(store.GetTransaction(1)->GetTransID(), late);
+  TTransactionList shown;
+  ASSERT_TRUE(shown.FilterFrom(store, ListedTypes, ExecutedFills));
+  shown.RefreshPrices();
+  EXPECT_DOUBLE_EQ(store.GetTransaction(1)->GetCurrentPrice(), 10);
+
+  // Assign leaves one reference per object: the first row loses this one's.
+  TTransBase* a = store.GetTransaction(0);
+  TTransBase* b = store.GetTransaction(1);
+  std::unique_ptr<TTransBase> copy = a->Clone();
+  TPersistedTransactionBase* first = a->StoredPtr();
+  TPersistedTransactionBase* second = b->StoredPtr();
+  EXPECT_EQ(first->RefCount, 2);
+  b->SetCurrentPrice(7);
+  copy->Assign(*b);
+  EXPECT_EQ(copy->StoredPtr(), second);
+  EXPECT_DOUBLE_EQ(copy->GetCurrentPrice(), 7);
+  EXPECT_EQ(first->RefCount, 1);
+  EXPECT_EQ(second->RefCount, 2);
+  copy.reset();
+  EXPECT_EQ(second->RefCount, 1);
+}
+
+// ---------------------------------------------------------------------------
 // Trades and open positions
 
 TEST_F(PortfolioStoreModelTest, TradesTakeTheirTransactionsAndTheLaterCurrency) {
