@@ -10,18 +10,10 @@
 #include <vector>
 
 #include "tests/database/StoresFixture.h"
+#include "tests/portfolio/PortfolioFakes.h"
 
 namespace mivo::test {
 namespace {
-
-TSymbolRec Sym(const std::string& code, const std::string& exchange, const std::string& instrument) {
-  TSymbolRec r;
-  r.Symbol = code;
-  r.Exchange = exchange;
-  r.Occurrence = 1;
-  r.Instrument = instrument;
-  return r;
-}
 
 struct TRecorder : IObserver {
   void Update(std::int32_t kind, const std::string& data) override { Heard.emplace_back(kind, data); }
