@@ -972,11 +972,11 @@ void TPortfolioInterface::OpenPositionsFile(const std::string& fileName) {
 }
 
 void TPortfolioInterface::ShowSavedAnalyses() {
-  if (windowHost) windowHost->ShowModal("Saved Analyses");
+  if (windowHost) windowHost->ShowModal(0, "Saved Analyses");
 }
 
 void TPortfolioInterface::ShowMaintenanceTool() {
-  if (windowHost) windowHost->ShowModal("Database Maintenance Tool");
+  if (windowHost) windowHost->ShowModal(49, "Database Maintenance Tool");
 }
 
 void TPortfolioInterface::ShowVolatilityCalculator() {

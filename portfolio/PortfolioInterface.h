@@ -91,8 +91,8 @@ public:
   virtual ~IPortfolioWindowHost() = default;
   // Opens or activates the window of that caption; false without one.
   virtual bool Open(const TPortfolioWindowRequest& request) = 0;
-  // A modal window by class caption.
-  virtual bool ShowModal(const std::string& /*classCaption*/) { return false; }
+  // A modal window by class caption, its usage number recorded first (0 none).
+  virtual bool ShowModal(std::int32_t /*usage*/, const std::string& /*classCaption*/) { return false; }
   virtual void BeginUpdate() {}
   virtual void EndUpdate() {}
   // The main frame's windows hear the code and data.

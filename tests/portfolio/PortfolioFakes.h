@@ -126,8 +126,8 @@ public:
     Windows.push_back({r, depth_ > 0});
     return true;
   }
-  bool ShowModal(const std::string& classCaption) override {
-    Modal.push_back(classCaption);
+  bool ShowModal(std::int32_t usage, const std::string& classCaption) override {
+    Modal.emplace_back(usage, classCaption);
     return true;
   }
   void BeginUpdate() override { ++depth_; }
@@ -135,7 +135,7 @@ public:
   void NotifyWindows(std::int32_t code, const std::string& data) override { Told.emplace_back(code, data); }
   int Depth() const { return depth_; }
   std::vector<Opened> Windows;
-  std::vector<std::string> Modal;
+  std::vector<std::pair<std::int32_t, std::string>> Modal;
   std::vector<std::pair<std::int32_t, std::string>> Told;
 
 private:

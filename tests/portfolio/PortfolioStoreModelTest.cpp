@@ -135,6 +135,23 @@ TEST_F(PortfolioStoreModelTest, AStoreListLoadsAfreshAndAnAssignedObjectMovesToT
   EXPECT_EQ(second->RefCount, 1);
 }
 
+TEST_F(PortfolioStoreModelTest, TheStoresAnswerForSymbols) {
+  IPortfolioSymbolSource* source = PortfolioSymbolSource();
+  ASSERT_NE(source, nullptr);
+  TSymbolDataEx data("ZZQ", "ASX", 1, "Stock", "Zed Limited");
+  ASSERT_TRUE(SymbolsDatabase->SaveSymbolData(data));
+  EXPECT_TRUE(source->KnowsSymbol(Sym("ZZQ")));
+  EXPECT_FALSE(source->KnowsSymbol(Sym("NOPE")));
+  TSymbolRec rec = Sym("ZZQ");
+  rec.Instrument.clear();
+  source->CompleteSymbol(rec);
+  EXPECT_EQ(rec.Description, "Zed Limited");
+  EXPECT_EQ(rec.Instrument, "Stock");
+  double rate = 0;
+  EXPECT_TRUE(source->GetRate("AUD", "AUD", rate));
+  EXPECT_DOUBLE_EQ(rate, 1);
+}
+
 // ---------------------------------------------------------------------------
 // Trades and open positions
 
@@ -975,6 +992,12 @@ TEST_F(PortfolioStoreModelTest, WindowOpenersAskTheHostByClassCaption) {
   // A new window gets a clone of its account.
   ASSERT_TRUE(host.Windows[0].Request.AccountClone);
   EXPECT_EQ(host.Windows[0].Request.AccountClone()->Name, "Main");
+
+  // The modal ones.
+  pi.ShowMaintenanceTool();
+  pi.ShowSavedAnalyses();
+  EXPECT_EQ(host.Modal, (std::vector<std::pair<std::int32_t, std::string>>{{49, "Database Maintenance Tool"},
+                                                                           {0, "Saved Analyses"}}));
 
   // A positions file must exist before any window opens.
   const std::size_t before = host.Windows.size();
