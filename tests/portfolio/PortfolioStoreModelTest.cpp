@@ -346,6 +346,53 @@ TEST_F(PortfolioStoreModelTest, TradeSaveNumbersItsTransactionsAndTellsItsDetail
   delete t;
 }
 
+TEST_F(PortfolioStoreModelTest, ADetailLoadedFromAPortfolioTakesItsTradeAndUnderlying) {
+  const std::int32_t p = NewPortfolioRow("Main", 1);
+  std::int32_t trade = 0;
+  Write(p, 1, ttBuy, "BHP", D1, NewTradeID, 100, 10, "AUD", 3, "Stock", &trade);
+  Write(p, 1, ttBuy, "BHP", D2, trade, 50, 11);
+  TPortfolio portfolio(p);
+  TTradeDetail detail;
+  detail.LoadFromPortfolio(portfolio, trade);
+  EXPECT_EQ(detail.ID, p);
+  EXPECT_EQ(detail.Trade->TradeID, trade);
+  EXPECT_EQ(detail.Trade->SymbolCode, "BHP");
+  EXPECT_EQ(detail.Transactions->Count(), 2);
+  EXPECT_EQ(detail.Trade->TradeTransactions->Count(), 2);
+  EXPECT_EQ(detail.Underlying.Symbol, "BHP");
+  EXPECT_FALSE(detail.IsModified());
+  // The objects are the detail's own, over the same rows.
+  EXPECT_NE(detail.StoredTransactions->GetItem(0), portfolio.StoredTransactions->GetItem(0));
+  EXPECT_EQ(detail.StoredTransactions->GetItem(0)->StoredPtr(), portfolio.StoredTransactions->GetItem(0)->StoredPtr());
+
+  // An unsaved strategy gets the next strategy number.
+  TTradeDetail fresh;
+  fresh.LoadFromPortfolio(portfolio, NewTradeID);
+  EXPECT_EQ(fresh.Trade->StrategyNumber, 1);
+  TTradeDetail copy;
+  copy.LoadFromTradeDetail(fresh, NewTradeID);
+  EXPECT_EQ(copy.Trade->StrategyNumber, 2);
+}
+
+TEST_F(PortfolioStoreModelTest, ADetailAppliesAQuoteAndLetsGoOfTheRouter) {
+  RouterScope quotes;
+  TTradeDetail detail;
+  detail.SetAsOfDate(D3);
+  TTransBase* t = Held(Sym("BHP"), 520);
+  detail.AddTransaction(t);
+  RecordingObserver window;
+  detail.Attach(&window);
+  t->AwaitingQuote = true;
+  detail.AttachToRouter();
+  quotes.router->Quotes["BHP"] = {12.5, D2};
+  detail.Update(62, SymbolRecToKey(Sym("BHP")));
+  EXPECT_DOUBLE_EQ(t->GetCurrentPrice(), 12.5);
+  EXPECT_DOUBLE_EQ(detail.Trade->CurrentPrice, 12.5);
+  EXPECT_FALSE(quotes.Attached(&detail));
+  ASSERT_FALSE(window.calls.empty());
+  EXPECT_EQ(window.calls.front(), (RecordingObserver::Call{62, SymbolRecToKey(Sym("BHP"))}));
+}
+
 // ---------------------------------------------------------------------------
 // Portfolios
 
@@ -461,6 +508,19 @@ TEST_F(PortfolioLoadTest, RemovingATradeTakesItsRowsOut) {
   EXPECT_TRUE(p.RemoveTradeByID(IntToStr(nab)));
   EXPECT_TRUE(Codes(p.Positions).empty());
   EXPECT_EQ(p.StoredTransactions->Count(), 5);
+}
+
+TEST_F(PortfolioLoadTest, AnAccountRemovesATradeFromItsPortfolioAndItsCash) {
+  TAccount account;  // account 1 has no row of its own here
+  account.ID = 1;
+  account.Portfolios.LoadForAccount(1);
+  account.CashPortfolio.Load(1);
+  ASSERT_EQ(account.Portfolios.Count(), 1);
+  const int cashBefore = account.CashPortfolio.StoredTransactions->Count();
+  EXPECT_FALSE(account.RemoveTrade("424242"));
+  EXPECT_TRUE(account.RemoveTrade(IntToStr(bhp)));
+  EXPECT_EQ(account.CashPortfolio.StoredTransactions->Count(), cashBefore - 2);
+  EXPECT_EQ(account.Portfolios.GetPortfolio(0)->StoredTransactions->Count(), 4);
 }
 
 TEST_F(PortfolioLoadTest, CashPortfoliosHoldTheLedgerAndRefuseDeleteAndSave) {
