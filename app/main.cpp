@@ -11,17 +11,49 @@
 #include "fundamentals/FundamentalDataModule.h"
 #include "fundamentals/FundamentalDatabase.h"
 #include "indicators/IndicatorRegistration.h"
+#include "portfolio/PortfolioInterface.h"
 #include "research/forms/GannEmblemForecaster.h"
 #include "scanner/ScannerInitialisationUnit.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
+#include "shell/forms/MainForm.h"
 #include "shell/forms/PostStartRoutine.h"
 #include "shell/forms/ProgramMain.h"
 #include "shell/forms/SplashForm.h"
 #include "watchlists/UserFileCatalogue.h"
 
+namespace {
+// The portfolio interface opens its windows through the main frame.
+class TPortfolioWindows : public mivo::IPortfolioWindowHost {
+public:
+  bool Open(const mivo::TPortfolioWindowRequest& r) override {
+    using G = mivo::TGlobalForms;
+    return G::OpenWindow(r.Usage, r.ClassCaption, r.Caption, r.PassLockFlag ? G::okOpenExLocked : G::okOpenEx,
+                         [&](mivo::IOpenedWindow& w) {
+                           if (r.HasSymbol) w.SetSymbol(r.Symbol);
+                           if (!r.File.empty()) w.LoadFile(r.Caption, r.File);
+                         }) != nullptr;
+  }
+  void BeginUpdate() override {
+    if (auto* f = mivo::TGlobalForms::MainForm()) f->BeginUpdate();
+  }
+  void EndUpdate() override {
+    if (auto* f = mivo::TGlobalForms::MainForm()) f->EndUpdate();
+  }
+  void NotifyWindows(std::int32_t Code, const std::string& Data) override {
+    if (auto* f = mivo::TGlobalForms::MainForm()) f->NotifyWindows(Code, Data);
+  }
+};
+}  // namespace
+
 int main(int argc, char** argv) {
+  static TPortfolioWindows portfolioWindows;
+  mivo::SetPortfolioWindowHost(&portfolioWindows);
+  // Positions files named on the command line.
+  mivo::PostStartHooks().OpenPositionsFile = [](const std::string& File) {
+    mivo::TPortfolioInterface::Instance().OpenPositionsFile(File);
+  };
   // The program's subsystems join the start-up's registration steps, which
   // run them in their fixed order once the main frame is up.
   mivo::RegistrationSteps().ChartSeries = [] { mivo::RegisterChartSeries(); };

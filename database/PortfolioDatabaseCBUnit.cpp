@@ -9,9 +9,11 @@
 #include "database/CBFieldAccess.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
+#include "database/MoveValueConversion.h"
 #include "database/OptionsDatabaseCBUnit.h"
 #include "database/PriceDataLink.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "portfolio/PortfolioInterface.h"
 #include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
@@ -1046,9 +1048,58 @@ TPortfolioDatabaseCB* PortfolioDatabaseCB() {
 }
 
 namespace {
+// What the portfolio model reads of the symbols and main stores.
+class TStoresSymbolSource : public IPortfolioSymbolSource {
+public:
+  bool GetContractSpec(const TSymbolRec& symbol, double& pointSize, double& pointValue,
+                       std::string& pointCurrency) override {
+    try {
+      SymbolsDatabase->GetPointInfo(symbol, pointSize, pointValue, pointCurrency);
+      return pointSize != 0;
+    } catch (const Exception&) {
+      return false;
+    }
+  }
+  double ConvertPrice(const std::string& toCurrency, const std::string& pointCurrency, double pointValue,
+                      double pointSize, double price) override {
+    return ConvertMoveValueChecked(toCurrency, pointCurrency, price, pointSize, pointValue).Value;
+  }
+  bool GetRate(const std::string& from, const std::string& to, double& rate) override {
+    try {
+      TCrossRateList* rates = MainDatabase->CrossRates();
+      return rates && rates->GetRate(from, to, rate);
+    } catch (const Exception&) {
+      return false;
+    }
+  }
+  bool KnowsSymbol(const TSymbolRec& symbol) override {
+    try {
+      return SymbolsDatabase->SymbolExists(symbol);
+    } catch (const Exception&) {
+      return false;
+    }
+  }
+  void CompleteSymbol(TSymbolRec& symbol) override {
+    try {
+      SymbolsDatabase->CompleteSymbolRec(symbol);
+    } catch (const Exception&) {
+    }
+  }
+};
+
 const bool kInstalled = [] {
   PortfolioDatabase = PortfolioDatabaseCB();
+  static TStoresSymbolSource symbols;
+  SetPortfolioSymbolSource(&symbols);
   SetPortfolioDefaultCurrencySource([] { return BaseCurrency(); });
+  // Portfolio prices come from the default price database.
+  SetPortfolioPriceLookup([](const TSymbolRec& symbol, TDateTime date, double& close, TDateTime& recordDate) {
+    TPriceRecordValues record;
+    if (!PriceDataLink().RecordAt || !PriceDataLink().RecordAt(symbol, date, record)) return false;
+    close = record.Value("Close");
+    recordDate = record.Date;
+    return true;
+  });
   return true;
 }();
 }  // namespace

@@ -1427,7 +1427,11 @@ void TPortfolioBase::RefreshSplits() {
 TTradeBase::TTradeBase() : TradeTransactions(std::make_unique<TTransBaseList>(true)) {}
 
 std::uint8_t TradeKindOf(const TTransBase& t, const TPortfolioBase* portfolio) {
-  switch (InstrumentTypeFromText(t.GetInstrument())) {
+  return TradeKindOf(t.GetInstrument(), portfolio);
+}
+
+std::uint8_t TradeKindOf(const std::string& instrument, const TPortfolioBase* portfolio) {
+  switch (InstrumentTypeFromText(instrument)) {
     case itStock: return 1;
     case itOption: return portfolio && portfolio->PortfolioType == 1 ? 3 : 2;
     case itWarrant: return 4;

@@ -428,6 +428,13 @@ public:
   void DetachObserver(IObserver* observer) { stored_->Detach(observer); }
   // Frees a stored transaction that was never kept and forgets it.
   void FreeStoredTransaction();
+  // Lets go of the own stored transaction and takes over the caller's
+  // reference on another.
+  void ReplaceStored(TPersistedTransactionBase* stored) {
+    if (stored == stored_) return;
+    FreeStoredTransaction();
+    stored_ = stored;
+  }
 
   bool AwaitingQuote = false;
   double CurrentPrice = 0;
@@ -699,6 +706,7 @@ protected:
 // The trade kind of a transaction's instrument; an option in a portfolio of
 // option strategies is a strategy.
 std::uint8_t TradeKindOf(const TTransBase& t, const TPortfolioBase* portfolio);
+std::uint8_t TradeKindOf(const std::string& instrument, const TPortfolioBase* portfolio);
 
 class TTradeBaseList {
 public:

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "base/Exception.h"
 #include "core/SymbolListUnit.h"
 #include "portfolio/PortfolioBase.h"
 
@@ -65,9 +66,17 @@ public:
   // they differ, in the target currency.
   virtual double ConvertPrice(const std::string& toCurrency, const std::string& pointCurrency, double pointValue,
                               double pointSize, double price) = 0;
+  // The cross rate from one currency to another; false when none is held.
+  virtual bool GetRate(const std::string& /*from*/, const std::string& /*to*/, double& /*rate*/) { return false; }
+  // Whether the symbols table holds the symbol.
+  virtual bool KnowsSymbol(const TSymbolRec& /*symbol*/) { return true; }
+  // Fills the description and instrument from the symbols table.
+  virtual void CompleteSymbol(TSymbolRec& /*symbol*/) {}
 };
 void SetPortfolioSymbolSource(IPortfolioSymbolSource* source);
 IPortfolioSymbolSource* PortfolioSymbolSource();
+// 1 for the same or an empty currency, and when no rate is held.
+double PortfolioRate(const std::string& from, const std::string& to);
 
 class TPersistedTransaction : public TPersistedTransactionBase {
 public:
@@ -85,11 +94,27 @@ public:
   void CalculateTotal() override;
 };
 
+class TTradeDetail;
+
 class TTrade : public TTradeBase {
 public:
-  TTrade();  // currency: the portfolio default currency
-  bool Save() override;  // WriteTrade; the result of the write
-  bool Load();           // ReadTrade of TradeID
+  TTrade();  // currency: the portfolio default currency; a list that does not own
+  virtual double GetMarginInTradeCurrency() const;
+  // With transactions the own list becomes clones of the other's.
+  void AssignFrom(const TTradeBase& other, bool withTransactions) override;
+  std::unique_ptr<TTradeBase> Clone() const override;
+  // Deletes every TRANS row of a saved trade; its TRADES row stays.
+  virtual bool Delete();
+  // Sets the id and reads its row; LoadResult tells whether that worked.
+  void SetTradeID(std::int32_t id) override;
+  bool Save() override { return Save(true); }
+  // Writes the row, gives every transaction the final id, saves the modified
+  // ones when asked and tells the owning detail; the write's result.
+  virtual bool Save(bool saveTransactions);
+  bool Load();  // ReadTrade of TradeID
+
+  TDateTime OpeningDate = 0;
+  bool LoadResult = false;
 };
 class TFutureTrade : public TTrade {};
 
@@ -101,6 +126,8 @@ class TTransaction : public TTransBase {
 public:
   using TTransBase::TTransBase;
   std::unique_ptr<TTransBase> Clone() const override { return std::make_unique<TTransaction>(ShareStored(*this)); }
+  // The other's view state, and a share of the other's row instead of its own.
+  void Assign(const TTransBase& other) override;
   // One per share of a stock bought or sold, unless excluded.
   virtual double GetDelta(bool excludeFlag) const;
 };
@@ -150,6 +177,8 @@ public:
   void Assign(const TTransBaseList& list);
   bool ReloadFor(TTransactionTypeSet types, TFillTypeSet fills, int ownerKind, std::int32_t ownerId);
   bool LoadBetween(TDateTime startDate, TDateTime endDate);
+  // Every item's current price: the local price today.
+  void RefreshPrices();
   bool FilterFrom(const TTransBaseList& store, TTransactionTypeSet types, TFillTypeSet fills);
   bool FilterFromUntil(const TTransBaseList& store, TTransactionTypeSet types, TFillTypeSet fills,
                        TDateTime asOfDate);
@@ -168,6 +197,11 @@ class TTransactionStoreList : public TTransBaseStoreList {
 public:
   int AssignFrom(const TTransBaseStoreList& list) override;
   int AssignTradeFrom(const TTransBaseStoreList& list, std::int32_t tradeId) override;
+  // Frees its objects, then the rows of the portfolio (kind 0) or account
+  // (kind 1) in the table's date-and-symbol order.
+  bool LoadFor(TTransactionTypeSet types, TFillTypeSet fills, int ownerKind, std::int32_t ownerId);
+  // Every item's current price: the local price at the date.
+  void RefreshPrices(TDateTime date);
 };
 
 // Appends the transactions the store reads for the kind and id to the
@@ -175,40 +209,258 @@ public:
 bool LoadPortfolioTransactions(TPortfolioBase& portfolio, TTransactionTypeSet types, TFillTypeSet fillTypes,
                                int kind, std::int32_t id);
 
-// A trade detail over the store's lists.
+// The trades of a portfolio, owned; every transaction handed to its trade.
+// The transactions it loads itself it keeps until the next load.
+class TTradeList : public TTradeBaseList {
+public:
+  TTradeList() { OwnsTransactions = false; }
+  TTrade* GetTradeOf(int index) const { return dynamic_cast<TTrade*>(GetTrade(index)); }
+  virtual bool LoadForPortfolio(std::int32_t portfolioId);
+  virtual bool LoadTrades(std::int32_t portfolioId);
+  virtual bool DistributeSymbol(std::int32_t portfolioId, const TSymbolRec& symbol);
+  virtual bool DistributeTransactions(const TTransBaseList& list);
+  virtual void RefreshPrices(TDateTime date);
+  // Adds to the outputs (never resets them); a profit of 0 is a win.
+  virtual void GetStatistics(std::uint32_t statusSet, const std::string& currency, int& wins, int& losses,
+                             double& winProfit, double& lossProfit, double& winBrokerage,
+                             double& lossBrokerage) const;
+
+private:
+  TTransactionList loaded_;
+};
+
+// A trade with its transactions for the trade and analysis windows.
 class TTradeDetail : public TTradeDetailBase {
 public:
   TTradeDetail();
+  ~TTradeDetail() override;
+  // A live quote (62): applied to the marked items, or every item of the
+  // symbol with live quotes on; detaches from the router when none is left.
+  virtual void QuoteUpdated(const std::string& symbolKey);
+  void QuoteArrived(const std::string& key) override { QuoteUpdated(key); }
+  void SetAsOfDate(TDateTime date) override;
+  bool AddTransaction(TTransBase* t) override;
+  virtual bool AddTransactionByID(const std::string& idText);
+  int TransactionAdded(const std::string& idText) override { return AddTransactionByID(idText) ? 1 : 0; }
+  virtual void RefreshTradePrice();
+  virtual void SetUnderlying(const TSymbolRec& symbol);
   // Writes the trade, then its modified transactions, then deletes the rows
   // taken out of it; true at once when nothing was modified.
   bool Save() override;
+  virtual void LoadFromTradeDetail(const TTradeDetail& other, std::int32_t tradeId);
+  virtual void LoadFromPortfolio(const TPortfolioBase& portfolio, std::int32_t tradeId);
+  void AttachToRouter();
+  void DetachFromRouter();
+
+  TSymbolRec Underlying;
+  double UnderlyingPrice = 0;
+  TDateTime UnderlyingPriceDate = 0;
+  bool LiveQuotes = false;
+
+private:
+  void TakeNumberAndRebuild();
+  bool attached_ = false;
+};
+
+class TOpenPosition {
+public:
+  TOpenPosition();
+  virtual ~TOpenPosition() = default;
+  TOpenPosition(const TOpenPosition&) = delete;
+  TOpenPosition& operator=(const TOpenPosition&) = delete;
+
+  virtual double GetAbsoluteValue() const;
+  virtual double GetMarketValue() const;
+  virtual double GetAveragePrice() const;
+  virtual double GetBrokerage() const;
+  virtual double GetExposure() const;
+  virtual double GetSignedMarketValue() const;
+  virtual double GetProfit() const;
+  virtual double GetReturnOnCost() const;
+  virtual double GetReturnPercent() const;
+  virtual double GetQuantity() const;
+  void FormatColumn(int displayField, std::string& text, double multiplier) const;
+  virtual void FormatColumnWith(const std::string& format, int displayField, std::string& text,
+                                double multiplier) const;
+  virtual TTradeBase* FindOrAddTrade(TTransBase* t);
+  void SetPrice(double price, bool passToTrades);
+  // Completes the symbol and reads its contract from the symbols source.
+  void SetSymbol(const TSymbolRec& symbol);
+
+  TSymbolRec Symbol;
+  std::string Currency;
+  double Price = 0;
+  TDateTime PriceDate = 0;
+  double PointSize = 1;
+  std::string PointCurrency;
+  double PointValue = 1;
+  TTradeList Trades;
+
+protected:
+  virtual bool IsFuturePosition() const { return false; }
+};
+
+class TFutureOpenPosition : public TOpenPosition {
+protected:
+  bool IsFuturePosition() const override { return true; }
+};
+
+// The positions of a portfolio (or of all accounts), owned.
+class TOpenPositionList {
+public:
+  int Count() const { return static_cast<int>(items_.size()); }
+  TOpenPosition* GetPosition(int index) const;
+  int Add(std::unique_ptr<TOpenPosition> position);
+  void Clear() { items_.clear(); }
+  // Same exchange, symbol code ignoring case and occurrence; -1 when absent.
+  int IndexOfSymbol(const TSymbolRec& symbol) const;
+  double GetTotalBrokerage() const;
+  double GetTotalSignedMarketValue() const;
+  double GetTotalProfit() const;
+  double GetTotalQuantity() const;
+  // Every transaction of the trade to the position of its security.
+  void AddTradeTransactions(TTradeBase& trade);
+  void RemoveEmpty();
+  void RefreshPrices(TDateTime date);
+  void RefreshLocalPrices(TDateTime date);
+  void SetLotMethod(std::uint8_t method);
+
+  virtual bool BuildFromTrades(const TTradeBaseList& trades);
+  virtual TOpenPosition* FindOrAddPositionForTrade(TTradeBase& trade);
+  virtual TOpenPosition* FindOrAddPositionForTransaction(TTransBase& t);
+  virtual bool Rebuild(const TTradeBaseList& trades);
+  virtual ~TOpenPositionList() = default;
+
+private:
+  void RefreshWith(TDateTime date, bool localOnly);
+  std::vector<std::unique_ptr<TOpenPosition>> items_;
 };
 
 // ---------------------------------------------------------------------------
 // Portfolios and accounts
 
+
+// Quote requests of the portfolios that the router contract does not carry
+// (option data); the options model installs it. Without it options are not
+// asked for.
+using TOptionDataRequest =
+    std::function<void(const TSymbolRec& option, const TSymbolRec& root, int kind, int flags, IObserver* requester)>;
+void SetPortfolioOptionDataRequest(TOptionDataRequest request);
+
 class TPortfolio : public TPortfolioBase {
 public:
-  TPortfolio();
-  explicit TPortfolio(std::int32_t id);  // loads through ReadPortfolio
+  TPortfolio() : TPortfolio(0) {}
+  explicit TPortfolio(std::int32_t id);  // loads unless the id is 0
+  ~TPortfolio() override;
 
-  bool Save();  // WritePortfolio
+  // Observer reactions under the base's names.
+  void QuoteArrived(const std::string& key) override { QuoteUpdated(key); }
+  void PricesChanged(const std::string& keys) override { ChainQuoteUpdated(keys); }
+  void OptionDataChanged(const std::string& keys) override { OptionDataArrived(keys); }
+  int TransactionAdded(const std::string& idText) override { return AddTransactionByID(idText) ? 1 : 0; }
+
+  virtual void QuoteUpdated(const std::string& symbolKey);
+  virtual void ChainQuoteUpdated(const std::string& symbolKeys);
+  virtual void OptionDataArrived(const std::string& symbolKeys);
+  void SetAsOfDate(TDateTime date) override;
+  void TransactionChanged(const std::string& idText) override;
+  bool AddTransaction(TTransBase* t) override;
+  virtual bool AddTransactionByID(const std::string& idText);
+  virtual void Reset();
+  // A transaction the store does not hold changes nothing and gives false.
+  bool RemoveTransaction(TTransBase* t) override;
+  bool RemoveTransactionByID(const std::string& idText) override;
+  virtual bool RemoveTradeByID(const std::string& idText);
+  virtual void UpdateOrderState(TTransBase* t);
+  virtual double GetCash() const;
+  virtual double GetAbsoluteValue() const;
+  virtual double GetExposure() const;
+  virtual double GetMarketValue() const;
+  virtual double GetMarketValueWithCash() const;
+  virtual double GetMarginInPortfolioCurrency() const;
+  virtual double GetMarginProfit() const;
+  virtual double GetSignedValue() const;
+  virtual double GetSignedMarketValue() const;
+  virtual double GetUnmarginedValue() const;
+  virtual double GetProfit();
+  virtual void PlaceTransaction(TTransBase* t);
+  virtual std::unique_ptr<TPortfolio> Clone() const;
+  virtual std::unique_ptr<TPortfolio> CloneForTrade(std::int32_t tradeId) const;
+  virtual bool Delete();
+  virtual bool Load(std::int32_t id);
+  virtual bool Save();  // WritePortfolio
+
+  void Assign(const TPortfolioBase& other) override;
+  void AssignTrade(const TPortfolio& other, std::int32_t tradeId);
+  bool Refresh();
+  void RebuildTrades();
+  void BeginUpdate() { AutoRefresh = false; }
+  void EndUpdate();
+  void RemoveFromLists(std::int32_t id);
+  int CountTradesWithStatus(std::uint32_t statusSet) const;
+  void RequestQuotes(IObserver* requester);
+  void SetLiveQuotes(bool on, IObserver* requester);
+  bool AnyQuotePending() const { return StoredTransactions->AnyAwaitingQuote(); }
   // Shows the stored transactions filled on or before the date.
   void RecalculateAsOf(TDateTime date) { SetAsOfDate(date); }
 
-  TTradeBaseList Trades;
+  bool AutoRefresh = true;
+  bool IncludeCash = false;
+  bool StalePrices = true;
+  bool LiveQuotes = false;
+  std::uint8_t NewTransactionFlag = 1;
+  TOpenPositionList Positions;
+  TTransactionList Orders;
+  TTradeList Trades;
+
+protected:
+  void DropViews() override;
+
+private:
+  void AttachToRouter();
+  void DetachFromRouter();
+  // Gives the live quote of the security to its items, trades and position.
+  void ApplyQuote(const TSymbolRec& symbol, double last);
+  bool loading_ = false;
+  bool attached_ = false;
 };
 
-class TCashPortfolio : public TPortfolio {
+// The account's cash ledger: its Buy, Sell and cash transactions, stored
+// nowhere of its own.
+class TCashPortfolio : public TPortfolioBase {
 public:
-  // Ids below 1 are ignored; loads once, by account, and recomputes as at
-  // today.
-  void LoadForAccount(std::int32_t accountId);
+  TCashPortfolio();
+  explicit TCashPortfolio(std::int32_t accountId);
+  void ClearFields();
+  int TransactionCount() const override;
+  void SetAsOfDate(TDateTime date) override;
+  void TransactionChanged(const std::string& idText) override;
+  int TransactionAdded(const std::string& idText) override { return AddTransactionByID(idText) ? 1 : 0; }
+  virtual bool AddTransactionByID(const std::string& idText);
+  // A transaction the store does not hold changes nothing and gives false.
+  bool RemoveTransaction(TTransBase* t) override;
+  int RemoveTradeTransactions(const std::string& idText) override;
+  double GetAvailableCash() const { return GetBalance() - GetMarginTotal(); }
+  int CountMarginTransactions() const;
+  double GetMarginTotal() const;
+  double GetBalance() const;
+  double GetValue() const { return GetBalance(); }
+  bool AddTransaction(TTransBase* t) override;
+  virtual void PlaceTransaction(TTransBase* t);
+  double GetValueWithCash() const { return GetBalance(); }
+  [[noreturn]] virtual void Delete();
+  [[noreturn]] virtual void Save();
+  virtual bool Load(std::int32_t accountId);
+  // Ids below 1 are ignored; loads once.
+  void LoadForAccount(std::int32_t accountId) { Load(accountId); }
+
   std::int32_t AccountID = -1;
 
 private:
-  bool loaded_ = false;
+  bool asOfSet_ = false;
 };
+
+MIVO_DECLARE_EXCEPTION(ECashPortfolioError, Exception);
 
 class TPortfolioList {
 public:
@@ -216,8 +468,16 @@ public:
   TPortfolio* GetPortfolio(int index) const;
   int Add(std::unique_ptr<TPortfolio> portfolio);
   void Clear() { items_.clear(); }
+  int IndexOfID(std::int32_t id) const;
+  void Remove(TPortfolio* portfolio);
+  // Takes it out without freeing it.
+  TPortfolio* RemoveAt(int index);
+  bool LoadAll() { return ReloadAll(); }
+  bool LoadForAccount(std::int32_t accountId) { return ReloadForAccount(accountId); }
   bool ReloadForAccount(std::int32_t accountId);  // ReadAccountPortfolios, kinds {0}
   bool ReloadAll();                               // ReadPortfolios, kinds {0}
+  void GetStatistics(std::uint32_t statusSet, const std::string& currency, int& wins, int& losses,
+                     double& winProfit, double& lossProfit, double& winBrokerage, double& lossBrokerage) const;
 
 private:
   std::vector<std::unique_ptr<TPortfolio>> items_;
@@ -227,8 +487,23 @@ class TAccount {
 public:
   TAccount() = default;
   explicit TAccount(std::int32_t id);  // loads through ReadAccount
+  virtual ~TAccount() = default;
+  TAccount(const TAccount&) = delete;
+  TAccount& operator=(const TAccount&) = delete;
 
-  bool Save();  // WriteAccount
+  virtual void Clear();
+  virtual bool Assign(const TAccount& other);
+  virtual std::unique_ptr<TAccount> Clone() const;
+  virtual bool Delete();
+  virtual bool Load(std::int32_t id);
+  virtual bool Save();  // WriteAccount
+  // In the currency (the account's own when empty).
+  double GetValue(const std::string& currency) const;
+  bool RemoveTrade(const std::string& idText);
+  void AttachObserver(IObserver* observer);
+  void DetachObserver(IObserver* observer);
+  void GetStatistics(std::uint32_t statusSet, const std::string& currency, int& wins, int& losses,
+                     double& winProfit, double& lossProfit, double& winBrokerage, double& lossBrokerage) const;
 
   std::int32_t ID = -1;
   std::string Broker;
@@ -247,14 +522,32 @@ public:
 
 class TAccountList {
 public:
+  explicit TAccountList(bool ownsAccounts = true) : OwnsAccounts(ownsAccounts) {}
+  ~TAccountList();
+  TAccountList(const TAccountList&) = delete;
+  TAccountList& operator=(const TAccountList&) = delete;
   int Count() const { return static_cast<int>(items_.size()); }
   TAccount* GetAccount(int index) const;
   int Add(std::unique_ptr<TAccount> account);
-  void Clear() { items_.clear(); }
+  int Add(TAccount* account);  // a list that does not own keeps the pointer only
+  void Clear();
+  int IndexOfID(std::int32_t id) const;
+  void Remove(TAccount* account);
   bool Load();  // ReadAccounts
+  bool LoadAll() { return Load(); }
+  void BuildConsolidatedPositions();
+  void AttachObserver(IObserver* observer);
+  void DetachObserver(IObserver* observer);
+  void GetStatistics(std::uint32_t statusSet, const std::string& currency, int& wins, int& losses,
+                     double& winProfit, double& lossProfit, double& winBrokerage, double& lossBrokerage) const;
+  bool RemoveTrade(const std::string& idText);
+
+  bool OwnsAccounts;
+  bool RefreshPrices = true;
+  TOpenPositionList ConsolidatedPositions;
 
 private:
-  std::vector<std::unique_ptr<TAccount>> items_;
+  std::vector<TAccount*> items_;
 };
 
 struct TPortfolioDesc {
@@ -267,15 +560,5 @@ struct TPortfolioDesc {
   std::string BrokerAccount;
 };
 using TPortfoliosArray = std::vector<TPortfolioDesc>;
-
-// The trade objects the store makes.
-class TPortfolioInterface {
-public:
-  // A future trade for a future, an ordinary trade otherwise (the caller
-  // fills an empty instrument text first).
-  static std::unique_ptr<TTradeBase> MakeTradeForTransaction(const TPersistedTransactionBase& transaction);
-  // Trade type 5 gives a future trade.
-  static std::unique_ptr<TTradeBase> MakeTradeOfType(std::uint8_t tradeType);
-};
 
 }  // namespace mivo

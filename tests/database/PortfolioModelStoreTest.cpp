@@ -4,23 +4,16 @@
 // of the investment report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "tests/database/StoresFixture.h"
+#include "tests/portfolio/PortfolioFakes.h"
 
 namespace mivo::test {
 namespace {
-
-TSymbolRec Sym(const std::string& code, const std::string& exchange, const std::string& instrument) {
-  TSymbolRec r;
-  r.Symbol = code;
-  r.Exchange = exchange;
-  r.Occurrence = 1;
-  r.Instrument = instrument;
-  return r;
-}
 
 struct TRecorder : IObserver {
   void Update(std::int32_t kind, const std::string& data) override { Heard.emplace_back(kind, data); }
@@ -42,12 +35,13 @@ protected:
     t->TradeID = trade;
     return t;
   }
-  // Wraps it in an object and saves it through that object, which keeps it.
-  static std::unique_ptr<TTransBase> Saved(TPersistedTransaction* t) {
+  // Wraps it in an object and saves it through that object, which keeps it;
+  // every portfolio that shows the row holds a share too.
+  static std::unique_ptr<TTransBase> Saved(TPersistedTransaction* t, std::int32_t holders = 1) {
     std::unique_ptr<TTransBase> object = MakeTransactionWrapper(t);
     EXPECT_TRUE(object->Save());
     EXPECT_GE(Repository().IndexOf(t), 0);
-    EXPECT_EQ(t->RefCount, 1);
+    EXPECT_EQ(t->RefCount, holders);
     return object;
   }
 };
@@ -61,7 +55,7 @@ TEST_F(PortfolioModelStoreTest, SaveTellsAddedOnceThenChanged) {
   TPersistedTransaction* stored = Fresh(1, 1, ttBuy, "BHP", 45000, NewTradeID);
   TRecorder direct;
   stored->Attach(&direct);
-  std::unique_ptr<TTransBase> object = Saved(stored);
+  std::unique_ptr<TTransBase> object = Saved(stored, 2);
   // The new trade was written first and the row carries its id.
   EXPECT_GT(stored->TradeID, 0);
   EXPECT_GT(stored->TransID, 0);
@@ -123,15 +117,16 @@ TEST_F(PortfolioModelStoreTest, NewRowsJoinThePortfoliosThatShowThem) {
   otherTrade.Attach(&o);
   cash.Attach(&c);
 
-  auto buy = Saved(Fresh(1, 3, ttBuy, "BHP", 45000, 5));
+  auto buy = Saved(Fresh(1, 3, ttBuy, "BHP", 45000, 5), 4);
   EXPECT_EQ(p.Heard.size(), 1u);
-  EXPECT_EQ(d.Heard.size(), 1u);
+  // The detail passes 41 on and also tells that it took the row (45).
+  EXPECT_EQ(std::count_if(d.Heard.begin(), d.Heard.end(), [](const auto& h) { return h.first == 41; }), 1);
   EXPECT_EQ(o.Heard.size(), 0u);
   EXPECT_EQ(c.Heard.size(), 1u);
   // A split is not a cash-ledger entry, and portfolio 2 is nobody's.
   auto split = Saved(Fresh(2, 3, ttStockSplit, "BHP", 45001, 5));
   EXPECT_EQ(p.Heard.size(), 1u);
-  EXPECT_EQ(d.Heard.size(), 1u);
+  EXPECT_EQ(std::count_if(d.Heard.begin(), d.Heard.end(), [](const auto& h) { return h.first == 41; }), 1);
   EXPECT_EQ(c.Heard.size(), 1u);
 }
 
@@ -166,10 +161,12 @@ struct TFakeSymbols : IPortfolioSymbolSource {
 
 TEST_F(PortfolioModelStoreTest, TotalsUseTheContractAndTheCrossRate) {
   TFakeSymbols symbols;
-  SetPortfolioSymbolSource(&symbols);
+  // The stores' own source is put back afterwards.
   struct TReset {
-    ~TReset() { SetPortfolioSymbolSource(nullptr); }
+    IPortfolioSymbolSource* installed = PortfolioSymbolSource();
+    ~TReset() { SetPortfolioSymbolSource(installed); }
   } reset;
+  SetPortfolioSymbolSource(&symbols);
   const struct {
     std::uint8_t Type;
     double PointSize;

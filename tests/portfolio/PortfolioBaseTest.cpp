@@ -353,6 +353,7 @@ TEST_F(PortfolioBaseTest, SettersMarkModifiedOnlyOnChange) {
   auto owned = Make({1, ttBuy, "BHP", 1, 100, 10});
   TTransBase* t = owned.get();
   detail.AddTransaction(owned.release());
+  detail.SetModified(false);  // taking a row marks the detail; the setters are what is tried here
   t->SetExchange("CHI-X");
   t->SetOccurrence(2);
   TSymbolRec root;
@@ -801,6 +802,7 @@ TEST_F(PortfolioBaseTest, RemovingFromATradeDetailListsSavedIds) {
   detail.AddTransaction(saved);
   detail.AddTransaction(unsaved);
   detail.SetAsOfDate(kDay0 + 5);
+  detail.SetModified(false);  // taking rows marks the detail; removing is what is tried here
   EXPECT_TRUE(detail.RemoveTransaction(unsaved));
   EXPECT_TRUE(detail.DeletedIDs.empty());
   EXPECT_FALSE(detail.IsModified());

@@ -8,6 +8,7 @@
 
 #include "portfolio/PortfolioClasses.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
+#include "portfolio/PortfolioInterface.h"
 
 namespace mivo::test {
 namespace {
@@ -113,8 +114,10 @@ TEST(Portfolio, CashPortfolioIgnoresAccountsWithoutAnId) {
   EXPECT_NO_THROW(cash.LoadForAccount(0));
   EXPECT_NO_THROW(cash.LoadForAccount(-1));
   EXPECT_EQ(cash.StoredTransactions->Count(), 0);
-  // With an id it asks the store, here the abstract one.
-  EXPECT_THROW(cash.LoadForAccount(3), EPortfolioAbstractCall);
+  // With an id it asks the store, here the abstract one, whose failure
+  // comes back as a result only.
+  EXPECT_NO_THROW(cash.LoadForAccount(3));
+  EXPECT_EQ(cash.StoredTransactions->Count(), 0);
 }
 
 TEST(Trades, ClassesAndDefaultCurrency) {
@@ -129,7 +132,7 @@ TEST(Trades, ClassesAndDefaultCurrency) {
   EXPECT_NE(dynamic_cast<TFutureTrade*>(TPortfolioInterface::MakeTradeForTransaction(future).get()), nullptr);
   TTrade t;
   EXPECT_EQ(t.TradeID, NoTradeID);
-  EXPECT_THROW(t.Save(), EPortfolioAbstractCall);
+  EXPECT_FALSE(t.Save());  // the abstract store's failure as a result
 }
 
 }  // namespace
