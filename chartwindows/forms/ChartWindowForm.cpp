@@ -37,7 +37,6 @@
 namespace mivo {
 
 namespace {
-constexpr const char* kPageFilter = "Chart Pages (*.mcp)|*.mcp";
 
 std::string BaseName(const std::string& File) { return std::filesystem::path(File).stem().string(); }
 }  // namespace
@@ -50,9 +49,10 @@ TfrmChart::TfrmChart(QWidget* Owner) : TSubjectForm(Owner) {
   AccessPage = atDrawingTools;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
   Frame_ = new TFrameMivoChart(this);
   Frame_->setObjectName("FrameMivoChart1");
-  layout->addWidget(Frame_);
+  BuildCommands(layout);
   TCharter& chart = Frame_->Chart();
   // What the chart properties dialog saved as default, as a split screen's charts take it.
   try {
@@ -82,6 +82,7 @@ TfrmChart::TfrmChart(QWidget* Owner) : TSubjectForm(Owner) {
 
 TfrmChart::~TfrmChart() {
   if (DataWindow_) DataWindow_->RemoveClient(this);
+  FinishNavigation();
   // The frame (and with it the chart) goes before the window's members.
   delete Frame_;
   Frame_ = nullptr;
@@ -216,16 +217,7 @@ bool TfrmChart::LoadTemplate(const std::string& File) {
   return true;
 }
 
-bool TfrmChart::SaveWithPrompt() {
-  std::string file = FileName_;
-  if (file.empty()) {
-    file = Title_;
-    if (!ExecuteFileDialog(this, "mcp", kPageFilter, (MainProgramFolder() / "Chart Pages").string(), "Save Chart", file,
-                           false, true, true, false, false))
-      return false;
-  }
-  return SavePage(file);
-}
+bool TfrmChart::SaveWithPrompt() { return FileName_.empty() ? SavePageAs() : SavePage(FileName_); }
 
 bool TfrmChart::CloseQuery() {
   TCharter& chart = Frame_->Chart();
@@ -314,6 +306,7 @@ void TfrmChart::SetDataWindowVisible(bool Visible) {
   DataWindowShown_ = Visible;
   TCharter& chart = Frame_->Chart();
   chart.HasDataWindows = Visible;
+  ShowDataWindowButton();
   if (!Visible || !DataWindow_) return;
   DataWindow_->SetLines({});
   if (TSeries* main = Frame_->MainSeries(); main && main->GetSeriesData() && main->GetSeriesData()->RecordCount() > 0)

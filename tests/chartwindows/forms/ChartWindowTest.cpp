@@ -12,6 +12,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QToolBox>
 
 #include <filesystem>
 #include <fstream>
@@ -23,6 +27,9 @@
 #include "chart/forms/ChartCanvasQt.h"
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
+#include "chartwindows/forms/ChartChoiceDialogs.h"
+#include "chartwindows/forms/IndicatorChoiceDialogs.h"
+#include "chartwindows/forms/NavigationFrame.h"
 #include "chartwindows/forms/ChartDialogSupport.h"
 #include "chartwindows/forms/ChartDialogs.h"
 #include "chartwindows/forms/FloatingPalettes.h"
@@ -122,6 +129,12 @@ protected:
   static QPoint EmptyPoint(TfrmChart* chart) {
     TChartWindow* pane = chart->Chart().GetChartWindows().GetWindow(0);
     return {chart->Frame()->ChartControl()->width() / 2, pane->Top() + 12};
+  }
+  // A named command of a window; a stand-in (after failing) when missing.
+  static QAction* Command(QWidget* window, const char* name) {
+    if (auto* a = window->findChild<QAction*>(name)) return a;
+    ADD_FAILURE() << "no command " << name;
+    return new QAction(window);
   }
   static QAction* MenuItem(QMenu* menu, const QString& caption) {
     for (QAction* a : menu->actions())
@@ -594,6 +607,187 @@ TEST_F(ChartWindowTest, SaveDialogsStartInTheChartPagesFolderAndASavedSplitScree
   ASSERT_EQ(splitQuestions.size(), 1u) << (splitQuestions.empty() ? "" : splitQuestions.back());
   EXPECT_EQ(splitQuestions[0], "Do you wish to Save this Split Screen Layout?");
   EXPECT_TRUE(std::filesystem::exists(pages / "second.mcs"));
+}
+
+TEST_F(ChartWindowTest, TheToolBarSavesPagesAndTemplatesAndPrints) {
+  TfrmChart* chart = OpenByCommand("BHP;ASX");
+  ASSERT_NE(chart, nullptr);
+  QToolBar* bar = chart->findChild<QToolBar*>("dxBarChart");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisibleTo(chart));
+  FileDialogRecorder files;
+  const std::filesystem::path pages = MainProgramFolder() / "Chart Pages";
+
+  // "Save": the page's name is asked once, then the page is saved under it.
+  ASSERT_TRUE(chart->Frame()->SetStudyShown(kStudyWindow, "Momentum", true));
+  chart->Chart().SetModified(true);
+  files.Answer({(pages / "toolbar").string()});
+  Find<QToolButton>(chart, "btnSave")->click();
+  ASSERT_EQ(files.shown.size(), 1u);
+  EXPECT_EQ(files.shown[0].initialDir, pages.string());
+  EXPECT_TRUE(std::filesystem::exists(pages / "toolbar.mcp"));
+  EXPECT_FALSE(chart->GetModified());
+  EXPECT_EQ(chart->GetWindowTitle(), "Chart - toolbar");
+  std::filesystem::remove(pages / "toolbar.mcp");
+  chart->Chart().SetModified(true);
+  Command(chart, "actSavePage")->trigger();
+  EXPECT_EQ(files.shown.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(pages / "toolbar.mcp"));
+  // "Save As" asks again; cancelled, nothing is written and the name stays.
+  files.Cancel();
+  Command(chart, "actSavePageAs")->trigger();
+  EXPECT_EQ(files.shown.size(), 2u);
+  EXPECT_EQ(chart->FileName(), (pages / "toolbar.mcp").string());
+  files.Answer({(pages / "other").string()});
+  Command(chart, "actSavePageAs")->trigger();
+  EXPECT_TRUE(std::filesystem::exists(pages / "other.mcp"));
+  EXPECT_EQ(chart->GetWindowTitle(), "Chart - other");
+
+  // A template is saved to and read from the templates folder.
+  const int panes = chart->Chart().GetChartWindows().Count();
+  files.Answer({(std::filesystem::path(TfrmNewChart::TemplateFolder()) / "look").string()});
+  Command(chart, "actSaveTemplate")->trigger();
+  ASSERT_EQ(files.shown.size(), 4u);
+  EXPECT_EQ(files.shown[3].initialDir, TfrmNewChart::TemplateFolder());
+  const std::filesystem::path look = std::filesystem::path(TfrmNewChart::TemplateFolder()) / "look.mct";
+  EXPECT_TRUE(std::filesystem::exists(look));
+  TfrmChart* rio = OpenByCommand("RIO;ASX");
+  ASSERT_NE(rio, nullptr);
+  ASSERT_NE(rio->Chart().GetChartWindows().Count(), panes);
+  files.Cancel();
+  Command(rio, "actLoadTemplate")->trigger();
+  EXPECT_NE(rio->Chart().GetChartWindows().Count(), panes);
+  EXPECT_FALSE(rio->GetModified());
+  files.Answer({look.string()});
+  Command(rio, "actLoadTemplate")->trigger();
+  EXPECT_EQ(files.shown.back().kind, platform::TFileDialogRequest::fdOpen);
+  EXPECT_EQ(rio->Chart().GetChartWindows().Count(), panes);
+  EXPECT_EQ(rio->Frame()->MainSeries()->Symbol, "RIO");
+  EXPECT_TRUE(rio->GetModified());
+
+  // "Print Wall Charts" opens the wall-chart wizard; its cancel prints nothing.
+  std::string opened;
+  OnNextModal([&](QDialog* d) {
+    opened = d->objectName().toStdString();
+    d->reject();
+  });
+  Command(rio, "actPrintWallCharts")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(opened, "frmPrintChartOverMultiplePages");
+  opened.clear();
+  OnNextModal([&](QDialog* d) {
+    opened = d->objectName().toStdString();
+    d->reject();
+  });
+  Command(rio, "actPrintPreview")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(opened, "frmPrintPreview");
+  if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) frame->grab().save(QString(keep) + "/chart-window-toolbar.png");
+}
+
+TEST_F(ChartWindowTest, TheToolBarShowsThePalettesAndTheDataWindow) {
+  RegisterIndicators();
+  KelvarnSettings()->WriteString("Indicators", "TopIndicators", "");
+  KelvarnSettings()->WriteString("Indicators", "BottomIndicators", "");
+  TfrmChart* chart = OpenShownChart();
+  ASSERT_NE(chart, nullptr);
+  Command(chart, "btnFloatingStudies")->trigger();
+  auto* studies = chart->findChild<TfrmFloatingStudies*>();
+  ASSERT_NE(studies, nullptr);
+  EXPECT_TRUE(studies->isVisible());
+  // The palette's "Configure..." opens the list dialog; what it keeps is stored and listed.
+  std::string title;
+  OnNextModal([&](QDialog* d) {
+    title = d->windowTitle().toStdString();
+    Click(d, "btnRemoveTopAll");
+    Click(d, "btnOK");
+  });
+  Find<QPushButton>(studies, "btnConfigure")->click();
+  QApplication::processEvents();
+  EXPECT_EQ(title, "Configure Indicator List");
+  EXPECT_EQ(KelvarnSettings()->ReadString("Indicators", "TopIndicators", "?"), "none");
+  EXPECT_EQ(studies->TopList()->count(), 0);
+  // A pane indicator switched on from the palette shows on the chart.
+  ASSERT_GT(studies->BottomList()->count(), 0);
+  const int panes = chart->Chart().GetChartWindows().Count();
+  QListWidgetItem* item = studies->BottomList()->item(0);
+  const bool before = chart->Frame()->IsStudySelected(kStudyWindow, item->text().toStdString());
+  emit studies->BottomList()->itemClicked(item);
+  EXPECT_NE(chart->Frame()->IsStudySelected(kStudyWindow, item->text().toStdString()), before);
+  EXPECT_NE(chart->Chart().GetChartWindows().Count(), panes);
+
+  Command(chart, "btnFloatingDrawingTools")->trigger();
+  auto* tools = chart->findChild<TfrmFloatingDrawingTools*>();
+  ASSERT_NE(tools, nullptr);
+  EXPECT_TRUE(tools->isVisible());
+  EXPECT_EQ(tools->Chart(), &chart->Chart());
+
+  // "Data Window" shows the data window, and F5 on the chart lifts the button again.
+  QAction* data = Command(chart, "btnData");
+  data->trigger();
+  EXPECT_TRUE(data->isChecked());
+  EXPECT_TRUE(frame->DataWindowVisible);
+  QTest::keyClick(chart->Frame()->ChartControl(), Qt::Key_F5);
+  EXPECT_FALSE(frame->DataWindowVisible);
+  EXPECT_FALSE(data->isChecked());
+}
+
+TEST_F(ChartWindowTest, TheNavigationBesideTheChartChangesItsSecurity) {
+  KelvarnSettings()->SetSymbolTreeInstruments("Stocks");
+  KelvarnSettings()->SetSymbolTreeDisplay(1);
+  TfrmChart* chart = OpenShownChart();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->findChild<QWidget*>("FrameNav1"), nullptr);  // made when first shown
+  QAction* button = Command(chart, "btnNavigation");
+  button->trigger();
+  auto* nav = static_cast<TFrameNav*>(chart->findChild<QWidget*>("FrameNav1"));
+  ASSERT_NE(nav, nullptr);
+  EXPECT_TRUE(nav->isVisible());
+  EXPECT_TRUE(button->isChecked());
+  ASSERT_GE(nav->GroupCount(), 1);
+  EXPECT_EQ(nav->Bar()->itemText(0), "Stocks");
+  // The tree shows the chart's security.
+  QTreeWidget* tree = nav->GroupTree(nav->Bar()->currentIndex());
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(tree->currentItem(), nullptr);
+  EXPECT_EQ(tree->currentItem()->text(0), "BHP");
+  if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) frame->grab().save(QString(keep) + "/chart-window-navigation.png");
+
+  // A double-click on another security shows it in this window.
+  QTreeWidgetItem* rio = nullptr;
+  for (QTreeWidgetItem* i : tree->findItems("RIO", Qt::MatchExactly | Qt::MatchRecursive)) rio = i;
+  ASSERT_NE(rio, nullptr);
+  tree->setCurrentItem(rio);
+  emit tree->itemDoubleClicked(rio, 0);
+  QApplication::processEvents();
+  ASSERT_NE(chart->Frame()->MainSeries(), nullptr);
+  EXPECT_EQ(chart->Frame()->MainSeries()->Symbol, "RIO");
+  EXPECT_EQ(chart->Frame()->MainSeries()->GetTypeName(), "CandleStick");
+  EXPECT_TRUE(chart->GetModified());
+  EXPECT_EQ(frame->OpenWindows.size(), 1u);
+
+  // F4 and F3 step to the next and previous security of the branch (BHP,
+  // NONE, RIO), wrapping; one without prices says so and leaves the chart.
+  TChartControl* control = chart->Frame()->ChartControl();
+  control->setFocus();
+  struct Step {
+    Qt::Key key;
+    const char* shown;
+    bool told;
+  } steps[] = {{Qt::Key_F4, "BHP", false}, {Qt::Key_F4, "BHP", true}, {Qt::Key_F4, "RIO", false},
+               {Qt::Key_F3, "RIO", true}, {Qt::Key_F3, "BHP", false}};
+  for (const Step& step : steps) {
+    messages.clear();
+    QTest::keyClick(control, step.key);
+    EXPECT_EQ(chart->Frame()->MainSeries()->Symbol, step.shown);
+    EXPECT_EQ(!messages.empty(), step.told);
+  }
+  EXPECT_EQ(tree->currentItem()->text(0), "BHP");
+
+  // Hidden again, the button is up and the chart has the window's width.
+  button->trigger();
+  EXPECT_FALSE(nav->isVisible());
+  EXPECT_FALSE(button->isChecked());
 }
 
 }  // namespace
