@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -34,6 +35,8 @@
 #include "chartwindows/forms/ChartDialogs.h"
 #include "chartwindows/forms/FloatingPalettes.h"
 #include "chartwindows/forms/SeriesPropertiesForm.h"
+#include "chartwindows/forms/SeriesDialogSupport.h"
+#include "base/Formatting.h"
 #include "chartwindows/forms/SplitScreenForm.h"
 #include "chartwindows/forms/SplitScreenOpen.h"
 #include "core/ObjectFilers.h"
@@ -129,6 +132,22 @@ protected:
   static QPoint EmptyPoint(TfrmChart* chart) {
     TChartWindow* pane = chart->Chart().GetChartWindows().GetWindow(0);
     return {chart->Frame()->ChartControl()->width() / 2, pane->Top() + 12};
+  }
+  // Double-clicks the main series and lets Act work the dialog that opens;
+  // false when no dialog opened.
+  bool WorkMainSeriesDialog(TfrmChart* chart, std::function<void(QDialog*)> Act) {
+    bool opened = false;
+    OnNextModal([&](QDialog* d) {
+      opened = true;
+      EXPECT_EQ(d->objectName(), "frmMainSeriesProperties");
+      Act(d);
+    });
+    TChartControl* control = chart->Frame()->ChartControl();
+    const QPoint bar = OnMainSeries(chart, 3);
+    QTest::mouseClick(control, Qt::LeftButton, {}, bar);
+    QTest::mouseDClick(control, Qt::LeftButton, {}, bar);
+    QApplication::processEvents();
+    return opened;
   }
   // A named command of a window; a stand-in (after failing) when missing.
   static QAction* Command(QWidget* window, const char* name) {
@@ -788,6 +807,92 @@ TEST_F(ChartWindowTest, TheNavigationBesideTheChartChangesItsSecurity) {
   button->trigger();
   EXPECT_FALSE(nav->isVisible());
   EXPECT_FALSE(button->isChecked());
+}
+
+TEST_F(ChartWindowTest, TheMainSeriesDialogShowsItsPagesAndItsChoicesReachTheChartAndThePage) {
+  TfrmChart* chart = OpenShownChart();
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(WorkMainSeriesDialog(chart, [&](QDialog* d) {
+    auto* pages = Find<QTabWidget>(d, "pgSettings");
+    std::vector<std::string> tabs;
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->isTabVisible(i)) tabs.push_back(pages->tabText(i).toStdString());
+    // The candle kind's only parameter belongs to the series: no "Parameters" page.
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Settings", "Scale Settings", "Scale Appearance"}));
+    // The colour mode is a radio pair; up/down colours give the up/down mode.
+    auto* single = Find<QRadioButton>(d, "optSingleColor");
+    auto* upDown = Find<QRadioButton>(d, "optUpDownColor");
+    EXPECT_TRUE(upDown->isChecked());
+    EXPECT_FALSE(Find<TColorPicker>(d, "cpbColor")->isEnabled());
+    single->click();
+    EXPECT_TRUE(Find<TColorPicker>(d, "cpbColor")->isEnabled());
+    EXPECT_FALSE(Find<QComboBox>(d, "cboUpDownBarStyle")->isEnabled());
+    upDown->click();
+    auto* style = Find<QComboBox>(d, "cboUpDownBarStyle");
+    ASSERT_EQ(style->count(), 3);
+    EXPECT_EQ(style->itemText(0), "Close in Relation to Open");
+    EXPECT_EQ(style->itemText(1), "Close in Relation to Previous Close");
+    EXPECT_EQ(style->itemText(2), "Starter Pack");
+    style->setCurrentIndex(2);
+    // Candles have bodies: the bullish-body box shows.
+    EXPECT_FALSE(Find<QCheckBox>(d, "chkBullishSolid")->isHidden());
+    Find<QComboBox>(d, "cboLocation")->setCurrentIndex(3);
+    EXPECT_TRUE(Find<QRadioButton>(d, "optAutomaticScale")->isChecked());
+    EXPECT_FALSE(Find<QComboBox>(d, "cboSeries")->isEnabled());
+    if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) {
+      d->grab().save(QString(keep) + "/main-series-settings.png");
+      pages->setCurrentIndex(1);
+      d->grab().save(QString(keep) + "/main-series-scale-settings.png");
+      pages->setCurrentIndex(2);
+      d->grab().save(QString(keep) + "/main-series-scale-appearance.png");
+    }
+    Click(d, "btnOK");
+  }));
+  TSeries* main = chart->Frame()->MainSeries();
+  auto* candles = dynamic_cast<TMainSeries*>(main);
+  ASSERT_NE(candles, nullptr);
+  EXPECT_EQ(candles->UpDownBarStyle, 2);
+  EXPECT_EQ(candles->PriceScale()->Location, 3);
+  EXPECT_TRUE(chart->Chart().LeftPriceAxis().Visible());
+  EXPECT_TRUE(chart->GetModified());
+
+  // Cancel changes nothing.
+  ASSERT_TRUE(WorkMainSeriesDialog(chart, [](QDialog* d) {
+    Find<QComboBox>(d, "cboUpDownBarStyle")->setCurrentIndex(0);
+    Find<QComboBox>(d, "cboLocation")->setCurrentIndex(2);
+    Click(d, "btnCancel");
+  }));
+  EXPECT_EQ(candles->UpDownBarStyle, 2);
+  EXPECT_EQ(candles->PriceScale()->Location, 3);
+
+  // The page keeps them, and the page reopened shows them.
+  const std::string page = File("style.mcp");
+  ASSERT_TRUE(chart->SavePage(page));
+  TGlobalForms::OpenChartFile(page, "style");
+  QApplication::processEvents();
+  auto* again = dynamic_cast<TfrmChart*>(frame->OpenWindows.back()->Form);
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(again, chart);
+  auto* reopened = dynamic_cast<TMainSeries*>(again->Frame()->MainSeries());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->UpDownBarStyle, 2);
+  EXPECT_EQ(reopened->PriceScale()->Location, 3);
+  again->parentWidget()->close();
+  QApplication::processEvents();
+
+  // A bar chart has no bodies; a real parameter reads as a number, not "1.000000".
+  chart->ShowKindAndCompression("Bar", dcDaily, 1);
+  QApplication::processEvents();
+  ASSERT_TRUE(WorkMainSeriesDialog(chart, [](QDialog* d) {
+    EXPECT_TRUE(Find<QCheckBox>(d, "chkBullishSolid")->isHidden());
+    Find<QComboBox>(d, "cboChartType")->setCurrentText("Point & Figure");
+    auto* box = Find<QLineEdit>(d, "Param0");
+    bool number = false;
+    const double value = box->text().toDouble(&number);
+    EXPECT_TRUE(number) << box->text().toStdString();
+    EXPECT_EQ(box->text().toStdString(), FloatToStr(value));
+    Click(d, "btnCancel");
+  }));
 }
 
 }  // namespace
