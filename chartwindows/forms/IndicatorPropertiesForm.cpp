@@ -1,5 +1,7 @@
 #include "chartwindows/forms/IndicatorPropertiesForm.h"
 
+#include "chartwindows/forms/SeriesDialogSupport.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -20,6 +22,7 @@
 
 #include "chartwindows/forms/ChartDialogSupport.h"
 #include "chartwindows/forms/DefaultSettingsForm.h"
+#include "chartwindows/forms/SeriesDialogSupport.h"
 #include "base/Dialogs.h"
 #include "core/ExtRegistry.h"
 #include "core/GeneralUtils.h"
@@ -801,12 +804,9 @@ void TfrmIndicatorProperties::ApplyScaleTo(TIndicator& ind) const {
   TPriceScale* s = ind.PriceScale();
   s->Location = static_cast<std::uint8_t>(Location);
   s->Color = ScaleColor;
-  s->AutoTop = AutoTop;
-  s->AutoBottom = AutoBottom;
-  s->AutoMinimumUnit = AutoMinimumUnit;
-  s->AutoMaximumUnit = AutoMaximumUnit;
-  s->MinimumUnit = MinimumUnit;
-  s->MaximumUnit = MaximumUnit;
+  if (LinkedSeries) return;  // the shared scale decides the bounds
+  ApplyScaleValues(*s, {AutoTop, AutoBottom, AutoMinimumUnit, AutoMaximumUnit},
+                   {ScaleTop, ScaleBottom, MinimumUnit, MaximumUnit});
 }
 
 }  // namespace mivo

@@ -42,6 +42,7 @@
 #include "core/ObjectFilers.h"
 #include "drawingtools/MIVODrawingTool.h"
 #include "indicators/IndicatorRegistration.h"
+#include "indicators/MIVOIndicator.h"
 #include "shell/forms/DataWindowForm.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/TestSupport.h"
@@ -117,37 +118,63 @@ protected:
     QApplication::processEvents();
     return chart;
   }
-  // A point on the main series' bar RightIndex - Back, found by asking the series.
-  static QPoint OnMainSeries(TfrmChart* chart, int Back) {
+  // The points on a series' bar RightIndex - Back.
+  static std::vector<QPoint> PointsOn(TfrmChart* chart, TSeries* series, int Back) {
     TCharter& c = chart->Chart();
-    TSeries* main = chart->Frame()->MainSeries();
+    TChartWindow* pane = series->GetChartWindow();
+    std::vector<QPoint> points;
+    if (Back > c.RightIndex()) return points;
     const int x = c.DateToX(c.DateArray()[static_cast<std::size_t>(c.RightIndex() - Back)]);
-    TChartWindow* pane = c.GetChartWindows().GetWindow(0);
     for (int y = pane->Top(); y < pane->Top() + pane->Height(); ++y)
-      if (main->HitTest(x, y)) return {x, y};
-    ADD_FAILURE() << "no point of the main series at x " << x;
-    return {x, pane->Top() + pane->Height() / 2};
+      if (series->HitTest(x, y)) points.push_back({x, y});
+    return points;
   }
+  static QPoint OnSeries(TfrmChart* chart, TSeries* series, int Back) {
+    const std::vector<QPoint> points = PointsOn(chart, series, Back);
+    if (!points.empty()) return points.front();
+    ADD_FAILURE() << "no point of " << series->GetDisplayName();
+    return {0, 0};
+  }
+  static QPoint OnMainSeries(TfrmChart* chart, int Back) { return OnSeries(chart, chart->Frame()->MainSeries(), Back); }
   // A point of the first pane that holds no series.
   static QPoint EmptyPoint(TfrmChart* chart) {
     TChartWindow* pane = chart->Chart().GetChartWindows().GetWindow(0);
     return {chart->Frame()->ChartControl()->width() / 2, pane->Top() + 12};
   }
-  // Double-clicks the main series and lets Act work the dialog that opens;
-  // false when no dialog opened.
-  bool WorkMainSeriesDialog(TfrmChart* chart, std::function<void(QDialog*)> Act) {
+  // Double-clicks a series (the main series when none is given) and lets Act
+  // work the dialog that opens, which must be the one named; false when no
+  // dialog opened.
+  bool WorkSeriesDialog(TfrmChart* chart, TSeries* series, const char* dialog, std::function<void(QDialog*)> Act) {
     bool opened = false;
+    TChartControl* control = chart->Frame()->ChartControl();
+    // A click selects the series under the mouse; where another lies on top,
+    // a point further along is tried.
+    QPoint at;
+    bool selected = false;
+    for (int back = 3; back < 40 && !selected; ++back)
+      for (const QPoint& p : PointsOn(chart, series, back)) {
+        QTest::mouseClick(control, Qt::LeftButton, {}, p);
+        if (series->Selected) {
+          at = p;
+          selected = true;
+          break;
+        }
+      }
+    if (!selected) {
+      ADD_FAILURE() << "no click selects " << series->GetDisplayName();
+      return false;
+    }
     OnNextModal([&](QDialog* d) {
       opened = true;
-      EXPECT_EQ(d->objectName(), "frmMainSeriesProperties");
+      EXPECT_EQ(d->objectName().toStdString(), dialog);
       Act(d);
     });
-    TChartControl* control = chart->Frame()->ChartControl();
-    const QPoint bar = OnMainSeries(chart, 3);
-    QTest::mouseClick(control, Qt::LeftButton, {}, bar);
-    QTest::mouseDClick(control, Qt::LeftButton, {}, bar);
+    QTest::mouseDClick(control, Qt::LeftButton, {}, at);
     QApplication::processEvents();
     return opened;
+  }
+  bool WorkMainSeriesDialog(TfrmChart* chart, std::function<void(QDialog*)> Act) {
+    return WorkSeriesDialog(chart, chart->Frame()->MainSeries(), "frmMainSeriesProperties", std::move(Act));
   }
   // A named command of a window; a stand-in (after failing) when missing.
   static QAction* Command(QWidget* window, const char* name) {
@@ -893,6 +920,88 @@ TEST_F(ChartWindowTest, TheMainSeriesDialogShowsItsPagesAndItsChoicesReachTheCha
     EXPECT_EQ(box->text().toStdString(), FloatToStr(value));
     Click(d, "btnCancel");
   }));
+}
+
+TEST_F(ChartWindowTest, TheIndicatorDialogsLinkOrFixTheScaleOfAnIndicatorOnTheChart) {
+  TfrmChart* chart = OpenShownChart();
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(chart->Frame()->SetStudyShown(kStudyOverlay, "Bollinger Bands", true));
+  chart->Frame()->ChartControl()->update();
+  QApplication::processEvents();
+  TSeries* main = chart->Frame()->MainSeries();
+  // The overlay of the price pane of a type, as the chart at hand holds it.
+  auto overlayOf = [](TfrmChart* window, const std::string& type) -> TIndicator* {
+    TChartWindow* prices = window->Chart().GetChartWindows().GetWindow(0);
+    for (int i = 0; i < prices->SeriesCount(); ++i)
+      if (auto* ind = dynamic_cast<TIndicator*>(prices->GetSeries(i)); ind && ind->GetTypeName() == type) return ind;
+    return nullptr;
+  };
+  struct Case {
+    std::string type;
+    const char* dialog;
+    double top, bottom;
+  } cases[] = {{"Mov Avg - Exponential", "frmMultipleMAProperties", 30, 5},
+               {"Bollinger Bands", "frmIndicatorProperties", 28, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    TIndicator* indicator = overlayOf(chart, c.type);
+    ASSERT_NE(indicator, nullptr);
+    const std::string name = indicator->GetDisplayName();
+    // Sharing the prices' scale: the dialog lists the pane's other series and shows the link.
+    indicator->SetScaleSeries(main);
+    ASSERT_TRUE(WorkSeriesDialog(chart, indicator, c.dialog, [&](QDialog* d) {
+      auto* series = Find<QComboBox>(d, "cboLinkedSeries");
+      ASSERT_GE(series->count(), 2);
+      EXPECT_EQ(series->itemText(0), "[None]");
+      EXPECT_EQ(series->currentText().toStdString(), main->GetDisplayName());
+      EXPECT_TRUE(Find<QRadioButton>(d, "optLinkSeries")->isChecked());
+      for (int i = 0; i < series->count(); ++i) EXPECT_NE(series->itemText(i).toStdString(), name);
+      // Cancel keeps the link.
+      Find<QRadioButton>(d, "optAutomaticScale")->click();
+      Click(d, "btnCancel");
+    }));
+    EXPECT_EQ(indicator->GetScaleSeries(), main);
+
+    // Its own scale with fixed bounds: no link, and the bounds on the scale.
+    ASSERT_TRUE(WorkSeriesDialog(chart, indicator, c.dialog, [&](QDialog* d) {
+      Find<QRadioButton>(d, "optAutomaticScale")->click();
+      Find<QCheckBox>(d, "chkAutoTop")->click();
+      Find<QLineEdit>(d, "edtScaleTop")->setText(QString::number(c.top));
+      Find<QCheckBox>(d, "chkAutoBottom")->click();
+      Find<QLineEdit>(d, "edtScaleBottom")->setText(QString::number(c.bottom));
+      if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) {
+        Find<QTabWidget>(d, "pgSettings")->setCurrentWidget(Find<QWidget>(d, "tsScaleSettings"));
+        d->grab().save(QString(keep) + "/" + c.dialog + "-scale-settings.png");
+      }
+      Click(d, "btnOK");
+    }));
+    indicator = overlayOf(chart, c.type);
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_EQ(indicator->GetScaleSeries(), nullptr);
+    EXPECT_FALSE(indicator->PriceScale()->AutoTop);
+    EXPECT_FALSE(indicator->PriceScale()->AutoBottom);
+    EXPECT_DOUBLE_EQ(indicator->PriceScale()->Top(), c.top);
+    EXPECT_DOUBLE_EQ(indicator->PriceScale()->Bottom(), c.bottom);
+    EXPECT_TRUE(chart->GetModified());
+  }
+
+  // The page keeps the fixed scales.
+  const std::string page = File("fixed.mcp");
+  ASSERT_TRUE(chart->SavePage(page));
+  TGlobalForms::OpenChartFile(page, "fixed");
+  QApplication::processEvents();
+  auto* again = dynamic_cast<TfrmChart*>(frame->OpenWindows.back()->Form);
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(again, chart);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    TIndicator* reopened = overlayOf(again, c.type);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetScaleSeries(), nullptr);
+    EXPECT_FALSE(reopened->PriceScale()->AutoTop);
+    EXPECT_DOUBLE_EQ(reopened->PriceScale()->Top(), c.top);
+    EXPECT_DOUBLE_EQ(reopened->PriceScale()->Bottom(), c.bottom);
+  }
 }
 
 }  // namespace

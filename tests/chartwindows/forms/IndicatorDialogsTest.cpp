@@ -405,7 +405,18 @@ TEST_F(MultipleAverageDialog, FixedScaleChecks) {
   d.OkClick();
   EXPECT_EQ(Messages.back(), "The Scale Top must be above the Scale Bottom.");
   Find<QLineEdit>(&d, "edtScaleTop")->setText("100");
+  // Ticked boxes take part with the values they show: an automatic top at
+  // the bottom is refused too.
+  Find<QCheckBox>(&d, "chkAutoTop")->click();
+  ASSERT_TRUE(Find<QCheckBox>(&d, "chkAutoTop")->isChecked());
+  Find<QLineEdit>(&d, "edtScaleTop")->setText("0");
   Find<QLineEdit>(&d, "edtScaleMinUnit")->setText("0.5");
+  Messages.clear();
+  d.OkClick();
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(Messages.back(), "The Scale Top must be above the Scale Bottom.");
+  Find<QCheckBox>(&d, "chkAutoTop")->click();
+  Find<QLineEdit>(&d, "edtScaleTop")->setText("100");
   d.OkClick();
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_FALSE(d.AutoFlags[2]);
