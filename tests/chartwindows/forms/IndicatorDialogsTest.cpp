@@ -309,11 +309,21 @@ TEST_F(IndicatorDialog, WeightingItemsDrawLinesOfTheirWidth) {
 
 using MultipleAverageDialog = DialogFixture;
 
+// The scale values a chart's indicator hands the dialog; the automatic ones
+// are checked too, so they must make a sound scale.
+void ShowAScale(TfrmMultipleMAProperties& d) {
+  d.SetScaleTop(100);
+  d.SetScaleBottom(0);
+  d.SetScaleMinimumUnit(1);
+  d.SetScaleMaximumUnit(10);
+}
+
 TEST_F(MultipleAverageDialog, LocationListMapsByValue) {
   TIMultipleMA ma;
   TfrmMultipleMAProperties d;
   d.DefaultsKey = ma.DefaultsKey();
   d.SetIndicator(&ma);
+  ShowAScale(d);
   auto* location = Find<QComboBox>(&d, "cboScaleLocation");
   ASSERT_EQ(location->count(), 4);
   EXPECT_EQ(location->itemText(2), "Both");
@@ -332,6 +342,7 @@ TEST_F(MultipleAverageDialog, PeriodsAreCheckedOnlyForShownAverages) {
   TfrmMultipleMAProperties d;
   d.DefaultsKey = ma.DefaultsKey();
   d.SetIndicator(&ma);
+  ShowAScale(d);
   auto* first = Find<QLineEdit>(&d, "edtPeriods1");
   first->setText("x");
   d.OkClick();
