@@ -21,6 +21,7 @@
 #include "chartwindows/forms/SplitScreenOpen.h"
 #include "chartwindows/forms/FloatingPalettes.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
+#include "chartwindows/forms/SeriesDialogs.h"
 #include "base/Dialogs.h"
 #include "base/Exception.h"
 #include "core/ObjectFilers.h"
@@ -362,6 +363,22 @@ void TfrmChart::keyPressEvent(QKeyEvent* Event) {
 void RegisterChartWindow() {
   TGlobalForms::UnregisterWindowClass("Chart");
   TGlobalForms::RegisterWindowClass("Chart", FormClassOf<TfrmChart>(kChartFormClassName));
+  // The data window's "Properties": its colours and auto resize.
+  TfrmDataWindow::PropertiesDialog = [](TfrmDataWindow& Window) {
+    TfrmDataWindowProperties dialog;
+    dialog.DefaultsKey = Window.SettingsKey;
+    dialog.BuiltInBackgroundColor = TfrmDataWindow::kDefaultBackground;
+    dialog.BuiltInFontColor = clWhite;
+    dialog.SetAutoResize(Window.AutoResize);
+    dialog.SetBackgroundColor(Window.BackgroundColour);
+    dialog.SetFontColor(Window.FontColour);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    Window.AutoResize = dialog.AutoResize;
+    Window.BackgroundColour = dialog.BackgroundColor;
+    Window.FontColour = dialog.FontColor;
+    Window.AutoSizeHeight();
+    return true;
+  };
 }
 
 // ---------------------------------------------------------------------------

@@ -44,6 +44,7 @@
 #include "indicators/IndicatorRegistration.h"
 #include "indicators/MIVOIndicator.h"
 #include "shell/forms/DataWindowForm.h"
+#include "platform/qt/SystemColors.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "shell/forms/MainCommands.h"
@@ -583,6 +584,34 @@ TEST_F(ChartWindowTest, TheDataWindowFollowsTheMouseOverAChartWindow) {
   QApplication::sendEvent(control, &wheel);
   QApplication::processEvents();
   EXPECT_NE(data->DataValues()->item(0)->text(), earlier);
+  // The data window's "Properties" opens its dialog; OK recolours the list, Cancel leaves it.
+  QAction* properties = data->PopupMenu()->findChild<QAction*>("mitmProperties");
+  ASSERT_NE(properties, nullptr);
+  const TColor background = data->BackgroundColour;
+  const TColor chosen = background == clNavy ? clMaroon : clNavy;
+  struct Round {
+    bool ok;
+    TColor expected;
+  } rounds[] = {{false, background}, {true, chosen}};
+  for (const Round& round : rounds) {
+    bool opened = false;
+    OnNextModal([&](QDialog* d) {
+      opened = true;
+      EXPECT_EQ(d->objectName(), "frmDataWindowProperties");
+      Find<TColorPicker>(d, "cpbBgndColor")->SetColor(chosen);
+      Find<QCheckBox>(d, "chkAutoResize")->setChecked(false);
+      if (const char* keep = std::getenv("MIVO_PICTURES_DIR"); keep && round.ok)
+        d->grab().save(QString(keep) + "/data-window-properties.png");
+      Click(d, round.ok ? "btnOK" : "btnCancel");
+    });
+    properties->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(data->BackgroundColour, round.expected);
+    EXPECT_EQ(data->AutoResize, !round.ok);
+    EXPECT_EQ(data->DataValues()->palette().color(QPalette::Base), platform::ToQColor(round.expected));
+  }
+  data->AutoResize = true;
   // Keys typed in the data window reach the chart.
   const int spacing = chart->Chart().BarSpacing();
   QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
@@ -594,6 +623,7 @@ TEST_F(ChartWindowTest, TheDataWindowFollowsTheMouseOverAChartWindow) {
   EXPECT_FALSE(frame->DataWindowVisible);
   EXPECT_FALSE(data->isVisible());
   QPointer<TfrmChart> gone(chart);
+  answer = mrNo;  // F7 changed the chart: not saved
   chart->parentWidget()->close();  // the window's own frame in the client area
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
