@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QCheckBox>
@@ -751,13 +752,29 @@ TEST_F(ChartWindowTest, TheToolBarSavesPagesAndTemplatesAndPrints) {
   QApplication::processEvents();
   EXPECT_EQ(opened, "frmPrintChartOverMultiplePages");
   opened.clear();
+  std::string counted;
   OnNextModal([&](QDialog* d) {
     opened = d->objectName().toStdString();
+    // The bar reads "Page: 1 of 1", each word apart.
+    for (const char* name : {"lblCurPage", "lblPageCount"})
+      if (auto* l = d->findChild<QLabel*>(name)) counted += l->text().toStdString() + ";";
+    QApplication::processEvents();
+    std::vector<QLabel*> words;
+    for (const char* name : {"lblPage", "lblCurPage", "lblOf", "lblPageCount"}) words.push_back(Find<QLabel>(d, name));
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+      const QFontMetrics m(words[i]->font());
+      const int inkRight = words[i]->geometry().left() + words[i]->contentsMargins().left() +
+                           m.horizontalAdvance(words[i]->text());
+      const int inkLeft = words[i + 1]->geometry().left() + words[i + 1]->contentsMargins().left();
+      EXPECT_GE(inkLeft - inkRight, 3) << words[i]->text().toStdString();
+    }
+    if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) d->grab().save(QString(keep) + "/chart-print-preview.png");
     d->reject();
   });
   Command(rio, "actPrintPreview")->trigger();
   QApplication::processEvents();
   EXPECT_EQ(opened, "frmPrintPreview");
+  EXPECT_EQ(counted, "1;1;");
   if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) frame->grab().save(QString(keep) + "/chart-window-toolbar.png");
 }
 
