@@ -123,6 +123,7 @@ TfrmPriceAxisProperties::TfrmPriceAxisProperties() {
   setModal(true);
   auto* v = new QVBoxLayout(this);
   auto* pages = new QTabWidget(this);
+  ShowWholeTabRow(pages);
   pages->setObjectName("pgcProperties");
   pages->addTab(PropertiesPage(G_, "&Show Price Axis", "&Width:"), " Properties ");
   auto* font = new QWidget;
@@ -243,6 +244,7 @@ TfrmDateAxisProperties::TfrmDateAxisProperties() {
   setModal(true);
   auto* v = new QVBoxLayout(this);
   auto* pages = new QTabWidget(this);
+  ShowWholeTabRow(pages);
   pages->setObjectName("pgcProperties");
   pages->addTab(PropertiesPage(G_, "&Show Date Axis", "H&eight:"), " Properties ");
   auto fontPage = [&](const char* page, const char* check, const char* caption, QCheckBox*& box, TFontControls*& fc,

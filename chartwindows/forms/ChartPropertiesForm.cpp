@@ -68,6 +68,7 @@ TfrmChartProperties::TfrmChartProperties() {
   setModal(true);
   auto* layout = new QVBoxLayout(this);
   auto* pages = new QTabWidget(this);
+  ShowWholeTabRow(pages);
   pages->setObjectName("pgcProperties");
   BuildGeneral(pages);
   BuildColour(pages);

@@ -27,6 +27,7 @@ TfrmHiLiteProperties::TfrmHiLiteProperties() {
   setModal(true);
   auto* layout = new QVBoxLayout(this);
   Pages_ = new QTabWidget(this);
+  ShowWholeTabRow(Pages_);
   Pages_->setObjectName("pgSettings");
   auto* settings = new QWidget;
   settings->setObjectName("tsSettings");

@@ -239,6 +239,7 @@ TfrmIndicatorProperties::TfrmIndicatorProperties() {
   setModal(true);
   auto* v = new QVBoxLayout(this);
   Pages_ = new QTabWidget(this);
+  ShowWholeTabRow(Pages_);
   Pages_->setObjectName("pgSettings");
   Parameters_ = new QWidget;
   Parameters_->setObjectName("tsParameters");

@@ -38,6 +38,7 @@ TfrmMainSeriesProperties::TfrmMainSeriesProperties() {
   DataFields = DefaultDataFieldList();
   auto* v = new QVBoxLayout(this);
   Pages_ = new QTabWidget(this);
+  ShowWholeTabRow(Pages_);
   Pages_->setObjectName("pgSettings");
   auto label = [](const char* caption, QWidget* parent, QWidget* buddy) {
     auto* l = new QLabel(caption, parent);

@@ -35,6 +35,7 @@ TfrmMultipleMAProperties::TfrmMultipleMAProperties() {
   setModal(true);
   auto* v = new QVBoxLayout(this);
   Pages_ = new QTabWidget(this);
+  ShowWholeTabRow(Pages_);
   Pages_->setObjectName("pgSettings");
   for (int page = 0; page < 2; ++page) {
     auto* w = new QWidget;

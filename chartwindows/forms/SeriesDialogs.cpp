@@ -145,6 +145,7 @@ TfrmConfigureCrosshair::TfrmConfigureCrosshair() {
   setWindowTitle("Configure Crosshair");
   auto* v = new QVBoxLayout(this);
   auto* pages = new QTabWidget(this);
+  ShowWholeTabRow(pages);
   pages->setObjectName("pgSettings");
   auto* settings = new QGroupBox(" Settings ");
   auto* g = new QGridLayout(settings);
@@ -253,6 +254,7 @@ TfrmTextToolProperties::TfrmTextToolProperties() {
   setWindowTitle("Text Properties");
   auto* v = new QVBoxLayout(this);
   auto* pages = new QTabWidget(this);
+  ShowWholeTabRow(pages);
   pages->setObjectName("pgSettings");
   auto* settings = new QGroupBox("Settings");
   auto* g = new QGridLayout(settings);

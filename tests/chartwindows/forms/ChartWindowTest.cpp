@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -177,6 +178,21 @@ protected:
   }
   bool WorkMainSeriesDialog(TfrmChart* chart, std::function<void(QDialog*)> Act) {
     return WorkSeriesDialog(chart, chart->Frame()->MainSeries(), "frmMainSeriesProperties", std::move(Act));
+  }
+  // Every page tab of a dialog shows at its default size: no scroll arrows.
+  static void ExpectWholeTabRows(QDialog* d) {
+    d->adjustSize();
+    QApplication::processEvents();
+    for (QTabWidget* pages : d->findChildren<QTabWidget*>()) {
+      QTabBar* bar = pages->tabBar();
+      int last = -1;
+      for (int i = 0; i < bar->count(); ++i)
+        if (bar->isTabVisible(i)) last = i;
+      if (last < 0) continue;
+      EXPECT_LE(bar->tabRect(last).right(), bar->width()) << d->objectName().toStdString();
+      for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+        EXPECT_FALSE(arrow->isVisible()) << d->objectName().toStdString();
+    }
   }
   // A named command of a window; a stand-in (after failing) when missing.
   static QAction* Command(QWidget* window, const char* name) {
@@ -364,6 +380,7 @@ TEST_F(ChartWindowTest, TheChartWindowAnswersTheMouseAsTheSplitScreenDoes) {
   QTest::mouseDClick(control, Qt::LeftButton, {}, bar);
   OnNextModal([&](QDialog* d) {
     opened.push_back(d->objectName().toStdString());
+    ExpectWholeTabRows(d);
     if (const char* keep = std::getenv("MIVO_PICTURES_DIR"))
       d->grab().toImage().save(QString(keep) + "/chart-window-properties.png");
     d->reject();
@@ -887,6 +904,7 @@ TEST_F(ChartWindowTest, TheMainSeriesDialogShowsItsPagesAndItsChoicesReachTheCha
   TfrmChart* chart = OpenShownChart();
   ASSERT_NE(chart, nullptr);
   ASSERT_TRUE(WorkMainSeriesDialog(chart, [&](QDialog* d) {
+    ExpectWholeTabRows(d);
     auto* pages = Find<QTabWidget>(d, "pgSettings");
     std::vector<std::string> tabs;
     for (int i = 0; i < pages->count(); ++i)
@@ -997,6 +1015,7 @@ TEST_F(ChartWindowTest, TheIndicatorDialogsLinkOrFixTheScaleOfAnIndicatorOnTheCh
     // Sharing the prices' scale: the dialog lists the pane's other series and shows the link.
     indicator->SetScaleSeries(main);
     ASSERT_TRUE(WorkSeriesDialog(chart, indicator, c.dialog, [&](QDialog* d) {
+      ExpectWholeTabRows(d);
       auto* series = Find<QComboBox>(d, "cboLinkedSeries");
       ASSERT_GE(series->count(), 2);
       EXPECT_EQ(series->itemText(0), "[None]");
