@@ -310,6 +310,7 @@ void TfrmPrintChartOverMultiplePages::BuildPages() {
   for (QPushButton* b : {btnCancel, btnPrevious, btnNext, btnHelp}) buttons->addWidget(b);
   v->addLayout(buttons);
   connect(btnCancel, &QPushButton::clicked, this, [this] { done(2); });
+  connect(btnHelp, &QPushButton::clicked, this, [] { ShowChartHelp(1565); });
   connect(btnPrevious, &QPushButton::clicked, this, [this] { PreviousClicked(); });
   connect(btnNext, &QPushButton::clicked, this, [this] { NextClicked(); });
 }

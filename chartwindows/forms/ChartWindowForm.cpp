@@ -360,7 +360,18 @@ void TfrmChart::keyPressEvent(QKeyEvent* Event) {
   TSubjectForm::keyPressEvent(Event);
 }
 
+namespace {
+// Help of the chart windows and their dialogs: the program's help when it
+// has one, else the user is told.
+void ShowChartWindowHelp(int Context) {
+  if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(Context);
+  else MessageDlg("The help for this topic is not installed.", mtInformation, {mbOK});
+}
+}  // namespace
+
 void RegisterChartWindow() {
+  SetChartHelpHandler(ShowChartWindowHelp);
+  TfrmDataWindow::ShowHelp = ShowChartWindowHelp;
   TGlobalForms::UnregisterWindowClass("Chart");
   TGlobalForms::RegisterWindowClass("Chart", FormClassOf<TfrmChart>(kChartFormClassName));
   // The data window's "Properties": its colours and auto resize.

@@ -369,7 +369,7 @@ TfrmIndicatorProperties::TfrmIndicatorProperties() {
   auto* cancel = add("btnCancel", "Cancel");
   auto* defaults = add("btnDefaults", "&Defaults");
   Defaults_ = defaults;
-  add("btnHelp", "&Help");
+  connect(add("btnHelp", "&Help"), &QPushButton::clicked, this, [] { ShowChartHelp(7220); });
   v->addLayout(h);
   connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

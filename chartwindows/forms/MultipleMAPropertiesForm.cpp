@@ -165,7 +165,7 @@ TfrmMultipleMAProperties::TfrmMultipleMAProperties() {
   connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
   connect(add("btnCancel", "Cancel"), &QPushButton::clicked, this, &QDialog::reject);
   Defaults_ = add("btnDefaults", "&Defaults");
-  add("btnHelp", "&Help");
+  connect(add("btnHelp", "&Help"), &QPushButton::clicked, this, [] { ShowChartHelp(1701); });
   v->addLayout(h);
   connect(static_cast<QPushButton*>(Defaults_), &QPushButton::clicked, this, [this] {
     TfrmDefaultSettings::Run(this, [this] { SaveAsDefaults(); }, [this] {

@@ -1070,5 +1070,57 @@ TEST_F(ChartWindowTest, TheIndicatorDialogsLinkOrFixTheScaleOfAnIndicatorOnTheCh
   }
 }
 
+TEST_F(ChartWindowTest, HelpOpensItsTopicOrSaysItIsNotInstalled) {
+  TfrmChart* chart = OpenShownChart();
+  ASSERT_NE(chart, nullptr);
+  TChartControl* control = chart->Frame()->ChartControl();
+  auto chartHelp = [&] {
+    QTest::mouseClick(control, Qt::RightButton, {}, EmptyPoint(chart));
+    QMenu* menu = control->LastPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* help = MenuItem(menu, "&Help");
+    ASSERT_NE(help, nullptr);
+    help->trigger();
+    menu->close();
+  };
+  // Without the program's help the user is told.
+  messages.clear();
+  chartHelp();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "The help for this topic is not installed.");
+
+  // With it, each place asks for its own topic.
+  std::vector<int> topics;
+  FrameCommandHooks().ShowHelp = [&](int Context) { topics.push_back(Context); };
+  chartHelp();
+  OnNextModal([&](QDialog* d) {
+    EXPECT_EQ(d->objectName(), "frmChartProperties");
+    Click(d, "btnHelp");
+    EXPECT_TRUE(d->isVisible());  // help leaves the dialog open
+    d->reject();
+  });
+  QTest::mouseClick(control, Qt::LeftButton, {}, EmptyPoint(chart));
+  QTest::mouseDClick(control, Qt::LeftButton, {}, EmptyPoint(chart));
+  QApplication::processEvents();
+  ASSERT_TRUE(WorkMainSeriesDialog(chart, [](QDialog* d) {
+    Click(d, "btnHelp");
+    d->reject();
+  }));
+  TIndicator* average = nullptr;
+  TChartWindow* prices = chart->Chart().GetChartWindows().GetWindow(0);
+  for (int i = 0; i < prices->SeriesCount(); ++i)
+    if (auto* ind = dynamic_cast<TIndicator*>(prices->GetSeries(i))) average = ind;
+  ASSERT_NE(average, nullptr);
+  ASSERT_TRUE(WorkSeriesDialog(chart, average, "frmMultipleMAProperties", [](QDialog* d) {
+    Click(d, "btnHelp");
+    d->reject();
+  }));
+  TfrmDataWindow* data = TGlobalForms::DataWindow();
+  ASSERT_NE(data, nullptr);
+  data->PopupMenu()->findChild<QAction*>("mitmHelp")->trigger();
+  EXPECT_EQ(topics, (std::vector<int>{1400, 1500, 7210, 1701, TfrmDataWindow::kHelpContext}));
+  FrameCommandHooks().ShowHelp = nullptr;
+}
+
 }  // namespace
 }  // namespace mivo::test
