@@ -1122,5 +1122,63 @@ TEST_F(ChartWindowTest, HelpOpensItsTopicOrSaysItIsNotInstalled) {
   FrameCommandHooks().ShowHelp = nullptr;
 }
 
+TEST_F(ChartWindowTest, AxisAndCrosshairDialogsFromTheChartsMenusReachThePage) {
+  TfrmChart* chart = OpenShownChart();
+  ASSERT_NE(chart, nullptr);
+  TChartControl* control = chart->Frame()->ChartControl();
+  TCharter& c = chart->Chart();
+  auto menuItem = [&](QPoint at, const QString& caption) -> QAction* {
+    QTest::mouseClick(control, Qt::RightButton, {}, at);
+    QMenu* menu = control->LastPopupMenu();
+    if (!menu) return nullptr;
+    QAction* a = MenuItem(menu, caption);
+    menu->close();
+    return a;
+  };
+  const QPoint rightAxis(control->width() - 10, c.GetChartWindows().GetWindow(0)->Top() + 40);
+  const bool grid = c.RightPriceAxis().GridVisible;
+  // Cancel changes nothing, OK takes the grid switch.
+  for (bool ok : {false, true}) {
+    QAction* properties = menuItem(rightAxis, "Right Price Axis &Properties");
+    ASSERT_NE(properties, nullptr);
+    bool opened = false;
+    OnNextModal([&](QDialog* d) {
+      opened = true;
+      EXPECT_EQ(d->objectName(), "frmPriceAxisProperties");
+      ExpectWholeTabRows(d);
+      Find<QCheckBox>(d, "chkDisplayGrid")->setChecked(!grid);
+      if (const char* keep = std::getenv("MIVO_PICTURES_DIR"); keep && ok)
+        d->grab().save(QString(keep) + "/price-axis-properties.png");
+      Click(d, ok ? "btnOK" : "btnCancel");
+    });
+    properties->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(c.RightPriceAxis().GridVisible, ok ? !grid : grid);
+  }
+  // The crosshair's vertical line off, from the chart's own menu.
+  QAction* crosshair = menuItem(EmptyPoint(chart), "Crosshair &Properties");
+  ASSERT_NE(crosshair, nullptr);
+  OnNextModal([](QDialog* d) {
+    EXPECT_EQ(d->objectName(), "frmConfigureCrosshair");
+    Find<QCheckBox>(d, "chkDisplayVertical")->setChecked(false);
+    Click(d, "btnOK");
+  });
+  crosshair->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(c.Crosshair().VerticalLineVisible);
+  EXPECT_TRUE(chart->GetModified());
+
+  // The page keeps the axis; the crosshair's look lives in its defaults, not in pages.
+  const std::string page = File("axes.mcp");
+  ASSERT_TRUE(chart->SavePage(page));
+  TGlobalForms::OpenChartFile(page, "axes");
+  QApplication::processEvents();
+  auto* again = dynamic_cast<TfrmChart*>(frame->OpenWindows.back()->Form);
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(again, chart);
+  EXPECT_EQ(again->Chart().RightPriceAxis().GridVisible, !grid);
+}
+
 }  // namespace
 }  // namespace mivo::test
