@@ -25,6 +25,7 @@
 #include <set>
 
 #include "DialogTestSupport.h"
+#include "chart/ChartRegistries.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chart/MIVOCharterMainSeries.h"
 #include "chart/forms/ChartCanvasQt.h"
@@ -43,6 +44,7 @@
 #include "chartwindows/forms/SplitScreenOpen.h"
 #include "core/ObjectFilers.h"
 #include "drawingtools/MIVODrawingTool.h"
+#include "hilites/MIVOCharterHiLites.h"
 #include "indicators/IndicatorRegistration.h"
 #include "indicators/MIVOIndicator.h"
 #include "shell/forms/DataWindowForm.h"
@@ -57,6 +59,19 @@
 namespace mivo::test {
 namespace {
 
+// A HiLite kind of the test: one colour and one value, as the pattern kinds have.
+class TTestGaps : public THiLite {
+public:
+  TTestGaps() { InitialiseHiLite(); }
+  std::string GetTypeName() const override { return "Test Gaps"; }
+  std::unique_ptr<THiLite> CreateInstance() const override { return std::make_unique<TTestGaps>(); }
+  void InitialiseHiLite() override {
+    THiLite::InitialiseHiLite();
+    AddColorParameter("Gap Colour", clGreen);
+    AddValueParameter("Minimum Gap", 3);
+  }
+};
+
 class ChartWindowTest : public PriceDataFixture {
 protected:
   void SetUp() override {
@@ -65,6 +80,7 @@ protected:
     RegisterChartSeries();
     RegisterIndicators();
     RegisterDrawingTools();
+    if (HiLiteAgents().IndexOfExact("Test Gaps") < 0) HiLiteAgents().Add("Test Gaps", MakeSeriesAgent<TTestGaps>());
     InstallChartDialogs();
     InstallSeriesDialogs();
     KelvarnSettings()->WriteBool("RemoteData", "UpdateOnOpen", false);
@@ -1178,6 +1194,53 @@ TEST_F(ChartWindowTest, AxisAndCrosshairDialogsFromTheChartsMenusReachThePage) {
   ASSERT_NE(again, nullptr);
   ASSERT_NE(again, chart);
   EXPECT_EQ(again->Chart().RightPriceAxis().GridVisible, !grid);
+}
+
+TEST_F(ChartWindowTest, TheHiLiteDialogOpensForAHiLiteOnTheChart) {
+  TfrmChart* chart = OpenShownChart();
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(chart->HasStudy(kStudyHiLite, "Test Gaps"));
+  ASSERT_TRUE(chart->SetStudyShown(kStudyHiLite, "Test Gaps", true));
+  THiLite* hilite = nullptr;
+  TChartWindow* prices = chart->Chart().GetChartWindows().GetWindow(0);
+  for (int i = 0; i < prices->SeriesCount(); ++i)
+    if (auto* h = dynamic_cast<THiLite*>(prices->GetSeries(i))) hilite = h;
+  ASSERT_NE(hilite, nullptr);
+  chart->Frame()->ChartControl()->update();
+  QApplication::processEvents();
+  // Its label on the chart, double-clicked, opens its properties.
+  TCharter& c = chart->Chart();
+  QPoint label(-1, -1);
+  for (int y = prices->Top(); y < prices->Top() + 80 && label.x() < 0; ++y)
+    for (int x = 0; x < 300 && label.x() < 0; x += 2)
+      if (c.HitTestSeriesLabel(x, y) == hilite) label = {x, y};
+  ASSERT_GE(label.x(), 0) << "no label of " << hilite->GetDisplayName();
+  TChartControl* control = chart->Frame()->ChartControl();
+  auto work = [&](bool ok) {
+    bool opened = false;
+    OnNextModal([&](QDialog* d) {
+      opened = true;
+      EXPECT_EQ(d->objectName(), "frmHiLiteProperties");
+      ExpectWholeTabRows(d);
+      Find<QLineEdit>(d, "edtParameter1")->setText("7");
+      Find<QCheckBox>(d, "chkChangeBarColor")->setChecked(false);
+      if (const char* keep = std::getenv("MIVO_PICTURES_DIR"); keep && ok)
+        d->grab().save(QString(keep) + "/hilite-properties.png");
+      Click(d, ok ? "btnOK" : "btnCancel");
+    });
+    QTest::mouseClick(control, Qt::LeftButton, {}, label);
+    QTest::mouseDClick(control, Qt::LeftButton, {}, label);
+    QApplication::processEvents();
+    return opened;
+  };
+  ASSERT_TRUE(work(false));
+  EXPECT_DOUBLE_EQ(hilite->ValueParameters()[0].Value, 3);
+  EXPECT_TRUE(hilite->ChangeBarColor);
+  ASSERT_TRUE(work(true));
+  EXPECT_DOUBLE_EQ(hilite->ValueParameters()[0].Value, 7);
+  EXPECT_FALSE(hilite->ChangeBarColor);
+  EXPECT_TRUE(chart->GetModified());
+
 }
 
 }  // namespace
