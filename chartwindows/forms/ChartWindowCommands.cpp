@@ -126,20 +126,22 @@ bool TfrmChart::SavePageAs() {
   return SavePage(file);
 }
 
+namespace {
+// The template file the user names in the templates folder; false when cancelled.
+bool AskTemplateFile(QWidget* Owner, bool Open, std::string& File) {
+  return ExecuteFileDialog(Owner, "mct", kTemplateFilter, TfrmNewChart::TemplateFolder(),
+                           Open ? "Load Chart Template" : "Save Chart Template", File, Open, !Open, true, Open, false);
+}
+}  // namespace
+
 bool TfrmChart::SaveTemplateCommand() {
   std::string file;
-  if (!ExecuteFileDialog(this, "mct", kTemplateFilter, TfrmNewChart::TemplateFolder(), "Save Chart Template", file,
-                         false, true, true, false, false))
-    return false;
-  return SaveTemplate(file);
+  return AskTemplateFile(this, false, file) && SaveTemplate(file);
 }
 
 bool TfrmChart::LoadTemplateCommand() {
   std::string file;
-  if (!ExecuteFileDialog(this, "mct", kTemplateFilter, TfrmNewChart::TemplateFolder(), "Load Chart Template", file,
-                         true, false, true, true, false))
-    return false;
-  if (!LoadTemplate(file)) return false;
+  if (!AskTemplateFile(this, true, file) || !LoadTemplate(file)) return false;
   Frame_->ChartControl()->update();
   return true;
 }

@@ -195,6 +195,26 @@ protected:
   bool WorkMainSeriesDialog(TfrmChart* chart, std::function<void(QDialog*)> Act) {
     return WorkSeriesDialog(chart, chart->Frame()->MainSeries(), "frmMainSeriesProperties", std::move(Act));
   }
+  // Saves the chart window's page under Name and opens it again as a new
+  // chart window, which comes back (nullptr after failing).
+  TfrmChart* SaveAndReopen(TfrmChart* chart, const std::string& name) {
+    const std::string page = File(name + ".mcp");
+    EXPECT_TRUE(chart->SavePage(page));
+    TGlobalForms::OpenChartFile(page, name);
+    QApplication::processEvents();
+    auto* again = dynamic_cast<TfrmChart*>(frame->OpenWindows.back()->Form);
+    EXPECT_NE(again, chart);
+    return again == chart ? nullptr : again;
+  }
+  // The last series of a kind in the chart's price pane.
+  template <class T>
+  static T* InPricePane(TfrmChart* chart) {
+    T* found = nullptr;
+    TChartWindow* prices = chart->Chart().GetChartWindows().GetWindow(0);
+    for (int i = 0; i < prices->SeriesCount(); ++i)
+      if (auto* s = dynamic_cast<T*>(prices->GetSeries(i))) found = s;
+    return found;
+  }
   // Every page tab of a dialog shows at its default size: no scroll arrows.
   static void ExpectWholeTabRows(QDialog* d) {
     d->adjustSize();
@@ -974,13 +994,8 @@ TEST_F(ChartWindowTest, TheMainSeriesDialogShowsItsPagesAndItsChoicesReachTheCha
   EXPECT_EQ(candles->PriceScale()->Location, 3);
 
   // The page keeps them, and the page reopened shows them.
-  const std::string page = File("style.mcp");
-  ASSERT_TRUE(chart->SavePage(page));
-  TGlobalForms::OpenChartFile(page, "style");
-  QApplication::processEvents();
-  auto* again = dynamic_cast<TfrmChart*>(frame->OpenWindows.back()->Form);
+  TfrmChart* again = SaveAndReopen(chart, "style");
   ASSERT_NE(again, nullptr);
-  ASSERT_NE(again, chart);
   auto* reopened = dynamic_cast<TMainSeries*>(again->Frame()->MainSeries());
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->UpDownBarStyle, 2);
@@ -1068,13 +1083,8 @@ TEST_F(ChartWindowTest, TheIndicatorDialogsLinkOrFixTheScaleOfAnIndicatorOnTheCh
   }
 
   // The page keeps the fixed scales.
-  const std::string page = File("fixed.mcp");
-  ASSERT_TRUE(chart->SavePage(page));
-  TGlobalForms::OpenChartFile(page, "fixed");
-  QApplication::processEvents();
-  auto* again = dynamic_cast<TfrmChart*>(frame->OpenWindows.back()->Form);
+  TfrmChart* again = SaveAndReopen(chart, "fixed");
   ASSERT_NE(again, nullptr);
-  ASSERT_NE(again, chart);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     TIndicator* reopened = overlayOf(again, c.type);
@@ -1122,10 +1132,7 @@ TEST_F(ChartWindowTest, HelpOpensItsTopicOrSaysItIsNotInstalled) {
     Click(d, "btnHelp");
     d->reject();
   }));
-  TIndicator* average = nullptr;
-  TChartWindow* prices = chart->Chart().GetChartWindows().GetWindow(0);
-  for (int i = 0; i < prices->SeriesCount(); ++i)
-    if (auto* ind = dynamic_cast<TIndicator*>(prices->GetSeries(i))) average = ind;
+  TIndicator* average = InPricePane<TIndicator>(chart);
   ASSERT_NE(average, nullptr);
   ASSERT_TRUE(WorkSeriesDialog(chart, average, "frmMultipleMAProperties", [](QDialog* d) {
     Click(d, "btnHelp");
@@ -1186,13 +1193,8 @@ TEST_F(ChartWindowTest, AxisAndCrosshairDialogsFromTheChartsMenusReachThePage) {
   EXPECT_TRUE(chart->GetModified());
 
   // The page keeps the axis; the crosshair's look lives in its defaults, not in pages.
-  const std::string page = File("axes.mcp");
-  ASSERT_TRUE(chart->SavePage(page));
-  TGlobalForms::OpenChartFile(page, "axes");
-  QApplication::processEvents();
-  auto* again = dynamic_cast<TfrmChart*>(frame->OpenWindows.back()->Form);
+  TfrmChart* again = SaveAndReopen(chart, "axes");
   ASSERT_NE(again, nullptr);
-  ASSERT_NE(again, chart);
   EXPECT_EQ(again->Chart().RightPriceAxis().GridVisible, !grid);
 }
 
@@ -1201,11 +1203,9 @@ TEST_F(ChartWindowTest, TheHiLiteDialogOpensForAHiLiteOnTheChart) {
   ASSERT_NE(chart, nullptr);
   ASSERT_TRUE(chart->HasStudy(kStudyHiLite, "Test Gaps"));
   ASSERT_TRUE(chart->SetStudyShown(kStudyHiLite, "Test Gaps", true));
-  THiLite* hilite = nullptr;
-  TChartWindow* prices = chart->Chart().GetChartWindows().GetWindow(0);
-  for (int i = 0; i < prices->SeriesCount(); ++i)
-    if (auto* h = dynamic_cast<THiLite*>(prices->GetSeries(i))) hilite = h;
+  THiLite* hilite = InPricePane<THiLite>(chart);
   ASSERT_NE(hilite, nullptr);
+  TChartWindow* prices = hilite->GetChartWindow();
   chart->Frame()->ChartControl()->update();
   QApplication::processEvents();
   // Its label on the chart, double-clicked, opens its properties.
