@@ -26,6 +26,7 @@
 
 #include "DialogTestSupport.h"
 #include "chart/ChartRegistries.h"
+#include "chart/TextItem.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chart/MIVOCharterMainSeries.h"
 #include "chart/forms/ChartCanvasQt.h"
@@ -1145,7 +1146,7 @@ TEST_F(ChartWindowTest, HelpOpensItsTopicOrSaysItIsNotInstalled) {
   FrameCommandHooks().ShowHelp = nullptr;
 }
 
-TEST_F(ChartWindowTest, AxisAndCrosshairDialogsFromTheChartsMenusReachThePage) {
+TEST_F(ChartWindowTest, AxisTextAndCrosshairDialogsFromTheChartsMenusReachThePage) {
   TfrmChart* chart = OpenShownChart();
   ASSERT_NE(chart, nullptr);
   TChartControl* control = chart->Frame()->ChartControl();
@@ -1179,6 +1180,47 @@ TEST_F(ChartWindowTest, AxisAndCrosshairDialogsFromTheChartsMenusReachThePage) {
     ASSERT_TRUE(opened);
     EXPECT_EQ(c.RightPriceAxis().GridVisible, ok ? !grid : grid);
   }
+  // The bottom date axis's grid, from its own menu.
+  const int sb = c.ScrollBar().Visible ? c.ScrollBar().Height : 0;
+  const QPoint bottomAxis(control->width() / 2, c.Height() - sb - c.BottomDateAxis().Height / 2 - 1);
+  const bool dateGrid = c.BottomDateAxis().GridVisible;
+  QAction* dateAxis = menuItem(bottomAxis, "Bottom Date Axis &Properties");
+  ASSERT_NE(dateAxis, nullptr);
+  OnNextModal([&](QDialog* d) {
+    EXPECT_EQ(d->objectName(), "frmDateAxisProperties");
+    ExpectWholeTabRows(d);
+    Find<QCheckBox>(d, "chkDisplayGrid")->setChecked(!dateGrid);
+    if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) d->grab().save(QString(keep) + "/date-axis-properties.png");
+    Click(d, "btnOK");
+  });
+  dateAxis->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(c.BottomDateAxis().GridVisible, !dateGrid);
+
+  // A text item on the chart: double-clicked when selected, its dialog edits it.
+  {
+    auto item = std::make_unique<TMIVOTextItem>();
+    item->Text = "Breakout";
+    item->Pane = c.GetChartWindows().GetWindow(0);
+    item->Series = chart->Frame()->MainSeries();
+    item->Date = c.DateArray()[c.DateArray().size() - 20];
+    item->Value = item->Series->YToPrice(item->Pane->Top() + item->Pane->Height() / 2);
+    TMIVOTextItem* text = c.AddTextItem(std::move(item));
+    text->Selected = true;
+    c.RenderBuffer();
+    int x = 0, y = 0;
+    ASSERT_TRUE(text->AnchorPoint(x, y));
+    OnNextModal([](QDialog* d) {
+      EXPECT_EQ(d->objectName(), "frmTextToolProperties");
+      Find<QLineEdit>(d, "edtText")->setText("Breakout confirmed");
+      if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) d->grab().save(QString(keep) + "/text-properties.png");
+      Click(d, "btnOK");
+    });
+    QTest::mouseDClick(control, Qt::LeftButton, {}, QPoint(x + 2, y + 3));
+    QApplication::processEvents();
+    EXPECT_EQ(text->Text, "Breakout confirmed");
+  }
+
   // The crosshair's vertical line off, from the chart's own menu.
   QAction* crosshair = menuItem(EmptyPoint(chart), "Crosshair &Properties");
   ASSERT_NE(crosshair, nullptr);
@@ -1196,6 +1238,9 @@ TEST_F(ChartWindowTest, AxisAndCrosshairDialogsFromTheChartsMenusReachThePage) {
   TfrmChart* again = SaveAndReopen(chart, "axes");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->Chart().RightPriceAxis().GridVisible, !grid);
+  EXPECT_EQ(again->Chart().BottomDateAxis().GridVisible, !dateGrid);
+  ASSERT_EQ(again->Chart().TextItemCount(), 1);
+  EXPECT_EQ(again->Chart().GetTextItem(0)->Text, "Breakout confirmed");
 }
 
 TEST_F(ChartWindowTest, TheHiLiteDialogOpensForAHiLiteOnTheChart) {
