@@ -217,7 +217,7 @@ protected:
     return found;
   }
   // Every page tab of a dialog shows at its default size: no scroll arrows.
-  static void ExpectWholeTabRows(QDialog* d) {
+  static void ExpectWholeTabRows(QDialog* d) {  // and no caption cut
     d->adjustSize();
     QApplication::processEvents();
     for (QTabWidget* pages : d->findChildren<QTabWidget*>()) {
@@ -229,6 +229,19 @@ protected:
       EXPECT_LE(bar->tabRect(last).right(), bar->width()) << d->objectName().toStdString();
       for (QToolButton* arrow : bar->findChildren<QToolButton*>())
         EXPECT_FALSE(arrow->isVisible()) << d->objectName().toStdString();
+      // No caption on any page is cut.
+      for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        for (QLabel* l : pages->widget(i)->findChildren<QLabel*>())
+          if (l->isVisible() && !l->wordWrap() && !l->text().isEmpty())
+            EXPECT_GE(l->width(), l->minimumSizeHint().width())
+                << d->objectName().toStdString() << ": " << l->text().toStdString();
+        for (QAbstractButton* b : pages->widget(i)->findChildren<QAbstractButton*>())
+          if (b->isVisible() && (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)))
+            EXPECT_GE(b->width(), b->sizeHint().width()) << d->objectName().toStdString() << ": " << b->text().toStdString();
+      }
+      pages->setCurrentIndex(0);
     }
   }
   // A named command of a window; a stand-in (after failing) when missing.
