@@ -1,5 +1,7 @@
 #include "chartwindows/forms/ChartDialogs.h"
 
+#include <QRadioButton>
+
 #include "chart/ChartRegistries.h"
 #include "chart/ChartWindow.h"
 #include "chart/MIVOCharter.h"
@@ -19,6 +21,11 @@ namespace mivo {
 namespace {
 // The series of the indicator's pane whose scale it may share: not itself,
 // none whose scale already follows it.
+// Without a pane there is nothing to share a scale with: the link choice is off.
+void OfferScaleLink(QDialog& Dialog, const TIndicator& Original) {
+  if (auto* link = Dialog.findChild<QRadioButton*>("optLinkSeries")) link->setEnabled(Original.GetChartWindow() != nullptr);
+}
+
 std::vector<TSeries*> ScaleLinkCandidates(TIndicator& Original) {
   std::vector<TSeries*> candidates;
   if (TChartWindow* pane = Original.GetChartWindow())
@@ -94,6 +101,7 @@ void InstallChartDialogs() {
       dialog.SetLabelColor(copy.Color);
       dialog.LinkCandidates = ScaleLinkCandidates(original);
       dialog.SetLinkedSeries(original.GetScaleSeries());
+      OfferScaleLink(dialog, original);
       if (dialog.exec() != QDialog::Accepted) return false;
       if (!parametersOnly) {
         TPriceScale& target = *copy.PriceScale();
@@ -113,6 +121,7 @@ void InstallChartDialogs() {
     dialog.LoadScaleFrom(copy);
     dialog.LinkCandidates = ScaleLinkCandidates(original);
     dialog.SetLinkedSeries(original.GetScaleSeries());
+    OfferScaleLink(dialog, original);
     if (dialog.exec() != QDialog::Accepted) return false;
     if (!parametersOnly) {
       dialog.ApplyScaleTo(copy);

@@ -216,6 +216,8 @@ TEST_F(IndicatorDialog, PropertiesOperationEditsACloneAndTakesItBackOnOk) {
   OnNextModal([](QDialog* d) {
     d->findChild<QLineEdit*>("edtParameter1")->setText("9");
     d->findChild<QComboBox*>("cboScaleLocation")->setCurrentIndex(3);
+    // Not on a chart: no series to share a scale with.
+    EXPECT_FALSE(Find<QRadioButton>(d, "optLinkSeries")->isEnabled());
     Click(d, "btnOK");
   });
   ASSERT_TRUE(ind.ExecutePropertiesDialog());
