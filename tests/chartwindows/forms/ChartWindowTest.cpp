@@ -859,6 +859,7 @@ TEST_F(ChartWindowTest, TheToolBarShowsThePalettesAndTheDataWindow) {
   std::string title;
   OnNextModal([&](QDialog* d) {
     title = d->windowTitle().toStdString();
+    if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) d->grab().save(QString(keep) + "/configure-indicator-list.png");
     Click(d, "btnRemoveTopAll");
     Click(d, "btnOK");
   });
@@ -1240,6 +1241,7 @@ TEST_F(ChartWindowTest, AxisTextAndCrosshairDialogsFromTheChartsMenusReachThePag
   OnNextModal([](QDialog* d) {
     EXPECT_EQ(d->objectName(), "frmConfigureCrosshair");
     Find<QCheckBox>(d, "chkDisplayVertical")->setChecked(false);
+    if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) d->grab().save(QString(keep) + "/crosshair-properties.png");
     Click(d, "btnOK");
   });
   crosshair->trigger();
