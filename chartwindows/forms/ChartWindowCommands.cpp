@@ -106,10 +106,15 @@ void TfrmChart::BuildCommands(QVBoxLayout* Layout) {
   Splitter_->addWidget(Frame_);
   Layout->addWidget(Splitter_, 1);
 
-  // F3 and F4 step through the securities of the navigation's branch.
+  // F3 and F4, and the spacer's previous and next buttons, step through the
+  // securities of the navigation's branch.
   TCharter& chart = Frame_->Chart();
   chart.OnNextChart = [this](TCharter*) { StepSecurity(1); };
   chart.OnPrevChart = [this](TCharter*) { StepSecurity(-1); };
+  Frame_->SetSpacerStepButtons(true);
+  Frame_->SetChartSpacerVisible(true);
+  Frame_->Spacer()->OnNextChart = [this](TChartSpacer*) { StepSecurity(1); };
+  Frame_->Spacer()->OnPrevChart = [this](TChartSpacer*) { StepSecurity(-1); };
 }
 
 void TfrmChart::ShowDataWindowButton() {

@@ -912,6 +912,18 @@ TEST_F(ChartWindowTest, TheNavigationBesideTheChartChangesItsSecurity) {
   ASSERT_NE(tree, nullptr);
   ASSERT_NE(tree->currentItem(), nullptr);
   EXPECT_EQ(tree->currentItem()->text(0), "BHP");
+  // The spacer's next and previous buttons beside the scroll bar do the same.
+  TChartSpacer* spacer = chart->Frame()->Spacer();
+  ASSERT_TRUE(spacer->isVisible());
+  ASSERT_TRUE(spacer->Button(btPrevChart)->isVisible());
+  ASSERT_TRUE(spacer->Button(btNextChart)->isVisible());
+  if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) spacer->grab().save(QString(keep) + "/chart-spacer.png");
+  messages.clear();
+  spacer->Button(btPrevChart)->click();  // wraps to RIO
+  EXPECT_EQ(chart->Frame()->MainSeries()->Symbol, "RIO");
+  spacer->Button(btNextChart)->click();
+  EXPECT_EQ(chart->Frame()->MainSeries()->Symbol, "BHP");
+  EXPECT_TRUE(messages.empty());
   if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) frame->grab().save(QString(keep) + "/chart-window-navigation.png");
 
   // A double-click on another security shows it in this window.
