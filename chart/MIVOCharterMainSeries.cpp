@@ -21,7 +21,7 @@ std::string TSeriesParameter::AsText() const {
   if (auto* s = std::get_if<std::string>(&Value)) return *s;
   if (auto* b = std::get_if<bool>(&Value)) return *b ? "True" : "False";
   if (auto* i = std::get_if<std::int32_t>(&Value)) return std::to_string(*i);
-  return std::to_string(std::get<double>(Value));
+  return FloatToStr(std::get<double>(Value));
 }
 
 void TSeriesParameter::SaveToFiler(TObjectFilerObject& o) const {

@@ -713,7 +713,7 @@ void TIndicator::AssignFrom(const TSeries& Source) {
 bool TIndicator::ExecutePropertiesDialog() {
   if (!g_dialog) return false;
   std::unique_ptr<TIndicator> copy = Clone();
-  if (!g_dialog(*copy, DefaultsKey(), false)) return false;
+  if (!g_dialog(*copy, *this, DefaultsKey(), false)) return false;
   CalculationSuspended = true;
   AssignFrom(*copy);
   CalculationSuspended = false;
@@ -725,7 +725,7 @@ bool TIndicator::ExecuteIndicatorDialog() {
   bool ok = false;
   if (g_dialog) {
     std::unique_ptr<TIndicator> copy = Clone();
-    ok = g_dialog(*copy, DefaultsKey(), true);
+    ok = g_dialog(*copy, *this, DefaultsKey(), true);
     if (ok) {
       CalculationSuspended = true;
       AssignFrom(*copy);

@@ -247,8 +247,10 @@ using TGetSecondaryDataEvent = std::function<void(const std::string&, TVKTDataRe
 
 // The indicator properties dialog (installed by the window layer): edits the
 // clone, answers whether OK was pressed. ParametersOnly is the short form.
-using TIndicatorPropertiesDialog =
-    std::function<bool(TIndicator& Clone, const std::string& DefaultsKey, bool ParametersOnly)>;
+// Original is the indicator on its chart: its pane offers the series whose
+// scale it may share, and the chosen link is set on it.
+using TIndicatorPropertiesDialog = std::function<bool(TIndicator& Clone, TIndicator& Original,
+                                                      const std::string& DefaultsKey, bool ParametersOnly)>;
 void SetIndicatorPropertiesDialog(TIndicatorPropertiesDialog Dialog);
 
 class TIndicator : public TSeries, public IChartIndicator {

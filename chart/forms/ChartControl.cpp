@@ -247,6 +247,7 @@ void TChartControl::InstallInteraction() {
     }
   };
   c.OnPrint = [](TCharter* chart) { ExecutePrintDialog(*chart); };
+  c.OnHelp = [](int Context) { ShowChartHelp(Context); };
   c.OnShowPopup = [this](void* object, int kind, TPoint at) {
     const QPoint global = mapToGlobal(QPoint(at.X, at.Y));
     g_menuHost = this;

@@ -1,6 +1,7 @@
 #include "chart/forms/ChartSpacer.h"
 
 #include <QButtonGroup>
+#include <QStyle>
 
 namespace mivo {
 
@@ -38,6 +39,14 @@ TChartSpacer::TChartSpacer(QWidget* Parent) : QFrame(Parent) {
     Buttons_[i] = b;
   }
   Buttons_[btRatings]->setText("Not Rated");
+  // Small faces the user can tell apart: days, scales, spacing and the steps.
+  Buttons_[btTrading]->setText("T");
+  Buttons_[btCalendar]->setText("C");
+  Buttons_[btResetScales]->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  Buttons_[btIncreaseSpacing]->setText("+");
+  Buttons_[btDecreaseSpacing]->setText(QString::fromUtf8("\u2212"));
+  Buttons_[btPrevChart]->setArrowType(Qt::LeftArrow);
+  Buttons_[btNextChart]->setArrowType(Qt::RightArrow);
   for (TSpacerButton b : {btTrading, btCalendar}) {
     Buttons_[b]->setCheckable(true);
     days->addButton(Buttons_[b]);

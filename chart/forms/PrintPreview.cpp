@@ -93,14 +93,18 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* Parent) : QDialog(Parent) {
   Bar_->addSeparator();
   Close_ = Button("btnClose", "Close", 0);
   Bar_->addSeparator();
-  Bar_->addWidget(new QLabel("Page:", Bar_));
-  CurPage_ = new QLabel("N/A", Bar_);
-  CurPage_->setObjectName("lblCurPage");
-  Bar_->addWidget(CurPage_);
-  Bar_->addWidget(new QLabel("of", Bar_));
-  PageCount_ = new QLabel("N/A", Bar_);
-  PageCount_->setObjectName("lblPageCount");
-  Bar_->addWidget(PageCount_);
+  // "Page: 1 of 1": each word keeps a little room on both sides.
+  auto word = [this](const char* Name, const QString& Text) {
+    auto* l = new QLabel(Text, Bar_);
+    l->setObjectName(Name);
+    l->setContentsMargins(3, 0, 3, 0);
+    Bar_->addWidget(l);
+    return l;
+  };
+  word("lblPage", "Page:");
+  CurPage_ = word("lblCurPage", "N/A");
+  word("lblOf", "of");
+  PageCount_ = word("lblPageCount", "N/A");
   // Wide enough that no command of the bar hides in its overflow.
   resize(std::max(width(), Bar_->sizeHint().width() + 16), height());
 

@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,6 +42,13 @@ QWidget* Page(QStackedWidget* book, const char* name, const QString& title, cons
   v->addStretch(1);
   book->addWidget(page);
   return page;
+}
+
+// A label whose mnemonic moves to its control (without one Qt shows the "&").
+QLabel* BuddyLabel(const char* Text, QWidget* Buddy) {
+  auto* l = new QLabel(Text);
+  l->setBuddy(Buddy);
+  return l;
 }
 
 template <typename W>
@@ -147,15 +155,19 @@ void TfrmPrintChartOverMultiplePages::BuildPages() {
   auto* h1 = new QHBoxLayout;
   h1->addWidget(edtCustomHeight);
   h1->addWidget(cboCustomHeightUnits);
-  f->addRow("&Height:", h1);
+  f->addRow(BuddyLabel("&Height:", edtCustomHeight), h1);
   auto* h2 = new QHBoxLayout;
   h2->addWidget(edtCustomWidth);
   h2->addWidget(cboCustomWidthUnits);
-  f->addRow("&Width:", h2);
+  f->addRow(BuddyLabel("&Width:", edtCustomWidth), h2);
+  imgPaper = Named(new TPaperPicture, "imgPaper");
+  f->addRow(imgPaper);
   connect(cboPaperType, &QComboBox::currentIndexChanged, this, [this] {
     PaperTypeChanged();
     if (!Loading_) Modified();
   });
+  // The orientation redraws the picture only; it is no change of the setup.
+  connect(cboOrientation, &QComboBox::currentIndexChanged, this, [this] { ShowPaperPicture(); });
   connect(cboPaperSize, &QComboBox::currentIndexChanged, this, [this] {
     const bool custom = cboPaperSize->currentText() == "Custom";
     for (QWidget* w : std::initializer_list<QWidget*>{edtCustomHeight, edtCustomWidth, cboCustomHeightUnits, cboCustomWidthUnits})
@@ -199,9 +211,9 @@ void TfrmPrintChartOverMultiplePages::BuildPages() {
   f->addRow("&Top of Chart:", edtTopChartValue);
   f->addRow("Botto&m of Chart:", edtBottomChartValue);
   auto* fit = new QHBoxLayout;
-  fit->addWidget(new QLabel("&Fit"));
+  fit->addWidget(BuddyLabel("&Fit", sePointsPerUnit));
   fit->addWidget(sePointsPerUnit);
-  fit->addWidget(new QLabel("p&oints into every"));
+  fit->addWidget(BuddyLabel("p&oints into every", cboScaling));
   fit->addWidget(cboScaling);
   f->addRow(fit);
   f->addRow("&where every point is equal to", edtPointSize);
@@ -240,7 +252,7 @@ void TfrmPrintChartOverMultiplePages::BuildPages() {
   auto* major = new QHBoxLayout;
   major->addWidget(edtMajorUnits);
   major->addWidget(lblMajorUnits);
-  f->addRow("Show &Major Unit every", major);
+  f->addRow(BuddyLabel("Show &Major Unit every", edtMajorUnits), major);
   f->addRow("&Show", cboMinorUnits);
   f->addRow(new QLabel("Minor Units for every Major Unit."));
   f->addRow(rbAllPages);
@@ -298,6 +310,7 @@ void TfrmPrintChartOverMultiplePages::BuildPages() {
   for (QPushButton* b : {btnCancel, btnPrevious, btnNext, btnHelp}) buttons->addWidget(b);
   v->addLayout(buttons);
   connect(btnCancel, &QPushButton::clicked, this, [this] { done(2); });
+  connect(btnHelp, &QPushButton::clicked, this, [] { ShowChartHelp(1565); });
   connect(btnPrevious, &QPushButton::clicked, this, [this] { PreviousClicked(); });
   connect(btnNext, &QPushButton::clicked, this, [this] { NextClicked(); });
 }
@@ -399,6 +412,46 @@ void TfrmPrintChartOverMultiplePages::PaperTypeChanged() {
   cboOrientation->setEnabled(single);
   if (!single) cboOrientation->setCurrentText("Landscape");
   chkOverlapBars->setEnabled(single);
+  ShowPaperPicture();
+}
+
+void TfrmPrintChartOverMultiplePages::ShowPaperPicture() {
+  imgPaper->SetPaper(cboPaperType->currentText() == "Tractor", cboOrientation->currentText() == "Portrait");
+}
+
+// ---------------------------------------------------------------------------
+
+TPaperPicture::TPaperPicture(QWidget* Parent) : QWidget(Parent) { setFixedSize(120, 90); }
+
+void TPaperPicture::SetPaper(bool Tractor, bool Portrait) {
+  Tractor_ = Tractor;
+  Portrait_ = Portrait;
+  update();
+}
+
+void TPaperPicture::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  // A sheet in its orientation; tractor paper is a strip of sheets with the
+  // feed holes down both edges and the tear lines between them.
+  const int w = Portrait_ ? 44 : 64, h = Portrait_ ? 64 : 44;
+  const int sheets = Tractor_ ? 2 : 1;
+  const int left = (width() - w * sheets) / 2, top = (height() - h) / 2;
+  p.setPen(QColor(128, 128, 128));
+  p.setBrush(Qt::white);
+  p.drawRect(left, top, w * sheets, h);
+  p.setPen(QColor(192, 192, 192));
+  for (int y = top + 8; y < top + h - 6; y += 6) p.drawLine(left + 10, y, left + w * sheets - 10, y);
+  if (Tractor_) {
+    p.setPen(QPen(QColor(128, 128, 128), 1, Qt::DashLine));
+    p.drawLine(left + w, top, left + w, top + h);
+    p.setPen(QColor(128, 128, 128));
+    p.setBrush(QColor(224, 224, 224));
+    for (int x = left + 4; x < left + w * sheets - 2; x += 7) {
+      p.drawEllipse(x, top + 2, 3, 3);
+      p.drawEllipse(x, top + h - 5, 3, 3);
+    }
+  }
 }
 
 void TfrmPrintChartOverMultiplePages::DecimalsChanged() {

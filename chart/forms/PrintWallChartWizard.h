@@ -30,6 +30,22 @@ class TDrawingTool;
 // Tenths of a millimetre of a paper measure in centimetres or inches.
 int PaperTenthsOfMillimetre(double Value, bool Centimetres);
 
+// The wizard's picture of the paper: a single sheet or tractor paper, in
+// landscape or portrait.
+class TPaperPicture : public QWidget {
+public:
+  explicit TPaperPicture(QWidget* Parent = nullptr);
+  void SetPaper(bool Tractor, bool Portrait);
+  bool Tractor() const { return Tractor_; }
+  bool Portrait() const { return Portrait_; }
+
+protected:
+  void paintEvent(QPaintEvent* Event) override;
+
+private:
+  bool Tractor_ = false, Portrait_ = false;
+};
+
 class TfrmPrintChartOverMultiplePages : public QDialog {
 public:
   // ProgramFolder holds "PrintSetups.msp".
@@ -89,8 +105,10 @@ public:
   QDoubleSpinBox* sePointsOverlap;
   QSpinBox* seBarsOverlap;
   QLabel* lblPageCount;
+  TPaperPicture* imgPaper;
 
 private:
+  void ShowPaperPicture();
   void BuildPages();
   void FillPapers();
   void Modified() { SetupModified_ = true; }

@@ -94,7 +94,8 @@ void WriteFontDefaults(TExtRegistry& r, const std::string& Prefix, const TChartF
   if (WithColor) r.WriteString(Prefix + "FontColor", platform::ColorToString(f.Color));
 }
 
-QHBoxLayout* Buttons(QDialog* d, const std::function<void()>& ok, const std::function<void()>& defaults) {
+QHBoxLayout* Buttons(QDialog* d, int HelpContext, const std::function<void()>& ok,
+                     const std::function<void()>& defaults) {
   auto* h = new QHBoxLayout;
   h->addStretch();
   auto add = [&](const char* name, const char* caption) {
@@ -109,7 +110,7 @@ QHBoxLayout* Buttons(QDialog* d, const std::function<void()>& ok, const std::fun
   QObject::connect(okButton, &QPushButton::clicked, d, ok);
   QObject::connect(add("btnCancel", "Cancel"), &QPushButton::clicked, d, &QDialog::reject);
   if (defaults) QObject::connect(add("btnDefaults", "&Defaults"), &QPushButton::clicked, d, defaults);
-  add("btnHelp", "&Help");
+  QObject::connect(add("btnHelp", "&Help"), &QPushButton::clicked, d, [HelpContext] { ShowChartHelp(HelpContext); });
   return h;
 }
 
@@ -123,6 +124,7 @@ TfrmPriceAxisProperties::TfrmPriceAxisProperties() {
   setModal(true);
   auto* v = new QVBoxLayout(this);
   auto* pages = new QTabWidget(this);
+  ShowWholeTabRow(pages);
   pages->setObjectName("pgcProperties");
   pages->addTab(PropertiesPage(G_, "&Show Price Axis", "&Width:"), " Properties ");
   auto* font = new QWidget;
@@ -139,7 +141,7 @@ TfrmPriceAxisProperties::TfrmPriceAxisProperties() {
   fl->addWidget(block);
   pages->addTab(font, " Font ");
   v->addWidget(pages);
-  v->addLayout(Buttons(this, [this] { OkClick(); }, [this] {
+  v->addLayout(Buttons(this, 1520, [this] { OkClick(); }, [this] {
     TfrmDefaultSettings::Run(this, [this] { SaveAsDefaults(); }, [this] { RestoreBuiltInDefaults(); });
   }));
   for (QCheckBox* c : {G_.Show, G_.Grid, UseChart_}) connect(c, &QCheckBox::toggled, this, [this] { Rules(); });
@@ -243,6 +245,7 @@ TfrmDateAxisProperties::TfrmDateAxisProperties() {
   setModal(true);
   auto* v = new QVBoxLayout(this);
   auto* pages = new QTabWidget(this);
+  ShowWholeTabRow(pages);
   pages->setObjectName("pgcProperties");
   pages->addTab(PropertiesPage(G_, "&Show Date Axis", "H&eight:"), " Properties ");
   auto fontPage = [&](const char* page, const char* check, const char* caption, QCheckBox*& box, TFontControls*& fc,
@@ -291,7 +294,7 @@ TfrmDateAxisProperties::TfrmDateAxisProperties() {
   pages->addTab(labels, " Labels ");
   pages->setTabVisible(3, false);
   v->addWidget(pages);
-  v->addLayout(Buttons(this, [this] { OkClick(); }, [this] {
+  v->addLayout(Buttons(this, 1510, [this] { OkClick(); }, [this] {
     TfrmDefaultSettings::Run(this, [this] { SaveAsDefaults(); }, [this] { RestoreBuiltInDefaults(); });
   }));
   for (QCheckBox* c : {G_.Show, G_.Grid, UseChart_}) connect(c, &QCheckBox::toggled, this, [this] { Rules(); });
@@ -448,7 +451,7 @@ TfrmYearFontSettings::TfrmYearFontSettings(QWidget* owner) : QDialog(owner) {
                             this);
   gl->addWidget(block);
   v->addWidget(group);
-  v->addLayout(Buttons(this, [this] { OkClick(); }, nullptr));
+  v->addLayout(Buttons(this, 1510, [this] { OkClick(); }, nullptr));
   BindLabelBuddies(this);
   connect(Use_, &QCheckBox::toggled, this, [this] { Rule(); });
   Rule();

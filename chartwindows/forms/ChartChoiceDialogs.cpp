@@ -249,6 +249,7 @@ TfrmNewChart::TfrmNewChart(QWidget* Parent) : QDialog(Parent) {
   btnSavedCharts_ = DialogButton(this, "btnSavedCharts", "Saved &Charts");
   btnSplitScreen_ = DialogButton(this, "btnSplitScreen", "Spli&t Screen");
   auto* help = DialogButton(this, "btnHelp", "&Help");
+  connect(help, &QPushButton::clicked, this, [] { ShowChartHelp(1410); });
   for (QPushButton* b : {ok, cancel, search, btnSavedCharts_, btnSplitScreen_, help}) col->addWidget(b);
   col->addStretch();
   grid->addLayout(col, 0, 2, 9, 1);

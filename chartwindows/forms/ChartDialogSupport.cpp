@@ -1,5 +1,8 @@
 #include "chartwindows/forms/ChartDialogSupport.h"
 
+#include <QTabBar>
+#include <QTabWidget>
+
 #include <QRadioButton>
 
 #include <QLineEdit>
@@ -169,6 +172,13 @@ void TFontControls::Paint() {
   ExampleLabel->setFont(font);
   ExampleLabel->setStyleSheet(QString("color: %1; background: white; border: 1px solid #a0a0a0;")
                                   .arg(ToQColor(Look_).name()));
+}
+
+void ShowWholeTabRow(QTabWidget* Pages) {
+  // Without scroll arrows the row asks for the width of every tab, and the
+  // dialog's layout grows to it.
+  Pages->tabBar()->setUsesScrollButtons(false);
+  Pages->tabBar()->setElideMode(Qt::ElideNone);
 }
 
 void BindLabelBuddies(QWidget* root) {

@@ -17,6 +17,7 @@ class QCheckBox;
 class QGridLayout;
 class QLineEdit;
 class QRadioButton;
+class QTabWidget;
 class QWidget;
 
 namespace mivo {
@@ -95,6 +96,10 @@ struct TFontBlockNames {
   QString ExampleText;
 };
 TFontControls* MakeFontBlock(QWidget* Parent, const TFontBlockNames& Names, QObject* Owner);
+
+// The dialog is at least as wide as all its page tabs, so the tab row needs
+// no scroll arrows.
+void ShowWholeTabRow(QTabWidget* Pages);
 
 // Gives every grid label with an accelerator the control beside it as buddy,
 // so the mark underlines its letter instead of showing.

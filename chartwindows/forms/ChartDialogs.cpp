@@ -1,9 +1,13 @@
 #include "chartwindows/forms/ChartDialogs.h"
 
+#include <QRadioButton>
+
 #include "chart/ChartRegistries.h"
+#include "chart/ChartWindow.h"
 #include "chart/MIVOCharter.h"
 #include "chartwindows/forms/AxisPropertiesForms.h"
 #include "chartwindows/forms/SeriesDialogs.h"
+#include "chartwindows/forms/SeriesDialogSupport.h"
 #include "chartwindows/forms/ChartPropertiesForm.h"
 #include "chartwindows/forms/HiLitePropertiesForm.h"
 #include "chartwindows/forms/IndicatorPropertiesForm.h"
@@ -13,6 +17,24 @@
 #include "indicators/MultipleMovingAverages.h"
 
 namespace mivo {
+
+namespace {
+// The series of the indicator's pane whose scale it may share: not itself,
+// none whose scale already follows it.
+// Without a pane there is nothing to share a scale with: the link choice is off.
+void OfferScaleLink(QDialog& Dialog, const TIndicator& Original) {
+  if (auto* link = Dialog.findChild<QRadioButton*>("optLinkSeries")) link->setEnabled(Original.GetChartWindow() != nullptr);
+}
+
+std::vector<TSeries*> ScaleLinkCandidates(TIndicator& Original) {
+  std::vector<TSeries*> candidates;
+  if (TChartWindow* pane = Original.GetChartWindow())
+    for (int i = 0; i < pane->SeriesCount(); ++i)
+      if (TSeries* s = pane->GetSeries(i); !Original.ScaleLinkLoops(s)) candidates.push_back(s);
+  return candidates;
+}
+
+}  // namespace
 
 void InstallChartDialogs() {
   SetPriceAxisPropertiesDialog([](TPriceAxis& axis) { return EditPriceAxisProperties(axis); });
@@ -58,7 +80,7 @@ void InstallChartDialogs() {
     dialog.RegistryKey = key;
     return dialog.exec() == QDialog::Accepted;
   });
-  SetIndicatorPropertiesDialog([](TIndicator& copy, const std::string& key, bool parametersOnly) {
+  SetIndicatorPropertiesDialog([](TIndicator& copy, TIndicator& original, const std::string& key, bool parametersOnly) {
     if (dynamic_cast<TIMultipleAverage*>(&copy)) {
       TfrmMultipleMAProperties dialog;
       dialog.DefaultsKey = key;
@@ -77,20 +99,18 @@ void InstallChartDialogs() {
       dialog.SetScaleMaximumUnit(scale.MaximumUnit);
       dialog.SetScaleColor(scale.Color);
       dialog.SetLabelColor(copy.Color);
-      dialog.SetLinkedSeries(nullptr);
+      dialog.LinkCandidates = ScaleLinkCandidates(original);
+      dialog.SetLinkedSeries(original.GetScaleSeries());
+      OfferScaleLink(dialog, original);
       if (dialog.exec() != QDialog::Accepted) return false;
       if (!parametersOnly) {
         TPriceScale& target = *copy.PriceScale();
         target.Location = static_cast<std::uint8_t>(dialog.Location);
         target.Color = dialog.ScaleColor;
         copy.SetInverted(dialog.Inverted);
-        target.AutoTop = dialog.AutoFlags[0];
-        target.AutoBottom = dialog.AutoFlags[1];
-        target.AutoMinimumUnit = dialog.AutoFlags[2];
-        target.AutoMaximumUnit = dialog.AutoFlags[3];
-        if (!target.AutoMinimumUnit) target.MinimumUnit = dialog.ScaleValues[2];
-        if (!target.AutoMaximumUnit) target.MaximumUnit = dialog.ScaleValues[3];
+        if (!dialog.LinkedSeries) ApplyScaleValues(target, dialog.AutoFlags, dialog.ScaleValues);
         copy.Color = dialog.LabelColor;
+        original.SetScaleSeries(dialog.LinkedSeries);
       }
       return true;
     }
@@ -99,8 +119,14 @@ void InstallChartDialogs() {
     dialog.SetIndicator(&copy);
     dialog.SetParametersOnly(parametersOnly);
     dialog.LoadScaleFrom(copy);
+    dialog.LinkCandidates = ScaleLinkCandidates(original);
+    dialog.SetLinkedSeries(original.GetScaleSeries());
+    OfferScaleLink(dialog, original);
     if (dialog.exec() != QDialog::Accepted) return false;
-    if (!parametersOnly) dialog.ApplyScaleTo(copy);
+    if (!parametersOnly) {
+      dialog.ApplyScaleTo(copy);
+      original.SetScaleSeries(dialog.LinkedSeries);
+    }
     return true;
   });
 }

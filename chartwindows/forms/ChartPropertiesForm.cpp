@@ -68,6 +68,7 @@ TfrmChartProperties::TfrmChartProperties() {
   setModal(true);
   auto* layout = new QVBoxLayout(this);
   auto* pages = new QTabWidget(this);
+  ShowWholeTabRow(pages);
   pages->setObjectName("pgcProperties");
   BuildGeneral(pages);
   BuildColour(pages);
@@ -87,8 +88,9 @@ TfrmChartProperties::TfrmChartProperties() {
   ok->setDefault(true);
   auto* cancel = add("btnCancel", "Cancel");
   auto* defaults = add("btnDefaults", "D&efaults");
-  add("btnHelp", "&Help");
+  auto* help = add("btnHelp", "&Help");
   layout->addLayout(buttons);
+  connect(help, &QPushButton::clicked, this, [] { ShowChartHelp(1500); });
   connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(defaults, &QPushButton::clicked, this, [this] { DefaultsClick(); });

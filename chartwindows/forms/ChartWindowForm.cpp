@@ -21,6 +21,7 @@
 #include "chartwindows/forms/SplitScreenOpen.h"
 #include "chartwindows/forms/FloatingPalettes.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
+#include "chartwindows/forms/SeriesDialogs.h"
 #include "base/Dialogs.h"
 #include "base/Exception.h"
 #include "core/ObjectFilers.h"
@@ -37,7 +38,6 @@
 namespace mivo {
 
 namespace {
-constexpr const char* kPageFilter = "Chart Pages (*.mcp)|*.mcp";
 
 std::string BaseName(const std::string& File) { return std::filesystem::path(File).stem().string(); }
 }  // namespace
@@ -50,9 +50,10 @@ TfrmChart::TfrmChart(QWidget* Owner) : TSubjectForm(Owner) {
   AccessPage = atDrawingTools;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
   Frame_ = new TFrameMivoChart(this);
   Frame_->setObjectName("FrameMivoChart1");
-  layout->addWidget(Frame_);
+  BuildCommands(layout);
   TCharter& chart = Frame_->Chart();
   // What the chart properties dialog saved as default, as a split screen's charts take it.
   try {
@@ -82,6 +83,7 @@ TfrmChart::TfrmChart(QWidget* Owner) : TSubjectForm(Owner) {
 
 TfrmChart::~TfrmChart() {
   if (DataWindow_) DataWindow_->RemoveClient(this);
+  FinishNavigation();
   // The frame (and with it the chart) goes before the window's members.
   delete Frame_;
   Frame_ = nullptr;
@@ -216,16 +218,7 @@ bool TfrmChart::LoadTemplate(const std::string& File) {
   return true;
 }
 
-bool TfrmChart::SaveWithPrompt() {
-  std::string file = FileName_;
-  if (file.empty()) {
-    file = Title_;
-    if (!ExecuteFileDialog(this, "mcp", kPageFilter, (MainProgramFolder() / "Chart Pages").string(), "Save Chart", file,
-                           false, true, true, false, false))
-      return false;
-  }
-  return SavePage(file);
-}
+bool TfrmChart::SaveWithPrompt() { return FileName_.empty() ? SavePageAs() : SavePage(FileName_); }
 
 bool TfrmChart::CloseQuery() {
   TCharter& chart = Frame_->Chart();
@@ -314,6 +307,7 @@ void TfrmChart::SetDataWindowVisible(bool Visible) {
   DataWindowShown_ = Visible;
   TCharter& chart = Frame_->Chart();
   chart.HasDataWindows = Visible;
+  ShowDataWindowButton();
   if (!Visible || !DataWindow_) return;
   DataWindow_->SetLines({});
   if (TSeries* main = Frame_->MainSeries(); main && main->GetSeriesData() && main->GetSeriesData()->RecordCount() > 0)
@@ -366,9 +360,36 @@ void TfrmChart::keyPressEvent(QKeyEvent* Event) {
   TSubjectForm::keyPressEvent(Event);
 }
 
+namespace {
+// Help of the chart windows and their dialogs: the program's help when it
+// has one, else the user is told.
+void ShowChartWindowHelp(int Context) {
+  if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(Context);
+  else MessageDlg("The help for this topic is not installed.", mtInformation, {mbOK});
+}
+}  // namespace
+
 void RegisterChartWindow() {
+  SetChartHelpHandler(ShowChartWindowHelp);
+  TfrmDataWindow::ShowHelp = ShowChartWindowHelp;
   TGlobalForms::UnregisterWindowClass("Chart");
   TGlobalForms::RegisterWindowClass("Chart", FormClassOf<TfrmChart>(kChartFormClassName));
+  // The data window's "Properties": its colours and auto resize.
+  TfrmDataWindow::PropertiesDialog = [](TfrmDataWindow& Window) {
+    TfrmDataWindowProperties dialog;
+    dialog.DefaultsKey = Window.SettingsKey;
+    dialog.BuiltInBackgroundColor = TfrmDataWindow::kDefaultBackground;
+    dialog.BuiltInFontColor = clWhite;
+    dialog.SetAutoResize(Window.AutoResize);
+    dialog.SetBackgroundColor(Window.BackgroundColour);
+    dialog.SetFontColor(Window.FontColour);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    Window.AutoResize = dialog.AutoResize;
+    Window.BackgroundColour = dialog.BackgroundColor;
+    Window.FontColour = dialog.FontColor;
+    Window.AutoSizeHeight();
+    return true;
+  };
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,11 @@
 // asks to save a modified chart on closing when the setting says so.
 #include <QPointer>
 
+class QAction;
+class QSplitter;
+class QToolBar;
+class QVBoxLayout;
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +26,8 @@ class TfrmMain;
 class TfrmFloatingStudies;
 class TfrmFloatingDrawingTools;
 class TfrmDataWindow;
+class TFrameNav;
+struct TNavSymbol;
 
 class TfrmChart : public TSubjectForm, public IOpenedWindow {
   Q_OBJECT
@@ -115,7 +122,34 @@ public:
   // The palette, made on first use over this window's chart frame.
   TfrmFloatingStudies* Studies();
 
+  // --- the window's tool bar and navigation (ChartWindowCommands.cpp)
+  QToolBar* ToolBar() const { return dxBarChart; }
+  // "Save Chart Page": the page's file, asked for when the chart has none.
+  bool SavePageCommand() { return SaveWithPrompt(); }
+  // "Save Chart Page As": always asks; false when cancelled or failed.
+  bool SavePageAs();
+  // "Save as Template" and "Load Template" ask for the file in the templates folder.
+  bool SaveTemplateCommand();
+  bool LoadTemplateCommand();
+  // The navigation panel beside the chart, made on first showing.
+  void SetNavigationVisible(bool Visible);
+  bool NavigationVisible() const;
+  TFrameNav* Navigation() const { return Navigation_; }
+  // The next (Step > 0) or previous security of the navigation's branch
+  // takes the chart's place (F4 and F3 on the chart).
+  void StepSecurity(int Step);
+
 private:
+  void BuildCommands(QVBoxLayout* Layout);
+  void NavigationChose(const TNavSymbol& Node, int Kind);
+  void ShowDataWindowButton();
+  void FinishNavigation();
+  QToolBar* dxBarChart = nullptr;
+  QAction* btnData = nullptr;
+  QAction* btnNavigation = nullptr;
+  QSplitter* Splitter_ = nullptr;
+  TFrameNav* Navigation_ = nullptr;
+
   void SetupPrinting();
   TfrmFloatingStudies* Studies_ = nullptr;
   TfrmFloatingDrawingTools* DrawingTools_ = nullptr;

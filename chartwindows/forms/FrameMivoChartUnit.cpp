@@ -704,9 +704,10 @@ void TFrameMivoChart::RecalculateStudies() {
 void TFrameMivoChart::SetChartSpacerVisible(bool Value) {
   SpacerShown_ = Value;
   ChartSpacer->setVisible(Value);
-  ChartSpacer->SetVisibleButtons(Value ? SpacerButtons({btTrading, btCalendar, btResetScales, btIncreaseSpacing,
-                                                        btDecreaseSpacing})
-                                       : 0);
+  TVisibleButtons buttons =
+      Value ? SpacerButtons({btTrading, btCalendar, btResetScales, btIncreaseSpacing, btDecreaseSpacing}) : 0;
+  if (Value && SpacerSteps_) buttons |= SpacerButtons({btPrevChart, btNextChart});
+  ChartSpacer->SetVisibleButtons(buttons);
   Chart().SetScrollBarWidthSubtraction(Value ? ChartSpacer->width() : 0);
   if (Value) {
     ChartSpacer->move(width() - ChartSpacer->width(), height() - ChartSpacer->height());

@@ -47,6 +47,9 @@ public:
   void LoadRatio(const TSymbolRec& Numerator, const TSymbolRec& Denominator);
   void SetCompression(const std::string& Caption, TDataCompression Compression, int Periods);
   void SetChartSpacerVisible(bool Value);
+  // The spacer also shows its previous and next buttons (a window that steps
+  // through securities sets it before showing the spacer).
+  void SetSpacerStepButtons(bool Value) { SpacerSteps_ = Value; }
   void SetStepThroughButtonsVisible(bool Value);
   void RequestDataUpdate();
   int GetCompressionKind() const;
@@ -127,6 +130,7 @@ private:
   TChartSpacer* ChartSpacer;
   QFrame* pnlStepThroughButtons;
   bool SpacerShown_ = false;
+  bool SpacerSteps_ = false;
   bool StepButtonsShown_ = false;
   TIndicatorDetailList WindowDetails_;
   TIndicatorDetailList OverlayDetails_;

@@ -27,6 +27,7 @@ TfrmHiLiteProperties::TfrmHiLiteProperties() {
   setModal(true);
   auto* layout = new QVBoxLayout(this);
   Pages_ = new QTabWidget(this);
+  ShowWholeTabRow(Pages_);
   Pages_->setObjectName("pgSettings");
   auto* settings = new QWidget;
   settings->setObjectName("tsSettings");
@@ -74,7 +75,7 @@ TfrmHiLiteProperties::TfrmHiLiteProperties() {
   ok->setDefault(true);
   auto* cancel = add("btnCancel", "Cancel");
   auto* defaults = add("btnDefaults", "&Defaults");
-  add("btnHelp", "&Help");
+  QObject::connect(add("btnHelp", "&Help"), &QPushButton::clicked, this, [] { ShowChartHelp(5000); });
   layout->addLayout(buttons);
   connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,5 +1,7 @@
 #include "chartwindows/forms/IndicatorPropertiesForm.h"
 
+#include "chartwindows/forms/SeriesDialogSupport.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -20,6 +22,7 @@
 
 #include "chartwindows/forms/ChartDialogSupport.h"
 #include "chartwindows/forms/DefaultSettingsForm.h"
+#include "chartwindows/forms/SeriesDialogSupport.h"
 #include "base/Dialogs.h"
 #include "core/ExtRegistry.h"
 #include "core/GeneralUtils.h"
@@ -236,6 +239,7 @@ TfrmIndicatorProperties::TfrmIndicatorProperties() {
   setModal(true);
   auto* v = new QVBoxLayout(this);
   Pages_ = new QTabWidget(this);
+  ShowWholeTabRow(Pages_);
   Pages_->setObjectName("pgSettings");
   Parameters_ = new QWidget;
   Parameters_->setObjectName("tsParameters");
@@ -365,7 +369,7 @@ TfrmIndicatorProperties::TfrmIndicatorProperties() {
   auto* cancel = add("btnCancel", "Cancel");
   auto* defaults = add("btnDefaults", "&Defaults");
   Defaults_ = defaults;
-  add("btnHelp", "&Help");
+  connect(add("btnHelp", "&Help"), &QPushButton::clicked, this, [] { ShowChartHelp(7220); });
   v->addLayout(h);
   connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -801,12 +805,9 @@ void TfrmIndicatorProperties::ApplyScaleTo(TIndicator& ind) const {
   TPriceScale* s = ind.PriceScale();
   s->Location = static_cast<std::uint8_t>(Location);
   s->Color = ScaleColor;
-  s->AutoTop = AutoTop;
-  s->AutoBottom = AutoBottom;
-  s->AutoMinimumUnit = AutoMinimumUnit;
-  s->AutoMaximumUnit = AutoMaximumUnit;
-  s->MinimumUnit = MinimumUnit;
-  s->MaximumUnit = MaximumUnit;
+  if (LinkedSeries) return;  // the shared scale decides the bounds
+  ApplyScaleValues(*s, {AutoTop, AutoBottom, AutoMinimumUnit, AutoMaximumUnit},
+                   {ScaleTop, ScaleBottom, MinimumUnit, MaximumUnit});
 }
 
 }  // namespace mivo

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -37,77 +38,103 @@ TfrmMainSeriesProperties::TfrmMainSeriesProperties() {
   DataFields = DefaultDataFieldList();
   auto* v = new QVBoxLayout(this);
   Pages_ = new QTabWidget(this);
+  ShowWholeTabRow(Pages_);
   Pages_->setObjectName("pgSettings");
+  auto label = [](const char* caption, QWidget* parent, QWidget* buddy) {
+    auto* l = new QLabel(caption, parent);
+    l->setBuddy(buddy);
+    return l;
+  };
+
+  // --- "Settings": the bar colours and the other settings
   auto* settings = new QWidget;
   settings->setObjectName("tsSettings");
-  auto* g = new QGridLayout(settings);
-  Single_ = new QCheckBox("Use Single Color for Bars", settings);
-  Single_->setObjectName("chkSingleColor");
-  g->addWidget(Single_, 0, 0, 1, 2);
-  auto picker = [&](const char* name, const char* caption, int row) {
-    auto* p = new TColorPicker(settings);
+  auto* sv = new QVBoxLayout(settings);
+  auto* colours = new QGridLayout;
+  sv->addLayout(colours);
+  auto picker = [&](const char* name, QWidget* parent) {
+    auto* p = new TColorPicker(parent);
     p->setObjectName(name);
-    g->addWidget(new QLabel(caption, settings), row, 0);
-    g->addWidget(p, row, 1);
     return p;
   };
-  Color_ = picker("cpbColor", "Color", 1);
-  Up_ = picker("cpbUpColor", "Up Color", 2);
-  Down_ = picker("cpbDownColor", "Down Color", 3);
+  Single_ = new QRadioButton("Use Single Color for Bars", settings);
+  Single_->setObjectName("optSingleColor");
+  UpDown_ = new QRadioButton("Use Up/Down Color for Bars", settings);
+  UpDown_->setObjectName("optUpDownColor");
+  UpDown_->setChecked(true);
+  Color_ = picker("cpbColor", settings);
+  Up_ = picker("cpbUpColor", settings);
+  Down_ = picker("cpbDownColor", settings);
   Style_ = new QComboBox(settings);
   Style_->setObjectName("cboUpDownBarStyle");
-  Style_->addItems({"Close above/below previous close", "Close above/below open", "Close above/below midpoint"});
+  // The rules the bars are coloured by (close against open, against the
+  // previous close, higher high / lower low).
+  Style_->addItems({"Close in Relation to Open", "Close in Relation to Previous Close", "Starter Pack"});
   Style_->setCurrentIndex(0);
-  g->addWidget(new QLabel("Up/Down Bar Style", settings), 4, 0);
-  g->addWidget(Style_, 4, 1);
-  Label_ = picker("cpbLabelColor", "Label Color", 5);
-  Highlight_ = picker("cpbHighlightColor", "Highlight Color", 6);
-  Type_ = new QComboBox(settings);
+  lblColor_ = label("Color", settings, Color_);
+  lblUp_ = label("Up Color", settings, Up_);
+  lblDown_ = label("Down Color", settings, Down_);
+  lblStyle_ = label("Up/Down Bar Style", settings, Style_);
+  colours->addWidget(Single_, 0, 0, 1, 3);
+  colours->addWidget(lblColor_, 1, 1);
+  colours->addWidget(Color_, 1, 2);
+  colours->addWidget(UpDown_, 2, 0, 1, 3);
+  colours->addWidget(lblUp_, 3, 1);
+  colours->addWidget(Up_, 3, 2);
+  colours->addWidget(lblDown_, 4, 1);
+  colours->addWidget(Down_, 4, 2);
+  colours->addWidget(lblStyle_, 5, 1);
+  colours->addWidget(Style_, 5, 2);
+  colours->setColumnMinimumWidth(0, 16);
+  auto* other = new QGroupBox(" Other Settings ", settings);
+  other->setObjectName("grpOtherSettings");
+  sv->addWidget(other);
+  auto* g = new QGridLayout(other);
+  Label_ = picker("cpbLabelColor", other);
+  Highlight_ = picker("cpbHighlightColor", other);
+  Type_ = new QComboBox(other);
   Type_->setObjectName("cboChartType");
   for (int i = 0; i < ChartSeriesTypes().Count(); ++i) Type_->addItem(QString::fromStdString(ChartSeriesTypes().Caption(i)));
-  g->addWidget(new QLabel("Chart Type", settings), 7, 0);
-  g->addWidget(Type_, 7, 1);
-  Weight_ = new QComboBox(settings);
+  Weight_ = new QComboBox(other);
   Weight_->setObjectName("cboWeighting");
   for (int i = 1; i <= 5; ++i) Weight_->addItem(QString::number(i));
-  g->addWidget(new QLabel("Weighting", settings), 8, 0);
-  g->addWidget(Weight_, 8, 1);
-  Bullish_ = new QCheckBox("Display Solid Body for Bullish Candles", settings);
+  g->addWidget(label("Label Color", other, Label_), 0, 0);
+  g->addWidget(Label_, 0, 1);
+  g->addWidget(label("Highlight Color", other, Highlight_), 1, 0);
+  g->addWidget(Highlight_, 1, 1);
+  g->addWidget(label("Chart Type", other, Type_), 2, 0);
+  g->addWidget(Type_, 2, 1);
+  g->addWidget(label("Weighting", other, Weight_), 3, 0);
+  g->addWidget(Weight_, 3, 1);
+  Bullish_ = new QCheckBox("Display Solid Body for Bullish Candles", other);
   Bullish_->setObjectName("chkBullishSolid");
-  g->addWidget(Bullish_, 9, 0, 1, 2);
+  // Only kinds with bodies (a "BullishSolid" parameter) show it.
+  Bullish_->setHidden(true);
+  g->addWidget(Bullish_, 4, 0, 1, 2);
   connect(Bullish_, &QCheckBox::toggled, this, [this](bool on) {
     if (TSeriesParameter* p = Parameters.Find("BullishSolid")) p->Value = on;
   });
+  sv->addStretch();
   Pages_->addTab(settings, "Settings");
 
+  // --- "Scale Settings": automatic or fixed, or linked to another series
   auto* scale = new QWidget;
-  scale->setObjectName("tsPriceScale");
+  scale->setObjectName("tsScaleSettings");
   auto* s = new QGridLayout(scale);
-  ScaleColor_ = new TColorPicker(scale);
-  ScaleColor_->setObjectName("cpbScaleColor");
-  s->addWidget(new QLabel("Text Color", scale), 0, 0);
-  s->addWidget(ScaleColor_, 0, 1);
-  Location_ = new QComboBox(scale);
-  Location_->setObjectName("cboLocation");
-  Location_->addItems({"None", "Left", "Right", "Both"});
-  s->addWidget(new QLabel("Location", scale), 1, 0);
-  s->addWidget(Location_, 1, 1);
-  Link_ = new QCheckBox("Link to Another Series Price Scale", scale);
+  Automatic_ = new QRadioButton("Automatic Scale", scale);
+  Automatic_->setObjectName("optAutomaticScale");
+  Automatic_->setChecked(true);
+  Link_ = new QRadioButton("Link to Another Series Price Scale", scale);
   Link_->setObjectName("optLinkScale");
-  s->addWidget(Link_, 2, 0, 1, 2);
-  Series_ = new QComboBox(scale);
-  Series_->setObjectName("cboSeries");
-  Series_->addItem("[None]");
-  s->addWidget(new QLabel("Series", scale), 3, 0);
-  s->addWidget(Series_, 3, 1);
+  s->addWidget(Automatic_, 0, 0, 1, 2);
   for (int i = 0; i < 4; ++i) {
     Auto_[i] = new QCheckBox(kAutoCaptions[i], scale);
     Auto_[i]->setObjectName(kAutoNames[i]);
     Auto_[i]->setChecked(true);
     Edit_[i] = new QLineEdit(QString::fromStdString(FormatFloat(kFormats[i], 0)), scale);
     Edit_[i]->setObjectName(kEditNames[i]);
-    s->addWidget(Auto_[i], 4 + i, 0);
-    s->addWidget(Edit_[i], 4 + i, 1);
+    s->addWidget(Auto_[i], 1 + i, 0);
+    s->addWidget(Edit_[i], 1 + i, 1);
     connect(Auto_[i], &QCheckBox::toggled, this, [this, i](bool on) {
       if (on) {
         const double held[4] = {Top, Bottom, MinimumUnit, MaximumUnit};
@@ -117,22 +144,53 @@ TfrmMainSeriesProperties::TfrmMainSeriesProperties() {
     });
     connect(Edit_[i], &QLineEdit::textChanged, this, [this] { Rules(); });
   }
-  Inverted_ = new QCheckBox("Inverted", scale);
+  s->addWidget(Link_, 5, 0, 1, 2);
+  auto* otherScale = new QGroupBox("Other", scale);
+  otherScale->setObjectName("grpOther");
+  auto* o = new QGridLayout(otherScale);
+  Inverted_ = new QCheckBox("Inverted", otherScale);
   Inverted_->setObjectName("chkInverted");
-  Log_ = new QCheckBox("Logarithmic", scale);
+  Log_ = new QCheckBox("Logarithmic", otherScale);
   Log_->setObjectName("chkLogarithmic");
-  s->addWidget(Inverted_, 8, 0);
-  s->addWidget(Log_, 8, 1);
-  AutoDecimals_ = new QCheckBox("Automatic", scale);
+  Series_ = new QComboBox(otherScale);
+  Series_->setObjectName("cboSeries");
+  Series_->addItem("[None]");
+  lblSeries_ = label("Series", otherScale, Series_);
+  o->addWidget(Inverted_, 0, 0);
+  o->addWidget(Log_, 0, 1);
+  o->addWidget(lblSeries_, 1, 0);
+  o->addWidget(Series_, 1, 1);
+  s->addWidget(otherScale, 6, 0, 1, 2);
+  s->setRowStretch(7, 1);
+  Pages_->addTab(scale, "Scale Settings");
+
+  // --- "Scale Appearance": where the scale shows and how it writes prices
+  auto* look = new QWidget;
+  look->setObjectName("tsScaleAppearance");
+  auto* lv = new QVBoxLayout(look);
+  auto* appearance = new QGroupBox(" Scale Appearance ", look);
+  appearance->setObjectName("grpScaleAppearance");
+  lv->addWidget(appearance);
+  lv->addStretch();
+  auto* a = new QGridLayout(appearance);
+  Location_ = new QComboBox(appearance);
+  Location_->setObjectName("cboLocation");
+  Location_->addItems({"None", "Left", "Right", "Both"});
+  ScaleColor_ = picker("cpbScaleColor", appearance);
+  AutoDecimals_ = new QCheckBox("Automatic", appearance);
   AutoDecimals_->setObjectName("chkAutoDecimals");
-  Decimals_ = new QSpinBox(scale);
+  Decimals_ = new QSpinBox(appearance);
   Decimals_->setObjectName("spnDecimals");
   Decimals_->setRange(0, 4);
-  s->addWidget(new QLabel("Decimal Places", scale), 9, 0);
-  s->addWidget(Decimals_, 9, 1);
-  s->addWidget(AutoDecimals_, 10, 0);
+  a->addWidget(label("Location", appearance, Location_), 0, 0);
+  a->addWidget(Location_, 0, 1, 1, 2);
+  a->addWidget(label("Text Color", appearance, ScaleColor_), 1, 0);
+  a->addWidget(ScaleColor_, 1, 1, 1, 2);
+  a->addWidget(label("Decimal Places", appearance, Decimals_), 2, 0);
+  a->addWidget(AutoDecimals_, 2, 1);
+  a->addWidget(Decimals_, 2, 2);
   connect(AutoDecimals_, &QCheckBox::toggled, this, [this] { Rules(); });
-  Pages_->addTab(scale, "Price Scale");
+  Pages_->addTab(look, "Scale Appearance");
 
   ParamPage_ = new QWidget;
   ParamPage_->setObjectName("tsParameters");
@@ -166,8 +224,7 @@ TfrmMainSeriesProperties::TfrmMainSeriesProperties() {
   connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(help, &QPushButton::clicked, this, [] { ShowChartHelp(7210); });
-  connect(Single_, &QCheckBox::toggled, this, [this] { Rules(); });
-  connect(Link_, &QCheckBox::toggled, this, [this] { Rules(); });
+  for (QRadioButton* r : {Single_, UpDown_, Automatic_, Link_}) connect(r, &QRadioButton::toggled, this, [this] { Rules(); });
   connect(Type_, &QComboBox::currentIndexChanged, this, [this] { ChartTypeRule(); });
   Pages_->setCurrentIndex(0);
   Rules();
@@ -181,12 +238,13 @@ TfrmMainSeriesProperties::~TfrmMainSeriesProperties() {
 
 void TfrmMainSeriesProperties::Rules() {
   const bool single = Single_->isChecked();
-  Color_->setEnabled(single);
-  Up_->setEnabled(!single);
-  Down_->setEnabled(!single);
-  Style_->setEnabled(!single);
+  for (QWidget* w : {static_cast<QWidget*>(Color_), lblColor_}) w->setEnabled(single);
+  for (QWidget* w : {static_cast<QWidget*>(Up_), static_cast<QWidget*>(Down_), static_cast<QWidget*>(Style_), lblUp_,
+                     lblDown_, lblStyle_})
+    w->setEnabled(!single);
   const bool link = Link_->isChecked();
   Series_->setEnabled(link);
+  lblSeries_->setEnabled(link);
   Inverted_->setEnabled(!link);
   for (int i = 0; i < 4; ++i) {
     Auto_[i]->setEnabled(!link);
@@ -298,7 +356,7 @@ void TfrmMainSeriesProperties::LoadBuiltInDefaults() {
   }
   Log_->setChecked(false);
   Inverted_->setChecked(false);
-  Single_->setChecked(series->DefaultUpColor == series->DefaultDownColor);
+  (series->DefaultUpColor == series->DefaultDownColor ? Single_ : UpDown_)->setChecked(true);
   if (Chosen_ == agent)
     for (int i = 0; i < agent->Parameters().Count(); ++i) {
       TSeriesParameter shown = *agent->Parameters().GetItem(i);
@@ -333,14 +391,16 @@ void TfrmMainSeriesProperties::LoadFrom(TMainSeries& S) {
   Up_->SetColor(S.UpColor);
   Down_->SetColor(S.DownColor);
   Color_->SetColor(S.UpColor);
-  Single_->setChecked(S.UpColor == S.DownColor);
+  (S.UpColor == S.DownColor ? Single_ : UpDown_)->setChecked(true);
   Style_->setCurrentIndex(S.UpDownBarStyle);
   Label_->SetColor(S.Color);
   Highlight_->SetColor(S.HighlightColor);
   Weight_->setCurrentIndex(std::max(0, Weight_->findText(QString::number(S.Weighting))));
   Inverted_->setChecked(S.Inverted);
   Log_->setChecked(S.Logarithmic);
-  if (const TSeriesParameter* b = S.Parameters().Find("BullishSolid")) Bullish_->setChecked(b->AsBoolean());
+  const TSeriesParameter* bullish = S.Parameters().Find("BullishSolid");
+  Bullish_->setHidden(!bullish);
+  if (bullish) Bullish_->setChecked(bullish->AsBoolean());
   TPriceScale* p = S.PriceScale();
   if (p) {
     AutoDecimals_->setChecked(p->DisplayFormat == dfAuto);
@@ -357,6 +417,7 @@ void TfrmMainSeriesProperties::LoadFrom(TMainSeries& S) {
   LinkCandidates.clear();
   Series_->clear();
   Series_->addItem("[None]");
+  Automatic_->setChecked(true);
   ListLinkCandidates(S, {Link_, Series_, Auto_, Edit_}, LinkCandidates);
   SetChartType(S.GetTypeName());
   Rules();
@@ -414,6 +475,7 @@ TSeries* TfrmMainSeriesProperties::ApplyTo(TMainSeries& S) {
   }
   S.SetScaleSeries(ScaleSeries);
   TCharter* chart = S.Chart();
+  if (chart) ShowAxesOfFirstPane(*chart);
   if (QString::fromStdString(ChartType).compare(QString::fromStdString(S.GetTypeName()), Qt::CaseInsensitive) != 0) {
     if (chart && chart->ChangeSeriesType(&S, ChartType, false)) return chart->BaseSeries();
     return &S;
@@ -422,6 +484,21 @@ TSeries* TfrmMainSeriesProperties::ApplyTo(TMainSeries& S) {
     for (int i = 0; i < Chosen_->Parameters().Count() && i < S.Parameters().Count(); ++i)
       S.Parameters().GetItem(i)->Value = Chosen_->Parameters().GetItem(i)->Value;
   return &S;
+}
+
+void TfrmMainSeriesProperties::ShowAxesOfFirstPane(TCharter& Chart) {
+  // Each side's axis shows exactly while a series of the first pane puts its scale there.
+  TChartWindow* pane = Chart.GetChartWindows().Count() > 0 ? Chart.GetChartWindows().GetWindow(0) : nullptr;
+  if (!pane) return;
+  bool left = false, right = false;
+  for (int i = 0; i < pane->SeriesCount(); ++i)
+    if (TPriceScale* p = pane->GetSeries(i)->PriceScale()) {
+      left = left || p->Location == 1 || p->Location == 3;
+      right = right || p->Location == 2 || p->Location == 3;
+    }
+  TChartUpdate bracket(Chart);
+  Chart.LeftPriceAxis().SetVisible(left);
+  Chart.RightPriceAxis().SetVisible(right);
 }
 
 }  // namespace mivo

@@ -21,6 +21,7 @@
 #include "chartwindows/forms/DefaultSettingsForm.h"
 #include "platform/ColorText.h"
 #include "chartwindows/forms/IndicatorPropertiesForm.h"
+#include "chartwindows/forms/SeriesDialogSupport.h"
 #include "base/Dialogs.h"
 #include "core/ExtRegistry.h"
 #include "core/GeneralUtils.h"
@@ -34,6 +35,7 @@ TfrmMultipleMAProperties::TfrmMultipleMAProperties() {
   setModal(true);
   auto* v = new QVBoxLayout(this);
   Pages_ = new QTabWidget(this);
+  ShowWholeTabRow(Pages_);
   Pages_->setObjectName("pgSettings");
   for (int page = 0; page < 2; ++page) {
     auto* w = new QWidget;
@@ -163,7 +165,7 @@ TfrmMultipleMAProperties::TfrmMultipleMAProperties() {
   connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
   connect(add("btnCancel", "Cancel"), &QPushButton::clicked, this, &QDialog::reject);
   Defaults_ = add("btnDefaults", "&Defaults");
-  add("btnHelp", "&Help");
+  connect(add("btnHelp", "&Help"), &QPushButton::clicked, this, [] { ShowChartHelp(1701); });
   v->addLayout(h);
   connect(static_cast<QPushButton*>(Defaults_), &QPushButton::clicked, this, [this] {
     TfrmDefaultSettings::Run(this, [this] { SaveAsDefaults(); }, [this] {
@@ -361,41 +363,17 @@ void TfrmMultipleMAProperties::OkApply() {
     double values[4] = {ScaleValues[0], ScaleValues[1], ScaleValues[2], ScaleValues[3]};
     const bool link = Link_->isChecked();
     if (!link) {
-      static const char* what[4] = {"Top", "Bottom", "Minimum Unit", "Maximum Unit"};
-      for (int i = 0; i < 4; ++i) {
-        if (Auto_[i]->isChecked()) continue;
-        if (!IsNumericText(S(ScaleEdit_[i]->text().trimmed()))) {
-          ShowMessage(std::string("Please enter a Valid Value for the Scale ") + what[i] + ".");
-          return;
-        }
+      // Every bound takes part, the automatic ones with the values they show.
+      auto text = [this](int i) { return S(ScaleEdit_[i]->text().trimmed()); };
+      const std::string refusal =
+          CheckScaleEdits({Auto_[0]->isChecked(), Auto_[1]->isChecked(), Auto_[2]->isChecked(), Auto_[3]->isChecked(),
+                           text(0), text(1), text(2), text(3)});
+      if (!refusal.empty()) {
+        ShowMessage(refusal);
+        return;
       }
       for (int i = 0; i < 4; ++i)
-        if (IsNumericText(S(ScaleEdit_[i]->text().trimmed()))) values[i] = ScaleEdit_[i]->text().toDouble();
-      // Fixed bounds are checked only where a box is unchecked: automatic
-      // bounds are worked out by the scale and hold no entered values.
-      if ((!Auto_[0]->isChecked() || !Auto_[1]->isChecked()) && values[0] <= values[1]) {
-        ShowMessage("The Scale Top must be above the Scale Bottom.");
-        return;
-      }
-      if ((!Auto_[2]->isChecked() || !Auto_[3]->isChecked()) && values[2] > values[3]) {
-        ShowMessage("The Scale Maximum Unit must be greater than the Scale Mininum Unit.");
-        return;
-      }
-      const double d = (values[0] - values[1]) / 1000;
-      QString dt = QString::number(std::round(d * 1e6) / 1e6, 'f', 6);
-      while (dt.contains('.') && (dt.endsWith('0') || dt.endsWith('.'))) {
-        const bool dot = dt.endsWith('.');
-        dt.chop(1);
-        if (dot) break;
-      }
-      if (!Auto_[2]->isChecked() && values[2] < d) {
-        ShowMessage("The Scale Minimum Unit cannot be less than " + S(dt) + ".");
-        return;
-      }
-      if (!Auto_[3]->isChecked() && values[3] < d) {
-        ShowMessage("The Scale Maximum Unit cannot be less than " + S(dt) + ".");
-        return;
-      }
+        if (IsNumericText(text(i))) values[i] = ScaleEdit_[i]->text().toDouble();
     } else {
       const std::string refusal = LinkChoiceRefusal(Linked_);
       if (!refusal.empty()) {

@@ -1,11 +1,14 @@
 #include "chartwindows/forms/SeriesDialogSupport.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -127,7 +130,25 @@ const TParameterRowGeometry ChartParameterRows{26, 6, 155, 10, 144, 107, true, t
 const TParameterRowGeometry SeriesPropertyRows{24, 6, 151, 8, 144, 113, false, false};
 
 void CreateParameterRows(QWidget* Parent, const TSeriesParameterList& Parameters, const QStringList& DataFields,
-                         const TParameterRowGeometry& g) {
+                         const TParameterRowGeometry& Geometry) {
+  // The pixel layout was made for a smaller font: the editors move right as
+  // far as the longest caption needs, so that no caption is cut.
+  TParameterRowGeometry g = Geometry;
+  {
+    const QFontMetrics metrics(Parent->font());
+    QStyle* style = Parent->style();
+    const int box = style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 6;
+    int extra = 0;
+    for (int i = 0; i < Parameters.Count(); ++i) {
+      const TSeriesParameter* p = Parameters.GetItem(i);
+      const int text = metrics.horizontalAdvance(QString::fromStdString(p->Name) + ":");
+      if (p->Kind == 0) extra = std::max(extra, text + box - g.CheckWidth);
+      else if (p->Kind <= 4) extra = std::max(extra, text + 4 - (g.EditLeft - g.LabelLeft - 2));
+    }
+    g.CheckWidth += extra;
+    g.EditLeft += extra;
+    if (extra > 0) Parent->setMinimumWidth(std::max(Parent->minimumWidth(), g.EditLeft + g.EditWidth + 10));
+  }
   for (int i = 0; i < Parameters.Count(); ++i) {
     const TSeriesParameter* p = Parameters.GetItem(i);
     const int top = g.RowHeight * (i + 1);

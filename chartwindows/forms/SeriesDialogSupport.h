@@ -9,6 +9,7 @@
 
 #include "core/ObserverSubjectInterfaces.h"
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -36,7 +37,7 @@ std::string CheckScaleEdits(const TScaleEdits& Edits);
 // series list, and the four automatic boxes (top, bottom, minimum unit,
 // maximum unit) with their edits.
 struct TScaleControls {
-  QCheckBox* Link;
+  QAbstractButton* Link;
   QComboBox* Series;
   QCheckBox* const* Auto;
   QLineEdit* const* Edit;

@@ -145,6 +145,7 @@ TfrmConfigureCrosshair::TfrmConfigureCrosshair() {
   setWindowTitle("Configure Crosshair");
   auto* v = new QVBoxLayout(this);
   auto* pages = new QTabWidget(this);
+  ShowWholeTabRow(pages);
   pages->setObjectName("pgSettings");
   auto* settings = new QGroupBox(" Settings ");
   auto* g = new QGridLayout(settings);
@@ -253,6 +254,7 @@ TfrmTextToolProperties::TfrmTextToolProperties() {
   setWindowTitle("Text Properties");
   auto* v = new QVBoxLayout(this);
   auto* pages = new QTabWidget(this);
+  ShowWholeTabRow(pages);
   pages->setObjectName("pgSettings");
   auto* settings = new QGroupBox("Settings");
   auto* g = new QGridLayout(settings);
@@ -347,7 +349,9 @@ TfrmDataWindowProperties::TfrmDataWindowProperties() {
   g->addWidget(Font_, 1, 1);
   g->addWidget(Auto_, 2, 0, 1, 2);
   v->addWidget(group);
-  v->addLayout(ButtonRow(this, 0, true, [this] { OkClick(); }, [this] {
+  // The data window's own help topic.
+  constexpr int kDataWindowHelp = 1550;
+  v->addLayout(ButtonRow(this, kDataWindowHelp, true, [this] { OkClick(); }, [this] {
     TfrmDefaultSettings::Run(this, [this] { SaveAsDefaults(); }, [this] { RestoreBuiltInDefaults(); });
   }));
   Bgnd_->SetColor(BackgroundColor);

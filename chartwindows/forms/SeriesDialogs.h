@@ -22,6 +22,7 @@ class QDateEdit;
 
 namespace mivo {
 
+class TCharter;
 class TColorPicker;
 class TFontControls;
 class TCrosshair;
@@ -159,14 +160,16 @@ public:
 private:
   void ChartTypeRule();
   void Rules();
+  static void ShowAxesOfFirstPane(TCharter& Chart);
   TMainSeriesAgent* Chosen_ = nullptr;
   QTabWidget* Pages_;
   QWidget* ParamPage_;
   QGroupBox* ParamGroup_;
-  QCheckBox* Single_;
+  QRadioButton *Single_, *UpDown_, *Automatic_, *Link_;
+  QWidget *lblColor_, *lblUp_, *lblDown_, *lblStyle_, *lblSeries_;
   TColorPicker *Color_, *Up_, *Down_, *Label_, *Highlight_, *ScaleColor_;
   QComboBox *Style_, *Type_, *Weight_, *Location_, *Series_;
-  QCheckBox *Inverted_, *Log_, *Link_, *Bullish_, *AutoDecimals_;
+  QCheckBox *Inverted_, *Log_, *Bullish_, *AutoDecimals_;
   class QSpinBox* Decimals_;
   QCheckBox* Auto_[4];
   QLineEdit* Edit_[4];

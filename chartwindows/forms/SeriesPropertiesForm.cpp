@@ -34,6 +34,7 @@ TfrmSeriesProperties::TfrmSeriesProperties() {
   DataFields = DefaultDataFieldList();
   auto* v = new QVBoxLayout(this);
   Pages_ = new QTabWidget(this);
+  ShowWholeTabRow(Pages_);
   Pages_->setObjectName("pgSettings");
   auto* settings = new QGroupBox(" General Settings ");
   settings->setObjectName("grpGeneral");

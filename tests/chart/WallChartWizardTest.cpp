@@ -1,6 +1,8 @@
 // The wall-chart wizard driven through its controls: page checks, the print
 // record it fills, the page count, the paper it gives the printer and the
 // print setups it keeps in "PrintSetups.msp".
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -159,9 +161,18 @@ TEST_F(Wizard, ScalingChecksStayOnTheirPage) {
 TEST_F(Wizard, TractorPaperAndCustomPaper) {
   NextTo(2);
   ASSERT_EQ(wizard->CurrentPage(), 2);
+  // The paper picture follows the type and the orientation.
+  wizard->cboPaperType->setCurrentText("Single Page");
+  wizard->cboOrientation->setCurrentText("Landscape");
+  EXPECT_FALSE(wizard->imgPaper->Tractor());
+  EXPECT_FALSE(wizard->imgPaper->Portrait());
   wizard->cboOrientation->setCurrentText("Portrait");
+  EXPECT_TRUE(wizard->imgPaper->Portrait());
+  if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) wizard->grab().save(QString(keep) + "/wall-chart-paper.png");
   wizard->chkOverlapBars->setChecked(true);
   wizard->cboPaperType->setCurrentText("Tractor");
+  EXPECT_TRUE(wizard->imgPaper->Tractor());
+  EXPECT_FALSE(wizard->imgPaper->Portrait());
   EXPECT_EQ(wizard->cboOrientation->currentText(), "Landscape");
   EXPECT_FALSE(wizard->cboOrientation->isEnabled());
   EXPECT_FALSE(wizard->chkOverlapBars->isEnabled());
@@ -198,6 +209,17 @@ TEST_F(Wizard, TractorPaperAndCustomPaper) {
   wizard->btnNext->click();
   EXPECT_EQ(wizard->CurrentPage(), 2);
   EXPECT_EQ(LastAsked(), "Please enter a Valid Custom Paper Width.");
+}
+
+TEST_F(Wizard, EveryMnemonicLabelHasItsControl) {
+  // A label without a control would draw its "&"; with one it underlines the letter.
+  int mnemonics = 0;
+  for (QLabel* l : wizard->findChildren<QLabel*>()) {
+    if (!l->text().contains('&')) continue;
+    ++mnemonics;
+    EXPECT_NE(l->buddy(), nullptr) << l->text().toStdString();
+  }
+  EXPECT_GT(mnemonics, 5);
 }
 
 TEST_F(Wizard, DecimalPlacesGiveTheNumberFormat) {

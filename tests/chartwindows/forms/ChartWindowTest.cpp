@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QCheckBox>
@@ -12,27 +13,43 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QToolBox>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "DialogTestSupport.h"
+#include "chart/ChartRegistries.h"
+#include "chart/TextItem.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chart/MIVOCharterMainSeries.h"
 #include "chart/forms/ChartCanvasQt.h"
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
+#include "chartwindows/forms/ChartChoiceDialogs.h"
+#include "chartwindows/forms/IndicatorChoiceDialogs.h"
+#include "chartwindows/forms/NavigationFrame.h"
 #include "chartwindows/forms/ChartDialogSupport.h"
 #include "chartwindows/forms/ChartDialogs.h"
 #include "chartwindows/forms/FloatingPalettes.h"
 #include "chartwindows/forms/SeriesPropertiesForm.h"
+#include "chartwindows/forms/SeriesDialogSupport.h"
+#include "base/Formatting.h"
 #include "chartwindows/forms/SplitScreenForm.h"
 #include "chartwindows/forms/SplitScreenOpen.h"
 #include "core/ObjectFilers.h"
 #include "drawingtools/MIVODrawingTool.h"
+#include "hilites/MIVOCharterHiLites.h"
 #include "indicators/IndicatorRegistration.h"
+#include "indicators/MIVOIndicator.h"
 #include "shell/forms/DataWindowForm.h"
+#include "platform/qt/SystemColors.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "shell/forms/MainCommands.h"
@@ -43,6 +60,19 @@
 namespace mivo::test {
 namespace {
 
+// A HiLite kind of the test: one colour and one value, as the pattern kinds have.
+class TTestGaps : public THiLite {
+public:
+  TTestGaps() { InitialiseHiLite(); }
+  std::string GetTypeName() const override { return "Test Gaps"; }
+  std::unique_ptr<THiLite> CreateInstance() const override { return std::make_unique<TTestGaps>(); }
+  void InitialiseHiLite() override {
+    THiLite::InitialiseHiLite();
+    AddColorParameter("Gap Colour", clGreen);
+    AddValueParameter("Minimum Gap", 3);
+  }
+};
+
 class ChartWindowTest : public PriceDataFixture {
 protected:
   void SetUp() override {
@@ -51,6 +81,7 @@ protected:
     RegisterChartSeries();
     RegisterIndicators();
     RegisterDrawingTools();
+    if (HiLiteAgents().IndexOfExact("Test Gaps") < 0) HiLiteAgents().Add("Test Gaps", MakeSeriesAgent<TTestGaps>());
     InstallChartDialogs();
     InstallSeriesDialogs();
     KelvarnSettings()->WriteBool("RemoteData", "UpdateOnOpen", false);
@@ -107,21 +138,117 @@ protected:
     QApplication::processEvents();
     return chart;
   }
-  // A point on the main series' bar RightIndex - Back, found by asking the series.
-  static QPoint OnMainSeries(TfrmChart* chart, int Back) {
+  // The points on a series' bar RightIndex - Back.
+  static std::vector<QPoint> PointsOn(TfrmChart* chart, TSeries* series, int Back) {
     TCharter& c = chart->Chart();
-    TSeries* main = chart->Frame()->MainSeries();
+    TChartWindow* pane = series->GetChartWindow();
+    std::vector<QPoint> points;
+    if (Back > c.RightIndex()) return points;
     const int x = c.DateToX(c.DateArray()[static_cast<std::size_t>(c.RightIndex() - Back)]);
-    TChartWindow* pane = c.GetChartWindows().GetWindow(0);
     for (int y = pane->Top(); y < pane->Top() + pane->Height(); ++y)
-      if (main->HitTest(x, y)) return {x, y};
-    ADD_FAILURE() << "no point of the main series at x " << x;
-    return {x, pane->Top() + pane->Height() / 2};
+      if (series->HitTest(x, y)) points.push_back({x, y});
+    return points;
   }
+  static QPoint OnSeries(TfrmChart* chart, TSeries* series, int Back) {
+    const std::vector<QPoint> points = PointsOn(chart, series, Back);
+    if (!points.empty()) return points.front();
+    ADD_FAILURE() << "no point of " << series->GetDisplayName();
+    return {0, 0};
+  }
+  static QPoint OnMainSeries(TfrmChart* chart, int Back) { return OnSeries(chart, chart->Frame()->MainSeries(), Back); }
   // A point of the first pane that holds no series.
   static QPoint EmptyPoint(TfrmChart* chart) {
     TChartWindow* pane = chart->Chart().GetChartWindows().GetWindow(0);
     return {chart->Frame()->ChartControl()->width() / 2, pane->Top() + 12};
+  }
+  // Double-clicks a series (the main series when none is given) and lets Act
+  // work the dialog that opens, which must be the one named; false when no
+  // dialog opened.
+  bool WorkSeriesDialog(TfrmChart* chart, TSeries* series, const char* dialog, std::function<void(QDialog*)> Act) {
+    bool opened = false;
+    TChartControl* control = chart->Frame()->ChartControl();
+    // A click selects the series under the mouse; where another lies on top,
+    // a point further along is tried.
+    QPoint at;
+    bool selected = false;
+    for (int back = 3; back < 40 && !selected; ++back)
+      for (const QPoint& p : PointsOn(chart, series, back)) {
+        QTest::mouseClick(control, Qt::LeftButton, {}, p);
+        if (series->Selected) {
+          at = p;
+          selected = true;
+          break;
+        }
+      }
+    if (!selected) {
+      ADD_FAILURE() << "no click selects " << series->GetDisplayName();
+      return false;
+    }
+    OnNextModal([&](QDialog* d) {
+      opened = true;
+      EXPECT_EQ(d->objectName().toStdString(), dialog);
+      Act(d);
+    });
+    QTest::mouseDClick(control, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    return opened;
+  }
+  bool WorkMainSeriesDialog(TfrmChart* chart, std::function<void(QDialog*)> Act) {
+    return WorkSeriesDialog(chart, chart->Frame()->MainSeries(), "frmMainSeriesProperties", std::move(Act));
+  }
+  // Saves the chart window's page under Name and opens it again as a new
+  // chart window, which comes back (nullptr after failing).
+  TfrmChart* SaveAndReopen(TfrmChart* chart, const std::string& name) {
+    const std::string page = File(name + ".mcp");
+    EXPECT_TRUE(chart->SavePage(page));
+    TGlobalForms::OpenChartFile(page, name);
+    QApplication::processEvents();
+    auto* again = dynamic_cast<TfrmChart*>(frame->OpenWindows.back()->Form);
+    EXPECT_NE(again, chart);
+    return again == chart ? nullptr : again;
+  }
+  // The last series of a kind in the chart's price pane.
+  template <class T>
+  static T* InPricePane(TfrmChart* chart) {
+    T* found = nullptr;
+    TChartWindow* prices = chart->Chart().GetChartWindows().GetWindow(0);
+    for (int i = 0; i < prices->SeriesCount(); ++i)
+      if (auto* s = dynamic_cast<T*>(prices->GetSeries(i))) found = s;
+    return found;
+  }
+  // Every page tab of a dialog shows at its default size: no scroll arrows.
+  static void ExpectWholeTabRows(QDialog* d) {  // and no caption cut
+    d->adjustSize();
+    QApplication::processEvents();
+    for (QTabWidget* pages : d->findChildren<QTabWidget*>()) {
+      QTabBar* bar = pages->tabBar();
+      int last = -1;
+      for (int i = 0; i < bar->count(); ++i)
+        if (bar->isTabVisible(i)) last = i;
+      if (last < 0) continue;
+      EXPECT_LE(bar->tabRect(last).right(), bar->width()) << d->objectName().toStdString();
+      for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+        EXPECT_FALSE(arrow->isVisible()) << d->objectName().toStdString();
+      // No caption on any page is cut.
+      for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        for (QLabel* l : pages->widget(i)->findChildren<QLabel*>())
+          if (l->isVisible() && !l->wordWrap() && !l->text().isEmpty())
+            EXPECT_GE(l->width(), l->minimumSizeHint().width())
+                << d->objectName().toStdString() << ": " << l->text().toStdString();
+        for (QAbstractButton* b : pages->widget(i)->findChildren<QAbstractButton*>())
+          if (b->isVisible() && (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)))
+            EXPECT_GE(b->width(), b->sizeHint().width()) << d->objectName().toStdString() << ": " << b->text().toStdString();
+      }
+      pages->setCurrentIndex(0);
+    }
+  }
+  // A named command of a window; a stand-in (after failing) when missing.
+  static QAction* Command(QWidget* window, const char* name) {
+    if (auto* a = window->findChild<QAction*>(name)) return a;
+    ADD_FAILURE() << "no command " << name;
+    return new QAction(window);
   }
   static QAction* MenuItem(QMenu* menu, const QString& caption) {
     for (QAction* a : menu->actions())
@@ -303,6 +430,7 @@ TEST_F(ChartWindowTest, TheChartWindowAnswersTheMouseAsTheSplitScreenDoes) {
   QTest::mouseDClick(control, Qt::LeftButton, {}, bar);
   OnNextModal([&](QDialog* d) {
     opened.push_back(d->objectName().toStdString());
+    ExpectWholeTabRows(d);
     if (const char* keep = std::getenv("MIVO_PICTURES_DIR"))
       d->grab().toImage().save(QString(keep) + "/chart-window-properties.png");
     d->reject();
@@ -524,6 +652,34 @@ TEST_F(ChartWindowTest, TheDataWindowFollowsTheMouseOverAChartWindow) {
   QApplication::sendEvent(control, &wheel);
   QApplication::processEvents();
   EXPECT_NE(data->DataValues()->item(0)->text(), earlier);
+  // The data window's "Properties" opens its dialog; OK recolours the list, Cancel leaves it.
+  QAction* properties = data->PopupMenu()->findChild<QAction*>("mitmProperties");
+  ASSERT_NE(properties, nullptr);
+  const TColor background = data->BackgroundColour;
+  const TColor chosen = background == clNavy ? clMaroon : clNavy;
+  struct Round {
+    bool ok;
+    TColor expected;
+  } rounds[] = {{false, background}, {true, chosen}};
+  for (const Round& round : rounds) {
+    bool opened = false;
+    OnNextModal([&](QDialog* d) {
+      opened = true;
+      EXPECT_EQ(d->objectName(), "frmDataWindowProperties");
+      Find<TColorPicker>(d, "cpbBgndColor")->SetColor(chosen);
+      Find<QCheckBox>(d, "chkAutoResize")->setChecked(false);
+      if (const char* keep = std::getenv("MIVO_PICTURES_DIR"); keep && round.ok)
+        d->grab().save(QString(keep) + "/data-window-properties.png");
+      Click(d, round.ok ? "btnOK" : "btnCancel");
+    });
+    properties->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(data->BackgroundColour, round.expected);
+    EXPECT_EQ(data->AutoResize, !round.ok);
+    EXPECT_EQ(data->DataValues()->palette().color(QPalette::Base), platform::ToQColor(round.expected));
+  }
+  data->AutoResize = true;
   // Keys typed in the data window reach the chart.
   const int spacing = chart->Chart().BarSpacing();
   QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
@@ -535,6 +691,7 @@ TEST_F(ChartWindowTest, TheDataWindowFollowsTheMouseOverAChartWindow) {
   EXPECT_FALSE(frame->DataWindowVisible);
   EXPECT_FALSE(data->isVisible());
   QPointer<TfrmChart> gone(chart);
+  answer = mrNo;  // F7 changed the chart: not saved
   chart->parentWidget()->close();  // the window's own frame in the client area
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -594,6 +751,568 @@ TEST_F(ChartWindowTest, SaveDialogsStartInTheChartPagesFolderAndASavedSplitScree
   ASSERT_EQ(splitQuestions.size(), 1u) << (splitQuestions.empty() ? "" : splitQuestions.back());
   EXPECT_EQ(splitQuestions[0], "Do you wish to Save this Split Screen Layout?");
   EXPECT_TRUE(std::filesystem::exists(pages / "second.mcs"));
+}
+
+TEST_F(ChartWindowTest, TheToolBarSavesPagesAndTemplatesAndPrints) {
+  TfrmChart* chart = OpenByCommand("BHP;ASX");
+  ASSERT_NE(chart, nullptr);
+  QToolBar* bar = chart->findChild<QToolBar*>("dxBarChart");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisibleTo(chart));
+  FileDialogRecorder files;
+  const std::filesystem::path pages = MainProgramFolder() / "Chart Pages";
+
+  // "Save": the page's name is asked once, then the page is saved under it.
+  ASSERT_TRUE(chart->Frame()->SetStudyShown(kStudyWindow, "Momentum", true));
+  chart->Chart().SetModified(true);
+  files.Answer({(pages / "toolbar").string()});
+  Find<QToolButton>(chart, "btnSave")->click();
+  ASSERT_EQ(files.shown.size(), 1u);
+  EXPECT_EQ(files.shown[0].initialDir, pages.string());
+  EXPECT_TRUE(std::filesystem::exists(pages / "toolbar.mcp"));
+  EXPECT_FALSE(chart->GetModified());
+  EXPECT_EQ(chart->GetWindowTitle(), "Chart - toolbar");
+  std::filesystem::remove(pages / "toolbar.mcp");
+  chart->Chart().SetModified(true);
+  Command(chart, "actSavePage")->trigger();
+  EXPECT_EQ(files.shown.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(pages / "toolbar.mcp"));
+  // "Save As" asks again; cancelled, nothing is written and the name stays.
+  files.Cancel();
+  Command(chart, "actSavePageAs")->trigger();
+  EXPECT_EQ(files.shown.size(), 2u);
+  EXPECT_EQ(chart->FileName(), (pages / "toolbar.mcp").string());
+  files.Answer({(pages / "other").string()});
+  Command(chart, "actSavePageAs")->trigger();
+  EXPECT_TRUE(std::filesystem::exists(pages / "other.mcp"));
+  EXPECT_EQ(chart->GetWindowTitle(), "Chart - other");
+
+  // A template is saved to and read from the templates folder.
+  const int panes = chart->Chart().GetChartWindows().Count();
+  files.Answer({(std::filesystem::path(TfrmNewChart::TemplateFolder()) / "look").string()});
+  Command(chart, "actSaveTemplate")->trigger();
+  ASSERT_EQ(files.shown.size(), 4u);
+  EXPECT_EQ(files.shown[3].initialDir, TfrmNewChart::TemplateFolder());
+  const std::filesystem::path look = std::filesystem::path(TfrmNewChart::TemplateFolder()) / "look.mct";
+  EXPECT_TRUE(std::filesystem::exists(look));
+  TfrmChart* rio = OpenByCommand("RIO;ASX");
+  ASSERT_NE(rio, nullptr);
+  ASSERT_NE(rio->Chart().GetChartWindows().Count(), panes);
+  files.Cancel();
+  Command(rio, "actLoadTemplate")->trigger();
+  EXPECT_NE(rio->Chart().GetChartWindows().Count(), panes);
+  EXPECT_FALSE(rio->GetModified());
+  files.Answer({look.string()});
+  Command(rio, "actLoadTemplate")->trigger();
+  EXPECT_EQ(files.shown.back().kind, platform::TFileDialogRequest::fdOpen);
+  EXPECT_EQ(rio->Chart().GetChartWindows().Count(), panes);
+  EXPECT_EQ(rio->Frame()->MainSeries()->Symbol, "RIO");
+  EXPECT_TRUE(rio->GetModified());
+
+  // "Print Wall Charts" opens the wall-chart wizard; its cancel prints nothing.
+  std::string opened;
+  OnNextModal([&](QDialog* d) {
+    opened = d->objectName().toStdString();
+    d->reject();
+  });
+  Command(rio, "actPrintWallCharts")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(opened, "frmPrintChartOverMultiplePages");
+  opened.clear();
+  std::string counted;
+  OnNextModal([&](QDialog* d) {
+    opened = d->objectName().toStdString();
+    // The bar reads "Page: 1 of 1", each word apart.
+    for (const char* name : {"lblCurPage", "lblPageCount"})
+      if (auto* l = d->findChild<QLabel*>(name)) counted += l->text().toStdString() + ";";
+    QApplication::processEvents();
+    std::vector<QLabel*> words;
+    for (const char* name : {"lblPage", "lblCurPage", "lblOf", "lblPageCount"}) words.push_back(Find<QLabel>(d, name));
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+      const QFontMetrics m(words[i]->font());
+      const int inkRight = words[i]->geometry().left() + words[i]->contentsMargins().left() +
+                           m.horizontalAdvance(words[i]->text());
+      const int inkLeft = words[i + 1]->geometry().left() + words[i + 1]->contentsMargins().left();
+      EXPECT_GE(inkLeft - inkRight, 3) << words[i]->text().toStdString();
+    }
+    if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) d->grab().save(QString(keep) + "/chart-print-preview.png");
+    d->reject();
+  });
+  Command(rio, "actPrintPreview")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(opened, "frmPrintPreview");
+  EXPECT_EQ(counted, "1;1;");
+  if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) frame->grab().save(QString(keep) + "/chart-window-toolbar.png");
+}
+
+TEST_F(ChartWindowTest, TheToolBarShowsThePalettesAndTheDataWindow) {
+  RegisterIndicators();
+  KelvarnSettings()->WriteString("Indicators", "TopIndicators", "");
+  KelvarnSettings()->WriteString("Indicators", "BottomIndicators", "");
+  TfrmChart* chart = OpenShownChart();
+  ASSERT_NE(chart, nullptr);
+  Command(chart, "btnFloatingStudies")->trigger();
+  auto* studies = chart->findChild<TfrmFloatingStudies*>();
+  ASSERT_NE(studies, nullptr);
+  EXPECT_TRUE(studies->isVisible());
+  // The palette's "Configure..." opens the list dialog; what it keeps is stored and listed.
+  std::string title;
+  OnNextModal([&](QDialog* d) {
+    title = d->windowTitle().toStdString();
+    if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) d->grab().save(QString(keep) + "/configure-indicator-list.png");
+    Click(d, "btnRemoveTopAll");
+    Click(d, "btnOK");
+  });
+  Find<QPushButton>(studies, "btnConfigure")->click();
+  QApplication::processEvents();
+  EXPECT_EQ(title, "Configure Indicator List");
+  EXPECT_EQ(KelvarnSettings()->ReadString("Indicators", "TopIndicators", "?"), "none");
+  EXPECT_EQ(studies->TopList()->count(), 0);
+  // A pane indicator switched on from the palette shows on the chart.
+  ASSERT_GT(studies->BottomList()->count(), 0);
+  const int panes = chart->Chart().GetChartWindows().Count();
+  QListWidgetItem* item = studies->BottomList()->item(0);
+  const bool before = chart->Frame()->IsStudySelected(kStudyWindow, item->text().toStdString());
+  emit studies->BottomList()->itemClicked(item);
+  EXPECT_NE(chart->Frame()->IsStudySelected(kStudyWindow, item->text().toStdString()), before);
+  EXPECT_NE(chart->Chart().GetChartWindows().Count(), panes);
+
+  Command(chart, "btnFloatingDrawingTools")->trigger();
+  auto* tools = chart->findChild<TfrmFloatingDrawingTools*>();
+  ASSERT_NE(tools, nullptr);
+  EXPECT_TRUE(tools->isVisible());
+  EXPECT_EQ(tools->Chart(), &chart->Chart());
+
+  // "Data Window" shows the data window, and F5 on the chart lifts the button again.
+  QAction* data = Command(chart, "btnData");
+  data->trigger();
+  EXPECT_TRUE(data->isChecked());
+  EXPECT_TRUE(frame->DataWindowVisible);
+  QTest::keyClick(chart->Frame()->ChartControl(), Qt::Key_F5);
+  EXPECT_FALSE(frame->DataWindowVisible);
+  EXPECT_FALSE(data->isChecked());
+}
+
+TEST_F(ChartWindowTest, TheNavigationBesideTheChartChangesItsSecurity) {
+  KelvarnSettings()->SetSymbolTreeInstruments("Stocks");
+  KelvarnSettings()->SetSymbolTreeDisplay(1);
+  TfrmChart* chart = OpenShownChart();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->findChild<QWidget*>("FrameNav1"), nullptr);  // made when first shown
+  QAction* button = Command(chart, "btnNavigation");
+  button->trigger();
+  auto* nav = static_cast<TFrameNav*>(chart->findChild<QWidget*>("FrameNav1"));
+  ASSERT_NE(nav, nullptr);
+  EXPECT_TRUE(nav->isVisible());
+  EXPECT_TRUE(button->isChecked());
+  ASSERT_GE(nav->GroupCount(), 1);
+  EXPECT_EQ(nav->Bar()->itemText(0), "Stocks");
+  // The tree shows the chart's security.
+  QTreeWidget* tree = nav->GroupTree(nav->Bar()->currentIndex());
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(tree->currentItem(), nullptr);
+  EXPECT_EQ(tree->currentItem()->text(0), "BHP");
+  // The spacer's next and previous buttons beside the scroll bar do the same.
+  TChartSpacer* spacer = chart->Frame()->Spacer();
+  ASSERT_TRUE(spacer->isVisible());
+  ASSERT_TRUE(spacer->Button(btPrevChart)->isVisible());
+  ASSERT_TRUE(spacer->Button(btNextChart)->isVisible());
+  if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) spacer->grab().save(QString(keep) + "/chart-spacer.png");
+  messages.clear();
+  spacer->Button(btPrevChart)->click();  // wraps to RIO
+  EXPECT_EQ(chart->Frame()->MainSeries()->Symbol, "RIO");
+  spacer->Button(btNextChart)->click();
+  EXPECT_EQ(chart->Frame()->MainSeries()->Symbol, "BHP");
+  EXPECT_TRUE(messages.empty());
+  if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) frame->grab().save(QString(keep) + "/chart-window-navigation.png");
+
+  // A double-click on another security shows it in this window.
+  QTreeWidgetItem* rio = nullptr;
+  for (QTreeWidgetItem* i : tree->findItems("RIO", Qt::MatchExactly | Qt::MatchRecursive)) rio = i;
+  ASSERT_NE(rio, nullptr);
+  tree->setCurrentItem(rio);
+  emit tree->itemDoubleClicked(rio, 0);
+  QApplication::processEvents();
+  ASSERT_NE(chart->Frame()->MainSeries(), nullptr);
+  EXPECT_EQ(chart->Frame()->MainSeries()->Symbol, "RIO");
+  EXPECT_EQ(chart->Frame()->MainSeries()->GetTypeName(), "CandleStick");
+  EXPECT_TRUE(chart->GetModified());
+  EXPECT_EQ(frame->OpenWindows.size(), 1u);
+
+  // F4 and F3 step to the next and previous security of the branch (BHP,
+  // NONE, RIO), wrapping; one without prices says so and leaves the chart.
+  TChartControl* control = chart->Frame()->ChartControl();
+  control->setFocus();
+  struct Step {
+    Qt::Key key;
+    const char* shown;
+    bool told;
+  } steps[] = {{Qt::Key_F4, "BHP", false}, {Qt::Key_F4, "BHP", true}, {Qt::Key_F4, "RIO", false},
+               {Qt::Key_F3, "RIO", true}, {Qt::Key_F3, "BHP", false}};
+  for (const Step& step : steps) {
+    messages.clear();
+    QTest::keyClick(control, step.key);
+    EXPECT_EQ(chart->Frame()->MainSeries()->Symbol, step.shown);
+    EXPECT_EQ(!messages.empty(), step.told);
+  }
+  EXPECT_EQ(tree->currentItem()->text(0), "BHP");
+
+  // Hidden again, the button is up and the chart has the window's width.
+  button->trigger();
+  EXPECT_FALSE(nav->isVisible());
+  EXPECT_FALSE(button->isChecked());
+}
+
+TEST_F(ChartWindowTest, TheMainSeriesDialogShowsItsPagesAndItsChoicesReachTheChartAndThePage) {
+  TfrmChart* chart = OpenShownChart();
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(WorkMainSeriesDialog(chart, [&](QDialog* d) {
+    ExpectWholeTabRows(d);
+    auto* pages = Find<QTabWidget>(d, "pgSettings");
+    std::vector<std::string> tabs;
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->isTabVisible(i)) tabs.push_back(pages->tabText(i).toStdString());
+    // The candle kind's only parameter belongs to the series: no "Parameters" page.
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Settings", "Scale Settings", "Scale Appearance"}));
+    // The colour mode is a radio pair; up/down colours give the up/down mode.
+    auto* single = Find<QRadioButton>(d, "optSingleColor");
+    auto* upDown = Find<QRadioButton>(d, "optUpDownColor");
+    EXPECT_TRUE(upDown->isChecked());
+    EXPECT_FALSE(Find<TColorPicker>(d, "cpbColor")->isEnabled());
+    single->click();
+    EXPECT_TRUE(Find<TColorPicker>(d, "cpbColor")->isEnabled());
+    EXPECT_FALSE(Find<QComboBox>(d, "cboUpDownBarStyle")->isEnabled());
+    upDown->click();
+    auto* style = Find<QComboBox>(d, "cboUpDownBarStyle");
+    ASSERT_EQ(style->count(), 3);
+    EXPECT_EQ(style->itemText(0), "Close in Relation to Open");
+    EXPECT_EQ(style->itemText(1), "Close in Relation to Previous Close");
+    EXPECT_EQ(style->itemText(2), "Starter Pack");
+    style->setCurrentIndex(2);
+    // Candles have bodies: the bullish-body box shows.
+    EXPECT_FALSE(Find<QCheckBox>(d, "chkBullishSolid")->isHidden());
+    Find<QComboBox>(d, "cboLocation")->setCurrentIndex(3);
+    EXPECT_TRUE(Find<QRadioButton>(d, "optAutomaticScale")->isChecked());
+    EXPECT_FALSE(Find<QComboBox>(d, "cboSeries")->isEnabled());
+    if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) {
+      d->grab().save(QString(keep) + "/main-series-settings.png");
+      pages->setCurrentIndex(1);
+      d->grab().save(QString(keep) + "/main-series-scale-settings.png");
+      pages->setCurrentIndex(2);
+      d->grab().save(QString(keep) + "/main-series-scale-appearance.png");
+    }
+    Click(d, "btnOK");
+  }));
+  TSeries* main = chart->Frame()->MainSeries();
+  auto* candles = dynamic_cast<TMainSeries*>(main);
+  ASSERT_NE(candles, nullptr);
+  EXPECT_EQ(candles->UpDownBarStyle, 2);
+  EXPECT_EQ(candles->PriceScale()->Location, 3);
+  EXPECT_TRUE(chart->Chart().LeftPriceAxis().Visible());
+  EXPECT_TRUE(chart->GetModified());
+
+  // Cancel changes nothing.
+  ASSERT_TRUE(WorkMainSeriesDialog(chart, [](QDialog* d) {
+    Find<QComboBox>(d, "cboUpDownBarStyle")->setCurrentIndex(0);
+    Find<QComboBox>(d, "cboLocation")->setCurrentIndex(2);
+    Click(d, "btnCancel");
+  }));
+  EXPECT_EQ(candles->UpDownBarStyle, 2);
+  EXPECT_EQ(candles->PriceScale()->Location, 3);
+
+  // The page keeps them, and the page reopened shows them.
+  TfrmChart* again = SaveAndReopen(chart, "style");
+  ASSERT_NE(again, nullptr);
+  auto* reopened = dynamic_cast<TMainSeries*>(again->Frame()->MainSeries());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->UpDownBarStyle, 2);
+  EXPECT_EQ(reopened->PriceScale()->Location, 3);
+  again->parentWidget()->close();
+  QApplication::processEvents();
+
+  // A bar chart has no bodies; a real parameter reads as a number, not "1.000000".
+  chart->ShowKindAndCompression("Bar", dcDaily, 1);
+  QApplication::processEvents();
+  ASSERT_TRUE(WorkMainSeriesDialog(chart, [](QDialog* d) {
+    EXPECT_TRUE(Find<QCheckBox>(d, "chkBullishSolid")->isHidden());
+    Find<QComboBox>(d, "cboChartType")->setCurrentText("Point & Figure");
+    auto* box = Find<QLineEdit>(d, "Param0");
+    bool number = false;
+    const double value = box->text().toDouble(&number);
+    EXPECT_TRUE(number) << box->text().toStdString();
+    EXPECT_EQ(box->text().toStdString(), FloatToStr(value));
+    Click(d, "btnCancel");
+  }));
+}
+
+TEST_F(ChartWindowTest, TheIndicatorDialogsLinkOrFixTheScaleOfAnIndicatorOnTheChart) {
+  TfrmChart* chart = OpenShownChart();
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(chart->Frame()->SetStudyShown(kStudyOverlay, "Bollinger Bands", true));
+  chart->Frame()->ChartControl()->update();
+  QApplication::processEvents();
+  TSeries* main = chart->Frame()->MainSeries();
+  // The overlay of the price pane of a type, as the chart at hand holds it.
+  auto overlayOf = [](TfrmChart* window, const std::string& type) -> TIndicator* {
+    TChartWindow* prices = window->Chart().GetChartWindows().GetWindow(0);
+    for (int i = 0; i < prices->SeriesCount(); ++i)
+      if (auto* ind = dynamic_cast<TIndicator*>(prices->GetSeries(i)); ind && ind->GetTypeName() == type) return ind;
+    return nullptr;
+  };
+  struct Case {
+    std::string type;
+    const char* dialog;
+    double top, bottom;
+  } cases[] = {{"Mov Avg - Exponential", "frmMultipleMAProperties", 30, 5},
+               {"Bollinger Bands", "frmIndicatorProperties", 28, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    TIndicator* indicator = overlayOf(chart, c.type);
+    ASSERT_NE(indicator, nullptr);
+    const std::string name = indicator->GetDisplayName();
+    // Sharing the prices' scale: the dialog lists the pane's other series and shows the link.
+    indicator->SetScaleSeries(main);
+    ASSERT_TRUE(WorkSeriesDialog(chart, indicator, c.dialog, [&](QDialog* d) {
+      ExpectWholeTabRows(d);
+      auto* series = Find<QComboBox>(d, "cboLinkedSeries");
+      ASSERT_GE(series->count(), 2);
+      EXPECT_EQ(series->itemText(0), "[None]");
+      EXPECT_EQ(series->currentText().toStdString(), main->GetDisplayName());
+      EXPECT_TRUE(Find<QRadioButton>(d, "optLinkSeries")->isChecked());
+      for (int i = 0; i < series->count(); ++i) EXPECT_NE(series->itemText(i).toStdString(), name);
+      // Cancel keeps the link.
+      Find<QRadioButton>(d, "optAutomaticScale")->click();
+      Click(d, "btnCancel");
+    }));
+    EXPECT_EQ(indicator->GetScaleSeries(), main);
+
+    // Its own scale with fixed bounds: no link, and the bounds on the scale.
+    ASSERT_TRUE(WorkSeriesDialog(chart, indicator, c.dialog, [&](QDialog* d) {
+      Find<QRadioButton>(d, "optAutomaticScale")->click();
+      Find<QCheckBox>(d, "chkAutoTop")->click();
+      Find<QLineEdit>(d, "edtScaleTop")->setText(QString::number(c.top));
+      Find<QCheckBox>(d, "chkAutoBottom")->click();
+      Find<QLineEdit>(d, "edtScaleBottom")->setText(QString::number(c.bottom));
+      if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) {
+        Find<QTabWidget>(d, "pgSettings")->setCurrentWidget(Find<QWidget>(d, "tsScaleSettings"));
+        d->grab().save(QString(keep) + "/" + c.dialog + "-scale-settings.png");
+      }
+      Click(d, "btnOK");
+    }));
+    indicator = overlayOf(chart, c.type);
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_EQ(indicator->GetScaleSeries(), nullptr);
+    EXPECT_FALSE(indicator->PriceScale()->AutoTop);
+    EXPECT_FALSE(indicator->PriceScale()->AutoBottom);
+    EXPECT_DOUBLE_EQ(indicator->PriceScale()->Top(), c.top);
+    EXPECT_DOUBLE_EQ(indicator->PriceScale()->Bottom(), c.bottom);
+    EXPECT_TRUE(chart->GetModified());
+  }
+
+  // The page keeps the fixed scales.
+  TfrmChart* again = SaveAndReopen(chart, "fixed");
+  ASSERT_NE(again, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    TIndicator* reopened = overlayOf(again, c.type);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetScaleSeries(), nullptr);
+    EXPECT_FALSE(reopened->PriceScale()->AutoTop);
+    EXPECT_DOUBLE_EQ(reopened->PriceScale()->Top(), c.top);
+    EXPECT_DOUBLE_EQ(reopened->PriceScale()->Bottom(), c.bottom);
+  }
+}
+
+TEST_F(ChartWindowTest, HelpOpensItsTopicOrSaysItIsNotInstalled) {
+  TfrmChart* chart = OpenShownChart();
+  ASSERT_NE(chart, nullptr);
+  TChartControl* control = chart->Frame()->ChartControl();
+  auto chartHelp = [&] {
+    QTest::mouseClick(control, Qt::RightButton, {}, EmptyPoint(chart));
+    QMenu* menu = control->LastPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* help = MenuItem(menu, "&Help");
+    ASSERT_NE(help, nullptr);
+    help->trigger();
+    menu->close();
+  };
+  // Without the program's help the user is told.
+  messages.clear();
+  chartHelp();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "The help for this topic is not installed.");
+
+  // With it, each place asks for its own topic.
+  std::vector<int> topics;
+  FrameCommandHooks().ShowHelp = [&](int Context) { topics.push_back(Context); };
+  chartHelp();
+  OnNextModal([&](QDialog* d) {
+    EXPECT_EQ(d->objectName(), "frmChartProperties");
+    Click(d, "btnHelp");
+    EXPECT_TRUE(d->isVisible());  // help leaves the dialog open
+    d->reject();
+  });
+  QTest::mouseClick(control, Qt::LeftButton, {}, EmptyPoint(chart));
+  QTest::mouseDClick(control, Qt::LeftButton, {}, EmptyPoint(chart));
+  QApplication::processEvents();
+  ASSERT_TRUE(WorkMainSeriesDialog(chart, [](QDialog* d) {
+    Click(d, "btnHelp");
+    d->reject();
+  }));
+  TIndicator* average = InPricePane<TIndicator>(chart);
+  ASSERT_NE(average, nullptr);
+  ASSERT_TRUE(WorkSeriesDialog(chart, average, "frmMultipleMAProperties", [](QDialog* d) {
+    Click(d, "btnHelp");
+    d->reject();
+  }));
+  TfrmDataWindow* data = TGlobalForms::DataWindow();
+  ASSERT_NE(data, nullptr);
+  data->PopupMenu()->findChild<QAction*>("mitmHelp")->trigger();
+  EXPECT_EQ(topics, (std::vector<int>{1400, 1500, 7210, 1701, TfrmDataWindow::kHelpContext}));
+  FrameCommandHooks().ShowHelp = nullptr;
+}
+
+TEST_F(ChartWindowTest, AxisTextAndCrosshairDialogsFromTheChartsMenusReachThePage) {
+  TfrmChart* chart = OpenShownChart();
+  ASSERT_NE(chart, nullptr);
+  TChartControl* control = chart->Frame()->ChartControl();
+  TCharter& c = chart->Chart();
+  auto menuItem = [&](QPoint at, const QString& caption) -> QAction* {
+    QTest::mouseClick(control, Qt::RightButton, {}, at);
+    QMenu* menu = control->LastPopupMenu();
+    if (!menu) return nullptr;
+    QAction* a = MenuItem(menu, caption);
+    menu->close();
+    return a;
+  };
+  const QPoint rightAxis(control->width() - 10, c.GetChartWindows().GetWindow(0)->Top() + 40);
+  const bool grid = c.RightPriceAxis().GridVisible;
+  // Cancel changes nothing, OK takes the grid switch.
+  for (bool ok : {false, true}) {
+    QAction* properties = menuItem(rightAxis, "Right Price Axis &Properties");
+    ASSERT_NE(properties, nullptr);
+    bool opened = false;
+    OnNextModal([&](QDialog* d) {
+      opened = true;
+      EXPECT_EQ(d->objectName(), "frmPriceAxisProperties");
+      ExpectWholeTabRows(d);
+      Find<QCheckBox>(d, "chkDisplayGrid")->setChecked(!grid);
+      if (const char* keep = std::getenv("MIVO_PICTURES_DIR"); keep && ok)
+        d->grab().save(QString(keep) + "/price-axis-properties.png");
+      Click(d, ok ? "btnOK" : "btnCancel");
+    });
+    properties->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(c.RightPriceAxis().GridVisible, ok ? !grid : grid);
+  }
+  // The bottom date axis's grid, from its own menu.
+  const int sb = c.ScrollBar().Visible ? c.ScrollBar().Height : 0;
+  const QPoint bottomAxis(control->width() / 2, c.Height() - sb - c.BottomDateAxis().Height / 2 - 1);
+  const bool dateGrid = c.BottomDateAxis().GridVisible;
+  QAction* dateAxis = menuItem(bottomAxis, "Bottom Date Axis &Properties");
+  ASSERT_NE(dateAxis, nullptr);
+  OnNextModal([&](QDialog* d) {
+    EXPECT_EQ(d->objectName(), "frmDateAxisProperties");
+    ExpectWholeTabRows(d);
+    Find<QCheckBox>(d, "chkDisplayGrid")->setChecked(!dateGrid);
+    if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) d->grab().save(QString(keep) + "/date-axis-properties.png");
+    Click(d, "btnOK");
+  });
+  dateAxis->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(c.BottomDateAxis().GridVisible, !dateGrid);
+
+  // A text item on the chart: double-clicked when selected, its dialog edits it.
+  {
+    auto item = std::make_unique<TMIVOTextItem>();
+    item->Text = "Breakout";
+    item->Pane = c.GetChartWindows().GetWindow(0);
+    item->Series = chart->Frame()->MainSeries();
+    item->Date = c.DateArray()[c.DateArray().size() - 20];
+    item->Value = item->Series->YToPrice(item->Pane->Top() + item->Pane->Height() / 2);
+    TMIVOTextItem* text = c.AddTextItem(std::move(item));
+    text->Selected = true;
+    c.RenderBuffer();
+    int x = 0, y = 0;
+    ASSERT_TRUE(text->AnchorPoint(x, y));
+    OnNextModal([](QDialog* d) {
+      EXPECT_EQ(d->objectName(), "frmTextToolProperties");
+      Find<QLineEdit>(d, "edtText")->setText("Breakout confirmed");
+      if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) d->grab().save(QString(keep) + "/text-properties.png");
+      Click(d, "btnOK");
+    });
+    QTest::mouseDClick(control, Qt::LeftButton, {}, QPoint(x + 2, y + 3));
+    QApplication::processEvents();
+    EXPECT_EQ(text->Text, "Breakout confirmed");
+  }
+
+  // The crosshair's vertical line off, from the chart's own menu.
+  QAction* crosshair = menuItem(EmptyPoint(chart), "Crosshair &Properties");
+  ASSERT_NE(crosshair, nullptr);
+  OnNextModal([](QDialog* d) {
+    EXPECT_EQ(d->objectName(), "frmConfigureCrosshair");
+    Find<QCheckBox>(d, "chkDisplayVertical")->setChecked(false);
+    if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) d->grab().save(QString(keep) + "/crosshair-properties.png");
+    Click(d, "btnOK");
+  });
+  crosshair->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(c.Crosshair().VerticalLineVisible);
+  EXPECT_TRUE(chart->GetModified());
+
+  // The page keeps the axis; the crosshair's look lives in its defaults, not in pages.
+  TfrmChart* again = SaveAndReopen(chart, "axes");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Chart().RightPriceAxis().GridVisible, !grid);
+  EXPECT_EQ(again->Chart().BottomDateAxis().GridVisible, !dateGrid);
+  ASSERT_EQ(again->Chart().TextItemCount(), 1);
+  EXPECT_EQ(again->Chart().GetTextItem(0)->Text, "Breakout confirmed");
+}
+
+TEST_F(ChartWindowTest, TheHiLiteDialogOpensForAHiLiteOnTheChart) {
+  TfrmChart* chart = OpenShownChart();
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(chart->HasStudy(kStudyHiLite, "Test Gaps"));
+  ASSERT_TRUE(chart->SetStudyShown(kStudyHiLite, "Test Gaps", true));
+  THiLite* hilite = InPricePane<THiLite>(chart);
+  ASSERT_NE(hilite, nullptr);
+  TChartWindow* prices = hilite->GetChartWindow();
+  chart->Frame()->ChartControl()->update();
+  QApplication::processEvents();
+  // Its label on the chart, double-clicked, opens its properties.
+  TCharter& c = chart->Chart();
+  QPoint label(-1, -1);
+  for (int y = prices->Top(); y < prices->Top() + 80 && label.x() < 0; ++y)
+    for (int x = 0; x < 300 && label.x() < 0; x += 2)
+      if (c.HitTestSeriesLabel(x, y) == hilite) label = {x, y};
+  ASSERT_GE(label.x(), 0) << "no label of " << hilite->GetDisplayName();
+  TChartControl* control = chart->Frame()->ChartControl();
+  auto work = [&](bool ok) {
+    bool opened = false;
+    OnNextModal([&](QDialog* d) {
+      opened = true;
+      EXPECT_EQ(d->objectName(), "frmHiLiteProperties");
+      ExpectWholeTabRows(d);
+      Find<QLineEdit>(d, "edtParameter1")->setText("7");
+      Find<QCheckBox>(d, "chkChangeBarColor")->setChecked(false);
+      if (const char* keep = std::getenv("MIVO_PICTURES_DIR"); keep && ok)
+        d->grab().save(QString(keep) + "/hilite-properties.png");
+      Click(d, ok ? "btnOK" : "btnCancel");
+    });
+    QTest::mouseClick(control, Qt::LeftButton, {}, label);
+    QTest::mouseDClick(control, Qt::LeftButton, {}, label);
+    QApplication::processEvents();
+    return opened;
+  };
+  ASSERT_TRUE(work(false));
+  EXPECT_DOUBLE_EQ(hilite->ValueParameters()[0].Value, 3);
+  EXPECT_TRUE(hilite->ChangeBarColor);
+  ASSERT_TRUE(work(true));
+  EXPECT_DOUBLE_EQ(hilite->ValueParameters()[0].Value, 7);
+  EXPECT_FALSE(hilite->ChangeBarColor);
+  EXPECT_TRUE(chart->GetModified());
+
 }
 
 }  // namespace

@@ -216,6 +216,8 @@ TEST_F(IndicatorDialog, PropertiesOperationEditsACloneAndTakesItBackOnOk) {
   OnNextModal([](QDialog* d) {
     d->findChild<QLineEdit*>("edtParameter1")->setText("9");
     d->findChild<QComboBox*>("cboScaleLocation")->setCurrentIndex(3);
+    // Not on a chart: no series to share a scale with.
+    EXPECT_FALSE(Find<QRadioButton>(d, "optLinkSeries")->isEnabled());
     Click(d, "btnOK");
   });
   ASSERT_TRUE(ind.ExecutePropertiesDialog());
@@ -309,11 +311,21 @@ TEST_F(IndicatorDialog, WeightingItemsDrawLinesOfTheirWidth) {
 
 using MultipleAverageDialog = DialogFixture;
 
+// The scale values a chart's indicator hands the dialog; the automatic ones
+// are checked too, so they must make a sound scale.
+void ShowAScale(TfrmMultipleMAProperties& d) {
+  d.SetScaleTop(100);
+  d.SetScaleBottom(0);
+  d.SetScaleMinimumUnit(1);
+  d.SetScaleMaximumUnit(10);
+}
+
 TEST_F(MultipleAverageDialog, LocationListMapsByValue) {
   TIMultipleMA ma;
   TfrmMultipleMAProperties d;
   d.DefaultsKey = ma.DefaultsKey();
   d.SetIndicator(&ma);
+  ShowAScale(d);
   auto* location = Find<QComboBox>(&d, "cboScaleLocation");
   ASSERT_EQ(location->count(), 4);
   EXPECT_EQ(location->itemText(2), "Both");
@@ -332,6 +344,7 @@ TEST_F(MultipleAverageDialog, PeriodsAreCheckedOnlyForShownAverages) {
   TfrmMultipleMAProperties d;
   d.DefaultsKey = ma.DefaultsKey();
   d.SetIndicator(&ma);
+  ShowAScale(d);
   auto* first = Find<QLineEdit>(&d, "edtPeriods1");
   first->setText("x");
   d.OkClick();
@@ -405,7 +418,18 @@ TEST_F(MultipleAverageDialog, FixedScaleChecks) {
   d.OkClick();
   EXPECT_EQ(Messages.back(), "The Scale Top must be above the Scale Bottom.");
   Find<QLineEdit>(&d, "edtScaleTop")->setText("100");
+  // Ticked boxes take part with the values they show: an automatic top at
+  // the bottom is refused too.
+  Find<QCheckBox>(&d, "chkAutoTop")->click();
+  ASSERT_TRUE(Find<QCheckBox>(&d, "chkAutoTop")->isChecked());
+  Find<QLineEdit>(&d, "edtScaleTop")->setText("0");
   Find<QLineEdit>(&d, "edtScaleMinUnit")->setText("0.5");
+  Messages.clear();
+  d.OkClick();
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(Messages.back(), "The Scale Top must be above the Scale Bottom.");
+  Find<QCheckBox>(&d, "chkAutoTop")->click();
+  Find<QLineEdit>(&d, "edtScaleTop")->setText("100");
   d.OkClick();
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_FALSE(d.AutoFlags[2]);

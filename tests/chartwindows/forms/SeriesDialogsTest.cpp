@@ -43,7 +43,10 @@ protected:
 };
 
 void SetEdit(QWidget* Parent, const char* Name, const QString& Text) { Find<QLineEdit>(Parent, Name)->setText(Text); }
-void SetCheck(QWidget* Parent, const char* Name, bool On) { Find<QCheckBox>(Parent, Name)->setChecked(On); }
+void SetCheck(QWidget* Parent, const char* Name, bool On) {
+  if (auto* b = Parent->findChild<QAbstractButton*>(Name)) b->setChecked(On);
+  else ADD_FAILURE() << "no button " << Name;
+}
 
 TEST(ScaleChecks, RefusalsInOrderAndTheSmallestUnit) {
   struct Case {
@@ -153,7 +156,7 @@ TEST_F(SeriesDialogs, MainSeriesDialogModesAndLogarithmicRule) {
   f.base->UpColor = f.base->DownColor = clNavy;
   TfrmMainSeriesProperties d;
   d.LoadFrom(*f.base);
-  EXPECT_TRUE(Find<QCheckBox>(&d, "chkSingleColor")->isChecked());  // equal colours: single mode
+  EXPECT_TRUE(Find<QRadioButton>(&d, "optSingleColor")->isChecked());  // equal colours: single mode
   EXPECT_TRUE(Find<TColorPicker>(&d, "cpbColor")->isEnabled());
   EXPECT_FALSE(Find<TColorPicker>(&d, "cpbUpColor")->isEnabled());
   SetCheck(&d, "chkAutoTop", false);
@@ -180,6 +183,13 @@ TEST_F(SeriesDialogs, ParameterRowsForEveryChartKind) {
       QWidget* editor = group->findChild<QWidget*>("Param" + id);
       ASSERT_NE(editor, nullptr) << p->Name;
       EXPECT_EQ(editor->y(), 26 * (i + 1));
+      // No caption is cut: each has the room its text needs, and no label runs under its editor.
+      if (auto* c = qobject_cast<QCheckBox*>(editor)) EXPECT_GE(c->width(), c->sizeHint().width()) << p->Name;
+      if (auto* l = group->findChild<QLabel*>("ParamLabel" + id)) {
+        EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << p->Name;
+        EXPECT_LE(l->geometry().right(), editor->x()) << p->Name;
+      }
+      EXPECT_LE(editor->geometry().right(), group->minimumWidth() > 0 ? group->minimumWidth() : 100000);
       if (p->Kind == 0) {
         auto* c = qobject_cast<QCheckBox*>(editor);
         ASSERT_NE(c, nullptr);
@@ -285,11 +295,13 @@ TEST_F(SeriesDialogs, KindChangedThroughTheDialogChangesTheChart) {
   d.LoadFrom(*f.base);
   auto* pages = Find<QTabWidget>(&d, "pgSettings");
   auto* type = Find<QComboBox>(&d, "cboChartType");
+  const int parameters = pages->indexOf(Find<QWidget>(&d, "tsParameters"));
+  EXPECT_EQ(pages->tabText(parameters), "Parameters");
   EXPECT_EQ(type->currentText(), "Bar");
   type->setCurrentText("CandleStick");  // its only parameter belongs to the series
-  EXPECT_FALSE(pages->isTabVisible(2));
+  EXPECT_FALSE(pages->isTabVisible(parameters));
   type->setCurrentText("Point & Figure");
-  EXPECT_TRUE(pages->isTabVisible(2));
+  EXPECT_TRUE(pages->isTabVisible(parameters));
   SetEdit(&d, "Param0", "2.5");
   SetEdit(&d, "Param1", "2");
   Click(&d, "btnOK");
@@ -426,7 +438,7 @@ TEST_F(SeriesDialogs, MainSeriesDefaultsSavedAndReadByANewSeries) {
   type->setCurrentText("Point & Figure");
   SetEdit(&d, "Param0", "4");
   SetEdit(&d, "Param1", "x");  // not a number: not written
-  SetCheck(&d, "chkSingleColor", false);
+  SetCheck(&d, "optUpDownColor", true);
   Find<TColorPicker>(&d, "cpbUpColor")->SetColor(clTeal);
   Find<QComboBox>(&d, "cboWeighting")->setCurrentIndex(3);
   d.SaveAsDefaults();

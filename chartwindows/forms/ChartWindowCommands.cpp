@@ -1,0 +1,222 @@
+// The chart window's tool bar (new chart, saving, templates, printing, the
+// data window and the palettes) and the navigation panel beside its chart.
+#include <QAction>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "chart/MIVOCharter.h"
+#include "chartwindows/forms/ChartChoiceDialogs.h"
+#include "chartwindows/forms/ChartWindowForm.h"
+#include "chartwindows/forms/FrameMivoChartUnit.h"
+#include "chartwindows/forms/NavigationFrame.h"
+#include "core/VKTDataClasses.h"
+#include "database/MainDataModule.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "shell/forms/GlobalForms.h"
+#include "shell/forms/MainForm.h"
+#include "shell/forms/OpenSaveDialogUnit.h"
+
+namespace mivo {
+
+namespace {
+constexpr const char* kPageFilter = "Chart Pages (*.mcp)|*.mcp";
+constexpr const char* kTemplateFilter = "Chart Templates (*.mct)|*.mct";
+
+// A tool button that runs its first entry when pressed and lists them all.
+QMenu* AddMenuButton(QToolBar* Bar, const char* Name, const char* Caption, const char* MenuName) {
+  auto* button = new QToolButton(Bar);
+  button->setObjectName(Name);
+  button->setText(Caption);
+  button->setToolTip(Caption);
+  button->setPopupMode(QToolButton::MenuButtonPopup);
+  auto* menu = new QMenu(button);
+  menu->setObjectName(MenuName);
+  button->setMenu(menu);
+  QObject::connect(button, &QToolButton::clicked, menu, [menu] {
+    if (!menu->actions().isEmpty()) menu->actions().front()->trigger();
+  });
+  Bar->addWidget(button);
+  return menu;
+}
+
+QAction* AddItem(QWidget* Owner, QMenu* Menu, const char* Name, const char* Caption, std::function<void()> Run) {
+  QAction* a = Menu->addAction(Caption);
+  a->setObjectName(Name);
+  QObject::connect(a, &QAction::triggered, Owner, std::move(Run));
+  return a;
+}
+
+bool SameSecurity(const TNavSymbol& Node, const TSeries* Main) {
+  return Main && Node.Symbol == Main->Symbol && Node.Exchange == Main->Exchange && Node.Occurrence == Main->Occurrence;
+}
+}  // namespace
+
+void TfrmChart::BuildCommands(QVBoxLayout* Layout) {
+  dxBarChart = new QToolBar(this);
+  dxBarChart->setObjectName("dxBarChart");
+  Layout->addWidget(dxBarChart);
+
+  QAction* newChart = dxBarChart->addAction("New Chart");
+  newChart->setObjectName("btnNewChart");
+  newChart->setToolTip("Replace or overlay this chart's security, or open another chart");
+  connect(newChart, &QAction::triggered, this, [this] { NewChart(); });
+
+  QMenu* save = AddMenuButton(dxBarChart, "btnSave", "Save", "pmSave");
+  AddItem(this, save, "actSavePage", "&Save Chart Page", [this] { SavePageCommand(); });
+  AddItem(this, save, "actSavePageAs", "Save Chart Page &As...", [this] { SavePageAs(); });
+  save->addSeparator();
+  AddItem(this, save, "actSaveTemplate", "Save as &Template...", [this] { SaveTemplateCommand(); });
+  AddItem(this, save, "actLoadTemplate", "&Load Template...", [this] { LoadTemplateCommand(); });
+
+  QMenu* print = AddMenuButton(dxBarChart, "btnPrint", "Print", "pmPrint");
+  AddItem(this, print, "actPrint", "&Print", [this] { PrintChart(); });
+  AddItem(this, print, "actPrintPreview", "Print Pre&view", [this] { PreviewChart(); });
+  AddItem(this, print, "actPrintWallCharts", "Print &Wall Charts", [this] { PrintWallChart(); });
+  dxBarChart->addSeparator();
+
+  btnData = dxBarChart->addAction("Data Window");
+  btnData->setObjectName("btnData");
+  btnData->setToolTip("Toggle Data Window");
+  btnData->setCheckable(true);
+  connect(btnData, &QAction::triggered, this, [this](bool Down) {
+    SetDataWindowVisible(Down);
+    if (TfrmMain* main = TGlobalForms::MainForm()) main->SetDataWindowVisible(Down);
+    Frame_->ChartControl()->setFocus();
+  });
+  QAction* tools = dxBarChart->addAction("Drawing Tools");
+  tools->setObjectName("btnFloatingDrawingTools");
+  connect(tools, &QAction::triggered, this, [this] { ShowToolWindow(atDrawingTools); });
+  QAction* studies = dxBarChart->addAction("Indicators");
+  studies->setObjectName("btnFloatingStudies");
+  connect(studies, &QAction::triggered, this, [this] { ShowToolWindow(atIndicators); });
+  btnNavigation = dxBarChart->addAction("Navigation");
+  btnNavigation->setObjectName("btnNavigation");
+  btnNavigation->setToolTip("Show or hide the symbol tree beside the chart");
+  btnNavigation->setCheckable(true);
+  connect(btnNavigation, &QAction::triggered, this, [this](bool Down) { SetNavigationVisible(Down); });
+
+  Splitter_ = new QSplitter(Qt::Horizontal, this);
+  Splitter_->setObjectName("splNavigation");
+  Splitter_->setChildrenCollapsible(false);
+  Splitter_->addWidget(Frame_);
+  Layout->addWidget(Splitter_, 1);
+
+  // F3 and F4, and the spacer's previous and next buttons, step through the
+  // securities of the navigation's branch.
+  TCharter& chart = Frame_->Chart();
+  chart.OnNextChart = [this](TCharter*) { StepSecurity(1); };
+  chart.OnPrevChart = [this](TCharter*) { StepSecurity(-1); };
+  Frame_->SetSpacerStepButtons(true);
+  Frame_->SetChartSpacerVisible(true);
+  Frame_->Spacer()->OnNextChart = [this](TChartSpacer*) { StepSecurity(1); };
+  Frame_->Spacer()->OnPrevChart = [this](TChartSpacer*) { StepSecurity(-1); };
+}
+
+void TfrmChart::ShowDataWindowButton() {
+  if (!btnData) return;
+  const QSignalBlocker block(btnData);
+  btnData->setChecked(DataWindowShown_);
+}
+
+bool TfrmChart::SavePageAs() {
+  std::string file = FileName_.empty() ? Title_ : FileName_;
+  if (!ExecuteFileDialog(this, "mcp", kPageFilter, (MainProgramFolder() / "Chart Pages").string(), "Save Chart", file,
+                         false, true, true, false, false))
+    return false;
+  return SavePage(file);
+}
+
+namespace {
+// The template file the user names in the templates folder; false when cancelled.
+bool AskTemplateFile(QWidget* Owner, bool Open, std::string& File) {
+  return ExecuteFileDialog(Owner, "mct", kTemplateFilter, TfrmNewChart::TemplateFolder(),
+                           Open ? "Load Chart Template" : "Save Chart Template", File, Open, !Open, true, Open, false);
+}
+}  // namespace
+
+bool TfrmChart::SaveTemplateCommand() {
+  std::string file;
+  return AskTemplateFile(this, false, file) && SaveTemplate(file);
+}
+
+bool TfrmChart::LoadTemplateCommand() {
+  std::string file;
+  if (!AskTemplateFile(this, true, file) || !LoadTemplate(file)) return false;
+  Frame_->ChartControl()->update();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+bool TfrmChart::NavigationVisible() const { return Navigation_ && !Navigation_->isHidden(); }
+
+void TfrmChart::SetNavigationVisible(bool Visible) {
+  if (Visible && !Navigation_) {
+    Navigation_ = new TFrameNav(Splitter_);
+    Navigation_->setObjectName("FrameNav1");
+    Navigation_->Initialise(1);
+    Navigation_->OnSelect = [this](QTreeWidget*, const TNavSymbol& Node, int Kind) { NavigationChose(Node, Kind); };
+    Splitter_->insertWidget(0, Navigation_);
+    Splitter_->setStretchFactor(0, 0);
+    Splitter_->setStretchFactor(1, 1);
+    Splitter_->setSizes({200, std::max(200, width() - 200)});
+  }
+  if (Navigation_) {
+    Navigation_->setVisible(Visible);
+    // The tree shows the chart's security when it does not already.
+    TSeries* main = Frame_->MainSeries();
+    if (Visible && main && !SameSecurity(Navigation_->SelectedSymbol, main)) {
+      TSymbolRec record;
+      record.Symbol = main->Symbol;
+      record.Exchange = main->Exchange;
+      record.Occurrence = main->Occurrence;
+      if (TVKTSecurity* s = Frame_->Security()) record.Instrument = s->GetInstrument();
+      Navigation_->LocateSymbol(record);
+    }
+  }
+  const QSignalBlocker block(btnNavigation);
+  btnNavigation->setChecked(Visible);
+}
+
+void TfrmChart::StepSecurity(int Step) {
+  if (!Navigation_) {
+    // Made but left hidden: the branch of the chart's security is the list stepped through.
+    SetNavigationVisible(true);
+    SetNavigationVisible(false);
+  }
+  // The node's OnSelect replaces the chart's security.
+  if (Step > 0) Navigation_->SelectNextSecurity();
+  else Navigation_->SelectPreviousSecurity();
+}
+
+void TfrmChart::NavigationChose(const TNavSymbol& Node, int /*Kind*/) {
+  if (Node.IsChartPage) {
+    TGlobalForms::OpenChartFile(Node.PageFile, Node.PageName);
+    return;
+  }
+  TSeries* main = Frame_->MainSeries();
+  if (SameSecurity(Node, main)) return;
+  const TSymbolRec record = Node.SymbolRec();
+  TVKTSecurity* security =
+      TGlobalFunctions::FindSecurityByCode(record.Symbol, record.Exchange, std::max(1, record.Occurrence), 2);
+  if (!security) {
+    TGlobalFunctions::ShowNoDataMessage(record);
+    return;
+  }
+  const TCharter& chart = Frame_->Chart();
+  ApplyNewChartChoice(2, main ? main->GetTypeName() : Frame_->SeriesType, chart.Compression(),
+                      chart.CompressionPeriods(), "", security);
+  Frame_->ChartControl()->update();
+}
+
+void TfrmChart::FinishNavigation() {
+  if (Navigation_) Navigation_->Finalise();
+}
+
+}  // namespace mivo
