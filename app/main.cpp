@@ -16,6 +16,7 @@
 #include "shell/forms/PostStartRoutine.h"
 #include "shell/forms/ProgramMain.h"
 #include "shell/forms/SplashForm.h"
+#include "watchlists/forms/WatchListForm.h"
 
 int main(int argc, char** argv) {
   // The program's subsystems join the start-up's registration steps, which
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
   // Charts open in the chart windows, several side by side in split screens.
   mivo::RegisterChartWindow();
   mivo::RegisterSplitScreenWindow();
+  // Quote lists open in the watch-list window.
+  mivo::RegisterWatchListWindow();
   mivo::FrameCommandHooks().NewChart = mivo::OpenNewChartWindow;
   mivo::FrameCommandHooks().OpenSplitScreen = [](mivo::TfrmMain&, const std::vector<mivo::TSplitStep>& Steps) {
     std::vector<std::array<int, 3>> split;
