@@ -27,6 +27,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/ProgressForm.h"
+#include "shell/forms/StringTreeView.h"
 #include "shell/forms/ViewMenus.h"
 #include "shell/forms/VirtualTreeUtils.h"
 
@@ -634,6 +635,10 @@ void TfrmWatchList::BuildControls() {
   connect(btnRefresh, &QAction::triggered, this, [this] { StartRefresh(); });
   connect(btnAdvancedDOD, &QAction::triggered, this, [this] { StartRefresh(); });
   connect(btnStream, &QAction::toggled, this, [this](bool on) { SetStreaming(on); });
+  // A document with a file saves in place (choosing a file for a new one is Save As).
+  connect(btnSave, &QAction::triggered, this, [this] {
+    if (!Untitled && !FileName.empty()) SaveDocument(FileName);
+  });
 
   auto* split = new QSplitter(Qt::Horizontal, this);
   split->setObjectName("splNav");
@@ -700,33 +705,12 @@ void TfrmWatchList::BuildControls() {
   connect(tmrCheckFOrWaiting, &QTimer::timeout, this, [this] { CheckWaiting(); });
 }
 
-TVTHeader TfrmWatchList::CurrentHeader() const {
-  TVTHeader h = Model->Columns;
-  const QHeaderView* hv = vdtQuotes->header();
-  for (int i = 0; i < h.Count(); ++i) {
-    TVTColumn& c = h.Columns[static_cast<std::size_t>(i)];
-    c.Position = hv->visualIndex(i);
-    const bool hidden = hv->isSectionHidden(i);
-    c.SetVisible(!hidden);
-    if (!hidden) c.Width = hv->sectionSize(i);
-  }
-  return h;
-}
+TVTHeader TfrmWatchList::CurrentHeader() const { return HeaderOfView(Model->Columns, *vdtQuotes->header()); }
 
 void TfrmWatchList::ShowHeader(const TVTHeader& h) {
   Model->Columns = h;
   emit Model->headerDataChanged(Qt::Horizontal, 0, kWatchListColumnCount - 1);
-  QHeaderView* hv = vdtQuotes->header();
-  for (int i = 0; i < h.Count() && i < kWatchListColumnCount; ++i) {
-    const TVTColumn& c = h.Columns[static_cast<std::size_t>(i)];
-    hv->setSectionHidden(i, false);
-    hv->resizeSection(i, c.Width);
-    hv->setSectionHidden(i, !c.Visible());
-  }
-  for (int p = 0; p < h.Count(); ++p) {
-    const int index = h.IndexAtPosition(p);
-    if (index >= 0 && hv->visualIndex(index) != p) hv->moveSection(hv->visualIndex(index), p);
-  }
+  ShowHeaderOnView(h, *vdtQuotes->header());
 }
 
 void TfrmWatchList::BuildColumns() {
@@ -854,6 +838,20 @@ void TfrmWatchList::RefreshAllWithProgress() {
   };
   progress.ShowModal();
   RebuildTree(true);
+}
+
+void TfrmWatchList::SaveDocument(const std::string& Path) {
+  const int column = SortColumn();
+  WatchList->SortColumn = column;
+  WatchList->SortDirection = SortOrder() == Qt::DescendingOrder && column >= 0 ? 1 : 0;
+  WatchList->Description = Description;
+  WatchList->ViewName = btnDefaultView->text().toStdString();
+  WatchList->SaveToFile(Path);
+  FileName = Path;
+  DocumentName = std::filesystem::path(Path).stem().string();
+  Untitled = false;
+  Notify(kNotifyWatchListSaved, objectName().toStdString());
+  btnSave->setEnabled(false);
 }
 
 void TfrmWatchList::ExpandGroup(std::int32_t Id, bool On) {

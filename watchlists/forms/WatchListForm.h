@@ -152,6 +152,8 @@ public:
   void OpenDocument(const std::string& File);
   void LoadDocument(const std::string& File);
   void RefreshAllWithProgress();
+  // Writes the list with the grid's sort and view to the path, which becomes the document.
+  void SaveDocument(const std::string& Path);
   void RebuildTree(bool Resort);
   void Resort();
   void UpdateRowsForSymbol(const std::string& Key);

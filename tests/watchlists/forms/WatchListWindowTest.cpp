@@ -461,6 +461,34 @@ TEST_F(WatchListWindow, BuyAndSelectedSymbolComeFromTheFocusedQuote) {
   EXPECT_EQ(w->GetChildToolbar(), w->barWatchList);
 }
 
+TEST_F(WatchListWindow, AddedSymbolJoinsTheFocusedGroupAndIsSaved) {
+  WriteBanks();
+  TfrmWatchList* w = OpenFromMenu("Banks");
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->btnSave->isEnabled());
+  w->vdtQuotes->setCurrentIndex(w->Model->index(0, 0, w->Model->GroupIndex(1)));
+  router->requests.clear();
+  w->AddSymbol(Rec("CBA"));
+  w->RebuildTree(true);
+  EXPECT_EQ(GroupSymbols(w, 1), (std::vector<std::string>{"BHP", "CBA"}));
+  EXPECT_EQ(Cell(w, 1, 1, mdfLast), "101.000");
+  EXPECT_EQ(router->requests.size(), 1u);  // a one-off request, the router attached
+  EXPECT_TRUE(router->Observes(w->RouterObserver()));
+  EXPECT_TRUE(w->GetModified());
+  ASSERT_TRUE(w->btnSave->isEnabled());
+  w->vdtQuotes->header()->setSortIndicator(w->ColumnOfField(mdfLast), Qt::DescendingOrder);
+  w->btnSave->trigger();
+  EXPECT_FALSE(w->GetModified());
+  EXPECT_FALSE(w->btnSave->isEnabled());
+  TGroupedWatchList back;
+  ASSERT_TRUE(back.LoadFromFile(ListFile("Banks")));
+  EXPECT_EQ(back.Groups.GetItem(1)->Quotes.Count(), 2);
+  EXPECT_EQ(back.SortColumn, w->ColumnOfField(mdfLast));
+  EXPECT_EQ(back.SortDirection, 1);
+  EXPECT_EQ(back.Description, "Big banks");
+  EXPECT_EQ(back.Groups.GetItem(0)->Quotes.GetItem(0)->Notes, "Results due in May");
+}
+
 TEST_F(WatchListWindow, ViewIsSavedOnCloseAndChosenAgain) {
   WriteBanks();
   TfrmWatchList* w = OpenFromMenu("Banks");
