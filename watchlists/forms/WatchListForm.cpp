@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "chartwindows/forms/NavigationFrame.h"
 #include "core/GeneralUtils.h"
@@ -26,6 +27,8 @@
 #include "platform/qt/SystemColors.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "database/MainDataModule.h"
+#include "shell/forms/OpenSaveDialogUnit.h"
 #include "shell/forms/ProgressForm.h"
 #include "shell/forms/StringTreeView.h"
 #include "shell/forms/ViewMenus.h"
@@ -635,9 +638,9 @@ void TfrmWatchList::BuildControls() {
   connect(btnRefresh, &QAction::triggered, this, [this] { StartRefresh(); });
   connect(btnAdvancedDOD, &QAction::triggered, this, [this] { StartRefresh(); });
   connect(btnStream, &QAction::toggled, this, [this](bool on) { SetStreaming(on); });
-  // A document with a file saves in place (choosing a file for a new one is Save As).
-  connect(btnSave, &QAction::triggered, this, [this] {
-    if (!Untitled && !FileName.empty()) SaveDocument(FileName);
+  connect(btnSave, &QAction::triggered, this, [this] { Save(); });
+  connect(btnDefaultView, &QToolButton::clicked, this, [this] {
+    if (QAction* checked = GetCheckedMenuButton(btnDefaultView)) SelectView(checked->text().toStdString());
   });
 
   auto* split = new QSplitter(Qt::Horizontal, this);
@@ -849,9 +852,30 @@ void TfrmWatchList::SaveDocument(const std::string& Path) {
   WatchList->SaveToFile(Path);
   FileName = Path;
   DocumentName = std::filesystem::path(Path).stem().string();
-  Untitled = false;
   Notify(kNotifyWatchListSaved, objectName().toStdString());
   btnSave->setEnabled(false);
+}
+
+bool TfrmWatchList::Save() {
+  if (Untitled || FileName.empty()) return SaveAs();
+  SaveDocument(FileName);
+  return true;
+}
+
+bool TfrmWatchList::SaveAs() {
+  std::string folder = (MainProgramFolder() / kQuoteListFolder).string();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) folder = MainProgramFolder().string();
+  std::string file = DocumentName;
+  if (!ExecuteFileDialog(this, ".MQL", "Quote Lists (*.mql)|*.mql", folder, "Specify a file...", file, false, true,
+                         true, false, false))
+    return false;
+  const bool untitled = Untitled;
+  SaveDocument(file);
+  Untitled = untitled;
+  SetDocument(DocumentName, FileName);
+  return true;
 }
 
 void TfrmWatchList::ExpandGroup(std::int32_t Id, bool On) {
@@ -1080,7 +1104,19 @@ bool TfrmWatchList::GetSelectedSymbol(TSymbolRec& Record) {
   return true;
 }
 
-bool TfrmWatchList::CloseQuery() { return true; }
+bool TfrmWatchList::CloseQuery() {
+  SetStreaming(false);
+  if (CloseConfirmed || TGlobalFunctions::GetCloseSaveMode() == 2) return true;
+  // A new list the user filled is asked about too, not only a loaded one.
+  if ((Ready || Untitled) && WatchList->IsModified()) {
+    const int answer = MessageDlg("Do you want to save the changes you made to this Quote list?", mtConfirmation,
+                                  {mbYes, mbNo, mbCancel});
+    if (answer == mrCancel) return false;
+    if (answer == mrYes) Save();
+    CloseConfirmed = true;
+  }
+  return true;
+}
 
 void TfrmWatchList::FormClose() {
   SaveCurrentView();

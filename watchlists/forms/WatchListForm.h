@@ -154,6 +154,9 @@ public:
   void RefreshAllWithProgress();
   // Writes the list with the grid's sort and view to the path, which becomes the document.
   void SaveDocument(const std::string& Path);
+  // "Save": an untitled list goes to "Save As..."; false when nothing was saved.
+  bool Save();
+  bool SaveAs();
   void RebuildTree(bool Resort);
   void Resort();
   void UpdateRowsForSymbol(const std::string& Key);

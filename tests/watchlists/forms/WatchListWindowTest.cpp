@@ -385,13 +385,14 @@ TEST_F(WatchListWindow, NotificationsOfTheFrameAndTheRouter) {
   EXPECT_TRUE(w->Ready);
 
   // 12: deleted elsewhere; the window closes without asking.
+  IObserver* observer = w->RouterObserver();
   frame->NotifyWindows(12, ".mql|Other");
   Drain();
   EXPECT_EQ(frame->ClientArea()->subWindowList().size(), 1);
   frame->NotifyWindows(12, ".MQL|lenders");
   Drain();
   EXPECT_EQ(frame->ClientArea()->subWindowList().size(), 0);
-  EXPECT_FALSE(router->Observes(nullptr));
+  EXPECT_FALSE(router->Observes(observer));
 }
 
 TEST_F(WatchListWindow, RefreshAndStreamingAttachAndDetachTheRouter) {
@@ -487,6 +488,49 @@ TEST_F(WatchListWindow, AddedSymbolJoinsTheFocusedGroupAndIsSaved) {
   EXPECT_EQ(back.SortDirection, 1);
   EXPECT_EQ(back.Description, "Big banks");
   EXPECT_EQ(back.Groups.GetItem(0)->Quotes.GetItem(0)->Notes, "Results due in May");
+
+  // Closing with changes asks; Cancel keeps the window, No closes it unsaved.
+  w->AddSymbol(Rec("NAB"));
+  answer = mrCancel;
+  messages.clear();
+  frame->ClientArea()->activeSubWindow()->close();
+  Drain();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Do you want to save the changes you made to this Quote list?");
+  ASSERT_EQ(frame->ClientArea()->subWindowList().size(), 1);
+  answer = mrNo;
+  frame->ClientArea()->activeSubWindow()->close();
+  Drain();
+  EXPECT_EQ(frame->ClientArea()->subWindowList().size(), 0);
+  ASSERT_TRUE(back.LoadFromFile(ListFile("Banks")));
+  EXPECT_EQ(back.QuoteCount(), 5);
+}
+
+TEST_F(WatchListWindow, NewListIsSavedAsAFileChosenInQuoteLists) {
+  frame->Commands()->Execute("actQuotesListNew");
+  Drain();
+  TfrmWatchList* w = Active();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->Untitled);
+  w->AddSymbol(Rec("NAB"));
+  w->RebuildTree(true);
+  FileDialogRecorder files;
+  files.Answer({ListFile("Fresh")});
+  w->btnSave->trigger();
+  ASSERT_EQ(files.shown.size(), 1u);
+  EXPECT_EQ(files.shown[0].filter, "Quote Lists (*.mql)|*.mql");
+  EXPECT_EQ(files.shown[0].caption, "Specify a file...");
+  EXPECT_EQ(w->DocumentName, "Fresh");
+  EXPECT_EQ(w->windowTitle().toStdString(), "Quote List - Fresh");
+  EXPECT_FALSE(w->GetModified());
+  TGroupedWatchList back;
+  ASSERT_TRUE(back.LoadFromFile(ListFile("Fresh")));
+  EXPECT_EQ(back.QuoteCount(), 1);
+  // Closing now asks nothing.
+  messages.clear();
+  frame->ClientArea()->activeSubWindow()->close();
+  Drain();
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(WatchListWindow, ViewIsSavedOnCloseAndChosenAgain) {
