@@ -300,6 +300,13 @@ std::string WatchListButtonHint(const TWatchListQuote& Quote, TMivoDisplayField 
 
 // --- TWatchListModel --------------------------------------------------------------
 
+void TWatchListModel::TRow::Initialise() const {
+  if (Initialised) return;
+  Direction = Quote->GetQuoteDirection();
+  Texts = WatchListRowTexts(*Quote);
+  Initialised = true;
+}
+
 TWatchListModel::TWatchListModel(TfrmWatchList& Window) : QAbstractItemModel(&Window), Window_(Window) {}
 
 void TWatchListModel::Rebuild() {
@@ -321,8 +328,6 @@ void TWatchListModel::Rebuild() {
         TRow& r = row.Rows[static_cast<std::size_t>(q)];
         r.Quote = group.Quotes.GetItem(q);
         r.QuoteIndex = q;
-        r.Direction = r.Quote->GetQuoteDirection();
-        r.Texts = WatchListRowTexts(*r.Quote);
       }
     }
   }
@@ -369,8 +374,8 @@ std::vector<QModelIndex> TWatchListModel::UpdateQuote(const TWatchListQuote* Quo
       TRow& row = Groups_[g].Rows[r];
       if (row.Quote != Quote) continue;
       const std::string rating = row.Texts.empty() ? std::string("-") : row.Texts.back();
-      row.Direction = row.Quote->GetQuoteDirection();
-      row.Texts = WatchListRowTexts(*row.Quote);
+      row.Initialised = false;
+      row.Initialise();
       // No community ratings here yet: the rating name stays "-".
       if (!WithRating) row.Texts.back() = rating;
       const QModelIndex first = createIndex(static_cast<int>(r), 0, static_cast<quintptr>(g + 1));
@@ -426,10 +431,12 @@ QVariant TWatchListModel::data(const QModelIndex& Index, int Role) const {
       return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
   }
-  if (const TRow* r = RowAt(Index))
+  if (const TRow* r = RowAt(Index)) {
+    r->Initialise();
     return static_cast<std::size_t>(Index.column()) < r->Texts.size()
                ? QString::fromStdString(r->Texts[static_cast<std::size_t>(Index.column())])
                : QString();
+  }
   if (Index.column() == 0) {
     const TGroupRow* g = GroupAt(Index);
     if (g && Window_.WatchList)
@@ -540,6 +547,7 @@ void TWatchListDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Op
     Painter->restore();
     return;
   }
+  row->Initialise();
   if (field == mdfDirection) {
     const int d = row->Direction;
     const QPixmap& arrow = Window_.Arrows[static_cast<std::size_t>(d == 1 ? 0 : d == 2 ? 1 : 2)];

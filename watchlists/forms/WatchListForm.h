@@ -66,11 +66,14 @@ std::string WatchListButtonHint(const TWatchListQuote& Quote, TMivoDisplayField 
 class TWatchListModel : public QAbstractItemModel {
   Q_OBJECT
 public:
+  // A quote row; its arrow and texts are made when the grid first needs them.
   struct TRow {
     TWatchListQuote* Quote = nullptr;
     int QuoteIndex = -1;
-    int Direction = 3;
-    std::vector<std::string> Texts;
+    mutable bool Initialised = false;
+    mutable int Direction = 3;
+    mutable std::vector<std::string> Texts;
+    void Initialise() const;
   };
   struct TGroupRow {
     int GroupIndex = 0;
