@@ -487,6 +487,22 @@ void TWatchListDefinition::WriteHeader(TObjectFilerObject& FileDesc, TObjectFile
 }
 
 namespace {
+// Every entry of the document's item list, in order.
+template <class F>
+void ForEachItem(TObjectFiler& Filer, F&& Visit) {
+  TObjectFilerObject* list = ChildNamed(Filer.GetObject("WatchList"), "ItemList");
+  for (int i = 0; list && i < list->Objects().Count(); ++i) Visit(*list->Objects().GetItem(i));
+}
+
+// The security an item names, with the document's defaults.
+TSymbolRec ItemSymbol(const TObjectFilerObject& Item) {
+  TSymbolRec record;
+  record.Symbol = Item.ReadString("Symbol", "");
+  record.Exchange = Item.ReadString("Exchange", "ASX");
+  record.Occurrence = Item.ReadInteger("Occurrence", 1);
+  return record;
+}
+
 void NewFiler(TObjectFiler& Filer) {
   Filer.SetFileType(kQuoteListFileType);
   Filer.SetVersion(1.0);
@@ -523,13 +539,9 @@ bool TFlatWatchList::LoadFromFile(const std::string& Name) {
     if (!filer.LoadError().empty()) return false;
     ReadHeader(*filer.GetObject("FileDesc"), *filer.GetObject("WatchList"), false);
     Quotes.Clear();
-    TObjectFilerObject* list = ChildNamed(filer.GetObject("WatchList"), "ItemList");
-    for (int i = 0; list && i < list->Objects().Count(); ++i) {
-      const TObjectFilerObject& item = *list->Objects().GetItem(i);
-      Quotes.Add(TWatchListQuote::CreateForSymbol(item.ReadString("Symbol", ""), item.ReadString("Exchange", "ASX"),
-                                                  item.ReadInteger("Occurrence", 1), item.ReadInteger("Group", 0),
-                                                  "", ""));
-    }
+    ForEachItem(filer, [&](const TObjectFilerObject& item) {
+      Quotes.Add(std::make_unique<TWatchListQuote>(ItemSymbol(item), item.ReadInteger("Group", 0)));
+    });
     Modified = false;
     return true;
   } catch (const std::exception&) {
@@ -559,17 +571,11 @@ bool TGroupedWatchList::LoadFromFile(const std::string& FileName) {
     ReadHeader(*filer.GetObject("FileDesc"), *filer.GetObject("WatchList"), true);
     Groups.Clear();
     Selection.Clear();
-    TObjectFilerObject* list = ChildNamed(filer.GetObject("WatchList"), "ItemList");
-    for (int i = 0; list && i < list->Objects().Count(); ++i) {
-      const TObjectFilerObject& item = *list->Objects().GetItem(i);
-      TSymbolRec record;
-      record.Symbol = item.ReadString("Symbol", "");
-      record.Exchange = item.ReadString("Exchange", "ASX");
-      record.Occurrence = item.ReadInteger("Occurrence", 1);
-      auto quote = std::make_unique<TWatchListQuote>(record, item.ReadInteger("Group", 1));
+    ForEachItem(filer, [&](const TObjectFilerObject& item) {
+      auto quote = std::make_unique<TWatchListQuote>(ItemSymbol(item), item.ReadInteger("Group", 1));
       quote->Notes = item.ReadString("Notes", "");
       Groups.AddQuote(std::move(quote));
-    }
+    });
     Modified = false;
     Groups.Modified = false;
     return true;
@@ -661,13 +667,9 @@ void TWatchListFunctions::LoadSymbolList(TSymbolList& SymbolList, const std::str
   try {
     TObjectFiler filer;
     filer.LoadFromFile(FileName);
-    TObjectFilerObject* list = ChildNamed(filer.GetObject("WatchList"), "ItemList");
-    for (int i = 0; list && i < list->Objects().Count(); ++i) {
-      const TObjectFilerObject& item = *list->Objects().GetItem(i);
-      if (item.ReadInteger("Group", 0) <= 0) continue;
-      SymbolList.Add(std::make_unique<TSymbolData>(item.ReadString("Symbol", ""), item.ReadString("Exchange", "ASX"),
-                                                   item.ReadInteger("Occurrence", 1), "", ""));
-    }
+    ForEachItem(filer, [&](const TObjectFilerObject& item) {
+      if (item.ReadInteger("Group", 0) > 0) SymbolList.Add(std::make_unique<TSymbolData>(ItemSymbol(item)));
+    });
   } catch (...) {
     // what was read so far stays
   }
