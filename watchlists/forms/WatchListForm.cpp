@@ -815,7 +815,11 @@ void TfrmWatchList::OpenDocument(const std::string& File) {
 void TfrmWatchList::LoadDocument(const std::string& File) {
   Ready = false;
   if (!TGlobalFunctions::DefaultDatabase(true)) return;
-  if (!WatchList->LoadFromFile(File)) return;
+  const bool loaded = WatchList->LoadFromFile(File);
+  // The quotes the rows and the flash list pointed at may be gone.
+  FlashQuotes.clear();
+  Model->Rebuild();
+  if (!loaded) return;
   for (int g = 0; g < WatchList->Groups.Count(); ++g) ExpandGroup(WatchList->Groups.GetItem(g)->Id, true);
   Ready = true;
   RefreshAllWithProgress();

@@ -375,6 +375,7 @@ TEST_F(WatchListWindow, NotificationsOfTheFrameAndTheRouter) {
   EXPECT_EQ(Cell(w, 0, 2, mdfLast), "8.000");
 
   // 11: renamed; the window follows the new name and reads the new file.
+  ASSERT_FALSE(w->FlashQuotes.empty());  // from the router's 62 above
   std::filesystem::rename(ListFile("Banks"), ListFile("Lenders"));
   frame->NotifyWindows(11, "Other;Thing");
   EXPECT_EQ(w->DocumentName, "Banks");
@@ -383,6 +384,10 @@ TEST_F(WatchListWindow, NotificationsOfTheFrameAndTheRouter) {
   EXPECT_EQ(w->windowTitle().toStdString(), "Quote List - Lenders");
   EXPECT_EQ(w->FileName, ListFile("Lenders"));
   EXPECT_TRUE(w->Ready);
+  // The reload freed the old quotes: nothing flashes on from them.
+  EXPECT_TRUE(w->FlashQuotes.empty());
+  w->FlashTimerTick();
+  EXPECT_EQ(GroupSymbols(w, 0), (std::vector<std::string>{"NAB", "CBA", "ZZZ"}));
 
   // 12: deleted elsewhere; the window closes without asking.
   IObserver* observer = w->RouterObserver();
