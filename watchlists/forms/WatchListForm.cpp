@@ -697,6 +697,12 @@ void TfrmWatchList::BuildControls() {
   layout->addWidget(split);
 
   connect(vdtQuotes->header(), &QHeaderView::sortIndicatorChanged, this, [this] { Resort(); });
+  // A click sorts by the column (the header turns an ascending sort column to
+  // descending, any other to ascending) and marks the list modified.
+  connect(vdtQuotes->header(), &QHeaderView::sectionClicked, this, [this] {
+    WatchList->Modified = true;
+    btnSave->setEnabled(true);
+  });
   connect(vdtQuotes, &QTreeView::expanded, this, [this](const QModelIndex& i) {
     if (const auto* g = Model->GroupAt(i))
       if (const TQuoteGroup* group = WatchList->Groups.GetItem(g->GroupIndex)) ExpandGroup(group->Id, true);

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -274,10 +275,18 @@ TEST_F(WatchListWindow, SortRulesBreakTiesBySymbolAndRecordsColumnsPutMissingFir
   ASSERT_NE(w, nullptr);
   QHeaderView* h = w->vdtQuotes->header();
   const int symbol = w->ColumnOfField(mdfSymbol);
-  h->setSortIndicator(symbol, Qt::AscendingOrder);
+  auto click = [&](int column) {
+    const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  };
+  EXPECT_FALSE(w->GetModified());
+  click(symbol);
   EXPECT_EQ(GroupSymbols(w, 0), (std::vector<std::string>{"CBA", "NAB", "ZZZ"}));
-  h->setSortIndicator(symbol, Qt::DescendingOrder);
+  EXPECT_TRUE(w->GetModified());
+  click(symbol);
   EXPECT_EQ(GroupSymbols(w, 0), (std::vector<std::string>{"ZZZ", "NAB", "CBA"}));
+  click(symbol);
+  EXPECT_EQ(GroupSymbols(w, 0), (std::vector<std::string>{"CBA", "NAB", "ZZZ"}));
   EXPECT_EQ(w->Model->GroupIndex(0).data().toString().left(5), "Banks");
   // Previous volume is records-based: ZZZ without records first, then by symbol.
   h->setSortIndicator(w->ColumnOfField(mdfPrevVolume), Qt::AscendingOrder);
