@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPainter>
 #include <QSplitter>
@@ -557,6 +558,11 @@ void TWatchListDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Op
     return;
   }
   if (IsWatchListButtonField(field)) {
+    if (Index == QModelIndex(Window_.PressedCell) || Index == QModelIndex(Window_.HotCell)) {
+      Painter->fillRect(Option.rect, Q(TGlobalForms::HotTrackColor()));
+      Painter->setPen(Option.palette.color(QPalette::Highlight));
+      Painter->drawRect(Option.rect.adjusted(0, 0, -1, -1));
+    }
     if (field != mdfRatings) {
       DrawButtonPicture(*Painter, Option.rect, field, !row->Quote->Notes.empty());
       return;
@@ -711,6 +717,8 @@ void TfrmWatchList::BuildControls() {
     if (const auto* g = Model->GroupAt(i))
       if (const TQuoteGroup* group = WatchList->Groups.GetItem(g->GroupIndex)) ExpandGroup(group->Id, false);
   });
+
+  vdtQuotes->viewport()->installEventFilter(this);
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
@@ -1120,6 +1128,39 @@ bool TfrmWatchList::GetSelectedSymbol(TSymbolRec& Record) {
   if (!row) return false;
   Record = row->Quote->Symbol;
   return true;
+}
+
+bool TfrmWatchList::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == vdtQuotes->viewport()) {
+    auto buttonAt = [this](const QPoint& At) {
+      const QModelIndex i = vdtQuotes->indexAt(At);
+      return i.isValid() && Model->RowAt(i) && IsWatchListButtonField(FieldOfColumn(i.column())) ? i : QModelIndex();
+    };
+    switch (Event->type()) {
+      case QEvent::MouseMove: {
+        const QModelIndex hot = buttonAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
+        if (hot != QModelIndex(HotCell)) {
+          HotCell = hot;
+          vdtQuotes->viewport()->update();
+        }
+        break;
+      }
+      case QEvent::Leave:
+        HotCell = QModelIndex();
+        vdtQuotes->viewport()->update();
+        break;
+      case QEvent::MouseButtonPress:
+        PressedCell = buttonAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
+        vdtQuotes->viewport()->update();
+        break;
+      case QEvent::MouseButtonRelease:
+        PressedCell = QModelIndex();
+        vdtQuotes->viewport()->update();
+        break;
+      default: break;
+    }
+  }
+  return TSubjectForm::eventFilter(Watched, Event);
 }
 
 bool TfrmWatchList::CloseQuery() {

@@ -190,6 +190,8 @@ public:
   std::vector<std::string> ExpandedGroups;
   std::vector<TWatchListQuote*> FlashQuotes;
   std::array<QPixmap, 3> Arrows;  // up, down, no change; null when it failed to load
+  // The button cell pressed with the mouse and the cell under the mouse (invalid: none).
+  QPersistentModelIndex PressedCell, HotCell;
 
   // Controls, by their component names.
   QToolBar* barWatchList = nullptr;
@@ -209,6 +211,7 @@ public:
   QWidget* pnlNav = nullptr;
 
 protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
   bool CloseQuery() override;
   void FormClose() override;
   void showEvent(QShowEvent* Event) override;

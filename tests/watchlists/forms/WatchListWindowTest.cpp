@@ -582,6 +582,14 @@ TEST_F(WatchListWindow, LoadedListPicture) {
   sub->resize(1100, 260);
   w->vdtQuotes->setCurrentIndex(w->Model->index(1, 0, w->Model->GroupIndex(0)));
   Drain();
+  // The mouse over NAB's chart button: that cell is the hot one; over a text cell none is.
+  const QModelIndex chart = w->Model->index(0, w->ColumnOfField(mdfChartImage), w->Model->GroupIndex(0));
+  QTest::mouseMove(w->vdtQuotes->viewport(), w->vdtQuotes->visualRect(chart).center());
+  EXPECT_EQ(QModelIndex(w->HotCell), chart);
+  const QModelIndex text = w->Model->index(0, w->ColumnOfField(mdfLast), w->Model->GroupIndex(0));
+  QTest::mouseMove(w->vdtQuotes->viewport(), w->vdtQuotes->visualRect(text).center());
+  EXPECT_FALSE(w->HotCell.isValid());
+  QTest::mouseMove(w->vdtQuotes->viewport(), w->vdtQuotes->visualRect(chart).center());
   const auto file = dir.Path() / "watch-list.png";
   ASSERT_TRUE(w->grab().save(QString::fromStdString(file.string())));
   KeepPicture(file, "watch-list.png");
