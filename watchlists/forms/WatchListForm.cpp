@@ -1201,6 +1201,7 @@ void TfrmWatchList::showEvent(QShowEvent* Event) {
 void TfrmWatchList::ShownMessage() {
   vdtQuotes->viewport()->update();
   if (KelvarnSettings()->GetNavOpenInWatchList()) btnToggleNav->setChecked(true);
+  if (pnlNav->isVisible()) FrameNav->EnsureFirstGroupLoaded();
 }
 
 void RegisterWatchListWindow() {
