@@ -22,6 +22,7 @@
 #include "shell/forms/ProgramMain.h"
 #include "shell/forms/SplashForm.h"
 #include "watchlists/UserFileCatalogue.h"
+#include "watchlists/forms/WatchListForm.h"
 
 namespace {
 // The portfolio interface opens its windows through the main frame.
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
   // Charts open in the chart windows, several side by side in split screens.
   mivo::RegisterChartWindow();
   mivo::RegisterSplitScreenWindow();
+  // Quote lists open in the watch-list window.
+  mivo::RegisterWatchListWindow();
   mivo::FrameCommandHooks().NewChart = mivo::OpenNewChartWindow;
   // The symbol lookup and search dialogs, by class name; the catalogues of the user's documents.
   mivo::RegisterSymbolLookupDialogs();

@@ -1,4 +1,5 @@
 #include "watchlists/UserFileCatalogue.h"
+#include "watchlists/WatchListUnit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -319,6 +320,10 @@ void RegisterUserFileCatalogues() {
   RegisterUserFileList(4, [] { return std::make_unique<TTradeScans>(); });
   RegisterUserFileList(5, [] { return std::make_unique<TTradeScanResults>(); });
   RegisterUserFileList(6, [] { return std::make_unique<TOnlineMarketScans>(); });
+  // A saved quote list shows in the quote-list catalogue at once.
+  WatchListHooks().RescanQuoteListCatalogue = [] {
+    if (TFileDescList* lists = UserFileCatalogue(2)) lists->Refresh();
+  };
 }
 
 TFileDescList* UserFileCatalogue(int Kind) {

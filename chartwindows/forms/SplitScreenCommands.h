@@ -7,21 +7,9 @@
 #include <vector>
 
 #include "core/SymbolListUnit.h"
+#include "core/TradeItems.h"
 
 namespace mivo {
-
-// Order actions of the broker integration.
-inline constexpr int kTradeActionBuy = 5, kTradeActionSell = 6;
-
-// One trade item: kind flag, security, quantity, action and two prices.
-struct TTradeItem {
-  bool Kind = false;
-  TSymbolRec Symbol;
-  double Quantity = 0;
-  int Action = 0;
-  double Price1 = 0;
-  double Price2 = 0;
-};
 
 struct TChartActionHooks {
   // The security's information window.

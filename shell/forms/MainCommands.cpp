@@ -222,6 +222,21 @@ int TMainCommands::Dialog(const std::string& Class, const std::function<void(QDi
   return dialog->exec() == QDialog::Accepted ? mrOk : mrCancel;
 }
 
+void TMainCommands::PlaceOrder(int Action) {
+  TTradeItemArray items;
+  if (auto* source = dynamic_cast<ITradeItemSource*>(frame_.CurrentWindow)) source->GetTradeItems(items);
+  if (items.empty()) {
+    Dialog(Action == kTradeActionBuy ? "PlaceBlankStockOrder:Buy" : "PlaceBlankStockOrder:Sell");
+    return;
+  }
+  for (TTradeItem& item : items)
+    if (item.Action == 0) item.Action = Action;
+  if (FrameCommandHooks().PlaceTrade)
+    FrameCommandHooks().PlaceTrade(items);
+  else
+    ShowFeatureNotAvailable();
+}
+
 void TMainCommands::OpenClass(std::int32_t Activity, const std::string& ClassCaption, const std::string& Caption) {
   // The class registry is the contract: a subsystem registers its window class.
   if (!TGlobalForms::FindWindowClass(ClassCaption)) {
@@ -491,8 +506,11 @@ void TMainCommands::BuildCommands() {
                                [&](IOpenedWindow& w) { w.LoadFile(ShortName(file), file); });
   });
   Add("actVerdanoReopen", "Reopen", 74, nothing);
-  Add("acBrokerBuy", "Buy", 0, dialog("PlaceBlankStockOrder:Buy"));
-  Add("acBrokerSell", "Sell", 0, dialog("PlaceBlankStockOrder:Sell"));
+  Add("acBrokerBuy", "Buy", 0, [this] { PlaceOrder(kTradeActionBuy); });
+  Add("acBrokerSell", "Sell", 0, [this] { PlaceOrder(kTradeActionSell); });
+  Add("lblRefresh", "Refresh", 0, [&f] {
+    if (auto* w = dynamic_cast<IRefreshableWindow*>(f.CurrentWindow)) w->Refresh();
+  });
   Add("actAccountInfo", "Broker Account View", 0, [] { TGlobalForms::OpenBrokerAccounts(); });
   Add("actBrokingManager", "Broker Account Configuration", 0, dialog("ShowBrokersList"));
   Add("actSupportCenter", "Support Center", 98, [&f] {

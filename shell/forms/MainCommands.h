@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/TradeItems.h"
+
 class QAction;
 class QDialog;
 class QWidget;
@@ -52,6 +54,8 @@ struct TFrameCommandHooks {
   std::function<long long(const std::string& Folder)> FreeSpace;
   // The log viewer, modal (title, log prefix, help context); the real one unless set.
   std::function<void(const std::string& Title, const std::string& Prefix, int Help)> ShowLog;
+  // The broker integration's order entry for a window's trade items. Neutral: the not-available box.
+  std::function<void(const TTradeItemArray& Items)> PlaceTrade;
 };
 TFrameCommandHooks& FrameCommandHooks();
 
@@ -118,6 +122,8 @@ private:
   void BuildCommands();
   void BuildMenus();
   void BuildBars();
+  // Buy (5) or Sell (6): the active window's trade items, or a blank order.
+  void PlaceOrder(int Action);
   void OpenClass(std::int32_t Activity, const std::string& ClassCaption, const std::string& Caption);
   // Prepare adjusts a dialog of the table before it is shown.
   int Dialog(const std::string& Class, const std::function<void(QDialog&)>& Prepare = nullptr);

@@ -16,6 +16,7 @@
 
 #include "core/ObserverSubjectInterfaces.h"
 #include "core/RemoteData.h"
+#include "core/TradeItems.h"
 #include "settings/NeighbourServices.h"
 #include "shell/forms/AccessBar.h"
 
@@ -60,6 +61,31 @@ class IChildToolbar {
 public:
   virtual ~IChildToolbar() = default;
   virtual QToolBar* GetChildToolbar() = 0;
+};
+// The window's own tool bar, shown by the frame while the window is active.
+using IWindowToolbar = IChildToolbar;
+
+// {C610AB0A-3DD7-4888-A53D-13E7D0991A15}: a child window the frame's
+// "Refresh" command refreshes.
+class IRefreshableWindow {
+public:
+  virtual ~IRefreshableWindow() = default;
+  virtual void Refresh() = 0;
+};
+
+// {991071D6-6D81-4904-A5A1-73D8CDAB0617}: the trade items of the window's
+// selection for the frame's Buy and Sell commands (none: a blank order).
+class ITradeItemSource {
+public:
+  virtual ~ITradeItemSource() = default;
+  virtual void GetTradeItems(TTradeItemArray& Items) = 0;
+};
+
+// The security selected in the window; false when none is.
+class ISelectedSymbolSource {
+public:
+  virtual ~ISelectedSymbolSource() = default;
+  virtual bool GetSelectedSymbol(TSymbolRec& Record) = 0;
 };
 
 // Names of the enumeration values as the layout stores them.

@@ -135,32 +135,35 @@ TVirtualStringTree::TVirtualStringTree(QWidget* parent, const QString& name)
   setRootIsDecorated(false);
 }
 
-TVTHeader TVirtualStringTree::Header() const {
-  TVTHeader h = model_->Columns();
-  const QHeaderView* hv = header();
+TVTHeader HeaderOfView(TVTHeader h, const QHeaderView& hv) {
   for (int i = 0; i < h.Count(); ++i) {
     TVTColumn& c = h.Columns[static_cast<std::size_t>(i)];
-    c.Position = hv->visualIndex(i);
-    const bool hidden = hv->isSectionHidden(i);
+    c.Position = hv.visualIndex(i);
+    const bool hidden = hv.isSectionHidden(i);
     c.SetVisible(!hidden);
-    if (!hidden) c.Width = hv->sectionSize(i);
+    if (!hidden) c.Width = hv.sectionSize(i);
   }
   return h;
 }
 
-void TVirtualStringTree::SetHeader(const TVTHeader& h) {
-  model_->SetColumns(h);
-  QHeaderView* hv = header();
-  for (int i = 0; i < h.Count(); ++i) {
+void ShowHeaderOnView(const TVTHeader& h, QHeaderView& hv) {
+  for (int i = 0; i < h.Count() && i < hv.count(); ++i) {
     const TVTColumn& c = h.Columns[static_cast<std::size_t>(i)];
-    hv->setSectionHidden(i, false);
-    hv->resizeSection(i, c.Width);
-    hv->setSectionHidden(i, !c.Visible());
+    hv.setSectionHidden(i, false);
+    hv.resizeSection(i, c.Width);
+    hv.setSectionHidden(i, !c.Visible());
   }
   for (int p = 0; p < h.Count(); ++p) {
     const int index = h.IndexAtPosition(p);
-    if (index >= 0 && hv->visualIndex(index) != p) hv->moveSection(hv->visualIndex(index), p);
+    if (index >= 0 && index < hv.count() && hv.visualIndex(index) != p) hv.moveSection(hv.visualIndex(index), p);
   }
+}
+
+TVTHeader TVirtualStringTree::Header() const { return HeaderOfView(model_->Columns(), *header()); }
+
+void TVirtualStringTree::SetHeader(const TVTHeader& h) {
+  model_->SetColumns(h);
+  ShowHeaderOnView(h, *header());
   if (h.MainColumn >= 0 && h.MainColumn < h.Count()) setTreePosition(h.MainColumn);
 }
 

@@ -4,6 +4,7 @@
 // index is its logical index in the QHeaderView and its display position its
 // visual index; hidden columns are hidden sections that keep their width.
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QTreeView>
 
 #include <cstdint>
@@ -79,6 +80,12 @@ public:
 private:
   TStringTreeModel* model_;
 };
+
+// The header as a view shows it: the columns with the view's visual order,
+// visibility and widths.
+TVTHeader HeaderOfView(TVTHeader Columns, const QHeaderView& View);
+// Shows the columns on the view: widths, hidden sections and visual order.
+void ShowHeaderOnView(const TVTHeader& Header, QHeaderView& View);
 
 // The column-view operations on a tree (the grid is the tree's objectName
 // unless a header name is given).

@@ -1,0 +1,24 @@
+#pragma once
+// The trade items windows hand to the broker integration through the main
+// frame's Buy and Sell commands.
+#include <vector>
+
+#include "core/SymbolListUnit.h"
+
+namespace mivo {
+
+// Order actions of the broker integration.
+inline constexpr int kTradeActionBuy = 5, kTradeActionSell = 6;
+
+// One trade item: kind flag, security, quantity, action (0: none preset) and two prices.
+struct TTradeItem {
+  bool Kind = false;
+  TSymbolRec Symbol;
+  double Quantity = 0;
+  int Action = 0;
+  double Price1 = 0;
+  double Price2 = 0;
+};
+using TTradeItemArray = std::vector<TTradeItem>;
+
+}  // namespace mivo

@@ -1,0 +1,7 @@
+# The watch-list model and its documents, against price databases written
+# through the real data-format plug-in.
+mivo_test(test_watchlists_model
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp WatchListModelTest.cpp FakeQuoteRouter.h
+          ${PROJECT_SOURCE_DIR}/tests/shell/PriceDataFixture.h
+  LIBS mivo_watchlists mivo_shell mivo_database)
+add_dependencies(test_watchlists_model Gravelle)
