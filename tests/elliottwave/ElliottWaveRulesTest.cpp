@@ -119,7 +119,9 @@ TEST(ElliottWaveRules, OscillatorRuleSetsWave3ExtremesAndPutsTheDataBack) {
   EXPECT_EQ(w.Point(3)->OscillatorMax, 10);
   EXPECT_EQ(w.Point(3)->OscillatorMin, 4);
   EXPECT_EQ(osc->CurrentDate(), Day(1));
-  EXPECT_FALSE(IsValidImpulse(w) && w.PointCount() < 5);
+  w.TruncatePoints(4);  // four points cannot be an impulse: the oscillator rule needs point 4
+  EXPECT_TRUE(PriceRules(w) && TurningPointRules(w) && StatusRules(w));
+  EXPECT_FALSE(IsValidImpulse(w));
 }
 
 TEST(ElliottWaveRules, Wave4Retraces20OfWave3) {

@@ -77,7 +77,7 @@ struct TPointAt {
 
 // A count of the given points; directions alternate from point 0 (a trough
 // in an up count), lengths from the previous point.
-inline void SetPoints(TElliottWave& Wave, std::uint8_t Trend, std::initializer_list<TPointAt> Points) {
+inline void SetPoints(TElliottWave& Wave, std::uint8_t Trend, const std::vector<TPointAt>& Points) {
   Wave.Points.Clear();
   Wave.Trend = Trend;
   int i = 0;
