@@ -7,6 +7,16 @@
 
 namespace mivo {
 
+TSeriesPositionKeeper::TSeriesPositionKeeper(TSeriesData& Data) : Data_(Data), Day_(CurrentDay(Data)) {}
+
+double CurrentDay(const TSeriesData& Data) { return std::trunc(Data.CurrentDate()); }
+
+bool LocateAfter(TSeriesData& Data, double Day) {
+  if (!Data.LocateOnOrAfter(Day)) return false;
+  if (CurrentDay(Data) == Day) Data.Next();
+  return !Data.Eof();
+}
+
 // --- band values -------------------------------------------------------------------------
 
 double TDailyInfo::GetValue(int Index) const {
@@ -116,15 +126,10 @@ double TElliottWave::LastDataDate() const { return SeriesData ? SeriesData->GetL
 int TElliottWave::CountBars(double StartDate, double EndDate) const {
   TSeriesData* data = SeriesData;
   if (!data) return 0;
-  const double remembered = std::trunc(data->CurrentDate());
-  struct TPutBack {
-    TSeriesData* Data;
-    double Date;
-    ~TPutBack() { Data->Locate(Date); }
-  } putBack{data, remembered};
+  const TSeriesPositionKeeper keeper(*data);
   int count = 0;
   if (!data->Locate(StartDate)) return 0;
-  while (!data->Eof() && std::trunc(data->CurrentDate()) < EndDate) {
+  while (!data->Eof() && CurrentDay(*data) < EndDate) {
     ++count;
     data->Next();
   }

@@ -18,6 +18,26 @@ namespace mivo {
 
 class TTurningPointHiLite;
 
+// Puts a data set back on the day it stood on when the keeper goes, also
+// when an exception passes.
+class TSeriesPositionKeeper {
+public:
+  TSeriesPositionKeeper(TSeriesData& Data, double Day) : Data_(Data), Day_(Day) {}
+  explicit TSeriesPositionKeeper(TSeriesData& Data);  // the current record's day
+  ~TSeriesPositionKeeper() { Data_.Locate(Day_); }
+  TSeriesPositionKeeper(const TSeriesPositionKeeper&) = delete;
+  TSeriesPositionKeeper& operator=(const TSeriesPositionKeeper&) = delete;
+
+private:
+  TSeriesData& Data_;
+  double Day_;
+};
+
+// Moves to the first record dated after Day; false at the end of the data.
+bool LocateAfter(TSeriesData& Data, double Day);
+// The current record's day.
+double CurrentDay(const TSeriesData& Data);
+
 // What a count reads of the highlighter that counts it.
 class IElliottWaveOwner {
 public:

@@ -10,14 +10,13 @@ namespace mivo {
 
 namespace {
 
-double Day(const TSeriesData& d) { return std::trunc(d.CurrentDate()); }
+double Day(const TSeriesData& d) { return CurrentDay(d); }
 
 // Visits the records dated after From and before To; stops early when Visit
 // answers false, and then answers false itself.
 bool WalkBetween(TSeriesData* Data, double From, double To, const std::function<bool(TSeriesData&)>& Visit) {
   if (!Data || Data->RecordCount() == 0) return true;
-  if (!Data->LocateOnOrAfter(From)) return true;
-  if (Day(*Data) == From) Data->Next();
+  if (!LocateAfter(*Data, From)) return true;
   for (; !Data->Eof() && Day(*Data) < To; Data->Next())
     if (!Visit(*Data)) return false;
   return true;
@@ -127,16 +126,10 @@ bool OscillatorRule(TElliottWave& w) {
   if (w.PointCount() < 5) return false;
   TSeriesData* osc = w.Oscillator;
   if (!osc || osc->RecordCount() == 0) return false;
-  const double stoodOn = std::trunc(osc->CurrentDate());
-  struct TPutBack {
-    TSeriesData* Data;
-    double Date;
-    ~TPutBack() { Data->Locate(Date); }
-  } putBack{osc, stoodOn};
+  const TSeriesPositionKeeper keeper(*osc);
   TElliottWavePoint* p3 = w.Point(3);
   const int col = osc->IndexOfField("OscillatorValue");
-  if (osc->LocateOnOrAfter(D(w, 2)) && Day(*osc) == D(w, 2)) osc->Next();
-  if (osc->Eof()) return false;
+  if (!LocateAfter(*osc, D(w, 2))) return false;
   p3->OscillatorMax = p3->OscillatorMin = osc->GetValue(col);
   for (; !osc->Eof() && !(Day(*osc) > p3->PointDate); osc->Next()) {
     const double v = osc->GetValue(col);
@@ -164,7 +157,7 @@ bool Wave5OscillatorConfirms(const TElliottWave& w) {
   if (!htp || !osc || htp->RecordCount() == 0) return true;
   const TColumns c(htp);
   const TElliottWavePoint* p4 = w.Point(4);
-  if (htp->LocateOnOrAfter(D(w, 0)) && Day(*htp) == D(w, 0)) htp->Next();
+  LocateAfter(*htp, D(w, 0));
   while (!htp->Eof() && htp->GetValue(c.Direction1) != p4->Direction) htp->Next();
   if (!htp->Eof()) htp->Next();
   for (; !htp->Eof() && Day(*htp) < D(w, 5); htp->Next()) {

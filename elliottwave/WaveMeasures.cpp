@@ -14,11 +14,7 @@ void TWaveMeasures::MeasureWave(double ScanDate, int Index, TElliottWave& w) {
   const TElliottWavePoint* q = w.Point(Index - 2);
   const double before = std::fabs(s->Value - q->Value), length = std::fabs(p->Value - s->Value);
   if (before == 0 || length == 0) return;
-  struct TMoveBack {
-    TSeriesData* Data;
-    double Date;
-    ~TMoveBack() { Data->Locate(Date); }
-  } moveBack{vol, ScanDate};
+  const TSeriesPositionKeeper moveBack(*vol, ScanDate);
   const int sDay = static_cast<int>(std::trunc(s->PointDate)), pDay = static_cast<int>(std::trunc(p->PointDate));
   if (!vol->Locate(s->PointDate) || !Owner_.VolatilityHasValue(sDay)) return;
   const double l = Owner_.VolatilityValue(sDay);
@@ -101,13 +97,10 @@ void TWaveMeasures::MeasureOscillator(TElliottWave& w) {
   const int col = osc->IndexOfField("OscillatorValue");
   // From the bar after point From, while the date is not after Until (0: to the end).
   auto span = [&](int From, int Into, double Until) {
-    const double from = w.Point(From)->PointDate;
-    if (!osc->LocateOnOrAfter(from)) return;
-    if (std::trunc(osc->CurrentDate()) == from) osc->Next();
-    if (osc->Eof()) return;
+    if (!LocateAfter(*osc, w.Point(From)->PointDate)) return;
     TElliottWavePoint* p = w.Point(Into);
     p->OscillatorMax = p->OscillatorMin = osc->GetValue(col);
-    for (; !osc->Eof() && (Until == 0 || !(std::trunc(osc->CurrentDate()) > Until)); osc->Next()) {
+    for (; !osc->Eof() && (Until == 0 || !(CurrentDay(*osc) > Until)); osc->Next()) {
       const double v = osc->GetValue(col);
       if (v > p->OscillatorMax) p->OscillatorMax = v;
       if (v < p->OscillatorMin) p->OscillatorMin = v;

@@ -4,6 +4,16 @@
 
 namespace mivo {
 
+std::vector<THighLow> HighLowBars(TSeriesData& Data) {
+  std::vector<THighLow> bars;
+  const int hi = Data.IndexOfField("High"), lo = Data.IndexOfField("Low");
+  if (hi < 0 || lo < 0) return bars;
+  Data.WalkRecords([&](TDateTime date, const double* v, int n) {
+    bars.emplace_back(static_cast<double>(DayNumber(date)), hi < n ? v[hi] : 0, lo < n ? v[lo] : 0);
+  });
+  return bars;
+}
+
 // --- compressor --------------------------------------------------------------------------
 
 void TCompressor::SetCompression(TDataCompression Compression) {
@@ -111,15 +121,7 @@ void TMajorPointHiLite6040::Recalculate() {
   MajorPoints_.Clear();
   TSeriesData* data = GetSeriesData();
   if (!data || data->RecordCount() == 0) return;
-  struct TBar {
-    double Date, High, Low;
-  };
-  std::vector<TBar> bars;
-  const int hi = data->IndexOfField("High"), lo = data->IndexOfField("Low");
-  if (hi < 0 || lo < 0) return;
-  data->WalkRecords([&](TDateTime date, const double* v, int n) {
-    bars.push_back({static_cast<double>(DayNumber(date)), hi < n ? v[hi] : 0, lo < n ? v[lo] : 0});
-  });
+  const std::vector<THighLow> bars = HighLowBars(*data);
   const int left = std::max(0, BarsToLeft()), right = std::max(0, BarsToRight());
   const int count = static_cast<int>(bars.size());
   const int first = DataPoints() > 0 ? std::max(0, count - DataPoints()) : 0;

@@ -21,6 +21,10 @@ struct THighLow {
   double Low = 0;
 };
 
+// The day, High and Low of every record within the data's limits; empty
+// without "High" and "Low" columns.
+std::vector<THighLow> HighLowBars(TSeriesData& Data);
+
 // The compression state of a counted wave: the bars of the previous and the
 // current period, each with its highest high and lowest low. Until point 3
 // of the count has been seen (HasPoint3 off) the bars only roll through the

@@ -5,6 +5,7 @@
 
 #include "chart/ChartRegistries.h"
 #include "core/ExtRegistry.h"
+#include "hilites/MajorPoints.h"
 
 namespace mivo {
 
@@ -24,10 +25,6 @@ long PeriodKey(TDataCompression Compression, double Day) {
     default: return static_cast<long>(Day);
   }
 }
-
-struct TBar {
-  double Date, High, Low;
-};
 
 struct TPeriod {
   int HighBar = 0, LowBar = 0;
@@ -91,15 +88,7 @@ void TTurningPointHiLite::Recalculate() {
   DisplayData_->SetNotifyEnabled(false);
   DisplayData_->Clear();
   TSeriesData* data = GetSeriesData();
-  const int hi = data ? data->IndexOfField("High") : -1, lo = data ? data->IndexOfField("Low") : -1;
-  if (!data || hi < 0 || lo < 0 || data->RecordCount() == 0) {
-    DisplayData_->SetNotifyEnabled(notify);
-    return;
-  }
-  std::vector<TBar> bars;
-  data->WalkRecords([&](TDateTime date, const double* v, int n) {
-    bars.push_back({static_cast<double>(DayNumber(date)), hi < n ? v[hi] : 0, lo < n ? v[lo] : 0});
-  });
+  const std::vector<THighLow> bars = data ? HighLowBars(*data) : std::vector<THighLow>{};
   std::size_t first = 0;
   if (BarLimit > 0 && bars.size() > static_cast<std::size_t>(BarLimit)) first = bars.size() - BarLimit;
   if (LookBackDays > 0 && !bars.empty())

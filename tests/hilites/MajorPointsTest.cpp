@@ -1,20 +1,15 @@
 // Major points and the list in force on a date.
 #include <gtest/gtest.h>
 
-#include "base/DateTime.h"
 #include "hilites/MajorPoints.h"
+#include "tests/hilites/HighLowSeries.h"
 
 namespace mivo {
 namespace {
 
-double Day(int i) { return DayNumber(EncodeDate(2024, 1, 1)) + i; }
-
+double Day(int i) { return test::BarDay(i); }
 std::unique_ptr<TSeriesData> Bars(const std::vector<std::pair<double, double>>& HighLow) {
-  auto d = std::make_unique<TSeriesData>();
-  d->AddFieldNames({"Open", "High", "Low", "Close"});
-  for (std::size_t i = 0; i < HighLow.size(); ++i)
-    d->AddValues({HighLow[i].first, HighLow[i].first, HighLow[i].second, HighLow[i].second}, Day(static_cast<int>(i)));
-  return d;
+  return test::HighLowSeries(HighLow);
 }
 
 TEST(MajorPointHiLite, SettingsAndDefaults) {

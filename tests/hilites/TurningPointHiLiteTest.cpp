@@ -1,24 +1,18 @@
 // The turning-points highlighter: its levels, defaults and display data.
 #include <gtest/gtest.h>
 
-#include "base/DateTime.h"
 #include "chart/ChartRegistries.h"
 #include "core/ExtRegistry.h"
 #include "hilites/TurningPointHiLite.h"
+#include "tests/hilites/HighLowSeries.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo {
 namespace {
 
-// 2024-01-01 is a Monday.
-double Day(int i) { return DayNumber(EncodeDate(2024, 1, 1)) + i; }
-
+double Day(int i) { return test::BarDay(i); }
 std::unique_ptr<TSeriesData> Bars(const std::vector<std::pair<double, double>>& HighLow) {
-  auto d = std::make_unique<TSeriesData>();
-  d->AddFieldNames({"Open", "High", "Low", "Close"});
-  for (std::size_t i = 0; i < HighLow.size(); ++i)
-    d->AddValues({HighLow[i].first, HighLow[i].first, HighLow[i].second, HighLow[i].second}, Day(static_cast<int>(i)));
-  return d;
+  return test::HighLowSeries(HighLow);
 }
 
 struct TShown {
