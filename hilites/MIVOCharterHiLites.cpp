@@ -102,6 +102,11 @@ std::string THiLite::GetDataWindowText(int Day) const {
   return it == DataWindowTexts_.end() ? "" : it->second;
 }
 
+void THiLite::SetDataWindowText(int Day, const std::string& Text) {
+  if (Day < FirstDay_ || Day > LastDay_) return;
+  DataWindowTexts_[Day] = Text;
+}
+
 void THiLite::ShowHiLiteEventInfo(const std::string& Title, const std::string& Text, TDateTime Date) {
   // On a chart the chart's routine reports it; off a chart the own handler.
   if (HiLiteChart_)

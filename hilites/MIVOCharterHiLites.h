@@ -30,6 +30,10 @@ struct THiLiteCalculatedValue {
   bool Matched = false;
 };
 
+// What the highlighter is evaluated for: a chart (0), the scanner (1) or the
+// back-tester (2). A chart's step-through of dates sets 1 and back 0.
+enum THiLitemode : std::uint8_t { hmHiLite = 0, hmScanner = 1, hmBackTest = 2 };
+
 // Title, text lines and date of an event a highlighter reports at a bar.
 using THiLiteEventHandler = std::function<void(TSeries*, const std::string&, const std::string&, TDateTime)>;
 
@@ -57,8 +61,18 @@ public:
   // --- IChartHiLite
   void SetHiLiteChart(TCharter* Chart) override { HiLiteChart_ = Chart; }
   void SetActive(bool Value) override { Active_ = Value; }
-  void SetMode(bool StepThrough) override { StepThroughMode_ = StepThrough; }
-  void SetEvaluationDate(TDateTime Date) override { EvaluationDate_ = Date; }
+  void SetMode(bool StepThrough) override {
+    StepThroughMode_ = StepThrough;
+    Mode_ = StepThrough ? hmScanner : hmHiLite;
+  }
+  void SetMode(THiLitemode Mode) {
+    Mode_ = Mode;
+    StepThroughMode_ = Mode != hmHiLite;
+  }
+  void SetEvaluationDate(TDateTime Date) override {
+    EvaluationDate_ = Date;
+    EvaluationDateSet_ = true;
+  }
   void Recalculate() override {}
 
   virtual void SetExtraMenuVisible(TChartMenu* Menu) { ExtraMenuVisible_ = Menu != nullptr; }
@@ -87,7 +101,8 @@ public:
   int LastCalculatedDay() const { return LastDay_; }
   THiLiteCalculatedValue GetCalculatedValue(int Day) const;
   void SetCalculatedValue(int Day, TColor Colour, bool Matched);
-  void SetDataWindowText(int Day, const std::string& Text) { DataWindowTexts_[Day] = Text; }
+  // Days outside the calculated range are ignored.
+  void SetDataWindowText(int Day, const std::string& Text);
 
   // --- series defaults for kinds that draw only through bar colours
   void DrawRange(IChartCanvas& /*Canvas*/, int /*FirstIndex*/, int /*LastIndex*/) override {}
@@ -101,10 +116,16 @@ public:
   bool BalloonHints = false;
   // Used while the highlighter is on no chart.
   THiLiteEventHandler OnHiLiteEvent;
+  // Show the hourglass while the highlighter calculates; owners that run a
+  // highlighter inside their own work switch it off.
+  bool ShowBusyCursor = true;
 
   bool Active() const { return Active_; }
   bool StepThroughMode() const { return StepThroughMode_; }
+  THiLitemode HiLiteMode() const { return Mode_; }
+  // -1 until one is set.
   TDateTime EvaluationDate() const { return EvaluationDate_; }
+  bool EvaluationDateSet() const { return EvaluationDateSet_; }
   TCharter* HiLiteChart() const { return HiLiteChart_; }
 
 private:
@@ -117,7 +138,9 @@ private:
   TCharter* HiLiteChart_ = nullptr;
   bool Active_ = true;
   bool StepThroughMode_ = false;
-  TDateTime EvaluationDate_ = 0;
+  THiLitemode Mode_ = hmHiLite;
+  TDateTime EvaluationDate_ = -1;
+  bool EvaluationDateSet_ = false;
   bool ExtraMenuVisible_ = true;
 };
 

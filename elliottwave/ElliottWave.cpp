@@ -1,0 +1,251 @@
+#include "elliottwave/ElliottWave.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "elliottwave/ElliottWaveRules.h"
+
+namespace mivo {
+
+TSeriesPositionKeeper::TSeriesPositionKeeper(TSeriesData& Data) : Data_(Data), Day_(CurrentDay(Data)) {}
+
+double CurrentDay(const TSeriesData& Data) { return std::trunc(Data.CurrentDate()); }
+
+bool LocateAfter(TSeriesData& Data, double Day) {
+  if (!Data.LocateOnOrAfter(Day)) return false;
+  if (CurrentDay(Data) == Day) Data.Next();
+  return !Data.Eof();
+}
+
+// --- band values -------------------------------------------------------------------------
+
+double TDailyInfo::GetValue(int Index) const {
+  CheckListIndex(Index, kValueCount);
+  return Values[Index];
+}
+
+void TDailyInfo::SetValue(int Index, double Value) {
+  CheckListIndex(Index, kValueCount);
+  Values[Index] = Value;
+}
+
+int TDailyInfoList::IndexOfDate(double Date) const {
+  auto it = Index_.find(Date);
+  return it == Index_.end() ? -1 : it->second;
+}
+
+TDailyInfo* TDailyInfoList::FindOrAdd(double Date) {
+  const int at = IndexOfDate(Date);
+  if (at >= 0) return Items_.GetItem(at);
+  auto info = std::make_unique<TDailyInfo>();
+  info->Date = Date;
+  const int added = Items_.Add(std::move(info));
+  Index_[Date] = added;
+  return Items_.GetItem(added);
+}
+
+double TDailyInfoList::GetValue(int Index, double Date) const {
+  const int at = IndexOfDate(Date);
+  return at < 0 ? 0 : Items_.GetItem(at)->GetValue(Index);
+}
+
+void TDailyInfoList::SetValue(int Index, double Value, double Date) { FindOrAdd(Date)->SetValue(Index, Value); }
+
+void TDailyInfoList::Clear() {
+  Items_.Clear();
+  Index_.clear();
+}
+
+void TDailyInfoList::CopyFrom(const TDailyInfoList& Source) {
+  if (&Source == this) return;
+  Clear();
+  for (int i = 0; i < Source.Count(); ++i) {
+    const TDailyInfo* s = Source.GetItem(i);
+    // The first record of a date wins, as a lookup of the source finds it.
+    if (IndexOfDate(s->Date) >= 0) continue;
+    Index_[s->Date] = Items_.Add(s->Clone());
+  }
+}
+
+// --- the wave ------------------------------------------------------------------------------
+
+TElliottWave::TElliottWave(IElliottWaveOwner* Owner_) : Owner(Owner_) { Reset(nullptr); }
+
+TElliottWave::~TElliottWave() {
+  Points.Clear();
+  DailyInfo.Clear();
+}
+
+void TElliottWave::TakeOwnerInputs() {
+  if (!Owner) return;
+  HigherTurningPoints = Owner->GetHigherTurningPoints();
+  TurningPoints = Owner->GetTurningPoints();
+  MajorPoints = Owner->GetMajorPointHiLite();
+  Oscillator = Owner->GetOscillatorData();
+  TurningPointHiLite = Owner->GetTurningPointHiLite();
+}
+
+void TElliottWave::Reset(TSeriesData* Data) {
+  OscillatorHigh = OscillatorLow = 0;
+  Trend = 2;
+  CompressedSwing = 0;
+  LostWave3Price = -1;
+  Points.Clear();
+  SeriesData = Data;
+  if (Data) Compressor.SetCompression(Data->Compression());
+  TakeOwnerInputs();
+}
+
+void TElliottWave::Assign(const TElliottWave* Source) {
+  if (!Source || Source == this) return;
+  Points.CopyFrom(Source->Points);
+  Score = Source->Score;
+  OscillatorHigh = Source->OscillatorHigh;
+  OscillatorLow = Source->OscillatorLow;
+  Trend = Source->Trend;
+  CompressedSwing = Source->CompressedSwing;
+  LostWave3Price = Source->LostWave3Price;
+  SeriesData = Source->SeriesData;
+  DailyInfo.CopyFrom(Source->DailyInfo);
+  Compressor.Assign(Source->Compressor);
+}
+
+std::unique_ptr<TElliottWave> TElliottWave::Clone() const {
+  auto wave = std::make_unique<TElliottWave>(Owner);
+  wave->Assign(this);
+  return wave;
+}
+
+bool TElliottWave::ContainsDate(double Date) const {
+  if (Points.Count() == 0) return false;
+  return Point(0)->PointDate < Date && Date < Points.Last()->PointDate;
+}
+
+double TElliottWave::LastDataDate() const { return SeriesData ? SeriesData->GetLastDate() : 0; }
+
+int TElliottWave::CountBars(double StartDate, double EndDate) const {
+  TSeriesData* data = SeriesData;
+  if (!data) return 0;
+  const TSeriesPositionKeeper keeper(*data);
+  int count = 0;
+  if (!data->Locate(StartDate)) return 0;
+  while (!data->Eof() && CurrentDay(*data) < EndDate) {
+    ++count;
+    data->Next();
+  }
+  return count;
+}
+
+namespace {
+// A wave as a percentage of another; 0 when they are equal or the other is 0.
+double Ratio(double Length, double Of) {
+  if (Length == Of || Of == 0) return 0;
+  return Length / Of * 100;
+}
+}  // namespace
+
+void TElliottWave::CalcRetracements() {
+  const int n = Points.Count();
+  if (n < 3) return;
+  auto v = [&](int i) { return Point(i)->Value; };
+  for (int i = n - 1; i >= 2; --i) {
+    if (i == 5)
+      Point(5)->Retracement = Ratio(std::fabs(v(5) - v(4)), std::fabs(v(3) - v(2)));
+    else
+      Point(i)->Retracement = Ratio(std::fabs(v(i) - v(i - 1)), std::fabs(v(i - 1) - v(i - 2)));
+  }
+}
+
+void TElliottWave::CalcConfirmBars() {
+  const int n = Points.Count();
+  for (int i = 1; i < n; ++i) {
+    TElliottWavePoint* p = Point(i);
+    p->ConfirmBars = i == n - 1 ? CountBars(p->PointDate, LastDataDate()) : CountBars(p->PlacedDate, p->PointDate);
+  }
+}
+
+void TElliottWave::CalcWaveBars() {
+  for (int i = 1; i < Points.Count(); ++i) Point(i)->WaveBars = CountBars(Point(i - 1)->PointDate, Point(i)->PointDate);
+}
+
+void TElliottWave::CalcBarsSince() {
+  for (int i = 1; i < Points.Count(); ++i) Point(i)->BarsSince = CountBars(Point(i)->PointDate, LastDataDate());
+}
+
+void TElliottWave::TruncatePoints(int Index) {
+  if (Points.Count() == 0 || Index < 0 || Index > Points.Count() - 1) return;
+  for (int i = Points.Count() - 1; i >= Index; --i) Points.Delete(i);
+}
+
+// --- alternative counts ----------------------------------------------------------------
+
+int TElliottWaves::Add(std::unique_ptr<TElliottWave> Wave) {
+  ScoreCount(*Wave);
+  return TOwnedList::Add(std::move(Wave));
+}
+
+int TElliottWaves::CompareScore(const TElliottWave& A, const TElliottWave& B) {
+  return A.Score < B.Score ? -1 : (A.Score > B.Score ? 1 : 0);
+}
+
+void TElliottWaves::Sort() {
+  std::stable_sort(items_.begin(), items_.end(),
+                   [](const auto& a, const auto& b) { return CompareScore(*a, *b) < 0; });
+}
+
+// --- walk-backwards snapshots --------------------------------------------------------------
+
+TWalkBackwardsWave::TWalkBackwardsWave(const TElliottWave& Wave_, double Date_) : Date(Date_), Wave(Wave_.Clone()) {}
+
+int TWalkBackwardsList::IndexOfDate(double Date) const {
+  for (int i = Count() - 1; i >= 0; --i)
+    if (GetItem(i)->Date == Date) return i;
+  return -1;
+}
+
+int TWalkBackwardsList::AddSnapshot(const TElliottWave& Wave, double Date) {
+  const int at = IndexOfDate(Date);
+  if (at >= 0) return at;
+  return Add(std::make_unique<TWalkBackwardsWave>(Wave, Date));
+}
+
+void TWalkBackwardsList::UpdateSnapshot(const TElliottWave& Wave, double Date) {
+  const int at = IndexOfDate(Date);
+  if (at < 0) return;
+  TWalkBackwardsWave* s = GetItem(at);
+  if (s->Wave) s->Wave->Assign(&Wave);
+}
+
+void TWalkBackwardsList::DeleteFrom(double Date) {
+  const int at = IndexOfDate(Date);
+  if (at < 0) return;
+  for (int i = Count() - 1; i >= at; --i) Delete(i);
+}
+
+int TWalkBackwardsList::LastSettledComplete(double Date) const {
+  for (int i = IndexOfDate(Date); i >= 0; --i) {
+    const TWalkBackwardsWave* s = GetItem(i);
+    if (s->Settled && s->Wave && s->Wave->PointCount() == 6) return i;
+  }
+  return -1;
+}
+
+bool TWalkBackwardsList::IsDateUncovered(double UpperDate, double Date) const {
+  if (!(UpperDate > 0)) return true;
+  double boundary = 0;
+  for (int i = IndexOfDate(UpperDate); i >= 1; --i) {
+    const TWalkBackwardsWave* s = GetItem(i);
+    const TElliottWave* w = s->Wave.get();
+    if (w && w->PointCount() > 0) {
+      const double first = w->Point(0)->PointDate, last = w->Points.Last()->PointDate;
+      if (first < Date && Date < last) return false;
+      boundary = first;
+      continue;
+    }
+    const double lastPoint = 0;  // an empty wave has no last point
+    if (Date == s->Date || (Date > lastPoint && Date < boundary)) return true;
+  }
+  return false;
+}
+
+}  // namespace mivo

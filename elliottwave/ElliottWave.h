@@ -1,0 +1,186 @@
+#pragma once
+// A counted Elliott wave: up to six wave points on a price series with the
+// counting state kept beside them, its per-date EBOT band values, the lists
+// of alternative counts and the walk-backwards snapshots. A wave reaches the
+// inputs of its count through its owner (IElliottWaveOwner).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/OwnedList.h"
+#include "core/SeriesData.h"
+#include "elliottwave/ElliottWaveRecords.h"
+#include "hilites/MIVOCharterHiLites.h"
+#include "hilites/MajorPoints.h"
+
+namespace mivo {
+
+class TTurningPointHiLite;
+
+// Puts a data set back on the day it stood on when the keeper goes, also
+// when an exception passes.
+class TSeriesPositionKeeper {
+public:
+  TSeriesPositionKeeper(TSeriesData& Data, double Day) : Data_(Data), Day_(Day) {}
+  explicit TSeriesPositionKeeper(TSeriesData& Data);  // the current record's day
+  ~TSeriesPositionKeeper() { Data_.Locate(Day_); }
+  TSeriesPositionKeeper(const TSeriesPositionKeeper&) = delete;
+  TSeriesPositionKeeper& operator=(const TSeriesPositionKeeper&) = delete;
+
+private:
+  TSeriesData& Data_;
+  double Day_;
+};
+
+// Moves to the first record dated after Day; false at the end of the data.
+bool LocateAfter(TSeriesData& Data, double Day);
+// The current record's day.
+double CurrentDay(const TSeriesData& Data);
+
+// What a count reads of the highlighter that counts it.
+class IElliottWaveOwner {
+public:
+  virtual ~IElliottWaveOwner() = default;
+  // The price data being counted ("Open", "High", "Low", "Close").
+  virtual TSeriesData* GetPriceData() const = 0;
+  // Turning points one compression above the data, and at its own.
+  virtual TSeriesData* GetHigherTurningPoints() const = 0;
+  virtual TSeriesData* GetTurningPoints() const = 0;
+  // One column "OscillatorValue" per bar.
+  virtual TSeriesData* GetOscillatorData() const = 0;
+  virtual TMajorPointHiLite6040* GetMajorPointHiLite() const = 0;
+  virtual TTurningPointHiLite* GetTurningPointHiLite() const = 0;
+  virtual THiLitemode GetHiLiteMode() const = 0;
+  virtual void SetWaveDataWindowText(int Day, const std::string& Text) = 0;
+  // The implied-volatility data (none when it has none) and its first plot.
+  virtual TSeriesData* GetVolatilityData() const = 0;
+  virtual bool VolatilityHasValue(int Day) const = 0;
+  virtual double VolatilityValue(int Day) const = 0;
+};
+
+// One date and six band values: 0-2 the level-1 bands of waves 3, 4 and 5,
+// 3-5 their level-2 bands.
+class TDailyInfo {
+public:
+  static constexpr int kValueCount = 6;
+  std::unique_ptr<TDailyInfo> Clone() const { return std::make_unique<TDailyInfo>(*this); }
+  void Assign(const TDailyInfo& Source) { *this = Source; }
+  // Raise EListError for an index outside 0 to 5.
+  double GetValue(int Index) const;
+  void SetValue(int Index, double Value);
+
+  double Date = 0;
+  double Values[kValueCount] = {0, 0, 0, 0, 0, 0};
+};
+
+// At most one record per date, in the order the dates first came; dates are
+// matched exactly.
+class TDailyInfoList {
+public:
+  int Count() const { return Items_.Count(); }
+  TDailyInfo* GetItem(int Index) const { return Items_.GetItem(Index); }
+  int IndexOfDate(double Date) const;
+  TDailyInfo* FindOrAdd(double Date);
+  // 0 when no record has the date.
+  double GetValue(int Index, double Date) const;
+  void SetValue(int Index, double Value, double Date);
+  void Clear();
+  void CopyFrom(const TDailyInfoList& Source);
+
+private:
+  TOwnedList<TDailyInfo> Items_;
+  std::map<double, int> Index_;  // date -> position
+};
+
+class TElliottWave {
+public:
+  explicit TElliottWave(IElliottWaveOwner* Owner = nullptr);
+  ~TElliottWave();
+  TElliottWave(const TElliottWave&) = delete;
+  TElliottWave& operator=(const TElliottWave&) = delete;
+
+  // Clears the points and the counting state (not Score nor DailyInfo),
+  // takes the data and the owner's inputs again.
+  void Reset(TSeriesData* Data);
+  // Points, score, counting state, data, band values and compressor of the
+  // source; the owner and its inputs stay. Nothing for none.
+  void Assign(const TElliottWave* Source);
+  std::unique_ptr<TElliottWave> Clone() const;
+
+  // Point 0's date < Date < the last point's date.
+  bool ContainsDate(double Date) const;
+  // Bars moved from the bar of StartDate until the first bar at or after
+  // EndDate (the start bar itself not counted); the data's position is put
+  // back afterwards, also when an exception passes. 0 without data.
+  int CountBars(double StartDate, double EndDate) const;
+  void CalcRetracements();
+  void CalcConfirmBars();
+  void CalcWaveBars();
+  void CalcBarsSince();
+  // Deletes the points from Index on.
+  void TruncatePoints(int Index);
+
+  int PointCount() const { return Points.Count(); }
+  TElliottWavePoint* Point(int Index) const { return Points.GetItem(Index); }
+  double LastDataDate() const;
+
+  TSeriesData* SeriesData = nullptr;
+  TCompressor Compressor;
+  TDailyInfoList DailyInfo;
+  TWavePoints Points;
+  IElliottWaveOwner* Owner = nullptr;
+  TMajorPointHiLite6040* MajorPoints = nullptr;
+  TSeriesData* Oscillator = nullptr;
+  double OscillatorHigh = 0;
+  double OscillatorLow = 0;
+  double Score = 0;
+  TSeriesData* HigherTurningPoints = nullptr;
+  TSeriesData* TurningPoints = nullptr;
+  double LostWave3Price = -1;
+  std::uint8_t CompressedSwing = 0;
+  TTurningPointHiLite* TurningPointHiLite = nullptr;
+  std::uint8_t Trend = 2;  // 1 up, 0 down, 2 not yet decided
+
+private:
+  void TakeOwnerInputs();
+};
+
+// Alternative counts collected while wave 2 is re-examined.
+class TElliottWaves : public TOwnedList<TElliottWave> {
+public:
+  // Scores the wave and appends it.
+  int Add(std::unique_ptr<TElliottWave> Wave);
+  // By score, lowest first.
+  void Sort();
+  static int CompareScore(const TElliottWave& A, const TElliottWave& B);
+};
+
+// The working count as it stood on one date.
+class TWalkBackwardsWave {
+public:
+  TWalkBackwardsWave(const TElliottWave& Wave, double Date);
+  TABCPointDescList PointDescs;
+  double Date = 0;
+  std::unique_ptr<TElliottWave> Wave;
+  bool Settled = true;
+};
+
+// Snapshots by increasing date: only appended, and deleted from the end.
+class TWalkBackwardsList : public TOwnedList<TWalkBackwardsWave> {
+public:
+  // The highest index of the date, -1 when none.
+  int IndexOfDate(double Date) const;
+  // The entry of the date, else a new snapshot of the wave appended.
+  int AddSnapshot(const TElliottWave& Wave, double Date);
+  void UpdateSnapshot(const TElliottWave& Wave, double Date);
+  // Deletes the entry of the date and every later one.
+  void DeleteFrom(double Date);
+  // From the entry of the date down, the first settled one with six points.
+  int LastSettledComplete(double Date) const;
+  // Whether Date lies outside every count shown before UpperDate (see the
+  // corrective-pattern search): true when UpperDate is not above 0.
+  bool IsDateUncovered(double UpperDate, double Date) const;
+};
+
+}  // namespace mivo

@@ -1,0 +1,3 @@
+# The count inputs, the impulse rules and score, and the wave measures.
+list(APPEND MIVO_SOURCES ElliottWaveInputs.cpp ElliottWaveRules.cpp WaveMeasures.cpp)
+list(APPEND MIVO_DEPS mivo_hilites mivo_indicators)

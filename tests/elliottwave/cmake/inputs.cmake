@@ -1,0 +1,1 @@
+mivo_test(test_elliottwave_inputs SOURCES ElliottWaveInputsTest.cpp LIBS mivo_elliottwave)

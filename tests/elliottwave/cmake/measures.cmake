@@ -1,0 +1,1 @@
+mivo_test(test_elliottwave_measures SOURCES WaveMeasuresTest.cpp LIBS mivo_elliottwave)

@@ -1,0 +1,1 @@
+mivo_test(test_elliottwave_records SOURCES ElliottWaveRecordsTest.cpp LIBS mivo_elliottwave)

@@ -1,0 +1,1 @@
+mivo_test(test_elliottwave_rules SOURCES ElliottWaveRulesTest.cpp LIBS mivo_elliottwave)

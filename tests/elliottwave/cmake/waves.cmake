@@ -1,0 +1,1 @@
+mivo_test(test_elliottwave_waves SOURCES ElliottWaveTest.cpp LIBS mivo_elliottwave)

@@ -1,0 +1,4 @@
+mivo_test(test_hilites_compressor SOURCES CompressorTest.cpp LIBS mivo_hilites)
+mivo_test(test_hilites_majorpoints SOURCES MajorPointsTest.cpp LIBS mivo_hilites)
+mivo_test(test_hilites_turningpoints SOURCES TurningPointHiLiteTest.cpp LIBS mivo_hilites)
+mivo_test(test_hilites_mode SOURCES HiLiteModeTest.cpp LIBS mivo_hilites)
