@@ -11,6 +11,7 @@
 #include "fundamentals/FundamentalDatabase.h"
 #include "indicators/IndicatorRegistration.h"
 #include "scanner/ScannerInitialisationUnit.h"
+#include "scanner/forms/ScannerWindow.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
   // Charts open in the chart windows, several side by side in split screens.
   mivo::RegisterChartWindow();
   mivo::RegisterSplitScreenWindow();
+  // The market scanner window and its criteria dialogs.
+  mivo::RegisterScannerWindow();
   mivo::FrameCommandHooks().NewChart = mivo::OpenNewChartWindow;
   mivo::FrameCommandHooks().OpenSplitScreen = [](mivo::TfrmMain&, const std::vector<mivo::TSplitStep>& Steps) {
     std::vector<std::array<int, 3>> split;
