@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
@@ -98,7 +99,12 @@ TfrmScannerServerSide::TfrmScannerServerSide(QWidget* Owner) : TSubjectForm(Owne
 
 TfrmScannerServerSide::~TfrmScannerServerSide() {
   AbandonServerScan();
-  DetachForms();
+  // The forms go with the window; only the criteria let go of them.
+  for (int i = 0; i < Criteria->ScanItems.Count(); ++i) {
+    Criteria->ScanItems.GetItem(i)->DetachParametersForm();
+    Criteria->ScanItems.GetItem(i)->OnChange = nullptr;
+  }
+  for (TScannerEmbeddedForm* f : ParameterForms) f->OnChange = nullptr;
   WriteFormSettings();
 }
 
@@ -520,6 +526,10 @@ void TfrmScannerServerSide::SetServerScan(bool Flag) {
   chkWeekly->setVisible(!Flag && !CriteriaOnly);
   SearchTypeChanged();
   RebuildAvailableTree();
+  // The focused criterion's form offers what this kind of scan can do.
+  const int focused = Focused_;
+  DetachForms();
+  FocusCriterion(focused);
 }
 
 void TfrmScannerServerSide::SearchTypeChanged() {
@@ -890,7 +900,7 @@ void TfrmScannerServerSide::RunLocalScan() {
       w->actExportResults->setEnabled(w->Result->ShownRows.Count() > 0);
       w->frmResults->BindRows();
       // A close asked for during the scan completes now that StartScan has returned.
-      if (w->CloseAfterScan_) QTimer::singleShot(0, w, [w = w] { w->close(); });
+      if (w->CloseAfterScan_) QTimer::singleShot(0, w, [w = w] { w->CloseWindow(); });
     }
   } end{this};
   TMarketScannerLocal& scanner = *LocalScanner;
@@ -1024,7 +1034,12 @@ bool TfrmScannerServerSide::CloseQuery() {
 
 void TfrmScannerServerSide::CloseWithoutSaving() {
   SaveOnClose = false;
-  QTimer::singleShot(0, this, [this] { close(); });
+  QTimer::singleShot(0, this, [this] { CloseWindow(); });
+}
+
+void TfrmScannerServerSide::CloseWindow() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+  else close();
 }
 
 void TfrmScannerServerSide::Update(std::int32_t Code, const std::string& Data) {

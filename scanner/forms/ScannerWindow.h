@@ -80,6 +80,8 @@ public:
   // Opens the focused criterion's modal dialog.
   void EditFocusedCriterion();
   void SetModified(bool Flag);
+  // Closes the window with its frame in the client area (the close query still runs).
+  void CloseWindow();
 
   std::string FileName, ScanName;
   std::unique_ptr<TStandardScannerSearchCriteria> Criteria;
