@@ -285,6 +285,9 @@ void TfrmScannerServerSide::BuildControls() {
       pl->addWidget(form);
       ParameterForms.push_back(form);
     }
+  selectedPanel->setChildrenCollapsible(false);
+  selectedPanel->setStretchFactor(1, 1);
+  selectedSplit_ = selectedPanel;
   split->addWidget(availablePanel);
   split->addWidget(selectedPanel);
   split->setStretchFactor(1, 2);
@@ -1087,8 +1090,8 @@ void TfrmScannerServerSide::ReadFormSettings() {
   } catch (const std::exception&) {
   }
   tvSelected->setColumnWidth(0, width);
-  tvSelected->setMinimumHeight(std::max(40, height));
-  tvSelected->setProperty("CriteriaHeight", height);
+  criteriaHeight_ = std::max(40, height);
+  selectedSplit_->setSizes({criteriaHeight_ + 20, 400});
 }
 
 void TfrmScannerServerSide::WriteFormSettings() {
@@ -1100,7 +1103,7 @@ void TfrmScannerServerSide::WriteFormSettings() {
                                                     ? "\"" + CollapsedCategories[i] + "\""
                                                     : CollapsedCategories[i]);
     s.WriteString("Collapsed", collapsed);
-    s.WriteInteger("CriteriaHeight", tvSelected->property("CriteriaHeight").toInt());
+    s.WriteInteger("CriteriaHeight", isVisible() ? tvSelected->height() : criteriaHeight_);
     s.WriteInteger("CriteriaCol0Width", tvSelected->columnWidth(0));
     TFormSettings::SaveSettings(kWindowName, s, ProgramFolderOfFrame());
   } catch (const std::exception&) {

@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QTextEdit;
 class QToolBar;
@@ -142,6 +143,8 @@ private:
   void CloseWithoutSaving();
   std::string RuleText() const;
 
+  QSplitter* selectedSplit_ = nullptr;
+  int criteriaHeight_ = 155;
   bool Scanning_ = false;
   bool CloseAfterScan_ = false;
   bool LoadingResult_ = false;

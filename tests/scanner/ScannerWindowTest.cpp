@@ -217,6 +217,7 @@ TEST_F(ScannerWindowTest, ANewLocalScanFromTheMenuFindsTheSecuritiesAndShowsThem
   price->GetDescription(description);
   EXPECT_EQ(w->tvSelected->topLevelItem(0)->text(1).toStdString(), description);
   {
+    w->parentWidget()->resize(1000, 720);
     const fs::path picture = dir.Path() / "scanner-price-form.png";
     w->grab().save(QString::fromStdString(picture.string()));
     KeepPicture(picture, "scanner-price-form.png");
@@ -241,6 +242,7 @@ TEST_F(ScannerWindowTest, ANewLocalScanFromTheMenuFindsTheSecuritiesAndShowsThem
   EXPECT_EQ(f->grdResults->model()->index(1, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
   EXPECT_TRUE(w->actExportResults->isEnabled());
   {
+    w->parentWidget()->resize(1000, 720);
     const fs::path picture = dir.Path() / "scanner-local-result.png";
     w->grab().save(QString::fromStdString(picture.string()));
     KeepPicture(picture, "scanner-local-result.png");
