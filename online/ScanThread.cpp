@@ -48,7 +48,11 @@ void TMivoScanThread::HandOver() {
   if (Result && Reader_ && (ErrorCode == 0 || ErrorCode == -101))
     Reader_->ApplyTo(*Result, [](const TSymbolRec& rec) {
       std::string description;
-      if (SymbolsDatabase) SymbolsDatabase->GetSymbolDescription(rec, description);
+      try {
+        if (SymbolsDatabase) SymbolsDatabase->GetSymbolDescription(rec, description);
+      } catch (const std::exception&) {
+        // A security the symbols database cannot describe keeps an empty description.
+      }
       return description;
     });
   if (OnScanDone) OnScanDone(this);

@@ -39,6 +39,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "online/ScanThread.h"
 #include "platform/Registry.h"
+#include "platform/SystemUtils.h"
 #include "platform/qt/FileDialogs.h"
 #include "core/InputFilters.h"
 #include "scanner/ScannerFiles.h"
@@ -229,7 +230,11 @@ void TfrmScannerServerSide::BuildControls() {
   cbxScanCompression->hide();
   {
     TItemList markets;
-    if (SymbolsDatabase) SymbolsDatabase->FillScannableStockMarkets(markets);
+    try {
+      if (SymbolsDatabase) SymbolsDatabase->FillScannableStockMarkets(markets);
+    } catch (const std::exception&) {
+      // No markets to offer: the combo stays empty.
+    }
     for (const TItemEntry& e : markets.Items) cbxCountry->addItem(Q(e.Text));
     cbxCountry->setCurrentIndex(-1);
   }
@@ -978,6 +983,7 @@ void TfrmScannerServerSide::StartServerScan() {
   auto* thread = new TMivoScanThread(true);
   thread->AccountName = KelvarnSettings()->GetLoginID(true);
   thread->Password = KelvarnSettings()->GetLoginPassword(true);
+  thread->UniqueID = platform::GetSystemDriveSerial();
   thread->RequestXML = request.Build();
   thread->CriteriaCount = Criteria->ScanItems.Count();
   thread->Result = Result.get();
