@@ -611,7 +611,9 @@ void TfrmSignalParametersEmbedded::SetIndicator(TIndicator* Indicator) {
 void TfrmSignalParametersEmbedded::RadioClicked(int Index) {
   if (!Indicator_) return;
   TIndicatorSignalGroup& group = Indicator_->Signals;
-  for (int i = 0; i < group.Signals.Count(); ++i) group.SelectSignal(i, i == Index);
+  if (group.SingleSelection) group.SelectSignal(Index, true);
+  else
+    for (int i = 0; i < group.Signals.Count(); ++i) group.Signals.GetItem(i)->Selected = i == Index;
   TSignal* s = group.Signals.GetItem(Index);
   if (s && !s->Parameters.empty()) {
     std::vector<std::string> strings = SplitCommaText(s->Parameters);
