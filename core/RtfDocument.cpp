@@ -196,8 +196,9 @@ private:
       auto at = fonts_.find(st.FontIndex);
       f.Font = at != fonts_.end() && st.FontIndex != defaultFont_ ? at->second : std::string();
     }
-    if (st.ColourIndex > 0 && st.ColourIndex <= static_cast<int>(colours_.size())) {
-      const auto& col = colours_[static_cast<std::size_t>(st.ColourIndex - 1)];
+    // Entry 0 of the colour table is the automatic colour.
+    if (st.ColourIndex > 0 && st.ColourIndex < static_cast<int>(colours_.size())) {
+      const auto& col = colours_[static_cast<std::size_t>(st.ColourIndex)];
       f.HasColour = true;
       f.Red = col.r;
       f.Green = col.g;
