@@ -393,6 +393,32 @@ TEST_F(ScannerWindowTest, ServerScansOfferOnlyChartCriteriaAndPresetsCannotChang
   EXPECT_EQ(p->Criteria->ScanItems.Count(), 1);
 }
 
+TEST_F(ScannerWindowTest, ALocalScanWithoutSecuritiesSaysWhy) {
+  TfrmScannerServerSide* w = NewScan(true);
+  AddFromTree(w, "Chart", "Gap Up");
+  struct Case {
+    const char* searchOn;
+    bool market;
+    const char* message;
+  };
+  for (const Case& c : {Case{"Entire Market", false, "Please select market to scan"},
+                        Case{"Precomputed Lists", true, "Can not find precomputed scan"},
+                        Case{"Scan Results", false, "No symbols to scan"}}) {
+    messages.clear();
+    w->cbxSearchType->setCurrentIndex(w->cbxSearchType->findText(c.searchOn));
+    if (c.market) {
+      w->cbxCountry->addItem("Australia");
+      w->cbxCountry->setCurrentIndex(w->cbxCountry->findText("Australia"));
+    } else {
+      w->cbxCountry->setCurrentIndex(-1);
+    }
+    w->beScanResults->setText(QString::fromStdString(File("missing.msr")));
+    RunScan(w);
+    EXPECT_EQ(messages, (std::vector<std::string>{c.message})) << c.searchOn;
+    EXPECT_TRUE(w->tsSearchCriteria->isEnabled());
+  }
+}
+
 TEST_F(ScannerWindowTest, FundamentalCriteriaAlwaysUseTheLatestData) {
   TfrmScannerServerSide* w = NewScan(true);
   w->chkUseCurrentData->setChecked(false);
