@@ -1,5 +1,7 @@
 #include "core/RtfDocument.h"
 
+#include "base/TextCodec.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -8,41 +10,22 @@ namespace mivo {
 
 namespace {
 
-// Windows-1252's 0x80..0x9F; the rest of the upper half is Latin-1.
-const char32_t kCp1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                  0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+// Text bytes of the document's code page; Windows-1252 (and its Latin-1 subset) is read for every page.
+std::string FromCodePage(unsigned char c) { return Cp1252ToUtf8(std::string(1, static_cast<char>(c))); }
 
-char32_t FromCodePage(unsigned char c, int CodePage) {
-  if (c < 0x80) return c;
-  if (CodePage == 1252 && c < 0xA0) return kCp1252High[c - 0x80];
-  return c;  // Latin-1 and the upper half of 1252
-}
-
+// The Windows-1252 byte of a code point, or -1 when it has none.
 int ToCp1252(char32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
-  for (int i = 0; i < 32; ++i)
-    if (kCp1252High[i] == c && c != 0xFFFD) return 0x80 + i;
-  return -1;
+  if (c < 0x80) return static_cast<int>(c);
+  std::string utf8;
+  AppendUtf8(utf8, c);
+  const std::string b = Utf8ToCp1252(utf8);
+  return b.size() == 1 && b[0] != '?' ? static_cast<unsigned char>(b[0]) : -1;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+std::string Utf8Of(char32_t c) {
+  std::string out;
+  AppendUtf8(out, c);
+  return out;
 }
 
 // The next code point of UTF-8 text; a byte that starts no valid sequence stands for itself.
@@ -128,12 +111,12 @@ public:
           const long v = std::strtol(hex.c_str(), &end, 16);
           if (end && *end == '\0' && hex.size() == 2) {
             if (pendingSkip > 0) --pendingSkip;
-            else Char(st, FromCodePage(static_cast<unsigned char>(v), doc_.CodePage));
+            else Char(st, FromCodePage(static_cast<unsigned char>(v)));
           }
           continue;
         }
         if (!std::isalpha(static_cast<unsigned char>(n))) {
-          if (n == '~') Char(st, 0xA0);
+          if (n == '~') Char(st, Utf8Of(0xA0));
           ++i;
           continue;
         }
@@ -186,10 +169,10 @@ private:
     }
     if (st.Skip) return;
     // Text bytes outside escapes are in the document's code page too.
-    Char(st, FromCodePage(c, doc_.CodePage));
+    Char(st, FromCodePage(c));
   }
 
-  void Char(TReaderState& st, char32_t c) {
+  void Char(TReaderState& st, const std::string& utf8) {
     if (st.Skip || !st.Destination.empty()) return;
     TRtfCharFormat f = st.Format;
     if (st.FontIndex >= 0) {
@@ -206,7 +189,7 @@ private:
     }
     auto& runs = doc_.Paragraphs.back().Runs;
     if (runs.empty() || !(runs.back().Format == f)) runs.push_back({std::string(), f});
-    AppendUtf8(runs.back().Text, c);
+    runs.back().Text += utf8;
     trailingEmpty_ = false;
   }
 
@@ -255,13 +238,13 @@ private:
       st.ColourIndex = 0;
     } else if (w == "uc") st.UnicodeSkip = static_cast<int>(p);
     else if (w == "u") {
-      if (!st.Skip) Char(st, static_cast<char32_t>(p < 0 ? p + 65536 : p));
+      if (!st.Skip) Char(st, Utf8Of(static_cast<char32_t>(p < 0 ? p + 65536 : p)));
       pendingSkip = st.UnicodeSkip;
     } else if (w == "par" && !st.Skip && st.Destination.empty()) {
       doc_.Paragraphs.emplace_back();
       trailingEmpty_ = true;
-    } else if (w == "line") Char(st, '\n');
-    else if (w == "tab") Char(st, '\t');
+    } else if (w == "line") Char(st, "\n");
+    else if (w == "tab") Char(st, "\t");
   }
 
   struct TColour {

@@ -392,6 +392,24 @@ std::vector<std::string> TComparisonControls::ExpressionLines() const {
 
 // ---------------------------------------------------------------------------
 
+TScannerEmbeddedForm::TScannerEmbeddedForm(QWidget* Parent, const char* Name, const char* Caption) : QWidget(Parent) {
+  setObjectName(Name);
+  setWindowTitle(Caption);
+  setWindowFlags(Qt::Widget | Qt::FramelessWindowHint);
+}
+
+void TScannerEmbeddedForm::BeginAttach(TScannerCriteriaItem* Item, bool ServerScan) {
+  OnChange = nullptr;
+  Item_ = Item;
+  ServerScan_ = ServerScan;
+}
+
+void TScannerEmbeddedForm::HookChange() {
+  OnChange = [this] {
+    if (Item_ && Item_->OnChange) Item_->OnChange(Item_);
+  };
+}
+
 void TScannerEmbeddedForm::DetachItem() {
   OnChange = nullptr;
   Item_ = nullptr;
@@ -425,10 +443,7 @@ QWidget* FillEditors(QScrollArea* Box, TIndicator* Indicator, QWidget* Form, con
 }  // namespace
 
 TfrmSearchCriteriaParametersEmbedded::TfrmSearchCriteriaParametersEmbedded(QWidget* Parent)
-    : TScannerEmbeddedForm(Parent) {
-  setObjectName("frmSearchCriteriaParametersEmbedded");
-  setWindowTitle("Search Criteria Parameters");
-  setWindowFlags(Qt::Widget | Qt::FramelessWindowHint);
+    : TScannerEmbeddedForm(Parent, "frmSearchCriteriaParametersEmbedded", "Search Criteria Parameters") {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* sbBackground = new QWidget(this);
@@ -463,14 +478,10 @@ void TfrmSearchCriteriaParametersEmbedded::SetIndicator(TIndicator* Indicator) {
 }
 
 void TfrmSearchCriteriaParametersEmbedded::AttachItem(TScannerCriteriaItem* Item, bool ServerScan) {
-  OnChange = nullptr;
-  Item_ = Item;
-  ServerScan_ = ServerScan;
+  BeginAttach(Item, ServerScan);
   SetIndicator(IndicatorOf(Item));
   if (auto* c = dynamic_cast<TSeriesComparison*>(Item)) Controls_->Load(*c);
-  OnChange = [this] {
-    if (Item_ && Item_->OnChange) Item_->OnChange(Item_);
-  };
+  HookChange();
 }
 
 void TfrmSearchCriteriaParametersEmbedded::DetachItem() {
@@ -494,10 +505,7 @@ void TfrmSearchCriteriaParametersEmbedded::ValueChange() {
 
 // ---------------------------------------------------------------------------
 
-TfrmSignalParametersEmbedded::TfrmSignalParametersEmbedded(QWidget* Parent) : TScannerEmbeddedForm(Parent) {
-  setObjectName("frmSignalParametersEmbedded");
-  setWindowTitle("Signal Parameters");
-  setWindowFlags(Qt::Widget | Qt::FramelessWindowHint);
+TfrmSignalParametersEmbedded::TfrmSignalParametersEmbedded(QWidget* Parent) : TScannerEmbeddedForm(Parent, "frmSignalParametersEmbedded", "Signal Parameters") {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* left = new QScrollArea(this);
@@ -624,15 +632,11 @@ void TfrmSignalParametersEmbedded::RadioClicked(int Index) {
 }
 
 void TfrmSignalParametersEmbedded::AttachItem(TScannerCriteriaItem* Item, bool ServerScan) {
-  OnChange = nullptr;
-  Item_ = Item;
-  ServerScan_ = ServerScan;
+  BeginAttach(Item, ServerScan);
   auto* signal = dynamic_cast<TSignalScannerItem*>(Item);
   if (signal && signal->Indicator) signal->Indicator->SetPresetMode(true);
   SetIndicator(IndicatorOf(Item));
-  OnChange = [this] {
-    if (Item_ && Item_->OnChange) Item_->OnChange(Item_);
-  };
+  HookChange();
 }
 
 void TfrmSignalParametersEmbedded::DetachItem() {
@@ -643,10 +647,7 @@ void TfrmSignalParametersEmbedded::DetachItem() {
 // ---------------------------------------------------------------------------
 
 TfrmScannerNumberOfDaysPreviousEmbedded::TfrmScannerNumberOfDaysPreviousEmbedded(QWidget* Parent)
-    : TScannerEmbeddedForm(Parent) {
-  setObjectName("frmScannerNumberOfDaysPreviousEmbedded");
-  setWindowTitle("Parameters");
-  setWindowFlags(Qt::Widget | Qt::FramelessWindowHint);
+    : TScannerEmbeddedForm(Parent, "frmScannerNumberOfDaysPreviousEmbedded", "Parameters") {
   auto* layout = new QVBoxLayout(this);
   auto* pnlBackground = Named<QWidget>("pnlBackground", this);
   auto* form = new QFormLayout(pnlBackground);
@@ -666,13 +667,9 @@ const TParametersFormClass* TfrmScannerNumberOfDaysPreviousEmbedded::FormClass()
 }
 
 void TfrmScannerNumberOfDaysPreviousEmbedded::AttachItem(TScannerCriteriaItem* Item, bool ServerScan) {
-  OnChange = nullptr;
-  Item_ = Item;
-  ServerScan_ = ServerScan;
+  BeginAttach(Item, ServerScan);
   if (auto* gap = dynamic_cast<TChartScannerPriceGap*>(Item)) seNumDays->setValue(gap->NumberOfDaysPrevious);
-  OnChange = [this] {
-    if (Item_ && Item_->OnChange) Item_->OnChange(Item_);
-  };
+  HookChange();
 }
 
 TScannerEmbeddedForm* CreateEmbeddedParametersForm(const std::string& ClassName, QWidget* Parent) {

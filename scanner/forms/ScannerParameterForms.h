@@ -91,7 +91,8 @@ private:
 class TScannerEmbeddedForm : public QWidget, public TScannerParametersForm {
   Q_OBJECT
 public:
-  using QWidget::QWidget;
+  // A borderless form of that name and caption.
+  TScannerEmbeddedForm(QWidget* Parent, const char* Name, const char* Caption);
   // Fills the controls from the item with the change event unhooked, then hooks it.
   virtual void AttachItem(TScannerCriteriaItem* Item, bool ServerScan) = 0;
   virtual void DetachItem();
@@ -103,6 +104,10 @@ protected:
   void FireChange() {
     if (OnChange) OnChange();
   }
+  // Binding: the change event unhooked while the controls are filled, hooked
+  // afterwards to tell the attached item.
+  void BeginAttach(TScannerCriteriaItem* Item, bool ServerScan);
+  void HookChange();
   TScannerCriteriaItem* Item_ = nullptr;
   bool ServerScan_ = false;
 };

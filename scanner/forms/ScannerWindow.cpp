@@ -81,6 +81,17 @@ std::string UserFolder(const char* Name) {
   fs::create_directories(dir, ec);
   return dir.string();
 }
+bool AskSaveFile(const char* Caption, const char* Filter, const char* Ext, const std::string& Folder,
+                 const std::string& Name, std::string& File) {
+  platform::TFileDialogRequest r;
+  r.kind = platform::TFileDialogRequest::fdSave;
+  r.caption = Caption;
+  r.filter = Filter;
+  r.defaultExt = Ext;
+  r.initialDir = Folder;
+  r.fileName = Name;
+  return platform::SaveFileDialog(r, File);
+}
 std::string ProgramFolderOfFrame() {
   TfrmMain* main = TGlobalForms::MainForm();
   return main ? main->ProgramFolder() : MainProgramFolder().string() + "/";
@@ -768,15 +779,9 @@ void TfrmScannerServerSide::SaveSearchCriteria() {
 }
 
 void TfrmScannerServerSide::SaveScannerAs() {
-  platform::TFileDialogRequest r;
-  r.kind = platform::TFileDialogRequest::fdSave;
-  r.caption = "Save Market Scanner As...";
-  r.filter = "Market Scan|*.mks";
-  r.defaultExt = "mks";
-  r.initialDir = UserFolder("Market Scans");
-  r.fileName = ScanName;
   std::string file;
-  if (!platform::SaveFileDialog(r, file)) return;
+  if (!AskSaveFile("Save Market Scanner As...", "Market Scan|*.mks", "mks", UserFolder("Market Scans"), ScanName, file))
+    return;
   NewScan = ReadOnlyPreset = Predefined = false;
   Criteria->Predefined = false;
   const std::string old = FileName;
@@ -792,15 +797,10 @@ void TfrmScannerServerSide::Rename(const std::string& NewName) {
 }
 
 void TfrmScannerServerSide::SaveSearchResult() {
-  platform::TFileDialogRequest r;
-  r.kind = platform::TFileDialogRequest::fdSave;
-  r.caption = "Save Scan Results As...";
-  r.filter = "Market Scan Results|*.msr";
-  r.defaultExt = "msr";
-  r.initialDir = UserFolder("Market Scan Results");
-  r.fileName = ScanName;
   std::string file;
-  if (!platform::SaveFileDialog(r, file)) return;
+  if (!AskSaveFile("Save Scan Results As...", "Market Scan Results|*.msr", "msr", UserFolder("Market Scan Results"),
+                   ScanName, file))
+    return;
   Criteria->ScanItems.GetCriteriaText(Result->ScanDescription);
   try {
     Result->SaveToFile(file, ScanName, false);
@@ -813,13 +813,8 @@ void TfrmScannerServerSide::SaveSearchResult() {
 
 void TfrmScannerServerSide::ExportResults() {
   if (frmResults->ShownCount() == 0) return;
-  platform::TFileDialogRequest r;
-  r.kind = platform::TFileDialogRequest::fdSave;
-  r.caption = "Export Results As...";
-  r.filter = "Comma Seperated|*.csv";
-  r.defaultExt = "csv";
   std::string file;
-  if (!platform::SaveFileDialog(r, file)) return;
+  if (!AskSaveFile("Export Results As...", "Comma Seperated|*.csv", "csv", "", "", file)) return;
   std::ofstream out(fs::path(file), std::ios::binary | std::ios::trunc);
   if (!out) {
     ShowMessage("Unable to write " + file);

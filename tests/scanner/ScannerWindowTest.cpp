@@ -176,6 +176,12 @@ protected:
     return cells;
   }
 
+  static void ClickHeading(TFrameScanResultsDisplay* f, const char* caption) {
+    auto* model = f->grdResults->model();
+    for (int c = 0; c < model->columnCount(); ++c)
+      if (model->headerData(c, Qt::Horizontal).toString() == caption) emit f->grdResults->horizontalHeader()->sectionClicked(c);
+  }
+
   bool Shown(const std::string& text) const {
     return std::find(messages.begin(), messages.end(), text) != messages.end();
   }
@@ -297,10 +303,7 @@ TEST_F(ScannerWindowTest, SavedScansAndResultsReopenFromTheMenus) {
   RunScan(w);
   // No gap: the rows show once the gap is no longer required.
   EXPECT_EQ(w->frmResults->ShownCount(), 0);
-  auto* model = w->frmResults->grdResults->model();
-  for (int c = 0; c < model->columnCount(); ++c)
-    if (model->headerData(c, Qt::Horizontal).toString() == "Gap Up")
-      emit w->frmResults->grdResults->horizontalHeader()->sectionClicked(c);
+  ClickHeading(w->frmResults, "Gap Up");
   EXPECT_EQ(Column(w->frmResults, "Symbol"), (std::vector<std::string>{"BBB", "CCC"}));
   files.Answer({File("Kept.msr")});
   w->mitmSaveSearchResult->trigger();
@@ -342,10 +345,7 @@ TEST_F(ScannerWindowTest, SavedScansAndResultsReopenFromTheMenus) {
   EXPECT_EQ(result->Result->AllRows.Count(), 2);
   // Every criterion is required again in the reopened result.
   EXPECT_EQ(result->frmResults->ShownCount(), 0);
-  auto* shown = result->frmResults->grdResults->model();
-  for (int c = 0; c < shown->columnCount(); ++c)
-    if (shown->headerData(c, Qt::Horizontal).toString() == "Gap Up")
-      emit result->frmResults->grdResults->horizontalHeader()->sectionClicked(c);
+  ClickHeading(result->frmResults, "Gap Up");
   EXPECT_EQ(Column(result->frmResults, "Symbol"), (std::vector<std::string>{"BBB", "CCC"}));
   EXPECT_FALSE(result->Modified);
 }
