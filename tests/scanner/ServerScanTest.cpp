@@ -325,6 +325,33 @@ TEST_F(ScannerWindowServerScan, AServiceErrorShowsItsMessageInTheRemoteActionEnt
     for (const std::string& text : {e.Caption1, e.Caption2, e.ErrorMessage}) EXPECT_EQ(text.find("pw"), std::string::npos);
 }
 
+TEST_F(ScannerWindowServerScan, APresetRunsOnTheServerByItsName) {
+  TStandardScannerSearchCriteria preset;
+  preset.Predefined = true;
+  preset.ScanOnline = true;
+  preset.ExchangeChecked = true;
+  preset.UseLastDate = true;
+  preset.Market = "Australia";
+  preset.IncludeIndices = true;
+  preset.ScanItems.AddItem(CreateScannerItem<TChartScannerGapUp>("Chart", "Gap Up"));
+  const std::string file = (dir.Path() / "Volume Leaders.mks").string();
+  preset.SaveToFile(file);
+  TfrmScannerServerSide opened;
+  opened.SetOption("LocalScan", 0);
+  opened.LoadFile("Volume Leaders", file);
+  opened.SetOption("CriteriaOnly", 0);
+  ASSERT_TRUE(opened.Predefined);
+  ASSERT_TRUE(opened.ServerScan);
+  service.Queue({0, "", "<scanner/>"});
+  opened.actStart->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return service.Requests().size() == 1 && opened.actStart->isEnabled(); }, 20000));
+  EXPECT_EQ(service.Requests()[0],
+            std::string(kHead) +
+                "<S7><r co=|Australia| e=|| inst=|Stock| P1=|| P2=|| ScanName=|Volume Leaders|  FromDate=|0| /></S7>"
+                "<S7><r co=|Australia| e=|| inst=|Index| P1=|| P2=|| ScanName=|Volume Leaders|  FromDate=|0| /></S7>"
+                "</ScanParams>");
+}
+
 TEST_F(ScannerWindowServerScan, ClosingDuringAServerScanLetsGoOfTheResult) {
   service.Queue({0, "", "<scanner><detail seq=\"0\"><r s=\"BHP\" e=\"ASX\" u=\"1\" sr=\"gap\"/></detail></scanner>"});
   window->actStart->trigger();
