@@ -512,8 +512,7 @@ TEST_F(ScannerWindowTest, NotificationsCloseOrRenameTheWindow) {
   one->Update(12, ScannerFileKindName(kFileKindMarketScan) + "|" + (fs::path(folder) / "ONE.mks").string());
   two->Update(31, "two");
   three->Update(30, "Three;Renamed");
-  QTest::qWait(50);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return one.isNull() && two.isNull(); }, 10000));
   EXPECT_TRUE(one.isNull());
   EXPECT_TRUE(two.isNull());
   ASSERT_FALSE(three.isNull());
@@ -627,7 +626,7 @@ TEST_F(ScannerWindowTest, ResultsFrameFiltersSortsAndChecksSymbols) {
   f.grdResults->selectRow(0);
   QTest::keyClick(f.grdResults, Qt::Key_Down);
   QTest::keyClick(f.grdResults, Qt::Key_Down);
-  QTest::qWait(120);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.empty(); }, 10000));
   EXPECT_EQ(reported, (std::vector<std::string>{"ZZZ"}));
   f.FocusNextRow();
   EXPECT_EQ(f.FocusedRow()->Symbol, "BBB");  // wraps to the first row
