@@ -959,7 +959,7 @@ void TfrmScannerServerSide::RunLocalScan() {
 
 void TfrmScannerServerSide::StopScan() {
   actStart->setEnabled(!CriteriaOnly);
-  tsSearchCriteria->setEnabled(!CriteriaOnly || true);
+  tsSearchCriteria->setEnabled(true);
   btnAction->setEnabled(true);
   actStop->setEnabled(false);
   LocalScanner->Stopped = true;
