@@ -1,3 +1,6 @@
+#include <QCoreApplication>
+#include <QLabel>
+
 #include "backtest/PriceStops.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chartwindows/forms/ChartDialogs.h"
@@ -5,8 +8,6 @@
 #include "chartwindows/forms/SeriesPropertiesForm.h"
 #include "chartwindows/forms/SplitScreenOpen.h"
 #include "chartwindows/forms/SymbolLookupForm.h"
-#include <QCoreApplication>
-#include <QLabel>
 
 #include "fundamentals/FundamentalDataModule.h"
 #include "fundamentals/FundamentalDatabase.h"
@@ -14,6 +15,7 @@
 #include "portfolio/PortfolioInterface.h"
 #include "research/forms/GannEmblemForecaster.h"
 #include "scanner/ScannerInitialisationUnit.h"
+#include "scanner/forms/ScannerWindow.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
@@ -75,6 +77,8 @@ int main(int argc, char** argv) {
   mivo::RegisterSplitScreenWindow();
   // Quote lists open in the watch-list window.
   mivo::RegisterWatchListWindow();
+  // The market scanner window and its criteria dialogs.
+  mivo::RegisterScannerWindow();
   mivo::FrameCommandHooks().NewChart = mivo::OpenNewChartWindow;
   // The symbol lookup and search dialogs, by class name; the catalogues of the user's documents.
   mivo::RegisterSymbolLookupDialogs();

@@ -386,7 +386,7 @@ void TMainCommands::BuildCommands() {
       TGlobalForms::OpenScannerResults(file);
   });
   Add("actScannerMarketNew", "New Market Scanner", 0,
-      [this] { TGlobalForms::OpenScannerFile(NextUntitledName(), false, false); });
+      [this] { TGlobalForms::OpenScannerFile(NextUntitledName(), true, false); });
   Add("actScannerMarketResults", "Market Scanner Results", 71, [this] {
     for (const std::string& file : ChooseFiles("Market Scan Results", "Market Scan Result|*.msr", "msr"))
       TGlobalForms::OpenWindow(0, "Online Market Scanner", "Online Market Scanner - " + ShortName(file),

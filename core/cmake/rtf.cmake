@@ -1,0 +1,2 @@
+# The rich-text reader and writer of the notes kept in scan and system files.
+list(APPEND MIVO_SOURCES RtfDocument.cpp)

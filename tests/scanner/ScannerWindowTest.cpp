@@ -1,0 +1,655 @@
+// The market scanner window in the main frame, opened by the scanner
+// commands, over a price database written through the MIVO Int plug-in:
+// building a scan, running it locally, the results frame, saving and
+// reopening scans and results, the rule-editing and result-only modes.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+#include "base/Formatting.h"
+#include "chart/ChartSeriesInitialisationUnit.h"
+#include "core/ObjectFilers.h"
+#include "indicators/IndicatorRegistration.h"
+#include "scanner/ChartScannerItems.h"
+#include "scanner/ScannerFiles.h"
+#include "scanner/ScannerInitialisationUnit.h"
+#include "scanner/forms/ScanResultsFrame.h"
+#include "scanner/forms/ScannerParameterForms.h"
+#include "scanner/forms/ScannerWindow.h"
+#include "settings/FormSettings.h"
+#include "shell/forms/MainCommands.h"
+#include "shell/forms/MainForm.h"
+#include "tests/scanner/TestCriterion.h"
+#include "tests/shell/PriceDataFixture.h"
+#include "tests/support/FileDialogRecorder.h"
+
+namespace mivo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A test criterion that runs a step of the test the first time it is asked.
+class TSteppingCriterion : public TTestCriterion {
+public:
+  static inline std::function<void()> Step;
+  static inline int Asked = 0;
+  bool EvaluatePriceData(const TMIVOPriceDataRecordArray& Prices, int LastIndex, const std::string& Symbol,
+                         TDateTime Date, std::string& Text) override {
+    ++Asked;
+    if (auto step = std::exchange(Step, nullptr)) step();
+    return TTestCriterion::EvaluatePriceData(Prices, LastIndex, Symbol, Date, Text);
+  }
+
+protected:
+  std::unique_ptr<TScannerCriteriaItem> NewItem() const override { return std::make_unique<TSteppingCriterion>(); }
+};
+
+class ScannerWindowTest : public PriceDataFixture {
+protected:
+  static void SetUpTestSuite() {
+    PriceDataFixture::SetUpTestSuite();
+    RegisterChartSeries();
+    RegisterIndicators();
+    RegisterScannerItems();
+    ScannerRegistry().RegisterItem("Fundamental", "Test Value",
+                                   CreateScannerItem<TTestCriterion>("Fundamental", "Test Value"));
+    ScannerRegistry().RegisterItem("Testing", "Stepper", CreateScannerItem<TSteppingCriterion>("Testing", "Stepper"));
+  }
+
+  void SetUp() override {
+    PriceDataFixture::SetUp();
+    previousProvider = SetScanDatabaseProvider([] { return TGlobalFunctions::DefaultDatabase(false); });
+    // Closes of AAA run 10 + day, BBB 20 + day, CCC 30 + day over ten weekdays.
+    for (const auto& [symbol, base] : {std::pair{"AAA", 10.0}, {"BBB", 20.0}, {"CCC", 30.0}}) {
+      std::map<int, double> closes;
+      for (int d = 0; d < 10; ++d) closes[45300 + d] = base + d;
+      WriteSecurity(Location("Default"), symbol, closes);
+    }
+    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    for (const char* symbol : {"AAA", "BBB", "CCC"}) AddSymbolRow(symbol, "ASX", std::string(symbol) + " Limited");
+    RegisterScannerWindow();
+    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
+    frame->resize(1100, 760);
+    frame->show();
+    frame->setEnabled(true);
+  }
+  void TearDown() override {
+    frame.reset();
+    for (const char* c : {"Scanner", "Online Market Scanner"}) TGlobalForms::UnregisterWindowClass(c);
+    SetScanDatabaseProvider(previousProvider);
+    PriceDataFixture::TearDown();
+  }
+
+  std::string File(const std::string& name) const { return (dir.Path() / name).string(); }
+
+  // The result file the scans search: the three securities.
+  std::string SymbolsFile() {
+    TScanerResult r;
+    for (const char* s : {"AAA", "BBB", "CCC"}) {
+      auto row = std::make_unique<TScannerResultItem>(0);
+      row->Symbol = s;
+      row->Exchange = "ASX";
+      row->Occurrence = 1;
+      r.AllRows.Add(std::move(row));
+    }
+    const std::string file = File("three.msr");
+    r.SaveToFile(file, "three", true);
+    return file;
+  }
+
+  TfrmScannerServerSide* LastScanner() {
+    for (auto it = frame->OpenWindows.rbegin(); it != frame->OpenWindows.rend(); ++it)
+      if (auto* w = dynamic_cast<TfrmScannerServerSide*>((*it)->Form)) return w;
+    return nullptr;
+  }
+
+  // A new scan from the main window's command, answered Yes (local) or No (server).
+  TfrmScannerServerSide* NewScan(bool local) {
+    answer = local ? mrYes : mrNo;
+    frame->Commands()->Execute("actScannerMarketNew");
+    QApplication::processEvents();
+    answer = mrOk;
+    return LastScanner();
+  }
+
+  static void AddFromTree(TfrmScannerServerSide* w, const char* category, const char* item) {
+    QTreeWidget* tree = w->tvAvailable;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* c = tree->topLevelItem(i);
+      if (c->text(0) != category) continue;
+      for (int k = 0; k < c->childCount(); ++k)
+        if (c->child(k)->text(0) == item) {
+          tree->setCurrentItem(c->child(k));
+          w->btnAdd->click();
+          return;
+        }
+    }
+    ADD_FAILURE() << category << "/" << item << " is not in the tree";
+  }
+
+  // Price: Close of the current day Is Greater Than the value, set through the embedded form.
+  static void PriceAbove(TfrmScannerServerSide* w, const char* value) {
+    auto* form = w->findChild<TfrmSearchCriteriaParametersEmbedded*>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->isVisible());
+    TComparisonControls* c = form->Controls();
+    c->cboSeries1->setCurrentIndex(c->cboSeries1->findText("Close"));
+    c->cboOperator->setCurrentIndex(c->cboOperator->findText("Is Greater Than"));
+    c->cboSeries2->setCurrentIndex(c->cboSeries2->findText("Numeric Value..."));
+    c->edtValue->setText(value);
+  }
+
+  static void ScanResultsSearch(TfrmScannerServerSide* w, const std::string& file) {
+    w->cbxSearchType->setCurrentIndex(w->cbxSearchType->findText("Scan Results"));
+    w->beScanResults->setText(QString::fromStdString(file));
+  }
+
+  static void RunScan(TfrmScannerServerSide* w) {
+    w->actStart->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->actStart->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->actStart->isEnabled() && !w->Scanning(); }, 20000));
+  }
+
+  static std::vector<std::string> Column(TFrameScanResultsDisplay* f, const std::string& caption) {
+    std::vector<std::string> cells;
+    auto* model = f->grdResults->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+      if (model->headerData(c, Qt::Horizontal).toString().toStdString() != caption) continue;
+      for (int r = 0; r < model->rowCount(); ++r) cells.push_back(model->index(r, c).data().toString().toStdString());
+    }
+    return cells;
+  }
+
+  static void ClickHeading(TFrameScanResultsDisplay* f, const char* caption) {
+    auto* model = f->grdResults->model();
+    for (int c = 0; c < model->columnCount(); ++c)
+      if (model->headerData(c, Qt::Horizontal).toString() == caption) emit f->grdResults->horizontalHeader()->sectionClicked(c);
+  }
+
+  bool Shown(const std::string& text) const {
+    return std::find(messages.begin(), messages.end(), text) != messages.end();
+  }
+
+  std::unique_ptr<TfrmMain> frame;
+  TScanDatabaseProvider previousProvider;
+  FileDialogRecorder files;
+};
+
+TEST_F(ScannerWindowTest, ANewLocalScanFromTheMenuFindsTheSecuritiesAndShowsThem) {
+  TfrmScannerServerSide* w = NewScan(true);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(Shown("Would you like to scan on your local database?\r\rBy selecting \"No\", Indicators, Hi-Lites and "
+                    "Signals will not be available as you will be scanning on the Mivo Price Servers."));
+  EXPECT_FALSE(w->ServerScan);
+  EXPECT_EQ(w->GetWindowTitle(), "Scanner - Untitled 1");
+  // Every registered category is offered for a local scan.
+  std::vector<std::string> categories;
+  for (int i = 0; i < w->tvAvailable->topLevelItemCount(); ++i)
+    categories.push_back(w->tvAvailable->topLevelItem(i)->text(0).toStdString());
+  EXPECT_NE(std::find(categories.begin(), categories.end(), "Chart"), categories.end());
+  EXPECT_NE(std::find(categories.begin(), categories.end(), "Indicators"), categories.end());
+
+  w->actStart->trigger();
+  EXPECT_TRUE(Shown("There is nothing to Scan with."));
+
+  AddFromTree(w, "Chart", "Price");
+  ASSERT_EQ(w->tvSelected->topLevelItemCount(), 1);
+  EXPECT_EQ(w->tvSelected->topLevelItem(0)->text(0).toStdString(), "Chart: Price");
+  PriceAbove(w, "25");
+  EXPECT_TRUE(w->Modified);
+  const auto* price = dynamic_cast<TChartScannerPriceField*>(w->Criteria->ScanItems.GetItem(0));
+  ASSERT_NE(price, nullptr);
+  EXPECT_EQ(price->Operator, ioIsGreaterThan);
+  EXPECT_EQ(price->Series2Type, istValue);
+  EXPECT_DOUBLE_EQ(price->Value, 25);
+  // The node's description follows the edit.
+  std::string description;
+  price->GetDescription(description);
+  EXPECT_EQ(w->tvSelected->topLevelItem(0)->text(1).toStdString(), description);
+  {
+    w->parentWidget()->resize(1000, 720);
+    const fs::path picture = dir.Path() / "scanner-price-form.png";
+    w->grab().save(QString::fromStdString(picture.string()));
+    KeepPicture(picture, "scanner-price-form.png");
+  }
+
+  ScanResultsSearch(w, SymbolsFile());
+  RunScan(w);
+  EXPECT_EQ(w->pgScanner->currentWidget(), w->tsSearchResults);
+  EXPECT_EQ(w->lblSearched->text().toStdString(), "100%");
+  EXPECT_EQ(w->lblMeetsAll->text().toStdString(), "2");
+  EXPECT_EQ(w->lblMeetsNone->text().toStdString(), "1");
+  EXPECT_EQ(w->lblAreShown->text().toStdString(), "2");
+  TFrameScanResultsDisplay* f = w->frmResults;
+  EXPECT_EQ(Column(f, "Symbol"), (std::vector<std::string>{"BBB", "CCC"}));
+  EXPECT_EQ(Column(f, "Data Date"), (std::vector<std::string>{FormatDateTime("ddddd", 45309), FormatDateTime("ddddd", 45309)}));
+  EXPECT_EQ(Column(f, "Price"), (std::vector<std::string>{"29 > 25", "39 > 25"}));
+  // Icons of the action columns; rows alternate light grey and white.
+  EXPECT_EQ(f->IconOf(0, f->PriceChartColumn), 101);
+  EXPECT_EQ(f->IconOf(0, f->BuyColumn), 282);
+  EXPECT_EQ(f->IconOf(0, f->SellColumn), 283);
+  EXPECT_EQ(f->grdResults->model()->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(227, 234, 238));
+  EXPECT_EQ(f->grdResults->model()->index(1, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+  EXPECT_TRUE(w->actExportResults->isEnabled());
+  {
+    w->parentWidget()->resize(1000, 720);
+    const fs::path picture = dir.Path() / "scanner-local-result.png";
+    w->grab().save(QString::fromStdString(picture.string()));
+    KeepPicture(picture, "scanner-local-result.png");
+  }
+
+  // Export Results writes one "symbol,exchange" line per shown row.
+  files.Answer({File("export.csv")});
+  w->actExportResults->trigger();
+  ASSERT_FALSE(files.shown.empty());
+  EXPECT_EQ(files.shown.back().caption, "Export Results As...");
+  EXPECT_EQ(files.shown.back().filter, "Comma Seperated|*.csv");
+  EXPECT_EQ(ReadFileBytes(File("export.csv")), "BBB,ASX\r\nCCC,ASX\r\n");
+
+  // A new scan is always saved under a name asked for.
+  files.Answer({File("Above 35.mks")});
+  w->mitmSaveSearchCriteria->trigger();
+  EXPECT_EQ(files.shown.back().caption, "Save Market Scanner As...");
+  EXPECT_TRUE(fs::exists(File("Above 35.mks")));
+  EXPECT_EQ(w->GetWindowTitle(), "Scanner - Above 35");
+  EXPECT_FALSE(w->Modified);
+  EXPECT_FALSE(w->NewScan);
+
+  files.Answer({File("Above 35 results.msr")});
+  w->mitmSaveSearchResult->trigger();
+  EXPECT_EQ(files.shown.back().caption, "Save Scan Results As...");
+  TScanerResult saved;
+  ASSERT_TRUE(saved.LoadFromFile(File("Above 35 results.msr")));
+  EXPECT_EQ(saved.AllRows.Count(), 2);
+  EXPECT_NE(saved.ScanDescription.find("Price"), std::string::npos);
+}
+
+TEST_F(ScannerWindowTest, SavedScansAndResultsReopenFromTheMenus) {
+  TfrmScannerServerSide* w = NewScan(true);
+  ASSERT_NE(w, nullptr);
+  AddFromTree(w, "Chart", "Price");
+  PriceAbove(w, "20");
+  AddFromTree(w, "Chart", "Gap Up");
+  auto* days = w->findChild<TfrmScannerNumberOfDaysPreviousEmbedded*>();
+  ASSERT_NE(days, nullptr);
+  EXPECT_TRUE(days->isVisible());
+  days->findChild<QSpinBox*>("seNumDays")->setValue(7);
+  EXPECT_EQ(dynamic_cast<TChartScannerPriceGap*>(w->Criteria->ScanItems.GetItem(1))->NumberOfDaysPrevious, 7);
+  const std::string source = SymbolsFile();
+  ScanResultsSearch(w, source);
+  w->chkUseCurrentData->setChecked(false);
+  w->deStartDate->setDate(QDate(2024, 1, 12));
+  w->deEndDate->setDate(QDate(2024, 1, 12));
+  w->reAbout->setHtml("<b>Breakouts</b> above <i>25</i>");
+  files.Answer({File("Kept.mks")});
+  w->mitmSaveSearchCriteria->trigger();
+  ASSERT_TRUE(fs::exists(File("Kept.mks")));
+  RunScan(w);
+  // No gap: the rows show once the gap is no longer required.
+  EXPECT_EQ(w->frmResults->ShownCount(), 0);
+  ClickHeading(w->frmResults, "Gap Up");
+  EXPECT_EQ(Column(w->frmResults, "Symbol"), (std::vector<std::string>{"BBB", "CCC"}));
+  files.Answer({File("Kept.msr")});
+  w->mitmSaveSearchResult->trigger();
+  w->SaveOnClose = false;
+  w->CloseWindow();
+  QApplication::processEvents();
+
+  // "Open Market Scanner" asks for the file and shows the scan as saved.
+  files.Answer({File("Kept.mks")});
+  frame->Commands()->Execute("actScannerMarket");
+  QApplication::processEvents();
+  TfrmScannerServerSide* opened = LastScanner();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->GetWindowTitle(), "Scanner - Kept");
+  ASSERT_EQ(opened->tvSelected->topLevelItemCount(), 2);
+  EXPECT_EQ(opened->tvSelected->topLevelItem(1)->text(0).toStdString(), "Chart: Gap Up");
+  EXPECT_EQ(opened->cbxSearchType->currentText().toStdString(), "Scan Results");
+  EXPECT_EQ(opened->beScanResults->text().toStdString(), source);
+  EXPECT_FALSE(opened->chkUseCurrentData->isChecked());
+  EXPECT_EQ(opened->deEndDate->date(), QDate(2024, 1, 12));
+  EXPECT_EQ(opened->reAbout->toPlainText().toStdString(), "Breakouts above 25");
+  EXPECT_FALSE(opened->Modified);
+  EXPECT_EQ(dynamic_cast<TChartScannerPriceGap*>(opened->Criteria->ScanItems.GetItem(1))->NumberOfDaysPrevious, 7);
+  opened->CloseWindow();
+  QApplication::processEvents();
+
+  // "Market Scanner Results" shows a result file on its own.
+  files.Answer({File("Kept.msr")});
+  frame->Commands()->Execute("actScannerMarketResults");
+  QApplication::processEvents();
+  TfrmScannerServerSide* result = LastScanner();
+  ASSERT_NE(result, nullptr);
+  EXPECT_FALSE(result->actStart->isVisible());
+  EXPECT_FALSE(result->btnAdd->isVisibleTo(result));
+  EXPECT_FALSE(result->pgScanner->isTabVisible(result->pgScanner->indexOf(result->tsSearchCriteria)));
+  EXPECT_FALSE(result->pgScanner->isTabVisible(result->pgScanner->indexOf(result->tsAboutThisScan)));
+  EXPECT_FALSE(result->pnlProgress->isVisibleTo(result));
+  EXPECT_TRUE(result->actExportResults->isEnabled());
+  EXPECT_EQ(result->Result->AllRows.Count(), 2);
+  // Every criterion is required again in the reopened result.
+  EXPECT_EQ(result->frmResults->ShownCount(), 0);
+  ClickHeading(result->frmResults, "Gap Up");
+  EXPECT_EQ(Column(result->frmResults, "Symbol"), (std::vector<std::string>{"BBB", "CCC"}));
+  EXPECT_FALSE(result->Modified);
+}
+
+TEST_F(ScannerWindowTest, ServerScansOfferOnlyChartCriteriaAndPresetsCannotChange) {
+  TfrmScannerServerSide* w = NewScan(false);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->ServerScan);
+  EXPECT_FALSE(w->mitmScanOffline->isChecked());
+  ASSERT_EQ(w->tvAvailable->topLevelItemCount(), 1);
+  EXPECT_EQ(w->tvAvailable->topLevelItem(0)->text(0).toStdString(), "Chart");
+  EXPECT_FALSE(w->AddCriterion("Indicators", "Moving Average"));
+  EXPECT_EQ(w->cbxSearchType->count(), 1);
+  EXPECT_EQ(w->lblEndDate->text().toStdString(), "Search Date");
+  AddFromTree(w, "Chart", "Price");
+  // The embedded form offers "Range" for local scans only.
+  auto* form = w->findChild<TfrmSearchCriteriaParametersEmbedded*>();
+  EXPECT_EQ(form->Controls()->cboSeries2->findText("Range"), -1);
+  w->actStart->trigger();
+  EXPECT_TRUE(Shown("Please select a market to scan."));
+
+  // Switching to an offline scan reminds of the local data once.
+  messages.clear();
+  w->mitmScanOffline->trigger();
+  EXPECT_FALSE(w->ServerScan);
+  EXPECT_TRUE(Shown("Please ensure that your local database is up to date before performing an Offline market "
+                    "scan.\rPrice data can be updated from the Tools\\Update menu option."));
+  EXPECT_GE(form->Controls()->cboSeries2->findText("Range"), 0);
+
+  // A preset scan takes no criteria and loses none.
+  TStandardScannerSearchCriteria preset;
+  preset.Predefined = true;
+  preset.ScanItems.AddItem(CreateScannerItem<TChartScannerGapUp>("Chart", "Gap Up"));
+  preset.SaveToFile(File("Preset.mks"));
+  files.Answer({File("Preset.mks")});
+  frame->Commands()->Execute("actScannerMarket");
+  QApplication::processEvents();
+  TfrmScannerServerSide* p = LastScanner();
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->Predefined);
+  EXPECT_FALSE(p->btnAdd->isEnabled());
+  EXPECT_FALSE(p->AddCriterion("Chart", "Price"));
+  p->tvSelected->setCurrentItem(p->tvSelected->topLevelItem(0));
+  p->RemoveFocusedCriterion();
+  EXPECT_EQ(p->Criteria->ScanItems.Count(), 1);
+}
+
+TEST_F(ScannerWindowTest, ALocalScanWithoutSecuritiesSaysWhy) {
+  TfrmScannerServerSide* w = NewScan(true);
+  AddFromTree(w, "Chart", "Gap Up");
+  struct Case {
+    const char* searchOn;
+    bool market;
+    const char* message;
+  };
+  for (const Case& c : {Case{"Entire Market", false, "Please select market to scan"},
+                        Case{"Precomputed Lists", true, "Can not find precomputed scan"},
+                        Case{"Scan Results", false, "No symbols to scan"}}) {
+    messages.clear();
+    w->cbxSearchType->setCurrentIndex(w->cbxSearchType->findText(c.searchOn));
+    if (c.market) {
+      w->cbxCountry->addItem("Australia");
+      w->cbxCountry->setCurrentIndex(w->cbxCountry->findText("Australia"));
+    } else {
+      w->cbxCountry->setCurrentIndex(-1);
+    }
+    w->beScanResults->setText(QString::fromStdString(File("missing.msr")));
+    RunScan(w);
+    EXPECT_EQ(messages, (std::vector<std::string>{c.message})) << c.searchOn;
+    EXPECT_TRUE(w->tsSearchCriteria->isEnabled());
+  }
+}
+
+TEST_F(ScannerWindowTest, FundamentalCriteriaAlwaysUseTheLatestData) {
+  TfrmScannerServerSide* w = NewScan(true);
+  w->chkUseCurrentData->setChecked(false);
+  AddFromTree(w, "Fundamental", "Test Value");
+  EXPECT_FALSE(w->chkUseCurrentData->isEnabled());
+  EXPECT_TRUE(w->chkUseCurrentData->isChecked());
+  w->tvSelected->setCurrentItem(w->tvSelected->topLevelItem(0));
+  QTest::keyClick(w->tvSelected, Qt::Key_Delete);
+  EXPECT_EQ(w->Criteria->ScanItems.Count(), 0);
+  EXPECT_TRUE(w->chkUseCurrentData->isEnabled());
+}
+
+TEST_F(ScannerWindowTest, ARuleOfATradingSystemIsHandedBackNotWritten) {
+  TScannerCriteriaItemList rule;
+  rule.AddItem(CreateScannerItem<TChartScannerGapUp>("Chart", "Gap Up"));
+  rule.AddItem(CreateScannerItem<TTestCriterion>("Fundamental Experts", "Expert"));
+  TSimpleSubjectForm* opened = TGlobalForms::OpenScannerFile(File("System.tds"), false, true);
+  auto* w = dynamic_cast<TfrmScannerServerSide*>(opened);
+  ASSERT_NE(w, nullptr);
+  w->SetRuleSide(false, true);
+  w->SetRuleCriteria(rule);
+  EXPECT_EQ(w->GetWindowTitle(), "System - Long Exit Criteria");
+  EXPECT_EQ(w->GetDescription(), "System(Long Exit)");
+  EXPECT_EQ(w->Criteria->ScanItems.Count(), 1);  // the experts cannot be back-tested
+  EXPECT_FALSE(w->Modified);
+  EXPECT_FALSE(w->actStart->isVisible());
+  EXPECT_FALSE(w->pgScanner->isTabVisible(w->pgScanner->indexOf(w->tsSearchResults)));
+  for (int i = 0; i < w->tvAvailable->topLevelItemCount(); ++i)
+    EXPECT_NE(w->tvAvailable->topLevelItem(i)->text(0).toStdString(), "Fundamental Experts");
+  int handed = -1;
+  bool entry = true, isLong = false;
+  w->OnRuleChanged = [&](TfrmScannerServerSide*, const TScannerCriteriaItemList& list, bool e, bool l) {
+    handed = list.Count();
+    entry = e;
+    isLong = l;
+  };
+  AddFromTree(w, "Chart", "New High");
+  answer = mrYes;
+  QPointer<TfrmScannerServerSide> guard(w);
+  w->CloseWindow();
+  QApplication::processEvents();
+  EXPECT_TRUE(Shown("Search criteria for this  Long Exit scan have changed.\r\rDo you want to save?"));
+  EXPECT_EQ(handed, 2);
+  EXPECT_FALSE(entry);
+  EXPECT_TRUE(isLong);
+  EXPECT_FALSE(fs::exists(File("System.tds")));
+  EXPECT_FALSE(fs::exists(File("System.mks")));
+  EXPECT_TRUE(files.shown.empty());
+}
+
+TEST_F(ScannerWindowTest, AReadOnlyScanIsSavedUnderANewName) {
+  TStandardScannerSearchCriteria scan;
+  scan.ScanItems.AddItem(CreateScannerItem<TChartScannerGapUp>("Chart", "Gap Up"));
+  scan.SaveToFile(File("Locked.mks"));
+  fs::permissions(File("Locked.mks"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  files.Answer({File("Locked.mks")});
+  frame->Commands()->Execute("actScannerMarket");
+  QApplication::processEvents();
+  TfrmScannerServerSide* w = LastScanner();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->ReadOnlyPreset);
+  AddFromTree(w, "Chart", "New Low");
+  answer = mrYes;
+  files.Answer({File("Unlocked.mks")});
+  w->mitmSaveSearchCriteria->trigger();
+  EXPECT_TRUE(Shown("The scanner you are trying to modify is preset and is not able to be changed.\rWould you like to "
+                    "save this scanner as a new scanner?"));
+  EXPECT_EQ(files.shown.back().caption, "Save Market Scanner As...");
+  TStandardScannerSearchCriteria reread;
+  ASSERT_TRUE(reread.LoadFromFile(File("Unlocked.mks")));
+  EXPECT_EQ(reread.ScanItems.Count(), 2);
+  EXPECT_FALSE(w->ReadOnlyPreset);
+  fs::permissions(File("Locked.mks"), fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST_F(ScannerWindowTest, NotificationsCloseOrRenameTheWindow) {
+  TStandardScannerSearchCriteria scan;
+  scan.ScanItems.AddItem(CreateScannerItem<TChartScannerGapUp>("Chart", "Gap Up"));
+  const std::string folder = (fs::path(MainProgramFolder()) / "Market Scans").string();
+  fs::create_directories(folder);
+  for (const char* n : {"One", "Two", "Three"}) scan.SaveToFile((fs::path(folder) / (std::string(n) + ".mks")).string());
+  auto open = [&](const char* n) {
+    TGlobalForms::OpenScannerResults((fs::path(folder) / (std::string(n) + ".mks")).string());
+    QApplication::processEvents();
+    return QPointer<TfrmScannerServerSide>(LastScanner());
+  };
+  QPointer<TfrmScannerServerSide> one = open("One"), two = open("Two"), three = open("Three");
+  ASSERT_TRUE(one && two && three);
+  for (auto& w : {one, two, three}) w->SetModified(true);  // closing must not ask
+  one->Update(12, ScannerFileKindName(kFileKindMarketScan) + "|" + (fs::path(folder) / "ONE.mks").string());
+  two->Update(31, "two");
+  three->Update(30, "Three;Renamed");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return one.isNull() && two.isNull(); }, 10000));
+  EXPECT_TRUE(one.isNull());
+  EXPECT_TRUE(two.isNull());
+  ASSERT_FALSE(three.isNull());
+  EXPECT_EQ(three->GetWindowTitle(), "Scanner - Renamed");
+  EXPECT_TRUE(fs::exists(fs::path(folder) / "Renamed.mks"));
+  EXPECT_FALSE(three->Modified);
+  EXPECT_TRUE(std::none_of(messages.begin(), messages.end(),
+                           [](const std::string& m) { return m.find("have changed") != std::string::npos; }));
+}
+
+TEST_F(ScannerWindowTest, TheFormSettingsAreKeptBetweenWindows) {
+  {
+    TfrmScannerServerSide* w = NewScan(true);
+    EXPECT_EQ(w->tvSelected->columnWidth(0), 150);
+    w->tvSelected->setColumnWidth(0, 210);
+    for (int i = 0; i < w->tvAvailable->topLevelItemCount(); ++i)
+      if (w->tvAvailable->topLevelItem(i)->text(0) == "Chart") w->tvAvailable->topLevelItem(i)->setExpanded(false);
+    w->SaveOnClose = false;
+    w->CloseWindow();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  std::unique_ptr<TObjectFilerObject> s = TFormSettings::GetSettings("frmScannerServerSide", dir.Path().string() + "/");
+  EXPECT_EQ(s->ReadString("Collapsed", ""), "Chart");
+  EXPECT_EQ(s->ReadInteger("CriteriaHeight", 0), 155);
+  EXPECT_EQ(s->ReadInteger("CriteriaCol0Width", 0), 210);
+  TfrmScannerServerSide* again = NewScan(true);
+  EXPECT_EQ(again->tvSelected->columnWidth(0), 210);
+  for (int i = 0; i < again->tvAvailable->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* c = again->tvAvailable->topLevelItem(i);
+    EXPECT_EQ(c->isExpanded(), c->text(0) != "Chart") << c->text(0).toStdString();
+  }
+}
+
+TEST_F(ScannerWindowTest, ClosingDuringALocalScanWaitsUntilTheScanHasReturned) {
+  QPointer<TfrmScannerServerSide> w = NewScan(true);
+  AddFromTree(w, "Testing", "Stepper");
+  ScanResultsSearch(w, SymbolsFile());
+  TSteppingCriterion::Asked = 0;
+  bool closedDuringScan = false;
+  TSteppingCriterion::Step = [&] {
+    w->CloseWindow();  // the scan's own event pump is running this
+    closedDuringScan = !w.isNull() && w->Scanning();
+  };
+  w->actStart->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 20000));
+  EXPECT_TRUE(closedDuringScan);
+  EXPECT_EQ(TSteppingCriterion::Asked, 1);  // the scan stopped at the next security
+}
+
+TEST_F(ScannerWindowTest, ResultsFrameFiltersSortsAndChecksSymbols) {
+  TScanerResult r;
+  auto column = [&](const char* name, const char* hint, int seq) {
+    auto c = std::make_unique<TScannerResultColumn>();
+    c->ColumnName = name;
+    c->ColumnHint = hint;
+    c->Sequence = seq;
+    c->Filter = 1;
+    r.Columns.Add(std::move(c));
+  };
+  column("", "Price Chart", -2);
+  column("", "Result Type", -2);
+  column("Symbol", "", -1);
+  column("Data Date", "", -1);
+  column("First", "First", 0);
+  column("Second", "Second", 1);
+  auto row = [&](const char* symbol, int date, bool first, bool second, int type) {
+    auto i = std::make_unique<TScannerResultItem>(2);
+    i->Symbol = symbol;
+    i->Exchange = "ASX";
+    i->Occurrence = 1;
+    i->DataDate = date;
+    i->Results = {first, second};
+    i->Display = {first ? "yes" : "-", second ? "yes" : "-"};
+    i->ResultType = static_cast<std::uint8_t>(type);
+    r.AllRows.Add(std::move(i));
+  };
+  row("AAA", 45300, true, true, 0);
+  row("ZZZ", 0, true, false, 1);
+  row("BBB", 45200, true, true, 2);
+  TFrameScanResultsDisplay f;
+  f.resize(600, 300);
+  f.show();
+  // A frame that does not keep filters shows every row at first.
+  f.SetScanResult(&r);
+  EXPECT_EQ(f.ShownCount(), 3);
+  EXPECT_EQ(Column(&f, "Data Date")[1], "Current");
+  EXPECT_EQ(f.IconOf(0, f.ResultTypeColumn), 156);
+  EXPECT_EQ(f.IconOf(1, f.ResultTypeColumn), 165);
+  EXPECT_EQ(f.IconOf(2, f.ResultTypeColumn), 209);
+  // Requiring the second criterion hides the row that misses it; again shows it.
+  auto* header = f.grdResults->horizontalHeader();
+  const int second = 5;
+  ASSERT_EQ(f.grdResults->model()->headerData(second, Qt::Horizontal).toString().toStdString(), "Second");
+  emit header->sectionClicked(second);
+  EXPECT_EQ(Column(&f, "Symbol"), (std::vector<std::string>{"AAA", "BBB"}));
+  emit header->sectionClicked(second);
+  EXPECT_EQ(f.ShownCount(), 3);
+  // "Data Date" sorts by date between dated rows and by text against "Current".
+  emit header->sectionClicked(3);
+  EXPECT_EQ(Column(&f, "Symbol"), (std::vector<std::string>{"BBB", "AAA", "ZZZ"}));
+
+  // Only the row the focus rests on when the timer fires is reported.
+  std::vector<std::string> reported;
+  f.OnSymbolSelected = [&](const TSymbolRec& rec, std::uint8_t, std::uint8_t, TDateTime) {
+    reported.push_back(rec.Symbol);
+  };
+  AddSymbolRow("ZZZ");
+  f.SetSelectDelay(30);
+  f.grdResults->setFocus();
+  f.grdResults->selectRow(0);
+  QTest::keyClick(f.grdResults, Qt::Key_Down);
+  QTest::keyClick(f.grdResults, Qt::Key_Down);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.empty(); }, 10000));
+  EXPECT_EQ(reported, (std::vector<std::string>{"ZZZ"}));
+  f.FocusNextRow();
+  EXPECT_EQ(f.FocusedRow()->Symbol, "BBB");  // wraps to the first row
+  f.FocusPriorRow();
+  EXPECT_EQ(f.FocusedRow()->Symbol, "ZZZ");
+
+  // A security the symbols database does not know: one message, nothing opened.
+  TScanerResult unknown;
+  auto u = std::make_unique<TScannerResultItem>(0);
+  u->Symbol = "QQQ";
+  u->Exchange = "ASX";
+  u->Occurrence = 1;
+  unknown.AllRows.Add(std::move(u));
+  TFrameScanResultsDisplay g;
+  g.SetScanResult(&unknown);
+  g.grdResults->selectRow(0);
+  messages.clear();
+  const std::size_t windows = frame->OpenWindows.size();
+  g.OpenPriceChart();
+  EXPECT_EQ(messages, (std::vector<std::string>{"Symbol information missing for \"QQQ\" on \"ASX\".  Please run the "
+                                                "Symbols Maintentance Wizard."}));
+  EXPECT_EQ(frame->OpenWindows.size(), windows);
+}
+
+}  // namespace
+}  // namespace mivo::test

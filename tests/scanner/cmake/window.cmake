@@ -1,0 +1,12 @@
+# The market scanner window in the main frame, its results frame and the
+# criteria's parameter forms, offscreen over the MIVO Int plug-in.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+mivo_test(test_scanner_window QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp ScannerWindowTest.cpp TestCriterion.h
+  LIBS mivo_scanner_forms mivo_shell_forms mivo_shell mivo_database Qt6::Test)
+add_dependencies(test_scanner_window Gravelle)
+# The criteria's modal dialogs and embedded parameter forms, offscreen.
+mivo_test(test_scanner_parameterforms QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp
+          ${PROJECT_SOURCE_DIR}/tests/chartwindows/forms/DialogTestSupport.cpp ParameterFormsTest.cpp
+  LIBS mivo_scanner_forms Qt6::Test)
