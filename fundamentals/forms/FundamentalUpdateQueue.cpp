@@ -148,6 +148,8 @@ void TSQLiteThreadProcessor::ClosePopup() {
 
 void TSQLiteThreadProcessor::ProcessNext() {
   if (paused_) return;
+  // Another write (a downloaded file) holds the database: try at the next tick.
+  if (TFundamentalDataProvider::Connection()) return;
   timer_.stop();
   if (elements_.empty()) {
     timer_.start();
