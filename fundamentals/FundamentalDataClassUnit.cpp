@@ -73,12 +73,7 @@ std::unique_ptr<TSeriesData> NewFundamentalSeries() {
   return s;
 }
 
-struct TSeriesRow {
-  TDateTime Start = 0, End = 0;
-  double Value = 0, Average = 0;
-  int Months = 12;
-  bool Annual = true;
-};
+using TSeriesRow = TFundamentalSeriesRow;
 
 std::unique_ptr<TSeriesData> SeriesOf(const std::vector<TSeriesRow>& Rows) {
   if (Rows.empty()) return nullptr;
@@ -88,6 +83,7 @@ std::unique_ptr<TSeriesData> SeriesOf(const std::vector<TSeriesRow>& Rows) {
     first = std::min(first, r.Start);
     last = std::max(last, r.Start);
   }
+  s->InitCompression(dcDaily, 1);
   s->SetDateRange(first, last);
   for (const TSeriesRow& r : Rows)
     s->AddValues({r.Value, r.Annual ? 1.0 : 0.0, static_cast<double>(r.Months), r.Average, r.End}, r.Start);
@@ -371,19 +367,22 @@ std::unique_ptr<TSeriesData> TFundamentalData::CreateScannerItemSeries(std::int3
     anyAnnual = anyAnnual || row.Annual;
     rows.push_back(row);
   }
-  const bool annualOnly = AnnualOnly && anyAnnual;
-  std::vector<TSeriesRow> out;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (!annualOnly || rows[i].Annual) {
-      out.push_back(rows[i]);
-    } else if (i >= 2 && rows[i - 1].Annual && !rows[i - 2].Annual) {
-      TSeriesRow row = rows[i];
-      const double v = rows[i - 1].Value - rows[i - 2].Value + rows[i].Value;
+  return SeriesOf(SelectSeriesRows(rows, AnnualOnly && anyAnnual));
+}
+
+std::vector<TFundamentalSeriesRow> SelectSeriesRows(const std::vector<TFundamentalSeriesRow>& Rows, bool AnnualOnly) {
+  std::vector<TFundamentalSeriesRow> out;
+  for (std::size_t i = 0; i < Rows.size(); ++i) {
+    if (!AnnualOnly || Rows[i].Annual) {
+      out.push_back(Rows[i]);
+    } else if (i >= 2 && Rows[i - 1].Annual && !Rows[i - 2].Annual) {
+      TFundamentalSeriesRow row = Rows[i];
+      const double v = Rows[i - 1].Value - Rows[i - 2].Value + Rows[i].Value;
       row.Value = StrToFloat(FormatFloat("0.00000##", v));
       out.push_back(row);
     }
   }
-  return SeriesOf(out);
+  return out;
 }
 
 void TFundamentalData::FillChartValues(IFundamentalChartTarget& Chart, std::int32_t ReportItemId) const {

@@ -104,6 +104,18 @@ private:
   bool ComplexData(TMemoryData& Out, std::int32_t ReportItemId, bool Current) const;
 };
 
+// One reported period of an item series.
+struct TFundamentalSeriesRow {
+  TDateTime Start = 0, End = 0;
+  double Value = 0, Average = 0;
+  int Months = 12;
+  bool Annual = true;
+};
+// The rows a series keeps: all, or in annual-only mode the annual rows and,
+// for an interim row after an annual row that follows an interim row, the
+// annual figure moved on by the later interim (annual - first + second).
+std::vector<TFundamentalSeriesRow> SelectSeriesRows(const std::vector<TFundamentalSeriesRow>& Rows, bool AnnualOnly);
+
 // "%.3f", with " m." from a million and " b." from a billion; a text that is
 // not a number stays as it is.
 std::string ShortenValueText(const std::string& Text);

@@ -164,8 +164,11 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
                QString::fromStdString(FormatFloat(kValueFormat, v)));
   }
   if (lo < 0 && hi > 0) {
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(Q(kZeroLineColor), 1));
-    p.drawLine(QPointF(plot.left(), y(0)), QPointF(plot.right(), y(0)));
+    const int zy = static_cast<int>(std::lround(y(0)));
+    p.drawLine(plot.left() + 1, zy, plot.right() - 1, zy);
+    p.setRenderHint(QPainter::Antialiasing, true);
   }
 
   const double slot = static_cast<double>(plot.width()) / std::max<std::size_t>(1, labels.size());
