@@ -118,9 +118,16 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
     }
   }
   if (hi == lo) hi = lo + 1;
-  const double pad = (hi - lo) * 0.05;
-  if (hi > 0) hi += pad;
-  if (lo < 0) lo -= pad;
+  // Round steps (1, 2, 2.5 or 5 of a power of ten) over the whole range.
+  const double raw = (hi - lo) / 4, magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  double step = magnitude * 10;
+  for (double m : {1.0, 2.0, 2.5, 5.0})
+    if (raw <= m * magnitude) {
+      step = m * magnitude;
+      break;
+    }
+  lo = std::floor(lo / step - 1e-9) * step;
+  hi = std::ceil(hi / step + 1e-9) * step;
 
   // Legend along the top right, for the series shown in it.
   int legendX = area.right();
@@ -136,9 +143,8 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
   area.setTop(area.top() + fm.height() + 4);
 
   int axisWidth = 0;
-  const int ticks = 4;
   std::vector<double> tickValues;
-  for (int i = 0; i <= ticks; ++i) tickValues.push_back(lo + (hi - lo) * i / ticks);
+  for (double v = lo; v <= hi + step / 2; v += step) tickValues.push_back(std::fabs(v) < step / 1e6 ? 0 : v);
   for (double v : tickValues)
     axisWidth = std::max(axisWidth, fm.horizontalAdvance(QString::fromStdString(FormatFloat(kValueFormat, v))));
   const int depth = view3D_ ? std::max(4, area.width() / std::max<int>(1, labels.size()) / 8) : 0;
@@ -225,6 +231,7 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
       const auto at = std::find(labels.begin(), labels.end(), pt.Label) - labels.begin();
       const QPointF here(plot.left() + slot * (at + 0.5), y(pt.Value));
       if (open) p.drawLine(last, here);
+      else p.drawPoint(here);  // a point between gaps still shows
       last = here;
       open = true;
     }
