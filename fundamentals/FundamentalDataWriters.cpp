@@ -144,17 +144,37 @@ bool Blank(const std::string& s) {
   return true;
 }
 
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
 // One prepared statement with its parameters by lower-case name.
 struct TStatement {
   std::string Table;
   sqlite3_stmt* Stmt = nullptr;
   std::map<std::string, int> Params;
+  // The parameter of each field of the last record (0: none); records of one
+  // reply name their fields alike, so the names are looked up once.
+  std::vector<std::string> LastNames;
+  std::vector<int> LastParams;
+  const std::vector<int>& ParamsOf(const TFundamentalRecordDef& Record) {
+    const auto& fields = Record.Fields;
+    bool same = fields.size() == LastNames.size();
+    for (std::size_t i = 0; same && i < fields.size(); ++i) same = fields[i].Name == LastNames[i];
+    if (!same) {
+      LastNames.clear();
+      LastParams.clear();
+      for (const TFundamentalFieldDef& f : fields) {
+        auto p = Params.find(Lower(f.Name));
+        LastNames.push_back(f.Name);
+        LastParams.push_back(p == Params.end() ? 0 : p->second);
+      }
+    }
+    return LastParams;
+  }
 };
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // One write on the shared connection. Every SQLite call is checked; a
 // refused statement or record is logged with its table and the write goes on.
@@ -203,10 +223,11 @@ public:
     sqlite3_stmt* s = St->Stmt;
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    for (const TFundamentalFieldDef& f : Record.Fields) {
-      auto p = St->Params.find(Lower(f.Name));
-      if (p == St->Params.end()) continue;
-      int rc = Bind(s, p->second, f);
+    const std::vector<int>& params = St->ParamsOf(Record);
+    for (std::size_t i = 0; i < Record.Fields.size(); ++i) {
+      if (params[i] == 0) continue;
+      const TFundamentalFieldDef& f = Record.Fields[i];
+      int rc = Bind(s, params[i], f);
       if (rc == -1) {
         Fail(St->Table, "the value of " + f.Name + " is not of its kind");
         return false;
@@ -308,11 +329,13 @@ const std::string& ValueTable(const TFundamentalRecordDef& r) {
 
 void WriteReportValues(TRecordWriter& W, const TFundamentalDataArray& A) {
   if (!HasRecords(A, 3)) return;
+  TStatement* keys = W.Prepare("tblFundamentalKeys", TFundamentalDataProvider::BuildInsert("tblFundamentalKeys", kValueColumns, false));
+  TStatement* data = W.Prepare("tblFundamentalData", TFundamentalDataProvider::BuildInsert("tblFundamentalData", kValueColumns, false));
   W.Exec("BEGIN TRANSACTION");
   for (const TFundamentalRecordDef& r : A) {
     if (r.Kind != 3 || !TFundamentalDataProvider::KeysPresent(r, kValueKeys)) continue;
-    const std::string& table = ValueTable(r);
-    W.Write(W.Prepare(table, TFundamentalDataProvider::BuildInsert(table, kValueColumns, false)), r);
+    Pump();
+    W.Write(WholeNumber(r, "ReportTypeId") == 95 ? keys : data, r);
   }
   W.Exec("COMMIT TRANSACTION");
 }
