@@ -66,24 +66,26 @@ Fixture& Data() {
   return f;
 }
 
-void BM_WriteRecords(benchmark::State& state) {
+// Each iteration's fresh file is made outside the timing.
+template <class Body>
+void EachFresh(benchmark::State& state, Body&& body) {
   Fixture& f = Data();
   for (auto _ : state) {
     state.PauseTiming();
     f.Fresh();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(mivo::TFundamentalDataProvider::WriteRecords(f.reply));
+    body(f);
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+void BM_WriteRecords(benchmark::State& state) {
+  EachFresh(state, [](Fixture& f) { benchmark::DoNotOptimize(mivo::TFundamentalDataProvider::WriteRecords(f.reply)); });
+}
+
 // The same rows by hand: three prepared inserts bound by position, one transaction.
 void BM_PlainInsertLoop(benchmark::State& state) {
-  Fixture& f = Data();
-  for (auto _ : state) {
-    state.PauseTiming();
-    f.Fresh();
-    state.ResumeTiming();
+  EachFresh(state, [](Fixture& f) {
     sqlite3* db = nullptr;
     sqlite3_open(f.file.c_str(), &db);
     sqlite3_stmt *periods = nullptr, *reports = nullptr, *keys = nullptr, *data = nullptr;
@@ -121,8 +123,7 @@ void BM_PlainInsertLoop(benchmark::State& state) {
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
     for (sqlite3_stmt* s : {periods, reports, keys, data}) sqlite3_finalize(s);
     sqlite3_close(db);
-  }
-  state.SetItemsProcessed(state.iterations() * kRecords);
+  });
 }
 
 BENCHMARK(BM_WriteRecords)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "base/Formatting.h"
@@ -423,26 +424,48 @@ TFundamentalData DataFor(const std::string& SymbolKey) {
   data.SetSymbol(rec);
   return data;
 }
+
+// Indicators and scans ask at any time, also before the database is in
+// place: no file means no figures (opening would create an empty one), and
+// a failing query is logged as no figures rather than ending the caller.
+template <class Result, class Body>
+Result Guarded(const char* What, Body&& body) {
+  try {
+    std::error_code ec;
+    const std::string file = TFundamentalDataProvider::GetDatabaseFile();
+    if (file.empty() || !std::filesystem::exists(file, ec)) return Result{};
+    return body();
+  } catch (const std::exception& e) {
+    TFundamentalDataProvider::Log(std::string("Fundamentals: ") + What + ": " + e.what());
+    return Result{};
+  }
+}
 }  // namespace
 
 std::unique_ptr<TSeriesData> TFundamentalFiguresSource::CreateItemSeries(const std::string& SymbolKey,
                                                                          int ReportItemID) {
-  return DataFor(SymbolKey).CreateItemSeries(95, ReportItemID, true, false, false);
+  return Guarded<std::unique_ptr<TSeriesData>>("item series", [&] {
+    return DataFor(SymbolKey).CreateItemSeries(95, ReportItemID, true, false, false);
+  });
 }
 
 std::unique_ptr<TSeriesData> TFundamentalFiguresSource::CreateReportItemSeries(const std::string& SymbolKey,
                                                                                int ReportTypeID, int ReportItemID) {
-  return DataFor(SymbolKey).CreateScannerItemSeries(ReportTypeID, ReportItemID, ReportTypeID == 95, false, false);
+  return Guarded<std::unique_ptr<TSeriesData>>("report item series", [&] {
+    return DataFor(SymbolKey).CreateScannerItemSeries(ReportTypeID, ReportItemID, ReportTypeID == 95, false, false);
+  });
 }
 
 std::vector<TFundamentalItemRow> TFundamentalFiguresSource::LoadItemList() {
-  TMemoryData t;
-  TFundamentalData().LoadItemList(t);
-  std::vector<TFundamentalItemRow> out;
-  for (int r = 0; r < t.RecordCount(); ++r)
-    out.push_back({t.AsString(r, "ItemName"), t.AsInteger(r, "ReportTypeID"), t.AsInteger(r, "ReportItemID"),
-                   t.AsString(r, "DataFormat"), t.AsString(r, "DisplayFormat"), t.AsInteger(r, "PriceIndicator")});
-  return out;
+  return Guarded<std::vector<TFundamentalItemRow>>("item list", [] {
+    TMemoryData t;
+    TFundamentalData().LoadItemList(t);
+    std::vector<TFundamentalItemRow> out;
+    for (int r = 0; r < t.RecordCount(); ++r)
+      out.push_back({t.AsString(r, "ItemName"), t.AsInteger(r, "ReportTypeID"), t.AsInteger(r, "ReportItemID"),
+                     t.AsString(r, "DataFormat"), t.AsString(r, "DisplayFormat"), t.AsInteger(r, "PriceIndicator")});
+    return out;
+  });
 }
 
 // ---------------------------------------------------------------- street events and distribution

@@ -576,25 +576,25 @@ bool TFundamentalDataProvider::SymbolEventsNeedRequest(std::int32_t IssuerId, st
   return EventsNeedRequest(q, DayDate);
 }
 
-void TFundamentalDataProvider::DeleteIssuerRows(const std::string& Table, std::int32_t IssuerId) {
+namespace {
+// One delete of an issuer's rows in its own transaction; the issuer is bound, never spliced.
+void DeleteIssuer(const std::string& Table, const std::string& Sql, std::int32_t IssuerId) {
   TSharedConnection open;
-  TRecordWriter w(Connection());
+  TRecordWriter w(TFundamentalDataProvider::Connection());
   TFundamentalRecordDef r;
   r.Fields.push_back({"IssuerID", std::int64_t{IssuerId}, fvtInteger});
   w.Exec("BEGIN TRANSACTION");
-  w.Write(w.Prepare(Table, BuildDelete(Table, {"IssuerID"})), r);
+  w.Write(w.Prepare(Table, Sql), r);
   w.Exec("COMMIT TRANSACTION");
+}
+}  // namespace
+
+void TFundamentalDataProvider::DeleteIssuerRows(const std::string& Table, std::int32_t IssuerId) {
+  DeleteIssuer(Table, BuildDelete(Table, {"IssuerID"}), IssuerId);
 }
 
 void TFundamentalDataProvider::DeleteIssuerEventsOfType2(const std::string& Table, std::int32_t IssuerId) {
-  // The issuer is bound, not spliced into the text.
-  TSharedConnection open;
-  TRecordWriter w(Connection());
-  TFundamentalRecordDef r;
-  r.Fields.push_back({"IssuerID", std::int64_t{IssuerId}, fvtInteger});
-  w.Exec("BEGIN TRANSACTION");
-  w.Write(w.Prepare(Table, "DELETE FROM " + Table + " WHERE (IssuerID = :IssuerID) and (EventType = 2)"), r);
-  w.Exec("COMMIT TRANSACTION");
+  DeleteIssuer(Table, "DELETE FROM " + Table + " WHERE (IssuerID = :IssuerID) and (EventType = 2)", IssuerId);
 }
 
 // ---------------------------------------------------------------- writers

@@ -113,10 +113,3 @@ insert into tblFundamentalKeys values (12, 95, 2180, 2.0), (13, 95, 2180, 4.0);
 }  // namespace
 }  // namespace mivo
 
-int main(int argc, char** argv) {
-  mivo::test::TempDir config;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -185,10 +185,3 @@ TEST_F(UpdateQueue, AStreetEventReplyIsStoredWhileThePopUpNamesTheSymbol) {
 }  // namespace
 }  // namespace mivo
 
-int main(int argc, char** argv) {
-  mivo::test::TempDir config;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
