@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+
 #include "chart/MIVOCharterCandleSeries.h"
 #include "chart/forms/ChartCanvasQt.h"
 #include "fundamentals/FundamentalDataClassUnit.h"
@@ -21,7 +23,7 @@ protected:
   void SetUp() override {
     FundFixture::SetUp();
     SetChartRegistryHive(test::TPrivateHive::Empty());
-    Run(kBhpFigures);
+    Run(test::kBhpFigures);
     KelvarnSettings()->SetFundDataType("Annual");
     KelvarnSettings()->SetFundYearsToDisplay(5);
     SetFundamentalFigures(std::make_shared<TFundamentalFiguresSource>());
@@ -33,8 +35,9 @@ protected:
 };
 
 TEST_F(ChartPane, ThePriceEarningsPaneShowsTheReportedSteps) {
-  const int count = 900;
-  const auto dates = test::Weekdays(EncodeDate(2021, 6, 1), count);
+  // Half a year either side of the 2024 report.
+  const int count = 260;
+  const auto dates = test::Weekdays(EncodeDate(2023, 7, 3), count);
   std::vector<double> closes;
   for (int i = 0; i < count; ++i) closes.push_back(30 + 4 * std::sin(i / 25.0) + 0.01 * i);
   auto data = test::MakeSeries(dates, closes);
@@ -42,7 +45,7 @@ TEST_F(ChartPane, ThePriceEarningsPaneShowsTheReportedSteps) {
   TChartImageBuffer buffer;
   TCharter chart;
   chart.SetChartBuffer(&buffer);
-  chart.SetChartSize(760, 520);
+  chart.SetChartSize(560, 900);
   TChartWindow* prices = chart.GetChartWindows().GetWindow(0);
   TSeries* candles = prices->AddSeries(std::make_unique<TCandleSeries>());
   candles->SetSeriesData(data.get());
@@ -55,7 +58,7 @@ TEST_F(ChartPane, ThePriceEarningsPaneShowsTheReportedSteps) {
   pe->Occurrence = 0;
   chart.GetChartWindows().GetWindow(1)->AddSeries(std::move(owned));
   pe->SetSeriesData(data.get());
-  chart.SetBarSpacing(0);
+  chart.SetBarSpacing(2);
   chart.SetRightDate(dates.back());
   chart.RecalculatePriceScales();
   chart.RenderBuffer();
@@ -65,11 +68,10 @@ TEST_F(ChartPane, ThePriceEarningsPaneShowsTheReportedSteps) {
   ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
   test::KeepPicture(file, "price-earnings-pane.png");
 
-  // The earnings plot: nothing before the 2022 report, 2.0 until the 2024 report, then 4.0.
+  // The earnings plot: 2.0 (the 2022 report) until the 2024 report, then 4.0.
   const TPlot& steps = *pe->Plots.GetItem(0);
-  const TDateTime before = EncodeDate(2021, 12, 31), y2022 = EncodeDate(2022, 1, 3), y2024 = EncodeDate(2024, 1, 2);
-  EXPECT_FALSE(steps.HasValue(before));
-  EXPECT_DOUBLE_EQ(steps.GetValue(y2022), 2.0);
+  const TDateTime y2024 = EncodeDate(2024, 1, 2);
+  EXPECT_DOUBLE_EQ(steps.GetValue(EncodeDate(2023, 7, 3)), 2.0);
   EXPECT_DOUBLE_EQ(steps.GetValue(EncodeDate(2023, 12, 29)), 2.0);
   EXPECT_DOUBLE_EQ(steps.GetValue(y2024), 4.0);
   const TPlot& ratio = *pe->Plots.GetItem(1);

@@ -18,7 +18,7 @@ class AccessObject : public test::FundFixture {
 protected:
   void SetUp() override {
     FundFixture::SetUp();
-    Run(kBhpFigures);
+    Run(test::kBhpFigures);
     data.SetSymbolParts("BHP", "ASX", 0);
   }
   void TearDown() override {
