@@ -80,6 +80,14 @@ TEST_F(AccessObject, RequestLengthsBrokerConsensusAndAnnualOnlyRows) {
   EXPECT_EQ(SelectSeriesRows({{1, 0, 1.0, 0, 6, false}, {2, 0, 10.0, 0, 12, true}}, false).size(), 2u);
 }
 
+TEST_F(AccessObject, ComparisonListsAreWholeNumbersOnly) {
+  TMemoryData t;
+  data.LoadComparison(t, {2180}, {10});
+  EXPECT_GT(t.RecordCount(), 0);
+  data.LoadComparison(t, {}, {});  // "-1" for an empty list: no rows, no error
+  EXPECT_EQ(t.RecordCount(), 0);
+}
+
 TEST_F(AccessObject, CriterionTexts) {
   EXPECT_EQ(data.GetCriteriaText(1), "Growth is 1.235 m. against 2.500 m.: PASS");
   EXPECT_EQ(data.GetCriteriaText(2), "A FAST GROWER company");
