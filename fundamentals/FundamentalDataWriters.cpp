@@ -528,23 +528,24 @@ TSymbolInfo TFundamentalDataProvider::GetSymbolInfo(const std::string& Symbol, c
   return info;
 }
 
+namespace {
+// One bookkeeping row stamped with now, in its own transaction.
+void RecordNow(const char* Command, std::initializer_list<std::pair<const char*, std::int32_t>> Values,
+               const char* TimeParam) {
+  TSQLiteCommand c(TdmFundamental::EnsureDataModule().Command(Command));
+  for (const auto& [name, value] : Values) c.Params.ParamByName(name).AsInteger(value);
+  c.Params.ParamByName(TimeParam).AsFloat(TFundamentalDataProvider::CurrentTime());
+  c.Execute();
+}
+}  // namespace
+
 void TFundamentalDataProvider::UpdateRequestHistory(std::int32_t SymbolId, std::int32_t ExchangeId,
                                                     std::int32_t CallType) {
-  TSQLiteCommand c(TdmFundamental::EnsureDataModule().Command("cmdUpdateRequestHistory"));
-  c.Params.ParamByName("SID").AsInteger(SymbolId);
-  c.Params.ParamByName("EID").AsInteger(ExchangeId);
-  c.Params.ParamByName("CLT").AsInteger(CallType);
-  c.Params.ParamByName("DT").AsFloat(CurrentTime());
-  c.Execute();
+  RecordNow("cmdUpdateRequestHistory", {{"SID", SymbolId}, {"EID", ExchangeId}, {"CLT", CallType}}, "DT");
 }
 
 void TFundamentalDataProvider::UpdateEventHistory(std::int32_t IssuerId, std::int32_t DayDate, std::int32_t CallType) {
-  TSQLiteCommand c(TdmFundamental::EnsureDataModule().Command("cmdUpdateEventHistory"));
-  c.Params.ParamByName("DD").AsInteger(DayDate);
-  c.Params.ParamByName("CT").AsInteger(CallType);
-  c.Params.ParamByName("IID").AsInteger(IssuerId);
-  c.Params.ParamByName("LRD").AsFloat(CurrentTime());
-  c.Execute();
+  RecordNow("cmdUpdateEventHistory", {{"DD", DayDate}, {"CT", CallType}, {"IID", IssuerId}}, "LRD");
 }
 
 TDateTime TFundamentalDataProvider::LastRequestDate(std::int32_t SymbolId, std::int32_t ExchangeId,
