@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -50,7 +51,12 @@ TSQLiteUpdatePopup::TSQLiteUpdatePopup()
   text->setWordWrap(true);
   layout->addWidget(title);
   layout->addWidget(text, 1);
-  setStyleSheet("TSQLiteUpdatePopup { border: 1px solid #4E68AF; }");
+}
+
+void TSQLiteUpdatePopup::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(QColor(0x4E, 0x68, 0xAF));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TSQLiteUpdatePopup::SetTexts(const QString& Title, const QString& Text) {

@@ -38,6 +38,9 @@ public:
   void SetTexts(const QString& Title, const QString& Text);
   QString TitleText() const;
   QString Text() const;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
 };
 
 class TSQLiteThreadProcessor : public QObject {

@@ -156,6 +156,9 @@ TEST_F(UpdateQueue, AStreetEventReplyIsStoredWhileThePopUpNamesTheSymbol) {
         text = p->Text();
         size = p->size();
         frameless = p->windowFlags().testFlag(Qt::FramelessWindowHint);
+        const auto picture = dir / "update-popup.png";
+        if (!std::filesystem::exists(picture) && p->grab().save(QString::fromStdString(picture.string())))
+          test::KeepPicture(picture, "update-popup.png");
       }
   };
   TObservingWindow window;
