@@ -4,7 +4,9 @@
 // indicators draw (the Price/Earnings pane's steps).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "fundamentals/FundamentalDataClassUnit.h"
 #include "indicators/FundamentalIndicators.h"
@@ -56,6 +58,31 @@ TEST_F(AccessObject, ItemHistoryFollowsTheDisplaySettings) {
     KelvarnSettings()->SetFundYearsToDisplay(c.Years);
     EXPECT_EQ(Years(2180), c.Expected);
   }
+  // A year of annual type 2 starts in July: its July quarter is the first, January's six months the second.
+  Run("insert into tblSecurityIssuers values (11, 'Other', 1, 'B1', 2, 'AUS', 1);"
+      "insert into tblSecuritySymbols values (101, 5, 'OTH', 0, 2, 11, 'OTH', 1);"
+      "insert into tblFundamentalPeriods values (7, 2, 3, 2025, 1, 45839.0, 45930.0), (8, 2, 2, 2025, 2, 45658.0, 45838.0);"
+      "insert into tblFundamentalReports values (17, 11, 7, 45950.0, 1, null), (18, 11, 8, 45900.0, 1, null);"
+      "insert into tblFundamentalKeys values (17, 95, 2180, 1.0), (18, 95, 2180, 2.0);");
+  data.SetSymbolParts("OTH", "ASX", 0);
+  KelvarnSettings()->SetFundDataType("Interim");
+  EXPECT_EQ(Years(2180), (std::vector<std::string>{"25 (i2)", "25 (q1)"}));
+}
+
+TEST_F(AccessObject, WorkerThreadsReadFiguresSideBySide) {
+  TFundamentalFiguresSource figures;
+  std::atomic<int> good{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t)
+    workers.emplace_back([&] {
+      for (int i = 0; i < 25; ++i) {
+        auto series = figures.CreateItemSeries("BHP;ASX;0", 2180);
+        good += series != nullptr;
+      }
+    });
+  for (auto& w : workers) w.join();
+  EXPECT_EQ(good, 100);
+  EXPECT_TRUE(log.empty());
 }
 
 TEST_F(AccessObject, RequestLengthsBrokerConsensusAndAnnualOnlyRows) {
