@@ -9,8 +9,10 @@
 #include "chartwindows/forms/SplitScreenOpen.h"
 #include "chartwindows/forms/SymbolLookupForm.h"
 
+#include "fundamentals/FundamentalDataClassUnit.h"
 #include "fundamentals/FundamentalDataModule.h"
 #include "fundamentals/FundamentalDatabase.h"
+#include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "indicators/IndicatorRegistration.h"
 #include "portfolio/PortfolioInterface.h"
 #include "research/forms/GannEmblemForecaster.h"
@@ -22,6 +24,8 @@
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PostStartRoutine.h"
 #include "shell/forms/ProgramMain.h"
+#include "shell/forms/RemoteDataHost.h"
+#include "shell/forms/RememberedDialogs.h"
 #include "shell/forms/SplashForm.h"
 #include "watchlists/UserFileCatalogue.h"
 #include "watchlists/forms/WatchListForm.h"
@@ -60,7 +64,11 @@ int main(int argc, char** argv) {
   // The program's subsystems join the start-up's registration steps, which
   // run them in their fixed order once the main frame is up.
   mivo::RegistrationSteps().ChartSeries = [] { mivo::RegisterChartSeries(); };
-  mivo::RegistrationSteps().Indicators = [] { mivo::RegisterIndicators(); };
+  // The fundamental indicators read the fundamentals database.
+  mivo::RegistrationSteps().Indicators = [] {
+    mivo::SetFundamentalFigures(std::make_shared<mivo::TFundamentalFiguresSource>());
+    mivo::RegisterIndicators();
+  };
   // Every scan criterion kind, then the stop kinds that trading systems and
   // ".stp" files name.
   mivo::RegistrationSteps().Scanners = [] {
@@ -111,5 +119,22 @@ int main(int argc, char** argv) {
       };
     updater.Execute();
   };
-  return mivo::RunMivoDesk(argc, argv);
+  // Provider replies go through the update queue, made with the first reply;
+  // downloaded fundamental files are written by the same writers.
+  mivo::FundamentalsHandOver().Script = [](const mivo::TSymbolRec& Symbol, const std::string& Script,
+                                           std::int32_t CallType, std::int32_t StartDate) {
+    mivo::TSQLiteThreadProcessor::Create().EnqueueScript(Symbol, Script, CallType, StartDate);
+  };
+  mivo::FundamentalsHandOver().StreetEvents = [](const mivo::TSymbolRec& Symbol,
+                                                 const mivo::TStreetEventDataRec& Events) {
+    mivo::TSQLiteThreadProcessor::Create().EnqueueStreetEvents(Symbol, Events);
+  };
+  mivo::InstallFundamentalDistributionServices();
+  mivo::TFundamentalDataProvider::PumpHook = [] { QCoreApplication::processEvents(); };
+  mivo::TFundamentalData::AskHook = [](const std::string& Text, bool& Ticked) {
+    return mivo::MessageDlgDontAsk(Text, mivo::mtConfirmation, {mivo::mbYes, mivo::mbNo}, 0, Ticked) == mivo::mrYes;
+  };
+  const int result = mivo::RunMivoDesk(argc, argv);
+  mivo::TSQLiteThreadProcessor::Free();
+  return result;
 }

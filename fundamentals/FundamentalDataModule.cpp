@@ -65,7 +65,7 @@ void Strs(TSQLiteDataProvider& Q, std::initializer_list<const char*> Names) {
 std::string JoinInts(const std::vector<int>& Values) {
   std::string s;
   for (std::size_t i = 0; i < Values.size(); ++i) s += (i ? ", " : "") + std::to_string(Values[i]);
-  return s.empty() ? "null" : s;
+  return s.empty() ? "-1" : s;
 }
 
 std::string Replace(std::string Text, const std::string& From, const std::string& To) {

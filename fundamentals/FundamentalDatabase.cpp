@@ -20,6 +20,7 @@ namespace mivo {
 namespace {
 
 sqlite3* gShared = nullptr;
+std::string gDatabaseOverride;
 
 fs::path ProgramFolderOr(const std::string& Folder) {
   return Folder.empty() ? platform::ProgramFolder() : fs::path(Folder);
@@ -93,7 +94,10 @@ void RunPackScript(sqlite3* Db, const std::string& Script) {
 
 // ---------------------------------------------------------------- the database
 
+void TFundamentalDataProvider::SetDatabaseFileOverride(std::string File) { gDatabaseOverride = std::move(File); }
+
 std::string TFundamentalDataProvider::GetDatabaseFile() {
+  if (!gDatabaseOverride.empty()) return gDatabaseOverride;
   const auto& databases = KelvarnSettings()->GetDatabases();
   if (databases.empty()) return {};
   return (fs::path(databases.front()->Location) / "Fundamental" / "FundDB.db3").string();

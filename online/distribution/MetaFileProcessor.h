@@ -38,7 +38,8 @@ enum TFundamentalValueType : std::int32_t { fvtInteger = 0, fvtText = 1, fvtFloa
 
 struct TFundamentalFieldDef {
   std::string Name;
-  std::variant<std::int64_t, std::string, double> Value;
+  // std::monostate: a null value (a key that is null skips its record).
+  std::variant<std::int64_t, std::string, double, std::monostate> Value;
   TFundamentalValueType ValueType = fvtInteger;
 };
 

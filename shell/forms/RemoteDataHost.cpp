@@ -96,8 +96,20 @@ void SaveQuote(const TSymbolRec& Quoted, const TQuoteValues& Values) {
 
 }  // namespace
 
+TFundamentalsHandOver& FundamentalsHandOver() {
+  static TFundamentalsHandOver handOver;
+  return handOver;
+}
+
 TRemoteDataHost MakeProgramRemoteDataHost() {
   TRemoteDataHost host;
+  host.FundamentalScript = [](const TSymbolRec& symbol, const std::string& script, std::int32_t callType,
+                              std::int32_t startDate) {
+    if (FundamentalsHandOver().Script) FundamentalsHandOver().Script(symbol, script, callType, startDate);
+  };
+  host.StreetEvents = [](const TSymbolRec& symbol, const TStreetEventDataRec& events) {
+    if (FundamentalsHandOver().StreetEvents) FundamentalsHandOver().StreetEvents(symbol, events);
+  };
   host.ShowStatus = [](int kind, const std::string& text) {
     if (TfrmMain* frame = MainForm()) frame->ShowStatus(kind, text);
   };

@@ -8,4 +8,14 @@ namespace mivo {
 
 TRemoteDataHost MakeProgramRemoteDataHost();
 
+// Where the providers' fundamentals scripts and street events go (the
+// fundamentals update queue, installed by the program); dropped while empty.
+struct TFundamentalsHandOver {
+  std::function<void(const TSymbolRec& Symbol, const std::string& Script, std::int32_t CallType,
+                     std::int32_t StartDate)>
+      Script;
+  std::function<void(const TSymbolRec& Symbol, const TStreetEventDataRec& Events)> StreetEvents;
+};
+TFundamentalsHandOver& FundamentalsHandOver();
+
 }  // namespace mivo
