@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "backtest/TradingSystems.h"
 #include "core/VKTDataClasses.h"
@@ -10,6 +11,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "scanner/ScannerResults.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "watchlists/WatchListUnit.h"
 
 namespace mivo {
 
@@ -48,7 +50,18 @@ std::vector<TSymbolRec> TDefaultDatabaseSource::Securities(const TSystemTest& Te
       }
       break;
     }
-    default: break;  // markets and quote lists need their catalogues
+    case 2: {
+      // A quote list named by its file, or by its name in "Quote Lists".
+      std::error_code ec;
+      const std::string file = std::filesystem::exists(Test.SearchGroupName, ec)
+                                   ? Test.SearchGroupName
+                                   : TFlatWatchList::PathOfName(Test.SearchGroupName);
+      TSymbolList found;
+      TWatchListFunctions::LoadSymbolList(found, file);
+      for (int i = 0; i < found.Count(); ++i) list.push_back(found.GetItem(i)->GetSymbolRec());
+      break;
+    }
+    default: break;
   }
   return list;
 }

@@ -52,6 +52,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/RememberedDialogs.h"
+#include "watchlists/WatchListUnit.h"
 
 namespace fs = std::filesystem;
 
@@ -910,7 +911,9 @@ void TfrmScannerServerSide::RunLocalScan() {
   scanner.Reset();
   const std::string type = S(cbxSearchType->currentText());
   try {
-    if (type == "Scan Results") {
+    if (type == "Quote Lists") {
+      TWatchListFunctions::LoadSymbolList(scanner.Symbols, S(beWatchList->text()));
+    } else if (type == "Scan Results") {
       TScannerFunctions::LoadSymbolsFromScanResult(scanner.Symbols, S(beScanResults->text()));
     } else if (type == "Entire Market" || type == "Precomputed Lists") {
       if (cbxCountry->currentText().isEmpty()) {

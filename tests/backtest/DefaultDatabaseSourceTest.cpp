@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "backtest/DefaultDatabaseSource.h"
+#include "watchlists/WatchListUnit.h"
 #include "backtest/SystemTestThread.h"
 #include "backtest/TradingSystems.h"
 #include "base/MainThreadDispatcher.h"
@@ -107,7 +108,18 @@ TEST_F(DefaultDatabaseSource, SecuritiesOfTheTestOrOfAScanResultFile) {
   EXPECT_EQ(list[1].Exchange, "ASX");
   test.SearchGroupName = "Missing";
   EXPECT_TRUE(source.Securities(test).empty());
-  test.SearchType = 2;  // quote lists are not read here yet
+
+  // A quote list by its name in "Quote Lists": its items, group headers left out.
+  TGroupedWatchList quotes;
+  quotes.Groups.AddGroupWithId(1)->Name = "Banks";
+  quotes.Groups.AddQuote(std::make_unique<TWatchListQuote>(Rec("BBB"), 1));
+  quotes.SaveToFile(TFlatWatchList::PathOfName("Banks"));
+  test.SearchType = 2;
+  test.SearchGroupName = "Banks";
+  const std::vector<TSymbolRec> quoted = source.Securities(test);
+  ASSERT_EQ(quoted.size(), 1u);
+  EXPECT_EQ(quoted[0].Symbol, "BBB");
+  test.SearchGroupName = "Missing";
   EXPECT_TRUE(source.Securities(test).empty());
 }
 

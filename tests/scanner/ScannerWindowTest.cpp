@@ -419,6 +419,32 @@ TEST_F(ScannerWindowTest, ALocalScanWithoutSecuritiesSaysWhy) {
   }
 }
 
+TEST_F(ScannerWindowTest, AQuoteListIsScannedForItsSecurities) {
+  // A quote list of two groups holding AAA and CCC, as the watch-list window saves it.
+  TObjectFiler doc;
+  doc.SetFileType("Quote List");
+  doc.SetVersion(1.0);
+  TObjectFilerObject* items = doc.GetObject("WatchList")->GetObject("ItemList");
+  for (const auto& [symbol, group] : {std::pair{"Group", -1}, {"AAA", 1}, {"Group", -2}, {"CCC", 2}}) {
+    auto item = std::make_unique<TObjectFilerObject>("Item");
+    item->WriteString("Exchange", "ASX");
+    item->WriteString("Symbol", symbol);
+    item->WriteInteger("Occurrence", 1);
+    item->WriteInteger("Group", group);
+    items->Objects().Add(std::move(item));
+  }
+  const std::string list = File("Two.mql");
+  doc.SaveToFile(list);
+
+  TfrmScannerServerSide* w = NewScan(true);
+  AddFromTree(w, "Chart", "Price");
+  PriceAbove(w, "0");
+  w->cbxSearchType->setCurrentIndex(w->cbxSearchType->findText("Quote Lists"));
+  w->beWatchList->setText(QString::fromStdString(list));
+  RunScan(w);
+  EXPECT_EQ(Column(w->frmResults, "Symbol"), (std::vector<std::string>{"AAA", "CCC"}));
+}
+
 TEST_F(ScannerWindowTest, FundamentalCriteriaAlwaysUseTheLatestData) {
   TfrmScannerServerSide* w = NewScan(true);
   w->chkUseCurrentData->setChecked(false);
