@@ -12,6 +12,7 @@
 #include "fundamentals/FundamentalDatabase.h"
 #include "indicators/IndicatorRegistration.h"
 #include "portfolio/PortfolioInterface.h"
+#include "portfolio/forms/PortfolioDetailForm.h"
 #include "research/forms/GannEmblemForecaster.h"
 #include "scanner/ScannerInitialisationUnit.h"
 #include "shell/forms/ApplicationInitialisation.h"
@@ -33,6 +34,7 @@ public:
                          [&](mivo::IOpenedWindow& w) {
                            if (r.HasSymbol) w.SetSymbol(r.Symbol);
                            if (!r.File.empty()) w.LoadFile(r.Caption, r.File);
+                           mivo::HandPortfolioWindow(w, r);
                          }) != nullptr;
   }
   void BeginUpdate() override {
@@ -50,6 +52,7 @@ public:
 int main(int argc, char** argv) {
   static TPortfolioWindows portfolioWindows;
   mivo::SetPortfolioWindowHost(&portfolioWindows);
+  mivo::RegisterPortfolioDetailWindow();
   // Positions files named on the command line.
   mivo::PostStartHooks().OpenPositionsFile = [](const std::string& File) {
     mivo::TPortfolioInterface::Instance().OpenPositionsFile(File);

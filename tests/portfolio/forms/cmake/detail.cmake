@@ -1,0 +1,4 @@
+# The portfolio detail window over the store's temporary tables, offscreen.
+mivo_test(test_portfolio_forms_detail QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp PortfolioDetailTest.cpp
+  LIBS mivo_portfolio_forms mivo_database mivo_options)
