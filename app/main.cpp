@@ -13,6 +13,7 @@
 #include "indicators/IndicatorRegistration.h"
 #include "portfolio/PortfolioInterface.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
+#include "portfolio/forms/PortfolioDialogs.h"
 #include "research/forms/GannEmblemForecaster.h"
 #include "scanner/ScannerInitialisationUnit.h"
 #include "shell/forms/ApplicationInitialisation.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   static TPortfolioWindows portfolioWindows;
   mivo::SetPortfolioWindowHost(&portfolioWindows);
   mivo::RegisterPortfolioDetailWindow();
+  mivo::InstallPortfolioFormDialogs();
   // Positions files named on the command line.
   mivo::PostStartHooks().OpenPositionsFile = [](const std::string& File) {
     mivo::TPortfolioInterface::Instance().OpenPositionsFile(File);
