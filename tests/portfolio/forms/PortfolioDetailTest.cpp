@@ -218,8 +218,14 @@ TEST_F(PortfolioDetailTest, PagesShowTheFixtureRows) {
   EXPECT_EQ(Cell(positions, bhpRow, 12), "23.33%");
   const QModelIndex bhpPosition = positions->model()->index(bhpRow, 0);
   EXPECT_EQ(Cell(positions, 0, 1, bhpPosition), "Trade for BHP");
-  // The Total row sums market values and profits in the portfolio's currency.
-  EXPECT_EQ(Cell(positions, static_cast<int>(codes.size()) - 1, 11), "$ 422.00");
+  // The futures position is valued in points: (101 - 100) x 25 / 0.5 x 2 - 20.
+  const int spiRow = RowOf(positions, 0, "SPI");
+  EXPECT_EQ(Cell(positions, spiRow, 11), "$ 80.00");
+  EXPECT_EQ(Cell(positions, spiRow, 5), "100.00");
+  // The AAPL position's profit of 100 USD shows as 150 AUD.
+  EXPECT_EQ(Cell(positions, RowOf(positions, 0, "AAPL"), 11), "$ 150.00");
+  // The Total row takes the positions' own sums at the portfolio currency's rate.
+  EXPECT_EQ(Cell(positions, static_cast<int>(codes.size()) - 1, 11), "$ 320.00");
   // Trades: the active trades; the two-transaction trade starts expanded.
   TVirtualStringTree* trades = w.Tree(1);
   const int bhpTrade = RowOf(trades, 0, std::to_string(bhp));
