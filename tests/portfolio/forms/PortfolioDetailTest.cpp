@@ -378,6 +378,61 @@ TEST_F(PortfolioDetailTest, TransactionsSortByTheClickedColumn) {
   EXPECT_EQ(tree->header()->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
+TEST_F(PortfolioDetailTest, ADeletedRowHandsTheFocusToItsNeighbour) {
+  TfrmPortfolioDetail& w = Open();
+  TVirtualStringTree* tree = w.Tree(2);
+  const int sell = RowOf(tree, 0, "Sell (Exit)");
+  ASSERT_NE(sell, -1);
+  const std::string next = Cell(tree, sell + 1, 1);
+  Focus(w, 2, tree->model()->index(sell, 0));
+  dialogs.Ok();  // "Type 'YES' to confirm", answered
+  w.Action("actDeleteTransaction")->trigger();
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Dialog, "Delete Transaction");
+  QApplication::processEvents();
+  EXPECT_EQ(RowOf(tree, 0, "Sell (Exit)"), -1);
+  EXPECT_EQ(w.FocusMemory()[2].Level, 0);
+  ASSERT_TRUE(tree->currentIndex().isValid());
+  EXPECT_EQ(Cell(tree, tree->currentIndex().row(), 1), next);
+  // The Positions page now holds the whole purchase again, doubled by the split.
+  EXPECT_EQ(Cell(w.Tree(0), RowOf(w.Tree(0), 0, "BHP"), 4), "200");
+}
+
+TEST_F(PortfolioDetailTest, ViewsAreSavedUnderTheirNameBeforeAnotherApplies) {
+  TfrmPortfolioDetail& w = Open();
+  w.Tree(2)->header()->hideSection(2);
+  w.ApplyView("Narrow");
+  EXPECT_EQ(w.ViewName(), "Narrow");
+  EXPECT_EQ(w.findChild<QToolButton*>("btnViews")->text(), "Narrow");
+  EXPECT_NE(StringTreeHeaders().Entries().Find("PortfolioDetail", "Default View", "vstTransactions"), nullptr);
+  w.Tree(2)->header()->showSection(2);
+  w.ApplyView("Default View");
+  EXPECT_TRUE(w.Tree(2)->header()->isSectionHidden(2));
+  // Closing keeps the view in force for the next window.
+  w.ApplyView("Narrow");
+  w.close();
+  EXPECT_EQ(KelvarnSettings()->GetStringTreeSetting("PortfolioDetail", ""), "Narrow");
+}
+
+TEST_F(PortfolioDetailTest, AStrategiesPortfolioShowsOnlyItsTradesAndStreamingEndsOnClose) {
+  TPortfolio p(port);
+  p.PortfolioType = 1;
+  TPortfolioInterface::Instance().ShowPortfolioDetail(p);
+  ASSERT_EQ(host.windows.size(), 1u);
+  TfrmPortfolioDetail& w = *host.windows.back();
+  auto* pages = w.findChild<QTabWidget*>("pcPortfolio");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(pages->isTabVisible(i), i == 1) << i;
+  EXPECT_FALSE(w.findChild<QToolButton*>("btnCurrency")->isVisibleTo(&w));
+  EXPECT_FALSE(w.Action("actCashIn")->isVisible());
+  // Streaming asks the router for live quotes and stops when the window closes.
+  w.findChild<QAction*>("btnStream")->setChecked(true);
+  EXPECT_TRUE(w.Streaming());
+  EXPECT_TRUE(w.Portfolio()->LiveQuotes);
+  w.close();
+  EXPECT_FALSE(w.Streaming());
+  EXPECT_FALSE(w.Portfolio()->LiveQuotes);
+}
+
 TEST_F(PortfolioDetailTest, PicturesOfTheFivePages) {
   TfrmPortfolioDetail& w = Open();
   auto* pages = w.findChild<QTabWidget*>("pcPortfolio");
