@@ -191,37 +191,28 @@ void TfrmPortfolioDetail::BuildActionMenu() {
   add(buySell, "actOptions", "Options", [this] {
     TPortfolioInterface::Instance().NewTransactionToday(portfolio_.get(), 0, TSymbolRec(), currency_);
   });
-  auto ids = [this] { return std::pair{portfolio_->ID, portfolio_->DefaultAccountID}; };
+  // The entry dialogs of the portfolio's account, in the display currency.
+  using TNewEntry = TPersistedTransactionBase* (TPortfolioInterface::*)(std::int32_t, std::int32_t, const std::string&);
+  auto entry = [this, add](QMenu* menu, const char* name, const char* caption, TNewEntry op) {
+    add(menu, name, caption, [this, op] {
+      if (portfolio_) (TPortfolioInterface::Instance().*op)(portfolio_->ID, portfolio_->DefaultAccountID, currency_);
+    });
+  };
+  using I = TPortfolioInterface;
   QMenu* transfer = sub("mnuTransfer", "Transfer");
-  add(transfer, "actCashIn", "Cash In", [this, ids] {
-    if (portfolio_) TPortfolioInterface::Instance().NewCashIn(ids().first, ids().second, currency_);
-  });
-  add(transfer, "actCashOut", "Cash Out", [this, ids] {
-    if (portfolio_) TPortfolioInterface::Instance().NewCashOut(ids().first, ids().second, currency_);
-  });
-  add(transfer, "actStockIn", "Stock In", [this, ids] {
-    if (portfolio_) TPortfolioInterface::Instance().NewTransferStockIn(ids().first, ids().second, currency_);
-  });
-  add(transfer, "actStockOut", "Stock Out", [this, ids] {
-    if (portfolio_) TPortfolioInterface::Instance().NewTransferStockOut(ids().first, ids().second, currency_);
-  });
+  entry(transfer, "actCashIn", "Cash In", &I::NewCashIn);
+  entry(transfer, "actCashOut", "Cash Out", &I::NewCashOut);
+  entry(transfer, "actStockIn", "Stock In", &I::NewTransferStockIn);
+  entry(transfer, "actStockOut", "Stock Out", &I::NewTransferStockOut);
   QMenu* capital = sub("mnuCapitalAdjustments", "Capital Adjustments");
-  add(capital, "actStockSplit", "Stock Split", [this, ids] {
-    if (portfolio_) TPortfolioInterface::Instance().NewStockSplit(ids().first, ids().second);
+  add(capital, "actStockSplit", "Stock Split", [this] {
+    if (portfolio_) TPortfolioInterface::Instance().NewStockSplit(portfolio_->ID, portfolio_->DefaultAccountID);
   });
-  add(capital, "actDividendReInvestment", "Dividend ReInvestment", [this, ids] {
-    if (portfolio_) TPortfolioInterface::Instance().NewDividendReinvestment(ids().first, ids().second, currency_);
-  });
+  entry(capital, "actDividendReInvestment", "Dividend ReInvestment", &I::NewDividendReinvestment);
   QMenu* income = sub("mnuIncomeExpense", "Income/Expense");
-  add(income, "actDividendIncome", "Dividend Income", [this, ids] {
-    if (portfolio_) TPortfolioInterface::Instance().NewDividendIncome(ids().first, ids().second, currency_);
-  });
-  add(income, "actInterestIncome", "Interest Income", [this, ids] {
-    if (portfolio_) TPortfolioInterface::Instance().NewInterestIncome(ids().first, ids().second, currency_);
-  });
-  add(income, "actInterestExpense", "Interest Expense", [this, ids] {
-    if (portfolio_) TPortfolioInterface::Instance().NewInterestExpense(ids().first, ids().second, currency_);
-  });
+  entry(income, "actDividendIncome", "Dividend Income", &I::NewDividendIncome);
+  entry(income, "actInterestIncome", "Interest Income", &I::NewInterestIncome);
+  entry(income, "actInterestExpense", "Interest Expense", &I::NewInterestExpense);
   actionMenu_->addSeparator()->setObjectName("sepActions1");
   add(actionMenu_, "actDeleteTrade", "Delete Trade", [this] { DeleteTrade(); });
   add(actionMenu_, "actCreateTradeExits", "Create Trade Exits", [this] { CreateTradeExits(); });

@@ -107,25 +107,11 @@ protected:
                      double price, const std::string& currency = "AUD", std::uint8_t fillType = 3,
                      const std::string& instrument = "Stock", std::int32_t* tradeOut = nullptr,
                      double fees = 0) {
-    auto* t = new TPersistedTransaction;
-    t->PortfolioID = port;
-    t->AccountID = 1;
-    t->TransType = type;
-    t->Symbol = Sym(code, "ASX", instrument);
+    auto* t = NewRow(port, 1, type, code, fill, trade, quantity, price, currency, fillType, instrument);
     t->Symbol.Description = code + " Ltd";
-    t->FillDate = fill;
-    t->FillType = fillType;
-    t->TradeID = trade;
     t->NewTradeType = instrument == "Future" ? 5 : 1;
-    t->FillQuantity = quantity;
-    t->FillPrice = price;
     t->OldQuantity = type == ttStockSplit ? 1 : 0;
-    t->OrderQuantity = static_cast<std::int32_t>(quantity);
-    t->OrderPrice = price;
     t->Fees = fees;
-    t->Total = quantity * price;
-    t->Currency = currency;
-    t->Exit = type == ttSell;
     std::unique_ptr<TTransBase> object = MakeTransactionWrapper(t);
     EXPECT_TRUE(object->Save());
     if (tradeOut) *tradeOut = t->TradeID;
