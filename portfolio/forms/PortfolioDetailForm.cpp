@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -75,6 +76,30 @@ std::string CurrencySign(const std::string& code) {
 
 }  // namespace
 
+// The Total rows are bold and half again as high as the others.
+class TTotalRowDelegate : public QStyledItemDelegate {
+public:
+  TTotalRowDelegate(TfrmPortfolioDetail& w, int tag, QObject* parent) : QStyledItemDelegate(parent), w_(w), tag_(tag) {}
+  bool IsTotal(const QModelIndex& index) const {
+    if (index.parent().isValid()) return false;
+    const TPortfolioRow row = w_.RowAt(tag_, index);
+    return (tag_ == 0 && row.Kind == 4) || (tag_ == 4 && row.Kind == 0 && index.row() == index.model()->rowCount() - 1);
+  }
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (IsTotal(index)) option->font.setBold(true);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (IsTotal(index)) size.setHeight(static_cast<int>(std::lround(size.height() * 1.5)));
+    return size;
+  }
+
+private:
+  TfrmPortfolioDetail& w_;
+  int tag_;
+};
+
 // The portfolio's notifications reach the window apart from the broadcast.
 class TfrmPortfolioDetail::TPortfolioObserver : public IObserver {
 public:
@@ -135,6 +160,10 @@ TfrmPortfolioDetail::TfrmPortfolioDetail(QWidget* owner) : TSubjectForm(owner) {
       const std::string key = KeyOf(tag, RowOf(trees_[tag]->Model()->NodeOf(i)));
       if (!rebuilding_) expandedKeys_.erase(std::remove(expandedKeys_.begin(), expandedKeys_.end(), key), expandedKeys_.end());
     });
+    if (tag == 0 || tag == 4) {
+      tree->setUniformRowHeights(false);
+      tree->setItemDelegate(new TTotalRowDelegate(*this, tag, tree));
+    }
     if (tag == 2 || tag == 3) {
       tree->header()->setSectionsClickable(true);
       connect(tree->header(), &QHeaderView::sectionClicked, this, [this, tag](int s) { SortFlat(tag, s); });
@@ -822,6 +851,11 @@ void TfrmPortfolioDetail::RebuildCurrentTree() {
 }
 
 TVirtualStringTree* TfrmPortfolioDetail::CurrentTree() const { return trees_[pages_->currentIndex()]; }
+
+TPortfolioRow TfrmPortfolioDetail::RowAt(int tag, const QModelIndex& index) const {
+  if (tag < 0 || tag > 4 || !index.isValid()) return {};
+  return RowOf(trees_[tag]->Model()->NodeOf(index.siblingAtColumn(0)));
+}
 
 TPortfolioRow TfrmPortfolioDetail::FocusedRow(int tag) const {
   if (tag < 0 || tag > 4) return {};

@@ -78,6 +78,7 @@ public:
   TVirtualStringTree* CurrentTree() const;
   // What the focused row of a tree stands for (Kind 0 without one).
   TPortfolioRow FocusedRow(int tag) const;
+  TPortfolioRow RowAt(int tag, const QModelIndex& index) const;
   const std::vector<std::string>& ExpandedKeys() const { return expandedKeys_; }
   const std::array<TFocusData, 5>& FocusMemory() const { return focusMemory_; }
   std::uint32_t TradeStatusSet() const { return statusSet_; }

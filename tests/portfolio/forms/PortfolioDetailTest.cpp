@@ -233,6 +233,10 @@ TEST_F(PortfolioDetailTest, PagesShowTheFixtureRows) {
   EXPECT_EQ(Column(w.Tree(3), 1), std::vector<std::string>{"CBA"});
   // Greeks: the trades of the filter and a Total row.
   EXPECT_EQ(Column(w.Tree(4), 0).back(), "Total");
+  // The Total rows stand out: bold and half again as high.
+  const QModelIndex total = positions->model()->index(static_cast<int>(codes.size()) - 1, 0);
+  EXPECT_EQ(positions->visualRect(total).height(),
+            static_cast<int>(std::lround(positions->visualRect(positions->model()->index(0, 0)).height() * 1.5)));
 }
 
 TEST_F(PortfolioDetailTest, TheActionMenuFollowsTheSelection) {
