@@ -17,6 +17,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "portfolio/PortfolioInterface.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/ConfigureViewForm.h"
 #include "shell/forms/ViewMenus.h"
 
 namespace mivo {
@@ -278,11 +279,18 @@ void TfrmPortfolioDetail::BuildActionMenu() {
   add(actionsFor_, "actInformation", "Information", [this] { TGlobalForms::OpenCompanyProfile(0, actionSymbol_); });
   actionMenu_->addSeparator()->setObjectName("sepActions4");
   add(actionMenu_, "actConfigureView", "Configure View", [this] {
-    // The view dialog belongs to the shell; the layout in force is kept first.
     SaveViews();
+    TfrmConfigureView dialog(this, &StringTreeHeaders());
+    dialog.setProperty("HelpContext", 7125);
+    dialog.SetFormName(kFormName);
+    dialog.SetGridName(CurrentTree()->objectName().toStdString());
+    dialog.SetViewName(viewName_);
+    if (dialog.exec() != QDialog::Accepted) return;
     FillViewsMenu(StringTreeHeaders(), kFormName, viewsButton_,
                   [this](QAction* a) { ApplyView(a->text().toStdString()); });
-    SelectViewMenuItem(viewsButton_, viewName_);
+    const std::string chosen = dialog.GetViewName();
+    viewName_.clear();
+    ApplyView(chosen);
   });
   connect(actionMenu_, &QMenu::aboutToShow, this, [this] { UpdateActionMenu(); });
 }

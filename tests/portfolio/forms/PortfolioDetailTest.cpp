@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
+#include <QDialog>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -398,6 +400,21 @@ TEST_F(PortfolioDetailTest, ViewsAreSavedUnderTheirNameBeforeAnotherApplies) {
   w.Tree(2)->header()->showSection(2);
   w.ApplyView("Default View");
   EXPECT_TRUE(w.Tree(2)->header()->isSectionHidden(2));
+  // "Configure View" opens the view dialog for the current view; cancelled, nothing changes.
+  std::string shown;
+  auto* timer = new QTimer(&w);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [&shown, timer] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    timer->stop();
+    shown = d->metaObject()->className();
+    d->reject();
+  });
+  timer->start();
+  w.Action("actConfigureView")->trigger();
+  EXPECT_EQ(shown, "mivo::TfrmConfigureView");
+  EXPECT_EQ(w.ViewName(), "Default View");
   // Closing keeps the view in force for the next window.
   w.ApplyView("Narrow");
   w.close();
