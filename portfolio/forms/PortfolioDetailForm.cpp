@@ -490,9 +490,7 @@ void TfrmPortfolioDetail::Update(std::int32_t code, const std::string& data) {
     case 42:
     case 60: RebuildAllTrees(); break;
     case 43:
-      Unfocus();
-      RebuildAllTrees();
-      break;
+    case 47: RowsRemoved(code, data); break;
     case 44:
       if (IdOf(data) == portfolio_->ID) close();
       break;
@@ -504,16 +502,18 @@ void TfrmPortfolioDetail::Update(std::int32_t code, const std::string& data) {
       }
       RebuildAllTrees();
       break;
-    case 47:
-      portfolio_->RemoveTradeByID(data);
-      Unfocus();
-      RebuildAllTrees();
-      break;
     case 52:
       if (IdOf(data) == portfolio_->DefaultAccountID) close();
       break;
     default: break;
   }
+}
+
+// 43 a transaction went, 47 a trade with its transactions.
+void TfrmPortfolioDetail::RowsRemoved(std::int32_t code, const std::string& data) {
+  if (code == 47) portfolio_->RemoveTradeByID(data);
+  Unfocus();
+  RebuildAllTrees();
 }
 
 void TfrmPortfolioDetail::PortfolioChanged(std::int32_t code, const std::string& data) {
@@ -524,14 +524,7 @@ void TfrmPortfolioDetail::PortfolioChanged(std::int32_t code, const std::string&
       if (!editing_) RebuildAllTrees();
       break;
     case 43:
-      Unfocus();
-      RebuildAllTrees();
-      break;
-    case 47:
-      portfolio_->RemoveTradeByID(data);
-      Unfocus();
-      RebuildAllTrees();
-      break;
+    case 47: RowsRemoved(code, data); break;
     case 62: RebuildCurrentTree(); return;
     default: break;
   }

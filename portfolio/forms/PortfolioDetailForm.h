@@ -110,6 +110,7 @@ private:
   void RestoreExpandedAndFocus(int tag);
   void RememberNeighbour(int tag);
   void Unfocus();
+  void RowsRemoved(std::int32_t code, const std::string& data);
   void SaveViews();
   void SortFlat(int tag, int section);
   double Rate(const std::string& from) const;
