@@ -3,6 +3,8 @@
 // window class), driven offscreen through its menus and notifications.
 #include <QApplication>
 #include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
@@ -438,6 +440,39 @@ TEST_F(PortfolioDetailTest, AStrategiesPortfolioShowsOnlyItsTradesAndStreamingEn
   w.close();
   EXPECT_FALSE(w.Streaming());
   EXPECT_FALSE(w.Portfolio()->LiveQuotes);
+}
+
+// The program's road: the main frame opens the registered class by caption
+// and a second request activates the window already open.
+class FrameWindowHost : public RecordingWindowHost {
+public:
+  bool Open(const TPortfolioWindowRequest& r) override {
+    RecordingWindowHost::Open(r);
+    return TGlobalForms::OpenWindow(r.Usage, r.ClassCaption, r.Caption, TGlobalForms::okOpenEx,
+                                    [&](IOpenedWindow& w) { HandPortfolioWindow(w, r); }) != nullptr;
+  }
+};
+
+TEST_F(PortfolioDetailTest, TheMainFrameOpensOneWindowPerPortfolio) {
+  TempDir program;
+  auto frame = std::make_unique<TfrmMain>(program.Path().string() + "/");
+  frame->show();
+  {
+    FrameWindowHost frameHost;
+    TPortfolio p(port);
+    TPortfolioInterface::Instance().ShowPortfolioDetail(p);
+    TPortfolioInterface::Instance().ShowPortfolioDetail(p);
+    QApplication::processEvents();
+    const auto children = frame->ClientArea()->subWindowList();
+    ASSERT_EQ(children.size(), 1);
+    auto* w = qobject_cast<TfrmPortfolioDetail*>(children[0]->widget());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetWindowTitle(), "Portfolio - Main");
+    ASSERT_NE(w->Portfolio(), nullptr);
+    EXPECT_EQ(w->Portfolio()->ID, port);
+    EXPECT_FALSE(Column(w->Tree(1), 0).empty());
+  }
+  frame.reset();
 }
 
 TEST_F(PortfolioDetailTest, PicturesOfTheFivePages) {
