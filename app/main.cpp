@@ -15,6 +15,8 @@
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "indicators/IndicatorRegistration.h"
 #include "portfolio/PortfolioInterface.h"
+#include "portfolio/forms/PortfolioDetailForm.h"
+#include "portfolio/forms/PortfolioDialogs.h"
 #include "research/forms/GannEmblemForecaster.h"
 #include "scanner/ScannerInitialisationUnit.h"
 #include "scanner/forms/ScannerWindow.h"
@@ -40,6 +42,7 @@ public:
                          [&](mivo::IOpenedWindow& w) {
                            if (r.HasSymbol) w.SetSymbol(r.Symbol);
                            if (!r.File.empty()) w.LoadFile(r.Caption, r.File);
+                           mivo::HandPortfolioWindow(w, r);
                          }) != nullptr;
   }
   void BeginUpdate() override {
@@ -57,6 +60,8 @@ public:
 int main(int argc, char** argv) {
   static TPortfolioWindows portfolioWindows;
   mivo::SetPortfolioWindowHost(&portfolioWindows);
+  mivo::RegisterPortfolioDetailWindow();
+  mivo::InstallPortfolioFormDialogs();
   // Positions files named on the command line.
   mivo::PostStartHooks().OpenPositionsFile = [](const std::string& File) {
     mivo::TPortfolioInterface::Instance().OpenPositionsFile(File);

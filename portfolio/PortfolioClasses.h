@@ -116,7 +116,7 @@ public:
   TDateTime OpeningDate = 0;
   bool LoadResult = false;
 };
-class TFutureTrade : public TTrade {};
+class TFutureTrade;  // FutureClasses.h
 
 // The transaction object a cloned list makes over the same row; a row that
 // was not kept is put into the repository so both objects share it.
@@ -132,13 +132,7 @@ public:
   virtual double GetDelta(bool excludeFlag) const;
 };
 
-class TFutureTransaction : public TTransBase {
-public:
-  using TTransBase::TTransBase;
-  std::unique_ptr<TTransBase> Clone() const override {
-    return std::make_unique<TFutureTransaction>(ShareStored(*this));
-  }
-};
+class TFutureTransaction;  // FutureClasses.h
 
 class TOptionTransaction : public TTransBase {
 public:
@@ -300,10 +294,7 @@ protected:
   virtual bool IsFuturePosition() const { return false; }
 };
 
-class TFutureOpenPosition : public TOpenPosition {
-protected:
-  bool IsFuturePosition() const override { return true; }
-};
+class TFutureOpenPosition;  // FutureClasses.h
 
 // The positions of a portfolio (or of all accounts), owned.
 class TOpenPositionList {
@@ -562,3 +553,5 @@ struct TPortfolioDesc {
 using TPortfoliosArray = std::vector<TPortfolioDesc>;
 
 }  // namespace mivo
+
+#include "portfolio/FutureClasses.h"

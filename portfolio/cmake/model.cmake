@@ -3,5 +3,6 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../PortfolioBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../PortfolioClasses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../PortfolioDatabaseUnit.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../PortfolioInterface.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../PortfolioInterface.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../FutureClasses.cpp)
 list(APPEND MIVO_DEPS mivo_core)

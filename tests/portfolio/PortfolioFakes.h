@@ -26,6 +26,30 @@ inline TSymbolRec Sym(const std::string& code, const std::string& exchange = "AS
   return r;
 }
 
+// A row of a portfolio's transaction as the tests write them (not saved).
+inline TPersistedTransaction* NewRow(std::int32_t portfolio, std::int32_t account, std::uint8_t type,
+                                     const std::string& code, TDateTime fill, std::int32_t trade, double quantity,
+                                     double price, const std::string& currency, std::uint8_t fillType,
+                                     const std::string& instrument) {
+  auto* t = new TPersistedTransaction;
+  t->PortfolioID = portfolio;
+  t->AccountID = account;
+  t->TransType = type;
+  t->Symbol = Sym(code, "ASX", instrument);
+  t->FillDate = fill;
+  t->FillType = fillType;
+  t->TradeID = trade;
+  t->NewTradeType = 1;
+  t->FillQuantity = quantity;
+  t->FillPrice = price;
+  t->OrderQuantity = static_cast<std::int32_t>(quantity);
+  t->OrderPrice = price;
+  t->Total = quantity * price;
+  t->Currency = currency;
+  t->Exit = type == ttSell;
+  return t;
+}
+
 class FakeRouter : public TRemoteData {
 public:
   struct Request {

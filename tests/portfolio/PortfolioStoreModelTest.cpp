@@ -29,22 +29,7 @@ protected:
                             TDateTime fill, std::int32_t trade, double quantity = 0, double price = 0,
                             const std::string& currency = "AUD", std::uint8_t fillType = 3,
                             const std::string& instrument = "Stock", std::int32_t* tradeOut = nullptr) {
-    auto* t = new TPersistedTransaction;
-    t->PortfolioID = portfolio;
-    t->AccountID = account;
-    t->TransType = type;
-    t->Symbol = Sym(code, "ASX", instrument);
-    t->FillDate = fill;
-    t->FillType = fillType;
-    t->TradeID = trade;
-    t->NewTradeType = 1;
-    t->FillQuantity = quantity;
-    t->FillPrice = price;
-    t->OrderQuantity = static_cast<std::int32_t>(quantity);
-    t->OrderPrice = price;
-    t->Total = quantity * price;
-    t->Currency = currency;
-    t->Exit = type == ttSell;
+    auto* t = NewRow(portfolio, account, type, code, fill, trade, quantity, price, currency, fillType, instrument);
     std::unique_ptr<TTransBase> object = MakeTransactionWrapper(t);
     EXPECT_TRUE(object->Save());
     if (tradeOut) *tradeOut = t->TradeID;

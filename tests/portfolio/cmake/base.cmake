@@ -3,7 +3,8 @@ set(PORTFOLIO_MODEL_SOURCES
   ${PROJECT_SOURCE_DIR}/portfolio/PortfolioBase.cpp
   ${PROJECT_SOURCE_DIR}/portfolio/PortfolioClasses.cpp
   ${PROJECT_SOURCE_DIR}/portfolio/PortfolioDatabaseUnit.cpp
-  ${PROJECT_SOURCE_DIR}/portfolio/PortfolioInterface.cpp)
+  ${PROJECT_SOURCE_DIR}/portfolio/PortfolioInterface.cpp
+  ${PROJECT_SOURCE_DIR}/portfolio/FutureClasses.cpp)
 # The portfolio base model on its own, and again under AddressSanitizer for
 # the orders in which portfolios, trade details and transactions are freed.
 mivo_test(test_portfolio_base
