@@ -21,6 +21,9 @@
 #include "base/Dialogs.h"
 #include "platform/qt/FileDialogs.h"
 #include "core/forms/SubjectForms.h"
+#include "core/RemoteData.h"
+#include "online/distribution/DistributionController.h"
+#include "online/forms/DistributionForm.h"
 #include "online/forms/DownloadingForm.h"
 #include "settings/FeatureUsage.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -126,6 +129,13 @@ std::vector<std::string> TMainCommands::ChooseFiles(const std::string& Folder, c
 
 TMainCommands::TMainCommands(TfrmMain& Frame) : QObject(&Frame), frame_(Frame) {
   setObjectName("ActionListMain");
+  // What the distribution asks of the program's price databases and router.
+  TDistributionHooks& hooks = DistributionHooks();
+  hooks.DefaultDatabase = [] { return TGlobalFunctions::DefaultDatabase(false); };
+  hooks.ClearSnapshotData = [] { TGlobalFunctions::ClearSnapshotData(); };
+  hooks.ClearQuotes = [] {
+    if (TRemoteData* router = RemoteData()) router->ClearQuotes();
+  };
   BuildCommands();
   BuildMenus();
   BuildBars();
@@ -194,6 +204,16 @@ std::map<std::string, TDialogFactory>& DialogClasses() {
   static std::map<std::string, TDialogFactory> table = {
       {"TfrmApplicationOptions", [](QWidget* owner) { return std::make_unique<TfrmApplicationOptions>(owner); }},
       {"TfrmDownload", [](QWidget* owner) { return std::make_unique<TfrmDownload>(owner); }},
+      // After the Update command: the files the download window fetched.
+      {"TfrmDistribution",
+       [](QWidget* owner) {
+         auto dialog = std::make_unique<TfrmDistribution>(owner);
+         dialog->Files = LastDownload().Files;
+         return dialog;
+       }},
+      {"TfrmDistributionStatus", [](QWidget* owner) { return std::make_unique<TfrmDistributionStatus>(owner); }},
+      {"TfrmDistributeDownloadedFiles",
+       [](QWidget* owner) { return std::make_unique<TfrmDistributeDownloadedFiles>(owner); }},
   };
   return table;
 }
@@ -292,9 +312,26 @@ void TMainCommands::DownloadData() {
     if (download) LastDownload() = {download->DownloadedFiles, download->HadErrors, result};
     if (result != mrOk || !download || download->DownloadedFiles.empty()) return;
   }
-  Dialog("TfrmDistribution");
+  if (FrameCommandHooks().ShowDialog) {
+    Dialog("TfrmDistribution");
+    frame_.NotifyWindows(60, "");
+    Dialog("TfrmDistributionStatus");
+    return;
+  }
+  std::unique_ptr<QDialog> distribution = MakeDialog("TfrmDistribution", &frame_);
+  if (!distribution) return ShowFeatureNotAvailable();
+  distribution->exec();
   frame_.NotifyWindows(60, "");
-  Dialog("TfrmDistributionStatus");
+  std::unique_ptr<QDialog> status = MakeDialog("TfrmDistributionStatus", &frame_);
+  if (!status) return;
+  auto* run = qobject_cast<TfrmDistribution*>(distribution.get());
+  if (auto* summary = qobject_cast<TfrmDistributionStatus*>(status.get()); summary && run) {
+    summary->SetFilesReceived(run->FilesReceived);
+    summary->SetRecordsProcessed(run->RecordsProcessed);
+    summary->SetNewSecurities(run->NewSecurities);
+  }
+  distribution.reset();
+  status->exec();
 }
 
 void TMainCommands::NewChart() {
