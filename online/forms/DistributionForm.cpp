@@ -30,7 +30,10 @@
 #include "base/Formatting.h"
 #include "core/DataFormatLoader.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "core/RemoteData.h"
+#include "database/PriceDataLayout.h"
 #include "online/EventPump.h"
+#include "online/SymbolDownloader.h"
 #include "online/distribution/AsciiExporter.h"
 #include "online/distribution/DistributionController.h"
 #include "platform/SystemUtils.h"
@@ -293,6 +296,38 @@ TOpenedDataFile TfrmDistribution::OpenDataFile(const std::string& Path) {
   return file;
 }
 
+namespace {
+// Copies of the configured databases for one run.
+std::vector<std::unique_ptr<TMIVODatabase>> HeldDatabases() {
+  std::vector<std::unique_ptr<TMIVODatabase>> held;
+  for (const auto& entry : KelvarnSettings()->GetDatabases()) {
+    auto db = std::make_unique<TMIVODatabase>();
+    db->FormatName = entry->FormatName;
+    db->Location = entry->Location;
+    db->Include = entry->Include;
+    db->SetDataFormat(entry->GetDataFormat());
+    if (TVKTDataFormat* format = entry->GetDataFormat()) {
+      std::unique_ptr<TVKTExtendedSettings> settings = format->CreateExtendedSettings();
+      if (settings && entry->GetFormatSettings()) settings->Assign(*entry->GetFormatSettings());
+      db->SetFormatSettings(std::move(settings));
+    }
+    held.push_back(std::move(db));
+  }
+  return held;
+}
+
+TMIVODatabase* DefaultDatabaseOfRun() {
+  return DistributionHooks().DefaultDatabase ? DistributionHooks().DefaultDatabase()
+                                             : TGlobalFunctions::CurrentDefaultDatabase();
+}
+
+// Waits, letting events run, until the time has passed since Start.
+void WaitSince(std::chrono::steady_clock::time_point Start, std::chrono::milliseconds Least) {
+  const auto left = Least - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start);
+  if (left.count() > 0) TEventPump::Wait(left);
+}
+}  // namespace
+
 void TfrmDistribution::RunDistribution() {
   const bool& cancel = Cancelled;
   const TProcessPump pump = [this] { Pump(); };
@@ -376,20 +411,7 @@ void TfrmDistribution::RunDistribution() {
   FilesReceived += dataCount;
   const std::vector<std::string> listing = KelvarnSettings()->GetExportAsciiListing();
   // The run keeps its own entries: the settings rebuild theirs on every read.
-  std::vector<std::unique_ptr<TMIVODatabase>> held;
-  for (const auto& entry : KelvarnSettings()->GetDatabases()) {
-    auto db = std::make_unique<TMIVODatabase>();
-    db->FormatName = entry->FormatName;
-    db->Location = entry->Location;
-    db->Include = entry->Include;
-    db->SetDataFormat(entry->GetDataFormat());
-    if (TVKTDataFormat* format = entry->GetDataFormat()) {
-      std::unique_ptr<TVKTExtendedSettings> settings = format->CreateExtendedSettings();
-      if (settings && entry->GetFormatSettings()) settings->Assign(*entry->GetFormatSettings());
-      db->SetFormatSettings(std::move(settings));
-    }
-    held.push_back(std::move(db));
-  }
+  std::vector<std::unique_ptr<TMIVODatabase>> held = HeldDatabases();
   const auto& databases = held;
   databases_ = &held;
   struct TForget {
@@ -403,8 +425,7 @@ void TfrmDistribution::RunDistribution() {
            std::find(SelectedDatabases.begin(), SelectedDatabases.end(), location) != SelectedDatabases.end();
   };
   std::size_t first = 0;
-  TMIVODatabase* def = DistributionHooks().DefaultDatabase ? DistributionHooks().DefaultDatabase()
-                                                           : TGlobalFunctions::CurrentDefaultDatabase();
+  TMIVODatabase* def = DefaultDatabaseOfRun();
   if (def) {
     first = 1;
     if (selected(def->Location)) {
@@ -554,7 +575,124 @@ void TfrmDistribution::SetHistoryMode(TDownloadSymbolList* Symbols) {
   lblSecurityDate->setText("");
 }
 
-void TfrmDistribution::RunHistoryCopy() { btnPause->setEnabled(true); }
+std::chrono::milliseconds& TfrmDistribution::HistoryOpenTime() {
+  static std::chrono::milliseconds least{1000};
+  return least;
+}
+
+void TfrmDistribution::RunHistoryCopy() {
+  btnPause->setEnabled(true);
+  std::vector<std::unique_ptr<TMIVODatabase>> held = HeldDatabases();
+  if (held.size() < 2) return;
+  TMIVODatabase* source = DefaultDatabaseOfRun();
+  bool stop = false;
+  for (std::size_t i = 1; i < held.size() && !Cancelled && !stop; ++i) {
+    TMIVODatabase& db = *held[i];
+    TVKTDataFormat* format = FindDataFormat(db.FormatName);
+    if (!format || db.FormatName != "MetaStock") continue;
+    db.SetDataFormat(format);
+    ShowStatus(Format("Opening %s Database...", db.FormatName.c_str()));
+    auto opened = std::chrono::steady_clock::now();
+    bool open = false;
+    while (!open) {
+      db.ScanDirectories([this](const std::string& t) { SetInitStatus(t); });
+      if (db.ScanError.empty()) {
+        open = true;
+        break;
+      }
+      db.FreeDirectories();
+      if (MessageDlg(GlobalProperties()->ProductTitle +
+                         " could not open database.  Please ensure that no applications are currently using this "
+                         "database\r\rDo you want to try again?",
+                     mtInformation, {mbYes, mbNo}) == mrNo) {
+        stop = true;
+        break;
+      }
+    }
+    if (open) {
+      SetInitStatus("");
+      TEventPump::ProcessEvents();
+      WaitSince(opened, HistoryOpenTime());
+      if (source) CopyHistories(*source, db);
+      pgbDataFiles->setValue(0);
+      pgbSecurities->setValue(0);
+      ResetLabels("");
+      ShowStatus(Format("Closing %s Database...", db.FormatName.c_str()));
+      const auto closing = std::chrono::steady_clock::now();
+      db.FreeDirectories();
+      WaitSince(closing, HistoryOpenTime());
+    }
+  }
+}
+
+void TfrmDistribution::CopyHistories(TMIVODatabase& Source, TMIVODatabase& Target) {
+  lblCurrentDatabase->setText(Q(Target.Location));
+  lblCurrentDatabaseFormat->setText(Q(Target.FormatName));
+  lblSecurity->setText("");
+  pnlInitialisingDatabases->hide();
+  TDistributionController controller;
+  controller.SetDatabase(&Target);
+  controller.StopAfterFirst = true;
+  LinkProcessor(controller);
+  const int count = DownloadSymbols ? DownloadSymbols->Count() : 0;
+  SetRange(pgbDataFiles, 0, count);
+  for (int e = 0; e < count && !Cancelled; ++e) {
+    HoldWhilePaused();
+    const TDownloadSymbol& entry = *DownloadSymbols->Get(e);
+    TSymbolRec rec = entry.Symbol;
+    std::int32_t fields = 0;
+    TStandardFieldIndexArray map{};
+    GetPriceDataLayout(fields, rec.Instrument, rec.Exchange, 2, map);
+    StepBar(pgbDataFiles);
+    lblDataFile->setText(Q(rec.Symbol));
+    TEventPump::ProcessEvents();
+    if (InstrumentTypeFromText(rec.Instrument) == itExtras || fields <= 0) continue;
+    auto record = [&](TDateTime date, const std::function<double(int position)>& value) {
+      TVKTPriceDataRecord price;
+      price.Date = date;
+      price.Values.assign(static_cast<std::size_t>(fields), 0.0);
+      for (int p = 1; p <= 8; ++p) {
+        const std::int32_t at = map[static_cast<std::size_t>(p)];
+        if (at >= 0 && at < fields) price.Values[static_cast<std::size_t>(at)] = value(p);
+      }
+      return price;
+    };
+    TVKTSecurity* target = Target.FindSecurity(rec, kPeriodDaily);
+    TDateTime start = target && target->GetLastDate() > 0 ? std::floor(target->GetLastDate()) - 1 : 0;
+    TVKTSecurity* from = Source.FindSecurity(rec, kPeriodDaily);
+    if (from && ((entry.Requested & kRequestHistory) || start == 0 || from->GetLastDate() > start)) {
+      if (start == 0) start = std::floor(from->GetFirstDate());
+      const TDateTime last = std::floor(from->GetLastDate());
+      std::vector<TDateTime> days;
+      for (TDateTime day = start; day <= last; day += 1)
+        if (from->LocateOnOrBefore(day) && std::floor(from->CurrentDate()) == day) days.push_back(day);
+      const bool showing = days.size() > 3;
+      if (showing) {
+        SetRange(pgbSecurities, 0, static_cast<int>(days.size()));
+        lblSecurity->setText(Q(rec.Symbol));
+      }
+      for (TDateTime day : days) {
+        if (Cancelled) return;
+        if (showing) {
+          StepBar(pgbSecurities);
+          lblSecurityDate->setText(Q(DateToStr(day)));
+        }
+        TEventPump::ProcessEvents();
+        from->LocateOnOrBefore(day);
+        controller.WriteRecord(record(day, [&](int p) {
+          const std::int32_t at = map[static_cast<std::size_t>(p)];
+          return at >= 0 ? from->GetValue(at) : 0.0;
+        }), rec);
+      }
+      pgbSecurities->setValue(0);
+    }
+    TQuoteValues quote{};
+    if ((entry.Requested & kRequestQuote) && RemoteData()->GetLatestQuote(rec, quote)) {
+      lblSecurityDate->setText(Q(DateToStr(quote[0])));
+      controller.WriteRecord(record(quote[0], [&](int p) { return quote[static_cast<std::size_t>(p)]; }), rec);
+    }
+  }
+}
 
 // ===========================================================================
 // TfrmDistributionStatus

@@ -5,6 +5,7 @@
 // target databases for that dialog.
 #include <QDialog>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -67,6 +68,8 @@ public:
   void SetHistoryMode(TDownloadSymbolList* Symbols);
   void ShowStatus(const std::string& Text);
   void SetInitStatus(const std::string& Text);
+  // The least time the opening and closing messages of the history copy stay up.
+  static std::chrono::milliseconds& HistoryOpenTime();
 
   // Controls, by their component names.
   QLabel *Label4, *lblDataFile, *Label5, *lblDataDate, *lblSecurityLabel, *lblSecurity, *Label7, *lblSecurityDate,
@@ -95,6 +98,7 @@ private:
   template <class TProcessor>
   void LinkProcessor(TProcessor& Processor);
   void RunHistoryCopy();
+  void CopyHistories(TMIVODatabase& Source, TMIVODatabase& Target);
 
   bool activated_ = false;
   std::function<void()> previousPump_;

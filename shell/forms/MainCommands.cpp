@@ -23,6 +23,7 @@
 #include "core/forms/SubjectForms.h"
 #include "core/RemoteData.h"
 #include "online/distribution/DistributionController.h"
+#include "online/SymbolDownloader.h"
 #include "online/forms/DistributionForm.h"
 #include "online/forms/DownloadingForm.h"
 #include "settings/FeatureUsage.h"
@@ -135,6 +136,9 @@ TMainCommands::TMainCommands(TfrmMain& Frame) : QObject(&Frame), frame_(Frame) {
   hooks.ClearSnapshotData = [] { TGlobalFunctions::ClearSnapshotData(); };
   hooks.ClearQuotes = [] {
     if (TRemoteData* router = RemoteData()) router->ClearQuotes();
+  };
+  SymbolDownloaderServices().IsDataOutOfDate = [](const std::string& Exchange, TDateTime Date) {
+    return TGlobalFunctions::IsDataOutOfDate(Exchange, false, Date);
   };
   BuildCommands();
   BuildMenus();

@@ -3,3 +3,5 @@
 set(MIVO_QT ON)
 list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../DistributionForm.cpp)
 list(APPEND MIVO_DEPS mivo_online mivo_settings mivo_database Qt6::Widgets)
+# The on-demand symbol downloader (a timer and the router's notifications).
+list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../../SymbolDownloader.cpp)

@@ -289,6 +289,7 @@ TEST_F(DistributionFormTest, PauseHoldsTheRunAndCancelAsksFirst) {
       EXPECT_TRUE(w->btnPause->isChecked());
       QTimer::singleShot(1300, w, [&, w] {
         heldWhilePaused = Log("di").find("Processing Meta File:") == std::string::npos && w->RecordsProcessed == 0;
+        Picture(*w, "distributing-data-paused.png");
         w->btnPause->click();
       });
     });
