@@ -388,13 +388,7 @@ void TfrmDistribution::RunDistribution() {
         continue;
       }
       TOpenedDataFile file;
-      try {
-        file = OpenDataFile(Files[i]);
-      } catch (const std::exception& e) {
-        LogError({e.what(), Files[i]});
-        continue;
-      }
-      ShowFile(file);
+      if (!OpenForRun(i, file)) continue;
       std::unique_ptr<TMetaFileProcessor> processor = agent->CreateProcessor();
       LinkProcessor(*processor);
       processor->DataDate = DataDateFromEntryName(file.EntryName);
@@ -480,6 +474,37 @@ void TfrmDistribution::RunDistribution() {
   }
 }
 
+bool TfrmDistribution::OpenForRun(std::size_t Index, TOpenedDataFile& File) {
+  try {
+    File = OpenDataFile(Files[Index]);
+  } catch (const std::exception& e) {
+    LogError({e.what(), Files[Index]});
+    return false;
+  }
+  ShowFile(File);
+  return true;
+}
+
+bool TfrmDistribution::EachSecurityDataFile(bool HoldFirst,
+                                            const std::function<void(std::size_t, TDistributionController&, std::istream&)>& Work) {
+  for (std::size_t i = 0; i < Files.size(); ++i) {
+    if (HoldFirst) HoldWhilePaused();
+    Log({"Processing Security Data File:", kinds_[i], Files[i]});
+    Pump();
+    if (Cancelled) return false;
+    if (kinds_[i] != kSecurityDataKind) continue;
+    TOpenedDataFile file;
+    if (!OpenForRun(i, file)) continue;
+    TDistributionController controller;
+    LinkProcessor(controller);
+    std::istringstream in(file.Text);
+    Work(i, controller, in);
+    Log({"Completed Processing Security Data File:", kinds_[i], Files[i]});
+    StepBar(pgbDataFiles);
+  }
+  return true;
+}
+
 void TfrmDistribution::DistributeToDatabase(TMIVODatabase& Database, bool StopAfterFirst, bool& PackAdded) {
   const bool& cancel = Cancelled;
   const TProcessPump pump = [this] { Pump(); };
@@ -497,33 +522,16 @@ void TfrmDistribution::DistributeToDatabase(TMIVODatabase& Database, bool StopAf
       w.ShowStatus(Format("Closing %s Database...", db.FormatName.c_str()));
     }
   } close{*this, Database};
-  for (std::size_t i = 0; i < Files.size(); ++i) {
-    Log({"Processing Security Data File:", kinds_[i], Files[i]});
-    Pump();
-    if (Cancelled) return;
-    if (kinds_[i] != kSecurityDataKind) continue;
-    TOpenedDataFile file;
-    try {
-      file = OpenDataFile(Files[i]);
-    } catch (const std::exception& e) {
-      LogError({e.what(), Files[i]});
-      continue;
-    }
-    ShowFile(file);
-    TDistributionController controller;
+  EachSecurityDataFile(false, [&](std::size_t, TDistributionController& controller, std::istream& in) {
     controller.SetDatabase(&Database);
     controller.StopAfterFirst = StopAfterFirst;
     controller.Databases = databases_;
-    LinkProcessor(controller);
-    std::istringstream in(file.Text);
     bool added = false;
     controller.ProcessFile(in, cancel, added, pump);
     PackAdded = PackAdded || added;
     RecordsProcessed += controller.RecordsWritten;
     NewSecurities += controller.NewSecurities;
-    Log({"Completed Processing Security Data File:", kinds_[i], Files[i]});
-    StepBar(pgbDataFiles);
-  }
+  });
 }
 
 void TfrmDistribution::ExportAscii(const TAsciiSpecification& Specification) {
@@ -538,27 +546,11 @@ void TfrmDistribution::ExportAscii(const TAsciiSpecification& Specification) {
     pgbSecurities->setValue(0);
     ResetLabels(kNotAvailable);
   };
-  for (std::size_t i = 0; i < Files.size(); ++i) {
-    HoldWhilePaused();
-    Log({"Processing Security Data File:", kinds_[i], Files[i]});
-    Pump();
-    if (Cancelled) return reset();
-    if (kinds_[i] != kSecurityDataKind) continue;
-    TOpenedDataFile file;
-    try {
-      file = OpenDataFile(Files[i]);
-    } catch (const std::exception& e) {
-      LogError({e.what(), Files[i]});
-      continue;
-    }
-    ShowFile(file);
-    TDistributionController controller;
-    LinkProcessor(controller);
-    std::istringstream in(file.Text);
-    controller.ExportFile(in, cancel, i == 0, Specification, pump);
-    Log({"Completed Processing Security Data File:", kinds_[i], Files[i]});
-    StepBar(pgbDataFiles);
-  }
+  const bool completed =
+      EachSecurityDataFile(true, [&](std::size_t i, TDistributionController& controller, std::istream& in) {
+        controller.ExportFile(in, cancel, i == 0, Specification, pump);
+      });
+  if (!completed) return reset();
   reset();
   ShowStatus("");
   Log({"Completed Exporting Ascii Data"});
@@ -950,6 +942,15 @@ bool TfrmDistributeDownloadedFiles::ChangeFolder(const std::string& Folder) {
   return true;
 }
 
+std::string LowDiskSpaceWarning(const std::string& Folder, long long FreeBytes) {
+  return "WARNING: - Your \"" + Folder + "\" drive is running low on storage space and has approximately " +
+         std::to_string(FreeBytes < 0 ? 0 : FreeBytes / 1024000) + " MB Free. " + GlobalProperties()->ProductTitle +
+         " requires a minimum of 10 MB free space to download and distribute downloaded files. It is recommended "
+         "that you delete some files from this drive as soon as possible. You may be able to download files now "
+         "without any difficulty but you may experience difficulties in the future.\r\rSelect YES to continue to "
+         "download and distribute data or NO to cancel the download.";
+}
+
 bool TfrmDistributeDownloadedFiles::CheckDiskSpace() {
   // Each file system is tested once; the warning names the folder where the
   // drive letter stood.
@@ -970,13 +971,7 @@ bool TfrmDistributeDownloadedFiles::CheckDiskSpace() {
       if (!ec) freeBytes = static_cast<long long>(info.available);
     }
     if (freeBytes >= 10000000) continue;
-    const std::string text =
-        "WARNING: - Your \"" + location + "\" drive is running low on storage space and has approximately " +
-        std::to_string(freeBytes < 0 ? 0 : freeBytes / 1024000) + " MB Free. " + GlobalProperties()->ProductTitle +
-        " requires a minimum of 10 MB free space to download and distribute downloaded files. It is recommended "
-        "that you delete some files from this drive as soon as possible. You may be able to download files now "
-        "without any difficulty but you may experience difficulties in the future.\r\rSelect YES to continue to "
-        "download and distribute data or NO to cancel the download.";
+    const std::string text = LowDiskSpaceWarning(location, freeBytes);
     if (MessageDlg(text, mtWarning, {mbYes, mbNo}) == mrNo) return false;
   }
   return true;

@@ -31,6 +31,7 @@ namespace mivo {
 
 class TMIVODatabase;
 struct TAsciiSpecification;
+class TDistributionController;
 class TDownloadSymbolList;
 
 // The entry of a downloaded archive, ready for the processors.
@@ -98,6 +99,12 @@ private:
   template <class TProcessor>
   void LinkProcessor(TProcessor& Processor);
   void RunHistoryCopy();
+  // Opens the run's file at Index and shows it; a failure goes to the error log.
+  bool OpenForRun(std::size_t Index, TOpenedDataFile& File);
+  // The security data files in order, each logged, opened and handed to Work
+  // with a controller linked to the window; false when cancelled.
+  bool EachSecurityDataFile(bool HoldFirst,
+                            const std::function<void(std::size_t, TDistributionController&, std::istream&)>& Work);
   void CopyHistories(TMIVODatabase& Source, TMIVODatabase& Target);
 
   bool activated_ = false;
@@ -169,6 +176,9 @@ protected:
 private:
   QFileSystemModel* folders_;
 };
+
+// The warning of a file system low on space (the folder named where a drive letter stood).
+std::string LowDiskSpaceWarning(const std::string& Folder, long long FreeBytes);
 
 // The clock of the file-type masks; Now unless set.
 std::function<double()>& DistributionClock();

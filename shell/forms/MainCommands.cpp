@@ -290,13 +290,7 @@ bool TMainCommands::CheckDiskSpace() {
       if (!ec) freeBytes = static_cast<long long>(info.available);
     }
     if (freeBytes < 0 || freeBytes >= 10000000) continue;
-    std::string text = "WARNING: - Your \"" + drive + "\" drive is running low on storage space and has approximately " +
-                       std::to_string(freeBytes / 1024000) + " MB Free. " + GlobalProperties()->ProductTitle +
-                       " requires a minimum of 10 MB free space to download and distribute downloaded files. It is "
-                       "recommended that you delete some files from this drive as soon as possible. You may be able to "
-                       "download files now without any difficulty but you may experience difficulties in the "
-                       "future.\r\rSelect YES to continue to download and distribute data or NO to cancel the "
-                       "download.";
+    const std::string text = LowDiskSpaceWarning(drive, freeBytes);
     if (MessageDlg(text, mtWarning, {mbYes, mbNo}) == mrNo) return false;
   }
   return true;
