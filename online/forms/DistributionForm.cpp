@@ -54,6 +54,13 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text) {
   l->setObjectName(name);
   return l;
 }
+QLabel* MakeHeading(QWidget* parent, const char* text) {
+  QLabel* heading = MakeLabel(parent, "lblHeading", text);
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+  return heading;
+}
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
   auto* b = new QPushButton(QString::fromUtf8(text), parent);
   b->setObjectName(name);
@@ -693,10 +700,7 @@ TfrmDistributionStatus::TfrmDistributionStatus(QWidget* parent) : QDialog(parent
   setObjectName("frmDistributionStatus");
   setWindowTitle("Distribution Status");
   setProperty("HelpContext", 1230);
-  auto* heading = MakeLabel(this, "lblHeading", "Distribution Status Summary");
-  QFont bold = heading->font();
-  bold.setBold(true);
-  heading->setFont(bold);
+  auto* heading = MakeHeading(this, "Distribution Status Summary");
   auto* grid = new QGridLayout;
   lblFilesReceived = MakeLabel(this, "lblFilesReceived", "0.");
   lblRecordsProcessed = MakeLabel(this, "lblRecordsProcessed", "0.");
@@ -765,10 +769,7 @@ void TfrmDistributionStatus::ShowAlerts(bool Show) {
 TfrmDatabaseSelection::TfrmDatabaseSelection(QWidget* parent) : QDialog(parent) {
   setObjectName("frmDatabaseSelection");
   setWindowTitle("Database Selection");
-  auto* heading = MakeLabel(this, "lblHeading", "Data Distribution");
-  QFont bold = heading->font();
-  bold.setBold(true);
-  heading->setFont(bold);
+  auto* heading = MakeHeading(this, "Data Distribution");
   auto* text = MakeLabel(this, "lblText", "Please select the database(s) that you wish to distribute data to.");
   lvDatabases = new QTreeWidget(this);
   lvDatabases->setObjectName("lvDatabases");
@@ -824,10 +825,7 @@ TfrmDistributeDownloadedFiles::TfrmDistributeDownloadedFiles(QWidget* parent) : 
                {"All Downloaded Files", "??????_??????.*"},
                {"All Files", "*.*"}};
 
-  auto* heading = MakeLabel(this, "lblHeading", "Download File Distribution");
-  QFont bold = heading->font();
-  bold.setBold(true);
-  heading->setFont(bold);
+  auto* heading = MakeHeading(this, "Download File Distribution");
   auto* text = MakeLabel(this, "lblText",
                          "Please select the file(s) you wish to distribute and click the Distribute button.");
   folders_ = new QFileSystemModel(this);
