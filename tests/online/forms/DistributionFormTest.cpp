@@ -454,3 +454,76 @@ TEST(MetaStockDescription, RootSymbolDescriptionAndFolderLayouts) {
 
 }  // namespace
 }  // namespace mivo::test
+
+namespace mivo::test {
+namespace {
+
+class DistributionEdgeTest : public DistributionFormTest {
+protected:
+  // Runs the manual dialog on all downloaded files; the selection unticks
+  // the rows named.
+  void Run(const std::vector<int>& untick = {}) {
+    TModalDriver driver;
+    driver.On("frmDatabaseSelection", [&](QDialog& d) {
+      auto* list = Child<QTreeWidget>(d, "lvDatabases");
+      for (int row : untick) list->topLevelItem(row)->setCheckState(0, Qt::Unchecked);
+      Child<QPushButton>(d, "btnOK")->click();
+    });
+    driver.On("frmDistributionStatus", [](QDialog& d) { Child<QPushButton>(d, "btnOK")->click(); });
+    DistributeAll(driver);
+  }
+  TVKTSecurity* Find(TMIVODatabase& db, const std::string& name, const std::string& symbol) {
+    db.FormatName = "MIVO Int";
+    db.Location = Location(name);
+    db.SetDataFormat(Format());
+    db.SetFormatSettings(Format()->CreateExtendedSettings());
+    TSymbolRec r = Rec(symbol);
+    r.Instrument = "Stock";
+    return db.FindSecurity(r, kPeriodDaily);
+  }
+};
+
+TEST_F(DistributionEdgeTest, OnlyMetaFilesRunTheMetaPhaseAlone) {
+  Fixtures();
+  fs::remove(folder + "Download/091231_000002.zip");
+  Run();
+  const std::string di = Log("di");
+  EXPECT_NE(di.find("Completed Processing Meta Files"), std::string::npos) << di;
+  EXPECT_EQ(di.find("Processing Database:"), std::string::npos) << di;
+  EXPECT_EQ(di.find("Exporting Ascii Data:"), std::string::npos) << di;
+  EXPECT_FALSE(fs::exists(dir.Path() / "Export" / "daily.txt"));
+}
+
+TEST_F(DistributionEdgeTest, AnUnselectedDefaultDatabaseReceivesNothingButIsClosedAndLogged) {
+  Fixtures();
+  Run({0});
+  const std::string di = Log("di");
+  EXPECT_EQ(di.find("\"Processing Database:\",\"MIVO Int\",\"" + Location("Default") + "\""), std::string::npos);
+  EXPECT_NE(di.find("\"Completed Processing Database:\",\"MIVO Int\",\"" + Location("Default") + "\""),
+            std::string::npos);
+  TMIVODatabase def, second;
+  TVKTSecurity* a = Find(def, "Default", "BHP");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetLastDate(), 40176);
+  TVKTSecurity* b = Find(second, "Second", "BHP");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->GetLastDate(), EncodeDate(2009, 12, 31));
+}
+
+TEST_F(DistributionEdgeTest, APackTypeADatabaseDoesNotIncludeIsLoggedButNotWritten) {
+  Fixtures();
+  // Known already (no database gains it), included by neither database.
+  KelvarnSettings()->SetPackTypes("\"Stock\",\"Premium Pack\"");
+  Run();
+  const std::string di = Log("di");
+  EXPECT_NE(di.find("\"Completed Processing Security Data File:\",\"DataFile\""), std::string::npos) << di;
+  TMIVODatabase def;
+  TVKTSecurity* a = Find(def, "Default", "BHP");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetLastDate(), 40176);
+  TMIVODatabase other;
+  EXPECT_EQ(Find(other, "Default", "RIO"), nullptr);
+}
+
+}  // namespace
+}  // namespace mivo::test
