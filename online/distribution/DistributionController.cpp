@@ -125,6 +125,7 @@ bool TDistributionController::DistributeFile(std::istream& stream, const bool& C
     }
     BarStep();
   });
+  Flush();
   if (!completed) return false;
   if (DistributionHooks().ClearSnapshotData) DistributionHooks().ClearSnapshotData();
   if (DistributionHooks().ClearQuotes) DistributionHooks().ClearQuotes();
@@ -151,9 +152,38 @@ void AdjustForMetaStock(TVKTNewSecurityData& Data) {
   }
 }
 
+TDistributionController::~TDistributionController() { Flush(); }
+
+void TDistributionController::Flush() {
+  for (auto& [security, p] : pending_) {
+    try {
+      security->AddRecords(p.Records);
+    } catch (const std::exception& e) {
+      LogBoth({"Error Writing Data Record:", e.what(), p.Symbol, DateToStr(p.Records.front().Date)});
+    }
+  }
+  pending_.clear();
+}
+
 void TDistributionController::WriteRecord(const TVKTPriceDataRecord& Price, const TSymbolRec& Symbol) {
   ShowSecurity(Symbol.Symbol);
   ShowDate(DateToStr(Price.Date));
+  const TVKTPriceDataRecordArray records{Price};
+  // A file holds many records of each security: the directories (whose
+  // look-up walks every security) are asked once per security and file.
+  const std::string key =
+      UpperCase(Symbol.Symbol) + '\n' + UpperCase(Symbol.Exchange) + '\n' + std::to_string(Symbol.Occurrence);
+  auto cached = found_.find(key);
+  // Records of a security found are collected and handed over together, in
+  // their order, when the file ends (one write per security, not per line).
+  auto write = [&](const std::vector<TVKTSecurity*>& holders) {
+    for (TVKTSecurity* security : holders) {
+      TPending& p = pending_[security];
+      if (p.Records.empty()) p.Symbol = Symbol.Symbol;
+      p.Records.push_back(Price);
+    }
+  };
+  if (cached != found_.end()) return write(cached->second);
   TSymbolRec rec;
   rec.Symbol = Symbol.Symbol;
   rec.Exchange = Symbol.Exchange;
@@ -168,21 +198,15 @@ void TDistributionController::WriteRecord(const TVKTPriceDataRecord& Price, cons
   }
   TVKTDataDirectoryList* dirs = Database ? Database->CurrentDirectories() : nullptr;
   if (!dirs) return;
-  const TVKTPriceDataRecordArray records{Price};
-  bool found = false;
+  std::vector<TVKTSecurity*> holders;
   for (int i = 0; i < dirs->Count(); ++i) {
     TVKTDataDirectory* d = dirs->GetItem(i);
     const int index = d ? d->IndexOfSecurity(rec.Symbol, rec.Exchange, kPeriodDaily, rec.Occurrence, group) : -1;
     if (index < 0) continue;
-    found = true;
-    try {
-      d->GetSecurity(index)->AddRecords(records);
-    } catch (const std::exception& e) {
-      LogBoth({"Error Writing Data Record:", e.what(), rec.Symbol, DateToStr(Price.Date)});
-    }
+    holders.push_back(d->GetSecurity(index));
     if (StopAfterFirst) break;
   }
-  if (found) return;
+  if (!holders.empty()) return write(found_.emplace(key, std::move(holders)).first->second);
   TVKTNewSecurityData data;
   if (!SymbolsDatabase || !SymbolsDatabase->GetNewSecurityData(rec, data)) return;
   if (Database->FormatName == "MetaStock") AdjustForMetaStock(data);

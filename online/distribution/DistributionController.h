@@ -4,16 +4,19 @@
 // database) and the ASCII export of one file for one specification.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <istream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/VKTDataClasses.h"
 #include "online/distribution/FileProcessors.h"
 
 namespace mivo {
 
 class TMIVODatabase;
+class TVKTSecurity;
 struct TAsciiSpecification;
 
 // What the controller asks of the program above it; the neutral ones do
@@ -32,6 +35,7 @@ class TDistributionController : public TVKTFileProcessor {
 public:
   // PackTypes is read from the settings here.
   TDistributionController();
+  ~TDistributionController() override;
 
   bool Process(std::istream& stream, const bool& Cancel, const TProcessPump& Pump = {}) override;
   bool ProcessFile(std::istream& stream, const bool& Cancel, bool& PackAdded, const TProcessPump& Pump = {});
@@ -40,6 +44,8 @@ public:
   // Into the first (StopAfterFirst) or every directory holding the security;
   // a new security when none does. Failures go to both logs.
   void WriteRecord(const TVKTPriceDataRecord& Price, const TSymbolRec& Symbol);
+  // Hands the records collected for securities that exist to them.
+  void Flush();
   bool ExportFile(std::istream& stream, const bool& Cancel, bool RewriteAllowed,
                   const TAsciiSpecification& Specification, const TProcessPump& Pump = {});
   static bool IsDistributedCode(const std::string& Code);
@@ -55,6 +61,13 @@ public:
   const std::vector<std::unique_ptr<TMIVODatabase>>* Databases = nullptr;
 
 private:
+  // The securities holding each symbol, found during this controller's file.
+  std::map<std::string, std::vector<TVKTSecurity*>> found_;
+  struct TPending {
+    std::string Symbol;
+    TVKTPriceDataRecordArray Records;
+  };
+  std::map<TVKTSecurity*, TPending> pending_;
   void LogBoth(const std::vector<std::string>& fields) const;
   std::vector<std::unique_ptr<TDataFileProcessor>> MakeProcessors() const;
 };
