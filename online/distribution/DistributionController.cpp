@@ -167,7 +167,7 @@ void TDistributionController::Flush() {
 
 void TDistributionController::WriteRecord(const TVKTPriceDataRecord& Price, const TSymbolRec& Symbol) {
   ShowSecurity(Symbol.Symbol);
-  ShowDate(DateToStr(Price.Date));
+  if (DateLabel) ShowDate(DateToStr(Price.Date));
   const TVKTPriceDataRecordArray records{Price};
   // A file holds many records of each security: the directories (whose
   // look-up walks every security) are asked once per security and file.
