@@ -25,6 +25,7 @@
 #include "base/Formatting.h"
 #include "online/distribution/DistributionController.h"
 #include "online/forms/DistributionForm.h"
+#include "online/forms/DownloadingForm.h"
 #include "platform/Zip.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -523,6 +524,56 @@ TEST_F(DistributionEdgeTest, APackTypeADatabaseDoesNotIncludeIsLoggedButNotWritt
   EXPECT_EQ(a->GetLastDate(), 40176);
   TMIVODatabase other;
   EXPECT_EQ(Find(other, "Default", "RIO"), nullptr);
+}
+
+}  // namespace
+}  // namespace mivo::test
+
+namespace mivo::test {
+namespace {
+
+// A download window that "fetched" the fixture files: it closes with OK at
+// once instead of connecting (the loopback run is the download window's own test).
+class TFetchedDownload : public TfrmDownload {
+public:
+  TFetchedDownload(QWidget* owner, std::vector<std::string> files) : TfrmDownload(owner) {
+    DownloadedFiles = std::move(files);
+  }
+
+protected:
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    QTimer::singleShot(0, this, [this] { done(QDialog::Accepted); });
+  }
+};
+
+TEST_F(DistributionFormTest, TheUpdateCommandDistributesTheFetchedFilesAndShowsTheSummary) {
+  Fixtures();
+  Configure({Location("Default")});
+  const std::vector<std::string> fetched{folder + "Download/091231_000001.zip", folder + "Download/091231_000002.zip"};
+  RegisterDialogClass("TfrmDownload", [&](QWidget* owner) { return std::make_unique<TFetchedDownload>(owner, fetched); });
+  TModalDriver driver;
+  std::vector<std::string> handed;
+  driver.On("frmDistribution", [&](QDialog& d) { handed = qobject_cast<TfrmDistribution*>(&d)->Files; });
+  std::map<std::string, std::string> summary;
+  driver.On("frmDistributionStatus", [&](QDialog& d) {
+    for (const char* l : {"lblFilesReceived", "lblRecordsProcessed", "lblNewSecurities"}) summary[l] = Text(d, l);
+    Child<QPushButton>(d, "btnOK")->click();
+  });
+  frame->Commands()->Execute("actDownloadData");
+  RegisterDialogClass("TfrmDownload", [](QWidget* owner) { return std::make_unique<TfrmDownload>(owner); });
+  EXPECT_EQ(handed, fetched);
+  EXPECT_EQ(summary["lblFilesReceived"], "2.");
+  EXPECT_EQ(summary["lblRecordsProcessed"], "4.");  // 2 server rows, 2 price records
+  EXPECT_EQ(summary["lblNewSecurities"], "1.");
+  TMIVODatabase db;
+  db.FormatName = "MIVO Int";
+  db.Location = Location("Default");
+  db.SetDataFormat(Format());
+  db.SetFormatSettings(Format()->CreateExtendedSettings());
+  TSymbolRec rio = Rec("RIO");
+  rio.Instrument = "Stock";
+  ASSERT_NE(db.FindSecurity(rio, kPeriodDaily), nullptr);
 }
 
 }  // namespace
