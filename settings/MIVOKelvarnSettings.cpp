@@ -472,6 +472,12 @@ std::string TMIVOKelvarnSettings::GetFTPPassword() { return ReadSecret(BaseKey()
 void TMIVOKelvarnSettings::SetFTPPassword(const std::string& Value) {
   WriteSecret(BaseKey() + "Connection", "FTPPassword", Value);
 }
+std::string TMIVOKelvarnSettings::GetArchivePassword() {
+  return ReadSecret(BaseKey() + "Connection", "ArchivePassword");
+}
+void TMIVOKelvarnSettings::SetArchivePassword(const std::string& Value) {
+  WriteSecret(BaseKey() + "Connection", "ArchivePassword", Value);
+}
 bool TMIVOKelvarnSettings::GetProxyAdvanced() { return ReadBool("Connection", "ProxyAdvanced", false); }
 void TMIVOKelvarnSettings::SetProxyAdvanced(bool Value) { WriteBool("Connection", "ProxyAdvanced", Value); }
 std::string TMIVOKelvarnSettings::GetProxyFTPAddress() { return ReadString("Connection", "ProxyFTPAddress", ""); }

@@ -169,6 +169,9 @@ public:
   // The data site's FTP password (secrets store; empty: none is sent).
   std::string GetFTPPassword();
   void SetFTPPassword(const std::string& Value);
+  // The downloaded archives' password (secrets store); empty: none.
+  std::string GetArchivePassword();
+  void SetArchivePassword(const std::string& Value);
   bool GetProxyAdvanced();
   void SetProxyAdvanced(bool Value);
   std::string GetProxyFTPAddress();

@@ -5,3 +5,4 @@ list(APPEND MIVO_SOURCES
   distribution/MetaFileProcessor.cpp
   distribution/AsciiExporter.cpp)
 list(APPEND MIVO_DEPS mivo_core mivo_platform mivo_settings mivo_database)
+list(APPEND MIVO_SOURCES distribution/DistributionController.cpp)

@@ -21,6 +21,10 @@
 #include "base/Dialogs.h"
 #include "platform/qt/FileDialogs.h"
 #include "core/forms/SubjectForms.h"
+#include "core/RemoteData.h"
+#include "online/distribution/DistributionController.h"
+#include "online/SymbolDownloader.h"
+#include "online/forms/DistributionForm.h"
 #include "online/forms/DownloadingForm.h"
 #include "settings/FeatureUsage.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -126,6 +130,16 @@ std::vector<std::string> TMainCommands::ChooseFiles(const std::string& Folder, c
 
 TMainCommands::TMainCommands(TfrmMain& Frame) : QObject(&Frame), frame_(Frame) {
   setObjectName("ActionListMain");
+  // What the distribution asks of the program's price databases and router.
+  TDistributionHooks& hooks = DistributionHooks();
+  hooks.DefaultDatabase = [] { return TGlobalFunctions::DefaultDatabase(false); };
+  hooks.ClearSnapshotData = [] { TGlobalFunctions::ClearSnapshotData(); };
+  hooks.ClearQuotes = [] {
+    if (TRemoteData* router = RemoteData()) router->ClearQuotes();
+  };
+  SymbolDownloaderServices().IsDataOutOfDate = [](const std::string& Exchange, TDateTime Date) {
+    return TGlobalFunctions::IsDataOutOfDate(Exchange, false, Date);
+  };
   BuildCommands();
   BuildMenus();
   BuildBars();
@@ -194,6 +208,16 @@ std::map<std::string, TDialogFactory>& DialogClasses() {
   static std::map<std::string, TDialogFactory> table = {
       {"TfrmApplicationOptions", [](QWidget* owner) { return std::make_unique<TfrmApplicationOptions>(owner); }},
       {"TfrmDownload", [](QWidget* owner) { return std::make_unique<TfrmDownload>(owner); }},
+      // After the Update command: the files the download window fetched.
+      {"TfrmDistribution",
+       [](QWidget* owner) {
+         auto dialog = std::make_unique<TfrmDistribution>(owner);
+         dialog->Files = LastDownload().Files;
+         return dialog;
+       }},
+      {"TfrmDistributionStatus", [](QWidget* owner) { return std::make_unique<TfrmDistributionStatus>(owner); }},
+      {"TfrmDistributeDownloadedFiles",
+       [](QWidget* owner) { return std::make_unique<TfrmDistributeDownloadedFiles>(owner); }},
   };
   return table;
 }
@@ -281,13 +305,7 @@ bool TMainCommands::CheckDiskSpace() {
       if (!ec) freeBytes = static_cast<long long>(info.available);
     }
     if (freeBytes < 0 || freeBytes >= 10000000) continue;
-    std::string text = "WARNING: - Your \"" + drive + "\" drive is running low on storage space and has approximately " +
-                       std::to_string(freeBytes / 1024000) + " MB Free. " + GlobalProperties()->ProductTitle +
-                       " requires a minimum of 10 MB free space to download and distribute downloaded files. It is "
-                       "recommended that you delete some files from this drive as soon as possible. You may be able to "
-                       "download files now without any difficulty but you may experience difficulties in the "
-                       "future.\r\rSelect YES to continue to download and distribute data or NO to cancel the "
-                       "download.";
+    const std::string text = LowDiskSpaceWarning(drive, freeBytes);
     if (MessageDlg(text, mtWarning, {mbYes, mbNo}) == mrNo) return false;
   }
   return true;
@@ -307,9 +325,26 @@ void TMainCommands::DownloadData() {
     if (download) LastDownload() = {download->DownloadedFiles, download->HadErrors, result};
     if (result != mrOk || !download || download->DownloadedFiles.empty()) return;
   }
-  Dialog("TfrmDistribution");
+  if (FrameCommandHooks().ShowDialog) {
+    Dialog("TfrmDistribution");
+    frame_.NotifyWindows(60, "");
+    Dialog("TfrmDistributionStatus");
+    return;
+  }
+  std::unique_ptr<QDialog> distribution = MakeDialog("TfrmDistribution", &frame_);
+  if (!distribution) return ShowFeatureNotAvailable();
+  distribution->exec();
   frame_.NotifyWindows(60, "");
-  Dialog("TfrmDistributionStatus");
+  std::unique_ptr<QDialog> status = MakeDialog("TfrmDistributionStatus", &frame_);
+  if (!status) return;
+  auto* run = qobject_cast<TfrmDistribution*>(distribution.get());
+  if (auto* summary = qobject_cast<TfrmDistributionStatus*>(status.get()); summary && run) {
+    summary->SetFilesReceived(run->FilesReceived);
+    summary->SetRecordsProcessed(run->RecordsProcessed);
+    summary->SetNewSecurities(run->NewSecurities);
+  }
+  distribution.reset();
+  status->exec();
 }
 
 void TMainCommands::NewChart() {
