@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "core/VKTDataClasses.h"
+#include "scanner/ScannerOperators.h"
 
 namespace mivo {
-
-enum TModifyOperator : std::int32_t { moAdd = 0, moSubtract = 1, moMultiply = 2, moDivide = 3 };
 
 struct TAsciiModification {
   bool Enabled = false;
