@@ -106,7 +106,7 @@ std::int32_t UnusedNumber(TCBTable& t, const char* field, const char* counter) {
 
 double Positive(double v) { return v < 0.0001 ? 0 : v; }
 
-void CopyDatabaseValues(const TPriceRecordValues& r, TOption& o) {
+void CopyDatabaseValues(const TPriceRecordValues& r, TOptionPrices& o) {
   o.Date = r.Date;
   o.Open = Positive(r.Value("Open"));
   o.High = Positive(r.Value("High"));
@@ -410,7 +410,7 @@ double TOptionsDatabaseCB::GetCloseAtDate(const TSymbolRec& symbol, TDateTime da
   return record.Value("Close");
 }
 
-bool TOptionsDatabaseCB::LoadOptionPrices(TOption& option, bool localOnly, TDateTime date) {
+bool TOptionsDatabaseCB::LoadOptionPrices(TOptionPrices& option, bool localOnly, TDateTime date) {
   option.ClearPrices();
   const TPriceDataLink& link = PriceDataLink();
   TPriceRecordValues record;
