@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/Formatting.h"
+#include "options/OptionModelUnit.h"
 #include "core/RemoteData.h"
 #include "options/UnderlyingAssets.h"
 #include "portfolio/PortfolioInterface.h"
@@ -316,6 +317,318 @@ double TOptionTradeDetail::ProfitOfDay(TDateTime date) const {
     return Asset ? ClampToSpread(Asset->GetUnderlyingValue(4), Asset->GetUnderlyingValue(5), Asset->GetUnderlyingValue(6))
                  : 0;
   });
+}
+
+// --- Strategy analysis -------------------------------------------------------
+
+namespace {
+constexpr double kHuge = 9.2233720368547758e18;  // 2^63
+
+// Puts the detail's valuation date and price back and revalues the legs on
+// every way out of a revaluation run.
+class TRevaluationScope {
+public:
+  explicit TRevaluationScope(TOptionTradeDetail& d)
+      : d_(d), date_(d.ValuationDate), price_(d.OptionUnderlyingPrice) {}
+  ~TRevaluationScope() {
+    d_.ValuationDate = date_;
+    d_.OptionUnderlyingPrice = price_;
+    try {
+      d_.RefreshLegs(1);
+    } catch (...) {
+      // restoring must not raise; the values are recomputed on the next run
+    }
+  }
+  TRevaluationScope(const TRevaluationScope&) = delete;
+  TRevaluationScope& operator=(const TRevaluationScope&) = delete;
+  double Price() const { return price_; }
+
+private:
+  TOptionTradeDetail& d_;
+  std::int32_t date_;
+  double price_;
+};
+
+int Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+}  // namespace
+
+double TOptionTradeDetail::ProfitAt(double price) {
+  OptionUnderlyingPrice = price;
+  RefreshLegs(UseSideVolatility ? 17 : 1);
+  return GetStrategyProfit();
+}
+
+std::int32_t TOptionTradeDetail::OpenLegsExpiry() const {
+  std::int32_t e = 0;
+  for (TTransBase* t : Transactions->Items())
+    if (const auto* leg = dynamic_cast<const TOptionTransBase*>(t); leg && leg->Option) {
+      const std::int32_t x = leg->Option->GetExpiryDate();
+      if (e == 0 || x < e) e = x;
+    }
+  return e;
+}
+
+int TOptionTradeDetail::GetStatus(int displayField) const {
+  const auto at = StatusList.find(displayField);
+  return at == StatusList.end() ? ssNotComputed : at->second;
+}
+
+void TOptionTradeDetail::SetStatus(int displayField, int status) { StatusList[displayField] = status; }
+
+void TOptionTradeDetail::GetProfitRange(double& expected, double& ratio, double high, double low, double& maxProfit,
+                                        double& minProfit, int& expectedStatus, int& ratioStatus) {
+  minProfit = kHuge;
+  maxProfit = -kHuge;
+  double winSum = 0, lossSum = 0;
+  int wins = 0, losses = 0;
+  {
+    TRevaluationScope restore(*this);
+    for (int i = 0; i < 200; ++i) {
+      const double p = ProfitAt(high + i * (low - high) / 200);
+      if (p > 0) {
+        maxProfit = std::max(maxProfit, p);
+        winSum += p;
+        ++wins;
+      } else if (p < 0) {
+        minProfit = std::min(minProfit, p);
+        lossSum += p;
+        ++losses;
+      }
+    }
+  }
+  const double w = wins ? winSum / wins : 0;
+  const double l = losses ? lossSum / losses : 0;
+  expected = w + l;
+  expectedStatus = ssComputed;
+  if (w != 0 && l != 0) {
+    ratio = std::fabs(w / l);
+    ratioStatus = ssComputed;
+  } else {
+    ratioStatus = ssNotAvailable;
+  }
+}
+
+void TOptionTradeDetail::GetBreakEvens(double& upper, double& lower, std::int32_t expiry, double high, double low,
+                                       double& maxProfit, double& minProfit, int& maxStatus, int& lossStatus,
+                                       bool reset) {
+  upper = lower = -1;
+  maxStatus = lossStatus = ssNotAvailable;
+  if (reset) {
+    maxProfit = -kHuge;
+    minProfit = kHuge;
+  }
+  if (Transactions->Count() == 0) return;
+  TRevaluationScope restore(*this);
+  ValuationDate = expiry;
+  std::vector<double> grid{low};
+  for (int k = 1; low + k * 0.1 < high; ++k) grid.push_back(low + k * 0.1);
+  if (high > low) grid.push_back(high);
+  std::vector<double> profits;
+  profits.reserve(grid.size());
+  for (double price : grid) profits.push_back(ProfitAt(price));
+
+  std::vector<double> evens;
+  for (std::size_t i = 0; i + 1 < grid.size(); ++i) {
+    double a = grid[i], b = grid[i + 1], pa = profits[i], pb = profits[i + 1];
+    if (Sign(pa) * Sign(pb) >= 0) continue;
+    for (;;) {
+      const double next = a * 1.05, pn = ProfitAt(next);
+      if (next >= b || Sign(pn) != Sign(pa) || std::fabs(pn) >= std::fabs(pa)) break;
+      a = next;
+      pa = pn;
+    }
+    for (;;) {
+      const double next = b / 1.05, pn = ProfitAt(next);
+      if (next <= a || Sign(pn) != Sign(pb) || std::fabs(pn) >= std::fabs(pb)) break;
+      b = next;
+      pb = pn;
+    }
+    evens.push_back(a + (b - a) * std::fabs(pa) / (std::fabs(pa) + std::fabs(pb)));
+  }
+  const double s = restore.Price();
+  for (double e : evens) {
+    if (e > s && (upper == -1 || e < upper)) upper = e;
+    if (e < s && (lower == -1 || e > lower)) lower = e;
+  }
+
+  const auto fold = [&](double p) {
+    maxProfit = std::max(maxProfit, p);
+    minProfit = std::min(minProfit, p);
+  };
+  for (std::size_t i = 0; i + 1 < grid.size(); ++i) {
+    double pa = profits[i], pb = profits[i + 1];
+    const bool first = i == 0, last = i + 2 == grid.size();
+    if (first && std::fabs(pa - pb) > 0.01) {
+      pa = ProfitAt(0.01);
+      fold(pa);
+    }
+    if (last && std::fabs(pa - pb) > 0.01) {
+      pa = ProfitAt(2 * grid[i + 1]);
+      pb = ProfitAt(2 * grid[i + 1] + 1);
+      if (std::fabs(pa - pb) > 0.01) {
+        if (pb > pa) maxStatus = ssUnlimited;
+        else lossStatus = ssUnlimited;
+        continue;
+      }
+    }
+    fold(pa);
+    fold(pb);
+    if (maxStatus != ssUnlimited) maxStatus = ssComputed;
+    if (lossStatus != ssUnlimited) lossStatus = ssComputed;
+  }
+  if (maxStatus == ssComputed && maxProfit <= 0) maxStatus = ssZero;
+  if (lossStatus == ssComputed && minProfit >= 0) lossStatus = ssZero;
+}
+
+void TOptionTradeDetail::CalculateStatistics() {
+  StatusList.clear();
+  SetStatus(mdfVolume, ssNotAvailable);
+  SetStatus(mdfOpenInterest, ssNotAvailable);
+  for (int f : {mdfMaxProfit1, mdfMaxRisk, mdfExpectedProfit, mdfOdds, mdfMaxProfitOverRisk, mdfMaxProfitOverCost,
+                mdfExpectedProfitOverRisk, mdfDownsideBreakEven, mdfUpsideBreakEven, mdfStockChangeToUpsideBE,
+                mdfStockChangeToDownsideBE, mdfNumOfSvsToUpsideBE, mdfNumOfSvsToDownsideBE})
+    SetStatus(f, ssNotComputed);
+  if (Underlying.Symbol.empty()) return;
+
+  MinVolume = 2147483647;
+  MinOpenInterest = 2147483647;
+  RefreshLegs(7);
+  double c = 0, m = 0;
+  for (TTransBase* t : Transactions->Items()) {
+    double value = 0;
+    if (const auto* leg = dynamic_cast<const TOptionTransBase*>(t); leg && leg->Option) {
+      MinVolume = std::min(MinVolume, leg->Option->Volume);
+      MinOpenInterest = std::min(MinOpenInterest, leg->Option->OpenInterest);
+      SetStatus(mdfVolume, ssComputed);
+      SetStatus(mdfOpenInterest, ssComputed);
+      value = leg->ModelValue;
+    }
+    if (t->GetTransType() == kBuy) {
+      c -= t->GetFillPrice() * t->GetFillQuantity();
+      m += value * t->GetFillQuantity();
+    } else {
+      c += t->GetFillPrice() * t->GetFillQuantity();
+      m -= value * t->GetFillQuantity();
+    }
+  }
+  Cost = c;
+  ModelProfit = c + m;
+  CostSign = c < 0 ? 1 : c > 0 ? 2 : 0;
+  if (c < 0) ModelProfitPercent = (c + m) / std::fabs(c) * 100;
+
+  const std::int32_t expiry = OpenLegsExpiry();
+  const double s = OptionUnderlyingPrice;
+  const int days = expiry ? expiry - static_cast<std::int32_t>(DayNumber(Today())) : 0;
+  double high = s, low = s;
+  if (Asset) {
+    HistVol = Asset->GetHistoricalVolatility();
+    high = StdDevPriceUp(days, 4, s, HistVol);
+    low = StdDevPriceDown(days, 4, s, HistVol);
+  } else {
+    HistVol = -1;
+  }
+  double maxP = 0, minP = 0;
+  int es = 0, rs = 0, ms = 0, ls = 0;
+  GetProfitRange(ExpectedProfit, WinLossRatio, high, low, maxP, minP, es, rs);
+  SetStatus(mdfExpectedProfit, es);
+  SetStatus(mdfOdds, rs);
+  double up = -1, down = -1;
+  GetBreakEvens(up, down, expiry, high, low, maxP, minP, ms, ls, false);
+
+  const auto side = [&](double b, double& be, double& change, double& sds, int fBe, int fChange, int fSds) {
+    SetStatus(fBe, ssNotAvailable);
+    SetStatus(fChange, ssNotAvailable);
+    SetStatus(fSds, ssNotAvailable);
+    if (b == -1) return;
+    be = b;
+    SetStatus(fBe, ssComputed);
+    if (s <= 0) return;
+    change = (b - s) / s;
+    SetStatus(fChange, ssComputed);
+    if (expiry > ValuationDate && HistVol > 0) {
+      sds = std::log(b / s) / (std::sqrt((expiry - ValuationDate) / 365.25) * HistVol);
+      SetStatus(fSds, ssComputed);
+    }
+  };
+  side(up, UpsideBreakEven, UpsideChange, UpsideSDs, mdfUpsideBreakEven, mdfStockChangeToUpsideBE,
+       mdfNumOfSvsToUpsideBE);
+  side(down, DownsideBreakEven, DownsideChange, DownsideSDs, mdfDownsideBreakEven, mdfStockChangeToDownsideBE,
+       mdfNumOfSvsToDownsideBE);
+
+  SetStatus(mdfMaxProfit1, ms);
+  MaxProfit = maxP;
+  SetStatus(mdfMaxRisk, ls);
+  MaxLoss = minP;
+  MaxProfitOverRisk = MaxProfitOverCost = 0;
+  SetStatus(mdfMaxProfitOverRisk, ssNotAvailable);
+  SetStatus(mdfMaxProfitOverCost, ssNotAvailable);
+  if (ms == ssComputed && ls == ssComputed) {
+    MaxProfitOverRisk = -MaxProfit / MaxLoss;
+    SetStatus(mdfMaxProfitOverRisk, ssComputed);
+    if (Cost != 0) {
+      MaxProfitOverCost = MaxProfit / Cost;
+      SetStatus(mdfMaxProfitOverCost, ssComputed);
+    }
+    if (GetStatus(mdfExpectedProfit) == ssComputed) {
+      ExpectedProfitOverRisk = ExpectedProfit / MaxLoss;
+      SetStatus(mdfExpectedProfitOverRisk, ssComputed);
+    }
+  }
+}
+
+std::string TOptionTradeDetail::StatisticText(const std::string& format, int displayField, double scale) {
+  switch (GetStatus(displayField)) {
+    case ssZero: return "Zero";
+    case ssNotAvailable: return "n/a";
+    case ssUnlimited: return "Unlimited";
+    default: break;
+  }
+  switch (displayField) {
+    case mdfRootProd:
+    case mdfSymbol:
+    case mdfStock: return Underlying.Symbol;
+    case mdfMaxProfit1: return FormatFloat(format, scale * MaxProfit);
+    case mdfMaxRisk: return FormatFloat(format, scale * MaxLoss);
+    case mdfExpectedProfit: return FormatFloat(format, scale * ExpectedProfit);
+    case mdfOdds: return FormatFloat("0.0 to 1", WinLossRatio);
+    case mdfVolume: return std::to_string(MinVolume);
+    case mdfOpenInt:
+    case mdfOpenInterest: return std::to_string(MinOpenInterest);
+    case mdfUpsideBreakEven: return FormatFloat(format, scale * UpsideBreakEven);
+    case mdfDownsideBreakEven: return FormatFloat(format, scale * DownsideBreakEven);
+    case mdfStockChangeToUpsideBE: return FormatFloat(format, UpsideChange * 100);
+    case mdfStockChangeToDownsideBE: return FormatFloat(format, DownsideChange * 100);
+    case mdfNumOfSvsToUpsideBE: return FormatFloat(format, UpsideSDs);
+    case mdfNumOfSvsToDownsideBE: return FormatFloat(format, DownsideSDs);
+    case mdfMaxProfitOverRisk: return FormatFloat(format, MaxProfitOverRisk * 100);
+    case mdfMaxProfitOverCost: return FormatFloat(format, MaxProfitOverCost * 100);
+    case mdfExpectedProfitOverRisk: return FormatFloat(format, ExpectedProfitOverRisk * 100);
+    case mdfStockPrice: return FormatFloat(format, OptionUnderlyingPrice);
+    case mdfSv: return FormatFloat(format, HistVol * 100);
+    case mdfConstruction: return std::string();
+    case mdfDays: {
+      const std::int32_t e = OpenLegsExpiry();
+      return e ? std::to_string(e - ValuationDate) : "-";
+    }
+    case mdfVega: return FormatFloat(format, GetNetGreek(1));
+    case mdfGamma: return FormatFloat(format, GetNetGreek(2));
+    case mdfTheta: return FormatFloat(format, GetNetGreek(4));
+    case mdfDelta: return FormatFloat(format, GetNetGreek(0));
+    case mdfProbProfit:
+    case mdfOddsOverProbOdds:
+    case mdfAtmIvOverSv:
+    case mdfAtmIvNearFar:
+    case mdfHighAtmIv:
+    case mdfLowAtmIv:
+    case mdfBuyIvSellIv:
+    case mdfModelProfit:
+    case mdfReturnRateToExpiration: return "-";
+    default: {
+      std::string text;
+      GetColumnText(format, displayField, text, scale);
+      return text;
+    }
+  }
 }
 
 void RegisterOptionTransactions() {

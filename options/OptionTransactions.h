@@ -6,6 +6,7 @@
 // borrows one of its underlying's options, which the registry keeps for the
 // life of the program. A detail borrows its underlying (Asset).
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -107,6 +108,36 @@ public:
   double DayProfitChange(TDateTime date) const { return PreviousCloseProfit(date) - CurrentProfit(date); }
   double ProfitOfDay(TDateTime date) const;
   double ProfitToDate(TDateTime date) const { return ProfitOfDay(date) + PreviousCloseProfit(date); }
+
+  // Strategy analysis.
+  enum TStatStatus : int { ssZero = 0, ssComputed = 3, ssNotAvailable = 4, ssUnlimited = 5, ssNotComputed = 6 };
+  // The profit (slot 34) with the legs valued at that underlying price.
+  double ProfitAt(double price);
+  void CalculateStatistics();
+  // Over 200 prices from High down towards Low; the price and legs restored.
+  void GetProfitRange(double& expected, double& ratio, double high, double low, double& maxProfit,
+                      double& minProfit, int& expectedStatus, int& ratioStatus);
+  // Valued at Expiry over [Low, High]; the date and price restored on every
+  // way out, exceptions included.
+  void GetBreakEvens(double& upper, double& lower, std::int32_t expiry, double high, double low, double& maxProfit,
+                     double& minProfit, int& maxStatus, int& lossStatus, bool reset);
+  int GetStatus(int displayField) const;
+  void SetStatus(int displayField, int status);
+  // "Zero", "n/a", "Unlimited" by status, else the statistic's text.
+  std::string StatisticText(const std::string& format, int displayField, double scale);
+  // The earliest expiry of the option legs; 0 without.
+  std::int32_t OpenLegsExpiry() const;
+
+  std::map<int, int> StatusList;
+  double Cost = 0, ModelProfit = 0, ModelProfitPercent = 0;
+  std::uint8_t CostSign = 0;
+  double MaxProfit = 0, MaxLoss = 0, WinLossRatio = 0, ExpectedProfit = 0;
+  std::int64_t MinVolume = 0;
+  std::int32_t MinOpenInterest = 0;
+  double MaxProfitOverRisk = 0, MaxProfitOverCost = 0, ExpectedProfitOverRisk = 0, HistVol = -1;
+  double DownsideBreakEven = -1, UpsideBreakEven = -1, UpsideChange = 0, DownsideChange = 0, UpsideSDs = 0,
+         DownsideSDs = 0;
+  bool UseSideVolatility = false;  // legs revalued at their side's implied volatility
 
   TUnderlyingAssetBase* Asset = nullptr;  // borrowed
   TOptionModelSettings ModelSettings;

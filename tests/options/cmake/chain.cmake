@@ -11,3 +11,6 @@ mivo_test(test_options_legs
 mivo_test(test_options_templates
   SOURCES StrategyTemplatesTest.cpp
   LIBS mivo_options)
+mivo_test(test_options_analysis
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp StrategyAnalysisTest.cpp
+  LIBS mivo_options mivo_portfolio)
