@@ -631,6 +631,166 @@ std::string TOptionTradeDetail::StatisticText(const std::string& format, int dis
   }
 }
 
+bool TOptionTradeDetail::FindAssetFilter(const std::string& name, TFilter& filter) const {
+  return Asset && Asset->FindFilter(FilterKindOfName(name), filter);
+}
+
+bool TOptionTradeDetail::ValidateStrategy(std::int32_t& earliestExpiry, int& reason, double strikeAbove,
+                                          double strikeBelow) {
+  reason = 0;
+  earliestExpiry = 0;
+  if (!Line || Line->StratId == 25) return true;
+  reason = 1;
+  const auto& lineLegs = Line->Legs;
+  const std::size_t n = lineLegs.size();
+  if (static_cast<std::size_t>(Transactions->Count()) != n) return false;
+  const auto legOf = [this](std::int32_t id) -> TOptionTransBase* {
+    for (TTransBase* t : Transactions->Items())
+      if (t->GetLegID() == id) return dynamic_cast<TOptionTransBase*>(t);
+    return nullptr;
+  };
+  std::vector<TTransBase*> matched;
+  for (const auto& l : lineLegs) {
+    if (l->Id == 0) return false;
+    TTransBase* found = nullptr;
+    for (TTransBase* t : Transactions->Items())
+      if (t->GetLegID() == l->Id) found = t;
+    if (!found || found->GetLegID() == 0) return false;
+    matched.push_back(found);
+  }
+  const auto isOption = [&](std::size_t i) {
+    const auto* leg = dynamic_cast<TOptionTransBase*>(matched[i]);
+    return leg && leg->Option;
+  };
+  const bool pure = n == 1 ? false : n == 2 ? isOption(0) && isOption(1) : isOption(1);
+  // The legs the strike position check applies to when no line leg names a
+  // money type: the dearer leg of a pair, of a condor's inner legs, of a
+  // hedge's first two.
+  const std::string desc = Template ? LowerCase(Template->Desc) : std::string();
+  const bool everyLeg = (Template && Template->PriceType == ptSameStrikeValue) || !pure;
+  int dearer = -1;
+  const auto price = [&](int i) { return matched[static_cast<std::size_t>(i)]->GetFillPrice(); };
+  if (n == 2) dearer = price(1) > price(0) ? 1 : 0;
+  else if (n == 4 && desc.find("condor") != std::string::npos) dearer = price(2) > price(1) ? 2 : 1;
+  else if (n == 3 && desc.find("hedge") != std::string::npos) dearer = price(1) > price(0) ? 1 : 0;
+
+  TFilter up, down, f;
+  const bool hasUp = FindAssetFilter("StrikeUp", up), hasDown = FindAssetFilter("StrikeDown", down);
+  const double s = OptionUnderlyingPrice;
+  double maxBought = -1, minSold = 2147483647, unit = 0;
+  bool anyBought = false, anySold = false, first = true;
+  std::vector<double> strikes;
+  std::map<std::int32_t, std::pair<std::int32_t, double>> byDateType;  // expiry, volatility
+  for (std::size_t i = 0; i < n; ++i) {
+    const TStrategyLeg& lineLeg = *lineLegs[i];
+    auto* leg = legOf(lineLeg.Id);
+    if (!matched[i]) return false;
+    if (!leg || !leg->Option) continue;
+    const TOptionBase& o = *leg->Option;
+    if (leg->GetTransType() == kBuy) {
+      maxBought = std::max(maxBought, leg->GetVolatility());
+      anyBought = true;
+    } else if (leg->GetTransType() == kSell) {
+      minSold = std::min(minSold, leg->GetVolatility());
+      anySold = true;
+    }
+    const double legUnit = lineLeg.Quantity ? std::trunc(leg->GetFillQuantity()) / lineLeg.Quantity : 0;
+    if (first) unit = legUnit;
+    const bool applies = lineLeg.MoneyType != mtNone || everyLeg || static_cast<int>(i) == dearer;
+    if (applies) {
+      const bool atm = lineLeg.MoneyType == mtAtTheMoney && (o.Strike == strikeBelow || o.Strike == strikeAbove);
+      if (!hasUp && !hasDown) {
+        if (lineLeg.MoneyType != mtNone && !atm && lineLeg.MoneyType != o.MoneyType) {
+          reason = 5;
+          return false;
+        }
+      } else {
+        bool pass = atm || (hasUp && up.Value == 0 && o.Strike == strikeAbove) ||
+                    (hasDown && down.Value == 0 && o.Strike == strikeBelow);
+        if (!pass && s > 0) {
+          pass = true;
+          if (hasUp && o.Strike > s && (o.Strike - s) / s > up.Value) pass = false;
+          if (hasDown && o.Strike < s && (s - o.Strike) / s > down.Value) pass = false;
+        }
+        if (!pass) {
+          reason = 1;
+          return false;
+        }
+      }
+    }
+    if (legUnit != unit) {
+      reason = 2;
+      return false;
+    }
+    strikes.push_back(o.Strike);
+    if (first) earliestExpiry = o.GetExpiryDate();
+    if (i > 0 && !lineLeg.StrikeLabel.empty() && !lineLegs[i - 1]->StrikeLabel.empty() && strikes.size() >= 2) {
+      const double prev = strikes[strikes.size() - 2];
+      const int byStrike = Sign(prev - o.Strike);
+      const int byLabel = Sign(CompareText(lineLegs[i - 1]->StrikeLabel, lineLeg.StrikeLabel));
+      if (byStrike != byLabel) {
+        reason = 3;
+        return false;
+      }
+    }
+    auto [at, made] = byDateType.try_emplace(lineLeg.DateType, o.GetExpiryDate(), leg->GetVolatility());
+    if (!made && at->second.first != o.GetExpiryDate()) {
+      reason = 4;
+      return false;
+    }
+    first = false;
+  }
+
+  if (byDateType.count(2) && byDateType.count(3)) {
+    const auto [e2, v2] = byDateType[2];
+    const auto [e3, v3] = byDateType[3];
+    const std::int32_t gap = e3 - e2;
+    const auto* firstLeg = legOf(lineLegs[0]->Id);
+    if (gap <= 0 || (firstLeg && firstLeg->Option &&
+                     byDateType[lineLegs[0]->DateType].first != firstLeg->Option->GetExpiryDate())) {
+      reason = 4;
+      return false;
+    }
+    if ((FindAssetFilter("CalendarMin", f) && gap < f.Value) || (FindAssetFilter("CalendarMax", f) && gap > f.Value)) {
+      reason = 1;
+      return false;
+    }
+    if ((FindAssetFilter("NearIVHigher", f) && v3 != 0 && (v2 - v3) / v3 < f.Value) ||
+        (FindAssetFilter("NearIVLower", f) && v2 != 0 && (v3 - v2) / v2 < f.Value)) {
+      reason = 7;
+      return false;
+    }
+  }
+
+  const auto gapAt = [&](std::size_t i) { return std::fabs(strikes[i + 1] - strikes[i]); };
+  if (Template && Template->PriceType == ptSameStrikeGap && strikes.size() >= 3) {
+    for (std::size_t i = 1; i + 1 < strikes.size(); ++i)
+      if (std::fabs(gapAt(i) - gapAt(0)) > 1e-9) {
+        reason = 6;
+        return false;
+      }
+  }
+  if (Template && Template->PriceType == ptABGapEqualsCDGap && strikes.size() == 4 &&
+      std::fabs(gapAt(2) - gapAt(0)) > 1e-9) {
+    reason = 6;
+    return false;
+  }
+  for (std::size_t i = 0; i + 1 < strikes.size(); ++i)
+    if ((FindAssetFilter("MaxStrikeInc", f) && gapAt(i) > f.Value) ||
+        (FindAssetFilter("MinStrikeInc", f) && gapAt(i) < f.Value)) {
+      reason = 6;
+      return false;
+    }
+  if (anyBought && anySold && maxBought > 0 && FindAssetFilter("BuySell", f) && (minSold - maxBought) / maxBought < f.Value) {
+    reason = 7;
+    return false;
+  }
+  for (const auto& [type, entry] : byDateType)
+    if (earliestExpiry == 0 || entry.first < earliestExpiry) earliestExpiry = entry.first;
+  reason = 0;
+  return true;
+}
+
 void RegisterOptionTransactions() {
   RegisterOptionTransactionFactory([](TPersistedTransactionBase* stored) -> std::unique_ptr<TTransBase> {
     return std::make_unique<TOptionTransaction>(stored, false, false, true);

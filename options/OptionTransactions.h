@@ -12,6 +12,7 @@
 
 #include "core/OptionModelSettings.h"
 #include "options/OptionChain.h"
+#include "options/OptionsClasses.h"
 #include "options/UnderlyingAsset.h"
 #include "portfolio/PortfolioClasses.h"
 
@@ -128,6 +129,20 @@ public:
   // The earliest expiry of the option legs; 0 without.
   std::int32_t OpenLegsExpiry() const;
 
+  // Whether a candidate built from Line is well formed and passes the
+  // underlying's structural filters; Reason 0 valid, 1 structure or strike
+  // filters, 2 quantities, 3 strike order, 4 expiries, 5 moneyness, 6 strike
+  // gaps, 7 volatilities. StrikeBelow (A) and StrikeAbove (B) are the
+  // strikes next to the underlying price.
+  bool ValidateStrategy(std::int32_t& earliestExpiry, int& reason, double strikeAbove, double strikeBelow);
+  bool IsValidStrategy(std::int32_t& earliestExpiry, double strikeAbove, double strikeBelow) {
+    int reason = 0;
+    return ValidateStrategy(earliestExpiry, reason, strikeAbove, strikeBelow);
+  }
+  bool FindAssetFilter(const std::string& name, TFilter& filter) const;
+
+  const TStrategyTemplate* Template = nullptr;  // borrowed, set by the scanner
+  const TStrategyLineBase* Line = nullptr;      // borrowed
   std::map<int, int> StatusList;
   double Cost = 0, ModelProfit = 0, ModelProfitPercent = 0;
   std::uint8_t CostSign = 0;

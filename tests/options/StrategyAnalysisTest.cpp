@@ -146,5 +146,68 @@ TEST_F(StrategyAnalysisTest, PriceAndDateComeBackAfterALegRaises) {
   EXPECT_DOUBLE_EQ(detail.OptionUnderlyingPrice, 47);
 }
 
+class StrategyValidityTest : public StrategyAnalysisTest {
+protected:
+  void Leg(std::int32_t id, TOptionType type, double strike, std::uint8_t side, double fill) {
+    Add(type, strike, side, fill)->Stored().LegID = id;
+    auto lineLeg = std::make_unique<TStrategyLeg>(id, 0, 1);
+    line.Legs.push_back(std::move(lineLeg));
+  }
+  void Filter(const char* name, double value) {
+    TFilter f;
+    f.Name = name;
+    f.Kind = FilterKindOfName(name);
+    f.Value = value;
+    asset.Filters.push_back(f);
+  }
+  bool Valid(int& reason) {
+    std::int32_t earliest = 0;
+    return detail.ValidateStrategy(earliest, reason, 50, 50);
+  }
+  TStrategyTemplate strategy{7};
+  TStrategyLineBase line;
+};
+
+TEST_F(StrategyValidityTest, StrikeUpRefusesADearerLegSixPercentAbove) {
+  detail.OptionUnderlyingPrice = 50;
+  strategy.Desc = "Bull Call Spread";
+  detail.Template = &strategy;
+  detail.Line = &line;
+  Leg(1, otCall, 53, kBuy, 2.0);
+  Leg(2, otCall, 58, kSell, 0.5);
+  int reason = -1;
+  Filter("StrikeUp", 0.05);
+  EXPECT_FALSE(Valid(reason));
+  EXPECT_EQ(reason, 1);
+  asset.Filters.back().Value = 0.07;
+  EXPECT_TRUE(Valid(reason));
+  EXPECT_EQ(reason, 0);
+  // Without a line every detail is valid.
+  detail.Line = nullptr;
+  EXPECT_TRUE(Valid(reason));
+}
+
+TEST_F(StrategyValidityTest, ACondorTestsOnlyItsDearerInnerLeg) {
+  detail.OptionUnderlyingPrice = 50;
+  strategy.Desc = "Long Call Condor";
+  detail.Template = &strategy;
+  detail.Line = &line;
+  Leg(1, otCall, 40, kBuy, 0.5);
+  Leg(2, otCall, 45, kSell, 1.0);
+  Leg(3, otCall, 55, kSell, 3.0);
+  Leg(4, otCall, 60, kBuy, 0.2);
+  int reason = -1;
+  // The outer leg at 60 lies 20 % above, the dearer inner one at 55 10 %.
+  Filter("StrikeUp", 0.12);
+  EXPECT_TRUE(Valid(reason));
+  asset.Filters.back().Value = 0.08;
+  EXPECT_FALSE(Valid(reason));
+  // A quantity out of step with the line.
+  asset.Filters.clear();
+  legs[3]->Stored().FillQuantity = 2;
+  EXPECT_FALSE(Valid(reason));
+  EXPECT_EQ(reason, 2);
+}
+
 }  // namespace
 }  // namespace mivo
