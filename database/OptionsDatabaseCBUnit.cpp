@@ -41,24 +41,6 @@ void FillAndPost(TCBTable& t, Fill&& fill) {
   }
 }
 
-std::uint8_t BiasSet(const std::string& text) {
-  const std::string lower = LowerCase(text);
-  std::uint8_t set = 0;
-  if (lower.find("bullish") != std::string::npos) set |= mbBullish;
-  if (lower.find("bearish") != std::string::npos) set |= mbBearish;
-  if (lower.find("neutral") != std::string::npos) set |= mbNeutral;
-  return set ? set : mbNeutral;
-}
-
-std::uint8_t VolatilitySet(const std::string& text) {
-  const std::string lower = LowerCase(text);
-  std::uint8_t set = 0;
-  if (lower.find("high") != std::string::npos) set |= vsHigh;
-  if (lower.find("low") != std::string::npos) set |= vsLow;
-  if (lower.find("neutral") != std::string::npos) set |= vsNeutral;
-  return set ? set : vsNeutral;
-}
-
 // The OPTSTRAT row the table stands on into the template.
 void ReadStrategyRow(TCBTable& t, TStrategyTemplate& s) {
   s.MarketBias = Text(t, "MKTBIAS");
@@ -227,8 +209,8 @@ std::int32_t TOptionsDatabaseCB::LoadStrategyTemplates(TStrategyTemplateList& li
     auto s = std::make_unique<TStrategyTemplate>(Int(t, "ID"));
     ReadStrategyRow(t, *s);
     s->OST = SameText(Text(t, "OST"), "Y");
-    s->MarketBiasSet = BiasSet(s->MarketBias);
-    s->VolatilitySet = VolatilitySet(s->Volatility);
+    s->MarketBiasSet = TStrategyTemplate::BiasFlagsOf(s->MarketBias);
+    s->VolatilitySet = TStrategyTemplate::VolatilityFlagsOf(s->Volatility);
     list.Add(std::move(s));
   }
   list.SortByDescription();

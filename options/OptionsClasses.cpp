@@ -107,22 +107,25 @@ void TStrategyTemplate::LoadPictures(const std::string& programFolder) {
   Picture2Path = pick(name + "2.gif");
 }
 
-std::uint8_t TStrategyTemplate::BiasFlagsOf(const std::string& marketBias) {
-  const std::string t = LowerCase(marketBias);
+namespace {
+// The flags of the three words found in the text; Neutral when none is.
+std::uint8_t FlagsOfWords(const std::string& text, const char* first, std::uint8_t firstFlag, const char* second,
+                          std::uint8_t secondFlag, std::uint8_t neutral) {
+  const std::string t = LowerCase(text);
   std::uint8_t f = 0;
-  if (t.find("bullish") != std::string::npos) f |= mbBullish;
-  if (t.find("bearish") != std::string::npos) f |= mbBearish;
-  if (t.find("neutral") != std::string::npos) f |= mbNeutral;
-  return f ? f : mbNeutral;
+  if (t.find(first) != std::string::npos) f |= firstFlag;
+  if (t.find(second) != std::string::npos) f |= secondFlag;
+  if (t.find("neutral") != std::string::npos) f |= neutral;
+  return f ? f : neutral;
+}
+}  // namespace
+
+std::uint8_t TStrategyTemplate::BiasFlagsOf(const std::string& marketBias) {
+  return FlagsOfWords(marketBias, "bullish", mbBullish, "bearish", mbBearish, mbNeutral);
 }
 
 std::uint8_t TStrategyTemplate::VolatilityFlagsOf(const std::string& volatility) {
-  const std::string t = LowerCase(volatility);
-  std::uint8_t f = 0;
-  if (t.find("high") != std::string::npos) f |= vsHigh;
-  if (t.find("low") != std::string::npos) f |= vsLow;
-  if (t.find("neutral") != std::string::npos) f |= vsNeutral;
-  return f ? f : vsNeutral;
+  return FlagsOfWords(volatility, "high", vsHigh, "low", vsLow, vsNeutral);
 }
 
 TStrategyLineBase* TStrategyTemplate::FindLine(std::int32_t lineId) const {

@@ -11,6 +11,7 @@
 #include "options/OptionsDatabaseUnit.h"
 #include "options/UnderlyingAssets.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "tests/portfolio/PortfolioFakes.h"
 
 namespace mivo {
 namespace {
@@ -24,35 +25,23 @@ TSymbolRec Sym(const std::string& code, int kind = itStock, const std::string& e
   return r;
 }
 
-// Records every request: symbol, receiver, periodicity, flags, day.
-class RecordingRouter : public TRemoteData {
+// The portfolio's recording router with the option requests and whole
+// quotes: every request keeps symbol, receiver, day, flags, periodicity.
+class RecordingRouter : public test::FakeRouter {
 public:
-  struct Request {
-    std::string Symbol;
-    IObserver* Owner;
-    int Periodicity;
-    std::int32_t Flags;
-    TDateTime Day;
-    bool operator==(const Request&) const = default;
-  };
-  bool RequestData(const TSymbolRec& r, IObserver* owner, TDateTime from, std::int32_t flags,
-                   std::uint8_t periodicity) override {
-    Requests.push_back({r.Symbol, owner, periodicity, flags, from});
-    return true;
+  using Request = test::FakeRouter::Request;
+  void RequestHistoricalOptions(const TSymbolRec& r, std::int32_t day) override {
+    Historical.push_back({r.Symbol, nullptr, double(day), 0, 0});
   }
-  void RequestQuoteUpdate(const TSymbolRec& r, IObserver* owner, std::int32_t flags) override {
-    QuoteUpdates.push_back({r.Symbol, owner, 0, flags, 0});
-  }
-  void RequestHistoricalOptions(const TSymbolRec& r, std::int32_t day) override { Historical.push_back({r.Symbol, nullptr, 0, 0, double(day)}); }
   bool GetLatestQuote(const TSymbolRec& r, TQuoteValues& values) override {
     ClearQuoteValues(values);
-    const auto at = Quotes.find(r.Symbol);
-    if (at == Quotes.end()) return false;
+    const auto at = Whole.find(r.Symbol);
+    if (at == Whole.end()) return false;
     values = at->second;
     return true;
   }
-  std::vector<Request> Requests, QuoteUpdates, Historical;
-  std::map<std::string, TQuoteValues> Quotes;
+  std::vector<Request> Historical;
+  std::map<std::string, TQuoteValues> Whole;
 };
 
 // Records what the store is asked and answers with fixed prices.
@@ -238,8 +227,8 @@ TEST_F(UnderlyingAssetsTest, AFuturesRootAsksForBothChains) {
   spi->RequestOptionData(&w, 40000);
   bhp->RequestHistoricalOptions(40010);
   using R = RecordingRouter::Request;
-  EXPECT_EQ(router->Requests, (std::vector<R>{{"SPI", &w, 2, 48, 40001}}));
-  EXPECT_EQ(router->Historical, (std::vector<R>{{"BHP", nullptr, 0, 0, 40010}}));
+  EXPECT_EQ(router->Requests, (std::vector<R>{{"SPI", &w, 40001, 48, 2}}));
+  EXPECT_EQ(router->Historical, (std::vector<R>{{"BHP", nullptr, 40010, 0, 0}}));
 }
 
 TEST_F(UnderlyingAssetsTest, OptionDataRequestsForAStock) {
@@ -252,7 +241,8 @@ TEST_F(UnderlyingAssetsTest, OptionDataRequestsForAStock) {
   outOfDate = false;
   bhp->RequestOptionData(&w, 40000);
   using R = RecordingRouter::Request;
-  EXPECT_EQ(router->Requests, (std::vector<R>{{"BHP", &w, 2, 18, 0}, {"BHP", &w, 2, 22, 40001}, {"BHP", &w, 2, 18, 40001}}));
+  EXPECT_EQ(router->Requests,
+            (std::vector<R>{{"BHP", &w, 0, 18, 2}, {"BHP", &w, 40001, 22, 2}, {"BHP", &w, 40001, 18, 2}}));
 }
 
 TEST_F(UnderlyingAssetsTest, NotificationsFromTheRouterKeepTheUnderlyingCurrent) {
@@ -274,7 +264,7 @@ TEST_F(UnderlyingAssetsTest, NotificationsFromTheRouterKeepTheUnderlyingCurrent)
   TQuoteValues q{};
   q[0] = today + 0.5;
   q[4] = 46.25;
-  router->Quotes["BHP"] = q;
+  router->Whole["BHP"] = q;
   router->Notify(62, key);
   EXPECT_DOUBLE_EQ(bhp->GetUnderlyingValue(4), 46.25);
   EXPECT_TRUE(ToldCode(62, key));
@@ -286,7 +276,7 @@ TEST_F(UnderlyingAssetsTest, NotificationsFromTheRouterKeepTheUnderlyingCurrent)
   o[8] = 120.7;
   o[9] = 33.9;
   o[11] = today + 0.25;
-  router->Quotes["BHPC45"] = o;
+  router->Whole["BHPC45"] = o;
   bhp->EnsureOptionQuotes();  // without its quote an option reads the store
   router->Notify(63, key + "|" + optionKey);
   TOptionBase* call = bhp->Calls.GetOption(0);
