@@ -11,7 +11,12 @@
 #include "fundamentals/FundamentalDataModule.h"
 #include "fundamentals/FundamentalDatabase.h"
 #include "indicators/IndicatorRegistration.h"
+#include "database/SymbolsDatabaseUnit.h"
+#include "options/OptionTransactions.h"
+#include "options/UnderlyingAssets.h"
 #include "portfolio/PortfolioInterface.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "shell/forms/RememberedDialogs.h"
 #include "research/forms/GannEmblemForecaster.h"
 #include "scanner/ScannerInitialisationUnit.h"
 #include "shell/forms/ApplicationInitialisation.h"
@@ -45,9 +50,40 @@ public:
     if (auto* f = mivo::TGlobalForms::MainForm()) f->NotifyWindows(Code, Data);
   }
 };
+// The underlyings reach the symbols store, the default database, the main
+// frame's broadcast and the don't-ask box through these.
+void InstallOptionServices() {
+  mivo::TOptionServices s;
+  s.CompleteSymbol = [](mivo::TSymbolRec& r) {
+    if (mivo::SymbolsDatabase) mivo::SymbolsDatabase->CompleteSymbolRec(r);
+  };
+  s.LoadOptionChain = [](mivo::TOptionList& calls, mivo::TOptionList& puts, mivo::TDateTime day,
+                         const mivo::TSymbolRec& entry) {
+    if (mivo::SymbolsDatabase) mivo::SymbolsDatabase->GetOptionChain(calls, puts, entry, day);
+  };
+  s.ReadOptionDetails = [](mivo::TOptionBase& o) {
+    return mivo::SymbolsDatabase && mivo::SymbolsDatabase->LoadOptionDetails(o);
+  };
+  s.HasDefaultDatabase = [] { return mivo::TGlobalFunctions::HasDefaultDatabase(); };
+  s.IsDataOutOfDate = [](const std::string& e, bool afterClose, mivo::TDateTime d) {
+    return mivo::TGlobalFunctions::IsDataOutOfDate(e, afterClose, d);
+  };
+  s.DaysOutOfDate = [](const std::string& e, bool afterClose, mivo::TDateTime d) {
+    return mivo::TGlobalFunctions::DaysOutOfDate(e, afterClose, d);
+  };
+  s.Notify = [](std::int32_t code, const std::string& text) {
+    if (auto* f = mivo::TGlobalForms::MainForm()) f->NotifyWindows(code, text);
+  };
+  s.AskDontAsk = [](const std::string& text, bool& ticked) {
+    return mivo::MessageDlgDontAsk(text, mivo::mtConfirmation, {mivo::mbYes, mivo::mbNo}, 0, ticked);
+  };
+  mivo::SetOptionServices(std::move(s));
+  mivo::RegisterOptionTransactions();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallOptionServices();
   static TPortfolioWindows portfolioWindows;
   mivo::SetPortfolioWindowHost(&portfolioWindows);
   // Positions files named on the command line.
