@@ -117,6 +117,95 @@ std::unique_ptr<TTransBase> TOptionTransBase::Clone() const {
   return copy;
 }
 
+double TOptionTransBase::GetColumnValue(int column) {
+  if (!Option) return TTransBase::GetColumnValue(column);
+  const TOptionBase& o = *Option;
+  switch (column) {
+    case mdfVolatility: return GetVolatility();
+    case mdfExpiryDate: return o.GetExpiryDate();
+    case mdfStrikePrice: return o.Strike;
+    case mdfBid: return o.Bid;
+    case mdfAsk: return o.Ask;
+    case mdfHigh: return o.High;
+    case mdfLow: return o.Low;
+    case mdfFirst: return o.First;
+    case mdfLast: return o.Last;
+    case mdfCumSalesValue: return o.CumSalesValue;
+    case mdfIntrinsicValue: return o.GetIntrinsicValue();
+    default: return TTransBase::GetColumnValue(column);
+  }
+}
+
+void TOptionTransBase::GetColumnCodeText(int column, std::string& text) const {
+  if (!Option) {
+    TTransBase::GetColumnCodeText(column, text);
+    return;
+  }
+  const TOptionBase& o = *Option;
+  switch (column) {
+    case mdfRootProd: text = o.Underlying.Symbol; return;
+    case mdfInstrument: text = o.GetOptionTypeText(); return;
+    case mdfRootProdCode: text = o.RootProdCode; return;
+    case mdfDescription: text = o.Description; return;
+    case mdfAbbDesc: text = o.AbbDesc; return;
+    case mdfShortDesc: text = o.ShortDesc; return;
+    case mdfISIN: text = o.ISIN; return;
+    case mdfExTypeCode: text = o.ExTypeCode; return;
+    case mdfBroker: text = o.Broker; return;
+    default: TTransBase::GetColumnCodeText(column, text);
+  }
+}
+
+void TOptionTransBase::GetColumnTextFormatted(const std::string& format, int column, std::string& text, double m) {
+  if (!Option || !Option->HasData) {
+    TTransBase::GetColumnTextFormatted(format, column, text, m);
+    return;
+  }
+  const TOptionBase& o = *Option;
+  switch (column) {
+    case mdfVolatility:
+    case mdfBuyIvSellIv: {
+      const double v = GetVolatility();
+      text = v == -1 ? "N/A" : FormatFloat(format, v * 100);
+      return;
+    }
+    case mdfForecastValue: text = o.Values.Valid ? FormatFloat(format, m * o.GetModelValue()) : "N/A"; return;
+    case mdfForecastProfit: text = o.Values.Valid ? FormatFloat(format, m * GetProfit()) : "N/A"; return;
+    case mdfConstruction: text = ConstructionText(); return;
+    case mdfDays:
+      text = std::to_string(o.GetExpiryDate() - static_cast<std::int32_t>(std::floor(GetFillDate())));
+      return;
+    case mdfDelta: text = FormatFloat(format, m * GetFillQuantity() * o.GetGreek(0)); return;
+    case mdfVega: text = FormatFloat(format, m * GetFillQuantity() * o.GetGreek(1)); return;
+    case mdfGamma: text = FormatFloat(format, m * GetFillQuantity() * o.GetGreek(2)); return;
+    case mdfTheta: text = FormatFloat(format, m * GetFillQuantity() * o.GetGreek(4)); return;
+    case mdfModelPrice:
+      if (EntryVolatility != 0) {
+        text = FormatFloat(format, ModelValue);
+        return;
+      }
+      break;
+    default: break;
+  }
+  switch (column) {
+    case mdfModelPrice:
+    case mdfStrikePrice:
+    case mdfBid:
+    case mdfAsk:
+    case mdfHigh:
+    case mdfLow:
+    case mdfFirst:
+    case mdfLast:
+    case mdfExpiryDate:
+    case mdfIntrinsicValue:
+    case mdfCumSalesValue:
+    case mdfRho:
+      o.FormatDisplayText(format, static_cast<TMivoDisplayField>(column), text, m);
+      return;
+    default: TTransBase::GetColumnTextFormatted(format, column, text, m);
+  }
+}
+
 std::string TOptionTransBase::ConstructionText() const {
   const std::string sign = GetTransType() == kBuy ? "+" : GetTransType() == kSell ? "- " : "";
   const std::string expiry = Option ? FormatDateTime("mmm yy", Option->GetExpiryDate()) : std::string();

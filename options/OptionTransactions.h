@@ -46,6 +46,10 @@ public:
   void RefreshOptionValues(int flags) override;
   void Assign(const TTransBase& other) override;
   std::unique_ptr<TTransBase> Clone() const override;
+  // The option's columns; a leg without quote data shows the base columns.
+  void GetColumnTextFormatted(const std::string& format, int column, std::string& text, double m) override;
+  double GetColumnValue(int column) override;
+  void GetColumnCodeText(int column, std::string& text) const override;
 
   // The leg's volatility; the model's rate when its detail asks for it.
   double GetVolatility() const;

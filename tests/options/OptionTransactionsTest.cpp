@@ -75,6 +75,36 @@ TEST(OptionLeg, ProfitTextAndTheModelRate) {
   bought.Owner = nullptr;
 }
 
+TEST(OptionLeg, ColumnsComeFromTheOptionOnceItHasData) {
+  auto option = Call(45, static_cast<std::int32_t>(EncodeDate(2009, 3, 20)), 2.0);
+  option->Underlying.Symbol = "BHP";
+  option->Bid = 1.9;
+  option->SetGreek(0, 0.5);
+  TOptionTransaction leg(Row(-505, kBuy, 4, 2.5, EncodeDate(2009, 3, 10)), false, false, false);
+  leg.SetOption(option.get(), false);
+  leg.Volatility = -1;
+  std::string text;
+  leg.GetColumnCodeText(mdfRootProd, text);
+  EXPECT_EQ(text, "BHP");
+  EXPECT_DOUBLE_EQ(leg.GetColumnValue(mdfBid), 1.9);
+  EXPECT_DOUBLE_EQ(leg.GetColumnValue(mdfStrikePrice), 45);
+  // Without quote data: the base columns; with it, the option's.
+  leg.GetColumnTextFormatted("0.00", mdfConstruction, text, 1);
+  const std::string base = text;
+  option->HasData = true;
+  leg.GetColumnTextFormatted("0.00", mdfConstruction, text, 1);
+  EXPECT_EQ(text, "+4 * Mar 09 45.00C @ $2.500");
+  EXPECT_NE(text, base);
+  leg.GetColumnTextFormatted("0.00", mdfVolatility, text, 1);
+  EXPECT_EQ(text, "N/A");
+  leg.GetColumnTextFormatted("0", mdfDays, text, 1);
+  EXPECT_EQ(text, "10");
+  leg.GetColumnTextFormatted("0.00", mdfDelta, text, 1);
+  EXPECT_EQ(text, "2.00");
+  leg.GetColumnTextFormatted("0.00", mdfForecastValue, text, 100);
+  EXPECT_EQ(text, "200.00");
+}
+
 TEST(OptionLeg, OptionRowsLoadAsOptionLegs) {
   auto leg = MakeTransactionWrapper(Row(-510, kBuy, 1, 1, 40000));
   auto* option = dynamic_cast<TOptionTransaction*>(leg.get());
