@@ -15,6 +15,24 @@ namespace mivo {
 namespace {
 constexpr std::uint8_t kBuy = 1, kSell = 2;
 
+int Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+
+// The option's own prices, shown, valued and compared from the option.
+bool IsOptionPriceColumn(int column) {
+  switch (column) {
+    case mdfStrikePrice:
+    case mdfBid:
+    case mdfAsk:
+    case mdfHigh:
+    case mdfLow:
+    case mdfFirst:
+    case mdfLast:
+    case mdfCumSalesValue:
+    case mdfIntrinsicValue: return true;
+    default: return false;
+  }
+}
+
 double SignedQuantity(const TTransBase& t) {
   if (t.GetTransType() == kBuy) return t.GetFillQuantity();
   return -t.GetFillQuantity();
@@ -136,6 +154,41 @@ double TOptionTransBase::GetColumnValue(int column) {
   }
 }
 
+int TOptionTransBase::CompareByColumn(TTransBase& other, int column) {
+  auto* o = dynamic_cast<TOptionTransBase*>(&other);
+  if (!o || !Option || !o->Option) return TTransBase::CompareByColumn(other, column);
+  int result = 0;
+  switch (column) {
+    case mdfRootProd:
+    case mdfInstrument:
+    case mdfRootProdCode:
+    case mdfDescription:
+    case mdfAbbDesc:
+    case mdfShortDesc:
+    case mdfISIN:
+    case mdfExTypeCode:
+    case mdfBroker: {
+      std::string a, b;
+      GetColumnCodeText(column, a);
+      o->GetColumnCodeText(column, b);
+      result = CompareText(a, b);
+      break;
+    }
+    case mdfVolatility: result = Sign(GetVolatility() - o->GetVolatility()); break;
+    case mdfMultiplier: result = Sign(GetMultiplier() - o->GetMultiplier()); break;
+    case mdfExpiryDate: result = Sign(Option->GetExpiryDate() - o->Option->GetExpiryDate()); break;
+    case mdfCumSalesVolume: result = Sign(static_cast<double>(Option->Volume - o->Option->Volume)); break;
+    case mdfNumSellers: result = Sign(Option->NumSellers - o->Option->NumSellers); break;
+    case mdfNumBuyers: result = Sign(Option->NumBuyers - o->Option->NumBuyers); break;
+    default:
+      if (!IsOptionPriceColumn(column)) return TTransBase::CompareByColumn(other, column);
+      result = Sign(GetColumnValue(column) - o->GetColumnValue(column));
+  }
+  if (result == 0) result = Sign(std::floor(GetFillDate()) - std::floor(other.GetFillDate()));
+  if (result == 0) result = CompareTransIDs(GetTransID(), other.GetTransID());
+  return result;
+}
+
 void TOptionTransBase::GetColumnCodeText(int column, std::string& text) const {
   if (!Option) {
     TTransBase::GetColumnCodeText(column, text);
@@ -187,23 +240,10 @@ void TOptionTransBase::GetColumnTextFormatted(const std::string& format, int col
       break;
     default: break;
   }
-  switch (column) {
-    case mdfModelPrice:
-    case mdfStrikePrice:
-    case mdfBid:
-    case mdfAsk:
-    case mdfHigh:
-    case mdfLow:
-    case mdfFirst:
-    case mdfLast:
-    case mdfExpiryDate:
-    case mdfIntrinsicValue:
-    case mdfCumSalesValue:
-    case mdfRho:
-      o.FormatDisplayText(format, static_cast<TMivoDisplayField>(column), text, m);
-      return;
-    default: TTransBase::GetColumnTextFormatted(format, column, text, m);
-  }
+  if (IsOptionPriceColumn(column) || column == mdfModelPrice || column == mdfExpiryDate || column == mdfRho)
+    o.FormatDisplayText(format, static_cast<TMivoDisplayField>(column), text, m);
+  else
+    TTransBase::GetColumnTextFormatted(format, column, text, m);
 }
 
 std::string TOptionTransBase::ConstructionText() const {
@@ -438,7 +478,6 @@ private:
   double price_;
 };
 
-int Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 }  // namespace
 
 double TOptionTradeDetail::ProfitAt(double price) {

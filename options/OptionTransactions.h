@@ -49,6 +49,8 @@ public:
   // The option's columns; a leg without quote data shows the base columns.
   void GetColumnTextFormatted(const std::string& format, int column, std::string& text, double m) override;
   double GetColumnValue(int column) override;
+  // Texts ignoring case, numbers ascending; ties by day, then id.
+  int CompareByColumn(TTransBase& other, int column) override;
   void GetColumnCodeText(int column, std::string& text) const override;
 
   // The leg's volatility; the model's rate when its detail asks for it.

@@ -105,6 +105,22 @@ TEST(OptionLeg, ColumnsComeFromTheOptionOnceItHasData) {
   EXPECT_EQ(text, "200.00");
 }
 
+TEST(OptionLeg, LegsCompareByTheirOptionsThenDayThenId) {
+  auto low = Call(40, 40090, 1), high = Call(45, 40060, 1);
+  high->Description = "alpha";
+  low->Description = "Beta";
+  TOptionTransaction a(Row(-560, kBuy, 1, 1, 40000.7), false, false, false);
+  TOptionTransaction b(Row(-561, kBuy, 1, 1, 40000.2), false, false, false);
+  a.SetOption(low.get(), false);
+  b.SetOption(high.get(), false);
+  EXPECT_LT(a.CompareByColumn(b, mdfStrikePrice), 0);
+  EXPECT_GT(a.CompareByColumn(b, mdfExpiryDate), 0);
+  EXPECT_GT(a.CompareByColumn(b, mdfDescription), 0);  // ignoring case
+  // Equal values: the same day, so the ids decide (-10 style ids nearest zero first).
+  b.SetOption(low.get(), false);
+  EXPECT_EQ(a.CompareByColumn(b, mdfStrikePrice), CompareTransIDs(-560, -561));
+}
+
 TEST(OptionLeg, OptionRowsLoadAsOptionLegs) {
   auto leg = MakeTransactionWrapper(Row(-510, kBuy, 1, 1, 40000));
   auto* option = dynamic_cast<TOptionTransaction*>(leg.get());
