@@ -16,6 +16,7 @@
 #include "options/UnderlyingAssets.h"
 #include "portfolio/PortfolioInterface.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/RememberedDialogs.h"
 #include "research/forms/GannEmblemForecaster.h"
 #include "scanner/ScannerInitialisationUnit.h"
@@ -79,6 +80,8 @@ void InstallOptionServices() {
   };
   mivo::SetOptionServices(std::move(s));
   mivo::RegisterOptionTransactions();
+  // A saved default option model reaches every underlying.
+  mivo::SetDefaultOptionModelHandler([] { mivo::UnderlyingAssets().ApplyDefaultModel(); });
 }
 }  // namespace
 

@@ -515,6 +515,13 @@ void TUnderlyingAssetList::RefreshAll() {
   for (auto& a : Items_) a->RefreshAll();
 }
 
+void TUnderlyingAssetList::ApplyDefaultModel() {
+  for (auto& a : Items_) {
+    a->ModelSettings = KelvarnSettings()->OptionModel();
+    a->Recalculate();
+  }
+}
+
 std::vector<TUnderlyingAsset*> TUnderlyingAssetList::WithSymbol(const TSymbolRec& Rec) const {
   std::vector<TUnderlyingAsset*> out;
   for (const auto& a : Items_)

@@ -161,6 +161,8 @@ public:
   void SetRankSettings(TImpliedVolatilityType MaxType, TImpliedVolatilityType MinType, double MinThreshold,
                        double MaxThreshold);
   void RefreshAll();
+  // Every underlying takes the settings' default option model and reprices.
+  void ApplyDefaultModel();
   void HandleNotification(std::int32_t Code, const std::string& Text);
   void Clear() { Items_.clear(); }
 

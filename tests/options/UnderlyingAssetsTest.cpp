@@ -188,6 +188,16 @@ TEST_F(UnderlyingAssetsTest, ContractsAndTheRegistry) {
   EXPECT_EQ(spi->Underlyings.GetUnderlying(1)->ExpiryDate, 40090);
   EXPECT_EQ(UnderlyingAssets().FindOrCreateAsset(Sym("SPIM9", itFuture), false, false), spi);
   EXPECT_EQ(UnderlyingAssets().Count(), 2);
+
+  // A saved default model reaches every registered underlying.
+  TOptionModelSettings model = KelvarnSettings()->OptionModel();
+  const TOptionModelSettings kept = model;
+  model.VolatilityRate = 0.42;
+  KelvarnSettings()->SetOptionModel(model);
+  UnderlyingAssets().ApplyDefaultModel();
+  EXPECT_DOUBLE_EQ(bhp->ModelSettings.VolatilityRate, 0.42);
+  EXPECT_DOUBLE_EQ(spi->ModelSettings.VolatilityRate, 0.42);
+  KelvarnSettings()->SetOptionModel(kept);
 }
 
 TEST_F(UnderlyingAssetsTest, LoadOptionsGoesInItsOrder) {
