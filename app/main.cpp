@@ -11,6 +11,7 @@
 #include "fundamentals/FundamentalDataModule.h"
 #include "fundamentals/FundamentalDatabase.h"
 #include "indicators/IndicatorRegistration.h"
+#include "database/PriceDataLink.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"
@@ -66,6 +67,15 @@ void InstallOptionServices() {
     return mivo::SymbolsDatabase && mivo::SymbolsDatabase->LoadOptionDetails(o);
   };
   s.HasDefaultDatabase = [] { return mivo::TGlobalFunctions::HasDefaultDatabase(); };
+  s.PriceHistory = [](const mivo::TSymbolRec& security, bool&, mivo::TMIVOPriceDataRecordArray& records) {
+    const mivo::TPriceDataLink& link = mivo::PriceDataLink();
+    if (!link.HasSecurity || !link.LastRecords || !link.HasSecurity(security)) return false;
+    std::string name;
+    for (const mivo::TPriceRecordValues& r : link.LastRecords(security, 0, 1000, name))
+      records.push_back({r.Date, r.Value("Open"), r.Value("High"), r.Value("Low"), r.Value("Close"), 0, 0,
+                         static_cast<std::int64_t>(r.Value("Volume")), 0});
+    return true;
+  };
   s.IsDataOutOfDate = [](const std::string& e, bool afterClose, mivo::TDateTime d) {
     return mivo::TGlobalFunctions::IsDataOutOfDate(e, afterClose, d);
   };

@@ -343,6 +343,42 @@ bool TUnderlyingAsset::CheckDataAvailable(bool& Answer, bool Quick) {
   return false;
 }
 
+double TUnderlyingAsset::HistoricalVolatilityAt(TDateTime Date) {
+  if (HistDataRequested || Underlyings.Count() == 0) return -1;
+  const TSymbolRec security = Underlyings.GetUnderlying(0)->Symbol;
+  if (!HistVolReady) {
+    const TOptionServices& s = OptionServices();
+    TMIVOPriceDataRecordArray records;
+    if (!s.PriceHistory || !s.PriceHistory(security, HistDataRequested, records) || HistDataRequested) return -1;
+    const TIndicatorParameter* period = HistVolIndicator.Parameters.Find("Periods");
+    const double span = records.empty() ? 0 : records.back().Date - records.front().Date;
+    const bool askedBefore = SameSecurity(HistRequestSymbol, security) && HistRequestTime != 0;
+    if ((period && span > period->Value) || askedBefore) {
+      if (!records.empty()) HistVolIndicator.CalculateRange(records, static_cast<int>(records.size()) - 1);
+      HistVolReady = true;
+    } else {
+      HistRequestSymbol = security;
+      HistRequestTime = Now();
+      RemoteData()->RequestDataOnDemand(security, HistDataRequested, 2);
+      return -1;
+    }
+  }
+  const double day = std::floor(Date);
+  if (day != HistVolCacheDate) {
+    HistVolCacheDate = static_cast<std::int32_t>(day);
+    const TPlot* plot = HistVolIndicator.Plots.GetItem(0);
+    HistVolCache = plot ? plot->GetValue(day) : 0;
+  }
+  return HistVolCache == 0 ? -1 : HistVolCache;
+}
+
+void TUnderlyingAsset::SetHistVolPeriods(int Periods, int TradingDays) {
+  if (TIndicatorParameter* p = HistVolIndicator.Parameters.Find("Periods")) p->Value = Periods;
+  if (TIndicatorParameter* p = HistVolIndicator.Parameters.Find("TradingDays")) p->Value = TradingDays;
+  HistVolReady = false;
+  HistVolCacheDate = 0;
+}
+
 void TUnderlyingAsset::EnsureOptionQuotes() {
   if (OptionQuotesFilled) return;
   OptionQuotesFilled = true;

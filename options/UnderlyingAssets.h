@@ -20,6 +20,8 @@
 #include "core/MivoRemoteDataClasses.h"
 #include "core/ObserverSubjectInterfaces.h"
 #include "core/QuoteDataUnit.h"
+#include "core/SeriesData.h"
+#include "indicators/IndicatorKinds.h"
 #include "options/OptionsClasses.h"
 #include "options/UnderlyingAsset.h"
 
@@ -39,6 +41,9 @@ struct TOptionServices {
   // The futures contracts of a root with their expiry days.
   std::function<std::vector<std::pair<TSymbolRec, std::int32_t>>(const TSymbolRec& Root)> FuturesContracts;
   std::function<bool()> HasDefaultDatabase;
+  // The stored price history of a security, false without the security or
+  // while it is being fetched (Requested set then).
+  std::function<bool(const TSymbolRec& Security, bool& Requested, TMIVOPriceDataRecordArray& Records)> PriceHistory;
   // Empty: the quote services' answer, and 0 days.
   std::function<bool(const std::string& Exchange, bool AfterClose, TDateTime Day)> IsDataOutOfDate;
   std::function<std::int32_t(const std::string& Exchange, bool AfterClose, TDateTime Day)> DaysOutOfDate;
@@ -103,6 +108,11 @@ public:
   bool LoadUnderlyings() override;
   bool HasNoOptions() const override;
   bool CheckDataAvailable(bool& Answer, bool Quick) override;
+  // The indicator's value at the day; -1 while history is asked for (one
+  // request at a time) or without it.
+  double HistoricalVolatilityAt(TDateTime Date) override;
+  // The indicator's periods and trading days; recalculated on next use.
+  void SetHistVolPeriods(int Periods, int TradingDays);
   virtual void SetWatching(bool Add, IObserver* Window);
 
   bool AddOptionSymbol(const TSymbolRec& Rec);
@@ -124,6 +134,8 @@ public:
   TSymbolRec HistRequestSymbol;
   TDateTime HistRequestTime = 0;
   bool OptionQuotesFilled = false;
+  TIHistoricalVolatility HistVolIndicator;
+  bool HistVolReady = false;
 
 protected:
   // The loading steps of the constructor, run by the most derived class so

@@ -40,7 +40,12 @@ public:
     values = at->second;
     return true;
   }
-  std::vector<Request> Historical;
+  bool RequestDataOnDemand(const TSymbolRec& r, bool& requested, std::uint8_t kind) override {
+    OnDemand.push_back({r.Symbol, nullptr, 0, kind, 0});
+    requested = true;
+    return true;
+  }
+  std::vector<Request> Historical, OnDemand;
   std::map<std::string, TQuoteValues> Whole;
 };
 
@@ -375,6 +380,39 @@ TEST_F(UnderlyingAssetsTest, DataQuestionsFollowTheirSettings) {
   Asked.clear();
   EXPECT_FALSE(bhp->CheckDataAvailable(a, true));
   EXPECT_TRUE(Asked.empty());
+}
+
+TEST_F(UnderlyingAssetsTest, HistoricalVolatilityAsksOnceWhileItsRequestIsPending) {
+  TUnderlyingAsset* bhp = Bhp();
+  TMIVOPriceDataRecordArray history;
+  for (int i = 0; i < 5; ++i) history.push_back({today - 40 + i, 0, 0, 0, 10.0 + (i % 2), 0, 0, 0, 0});
+  int reads = 0;
+  TOptionServices s = OptionServices();
+  s.PriceHistory = [&](const TSymbolRec&, bool&, TMIVOPriceDataRecordArray& out) {
+    ++reads;
+    out = history;
+    return true;
+  };
+  SetOptionServices(s);
+  bhp->SetHistVolPeriods(10, 252);
+  // Five days of history are shorter than the period: one request.
+  EXPECT_EQ(bhp->HistoricalVolatilityAt(today - 36), -1);
+  EXPECT_TRUE(bhp->HistDataRequested);
+  EXPECT_EQ(bhp->HistoricalVolatilityAt(today - 36), -1);
+  ASSERT_EQ(router->OnDemand.size(), 1u);
+  EXPECT_EQ(router->OnDemand[0].Symbol, "BHP");
+  EXPECT_EQ(router->OnDemand[0].Flags, 2);
+  EXPECT_EQ(reads, 1);
+  // The history arrived (67): the same symbol was asked for, so it calculates.
+  for (int i = 5; i < 30; ++i) history.push_back({today - 40 + i, 0, 0, 0, 10.0 + (i % 3), 0, 0, 0, 0});
+  router->Notify(67, SymbolRecToKey(Sym("BHP")));
+  const double v = bhp->HistoricalVolatilityAt(today - 15);
+  EXPECT_GT(v, 0);
+  EXPECT_EQ(router->OnDemand.size(), 1u);
+  EXPECT_EQ(bhp->HistoricalVolatilityAt(today - 15), v);
+  EXPECT_EQ(reads, 2);
+  // A day before the period filled has no value: -1.
+  EXPECT_EQ(bhp->HistoricalVolatilityAt(today - 38), -1);
 }
 
 TEST_F(UnderlyingAssetsTest, QuotesStayLiveUntilTheLastWindowLeaves) {
