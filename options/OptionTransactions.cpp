@@ -7,6 +7,7 @@
 #include "options/OptionModelUnit.h"
 #include "core/RemoteData.h"
 #include "options/UnderlyingAssets.h"
+#include "portfolio/PortfolioDatabaseUnit.h"
 #include "portfolio/PortfolioInterface.h"
 #include "settings/MIVOKelvarnSettings.h"
 
@@ -917,6 +918,25 @@ bool TOptionTradeDetail::ValidateStrategy(std::int32_t& earliestExpiry, int& rea
     if (earliestExpiry == 0 || entry.first < earliestExpiry) earliestExpiry = entry.first;
   reason = 0;
   return true;
+}
+
+std::unique_ptr<TOptionStrategies> TOptionStrategies::Create(bool withTransactions) {
+  auto p = std::make_unique<TOptionStrategies>();
+  if (PortfolioDatabase) {
+    try {
+      PortfolioDatabase->OpenPortfolioOfType(*p, 1, "Option Strategies", withTransactions);
+    } catch (const std::exception&) {
+      // no store: an empty portfolio of strategies
+    }
+  }
+  if (p->Name.empty()) {
+    p->Name = p->Description = "Option Strategies";
+    p->DefaultCurrency = KelvarnSettings()->BaseCurrency();
+    p->PortfolioType = 1;
+  }
+  p->SetAsOfDate(DayNumber(Today()));
+  p->Loaded = true;
+  return p;
 }
 
 void RegisterOptionTransactions() {

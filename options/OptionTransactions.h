@@ -175,6 +175,15 @@ private:
   double SumOverLegs(TDateTime date, bool onDay, F price) const;
 };
 
+// The portfolio of recorded option strategies (type 1), "Option Strategies"
+// in the base currency when none is stored yet.
+class TOptionStrategies : public TPortfolio {
+public:
+  // With or without its transactions; dated today and marked loaded.
+  static std::unique_ptr<TOptionStrategies> Create(bool withTransactions = true);
+  static std::unique_ptr<TOptionStrategies> CreateHeader() { return Create(false); }
+};
+
 // Registers the option legs into the portfolio's wrap factory.
 void RegisterOptionTransactions();
 

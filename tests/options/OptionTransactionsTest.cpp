@@ -9,6 +9,8 @@
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"
 #include "portfolio/PortfolioClasses.h"
+#include "portfolio/PortfolioDatabaseUnit.h"
+#include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
 namespace {
@@ -142,6 +144,35 @@ TEST(OptionLeg, ClampToSpread) {
   } cases[] = {{10.50, 10.40, 10.45, 10.45}, {10.30, 10.40, 10.45, 10.40}, {10.42, 10.40, 10.45, 10.42},
                {10.42, 0, 0, 10.42},         {0, 0, 0, 0}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ClampToSpread(c.Last, c.Bid, c.Ask), c.Expected) << c.Last;
+}
+
+TEST(OptionStrategies, ANewPortfolioOfStrategiesInTheBaseCurrency) {
+  // The abstract store raises: the portfolio is still made, new.
+  KelvarnSettings()->SetBaseCurrency("AUD");
+  auto p = TOptionStrategies::Create();
+  EXPECT_EQ(p->Name, "Option Strategies");
+  EXPECT_EQ(p->DefaultCurrency, "AUD");
+  EXPECT_EQ(p->PortfolioType, 1);
+  EXPECT_TRUE(p->Loaded);
+  EXPECT_EQ(p->AsOfDate, DayNumber(Today()));
+  // A store that holds one: its type 1 and the flag for the transactions.
+  struct Store : TPortfolioDatabase {
+    bool OpenPortfolioOfType(TPortfolio& portfolio, std::uint8_t kind, const std::string&, bool flag) override {
+      Kind = kind;
+      Flag = flag;
+      portfolio.Name = "Kept";
+      return true;
+    }
+    int Kind = 0;
+    bool Flag = true;
+  } store;
+  TPortfolioDatabase* previous = PortfolioDatabase;
+  PortfolioDatabase = &store;
+  auto header = TOptionStrategies::CreateHeader();
+  PortfolioDatabase = previous;
+  EXPECT_EQ(header->Name, "Kept");
+  EXPECT_EQ(store.Kind, 1);
+  EXPECT_FALSE(store.Flag);
 }
 
 class OptionDetailTest : public ::testing::Test {
