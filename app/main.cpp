@@ -14,9 +14,16 @@
 #include "fundamentals/FundamentalDatabase.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "indicators/IndicatorRegistration.h"
+#include "database/PriceDataLink.h"
+#include "database/SymbolsDatabaseUnit.h"
+#include "options/OptionTransactions.h"
+#include "options/UnderlyingAssets.h"
 #include "portfolio/PortfolioInterface.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioDialogs.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/RememberedDialogs.h"
 #include "research/forms/GannEmblemForecaster.h"
 #include "scanner/ScannerInitialisationUnit.h"
 #include "scanner/forms/ScannerWindow.h"
@@ -55,9 +62,51 @@ public:
     if (auto* f = mivo::TGlobalForms::MainForm()) f->NotifyWindows(Code, Data);
   }
 };
+// The underlyings reach the symbols store, the default database, the main
+// frame's broadcast and the don't-ask box through these.
+void InstallOptionServices() {
+  mivo::TOptionServices s;
+  s.CompleteSymbol = [](mivo::TSymbolRec& r) {
+    if (mivo::SymbolsDatabase) mivo::SymbolsDatabase->CompleteSymbolRec(r);
+  };
+  s.LoadOptionChain = [](mivo::TOptionList& calls, mivo::TOptionList& puts, mivo::TDateTime day,
+                         const mivo::TSymbolRec& entry) {
+    if (mivo::SymbolsDatabase) mivo::SymbolsDatabase->GetOptionChain(calls, puts, entry, day);
+  };
+  s.ReadOptionDetails = [](mivo::TOptionBase& o) {
+    return mivo::SymbolsDatabase && mivo::SymbolsDatabase->LoadOptionDetails(o);
+  };
+  s.HasDefaultDatabase = [] { return mivo::TGlobalFunctions::HasDefaultDatabase(); };
+  s.PriceHistory = [](const mivo::TSymbolRec& security, bool&, mivo::TMIVOPriceDataRecordArray& records) {
+    const mivo::TPriceDataLink& link = mivo::PriceDataLink();
+    if (!link.HasSecurity || !link.LastRecords || !link.HasSecurity(security)) return false;
+    std::string name;
+    for (const mivo::TPriceRecordValues& r : link.LastRecords(security, 0, 1000, name))
+      records.push_back({r.Date, r.Value("Open"), r.Value("High"), r.Value("Low"), r.Value("Close"), 0, 0,
+                         static_cast<std::int64_t>(r.Value("Volume")), 0});
+    return true;
+  };
+  s.IsDataOutOfDate = [](const std::string& e, bool afterClose, mivo::TDateTime d) {
+    return mivo::TGlobalFunctions::IsDataOutOfDate(e, afterClose, d);
+  };
+  s.DaysOutOfDate = [](const std::string& e, bool afterClose, mivo::TDateTime d) {
+    return mivo::TGlobalFunctions::DaysOutOfDate(e, afterClose, d);
+  };
+  s.Notify = [](std::int32_t code, const std::string& text) {
+    if (auto* f = mivo::TGlobalForms::MainForm()) f->NotifyWindows(code, text);
+  };
+  s.AskDontAsk = [](const std::string& text, bool& ticked) {
+    return mivo::MessageDlgDontAsk(text, mivo::mtConfirmation, {mivo::mbYes, mivo::mbNo}, 0, ticked);
+  };
+  mivo::SetOptionServices(std::move(s));
+  mivo::RegisterOptionTransactions();
+  // A saved default option model reaches every underlying.
+  mivo::SetDefaultOptionModelHandler([] { mivo::UnderlyingAssets().ApplyDefaultModel(); });
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallOptionServices();
   static TPortfolioWindows portfolioWindows;
   mivo::SetPortfolioWindowHost(&portfolioWindows);
   mivo::RegisterPortfolioDetailWindow();

@@ -37,6 +37,14 @@ public:
     return false;
   }
   virtual void RequestQuoteUpdate(const TSymbolRec& /*Record*/, IObserver* /*Owner*/, std::int32_t /*Flags*/) {}
+  // An option's data, asked by its root (flag 16 added) when UseRoot is set.
+  virtual bool RequestOptionData(const TSymbolRec& /*Option*/, const TSymbolRec& /*Root*/, bool /*UseRoot*/,
+                                 std::uint8_t /*Periodicity*/, std::int32_t /*Flags*/, IObserver* /*Owner*/,
+                                 TDateTime /*Date*/) {
+    return false;
+  }
+  // The option data of the symbol as of that day; the arrival comes as 207.
+  virtual void RequestHistoricalOptions(const TSymbolRec& /*Symbol*/, std::int32_t /*Day*/) {}
   // Empties Values; true with the 13 values of the latest quote of the record.
   virtual bool GetLatestQuote(const TSymbolRec& /*Record*/, TQuoteValues& Values) {
     ClearQuoteValues(Values);

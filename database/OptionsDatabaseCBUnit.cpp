@@ -41,24 +41,6 @@ void FillAndPost(TCBTable& t, Fill&& fill) {
   }
 }
 
-std::uint8_t BiasSet(const std::string& text) {
-  const std::string lower = LowerCase(text);
-  std::uint8_t set = 0;
-  if (lower.find("bullish") != std::string::npos) set |= mbBullish;
-  if (lower.find("bearish") != std::string::npos) set |= mbBearish;
-  if (lower.find("neutral") != std::string::npos) set |= mbNeutral;
-  return set ? set : mbNeutral;
-}
-
-std::uint8_t VolatilitySet(const std::string& text) {
-  const std::string lower = LowerCase(text);
-  std::uint8_t set = 0;
-  if (lower.find("high") != std::string::npos) set |= vsHigh;
-  if (lower.find("low") != std::string::npos) set |= vsLow;
-  if (lower.find("neutral") != std::string::npos) set |= vsNeutral;
-  return set ? set : vsNeutral;
-}
-
 // The OPTSTRAT row the table stands on into the template.
 void ReadStrategyRow(TCBTable& t, TStrategyTemplate& s) {
   s.MarketBias = Text(t, "MKTBIAS");
@@ -106,7 +88,7 @@ std::int32_t UnusedNumber(TCBTable& t, const char* field, const char* counter) {
 
 double Positive(double v) { return v < 0.0001 ? 0 : v; }
 
-void CopyDatabaseValues(const TPriceRecordValues& r, TOption& o) {
+void CopyDatabaseValues(const TPriceRecordValues& r, TOptionPrices& o) {
   o.Date = r.Date;
   o.Open = Positive(r.Value("Open"));
   o.High = Positive(r.Value("High"));
@@ -227,8 +209,8 @@ std::int32_t TOptionsDatabaseCB::LoadStrategyTemplates(TStrategyTemplateList& li
     auto s = std::make_unique<TStrategyTemplate>(Int(t, "ID"));
     ReadStrategyRow(t, *s);
     s->OST = SameText(Text(t, "OST"), "Y");
-    s->MarketBiasSet = BiasSet(s->MarketBias);
-    s->VolatilitySet = VolatilitySet(s->Volatility);
+    s->MarketBiasSet = TStrategyTemplate::BiasFlagsOf(s->MarketBias);
+    s->VolatilitySet = TStrategyTemplate::VolatilityFlagsOf(s->Volatility);
     list.Add(std::move(s));
   }
   list.SortByDescription();
@@ -410,7 +392,7 @@ double TOptionsDatabaseCB::GetCloseAtDate(const TSymbolRec& symbol, TDateTime da
   return record.Value("Close");
 }
 
-bool TOptionsDatabaseCB::LoadOptionPrices(TOption& option, bool localOnly, TDateTime date) {
+bool TOptionsDatabaseCB::LoadOptionPrices(TOptionPrices& option, bool localOnly, TDateTime date) {
   option.ClearPrices();
   const TPriceDataLink& link = PriceDataLink();
   TPriceRecordValues record;

@@ -41,7 +41,7 @@ public:
   double GetCloseOnDate(const TSymbolRec& symbol, TDateTime date) override;
   double GetCloseAtDate(const TSymbolRec& symbol, TDateTime date) override;
   std::int32_t LoadStrategyLegs(std::vector<std::unique_ptr<TStrategyLeg>>& list) override;
-  bool LoadOptionPrices(TOption& option, bool localOnly, TDateTime date) override;
+  bool LoadOptionPrices(TOptionPrices& option, bool localOnly, TDateTime date) override;
   std::int32_t LoadStrategyLines(TStrategyTemplate& strategy) override;
   std::int32_t LoadStrategyLeg(TStrategyLeg& leg) override;
   std::int32_t LoadStrategyLine(TStrategyTemplate& strategy, std::int32_t lineId) override;

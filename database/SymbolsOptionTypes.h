@@ -11,16 +11,15 @@
 #include "core/OptionModelSettings.h"
 #include "core/SymbolListUnit.h"
 #include "options/OptionChain.h"
+#include "options/UnderlyingAssets.h"
 
 namespace mivo {
 
 // SEC_TYPE of a warrant: 46 and 48 a call, 47 and 49 a put, else none.
 TOptionType WarrantOptionTypeFromCode(std::int32_t code);
 
-// The contract kinds the chain is filled with: TStockOption for stock
-// underlyings, TFutureOption for futures and indices.
-class TStockOption : public TOptionBase {};
-class TFutureOption : public TOptionBase {};
+// The contract kinds the chain is filled with (options/UnderlyingAssets.h):
+// TStockOption for stock underlyings, TFutureOption for futures and indices.
 
 enum TWarrantKind { wkNone, wkTrading, wkInstalment, wkEndowment, wkStructured, wkBarrier };
 

@@ -24,7 +24,11 @@ class TStrategyLeg {
 public:
   TStrategyLeg(std::int32_t id = -1, std::int32_t dateType = -1, std::int32_t quantity = 0)
       : Id(id), DateType(dateType), Quantity(quantity) {}
-  void SetSymbolDescription(const std::string& text) { SymbolDescription = text; }
+  // The description and the strike label, its first character.
+  void SetSymbolDescription(const std::string& text) {
+    SymbolDescription = text;
+    StrikeLabel = text.empty() ? std::string() : text.substr(0, 1);
+  }
 
   std::int32_t Id;
   std::int32_t DateType;
@@ -33,7 +37,9 @@ public:
   std::int32_t TransactionKind = 0;
   bool UserDefined = false;
   std::string SymbolDescription;
+  std::string StrikeLabel;
   TMoneyType MoneyType = mtNone;
+  std::int32_t Order = 0;
 };
 
 class TStrategyLineBase {
@@ -43,6 +49,16 @@ public:
   bool Natural = false;
   bool UserDefined = false;
   std::vector<std::unique_ptr<TStrategyLeg>> Legs;  // in ORDER
+  // The leg signature: leg ids by description, "=" joining equal ones and
+  // "," the groups; the later of two equal descriptions comes first.
+  std::string LegText;
+  bool FirstBeforeSecond = false;
+  bool FirstAfterSecond = false;
+
+  void RebuildLegText();
+  void UpdateLineKind();
+  int IndexOfLeg(std::int32_t legId) const;
+  std::int32_t GetLegDateType(std::int32_t legId) const;  // 0 when absent
 };
 
 class TStrategyTemplate {
@@ -54,6 +70,16 @@ public:
                   const std::string& moneyTypeName);
   TStrategyLineBase* FindLine(std::int32_t lineId) const;
   void SortLines();  // by line id, ascending
+  // "USER_DEF_STRATEGY" for a user's template, else the description in
+  // capitals without blanks.
+  std::string GetPictureName() const;
+  // The picture files of ProgramFolder/WebPages/OptionStrategy_files: the
+  // name's ".gif" and "2.gif", each falling back to
+  // "chartnotavailable145.gif"; empty when neither file exists.
+  void LoadPictures(const std::string& programFolder);
+  // Bias and volatility sets from their texts; 2 (neutral) when none matched.
+  static std::uint8_t BiasFlagsOf(const std::string& marketBias);
+  static std::uint8_t VolatilityFlagsOf(const std::string& volatility);
 
   std::int32_t ID;
   std::string Desc;
@@ -75,6 +101,8 @@ public:
   std::uint8_t VolatilitySet = 0;
   bool UserDefined = false;
   bool OST = false;
+  std::string PicturePath;
+  std::string Picture2Path;
   std::vector<std::unique_ptr<TStrategyLineBase>> Lines;
 };
 
@@ -85,10 +113,23 @@ public:
   int Add(std::unique_ptr<TStrategyTemplate> item);
   void Clear() { items_.clear(); }
   void SortByDescription();  // ignoring case
+  int IndexOfStrategy(std::int32_t id) const;
+  TStrategyTemplate* FindStrategy(std::int32_t id) const;
+  // The first leg of that id in any line of any template; nil.
+  TStrategyLeg* FindLeg(std::int32_t legId) const;
+  // The id of the first template holding the line; 0 when none.
+  std::int32_t StrategyIdOfLine(std::int32_t lineId) const;
+  // Deletes the stored template with its lines; the object stays listed.
+  bool DeleteTemplate(int index);
 
 private:
   std::vector<std::unique_ptr<TStrategyTemplate>> items_;
 };
+
+// The program-wide templates of group 1, loaded through the options store
+// on first use and kept for the life of the program.
+TStrategyTemplateList& StrategyTemplates();
+void FreeStrategyTemplates();
 
 struct TManualVolatility {
   TDateTime ExpiryDate = 0;
@@ -109,11 +150,10 @@ struct TUnderlyingPriceRecord {
   double PreviousClose = 0;
 };
 
-class TUnderlyingAsset {
-public:
-  TSymbolRec Symbol;
+// The underlying's fields the options store reads and fills; the
+// underlying asset (options/UnderlyingAssets.h) carries them.
+struct TUnderlyingStoredFields {
   TDateTime FirstExpiryOfInterest = 0;
-  TManualVolatilityList ManualVolatilities;
   bool HasLiveQuote = false;
   TUnderlyingPriceRecord LiveQuote;
   TUnderlyingPriceRecord Price;
@@ -124,7 +164,8 @@ public:
   TDateTime ToDate = 0;  // 0: up to the latest record
 };
 
-class TOption {
+// One option's prices as the store hands them over.
+class TOptionPrices {
 public:
   void ClearPrices();
 

@@ -18,7 +18,7 @@ std::int32_t TOptionsDatabase::DeleteStrategyLine(std::int32_t /*lineId*/) { Abs
 double TOptionsDatabase::GetCloseOnDate(const TSymbolRec& /*symbol*/, TDateTime /*date*/) { AbstractCall(); }
 double TOptionsDatabase::GetCloseAtDate(const TSymbolRec& /*symbol*/, TDateTime /*date*/) { AbstractCall(); }
 std::int32_t TOptionsDatabase::LoadStrategyLegs(std::vector<std::unique_ptr<TStrategyLeg>>& /*list*/) { AbstractCall(); }
-bool TOptionsDatabase::LoadOptionPrices(TOption& /*option*/, bool /*localOnly*/, TDateTime /*date*/) { AbstractCall(); }
+bool TOptionsDatabase::LoadOptionPrices(TOptionPrices& /*option*/, bool /*localOnly*/, TDateTime /*date*/) { AbstractCall(); }
 std::int32_t TOptionsDatabase::LoadStrategyLines(TStrategyTemplate& /*strategy*/) { AbstractCall(); }
 std::int32_t TOptionsDatabase::LoadStrategyLeg(TStrategyLeg& /*leg*/) { AbstractCall(); }
 std::int32_t TOptionsDatabase::LoadStrategyLine(TStrategyTemplate& /*strategy*/, std::int32_t /*lineId*/) { AbstractCall(); }

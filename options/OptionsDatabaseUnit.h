@@ -14,6 +14,7 @@
 #include "base/Exception.h"
 #include "core/SymbolListUnit.h"
 #include "options/OptionsClasses.h"
+#include "options/UnderlyingAssets.h"
 
 namespace mivo {
 
@@ -37,7 +38,7 @@ public:
   virtual double GetCloseOnDate(const TSymbolRec& symbol, TDateTime date);
   virtual double GetCloseAtDate(const TSymbolRec& symbol, TDateTime date);
   virtual std::int32_t LoadStrategyLegs(std::vector<std::unique_ptr<TStrategyLeg>>& list);
-  virtual bool LoadOptionPrices(TOption& option, bool localOnly, TDateTime date);
+  virtual bool LoadOptionPrices(TOptionPrices& option, bool localOnly, TDateTime date);
   virtual std::int32_t LoadStrategyLines(TStrategyTemplate& strategy);
   virtual std::int32_t LoadStrategyLeg(TStrategyLeg& leg);
   virtual std::int32_t LoadStrategyLine(TStrategyTemplate& strategy, std::int32_t lineId);

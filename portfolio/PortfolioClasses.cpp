@@ -201,7 +201,7 @@ TPersistedTransactionBase* ShareStored(const TTransBase& t) {
   return stored;
 }
 
-TOptionTransaction::TOptionTransaction(TPersistedTransactionBase* stored)
+TPlainOptionTransaction::TPlainOptionTransaction(TPersistedTransactionBase* stored)
     : TTransBase(stored), Option(Stored().Symbol) {}
 
 void RegisterOptionTransactionFactory(TOptionTransactionFactory factory) { OptionFactory() = std::move(factory); }

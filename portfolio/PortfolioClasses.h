@@ -134,12 +134,14 @@ public:
 
 class TFutureTransaction;  // FutureClasses.h
 
-class TOptionTransaction : public TTransBase {
+// An option row's object while no options model is registered (the
+// options model's TOptionTransaction replaces it from start-up on).
+class TPlainOptionTransaction : public TTransBase {
 public:
   // The option is the transaction's own symbol.
-  explicit TOptionTransaction(TPersistedTransactionBase* stored);
+  explicit TPlainOptionTransaction(TPersistedTransactionBase* stored);
   std::unique_ptr<TTransBase> Clone() const override {
-    return std::make_unique<TOptionTransaction>(ShareStored(*this));
+    return std::make_unique<TPlainOptionTransaction>(ShareStored(*this));
   }
   TSymbolRec Option;
 };

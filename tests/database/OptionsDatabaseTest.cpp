@@ -368,7 +368,7 @@ TEST_F(OptionsStoreTest, PricesComeFromTheDefaultPriceDatabase) {
   const TSymbolRec bhp = Rec("BHP", "ASX", 1);
   // Without a price database nothing is found.
   EXPECT_EQ(OptionsDatabase->GetCloseOnDate(bhp, EncodeDate(2024, 1, 10)), 0);
-  TOption none;
+  TOptionPrices none;
   none.Close = 5;
   EXPECT_FALSE(OptionsDatabase->LoadOptionPrices(none, true, EncodeDate(2024, 1, 10)));
   EXPECT_EQ(none.Close, 0);
@@ -396,7 +396,7 @@ TEST_F(OptionsStoreTest, PricesComeFromTheDefaultPriceDatabase) {
   EXPECT_EQ(OptionsDatabase->GetCloseAtDate(bhp, EncodeDate(2024, 1, 10)), 45.5);
   EXPECT_EQ(PortfolioDatabase->GetClosePrice(bhp, EncodeDate(2024, 1, 10)), 45.5);
 
-  TOption option;
+  TOptionPrices option;
   option.Symbol = bhp;
   ASSERT_TRUE(OptionsDatabase->LoadOptionPrices(option, true, EncodeDate(2024, 1, 10)));
   EXPECT_EQ(option.Date, jan9);

@@ -719,7 +719,7 @@ TEST_F(PortfolioStoreTest, ListsSkipCancelledRowsAndTypesOutsideTheirSets) {
   Write(cash);
 
   // The options model's class, as it registers it at start-up.
-  RegisterOptionTransactionFactory([](TPersistedTransactionBase* s) { return std::make_unique<TOptionTransaction>(s); });
+  RegisterOptionTransactionFactory([](TPersistedTransactionBase* s) { return std::make_unique<TPlainOptionTransaction>(s); });
   struct TUnregister {
     ~TUnregister() { RegisterOptionTransactionFactory({}); }
   } unregister;
@@ -730,7 +730,7 @@ TEST_F(PortfolioStoreTest, ListsSkipCancelledRowsAndTypesOutsideTheirSets) {
   // By fill date, with the running cash.
   EXPECT_EQ(list.GetItem(0)->Stored().SymbolCode(), "");
   EXPECT_EQ(list.GetItem(1)->Stored().TransID, optionId);
-  EXPECT_NE(dynamic_cast<TOptionTransaction*>(list.GetItem(1)), nullptr);
+  EXPECT_NE(dynamic_cast<TPlainOptionTransaction*>(list.GetItem(1)), nullptr);
   EXPECT_EQ(list.GetItem(2)->Stored().SymbolCode(), "AP");
   EXPECT_NE(dynamic_cast<TFutureTransaction*>(list.GetItem(2)), nullptr);
   EXPECT_EQ(list.GetItem(3)->Stored().TransID, buyId);

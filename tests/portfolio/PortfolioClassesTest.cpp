@@ -88,11 +88,11 @@ TEST(TransBaseList, WrappersFollowTheInstrumentText) {
   // transaction over the same row.
   auto plain = MakeTransactionWrapper(Stored(1, "BHPZZ9", 1, 1, 0, "Option"));
   EXPECT_EQ(typeid(*plain), typeid(TTransaction));
-  RegisterOptionTransactionFactory([](TPersistedTransactionBase* s) { return std::make_unique<TOptionTransaction>(s); });
+  RegisterOptionTransactionFactory([](TPersistedTransactionBase* s) { return std::make_unique<TPlainOptionTransaction>(s); });
   auto option = MakeTransactionWrapper(Stored(1, "BHPZZ9", 1, 1, 0, "Option"));
   RegisterOptionTransactionFactory({});
-  ASSERT_NE(dynamic_cast<TOptionTransaction*>(option.get()), nullptr);
-  EXPECT_EQ(dynamic_cast<TOptionTransaction*>(option.get())->Option.Symbol, "BHPZZ9");
+  ASSERT_NE(dynamic_cast<TPlainOptionTransaction*>(option.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<TPlainOptionTransaction*>(option.get())->Option.Symbol, "BHPZZ9");
   EXPECT_EQ(&option->Stored(), &plain->Stored());
   // The comparison is exact.
   EXPECT_NE(dynamic_cast<TTransaction*>(MakeTransactionWrapper(Stored(1, "X", 1, 1, 0, "option")).get()), nullptr);

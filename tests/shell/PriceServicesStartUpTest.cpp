@@ -71,7 +71,7 @@ TEST_F(PriceServicesStartUpTest, TheStoresAnswerPricesAfterTheStartUp) {
   EXPECT_EQ(OptionsDatabase->GetCloseAtDate(Rec("NAB"), 45305), 0);
   EXPECT_EQ(PortfolioDatabase->GetClosePrice(bhp, 45303), 23);
 
-  TOption option;
+  TOptionPrices option;
   option.Symbol = bhp;
   ASSERT_TRUE(OptionsDatabase->LoadOptionPrices(option, true, 45304));
   EXPECT_EQ(option.Date, 45304);

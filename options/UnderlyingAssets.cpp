@@ -1,0 +1,663 @@
+#include "options/UnderlyingAssets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Dialogs.h"
+#include "base/Formatting.h"
+#include "core/RemoteData.h"
+#include "options/OptionsDatabaseUnit.h"
+#include "settings/MIVOKelvarnSettings.h"
+
+namespace mivo {
+
+namespace {
+
+TOptionServices& Services() {
+  static TOptionServices services;
+  return services;
+}
+
+bool SameSecurity(const TSymbolRec& a, const TSymbolRec& b) {
+  return a.Symbol == b.Symbol && a.Exchange == b.Exchange && a.Occurrence == b.Occurrence;
+}
+
+bool OutOfDate(const std::string& exchange, bool afterClose, TDateTime day) {
+  const TOptionServices& s = OptionServices();
+  if (s.IsDataOutOfDate) return s.IsDataOutOfDate(exchange, afterClose, day);
+  const TQuoteServices& q = QuoteServices();
+  return q.IsDataOutOfDate && q.IsDataOutOfDate(exchange, afterClose, day);
+}
+
+// The answer of a data question under its setting; a ticked box stores the
+// answer as the setting.
+bool AskUnderSetting(const std::string& text, TDataUpdateType setting, void (TMIVOKelvarnSettings::*store)(TDataUpdateType)) {
+  if (setting == duNone) return false;
+  if (setting == duAuto) return true;
+  bool ticked = false;
+  int result;
+  const TOptionServices& s = OptionServices();
+  if (s.AskDontAsk) result = s.AskDontAsk(text, ticked);
+  else result = MessageDlg(text, mtConfirmation, {mbYes, mbNo});
+  const bool yes = result == mrYes;
+  if (ticked) (KelvarnSettings()->*store)(yes ? duAuto : duNone);
+  return yes;
+}
+
+std::string Substitute(const std::string& text, const std::string& value) {
+  std::string out = text;
+  const auto at = out.find("%s");
+  if (at != std::string::npos) out.replace(at, 2, value);
+  return out;
+}
+
+}  // namespace
+
+bool ShowOptionLoadProgress = true;
+
+const TOptionServices& OptionServices() { return Services(); }
+
+TOptionServices SetOptionServices(TOptionServices services) {
+  TOptionServices previous = std::move(Services());
+  Services() = std::move(services);
+  return previous;
+}
+
+namespace {
+std::unique_ptr<TUnderlyingAssetList>& Registry() {
+  static std::unique_ptr<TUnderlyingAssetList> registry;
+  return registry;
+}
+
+// Looked up without making the registry.
+TOptionBase* RegisteredOption(const TSymbolRec& underlying, const TSymbolRec& option) {
+  return Registry() ? Registry()->FindRegisteredOption(underlying, option) : nullptr;
+}
+}  // namespace
+
+// --- TOption ----------------------------------------------------------------
+
+std::unique_ptr<TOption> TOption::CreateFor(const TSymbolRec& Rec, std::int32_t Day, bool Future) {
+  std::unique_ptr<TOption> o = Future ? std::make_unique<TFutureOption>() : std::make_unique<TOption>();
+  o->Symbol = Rec.Symbol;
+  o->Exchange = Rec.Exchange;
+  o->Occurrence = Rec.Occurrence;
+  o->Refresh(Day);
+  return o;
+}
+
+std::int32_t TOption::GetDaysSinceLastTrade() const {
+  const TOptionServices& s = OptionServices();
+  if (s.DaysOutOfDate) return s.DaysOutOfDate(Exchange, false, LastTradedDate);
+  return 0;
+}
+
+void TOption::Refresh(std::int32_t Day) {
+  const TOptionServices& s = OptionServices();
+  HasData = s.ReadOptionDetails ? s.ReadOptionDetails(*this) : false;
+  if (!Detached) {
+    if (TOptionBase* registered = RegisteredOption(Underlying, GetSymbolRec()))
+      if (registered != this) Assign(*registered);
+  }
+  if (Day > 0) LoadQuote(0, Day);
+}
+
+void TOption::LoadQuote(std::uint8_t Flag, double Date) {
+  TOptionBase::LoadQuote(Flag, Date);
+  if (!OptionsDatabase) return;
+  TOptionPrices prices;
+  prices.Symbol = GetSymbolRec();
+  try {
+    HasData = OptionsDatabase->LoadOptionPrices(prices, Flag != 0, Date);
+  } catch (const std::exception&) {
+    HasData = false;  // the abstract store or a failed read: no prices
+  }
+  if (!HasData) return;
+  QuoteDate = prices.Date;
+  First = prices.Open;
+  High = prices.High;
+  Low = prices.Low;
+  Last = prices.Close;
+  Bid = prices.Bid;
+  Ask = prices.Ask;
+  Volume = prices.Volume;
+  OpenInterest = prices.OpenInterest;
+  NumBuyers = prices.NumBuyers;
+  NumSellers = prices.NumSellers;
+  CumSalesValue = prices.CumSaleValue;
+  if (prices.IntrinsicValue != 0) IntrinsicValue = prices.IntrinsicValue;
+}
+
+void TFutureOption::FormatDisplayText(const std::string& Format, TMivoDisplayField Column, std::string& Text,
+                                      double Scale) const {
+  if (Column == mdfStrikePrice) {
+    Text = FormatFloat("0.###", Strike);
+    return;
+  }
+  TOption::FormatDisplayText(Format, Column, Text, Scale);
+}
+
+// --- TUnderlyingAsset -------------------------------------------------------
+
+TUnderlyingAsset::TUnderlyingAsset() = default;
+
+TUnderlyingAsset::TUnderlyingAsset(const TSymbolRec& Rec, bool Progress, bool UseEvaluation, TDateTime Date,
+                                   bool Load) {
+  Open(Rec, Progress, UseEvaluation, Date, Load);
+}
+
+TFutureUnderlyingAsset::TFutureUnderlyingAsset(const TSymbolRec& Rec, bool Progress, bool UseEvaluation,
+                                               TDateTime Date, bool Load) {
+  Open(Rec, Progress, UseEvaluation, Date, Load);
+}
+
+void TUnderlyingAsset::Open(const TSymbolRec& Rec, bool Progress, bool UseEvaluation, TDateTime Date, bool Load) {
+  ModelSettings = KelvarnSettings()->OptionModel();
+  UseEvaluationDate = UseEvaluation;
+  if (UseEvaluation) EvaluationDate = Date;
+  LoadOptionsOnCreate = Load;
+  SetSymbol(Rec);
+  TSymbolRec completed = Symbol;
+  if (OptionServices().CompleteSymbol) OptionServices().CompleteSymbol(completed);
+  Calls.SetUnderlyingSymbol(completed);
+  Puts.SetUnderlyingSymbol(completed);
+  if (!UseEvaluation) EvaluationDate = DayNumber(Today());
+  if (Symbol.Symbol.empty() || !Load) return;
+  const TOptionServices& s = OptionServices();
+  if (Progress && ShowOptionLoadProgress && s.ShowProgress)
+    s.ShowProgress("Initialising", "Loading Options for " + Symbol.Symbol, [this] { LoadOptions(); });
+  else
+    LoadOptions();
+}
+
+TUnderlyingAsset::~TUnderlyingAsset() = default;
+
+void TUnderlyingAsset::Broadcast(std::int32_t Code, const std::string& Text) const {
+  if (OptionServices().Notify) OptionServices().Notify(Code, Text);
+}
+
+bool TUnderlyingAsset::IsFutureRoot() const { return InstrumentTypeFromText(Symbol.Instrument) == itRoot; }
+
+void TUnderlyingAsset::SetSymbol(const TSymbolRec& Rec) {
+  if (SameSecurity(Rec, Symbol) && Underlyings.Count() > 0) return;
+  Reset();
+  Symbol = Rec;
+  if (OptionServices().CompleteSymbol) OptionServices().CompleteSymbol(Symbol);
+  LoadUnderlyings();
+}
+
+double TUnderlyingAsset::GetUnderlyingPriceAt(const TSymbolRec& Rec, std::int32_t Day) const {
+  const double base = TUnderlyingAssetBase::GetUnderlyingPriceAt(Rec, Day);
+  if (base != 0 || !OptionsDatabase) return base;
+  try {
+    return OptionsDatabase->GetCloseAtDate(Rec.Symbol.empty() ? Symbol : Rec, Day);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+void TUnderlyingAsset::CopyPriceToEntry(int Index) {
+  TUnderlying* u = Underlyings.GetUnderlying(Index);
+  if (!u) return;
+  u->QuoteValues[0] = Price.Date;
+  u->QuoteValues[1] = Price.Open;
+  u->QuoteValues[2] = Price.High;
+  u->QuoteValues[3] = Price.Low;
+  u->QuoteValues[4] = Price.Close;
+  u->QuoteValues[7] = Price.Volume;
+  u->QuoteValues[9] = Price.OpenInterest;
+  u->QuoteValues[10] = Price.PreviousClose;
+}
+
+bool TUnderlyingAsset::LoadUnderlyingQuote() {
+  if (!OptionsDatabase) return false;
+  bool ok = false;
+  try {
+    ok = OptionsDatabase->LoadUnderlyingPrices(*this, false);
+  } catch (const std::exception&) {
+    return false;
+  }
+  CopyPriceToEntry(0);
+  return ok;
+}
+
+bool TUnderlyingAsset::LoadUnderlyings() {
+  Underlyings.Clear();
+  UnderlyingQuotes = TQuoteList();
+  UnderlyingQuotes.Add(std::make_unique<TQuote>(Symbol));
+  auto entry = std::make_unique<TUnderlying>();
+  entry->Symbol = Symbol;
+  Underlyings.Add(std::move(entry));
+  return LoadUnderlyingQuote();
+}
+
+bool TFutureUnderlyingAsset::LoadUnderlyings() {
+  Underlyings.Clear();
+  UnderlyingQuotes = TQuoteList();
+  if (OptionServices().FuturesContracts)
+    for (const auto& [contract, expiry] : OptionServices().FuturesContracts(Symbol)) {
+      UnderlyingQuotes.Add(std::make_unique<TQuote>(contract));
+      auto entry = std::make_unique<TUnderlying>();
+      entry->Symbol = contract;
+      entry->ExpiryDate = expiry;
+      Underlyings.Add(std::move(entry));
+    }
+  RefreshUnderlyingQuotes(false);
+  return true;
+}
+
+void TUnderlyingAsset::RefreshUnderlyingQuotes(bool Force) {
+  for (int i = 0; i < Underlyings.Count(); ++i) {
+    TUnderlying* u = Underlyings.GetUnderlying(i);
+    const auto before = u->QuoteValues;
+    TQuote* quote = UnderlyingQuotes.GetItem(i);
+    if (!Force && quote && quote->RefreshFromRemoteData()) {
+      for (std::size_t slot = 0; slot < u->QuoteValues.size() && slot < quote->Values.size(); ++slot)
+        u->QuoteValues[slot] = quote->Values[slot];
+    } else if (OptionServices().HasDefaultDatabase && OptionServices().HasDefaultDatabase() && OptionsDatabase) {
+      try {
+        const TSymbolRec first = Underlyings.GetUnderlying(0)->Symbol;
+        OptionsDatabase->LoadUnderlyingPricesFrom(*this, &first, Force);
+        CopyPriceToEntry(i);
+      } catch (const std::exception&) {
+        // a store that cannot read leaves the entry as it was
+      }
+    }
+    const double day = std::floor(GetUnderlyingValue(11));
+    if (day > EvaluationDate) EvaluationDate = day;
+    if (u->QuoteValues != before) Broadcast(62, KeyText());
+  }
+}
+
+bool TUnderlyingAsset::LoadOptions() {
+  RefreshUnderlyingQuotes(DayNumber(Today()) > EvaluationDate);
+  if (!LoadOptionsOnCreate) return true;
+  const auto day = static_cast<std::int32_t>(EvaluationDate);
+  Calls.RemoveInactive(day);
+  Puts.RemoveInactive(day);
+  const TOptionServices& s = OptionServices();
+  if (s.CompleteSymbol) s.CompleteSymbol(Symbol);
+  if (s.LoadOptionChain)
+    for (int i = 0; i < Underlyings.Count(); ++i)
+      s.LoadOptionChain(Calls, Puts, EvaluationDate, Underlyings.GetUnderlying(i)->Symbol);
+  SetInterestRates();
+  Calls.BuildMonthsAndStrikes(Underlyings);
+  Puts.BuildMonthsAndStrikes(Underlyings);
+  Calls.LoadQuotes(UseEvaluationDate, EvaluationDate);
+  Puts.LoadQuotes(UseEvaluationDate, EvaluationDate);
+  CalculateImpliedAverages();
+  FitSmile();
+  Recalculate();
+  OptionsLoaded = true;
+  if (OptionsDatabase) {
+    try {
+      OptionsDatabase->LoadManualVolatilities(*this);
+    } catch (const std::exception&) {
+      // no manual volatilities without a store
+    }
+  }
+  return true;
+}
+
+bool TUnderlyingAsset::HasNoOptions() const {
+  if (Calls.Count() > 0 && Puts.Count() > 0) return false;
+  return AskUnderSetting(Substitute("There are currently no option symbols downloaded for %s.\r\rWould you like to "
+                                    "check the remote data severs?",
+                                    Symbol.Symbol),
+                         KelvarnSettings()->NoDataUpdateType(), &TMIVOKelvarnSettings::SetNoDataUpdateType);
+}
+
+bool TUnderlyingAsset::CheckDataAvailable(bool& Answer, bool Quick) {
+  Answer = false;
+  if (HasNoOptions()) {
+    Answer = true;
+    return true;
+  }
+  double d = 0;
+  const bool examine = GetUnderlyingValue(0) != 0 || OutOfDate(Symbol.Exchange, false, 0);
+  if (examine) {
+    for (TOptionList* list : {&Calls, &Puts})
+      for (TOptionBase* o : list->Items()) {
+        if (Quick) {
+          if (o->QuoteDate == EvaluationDate) return false;
+        } else if (o->QuoteDate != 0) {
+          if (d == 0) d = EvaluationDate;
+          d = std::min(d, o->QuoteTime);
+        }
+      }
+  }
+  if (d == 0) {
+    Answer = AskUnderSetting(Substitute("There is no price data for \"%s\" and/or its options.  Would you like to "
+                                        "check the remote data severs?",
+                                        Symbol.Symbol),
+                             KelvarnSettings()->NoDataUpdateType(), &TMIVOKelvarnSettings::SetNoDataUpdateType);
+    return true;
+  }
+  if (OutOfDate(Symbol.Exchange, false, d)) {
+    Answer = AskUnderSetting(Substitute("Price data for \"%s\" and/or its options is old.  Would you like to check "
+                                        "the remote data severs?",
+                                        Symbol.Symbol),
+                             KelvarnSettings()->OldDataUpdateType(), &TMIVOKelvarnSettings::SetOldDataUpdateType);
+    return true;
+  }
+  return false;
+}
+
+double TUnderlyingAsset::HistoricalVolatilityAt(TDateTime Date) {
+  if (HistDataRequested || Underlyings.Count() == 0) return -1;
+  const TSymbolRec security = Underlyings.GetUnderlying(0)->Symbol;
+  if (!HistVolReady) {
+    const TOptionServices& s = OptionServices();
+    TMIVOPriceDataRecordArray records;
+    if (!s.PriceHistory || !s.PriceHistory(security, HistDataRequested, records) || HistDataRequested) return -1;
+    const TIndicatorParameter* period = HistVolIndicator.Parameters.Find("Periods");
+    const double span = records.empty() ? 0 : records.back().Date - records.front().Date;
+    const bool askedBefore = SameSecurity(HistRequestSymbol, security) && HistRequestTime != 0;
+    if ((period && span > period->Value) || askedBefore) {
+      if (!records.empty()) HistVolIndicator.CalculateRange(records, static_cast<int>(records.size()) - 1);
+      HistVolReady = true;
+    } else {
+      HistRequestSymbol = security;
+      HistRequestTime = Now();
+      RemoteData()->RequestDataOnDemand(security, HistDataRequested, 2);
+      return -1;
+    }
+  }
+  const double day = std::floor(Date);
+  if (day != HistVolCacheDate) {
+    HistVolCacheDate = static_cast<std::int32_t>(day);
+    const TPlot* plot = HistVolIndicator.Plots.GetItem(0);
+    HistVolCache = plot ? plot->GetValue(day) : 0;
+  }
+  return HistVolCache == 0 ? -1 : HistVolCache;
+}
+
+void TUnderlyingAsset::SetHistVolPeriods(int Periods, int TradingDays) {
+  if (TIndicatorParameter* p = HistVolIndicator.Parameters.Find("Periods")) p->Value = Periods;
+  if (TIndicatorParameter* p = HistVolIndicator.Parameters.Find("TradingDays")) p->Value = TradingDays;
+  HistVolReady = false;
+  HistVolCacheDate = 0;
+}
+
+void TUnderlyingAsset::EnsureOptionQuotes() {
+  if (OptionQuotesFilled) return;
+  OptionQuotesFilled = true;
+  for (TOptionList* list : {&Calls, &Puts})
+    for (TOptionBase* o : list->Items()) OptionQuotes.Add(std::make_unique<TQuote>(o->GetSymbolRec()));
+}
+
+bool TUnderlyingAsset::IsWatching(IObserver* Window) const {
+  return std::find(Watchers.begin(), Watchers.end(), Window) != Watchers.end();
+}
+
+void TUnderlyingAsset::SetWatching(bool Add, IObserver* Window) {
+  if (Add) {
+    if (!IsWatching(Window)) Watchers.push_back(Window);
+    if (Watchers.size() == 1 && !Streaming) {
+      Streaming = true;
+      EnsureOptionQuotes();
+      OptionQuotes.SetActive(true, Window);
+      if (TQuote* q = UnderlyingQuotes.GetItem(0)) q->SetActive(true, Window, 2, false);
+    }
+    return;
+  }
+  Watchers.erase(std::remove(Watchers.begin(), Watchers.end(), Window), Watchers.end());
+  if (Watchers.empty() && Streaming) {
+    Streaming = false;
+    OptionQuotes.SetActive(false, Window);
+    if (TQuote* q = UnderlyingQuotes.GetItem(0)) q->SetActive(false, Window, 2, false);
+  }
+}
+
+bool TUnderlyingAsset::AddOptionSymbol(const TSymbolRec& Rec) {
+  const int kind = GetInstrumentType();
+  if (kind != itStock && kind != itIndex && kind != itRoot) return false;
+  std::unique_ptr<TOption> o = TOption::CreateFor(Rec, 0, kind != itStock);
+  const double day = EvaluationDate;
+  if ((o->FirstActive != 0 && o->FirstActive > day) || (o->LastActive != 0 && o->LastActive < day) ||
+      o->OptionType == otNone)
+    return false;
+  TOption* added = o.get();
+  (o->OptionType == otCall ? Calls : Puts).AddOption(std::move(o));
+  SetInterestRates();
+  OptionQuotes.Add(std::make_unique<TQuote>(added->GetSymbolRec()));
+  UpdateOptionQuote(added->GetSymbolRec());
+  return true;
+}
+
+void TUnderlyingAsset::UpdateOptionQuote(const TSymbolRec& Rec) {
+  TOptionBase* o = nullptr;
+  if (int i = Calls.IndexOfSymbol(Rec); i >= 0) o = Calls.GetOption(i);
+  else if (int j = Puts.IndexOfSymbol(Rec); j >= 0) o = Puts.GetOption(j);
+  if (!o) return;
+  TQuote* quote = OptionQuotes.FindBySymbolRec(Rec);
+  if (quote && quote->RefreshFromRemoteData()) {
+    const auto& v = quote->Values;
+    o->QuoteDate = v[0];
+    o->First = v[1];
+    o->High = v[2];
+    o->Low = v[3];
+    o->Last = v[4];
+    o->Bid = v[5];
+    o->Ask = v[6];
+    o->Volume = static_cast<std::int64_t>(std::trunc(v[8]));
+    o->OpenInterest = static_cast<std::int32_t>(std::trunc(v[9]));
+    o->LastTradedDate = std::floor(v[11]);
+    o->LastTradedTime = v[11] - std::floor(v[11]);
+    o->HasData = true;
+    o->QuoteTime = Now();
+  } else {
+    o->LoadQuote(0, DayNumber(Today()));
+  }
+  o->Volatility = GetVolatility(*o, 0);
+  o->ModelPrice = UpdateOptionValues(*o, true);
+  Broadcast(63, KeyText() + "|" + SymbolRecToKey(o->GetSymbolRec()));
+}
+
+void TUnderlyingAsset::RefreshAll() {
+  const double today = DayNumber(Today());
+  for (TOptionList* list : {&Calls, &Puts})
+    for (TOptionBase* o : list->Items()) o->LoadQuote(0, today);
+  SetInterestRates();
+  FitSmile();
+  CalculateImpliedAverages();
+  Recalculate();
+  Broadcast(206, KeyText());
+}
+
+bool TUnderlyingAsset::RequestOptionData(IObserver* Window, std::int32_t LastDataDay) {
+  EnsureOptionQuotes();
+  std::int32_t kinds;
+  if (IsFutureRoot()) {
+    kinds = 48;
+  } else {
+    kinds = 18;
+    if (LastDataDay != -1 && OutOfDate(Symbol.Exchange, true, LastDataDay)) kinds |= 4;
+  }
+  return RemoteData()->RequestData(Symbol, Window, LastDataDay + 1, kinds, 2);
+}
+
+void TUnderlyingAsset::RequestHistoricalOptions(std::int32_t Day) { RemoteData()->RequestHistoricalOptions(Symbol, Day); }
+
+bool TUnderlyingAsset::AllUnderlyingsComplete() const {
+  for (int i = 0; i < Underlyings.Count(); ++i)
+    if (Underlyings.GetUnderlying(i)->Symbol.Instrument.empty()) return false;
+  return true;
+}
+
+// --- TUnderlyingAssetList -----------------------------------------------------
+
+TUnderlyingAssetList::~TUnderlyingAssetList() = default;
+
+TUnderlyingAsset* TUnderlyingAssetList::GetItem(int Index) const {
+  if (Index < 0 || Index >= Count()) return nullptr;
+  return Items_[static_cast<std::size_t>(Index)].get();
+}
+
+int TUnderlyingAssetList::IndexOfAsset(const TSymbolRec& Rec) const {
+  for (int i = 0; i < Count(); ++i) {
+    const TUnderlyingAsset* a = GetItem(i);
+    if (SameSecurity(a->Symbol, Rec) || a->Underlyings.ContainsSymbol(Rec)) return i;
+  }
+  return -1;
+}
+
+TUnderlyingAsset* TUnderlyingAssetList::FindOrCreateAsset(const TSymbolRec& Rec, bool Load, bool Progress) {
+  if (Rec.Symbol.empty()) return nullptr;
+  TUnderlyingAsset* asset = GetItem(IndexOfAsset(Rec));
+  if (!asset) {
+    const double today = DayNumber(Today());
+    std::unique_ptr<TUnderlyingAsset> made;
+    if (InstrumentTypeFromText(Rec.Instrument) == itRoot)
+      made = std::make_unique<TFutureUnderlyingAsset>(Rec, Progress, false, today, Load);
+    else
+      made = std::make_unique<TUnderlyingAsset>(Rec, Progress, false, today, Load);
+    made->SetRankSettings(MaxIVPriceType, MinIVPriceType, MinIVThreshold, MaxIVThreshold);
+    asset = made.get();
+    Items_.push_back(std::move(made));
+  }
+  if (Load && !asset->OptionsLoaded) {
+    asset->LoadOptionsOnCreate = true;
+    asset->LoadOptions();
+  }
+  return asset;
+}
+
+TOptionBase* TUnderlyingAssetList::FindRegisteredOption(const TSymbolRec& Underlying, const TSymbolRec& Option) const {
+  const TUnderlyingAsset* a = GetItem(IndexOfAsset(Underlying));
+  if (!a) return nullptr;
+  for (const TOptionList* list : {&a->Calls, &a->Puts})
+    for (int i = 0; i < list->Count(); ++i) {
+      TOptionBase* o = list->GetOption(i);
+      if (o->Symbol == Option.Symbol && o->Exchange == Option.Exchange && o->Occurrence == Option.Occurrence) return o;
+    }
+  return nullptr;
+}
+
+void TUnderlyingAssetList::SetRankSettings(TImpliedVolatilityType MaxType, TImpliedVolatilityType MinType,
+                                           double MinThreshold, double MaxThreshold) {
+  if (RankSet_ && MaxType == MaxIVPriceType && MinType == MinIVPriceType && MinThreshold == MinIVThreshold &&
+      MaxThreshold == MaxIVThreshold)
+    return;
+  RankSet_ = true;
+  MaxIVPriceType = MaxType;
+  MinIVPriceType = MinType;
+  MinIVThreshold = MinThreshold;
+  MaxIVThreshold = MaxThreshold;
+  for (auto& a : Items_) a->SetRankSettings(MaxType, MinType, MinThreshold, MaxThreshold);
+}
+
+void TUnderlyingAssetList::RefreshAll() {
+  for (auto& a : Items_) a->RefreshAll();
+}
+
+void TUnderlyingAssetList::ApplyDefaultModel() {
+  for (auto& a : Items_) {
+    a->ModelSettings = KelvarnSettings()->OptionModel();
+    a->Recalculate();
+  }
+}
+
+std::vector<TUnderlyingAsset*> TUnderlyingAssetList::WithSymbol(const TSymbolRec& Rec) const {
+  std::vector<TUnderlyingAsset*> out;
+  for (const auto& a : Items_)
+    if (SameSecurity(a->Symbol, Rec)) out.push_back(a.get());
+  return out;
+}
+
+TUnderlyingAsset* TUnderlyingAssetList::FirstHoldingEntry(const TSymbolRec& Rec) const {
+  for (const auto& a : Items_)
+    if (a->Underlyings.ContainsSymbol(Rec)) return a.get();
+  return nullptr;
+}
+
+void TUnderlyingAssetList::HandleNotification(std::int32_t Code, const std::string& Text) {
+  const auto broadcast = [](std::int32_t code, const std::string& text) {
+    if (OptionServices().Notify) OptionServices().Notify(code, text);
+  };
+  TSymbolRec rec, option;
+  switch (Code) {
+    case 60: {
+      KeyToSymbolRec(Text, rec);
+      const auto found = WithSymbol(rec);
+      if (found.empty()) return;
+      TUnderlyingAsset* a = found.front();
+      a->HistDataRequested = false;
+      a->FitSmile();
+      a->CalculateImpliedAverages();
+      a->Recalculate();
+      broadcast(206, Text);
+      return;
+    }
+    case 67: {
+      KeyToSymbolRec(Text, rec);
+      const auto found = WithSymbol(rec);
+      if (!found.empty()) found.front()->HistDataRequested = false;
+      return;
+    }
+    case 62:
+      KeyToSymbolRec(Text, rec);
+      if (TUnderlyingAsset* a = FirstHoldingEntry(rec)) a->RefreshUnderlyingQuotes(false);
+      return;
+    case 63:
+      KeyPairToSymbolRecs(Text, rec, option);
+      if (TUnderlyingAsset* a = FirstHoldingEntry(rec)) a->UpdateOptionQuote(option);
+      return;
+    case 66:
+    case 205:
+      broadcast(Code, Text);
+      return;
+    case 202: {
+      KeyPairToSymbolRecs(Text, rec, option);
+      std::vector<TUnderlyingAsset*> holders;
+      for (const auto& a : Items_)
+        if (a->Underlyings.ContainsSymbol(rec)) holders.push_back(a.get());
+      for (TUnderlyingAsset* a : holders)
+        if (a->AddOptionSymbol(option)) broadcast(202, Text);
+      return;
+    }
+    case 203:
+    case 204:
+    case 209:
+    case 210: {
+      KeyToSymbolRec(Text, rec);
+      for (TUnderlyingAsset* a : WithSymbol(rec)) {
+        if (Code == 209 || Code == 210) {
+          a->LoadUnderlyings();
+          a->LoadOptions();
+        }
+        a->RefreshUnderlyingQuotes(false);
+        if (Code == 203) {
+          a->Calls.BuildMonthsAndStrikes(a->Underlyings);
+          a->Puts.BuildMonthsAndStrikes(a->Underlyings);
+        }
+        a->SetInterestRates();
+        a->FitSmile();
+        a->CalculateImpliedAverages();
+        a->Recalculate();
+        broadcast(Code, Text);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+TUnderlyingAssetList& UnderlyingAssets() {
+  auto& r = Registry();
+  if (!r) {
+    r = std::make_unique<TUnderlyingAssetList>();
+    RemoteData()->Attach(r.get());
+  }
+  return *r;
+}
+
+void FreeUnderlyingAssets() {
+  auto& r = Registry();
+  if (!r) return;
+  RemoteData()->Detach(r.get());
+  r.reset();
+}
+
+}  // namespace mivo

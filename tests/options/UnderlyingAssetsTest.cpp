@@ -1,0 +1,443 @@
+// Underlyings on live data: contracts, loading, the router's requests and
+// notifications, the data questions and the registry.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/Dialogs.h"
+#include "core/RemoteData.h"
+#include "options/OptionsDatabaseUnit.h"
+#include "options/UnderlyingAssets.h"
+#include "settings/MIVOKelvarnSettings.h"
+#include "tests/portfolio/PortfolioFakes.h"
+
+namespace mivo {
+namespace {
+
+TSymbolRec Sym(const std::string& code, int kind = itStock, const std::string& exchange = "ASX") {
+  TSymbolRec r;
+  r.Symbol = code;
+  r.Exchange = exchange;
+  r.Occurrence = 1;
+  r.Instrument = InstrumentTypeName(kind);
+  return r;
+}
+
+// The portfolio's recording router with the option requests and whole
+// quotes: every request keeps symbol, receiver, day, flags, periodicity.
+class RecordingRouter : public test::FakeRouter {
+public:
+  using Request = test::FakeRouter::Request;
+  void RequestHistoricalOptions(const TSymbolRec& r, std::int32_t day) override {
+    Historical.push_back({r.Symbol, nullptr, double(day), 0, 0});
+  }
+  bool GetLatestQuote(const TSymbolRec& r, TQuoteValues& values) override {
+    ClearQuoteValues(values);
+    const auto at = Whole.find(r.Symbol);
+    if (at == Whole.end()) return false;
+    values = at->second;
+    return true;
+  }
+  bool RequestDataOnDemand(const TSymbolRec& r, bool& requested, std::uint8_t kind) override {
+    OnDemand.push_back({r.Symbol, nullptr, 0, kind, 0});
+    requested = true;
+    return true;
+  }
+  std::vector<Request> Historical, OnDemand;
+  std::map<std::string, TQuoteValues> Whole;
+};
+
+// Records what the store is asked and answers with fixed prices.
+class RecordingStore : public TOptionsDatabase {
+public:
+  bool LoadOptionPrices(TOptionPrices& o, bool, TDateTime date) override {
+    Log.push_back("prices " + o.Symbol.Symbol);
+    o.Date = date;
+    o.Close = 1.5;
+    o.Bid = 1.4;
+    o.Ask = 1.6;
+    return true;
+  }
+  bool LoadUnderlyingPrices(TUnderlyingAsset& u, bool) override {
+    Log.push_back("underlying " + u.Symbol.Symbol);
+    u.Price.Close = 45;
+    u.Price.Date = DayNumber(Today());
+    return true;
+  }
+  std::int32_t LoadManualVolatilities(TUnderlyingAsset& u) override {
+    Log.push_back("manual " + u.Symbol.Symbol);
+    return 0;
+  }
+  double GetCloseAtDate(const TSymbolRec&, TDateTime) override { return 0; }
+  std::vector<std::string> Log;
+};
+
+struct Contract {
+  TOptionType Type;
+  double Strike;
+  std::int32_t Expiry;
+  TDateTime FirstActive = 0, LastActive = 0;
+};
+
+class UnderlyingAssetsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FreeUnderlyingAssets();
+    FreeRemoteData();
+    previousFactory_ = SetRemoteDataFactory([] { return std::make_unique<RecordingRouter>(); });
+    router = static_cast<RecordingRouter*>(RemoteData());
+    previousStore_ = OptionsDatabase;
+    OptionsDatabase = &store;
+    today = DayNumber(Today());
+    contracts["BHPC45"] = {otCall, 45, static_cast<std::int32_t>(today) + 60};
+    contracts["BHPP45"] = {otPut, 45, static_cast<std::int32_t>(today) + 60};
+    chains["BHP"] = {"BHPC45", "BHPP45"};
+    TOptionServices s;
+    s.CompleteSymbol = [this](TSymbolRec& r) { Log.push_back("complete " + r.Symbol); };
+    s.ReadOptionDetails = [this](TOptionBase& o) {
+      const auto at = contracts.find(o.Symbol);
+      if (at == contracts.end()) return false;
+      o.OptionType = at->second.Type;
+      o.Strike = at->second.Strike;
+      o.ExpiryDate = at->second.Expiry;
+      o.FirstActive = at->second.FirstActive;
+      o.LastActive = at->second.LastActive;
+      o.Underlying = Sym("BHP");
+      return true;
+    };
+    s.LoadOptionChain = [this](TOptionList& calls, TOptionList& puts, TDateTime, const TSymbolRec& entry) {
+      Log.push_back("chain " + entry.Symbol);
+      for (const std::string& code : chains[entry.Symbol]) {
+        auto o = TOption::CreateFor(Sym(code, itOption), 0, InstrumentTypeFromText(entry.Instrument) != itStock);
+        (o->OptionType == otCall ? calls : puts).AddOption(std::move(o));
+      }
+    };
+    s.FuturesContracts = [](const TSymbolRec&) {
+      return std::vector<std::pair<TSymbolRec, std::int32_t>>{{Sym("SPIH9", itFuture), 40000},
+                                                              {Sym("SPIM9", itFuture), 40090}};
+    };
+    s.IsDataOutOfDate = [this](const std::string&, bool, TDateTime) { return outOfDate; };
+    s.Notify = [this](std::int32_t code, const std::string& text) { Told.emplace_back(code, text); };
+    s.AskDontAsk = [this](const std::string& text, bool& ticked) {
+      Asked.push_back(text);
+      ticked = tickBox;
+      return answer;
+    };
+    previousServices_ = SetOptionServices(std::move(s));
+    KelvarnSettings()->SetNoDataUpdateType(duAuto);
+    KelvarnSettings()->SetOldDataUpdateType(duAuto);
+  }
+  void TearDown() override {
+    FreeUnderlyingAssets();
+    FreeRemoteData();
+    SetRemoteDataFactory(previousFactory_);
+    SetOptionServices(previousServices_);
+    OptionsDatabase = previousStore_;
+  }
+  TUnderlyingAsset* Bhp() { return UnderlyingAssets().FindOrCreateAsset(Sym("BHP"), true, false); }
+  bool ToldCode(std::int32_t code, const std::string& text) const {
+    for (const auto& t : Told)
+      if (t.first == code && t.second == text) return true;
+    return false;
+  }
+
+  RecordingRouter* router = nullptr;
+  RecordingStore store;
+  std::vector<std::string>& Log = store.Log;
+  double today = 0;
+  std::map<std::string, Contract> contracts;
+  std::map<std::string, std::vector<std::string>> chains;
+  std::vector<std::string> Asked;
+  std::vector<std::pair<std::int32_t, std::string>> Told;
+  bool outOfDate = false, tickBox = false;
+  int answer = mrYes;
+
+private:
+  TRemoteDataFactory previousFactory_;
+  TOptionServices previousServices_;
+  TOptionsDatabase* previousStore_ = nullptr;
+};
+
+struct Window : IObserver {
+  void Update(std::int32_t, const std::string&) override {}
+};
+
+TEST_F(UnderlyingAssetsTest, ContractsAndTheRegistry) {
+  TFutureOption f;
+  f.SetMultiplier(100);
+  EXPECT_EQ(f.Multiplier, 1);
+  f.Strike = 5312.5;
+  std::string text;
+  f.FormatDisplayText("0.00", mdfStrikePrice, text, 1);
+  EXPECT_EQ(text, "5312.5");
+
+  EXPECT_EQ(UnderlyingAssets().FindOrCreateAsset(TSymbolRec(), true, false), nullptr);
+  TUnderlyingAsset* bhp = Bhp();
+  ASSERT_NE(bhp, nullptr);
+  EXPECT_EQ(Bhp(), bhp);
+  EXPECT_EQ(UnderlyingAssets().Count(), 1);
+  EXPECT_EQ(bhp->Calls.Count(), 1);
+  EXPECT_EQ(bhp->Puts.Count(), 1);
+  // A stock option of a stock underlying, not a futures one.
+  EXPECT_EQ(dynamic_cast<TFutureOption*>(bhp->Calls.GetOption(0)), nullptr);
+  EXPECT_EQ(UnderlyingAssets().FindRegisteredOption(Sym("BHP"), Sym("BHPP45", itOption)), bhp->Puts.GetOption(0));
+  EXPECT_EQ(UnderlyingAssets().FindRegisteredOption(Sym("BHP"), Sym("XYZ", itOption)), nullptr);
+
+  // A futures root loads its contracts as entries; a contract finds the root.
+  chains["SPI"] = {};
+  TUnderlyingAsset* spi = UnderlyingAssets().FindOrCreateAsset(Sym("SPI", itRoot, "SFE"), false, false);
+  ASSERT_NE(dynamic_cast<TFutureUnderlyingAsset*>(spi), nullptr);
+  EXPECT_EQ(spi->Underlyings.Count(), 2);
+  EXPECT_EQ(spi->Underlyings.GetUnderlying(1)->ExpiryDate, 40090);
+  EXPECT_EQ(UnderlyingAssets().FindOrCreateAsset(Sym("SPIM9", itFuture), false, false), spi);
+  EXPECT_EQ(UnderlyingAssets().Count(), 2);
+
+  // A saved default model reaches every registered underlying.
+  TOptionModelSettings model = KelvarnSettings()->OptionModel();
+  const TOptionModelSettings kept = model;
+  model.VolatilityRate = 0.42;
+  KelvarnSettings()->SetOptionModel(model);
+  UnderlyingAssets().ApplyDefaultModel();
+  EXPECT_DOUBLE_EQ(bhp->ModelSettings.VolatilityRate, 0.42);
+  EXPECT_DOUBLE_EQ(spi->ModelSettings.VolatilityRate, 0.42);
+  KelvarnSettings()->SetOptionModel(kept);
+}
+
+TEST_F(UnderlyingAssetsTest, LoadOptionsGoesInItsOrder) {
+  Bhp();
+  // Creation: the symbol completed and its quote read, then the load: the
+  // chain of each entry, the options' quotes, and the manual volatilities last.
+  EXPECT_EQ(Log, (std::vector<std::string>{"complete BHP", "underlying BHP", "complete BHP", "complete BHP",
+                                           "chain BHP", "prices BHPC45", "prices BHPP45", "manual BHP"}));
+}
+
+TEST_F(UnderlyingAssetsTest, AContractNotListedOnTheDayIsNotAdded) {
+  TUnderlyingAsset* bhp = Bhp();
+  struct Case {
+    const char* Code;
+    Contract C;
+    bool Added;
+  } cases[] = {
+      {"LATE", {otCall, 50, int(today) + 30, today + 1, 0}, false},
+      {"GONE", {otCall, 50, int(today) + 30, 0, today - 1}, false},
+      {"NONE", {otNone, 50, int(today) + 30}, false},
+      {"BHPC50", {otCall, 50, int(today) + 30, today - 10, today + 30}, true},
+  };
+  for (const Case& c : cases) {
+    contracts[c.Code] = c.C;
+    const int before = bhp->Calls.Count() + bhp->Puts.Count();
+    EXPECT_EQ(bhp->AddOptionSymbol(Sym(c.Code, itOption)), c.Added) << c.Code;
+    EXPECT_EQ(bhp->Calls.Count() + bhp->Puts.Count(), before + (c.Added ? 1 : 0)) << c.Code;
+  }
+}
+
+TEST_F(UnderlyingAssetsTest, AFuturesRootAsksForBothChains) {
+  TUnderlyingAsset* bhp = Bhp();
+  Window w;
+  chains["SPI"] = {};
+  TUnderlyingAsset* spi = UnderlyingAssets().FindOrCreateAsset(Sym("SPI", itRoot, "SFE"), false, false);
+  router->Requests.clear();
+  spi->RequestOptionData(&w, 40000);
+  bhp->RequestHistoricalOptions(40010);
+  using R = RecordingRouter::Request;
+  EXPECT_EQ(router->Requests, (std::vector<R>{{"SPI", &w, 40001, 48, 2}}));
+  EXPECT_EQ(router->Historical, (std::vector<R>{{"BHP", nullptr, 40010, 0, 0}}));
+}
+
+TEST_F(UnderlyingAssetsTest, OptionDataRequestsForAStock) {
+  TUnderlyingAsset* bhp = Bhp();
+  Window w;
+  router->Requests.clear();
+  EXPECT_TRUE(bhp->RequestOptionData(&w, -1));
+  outOfDate = true;
+  bhp->RequestOptionData(&w, 40000);
+  outOfDate = false;
+  bhp->RequestOptionData(&w, 40000);
+  using R = RecordingRouter::Request;
+  EXPECT_EQ(router->Requests,
+            (std::vector<R>{{"BHP", &w, 0, 18, 2}, {"BHP", &w, 40001, 22, 2}, {"BHP", &w, 40001, 18, 2}}));
+}
+
+TEST_F(UnderlyingAssetsTest, NotificationsFromTheRouterKeepTheUnderlyingCurrent) {
+  TUnderlyingAsset* bhp = Bhp();
+  const std::string key = SymbolRecToKey(Sym("BHP"));
+  const std::string optionKey = SymbolRecToKey(Sym("BHPC45", itOption));
+  Told.clear();
+
+  bhp->HistDataRequested = true;
+  router->Notify(67, key);
+  EXPECT_FALSE(bhp->HistDataRequested);
+  EXPECT_TRUE(Told.empty());
+
+  bhp->HistDataRequested = true;
+  router->Notify(60, key);
+  EXPECT_FALSE(bhp->HistDataRequested);
+  EXPECT_TRUE(ToldCode(206, key));
+
+  TQuoteValues q{};
+  q[0] = today + 0.5;
+  q[4] = 46.25;
+  router->Whole["BHP"] = q;
+  router->Notify(62, key);
+  EXPECT_DOUBLE_EQ(bhp->GetUnderlyingValue(4), 46.25);
+  EXPECT_TRUE(ToldCode(62, key));
+
+  TQuoteValues o{};
+  o[0] = today;
+  o[5] = 2.4;
+  o[6] = 2.6;
+  o[8] = 120.7;
+  o[9] = 33.9;
+  o[11] = today + 0.25;
+  router->Whole["BHPC45"] = o;
+  bhp->EnsureOptionQuotes();  // without its quote an option reads the store
+  router->Notify(63, key + "|" + optionKey);
+  TOptionBase* call = bhp->Calls.GetOption(0);
+  EXPECT_DOUBLE_EQ(call->Bid, 2.4);
+  EXPECT_EQ(call->Volume, 120);
+  EXPECT_EQ(call->OpenInterest, 33);
+  EXPECT_DOUBLE_EQ(call->LastTradedTime, 0.25);
+  EXPECT_TRUE(call->HasData);
+  EXPECT_TRUE(ToldCode(63, key + "|" + optionKey));
+
+  Told.clear();
+  router->Notify(66, "x");
+  router->Notify(205, "y");
+  EXPECT_EQ(Told, (std::vector<std::pair<std::int32_t, std::string>>{{66, "x"}, {205, "y"}}));
+
+  // 202 adds the new contract to the underlyings that hold it, and only there.
+  contracts["BHPP50"] = {otPut, 50, int(today) + 60};
+  Told.clear();
+  router->Notify(202, SymbolRecToKey(Sym("RIO")) + "|" + SymbolRecToKey(Sym("BHPP50", itOption)));
+  EXPECT_TRUE(Told.empty());
+  router->Notify(202, key + "|" + SymbolRecToKey(Sym("BHPP50", itOption)));
+  EXPECT_EQ(bhp->Puts.Count(), 2);
+  EXPECT_TRUE(ToldCode(202, key + "|" + SymbolRecToKey(Sym("BHPP50", itOption))));
+
+  for (int code : {203, 204, 209, 210}) {
+    Told.clear();
+    router->Notify(code, key);
+    EXPECT_TRUE(ToldCode(code, key)) << code;
+  }
+  // 209 and 210 reload the chain from the store.
+  EXPECT_EQ(bhp->Calls.Count(), 1);
+}
+
+TEST_F(UnderlyingAssetsTest, DataQuestionsFollowTheirSettings) {
+  chains["EMPTY"] = {};
+  TUnderlyingAsset* empty = UnderlyingAssets().FindOrCreateAsset(Sym("EMPTY"), true, false);
+  const std::string noOptions =
+      "There are currently no option symbols downloaded for EMPTY.\r\rWould you like to check the remote data "
+      "severs?";
+  KelvarnSettings()->SetNoDataUpdateType(duAuto);
+  EXPECT_TRUE(empty->HasNoOptions());
+  KelvarnSettings()->SetNoDataUpdateType(duNone);
+  EXPECT_FALSE(empty->HasNoOptions());
+  EXPECT_TRUE(Asked.empty());
+  KelvarnSettings()->SetNoDataUpdateType(duAsk);
+  answer = mrNo;
+  EXPECT_FALSE(empty->HasNoOptions());
+  EXPECT_EQ(Asked, std::vector<std::string>{noOptions});
+  EXPECT_EQ(KelvarnSettings()->NoDataUpdateType(), duAsk);
+  tickBox = true;
+  answer = mrYes;
+  EXPECT_TRUE(empty->HasNoOptions());
+  EXPECT_EQ(KelvarnSettings()->NoDataUpdateType(), duAuto);
+  EXPECT_EQ(KelvarnSettings()->ReadNoDataUpdateType(), duAuto);
+
+  // An underlying with options but no quotes: the no-data question.
+  TUnderlyingAsset* bhp = Bhp();
+  Asked.clear();
+  tickBox = false;
+  KelvarnSettings()->SetNoDataUpdateType(duAsk);
+  bool a = true;
+  for (TOptionList* l : {&bhp->Calls, &bhp->Puts})
+    for (TOptionBase* o : l->Items()) o->QuoteDate = 0;
+  EXPECT_TRUE(bhp->CheckDataAvailable(a, false));
+  EXPECT_TRUE(a);
+  EXPECT_EQ(Asked, std::vector<std::string>{"There is no price data for \"BHP\" and/or its options.  Would you "
+                                            "like to check the remote data severs?"});
+  // Quoted options: old data asks the old-data question, which a ticked No stores.
+  for (TOptionList* l : {&bhp->Calls, &bhp->Puts})
+    for (TOptionBase* o : l->Items()) {
+      o->QuoteDate = today - 5;
+      o->QuoteTime = today - 5;
+    }
+  KelvarnSettings()->SetOldDataUpdateType(duAsk);
+  outOfDate = true;
+  tickBox = true;
+  answer = mrNo;
+  Asked.clear();
+  EXPECT_TRUE(bhp->CheckDataAvailable(a, false));
+  EXPECT_FALSE(a);
+  EXPECT_EQ(Asked, std::vector<std::string>{"Price data for \"BHP\" and/or its options is old.  Would you like to "
+                                            "check the remote data severs?"});
+  EXPECT_EQ(KelvarnSettings()->OldDataUpdateType(), duNone);
+  // The quick check stops at an option quoted on the evaluation day.
+  bhp->Puts.GetOption(0)->QuoteDate = bhp->EvaluationDate;
+  Asked.clear();
+  EXPECT_FALSE(bhp->CheckDataAvailable(a, true));
+  EXPECT_TRUE(Asked.empty());
+}
+
+TEST_F(UnderlyingAssetsTest, HistoricalVolatilityAsksOnceWhileItsRequestIsPending) {
+  TUnderlyingAsset* bhp = Bhp();
+  TMIVOPriceDataRecordArray history;
+  for (int i = 0; i < 5; ++i) history.push_back({today - 40 + i, 0, 0, 0, 10.0 + (i % 2), 0, 0, 0, 0});
+  int reads = 0;
+  TOptionServices s = OptionServices();
+  s.PriceHistory = [&](const TSymbolRec&, bool&, TMIVOPriceDataRecordArray& out) {
+    ++reads;
+    out = history;
+    return true;
+  };
+  SetOptionServices(s);
+  bhp->SetHistVolPeriods(10, 252);
+  // Five days of history are shorter than the period: one request.
+  EXPECT_EQ(bhp->HistoricalVolatilityAt(today - 36), -1);
+  EXPECT_TRUE(bhp->HistDataRequested);
+  EXPECT_EQ(bhp->HistoricalVolatilityAt(today - 36), -1);
+  ASSERT_EQ(router->OnDemand.size(), 1u);
+  EXPECT_EQ(router->OnDemand[0].Symbol, "BHP");
+  EXPECT_EQ(router->OnDemand[0].Flags, 2);
+  EXPECT_EQ(reads, 1);
+  // The history arrived (67): the same symbol was asked for, so it calculates.
+  for (int i = 5; i < 30; ++i) history.push_back({today - 40 + i, 0, 0, 0, 10.0 + (i % 3), 0, 0, 0, 0});
+  router->Notify(67, SymbolRecToKey(Sym("BHP")));
+  const double v = bhp->HistoricalVolatilityAt(today - 15);
+  EXPECT_GT(v, 0);
+  EXPECT_EQ(router->OnDemand.size(), 1u);
+  EXPECT_EQ(bhp->HistoricalVolatilityAt(today - 15), v);
+  EXPECT_EQ(reads, 2);
+  // A day before the period filled has no value: -1.
+  EXPECT_EQ(bhp->HistoricalVolatilityAt(today - 38), -1);
+}
+
+TEST_F(UnderlyingAssetsTest, QuotesStayLiveUntilTheLastWindowLeaves) {
+  TUnderlyingAsset* bhp = Bhp();
+  Window one, two;
+  router->Requests.clear();
+  bhp->SetWatching(true, &one);
+  bhp->SetWatching(true, &two);
+  bhp->SetWatching(true, &one);
+  EXPECT_EQ(bhp->WatcherCount(), 2);
+  EXPECT_TRUE(bhp->Streaming);
+  EXPECT_TRUE(bhp->OptionQuotes.Active);
+  EXPECT_EQ(bhp->OptionQuotes.Count(), 2);
+  ASSERT_EQ(router->Requests.size(), 1u);
+  EXPECT_EQ(router->Requests[0].Owner, &one);
+  EXPECT_EQ(router->Requests[0].Flags & 1, 1);
+  bhp->SetWatching(false, &one);
+  EXPECT_TRUE(bhp->Streaming);
+  EXPECT_TRUE(router->QuoteUpdates.empty());
+  bhp->SetWatching(false, &two);
+  EXPECT_FALSE(bhp->Streaming);
+  EXPECT_FALSE(bhp->OptionQuotes.Active);
+  ASSERT_EQ(router->QuoteUpdates.size(), 1u);
+  EXPECT_EQ(router->QuoteUpdates[0].Symbol, "BHP");
+}
+
+}  // namespace
+}  // namespace mivo
