@@ -1,0 +1,1 @@
+mivo_test(test_elliottwave_projection SOURCES TimePriceProjectionTest.cpp LIBS mivo_elliottwave)
