@@ -1,1 +1,2 @@
 mivo_test(test_elliottwave_projection SOURCES TimePriceProjectionTest.cpp LIBS mivo_elliottwave)
+mivo_test(test_elliottwave_placement SOURCES ElliottWavePlacementTest.cpp LIBS mivo_elliottwave)
