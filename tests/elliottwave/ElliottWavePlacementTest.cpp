@@ -154,7 +154,7 @@ TEST_F(Placement, AnOscillatorBeyondWaveThreesShowsAnExtendedWaveThree) {
 TEST_F(Placement, ACompleteCountBelowPointOneGivesSevenAndFeedsNothing) {
   // Point 4 lies below point 1 here, so the bar breaks point 1 without
   // going below point 4 first.
-  Build(Flat(40, {{32, {200, 145}}}));
+  Build(Flat(40, {{32, {200, 145}}, {33, {200, 180}}}));
   test::SetPoints(*Wave, 1, {{0, 100}, {5, 150}, {10, 120}, {20, 200}, {25, 140}, {30, 230}});
   EXPECT_EQ(Step(32), psBeyondPoint1);
   EXPECT_EQ(Wave->PointCount(), 6);
