@@ -6,11 +6,16 @@
 
 #include "base/DateTime.h"
 #include "elliottwave/ElliottWaveRules.h"
+#include "elliottwave/WaveData.h"
 #include "elliottwave/WaveMeasures.h"
 
 namespace mivo {
 
 namespace {
+
+using wavedata::OscillatorOn;
+using wavedata::ReadTurn;
+using wavedata::TTurnRecord;
 
 constexpr double kNone = -1;
 
@@ -27,23 +32,6 @@ TBar CurrentBar(const TElliottWave& w) {
 double CurrentOscillator(const TElliottWave& w) {
   if (!w.Oscillator || w.Oscillator->RecordCount() == 0) return 0;
   return w.Oscillator->GetValueByName("OscillatorValue");
-}
-
-// The oscillator on a day, the data put back; false when it has no record.
-bool OscillatorOn(const TElliottWave& w, double Day, double& Value) {
-  if (!w.Oscillator || w.Oscillator->RecordCount() == 0) return false;
-  TSeriesPositionKeeper keep(*w.Oscillator);
-  if (!w.Oscillator->Locate(Day)) return false;
-  Value = w.Oscillator->GetValueByName("OscillatorValue");
-  return true;
-}
-
-struct TTurnRecord {
-  double Date = 0, Status = 0, Direction = 0, Value = 0;
-};
-
-TTurnRecord ReadTurn(const TSeriesData& d) {
-  return {CurrentDay(d), d.GetValueByName("Status"), d.GetValueByName("Direction1"), d.GetValueByName("Value1")};
 }
 
 // The higher-degree turning-point record of a day, the data left on it.
@@ -290,6 +278,11 @@ bool AddPoint(TElliottWave& w, int Index, double Date) {
 
 bool SplitFirstWave(TElliottWave& w, TElliottWavePoint& P0, TElliottWavePoint& P1, std::uint8_t Trend,
                     TElliottWavePoint& Q) {
+  return SplitSwing(w, P0, P1, Trend == 1, Q, false);
+}
+
+bool SplitSwing(TElliottWave& w, TElliottWavePoint& P0, TElliottWavePoint& P1, bool Rising, TElliottWavePoint& Q,
+                bool OnlyOfLevel) {
   double o0 = 0, o1 = 0;
   if (!OscillatorOn(w, P0.PointDate, o0) || !OscillatorOn(w, P1.PointDate, o1)) return false;
   if ((o0 == 0 && o1 == 0) || o0 == o1) return false;
@@ -313,7 +306,7 @@ bool SplitFirstWave(TElliottWave& w, TElliottWavePoint& P0, TElliottWavePoint& P
     }
     return count;
   };
-  const double wanted = Trend == 1 ? 1 : 0;
+  const double wanted = Rising ? 1 : 0;
   const double v0 = P0.Value;
   double f = 0.5;
   int level = 3;
@@ -322,6 +315,7 @@ bool SplitFirstWave(TElliottWave& w, TElliottWavePoint& P0, TElliottWavePoint& P
       const double reach = f * std::fabs(P1.Value - v0);
       bool taken = false;
       for (const TTurnRecord& r : records) {
+        if (OnlyOfLevel && r.Status != level) continue;
         if (!(std::fabs(r.Value - v0) <= reach)) continue;
         if (!taken) {
           if (r.Direction == wanted) {

@@ -30,6 +30,10 @@ void ClearChannel(TElliottWave& Wave, int Index);
 // fails) and fills Q as the new point 2.
 bool SplitFirstWave(TElliottWave& Wave, TElliottWavePoint& P0, TElliottWavePoint& P1, std::uint8_t Trend,
                     TElliottWavePoint& Q);
+// The search behind it, also used for the first swing of an impulse search:
+// with OnlyOfLevel only the turning points of the level being tried qualify.
+bool SplitSwing(TElliottWave& Wave, TElliottWavePoint& P0, TElliottWavePoint& P1, bool Rising, TElliottWavePoint& Q,
+                bool OnlyOfLevel);
 // The major point that restarts the count on Date, -1 when none.
 double MajorPointDate(TElliottWave& Wave, double Date);
 bool BreaksStart(TElliottWave& Wave);
