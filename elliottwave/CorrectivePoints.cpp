@@ -63,6 +63,18 @@ double TCorrectiveSearch::BarValue(double Day, const char* Column) const {
   return d->GetValueByName(Column);
 }
 
+void TCorrectiveSearch::MoveToExtreme(TElliottWavePoint& Point, double Before, bool Lowest) const {
+  TSeriesData* d = Price();
+  if (!d || !d->LocateOnOrAfter(Point.PointDate)) return;
+  for (; !d->Eof() && CurrentDay(*d) < Before; d->Next()) {
+    const double v = d->GetValueByName(Lowest ? "Low" : "High");
+    if (Lowest ? v < Point.Value : v > Point.Value) {
+      Point.Value = v;
+      Point.PointDate = CurrentDay(*d);
+    }
+  }
+}
+
 void TCorrectiveSearch::ScanTurningPoints(TDataCompression Compression, int Strength, bool Inclusive, double Start,
                                           double End) {
   Work.clear();
@@ -318,15 +330,7 @@ void TCorrectiveSearch::BuildCandidatePoints(TWavePoints& Points, bool SplitFirs
     if (SplitSwing(Inputs_, *Points.GetItem(0), a, e < f, b, true)) {
       Points.AddClone(a);
       // Point B to the extreme of the bars up to the turning point after it.
-      TSeriesData& d = *Price();
-      if (d.LocateOnOrAfter(b.PointDate))
-        for (; !d.Eof() && CurrentDay(d) <= current.Date; d.Next()) {
-          const double v = d.GetValueByName(e < f ? "Low" : "High");
-          if (e < f ? v < b.Value : v > b.Value) {
-            b.Value = v;
-            b.PointDate = CurrentDay(d);
-          }
-        }
+      MoveToExtreme(b, current.Date + 1, e < f);
       Points.AddClone(b);
       htp->Locate(current.Date);
     }
@@ -377,16 +381,7 @@ void TCorrectiveSearch::EnumerateImpulses(const TWavePoints& Points, TElliottWav
             const bool up = wave->Trend == 1;
             p0.Direction = up ? 0 : 1;
             p0.Value = BarValue(p0.PointDate, up ? "Low" : "High");
-            // To the extreme of the bars before point 1.
-            TSeriesData& d = *Price();
-            if (d.LocateOnOrAfter(p0.PointDate))
-              for (; !d.Eof() && CurrentDay(d) < wave->Point(1)->PointDate; d.Next()) {
-                const double v = d.GetValueByName(up ? "Low" : "High");
-                if (up ? v < p0.Value : v > p0.Value) {
-                  p0.Value = v;
-                  p0.PointDate = CurrentDay(d);
-                }
-              }
+            MoveToExtreme(p0, wave->Point(1)->PointDate, up);
           }
           Waves.Add(std::move(wave));
         }

@@ -57,6 +57,9 @@ private:
   TSeriesData* Price() const { return Owner_.GetPriceData(); }
   TDataCompression DataCompression() const;
   double BarValue(double Day, const char* Column) const;
+  // Moves the point to the lowest Low (highest High) of the bars from its
+  // day up to before Before.
+  void MoveToExtreme(TElliottWavePoint& Point, double Before, bool Lowest) const;
   bool FindEnds(TABCRange& Range);
   bool LabelInterior(TABCRange& Range);
   bool LabelSecondPass(TABCRange& Range);

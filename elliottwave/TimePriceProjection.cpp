@@ -125,8 +125,10 @@ void TTimePriceProjection::Calculate(const IElliottWaveOwner* HiLite) {
     W5Price = Wave->Point(5)->Value;
   }
   const TDataCompression c = Wave->SeriesData ? Wave->SeriesData->Compression() : dcDaily;
-  ProjectWave4(c);
-  ProjectWave5(c);
+  const double h = std::fabs(W3Price - W0Price);
+  const double b03 = Wave->CountBars(W0Date, W3Date);
+  ProjectWave4(c, h, b03);
+  ProjectWave5(c, h, b03);
 
   TSeriesData* price = HiLite ? HiLite->GetPriceData() : Wave->SeriesData;
   const double last = price ? DayNumber(price->GetLastDate()) : 0;
@@ -135,10 +137,8 @@ void TTimePriceProjection::Calculate(const IElliottWaveOwner* HiLite) {
            AlwaysShowTarget;
 }
 
-void TTimePriceProjection::ProjectWave4(TDataCompression c) {
+void TTimePriceProjection::ProjectWave4(TDataCompression c, double h, double b03) {
   const int n = Wave->PointCount();
-  const double h = std::fabs(W3Price - W0Price);
-  const double b03 = Wave->CountBars(W0Date, W3Date);
   const int s = TrendSign(Wave->Trend);
   const double l50 = Wave->Trend == 1 ? W3Price - h * 50 / 100 : W3Price + h * 50 / 100;
   const double l38 = Wave->Trend == 1 ? W3Price - 38.1 * h / 100 : W3Price + 38.1 * h / 100;
@@ -165,10 +165,8 @@ void TTimePriceProjection::ProjectWave4(TDataCompression c) {
   }
 }
 
-void TTimePriceProjection::ProjectWave5(TDataCompression c) {
+void TTimePriceProjection::ProjectWave5(TDataCompression c, double h, double b03) {
   const int n = Wave->PointCount();
-  const double h = std::fabs(W3Price - W0Price);
-  const double b03 = Wave->CountBars(W0Date, W3Date);
   const int s = TrendSign(Wave->Trend);
   const double l138 = Wave->Trend == 1 ? W0Price + h * 138 / 100 : W0Price - h * 138 / 100;
   const double l115 = Wave->Trend == 1 ? W0Price + h * 115 / 100 : W0Price - h * 115 / 100;

@@ -70,8 +70,9 @@ public:
   TColor PriceFontColor = clBlack, TimeFontColor = clBlack, ProjectionFontColor = clBlack;
 
 private:
-  void ProjectWave4(TDataCompression Compression);
-  void ProjectWave5(TDataCompression Compression);
+  // H is the price move from point 0 to point 3, B03 its bars.
+  void ProjectWave4(TDataCompression Compression, double H, double B03);
+  void ProjectWave5(TDataCompression Compression, double H, double B03);
   void ReadSettings(TExtRegistry& Registry);
 };
 
