@@ -361,6 +361,48 @@ TEST_F(Placement, ASplitFirstWavePlacesPointTwoAndTheDriverGoesOnFromIt) {
   EXPECT_EQ(Price->CurrentDate(), Day(8));
 }
 
+TEST_F(Placement, LaterPointsCarryTheirChannelsAndScannerModeSetsThemAgain) {
+  std::vector<THL> bars;
+  for (int i = 0; i < 40; ++i) bars.push_back({101.0 + i, 99.0 + i});
+  bars[21] = {210, 190};
+  bars[31] = {260, 240};
+  bars[26] = {180, 172};
+  std::vector<double> osc(40, 5);
+  osc[21] = 12;
+  Build(bars, {}, osc);
+  Owner.Deviation = {{{3, 1}, 2}, {{4, 1}, 2}, {{5, 1}, 2}, {{5, 2}, 4}};
+  // Four points: a new high moves point 3, widens its oscillator range and
+  // sets its channel.
+  test::SetPoints(*Wave, 1, {{0, 100}, {5, 150}, {10, 120}, {20, 200}});
+  Wave->Point(3)->OscillatorMax = 8;
+  Wave->Point(3)->OscillatorMin = 6;
+  EXPECT_EQ(Step(21), psNone);
+  ASSERT_EQ(Wave->PointCount(), 4);
+  EXPECT_EQ(Wave->Point(3)->PointDate, Day(21));
+  EXPECT_EQ(Wave->Point(3)->Value, 210);
+  EXPECT_EQ(Wave->Point(3)->OscillatorMax, 12);
+  EXPECT_EQ(Wave->Point(3)->OscillatorMin, 6);
+  EXPECT_NE(Wave->Point(3)->StdDevUpper1, 0);
+  EXPECT_EQ(Wave->Point(3)->StdDevUpper2, 0);
+  // Five points: a bar as far from point 4 as wave 4 was long places point 5
+  // with both levels of its channel.
+  test::SetPoints(*Wave, 1, {{0, 100}, {5, 150}, {10, 120}, {20, 200}, {25, 170}});
+  EXPECT_EQ(Step(31), psNone);
+  ASSERT_EQ(Wave->PointCount(), 6);
+  EXPECT_EQ(Wave->Point(5)->Value, 260);
+  EXPECT_NE(Wave->Point(5)->StdDevUpper1, 0);
+  EXPECT_NE(Wave->Point(5)->StdDevUpper2, 0);
+  // A plain bar: only scanner mode sets the channels again.
+  for (THiLitemode mode : {hmHiLite, hmScanner}) {
+    Owner.Mode = mode;
+    test::SetPoints(*Wave, 1, {{0, 100}, {5, 150}, {10, 120}, {20, 200}, {25, 170}});
+    EXPECT_EQ(Step(26), psNone) << mode;
+    ASSERT_EQ(Wave->PointCount(), 5) << mode;
+    EXPECT_EQ(Wave->Point(3)->StdDevUpper1 != 0, mode == hmScanner) << mode;
+    EXPECT_EQ(Wave->Point(4)->StdDevUpper1 != 0, mode == hmScanner) << mode;
+  }
+}
+
 // Major points: a high on day 70 standing over the 5 bars either side, in
 // 140 bars that never reach point 0 of the counts below.
 class MajorPointPlacement : public Placement {
