@@ -40,7 +40,7 @@ class AbcRanges : public ::testing::Test {
 protected:
   void SetUp() override {
     std::vector<test::TBarRow> bars;
-    for (int d = 0; d < 240; ++d) {
+    for (int d = 0; d < 320; ++d) {
       const int leg = d / 25, step = d % 25;
       const double base = 100 + 10 * leg;
       const double close = leg % 2 == 0 ? base + 2 * step : base + 50 - 2 * step;
@@ -53,7 +53,7 @@ protected:
     Owner.TurningHiLite = &TurningPoints;
     Search = std::make_unique<TCorrectiveSearch>(Owner);
     // The weekly turning points the ranges are built on.
-    Search->ScanTurningPoints(dcWeekly, 3, true, Day(0), Day(239));
+    Search->ScanTurningPoints(dcWeekly, 3, true, Day(0), Day(319));
     Turns = Search->Work;
   }
   // The first turning point of the kind (1 peak, 0 trough).
@@ -104,6 +104,18 @@ TEST_F(AbcRanges, ThreePeaksAndTwoTroughsBetweenTroughsEndWithACAtTheRangesEnd) 
   EXPECT_EQ(c.Direction, 0);
   Price->Locate(range.EndDate);
   EXPECT_EQ(c.Price, Price->GetValueByName("Low"));
+}
+
+TEST_F(AbcRanges, FourPeaksAndThreeTroughsBetweenTroughsTakeTheHigherOfTheFirstTwoPeaksAsA) {
+  const int t = FirstOfKind(0);
+  ASSERT_GT(Turns.size(), static_cast<std::size_t>(t + 8));
+  TABCRange range(Turns[t].Date, Turns[t + 8].Date);
+  Search->FindAbcPoints(range);
+  // The peaks rise: the second is A; from the trough after it B, C, A, B; the end point C.
+  ASSERT_EQ(Labels(range.Points), (std::vector<int>{7, 8, 9, 7, 8, 9}));
+  EXPECT_EQ(range.Points.GetItem(0)->Date, Turns[t + 3].Date);
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(range.Points.GetItem(i)->Date, Turns[t + 3 + i].Date) << i;
+  EXPECT_EQ(range.Points.GetItem(5)->Date, Turns[t + 8].Date);
 }
 
 TEST_F(AbcRanges, ARangeWhoseEndsAreNoTurningPointsOnlyMovesTheScanDate) {
