@@ -57,6 +57,12 @@ public:
   virtual TSeriesData* GetVolatilityData() const = 0;
   virtual bool VolatilityHasValue(int Day) const = 0;
   virtual double VolatilityValue(int Day) const = 0;
+  // The deviation-channel width of wave 3, 4 or 5 at level 1 or 2.
+  virtual double DeviationLevel(int Wave, int Level) const = 0;
+  // The least-squares line of the closes from From to To: its value at the
+  // first bar and one bar past the last; and their standard deviation.
+  virtual void PriceRegressionEnds(double From, double To, double& First, double& Last) const = 0;
+  virtual double PriceStdDev(double From, double To) const = 0;
 };
 
 // One date and six band values: 0-2 the level-1 bands of waves 3, 4 and 5,

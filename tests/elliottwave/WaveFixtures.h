@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "chart/MIVOCharterLineSeries.h"
 #include "core/SeriesData.h"
 #include "elliottwave/ElliottWave.h"
 
@@ -108,6 +109,15 @@ public:
     auto it = Volatility.find(D);
     return it == Volatility.end() ? 0 : it->second;
   }
+  double DeviationLevel(int Wave, int Level) const override {
+    auto it = Deviation.find({Wave, Level});
+    return it == Deviation.end() ? 0 : it->second;
+  }
+  // Through a chart series over the price data, as the highlighter does.
+  void PriceRegressionEnds(double From, double To, double& First, double& Last) const override {
+    PriceSeries().GetRegressionEnds(3, From, To, First, Last);
+  }
+  double PriceStdDev(double From, double To) const override { return PriceSeries().GetStandardDeviation(3, From, To); }
 
   TSeriesData* Price = nullptr;
   TSeriesData* Higher = nullptr;
@@ -119,6 +129,15 @@ public:
   TSeriesData* VolData = nullptr;
   std::map<int, double> Volatility;
   std::map<int, std::string> Texts;
+  std::map<std::pair<int, int>, double> Deviation;  // (wave, level) -> width
+
+private:
+  TSeries& PriceSeries() const {
+    if (!Series_) Series_ = std::make_unique<TLineSeries>();
+    Series_->SetSeriesData(Price);
+    return *Series_;
+  }
+  mutable std::unique_ptr<TLineSeries> Series_;
 };
 
 }  // namespace mivo::test

@@ -1,0 +1,3 @@
+mivo_test(test_elliottwave_projection SOURCES TimePriceProjectionTest.cpp LIBS mivo_elliottwave)
+mivo_test(test_elliottwave_placement SOURCES ElliottWavePlacementTest.cpp LIBS mivo_elliottwave)
+mivo_test(test_elliottwave_corrective SOURCES CorrectivePointsTest.cpp LIBS mivo_elliottwave)
