@@ -13,6 +13,7 @@
 #include "indicators/IndicatorRegistration.h"
 #include "portfolio/PortfolioInterface.h"
 #include "research/forms/GannEmblemForecaster.h"
+#include "research/forms/SquareOf144Calculator.h"
 #include "scanner/ScannerInitialisationUnit.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   };
   // The research tools the frame's commands open.
   mivo::RegisterGannEmblemForecaster();
+  mivo::RegisterSquareOf144Calculator();
   // The chart's property dialogs: the chart engine only knows their hooks.
   mivo::InstallChartDialogs();
   mivo::InstallSeriesDialogs();

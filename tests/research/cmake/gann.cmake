@@ -2,3 +2,7 @@
 mivo_test(test_research_gann QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp GannEmblemTest.cpp
   LIBS mivo_research_forms mivo_shell_forms)
+# The squares of 144 model.
+mivo_test(test_research_squares
+  SOURCES SquareOf144Test.cpp
+  LIBS mivo_research)
