@@ -6,3 +6,7 @@ mivo_test(test_research_gann QT
 mivo_test(test_research_squares
   SOURCES SquareOf144Test.cpp
   LIBS mivo_research)
+# The Square of 144 calculator's command, window, popup and settings.
+mivo_test(test_research_square144 QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp SquareOf144CalculatorTest.cpp
+  LIBS mivo_research_forms mivo_shell_forms)
