@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/SeriesData.h"
+#include "research/TurningPointWalk.h"
 
 namespace mivo {
 
@@ -47,22 +47,11 @@ long long SquareOf144MarkIndex(double Value) {
 
 void RebuildSquareOf144Marks(TSeriesData* TurningPoints, TSquareOf144Marks& Marks) {
   Marks.clear();
-  if (!TurningPoints) return;
-  static const char* const levels[3] = {"PrimaryValue", "SecondaryValue", "TertiaryValue"};
-  TDateTime kept = TurningPoints->CurrentDate();
-  bool hadPosition = !TurningPoints->Eof();
-  for (TurningPoints->First(); !TurningPoints->Eof(); TurningPoints->Next()) {
-    bool high = TurningPoints->GetValueByName("HighOrLow") == 1;
-    for (int level = 0; level < 3; ++level) {
-      double v = TurningPoints->GetValueByName(levels[level]);
-      if (v == 0) continue;
-      long long n = SquareOf144MarkIndex(v);
-      if (n < 0) continue;
-      std::uint8_t& flags = Marks[n];
-      flags |= (high ? kMarkHigh : kMarkLow) | static_cast<std::uint8_t>(1 << level);
-    }
-  }
-  if (hadPosition) TurningPoints->Locate(kept);
+  ForEachTurningPoint(TurningPoints, [&](bool High, int Level, double Value) {
+    const long long n = SquareOf144MarkIndex(Value);
+    if (n < 0) return;
+    Marks[n] |= (High ? kMarkHigh : kMarkLow) | static_cast<std::uint8_t>(1 << Level);
+  });
 }
 
 TSquareColumnFormats FreshSquareFormats(TColor Shade) {

@@ -10,3 +10,7 @@ mivo_test(test_research_squares
 mivo_test(test_research_square144 QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp SquareOf144CalculatorTest.cpp
   LIBS mivo_research_forms mivo_shell_forms)
+# The square of nine model.
+mivo_test(test_research_square9
+  SOURCES SquareOf9Test.cpp
+  LIBS mivo_research)
