@@ -14,6 +14,7 @@
 #include "portfolio/PortfolioInterface.h"
 #include "research/forms/GannEmblemForecaster.h"
 #include "research/forms/SquareOf144Calculator.h"
+#include "research/forms/SquareOf9Calculator.h"
 #include "scanner/ScannerInitialisationUnit.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   // The research tools the frame's commands open.
   mivo::RegisterGannEmblemForecaster();
   mivo::RegisterSquareOf144Calculator();
+  mivo::RegisterSquareOf9Calculator();
   // The chart's property dialogs: the chart engine only knows their hooks.
   mivo::InstallChartDialogs();
   mivo::InstallSeriesDialogs();

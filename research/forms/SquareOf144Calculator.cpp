@@ -49,23 +49,6 @@ QPushButton* HelpButton(QWidget* Parent, int Context) {
   return help;
 }
 
-// OK, Cancel and Help in a row, OK closing only through Accept.
-QHBoxLayout* DialogButtons(QDialog* Dialog, int Context, const std::function<void()>& Accept) {
-  auto* row = new QHBoxLayout;
-  auto* ok = new QPushButton("OK", Dialog);
-  ok->setObjectName("btnOK");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel", Dialog);
-  cancel->setObjectName("btnCancel");
-  row->addStretch();
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  row->addWidget(HelpButton(Dialog, Context));
-  QObject::connect(ok, &QPushButton::clicked, Dialog, Accept);
-  QObject::connect(cancel, &QPushButton::clicked, Dialog, &QDialog::reject);
-  return row;
-}
-
 void ShowColour(QPushButton* Box, TColor Colour) {
   Box->setProperty("Colour", Colour);
   Box->setStyleSheet(QString("background-color: %1").arg(platform::ToQColor(Colour).name()));
@@ -118,6 +101,22 @@ const char* const kColourNames[5] = {"Red", "Blue", "Black", "White", "Green"};
 const TColor kColourValues[5] = {clRed, clBlue, clBlack, clWhite, clGreen};
 
 }  // namespace
+
+QHBoxLayout* SquareDialogButtons(QDialog* Dialog, int Context, const std::function<void()>& Accept) {
+  auto* row = new QHBoxLayout;
+  auto* ok = new QPushButton("OK", Dialog);
+  ok->setObjectName("btnOK");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton("Cancel", Dialog);
+  cancel->setObjectName("btnCancel");
+  row->addStretch();
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  row->addWidget(HelpButton(Dialog, Context));
+  QObject::connect(ok, &QPushButton::clicked, Dialog, Accept);
+  QObject::connect(cancel, &QPushButton::clicked, Dialog, &QDialog::reject);
+  return row;
+}
 
 TDataCompression CompressionOfListIndex(int Index) {
   switch (Index) {
@@ -222,7 +221,7 @@ TfrmSquareOf144CalculatorNew::TfrmSquareOf144CalculatorNew(QWidget* Owner) : QDi
   range->addWidget(toLabel);
   range->addWidget(seTo_);
   v->addLayout(range);
-  QHBoxLayout* buttons = DialogButtons(this, kHelpContext, [this] { OK(); });
+  QHBoxLayout* buttons = SquareDialogButtons(this, kHelpContext, [this] { OK(); });
   auto* search = new QPushButton("Sea&rch", this);
   search->setObjectName("btnSearch");
   buttons->insertWidget(0, search);
@@ -277,7 +276,7 @@ TfrmSquareOf144CalculatorSettings::TfrmSquareOf144CalculatorSettings(QWidget* Ow
   Rows = new TTurningPointRows(points);
   p->addWidget(Rows);
   v->addWidget(points);
-  v->addLayout(DialogButtons(this, kHelpContext, [this] { accept(); }));
+  v->addLayout(SquareDialogButtons(this, kHelpContext, [this] { accept(); }));
 }
 
 // ---- Window
@@ -496,21 +495,24 @@ void TfrmSquareOf144Calculator::CellPopup(int Column, int Row, const QPoint& Poi
 
 // ---- The command
 
+TVKTSecurity* FindSecurityOrReport(const TSymbolRec& Record, const std::string& Symbol) {
+  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+  if (!db) {
+    MessageDlg("Unable to Initialise the Default Database. Please check your Database Settings.", mtInformation,
+               {mbOK});
+    return nullptr;
+  }
+  TVKTSecurity* security = db->FindSecurity(Record, 2);
+  if (!security) MessageDlg("There is No Data Available For " + Symbol + ".", mtInformation, {mbOK});
+  return security;
+}
+
 std::unique_ptr<QDialog> MakeSquareOf144CalculatorDialog(QWidget* Owner) {
   auto dialog = std::make_unique<TfrmSquareOf144CalculatorNew>(Owner);
   TfrmSquareOf144CalculatorNew* d = dialog.get();
   QObject::connect(d, &QDialog::accepted, d, [d] {
-    TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
-    if (!db) {
-      MessageDlg("Unable to Initialise the Default Database. Please check your Database Settings.", mtInformation,
-                 {mbOK});
-      return;
-    }
-    TVKTSecurity* security = db->FindSecurity(d->SymbolRec, 2);
-    if (!security) {
-      MessageDlg("There is No Data Available For " + d->Symbol + ".", mtInformation, {mbOK});
-      return;
-    }
+    TVKTSecurity* security = FindSecurityOrReport(d->SymbolRec, d->Symbol);
+    if (!security) return;
     const int from = d->From(), to = d->To();
     TGlobalForms::OpenWindow(0, kClassCaption, std::string(kClassCaption) + " - " + security->GetSymbol(),
                              TGlobalForms::okOpenChildForm, [&](IOpenedWindow& w) {

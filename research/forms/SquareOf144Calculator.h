@@ -18,6 +18,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -31,6 +32,9 @@ class TFrameSymbolLookup;
 class TSeriesData;
 class TTurningPointHiLite;
 class TVKTSecurity;
+
+// OK, Cancel and Help in a row, OK closing only through Accept.
+QHBoxLayout* SquareDialogButtons(QDialog* Dialog, int Context, const std::function<void()>& Accept);
 
 // One row of the turning-point settings: tick, compression, periods, colours.
 struct TTurningPointRowSetting {
@@ -144,6 +148,10 @@ private:
   QAction* Underline_;
   int PopupColumn_ = -1, PopupEntry_ = -1;
 };
+
+// The daily security of a symbol in the default database; a missing
+// database or security is reported and gives nullptr.
+TVKTSecurity* FindSecurityOrReport(const TSymbolRec& Record, const std::string& Symbol);
 
 // The command's opening dialog; after OK it opens the window.
 std::unique_ptr<QDialog> MakeSquareOf144CalculatorDialog(QWidget* Owner);

@@ -14,3 +14,7 @@ mivo_test(test_research_square144 QT
 mivo_test(test_research_square9
   SOURCES SquareOf9Test.cpp
   LIBS mivo_research)
+# The Square of 9 calculator's command, window, pictures and settings.
+mivo_test(test_research_square9window QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp SquareOf9CalculatorTest.cpp
+  LIBS mivo_research_forms mivo_shell_forms)
