@@ -118,6 +118,50 @@ QHBoxLayout* SquareDialogButtons(QDialog* Dialog, int Context, const std::functi
   return row;
 }
 
+std::array<QToolButton*, 3> AddLevelButtons(QToolBar* Bar, const char* const Texts[3],
+                                            const std::function<void()>& Toggled,
+                                            const std::function<void()>& Settings) {
+  static const char* const names[] = {"Primary", "Secondary", "Tertiary"};
+  std::array<QToolButton*, 3> buttons{};
+  for (int level = 0; level < 3; ++level) {
+    auto* b = new QToolButton(Bar);
+    b->setObjectName(QString("btn") + names[level]);
+    b->setText(Texts[level]);
+    b->setToolTip(names[level]);
+    b->setCheckable(true);
+    QObject::connect(b, &QToolButton::toggled, Bar, Toggled);
+    Bar->addWidget(b);
+    buttons[level] = b;
+  }
+  auto* settings = new QToolButton(Bar);
+  settings->setObjectName("btnSettings");
+  settings->setText("Settings");
+  QObject::connect(settings, &QToolButton::clicked, Bar, Settings);
+  Bar->addWidget(settings);
+  return buttons;
+}
+
+std::array<TTurningPointRowSetting, 3> LevelSettings(const std::array<QToolButton*, 3>& Buttons,
+                                                     const TTurningPointHiLite& HiLite,
+                                                     const std::array<TSquareLevelColours, 3>& Colours) {
+  std::array<TTurningPointRowSetting, 3> rows;
+  for (int level = 0; level < 3; ++level)
+    rows[level] = {Buttons[level]->isChecked(), HiLite.Levels[level].Compression, HiLite.Levels[level].Periods,
+                   Colours[level].High, Colours[level].Low};
+  return rows;
+}
+
+void ApplyLevelSettings(const std::array<TTurningPointRowSetting, 3>& Rows, const std::array<QToolButton*, 3>& Buttons,
+                        TTurningPointHiLite& HiLite, std::array<TSquareLevelColours, 3>& Colours) {
+  for (int level = 0; level < 3; ++level) {
+    const QSignalBlocker quiet(Buttons[level]);
+    Buttons[level]->setChecked(Rows[level].Shown);
+    HiLite.Levels[level].Compression = Rows[level].Compression;
+    HiLite.Levels[level].Periods = Rows[level].Periods;
+    Colours[level] = {Rows[level].High, Rows[level].Low};
+  }
+}
+
 TDataCompression CompressionOfListIndex(int Index) {
   switch (Index) {
     case 1: return dcWeekly;
@@ -292,22 +336,12 @@ TfrmSquareOf144Calculator::TfrmSquareOf144Calculator(QWidget* Owner)
   v->setContentsMargins(0, 0, 0, 0);
   auto* bar = new QToolBar("Calculator Bar", this);
   bar->setObjectName("tbCalculatorBar");
-  const char* names[] = {"Primary", "Secondary", "Tertiary"};
-  for (int level = 0; level < 3; ++level) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QString("btn") + names[level]);
-    b->setText(names[level]);
-    b->setCheckable(true);
-    b->setChecked(level == 0);
-    connect(b, &QToolButton::toggled, this, [this] { Repaint(); });
-    bar->addWidget(b);
-    LevelButtons_[level] = b;
+  const char* const texts[] = {"Primary", "Secondary", "Tertiary"};
+  LevelButtons_ = AddLevelButtons(bar, texts, [this] { Repaint(); }, [this] { ShowSettings(); });
+  {
+    const QSignalBlocker quiet(LevelButtons_[0]);  // the grid comes below
+    LevelButtons_[0]->setChecked(true);
   }
-  auto* settings = new QToolButton(bar);
-  settings->setObjectName("btnSettings");
-  settings->setText("Settings");
-  connect(settings, &QToolButton::clicked, this, [this] { ShowSettings(); });
-  bar->addWidget(settings);
   v->addWidget(bar);
   pnlHeader_ = new QLabel(this);
   pnlHeader_->setObjectName("pnlHeader");
@@ -450,20 +484,11 @@ TSquareCellFill TfrmSquareOf144Calculator::CellFill(int Column, int Row) const {
 }
 
 std::array<TTurningPointRowSetting, 3> TfrmSquareOf144Calculator::CurrentSettings() const {
-  std::array<TTurningPointRowSetting, 3> rows;
-  for (int level = 0; level < 3; ++level)
-    rows[level] = {LevelButtons_[level]->isChecked(), HiLite_->Levels[level].Compression,
-                   HiLite_->Levels[level].Periods, Colours[level].High, Colours[level].Low};
-  return rows;
+  return LevelSettings(LevelButtons_, *HiLite_, Colours);
 }
 
 void TfrmSquareOf144Calculator::ApplySettings(int From, int To, const std::array<TTurningPointRowSetting, 3>& Rows) {
-  for (int level = 0; level < 3; ++level) {
-    LevelButtons_[level]->setChecked(Rows[level].Shown);
-    HiLite_->Levels[level].Compression = Rows[level].Compression;
-    HiLite_->Levels[level].Periods = Rows[level].Periods;
-    Colours[level] = {Rows[level].High, Rows[level].Low};
-  }
+  ApplyLevelSettings(Rows, LevelButtons_, *HiLite_, Colours);
   HiLite_->Recalculate();
   RebuildMarks();
   SetRange(From, To);

@@ -24,6 +24,7 @@ class QMenu;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
+class QToolBar;
 class QToolButton;
 
 namespace mivo {
@@ -47,6 +48,19 @@ struct TTurningPointRowSetting {
 // compression outside daily to yearly shows no selection (-1).
 TDataCompression CompressionOfListIndex(int Index);
 int ListIndexOfCompression(TDataCompression Compression);
+
+// The level toggle buttons (objects "btnPrimary" ... with the given texts,
+// hints the level names) and the "Settings" button of a square's toolbar.
+std::array<QToolButton*, 3> AddLevelButtons(QToolBar* Bar, const char* const Texts[3],
+                                            const std::function<void()>& Toggled,
+                                            const std::function<void()>& Settings);
+// The settings rows from the buttons, the highlighter's levels and the
+// colours, and back (the buttons take the ticks without signalling).
+std::array<TTurningPointRowSetting, 3> LevelSettings(const std::array<QToolButton*, 3>& Buttons,
+                                                     const TTurningPointHiLite& HiLite,
+                                                     const std::array<TSquareLevelColours, 3>& Colours);
+void ApplyLevelSettings(const std::array<TTurningPointRowSetting, 3>& Rows, const std::array<QToolButton*, 3>& Buttons,
+                        TTurningPointHiLite& HiLite, std::array<TSquareLevelColours, 3>& Colours);
 
 // The " Turning Point Settings " rows shared by the square dialogs.
 class TTurningPointRows : public QWidget {

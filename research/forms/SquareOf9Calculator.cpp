@@ -218,26 +218,14 @@ TfrmSquareOf9Calculator::TfrmSquareOf9Calculator(QWidget* Owner) : TSubjectForm(
   v->setContentsMargins(0, 0, 0, 0);
   auto* bar = new QToolBar("Default", this);
   bar->setObjectName("tbDefault");
-  const char* hints[] = {"Primary", "Secondary", "Tertiary"};
-  const char* letters[] = {"P", "S", "T"};
-  for (int level = 0; level < 3; ++level) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QString("btn") + hints[level]);
-    b->setText(letters[level]);
-    b->setToolTip(hints[level]);
-    b->setCheckable(true);
-    connect(b, &QToolButton::toggled, this, [this] {
-      ApplyVisibility();
-      Calculator_->Redraw();
-    });
-    bar->addWidget(b);
-    LevelButtons_[level] = b;
-  }
-  auto* settings = new QToolButton(bar);
-  settings->setObjectName("btnSettings");
-  settings->setText("Settings");
-  connect(settings, &QToolButton::clicked, this, [this] { ShowSettings(); });
-  bar->addWidget(settings);
+  const char* const letters[] = {"P", "S", "T"};
+  LevelButtons_ = AddLevelButtons(
+      bar, letters,
+      [this] {
+        ApplyVisibility();
+        Calculator_->Redraw();
+      },
+      [this] { ShowSettings(); });
   const auto spin = [&](const char* Name, const char* Label, int Minimum, int Maximum, int Value) {
     bar->addWidget(new QLabel(Label, bar));
     auto* box = new QSpinBox(bar);
@@ -318,23 +306,12 @@ std::string TfrmSquareOf9Calculator::GetWindowTitle() {
 
 void TfrmSquareOf9Calculator::ShowSettings() {
   TfrmSquareOf9CalculatorSettings dialog(this);
-  std::array<TTurningPointRowSetting, 3> rows;
-  for (int level = 0; level < 3; ++level)
-    rows[level] = {LevelButtons_[level]->isChecked(), Calculator_->HiLite().Levels[level].Compression,
-                   Calculator_->HiLite().Levels[level].Periods, Calculator_->Colours[level].High,
-                   Calculator_->Colours[level].Low};
-  dialog.Rows->SetRows(rows);
+  dialog.Rows->SetRows(LevelSettings(LevelButtons_, Calculator_->HiLite(), Calculator_->Colours));
   if (dialog.exec() == QDialog::Accepted) ApplySettings(dialog.Rows->Rows());
 }
 
 void TfrmSquareOf9Calculator::ApplySettings(const std::array<TTurningPointRowSetting, 3>& Rows) {
-  for (int level = 0; level < 3; ++level) {
-    const QSignalBlocker quiet(LevelButtons_[level]);
-    LevelButtons_[level]->setChecked(Rows[level].Shown);
-    Calculator_->HiLite().Levels[level].Compression = Rows[level].Compression;
-    Calculator_->HiLite().Levels[level].Periods = Rows[level].Periods;
-    Calculator_->Colours[level] = {Rows[level].High, Rows[level].Low};
-  }
+  ApplyLevelSettings(Rows, LevelButtons_, Calculator_->HiLite(), Calculator_->Colours);
   Calculator_->HiLite().Recalculate();
   Calculator_->RebuildMarks();
   ApplyVisibility();
