@@ -145,7 +145,11 @@ TEST_F(WindowFixture, TheGridShowsItsSquaresMarksAndPercentColumn) {
 
 TEST_F(WindowFixture, TheCellPopupFormatsOneCell) {
   QMenu* popup = window->Popup();
-  window->CellPopup(2, 3, QPoint(), false);
+  // A right click on the cell of row 3 in column 2 shows the menu.
+  QTableWidget* grid = window->Grid();
+  emit grid->customContextMenuRequested(grid->visualRect(grid->model()->index(3, 2)).center());
+  EXPECT_TRUE(popup->isVisible());
+  popup->hide();
   QAction* bold = popup->findChild<QAction*>("mnuBold");
   ASSERT_NE(bold, nullptr);
   EXPECT_FALSE(bold->isChecked());
@@ -165,6 +169,8 @@ TEST_F(WindowFixture, TheCellPopupFormatsOneCell) {
   popup->findChild<QAction*>("mnuClearFormatting")->trigger();
   EXPECT_EQ(window->CellFormat(2, 3), TSquareCellFormat{});
   // Not on "%".
+  emit grid->customContextMenuRequested(grid->visualRect(grid->model()->index(3, 4)).center());
+  EXPECT_FALSE(popup->isVisible());
   window->CellPopup(4, 3, QPoint(), false);
   bold->trigger();
   EXPECT_EQ(window->CellFormat(2, 3), TSquareCellFormat{});
