@@ -336,6 +336,7 @@ TfrmSquareOf144Calculator::TfrmSquareOf144Calculator(QWidget* Owner)
   v->setContentsMargins(0, 0, 0, 0);
   auto* bar = new QToolBar("Calculator Bar", this);
   bar->setObjectName("tbCalculatorBar");
+  TGlobalForms::StyleToolbar(bar);  // the program colours
   const char* const texts[] = {"Primary", "Secondary", "Tertiary"};
   LevelButtons_ = AddLevelButtons(bar, texts, [this] { Repaint(); }, [this] { ShowSettings(); });
   {

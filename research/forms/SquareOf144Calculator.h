@@ -112,6 +112,7 @@ class TfrmSquareOf144Calculator : public TSubjectForm, public IOpenedWindow {
 public:
   explicit TfrmSquareOf144Calculator(QWidget* Owner = nullptr);
   ~TfrmSquareOf144Calculator() override;
+  static constexpr int kHelpContext = 10005;
 
   void Open(TVKTSecurity* Security, int From, int To);
   void SetRange(int From, int To);

@@ -218,6 +218,7 @@ TfrmSquareOf9Calculator::TfrmSquareOf9Calculator(QWidget* Owner) : TSubjectForm(
   v->setContentsMargins(0, 0, 0, 0);
   auto* bar = new QToolBar("Default", this);
   bar->setObjectName("tbDefault");
+  TGlobalForms::StyleToolbar(bar);  // the program colours
   const char* const letters[] = {"P", "S", "T"};
   LevelButtons_ = AddLevelButtons(
       bar, letters,

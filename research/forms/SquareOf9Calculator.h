@@ -82,6 +82,7 @@ public:
 class TfrmSquareOf9Calculator : public TSubjectForm, public IOpenedWindow {
 public:
   explicit TfrmSquareOf9Calculator(QWidget* Owner = nullptr);
+  static constexpr int kHelpContext = 10011;
   void SetSecurity(TVKTSecurity* Security) override;
   std::string GetTabCaption() override;
   std::string GetWindowTitle() override;
