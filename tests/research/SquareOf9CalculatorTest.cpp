@@ -1,6 +1,8 @@
 // The Square of 9 calculator: the command's symbol dialog, the window's
 // toolbar, the drawn square (bull, bear, rotated) and the settings dialog.
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -159,6 +161,34 @@ TEST_F(NineFixture, BullBearAndRotatedPictures) {
   EXPECT_NE(after.pixelColor(onLine.X, onLine.Y), QColor(255, 0, 0));
   const TSquarePoint moved = WheelPoint(centre, r / 2, 0, 20);
   EXPECT_EQ(after.pixelColor(moved.X, moved.Y), QColor(255, 0, 0));
+}
+
+void Drag(QWidget* w, Qt::MouseButton button, QPoint from, QPoint to) {
+  QMouseEvent press(QEvent::MouseButtonPress, from, w->mapToGlobal(from), button, button, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QMouseEvent move(QEvent::MouseMove, to, w->mapToGlobal(to), Qt::NoButton, button, Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+  QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), button, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &release);
+}
+
+TEST_F(NineFixture, DraggingRotatesWithTheRightButtonAndPansWithTheOthers) {
+  TSquareOf9Calculator* c = window->Calculator();
+  const QPoint centre(c->width() / 2, c->height() / 2);
+  // Right of the centre, moving down 10: +1 degree; below it, moving right 10: -1 degree.
+  Drag(c, Qt::RightButton, centre + QPoint(100, -50), centre + QPoint(100, -40));
+  EXPECT_DOUBLE_EQ(c->Rotation, 1);
+  Drag(c, Qt::RightButton, centre + QPoint(-50, 100), centre + QPoint(-40, 100));
+  EXPECT_NEAR(c->Rotation, 0, 1e-9);
+  EXPECT_EQ(c->PanX, 0);
+  Drag(c, Qt::LeftButton, QPoint(10, 10), QPoint(25, 5));
+  EXPECT_EQ(c->PanX, 15);
+  EXPECT_EQ(c->PanY, -5);
+  EXPECT_EQ(c->Centre(), (TSquarePoint{c->width() / 2 + 15, c->height() / 2 - 5}));
+  // Moving without a button held does nothing.
+  QMouseEvent move(QEvent::MouseMove, QPointF(40, 40), QPointF(40, 40), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(c, &move);
+  EXPECT_EQ(c->PanX, 15);
 }
 
 TEST_F(NineFixture, TheSettingsDialogSetsTheLevelsAndButtons) {
