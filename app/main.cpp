@@ -25,6 +25,8 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/RememberedDialogs.h"
 #include "research/forms/GannEmblemForecaster.h"
+#include "research/forms/SquareOf144Calculator.h"
+#include "research/forms/SquareOf9Calculator.h"
 #include "scanner/ScannerInitialisationUnit.h"
 #include "scanner/forms/ScannerWindow.h"
 #include "shell/forms/ApplicationInitialisation.h"
@@ -131,6 +133,8 @@ int main(int argc, char** argv) {
   };
   // The research tools the frame's commands open.
   mivo::RegisterGannEmblemForecaster();
+  mivo::RegisterSquareOf144Calculator();
+  mivo::RegisterSquareOf9Calculator();
   // The chart's property dialogs: the chart engine only knows their hooks.
   mivo::InstallChartDialogs();
   mivo::InstallSeriesDialogs();

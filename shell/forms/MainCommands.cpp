@@ -464,7 +464,7 @@ void TMainCommands::BuildCommands() {
   Add("actCaddrelCalculator", "Warrant Calculator", 0, open(24, "Warrant Value", "Warrant Value"));
   Add("actValueCalculator", "Marivell Calculator", 97, dialog("TfrmSelectEditSecurity"));
   Add("actCalcSquareOf144", "Square of 144 Calculator", 93, dialog("TfrmSquareOf144CalculatorNew"));
-  Add("mitmSquareofNineCalculator", "Square of Nine Calculator", 94, dialog("TfrmSelectEditSecurity"));
+  Add("mitmSquareofNineCalculator", "Square of Nine Calculator", 94, dialog("TfrmSquareOf9CalculatorSymbol"));
   Add("actGannEmblemForecaster", "Gann Emblem Forecaster", 61, dialog("TfrmGannEmblemForecaster"));
   Add("mitmFXCalculator", "FX Calculator", 59, dialog("TfrmFXCalculator"));
   Add("actForexFutures", "Forex/Futures", 57, open(0, "Future Chains", "Future Chains"));

@@ -16,6 +16,7 @@
 #include "research/GannEmblem.h"
 #include "research/forms/GannEmblemForecaster.h"
 #include "shell/forms/MainForm.h"
+#include "tests/research/WhenModal.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/NoPrinterSession.h"
@@ -87,21 +88,6 @@ TEST(GannEmblemPage, IsLaidOutFromThePageAndTheFonts) {
   EXPECT_EQ(date(2).Text, DateTimeToStr(SunAngleDate(start, 90)));
   EXPECT_NE(date(10).Text.find(':'), std::string::npos);
   EXPECT_EQ(GannEmblemJobTitle(start), "Gann Emblem Forecasting Tool - " + FormatDateTime("ddddd", start));
-}
-
-// Answers the next modal dialog from the event loop.
-void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-    if (QWidget* w = QApplication::activeModalWidget()) {
-      timer->deleteLater();
-      act(w);
-    } else if (++*tries > 400) {
-      timer->deleteLater();
-    }
-  });
-  timer->start(25);
 }
 
 TEST(GannEmblemForecaster, TheMenuCommandPrintsThePageToAPdfFile) {

@@ -151,7 +151,7 @@ TEST_F(CommandsTest, EveryCommandRecordsItsActivityBeforeItOpensItsWindow) {
       {"actCaddrelCalculator", {"usage 24", "open Warrant Value"}},
       {"actValueCalculator", {"usage 97", "dialog TfrmSelectEditSecurity"}},
       {"actCalcSquareOf144", {"usage 93", "dialog TfrmSquareOf144CalculatorNew"}},
-      {"mitmSquareofNineCalculator", {"usage 94", "dialog TfrmSelectEditSecurity"}},
+      {"mitmSquareofNineCalculator", {"usage 94", "dialog TfrmSquareOf9CalculatorSymbol"}},
       {"actGannEmblemForecaster", {"usage 61", "dialog TfrmGannEmblemForecaster"}},
       {"mitmFXCalculator", {"usage 59", "dialog TfrmFXCalculator"}},
       {"actForexFutures", {"usage 57", "open Future Chains"}},

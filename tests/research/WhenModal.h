@@ -1,0 +1,26 @@
+#pragma once
+// Answers the next modal dialog from the event loop.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace mivo::test {
+
+inline void WhenModal(std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      timer->deleteLater();
+      act(w);
+    } else if (++*tries > 400) {
+      timer->deleteLater();
+    }
+  });
+  timer->start(25);
+}
+
+}  // namespace mivo::test
