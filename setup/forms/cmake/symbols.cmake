@@ -1,0 +1,5 @@
+# The symbol update of the data-on-demand service and its wizard.
+list(APPEND MIVO_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/../../SymbolUpdate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../MaintainSymbolsWizardForm.cpp)
+list(APPEND MIVO_DEPS mivo_online mivo_online_forms)
