@@ -18,6 +18,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/PostStartRoutine.h"
 #include "shell/forms/ProgramMain.h"
+#include "shell/forms/SetupWindows.h"
 #include "shell/forms/SplashForm.h"
 #include "watchlists/UserFileCatalogue.h"
 
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
   // The symbol lookup and search dialogs, by class name; the catalogues of the user's documents.
   mivo::RegisterSymbolLookupDialogs();
   mivo::RegisterUserFileCatalogues();
+  // The start-up and symbol wizards, the data provider window.
+  mivo::InstallSetupWindows();
   mivo::FrameCommandHooks().OpenSplitScreen = [](mivo::TfrmMain&, const std::vector<mivo::TSplitStep>& Steps) {
     std::vector<std::array<int, 3>> split;
     for (const mivo::TSplitStep& s : Steps) split.push_back({s.Direction, s.Panel, s.Percent});

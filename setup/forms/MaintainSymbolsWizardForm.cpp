@@ -84,7 +84,10 @@ TSetupWindowHooks& SetupWindowHooks() {
 }
 
 std::string SetupProgramFolder() {
-  if (SetupWindowHooks().ProgramFolder) return SetupWindowHooks().ProgramFolder();
+  if (SetupWindowHooks().ProgramFolder) {
+    std::string folder = SetupWindowHooks().ProgramFolder();
+    if (!folder.empty()) return folder;
+  }
   std::string folder = MainProgramFolder().string();
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
