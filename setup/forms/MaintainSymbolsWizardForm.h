@@ -31,6 +31,11 @@ struct TSetupWindowHooks {
   std::function<void(int Code, const std::string& Text)> NotifyWindows;
   // Where "FormSettings.dat" lives; the program folder unless set.
   std::function<std::string()> ProgramFolder;
+  // The fundamentals database the start-up wizard makes sure of; none to
+  // ensure unless set.
+  std::function<bool()> EnsureFundamentalDatabase;
+  // The market-information worker (suspended); the real one unless set.
+  std::function<TMivoThread*()> MakeCombinationsWorker;
 };
 TSetupWindowHooks& SetupWindowHooks();
 std::string SetupProgramFolder();
