@@ -4,5 +4,5 @@ if(NOT TARGET OpenSSL::SSL)
 endif()
 mivo_test(test_setup_symbols QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
-    SymbolWizardTest.cpp
+    SymbolWizardTest.cpp StartUpWizardTest.cpp
   LIBS mivo_setup_forms mivo_online OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB Qt6::Widgets)
