@@ -6,6 +6,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/PostStartRoutine.h"
+#include "setup/forms/EditExchangesForm.h"
 #include "setup/forms/MaintainSymbolsWizardForm.h"
 #include "setup/forms/StartUpWizardForm.h"
 
@@ -43,6 +44,11 @@ void InstallSetupWindows() {
     wizard.SetShowDontShowAgain(true);
     wizard.Prepare();
     return wizard.exec();
+  };
+  RegisterDialogClass("TfrmEditExchanges", [](QWidget* Owner) { return std::make_unique<TfrmEditExchanges>(Owner); });
+  PostStartHooks().EditExchanges = [](TfrmMain& Frame) {
+    TfrmEditExchanges window(&Frame);
+    window.exec();
   };
   InstallDownloadSymbolUpdate();
 }

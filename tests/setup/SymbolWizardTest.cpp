@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "base/DateTime.h"
 #include "base/MainThreadDispatcher.h"
@@ -20,6 +21,7 @@
 #include "online/SymbolSearchThread.h"
 #include "settings/FormSettings.h"
 #include "setup/SymbolUpdate.h"
+#include "setup/forms/EditExchangesForm.h"
 #include "setup/forms/MaintainSymbolsWizardForm.h"
 #include "tests/online/OnlineFixture.h"
 #include "tests/support/DialogRecorder.h"
@@ -59,6 +61,9 @@ public:
   void AddFuturesRootSymbols() override { Log("RootSymbols"); }
   TClientExchangeList* GetExchanges() override { return &Exchanges; }
   void SaveExchanges(TClientExchangeList&) override { Log("SaveExchanges"); }
+  bool HasProviderMappings(const std::string& provider) override { return Mapped.count(provider) > 0; }
+  void ReloadExchanges() override { Log("ReloadExchanges"); }
+  std::set<std::string> Mapped;
 
   void Log(const std::string& s) { Calls.push_back(s); }
   std::vector<std::string> Calls;
@@ -453,4 +458,102 @@ TEST_F(SymbolWizardTest, TheLastPagesCloseBoxClosesWithOK) {
   w.close();
   EXPECT_EQ(w.result(), QDialog::Accepted);
   EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(SymbolWizardTest, DataProvidersShowMarketsAndExchangesAndRefreshLostMappings) {
+  server.Handle("/scripts/MivoDODWebSrvP.dll/symbolsearch", [](const THttpTestRequest&) {
+    THttpTestReply r = Zipped(kReply);
+    r.DelayMs = 300;
+    return r;
+  });
+  StoreChoice({{"Stock", "Australia", ""}}, TUpdateDateList());
+  db.Exchanges.GetItem(2)->Use = false;  // NYSE
+  db.Exchanges.GetItem(1)->Use = false;  // CHIX: Australia partly in use
+  db.Exchanges.GetItem(0)->Name = "Australian Securities & Derivatives";
+  db.Mapped = {"Orvalis"};
+  DialogRecorder dialogs;
+  TfrmEditExchanges w;
+  w.show();
+  // Markets: "Global" exchanges form no row.
+  ASSERT_EQ(w.vdtMarkets->topLevelItemCount(), 4);
+  struct Row {
+    const char* market;
+    const char* provider;
+    const char* classType;
+    Qt::CheckState state;
+  } rows[] = {{"Australia", "Orvalis", "GICS", Qt::PartiallyChecked},
+              {"Foreign Exchange", "", "", Qt::Checked},
+              {"United States", "", "ICB", Qt::Unchecked},
+              {"World Futures", "", "", Qt::Checked}};
+  for (int i = 0; i < 4; ++i) {
+    QTreeWidgetItem* item = w.vdtMarkets->topLevelItem(i);
+    EXPECT_EQ(item->text(2).toStdString(), rows[i].market);
+    EXPECT_EQ(item->text(3).toStdString(), rows[i].provider) << rows[i].market;
+    EXPECT_EQ(item->text(5).toStdString(), rows[i].classType) << rows[i].market;
+    EXPECT_EQ(item->checkState(0), rows[i].state) << rows[i].market;
+  }
+  EXPECT_TRUE(w.vdtMarkets->isColumnHidden(1));
+  EXPECT_TRUE(w.vdtMarkets->isColumnHidden(4));
+  EXPECT_EQ(w.size(), QSize(464, 306));
+  EXPECT_EQ(w.HelpTopic(), 3970);
+  Picture(w, "data-providers-markets");
+  // Checking a partly used market puts all of its exchanges in use.
+  w.vdtMarkets->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  EXPECT_TRUE(db.Exchanges.GetItem(1)->Use);
+  QApplication::processEvents();
+  w.btnAdvanced->click();
+  EXPECT_EQ(w.btnAdvanced->text(), "&Advanced <<");
+  EXPECT_EQ(w.size(), QSize(646, 372));
+  EXPECT_EQ(w.HelpTopic(), 3971);
+  ASSERT_EQ(w.vdtInstruments->topLevelItemCount(), 6);  // Global ones too
+  EXPECT_EQ(w.vdtInstruments->topLevelItem(0)->text(1).toStdString(), "Australian Securities && Derivatives");
+  EXPECT_EQ(w.vdtInstruments->topLevelItem(1)->checkState(0), Qt::Checked);
+  EXPECT_GE(w.vdtInstruments->columnWidth(0), 60);
+  EXPECT_GE(w.vdtInstruments->columnWidth(2), 100);
+  Picture(w, "data-providers-exchanges");
+  // A new provider for NYSE: its mappings are lost, so OK refreshes first.
+  db.Exchanges.GetItem(2)->MappingsUpdated = 45000;
+  w.vdtInstruments->topLevelItem(2)->setText(3, "Orvalis");
+  EXPECT_EQ(db.Exchanges.GetItem(2)->DataProvider, "Orvalis");
+  EXPECT_EQ(db.Exchanges.GetItem(2)->MappingsUpdated, 0);
+  db.Calls.clear();
+  w.btnOK->click();
+  EXPECT_TRUE(w.Refreshing());
+  EXPECT_FALSE(w.btnOK->isVisible());
+  EXPECT_EQ(w.Panel1->text().toStdString(), "Please wait while Mivo Desk updates your symbol mappings.");
+  w.close();  // refused while the refresh runs
+  EXPECT_TRUE(w.isVisible());
+  QElapsedTimer t;
+  t.start();
+  while (w.isVisible() && t.elapsed() < 20000) {
+    TMainThreadDispatcher::Instance().ProcessPending();
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_EQ(server.RequestCount(), 1u);
+  ASSERT_FALSE(db.Calls.empty());
+  EXPECT_EQ(db.Calls.front(), "SaveExchanges");
+  EXPECT_NE(std::find(db.Calls.begin(), db.Calls.end(), "Symbol BHP.ASX"), db.Calls.end());
+}
+
+TEST_F(SymbolWizardTest, DataProvidersCancelReloadsAndOKWithoutLossClosesAtOnce) {
+  db.Mapped = {"Orvalis"};
+  for (int i : {0, 1}) db.Exchanges.GetItem(i)->MappingsUpdated = 45000;
+  {
+    TfrmEditExchanges w;
+    w.show();
+    w.vdtMarkets->topLevelItem(2)->setText(5, "GICS");  // not editable there, but the list follows what is set
+    w.btnCancel->click();
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(db.Calls, std::vector<std::string>{"ReloadExchanges"});
+  }
+  db.Calls.clear();
+  TfrmEditExchanges w;
+  w.show();
+  w.btnOK->click();
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_FALSE(w.Refreshing());
+  EXPECT_EQ(db.Calls, std::vector<std::string>{"SaveExchanges"});
+  EXPECT_EQ(server.RequestCount(), 0u);
 }
