@@ -191,6 +191,11 @@ public:
   virtual void DeleteClassification(std::int32_t classId);
   virtual void DeleteDividend(const TSymbolRec& rec, const TDividend& dividend);
   virtual void PurgeSymbols(bool refreshAll, bool removeOptions, bool removeExpired);
+  // Between these (they pair), rows posted to the open symbol, mapping and
+  // symbol-classification tables are written together at the end. Neutral
+  // here.
+  virtual void BeginSymbolUpdate() {}
+  virtual void EndSymbolUpdate() {}
   virtual void ClearFuturesRoots();
   virtual bool HasDividendOn(const TSymbolRec& rec, TDateTime exDate);
   // Kind 1 CLASSIFY, 3 SYMBOLS, 4 FUTROOT, 6 SYMREMOT.

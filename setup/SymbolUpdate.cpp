@@ -189,18 +189,27 @@ std::string WriteSymbolUpdate(const TSymbolUpdateOptions& options, const TSymbol
   // 1-2.
   db.PurgeSymbols(options.RefreshAll, options.RefreshOptions, options.RemoveExpired);
   if (options.RefreshAll) db.ClearSymbolClassifications();
-  // 3.
-  if (results.Classifications.Count() > 0) {
-    db.BeginSymbolClassifications();
+  // 3-5, written together: the classifications, the symbols and all but
+  // the last mapping, which re-indexes the mapping table.
+  const bool classifications = results.Classifications.Count() > 0;
+  const int mappings = results.Mappings.Count();
+  if (classifications) db.BeginSymbolClassifications();
+  db.BeginSymbolUpdate();
+  try {
     for (int i = 0; i < results.Classifications.Count(); ++i)
       db.SaveSymbolClassification(*results.Classifications.GetItem(i));
+    for (int i = 0; i < results.Symbols.Count(); ++i) db.SaveSymbolData(*results.Symbols.GetItem(i));
+    for (int i = 0; i + 1 < mappings; ++i) db.SaveSymbolMapping(*results.Mappings.GetItem(i), false);
+  } catch (...) {
+    db.EndSymbolUpdate();
+    throw;
+  }
+  db.EndSymbolUpdate();
+  if (classifications) {
     db.EndSymbolClassifications();
     selection.SetUpdateDates(dates, day, true);
   }
-  // 4-5.
-  for (int i = 0; i < results.Symbols.Count(); ++i) db.SaveSymbolData(*results.Symbols.GetItem(i));
-  for (int i = 0; i < results.Mappings.Count(); ++i)
-    db.SaveSymbolMapping(*results.Mappings.GetItem(i), i == results.Mappings.Count() - 1);
+  if (mappings > 0) db.SaveSymbolMapping(*results.Mappings.GetItem(mappings - 1), true);
   // 6.
   if (options.FuturesRoot || db.GetFuturesRootCount() == 0) {
     db.ClearFuturesRoots();

@@ -43,6 +43,8 @@ public:
   void ClearSymbolClassifications() override { Log("ClearClassifications"); }
   void BeginSymbolClassifications() override { Log("BeginClassifications"); }
   void EndSymbolClassifications() override { Log("EndClassifications"); }
+  void BeginSymbolUpdate() override { Log("BeginBatch"); }
+  void EndSymbolUpdate() override { Log("EndBatch"); }
   bool SaveSymbolClassification(const TSymbolClassification& c) override {
     Log("Classification " + c.Symbol + " " + std::to_string(c.ClassId));
     return true;
@@ -292,10 +294,12 @@ TEST_F(SymbolWizardTest, AReplyIsWrittenStepByStepAndTheChoiceStoredOnClose) {
     Picture(*w, "symbols-wizard-complete");
     const std::vector<std::string> want = {"Purge 000",
                                            "BeginClassifications",
+                                           "BeginBatch",
                                            "Classification BHP 5",
-                                           "EndClassifications",
                                            "Symbol BHP.ASX",
                                            "Symbol CBA.ASX",
+                                           "EndBatch",
+                                           "EndClassifications",
                                            "Mapping WBC Orvalis WBC.AX pack",
                                            "ClearFuturesRoots",
                                            "FuturesRoot SPI",
@@ -351,10 +355,12 @@ TEST_F(SymbolWizardTest, RefreshAllEmptiesFirstAndAsksForEverything) {
                                          "Purge 100",
                                          "ClearClassifications",
                                          "BeginClassifications",
+                                         "BeginBatch",
                                          "Classification BHP 5",
-                                         "EndClassifications",
                                          "Symbol BHP.ASX",
                                          "Symbol CBA.ASX",
+                                         "EndBatch",
+                                         "EndClassifications",
                                          "Mapping WBC Orvalis WBC.AX pack",
                                          "SaveExchanges"};
   EXPECT_EQ(db.Calls, want);
