@@ -191,11 +191,6 @@ public:
   virtual void DeleteClassification(std::int32_t classId);
   virtual void DeleteDividend(const TSymbolRec& rec, const TDividend& dividend);
   virtual void PurgeSymbols(bool refreshAll, bool removeOptions, bool removeExpired);
-  // Between these (they pair), rows posted to the open symbol, mapping and
-  // symbol-classification tables are written together at the end. Neutral
-  // here.
-  virtual void BeginSymbolUpdate() {}
-  virtual void EndSymbolUpdate() {}
   virtual void ClearFuturesRoots();
   virtual bool HasDividendOn(const TSymbolRec& rec, TDateTime exDate);
   // Kind 1 CLASSIFY, 3 SYMBOLS, 4 FUTROOT, 6 SYMREMOT.
@@ -325,6 +320,11 @@ public:
   virtual void FillClassTypes(std::vector<std::string>& list);
   virtual bool LoadSymbolClassification(TSymbolClassification& item);
   virtual void LoadSymbolClassifications(TSymbolClassificationList& list);
+  // Added after the operations above, whose order is fixed. Between these
+  // (they pair), rows posted to the open symbol, mapping and
+  // symbol-classification tables are written together at the end. Neutral here.
+  virtual void BeginSymbolUpdate() {}
+  virtual void EndSymbolUpdate() {}
 
   // Frees the singletons of this unit (the unit's end; tests use it to start
   // afresh): recent symbols, bond rates, classifications, countries.

@@ -90,11 +90,6 @@ QTreeWidget* Tree(QWidget* parent, const char* name, const QStringList& headings
   return t;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-  auto* b = new QPushButton(QString::fromUtf8(text), parent);
-  b->setObjectName(name);
-  return b;
-}
 
 Qt::CheckState MarketState(const TClientExchangeList& list, const std::string& market) {
   int in = 0, all = 0;
@@ -130,11 +125,11 @@ TfrmEditExchanges::TfrmEditExchanges(QWidget* parent) : QDialog(parent) {
   Panel1 = new QLabel(this);
   Panel1->setObjectName("Panel1");
   auto* bottom = new QHBoxLayout;
-  btnAdvanced = Button(this, "btnAdvanced", "&Advanced >>");
-  btnOK = Button(this, "btnOK", "OK");
+  btnAdvanced = WizardButton(this, "btnAdvanced", "&Advanced >>");
+  btnOK = WizardButton(this, "btnOK", "OK");
   btnOK->setDefault(true);
-  btnCancel = Button(this, "btnCancel", "Cancel");
-  btnHelp = Button(this, "btnHelp", "&Help");
+  btnCancel = WizardButton(this, "btnCancel", "Cancel");
+  btnHelp = WizardButton(this, "btnHelp", "&Help");
   bottom->addWidget(btnAdvanced);
   bottom->addWidget(Panel1, 1);
   for (QPushButton* b : {btnOK, btnCancel, btnHelp}) bottom->addWidget(b);

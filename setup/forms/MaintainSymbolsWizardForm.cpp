@@ -64,19 +64,40 @@ TSymbolGroup GroupOf(const std::string& market, const std::string& instrument) {
   return {instrument, market, ""};
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
+}  // namespace
+
+QWidget* MakeWizardHeading(QWidget* parent, QLabel*& title, QLabel*& text) {
+  auto* heading = new QWidget(parent);
+  heading->setAutoFillBackground(true);
+  heading->setStyleSheet("background: white;");
+  auto* hl = new QVBoxLayout(heading);
+  title = new QLabel(heading);
+  title->setObjectName("lblTitle");
+  QFont bold = title->font();
+  bold.setBold(true);
+  title->setFont(bold);
+  text = new QLabel(heading);
+  text->setObjectName("lblText");
+  text->setWordWrap(true);
+  hl->addWidget(title);
+  hl->addWidget(text);
+  return heading;
+}
+
+QPushButton* WizardButton(QWidget* parent, const char* name, const char* text) {
   auto* b = new QPushButton(QString::fromUtf8(text), parent);
   b->setObjectName(name);
   return b;
 }
 
-// One application-wide hourglass for as long as it lives.
-struct TWaitCursor {
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+TWaitCursor::TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+TWaitCursor::~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 
-}  // namespace
+void DetachSearchWorker(TMivoThread* worker, const std::shared_ptr<TSymbolUpdateResults>& results) {
+  std::shared_ptr<TSymbolUpdateResults> keep = results;
+  worker->OnTerminate = [keep](TMivoThread*) {};
+  worker->Terminate();
+}
 
 TSetupWindowHooks& SetupWindowHooks() {
   static TSetupWindowHooks hooks;
@@ -110,21 +131,7 @@ TfrmMaintainSymbolsWizard::TfrmMaintainSymbolsWizard(QWidget* parent)
   setWindowTitle("Symbol Maintenance Wizard");
   setModal(true);
   auto* layout = new QVBoxLayout(this);
-  auto* heading = new QWidget(this);
-  heading->setAutoFillBackground(true);
-  heading->setStyleSheet("background: white;");
-  auto* hl = new QVBoxLayout(heading);
-  lblTitle = new QLabel(heading);
-  lblTitle->setObjectName("lblTitle");
-  QFont bold = lblTitle->font();
-  bold.setBold(true);
-  lblTitle->setFont(bold);
-  lblText = new QLabel(heading);
-  lblText->setObjectName("lblText");
-  lblText->setWordWrap(true);
-  hl->addWidget(lblTitle);
-  hl->addWidget(lblText);
-  layout->addWidget(heading);
+  layout->addWidget(MakeWizardHeading(this, lblTitle, lblText));
 
   nbWizard = new QStackedWidget(this);
   nbWizard->setObjectName("nbWizard");
@@ -168,13 +175,13 @@ TfrmMaintainSymbolsWizard::TfrmMaintainSymbolsWizard(QWidget* parent)
     nbWizard->addWidget(w);
 
   auto* buttons = new QHBoxLayout;
-  btnAdvanced = Button(this, "btnAdvanced", "Advanced");
+  btnAdvanced = WizardButton(this, "btnAdvanced", "Advanced");
   btnAdvanced->setCheckable(true);
-  btnSelectAll = Button(this, "btnSelectAll", "Select All");
-  btnCancel = Button(this, "btnCancel", "Cancel");
-  btnPrevious = Button(this, "btnPrevious", "&Previous");
-  btnNext = Button(this, "btnNext", "&Next");
-  btnHelp = Button(this, "btnHelp", "&Help");
+  btnSelectAll = WizardButton(this, "btnSelectAll", "Select All");
+  btnCancel = WizardButton(this, "btnCancel", "Cancel");
+  btnPrevious = WizardButton(this, "btnPrevious", "&Previous");
+  btnNext = WizardButton(this, "btnNext", "&Next");
+  btnHelp = WizardButton(this, "btnHelp", "&Help");
   buttons->addWidget(btnAdvanced);
   buttons->addWidget(btnSelectAll);
   buttons->addStretch(1);
@@ -369,10 +376,7 @@ void TfrmMaintainSymbolsWizard::closeEvent(QCloseEvent* event) {
 // is written; the lists stay alive until the worker has ended.
 void TfrmMaintainSymbolsWizard::Detach() {
   if (!worker_) return;
-  std::shared_ptr<TSymbolUpdateResults> keep = results_;
-  worker_->OnTerminate = [keep](TMivoThread*) {};
-  worker_->Terminate();
-  worker_ = nullptr;
+  DetachSymbolSearch(worker_, results_);
   results_ = std::make_shared<TSymbolUpdateResults>();
 }
 

@@ -13,6 +13,7 @@
 #include "setup/SymbolUpdate.h"
 
 class QCheckBox;
+class QLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -39,6 +40,27 @@ struct TSetupWindowHooks {
 };
 TSetupWindowHooks& SetupWindowHooks();
 std::string SetupProgramFolder();
+
+// The parts both wizards are made of: the white heading with its title and
+// text, a named button, and the hourglass for as long as it lives.
+QWidget* MakeWizardHeading(QWidget* parent, QLabel*& title, QLabel*& text);
+QPushButton* WizardButton(QWidget* parent, const char* name, const char* text);
+struct TWaitCursor {
+  TWaitCursor();
+  ~TWaitCursor();
+};
+// Takes the completion from a running symbol search before stopping it, so
+// nothing it brought is written; the lists it fills stay alive until it has
+// ended. The worker reference becomes nullptr.
+template <class Worker>
+void DetachSymbolSearch(Worker*& worker, const std::shared_ptr<TSymbolUpdateResults>& results);
+void DetachSearchWorker(TMivoThread* worker, const std::shared_ptr<TSymbolUpdateResults>& results);
+template <class Worker>
+void DetachSymbolSearch(Worker*& worker, const std::shared_ptr<TSymbolUpdateResults>& results) {
+  if (!worker) return;
+  DetachSearchWorker(worker, results);
+  worker = nullptr;
+}
 
 // The markets of an exchange list: sorted, each once; futures exchanges
 // give "World Futures", forex exchanges "Foreign Exchange", the rest their

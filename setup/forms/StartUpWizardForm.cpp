@@ -47,11 +47,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 std::string Title() { return GlobalProperties()->ProductTitle; }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-  auto* b = new QPushButton(QString::fromUtf8(text), parent);
-  b->setObjectName(name);
-  return b;
-}
 
 // Free bytes of the drive holding the folder (or its nearest existing
 // parent); -1 when unknown.
@@ -80,10 +75,6 @@ std::vector<std::string> MarketsOfCombinations(const std::vector<std::string>& l
   return {markets.begin(), markets.end()};
 }
 
-struct TWaitCursor {
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 constexpr const char* kCommunityText =
     "Please enter a handle that will uniquely identify you in the <Application Name> community.";
@@ -126,21 +117,7 @@ TfrmStartUpWizard::TfrmStartUpWizard(QWidget* parent)
   setWindowTitle("Startup Wizard");
   setModal(true);
   auto* layout = new QVBoxLayout(this);
-  auto* heading = new QWidget(this);
-  heading->setAutoFillBackground(true);
-  heading->setStyleSheet("background: white;");
-  auto* hl = new QVBoxLayout(heading);
-  lblTitle = new QLabel(heading);
-  lblTitle->setObjectName("lblTitle");
-  QFont bold = lblTitle->font();
-  bold.setBold(true);
-  lblTitle->setFont(bold);
-  lblText = new QLabel(heading);
-  lblText->setObjectName("lblText");
-  lblText->setWordWrap(true);
-  hl->addWidget(lblTitle);
-  hl->addWidget(lblText);
-  layout->addWidget(heading);
+  layout->addWidget(MakeWizardHeading(this, lblTitle, lblText));
   pgcWizard = new QStackedWidget(this);
   pgcWizard->setObjectName("pgcWizard");
   layout->addWidget(pgcWizard, 1);
@@ -159,7 +136,7 @@ TfrmStartUpWizard::TfrmStartUpWizard(QWidget* parent)
   edtDatabase = new QLineEdit(database);
   edtDatabase->setObjectName("edtDatabase");
   caption->setBuddy(edtDatabase);
-  btnSelect = Button(database, "btnSelect", "&Select...");
+  btnSelect = WizardButton(database, "btnSelect", "&Select...");
   auto* row = new QHBoxLayout;
   row->addWidget(edtDatabase, 1);
   row->addWidget(btnSelect);
@@ -228,11 +205,11 @@ TfrmStartUpWizard::TfrmStartUpWizard(QWidget* parent)
   for (QWidget* w : {welcome, database, symbols, request, community}) pgcWizard->addWidget(w);
 
   auto* buttons = new QHBoxLayout;
-  btnCancel = Button(this, "btnCancel", "Cancel");
-  btnPrevious = Button(this, "btnPrevious", "&Previous");
-  btnNext = Button(this, "btnNext", "&Next");
-  btnFinish = Button(this, "btnFinish", "&Finish");
-  btnHelp = Button(this, "btnHelp", "&Help");
+  btnCancel = WizardButton(this, "btnCancel", "Cancel");
+  btnPrevious = WizardButton(this, "btnPrevious", "&Previous");
+  btnNext = WizardButton(this, "btnNext", "&Next");
+  btnFinish = WizardButton(this, "btnFinish", "&Finish");
+  btnHelp = WizardButton(this, "btnHelp", "&Help");
   buttons->addStretch(1);
   for (QPushButton* b : {btnCancel, btnPrevious, btnNext, btnFinish, btnHelp}) buttons->addWidget(b);
   layout->addLayout(buttons);
@@ -580,10 +557,7 @@ void TfrmStartUpWizard::closeEvent(QCloseEvent* event) {
 
 void TfrmStartUpWizard::Detach() {
   if (!symbolWorker_) return;
-  std::shared_ptr<TSymbolUpdateResults> keep = results_;
-  symbolWorker_->OnTerminate = [keep](TMivoThread*) {};
-  symbolWorker_->Terminate();
-  symbolWorker_ = nullptr;
+  DetachSymbolSearch(symbolWorker_, results_);
   QApplication::restoreOverrideCursor();
 }
 

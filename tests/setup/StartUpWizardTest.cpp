@@ -22,6 +22,7 @@
 #include "setup/forms/MaintainSymbolsWizardForm.h"
 #include "setup/forms/StartUpWizardForm.h"
 #include "tests/online/OnlineFixture.h"
+#include "tests/setup/SetupWindowTestSupport.h"
 #include "tests/support/DialogRecorder.h"
 
 using namespace mivo;
@@ -84,21 +85,8 @@ protected:
     SetupWindowHooks() = TSetupWindowHooks();
     OnlineFixture::TearDown();
   }
-  static bool WaitUntil(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-      TMainThreadDispatcher::Instance().ProcessPending();
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-  }
-  static void Picture(QWidget& w, const std::string& name) {
-    TempDir out;
-    const auto file = out / (name + ".png");
-    w.grab().save(QString::fromStdString(file.string()));
-    KeepPicture(file, name + ".png");
-  }
+  static bool WaitUntil(const std::function<bool()>& done) { return RunEventsUntil(done); }
+  static void Picture(QWidget& w, const std::string& name) { KeepWindowPicture(w, name); }
   static std::vector<std::string> Items(QListWidget* list) {
     std::vector<std::string> out;
     for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());

@@ -24,6 +24,7 @@
 #include "setup/forms/EditExchangesForm.h"
 #include "setup/forms/MaintainSymbolsWizardForm.h"
 #include "tests/online/OnlineFixture.h"
+#include "tests/setup/SetupWindowTestSupport.h"
 #include "tests/support/DialogRecorder.h"
 
 using namespace mivo;
@@ -131,14 +132,8 @@ protected:
   }
 
   // Waits (letting the worker's completion run) until the wizard's update ended.
-  static bool WaitForUpdate(TfrmMaintainSymbolsWizard& w, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (w.Worker() && t.elapsed() < ms) {
-      TMainThreadDispatcher::Instance().ProcessPending();
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return !w.Worker();
+  static bool WaitForUpdate(TfrmMaintainSymbolsWizard& w) {
+    return RunEventsUntil([&] { return !w.Worker(); });
   }
 
   // Calls that change a table.
@@ -148,12 +143,7 @@ protected:
     return out;
   }
 
-  static void Picture(QWidget& w, const std::string& name) {
-    TempDir out;
-    const auto file = out / (name + ".png");
-    w.grab().save(QString::fromStdString(file.string()));
-    KeepPicture(file, name + ".png");
-  }
+  static void Picture(QWidget& w, const std::string& name) { KeepWindowPicture(w, name); }
 
   TRecordingSymbolsDatabase db;
   std::vector<int> notified;
@@ -438,12 +428,7 @@ TEST_F(SymbolWizardTest, CancelWhileRunningWritesNothing) {
               "select Symbol Maintenance Wizard from the Tools Menu.");
   }
   // The worker ends after the window went; its results are never written.
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < 1500) {
-    TMainThreadDispatcher::Instance().ProcessPending();
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
+  RunEventsUntil([] { return false; }, 1500);
   EXPECT_TRUE(db.Calls.empty());
   ASSERT_EQ(actions.size(), 2u);
   EXPECT_EQ(actions[1].Kind, 3);
@@ -529,13 +514,7 @@ TEST_F(SymbolWizardTest, DataProvidersShowMarketsAndExchangesAndRefreshLostMappi
   EXPECT_EQ(w.Panel1->text().toStdString(), "Please wait while Mivo Desk updates your symbol mappings.");
   w.close();  // refused while the refresh runs
   EXPECT_TRUE(w.isVisible());
-  QElapsedTimer t;
-  t.start();
-  while (w.isVisible() && t.elapsed() < 20000) {
-    TMainThreadDispatcher::Instance().ProcessPending();
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  EXPECT_FALSE(w.isVisible());
+  EXPECT_TRUE(RunEventsUntil([&] { return !w.isVisible(); }));
   EXPECT_EQ(w.result(), QDialog::Accepted);
   EXPECT_EQ(server.RequestCount(), 1u);
   ASSERT_FALSE(db.Calls.empty());
