@@ -29,15 +29,6 @@ std::string S(const QString& s) { return s.toStdString(); }
 constexpr int kIndexRole = Qt::UserRole + 1;
 constexpr int kEditableRole = Qt::UserRole + 2;
 
-std::string Doubled(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    out += c;
-    if (c == '&') out += '&';
-  }
-  return out;
-}
-
 // Rows alternate $EEEAE3 (a Windows colour value: blue, green, red read
 // backwards) and white; editable columns offer drop-downs.
 class TProviderDelegate : public QStyledItemDelegate {
@@ -178,8 +169,9 @@ void TfrmEditExchanges::FillExchanges() {
   vdtInstruments->clear();
   for (int i = 0; list_ && i < list_->Count(); ++i) {
     const TExchange* e = list_->GetItem(i);
-    auto* item = new QTreeWidgetItem(vdtInstruments, {Q(e->Code), Q(Doubled(e->Name)), Q(e->Country),
-                                                      Q(e->DataProvider), Q(Doubled(e->TimeZoneName)), ""});
+    // Tree cells show "&" as it is: the names go in as stored, not doubled.
+    auto* item = new QTreeWidgetItem(vdtInstruments, {Q(e->Code), Q(e->Name), Q(e->Country), Q(e->DataProvider),
+                                                      Q(e->TimeZoneName), ""});
     item->setData(0, kIndexRole, i);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
     item->setData(3, kEditableRole, true);

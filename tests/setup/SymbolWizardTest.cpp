@@ -497,7 +497,7 @@ TEST_F(SymbolWizardTest, DataProvidersShowMarketsAndExchangesAndRefreshLostMappi
   EXPECT_EQ(w.size(), QSize(646, 372));
   EXPECT_EQ(w.HelpTopic(), 3971);
   ASSERT_EQ(w.vdtInstruments->topLevelItemCount(), 6);  // Global ones too
-  EXPECT_EQ(w.vdtInstruments->topLevelItem(0)->text(1).toStdString(), "Australian Securities && Derivatives");
+  EXPECT_EQ(w.vdtInstruments->topLevelItem(0)->text(1).toStdString(), "Australian Securities & Derivatives");
   EXPECT_EQ(w.vdtInstruments->topLevelItem(1)->checkState(0), Qt::Checked);
   EXPECT_GE(w.vdtInstruments->columnWidth(0), 60);
   EXPECT_GE(w.vdtInstruments->columnWidth(2), 100);
