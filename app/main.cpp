@@ -37,6 +37,7 @@
 #include "shell/forms/ProgramMain.h"
 #include "shell/forms/RemoteDataHost.h"
 #include "shell/forms/RememberedDialogs.h"
+#include "shell/forms/SetupWindows.h"
 #include "shell/forms/SplashForm.h"
 #include "watchlists/UserFileCatalogue.h"
 #include "watchlists/forms/WatchListForm.h"
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
   // The symbol lookup and search dialogs, by class name; the catalogues of the user's documents.
   mivo::RegisterSymbolLookupDialogs();
   mivo::RegisterUserFileCatalogues();
+  // The start-up and symbol wizards, the data provider window.
+  mivo::InstallSetupWindows();
   mivo::FrameCommandHooks().OpenSplitScreen = [](mivo::TfrmMain&, const std::vector<mivo::TSplitStep>& Steps) {
     std::vector<std::array<int, 3>> split;
     for (const mivo::TSplitStep& s : Steps) split.push_back({s.Direction, s.Panel, s.Percent});

@@ -24,6 +24,11 @@ bool ProviderRegistered(const std::string& name, std::uint32_t& flags) {
 
 }  // namespace
 
+bool IsExchangeDataProvider(const std::string& name) {
+  std::uint32_t flags = 0;
+  return !name.empty() && ProviderRegistered(name, flags) && (flags & 1u) != 0;
+}
+
 TDataProviderAgentLookup SetDataProviderAgentLookup(TDataProviderAgentLookup lookup) {
   TDataProviderAgentLookup previous = std::move(AgentLookupStore());
   AgentLookupStore() = std::move(lookup);

@@ -64,5 +64,7 @@ std::string DataProviderToStored(const std::string& provider);
 // online services; none is registered until then.
 using TDataProviderAgentLookup = std::function<bool(const std::string& name, std::uint32_t& optionFlags)>;
 TDataProviderAgentLookup SetDataProviderAgentLookup(TDataProviderAgentLookup lookup);
+// True when a registered agent of that name is marked as exchange provider.
+bool IsExchangeDataProvider(const std::string& name);
 
 }  // namespace mivo

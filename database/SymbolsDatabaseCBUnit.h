@@ -70,6 +70,8 @@ public:
   void DeleteClassification(std::int32_t classId) override;
   void DeleteDividend(const TSymbolRec& rec, const TDividend& dividend) override;
   void PurgeSymbols(bool refreshAll, bool removeOptions, bool removeExpired) override;
+  void BeginSymbolUpdate() override;
+  void EndSymbolUpdate() override;
   void ClearFuturesRoots() override;
   bool HasDividendOn(const TSymbolRec& rec, TDateTime exDate) override;
   void ReIndexTable(std::uint8_t kind) override;

@@ -320,6 +320,11 @@ public:
   virtual void FillClassTypes(std::vector<std::string>& list);
   virtual bool LoadSymbolClassification(TSymbolClassification& item);
   virtual void LoadSymbolClassifications(TSymbolClassificationList& list);
+  // Added after the operations above, whose order is fixed. Between these
+  // (they pair), rows posted to the open symbol, mapping and
+  // symbol-classification tables are written together at the end. Neutral here.
+  virtual void BeginSymbolUpdate() {}
+  virtual void EndSymbolUpdate() {}
 
   // Frees the singletons of this unit (the unit's end; tests use it to start
   // afresh): recent symbols, bond rates, classifications, countries.

@@ -365,6 +365,37 @@ bool TSymbolsDatabaseCB::SaveRemoteWarrant(const TRemoteWarrantData& data, bool 
   return done;
 }
 
+namespace {
+std::vector<TCBTable*>& BatchedTables() {
+  static std::vector<TCBTable*> tables;
+  return tables;
+}
+}  // namespace
+
+void TSymbolsDatabaseCB::BeginSymbolUpdate() {
+  TSymbolsLock lock(Lock());
+  Guarded([&] {
+    TdmSymbolsCB* dm = OpenModule();
+    if (!dm || !BatchedTables().empty()) return;
+    for (TCBTable* t : {&dm->cbtblSymbols, &dm->cbtblRemoteSymbols, &dm->cbtblSymbolMap, &dm->cbtblSmbClass}) {
+      if (t != &dm->cbtblSmbClass) OpenTable(*t);
+      if (!t->Active()) continue;
+      t->BeginUpdate();
+      BatchedTables().push_back(t);
+    }
+  });
+}
+
+void TSymbolsDatabaseCB::EndSymbolUpdate() {
+  TSymbolsLock lock(Lock());
+  std::vector<TCBTable*> tables;
+  tables.swap(BatchedTables());
+  Guarded([&] {
+    for (TCBTable* t : tables)
+      if (t->Active()) t->EndUpdate();
+  });
+}
+
 void TSymbolsDatabaseCB::PurgeSymbols(bool refreshAll, bool removeOptions, bool removeExpired) {
   Guarded([&] {
     TdmSymbolsCB* dm = OpenModule();

@@ -116,7 +116,8 @@ void RunPostStartRoutine(TfrmMain& frame) {
   if (h.StartUpWizard && (databases.empty() || Upper(databases.front()->FormatName) != "MIVO INT")) {
     int result = h.StartUpWizard(frame);
     if (result == mrAbort) return;
-    if (settings->GetDatabases().empty()) {
+    // mrNone: the user chose not to see the wizard; the start goes on.
+    if (result != mrNone && settings->GetDatabases().empty()) {
       frame.close();
       return;
     }

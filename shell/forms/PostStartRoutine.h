@@ -13,7 +13,8 @@ class TfrmMain;
 
 // What the routine asks of subsystems built later; each default is neutral.
 struct TPostStartHooks {
-  // The start-up wizard (modal result: mrOk, mrCancel or mrAbort). Neutral: mrOk.
+  // The start-up wizard (modal result: mrOk, mrCancel or mrAbort; mrNone
+  // when it was not shown). Neutral: mrOk.
   std::function<int(TfrmMain&)> StartUpWizard;
   // The temporary symbols merge; false when the disk is too full.
   std::function<bool()> MergeTemporarySymbols;

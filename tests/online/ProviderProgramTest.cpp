@@ -33,6 +33,7 @@ TEST(ProviderProgram, ANewUserMeetsTheProviderSettingsAndTheProviderIsUnloadedIn
   fs::copy_file(fs::path(MIVO_TEST_DATAPROVIDER_DIR) / "libA_Mivo.so", root / "prog" / "libA_Mivo.so");
   WriteFileBytes(root / "prog" / "MivoDeskdebug.txt", "");
   const fs::path log = root / "provider.log";
+  SkipStartUpWizard(root / "cfg");
   pid_t pid = SpawnProgram(root / "prog" / "MivoDesk",
                            {"XDG_CONFIG_HOME=" + (root / "cfg").string(), "XDG_RUNTIME_DIR=" + (root / "run").string(),
                             "QT_QPA_PLATFORM=offscreen", "MIVO_DATA_DIR=" + (root / "userdata").string(),

@@ -85,6 +85,7 @@ protected:
       }
   }
   pid_t Start(const std::string& name, const std::string& runtime = "run") {
+    test::SkipStartUpWizard(root / "cfg");
     std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (root / "cfg").string(),
                                     "XDG_RUNTIME_DIR=" + (root / runtime).string(), "QT_QPA_PLATFORM=offscreen",
                                     "MIVO_DATA_DIR=" + (root / "userdata").string(),

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Registry.h"
 #include "platform/SingleInstance.h"
 
 namespace mivo::test {
@@ -37,6 +38,15 @@ inline pid_t SpawnProgram(const std::filesystem::path& exe, std::vector<std::str
   if (posix_spawn(&pid, exeText.c_str(), &fa, nullptr, argv, envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&fa);
   return pid;
+}
+
+// A user who asked not to see the start-up wizard again, so that a start
+// without a database of the program's own format goes straight on.
+inline void SkipStartUpWizard(const std::filesystem::path& configFolder) {
+  platform::TRegistry key(platform::TRegistryHive::Open(configFolder / "MIVO" / "registry.reg"));
+  // Written once: a later start must not rewrite the file a running copy keeps.
+  if (key.OpenKey("\\Software\\MIVO\\Mivo Desk\\Initialisation", true) && !key.ValueExists("ShowStartupWizard"))
+    key.WriteBool("ShowStartupWizard", false);
 }
 
 // Sends one message line to the running copy whose instance lock lives in

@@ -1,0 +1,544 @@
+// The symbol maintenance wizard against a loopback data-on-demand service:
+// the request it sends, and what each kind of reply writes.
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "base/DateTime.h"
+#include "base/MainThreadDispatcher.h"
+#include "core/ObjectFilers.h"
+#include "database/ClientExchangeUnit.h"
+#include "database/SymbolsDataModule.h"
+#include "online/SymbolSearchThread.h"
+#include "settings/FormSettings.h"
+#include "setup/SymbolUpdate.h"
+#include "setup/forms/EditExchangesForm.h"
+#include "setup/forms/MaintainSymbolsWizardForm.h"
+#include "tests/online/OnlineFixture.h"
+#include "tests/setup/SetupWindowTestSupport.h"
+#include "tests/support/DialogRecorder.h"
+
+using namespace mivo;
+using namespace mivo::test;
+
+namespace {
+
+const TDateTime kToday = EncodeDate(2024, 3, 15);
+const int kDay = DayNumber(kToday);
+
+// A symbols database that records every write the wizard makes.
+class TRecordingSymbolsDatabase : public TTestSymbolsDatabase {
+public:
+  void PurgeSymbols(bool all, bool options, bool expired) override {
+    Log("Purge " + std::to_string(all) + std::to_string(options) + std::to_string(expired));
+  }
+  void ClearSymbolClassifications() override { Log("ClearClassifications"); }
+  void BeginSymbolClassifications() override { Log("BeginClassifications"); }
+  void EndSymbolClassifications() override { Log("EndClassifications"); }
+  void BeginSymbolUpdate() override { Log("BeginBatch"); }
+  void EndSymbolUpdate() override { Log("EndBatch"); }
+  bool SaveSymbolClassification(const TSymbolClassification& c) override {
+    Log("Classification " + c.Symbol + " " + std::to_string(c.ClassId));
+    return true;
+  }
+  bool SaveSymbolData(const TSymbolDataEx& d) override {
+    Log("Symbol " + d.Symbol + "." + d.Exchange);
+    return true;
+  }
+  bool SaveSymbolMapping(const TSymbolDataEx& d, bool pack) override {
+    Log("Mapping " + d.Symbol + " " + d.ProviderName + " " + d.ProviderSymbol + (pack ? " pack" : ""));
+    return true;
+  }
+  std::int32_t GetFuturesRootCount() override { return FuturesRoots; }
+  void ClearFuturesRoots() override { Log("ClearFuturesRoots"); }
+  void AddFuturesRootData(const TFutureDataEx& d) override { Log("FuturesRoot " + d.Symbol); }
+  void AddFuturesRootSymbols() override { Log("RootSymbols"); }
+  TClientExchangeList* GetExchanges() override { return &Exchanges; }
+  void SaveExchanges(TClientExchangeList&) override { Log("SaveExchanges"); }
+  bool HasProviderMappings(const std::string& provider) override { return Mapped.count(provider) > 0; }
+  void ReloadExchanges() override { Log("ReloadExchanges"); }
+  std::set<std::string> Mapped;
+
+  void Log(const std::string& s) { Calls.push_back(s); }
+  std::vector<std::string> Calls;
+  std::int32_t FuturesRoots = 3;
+  TClientExchangeList Exchanges;
+};
+
+void AddExchange(TClientExchangeList& list, const std::string& code, const std::string& country,
+                 const std::string& instrument, const std::string& provider, std::int32_t mapped = 0) {
+  auto e = std::make_unique<TClientExchange>();
+  e->Code = code;
+  e->Country = country;
+  e->Instrument = instrument;
+  e->DataProvider = provider;
+  e->MappingsUpdated = mapped;
+  e->Use = true;
+  list.Add(std::move(e));
+}
+
+const char* const kReply =
+    "<?xml version=\"1.0\"?><symbolsearch>"
+    "<r><s>BHP</s><e>ASX</e><u>1</u><inst>Stock</inst><de>BHP Group</de></r>"
+    "<r><s>CBA</s><e>ASX</e><u>1</u><inst>Stock</inst><de>Commonwealth Bank</de></r>"
+    "<r><s>WBC</s><e>ASX</e><u>1</u><inst>Stock</inst><x>mapped only</x><dp>Orvalis</dp><ps>WBC.AX</ps></r>"
+    "<fr><y>SPI</y><e>SFE</e><u>1</u><de>SPI 200</de><fr_g>Equity</fr_g></fr>"
+    "<scl><clid>5</clid><sid>100</sid><eid>1</eid><clo>1</clo><clt>2</clt><cls>BHP</cls><cln>GICS</cln>"
+    "<ctr>Australia</ctr><ctexcode>ASX</ctexcode><cinst>Equity</cinst></scl>"
+    "</symbolsearch>";
+
+class SymbolWizardTest : public OnlineFixture {
+protected:
+  void SetUp() override {
+    OnlineFixture::SetUp();
+    SymbolsDatabase = &db;
+    oldToday_ = SetSymbolsToday([] { return kToday; });
+    oldLookup_ = SetDataProviderAgentLookup([](const std::string& name, std::uint32_t& flags) {
+      flags = 1;
+      return name == "Orvalis";
+    });
+    SetupWindowHooks().ProgramFolder = [this] { return dir.Path().string() + "/"; };
+    SetupWindowHooks().NotifyWindows = [this](int code, const std::string&) { notified.push_back(code); };
+    SetRemoteActionLog([this](const TRemoteActionEntry& e) { actions.push_back(e); });
+    AddExchange(db.Exchanges, "ASX", "Australia", "Stock", "Orvalis");
+    AddExchange(db.Exchanges, "CHIX", "Australia", "Stock", "Orvalis");
+    AddExchange(db.Exchanges, "NYSE", "United States", "Stock", "", 100);
+    AddExchange(db.Exchanges, "SFE", "Australia", "Future", "");
+    AddExchange(db.Exchanges, "FXC", "Global", "Forex", "");
+    AddExchange(db.Exchanges, "GLB", "Global", "Stock", "");
+  }
+  void TearDown() override {
+    SetRemoteActionLog({});
+    SetupWindowHooks() = TSetupWindowHooks();
+    SetDataProviderAgentLookup(oldLookup_);
+    SetSymbolsToday(oldToday_);
+    OnlineFixture::TearDown();
+  }
+
+  // The stored choice the wizard starts from.
+  void StoreChoice(const std::vector<TSymbolGroup>& groups, const TUpdateDateList& dates) {
+    TSymbolGroupSelection s;
+    for (const auto& g : groups) s.AddGroup(g);
+    SaveSymbolChoice(dir.Path().string() + "/", s, dates);
+  }
+
+  // Waits (letting the worker's completion run) until the wizard's update ended.
+  static bool WaitForUpdate(TfrmMaintainSymbolsWizard& w) {
+    return RunEventsUntil([&] { return !w.Worker(); });
+  }
+
+  // Calls that change a table.
+  std::vector<std::string> Writes() const {
+    std::vector<std::string> out;
+    for (const auto& c : db.Calls) out.push_back(c);
+    return out;
+  }
+
+  static void Picture(QWidget& w, const std::string& name) { KeepWindowPicture(w, name); }
+
+  TRecordingSymbolsDatabase db;
+  std::vector<int> notified;
+  std::vector<TRemoteActionEntry> actions;
+
+private:
+  TTodayFunction oldToday_;
+  TDataProviderAgentLookup oldLookup_;
+};
+
+std::string Bars(std::string s) {
+  for (char& c : s)
+    if (c == '"') c = '|';
+  return s;
+}
+
+}  // namespace
+
+TEST(SymbolUpdateDates, EarliestApplyingDateAndCaseInsensitiveEntries) {
+  TUpdateDateList d;
+  d.SetUpdateDate("", "", 10, "Stock");
+  d.SetUpdateDate("Australia", "", 8, "Stock");
+  d.SetUpdateDate("Australia", "ASX", 12, "Stock");
+  d.SetUpdateDate("Canada", "", 2, "Stock");
+  EXPECT_EQ(d.GetUpdateDate("Australia", "", "Stock"), 8);
+  EXPECT_EQ(d.GetUpdateDate("australia", "ASX", "STOCK"), 8);
+  EXPECT_EQ(d.GetUpdateDate("Japan", "", "Stock"), 10);
+  EXPECT_EQ(d.GetUpdateDate("Australia", "", "Index"), 0);
+  d.SetUpdateDate("AUSTRALIA", "", 9, "stock");
+  EXPECT_EQ(d.Count(), 4);
+  EXPECT_EQ(d.GetUpdateDate("Australia", "", "Stock"), 9);
+  d.DeleteInstrument("STOCK");
+  EXPECT_EQ(d.Count(), 0);
+}
+
+TEST(SymbolUpdateDates, ChoiceGoesThroughTheFormSettingsEntryUnchanged) {
+  TempDir dir;
+  const std::string folder = dir.Path().string() + "/";
+  TSymbolGroupSelection s;
+  s.AddMarket("Australia", false);
+  s.AddMarket("World Futures", false);
+  s.AddMarket("Canada", false);
+  TUpdateDateList d;
+  d.SetUpdateDate("Australia", "", 45000, "Stock");
+  SaveSymbolChoice(folder, s, d);
+  std::unique_ptr<TObjectFilerObject> entry = TFormSettings::GetSettings(kMaintainSymbolsEntry, folder);
+  ASSERT_NE(entry->Objects().FindByName("LeafNodes"), nullptr);
+  const TObjectFilerObject* dates = entry->Objects().FindByName("UpdateDates");
+  ASSERT_NE(dates, nullptr);
+  ASSERT_EQ(dates->Objects().Count(), 1);
+  EXPECT_EQ(dates->Objects().GetItem(0)->Name(), "UpdateDate");
+  EXPECT_EQ(dates->Objects().GetItem(0)->ReadInteger("UpdateDate", 0), 45000);
+  TSymbolGroupSelection back;
+  TUpdateDateList backDates;
+  LoadSymbolChoice(folder, back, backDates);
+  ASSERT_EQ(back.Groups().size(), 6u);  // Stock, Index, CFD of Australia; Future; Stock, Index of Canada
+  EXPECT_EQ(back.Markets(), (std::vector<std::string>{"Australia", "Canada", "World Futures"}));
+  EXPECT_EQ(backDates.GetUpdateDate("Australia", "", "Stock"), 45000);
+}
+
+TEST_F(SymbolWizardTest, TheRequestIsSentByteForByteWithBarsForQuotes) {
+  TUpdateDateList dates;
+  dates.SetUpdateDate("Australia", "", DayNumber(EncodeDate(2024, 1, 5)), "Stock");
+  dates.SetUpdateDate("Australia", "", DayNumber(EncodeDate(2024, 1, 2)), "StockSMB_CLASS");
+  struct Case {
+    const char* what;
+    std::vector<TSymbolGroup> groups;
+    std::int32_t storedRoots;
+    bool tickRoots;
+    bool rootRow;
+  } cases[] = {
+      {"futures chosen: the root box follows and the row goes", {{"Stock", "Australia", ""}, {"Future", "", ""}}, 3,
+       false, true},
+      {"no root stored: the row goes", {{"Stock", "Australia", ""}, {"Index", "Australia", ""}}, 0, false, true},
+      {"roots stored, box clear: no row", {{"Stock", "Australia", ""}, {"Index", "Australia", ""}}, 3, false, false},
+      {"box ticked by the user", {{"Index", "Australia", ""}}, 3, true, true},
+  };
+  server.Handle("/scripts/MivoDODWebSrvP.dll/symbolsearch",
+                [](const THttpTestRequest&) { return Zipped("<symbolsearch/>"); });
+  for (const Case& c : cases) {
+    StoreChoice(c.groups, dates);
+    db.FuturesRoots = c.storedRoots;
+    for (int i : {0, 1}) db.Exchanges.GetItem(i)->MappingsUpdated = 0;  // the case before mapped them
+    TfrmMaintainSymbolsWizard w;
+    if (c.tickRoots) w.chkFuturesRoot->setChecked(true);
+    const std::size_t before = server.RequestCount();
+    w.btnNext->click();  // page 0 goes straight to the download
+    EXPECT_EQ(w.Page(), 3) << c.what;
+    ASSERT_TRUE(WaitForUpdate(w)) << c.what;
+    ASSERT_EQ(server.RequestCount(), before + 1) << c.what;
+    std::string rows;
+    for (const auto& g : c.groups) {
+      if (g.Instrument == "Stock")
+        rows += "<r co=\"Australia\" s=\"\" e=\"\" inst=\"Stock\" st=\"0\" sb=\"0\" md=\"20240105\" scl=\"1\" cmd=\"20240102\">";
+      else if (g.Instrument == "Index")
+        rows += "<r co=\"Australia\" s=\"\" e=\"\" inst=\"Index\" st=\"0\" sb=\"0\" md=\"0\" scl=\"1\" cmd=\"0\">";
+      else
+        rows += "<r co=\"\" s=\"\" e=\"\" inst=\"Future\" st=\"0\" sb=\"0\" md=\"0\" scl=\"1\" cmd=\"0\">";
+    }
+    const std::string want =
+        "<?xml version=|1.0| standalone=|yes| ?><ScanParams><S1>" + rows +
+        (c.rootRow ? "<r co=\"\" s=\"\" e=\"\" inst=\"FuturesRoot\" st=\"0\" sb=\"0\" md=\"0\">" : "") +
+        "</S1><S2><r inst=\"Stock\" dp=\"Orvalis\" md=\"0\"></S2></ScanParams>";
+    const std::string body = server.Requests().back().Body;
+    EXPECT_NE(body.find("\r\nRequestXML=" + Bars(want) + "\r\n"), std::string::npos) << c.what << "\n" << body;
+    EXPECT_EQ(body.find('"'), std::string::npos) << c.what;
+    EXPECT_NE(body.find("AccountName=acct\r\nPWD=pw\r\n"), std::string::npos) << c.what;
+  }
+}
+
+TEST_F(SymbolWizardTest, AReplyIsWrittenStepByStepAndTheChoiceStoredOnClose) {
+  server.Handle("/scripts/MivoDODWebSrvP.dll/symbolsearch", [](const THttpTestRequest&) { return Zipped(kReply); });
+  StoreChoice({{"Stock", "Australia", ""}, {"Future", "", ""}}, TUpdateDateList());
+  DialogRecorder dialogs;
+  {
+    auto w = std::make_unique<TfrmMaintainSymbolsWizard>();
+    w->show();
+    EXPECT_EQ(w->FrameSelectGroup2->topLevelItemCount(), 4);  // Australia, Foreign Exchange, United States, World Futures
+    Picture(*w, "symbols-wizard-markets");
+    w->btnAdvanced->click();
+    EXPECT_EQ(w->Page(), 2);
+    Picture(*w, "symbols-wizard-options");
+    w->btnPrevious->click();
+    EXPECT_EQ(w->Page(), 1);
+    Picture(*w, "symbols-wizard-instruments");
+    w->btnNext->click();
+    w->btnNext->click();
+    EXPECT_EQ(w->Page(), 3);
+    EXPECT_FALSE(w->btnNext->isEnabled());
+    EXPECT_FALSE(w->btnPrevious->isEnabled());
+    Picture(*w, "symbols-wizard-download");
+    ASSERT_TRUE(WaitForUpdate(*w));
+    EXPECT_EQ(w->Page(), 4);
+    EXPECT_EQ(w->btnNext->text(), "Finish");
+    EXPECT_FALSE(w->btnCancel->isEnabled());
+    EXPECT_EQ(w->Label2->text().toStdString(),
+              "3 Symbols have been added (or updated) to your local symbols listing.");
+    Picture(*w, "symbols-wizard-complete");
+    const std::vector<std::string> want = {"Purge 000",
+                                           "BeginClassifications",
+                                           "BeginBatch",
+                                           "Classification BHP 5",
+                                           "Symbol BHP.ASX",
+                                           "Symbol CBA.ASX",
+                                           "EndBatch",
+                                           "EndClassifications",
+                                           "Mapping WBC Orvalis WBC.AX pack",
+                                           "ClearFuturesRoots",
+                                           "FuturesRoot SPI",
+                                           "RootSymbols",
+                                           "SaveExchanges"};
+    EXPECT_EQ(db.Calls, want);
+    // Providers' exchanges mapped as of yesterday, the rest never; markets in use.
+    EXPECT_EQ(db.Exchanges.GetItem(0)->MappingsUpdated, kDay - 1);
+    EXPECT_EQ(db.Exchanges.GetItem(2)->MappingsUpdated, 0);
+    EXPECT_TRUE(db.Exchanges.GetItem(0)->Use);
+    EXPECT_FALSE(db.Exchanges.GetItem(2)->Use);
+    EXPECT_TRUE(db.Exchanges.GetItem(3)->Use);
+    EXPECT_FALSE(db.Exchanges.GetItem(4)->Use);
+    // The activity entries of the remote-action log.
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[0].Kind, 2);
+    EXPECT_EQ(actions[1].Kind, 3);
+    EXPECT_EQ(actions[1].RequestId, actions[0].RequestId);
+    EXPECT_FALSE(actions[1].Failed);
+    w->btnNext->click();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(notified, std::vector<int>{252});
+  TSymbolGroupSelection s;
+  TUpdateDateList d;
+  LoadSymbolChoice(dir.Path().string() + "/", s, d);
+  EXPECT_EQ(s.Groups().size(), 2u);
+  EXPECT_EQ(d.GetUpdateDate("Australia", "", "Stock"), kDay);
+  EXPECT_EQ(d.GetUpdateDate("Australia", "", "StockSMB_CLASS"), kDay);
+  EXPECT_EQ(d.GetUpdateDate("", "", "Future"), kDay);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(SymbolWizardTest, RefreshAllEmptiesFirstAndAsksForEverything) {
+  server.Handle("/scripts/MivoDODWebSrvP.dll/symbolsearch", [](const THttpTestRequest&) { return Zipped(kReply); });
+  TUpdateDateList dates;
+  dates.SetUpdateDate("Australia", "", 45000, "Stock");
+  StoreChoice({{"Stock", "Australia", ""}}, dates);
+  db.Exchanges.GetItem(0)->MappingsUpdated = 45000;
+  db.FuturesRoots = 3;
+  TfrmMaintainSymbolsWizard w;
+  w.btnAdvanced->click();
+  w.chkRemoveAll->click();
+  EXPECT_FALSE(w.chkRemoveOptions->isEnabled());
+  EXPECT_FALSE(w.chkRemoveExpired->isEnabled());
+  w.btnNext->click();
+  ASSERT_TRUE(WaitForUpdate(w));
+  const std::string body = server.Requests().back().Body;
+  EXPECT_NE(body.find(Bars("inst=\"Stock\" st=\"0\" sb=\"0\" md=\"0\" scl")), std::string::npos);
+  EXPECT_NE(body.find(Bars("dp=\"Orvalis\" md=\"0\"")), std::string::npos);
+  // Roots stored and the box clear: received roots are not written, but count.
+  const std::vector<std::string> want = {"SaveExchanges",  // the dates reset before the request
+                                         "Purge 100",
+                                         "ClearClassifications",
+                                         "BeginClassifications",
+                                         "BeginBatch",
+                                         "Classification BHP 5",
+                                         "Symbol BHP.ASX",
+                                         "Symbol CBA.ASX",
+                                         "EndBatch",
+                                         "EndClassifications",
+                                         "Mapping WBC Orvalis WBC.AX pack",
+                                         "SaveExchanges"};
+  EXPECT_EQ(db.Calls, want);
+  EXPECT_EQ(w.Label2->text().toStdString(), "3 Symbols have been added (or updated) to your local symbols listing.");
+}
+
+TEST_F(SymbolWizardTest, FailedRepliesTouchNoTable) {
+  TMivoThread::DefaultReadTimeoutMs = 400;
+  struct Case {
+    const char* what;
+    THttpTestReply reply;
+    std::vector<std::string> shown;
+    int page;
+    const char* label;
+  } cases[] = {
+      {"time-out on the server", Plain(Deflate(kReply), {{"ErrorCode", "-101"}}), {kSymbolSearchTimedOut}, 3, ""},
+      {"another code", Plain("", {{"ErrorCode", "17"}, {"ErrorMessage", "Try later"}}), {}, 4, kSymbolUpdateFailed},
+      {"a silent server", [] {
+         THttpTestReply r = Zipped(kReply);
+         r.DelayMs = 3000;
+         return r;
+       }(), {}, 4, kSymbolUpdateFailed},
+  };
+  StoreChoice({{"Stock", "Australia", ""}}, TUpdateDateList());
+  for (const Case& c : cases) {
+    server.Handle("/scripts/MivoDODWebSrvP.dll/symbolsearch", [&c](const THttpTestRequest&) { return c.reply; });
+    db.Calls.clear();
+    DialogRecorder dialogs;
+    TfrmMaintainSymbolsWizard w;
+    w.show();
+    w.btnNext->click();
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(WaitForUpdate(w)) << c.what;
+    EXPECT_LT(t.elapsed(), 2500) << c.what;
+    EXPECT_TRUE(db.Calls.empty()) << c.what;
+    EXPECT_EQ(w.Page(), c.page) << c.what;
+    EXPECT_EQ(w.Label2->text().toStdString(), c.label) << c.what;
+    std::vector<std::string> shown;
+    for (const auto& d : dialogs.shown) shown.push_back(d.text);
+    EXPECT_EQ(shown, c.shown) << c.what;
+    if (c.page == 3) {
+      // From the time-out the user may go back to the options and run again.
+      EXPECT_TRUE(w.btnPrevious->isEnabled());
+      w.btnPrevious->click();
+      EXPECT_EQ(w.Page(), 2) << c.what;
+    }
+  }
+}
+
+TEST_F(SymbolWizardTest, CancelWhileRunningWritesNothing) {
+  server.Handle("/scripts/MivoDODWebSrvP.dll/symbolsearch", [](const THttpTestRequest&) {
+    THttpTestReply r = Zipped(kReply);
+    r.DelayMs = 600;
+    return r;
+  });
+  StoreChoice({{"Stock", "Australia", ""}}, TUpdateDateList());
+  DialogRecorder dialogs;
+  {
+    TfrmMaintainSymbolsWizard w;
+    w.show();
+    w.btnNext->click();
+    ASSERT_NE(w.Worker(), nullptr);
+    dialogs.Answer(mrNo);
+    w.btnCancel->click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_NE(w.Worker(), nullptr);
+    dialogs.Answer(mrYes);
+    w.btnCancel->click();
+    EXPECT_EQ(w.Worker(), nullptr);
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "Are you sure you wish to cancel the Symbol Maintenance Wizard?\rIf you wish to return to this wizard, "
+              "select Symbol Maintenance Wizard from the Tools Menu.");
+  }
+  // The worker ends after the window went; its results are never written.
+  RunEventsUntil([] { return false; }, 1500);
+  EXPECT_TRUE(db.Calls.empty());
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[1].Kind, 3);
+  EXPECT_TRUE(actions[1].Failed);
+}
+
+TEST_F(SymbolWizardTest, TheLastPagesCloseBoxClosesWithOK) {
+  server.Handle("/scripts/MivoDODWebSrvP.dll/symbolsearch", [](const THttpTestRequest&) { return Zipped(kReply); });
+  StoreChoice({{"Stock", "Australia", ""}}, TUpdateDateList());
+  DialogRecorder dialogs;
+  TfrmMaintainSymbolsWizard w;
+  w.show();
+  w.btnSelectAll->click();
+  EXPECT_TRUE(w.Selection.HasMarket("World Futures"));
+  EXPECT_TRUE(w.chkFuturesRoot->isChecked());
+  w.btnNext->click();
+  ASSERT_TRUE(WaitForUpdate(w));
+  w.close();
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(SymbolWizardTest, DataProvidersShowMarketsAndExchangesAndRefreshLostMappings) {
+  server.Handle("/scripts/MivoDODWebSrvP.dll/symbolsearch", [](const THttpTestRequest&) {
+    THttpTestReply r = Zipped(kReply);
+    r.DelayMs = 300;
+    return r;
+  });
+  StoreChoice({{"Stock", "Australia", ""}}, TUpdateDateList());
+  db.Exchanges.GetItem(2)->Use = false;  // NYSE
+  db.Exchanges.GetItem(1)->Use = false;  // CHIX: Australia partly in use
+  db.Exchanges.GetItem(0)->Name = "Australian Securities & Derivatives";
+  db.Mapped = {"Orvalis"};
+  DialogRecorder dialogs;
+  TfrmEditExchanges w;
+  w.show();
+  // Markets: "Global" exchanges form no row.
+  ASSERT_EQ(w.vdtMarkets->topLevelItemCount(), 4);
+  struct Row {
+    const char* market;
+    const char* provider;
+    const char* classType;
+    Qt::CheckState state;
+  } rows[] = {{"Australia", "Orvalis", "GICS", Qt::PartiallyChecked},
+              {"Foreign Exchange", "", "", Qt::Checked},
+              {"United States", "", "ICB", Qt::Unchecked},
+              {"World Futures", "", "", Qt::Checked}};
+  for (int i = 0; i < 4; ++i) {
+    QTreeWidgetItem* item = w.vdtMarkets->topLevelItem(i);
+    EXPECT_EQ(item->text(2).toStdString(), rows[i].market);
+    EXPECT_EQ(item->text(3).toStdString(), rows[i].provider) << rows[i].market;
+    EXPECT_EQ(item->text(5).toStdString(), rows[i].classType) << rows[i].market;
+    EXPECT_EQ(item->checkState(0), rows[i].state) << rows[i].market;
+  }
+  EXPECT_TRUE(w.vdtMarkets->isColumnHidden(1));
+  EXPECT_TRUE(w.vdtMarkets->isColumnHidden(4));
+  EXPECT_EQ(w.size(), QSize(464, 306));
+  EXPECT_EQ(w.HelpTopic(), 3970);
+  Picture(w, "data-providers-markets");
+  // Checking a partly used market puts all of its exchanges in use.
+  w.vdtMarkets->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  EXPECT_TRUE(db.Exchanges.GetItem(1)->Use);
+  QApplication::processEvents();
+  w.btnAdvanced->click();
+  EXPECT_EQ(w.btnAdvanced->text(), "&Advanced <<");
+  EXPECT_EQ(w.size(), QSize(646, 372));
+  EXPECT_EQ(w.HelpTopic(), 3971);
+  ASSERT_EQ(w.vdtInstruments->topLevelItemCount(), 6);  // Global ones too
+  EXPECT_EQ(w.vdtInstruments->topLevelItem(0)->text(1).toStdString(), "Australian Securities & Derivatives");
+  EXPECT_EQ(w.vdtInstruments->topLevelItem(1)->checkState(0), Qt::Checked);
+  EXPECT_GE(w.vdtInstruments->columnWidth(0), 60);
+  EXPECT_GE(w.vdtInstruments->columnWidth(2), 100);
+  Picture(w, "data-providers-exchanges");
+  // A new provider for NYSE: its mappings are lost, so OK refreshes first.
+  db.Exchanges.GetItem(2)->MappingsUpdated = 45000;
+  w.vdtInstruments->topLevelItem(2)->setText(3, "Orvalis");
+  EXPECT_EQ(db.Exchanges.GetItem(2)->DataProvider, "Orvalis");
+  EXPECT_EQ(db.Exchanges.GetItem(2)->MappingsUpdated, 0);
+  db.Calls.clear();
+  w.btnOK->click();
+  EXPECT_TRUE(w.Refreshing());
+  EXPECT_FALSE(w.btnOK->isVisible());
+  EXPECT_EQ(w.Panel1->text().toStdString(), "Please wait while Mivo Desk updates your symbol mappings.");
+  w.close();  // refused while the refresh runs
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(RunEventsUntil([&] { return !w.isVisible(); }));
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_EQ(server.RequestCount(), 1u);
+  ASSERT_FALSE(db.Calls.empty());
+  EXPECT_EQ(db.Calls.front(), "SaveExchanges");
+  EXPECT_NE(std::find(db.Calls.begin(), db.Calls.end(), "Symbol BHP.ASX"), db.Calls.end());
+}
+
+TEST_F(SymbolWizardTest, DataProvidersCancelReloadsAndOKWithoutLossClosesAtOnce) {
+  db.Mapped = {"Orvalis"};
+  for (int i : {0, 1}) db.Exchanges.GetItem(i)->MappingsUpdated = 45000;
+  {
+    TfrmEditExchanges w;
+    w.show();
+    w.vdtMarkets->topLevelItem(2)->setText(5, "GICS");  // not editable there, but the list follows what is set
+    w.btnCancel->click();
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(db.Calls, std::vector<std::string>{"ReloadExchanges"});
+  }
+  db.Calls.clear();
+  TfrmEditExchanges w;
+  w.show();
+  w.btnOK->click();
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_FALSE(w.Refreshing());
+  EXPECT_EQ(db.Calls, std::vector<std::string>{"SaveExchanges"});
+  EXPECT_EQ(server.RequestCount(), 0u);
+}
