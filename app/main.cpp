@@ -13,6 +13,7 @@
 #include "fundamentals/FundamentalDataModule.h"
 #include "fundamentals/FundamentalDatabase.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
+#include "online/distribution/DistributionController.h"
 #include "indicators/IndicatorRegistration.h"
 #include "database/PriceDataLink.h"
 #include "database/SymbolsDatabaseUnit.h"
@@ -191,6 +192,10 @@ int main(int argc, char** argv) {
     mivo::TSQLiteThreadProcessor::Create().EnqueueStreetEvents(Symbol, Events);
   };
   mivo::InstallFundamentalDistributionServices();
+  // The queue waits while a distribution run writes the same tables.
+  mivo::DistributionHooks().PauseFundamentalsQueue = [](bool Paused) {
+    if (auto* queue = mivo::TSQLiteThreadProcessor::Instance()) queue->SetPaused(Paused);
+  };
   mivo::TFundamentalDataProvider::PumpHook = [] { QCoreApplication::processEvents(); };
   mivo::TFundamentalData::AskHook = [](const std::string& Text, bool& Ticked) {
     return mivo::MessageDlgDontAsk(Text, mivo::mtConfirmation, {mivo::mbYes, mivo::mbNo}, 0, Ticked) == mivo::mrYes;

@@ -28,6 +28,9 @@ struct TDistributionHooks {
   std::function<void()> ClearQuotes;
   // The default price database, made when missing; the current one unless set.
   std::function<TMIVODatabase*()> DefaultDatabase;
+  // Holds (true) and lets go (false) the fundamentals update queue, which
+  // writes to the same tables, for the length of a run.
+  std::function<void(bool Paused)> PauseFundamentalsQueue;
 };
 TDistributionHooks& DistributionHooks();
 

@@ -342,11 +342,16 @@ void TfrmDistribution::RunDistribution() {
   if (SymbolsDatabase) SymbolsDatabase->GetClassifications();
   kinds_.clear();
   int metaCount = 0, dataCount = 0;
+  const auto& pauseQueue = DistributionHooks().PauseFundamentalsQueue;
+  if (pauseQueue) pauseQueue(true);
   struct TEnd {
+    const std::function<void(bool)>& PauseQueue;
     ~TEnd() {
       if (SymbolsDatabase) SymbolsDatabase->FreeClassifications();
+      // Also after a failure or a cancel.
+      if (PauseQueue) PauseQueue(false);
     }
-  } end;
+  } end{pauseQueue};
 
   // Pre-scan, last file first: files that cannot be opened or are of no
   // known kind leave the run, each with a line in the error log.

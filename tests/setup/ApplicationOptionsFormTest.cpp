@@ -702,7 +702,8 @@ TEST_F(OptionsWindowTest, TheWaitWindowReturnsShortlyAfterTheLoadingRoutine) {
   EXPECT_EQ(title, "Initialising Default Database");
   EXPECT_EQ(scanning, "Scanning:");
   EXPECT_EQ(folder, "N/A");
-  EXPECT_GE(returned - finished, 95);
+  // A coarse Qt timer may fire up to 5 % early, and the clock counts whole milliseconds.
+  EXPECT_GE(returned - finished, 90);
   EXPECT_LT(returned - finished, 5000);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

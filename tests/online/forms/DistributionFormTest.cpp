@@ -329,8 +329,12 @@ TEST_F(DistributionFormTest, CancelConfirmedDuringTheMetaPhaseLeavesTheDataAndEx
     QObject::connect(&d, &QDialog::finished, &d, [&](int r) { result = r; });
   });
   driver.On("frmDistributionStatus", [](QDialog& d) { Child<QPushButton>(d, "btnOK")->click(); });
+  // The fundamentals queue is held for the run and let go after a cancel too.
+  std::vector<bool> queuePaused;
+  DistributionHooks().PauseFundamentalsQueue = [&](bool Paused) { queuePaused.push_back(Paused); };
   DistributeAll(driver);
   SetDialogHandler(previous);
+  EXPECT_EQ(queuePaused, (std::vector<bool>{true, false}));
   ASSERT_GE(asked.size(), 2u);
   EXPECT_EQ(asked[0], "Are you sure you wish to cancel the Data Distribution?");
   EXPECT_EQ(result, QDialog::Rejected);
