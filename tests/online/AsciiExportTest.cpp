@@ -35,7 +35,7 @@ protected:
     price.Values = {30, 32, 29.75, 31.5, 5000000000.0, 7};
   }
 
-  // The lines of the output file after exporting the records with the spec.
+  // The lines of the output file after exporting the records with the specification.
   std::string Export(const std::vector<TVKTPriceDataRecord>& records, bool keepExisting = false) {
     TAsciiExporter e;
     e.SetSpecification(spec);
