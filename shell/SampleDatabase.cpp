@@ -99,6 +99,45 @@ TVKTPriceDataRecordArray SampleBars(const std::string& Key, double StartPrice, T
   return bars;
 }
 
+namespace {
+
+// The sample portfolio's securities with their bars, listed in the symbols
+// tables, into the database at Location.
+void WriteSampleSecurities(TVKTDataFormat& Format, const std::string& location, TDateTime Today) {
+  TVKTDataDirectoryList directories;
+  for (const TSampleHolding& h : SampleSecurities()) {
+    TSymbolRec rec;
+    KeyToSymbolRec(h.Key, rec);
+    const TVKTFieldRecordArray fields = FieldsOf(rec.Instrument);
+    TVKTPriceDataRecordArray bars = SampleBars(h.Key, h.Price, Today, fields);
+    if (bars.empty()) continue;
+    if (!SymbolsDatabase->SymbolExists(rec)) {
+      TSymbolDataEx data(rec.Symbol, rec.Exchange, rec.Occurrence, rec.Instrument, rec.Description);
+      data.Class = h.Class;
+      data.SubClass = h.SubClass;
+      data.ClassId = h.ClassId;
+      data.FirstActive = bars.front().Date;
+      data.LastActive = bars.back().Date;
+      SymbolsDatabase->SaveSymbolData(data);
+    }
+    TVKTNewSecurityData data;
+    if (!SymbolsDatabase->GetNewSecurityData(rec, data)) {
+      data = DefaultNewSecurityData(rec.Symbol);
+      data.Exchange = rec.Exchange;
+      data.Instrument = rec.Instrument;
+      data.Description = rec.Description;
+      data.Fields = fields;
+    }
+    data.Occurrence = rec.Occurrence;
+    data.Period = kPeriodDaily;
+    // One batch per security: every bar goes in with one write.
+    Format.AddNewSecurity(location, directories, data, bars);
+  }
+  for (int i = directories.Count() - 1; i >= 0; --i) directories.GetItem(i)->Close();
+}
+
+}  // namespace
+
 bool CreateSampleDatabaseIfNone(const std::filesystem::path& DataFolder, TDateTime Today) {
   TMIVOKelvarnSettings* settings = KelvarnSettings();
   // A configured database is the user's: it is never replaced.
@@ -127,36 +166,29 @@ bool CreateSampleDatabaseIfNone(const std::filesystem::path& DataFolder, TDateTi
   TGlobalFunctions::ResetDefaultDatabase();
   if (!TGlobalFunctions::DefaultDatabase(false)) return false;
 
-  TVKTDataDirectoryList directories;
-  for (const TSampleHolding& h : SampleSecurities()) {
-    TSymbolRec rec;
-    KeyToSymbolRec(h.Key, rec);
-    const TVKTFieldRecordArray fields = FieldsOf(rec.Instrument);
-    TVKTPriceDataRecordArray bars = SampleBars(h.Key, h.Price, Today, fields);
-    if (bars.empty()) continue;
-    if (!SymbolsDatabase->SymbolExists(rec)) {
-      TSymbolDataEx data(rec.Symbol, rec.Exchange, rec.Occurrence, rec.Instrument, rec.Description);
-      data.Class = h.Class;
-      data.SubClass = h.SubClass;
-      data.ClassId = h.ClassId;
-      data.FirstActive = bars.front().Date;
-      data.LastActive = bars.back().Date;
-      SymbolsDatabase->SaveSymbolData(data);
-    }
-    TVKTNewSecurityData data;
-    if (!SymbolsDatabase->GetNewSecurityData(rec, data)) {
-      data = DefaultNewSecurityData(rec.Symbol);
-      data.Exchange = rec.Exchange;
-      data.Instrument = rec.Instrument;
-      data.Description = rec.Description;
-      data.Fields = fields;
-    }
-    data.Occurrence = rec.Occurrence;
-    data.Period = kPeriodDaily;
-    // One batch per security: every bar goes in with one write.
-    format->AddNewSecurity(location, directories, data, bars);
-  }
-  for (int i = directories.Count() - 1; i >= 0; --i) directories.GetItem(i)->Close();
+  WriteSampleSecurities(*format, location, Today);
+  return true;
+}
+
+bool IsSampleDatabase(const std::filesystem::path& DataFolder, const std::string& Location) {
+  const std::filesystem::path sample = DataFolder / kSampleDatabaseName;
+  std::filesystem::path given(Location);
+  if (!given.has_filename()) given = given.parent_path();
+  std::error_code ec;
+  return given == sample || std::filesystem::equivalent(given, sample, ec);
+}
+
+bool AddSampleSecuritiesIfEmpty(TDateTime Today) {
+  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+  if (!db || db->FormatName != kSampleFormat || !SymbolsDatabase) return false;
+  TVKTDataFormat* format = FindDataFormat(kSampleFormat);
+  if (!format) return false;
+  // Price folders are the database's data; the symbols tables are not.
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(db->Location, ec))
+    if (entry.is_directory(ec) && entry.path().filename() != "Symbols") return false;
+  if (ec) return false;
+  WriteSampleSecurities(*format, db->Location, Today);
   return true;
 }
 

@@ -20,6 +20,15 @@ inline constexpr const char* kSampleDatabaseName = "Sample Data";
 // weekday before Today.
 bool CreateSampleDatabaseIfNone(const std::filesystem::path& DataFolder, TDateTime Today);
 
+// Whether a configured location is the sample database of that data folder.
+bool IsSampleDatabase(const std::filesystem::path& DataFolder, const std::string& Location);
+
+// After the start-up wizard made a new default database: the sample
+// securities go into it when it is of the sample's format and holds no price
+// folders yet, so the first charts still find something. A database holding
+// data is never written. True when they were written.
+bool AddSampleSecuritiesIfEmpty(TDateTime Today);
+
 // The generated daily bars of one security, the same on every machine:
 // a random walk seeded by the key that starts at the first bar's open.
 TVKTPriceDataRecordArray SampleBars(const std::string& Key, double StartPrice, TDateTime Today,

@@ -11,10 +11,12 @@
 #include <system_error>
 
 #include "base/Dialogs.h"
+#include "database/MainDataModule.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
 #include "settings/BrokingIntegrationLink.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SampleDatabase.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
@@ -109,11 +111,13 @@ void RunPostStartRoutine(TfrmMain& frame) {
     }
   }
 
-  // 6. The start-up wizard unless the first database is ours.
+  // 6. The start-up wizard unless the first database is ours. The sample
+  // database a first start made counts as none: the new user still chooses.
   const auto& databases = settings->GetDatabases();
   // Without the set-up subsystem's wizard there is nothing to configure with:
   // the start goes on as it is.
-  if (h.StartUpWizard && (databases.empty() || Upper(databases.front()->FormatName) != "MIVO INT")) {
+  if (h.StartUpWizard && (databases.empty() || Upper(databases.front()->FormatName) != "MIVO INT" ||
+                          IsSampleDatabase(MainProgramFolder(), databases.front()->Location))) {
     int result = h.StartUpWizard(frame);
     if (result == mrAbort) return;
     // mrNone: the user chose not to see the wizard; the start goes on.

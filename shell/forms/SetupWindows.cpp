@@ -4,6 +4,7 @@
 #include "shell/forms/MainForm.h"
 #include "base/Dialogs.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SampleDatabase.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/PostStartRoutine.h"
 #include "setup/forms/EditExchangesForm.h"
@@ -43,7 +44,10 @@ void InstallSetupWindows() {
     TfrmStartUpWizard wizard(&Frame);
     wizard.SetShowDontShowAgain(true);
     wizard.Prepare();
-    return wizard.exec();
+    const int result = wizard.exec();
+    // A new, empty default database still gets the sample securities.
+    if (result == mrOk) AddSampleSecuritiesIfEmpty(Now());
+    return result;
   };
   RegisterDialogClass("TfrmEditExchanges", [](QWidget* Owner) { return std::make_unique<TfrmEditExchanges>(Owner); });
   PostStartHooks().EditExchanges = [](TfrmMain& Frame) {

@@ -532,6 +532,9 @@ void TfrmSplash::tmrCloseTimer() {
   TfrmMain* frame = MainForm();
   frame->setEnabled(true);
   finished_ = true;
+  // The post-start's windows (the start-up wizard among them) are not
+  // message boxes the splash steps aside for: it leaves the screen now.
+  hide();
   try {
     frame->PostStart();
   } catch (const std::exception& e) {

@@ -137,6 +137,23 @@ TEST_F(SampleDataTest, AConfiguredDatabaseIsNeverReplaced) {
   EXPECT_FALSE(KelvarnSettings()->GetSampleDatabaseCreated());
 }
 
+TEST_F(SampleDataTest, AfterTheStartUpWizardANewEmptyDatabaseGetsTheSampleSecurities) {
+  Start();
+  ASSERT_TRUE(IsSampleDatabase(dir.Path(), KelvarnSettings()->GetDatabases().front()->Location));
+  EXPECT_FALSE(IsSampleDatabase(dir.Path(), Location("Mine")));
+
+  // The wizard's new default database, empty: it takes the sample securities.
+  fs::create_directories(Location("Chosen"));
+  TGlobalFunctions::SetDefaultDatabase("MIVO Int", Location("Chosen"));
+  ASSERT_TRUE(AddSampleSecuritiesIfEmpty(kToday));
+  EXPECT_GT(Bars("BHP").size(), 6000u);
+  // A database holding price data is never written.
+  const fs::path index = fs::path(Location("Chosen")) / "Daily/Stocks/ASX/mexdex.dat";
+  const auto written = fs::last_write_time(index);
+  EXPECT_FALSE(AddSampleSecuritiesIfEmpty(kToday));
+  EXPECT_EQ(fs::last_write_time(index), written);
+}
+
 TEST_F(SampleDataTest, ARemovedSampleIsNotMadeAgain) {
   Start();
   ASSERT_EQ(KelvarnSettings()->GetDatabases().size(), 1u);
