@@ -20,6 +20,7 @@
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"
 #include "portfolio/PortfolioInterface.h"
+#include "portfolio/forms/EditTransactionForm.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioDialogs.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
   static TPortfolioWindows portfolioWindows;
   mivo::SetPortfolioWindowHost(&portfolioWindows);
   mivo::RegisterPortfolioDetailWindow();
+  mivo::InstallEditTransactionDialog();
   mivo::InstallPortfolioFormDialogs();
   // Positions files named on the command line.
   mivo::PostStartHooks().OpenPositionsFile = [](const std::string& File) {

@@ -1,0 +1,334 @@
+#include "portfolio/forms/EditTransactionForm.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "base/Dialogs.h"
+#include "base/Formatting.h"
+#include "core/MivoConstants.h"
+
+namespace mivo {
+namespace {
+
+const QDate kDayZero(1899, 12, 30);
+
+QDate ToQDate(TDateTime d) { return kDayZero.addDays(static_cast<qint64>(std::floor(d))); }
+TDateTime FromQDate(const QDate& d) { return static_cast<TDateTime>(kDayZero.daysTo(d)); }
+
+// "$", "p", "%" and "," are decoration, not part of the number.
+std::string Stripped(const QLineEdit* box) {
+  std::string out;
+  for (char c : box->text().trimmed().toStdString())
+    if (c != '$' && c != 'p' && c != '%' && c != ',') out += c;
+  return out;
+}
+
+// A plain decimal number: optional sign, digits, at most one point.
+bool Numeric(const std::string& text, double* value = nullptr) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return false;
+  for (char c : text)
+    if (c == 'e' || c == 'E' || c == 'x' || c == 'X' || c == 'n' || c == 'N' || c == 'i' || c == 'I') return false;
+  if (value) *value = v;
+  return true;
+}
+
+double NumberOr0(const std::string& text) {
+  double v = 0;
+  return Numeric(text, &v) ? v : 0;
+}
+
+void Inform(const char* text) { MessageDlg(text, mtInformation, {mbOK}); }
+
+QLineEdit* Edit(const char* name, const char* text = "0") {
+  auto* e = new QLineEdit(QString::fromUtf8(text));
+  e->setObjectName(name);
+  return e;
+}
+
+}  // namespace
+
+TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmEditTransaction");
+  setWindowTitle("Enter Transaction");
+  setModal(true);
+  symbol_ = Edit("FrameSymbolLookup1", "");
+  type_ = new QComboBox;
+  type_->setObjectName("cbxType");
+  type_->addItems({"Buy", "Sell"});
+  date_ = new QDateEdit(QDate::currentDate());
+  date_->setObjectName("dtpDate");
+  date_->setDisplayFormat("dd/MM/yyyy");
+  quantity_ = Edit("edtQuantity");
+  contracts_ = Edit("edtContracts");
+  price_ = Edit("edtPrice");
+  priceLabel_ = new QLabel("Price:");
+  brokerage_box_ = Edit("edtBrokerage");
+  total_ = Edit("edtTotal");
+  margin_ = Edit("edtMargin", "$0");
+  currency_ = new QComboBox;
+  currency_->setObjectName("cbxCurrency");
+  currency_->hide();
+  entryExit_ = new QComboBox;
+  entryExit_->setObjectName("cbxEntryExit");
+  entryExit_->addItems({"Entry", "Exit"});
+  filled_ = new QRadioButton("&Filled");
+  filled_->setObjectName("rbFilled");
+  filled_->setChecked(true);
+  unfilled_ = new QRadioButton("&Unfilled");
+  unfilled_->setObjectName("rbUnfilled");
+  newTrade_ = new QRadioButton("Ne&w Trade");
+  newTrade_->setObjectName("rbNewTrade");
+  newTrade_->setChecked(true);
+  noTrade_ = new QRadioButton("No Tr&ade");
+  noTrade_->setObjectName("rbNoTrade");
+  existingTrade_ = new QRadioButton("E&xisting Trade:");
+  existingTrade_->setObjectName("rbExistingTrade");
+  trade_ = Edit("edtTrade", "");
+  reason_ = Edit("cbxReason", "");
+
+  auto* main = new QFormLayout;
+  main->addRow("Symbol:", symbol_);
+  main->addRow("Type:", type_);
+  main->addRow("Date:", date_);
+  main->addRow("Quantity:", quantity_);
+  main->addRow("Contracts:", contracts_);
+  main->addRow(priceLabel_, price_);
+  main->addRow("Brokerage:", brokerage_box_);
+  main->addRow("Total:", total_);
+
+  detailPanel_ = new QWidget;
+  auto* more = new QFormLayout(detailPanel_);
+  more->addRow("&Margin:", margin_);
+  more->addRow("Entry/Exit:", entryExit_);
+  auto* fill = new QHBoxLayout;
+  fill->addWidget(filled_);
+  fill->addWidget(unfilled_);
+  more->addRow("Show As:", fill);
+  auto* allocation = new QGroupBox("Trade Allocation");
+  allocation->setObjectName("gbAllocation");
+  auto* alloc = new QVBoxLayout(allocation);
+  alloc->addWidget(newTrade_);
+  alloc->addWidget(noTrade_);
+  auto* existing = new QHBoxLayout;
+  existing->addWidget(existingTrade_);
+  existing->addWidget(trade_);
+  alloc->addLayout(existing);
+  more->addRow(allocation);
+  more->addRow("Reason:", reason_);
+  detailPanel_->hide();
+
+  ok_ = new QPushButton("OK");
+  ok_->setObjectName("btnOK");
+  ok_->setDefault(true);
+  auto* cancel = new QPushButton("Cancel");
+  cancel->setObjectName("btnCancel");
+  auto* help = new QPushButton("&Help");
+  help->setObjectName("btnHelp");
+  details_ = new QPushButton("Details &>>");
+  details_->setObjectName("btnDetails");
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(details_);
+  buttons->addStretch();
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel);
+  buttons->addWidget(help);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(main);
+  layout->addWidget(detailPanel_);
+  layout->addStretch();
+  layout->addLayout(buttons);
+
+  for (QLineEdit* e : {quantity_, contracts_, price_, brokerage_box_})
+    connect(e, &QLineEdit::textEdited, this, [this] { Recalculate(); });
+  connect(type_, &QComboBox::currentIndexChanged, this, [this] { Recalculate(); });
+  connect(symbol_, &QLineEdit::editingFinished, this, [this] {
+    TSymbolRec s = symbolRec_;
+    if (symbol_->text().trimmed().toStdString() != s.Symbol) {
+      s = TSymbolRec();
+      s.Symbol = symbol_->text().trimmed().toUpper().toStdString();
+      s.Instrument = "Stock";
+      ApplySymbol(s);
+    }
+  });
+  connect(ok_, &QPushButton::clicked, this, [this] {
+    if (Validate()) accept();
+  });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(details_, &QPushButton::clicked, this, [this] { ToggleDetails(); });
+  setFixedWidth(420);
+  setFixedHeight(192);
+  UpdateEnableStates();
+}
+
+std::string TfrmEditTransaction::PriceFormat() const {
+  if (tradeKind_ == 5 || tradeKind_ == 6) return "0.00##";
+  return symbolRec_.Exchange == "LSE" ? "#,##0.###" : "$#,##0.###";
+}
+
+void TfrmEditTransaction::ApplySymbol(const TSymbolRec& symbol) {
+  symbolRec_ = symbol;
+  symbol_->setText(QString::fromStdString(symbol.Symbol));
+  tradeKind_ = symbol.Symbol.empty() ? 0 : InstrumentTypeToTradeKind(symbol.Instrument);
+  priceLabel_->setText(tradeKind_ == 5 || tradeKind_ == 6 ? "Price (Points):" : "Price:");
+  UpdateEnableStates();
+}
+
+void TfrmEditTransaction::UpdateEnableStates() {
+  const bool known = (tradeKind_ >= 1 && tradeKind_ <= 7 && tradeKind_ != 2 && tradeKind_ != 3);
+  ok_->setEnabled(known);
+  total_->setEnabled(tradeKind_ != 5 && tradeKind_ != 6);
+  quantity_->setEnabled(tradeKind_ != 5);
+  contracts_->setEnabled(tradeKind_ == 5);
+  newTrade_->setEnabled(allocationAllowed_);
+  noTrade_->setEnabled(allocationAllowed_);
+  existingTrade_->setEnabled(allocationAllowed_ && !trade_->text().isEmpty());
+}
+
+void TfrmEditTransaction::Recalculate() {
+  if (recalculating_) return;
+  recalculating_ = true;
+  const bool sell = type_->currentText() == "Sell";
+  const double price = NumberOr0(Stripped(price_));
+  double quantity = NumberOr0(Stripped(quantity_));
+  if (tradeKind_ == 5) {
+    quantity = std::trunc(NumberOr0(Stripped(contracts_)));
+    quantity_->setText(FormatFloat("0", quantity).c_str());
+  } else {
+    contracts_->setText(FormatFloat("0.##", quantity).c_str());
+  }
+  value_ = quantity * price;
+  brokerage_ = NumberOr0(Stripped(brokerage_box_));
+  if (sell) brokerage_ = -brokerage_;
+  const double total = tradeKind_ == 5 ? brokerage_ : value_ + brokerage_;
+  total_->setText(QString::fromStdString(FormatFloat(PriceFormat(), total)));
+  recalculating_ = false;
+}
+
+bool TfrmEditTransaction::Validate() {
+  if (symbolRec_.Symbol.empty()) return false;  // the lookup has said why
+  if (type_->currentIndex() < 0) return Inform("Please select an Order Type."), false;
+  if (!Numeric(quantity_->text().trimmed().toStdString()))
+    return Inform("Quantity is Invalid. Please correct it before continuing."), false;
+  if (!Numeric(Stripped(price_))) return Inform("Price is Invalid. Please correct it before continuing."), false;
+  if (!Numeric(Stripped(brokerage_box_)))
+    return Inform("Brokerage is Invalid. Please correct it before continuing."), false;
+  if (!Numeric(Stripped(total_))) return Inform("Total is Invalid. Please correct it before continuing."), false;
+  if (currency_->currentIndex() < 0 || currency_->currentText().isEmpty())
+    return Inform("Please selct a currency for this Transaction."), false;
+  if (margin_->isEnabled()) {
+    std::string m = margin_->text().trimmed().toStdString();
+    if (!m.empty() && m[0] == '$') m.erase(0, 1);
+    if (!Numeric(m)) return Inform("Margin is Invalid. Please correct it before continuing."), false;
+  }
+  return true;
+}
+
+void TfrmEditTransaction::ToggleDetails() {
+  expanded_ = !expanded_;
+  detailPanel_->setVisible(expanded_);
+  details_->setText(expanded_ ? "Details &<<" : "Details &>>");
+  setFixedHeight(expanded_ ? 379 : 192);
+}
+
+void TfrmEditTransaction::LoadFrom(const TPortfolioDialog& d) {
+  const TPersistedTransactionBase& v = d.Values;
+  setWindowTitle(d.NewMode ? "Enter Transaction" : "Edit Transaction");
+  allocationAllowed_ = d.ChooseTrade;
+  currency_->clear();
+  if (!v.Currency.empty()) currency_->addItem(QString::fromStdString(v.Currency));
+  currency_->setCurrentIndex(v.Currency.empty() ? -1 : 0);
+  type_->setCurrentIndex(v.TransType == ttSell ? 1 : 0);
+  const bool order = v.Status == 2;
+  date_->setDate(ToQDate((order ? v.OrderDate : v.FillDate) > 0 ? (order ? v.OrderDate : v.FillDate) : Today()));
+  const double quantity = order ? v.OrderQuantity : std::trunc(v.FillQuantity);
+  quantity_->setText(FormatFloat("0", quantity).c_str());
+  price_->setText(FormatFloat("0.###", order ? v.OrderPrice : v.FillPrice).c_str());
+  brokerage_box_->setText(FormatFloat("0.###", v.Fees + v.Commission + v.GST).c_str());
+  margin_->setText(FormatFloat("$0.00", v.Margin).c_str());
+  entryExit_->setCurrentIndex(v.Exit ? 1 : 0);
+  unfilled_->setChecked(order);
+  filled_->setChecked(!order);
+  if (v.TradeID > 0) {
+    trade_->setText(QString::number(v.TradeID));
+    existingTrade_->setChecked(true);
+  }
+  reason_->setText(QString::fromStdString(v.Reason));
+  symbol_->setEnabled(!d.Locked && d.SymbolSelectable);
+  type_->setEnabled(!d.Locked);
+  date_->setEnabled(!d.Locked);
+  ApplySymbol(v.Symbol);
+  Recalculate();
+  if (!d.NewMode) total_->setText(QString::fromStdString(FormatFloat(PriceFormat(), v.Total)));
+}
+
+void TfrmEditTransaction::StoreTo(TPortfolioDialog& d) const {
+  TPersistedTransactionBase& v = d.Values;
+  if (allocationAllowed_) {
+    if (newTrade_->isChecked()) v.TradeID = NewTradeID;
+    else if (noTrade_->isChecked()) v.TradeID = NoTradeID;
+    else v.TradeID = trade_->text().toInt();
+  }
+  v.Symbol = symbolRec_;
+  v.TransType = type_->currentText() == "Sell" ? ttSell : ttBuy;
+  const TDateTime day = FromQDate(date_->date());
+  const double price = NumberOr0(Stripped(price_));
+  const double quantity = tradeKind_ == 5 && Numeric(Stripped(contracts_))
+                              ? std::trunc(NumberOr0(Stripped(contracts_)))
+                              : std::trunc(NumberOr0(Stripped(quantity_)));
+  v.OrderDate = v.FillDate = day;
+  v.OrderPrice = v.FillPrice = price;
+  v.OrderQuantity = static_cast<std::int32_t>(quantity);
+  v.FillQuantity = quantity;
+  v.Exit = entryExit_->currentIndex() == 1;
+  const bool order = unfilled_->isChecked();
+  v.FillType = order ? 1 : 3;
+  v.Status = order ? 2 : 1;
+  if (!v.BrokerageEdited && v.Fees + v.Commission + v.GST != std::fabs(brokerage_)) {
+    v.Commission = std::fabs(brokerage_);
+    v.Fees = v.GST = 0;
+  }
+  v.Total = NumberOr0(Stripped(total_));
+  v.Currency = currency_->currentText().toStdString();
+  std::string m = margin_->text().trimmed().toStdString();
+  if (!m.empty() && m[0] == '$') m.erase(0, 1);
+  v.Margin = NumberOr0(m);
+  v.Reason = reason_->text().toStdString();
+}
+
+namespace {
+class TEditTransactionDialogs : public IPortfolioDialogProvider {
+public:
+  int Execute(TPortfolioDialog& d) override {
+    if (d.Dialog != "Edit Transaction") return next ? next->Execute(d) : mrCancel;
+    TfrmEditTransaction dialog;
+    dialog.LoadFrom(d);
+    if (dialog.exec() != QDialog::Accepted) return mrCancel;
+    dialog.StoreTo(d);
+    return mrOk;
+  }
+  IPortfolioDialogProvider* next = nullptr;
+};
+}  // namespace
+
+void InstallEditTransactionDialog() {
+  static TEditTransactionDialogs dialogs;
+  IPortfolioDialogProvider* previous = SetPortfolioDialogProvider(&dialogs);
+  if (previous != &dialogs) dialogs.next = previous;
+}
+
+}  // namespace mivo

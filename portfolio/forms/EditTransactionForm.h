@@ -1,0 +1,80 @@
+#pragma once
+// The Buy/Sell dialog: a filled transaction or an unfilled order is entered
+// or changed here. It only collects and checks; the portfolio interface
+// stores what it returns.
+#include <QDialog>
+
+#include <string>
+
+#include "portfolio/PortfolioInterface.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace mivo {
+
+class TfrmEditTransaction : public QDialog {
+public:
+  explicit TfrmEditTransaction(QWidget* parent = nullptr);
+
+  // Presets every control from the record (new or existing transaction).
+  void LoadFrom(const TPortfolioDialog& d);
+  // Writes what the user entered back into the record's values.
+  void StoreTo(TPortfolioDialog& d) const;
+
+  // The trade kind of the symbol (1 Stock, 5 Future, 6 Forex, 10 CFD, ...).
+  int TradeKind() const { return tradeKind_; }
+  double Value() const { return value_; }
+  double Brokerage() const { return brokerage_; }
+
+  // Runs the OK checks in order; false after the first failure's message.
+  bool Validate();
+  void Recalculate();
+  void ToggleDetails();
+
+private:
+  void ApplySymbol(const TSymbolRec& symbol);
+  void UpdateEnableStates();
+  std::string PriceFormat() const;
+
+  QLineEdit* symbol_;
+  QComboBox* type_;
+  QDateEdit* date_;
+  QLineEdit* quantity_;
+  QLineEdit* contracts_;
+  QLineEdit* price_;
+  QLabel* priceLabel_;
+  QLineEdit* brokerage_box_;
+  QLineEdit* total_;
+  QLineEdit* margin_;
+  QComboBox* currency_;
+  QComboBox* entryExit_;
+  QRadioButton* filled_;
+  QRadioButton* unfilled_;
+  QRadioButton* newTrade_;
+  QRadioButton* noTrade_;
+  QRadioButton* existingTrade_;
+  QLineEdit* trade_;
+  QLineEdit* reason_;
+  QPushButton* ok_;
+  QPushButton* details_;
+  QWidget* detailPanel_;
+  TSymbolRec symbolRec_;
+  int tradeKind_ = 0;
+  double value_ = 0;
+  double brokerage_ = 0;
+  bool allocationAllowed_ = false;
+  bool recalculating_ = false;
+  bool expanded_ = false;
+};
+
+// Puts the dialog in front of the installed dialog provider; every other
+// dialog goes on to the provider that was there before.
+void InstallEditTransactionDialog();
+
+}  // namespace mivo

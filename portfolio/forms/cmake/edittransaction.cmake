@@ -1,0 +1,2 @@
+# The Buy/Sell transaction dialog, answered through the portfolio dialog provider.
+list(APPEND MIVO_SOURCES EditTransactionForm.cpp)

@@ -1,0 +1,246 @@
+// The Buy/Sell dialog: opened from the detail window's action menu through
+// the dialog provider, its totals as the user types, its checks in order.
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "portfolio/forms/EditTransactionForm.h"
+#include "portfolio/forms/PortfolioDetailForm.h"
+#include "portfolio/forms/PortfolioDialogs.h"
+#include "settings/MIVOKelvarnSettings.h"
+#include "tests/database/StoresFixture.h"
+#include "tests/portfolio/PortfolioFakes.h"
+#include "tests/support/DialogRecorder.h"
+#include "tests/support/TestSupport.h"
+
+namespace mivo::test {
+namespace {
+
+void OnNextModal(std::function<void(QDialog*)> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    timer->stop();
+    timer->deleteLater();
+    action(d);
+  });
+  timer->start();
+}
+
+void Type(QDialog* d, const char* name, const char* text) {
+  auto* e = d->findChild<QLineEdit*>(name);
+  ASSERT_NE(e, nullptr) << name;
+  e->setText(text);
+  emit e->textEdited(text);
+  emit e->editingFinished();
+}
+
+std::string Text(QDialog* d, const char* name) { return d->findChild<QLineEdit*>(name)->text().toStdString(); }
+
+class Host : public RecordingWindowHost {
+public:
+  bool Open(const TPortfolioWindowRequest& r) override {
+    RecordingWindowHost::Open(r);
+    const TFormClass* cls = TGlobalForms::FindWindowClass(r.ClassCaption);
+    auto* w = cls ? dynamic_cast<TfrmPortfolioDetail*>(cls->Create(nullptr)) : nullptr;
+    if (!w) return false;
+    HandPortfolioWindow(*w, r);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    windows.emplace_back(w);
+    return true;
+  }
+  std::vector<std::unique_ptr<TfrmPortfolioDetail>> windows;
+};
+
+class EditTransactionTest : public StoresFixture {
+protected:
+  void SetUp() override {
+    StoresFixture::SetUp();
+    // As the program does: this dialog first, the detail window's two in front.
+    static const bool installed = [] {
+      InstallEditTransactionDialog();
+      InstallPortfolioFormDialogs();
+      return true;
+    }();
+    (void)installed;
+    RegisterPortfolioDetailWindow();
+    KelvarnSettings()->SetStringTreeSetting("PortfolioDetail", "Default View");
+    TPortfolio p;
+    p.Name = "Main";
+    p.DefaultAccountID = 1;
+    p.DefaultCurrency = "AUD";
+    ASSERT_TRUE(p.Save());
+    port = p.ID;
+  }
+  void TearDown() override {
+    host.windows.clear();
+    TGlobalForms::UnregisterWindowClass("Portfolio Details");
+    StoresFixture::TearDown();
+  }
+  TfrmPortfolioDetail& Open() {
+    TPortfolio p(port);
+    TPortfolioInterface::Instance().ShowPortfolioDetail(p);
+    QApplication::processEvents();
+    return *host.windows.back();
+  }
+  // A new Buy as the portfolio interface presets it.
+  static TPortfolioDialog NewBuy(const std::string& code, const std::string& instrument) {
+    TPortfolioDialog d;
+    d.Dialog = "Edit Transaction";
+    d.NewMode = true;
+    d.Values.Currency = "AUD";
+    d.Values.TransType = ttBuy;
+    d.Values.Symbol.Symbol = code;
+    d.Values.Symbol.Instrument = instrument;
+    return d;
+  }
+
+  LocalPrices prices;
+  RouterScope router;
+  Host host;
+  std::int32_t port = 0;
+};
+
+TEST_F(EditTransactionTest, BuySellFromTheActionMenuShowsTotalsAndStoresTheRow) {
+  TfrmPortfolioDetail& w = Open();
+  DialogRecorder messages;
+  std::string title, buyTotal, sellTotal;
+  OnNextModal([&](QDialog* d) {
+    title = d->windowTitle().toStdString();
+    Type(d, "FrameSymbolLookup1", "wes");
+    Type(d, "edtQuantity", "100");
+    Type(d, "edtPrice", "2.50");
+    Type(d, "edtBrokerage", "20");
+    buyTotal = Text(d, "edtTotal");
+    d->findChild<QComboBox*>("cbxType")->setCurrentIndex(1);
+    sellTotal = Text(d, "edtTotal");
+    d->findChild<QPushButton*>("btnOK")->click();
+  });
+  w.Action("actEquities")->trigger();
+  EXPECT_EQ(title, "Enter Transaction");
+  EXPECT_EQ(buyTotal, "$270");
+  EXPECT_EQ(sellTotal, "$230");
+  for (const auto& m : messages.shown) ADD_FAILURE() << m.text;
+  // The interface saved the row and the window shows it on its Transactions page.
+  QApplication::processEvents();
+  auto* model = w.Tree(2)->model();
+  ASSERT_EQ(model->rowCount(), 1);
+  const std::vector<std::pair<int, std::string>> cells = {
+      {0, "Sell (Entry)"}, {1, "WES"}, {5, "100"}, {6, "$ 20.00"}, {7, "$ 2.50"}, {8, "$ 230.00"}};
+  for (const auto& [column, text] : cells) EXPECT_EQ(model->index(0, column).data().toString().toStdString(), text);
+
+  // Cancelled: nothing more is stored.
+  OnNextModal([](QDialog* d) { d->reject(); });
+  w.Action("actEquities")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(w.Tree(2)->model()->rowCount(), 1);
+}
+
+TEST_F(EditTransactionTest, ChecksRunInOrderAndTheFirstFailureKeepsTheDialogOpen) {
+  struct Case {
+    const char* quantity;
+    const char* price;
+    const char* brokerage;
+    const char* total;  // nullptr: as computed
+    bool currency;
+    const char* margin;
+    const char* message;
+  } cases[] = {
+      {"ten", "x", "y", nullptr, false, "$0", "Quantity is Invalid. Please correct it before continuing."},
+      {"10", "x", "y", nullptr, false, "$0", "Price is Invalid. Please correct it before continuing."},
+      {"10", "$2.50", "y", nullptr, false, "$0", "Brokerage is Invalid. Please correct it before continuing."},
+      {"10", "2.5", "5", "lots", false, "$0", "Total is Invalid. Please correct it before continuing."},
+      {"10", "2.5", "5", nullptr, false, "$0", "Please selct a currency for this Transaction."},
+      {"10", "2.5", "5", nullptr, true, "$$5", "Margin is Invalid. Please correct it before continuing."},
+      {"10", "2.5", "$5", "$1,000", true, "$5", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message ? c.message : "passes");
+    TfrmEditTransaction dialog;
+    TPortfolioDialog d = NewBuy("BHP", "Stock");
+    if (!c.currency) d.Values.Currency.clear();
+    dialog.LoadFrom(d);
+    Type(&dialog, "edtQuantity", c.quantity);
+    Type(&dialog, "edtPrice", c.price);
+    Type(&dialog, "edtBrokerage", c.brokerage);
+    if (c.total) dialog.findChild<QLineEdit*>("edtTotal")->setText(c.total);
+    dialog.findChild<QLineEdit*>("edtMargin")->setText(c.margin);
+    DialogRecorder messages;
+    EXPECT_EQ(dialog.Validate(), c.message == nullptr);
+    if (c.message) {
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_EQ(messages.shown[0].text, c.message);
+      EXPECT_EQ(messages.shown[0].type, mtInformation);
+      // The user's entries stay.
+      EXPECT_EQ(Text(&dialog, "edtQuantity"), c.quantity);
+    } else {
+      EXPECT_TRUE(messages.shown.empty());
+    }
+  }
+  // No symbol: a silent stop.
+  TfrmEditTransaction dialog;
+  dialog.LoadFrom(NewBuy("", ""));
+  DialogRecorder messages;
+  EXPECT_FALSE(dialog.Validate());
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(EditTransactionTest, KindsDecideOkQuantityAndTotalAndDetailsResize) {
+  struct Case {
+    const char* instrument;
+    bool ok;
+  } kinds[] = {{"Stock", true}, {"Future", true}, {"Forex", true}, {"CFD", false}};
+  for (const Case& c : kinds) {
+    SCOPED_TRACE(c.instrument);
+    TfrmEditTransaction dialog;
+    dialog.LoadFrom(NewBuy("XX", c.instrument));
+    EXPECT_EQ(dialog.findChild<QPushButton*>("btnOK")->isEnabled(), c.ok);
+  }
+  TfrmEditTransaction none;
+  none.LoadFrom(NewBuy("", ""));
+  EXPECT_FALSE(none.findChild<QPushButton*>("btnOK")->isEnabled());
+
+  // A future: contracts are the quantity and the total is the signed brokerage.
+  TfrmEditTransaction future;
+  TPortfolioDialog d = NewBuy("SPI", "Future");
+  d.Values.TransType = ttSell;
+  future.LoadFrom(d);
+  EXPECT_FALSE(future.findChild<QLineEdit*>("edtQuantity")->isEnabled());
+  Type(&future, "edtContracts", "3");
+  Type(&future, "edtPrice", "5000");
+  Type(&future, "edtBrokerage", "20");
+  EXPECT_EQ(Text(&future, "edtQuantity"), "3");
+  EXPECT_EQ(Text(&future, "edtTotal"), "-20.00");
+  TPortfolioDialog out = d;
+  future.StoreTo(out);
+  EXPECT_EQ(out.Values.FillQuantity, 3);
+
+  // "Details >>" opens the lower half and closes it again.
+  TfrmEditTransaction dialog;
+  dialog.LoadFrom(NewBuy("BHP", "Stock"));
+  auto* details = dialog.findChild<QPushButton*>("btnDetails");
+  dialog.show();
+  EXPECT_EQ(dialog.height(), 192);
+  details->click();
+  EXPECT_EQ(details->text(), "Details &<<");
+  EXPECT_EQ(dialog.height(), 379);
+  EXPECT_TRUE(dialog.findChild<QLineEdit*>("edtMargin")->isVisible());
+  TempDir dir;
+  const auto file = dir / "edit-transaction.png";
+  ASSERT_TRUE(dialog.grab().save(QString::fromStdString(file.string())));
+  KeepPicture(file, file.filename().string());
+  details->click();
+  EXPECT_EQ(details->text(), "Details &>>");
+  EXPECT_EQ(dialog.height(), 192);
+}
+
+}  // namespace
+}  // namespace mivo::test
