@@ -112,6 +112,7 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
 
   detailPanel_ = new QWidget;
   auto* more = new QFormLayout(detailPanel_);
+  more->setContentsMargins(0, 0, 0, 0);
   more->addRow("&Margin:", margin_);
   more->addRow("Entry/Exit:", entryExit_);
   auto* fill = new QHBoxLayout;
@@ -120,13 +121,13 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   more->addRow("Show As:", fill);
   auto* allocation = new QGroupBox("Trade Allocation");
   allocation->setObjectName("gbAllocation");
-  auto* alloc = new QVBoxLayout(allocation);
+  // One row, so the group fits the expanded height.
+  auto* alloc = new QHBoxLayout(allocation);
+  alloc->setContentsMargins(6, 2, 6, 2);
   alloc->addWidget(newTrade_);
   alloc->addWidget(noTrade_);
-  auto* existing = new QHBoxLayout;
-  existing->addWidget(existingTrade_);
-  existing->addWidget(trade_);
-  alloc->addLayout(existing);
+  alloc->addWidget(existingTrade_);
+  alloc->addWidget(trade_);
   more->addRow(allocation);
   more->addRow("Reason:", reason_);
   detailPanel_->hide();
