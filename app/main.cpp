@@ -22,6 +22,7 @@
 #include "portfolio/PortfolioInterface.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioDialogs.h"
+#include "portfolio/forms/PortfolioListForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/RememberedDialogs.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
   static TPortfolioWindows portfolioWindows;
   mivo::SetPortfolioWindowHost(&portfolioWindows);
   mivo::RegisterPortfolioDetailWindow();
+  mivo::RegisterPortfolioListWindow();
   mivo::InstallPortfolioFormDialogs();
   // Positions files named on the command line.
   mivo::PostStartHooks().OpenPositionsFile = [](const std::string& File) {
