@@ -63,6 +63,7 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
     grid_->setHorizontalHeaderItem(c, head);
   }
   grid_->setColumnWidth(1, 220);
+  for (int c = 3; c < 6; ++c) grid_->setColumnWidth(c, 140);
   layout->addWidget(grid_);
   connect(grid_, &QTableWidget::currentCellChanged, this,
           [this](int row, int, int, int) { actOpen_->setEnabled(row >= 0 && row < static_cast<int>(entries_.size())); });

@@ -117,9 +117,8 @@ TEST_F(PortfolioListTest, PortfolioManagerListsThePortfoliosAndOpensTheirDetail)
     EXPECT_EQ(Cell(grid, g, 2), "3");
     // 150 BHP at 11 and 10 CBA at 95; 2400 paid for them.
     EXPECT_EQ(Cell(grid, g, 4), "$2,600.00");
-    const TConsolidatedPortfolioAccount& e = list->Entries()[g];
-    EXPECT_EQ(Cell(grid, g, 3), FormatFloat("$#,##0.00", e.CashBalance()));
-    EXPECT_EQ(Cell(grid, g, 5), FormatFloat("$#,##0.00", e.CashBalance() + 2600));
+    EXPECT_EQ(Cell(grid, g, 3), "-$2,400.00");
+    EXPECT_EQ(Cell(grid, g, 5), "$200.00");
     EXPECT_EQ(Cell(grid, 1 - g, 0), "Income");
     EXPECT_EQ(Cell(grid, 1 - g, 2), "0");
     EXPECT_EQ(Cell(grid, 1 - g, 5), "$0.00");
