@@ -16,7 +16,7 @@
 #include "research/GannEmblem.h"
 #include "research/forms/GannEmblemForecaster.h"
 #include "shell/forms/MainForm.h"
-#include "tests/research/WhenModal.h"
+#include "tests/support/WhenModal.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/NoPrinterSession.h"

@@ -18,7 +18,7 @@
 #include "hilites/TurningPointHiLite.h"
 #include "research/forms/SquareOf144Calculator.h"
 #include "shell/forms/MainForm.h"
-#include "tests/research/WhenModal.h"
+#include "tests/support/WhenModal.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
 

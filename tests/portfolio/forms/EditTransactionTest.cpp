@@ -13,6 +13,7 @@
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioDialogs.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "tests/support/WhenModal.h"
 #include "tests/database/StoresFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"
 #include "tests/support/DialogRecorder.h"
@@ -20,19 +21,6 @@
 
 namespace mivo::test {
 namespace {
-
-void OnNextModal(std::function<void(QDialog*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!d) return;
-    timer->stop();
-    timer->deleteLater();
-    action(d);
-  });
-  timer->start();
-}
 
 void Type(QDialog* d, const char* name, const char* text) {
   auto* e = d->findChild<QLineEdit*>(name);

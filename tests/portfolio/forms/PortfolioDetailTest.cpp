@@ -17,6 +17,7 @@
 
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "tests/portfolio/forms/FrameWindowHost.h"
 #include "tests/database/StoresFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"
 #include "tests/support/TestSupport.h"
@@ -441,17 +442,6 @@ TEST_F(PortfolioDetailTest, AStrategiesPortfolioShowsOnlyItsTradesAndStreamingEn
   EXPECT_FALSE(w.Streaming());
   EXPECT_FALSE(w.Portfolio()->LiveQuotes);
 }
-
-// The program's road: the main frame opens the registered class by caption
-// and a second request activates the window already open.
-class FrameWindowHost : public RecordingWindowHost {
-public:
-  bool Open(const TPortfolioWindowRequest& r) override {
-    RecordingWindowHost::Open(r);
-    return TGlobalForms::OpenWindow(r.Usage, r.ClassCaption, r.Caption, TGlobalForms::okOpenEx,
-                                    [&](IOpenedWindow& w) { HandPortfolioWindow(w, r); }) != nullptr;
-  }
-};
 
 TEST_F(PortfolioDetailTest, TheMainFrameOpensOneWindowPerPortfolio) {
   TempDir program;

@@ -13,25 +13,12 @@
 
 #include "portfolio/forms/PortfolioDialogs.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "tests/support/WhenModal.h"
 #include "tests/database/StoresFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"
 
 namespace mivo::test {
 namespace {
-
-// Runs the action on the next modal dialog once the event loop shows it.
-void OnNextModal(std::function<void(QDialog*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!d) return;
-    timer->stop();
-    timer->deleteLater();
-    action(d);
-  });
-  timer->start();
-}
 
 class PortfolioDialogsTest : public StoresFixture {
 protected:

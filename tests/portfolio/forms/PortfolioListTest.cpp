@@ -10,22 +10,13 @@
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioListForm.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "tests/portfolio/forms/FrameWindowHost.h"
 #include "tests/database/StoresFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
 namespace {
-
-// Opens windows in the main frame as the program's host does.
-class FrameWindowHost : public RecordingWindowHost {
-public:
-  bool Open(const TPortfolioWindowRequest& r) override {
-    RecordingWindowHost::Open(r);
-    return TGlobalForms::OpenWindow(r.Usage, r.ClassCaption, r.Caption, TGlobalForms::okOpenEx,
-                                    [&](IOpenedWindow& w) { HandPortfolioWindow(w, r); }) != nullptr;
-  }
-};
 
 class PortfolioListTest : public StoresFixture {
 protected:

@@ -1,6 +1,7 @@
 #pragma once
 // Answers the next modal dialog from the event loop.
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,6 +22,13 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
     }
   });
   timer->start(25);
+}
+
+// The same for a dialog.
+inline void OnNextModal(std::function<void(QDialog*)> action) {
+  WhenModal([action](QWidget* w) {
+    if (auto* d = qobject_cast<QDialog*>(w)) action(d);
+  });
 }
 
 }  // namespace mivo::test
