@@ -304,6 +304,7 @@ TEST_F(WatchListCommands, TheGroupMenuAddsInsertsRenamesAndDeletesGroups) {
   // Add: a used name is refused until a free one comes; the group goes last.
   Focus(w, {});
   dialogs.Answer(mrOk, "miners");
+  dialogs.Answer(mrOk);  // the message
   dialogs.Answer(mrOk, "Oil");
   RunMenuItem(w, "btnGroup", "mnuGroupAdd");
   EXPECT_EQ(Texts(dialogs), (std::vector<std::string>{"Enter a name for this group:",
@@ -335,6 +336,7 @@ TEST_F(WatchListCommands, TheGroupMenuAddsInsertsRenamesAndDeletesGroups) {
   Focus(w, {At(w, 3)});
   dialogs.shown.clear();
   dialogs.Answer(mrOk, "Banks");
+  dialogs.Answer(mrOk);
   dialogs.Answer(mrOk, "Resources");
   RunMenuItem(w, "btnGroup", "mnuGroupRename");
   ASSERT_EQ(dialogs.shown.size(), 3u);
@@ -359,6 +361,13 @@ TEST_F(WatchListCommands, TheGroupMenuAddsInsertsRenamesAndDeletesGroups) {
   ASSERT_EQ(back.Groups.Count(), 4);
   EXPECT_EQ(back.Groups.GetItem(2)->Name, "Resources");
   EXPECT_EQ(back.QuoteCount(), 3);
+
+  frame->ClientArea()->activeSubWindow()->resize(900, 240);
+  Focus(w, {At(w, 2)});
+  Drain();
+  const auto file = dir.Path() / "watch-list-groups.png";
+  ASSERT_TRUE(w->grab().save(QString::fromStdString(file.string())));
+  KeepPicture(file, "watch-list-groups.png");
 }
 
 }  // namespace
