@@ -22,6 +22,7 @@
 #include "settings/StringTreeHeadersUnit.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
+#include "tests/chartwindows/forms/DialogTestSupport.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/FileDialogRecorder.h"
@@ -139,20 +140,6 @@ protected:
   FakeQuoteRouter* router = nullptr;
   std::unique_ptr<TfrmMain> frame;
 };
-
-// Acts on the next modal dialog once the event loop runs.
-void OnNextModal(std::function<void(QDialog*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!d) return;
-    timer->stop();
-    timer->deleteLater();
-    act(d);
-  });
-  timer->start();
-}
 
 TEST_F(WatchListCommands, AddOpensTheSymbolLookupAndFilesTheSymbolUnderTheFocusedGroup) {
   TfrmWatchList* w = Open();
