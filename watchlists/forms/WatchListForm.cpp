@@ -719,6 +719,8 @@ void TfrmWatchList::BuildControls() {
   });
 
   vdtQuotes->viewport()->installEventFilter(this);
+  vdtQuotes->installEventFilter(this);
+  BuildCommands();
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
@@ -1131,6 +1133,8 @@ bool TfrmWatchList::GetSelectedSymbol(TSymbolRec& Record) {
 }
 
 bool TfrmWatchList::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == vdtQuotes && Event->type() == QEvent::KeyPress && GridKey(static_cast<QKeyEvent*>(Event)))
+    return true;
   if (Watched == vdtQuotes->viewport()) {
     auto buttonAt = [this](const QPoint& At) {
       const QModelIndex i = vdtQuotes->indexAt(At);

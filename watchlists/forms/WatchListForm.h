@@ -25,6 +25,8 @@
 #include "watchlists/WatchListUnit.h"
 
 class QAction;
+class QKeyEvent;
+class QMenu;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -168,6 +170,21 @@ public:
   void CheckWaiting();
   void FlashTimerTick();
   void SelectView(const std::string& Name);
+
+  // Commands (WatchListCommands.cpp).
+  // "Add": the symbol lookup with the initial text; OK adds the chosen symbol.
+  void AddInteractively(const std::string& InitialText);
+  // The "Delete" button and key: the selected quotes go, no question asked.
+  void DeleteSelectedQuotes();
+  // The action "Delete": the focused quote after a confirmation.
+  void DeleteFocusedQuote();
+  void GroupAdd();
+  void GroupInsert();
+  void GroupDelete();
+  void GroupRename();
+  // What the menus offer for the focused row, when they open.
+  void UpdateActionMenu();
+  void UpdateGroupMenu();
   // Whether cells flash now (streaming or refreshing).
   bool LiveUpdates() const { return Streaming || Refreshing; }
   bool Expanded(std::int32_t GroupId) const;
@@ -202,6 +219,14 @@ public:
   QAction* btnSave = nullptr;
   QAction* btnNotes = nullptr;
   QToolButton* btnDefaultView = nullptr;
+  QToolButton* btnAction = nullptr;
+  QToolButton* btnGroup = nullptr;
+  QAction* btnAdd = nullptr;
+  QAction* btnDelete = nullptr;
+  QMenu* popActions = nullptr;
+  QMenu* popGroup = nullptr;
+  QAction *mnuSave = nullptr, *mnuSaveAs = nullptr, *mnuDelete = nullptr;
+  QAction *mnuGroupAdd = nullptr, *mnuGroupInsert = nullptr, *mnuGroupDelete = nullptr, *mnuGroupRename = nullptr;
   QTreeView* vdtQuotes = nullptr;
   TWatchListModel* Model = nullptr;
   TWatchListDelegate* Delegate = nullptr;
@@ -228,6 +253,15 @@ private:
 
   void BuildControls();
   void BuildColumns();
+  void BuildCommands();
+  bool GridKey(QKeyEvent* Event);
+  // The group of the focused row (a group or quote row); -1 without one.
+  int FocusedGroupIndex() const;
+  // Frees nothing: drops the quote from the flash list before it is freed.
+  void ForgetQuote(const TWatchListQuote* Quote);
+  void FocusAfterRebuild(const TWatchListQuote* Quote, int GroupIndex);
+  void ClearFocusAndCells();
+  void UpdateToolbarStates();
   void AttachRouter();
   void DetachRouter();
   void SaveCurrentView();
