@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QLabel>
 
@@ -16,6 +20,7 @@
 #include "online/distribution/DistributionController.h"
 #include "indicators/IndicatorRegistration.h"
 #include "database/PriceDataLink.h"
+#include "database/ClientExchangeUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"
@@ -82,6 +87,32 @@ void InstallOptionServices() {
   s.ReadOptionDetails = [](mivo::TOptionBase& o) {
     return mivo::SymbolsDatabase && mivo::SymbolsDatabase->LoadOptionDetails(o);
   };
+  s.FuturesContracts = [](const mivo::TSymbolRec& root) {
+    std::vector<std::pair<mivo::TSymbolRec, std::int32_t>> contracts;
+    if (!mivo::SymbolsDatabase) return contracts;
+    mivo::TSymbolListEx listed;
+    mivo::SymbolsDatabase->GetDerivatives(root, listed);
+    for (int i = 0; i < listed.Count(); ++i)
+      if (const mivo::TSymbolDataEx* d = listed.GetItem(i);
+          d && mivo::InstrumentTypeFromText(d->GetSymbolRec().Instrument) == mivo::itFuture)
+        contracts.emplace_back(d->GetSymbolRec(), static_cast<std::int32_t>(mivo::DayNumber(d->ExpiryDate)));
+    std::stable_sort(contracts.begin(), contracts.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    return contracts;
+  };
+  s.FuturesMonths = [](const mivo::TSymbolRec& root, std::array<bool, 12>& months) {
+    if (!mivo::SymbolsDatabase) return false;
+    mivo::TFuturesInfo info;
+    mivo::SymbolsDatabase->GetFuturesInfo(root.Symbol, info);
+    months = info.Months;
+    return info.Found;
+  };
+  s.ExchangeCountry = [](const std::string& code) {
+    mivo::TClientExchangeList* exchanges = mivo::SymbolsDatabase ? mivo::SymbolsDatabase->GetExchanges() : nullptr;
+    const mivo::TExchange* e = exchanges ? exchanges->FindByCode(code) : nullptr;
+    return e ? e->Country : std::string();
+  };
+  s.BondRates = [] { return mivo::SymbolsDatabase ? mivo::SymbolsDatabase->GetBondRates() : nullptr; };
   s.HasDefaultDatabase = [] { return mivo::TGlobalFunctions::HasDefaultDatabase(); };
   s.PriceHistory = [](const mivo::TSymbolRec& security, bool&, mivo::TMIVOPriceDataRecordArray& records) {
     const mivo::TPriceDataLink& link = mivo::PriceDataLink();

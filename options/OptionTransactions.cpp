@@ -42,7 +42,13 @@ double SignedQuantity(const TTransBase& t) {
 
 // --- TOptionTransBase ----------------------------------------------------------
 
-TOptionTransBase::TOptionTransBase(TPersistedTransactionBase* stored) : TTransBase(stored) {}
+TOptionTransBase::TOptionTransBase(TPersistedTransactionBase* stored)
+    : TTransBase(stored), EntryVolatility(stored ? stored->DoubleField1 : 0) {}
+
+bool TOptionTransBase::Save() {
+  Stored().DoubleField1 = EntryVolatility;
+  return TTransBase::Save();
+}
 
 TOptionTransBase::~TOptionTransBase() {
   if (OwnsOption) delete Option;
@@ -279,6 +285,21 @@ std::unique_ptr<TTransBase> TOptionTransaction::Clone() const {
   return copy;
 }
 
+void TOptionTransaction::LoadPointInfo() {
+  TSymbolRec underlying = Option ? Option->Underlying : Stored().RootSymbol;
+  double size = 0, value = 0;
+  std::string currency;
+  IPortfolioSymbolSource* source = PortfolioSymbolSource();
+  if (source && !underlying.Symbol.empty() && source->GetContractSpec(underlying, size, value, currency) &&
+      size != 0) {
+    Stored().PointSize = size;
+    Stored().PointValue = value;
+    Stored().PointCurrency = currency.empty() ? Stored().Currency : currency;
+    return;
+  }
+  TTransBase::LoadPointInfo();
+}
+
 double ClampToSpread(double last, double bid, double ask) {
   double p = last;
   if (ask > 0 && last > ask) p = ask;
@@ -302,6 +323,51 @@ bool TOptionTradeDetail::AddTransaction(TTransBase* t) {
   t->SetCurrentPrice(TPortfolioInterface::Instance().PriceAt(t->GetSymbol(), DayNumber(Today())));
   t->RefreshOptionValues(7);
   return true;
+}
+
+void TOptionTradeDetail::SetAsOfDate(TDateTime date) {
+  TTradeDetailBase::SetAsOfDate(date);
+  if (!IsValidSymbolRec(Underlying)) return;
+  const bool localOnly = Asset && Asset->UseEvaluationDate && Asset->EvaluationDate < DayNumber(Today());
+  UnderlyingPrice =
+      TPortfolioInterface::Instance().GetLatestPrice(Underlying, UnderlyingPriceDate, AsOfDate, localOnly);
+}
+
+void TOptionTradeDetail::LoadFromTradeDetail(const TTradeDetail& other, std::int32_t tradeId) {
+  TTradeDetail::LoadFromTradeDetail(other, tradeId);
+  if (const auto* o = dynamic_cast<const TOptionTradeDetail*>(&other)) {
+    ValuationDate = o->ValuationDate;
+    Asset = o->Asset;  // borrowed from the registry, as the other's is
+    OptionUnderlyingPrice = o->OptionUnderlyingPrice;
+  }
+  const bool modified = Modified;
+  RefreshPrices();
+  Modified = modified;
+}
+
+void TOptionTradeDetail::LoadFromPortfolio(const TPortfolioBase& portfolio, std::int32_t tradeId) {
+  TTradeDetail::LoadFromPortfolio(portfolio, tradeId);
+  RefreshPrices();
+  Modified = false;
+}
+
+void TOptionTradeDetail::RefreshPrices() {
+  TPortfolioInterface& pi = TPortfolioInterface::Instance();
+  for (TTransBase* t : Transactions->Items()) {
+    if (auto* leg = dynamic_cast<TOptionTransBase*>(t); leg && leg->Option) {
+      if (Asset) leg->Option->LoadQuote(Asset->UseEvaluationDate ? 1 : 0, AsOfDate);
+    } else if (InstrumentTypeFromText(t->GetInstrument()) != itOption) {
+      t->SetCurrentPrice(pi.PriceAt(t->GetSymbol(), AsOfDate));
+    }
+  }
+}
+
+std::string TOptionTradeDetail::GetTypeText() const {
+  if (Trade->StrategyID > 0) {
+    if (const TStrategyTemplate* t = StrategyTemplates().FindStrategy(Trade->StrategyID)) return t->Desc;
+    return "Option";
+  }
+  return Trade->InstrumentText.empty() ? std::string("Option") : Trade->InstrumentText;
 }
 
 bool TOptionTradeDetail::Save() {
@@ -716,6 +782,15 @@ std::string TOptionTradeDetail::StatisticText(const std::string& format, int dis
     case mdfRootProd:
     case mdfSymbol:
     case mdfStock: return Underlying.Symbol;
+    case mdfInstrument: return !Underlying.Instrument.empty() || !Asset ? Underlying.Instrument : Asset->Symbol.Instrument;
+    case mdfExpiryDate: {
+      const std::int32_t e = OpenLegsExpiry();
+      return e ? DateToStr(e) : std::string();
+    }
+    case mdfMargin: return FormatFloat(format, Trade->GetMargin());
+    case mdfForecastProfit: return FormatFloat(format, GetStrategyProfit() * scale);
+    // Minus the cost paid: a debit shows negative.
+    case mdfCost: return FormatFloat(format, Trade->GetNetCash());
     case mdfMaxProfit1: return FormatFloat(format, scale * MaxProfit);
     case mdfMaxRisk: return FormatFloat(format, scale * MaxLoss);
     case mdfExpectedProfit: return FormatFloat(format, scale * ExpectedProfit);

@@ -52,6 +52,8 @@ public:
   // Texts ignoring case, numbers ascending; ties by day, then id.
   int CompareByColumn(TTransBase& other, int column) override;
   void GetColumnCodeText(int column, std::string& text) const override;
+  // Writes the entry volatility into the row, then the row.
+  bool Save() override;
 
   // The leg's volatility; the model's rate when its detail asks for it.
   double GetVolatility() const;
@@ -64,7 +66,9 @@ public:
   TOptionBase* Option = nullptr;
   bool OwnsOption = false;
   double Volatility = 0;
-  double EntryVolatility = 0;  // non-zero replaces the model's when priced
+  // Non-zero replaces the model's when priced; kept in the row's spare
+  // number column (DoubleField1), which nothing else of a transaction uses.
+  double EntryVolatility = 0;
   double ModelValue = 0;
 
 protected:
@@ -77,6 +81,9 @@ public:
   // when Refresh is set.
   TOptionTransaction(TPersistedTransactionBase* stored, bool refresh, bool detached, bool ownsOption);
   std::unique_ptr<TTransBase> Clone() const override;
+  // The contract of the option's underlying gives the point size, value and
+  // currency; the base's without a contract.
+  void LoadPointInfo() override;
 };
 
 // The last when it lies between bid and ask, the ask above, the bid below;
@@ -89,6 +96,19 @@ public:
   ~TOptionTradeDetail() override;
 
   bool AddTransaction(TTransBase* t) override;
+  // The underlying's price at the date; local prices only while the asset
+  // values at an evaluation date before today.
+  void SetAsOfDate(TDateTime date) override;
+  // The base steps, then the other detail's valuation date and underlying,
+  // and the legs' prices.
+  void LoadFromTradeDetail(const TTradeDetail& other, std::int32_t tradeId) override;
+  void LoadFromPortfolio(const TPortfolioBase& portfolio, std::int32_t tradeId) override;
+  // Stock legs at the detail date's price; option legs' quotes through the
+  // asset.
+  void RefreshPrices();
+  // The strategy template's description when the trade names one, else the
+  // trade's own type text, else "Option".
+  std::string GetTypeText() const;
   // The AND of the trade's and the modified legs' saves; the modified flag
   // and the removed rows go only when all of them succeeded.
   bool Save() override;

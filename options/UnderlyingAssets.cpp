@@ -6,6 +6,8 @@
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "core/RemoteData.h"
+#include "options/BondRates.h"
+#include "options/Decile.h"
 #include "options/OptionsDatabaseUnit.h"
 #include "settings/MIVOKelvarnSettings.h"
 
@@ -231,15 +233,30 @@ bool TUnderlyingAsset::LoadUnderlyings() {
   return LoadUnderlyingQuote();
 }
 
+std::int32_t DeliveryMonthDate(std::int32_t Expiry, const std::array<bool, 12>& Months) {
+  int year = 0, month = 0, day = 0;
+  DecodeDate(Expiry, year, month, day);
+  for (int step = 0; step < 12; ++step) {
+    const int m = (month - 1 + step) % 12;
+    if (Months[static_cast<std::size_t>(m)])
+      return static_cast<std::int32_t>(EncodeDate(year + (month - 1 + step) / 12, m + 1, 1));
+  }
+  return static_cast<std::int32_t>(EncodeDate(year + 1, month, 1));
+}
+
 bool TFutureUnderlyingAsset::LoadUnderlyings() {
   Underlyings.Clear();
   UnderlyingQuotes = TQuoteList();
-  if (OptionServices().FuturesContracts)
-    for (const auto& [contract, expiry] : OptionServices().FuturesContracts(Symbol)) {
+  const TOptionServices& s = OptionServices();
+  std::array<bool, 12> months{};
+  const bool withMonths = s.FuturesMonths && s.FuturesMonths(Symbol, months);
+  if (s.FuturesContracts)
+    for (const auto& [contract, expiry] : s.FuturesContracts(Symbol)) {
       UnderlyingQuotes.Add(std::make_unique<TQuote>(contract));
       auto entry = std::make_unique<TUnderlying>();
       entry->Symbol = contract;
       entry->ExpiryDate = expiry;
+      if (withMonths && expiry > 0) entry->MonthDate = DeliveryMonthDate(expiry, months);
       Underlyings.Add(std::move(entry));
     }
   RefreshUnderlyingQuotes(false);
@@ -297,6 +314,100 @@ bool TUnderlyingAsset::LoadOptions() {
     }
   }
   return true;
+}
+
+void TUnderlyingAsset::SetInterestRates() {
+  const TOptionServices& s = OptionServices();
+  const std::string country = s.ExchangeCountry ? s.ExchangeCountry(Symbol.Exchange) : std::string();
+  TBondRateListList* lists = s.BondRates && !country.empty() ? s.BondRates() : nullptr;
+  TBondRate* curve = nullptr;
+  if (lists) {
+    // The exchange names its country by name or by code.
+    for (int i = 0; i < lists->Count() && !curve; ++i) {
+      const TBondRateList* l = lists->GetCurveList(i);
+      if (SameText(l->CountryName, country) || SameText(l->CountryCode, country)) curve = l->GetUsedCurve();
+    }
+  }
+  if (!curve || curve->TermCount() == 0) {
+    TUnderlyingAssetBase::SetInterestRates();
+    return;
+  }
+  const auto today = static_cast<std::int32_t>(DayNumber(Today()));
+  for (TOptionList* list : {&Calls, &Puts})
+    for (TOptionBase* o : list->Items()) o->InterestRate = curve->RateForDays(o->GetExpiryDate() - today);
+}
+
+void TUnderlyingAsset::AddFilter(const TFilter& Filter) {
+  TFilter f = Filter;
+  f.Kind = 0;
+  for (int i = 0; i < kFilterNameCount && f.Kind == 0; ++i)
+    if (SameText(f.Name, FilterNames[i])) f.Kind = static_cast<std::uint8_t>(i + 1);
+  if (f.Kind == 0) return;
+  const int k = f.Kind;
+  if ((k >= 12 && k <= 14) || (k >= 22 && k <= 27) || k == 34 || k == 37 || k == 38) f.Value /= 100;
+  if (k == 33) f.Value = -f.Value;
+  Filters.push_back(f);
+}
+
+void TUnderlyingAsset::ApplyPercentileFilter(TOptionBaseList& C, TOptionBaseList& P, const TFilter& F) {
+  int named = -1;
+  for (int i = 0; i < kImpliedAverageTypeCount && named < 0; ++i)
+    if (SameText(F.Addition, ImpliedAverageTypeValueNames[i])) named = i;
+  if (named < 0) return;
+  const auto type = static_cast<TImpliedAverageType>(named);
+  const bool bucket = type >= iaIvag0to30 && type <= iaIvagOver90;
+  std::vector<TImpliedAverageType> bounds{iaIvagAll};
+  if (type == iaPutOrCallAll) bounds.insert(bounds.end(), {iaCallAll, iaPutAll});
+  if (bucket) bounds.push_back(type);
+  else bounds.insert(bounds.end(), {iaIvag0to30, iaIvag30to60, iaIvag60to90, iaIvagOver90});
+  const TOptionServices& s = OptionServices();
+  const int number = std::clamp(static_cast<int>(std::trunc(F.Value)), 1, 10);
+  for (TImpliedAverageType t : bounds) {
+    TSymbolRec series = Symbol;
+    series.Symbol += ImpliedAverageSymbolSuffixes[t];
+    series.Instrument.clear();
+    series.Description.clear();
+    bool requested = false;
+    TMIVOPriceDataRecordArray records;
+    if (!s.PriceHistory || !s.PriceHistory(series, requested, records) || records.empty()) continue;
+    TSeriesData data;
+    data.AddFieldNames({"Open", "High", "Low", "Close"});
+    for (const TMIVOPriceDataRecord& r : records) data.AddValues({r.Open, r.High, r.Low, r.Close}, r.Date);
+    TDecile decile;
+    decile.CalcFromSeries(static_cast<int>(std::trunc(F.Value1)), data);
+    PercentileBounds[t] = decile.Deciles[static_cast<std::size_t>(number - 1)];
+  }
+  const auto boundFor = [&](TOptionBase& o) {
+    TImpliedAverageType b = type;
+    if (type == iaAuto) {
+      // The call and put buckets map onto the all-options bucket of the same days.
+      const int autoType = o.GetAutoAverageType();
+      if (autoType >= iaCall0to30 && autoType <= iaPutOver90)
+        b = static_cast<TImpliedAverageType>(iaIvag0to30 + (autoType - iaCall0to30) % 4);
+      else if (autoType >= iaIvag0to30 && autoType <= iaIvagOver90)
+        b = static_cast<TImpliedAverageType>(autoType);
+      else
+        b = iaIvagAll;
+    } else if (type == iaPutOrCallAll) {
+      b = o.OptionType == otPut ? iaPutAll : iaCallAll;
+    } else if (!bucket) {
+      b = iaIvagAll;
+    }
+    const double v = PercentileBounds[b];
+    return v != 0 ? v : PercentileBounds[iaIvagAll];
+  };
+  for (TOptionBaseList* list : {&C, &P})
+    for (int i = list->Count() - 1; i >= 0; --i) {
+      TOptionBase& o = *list->GetOption(i);
+      try {
+        CalcOptionValues(o, true, o.Values);
+        TFilter bounded = F;
+        bounded.Value = boundFor(o);
+        if (bounded.Value == 0 || !o.MatchesFilter(bounded, *this)) list->Delete(i);
+      } catch (const std::exception&) {
+        // an option that cannot be tested stays listed
+      }
+    }
 }
 
 bool TUnderlyingAsset::HasNoOptions() const {

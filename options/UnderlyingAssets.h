@@ -10,6 +10,7 @@
 // that makes an underlying of its own (a back-test copy) owns that one. An
 // underlying never holds its watchers; a window must stop watching before it
 // goes. Nothing is freed inside a notification that reaches it.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +29,7 @@
 namespace mivo {
 
 class TOptionList;
+class TBondRateListList;
 
 // The stores and program services the underlyings reach, installed at start
 // (the symbols store, the default database, the main frame's broadcast, the
@@ -40,6 +42,13 @@ struct TOptionServices {
   std::function<bool(TOptionBase&)> ReadOptionDetails;
   // The futures contracts of a root with their expiry days.
   std::function<std::vector<std::pair<TSymbolRec, std::int32_t>>(const TSymbolRec& Root)> FuturesContracts;
+  // The delivery months a futures root trades (January first); false when
+  // the root is not known.
+  std::function<bool(const TSymbolRec& Root, std::array<bool, 12>& Months)> FuturesMonths;
+  // The country of an exchange (empty when the exchange is not known) and
+  // the program's bond-rate curves (nullptr when none are held).
+  std::function<std::string(const std::string& Exchange)> ExchangeCountry;
+  std::function<TBondRateListList*()> BondRates;
   std::function<bool()> HasDefaultDatabase;
   // The stored price history of a security, false without the security or
   // while it is being fetched (Requested set then).
@@ -80,6 +89,11 @@ public:
   void LoadQuote(std::uint8_t Flag, double Date) override;
 };
 
+// The first day of the first delivery month the table marks from the
+// expiry's month on (wrapping into the next year); with none marked, the
+// expiry's month of the following year.
+std::int32_t DeliveryMonthDate(std::int32_t Expiry, const std::array<bool, 12>& Months);
+
 // An option on a future or an index: its multiplier is always 1.
 class TFutureOption : public TOption {
 public:
@@ -106,6 +120,15 @@ public:
   bool LoadOptions() override;
   bool LoadUnderlyingQuote() override;
   bool LoadUnderlyings() override;
+  // Each option's rate from the used bond curve of the exchange's country
+  // for its days to expiry; the flat default without an exchange or curve.
+  void SetInterestRates() override;
+  // Kind from the name (unknown names are dropped), the percentage kinds as
+  // fractions, TradeRisk negated.
+  void AddFilter(const TFilter& Filter) override;
+  // The implied-average type named by Addition bounds each option's
+  // volatility at that average series' decile Value over Value1 months.
+  void ApplyPercentileFilter(TOptionBaseList& Calls, TOptionBaseList& Puts, const TFilter& F) override;
   bool HasNoOptions() const override;
   bool CheckDataAvailable(bool& Answer, bool Quick) override;
   // The indicator's value at the day; -1 while history is asked for (one
