@@ -2,12 +2,16 @@
 // notifications, the data questions and the registry.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "base/Dialogs.h"
 #include "core/RemoteData.h"
+#include "base/Formatting.h"
+#include "options/BondRates.h"
 #include "options/OptionsDatabaseUnit.h"
 #include "options/UnderlyingAssets.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -437,6 +441,170 @@ TEST_F(UnderlyingAssetsTest, QuotesStayLiveUntilTheLastWindowLeaves) {
   EXPECT_FALSE(bhp->OptionQuotes.Active);
   ASSERT_EQ(router->QuoteUpdates.size(), 1u);
   EXPECT_EQ(router->QuoteUpdates[0].Symbol, "BHP");
+}
+
+TEST(DeliveryMonths, TheFirstMarkedMonthFromTheExpiryOn) {
+  const std::array<bool, 12> quarterly{false, false, true, false, false, true, false, false, true, false, false, true};
+  std::array<bool, 12> february{};
+  february[1] = true;
+  const std::array<bool, 12> none{};
+  struct Case {
+    TDateTime Expiry;
+    const std::array<bool, 12>& Months;
+    TDateTime Month;
+  } cases[] = {
+      {EncodeDate(2024, 3, 14), quarterly, EncodeDate(2024, 3, 1)},   // its own month is marked
+      {EncodeDate(2024, 4, 15), quarterly, EncodeDate(2024, 6, 1)},   // the next marked month
+      {EncodeDate(2024, 11, 20), february, EncodeDate(2025, 2, 1)},   // wrapping into the next year
+      {EncodeDate(2024, 12, 31), quarterly, EncodeDate(2024, 12, 1)},
+      {EncodeDate(2024, 5, 10), none, EncodeDate(2025, 5, 1)},        // none marked: a year on
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DeliveryMonthDate(static_cast<std::int32_t>(c.Expiry), c.Months), static_cast<std::int32_t>(c.Month))
+        << DateToStr(c.Expiry);
+}
+
+TEST_F(UnderlyingAssetsTest, FuturesEntriesTakeTheRootsDeliveryMonths) {
+  TOptionServices s = OptionServices();
+  const auto march = static_cast<std::int32_t>(EncodeDate(2024, 2, 28));
+  const auto june = static_cast<std::int32_t>(EncodeDate(2024, 6, 20));
+  s.FuturesContracts = [&](const TSymbolRec&) {
+    return std::vector<std::pair<TSymbolRec, std::int32_t>>{{Sym("SPIH4", itFuture), march},
+                                                            {Sym("SPIM4", itFuture), june}};
+  };
+  std::vector<std::string> askedFor;
+  s.FuturesMonths = [&](const TSymbolRec& root, std::array<bool, 12>& months) {
+    askedFor.push_back(root.Symbol);
+    months = {false, false, true, false, false, true, false, false, true, false, false, true};
+    return true;
+  };
+  SetOptionServices(s);
+  chains["SPI"] = {};
+  TUnderlyingAsset* spi = UnderlyingAssets().FindOrCreateAsset(Sym("SPI", itRoot, "SFE"), false, false);
+  ASSERT_EQ(spi->Underlyings.Count(), 2);
+  EXPECT_EQ(askedFor, std::vector<std::string>{"SPI"});
+  // A February expiry delivers in March; June in June.
+  EXPECT_EQ(spi->Underlyings.GetUnderlying(0)->MonthDate, static_cast<std::int32_t>(EncodeDate(2024, 3, 1)));
+  EXPECT_EQ(spi->Underlyings.GetUnderlying(1)->MonthDate, static_cast<std::int32_t>(EncodeDate(2024, 6, 1)));
+  EXPECT_EQ(spi->Underlyings.GetUnderlying(1)->ExpiryDate, june);
+
+  // A root the symbols store does not know keeps no month.
+  s.FuturesMonths = [](const TSymbolRec&, std::array<bool, 12>&) { return false; };
+  SetOptionServices(s);
+  spi->LoadUnderlyings();
+  EXPECT_EQ(spi->Underlyings.GetUnderlying(0)->MonthDate, 0);
+}
+
+TEST_F(UnderlyingAssetsTest, RatesComeFromTheUsedCurveOfTheExchangesCountry) {
+  TBondRateListList rates;
+  rates.SetRate("Government", "Australia", false, 0, 4.0, true, "M1", "AU");
+  rates.SetRate("Government", "Australia", false, 0, 5.0, true, "M3", "AU");
+  rates.SetRate("Treasury", "United States", false, 0, 9.0, true, "M1", "US");
+  TOptionServices s = OptionServices();
+  s.BondRates = [&] { return &rates; };
+  s.ExchangeCountry = [](const std::string& code) { return code == "ASX" ? std::string("Australia") : std::string(); };
+  SetOptionServices(s);
+  TUnderlyingAsset* bhp = Bhp();
+  // 60 days to expiry lie halfway between the one- and three-month terms.
+  EXPECT_NEAR(bhp->Calls.GetOption(0)->InterestRate, 0.045, 1e-12);
+  EXPECT_NEAR(bhp->Puts.GetOption(0)->InterestRate, 0.045, 1e-12);
+
+  // A country named by its code finds its curve too.
+  s.ExchangeCountry = [](const std::string&) { return std::string("us"); };
+  SetOptionServices(s);
+  bhp->SetInterestRates();
+  EXPECT_NEAR(bhp->Calls.GetOption(0)->InterestRate, 0.09, 1e-12);
+
+  // An unknown exchange, or no curves, leave the flat default.
+  for (bool withCurves : {true, false}) {
+    s.ExchangeCountry = [](const std::string&) { return std::string(); };
+    if (!withCurves) {
+      s.ExchangeCountry = [](const std::string&) { return std::string("Australia"); };
+      s.BondRates = [] { return static_cast<TBondRateListList*>(nullptr); };
+    }
+    SetOptionServices(s);
+    bhp->SetInterestRates();
+    EXPECT_DOUBLE_EQ(bhp->Calls.GetOption(0)->InterestRate, 0.015);
+  }
+}
+
+TEST_F(UnderlyingAssetsTest, FiltersTakeTheirKindsAndScales) {
+  TUnderlyingAsset* bhp = Bhp();
+  struct Case {
+    const char* Name;
+    double Value;
+    std::uint8_t Kind;
+    double Stored;
+  } cases[] = {
+      {"ModelIV", 30, 12, 0.30},   {"askiv", 25, 14, 0.25},     {"StrikeUp", 5, 26, 0.05},
+      {"TradeRisk", 200, 33, -200}, {"BuySell", 10, 34, 0.10},   {"NearIVLower", 8, 38, 0.08},
+      {"Strike", 45, 2, 45},       {"CalendarMin", 20, 35, 20},
+  };
+  for (const Case& c : cases) {
+    TFilter f;
+    f.Name = c.Name;
+    f.Value = c.Value;
+    bhp->AddFilter(f);
+  }
+  TFilter unknown;
+  unknown.Name = "NoSuchFilter";
+  bhp->AddFilter(unknown);
+  ASSERT_EQ(bhp->Filters.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(bhp->Filters[i].Kind, cases[i].Kind) << cases[i].Name;
+    EXPECT_NEAR(bhp->Filters[i].Value, cases[i].Stored, 1e-12) << cases[i].Name;
+  }
+}
+
+TEST_F(UnderlyingAssetsTest, PercentileBoundsComeFromTheAverageSeries) {
+  TUnderlyingAsset* bhp = Bhp();
+  std::vector<std::string> read;
+  TOptionServices s = OptionServices();
+  s.PriceHistory = [&](const TSymbolRec& series, bool&, TMIVOPriceDataRecordArray& out) {
+    read.push_back(series.Symbol);
+    if (series.Symbol != "BHP-IVAG") return false;
+    // Eleven daily averages 0.10 .. 0.20 over the last fortnight.
+    for (int i = 0; i <= 10; ++i) {
+      const double v = 0.10 + i * 0.01;
+      out.push_back({today - 10 + i, v, v, v, v, 0, 0, 0, 0});
+    }
+    return true;
+  };
+  SetOptionServices(s);
+  TOptionBase* call = bhp->Calls.GetOption(0);
+  TOptionBase* put = bhp->Puts.GetOption(0);
+  TFilter f;
+  f.Name = "Percentile";
+  f.Kind = FilterKindOfName("Percentile");
+  f.Operator = 1;  // volatility above the bound
+  f.Value = 5;     // the fifth decile: the boundary at 40 %
+  f.Value1 = 6;
+  for (const char* type : {"iaIvagAll", "iaAuto", "iaIvag30to60"}) {
+    call->Volatility = 0.25;
+    put->Volatility = 0.12;
+    TOptionBaseList calls(false), puts(false);
+    calls.Add(call);
+    puts.Add(put);
+    f.Addition = type;
+    bhp->ApplyPercentileFilter(calls, puts, f);
+    // A bucket without its own series falls back to the all-options bound.
+    EXPECT_NEAR(bhp->PercentileBounds[iaIvagAll], 0.14, 1e-12) << type;
+    EXPECT_EQ(calls.Count(), 1) << type;
+    EXPECT_EQ(puts.Count(), 0) << type;
+  }
+  // The all-options series and the four buckets were looked for.
+  EXPECT_EQ(std::vector<std::string>(read.begin(), read.begin() + 5),
+            (std::vector<std::string>{"BHP-IVAG", "BHP-IV30", "BHP-IV60", "BHP-IV90", "BHP-IV90+"}));
+
+  // A name that is no average type filters nothing.
+  TOptionBaseList calls(false), puts(false);
+  calls.Add(call);
+  puts.Add(put);
+  f.Addition = "Mid";
+  read.clear();
+  bhp->ApplyPercentileFilter(calls, puts, f);
+  EXPECT_EQ(calls.Count() + puts.Count(), 2);
+  EXPECT_TRUE(read.empty());
 }
 
 }  // namespace
