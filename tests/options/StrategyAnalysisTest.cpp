@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "base/Formatting.h"
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"
 
@@ -144,6 +145,59 @@ TEST_F(StrategyAnalysisTest, PriceAndDateComeBackAfterALegRaises) {
   int es = 0, rs = 0;
   EXPECT_THROW(detail.GetProfitRange(e, r, 60, 40, maxP, minP, es, rs), std::runtime_error);
   EXPECT_DOUBLE_EQ(detail.OptionUnderlyingPrice, 47);
+}
+
+TEST_F(StrategyAnalysisTest, TheDisplayTableOfABullCallSpread) {
+  auto* low = Add(otCall, 45, kBuy, 3.5);
+  auto* high = Add(otCall, 50, kSell, 1.0);
+  low->Option->Volume = 120;
+  high->Option->Volume = 80;
+  low->Option->OpenInterest = 900;
+  high->Option->OpenInterest = 1500;
+  detail.RefreshTransactions();
+  detail.CalculateStatistics();
+  const double profit = detail.GetStrategyProfit();
+  ASSERT_NE(profit, 0);
+  const struct {
+    int Field;
+    std::string Text;
+  } table[] = {
+      {mdfRootProd, "BHP"},
+      {mdfStock, "BHP"},
+      {mdfInstrument, "Stock"},
+      {mdfExpiryDate, DateToStr(expiry)},
+      {mdfDays, "60"},
+      {mdfStockPrice, "47.00"},
+      // Paid 3.50, received 1.00: a debit of 2.50 shows negative.
+      {mdfCost, "-2.50"},
+      {mdfMargin, "0.00"},
+      {mdfForecastProfit, FormatFloat("0.00", profit)},
+      {mdfVolume, "80"},
+      {mdfOpenInterest, "900"},
+      {mdfOpenInt, "900"},
+      {mdfConstruction, ""},
+      {mdfSv, "30.00"},
+      // Capped both ways: at most 5 - 2.50 up, the 2.50 paid down.
+      {mdfMaxProfit1, "2.50"},
+      {mdfMaxRisk, "-2.50"},
+      {mdfMaxProfitOverRisk, "100.00"},
+      {mdfOdds, FormatFloat("0.0 to 1", detail.WinLossRatio)},
+      {mdfDelta, FormatFloat("0.00", detail.GetNetGreek(0))},
+      {mdfUpsideBreakEven, FormatFloat("0.00", detail.UpsideBreakEven)},
+      {mdfDownsideBreakEven, "n/a"},
+      {mdfStockChangeToUpsideBE, FormatFloat("0.00", detail.UpsideChange * 100)},
+      {mdfNumOfSvsToUpsideBE, FormatFloat("0.00", detail.UpsideSDs)},
+      {mdfProbProfit, "-"},
+      {mdfAtmIvOverSv, "-"},
+      {mdfReturnRateToExpiration, "-"},
+  };
+  for (const auto& row : table) EXPECT_EQ(Text(row.Field), row.Text) << row.Field;
+  // The break-even of 45 + 2.50 lies just above the price of 47.
+  EXPECT_NEAR(detail.UpsideBreakEven, 47.5, 0.05);
+  // Scaled columns take the scale; ratios and counts do not.
+  EXPECT_EQ(detail.StatisticText("0.00", mdfMaxProfit1, 100), "250.00");
+  EXPECT_EQ(detail.StatisticText("0.00", mdfForecastProfit, 10), FormatFloat("0.00", profit * 10));
+  EXPECT_EQ(detail.StatisticText("0.00", mdfMaxProfitOverRisk, 100), "100.00");
 }
 
 class StrategyValidityTest : public StrategyAnalysisTest {
