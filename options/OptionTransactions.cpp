@@ -75,6 +75,16 @@ double TOptionTransBase::GetCurrentPrice() const {
 }
 double TOptionTransBase::GetStrikePrice() const { return Option ? Option->Strike : 0; }
 double TOptionTransBase::GetMultiplier() const { return Option ? Option->Multiplier : 1; }
+void TOptionTransBase::GetRootProductSymbol(TSymbolRec& rec) const {
+  ClearSymbolRec(rec);
+  if (!Option) return;
+  rec = !Option->Underlying.Symbol.empty() ? Option->Underlying : Stored().RootSymbol;
+}
+std::string TOptionTransBase::GetRootProduct() const {
+  TSymbolRec rec;
+  GetRootProductSymbol(rec);
+  return rec.Symbol;
+}
 double TOptionTransBase::GetGreek(int kind) const { return Option ? Option->GetGreek(kind) : 0; }
 
 double TOptionTransBase::GetProfit() const {
@@ -286,7 +296,9 @@ std::unique_ptr<TTransBase> TOptionTransaction::Clone() const {
 }
 
 void TOptionTransaction::LoadPointInfo() {
-  TSymbolRec underlying = Option ? Option->Underlying : Stored().RootSymbol;
+  TSymbolRec underlying;
+  GetRootProductSymbol(underlying);
+  if (underlying.Symbol.empty()) underlying = Stored().RootSymbol;
   double size = 0, value = 0;
   std::string currency;
   IPortfolioSymbolSource* source = PortfolioSymbolSource();
@@ -347,6 +359,23 @@ void TOptionTradeDetail::LoadFromTradeDetail(const TTradeDetail& other, std::int
 
 void TOptionTradeDetail::LoadFromPortfolio(const TPortfolioBase& portfolio, std::int32_t tradeId) {
   TTradeDetail::LoadFromPortfolio(portfolio, tradeId);
+  // Option legs of one underlying differ in their own symbols: the
+  // underlying is what they must share.
+  const TTransBaseList& shown = *portfolio.Transactions;
+  if (!IsValidSymbolRec(Underlying) && shown.Count() > 0) {
+    const auto underlyingOf = [](const TTransBase& t) {
+      TSymbolRec rec = t.GetSymbol();
+      if (InstrumentTypeFromText(rec.Instrument) == itOption) t.GetRootProductSymbol(rec);
+      return rec;
+    };
+    const TSymbolRec first = underlyingOf(*shown[0]);
+    bool shared = true;
+    for (TTransBase* t : shown.Items()) {
+      const TSymbolRec u = underlyingOf(*t);
+      shared = shared && u.Symbol == first.Symbol && u.Exchange == first.Exchange;
+    }
+    if (shared) SetUnderlying(first);
+  }
   RefreshPrices();
   Modified = false;
 }

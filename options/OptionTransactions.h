@@ -38,6 +38,10 @@ public:
   double GetProfit() const override;
   double GetStrikePrice() const override;
   double GetMultiplier() const override;
+  // The option's underlying; the row's root while the option has no
+  // details read; empty without an option.
+  std::string GetRootProduct() const override;
+  void GetRootProductSymbol(TSymbolRec& rec) const override;
   double GetGreek(int kind) const override;
   double GetModelDifference() const override;
   double GetModelDifferencePercent() const override;
