@@ -10,6 +10,7 @@
 #include "options/UnderlyingAssets.h"
 #include "portfolio/PortfolioClasses.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
+#include "portfolio/PortfolioInterface.h"
 #include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
@@ -283,6 +284,142 @@ TEST_F(OptionDetailTest, AFailedSaveLeavesTheStrategyModified) {
   EXPECT_FALSE(detail.Save());
   EXPECT_TRUE(detail.IsModified());
   EXPECT_EQ(detail.DeletedIDs, std::vector<std::int32_t>{77});
+}
+
+// Answers the detail's price questions and records how they were asked.
+class RecordingInterface : public TPortfolioInterface {
+public:
+  double GetLatestPrice(const TSymbolRec& symbol, TDateTime& priceDate, TDateTime asOfDate, bool localOnly) override {
+    Latest.push_back({symbol.Symbol, asOfDate, localOnly});
+    priceDate = asOfDate;
+    return 44.5;
+  }
+  double PriceAt(const TSymbolRec& symbol, TDateTime date) override {
+    PricedAt.push_back({symbol.Symbol, date, false});
+    return 10.5;
+  }
+  struct Asked {
+    std::string Symbol;
+    TDateTime Date;
+    bool LocalOnly;
+  };
+  std::vector<Asked> Latest, PricedAt;
+};
+
+class InterfaceScope {
+public:
+  InterfaceScope() {
+    auto made = std::make_unique<RecordingInterface>();
+    Recorder = made.get();
+    TPortfolioInterface::Install(std::move(made));
+  }
+  ~InterfaceScope() { TPortfolioInterface::Install(nullptr); }
+  RecordingInterface* Recorder;
+};
+
+// An option whose quote loads are recorded instead of read.
+class QuotedOption : public TOption {
+public:
+  void LoadQuote(std::uint8_t flag, double date) override { Loads.emplace_back(flag, date); }
+  std::vector<std::pair<int, double>> Loads;
+};
+
+TEST_F(OptionDetailTest, TheDateTakesLocalPricesOnlyForAPastEvaluationDate) {
+  InterfaceScope pi;
+  detail.Underlying = asset.Symbol;
+  detail.Underlying.Exchange = "ASX";
+  detail.Underlying.Occurrence = 1;
+  const TDateTime today = DayNumber(Today());
+  const struct {
+    bool UseEvaluation;
+    double EvaluationDate;
+    bool LocalOnly;
+  } cases[] = {{false, today - 5, false}, {true, today - 5, true}, {true, today, false}};
+  TDateTime date = today - 30;
+  for (const auto& c : cases) {
+    asset.UseEvaluationDate = c.UseEvaluation;
+    asset.EvaluationDate = c.EvaluationDate;
+    pi.Recorder->Latest.clear();
+    detail.UnderlyingPrice = 0;
+    detail.SetAsOfDate(++date);
+    ASSERT_EQ(pi.Recorder->Latest.size(), 1u);
+    EXPECT_EQ(pi.Recorder->Latest[0].Symbol, "BHP");
+    EXPECT_EQ(pi.Recorder->Latest[0].LocalOnly, c.LocalOnly) << c.UseEvaluation << " " << c.EvaluationDate;
+    EXPECT_DOUBLE_EQ(detail.UnderlyingPrice, 44.5);
+  }
+  // Without an asset a newer live quote may always stand in.
+  detail.Asset = nullptr;
+  pi.Recorder->Latest.clear();
+  detail.SetAsOfDate(++date);
+  ASSERT_EQ(pi.Recorder->Latest.size(), 1u);
+  EXPECT_FALSE(pi.Recorder->Latest[0].LocalOnly);
+}
+
+TEST_F(OptionDetailTest, RefreshingPricesAsksEachLegsOwnSource) {
+  InterfaceScope pi;
+  QuotedOption option;
+  option.Symbol = "BHPC45";
+  TOptionTransaction* leg = AddLeg(-570, kBuy, 1, 2, 39990, &option);
+  auto* stock = new TTransaction(Row(-571, kBuy, 100, 10.1, 39990, "Stock"));
+  stock->Stored().Symbol.Symbol = "BHP";
+  legs.emplace_back(stock);
+  detail.Transactions->Add(stock);
+  detail.AsOfDate = 40001;
+  asset.UseEvaluationDate = true;
+  detail.RefreshPrices();
+  // The stock leg at the detail date's price, the option through its quote.
+  ASSERT_EQ(pi.Recorder->PricedAt.size(), 1u);
+  EXPECT_EQ(pi.Recorder->PricedAt[0].Symbol, "BHP");
+  EXPECT_EQ(pi.Recorder->PricedAt[0].Date, 40001);
+  EXPECT_DOUBLE_EQ(stock->GetCurrentPrice(), 10.5);
+  ASSERT_EQ(option.Loads.size(), 1u);
+  EXPECT_EQ(option.Loads[0], std::make_pair(1, 40001.0));
+  EXPECT_EQ(leg->GetOption(), &option);
+  // Without an asset the option keeps its quote.
+  detail.Asset = nullptr;
+  detail.RefreshPrices();
+  EXPECT_EQ(option.Loads.size(), 1u);
+  EXPECT_EQ(pi.Recorder->PricedAt.size(), 2u);
+}
+
+TEST_F(OptionDetailTest, LoadingFromAnotherStrategyTakesItsDateAndUnderlying) {
+  InterfaceScope pi;
+  TOptionTradeDetail other;
+  other.Asset = &asset;
+  other.ValuationDate = 40123;
+  other.OptionUnderlyingPrice = 46;
+  other.Underlying = asset.Symbol;
+  other.Trade->TradeID = NewTradeID;
+  other.Modified = true;
+  TOptionTradeDetail copy;
+  copy.LoadFromTradeDetail(other, NewTradeID);
+  EXPECT_EQ(copy.ValuationDate, 40123);
+  EXPECT_EQ(copy.Asset, &asset);
+  EXPECT_DOUBLE_EQ(copy.OptionUnderlyingPrice, 46);
+  EXPECT_EQ(copy.Underlying.Symbol, "BHP");
+  EXPECT_TRUE(copy.IsModified());
+  // A strategy not yet written is numbered as it is taken.
+  EXPECT_GT(copy.Trade->StrategyNumber, 0);
+}
+
+TEST_F(OptionDetailTest, TheTypeTextNamesTheStrategysTemplate) {
+  auto bull = std::make_unique<TStrategyTemplate>(25);
+  bull->Desc = "Bull Call Spread";
+  StrategyTemplates().Add(std::move(bull));
+  const struct {
+    std::int32_t StrategyID;
+    const char* Instrument;
+    const char* Text;
+  } cases[] = {{25, "Option", "Bull Call Spread"},
+               {26, "Option", "Option"},  // a template no longer listed
+               {-1, "Option Strategy", "Option Strategy"},
+               {-1, "", "Option"}};
+  for (const auto& c : cases) {
+    detail.Trade->StrategyID = c.StrategyID;
+    detail.Trade->InstrumentText = c.Instrument;
+    EXPECT_EQ(detail.GetTypeText(), c.Text) << c.StrategyID;
+  }
+  FreeStrategyTemplates();
 }
 
 }  // namespace
