@@ -2,6 +2,7 @@
 #include <array>
 #include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 
@@ -39,6 +40,7 @@
 #include "scanner/forms/ScannerWindow.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
+#include "shell/forms/InitialisingForm.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PostStartRoutine.h"
@@ -131,6 +133,14 @@ void InstallOptionServices() {
   };
   s.Notify = [](std::int32_t code, const std::string& text) {
     if (auto* f = mivo::TGlobalForms::MainForm()) f->NotifyWindows(code, text);
+  };
+  // Loading an underlying's options under the modal "Initialising" window.
+  s.ShowProgress = [](const std::string& caption, const std::string& text, const std::function<void()>& work) {
+    mivo::TfrmInitialising form(QApplication::activeWindow());
+    form.SetTitle(caption);
+    form.Label1->setText(QString::fromStdString(text));
+    form.OnInitialise = [&work](mivo::TfrmInitialising&) { work(); };
+    form.exec();
   };
   s.AskDontAsk = [](const std::string& text, bool& ticked) {
     return mivo::MessageDlgDontAsk(text, mivo::mtConfirmation, {mivo::mbYes, mivo::mbNo}, 0, ticked);

@@ -2,7 +2,9 @@
 // notifications, the data questions and the registry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -605,6 +607,33 @@ TEST_F(UnderlyingAssetsTest, PercentileBoundsComeFromTheAverageSeries) {
   bhp->ApplyPercentileFilter(calls, puts, f);
   EXPECT_EQ(calls.Count() + puts.Count(), 2);
   EXPECT_TRUE(read.empty());
+}
+
+TEST_F(UnderlyingAssetsTest, OptionsLoadUnderTheInitialisingWindow) {
+  std::vector<std::string> shown;
+  TOptionServices s = OptionServices();
+  s.ShowProgress = [&](const std::string& caption, const std::string& text, const std::function<void()>& work) {
+    shown.push_back(caption + ": " + text);
+    Log.push_back("window up");
+    work();
+    Log.push_back("window down");
+  };
+  SetOptionServices(s);
+  TUnderlyingAsset* bhp = UnderlyingAssets().GetAsset(Sym("BHP"));
+  ASSERT_NE(bhp, nullptr);
+  EXPECT_EQ(shown, std::vector<std::string>{"Initialising: Loading Options for BHP"});
+  // The chain is read while the window is up.
+  const auto up = std::find(Log.begin(), Log.end(), "window up");
+  const auto chain = std::find(Log.begin(), Log.end(), "chain BHP");
+  const auto down = std::find(Log.begin(), Log.end(), "window down");
+  EXPECT_TRUE(up < chain && chain < down);
+  EXPECT_EQ(bhp->Calls.Count(), 1);
+  // While the saved analyses open, and without the progress flag, no window.
+  ShowOptionLoadProgress = false;
+  UnderlyingAssets().GetAsset(Sym("NAB"));
+  ShowOptionLoadProgress = true;
+  UnderlyingAssets().FindOrCreateAsset(Sym("CBA"), true, false);
+  EXPECT_EQ(shown.size(), 1u);
 }
 
 }  // namespace
