@@ -137,5 +137,45 @@ TEST_F(OptionStrategyStoreTest, AStrategySavedAndReadBackKeepsItsLegsOptions) {
   EXPECT_EQ(copied->Option, dynamic_cast<TOptionTransBase*>(again.StoredTransactions->Items()[0])->Option);
 }
 
+TEST_F(OptionStrategyStoreTest, TheProgramsTemplatesAreGroupOneByDescription) {
+  FreeStrategyTemplates();
+  TCBTable& t = options->cbtblOptionStrat;
+  t.Open();
+  t.Zap();
+  const struct {
+    int Id, Group;
+    const char* Desc;
+    const char* TimeEffect;
+    const char* Volatility;
+  } rows[] = {{7, 1, "straddle", "Hurts", "Bullish on volatility"},
+              {8, 2, "Another group", "", ""},
+              {9, 1, "Bull Call Spread", "Mixed", "Neutral"}};
+  for (const auto& r : rows) {
+    t.Append();
+    t.FieldByName("ID").SetAsInteger(r.Id);
+    t.FieldByName("GROUP_ID").SetAsInteger(r.Group);
+    t.FieldByName("DESC").SetAsString(r.Desc);
+    t.FieldByName("TIMEEFEFCT").SetAsString(r.TimeEffect);
+    t.FieldByName("VOLITILITY").SetAsString(r.Volatility);
+    t.Post();
+  }
+  TStrategyTemplateList& templates = StrategyTemplates();
+  ASSERT_EQ(templates.Count(), 2);
+  EXPECT_EQ(templates.GetItem(0)->Desc, "Bull Call Spread");
+  EXPECT_EQ(templates.GetItem(0)->TimeEffect, "Mixed");
+  EXPECT_EQ(templates.GetItem(1)->Desc, "straddle");
+  EXPECT_EQ(templates.GetItem(1)->TimeEffect, "Hurts");
+  EXPECT_EQ(templates.GetItem(1)->Volatility, "Bullish on volatility");
+  EXPECT_EQ(&StrategyTemplates(), &templates);  // loaded once
+
+  // A strategy made from a template is named after it.
+  TOptionTradeDetail detail;
+  detail.Trade->StrategyID = 9;
+  EXPECT_EQ(detail.GetTypeText(), "Bull Call Spread");
+  detail.Trade->StrategyID = 8;  // not of group 1
+  EXPECT_EQ(detail.GetTypeText(), "Option");
+  FreeStrategyTemplates();
+}
+
 }  // namespace
 }  // namespace mivo::test

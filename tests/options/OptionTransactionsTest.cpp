@@ -400,6 +400,16 @@ TEST_F(OptionDetailTest, LoadingFromAnotherStrategyTakesItsDateAndUnderlying) {
   EXPECT_TRUE(copy.IsModified());
   // A strategy not yet written is numbered as it is taken.
   EXPECT_GT(copy.Trade->StrategyNumber, 0);
+  // So is one taken from a portfolio for the new-trade id, unmodified.
+  TPortfolio portfolio;
+  portfolio.ID = 12;
+  TOptionTradeDetail fromPortfolio;
+  fromPortfolio.Modified = true;
+  fromPortfolio.LoadFromPortfolio(portfolio, NewTradeID);
+  EXPECT_EQ(fromPortfolio.Trade->TradeID, NewTradeID);
+  EXPECT_EQ(fromPortfolio.Trade->PortfolioID, 12);
+  EXPECT_GT(fromPortfolio.Trade->StrategyNumber, copy.Trade->StrategyNumber);
+  EXPECT_FALSE(fromPortfolio.IsModified());
 }
 
 TEST_F(OptionDetailTest, TheTypeTextNamesTheStrategysTemplate) {
