@@ -115,6 +115,17 @@ void InstallOptionServices() {
     return e ? e->Country : std::string();
   };
   s.BondRates = [] { return mivo::SymbolsDatabase ? mivo::SymbolsDatabase->GetBondRates() : nullptr; };
+  s.LoadDividends = [](mivo::TDividendList& list, const mivo::TSymbolRec& r, mivo::TDateTime from, mivo::TDateTime to) {
+    return mivo::SymbolsDatabase && mivo::SymbolsDatabase->GetDividends(list, r, from, to);
+  };
+  s.DeleteDividend = [](const mivo::TSymbolRec& r, const mivo::TDividend& d) {
+    if (mivo::SymbolsDatabase) mivo::SymbolsDatabase->DeleteDividend(r, d);
+  };
+  s.AverageSeriesSuffix = [](const std::string& name) {
+    std::string code;
+    if (mivo::SymbolsDatabase) mivo::SymbolsDatabase->GetIVGroupCode(name, code);
+    return code;
+  };
   s.HasDefaultDatabase = [] { return mivo::TGlobalFunctions::HasDefaultDatabase(); };
   s.PriceHistory = [](const mivo::TSymbolRec& security, bool&, mivo::TMIVOPriceDataRecordArray& records) {
     const mivo::TPriceDataLink& link = mivo::PriceDataLink();

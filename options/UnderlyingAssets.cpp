@@ -5,6 +5,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
+#include "core/MivoConstants.h"
 #include "core/RemoteData.h"
 #include "options/BondRates.h"
 #include "options/Decile.h"
@@ -163,7 +164,12 @@ void TUnderlyingAsset::Open(const TSymbolRec& Rec, bool Progress, bool UseEvalua
   if (OptionServices().CompleteSymbol) OptionServices().CompleteSymbol(completed);
   Calls.SetUnderlyingSymbol(completed);
   Puts.SetUnderlyingSymbol(completed);
-  if (!UseEvaluation) EvaluationDate = DayNumber(Today());
+  // The exchange's own day: its time offset is added to the local time.
+  if (!UseEvaluation) {
+    const TQuoteServices& q = QuoteServices();
+    const double offset = q.ExchangeTimeOffset ? q.ExchangeTimeOffset(Symbol.Exchange) : 0;
+    EvaluationDate = offset != 0 ? std::floor(Now() + offset) : DayNumber(Today());
+  }
   if (Symbol.Symbol.empty() || !Load) return;
   const TOptionServices& s = OptionServices();
   if (Progress && ShowOptionLoadProgress && s.ShowProgress)
@@ -408,6 +414,51 @@ void TUnderlyingAsset::ApplyPercentileFilter(TOptionBaseList& C, TOptionBaseList
         // an option that cannot be tested stays listed
       }
     }
+}
+
+double TUnderlyingAsset::GetAverageSeriesClose(const std::string& SeriesName, std::int32_t Day) {
+  const TOptionServices& s = OptionServices();
+  if (!s.HasDefaultDatabase || !s.HasDefaultDatabase() || !s.AverageSeriesSuffix || !s.PriceHistory) return -1;
+  const std::string suffix = s.AverageSeriesSuffix(SeriesName);
+  if (suffix.empty()) return -1;
+  TSymbolRec series;
+  series.Symbol = Symbol.Symbol + "-" + suffix;
+  series.Exchange = Symbol.Exchange;
+  series.Occurrence = Symbol.Occurrence;
+  bool requested = false;
+  TMIVOPriceDataRecordArray records;
+  if (!s.PriceHistory(series, requested, records)) return -1;
+  for (auto r = records.rbegin(); r != records.rend(); ++r)
+    if (std::floor(r->Date) == Day) return r->Close;
+  return -1;
+}
+
+void TUnderlyingAsset::LoadDividends(TDateTime From, TDateTime To) {
+  const TOptionServices& s = OptionServices();
+  if (s.LoadDividends) s.LoadDividends(Dividends, Symbol, From, To);
+}
+
+void TUnderlyingAsset::DeleteDividend(TDividend* Dividend) {
+  if (!Dividend) return;
+  if (OptionServices().DeleteDividend) OptionServices().DeleteDividend(Symbol, *Dividend);
+  Dividends.RemoveDividend(Dividend);
+}
+
+void TUnderlyingAsset::GetDisplayText(TMivoDisplayField Column, std::string& Text) {
+  switch (Column) {
+    case mdfDataDate1: {
+      const double at = GetUnderlyingValue(0);
+      Text = at == 0 ? std::string() : DateToStr(at);
+      if (at != std::floor(at)) Text += " " + FormatDateTime("hh:nn", at);
+      return;
+    }
+    case mdfHistVol: {
+      const double v = GetHistoricalVolatility();
+      Text = v == -1 ? "-" : FormatFloat(DisplayFieldFormat(mdfHistVol), v * 100);
+      return;
+    }
+    default: TUnderlyingAssetBase::GetDisplayText(Column, Text);
+  }
 }
 
 bool TUnderlyingAsset::HasNoOptions() const {

@@ -49,6 +49,13 @@ struct TOptionServices {
   // the program's bond-rate curves (nullptr when none are held).
   std::function<std::string(const std::string& Exchange)> ExchangeCountry;
   std::function<TBondRateListList*()> BondRates;
+  // The symbols store's dividends of a symbol within [From, To] (To 0: no
+  // end), and the deletion of one stored dividend.
+  std::function<bool(TDividendList& List, const TSymbolRec& Symbol, TDateTime From, TDateTime To)> LoadDividends;
+  std::function<void(const TSymbolRec& Symbol, const TDividend& Dividend)> DeleteDividend;
+  // The code an implied-average series appends to the symbol code ("IVAG"
+  // for "IV Avg."); empty for a name that is no series.
+  std::function<std::string(const std::string& SeriesName)> AverageSeriesSuffix;
   std::function<bool()> HasDefaultDatabase;
   // The stored price history of a security, false without the security or
   // while it is being fetched (Requested set then).
@@ -129,6 +136,16 @@ public:
   // The implied-average type named by Addition bounds each option's
   // volatility at that average series' decile Value over Value1 months.
   void ApplyPercentileFilter(TOptionBaseList& Calls, TOptionBaseList& Puts, const TFilter& F) override;
+  // The close on the day of the underlying's series of that implied
+  // average in the default database; -1 without the series, the bar or the
+  // database.
+  double GetAverageSeriesClose(const std::string& SeriesName, std::int32_t Day) override;
+  void LoadDividends(TDateTime From, TDateTime To) override;
+  // Deleted from the store, then from the list (which frees it).
+  void DeleteDividend(TDividend* Dividend) override;
+  // mdfDataDate1 the quote's date (and time), mdfHistVol the historical
+  // volatility in percent; "-" otherwise.
+  void GetDisplayText(TMivoDisplayField Column, std::string& Text) override;
   bool HasNoOptions() const override;
   bool CheckDataAvailable(bool& Answer, bool Quick) override;
   // The indicator's value at the day; -1 while history is asked for (one

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -634,6 +635,101 @@ TEST_F(UnderlyingAssetsTest, OptionsLoadUnderTheInitialisingWindow) {
   ShowOptionLoadProgress = true;
   UnderlyingAssets().FindOrCreateAsset(Sym("CBA"), true, false);
   EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(UnderlyingAssetsTest, DividendsThroughTheSymbolsStore) {
+  std::vector<std::string> asked;
+  TOptionServices s = OptionServices();
+  s.LoadDividends = [&](TDividendList& list, const TSymbolRec& r, TDateTime from, TDateTime to) {
+    asked.push_back("load " + r.Symbol + " " + std::to_string(int(from)) + " " + std::to_string(int(to)));
+    list.AddDividend(std::make_unique<TDividend>(0.5, from + 10));
+    list.AddDividend(std::make_unique<TDividend>(0.7, from + 100));
+    return true;
+  };
+  s.DeleteDividend = [&](const TSymbolRec& r, const TDividend& d) {
+    asked.push_back("delete " + r.Symbol + " " + std::to_string(int(d.ExDate)));
+  };
+  SetOptionServices(s);
+  TUnderlyingAsset* bhp = Bhp();
+  bhp->LoadDividends(40000, 40365);
+  ASSERT_EQ(bhp->Dividends.Count(), 2);
+  bhp->DeleteDividend(bhp->Dividends.GetDividend(0));
+  EXPECT_EQ(asked, (std::vector<std::string>{"load BHP 40000 40365", "delete BHP 40010"}));
+  ASSERT_EQ(bhp->Dividends.Count(), 1);
+  EXPECT_DOUBLE_EQ(bhp->Dividends.GetDividend(0)->Amount, 0.7);
+}
+
+TEST_F(UnderlyingAssetsTest, AverageSeriesCloseOfTheDay) {
+  const auto day = static_cast<std::int32_t>(today) - 3;
+  bool database = true;
+  std::vector<std::string> read;
+  TOptionServices s = OptionServices();
+  s.HasDefaultDatabase = [&] { return database; };
+  s.AverageSeriesSuffix = [](const std::string& name) {
+    return name == "IV Avg." ? std::string("IVAG") : name == "IV 30 to 60 days" ? std::string("IV60") : std::string();
+  };
+  s.PriceHistory = [&](const TSymbolRec& series, bool&, TMIVOPriceDataRecordArray& out) {
+    read.push_back(series.Symbol + "@" + series.Exchange);
+    if (series.Symbol != "BHP-IVAG") return false;
+    out.push_back({day - 1.0, 0, 0, 0, 0.21, 0, 0, 0, 0});
+    out.push_back({day + 0.6, 0, 0, 0, 0.23, 0, 0, 0, 0});
+    return true;
+  };
+  SetOptionServices(s);
+  TUnderlyingAsset* bhp = Bhp();
+  read.clear();  // its own history, for the historical volatility
+  EXPECT_DOUBLE_EQ(bhp->GetAverageSeriesClose("IV Avg.", day), 0.23);
+  EXPECT_DOUBLE_EQ(bhp->GetAverageSeriesClose("IV Avg.", day - 1), 0.21);
+  EXPECT_EQ(read.front(), "BHP-IVAG@ASX");
+  EXPECT_EQ(bhp->GetAverageSeriesClose("IV Avg.", day - 2), -1);       // no bar that day
+  EXPECT_EQ(bhp->GetAverageSeriesClose("IV 30 to 60 days", day), -1);  // no such series
+  EXPECT_EQ(bhp->GetAverageSeriesClose("Volume", day), -1);            // no average at all
+  database = false;
+  read.clear();
+  EXPECT_EQ(bhp->GetAverageSeriesClose("IV Avg.", day), -1);
+  EXPECT_TRUE(read.empty());
+}
+
+// An underlying with a fixed historical volatility.
+class FixedVolAsset : public TUnderlyingAsset {
+public:
+  double GetHistoricalVolatility() override { return Vol; }
+  double Vol = -1;
+};
+
+TEST_F(UnderlyingAssetsTest, DisplayTextsOfTheUnderlying) {
+  FixedVolAsset asset;
+  auto entry = std::make_unique<TUnderlying>();
+  entry->QuoteValues[0] = EncodeDate(2024, 3, 5) + 0.5;
+  asset.Underlyings.Add(std::move(entry));
+  std::string text;
+  asset.GetDisplayText(mdfDataDate1, text);
+  EXPECT_EQ(text, DateToStr(EncodeDate(2024, 3, 5)) + " 12:00");
+  asset.Underlyings.GetUnderlying(0)->QuoteValues[0] = EncodeDate(2024, 3, 5);
+  asset.GetDisplayText(mdfDataDate1, text);
+  EXPECT_EQ(text, DateToStr(EncodeDate(2024, 3, 5)));  // no time of day, none shown
+  asset.GetDisplayText(mdfHistVol, text);
+  EXPECT_EQ(text, "-");
+  asset.Vol = 0.253;
+  asset.GetDisplayText(mdfHistVol, text);
+  EXPECT_EQ(text, "25.3%");
+  asset.GetDisplayText(mdfLast, text);
+  EXPECT_EQ(text, "-");
+}
+
+TEST_F(UnderlyingAssetsTest, TheEvaluationDayIsTheExchangesOwn) {
+  TQuoteServices& q = QuoteServices();
+  const auto kept = q.ExchangeTimeOffset;
+  // An exchange a whole day ahead of this computer, for a plain check of the sign.
+  q.ExchangeTimeOffset = [](const std::string& e) { return e == "SFE" ? 1.0 : 0.0; };
+  const double before = std::floor(Now() + 1);
+  TUnderlyingAsset* ahead = UnderlyingAssets().FindOrCreateAsset(Sym("XJO", itIndex, "SFE"), false, false);
+  const double after = std::floor(Now() + 1);
+  EXPECT_TRUE(ahead->EvaluationDate == before || ahead->EvaluationDate == after) << ahead->EvaluationDate;
+  // An exchange the list does not know: today.
+  TUnderlyingAsset* home = UnderlyingAssets().FindOrCreateAsset(Sym("NAB", itStock, "XXX"), false, false);
+  EXPECT_EQ(home->EvaluationDate, DayNumber(Today()));
+  q.ExchangeTimeOffset = kept;
 }
 
 }  // namespace
