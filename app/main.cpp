@@ -20,6 +20,7 @@
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "online/distribution/DistributionController.h"
 #include "indicators/IndicatorRegistration.h"
+#include "database/MainDatabaseUnit.h"
 #include "database/PriceDataLink.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
@@ -120,6 +121,21 @@ void InstallOptionServices() {
   };
   s.DeleteDividend = [](const mivo::TSymbolRec& r, const mivo::TDividend& d) {
     if (mivo::SymbolsDatabase) mivo::SymbolsDatabase->DeleteDividend(r, d);
+  };
+  s.RankSettings = [](mivo::TImpliedVolatilityType& maxType, mivo::TImpliedVolatilityType& minType, double& minAt,
+                      double& maxAt) {
+    mivo::TCrosstabViewList* views = nullptr;
+    try {
+      views = mivo::MainDatabase ? mivo::MainDatabase->CrosstabViews() : nullptr;
+    } catch (const std::exception&) {
+      return false;  // no main store yet: the registry's own defaults
+    }
+    if (!views) return false;
+    maxType = views->VolTypeHigh;
+    minType = views->VolTypeLow;
+    minAt = views->MinRankerLow;
+    maxAt = views->MinRankerHigh;
+    return true;
   };
   s.AverageSeriesSuffix = [](const std::string& name) {
     std::string code;

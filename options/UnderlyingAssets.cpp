@@ -810,6 +810,10 @@ TUnderlyingAssetList& UnderlyingAssets() {
   auto& r = Registry();
   if (!r) {
     r = std::make_unique<TUnderlyingAssetList>();
+    TImpliedVolatilityType maxType = ivBidAsk, minType = ivBidAsk;
+    double minThreshold = 0, maxThreshold = 0;
+    if (OptionServices().RankSettings && OptionServices().RankSettings(maxType, minType, minThreshold, maxThreshold))
+      r->SetRankSettings(maxType, minType, minThreshold, maxThreshold);
     RemoteData()->Attach(r.get());
   }
   return *r;

@@ -56,6 +56,11 @@ struct TOptionServices {
   // The code an implied-average series appends to the symbol code ("IVAG"
   // for "IV Avg."); empty for a name that is no series.
   std::function<std::string(const std::string& SeriesName)> AverageSeriesSuffix;
+  // The rank settings the main store's crosstab views hold: the price types
+  // of the highest and lowest implied volatility and their thresholds.
+  std::function<bool(TImpliedVolatilityType& MaxType, TImpliedVolatilityType& MinType, double& MinThreshold,
+                     double& MaxThreshold)>
+      RankSettings;
   std::function<bool()> HasDefaultDatabase;
   // The stored price history of a security, false without the security or
   // while it is being fetched (Requested set then).
@@ -230,7 +235,8 @@ private:
   bool RankSet_ = false;
 };
 
-// The registry, made on first use and attached to the router.
+// The registry, made on first use with the crosstab views' rank settings
+// and attached to the router.
 TUnderlyingAssetList& UnderlyingAssets();
 // Detaches and frees the registry (program end, tests).
 void FreeUnderlyingAssets();

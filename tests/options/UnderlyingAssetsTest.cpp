@@ -732,5 +732,32 @@ TEST_F(UnderlyingAssetsTest, TheEvaluationDayIsTheExchangesOwn) {
   q.ExchangeTimeOffset = kept;
 }
 
+TEST_F(UnderlyingAssetsTest, TheRegistryStartsWithTheCrosstabsRankSettings) {
+  FreeUnderlyingAssets();
+  int asked = 0;
+  TOptionServices s = OptionServices();
+  s.RankSettings = [&](TImpliedVolatilityType& maxType, TImpliedVolatilityType& minType, double& minAt,
+                       double& maxAt) {
+    ++asked;
+    maxType = ivAsk;
+    minType = ivBid;
+    minAt = 0.12;
+    maxAt = 0.65;
+    return true;
+  };
+  SetOptionServices(s);
+  TUnderlyingAsset* bhp = Bhp();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(UnderlyingAssets().MaxIVPriceType, ivAsk);
+  EXPECT_EQ(UnderlyingAssets().MinIVThreshold, 0.12);
+  // Every underlying it makes takes them.
+  EXPECT_EQ(bhp->MaxIVPriceType, ivAsk);
+  EXPECT_EQ(bhp->MinIVPriceType, ivBid);
+  EXPECT_DOUBLE_EQ(bhp->MinIVThreshold, 0.12);
+  EXPECT_DOUBLE_EQ(bhp->MaxIVThreshold, 0.65);
+  Bhp();
+  EXPECT_EQ(asked, 1);  // once, when the registry is made
+}
+
 }  // namespace
 }  // namespace mivo
