@@ -169,6 +169,10 @@ void InstallOptionServices() {
     form.OnInitialise = [&work](mivo::TfrmInitialising&) { work(); };
     form.exec();
   };
+  s.Hourglass = [](bool on) {
+    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+  };
   s.AskDontAsk = [](const std::string& text, bool& ticked) {
     return mivo::MessageDlgDontAsk(text, mivo::mtConfirmation, {mivo::mbYes, mivo::mbNo}, 0, ticked);
   };

@@ -431,6 +431,10 @@ bool TOptionTradeDetail::Save() {
 void TOptionTradeDetail::SetUnderlying(const TSymbolRec& symbol) {
   if (Asset && Asset->Underlyings.ContainsSymbol(symbol)) return;
   TTradeDetail::SetUnderlying(symbol);
+  if (OptionServices().LoadDividends) {
+    Dividends.Clear();
+    OptionServices().LoadDividends(Dividends, symbol, 0, AsOfDate);
+  }
   Asset = UnderlyingAssets().GetAsset(symbol);
   if (Asset && OptionUnderlyingPrice == 0) OptionUnderlyingPrice = UnderlyingPrice;
 }

@@ -185,6 +185,8 @@ public:
   bool UseSideVolatility = false;  // legs revalued at their side's implied volatility
 
   TUnderlyingAssetBase* Asset = nullptr;  // borrowed
+  // The underlying's dividends up to the detail date, loaded as it is set.
+  TDividendList Dividends;
   TOptionModelSettings ModelSettings;
   bool UseModelVolatilityRate = false;
   std::int32_t ValuationDate = 0;

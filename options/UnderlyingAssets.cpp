@@ -47,6 +47,19 @@ bool AskUnderSetting(const std::string& text, TDataUpdateType setting, void (TMI
   return yes;
 }
 
+// The hourglass while a whole registry reprices; off on every way out.
+class THourglass {
+public:
+  THourglass() {
+    if (OptionServices().Hourglass) OptionServices().Hourglass(true);
+  }
+  ~THourglass() {
+    if (OptionServices().Hourglass) OptionServices().Hourglass(false);
+  }
+  THourglass(const THourglass&) = delete;
+  THourglass& operator=(const THourglass&) = delete;
+};
+
 std::string Substitute(const std::string& text, const std::string& value) {
   std::string out = text;
   const auto at = out.find("%s");
@@ -714,6 +727,7 @@ void TUnderlyingAssetList::RefreshAll() {
 }
 
 void TUnderlyingAssetList::ApplyDefaultModel() {
+  THourglass busy;
   for (auto& a : Items_) {
     a->ModelSettings = KelvarnSettings()->OptionModel();
     a->Recalculate();
@@ -783,6 +797,7 @@ void TUnderlyingAssetList::HandleNotification(std::int32_t Code, const std::stri
     case 209:
     case 210: {
       KeyToSymbolRec(Text, rec);
+      THourglass busy;
       for (TUnderlyingAsset* a : WithSymbol(rec)) {
         if (Code == 209 || Code == 210) {
           a->LoadUnderlyings();

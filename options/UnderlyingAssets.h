@@ -77,6 +77,8 @@ struct TOptionServices {
   // The modal progress window: shows Caption and Text while Work runs.
   std::function<void(const std::string& Caption, const std::string& Text, const std::function<void()>& Work)>
       ShowProgress;
+  // The hourglass cursor on (true) and off again.
+  std::function<void(bool On)> Hourglass;
 };
 
 const TOptionServices& OptionServices();

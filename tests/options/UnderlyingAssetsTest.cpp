@@ -15,6 +15,7 @@
 #include "core/RemoteData.h"
 #include "base/Formatting.h"
 #include "options/BondRates.h"
+#include "options/OptionTransactions.h"
 #include "options/OptionsDatabaseUnit.h"
 #include "options/UnderlyingAssets.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -757,6 +758,47 @@ TEST_F(UnderlyingAssetsTest, TheRegistryStartsWithTheCrosstabsRankSettings) {
   EXPECT_DOUBLE_EQ(bhp->MaxIVThreshold, 0.65);
   Bhp();
   EXPECT_EQ(asked, 1);  // once, when the registry is made
+}
+
+TEST_F(UnderlyingAssetsTest, WholeRegistryWorkShowsTheHourglass) {
+  TUnderlyingAsset* bhp = Bhp();
+  ASSERT_NE(bhp, nullptr);
+  std::vector<bool> cursor;
+  TOptionServices s = OptionServices();
+  s.Hourglass = [&](bool on) { cursor.push_back(on); };
+  SetOptionServices(s);
+  const std::string key = SymbolRecToKey(Sym("BHP"));
+  router->Notify(62, key);
+  EXPECT_TRUE(cursor.empty());  // one quote: no hourglass
+  for (int code : {203, 209}) {
+    cursor.clear();
+    router->Notify(code, key);
+    EXPECT_EQ(cursor, (std::vector<bool>{true, false})) << code;
+  }
+  cursor.clear();
+  UnderlyingAssets().ApplyDefaultModel();
+  EXPECT_EQ(cursor, (std::vector<bool>{true, false}));
+}
+
+TEST_F(UnderlyingAssetsTest, AStrategysUnderlyingBringsItsDividendsToTheDetailDate) {
+  std::vector<std::string> asked;
+  TOptionServices s = OptionServices();
+  s.LoadDividends = [&](TDividendList& list, const TSymbolRec& r, TDateTime from, TDateTime to) {
+    asked.push_back(r.Symbol + " " + std::to_string(int(from)) + " " + std::to_string(int(to)));
+    list.AddDividend(std::make_unique<TDividend>(0.4, to - 20));
+    return true;
+  };
+  SetOptionServices(s);
+  TOptionTradeDetail detail;
+  detail.SetAsOfDate(today - 1);
+  detail.SetUnderlying(Sym("BHP"));
+  EXPECT_EQ(asked, std::vector<std::string>{"BHP 0 " + std::to_string(int(today) - 1)});
+  ASSERT_EQ(detail.Dividends.Count(), 1);
+  // The underlying comes from the registry, which keeps it.
+  EXPECT_EQ(detail.Asset, UnderlyingAssets().GetItem(UnderlyingAssets().IndexOfAsset(Sym("BHP"))));
+  // The same underlying again changes nothing.
+  detail.SetUnderlying(Sym("BHP"));
+  EXPECT_EQ(asked.size(), 1u);
 }
 
 }  // namespace
