@@ -422,7 +422,9 @@ void TUnderlyingAsset::ApplyPercentileFilter(TOptionBaseList& C, TOptionBaseList
         CalcOptionValues(o, true, o.Values);
         TFilter bounded = F;
         bounded.Value = boundFor(o);
-        if (bounded.Value == 0 || !o.MatchesFilter(bounded, *this)) list->Delete(i);
+        // Without any bound (no average series held) the option cannot be
+        // ranked and stays listed.
+        if (bounded.Value != 0 && !o.MatchesFilter(bounded, *this)) list->Delete(i);
       } catch (const std::exception&) {
         // an option that cannot be tested stays listed
       }

@@ -609,6 +609,14 @@ TEST_F(UnderlyingAssetsTest, PercentileBoundsComeFromTheAverageSeries) {
   bhp->ApplyPercentileFilter(calls, puts, f);
   EXPECT_EQ(calls.Count() + puts.Count(), 2);
   EXPECT_TRUE(read.empty());
+
+  // With no average series held there is nothing to rank by: both stay.
+  s.PriceHistory = [](const TSymbolRec&, bool&, TMIVOPriceDataRecordArray&) { return false; };
+  SetOptionServices(s);
+  bhp->PercentileBounds.fill(0);
+  f.Addition = "iaIvagAll";
+  bhp->ApplyPercentileFilter(calls, puts, f);
+  EXPECT_EQ(calls.Count() + puts.Count(), 2);
 }
 
 TEST_F(UnderlyingAssetsTest, OptionsLoadUnderTheInitialisingWindow) {
