@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "base/Formatting.h"
 #include "base/MainThreadDispatcher.h"
 #include "fundamentals/FundamentalDataClassUnit.h"
+#include "fundamentals/FundamentalDataModule.h"
 #include "fundamentals/MemoryData.h"
 
 namespace mivo {
@@ -489,6 +491,11 @@ bool TFundamentalExpertScannerItem::EvaluateSymbol(const TMIVOPriceDataRecordArr
 // ---------------------------------------------------------------------------
 
 void RegisterFundamentalScannerItems() {
+  // A program with no price database configured has no fundamentals
+  // database either: it offers no fundamental kinds rather than failing to start.
+  const std::string& file = TdmFundamental::EnsureDataModule().DatabaseFile();
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return;
   TFundamentalData data;
   TMemoryData items;
   data.LoadItemList(items);
