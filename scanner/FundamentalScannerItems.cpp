@@ -50,6 +50,28 @@ void OnMainThread(const std::function<void()>& Read) {
   else d.Synchronize(Read);
 }
 
+// Binds a criterion to an embedded form of its class: the form's link back
+// to it, the controls filled with no handler, then the handler.
+template <typename TLink, typename TItem, typename THandler>
+void LinkForm(TItem& Item, TScannerParametersForm* Form, const TParametersFormClass& Class, THandler Handler) {
+  if (!Form || Form->FormClass() != &Class) return;
+  auto* link = dynamic_cast<TLink*>(Form);
+  if (!link) return;
+  Item.ParametersForm = Form;
+  link->SetCriterion(&Item);
+  link->SetParametersHandler(nullptr);
+  link->FillFrom(Item);
+  link->SetParametersHandler(std::move(Handler));
+}
+template <typename TLink>
+void UnlinkForm(TScannerParametersForm*& Form) {
+  if (auto* link = dynamic_cast<TLink*>(Form)) {
+    link->SetCriterion(nullptr);
+    link->SetParametersHandler(nullptr);
+  }
+  Form = nullptr;
+}
+
 // Means of rows j to n-1, for every j, in place.
 void TailMeans(std::vector<double>& Values) {
   double sum = 0;
@@ -162,23 +184,11 @@ void TFundamentalScannerItem::Assign(const TScannerCriteriaItem& Source) {
 }
 
 void TFundamentalScannerItem::AttachParametersForm(TScannerParametersForm* Form, bool) {
-  if (!Form || Form->FormClass() != &FundamentalEmbeddedFormClass) return;
-  auto* link = dynamic_cast<TFundamentalParametersLink*>(Form);
-  if (!link) return;
-  ParametersForm = Form;
-  link->SetCriterion(this);
-  link->SetParametersHandler(nullptr);
-  link->FillFrom(*this);
-  link->SetParametersHandler([this](const TFundamentalParameters& p) { ParametersChanged(p); });
+  LinkForm<TFundamentalParametersLink>(*this, Form, FundamentalEmbeddedFormClass,
+                                       [this](const TFundamentalParameters& p) { ParametersChanged(p); });
 }
 
-void TFundamentalScannerItem::DetachParametersForm() {
-  if (auto* link = dynamic_cast<TFundamentalParametersLink*>(ParametersForm)) {
-    link->SetCriterion(nullptr);
-    link->SetParametersHandler(nullptr);
-  }
-  ParametersForm = nullptr;
-}
+void TFundamentalScannerItem::DetachParametersForm() { UnlinkForm<TFundamentalParametersLink>(ParametersForm); }
 
 void TFundamentalScannerItem::ParametersChanged(const TFundamentalParameters& F) {
   Operator = F.Operator;
@@ -406,22 +416,12 @@ void TFundamentalExpertScannerItem::Assign(const TScannerCriteriaItem& Source) {
 }
 
 void TFundamentalExpertScannerItem::AttachParametersForm(TScannerParametersForm* Form, bool) {
-  if (!Form || Form->FormClass() != &FundamentalExpertEmbeddedFormClass) return;
-  auto* link = dynamic_cast<TFundamentalExpertParametersLink*>(Form);
-  if (!link) return;
-  ParametersForm = Form;
-  link->SetCriterion(this);
-  link->SetParametersHandler(nullptr);
-  link->FillFrom(*this);
-  link->SetParametersHandler([this](std::uint8_t op, double value) { ParametersChanged(op, value); });
+  LinkForm<TFundamentalExpertParametersLink>(*this, Form, FundamentalExpertEmbeddedFormClass,
+                                             [this](std::uint8_t op, double value) { ParametersChanged(op, value); });
 }
 
 void TFundamentalExpertScannerItem::DetachParametersForm() {
-  if (auto* link = dynamic_cast<TFundamentalExpertParametersLink*>(ParametersForm)) {
-    link->SetCriterion(nullptr);
-    link->SetParametersHandler(nullptr);
-  }
-  ParametersForm = nullptr;
+  UnlinkForm<TFundamentalExpertParametersLink>(ParametersForm);
 }
 
 void TFundamentalExpertScannerItem::ParametersChanged(std::uint8_t FormOperator, double FormValue) {

@@ -75,6 +75,14 @@ QHBoxLayout* BottomRow(QDialog* Dialog, QLabel*& Label, QComboBox*& Ranking) {
   return row;
 }
 
+// The window attaches the criterion to the form first; a form handed the
+// criterion directly attaches it itself.
+template <typename TKind>
+void AttachOnce(TScannerParametersForm* Form, TScannerCriteriaItem* Item, bool ServerScan) {
+  auto* kind = dynamic_cast<TKind*>(Item);
+  if (kind && kind->ParametersForm != Form) kind->AttachParametersForm(Form, ServerScan);
+}
+
 void ShowRanking(QLabel* Label, QComboBox* Ranking, bool Visible) {
   Label->setVisible(Visible);
   Ranking->setVisible(Visible);
@@ -312,8 +320,7 @@ void TfrmFundamentalScannerCriteriaEmbedded::SetParametersHandler(
 
 void TfrmFundamentalScannerCriteriaEmbedded::AttachItem(TScannerCriteriaItem* Item, bool ServerScan) {
   BeginAttach(Item, ServerScan);
-  auto* f = dynamic_cast<TFundamentalScannerItem*>(Item);
-  if (f && f->ParametersForm != this) f->AttachParametersForm(this, ServerScan);
+  AttachOnce<TFundamentalScannerItem>(this, Item, ServerScan);
 }
 
 void TfrmFundamentalScannerCriteriaEmbedded::DetachItem() {
@@ -503,8 +510,7 @@ TfrmFundamentalExpertScannerCriteriaEmbedded::TfrmFundamentalExpertScannerCriter
 
 void TfrmFundamentalExpertScannerCriteriaEmbedded::AttachItem(TScannerCriteriaItem* Item, bool ServerScan) {
   BeginAttach(Item, ServerScan);
-  auto* e = dynamic_cast<TFundamentalExpertScannerItem*>(Item);
-  if (e && e->ParametersForm != this) e->AttachParametersForm(this, ServerScan);
+  AttachOnce<TFundamentalExpertScannerItem>(this, Item, ServerScan);
 }
 
 void TfrmFundamentalExpertScannerCriteriaEmbedded::DetachItem() {

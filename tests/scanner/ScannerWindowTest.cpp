@@ -102,18 +102,19 @@ protected:
 
   std::string File(const std::string& name) const { return (dir.Path() / name).string(); }
 
-  // The result file the scans search: the three securities.
-  std::string SymbolsFile() {
+  // The result file the scans search: the three securities, unless others are named.
+  std::string SymbolsFile(const std::vector<const char*>& symbols = {"AAA", "BBB", "CCC"},
+                          const std::string& name = "three") {
     TScanerResult r;
-    for (const char* s : {"AAA", "BBB", "CCC"}) {
+    for (const char* s : symbols) {
       auto row = std::make_unique<TScannerResultItem>(0);
       row->Symbol = s;
       row->Exchange = "ASX";
       row->Occurrence = 1;
       r.AllRows.Add(std::move(row));
     }
-    const std::string file = File("three.msr");
-    r.SaveToFile(file, "three", true);
+    const std::string file = File(name + ".msr");
+    r.SaveToFile(file, name, true);
     return file;
   }
 
@@ -734,17 +735,7 @@ TEST_F(ScannerWindowTest, AScanOfFundamentalCriteriaAloneRunsWithoutPrices) {
   EXPECT_EQ(shown, "10");
   EXPECT_EQ(w->Criteria->ScanItems.GetItem(0)->Ranking, 1);
 
-  TScanerResult list;
-  for (const char* s : {"FIX", "NOI", "AAA"}) {
-    auto row = std::make_unique<TScannerResultItem>(0);
-    row->Symbol = s;
-    row->Exchange = "ASX";
-    row->Occurrence = 1;
-    list.AllRows.Add(std::move(row));
-  }
-  const std::string file = File("fundamental.msr");
-  list.SaveToFile(file, "fundamental", true);
-  ScanResultsSearch(w, file);
+  ScanResultsSearch(w, SymbolsFile({"FIX", "NOI", "AAA"}, "fundamental"));
   RunScan(w);
   EXPECT_EQ(w->lblMeetsAll->text().toStdString(), "1");
   EXPECT_EQ(w->lblMeetsNone->text().toStdString(), "2");
