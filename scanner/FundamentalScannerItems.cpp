@@ -293,7 +293,11 @@ bool TFundamentalScannerItem::EvaluateSymbol(const TMIVOPriceDataRecordArray&, i
   OnMainThread([&] {
     TFundamentalData data;
     data.SetSymbol(Symbol);
-    std::unique_ptr<TSeriesData> series = data.CreateItemSeries(ReportTypeID, ReportItemID, IsPriceItem, current, true);
+    // The key-figure series reads report type 95 only; an item of another
+    // type has its own figures in the report data, by its type and number.
+    std::unique_ptr<TSeriesData> series =
+        IsPriceItem ? data.CreateItemSeries(ReportTypeID, ReportItemID, true, current, true)
+                    : data.CreateScannerItemSeries(ReportTypeID, ReportItemID, false, current, true);
     if (!series) return;
     const int value = series->IndexOfField("Value"), average = series->IndexOfField("SectorAverage"),
               end = series->IndexOfField("ValueEndDate");

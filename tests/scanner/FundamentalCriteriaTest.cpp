@@ -194,6 +194,17 @@ TEST_F(FundamentalCriteria, ResultDatesAndTheCurrentValue) {
   EXPECT_EQ(pe->GetResultDate(), 0);
   pe->Series2Type = 6;
   EXPECT_FALSE(pe->EvaluateSymbol({}, -1, Security("FIX"), 0, text));
+  // An item of another report type reads its own figures, not the type 95 item of its number.
+  auto reported = Item("Reported Return on Equity");
+  EXPECT_FALSE(reported->IsPriceItem);
+  reported->Operator = foAnyValue;
+  EXPECT_TRUE(reported->EvaluateSymbol({}, -1, Security("FIX"), 0, text));
+  EXPECT_EQ(text, "25.0");
+  reported->Operator = foGreaterThanOrEqualTo;
+  reported->Value = 21;
+  reported->EveryYear = reported->AllowForPastPeriods = true;
+  EXPECT_TRUE(reported->EvaluateSymbol({}, -1, Security("FIX"), 0, text));  // all five years
+  EXPECT_EQ(reported->GetResultDate(), kYearEnd[4]);
   // Use current value does nothing for an item without one.
   auto eps = Item("Earnings per Share");
   ASSERT_FALSE(eps->HasCurrentValue);
@@ -348,6 +359,24 @@ TEST_F(FundamentalCriteria, StoredKeysAndClones) {
   EXPECT_EQ(back->Operator, foEqualTo);
   EXPECT_DOUBLE_EQ(back->Value, 55);
   EXPECT_EQ(back->AnalysisID, 1);  // not stored: the kind brings it
+
+  // A scan's list of them is written and read back by kind names.
+  TScannerCriteriaItemList list;
+  list.AddItem(std::move(item));
+  list.AddItem(std::move(e));
+  TObjectFilerObject file("ScannerItems");
+  list.SaveToFiler(file);
+  TScannerCriteriaItemList loaded;
+  loaded.LoadFromFiler(file);
+  ASSERT_EQ(loaded.Count(), 2);
+  const auto* pe = dynamic_cast<const TFundamentalScannerItem*>(loaded.GetItem(0));
+  ASSERT_NE(pe, nullptr);
+  EXPECT_EQ(pe->ReportItemID, 2290);
+  EXPECT_DOUBLE_EQ(pe->IncreaseDecreaseValue, 2.5);
+  const auto* lynch = dynamic_cast<const TFundamentalExpertScannerItem*>(loaded.GetItem(1));
+  ASSERT_NE(lynch, nullptr);
+  EXPECT_EQ(lynch->AnalysisID, 2);
+  EXPECT_DOUBLE_EQ(lynch->Value, 55);
 }
 
 TEST_F(FundamentalCriteria, RegistrationFillsBothRegistriesOnce) {
@@ -356,7 +385,8 @@ TEST_F(FundamentalCriteria, RegistrationFillsBothRegistriesOnce) {
     ASSERT_NE(items, nullptr);
     std::vector<std::string> names;
     for (int i = 0; i < items->Count(); ++i) names.push_back(items->Name(i));
-    EXPECT_EQ(names, (std::vector<std::string>{"Earnings per Share", "Net Profit Margin", "Price/Earnings"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Earnings per Share", "Net Profit Margin", "Price/Earnings",
+                                               "Reported Return on Equity"}));
     const TScannerCategoryItems* experts = registry->GetCategoryItems(kFundamentalExpertCategory);
     ASSERT_NE(experts, nullptr);
     ASSERT_EQ(experts->Count(), 2);  // the inactive analysis is not offered
@@ -364,7 +394,7 @@ TEST_F(FundamentalCriteria, RegistrationFillsBothRegistriesOnce) {
     EXPECT_EQ(experts->Name(1), "Lynch");
   }
   RegisterFundamentalScannerItems();
-  EXPECT_EQ(ScannerRegistry().GetCategoryItems(kFundamentalCategory)->Count(), 3);
+  EXPECT_EQ(ScannerRegistry().GetCategoryItems(kFundamentalCategory)->Count(), 4);
   EXPECT_EQ(FallbackScannerRegistry().GetCategoryItems(kFundamentalExpertCategory)->Count(), 2);
 
   auto pe = Item("Price/Earnings");

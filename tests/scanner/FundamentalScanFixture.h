@@ -1,7 +1,7 @@
 #pragma once
 // The fundamentals of the scan tests: issuer 30 (FIX on ASX, sector "C",
 // country AUS) with five annual periods 2021 to 2025 of three scannable items
-// of report type 95, the sector's Price/Earnings for each year, a current
+// of report type 95 and one of type 54 (whose number type 95 also has), the sector's Price/Earnings for each year, a current
 // Price/Earnings with its sector figure, two active expert analyses with
 // dated scores (and an inactive one), and NOI, a security without an issuer.
 #include <filesystem>
@@ -33,6 +33,7 @@ insert into tblFundamentalKeys values
   (301, 95, 2180, 0.0), (302, 95, 2180, 1.0), (303, 95, 2180, 2.0), (304, 95, 2180, 3.0), (305, 95, 2180, 4.0),
   (301, 95, 2290, 10.0), (302, 95, 2290, 11.0), (303, 95, 2290, 12.1), (304, 95, 2290, 13.31), (305, 95, 2290, 13.31),
   (301, 95, 2240, 1.0), (302, 95, 2240, 2.0), (303, 95, 2240, 3.0), (304, 95, 2240, 4.0), (305, 95, 2240, -1.0),
+  (304, 95, 1140, 9.0), (305, 95, 1140, 9.5),
   (30, 95, 2290, 14.5);
 insert into tblFundamentalStats values
   ('AUS', 1, 2021, 1, 2290, 95, 1, 1, 'C', 12.0), ('AUS', 1, 2022, 1, 2290, 95, 1, 1, 'C', 12.0),
@@ -40,7 +41,9 @@ insert into tblFundamentalStats values
   ('AUS', 1, 2025, 1, 2290, 95, 1, 1, 'C', 12.0), ('AUS', 0, 0, 0, 2290, 95, 1, 1, 'C', 15.0);
 insert into tblFundamentalReportItems values (95, 2180, 'Earnings per Share', '$ per share', '0.00', '', 1),
   (95, 2290, 'Price/Earnings', 'Ratio', '0.00', '', 1), (95, 2240, 'Net Profit Margin', 'Percent', '0.0', '', 1),
-  (95, 9999, 'Not Scannable', '', '0', '', 1);
+  (95, 9999, 'Not Scannable', '', '0', '', 1), (54, 1140, 'Reported Return on Equity', 'Percent', '0.0', '', 1);
+insert into tblFundamentalData values (301, 54, 1140, 21.0), (302, 54, 1140, 22.0), (303, 54, 1140, 23.0),
+  (304, 54, 1140, 24.0), (305, 54, 1140, 25.0);
 insert into tblCurrentReportItems values (95, 2290, 3);
 insert into tblAnalysis values (1, 'Value Screen', 'Graham', '', null, 1), (2, 'Growth Screen', 'Lynch', '', null, 1),
   (3, 'Old Screen', 'Retired', '', null, 0);
