@@ -226,17 +226,14 @@ void TFundamentalValueControls::Fill(const TFundamentalScannerItem& Item) {
   Loading = true;
   edtFundamentalValue->setText(Q(Item.ItemName));
   cboOperator->setCurrentIndex(Item.Operator < kFundamentalOperatorCount ? Item.Operator : 0);
-  if (!IsChange(Item.Operator)) {
-    edtValue->setText(Q(FormatFloat("0.###", Item.Value)));
-  } else {
-    chkIncreaseBy->setChecked(Item.IncreaseDecreaseBy);
-    edtIncreaseValue->setEnabled(Item.IncreaseDecreaseBy);
-    cboIncreaseValueType->setEnabled(Item.IncreaseDecreaseBy);
-    if (Item.IncreaseDecreaseBy) {
-      edtIncreaseValue->setText(Q(FormatFloat("0.###", Item.IncreaseDecreaseValue)));
-      cboIncreaseValueType->setCurrentIndex(Item.IncreaseDecreaseType == 0 ? 0 : 1);
-    }
-  }
+  // Both panels show this criterion's own values, so that a form bound to
+  // one criterion after another never offers the last one's numbers.
+  edtValue->setText(Q(FormatFloat("0.###", Item.Value)));
+  chkIncreaseBy->setChecked(Item.IncreaseDecreaseBy);
+  edtIncreaseValue->setEnabled(Item.IncreaseDecreaseBy);
+  cboIncreaseValueType->setEnabled(Item.IncreaseDecreaseBy);
+  edtIncreaseValue->setText(Q(FormatFloat("0.###", Item.IncreaseDecreaseValue)));
+  cboIncreaseValueType->setCurrentIndex(Item.IncreaseDecreaseType == 0 ? 0 : 1);
   // The couplings of the two boxes are for the user's clicks, not for filling.
   chkOnAverage->setChecked(Item.OnAverage);
   {

@@ -360,13 +360,18 @@ TEST_F(FundamentalForms, TheEmbeddedFormCopiesEveryChangeBack) {
   c.chkIncludeNegative->setChecked(true);
   EXPECT_FALSE(item->IncludeNegativeValues);
 
-  // An item with a current value: the box is on and follows the criterion.
+  // An item with a current value: the box is on and follows the criterion;
+  // the numbers shown are its own, not the last criterion's.
   auto current = Item(true);
+  current->Operator = foIncreased;
   current->AttachParametersForm(form, false);
   form->AttachItem(current.get(), false);
   EXPECT_TRUE(form->chkUseCurrent->isEnabled());
   EXPECT_TRUE(form->chkUseCurrent->isChecked());
   EXPECT_EQ(form->cboSeries2->currentIndex(), 0);
+  EXPECT_EQ(c.edtIncreaseValue->text().toStdString(), "0");
+  EXPECT_FALSE(c.chkIncreaseBy->isChecked());
+  EXPECT_EQ(c.edtValue->text().toStdString(), "0");
   form->chkUseCurrent->setChecked(false);
   EXPECT_FALSE(current->UseCurrentValue);
   current->DetachParametersForm();
