@@ -37,7 +37,9 @@
 #include "research/forms/GannEmblemForecaster.h"
 #include "research/forms/SquareOf144Calculator.h"
 #include "research/forms/SquareOf9Calculator.h"
+#include "scanner/FundamentalScannerItems.h"
 #include "scanner/ScannerInitialisationUnit.h"
+#include "scanner/forms/FundamentalScannerForms.h"
 #include "scanner/forms/ScannerWindow.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
@@ -223,6 +225,9 @@ int main(int argc, char** argv) {
   mivo::RegisterWatchListWindow();
   // The market scanner window and its criteria dialogs.
   mivo::RegisterScannerWindow();
+  // The fundamental criteria: their kinds at the scanner's registration step, their forms.
+  mivo::ScannerRegistrationSteps().Fundamental = mivo::RegisterFundamentalScannerItems;
+  mivo::InstallFundamentalScannerForms();
   mivo::FrameCommandHooks().NewChart = mivo::OpenNewChartWindow;
   // The symbol lookup and search dialogs, by class name; the catalogues of the user's documents.
   mivo::RegisterSymbolLookupDialogs();

@@ -137,7 +137,7 @@ bool TDecimalKeyFilter::eventFilter(QObject* Watched, QEvent* Event) {
     return false;
   const QString text = key->text();
   if (text.size() == 1 && text[0].isDigit()) return false;
-  if (text == "." && edit && !edit->text().contains('.')) return false;
+  if (AllowPoint && text == "." && edit && !edit->text().contains('.')) return false;
   return true;  // dropped
 }
 
@@ -672,11 +672,29 @@ void TfrmScannerNumberOfDaysPreviousEmbedded::AttachItem(TScannerCriteriaItem* I
   HookChange();
 }
 
+namespace {
+std::vector<std::pair<std::string, TEmbeddedFormFactory>>& EmbeddedFormFactories() {
+  static std::vector<std::pair<std::string, TEmbeddedFormFactory>> factories;
+  return factories;
+}
+}  // namespace
+
 TScannerEmbeddedForm* CreateEmbeddedParametersForm(const std::string& ClassName, QWidget* Parent) {
   if (ClassName == SearchCriteriaParametersFormClass.Name) return new TfrmSearchCriteriaParametersEmbedded(Parent);
   if (ClassName == SignalParametersFormClass.Name) return new TfrmSignalParametersEmbedded(Parent);
   if (ClassName == NumberOfDaysPreviousFormClass.Name) return new TfrmScannerNumberOfDaysPreviousEmbedded(Parent);
+  for (const auto& [name, factory] : EmbeddedFormFactories())
+    if (name == ClassName) return factory(Parent);
   return nullptr;
+}
+
+void RegisterEmbeddedParametersForm(const std::string& ClassName, TEmbeddedFormFactory Factory) {
+  for (auto& entry : EmbeddedFormFactories())
+    if (entry.first == ClassName) {
+      entry.second = std::move(Factory);
+      return;
+    }
+  EmbeddedFormFactories().emplace_back(ClassName, std::move(Factory));
 }
 
 // ---------------------------------------------------------------------------

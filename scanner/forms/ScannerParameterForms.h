@@ -48,11 +48,12 @@ int PositionOfSeries(const TSeriesListLayout& Layout, TScannerSeriesType Type, s
 // The plot names of an indicator in plot order; none without one.
 std::vector<std::string> PlotNamesOf(const TIndicator* Indicator);
 
-// Lets only digits, backspace and one "." into a line edit.
+// Lets only digits, backspace and one "." (unless AllowPoint is off) into a line edit.
 class TDecimalKeyFilter : public QObject {
 public:
   using QObject::QObject;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  bool AllowPoint = true;
 };
 
 // The comparison controls the modal and the embedded search-criteria forms
@@ -162,6 +163,9 @@ private:
 
 // One embedded form of a registered form class; nullptr for the plain class.
 TScannerEmbeddedForm* CreateEmbeddedParametersForm(const std::string& ClassName, QWidget* Parent);
+// Criteria kinds outside this unit add their embedded forms by class name.
+using TEmbeddedFormFactory = std::function<TScannerEmbeddedForm*(QWidget* Parent)>;
+void RegisterEmbeddedParametersForm(const std::string& ClassName, TEmbeddedFormFactory Factory);
 
 class TfrmSearchCriteriaParameters : public QDialog {
   Q_OBJECT

@@ -27,17 +27,21 @@
 #include "core/ObjectFilers.h"
 #include "indicators/IndicatorRegistration.h"
 #include "scanner/ChartScannerItems.h"
+#include "scanner/FundamentalScannerItems.h"
 #include "scanner/ScannerFiles.h"
 #include "scanner/ScannerInitialisationUnit.h"
+#include "scanner/forms/FundamentalScannerForms.h"
 #include "scanner/forms/ScanResultsFrame.h"
 #include "scanner/forms/ScannerParameterForms.h"
 #include "scanner/forms/ScannerWindow.h"
 #include "settings/FormSettings.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
+#include "tests/scanner/FundamentalScanFixture.h"
 #include "tests/scanner/TestCriterion.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/FileDialogRecorder.h"
+#include "tests/support/WhenModal.h"
 
 namespace mivo::test {
 namespace {
@@ -98,18 +102,19 @@ protected:
 
   std::string File(const std::string& name) const { return (dir.Path() / name).string(); }
 
-  // The result file the scans search: the three securities.
-  std::string SymbolsFile() {
+  // The result file the scans search: the three securities, unless others are named.
+  std::string SymbolsFile(const std::vector<const char*>& symbols = {"AAA", "BBB", "CCC"},
+                          const std::string& name = "three") {
     TScanerResult r;
-    for (const char* s : {"AAA", "BBB", "CCC"}) {
+    for (const char* s : symbols) {
       auto row = std::make_unique<TScannerResultItem>(0);
       row->Symbol = s;
       row->Exchange = "ASX";
       row->Occurrence = 1;
       r.AllRows.Add(std::move(row));
     }
-    const std::string file = File("three.msr");
-    r.SaveToFile(file, "three", true);
+    const std::string file = File(name + ".msr");
+    r.SaveToFile(file, name, true);
     return file;
   }
 
@@ -675,6 +680,75 @@ TEST_F(ScannerWindowTest, ResultsFrameFiltersSortsAndChecksSymbols) {
   EXPECT_EQ(messages, (std::vector<std::string>{"Symbol information missing for \"QQQ\" on \"ASX\".  Please run the "
                                                 "Symbols Maintentance Wizard."}));
   EXPECT_EQ(frame->OpenWindows.size(), windows);
+}
+
+// The real fundamental criteria over the fixture fundamentals database: FIX
+// has figures but no prices, NOI neither, AAA prices but no figures. A scan
+// of fundamental criteria alone finds FIX, dated by its latest period.
+TEST_F(ScannerWindowTest, AScanOfFundamentalCriteriaAloneRunsWithoutPrices) {
+  TFundamentalScanDatabase fundamentals(dir.Path());
+  RegisterFundamentalScannerItems();
+  InstallFundamentalScannerForms();
+  TfrmScannerServerSide* w = NewScan(true);
+  ASSERT_NE(w, nullptr);
+  std::vector<std::string> categories;
+  for (int i = 0; i < w->tvAvailable->topLevelItemCount(); ++i)
+    categories.push_back(w->tvAvailable->topLevelItem(i)->text(0).toStdString());
+  EXPECT_NE(std::find(categories.begin(), categories.end(), "Fundamental Experts"), categories.end());
+
+  AddFromTree(w, "Fundamental", "Price/Earnings");
+  auto* form = w->findChild<TfrmFundamentalScannerCriteriaEmbedded*>();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(form->isVisible());
+  EXPECT_EQ(form->Controls()->edtFundamentalValue->text().toStdString(), "Price/Earnings");
+  EXPECT_TRUE(form->chkUseCurrent->isChecked());
+  form->chkUseCurrent->setChecked(false);
+  form->Controls()->edtValue->setText("10");
+  EXPECT_EQ(w->tvSelected->topLevelItem(0)->text(1).toStdString(), "Price/Earnings Is Greater Than 10");
+  {
+    w->parentWidget()->resize(1000, 720);
+    const fs::path picture = dir.Path() / "scanner-fundamental-form.png";
+    w->grab().save(QString::fromStdString(picture.string()));
+    KeepPicture(picture, "scanner-fundamental-form.png");
+  }
+
+  AddFromTree(w, "Fundamental Experts", "Graham");
+  auto* expert = w->findChild<TfrmFundamentalExpertScannerCriteriaEmbedded*>();
+  ASSERT_NE(expert, nullptr);
+  ASSERT_TRUE(expert->isVisible());
+  EXPECT_FALSE(form->isVisible());
+  expert->cboOperator->setCurrentIndex(expert->cboOperator->findText("Is Greater Than"));
+  expert->edtValue->setText("80");
+  EXPECT_EQ(w->tvSelected->topLevelItem(1)->text(1).toStdString(), "Graham Is Greater Than");
+
+  // A double-click on the first criterion opens its dialog over what the form set.
+  w->tvSelected->setCurrentItem(w->tvSelected->topLevelItem(0));
+  std::string shown;
+  OnNextModal([&](QDialog* d) {
+    shown = d->findChild<QLineEdit*>("edtValue")->text().toStdString();
+    d->findChild<QComboBox*>("cboRanking")->setCurrentIndex(1);
+    d->findChild<QPushButton*>("btnOK")->click();
+  });
+  const QRect at = w->tvSelected->visualItemRect(w->tvSelected->topLevelItem(0));
+  QTest::mouseClick(w->tvSelected->viewport(), Qt::LeftButton, {}, at.center());
+  QTest::mouseDClick(w->tvSelected->viewport(), Qt::LeftButton, {}, at.center());
+  EXPECT_EQ(shown, "10");
+  EXPECT_EQ(w->Criteria->ScanItems.GetItem(0)->Ranking, 1);
+
+  ScanResultsSearch(w, SymbolsFile({"FIX", "NOI", "AAA"}, "fundamental"));
+  RunScan(w);
+  EXPECT_EQ(w->lblMeetsAll->text().toStdString(), "1");
+  EXPECT_EQ(w->lblMeetsNone->text().toStdString(), "2");
+  TFrameScanResultsDisplay* f = w->frmResults;
+  EXPECT_EQ(Column(f, "Symbol"), (std::vector<std::string>{"FIX"}));
+  EXPECT_EQ(Column(f, "Data Date"), (std::vector<std::string>{FormatDateTime("ddddd", kYearEnd[4])}));
+  EXPECT_EQ(Column(f, "Price/Earnings"), (std::vector<std::string>{"13.31"}));
+  EXPECT_EQ(Column(f, "Graham"), (std::vector<std::string>{"85%"}));
+  {
+    const fs::path picture = dir.Path() / "scanner-fundamental-result.png";
+    w->grab().save(QString::fromStdString(picture.string()));
+    KeepPicture(picture, "scanner-fundamental-result.png");
+  }
 }
 
 }  // namespace
