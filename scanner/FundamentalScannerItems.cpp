@@ -502,7 +502,15 @@ void RegisterFundamentalScannerItems() {
   if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return;
   TFundamentalData data;
   TMemoryData items;
-  data.LoadItemList(items);
+  TMemoryData experts;
+  // A damaged database leaves the kinds out; the fundamentals windows
+  // report it when the user opens them, and the program still starts.
+  try {
+    data.LoadItemList(items);
+    data.LoadExpertList(experts);
+  } catch (const std::exception&) {
+    return;
+  }
   for (int r = 0; r < items.RecordCount(); ++r) {
     const std::string name = items.AsString(r, "ItemName");
     const TScannerCategoryItems* known = ScannerRegistry().GetCategoryItems(kFundamentalCategory);
@@ -518,8 +526,6 @@ void RegisterFundamentalScannerItems() {
       registry->RegisterItem(kFundamentalCategory, name, std::move(item));
     }
   }
-  TMemoryData experts;
-  data.LoadExpertList(experts);
   for (int r = 0; r < experts.RecordCount(); ++r) {
     const std::string name = experts.AsString(r, "AnalysisName");
     const TScannerCategoryItems* known = ScannerRegistry().GetCategoryItems(kFundamentalExpertCategory);

@@ -410,19 +410,20 @@ TEST_F(FundamentalCriteria, RegistrationFillsBothRegistriesOnce) {
   EXPECT_EQ(dynamic_cast<TFundamentalScannerItem*>(fallback.get())->ReportItemID, 2290);
 }
 
-// Without a fundamentals database (no price database is configured) there
-// is nothing to register, and nothing fails.
+// Without a fundamentals database (no price database is configured), or
+// with a damaged one, there is nothing to register, and nothing fails.
 TEST_F(FundamentalCriteria, NoFundamentalsDatabaseRegistersNothing) {
   const int before = ScannerRegistry().GetCategoryItems(kFundamentalCategory)->Count();
   TFundamentalDataProvider::SetDatabaseFileOverride((dir.Path() / "missing.db3").string());
   TdmFundamental::FreeDataModule();
   EXPECT_NO_THROW(RegisterFundamentalScannerItems());
   EXPECT_EQ(ScannerRegistry().GetCategoryItems(kFundamentalCategory)->Count(), before);
-  // A database that is there but cannot be read still fails the start-up.
+  // A damaged database leaves the kinds out too; the program still starts.
   std::ofstream(dir.Path() / "broken.db3") << "not a database";
   TFundamentalDataProvider::SetDatabaseFileOverride((dir.Path() / "broken.db3").string());
   TdmFundamental::FreeDataModule();
-  EXPECT_ANY_THROW(RegisterFundamentalScannerItems());
+  EXPECT_NO_THROW(RegisterFundamentalScannerItems());
+  EXPECT_EQ(ScannerRegistry().GetCategoryItems(kFundamentalCategory)->Count(), before);
 }
 
 // A back-test evaluates on its worker thread: the reads are made on the main thread.
