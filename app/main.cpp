@@ -32,6 +32,7 @@
 #include "research/forms/SquareOf9Calculator.h"
 #include "scanner/ScannerInitialisationUnit.h"
 #include "scanner/forms/ScannerWindow.h"
+#include "backtest/forms/SystemBuilderForm.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
@@ -151,6 +152,8 @@ int main(int argc, char** argv) {
   mivo::RegisterWatchListWindow();
   // The market scanner window and its criteria dialogs.
   mivo::RegisterScannerWindow();
+  // The system builder and the system stop window.
+  mivo::RegisterSystemBuilderWindows();
   mivo::FrameCommandHooks().NewChart = mivo::OpenNewChartWindow;
   // The symbol lookup and search dialogs, by class name; the catalogues of the user's documents.
   mivo::RegisterSymbolLookupDialogs();
