@@ -314,6 +314,7 @@ void TfrmSystemBuilder::BuildControls() {
 
 QWidget* TfrmSystemBuilder::BuildCriteriaPage() {
   auto* page = new QWidget(pgSystem);
+  tsSystemCriteria = page;
   page->setObjectName("tsSystemCriteria");
   page->setProperty("HelpContext", 8510);
   auto* layout = new QVBoxLayout(page);
@@ -881,6 +882,7 @@ bool TfrmSystemBuilder::eventFilter(QObject* Watched, QEvent* Event) {
   for (int p = 0; p < 6; ++p) {
     TPartRow& row = Rows[static_cast<std::size_t>(p)];
     const auto part = static_cast<TPart>(p);
+    if (!row.Box || !row.Signal) continue;
     const bool nameBox = Watched == row.Name || Watched == row.Box || Watched == row.Box->viewport();
     if (nameBox && Event->type() == QEvent::KeyPress) return KeyInNameBox(part, static_cast<QKeyEvent*>(Event)->key());
     if (nameBox && Event->type() == QEvent::MouseButtonRelease) {
@@ -895,7 +897,7 @@ bool TfrmSystemBuilder::eventFilter(QObject* Watched, QEvent* Event) {
         (Event->type() == QEvent::Enter || Event->type() == QEvent::Leave))
       MouseOverRow(Watched, Event->type() == QEvent::Enter);
   }
-  if (Watched == vstTrades->viewport()) {
+  if (vstTrades && Watched == vstTrades->viewport()) {
     auto cellAt = [this](QEvent* e, int& row, int& column) {
       const QModelIndex i = vstTrades->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint());
       row = i.isValid() ? i.row() : -1;

@@ -139,7 +139,7 @@ public:
   QDateEdit *deStartDate, *deEndDate;
   QCheckBox *chkSimultaneousTrades, *chkInsufficientCash;
   QTextEdit* reAbout;
-  TVirtualStringTree* vstTrades;
+  TVirtualStringTree* vstTrades = nullptr;
   QTableWidget* grdStatistics;
   QMenu* pmnuTrades;
   struct TPartRow {
@@ -147,7 +147,7 @@ public:
     QPlainTextEdit* Box;
     QPushButton *Select, *Edit, *Clear;
   };
-  std::array<TPartRow, 6> Rows;
+  std::array<TPartRow, 6> Rows{};
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
