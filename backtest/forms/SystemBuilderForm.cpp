@@ -191,7 +191,7 @@ TfrmSystemBuilder::TfrmSystemBuilder(QWidget* Owner) : TSubjectForm(Owner), wind
   System = std::make_unique<TTradingSystem>();
   source_ = std::make_unique<TDefaultDatabaseSource>([] { return TGlobalFunctions::DefaultDatabase(false); });
   const char* arrows[] = {"DIRECTION_UP", "DIRECTION_DOWN", "DIRECTION_NOCHANGE"};
-  for (std::size_t i = 0; i < 3; ++i) Arrows[i].load(QString(":/bitmaps/") + arrows[i] + ".png");
+  for (std::size_t i = 0; i < 3; ++i) Arrows[i].load(QString(":/backtest/") + arrows[i] + ".png");
   BuildControls();
   TStatistics::GetLabels(StatisticLabels);
 }
@@ -242,8 +242,9 @@ void TfrmSystemBuilder::BuildControls() {
   actPause->setEnabled(false);
   lblAnimation = new QLabel("Running...", tbSystem);
   lblAnimation->setObjectName("lblAnimation");
-  tbSystem->addWidget(lblAnimation)->setObjectName("actAnimation");
-  lblAnimation->hide();
+  actAnimation = tbSystem->addWidget(lblAnimation);
+  actAnimation->setObjectName("actAnimation");
+  actAnimation->setVisible(false);
   pmnuViews = new QMenu(this);
   pmnuViews->setObjectName("pmnuViews");
   btnViews = new QToolButton(tbSystem);
@@ -256,7 +257,7 @@ void TfrmSystemBuilder::BuildControls() {
 
   pgSystem = new QTabWidget(this);
   pgSystem->setObjectName("pgSystem");
-  pgSystem->setStyleSheet("QTabBar::tab { width: 145px; }");
+  pgSystem->setStyleSheet("QTabBar::tab { min-width: 145px; }");
   tsSystemCriteria = BuildCriteriaPage();
   pgSystem->addTab(tsSystemCriteria, "System Criteria");
   tsTradeListing = new QWidget(pgSystem);
@@ -1034,7 +1035,7 @@ void TfrmSystemBuilder::SetRunButtons(bool Running, bool Paused) {
   actStart->setEnabled(!Running || Paused);
   actPause->setEnabled(Running && !Paused);
   actStop->setEnabled(Running);
-  lblAnimation->setVisible(Running);
+  actAnimation->setVisible(Running);
   lblAnimation->setText(Paused ? "Paused" : "Running...");
 }
 
@@ -1078,7 +1079,7 @@ void TfrmSystemBuilder::StopTest() {
     return;
   }
   SetRunButtons(false, false);
-  lblAnimation->hide();
+  actAnimation->setVisible(false);
   SetEditingEnabled(true);
 }
 
@@ -1096,7 +1097,7 @@ void TfrmSystemBuilder::TestThreadTerminated(TSystemTest& /*Test*/) {
   Thread.reset();
   if (Closing) return;
   SetRunButtons(false, false);
-  lblAnimation->hide();
+  actAnimation->setVisible(false);
   SetEditingEnabled(true);
   RefreshTradeGrid();
   RecalculateStatistics();

@@ -129,7 +129,7 @@ public:
   QToolButton *btnAction, *btnViews;
   QMenu *pmnuAction, *pmnuViews;
   QAction *mitmClearTradeResults, *mitmCloneTradingSystem, *mitmExportTradeResults, *mitmConfigureView, *actSave,
-      *actStart, *actStop, *actPause;
+      *actStart, *actStop, *actPause, *actAnimation;
   QLabel *lblAnimation, *lblDate, *lblSymbol, *lblBalance, *lblRunningBalance, *lblProfit;
   QProgressBar* pbProgress;
   QComboBox *cbxMarketToTest, *cbxMarket, *cbxTradeSizing, *cbxStatisticsView;

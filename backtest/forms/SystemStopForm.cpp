@@ -180,8 +180,13 @@ void TfrmSystemStop::BuildControls() {
   criteria->addWidget(tvCriteria);
   split_->addWidget(grpStopCriteria);
 
-  pnlActivationArea = new QWidget(split_);
+  // The splitter keeps its pane; the area inside it comes and goes with the focused stop.
+  auto* pane = new QWidget(split_);
+  auto* paneLayout = new QVBoxLayout(pane);
+  paneLayout->setContentsMargins(0, 0, 0, 0);
+  pnlActivationArea = new QWidget(pane);
   pnlActivationArea->setObjectName("pnlActivationArea");
+  paneLayout->addWidget(pnlActivationArea);
   auto* area = new QVBoxLayout(pnlActivationArea);
   area->setContentsMargins(0, 0, 0, 0);
   grpActivation = new QGroupBox(" Activation ", pnlActivationArea);
@@ -221,17 +226,18 @@ void TfrmSystemStop::BuildControls() {
   edtActBars->setObjectName("edtActBars");
   tf->addRow("Activate after bars after entry", edtActBars);
   act->addWidget(pnlActTime);
+  act->addStretch();
   connect(edtActBars, &QLineEdit::textEdited, this, [this] { WriteActivation(edtActBars); });
   connect(cbxActivation, &QComboBox::currentIndexChanged, this, [this] {
     if (!filling_) ActivationChosen();
   });
-  area->addWidget(grpActivation);
+  area->addWidget(grpActivation, 1);
 
   grpStopDetails = new QGroupBox(" Stop Details ", pnlActivationArea);
   grpStopDetails->setObjectName("grpStopDetails");
   new QVBoxLayout(grpStopDetails);
-  area->addWidget(grpStopDetails, 1);
-  split_->addWidget(pnlActivationArea);
+  area->addWidget(grpStopDetails, 2);
+  split_->addWidget(pane);
 
   const QStringList direction = {"with the direction of the trade", "against the direction of the trade"};
   const QStringList measured3 = {"High/Low", "Open", "Close"};

@@ -210,6 +210,12 @@ TEST_F(SystemBuilderWindowTest, SelectEditAndClearRewriteTheirPartInsideTheFile)
   EXPECT_EQ(reread()->ShortExitCriteria.ScanItems.Count(), 2);
   EXPECT_EQ(reread()->ShortExitName, "Falling");
   EXPECT_EQ(Text(w->Rows[TfrmSystemBuilder::ptShortExit].Name), "Falling");
+  {
+    w->parentWidget()->resize(1150, 760);
+    const fs::path picture = dir.Path() / "system-builder-criteria.png";
+    w->grab().save(QString::fromStdString(picture.string()));
+    KeepPicture(picture, "system-builder-criteria.png");
+  }
 
   // Select of a stop row.
   files.Answer({StopFile("Trail.stp")});
@@ -328,6 +334,7 @@ TEST_F(SystemBuilderWindowTest, ARunFillsTheListingAndSummaryAndPauseResumesTheS
   EXPECT_FALSE(w->actPause->isEnabled());
   EXPECT_TRUE(w->actStop->isEnabled());
   EXPECT_FALSE(w->tsSystemCriteria->isEnabled());
+  EXPECT_TRUE(w->actAnimation->isVisible());
   EXPECT_EQ(w->pgSystem->currentWidget(), w->tsTradeListing);
   EXPECT_EQ(w->pbProgress->maximum(), 17);
   ASSERT_TRUE(QTest::qWaitFor([w] { return w->Thread && w->Thread->WaitingAtCheckPoint(); }, 10000));
@@ -340,7 +347,9 @@ TEST_F(SystemBuilderWindowTest, ARunFillsTheListingAndSummaryAndPauseResumesTheS
   EXPECT_EQ(w->Test, test);
   EXPECT_TRUE(w->actStart->isEnabled());
   EXPECT_FALSE(w->actStop->isEnabled());
+  EXPECT_FALSE(w->actAnimation->isVisible());
   EXPECT_TRUE(w->tsSystemCriteria->isEnabled());
+  for (const QImage& arrow : w->Arrows) EXPECT_FALSE(arrow.isNull());
 
   // Two trades: in on the 3rd at 13 and the 11th at 21, out at the target.
   ASSERT_EQ(w->vstTrades->model()->rowCount(), 2);
