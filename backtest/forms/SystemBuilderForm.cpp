@@ -1111,6 +1111,7 @@ void TfrmSystemBuilder::TestThreadTerminated(TSystemTest& /*Test*/) {
 
 void TfrmSystemBuilder::UpdateProgress(TSystemTest& T) {
   if (Closing) return;
+  inProgress_ = true;
   if (!Updating) {
     lblDate->setText(T.CurrentDate != 0 ? Q(FormatDateTime("d mmm yyyy", T.CurrentDate)) : QString());
     lblSymbol->setText(Q(T.CurrentSymbol));
@@ -1126,6 +1127,7 @@ void TfrmSystemBuilder::UpdateProgress(TSystemTest& T) {
   }
   RefreshTradeGrid();
   RecalculateStatistics();
+  inProgress_ = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -1142,8 +1144,15 @@ int TfrmSystemBuilder::ColumnOfField(TMivoDisplayField Field) const {
   return -1;
 }
 
+std::unique_lock<std::mutex> TfrmSystemBuilder::LockTest() {
+  // In the progress call the run waits; otherwise a running test is read under its lock.
+  if (!Thread || inProgress_) return {};
+  return std::unique_lock<std::mutex>(Thread->TestLock());
+}
+
 void TfrmSystemBuilder::RefreshTradeGrid() {
   if (!Test) return;
+  const auto lock = LockTest();
   TStringTreeModel* model = vstTrades->Model();
   model->Clear();
   rowTrades_.clear();
@@ -1186,18 +1195,31 @@ int TfrmSystemBuilder::ArrowOf(int Row) const {
 }
 
 void TfrmSystemBuilder::OpenTradeChart(int Row) {
-  const TSystemTrade* t = TradeOfRow(Row);
-  if (!t) return;
+  TSymbolRec security;
+  TDateTime entry = 0;
   std::vector<std::string> indicators;
-  for (const std::string& key : Split(t->ChartIndicators, '|'))
-    if (!key.empty()) indicators.push_back(key);
-  TGlobalForms::OpenChart(t->Security, t->Security.Symbol,
-                          KelvarnSettings()->ReadString("Charts", "DefaultTemplate", ""), "", "", t->EntryData.TradeDate,
-                          -1, &indicators, -1, 0, 0);
+  {
+    const auto lock = LockTest();
+    const TSystemTrade* t = TradeOfRow(Row);
+    if (!t) return;
+    security = t->Security;
+    entry = t->EntryData.TradeDate;
+    for (const std::string& key : Split(t->ChartIndicators, '|'))
+      if (!key.empty()) indicators.push_back(key);
+  }
+  TGlobalForms::OpenChart(security, security.Symbol, KelvarnSettings()->ReadString("Charts", "DefaultTemplate", ""), "",
+                          "", entry, -1, &indicators, -1, 0, 0);
 }
 
 void TfrmSystemBuilder::OpenTradePriceData(int Row) {
-  if (const TSystemTrade* t = TradeOfRow(Row)) TGlobalForms::OpenPriceData(t->Security);
+  TSymbolRec security;
+  {
+    const auto lock = LockTest();
+    const TSystemTrade* t = TradeOfRow(Row);
+    if (!t) return;
+    security = t->Security;
+  }
+  TGlobalForms::OpenPriceData(security);
 }
 
 void TfrmSystemBuilder::ClearTradeResults() {
@@ -1220,8 +1242,7 @@ void TfrmSystemBuilder::ExportTradeResults() {
                "csv", UserFolder("Trading Systems"), "", file))
     return;
   try {
-    std::unique_lock<std::mutex> lock;
-    if (Thread) lock = std::unique_lock<std::mutex>(Thread->TestLock());
+    const auto lock = LockTest();
     Test->ExportTrades(file);
   } catch (const std::exception&) {
     MessageDlg("An error occurred while writing to file.", mtError, {mbOK});
@@ -1295,6 +1316,7 @@ void TfrmSystemBuilder::SetStatisticsView(int View) {
 
 void TfrmSystemBuilder::RecalculateStatistics() {
   if (!Test) return;
+  const auto lock = LockTest();
   TStatisticsList& list = StatisticsView == 0 ? Test->YearlyStatistics : Test->MonthlyStatistics;
   for (int i = 0; i < list.Count(); ++i) list.GetItem(i)->Calculate(Test->AllTrades, Test->CurrentDate);
   for (int c = 1; c < grdStatistics->columnCount(); ++c) {
@@ -1374,11 +1396,6 @@ bool TfrmSystemBuilder::CloseQuery() {
   // The grid's layout is kept as the default view.
   SaveView(StringTreeHeaders(), kFormName, kDefaultView, "vstTrades", *vstTrades, false);
   return true;
-}
-
-void TfrmSystemBuilder::CloseWindow() {
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-  else close();
 }
 
 void RegisterSystemBuilderWindows() {

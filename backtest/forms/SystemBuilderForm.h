@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -163,7 +164,6 @@ private:
   void SettingChanged();
   void SearchTypeChanged();
   bool HasOldStops() const;
-  void CloseWindow();
   TScannerCriteriaItemList* CriteriaOf(TPart Part) const;
   TSystemStopList* StopsOf(TPart Part) const;
   std::string& NameOf(TPart Part) const;
@@ -173,7 +173,10 @@ private:
   bool KeyInNameBox(TPart Part, int Key);
   void MouseOverRow(QObject* Watched, bool Inside);
 
+  std::unique_lock<std::mutex> LockTest();
+
   int windowId_;
+  bool inProgress_ = false;
   bool viewsFilled_ = false;
   class TRunListener;
   TRunListener* listener_ = nullptr;
