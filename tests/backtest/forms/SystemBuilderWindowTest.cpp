@@ -282,6 +282,111 @@ TEST_F(SystemBuilderWindowTest, SelectEditAndClearRewriteTheirPartInsideTheFile)
   EXPECT_FALSE(fs::exists(File("Breakout.stp")));
 }
 
+TEST_F(SystemBuilderWindowTest, EveryRowsSelectAndClearRewriteOnlyItsPartOfTheFile) {
+  const std::string path = SystemFile();
+  TfrmSystemBuilder* w = OpenBuilder(path);
+  ASSERT_NE(w, nullptr);
+  const std::string scan = ScanFile("Three.mks", 3), stops = StopFile("Trail.stp");
+  // How many items each part holds in the file.
+  auto counts = [&] {
+    TTradingSystem s;
+    s.LoadFromFile(path);
+    return std::vector<int>{s.LongEntryCriteria.ScanItems.Count(), s.LongExitCriteria.ScanItems.Count(),
+                            s.LongStops.Count(),                    s.ShortEntryCriteria.ScanItems.Count(),
+                            s.ShortExitCriteria.ScanItems.Count(),  s.ShortStops.Count()};
+  };
+  for (int part = 0; part < 6; ++part) {
+    SCOPED_TRACE(part);
+    std::vector<int> expected = counts();
+    const bool stop = part == TfrmSystemBuilder::ptLongStops || part == TfrmSystemBuilder::ptShortStops;
+    files.Answer({stop ? stops : scan});
+    w->Rows[static_cast<std::size_t>(part)].Select->click();
+    expected[static_cast<std::size_t>(part)] = stop ? 1 : 3;
+    EXPECT_EQ(counts(), expected);
+    EXPECT_EQ(Background(w->Rows[static_cast<std::size_t>(part)].Label), QColor(204, 255, 204));
+    w->Rows[static_cast<std::size_t>(part)].Clear->click();
+    expected[static_cast<std::size_t>(part)] = 0;
+    EXPECT_EQ(counts(), expected);
+    EXPECT_EQ(Text(w->Rows[static_cast<std::size_t>(part)].Name), "Not Set");
+    EXPECT_EQ(Background(w->Rows[static_cast<std::size_t>(part)].Label), QColor(255, 132, 132));
+  }
+}
+
+TEST_F(SystemBuilderWindowTest, TheProfitOfTheStatusLineIsColouredBySign) {
+  TfrmSystemBuilder* w = OpenBuilder(SystemFile());
+  ASSERT_NE(w, nullptr);
+  const struct {
+    double profit;
+    const char* text;
+    QColor colour;
+  } cases[] = {{12.5, "P/L $12.50", QColor(Qt::darkGreen)}, {0, "P/L $0.00", QColor(Qt::black)},
+               {-3.256, "P/L $-3.26", QColor(Qt::red)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    w->Test->Profit = c.profit;
+    w->Test->Accountbalance = 9000;
+    w->Test->RunningBalance = 123.4;
+    w->Test->CurrentDate = kJan1 + 4;
+    w->Test->CurrentSymbol = "AAA";
+    static_cast<ISystemTestListener*>(w)->UpdateProgress(*w->Test);
+    EXPECT_EQ(Text(w->lblProfit), c.text);
+    EXPECT_EQ(w->lblProfit->palette().color(QPalette::WindowText), c.colour);
+    EXPECT_EQ(Text(w->lblBalance), "Bal $9000.00");
+    EXPECT_EQ(Text(w->lblRunningBalance), "RB $123.40");
+    EXPECT_EQ(Text(w->lblDate), "5 Jan 2024");
+    EXPECT_EQ(Text(w->lblSymbol), "AAA");
+  }
+}
+
+// Stands in for the price-data window, which lives in another subsystem.
+class TPriceDataStandIn : public TSubjectForm, public IOpenedWindow {
+public:
+  explicit TPriceDataStandIn(QWidget* Owner) : TSubjectForm(Owner) { ++Opened; }
+  std::string GetTabCaption() override { return "Price Data"; }
+  std::string GetWindowTitle() override { return "Price Data - " + IntToStr(Opened); }
+  std::string GetGroupName() override { return "Price Data"; }
+  static inline int Opened = 0;
+};
+
+TEST_F(SystemBuilderWindowTest, AnImageButtonOpensOnlyWhenReleasedOverTheCellPressed) {
+  TGlobalForms::RegisterWindowClass("Price Data", FormClassOf<TPriceDataStandIn>("TPriceDataStandIn"));
+  TfrmSystemBuilder* w = OpenBuilder(SystemFile());
+  ASSERT_NE(w, nullptr);
+  w->actStart->trigger();
+  WaitForRunEnd(w);
+  ASSERT_EQ(w->vstTrades->model()->rowCount(), 2);
+  w->pgSystem->setCurrentWidget(w->tsTradeListing);
+  w->parentWidget()->resize(1150, 600);
+  QApplication::processEvents();
+  auto centre = [w](int row, TMivoDisplayField f) {
+    return w->vstTrades->visualRect(w->vstTrades->model()->index(row, w->ColumnOfField(f))).center();
+  };
+  QWidget* grid = w->vstTrades->viewport();
+  TPriceDataStandIn::Opened = 0;
+  // Pressed on the chart button, released on the price-data button: nothing.
+  QTest::mousePress(grid, Qt::LeftButton, Qt::NoModifier, centre(0, mdfChartImage));
+  EXPECT_EQ(w->PressedRow, 0);
+  QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, centre(0, mdfPriceData));
+  EXPECT_EQ(TPriceDataStandIn::Opened, 0);
+  EXPECT_EQ(w->PressedRow, -1);
+  // Pressed on one row's price-data button, released on the next row's: nothing.
+  QTest::mousePress(grid, Qt::LeftButton, Qt::NoModifier, centre(0, mdfPriceData));
+  QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, centre(1, mdfPriceData));
+  EXPECT_EQ(TPriceDataStandIn::Opened, 0);
+  // Pressed and released on the same cell: the price data of that trade.
+  QTest::mousePress(grid, Qt::LeftButton, Qt::NoModifier, centre(1, mdfPriceData));
+  QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, centre(1, mdfPriceData));
+  EXPECT_EQ(TPriceDataStandIn::Opened, 1);
+  // The grid's menu offers the same for the selected row.
+  std::vector<std::string> menu;
+  for (QAction* a : w->pmnuTrades->actions()) menu.push_back(a->text().toStdString());
+  EXPECT_EQ(menu, (std::vector<std::string>{"Price Data", "Price Chart"}));
+  w->vstTrades->setCurrentIndex(w->vstTrades->model()->index(0, 0));
+  w->pmnuTrades->actions()[0]->trigger();
+  EXPECT_EQ(TPriceDataStandIn::Opened, 2);
+  TGlobalForms::UnregisterWindowClass("Price Data");
+}
+
 TEST_F(SystemBuilderWindowTest, NotificationsApplyFilesToTheirWindowAndReloadTheSystem) {
   const std::string path = SystemFile();
   TfrmSystemBuilder* w = OpenBuilder(path);

@@ -174,6 +174,28 @@ TEST_F(SystemStopWindowTest, EachKindShowsItsPanelAndWritesItsParameters) {
   EXPECT_FALSE(w->pnlActivationArea->isVisibleTo(w));
 }
 
+TEST_F(SystemStopWindowTest, EveryOfferedKindShowsItsOwnPanel) {
+  TfrmSystemStop* w = NewStops();
+  ASSERT_NE(w, nullptr);
+  const std::map<int, std::string> panels = {
+      {27, "pnlEwEndPoint"},  {25, "pnlEwPercent"},         {26, "pnlEwPercent"},         {28, "pnlProfitLoss"},
+      {15, "pnlProfitProtection"}, {17, "pnlPriceBar"},     {21, "pnlEntryBar"},          {16, "pnlTurningPoint"},
+      {24, "pnlTime"},        {23, "pnlPercentageTrailing"}, {22, "pnlPriceTrailing"},    {14, "pnlVolatility"}};
+  int added = 0;
+  for (const TAvailableStops::TCategory& c : TAvailableStops::Offered())
+    for (int code : c.Codes) {
+      SCOPED_TRACE(code);
+      ASSERT_TRUE(Pick(w, c.Name, StopTypeName(code)));
+      w->btnAdd->click();
+      ++added;
+      ASSERT_EQ(w->Stops.Count(), added);
+      EXPECT_EQ(w->Stops.GetItem(added - 1)->StopType, code);
+      ASSERT_NE(VisiblePanel(w), nullptr);
+      EXPECT_EQ(VisiblePanel(w)->objectName().toStdString(), panels.at(code));
+    }
+  EXPECT_GE(added, 8);  // with the Elliott-wave and turning-point kinds, 12
+}
+
 TEST_F(SystemStopWindowTest, AnOldStopWarnsIsRedAndCannotBeEditedAPriceLevelBecomesImmediate) {
   TSystemStopList stops;
   stops.AddNewStop(stPriceTrailingStop);
