@@ -754,7 +754,8 @@ void TfrmSystemBuilder::ApplyPartFile(TPart Part, const std::string& File) {
       SetModified(true);
       StopsOf(Part)->Swap(read);
       NameOf(Part) = BaseName(File);
-      RewritePart(Part);
+      // A new system has no file of its own yet: Save writes it whole.
+      if (!IsNewSystem) RewritePart(Part);
     } else {
       TStandardScannerSearchCriteria scan;
       scan.LoadFromFile(File);
@@ -836,7 +837,7 @@ void TfrmSystemBuilder::ClearPartOnly(TPart Part) {
 void TfrmSystemBuilder::ClearPart(TPart Part) {
   if (Running()) return;
   ClearPartOnly(Part);
-  RewritePart(Part);
+  if (!IsNewSystem) RewritePart(Part);
   RefreshCriteriaDisplay();
   SetModified(true);
 }

@@ -87,6 +87,12 @@ TEST_F(SystemBuilderWindowTest, ANewSystemShowsDefaultsAndItsSaveAsksForAName) {
   EXPECT_EQ(Text(w->Rows[0].Name), "Rising");
   EXPECT_EQ(Background(w->Rows[0].Label), QColor(204, 255, 204));
   EXPECT_FALSE(fs::exists(untitled));
+  // Nor do a stop strategy or a cleared part.
+  files.Answer({StopFile("Trail.stp")});
+  w->Rows[TfrmSystemBuilder::ptShortStops].Select->click();
+  EXPECT_EQ(Text(w->Rows[TfrmSystemBuilder::ptShortStops].Name), "Trail");
+  w->Rows[TfrmSystemBuilder::ptLongExit].Clear->click();
+  EXPECT_FALSE(fs::exists(untitled));
 
   files.Answer({File("Mine.tds")});
   w->actSave->trigger();
@@ -99,6 +105,7 @@ TEST_F(SystemBuilderWindowTest, ANewSystemShowsDefaultsAndItsSaveAsksForAName) {
   saved.LoadFromFile(File("Mine.tds"));
   EXPECT_EQ(saved.LongEntryCriteria.ScanItems.Count(), 1);
   EXPECT_EQ(saved.LongEntryName, "Rising");
+  EXPECT_EQ(saved.ShortStops.Count(), 1);
 }
 
 TEST_F(SystemBuilderWindowTest, StartIsRefusedWithTheFirstFaultOfTheTestAndItsField) {
