@@ -560,9 +560,13 @@ void TfrmSystemStop::WriteActivation(QWidget* Control) {
   if (Control == edtProfitLevel || Control == edtLossLevel) {
     const std::string text = static_cast<QLineEdit*>(Control)->text().trimmed().toStdString();
     double v = 0;
-    if (!text.empty() && !TryStrToFloat(text, v) && !TryStrToFloat(text, v, TFormatSettings::Invariant())) {
-      ShowMessage("'" + text + "' is not a valid floating point value");
-      return;
+    if (!text.empty() && !TryStrToFloat(text, v, TFormatSettings::Invariant())) {
+      try {
+        v = StrToFloat(text);
+      } catch (const std::exception& e) {
+        ShowMessage(e.what());
+        return;
+      }
     }
     s->ActivationProfitLevel = v;
   } else if (Control == chkProfitBrokerage || Control == chkLossBrokerage) {
@@ -587,10 +591,14 @@ void TfrmSystemStop::WriteField(const TField& F) {
       case fkFraction: {
         if (text.empty()) return;
         double v = 0;
-        if (!TryStrToFloat(text, v) && !TryStrToFloat(text, v, TFormatSettings::Invariant())) {
-          // Not a number: the stop stays as it was.
-          ShowMessage("'" + text + "' is not a valid floating point value");
-          return;
+        if (!TryStrToFloat(text, v, TFormatSettings::Invariant())) {
+          try {
+            v = StrToFloat(text);
+          } catch (const std::exception& e) {
+            // Not a number: the parser's own error, and the stop stays as it was.
+            ShowMessage(e.what());
+            return;
+          }
         }
         value = TStopParams::FloatText(v / 100);
         break;

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "settings/StringTreeHeadersUnit.h"
+#include "shell/forms/ConfigureViewForm.h"
 #include "shell/forms/StringTreeView.h"
 #include "shell/forms/ViewMenus.h"
 #include "tests/backtest/forms/BacktestFormsFixture.h"
@@ -605,6 +606,24 @@ TEST_F(SystemBuilderWindowTest, ViewsOfTheTradeGridAreStoredAndChosenFromTheView
   w->ApplyView("Narrow");
   w->ApplyView("Default View");
   EXPECT_EQ(w->vstTrades->header()->sectionSize(symbol), 123);
+
+  // Configure View: choosing another view there marks the window modified and applies it.
+  w->Modified = false;
+  bool shown = false;
+  OnNextModal([&](QDialog* d) {
+    shown = true;
+    EXPECT_EQ(d->property("HelpContext").toInt(), 2020);
+    auto* dialog = qobject_cast<TfrmConfigureView*>(d);
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetViewName("Narrow");
+    dialog->Ok();
+  });
+  w->mitmConfigureView->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(w->CurrentView, "Narrow");
+  EXPECT_EQ(w->btnViews->text().toStdString(), "Narrow");
+  EXPECT_TRUE(w->vstTrades->header()->isSectionHidden(symbol));
+  EXPECT_TRUE(w->Modified);
 }
 
 TEST_F(SystemBuilderWindowTest, ClosingAChangedSystemAsksAndCancelKeepsTheWindow) {

@@ -123,6 +123,15 @@ TEST_F(SystemStopWindowTest, EachKindShowsItsPanelAndWritesItsParameters) {
   pl->setText("12.5");
   emit pl->textEdited("12.5");
   EXPECT_DOUBLE_EQ(StrToFloat(w->Stops.GetItem(2)->GetParamValue("Percentage"), TFormatSettings::Invariant()), 0.125);
+  // Text that is not a number: the parser's error, and the stop unchanged.
+  const std::string kept = w->Stops.GetItem(2)->GetParamsAsString();
+  const std::size_t shownBefore = messages.size();
+  pl->setText("abc");
+  emit pl->textEdited("abc");
+  ASSERT_EQ(messages.size(), shownBefore + 1);
+  EXPECT_NE(messages.back().find("abc"), std::string::npos);
+  EXPECT_EQ(w->Stops.GetItem(2)->GetParamsAsString(), kept);
+  pl->setText("12.5");
   w->findChild<QComboBox*>("cbxPlKind")->setCurrentIndex(1);
   EXPECT_EQ(LowerCase(w->Stops.GetItem(2)->GetParamValue("Add")), "false");
   w->FocusStop(0);
@@ -243,6 +252,22 @@ TEST_F(SystemStopWindowTest, AnOldStopWarnsIsRedAndCannotBeEditedAPriceLevelBeco
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "Stop criteria for this stop strategy have changed.\r\rDo you want to save?");
   EXPECT_EQ(ReadFileBytes(File("Old.stp")), bytes);
+}
+
+TEST_F(SystemStopWindowTest, TheCriteriaColumnWidthsAreKeptBetweenWindows) {
+  QPointer<TfrmSystemStop> w = NewStops();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->tvCriteria->columnWidth(0), 150);
+  EXPECT_EQ(w->tvCriteria->columnWidth(1), 150);
+  w->tvCriteria->setColumnWidth(0, 222);
+  w->tvCriteria->setColumnWidth(1, 111);
+  w->CloseWindow();
+  QTest::qWait(20);
+  ASSERT_FALSE(w);
+  TfrmSystemStop* again = NewStops();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->tvCriteria->columnWidth(0), 222);
+  EXPECT_EQ(again->tvCriteria->columnWidth(1), 111);
 }
 
 TEST_F(SystemStopWindowTest, NotificationsRenameOrCloseTheWindowWithoutAsking) {
