@@ -41,6 +41,7 @@
 #include "scanner/ScannerInitialisationUnit.h"
 #include "scanner/forms/FundamentalScannerForms.h"
 #include "scanner/forms/ScannerWindow.h"
+#include "backtest/forms/SystemBuilderForm.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/InitialisingForm.h"
@@ -228,6 +229,8 @@ int main(int argc, char** argv) {
   // The fundamental criteria: their kinds at the scanner's registration step, their forms.
   mivo::ScannerRegistrationSteps().Fundamental = mivo::RegisterFundamentalScannerItems;
   mivo::InstallFundamentalScannerForms();
+  // The system builder and the system stop window.
+  mivo::RegisterSystemBuilderWindows();
   mivo::FrameCommandHooks().NewChart = mivo::OpenNewChartWindow;
   // The symbol lookup and search dialogs, by class name; the catalogues of the user's documents.
   mivo::RegisterSymbolLookupDialogs();
