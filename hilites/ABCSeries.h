@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "hilites/ABCFormation.h"
 #include "hilites/MIVOCharterHiLites.h"
 
 namespace mivo {
@@ -46,20 +47,6 @@ struct TABCSettings {
   double SwingPoints = 1;
   bool UseTimeSwing = true;
   bool UseGannException = false;
-};
-
-struct TABCFormation {
-  TDateTime ADate = 0;
-  double APrice = 0;
-  TDateTime BDate = 0;
-  double BPrice = 0;
-  TDateTime CDate = 0;
-  double CSecondValue = 0;  // the C bar's other extreme
-  double CPrice = 0;
-  double StopPrice = 0;   // one point beyond the C bar's extreme
-  double EntryPrice = 0;  // one point beyond the C bar's other extreme
-  double LimitPrice = 0;  // C plus the entry limit of the A-to-B range
-  bool operator==(const TABCFormation&) const = default;
 };
 
 // Point kinds in the display data.
