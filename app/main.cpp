@@ -30,6 +30,7 @@
 #include "research/forms/GannEmblemForecaster.h"
 #include "research/forms/SquareOf144Calculator.h"
 #include "research/forms/SquareOf9Calculator.h"
+#include "scanner/PatternScannerItems.h"
 #include "scanner/ScannerInitialisationUnit.h"
 #include "scanner/forms/ScannerWindow.h"
 #include "shell/forms/ApplicationInitialisation.h"
@@ -133,6 +134,8 @@ int main(int argc, char** argv) {
   };
   // Every scan criterion kind, then the stop kinds that trading systems and
   // ".stp" files name.
+  // The ABC points, candlestick and Gartley criteria join the scanner's registration.
+  mivo::InstallPatternScannerSteps();
   mivo::RegistrationSteps().Scanners = [] {
     mivo::RegisterScannerItems();
     mivo::RegisterPriceStops();

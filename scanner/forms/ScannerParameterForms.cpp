@@ -26,6 +26,7 @@
 #include "indicators/MIVOIndicator.h"
 #include "scanner/ChartScannerItems.h"
 #include "scanner/IndicatorScannerItems.h"
+#include "scanner/forms/PatternScanForms.h"
 
 namespace mivo {
 
@@ -676,7 +677,7 @@ TScannerEmbeddedForm* CreateEmbeddedParametersForm(const std::string& ClassName,
   if (ClassName == SearchCriteriaParametersFormClass.Name) return new TfrmSearchCriteriaParametersEmbedded(Parent);
   if (ClassName == SignalParametersFormClass.Name) return new TfrmSignalParametersEmbedded(Parent);
   if (ClassName == NumberOfDaysPreviousFormClass.Name) return new TfrmScannerNumberOfDaysPreviousEmbedded(Parent);
-  return nullptr;
+  return CreatePatternParametersForm(ClassName, Parent);
 }
 
 // ---------------------------------------------------------------------------
@@ -781,6 +782,7 @@ TfrmScannerNumberOfDaysPrevious::TfrmScannerNumberOfDaysPrevious(QWidget* Parent
 }
 
 void InstallScannerParameterDialogs() {
+  InstallPatternScanDialogs();
   SetCriteriaParametersDialog(&SearchCriteriaParametersFormClass, [](TScannerCriteriaItem& Item, int HelpContext) {
     auto* comparison = dynamic_cast<TSeriesComparison*>(&Item);
     if (!comparison) return false;

@@ -1,0 +1,11 @@
+// Kept apart: the style controller's header and the chart's types both name a TGridStyle.
+#include "scanner/forms/PatternScanForms.h"
+#include "shell/forms/dmStyleControllerUnit.h"
+
+namespace mivo {
+
+void ApplyBandStyle(const std::vector<QWidget*>& Widgets) {
+  if (dmStyleController) dmStyleController->ApplyStyle(Widgets, 0, 2);
+}
+
+}  // namespace mivo
