@@ -268,6 +268,7 @@ TfrmABCScanPropertiesEmbedded::TfrmABCScanPropertiesEmbedded(QWidget* Parent)
   optShort = Captioned<QRadioButton>("optShort", "Short", direction);
   dl->addWidget(optLong);
   dl->addWidget(optShort);
+  dl->addStretch(1);
   optLong->setChecked(true);
   sl->addRow("Direction:", direction);
   chkAutoPointSize = Captioned<QCheckBox>("chkAutoPointSize", "Automatically Set Point Size", pnlSettings);
@@ -335,6 +336,7 @@ TfrmABCScanPropertiesEmbedded::TfrmABCScanPropertiesEmbedded(QWidget* Parent)
   bl->addWidget(pnlFilters);
   bl->addStretch(1);
   ApplyBandStyle({pnlEntryLimit, pnlSettings, pnlFilters, ScrollBox1});
+  for (QLineEdit* e : findChildren<QLineEdit*>()) e->setMaximumWidth(90);
 
   for (QRadioButton* r : {opt25, opt33, optOther, optLong, optShort, rbtnTimeSwings, rbtnPointSwings})
     connect(r, &QRadioButton::toggled, this, [this](bool on) {
@@ -455,6 +457,7 @@ TfrmABCScanProperties::TfrmABCScanProperties(QWidget* Parent) : QDialog(Parent) 
   optShort = Captioned<QRadioButton>("optShort", "Short", direction);
   dl->addWidget(optLong);
   dl->addWidget(optShort);
+  dl->addStretch(1);
   optLong->setChecked(true);
   il->addRow(direction);
   edtScanPeriods = Edit("edtScanPeriods", "255", item);
@@ -506,6 +509,7 @@ TfrmABCScanProperties::TfrmABCScanProperties(QWidget* Parent) : QDialog(Parent) 
   ftl->addStretch(1);
   pgParameters->addTab(filtersTab, "Filters A");
   layout->addWidget(OkCancelHelp(this, "Help"));
+  for (QLineEdit* e : findChildren<QLineEdit*>()) e->setMaximumWidth(90);
 
   for (QRadioButton* r : {opt25, opt33, optOther}) connect(r, &QRadioButton::toggled, this, [this] { UpdateEnabling(); });
   for (QCheckBox* c : {chkAutoPointSize, chkOverBalance, chkExpandingMarkets, chkAbnormalRanges, chkUseVolume,
