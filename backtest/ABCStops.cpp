@@ -100,6 +100,16 @@ void TABCStop::InitialiseForTrade(TSystemTrade& Trade, TStopData& Data, const TP
   SetValue(Data, kAverageRange, ar);
 }
 
+const TPriceBar* TABCStop::BeginCheck(const TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices,
+                                      int Index) {
+  ExitDetail.clear();
+  if (!Trade.HasABCRecord()) return nullptr;
+  const TPriceBar* bar = Today(Prices, Index);
+  if (!bar || Value(Data, 2) == bar->Date) return nullptr;
+  SetValue(Data, 2, bar->Date);
+  return bar;
+}
+
 double TABCStop::CalculateTrailLevel(const TPriceBar&, TSystemTrade&, TStopData&) { return 0; }
 
 bool TABCStop::Trail(const TPriceBar& Today, TSystemTrade& Trade, TStopData& Data) {
@@ -125,11 +135,8 @@ void TABCStop::Exit(TSystemTrade& Trade, const TStopData& Data, double Price, bo
 }
 
 bool TABCStop::CheckStop(TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index) {
-  ExitDetail.clear();
-  if (!Trade.HasABCRecord()) return false;
-  const TPriceBar* bar = Today(Prices, Index);
-  if (!bar || Value(Data, 2) == bar->Date) return false;
-  SetValue(Data, 2, bar->Date);
+  const TPriceBar* bar = BeginCheck(Trade, Data, Prices, Index);
+  if (!bar) return false;
   const TPriceBar& b = *bar;
   const bool isLong = Trade.Long;
   const double T = Value(Data, 7);
@@ -229,11 +236,8 @@ std::string TABCStockIndexStop::StageText(const TStopData& Data) const {
 }
 
 bool TABCStockIndexStop::CheckStop(TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index) {
-  ExitDetail.clear();
-  if (!Trade.HasABCRecord()) return false;
-  const TPriceBar* bar = Today(Prices, Index);
-  if (!bar || Value(Data, 2) == bar->Date) return false;
-  SetValue(Data, 2, bar->Date);
+  const TPriceBar* bar = BeginCheck(Trade, Data, Prices, Index);
+  if (!bar) return false;
   const TPriceBar& b = *bar;
   const bool isLong = Trade.Long;
   const bool entryDay = b.Date == Trade.EntryData.TradeDate;

@@ -45,6 +45,9 @@ public:
 
 protected:
   explicit TABCStop(std::uint8_t Code);
+  // Today's bar when the trade has an ABC record and the day is new (marked
+  // as examined); nullptr otherwise. The exit text is emptied first.
+  const TPriceBar* BeginCheck(const TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index);
   // Moves the level to the day's candidate when it is better; reports an exit.
   virtual bool Trail(const TPriceBar& Today, TSystemTrade& Trade, TStopData& Data);
   // The exit text for value 3 (no target).

@@ -45,23 +45,7 @@ TABCSeries::~TABCSeries() {
   if (DisplayData_) DisplayData_->Clear();
 }
 
-void TABCSeries::ApplySettings(const TABCSettings& s) {
-  EntryLimit = s.EntryLimit;
-  IncludeOverBalanceOfPrice = s.IncludeOverBalanceOfPrice;
-  OverBalanceTimes = s.OverBalanceTimes;
-  IncludeExpandingRanges = s.IncludeExpandingRanges;
-  ExpandingEntryLimit = s.ExpandingEntryLimit;
-  ExcludeAbnormalRanges = s.ExcludeAbnormalRanges;
-  AbnormalRangesPeriods = s.AbnormalRangesPeriods;
-  AbnormalRangesTimes = s.AbnormalRangesTimes;
-  IncludeOpenOutsideLimitTrades = s.IncludeOpenOutsideLimitTrades;
-  AutoPointSize = s.AutoPointSize;
-  PointSize = s.PointSize;
-  SwingPeriod = s.SwingPeriod;
-  SwingPoints = s.SwingPoints;
-  UseTimeSwing = s.UseTimeSwing;
-  UseGannException = s.UseGannException;
-}
+void TABCSeries::ApplySettings(const TABCSettings& s) { static_cast<TABCSettings&>(*this) = s; }
 
 std::string TABCSeries::GetShortName() const {
   return Pair("SeriesName", GetTypeName()) + "," + Pair("EntryLimit", FloatToStr(EntryLimit)) + "," +
@@ -73,21 +57,7 @@ void TABCSeries::AssignFrom(const THiLite& Source) {
   const auto* s = dynamic_cast<const TABCSeries*>(&Source);
   if (!s || s == this) return;
   Long = s->Long;
-  EntryLimit = s->EntryLimit;
-  IncludeOverBalanceOfPrice = s->IncludeOverBalanceOfPrice;
-  OverBalanceTimes = s->OverBalanceTimes;
-  IncludeExpandingRanges = s->IncludeExpandingRanges;
-  ExpandingEntryLimit = s->ExpandingEntryLimit;
-  ExcludeAbnormalRanges = s->ExcludeAbnormalRanges;
-  AbnormalRangesPeriods = s->AbnormalRangesPeriods;
-  AbnormalRangesTimes = s->AbnormalRangesTimes;
-  IncludeOpenOutsideLimitTrades = s->IncludeOpenOutsideLimitTrades;
-  AutoPointSize = s->AutoPointSize;
-  PointSize = s->PointSize;
-  SwingPeriod = s->SwingPeriod;
-  SwingPoints = s->SwingPoints;
-  UseTimeSwing = s->UseTimeSwing;
-  UseGannException = s->UseGannException;
+  ApplySettings(*s);
   OrdinaryPriceBase = s->OrdinaryPriceBase;
 }
 

@@ -65,7 +65,8 @@ struct TABCPoint {
 using TABCPointChoice = std::function<int(const TABCFormation& AsC, const TABCFormation& AsA)>;
 void SetABCPointChoice(TABCPointChoice Choice);
 
-class TABCSeries : public THiLite {
+// The settings are the defaults record's fields, kept by the series itself.
+class TABCSeries : public THiLite, public TABCSettings {
 public:
   TABCSeries();
   ~TABCSeries() override;
@@ -88,21 +89,6 @@ public:
   bool GetFormationAt(TDateTime Date, TABCFormation& Formation) const;
 
   bool Long = true;
-  double EntryLimit = 25;
-  bool IncludeOverBalanceOfPrice = true;
-  double OverBalanceTimes = 3;
-  bool IncludeExpandingRanges = true;
-  double ExpandingEntryLimit = 33;
-  bool ExcludeAbnormalRanges = false;
-  int AbnormalRangesPeriods = 50;
-  double AbnormalRangesTimes = 1.5;
-  bool IncludeOpenOutsideLimitTrades = false;
-  bool AutoPointSize = true;
-  double PointSize = 1;
-  int SwingPeriod = 1;
-  double SwingPoints = 1;
-  bool UseTimeSwing = true;
-  bool UseGannException = false;
   // Off when the base series is a time-swing chart rather than prices.
   bool OrdinaryPriceBase = true;
   // The latest C point of the last calculation; -1 when none.

@@ -24,21 +24,11 @@ int BarOf(const TMIVOPriceDataRecordArray& Prices, int Last, TDateTime Date) {
 }  // namespace
 
 void AssignABCSettings(TABCSeries& t, const TABCSeries& s) {
+  // The series' own open-outside flag is not the criterion's to copy.
+  const bool own = t.IncludeOpenOutsideLimitTrades;
+  t.ApplySettings(s);
+  t.IncludeOpenOutsideLimitTrades = own;
   t.Long = s.Long;
-  t.EntryLimit = s.EntryLimit;
-  t.IncludeOverBalanceOfPrice = s.IncludeOverBalanceOfPrice;
-  t.OverBalanceTimes = s.OverBalanceTimes;
-  t.IncludeExpandingRanges = s.IncludeExpandingRanges;
-  t.ExpandingEntryLimit = s.ExpandingEntryLimit;
-  t.ExcludeAbnormalRanges = s.ExcludeAbnormalRanges;
-  t.AbnormalRangesPeriods = s.AbnormalRangesPeriods;
-  t.AbnormalRangesTimes = s.AbnormalRangesTimes;
-  t.AutoPointSize = s.AutoPointSize;
-  t.PointSize = s.PointSize;
-  t.SwingPeriod = s.SwingPeriod;
-  t.SwingPoints = s.SwingPoints;
-  t.UseTimeSwing = s.UseTimeSwing;
-  t.UseGannException = s.UseGannException;
 }
 
 TABCScannerItem::TABCScannerItem() : Series_(std::make_unique<TABCSeries>()) {

@@ -176,20 +176,7 @@ int TGartleyPatternScannerItem::SwingCompressionPosition() const {
 void TGartleyPatternScannerItem::Assign(const TScannerCriteriaItem& Source) {
   TScannerCriteriaItem::Assign(Source);
   const auto* s = dynamic_cast<const TGartleyPatternScannerItem*>(&Source);
-  if (!s || s == this) return;
-  MaxDataBars = s->MaxDataBars;
-  SwingPeriods = s->SwingPeriods;
-  SwingCompression = s->SwingCompression;
-  ToleranceAB = s->ToleranceAB;
-  ToleranceBC = s->ToleranceBC;
-  ToleranceCD = s->ToleranceCD;
-  ToleranceAD = s->ToleranceAD;
-  ToleranceABEqualCD = s->ToleranceABEqualCD;
-  MaxXATurns = s->MaxXATurns;
-  IncompletePatterns = s->IncompletePatterns;
-  CompletePatterns = s->CompletePatterns;
-  Bearish = s->Bearish;
-  Bullish = s->Bullish;
+  if (s && s != this) static_cast<TGartleyPatternSettings&>(*this) = *s;
 }
 
 void TGartleyPatternScannerItem::AttachParametersForm(TScannerParametersForm* Form, bool) {

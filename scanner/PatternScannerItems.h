@@ -56,7 +56,17 @@ private:
   std::unique_ptr<TCandlestickPatternHiLite> HiLite_;
 };
 
-class TGartleyPatternScannerItem : public TScannerCriteriaItem {
+// The persisted settings of a Gartley criterion.
+struct TGartleyPatternSettings {
+  std::int32_t SwingPeriods = 1;
+  std::string SwingCompression = "Daily";
+  std::int32_t ToleranceAB = 10, ToleranceBC = 10, ToleranceCD = 10, ToleranceAD = 10, ToleranceABEqualCD = 10;
+  std::int32_t MaxDataBars = 100;
+  std::int32_t MaxXATurns = 0;
+  bool IncompletePatterns = false, CompletePatterns = true, Bullish = true, Bearish = true;
+};
+
+class TGartleyPatternScannerItem : public TScannerCriteriaItem, public TGartleyPatternSettings {
 public:
   TGartleyPatternScannerItem();
   ~TGartleyPatternScannerItem() override;
@@ -83,12 +93,6 @@ public:
   int SwingCompressionPosition() const;
 
   TGartleyPatternHiLite& HiLite() const { return *HiLite_; }
-  std::int32_t SwingPeriods = 1;
-  std::string SwingCompression = "Daily";
-  std::int32_t ToleranceAB = 10, ToleranceBC = 10, ToleranceCD = 10, ToleranceAD = 10, ToleranceABEqualCD = 10;
-  std::int32_t MaxDataBars = 100;
-  std::int32_t MaxXATurns = 0;
-  bool IncompletePatterns = false, CompletePatterns = true, Bullish = true, Bearish = true;
   TScannerParametersForm* ParametersForm = nullptr;
 
 protected:

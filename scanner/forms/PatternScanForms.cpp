@@ -165,6 +165,57 @@ QWidget* Row(QWidget* Parent, std::initializer_list<QWidget*> Widgets) {
   return row;
 }
 
+// The three entry-limit choices with the other limit's edit, in a row.
+template <typename F>
+void AddEntryLimitChoices(F& f, QWidget* Parent, QBoxLayout* Layout, const char* Option33) {
+  f.opt25 = Captioned<QRadioButton>("opt25", "25%", Parent);
+  f.opt33 = Captioned<QRadioButton>("opt33", Option33, Parent);
+  f.optOther = Captioned<QRadioButton>("optOther", "Other:", Parent);
+  f.edtOtherEntryLimit = Edit("edtOtherEntryLimit", "50", Parent);
+  f.lblOtherPercent = Captioned<QLabel>("lblOtherPercent", "%", Parent);
+  for (QWidget* w : std::initializer_list<QWidget*>{f.opt25, f.opt33, f.optOther, f.edtOtherEntryLimit,
+                                                    f.lblOtherPercent})
+    Layout->addWidget(w);
+  f.opt25->setChecked(true);
+}
+
+// "Long" and "Short" side by side.
+template <typename F>
+QWidget* DirectionChoices(F& f, QWidget* Parent) {
+  auto* direction = new QWidget(Parent);
+  auto* dl = new QHBoxLayout(direction);
+  dl->setContentsMargins(0, 0, 0, 0);
+  f.optLong = Captioned<QRadioButton>("optLong", "Long", direction);
+  f.optShort = Captioned<QRadioButton>("optShort", "Short", direction);
+  dl->addWidget(f.optLong);
+  dl->addWidget(f.optShort);
+  dl->addStretch(1);
+  f.optLong->setChecked(true);
+  return direction;
+}
+
+// The overbalance, expanding-markets and abnormal-ranges boxes with their edits.
+template <typename F>
+void AddRangeFilters(F& f, QWidget* Parent, QVBoxLayout* Layout) {
+  f.chkOverBalance = Captioned<QCheckBox>("chkOverBalance", "Include OverBalance of Price Trades", Parent);
+  f.edtOverbalanceTimes = Edit("edtOverbalanceTimes", "3", Parent);
+  Layout->addWidget(f.chkOverBalance);
+  Layout->addWidget(Row(Parent, {Label("Current A to B Range is at least", nullptr), f.edtOverbalanceTimes,
+                                 Label("times the previous Swing Range in the same Direction", nullptr)}));
+  f.chkExpandingMarkets = Captioned<QCheckBox>("chkExpandingMarkets", "Allow for Expanding Markets", Parent);
+  f.edtExpandingMarketsEntryLimit = Edit("edtExpandingMarketsEntryLimit", "33", Parent);
+  Layout->addWidget(f.chkExpandingMarkets);
+  Layout->addWidget(Row(Parent, {Label("Expanding Markets Entry Limit:", nullptr), f.edtExpandingMarketsEntryLimit,
+                                 Label("%", nullptr)}));
+  f.chkAbnormalRanges = Captioned<QCheckBox>("chkAbnormalRanges", "Exclude Abnormal Ranges", Parent);
+  f.edtAbnormalRangesPeriods = Edit("edtAbnormalRangesPeriods", "50", Parent);
+  f.edtAbnormalRangesTimes = Edit("edtAbnormalRangesTimes", "1.5", Parent);
+  Layout->addWidget(f.chkAbnormalRanges);
+  Layout->addWidget(Row(Parent, {Label("Swings to use as Average:", nullptr), f.edtAbnormalRangesPeriods}));
+  Layout->addWidget(Row(Parent, {Label("Current A to B Range is ", nullptr), f.edtAbnormalRangesTimes,
+                                 Label("times the Average Swing Range", nullptr)}));
+}
+
 void WriteBack(const TABCScanValues& v, TABCScannerItem& item, bool Modal) {
   TABCSeries& s = item.Series();
   s.EntryLimit = v.EntryLimit;
@@ -201,23 +252,9 @@ void WriteBack(const TABCScanValues& v, TABCScannerItem& item, bool Modal) {
 }  // namespace
 
 TABCScanValues ABCValuesOf(const TABCScannerItem& item) {
-  const TABCSeries& s = item.Series();
   TABCScanValues v;
-  v.Long = s.Long;
-  v.EntryLimit = s.EntryLimit;
-  v.IncludeOverBalanceOfPrice = s.IncludeOverBalanceOfPrice;
-  v.OverBalanceTimes = s.OverBalanceTimes;
-  v.IncludeExpandingRanges = s.IncludeExpandingRanges;
-  v.ExpandingEntryLimit = s.ExpandingEntryLimit;
-  v.ExcludeAbnormalRanges = s.ExcludeAbnormalRanges;
-  v.AbnormalRangesPeriods = s.AbnormalRangesPeriods;
-  v.AbnormalRangesTimes = s.AbnormalRangesTimes;
-  v.AutoPointSize = s.AutoPointSize;
-  v.PointSize = s.PointSize;
-  v.SwingPeriod = s.SwingPeriod;
-  v.SwingPoints = s.SwingPoints;
-  v.UseTimeSwing = s.UseTimeSwing;
-  v.UseGannException = s.UseGannException;
+  static_cast<TABCSettings&>(v) = item.Series();
+  v.Long = item.Series().Long;
   v.ScanPeriods = item.ScanPeriods;
   v.ConfirmedCOnly = item.ConfirmedCOnly;
   v.UseRetracement = item.UseRetracement;
@@ -248,29 +285,13 @@ TfrmABCScanPropertiesEmbedded::TfrmABCScanPropertiesEmbedded(QWidget* Parent)
   pnlEntryLimit = Named<QWidget>("pnlEntryLimit", body);
   auto* el = new QHBoxLayout(pnlEntryLimit);
   el->addWidget(Label("Entry Limit", pnlEntryLimit));
-  opt25 = Captioned<QRadioButton>("opt25", "25%", pnlEntryLimit);
-  opt33 = Captioned<QRadioButton>("opt33", "33.3%", pnlEntryLimit);
-  optOther = Captioned<QRadioButton>("optOther", "Other:", pnlEntryLimit);
-  edtOtherEntryLimit = Edit("edtOtherEntryLimit", "50", pnlEntryLimit);
-  lblOtherPercent = Captioned<QLabel>("lblOtherPercent", "%", pnlEntryLimit);
-  for (QWidget* w : std::initializer_list<QWidget*>{opt25, opt33, optOther, edtOtherEntryLimit, lblOtherPercent})
-    el->addWidget(w);
+  AddEntryLimitChoices(*this, pnlEntryLimit, el, "33.3%");
   el->addStretch(1);
-  opt25->setChecked(true);
   bl->addWidget(pnlEntryLimit);
 
   pnlSettings = Named<QWidget>("pnlSettings", body);
   auto* sl = new QFormLayout(pnlSettings);
-  auto* direction = new QWidget(pnlSettings);
-  auto* dl = new QHBoxLayout(direction);
-  dl->setContentsMargins(0, 0, 0, 0);
-  optLong = Captioned<QRadioButton>("optLong", "Long", direction);
-  optShort = Captioned<QRadioButton>("optShort", "Short", direction);
-  dl->addWidget(optLong);
-  dl->addWidget(optShort);
-  dl->addStretch(1);
-  optLong->setChecked(true);
-  sl->addRow("Direction:", direction);
+  sl->addRow("Direction:", DirectionChoices(*this, pnlSettings));
   chkAutoPointSize = Captioned<QCheckBox>("chkAutoPointSize", "Automatically Set Point Size", pnlSettings);
   sl->addRow(chkAutoPointSize);
   lblPointSize = Captioned<QLabel>("lblPointSize", "Custom Point Size:", pnlSettings);
@@ -287,23 +308,7 @@ TfrmABCScanPropertiesEmbedded::TfrmABCScanPropertiesEmbedded(QWidget* Parent)
   fl->addWidget(Label("Filters", pnlFilters));
   chkConfirmedCOnly = Captioned<QCheckBox>("chkConfirmedCOnly", "Scan for confirmed \"C's\" only", pnlFilters);
   fl->addWidget(chkConfirmedCOnly);
-  chkOverBalance = Captioned<QCheckBox>("chkOverBalance", "Include OverBalance of Price Trades", pnlFilters);
-  edtOverbalanceTimes = Edit("edtOverbalanceTimes", "3", pnlFilters);
-  fl->addWidget(chkOverBalance);
-  fl->addWidget(Row(pnlFilters, {Label("Current A to B Range is at least", nullptr), edtOverbalanceTimes,
-                                 Label("times the previous Swing Range in the same Direction", nullptr)}));
-  chkExpandingMarkets = Captioned<QCheckBox>("chkExpandingMarkets", "Allow for Expanding Markets", pnlFilters);
-  edtExpandingMarketsEntryLimit = Edit("edtExpandingMarketsEntryLimit", "33", pnlFilters);
-  fl->addWidget(chkExpandingMarkets);
-  fl->addWidget(Row(pnlFilters, {Label("Expanding Markets Entry Limit:", nullptr), edtExpandingMarketsEntryLimit,
-                                 Label("%", nullptr)}));
-  chkAbnormalRanges = Captioned<QCheckBox>("chkAbnormalRanges", "Exclude Abnormal Ranges", pnlFilters);
-  edtAbnormalRangesPeriods = Edit("edtAbnormalRangesPeriods", "50", pnlFilters);
-  edtAbnormalRangesTimes = Edit("edtAbnormalRangesTimes", "1.5", pnlFilters);
-  fl->addWidget(chkAbnormalRanges);
-  fl->addWidget(Row(pnlFilters, {Label("Swings to use as Average:", nullptr), edtAbnormalRangesPeriods}));
-  fl->addWidget(Row(pnlFilters, {Label("Current A to B Range is ", nullptr), edtAbnormalRangesTimes,
-                                 Label("times the Average Swing Range", nullptr)}));
+  AddRangeFilters(*this, pnlFilters, fl);
   chkUseRetracement =
       Captioned<QCheckBox>("chkUseRetracement", "Scan for trades based on Retracement Range", pnlFilters);
   edtRetracementRange = Edit("edtRetracementRange", "", pnlFilters);
@@ -431,14 +436,7 @@ TfrmABCScanProperties::TfrmABCScanProperties(QWidget* Parent) : QDialog(Parent) 
   auto* sl = new QVBoxLayout(settings);
   auto* entry = new QGroupBox(" Entry Limit ", settings);
   auto* el = new QHBoxLayout(entry);
-  opt25 = Captioned<QRadioButton>("opt25", "25%", entry);
-  opt33 = Captioned<QRadioButton>("opt33", "33%", entry);
-  optOther = Captioned<QRadioButton>("optOther", "Other:", entry);
-  edtOtherEntryLimit = Edit("edtOtherEntryLimit", "50", entry);
-  lblOtherPercent = Captioned<QLabel>("lblOtherPercent", "%", entry);
-  for (QWidget* w : std::initializer_list<QWidget*>{opt25, opt33, optOther, edtOtherEntryLimit, lblOtherPercent})
-    el->addWidget(w);
-  opt25->setChecked(true);
+  AddEntryLimitChoices(*this, entry, el, "33%");
   sl->addWidget(entry);
   auto* point = new QGroupBox(" Point Size ", settings);
   auto* pl = new QFormLayout(point);
@@ -450,16 +448,7 @@ TfrmABCScanProperties::TfrmABCScanProperties(QWidget* Parent) : QDialog(Parent) 
   sl->addWidget(point);
   auto* item = new QGroupBox(" Scan Item Settings ", settings);
   auto* il = new QFormLayout(item);
-  auto* direction = new QWidget(item);
-  auto* dl = new QHBoxLayout(direction);
-  dl->setContentsMargins(0, 0, 0, 0);
-  optLong = Captioned<QRadioButton>("optLong", "Long", direction);
-  optShort = Captioned<QRadioButton>("optShort", "Short", direction);
-  dl->addWidget(optLong);
-  dl->addWidget(optShort);
-  dl->addStretch(1);
-  optLong->setChecked(true);
-  il->addRow(direction);
+  il->addRow(DirectionChoices(*this, item));
   edtScanPeriods = Edit("edtScanPeriods", "255", item);
   il->addRow("Days of Data To Load:", edtScanPeriods);
   edtSwingPeriods = Edit("edtSwingPeriods", "1", item);
@@ -478,23 +467,7 @@ TfrmABCScanProperties::TfrmABCScanProperties(QWidget* Parent) : QDialog(Parent) 
   auto* ftl = new QVBoxLayout(filtersTab);
   auto* filters = new QGroupBox(" Filters ", filtersTab);
   auto* fl = new QVBoxLayout(filters);
-  chkOverBalance = Captioned<QCheckBox>("chkOverBalance", "Include OverBalance of Price Trades", filters);
-  edtOverbalanceTimes = Edit("edtOverbalanceTimes", "3", filters);
-  fl->addWidget(chkOverBalance);
-  fl->addWidget(Row(filters, {Label("Current A to B Range is at least", nullptr), edtOverbalanceTimes,
-                              Label("times the previous Swing Range in the same Direction", nullptr)}));
-  chkExpandingMarkets = Captioned<QCheckBox>("chkExpandingMarkets", "Allow for Expanding Markets", filters);
-  edtExpandingMarketsEntryLimit = Edit("edtExpandingMarketsEntryLimit", "33", filters);
-  fl->addWidget(chkExpandingMarkets);
-  fl->addWidget(Row(filters, {Label("Expanding Markets Entry Limit:", nullptr), edtExpandingMarketsEntryLimit,
-                              Label("%", nullptr)}));
-  chkAbnormalRanges = Captioned<QCheckBox>("chkAbnormalRanges", "Exclude Abnormal Ranges", filters);
-  edtAbnormalRangesPeriods = Edit("edtAbnormalRangesPeriods", "50", filters);
-  edtAbnormalRangesTimes = Edit("edtAbnormalRangesTimes", "1.5", filters);
-  fl->addWidget(chkAbnormalRanges);
-  fl->addWidget(Row(filters, {Label("Swings to use as Average:", nullptr), edtAbnormalRangesPeriods}));
-  fl->addWidget(Row(filters, {Label("Current A to B Range is ", nullptr), edtAbnormalRangesTimes,
-                              Label("times the Average Swing Range", nullptr)}));
+  AddRangeFilters(*this, filters, fl);
   chkUseVolume = Captioned<QCheckBox>("chkUseVolume", "Exclude trades based on Volume Ratio", filters);
   edtVolumeRange = Edit("edtVolumeRange", "", filters);
   chkUseRetracement = Captioned<QCheckBox>("chkUseRetracement", "Scan for trades based on Retracement Range", filters);
@@ -635,38 +608,10 @@ TfrmCandlestickPatternScanProperties::TfrmCandlestickPatternScanProperties(QWidg
 // ---------------------------------------------------------------------------
 // Gartley patterns
 
-TGartleyScanValues GartleyValuesOf(const TGartleyPatternScannerItem& i) {
-  TGartleyScanValues v;
-  v.SwingPeriods = i.SwingPeriods;
-  v.SwingCompression = i.SwingCompression;
-  v.ToleranceAB = i.ToleranceAB;
-  v.ToleranceBC = i.ToleranceBC;
-  v.ToleranceCD = i.ToleranceCD;
-  v.ToleranceAD = i.ToleranceAD;
-  v.ToleranceABEqualCD = i.ToleranceABEqualCD;
-  v.MaxDataBars = i.MaxDataBars;
-  v.MaxXATurns = i.MaxXATurns;
-  v.IncompletePatterns = i.IncompletePatterns;
-  v.CompletePatterns = i.CompletePatterns;
-  v.Bearish = i.Bearish;
-  v.Bullish = i.Bullish;
-  return v;
-}
+TGartleyScanValues GartleyValuesOf(const TGartleyPatternScannerItem& i) { return i; }
 
 void ApplyGartleyValues(const TGartleyScanValues& v, TGartleyPatternScannerItem& i) {
-  i.SwingPeriods = v.SwingPeriods;
-  i.SwingCompression = v.SwingCompression;
-  i.ToleranceAB = v.ToleranceAB;
-  i.ToleranceBC = v.ToleranceBC;
-  i.ToleranceCD = v.ToleranceCD;
-  i.ToleranceAD = v.ToleranceAD;
-  i.ToleranceABEqualCD = v.ToleranceABEqualCD;
-  i.MaxDataBars = v.MaxDataBars;
-  i.MaxXATurns = v.MaxXATurns;
-  i.IncompletePatterns = v.IncompletePatterns;
-  i.CompletePatterns = v.CompletePatterns;
-  i.Bearish = v.Bearish;
-  i.Bullish = v.Bullish;
+  static_cast<TGartleyPatternSettings&>(i) = v;
 }
 
 TfrmGartleyPatternScanPropertiesEmbedded::TfrmGartleyPatternScanPropertiesEmbedded(QWidget* Parent)
@@ -777,7 +722,7 @@ bool TfrmGartleyPatternScanPropertiesEmbedded::ReadValues(TGartleyScanValues& v)
   struct TField {
     const QLineEdit* Edit;
     const char* Name;
-    int* Target;
+    std::int32_t* Target;
   };
   TGartleyScanValues read = v;
   const TField fields[] = {{edtToleranceAB, "AB", &read.ToleranceAB},

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "hilites/ABCSeries.h"
+#include "scanner/PatternScannerItems.h"
 #include "scanner/forms/ScannerParameterForms.h"
 
 class QCheckBox;
@@ -25,33 +27,17 @@ namespace mivo {
 
 class TABCScannerItem;
 class TCandlestickPatternScannerItem;
-class TGartleyPatternScannerItem;
-struct TABCFormation;
 
-// What the ABC editors show and take, item and series settings together.
-struct TABCScanValues {
+// What the ABC editors show and take: the series settings, then the item's.
+struct TABCScanValues : TABCSettings {
   bool Long = true;
-  double EntryLimit = 25;
-  bool IncludeOverBalanceOfPrice = true;
-  double OverBalanceTimes = 3;
-  bool IncludeExpandingRanges = true;
-  double ExpandingEntryLimit = 33;
-  bool ExcludeAbnormalRanges = false;
-  int AbnormalRangesPeriods = 50;
-  double AbnormalRangesTimes = 1.5;
-  bool AutoPointSize = true;
-  double PointSize = 1;
-  int SwingPeriod = 1;
   int ScanPeriods = 255;
-  double SwingPoints = 1;
-  bool UseTimeSwing = true;
-  bool UseGannException = false;
   bool ConfirmedCOnly = false;
   bool UseRetracement = false;
   double RetracementRange = 0;
   bool UseVolume = false;
   double VolumeRange = 0;
-  bool IncludeOpenOutsideLimitTrades = false;
+  bool IncludeOpenOutsideLimitTrades = false;  // the item's flag
   std::string Note;
   int Ranking = 0;
 };
@@ -134,13 +120,7 @@ public:
   TfrmCandlestickPatternScanPropertiesEmbedded* Embedded;
 };
 
-struct TGartleyScanValues {
-  int SwingPeriods = 1;
-  std::string SwingCompression = "Daily";
-  int ToleranceAB = 10, ToleranceBC = 10, ToleranceCD = 10, ToleranceAD = 10, ToleranceABEqualCD = 10;
-  int MaxDataBars = 100, MaxXATurns = 0;
-  bool IncompletePatterns = false, CompletePatterns = true, Bearish = true, Bullish = true;
-};
+using TGartleyScanValues = TGartleyPatternSettings;
 
 class TfrmGartleyPatternScanPropertiesEmbedded : public TScannerEmbeddedForm {
   Q_OBJECT

@@ -1,5 +1,9 @@
-// Kept apart: the style controller's header and the chart's types both name a TGridStyle.
-#include "scanner/forms/PatternScanForms.h"
+// Kept apart: the style controller's header and the chart's types both name a
+// TGridStyle, so this unit sees only the former. Declared in PatternScanForms.h.
+#include <QWidget>
+
+#include <vector>
+
 #include "shell/forms/dmStyleControllerUnit.h"
 
 namespace mivo {
