@@ -165,6 +165,34 @@ QWidget* Row(QWidget* Parent, std::initializer_list<QWidget*> Widgets) {
   return row;
 }
 
+// The form's scroll box filling it, and the widget it scrolls.
+QWidget* ScrollBody(QWidget* Form, QScrollArea*& Box) {
+  auto* outer = new QVBoxLayout(Form);
+  outer->setContentsMargins(0, 0, 0, 0);
+  Box = Named<QScrollArea>("ScrollBox1", Form);
+  Box->setWidgetResizable(true);
+  auto* body = new QWidget;
+  Box->setWidget(body);
+  outer->addWidget(Box);
+  return body;
+}
+
+// A modal dialog of one "Settings" page holding the embedded form, with OK, Cancel and Help.
+template <typename TForm>
+TForm* HostEmbedded(QDialog* Dialog, const char* Name, const char* Caption) {
+  Dialog->setObjectName(Name);
+  Dialog->setWindowTitle(Caption);
+  Dialog->setProperty("HelpContext", 2754);
+  auto* layout = new QVBoxLayout(Dialog);
+  auto* pages = Named<QTabWidget>("pgParameters", Dialog);
+  auto* form = new TForm;
+  form->SetBackground(true);
+  pages->addTab(form, "Settings");
+  layout->addWidget(pages);
+  layout->addWidget(OkCancelHelp(Dialog, "&Help"));
+  return form;
+}
+
 // The three entry-limit choices with the other limit's edit, in a row.
 template <typename F>
 void AddEntryLimitChoices(F& f, QWidget* Parent, QBoxLayout* Layout, const char* Option33) {
@@ -273,14 +301,8 @@ TABCScanValues ABCValuesOf(const TABCScannerItem& item) {
 TfrmABCScanPropertiesEmbedded::TfrmABCScanPropertiesEmbedded(QWidget* Parent)
     : TScannerEmbeddedForm(Parent, "frmABCScanPropertiesEmbedded", "ABC Point Scan Properties") {
   setProperty("HelpContext", 2754);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  ScrollBox1 = Named<QScrollArea>("ScrollBox1", this);
-  ScrollBox1->setWidgetResizable(true);
-  auto* body = new QWidget;
+  QWidget* body = ScrollBody(this, ScrollBox1);
   auto* bl = new QVBoxLayout(body);
-  ScrollBox1->setWidget(body);
-  outer->addWidget(ScrollBox1);
 
   pnlEntryLimit = Named<QWidget>("pnlEntryLimit", body);
   auto* el = new QHBoxLayout(pnlEntryLimit);
@@ -525,14 +547,8 @@ void TfrmABCScanProperties::done(int Result) {
 TfrmCandlestickPatternScanPropertiesEmbedded::TfrmCandlestickPatternScanPropertiesEmbedded(QWidget* Parent)
     : TScannerEmbeddedForm(Parent, "frmCandlestickPatternScanPropertiesEmbedded", "Candlestick Pattern Scan Properties") {
   setProperty("HelpContext", 2754);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  ScrollBox1 = Named<QScrollArea>("ScrollBox1", this);
-  ScrollBox1->setWidgetResizable(true);
-  auto* body = new QWidget;
+  QWidget* body = ScrollBody(this, ScrollBox1);
   auto* grid = new QGridLayout(body);
-  ScrollBox1->setWidget(body);
-  outer->addWidget(ScrollBox1);
   auto list = [&](const char* name, const char* caption, int column) {
     grid->addWidget(new QLabel(caption, body), 0, column);
     auto* l = Named<QListWidget>(name, body);
@@ -593,16 +609,8 @@ void TfrmCandlestickPatternScanPropertiesEmbedded::AttachItem(TScannerCriteriaIt
 }
 
 TfrmCandlestickPatternScanProperties::TfrmCandlestickPatternScanProperties(QWidget* Parent) : QDialog(Parent) {
-  setObjectName("frmCandlestickPatternScanProperties");
-  setWindowTitle("Candlestick Pattern Scan Properties");
-  setProperty("HelpContext", 2754);
-  auto* layout = new QVBoxLayout(this);
-  auto* pages = Named<QTabWidget>("pgParameters", this);
-  Embedded = new TfrmCandlestickPatternScanPropertiesEmbedded;
-  Embedded->SetBackground(true);
-  pages->addTab(Embedded, "Settings");
-  layout->addWidget(pages);
-  layout->addWidget(OkCancelHelp(this, "&Help"));
+  Embedded = HostEmbedded<TfrmCandlestickPatternScanPropertiesEmbedded>(this, "frmCandlestickPatternScanProperties",
+                                                                        "Candlestick Pattern Scan Properties");
 }
 
 // ---------------------------------------------------------------------------
@@ -617,14 +625,8 @@ void ApplyGartleyValues(const TGartleyScanValues& v, TGartleyPatternScannerItem&
 TfrmGartleyPatternScanPropertiesEmbedded::TfrmGartleyPatternScanPropertiesEmbedded(QWidget* Parent)
     : TScannerEmbeddedForm(Parent, "frmGartleyPatternScanPropertiesEmbedded", "Gartley Pattern Scan Properties") {
   setProperty("HelpContext", 2754);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  ScrollBox1 = Named<QScrollArea>("ScrollBox1", this);
-  ScrollBox1->setWidgetResizable(true);
-  auto* body = new QWidget;
+  QWidget* body = ScrollBody(this, ScrollBox1);
   auto* g = new QGridLayout(body);
-  ScrollBox1->setWidget(body);
-  outer->addWidget(ScrollBox1);
   chkBullish = Captioned<QCheckBox>("chkBullish", "Bullish Patterns", body);
   chkBearish = Captioned<QCheckBox>("chkBearish", "Bearish Patterns", body);
   chkComplete = Captioned<QCheckBox>("chkComplete", "Complete Patterns", body);
@@ -767,16 +769,8 @@ void TfrmGartleyPatternScanPropertiesEmbedded::AttachItem(TScannerCriteriaItem* 
 }
 
 TfrmGartleyPatternScanProperties::TfrmGartleyPatternScanProperties(QWidget* Parent) : QDialog(Parent) {
-  setObjectName("frmGartleyPatternScanProperties");
-  setWindowTitle("Gartley Pattern Scan Properties");
-  setProperty("HelpContext", 2754);
-  auto* layout = new QVBoxLayout(this);
-  auto* pages = Named<QTabWidget>("pgParameters", this);
-  Embedded = new TfrmGartleyPatternScanPropertiesEmbedded;
-  Embedded->SetBackground(true);
-  pages->addTab(Embedded, "Settings");
-  layout->addWidget(pages);
-  layout->addWidget(OkCancelHelp(this, "&Help"));
+  Embedded = HostEmbedded<TfrmGartleyPatternScanPropertiesEmbedded>(this, "frmGartleyPatternScanProperties",
+                                                                    "Gartley Pattern Scan Properties");
 }
 
 void TfrmGartleyPatternScanProperties::done(int Result) {
