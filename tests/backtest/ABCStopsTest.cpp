@@ -224,5 +224,52 @@ TEST_F(ABCStops, TwoOpenTradesKeepTheirOwnAverageRange) {
   EXPECT_DOUBLE_EQ(currency.CalculateTrailLevel(beyond75, *narrow, narrowData), 13.5 - 0.2);
 }
 
+TEST_F(ABCStops, AShortTradeMirrorsTheTargetAndTheStop) {
+  // A 15, B 8, C 13: X(50) 9.5 and X(100) 6 below C; the stop 13.01 above it.
+  auto make = [this] {
+    auto t = AbcTrade();
+    t->Long = false;
+    t->EntryPrice = 11.99;
+    TABCFormation f = t->ABCFormation;
+    f.APrice = 15;
+    f.BPrice = 8;
+    f.CPrice = 13;
+    f.StopPrice = 13.01;
+    t->SetABCFormation(f, 33);
+    return t;
+  };
+  struct Case {
+    TPriceBar Bar;
+    double Price;
+    const char* Detail;
+  };
+  const TDateTime day = monday + 4;
+  const Case cases[] = {
+      {Bar(day, 7, 7.5, 5.5, 6.2), 6, "Profit Target - 100%"},
+      {Bar(day, 5.8, 7.5, 5.5, 6.2), 5.8, "Profit Target - 100% (At Open)"},
+      // A rising bar touching both takes the target, a falling one the stop.
+      {Bar(day, 8, 13.5, 5.5, 12), 6, "Profit Target - 100%"},
+      {Bar(day, 12, 13.5, 5.5, 6), 13.01, "Stop Loss"},
+  };
+  for (const Case& c : cases) {
+    TABCStockStop stock;
+    auto trade = make();
+    TStopData data(stABCStock, stock.ValueCount);
+    stock.InitialiseForTrade(*trade, data, Window(2), 3);
+    EXPECT_DOUBLE_EQ(V(data, 7), 6);
+    ASSERT_TRUE(Check(stock, *trade, data, c.Bar)) << c.Detail;
+    EXPECT_DOUBLE_EQ(trade->ExitPrice, c.Price) << c.Detail;
+    EXPECT_EQ(stock.ExitDetail, c.Detail);
+  }
+  // Below X(50) the stop comes down to the entry less the brokerage.
+  TABCStockStop stock;
+  auto trade = make();
+  TStopData data(stABCStock, stock.ValueCount);
+  stock.InitialiseForTrade(*trade, data, Window(2), 3);
+  EXPECT_FALSE(Check(stock, *trade, data, Bar(day, 10, 10.2, 9.4, 9.6)));
+  EXPECT_DOUBLE_EQ(V(data, 0), 11.79);
+  EXPECT_DOUBLE_EQ(V(data, 3), 50);
+}
+
 }  // namespace
 }  // namespace mivo::test
