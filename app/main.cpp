@@ -38,6 +38,7 @@
 #include "research/forms/SquareOf144Calculator.h"
 #include "research/forms/SquareOf9Calculator.h"
 #include "scanner/FundamentalScannerItems.h"
+#include "scanner/PatternScannerItems.h"
 #include "scanner/ScannerInitialisationUnit.h"
 #include "scanner/forms/FundamentalScannerForms.h"
 #include "scanner/forms/ScannerWindow.h"
@@ -208,6 +209,8 @@ int main(int argc, char** argv) {
   };
   // Every scan criterion kind, then the stop kinds that trading systems and
   // ".stp" files name.
+  // The ABC points, candlestick and Gartley criteria join the scanner's registration.
+  mivo::InstallPatternScannerSteps();
   mivo::RegistrationSteps().Scanners = [] {
     mivo::RegisterScannerItems();
     mivo::RegisterPriceStops();
