@@ -171,6 +171,8 @@ void NotifyWindows(std::int32_t code, const std::string& data) {
 // The texts of the account dialog, both ways; a broker's account keeps its name.
 void AccountToDialog(const TAccount& a, TPortfolioDialog& d) {
   d.Dialog = "Edit Account";
+  d.EditedID = a.ID;
+  d.LinkName = a.DorvanaName;
   d.NameLocked = !a.Broker.empty();
   d.Name = a.Name;
   d.Description = a.Description;
@@ -193,6 +195,7 @@ void AccountFromDialog(const TPortfolioDialog& d, TAccount& a) {
 
 void PortfolioToDialog(const TPortfolio& p, TPortfolioDialog& d) {
   d.Dialog = "Edit Portfolio";
+  d.EditedID = p.ID;
   d.NameLocked = !p.Broker.empty();
   d.Name = p.Name;
   d.Description = p.Description;

@@ -49,6 +49,8 @@ struct TPortfolioDialog {
   bool IsAccount = false;
   std::string Name, Description, AccountNumber, Currency, Contact, PhoneNumber, Comments, LinkName, TypeName;
   std::int32_t AccountID = -1;
+  // The account or portfolio being edited (-1 for a new one): its own name is no clash.
+  std::int32_t EditedID = -1;
   // "Delete Transaction": a whole trade.
   bool TradeMode = false;
 };

@@ -9,76 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include "portfolio/forms/EditTransactionForm.h"
-#include "portfolio/forms/PortfolioDetailForm.h"
-#include "portfolio/forms/PortfolioDialogs.h"
-#include "settings/MIVOKelvarnSettings.h"
+#include "tests/portfolio/forms/DetailWindowFixture.h"
 #include "tests/support/WhenModal.h"
-#include "tests/database/StoresFixture.h"
-#include "tests/portfolio/PortfolioFakes.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
 namespace {
 
-void Type(QDialog* d, const char* name, const char* text) {
-  auto* e = d->findChild<QLineEdit*>(name);
-  ASSERT_NE(e, nullptr) << name;
-  e->setText(text);
-  emit e->textEdited(text);
-  emit e->editingFinished();
-}
-
-std::string Text(QDialog* d, const char* name) { return d->findChild<QLineEdit*>(name)->text().toStdString(); }
-
-class Host : public RecordingWindowHost {
-public:
-  bool Open(const TPortfolioWindowRequest& r) override {
-    RecordingWindowHost::Open(r);
-    const TFormClass* cls = TGlobalForms::FindWindowClass(r.ClassCaption);
-    auto* w = cls ? dynamic_cast<TfrmPortfolioDetail*>(cls->Create(nullptr)) : nullptr;
-    if (!w) return false;
-    HandPortfolioWindow(*w, r);
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->show();
-    windows.emplace_back(w);
-    return true;
-  }
-  std::vector<std::unique_ptr<TfrmPortfolioDetail>> windows;
-};
-
-class EditTransactionTest : public StoresFixture {
+class EditTransactionTest : public DetailWindowFixture {
 protected:
-  void SetUp() override {
-    StoresFixture::SetUp();
-    // As the program does: this dialog first, the detail window's two in front.
-    static const bool installed = [] {
-      InstallEditTransactionDialog();
-      InstallPortfolioFormDialogs();
-      return true;
-    }();
-    (void)installed;
-    RegisterPortfolioDetailWindow();
-    KelvarnSettings()->SetStringTreeSetting("PortfolioDetail", "Default View");
-    TPortfolio p;
-    p.Name = "Main";
-    p.DefaultAccountID = 1;
-    p.DefaultCurrency = "AUD";
-    ASSERT_TRUE(p.Save());
-    port = p.ID;
-  }
-  void TearDown() override {
-    host.windows.clear();
-    TGlobalForms::UnregisterWindowClass("Portfolio Details");
-    StoresFixture::TearDown();
-  }
-  TfrmPortfolioDetail& Open() {
-    TPortfolio p(port);
-    TPortfolioInterface::Instance().ShowPortfolioDetail(p);
-    QApplication::processEvents();
-    return *host.windows.back();
-  }
   // A new Buy as the portfolio interface presets it.
   static TPortfolioDialog NewBuy(const std::string& code, const std::string& instrument) {
     TPortfolioDialog d;
@@ -93,8 +33,6 @@ protected:
 
   LocalPrices prices;
   RouterScope router;
-  Host host;
-  std::int32_t port = 0;
 };
 
 TEST_F(EditTransactionTest, BuySellFromTheActionMenuShowsTotalsAndStoresTheRow) {
