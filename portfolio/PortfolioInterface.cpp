@@ -164,10 +164,6 @@ std::int32_t PortfolioBin(std::int32_t accountId, std::int32_t portfolioId) {
   }
 }
 
-void NotifyWindows(std::int32_t code, const std::string& data) {
-  if (windowHost) windowHost->NotifyWindows(code, data);
-}
-
 // The texts of the account dialog, both ways; a broker's account keeps its name.
 void AccountToDialog(const TAccount& a, TPortfolioDialog& d) {
   d.Dialog = "Edit Account";
@@ -345,6 +341,10 @@ bool TPortfolioInterface::OpenWindow(TPortfolioWindowRequest request) {
   }
   windowHost->EndUpdate();
   return opened;
+}
+
+void TPortfolioInterface::NotifyWindows(std::int32_t code, const std::string& data) {
+  if (windowHost) windowHost->NotifyWindows(code, data);
 }
 
 TPersistedTransactionBase* TPortfolioInterface::SaveNewForCaller(std::unique_ptr<TPersistedTransactionBase> row) {

@@ -223,6 +223,9 @@ public:
   bool PromptTradeName(std::string& name, std::int32_t tradeId);
   bool LoadPortfolioDescs(TPortfoliosArray& descs, TPortfolioKindSet kinds);
 
+  // The main frame's windows hear the code and data (nothing without a host).
+  static void NotifyWindows(std::int32_t code, const std::string& data);
+
   // Saves a new row, kept in the repository with one reference for the
   // caller; nil, with a word to the user, when the save fails.
   static TPersistedTransactionBase* SaveNewForCaller(std::unique_ptr<TPersistedTransactionBase> row);

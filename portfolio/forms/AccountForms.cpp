@@ -21,8 +21,6 @@
 #include "portfolio/PortfolioDatabaseUnit.h"
 #include "portfolio/forms/EntryDialogSupport.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
 
 namespace mivo {
 
@@ -255,7 +253,7 @@ void TfrmMaintainPortfolio::NewAccount() {
   }
   account_->addItem(Q(account.Name), static_cast<qlonglong>(account.ID));
   account_->setCurrentIndex(account_->count() - 1);
-  if (TfrmMain* frame = TGlobalForms::MainForm()) frame->NotifyWindows(51, IntToStr(account.ID));
+  TPortfolioInterface::NotifyWindows(51, IntToStr(account.ID));
 }
 
 // ---------------------------------------------------------------------------
