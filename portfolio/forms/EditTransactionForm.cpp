@@ -17,14 +17,17 @@
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "core/MivoConstants.h"
+#include "platform/Registry.h"
+#include "portfolio/forms/BrokerageForm.h"
+#include "portfolio/forms/EntryDialogSupport.h"
+#include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/RememberedDialogs.h"
 
 namespace mivo {
 namespace {
 
-const QDate kDayZero(1899, 12, 30);
-
-QDate ToQDate(TDateTime d) { return kDayZero.addDays(static_cast<qint64>(std::floor(d))); }
-TDateTime FromQDate(const QDate& d) { return static_cast<TDateTime>(kDayZero.daysTo(d)); }
+// Its own value under "Dialogs": the connection warning keeps "NoInternetConnection".
+constexpr const char* kMarginQuestionValue = "MarginValueZero";
 
 // "$", "p", "%" and "," are decoration, not part of the number.
 std::string Stripped(const QLineEdit* box) {
@@ -50,8 +53,6 @@ double NumberOr0(const std::string& text) {
   double v = 0;
   return Numeric(text, &v) ? v : 0;
 }
-
-void Inform(const char* text) { MessageDlg(text, mtInformation, {mbOK}); }
 
 QLineEdit* Edit(const char* name, const char* text = "0") {
   auto* e = new QLineEdit(QString::fromUtf8(text));
@@ -154,8 +155,10 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   layout->addStretch();
   layout->addLayout(buttons);
 
-  for (QLineEdit* e : {quantity_, contracts_, price_, brokerage_box_})
+  for (QLineEdit* e : {quantity_, contracts_, price_})
     connect(e, &QLineEdit::textEdited, this, [this] { Recalculate(); });
+  connect(brokerage_box_, &QLineEdit::textEdited, this, [this] { BrokerageTyped(); });
+  connect(brokerage_box_, &QLineEdit::returnPressed, this, [this] { OpenBrokerage(); });
   connect(type_, &QComboBox::currentIndexChanged, this, [this] { Recalculate(); });
   connect(symbol_, &QLineEdit::editingFinished, this, [this] {
     TSymbolRec s = symbolRec_;
@@ -167,7 +170,7 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
     }
   });
   connect(ok_, &QPushButton::clicked, this, [this] {
-    if (Validate()) accept();
+    if (Validate() && !WantsMargin()) accept();
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(details_, &QPushButton::clicked, this, [this] { ToggleDetails(); });
@@ -182,6 +185,8 @@ std::string TfrmEditTransaction::PriceFormat() const {
 }
 
 void TfrmEditTransaction::ApplySymbol(const TSymbolRec& symbol) {
+  // An underlying belongs to the option it came with, never to the next symbol.
+  if (!SameSymbol(symbol, symbolRec_)) underlying_ = TSymbolRec();
   symbolRec_ = symbol;
   symbol_->setText(QString::fromStdString(symbol.Symbol));
   tradeKind_ = symbol.Symbol.empty() ? 0 : InstrumentTypeToTradeKind(symbol.Instrument);
@@ -215,6 +220,10 @@ void TfrmEditTransaction::Recalculate() {
   value_ = quantity * price;
   brokerage_ = NumberOr0(Stripped(brokerage_box_));
   if (sell) brokerage_ = -brokerage_;
+  if (!brokerageEdited_) {
+    commission_ = std::fabs(brokerage_);
+    fees_ = localTax_ = 0;
+  }
   const double total = tradeKind_ == 5 ? brokerage_ : value_ + brokerage_;
   total_->setText(QString::fromStdString(FormatFloat(PriceFormat(), total)));
   recalculating_ = false;
@@ -255,11 +264,15 @@ void TfrmEditTransaction::LoadFrom(const TPortfolioDialog& d) {
   currency_->setCurrentIndex(v.Currency.empty() ? -1 : 0);
   type_->setCurrentIndex(v.TransType == ttSell ? 1 : 0);
   const bool order = v.Status == 2;
-  date_->setDate(ToQDate((order ? v.OrderDate : v.FillDate) > 0 ? (order ? v.OrderDate : v.FillDate) : Today()));
+  date_->setDate(DayToQDate((order ? v.OrderDate : v.FillDate) > 0 ? (order ? v.OrderDate : v.FillDate) : Today()));
   const double quantity = order ? v.OrderQuantity : std::trunc(v.FillQuantity);
   quantity_->setText(FormatFloat("0", quantity).c_str());
   price_->setText(FormatFloat("0.###", order ? v.OrderPrice : v.FillPrice).c_str());
   brokerage_box_->setText(FormatFloat("0.###", v.Fees + v.Commission + v.GST).c_str());
+  commission_ = v.Commission;
+  fees_ = v.Fees;
+  localTax_ = v.GST;
+  brokerageEdited_ = v.BrokerageEdited;
   margin_->setText(FormatFloat("$0.00", v.Margin).c_str());
   entryExit_->setCurrentIndex(v.Exit ? 1 : 0);
   unfilled_->setChecked(order);
@@ -273,6 +286,8 @@ void TfrmEditTransaction::LoadFrom(const TPortfolioDialog& d) {
   type_->setEnabled(!d.Locked);
   date_->setEnabled(!d.Locked);
   ApplySymbol(v.Symbol);
+  // Only an option keeps an underlying.
+  if (InstrumentTypeFromText(v.Symbol.Instrument) == itOption) underlying_ = d.Underlying;
   Recalculate();
   if (!d.NewMode) total_->setText(QString::fromStdString(FormatFloat(PriceFormat(), v.Total)));
 }
@@ -286,7 +301,7 @@ void TfrmEditTransaction::StoreTo(TPortfolioDialog& d) const {
   }
   v.Symbol = symbolRec_;
   v.TransType = type_->currentText() == "Sell" ? ttSell : ttBuy;
-  const TDateTime day = FromQDate(date_->date());
+  const TDateTime day = QDateToDay(date_->date());
   const double price = NumberOr0(Stripped(price_));
   const double quantity = tradeKind_ == 5 && Numeric(Stripped(contracts_))
                               ? std::trunc(NumberOr0(Stripped(contracts_)))
@@ -299,16 +314,55 @@ void TfrmEditTransaction::StoreTo(TPortfolioDialog& d) const {
   const bool order = unfilled_->isChecked();
   v.FillType = order ? 1 : 3;
   v.Status = order ? 2 : 1;
-  if (!v.BrokerageEdited && v.Fees + v.Commission + v.GST != std::fabs(brokerage_)) {
-    v.Commission = std::fabs(brokerage_);
-    v.Fees = v.GST = 0;
-  }
+  v.Commission = commission_;
+  v.Fees = fees_;
+  v.GST = localTax_;
+  v.BrokerageEdited = brokerageEdited_;
+  v.RootSymbol = underlying_;
   v.Total = NumberOr0(Stripped(total_));
   v.Currency = currency_->currentText().toStdString();
   std::string m = margin_->text().trimmed().toStdString();
   if (!m.empty() && m[0] == '$') m.erase(0, 1);
   v.Margin = NumberOr0(m);
   v.Reason = reason_->text().toStdString();
+}
+
+void TfrmEditTransaction::BrokerageTyped() {
+  brokerageEdited_ = true;
+  double b = 0;
+  if (ReadNumber(*brokerage_box_, b)) {
+    // The amount typed includes the local tax at the settings' rate.
+    const double r = KelvarnSettings()->GetLocalTaxRate();
+    commission_ = std::round(b / (r + 1) * 100) / 100;
+    localTax_ = b - commission_;
+    fees_ = 0;
+  }
+  Recalculate();
+}
+
+void TfrmEditTransaction::OpenBrokerage() {
+  TdlgBrokerage dialog(this);
+  dialog.SetValues(commission_, fees_, localTax_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  dialog.GetValues(localTax_, fees_, commission_);
+  brokerage_box_->setText(QString::fromStdString(FormatFloat("$0.###", commission_ + fees_ + localTax_)));
+  brokerageEdited_ = true;
+  Recalculate();
+  brokerage_box_->setFocus();
+}
+
+bool TfrmEditTransaction::WantsMargin() {
+  const bool sell = type_->currentText() == "Sell";
+  const bool kindAsks = tradeKind_ == 5 || tradeKind_ == 6 || (sell && tradeKind_ >= 2 && tradeKind_ <= 4);
+  double total = 0, margin = 0;
+  std::string m = margin_->text().trimmed().toStdString();
+  if (!m.empty() && m[0] == '$') m.erase(0, 1);
+  margin = NumberOr0(m);
+  ReadNumber(*total_, total);
+  if (entryExit_->currentIndex() != 0 || total <= 0 || !kindAsks || margin > 0) return false;
+  return MessageDlgDontAskReg("Margin Value is 0. Do you need to specify a Margin Value?", mtConfirmation,
+                              {mbYes, mbNo}, 0, platform::kCurrentUserRoot, KelvarnSettings()->BaseKey() + "Dialogs",
+                              kMarginQuestionValue) == mrYes;
 }
 
 namespace {

@@ -36,9 +36,15 @@ public:
   bool Validate();
   void Recalculate();
   void ToggleDetails();
+  // The margin question for an entry that should carry a margin; true keeps the dialog open.
+  bool WantsMargin();
+  double Commission() const { return commission_; }
+  double LocalTax() const { return localTax_; }
 
 private:
   void ApplySymbol(const TSymbolRec& symbol);
+  void BrokerageTyped();
+  void OpenBrokerage();
   void UpdateEnableStates();
   std::string PriceFormat() const;
 
@@ -65,6 +71,11 @@ private:
   QPushButton* details_;
   QWidget* detailPanel_;
   TSymbolRec symbolRec_;
+  TSymbolRec underlying_;
+  double commission_ = 0;
+  double fees_ = 0;
+  double localTax_ = 0;
+  bool brokerageEdited_ = false;
   int tradeKind_ = 0;
   double value_ = 0;
   double brokerage_ = 0;

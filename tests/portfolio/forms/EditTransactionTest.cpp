@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Registry.h"
 #include "tests/portfolio/forms/DetailWindowFixture.h"
 #include "tests/support/WhenModal.h"
 #include "tests/support/DialogRecorder.h"
@@ -166,6 +167,116 @@ TEST_F(EditTransactionTest, KindsDecideOkQuantityAndTotalAndDetailsResize) {
   details->click();
   EXPECT_EQ(details->text(), "Details &>>");
   EXPECT_EQ(dialog.height(), 192);
+}
+
+// The margin question keeps its "Don't ask" answer in a value of its own:
+// ticking it leaves the connection warning alone and the other way round.
+TEST_F(EditTransactionTest, MarginQuestionHasItsOwnDontAskValue) {
+  platform::TRegistry reg(KelvarnSettings()->Registry().Hive());
+  const std::string key = "\\" + KelvarnSettings()->BaseKey() + "Dialogs";
+  reg.DeleteKey(key);
+  // The connection warning silenced: the margin question is still asked.
+  ASSERT_TRUE(reg.OpenKey(key, true));
+  reg.WriteBool("NoInternetConnection", true);
+  reg.CloseKey();
+  const char* question = "Margin Value is 0. Do you need to specify a Margin Value?";
+  struct Step {
+    int answer;
+    const char* tick;  // "1" ticks "Don't ask me this again"
+    bool asked;
+    bool closes;
+  } steps[] = {{mrYes, "", true, false}, {mrNo, "1", true, true}, {mrYes, "", false, true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.answer);
+    TfrmEditTransaction dialog;
+    dialog.LoadFrom(NewBuy("SPI", "Future"));
+    Type(&dialog, "edtContracts", "2");
+    Type(&dialog, "edtBrokerage", "20");
+    DialogRecorder messages;
+    messages.Answer(step.answer, step.tick);
+    dialog.findChild<QPushButton*>("btnOK")->click();
+    ASSERT_EQ(messages.shown.size(), step.asked ? 1u : 0u);
+    if (step.asked) {
+      EXPECT_EQ(messages.shown[0].text, question);
+      EXPECT_EQ(messages.shown[0].type, mtConfirmation);
+    }
+    EXPECT_EQ(dialog.result() == QDialog::Accepted, step.closes);
+  }
+  ASSERT_TRUE(reg.OpenKeyReadOnly(key));
+  EXPECT_TRUE(reg.ReadBool("MarginValueZero"));
+  reg.CloseKey();
+  // An Exit, a margin, or a plain stock Buy is never asked about.
+  for (auto [instrument, exit, margin] : {std::tuple{"Future", true, "$0"}, std::tuple{"Future", false, "$100"},
+                                          std::tuple{"Stock", false, "$0"}}) {
+    reg.DeleteKey(key);
+    TfrmEditTransaction dialog;
+    dialog.LoadFrom(NewBuy("XX", instrument));
+    Type(&dialog, "edtContracts", "2");
+    Type(&dialog, "edtQuantity", "2");
+    Type(&dialog, "edtBrokerage", "20");
+    dialog.findChild<QComboBox*>("cbxEntryExit")->setCurrentIndex(exit ? 1 : 0);
+    dialog.findChild<QLineEdit*>("edtMargin")->setText(margin);
+    DialogRecorder messages;
+    EXPECT_FALSE(dialog.WantsMargin()) << instrument << exit << margin;
+    EXPECT_TRUE(messages.shown.empty());
+  }
+}
+
+// 11 typed with a local tax rate of 10 % is 10.00 commission and 1.00 tax;
+// the Brokerage dialog opened by Enter gives its three parts back.
+TEST_F(EditTransactionTest, TypedBrokerageSplitsOffTheLocalTax) {
+  KelvarnSettings()->SetLocalTaxName("GST");
+  KelvarnSettings()->SetLocalTaxRate(0.1);
+  TfrmEditTransaction dialog;
+  dialog.LoadFrom(NewBuy("BHP", "Stock"));
+  Type(&dialog, "edtQuantity", "100");
+  Type(&dialog, "edtPrice", "1");
+  Type(&dialog, "edtBrokerage", "11");
+  EXPECT_DOUBLE_EQ(dialog.Commission(), 10.0);
+  EXPECT_NEAR(dialog.LocalTax(), 1.0, 1e-9);
+  EXPECT_EQ(Text(&dialog, "edtTotal"), "$111");
+  OnNextModal([](QDialog* b) {
+    EXPECT_EQ(b->objectName().toStdString(), "dlgBrokerage");
+    Type(b, "edFees", "2");
+    b->findChild<QPushButton*>("btnOK")->click();
+  });
+  emit dialog.findChild<QLineEdit*>("edtBrokerage")->returnPressed();
+  EXPECT_EQ(Text(&dialog, "edtBrokerage"), "$13.2");
+  TPortfolioDialog out = NewBuy("BHP", "Stock");
+  dialog.StoreTo(out);
+  EXPECT_DOUBLE_EQ(out.Values.Commission, 10.0);
+  EXPECT_DOUBLE_EQ(out.Values.Fees, 2.0);
+  EXPECT_NEAR(out.Values.GST, 1.2, 1e-9);
+  EXPECT_TRUE(out.Values.BrokerageEdited);
+}
+
+// An option's underlying is stored with it; once the symbol changes to
+// another instrument the old underlying is not stored as its root symbol.
+TEST_F(EditTransactionTest, UnderlyingGoesWithTheOptionItCameWith) {
+  TPortfolioDialog d = NewBuy("BHPXYZ", "Option");
+  d.Underlying = Sym("BHP");
+  TfrmEditTransaction kept;
+  kept.LoadFrom(d);
+  TPortfolioDialog out = d;
+  kept.StoreTo(out);
+  EXPECT_EQ(out.Values.RootSymbol.Symbol, "BHP");
+
+  TfrmEditTransaction changed;
+  changed.LoadFrom(d);
+  Type(&changed, "FrameSymbolLookup1", "wes");
+  out = d;
+  changed.StoreTo(out);
+  EXPECT_EQ(out.Values.Symbol.Symbol, "WES");
+  EXPECT_EQ(out.Values.RootSymbol.Symbol, "");
+
+  // A stock never takes the underlying it was handed.
+  TPortfolioDialog stock = NewBuy("WES", "Stock");
+  stock.Underlying = Sym("BHP");
+  TfrmEditTransaction plain;
+  plain.LoadFrom(stock);
+  out = stock;
+  plain.StoreTo(out);
+  EXPECT_EQ(out.Values.RootSymbol.Symbol, "");
 }
 
 }  // namespace
