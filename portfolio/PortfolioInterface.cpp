@@ -53,6 +53,8 @@ enum : unsigned {
   kOldQuantity = 64,
   kDescription = 128,
   kInstrumentOfCode = 256,
+  // A split's ratio keeps its fraction (3 for 2 is 1.5 for 1).
+  kRatio = 512,
 };
 
 void CopySymbolFields(const TPersistedTransactionBase& from, TPersistedTransactionBase& to, unsigned fields) {
@@ -78,6 +80,7 @@ void WriteEntered(const TPersistedTransactionBase& entered, TPersistedTransactio
   if (fields & kDate) row.FillDate = entered.FillDate;
   if (fields & kQuantity) row.FillQuantity = std::trunc(entered.FillQuantity);
   if (fields & kPrice) row.FillPrice = entered.FillPrice;
+  if (fields & kRatio) row.FillQuantity = entered.FillQuantity;
   if (fields & kOldQuantity) row.OldQuantity = entered.OldQuantity;
   if (fields & kTotal) row.Total = negative ? -std::fabs(entered.Total) : entered.Total;
   if (fields & kCurrency) row.Currency = entered.Currency;
@@ -119,7 +122,7 @@ const TSimpleDialog kInterestExpense{"Interest Transaction", "Interest Expense",
 const TSimpleDialog kInterestIncome{"Interest Transaction", "Interest Income", 0, kDate | kTotal | kCurrency, false,
                                     false};
 const TSimpleDialog kStockSplit{"Enter Stock Split", "Enter Stock Split", 0,
-                                kSymbol | kDescription | kDate | kQuantity | kOldQuantity, false, false};
+                                kSymbol | kDescription | kDate | kRatio | kOldQuantity, false, false};
 const TSimpleDialog kTransferIn{"Transfer Stock", "Transfer Stock In", 0,
                                 kSymbol | kInstrumentOfCode | kDescription | kDate | kPrice | kQuantity | kTotal |
                                     kCurrency,

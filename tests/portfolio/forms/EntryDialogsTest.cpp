@@ -85,7 +85,7 @@ TEST_F(EntryDialogsTest, EveryCommandOpensItsDialogAndTheInterfaceStoresTheRow) 
       {"actStockOut", "frmTransferStock", "Transfer Stock Out", {{"edtPrice", "3"}, {"edtQuantity", "4"}}, true,
        {"Transfer Stock Out", "BHP", "4", "$ 3.00", "-$ 12.00"}},
       {"actStockSplit", "frmPortfolioStockSplit", "Enter Stock Split",
-       {{"edtNewQuantity", "2"}, {"edtOldQuantity", "1"}}, true, {"Stock Split", "BHP", "2 for 1", "", ""}},
+       {{"edtNewQuantity", "1.5"}, {"edtOldQuantity", "1"}}, true, {"Stock Split", "BHP", "1.5 for 1", "", ""}},
   };
   TfrmPortfolioDetail& w = Open();
   DialogRecorder messages;
