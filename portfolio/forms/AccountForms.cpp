@@ -175,7 +175,9 @@ TfrmMaintainPortfolio::TfrmMaintainPortfolio(QWidget* parent) : QDialog(parent) 
   account_->setCurrentIndex(-1);
   auto* newAccount = new QPushButton("&New", accounts);
   newAccount->setObjectName("btnNewAccount");
-  accountsLayout->addWidget(new QLabel("Default &Account:", accounts));
+  auto* accountLabel = new QLabel("Default &Account:", accounts);
+  accountLabel->setBuddy(account_);
+  accountsLayout->addWidget(accountLabel);
   accountsLayout->addWidget(account_, 1);
   accountsLayout->addWidget(newAccount);
   layout->addWidget(details);

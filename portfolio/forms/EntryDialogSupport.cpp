@@ -72,6 +72,25 @@ double PriceValue(const TSymbolRec& symbol, double price, const std::string& cur
   return rate * value * price / size;
 }
 
+std::string CurrencySign(const std::string& code) {
+  std::string description, sign;
+  try {
+    if (SymbolsDatabase) SymbolsDatabase->GetCurrency(code, description, sign);
+  } catch (const std::exception&) {
+    sign.clear();
+  }
+  return sign.empty() ? "$" : sign;
+}
+
+std::int32_t NotifiedId(const std::string& data) {
+  if (!IsIntegerText(Trim(data))) return 0;
+  try {
+    return static_cast<std::int32_t>(std::stol(Trim(data)));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
 QLineEdit* NamedEdit(const char* name, const char* text, QWidget* parent) {
   auto* e = new QLineEdit(QString::fromUtf8(text), parent);
   e->setObjectName(name);

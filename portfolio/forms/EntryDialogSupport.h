@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDialog>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -37,6 +38,12 @@ bool ReadNumber(const QLineEdit& box, double& value);
 // The money value of a price through the symbol's point information (point
 // value per point size, in the point currency, crossed into the currency).
 double PriceValue(const TSymbolRec& symbol, double price, const std::string& currency);
+
+// The currency's sign from the currency table; "$" when it has none.
+std::string CurrencySign(const std::string& code);
+
+// The id a notification carries; 0 for an empty, "NAN" or non-numeric text.
+std::int32_t NotifiedId(const std::string& data);
 
 // A text box named and preset.
 QLineEdit* NamedEdit(const char* name, const char* text, QWidget* parent = nullptr);

@@ -110,7 +110,9 @@ TfrmFillOrder::TfrmFillOrder(QWidget* parent) : QDialog(parent) {
   fillForm->addRow("&Date:", date_);
   fillForm->addRow("&Quantity:", quantity_);
   fillForm->addRow("&Price:", price_);
-  fillForm->addRow("&Brokerage:", brokerageRow);
+  auto* brokerageLabel = new QLabel("&Brokerage:", fill);
+  brokerageLabel->setBuddy(brokerage_);
+  fillForm->addRow(brokerageLabel, brokerageRow);
   fillForm->addRow("&Total:", total_);
 
   auto* groups = new QHBoxLayout;
@@ -182,13 +184,7 @@ void TfrmFillOrder::SetTotal(double v) {
 
 void TfrmFillOrder::SetCurrency(const std::string& code) {
   currency_ = code;
-  std::string description, sign;
-  try {
-    if (SymbolsDatabase) SymbolsDatabase->GetCurrency(code, description, sign);
-  } catch (const std::exception&) {
-    sign.clear();
-  }
-  currencyFormat_ = (sign.empty() ? std::string("$") : sign) + " 0.00#";
+  currencyFormat_ = CurrencySign(code) + " 0.00#";
   currencyLabel_->setText(QString::fromStdString(code));
   fillCurrencyLabel_->setText(QString::fromStdString(code));
   brokerageLabel_->setText(Money(commission_ + fees_ + localTax_));

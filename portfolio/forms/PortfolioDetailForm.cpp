@@ -16,6 +16,8 @@
 #include "base/DateTime.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "portfolio/PortfolioInterface.h"
+#include "portfolio/forms/AccountDetailForm.h"
+#include "portfolio/forms/EntryDialogSupport.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/ConfigureViewForm.h"
 #include "shell/forms/ViewMenus.h"
@@ -62,18 +64,6 @@ std::string TypeText(TTransBase& t) {
 }
 
 std::string Whole(double v) { return std::to_string(static_cast<long long>(std::trunc(v))); }
-
-std::string CurrencySign(const std::string& code) {
-  std::string description, sign;
-  if (SymbolsDatabase) {
-    try {
-      SymbolsDatabase->GetCurrency(code, description, sign);
-    } catch (const std::exception&) {
-      sign.clear();
-    }
-  }
-  return sign.empty() ? "$" : sign;
-}
 
 }  // namespace
 
@@ -1022,6 +1012,9 @@ void RegisterPortfolioDetailWindow() {
 void HandPortfolioWindow(IOpenedWindow& window, const TPortfolioWindowRequest& request) {
   if (auto* detail = dynamic_cast<TfrmPortfolioDetail*>(&window)) {
     if (request.PortfolioClone) detail->SetPortfolio(request.PortfolioClone());
+  }
+  if (auto* account = dynamic_cast<TfrmAccountDetail*>(&window)) {
+    if (request.AccountClone) account->ShowAccount(request.AccountClone());
   }
 }
 
