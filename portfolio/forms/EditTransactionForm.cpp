@@ -18,7 +18,11 @@
 #include "base/Formatting.h"
 #include "core/MivoConstants.h"
 #include "platform/Registry.h"
+#include "database/MainDatabaseUnit.h"
+#include "database/SymbolsDatabaseUnit.h"
 #include "portfolio/forms/BrokerageForm.h"
+#include "portfolio/forms/PointInfoForm.h"
+#include "portfolio/forms/TradeSelectionForm.h"
 #include "portfolio/forms/EntryDialogSupport.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/RememberedDialogs.h"
@@ -80,9 +84,22 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   brokerage_box_ = Edit("edtBrokerage");
   total_ = Edit("edtTotal");
   margin_ = Edit("edtMargin", "$0");
-  currency_ = new QComboBox;
+  marginPercent_ = Edit("edtMarginPercent", "0%");
+  broker_ = new QComboBox;
+  broker_->setObjectName("cbxBroker");
+  // Hidden, but the dialog's own: the symbol and the caller choose its entry.
+  currency_ = new QComboBox(this);
   currency_->setObjectName("cbxCurrency");
+  FillCurrencyBox(*currency_);
   currency_->hide();
+  point_ = Edit("edtPointInfo", "");
+  point_->setReadOnly(true);
+  pointButton_ = new QPushButton("...");
+  pointButton_->setObjectName("btnPointInfo");
+  pointButton_->setFixedWidth(28);
+  tradeButton_ = new QPushButton("...");
+  tradeButton_->setObjectName("btnSelectTrade");
+  tradeButton_->setFixedWidth(28);
   entryExit_ = new QComboBox;
   entryExit_->setObjectName("cbxEntryExit");
   entryExit_->addItems({"Entry", "Exit"});
@@ -108,13 +125,21 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   main->addRow("Quantity:", quantity_);
   main->addRow("Contracts:", contracts_);
   main->addRow(priceLabel_, price_);
+  main->addRow("Broker:", broker_);
   main->addRow("Brokerage:", brokerage_box_);
   main->addRow("Total:", total_);
 
   detailPanel_ = new QWidget;
   auto* more = new QFormLayout(detailPanel_);
   more->setContentsMargins(0, 0, 0, 0);
-  more->addRow("&Margin:", margin_);
+  auto* marginRow = new QHBoxLayout;
+  marginRow->addWidget(margin_);
+  marginRow->addWidget(marginPercent_);
+  more->addRow("&Margin:", marginRow);
+  auto* pointRow = new QHBoxLayout;
+  pointRow->addWidget(point_);
+  pointRow->addWidget(pointButton_);
+  more->addRow("Point Info:", pointRow);
   more->addRow("Entry/Exit:", entryExit_);
   auto* fill = new QHBoxLayout;
   fill->addWidget(filled_);
@@ -129,6 +154,7 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   alloc->addWidget(noTrade_);
   alloc->addWidget(existingTrade_);
   alloc->addWidget(trade_);
+  alloc->addWidget(tradeButton_);
   more->addRow(allocation);
   more->addRow("Reason:", reason_);
   detailPanel_->hide();
@@ -160,6 +186,16 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   connect(brokerage_box_, &QLineEdit::textEdited, this, [this] { BrokerageTyped(); });
   connect(brokerage_box_, &QLineEdit::returnPressed, this, [this] { OpenBrokerage(); });
   connect(type_, &QComboBox::currentIndexChanged, this, [this] { Recalculate(); });
+  connect(entryExit_, &QComboBox::currentIndexChanged, this, [this] { Recalculate(); });
+  connect(broker_, &QComboBox::activated, this, [this] {
+    brokerageEdited_ = false;
+    Recalculate();
+  });
+  connect(margin_, &QLineEdit::textEdited, this, [this] { MarginEdited(); });
+  connect(marginPercent_, &QLineEdit::textEdited, this, [this] { MarginPercentEdited(); });
+  connect(pointButton_, &QPushButton::clicked, this, [this] { OpenPointInfo(); });
+  connect(tradeButton_, &QPushButton::clicked, this, [this] { SelectTrade(); });
+  FillBrokers();
   connect(symbol_, &QLineEdit::editingFinished, this, [this] {
     TSymbolRec s = symbolRec_;
     if (symbol_->text().trimmed().toStdString() != s.Symbol) {
@@ -191,7 +227,100 @@ void TfrmEditTransaction::ApplySymbol(const TSymbolRec& symbol) {
   symbol_->setText(QString::fromStdString(symbol.Symbol));
   tradeKind_ = symbol.Symbol.empty() ? 0 : InstrumentTypeToTradeKind(symbol.Instrument);
   priceLabel_->setText(tradeKind_ == 5 || tradeKind_ == 6 ? "Price (Points):" : "Price:");
+  pointSize_ = pointValue_ = 1;
+  pointCurrency_ = currency_->currentText().toStdString();
+  try {
+    if (SymbolsDatabase && !symbol.Symbol.empty())
+      SymbolsDatabase->GetPointInfo(symbol, pointSize_, pointValue_, pointCurrency_);
+  } catch (const std::exception&) {
+    pointSize_ = pointValue_ = 1;
+  }
+  ShowPointInfo();
+  if (tradeKind_ == 5) {
+    SelectCurrency(*currency_, pointCurrency_);
+  } else if (tradeKind_ == 6 && symbol.Symbol.size() == 6) {
+    std::string code;
+    try {
+      if (SymbolsDatabase) SymbolsDatabase->GetCurrencyOfForexSymbol(symbol.Symbol.substr(4, 2), code);
+    } catch (const std::exception&) {
+      code.clear();
+    }
+    if (!code.empty()) SelectCurrency(*currency_, code);
+  }
+  if (currency_->currentIndex() < 0) SelectCurrency(*currency_, KelvarnSettings()->BaseCurrency());
   UpdateEnableStates();
+}
+
+void TfrmEditTransaction::ShowPointInfo() {
+  point_->setText(QString::fromStdString(FormatFloat("Point Size: 0.######", pointSize_) + "  Point Value: " +
+                                         FormatFloat("0.000000", pointValue_) + " " + pointCurrency_));
+  point_->setCursorPosition(point_->text().size());
+}
+
+void TfrmEditTransaction::FillBrokers() {
+  broker_->clear();
+  TItemList brokers;
+  try {
+    if (MainDatabase) MainDatabase->FillBrokerCombo(brokers, true, false);
+  } catch (const std::exception&) {
+    brokers.Clear();
+  }
+  for (const TItemEntry& e : brokers.Items) broker_->addItem(QString::fromStdString(e.Text), static_cast<qlonglong>(e.Object));
+  broker_->setCurrentIndex(brokers.ItemIndex);
+}
+
+std::int32_t TfrmEditTransaction::BrokerID() const {
+  return broker_->currentIndex() >= 0 ? static_cast<std::int32_t>(broker_->currentData().toLongLong()) : 0;
+}
+
+void TfrmEditTransaction::MarginEdited() {
+  marginFraction_ = 0;
+  std::string m = margin_->text().trimmed().toStdString();
+  const bool hadSign = !m.empty() && m[0] == '$';
+  if (hadSign) m.erase(0, 1);
+  marginValue_ = NumberOr0(m);
+  if (marginValue_ != 0 && value_ != 0) marginFraction_ = marginValue_ / value_;
+  marginPercent_->setText(QString::fromStdString(FormatFloat("0.#", std::round(marginFraction_ * 100)) + "%"));
+  if (!hadSign) {
+    margin_->setText("$" + margin_->text());
+    margin_->setCursorPosition(margin_->text().size());
+  }
+}
+
+void TfrmEditTransaction::MarginPercentEdited() {
+  QString typed = marginPercent_->text();
+  const bool hadPoint = typed.contains('.');
+  std::string text = typed.remove('%').trimmed().toStdString();
+  double n = 0;
+  if (!Numeric(text, &n)) return;
+  marginFraction_ = n / 100;
+  marginValue_ = value_ * marginFraction_;
+  margin_->setText(QString::fromStdString(FormatFloat("$0.00", marginValue_)));
+  std::string shown = FormatFloat("0", marginFraction_ * 100);
+  if (hadPoint && shown.find('.') == std::string::npos) shown += ".";
+  marginPercent_->setText(QString::fromStdString(shown + "%"));
+  marginPercent_->setCursorPosition(static_cast<int>(shown.size()));
+}
+
+void TfrmEditTransaction::OpenPointInfo() {
+  TdlgPointInfo dialog(this);
+  dialog.SetPointValues(pointCurrency_, pointValue_, pointSize_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  dialog.GetPointValues(pointSize_, pointValue_, pointCurrency_);
+  ShowPointInfo();
+  Recalculate();
+}
+
+void TfrmEditTransaction::SelectTrade() {
+  TfrmTradeSelection dialog(this);
+  dialog.LoadTrades(portfolioId_, symbolRec_, underlying_);
+  if (dialog.exec() == QDialog::Accepted) {
+    trade_->setText(QString::number(dialog.SelectedTradeID));
+    existingTrade_->setEnabled(true);
+    existingTrade_->setChecked(true);
+  } else if (trade_->text().isEmpty()) {
+    newTrade_->setChecked(true);
+  }
 }
 
 void TfrmEditTransaction::UpdateEnableStates() {
@@ -203,6 +332,7 @@ void TfrmEditTransaction::UpdateEnableStates() {
   newTrade_->setEnabled(allocationAllowed_);
   noTrade_->setEnabled(allocationAllowed_);
   existingTrade_->setEnabled(allocationAllowed_ && !trade_->text().isEmpty());
+  tradeButton_->setVisible(allocationAllowed_ && tradeKind_ != 0);
 }
 
 void TfrmEditTransaction::Recalculate() {
@@ -217,13 +347,48 @@ void TfrmEditTransaction::Recalculate() {
   } else {
     contracts_->setText(FormatFloat("0.##", quantity).c_str());
   }
-  value_ = quantity * price;
-  brokerage_ = NumberOr0(Stripped(brokerage_box_));
-  if (sell) brokerage_ = -brokerage_;
-  if (!brokerageEdited_) {
-    commission_ = std::fabs(brokerage_);
-    fees_ = localTax_ = 0;
+  const double contracts = NumberOr0(Stripped(contracts_));
+  switch (InstrumentTypeFromText(symbolRec_.Instrument)) {
+    case itFuture:
+    case itOption:
+    case itIndex:
+    case itCFD: {
+      // Points are money through the point information.
+      const std::string currency = currency_->currentText().toStdString();
+      const double rate = pointCurrency_.empty() || currency.empty() ? 1 : PortfolioRate(pointCurrency_, currency);
+      const double each =
+          pointSize_ == pointValue_ || pointSize_ == 0 ? rate * price : rate * pointValue_ * price / pointSize_;
+      value_ = each * (tradeKind_ == 5 ? contracts : quantity);
+      break;
+    }
+    default: value_ = quantity * price; break;
   }
+  if (std::round(marginFraction_ * 100) != 0) {
+    marginValue_ = value_ * marginFraction_;
+    margin_->setText(QString::fromStdString(FormatFloat("$0.00", marginValue_)));
+  } else if (marginValue_ > 0 && value_ != 0) {
+    marginFraction_ = marginValue_ / value_;
+    marginPercent_->setText(QString::fromStdString(FormatFloat("0.#", std::round(marginFraction_ * 100)) + "%"));
+  }
+  if (brokerageEdited_ || BrokerID() <= 0 || !MainDatabase) {
+    brokerage_ = NumberOr0(Stripped(brokerage_box_));
+    if (!brokerageEdited_) {
+      commission_ = brokerage_;
+      fees_ = localTax_ = 0;
+    }
+  } else {
+    double charged = 0;
+    try {
+      charged = MainDatabase->Brokers()->CalculateBrokerage(BrokerID(), symbolRec_, value_, contracts,
+                                                            static_cast<std::int32_t>(quantity));
+    } catch (const std::exception&) {
+      charged = 0;
+    }
+    brokerage_ = commission_ = charged;
+    fees_ = localTax_ = 0;
+    brokerage_box_->setText(QString::fromStdString(FormatFloat("$0.###", commission_ + fees_ + localTax_)));
+  }
+  if (sell) brokerage_ = -brokerage_;
   const double total = tradeKind_ == 5 ? brokerage_ : value_ + brokerage_;
   total_->setText(QString::fromStdString(FormatFloat(PriceFormat(), total)));
   recalculating_ = false;
@@ -259,9 +424,14 @@ void TfrmEditTransaction::LoadFrom(const TPortfolioDialog& d) {
   const TPersistedTransactionBase& v = d.Values;
   setWindowTitle(d.NewMode ? "Enter Transaction" : "Edit Transaction");
   allocationAllowed_ = d.ChooseTrade;
-  currency_->clear();
-  if (!v.Currency.empty()) currency_->addItem(QString::fromStdString(v.Currency));
-  currency_->setCurrentIndex(v.Currency.empty() ? -1 : 0);
+  portfolioId_ = v.PortfolioID;
+  if (v.Currency.empty()) {
+    currency_->setCurrentIndex(-1);
+  } else {
+    if (currency_->findText(QString::fromStdString(v.Currency)) < 0)
+      currency_->addItem(QString::fromStdString(v.Currency));
+    SelectCurrency(*currency_, v.Currency);
+  }
   type_->setCurrentIndex(v.TransType == ttSell ? 1 : 0);
   const bool order = v.Status == 2;
   date_->setDate(DayToQDate((order ? v.OrderDate : v.FillDate) > 0 ? (order ? v.OrderDate : v.FillDate) : Today()));
@@ -274,6 +444,15 @@ void TfrmEditTransaction::LoadFrom(const TPortfolioDialog& d) {
   localTax_ = v.GST;
   brokerageEdited_ = v.BrokerageEdited;
   margin_->setText(FormatFloat("$0.00", v.Margin).c_str());
+  marginValue_ = v.Margin;
+  marginFraction_ = 0;
+  if (v.BrokerID > 0) {
+    const int b = broker_->findData(static_cast<qlonglong>(v.BrokerID));
+    if (b >= 0) broker_->setCurrentIndex(b);
+  } else if (!d.NewMode) {
+    // A stored row keeps the brokerage it has.
+    broker_->setCurrentIndex(broker_->findData(0));
+  }
   entryExit_->setCurrentIndex(v.Exit ? 1 : 0);
   unfilled_->setChecked(order);
   filled_->setChecked(!order);
@@ -286,6 +465,12 @@ void TfrmEditTransaction::LoadFrom(const TPortfolioDialog& d) {
   type_->setEnabled(!d.Locked);
   date_->setEnabled(!d.Locked);
   ApplySymbol(v.Symbol);
+  if (v.PointSize != 0 && v.PointValue != 0 && !v.PointCurrency.empty()) {
+    pointSize_ = v.PointSize;
+    pointValue_ = v.PointValue;
+    pointCurrency_ = v.PointCurrency;
+    ShowPointInfo();
+  }
   // Only an option keeps an underlying.
   if (InstrumentTypeFromText(v.Symbol.Instrument) == itOption) underlying_ = d.Underlying;
   Recalculate();
@@ -319,6 +504,10 @@ void TfrmEditTransaction::StoreTo(TPortfolioDialog& d) const {
   v.GST = localTax_;
   v.BrokerageEdited = brokerageEdited_;
   v.RootSymbol = underlying_;
+  v.BrokerID = BrokerID();
+  v.PointSize = pointSize_;
+  v.PointValue = pointValue_;
+  v.PointCurrency = pointCurrency_;
   v.Total = NumberOr0(Stripped(total_));
   v.Currency = currency_->currentText().toStdString();
   std::string m = margin_->text().trimmed().toStdString();

@@ -4,6 +4,7 @@
 // stores what it returns.
 #include <QDialog>
 
+#include <cstdint>
 #include <string>
 
 #include "portfolio/PortfolioInterface.h"
@@ -44,6 +45,13 @@ public:
 private:
   void ApplySymbol(const TSymbolRec& symbol);
   void BrokerageTyped();
+  void ShowPointInfo();
+  void FillBrokers();
+  std::int32_t BrokerID() const;
+  void MarginEdited();
+  void MarginPercentEdited();
+  void OpenPointInfo();
+  void SelectTrade();
   void OpenBrokerage();
   void UpdateEnableStates();
   std::string PriceFormat() const;
@@ -58,6 +66,11 @@ private:
   QLineEdit* brokerage_box_;
   QLineEdit* total_;
   QLineEdit* margin_;
+  QLineEdit* marginPercent_;
+  QComboBox* broker_;
+  QLineEdit* point_;
+  QPushButton* pointButton_;
+  QPushButton* tradeButton_;
   QComboBox* currency_;
   QComboBox* entryExit_;
   QRadioButton* filled_;
@@ -76,6 +89,12 @@ private:
   double fees_ = 0;
   double localTax_ = 0;
   bool brokerageEdited_ = false;
+  double marginValue_ = 0;
+  double marginFraction_ = 0;
+  double pointSize_ = 1;
+  double pointValue_ = 1;
+  std::string pointCurrency_;
+  std::int32_t portfolioId_ = -1;
   int tradeKind_ = 0;
   double value_ = 0;
   double brokerage_ = 0;

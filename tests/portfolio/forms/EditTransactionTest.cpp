@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "database/MainDatabaseUnit.h"
+#include "database/SymbolsDatabaseUnit.h"
 #include "platform/Registry.h"
+#include "portfolio/forms/PointInfoForm.h"
 #include "tests/portfolio/forms/DetailWindowFixture.h"
 #include "tests/support/WhenModal.h"
 #include "tests/support/DialogRecorder.h"
@@ -93,8 +96,9 @@ TEST_F(EditTransactionTest, ChecksRunInOrderAndTheFirstFailureKeepsTheDialogOpen
     SCOPED_TRACE(c.message ? c.message : "passes");
     TfrmEditTransaction dialog;
     TPortfolioDialog d = NewBuy("BHP", "Stock");
-    if (!c.currency) d.Values.Currency.clear();
     dialog.LoadFrom(d);
+    // A symbol brings the base currency; the box can still be left empty.
+    if (!c.currency) dialog.findChild<QComboBox*>("cbxCurrency")->setCurrentIndex(-1);
     Type(&dialog, "edtQuantity", c.quantity);
     Type(&dialog, "edtPrice", c.price);
     Type(&dialog, "edtBrokerage", c.brokerage);
@@ -277,6 +281,112 @@ TEST_F(EditTransactionTest, UnderlyingGoesWithTheOptionItCameWith) {
   out = stock;
   plain.StoreTo(out);
   EXPECT_EQ(out.Values.RootSymbol.Symbol, "");
+}
+
+// A broker's scale gives the brokerage; a Sell takes it off, a Buy adds it.
+TEST_F(EditTransactionTest, TheChosenBrokerChargesItsScale) {
+  TBroker broker;
+  broker.BrokerId = 7;
+  broker.Name = "Cheap Trades";
+  broker.AddTriggerType("Stock", "ASX", "1000,5000,", "20,30,", "0,0,", "tkExchange", "rtDollarValue");
+  ASSERT_TRUE(MainDatabase->SaveBroker(broker));
+  MainDatabase->Brokers()->Reload();
+  TfrmEditTransaction dialog;
+  TPortfolioDialog d = NewBuy("BHP", "Stock");
+  d.Values.Symbol.Exchange = "ASX";
+  dialog.LoadFrom(d);
+  auto* brokers = dialog.findChild<QComboBox*>("cbxBroker");
+  const int at = brokers->findText("Cheap Trades");
+  ASSERT_GE(at, 0);
+  brokers->setCurrentIndex(at);
+  emit brokers->activated(at);
+  Type(&dialog, "edtQuantity", "100");
+  Type(&dialog, "edtPrice", "2.50");
+  EXPECT_EQ(Text(&dialog, "edtBrokerage"), "$20");
+  EXPECT_EQ(Text(&dialog, "edtTotal"), "$270");
+  dialog.findChild<QComboBox*>("cbxType")->setCurrentIndex(1);
+  EXPECT_EQ(Text(&dialog, "edtTotal"), "$230");
+  TPortfolioDialog out = d;
+  dialog.StoreTo(out);
+  EXPECT_EQ(out.Values.BrokerID, 7);
+  EXPECT_EQ(out.Values.Commission, 20);
+  EXPECT_FALSE(out.Values.BrokerageEdited);
+  // Typing a brokerage takes over from the scale until a broker is chosen again.
+  Type(&dialog, "edtBrokerage", "5");
+  EXPECT_EQ(Text(&dialog, "edtTotal"), "$245");
+  emit brokers->activated(at);
+  EXPECT_EQ(Text(&dialog, "edtTotal"), "$230");
+}
+
+// 25 % of a value of 1000 is $250.00; $500 of it is 50 %.
+TEST_F(EditTransactionTest, MarginMoneyAndPercentageFollowEachOther) {
+  TfrmEditTransaction dialog;
+  dialog.LoadFrom(NewBuy("BHP", "Stock"));
+  Type(&dialog, "edtQuantity", "100");
+  Type(&dialog, "edtPrice", "10");
+  Type(&dialog, "edtMarginPercent", "25");
+  EXPECT_EQ(Text(&dialog, "edtMargin"), "$250.00");
+  EXPECT_EQ(Text(&dialog, "edtMarginPercent"), "25%");
+  Type(&dialog, "edtMarginPercent", "0");
+  Type(&dialog, "edtMargin", "500");
+  EXPECT_EQ(Text(&dialog, "edtMargin"), "$500");
+  EXPECT_EQ(Text(&dialog, "edtMarginPercent"), "50%");
+  // A percentage stays as the value changes.
+  Type(&dialog, "edtMarginPercent", "10");
+  Type(&dialog, "edtQuantity", "200");
+  EXPECT_EQ(Text(&dialog, "edtMargin"), "$200.00");
+}
+
+// A Forex code of six letters takes the currency of its last two; another
+// length leaves the currency; a Future takes its point currency.
+TEST_F(EditTransactionTest, ForexAndFuturesChooseTheirCurrency) {
+  struct Case {
+    const char* code;
+    const char* instrument;
+    const char* currency;
+  } cases[] = {{"ADUSJY", "Forex", nullptr}, {"ADUJY", "Forex", "AUD"}, {"BHP", "Stock", "AUD"}};
+  std::string jpy;
+  SymbolsDatabase->GetCurrencyOfForexSymbol("JY", jpy);
+  ASSERT_FALSE(jpy.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    TfrmEditTransaction dialog;
+    dialog.LoadFrom(NewBuy(c.code, c.instrument));
+    const std::string expected = c.currency ? c.currency : jpy;
+    EXPECT_EQ(dialog.findChild<QComboBox*>("cbxCurrency")->currentText().toStdString(), expected);
+  }
+}
+
+// The point box's button edits the point information; the value of a future follows it.
+TEST_F(EditTransactionTest, PointInformationDialogChangesTheValue) {
+  TfrmEditTransaction dialog;
+  dialog.LoadFrom(NewBuy("SPI", "Index"));
+  Type(&dialog, "edtQuantity", "2");
+  Type(&dialog, "edtPrice", "100");
+  std::string shown;
+  OnNextModal([&](QDialog* p) {
+    shown = p->windowTitle().toStdString();
+    Type(p, "edPointSize", "1");
+    Type(p, "edPointValue", "25");
+    p->findChild<QComboBox*>("cbxCurrency")->setCurrentText("AUD");
+    p->findChild<QPushButton*>("btnOK")->click();
+  });
+  dialog.findChild<QPushButton*>("btnPointInfo")->click();
+  EXPECT_EQ(shown, "Point Information");
+  EXPECT_EQ(Text(&dialog, "edtPointInfo"), "Point Size: 1  Point Value: 25.000000 AUD");
+  EXPECT_DOUBLE_EQ(dialog.Value(), 5000);
+  // A currency the table does not list leaves the box without a selection.
+  TdlgPointInfo info;
+  info.SetPointValues("XXX", 2, 0.5);
+  EXPECT_EQ(info.findChild<QComboBox*>("cbxCurrency")->currentIndex(), -1);
+  EXPECT_EQ(Text(&info, "edPointSize"), "0.5");
+  // Text that is no number reads as 0 rather than failing.
+  Type(&info, "edPointValue", "lots");
+  double size = 0, value = 1;
+  std::string currency;
+  info.GetPointValues(size, value, currency);
+  EXPECT_EQ(size, 0.5);
+  EXPECT_EQ(value, 0);
 }
 
 }  // namespace
