@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "platform/Registry.h"
 #include "portfolio/forms/PointInfoForm.h"
+#include "portfolio/forms/TradeSelectionForm.h"
 #include "tests/portfolio/forms/DetailWindowFixture.h"
 #include "tests/support/WhenModal.h"
 #include "tests/support/DialogRecorder.h"
@@ -387,6 +389,75 @@ TEST_F(EditTransactionTest, PointInformationDialogChangesTheValue) {
   info.GetPointValues(size, value, currency);
   EXPECT_EQ(size, 0.5);
   EXPECT_EQ(value, 0);
+}
+
+// The trade box's button lists the portfolio's trades of the symbol; with
+// none chosen and none open it asks whether to make a new trade.
+TEST_F(EditTransactionTest, SelectTradeListsTradesAndAllocatesAutomatically) {
+  std::int32_t trade = 0;
+  for (auto [type, quantity] : {std::pair{ttBuy, 100.0}, std::pair{ttSell, 100.0}}) {
+    auto* t = NewRow(port, 1, type, "BHP", 45001, trade ? trade : NewTradeID, quantity, 10, "AUD", 3, "Stock");
+    std::unique_ptr<TTransBase> object = MakeTransactionWrapper(t);
+    ASSERT_TRUE(object->Save());
+    trade = t->TradeID;
+  }
+  ASSERT_GT(trade, 0);
+  TPortfolioDialog d = NewBuy("BHP", "Stock");
+  d.Values.Symbol.Exchange = "ASX";
+  d.Values.PortfolioID = port;
+  d.ChooseTrade = true;
+
+  struct Case {
+    bool chooseRow;
+    int answer;  // to the new-trade question
+    bool accepted;
+    std::int32_t id;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {true, mrYes, true, trade, {}},
+      {false, mrYes, true, NewTradeID,
+       {"There are no open trades for symbol BHP.\rDo you want to create a new trade?"}},
+      {false, mrNo, false, 0,
+       {"There are no open trades for symbol BHP.\rDo you want to create a new trade?",
+        "You must assign this transaction to a trade."}},
+      {false, mrCancel, false, 0, {"There are no open trades for symbol BHP.\rDo you want to create a new trade?"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    TfrmEditTransaction dialog;
+    dialog.LoadFrom(d);
+    DialogRecorder messages;
+    messages.Answer(c.answer);
+    std::vector<std::string> rows;
+    bool stayed = false;
+    OnNextModal([&](QDialog* s) {
+      auto* list = s->findChild<QTreeWidget*>("lvwTrades");
+      for (int i = 0; i < list->topLevelItemCount(); ++i)
+        rows.push_back(list->topLevelItem(i)->text(0).toStdString() + " " + list->topLevelItem(i)->text(2).toStdString());
+      if (!c.chooseRow) list->clearSelection();
+      s->findChild<QPushButton*>("btnSelect")->click();
+      stayed = s->isVisible();
+      if (stayed) s->reject();
+    });
+    dialog.findChild<QPushButton*>("btnSelectTrade")->click();
+    EXPECT_EQ(rows, std::vector<std::string>{std::to_string(trade) + " 0"});
+    EXPECT_EQ(stayed, !c.accepted);
+    std::vector<std::string> texts;
+    for (const auto& m : messages.shown) texts.push_back(m.text);
+    EXPECT_EQ(texts, c.messages);
+    TPortfolioDialog out = d;
+    dialog.StoreTo(out);
+    if (c.accepted) EXPECT_EQ(out.Values.TradeID, c.id);
+    else EXPECT_EQ(out.Values.TradeID, NewTradeID);  // nothing chosen: a new trade as before
+  }
+
+  // A trade of the underlying is offered for its option.
+  TfrmTradeSelection select;
+  select.LoadTrades(port, Sym("BHPXYZ", "ASX", "Option"), Sym("BHP"));
+  EXPECT_EQ(select.findChild<QTreeWidget*>("lvwTrades")->topLevelItemCount(), 1);
+  TfrmTradeSelection none;
+  none.LoadTrades(port, Sym("WES"), TSymbolRec());
+  EXPECT_EQ(none.findChild<QTreeWidget*>("lvwTrades")->topLevelItemCount(), 0);
 }
 
 }  // namespace
