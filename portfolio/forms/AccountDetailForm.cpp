@@ -157,14 +157,7 @@ void TfrmAccountDetail::RefreshTree() {
   if (!account_) return;
   transactions_.RecalculateRunningCash();
   shown_ = transactions_.Items();
-  if (sortColumn_ >= 0) {
-    const int field = FieldOf(kColumnIds[sortColumn_]);
-    const bool descending = sortDescending_;
-    std::stable_sort(shown_.begin(), shown_.end(), [field, descending](TTransBase* a, TTransBase* b) {
-      const int c = a->CompareByColumn(*b, field);
-      return descending ? c > 0 : c < 0;
-    });
-  }
+  if (sortColumn_ >= 0) SortByField(shown_, FieldOf(kColumnIds[sortColumn_]), sortDescending_);
   for (TTransBase* t : shown_) {
     const double rate = PortfolioRate(t->GetCurrency(), currency_);
     std::vector<std::string> texts;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -89,6 +90,13 @@ std::int32_t NotifiedId(const std::string& data) {
   } catch (const std::exception&) {
     return 0;
   }
+}
+
+void SortByField(std::vector<TTransBase*>& rows, int field, bool descending) {
+  std::stable_sort(rows.begin(), rows.end(), [field, descending](TTransBase* a, TTransBase* b) {
+    const int c = a->CompareByColumn(*b, field);
+    return descending ? c > 0 : c < 0;
+  });
 }
 
 QLineEdit* NamedEdit(const char* name, const char* text, QWidget* parent) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/DateTime.h"
 #include "portfolio/PortfolioInterface.h"
@@ -44,6 +45,9 @@ std::string CurrencySign(const std::string& code);
 
 // The id a notification carries; 0 for an empty, "NAN" or non-numeric text.
 std::int32_t NotifiedId(const std::string& data);
+
+// A column header's click: stable order by the display field, either way.
+void SortByField(std::vector<TTransBase*>& rows, int field, bool descending);
 
 // A text box named and preset.
 QLineEdit* NamedEdit(const char* name, const char* text, QWidget* parent = nullptr);

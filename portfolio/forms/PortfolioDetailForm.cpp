@@ -744,14 +744,7 @@ void TfrmPortfolioDetail::FillTrades(TStringTreeModel& m, bool greeks) {
 
 void TfrmPortfolioDetail::FillFlat(TStringTreeModel& m, const TTransBaseList& list, int tag) {
   std::vector<TTransBase*> items = list.Items();
-  if (sortColumn_[tag] >= 0) {
-    const int field = FieldOf(ColumnIds(tag)[sortColumn_[tag]]);
-    const bool descending = sortDescending_[tag];
-    std::stable_sort(items.begin(), items.end(), [field, descending](TTransBase* a, TTransBase* b) {
-      const int c = a->CompareByColumn(*b, field);
-      return descending ? c > 0 : c < 0;
-    });
-  }
+  if (sortColumn_[tag] >= 0) SortByField(items, FieldOf(ColumnIds(tag)[sortColumn_[tag]]), sortDescending_[tag]);
   for (TTransBase* t : items) {
     std::vector<std::string> row;
     FillTransactionRow(row, ColumnIds(tag), {}, *t);

@@ -14,12 +14,6 @@
 namespace mivo::test {
 namespace {
 
-void Click(QWidget* d, const char* name) {
-  auto* b = d->findChild<QPushButton*>(name);
-  ASSERT_NE(b, nullptr) << name;
-  b->click();
-}
-
 std::string Combo(QWidget* d, const char* name) { return d->findChild<QComboBox*>(name)->currentText().toStdString(); }
 
 class AccountDialogsTest : public DetailWindowFixture {

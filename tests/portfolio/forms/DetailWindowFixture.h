@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,16 @@ inline void InstallProgramPortfolioDialogs() {
   (void)installed;
 }
 
+// The portfolio "Main" of account 1 in AUD, saved: its id.
+inline std::int32_t SaveMainPortfolio() {
+  TPortfolio p;
+  p.Name = "Main";
+  p.DefaultAccountID = 1;
+  p.DefaultCurrency = "AUD";
+  EXPECT_TRUE(p.Save());
+  return p.ID;
+}
+
 class DetailWindowFixture : public StoresFixture {
 protected:
   void SetUp() override {
@@ -66,12 +77,7 @@ protected:
     InstallProgramPortfolioDialogs();
     RegisterPortfolioDetailWindow();
     KelvarnSettings()->SetStringTreeSetting("PortfolioDetail", "Default View");
-    TPortfolio p;
-    p.Name = "Main";
-    p.DefaultAccountID = 1;
-    p.DefaultCurrency = "AUD";
-    ASSERT_TRUE(p.Save());
-    port = p.ID;
+    port = SaveMainPortfolio();
   }
   void TearDown() override {
     host.windows.clear();
@@ -96,6 +102,12 @@ inline void Type(QWidget* d, const char* name, const char* text) {
   e->setText(text);
   emit e->textEdited(text);
   emit e->editingFinished();
+}
+
+inline void Click(QWidget* d, const char* name) {
+  auto* b = d->findChild<QPushButton*>(name);
+  ASSERT_NE(b, nullptr) << name;
+  b->click();
 }
 
 inline std::string Text(QWidget* d, const char* name) {

@@ -22,12 +22,6 @@
 namespace mivo::test {
 namespace {
 
-void Click(QWidget* d, const char* name) {
-  auto* b = d->findChild<QPushButton*>(name);
-  ASSERT_NE(b, nullptr) << name;
-  b->click();
-}
-
 void TypeSymbol(QWidget* d, const char* code) {
   auto* frame = d->findChild<TFrameSymbolLookup*>("FrameSymbolLookup1");
   ASSERT_NE(frame, nullptr);

@@ -58,12 +58,7 @@ protected:
     SetPortfolioSymbolSource(&symbols);
     RegisterPortfolioDetailWindow();
     KelvarnSettings()->SetStringTreeSetting("PortfolioDetail", "Default View");
-    TPortfolio p;
-    p.Name = "Main";
-    p.DefaultAccountID = 1;
-    p.DefaultCurrency = "AUD";
-    ASSERT_TRUE(p.Save());
-    port = p.ID;
+    port = SaveMainPortfolio();
     prices.Closes["BHP"] = {11, D4};
     prices.Closes["SPI"] = {101, D4};
     prices.Closes["AAPL"] = {110, D4};
