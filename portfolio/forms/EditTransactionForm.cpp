@@ -20,6 +20,7 @@
 #include "platform/Registry.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "options/UnderlyingAssets.h"
 #include "portfolio/forms/BrokerageForm.h"
 #include "portfolio/forms/PointInfoForm.h"
 #include "portfolio/forms/TradeSelectionForm.h"
@@ -123,8 +124,18 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   main->addRow("Type:", type_);
   main->addRow("Date:", date_);
   main->addRow("Quantity:", quantity_);
-  main->addRow("Contracts:", contracts_);
-  main->addRow(priceLabel_, price_);
+  multiplier_ = new QLabel("N/A");
+  multiplier_->setObjectName("lblMultiplier");
+  auto* contractsRow = new QHBoxLayout;
+  contractsRow->addWidget(contracts_);
+  contractsRow->addWidget(multiplier_);
+  main->addRow("Contracts:", contractsRow);
+  lastPrice_ = new QLabel;
+  lastPrice_->setObjectName("lblLastPrice");
+  auto* priceRow = new QHBoxLayout;
+  priceRow->addWidget(price_);
+  priceRow->addWidget(lastPrice_);
+  main->addRow(priceLabel_, priceRow);
   main->addRow("Broker:", broker_);
   main->addRow("Brokerage:", brokerage_box_);
   main->addRow("Total:", total_);
@@ -181,8 +192,12 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   layout->addStretch();
   layout->addLayout(buttons);
 
-  for (QLineEdit* e : {quantity_, contracts_, price_})
-    connect(e, &QLineEdit::textEdited, this, [this] { Recalculate(); });
+  for (QLineEdit* e : {quantity_, price_}) connect(e, &QLineEdit::textEdited, this, [this] { Recalculate(); });
+  connect(contracts_, &QLineEdit::textEdited, this, [this] {
+    contractsEdited_ = true;
+    Recalculate();
+    contractsEdited_ = false;
+  });
   connect(brokerage_box_, &QLineEdit::textEdited, this, [this] { BrokerageTyped(); });
   connect(brokerage_box_, &QLineEdit::returnPressed, this, [this] { OpenBrokerage(); });
   connect(type_, &QComboBox::currentIndexChanged, this, [this] { Recalculate(); });
@@ -214,6 +229,8 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   setFixedHeight(192);
   UpdateEnableStates();
 }
+
+TfrmEditTransaction::~TfrmEditTransaction() = default;
 
 std::string TfrmEditTransaction::PriceFormat() const {
   if (tradeKind_ == 5 || tradeKind_ == 6) return "0.00##";
@@ -248,7 +265,44 @@ void TfrmEditTransaction::ApplySymbol(const TSymbolRec& symbol) {
     if (!code.empty()) SelectCurrency(*currency_, code);
   }
   if (currency_->currentIndex() < 0) SelectCurrency(*currency_, KelvarnSettings()->BaseCurrency());
+  multiplier_->setText("N/A");
+  lastPrice_->clear();
+  option_.reset();
+  if (tradeKind_ == 2 || (optionMode_ != 0 && !symbol.Symbol.empty())) LoadOption();
   UpdateEnableStates();
+}
+
+void TfrmEditTransaction::LoadOption() {
+  option_.reset();
+  if (symbolRec_.Symbol.empty()) {
+    tradeKind_ = 0;
+    return;
+  }
+  option_ = TOption::CreateFor(symbolRec_, static_cast<std::int32_t>(DayNumber(Today())), false);
+  if (option_->Last != 0) {
+    lastPrice_->setText(QString::fromStdString(FormatFloat(PriceFormat(), option_->Last) + " on " +
+                                               DayToQDate(option_->QuoteDate).toString("dd/MM/yyyy").toStdString()));
+    price_->setText(QString::fromStdString(FormatFloat("0.###", option_->Last)));
+  }
+  multiplier_->setText(QString::number(Multiplier()) + " Options per Contract");
+  if (IsValidSymbolRec(option_->Underlying)) underlying_ = option_->Underlying;
+  tradeKind_ = 2;
+}
+
+int TfrmEditTransaction::Multiplier() const {
+  return option_ && option_->Multiplier > 0 ? option_->Multiplier : 1;
+}
+
+void TfrmEditTransaction::SetOptionMode(int kind) {
+  optionMode_ = kind;
+  if (kind == 0) return;
+  type_->setEnabled(false);
+  date_->setEnabled(true);
+  for (QWidget* w : std::initializer_list<QWidget*>{newTrade_, noTrade_, existingTrade_, trade_, tradeButton_,
+                                                    filled_, unfilled_})
+    w->setEnabled(false);
+  multiplier_->setEnabled(true);
+  tradeKind_ = 2;
 }
 
 void TfrmEditTransaction::ShowPointInfo() {
@@ -324,15 +378,18 @@ void TfrmEditTransaction::SelectTrade() {
 }
 
 void TfrmEditTransaction::UpdateEnableStates() {
-  const bool known = (tradeKind_ >= 1 && tradeKind_ <= 7 && tradeKind_ != 2 && tradeKind_ != 3);
+  const bool option = tradeKind_ == 2 || tradeKind_ == 3;
+  const bool known = (tradeKind_ >= 1 && tradeKind_ <= 7 && !option) || (option && option_ != nullptr);
   ok_->setEnabled(known);
+  multiplier_->setEnabled(tradeKind_ > 1);
   total_->setEnabled(tradeKind_ != 5 && tradeKind_ != 6);
   quantity_->setEnabled(tradeKind_ != 5);
-  contracts_->setEnabled(tradeKind_ == 5);
-  newTrade_->setEnabled(allocationAllowed_);
-  noTrade_->setEnabled(allocationAllowed_);
-  existingTrade_->setEnabled(allocationAllowed_ && !trade_->text().isEmpty());
-  tradeButton_->setVisible(allocationAllowed_ && tradeKind_ != 0);
+  contracts_->setEnabled(option_ != nullptr || tradeKind_ == 5);
+  const bool allocating = allocationAllowed_ && optionMode_ == 0;
+  newTrade_->setEnabled(allocating);
+  noTrade_->setEnabled(allocating);
+  existingTrade_->setEnabled(allocating && !trade_->text().isEmpty());
+  tradeButton_->setVisible(allocating && tradeKind_ != 0);
 }
 
 void TfrmEditTransaction::Recalculate() {
@@ -344,8 +401,13 @@ void TfrmEditTransaction::Recalculate() {
   if (tradeKind_ == 5) {
     quantity = std::trunc(NumberOr0(Stripped(contracts_)));
     quantity_->setText(FormatFloat("0", quantity).c_str());
+  } else if ((tradeKind_ == 2 || tradeKind_ == 3) && contractsEdited_) {
+    // Contracts typed: the quantity is that many times the contract's options.
+    double contracts = 0;
+    quantity = Numeric(Stripped(contracts_), &contracts) ? std::trunc(contracts * Multiplier()) : 0;
+    quantity_->setText(FormatFloat("0", quantity).c_str());
   } else {
-    contracts_->setText(FormatFloat("0.##", quantity).c_str());
+    contracts_->setText(FormatFloat("0.##", quantity / Multiplier()).c_str());
   }
   const double contracts = NumberOr0(Stripped(contracts_));
   switch (InstrumentTypeFromText(symbolRec_.Instrument)) {
@@ -464,6 +526,7 @@ void TfrmEditTransaction::LoadFrom(const TPortfolioDialog& d) {
   symbol_->setEnabled(!d.Locked && d.SymbolSelectable);
   type_->setEnabled(!d.Locked);
   date_->setEnabled(!d.Locked);
+  SetOptionMode(d.OptionMode ? 2 : 0);
   ApplySymbol(v.Symbol);
   if (v.PointSize != 0 && v.PointValue != 0 && !v.PointCurrency.empty()) {
     pointSize_ = v.PointSize;
@@ -472,7 +535,8 @@ void TfrmEditTransaction::LoadFrom(const TPortfolioDialog& d) {
     ShowPointInfo();
   }
   // Only an option keeps an underlying.
-  if (InstrumentTypeFromText(v.Symbol.Instrument) == itOption) underlying_ = d.Underlying;
+  if (InstrumentTypeFromText(v.Symbol.Instrument) == itOption && IsValidSymbolRec(d.Underlying))
+    underlying_ = d.Underlying;
   Recalculate();
   if (!d.NewMode) total_->setText(QString::fromStdString(FormatFloat(PriceFormat(), v.Total)));
 }

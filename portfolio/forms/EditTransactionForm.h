@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "portfolio/PortfolioInterface.h"
@@ -19,9 +20,12 @@ class QWidget;
 
 namespace mivo {
 
+class TOption;
+
 class TfrmEditTransaction : public QDialog {
 public:
   explicit TfrmEditTransaction(QWidget* parent = nullptr);
+  ~TfrmEditTransaction() override;
 
   // Presets every control from the record (new or existing transaction).
   void LoadFrom(const TPortfolioDialog& d);
@@ -35,6 +39,9 @@ public:
 
   // Runs the OK checks in order; false after the first failure's message.
   bool Validate();
+  // An option leg: type fixed, no trade allocation, no order; kind 0 leaves it off.
+  void SetOptionMode(int kind);
+  bool OptionValid() const { return option_ != nullptr; }
   void Recalculate();
   void ToggleDetails();
   // The margin question for an entry that should carry a margin; true keeps the dialog open.
@@ -52,6 +59,8 @@ private:
   void MarginPercentEdited();
   void OpenPointInfo();
   void SelectTrade();
+  void LoadOption();
+  int Multiplier() const;
   void OpenBrokerage();
   void UpdateEnableStates();
   std::string PriceFormat() const;
@@ -67,6 +76,11 @@ private:
   QLineEdit* total_;
   QLineEdit* margin_;
   QLineEdit* marginPercent_;
+  QLabel* multiplier_;
+  QLabel* lastPrice_;
+  std::unique_ptr<TOption> option_;
+  int optionMode_ = 0;
+  bool contractsEdited_ = false;
   QComboBox* broker_;
   QLineEdit* point_;
   QPushButton* pointButton_;

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -12,6 +14,7 @@
 
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "options/UnderlyingAssets.h"
 #include "platform/Registry.h"
 #include "portfolio/forms/PointInfoForm.h"
 #include "portfolio/forms/TradeSelectionForm.h"
@@ -458,6 +461,49 @@ TEST_F(EditTransactionTest, SelectTradeListsTradesAndAllocatesAutomatically) {
   TfrmTradeSelection none;
   none.LoadTrades(port, Sym("WES"), TSymbolRec());
   EXPECT_EQ(none.findChild<QTreeWidget*>("lvwTrades")->topLevelItemCount(), 0);
+}
+
+// An option's contract gives the multiplier between contracts and
+// quantity, its underlying and OK; an option leg fixes type and allocation.
+TEST_F(EditTransactionTest, OptionsLoadTheirContractAndOptionModeFixesTheLeg) {
+  TOptionServices services = OptionServices();
+  services.ReadOptionDetails = [](TOptionBase& o) {
+    o.Multiplier = 100;
+    o.Underlying = Sym("BHP");
+    return true;
+  };
+  const TOptionServices previous = SetOptionServices(services);
+  TfrmEditTransaction dialog;
+  TPortfolioDialog d = NewBuy("BHPXYZ", "Option");
+  d.ChooseTrade = true;
+  dialog.LoadFrom(d);
+  EXPECT_TRUE(dialog.OptionValid());
+  EXPECT_TRUE(dialog.findChild<QPushButton*>("btnOK")->isEnabled());
+  EXPECT_EQ(dialog.findChild<QLabel*>("lblMultiplier")->text().toStdString(), "100 Options per Contract");
+  EXPECT_TRUE(dialog.findChild<QLineEdit*>("edtContracts")->isEnabled());
+  Type(&dialog, "edtContracts", "3");
+  EXPECT_EQ(Text(&dialog, "edtQuantity"), "300");
+  Type(&dialog, "edtQuantity", "250");
+  EXPECT_EQ(Text(&dialog, "edtContracts"), "2.5");
+  TPortfolioDialog out = d;
+  dialog.StoreTo(out);
+  EXPECT_EQ(out.Values.RootSymbol.Symbol, "BHP");
+  EXPECT_TRUE(dialog.findChild<QRadioButton*>("rbNewTrade")->isEnabled());
+
+  TfrmEditTransaction leg;
+  d.OptionMode = true;
+  leg.LoadFrom(d);
+  EXPECT_FALSE(leg.findChild<QComboBox*>("cbxType")->isEnabled());
+  for (const char* name : {"rbNewTrade", "rbNoTrade", "rbFilled", "rbUnfilled"})
+    EXPECT_FALSE(leg.findChild<QRadioButton*>(name)->isEnabled()) << name;
+  EXPECT_TRUE(leg.findChild<QPushButton*>("btnOK")->isEnabled());
+  // An option leg without a symbol has nothing to enter.
+  TfrmEditTransaction empty;
+  TPortfolioDialog none = NewBuy("", "Option");
+  none.OptionMode = true;
+  empty.LoadFrom(none);
+  EXPECT_FALSE(empty.findChild<QPushButton*>("btnOK")->isEnabled());
+  SetOptionServices(previous);
 }
 
 }  // namespace
