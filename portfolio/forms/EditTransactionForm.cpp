@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 #include <cstdlib>
 
 #include "base/Dialogs.h"
@@ -20,6 +22,7 @@
 #include "platform/Registry.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "chartwindows/forms/SymbolLookupFrame.h"
 #include "options/UnderlyingAssets.h"
 #include "portfolio/forms/BrokerageForm.h"
 #include "portfolio/forms/PointInfoForm.h"
@@ -71,7 +74,9 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   setObjectName("frmEditTransaction");
   setWindowTitle("Enter Transaction");
   setModal(true);
-  symbol_ = Edit("FrameSymbolLookup1", "");
+  symbol_ = new TFrameSymbolLookup(this);
+  symbol_->setObjectName("FrameSymbolLookup1");
+  symbol_->Setup(TInstrumentKinds{1}, true, true);
   type_ = new QComboBox;
   type_->setObjectName("cbxType");
   type_->addItems({"Buy", "Sell"});
@@ -119,46 +124,65 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   trade_ = Edit("edtTrade", "");
   reason_ = Edit("cbxReason", "");
 
-  auto* main = new QFormLayout;
-  main->addRow("Symbol:", symbol_);
-  main->addRow("Type:", type_);
-  main->addRow("Date:", date_);
-  main->addRow("Quantity:", quantity_);
+  // Two columns of fields, so both halves fit their fixed heights.
+  auto* main = new QGridLayout;
+  main->setVerticalSpacing(3);
+  auto put = [](QGridLayout* g, int row, int column, const QString& caption, QWidget* field, QLayout* fields = nullptr) {
+    auto* label = new QLabel(caption);
+    g->addWidget(label, row, column * 2);
+    if (field) {
+      label->setBuddy(field);
+      g->addWidget(field, row, column * 2 + 1);
+    } else {
+      g->addLayout(fields, row, column * 2 + 1);
+    }
+    return label;
+  };
+  auto* symbolLabel = new QLabel("Symbol:");
+  main->addWidget(symbolLabel, 0, 0);
+  main->addWidget(symbol_, 0, 1, 1, 3);
+  put(main, 1, 0, "&Type:", type_);
+  put(main, 1, 1, "&Date:", date_);
+  put(main, 2, 0, "&Quantity:", quantity_);
   multiplier_ = new QLabel("N/A");
   multiplier_->setObjectName("lblMultiplier");
   auto* contractsRow = new QHBoxLayout;
   contractsRow->addWidget(contracts_);
   contractsRow->addWidget(multiplier_);
-  main->addRow("Contracts:", contractsRow);
+  put(main, 2, 1, "C&ontracts:", nullptr, contractsRow)->setBuddy(contracts_);
   lastPrice_ = new QLabel;
   lastPrice_->setObjectName("lblLastPrice");
+  main->addWidget(priceLabel_, 3, 0);
   auto* priceRow = new QHBoxLayout;
   priceRow->addWidget(price_);
   priceRow->addWidget(lastPrice_);
-  main->addRow(priceLabel_, priceRow);
-  main->addRow("Broker:", broker_);
-  main->addRow("Brokerage:", brokerage_box_);
-  main->addRow("Total:", total_);
+  main->addLayout(priceRow, 3, 1);
+  put(main, 3, 1, "Bro&ker:", broker_);
+  put(main, 4, 0, "&Brokerage:", brokerage_box_);
+  put(main, 4, 1, "To&tal:", total_);
 
   detailPanel_ = new QWidget;
-  auto* more = new QFormLayout(detailPanel_);
+  auto* more = new QGridLayout(detailPanel_);
   more->setContentsMargins(0, 0, 0, 0);
+  more->setVerticalSpacing(3);
   auto* marginRow = new QHBoxLayout;
   marginRow->addWidget(margin_);
   marginRow->addWidget(marginPercent_);
-  more->addRow("&Margin:", marginRow);
+  QLabel* marginLabel = put(more, 0, 0, "&Margin:", nullptr, marginRow);
+  marginLabel->setBuddy(margin_);
+  put(more, 0, 1, "&Entry/Exit:", entryExit_);
   auto* pointRow = new QHBoxLayout;
   pointRow->addWidget(point_);
   pointRow->addWidget(pointButton_);
-  more->addRow("Point Info:", pointRow);
-  more->addRow("Entry/Exit:", entryExit_);
+  more->addWidget(new QLabel("Point Info:"), 1, 0);
+  more->addLayout(pointRow, 1, 1, 1, 3);
   auto* fill = new QHBoxLayout;
   fill->addWidget(filled_);
   fill->addWidget(unfilled_);
-  more->addRow("Show As:", fill);
+  put(more, 2, 0, "Show As:", nullptr, fill);
+  put(more, 2, 1, "&Reason:", reason_);
   auto* allocation = new QGroupBox("Trade Allocation");
   allocation->setObjectName("gbAllocation");
-  // One row, so the group fits the expanded height.
   auto* alloc = new QHBoxLayout(allocation);
   alloc->setContentsMargins(6, 2, 6, 2);
   alloc->addWidget(newTrade_);
@@ -166,8 +190,7 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   alloc->addWidget(existingTrade_);
   alloc->addWidget(trade_);
   alloc->addWidget(tradeButton_);
-  more->addRow(allocation);
-  more->addRow("Reason:", reason_);
+  more->addWidget(allocation, 3, 0, 1, 4);
   detailPanel_->hide();
 
   ok_ = new QPushButton("OK");
@@ -211,21 +234,30 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   connect(pointButton_, &QPushButton::clicked, this, [this] { OpenPointInfo(); });
   connect(tradeButton_, &QPushButton::clicked, this, [this] { SelectTrade(); });
   FillBrokers();
-  connect(symbol_, &QLineEdit::editingFinished, this, [this] {
-    TSymbolRec s = symbolRec_;
-    if (symbol_->text().trimmed().toStdString() != s.Symbol) {
+  // Every edit of the lookup is a choice: a listed security, or a bare code.
+  symbol_->OnSymbolSelected = [this](TFrameSymbolLookup*, bool found, const TSymbolRec& chosen) {
+    TSymbolRec s = chosen;
+    if (!found || s.Symbol.empty()) {
       s = TSymbolRec();
-      s.Symbol = symbol_->text().trimmed().toUpper().toStdString();
-      s.Instrument = "Stock";
-      ApplySymbol(s);
+      s.Symbol = symbol_->GetSymbol();
+      s.Exchange = symbol_->GetExchange();
+    } else if (s.Instrument.empty() && SymbolsDatabase) {
+      try {
+        SymbolsDatabase->GetInstrument(s, s.Instrument);
+      } catch (const std::exception&) {
+        s.Instrument.clear();
+      }
     }
-  });
+    if (SameSymbol(s, symbolRec_) && s.Instrument == symbolRec_.Instrument) return;
+    ApplySymbol(s);
+    Recalculate();
+  };
   connect(ok_, &QPushButton::clicked, this, [this] {
     if (Validate() && !WantsMargin()) accept();
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(details_, &QPushButton::clicked, this, [this] { ToggleDetails(); });
-  setFixedWidth(420);
+  setFixedWidth(620);
   setFixedHeight(192);
   UpdateEnableStates();
 }
@@ -241,7 +273,11 @@ void TfrmEditTransaction::ApplySymbol(const TSymbolRec& symbol) {
   // An underlying belongs to the option it came with, never to the next symbol.
   if (!SameSymbol(symbol, symbolRec_)) underlying_ = TSymbolRec();
   symbolRec_ = symbol;
-  symbol_->setText(QString::fromStdString(symbol.Symbol));
+  if (symbol_->GetSymbol() != UpperCase(symbol.Symbol)) {
+    const auto notify = std::exchange(symbol_->OnSymbolSelected, nullptr);
+    symbol_->SetSymbolRec(symbol);
+    symbol_->OnSymbolSelected = notify;
+  }
   tradeKind_ = symbol.Symbol.empty() ? 0 : InstrumentTypeToTradeKind(symbol.Instrument);
   priceLabel_->setText(tradeKind_ == 5 || tradeKind_ == 6 ? "Price (Points):" : "Price:");
   pointSize_ = pointValue_ = 1;
@@ -457,7 +493,8 @@ void TfrmEditTransaction::Recalculate() {
 }
 
 bool TfrmEditTransaction::Validate() {
-  if (symbolRec_.Symbol.empty()) return false;  // the lookup has said why
+  // The lookup says why it stops; a code that lists no security stops here too.
+  if (!symbol_->ValidateSymbol() || symbolRec_.Symbol.empty()) return false;
   if (type_->currentIndex() < 0) return Inform("Please select an Order Type."), false;
   if (!Numeric(quantity_->text().trimmed().toStdString()))
     return Inform("Quantity is Invalid. Please correct it before continuing."), false;
@@ -523,7 +560,7 @@ void TfrmEditTransaction::LoadFrom(const TPortfolioDialog& d) {
     existingTrade_->setChecked(true);
   }
   reason_->setText(QString::fromStdString(v.Reason));
-  symbol_->setEnabled(!d.Locked && d.SymbolSelectable);
+  symbol_->SetControlsEnabled(!d.Locked && d.SymbolSelectable);
   type_->setEnabled(!d.Locked);
   date_->setEnabled(!d.Locked);
   SetOptionMode(d.OptionMode ? 2 : 0);

@@ -20,6 +20,7 @@ class QWidget;
 
 namespace mivo {
 
+class TFrameSymbolLookup;
 class TOption;
 
 class TfrmEditTransaction : public QDialog {
@@ -65,7 +66,7 @@ private:
   void UpdateEnableStates();
   std::string PriceFormat() const;
 
-  QLineEdit* symbol_;
+  TFrameSymbolLookup* symbol_;
   QComboBox* type_;
   QDateEdit* date_;
   QLineEdit* quantity_;

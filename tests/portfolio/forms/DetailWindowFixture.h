@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "chartwindows/forms/SymbolLookupFrame.h"
 #include "portfolio/forms/EditTransactionForm.h"
 #include "portfolio/forms/EntryDialogSupport.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
@@ -102,6 +103,15 @@ inline void Type(QWidget* d, const char* name, const char* text) {
   e->setText(text);
   emit e->textEdited(text);
   emit e->editingFinished();
+}
+
+// Types a code into the dialog's symbol lookup frame.
+inline void TypeSymbol(QWidget* d, const char* code) {
+  auto* frame = d->findChild<TFrameSymbolLookup*>("FrameSymbolLookup1");
+  ASSERT_NE(frame, nullptr);
+  auto* box = frame->findChild<QLineEdit*>("edSymbol");
+  box->setText(code);
+  emit box->textEdited(code);
 }
 
 inline void Click(QWidget* d, const char* name) {

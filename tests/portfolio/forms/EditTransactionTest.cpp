@@ -28,6 +28,12 @@ namespace {
 
 class EditTransactionTest : public DetailWindowFixture {
 protected:
+  void SetUp() override {
+    DetailWindowFixture::SetUp();
+    AddLocal({"WES", "ASX", 1, "Stock", "Wesfarmers"});
+    AddLocal({"BHP", "ASX", 1, "Stock", "BHP Group"});
+    AddLocal({"SPI", "ASX", 1, "Future", "SPI 200"});
+  }
   // A new Buy as the portfolio interface presets it.
   static TPortfolioDialog NewBuy(const std::string& code, const std::string& instrument) {
     TPortfolioDialog d;
@@ -36,6 +42,8 @@ protected:
     d.Values.Currency = "AUD";
     d.Values.TransType = ttBuy;
     d.Values.Symbol.Symbol = code;
+    d.Values.Symbol.Exchange = code.empty() ? "" : "ASX";
+    d.Values.Symbol.Occurrence = 1;
     d.Values.Symbol.Instrument = instrument;
     return d;
   }
@@ -50,7 +58,7 @@ TEST_F(EditTransactionTest, BuySellFromTheActionMenuShowsTotalsAndStoresTheRow) 
   std::string title, buyTotal, sellTotal;
   OnNextModal([&](QDialog* d) {
     title = d->windowTitle().toStdString();
-    Type(d, "FrameSymbolLookup1", "wes");
+    TypeSymbol(d, "wes");
     Type(d, "edtQuantity", "100");
     Type(d, "edtPrice", "2.50");
     Type(d, "edtBrokerage", "20");
@@ -121,12 +129,13 @@ TEST_F(EditTransactionTest, ChecksRunInOrderAndTheFirstFailureKeepsTheDialogOpen
       EXPECT_TRUE(messages.shown.empty());
     }
   }
-  // No symbol: a silent stop.
+  // No symbol: only the lookup's own word, none of the dialog's.
   TfrmEditTransaction dialog;
   dialog.LoadFrom(NewBuy("", ""));
   DialogRecorder messages;
   EXPECT_FALSE(dialog.Validate());
-  EXPECT_TRUE(messages.shown.empty());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "Please Enter a Symbol.");
 }
 
 TEST_F(EditTransactionTest, KindsDecideOkQuantityAndTotalAndDetailsResize) {
@@ -272,7 +281,7 @@ TEST_F(EditTransactionTest, UnderlyingGoesWithTheOptionItCameWith) {
 
   TfrmEditTransaction changed;
   changed.LoadFrom(d);
-  Type(&changed, "FrameSymbolLookup1", "wes");
+  TypeSymbol(&changed, "wes");
   out = d;
   changed.StoreTo(out);
   EXPECT_EQ(out.Values.Symbol.Symbol, "WES");

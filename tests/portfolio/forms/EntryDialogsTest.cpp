@@ -22,14 +22,6 @@
 namespace mivo::test {
 namespace {
 
-void TypeSymbol(QWidget* d, const char* code) {
-  auto* frame = d->findChild<TFrameSymbolLookup*>("FrameSymbolLookup1");
-  ASSERT_NE(frame, nullptr);
-  auto* box = frame->findChild<QLineEdit*>("edSymbol");
-  box->setText(code);
-  emit box->textEdited(code);
-}
-
 class EntryDialogsTest : public DetailWindowFixture {
 protected:
   void SetUp() override {
