@@ -21,6 +21,7 @@
 #include "core/MivoConstants.h"
 #include "platform/Registry.h"
 #include "database/MainDatabaseUnit.h"
+#include "database/PortfolioDatabaseCBUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "options/UnderlyingAssets.h"
@@ -122,7 +123,16 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   existingTrade_ = new QRadioButton("E&xisting Trade:");
   existingTrade_->setObjectName("rbExistingTrade");
   trade_ = Edit("edtTrade", "");
-  reason_ = Edit("cbxReason", "");
+  reason_ = new QComboBox;
+  reason_->setObjectName("cbxReason");
+  // The reasons already used, and room to type a new one.
+  reason_->setEditable(true);
+  try {
+    for (const std::string& r : PortfolioDatabase->GetReasons()) reason_->addItem(QString::fromStdString(r));
+  } catch (const std::exception&) {
+    reason_->clear();
+  }
+  reason_->setCurrentIndex(-1);
 
   // Two columns of fields, so both halves fit their fixed heights.
   auto* main = new QGridLayout;
@@ -559,7 +569,7 @@ void TfrmEditTransaction::LoadFrom(const TPortfolioDialog& d) {
     trade_->setText(QString::number(v.TradeID));
     existingTrade_->setChecked(true);
   }
-  reason_->setText(QString::fromStdString(v.Reason));
+  reason_->setEditText(QString::fromStdString(v.Reason));
   symbol_->SetControlsEnabled(!d.Locked && d.SymbolSelectable);
   type_->setEnabled(!d.Locked);
   date_->setEnabled(!d.Locked);
@@ -614,7 +624,10 @@ void TfrmEditTransaction::StoreTo(TPortfolioDialog& d) const {
   std::string m = margin_->text().trimmed().toStdString();
   if (!m.empty() && m[0] == '$') m.erase(0, 1);
   v.Margin = NumberOr0(m);
-  v.Reason = reason_->text().toStdString();
+  v.Reason = reason_->currentText().trimmed().toStdString();
+  // A reason not yet listed joins the list once the row is written.
+  if (!v.Reason.empty() && reason_->findText(QString::fromStdString(v.Reason), Qt::MatchFixedString) < 0)
+    TPortfolioDatabaseCB::FreeReasons();
 }
 
 void TfrmEditTransaction::BrokerageTyped() {

@@ -94,7 +94,7 @@ private:
   QRadioButton* noTrade_;
   QRadioButton* existingTrade_;
   QLineEdit* trade_;
-  QLineEdit* reason_;
+  QComboBox* reason_;
   QPushButton* ok_;
   QPushButton* details_;
   QWidget* detailPanel_;

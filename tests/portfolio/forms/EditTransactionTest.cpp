@@ -515,5 +515,32 @@ TEST_F(EditTransactionTest, OptionsLoadTheirContractAndOptionModeFixesTheLeg) {
   SetOptionServices(previous);
 }
 
+// The reason box offers the reasons already used; a new one is offered next time.
+TEST_F(EditTransactionTest, ReasonsUsedBeforeAreOffered) {
+  auto save = [this](const std::string& reason) {
+    auto* t = NewRow(port, 1, ttBuy, "BHP", 45001, NewTradeID, 10, 1, "AUD", 3, "Stock");
+    t->Reason = reason;
+    std::unique_ptr<TTransBase> object = MakeTransactionWrapper(t);
+    ASSERT_TRUE(object->Save());
+  };
+  save("Breakout");
+  auto offered = [] {
+    TfrmEditTransaction dialog;
+    auto* box = dialog.findChild<QComboBox*>("cbxReason");
+    std::vector<std::string> items;
+    for (int i = 0; i < box->count(); ++i) items.push_back(box->itemText(i).toStdString());
+    return items;
+  };
+  EXPECT_EQ(offered(), (std::vector<std::string>{"", "Breakout"}));
+  TfrmEditTransaction dialog;
+  dialog.LoadFrom(NewBuy("BHP", "Stock"));
+  dialog.findChild<QComboBox*>("cbxReason")->setEditText("Momentum ");
+  TPortfolioDialog out = NewBuy("BHP", "Stock");
+  dialog.StoreTo(out);
+  EXPECT_EQ(out.Values.Reason, "Momentum");
+  save(out.Values.Reason);
+  EXPECT_EQ(offered(), (std::vector<std::string>{"", "Breakout", "Momentum"}));
+}
+
 }  // namespace
 }  // namespace mivo::test
