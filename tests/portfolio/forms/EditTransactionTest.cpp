@@ -2,6 +2,7 @@
 // the dialog provider, its totals as the user types, its checks in order.
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -540,6 +541,46 @@ TEST_F(EditTransactionTest, ReasonsUsedBeforeAreOffered) {
   EXPECT_EQ(out.Values.Reason, "Momentum");
   save(out.Values.Reason);
   EXPECT_EQ(offered(), (std::vector<std::string>{"", "Breakout", "Momentum"}));
+}
+
+// What OK hands back: the order and fill pairs from one date, price and
+// quantity; an unfilled order as fill type 1, status 2; the rest as entered.
+TEST_F(EditTransactionTest, StoredFieldsOfAnUnfilledExit) {
+  TfrmEditTransaction dialog;
+  TPortfolioDialog d = NewBuy("BHP", "Stock");
+  d.ChooseTrade = true;
+  dialog.LoadFrom(d);
+  dialog.findChild<QComboBox*>("cbxType")->setCurrentIndex(1);
+  dialog.findChild<QDateEdit*>("dtpDate")->setDate(QDate(2024, 3, 4));
+  Type(&dialog, "edtQuantity", "40");
+  Type(&dialog, "edtPrice", "12.5");
+  Type(&dialog, "edtBrokerage", "10");
+  Type(&dialog, "edtMargin", "$100");
+  dialog.findChild<QComboBox*>("cbxEntryExit")->setCurrentIndex(1);
+  dialog.findChild<QRadioButton*>("rbUnfilled")->setChecked(true);
+  dialog.findChild<QRadioButton*>("rbNoTrade")->setChecked(true);
+  TPortfolioDialog out = d;
+  dialog.StoreTo(out);
+  const TPersistedTransactionBase& v = out.Values;
+  const TDateTime day = EncodeDate(2024, 3, 4);
+  EXPECT_EQ(v.TransType, ttSell);
+  EXPECT_EQ(v.Symbol.Symbol, "BHP");
+  EXPECT_EQ(v.Symbol.Exchange, "ASX");
+  EXPECT_EQ(v.OrderDate, day);
+  EXPECT_EQ(v.FillDate, day);
+  EXPECT_EQ(v.OrderPrice, 12.5);
+  EXPECT_EQ(v.FillPrice, 12.5);
+  EXPECT_EQ(v.OrderQuantity, 40);
+  EXPECT_EQ(v.FillQuantity, 40);
+  EXPECT_TRUE(v.Exit);
+  EXPECT_EQ(v.FillType, 1);
+  EXPECT_EQ(v.Status, 2);
+  EXPECT_EQ(v.TradeID, NoTradeID);
+  EXPECT_EQ(v.Commission + v.Fees + v.GST, 10);
+  EXPECT_EQ(v.Total, 490);  // 500 less the Sell's brokerage
+  EXPECT_EQ(v.Currency, "AUD");
+  EXPECT_EQ(v.Margin, 100);
+  EXPECT_TRUE(v.BrokerageEdited);
 }
 
 }  // namespace
