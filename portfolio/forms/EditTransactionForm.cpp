@@ -314,7 +314,17 @@ void TfrmEditTransaction::ApplySymbol(const TSymbolRec& symbol) {
   multiplier_->setText("N/A");
   lastPrice_->clear();
   option_.reset();
-  if (tradeKind_ == 2 || (optionMode_ != 0 && !symbol.Symbol.empty())) LoadOption();
+  if (tradeKind_ == 2 || (optionMode_ != 0 && !symbol.Symbol.empty())) {
+    LoadOption();
+  } else if (tradeKind_ == 1 || tradeKind_ == 4 || tradeKind_ == 5 || tradeKind_ == 6) {
+    TDateTime on = 0;
+    const double last = TPortfolioInterface::Instance().GetLatestPrice(symbol, on, Today(), false);
+    if (last != 0) {
+      lastPrice_->setText(QString::fromStdString(FormatFloat(PriceFormat(), last) + " on " +
+                                                 DayToQDate(on).toString("dd/MM/yyyy").toStdString()));
+      price_->setText(QString::fromStdString(FormatFloat("0.###", last)));
+    }
+  }
   UpdateEnableStates();
 }
 
@@ -575,6 +585,9 @@ void TfrmEditTransaction::LoadFrom(const TPortfolioDialog& d) {
   date_->setEnabled(!d.Locked);
   SetOptionMode(d.OptionMode ? 2 : 0);
   ApplySymbol(v.Symbol);
+  // A stored price wins over the latest one the symbol brought.
+  const double stored = order ? v.OrderPrice : v.FillPrice;
+  if (!d.NewMode || stored != 0) price_->setText(FormatFloat("0.###", stored).c_str());
   if (v.PointSize != 0 && v.PointValue != 0 && !v.PointCurrency.empty()) {
     pointSize_ = v.PointSize;
     pointValue_ = v.PointValue;

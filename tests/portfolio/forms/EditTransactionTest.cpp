@@ -583,5 +583,23 @@ TEST_F(EditTransactionTest, StoredFieldsOfAnUnfilledExit) {
   EXPECT_TRUE(v.BrokerageEdited);
 }
 
+// A new entry starts at the latest price; an edited one keeps its own.
+TEST_F(EditTransactionTest, TheLatestPriceFillsANewEntryOnly) {
+  prices.Closes["BHP"] = {45.5, EncodeDate(2024, 1, 12)};
+  TfrmEditTransaction fresh;
+  fresh.LoadFrom(NewBuy("BHP", "Stock"));
+  EXPECT_EQ(Text(&fresh, "edtPrice"), "45.5");
+  EXPECT_EQ(fresh.findChild<QLabel*>("lblLastPrice")->text().toStdString(), "$45.5 on 12/01/2024");
+  TPortfolioDialog stored = NewBuy("BHP", "Stock");
+  stored.NewMode = false;
+  stored.Values.FillPrice = 40;
+  stored.Values.FillQuantity = 10;
+  stored.Values.Total = 400;
+  TfrmEditTransaction edited;
+  edited.LoadFrom(stored);
+  EXPECT_EQ(Text(&edited, "edtPrice"), "40");
+  EXPECT_EQ(Text(&edited, "edtTotal"), "$400");
+}
+
 }  // namespace
 }  // namespace mivo::test
