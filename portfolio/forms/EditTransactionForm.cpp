@@ -1,8 +1,8 @@
 #include "portfolio/forms/EditTransactionForm.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -265,6 +266,10 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   connect(ok_, &QPushButton::clicked, this, [this] {
     if (Validate() && !WantsMargin()) accept();
   });
+  // Enter in the symbol box commits the symbol, not the dialog.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    ok_->setDefault(!(now && symbol_->isAncestorOf(now)));
+  });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(details_, &QPushButton::clicked, this, [this] { ToggleDetails(); });
   setFixedWidth(620);
@@ -273,6 +278,16 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
 }
 
 TfrmEditTransaction::~TfrmEditTransaction() = default;
+
+void TfrmEditTransaction::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (QScreen* screen = this->screen()) {
+    const QRect free = screen->availableGeometry();
+    move(free.left() + (free.width() - width()) / 2, free.top() + (free.height() - height()) / 3);
+  }
+  if (contracts_->isEnabled()) contracts_->setFocus();
+  else if (!type_->isEnabled()) quantity_->setFocus();  // a locked entry starts at its quantity
+}
 
 std::string TfrmEditTransaction::PriceFormat() const {
   if (tradeKind_ == 5 || tradeKind_ == 6) return "0.00##";

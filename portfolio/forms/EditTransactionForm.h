@@ -50,6 +50,10 @@ public:
   double Commission() const { return commission_; }
   double LocalTax() const { return localTax_; }
 
+protected:
+  // Centred across, a third of the free height down; Contracts focused when open.
+  void showEvent(QShowEvent* event) override;
+
 private:
   void ApplySymbol(const TSymbolRec& symbol);
   void BrokerageTyped();

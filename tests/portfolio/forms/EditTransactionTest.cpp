@@ -601,5 +601,35 @@ TEST_F(EditTransactionTest, TheLatestPriceFillsANewEntryOnly) {
   EXPECT_EQ(Text(&edited, "edtTotal"), "$400");
 }
 
+// A locked entry fixes symbol, type and date and starts at the quantity;
+// while the symbol box has the focus Enter is not OK.
+TEST_F(EditTransactionTest, LockedEntryAndTheSymbolBoxKeepEnterFromOk) {
+  TfrmEditTransaction dialog;
+  TPortfolioDialog d = NewBuy("BHP", "Stock");
+  d.Locked = true;
+  dialog.LoadFrom(d);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  QApplication::processEvents();
+  auto* lookup = dialog.findChild<TFrameSymbolLookup*>("FrameSymbolLookup1");
+  EXPECT_FALSE(lookup->findChild<QLineEdit*>("edSymbol")->isEnabled());
+  EXPECT_FALSE(dialog.findChild<QComboBox*>("cbxType")->isEnabled());
+  EXPECT_FALSE(dialog.findChild<QDateEdit*>("dtpDate")->isEnabled());
+  EXPECT_TRUE(dialog.findChild<QLineEdit*>("edtQuantity")->hasFocus());
+  auto* ok = dialog.findChild<QPushButton*>("btnOK");
+  EXPECT_TRUE(ok->isDefault());
+
+  TfrmEditTransaction open;
+  open.LoadFrom(NewBuy("BHP", "Stock"));
+  open.show();
+  QApplication::setActiveWindow(&open);
+  open.findChild<TFrameSymbolLookup*>("FrameSymbolLookup1")->findChild<QLineEdit*>("edSymbol")->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(open.findChild<QPushButton*>("btnOK")->isDefault());
+  open.findChild<QLineEdit*>("edtPrice")->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(open.findChild<QPushButton*>("btnOK")->isDefault());
+}
+
 }  // namespace
 }  // namespace mivo::test
