@@ -5,6 +5,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
+#include <QMenu>
 
 #include "portfolio/forms/AccountDetailForm.h"
 #include "tests/portfolio/forms/DetailWindowFixture.h"
@@ -174,6 +176,23 @@ TEST_F(AccountDetailTest, AccountDeletionClosesOnlyItsOwnWindow) {
   frame->NotifyWindows(52, std::to_string(account));
   for (int i = 0; i < 5 && !alive.isNull(); ++i) QApplication::processEvents();
   EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+}
+
+// The Currency drop-down shows the amounts with the chosen currency's sign.
+TEST_F(AccountDetailTest, CurrencyDropDownChangesTheDisplayCurrency) {
+  Write(-1, ttCashIn, "", D1, 0, 0, 250);
+  TfrmAccountDetail* w = Show();
+  ASSERT_NE(w, nullptr);
+  auto* button = w->findChild<QToolButton*>("btnCurrency");
+  EXPECT_EQ(button->text().toStdString(), "AUD");
+  QAction* euros = nullptr;
+  for (QAction* a : button->menu()->actions())
+    if (a->text() == "EUR") euros = a;
+  ASSERT_NE(euros, nullptr);
+  euros->trigger();
+  EXPECT_EQ(w->DisplayCurrency(), "EUR");
+  EXPECT_EQ(button->text().toStdString(), "EUR");
+  EXPECT_EQ(Rows(*w)[0][7].rfind("€ ", 0), 0u) << Rows(*w)[0][7];
 }
 
 }  // namespace
