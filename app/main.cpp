@@ -28,6 +28,8 @@
 #include "options/UnderlyingAssets.h"
 #include "portfolio/PortfolioInterface.h"
 #include "portfolio/forms/EditTransactionForm.h"
+#include "portfolio/forms/AccountDetailForm.h"
+#include "portfolio/forms/EntryDialogSupport.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioDialogs.h"
 #include "portfolio/forms/PortfolioListForm.h"
@@ -195,6 +197,8 @@ int main(int argc, char** argv) {
   mivo::RegisterPortfolioListWindow();
   mivo::InstallEditTransactionDialog();
   mivo::InstallPortfolioFormDialogs();
+  mivo::InstallPortfolioEntryDialogs();
+  mivo::RegisterAccountDetailWindow();
   // Positions files named on the command line.
   mivo::PostStartHooks().OpenPositionsFile = [](const std::string& File) {
     mivo::TPortfolioInterface::Instance().OpenPositionsFile(File);
