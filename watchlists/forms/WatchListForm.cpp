@@ -456,7 +456,9 @@ QVariant TWatchListModel::headerData(int Section, Qt::Orientation Orientation, i
 }
 
 Qt::ItemFlags TWatchListModel::flags(const QModelIndex& Index) const {
-  return Index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+  if (!Index.isValid()) return Qt::NoItemFlags;
+  const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
+  return RowAt(Index) ? flags | Qt::ItemIsDragEnabled : flags;
 }
 
 // --- TWatchListDelegate -----------------------------------------------------------
@@ -599,6 +601,7 @@ void TfrmWatchList::TRouterObserver::Update(std::int32_t Kind, const std::string
 }
 
 TfrmWatchList::TfrmWatchList(QWidget* Owner) : TSubjectForm(Owner), RouterObserver_(*this) {
+  OpenWatchLists().insert(this);
   setObjectName("frmWatchList");
   FormType = tabWatchList;
   WatchList = std::make_unique<TGroupedWatchList>();
@@ -614,6 +617,7 @@ TfrmWatchList::TfrmWatchList(QWidget* Owner) : TSubjectForm(Owner), RouterObserv
 }
 
 TfrmWatchList::~TfrmWatchList() {
+  OpenWatchLists().erase(this);
   if (!Closed_) DetachRouter();
   if (FrameNav) FrameNav->Finalise();
 }
@@ -1089,9 +1093,18 @@ void TfrmWatchList::Update(std::int32_t Kind, const std::string& Data) {
 bool TfrmWatchList::ShowsSymbol(const TSymbolRec& Record) { return WatchList->Groups.ContainsSymbol(Record); }
 
 void TfrmWatchList::AddSymbol(const TSymbolRec& Record) {
+  std::int32_t group = 1;
+  if (const auto* g = Model->GroupAt(vdtQuotes->currentIndex()))
+    if (const TQuoteGroup* qg = WatchList->Groups.GetItem(g->GroupIndex)) group = qg->Id;
+  AddSymbolToGroup(Record, group);
+}
+
+void TfrmWatchList::AddSymbolToGroup(const TSymbolRec& Record, std::int32_t GroupId) {
   auto quote = std::make_unique<TWatchListQuote>(Record);
   try {
-    if (Streaming) {
+    if (Importing_) {
+      // The import's refresh asks for every quote afterwards.
+    } else if (Streaming) {
       quote->SetActive(true, &RouterObserver_, pdSnapshot, false);
     } else {
       AttachRouter();
@@ -1102,16 +1115,12 @@ void TfrmWatchList::AddSymbol(const TSymbolRec& Record) {
   }
   TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
   quote->Security = db ? db->FindSecurity(Record, kPeriodDaily) : nullptr;
-  std::int32_t group = 1;
-  const QModelIndex focused = vdtQuotes->currentIndex();
-  if (const auto* g = Model->GroupAt(focused))
-    if (const TQuoteGroup* qg = WatchList->Groups.GetItem(g->GroupIndex)) group = qg->Id;
-  quote->SetGroup(group);
+  quote->SetGroup(GroupId);
   quote->Refresh();
   quote->ReadSecurityData();
   WatchList->Groups.AddQuote(std::move(quote));
   WatchList->Modified = true;
-  ExpandGroup(group, true);
+  ExpandGroup(GroupId, true);
 }
 
 void TfrmWatchList::GetTradeItems(TTradeItemArray& Items) {
@@ -1135,6 +1144,7 @@ bool TfrmWatchList::GetSelectedSymbol(TSymbolRec& Record) {
 bool TfrmWatchList::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == vdtQuotes && Event->type() == QEvent::KeyPress && GridKey(static_cast<QKeyEvent*>(Event)))
     return true;
+  if (Watched == vdtQuotes->viewport() && GridDrag(Event)) return true;
   if (Watched == vdtQuotes->viewport()) {
     auto buttonAt = [this](const QPoint& At) {
       const QModelIndex i = vdtQuotes->indexAt(At);
@@ -1153,14 +1163,11 @@ bool TfrmWatchList::eventFilter(QObject* Watched, QEvent* Event) {
         HotCell = QModelIndex();
         vdtQuotes->viewport()->update();
         break;
+      case QEvent::MouseButtonDblClick:
+        if (GridMouse(Event)) return true;
+        break;
       case QEvent::MouseButtonPress:
-        PressedCell = buttonAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
-        vdtQuotes->viewport()->update();
-        break;
-      case QEvent::MouseButtonRelease:
-        PressedCell = QModelIndex();
-        vdtQuotes->viewport()->update();
-        break;
+      case QEvent::MouseButtonRelease: GridMouse(Event); break;
       default: break;
     }
   }
