@@ -82,11 +82,10 @@ std::string PrintingApplicationTitle() {
 void TfrmWatchList::Print() {
   platform::TExtPrinter& printer = *platform::ExtPrinter();
   printer.SetOrientation(platform::poLandscape);
+  printer.SetTitle(kWatchListCaptionPrefix + DocumentName);
+  // The dialog leaves its number of copies with the printer.
   platform::TExtPrintDialog dialog;
   if (!dialog.Execute()) return;
-  if (dialog.Copies() > 0) printer.SetNumCopies(dialog.Copies());
-  const std::string title = kWatchListCaptionPrefix + DocumentName;
-  printer.SetTitle(title);
   TfrmPrintingStatus status(this);
   status.setWindowTitle("Printing");
   status.OnPrint = [&](bool& Cancelled) { PrintPages(printer, Cancelled, status.lblStatus); };
@@ -145,8 +144,11 @@ void TfrmWatchList::PrintPages(platform::TExtPrinter& Printer, bool& Cancelled, 
     canvas.TextOut(M, y, title);
     canvas.TextOut(W - M - canvas.TextWidth(pageText), y, pageText);
     y += 2 * L;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-      canvas.TextOut(left[i], y, Model->headerData(columns[i], Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const int right = i + 1 < columns.size() ? left[i + 1] - 5 : W;
+      canvas.TextRect(TRect{left[i], y, right, y + L}, left[i], y,
+                      Model->headerData(columns[i], Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+    }
     y += 2 * L;
     canvas.Font.SetStyle(0);
     for (int counter = (page - 1) * perPage; next < rowCount && counter < rowCount && y <= H - 3 * L; ++counter) {
