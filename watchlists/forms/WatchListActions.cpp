@@ -22,6 +22,7 @@
 #include "shell/forms/ConfigureViewForm.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/ViewMenus.h"
+#include "watchlists/forms/DataOnDemandSettingsForm.h"
 #include "watchlists/forms/NotesForm.h"
 #include "watchlists/forms/WatchListForm.h"
 
@@ -125,6 +126,7 @@ void TfrmWatchList::BuildActions() {
     popQuotes->popup(vdtQuotes->viewport()->mapToGlobal(At));
   });
 
+  SymbolDownloader = std::make_unique<TSymbolDownloader>();
   CollectChartFiles(ChartPageFiles, "*.mcp", (MainProgramFolder() / "Chart Pages").string(), true, true,
                     MainProgramFolder().string());
 }
@@ -293,6 +295,34 @@ bool TfrmWatchList::GridMouse(QEvent* Event) {
     QMetaObject::invokeMethod(this, [this, action] { RunAction(action); }, Qt::QueuedConnection);
   }
   return false;
+}
+
+void TfrmWatchList::AdvancedDataOnDemand() {
+  TSymbolDownloader& downloader = *SymbolDownloader;
+  if (downloader.Busy) return;
+  downloader.Symbols.Clear();
+  for (int g = 0; g < WatchList->Groups.Count(); ++g) {
+    const TQuoteGroup& group = *WatchList->Groups.GetItem(g);
+    for (int q = 0; q < group.Quotes.Count(); ++q)
+      downloader.Symbols.Add(new TDownloadSymbol(group.Quotes.GetItem(q)->Symbol));
+  }
+  TfrmDataOnDemandSettings settings(this);
+  if (settings.exec() != QDialog::Accepted) return;
+  downloader.IncludeImpliedVolatility = settings.GetUpdateIVAGs();
+  bool metaStock = false;
+  if (settings.GetUpdateMetaStock()) {
+    const auto& databases = KelvarnSettings()->GetDatabases();
+    for (std::size_t i = 1; i < databases.size() && !metaStock; ++i)
+      metaStock = databases[i] && databases[i]->FormatName == "MetaStock";
+    if (!metaStock)
+      MessageDlg(GlobalProperties()->ProductTitle +
+                     " was unable to locate a Metastock database.\rA Metastock database can be created on the "
+                     "Database tab of the Application Settings.",
+                 mtInformation, {mbOK});
+  }
+  downloader.DistributeAfter = metaStock;
+  downloader.IncludeOptions = settings.GetUpdateOptions();
+  downloader.Start();
 }
 
 void TfrmWatchList::ConfigureView() {

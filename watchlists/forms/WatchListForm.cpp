@@ -648,13 +648,17 @@ void TfrmWatchList::BuildControls() {
   btnDefaultView->setObjectName("btnDefaultView");
   btnDefaultView->setText(kDefaultView);
   btnDefaultView->setPopupMode(QToolButton::MenuButtonPopup);
+  // The saved views of the grid, filled when a view is chosen.
+  auto* views = new QMenu(btnDefaultView);
+  views->setObjectName("popViews");
+  btnDefaultView->setMenu(views);
   barWatchList->addWidget(btnDefaultView);
   TGlobalForms::StyleToolbar(barWatchList);
   layout->addWidget(barWatchList);
 
   btnStream->setChecked(KelvarnSettings()->ReadStreamOnOpen());
   connect(btnRefresh, &QAction::triggered, this, [this] { StartRefresh(); });
-  connect(btnAdvancedDOD, &QAction::triggered, this, [this] { StartRefresh(); });
+  connect(btnAdvancedDOD, &QAction::triggered, this, [this] { AdvancedDataOnDemand(); });
   connect(btnStream, &QAction::toggled, this, [this](bool on) { SetStreaming(on); });
   connect(btnSave, &QAction::triggered, this, [this] { Save(); });
   connect(btnDefaultView, &QToolButton::clicked, this, [this] {

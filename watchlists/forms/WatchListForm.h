@@ -22,6 +22,7 @@
 #include "core/ChartPageUnit.h"
 #include "core/MivoConstants.h"
 #include "core/ObserverSubjectInterfaces.h"
+#include "online/SymbolDownloader.h"
 #include "core/forms/SubjectForms.h"
 #include "settings/StringTreeHeadersUnit.h"
 #include "shell/forms/GlobalForms.h"
@@ -228,6 +229,9 @@ public:
   void OpenChartPages();
   void EditNotes(TWatchListQuote& Quote);
   void ConfigureView();
+  // "Advanced Data On Demand": every quote to the downloader, with the
+  // choices of the settings dialog.
+  void AdvancedDataOnDemand();
   // Drag and drop (WatchListDragDrop.cpp): the selected quotes of the source
   // grid onto the group of the row at the point.
   void DropQuotes(TfrmWatchList& Source, const QPoint& At);
@@ -292,6 +296,7 @@ public:
   QAction* pmDelete = nullptr;
   // The saved chart pages below "Chart Pages", collected once.
   TChartItemList ChartPageFiles;
+  std::unique_ptr<TSymbolDownloader> SymbolDownloader;
   int RatingRow = -1;
   QTreeView* vdtQuotes = nullptr;
   TWatchListModel* Model = nullptr;

@@ -4,7 +4,9 @@
 // portfolio interface and the information and rating hooks); the menus'
 // enabling follows the focused row and its instrument; notes are edited in
 // their dialog and saved with the list.
+#include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QToolButton>
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +18,11 @@
 #include "tests/shell/ShellFormsFixture.h"
 #include "tests/support/WhenModal.h"
 #include "tests/watchlists/forms/WatchListCommandsFixture.h"
+#include "core/ObjectFilers.h"
+#include "database/MainDataModule.h"
+#include "settings/FormSettings.h"
+#include "shell/forms/ConfigureViewForm.h"
+#include "watchlists/forms/DataOnDemandSettingsForm.h"
 #include "watchlists/forms/NotesForm.h"
 
 namespace mivo::test {
@@ -321,6 +328,89 @@ TEST_F(WatchListActions, DoubleClickOnAQuoteWithoutChartPagesOpensItsChart) {
   const QPoint at = w->vdtQuotes->visualRect(last).center();
   QTest::mouseDClick(w->vdtQuotes->viewport(), Qt::LeftButton, {}, at);
   EXPECT_EQ(Take(), Log{"Chart BHP"});
+}
+
+TEST_F(WatchListActions, AdvancedDataOnDemandHandsEveryQuoteToTheDownloaderWithTheStoredChoices) {
+  TfrmWatchList* w = Open();
+  ASSERT_NE(w, nullptr);
+  auto stored = [&](const char* key) {
+    return TFormSettings::GetSettings("frmDataOnDemandSettings", MainProgramFolder().string())->ReadBoolean(key, false);
+  };
+  // A first use: nothing ticked, the history box greyed; Cancel keeps nothing.
+  std::vector<bool> first;
+  OnNextModal([&](QDialog* d) {
+    auto* s = dynamic_cast<TfrmDataOnDemandSettings*>(d);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->windowTitle().toStdString(), "Data On Demand Settings");
+    first = {s->chkUpdateMetaStock->isChecked(), s->chkUpdateOptions->isChecked(), s->chkUpdateIVAGs->isChecked()};
+    EXPECT_FALSE(s->chkDownloadHistory->isEnabled());
+    EXPECT_EQ(s->chkDownloadHistory->checkState(), Qt::PartiallyChecked);
+    s->chkUpdateOptions->setChecked(true);
+    s->btnCancel->click();
+  });
+  w->btnAdvancedDOD->trigger();
+  EXPECT_EQ(first, (std::vector<bool>{false, false, false}));
+  EXPECT_FALSE(stored("UpdateOptions"));
+  EXPECT_FALSE(w->SymbolDownloader->Busy);
+
+  // OK stores the boxes; MetaStock without such a database is explained.
+  DialogRecorder dialogs;
+  OnNextModal([&](QDialog* d) {
+    auto* s = dynamic_cast<TfrmDataOnDemandSettings*>(d);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->chkUpdateOptions->isChecked());
+    s->chkUpdateMetaStock->setChecked(true);
+    s->chkUpdateIVAGs->setChecked(true);
+    s->btnOK->click();
+  });
+  RunMenuItem(w, "btnAction", "mnuAdvancedDOD");
+  EXPECT_TRUE(stored("UpdateMetaStock"));
+  EXPECT_FALSE(stored("UpdateOptions"));
+  EXPECT_TRUE(stored("UpdateIVAGs"));
+  ASSERT_EQ(Texts(dialogs).size(), 1u);
+  EXPECT_EQ(Texts(dialogs)[0], GlobalProperties()->ProductTitle +
+                                   " was unable to locate a Metastock database.\rA Metastock database can be "
+                                   "created on the Database tab of the Application Settings.");
+  TSymbolDownloader& d = *w->SymbolDownloader;
+  ASSERT_EQ(d.Symbols.Count(), 4);
+  std::vector<std::string> queued;
+  for (int i = 0; i < d.Symbols.Count(); ++i) queued.push_back(d.Symbols.Get(i)->Symbol.Symbol);
+  EXPECT_EQ(queued, (std::vector<std::string>{"NAB", "CBA", "WBC", "BHP"}));
+  EXPECT_TRUE(d.IncludeImpliedVolatility);
+  EXPECT_FALSE(d.IncludeOptions);
+  EXPECT_FALSE(d.DistributeAfter);
+}
+
+TEST_F(WatchListActions, ConfigureViewChoosesAViewAndMarksTheListChanged) {
+  TfrmWatchList* w = Open();
+  ASSERT_NE(w, nullptr);
+  DialogRecorder dialogs;
+  // OK on the current view changes nothing.
+  std::string shownView;
+  OnNextModal([&](QDialog* d) {
+    auto* c = dynamic_cast<TfrmConfigureView*>(d);
+    ASSERT_NE(c, nullptr);
+    shownView = c->GetViewName();
+    c->Ok();
+  });
+  RunMenuItem(w, "btnAction", "mnuConfigureView");
+  EXPECT_EQ(shownView, "Default View");
+  EXPECT_FALSE(w->btnSave->isEnabled());
+  // A new view chosen there becomes the grid's and the list's.
+  dialogs.Answer(mrOk, "Compact");
+  OnNextModal([&](QDialog* d) {
+    auto* c = dynamic_cast<TfrmConfigureView*>(d);
+    ASSERT_NE(c, nullptr);
+    c->NewView();
+    c->Ok();
+  });
+  RunMenuItem(w, "btnAction", "mnuConfigureView");
+  EXPECT_EQ(w->CurrentView, "Compact");
+  EXPECT_EQ(w->btnDefaultView->text().toStdString(), "Compact");
+  EXPECT_TRUE(w->btnSave->isEnabled());
+  bool listed = false;
+  for (QAction* a : w->btnDefaultView->menu()->actions()) listed = listed || a->text() == "Compact";
+  EXPECT_TRUE(listed);
 }
 
 }  // namespace
