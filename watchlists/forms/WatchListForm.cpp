@@ -22,6 +22,7 @@
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "chartwindows/forms/NavigationFrame.h"
+#include "watchlists/SymbolTreeUnit.h"
 #include "core/GeneralUtils.h"
 #include "core/RemoteData.h"
 #include "platform/qt/Resources.h"
@@ -888,6 +889,7 @@ void TfrmWatchList::SaveDocument(const std::string& Path) {
   WatchList->SaveToFile(Path);
   FileName = Path;
   DocumentName = std::filesystem::path(Path).stem().string();
+  TSymbolTreeFunctions::ClearQuotePagesTreeCache();
   Notify(kNotifyWatchListSaved, objectName().toStdString());
   btnSave->setEnabled(false);
 }
@@ -1219,9 +1221,30 @@ void TfrmWatchList::ShownMessage() {
   if (pnlNav->isVisible()) FrameNav->EnsureFirstGroupLoaded();
 }
 
+namespace {
+std::vector<TNavPageNode> NavNodes(const std::vector<TSymbolTreeNode>& Nodes) {
+  std::vector<TNavPageNode> out;
+  for (const TSymbolTreeNode& n : Nodes) {
+    TNavPageNode node;
+    node.Caption = n.Caption;
+    if (const TInstrumentData* d = n.Data.get()) {
+      node.HasData = true;
+      node.Data = TNavSymbol{d->Symbol.Instrument, d->Symbol.Exchange, d->Symbol.Symbol, d->Symbol.Description,
+                             d->Symbol.Occurrence, d->IsChartPage, d->PageName, d->PageFile};
+    }
+    node.Children = NavNodes(n.Children);
+    out.push_back(std::move(node));
+  }
+  return out;
+}
+}  // namespace
+
 void RegisterWatchListWindow() {
   TGlobalForms::UnregisterWindowClass("Quote List");
   TGlobalForms::RegisterWindowClass("Quote List", FormClassOf<TfrmWatchList>("TfrmWatchList"));
+  // The navigation tree's page groups come from the quote-list catalogue and the chart pages.
+  NavigationHooks().QuotePages = [](int Display) { return NavNodes(TSymbolTreeFunctions::FillQuotePagesTree(Display)); };
+  NavigationHooks().ChartPages = [] { return NavNodes(TSymbolTreeFunctions::FillChartPagesTree()); };
 }
 
 }  // namespace mivo
