@@ -1,4 +1,5 @@
 #include "watchlists/forms/ImportExportForm.h"
+#include "watchlists/forms/SelectGroupFrame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,7 +17,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
@@ -86,11 +86,8 @@ TfrmImportExport::TfrmImportExport(QWidget* Parent) : QDialog(Parent) {
   il->addWidget(Header(import, "Import Symbol",
                        "Please select the file to import and specify the market where the symbols are from."));
   il->addWidget(new QLabel("Please select the market:", import));
-  vstMarkets = new QTreeWidget(import);
-  vstMarkets->setObjectName("vstMarkets");
-  vstMarkets->setHeaderLabels({"Available Markets"});
-  vstMarkets->setRootIsDecorated(false);
-  il->addWidget(vstMarkets, 1);
+  FrameSelectGroup1 = new TFrameSelectGroup(import);
+  il->addWidget(FrameSelectGroup1, 1);
   il->addWidget(new QLabel("File to import:", import));
   auto* ir = new QHBoxLayout;
   edImportFile = new QLineEdit(import);
@@ -163,11 +160,11 @@ TfrmImportExport::TfrmImportExport(QWidget* Parent) : QDialog(Parent) {
     if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(kHelpContext);
   });
   connect(edExportFile, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
-  connect(vstMarkets, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
-    const std::string market = item->text(0).toStdString();
-    std::erase(Markets, market);
-    if (item->checkState(0) == Qt::Checked) Markets.push_back(market);
-  });
+  // The markets in the order they are ticked.
+  FrameSelectGroup1->OnNodeChecked = [this](const std::string& Market, bool Checked) {
+    std::erase(Markets, Market);
+    if (Checked) Markets.push_back(Market);
+  };
   connect(btnBrowseImport, &QPushButton::clicked, this, [this] {
     std::string file = edImportFile->text().toStdString();
     if (!ExecuteFileDialog(this, ".TXT", "Text Files (*.txt)|*.txt", ImportFolder, "Import Quote List", file, true,
@@ -191,27 +188,9 @@ TfrmImportExport::TfrmImportExport(QWidget* Parent) : QDialog(Parent) {
   std::unique_ptr<TObjectFilerObject> settings = TFormSettings::GetSettings(kFormName, program);
   ImportFolder = settings->ReadString("ImportDir", program);
   ExportFolder = settings->ReadString("ExportDir", program);
-  FillMarkets();
+  FrameSelectGroup1->Setup(32, false, true, true);
+  FrameSelectGroup1->SetAvailableCaption("Available Markets");
   ShowPage(0);
-}
-
-void TfrmImportExport::FillMarkets() {
-  // The markets of the exchanges the symbols listing knows.
-  std::set<std::string> markets;
-  if (SymbolsDatabase)
-    if (TClientExchangeList* exchanges = SymbolsDatabase->GetExchanges())
-      for (int i = 0; i < exchanges->Count(); ++i) {
-        const TClientExchange* e = exchanges->GetItem(i);
-        if (e->Instrument == "Future") markets.insert("World Futures");
-        else if (e->Instrument == "Forex") markets.insert("Foreign Exchange");
-        else if (!e->Country.empty()) markets.insert(e->Country);
-      }
-  const QSignalBlocker quiet(vstMarkets);
-  for (const std::string& m : markets) {
-    auto* item = new QTreeWidgetItem(vstMarkets, QStringList{QString::fromStdString(m)});
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(0, Qt::Unchecked);
-  }
 }
 
 int TfrmImportExport::Page() const { return nbWizard->currentIndex(); }

@@ -17,9 +17,10 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
-class QTreeWidget;
 
 namespace mivo {
+
+class TFrameSelectGroup;
 
 class TfrmImportExport : public QDialog {
   Q_OBJECT
@@ -44,7 +45,7 @@ public:
 
   QStackedWidget* nbWizard = nullptr;
   QRadioButton *rbImport = nullptr, *rbExportSymbols = nullptr, *rbExportColumns = nullptr;
-  QTreeWidget* vstMarkets = nullptr;
+  TFrameSelectGroup* FrameSelectGroup1 = nullptr;
   QLineEdit* edImportFile = nullptr;
   QLineEdit* edExportFile = nullptr;
   QPushButton *btnBrowseImport = nullptr, *btnBrowseExport = nullptr;
@@ -59,7 +60,6 @@ protected:
 private:
   bool Finishing() const;
   void ShowPage(int Page);
-  void FillMarkets();
   void StoreFolders();
   bool Checking_ = false;
 };

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTreeWidget>
 
 #include <fstream>
 #include <sstream>
@@ -24,10 +25,15 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/WhenModal.h"
 #include "tests/watchlists/forms/WatchListCommandsFixture.h"
+#include "database/SymbolsDatabaseUnit.h"
+#include "online/ReferenceDataThreads.h"
 #include "watchlists/forms/ImportExportForm.h"
+#include "watchlists/forms/SelectGroupFrame.h"
 
 namespace mivo::test {
 namespace {
+
+std::int32_t Day(int y, int m, int d) { return static_cast<std::int32_t>(EncodeDate(y, m, d)); }
 
 std::string ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -279,6 +285,106 @@ TEST_F(WatchListTransfer, ImportAddsTheCodesFoundOnceAndReportsTheOthers) {
   EXPECT_EQ(count, "2");
   EXPECT_EQ(Layout(w), (std::vector<std::string>{"Banks: NAB", "Miners: BHP ANZ MQG"}));
   EXPECT_TRUE(w->Refreshing);
+}
+
+// The scannable combinations and the exchanges' countries the markets come from.
+void WriteMarkets(TdmSymbolsCB& symbols) {
+  {
+    std::ofstream f(ScanableCombinationsFile(), std::ios::binary);
+    f << "Stock,Australia,ASX\r\nStock,Australia,CHIX\r\nStock,New Zealand,NZX\r\nIndex,Australia\r\n"
+         "Extras,Australia,ASX\r\n";
+  }
+  FreeScanableCombinations();
+  ASSERT_TRUE(symbols.EnsureOpen());
+  for (auto [code, country] : {std::pair{"ASX", "Australia"}, std::pair{"NZX", "New Zealand"}}) {
+    TCBTable& e = symbols.cbtblExchanges;
+    e.Append();
+    e.FieldByName("CODE").SetAsString(code);
+    e.FieldByName("MIVOCODE").SetAsString(code);
+    e.FieldByName("COUNTRY").SetAsString(country);
+    e.Post();
+  }
+  SymbolsDatabase->ReloadExchanges();
+}
+
+std::vector<std::string> TopLevel(QTreeWidget* t) {
+  std::vector<std::string> out;
+  for (int i = 0; i < t->topLevelItemCount(); ++i) out.push_back(t->topLevelItem(i)->text(0).toStdString());
+  return out;
+}
+
+TEST_F(WatchListTransfer, TickedMarketsSettleCodesListedOnSeveralMarkets) {
+  TfrmWatchList* w = Open({"NAB"});
+  ASSERT_NE(w, nullptr);
+  WriteMarkets(*symbols);
+  AddSymbolRow("FBU", "ASX", "Fletcher (ASX)");
+  AddSymbolRow("FBU", "NZX", "Fletcher (NZX)");
+  { std::ofstream(dir.Path() / "codes.txt", std::ios::binary) << "FBU\r\n"; }
+  std::vector<std::string> markets, found;
+  std::string caption;
+  bool selectionShown = true;
+  Wizard(w, [&](TfrmImportExport& x) {
+    x.btnNext->click();
+    TFrameSelectGroup* frame = x.FrameSelectGroup1;
+    QTreeWidget* tree = frame->vstClassifications;
+    caption = tree->headerItem()->text(0).toStdString();
+    markets = TopLevel(tree);
+    selectionShown = frame->vstSelection->isVisibleTo(&x) || frame->pnlButtons->isVisibleTo(&x);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) tree->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    tree->topLevelItem(1)->setCheckState(0, Qt::Checked);  // New Zealand
+    x.edImportFile->setText(QString::fromStdString((dir.Path() / "codes.txt").string()));
+    x.btnNext->click();
+    for (int i = 0; i < x.lstImport->count(); ++i) found.push_back(x.lstImport->item(i)->text().toStdString());
+    EXPECT_EQ(x.lstDuplicates->count(), 0);
+    EXPECT_EQ(x.Markets, std::vector<std::string>{"New Zealand"});
+    x.btnNext->click();
+  });
+  FreeScanableCombinations();
+  EXPECT_EQ(caption, "Available Markets");
+  EXPECT_EQ(markets, (std::vector<std::string>{"Australia", "New Zealand"}));
+  EXPECT_FALSE(selectionShown);  // check mode: no selection tree, no buttons
+  EXPECT_EQ(found, std::vector<std::string>{"FBU"});
+  EXPECT_EQ(Layout(w), (std::vector<std::string>{"Banks: NAB FBU", "Miners: BHP"}));
+  EXPECT_EQ(w->Model->RowAt(At(w, 0, 1))->Quote->Symbol.Exchange, "NZX");
+}
+
+TEST_F(WatchListTransfer, TheGroupFramesSelectionTreeAddsAndRemovesPaths) {
+  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);  // the symbols database beside it
+  WriteMarkets(*symbols);
+  QWidget host;
+  TFrameSelectGroup frame(&host);
+  frame.Setup(0, true, false, false);
+  host.show();
+  // The "Extras" combination is never offered.
+  EXPECT_EQ(TopLevel(frame.vstClassifications), (std::vector<std::string>{"Index", "Stock"}));
+  EXPECT_TRUE(frame.vstSelection->isVisibleTo(&host));
+  EXPECT_TRUE(frame.pnlButtons->isVisibleTo(&host));
+  frame.SelectPath("Stock,Australia,ASX");
+  EXPECT_EQ(frame.GetFocusedPath(), "\"Stock\",\"Australia\",\"ASX\",");
+  frame.btnAdd->click();
+  frame.SelectPath("Stock,Australia,CHIX");
+  frame.btnAdd->click();
+  ASSERT_EQ(TopLevel(frame.vstSelection), std::vector<std::string>{"Stock"});
+  QTreeWidgetItem* australia = frame.vstSelection->topLevelItem(0)->child(0);
+  ASSERT_NE(australia, nullptr);
+  ASSERT_EQ(australia->childCount(), 2);
+  EXPECT_EQ(frame.GetChosenInstruments(), std::vector<std::string>{"Stock"});
+  frame.SetUpdateDates(Day(2024, 5, 6));
+  std::string rows;
+  frame.BuildRequestRows(rows);
+  EXPECT_EQ(rows, "<r co=\"Australia\" s=\"\" e=\"ASX\" inst=\"Stock\" st=\"0\" sb=\"0\" md=\"20240506\" >"
+                  "<r co=\"Australia\" s=\"\" e=\"CHIX\" inst=\"Stock\" st=\"0\" sb=\"0\" md=\"20240506\" >");
+  // Removing: the next sibling gets the focus, and after the last child its parent.
+  frame.vstSelection->setCurrentItem(australia->child(0));
+  frame.btnRemove->click();
+  ASSERT_NE(frame.vstSelection->currentItem(), nullptr);
+  EXPECT_EQ(frame.vstSelection->currentItem()->text(0).toStdString(), "CHIX");
+  frame.btnRemove->click();
+  ASSERT_NE(frame.vstSelection->currentItem(), nullptr);
+  EXPECT_EQ(frame.vstSelection->currentItem()->text(0).toStdString(), "Australia");
+  frame.btnClear->click();
+  EXPECT_EQ(frame.vstSelection->topLevelItemCount(), 0);
+  FreeScanableCombinations();
 }
 
 TEST_F(WatchListTransfer, PrintsTwoLandscapePagesToPdf) {
