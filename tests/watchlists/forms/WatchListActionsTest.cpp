@@ -8,6 +8,8 @@
 #include <QContextMenuEvent>
 #include <QToolButton>
 #include <QDialog>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -16,6 +18,7 @@
 #include "portfolio/PortfolioBase.h"
 #include "portfolio/PortfolioInterface.h"
 #include "tests/shell/ShellFormsFixture.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/WhenModal.h"
 #include "tests/watchlists/forms/WatchListCommandsFixture.h"
 #include "core/ObjectFilers.h"
@@ -178,6 +181,16 @@ TEST_F(WatchListActions, RightClickMenuAndButtonCellsActOnTheQuoteUnderTheMouse)
   EXPECT_EQ(Current(w), "WBC");
   QAction* chart = menu->findChild<QAction*>("pmPriceChart");
   ASSERT_NE(chart, nullptr);
+  {
+    // The window with its right-click menu where the mouse was.
+    QPixmap shot = w->grab();
+    QPainter p(&shot);
+    p.drawPixmap(w->mapFromGlobal(menu->pos()), menu->grab());
+    p.end();
+    const std::filesystem::path file = dir.Path() / "context.png";
+    EXPECT_TRUE(shot.save(QString::fromStdString(file.string())));
+    KeepPicture(file, "watch-list-context-menu.png");
+  }
   menu->hide();
   chart->trigger();
   EXPECT_EQ(Take(), Log{"Chart WBC"});

@@ -135,6 +135,47 @@ TEST_F(WatchListTransfer, DraggedQuotesMoveToTheDropRowsGroupAfterTheQuestion) {
   EXPECT_EQ(Layout(w), (std::vector<std::string>{"Banks:", "Miners: BHP NAB CBA WBC"}));
 }
 
+TEST_F(WatchListTransfer, QuotesDroppedFromAnotherListJoinTheGroupAndStayInTheirOwn) {
+  TfrmWatchList* banks = Open();
+  ASSERT_NE(banks, nullptr);
+  frame->Commands()->Execute("actQuotesListNew");
+  Drain();
+  auto* fresh = dynamic_cast<TfrmWatchList*>(frame->ClientArea()->activeSubWindow()->widget());
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_NE(fresh, banks);
+  fresh->AddSymbol(PriceDataFixture::Rec("BHP"));
+  fresh->RebuildTree(true);
+  DialogRecorder dialogs;
+  Focus(banks, {At(banks, 0, 0), At(banks, 0, 1)});  // NAB and CBA
+  std::unique_ptr<QMimeData> data(banks->Model->mimeData(banks->vdtQuotes->selectionModel()->selectedRows()));
+  EXPECT_TRUE(Drop(fresh, At(fresh, 0, 0), data.release()));
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(Layout(fresh).back(), "Group 1: BHP NAB CBA");
+  EXPECT_EQ(Layout(banks), (std::vector<std::string>{"Banks: NAB CBA WBC", "Miners: BHP"}));
+  // What the list holds already is not added twice.
+  Focus(banks, {At(banks, 1, 0)});
+  Drop(fresh, At(fresh, 0), banks->Model->mimeData(banks->vdtQuotes->selectionModel()->selectedRows()));
+  EXPECT_EQ(Layout(fresh).back(), "Group 1: BHP NAB CBA");
+
+  // An untitled list asks for its file at every save.
+  FileDialogRecorder files;
+  files.Answer({(dir.Path() / "Quote Lists" / "One.mql").string()});
+  files.Answer({(dir.Path() / "Quote Lists" / "Two.mql").string()});
+  RunMenuItem(fresh, "btnAction", "mnuSave");
+  fresh->AddSymbol(PriceDataFixture::Rec("WBC"));
+  fresh->RebuildTree(true);
+  RunMenuItem(fresh, "btnAction", "mnuSave");
+  EXPECT_EQ(files.shown.size(), 2u);
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Quote Lists" / "One.mql"));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Quote Lists" / "Two.mql"));
+  // Help from the action menu: the window's topic.
+  int help = 0;
+  FrameCommandHooks().ShowHelp = [&](int context) { help = context; };
+  RunMenuItem(fresh, "btnAction", "mnuHelp");
+  FrameCommandHooks().ShowHelp = nullptr;
+  EXPECT_EQ(help, 2000);
+}
+
 TEST_F(WatchListTransfer, ExportsWriteTheSymbolsAndTheVisibleColumnsByteForByte) {
   TfrmWatchList* w = Open();
   ASSERT_NE(w, nullptr);
@@ -277,7 +318,8 @@ TEST_F(WatchListTransfer, ImportAddsTheCodesFoundOnceAndReportsTheOthers) {
     EXPECT_EQ(x.btnNext->text().toStdString(), "Finish");
     EXPECT_TRUE(x.btnNext->isEnabled());
     EXPECT_FALSE(x.btnCancel->isEnabled());
-    x.btnNext->click();
+    // Closed from its title bar after the check: as finished.
+    x.close();
   });
   EXPECT_EQ(found, (std::vector<std::string>{"ANZ", "MQG"}));
   EXPECT_EQ(missing, std::vector<std::string>{"XYZ"});
@@ -333,6 +375,9 @@ TEST_F(WatchListTransfer, TickedMarketsSettleCodesListedOnSeveralMarkets) {
     for (int i = 0; i < tree->topLevelItemCount(); ++i) tree->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
     tree->topLevelItem(1)->setCheckState(0, Qt::Checked);  // New Zealand
     x.edImportFile->setText(QString::fromStdString((dir.Path() / "codes.txt").string()));
+    const std::filesystem::path picture = dir.Path() / "wizard.png";
+    EXPECT_TRUE(x.grab().save(QString::fromStdString(picture.string())));
+    KeepPicture(picture, "watch-list-import-wizard.png");
     x.btnNext->click();
     for (int i = 0; i < x.lstImport->count(); ++i) found.push_back(x.lstImport->item(i)->text().toStdString());
     EXPECT_EQ(x.lstDuplicates->count(), 0);
