@@ -11,6 +11,7 @@
 #include "core/ObjectFilers.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/watchlists/QuoteListFile.h"
 #include "watchlists/SymbolTreeUnit.h"
 #include "watchlists/UserFileCatalogue.h"
 
@@ -33,22 +34,8 @@ protected:
     PriceDataFixture::TearDown();
   }
   void WriteList(const std::string& name, const std::vector<std::string>& symbols) {
-    TObjectFiler f;
-    f.SetFileType("Quote List");
-    f.SetVersion(1.0);
-    TObjectFilerObject* list = f.GetObject("WatchList")->GetObject("ItemList");
-    auto item = [&](const std::string& symbol, int group) {
-      auto i = std::make_unique<TObjectFilerObject>("Item");
-      i->WriteString("Exchange", group < 0 ? "" : "ASX");
-      i->WriteString("Symbol", symbol);
-      i->WriteInteger("Occurrence", 1);
-      i->WriteInteger("Group", group);
-      list->Objects().Add(std::move(i));
-    };
-    item("Main", -1);
-    for (const std::string& s : symbols) item(s, 1);
     fs::create_directories(dir.Path() / "Quote Lists");
-    f.SaveToFile((dir.Path() / "Quote Lists" / (name + ".mql")).string());
+    WriteQuoteListFile((dir.Path() / "Quote Lists" / (name + ".mql")).string(), {{"Main", symbols}});
   }
   void WriteChartPage(const std::string& relative, const std::string& symbol) {
     TObjectFiler f;

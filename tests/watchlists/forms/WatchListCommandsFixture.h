@@ -21,6 +21,7 @@
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/watchlists/FakeQuoteRouter.h"
+#include "tests/watchlists/QuoteListFile.h"
 #include "watchlists/forms/WatchListForm.h"
 
 namespace mivo::test {
@@ -30,12 +31,7 @@ protected:
   void SetUp() override {
     PriceDataFixture::SetUp();
     ResetStringTreeHeaders(dir.Path().string() + "/");
-    SetRemoteDataFactory([this] {
-      auto r = std::make_unique<FakeQuoteRouter>();
-      router = r.get();
-      return r;
-    });
-    RemoteData();
+    UseFakeQuoteRouter(router);
     RegisterWatchListWindow();
     const int monday = static_cast<int>(EncodeDate(2024, 3, 4));
     for (const char* s : {"NAB", "CBA", "WBC", "ANZ", "MQG", "BHP"}) WriteSecurity(Location("Default"), s, {{monday, 10}});
@@ -59,23 +55,7 @@ protected:
   // Banks (the quotes given, in that order) and Miners (BHP), opened through
   // the "Quote List" command.
   TfrmWatchList* Open(std::vector<const char*> banks = {"NAB", "CBA", "WBC"}) {
-    TObjectFiler f;
-    f.SetFileType("Quote List");
-    f.SetVersion(1.0);
-    TObjectFilerObject* list = f.GetObject("WatchList")->GetObject("ItemList");
-    auto item = [&](const char* symbol, int group) {
-      auto i = std::make_unique<TObjectFilerObject>("Item");
-      i->WriteString("Exchange", group < 0 ? "" : "ASX");
-      i->WriteString("Symbol", symbol);
-      i->WriteInteger("Occurrence", 1);
-      i->WriteInteger("Group", group);
-      list->Objects().Add(std::move(i));
-    };
-    item("Banks", -1);
-    for (const char* s : banks) item(s, 1);
-    item("Miners", -2);
-    item("BHP", 2);
-    f.SaveToFile(ListFile());
+    WriteQuoteListFile(ListFile(), {{"Banks", {banks.begin(), banks.end()}}, {"Miners", {"BHP"}}});
     FileDialogRecorder files;
     files.Answer({ListFile()});
     frame->Commands()->Execute("actQuotesList");

@@ -329,24 +329,14 @@ TEST_F(WatchListTransfer, ImportAddsTheCodesFoundOnceAndReportsTheOthers) {
   EXPECT_TRUE(w->Refreshing);
 }
 
-// The scannable combinations and the exchanges' countries the markets come from.
-void WriteMarkets(TdmSymbolsCB& symbols) {
+// The scannable combinations the markets come from.
+void WriteCombinations() {
   {
     std::ofstream f(ScanableCombinationsFile(), std::ios::binary);
     f << "Stock,Australia,ASX\r\nStock,Australia,CHIX\r\nStock,New Zealand,NZX\r\nIndex,Australia\r\n"
          "Extras,Australia,ASX\r\n";
   }
   FreeScanableCombinations();
-  ASSERT_TRUE(symbols.EnsureOpen());
-  for (auto [code, country] : {std::pair{"ASX", "Australia"}, std::pair{"NZX", "New Zealand"}}) {
-    TCBTable& e = symbols.cbtblExchanges;
-    e.Append();
-    e.FieldByName("CODE").SetAsString(code);
-    e.FieldByName("MIVOCODE").SetAsString(code);
-    e.FieldByName("COUNTRY").SetAsString(country);
-    e.Post();
-  }
-  SymbolsDatabase->ReloadExchanges();
 }
 
 std::vector<std::string> TopLevel(QTreeWidget* t) {
@@ -358,7 +348,8 @@ std::vector<std::string> TopLevel(QTreeWidget* t) {
 TEST_F(WatchListTransfer, TickedMarketsSettleCodesListedOnSeveralMarkets) {
   TfrmWatchList* w = Open({"NAB"});
   ASSERT_NE(w, nullptr);
-  WriteMarkets(*symbols);
+  WriteCombinations();
+  AddExchangeRows({{"ASX", "Australia"}, {"NZX", "New Zealand"}});
   AddSymbolRow("FBU", "ASX", "Fletcher (ASX)");
   AddSymbolRow("FBU", "NZX", "Fletcher (NZX)");
   { std::ofstream(dir.Path() / "codes.txt", std::ios::binary) << "FBU\r\n"; }
@@ -394,8 +385,7 @@ TEST_F(WatchListTransfer, TickedMarketsSettleCodesListedOnSeveralMarkets) {
 }
 
 TEST_F(WatchListTransfer, TheGroupFramesSelectionTreeAddsAndRemovesPaths) {
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);  // the symbols database beside it
-  WriteMarkets(*symbols);
+  WriteCombinations();
   QWidget host;
   TFrameSelectGroup frame(&host);
   frame.Setup(0, true, false, false);
@@ -444,17 +434,11 @@ TEST_F(WatchListTransfer, PrintsTwoLandscapePagesToPdf) {
   std::vector<platform::TPrintDialogRequest> asked;
   platform::TPrintDialogHandler previous = platform::SetPrintDialogHandler([&](const platform::TPrintDialogRequest& r) {
     asked.push_back(r);
-    platform::TPrintDialogAnswer a;
-    a.accepted = true;
-    a.device = r.device;
-    a.driver = r.driver;
-    a.port = r.port;
-    a.deviceMode = r.deviceMode;
+    platform::TPrintDialogAnswer a = AcceptAsAsked(r);
     a.printToFile = true;
     a.fileName = pdf.string();
     return a;
   });
-  std::string status;
   RunMenuItem(w, "btnAction", "mnuPrint");
   platform::SetPrintDialogHandler(previous);
   ASSERT_EQ(asked.size(), 1u);
