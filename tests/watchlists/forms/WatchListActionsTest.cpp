@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QToolButton>
+#include <QToolBox>
+#include <QTreeWidget>
 #include <QDialog>
 #include <QPainter>
 #include <QPixmap>
@@ -14,7 +16,10 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
+#include "chartwindows/forms/ChartPageListingForm.h"
+#include "chartwindows/forms/NavigationFrame.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
+#include "chartwindows/forms/SymbolLookupFrame.h"
 #include "portfolio/PortfolioBase.h"
 #include "portfolio/PortfolioInterface.h"
 #include "tests/shell/ShellFormsFixture.h"
@@ -26,6 +31,7 @@
 #include "settings/FormSettings.h"
 #include "shell/forms/ConfigureViewForm.h"
 #include "watchlists/forms/DataOnDemandSettingsForm.h"
+#include "watchlists/UserFileCatalogue.h"
 #include "watchlists/forms/NotesForm.h"
 
 namespace mivo::test {
@@ -333,14 +339,99 @@ TEST_F(WatchListActions, NotesAreEditedInTheirDialogAndSavedWithTheList) {
   EXPECT_EQ(back.Groups.GetItem(0)->Quotes.GetItem(1)->Notes, "Results on Friday\nwatch the dividend");
 }
 
-TEST_F(WatchListActions, DoubleClickOnAQuoteWithoutChartPagesOpensItsChart) {
+void WriteChartPage(const std::filesystem::path& file, const std::string& symbol) {
+  TObjectFiler f;
+  f.SetFileType("Chart Page");
+  f.SetVersion(1.0);
+  TObjectFilerObject* base = f.GetObject("Chart")->GetObject("BaseSeries");
+  base->WriteString("Symbol", symbol);
+  base->WriteString("Exchange", "ASX");
+  base->WriteInteger("Occurrence", 1);
+  std::filesystem::create_directories(file.parent_path());
+  f.SaveToFile(file.string());
+}
+
+TEST_F(WatchListActions, DoubleClickOpensTheQuotesChartPagesOrItsChart) {
+  const std::filesystem::path pages = dir.Path() / "Chart Pages";
+  WriteChartPage(pages / "Miners.mcp", "BHP");
+  WriteChartPage(pages / "Banks" / "NAB daily.mcp", "NAB");
+  WriteChartPage(pages / "Banks" / "NAB weekly.mcp", "NAB");
   TfrmWatchList* w = Open();
   ASSERT_NE(w, nullptr);
-  const QModelIndex last = At(w, 1, 0).siblingAtColumn(w->ColumnOfField(mdfLast));  // BHP
-  w->vdtQuotes->scrollTo(last);
-  const QPoint at = w->vdtQuotes->visualRect(last).center();
-  QTest::mouseDClick(w->vdtQuotes->viewport(), Qt::LeftButton, {}, at);
-  EXPECT_EQ(Take(), Log{"Chart BHP"});
+  auto doubleClick = [&](const QModelIndex& row) {
+    const QModelIndex last = row.siblingAtColumn(w->ColumnOfField(mdfLast));
+    w->vdtQuotes->scrollTo(last);
+    QTest::mouseDClick(w->vdtQuotes->viewport(), Qt::LeftButton, {}, w->vdtQuotes->visualRect(last).center());
+    Drain();
+  };
+  // None: a chart of the symbol.
+  doubleClick(At(w, 0, 1));  // CBA
+  EXPECT_EQ(Take(), Log{"Chart CBA"});
+  // One: that page.
+  doubleClick(At(w, 1, 0));  // BHP
+  EXPECT_EQ(Take(), Log{"Chart file Miners.mcp"});
+  // Several: the listing of the symbol's pages; the one chosen opens.
+  std::vector<std::string> listed;
+  std::string title;
+  OnNextModal([&](QDialog* d) {
+    auto* l = dynamic_cast<TfrmChartPageListing*>(d);
+    ASSERT_NE(l, nullptr);
+    title = l->windowTitle().toStdString();
+    for (int i = 0; i < l->lstPages->topLevelItemCount(); ++i)
+      listed.push_back(l->lstPages->topLevelItem(i)->text(0).toStdString());
+    l->lstPages->setCurrentItem(l->lstPages->topLevelItem(1));
+    l->btnOpen->click();
+  });
+  doubleClick(At(w, 0, 0));  // NAB
+  EXPECT_EQ(title, "Chart Pages");
+  EXPECT_EQ(listed, (std::vector<std::string>{"NAB daily", "NAB weekly"}));
+  EXPECT_EQ(Take(), Log{"Chart file NAB weekly.mcp"});
+  // Cancelled: nothing opens.
+  OnNextModal([&](QDialog* d) { d->findChild<QPushButton*>("btnCancel")->click(); });
+  doubleClick(At(w, 0, 0));
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(WatchListActions, SearchFromTheLookupAddsSeveralSymbolsOnce) {
+  TfrmWatchList* w = Open();
+  ASSERT_NE(w, nullptr);
+  Focus(w, {At(w, 1)});  // Miners
+  TfrmSymbolSearch::Runner() = [](TfrmSymbolSearch& search) {
+    EXPECT_TRUE(search.MultiSelect());
+    for (const char* s : {"ANZ", "BHP", "MQG"})
+      search.ChosenList.Add(std::make_unique<TSymbolData>(s, "ASX", 1, "Stock", ""));
+    return true;
+  };
+  OnNextModal([](QDialog* d) { d->findChild<QPushButton*>("btnSearch")->click(); });
+  w->btnAdd->trigger();
+  TfrmSymbolSearch::Runner() = nullptr;
+  // BHP is listed already.
+  EXPECT_EQ(Layout(w), (std::vector<std::string>{"Banks: NAB CBA WBC", "Miners: BHP ANZ MQG"}));
+  EXPECT_TRUE(w->btnSave->isEnabled());
+}
+
+TEST_F(WatchListActions, TheNavigationTreesQuotePagesComeFromTheCatalogue) {
+  RegisterUserFileCatalogues();
+  TfrmWatchList* w = Open();
+  ASSERT_NE(w, nullptr);
+  AddSymbolRow("NAB", "ASX", "National Australia Bank");
+  AddSymbolRow("CBA", "ASX", "Commonwealth Bank");
+  UserFileCatalogue(2)->Refresh();
+  w->btnToggleNav->setChecked(true);
+  Drain();
+  TFrameNav* nav = w->FrameNav;
+  int quotePages = -1;
+  for (int g = 0; g < nav->GroupCount(); ++g)
+    if (nav->Bar()->itemText(g) == "Quote Pages") quotePages = g;
+  ASSERT_GE(quotePages, 0);
+  nav->EnsureGroupLoaded(quotePages);
+  QTreeWidget* tree = nav->GroupTree(quotePages);
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  EXPECT_EQ(tree->topLevelItem(0)->text(0).toStdString(), "Banks");
+  std::vector<std::string> rows;
+  for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
+    rows.push_back(tree->topLevelItem(0)->child(i)->text(0).toStdString());
+  EXPECT_EQ(rows, (std::vector<std::string>{"CBA - Commonwealth Bank", "NAB - National Australia Bank"}));
 }
 
 TEST_F(WatchListActions, AdvancedDataOnDemandHandsEveryQuoteToTheDownloaderWithTheStoredChoices) {
