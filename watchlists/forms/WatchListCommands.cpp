@@ -135,7 +135,11 @@ void TfrmWatchList::ImportExport() {
     StartRefresh();
     return;
   }
-  ExportToFile(wizard.Mode, wizard.GetExportFileName());
+  try {
+    ExportToFile(wizard.Mode, wizard.GetExportFileName());
+  } catch (const std::exception& e) {
+    MessageDlg(e.what(), mtError, {mbOK});
+  }
 }
 
 int TfrmWatchList::FocusedGroupIndex() const {

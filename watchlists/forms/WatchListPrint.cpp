@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "chart/forms/PrintingStatus.h"
 #include "platform/qt/ExtPrinterDialogs.h"
@@ -89,7 +90,12 @@ void TfrmWatchList::Print() {
   TfrmPrintingStatus status(this);
   status.setWindowTitle("Printing");
   status.OnPrint = [&](bool& Cancelled) { PrintPages(printer, Cancelled, status.lblStatus); };
-  status.Execute();
+  try {
+    status.Execute();
+  } catch (const std::exception& e) {
+    // A printer that fails ends the job with its reason, not the program.
+    MessageDlg(e.what(), mtError, {mbOK});
+  }
 }
 
 void TfrmWatchList::PrintPages(platform::TExtPrinter& Printer, bool& Cancelled, QLabel* Status) {

@@ -26,6 +26,7 @@
 #include "tests/support/WhenModal.h"
 #include "tests/watchlists/forms/WatchListCommandsFixture.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "settings/FormSettings.h"
 #include "online/ReferenceDataThreads.h"
 #include "watchlists/forms/ImportExportForm.h"
 #include "watchlists/forms/SelectGroupFrame.h"
@@ -188,6 +189,33 @@ TEST_F(WatchListTransfer, ExportsWriteTheSymbolsAndTheVisibleColumnsByteForByte)
   const std::string symbols = Export(w, &TfrmImportExport::rbExportSymbols, "symbols");
   EXPECT_TRUE(symbols.ends_with("symbols"));
   EXPECT_EQ(ReadAll(symbols + ".txt"), "NAB\r\nCBA\r\nWBC\r\nBHP\r\n");
+
+  // A file that cannot be written is said so; nothing else happens.
+  {
+    DialogRecorder dialogs;
+    Export(w, &TfrmImportExport::rbExportSymbols, "no such folder/symbols");
+    ASSERT_EQ(Texts(dialogs).size(), 1u);
+    EXPECT_NE(Texts(dialogs)[0].find("no such folder"), std::string::npos) << Texts(dialogs)[0];
+  }
+  // A file chosen with the browse button; its folder is kept for the next time.
+  std::filesystem::create_directories(dir.Path() / "out");
+  FileDialogRecorder files;
+  files.Answer({(dir.Path() / "out" / "browsed.txt").string()});
+  std::string shown;
+  Wizard(w, [&](TfrmImportExport& x) {
+    x.rbExportSymbols->setChecked(true);
+    x.btnNext->click();
+    x.btnBrowseExport->click();
+    shown = x.edExportFile->text().toStdString();
+    x.btnNext->click();
+  });
+  ASSERT_EQ(files.shown.size(), 1u);
+  EXPECT_EQ(files.shown[0].caption, "Export Quote List");
+  EXPECT_EQ(files.shown[0].filter, "Text Files (*.txt)|*.txt");
+  EXPECT_EQ(shown, (dir.Path() / "out" / "browsed.txt").string());
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "out" / "browsed.txt"));
+  EXPECT_EQ(TFormSettings::GetSettings("TfrmImportExport", dir.Path().string())->ReadString("ExportDir", "?"),
+            (dir.Path() / "out").string());
 
   // An existing file is replaced.
   { std::ofstream(dir.Path() / "columns.csv") << "old contents that are longer than the export would ever be\r\n"; }
