@@ -16,6 +16,7 @@
 #include "online/distribution/DistributionController.h"
 #include "indicators/IndicatorRegistration.h"
 #include "database/PriceDataLink.h"
+#include "elliottwave/ElliottWaveHiLite.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"
@@ -136,6 +137,11 @@ int main(int argc, char** argv) {
   mivo::RegistrationSteps().Scanners = [] {
     mivo::RegisterScannerItems();
     mivo::RegisterPriceStops();
+  };
+  // The Elliott-wave highlighter joins whatever the highlighter step registers.
+  mivo::RegistrationSteps().Hilites = [previous = mivo::RegistrationSteps().Hilites] {
+    if (previous) previous();
+    mivo::RegisterElliottWaveHiLite();
   };
   // The research tools the frame's commands open.
   mivo::RegisterGannEmblemForecaster();
