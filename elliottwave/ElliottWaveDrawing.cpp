@@ -210,7 +210,9 @@ void TElliottWaveHiLite::WriteAbcRecords(const TABCRangeList& Ranges, double Eva
     const TABCRange& range = *Ranges.GetItem(r);
     for (int i = 0; i < range.Points.Count(); ++i) {
       const TABCPointDesc& d = *range.Points.GetItem(i);
-      if (!(d.Date < EvaluationDate_) || !WalkBackwardsList_.IsDateUncovered(EvaluationDate_, d.Date)) continue;
+      if (!(d.Date < EvaluationDate_)) continue;
+      // Without snapshots (a chart's own count) nothing covers the point.
+      if (WalkBackwardsList_.Count() > 0 && !WalkBackwardsList_.IsDateUncovered(EvaluationDate_, d.Date)) continue;
       AddWaveDataRow({static_cast<double>(d.Direction), static_cast<double>(d.Label), d.Price}, d.Date);
     }
   }

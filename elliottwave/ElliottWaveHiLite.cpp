@@ -428,7 +428,13 @@ void TElliottWaveHiLite::GetValueRange(double& High, double& Low, TDateTime From
   Low -= pixels * perPixel;
   High += pixels * perPixel;
   TCharter* chart = Chart();
-  if (!ScaleExtended_ && chart) {
+  // Scrolling recalculates the scales, which asks for this range again.
+  if (!ScaleExtended_ && chart && !Scrolling_) {
+    struct TFlag {
+      bool& F;
+      explicit TFlag(bool& f) : F(f) { F = true; }
+      ~TFlag() { F = false; }
+    } scrolling(Scrolling_);
     if (chart->RightDate() > price->GetLastDate()) chart->SetRightDate(price->GetLastDate());
     if (DisplayProjection && (pr.ShowW4 || pr.ShowW5)) {
       const TDateArray& dates = chart->DateArray();

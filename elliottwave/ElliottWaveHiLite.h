@@ -253,6 +253,7 @@ private:
   int TotalWavesFound_ = 0;
   bool ProjectionHit_ = false;
   mutable bool ScaleExtended_ = false;
+  mutable bool Scrolling_ = false;
   bool AlwaysShowTarget_ = false;
   // Label pictures: waves 1-5, A, B, C, the alternative 3, 4, 5.
   std::array<QImage, 5> WaveBitmaps_;
