@@ -2,9 +2,16 @@
 // and evaluation modes, its records, hit tests and persistence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "base/Formatting.h"
+#include "base/Exception.h"
+#include "core/ExtRegistry.h"
+#include "core/ObjectFilers.h"
+#include "chart/ChartRegistries.h"
+#include "tests/support/DialogRecorder.h"
 #include "elliottwave/ElliottWaveHiLite.h"
 #include "tests/elliottwave/ElliottWaveHiLiteFixtures.h"
 #include "tests/indicators/IndicatorTestSupport.h"
@@ -17,31 +24,10 @@ namespace {
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new test::TEmptyHiveEnvironment);
 
-void Dump(TElliottWaveHiLite& h) {
-  std::printf("points %d current %d\n", h.ElliottWave().PointCount(), h.CurrentWave);
-  for (int i = 0; i < h.ElliottWave().PointCount(); ++i)
-    std::printf("  P%d %s %.2f dir %.0f\n", i, FormatDateTime("yyyy-mm-dd", h.ElliottWave().Point(i)->PointDate).c_str(),
-                h.ElliottWave().Point(i)->Value, h.ElliottWave().Point(i)->Direction);
-  TSeriesData& w = h.WaveData();
-  for (w.First(); !w.Eof(); w.Next())
-    if (w.GetValueByName("WavePoint1") != 0)
-      std::printf("  rec %s code %.0f price %.2f trend %.0f points %.0f\n", FormatDateTime("yyyy-mm-dd", w.CurrentDate()).c_str(),
-                  w.GetValueByName("WavePoint1"), w.GetValueByName("Price1"), w.GetValueByName("WaveTrend1"),
-                  w.GetValueByName("WavePoints"));
-}
-
-TEST(Explore, Upward) {
-  auto data = test::WaveSeries(100, test::UpwardCount());
-  TElliottWaveHiLite h;
-  h.ShowBusyCursor = false;
-  h.MaximumDataPoints = 600;
-  h.SetSeriesData(data.get());
-  Dump(h);
-}
-
 // A chart of bars with the highlighter over them, rendered into its picture.
 struct TWaveChart {
-  explicit TWaveChart(const std::vector<test::TLeg>& Legs, double From) : Data(test::WaveSeries(From, Legs)) {
+  TWaveChart(const std::vector<test::TLeg>& Legs, double From, std::uint32_t Seed)
+      : Data(test::WaveSeries(From, Legs, EncodeDate(2022, 1, 3), Seed)) {
     InstallChartTextMeasure();
     Chart.SetChartBuffer(&Buffer);
     Chart.SetChartSize(560, 1100);
@@ -78,31 +64,420 @@ struct TWaveChart {
   TElliottWaveHiLite* HiLite = nullptr;
 };
 
-TEST(Explore, Picture) {
-  TWaveChart c(test::UpwardCount(), 100);
-  Dump(*c.HiLite);
-  QImage p = c.Render("elliott-wave-up.png");
-  p.save("/tmp/s4-71-up.png");
-  TWaveChart d(test::DownwardCount(), 200);
-  Dump(*d.HiLite);
-  d.Render("elliott-wave-down.png").save("/tmp/s4-71-down.png");
+constexpr std::uint32_t kUpSeed = 11, kDownSeed = 5;
+
+std::unique_ptr<TSeriesData> UpSeries() { return test::WaveSeries(100, test::UpwardCount(), EncodeDate(2022, 1, 3), kUpSeed); }
+
+std::unique_ptr<TElliottWaveHiLite> Counted(TSeriesData& Data, int Points = 700) {
+  auto h = std::make_unique<TElliottWaveHiLite>();
+  h->ShowBusyCursor = false;
+  h->MaximumDataPoints = Points;
+  h->SetSeriesData(&Data);
+  return h;
 }
+
+// Point codes of WaveData in date order, with their "WavePoints".
+std::vector<std::pair<int, int>> Codes(TSeriesData& w) {
+  std::vector<std::pair<int, int>> out;
+  for (w.First(); !w.Eof(); w.Next())
+    if (w.GetValueByName("WavePoint1") != 0)
+      out.push_back({static_cast<int>(w.GetValueByName("WavePoint1")), static_cast<int>(w.GetValueByName("WavePoints"))});
+  return out;
+}
+
+TEST(ElliottWaveNames, TitleShortNameAndParameters) {
+  TElliottWaveHiLite h;
+  EXPECT_EQ(h.GetTypeName(), "Elliott Wave");
+  EXPECT_EQ(h.MaximumDataPoints, 300);
+  EXPECT_EQ(h.GetTitle(), "Elliott Wave [300]");
+  EXPECT_EQ(h.GetShortName(), "\"SeriesName=Elliott Wave\",\"MaximumDataPoints=300\"");
+  EXPECT_EQ(h.HelpContext, 1946);
+  EXPECT_FALSE(h.AllowsCompression(dcMinute));
+  EXPECT_FALSE(h.AllowsCompression(dcHourly));
+  EXPECT_TRUE(h.AllowsCompression(dcWeekly));
+  h.ApplyParameterStrings(std::vector<std::string>{"MaximumDataPoints=250", "W4DeviationLevel2=1.25", "OscShort="});
+  EXPECT_EQ(h.MaximumDataPoints, 250);
+  EXPECT_DOUBLE_EQ(h.W4DeviationLevel2, 1.25);
+  EXPECT_THROW(h.ApplyParameterStrings(std::vector<std::string>{"W3DeviationLevel1=wide"}), EConvertError);
+  EXPECT_DOUBLE_EQ(h.RMF(), 0);
+}
+
+TEST(ElliottWaveNames, BarsToDateCountsWeekdays) {
+  const double monday = EncodeDate(2024, 1, 8), saturday = EncodeDate(2024, 1, 6);
+  struct {
+    TDataCompression c;
+    double a, b;
+    int expected;
+  } rows[] = {
+      {dcWeekly, monday, monday + 11, 2},       // Mon .. Fri a week later: 10 weekdays
+      {dcWeekly, saturday, saturday + 1, 1},    // no weekday at all
+      {dcWeekly, monday, monday + 15, 2},       // 12 weekdays: 2.4
+      {dcWeekly, monday, monday + 16, 3},       // 13 weekdays: 2.6
+      {dcDaily, monday, monday + 4, 5},
+      {dcMonthly, monday, monday + 63, 1},      // 46 weekdays: 1.48
+      {dcMonthly, monday, monday + 64, 2},      // 47 weekdays: 1.52
+      {dcDaily, monday + 4, monday, 5},         // either order
+  };
+  for (const auto& r : rows) EXPECT_EQ(BarsToDate(r.c, r.a, r.b), r.expected) << r.a << " " << r.b;
+}
+
+TEST(ElliottWaveCount, ChartModeCountsTheImpulseItsCorrectionAndTheNextCount) {
+  auto data = UpSeries();
+  auto h = Counted(*data);
+  const std::vector<std::pair<int, int>> expected = {{1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 7}, {7, 0},
+                                                     {8, 0}, {9, 0}, {2, 4}, {3, 4}, {4, 4}};
+  EXPECT_EQ(Codes(h->WaveData()), expected);
+  ASSERT_EQ(h->ElliottWave().PointCount(), 4);
+  EXPECT_EQ(h->CurrentWave, 3);
+  EXPECT_EQ(h->GetStartDateExtent(), h->ElliottWave().Point(2)->PointDate);
+  EXPECT_EQ(h->ElliottWave().Trend, 1);
+  // The finished impulse spans the records; the A-B-C range follows it.
+  EXPECT_EQ(h->CountStart, data->GetFirstDate());
+  EXPECT_EQ(h->LastCountStart, h->ElliottWave().Point(0)->PointDate);
+  ASSERT_GE(h->ABCRanges().Count(), 2);
+  EXPECT_EQ(h->ABCRanges().GetItem(1)->Points.Count(), 3);
+  // Four points and the last bar inside wave 4's window: the projection is computed.
+  EXPECT_NE(h->Projection().Wave3Bars, -1);
+  EXPECT_GT(h->Projection().W5TimeEnd, data->GetLastDate());
+  EXPECT_EQ(h->GetEndDateExtent(), h->Projection().W5TimeEnd);
+}
+
+TEST(ElliottWaveCount, DownwardSeriesCountsAFallingImpulse) {
+  auto data = test::WaveSeries(200, test::DownwardCount(), EncodeDate(2022, 1, 3), kDownSeed);
+  auto h = Counted(*data);
+  const auto codes = Codes(h->WaveData());
+  int six = 0;
+  for (auto [code, points] : codes) six += code == 6 && points == 7;
+  EXPECT_EQ(six, 1);
+  EXPECT_EQ(h->ElliottWave().Trend, 0);
+  TSeriesData& w = h->WaveData();
+  for (w.First(); !w.Eof(); w.Next())
+    if (w.GetValueByName("WavePoint1") == 6) EXPECT_EQ(w.GetValueByName("WaveTrend1"), 0);  // wave 5 a trough
+}
+
+TEST(ElliottWaveCount, ShortWindowHourlyDataAndNoData) {
+  auto data = UpSeries();
+  // A window longer than the data starts at the first record.
+  auto h = Counted(*data, 5000);
+  EXPECT_EQ(h->CountStart, data->GetFirstDate());
+  // With the default window of 300 bars the count starts 300 bars back.
+  auto d300 = Counted(*data, 300);
+  data->Last();
+  data->MoveBy(-300);
+  EXPECT_EQ(d300->CountStart, std::trunc(data->CurrentDate()));
+  // Hourly data is never counted.
+  TSeriesData hourly(dcHourly, 1);
+  hourly.AddFieldNames({"Open", "High", "Low", "Close"});
+  for (int i = 0; i < 200; ++i) hourly.AddValues({10, 11, 9, 10 + (i % 7)}, 45000 + i / 24.0);
+  TElliottWaveHiLite none;
+  none.SetSeriesData(&hourly);
+  EXPECT_EQ(none.CountRuns, 0);
+  EXPECT_EQ(none.WaveData().RecordCount(), 0);
+  none.RunCount();
+  none.SetSeriesData(nullptr);
+  none.RunCount();
+  EXPECT_EQ(none.WaveData().RecordCount(), 0);
+}
+
+TEST(ElliottWaveCount, ScannerModeKeepsSnapshotsAndReadsTheCountAtTheEvaluationDate) {
+  auto data = UpSeries();
+  TElliottWaveHiLite h;
+  h.ShowBusyCursor = false;
+  h.SetHiLiteMode(hmScanner);
+  h.MaximumDataPoints = 300;
+  h.SetMode(hmScanner);
+  h.SetSeriesData(data.get());
+  const double last = std::trunc(data->GetLastDate());
+  h.SetEvaluationDate(last);
+  ASSERT_GT(h.WalkBackwardsList().Count(), 100);
+  const TElliottWave& e = h.ElliottWave();
+  ASSERT_GE(e.PointCount(), 2);
+  EXPECT_EQ(h.CurrentWave, e.PointCount() - 1);
+  EXPECT_LE(e.Points.Last()->PointDate, last);
+  // The measures the criterion reads are filled.
+  int withBars = 0;
+  for (int i = 1; i < e.PointCount(); ++i) withBars += e.Point(i)->WaveBars > 0;
+  EXPECT_EQ(withBars, e.PointCount() - 1);
+  EXPECT_GE(e.Point(1)->ConfirmBars, 0);
+  EXPECT_GE(e.Points.Last()->BarsSince, 0);
+  // An earlier evaluation date shows the count as it stood then: nothing after it.
+  data->Last();
+  data->MoveBy(-60);
+  const double earlier = std::trunc(data->CurrentDate());
+  h.SetEvaluationDate(earlier);
+  for (int i = 0; i < h.ElliottWave().PointCount(); ++i) EXPECT_LE(h.ElliottWave().Point(i)->PointDate, earlier);
+  TSeriesData& w = h.WaveData();
+  for (w.First(); !w.Eof(); w.Next()) EXPECT_LE(w.CurrentDate(), earlier);
+  // Back in chart mode the evaluation date is 0.
+  h.SetMode(hmHiLite);
+  EXPECT_EQ(h.EvaluationDate(), 0);
+  EXPECT_FALSE(h.InEvaluationMode());
+}
+
+TEST(ElliottWaveCount, StepThroughOnAChartShowsSnapshotsUpToTheDate) {
+  auto data = UpSeries();
+  auto h = Counted(*data);
+  const int chartRecords = h->WaveData().RecordCount();
+  const double chartStart = h->CountStart;
+  h->SetMode(true);  // the chart's walk-through
+  EXPECT_EQ(h->SavedChartStart, chartStart);
+  data->Last();
+  data->MoveBy(-150);
+  const double date = std::trunc(data->CurrentDate());
+  h->SetEvaluationDate(date);
+  EXPECT_TRUE(h->InEvaluationMode());
+  EXPECT_GT(h->WalkBackwardsList().Count(), 0);
+  TSeriesData& w = h->WaveData();
+  for (w.First(); !w.Eof(); w.Next()) EXPECT_LT(w.CurrentDate(), date + 1);
+  h->SetMode(false);
+  EXPECT_EQ(h->CountStart, chartStart);
+  EXPECT_EQ(h->WaveData().RecordCount(), chartRecords);
+}
+
+TEST(ElliottWaveRecords, WriteCountRecordsOfACompleteImpulse) {
+  auto data = UpSeries();
+  TElliottWaveHiLite h;
+  h.ShowBusyCursor = false;
+  h.SetSeriesData(data.get());
+  h.WaveData().Clear();
+  h.ABCRanges().Clear();
+  TElliottWave& w = h.WorkWave();
+  w.Points.Clear();
+  data->First();
+  std::vector<double> dates;
+  for (int i = 0; i < 8; ++i) {
+    dates.push_back(std::trunc(data->CurrentDate()));
+    data->MoveBy(10);
+  }
+  const double values[6] = {95, 120, 110, 150, 140, 170};
+  for (int i = 0; i < 6; ++i) {
+    auto p = std::make_unique<TElliottWavePoint>(dates[static_cast<std::size_t>(i)]);
+    p->Value = values[i];
+    p->Direction = i % 2;
+    p->Retracement = 10.0 * i;
+    p->VolValue = i;
+    p->AreaValue = 2 * i;
+    w.Points.Add(std::move(p));
+  }
+  w.DailyInfo.SetValue(1, 123.5, dates[4]);  // on point 4
+  w.DailyInfo.SetValue(2, 171.5, dates[6]);  // a bar with only band values
+  // An earlier impulse's point 5 on this count's point 0 stays.
+  h.AddWaveDataRow({1, 6, 99, 0, 0, 0, 0, 0, 6}, dates[0]);
+  h.CountStart = dates[0] - 30;
+  h.LastCountEnd = -1;
+  h.ScanDate = std::trunc(data->GetLastDate());
+  h.WriteCountRecords(w);
+  TSeriesData& out = h.WaveData();
+  ASSERT_TRUE(out.Locate(dates[0]));
+  EXPECT_EQ(out.GetValueByName("WavePoint1"), 6);
+  EXPECT_EQ(out.GetValueByName("WavePoints"), 7);  // step 5: the earlier impulse is complete
+  // Point 0 took its price from its bar.
+  data->Locate(dates[0]);
+  EXPECT_EQ(w.Point(0)->Value, data->GetValueByName("Low"));
+  for (int i = 1; i < 6; ++i) {
+    ASSERT_TRUE(out.Locate(dates[static_cast<std::size_t>(i)])) << i;
+    EXPECT_EQ(out.GetValueByName("WavePoint1"), i + 1);
+    EXPECT_EQ(out.GetValueByName("Price1"), values[i]);
+    EXPECT_EQ(out.GetValueByName("Retracement"), 10.0 * i);
+    EXPECT_EQ(out.GetValueByName("TotalValue"), 3.0 * i);
+    EXPECT_EQ(out.GetValueByName("WavePoints"), 6);
+  }
+  out.Locate(dates[4]);
+  EXPECT_EQ(out.GetValueByName("StdDevValue41"), 123.5);
+  ASSERT_TRUE(out.Locate(dates[6]));
+  EXPECT_EQ(out.GetValueByName("WavePoint1"), 0);
+  EXPECT_EQ(out.GetValueByName("StdDevValue51"), 171.5);
+  EXPECT_EQ(out.GetValueByName("WavePoints"), 6);
+  // Step 3: a range from the count's start to point 0; step 4: the count reached the end.
+  ASSERT_EQ(h.ABCRanges().Count(), 1);
+  EXPECT_EQ(h.ABCRanges().GetItem(0)->StartDate, dates[0] - 30);
+  EXPECT_EQ(h.LastCountStart, dates[0]);
+  EXPECT_EQ(h.LastCountEnd, std::trunc(data->GetLastDate()));
+
+  // A snapshot of six settled points is a completed impulse (7); with fewer
+  // than four points its corrective points are written instead.
+  h.WaveData().Clear();
+  h.WriteSnapshotRecords(w, {}, true);
+  out.Locate(dates[5]);
+  EXPECT_EQ(out.GetValueByName("WavePoints"), 7);
+  h.WaveData().Clear();
+  w.TruncatePoints(3);
+  TABCPointDescList descs;
+  descs.Add(std::make_unique<TABCPointDesc>(0, dates[7], 7, 101.0));
+  h.WriteSnapshotRecords(w, descs, false);
+  EXPECT_EQ(out.RecordCount(), 1);
+  ASSERT_TRUE(out.Locate(dates[7]));
+  EXPECT_EQ(out.GetValueByName("WavePoint1"), 7);
+  EXPECT_EQ(out.GetValueByName("Price1"), 101.0);
+  EXPECT_EQ(h.LastWave1EndDate(), 0);
+}
+
+TEST(ElliottWaveRecords, DataWindowEntriesArePrunedAndFiltered) {
+  auto data = UpSeries();
+  auto h = Counted(*data);
+  const int day = static_cast<int>(std::trunc(data->GetLastDate()));
+  h->SetDataWindowText(day, "W3|Ebot=1.5,W4|Ebot=2.5,W5|Ebot=3.5,Close=4");
+  EXPECT_EQ(h->GetDataWindowText(day), "W3|Ebot=1.5,W4|Ebot=2.5,W5|Ebot=3.5,Close=4");
+  h->DataWindowEbot4 = false;
+  EXPECT_EQ(h->GetDataWindowText(day), "W3|Ebot=1.5,W5|Ebot=3.5,Close=4");
+  // A four-point count keeps wave 3's entry after point 3 only, and empties days before it.
+  const TElliottWave& c = h->ElliottWave();
+  ASSERT_EQ(c.PointCount(), 4);
+  const int before = static_cast<int>(c.Point(3)->PointDate) - 1;
+  h->SetDataWindowText(before, "W3|Ebot=1,Close=2");
+  h->PruneEbotTexts(c, before, day);
+  EXPECT_EQ(h->GetDataWindowText(before), "");
+  EXPECT_EQ(h->GetDataWindowText(day), "W3|Ebot=1.5,Close=4");
+}
+
+TEST(ElliottWaveSettings, FilerKeysInOrderAndChartDefaults) {
+  TElliottWaveHiLite h;
+  h.W3DeviationLevel1 = 1.5;
+  h.PointSize = 2;
+  TObjectFilerObject o("Series");
+  h.SaveToFiler(o, false);
+  std::vector<std::string> names;
+  for (int i = 0; i < o.Properties().Count(); ++i) names.push_back(o.Properties().GetItem(i)->Name());
+  const std::vector<std::string> own = {
+      "DataPoints", "PointStyle", "DisplayProjection", "EwpColor", "EwpSize", "AbcColor", "OscShort", "OscLong",
+      "DisplayW3StdDev", "DisplayW4StdDev", "DisplayW5StdDev", "W3EbotShowAll", "W4EbotShowAll", "W5EbotShowAll",
+      "W3DeviationLevel1", "W3DeviationLevel2", "W4DeviationLevel1", "W4DeviationLevel2", "W5DeviationLevel1",
+      "W5DeviationLevel2", "EbotPoint3Color", "EbotPoint4Color", "EbotPoint5Color", "EbotPoint3Weighting",
+      "EbotPoint4Weighting", "EbotPoint5Weighting"};
+  ASSERT_GE(names.size(), own.size());
+  EXPECT_EQ(std::vector<std::string>(names.end() - static_cast<std::ptrdiff_t>(own.size()), names.end()), own);
+  // The base keys come first.
+  const auto at = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+  for (const char* base : {"ChangeBarColor", "DisplayBullet", "BulletStyle", "BulletPosition", "ColorParameterList",
+                           "ParameterList"})
+    EXPECT_LT(at(base), at("DataPoints")) << base;
+  EXPECT_EQ(o.ReadString("EwpColor", ""), "clPurple");
+  EXPECT_EQ(o.ReadString("EbotPoint5Color", ""), "clLime");
+
+  TElliottWaveHiLite reopened;
+  reopened.LoadFromFiler(nullptr, o);
+  EXPECT_DOUBLE_EQ(reopened.W3DeviationLevel1, 1.5);
+  EXPECT_EQ(reopened.PointSize, 2);
+  EXPECT_TRUE(reopened.DisplayW4StdDev);  // saved as the new highlighter had it
+
+  // An older chart without the keys: the chart defaults, EBOT lines of waves 4 and 5 off.
+  TElliottWaveHiLite old;
+  EXPECT_TRUE(old.DisplayW4StdDev);
+  old.LoadFromFiler(nullptr, TObjectFilerObject("Series"));
+  EXPECT_FALSE(old.DisplayW4StdDev);
+  EXPECT_FALSE(old.DisplayW5StdDev);
+  EXPECT_EQ(old.MaximumDataPoints, 300);
+  EXPECT_EQ(old.PointStyle, 4);
+  EXPECT_EQ(old.AbcColor, clRed);
+  EXPECT_EQ(old.EbotPoint4Weighting, 3);
+
+  TObjectFilerObject lower("Series");
+  lower.WriteInteger("ewpSize", 1);
+  TElliottWaveHiLite sized;
+  sized.LoadFromFiler(nullptr, lower);
+  EXPECT_EQ(sized.PointSize, 1);
+}
+
+TEST(ElliottWaveSettings, RegistryValuesWrittenByHandAreRead) {
+  test::TPrivateHive hive;
+  {
+    TExtRegistry r(hive.Hive);
+    ASSERT_TRUE(r.OpenKey("\\Software\\MIVO\\Mivo Desk\\Charts\\HiLites\\ElliottWave", true));
+    r.WriteInteger("DataPoints", 450);
+    r.WriteInteger("PointStyle", 2);
+    r.WriteBool("DisplayProjection", false);
+    r.WriteString("EwpColor", "clNavy");
+    r.WriteInteger("PointSize", 1);
+    r.WriteString("AbcColor", "$00008000");
+    r.WriteBool("DisplayW5StdDev", false);
+    r.WriteFloat("W5DeviationLevel2", 2.75);
+    r.WriteInteger("EbotPoint3Weighting", 5);
+  }
+  TElliottWaveHiLite h;
+  EXPECT_EQ(h.MaximumDataPoints, 450);
+  EXPECT_EQ(h.PointStyle, 2);
+  EXPECT_FALSE(h.DisplayProjection);
+  EXPECT_EQ(h.EwpColor, clNavy);
+  EXPECT_EQ(h.PointSize, 1);
+  EXPECT_EQ(h.AbcColor, static_cast<TColor>(0x008000));
+  EXPECT_FALSE(h.DisplayW5StdDev);
+  EXPECT_TRUE(h.DisplayW4StdDev);  // missing: the registry default
+  EXPECT_DOUBLE_EQ(h.W5DeviationLevel2, 2.75);
+  EXPECT_EQ(h.EbotPoint3Weighting, 5);
+  EXPECT_EQ(h.OscLong, 35);
+  EXPECT_TRUE(h.DataWindowEbot3 && h.DataWindowEbot4 && h.DataWindowEbot5);
+}
+
+TEST(ElliottWaveSettings, NoLabelStyleLoadsNoPicturesAndOthersLoadAll) {
+  TElliottWaveHiLite h;
+  for (int code = 2; code <= 9; ++code) EXPECT_FALSE(h.LabelBitmap(code, false)->isNull()) << code;
+  EXPECT_FALSE(h.LabelBitmap(5, true)->isNull());
+  ASSERT_EQ(h.PointStyles().size(), 5u);
+  for (const auto& s : h.PointStyles()) EXPECT_FALSE(s->Bitmap.isNull());
+  const int small = h.LabelBitmap(2, false)->height();
+  h.PointSize = 2;
+  h.LoadPointBitmaps();
+  EXPECT_GT(h.LabelBitmap(2, false)->height(), small);
+  // No labels: nothing is loaded (there are no "_0" pictures) and nothing fails.
+  h.PointStyle = -1;
+  EXPECT_NO_THROW(h.LoadPointBitmaps());
+  EXPECT_TRUE(h.LabelBitmap(2, false)->isNull());
+  EXPECT_EQ(h.PointStyles().size(), 5u);
+  // Recolouring paints only the purple key.
+  QImage img(2, 1, QImage::Format_ARGB32);
+  img.setPixel(0, 0, qRgb(0x80, 0, 0x80));
+  img.setPixel(1, 0, qRgb(255, 255, 255));
+  const QImage out = RecolourBitmap(img, clAqua);
+  EXPECT_EQ(QColor(out.pixel(0, 0)), QColor(0, 255, 255));
+  EXPECT_EQ(QColor(out.pixel(1, 0)), QColor(255, 255, 255));
+}
+
+TEST(ElliottWaveDialog, OkCopiesLevelOneToLevelTwoAndRebuildsOnlyWhenInputsChange) {
+  auto data = UpSeries();
+  auto h = Counted(*data);
+  h->W4DeviationLevel2 = 3;
+  TElliottWaveDialogData shown;
+  SetElliottWaveSettingsDialog([&](TElliottWaveDialogData& d) {
+    shown = d;
+    d.EbotColor[1] = clFuchsia;
+    return true;
+  });
+  const int builds = h->InputBuilds, runs = h->CountRuns;
+  EXPECT_TRUE(h->ExecutePropertiesDialog());
+  EXPECT_EQ(shown.Level2[1], shown.Level1[1]);
+  EXPECT_TRUE(shown.ShowDisplayProjection);
+  EXPECT_EQ(shown.HelpContext, 1946);
+  EXPECT_DOUBLE_EQ(h->W4DeviationLevel2, h->W4DeviationLevel1);
+  EXPECT_EQ(h->EbotPoint4Color, clFuchsia);
+  EXPECT_EQ(h->InputBuilds, builds);  // a colour only: no new inputs
+  EXPECT_EQ(h->CountRuns, runs + 1);  // but counted again
+  // A new oscillator period rebuilds the inputs.
+  SetElliottWaveSettingsDialog([](TElliottWaveDialogData& d) {
+    d.OscLong = 34;
+    return true;
+  });
+  EXPECT_TRUE(h->ExecutePropertiesDialog());
+  EXPECT_EQ(h->InputBuilds, builds + 1);
+  EXPECT_EQ(h->OscLong, 34);
+  // Cancel changes nothing.
+  SetElliottWaveSettingsDialog([](TElliottWaveDialogData& d) {
+    d.OscLong = 20;
+    return false;
+  });
+  EXPECT_FALSE(h->ExecutePropertiesDialog());
+  EXPECT_EQ(h->OscLong, 34);
+  // In the scanner the projection switch is not offered.
+  h->SetHiLiteMode(hmScanner);
+  SetElliottWaveSettingsDialog([&](TElliottWaveDialogData& d) {
+    shown = d;
+    return false;
+  });
+  h->ExecutePropertiesDialog();
+  EXPECT_FALSE(shown.ShowDisplayProjection);
+  SetElliottWaveSettingsDialog(nullptr);
+}
+
+
 
 }  // namespace
 }  // namespace mivo
-namespace mivo {
-TEST(Explore, Seeds) {
-  for (std::uint32_t seed = 1; seed < 40; ++seed) {
-    for (int dir = 0; dir < 2; ++dir) {
-      auto data = test::WaveSeries(dir ? 200 : 100, dir ? test::DownwardCount() : test::UpwardCount(), EncodeDate(2022, 1, 3), seed);
-      TElliottWaveHiLite h;
-      h.MaximumDataPoints = 700;
-      h.SetSeriesData(data.get());
-      int sixes = 0, abc = 0;
-      TSeriesData& w = h.WaveData();
-      for (w.First(); !w.Eof(); w.Next()) { sixes += w.GetValueByName("WavePoint1") == 6; abc += w.GetValueByName("WavePoint1") >= 7; }
-      std::printf("seed %u dir %d sixes %d abc %d points %d\n", seed, dir, sixes, abc, h.ElliottWave().PointCount());
-    }
-  }
-}
-}
