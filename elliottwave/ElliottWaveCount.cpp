@@ -97,6 +97,11 @@ void TElliottWaveHiLite::SetSeriesData(TSeriesData* Data) {
     WorkWave_->Reset(Data);
     ElliottWave_->Reset(Data);
   } else {
+    // Intraday data are not counted: nothing of an earlier count stays on show.
+    ResetForData();
+    WaveData_->Clear();
+    Projection_->Clear();
+    ABCRanges_.Clear();
     TSeries::SetSeriesData(Data);
   }
   CalculateHiLite();

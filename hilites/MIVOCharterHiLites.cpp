@@ -160,7 +160,14 @@ void THiLite::SetCalculatedValue(int Day, TColor Colour, bool Matched) {
 int THiLite::BarIndexAtDate(TDateTime Date) const {
   TCharter* chart = Chart();
   if (!chart || !GetChartWindow()) return -1;
-  const int x = chart->DateToX(Date);
+  int x = chart->DateToX(Date);
+  if (x == 0) {
+    // A day without a bar (a weekend, a holiday) inside the chart's dates
+    // stands at the next bar.
+    const int i = chart->IndexOnOrAfterDate(Date);
+    if (i > 0 && chart->DateArray()[static_cast<std::size_t>(i)] > Date)
+      x = chart->DateToX(chart->DateArray()[static_cast<std::size_t>(i)]);
+  }
   return x > 0 ? x : -1;
 }
 
@@ -272,8 +279,19 @@ void THiLiteDetailList::SetSeriesData(TSeriesData* Data) {
 }
 
 void THiLiteDetailList::SetCompression(TDataCompression Compression, int Periods) {
-  for (auto& d : Items_)
-    if (d->HiLite) d->HiLite->SetCompression(Compression, Periods);
+  for (auto& d : Items_) {
+    if (!d->HiLite) continue;
+    // A chart recompressed to a kind the highlighter refuses loses it, as new data would.
+    TChartWindow* pane = d->HiLite->GetChartWindow();
+    if (pane && !d->HiLite->AllowsCompression(Compression)) {
+      pane->DetachSeries(d->HiLite.get());
+      d->HiLite->SetActive(false);
+      d->Selected = false;
+      d->HiLite->ExplainRefusedCompression();
+      continue;
+    }
+    d->HiLite->SetCompression(Compression, Periods);
+  }
 }
 
 void THiLiteDetailList::ClearEvents() {
