@@ -468,7 +468,13 @@ void TElliottWaveHiLite::ShowAtEvaluationDate() {
   WaveData_->Clear();
   Projection_->Clear();
   const double e = Whole(EvaluationDate());
-  const int i = WalkBackwardsList_.IndexOfDate(e);
+  // Snapshots exist only for days with a bar: a day between them reads the one before.
+  auto onOrBefore = [&](double Day) {
+    for (int k = WalkBackwardsList_.Count() - 1; k >= 0; --k)
+      if (WalkBackwardsList_.GetItem(k)->Date <= Day) return WalkBackwardsList_.GetItem(k)->Date;
+    return -1.0;
+  };
+  const int i = WalkBackwardsList_.IndexOfDate(onOrBefore(e));
   if (i < 0) return;
   TNotifyOff quiet(*WaveData_);
   const TWalkBackwardsWave& s = *WalkBackwardsList_.GetItem(i);
@@ -487,11 +493,13 @@ void TElliottWaveHiLite::ShowAtEvaluationDate() {
   }
   WriteAbcRecords(ABCRanges_, e);
   for (int guard = 0; x > 0 && guard < WalkBackwardsList_.Count(); ++guard) {
-    const int k = WalkBackwardsList_.LastSettledComplete(x);
+    const int k = WalkBackwardsList_.LastSettledComplete(onOrBefore(x));
     if (k < 0) break;
     const TWalkBackwardsWave& t = *WalkBackwardsList_.GetItem(k);
     WriteSnapshotRecords(*t.Wave, t.PointDescs, t.Settled);
-    const double next = HiLiteMode_ == hmScanner && t.Wave->PointCount() > 0 ? t.Wave->Point(0)->PointDate : t.Date - 1;
+    // Before the impulse just written: the day before its snapshot would
+    // write the same impulse again for every day of its wave 5.
+    const double next = t.Wave->PointCount() > 0 ? t.Wave->Point(0)->PointDate - 1 : t.Date - 1;
     if (!(next < x)) break;
     x = next;
   }

@@ -479,5 +479,174 @@ TEST(ElliottWaveDialog, OkCopiesLevelOneToLevelTwoAndRebuildsOnlyWhenInputsChang
 
 
 
+int CountColour(const QImage& Picture, const QColor& Colour, int FromX = 0, int ToX = -1) {
+  if (ToX < 0) ToX = Picture.width();
+  int n = 0;
+  for (int y = 0; y < Picture.height(); ++y)
+    for (int x = std::max(0, FromX); x < std::min(ToX, Picture.width()); ++x) n += QColor(Picture.pixel(x, y)) == Colour;
+  return n;
+}
+const QColor kAqua(0, 255, 255), kPurple(128, 0, 128), kLime(0, 255, 0);
+
+TEST(ElliottWaveChart, PicturesOfAnUpwardAndADownwardCount) {
+  for (int dir = 0; dir < 2; ++dir) {
+    for (int method = 0; method < 2; ++method) {
+      TWaveChart c(dir ? test::DownwardCount() : test::UpwardCount(), dir ? 200 : 100, dir ? kDownSeed : kUpSeed);
+      TElliottWaveHiLite& h = *c.HiLite;
+      h.DisplayW3StdDev = h.DisplayW4StdDev = h.DisplayW5StdDev = true;
+      h.W3EbotShowAll = true;
+      // Statistical probability, then Fibonacci ratios with their third lines.
+      h.Projection().PriceProjectionType = h.Projection().TimeProjectionType = static_cast<std::uint8_t>(method ? 0 : 1);
+      h.RunCount();
+      const std::string name = std::string("elliott-wave-") + (dir ? "down" : "up") + (method ? "-fibonacci" : "") + ".png";
+      const QImage p = c.Render(name);
+      EXPECT_GT(CountColour(p, kPurple), 40) << name;  // wave labels
+      EXPECT_GT(CountColour(p, kAqua), 10) << name;    // the last point of the count
+      EXPECT_GT(CountColour(p, QColor(255, 0, 0)), 0) << name;
+      EXPECT_EQ(h.ElliottWave().Trend, dir ? 0 : 1);
+      EXPECT_TRUE(h.Projection().ShowW4 || h.Projection().ShowW5) << name;
+    }
+  }
+}
+
+TEST(ElliottWaveChart, NothingIsDrawnAfterTheEvaluationDate) {
+  TWaveChart c(test::UpwardCount(), 100, kUpSeed);
+  TElliottWaveHiLite& h = *c.HiLite;
+  h.DisplayProjection = false;
+  const QImage all = c.Render("elliott-wave-all.png");
+  const int x = c.Chart.DateToX(h.ElliottWave().Point(1)->PointDate) + 12;
+  ASSERT_GT(CountColour(all, kPurple, x) + CountColour(all, kAqua, x), 0);
+  // The walk-through stops the day after point 1 of the current count (a
+  // Saturday: it reads the Friday).
+  h.SetMode(true);
+  const double friday = h.ElliottWave().Point(1)->PointDate;
+  ASSERT_EQ(DayOfWeek(friday), 6);
+  h.SetEvaluationDate(friday + 1);
+  const QImage stepped = c.Render("elliott-wave-stepped.png");
+  EXPECT_EQ(CountColour(stepped, kPurple, x) + CountColour(stepped, kAqua, x), 0);
+  // What stood before: the finished impulse and its corrective points.
+  EXPECT_GT(CountColour(stepped, kPurple, 0, x - 24), 40);
+}
+
+TEST(ElliottWaveChart, EbotLinesAreWiderOnPaper) {
+  TWaveChart c(test::UpwardCount(), 100, kUpSeed);
+  TElliottWaveHiLite& h = *c.HiLite;
+  h.DisplayW3StdDev = true;
+  h.W3EbotShowAll = true;
+  h.EbotPoint3Color = clLime;
+  h.EbotPoint3Weighting = 2;
+  h.DisplayProjection = false;
+  c.Chart.RecalculatePriceScales();
+  test::TRecordingCanvas screen;
+  c.Chart.DrawChart(screen);
+  const std::string lime = "Pen " + std::to_string(clLime) + " ";
+  EXPECT_GT(screen.Count(lime + "2 "), 0);
+  c.Chart.Printing = true;
+  c.Chart.SetOutputScale(3);
+  test::TRecordingCanvas paper;
+  c.Chart.DrawChart(paper);
+  EXPECT_GT(paper.Count(lime + "6 "), 0);
+  EXPECT_EQ(paper.Count(lime + "2 "), 0);
+}
+
+TEST(ElliottWaveChart, HitTestsOfLabelsAndProjectionBands) {
+  TWaveChart c(test::UpwardCount(), 100, kUpSeed);
+  TElliottWaveHiLite& h = *c.HiLite;
+  c.Render("elliott-wave-hits.png");
+  const TElliottWave& e = h.ElliottWave();
+  ASSERT_EQ(e.PointCount(), 4);
+  const int height = h.LabelBitmap(2, false)->height();
+  const double peak = e.Point(1)->PointDate, trough = e.Point(2)->PointDate;
+  const int yPeak = h.PriceToY(e.Point(1)->Value), yTrough = h.PriceToY(e.Point(2)->Value);
+  const TTimePriceProjection& p = h.Projection();
+  ASSERT_GT(p.W4TimeEnd, p.W4TimeStart + 2);
+  const int top4 = h.PriceToY(std::max(p.W4Level1, p.W4Level2)), bottom4 = h.PriceToY(std::min(p.W4Level1, p.W4Level2));
+  ASSERT_GT(bottom4 - top4, 10);
+  const double inside4 = p.W4TimeStart + 1;
+  struct {
+    int y;
+    double date;
+    bool hit, projection;
+  } rows[] = {
+      {yPeak - height / 2, peak, true, false},     // inside the label above a peak
+      {yPeak + 8, peak, false, false},             // below the peak: its label is above
+      {yTrough + height / 2, trough, true, false}, // the label under a trough
+      {yTrough - 8, trough, false, false},
+      {yPeak, peak + 400, false, false},           // far from every window
+      {(top4 + bottom4) / 2, p.W4TimeStart, true, true},  // on the first day: the whole band
+      {top4 + 2, inside4, true, true},             // near the top line inside the window
+      {bottom4 + 2, inside4, true, true},          // just under the bottom line
+      {(top4 + bottom4) / 2, inside4, false, false},  // between the lines
+      {top4 - 10, inside4, false, false},          // outside the band
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(h.HitTestAt(r.y, r.date), r.hit) << &r - rows << ": " << r.y << " " << r.date << " " << top4 << " " << bottom4;
+    EXPECT_EQ(h.ProjectionHit(), r.projection) << r.y << " " << r.date;
+  }
+  // After a hit on the projection, "Properties" opens the projection's settings.
+  int projectionShown = 0, settingsShown = 0;
+  SetProjectionSettingsDialog([&](TTimePriceProjection&) {
+    ++projectionShown;
+    return true;
+  });
+  SetElliottWaveSettingsDialog([&](TElliottWaveDialogData&) {
+    ++settingsShown;
+    return false;
+  });
+  ASSERT_TRUE(h.HitTestAt(top4 + 1, inside4));
+  EXPECT_TRUE(h.ExecutePropertiesDialog());
+  EXPECT_EQ(projectionShown, 1);
+  EXPECT_EQ(settingsShown, 0);
+  ASSERT_TRUE(h.HitTestAt(yPeak - 2, peak));
+  EXPECT_FALSE(h.ExecutePropertiesDialog());
+  EXPECT_EQ(settingsShown, 1);
+  SetProjectionSettingsDialog(nullptr);
+  SetElliottWaveSettingsDialog(nullptr);
+}
+
+TEST(ElliottWaveChart, AlwaysShowTargetFlipsTheProjectionAndRelaysOutOnce) {
+  TWaveChart c(test::UpwardCount(), 100, kUpSeed);
+  TElliottWaveHiLite& h = *c.HiLite;
+  TChartMenu menu;
+  menu.Add("Properties", "", -1, nullptr);
+  menu.Add("Delete", "", -1, nullptr);
+  h.BuildPopupMenu(menu);
+  ASSERT_GE(menu.Items.size(), 2u);
+  EXPECT_EQ(menu.Items[1].Caption, "Always Show Target");
+  EXPECT_FALSE(h.Projection().AlwaysShowTarget);
+  const int layouts = c.Chart.LayoutCount();
+  menu.Items[1].OnClick();
+  EXPECT_TRUE(h.Projection().AlwaysShowTarget);
+  EXPECT_TRUE(h.AlwaysShowTargetChecked());
+  EXPECT_EQ(c.Chart.LayoutCount(), layouts + 1);
+  EXPECT_FALSE(c.Chart.UpdateLocked());
+  menu.Items[1].OnClick();
+  EXPECT_FALSE(h.Projection().AlwaysShowTarget);
+}
+
+TEST(ElliottWaveRegistration, ListedOnceUnderItsName) {
+  RegisterElliottWaveHiLite();
+  RegisterElliottWaveHiLite();
+  int n = 0;
+  for (int i = 0; i < HiLiteAgents().Count(); ++i) n += HiLiteAgents().Caption(i) == "Elliott Wave";
+  EXPECT_EQ(n, 1);
+  std::unique_ptr<TSeries> made = HiLiteAgents().Find("Elliott Wave")->CreateSeries();
+  EXPECT_NE(dynamic_cast<TElliottWaveHiLite*>(made.get()), nullptr);
+  // A chart of 5-minute bars refuses it in the palette with its message.
+  test::DialogRecorder dialogs;
+  TSeriesData minutes(dcMinute, 5);
+  minutes.AddFieldNames({"Open", "High", "Low", "Close"});
+  for (int i = 0; i < 50; ++i) minutes.AddValues({10, 11, 9, 10}, 45000 + i * 5.0 / 1440);
+  TCharter chart;
+  THiLiteDetailList palette;
+  palette.Add(std::make_unique<THiLiteDetail>("Elliott Wave", true, std::make_unique<TElliottWaveHiLite>()));
+  chart.GetChartWindows().GetWindow(0)->AddSeries(palette.GetItem(0)->HiLite.get());
+  palette.SetSeriesData(&minutes);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "Elliott Wave and Elliott Wave (Long Range) only works with Daily, Weekly or Monthly data.");
+  EXPECT_FALSE(palette.GetItem(0)->Selected);
+  EXPECT_EQ(palette.GetItem(0)->HiLite->GetChartWindow(), nullptr);
+}
+
 }  // namespace
 }  // namespace mivo
