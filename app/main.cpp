@@ -16,7 +16,7 @@
 #include "online/distribution/DistributionController.h"
 #include "indicators/IndicatorRegistration.h"
 #include "database/PriceDataLink.h"
-#include "elliottwave/ElliottWaveHiLite.h"
+#include "elliottwave/ElliottWaveRegistration.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"

@@ -85,7 +85,28 @@ void TElliottWave::TakeOwnerInputs() {
   TurningPointHiLite = Owner->GetTurningPointHiLite();
 }
 
+double TElliottWave::DayBarsBefore(double Day, int Bars) const {
+  if (!SeriesData) return -1;
+  TSeriesData& d = *SeriesData;
+  if (BarDaysOf_ != &d || BarDaysCount_ != d.RecordCount() || BarDaysLast_ != d.LastDate()) {
+    BarDays_.clear();
+    TSeriesPositionKeeper keep(d);
+    const double start = d.StartLimit(), end = d.EndLimit();
+    d.SetDateLimits(0, 0);
+    for (d.First(); !d.Eof(); d.Next()) BarDays_.push_back(std::trunc(d.CurrentDate()));
+    d.SetDateLimits(start, end);
+    BarDaysOf_ = &d;
+    BarDaysCount_ = d.RecordCount();
+    BarDaysLast_ = d.LastDate();
+  }
+  const auto it = std::lower_bound(BarDays_.begin(), BarDays_.end(), std::trunc(Day));
+  if (it == BarDays_.end() || *it != std::trunc(Day)) return -1;
+  const auto at = it - BarDays_.begin();
+  return at < Bars ? -1 : BarDays_[static_cast<std::size_t>(at - Bars)];
+}
+
 void TElliottWave::Reset(TSeriesData* Data) {
+  BarDaysOf_ = nullptr;
   OscillatorHigh = OscillatorLow = 0;
   Trend = 2;
   CompressedSwing = 0;

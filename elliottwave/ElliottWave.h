@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/OwnedList.h"
 #include "core/SeriesData.h"
@@ -148,7 +149,15 @@ public:
   TTurningPointHiLite* TurningPointHiLite = nullptr;
   std::uint8_t Trend = 2;  // 1 up, 0 down, 2 not yet decided
 
+  // The day Bars bars before the bar of Day in the data, -1 when there are
+  // fewer bars before it or Day has no bar; the days are read once per data.
+  double DayBarsBefore(double Day, int Bars) const;
+
 private:
+  mutable std::vector<double> BarDays_;
+  mutable const TSeriesData* BarDaysOf_ = nullptr;
+  mutable int BarDaysCount_ = -1;
+  mutable double BarDaysLast_ = 0;
   void TakeOwnerInputs();
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "base/Formatting.h"
 #include "chart/ChartWindow.h"
@@ -20,9 +21,16 @@ using platform::ToQColor;
 namespace {
 double Whole(double D) { return std::trunc(D); }
 
+// Each picture is decoded once (main thread only); highlighters share it.
 QImage LoadResource(const std::string& Name) {
-  QImage image(QString::fromStdString(":/elliottwave/" + Name + ".png"));
-  return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32);
+  static std::map<std::string, QImage> decoded;
+  auto it = decoded.find(Name);
+  if (it == decoded.end()) {
+    QImage image(QString::fromStdString(":/elliottwave/" + Name + ".png"));
+    if (!image.isNull()) image = image.convertToFormat(QImage::Format_ARGB32);
+    it = decoded.emplace(Name, image).first;
+  }
+  return it->second;
 }
 
 // The band values of a date in column order.

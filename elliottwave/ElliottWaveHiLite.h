@@ -15,6 +15,7 @@
 #include "elliottwave/CorrectivePoints.h"
 #include "elliottwave/ElliottWave.h"
 #include "elliottwave/ElliottWaveInputs.h"
+#include "elliottwave/ElliottWaveRegistration.h"
 #include "elliottwave/TimePriceProjection.h"
 #include "elliottwave/WaveMeasures.h"
 #include "hilites/MIVOCharterHiLites.h"
@@ -262,8 +263,5 @@ private:
   std::vector<std::unique_ptr<TEWPointStyle>> PointStyles_;
   std::array<TBandLine, 3> Bands_;  // waves 3, 4, 5
 };
-
-// Registers "Elliott Wave" with the highlighter kinds, once.
-void RegisterElliottWaveHiLite();
 
 }  // namespace mivo
