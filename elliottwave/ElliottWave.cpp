@@ -219,9 +219,16 @@ void TElliottWaves::Sort() {
 TWalkBackwardsWave::TWalkBackwardsWave(const TElliottWave& Wave_, double Date_) : Date(Date_), Wave(Wave_.Clone()) {}
 
 int TWalkBackwardsList::IndexOfDate(double Date) const {
-  for (int i = Count() - 1; i >= 0; --i)
-    if (GetItem(i)->Date == Date) return i;
-  return -1;
+  // Dates never decrease along the list: the last entry not after the date.
+  int lo = 0, hi = Count();
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (GetItem(mid)->Date <= Date)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo > 0 && GetItem(lo - 1)->Date == Date ? lo - 1 : -1;
 }
 
 int TWalkBackwardsList::AddSnapshot(const TElliottWave& Wave, double Date) {
