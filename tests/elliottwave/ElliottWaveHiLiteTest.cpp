@@ -100,6 +100,13 @@ TEST(ElliottWaveNames, TitleShortNameAndParameters) {
   EXPECT_DOUBLE_EQ(h.W4DeviationLevel2, 1.25);
   EXPECT_THROW(h.ApplyParameterStrings(std::vector<std::string>{"W3DeviationLevel1=wide"}), EConvertError);
   EXPECT_DOUBLE_EQ(h.RMF(), 0);
+  // The chart's start extent is point 2's date, and 0 while there are two points or fewer.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(h.GetStartDateExtent(), 0);
+    auto p = std::make_unique<TElliottWavePoint>(45000.0 + 10 * i);
+    h.ElliottWave().Points.Add(std::move(p));
+  }
+  EXPECT_EQ(h.GetStartDateExtent(), 45020.0);
 }
 
 TEST(ElliottWaveNames, BarsToDateCountsWeekdays) {
@@ -646,6 +653,41 @@ TEST(ElliottWaveRegistration, ListedOnceUnderItsName) {
   EXPECT_EQ(dialogs.shown[0].text, "Elliott Wave and Elliott Wave (Long Range) only works with Daily, Weekly or Monthly data.");
   EXPECT_FALSE(palette.GetItem(0)->Selected);
   EXPECT_EQ(palette.GetItem(0)->HiLite->GetChartWindow(), nullptr);
+}
+
+TEST(ElliottWaveChart, AnEndedWaveFourWindowIsDrawnOnlyWithAlwaysShowTarget) {
+  TWaveChart c(test::UpwardCount(), 100, kUpSeed);
+  TElliottWaveHiLite& h = *c.HiLite;
+  c.Render("elliott-wave-target.png");
+  TTimePriceProjection& p = h.Projection();
+  ASSERT_EQ(p.Wave->PointCount(), 4);
+  const double last = std::trunc(c.Data->GetLastDate());
+  // Wave 4's window as if it had ended before the last bar.
+  p.W4TimeStart = last - 40;
+  p.W4TimeEnd = last - 10;
+  test::TRecordingCanvas quiet;
+  p.Draw(quiet, h, last);
+  EXPECT_FALSE(p.ShowW4);
+  EXPECT_TRUE(quiet.Calls.empty());
+  p.AlwaysShowTarget = true;
+  test::TRecordingCanvas shown;
+  p.Draw(shown, h, last);
+  EXPECT_GT(shown.Count("LineTo"), 1);
+  EXPECT_GT(shown.Count("Pen " + std::to_string(p.PriceLineColor)), 0);
+}
+
+TEST(ElliottWaveChart, PointStyleThreeUsesTheAlternativePictureForTheLastPoint) {
+  TElliottWaveHiLite h;
+  h.PointStyle = 2;
+  h.LoadPointBitmaps();
+  const QImage* alt = h.LabelBitmap(4, true);
+  const QImage* plain = h.LabelBitmap(4, false);
+  ASSERT_FALSE(alt->isNull());
+  EXPECT_NE(alt->cacheKey(), plain->cacheKey());
+  EXPECT_EQ(h.LabelBitmap(2, true), h.LabelBitmap(2, false));  // waves 1 and 2 have none
+  // Both have the key colour 0x99FFFF around the label.
+  EXPECT_EQ(QColor(alt->pixel(0, 0)), QColor(0xFF, 0xFF, 0x99));
+  EXPECT_EQ(QColor(plain->pixel(0, 0)), QColor(0xFF, 0xFF, 0x99));
 }
 
 }  // namespace
