@@ -37,6 +37,24 @@ QImage LoadResource(const std::string& Name) {
 void PutBands(TValueArray& v, const TElliottWave& w, double Date) {
   for (int k = 0; k < TDailyInfo::kValueCount; ++k) v[9 + static_cast<std::size_t>(k)] = w.DailyInfo.GetValue(k, Date);
 }
+// The record of point I: direction, code, price, its measures (none for
+// point 0), the count's number of points and the band values of its date.
+TValueArray PointRow(const TElliottWave& w, int I, double Points) {
+  const TElliottWavePoint& p = *w.Point(I);
+  TValueArray v(15, 0.0);
+  v[0] = std::trunc(p.Direction);
+  v[1] = I + 1;
+  v[2] = p.Value;
+  if (I > 0) {
+    v[4] = p.Retracement;
+    v[5] = p.VolValue;
+    v[6] = p.AreaValue;
+    v[7] = p.AreaValue + p.VolValue;
+  }
+  v[8] = Points;
+  PutBands(v, w, p.PointDate);
+  return v;
+}
 }  // namespace
 
 QImage RecolourBitmap(const QImage& Source, TColor Colour) {
@@ -144,33 +162,19 @@ void TElliottWaveHiLite::WriteCountRecords(TElliottWave& w) {
     }
     return;
   }
-  auto full = [&](int i, double pointCode) {
-    const TElliottWavePoint& p = *w.Point(i);
-    TValueArray v(15, 0.0);
-    v[0] = std::trunc(p.Direction);
-    v[1] = pointCode;
-    v[2] = p.Value;
-    v[4] = p.Retracement;
-    v[5] = p.VolValue;
-    v[6] = p.AreaValue;
-    v[7] = p.AreaValue + p.VolValue;
-    v[8] = n;
-    PutBands(v, w, p.PointDate);
-    return v;
-  };
-  for (int i = 1; i < n; ++i) AddWaveDataRow(full(i, i + 1), w.Point(i)->PointDate);
+  for (int i = 1; i < n; ++i) AddWaveDataRow(PointRow(w, i, n), w.Point(i)->PointDate);
   const TElliottWavePoint& p0 = *w.Point(0);
   const bool keepPrevious = out.Locate(p0.PointDate) && (out.GetValue(pointCol) == 6 || out.GetValue(pointCol) == 9);
-  if (!keepPrevious) {
-    TValueArray v = full(0, 1);
-    v[4] = v[5] = v[6] = v[7] = 0;
-    AddWaveDataRow(v, p0.PointDate);
-  }
+  if (!keepPrevious) AddWaveDataRow(PointRow(w, 0, n), p0.PointDate);
+  WriteBandRecords(w, n);
+}
+
+void TElliottWaveHiLite::WriteBandRecords(const TElliottWave& w, double Points) {
   for (int k = 0; k < w.DailyInfo.Count(); ++k) {
     const TDailyInfo& info = *w.DailyInfo.GetItem(k);
     if (w.Points.IndexOfDate(info.Date) >= 0) continue;
     TValueArray v(15, 0.0);
-    v[8] = n;
+    v[8] = Points;
     for (int j = 0; j < TDailyInfo::kValueCount; ++j) v[9 + static_cast<std::size_t>(j)] = info.Values[j];
     AddWaveDataRow(v, info.Date);
   }
@@ -187,30 +191,8 @@ void TElliottWaveHiLite::WriteSnapshotRecords(const TElliottWave& w, const TABCP
   }
   if (n < 4) return;
   const double points = n == 6 && Completed ? 7 : n;
-  for (int i = 0; i < n; ++i) {
-    const TElliottWavePoint& p = *w.Point(i);
-    TValueArray v(15, 0.0);
-    v[0] = std::trunc(p.Direction);
-    v[1] = i + 1;
-    v[2] = p.Value;
-    if (i > 0) {
-      v[4] = p.Retracement;
-      v[5] = p.VolValue;
-      v[6] = p.AreaValue;
-      v[7] = p.AreaValue + p.VolValue;
-    }
-    v[8] = points;
-    PutBands(v, w, p.PointDate);
-    AddWaveDataRow(v, p.PointDate);
-  }
-  for (int k = 0; k < w.DailyInfo.Count(); ++k) {
-    const TDailyInfo& info = *w.DailyInfo.GetItem(k);
-    if (w.Points.IndexOfDate(info.Date) >= 0) continue;
-    TValueArray v(15, 0.0);
-    v[8] = points;
-    for (int j = 0; j < TDailyInfo::kValueCount; ++j) v[9 + static_cast<std::size_t>(j)] = info.Values[j];
-    AddWaveDataRow(v, info.Date);
-  }
+  for (int i = 0; i < n; ++i) AddWaveDataRow(PointRow(w, i, points), w.Point(i)->PointDate);
+  WriteBandRecords(w, points);
 }
 
 void TElliottWaveHiLite::WriteAbcRecords(const TABCRangeList& Ranges, double EvaluationDate_) {

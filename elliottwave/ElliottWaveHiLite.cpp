@@ -120,97 +120,98 @@ void TElliottWaveHiLite::AssignFrom(const THiLite& Source) {
   }
 }
 
+namespace {
+// One setting: its key in the chart document (the registry names "EwpSize"
+// "PointSize"), its field and its defaults in the registry and in a chart.
+struct TSettingKey {
+  enum TKind { kInteger, kBoolean, kFloat, kColour } Kind;
+  const char* Name;
+  const char* RegistryName;
+  int TElliottWaveHiLite::*Integer;
+  bool TElliottWaveHiLite::*Boolean;
+  double TElliottWaveHiLite::*Float;
+  double RegistryDefault, ChartDefault;
+  const char* ColourDefault;
+};
+using H = TElliottWaveHiLite;
+TSettingKey Int(const char* Name, int H::*Field, double Default, const char* RegistryName = nullptr) {
+  return {TSettingKey::kInteger, Name, RegistryName ? RegistryName : Name, Field, nullptr, nullptr, Default, Default, ""};
+}
+TSettingKey Bool(const char* Name, bool H::*Field, bool Registry, bool Chart) {
+  return {TSettingKey::kBoolean, Name, Name, nullptr, Field, nullptr, Registry ? 1.0 : 0.0, Chart ? 1.0 : 0.0, ""};
+}
+TSettingKey Float(const char* Name, double H::*Field, double Default) {
+  return {TSettingKey::kFloat, Name, Name, nullptr, nullptr, Field, Default, Default, ""};
+}
+TSettingKey Colour(const char* Name, int H::*Field, const char* Default) {
+  return {TSettingKey::kColour, Name, Name, Field, nullptr, nullptr, 0, 0, Default};
+}
+
+// In the order the chart document keeps them.
+const std::vector<TSettingKey>& SettingKeys() {
+  static const std::vector<TSettingKey> keys = {
+      Int("DataPoints", &H::MaximumDataPoints, 300),
+      Int("PointStyle", &H::PointStyle, 4),
+      Bool("DisplayProjection", &H::DisplayProjection, true, true),
+      Colour("EwpColor", &H::EwpColor, "clPurple"),
+      Int("EwpSize", &H::PointSize, 0, "PointSize"),
+      Colour("AbcColor", &H::AbcColor, "clRed"),
+      Int("OscShort", &H::OscShort, 5),
+      Int("OscLong", &H::OscLong, 35),
+      Bool("DisplayW3StdDev", &H::DisplayW3StdDev, false, false),
+      Bool("DisplayW4StdDev", &H::DisplayW4StdDev, true, false),
+      Bool("DisplayW5StdDev", &H::DisplayW5StdDev, true, false),
+      Bool("W3EbotShowAll", &H::W3EbotShowAll, false, false),
+      Bool("W4EbotShowAll", &H::W4EbotShowAll, false, false),
+      Bool("W5EbotShowAll", &H::W5EbotShowAll, false, false),
+      Float("W3DeviationLevel1", &H::W3DeviationLevel1, 2),
+      Float("W3DeviationLevel2", &H::W3DeviationLevel2, 2),
+      Float("W4DeviationLevel1", &H::W4DeviationLevel1, 2),
+      Float("W4DeviationLevel2", &H::W4DeviationLevel2, 2),
+      Float("W5DeviationLevel1", &H::W5DeviationLevel1, 2),
+      Float("W5DeviationLevel2", &H::W5DeviationLevel2, 2),
+      Colour("EbotPoint3Color", &H::EbotPoint3Color, "clRed"),
+      Colour("EbotPoint4Color", &H::EbotPoint4Color, "clBlue"),
+      Colour("EbotPoint5Color", &H::EbotPoint5Color, "clLime"),
+      Int("EbotPoint3Weighting", &H::EbotPoint3Weighting, 3),
+      Int("EbotPoint4Weighting", &H::EbotPoint4Weighting, 3),
+      Int("EbotPoint5Weighting", &H::EbotPoint5Weighting, 3),
+  };
+  return keys;
+}
+}  // namespace
+
 void TElliottWaveHiLite::LoadDefaultSettings() {
   TExtRegistry r(ChartRegistryHive());
   r.OpenKey("\\" + SettingsKey_, true);
-  MaximumDataPoints = r.ReadIntegerDef("DataPoints", 300);
-  PointStyle = r.ReadIntegerDef("PointStyle", 4);
-  DisplayProjection = r.ReadBoolDef("DisplayProjection", true);
-  EwpColor = StringToColor(r.ReadStringDef("EwpColor", "clPurple"));
-  PointSize = r.ReadIntegerDef("PointSize", 0);
-  AbcColor = StringToColor(r.ReadStringDef("AbcColor", "clRed"));
-  OscShort = r.ReadIntegerDef("OscShort", 5);
-  OscLong = r.ReadIntegerDef("OscLong", 35);
-  DisplayW3StdDev = r.ReadBoolDef("DisplayW3StdDev", false);
-  DisplayW4StdDev = r.ReadBoolDef("DisplayW4StdDev", true);
-  DisplayW5StdDev = r.ReadBoolDef("DisplayW5StdDev", true);
-  W3EbotShowAll = r.ReadBoolDef("W3EbotShowAll", false);
-  W4EbotShowAll = r.ReadBoolDef("W4EbotShowAll", false);
-  W5EbotShowAll = r.ReadBoolDef("W5EbotShowAll", false);
-  W3DeviationLevel1 = r.ReadFloatDef("W3DeviationLevel1", 2);
-  W3DeviationLevel2 = r.ReadFloatDef("W3DeviationLevel2", 2);
-  W4DeviationLevel1 = r.ReadFloatDef("W4DeviationLevel1", 2);
-  W4DeviationLevel2 = r.ReadFloatDef("W4DeviationLevel2", 2);
-  W5DeviationLevel1 = r.ReadFloatDef("W5DeviationLevel1", 2);
-  W5DeviationLevel2 = r.ReadFloatDef("W5DeviationLevel2", 2);
-  EbotPoint3Color = StringToColor(r.ReadStringDef("EbotPoint3Color", "clRed"));
-  EbotPoint4Color = StringToColor(r.ReadStringDef("EbotPoint4Color", "clBlue"));
-  EbotPoint5Color = StringToColor(r.ReadStringDef("EbotPoint5Color", "clLime"));
-  EbotPoint3Weighting = r.ReadIntegerDef("EbotPoint3Weighting", 3);
-  EbotPoint4Weighting = r.ReadIntegerDef("EbotPoint4Weighting", 3);
-  EbotPoint5Weighting = r.ReadIntegerDef("EbotPoint5Weighting", 3);
+  for (const TSettingKey& k : SettingKeys()) switch (k.Kind) {
+      case TSettingKey::kInteger: this->*k.Integer = r.ReadIntegerDef(k.RegistryName, static_cast<int>(k.RegistryDefault)); break;
+      case TSettingKey::kBoolean: this->*k.Boolean = r.ReadBoolDef(k.RegistryName, k.RegistryDefault != 0); break;
+      case TSettingKey::kFloat: this->*k.Float = r.ReadFloatDef(k.RegistryName, k.RegistryDefault); break;
+      case TSettingKey::kColour: this->*k.Integer = StringToColor(r.ReadStringDef(k.RegistryName, k.ColourDefault)); break;
+    }
   DataWindowEbot3 = DataWindowEbot4 = DataWindowEbot5 = true;
 }
 
 void TElliottWaveHiLite::SaveToFiler(TObjectFilerObject& o, bool AsTemplate) const {
   THiLite::SaveToFiler(o, AsTemplate);
-  o.WriteInteger("DataPoints", MaximumDataPoints);
-  o.WriteInteger("PointStyle", PointStyle);
-  o.WriteBoolean("DisplayProjection", DisplayProjection);
-  o.WriteString("EwpColor", ColorToString(EwpColor));
-  o.WriteInteger("EwpSize", PointSize);
-  o.WriteString("AbcColor", ColorToString(AbcColor));
-  o.WriteInteger("OscShort", OscShort);
-  o.WriteInteger("OscLong", OscLong);
-  o.WriteBoolean("DisplayW3StdDev", DisplayW3StdDev);
-  o.WriteBoolean("DisplayW4StdDev", DisplayW4StdDev);
-  o.WriteBoolean("DisplayW5StdDev", DisplayW5StdDev);
-  o.WriteBoolean("W3EbotShowAll", W3EbotShowAll);
-  o.WriteBoolean("W4EbotShowAll", W4EbotShowAll);
-  o.WriteBoolean("W5EbotShowAll", W5EbotShowAll);
-  o.WriteFloat("W3DeviationLevel1", W3DeviationLevel1);
-  o.WriteFloat("W3DeviationLevel2", W3DeviationLevel2);
-  o.WriteFloat("W4DeviationLevel1", W4DeviationLevel1);
-  o.WriteFloat("W4DeviationLevel2", W4DeviationLevel2);
-  o.WriteFloat("W5DeviationLevel1", W5DeviationLevel1);
-  o.WriteFloat("W5DeviationLevel2", W5DeviationLevel2);
-  o.WriteString("EbotPoint3Color", ColorToString(EbotPoint3Color));
-  o.WriteString("EbotPoint4Color", ColorToString(EbotPoint4Color));
-  o.WriteString("EbotPoint5Color", ColorToString(EbotPoint5Color));
-  o.WriteInteger("EbotPoint3Weighting", EbotPoint3Weighting);
-  o.WriteInteger("EbotPoint4Weighting", EbotPoint4Weighting);
-  o.WriteInteger("EbotPoint5Weighting", EbotPoint5Weighting);
+  for (const TSettingKey& k : SettingKeys()) switch (k.Kind) {
+      case TSettingKey::kInteger: o.WriteInteger(k.Name, this->*k.Integer); break;
+      case TSettingKey::kBoolean: o.WriteBoolean(k.Name, this->*k.Boolean); break;
+      case TSettingKey::kFloat: o.WriteFloat(k.Name, this->*k.Float); break;
+      case TSettingKey::kColour: o.WriteString(k.Name, ColorToString(this->*k.Integer)); break;
+    }
 }
 
 void TElliottWaveHiLite::LoadFromFiler(TCharter* Chart, const TObjectFilerObject& o) {
   THiLite::LoadFromFiler(Chart, o);
   const int style = PointStyle, size = PointSize;
-  MaximumDataPoints = o.ReadInteger("DataPoints", 300);
-  PointStyle = o.ReadInteger("PointStyle", 4);
-  DisplayProjection = o.ReadBoolean("DisplayProjection", true);
-  EwpColor = StringToColor(o.ReadString("EwpColor", "clPurple"));
-  PointSize = o.ReadInteger("EwpSize", 0);
-  AbcColor = StringToColor(o.ReadString("AbcColor", "clRed"));
-  OscShort = o.ReadInteger("OscShort", 5);
-  OscLong = o.ReadInteger("OscLong", 35);
-  DisplayW3StdDev = o.ReadBoolean("DisplayW3StdDev", false);
-  DisplayW4StdDev = o.ReadBoolean("DisplayW4StdDev", false);
-  DisplayW5StdDev = o.ReadBoolean("DisplayW5StdDev", false);
-  W3EbotShowAll = o.ReadBoolean("W3EbotShowAll", false);
-  W4EbotShowAll = o.ReadBoolean("W4EbotShowAll", false);
-  W5EbotShowAll = o.ReadBoolean("W5EbotShowAll", false);
-  W3DeviationLevel1 = o.ReadFloat("W3DeviationLevel1", 2);
-  W3DeviationLevel2 = o.ReadFloat("W3DeviationLevel2", 2);
-  W4DeviationLevel1 = o.ReadFloat("W4DeviationLevel1", 2);
-  W4DeviationLevel2 = o.ReadFloat("W4DeviationLevel2", 2);
-  W5DeviationLevel1 = o.ReadFloat("W5DeviationLevel1", 2);
-  W5DeviationLevel2 = o.ReadFloat("W5DeviationLevel2", 2);
-  EbotPoint3Color = StringToColor(o.ReadString("EbotPoint3Color", "clRed"));
-  EbotPoint4Color = StringToColor(o.ReadString("EbotPoint4Color", "clBlue"));
-  EbotPoint5Color = StringToColor(o.ReadString("EbotPoint5Color", "clLime"));
-  EbotPoint3Weighting = o.ReadInteger("EbotPoint3Weighting", 3);
-  EbotPoint4Weighting = o.ReadInteger("EbotPoint4Weighting", 3);
-  EbotPoint5Weighting = o.ReadInteger("EbotPoint5Weighting", 3);
+  for (const TSettingKey& k : SettingKeys()) switch (k.Kind) {
+      case TSettingKey::kInteger: this->*k.Integer = o.ReadInteger(k.Name, static_cast<int>(k.ChartDefault)); break;
+      case TSettingKey::kBoolean: this->*k.Boolean = o.ReadBoolean(k.Name, k.ChartDefault != 0); break;
+      case TSettingKey::kFloat: this->*k.Float = o.ReadFloat(k.Name, k.ChartDefault); break;
+      case TSettingKey::kColour: this->*k.Integer = StringToColor(o.ReadString(k.Name, k.ColourDefault)); break;
+    }
   if (style != PointStyle || size != PointSize) LoadPointBitmaps();
 }
 

@@ -159,6 +159,8 @@ public:
   void WriteCountRecords(TElliottWave& Wave);
   void WriteSnapshotRecords(const TElliottWave& Wave, const TABCPointDescList& PointDescs, bool Completed);
   void WriteAbcRecords(const TABCRangeList& Ranges, double EvaluationDate);
+  // A record of band values for every day of the count that is not a point's.
+  void WriteBandRecords(const TElliottWave& Wave, double Points);
   double LastWave1EndDate() const;
   void AddWaveDataRow(const TValueArray& Values, double Date);
   void LoadPointBitmaps();

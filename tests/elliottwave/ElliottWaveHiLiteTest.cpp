@@ -159,7 +159,9 @@ TEST(ElliottWaveCount, DownwardSeriesCountsAFallingImpulse) {
   EXPECT_EQ(h->ElliottWave().Trend, 0);
   TSeriesData& w = h->WaveData();
   for (w.First(); !w.Eof(); w.Next())
-    if (w.GetValueByName("WavePoint1") == 6) EXPECT_EQ(w.GetValueByName("WaveTrend1"), 0);  // wave 5 a trough
+    if (w.GetValueByName("WavePoint1") == 6) {
+      EXPECT_EQ(w.GetValueByName("WaveTrend1"), 0);  // wave 5 a trough
+    }
 }
 
 TEST(ElliottWaveCount, ShortWindowHourlyDataAndNoData) {
@@ -175,7 +177,7 @@ TEST(ElliottWaveCount, ShortWindowHourlyDataAndNoData) {
   // Hourly data is never counted.
   TSeriesData hourly(dcHourly, 1);
   hourly.AddFieldNames({"Open", "High", "Low", "Close"});
-  for (int i = 0; i < 200; ++i) hourly.AddValues({10, 11, 9, 10 + (i % 7)}, 45000 + i / 24.0);
+  for (int i = 0; i < 200; ++i) hourly.AddValues({10, 11, 9, 10.0 + i % 7}, 45000 + i / 24.0);
   TElliottWaveHiLite none;
   none.SetSeriesData(&hourly);
   EXPECT_EQ(none.CountRuns, 0);
