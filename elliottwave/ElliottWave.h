@@ -85,8 +85,11 @@ public:
 // matched exactly.
 class TDailyInfoList {
 public:
-  int Count() const { return Items_.Count(); }
-  TDailyInfo* GetItem(int Index) const { return Items_.GetItem(Index); }
+  int Count() const { return static_cast<int>(Items_.size()); }
+  // nullptr out of range; valid until the next record is added.
+  TDailyInfo* GetItem(int Index) const {
+    return Index >= 0 && Index < Count() ? &Items_[static_cast<std::size_t>(Index)] : nullptr;
+  }
   int IndexOfDate(double Date) const;
   TDailyInfo* FindOrAdd(double Date);
   // 0 when no record has the date.
@@ -96,8 +99,9 @@ public:
   void CopyFrom(const TDailyInfoList& Source);
 
 private:
-  TOwnedList<TDailyInfo> Items_;
-  std::map<double, int> Index_;  // date -> position
+  // Kept by value and copied whole: every snapshot of a count copies them.
+  mutable std::vector<TDailyInfo> Items_;
+  std::vector<std::pair<double, int>> Index_;  // (date, position) by date
 };
 
 class TElliottWave {
