@@ -692,5 +692,34 @@ TEST(ElliottWaveChart, PointStyleThreeUsesTheAlternativePictureForTheLastPoint) 
   EXPECT_EQ(QColor(plain->pixel(0, 0)), QColor(0xFF, 0xFF, 0x99));
 }
 
+TEST(ElliottWaveChart, ABandValueOfZeroEndsTheLineUnlessAllIsShown) {
+  for (bool showAll : {false, true}) {
+    TWaveChart c(test::UpwardCount(), 100, kUpSeed);
+    TElliottWaveHiLite& h = *c.HiLite;
+    h.DisplayProjection = false;
+    h.DisplayW3StdDev = true;
+    h.DisplayW4StdDev = h.DisplayW5StdDev = false;
+    h.W3EbotShowAll = showAll;
+    h.EbotPoint3Color = clLime;
+    TSeriesData& w = h.WaveData();
+    w.Clear();
+    std::vector<double> days;
+    for (c.Data->First(); !c.Data->Eof(); c.Data->Next()) days.push_back(std::trunc(c.Data->CurrentDate()));
+    const std::size_t from = days.size() - 60;
+    h.AddWaveDataRow({1, 2, 120}, days[from - 5]);  // wave 1 ended before the band
+    for (std::size_t i = from; i < from + 41; ++i) {
+      TValueArray v(15, 0.0);
+      v[8] = 4;
+      v[9] = i == from + 20 ? 0 : 150 + 0.1 * static_cast<double>(i - from);
+      h.AddWaveDataRow(v, days[i]);
+    }
+    c.Chart.RecalculatePriceScales();
+    test::TRecordingCanvas canvas;
+    c.Chart.DrawChart(canvas);
+    // 20 bars before the gap give 19 segments; with Show All the 20 after it give 19 more.
+    EXPECT_EQ(canvas.Count("Pen " + std::to_string(clLime) + " "), showAll ? 38 : 19) << showAll;
+  }
+}
+
 }  // namespace
 }  // namespace mivo
