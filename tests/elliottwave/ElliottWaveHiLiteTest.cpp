@@ -721,5 +721,61 @@ TEST(ElliottWaveChart, ABandValueOfZeroEndsTheLineUnlessAllIsShown) {
   }
 }
 
+TEST(ElliottWaveChart, ProjectionOfAFinishedFifthWaveAndOfFibonacciRatios) {
+  TWaveChart c(test::UpwardCount(), 100, kUpSeed);
+  TElliottWaveHiLite& h = *c.HiLite;
+  c.Render("elliott-wave-projection.png");
+  TTimePriceProjection& p = h.Projection();
+  ASSERT_EQ(p.Wave->PointCount(), 4);
+  const double last = std::trunc(c.Data->GetLastDate());
+  c.Data->Last();
+  const double high = c.Data->GetValueByName("High");
+  p.PriceLineColor = clFuchsia;
+  p.TimeLineColor = clTeal;
+  p.AlwaysShowTarget = true;
+  auto bandLines = [&](const test::TRecordingCanvas& canvas) {
+    int n = 0;
+    bool fuchsia = false;
+    for (const std::string& call : canvas.Calls) {
+      if (call.rfind("Pen ", 0) == 0) fuchsia = call.rfind("Pen " + std::to_string(clFuchsia) + " ", 0) == 0;
+      if (fuchsia && call.rfind("LineTo", 0) == 0) ++n;
+    }
+    return n;
+  };
+  // Statistical probability: two lines a band and the time line.
+  test::TRecordingCanvas statistical;
+  p.Draw(statistical, h, last);
+  EXPECT_EQ(bandLines(statistical), 4);
+  EXPECT_GT(statistical.Count("Pen " + std::to_string(clTeal)), 0);
+  // Fibonacci ratios: a third line in the bands, no time line and no date.
+  p.PriceProjectionType = p.TimeProjectionType = 0;
+  p.Calculate(&h);
+  c.Chart.RecalculatePriceScales();
+  test::TRecordingCanvas fib;
+  p.Draw(fib, h, last);
+  ASSERT_TRUE(p.ShowW4 && p.ShowW5);
+  EXPECT_EQ(fib.Count("Pen " + std::to_string(clTeal)), 0);
+  EXPECT_GT(bandLines(fib), 4);
+  // Six points, and the last bar's High already half of wave 5 back from
+  // point 5: wave 5 is over and nothing of the projection is drawn.
+  p.AlwaysShowTarget = false;
+  auto add = [&](double date, double value, double direction) {
+    auto q = std::make_unique<TElliottWavePoint>(date);
+    q->Value = value;
+    q->Direction = direction;
+    p.Wave->Points.Add(std::move(q));
+  };
+  add(last - 20, high - 30, 0);
+  add(last - 5, high + 31, 1);  // |P5 - High| / |P5 - P4| = 31 / 61: above a half
+  test::TRecordingCanvas over;
+  p.Draw(over, h, last);
+  EXPECT_FALSE(p.ShowW5);
+  EXPECT_EQ(over.Count("LineTo"), 0);
+  p.Wave->Points.GetItem(5)->Value = high + 20;  // 20 / 50: wave 5 goes on
+  test::TRecordingCanvas on;
+  p.Draw(on, h, last);
+  EXPECT_GT(on.Count("LineTo"), 0);
+}
+
 }  // namespace
 }  // namespace mivo
