@@ -141,6 +141,7 @@ double TElliottWaveHiLite::CountStartDate() {
 
 void TElliottWaveHiLite::RunCount() {
   ++CountRuns;
+  MajorPointRestarts = 0;
   WaveData_->Clear();
   ABCRanges_.Clear();
   Projection_->Clear();
@@ -302,6 +303,7 @@ void TElliottWaveHiLite::RestartAfterBreak(double Start, double Day, double End)
 }
 
 void TElliottWaveHiLite::RestartAtMajorPoint(double M) {
+  ++MajorPointRestarts;
   TSeriesData& d = *GetSeriesData();
   TElliottWave& w = *WorkWave_;
   WalkBackwardsList_.DeleteFrom(ScanDate);
@@ -387,6 +389,7 @@ void TElliottWaveHiLite::CountSegment(double S, double E) {
       switch (state) {
         case psMajorPoint:
           if (!InEvaluationMode()) {
+            ++MajorPointRestarts;
             const int n = w.PointCount();
             if (n == 6) {
               d.LocateOnOrAfter(D);

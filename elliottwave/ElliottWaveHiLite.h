@@ -219,6 +219,7 @@ public:
   // How often the count ran and the inputs were built (for tests and the bench).
   int CountRuns = 0;
   int InputBuilds = 0;
+  int MajorPointRestarts = 0;
 
 private:
   struct TBandLine {

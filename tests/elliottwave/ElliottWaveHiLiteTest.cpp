@@ -777,5 +777,23 @@ TEST(ElliottWaveChart, ProjectionOfAFinishedFifthWaveAndOfFibonacciRatios) {
   EXPECT_GT(on.Count("LineTo"), 0);
 }
 
+TEST(ElliottWaveCount, MajorPointsRestartTheCountInBothModes) {
+  auto data = UpSeries();
+  auto chart = Counted(*data);
+  EXPECT_GT(chart->MajorPointRestarts, 0);
+  TElliottWaveHiLite scan;
+  scan.ShowBusyCursor = false;
+  scan.SetHiLiteMode(hmScanner);
+  scan.MaximumDataPoints = 700;
+  scan.SetMode(hmScanner);
+  scan.SetSeriesData(data.get());
+  EXPECT_GT(scan.MajorPointRestarts, 0);
+  // The restart dropped the snapshots from its date on and counted again:
+  // one snapshot a day, in date order, none after the data.
+  const TWalkBackwardsList& l = scan.WalkBackwardsList();
+  ASSERT_GT(l.Count(), 300);
+  for (int i = 1; i < l.Count(); ++i) EXPECT_LT(l.GetItem(i - 1)->Date, l.GetItem(i)->Date) << i;
+  EXPECT_LE(l.GetItem(l.Count() - 1)->Date, std::trunc(data->GetLastDate()));
+}
 }  // namespace
 }  // namespace mivo
