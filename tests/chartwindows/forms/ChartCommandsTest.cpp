@@ -30,6 +30,7 @@
 #include "base/DateTime.h"
 #include "core/RemoteData.h"
 #include "drawingtools/MIVODrawingTool.h"
+#include "elliottwave/ElliottWaveHiLite.h"
 #include "hilites/MIVOCharterHiLites.h"
 #include "indicators/MIVOIndicator.h"
 #include "shell/forms/MainCommands.h"
@@ -795,6 +796,30 @@ TEST_F(ChartCommandsTest, HiLitesAreAddedOverThePricesAfterTheirProperties) {
   EXPECT_EQ(added->GetTypeName(), "Test Gaps");
   EXPECT_EQ(added->GetSeriesData(), chart.BaseSeries()->GetSeriesData());
   EXPECT_EQ(added->GetScaleSeries(), chart.BaseSeries());
+}
+
+TEST_F(ChartCommandsTest, TheElliottWaveIsAddedFromTheHiLiteButton) {
+  RegisterElliottWaveHiLite();
+  TfrmFrames& w = NewWindow();
+  w.LoadSecurityIntoPanel(1, Security("BHP"));
+  TCharter& chart = w.ChartIn(1)->Chart();
+  OnNextModal([](QDialog* d) {
+    auto found = Find<QListWidget>(d, "lstHilites")->findItems("Elliott Wave", Qt::MatchExactly);
+    if (found.size() != 1) {
+      ADD_FAILURE();
+      d->reject();
+      return;
+    }
+    found[0]->setSelected(true);
+    Click(d, "btnOK");
+  });
+  w.findChild<QAction*>("btnFloatingHiLites")->trigger();
+  TChartWindow* first = chart.GetChartWindows().GetWindow(0);
+  auto* added = dynamic_cast<TElliottWaveHiLite*>(first->GetSeries(first->SeriesCount() - 1));
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->GetSeriesData(), chart.BaseSeries()->GetSeriesData());
+  EXPECT_GT(added->CountRuns, 0);
+  EXPECT_EQ(added->GetTitle(), "Elliott Wave [300]");
 }
 
 TEST_F(ChartCommandsTest, AChartReadFromAPageMovesItsStudiesWithItsSecurity) {
