@@ -773,13 +773,10 @@ TEST_F(ChartCommandsTest, InTrainingTheQuickEntryCanOverlayTheSelectedChart) {
   EXPECT_EQ(opened->Frame()->MainSeries()->GetTypeName(), "CandleStick");
 }
 
-TEST_F(ChartCommandsTest, HiLitesAreAddedOverThePricesAfterTheirProperties) {
-  TfrmFrames& w = NewWindow();
-  w.LoadSecurityIntoPanel(1, Security("BHP"));
-  TCharter& chart = w.ChartIn(1)->Chart();
-  gHiLitePropertiesShown = 0;
-  OnNextModal([](QDialog* d) {
-    auto found = Find<QListWidget>(d, "lstHilites")->findItems("Test Gaps", Qt::MatchExactly);
+// Picks the highlighter in the next "Add HiLite" dialog and presses OK.
+void ChooseHiLiteOnNextModal(const std::string& Name) {
+  OnNextModal([Name](QDialog* d) {
+    auto found = Find<QListWidget>(d, "lstHilites")->findItems(Q(Name), Qt::MatchExactly);
     if (found.size() != 1) {
       ADD_FAILURE();
       d->reject();
@@ -788,6 +785,14 @@ TEST_F(ChartCommandsTest, HiLitesAreAddedOverThePricesAfterTheirProperties) {
     found[0]->setSelected(true);
     Click(d, "btnOK");
   });
+}
+
+TEST_F(ChartCommandsTest, HiLitesAreAddedOverThePricesAfterTheirProperties) {
+  TfrmFrames& w = NewWindow();
+  w.LoadSecurityIntoPanel(1, Security("BHP"));
+  TCharter& chart = w.ChartIn(1)->Chart();
+  gHiLitePropertiesShown = 0;
+  ChooseHiLiteOnNextModal("Test Gaps");
   w.findChild<QAction*>("btnFloatingHiLites")->trigger();
   EXPECT_EQ(gHiLitePropertiesShown, 1);
   TChartWindow* first = chart.GetChartWindows().GetWindow(0);
@@ -803,16 +808,7 @@ TEST_F(ChartCommandsTest, TheElliottWaveIsAddedFromTheHiLiteButton) {
   TfrmFrames& w = NewWindow();
   w.LoadSecurityIntoPanel(1, Security("BHP"));
   TCharter& chart = w.ChartIn(1)->Chart();
-  OnNextModal([](QDialog* d) {
-    auto found = Find<QListWidget>(d, "lstHilites")->findItems("Elliott Wave", Qt::MatchExactly);
-    if (found.size() != 1) {
-      ADD_FAILURE();
-      d->reject();
-      return;
-    }
-    found[0]->setSelected(true);
-    Click(d, "btnOK");
-  });
+  ChooseHiLiteOnNextModal("Elliott Wave");
   w.findChild<QAction*>("btnFloatingHiLites")->trigger();
   TChartWindow* first = chart.GetChartWindows().GetWindow(0);
   auto* added = dynamic_cast<TElliottWaveHiLite*>(first->GetSeries(first->SeriesCount() - 1));
