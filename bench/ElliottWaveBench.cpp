@@ -2,11 +2,13 @@
 // bars each: the "Elliott Wave" highlighter in scanner mode with a window of
 // 300 bars, evaluated at the last bar, beside a plain pass that loads the
 // same bars and builds the same inputs (turning points and oscillator) only.
-// The two take turns in each round; securities per second of both and their
-// ratio are reported as counters.
+// The two take turns in each round; securities per second of both (the
+// thread's own CPU time: the goals are for one core, whatever else runs) and
+// their ratio are reported as counters.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -119,18 +121,24 @@ int BuildPlain() {
   return built;
 }
 
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_ElliottWaveScanBesidePlainInputs(benchmark::State& state) {
   Data();
   double ours = 0, plain = 0;
   int counted = 0, built = 0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ThreadSeconds();
     counted = EvaluateOurs();
-    auto t1 = std::chrono::steady_clock::now();
+    const double t1 = ThreadSeconds();
     built = BuildPlain();
-    auto t2 = std::chrono::steady_clock::now();
-    ours += std::chrono::duration<double>(t1 - t0).count();
-    plain += std::chrono::duration<double>(t2 - t1).count();
+    const double t2 = ThreadSeconds();
+    ours += t1 - t0;
+    plain += t2 - t1;
   }
   const double rounds = static_cast<double>(state.iterations());
   state.counters["ours_securities_per_s"] = kSecurities * rounds / ours;
