@@ -23,6 +23,7 @@
 #include "database/MainDatabaseUnit.h"
 #include "database/PriceDataLink.h"
 #include "database/ClientExchangeUnit.h"
+#include "elliottwave/ElliottWaveRegistration.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"
@@ -218,6 +219,11 @@ int main(int argc, char** argv) {
   mivo::RegistrationSteps().Scanners = [] {
     mivo::RegisterScannerItems();
     mivo::RegisterPriceStops();
+  };
+  // The Elliott-wave highlighter joins whatever the highlighter step registers.
+  mivo::RegistrationSteps().Hilites = [previous = mivo::RegistrationSteps().Hilites] {
+    if (previous) previous();
+    mivo::RegisterElliottWaveHiLite();
   };
   // The research tools the frame's commands open.
   mivo::RegisterGannEmblemForecaster();
