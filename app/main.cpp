@@ -23,6 +23,7 @@
 #include "portfolio/forms/EditTransactionForm.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioDialogs.h"
+#include "portfolio/forms/AccountListForm.h"
 #include "portfolio/forms/PortfolioListForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   mivo::SetPortfolioWindowHost(&portfolioWindows);
   mivo::RegisterPortfolioDetailWindow();
   mivo::RegisterPortfolioListWindow();
+  mivo::RegisterAccountListWindow();
   mivo::InstallEditTransactionDialog();
   mivo::InstallPortfolioFormDialogs();
   // Positions files named on the command line.

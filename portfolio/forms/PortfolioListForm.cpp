@@ -1,21 +1,29 @@
 #include "portfolio/forms/PortfolioListForm.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "portfolio/PortfolioInterface.h"
+#include "portfolio/forms/AccountListForm.h"
 
 namespace mivo {
 
 namespace {
 
 constexpr const char* kClassCaption = "Portfolio List";
-const char* const kCaptions[] = {"Name", "Description", "Open Trades", "Cash Balance", "Security Balance",
+constexpr int kColumns = 8;
+constexpr int kIncludeCol = 0, kImageCol = 1, kFirstMoneyCol = 5;
+const char* const kCaptions[] = {"", "", "Name", "Description", "Open Trades", "Cash Balance", "Security Balance",
                                  "Total Account Value"};
-const char* const kColumnNames[] = {"cxGridPortfoliosViewNameCol",       "cxGridPortfoliosViewDescCol",
+const char* const kColumnNames[] = {"cxGridPortfoliosViewIncludeCol",    "cxGridPortfoliosViewImageCol",
+                                    "cxGridPortfoliosViewNameCol",       "cxGridPortfoliosViewDescCol",
                                     "cxGridPortfoliosViewTransCol",      "cxGridPortfoliosViewCashBalCol",
                                     "cxGridPortfoliosViewSecurityBalCol", "cxGridPortfoliosViewTotalValCol"};
 
@@ -47,9 +55,20 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
   actOpen_->setObjectName("actOpen");
   actOpen_->setEnabled(false);
   connect(actOpen_, &QAction::triggered, this, &TfrmPortfolioList::OpenPortfolio);
+  QAction* add = toolbar_->addAction("New");
+  add->setObjectName("actNew");
+  connect(add, &QAction::triggered, this, &TfrmPortfolioList::NewPortfolio);
+  actEdit_ = toolbar_->addAction("Edit");
+  actEdit_->setObjectName("actEdit");
+  actEdit_->setEnabled(false);
+  connect(actEdit_, &QAction::triggered, this, &TfrmPortfolioList::EditPortfolio);
+  actDelete_ = toolbar_->addAction("Delete");
+  actDelete_->setObjectName("actDelete");
+  actDelete_->setEnabled(false);
+  connect(actDelete_, &QAction::triggered, this, &TfrmPortfolioList::DeletePortfolio);
   layout->addWidget(toolbar_);
 
-  grid_ = new QTableWidget(0, 6, this);
+  grid_ = new QTableWidget(0, kColumns, this);
   grid_->setObjectName("cxGridPortfoliosView");
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -57,17 +76,55 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
   grid_->verticalHeader()->setVisible(false);
   grid_->verticalHeader()->setDefaultSectionSize(25);
   grid_->horizontalHeader()->setStretchLastSection(true);
-  for (int c = 0; c < 6; ++c) {
+  grid_->horizontalHeader()->setSectionsMovable(false);
+  for (int c = 0; c < kColumns; ++c) {
     auto* head = new QTableWidgetItem(kCaptions[c]);
     head->setData(Qt::UserRole, kColumnNames[c]);
     grid_->setHorizontalHeaderItem(c, head);
   }
-  grid_->setColumnWidth(1, 220);
-  for (int c = 3; c < 6; ++c) grid_->setColumnWidth(c, 140);
-  layout->addWidget(grid_);
-  connect(grid_, &QTableWidget::currentCellChanged, this,
-          [this](int row, int, int, int) { actOpen_->setEnabled(row >= 0 && row < static_cast<int>(entries_.size())); });
-  connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { OpenPortfolio(); });
+  grid_->setColumnWidth(kIncludeCol, 26);
+  grid_->setColumnWidth(kImageCol, 26);
+  grid_->setColumnWidth(3, 220);
+  for (int c = kFirstMoneyCol; c < kColumns; ++c) grid_->setColumnWidth(c, 140);
+  layout->addWidget(grid_, 1);
+
+  // The footer: one row of sums under the money columns, kept as wide as
+  // the grid's columns.
+  footer_ = new QTableWidget(1, kColumns, this);
+  footer_->setObjectName("cxGridPortfoliosViewFooter");
+  footer_->horizontalHeader()->setVisible(false);
+  footer_->verticalHeader()->setVisible(false);
+  footer_->verticalHeader()->setDefaultSectionSize(25);
+  footer_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  footer_->setSelectionMode(QAbstractItemView::NoSelection);
+  footer_->setFocusPolicy(Qt::NoFocus);
+  footer_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  footer_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  footer_->horizontalHeader()->setStretchLastSection(true);
+  footer_->setFixedHeight(27);
+  for (int c = 0; c < kColumns; ++c) footer_->setColumnWidth(c, grid_->columnWidth(c));
+  connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, footer_,
+          [this](int c, int, int w) { footer_->setColumnWidth(c, w); });
+  connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_->horizontalScrollBar(),
+          &QScrollBar::setValue);
+  layout->addWidget(footer_);
+
+  connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+    const bool any = row >= 0 && row < static_cast<int>(entries_.size());
+    actOpen_->setEnabled(any);
+    actEdit_->setEnabled(any);
+    actDelete_->setEnabled(any && entries_[row].Kind == 0);
+  });
+  connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
+    if (column != kIncludeCol) OpenPortfolio();
+  });
+  connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (filling_ || item->column() != kIncludeCol) return;
+    const int row = item->row();
+    if (row < 0 || row >= static_cast<int>(entries_.size())) return;
+    entries_[row].Include = item->checkState() == Qt::Checked;
+    UpdateFooter();
+  });
   auto* enter = new QAction(grid_);
   enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
   enter->setShortcutContext(Qt::WidgetShortcut);
@@ -95,26 +152,75 @@ void TfrmPortfolioList::Reload() {
 
 void TfrmPortfolioList::RefreshView() {
   const int current = grid_->currentRow();
+  filling_ = true;
   grid_->setRowCount(static_cast<int>(entries_.size()));
+  const QIcon own = style()->standardIcon(QStyle::SP_DirIcon);
   for (int r = 0; r < grid_->rowCount(); ++r) {
     const TConsolidatedPortfolioAccount& e = entries_[r];
+    auto* include = new QTableWidgetItem;
+    include->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    include->setCheckState(e.Include ? Qt::Checked : Qt::Unchecked);
+    grid_->setItem(r, kIncludeCol, include);
+    auto* image = new QTableWidgetItem;
+    image->setIcon(own);
+    grid_->setItem(r, kImageCol, image);
     const std::string texts[] = {e.Name(), e.Description(), std::to_string(e.OpenTrades()),
                                  CurrencyText(e.CashBalance()), CurrencyText(e.SecurityBalance()),
                                  CurrencyText(e.TotalValue())};
-    for (int c = 0; c < 6; ++c) {
-      auto* item = new QTableWidgetItem(QString::fromStdString(texts[c]));
-      if (c >= 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (int c = 2; c < kColumns; ++c) {
+      auto* item = new QTableWidgetItem(QString::fromStdString(texts[c - 2]));
+      if (c >= 4) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       grid_->setItem(r, c, item);
     }
   }
-  if (grid_->rowCount() > 0) grid_->setCurrentCell(std::clamp(current, 0, grid_->rowCount() - 1), 0);
-  actOpen_->setEnabled(grid_->currentRow() >= 0 && grid_->rowCount() > 0);
+  filling_ = false;
+  if (grid_->rowCount() > 0) grid_->setCurrentCell(std::clamp(current, 0, grid_->rowCount() - 1), 2);
+  const TConsolidatedPortfolioAccount* focused = Focused();
+  actOpen_->setEnabled(focused != nullptr);
+  actEdit_->setEnabled(focused != nullptr);
+  actDelete_->setEnabled(focused && focused->Kind == 0);
+  UpdateFooter();
+}
+
+void TfrmPortfolioList::UpdateFooter() {
+  double sums[3] = {0, 0, 0};
+  for (const TConsolidatedPortfolioAccount& e : entries_) {
+    if (!e.Include) continue;
+    sums[0] += e.CashBalance();
+    sums[1] += e.SecurityBalance();
+    sums[2] += e.TotalValue();
+  }
+  for (int i = 0; i < 3; ++i) {
+    auto* item = new QTableWidgetItem(QString::fromStdString(CurrencyText(sums[i])));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    footer_->setItem(0, kFirstMoneyCol + i, item);
+  }
+}
+
+TConsolidatedPortfolioAccount* TfrmPortfolioList::Focused() {
+  const int row = grid_->currentRow();
+  if (row < 0 || row >= static_cast<int>(entries_.size())) return nullptr;
+  return &entries_[row];
 }
 
 void TfrmPortfolioList::OpenPortfolio() {
-  const int row = grid_->currentRow();
-  if (row < 0 || row >= static_cast<int>(entries_.size())) return;
-  TPortfolioInterface::Instance().ShowPortfolioDetail(*entries_[row].Portfolio);
+  if (TConsolidatedPortfolioAccount* e = Focused()) TPortfolioInterface::Instance().ShowPortfolioDetail(*e->Portfolio);
+}
+
+void TfrmPortfolioList::NewPortfolio() { ShowPortfolioCreate(this); }
+
+void TfrmPortfolioList::EditPortfolio() {
+  TConsolidatedPortfolioAccount* e = Focused();
+  if (!e) return void(MessageDlg("Please select a Portfolio to Edit.", mtInformation, {mbOK}));
+  if (TPortfolioInterface::Instance().EditPortfolio(*e->Portfolio)) RefreshView();
+}
+
+void TfrmPortfolioList::DeletePortfolio() {
+  TConsolidatedPortfolioAccount* e = Focused();
+  if (!e) return void(MessageDlg("Please select a Portfolio to Delete.", mtInformation, {mbOK}));
+  if (!TPortfolioInterface::Instance().DeletePortfolio(*e->Portfolio)) return;
+  // The window may already have reloaded on the deletion's broadcast.
+  Reload();
 }
 
 void TfrmPortfolioList::Update(std::int32_t code, const std::string& data) {

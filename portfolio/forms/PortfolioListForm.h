@@ -21,6 +21,7 @@ namespace mivo {
 struct TConsolidatedPortfolioAccount {
   TPortfolio* Portfolio = nullptr;  // not owned
   std::uint8_t Kind = 0;            // 0 own portfolio
+  bool Include = true;              // in the totals
   std::string Name() const { return Portfolio->Name; }
   std::string Description() const { return Portfolio->Description; }
   int OpenTrades() const;
@@ -47,16 +48,28 @@ public:
   void RefreshView();
   // Opens the focused entry's detail window.
   void OpenPortfolio();
+  // The creation dialog; the new account and portfolio arrive by broadcast.
+  void NewPortfolio();
+  void EditPortfolio();
+  void DeletePortfolio();
+  // The footer's sums over the included entries.
+  void UpdateFooter();
 
   const std::vector<TConsolidatedPortfolioAccount>& Entries() const { return entries_; }
   QTableWidget* Grid() const { return grid_; }
+  QTableWidget* Footer() const { return footer_; }
 
 private:
   TAccountList accounts_;
   std::vector<TConsolidatedPortfolioAccount> entries_;
   QToolBar* toolbar_ = nullptr;
+  TConsolidatedPortfolioAccount* Focused();
   QTableWidget* grid_ = nullptr;
+  QTableWidget* footer_ = nullptr;
   QAction* actOpen_ = nullptr;
+  QAction* actEdit_ = nullptr;
+  QAction* actDelete_ = nullptr;
+  bool filling_ = false;
 };
 
 // Registers the window class the main frame's "Portfolio Manager" opens.
