@@ -1,0 +1,461 @@
+// The accounts window opened from the main frame's Accounts command, and the
+// portfolio creation dialog opened from the portfolio list's New, over the
+// store's temporary tables, offscreen.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include "database/PortfolioDatabaseCBUnit.h"
+#include "portfolio/forms/AccountListForm.h"
+#include "portfolio/forms/PortfolioDetailForm.h"
+#include "portfolio/forms/PortfolioListForm.h"
+#include "settings/MIVOKelvarnSettings.h"
+#include "tests/database/StoresFixture.h"
+#include "tests/portfolio/PortfolioFakes.h"
+#include "tests/portfolio/forms/FrameWindowHost.h"
+#include "tests/support/DialogRecorder.h"
+#include "tests/support/RecordingObserver.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WhenModal.h"
+
+namespace mivo::test {
+namespace {
+
+// The real store whose portfolio writes can be made to fail.
+class FlakyPortfolioStore : public TPortfolioDatabaseCB {
+public:
+  FlakyPortfolioStore() : previous_(PortfolioDatabase) { PortfolioDatabase = this; }
+  ~FlakyPortfolioStore() override { PortfolioDatabase = previous_; }
+  bool WritePortfolio(TPortfolio& p) override { return !FailPortfolios && TPortfolioDatabaseCB::WritePortfolio(p); }
+  bool FailPortfolios = true;
+
+private:
+  TPortfolioDatabase* previous_;
+};
+
+class AccountListTest : public StoresFixture {
+protected:
+  void SetUp() override {
+    StoresFixture::SetUp();
+    TPortfolioInterface::ResetCounters();
+    RegisterPortfolioDetailWindow();
+    RegisterPortfolioListWindow();
+    RegisterAccountListWindow();
+    KelvarnSettings()->SetStringTreeSetting("PortfolioDetail", "Default View");
+    frame = std::make_unique<TfrmMain>(program.Path().string() + "/");
+    // The splash enables the frame once the program has started.
+    frame->setEnabled(true);
+    frame->resize(1200, 800);
+    frame->show();
+    frame->AttachObserver(&told);
+  }
+  void TearDown() override {
+    frame.reset();
+    TGlobalForms::UnregisterWindowClass("Portfolio Details");
+    TGlobalForms::UnregisterWindowClass("Portfolio List");
+    TGlobalForms::UnregisterWindowClass("Account List");
+    StoresFixture::TearDown();
+  }
+  // Broker One (AUD) holds Growth, worth 200; Euro Trading (EUR) holds
+  // Europa, worth 200 euros, at 1.6 dollars each.
+  void Fill() {
+    MainDatabase->SetCrossRate("EUR", "AUD", 45000, 1.6);
+    brokerOne = AddAccount("Broker One", "Main broker", "AUD", "12-345", "Ann", "555 0101");
+    euro = AddAccount("Euro Trading", "Frankfurt", "EUR", "DE-9", "Bert", "555 0202");
+    const std::int32_t growth = AddPortfolio("Growth", brokerOne, "AUD");
+    const std::int32_t europa = AddPortfolio("Europa", euro, "EUR");
+    prices.Closes["BHP"] = {11, 45004};
+    prices.Closes["SAP"] = {120, 45004};
+    Buy(growth, brokerOne, "BHP", 100, 10, "AUD");
+    Buy(growth, brokerOne, "BHP", 50, 10, "AUD");
+    Buy(europa, euro, "SAP", 10, 100, "EUR");
+  }
+  static std::int32_t AddAccount(const std::string& name, const std::string& description, const std::string& currency,
+                                 const std::string& number, const std::string& contact, const std::string& phone) {
+    TAccount a;
+    a.Name = name;
+    a.Description = description;
+    a.Currency = currency;
+    a.AccountNumber = number;
+    a.Contact = contact;
+    a.PhoneNumber = phone;
+    EXPECT_TRUE(a.Save());
+    return a.ID;
+  }
+  static std::int32_t AddPortfolio(const std::string& name, std::int32_t account, const std::string& currency) {
+    TPortfolio p;
+    p.Name = name;
+    p.Description = name + " shares";
+    p.DefaultAccountID = account;
+    p.DefaultCurrency = currency;
+    EXPECT_TRUE(p.Save());
+    return p.ID;
+  }
+  static void Buy(std::int32_t portfolio, std::int32_t account, const std::string& code, double quantity, double price,
+                  const std::string& currency) {
+    auto* t = NewRow(portfolio, account, ttBuy, code, 45002, NewTradeID, quantity, price, currency, 3, "Stock");
+    t->NewTradeType = 1;
+    EXPECT_TRUE(MakeTransactionWrapper(t)->Save());
+  }
+  template <class W>
+  W* Child() {
+    for (QMdiSubWindow* s : frame->ClientArea()->subWindowList())
+      if (auto* w = qobject_cast<W*>(s->widget())) return w;
+    return nullptr;
+  }
+  template <class W>
+  W* Open(const char* command) {
+    QAction* a = frame->findChild<QAction*>(command);
+    EXPECT_NE(a, nullptr);
+    if (!a) return nullptr;
+    a->trigger();
+    QApplication::processEvents();
+    return Child<W>();
+  }
+  static std::vector<std::string> Row(QTreeWidget* list, int row) {
+    std::vector<std::string> texts;
+    for (int c = 0; c < list->columnCount(); ++c) texts.push_back(list->topLevelItem(row)->text(c).toStdString());
+    return texts;
+  }
+  static std::string Total(TfrmAccountList* w) { return w->findChild<QLabel*>("lblTotal")->text().toStdString(); }
+  static void Choose(QComboBox* combo, const char* text) {
+    const int at = combo->findText(text);
+    ASSERT_GE(at, 0) << text;
+    combo->setCurrentIndex(at);
+    emit combo->activated(at);
+  }
+  static void Click(QWidget* w, const char* button) {
+    auto* b = w->findChild<QPushButton*>(button);
+    ASSERT_NE(b, nullptr) << button;
+    ASSERT_TRUE(b->isEnabled()) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  static void Keep(QWidget* w, const std::string& name) {
+    TempDir d;
+    const auto file = d.Path() / name;
+    ASSERT_TRUE(w->grab().save(QString::fromStdString(file.string())));
+    KeepPicture(file, name);
+  }
+  static int StoredAccounts(const std::string& name) {
+    TAccountList all;
+    all.Load();
+    int n = 0;
+    for (int i = 0; i < all.Count(); ++i) n += all.GetAccount(i)->Name == name;
+    return n;
+  }
+  std::vector<RecordingObserver::Call> PortfolioCalls() const {
+    std::vector<RecordingObserver::Call> calls;
+    for (const auto& c : told.calls)
+      if (c.kind == 48 || c.kind == 51) calls.push_back(c);
+    return calls;
+  }
+
+  TempDir program;
+  std::unique_ptr<TfrmMain> frame;
+  RecordingObserver told;
+  LocalPrices prices;
+  FrameWindowHost host;
+  std::int32_t brokerOne = -1, euro = -1;
+};
+
+TEST_F(AccountListTest, AccountsShowsTheBalancesInTheChosenCurrencyAndDeletesAnAccount) {
+  Fill();
+  auto* w = Open<TfrmAccountList>("actPortfolioAccounts");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetWindowTitle(), "Accounts");
+  w->parentWidget()->resize(760, 300);
+  auto* list = w->findChild<QTreeWidget*>("lvwAccounts");
+  auto* currency = w->findChild<QComboBox*>("cboCurrency");
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(currency, nullptr);
+  std::vector<std::string> captions;
+  for (int c = 0; c < list->columnCount(); ++c) captions.push_back(list->headerItem()->text(c).toStdString());
+  EXPECT_EQ(captions,
+            (std::vector<std::string>{"Account", "Description", "Account Number", "Contact", "Phone No.", "Balance"}));
+  EXPECT_EQ(currency->currentText().toStdString(), "Australian Dollars");
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  // Growth: 150 BHP at 11 less 1500 paid; Europa: 10 SAP at 120 less 1000, at 1.6.
+  EXPECT_EQ(Row(list, 0),
+            (std::vector<std::string>{"Broker One", "Main broker", "12-345", "Ann", "555 0101", "$ 150.00"}));
+  EXPECT_EQ(Row(list, 1), (std::vector<std::string>{"Euro Trading", "Frankfurt", "DE-9", "Bert", "555 0202", "$ 320.00"}));
+  EXPECT_EQ(Total(w), "$ 470.00");
+  for (const char* b : {"btnOpenAccount", "btnEdit", "btnDelete"})
+    EXPECT_FALSE(w->findChild<QPushButton*>(b)->isEnabled()) << b;
+  Keep(w, "account-list.png");
+
+  // No rate into pounds from either currency: both unconverted.
+  Choose(currency, "British Pounds");
+  EXPECT_EQ(list->topLevelItem(0)->text(5).toStdString(), "£ 150.00");
+  EXPECT_EQ(list->topLevelItem(1)->text(5).toStdString(), "£ 200.00");
+  EXPECT_EQ(Total(w), "£ 350.00");
+  EXPECT_EQ(w->Currency(), "GBP");
+
+  // A second command keeps one window.
+  Open<TfrmAccountList>("actPortfolioAccounts");
+  int windows = 0;
+  for (QMdiSubWindow* s : frame->ClientArea()->subWindowList()) windows += qobject_cast<TfrmAccountList*>(s->widget()) != nullptr;
+  EXPECT_EQ(windows, 1);
+
+  // Double-clicking a row opens its account.
+  const QRect cell = list->visualItemRect(list->topLevelItem(0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  ASSERT_FALSE(host.Windows.empty());
+  EXPECT_EQ(host.Windows.back().Request.Caption, "Account Details - Broker One");
+  EXPECT_TRUE(w->findChild<QPushButton*>("btnDelete")->isEnabled());
+
+  // Deleting Euro Trading after the confirmation keeps the other row and
+  // recomputes the total.
+  list->setCurrentItem(list->topLevelItem(1));
+  DialogRecorder dialogs;
+  dialogs.Answer(mrYes);
+  Click(w, "btnDelete");
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_NE(dialogs.shown[0].text.find("Delete this Account"), std::string::npos);
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(), "Broker One");
+  EXPECT_EQ(Total(w), "£ 150.00");
+  EXPECT_EQ(StoredAccounts("Euro Trading"), 0);
+
+  // Close closes the window.
+  Click(w, "btnClose");
+  QApplication::processEvents();
+  EXPECT_EQ(Child<TfrmAccountList>(), nullptr);
+}
+
+TEST_F(AccountListTest, EmptyListNewAndEditThroughTheAccountDialogs) {
+  auto* w = Open<TfrmAccountList>("actPortfolioAccounts");
+  ASSERT_NE(w, nullptr);
+  auto* list = w->findChild<QTreeWidget*>("lvwAccounts");
+  EXPECT_EQ(list->topLevelItemCount(), 0);
+  EXPECT_EQ(Total(w), "$ 0.00");
+  Choose(w->findChild<QComboBox*>("cboCurrency"), "Euros");
+  EXPECT_EQ(Total(w), "€ 0.00");
+
+  ScriptedDialogs dialogs;
+  // Cancelled: nothing added.
+  Click(w, "btnNew");
+  EXPECT_EQ(list->topLevelItemCount(), 0);
+  dialogs.Ok([](TPortfolioDialog& d) {
+    d.Name = "Savings";
+    d.Description = "Rainy day";
+    d.Currency = "EUR";
+    d.AccountNumber = "77";
+  });
+  Click(w, "btnNew");
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+  EXPECT_TRUE(list->topLevelItem(0)->isSelected());
+  EXPECT_EQ(Row(list, 0), (std::vector<std::string>{"Savings", "Rainy day", "77", "", "", "€ 0.00"}));
+  EXPECT_EQ(StoredAccounts("Savings"), 1);
+  EXPECT_TRUE(w->findChild<QPushButton*>("btnEdit")->isEnabled());
+
+  dialogs.Ok([](TPortfolioDialog& d) {
+    EXPECT_EQ(d.Name, "Savings");
+    d.Contact = "Cleo";
+  });
+  Click(w, "btnEdit");
+  EXPECT_EQ(list->topLevelItem(0)->text(3).toStdString(), "Cleo");
+  TAccountList stored;
+  stored.Load();
+  ASSERT_EQ(stored.Count(), 1);
+  EXPECT_EQ(stored.GetAccount(0)->Contact, "Cleo");
+
+  // An account added elsewhere arrives with its announcement.
+  const std::int32_t other = AddAccount("Other", "Elsewhere", "AUD", "", "", "");
+  TGlobalForms::Notify(51, std::to_string(other));
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(1)->text(0).toStdString(), "Other");
+  // The selected row's place survives the refill.
+  EXPECT_TRUE(list->topLevelItem(0)->isSelected());
+}
+
+// Runs the creation dialog from the portfolio list's New.
+class PortfolioCreateTest : public AccountListTest {
+protected:
+  void SetUp() override {
+    AccountListTest::SetUp();
+    Fill();
+    portfolios = Open<TfrmPortfolioList>("actPortfolioDisplay");
+    accounts = Open<TfrmAccountList>("actPortfolioAccounts");
+    ASSERT_NE(portfolios, nullptr);
+    ASSERT_NE(accounts, nullptr);
+  }
+  // The dialog is handed to `act` while it is up; it is cancelled afterwards
+  // when still open.
+  bool Create(std::function<void(QDialog*)> act) {
+    bool ran = false;
+    OnNextModal([&](QDialog* d) {
+      ran = true;
+      act(d);
+      if (d->isVisible()) d->reject();
+    });
+    portfolios->findChild<QAction*>("actNew")->trigger();
+    QApplication::processEvents();
+    return ran;
+  }
+  static void Type(QDialog* d, const char* edit, const char* text) {
+    d->findChild<QLineEdit*>(edit)->setText(QString::fromUtf8(text));
+  }
+  TfrmPortfolioList* portfolios = nullptr;
+  TfrmAccountList* accounts = nullptr;
+};
+
+TEST_F(PortfolioCreateTest, ValidationKeepsTheDialogOpenThenOneAccountAndOnePortfolioAreAnnounced) {
+  DialogRecorder messages;
+  const bool ran = Create([&](QDialog* d) {
+    EXPECT_EQ(d->windowTitle().toStdString(), "Create a New Portfolio");
+    auto* name = d->findChild<QLineEdit*>("edtPortfolioName");
+    auto* description = d->findChild<QLineEdit*>("edtPortfolioDescription");
+    auto* currency = d->findChild<QComboBox*>("cboCurrency");
+    auto* type = d->findChild<QComboBox*>("cboPortfolioType");
+    ASSERT_TRUE(name && description && currency && type);
+    EXPECT_EQ(currency->currentText().toStdString(), "AUD");
+    struct Case {
+      const char* name;
+      const char* description;
+      const char* message;
+      QLineEdit* focus;
+    };
+    const Case cases[] = {
+        {"   ", "Anything", "Please enter a Name for this Portfolio.", name},
+        {" Growth ", "Anything", "A Portfolio with that Name already exists. Please use another.", name},
+        {"Pension", "  ", "Please enter a Description for this Portfolio.", description},
+    };
+    for (const Case& c : cases) {
+      messages.shown.clear();
+      Type(d, "edtPortfolioName", c.name);
+      Type(d, "edtPortfolioDescription", c.description);
+      Click(d, "btnOK");
+      ASSERT_EQ(messages.shown.size(), 1u) << c.message;
+      EXPECT_EQ(messages.shown[0].text, c.message);
+      EXPECT_TRUE(d->isVisible()) << c.message;
+      EXPECT_EQ(d->focusWidget(), c.focus) << c.message;
+      EXPECT_EQ(c.focus->selectedText(), c.focus->text()) << c.message;
+      // The input stays as typed.
+      EXPECT_EQ(name->text().toStdString(), c.name);
+    }
+    EXPECT_TRUE(PortfolioCalls().empty());
+    Type(d, "edtPortfolioDescription", "Retirement");
+    type->setEditText("Super ");
+    currency->setCurrentIndex(currency->findText("EUR"));
+    messages.shown.clear();
+    Click(d, "btnOK");
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(d->isVisible());
+  });
+  ASSERT_TRUE(ran);
+  QApplication::processEvents();
+
+  TAccountList stored;
+  stored.Load();
+  TAccount* made = nullptr;
+  for (int i = 0; i < stored.Count(); ++i)
+    if (stored.GetAccount(i)->Name == "Pension") made = stored.GetAccount(i);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(stored.Count(), 3);
+  EXPECT_EQ(made->Currency, "EUR");
+  EXPECT_EQ(made->Description, "Retirement");
+  ASSERT_EQ(made->Portfolios.Count(), 1);
+  const TPortfolio& p = *made->Portfolios.GetPortfolio(0);
+  EXPECT_EQ(p.Name, "Pension");
+  EXPECT_EQ(p.DefaultCurrency, "EUR");
+  // The type goes in as shown; the table keeps no trailing blanks.
+  EXPECT_EQ(p.Type, "Super");
+  TItemList types;
+  PortfolioDatabase->FillPortfolioTypesCombo(types);
+  EXPECT_GE(types.IndexOf("Super"), 0);
+  EXPECT_EQ(PortfolioCalls(), (std::vector<RecordingObserver::Call>{{51, std::to_string(made->ID)},
+                                                                    {48, std::to_string(p.ID)}}));
+
+  // Both windows show the new entries.
+  auto* list = accounts->findChild<QTreeWidget*>("lvwAccounts");
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  EXPECT_EQ(list->topLevelItem(2)->text(0).toStdString(), "Pension");
+  bool listed = false;
+  for (const auto& e : portfolios->Entries()) listed = listed || e.Name() == "Pension";
+  EXPECT_TRUE(listed);
+}
+
+TEST_F(PortfolioCreateTest, AFailingPortfolioSaveTakesTheNewAccountBackAndARetryMakesOne) {
+  FlakyPortfolioStore store;
+  DialogRecorder messages;
+  const bool ran = Create([&](QDialog* d) {
+    Type(d, "edtPortfolioName", "Pension");
+    Type(d, "edtPortfolioDescription", "Retirement");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      messages.shown.clear();
+      Click(d, "btnOK");
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_EQ(messages.shown[0].text, "The new Portfolio could not be saved. Nothing was created.");
+      EXPECT_TRUE(d->isVisible());
+      EXPECT_EQ(StoredAccounts("Pension"), 0);
+      EXPECT_TRUE(PortfolioCalls().empty());
+    }
+    store.FailPortfolios = false;
+    messages.shown.clear();
+    Click(d, "btnOK");
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(d->isVisible());
+  });
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(StoredAccounts("Pension"), 1);
+  const auto calls = PortfolioCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].kind, 51);
+  EXPECT_EQ(calls[1].kind, 48);
+}
+
+TEST_F(PortfolioCreateTest, PortfolioListIncludeEditAndDelete) {
+  QTableWidget* grid = portfolios->Grid();
+  QTableWidget* footer = portfolios->Footer();
+  ASSERT_EQ(grid->rowCount(), 2);
+  auto foot = [&](int c) { return footer->item(0, c)->text().toStdString(); };
+  // The footer adds the entries unconverted: 150 and 200.
+  EXPECT_EQ(foot(5), "-$2,500.00");
+  EXPECT_EQ(foot(6), "$2,850.00");
+  EXPECT_EQ(foot(7), "$350.00");
+  const int europa = grid->item(0, 2)->text() == "Europa" ? 0 : 1;
+  grid->item(europa, 0)->setCheckState(Qt::Unchecked);
+  EXPECT_FALSE(portfolios->Entries()[europa].Include);
+  EXPECT_EQ(foot(7), "$150.00");
+  EXPECT_EQ(foot(6), "$1,650.00");
+  portfolios->parentWidget()->resize(960, 300);
+  QApplication::processEvents();
+  Keep(portfolios, "portfolio-list-footer.png");
+  // A reload includes every entry again.
+  portfolios->findChild<QAction*>("actDemandData")->trigger();
+  EXPECT_EQ(foot(7), "$350.00");
+
+  // Edit goes through the portfolio dialog and shows what was saved.
+  ScriptedDialogs dialogs;
+  grid->setCurrentCell(europa, 2);
+  dialogs.Ok([](TPortfolioDialog& d) { d.Description = "Euro blue chips"; });
+  portfolios->findChild<QAction*>("actEdit")->trigger();
+  ASSERT_FALSE(dialogs.Shown.empty());
+  EXPECT_EQ(dialogs.Shown.back().Dialog, "Edit Portfolio");
+  EXPECT_EQ(grid->item(europa, 3)->text().toStdString(), "Euro blue chips");
+
+  // Delete after the confirmation removes the row.
+  DialogRecorder messages;
+  messages.Answer(mrYes);
+  grid->setCurrentCell(europa, 2);
+  QAction* del = portfolios->findChild<QAction*>("actDelete");
+  ASSERT_TRUE(del->isEnabled());
+  del->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(grid->item(0, 2)->text().toStdString(), "Growth");
+  EXPECT_EQ(foot(7), "$150.00");
+}
+
+}  // namespace
+}  // namespace mivo::test
