@@ -3,17 +3,21 @@
 // from which a portfolio's detail window is opened.
 #include <QTableWidget>
 #include <QToolBar>
+#include <QWidget>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "base/Colors.h"
 #include "core/forms/SubjectForms.h"
 #include "portfolio/PortfolioClasses.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 
 class QAction;
+class QMenu;
+class QToolButton;
 
 namespace mivo {
 
@@ -21,7 +25,10 @@ namespace mivo {
 struct TConsolidatedPortfolioAccount {
   TPortfolio* Portfolio = nullptr;  // not owned
   std::uint8_t Kind = 0;            // 0 own portfolio
-  bool Include = true;              // in the totals
+  bool Include = true;              // in the totals, the pies
+  TColor Colour = clDefault;        // its slice in the portfolios pie
+  std::vector<TColor> PositionColours;  // by open position, in the symbols pie
+  std::string Currency() const { return Portfolio->DefaultCurrency; }
   std::string Name() const { return Portfolio->Name; }
   std::string Description() const { return Portfolio->Description; }
   int OpenTrades() const;
@@ -29,6 +36,44 @@ struct TConsolidatedPortfolioAccount {
   double SecurityBalance() const { return Portfolio->GetMarketValue(); }
   double TotalValue() const { return CashBalance() + SecurityBalance(); }
 };
+
+// An asset-allocation pie drawn by hand: slices in the order added, an
+// optional mark by each slice and a legend at the bottom.
+class TAllocationPie : public QWidget {
+  Q_OBJECT
+public:
+  struct Slice {
+    double Value;
+    std::string Label;
+    TColor Colour;
+  };
+  enum TMarksStyle { msValue, msPercent, msLabel, msLabelPercent, msLabelValue, msPercentTotal, msLabelPercentTotal };
+  enum TLegendStyle { lsPlain, lsLeftValue, lsRightValue, lsLeftPercent, lsRightPercent };
+  explicit TAllocationPie(const QString& title, QWidget* parent = nullptr);
+  void Clear();
+  void Add(double value, const std::string& label, TColor colour);
+  const std::vector<Slice>& Slices() const { return slices_; }
+  // The colour a slice is painted in: its own, or the series' next one.
+  static TColor PaintColour(const Slice& s, int index);
+  // The text of a slice's mark and of its legend line in the current styles.
+  std::string MarkText(int index) const;
+  std::string LegendText(int index) const;
+  bool MarksVisible = false;
+  TMarksStyle MarksStyle = msLabel;
+  bool LegendVisible = true;
+  TLegendStyle LegendStyle = lsRightPercent;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  double Share(int index) const;
+  QString title_;
+  std::vector<Slice> slices_;
+};
+
+// The twelve slice colours, in order.
+const std::vector<TColor>& PiePalette();
 
 class TfrmPortfolioList : public TSubjectForm, public IOpenedWindow, public IChildToolbar {
   Q_OBJECT
@@ -42,6 +87,7 @@ public:
   QToolBar* GetChildToolbar() override { return toolbar_; }
   void Update(std::int32_t code, const std::string& data) override;
   void RefreshWindow() override { Reload(); }
+  bool CloseQuery() override;
 
   // Loads the accounts with their portfolios again and refills the grid.
   void Reload();
@@ -54,6 +100,15 @@ public:
   void DeletePortfolio();
   // The footer's sums over the included entries.
   void UpdateFooter();
+  // Both pies over the included entries, in the display currency.
+  void RebuildPies();
+  // Gives the entries and their positions their slice colours.
+  void AssignColours();
+  // Values in the pies are converted into this currency.
+  void SetDisplayCurrency(const std::string& code);
+  const std::string& DisplayCurrency() const { return currency_; }
+  TAllocationPie* PortfoliosPie() const { return portfoliosPie_; }
+  TAllocationPie* SymbolsPie() const { return symbolsPie_; }
 
   const std::vector<TConsolidatedPortfolioAccount>& Entries() const { return entries_; }
   QTableWidget* Grid() const { return grid_; }
@@ -70,6 +125,13 @@ private:
   QAction* actEdit_ = nullptr;
   QAction* actDelete_ = nullptr;
   bool filling_ = false;
+  void BuildPieMenu();
+  void BuildCurrencyMenu();
+  std::string currency_, currencyDescription_, currencySign_;
+  TAllocationPie* portfoliosPie_ = nullptr;
+  TAllocationPie* symbolsPie_ = nullptr;
+  QMenu* pieMenu_ = nullptr;
+  QToolButton* currencyButton_ = nullptr;
 };
 
 // Registers the window class the main frame's "Portfolio Manager" opens.
