@@ -445,6 +445,12 @@ TfrmPortfolioList::~TfrmPortfolioList() {
 void TfrmPortfolioList::Reload() {
   entries_.clear();
   accounts_.Load();
+  RefreshView();
+}
+
+void TfrmPortfolioList::Rebuild() {
+  // Fresh entries: every one is included again.
+  entries_.clear();
   for (int a = 0; a < accounts_.Count(); ++a) {
     TAccount* account = accounts_.GetAccount(a);
     for (int p = 0; p < account->Portfolios.Count(); ++p) {
@@ -456,11 +462,11 @@ void TfrmPortfolioList::Reload() {
     }
   }
   AssignColours();
-  RefreshView();
 }
 
 void TfrmPortfolioList::RefreshView() {
   const int current = grid_->currentRow();
+  Rebuild();
   filling_ = true;
   grid_->setRowCount(static_cast<int>(entries_.size()));
   const QIcon own = style()->standardIcon(QStyle::SP_DirIcon);

@@ -91,7 +91,9 @@ public:
 
   // Loads the accounts with their portfolios again and refills the grid.
   void Reload();
+  // Fresh entries over the loaded accounts, the grid, the footer and the pies.
   void RefreshView();
+  void Rebuild();
   // Opens the focused entry's detail window.
   void OpenPortfolio();
   // The creation dialog; the new account and portfolio arrive by broadcast.

@@ -7,9 +7,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <cmath>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +26,7 @@
 #include "tests/database/StoresFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
+#include "tests/shell/UsageRecording.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/RecordingObserver.h"
 #include "tests/support/TestSupport.h"
@@ -455,6 +461,105 @@ TEST_F(PortfolioCreateTest, PortfolioListIncludeEditAndDelete) {
   ASSERT_EQ(grid->rowCount(), 1);
   EXPECT_EQ(grid->item(0, 2)->text().toStdString(), "Growth");
   EXPECT_EQ(foot(7), "$150.00");
+}
+
+TEST_F(PortfolioCreateTest, PiesConvertIntoTheDisplayCurrencyAndFollowInclude) {
+  using Slices = std::vector<std::tuple<std::string, double, TColor>>;
+  auto slices = [](const TAllocationPie* pie) {
+    Slices out;
+    for (const auto& s : pie->Slices()) out.emplace_back(s.Label, std::round(s.Value * 100) / 100, s.Colour);
+    return out;
+  };
+  const std::vector<TColor>& palette = PiePalette();
+  EXPECT_EQ(portfolios->DisplayCurrency(), "AUD");
+  // Europa's 200 euros at 1.6; the grid and footer stay unconverted.
+  EXPECT_EQ(slices(portfolios->PortfoliosPie()),
+            (Slices{{"Growth", 150, palette[0]}, {"Europa", 320, palette[1]}}));
+  EXPECT_EQ(slices(portfolios->SymbolsPie()), (Slices{{"BHP", 1650, palette[0]}, {"SAP", 1920, palette[1]}}));
+  EXPECT_EQ(portfolios->Footer()->item(0, 7)->text().toStdString(), "$350.00");
+  EXPECT_EQ(portfolios->PortfoliosPie()->LegendText(0), "Growth 31.91 %");
+
+  // Marks and legend styles reach both pies; a style shows what was hidden.
+  auto* menu = portfolios->findChild<QMenu*>("pmnuPortfolios");
+  ASSERT_NE(menu, nullptr);
+  auto item = [&](const char* sub, const char* caption) -> QAction* {
+    for (QAction* a : menu->actions())
+      if (a->menu() && a->text() == sub)
+        for (QAction* b : a->menu()->actions())
+          if (b->text() == caption) return b;
+    return nullptr;
+  };
+  ASSERT_NE(item("Series Marks", "Percent"), nullptr);
+  EXPECT_FALSE(portfolios->SymbolsPie()->MarksVisible);
+  item("Series Marks", "Label and Value")->trigger();
+  item("Legend", "Visible")->trigger();
+  for (TAllocationPie* pie : {portfolios->PortfoliosPie(), portfolios->SymbolsPie()}) {
+    EXPECT_TRUE(pie->MarksVisible);
+    EXPECT_FALSE(pie->LegendVisible);
+  }
+  EXPECT_EQ(portfolios->SymbolsPie()->MarkText(1), "SAP 1,920.00");
+  item("Legend", "Left Value")->trigger();
+  EXPECT_TRUE(portfolios->PortfoliosPie()->LegendVisible);
+  EXPECT_EQ(portfolios->PortfoliosPie()->LegendText(1), "320.00 Europa");
+  portfolios->parentWidget()->resize(960, 620);
+  QApplication::processEvents();
+  Keep(portfolios, "portfolio-list-pies.png");
+
+  // Unchecking Europa takes it out of both pies.
+  const int europa = portfolios->Entries()[0].Name() == "Europa" ? 0 : 1;
+  portfolios->Grid()->item(europa, 0)->setCheckState(Qt::Unchecked);
+  EXPECT_EQ(slices(portfolios->PortfoliosPie()), (Slices{{"Growth", 150, palette[0]}}));
+  EXPECT_EQ(slices(portfolios->SymbolsPie()), (Slices{{"BHP", 1650, palette[0]}}));
+
+  // Another display currency: no rate from either, both unconverted, and
+  // every entry included again.
+  std::vector<std::int32_t> usage;
+  RecordUsageInto(usage);
+  auto* currency = portfolios->findChild<QToolButton*>("btnCurrency");
+  ASSERT_NE(currency, nullptr);
+  EXPECT_EQ(currency->text().toStdString(), "AUD");
+  QAction* gbp = nullptr;
+  for (QAction* a : currency->menu()->actions())
+    if (a->text() == "GBP") gbp = a;
+  ASSERT_NE(gbp, nullptr);
+  gbp->trigger();
+  EXPECT_EQ(usage, (std::vector<std::int32_t>{81}));
+  EXPECT_EQ(currency->text().toStdString(), "GBP");
+  EXPECT_TRUE(gbp->isChecked());
+  EXPECT_EQ(slices(portfolios->PortfoliosPie()),
+            (Slices{{"Growth", 150, palette[0]}, {"Europa", 200, palette[1]}}));
+  FreeUsageController();
+  NeighbourServices().UsageFactory = {};
+
+  // The choice is kept with the window.
+  portfolios->parentWidget()->close();
+  QApplication::processEvents();
+  auto* again = Open<TfrmPortfolioList>("actPortfolioDisplay");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->DisplayCurrency(), "GBP");
+}
+
+TEST_F(AccountListTest, TheTwelfthPositionTakesTheAutomaticColourTheTwelfthPortfolioItsPaletteColour) {
+  const std::int32_t account = AddAccount("Many", "", "AUD", "", "", "");
+  std::vector<std::int32_t> ids;
+  for (int i = 0; i < 12; ++i) ids.push_back(AddPortfolio("P" + std::to_string(100 + i), account, "AUD"));
+  for (int i = 0; i < 12; ++i) {
+    const std::string code = "S" + std::to_string(10 + i);
+    prices.Closes[code] = {2, 45004};
+    Buy(ids[0], account, code, 1, 1, "AUD");
+  }
+  auto* w = Open<TfrmPortfolioList>("actPortfolioDisplay");
+  ASSERT_NE(w, nullptr);
+  const std::vector<TColor>& palette = PiePalette();
+  ASSERT_EQ(w->Entries().size(), 12u);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(w->Entries()[i].Colour, palette[i]) << i;
+  const auto& positions = w->Entries()[0].PositionColours;
+  ASSERT_EQ(positions.size(), 12u);
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(positions[i], palette[i]) << i;
+  EXPECT_EQ(positions[11], clDefault);
+  ASSERT_EQ(w->SymbolsPie()->Slices().size(), 12u);
+  // The automatic colour paints as a series colour, not as clDefault.
+  EXPECT_NE(TAllocationPie::PaintColour(w->SymbolsPie()->Slices()[11], 11), clDefault);
 }
 
 }  // namespace
