@@ -2,20 +2,28 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "chart/forms/PrintingStatus.h"
 #include "core/ObjectFilers.h"
+#include "core/SymbolListUnit.h"
+#include "platform/qt/ExtPrinterDialogs.h"
+#include "platform/qt/ExtPrinters.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
@@ -49,9 +57,35 @@ std::string CurrencyText(double v) { return FormatFloat("$#,##0.00", v); }
 constexpr TColor kSeriesColours[] = {0x0000FF, 0x008000, 0x00FFFF, 0xFF0000, 0xFFFFFF, 0x808080, 0xFF00FF,
                                      0x808000, 0x800000, 0x000080, 0x00FF00, 0x008080, 0x800080, 0xC0C0C0};
 
+// The quote list's columns: a field of the quote or of the position.
+enum TQuoteField { qfSymbol, qfDescription, qfLast, qfChange, qfChangePercent, qfVolume, qfBid, qfAsk, qfHigh, qfLow,
+                   qfOpen, qfExchange, qfLastTraded, qfQuantity, qfEntryPrice, qfMarketValue, qfCommission,
+                   qfProfit, qfProfitPercent };
+struct TQuoteColumn {
+  const char* Caption;
+  TQuoteField Field;
+  bool Right;
+};
+const TQuoteColumn kQuoteColumns[] = {
+    {"Symbol", qfSymbol, false},        {"Description", qfDescription, false}, {"Last", qfLast, true},
+    {"Chg Close", qfChange, true},      {"% Close", qfChangePercent, true},    {"Volume", qfVolume, true},
+    {"Bid", qfBid, true},               {"Ask", qfAsk, true},                  {"High", qfHigh, true},
+    {"Low", qfLow, true},               {"Open", qfOpen, true},                {"Exchange", qfExchange, false},
+    {"Last Traded (L)", qfLastTraded, false}, {"Qty", qfQuantity, true},        {"Entry Price", qfEntryPrice, true},
+    {"Market Value", qfMarketValue, true}, {"Comm", qfCommission, true},      {"Profit/Loss", qfProfit, true},
+    {"Profit (%)", qfProfitPercent, true}};
+constexpr const char* kPriceFormat = "0.000";
+constexpr const char* kPercentFormat = "+0.###%;-0.###%;0.000%";
+constexpr const char* kChangeFormat = "+0.####;-0.####;0.0000";
+
 std::string Percent(double share) { return FormatFloat("0.00", share * 100) + " %"; }
 
 }  // namespace
+
+int AccountListingPageCount(int rows, int rowsPerPage) {
+  if (rowsPerPage < 1) rowsPerPage = 1;
+  return std::max(1, (rows + rowsPerPage - 1) / rowsPerPage);
+}
 
 const std::vector<TColor>& PiePalette() {
   static const std::vector<TColor> palette = {clInfoBk, 0xAABC43, 0x8080FF, 0x80FFFF, 0x80FF80, 0xFFFF80,
@@ -226,6 +260,16 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
   connect(actDelete_, &QAction::triggered, this, &TfrmPortfolioList::DeletePortfolio);
   layout->addWidget(toolbar_);
 
+  pages_ = new QTabWidget(this);
+  pages_->setObjectName("pcPortfolios");
+  auto* accountPage = new QWidget(pages_);
+  accountPage->setObjectName("tsAccountView");
+  auto* accountLayout = new QVBoxLayout(accountPage);
+  accountLayout->setContentsMargins(0, 0, 0, 0);
+  accountLayout->setSpacing(0);
+  pages_->addTab(accountPage, "Account View");
+  layout->addWidget(pages_, 1);
+
   grid_ = new QTableWidget(0, kColumns, this);
   grid_->setObjectName("cxGridPortfoliosView");
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -244,7 +288,7 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
   grid_->setColumnWidth(kImageCol, 26);
   grid_->setColumnWidth(3, 220);
   for (int c = kFirstMoneyCol; c < kColumns; ++c) grid_->setColumnWidth(c, 140);
-  layout->addWidget(grid_, 1);
+  accountLayout->addWidget(grid_, 1);
 
   // The footer: one row of sums under the money columns, kept as wide as
   // the grid's columns.
@@ -265,7 +309,7 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
           [this](int c, int, int w) { footer_->setColumnWidth(c, w); });
   connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_->horizontalScrollBar(),
           &QScrollBar::setValue);
-  layout->addWidget(footer_);
+  accountLayout->addWidget(footer_);
 
   // The pies share the width below the grid.
   auto* pies = new QSplitter(Qt::Horizontal, this);
@@ -278,8 +322,28 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
   pies->addWidget(symbolsPie_);
   pies->setStretchFactor(0, 1);
   pies->setStretchFactor(1, 1);
-  layout->addWidget(pies, 1);
+  accountLayout->addWidget(pies, 1);
   BuildPieMenu();
+
+  quotes_ = new QTreeWidget(pages_);
+  quotes_->setObjectName("vdtQuotes");
+  quotes_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  quotes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  quotes_->setUniformRowHeights(true);
+  QStringList heads;
+  for (const TQuoteColumn& c : kQuoteColumns) heads << c.Caption;
+  quotes_->setHeaderLabels(heads);
+  quotes_->setColumnWidth(0, 90);
+  quotes_->setColumnWidth(1, 180);
+  for (int c = 2; c < static_cast<int>(std::size(kQuoteColumns)); ++c) quotes_->setColumnWidth(c, 78);
+  quotes_->headerItem()->setTextAlignment(1, Qt::AlignLeft);
+  for (int c = 2; c < static_cast<int>(std::size(kQuoteColumns)); ++c)
+    if (kQuoteColumns[c].Right) quotes_->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  pages_->addTab(quotes_, "Quote List View");
+  auto* print = new QAction("Print", this);
+  print->setObjectName("actPrint");
+  connect(print, &QAction::triggered, this, &TfrmPortfolioList::PrintAccountListing);
+  toolbar_->insertAction(actOpen_, print);
 
   connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
     const bool any = row >= 0 && row < static_cast<int>(entries_.size());
@@ -297,6 +361,7 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
     entries_[row].Include = item->checkState() == Qt::Checked;
     UpdateFooter();
     RebuildPies();
+    RefreshQuoteList(false);
   });
   auto* enter = new QAction(grid_);
   enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
@@ -496,6 +561,7 @@ void TfrmPortfolioList::RefreshView() {
   actDelete_->setEnabled(focused && focused->Kind == 0);
   UpdateFooter();
   RebuildPies();
+  RefreshQuoteList(false);
 }
 
 void TfrmPortfolioList::UpdateFooter() {
@@ -539,10 +605,204 @@ void TfrmPortfolioList::DeletePortfolio() {
   Reload();
 }
 
+void TfrmPortfolioList::RefreshQuoteList(bool reload) {
+  if (reload) {
+    entries_.clear();
+    accounts_.Load();
+    Rebuild();
+  }
+  quoteRows_.clear();
+  quotes_->clear();
+  groups_.Clear();
+  for (int e = 0; e < static_cast<int>(entries_.size()); ++e) {
+    const TConsolidatedPortfolioAccount& entry = entries_[e];
+    if (!entry.Include) continue;
+    TQuoteGroup* group = groups_.AddGroupWithId(entry.Portfolio->ID);
+    group->Name = entry.Description();
+    auto* node = new QTreeWidgetItem(quotes_);
+    node->setFirstColumnSpanned(true);
+    QFont bold = node->font(0);
+    bold.setBold(true);
+    node->setFont(0, bold);
+    node->setData(0, Qt::UserRole, -1);
+    for (int i = 0; i < entry.Portfolio->Positions.Count(); ++i) {
+      const TOpenPosition* position = entry.Portfolio->Positions.GetPosition(i);
+      auto quote = std::make_unique<TWatchListQuote>(position->Symbol);
+      quote->SetGroup(entry.Portfolio->ID);
+      quote->Refresh();
+      TWatchListQuote* kept = quote.get();
+      groups_.AddQuote(std::move(quote));
+      quoteRows_.push_back({e, i, kept});
+      auto* item = new QTreeWidgetItem(node);
+      item->setData(0, Qt::UserRole, static_cast<int>(quoteRows_.size()) - 1);
+      WriteQuoteRow(item, quoteRows_.back());
+    }
+    node->setText(0, QString::fromStdString(group->GetCaption()));
+    node->setExpanded(true);
+  }
+}
+
+void TfrmPortfolioList::WriteQuoteRow(QTreeWidgetItem* item, const TQuoteRow& row) {
+  const TOpenPosition* p = entries_[row.Entry].Portfolio->Positions.GetPosition(row.Position);
+  const TWatchListQuote& q = *row.Quote;
+  for (int c = 0; c < static_cast<int>(std::size(kQuoteColumns)); ++c) {
+    std::string text;
+    try {
+      switch (kQuoteColumns[c].Field) {
+        case qfSymbol: text = q.Symbol.Symbol; break;
+        case qfDescription: text = q.Symbol.Description; break;
+        case qfLast: text = FormatFloat(kPriceFormat, q.GetValue(qvLast)); break;
+        case qfChange: text = FormatFloat(kChangeFormat, q.GetChange()); break;
+        case qfChangePercent: text = FormatFloat(kPercentFormat, q.GetQuoteChangeRatio() * 100); break;
+        case qfVolume: text = FormatFloat("0", q.GetValue(qvCumVolume)); break;
+        case qfBid: text = FormatFloat(kPriceFormat, q.GetValue(qvBid)); break;
+        case qfAsk: text = FormatFloat(kPriceFormat, q.GetValue(qvAsk)); break;
+        case qfHigh: text = FormatFloat(kPriceFormat, q.GetValue(qvHigh)); break;
+        case qfLow: text = FormatFloat(kPriceFormat, q.GetValue(qvLow)); break;
+        case qfOpen: text = FormatFloat(kPriceFormat, q.GetValue(qvOpen)); break;
+        case qfExchange: text = p->Symbol.Exchange; break;
+        case qfLastTraded: text = q.FormatQuoteDateTime(); break;
+        case qfQuantity: text = IntToStr(static_cast<std::int64_t>(std::llround(p->GetQuantity()))); break;
+        case qfEntryPrice: text = FormatFloat(kPriceFormat, p->GetAveragePrice()); break;
+        case qfMarketValue: text = FormatFloat(kPriceFormat, p->GetMarketValue()); break;
+        case qfCommission: text = FormatFloat(kPriceFormat, p->GetBrokerage()); break;
+        case qfProfit: text = FormatFloat(kPriceFormat, p->GetProfit()); break;
+        case qfProfitPercent: text = FormatFloat(kPercentFormat, p->GetReturnPercent() * 100); break;
+      }
+    } catch (const std::exception&) {
+      text.clear();
+    }
+    item->setText(c, QString::fromStdString(text));
+    if (kQuoteColumns[c].Right) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  }
+}
+
+void TfrmPortfolioList::UpdateSymbolPrice(const std::string& symbolKey) {
+  for (int g = 0; g < quotes_->topLevelItemCount(); ++g) {
+    QTreeWidgetItem* group = quotes_->topLevelItem(g);
+    for (int i = 0; i < group->childCount(); ++i) {
+      QTreeWidgetItem* item = group->child(i);
+      const int at = item->data(0, Qt::UserRole).toInt();
+      if (at < 0 || at >= static_cast<int>(quoteRows_.size())) continue;
+      TQuoteRow& row = quoteRows_[at];
+      if (SymbolRecToShortKey(row.Quote->Symbol) != symbolKey || !row.Quote->Refresh()) continue;
+      TOpenPosition* p = entries_[row.Entry].Portfolio->Positions.GetPosition(row.Position);
+      p->SetPrice(row.Quote->GetValue(qvLast), true);
+      WriteQuoteRow(item, row);
+      const int groupAt = groups_.IndexOfId(entries_[row.Entry].Portfolio->ID);
+      if (TQuoteGroup* qg = groups_.GetItem(groupAt)) group->setText(0, QString::fromStdString(qg->GetCaption()));
+      RebuildPies();
+      return;
+    }
+  }
+}
+
+void TfrmPortfolioList::PrintAccountListing() {
+  platform::TExtPrinter* printer = platform::ExtPrinter();
+  printer->SetOrientation(platform::poLandscape);
+  printer->SetTitle("Account Listing");
+  platform::TExtPrintDialog dialog;
+  if (!dialog.Execute()) return;
+  const int copies = dialog.Copies();
+  const std::string product =
+      GlobalProperties()->ProductTitle.empty() ? std::string("Mivo Desk") : GlobalProperties()->ProductTitle;
+  const std::string footer =
+      "Printed by " + product + " on " + FormatDateTime("dddddd \"at\" h:nn am/pm", Now());
+
+  // The rows in tree order: a group, then its positions.
+  std::vector<QTreeWidgetItem*> rows;
+  for (int g = 0; g < quotes_->topLevelItemCount(); ++g) {
+    rows.push_back(quotes_->topLevelItem(g));
+    for (int i = 0; i < quotes_->topLevelItem(g)->childCount(); ++i) rows.push_back(quotes_->topLevelItem(g)->child(i));
+  }
+  std::vector<int> columns;
+  for (int c = 0; c < quotes_->columnCount(); ++c)
+    if (!quotes_->isColumnHidden(c)) columns.push_back(c);
+  std::sort(columns.begin(), columns.end(),
+            [this](int a, int b) { return quotes_->header()->visualIndex(a) < quotes_->header()->visualIndex(b); });
+
+  TfrmPrintingStatus status(this);
+  status.OnPrint = [&](bool& cancelled) {
+    printer->SetNumCopies(std::max(1, copies));
+    printer->BeginDoc();
+    try {
+      platform::TCanvas& c = printer->GetCanvas();
+      c.Font.SetName("Tahoma");
+      c.Font.SetSize(printer->GetOrientation() == platform::poLandscape ? 9 : 7);
+      c.Font.SetStyle(platform::fsBold);
+      c.Font.SetColor(clBlack);
+      c.Brush.Style = platform::bsClear;
+      const int W = printer->GetPageWidth(), H = printer->GetPageHeight();
+      const int rowH = std::max(1, static_cast<int>(std::lround(c.TextHeight("A") * 1.5)));
+      const int perPage = H / rowH - 7;
+      const int margin = static_cast<int>(std::lround(20.0 * printer->PixelsPerInch() / std::max(1, logicalDpiX())));
+      int totalWidth = 0;
+      for (int col : columns) totalWidth += quotes_->columnWidth(col);
+      std::vector<int> xs;
+      int x = margin;
+      for (int col : columns) {
+        xs.push_back(x);
+        x += static_cast<int>(std::lround(double(quotes_->columnWidth(col)) / std::max(1, totalWidth) * (W - margin)));
+      }
+      auto clipOf = [&](std::size_t i) { return i + 1 < xs.size() ? xs[i + 1] - 5 : W; };
+      const int pages = AccountListingPageCount(static_cast<int>(rows.size()), perPage);
+      std::size_t next = 0;
+      for (int page = 1; page <= pages && !cancelled; ++page) {
+        if (page > 1) printer->NewPage();
+        c.Font.SetStyle(platform::fsBold);
+        const std::string pageText = "Page " + std::to_string(page) + " of " + std::to_string(pages);
+        status.lblStatus->setText(QString::fromStdString(pageText));
+        c.TextOut(margin, 0, "Account Listing");
+        c.TextOut(W - c.TextWidth(pageText), 0, pageText);
+        int y = 2 * rowH;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+          c.TextRect({xs[i], y, clipOf(i), y + rowH}, xs[i], y, quotes_->headerItem()->text(columns[i]).toStdString());
+        y += 2 * rowH;
+        c.Font.SetStyle(0);
+        int printed = 0;
+        while (next < rows.size() && printed < perPage && y + rowH <= H - 3 * rowH) {
+          QTreeWidgetItem* r = rows[next++];
+          if (!r->parent()) {
+            c.Brush.Style = platform::bsSolid;
+            c.Brush.Color = clBtnFace;
+            const int left = xs.size() > 1 ? xs[1] : margin;
+            c.FillRect({left, y, W - 5, y + rowH});
+            c.Brush.Style = platform::bsClear;
+            c.TextOut(left, y, r->text(0).toStdString());
+          } else {
+            for (std::size_t i = 0; i < columns.size(); ++i)
+              c.TextRect({xs[i], y, clipOf(i), y + rowH}, xs[i], y, r->text(columns[i]).toStdString());
+          }
+          y += rowH;
+          ++printed;
+          QApplication::processEvents();
+          if (cancelled) break;
+        }
+        c.Font.SetStyle(platform::fsBold);
+        c.Pen.Color = clBlack;
+        c.MoveTo(0, H - 2 * rowH);
+        c.LineTo(W, H - 2 * rowH);
+        c.TextOut((W - c.TextWidth(footer)) / 2, H - rowH * 3 / 2, footer);
+      }
+    } catch (...) {
+      printer->EndDoc();
+      throw;
+    }
+    printer->EndDoc();
+  };
+  try {
+    status.Execute();
+  } catch (const std::exception& e) {
+    MessageDlg(std::string("The Account Listing could not be printed: ") + e.what(), mtError, {mbOK});
+  }
+}
+
 void TfrmPortfolioList::Update(std::int32_t code, const std::string& data) {
   // Saved, deleted or new transactions, portfolios and accounts change the values.
   switch (code) {
     case 41: case 42: case 43: case 44: case 47: case 48: case 51: Reload(); break;
+    case 60: RefreshView(); break;
+    case 62: UpdateSymbolPrice(data); break;
     default: break;
   }
   TSubjectForm::Update(code, data);

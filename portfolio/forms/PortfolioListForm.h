@@ -12,12 +12,16 @@
 #include "base/Colors.h"
 #include "core/forms/SubjectForms.h"
 #include "portfolio/PortfolioClasses.h"
+#include "watchlists/WatchListUnit.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 
 class QAction;
 class QMenu;
+class QTabWidget;
 class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace mivo {
 
@@ -75,6 +79,9 @@ private:
 // The twelve slice colours, in order.
 const std::vector<TColor>& PiePalette();
 
+// Pages of the printed listing: whole pages of rows, at least one.
+int AccountListingPageCount(int rows, int rowsPerPage);
+
 class TfrmPortfolioList : public TSubjectForm, public IOpenedWindow, public IChildToolbar {
   Q_OBJECT
 public:
@@ -112,6 +119,15 @@ public:
   TAllocationPie* PortfoliosPie() const { return portfoliosPie_; }
   TAllocationPie* SymbolsPie() const { return symbolsPie_; }
 
+  // The quote list: one group per included entry, one row per open position.
+  void RefreshQuoteList(bool reload);
+  // A quote arrived: the first row of that symbol in tree order shows it.
+  void UpdateSymbolPrice(const std::string& symbolKey);
+  QTreeWidget* QuoteTree() const { return quotes_; }
+  QTabWidget* Pages() const { return pages_; }
+  // Prints the quote list as the "Account Listing".
+  void PrintAccountListing();
+
   const std::vector<TConsolidatedPortfolioAccount>& Entries() const { return entries_; }
   QTableWidget* Grid() const { return grid_; }
   QTableWidget* Footer() const { return footer_; }
@@ -134,6 +150,16 @@ private:
   TAllocationPie* symbolsPie_ = nullptr;
   QMenu* pieMenu_ = nullptr;
   QToolButton* currencyButton_ = nullptr;
+  // What a position row shows.
+  struct TQuoteRow {
+    int Entry = -1, Position = -1;
+    TWatchListQuote* Quote = nullptr;
+  };
+  void WriteQuoteRow(QTreeWidgetItem* item, const TQuoteRow& row);
+  TQuoteGroupList groups_;
+  std::vector<TQuoteRow> quoteRows_;
+  QTabWidget* pages_ = nullptr;
+  QTreeWidget* quotes_ = nullptr;
 };
 
 // Registers the window class the main frame's "Portfolio Manager" opens.
