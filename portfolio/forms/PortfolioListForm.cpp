@@ -87,6 +87,26 @@ int AccountListingPageCount(int rows, int rowsPerPage) {
   return std::max(1, (rows + rowsPerPage - 1) / rowsPerPage);
 }
 
+namespace {
+void SetListingFont(platform::TCanvas& c, bool landscape) {
+  c.Font.SetName("Tahoma");
+  c.Font.SetSize(landscape ? 9 : 7);
+  c.Font.SetStyle(platform::fsBold);
+  c.Font.SetColor(clBlack);
+  c.Brush.Style = platform::bsClear;
+}
+}  // namespace
+
+TAccountListingMetrics AccountListingMetrics() {
+  platform::TExtPrinter* printer = platform::ExtPrinter();
+  platform::TCanvas& c = printer->GetCanvas();
+  SetListingFont(c, printer->GetOrientation() == platform::poLandscape);
+  TAccountListingMetrics m;
+  m.RowHeight = std::max(1, static_cast<int>(std::lround(c.TextHeight("A") * 1.5)));
+  m.RowsPerPage = printer->GetPageHeight() / m.RowHeight - 7;
+  return m;
+}
+
 const std::vector<TColor>& PiePalette() {
   static const std::vector<TColor> palette = {clInfoBk, 0xAABC43, 0x8080FF, 0x80FFFF, 0x80FF80, 0xFFFF80,
                                               0xFF8000, 0xC080FF, 0xC08080, 0x4080FF, 0xFF8080, 0x800080};
@@ -662,12 +682,13 @@ void TfrmPortfolioList::WriteQuoteRow(QTreeWidgetItem* item, const TQuoteRow& ro
         case qfOpen: text = FormatFloat(kPriceFormat, q.GetValue(qvOpen)); break;
         case qfExchange: text = p->Symbol.Exchange; break;
         case qfLastTraded: text = q.FormatQuoteDateTime(); break;
-        case qfQuantity: text = IntToStr(static_cast<std::int64_t>(std::llround(p->GetQuantity()))); break;
-        case qfEntryPrice: text = FormatFloat(kPriceFormat, p->GetAveragePrice()); break;
-        case qfMarketValue: text = FormatFloat(kPriceFormat, p->GetMarketValue()); break;
-        case qfCommission: text = FormatFloat(kPriceFormat, p->GetBrokerage()); break;
-        case qfProfit: text = FormatFloat(kPriceFormat, p->GetProfit()); break;
-        case qfProfitPercent: text = FormatFloat(kPercentFormat, p->GetReturnPercent() * 100); break;
+        // The position's own texts, as its other lists show them.
+        case qfQuantity: p->FormatColumnWith("0", mdfFillQuantity, text, 1); break;
+        case qfEntryPrice: p->FormatColumnWith(kPriceFormat, mdfEntryPrice, text, 1); break;
+        case qfMarketValue: p->FormatColumnWith(kPriceFormat, mdfMarketValue, text, 1); break;
+        case qfCommission: p->FormatColumnWith(kPriceFormat, mdfFees, text, 1); break;
+        case qfProfit: p->FormatColumnWith(kPriceFormat, mdfProfitDollars, text, 1); break;
+        case qfProfitPercent: p->FormatColumnWith(kPercentFormat, mdfProfitPercent, text, 1); break;
       }
     } catch (const std::exception&) {
       text.clear();
@@ -727,14 +748,9 @@ void TfrmPortfolioList::PrintAccountListing() {
     printer->BeginDoc();
     try {
       platform::TCanvas& c = printer->GetCanvas();
-      c.Font.SetName("Tahoma");
-      c.Font.SetSize(printer->GetOrientation() == platform::poLandscape ? 9 : 7);
-      c.Font.SetStyle(platform::fsBold);
-      c.Font.SetColor(clBlack);
-      c.Brush.Style = platform::bsClear;
+      const TAccountListingMetrics m = AccountListingMetrics();
       const int W = printer->GetPageWidth(), H = printer->GetPageHeight();
-      const int rowH = std::max(1, static_cast<int>(std::lround(c.TextHeight("A") * 1.5)));
-      const int perPage = H / rowH - 7;
+      const int rowH = m.RowHeight, perPage = m.RowsPerPage;
       const int margin = static_cast<int>(std::lround(20.0 * printer->PixelsPerInch() / std::max(1, logicalDpiX())));
       int totalWidth = 0;
       for (int col : columns) totalWidth += quotes_->columnWidth(col);

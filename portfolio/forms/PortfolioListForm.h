@@ -81,6 +81,13 @@ const std::vector<TColor>& PiePalette();
 
 // Pages of the printed listing: whole pages of rows, at least one.
 int AccountListingPageCount(int rows, int rowsPerPage);
+// The listing's row height and rows per page on the program's printer as it
+// is set now.
+struct TAccountListingMetrics {
+  int RowHeight = 1;
+  int RowsPerPage = 1;
+};
+TAccountListingMetrics AccountListingMetrics();
 
 class TfrmPortfolioList : public TSubjectForm, public IOpenedWindow, public IChildToolbar {
   Q_OBJECT

@@ -11,9 +11,12 @@
 #include <QToolButton>
 #include <QPushButton>
 #include <QTest>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -27,6 +30,9 @@
 #include "tests/portfolio/PortfolioFakes.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
 #include "tests/shell/UsageRecording.h"
+#include "tests/support/NoPrinterSession.h"
+#include "tests/watchlists/FakeQuoteRouter.h"
+#include "platform/qt/ExtPrinterDialogs.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/RecordingObserver.h"
 #include "tests/support/TestSupport.h"
@@ -560,6 +566,163 @@ TEST_F(AccountListTest, TheTwelfthPositionTakesTheAutomaticColourTheTwelfthPortf
   ASSERT_EQ(w->SymbolsPie()->Slices().size(), 12u);
   // The automatic colour paints as a series colour, not as clDefault.
   EXPECT_NE(TAllocationPie::PaintColour(w->SymbolsPie()->Slices()[11], 11), clDefault);
+}
+
+// The portfolio list over a quote router that answers from its cache.
+class QuoteListTest : public AccountListTest {
+protected:
+  void SetUp() override {
+    AccountListTest::SetUp();
+    FreeRemoteData();
+    previousRouter = SetRemoteDataFactory([] { return std::make_unique<FakeQuoteRouter>(); });
+    router = static_cast<FakeQuoteRouter*>(RemoteData());
+  }
+  void TearDown() override {
+    platform::SetPrintDialogHandler(nullptr);
+    frame.reset();
+    FreeRemoteData();
+    SetRemoteDataFactory(previousRouter);
+    AccountListTest::TearDown();
+  }
+  static std::string Key(const std::string& code) {
+    TSymbolRec r;
+    r.Symbol = code;
+    r.Exchange = "ASX";
+    r.Occurrence = 1;
+    return FakeQuoteRouter::KeyOf(r);
+  }
+  static std::string Text(QTreeWidgetItem* item, const char* caption) {
+    QTreeWidget* tree = item->treeWidget();
+    for (int c = 0; c < tree->columnCount(); ++c)
+      if (tree->headerItem()->text(c) == caption) return item->text(c).toStdString();
+    ADD_FAILURE() << caption;
+    return {};
+  }
+  static std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      std::size_t n;
+      while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+      pclose(p);
+    }
+    return out;
+  }
+  // Prints through the print dialog's OK into the file; the PDF's text.
+  std::string Print(TfrmPortfolioList* w, const std::filesystem::path& pdf) {
+    platform::SetPrintDialogHandler([pdf](const platform::TPrintDialogRequest& r) {
+      platform::TPrintDialogAnswer a;
+      a.accepted = true;
+      a.device = r.device;
+      a.driver = r.driver;
+      a.port = r.port;
+      a.deviceMode = r.deviceMode;
+      a.printToFile = true;
+      a.fileName = pdf.string();
+      return a;
+    });
+    w->findChild<QAction*>("actPrint")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    return Output("pdftotext -layout '" + pdf.string() + "' -");
+  }
+  static int Pages(const std::filesystem::path& pdf) {
+    const std::string info = Output("pdfinfo '" + pdf.string() + "'");
+    const auto at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+  }
+  TRemoteDataFactory previousRouter;
+  FakeQuoteRouter* router = nullptr;
+};
+
+TEST_F(QuoteListTest, GroupsPerIncludedPortfolioAndAPriceUpdatesOnlyTheFirstRowOfItsSymbol) {
+  Fill();
+  // BHP is held in both portfolios.
+  Buy(AddPortfolio("Second", brokerOne, "AUD"), brokerOne, "BHP", 5, 10, "AUD");
+  router->cache[Key("BHP")] = QuoteValues(11, 10, 10.9, 11.1);
+  auto* w = Open<TfrmPortfolioList>("actPortfolioDisplay");
+  ASSERT_NE(w, nullptr);
+  auto* pages = w->findChild<QTabWidget*>("pcPortfolios");
+  ASSERT_EQ(pages->count(), 2);
+  EXPECT_EQ(pages->tabText(0).toStdString(), "Account View");
+  EXPECT_EQ(pages->tabText(1).toStdString(), "Quote List View");
+  pages->setCurrentIndex(1);
+  QTreeWidget* tree = w->findChild<QTreeWidget*>("vdtQuotes");
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->topLevelItemCount(), 3);
+  std::map<std::string, QTreeWidgetItem*> groups;
+  for (int g = 0; g < 3; ++g) groups[tree->topLevelItem(g)->text(0).toStdString()] = tree->topLevelItem(g);
+  ASSERT_TRUE(groups.count("Growth shares [Gainers = 1, Losers = 0, No Change = 0]"));
+  ASSERT_TRUE(groups.count("Europa shares [Gainers = 0, Losers = 0, No Change = 1]"));
+  QTreeWidgetItem* bhp = groups["Growth shares [Gainers = 1, Losers = 0, No Change = 0]"]->child(0);
+  EXPECT_EQ(Text(bhp, "Symbol"), "BHP");
+  EXPECT_EQ(Text(bhp, "Last"), "11.000");
+  // "0.####": the decimals are optional.
+  EXPECT_EQ(Text(bhp, "Chg Close"), "+1");
+  EXPECT_EQ(Text(bhp, "% Close"), "+10%");
+  EXPECT_EQ(Text(bhp, "Bid"), "10.900");
+  EXPECT_EQ(Text(bhp, "Qty"), "150");
+  EXPECT_EQ(Text(bhp, "Entry Price"), "10.000");
+  EXPECT_EQ(Text(bhp, "Market Value"), "1650.000");
+  EXPECT_EQ(Text(bhp, "Profit/Loss"), "150.000");
+  EXPECT_EQ(Text(bhp, "Profit (%)"), "+10%");
+  w->parentWidget()->resize(1100, 360);
+  QApplication::processEvents();
+  Keep(w, "portfolio-quote-list.png");
+
+  // A new BHP price reaches the first BHP row in tree order only.
+  QTreeWidgetItem* first = nullptr;
+  QTreeWidgetItem* other = nullptr;
+  for (int g = 0; g < tree->topLevelItemCount(); ++g)
+    for (int i = 0; i < tree->topLevelItem(g)->childCount(); ++i)
+      if (Text(tree->topLevelItem(g)->child(i), "Symbol") == "BHP") (first ? other : first) = tree->topLevelItem(g)->child(i);
+  ASSERT_TRUE(first && other);
+  router->cache[Key("BHP")] = QuoteValues(12, 10);
+  frame->NotifyWindows(62, Key("BHP"));
+  EXPECT_EQ(Text(first, "Last"), "12.000");
+  EXPECT_EQ(Text(other, "Last"), "11.000");
+  EXPECT_EQ(tree->topLevelItemCount(), 3);
+
+  // Unchecking Include drops the group.
+  const int europa = w->Entries()[0].Name() == "Europa" ? 0 : (w->Entries()[1].Name() == "Europa" ? 1 : 2);
+  w->Grid()->item(europa, 0)->setCheckState(Qt::Unchecked);
+  EXPECT_EQ(tree->topLevelItemCount(), 2);
+}
+
+TEST_F(QuoteListTest, AccountListingPrintsPagesOfRowsWithoutAnEmptyLastPage) {
+  NoPrinterSession noPrinters;
+  EXPECT_EQ(AccountListingPageCount(0, 30), 1);
+  EXPECT_EQ(AccountListingPageCount(30, 30), 1);
+  EXPECT_EQ(AccountListingPageCount(31, 30), 2);
+  EXPECT_EQ(AccountListingPageCount(60, 30), 2);
+  EXPECT_EQ(AccountListingPageCount(5, 0), 5);
+  platform::ExtPrinter()->SetOrientation(platform::poLandscape);
+  const int perPage = AccountListingMetrics().RowsPerPage;
+  ASSERT_GT(perPage, 3);
+  ASSERT_LT(perPage, 200);
+  // One group and perPage - 1 positions fill exactly one page.
+  const std::int32_t account = AddAccount("Many", "", "AUD", "", "", "");
+  const std::int32_t big = AddPortfolio("Big", account, "AUD");
+  for (int i = 0; i < perPage - 1; ++i) Buy(big, account, "Z" + std::to_string(100 + i), 1, 1, "AUD");
+  auto* w = Open<TfrmPortfolioList>("actPortfolioDisplay");
+  ASSERT_NE(w, nullptr);
+  TempDir out;
+  const std::string one = Print(w, out.Path() / "one.pdf");
+  EXPECT_EQ(Pages(out.Path() / "one.pdf"), 1);
+  EXPECT_NE(one.find("Account Listing"), std::string::npos);
+  EXPECT_NE(one.find("Page 1 of 1"), std::string::npos);
+  EXPECT_NE(one.find("Printed by "), std::string::npos);
+  EXPECT_NE(one.find("Big shares [Gainers"), std::string::npos);
+  EXPECT_NE(one.find("Z100"), std::string::npos);
+
+  // One more row starts a second page.
+  Buy(big, account, "Z999", 1, 1, "AUD");
+  w->findChild<QAction*>("actDemandData")->trigger();
+  const std::string two = Print(w, out.Path() / "two.pdf");
+  EXPECT_EQ(Pages(out.Path() / "two.pdf"), 2);
+  EXPECT_NE(two.find("Page 1 of 2"), std::string::npos);
+  EXPECT_NE(two.find("Page 2 of 2"), std::string::npos);
+  EXPECT_NE(two.find("Z999"), std::string::npos);
 }
 
 }  // namespace
