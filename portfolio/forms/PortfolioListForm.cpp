@@ -360,10 +360,7 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
   for (int c = 2; c < static_cast<int>(std::size(kQuoteColumns)); ++c)
     if (kQuoteColumns[c].Right) quotes_->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
   pages_->addTab(quotes_, "Quote List View");
-  auto* print = new QAction("Print", this);
-  print->setObjectName("actPrint");
-  connect(print, &QAction::triggered, this, &TfrmPortfolioList::PrintAccountListing);
-  toolbar_->insertAction(actOpen_, print);
+  BuildActionMenu();
 
   connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
     const bool any = row >= 0 && row < static_cast<int>(entries_.size());
@@ -401,6 +398,120 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
 
   resize(900, 560);
   Reload();
+}
+
+void TfrmPortfolioList::BuildActionMenu() {
+  actionMenu_ = new QMenu(this);
+  actionMenu_->setObjectName("pmnuAction");
+  actPrint_ = actionMenu_->addAction("Print");
+  actPrint_->setObjectName("actPrint");
+  connect(actPrint_, &QAction::triggered, this, &TfrmPortfolioList::PrintAccountListing);
+  actionsFor_ = actionMenu_->addMenu("Actions for ...");
+  actionsFor_->setObjectName("mnuActionsFor");
+  quoteMenu_ = new QMenu(this);
+  quoteMenu_->setObjectName("pmnuQuotes");
+  const std::pair<const char*, TSymbolCommand> commands[] = {
+      {"Price Data", scPriceData},           {"Fundamental Data", scFundamentalData},
+      {"Price Chart", scPriceChart},         {"Volatility Chart", scVolatilityChart},
+      {"Trade Analysis", scTradeAnalysis},   {"Options Chain", scOptionsChain},
+      {"Information", scInformation}};
+  for (const auto& [caption, command] : commands) {
+    QAction* a = actionsFor_->addAction(caption);
+    a->setObjectName(QString("act") + QString(caption).remove(' '));
+    a->setData(static_cast<int>(command));
+    connect(a, &QAction::triggered, this, [this, command] { RunSymbolCommand(command); });
+    quoteMenu_->addAction(a);
+  }
+  sepActions_ = actionMenu_->addSeparator();
+  QAction* help = actionMenu_->addAction("Help");
+  help->setObjectName("actHelp");
+  connect(help, &QAction::triggered, this, [] {
+    if (TfrmAccountList::ShowHelp) TfrmAccountList::ShowHelp(0);
+  });
+  connect(actionMenu_, &QMenu::aboutToShow, this, &TfrmPortfolioList::UpdateActionMenus);
+  connect(quoteMenu_, &QMenu::aboutToShow, this, &TfrmPortfolioList::UpdateActionMenus);
+  quotes_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(quotes_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { quoteMenu_->popup(quotes_->viewport()->mapToGlobal(at)); });
+
+  auto* action = new QToolButton(toolbar_);
+  action->setObjectName("btnAction");
+  action->setText("Action");
+  action->setMenu(actionMenu_);
+  action->setPopupMode(QToolButton::InstantPopup);
+  toolbar_->insertWidget(actOpen_, action);
+}
+
+const TfrmPortfolioList::TQuoteRow* TfrmPortfolioList::FocusedQuoteRow() const {
+  const QTreeWidgetItem* item = quotes_->currentItem();
+  if (!item || !item->parent()) return nullptr;
+  const int at = item->data(0, Qt::UserRole).toInt();
+  return at >= 0 && at < static_cast<int>(quoteRows_.size()) ? &quoteRows_[at] : nullptr;
+}
+
+void TfrmPortfolioList::UpdateActionMenus() {
+  const bool quotePage = pages_->currentIndex() == 1;
+  const TQuoteRow* row = FocusedQuoteRow();
+  actPrint_->setVisible(quotePage);
+  actionsFor_->menuAction()->setVisible(quotePage);
+  sepActions_->setVisible(quotePage);
+  actionsFor_->menuAction()->setEnabled(row != nullptr);
+  actionsFor_->setTitle(row ? QString::fromStdString("Actions for \"" + row->Quote->Symbol.Symbol + "\"")
+                            : QString("Actions for ..."));
+  const std::string instrument = row ? row->Quote->Symbol.Instrument : std::string();
+  const bool optionable = instrument == "Stock" || instrument == "Index" || instrument == "Root";
+  for (QAction* a : actionsFor_->actions()) {
+    switch (a->data().toInt()) {
+      case scVolatilityChart:
+      case scTradeAnalysis:
+      case scOptionsChain: a->setEnabled(row && optionable); break;
+      default: a->setEnabled(row != nullptr); break;
+    }
+  }
+}
+
+void TfrmPortfolioList::RunSymbolCommand(TSymbolCommand command) {
+  const TQuoteRow* row = FocusedQuoteRow();
+  if (!row) return;
+  const TSymbolRec symbol = row->Quote->Symbol;
+  const std::string& instrument = symbol.Instrument;
+  auto say = [](const char* text) { MessageDlg(text, mtInformation, {mbOK}); };
+  constexpr const char* kNoPriceData = "Price data is not available for the selected instrument";
+  switch (command) {
+    case scPriceData:
+      if (!row->HasLocalSecurity) return say(kNoPriceData);
+      TGlobalForms::OpenPriceData(symbol);
+      break;
+    case scFundamentalData:
+      if (!row->HasLocalSecurity) return say("Fundamental data is not available for the selected instrument.");
+      TGlobalForms::OpenFundamentalDetail(symbol);
+      break;
+    case scPriceChart:
+      if (!row->HasLocalSecurity) return say(kNoPriceData);
+      TGlobalForms::OpenChart(symbol, symbol.Symbol, KelvarnSettings()->ReadString("Charts", "DefaultTemplate", ""),
+                              "", "", 0, -1, nullptr, -1, 0, 0);
+      break;
+    case scVolatilityChart:
+      if (!row->HasLocalSecurity) return say("Price data is not available for the selected instrument.");
+      if (instrument != "Stock") return say("Please select a Stock instrument type.");
+      TGlobalForms::OpenVolatilityChart(symbol);
+      break;
+    case scTradeAnalysis:
+      if (!row->HasLocalSecurity)
+        return say("Price data is not available for the selected instrument.  Trade Analysis cannot be performed.");
+      if (instrument != "Stock") return say("Please select a Stock instrument type.");
+      TPortfolioInterface::Instance().ShowSymbolOptionAnalysis(symbol, "CrossTab");
+      break;
+    case scOptionsChain:
+      if (!row->HasLocalSecurity) return say(kNoPriceData);
+      if (instrument != "Stock" && instrument != "Index" && instrument != "Root")
+        return say("Please select an optionable instrument type.");
+      TPortfolioInterface::Instance().ShowOptionQuotes(symbol.Symbol, symbol.Exchange, symbol.Occurrence);
+      break;
+    case scInformation:
+      if (row->HasLocalSecurity) TGlobalForms::OpenCompanyProfile(0, symbol);
+      break;
+  }
 }
 
 void TfrmPortfolioList::BuildCurrencyMenu() {
@@ -648,11 +759,18 @@ void TfrmPortfolioList::RefreshQuoteList(bool reload) {
     for (int i = 0; i < entry.Portfolio->Positions.Count(); ++i) {
       const TOpenPosition* position = entry.Portfolio->Positions.GetPosition(i);
       auto quote = std::make_unique<TWatchListQuote>(position->Symbol);
+      bool local = false;
+      if (TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase()) {
+        try {
+          local = db->FindSecurity(position->Symbol, kPeriodDaily) != nullptr;
+        } catch (const std::exception&) {
+        }
+      }
       quote->SetGroup(entry.Portfolio->ID);
       quote->Refresh();
       TWatchListQuote* kept = quote.get();
       groups_.AddQuote(std::move(quote));
-      quoteRows_.push_back({e, i, kept});
+      quoteRows_.push_back({e, i, kept, local});
       auto* item = new QTreeWidgetItem(node);
       item->setData(0, Qt::UserRole, static_cast<int>(quoteRows_.size()) - 1);
       WriteQuoteRow(item, quoteRows_.back());

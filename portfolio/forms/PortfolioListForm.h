@@ -134,6 +134,14 @@ public:
   QTabWidget* Pages() const { return pages_; }
   // Prints the quote list as the "Account Listing".
   void PrintAccountListing();
+  // The focused position row's symbol commands; nothing without one.
+  enum TSymbolCommand { scPriceData, scFundamentalData, scPriceChart, scVolatilityChart, scTradeAnalysis,
+                        scOptionsChain, scInformation };
+  void RunSymbolCommand(TSymbolCommand command);
+  // Captions and enabling of the Action and quote menus.
+  void UpdateActionMenus();
+  QMenu* ActionMenu() const { return actionMenu_; }
+  QMenu* QuoteMenu() const { return quoteMenu_; }
 
   const std::vector<TConsolidatedPortfolioAccount>& Entries() const { return entries_; }
   QTableWidget* Grid() const { return grid_; }
@@ -161,7 +169,15 @@ private:
   struct TQuoteRow {
     int Entry = -1, Position = -1;
     TWatchListQuote* Quote = nullptr;
+    bool HasLocalSecurity = false;
   };
+  const TQuoteRow* FocusedQuoteRow() const;
+  void BuildActionMenu();
+  QMenu* actionMenu_ = nullptr;
+  QMenu* actionsFor_ = nullptr;
+  QMenu* quoteMenu_ = nullptr;
+  QAction* actPrint_ = nullptr;
+  QAction* sepActions_ = nullptr;
   void WriteQuoteRow(QTreeWidgetItem* item, const TQuoteRow& row);
   TQuoteGroupList groups_;
   std::vector<TQuoteRow> quoteRows_;
