@@ -689,6 +689,63 @@ TEST_F(QuoteListTest, GroupsPerIncludedPortfolioAndAPriceUpdatesOnlyTheFirstRowO
   EXPECT_EQ(tree->topLevelItemCount(), 2);
 }
 
+TEST_F(QuoteListTest, ActionMenuFollowsThePageAndTheFocusedRowAndSymbolCommandsNeedPriceData) {
+  Fill();
+  auto* w = Open<TfrmPortfolioList>("actPortfolioDisplay");
+  ASSERT_NE(w, nullptr);
+  QMenu* action = w->ActionMenu();
+  QAction* print = w->findChild<QAction*>("actPrint");
+  auto* actionsFor = w->findChild<QMenu*>("mnuActionsFor");
+  ASSERT_TRUE(print && actionsFor);
+  emit action->aboutToShow();
+  EXPECT_FALSE(print->isVisible());
+  EXPECT_FALSE(actionsFor->menuAction()->isVisible());
+
+  w->Pages()->setCurrentIndex(1);
+  emit action->aboutToShow();
+  EXPECT_TRUE(print->isVisible());
+  EXPECT_TRUE(actionsFor->menuAction()->isVisible());
+  EXPECT_FALSE(actionsFor->menuAction()->isEnabled());
+  EXPECT_EQ(actionsFor->title().toStdString(), "Actions for ...");
+
+  QTreeWidget* tree = w->QuoteTree();
+  QTreeWidgetItem* row = tree->topLevelItem(0)->child(0);
+  tree->setCurrentItem(row);
+  emit w->QuoteMenu()->aboutToShow();
+  const std::string symbol = Text(row, "Symbol");
+  EXPECT_EQ(actionsFor->title().toStdString(), "Actions for \"" + symbol + "\"");
+  EXPECT_TRUE(actionsFor->menuAction()->isEnabled());
+  for (QAction* a : w->QuoteMenu()->actions()) EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+  ASSERT_EQ(w->QuoteMenu()->actions().size(), 7);
+
+  // Neither symbol is held in the price database.
+  const std::pair<const char*, const char*> cases[] = {
+      {"actPriceData", "Price data is not available for the selected instrument"},
+      {"actFundamentalData", "Fundamental data is not available for the selected instrument."},
+      {"actPriceChart", "Price data is not available for the selected instrument"},
+      {"actVolatilityChart", "Price data is not available for the selected instrument."},
+      {"actTradeAnalysis",
+       "Price data is not available for the selected instrument.  Trade Analysis cannot be performed."},
+      {"actOptionsChain", "Price data is not available for the selected instrument"},
+  };
+  for (const auto& [name, message] : cases) {
+    DialogRecorder messages;
+    QAction* a = w->findChild<QAction*>(name);
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
+    ASSERT_EQ(messages.shown.size(), 1u) << name;
+    EXPECT_EQ(messages.shown[0].text, message) << name;
+  }
+  EXPECT_TRUE(host.Windows.empty());
+  // A group row has no symbol commands.
+  tree->setCurrentItem(tree->topLevelItem(0));
+  emit action->aboutToShow();
+  EXPECT_FALSE(actionsFor->menuAction()->isEnabled());
+  DialogRecorder quiet;
+  w->findChild<QAction*>("actPriceData")->trigger();
+  EXPECT_TRUE(quiet.shown.empty());
+}
+
 TEST_F(QuoteListTest, AccountListingPrintsPagesOfRowsWithoutAnEmptyLastPage) {
   NoPrinterSession noPrinters;
   EXPECT_EQ(AccountListingPageCount(0, 30), 1);
