@@ -24,6 +24,7 @@
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioDialogs.h"
 #include "portfolio/forms/AccountListForm.h"
+#include "portfolio/forms/BrokerAccountForm.h"
 #include "portfolio/forms/PortfolioListForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
   mivo::RegisterPortfolioDetailWindow();
   mivo::RegisterPortfolioListWindow();
   mivo::RegisterAccountListWindow();
+  mivo::RegisterBrokerAccountWindow();
   mivo::InstallEditTransactionDialog();
   mivo::InstallPortfolioFormDialogs();
   // Positions files named on the command line.

@@ -177,6 +177,23 @@ std::string TAllocationPie::LegendText(int index) const {
   return s.Label;
 }
 
+int TAllocationPie::SliceAt(const QPoint& at) const {
+  if (circle_.isEmpty()) return -1;
+  const QPointF c = circle_.center();
+  const double dx = at.x() - c.x(), dy = c.y() - at.y();
+  if (dx * dx + dy * dy > circle_.width() * circle_.width() / 4) return -1;
+  // Clockwise from the top, as the slices are drawn.
+  double a = 90 - std::atan2(dy, dx) * 180 / std::numbers::pi;
+  if (a < 0) a += 360;
+  double from = 0;
+  for (int i = 0; i < static_cast<int>(angles_.size()); ++i) {
+    const double sweep = angles_[i].second;
+    if (sweep > 0 && a >= from && a < from + sweep) return i;
+    from += sweep;
+  }
+  return -1;
+}
+
 void TAllocationPie::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -214,13 +231,17 @@ void TAllocationPie::paintEvent(QPaintEvent*) {
     area.setBottom(top - 4);
   }
 
+  circle_ = QRectF();
+  angles_.assign(slices_.size(), {0, 0});
   const int marksRoom = MarksVisible ? line * 2 : 0;
   const int d = std::max(0, std::min(area.width() - 2 * marksRoom, area.height() - marksRoom));
   if (d < 8) return;
   const QRectF circle(area.center().x() - d / 2.0, area.center().y() - d / 2.0, d, d);
+  circle_ = circle;
   double start = 90;  // from the top, clockwise
   for (int i = 0; i < static_cast<int>(slices_.size()); ++i) {
     const double sweep = Share(i) * 360;
+    angles_[i] = {start, sweep};
     if (sweep <= 0) continue;
     p.setBrush(platform::ToQColor(PaintColour(slices_[i], i)));
     p.setPen(QPen(Qt::black, 0.5));

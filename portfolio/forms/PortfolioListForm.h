@@ -62,6 +62,8 @@ public:
   // The text of a slice's mark and of its legend line in the current styles.
   std::string MarkText(int index) const;
   std::string LegendText(int index) const;
+  // The slice under a point of the widget as last painted; -1 for none.
+  int SliceAt(const QPoint& at) const;
   bool MarksVisible = false;
   TMarksStyle MarksStyle = msLabel;
   bool LegendVisible = true;
@@ -72,6 +74,8 @@ protected:
 
 private:
   double Share(int index) const;
+  QRectF circle_;
+  std::vector<std::pair<double, double>> angles_;  // start and sweep by slice, degrees
   QString title_;
   std::vector<Slice> slices_;
 };
