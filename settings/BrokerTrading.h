@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Colors.h"
 #include "base/DateTime.h"
 #include "core/ObserverSubjectInterfaces.h"
 #include "core/SymbolListUnit.h"
@@ -112,6 +113,35 @@ public:
   virtual unsigned GetAccountViews() { return 0; }
   // Whether an order may be amended: the exchanges it may go to.
   virtual bool HasOrderExchanges(const TBrokerRecord& /*order*/) { return false; }
+  // The account's settings dialog; true on OK.
+  virtual bool EditAccountSettings(class TBrokerTradingAccount& /*account*/) { return false; }
+};
+
+// A position of a trading account shown as a portfolio.
+struct TBrokerAccountPortfolioOpenPosition {
+  double MarketValue = 0;
+  TColor Colour = clDefault;  // set by the portfolio list
+  int Number = -1;            // running number, set by the portfolio list
+  std::string Country;
+  std::string Currency;
+  double Profit = 0;
+  bool ProfitKnown = false;
+  std::int32_t Quantity = 0;
+  TSymbolRec Symbol;
+};
+
+// A trading account shown as a portfolio.
+struct TBrokerAccountPortfolio {
+  class TBrokerTradingAccount* Account = nullptr;  // not owned
+  std::int32_t SyntheticAccountID = -1;  // both set by the portfolio list
+  std::int32_t SyntheticPortfolioNumber = -1;
+  std::string Name;
+  std::string Description;
+  double CashValue = 0;
+  double SecuritiesValue = 0;
+  double TotalValue = 0;
+  std::int32_t OpenTrades = 0;
+  std::vector<TBrokerAccountPortfolioOpenPosition> Positions;
 };
 
 // A trading account of a broker plug-in.
@@ -128,6 +158,8 @@ public:
   virtual void GetPositions(const std::string& /*argument*/) { PositionsState.SetRequested(true); }
   virtual void GetOrders(const std::string& /*argument*/) { OrdersState.SetRequested(true); }
   virtual void GetActivity(const std::string& /*argument*/) { ActivityState.SetRequested(true); }
+  // Makes the portfolio records from the account's balances and positions.
+  virtual void RebuildPortfolio() {}
 
   std::string Key;  // unique per account object
   std::string Name;
@@ -140,6 +172,7 @@ public:
   TBrokerDataState BalancesState, PositionsState, OrdersState, ActivityState;
   // The positions, in the order of the positions data source's records.
   std::vector<TBrokerPosition> PositionList;
+  std::vector<TBrokerAccountPortfolio> Portfolios;
 };
 
 }  // namespace mivo

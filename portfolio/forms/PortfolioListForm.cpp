@@ -28,6 +28,7 @@
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "platform/qt/SystemColors.h"
+#include "settings/BrokingIntegrationLink.h"
 #include "settings/FeatureUsage.h"
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -265,6 +266,7 @@ void TAllocationPie::paintEvent(QPaintEvent*) {
 // The window
 
 int TConsolidatedPortfolioAccount::OpenTrades() const {
+  if (Kind == 1) return BrokerPortfolio->OpenTrades;
   int n = 0;
   for (int i = 0; i < Portfolio->Positions.Count(); ++i) n += Portfolio->Positions.GetPosition(i)->Trades.Count();
   return n;
@@ -418,6 +420,8 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
   BuildCurrencyMenu();
 
   resize(900, 560);
+  // The broker manager, when the program has one, tells of account changes.
+  if (HasBrokerIntegration()) BrokerIntegration()->Accounts.Attach(this);
   Reload();
 }
 
@@ -632,11 +636,20 @@ bool TfrmPortfolioList::CloseQuery() {
 
 void TfrmPortfolioList::AssignColours() {
   const std::vector<TColor>& palette = PiePalette();
-  int index = 0;
+  const int last = static_cast<int>(palette.size()) - 1;
+  int index = 0, number = 0;
   for (TConsolidatedPortfolioAccount& e : entries_) {
     e.PositionColours.clear();
-    for (int i = 0; i < e.Portfolio->Positions.Count(); ++i, ++index)
-      e.PositionColours.push_back(index < static_cast<int>(palette.size()) - 1 ? palette[index] : clDefault);
+    if (e.Kind == 0) {
+      for (int i = 0; i < e.Portfolio->Positions.Count(); ++i, ++index)
+        e.PositionColours.push_back(index < last ? palette[index] : clDefault);
+      continue;
+    }
+    for (TBrokerAccountPortfolioOpenPosition& p : e.BrokerPortfolio->Positions) {
+      p.Colour = index < last ? palette[index] : clDefault;
+      p.Number = number++;
+      ++index;
+    }
   }
 }
 
@@ -646,6 +659,11 @@ void TfrmPortfolioList::RebuildPies() {
   for (const TConsolidatedPortfolioAccount& e : entries_) {
     if (!e.Include) continue;
     portfoliosPie_->Add(e.TotalValue() * PortfolioRate(e.Currency(), currency_), e.Name(), e.Colour);
+    if (e.Kind == 1) {
+      for (const TBrokerAccountPortfolioOpenPosition& p : e.BrokerPortfolio->Positions)
+        symbolsPie_->Add(p.MarketValue * PortfolioRate(p.Currency, currency_), p.Symbol.Symbol, p.Colour);
+      continue;
+    }
     for (int i = 0; i < e.Portfolio->Positions.Count(); ++i) {
       const TOpenPosition* position = e.Portfolio->Positions.GetPosition(i);
       symbolsPie_->Add(position->GetAbsoluteValue() * PortfolioRate(position->Currency, currency_),
@@ -655,6 +673,7 @@ void TfrmPortfolioList::RebuildPies() {
 }
 
 TfrmPortfolioList::~TfrmPortfolioList() {
+  if (HasBrokerIntegration()) BrokerIntegration()->Accounts.Detach(this);
   // The rows point into the accounts.
   entries_.clear();
 }
@@ -668,16 +687,37 @@ void TfrmPortfolioList::Reload() {
 void TfrmPortfolioList::Rebuild() {
   // Fresh entries: every one is included again.
   entries_.clear();
+  const std::vector<TColor>& palette = PiePalette();
+  auto colourAt = [&palette](std::size_t i) { return i < palette.size() ? palette[i] : clDefault; };
+  std::int32_t nextAccount = 0, nextNumber = 0;
   for (int a = 0; a < accounts_.Count(); ++a) {
     TAccount* account = accounts_.GetAccount(a);
+    nextAccount = account->ID + 1;
     for (int p = 0; p < account->Portfolios.Count(); ++p) {
       TConsolidatedPortfolioAccount e;
       e.Portfolio = account->Portfolios.GetPortfolio(p);
-      const std::size_t index = entries_.size();
-      e.Colour = index < PiePalette().size() ? PiePalette()[index] : clDefault;
+      e.Colour = colourAt(entries_.size());
+      nextNumber = e.Portfolio->ID + 1;
       entries_.push_back(std::move(e));
     }
   }
+  // The broker accounts continue the numbering after the own ones.
+  if (IBrokerIntegrationManager* m = HasBrokerIntegration() ? BrokerIntegration() : nullptr)
+    for (int i = 0; i < m->TradingAccountCount(); ++i) {
+      TBrokerTradingAccount* account = m->GetTradingAccount(i);
+      if (!account) continue;
+      account->RebuildPortfolio();
+      for (TBrokerAccountPortfolio& record : account->Portfolios) {
+        TConsolidatedPortfolioAccount e;
+        e.Kind = 1;
+        e.BrokerPortfolio = &record;
+        record.Account = account;
+        e.Colour = colourAt(entries_.size());
+        record.SyntheticAccountID = nextAccount++;
+        record.SyntheticPortfolioNumber = nextNumber++;
+        entries_.push_back(std::move(e));
+      }
+    }
   AssignColours();
 }
 
@@ -694,7 +734,7 @@ void TfrmPortfolioList::RefreshView() {
     include->setCheckState(e.Include ? Qt::Checked : Qt::Unchecked);
     grid_->setItem(r, kIncludeCol, include);
     auto* image = new QTableWidgetItem;
-    image->setIcon(own);
+    image->setIcon(e.Kind == 0 ? own : style()->standardIcon(QStyle::SP_DriveNetIcon));
     grid_->setItem(r, kImageCol, image);
     const std::string texts[] = {e.Name(), e.Description(), std::to_string(e.OpenTrades()),
                                  CurrencyText(e.CashBalance()), CurrencyText(e.SecurityBalance()),
@@ -738,7 +778,11 @@ TConsolidatedPortfolioAccount* TfrmPortfolioList::Focused() {
 }
 
 void TfrmPortfolioList::OpenPortfolio() {
-  if (TConsolidatedPortfolioAccount* e = Focused()) TPortfolioInterface::Instance().ShowPortfolioDetail(*e->Portfolio);
+  TConsolidatedPortfolioAccount* e = Focused();
+  if (!e) return;
+  if (e->Kind == 0) return TPortfolioInterface::Instance().ShowPortfolioDetail(*e->Portfolio);
+  if (TBrokerTradingAccount* account = e->BrokerPortfolio->Account)
+    TGlobalForms::OpenBrokerAccount(account->Key, bcUS);
 }
 
 void TfrmPortfolioList::NewPortfolio() { ShowPortfolioCreate(this); }
@@ -746,12 +790,19 @@ void TfrmPortfolioList::NewPortfolio() { ShowPortfolioCreate(this); }
 void TfrmPortfolioList::EditPortfolio() {
   TConsolidatedPortfolioAccount* e = Focused();
   if (!e) return void(MessageDlg("Please select a Portfolio to Edit.", mtInformation, {mbOK}));
+  if (e->Kind == 1) {
+    TBrokerTradingAccount* account = e->BrokerPortfolio->Account;
+    if (account && account->Broker) account->Broker->EditAccountSettings(*account);
+    return;
+  }
   if (TPortfolioInterface::Instance().EditPortfolio(*e->Portfolio)) RefreshView();
 }
 
 void TfrmPortfolioList::DeletePortfolio() {
   TConsolidatedPortfolioAccount* e = Focused();
   if (!e) return void(MessageDlg("Please select a Portfolio to Delete.", mtInformation, {mbOK}));
+  if (e->Kind == 1)
+    return void(MessageDlg("Please delete the Broker Account Definition via File | Settings", mtInformation, {mbOK}));
   if (!TPortfolioInterface::Instance().DeletePortfolio(*e->Portfolio)) return;
   // The window may already have reloaded on the deletion's broadcast.
   Reload();
@@ -769,7 +820,7 @@ void TfrmPortfolioList::RefreshQuoteList(bool reload) {
   for (int e = 0; e < static_cast<int>(entries_.size()); ++e) {
     const TConsolidatedPortfolioAccount& entry = entries_[e];
     if (!entry.Include) continue;
-    TQuoteGroup* group = groups_.AddGroupWithId(entry.Portfolio->ID);
+    TQuoteGroup* group = groups_.AddGroupWithId(entry.Number());
     group->Name = entry.Description();
     auto* node = new QTreeWidgetItem(quotes_);
     node->setFirstColumnSpanned(true);
@@ -777,21 +828,29 @@ void TfrmPortfolioList::RefreshQuoteList(bool reload) {
     bold.setBold(true);
     node->setFont(0, bold);
     node->setData(0, Qt::UserRole, -1);
-    for (int i = 0; i < entry.Portfolio->Positions.Count(); ++i) {
-      const TOpenPosition* position = entry.Portfolio->Positions.GetPosition(i);
-      auto quote = std::make_unique<TWatchListQuote>(position->Symbol);
+    for (int i = 0; i < entry.PositionCount(); ++i) {
+      TSymbolRec symbol;
+      if (entry.Kind == 0) {
+        symbol = entry.Portfolio->Positions.GetPosition(i)->Symbol;
+      } else {
+        // A broker position names its symbol without an exchange at times;
+        // without one it is left out.
+        symbol = entry.BrokerPortfolio->Positions[i].Symbol;
+        if (symbol.Exchange.empty()) continue;
+      }
+      auto quote = std::make_unique<TWatchListQuote>(symbol);
       bool local = false;
       if (TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase()) {
         try {
-          local = db->FindSecurity(position->Symbol, kPeriodDaily) != nullptr;
+          local = db->FindSecurity(symbol, kPeriodDaily) != nullptr;
         } catch (const std::exception&) {
         }
       }
-      quote->SetGroup(entry.Portfolio->ID);
-      quote->Refresh();
+      quote->SetGroup(entry.Number());
+      if (entry.Kind == 0 || local) quote->Refresh();
       TWatchListQuote* kept = quote.get();
       groups_.AddQuote(std::move(quote));
-      quoteRows_.push_back({e, i, kept, local});
+      quoteRows_.push_back({e, i, kept, local, entry.Kind == 1});
       auto* item = new QTreeWidgetItem(node);
       item->setData(0, Qt::UserRole, static_cast<int>(quoteRows_.size()) - 1);
       WriteQuoteRow(item, quoteRows_.back());
@@ -802,7 +861,9 @@ void TfrmPortfolioList::RefreshQuoteList(bool reload) {
 }
 
 void TfrmPortfolioList::WriteQuoteRow(QTreeWidgetItem* item, const TQuoteRow& row) {
-  const TOpenPosition* p = entries_[row.Entry].Portfolio->Positions.GetPosition(row.Position);
+  const TConsolidatedPortfolioAccount& entry = entries_[row.Entry];
+  const TOpenPosition* p = row.Broker ? nullptr : entry.Portfolio->Positions.GetPosition(row.Position);
+  const TBrokerAccountPortfolioOpenPosition* b = row.Broker ? &entry.BrokerPortfolio->Positions[row.Position] : nullptr;
   const TWatchListQuote& q = *row.Quote;
   for (int c = 0; c < static_cast<int>(std::size(kQuoteColumns)); ++c) {
     std::string text;
@@ -819,15 +880,33 @@ void TfrmPortfolioList::WriteQuoteRow(QTreeWidgetItem* item, const TQuoteRow& ro
         case qfHigh: text = FormatFloat(kPriceFormat, q.GetValue(qvHigh)); break;
         case qfLow: text = FormatFloat(kPriceFormat, q.GetValue(qvLow)); break;
         case qfOpen: text = FormatFloat(kPriceFormat, q.GetValue(qvOpen)); break;
-        case qfExchange: text = p->Symbol.Exchange; break;
+        case qfExchange: text = p ? p->Symbol.Exchange : q.Symbol.Exchange; break;
         case qfLastTraded: text = q.FormatQuoteDateTime(); break;
         // The position's own texts, as its other lists show them.
-        case qfQuantity: p->FormatColumnWith("0", mdfFillQuantity, text, 1); break;
-        case qfEntryPrice: p->FormatColumnWith(kPriceFormat, mdfEntryPrice, text, 1); break;
-        case qfMarketValue: p->FormatColumnWith(kPriceFormat, mdfMarketValue, text, 1); break;
-        case qfCommission: p->FormatColumnWith(kPriceFormat, mdfFees, text, 1); break;
-        case qfProfit: p->FormatColumnWith(kPriceFormat, mdfProfitDollars, text, 1); break;
-        case qfProfitPercent: p->FormatColumnWith(kPercentFormat, mdfProfitPercent, text, 1); break;
+        case qfQuantity:
+          if (p) p->FormatColumnWith("0", mdfFillQuantity, text, 1);
+          else text = IntToStr(b->Quantity);
+          break;
+        case qfProfit:
+          if (p) p->FormatColumnWith(kPriceFormat, mdfProfitDollars, text, 1);
+          else text = b->ProfitKnown ? FormatFloat(kPriceFormat, b->Profit) : "UnAvail.";
+          break;
+        case qfEntryPrice:
+          if (p) p->FormatColumnWith(kPriceFormat, mdfEntryPrice, text, 1);
+          else text = "UnAvail.";
+          break;
+        case qfMarketValue:
+          if (p) p->FormatColumnWith(kPriceFormat, mdfMarketValue, text, 1);
+          else text = "UnAvail.";
+          break;
+        case qfCommission:
+          if (p) p->FormatColumnWith(kPriceFormat, mdfFees, text, 1);
+          else text = "UnAvail.";
+          break;
+        case qfProfitPercent:
+          if (p) p->FormatColumnWith(kPercentFormat, mdfProfitPercent, text, 1);
+          else text = "UnAvail.";
+          break;
       }
     } catch (const std::exception&) {
       text.clear();
@@ -846,10 +925,10 @@ void TfrmPortfolioList::UpdateSymbolPrice(const std::string& symbolKey) {
       if (at < 0 || at >= static_cast<int>(quoteRows_.size())) continue;
       TQuoteRow& row = quoteRows_[at];
       if (SymbolRecToShortKey(row.Quote->Symbol) != symbolKey || !row.Quote->Refresh()) continue;
-      TOpenPosition* p = entries_[row.Entry].Portfolio->Positions.GetPosition(row.Position);
-      p->SetPrice(row.Quote->GetValue(qvLast), true);
+      if (!row.Broker)
+        entries_[row.Entry].Portfolio->Positions.GetPosition(row.Position)->SetPrice(row.Quote->GetValue(qvLast), true);
       WriteQuoteRow(item, row);
-      const int groupAt = groups_.IndexOfId(entries_[row.Entry].Portfolio->ID);
+      const int groupAt = groups_.IndexOfId(entries_[row.Entry].Number());
       if (TQuoteGroup* qg = groups_.GetItem(groupAt)) group->setText(0, QString::fromStdString(qg->GetCaption()));
       RebuildPies();
       return;
@@ -957,6 +1036,7 @@ void TfrmPortfolioList::Update(std::int32_t code, const std::string& data) {
   switch (code) {
     case 41: case 42: case 43: case 44: case 47: case 48: case 51: Reload(); break;
     case 60: RefreshView(); break;
+    case 239: case 240: case 241: case 242: case 243: case 244: case 250: Reload(); break;
     case 62: UpdateSymbolPrice(data); break;
     default: break;
   }

@@ -12,6 +12,7 @@
 #include "base/Colors.h"
 #include "core/forms/SubjectForms.h"
 #include "portfolio/PortfolioClasses.h"
+#include "settings/NeighbourServices.h"
 #include "watchlists/WatchListUnit.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
@@ -25,20 +26,28 @@ class QTreeWidgetItem;
 
 namespace mivo {
 
-// One row of the list: an own portfolio and its values.
+// One row of the list: an own portfolio (kind 0) or a broker trading
+// account shown as a portfolio (kind 1), and its values.
 struct TConsolidatedPortfolioAccount {
-  TPortfolio* Portfolio = nullptr;  // not owned
-  std::uint8_t Kind = 0;            // 0 own portfolio
+  TPortfolio* Portfolio = nullptr;                 // kind 0; not owned
+  TBrokerAccountPortfolio* BrokerPortfolio = nullptr;  // kind 1; not owned
+  std::uint8_t Kind = 0;
   bool Include = true;              // in the totals, the pies
   TColor Colour = clDefault;        // its slice in the portfolios pie
-  std::vector<TColor> PositionColours;  // by open position, in the symbols pie
-  std::string Currency() const { return Portfolio->DefaultCurrency; }
-  std::string Name() const { return Portfolio->Name; }
-  std::string Description() const { return Portfolio->Description; }
+  std::vector<TColor> PositionColours;  // by own open position, in the symbols pie
+  std::string Currency() const { return Kind == 0 ? Portfolio->DefaultCurrency : std::string(); }
+  std::string Name() const { return Kind == 0 ? Portfolio->Name : BrokerPortfolio->Name; }
+  std::string Description() const { return Kind == 0 ? Portfolio->Description : BrokerPortfolio->Description; }
   int OpenTrades() const;
-  double CashBalance() const { return Portfolio->GetCash(); }
-  double SecurityBalance() const { return Portfolio->GetMarketValue(); }
-  double TotalValue() const { return CashBalance() + SecurityBalance(); }
+  double CashBalance() const { return Kind == 0 ? Portfolio->GetCash() : BrokerPortfolio->CashValue; }
+  double SecurityBalance() const { return Kind == 0 ? Portfolio->GetMarketValue() : BrokerPortfolio->SecuritiesValue; }
+  double TotalValue() const { return Kind == 0 ? CashBalance() + SecurityBalance() : BrokerPortfolio->TotalValue; }
+  // The quote group's number: the portfolio's, or the synthetic one.
+  std::int32_t Number() const { return Kind == 0 ? Portfolio->ID : BrokerPortfolio->SyntheticPortfolioNumber; }
+  // Open positions: own ones, or the broker portfolio's.
+  int PositionCount() const {
+    return Kind == 0 ? Portfolio->Positions.Count() : static_cast<int>(BrokerPortfolio->Positions.size());
+  }
 };
 
 // An asset-allocation pie drawn by hand: slices in the order added, an
@@ -174,6 +183,7 @@ private:
     int Entry = -1, Position = -1;
     TWatchListQuote* Quote = nullptr;
     bool HasLocalSecurity = false;
+    bool Broker = false;
   };
   const TQuoteRow* FocusedQuoteRow() const;
   void BuildActionMenu();

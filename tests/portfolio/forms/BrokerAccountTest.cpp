@@ -8,11 +8,15 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include "portfolio/forms/BrokerAccountForm.h"
+#include "portfolio/forms/PortfolioListForm.h"
+#include "tests/database/StoresFixture.h"
+#include "tests/portfolio/PortfolioFakes.h"
 #include "settings/BrokingIntegrationLink.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "tests/support/TestSupport.h"
@@ -22,6 +26,11 @@ namespace {
 
 class FakeBroker : public TTradingBroker {
 public:
+  bool EditAccountSettings(TBrokerTradingAccount& a) override {
+    Edited.push_back(a.Key);
+    return true;
+  }
+  std::vector<std::string> Edited;
   std::set<int> GetSupportedCountries() override { return Countries; }
   unsigned GetAccountViews() override { return Views; }
   bool HasOrderExchanges(const TBrokerRecord& order) override { return order.Value(7).Text == "BUY"; }
@@ -31,6 +40,12 @@ public:
 
 class FakeAccount : public TBrokerTradingAccount {
 public:
+  void RebuildPortfolio() override {
+    Portfolios.clear();
+    if (Portfolio.Name.empty()) return;
+    Portfolios.push_back(Portfolio);
+  }
+  TBrokerAccountPortfolio Portfolio;
   void Login(std::function<void(const std::string&)> done) override {
     Calls.push_back("Login");
     pending = std::move(done);
@@ -104,9 +119,10 @@ TSymbolRec Sym(const std::string& code) {
   return r;
 }
 
-class BrokerAccountTest : public ::testing::Test {
+class BrokerAccountTest : public StoresFixture {
 protected:
   void SetUp() override {
+    StoresFixture::SetUp();
     SetBrokerIntegrationProgramFolder(program.Path().string() + "/");
     FreeBrokerIntegration();
     previous = NeighbourServices().BrokerFactory;
@@ -122,6 +138,7 @@ protected:
     TGlobalForms::UnregisterWindowClass("Broker Accounts");
     FreeBrokerIntegration();
     NeighbourServices().BrokerFactory = previous;
+    StoresFixture::TearDown();
   }
   TfrmBrokerAccountView* Open() {
     frame = std::make_unique<TfrmMain>(program.Path().string() + "/");
@@ -440,6 +457,137 @@ TEST_F(BrokerAccountTest, OpeningForAnAccountAndMarketSelectsThem) {
   TGlobalForms::OpenBrokerAccount("k1", 15);
   EXPECT_EQ(w->CurrentAccount()->Key, "k1");
   EXPECT_EQ(w->MarketButton()->text().toStdString(), "US");
+}
+
+TEST_F(BrokerAccountTest, PortfolioListShowsBrokerAccountsAfterTheOwnPortfolios) {
+  TAccount own;
+  own.Name = "Own";
+  own.Currency = "AUD";
+  ASSERT_TRUE(own.Save());
+  TPortfolio growth;
+  growth.Name = "Growth";
+  growth.Description = "Growth shares";
+  growth.DefaultAccountID = own.ID;
+  growth.DefaultCurrency = "AUD";
+  ASSERT_TRUE(growth.Save());
+  LocalPrices prices;
+  prices.Closes["BHP"] = {11, 45004};
+  auto* t = NewRow(growth.ID, own.ID, ttBuy, "BHP", 45002, NewTradeID, 10, 10, "AUD", 3, "Stock");
+  t->NewTradeType = 1;
+  ASSERT_TRUE(MakeTransactionWrapper(t)->Save());
+
+  auto brokerPortfolio = [](const std::string& name, std::vector<TBrokerAccountPortfolioOpenPosition> positions) {
+    TBrokerAccountPortfolio p;
+    p.Name = name;
+    p.Description = name + " Display";
+    p.CashValue = 100;
+    p.SecuritiesValue = 900;
+    p.TotalValue = 1000;
+    p.OpenTrades = static_cast<int>(positions.size());
+    p.Positions = std::move(positions);
+    return p;
+  };
+  auto position = [](const std::string& code, const std::string& exchange, double value, int quantity, bool known) {
+    TBrokerAccountPortfolioOpenPosition p;
+    p.Symbol = Sym(code);
+    p.Symbol.Exchange = exchange;
+    p.MarketValue = value;
+    p.Quantity = quantity;
+    p.Profit = 20;
+    p.ProfitKnown = known;
+    p.Currency = "USD";
+    return p;
+  };
+  FakeAccount* first = Add("k1", "First");
+  first->Portfolio = brokerPortfolio("First", {position("AAPL", "NASDAQ", 500, 5, true), position("MSFT", "NASDAQ", 400, 4, false),
+                                               position("NOEX", "", 10, 1, true)});
+  FakeAccount* second = Add("k2", "Second");
+  second->Portfolio = brokerPortfolio("Second", {position("TSLA", "NASDAQ", 300, 3, true)});
+
+  frame = std::make_unique<TfrmMain>(program.Path().string() + "/");
+  frame->setEnabled(true);
+  frame->resize(1200, 800);
+  frame->show();
+  RegisterPortfolioListWindow();
+  RecordingWindowHost host;
+  frame->findChild<QAction*>("actPortfolioDisplay")->trigger();
+  QApplication::processEvents();
+  TfrmPortfolioList* list = nullptr;
+  for (QMdiSubWindow* s : frame->ClientArea()->subWindowList())
+    if (auto* w = qobject_cast<TfrmPortfolioList*>(s->widget())) list = w;
+  ASSERT_NE(list, nullptr);
+  const auto& entries = list->Entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].Kind, 0);
+  EXPECT_EQ(entries[1].Kind, 1);
+  // Synthetic ids and numbers continue after the own ones.
+  EXPECT_EQ(entries[1].BrokerPortfolio->SyntheticAccountID, own.ID + 1);
+  EXPECT_EQ(entries[1].BrokerPortfolio->SyntheticPortfolioNumber, growth.ID + 1);
+  EXPECT_EQ(entries[2].BrokerPortfolio->SyntheticAccountID, own.ID + 2);
+  EXPECT_EQ(entries[2].BrokerPortfolio->SyntheticPortfolioNumber, growth.ID + 2);
+  const std::vector<TColor>& palette = PiePalette();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(entries[i].Colour, palette[i]);
+  // Positions are numbered across both broker entries and coloured after the own one.
+  EXPECT_EQ(entries[1].BrokerPortfolio->Positions[0].Number, 0);
+  EXPECT_EQ(entries[1].BrokerPortfolio->Positions[1].Number, 1);
+  EXPECT_EQ(entries[2].BrokerPortfolio->Positions[0].Number, 3);
+  EXPECT_EQ(entries[1].BrokerPortfolio->Positions[0].Colour, palette[1]);
+  EXPECT_EQ(entries[2].BrokerPortfolio->Positions[0].Colour, palette[4]);
+
+  QTableWidget* grid = list->Grid();
+  std::vector<std::string> row;
+  for (int c = 2; c < grid->columnCount(); ++c) row.push_back(grid->item(1, c)->text().toStdString());
+  EXPECT_EQ(row, (std::vector<std::string>{"First", "First Display", "3", "$100.00", "$900.00", "$1,000.00"}));
+  EXPECT_EQ(list->Footer()->item(0, 7)->text().toStdString(), "$2,010.00");
+  // Broker slices in the symbols pie, never converted by the entry.
+  EXPECT_EQ(list->PortfoliosPie()->Slices()[1].Value, 1000);
+
+  // The quote list: broker rows with the broker's quantity and profit; a
+  // position without an exchange is left out.
+  QTreeWidget* tree = list->QuoteTree();
+  ASSERT_EQ(tree->topLevelItemCount(), 3);
+  QTreeWidgetItem* firstGroup = tree->topLevelItem(1);
+  EXPECT_EQ(firstGroup->text(0).toStdString().rfind("First Display [", 0), 0u);
+  ASSERT_EQ(firstGroup->childCount(), 2);
+  auto text = [&](QTreeWidgetItem* item, const char* caption) {
+    for (int c = 0; c < tree->columnCount(); ++c)
+      if (tree->headerItem()->text(c) == caption) return item->text(c).toStdString();
+    return std::string("?");
+  };
+  EXPECT_EQ(text(firstGroup->child(0), "Qty"), "5");
+  EXPECT_EQ(text(firstGroup->child(0), "Profit/Loss"), "20.000");
+  EXPECT_EQ(text(firstGroup->child(1), "Profit/Loss"), "UnAvail.");
+  EXPECT_EQ(text(firstGroup->child(0), "Exchange"), "NASDAQ");
+
+  // Delete is off for a broker entry; Edit goes to the broker.
+  grid->setCurrentCell(1, 2);
+  EXPECT_FALSE(list->findChild<QAction*>("actDelete")->isEnabled());
+  list->findChild<QAction*>("actEdit")->trigger();
+  EXPECT_EQ(manager->Broker.Edited, (std::vector<std::string>{"k1"}));
+  {
+    TempDir d;
+    const auto file = d.Path() / "portfolio-list-brokers.png";
+    list->parentWidget()->resize(960, 560);
+    QApplication::processEvents();
+    ASSERT_TRUE(list->grab().save(QString::fromStdString(file.string())));
+    KeepPicture(file, file.filename().string());
+  }
+  // Open shows the broker account view on that account and the US market.
+  list->findChild<QAction*>("actOpen")->trigger();
+  QApplication::processEvents();
+  TfrmBrokerAccountView* view = nullptr;
+  for (QMdiSubWindow* s : frame->ClientArea()->subWindowList())
+    if (auto* w = qobject_cast<TfrmBrokerAccountView*>(s->widget())) view = w;
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->CurrentAccount(), nullptr);
+  EXPECT_EQ(view->CurrentAccount()->Key, "k1");
+  EXPECT_EQ(view->MarketButton()->text().toStdString(), "US");
+
+  // An account added and announced by the manager joins the list.
+  FakeAccount* third = Add("k3", "Third");
+  third->Portfolio = brokerPortfolio("Third", {});
+  manager->Accounts.Notify(239, "k3");
+  EXPECT_EQ(list->Entries().size(), 4u);
 }
 
 }  // namespace
