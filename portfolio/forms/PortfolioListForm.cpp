@@ -78,6 +78,7 @@ const TQuoteColumn kQuoteColumns[] = {
 constexpr const char* kPriceFormat = "0.000";
 constexpr const char* kPercentFormat = "+0.###%;-0.###%;0.000%";
 constexpr const char* kChangeFormat = "+0.####;-0.####;0.0000";
+constexpr const char* kUnavailable = "UnAvail.";
 
 std::string Percent(double share) { return FormatFloat("0.00", share * 100) + " %"; }
 
@@ -867,6 +868,12 @@ void TfrmPortfolioList::WriteQuoteRow(QTreeWidgetItem* item, const TQuoteRow& ro
   const TWatchListQuote& q = *row.Quote;
   for (int c = 0; c < static_cast<int>(std::size(kQuoteColumns)); ++c) {
     std::string text;
+    auto own = [&](const char* format, int field, const std::string& brokerText) {
+      if (p)
+        p->FormatColumnWith(format, field, text, 1);
+      else
+        text = brokerText;
+    };
     try {
       switch (kQuoteColumns[c].Field) {
         case qfSymbol: text = q.Symbol.Symbol; break;
@@ -882,31 +889,16 @@ void TfrmPortfolioList::WriteQuoteRow(QTreeWidgetItem* item, const TQuoteRow& ro
         case qfOpen: text = FormatFloat(kPriceFormat, q.GetValue(qvOpen)); break;
         case qfExchange: text = p ? p->Symbol.Exchange : q.Symbol.Exchange; break;
         case qfLastTraded: text = q.FormatQuoteDateTime(); break;
-        // The position's own texts, as its other lists show them.
-        case qfQuantity:
-          if (p) p->FormatColumnWith("0", mdfFillQuantity, text, 1);
-          else text = IntToStr(b->Quantity);
-          break;
+        // The position's own texts, as its other lists show them; a broker
+        // row knows its quantity and perhaps its profit.
+        case qfQuantity: own("0", mdfFillQuantity, IntToStr(b ? b->Quantity : 0)); break;
         case qfProfit:
-          if (p) p->FormatColumnWith(kPriceFormat, mdfProfitDollars, text, 1);
-          else text = b->ProfitKnown ? FormatFloat(kPriceFormat, b->Profit) : "UnAvail.";
+          own(kPriceFormat, mdfProfitDollars, b && b->ProfitKnown ? FormatFloat(kPriceFormat, b->Profit) : kUnavailable);
           break;
-        case qfEntryPrice:
-          if (p) p->FormatColumnWith(kPriceFormat, mdfEntryPrice, text, 1);
-          else text = "UnAvail.";
-          break;
-        case qfMarketValue:
-          if (p) p->FormatColumnWith(kPriceFormat, mdfMarketValue, text, 1);
-          else text = "UnAvail.";
-          break;
-        case qfCommission:
-          if (p) p->FormatColumnWith(kPriceFormat, mdfFees, text, 1);
-          else text = "UnAvail.";
-          break;
-        case qfProfitPercent:
-          if (p) p->FormatColumnWith(kPercentFormat, mdfProfitPercent, text, 1);
-          else text = "UnAvail.";
-          break;
+        case qfEntryPrice: own(kPriceFormat, mdfEntryPrice, kUnavailable); break;
+        case qfMarketValue: own(kPriceFormat, mdfMarketValue, kUnavailable); break;
+        case qfCommission: own(kPriceFormat, mdfFees, kUnavailable); break;
+        case qfProfitPercent: own(kPercentFormat, mdfProfitPercent, kUnavailable); break;
       }
     } catch (const std::exception&) {
       text.clear();

@@ -15,7 +15,6 @@
 #include <QTreeWidget>
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <tuple>
 
@@ -598,16 +597,6 @@ protected:
     ADD_FAILURE() << caption;
     return {};
   }
-  static std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      std::size_t n;
-      while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-      pclose(p);
-    }
-    return out;
-  }
   // Prints through the print dialog's OK into the file; the PDF's text.
   std::string Print(TfrmPortfolioList* w, const std::filesystem::path& pdf) {
     platform::SetPrintDialogHandler([pdf](const platform::TPrintDialogRequest& r) {
@@ -624,10 +613,10 @@ protected:
     w->findChild<QAction*>("actPrint")->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(std::filesystem::exists(pdf));
-    return Output("pdftotext -layout '" + pdf.string() + "' -");
+    return CommandOutput("pdftotext -layout '" + pdf.string() + "' -");
   }
   static int Pages(const std::filesystem::path& pdf) {
-    const std::string info = Output("pdfinfo '" + pdf.string() + "'");
+    const std::string info = CommandOutput("pdfinfo '" + pdf.string() + "'");
     const auto at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
   }

@@ -136,23 +136,30 @@ protected:
   void TearDown() override {
     frame.reset();
     TGlobalForms::UnregisterWindowClass("Broker Accounts");
+    TGlobalForms::UnregisterWindowClass("Portfolio List");
     FreeBrokerIntegration();
     NeighbourServices().BrokerFactory = previous;
     StoresFixture::TearDown();
   }
-  TfrmBrokerAccountView* Open() {
+  // A new frame, then the window its command opens.
+  template <class W = TfrmBrokerAccountView>
+  W* Open(const char* commandName = "actAccountInfo") {
     frame = std::make_unique<TfrmMain>(program.Path().string() + "/");
     frame->setEnabled(true);
     frame->resize(1200, 800);
     frame->show();
-    QAction* command = frame->findChild<QAction*>("actAccountInfo");
+    QAction* command = frame->findChild<QAction*>(commandName);
     EXPECT_NE(command, nullptr);
     if (!command) return nullptr;
     command->trigger();
     QApplication::processEvents();
     QApplication::processEvents();
+    return Child<W>();
+  }
+  template <class W>
+  W* Child() {
     for (QMdiSubWindow* s : frame->ClientArea()->subWindowList())
-      if (auto* w = qobject_cast<TfrmBrokerAccountView*>(s->widget())) {
+      if (auto* w = qobject_cast<W*>(s->widget())) {
         w->parentWidget()->resize(1100, 640);
         return w;
       }
@@ -504,17 +511,9 @@ TEST_F(BrokerAccountTest, PortfolioListShowsBrokerAccountsAfterTheOwnPortfolios)
   FakeAccount* second = Add("k2", "Second");
   second->Portfolio = brokerPortfolio("Second", {position("TSLA", "NASDAQ", 300, 3, true)});
 
-  frame = std::make_unique<TfrmMain>(program.Path().string() + "/");
-  frame->setEnabled(true);
-  frame->resize(1200, 800);
-  frame->show();
   RegisterPortfolioListWindow();
   RecordingWindowHost host;
-  frame->findChild<QAction*>("actPortfolioDisplay")->trigger();
-  QApplication::processEvents();
-  TfrmPortfolioList* list = nullptr;
-  for (QMdiSubWindow* s : frame->ClientArea()->subWindowList())
-    if (auto* w = qobject_cast<TfrmPortfolioList*>(s->widget())) list = w;
+  TfrmPortfolioList* list = Open<TfrmPortfolioList>("actPortfolioDisplay");
   ASSERT_NE(list, nullptr);
   const auto& entries = list->Entries();
   ASSERT_EQ(entries.size(), 3u);
@@ -567,7 +566,6 @@ TEST_F(BrokerAccountTest, PortfolioListShowsBrokerAccountsAfterTheOwnPortfolios)
   {
     TempDir d;
     const auto file = d.Path() / "portfolio-list-brokers.png";
-    list->parentWidget()->resize(960, 560);
     QApplication::processEvents();
     ASSERT_TRUE(list->grab().save(QString::fromStdString(file.string())));
     KeepPicture(file, file.filename().string());
@@ -575,9 +573,7 @@ TEST_F(BrokerAccountTest, PortfolioListShowsBrokerAccountsAfterTheOwnPortfolios)
   // Open shows the broker account view on that account and the US market.
   list->findChild<QAction*>("actOpen")->trigger();
   QApplication::processEvents();
-  TfrmBrokerAccountView* view = nullptr;
-  for (QMdiSubWindow* s : frame->ClientArea()->subWindowList())
-    if (auto* w = qobject_cast<TfrmBrokerAccountView*>(s->widget())) view = w;
+  TfrmBrokerAccountView* view = Child<TfrmBrokerAccountView>();
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->CurrentAccount(), nullptr);
   EXPECT_EQ(view->CurrentAccount()->Key, "k1");
