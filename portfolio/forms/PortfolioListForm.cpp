@@ -10,6 +10,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 
 #include "chart/forms/PrintingStatus.h"
 #include "core/ObjectFilers.h"
+#include "core/RemoteData.h"
 #include "core/SymbolListUnit.h"
 #include "platform/qt/ExtPrinterDialogs.h"
 #include "platform/qt/ExtPrinters.h"
@@ -75,6 +77,39 @@ const TQuoteColumn kQuoteColumns[] = {
     {"Last Traded (L)", qfLastTraded, false}, {"Qty", qfQuantity, true},        {"Entry Price", qfEntryPrice, true},
     {"Market Value", qfMarketValue, true}, {"Comm", qfCommission, true},      {"Profit/Loss", qfProfit, true},
     {"Profit (%)", qfProfitPercent, true}};
+// The quote slot a column shows, for its colour and flashing; none for
+// the symbol's texts and the position's values.
+TMivoDisplayField QuoteFieldOf(TQuoteField f) {
+  switch (f) {
+    case qfLast: return mdfLast;
+    case qfChange: return mdfChange;
+    case qfChangePercent: return mdfChangePercent;
+    case qfVolume: return mdfVolume;
+    case qfBid: return mdfBid;
+    case qfAsk: return mdfAsk;
+    case qfHigh: return mdfHigh;
+    case qfLow: return mdfLow;
+    case qfOpen: return mdfFirst;
+    default: return mdfNone;
+  }
+}
+// A value to sort a column by; false when the column has none.
+bool SortValue(const TWatchListQuote& q, TQuoteField f, double& v) {
+  switch (f) {
+    case qfLast: v = q.GetValue(qvLast); return true;
+    case qfChange: v = q.GetChange(); return true;
+    case qfChangePercent: v = q.GetQuoteChangeRatio(); return true;
+    case qfVolume: v = q.GetValue(qvCumVolume); return true;
+    case qfBid: v = q.GetValue(qvBid); return true;
+    case qfAsk: v = q.GetValue(qvAsk); return true;
+    case qfHigh: v = q.GetValue(qvHigh); return true;
+    case qfLow: v = q.GetValue(qvLow); return true;
+    case qfOpen: v = q.GetValue(qvOpen); return true;
+    case qfLastTraded: v = q.GetValue(qvTradeDateTime); return true;
+    default: return false;
+  }
+}
+
 constexpr const char* kPriceFormat = "0.000";
 constexpr const char* kPercentFormat = "+0.###%;-0.###%;0.000%";
 constexpr const char* kChangeFormat = "+0.####;-0.####;0.0000";
@@ -466,6 +501,85 @@ void TfrmPortfolioList::BuildActionMenu() {
   action->setMenu(actionMenu_);
   action->setPopupMode(QToolButton::InstantPopup);
   toolbar_->insertWidget(actOpen_, action);
+  actStream_ = new QAction("Stream", toolbar_);
+  actStream_->setObjectName("actStream");
+  actStream_->setToolTip("Stream Data");
+  actStream_->setCheckable(true);
+  toolbar_->insertAction(actOpen_, actStream_);
+  connect(actStream_, &QAction::toggled, this, [this](bool on) { SetStreaming(on); });
+
+  flashTimer_ = new QTimer(this);
+  flashTimer_->setObjectName("tmrFlash");
+  flashTimer_->setInterval(1000);
+  connect(flashTimer_, &QTimer::timeout, this, &TfrmPortfolioList::FlashTick);
+  quotes_->header()->setSectionsClickable(true);
+  connect(quotes_->header(), &QHeaderView::sectionClicked, this, &TfrmPortfolioList::SortBy);
+}
+
+void TfrmPortfolioList::SetStreaming(bool on) {
+  if (streaming_ == on) return;
+  streaming_ = on;
+  if (on)
+    RemoteData()->Attach(this);
+  else
+    RemoteData()->Detach(this);
+  // Live prices instead of the prices of a date.
+  accounts_.RefreshPrices = false;
+  for (int g = 0; g < groups_.Count(); ++g) groups_.GetItem(g)->SetActive(on, this);
+  if (actStream_->isChecked() != on) actStream_->setChecked(on);
+  RefreshView();
+}
+
+void TfrmPortfolioList::FlashTick() {
+  flashTimer_->stop();
+  for (int g = 0; g < quotes_->topLevelItemCount(); ++g)
+    for (int i = 0; i < quotes_->topLevelItem(g)->childCount(); ++i) {
+      QTreeWidgetItem* item = quotes_->topLevelItem(g)->child(i);
+      const int at = item->data(0, Qt::UserRole).toInt();
+      if (at < 0 || at >= static_cast<int>(quoteRows_.size())) continue;
+      TWatchListQuote* q = quoteRows_[at].Quote;
+      const auto found = std::find(flashing_.begin(), flashing_.end(), q);
+      if (found == flashing_.end() || !q->QuoteValuesSettled()) continue;
+      flashing_.erase(found);
+      WriteQuoteRow(item, quoteRows_[at]);
+    }
+  if (!flashing_.empty()) flashTimer_->start();
+}
+
+void TfrmPortfolioList::SortBy(int column) {
+  if (column < 0 || column >= static_cast<int>(std::size(kQuoteColumns))) return;
+  sortAscending_ = !(sortColumn_ == column && sortAscending_);
+  sortColumn_ = column;
+  ApplySort();
+}
+
+void TfrmPortfolioList::ApplySort() {
+  if (sortColumn_ < 0) return;
+  const TQuoteField field = kQuoteColumns[sortColumn_].Field;
+  auto symbolOf = [this](QTreeWidgetItem* item) { return LowerCase(item->text(0).toStdString()); };
+  auto less = [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+    const TQuoteRow& ra = quoteRows_[a->data(0, Qt::UserRole).toInt()];
+    const TQuoteRow& rb = quoteRows_[b->data(0, Qt::UserRole).toInt()];
+    int order = 0;
+    double va = 0, vb = 0;
+    if (field == qfSymbol || field == qfDescription || field == qfExchange) {
+      order = LowerCase(a->text(sortColumn_).toStdString()).compare(LowerCase(b->text(sortColumn_).toStdString()));
+    } else if (SortValue(*ra.Quote, field, va) && SortValue(*rb.Quote, field, vb)) {
+      order = va < vb ? -1 : (va > vb ? 1 : 0);
+    }
+    // Equal rows, and columns without a comparable value, go by symbol.
+    if (order == 0) order = symbolOf(a).compare(symbolOf(b));
+    return sortAscending_ ? order < 0 : order > 0;
+  };
+  // Groups keep their order; only their rows move.
+  for (int g = 0; g < quotes_->topLevelItemCount(); ++g) {
+    QTreeWidgetItem* group = quotes_->topLevelItem(g);
+    QList<QTreeWidgetItem*> rows = group->takeChildren();
+    std::stable_sort(rows.begin(), rows.end(), less);
+    group->addChildren(rows);
+  }
+  quotes_->header()->setSortIndicatorShown(true);
+  quotes_->header()->setSortIndicator(sortColumn_, sortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 const TfrmPortfolioList::TQuoteRow* TfrmPortfolioList::FocusedQuoteRow() const {
@@ -624,6 +738,7 @@ void TfrmPortfolioList::BuildPieMenu() {
 }
 
 bool TfrmPortfolioList::CloseQuery() {
+  SetStreaming(false);
   try {
     const std::string folder = MainProgramFolder().string() + "/";
     std::unique_ptr<TObjectFilerObject> entry = TFormSettings::GetSettings(objectName().toStdString(), folder);
@@ -675,6 +790,10 @@ void TfrmPortfolioList::RebuildPies() {
 
 TfrmPortfolioList::~TfrmPortfolioList() {
   if (HasBrokerIntegration()) BrokerIntegration()->Accounts.Detach(this);
+  if (streaming_) {
+    for (int g = 0; g < groups_.Count(); ++g) groups_.GetItem(g)->SetActive(false, this);
+    RemoteData()->Detach(this);
+  }
   // The rows point into the accounts.
   entries_.clear();
 }
@@ -815,6 +934,9 @@ void TfrmPortfolioList::RefreshQuoteList(bool reload) {
     accounts_.Load();
     Rebuild();
   }
+  flashing_.clear();
+  if (streaming_)
+    for (int g = 0; g < groups_.Count(); ++g) groups_.GetItem(g)->SetActive(false, this);
   quoteRows_.clear();
   quotes_->clear();
   groups_.Clear();
@@ -858,7 +980,9 @@ void TfrmPortfolioList::RefreshQuoteList(bool reload) {
     }
     node->setText(0, QString::fromStdString(group->GetCaption()));
     node->setExpanded(true);
+    if (streaming_) group->SetActive(true, this);
   }
+  ApplySort();
 }
 
 void TfrmPortfolioList::WriteQuoteRow(QTreeWidgetItem* item, const TQuoteRow& row) {
@@ -905,6 +1029,13 @@ void TfrmPortfolioList::WriteQuoteRow(QTreeWidgetItem* item, const TQuoteRow& ro
     }
     item->setText(c, QString::fromStdString(text));
     if (kQuoteColumns[c].Right) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    const TMivoDisplayField field = QuoteFieldOf(kQuoteColumns[c].Field);
+    if (field != mdfNone) {
+      const TColor colour = q.GetFieldColor(field);
+      item->setForeground(c, colour == clNone || colour == clDefault ? QBrush() : QBrush(platform::ToQColor(colour)));
+      // While streaming a value that just changed stands out.
+      item->setBackground(c, streaming_ && q.QuoteFieldChangedRecently(field) ? QBrush(Qt::yellow) : QBrush());
+    }
   }
 }
 
@@ -917,12 +1048,14 @@ void TfrmPortfolioList::UpdateSymbolPrice(const std::string& symbolKey) {
       if (at < 0 || at >= static_cast<int>(quoteRows_.size())) continue;
       TQuoteRow& row = quoteRows_[at];
       if (SymbolRecToShortKey(row.Quote->Symbol) != symbolKey || !row.Quote->Refresh()) continue;
+      if (std::find(flashing_.begin(), flashing_.end(), row.Quote) == flashing_.end()) flashing_.push_back(row.Quote);
       if (!row.Broker)
         entries_[row.Entry].Portfolio->Positions.GetPosition(row.Position)->SetPrice(row.Quote->GetValue(qvLast), true);
       WriteQuoteRow(item, row);
       const int groupAt = groups_.IndexOfId(entries_[row.Entry].Number());
       if (TQuoteGroup* qg = groups_.GetItem(groupAt)) group->setText(0, QString::fromStdString(qg->GetCaption()));
       RebuildPies();
+      if (!flashing_.empty() && !flashTimer_->isActive()) flashTimer_->start();
       return;
     }
   }

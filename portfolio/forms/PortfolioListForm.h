@@ -20,6 +20,7 @@
 class QAction;
 class QMenu;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -154,6 +155,11 @@ public:
   // Captions and enabling of the Action and quote menus.
   void UpdateActionMenus();
   QMenu* ActionMenu() const { return actionMenu_; }
+  // Live quotes for the quote list, or the quotes of the last refresh.
+  void SetStreaming(bool on);
+  bool Streaming() const { return streaming_; }
+  // Sorts the position rows by a quote-list column; again: the other way.
+  void SortBy(int column);
   QMenu* QuoteMenu() const { return quoteMenu_; }
 
   const std::vector<TConsolidatedPortfolioAccount>& Entries() const { return entries_; }
@@ -192,6 +198,14 @@ private:
   QMenu* quoteMenu_ = nullptr;
   QAction* actPrint_ = nullptr;
   QAction* sepActions_ = nullptr;
+  QAction* actStream_ = nullptr;
+  QTimer* flashTimer_ = nullptr;
+  std::vector<TWatchListQuote*> flashing_;  // not owned
+  bool streaming_ = false;
+  int sortColumn_ = -1;
+  bool sortAscending_ = true;
+  void FlashTick();
+  void ApplySort();
   void WriteQuoteRow(QTreeWidgetItem* item, const TQuoteRow& row);
   TQuoteGroupList groups_;
   std::vector<TQuoteRow> quoteRows_;

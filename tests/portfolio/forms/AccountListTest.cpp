@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -583,6 +584,20 @@ protected:
     SetRemoteDataFactory(previousRouter);
     AccountListTest::TearDown();
   }
+  // The Growth portfolio Fill made.
+  std::int32_t w_growth() {
+    TAccount a(brokerOne);
+    for (int i = 0; i < a.Portfolios.Count(); ++i)
+      if (a.Portfolios.GetPortfolio(i)->Name == "Growth") return a.Portfolios.GetPortfolio(i)->ID;
+    return -1;
+  }
+  static TSymbolRec Sym(const std::string& code) {
+    TSymbolRec r;
+    r.Symbol = code;
+    r.Exchange = "ASX";
+    r.Occurrence = 1;
+    return r;
+  }
   static std::string Key(const std::string& code) {
     TSymbolRec r;
     r.Symbol = code;
@@ -733,6 +748,68 @@ TEST_F(QuoteListTest, ActionMenuFollowsThePageAndTheFocusedRowAndSymbolCommandsN
   DialogRecorder quiet;
   w->findChild<QAction*>("actPriceData")->trigger();
   EXPECT_TRUE(quiet.shown.empty());
+}
+
+TEST_F(QuoteListTest, StreamingFlashesChangedValuesAndSortingKeepsTheGroups) {
+  Fill();
+  const std::int32_t growth = w_growth();
+  Buy(growth, brokerOne, "AAA", 10, 1, "AUD");
+  Buy(growth, brokerOne, "ZZZ", 1, 1, "AUD");
+  router->cache[Key("AAA")] = QuoteValues(3, 1);
+  router->cache[Key("ZZZ")] = QuoteValues(2, 1);
+  auto* w = Open<TfrmPortfolioList>("actPortfolioDisplay");
+  ASSERT_NE(w, nullptr);
+  QTreeWidget* tree = w->QuoteTree();
+  auto growthGroup = [tree]() -> QTreeWidgetItem* {
+    for (int g = 0; g < tree->topLevelItemCount(); ++g)
+      if (tree->topLevelItem(g)->text(0).startsWith("Growth")) return tree->topLevelItem(g);
+    return nullptr;
+  };
+  QTreeWidgetItem* group = growthGroup();
+  ASSERT_NE(group, nullptr);
+  const std::vector<std::string> groupsFirst = {tree->topLevelItem(0)->text(0).left(6).toStdString(),
+                                                tree->topLevelItem(1)->text(0).left(6).toStdString()};
+  // "Last": by value; again: the other way; "Qty": by symbol. Groups stay put.
+  const int last = 2, qty = 13;
+  ASSERT_EQ(tree->headerItem()->text(qty).toStdString(), "Qty");
+  w->SortBy(last);
+  EXPECT_EQ(Text(group->child(0), "Symbol"), "BHP");  // no quote for BHP: 0
+  EXPECT_EQ(Text(group->child(1), "Symbol"), "ZZZ");
+  EXPECT_EQ(Text(group->child(2), "Symbol"), "AAA");
+  w->SortBy(last);
+  EXPECT_EQ(Text(group->child(0), "Symbol"), "AAA");
+  w->SortBy(qty);
+  EXPECT_EQ(Text(group->child(0), "Symbol"), "AAA");
+  EXPECT_EQ(Text(group->child(1), "Symbol"), "BHP");
+  EXPECT_EQ(Text(group->child(2), "Symbol"), "ZZZ");
+  EXPECT_EQ(tree->topLevelItem(0)->text(0).left(6).toStdString(), groupsFirst[0]);
+  EXPECT_EQ(tree->topLevelItem(1)->text(0).left(6).toStdString(), groupsFirst[1]);
+
+  // Streaming asks for live quotes and listens to the router.
+  QAction* stream = w->findChild<QAction*>("actStream");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->toolTip().toStdString(), "Stream Data");
+  stream->trigger();
+  EXPECT_TRUE(w->Streaming());
+  EXPECT_TRUE(router->Observes(w));
+  EXPECT_FALSE(router->requests.empty());
+  TSymbolRec zzz = Sym("ZZZ");
+  router->Deliver(zzz, QuoteValues(2.5, 1));
+  QTreeWidgetItem* row = nullptr;
+  for (int g = 0; g < tree->topLevelItemCount(); ++g)
+    for (int i = 0; i < tree->topLevelItem(g)->childCount(); ++i)
+      if (Text(tree->topLevelItem(g)->child(i), "Symbol") == "ZZZ") row = tree->topLevelItem(g)->child(i);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(Text(row, "Last"), "2.500");
+  EXPECT_EQ(row->background(last).color(), QColor(Qt::yellow));
+  EXPECT_TRUE(w->findChild<QTimer*>("tmrFlash")->isActive());
+  // The sort holds across the refresh that streaming made.
+  group = growthGroup();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(Text(group->child(0), "Symbol"), "AAA");
+  stream->trigger();
+  EXPECT_FALSE(w->Streaming());
+  EXPECT_FALSE(router->Observes(w));
 }
 
 TEST_F(QuoteListTest, AccountListingPrintsPagesOfRowsWithoutAnEmptyLastPage) {
