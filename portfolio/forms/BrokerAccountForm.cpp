@@ -124,6 +124,8 @@ void TBrokerGrid::Refill() {
     if (!std::all_of(filter_.begin(), filter_.end(), [&](const TCondition& c) { return c(record); })) continue;
     auto* item = new QTreeWidgetItem(this);
     item->setData(0, Qt::UserRole, r);
+    // The hint over a record: its message, else its details.
+    const QString hint = QString::fromStdString(record.Message.empty() ? record.Details : record.Message);
     for (int c = 0; c < static_cast<int>(columns_.size()); ++c) {
       if (columns_[c].Kind == ckImage) {
         // Order states 0 to 4 as pictures.
@@ -136,6 +138,7 @@ void TBrokerGrid::Refill() {
         continue;
       }
       item->setText(c, QString::fromStdString(ValueText(record.Value(columns_[c].Index), columns_[c].Kind)));
+      if (!hint.isEmpty()) item->setToolTip(c, hint);
       if (columns_[c].Kind == ckCurrency || columns_[c].Kind == ckInteger)
         item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }

@@ -318,10 +318,11 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
 
   toolbar_ = new QToolBar(this);
   toolbar_->setObjectName("dxBarPortfolios");
-  QAction* refresh = toolbar_->addAction("Refresh");
-  refresh->setObjectName("actDemandData");
-  refresh->setToolTip("Refresh");
-  connect(refresh, &QAction::triggered, this, &TfrmPortfolioList::Reload);
+  actRefresh_ = toolbar_->addAction("Refresh");
+  actRefresh_->setObjectName("actDemandData");
+  actRefresh_->setToolTip("Refresh");
+  actRefresh_->setCheckable(true);
+  connect(actRefresh_, &QAction::triggered, this, [this] { Refresh(); });
   actOpen_ = toolbar_->addAction("Open");
   actOpen_->setObjectName("actOpen");
   actOpen_->setEnabled(false);
@@ -459,6 +460,48 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
   // The broker manager, when the program has one, tells of account changes.
   if (HasBrokerIntegration()) BrokerIntegration()->Accounts.Attach(this);
   Reload();
+  if (KelvarnSettings()->ReadBool("RemoteData", "UpdateOnOpen", true)) RequestPositionData();
+}
+
+void TfrmPortfolioList::Refresh() {
+  RequestPositionData();
+  for (const TConsolidatedPortfolioAccount& e : entries_)
+    if (e.Kind == 1 && e.Include && e.BrokerPortfolio->Account) {
+      TBrokerTradingAccount* account = e.BrokerPortfolio->Account;
+      account->GetPositions({});
+      account->GetBalances({});
+      account->GetOrders({});
+      account->GetActivity({});
+    }
+}
+
+void TfrmPortfolioList::RequestPositionData() {
+  awaiting_.clear();
+  std::vector<TWatchListQuote*> asked;
+  for (const TQuoteRow& row : quoteRows_) {
+    // Only what is asked for can arrive: a position without price data
+    // would keep the Refresh button down for good.
+    if (row.Broker || row.Quote->Symbol.Instrument == "Option" || !row.HasLocalSecurity) continue;
+    awaiting_.insert(SymbolRecToShortKey(row.Quote->Symbol));
+    asked.push_back(row.Quote);
+  }
+  if (!awaiting_.empty() && !attached_) {
+    RemoteData()->Attach(this);
+    attached_ = true;
+  }
+  for (TWatchListQuote* q : asked) q->RequestUpdate(this, false);
+  RefreshView();
+  actRefresh_->setChecked(!awaiting_.empty());
+  CheckDataComplete();
+}
+
+void TfrmPortfolioList::CheckDataComplete() {
+  if (!awaiting_.empty()) return;
+  if (attached_ && !streaming_) {
+    RemoteData()->Detach(this);
+    attached_ = false;
+  }
+  actRefresh_->setChecked(false);
 }
 
 void TfrmPortfolioList::BuildActionMenu() {
@@ -519,10 +562,13 @@ void TfrmPortfolioList::BuildActionMenu() {
 void TfrmPortfolioList::SetStreaming(bool on) {
   if (streaming_ == on) return;
   streaming_ = on;
-  if (on)
+  if (on && !attached_) {
     RemoteData()->Attach(this);
-  else
+    attached_ = true;
+  } else if (!on && attached_ && awaiting_.empty()) {
     RemoteData()->Detach(this);
+    attached_ = false;
+  }
   // Live prices instead of the prices of a date.
   accounts_.RefreshPrices = false;
   for (int g = 0; g < groups_.Count(); ++g) groups_.GetItem(g)->SetActive(on, this);
@@ -739,6 +785,8 @@ void TfrmPortfolioList::BuildPieMenu() {
 
 bool TfrmPortfolioList::CloseQuery() {
   SetStreaming(false);
+  awaiting_.clear();
+  CheckDataComplete();
   try {
     const std::string folder = MainProgramFolder().string() + "/";
     std::unique_ptr<TObjectFilerObject> entry = TFormSettings::GetSettings(objectName().toStdString(), folder);
@@ -790,10 +838,9 @@ void TfrmPortfolioList::RebuildPies() {
 
 TfrmPortfolioList::~TfrmPortfolioList() {
   if (HasBrokerIntegration()) BrokerIntegration()->Accounts.Detach(this);
-  if (streaming_) {
+  if (streaming_)
     for (int g = 0; g < groups_.Count(); ++g) groups_.GetItem(g)->SetActive(false, this);
-    RemoteData()->Detach(this);
-  }
+  if (attached_) RemoteData()->Detach(this);
   // The rows point into the accounts.
   entries_.clear();
 }
@@ -1056,6 +1103,8 @@ void TfrmPortfolioList::UpdateSymbolPrice(const std::string& symbolKey) {
       if (TQuoteGroup* qg = groups_.GetItem(groupAt)) group->setText(0, QString::fromStdString(qg->GetCaption()));
       RebuildPies();
       if (!flashing_.empty() && !flashTimer_->isActive()) flashTimer_->start();
+      awaiting_.erase(symbolKey);
+      if (!streaming_) CheckDataComplete();
       return;
     }
   }
@@ -1163,6 +1212,10 @@ void TfrmPortfolioList::Update(std::int32_t code, const std::string& data) {
     case 60: RefreshView(); break;
     case 239: case 240: case 241: case 242: case 243: case 244: case 250: Reload(); break;
     case 62: UpdateSymbolPrice(data); break;
+    case 66:
+      // The quote cannot be delivered: it is no longer awaited.
+      if (awaiting_.erase(data) > 0 && !streaming_) CheckDataComplete();
+      break;
     default: break;
   }
   TSubjectForm::Update(code, data);

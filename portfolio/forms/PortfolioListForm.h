@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,12 @@ public:
   // Live quotes for the quote list, or the quotes of the last refresh.
   void SetStreaming(bool on);
   bool Streaming() const { return streaming_; }
+  // The Refresh command: the position quotes, then the broker entries' data.
+  void Refresh();
+  // Asks for a quote of every own position and waits for them with the
+  // Refresh button down.
+  void RequestPositionData();
+  bool AwaitingData() const { return !awaiting_.empty(); }
   // Sorts the position rows by a quote-list column; again: the other way.
   void SortBy(int column);
   QMenu* QuoteMenu() const { return quoteMenu_; }
@@ -202,6 +209,10 @@ private:
   QTimer* flashTimer_ = nullptr;
   std::vector<TWatchListQuote*> flashing_;  // not owned
   bool streaming_ = false;
+  bool attached_ = false;  // to the remote-data router
+  std::set<std::string> awaiting_;  // symbol keys of positions without their quote yet
+  QAction* actRefresh_ = nullptr;
+  void CheckDataComplete();
   int sortColumn_ = -1;
   bool sortAscending_ = true;
   void FlashTick();

@@ -748,6 +748,12 @@ TEST_F(QuoteListTest, ActionMenuFollowsThePageAndTheFocusedRowAndSymbolCommandsN
   DialogRecorder quiet;
   w->findChild<QAction*>("actPriceData")->trigger();
   EXPECT_TRUE(quiet.shown.empty());
+  // Refresh waits only for quotes it could ask for: none here.
+  QAction* refresh = w->findChild<QAction*>("actDemandData");
+  refresh->trigger();
+  EXPECT_FALSE(w->AwaitingData());
+  EXPECT_FALSE(refresh->isChecked());
+  EXPECT_FALSE(router->Observes(w));
 }
 
 TEST_F(QuoteListTest, StreamingFlashesChangedValuesAndSortingKeepsTheGroups) {
@@ -840,7 +846,7 @@ TEST_F(QuoteListTest, AccountListingPrintsPagesOfRowsWithoutAnEmptyLastPage) {
 
   // One more row starts a second page.
   Buy(big, account, "Z999", 1, 1, "AUD");
-  w->findChild<QAction*>("actDemandData")->trigger();
+  frame->NotifyWindows(41, "0");
   const std::string two = Print(w, out.Path() / "two.pdf");
   EXPECT_EQ(Pages(out.Path() / "two.pdf"), 2);
   EXPECT_NE(two.find("Page 1 of 2"), std::string::npos);

@@ -110,6 +110,11 @@ public:
 TBrokerValue T(const std::string& s) { return TBrokerValue::OfText(s); }
 TBrokerValue N(double v) { return TBrokerValue::OfNumber(v); }
 TBrokerValue D(TDateTime d) { return TBrokerValue::OfDateTime(d); }
+TBrokerRecord R(std::vector<TBrokerValue> values) {
+  TBrokerRecord r;
+  r.Values = std::move(values);
+  return r;
+}
 TSymbolRec Sym(const std::string& code) {
   TSymbolRec r;
   r.Symbol = code;
@@ -185,18 +190,18 @@ protected:
   // in Australia and the United States.
   FakeAccount* Filled(const std::string& key, const std::string& name, bool isDefault = false) {
     FakeAccount* a = Add(key, name, isDefault);
-    a->Balances.Records = {{{T("AU"), T("Cash"), N(1500), T("AUD")}}, {{T("US"), T("Cash"), N(700), T("USD")}}};
+    a->Balances.Records = {R({T("AU"), T("Cash"), N(1500), T("AUD")}), R({T("US"), T("Cash"), N(700), T("USD")})};
     auto position = [&](const char* market, const std::string& code, double value, int country) {
-      a->Positions.Records.push_back({{T("1"), T(market), T(code), T(code + " Ltd"), N(10), N(100), N(value), N(5),
-                                       T("AUD")}});
+      a->Positions.Records.push_back(
+          R({T("1"), T(market), T(code), T(code + " Ltd"), N(10), N(100), N(value), N(5), T("AUD")}));
       a->PositionList.push_back({Sym(code), country, value, -1, "", code + " details"});
     };
     position("AU", "BHP", 1000, bcAU);
     position("AU", "CBA", -500, bcAU);
     position("US", "AAPL", 800, bcUS);
     auto order = [&](const char* id, const char* market, const char* status, TDateTime at, const char* action) {
-      TBrokerRecord r{{T("api"), N(0), T(market), T(id), T(""), T("BHP"), T("BHP Ltd"), T(action), N(10), T("LMT"),
-                       D(at), T("GTC"), T(status)}};
+      TBrokerRecord r = R({T("api"), N(0), T(market), T(id), T(""), T("BHP"), T("BHP Ltd"), T(action), N(10),
+                           T("LMT"), D(at), T("GTC"), T(status)});
       r.FirstLeg = Sym("BHP");
       r.InstrumentsText = "BHP";
       a->Orders.Records.push_back(r);
@@ -205,9 +210,9 @@ protected:
     order("O2", "AU", "Filled", today - 2, "SELL");
     order("O3", "AU", "Submitted", today - 90, "BUY");
     order("O4", "US", "Submitted", today - 1, "BUY");
-    a->OrderEvents.Records = {{{T("api"), T("O1"), D(today - 1), T("NEW"), T("Placed")}}};
-    a->Activity.Records = {{{T("x"), T("AU"), T("TRADE"), D(today - 3), T("BHP"), T("Bought BHP")}},
-                           {{T("x"), T("AU"), T("TRADE"), D(today - 60), T("CBA"), T("Old")}}};
+    a->OrderEvents.Records = {R({T("api"), T("O1"), D(today - 1), T("NEW"), T("Placed")})};
+    a->Activity.Records = {R({T("x"), T("AU"), T("TRADE"), D(today - 3), T("BHP"), T("Bought BHP")}),
+                           R({T("x"), T("AU"), T("TRADE"), D(today - 60), T("CBA"), T("Old")})};
     return a;
   }
   FakeAccount* Add(const std::string& key, const std::string& name, bool isDefault = false) {
@@ -298,9 +303,14 @@ TEST_F(BrokerAccountTest, LogInAndTheDataSetsAskedForOnce) {
 
 TEST_F(BrokerAccountTest, FiltersByMarketStatusAndDateAndTheDateMovesTheHistoryBack) {
   FakeAccount* a = Filled("k1", "Only");
+  a->Positions.Records[0].Message = "Margin call";
+  a->Positions.Records[1].Details = "CBA details";
   TfrmBrokerAccountView* w = Open();
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->CurrentAccount(), a);
+  // A record's hint: its message, else its details.
+  EXPECT_EQ(w->Grid("cxGridPositionsView")->topLevelItem(0)->toolTip(2).toStdString(), "Margin call");
+  EXPECT_EQ(w->Grid("cxGridPositionsView")->topLevelItem(1)->toolTip(2).toStdString(), "CBA details");
   EXPECT_EQ(w->DateCombo()->date(), QDate::currentDate().addDays(-30));
   TBrokerGrid* open = w->Grid("cxGridOpenOrdersView");
   TBrokerGrid* history = w->Grid("cxGridOrderHistoryView");
