@@ -135,6 +135,18 @@ TEST_F(OptionFilterFile, MissingWrongTypeTruncatedAndGarbageFilesGiveWhatCouldBe
   }
 }
 
+TEST_F(OptionFilterFile, EveryTruncationLoadsAPrefixOfTheFilters) {
+  const std::string good = HandWrittenFilters();
+  const auto file = dir / "OptionFilters.dat";
+  for (std::size_t n = 0; n < good.size(); n += 3) {
+    test::WriteFileBytes(file, good.substr(0, n));
+    TOptionFilterList list(file.string());
+    ASSERT_NO_THROW(list.Load()) << n;
+    ASSERT_LE(list.Count(), 2) << n;
+    if (list.Count() > 0) EXPECT_EQ(list.GetFilter(0)->Name, "Near Money") << n;
+  }
+}
+
 TEST(OptionFilterLoad, MissingFilterObjectAndValuesTakeTheirDefaults) {
   TObjectFilerObject o("OptionFilter");
   TOptionFilter f;

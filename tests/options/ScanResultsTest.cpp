@@ -393,5 +393,22 @@ TEST(ScanResultFile, DamagedAndEmptyFiles) {
   }
 }
 
+TEST(ScanResultFile, EveryTruncationFailsQuietlyKeepingOnlyWholeResults) {
+  test::TempDir dir;
+  test::DialogRecorder dialogs;
+  const std::string good = HandWrittenResults();
+  const std::size_t header = std::string("ObjectFiler1.0").size() + 2;
+  const auto path = dir / "cut.tsr";
+  for (std::size_t n = 1; n < good.size(); n += 2) {
+    test::WriteFileBytes(path, good.substr(0, n));
+    TScanResultList list;
+    // Short of the signature it is no document at all: nothing, and no failure.
+    EXPECT_EQ(list.LoadFromFile(path.string()), n < header) << n;
+    ASSERT_LE(list.Count(), 1) << n;
+    // A result that made it is whole, down to its last key.
+    if (list.Count() == 1) EXPECT_EQ(list.GetResult(0)->PercentToDouble, 7.5) << n;
+  }
+}
+
 }  // namespace
 }  // namespace mivo
