@@ -141,36 +141,32 @@ void TScanResult::SetStockPrice(double Price) {
   }
 }
 
-void TScanResult::SetUpsideBreakEven(double B) {
-  SetFieldState(mdfUpsideBreakEven, rtInvalid);
-  SetFieldState(mdfStockChangeToUpsideBE, rtInvalid);
-  SetFieldState(mdfNumOfSvsToUpsideBE, rtInvalid);
-  UpsideBreakEven = B;
+void TScanResult::SetBreakEven(double B, double& Level, double& Change, double& Deviations,
+                               TMivoDisplayField LevelField, TMivoDisplayField ChangeField,
+                               TMivoDisplayField DeviationsField, bool DaysKnown) {
+  SetFieldState(LevelField, rtInvalid);
+  SetFieldState(ChangeField, rtInvalid);
+  SetFieldState(DeviationsField, rtInvalid);
+  Level = B;
   if (B == -1) return;
-  SetFieldState(mdfUpsideBreakEven, rtValid);
+  SetFieldState(LevelField, rtValid);
   if (StockPrice == -1) return;
-  StockChangeToUpsideBE = (B - StockPrice) / StockPrice;
-  SetFieldState(mdfStockChangeToUpsideBE, rtValid);
-  if (Volatility != -1 && Days != 0 && Days != -1) {
-    NumOfSvsToUpsideBE = std::log(B / StockPrice) / (std::sqrt(Days / 365.25) * Volatility);
-    SetFieldState(mdfNumOfSvsToUpsideBE, rtValid);
+  Change = (B - StockPrice) / StockPrice;
+  SetFieldState(ChangeField, rtValid);
+  if (Volatility != -1 && DaysKnown) {
+    Deviations = std::log(B / StockPrice) / (std::sqrt(Days / 365.25) * Volatility);
+    SetFieldState(DeviationsField, rtValid);
   }
 }
 
+void TScanResult::SetUpsideBreakEven(double B) {
+  SetBreakEven(B, UpsideBreakEven, StockChangeToUpsideBE, NumOfSvsToUpsideBE, mdfUpsideBreakEven,
+               mdfStockChangeToUpsideBE, mdfNumOfSvsToUpsideBE, Days != 0 && Days != -1);
+}
+
 void TScanResult::SetDownsideBreakEven(double B) {
-  SetFieldState(mdfDownsideBreakEven, rtInvalid);
-  SetFieldState(mdfStockChangeToDownsideBE, rtInvalid);
-  SetFieldState(mdfNumOfSvsToDownsideBE, rtInvalid);
-  DownsideBreakEven = B;
-  if (B == -1) return;
-  SetFieldState(mdfDownsideBreakEven, rtValid);
-  if (StockPrice == -1) return;
-  StockChangeToDownsideBE = (B - StockPrice) / StockPrice;
-  SetFieldState(mdfStockChangeToDownsideBE, rtValid);
-  if (Volatility != -1 && Days > 0) {
-    NumOfSvsToDownsideBE = std::log(B / StockPrice) / (std::sqrt(Days / 365.25) * Volatility);
-    SetFieldState(mdfNumOfSvsToDownsideBE, rtValid);
-  }
+  SetBreakEven(B, DownsideBreakEven, StockChangeToDownsideBE, NumOfSvsToDownsideBE, mdfDownsideBreakEven,
+               mdfStockChangeToDownsideBE, mdfNumOfSvsToDownsideBE, Days > 0);
 }
 
 void TScanResult::SetMaxProfitRisk(TResultType ProfitState, TResultType RiskState, double Profit, double Risk) {

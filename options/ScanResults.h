@@ -97,6 +97,10 @@ public:
          HighAtmIv = 0, LowAtmIv = 0, Sv = 0, BuyIvSellIv = 0, ModelProfit = 0, DownsideBreakEven = 0,
          UpsideBreakEven = 0, StockChangeToUpsideBE = 0, StockChangeToDownsideBE = 0, NumOfSvsToUpsideBE = 0,
          NumOfSvsToDownsideBE = 0, ReturnRateToExpiration = 0, PercentToDouble = 0;
+
+private:
+  void SetBreakEven(double B, double& Level, double& Change, double& Deviations, TMivoDisplayField LevelField,
+                    TMivoDisplayField ChangeField, TMivoDisplayField DeviationsField, bool DaysKnown);
 };
 
 // The comparer of a ranking order (orders 10 and above sort as 1).

@@ -26,7 +26,6 @@ enum : int { kProduct = 0, kAscending = 1, kDescending = 2, kStrikeOrdered = 3 }
 // on every way out.
 class TQuantityScope {
 public:
-  explicit TQuantityScope(TTransBaseList& legs) : legs_(legs) {}
   void Scale(TTransBase* t, double factor) {
     saved_.emplace_back(t, t->GetFillQuantity());
     t->SetFillQuantity(t->GetFillQuantity() * factor);
@@ -36,7 +35,6 @@ public:
   }
 
 private:
-  TTransBaseList& legs_;
   std::vector<std::pair<TTransBase*, double>> saved_;
 };
 
@@ -102,20 +100,15 @@ void TStrategyScanner::ClearPaperTrade() {
   PerLeg_.Clear();
 }
 
-void TStrategyScanner::Initialise(const TSymbolRec& Symbol, const TOptionFilter* Filter, TScanResultList* Results,
-                                  TDateTime SearchDate) {
+void TStrategyScanner::Start(const TSymbolRec& Symbol, TDateTime SearchDate) {
   Cancelled = false;
   Order_ = 0;
   EvalCount_ = 0;
   SearchDate_ = SearchDate;
   Symbol_ = Symbol;
-  Filter_ = Filter;
-  if (Results) {
-    Results_ = Results;
-  } else {
-    if (!OwnedResults_) OwnedResults_ = std::make_unique<TScanResultList>();
-    Results_ = OwnedResults_.get();
-  }
+}
+
+void TStrategyScanner::CheckReady(const TSymbolRec& Symbol) {
   if (Symbol.Instrument.empty()) throw EStrategyScannerError("TStrategyScanner.Initialise: SymbolRec.Instrument = '");
   if (!Templates) throw EStrategyScannerError("TStrategyScanner.Initialise: StrategyTemplates = nil");
   if (!Asset_) throw EStrategyScannerError("TStrategyScanner.Initialise: Asset = nil");
@@ -123,12 +116,21 @@ void TStrategyScanner::Initialise(const TSymbolRec& Symbol, const TOptionFilter*
   HistVol_ = Asset_->GetHistoricalVolatility();
 }
 
+void TStrategyScanner::Initialise(const TSymbolRec& Symbol, const TOptionFilter* Filter, TScanResultList* Results,
+                                  TDateTime SearchDate) {
+  Start(Symbol, SearchDate);
+  Filter_ = Filter;
+  if (Results) {
+    Results_ = Results;
+  } else {
+    if (!OwnedResults_) OwnedResults_ = std::make_unique<TScanResultList>();
+    Results_ = OwnedResults_.get();
+  }
+  CheckReady(Symbol);
+}
+
 void TStrategyScanner::InitialiseOptionList(const TSymbolRec& Symbol, TOptionBaseList* Options, TDateTime SearchDate) {
-  Cancelled = false;
-  Order_ = 0;
-  EvalCount_ = 0;
-  SearchDate_ = SearchDate;
-  Symbol_ = Symbol;
+  Start(Symbol, SearchDate);
   Filter_ = nullptr;
   if (Options) {
     Options_ = Options;
@@ -136,11 +138,7 @@ void TStrategyScanner::InitialiseOptionList(const TSymbolRec& Symbol, TOptionBas
     if (!OwnedOptions_) OwnedOptions_ = std::make_unique<TOptionBaseList>(false);
     Options_ = OwnedOptions_.get();
   }
-  if (Symbol.Instrument.empty()) throw EStrategyScannerError("TStrategyScanner.Initialise: SymbolRec.Instrument = '");
-  if (!Templates) throw EStrategyScannerError("TStrategyScanner.Initialise: StrategyTemplates = nil");
-  if (!Asset_) throw EStrategyScannerError("TStrategyScanner.Initialise: Asset = nil");
-  Paper_.OptionUnderlyingPrice = Asset_->GetUnderlyingValue(4);
-  HistVol_ = Asset_->GetHistoricalVolatility();
+  CheckReady(Symbol);
 }
 
 void TStrategyScanner::SetAsset(TUnderlyingAssetBase* Asset) {
@@ -447,7 +445,7 @@ bool TStrategyScanner::Measure(TScanResult& r, std::int32_t expiry) {
     r.ImpliedVols[at] = vol == -1 ? std::string("n/a") : FormatFloat("0%", vol * 100);
   }
 
-  TQuantityScope quantities(*Paper_.Transactions);
+  TQuantityScope quantities;
   for (int i = 0; i < n; ++i) {
     TTransBase* t = Paper_.Transactions->GetItem(i);
     const auto* leg = dynamic_cast<TOptionTransBase*>(t);

@@ -93,6 +93,9 @@ private:
     std::int32_t LegId = 0;
     std::int32_t Quantity = 1;
   };
+  void Start(const TSymbolRec& Symbol, TDateTime SearchDate);
+  // The three set-up errors, in order; then the underlying's price and volatility.
+  void CheckReady(const TSymbolRec& Symbol);
   void ClearPaperTrade();
   void Enumerate(int Mode);
   void Fill(int K, int Mode, int Previous, double PreviousStrike);

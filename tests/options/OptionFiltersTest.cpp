@@ -143,7 +143,7 @@ TEST_F(OptionFilterFile, EveryTruncationLoadsAPrefixOfTheFilters) {
     TOptionFilterList list(file.string());
     ASSERT_NO_THROW(list.Load()) << n;
     ASSERT_LE(list.Count(), 2) << n;
-    if (list.Count() > 0) EXPECT_EQ(list.GetFilter(0)->Name, "Near Money") << n;
+    if (list.Count() > 0) { EXPECT_EQ(list.GetFilter(0)->Name, "Near Money") << n; }
   }
 }
 

@@ -3,7 +3,7 @@
 // calls and puts on a grid of strikes and months, each quoted at a bid and
 // an ask around its price at a smile volatility (the bid and ask implied
 // volatilities a point either side), and the strategy templates the scans
-// use. Shared by the scanner's tests and its benchmark.
+// use, over the chain tests' underlying. Shared by the scanner's tests and its benchmark.
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -14,72 +14,49 @@
 #include "options/OptionProc.h"
 #include "options/OptionsClasses.h"
 #include "options/UnderlyingAsset.h"
+#include "tests/options/ChainFixture.h"
 
 namespace mivo::test {
 
-class TScanUnderlying : public TUnderlyingAssetBase {
+class TScanUnderlying : public TFixtureUnderlying {
 public:
-  TScanUnderlying(const std::filesystem::path& folder, double price = 100) : TUnderlyingAssetBase(folder) {
-    KeyToSymbolRec("BHP;ASX;1;Stock;BHP Group", Symbol);
-    auto u = std::make_unique<TUnderlying>();
-    u->Symbol = Symbol;
-    u->QuoteValues[0] = Today();
-    u->QuoteValues[4] = price;
-    Underlyings.Add(std::move(u));
-    Calls.SetUnderlyingSymbol(Symbol);
-    Puts.SetUnderlyingSymbol(Symbol);
+  TScanUnderlying(const std::filesystem::path& folder, double price = 100) : TFixtureUnderlying(folder, price) {
     ModelSettings.DividendType = dtNone;
+    HistVol = 0.25;
   }
-  double HistoricalVolatilityAt(TDateTime) override { return HistVol; }
 
   static double Smile(double strike) { return 0.22 + 0.00002 * (strike - 100) * (strike - 100); }
-  static std::int32_t Day() { return DayNumber(Today()); }
   void SetPrice(double price) { Underlyings.GetUnderlying(0)->QuoteValues[4] = price; }
 
-  TOptionBase& Add(TOptionType type, double strike, int days) {
-    auto o = std::make_unique<TOptionBase>();
-    o->OptionType = type;
-    o->Strike = strike;
-    o->ExpiryDate = Day() + days;
-    o->Occurrence = 1;
-    o->Symbol = std::string(type == otCall ? "C" : "P") + std::to_string(static_cast<int>(std::lround(strike * 100))) +
-                "-" + std::to_string(days);
-    o->Exchange = "ASX";
-    o->Underlying = Symbol;
-    o->InterestRate = 0.05;
-    o->Multiplier = 1;
-    o->Volume = 100 + static_cast<int>(strike);
-    o->OpenInterest = 1000 + days;
+  // A contract at the smile, quoted a volatility point either side.
+  TOptionBase& AddQuoted(TOptionType type, double strike, int days) {
+    TOptionBase& o = Add(type, strike, days);
+    o.Occurrence = 1;
+    o.Symbol = std::string(type == otCall ? "C" : "P") + std::to_string(static_cast<int>(std::lround(strike * 100))) +
+               "-" + std::to_string(days);
+    o.Multiplier = 1;
+    o.Volume = 100 + static_cast<int>(strike);
+    o.OpenInterest = 1000 + days;
     const double v = Smile(strike);
-    o->Volatility = v;
-    o->ImpliedVolatilities[ivBidAsk] = v;
-    o->ImpliedVolatilities[ivBid] = v - 0.01;
-    o->ImpliedVolatilities[ivAsk] = v + 0.01;
-    o->Bid = PriceAt(*o, v - 0.01);
-    o->Ask = PriceAt(*o, v + 0.01);
-    o->Last = PriceAt(*o, v);
-    o->ModelPrice = o->Last;
-    o->QuoteDate = o->LastTradedDate = Today();
-    TOptionList& list = type == otCall ? Calls : Puts;
-    TOptionBase& ref = *o;
-    list.AddOption(std::move(o));
-    return ref;
-  }
-  double PriceAt(const TOptionBase& o, double sigma) const {
-    TOptionPricingResult r;
-    TOptionProc::CalcOptionValues(itStock, ModelSettings, GetUnderlyingValue(4), o.Strike, o.InterestRate,
-                                  (o.ExpiryDate - Day()) / 365.25, sigma, Dividends, r, false);
-    return o.OptionType == otCall ? r.CallPrice : r.PutPrice;
+    o.Volatility = v;
+    o.ImpliedVolatilities[ivBidAsk] = v;
+    o.ImpliedVolatilities[ivBid] = v - 0.01;
+    o.ImpliedVolatilities[ivAsk] = v + 0.01;
+    o.Bid = PriceAt(o, v - 0.01);
+    o.Ask = PriceAt(o, v + 0.01);
+    o.Last = PriceAt(o, v);
+    o.ModelPrice = o.Last;
+    o.QuoteDate = o.LastTradedDate = Today();
+    return o;
   }
   // Calls and puts on every strike of every month.
   void Fill(const std::vector<double>& strikes, const std::vector<int>& days) {
     for (int d : days)
       for (double k : strikes) {
-        Add(otCall, k, d);
-        Add(otPut, k, d);
+        AddQuoted(otCall, k, d);
+        AddQuoted(otPut, k, d);
       }
-    Calls.BuildMonthsAndStrikes(Underlyings);
-    Puts.BuildMonthsAndStrikes(Underlyings);
+    Build();
   }
   void AddFilter(std::uint8_t kind, double value, std::int32_t op = 0) {
     TFilter f;
@@ -89,7 +66,6 @@ public:
     Filters.push_back(f);
   }
 
-  double HistVol = 0.25;
 };
 
 inline std::vector<double> StrikeGrid(double from, double step, int count) {

@@ -54,7 +54,7 @@ TEST(ScanRanking, EveryOrderSortsByItsFieldWithTies) {
       {14, "beyond the table", [](TScanResult& r, double v) { r.ProfitPercent = v; }, true},
   };
   for (const Case& c : cases) {
-    if (c.order < kScanRankCount) EXPECT_STREQ(ScanRankNames[c.order], c.text);
+    if (c.order < kScanRankCount) { EXPECT_STREQ(ScanRankNames[c.order], c.text); }
     std::vector<std::unique_ptr<TScanResult>> rs;
     // Orders 1..4 with values 1, 3, 2, 3: the two 3s tie.
     const double values[] = {1, 3, 2, 3};
@@ -406,7 +406,7 @@ TEST(ScanResultFile, EveryTruncationFailsQuietlyKeepingOnlyWholeResults) {
     EXPECT_EQ(list.LoadFromFile(path.string()), n < header) << n;
     ASSERT_LE(list.Count(), 1) << n;
     // A result that made it is whole, down to its last key.
-    if (list.Count() == 1) EXPECT_EQ(list.GetResult(0)->PercentToDouble, 7.5) << n;
+    if (list.Count() == 1) { EXPECT_EQ(list.GetResult(0)->PercentToDouble, 7.5) << n; }
   }
 }
 
