@@ -324,5 +324,48 @@ TEST_F(StrategyScannerTest, CancelStopsAfterTheCurrentCombinationAndScansDoNotRe
   EXPECT_EQ(cancels.size(), 1u);
 }
 
+TEST_F(StrategyScannerTest, APerStrikeLineTakesEachStrikeAcrossTheMonths) {
+  auto& straddle = test::AddTemplate(templates, 10, "Long Straddle", 1, {{otCall, 1, "A"}, {otPut, 1, "A"}});
+  std::vector<std::pair<int, int>> progress;
+  scanner.OnProgress = [&](int position, int maximum) { progress.emplace_back(position, maximum); };
+  Scan(straddle);
+  // Per strike, the calls and the puts of all three months: 5 x 3 x 3.
+  EXPECT_EQ(scanner.EvaluationCount(), 45);
+  for (const TLegs& l : Legs()) EXPECT_EQ(l[0].first, l[1].first);
+  ASSERT_EQ(progress.size(), 6u);
+  EXPECT_EQ(progress[0], std::make_pair(1, 5));
+  EXPECT_EQ(progress[4], std::make_pair(5, 5));
+}
+
+TEST_F(StrategyScannerTest, TheSingleOptionModeCollectsEveryCallThenEveryPut) {
+  scanner.SetAsset(&asset);
+  scanner.InitialiseOptionList(asset.Symbol, nullptr, Today());
+  scanner.CollectOptions();
+  TOptionBaseList* all = scanner.SingleOptions();
+  ASSERT_NE(all, nullptr);
+  ASSERT_EQ(all->Count(), 30);
+  EXPECT_EQ(all->GetOption(0)->OptionType, otCall);
+  EXPECT_EQ(all->GetOption(15)->OptionType, otPut);
+  EXPECT_FALSE(all->OwnsObjects());  // the underlying keeps its options
+  TOptionBaseList mine(false);
+  scanner.InitialiseOptionList(asset.Symbol, &mine, Today());
+  scanner.CollectOptions();
+  EXPECT_EQ(mine.Count(), 30);
+}
+
+TEST(OptionListList, ArraysGrowToTheIndexAsked) {
+  TOptionListList lists;
+  TOptionList calls(false);
+  EXPECT_EQ(lists.Add(&calls, 7, 2), 0);
+  EXPECT_EQ(lists.GetList(0), &calls);
+  EXPECT_EQ(lists.GetList(1), nullptr);
+  EXPECT_EQ(lists.LegId(0), 7);
+  EXPECT_EQ(lists.LegQuantity(0), 2);
+  EXPECT_EQ(lists.LegId(4), 0);  // grown, not out of range
+  lists.SetLegQuantity(9, 3);
+  EXPECT_EQ(lists.LegQuantity(9), 3);
+  EXPECT_EQ(lists.Count(), 1);
+}
+
 }  // namespace
 }  // namespace mivo
