@@ -100,7 +100,13 @@ void TStrategyScanner::ClearPaperTrade() {
   PerLeg_.Clear();
 }
 
+void TStrategyScanner::RefuseWhileScanning() const {
+  // The lists and the paper trade are in use until the current line ends.
+  if (Scanning_) throw EStrategyScannerError("TStrategyScanner: a scan is already running");
+}
+
 void TStrategyScanner::Start(const TSymbolRec& Symbol, TDateTime SearchDate) {
+  RefuseWhileScanning();
   Cancelled = false;
   Order_ = 0;
   EvalCount_ = 0;
@@ -142,6 +148,7 @@ void TStrategyScanner::InitialiseOptionList(const TSymbolRec& Symbol, TOptionBas
 }
 
 void TStrategyScanner::SetAsset(TUnderlyingAssetBase* Asset) {
+  RefuseWhileScanning();
   Asset_ = Asset;
   Calls_.Clear();
   FarCalls_.Clear();
@@ -157,6 +164,7 @@ void TStrategyScanner::SetAsset(TUnderlyingAssetBase* Asset) {
 }
 
 void TStrategyScanner::SetSymbol(const TSymbolRec& Symbol) {
+  RefuseWhileScanning();
   Paper_.Underlying = Symbol;
   UnderlyingPrice_ = Paper_.OptionUnderlyingPrice;
 }
@@ -201,7 +209,7 @@ bool TStrategyScanner::Stop() {
 }
 
 void TStrategyScanner::ScanLine(const std::string& StrategyName, const TStrategyLineBase& Line) {
-  if (Scanning_) throw EStrategyScannerError("TStrategyScanner.ScanLine: a scan is already running");
+  RefuseWhileScanning();
   if (!Asset_ || !Results_) throw EStrategyScannerError("TStrategyScanner.ScanLine: not initialised");
   Scanning_ = true;
   Stopped_ = false;

@@ -49,6 +49,8 @@ public:
   TStrategyScanner(const TStrategyScanner&) = delete;
   TStrategyScanner& operator=(const TStrategyScanner&) = delete;
 
+  // The set-up calls and ScanLine raise while a scan runs (called from
+  // inside ProcessMessages): the window defers them until ScanLine returns.
   // Results go to the given list, else to one the scanner owns.
   void Initialise(const TSymbolRec& Symbol, const TOptionFilter* Filter, TScanResultList* Results,
                   TDateTime SearchDate);
@@ -56,7 +58,6 @@ public:
   void SetAsset(TUnderlyingAssetBase* Asset);
   void SetSymbol(const TSymbolRec& Symbol);
   void CollectOptions();
-  // Raises when called while a scan runs (from inside ProcessMessages).
   void ScanLine(const std::string& StrategyName, const TStrategyLineBase& Line);
   void SelectByExpiry(TOptionList& CallsOut, TOptionList& PutsOut, std::int32_t ExpiryDay) const;
   void SelectByStrike(TOptionList& CallsOut, TOptionList& PutsOut, double Strike) const;
@@ -93,6 +94,7 @@ private:
     std::int32_t LegId = 0;
     std::int32_t Quantity = 1;
   };
+  void RefuseWhileScanning() const;
   void Start(const TSymbolRec& Symbol, TDateTime SearchDate);
   // The three set-up errors, in order; then the underlying's price and volatility.
   void CheckReady(const TSymbolRec& Symbol);

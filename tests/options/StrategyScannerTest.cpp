@@ -302,6 +302,10 @@ TEST_F(StrategyScannerTest, CancelStopsAfterTheCurrentCombinationAndScansDoNotRe
     if (!reentered) {
       reentered = true;
       EXPECT_THROW(scanner.ScanLine("again", *bull), EStrategyScannerError);
+      // Nor may the underlying or the run be changed under it.
+      EXPECT_THROW(scanner.SetAsset(nullptr), EStrategyScannerError);
+      EXPECT_THROW(scanner.SetSymbol(asset.Symbol), EStrategyScannerError);
+      EXPECT_THROW(scanner.Initialise(asset.Symbol, nullptr, &results, Today()), EStrategyScannerError);
     }
     if (++pumped == 7) scanner.Cancelled = true;
   };
