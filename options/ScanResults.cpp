@@ -99,13 +99,20 @@ TScanResult::TScanResult()
     SetFieldState(static_cast<TMivoDisplayField>(f), rtNone);
 }
 
+namespace {
+// The maximum profit has a second field with no column of its own.
+std::int32_t StateTag(TMivoDisplayField Field) {
+  return DisplayFieldToColumnTag(Field == mdfMaxProfit ? mdfMaxProfit1 : Field);
+}
+}  // namespace
+
 TResultType TScanResult::FieldState(TMivoDisplayField Field) const {
-  const auto it = ResultTypes.find(DisplayFieldToColumnTag(Field));
+  const auto it = ResultTypes.find(StateTag(Field));
   return it == ResultTypes.end() ? rtNone : it->second;
 }
 
 void TScanResult::SetFieldState(TMivoDisplayField Field, TResultType State) {
-  ResultTypes[DisplayFieldToColumnTag(Field)] = State;
+  ResultTypes[StateTag(Field)] = State;
 }
 
 void TScanResult::SetUnderlying(const TSymbolRec& Rec) {

@@ -228,6 +228,7 @@ TEST(ScanResultFigures, ProfitBreakEvensAndRatios) {
   u.SetMaxProfitRisk(rtUnlimited, rtValid, 123, -2);
   EXPECT_EQ(u.MaxProfitOverRisk, 0);
   EXPECT_EQ(u.DisplayText("0.00", mdfMaxProfit1, 1), "Unlimited");
+  EXPECT_EQ(u.DisplayText("0.00", mdfMaxProfit, 1), "Unlimited");  // the same figure
   EXPECT_EQ(u.DisplayText("0.00", mdfMaxRisk, 100), "-200.00");
 }
 
