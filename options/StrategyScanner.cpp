@@ -233,8 +233,9 @@ void TStrategyScanner::ScanLine(const std::string& StrategyName, const TStrategy
   int optionLegs = 0;
   for (std::size_t i = 0; i < Line.Legs.size(); ++i) {
     const TStrategyLeg& leg = *Line.Legs[i];
-    TPersistedTransactionBase* row =
-        Repository().AcquireByID<TPersistedTransaction>(-(static_cast<std::int32_t>(i) + 2));
+    // Rows of this scanner's own, outside the repository: two scanners
+    // taking turns in the event loop must not price each other's legs.
+    TPersistedTransactionBase* row = new TPersistedTransaction(-(static_cast<std::int32_t>(i) + 2));
     row->FillQuantity = 1.0;
     row->TransType = leg.TransactionKind == 2 ? 2 : kBuy;
     row->LegID = leg.Id;

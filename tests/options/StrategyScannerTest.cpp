@@ -357,6 +357,32 @@ TEST_F(StrategyScannerTest, TheSingleOptionModeCollectsEveryCallThenEveryPut) {
   EXPECT_EQ(mine.Count(), 30);
 }
 
+TEST_F(StrategyScannerTest, TwoScannersTakingTurnsKeepTheirOwnLegs) {
+  Scan(*bull);
+  std::vector<double> alone;
+  for (int i = 0; i < results.Count(); ++i) alone.push_back(results.GetResult(i)->ProfitDollars);
+  // A second window's scanner runs a whole line inside one turn of the first's.
+  TStrategyScanner other;
+  other.Templates = &templates;
+  other.EntryPriceKind = 3;
+  TScanResultList otherResults;
+  bool once = false;
+  scanner.ProcessMessages = [&] {
+    if (once) return;
+    once = true;
+    other.SetAsset(&asset);
+    other.SetSymbol(asset.Symbol);
+    other.Initialise(asset.Symbol, nullptr, &otherResults, Today());
+    other.ScanLine("Bear Call Spread", *bear);
+  };
+  results.Clear();
+  Scan(*bull);
+  EXPECT_EQ(otherResults.Count(), 10);
+  ASSERT_EQ(results.Count(), static_cast<int>(alone.size()));
+  for (int i = 0; i < results.Count(); ++i)
+    EXPECT_EQ(results.GetResult(i)->ProfitDollars, alone[static_cast<std::size_t>(i)]) << i;
+}
+
 TEST(OptionListList, ArraysGrowToTheIndexAsked) {
   TOptionListList lists;
   TOptionList calls(false);
