@@ -75,6 +75,16 @@ bool ParseDouble(const std::string& s, double& v) {
   return r.ec == std::errc() && r.ptr == e && b != e;
 }
 
+// A whole number of 32 bits; anything else (a fraction, out of range) is none.
+bool ParseInt(const std::string& s, std::int32_t& v) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  while (b < e && *b == ' ') ++b;
+  if (b < e && *b == '+') ++b;
+  const auto r = std::from_chars(b, e, v);
+  return r.ec == std::errc() && r.ptr == e && b != e;
+}
+
 }  // namespace
 
 const char* ResultTypeName(TResultType value) { return value <= rtNone ? kResultTypeNames[value] : "rtNone"; }
@@ -284,8 +294,8 @@ bool TScanResult::SameLegs(const TScanResult& Other) const {
 
 void TScanResult::ParseLegIds(const std::string& Text) {
   for (const std::string& item : SplitItems(Text, false)) {
-    double v = 0;
-    LegIds.push_back(ParseDouble(item, v) ? static_cast<std::int32_t>(v) : 0);
+    std::int32_t v = 0;
+    LegIds.push_back(ParseInt(item, v) ? v : 0);
   }
 }
 
@@ -309,9 +319,9 @@ void TScanResult::ParseResultTypes(const std::string& Text) {
   for (const std::string& item : SplitItems(Text, false)) {
     const std::size_t eq = item.find('=');
     if (eq == std::string::npos) continue;
-    double tag = 0;
-    if (!ParseDouble(item.substr(0, eq), tag)) continue;
-    ResultTypes[static_cast<std::int32_t>(tag)] = ResultTypeOfName(item.substr(eq + 1));
+    std::int32_t tag = 0;
+    if (!ParseInt(item.substr(0, eq), tag)) continue;
+    ResultTypes[tag] = ResultTypeOfName(item.substr(eq + 1));
   }
 }
 

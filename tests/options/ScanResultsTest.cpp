@@ -302,6 +302,20 @@ std::string HandWrittenResults(bool withResult = true) {
   return b.Done();
 }
 
+TEST(ScanResultTexts, ReadersTakeWhatParsesAndSkipTheRest) {
+  TScanResult r;
+  r.ParseLegIds("5|x|1e30|-7|99999999999|2.5|8");
+  EXPECT_EQ(r.LegIds, (std::vector<std::int32_t>{5, 0, 0, -7, 0, 0}));
+  r.ParseEntryPrices("1.5|junk|-2|");
+  EXPECT_EQ(r.EntryPrices, (std::vector<double>{1.5, 0, -2}));
+  r.ParseResultTypes("61=rtValid|=rtZero|1e30=rtDebit|x=rtCredit|62rtInvalid|63=|");
+  EXPECT_EQ(r.ResultTypes, (std::map<std::int32_t, TResultType>{{61, rtValid}, {63, rtNone}}));
+  r.ParseDisplay("a||b");
+  EXPECT_EQ(r.Display, (std::vector<std::string>{"a", "", "b"}));
+  r.ParseImpliedVols("");
+  EXPECT_TRUE(r.ImpliedVols.empty());
+}
+
 TEST(ScanResultFile, AHandWrittenFileLoadsAndSavesRoundTrip) {
   test::TempDir dir;
   test::DialogRecorder dialogs;
