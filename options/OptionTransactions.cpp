@@ -658,6 +658,9 @@ void TOptionTradeDetail::GetBreakEvens(double& upper, double& lower, std::int32_
   std::vector<double> evens;
   for (std::size_t i = 0; i + 1 < grid.size(); ++i) {
     double a = grid[i], b = grid[i + 1], pa = profits[i], pb = profits[i + 1];
+    // A crossing that lands on a grid price has no pair of opposite signs:
+    // the price itself is the break-even.
+    if (pb == 0 && i + 2 < grid.size() && Sign(pa) * Sign(profits[i + 2]) < 0) evens.push_back(b);
     if (Sign(pa) * Sign(pb) >= 0) continue;
     for (;;) {
       const double next = a * 1.05, pn = ProfitAt(next);
@@ -690,7 +693,11 @@ void TOptionTradeDetail::GetBreakEvens(double& upper, double& lower, std::int32_
       pa = ProfitAt(0.01);
       fold(pa);
     }
-    if (last && std::fabs(pa - pb) > 0.01) {
+    // When the high lies just past a grid step the last pair is a sliver
+    // whose profits barely differ even on an open-ended leg: the slope at
+    // the top is judged over a whole step.
+    const double topSlope = last && grid[i + 1] - grid[i] < 0.1 - 1e-9 ? ProfitAt(grid[i + 1] - 0.1) : pa;
+    if (last && std::fabs(topSlope - pb) > 0.01) {
       pa = ProfitAt(2 * grid[i + 1]);
       pb = ProfitAt(2 * grid[i + 1] + 1);
       if (std::fabs(pa - pb) > 0.01) {

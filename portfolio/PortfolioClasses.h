@@ -130,6 +130,8 @@ public:
   void Assign(const TTransBase& other) override;
   // One per share of a stock bought or sold, unless excluded.
   virtual double GetDelta(bool excludeFlag) const;
+  // A share moves one for one with itself; its other Greeks are 0.
+  double GetGreek(int kind) const override { return kind == 0 ? GetDelta(false) : 0; }
 };
 
 class TFutureTransaction;  // FutureClasses.h

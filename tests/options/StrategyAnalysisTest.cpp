@@ -99,6 +99,43 @@ TEST_F(StrategyAnalysisTest, ALongCallIsUnlimitedAboveAndLosesItsPremium) {
   EXPECT_EQ(Text(mdfDays), "60");
 }
 
+// The range's last step can be a sliver (the high just past a 0.1 step):
+// the slope at the top is still judged over a whole step. The break-even
+// 47.5 lies on the grid (40 + 75 x 0.1), where the profit is 0 itself.
+TEST_F(StrategyAnalysisTest, ANakedShortCallIsUnlimitedWhereverTheRangeEnds) {
+  Add(otCall, 45, kSell, 2.5);
+  for (double high : {60.0, 60.00004, 60.05}) {
+    double up = 0, down = 0, maxP = 0, minP = 0;
+    int ms = 0, ls = 0;
+    detail.GetBreakEvens(up, down, expiry, high, 40, maxP, minP, ms, ls, true);
+    EXPECT_EQ(ls, 5) << high;
+    EXPECT_EQ(ms, 3) << high;
+    EXPECT_NEAR(maxP, 2.5, 1e-6) << high;
+    EXPECT_NEAR(up, 47.5, 0.01) << high;
+  }
+}
+
+// A covered call: the shares count one delta each against the sold call's.
+TEST_F(StrategyAnalysisTest, ACoveredCallsDeltaCountsTheShares) {
+  TOptionTransaction* call = Add(otCall, 45, kSell, 2.5);
+  TPersistedTransactionBase* row = Repository().AcquireByID<TPersistedTransaction>(-690);
+  row->Symbol = asset.Symbol;  // a Stock
+  row->TransType = kBuy;
+  row->FillQuantity = 1;
+  row->FillPrice = 47;
+  row->PointSize = row->PointValue = 1;
+  auto* shares = new TTransaction(row);
+  shares->Owner = &detail;
+  legs.emplace_back(shares);
+  detail.Transactions->Add(shares);
+  detail.RefreshLegs(1);
+  EXPECT_EQ(shares->GetGreek(0), 1);
+  EXPECT_EQ(shares->GetGreek(1), 0);
+  const double callDelta = call->GetGreek(0);
+  ASSERT_GT(callDelta, 0.5);
+  EXPECT_NEAR(detail.GetNetGreek(0), 1 - callDelta, 1e-9);
+}
+
 TEST_F(StrategyAnalysisTest, ACreditPutSpreadHasBothExtremes) {
   Add(otPut, 50, kSell, 3.0);
   Add(otPut, 45, kBuy, 1.0);
