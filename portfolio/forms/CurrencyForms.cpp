@@ -302,10 +302,10 @@ void TfrmEditCurrencies::EditClick() {
     return;
   }
   TfrmEditCurrency entry(this);
-  entry.SetNewMode(false);
   entry.SetSymbol(entries_[index].Symbol);
   entry.SetDescription(entries_[index].Description);
   entry.SetCharacter(entries_[index].Character);
+  entry.SetNewMode(false);
   if (entry.exec() != QDialog::Accepted) return;
   if (IndexOfSymbol(entry.GetSymbol(), index) >= 0) {
     Inform("A Currency with that Symbol already exists.");
