@@ -33,6 +33,7 @@
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioDialogs.h"
 #include "portfolio/forms/PortfolioListForm.h"
+#include "portfolio/forms/BrokerForms.h"
 #include "portfolio/forms/CurrencyForms.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -200,6 +201,7 @@ int main(int argc, char** argv) {
   mivo::InstallPortfolioFormDialogs();
   mivo::InstallPortfolioEntryDialogs();
   mivo::InstallCurrencyDialogs();
+  mivo::InstallBrokersDialog();
   mivo::RegisterAccountDetailWindow();
   // Positions files named on the command line.
   mivo::PostStartHooks().OpenPositionsFile = [](const std::string& File) {
