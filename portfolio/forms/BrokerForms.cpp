@@ -236,7 +236,7 @@ TFrameBroker::TFrameBroker(QWidget* parent) : QWidget(parent) {
   connect(chkDefault, &QCheckBox::toggled, this, [this](bool on) {
     if (loading_ || !broker_) return;
     if (on) {
-      if (OnDefaultChosen) OnDefaultChosen(*this, S(edtBrokerName->text()));
+      if (OnDefaultChosen) OnDefaultChosen(*this, Trim(S(edtBrokerName->text())));
     } else {
       broker_->IsDefault = false;
     }
@@ -292,6 +292,7 @@ void TFrameBroker::NameEdited() {
   }
   if (name == broker_->Name) return;
   broker_->Name = name;
+  edtBrokerName->setText(Q(name));
   if (OnNameChanged) OnNameChanged(*this);
 }
 

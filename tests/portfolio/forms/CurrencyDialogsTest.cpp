@@ -26,6 +26,7 @@
 #include "shell/forms/MainForm.h"
 #include "tests/database/SymbolsDbFixture.h"
 #include "tests/online/OnlineFixture.h"
+#include "tests/portfolio/forms/DialogPicture.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TestSupport.h"
@@ -165,15 +166,6 @@ protected:
     }
     return done();
   }
-  void Picture(QWidget& w, const char* name) {
-    QApplication::processEvents();
-    QImage image(w.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    w.render(&image);
-    const auto file = pictures.Path() / name;
-    ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
-    KeepPicture(file, name);
-  }
   void ServeRates(int delayMs = 0) {
     server.Handle("/scripts/MivoDataUpdateWebSrvP.dll/crossrates", [delayMs](const THttpTestRequest&) {
       THttpTestReply r;
@@ -197,7 +189,7 @@ protected:
     servers->Add(std::move(demand));
   }
 
-  TempDir program, pictures;
+  TempDir program;
   HttpTestServer server;
   std::unique_ptr<TfrmMain> frame;
   std::vector<TRemoteActionEntry> actions;
@@ -271,7 +263,7 @@ TEST_F(CurrencyDialogsTest, CurrenciesAreCheckedEditedAndSavedInPlace) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Are you sure you wish to delete this Currency?");
     EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"AUD", "GBP", "JPY"}));
-    Picture(d, "currencies.png");
+    KeepWidgetPicture(d, "currencies.png");
     d.btnOK->click();
     EXPECT_FALSE(d.isVisible());
   });
@@ -384,7 +376,7 @@ TEST_F(CurrencyDialogsTest, CrossRatesAreCheckedEditedAndSaved) {
     boxes.Answer(mrYes);
     d.btnDelete->click();
     EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"USD/GBP", "GBP/AUD"}));
-    Picture(d, "cross-rates.png");
+    KeepWidgetPicture(d, "cross-rates.png");
     // Cancel on a modified list asks; Yes saves.
     boxes.shown.clear();
     boxes.Answer(mrYes);
