@@ -487,6 +487,12 @@ bool TFrameBroker::EditCell(QTreeWidgetItem* row, int column, const std::string&
     return false;
   }
   if (column == bcUpper) {
+    // Below zero a bound would read as a second unlimited range.
+    if (value < 0) {
+      MessageDlg("'" + text + "' is not a valid upper bound", mtError, {mbOK});
+      RefreshTree();
+      return false;
+    }
     p.Upper = value;
     std::stable_sort(ranges.begin(), ranges.end(), [](const TTriggerPoint& a, const TTriggerPoint& b) {
       if (a.Upper < 0) return false;

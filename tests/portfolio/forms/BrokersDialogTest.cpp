@@ -278,6 +278,11 @@ TEST_F(BrokersDialogTest, RateTablesAreBuiltFromTheTree) {
     Type(f, f.FindRow("Stock", 0, 1), bcFixed, "abc");
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(f.FindRow("Stock", 0, 1)->text(bcFixed), "$19.95");
+    // Nor is a bound below zero, which would make a second unlimited range.
+    boxes.shown.clear();
+    Type(f, f.FindRow("Stock", 0, 0), bcUpper, "-5");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(f.FindRow("Stock", 0, 0)->text(bcUpper), "$5,000.00");
     // The unlimited range has no bound to edit.
     f.vdtInstruments->setCurrentItem(f.FindRow("Stock", 0, 2), bcUpper);
     QApplication::processEvents();

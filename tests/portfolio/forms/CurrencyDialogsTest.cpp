@@ -448,6 +448,29 @@ TEST_F(CurrencyDialogsTest, OtherWindowsDownloadThroughAHiddenDialog) {
   EXPECT_EQ(server.RequestCount(), 2u);
 }
 
+TEST_F(CurrencyDialogsTest, AFailedDownloadIsReportedAndTheListReloaded) {
+  ServeRates();
+  server.Handle("/scripts/MivoDataUpdateWebSrvP.dll/crossrates", [](const THttpTestRequest&) {
+    THttpTestReply r;
+    r.Headers = {{"ErrorCode", "17"}, {"ErrorMessage", "Try later"}};
+    return r;
+  });
+  DialogRecorder boxes;
+  FromMenu<TfrmEditCrossRates>("mnuToolsEditCrossRates", [&](TfrmEditCrossRates& d) {
+    Select(d.lvwCrossRates, "USD/GBP");
+    boxes.Answer(mrYes);
+    d.btnDelete->click();
+    d.btnUpdate->click();
+    ASSERT_TRUE(WaitUntil([&] { return d.UpdateFinished(); }));
+    EXPECT_EQ(Column(d.lvwCrossRates, 0), (std::vector<std::string>{"AUD/USD", "USD/GBP"}));
+    EXPECT_TRUE(d.btnUpdate->isEnabled());
+  });
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_TRUE(actions[1].Failed);
+  EXPECT_EQ(actions[1].ErrorMessage, "Try later");
+  EXPECT_EQ(boxes.shown.size(), 1u);  // nothing but the delete question
+}
+
 TEST_F(CurrencyDialogsTest, ClosingDuringADownloadDoesNotWaitForIt) {
   ServeRates(15000);
   DialogRecorder boxes;
