@@ -27,6 +27,8 @@
 #include "core/SymbolListUnit.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "platform/qt/SystemColors.h"
+#include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 
 namespace mivo {
@@ -133,17 +135,61 @@ public:
     QTreeWidgetItem* row = Row(index);
     if (!row) return nullptr;
     const int c = index.column();
+    if (!Editable(row, c)) return nullptr;
     if (row->data(0, kTableRole).toInt() < 0) {
-      if (c != bcRate || row->text(bcRate).isEmpty()) return nullptr;
       auto* box = new QComboBox(parent);
       box->setObjectName("cboRateType");
       for (const std::string& t : TFrameBroker::RateTypesOf(S(row->data(0, kInstrumentRole).toString())))
         box->addItem(Q(t));
       return box;
     }
-    if (c == bcFixed || c == bcRate || (c == bcUpper && row->text(bcUpper) != "Unlimited"))
-      return QStyledItemDelegate::createEditor(parent, option, index);
-    return nullptr;
+    return QStyledItemDelegate::createEditor(parent, option, index);
+  }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QTreeWidgetItem* row = Row(index);
+    const int c = index.column();
+    QStyleOptionViewItem cell(option);
+    cell.state &= ~QStyle::State_HasFocus;
+    const bool focused = (option.state & QStyle::State_HasFocus) != 0;
+    if (focused) {
+      // The focused cell: a white text cell framed in the highlight colour.
+      cell.state &= ~QStyle::State_Selected;
+      painter->fillRect(option.rect, Qt::white);
+    }
+    const bool hot = row && TFrameBroker::IsButtonCell(row, c) && frame_.IsHotCell(row, c);
+    if (hot) {
+      cell.state &= ~QStyle::State_Selected;
+      painter->fillRect(option.rect, platform::ToQColor(TGlobalForms::HotTrackColor()));
+      cell.backgroundBrush = Qt::NoBrush;
+    }
+    QStyledItemDelegate::paint(painter, cell, index);
+    painter->save();
+    const QRect r = option.rect;
+    painter->setPen(QColor(0xD0, 0xD0, 0xD0));
+    painter->drawLine(r.topRight(), r.bottomRight());
+    painter->drawLine(r.bottomLeft(), r.bottomRight());
+    if (row && Editable(row, c)) {
+      // Editable cells sit in a sunken edge.
+      const QRect e = r.adjusted(1, 1, -2, -2);
+      painter->setPen(option.palette.color(QPalette::Dark));
+      painter->drawLine(e.topLeft(), e.topRight());
+      painter->drawLine(e.topLeft(), e.bottomLeft());
+      painter->setPen(option.palette.color(QPalette::Light));
+      painter->drawLine(e.bottomLeft(), e.bottomRight());
+      painter->drawLine(e.topRight(), e.bottomRight());
+    }
+    if (hot || focused) {
+      painter->setPen(hot ? platform::ToQColor(TGlobalForms::HotTrackColor()).darker(150)
+                          : option.palette.color(QPalette::Highlight));
+      painter->drawRect(r.adjusted(0, 0, -1, -1));
+    }
+    if (row && row->data(0, kTableRole).toInt() < 0)
+      painter->fillRect(QRect(r.left(), r.top(), r.width(), 2), Qt::white);
+    painter->restore();
+  }
+  static bool Editable(QTreeWidgetItem* row, int c) {
+    if (row->data(0, kTableRole).toInt() < 0) return c == bcRate && !row->text(bcRate).isEmpty();
+    return c == bcFixed || c == bcRate || (c == bcUpper && row->text(bcUpper) != "Unlimited");
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
@@ -222,7 +268,7 @@ TFrameBroker::TFrameBroker(QWidget* parent) : QWidget(parent) {
                                   QAbstractItemView::EditKeyPressed);
   vdtInstruments->setItemDelegate(new TBrokerDelegate(*this));
   vdtInstruments->viewport()->installEventFilter(this);
-  vdtInstruments->setStyleSheet("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }");
+  vdtInstruments->viewport()->setMouseTracking(true);
   groupLayout->addWidget(vdtInstruments);
   layout->addWidget(group, 1);
 
@@ -315,6 +361,8 @@ void TFrameBroker::FillRow(QTreeWidgetItem* row, TTriggerType& table, int range,
 }
 
 void TFrameBroker::RefreshTree() {
+  pressed_ = hot_ = nullptr;
+  pressedColumn_ = hotColumn_ = -1;
   vdtInstruments->clear();
   if (!broker_) return;
   TInstDataList* inst = MainDatabase ? MainDatabase->InstDataList() : nullptr;
@@ -511,7 +559,26 @@ bool TFrameBroker::EditCell(QTreeWidgetItem* row, int column, const std::string&
   return true;
 }
 
+bool TFrameBroker::IsButtonCell(QTreeWidgetItem* row, int column) {
+  return row && (column == bcAdd || (column == bcRemove && row->data(0, kTableRole).toInt() >= 0));
+}
+
 bool TFrameBroker::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == vdtInstruments->viewport() && (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave)) {
+    QTreeWidgetItem* row = nullptr;
+    int column = -1;
+    if (event->type() == QEvent::MouseMove) {
+      const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+      row = vdtInstruments->itemAt(at);
+      column = vdtInstruments->columnAt(at.x());
+      if (!IsButtonCell(row, column)) row = nullptr, column = -1;
+    }
+    if (row != hot_ || column != hotColumn_) {
+      hot_ = row;
+      hotColumn_ = column;
+      vdtInstruments->viewport()->update();
+    }
+  }
   if (watched == vdtInstruments->viewport() &&
       (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
     auto* mouse = static_cast<QMouseEvent*>(event);
@@ -519,10 +586,11 @@ bool TFrameBroker::eventFilter(QObject* watched, QEvent* event) {
       const QPoint at = mouse->position().toPoint();
       QTreeWidgetItem* row = vdtInstruments->itemAt(at);
       const int column = vdtInstruments->columnAt(at.x());
-      const bool button = column == bcAdd || (column == bcRemove && row && row->data(0, kTableRole).toInt() >= 0);
+      const bool button = IsButtonCell(row, column);
       if (event->type() == QEvent::MouseButtonPress) {
         pressed_ = button ? row : nullptr;
         pressedColumn_ = button ? column : -1;
+        vdtInstruments->viewport()->update();
         if (button) return true;
       } else if (pressed_) {
         QTreeWidgetItem* was = pressed_;

@@ -58,6 +58,13 @@ public:
   // The rate types an instrument offers.
   static std::vector<std::string> RateTypesOf(const std::string& instrument);
 
+  // The button cell under the mouse and the one pressed (drawn hot).
+  bool IsHotCell(QTreeWidgetItem* row, int column) const {
+    return (row == hot_ && column == hotColumn_) || (row == pressed_ && column == pressedColumn_);
+  }
+  // The add button on every row, the remove button on table and range rows.
+  static bool IsButtonCell(QTreeWidgetItem* row, int column);
+
   std::function<void(TFrameBroker&)> OnNameChanged;
   std::function<void(TFrameBroker&, const std::string& name)> OnDefaultChosen;
   // The applies-to choice for a new table of the instrument; false when cancelled.
@@ -76,6 +83,8 @@ private:
   std::vector<std::string> instruments_;
   QTreeWidgetItem* pressed_ = nullptr;
   int pressedColumn_ = -1;
+  QTreeWidgetItem* hot_ = nullptr;
+  int hotColumn_ = -1;
   bool loading_ = false;
 };
 
