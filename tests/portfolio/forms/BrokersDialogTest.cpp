@@ -236,6 +236,15 @@ TEST_F(BrokersDialogTest, RateTablesAreBuiltFromTheTree) {
     Click(f, stocks, bcAdd);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Brokerage has been set up for \"All\"");
+    // A future's table applies to a futures root; cancelling adds nothing.
+    std::string label;
+    OnNextModal([&](QDialog* a) {
+      if (auto* choose = dynamic_cast<TfrmAppliesTo*>(a)) label = choose->lblSelect->text().toStdString();
+      a->reject();
+    });
+    Click(f, f.FindRow("Future", -1, -1), bcAdd);
+    EXPECT_EQ(label, "Select Future Root");
+    EXPECT_EQ(f.FindRow("Future", 0, 0), nullptr);
     // An instrument that is no future, stock or option takes one table only.
     std::string other;
     for (int i = 0; i < tree->topLevelItemCount() && other.empty(); ++i) {
