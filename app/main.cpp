@@ -36,6 +36,8 @@
 #include "portfolio/forms/AccountListForm.h"
 #include "portfolio/forms/BrokerAccountForm.h"
 #include "portfolio/forms/PortfolioListForm.h"
+#include "portfolio/forms/BrokerForms.h"
+#include "portfolio/forms/CurrencyForms.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/RememberedDialogs.h"
@@ -203,6 +205,8 @@ int main(int argc, char** argv) {
   mivo::InstallEditTransactionDialog();
   mivo::InstallPortfolioFormDialogs();
   mivo::InstallPortfolioEntryDialogs();
+  mivo::InstallCurrencyDialogs();
+  mivo::InstallBrokersDialog();
   mivo::RegisterAccountDetailWindow();
   // Positions files named on the command line.
   mivo::PostStartHooks().OpenPositionsFile = [](const std::string& File) {
