@@ -1,6 +1,8 @@
 #pragma once
 // The trade items windows hand to the broker integration through the main
 // frame's Buy and Sell commands.
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/SymbolListUnit.h"
@@ -10,8 +12,12 @@ namespace mivo {
 // Order actions of the broker integration.
 inline constexpr int kTradeActionBuy = 5, kTradeActionSell = 6;
 
-// One trade item: kind flag, security, quantity, action (0: none preset) and two prices.
+// One trade item: the leg mark (Kind), security, quantity, action (0: none
+// preset) and two prices; a strategy's legs also carry the strategy's order
+// ordinal, and an account key places them on that account.
 struct TTradeItem {
+  std::string AccountKey;
+  std::uint8_t Strategy = 0;
   bool Kind = false;
   TSymbolRec Symbol;
   double Quantity = 0;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/TradeItems.h"
+
 namespace mivo {
 
 class TRequestLogList;
@@ -69,6 +71,11 @@ public:
   virtual IBroker* GetBroker(int) { return nullptr; }
   // Writes every broker's accounts file.
   virtual void SaveAllBrokerAccounts() {}
+  // The order-strategy ordinal of a strategy description; 0 without brokers.
+  virtual std::uint8_t StrategyFromText(const std::string&) { return 0; }
+  // Opens an order for the trade items on an account that supports them;
+  // without brokers nothing is placed.
+  virtual void PlaceTrade(const TTradeItemArray&) {}
 
   using TRequestEvent = std::function<void(void* Sender, std::int32_t Id, const TRemoteActionTexts& Texts,
                                            std::uint8_t State, const void* Glyph)>;
