@@ -430,7 +430,10 @@ TFrameOptionCrosstab::TFrameOptionCrosstab(QWidget* owner) : QFrame(owner) {
   connect(repaintTimer_, &QTimer::timeout, this, [this] { RepaintTick(); });
 
   // The default view of the program's list until the trade frame names one.
-  if (MainDatabase) SetView(MainDatabase->CrosstabViews()->DefaultView());
+  if (MainDatabase) {
+    ViewList = MainDatabase->CrosstabViews();
+    SetView(ViewList->DefaultView());
+  }
   ArrangeGrids(true, true, true);
 }
 
@@ -456,6 +459,8 @@ void TFrameOptionCrosstab::BuildSide(TSide& side, bool calls) {
   side.Strikes->setItemDelegate(new TStrikeDelegate(side.Strikes));
   row->addWidget(side.Strikes);
   side.Grid = NewGrid(body, calls ? "vdtCalls" : "vdtPuts");
+  side.Grid->setFont(SizedFont(side.Grid->font(), 8, false));
+  side.Strikes->setFont(side.Grid->font());
   side.Grid->setHorizontalHeader(new TCrosstabHeader(*this, false, side.Grid));
   side.Grid->setItemDelegate(new TCrosstabDelegate(*this, calls, side.Grid));
   side.Grid->installEventFilter(this);
@@ -703,7 +708,7 @@ void TFrameOptionCrosstab::RefreshCells(TSide& side) {
   side.Cells.assign(static_cast<std::size_t>(rows), std::vector<TCrosstabCellPaint>(static_cast<std::size_t>(columns)));
   const TQuoteList* quotes = nullptr;
   if (auto* live = dynamic_cast<TUnderlyingAsset*>(underlying_)) quotes = &live->OptionQuotes;
-  const TCrosstabViewList* list = MainDatabase ? MainDatabase->CrosstabViews() : nullptr;
+  const TCrosstabViewList* list = ViewList ? ViewList : MainDatabase ? MainDatabase->CrosstabViews() : nullptr;
   const int h = TextHeight(side.Grid->font());
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
@@ -1051,6 +1056,8 @@ bool TFrameOptionCrosstab::eventFilter(QObject* watched, QEvent* event) {
 void TFrameOptionCrosstab::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   LayoutPanels();
+  // The grids take their new widths once the layouts have run.
+  QTimer::singleShot(0, this, [this] { LayoutPanels(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -1317,8 +1324,12 @@ void TFrameOptionCrosstab::LayoutPanels() {
 TTradeItemArray TFrameOptionCrosstab::GetTradeItems() const {
   TTradeItemArray items;
   if (!detail_ || !detail_->Transactions) return items;
-  IBrokerIntegrationManager* manager = HasBrokerIntegration() ? BrokerIntegration() : nullptr;
-  const std::uint8_t strategy = manager ? manager->StrategyFromText(detail_->GetTypeText()) : 0;
+  std::uint8_t strategy = 0;
+  try {
+    strategy = BrokerIntegration()->StrategyFromText(detail_->GetTypeText());
+  } catch (const std::exception&) {
+    strategy = 0;  // no broker manager: no strategy ordinal
+  }
   for (TTransBase* t : detail_->Transactions->Items()) {
     int locked = 0;
     const double m = t->GetMultiplier() != 0 ? t->GetMultiplier() : 1;
@@ -1340,7 +1351,11 @@ TTradeItemArray TFrameOptionCrosstab::GetTradeItems() const {
 void TFrameOptionCrosstab::TradeStrategy() {
   const TTradeItemArray items = GetTradeItems();
   if (items.empty()) return;
-  BrokerIntegration()->PlaceTrade(items);
+  try {
+    BrokerIntegration()->PlaceTrade(items);
+  } catch (const std::exception& e) {
+    MessageDlg(e.what(), mtError, {mbOK});
+  }
 }
 
 void TFrameOptionCrosstab::ChangeUnderlyingLeg(int step) {

@@ -89,6 +89,8 @@ public:
   ~TFrameOptionCrosstab() override;
 
   int StrategyId = -1;
+  // The program's crosstab view list (the main store's unless set).
+  TCrosstabViewList* ViewList = nullptr;
   IPercentToDoubleExchange* PercentToDoubleExchange = nullptr;
   std::function<void(TFrameOptionCrosstab&)> OnStrategyChanged;
   bool ShadeCells = false;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "options/OptionTransactions.h"
+#include "options/UnderlyingAssets.h"
 #include "portfolio/PortfolioInterface.h"
 #include "tests/options/ChainFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"
@@ -21,11 +22,53 @@ inline constexpr double kFixturePrice = 102.5;
 inline constexpr int kNearDays = 12, kFarDays = 40;
 inline constexpr double kStrikes[] = {90, 95, 100, 105, 110, 115};
 
+// A live underlying (with a quote list) filled by hand.
+class CrosstabAsset : public TUnderlyingAsset {
+public:
+  CrosstabAsset() {
+    ProgramFolder = ProgramFolderOfBuild();
+    KeyToSymbolRec("BHP;ASX;1;Stock;BHP Group", Symbol);
+    auto u = std::make_unique<TUnderlying>();
+    u->Symbol = Symbol;
+    u->QuoteValues[0] = Today();
+    u->QuoteValues[4] = kFixturePrice;
+    Underlyings.Add(std::move(u));
+    Calls.SetUnderlyingSymbol(Symbol);
+    Puts.SetUnderlyingSymbol(Symbol);
+  }
+  static std::int32_t Day() { return static_cast<std::int32_t>(DayNumber(Today())); }
+  TOptionBase& Add(TOptionType type, double strike, int days, double bid, double ask, double last) {
+    auto o = std::make_unique<TOption>();
+    o->Detached = true;
+    o->OptionType = type;
+    o->Strike = strike;
+    o->ExpiryDate = Day() + days;
+    o->Occurrence = o->ExpiryDate;
+    o->Symbol = std::string(type == otCall ? "C" : "P") + std::to_string(static_cast<int>(strike)) + "-" +
+                std::to_string(days);
+    o->Exchange = "ASX";
+    o->Underlying = Symbol;
+    o->InterestRate = 0.05;
+    o->Bid = bid;
+    o->Ask = ask;
+    o->Last = last;
+    o->QuoteDate = Today();
+    o->LastTradedDate = Today();
+    o->HasData = true;
+    TOptionBase& ref = *o;
+    (type == otCall ? Calls : Puts).AddOption(std::move(o));
+    return ref;
+  }
+  void Build() {
+    Calls.BuildMonthsAndStrikes(Underlyings);
+    Puts.BuildMonthsAndStrikes(Underlyings);
+  }
+};
+
 class CrosstabChain {
 public:
-  CrosstabChain() : asset(ProgramFolderOfBuild(), kFixturePrice) {
+  CrosstabChain() {
     RegisterOptionTransactions();
-    TPortfolioInterface::ResetCounters();
     asset.Underlyings.GetUnderlying(0)->QuoteValues[5] = 102.4;
     asset.Underlyings.GetUnderlying(0)->QuoteValues[6] = 102.6;
     asset.Underlyings.GetUnderlying(0)->QuoteValues[11] = Today();
@@ -50,7 +93,7 @@ public:
   }
   TOptionBase* Option(TOptionType type, double strike, int days) const {
     const TOptionList& list = type == otCall ? asset.Calls : asset.Puts;
-    return list.FindByExpiryAndStrike(strike, TFixtureUnderlying::Day() + days);
+    return list.FindByExpiryAndStrike(strike, CrosstabAsset::Day() + days);
   }
   // A leg of the strategy added as the crosstab would, of Count contracts
   // (negative: a sale).
@@ -77,7 +120,7 @@ public:
     return row->TransID;
   }
 
-  TFixtureUnderlying asset;
+  CrosstabAsset asset;
   TOptionTradeDetail detail;
   ScriptedDialogs dialogs;
 };
