@@ -936,25 +936,9 @@ void TFrameOptionCrosstab::AddOrEditSelectedLeg() {
       if (legs.LockedCountOfSymbol(symbol) >= 1) {
         ShowAdjustTransactions(symbol);
       } else if (const int at = legs.IndexOfUnlocked(symbol); at < 0) {
-        const std::int32_t id =
-            pi.NewOptionTransaction(detail_, detail_->Trade.get(), symbol, o->Underlying, false, true);
-        if (id != 0) {
-          std::unique_ptr<TTransBase> t = TPortfolioInterface::LoadTransaction(id, false);
-          if (t) {
-            if (auto* leg = dynamic_cast<TOptionTransBase*>(t.get())) leg->SetOption(o, false);
-            t->SetModified(true);
-            t->SetTradeID(detail_->Trade->TradeID);
-            TTransBase* raw = t.release();
-            if (!detail_->AddTransaction(raw)) delete raw;
-          }
-        }
-        Recalculate();
-        RaiseChanged();
+        AddEnteredLeg(pi.NewOptionTransaction(detail_, detail_->Trade.get(), symbol, o->Underlying, false, true), o);
       } else if (pi.EditTransaction(*legs.GetItem(at), false, true)) {
-        TTransBase* leg = legs.GetItem(at);
-        if (leg->GetFillQuantity() == 0) detail_->RemoveTransaction(leg);
-        Recalculate();
-        RaiseChanged();
+        EditedLeg(legs.GetItem(at));
       }
       RepaintGrids();
       return;
@@ -966,6 +950,26 @@ void TFrameOptionCrosstab::AddOrEditSelectedLeg() {
   } catch (const std::exception&) {
     // A failed dialog leaves the strategy as it was.
   }
+}
+
+void TFrameOptionCrosstab::AddEnteredLeg(std::int32_t id, TOptionBase* option) {
+  if (id != 0) {
+    if (std::unique_ptr<TTransBase> t = TPortfolioInterface::LoadTransaction(id, false)) {
+      if (auto* leg = dynamic_cast<TOptionTransBase*>(t.get()); leg && option) leg->SetOption(option, false);
+      t->SetModified(true);
+      t->SetTradeID(detail_->Trade->TradeID);
+      TTransBase* raw = t.release();
+      if (!detail_->AddTransaction(raw)) delete raw;
+    }
+  }
+  Recalculate();
+  RaiseChanged();
+}
+
+void TFrameOptionCrosstab::EditedLeg(TTransBase* leg) {
+  if (leg->GetFillQuantity() == 0) detail_->RemoveTransaction(leg);
+  Recalculate();
+  RaiseChanged();
 }
 
 void TFrameOptionCrosstab::ShowAdjustTransactions(const TSymbolRec& symbol) {
@@ -1102,7 +1106,7 @@ void TFrameOptionCrosstab::RefreshUnderlyingRow() {
     QTableWidgetItem* item = CellItem(asset_, 0, c);
     item->setText(QString::fromStdString(text));
     item->setBackground(Q(c < 8 ? kLightYellow : first ? kAqua : kLightGrey));
-    item->setTextAlignment(c < 8 ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignCenter));
+    item->setTextAlignment(c < 8 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
     if (c == 11) {
       QFont f = asset_->font();
       f.setBold(true);
@@ -1409,26 +1413,13 @@ void TFrameOptionCrosstab::AddOrEditUnderlyingLeg() {
   TPortfolioInterface& pi = TPortfolioInterface::Instance();
   const int at = detail_->Transactions->IndexOfUnlocked(underlying_->Symbol);
   if (at < 0) {
-    const std::int32_t id = pi.NewTransaction(detail_, detail_->Trade->TradeID, 0, underlying_->Symbol,
-                                              detail_->Trade->Currency, kBuy, Today(), false, false, true);
-    if (id != 0) {
-      if (std::unique_ptr<TTransBase> t = TPortfolioInterface::LoadTransaction(id, false)) {
-        t->SetModified(true);
-        t->SetTradeID(detail_->Trade->TradeID);
-        TTransBase* raw = t.release();
-        if (!detail_->AddTransaction(raw)) delete raw;
-      }
-    }
-    Recalculate();
-    RaiseChanged();
+    AddEnteredLeg(pi.NewTransaction(detail_, detail_->Trade->TradeID, 0, underlying_->Symbol,
+                                    detail_->Trade->Currency, kBuy, Today(), false, false, true),
+                  nullptr);
     return;
   }
   TTransBase* leg = detail_->Transactions->GetItem(at);
-  if (pi.EditTransactionAndSave(*leg)) {
-    if (leg->GetFillQuantity() == 0) detail_->RemoveTransaction(leg);
-    Recalculate();
-    RaiseChanged();
-  }
+  if (pi.EditTransactionAndSave(*leg)) EditedLeg(leg);
 }
 
 // ---------------------------------------------------------------------------
@@ -1484,7 +1475,8 @@ void TFrameOptionCrosstab::StartSummaryEdit(char initial) {
       combo->addItem(QString::fromStdString(TransactionTypeText(kSell)));
     };
     link.OnValidate = [](TStringTreeNode*, int column, const std::string& text) {
-      if (column == kColQty) (void)std::stoi(text);
+      // Refused texts keep the editor open and the leg as it was.
+      if (column == kColQty && !IsIntegerText(Trim(text))) throw EConvertError("'" + text + "' is not a valid integer value");
       if (column == kColEntryPrice) (void)StrToFloat(text);
     };
     link.OnEdited = [this](TStringTreeNode* n, int c, const std::string& text) { ApplySummaryEdit(n, c, text); };
@@ -1498,7 +1490,7 @@ void TFrameOptionCrosstab::ApplySummaryEdit(TStringTreeNode* node, int column, c
   if (!leg) return;
   switch (column) {
     case kColQty: {
-      const double q = std::stoi(text);
+      const double q = static_cast<double>(std::stoll(Trim(text)));
       if (q != leg->GetFillQuantity()) {
         leg->SetFillQuantity(q);
         leg->CalculateTotal();
@@ -1568,11 +1560,7 @@ void TFrameOptionCrosstab::ClearVolatilityOverride() {
 
 void TFrameOptionCrosstab::SummaryDoubleClick() {
   TTransBase* leg = SummaryLeg(summary_->Model()->NodeOf(summary_->currentIndex()));
-  if (leg && TPortfolioInterface::Instance().EditTransaction(*leg, false, true)) {
-    if (leg->GetFillQuantity() == 0) detail_->RemoveTransaction(leg);
-    Recalculate();
-    RaiseChanged();
-  }
+  if (leg && TPortfolioInterface::Instance().EditTransaction(*leg, false, true)) EditedLeg(leg);
   RepaintGrids();
 }
 

@@ -189,6 +189,10 @@ private:
   TOptionBase* OptionAt(const TSide& side, int row, int column) const;
   TOptionBase* FocusedOption(const TSide& side) const;
   void RaiseChanged();
+  // A leg the transaction dialog entered (id 0: none) joins the strategy.
+  void AddEnteredLeg(std::int32_t id, TOptionBase* option);
+  // A confirmed edit: a leg left at 0 goes.
+  void EditedLeg(TTransBase* leg);
   void GridKey(QTableWidget* grid, int key, Qt::KeyboardModifiers modifiers);
   void UnderlyingKey(int key, Qt::KeyboardModifiers modifiers);
   std::int32_t ReferenceDay() const;

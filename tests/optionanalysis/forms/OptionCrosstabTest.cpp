@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -175,7 +176,9 @@ TEST_F(OptionCrosstabTest, LegKeysCreateGrowShrinkAndRemoveLegs) {
     EXPECT_EQ(Net(c100), s.net) << "step " << step;
     const int at = chain.detail.Transactions->IndexOfSymbol(c100.GetSymbolRec());
     EXPECT_EQ(at >= 0, s.price != 0) << "step " << step;
-    if (at >= 0) EXPECT_DOUBLE_EQ(chain.detail.Transactions->GetItem(at)->GetFillPrice(), s.price) << "step " << step;
+    if (at >= 0) {
+      EXPECT_DOUBLE_EQ(chain.detail.Transactions->GetItem(at)->GetFillPrice(), s.price) << "step " << step;
+    }
     ++step;
   }
   // Only the first Escape on no leg stopped without a change.
@@ -337,7 +340,9 @@ TEST_F(OptionCrosstabTest, ArrangeGridsShowsThePanelsAsked) {
       auto* splitter = frame->findChild<QSplitter*>("splGrids");
       EXPECT_EQ(splitter->orientation(), c.vertical ? Qt::Horizontal : Qt::Vertical);
     }
-    if (!c.calls && c.puts) EXPECT_GE(putsPanel->width(), frame->findChild<QWidget*>("pnlGrids")->width() - 2);
+    if (!c.calls && c.puts) {
+      EXPECT_GE(putsPanel->width(), frame->findChild<QWidget*>("pnlGrids")->width() - 2);
+    }
   }
 }
 
@@ -404,11 +409,44 @@ TEST_F(OptionCrosstabTest, SummaryEditsOverrideVolatilityAndSide) {
   summary->setCurrentIndex(summary->Model()->index(0, 2));
   summary->selectionModel()->select(summary->Model()->index(0, 2), QItemSelectionModel::ClearAndSelect);
   QTest::keyClick(summary, Qt::Key_S, Qt::NoModifier);
-  auto* combo = summary->findChild<QComboBox*>();
+  QComboBox* combo = nullptr;
+  for (QComboBox* c : summary->findChildren<QComboBox*>())
+    if (c->isVisible()) combo = c;
   ASSERT_NE(combo, nullptr);
   combo->setCurrentText("Sell");
   Key(combo, Qt::Key_Return);
   EXPECT_EQ(chain.detail.Transactions->GetItem(0)->GetTransType(), 2);
+  // A Qty that is no whole number is refused and the editor stays.
+  summary->setFocus();
+  summary->setCurrentIndex(summary->Model()->index(0, 4));
+  summary->selectionModel()->select(summary->Model()->index(0, 4), QItemSelectionModel::ClearAndSelect);
+  Key(summary, Qt::Key_3);
+  QLineEdit* qty = nullptr;
+  for (QLineEdit* e : summary->findChildren<QLineEdit*>())
+    if (e->isVisible()) qty = e;
+  ASSERT_NE(qty, nullptr);
+  qty->setText("3x");
+  Key(qty, Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(chain.detail.Transactions->GetItem(0)->GetFillQuantity(), 100);
+  EXPECT_TRUE(qty->isVisible());
+  qty->setText("300");
+  Key(qty, Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(chain.detail.Transactions->GetItem(0)->GetFillQuantity(), 300);
+}
+
+TEST_F(OptionCrosstabTest, TheRepaintTimerArmsThenRepaintsFourTimesAndStops) {
+  auto* timer = frame->findChild<QTimer*>("tmrRepaint");
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->interval(), 2001);
+  frame->StartRepaintTimer();
+  timer->setInterval(20);
+  TOptionBase& c95 = *chain.Option(otCall, 95, kNearDays);
+  chain.AddLeg(c95, 1);  // repainted by the timer, not by a key
+  QElapsedTimer clock;
+  clock.start();
+  while (timer->isActive() && clock.elapsed() < 3000) QTest::qWait(10);
+  EXPECT_FALSE(timer->isActive());
+  EXPECT_EQ(frame->CellPaint(true, 1, 0).Background, RGBColor(0, 255, 255));
 }
 
 TEST_F(OptionCrosstabTest, PlusInTheAssetRowBuysTheUnderlying) {
