@@ -141,10 +141,12 @@ QWidget* CaptionedPanel(QWidget* parent, const char* name, const char* caption, 
 // keyboard focus.
 class TCrosstabDelegate : public QStyledItemDelegate {
 public:
-  TCrosstabDelegate(const TFrameOptionCrosstab& frame, bool calls, QObject* parent)
-      : QStyledItemDelegate(parent), frame_(frame), calls_(calls) {}
+  // Kind 1 calls, 0 puts, 2 the futures row.
+  TCrosstabDelegate(const TFrameOptionCrosstab& frame, int kind, QObject* parent)
+      : QStyledItemDelegate(parent), frame_(frame), kind_(kind) {}
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const TCrosstabCellPaint& cell = frame_.CellPaint(calls_, index.row(), index.column());
+    const TCrosstabCellPaint& cell = kind_ == 2 ? frame_.FuturePaint(index.column())
+                                                : frame_.CellPaint(kind_ == 1, index.row(), index.column());
     const QRect r = option.rect;
     p->fillRect(r, Q(cell.Background));
     if (!cell.HasOption) return;
@@ -169,7 +171,7 @@ public:
 
 private:
   const TFrameOptionCrosstab& frame_;
-  bool calls_;
+  int kind_;
 };
 
 // The strike columns: the strike bold in the middle, lines on the right and
@@ -354,6 +356,9 @@ TFrameOptionCrosstab::TFrameOptionCrosstab(QWidget* owner) : QFrame(owner) {
   (new QVBoxLayout(body))->addWidget(futures_);
   body->layout()->setContentsMargins(0, 0, 0, 0);
   futures_->setHorizontalHeader(new TCrosstabHeader(*this, true, futures_));
+  futures_->setItemDelegate(new TCrosstabDelegate(*this, 2, futures_));
+  futures_->setFont(SizedFont(futures_->font(), 8, false));
+  futuresPanel_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   futures_->installEventFilter(this);
   futuresPanel_->hide();
   layout->addWidget(futuresPanel_);
@@ -462,7 +467,7 @@ void TFrameOptionCrosstab::BuildSide(TSide& side, bool calls) {
   side.Grid->setFont(SizedFont(side.Grid->font(), 8, false));
   side.Strikes->setFont(side.Grid->font());
   side.Grid->setHorizontalHeader(new TCrosstabHeader(*this, false, side.Grid));
-  side.Grid->setItemDelegate(new TCrosstabDelegate(*this, calls, side.Grid));
+  side.Grid->setItemDelegate(new TCrosstabDelegate(*this, calls ? 1 : 0, side.Grid));
   side.Grid->installEventFilter(this);
   row->addWidget(side.Grid, 1);
   TSide* s = &side;
@@ -766,6 +771,7 @@ void TFrameOptionCrosstab::RefreshCells(TSide& side) {
 void TFrameOptionCrosstab::RepaintGrids() {
   RefreshCells(calls_);
   RefreshCells(puts_);
+  if (futuresShown_) RefreshFutureCells();
 }
 
 bool TFrameOptionCrosstab::CheckerActive(bool calls) const { return Side(calls).Checker->isActive(); }
@@ -1070,7 +1076,7 @@ void TFrameOptionCrosstab::resizeEvent(QResizeEvent* event) {
 void TFrameOptionCrosstab::RefreshUnderlyingRow() {
   if (futuresShown_) {
     futures_->setRowCount(1);
-    futures_->viewport()->update();
+    RefreshFutureCells();
     LayoutPanels();
     return;
   }
@@ -1254,10 +1260,54 @@ void TFrameOptionCrosstab::BuildFutureColumns() {
     const TUnderlying* u = underlying_->Underlyings.GetUnderlying(i);
     futures_->setHorizontalHeaderItem(
         i, new QTableWidgetItem(QString::fromStdString(
-               underlying_->Underlyings.GetMonthText(*u, u->ExpiryDate - ReferenceDay()))));
+               underlying_->Underlyings.GetMonthText(*u, ReferenceDay()))));
   }
   futures_->setRowCount(1);
   SizeToView(futures_, futureCells_);
+  RefreshFutureCells();
+}
+
+const TCrosstabCellPaint& TFrameOptionCrosstab::FuturePaint(int column) const {
+  static const TCrosstabCellPaint kEmpty;
+  return column >= 0 && column < static_cast<int>(futurePaint_.size()) ? futurePaint_[static_cast<std::size_t>(column)]
+                                                                       : kEmpty;
+}
+
+void TFrameOptionCrosstab::RefreshFutureCells() {
+  futurePaint_.clear();
+  const int h = TextHeight(futures_->font());
+  for (int c = 0; c < futures_->columnCount(); ++c) {
+    TCrosstabCellPaint cell;
+    const TUnderlying* entry = underlying_ ? underlying_->Underlyings.GetUnderlying(c) : nullptr;
+    cell.HasOption = entry != nullptr;
+    if (entry) {
+      const bool leg = detail_ && detail_->Transactions->IndexOfSymbol(entry->Symbol) >= 0;
+      if (leg) cell.Background = kAqua;
+      for (std::size_t line = 0; line < futureCells_.size(); ++line) {
+        for (const TCrosstabCell& layout : futureCells_[line]) {
+          TCrosstabCellText t;
+          t.Left = layout.CellLeft;
+          t.Width = layout.CellWidth;
+          t.Top = (h + 1) * static_cast<int>(line) + 1;
+          t.Height = h;
+          if (layout.DisplayField == mdfContracts) {
+            if (leg) {
+              int locked = 0;
+              // Futures legs count units, not contracts of a multiplier.
+              t.Text = SignedCountText(detail_->Transactions->NetQuantity(entry->Symbol, locked));
+              t.Bold = true;
+              t.Color = detail_->Transactions->LockedCountOfSymbol(entry->Symbol) > 0 ? kRed : kBlue;
+            }
+          } else if (layout.DisplayField != mdfNone) {
+            entry->FormatDisplayText(layout.Format, layout.DisplayField, t.Text);
+          }
+          cell.Texts.push_back(std::move(t));
+        }
+      }
+    }
+    futurePaint_.push_back(std::move(cell));
+  }
+  futures_->viewport()->update();
 }
 
 void TFrameOptionCrosstab::LayoutPanels() {
@@ -1267,6 +1317,7 @@ void TFrameOptionCrosstab::LayoutPanels() {
                         futures_->width() < futures_->columnWidth(0) * futures_->columnCount();
     futures_->setHorizontalScrollBarPolicy(scroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     futures_->setFixedHeight((scroll ? futures_->horizontalScrollBar()->sizeHint().height() : 0) + header + node + 2);
+    futuresPanel_->setFixedHeight(futuresPanel_->findChild<QLabel*>()->sizeHint().height() + futures_->height());
   }
   tradePanel_->setVisible(showSummary_ || tradePanel_->isVisible());
   summaryPanel_->setVisible(showSummary_);

@@ -143,6 +143,7 @@ public:
 
   // What the grids hold, for their painters and for tests.
   const TCrosstabCellPaint& CellPaint(bool calls, int row, int column) const;
+  const TCrosstabCellPaint& FuturePaint(int column) const;
   int NodeHeight() const { return nodeHeight_; }
   int HeaderHeight() const { return headerHeight_; }
   const std::vector<std::string>& FlashList(bool calls) const { return Side(calls).Flash; }
@@ -185,6 +186,7 @@ private:
   void RefreshCells(TSide& side);
   void CheckerTick(TSide& side);
   void RepaintTick();
+  void RefreshFutureCells();
   bool IsQuoteStale(const TOptionBase& option) const;
   TOptionBase* OptionAt(const TSide& side, int row, int column) const;
   TOptionBase* FocusedOption(const TSide& side) const;
@@ -216,6 +218,7 @@ private:
   int headerHeight_ = 0;
   int repaintTicks_ = -1;
   TSide calls_, puts_;
+  std::vector<TCrosstabCellPaint> futurePaint_;
   QWidget* assetPanel_;
   QTableWidget* asset_;
   QWidget* futuresPanel_;

@@ -467,6 +467,55 @@ TEST_F(OptionCrosstabTest, PlusInTheAssetRowBuysTheUnderlying) {
   EXPECT_EQ(asset->item(0, 11)->text(), "-");
 }
 
+TEST_F(OptionCrosstabTest, ClearAllLegsEmptiesTheStrategyAndUnselects) {
+  chain.AddLeg(*chain.Option(otCall, 100, kNearDays), 2);
+  chain.AddLeg(*chain.Option(otPut, 95, kFarDays), -1);
+  Focus(otCall, 100, kNearDays);
+  frame->ClearAllLegs();
+  EXPECT_EQ(chain.detail.Transactions->Count(), 0);
+  EXPECT_EQ(frame->SelectedOption(), nullptr);
+  EXPECT_EQ(summary->Model()->rowCount(), 1);
+  EXPECT_EQ(frame->CellPaint(true, 2, 0).Texts[3].Text, "");
+  EXPECT_EQ(frame->findChild<QTableWidget*>("vdtCallStrikes")->verticalScrollBar()->value(),
+            calls->verticalScrollBar()->value());
+}
+
+TEST_F(OptionCrosstabTest, AFuturesRootShowsTheFuturesRowAndTradesItsContracts) {
+  // The same chain as if its underlying were a futures root with two contracts.
+  chain.asset.Symbol.Instrument = "Futures Root";
+  chain.asset.Underlyings.Clear();
+  for (int months : {1, 2}) {
+    auto u = std::make_unique<TUnderlying>();
+    u->Symbol = Sym("BHP" + std::to_string(months), "ASX", "Future");
+    u->ExpiryDate = CrosstabAsset::Day() + 30 * months;
+    u->QuoteValues[4] = 100 + months;
+    u->QuoteValues[5] = 99.5 + months;
+    u->QuoteValues[6] = 100.5 + months;
+    u->QuoteValues[11] = Today();
+    chain.asset.Underlyings.Add(std::move(u));
+  }
+  frame->SetUnderlying(&chain.asset);
+  auto* futures = frame->findChild<QTableWidget*>("vdtFutures");
+  QApplication::processEvents();
+  EXPECT_TRUE(futures->isVisible());
+  EXPECT_FALSE(frame->findChild<QWidget*>("pnlAsset")->isVisible());
+  ASSERT_EQ(futures->columnCount(), 2);
+  EXPECT_TRUE(futures->horizontalHeaderItem(0)->text().endsWith(" [30]"));
+  EXPECT_EQ(futures->columnWidth(0), 40 + 40 + 30 + 1);
+  EXPECT_EQ(frame->FuturePaint(1).Texts[0].Text, "101.50");
+  futures->setFocus();
+  futures->setCurrentCell(0, 1);
+  Key(futures, Qt::Key_Plus, Qt::ControlModifier);
+  ASSERT_EQ(chain.detail.Transactions->Count(), 1);
+  EXPECT_EQ(chain.detail.Transactions->GetItem(0)->GetSymbolCode(), "BHP2");
+  EXPECT_DOUBLE_EQ(chain.detail.Transactions->GetItem(0)->GetFillPrice(), 102);
+  frame->RepaintGrids();
+  EXPECT_EQ(frame->FuturePaint(1).Texts[2].Text, "+ 10");
+  EXPECT_EQ(frame->FuturePaint(0).Texts[2].Text, "");
+  QApplication::processEvents();
+  KeepWidgetPicture(host, "option-crosstab-futures.png");
+}
+
 TEST_F(OptionCrosstabTest, TradeStrategyHandsTheLegsToTheBrokerManager) {
   TempDir program;
   SetBrokerIntegrationProgramFolder(program.Path().string() + "/");
