@@ -27,14 +27,7 @@ class CrosstabAsset : public TUnderlyingAsset {
 public:
   CrosstabAsset() {
     ProgramFolder = ProgramFolderOfBuild();
-    KeyToSymbolRec("BHP;ASX;1;Stock;BHP Group", Symbol);
-    auto u = std::make_unique<TUnderlying>();
-    u->Symbol = Symbol;
-    u->QuoteValues[0] = Today();
-    u->QuoteValues[4] = kFixturePrice;
-    Underlyings.Add(std::move(u));
-    Calls.SetUnderlyingSymbol(Symbol);
-    Puts.SetUnderlyingSymbol(Symbol);
+    QuoteFixtureUnderlying(*this, kFixturePrice);
   }
   static std::int32_t Day() { return static_cast<std::int32_t>(DayNumber(Today())); }
   TOptionBase& Add(TOptionType type, double strike, int days, double bid, double ask, double last) {
