@@ -12,7 +12,9 @@ namespace mivo {
 // Order actions of the broker integration.
 inline constexpr int kTradeActionBuy = 5, kTradeActionSell = 6;
 
-// One trade item: kind flag, security, quantity, action (0: none preset) and two prices.
+// One trade item: the leg mark (Kind), security, quantity, action (0: none
+// preset) and two prices; a strategy's legs also carry the strategy's order
+// ordinal, and an account key places them on that account.
 struct TTradeItem {
   bool Kind = false;
   TSymbolRec Symbol;
@@ -23,7 +25,6 @@ struct TTradeItem {
   // Not empty: the broker manager places the trade on the account of that key.
   std::string AccountKey;
   std::uint8_t Strategy = 0;
-  std::uint8_t LegMark = 0;
 };
 using TTradeItemArray = std::vector<TTradeItem>;
 

@@ -350,6 +350,10 @@ void TCrosstabViewList::Load() {
 void TCrosstabViewList::Reload() {
   Load();
   UpdateRankerFields();
+  Sort();
+}
+
+void TCrosstabViewList::Sort() {
   std::stable_sort(views_.begin(), views_.end(), [](const auto& a, const auto& b) {
     return CompareText(a->Name, b->Name) < 0;
   });

@@ -104,6 +104,8 @@ public:
   void SetSize(int axis, int columns, int rows);
 
   std::string Name;
+  // The name before the renames since the last Apply; empty when none.
+  std::string PreviousName;
   TCrosstabCellArray OptionCells;
   TCrosstabCellArray FutureCells;
   std::array<bool, 4> RankerVisible;
@@ -132,8 +134,10 @@ public:
 
   // Reads the file; a missing or unreadable file gives just the default view.
   void Load();
-  // Load, UpdateRankerFields, then the views sorted by name ignoring case.
+  // Load, UpdateRankerFields, then Sort.
   void Reload();
+  // The views by name, ignoring case.
+  void Sort();
   // Writes the whole list, replacing the file.
   void Save();
   // Save, then UpdateRankerFields.

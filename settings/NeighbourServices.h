@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Formatting.h"
+#include "core/TradeItems.h"
 #include "settings/BrokerTrading.h"
 
 namespace mivo {
@@ -72,6 +73,11 @@ public:
   virtual IBroker* GetBroker(int) { return nullptr; }
   // Writes every broker's accounts file.
   virtual void SaveAllBrokerAccounts() {}
+  // The order-strategy ordinal of a strategy description; 0 without brokers.
+  virtual std::uint8_t StrategyFromText(const std::string&) { return 0; }
+  // Opens an order for the trade items on an account that supports them;
+  // without brokers nothing is placed.
+  virtual void PlaceTrade(const TTradeItemArray&) {}
 
   // The trading accounts of every broker; the neutral manager has none.
   virtual int TradingAccountCount() { return 0; }

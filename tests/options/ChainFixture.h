@@ -13,18 +13,23 @@ namespace mivo::test {
 
 inline std::filesystem::path ProgramFolderOfBuild() { return BinaryDir() / "MivoDesk"; }
 
+// BHP on the ASX quoted today at the price, its lists told so.
+inline void QuoteFixtureUnderlying(TUnderlyingAssetBase& asset, double price) {
+  KeyToSymbolRec("BHP;ASX;1;Stock;BHP Group", asset.Symbol);
+  auto u = std::make_unique<TUnderlying>();
+  u->Symbol = asset.Symbol;
+  u->QuoteValues[0] = Today();
+  u->QuoteValues[4] = price;
+  asset.Underlyings.Add(std::move(u));
+  asset.Calls.SetUnderlyingSymbol(asset.Symbol);
+  asset.Puts.SetUnderlyingSymbol(asset.Symbol);
+}
+
 class TFixtureUnderlying : public TUnderlyingAssetBase {
 public:
   explicit TFixtureUnderlying(const std::filesystem::path& folder = ProgramFolderOfBuild(), double price = 100)
       : TUnderlyingAssetBase(folder) {
-    KeyToSymbolRec("BHP;ASX;1;Stock;BHP Group", Symbol);
-    auto u = std::make_unique<TUnderlying>();
-    u->Symbol = Symbol;
-    u->QuoteValues[0] = Today();
-    u->QuoteValues[4] = price;
-    Underlyings.Add(std::move(u));
-    Calls.SetUnderlyingSymbol(Symbol);
-    Puts.SetUnderlyingSymbol(Symbol);
+    QuoteFixtureUnderlying(*this, price);
   }
   double HistoricalVolatilityAt(TDateTime) override { return HistVol; }
 
