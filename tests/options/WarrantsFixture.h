@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Dialogs.h"
 #include "core/RemoteData.h"
 #include "options/Warrants.h"
 #include "settings/MIVOKelvarnSettings.h"
