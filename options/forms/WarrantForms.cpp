@@ -1,12 +1,15 @@
 #include "options/forms/WarrantForms.h"
 
 #include "options/forms/CaddrelCalculatorForm.h"
+#include "options/forms/WarrantAnalysisForm.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 
 namespace mivo {
 
 void RegisterWarrantWindows() {
+  TGlobalForms::UnregisterWindowClass(kWarrantChainClass);
+  TGlobalForms::RegisterWindowClass(kWarrantChainClass, FormClassOf<TWarrantAnalysisFrm>("TWarrantAnalysisFrm"));
   TGlobalForms::UnregisterWindowClass(kWarrantCalculatorClass);
   TGlobalForms::RegisterWindowClass(kWarrantCalculatorClass, FormClassOf<TCaddrelCalculatorFrm>("TCaddrelCalculatorFrm"));
 }
