@@ -23,8 +23,6 @@
 
 namespace mivo {
 
-std::filesystem::path TCaddrelCalculatorFrm::LibraryFolder;
-
 TCaddrelCalculatorFrm::TCaddrelCalculatorFrm(QWidget* Owner) : TSubjectForm(Owner) {
   setObjectName("CaddrelCalculatorFrm");
   setWindowTitle("CaddrelCalculatorFrm");
@@ -122,7 +120,7 @@ TCaddrelCalculatorFrm::TCaddrelCalculatorFrm(QWidget* Owner) : TSubjectForm(Owne
   groups_[1] = options;
   groups_[2] = result;
 
-  calculator_ = std::make_unique<TWarrantCalculator>(LibraryFolder);
+  calculator_ = std::make_unique<TWarrantCalculator>(PricingLibraryFolder());
   ClearResults();
   resize(720, 420);
 }
@@ -154,7 +152,7 @@ void TCaddrelCalculatorFrm::ClearResults() {
 }
 
 void TCaddrelCalculatorFrm::Calculate() {
-  if (!calculator_) calculator_ = std::make_unique<TWarrantCalculator>(LibraryFolder);
+  if (!calculator_) calculator_ = std::make_unique<TWarrantCalculator>(PricingLibraryFolder());
   const TDateTime value = FromPicker(ValueDate_), expiry = FromPicker(ExpiryDate_), reset = FromPicker(ResetDate_);
   // Halves round to even, as the class library's Round does.
   auto days = static_cast<std::int32_t>(std::nearbyint(expiry - value));

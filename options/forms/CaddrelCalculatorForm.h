@@ -44,9 +44,6 @@ public:
   void ClearResults();
   bool CanCalculate() const { return true; }
 
-  // Where lib/ holds the pricing library; the program folder when empty.
-  static std::filesystem::path LibraryFolder;
-
 private:
   std::string Title() const;
   void ArrangeGroups();

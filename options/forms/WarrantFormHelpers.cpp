@@ -21,6 +21,11 @@ namespace {
 const QDate kDayZero(1899, 12, 30);
 }
 
+std::filesystem::path& PricingLibraryFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
 QToolButton* AddToolButton(QToolBar* Bar, const char* Name, const char* Caption, std::function<void()> Action,
                            bool Checkable) {
   auto* b = new QToolButton(Bar);

@@ -4,6 +4,7 @@
 // panel that reports its resizing and the two quote bars.
 #include <QFrame>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -21,6 +22,10 @@ class TDatabar;
 class TOptionBase;
 class TUnderlyingAssetBase;
 struct TSymbolRec;
+
+// Where lib/ holds the pricing libraries these windows load (Caddrel,
+// Pricora); the program folder when empty.
+std::filesystem::path& PricingLibraryFolder();
 
 QToolButton* AddToolButton(QToolBar* Bar, const char* Name, const char* Caption, std::function<void()> Action,
                            bool Checkable = false);

@@ -4,5 +4,6 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../WarrantForms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../WarrantFormHelpers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../CaddrelCalculatorForm.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../WarrantAnalysisForm.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../WarrantAnalysisForm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../OptionValueForm.cpp)
 list(APPEND MIVO_DEPS mivo_options mivo_portfolio mivo_chartwindows_forms mivo_shell_forms mivo_settings mivo_platform Qt6::Widgets)

@@ -35,7 +35,7 @@ protected:
     RegisterWarrantWindows();
     Rows["BHPIZA"] = {"BHP", "1020", 48, 7.5, today + 120};
     std::filesystem::create_directories(library.Path() / "lib");
-    TCaddrelCalculatorFrm::LibraryFolder = library.Path();
+    PricingLibraryFolder() = library.Path();
     frame = std::make_unique<TfrmMain>(data.Path().string() + "/");
     frame->setEnabled(true);
     frame->resize(1100, 700);
@@ -43,7 +43,7 @@ protected:
   }
   void TearDown() override {
     frame.reset();
-    TCaddrelCalculatorFrm::LibraryFolder.clear();
+    PricingLibraryFolder().clear();
     TGlobalForms::UnregisterWindowClass(kWarrantCalculatorClass);
     WarrantsFixture::TearDown();
   }
