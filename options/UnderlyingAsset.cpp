@@ -113,24 +113,28 @@ bool TUnderlyingAssetBase::SetEvaluationDate(TDateTime Date) {
   return LoadOptions();
 }
 
+std::unique_ptr<TPriceItem> PriceItemOf(const TOptionBase& o, double UnderlyingPrice) {
+  auto item = std::make_unique<TPriceItem>();
+  item->Symbol = o.Symbol;
+  item->OptionType = o.OptionType;
+  item->PriceDate = o.QuoteDate;
+  item->Expiry = o.GetExpiryDate();
+  item->Price = o.Last;
+  item->Strike = o.Strike;
+  item->Rate = o.InterestRate;
+  item->TypeCode = OptionTypeToCodeOrMinusOne(o.OptionType);
+  item->Volume = static_cast<double>(o.Volume);
+  item->UnderlyingPrice = UnderlyingPrice;
+  return item;
+}
+
 void TUnderlyingAssetBase::CalculateImpliedAverages() {
   ImpliedAverages.fill(-1);
   TPriceItemList items;
   for (TOptionList* list : {&Calls, &Puts})
     for (int i = 0; i < list->Count(); ++i) {
       const TOptionBase& o = *list->GetOption(i);
-      auto item = std::make_unique<TPriceItem>();
-      item->Symbol = o.Symbol;
-      item->OptionType = o.OptionType;
-      item->PriceDate = o.QuoteDate;
-      item->Expiry = o.GetExpiryDate();
-      item->Price = o.Last;
-      item->Strike = o.Strike;
-      item->Rate = o.InterestRate;
-      item->TypeCode = OptionTypeToCodeOrMinusOne(o.OptionType);
-      item->Volume = static_cast<double>(o.Volume);
-      item->UnderlyingPrice = GetUnderlyingValueFor(4, o.Underlying);
-      items.Add(std::move(item));
+      items.Add(PriceItemOf(o, GetUnderlyingValueFor(4, o.Underlying)));
     }
   TOptionVolatilityCalculator::CalcImpliedAverages(items, ImpliedAverages, 0.25);
 }

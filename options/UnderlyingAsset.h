@@ -65,6 +65,10 @@ public:
 
 inline constexpr int kPriceAtLegSide = 16;
 
+struct TPriceItem;
+// The implied-average calculator's item of a contract at the underlying price.
+std::unique_ptr<TPriceItem> PriceItemOf(const TOptionBase& Option, double UnderlyingPrice);
+
 // Binds lib/libvolmesh.so of the program folder by its absolute path, once
 // per process; nullptr when the file or its export is missing.
 TVolmesh LoadVolmesh(const std::filesystem::path& ProgramFolder = {});

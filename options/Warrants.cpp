@@ -278,26 +278,11 @@ bool TWarrantUnderlyingAsset::LoadOptions() {
   return true;
 }
 
-bool TWarrantUnderlyingAsset::LoadUnderlyings() {
-  Underlyings.Clear();
-  UnderlyingQuotes = TQuoteList();
-  UnderlyingQuotes.Add(std::make_unique<TQuote>(Symbol));
-  auto entry = std::make_unique<TUnderlying>();
-  entry->Symbol = Symbol;
-  Underlyings.Add(std::move(entry));
-  return WarrantsDatabase->LoadUnderlyingPrices(*this);
-}
+bool TWarrantUnderlyingAsset::LoadUnderlyingQuote() { return WarrantsDatabase->LoadUnderlyingPrices(*this); }
 
 void TWarrantUnderlyingAsset::SetInterestRates() {
-  const TOptionServices& s = OptionServices();
-  const std::string country = s.ExchangeCountry ? s.ExchangeCountry(Symbol.Exchange) : std::string();
-  TBondRateListList* lists = s.BondRates && !country.empty() ? s.BondRates() : nullptr;
-  TBondRate* curve = nullptr;
-  for (int i = 0; lists && i < lists->Count() && !curve; ++i) {
-    const TBondRateList* l = lists->GetCurveList(i);
-    if (SameText(l->CountryName, country) || SameText(l->CountryCode, country)) curve = l->GetUsedCurve();
-  }
-  if (!curve || curve->TermCount() == 0) return;
+  TBondRate* curve = BondCurveOfExchange(Symbol.Exchange);
+  if (!curve) return;
   const auto today = static_cast<std::int32_t>(DayNumber(Today()));
   for (TOptionList* list : {&Calls, &Puts})
     for (TOptionBase* o : list->Items()) o->InterestRate = curve->RateForDays(o->GetExpiryDate() - today);
@@ -311,18 +296,7 @@ void TWarrantUnderlyingAsset::CalculateImpliedAverages() {
   TPriceItemList items;
   for (int i = 0; i < Trading.Count(); ++i) {
     const TWarrantBase& w = *Trading.GetItem(i);
-    auto item = std::make_unique<TPriceItem>();
-    item->Symbol = w.Symbol;
-    item->OptionType = w.OptionType;
-    item->PriceDate = w.QuoteDate;
-    item->Expiry = w.GetExpiryDate();
-    item->Price = w.Last;
-    item->Strike = w.Strike;
-    item->Rate = w.InterestRate;
-    item->TypeCode = OptionTypeToCodeOrMinusOne(w.OptionType);
-    item->Volume = static_cast<double>(w.Volume);
-    item->UnderlyingPrice = GetUnderlyingValueFor(4, w.Underlying);
-    items.Add(std::move(item));
+    items.Add(PriceItemOf(w, GetUnderlyingValueFor(4, w.Underlying)));
   }
   TOptionVolatilityCalculator::CalcImpliedAverages(items, ImpliedAverages, 0.25);
 }

@@ -190,7 +190,9 @@ public:
   TWarrantUnderlyingAsset(const TSymbolRec& Rec, bool Progress, bool UseEvaluation, bool Load);
 
   bool LoadOptions() override;
-  bool LoadUnderlyings() override;
+  // The entry and live quote of the ancestor; the prices from the warrants
+  // store.
+  bool LoadUnderlyingQuote() override;
   void SetInterestRates() override;
   // From the trading warrants only.
   void CalculateImpliedAverages() override;

@@ -19,7 +19,7 @@
 #include "platform/Modules.h"
 #include "shell/forms/DataBar.h"
 #include "portfolio/PortfolioInterface.h"
-#include "tests/options/WarrantsFixture.h"
+#include "tests/options/forms/WarrantFormsFixture.h"
 #include "tests/options/forms/FakeCaddrel.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
 #include "tests/support/DialogRecorder.h"
@@ -28,24 +28,17 @@
 namespace mivo::test {
 namespace {
 
-class CaddrelCalculatorTest : public WarrantsFixture {
+class CaddrelCalculatorTest : public WarrantFormsFixture {
 protected:
   void SetUp() override {
-    WarrantsFixture::SetUp();
-    RegisterWarrantWindows();
+    WarrantFormsFixture::SetUp();
     Rows["BHPIZA"] = {"BHP", "1020", 48, 7.5, today + 120};
     std::filesystem::create_directories(library.Path() / "lib");
     PricingLibraryFolder() = library.Path();
-    frame = std::make_unique<TfrmMain>(data.Path().string() + "/");
-    frame->setEnabled(true);
-    frame->resize(1100, 700);
-    frame->show();
   }
   void TearDown() override {
-    frame.reset();
+    WarrantFormsFixture::TearDown();
     PricingLibraryFolder().clear();
-    TGlobalForms::UnregisterWindowClass(kWarrantCalculatorClass);
-    WarrantsFixture::TearDown();
   }
   void InstallLibrary() {
     std::filesystem::copy_file(FAKE_CADDREL, library.Path() / "lib" / "libcaddrel.so",
@@ -53,22 +46,6 @@ protected:
     handle = platform::LoadLibrary(library.Path() / "lib" / "libcaddrel.so");
     ASSERT_NE(handle, nullptr);
     last = reinterpret_cast<TFakeCaddrelCall* (*)()>(platform::GetProcAddress(handle, "fake_caddrel_last"))();
-  }
-  TCaddrelCalculatorFrm* OpenFromMenu() {
-    QAction* command = frame->findChild<QAction*>("actCaddrelCalculator");
-    EXPECT_NE(command, nullptr);
-    if (!command) return nullptr;
-    command->trigger();
-    QApplication::processEvents();
-    for (QMdiSubWindow* s : frame->ClientArea()->subWindowList())
-      if (auto* w = qobject_cast<TCaddrelCalculatorFrm*>(s->widget())) return w;
-    return nullptr;
-  }
-  template <class T>
-  static T* Find(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
   }
   static std::string Text(QWidget* w, const char* name) {
     if (auto* l = w->findChild<QLabel*>(name)) return l->text().toStdString();
@@ -78,15 +55,13 @@ protected:
     if (handle) platform::FreeLibrary(handle);
   }
 
-  TempDir data, library;
-  DialogRecorder dialogs;
-  std::unique_ptr<TfrmMain> frame;
+  TempDir library;
   void* handle = nullptr;
   TFakeCaddrelCall* last = nullptr;
 };
 
 TEST_F(CaddrelCalculatorTest, WithoutTheLibraryNothingIsShownAndNothingSaid) {
-  TCaddrelCalculatorFrm* w = OpenFromMenu();
+  TCaddrelCalculatorFrm* w = OpenFromMenu<TCaddrelCalculatorFrm>("actCaddrelCalculator");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->GetTabCaption(), "Caddrel Calculator");
   Find<QToolButton>(w, "btnRecalculate")->click();
@@ -99,7 +74,7 @@ TEST_F(CaddrelCalculatorTest, WithoutTheLibraryNothingIsShownAndNothingSaid) {
 
 TEST_F(CaddrelCalculatorTest, ArgumentsAndResultsThroughTheLibrary) {
   InstallLibrary();
-  TCaddrelCalculatorFrm* w = OpenFromMenu();
+  TCaddrelCalculatorFrm* w = OpenFromMenu<TCaddrelCalculatorFrm>("actCaddrelCalculator");
   ASSERT_NE(w, nullptr);
   // The portfolio interface reaches the same class.
   {
@@ -171,7 +146,7 @@ TEST_F(CaddrelCalculatorTest, ArgumentsAndResultsThroughTheLibrary) {
 
 TEST_F(CaddrelCalculatorTest, ChoosingAWarrantLoadsItsTermsAndCalculates) {
   InstallLibrary();
-  TCaddrelCalculatorFrm* w = OpenFromMenu();
+  TCaddrelCalculatorFrm* w = OpenFromMenu<TCaddrelCalculatorFrm>("actCaddrelCalculator");
   ASSERT_NE(w, nullptr);
   w->SymbolChosen(true, WarrantSym("BHPIZA"));
   EXPECT_EQ(w->GetTabCaption(), "BHPIZA Caddrel Calculator");
@@ -189,11 +164,7 @@ TEST_F(CaddrelCalculatorTest, ChoosingAWarrantLoadsItsTermsAndCalculates) {
   w->SymbolChosen(true, WarrantSym("BHPIZA"));
   EXPECT_EQ(last->Calls, 1);
 
-  w->parentWidget()->resize(900, 420);
-  QApplication::processEvents();
-  const std::filesystem::path png = data.Path() / "caddrel-calculator.png";
-  ASSERT_TRUE(w->grab().save(QString::fromStdString(png.string())));
-  KeepPicture(png, "caddrel-calculator.png");
+  Picture(w, 900, 420, "caddrel-calculator.png");
   TearDownLibrary();
 }
 

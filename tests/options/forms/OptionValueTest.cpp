@@ -23,7 +23,7 @@
 #include "options/forms/WarrantFormHelpers.h"
 #include "options/forms/WarrantForms.h"
 #include "portfolio/PortfolioInterface.h"
-#include "tests/options/WarrantsFixture.h"
+#include "tests/options/forms/WarrantFormsFixture.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
@@ -31,46 +31,21 @@
 namespace mivo::test {
 namespace {
 
-class OptionValueTest : public WarrantsFixture {
+class OptionValueTest : public WarrantFormsFixture {
 protected:
   void SetUp() override {
-    WarrantsFixture::SetUp();
-    RegisterWarrantWindows();
+    WarrantFormsFixture::SetUp();
     PricingLibraryFolder() = BinaryDir() / "MivoDesk";
     Rows["BHPTZA"] = {"BHP", "0000", 48, 11.5, today + 90, 2, 0.62, 0.6, 0.64};
     Rows["BHPIZA"] = {"BHP", "1000", 48, 9, today + 400};
     Rows["BHPSZA"] = {"BHP", "3000", 48, 9, today + 400};
     Rows["BHPEZA"] = {"BHP", "2000", 48, 9, today + 400};
     Rows["BHPBZA"] = {"BHP", "1020", 48, 9, today + 400};
-    frame = std::make_unique<TfrmMain>(data.Path().string() + "/");
-    frame->setEnabled(true);
-    frame->resize(1100, 700);
-    frame->show();
   }
   void TearDown() override {
-    frame.reset();
+    WarrantFormsFixture::TearDown();
     OptionValueDialogs() = TOptionValueDialogs();
     PricingLibraryFolder().clear();
-    TGlobalForms::UnregisterWindowClass(kWarrantChainClass);
-    TGlobalForms::UnregisterWindowClass(kFairValueClass);
-    TGlobalForms::UnregisterWindowClass(kWarrantCalculatorClass);
-    WarrantsFixture::TearDown();
-  }
-  TfrmOptionValue* OpenFromMenu() {
-    QAction* command = frame->findChild<QAction*>("actCalcOptionValue");
-    EXPECT_NE(command, nullptr);
-    if (!command) return nullptr;
-    command->trigger();
-    QApplication::processEvents();
-    for (QMdiSubWindow* s : frame->ClientArea()->subWindowList())
-      if (auto* w = qobject_cast<TfrmOptionValue*>(s->widget())) return w;
-    return nullptr;
-  }
-  template <class T>
-  static T* Find(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
   }
   static std::string Label(QWidget* w, const char* name) { return Find<QLabel>(w, name)->text().toStdString(); }
   // Hand-typed inputs: S 100, X 100, 25 %, 5 %, a year of 365 days.
@@ -94,13 +69,10 @@ protected:
     return r;
   }
 
-  TempDir data;
-  DialogRecorder dialogs;
-  std::unique_ptr<TfrmMain> frame;
 };
 
 TEST_F(OptionValueTest, OpensEmptyAndValidatesItsInputs) {
-  TfrmOptionValue* w = OpenFromMenu();
+  TfrmOptionValue* w = OpenFromMenu<TfrmOptionValue>("actCalcOptionValue");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->GetTabCaption(), "Fair Value Calculator");
   EXPECT_EQ(w->GetWindowTitle(), "Fair Value");
@@ -136,7 +108,7 @@ TEST_F(OptionValueTest, OpensEmptyAndValidatesItsInputs) {
 }
 
 TEST_F(OptionValueTest, CalculatesTheValueTheGreeksAndTheProductTable) {
-  TfrmOptionValue* w = OpenFromMenu();
+  TfrmOptionValue* w = OpenFromMenu<TfrmOptionValue>("actCalcOptionValue");
   ASSERT_NE(w, nullptr);
   TypeInputs(w);
   auto* table = Find<QTableWidget>(w, "grdProductValues");
@@ -173,7 +145,7 @@ TEST_F(OptionValueTest, CalculatesTheValueTheGreeksAndTheProductTable) {
 }
 
 TEST_F(OptionValueTest, OnlyTradingWarrantsAreValued) {
-  TfrmOptionValue* w = OpenFromMenu();
+  TfrmOptionValue* w = OpenFromMenu<TfrmOptionValue>("actCalcOptionValue");
   ASSERT_NE(w, nullptr);
   const struct {
     const char* Code;
@@ -235,20 +207,13 @@ TEST_F(OptionValueTest, OnlyTradingWarrantsAreValued) {
   frame->NotifyWindows(217, "");
   EXPECT_EQ(w->Model().Steps, 55);
 
-  w->parentWidget()->resize(900, 430);
-  QApplication::processEvents();
-  const std::filesystem::path png = data.Path() / "fair-value.png";
-  ASSERT_TRUE(w->grab().save(QString::fromStdString(png.string())));
-  KeepPicture(png, "fair-value.png");
+  Picture(w, 900, 430, "fair-value.png");
   auto* pages = Find<QTabWidget>(w, "pgcPages");
   pages->setCurrentIndex(1);
   Find<QLineEdit>(w, "edVolatility")->setText("30%");
   Find<QAction>(w, "actCalculate")->trigger();
   EXPECT_GT(Find<QTableWidget>(w, "grdProductValues")->columnCount(), 0);
-  QApplication::processEvents();
-  const std::filesystem::path table = data.Path() / "fair-value-table.png";
-  ASSERT_TRUE(w->grab().save(QString::fromStdString(table.string())));
-  KeepPicture(table, "fair-value-table.png");
+  Picture(w, 900, 430, "fair-value-table.png");
 }
 
 TEST_F(OptionValueTest, BinomialStepsBelowThreeAreRefused) {
@@ -257,7 +222,7 @@ TEST_F(OptionValueTest, BinomialStepsBelowThreeAreRefused) {
     s.Steps = 2;
     return true;
   };
-  TfrmOptionValue* w = OpenFromMenu();
+  TfrmOptionValue* w = OpenFromMenu<TfrmOptionValue>("actCalcOptionValue");
   ASSERT_NE(w, nullptr);
   Find<QAction>(w, "actModel")->trigger();
   TypeInputs(w);

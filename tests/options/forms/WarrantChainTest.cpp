@@ -18,7 +18,7 @@
 #include "portfolio/PortfolioInterface.h"
 #include "settings/FormSettings.h"
 #include "shell/forms/DataBar.h"
-#include "tests/options/WarrantsFixture.h"
+#include "tests/options/forms/WarrantFormsFixture.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
@@ -26,45 +26,15 @@
 namespace mivo::test {
 namespace {
 
-class WarrantChainTest : public WarrantsFixture {
+class WarrantChainTest : public WarrantFormsFixture {
 protected:
   void SetUp() override {
-    WarrantsFixture::SetUp();
-    RegisterWarrantWindows();
+    WarrantFormsFixture::SetUp();
     Rows["BHPTZA"] = {"BHP", "0000", 48, 11, today + 90, 2, 0.62, 0.6, 0.64};
     Rows["BHPTZB"] = {"BHP", "0000", 48, 12, today + 90, 2, 0.41, 0.4, 0.42};
     Rows["BHPTZC"] = {"BHP", "0000", 49, 13, today + 120, 2, 0.55, 0.54, 0.57};
     Rows["RIOIZA"] = {"RIO", "1000", 48, 40, today + 400, 1, 30, 29.5, 30.5};
     Rows["RIOTZA"] = {"RIO", "0000", 48, 90, today + 60, 4, 2.1, 2, 2.2};
-    OpenFrame();
-  }
-  void TearDown() override {
-    frame.reset();
-    TGlobalForms::UnregisterWindowClass(kWarrantChainClass);
-    TGlobalForms::UnregisterWindowClass(kWarrantCalculatorClass);
-    WarrantsFixture::TearDown();
-  }
-  void OpenFrame() {
-    frame = std::make_unique<TfrmMain>(data.Path().string() + "/");
-    frame->setEnabled(true);
-    frame->resize(1100, 700);
-    frame->show();
-  }
-  TWarrantAnalysisFrm* OpenFromMenu() {
-    QAction* command = frame->findChild<QAction*>("actQuotesWarrantChain");
-    EXPECT_NE(command, nullptr);
-    if (!command) return nullptr;
-    command->trigger();
-    QApplication::processEvents();
-    for (QMdiSubWindow* s : frame->ClientArea()->subWindowList())
-      if (auto* w = qobject_cast<TWarrantAnalysisFrm*>(s->widget())) return w;
-    return nullptr;
-  }
-  template <class T>
-  static T* Find(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
   }
   static std::vector<std::string> Column(QTableView* grid, int column) {
     std::vector<std::string> out;
@@ -76,13 +46,10 @@ protected:
     return grid->model()->headerData(column, Qt::Horizontal).toString().toStdString();
   }
 
-  TempDir data;
-  DialogRecorder dialogs;
-  std::unique_ptr<TfrmMain> frame;
 };
 
 TEST_F(WarrantChainTest, ShowsTheKindThatHasWarrantsInCallAndPutGrids) {
-  TWarrantAnalysisFrm* w = OpenFromMenu();
+  TWarrantAnalysisFrm* w = OpenFromMenu<TWarrantAnalysisFrm>("actQuotesWarrantChain");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->GetWindowTitle(), "Warrants Chain");
   EXPECT_FALSE(Find<QToolButton>(w, "btnDataOnDemand")->isEnabled());
@@ -113,15 +80,11 @@ TEST_F(WarrantChainTest, ShowsTheKindThatHasWarrantsInCallAndPutGrids) {
   EXPECT_EQ(Find<TDatabar>(w, "UnderlyingAssetDatabar")->SymbolText, "BHP");
   EXPECT_DOUBLE_EQ(Find<TDatabar>(w, "UnderlyingAssetDatabar")->Last, 12);
 
-  w->parentWidget()->resize(1000, 360);
-  QApplication::processEvents();
-  const std::filesystem::path png = data.Path() / "warrant-chain.png";
-  ASSERT_TRUE(w->grab().save(QString::fromStdString(png.string())));
-  KeepPicture(png, "warrant-chain.png");
+  Picture(w, 1000, 360, "warrant-chain.png");
 }
 
 TEST_F(WarrantChainTest, RowMenuOffersTheCalculatorForTradingWarrantsOnly) {
-  TWarrantAnalysisFrm* w = OpenFromMenu();
+  TWarrantAnalysisFrm* w = OpenFromMenu<TWarrantAnalysisFrm>("actQuotesWarrantChain");
   ASSERT_NE(w, nullptr);
   auto* menu = Find<QMenu>(w, "pmnuCallContext");
   auto action = [&](const char* name) {
@@ -158,7 +121,7 @@ TEST_F(WarrantChainTest, RowMenuOffersTheCalculatorForTradingWarrantsOnly) {
 }
 
 TEST_F(WarrantChainTest, GridArrangements) {
-  TWarrantAnalysisFrm* w = OpenFromMenu();
+  TWarrantAnalysisFrm* w = OpenFromMenu<TWarrantAnalysisFrm>("actQuotesWarrantChain");
   ASSERT_NE(w, nullptr);
   w->SetSymbol(WarrantSym("BHP", "Stock"));
   auto* calls = Find<QTableView>(w, "cxCallWarrantGrid");
@@ -177,7 +140,7 @@ TEST_F(WarrantChainTest, GridArrangements) {
 
 TEST_F(WarrantChainTest, LayoutsAndButtonsSurviveARestartPerKind) {
   {
-    TWarrantAnalysisFrm* w = OpenFromMenu();
+    TWarrantAnalysisFrm* w = OpenFromMenu<TWarrantAnalysisFrm>("actQuotesWarrantChain");
     ASSERT_NE(w, nullptr);
     w->SetSymbol(WarrantSym("RIO", "Stock"));
     Find<QTableView>(w, "cxCallWarrantGrid")->setColumnWidth(5, 133);  // instalment loan amount
@@ -194,7 +157,7 @@ TEST_F(WarrantChainTest, LayoutsAndButtonsSurviveARestartPerKind) {
   EXPECT_EQ(s->ReadStream("CallGridBarrier", &none), &none);
 
   OpenFrame();
-  TWarrantAnalysisFrm* w = OpenFromMenu();
+  TWarrantAnalysisFrm* w = OpenFromMenu<TWarrantAnalysisFrm>("actQuotesWarrantChain");
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(Find<QToolButton>(w, "btnPuts")->isChecked());
   w->SetSymbol(WarrantSym("RIO", "Stock"));
@@ -206,7 +169,7 @@ TEST_F(WarrantChainTest, LayoutsAndButtonsSurviveARestartPerKind) {
 
 TEST_F(WarrantChainTest, AnUnderlyingWithoutWarrantsAsksTheServiceOnce) {
   KelvarnSettings()->SetNoDataUpdateType(duAuto);
-  TWarrantAnalysisFrm* w = OpenFromMenu();
+  TWarrantAnalysisFrm* w = OpenFromMenu<TWarrantAnalysisFrm>("actQuotesWarrantChain");
   ASSERT_NE(w, nullptr);
   w->SetSymbol(WarrantSym("CBA", "Stock"));
   auto& requests = routerScope.router->Requests;
