@@ -81,6 +81,20 @@ TEST_F(WarrantChainTest, ShowsTheKindThatHasWarrantsInCallAndPutGrids) {
   EXPECT_DOUBLE_EQ(Find<TDatabar>(w, "UnderlyingAssetDatabar")->Last, 12);
 
   Picture(w, 1000, 360, "warrant-chain.png");
+
+  // 62 refreshes the data bar; 60 shows the underlying again.
+  const std::string key = SymbolRecToShortKey(WarrantSym("BHP", "Stock"));
+  TWarrantUnderlyingAsset* bhp = WarrantUnderlyingAssets().GetAsset(WarrantSym("BHP", "Stock"), false);
+  store.UnderlyingLast = 14;
+  bhp->LoadUnderlyings();
+  frame->NotifyWindows(62, key);
+  EXPECT_DOUBLE_EQ(Find<TDatabar>(w, "UnderlyingAssetDatabar")->Last, 14);
+  Rows["BHPTZD"] = {"BHP", "0000", 48, 14, today + 90, 2};
+  bhp->LoadOptions();
+  frame->NotifyWindows(95, key + "|" + SymbolRecToShortKey(WarrantSym("BHPTZD")));
+  EXPECT_EQ(Column(calls, 0).size(), 2u);
+  frame->NotifyWindows(60, key);
+  EXPECT_EQ(Column(calls, 0), (std::vector<std::string>{"BHPTZA", "BHPTZB", "BHPTZD"}));
 }
 
 TEST_F(WarrantChainTest, RowMenuOffersTheCalculatorForTradingWarrantsOnly) {
