@@ -460,6 +460,7 @@ void TfrmOptionValue::Calculate() {
 void TfrmOptionValue::RefreshDividends() {
   if (loading_) return;
   const TDateTime expiry = std::floor(FromPicker(dtpExpiryDate_));
+  const int current = grdDividends_->currentRow();
   grdDividends_->setRowCount(0);
   const TDividendList& list = underlying_->Dividends;
   for (int i = 0; i < list.Count(); ++i) {
@@ -474,6 +475,7 @@ void TfrmOptionValue::RefreshDividends() {
   }
   edDividendRate_->setText(QString::fromStdString(FormatFloat("0.00##%", list.DividendYield * 100)));
   const bool rows = grdDividends_->rowCount() > 0;
+  if (rows) grdDividends_->setCurrentCell(std::clamp(current, 0, grdDividends_->rowCount() - 1), 0);
   actEditDividend_->setEnabled(rows);
   actDeleteDividend_->setEnabled(rows);
 }

@@ -232,6 +232,81 @@ TEST_F(OptionValueTest, BinomialStepsBelowThreeAreRefused) {
   EXPECT_EQ(Label(w, "pnlValue"), "");
 }
 
+TEST_F(OptionValueTest, OptionsComeFromTheirUnderlyingAndTheSelectionDialog) {
+  FreeUnderlyingAssets();
+  TOptionServices s = OptionServices();
+  s.ReadOptionDetails = [this](TOptionBase& o) {
+    o.OptionType = o.Symbol == "BHPP50" ? otPut : otCall;
+    o.Strike = o.Symbol == "BHPP50" ? 50 : 45;
+    o.ExpiryDate = today + 60;
+    o.InterestRate = 0.045;
+    o.Underlying = WarrantSym("BHP", "Stock");
+    return true;
+  };
+  const TOptionServices previous = SetOptionServices(s);
+  TSymbolRec asked, underlying;
+  OptionValueDialogs().OptionSelection = [&](const TSymbolRec& o, const TSymbolRec& u, TSymbolRec& chosen) {
+    asked = o;
+    underlying = u;
+    chosen = WarrantSym("BHPP50", "Option");
+    return true;
+  };
+  TfrmOptionValue* w = OpenFromMenu<TfrmOptionValue>("actCalcOptionValue");
+  ASSERT_NE(w, nullptr);
+  w->SymbolChosen(WarrantSym("BHPC45", "Option"));
+  EXPECT_TRUE(Find<QAction>(w, "actSelect")->isEnabled());
+  EXPECT_EQ(Find<QLineEdit>(w, "edStrikePrice")->text(), "45.00");
+  EXPECT_EQ(Find<QLineEdit>(w, "edRiskFreeRate")->text(), "4.50%");
+  EXPECT_EQ(Find<QComboBox>(w, "cbxOptionType")->currentText(), "Call");
+  EXPECT_EQ(Find<QTableWidget>(w, "grdProductValues")->verticalHeaderItem(2)->text(), "Option Value");
+  Find<QAction>(w, "actSelect")->trigger();
+  EXPECT_EQ(asked.Symbol, "BHPC45");
+  EXPECT_EQ(underlying.Symbol, "BHP");
+  EXPECT_EQ(w->GetSymbol().Symbol, "BHPP50");
+  EXPECT_EQ(Find<QLineEdit>(w, "edStrikePrice")->text(), "50.00");
+  EXPECT_EQ(Find<QComboBox>(w, "cbxOptionType")->currentText(), "Put");
+  frame.reset();
+  FreeUnderlyingAssets();
+  SetOptionServices(previous);
+}
+
+TEST_F(OptionValueTest, DividendsAreAddedEditedAndDeletedThroughTheDialogs) {
+  TDateTime nextExDate = today + 20;
+  double nextAmount = 0.25;
+  std::vector<std::pair<TDateTime, double>> presets;
+  OptionValueDialogs().DividendEntry = [&](bool add, const TSymbolRec&, TDateTime& exDate, double& amount) {
+    if (!add) presets.emplace_back(exDate, amount);
+    exDate = nextExDate;
+    amount = nextAmount;
+    return true;
+  };
+  TfrmOptionValue* w = OpenFromMenu<TfrmOptionValue>("actCalcOptionValue");
+  ASSERT_NE(w, nullptr);
+  w->SymbolChosen(WarrantSym("BHPTZA"));
+  auto* grid = Find<QTableWidget>(w, "grdDividends");
+  EXPECT_FALSE(Find<QAction>(w, "actEditDividend")->isEnabled());
+  // Choosing "Dividend Payments:" with no dividends opens the add dialog.
+  Find<QRadioButton>(w, "rbDividendPayments")->click();
+  ASSERT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(grid->item(0, 1)->text(), "$0.25");
+  EXPECT_TRUE(Find<QAction>(w, "actEditDividend")->isEnabled());
+  grid->setCurrentCell(0, 0);
+  nextAmount = 0.3125;
+  Find<QAction>(w, "actEditDividend")->trigger();
+  ASSERT_EQ(presets.size(), 1u);
+  EXPECT_EQ(presets[0], (std::pair<TDateTime, double>{today + 20, 0.25}));
+  EXPECT_EQ(grid->item(0, 1)->text(), "$0.3125");
+  // Deleting asks first; No keeps it.
+  dialogs.Answer(mrNo);
+  Find<QAction>(w, "actDeleteDividend")->trigger();
+  ASSERT_FALSE(dialogs.shown.empty());
+  EXPECT_EQ(dialogs.shown.back().text, "Are you sure you wish to delete this dividend entry?");
+  EXPECT_EQ(grid->rowCount(), 1);
+  dialogs.Answer(mrYes);
+  Find<QAction>(w, "actDeleteDividend")->trigger();
+  EXPECT_EQ(grid->rowCount(), 0);
+}
+
 TEST_F(OptionValueTest, PortfolioInterfaceOpensTheCalculatorOnASymbol) {
   FrameWindowHost host;
   TPortfolioInterface::Instance().ShowFairValueCalculator();
