@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
@@ -58,6 +59,13 @@ int TWarrantGridModel::columnCount(const QModelIndex& Parent) const {
 QVariant TWarrantGridModel::data(const QModelIndex& Index, int Role) const {
   if (!set_ || !Index.isValid()) return {};
   if (Role == Qt::DisplayRole) return QString::fromStdString(set_->DisplayText(Index.row(), Index.column()));
+  if (Role == Qt::UserRole) {
+    const TWarrantCell& c = set_->Rows[static_cast<std::size_t>(Index.row())][static_cast<std::size_t>(Index.column())];
+    if (const auto* d = std::get_if<double>(&c)) return *d;
+    if (const auto* i = std::get_if<std::int32_t>(&c)) return *i;
+    if (const auto* t = std::get_if<std::string>(&c)) return QString::fromStdString(*t);
+    return {};
+  }
   if (Role == Qt::TextAlignmentRole) {
     const bool value = set_->Fields[static_cast<std::size_t>(Index.column())].Kind == wfFloat;
     return QVariant::fromValue(Qt::Alignment(value ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
@@ -138,7 +146,17 @@ TWarrantAnalysisFrm::TWarrantAnalysisFrm(QWidget* Owner) : TSubjectForm(Owner) {
     g->setObjectName(name);
     model = new TWarrantGridModel(g);
     model->Attach(&set);
-    g->setModel(model);
+    // Sorted through a proxy by each cell's value; only a kind's key
+    // columns take a sort (see ApplyColumnLayout).
+    auto* sorted = new QSortFilterProxyModel(g);
+    sorted->setSourceModel(model);
+    sorted->setSortRole(Qt::UserRole);
+    g->setModel(sorted);
+    g->setSortingEnabled(true);
+    g->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(g->horizontalHeader(), &QHeaderView::sortIndicatorChanged, g, [this, g](int column, Qt::SortOrder) {
+      if (column >= 0 && !IsSortable(g, column)) g->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    });
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->hide();
@@ -325,6 +343,19 @@ void TWarrantAnalysisFrm::ShowKind(std::uint8_t Kind) {
   if (!puts.empty()) putGrid_->horizontalHeader()->restoreState(QByteArray::fromStdString(puts));
 }
 
+bool TWarrantAnalysisFrm::IsSortable(const QTableView* Grid, int Column) const {
+  const TWarrantDataSet& set = Grid == callGrid_ ? callSet_ : putSet_;
+  if (Column < 0 || Column >= set.FieldCount()) return false;
+  const std::string& name = set.Fields[static_cast<std::size_t>(Column)].Name;
+  switch (set.Kind) {
+    case wkInstalment: return name == "LoanAmt";
+    case wkTrading:
+    case wkBarrier: return name == "ExercisePrice" || name == "Ratio";
+    case wkEndowment: return name == "OutstandingAmt";
+    default: return false;
+  }
+}
+
 void TWarrantAnalysisFrm::ApplyColumnLayout(QTableView* Grid) {
   const TWarrantDataSet& set = Grid == callGrid_ ? callSet_ : putSet_;
   QHeaderView* h = Grid->horizontalHeader();
@@ -367,7 +398,9 @@ TWarrantBase* TWarrantAnalysisFrm::FocusedWarrant(bool Calls) const {
   if (!underlying_) return nullptr;
   const QTableView* g = Calls ? callGrid_ : putGrid_;
   const TWarrantDataSet& set = Calls ? callSet_ : putSet_;
-  const int row = g->currentIndex().isValid() ? g->currentIndex().row() : -1;
+  const auto* sorted = static_cast<const QSortFilterProxyModel*>(g->model());
+  const QModelIndex at = sorted->mapToSource(g->currentIndex());
+  const int row = at.isValid() ? at.row() : -1;
   if (row < 0) return nullptr;
   const std::string code = set.TextOf(row, "Symbol");
   for (TWarrantList* l : {&underlying_->Instalment, &underlying_->Trading, &underlying_->Structured,

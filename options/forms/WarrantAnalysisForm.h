@@ -75,6 +75,8 @@ private:
   void WriteSettings();
   void SetHints(const QString& Hint);
   void ApplyColumnLayout(QTableView* Grid);
+  // Only a kind's key columns sort.
+  bool IsSortable(const QTableView* Grid, int Column) const;
   QMenu* MakeMenu(const char* Name, bool Calls);
 
   std::string settingsFolder_;

@@ -73,6 +73,12 @@ TEST_F(WarrantChainTest, ShowsTheKindThatHasWarrantsInCallAndPutGrids) {
   EXPECT_TRUE(calls->isColumnHidden(1));
   EXPECT_TRUE(calls->isColumnHidden(2));
   EXPECT_EQ(calls->toolTip(), "Trading");
+  // Trading warrants sort by strike, not by their bid.
+  calls->horizontalHeader()->setSortIndicator(5, Qt::DescendingOrder);
+  EXPECT_EQ(Column(calls, 0), (std::vector<std::string>{"BHPTZB", "BHPTZA"}));
+  calls->horizontalHeader()->setSortIndicator(7, Qt::AscendingOrder);
+  EXPECT_EQ(calls->horizontalHeader()->sortIndicatorSection(), -1);
+  calls->horizontalHeader()->setSortIndicator(5, Qt::AscendingOrder);
   // Asking for barrier warrants wraps round to trading again.
   Find<QAction>(w, "dxBarrier")->trigger();
   EXPECT_EQ(w->ShownKind(), wkTrading);
