@@ -320,10 +320,15 @@ double TUnderlyingAssetBase::GetVolatility(TOptionBase& O, double x) {
   auto of = [&](TVolatilityType type, TImpliedAverageType average) {
     return VolatilityOfType(O, type, x, average, s.ImpliedVolatilityType, 0, 0, s.ManualVolatility);
   };
+  return CascadeVolatility(s, O.GetExpiryDate(), of);
+}
+
+double CascadeVolatility(const TOptionModelSettings& s, std::int32_t Expiry,
+                         const std::function<double(TVolatilityType, TImpliedAverageType)>& of) {
   double v = of(s.VolatilityType, s.ImpliedAverageType);
   if (v > 0 || !s.CascadeVolatility) return v;
   if (s.ManualVolatility) {
-    v = of(vtImpliedAverage, ImpliedAverageTypeForExpiry(O.GetExpiryDate(), otNone));
+    v = of(vtImpliedAverage, ImpliedAverageTypeForExpiry(Expiry, otNone));
     if (v <= 0) v = of(vtImpliedAverage, iaIvagAll);
   } else {
     if (s.VolatilityType == vtImplied) v = of(vtImpliedSkew, s.ImpliedAverageType);

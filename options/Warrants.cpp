@@ -441,18 +441,7 @@ double GetWarrantVolatility(TUnderlyingAssetBase& U, TWarrantBase& W, double Off
   auto attempt = [&](TVolatilityType type, TImpliedAverageType average) {
     return WarrantVolatilityByType(U, W, type, Offset, average, s.ImpliedVolatilityType, 0, 0, s.ManualVolatility);
   };
-  double r = attempt(s.VolatilityType, s.ImpliedAverageType);
-  if (r > 0 || !s.CascadeVolatility) return r;
-  if (s.ManualVolatility) {
-    r = attempt(vtImpliedAverage, ImpliedAverageTypeForExpiry(W.GetExpiryDate(), otNone));
-    if (r <= 0) r = attempt(vtImpliedAverage, iaIvagAll);
-  } else {
-    if (s.VolatilityType == vtImplied) r = attempt(vtImpliedSkew, s.ImpliedAverageType);
-    if (r <= 0 && (s.VolatilityType == vtImplied || s.VolatilityType == vtImpliedSkew))
-      r = attempt(vtImpliedAverage, s.ImpliedAverageType);
-  }
-  if (r <= 0) r = attempt(vtHistorical, s.ImpliedAverageType);
-  return r;
+  return CascadeVolatility(s, W.GetExpiryDate(), attempt);
 }
 
 // --- the registry -------------------------------------------------------------
