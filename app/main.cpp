@@ -27,6 +27,8 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"
+#include "options/Warrants.h"
+#include "options/forms/WarrantForms.h"
 #include "portfolio/PortfolioInterface.h"
 #include "portfolio/forms/EditTransactionForm.h"
 #include "portfolio/forms/AccountDetailForm.h"
@@ -188,6 +190,16 @@ void InstallOptionServices() {
     return mivo::MessageDlgDontAsk(text, mivo::mtConfirmation, {mivo::mbYes, mivo::mbNo}, 0, ticked);
   };
   mivo::SetOptionServices(std::move(s));
+  // Warrants read their records and an underlying's warrant list from the symbols store.
+  mivo::TWarrantServices w;
+  w.LoadWarrant = [](mivo::TWarrantBase& warrant) {
+    return mivo::SymbolsDatabase && mivo::SymbolsDatabase->LoadWarrantDetails(warrant);
+  };
+  w.LoadWarrants = [](mivo::TWarrantList& e, mivo::TWarrantList& i, mivo::TWarrantList& s_, mivo::TWarrantList& t,
+                      mivo::TWarrantList& b, const mivo::TSymbolRec& u, mivo::TDateTime after) {
+    return mivo::SymbolsDatabase && mivo::SymbolsDatabase->GetWarrants(e, i, s_, t, b, u, after);
+  };
+  mivo::SetWarrantServices(std::move(w));
   mivo::RegisterOptionTransactions();
   // A saved default option model reaches every underlying.
   mivo::SetDefaultOptionModelHandler([] { mivo::UnderlyingAssets().ApplyDefaultModel(); });
@@ -202,6 +214,8 @@ int main(int argc, char** argv) {
   mivo::RegisterPortfolioListWindow();
   mivo::RegisterAccountListWindow();
   mivo::RegisterBrokerAccountWindow();
+  // The warrant chain, the fair value and the warrant calculators.
+  mivo::RegisterWarrantWindows();
   mivo::InstallEditTransactionDialog();
   mivo::InstallPortfolioFormDialogs();
   mivo::InstallPortfolioEntryDialogs();

@@ -63,18 +63,18 @@ void FillWarrantSymbolPart(TCBTable& t, TWarrantBase& w) {
 }
 
 void FillWarrantTerms(TCBTable& t, TWarrantBase& w) {
-  w.Quotation = Text(t, "QUOTATION");
+  w.Status = Text(t, "QUOTATION");
   w.SetTypeCode(Text(t, "WANTTYPE"));
   w.SetOptionType(otNone);
   w.SetOptionType(WarrantOptionTypeFromCode(w.SecurityType));
-  w.DividendAmount = Rounded(Float(t, "DIV_AMT"));
-  w.FrankingPercent = Rounded(Float(t, "FRANKEDPCT"));
-  w.Spare1 = w.Spare2 = w.Spare3 = 0;
+  w.Dividend = Rounded(Float(t, "DIV_AMT"));
+  w.Franking = Rounded(Float(t, "FRANKEDPCT"));
+  w.Growth = w.Guarantee = w.IncomeStream = 0;
   w.BarrierLevel = Float(t, "BARRIERLVL");
   w.Ratio = Rounded(Float(t, "RATIO"));
   w.Issuer = Text(t, "ISSUER");
   w.StartDate = DayNumber(Date(t, "STARTDATE"));
-  w.WarrantExerciseType = Text(t, "EXERTYPE");
+  w.ExerciseType = Text(t, "EXERTYPE");
   w.ClassOfIssue = t.FieldByName("CLASSISSUE").AsLargeInt();
 }
 
@@ -181,6 +181,7 @@ bool TSymbolsDatabaseCB::LoadWarrantDetails(TWarrantBase& warrant) {
     for (const auto& [symbolsTable, warrants] : pairs) {
       if (!SeekExactRow(*symbolsTable, rec.Symbol, rec.Exchange, rec.Occurrence)) continue;
       FillWarrantSymbolPart(*symbolsTable, warrant);
+      warrant.WarrantSymbol = RowRec(*symbolsTable);
       warrant.SetSymbolText(Text(*symbolsTable, "ROOT_SYM"));
       found = true;
       if (SeekExactRow(*warrants, rec.Symbol, rec.Exchange, rec.Occurrence)) {
@@ -229,7 +230,7 @@ bool TSymbolsDatabaseCB::GetWarrants(TWarrantList& endowment, TWarrantList& inst
         if (code.empty() || DayNumber(Date(*t, "EXP_DATE")) <= after) return true;
         TWarrantList* target = listOf(WarrantKindFromTypeCode(code));
         if (!target) return true;
-        std::unique_ptr<TWarrantBase> w = CreateWarrant(WarrantKindFromTypeCode(code), underlying, rec);
+        std::unique_ptr<TWarrantBase> w = CreateWarrantOfKind(WarrantKindFromTypeCode(code), underlying, rec);
         FillWarrantSymbolPart(*t, *w);
         FillWarrantTerms(*warrants, *w);
         target->AddWarrant(std::move(w));

@@ -113,24 +113,28 @@ bool TUnderlyingAssetBase::SetEvaluationDate(TDateTime Date) {
   return LoadOptions();
 }
 
+std::unique_ptr<TPriceItem> PriceItemOf(const TOptionBase& o, double UnderlyingPrice) {
+  auto item = std::make_unique<TPriceItem>();
+  item->Symbol = o.Symbol;
+  item->OptionType = o.OptionType;
+  item->PriceDate = o.QuoteDate;
+  item->Expiry = o.GetExpiryDate();
+  item->Price = o.Last;
+  item->Strike = o.Strike;
+  item->Rate = o.InterestRate;
+  item->TypeCode = OptionTypeToCodeOrMinusOne(o.OptionType);
+  item->Volume = static_cast<double>(o.Volume);
+  item->UnderlyingPrice = UnderlyingPrice;
+  return item;
+}
+
 void TUnderlyingAssetBase::CalculateImpliedAverages() {
   ImpliedAverages.fill(-1);
   TPriceItemList items;
   for (TOptionList* list : {&Calls, &Puts})
     for (int i = 0; i < list->Count(); ++i) {
       const TOptionBase& o = *list->GetOption(i);
-      auto item = std::make_unique<TPriceItem>();
-      item->Symbol = o.Symbol;
-      item->OptionType = o.OptionType;
-      item->PriceDate = o.QuoteDate;
-      item->Expiry = o.GetExpiryDate();
-      item->Price = o.Last;
-      item->Strike = o.Strike;
-      item->Rate = o.InterestRate;
-      item->TypeCode = OptionTypeToCodeOrMinusOne(o.OptionType);
-      item->Volume = static_cast<double>(o.Volume);
-      item->UnderlyingPrice = GetUnderlyingValueFor(4, o.Underlying);
-      items.Add(std::move(item));
+      items.Add(PriceItemOf(o, GetUnderlyingValueFor(4, o.Underlying)));
     }
   TOptionVolatilityCalculator::CalcImpliedAverages(items, ImpliedAverages, 0.25);
 }
@@ -316,10 +320,15 @@ double TUnderlyingAssetBase::GetVolatility(TOptionBase& O, double x) {
   auto of = [&](TVolatilityType type, TImpliedAverageType average) {
     return VolatilityOfType(O, type, x, average, s.ImpliedVolatilityType, 0, 0, s.ManualVolatility);
   };
+  return CascadeVolatility(s, O.GetExpiryDate(), of);
+}
+
+double CascadeVolatility(const TOptionModelSettings& s, std::int32_t Expiry,
+                         const std::function<double(TVolatilityType, TImpliedAverageType)>& of) {
   double v = of(s.VolatilityType, s.ImpliedAverageType);
   if (v > 0 || !s.CascadeVolatility) return v;
   if (s.ManualVolatility) {
-    v = of(vtImpliedAverage, ImpliedAverageTypeForExpiry(O.GetExpiryDate(), otNone));
+    v = of(vtImpliedAverage, ImpliedAverageTypeForExpiry(Expiry, otNone));
     if (v <= 0) v = of(vtImpliedAverage, iaIvagAll);
   } else {
     if (s.VolatilityType == vtImplied) v = of(vtImpliedSkew, s.ImpliedAverageType);

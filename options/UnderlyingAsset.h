@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,17 @@ public:
 };
 
 inline constexpr int kPriceAtLegSide = 16;
+
+// The settings' volatility type, then the fallbacks options and warrants
+// share: with manual volatilities the implied average of the expiry's days,
+// then of all; else skew and the settings' average after an implied type;
+// the historical volatility last. Attempt gives one type's volatility.
+double CascadeVolatility(const TOptionModelSettings& Settings, std::int32_t Expiry,
+                         const std::function<double(TVolatilityType, TImpliedAverageType)>& Attempt);
+
+struct TPriceItem;
+// The implied-average calculator's item of a contract at the underlying price.
+std::unique_ptr<TPriceItem> PriceItemOf(const TOptionBase& Option, double UnderlyingPrice);
 
 // Binds lib/libvolmesh.so of the program folder by its absolute path, once
 // per process; nullptr when the file or its export is missing.

@@ -335,9 +335,9 @@ bool TUnderlyingAsset::LoadOptions() {
   return true;
 }
 
-void TUnderlyingAsset::SetInterestRates() {
+TBondRate* BondCurveOfExchange(const std::string& Exchange) {
   const TOptionServices& s = OptionServices();
-  const std::string country = s.ExchangeCountry ? s.ExchangeCountry(Symbol.Exchange) : std::string();
+  const std::string country = s.ExchangeCountry ? s.ExchangeCountry(Exchange) : std::string();
   TBondRateListList* lists = s.BondRates && !country.empty() ? s.BondRates() : nullptr;
   TBondRate* curve = nullptr;
   if (lists) {
@@ -347,7 +347,12 @@ void TUnderlyingAsset::SetInterestRates() {
       if (SameText(l->CountryName, country) || SameText(l->CountryCode, country)) curve = l->GetUsedCurve();
     }
   }
-  if (!curve || curve->TermCount() == 0) {
+  return curve && curve->TermCount() > 0 ? curve : nullptr;
+}
+
+void TUnderlyingAsset::SetInterestRates() {
+  TBondRate* curve = BondCurveOfExchange(Symbol.Exchange);
+  if (!curve) {
     TUnderlyingAssetBase::SetInterestRates();
     return;
   }

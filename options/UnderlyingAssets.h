@@ -85,6 +85,11 @@ const TOptionServices& OptionServices();
 // Installs the services and answers the previous ones.
 TOptionServices SetOptionServices(TOptionServices Services);
 
+// The used bond-rate curve of the exchange's country; nullptr without the
+// country, the curves or a curve with terms.
+class TBondRate;
+TBondRate* BondCurveOfExchange(const std::string& Exchange);
+
 // While False (the saved-analyses window sets it so), underlyings load
 // without the progress window.
 extern bool ShowOptionLoadProgress;

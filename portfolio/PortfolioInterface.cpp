@@ -931,10 +931,10 @@ void TPortfolioInterface::ShowOptionGraphs(const TSymbolRec* option) {
   OpenWindow(std::move(r));
 }
 
-void TPortfolioInterface::ShowFairValueCalculator() { OpenWindow(Window(44, "Fair Value", "Fair Value", 0, true)); }
+void TPortfolioInterface::ShowFairValueCalculator() { OpenWindow(Window(44, "Option Value", "Fair Value", 0, true)); }
 
 void TPortfolioInterface::ShowFairValue(const TSymbolRec& symbol) {
-  TPortfolioWindowRequest r = Window(0, "Fair Value", "Fair Value", 0, true);
+  TPortfolioWindowRequest r = Window(0, "Option Value", "Fair Value", 0, true);
   r.Symbol = symbol;
   r.HasSymbol = true;
   OpenWindow(std::move(r));
@@ -963,7 +963,7 @@ void TPortfolioInterface::ShowPositions(const std::string& symbolCode, const std
 
 void TPortfolioInterface::ShowWarrantsChain(const std::string& symbolCode, const std::string& exchange,
                                             std::int32_t occurrence) {
-  TPortfolioWindowRequest r = Window(77, "Warrants Chain", "Warrants Chain");
+  TPortfolioWindowRequest r = Window(77, "Warrant Quotes", "Warrants Chain");
   r.Symbol = SymbolOf(symbolCode, exchange, occurrence);
   r.HasSymbol = IsValidSymbolRec(r.Symbol);
   OpenWindow(std::move(r));

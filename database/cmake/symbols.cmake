@@ -7,7 +7,6 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../SymbolsDataModule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../SymbolsDatabaseCBUnit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../SymbolsClassificationTypes.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../SymbolsOptionTypes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../SymbolsFutures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../SymbolsOptionsWarrants.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../SymbolsMaintenance.cpp

@@ -372,11 +372,11 @@ TEST_F(SymbolsOptionsTest, WarrantsComeSortedByKind) {
   EXPECT_EQ(symbolsOf(trading), std::vector<std::string>{"BHPTZE"});
   EXPECT_EQ(symbolsOf(barrier), std::vector<std::string>{"BHPBZD"});
   const TWarrantBase* w = instalment.GetItem(0);
-  EXPECT_EQ(w->WarrantKind(), wkInstalment);
+  EXPECT_EQ(w->Kind, wkInstalment);
   EXPECT_NE(dynamic_cast<const TInstalmentWarrant*>(w), nullptr);
   EXPECT_EQ(w->OptionType, otCall);
   EXPECT_EQ(structured.GetItem(0)->OptionType, otPut);
-  EXPECT_EQ(w->DividendAmount, 3);
+  EXPECT_EQ(w->Dividend, 3);
   EXPECT_EQ(w->Ratio, 4);
   EXPECT_EQ(w->Issuer, "MBL");
   EXPECT_DOUBLE_EQ(w->BarrierLevel, 9.75);
@@ -389,7 +389,7 @@ TEST_F(SymbolsOptionsTest, WarrantsComeSortedByKind) {
   TInstalmentWarrant one(Underlying("Stock"), Rec("BHPRZJ", "ASX", 1));
   ASSERT_TRUE(SymbolsDatabase->LoadWarrantDetails(one));
   EXPECT_EQ(one.TypeCode, "1010");
-  EXPECT_EQ(one.TypeKind, wkInstalment);
+  EXPECT_EQ(one.Kind, wkInstalment);
   EXPECT_EQ(one.Description, "BHPRZJ warrant");
   TBarrierWarrant none(Underlying("Stock"), Rec("ZZZ", "ASX", 1));
   EXPECT_FALSE(SymbolsDatabase->LoadWarrantDetails(none));

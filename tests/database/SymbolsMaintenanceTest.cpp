@@ -187,7 +187,7 @@ TEST_F(SymbolsMaintenanceTest, RemoteWarrantWritesBothRows) {
 
   TInstalmentWarrant loaded(Rec("BHP", "ASX", 1), Rec("BHPIZA", "ASX", 1));
   ASSERT_TRUE(SymbolsDatabase->LoadWarrantDetails(loaded));
-  EXPECT_EQ(loaded.TypeKind, wkInstalment);
+  EXPECT_EQ(loaded.Kind, wkInstalment);
   EXPECT_EQ(loaded.Issuer, "CBA");
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+// What the warrant and fair value windows build alike: tool buttons,
+// labelled edits and date pickers, the date conversions of the pickers, a
+// panel that reports its resizing and the two quote bars.
+#include <QFrame>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "base/DateTime.h"
+
+class QDateTimeEdit;
+class QGridLayout;
+class QLineEdit;
+class QToolBar;
+class QToolButton;
+
+namespace mivo {
+
+class TDatabar;
+class TOptionBase;
+class TUnderlyingAssetBase;
+struct TSymbolRec;
+
+// Where lib/ holds the pricing libraries these windows load (Caddrel,
+// Pricora); the program folder when empty.
+std::filesystem::path& PricingLibraryFolder();
+
+QToolButton* AddToolButton(QToolBar* Bar, const char* Name, const char* Caption, std::function<void()> Action,
+                           bool Checkable = false);
+QLineEdit* AddLabelledEdit(QGridLayout* Grid, int Row, const char* Caption, const char* Name, const char* Text);
+QDateTimeEdit* AddLabelledDate(QGridLayout* Grid, int Row, const char* Caption, const char* Name);
+// The picker's date and time as a date-time, and back.
+TDateTime FromPicker(const QDateTimeEdit* Picker);
+void ToPicker(QDateTimeEdit* Picker, TDateTime Value);
+// The platform's conversions: EConvertError for a text that is no number.
+double ReadFloat(const QLineEdit* Edit);
+std::int32_t ReadInteger(const QLineEdit* Edit);
+
+// Symbol, data date, open, high, low, last and volume of the underlying's
+// first entry; cleared without an underlying.
+void ShowUnderlyingBar(TDatabar& Bar, const TUnderlyingAssetBase* Underlying, const TSymbolRec& Symbol);
+// The option's or warrant's code, quote date, open, high, low, last, bid,
+// ask and volume.
+void ShowOptionBar(TDatabar& Bar, const TOptionBase& Option);
+
+class TResizePanel : public QFrame {
+public:
+  using QFrame::QFrame;
+  std::function<void(int OldWidth, int OldHeight)> OnResize;
+
+protected:
+  void resizeEvent(QResizeEvent* Event) override;
+};
+
+}  // namespace mivo
