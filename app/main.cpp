@@ -39,6 +39,7 @@
 #include "research/forms/SquareOf9Calculator.h"
 #include "scanner/FundamentalScannerItems.h"
 #include "scanner/ScannerInitialisationUnit.h"
+#include "scanner/forms/ElliottWaveScannerForms.h"
 #include "scanner/forms/FundamentalScannerForms.h"
 #include "scanner/forms/ScannerWindow.h"
 #include "shell/forms/ApplicationInitialisation.h"
@@ -228,6 +229,9 @@ int main(int argc, char** argv) {
   // The fundamental criteria: their kinds at the scanner's registration step, their forms.
   mivo::ScannerRegistrationSteps().Fundamental = mivo::RegisterFundamentalScannerItems;
   mivo::InstallFundamentalScannerForms();
+  // The Elliott-wave criterion: offered once a counter over the Elliott-wave highlighter is installed.
+  mivo::ScannerRegistrationSteps().ElliottWave = mivo::RegisterElliottWaveScannerItem;
+  mivo::InstallElliottWaveScannerForms();
   mivo::FrameCommandHooks().NewChart = mivo::OpenNewChartWindow;
   // The symbol lookup and search dialogs, by class name; the catalogues of the user's documents.
   mivo::RegisterSymbolLookupDialogs();
