@@ -42,6 +42,7 @@ inline std::vector<TElliottCountPoint> WavePointsAt(const std::vector<double>& P
 struct TFakeCountSource {
   TFakeCount Default;
   std::map<TDateTime, TFakeCount> ByLastDate;
+  std::map<std::string, TFakeCount> BySymbol;  // before the dates
   // What the last count was handed.
   TElliottCountSettings Settings;
   int Records = 0;
@@ -65,8 +66,11 @@ public:
     Source_->FirstDate = Data->CurrentDate();
     Data->Last();
     Source_->LastDate = Data->CurrentDate();
+    const auto symbol = Source_->BySymbol.find(Data->Symbol());
     const auto at = Source_->ByLastDate.find(Source_->LastDate);
-    Count_ = at != Source_->ByLastDate.end() ? at->second : Source_->Default;
+    Count_ = symbol != Source_->BySymbol.end() ? symbol->second
+             : at != Source_->ByLastDate.end() ? at->second
+                                               : Source_->Default;
   }
   std::string SeriesDefinition() const override {
     return "\"SeriesName=Elliott Wave\",\"MaximumDataPoints=" + IntToStr(Source_->Settings.MaximumDataPoints) + "\"";
