@@ -16,32 +16,17 @@
 #include "base/Formatting.h"
 #include "chartwindows/forms/ChartDialogSupport.h"
 #include "core/GeneralUtils.h"
+#include "scanner/forms/ScannerFormControls.h"
 
 namespace mivo {
 
 namespace {
 
-template <typename T>
-T* Named(const char* Name, QWidget* Parent) {
-  auto* w = new T(Parent);
-  w->setObjectName(Name);
-  return w;
-}
-QCheckBox* Check(const char* Name, const char* Text, QWidget* Parent) {
-  auto* c = Named<QCheckBox>(Name, Parent);
-  c->setText(Text);
-  return c;
-}
 QLineEdit* Edit(const char* Name, const char* Text, QWidget* Parent) {
   auto* e = Named<QLineEdit>(Name, Parent);
   e->setText(Text);
   e->setMaximumWidth(70);
   return e;
-}
-QComboBox* Combo(const char* Name, std::initializer_list<const char*> Items, QWidget* Parent) {
-  auto* c = Named<QComboBox>(Name, Parent);
-  for (const char* i : Items) c->addItem(i);
-  return c;
 }
 QComboBox* WaveCombo(const char* Name, bool WithZeroToThree, QWidget* Parent) {
   QComboBox* c = Combo(Name, {"Wave 1", "Wave 2", "Wave 3", "Wave 4", "Wave 5"}, Parent);

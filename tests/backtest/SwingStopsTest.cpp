@@ -32,16 +32,6 @@ protected:
     }
     return bars;
   }
-  static TStopData Start(TSystemStop& stop, TSystemTrade& trade, const TPriceBarArray& bars, int index) {
-    TStopData data(stop.StopType, stop.ValueCount);
-    stop.InitialiseForTrade(trade, data, bars, index);
-    return data;
-  }
-  static bool Check(TSystemStop& stop, TSystemTrade& trade, TStopData& data, const TPriceBar& bar) {
-    trade.ExitPrice = 0;
-    trade.ExitAtOpen = false;
-    return stop.CheckStop(trade, data, {bar}, 0);
-  }
   static TWavePoints Points(const std::vector<double>& prices) {
     TWavePoints points;
     for (std::size_t i = 0; i < prices.size(); ++i) {

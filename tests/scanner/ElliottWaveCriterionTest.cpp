@@ -34,6 +34,12 @@ TEST(ElliottWaveCriterionKind, IsOfferedOnlyWithACounter) {
 }
 
 
+struct TCase {
+  const char* Name;
+  std::function<void(TItem&, TFakeCount&, TMIVOPriceDataRecordArray&)> Set;
+  bool Matches;
+};
+
 class ElliottWaveCriterion : public ::testing::Test {
 protected:
   // Ten weekday bars; the last two close at 41 and 39 (highs +1, lows -1).
@@ -77,13 +83,22 @@ protected:
     return hit;
   }
 
-  TFakeCounterInstall fake;
-};
+  // Each case changes the plain item, the up count or the bars; no case may raise.
+  void RunCases(const std::vector<TCase>& cases) {
+    for (const TCase& t : cases) {
+      SCOPED_TRACE(t.Name);
+      auto item = PlainItem();
+      TMIVOPriceDataRecordArray bars = Bars();
+      TFakeCount count = UpCount(bars);
+      t.Set(*item, count, bars);
+      fake.Source->Default = count;
+      bool hit = false;
+      EXPECT_NO_THROW(hit = Evaluate(*item, bars));
+      EXPECT_EQ(hit, t.Matches);
+    }
+  }
 
-struct TCase {
-  const char* Name;
-  std::function<void(TItem&, TFakeCount&, TMIVOPriceDataRecordArray&)> Set;
-  bool Matches;
+  TFakeCounterInstall fake;
 };
 
 TEST_F(ElliottWaveCriterion, ChecksInOrderWithTheirEnds) {
@@ -224,17 +239,7 @@ TEST_F(ElliottWaveCriterion, ChecksInOrderWithTheirEnds) {
       // The first failing check ends the test: a failed direction beats a passing range.
       {"order", [&](TItem& i, TFakeCount& c, auto&) { c.Direction = 0, range(i, kTimeRetracement1, 5, 3, 4, 90, 110, 1); }, false},
   };
-  for (const TCase& t : cases) {
-    SCOPED_TRACE(t.Name);
-    auto item = PlainItem();
-    TMIVOPriceDataRecordArray bars = Bars();
-    TFakeCount count = UpCount(bars);
-    t.Set(*item, count, bars);
-    fake.Source->Default = count;
-    bool hit = false;
-    EXPECT_NO_THROW(hit = Evaluate(*item, bars));
-    EXPECT_EQ(hit, t.Matches);
-  }
+  RunCases(cases);
 }
 
 TEST_F(ElliottWaveCriterion, EbotRules) {
@@ -290,15 +295,7 @@ TEST_F(ElliottWaveCriterion, EbotRules) {
       {"is above: high/low, down wave 5 low at least (40 after a close of 41)",
        [&](TItem& i, TFakeCount& c, auto& b) { ebot(i, 1, 1), i.WaveDirection = 0, c.Direction = 0, closes(b, 41, 41); }, true},
   };
-  for (const TCase& t : cases) {
-    SCOPED_TRACE(t.Name);
-    auto item = PlainItem();
-    TMIVOPriceDataRecordArray bars = Bars();
-    TFakeCount count = UpCount(bars);
-    t.Set(*item, count, bars);
-    fake.Source->Default = count;
-    EXPECT_EQ(Evaluate(*item, bars), t.Matches);
-  }
+  RunCases(cases);
   // The levels of both bars are kept on the item; with a scan date the entry
   // before that date's is the previous one.
   auto item = PlainItem();
