@@ -23,11 +23,14 @@
 #include "database/MainDatabaseUnit.h"
 #include "database/PriceDataLink.h"
 #include "database/ClientExchangeUnit.h"
+#include "elliottwave/ElliottWaveRegistration.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"
 #include "portfolio/PortfolioInterface.h"
 #include "portfolio/forms/EditTransactionForm.h"
+#include "portfolio/forms/AccountDetailForm.h"
+#include "portfolio/forms/EntryDialogSupport.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioDialogs.h"
 #include "portfolio/forms/PortfolioListForm.h"
@@ -38,10 +41,12 @@
 #include "research/forms/SquareOf144Calculator.h"
 #include "research/forms/SquareOf9Calculator.h"
 #include "scanner/FundamentalScannerItems.h"
+#include "scanner/PatternScannerItems.h"
 #include "scanner/ScannerInitialisationUnit.h"
 #include "scanner/forms/ElliottWaveScannerForms.h"
 #include "scanner/forms/FundamentalScannerForms.h"
 #include "scanner/forms/ScannerWindow.h"
+#include "backtest/forms/SystemBuilderForm.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/InitialisingForm.h"
@@ -194,6 +199,8 @@ int main(int argc, char** argv) {
   mivo::RegisterPortfolioListWindow();
   mivo::InstallEditTransactionDialog();
   mivo::InstallPortfolioFormDialogs();
+  mivo::InstallPortfolioEntryDialogs();
+  mivo::RegisterAccountDetailWindow();
   // Positions files named on the command line.
   mivo::PostStartHooks().OpenPositionsFile = [](const std::string& File) {
     mivo::TPortfolioInterface::Instance().OpenPositionsFile(File);
@@ -208,9 +215,16 @@ int main(int argc, char** argv) {
   };
   // Every scan criterion kind, then the stop kinds that trading systems and
   // ".stp" files name.
+  // The ABC points, candlestick and Gartley criteria join the scanner's registration.
+  mivo::InstallPatternScannerSteps();
   mivo::RegistrationSteps().Scanners = [] {
     mivo::RegisterScannerItems();
     mivo::RegisterPriceStops();
+  };
+  // The Elliott-wave highlighter joins whatever the highlighter step registers.
+  mivo::RegistrationSteps().Hilites = [previous = mivo::RegistrationSteps().Hilites] {
+    if (previous) previous();
+    mivo::RegisterElliottWaveHiLite();
   };
   // The research tools the frame's commands open.
   mivo::RegisterGannEmblemForecaster();
@@ -229,6 +243,8 @@ int main(int argc, char** argv) {
   // The fundamental criteria: their kinds at the scanner's registration step, their forms.
   mivo::ScannerRegistrationSteps().Fundamental = mivo::RegisterFundamentalScannerItems;
   mivo::InstallFundamentalScannerForms();
+  // The system builder and the system stop window.
+  mivo::RegisterSystemBuilderWindows();
   // The Elliott-wave criterion: offered once a counter over the Elliott-wave highlighter is installed.
   mivo::ScannerRegistrationSteps().ElliottWave = mivo::RegisterElliottWaveScannerItem;
   mivo::InstallElliottWaveScannerForms();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "backtest/ABCStops.h"
 #include "backtest/SwingStops.h"
 #include "backtest/SystemTrades.h"
 #include "backtest/TrailingStops.h"
@@ -451,6 +452,7 @@ void RegisterPriceStops() {
   add(stProfitProtectionTrailingStop,
       [](std::uint8_t c) -> std::unique_ptr<TSystemStop> { return std::make_unique<TProfitProtectionTrailingStop>(c); });
   RegisterTrailingStops();
+  RegisterABCStops();
   RegisterSwingStops();
 }
 

@@ -12,6 +12,7 @@
 #include "base/Dialogs.h"
 #include "base/Exception.h"
 #include "base/MainThreadDispatcher.h"
+#include "scanner/ABCScannerItems.h"
 #include "scanner/ElliottWaveScannerItems.h"
 
 namespace mivo {
@@ -455,7 +456,7 @@ bool TSystemTestThread::Holds(TScannerCriteriaItemList& Items, const TSymbolRec&
 }
 
 std::unique_ptr<TSystemTrade> TSystemTestThread::CreateTrade(const TSymbolRec& Security, const TPriceBar& Bar,
-                                                            bool Long) {
+                                                            TScannerCriteriaItem* ABCItem, bool Long) {
   auto trade = std::make_unique<TSystemTrade>();
   trade->Security = Security;
   trade->Long = Long;
@@ -466,8 +467,8 @@ std::unique_ptr<TSystemTrade> TSystemTestThread::CreateTrade(const TSymbolRec& S
   const TSystemStopList& stops = Long ? System.LongStops : System.ShortStops;
   for (int i = 0; i < stops.Count(); ++i)
     trade->StopDataList.Add(std::make_unique<TStopData>(stops.GetItem(i)->StopType, stops.GetItem(i)->ValueCount));
-  // The ABC formation of the entry criterion is copied here once that
-  // criterion kind exists.
+  if (auto* abc = dynamic_cast<TABCScannerItem*>(ABCItem))
+    trade->SetABCFormation(abc->Formation, abc->Series().EntryLimit);
   return trade;
 }
 
@@ -483,7 +484,7 @@ void TSystemTestThread::EvaluateEntry(const TSymbolRec& Security, bool Long) {
   // An ABC entry at the "C" level signals on the bar before the newest.
   const TPriceBar& signal =
       abc && action.EnterExitLevel == 2 && bars_.size() > 1 ? bars_[bars_.size() - 2] : bars_.back();
-  auto trade = CreateTrade(Security, action.MinDaysToWait != 0 ? signal : bars_.back(), Long);
+  auto trade = CreateTrade(Security, action.MinDaysToWait != 0 ? signal : bars_.back(), abc, Long);
   trade->ChartIndicators = Long ? longCriteriaText_ : shortCriteriaText_;
   if (auto* counted = dynamic_cast<TElliottWaveScannerItem*>(wave)) trade->AddWaveInfo(TradeWavePoints(*counted));
   if (action.MinDaysToWait != 0) {
@@ -542,10 +543,30 @@ bool TSystemTestThread::ComputeEntry(TSystemTrade& Trade, const TPriceBar& Today
   else if (action.PriceField == mdfHighLow) P = Trade.Long ? ref.High : ref.Low;
   if (action.Points != 0) {
     P = OffsetPrice(P, action, Trade.PointSize);
-    // The ABC level of an entry at level 2 needs the criterion's formation;
-    // until that criterion kind exists every entry takes the open rule.
-    if (Trade.Long && Today.Open > P) P = Today.Open;
-    if (!Trade.Long && Today.Open < P) P = Today.Open;
+    if (action.EnterExitLevel != 2) {
+      if (Trade.Long && Today.Open > P) P = Today.Open;
+      if (!Trade.Long && Today.Open < P) P = Today.Open;
+    } else {
+      // The formation's entry limit above (below) C.
+      const TABCFormation& f = Trade.ABCFormation;
+      const double p = Trade.ABCEntryPercent;
+      const double L = Trade.Long ? f.CPrice + p / 100 * (f.BPrice - f.APrice) : f.CPrice - (f.APrice - f.BPrice) * p / 100;
+      if (Trade.Long) {
+        if (Today.Open > L) {
+          if (Today.Low >= L) return false;
+          P = L;
+        } else if (Today.Open > Signal.High) {
+          P = Today.Open;
+        }
+      } else {
+        if (Today.Open < L) {
+          if (Today.High <= L) return false;
+          P = L;
+        } else if (Today.Open < Signal.Low) {
+          P = Today.Open;
+        }
+      }
+    }
   }
   if (Trade.Long ? Today.High < P : Today.Low > P) return false;
   // A price at or below 0 is bad data: sizing would divide by it.

@@ -127,7 +127,8 @@ private:
   bool Holds(TScannerCriteriaItemList& Items, const TSymbolRec& Security, std::string* Reason,
              TScannerCriteriaItem** ABCItem = nullptr, TScannerCriteriaItem** WaveItem = nullptr);
   void EvaluateEntry(const TSymbolRec& Security, bool Long);
-  std::unique_ptr<TSystemTrade> CreateTrade(const TSymbolRec& Security, const TPriceBar& Bar, bool Long);
+  std::unique_ptr<TSystemTrade> CreateTrade(const TSymbolRec& Security, const TPriceBar& Bar,
+                                            TScannerCriteriaItem* ABCItem, bool Long);
   // Books the trade when ComputeEntry agrees; false leaves it with the caller.
   bool FinaliseEntry(std::unique_ptr<TSystemTrade>& Trade, const TPriceBar& Today, const TPriceBar& Signal);
   bool ComputeEntry(TSystemTrade& Trade, const TPriceBar& Today, const TPriceBar& Signal);

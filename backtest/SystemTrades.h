@@ -11,6 +11,7 @@
 #include "backtest/BacktestRecords.h"
 #include "backtest/SystemStops.h"
 #include "base/Formatting.h"
+#include "hilites/ABCFormation.h"
 #include "core/MivoConstants.h"
 #include "core/ObjectFilers.h"
 #include "core/OwnedList.h"
@@ -69,6 +70,13 @@ public:
   void UpdateExcursion(const TPriceBar& Bar, std::uint8_t EntryPriceField, std::uint8_t ExitPriceField);
   void CloseTrade(const TPriceBar& Bar, const std::string& ExitTypeText, bool ComputePrice,
                   const TSystemActionItem& ExitAction, double BrokerageAmount, TDateTime Day);
+  // The ABC formation and entry limit of the criterion the trade entered on.
+  void SetABCFormation(const TABCFormation& Formation, double EntryPercent) {
+    ABCFormation = Formation;
+    ABCEntryPercent = EntryPercent;
+  }
+  // Only a formation with a C date gives the ABC stops something to work on.
+  bool HasABCRecord() const { return ABCFormation.CDate != 0; }
   // Copies the points and appends the six wave infos.
   void AddWaveInfo(const TWavePoints& Points);
 
@@ -104,6 +112,7 @@ public:
   std::int32_t TradeNumber = 0;
   TStopDataList StopDataList;
   TWavePoints WavePoints;
+  TABCFormation ABCFormation;
   double ABCEntryPercent = 0;
 };
 

@@ -8,9 +8,7 @@
 
 namespace mivo {
 
-namespace {
-
-TMIVOPriceDataRecordArray Records(const TPriceBarArray& Prices, int Index) {
+TMIVOPriceDataRecordArray PriceRecords(const TPriceBarArray& Prices, int Index) {
   TMIVOPriceDataRecordArray out;
   const int last = std::min(Index, static_cast<int>(Prices.size()) - 1);
   out.reserve(static_cast<std::size_t>(std::max(0, last + 1)));
@@ -20,6 +18,8 @@ TMIVOPriceDataRecordArray Records(const TPriceBarArray& Prices, int Index) {
   }
   return out;
 }
+
+namespace {
 
 std::string Position(const TSystemTrade& Trade) { return Trade.Long ? "Initial Position=0" : "Initial Position=1"; }
 
@@ -96,7 +96,7 @@ int TIndicatorTrailingStop::GetLookbackBars(const TSystemTrade* Trade) const {
 }
 
 double TIndicatorTrailingStop::LineValue(const TPriceBarArray& Prices, int Index) {
-  const TMIVOPriceDataRecordArray records = Records(Prices, Index);
+  const TMIVOPriceDataRecordArray records = PriceRecords(Prices, Index);
   if (records.empty()) return 0;
   const bool suspended = indicator_->CalculationSuspended;
   indicator_->CalculationSuspended = true;

@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "backtest/SystemStops.h"
+#include "core/SeriesData.h"
 
 namespace mivo {
 
 class TIndicator;
+
+// The records of the bars 0..Index as the indicators read them.
+TMIVOPriceDataRecordArray PriceRecords(const TPriceBarArray& Prices, int Index);
 
 class TIndicatorTrailingStop : public TSystemStop {
 public:

@@ -30,41 +30,38 @@ void TDailyInfo::SetValue(int Index, double Value) {
 }
 
 int TDailyInfoList::IndexOfDate(double Date) const {
-  auto it = Index_.find(Date);
-  return it == Index_.end() ? -1 : it->second;
+  auto it = std::lower_bound(Index_.begin(), Index_.end(), std::make_pair(Date, -1));
+  return it != Index_.end() && it->first == Date ? it->second : -1;
 }
 
 TDailyInfo* TDailyInfoList::FindOrAdd(double Date) {
-  const int at = IndexOfDate(Date);
-  if (at >= 0) return Items_.GetItem(at);
-  auto info = std::make_unique<TDailyInfo>();
-  info->Date = Date;
-  const int added = Items_.Add(std::move(info));
-  Index_[Date] = added;
-  return Items_.GetItem(added);
+  auto it = std::lower_bound(Index_.begin(), Index_.end(), std::make_pair(Date, -1));
+  if (it != Index_.end() && it->first == Date) return &Items_[static_cast<std::size_t>(it->second)];
+  TDailyInfo info;
+  info.Date = Date;
+  Items_.push_back(info);
+  const int added = Count() - 1;
+  Index_.insert(it, {Date, added});
+  return &Items_.back();
 }
 
 double TDailyInfoList::GetValue(int Index, double Date) const {
   const int at = IndexOfDate(Date);
-  return at < 0 ? 0 : Items_.GetItem(at)->GetValue(Index);
+  return at < 0 ? 0 : Items_[static_cast<std::size_t>(at)].GetValue(Index);
 }
 
 void TDailyInfoList::SetValue(int Index, double Value, double Date) { FindOrAdd(Date)->SetValue(Index, Value); }
 
 void TDailyInfoList::Clear() {
-  Items_.Clear();
+  Items_.clear();
   Index_.clear();
 }
 
 void TDailyInfoList::CopyFrom(const TDailyInfoList& Source) {
   if (&Source == this) return;
-  Clear();
-  for (int i = 0; i < Source.Count(); ++i) {
-    const TDailyInfo* s = Source.GetItem(i);
-    // The first record of a date wins, as a lookup of the source finds it.
-    if (IndexOfDate(s->Date) >= 0) continue;
-    Index_[s->Date] = Items_.Add(s->Clone());
-  }
+  // A list holds each date once, so the copy is the list itself.
+  Items_ = Source.Items_;
+  Index_ = Source.Index_;
 }
 
 // --- the wave ------------------------------------------------------------------------------
@@ -85,7 +82,28 @@ void TElliottWave::TakeOwnerInputs() {
   TurningPointHiLite = Owner->GetTurningPointHiLite();
 }
 
+double TElliottWave::DayBarsBefore(double Day, int Bars) const {
+  if (!SeriesData) return -1;
+  TSeriesData& d = *SeriesData;
+  if (BarDaysOf_ != &d || BarDaysCount_ != d.RecordCount() || BarDaysLast_ != d.LastDate()) {
+    BarDays_.clear();
+    TSeriesPositionKeeper keep(d);
+    const double start = d.StartLimit(), end = d.EndLimit();
+    d.SetDateLimits(0, 0);
+    for (d.First(); !d.Eof(); d.Next()) BarDays_.push_back(std::trunc(d.CurrentDate()));
+    d.SetDateLimits(start, end);
+    BarDaysOf_ = &d;
+    BarDaysCount_ = d.RecordCount();
+    BarDaysLast_ = d.LastDate();
+  }
+  const auto it = std::lower_bound(BarDays_.begin(), BarDays_.end(), std::trunc(Day));
+  if (it == BarDays_.end() || *it != std::trunc(Day)) return -1;
+  const auto at = it - BarDays_.begin();
+  return at < Bars ? -1 : BarDays_[static_cast<std::size_t>(at - Bars)];
+}
+
 void TElliottWave::Reset(TSeriesData* Data) {
+  BarDaysOf_ = nullptr;
   OscillatorHigh = OscillatorLow = 0;
   Trend = 2;
   CompressedSwing = 0;
@@ -198,9 +216,16 @@ void TElliottWaves::Sort() {
 TWalkBackwardsWave::TWalkBackwardsWave(const TElliottWave& Wave_, double Date_) : Date(Date_), Wave(Wave_.Clone()) {}
 
 int TWalkBackwardsList::IndexOfDate(double Date) const {
-  for (int i = Count() - 1; i >= 0; --i)
-    if (GetItem(i)->Date == Date) return i;
-  return -1;
+  // Dates never decrease along the list: the last entry not after the date.
+  int lo = 0, hi = Count();
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (GetItem(mid)->Date <= Date)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo > 0 && GetItem(lo - 1)->Date == Date ? lo - 1 : -1;
 }
 
 int TWalkBackwardsList::AddSnapshot(const TElliottWave& Wave, double Date) {

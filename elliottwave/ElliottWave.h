@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/OwnedList.h"
 #include "core/SeriesData.h"
@@ -84,8 +85,11 @@ public:
 // matched exactly.
 class TDailyInfoList {
 public:
-  int Count() const { return Items_.Count(); }
-  TDailyInfo* GetItem(int Index) const { return Items_.GetItem(Index); }
+  int Count() const { return static_cast<int>(Items_.size()); }
+  // nullptr out of range; valid until the next record is added.
+  TDailyInfo* GetItem(int Index) const {
+    return Index >= 0 && Index < Count() ? &Items_[static_cast<std::size_t>(Index)] : nullptr;
+  }
   int IndexOfDate(double Date) const;
   TDailyInfo* FindOrAdd(double Date);
   // 0 when no record has the date.
@@ -95,8 +99,9 @@ public:
   void CopyFrom(const TDailyInfoList& Source);
 
 private:
-  TOwnedList<TDailyInfo> Items_;
-  std::map<double, int> Index_;  // date -> position
+  // Kept by value and copied whole: every snapshot of a count copies them.
+  mutable std::vector<TDailyInfo> Items_;
+  std::vector<std::pair<double, int>> Index_;  // (date, position) by date
 };
 
 class TElliottWave {
@@ -148,7 +153,15 @@ public:
   TTurningPointHiLite* TurningPointHiLite = nullptr;
   std::uint8_t Trend = 2;  // 1 up, 0 down, 2 not yet decided
 
+  // The day Bars bars before the bar of Day in the data, -1 when there are
+  // fewer bars before it or Day has no bar; the days are read once per data.
+  double DayBarsBefore(double Day, int Bars) const;
+
 private:
+  mutable std::vector<double> BarDays_;
+  mutable const TSeriesData* BarDaysOf_ = nullptr;
+  mutable int BarDaysCount_ = -1;
+  mutable double BarDaysLast_ = 0;
   void TakeOwnerInputs();
 };
 

@@ -351,13 +351,9 @@ double MajorPointDate(TElliottWave& w, double Date) {
   };
   TSeriesData& d = *w.SeriesData;
   if (ModeOf(w) != hmHiLite) {
-    TSeriesPositionKeeper keep(d, Date);
-    if (!d.Locate(Date)) return kNone;
-    for (int i = 0; i < 60; ++i) {
-      d.Prior();
-      if (d.Bof()) return kNone;
-    }
-    const double b = CurrentDay(d);
+    // Asked at every bar: the day 60 bars back is looked up, not walked to.
+    const double b = w.DayBarsBefore(Date, 60);
+    if (b < 0) return kNone;
     return isMajor(b, Date) ? b : kNone;
   }
   const double last = DayNumber(d.GetLastDate());

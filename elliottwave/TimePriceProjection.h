@@ -13,6 +13,8 @@
 namespace mivo {
 
 class TExtRegistry;
+class IChartCanvas;
+class THiLite;
 
 class TTimePriceProjection {
 public:
@@ -29,6 +31,13 @@ public:
   void Calculate(const IElliottWaveOwner* HiLite);
   // Copies a count of 4, 5 or 6 points and calculates; anything else is ignored.
   void UpdateProjection(const TElliottWave& Source, const IElliottWaveOwner* HiLite);
+
+  // Draws the bands, the time line and the projection lines on the chart
+  // the highlighter is shown on; LastDate is the last date of its data.
+  void Draw(IChartCanvas& Canvas, THiLite& HiLite, double LastDate);
+  void DrawWave4Band(IChartCanvas& Canvas, THiLite& HiLite);
+  void DrawWave5Band(IChartCanvas& Canvas, THiLite& HiLite);
+  void DrawProjectionLines(IChartCanvas& Canvas, THiLite& HiLite, double LastDate);
 
   // The weekday Count bars from StartDate (weekly counts 7 days a bar,
   // monthly 31); a fractional count counts one more weekday.

@@ -4,7 +4,9 @@
 
 #include "chart/ChartRegistries.h"
 #include "chart/ChartWindow.h"
+#include "base/Dialogs.h"
 #include "core/ExtRegistry.h"
+#include "core/ObjectFilers.h"
 #include "base/Formatting.h"
 #include "platform/StringResources.h"
 
@@ -155,6 +157,76 @@ void THiLite::SetCalculatedValue(int Day, TColor Colour, bool Matched) {
   Calculated_[static_cast<std::size_t>(Day - FirstDay_)] = {Colour, Matched};
 }
 
+int THiLite::BarIndexAtDate(TDateTime Date) const {
+  TCharter* chart = Chart();
+  if (!chart || !GetChartWindow()) return -1;
+  int x = chart->DateToX(Date);
+  if (x == 0) {
+    // A day without a bar (a weekend, a holiday) inside the chart's dates
+    // stands at the next bar.
+    const int i = chart->IndexOnOrAfterDate(Date);
+    if (i > 0 && chart->DateArray()[static_cast<std::size_t>(i)] > Date)
+      x = chart->DateToX(chart->DateArray()[static_cast<std::size_t>(i)]);
+  }
+  return x > 0 ? x : -1;
+}
+
+void THiLite::ExplainRefusedCompression() const {
+  const std::string text = RefusedCompressionText();
+  if (!text.empty()) MessageDlg(text, mtInformation, {mbOK});
+}
+
+namespace {
+// "Name=Value" texts joined by commas.
+std::string ParameterText(const std::vector<THiLiteParameter>& List) {
+  std::string out;
+  for (const auto& p : List) {
+    if (!out.empty()) out += ",";
+    out += p.Name + "=" + FormatFloat("0.########", p.Value);
+  }
+  return out;
+}
+void ReadParameterText(std::vector<THiLiteParameter>& List, const std::string& Text) {
+  std::size_t from = 0;
+  while (from < Text.size()) {
+    std::size_t comma = Text.find(',', from);
+    if (comma == std::string::npos) comma = Text.size();
+    const std::string item = Text.substr(from, comma - from);
+    from = comma + 1;
+    const std::size_t eq = item.find('=');
+    if (eq == std::string::npos) continue;
+    for (auto& p : List)
+      if (SameText(p.Name, item.substr(0, eq))) {
+        try {
+          p.Value = std::stod(item.substr(eq + 1));
+        } catch (const std::exception&) {
+          // A value that does not read keeps the current one.
+        }
+      }
+  }
+}
+}  // namespace
+
+void THiLite::SaveToFiler(TObjectFilerObject& o, bool AsTemplate) const {
+  TSeries::SaveToFiler(o, AsTemplate);
+  o.WriteBoolean("ChangeBarColor", ChangeBarColor);
+  o.WriteBoolean("DisplayBullet", DisplayBullet);
+  o.WriteInteger("BulletStyle", BulletStyle);
+  o.WriteInteger("BulletPosition", BulletPosition);
+  o.WriteString("ColorParameterList", ParameterText(ColorParameters_));
+  o.WriteString("ParameterList", ParameterText(ValueParameters_));
+}
+
+void THiLite::LoadFromFiler(TCharter* Chart, const TObjectFilerObject& o) {
+  TSeries::LoadFromFiler(Chart, o);
+  ChangeBarColor = o.ReadBoolean("ChangeBarColor", ChangeBarColor);
+  DisplayBullet = o.ReadBoolean("DisplayBullet", DisplayBullet);
+  BulletStyle = o.ReadInteger("BulletStyle", BulletStyle);
+  BulletPosition = o.ReadInteger("BulletPosition", BulletPosition);
+  ReadParameterText(ColorParameters_, o.ReadString("ColorParameterList", ""));
+  ReadParameterText(ValueParameters_, o.ReadString("ParameterList", ""));
+}
+
 // --- details -------------------------------------------------------------------------------
 
 THiLiteDetail::THiLiteDetail(std::string Name_, bool Selected_, std::unique_ptr<THiLite> HiLite_)
@@ -194,7 +266,10 @@ void THiLiteDetailList::SetSeriesData(TSeriesData* Data) {
   for (auto& d : Items_) {
     if (!d->HiLite || !d->HiLite->Active()) continue;
     if (Data && !d->HiLite->AllowsCompression(Data->Compression())) {
-      if (TChartWindow* pane = d->HiLite->GetChartWindow()) pane->DetachSeries(d->HiLite.get());
+      if (TChartWindow* pane = d->HiLite->GetChartWindow()) {
+        pane->DetachSeries(d->HiLite.get());
+        d->HiLite->ExplainRefusedCompression();
+      }
       d->HiLite->SetActive(false);
       d->Selected = false;
       continue;
@@ -204,8 +279,19 @@ void THiLiteDetailList::SetSeriesData(TSeriesData* Data) {
 }
 
 void THiLiteDetailList::SetCompression(TDataCompression Compression, int Periods) {
-  for (auto& d : Items_)
-    if (d->HiLite) d->HiLite->SetCompression(Compression, Periods);
+  for (auto& d : Items_) {
+    if (!d->HiLite) continue;
+    // A chart recompressed to a kind the highlighter refuses loses it, as new data would.
+    TChartWindow* pane = d->HiLite->GetChartWindow();
+    if (pane && !d->HiLite->AllowsCompression(Compression)) {
+      pane->DetachSeries(d->HiLite.get());
+      d->HiLite->SetActive(false);
+      d->Selected = false;
+      d->HiLite->ExplainRefusedCompression();
+      continue;
+    }
+    d->HiLite->SetCompression(Compression, Periods);
+  }
 }
 
 void THiLiteDetailList::ClearEvents() {

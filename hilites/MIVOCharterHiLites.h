@@ -104,6 +104,24 @@ public:
   // Days outside the calculated range are ignored.
   void SetDataWindowText(int Day, const std::string& Text);
 
+  // The x position of a date on the chart, -1 without a pane or when the
+  // date is not on the chart.
+  int BarIndexAtDate(TDateTime Date) const;
+  // Installs the step the chart runs once after all bars of this
+  // highlighter were drawn (kept when one is installed already).
+  void InstallAfterDraw(std::function<void(TCharter*)> Hook) {
+    if (!OnAfterDraw) OnAfterDraw = std::move(Hook);
+  }
+  // The message shown when a chart's data is of a compression this kind
+  // refuses (empty: none is shown).
+  virtual std::string RefusedCompressionText() const { return ""; }
+  // Shows that message through the message-box entry point, when there is one.
+  void ExplainRefusedCompression() const;
+  // The base keys ("ChangeBarColor", "DisplayBullet", "BulletStyle",
+  // "BulletPosition", "ColorParameterList", "ParameterList") after the series keys.
+  void SaveToFiler(TObjectFilerObject& Object, bool AsTemplate) const override;
+  void LoadFromFiler(TCharter* Chart, const TObjectFilerObject& Object) override;
+
   // --- series defaults for kinds that draw only through bar colours
   void DrawRange(IChartCanvas& /*Canvas*/, int /*FirstIndex*/, int /*LastIndex*/) override {}
   int GetYAtDate(TDateTime /*Date*/) const override { return -1; }

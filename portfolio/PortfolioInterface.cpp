@@ -53,6 +53,8 @@ enum : unsigned {
   kOldQuantity = 64,
   kDescription = 128,
   kInstrumentOfCode = 256,
+  // A split's ratio keeps its fraction (3 for 2 is 1.5 for 1).
+  kRatio = 512,
 };
 
 void CopySymbolFields(const TPersistedTransactionBase& from, TPersistedTransactionBase& to, unsigned fields) {
@@ -78,6 +80,7 @@ void WriteEntered(const TPersistedTransactionBase& entered, TPersistedTransactio
   if (fields & kDate) row.FillDate = entered.FillDate;
   if (fields & kQuantity) row.FillQuantity = std::trunc(entered.FillQuantity);
   if (fields & kPrice) row.FillPrice = entered.FillPrice;
+  if (fields & kRatio) row.FillQuantity = entered.FillQuantity;
   if (fields & kOldQuantity) row.OldQuantity = entered.OldQuantity;
   if (fields & kTotal) row.Total = negative ? -std::fabs(entered.Total) : entered.Total;
   if (fields & kCurrency) row.Currency = entered.Currency;
@@ -119,7 +122,7 @@ const TSimpleDialog kInterestExpense{"Interest Transaction", "Interest Expense",
 const TSimpleDialog kInterestIncome{"Interest Transaction", "Interest Income", 0, kDate | kTotal | kCurrency, false,
                                     false};
 const TSimpleDialog kStockSplit{"Enter Stock Split", "Enter Stock Split", 0,
-                                kSymbol | kDescription | kDate | kQuantity | kOldQuantity, false, false};
+                                kSymbol | kDescription | kDate | kRatio | kOldQuantity, false, false};
 const TSimpleDialog kTransferIn{"Transfer Stock", "Transfer Stock In", 0,
                                 kSymbol | kInstrumentOfCode | kDescription | kDate | kPrice | kQuantity | kTotal |
                                     kCurrency,
@@ -164,13 +167,11 @@ std::int32_t PortfolioBin(std::int32_t accountId, std::int32_t portfolioId) {
   }
 }
 
-void NotifyWindows(std::int32_t code, const std::string& data) {
-  if (windowHost) windowHost->NotifyWindows(code, data);
-}
-
 // The texts of the account dialog, both ways; a broker's account keeps its name.
 void AccountToDialog(const TAccount& a, TPortfolioDialog& d) {
   d.Dialog = "Edit Account";
+  d.EditedID = a.ID;
+  d.LinkName = a.DorvanaName;
   d.NameLocked = !a.Broker.empty();
   d.Name = a.Name;
   d.Description = a.Description;
@@ -193,6 +194,7 @@ void AccountFromDialog(const TPortfolioDialog& d, TAccount& a) {
 
 void PortfolioToDialog(const TPortfolio& p, TPortfolioDialog& d) {
   d.Dialog = "Edit Portfolio";
+  d.EditedID = p.ID;
   d.NameLocked = !p.Broker.empty();
   d.Name = p.Name;
   d.Description = p.Description;
@@ -342,6 +344,10 @@ bool TPortfolioInterface::OpenWindow(TPortfolioWindowRequest request) {
   }
   windowHost->EndUpdate();
   return opened;
+}
+
+void TPortfolioInterface::NotifyWindows(std::int32_t code, const std::string& data) {
+  if (windowHost) windowHost->NotifyWindows(code, data);
 }
 
 TPersistedTransactionBase* TPortfolioInterface::SaveNewForCaller(std::unique_ptr<TPersistedTransactionBase> row) {

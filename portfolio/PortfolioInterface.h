@@ -49,6 +49,8 @@ struct TPortfolioDialog {
   bool IsAccount = false;
   std::string Name, Description, AccountNumber, Currency, Contact, PhoneNumber, Comments, LinkName, TypeName;
   std::int32_t AccountID = -1;
+  // The account or portfolio being edited (-1 for a new one): its own name is no clash.
+  std::int32_t EditedID = -1;
   // "Delete Transaction": a whole trade.
   bool TradeMode = false;
 };
@@ -220,6 +222,9 @@ public:
   void ShowMaintenanceTool();
   bool PromptTradeName(std::string& name, std::int32_t tradeId);
   bool LoadPortfolioDescs(TPortfoliosArray& descs, TPortfolioKindSet kinds);
+
+  // The main frame's windows hear the code and data (nothing without a host).
+  static void NotifyWindows(std::int32_t code, const std::string& data);
 
   // Saves a new row, kept in the repository with one reference for the
   // caller; nil, with a word to the user, when the save fails.

@@ -33,6 +33,8 @@ inline constexpr int kWatchListRecordCount = 7;
 struct TWatchListHooks {
   // Rescan of the quote-list catalogue after a grouped document was saved.
   std::function<void()> RescanQuoteListCatalogue;
+  // The community's rating of a symbol (the rating cell of the window).
+  std::function<void(const TSymbolRec& Record)> RateSymbol;
 };
 TWatchListHooks& WatchListHooks();
 

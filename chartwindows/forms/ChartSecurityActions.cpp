@@ -7,6 +7,7 @@
 #include "chartwindows/forms/ChartChoiceDialogs.h"
 #include "chartwindows/forms/IndicatorChoiceDialogs.h"
 #include "chartwindows/forms/SeriesDialogs.h"
+#include "hilites/MIVOCharterHiLites.h"
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "core/MivoUtils.h"
@@ -183,6 +184,10 @@ TSeries* AddHiLiteToChart(TCharter& Chart, QWidget* Parent) {
   if (dialog.exec() != QDialog::Accepted || !dialog.NewHiLite) return nullptr;
   std::unique_ptr<TSeries> hilite = std::move(dialog.NewHiLite);
   TSeries* main = Chart.BaseSeries();
+  if (main && main->GetSeriesData() && !hilite->AllowsCompression(main->GetSeriesData()->Compression())) {
+    if (auto* refused = dynamic_cast<THiLite*>(hilite.get())) refused->ExplainRefusedCompression();
+    return nullptr;
+  }
   if (main) hilite->SetSeriesData(main->GetSeriesData());
   hilite->ExecutePropertiesDialog();
   TChartUpdate update(Chart);

@@ -780,6 +780,7 @@ bool TFrameMivoChart::SetStudyShown(int Kind, const std::string& Name, bool Show
     const int i = HiLiteDetails_.IndexOfName(Name);
     if (THiLiteDetail* d = HiLiteDetails_.GetItem(i)) {
       d->Selected = Show && d->HiLite->AllowsCompression(Compression);
+      if (Show && !d->Selected) d->HiLite->ExplainRefusedCompression();
       ApplyHiLites();
       result = d->Selected;
     }

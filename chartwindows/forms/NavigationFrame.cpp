@@ -421,7 +421,26 @@ void TFrameNav::LoadBranch(QTreeWidgetItem* Branch) {
   if (empty) delete empty;
 }
 
+TNavigationHooks& NavigationHooks() {
+  static TNavigationHooks hooks;
+  return hooks;
+}
+
+void TFrameNav::AddPageNodes(QTreeWidget* Tree, QTreeWidgetItem* Parent, const std::vector<TNavPageNode>& Nodes) {
+  for (const TNavPageNode& n : Nodes) {
+    auto* node = new QTreeWidgetItem(QStringList{Q(n.Caption)});
+    if (Parent) Parent->addChild(node);
+    else Tree->addTopLevelItem(node);
+    if (n.HasData) Securities_[node] = n.Data;
+    AddPageNodes(Tree, node, n.Children);
+  }
+}
+
 void TFrameNav::FillQuotePages(QTreeWidget* Tree) {
+  if (NavigationHooks().QuotePages) {
+    AddPageNodes(Tree, nullptr, NavigationHooks().QuotePages(Display_));
+    return;
+  }
   struct List {
     std::string Name, File;
   };
@@ -471,6 +490,10 @@ void TFrameNav::FillQuotePages(QTreeWidget* Tree) {
 }
 
 void TFrameNav::FillChartPages(QTreeWidget* Tree) {
+  if (NavigationHooks().ChartPages) {
+    AddPageNodes(Tree, nullptr, NavigationHooks().ChartPages());
+    return;
+  }
   const std::string program = MainProgramFolder().string();
   TChartItemList list;
   CollectChartFiles(list, "*.mcp", (MainProgramFolder() / "Chart Pages").string(), true, true, program);

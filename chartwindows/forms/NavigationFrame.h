@@ -36,6 +36,23 @@ struct TNavSymbol {
   TSymbolRec SymbolRec() const;
 };
 
+// A row of a page group as the watch lists build it: its caption, the
+// security or chart page it stands for (none for list and folder rows), and
+// its rows below.
+struct TNavPageNode {
+  std::string Caption;
+  bool HasData = false;
+  TNavSymbol Data;
+  std::vector<TNavPageNode> Children;
+};
+// The page groups' sources once the watch lists are there; the frame's own
+// reading of the folders while they are not.
+struct TNavigationHooks {
+  std::function<std::vector<TNavPageNode>(int DisplayMode)> QuotePages;
+  std::function<std::vector<TNavPageNode>()> ChartPages;
+};
+TNavigationHooks& NavigationHooks();
+
 // The rows of the SYMBOLS table in Folder that a filter selects; none when
 // the table cannot be opened.
 std::vector<TNavSymbol> QueryNavSymbols(const std::filesystem::path& Folder, const std::string& Filter);
@@ -112,6 +129,7 @@ private:
   void BuildInstrumentTree(GroupInfo& G);
   void FillQuotePages(QTreeWidget* Tree);
   void FillChartPages(QTreeWidget* Tree);
+  void AddPageNodes(QTreeWidget* Tree, QTreeWidgetItem* Parent, const std::vector<TNavPageNode>& Nodes);
   void LoadBranch(QTreeWidgetItem* Branch);
   void SelectNode(QTreeWidget* Tree, int Kind);
   void ShowNode(int Group, QTreeWidgetItem* Node);

@@ -4,6 +4,8 @@
 // stores what it returns.
 #include <QDialog>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "portfolio/PortfolioInterface.h"
@@ -18,9 +20,13 @@ class QWidget;
 
 namespace mivo {
 
+class TFrameSymbolLookup;
+class TOption;
+
 class TfrmEditTransaction : public QDialog {
 public:
   explicit TfrmEditTransaction(QWidget* parent = nullptr);
+  ~TfrmEditTransaction() override;
 
   // Presets every control from the record (new or existing transaction).
   void LoadFrom(const TPortfolioDialog& d);
@@ -34,15 +40,37 @@ public:
 
   // Runs the OK checks in order; false after the first failure's message.
   bool Validate();
+  // An option leg: type fixed, no trade allocation, no order; kind 0 leaves it off.
+  void SetOptionMode(int kind);
+  bool OptionValid() const { return option_ != nullptr; }
   void Recalculate();
   void ToggleDetails();
+  // The margin question for an entry that should carry a margin; true keeps the dialog open.
+  bool WantsMargin();
+  double Commission() const { return commission_; }
+  double LocalTax() const { return localTax_; }
+
+protected:
+  // Centred across, a third of the free height down; Contracts focused when open.
+  void showEvent(QShowEvent* event) override;
 
 private:
   void ApplySymbol(const TSymbolRec& symbol);
+  void BrokerageTyped();
+  void ShowPointInfo();
+  void FillBrokers();
+  std::int32_t BrokerID() const;
+  void MarginEdited();
+  void MarginPercentEdited();
+  void OpenPointInfo();
+  void SelectTrade();
+  void LoadOption();
+  int Multiplier() const;
+  void OpenBrokerage();
   void UpdateEnableStates();
   std::string PriceFormat() const;
 
-  QLineEdit* symbol_;
+  TFrameSymbolLookup* symbol_;
   QComboBox* type_;
   QDateEdit* date_;
   QLineEdit* quantity_;
@@ -52,6 +80,16 @@ private:
   QLineEdit* brokerage_box_;
   QLineEdit* total_;
   QLineEdit* margin_;
+  QLineEdit* marginPercent_;
+  QLabel* multiplier_;
+  QLabel* lastPrice_;
+  std::unique_ptr<TOption> option_;
+  int optionMode_ = 0;
+  bool contractsEdited_ = false;
+  QComboBox* broker_;
+  QLineEdit* point_;
+  QPushButton* pointButton_;
+  QPushButton* tradeButton_;
   QComboBox* currency_;
   QComboBox* entryExit_;
   QRadioButton* filled_;
@@ -60,11 +98,22 @@ private:
   QRadioButton* noTrade_;
   QRadioButton* existingTrade_;
   QLineEdit* trade_;
-  QLineEdit* reason_;
+  QComboBox* reason_;
   QPushButton* ok_;
   QPushButton* details_;
   QWidget* detailPanel_;
   TSymbolRec symbolRec_;
+  TSymbolRec underlying_;
+  double commission_ = 0;
+  double fees_ = 0;
+  double localTax_ = 0;
+  bool brokerageEdited_ = false;
+  double marginValue_ = 0;
+  double marginFraction_ = 0;
+  double pointSize_ = 1;
+  double pointValue_ = 1;
+  std::string pointCurrency_;
+  std::int32_t portfolioId_ = -1;
   int tradeKind_ = 0;
   double value_ = 0;
   double brokerage_ = 0;

@@ -16,6 +16,8 @@
 #include "base/DateTime.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "portfolio/PortfolioInterface.h"
+#include "portfolio/forms/AccountDetailForm.h"
+#include "portfolio/forms/EntryDialogSupport.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/ConfigureViewForm.h"
 #include "shell/forms/ViewMenus.h"
@@ -62,18 +64,6 @@ std::string TypeText(TTransBase& t) {
 }
 
 std::string Whole(double v) { return std::to_string(static_cast<long long>(std::trunc(v))); }
-
-std::string CurrencySign(const std::string& code) {
-  std::string description, sign;
-  if (SymbolsDatabase) {
-    try {
-      SymbolsDatabase->GetCurrency(code, description, sign);
-    } catch (const std::exception&) {
-      sign.clear();
-    }
-  }
-  return sign.empty() ? "$" : sign;
-}
 
 }  // namespace
 
@@ -754,14 +744,7 @@ void TfrmPortfolioDetail::FillTrades(TStringTreeModel& m, bool greeks) {
 
 void TfrmPortfolioDetail::FillFlat(TStringTreeModel& m, const TTransBaseList& list, int tag) {
   std::vector<TTransBase*> items = list.Items();
-  if (sortColumn_[tag] >= 0) {
-    const int field = FieldOf(ColumnIds(tag)[sortColumn_[tag]]);
-    const bool descending = sortDescending_[tag];
-    std::stable_sort(items.begin(), items.end(), [field, descending](TTransBase* a, TTransBase* b) {
-      const int c = a->CompareByColumn(*b, field);
-      return descending ? c > 0 : c < 0;
-    });
-  }
+  if (sortColumn_[tag] >= 0) SortByField(items, FieldOf(ColumnIds(tag)[sortColumn_[tag]]), sortDescending_[tag]);
   for (TTransBase* t : items) {
     std::vector<std::string> row;
     FillTransactionRow(row, ColumnIds(tag), {}, *t);
@@ -1022,6 +1005,9 @@ void RegisterPortfolioDetailWindow() {
 void HandPortfolioWindow(IOpenedWindow& window, const TPortfolioWindowRequest& request) {
   if (auto* detail = dynamic_cast<TfrmPortfolioDetail*>(&window)) {
     if (request.PortfolioClone) detail->SetPortfolio(request.PortfolioClone());
+  }
+  if (auto* account = dynamic_cast<TfrmAccountDetail*>(&window)) {
+    if (request.AccountClone) account->ShowAccount(request.AccountClone());
   }
 }
 

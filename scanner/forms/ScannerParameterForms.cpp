@@ -26,6 +26,7 @@
 #include "indicators/MIVOIndicator.h"
 #include "scanner/ChartScannerItems.h"
 #include "scanner/IndicatorScannerItems.h"
+#include "scanner/forms/PatternScanForms.h"
 
 namespace mivo {
 
@@ -685,7 +686,7 @@ TScannerEmbeddedForm* CreateEmbeddedParametersForm(const std::string& ClassName,
   if (ClassName == NumberOfDaysPreviousFormClass.Name) return new TfrmScannerNumberOfDaysPreviousEmbedded(Parent);
   for (const auto& [name, factory] : EmbeddedFormFactories())
     if (name == ClassName) return factory(Parent);
-  return nullptr;
+  return CreatePatternParametersForm(ClassName, Parent);
 }
 
 void RegisterEmbeddedParametersForm(const std::string& ClassName, TEmbeddedFormFactory Factory) {
@@ -799,6 +800,7 @@ TfrmScannerNumberOfDaysPrevious::TfrmScannerNumberOfDaysPrevious(QWidget* Parent
 }
 
 void InstallScannerParameterDialogs() {
+  InstallPatternScanDialogs();
   SetCriteriaParametersDialog(&SearchCriteriaParametersFormClass, [](TScannerCriteriaItem& Item, int HelpContext) {
     auto* comparison = dynamic_cast<TSeriesComparison*>(&Item);
     if (!comparison) return false;

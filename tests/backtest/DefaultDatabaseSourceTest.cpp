@@ -125,16 +125,7 @@ TEST_F(DefaultDatabaseSource, SecuritiesOfTheTestOrOfAScanResultFile) {
 
 TEST_F(DefaultDatabaseSource, AMarketIsTheStocksOfItsCountry) {
   ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);  // opens the symbols tables in its folder
-  ASSERT_TRUE(symbols->EnsureOpen());
-  for (const auto& [code, country] : {std::pair{"ASX", "Australia"}, {"NZX", "New Zealand"}}) {
-    TCBTable& e = symbols->cbtblExchanges;
-    e.Append();
-    e.FieldByName("CODE").SetAsString(code);
-    e.FieldByName("MIVOCODE").SetAsString(code);
-    e.FieldByName("COUNTRY").SetAsString(country);
-    e.Post();
-  }
-  SymbolsDatabase->ReloadExchanges();
+  AddExchangeRows({{"ASX", "Australia"}, {"NZX", "New Zealand"}});
   AddSymbolRow("AAA");
   AddSymbolRow("BBB");
   AddSymbolRow("AIR", "NZX");

@@ -14,6 +14,7 @@
 #include "backtest/PriceStops.h"
 #include "backtest/SystemTestThread.h"
 #include "backtest/TradingSystems.h"
+#include "scanner/ABCScannerItems.h"
 #include "base/MainThreadDispatcher.h"
 #include "tests/backtest/BacktestFixture.h"
 #include "tests/backtest/SystemTestRunFixture.h"
@@ -342,6 +343,41 @@ TEST_F(SystemTestRun, APercentageTrailingStopClosesATradeInTheRun) {
   EXPECT_NEAR(trade.ExitPrice, 10.8, 1e-9);
   EXPECT_EQ(trade.ExitType, "Percentage Trailing Stop ");
   EXPECT_NE(trade.ChartIndicators.find("|\"SeriesName="), std::string::npos) << trade.ChartIndicators;
+}
+
+// An entry on a confirmed ABC formation at the ABC level: the day gaps above
+// the formation's limit (C 10 + 25% of A 8 to B 15 = 11.75) and trades back
+// to it, so the trade is priced at the limit and carries the formation.
+TEST_F(SystemTestRun, AnABCEntryAtTheABCLevelIsPricedAtTheLimitAndCarriesTheFormation) {
+  RegisterABCScannerItem();
+  const TDateTime start = monday - 7;  // A on Wednesday, B on Friday, C on Tuesday
+  const double bars[][2] = {{12, 11}, {11, 10}, {10, 8}, {12, 9}, {15, 11}, {14, 12}, {13, 10}};
+  const TDateTime days[] = {start, start + 1, start + 2, start + 3, start + 4, monday, monday + 1};
+  for (int i = 0; i < 7; ++i) source.Add("BHP", days[i], bars[i][1], bars[i][0], bars[i][1], bars[i][0]);
+  source.Add("BHP", monday + 2, 12.2, 13.5, 11.5, 13.2);
+  test.StartDate = monday + 2;
+  test.EndDate = monday + 2;
+  auto shape = [](TTradingSystem& s) {
+    s.LongEntryAction.EnterExitLevel = 2;
+    s.LongEntryAction.PriceField = mdfHighLow;
+    s.LongEntryAction.Points = 5;
+    s.LongEntryAction.PointType = 0;
+    auto abc = CreateScannerItem<TABCScannerItem>("HiLites", "ABC Points");
+    abc->ConfirmedCOnly = true;
+    abc->IncludeOpenOutsideLimitTrades = true;
+    s.LongEntryCriteria.ScanItems.Add(std::move(abc));
+  };
+  TSystemTestThread run(test, System(Day(monday + 2), shape), &window, source);
+  RunToEnd(run);
+  ASSERT_EQ(test.AllTrades.Count(), 1);
+  const TSystemTrade& trade = *test.AllTrades.GetItem(0);
+  EXPECT_DOUBLE_EQ(trade.EntryPrice, 11.75);
+  EXPECT_TRUE(trade.HasABCRecord());
+  EXPECT_DOUBLE_EQ(trade.ABCFormation.CDate, monday + 1);
+  EXPECT_DOUBLE_EQ(trade.ABCFormation.APrice, 8);
+  EXPECT_DOUBLE_EQ(trade.ABCFormation.BPrice, 15);
+  EXPECT_DOUBLE_EQ(trade.ABCFormation.CPrice, 10);
+  EXPECT_DOUBLE_EQ(trade.ABCEntryPercent, 25);
 }
 
 }  // namespace

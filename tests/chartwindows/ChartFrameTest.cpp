@@ -14,8 +14,10 @@
 #include "chart/VKTSecuritySeriesData.h"
 #include "chart/forms/ChartCanvasQt.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
+#include "elliottwave/ElliottWaveHiLite.h"
 #include "indicators/IndicatorRegistration.h"
 #include "tests/chartwindows/ChartDocumentHelper.h"
+#include "tests/elliottwave/ElliottWaveHiLiteFixtures.h"
 #include "tests/shell/PriceDataFixture.h"
 
 namespace mivo::test {
@@ -43,14 +45,6 @@ public:
   std::vector<TSymbolRec> updates;
 };
 
-// A highlighter kind that stands for the registered ones; not on tick data.
-class TWaveStandIn : public THiLite {
-public:
-  TWaveStandIn() { AllowedCompressions = {dcMinute, dcHourly, dcDaily, dcWeekly, dcMonthly}; }
-  std::string GetTypeName() const override { return "Elliott Wave"; }
-  std::unique_ptr<THiLite> CreateInstance() const override { return std::make_unique<TWaveStandIn>(); }
-};
-
 struct Bar {
   double open, high, low, close;
 };
@@ -62,7 +56,7 @@ protected:
     InstallChartTextMeasure();
     RegisterChartSeries();
     RegisterIndicators();
-    if (HiLiteAgents().IndexOfExact("Elliott Wave") < 0) HiLiteAgents().Add("Elliott Wave", MakeSeriesAgent<TWaveStandIn>());
+    RegisterElliottWaveHiLite();
     SetRemoteDataFactory([this] {
       auto r = std::make_unique<FakeRouter>();
       router = r.get();
@@ -246,6 +240,48 @@ TEST_F(ChartFrameTest, ACompressionChangeRecompressesOrAsksForMinuteData) {
   EXPECT_EQ(Frame().Chart().Compression(), dcWeekly);
 }
 
+TEST_F(ChartFrameTest, TheElliottWaveCountsADailyChartAndLeavesIntradayData) {
+  auto wave = test::WaveSeries(100, test::UpwardCount(), EncodeDate(2024, 1, 2), 11);
+  std::vector<Bar> bars;
+  for (wave->First(); !wave->Eof(); wave->Next())
+    bars.push_back({wave->GetValueByName("Open"), wave->GetValueByName("High"), wave->GetValueByName("Low"),
+                    wave->GetValueByName("Close")});
+  WriteBars("BHP", bars);
+  WriteBars("BHP", Walk(48, 3), kPeriodMinute);
+  Frame().ApplyDefaultStudies = false;
+  Frame().LoadSymbol(Rec("BHP"));
+  // The palette's "Elliott Wave" puts the counting highlighter over the prices.
+  ASSERT_TRUE(Frame().SetStudyShown(kStudyHiLite, "Elliott Wave", true));
+  auto* ew = dynamic_cast<TElliottWaveHiLite*>(Frame().HiLiteDetails().GetHiLite("Elliott Wave"));
+  ASSERT_NE(ew, nullptr);
+  EXPECT_EQ(ew->GetChartWindow(), Panes().GetWindow(0));
+  EXPECT_GE(ew->ElliottWave().PointCount(), 2);
+  EXPECT_GT(ew->WaveData().RecordCount(), 3);
+  EXPECT_EQ(ew->GetTitle(), "Elliott Wave [300]");
+  Frame().Chart().RenderBuffer();
+  const QImage picture = Frame().ChartControl()->Buffer().Snapshot();
+  int aqua = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) aqua += QColor(picture.pixel(x, y)) == QColor(0, 255, 255);
+  EXPECT_GT(aqua, 5);  // the last point of the count
+  test::TempDir pictures;
+  picture.save(QString::fromStdString((pictures / "elliott-wave-chart.png").string()));
+  test::KeepPicture(pictures / "elliott-wave-chart.png", "elliott-wave-chart.png");
+
+  // Hourly bars: the palette takes it off and says why.
+  messages.clear();
+  Frame().SetCompression("1 Hour", dcHourly, 1);
+  const std::string refused = "Elliott Wave and Elliott Wave (Long Range) only works with Daily, Weekly or Monthly data.";
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], refused);
+  EXPECT_EQ(ew->GetChartWindow(), nullptr);
+  // Asked for again on the intraday chart, it is refused with the same words.
+  messages.clear();
+  EXPECT_FALSE(Frame().SetStudyShown(kStudyHiLite, "Elliott Wave", true));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], refused);
+}
+
 // Series data are shared: the overlay drew the old data after they were freed.
 TEST_F(ChartFrameTest, NewBaseDataReachEveryUserBeforeTheOldGo) {
   WriteBars("BHP", Walk(60));
@@ -364,7 +400,7 @@ TEST_F(ChartFrameTest, StudiesAreSwitchedAndClearedByName) {
   EXPECT_FALSE(Frame().IsStudySelected(kStudyWindow, "MACD"));
   EXPECT_FALSE(Frame().IsStudySelected(kStudyHiLite, "Elliott Wave"));
 
-  // At tick compression the stand-in highlighter is not available.
+  // At tick compression the Elliott-wave highlighter is not available.
   Frame().Compression = dcTick;
   EXPECT_FALSE(Frame().IsStudyAvailable(kStudyHiLite, "Elliott Wave"));
   EXPECT_TRUE(Frame().IsStudyAvailable(7, "anything"));

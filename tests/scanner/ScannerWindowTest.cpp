@@ -26,13 +26,16 @@
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "core/ObjectFilers.h"
 #include "indicators/IndicatorRegistration.h"
+#include "scanner/ABCScannerItems.h"
 #include "scanner/ChartScannerItems.h"
 #include "scanner/ElliottWaveScannerItems.h"
 #include "scanner/FundamentalScannerItems.h"
+#include "scanner/PatternScannerItems.h"
 #include "scanner/ScannerFiles.h"
 #include "scanner/ScannerInitialisationUnit.h"
 #include "scanner/forms/ElliottWaveScannerForms.h"
 #include "scanner/forms/FundamentalScannerForms.h"
+#include "scanner/forms/PatternScanForms.h"
 #include "scanner/forms/ScanResultsFrame.h"
 #include "scanner/forms/ScannerParameterForms.h"
 #include "scanner/forms/ScannerWindow.h"
@@ -73,6 +76,7 @@ protected:
     PriceDataFixture::SetUpTestSuite();
     RegisterChartSeries();
     RegisterIndicators();
+    InstallPatternScannerSteps();
     RegisterScannerItems();
     ScannerRegistry().RegisterItem("Fundamental", "Test Value",
                                    CreateScannerItem<TTestCriterion>("Fundamental", "Test Value"));
@@ -809,6 +813,58 @@ TEST_F(ScannerWindowTest, AnElliottWaveScanFindsTheSecurityInWaveFive) {
   RunScan(w);
   EXPECT_EQ(w->lblMeetsAll->text().toStdString(), "1");
   EXPECT_EQ(Column(w->frmResults, "Symbol"), (std::vector<std::string>{"AAA"}));
+}
+
+// The pattern criteria in a local scan and in a trading system's rule: the
+// "HiLites" category, the ABC form bound to the added criterion, and no
+// "ABC Points" for a rule.
+TEST_F(ScannerWindowTest, TheHiLitesCategoryOffersThePatternCriteria) {
+  auto names = [](TfrmScannerServerSide* w) {
+    std::vector<std::string> items;
+    for (int i = 0; i < w->tvAvailable->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* c = w->tvAvailable->topLevelItem(i);
+      if (c->text(0) != "HiLites") continue;
+      for (int k = 0; k < c->childCount(); ++k) items.push_back(c->child(k)->text(0).toStdString());
+    }
+    return items;
+  };
+  TfrmScannerServerSide* w = NewScan(true);
+  ASSERT_NE(w, nullptr);
+  const std::vector<std::string> items = names(w);
+  for (const char* name : {"ABC Points", "Candlestick Pattern", "Gartley Pattern"})
+    EXPECT_NE(std::find(items.begin(), items.end(), name), items.end()) << name;
+
+  AddFromTree(w, "HiLites", "ABC Points");
+  auto* form = w->findChild<TfrmABCScanPropertiesEmbedded*>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->isVisible());
+  auto* abc = dynamic_cast<TABCScannerItem*>(w->Criteria->ScanItems.GetItem(0));
+  ASSERT_NE(abc, nullptr);
+  form->chkConfirmedCOnly->click();
+  EXPECT_TRUE(abc->ConfirmedCOnly);
+  EXPECT_TRUE(w->Modified);
+  AddFromTree(w, "HiLites", "Gartley Pattern");
+  EXPECT_FALSE(form->isVisible());
+  auto* gartley = w->findChild<TfrmGartleyPatternScanPropertiesEmbedded*>();
+  ASSERT_NE(gartley, nullptr);
+  EXPECT_TRUE(gartley->isVisible());
+  w->tvSelected->setCurrentItem(w->tvSelected->topLevelItem(0));
+  EXPECT_TRUE(form->isVisible());
+  {
+    QImage image(frame->size(), QImage::Format_ARGB32);
+    frame->render(&image);
+    const auto file = dir.Path() / "scanner-abc-criterion.png";
+    image.save(QString::fromStdString(file.string()));
+    KeepPicture(file, "scanner-abc-criterion.png");
+  }
+
+  TSimpleSubjectForm* opened = TGlobalForms::OpenScannerFile(File("Rules.tds"), false, true);
+  auto* rule = dynamic_cast<TfrmScannerServerSide*>(opened);
+  ASSERT_NE(rule, nullptr);
+  rule->SetRuleSide(true, true);
+  const std::vector<std::string> ruleItems = names(rule);
+  EXPECT_EQ(std::find(ruleItems.begin(), ruleItems.end(), "ABC Points"), ruleItems.end());
+  EXPECT_EQ(ruleItems.size(), items.size() - 1);
 }
 
 }  // namespace

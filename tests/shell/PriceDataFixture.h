@@ -158,6 +158,20 @@ protected:
     t.Post();
   }
 
+  // Rows of the exchange table (code, country), the exchange list reread.
+  void AddExchangeRows(const std::vector<std::pair<std::string, std::string>>& exchanges) {
+    ASSERT_TRUE(symbols->EnsureOpen());
+    for (const auto& [code, country] : exchanges) {
+      TCBTable& e = symbols->cbtblExchanges;
+      e.Append();
+      e.FieldByName("CODE").SetAsString(code);
+      e.FieldByName("MIVOCODE").SetAsString(code);
+      e.FieldByName("COUNTRY").SetAsString(country);
+      e.Post();
+    }
+    SymbolsDatabase->ReloadExchanges();
+  }
+
   TempDir dir;
   std::unique_ptr<TdmMain> main;
   std::unique_ptr<TdmSymbolsCB> symbols;

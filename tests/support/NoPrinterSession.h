@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/ExtPrinterDialogs.h"
 #include "platform/qt/ExtPrinters.h"
 
 namespace mivo::test {
@@ -32,5 +33,16 @@ private:
   std::unique_ptr<platform::TPrinterSystem> system_;
   platform::TExtPrinter* previous_;
 };
+
+// The print dialog's OK with the printer and settings it was opened with.
+inline platform::TPrintDialogAnswer AcceptAsAsked(const platform::TPrintDialogRequest& r) {
+  platform::TPrintDialogAnswer a;
+  a.accepted = true;
+  a.device = r.device;
+  a.driver = r.driver;
+  a.port = r.port;
+  a.deviceMode = r.deviceMode;
+  return a;
+}
 
 }  // namespace mivo::test

@@ -4,6 +4,7 @@
 // when the test says so, with the kinds the real router uses (62 a quote
 // arrived, 66 it cannot be delivered) and the symbol key.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,16 @@ inline TQuoteValues QuoteValues(double Last, double PreviousClose, double Bid = 
   v[qvBid] = Bid;
   v[qvAsk] = Ask;
   return v;
+}
+
+// Makes the program's router a fake one, kept in Router while it lives.
+inline void UseFakeQuoteRouter(FakeQuoteRouter*& Router) {
+  SetRemoteDataFactory([&Router] {
+    auto r = std::make_unique<FakeQuoteRouter>();
+    Router = r.get();
+    return r;
+  });
+  RemoteData();
 }
 
 }  // namespace mivo::test

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QProgressBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -12,6 +13,9 @@
 #include "base/Dialogs.h"
 #include "chartwindows/forms/SymbolLookupForm.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "shell/forms/ProgressForm.h"
+#include "watchlists/forms/ImportExportForm.h"
 #include "watchlists/forms/WatchListForm.h"
 
 namespace mivo {
@@ -38,7 +42,6 @@ void TfrmWatchList::BuildCommands() {
   btnAction = dropDown("btnAction", "Action", popActions, "popActions");
   mnuSave = item(popActions, "mnuSave", "Save", [this] { Save(); });
   mnuSaveAs = item(popActions, "mnuSaveAs", "Save As...", [this] { SaveAs(); });
-  mnuDelete = item(popActions, "mnuDelete", "Delete", [this] { DeleteFocusedQuote(); });
   connect(popActions, &QMenu::aboutToShow, this, [this] { UpdateActionMenu(); });
 
   btnGroup = dropDown("btnGroup", "Group", popGroup, "popGroup");
@@ -47,6 +50,7 @@ void TfrmWatchList::BuildCommands() {
   mnuGroupDelete = item(popGroup, "mnuGroupDelete", "Delete", [this] { GroupDelete(); });
   mnuGroupRename = item(popGroup, "mnuGroupRename", "Rename", [this] { GroupRename(); });
   connect(popGroup, &QMenu::aboutToShow, this, [this] { UpdateGroupMenu(); });
+  BuildActions();
 
   btnAdd = new QAction("Add", this);
   btnAdd->setObjectName("btnAdd");
@@ -85,12 +89,57 @@ bool TfrmWatchList::GridKey(QKeyEvent* Event) {
 void TfrmWatchList::AddInteractively(const std::string& InitialText) {
   TfrmSymbolLookup lookup(this);
   lookup.setObjectName("frmSymbolLookup");
-  // The symbol search of several symbols at once comes later; the lookup gives one.
-  lookup.SetSearchVisible(false);
   if (!InitialText.empty()) lookup.Frame()->SetSymbolText(InitialText);
-  if (lookup.exec() != QDialog::Accepted) return;
+  const int result = lookup.exec();
+  if (result == kSymbolLookupSearch) {
+    // Several symbols at once through the search.
+    TfrmSymbolSearch search(this);
+    search.SetMultiSelect(true);
+    if (!search.Execute() || !TGlobalFunctions::DefaultDatabase(true)) return;
+    setUpdatesEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    AddSymbols(search.ChosenList);
+    QApplication::restoreOverrideCursor();
+    setUpdatesEnabled(true);
+    return;
+  }
+  if (result != QDialog::Accepted) return;
   AddSymbol(lookup.GetSymbolRec());
   RebuildTree(true);
+}
+
+void TfrmWatchList::AddSymbols(const TSymbolList& Symbols) {
+  TfrmProgress progress(this);
+  progress.setWindowTitle("Progress");
+  progress.ProgressBar->setMaximum(Symbols.Count());
+  progress.OnExecute = [&](bool& Cancelled) {
+    for (int i = 0; i < Symbols.Count() && !Cancelled; ++i) {
+      progress.ProgressBar->setValue(i + 1);
+      QApplication::processEvents();
+      const TSymbolRec record = Symbols.GetItem(i)->GetSymbolRec();
+      if (!WatchList->Groups.ContainsSymbol(record)) AddSymbol(record);
+    }
+  };
+  progress.ShowModal();
+  RebuildTree(true);
+}
+
+void TfrmWatchList::ImportExport() {
+  TfrmImportExport wizard(this);
+  if (wizard.exec() != QDialog::Accepted) return;
+  if (wizard.Mode == 0) {
+    if (wizard.FoundSymbols.Count() == 0) return;
+    Importing_ = true;
+    AddSymbols(wizard.FoundSymbols);
+    Importing_ = false;
+    StartRefresh();
+    return;
+  }
+  try {
+    ExportToFile(wizard.Mode, wizard.GetExportFileName());
+  } catch (const std::exception& e) {
+    MessageDlg(e.what(), mtError, {mbOK});
+  }
 }
 
 int TfrmWatchList::FocusedGroupIndex() const {
@@ -235,11 +284,6 @@ void TfrmWatchList::GroupRename() {
   group->Name = name;
   WatchList->Modified = true;
   RebuildTree(true);
-}
-
-void TfrmWatchList::UpdateActionMenu() {
-  mnuSave->setEnabled(WatchList->IsModified());
-  mnuDelete->setEnabled(Model->RowAt(vdtQuotes->currentIndex()) != nullptr);
 }
 
 void TfrmWatchList::UpdateGroupMenu() {

@@ -22,6 +22,7 @@
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "chartwindows/forms/NavigationFrame.h"
+#include "watchlists/SymbolTreeUnit.h"
 #include "core/GeneralUtils.h"
 #include "core/RemoteData.h"
 #include "platform/qt/Resources.h"
@@ -456,7 +457,9 @@ QVariant TWatchListModel::headerData(int Section, Qt::Orientation Orientation, i
 }
 
 Qt::ItemFlags TWatchListModel::flags(const QModelIndex& Index) const {
-  return Index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+  if (!Index.isValid()) return Qt::NoItemFlags;
+  const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
+  return RowAt(Index) ? flags | Qt::ItemIsDragEnabled : flags;
 }
 
 // --- TWatchListDelegate -----------------------------------------------------------
@@ -599,6 +602,7 @@ void TfrmWatchList::TRouterObserver::Update(std::int32_t Kind, const std::string
 }
 
 TfrmWatchList::TfrmWatchList(QWidget* Owner) : TSubjectForm(Owner), RouterObserver_(*this) {
+  OpenWatchLists().insert(this);
   setObjectName("frmWatchList");
   FormType = tabWatchList;
   WatchList = std::make_unique<TGroupedWatchList>();
@@ -614,6 +618,7 @@ TfrmWatchList::TfrmWatchList(QWidget* Owner) : TSubjectForm(Owner), RouterObserv
 }
 
 TfrmWatchList::~TfrmWatchList() {
+  OpenWatchLists().erase(this);
   if (!Closed_) DetachRouter();
   if (FrameNav) FrameNav->Finalise();
 }
@@ -644,13 +649,17 @@ void TfrmWatchList::BuildControls() {
   btnDefaultView->setObjectName("btnDefaultView");
   btnDefaultView->setText(kDefaultView);
   btnDefaultView->setPopupMode(QToolButton::MenuButtonPopup);
+  // The saved views of the grid, filled when a view is chosen.
+  auto* views = new QMenu(btnDefaultView);
+  views->setObjectName("popViews");
+  btnDefaultView->setMenu(views);
   barWatchList->addWidget(btnDefaultView);
   TGlobalForms::StyleToolbar(barWatchList);
   layout->addWidget(barWatchList);
 
   btnStream->setChecked(KelvarnSettings()->ReadStreamOnOpen());
   connect(btnRefresh, &QAction::triggered, this, [this] { StartRefresh(); });
-  connect(btnAdvancedDOD, &QAction::triggered, this, [this] { StartRefresh(); });
+  connect(btnAdvancedDOD, &QAction::triggered, this, [this] { AdvancedDataOnDemand(); });
   connect(btnStream, &QAction::toggled, this, [this](bool on) { SetStreaming(on); });
   connect(btnSave, &QAction::triggered, this, [this] { Save(); });
   connect(btnDefaultView, &QToolButton::clicked, this, [this] {
@@ -880,6 +889,7 @@ void TfrmWatchList::SaveDocument(const std::string& Path) {
   WatchList->SaveToFile(Path);
   FileName = Path;
   DocumentName = std::filesystem::path(Path).stem().string();
+  TSymbolTreeFunctions::ClearQuotePagesTreeCache();
   Notify(kNotifyWatchListSaved, objectName().toStdString());
   btnSave->setEnabled(false);
 }
@@ -1089,9 +1099,18 @@ void TfrmWatchList::Update(std::int32_t Kind, const std::string& Data) {
 bool TfrmWatchList::ShowsSymbol(const TSymbolRec& Record) { return WatchList->Groups.ContainsSymbol(Record); }
 
 void TfrmWatchList::AddSymbol(const TSymbolRec& Record) {
+  std::int32_t group = 1;
+  if (const auto* g = Model->GroupAt(vdtQuotes->currentIndex()))
+    if (const TQuoteGroup* qg = WatchList->Groups.GetItem(g->GroupIndex)) group = qg->Id;
+  AddSymbolToGroup(Record, group);
+}
+
+void TfrmWatchList::AddSymbolToGroup(const TSymbolRec& Record, std::int32_t GroupId) {
   auto quote = std::make_unique<TWatchListQuote>(Record);
   try {
-    if (Streaming) {
+    if (Importing_) {
+      // The import's refresh asks for every quote afterwards.
+    } else if (Streaming) {
       quote->SetActive(true, &RouterObserver_, pdSnapshot, false);
     } else {
       AttachRouter();
@@ -1102,16 +1121,12 @@ void TfrmWatchList::AddSymbol(const TSymbolRec& Record) {
   }
   TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
   quote->Security = db ? db->FindSecurity(Record, kPeriodDaily) : nullptr;
-  std::int32_t group = 1;
-  const QModelIndex focused = vdtQuotes->currentIndex();
-  if (const auto* g = Model->GroupAt(focused))
-    if (const TQuoteGroup* qg = WatchList->Groups.GetItem(g->GroupIndex)) group = qg->Id;
-  quote->SetGroup(group);
+  quote->SetGroup(GroupId);
   quote->Refresh();
   quote->ReadSecurityData();
   WatchList->Groups.AddQuote(std::move(quote));
   WatchList->Modified = true;
-  ExpandGroup(group, true);
+  ExpandGroup(GroupId, true);
 }
 
 void TfrmWatchList::GetTradeItems(TTradeItemArray& Items) {
@@ -1135,6 +1150,7 @@ bool TfrmWatchList::GetSelectedSymbol(TSymbolRec& Record) {
 bool TfrmWatchList::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == vdtQuotes && Event->type() == QEvent::KeyPress && GridKey(static_cast<QKeyEvent*>(Event)))
     return true;
+  if (Watched == vdtQuotes->viewport() && GridDrag(Event)) return true;
   if (Watched == vdtQuotes->viewport()) {
     auto buttonAt = [this](const QPoint& At) {
       const QModelIndex i = vdtQuotes->indexAt(At);
@@ -1153,14 +1169,11 @@ bool TfrmWatchList::eventFilter(QObject* Watched, QEvent* Event) {
         HotCell = QModelIndex();
         vdtQuotes->viewport()->update();
         break;
+      case QEvent::MouseButtonDblClick:
+        if (GridMouse(Event)) return true;
+        break;
       case QEvent::MouseButtonPress:
-        PressedCell = buttonAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
-        vdtQuotes->viewport()->update();
-        break;
-      case QEvent::MouseButtonRelease:
-        PressedCell = QModelIndex();
-        vdtQuotes->viewport()->update();
-        break;
+      case QEvent::MouseButtonRelease: GridMouse(Event); break;
       default: break;
     }
   }
@@ -1208,9 +1221,30 @@ void TfrmWatchList::ShownMessage() {
   if (pnlNav->isVisible()) FrameNav->EnsureFirstGroupLoaded();
 }
 
+namespace {
+std::vector<TNavPageNode> NavNodes(const std::vector<TSymbolTreeNode>& Nodes) {
+  std::vector<TNavPageNode> out;
+  for (const TSymbolTreeNode& n : Nodes) {
+    TNavPageNode node;
+    node.Caption = n.Caption;
+    if (const TInstrumentData* d = n.Data.get()) {
+      node.HasData = true;
+      node.Data = TNavSymbol{d->Symbol.Instrument, d->Symbol.Exchange, d->Symbol.Symbol, d->Symbol.Description,
+                             d->Symbol.Occurrence, d->IsChartPage, d->PageName, d->PageFile};
+    }
+    node.Children = NavNodes(n.Children);
+    out.push_back(std::move(node));
+  }
+  return out;
+}
+}  // namespace
+
 void RegisterWatchListWindow() {
   TGlobalForms::UnregisterWindowClass("Quote List");
   TGlobalForms::RegisterWindowClass("Quote List", FormClassOf<TfrmWatchList>("TfrmWatchList"));
+  // The navigation tree's page groups come from the quote-list catalogue and the chart pages.
+  NavigationHooks().QuotePages = [](int Display) { return NavNodes(TSymbolTreeFunctions::FillQuotePagesTree(Display)); };
+  NavigationHooks().ChartPages = [] { return NavNodes(TSymbolTreeFunctions::FillChartPagesTree()); };
 }
 
 }  // namespace mivo

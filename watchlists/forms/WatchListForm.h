@@ -11,13 +11,18 @@
 #include <QTreeView>
 
 #include <array>
+#include <map>
+#include <set>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/ChartPageUnit.h"
 #include "core/MivoConstants.h"
 #include "core/ObserverSubjectInterfaces.h"
+#include "online/SymbolDownloader.h"
 #include "core/forms/SubjectForms.h"
 #include "settings/StringTreeHeadersUnit.h"
 #include "shell/forms/GlobalForms.h"
@@ -26,6 +31,7 @@
 
 class QAction;
 class QKeyEvent;
+class QLabel;
 class QMenu;
 class QSplitter;
 class QTimer;
@@ -34,12 +40,34 @@ class QToolButton;
 
 namespace mivo {
 
+namespace platform {
+class TExtPrinter;
+}
 class TFrameNav;
 class TfrmWatchList;
 
 inline constexpr int kWatchListColumnCount = 37;
 inline constexpr const char* kWatchListTreeName = "QuoteList";
 inline constexpr const char* kWatchListCaptionPrefix = "Quote List - ";
+inline constexpr int kWatchListHelpContext = 2000;
+inline constexpr const char* kWatchListQuotesMime = "application/x-mivo-watchlist-quotes";
+
+// Pages of a print-out of that many rows: at least one, no empty last page.
+int WatchListPageCount(int Rows, int RowsPerPage);
+// One CSV cell with its "," after it; quoted when it holds a comma, a double
+// quote or a line break, its quotes doubled.
+std::string WatchListCsvCell(const std::string& Text);
+// Whether a column of that field goes into the column export.
+bool IsWatchListExportField(TMivoDisplayField Field);
+
+// What a quote row starts: the menus' items and the button cells.
+enum TWatchListAction {
+  waPriceData, waFundamentalData, waPriceChart, waVolatilityCharts, waTradeAnalysis, waOptionsChain,
+  waInformation, waStockOverview, waNotes, waBuy, waSell, waCompanyProfile, waRating, waNone
+};
+// The action of a button column; waNone for other columns.
+TWatchListAction WatchListButtonAction(TMivoDisplayField Field);
+
 
 // One column of the grid: its catalogue id (negative: hidden in the
 // default view), the field it shows, caption, hint and fixed width (0:
@@ -99,6 +127,10 @@ public:
   QVariant data(const QModelIndex& Index, int Role) const override;
   QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
   Qt::ItemFlags flags(const QModelIndex& Index) const override;
+  // Dragged quotes carry only the window they come from.
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& Indexes) const override;
+  Qt::DropActions supportedDropActions() const override { return Qt::MoveAction | Qt::CopyAction; }
 
   TVTHeader Columns;
 
@@ -146,6 +178,7 @@ public:
   void LoadFile(const std::string& Name, const std::string& File) override;
   bool ShowsSymbol(const TSymbolRec& Record) override;
   void AddSymbol(const TSymbolRec& Record) override;
+  void AddSymbolToGroup(const TSymbolRec& Record, std::int32_t GroupId);
 
   // The main frame's interfaces.
   QToolBar* GetChildToolbar() override { return barWatchList; }
@@ -174,6 +207,8 @@ public:
   // Commands (WatchListCommands.cpp).
   // "Add": the symbol lookup with the initial text; OK adds the chosen symbol.
   void AddInteractively(const std::string& InitialText);
+  // Adds each symbol not yet listed, under the progress dialog.
+  void AddSymbols(const TSymbolList& Symbols);
   // The "Delete" button and key: the selected quotes go, no question asked.
   void DeleteSelectedQuotes();
   // The action "Delete": the focused quote after a confirmation.
@@ -185,6 +220,28 @@ public:
   // What the menus offer for the focused row, when they open.
   void UpdateActionMenu();
   void UpdateGroupMenu();
+  void UpdateContextMenu();
+
+  // Symbol actions (WatchListActions.cpp): all need a focused quote row.
+  TWatchListQuote* FocusedQuote() const;
+  void RunAction(TWatchListAction Action);
+  // A double-click on a quote row: its saved chart pages, or a chart.
+  void OpenChartPages();
+  void EditNotes(TWatchListQuote& Quote);
+  void ConfigureView();
+  // "Advanced Data On Demand": every quote to the downloader, with the
+  // choices of the settings dialog.
+  void AdvancedDataOnDemand();
+  // Drag and drop (WatchListDragDrop.cpp): the selected quotes of the source
+  // grid onto the group of the row at the point.
+  void DropQuotes(TfrmWatchList& Source, const QPoint& At);
+  // "Print": the printer dialog, then the pages under the "Printing" dialog.
+  void Print();
+  void PrintPages(platform::TExtPrinter& Printer, bool& Cancelled, QLabel* Status);
+  // Mode 1: the symbols, one a line; mode 2: the visible columns as CSV.
+  void ExportToFile(int Mode, const std::string& File);
+  // "Import and Export...": the wizard, then the import or the export.
+  void ImportExport();
   // Whether cells flash now (streaming or refreshing).
   bool LiveUpdates() const { return Streaming || Refreshing; }
   bool Expanded(std::int32_t GroupId) const;
@@ -227,6 +284,20 @@ public:
   QMenu* popGroup = nullptr;
   QAction *mnuSave = nullptr, *mnuSaveAs = nullptr, *mnuDelete = nullptr;
   QAction *mnuGroupAdd = nullptr, *mnuGroupInsert = nullptr, *mnuGroupDelete = nullptr, *mnuGroupRename = nullptr;
+  QMenu* mnuActionsFor = nullptr;
+  QMenu* mnuDataOnDemand = nullptr;
+  QAction *mnuRegularDOD = nullptr, *mnuAdvancedDOD = nullptr, *mnuPrint = nullptr, *mnuImportExport = nullptr,
+          *mnuConfigureView = nullptr, *mnuHelp = nullptr, *mnuSetMarket = nullptr;
+  // The action menu's symbol items and the grid's context menu, by action.
+  std::map<TWatchListAction, QAction*> ActionItems;
+  QMenu* popQuotes = nullptr;
+  QMenu* pmGroup = nullptr;
+  std::map<TWatchListAction, QAction*> ContextItems;
+  QAction* pmDelete = nullptr;
+  // The saved chart pages below "Chart Pages", collected once.
+  TChartItemList ChartPageFiles;
+  std::unique_ptr<TSymbolDownloader> SymbolDownloader;
+  int RatingRow = -1;
   QTreeView* vdtQuotes = nullptr;
   TWatchListModel* Model = nullptr;
   TWatchListDelegate* Delegate = nullptr;
@@ -254,6 +325,10 @@ private:
   void BuildControls();
   void BuildColumns();
   void BuildCommands();
+  void BuildActions();
+  // Button cells: a press remembers the cell, a left release over its row runs it.
+  bool GridMouse(QEvent* Event);
+  bool GridDrag(QEvent* Event);
   bool GridKey(QKeyEvent* Event);
   // The group of the focused row (a group or quote row); -1 without one.
   int FocusedGroupIndex() const;
@@ -276,7 +351,12 @@ private:
   bool RouterAttached_ = false;
   bool Shown_ = false;
   bool Closed_ = false;
+  // While an import adds symbols, they wait for its one refresh.
+  bool Importing_ = false;
 };
+
+// The watch-list windows alive now (drops name their source by address).
+std::set<TfrmWatchList*>& OpenWatchLists();
 
 // Registers the window class "Quote List" with the openers.
 void RegisterWatchListWindow();

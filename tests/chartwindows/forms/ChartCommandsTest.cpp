@@ -30,6 +30,7 @@
 #include "base/DateTime.h"
 #include "core/RemoteData.h"
 #include "drawingtools/MIVODrawingTool.h"
+#include "elliottwave/ElliottWaveHiLite.h"
 #include "hilites/MIVOCharterHiLites.h"
 #include "indicators/MIVOIndicator.h"
 #include "shell/forms/MainCommands.h"
@@ -772,13 +773,10 @@ TEST_F(ChartCommandsTest, InTrainingTheQuickEntryCanOverlayTheSelectedChart) {
   EXPECT_EQ(opened->Frame()->MainSeries()->GetTypeName(), "CandleStick");
 }
 
-TEST_F(ChartCommandsTest, HiLitesAreAddedOverThePricesAfterTheirProperties) {
-  TfrmFrames& w = NewWindow();
-  w.LoadSecurityIntoPanel(1, Security("BHP"));
-  TCharter& chart = w.ChartIn(1)->Chart();
-  gHiLitePropertiesShown = 0;
-  OnNextModal([](QDialog* d) {
-    auto found = Find<QListWidget>(d, "lstHilites")->findItems("Test Gaps", Qt::MatchExactly);
+// Picks the highlighter in the next "Add HiLite" dialog and presses OK.
+void ChooseHiLiteOnNextModal(const std::string& Name) {
+  OnNextModal([Name](QDialog* d) {
+    auto found = Find<QListWidget>(d, "lstHilites")->findItems(Q(Name), Qt::MatchExactly);
     if (found.size() != 1) {
       ADD_FAILURE();
       d->reject();
@@ -787,6 +785,14 @@ TEST_F(ChartCommandsTest, HiLitesAreAddedOverThePricesAfterTheirProperties) {
     found[0]->setSelected(true);
     Click(d, "btnOK");
   });
+}
+
+TEST_F(ChartCommandsTest, HiLitesAreAddedOverThePricesAfterTheirProperties) {
+  TfrmFrames& w = NewWindow();
+  w.LoadSecurityIntoPanel(1, Security("BHP"));
+  TCharter& chart = w.ChartIn(1)->Chart();
+  gHiLitePropertiesShown = 0;
+  ChooseHiLiteOnNextModal("Test Gaps");
   w.findChild<QAction*>("btnFloatingHiLites")->trigger();
   EXPECT_EQ(gHiLitePropertiesShown, 1);
   TChartWindow* first = chart.GetChartWindows().GetWindow(0);
@@ -795,6 +801,21 @@ TEST_F(ChartCommandsTest, HiLitesAreAddedOverThePricesAfterTheirProperties) {
   EXPECT_EQ(added->GetTypeName(), "Test Gaps");
   EXPECT_EQ(added->GetSeriesData(), chart.BaseSeries()->GetSeriesData());
   EXPECT_EQ(added->GetScaleSeries(), chart.BaseSeries());
+}
+
+TEST_F(ChartCommandsTest, TheElliottWaveIsAddedFromTheHiLiteButton) {
+  RegisterElliottWaveHiLite();
+  TfrmFrames& w = NewWindow();
+  w.LoadSecurityIntoPanel(1, Security("BHP"));
+  TCharter& chart = w.ChartIn(1)->Chart();
+  ChooseHiLiteOnNextModal("Elliott Wave");
+  w.findChild<QAction*>("btnFloatingHiLites")->trigger();
+  TChartWindow* first = chart.GetChartWindows().GetWindow(0);
+  auto* added = dynamic_cast<TElliottWaveHiLite*>(first->GetSeries(first->SeriesCount() - 1));
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->GetSeriesData(), chart.BaseSeries()->GetSeriesData());
+  EXPECT_GT(added->CountRuns, 0);
+  EXPECT_EQ(added->GetTitle(), "Elliott Wave [300]");
 }
 
 TEST_F(ChartCommandsTest, AChartReadFromAPageMovesItsStudiesWithItsSecurity) {

@@ -68,17 +68,6 @@ public:
   TPageTarget() : TRecordingPrintTarget(200, 2200, 1700) {}
 };
 
-// The print dialog's OK with the printer and settings it was opened with.
-platform::TPrintDialogAnswer AcceptAsAsked(const platform::TPrintDialogRequest& r) {
-  platform::TPrintDialogAnswer a;
-  a.accepted = true;
-  a.device = r.device;
-  a.driver = r.driver;
-  a.port = r.port;
-  a.deviceMode = r.deviceMode;
-  return a;
-}
-
 // A machine without printers: the system lists none and names no default.
 class Recorder : public IObserver {
 public:

@@ -2,82 +2,38 @@
 // the dialog provider, its totals as the user types, its checks in order.
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
+#include <QRadioButton>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
-#include "portfolio/forms/EditTransactionForm.h"
-#include "portfolio/forms/PortfolioDetailForm.h"
-#include "portfolio/forms/PortfolioDialogs.h"
-#include "settings/MIVOKelvarnSettings.h"
+#include "database/MainDatabaseUnit.h"
+#include "database/SymbolsDatabaseUnit.h"
+#include "options/UnderlyingAssets.h"
+#include "platform/Registry.h"
+#include "portfolio/forms/PointInfoForm.h"
+#include "portfolio/forms/TradeSelectionForm.h"
+#include "tests/portfolio/forms/DetailWindowFixture.h"
 #include "tests/support/WhenModal.h"
-#include "tests/database/StoresFixture.h"
-#include "tests/portfolio/PortfolioFakes.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
 namespace {
 
-void Type(QDialog* d, const char* name, const char* text) {
-  auto* e = d->findChild<QLineEdit*>(name);
-  ASSERT_NE(e, nullptr) << name;
-  e->setText(text);
-  emit e->textEdited(text);
-  emit e->editingFinished();
-}
-
-std::string Text(QDialog* d, const char* name) { return d->findChild<QLineEdit*>(name)->text().toStdString(); }
-
-class Host : public RecordingWindowHost {
-public:
-  bool Open(const TPortfolioWindowRequest& r) override {
-    RecordingWindowHost::Open(r);
-    const TFormClass* cls = TGlobalForms::FindWindowClass(r.ClassCaption);
-    auto* w = cls ? dynamic_cast<TfrmPortfolioDetail*>(cls->Create(nullptr)) : nullptr;
-    if (!w) return false;
-    HandPortfolioWindow(*w, r);
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->show();
-    windows.emplace_back(w);
-    return true;
-  }
-  std::vector<std::unique_ptr<TfrmPortfolioDetail>> windows;
-};
-
-class EditTransactionTest : public StoresFixture {
+class EditTransactionTest : public DetailWindowFixture {
 protected:
   void SetUp() override {
-    StoresFixture::SetUp();
-    // As the program does: this dialog first, the detail window's two in front.
-    static const bool installed = [] {
-      InstallEditTransactionDialog();
-      InstallPortfolioFormDialogs();
-      return true;
-    }();
-    (void)installed;
-    RegisterPortfolioDetailWindow();
-    KelvarnSettings()->SetStringTreeSetting("PortfolioDetail", "Default View");
-    TPortfolio p;
-    p.Name = "Main";
-    p.DefaultAccountID = 1;
-    p.DefaultCurrency = "AUD";
-    ASSERT_TRUE(p.Save());
-    port = p.ID;
-  }
-  void TearDown() override {
-    host.windows.clear();
-    TGlobalForms::UnregisterWindowClass("Portfolio Details");
-    StoresFixture::TearDown();
-  }
-  TfrmPortfolioDetail& Open() {
-    TPortfolio p(port);
-    TPortfolioInterface::Instance().ShowPortfolioDetail(p);
-    QApplication::processEvents();
-    return *host.windows.back();
+    DetailWindowFixture::SetUp();
+    AddLocal({"WES", "ASX", 1, "Stock", "Wesfarmers"});
+    AddLocal({"BHP", "ASX", 1, "Stock", "BHP Group"});
+    AddLocal({"SPI", "ASX", 1, "Future", "SPI 200"});
   }
   // A new Buy as the portfolio interface presets it.
   static TPortfolioDialog NewBuy(const std::string& code, const std::string& instrument) {
@@ -87,14 +43,14 @@ protected:
     d.Values.Currency = "AUD";
     d.Values.TransType = ttBuy;
     d.Values.Symbol.Symbol = code;
+    d.Values.Symbol.Exchange = code.empty() ? "" : "ASX";
+    d.Values.Symbol.Occurrence = 1;
     d.Values.Symbol.Instrument = instrument;
     return d;
   }
 
   LocalPrices prices;
   RouterScope router;
-  Host host;
-  std::int32_t port = 0;
 };
 
 TEST_F(EditTransactionTest, BuySellFromTheActionMenuShowsTotalsAndStoresTheRow) {
@@ -103,7 +59,7 @@ TEST_F(EditTransactionTest, BuySellFromTheActionMenuShowsTotalsAndStoresTheRow) 
   std::string title, buyTotal, sellTotal;
   OnNextModal([&](QDialog* d) {
     title = d->windowTitle().toStdString();
-    Type(d, "FrameSymbolLookup1", "wes");
+    TypeSymbol(d, "wes");
     Type(d, "edtQuantity", "100");
     Type(d, "edtPrice", "2.50");
     Type(d, "edtBrokerage", "20");
@@ -154,8 +110,9 @@ TEST_F(EditTransactionTest, ChecksRunInOrderAndTheFirstFailureKeepsTheDialogOpen
     SCOPED_TRACE(c.message ? c.message : "passes");
     TfrmEditTransaction dialog;
     TPortfolioDialog d = NewBuy("BHP", "Stock");
-    if (!c.currency) d.Values.Currency.clear();
     dialog.LoadFrom(d);
+    // A symbol brings the base currency; the box can still be left empty.
+    if (!c.currency) dialog.findChild<QComboBox*>("cbxCurrency")->setCurrentIndex(-1);
     Type(&dialog, "edtQuantity", c.quantity);
     Type(&dialog, "edtPrice", c.price);
     Type(&dialog, "edtBrokerage", c.brokerage);
@@ -173,12 +130,13 @@ TEST_F(EditTransactionTest, ChecksRunInOrderAndTheFirstFailureKeepsTheDialogOpen
       EXPECT_TRUE(messages.shown.empty());
     }
   }
-  // No symbol: a silent stop.
+  // No symbol: only the lookup's own word, none of the dialog's.
   TfrmEditTransaction dialog;
   dialog.LoadFrom(NewBuy("", ""));
   DialogRecorder messages;
   EXPECT_FALSE(dialog.Validate());
-  EXPECT_TRUE(messages.shown.empty());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "Please Enter a Symbol.");
 }
 
 TEST_F(EditTransactionTest, KindsDecideOkQuantityAndTotalAndDetailsResize) {
@@ -228,6 +186,449 @@ TEST_F(EditTransactionTest, KindsDecideOkQuantityAndTotalAndDetailsResize) {
   details->click();
   EXPECT_EQ(details->text(), "Details &>>");
   EXPECT_EQ(dialog.height(), 192);
+}
+
+// The margin question keeps its "Don't ask" answer in a value of its own:
+// ticking it leaves the connection warning alone and the other way round.
+TEST_F(EditTransactionTest, MarginQuestionHasItsOwnDontAskValue) {
+  platform::TRegistry reg(KelvarnSettings()->Registry().Hive());
+  const std::string key = "\\" + KelvarnSettings()->BaseKey() + "Dialogs";
+  reg.DeleteKey(key);
+  // The connection warning silenced: the margin question is still asked.
+  ASSERT_TRUE(reg.OpenKey(key, true));
+  reg.WriteBool("NoInternetConnection", true);
+  reg.CloseKey();
+  const char* question = "Margin Value is 0. Do you need to specify a Margin Value?";
+  struct Step {
+    int answer;
+    const char* tick;  // "1" ticks "Don't ask me this again"
+    bool asked;
+    bool closes;
+  } steps[] = {{mrYes, "", true, false}, {mrNo, "1", true, true}, {mrYes, "", false, true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.answer);
+    TfrmEditTransaction dialog;
+    dialog.LoadFrom(NewBuy("SPI", "Future"));
+    Type(&dialog, "edtContracts", "2");
+    Type(&dialog, "edtBrokerage", "20");
+    DialogRecorder messages;
+    messages.Answer(step.answer, step.tick);
+    dialog.findChild<QPushButton*>("btnOK")->click();
+    ASSERT_EQ(messages.shown.size(), step.asked ? 1u : 0u);
+    if (step.asked) {
+      EXPECT_EQ(messages.shown[0].text, question);
+      EXPECT_EQ(messages.shown[0].type, mtConfirmation);
+    }
+    EXPECT_EQ(dialog.result() == QDialog::Accepted, step.closes);
+  }
+  ASSERT_TRUE(reg.OpenKeyReadOnly(key));
+  EXPECT_TRUE(reg.ReadBool("MarginValueZero"));
+  reg.CloseKey();
+  // An Exit, a margin, or a plain stock Buy is never asked about.
+  for (auto [instrument, exit, margin] : {std::tuple{"Future", true, "$0"}, std::tuple{"Future", false, "$100"},
+                                          std::tuple{"Stock", false, "$0"}}) {
+    reg.DeleteKey(key);
+    TfrmEditTransaction dialog;
+    dialog.LoadFrom(NewBuy("XX", instrument));
+    Type(&dialog, "edtContracts", "2");
+    Type(&dialog, "edtQuantity", "2");
+    Type(&dialog, "edtBrokerage", "20");
+    dialog.findChild<QComboBox*>("cbxEntryExit")->setCurrentIndex(exit ? 1 : 0);
+    dialog.findChild<QLineEdit*>("edtMargin")->setText(margin);
+    DialogRecorder messages;
+    EXPECT_FALSE(dialog.WantsMargin()) << instrument << exit << margin;
+    EXPECT_TRUE(messages.shown.empty());
+  }
+}
+
+// 11 typed with a local tax rate of 10 % is 10.00 commission and 1.00 tax;
+// the Brokerage dialog opened by Enter gives its three parts back.
+TEST_F(EditTransactionTest, TypedBrokerageSplitsOffTheLocalTax) {
+  KelvarnSettings()->SetLocalTaxName("GST");
+  KelvarnSettings()->SetLocalTaxRate(0.1);
+  TfrmEditTransaction dialog;
+  dialog.LoadFrom(NewBuy("BHP", "Stock"));
+  Type(&dialog, "edtQuantity", "100");
+  Type(&dialog, "edtPrice", "1");
+  Type(&dialog, "edtBrokerage", "11");
+  EXPECT_DOUBLE_EQ(dialog.Commission(), 10.0);
+  EXPECT_NEAR(dialog.LocalTax(), 1.0, 1e-9);
+  EXPECT_EQ(Text(&dialog, "edtTotal"), "$111");
+  OnNextModal([](QDialog* b) {
+    EXPECT_EQ(b->objectName().toStdString(), "dlgBrokerage");
+    Type(b, "edFees", "2");
+    b->findChild<QPushButton*>("btnOK")->click();
+  });
+  emit dialog.findChild<QLineEdit*>("edtBrokerage")->returnPressed();
+  EXPECT_EQ(Text(&dialog, "edtBrokerage"), "$13.2");
+  TPortfolioDialog out = NewBuy("BHP", "Stock");
+  dialog.StoreTo(out);
+  EXPECT_DOUBLE_EQ(out.Values.Commission, 10.0);
+  EXPECT_DOUBLE_EQ(out.Values.Fees, 2.0);
+  EXPECT_NEAR(out.Values.GST, 1.2, 1e-9);
+  EXPECT_TRUE(out.Values.BrokerageEdited);
+}
+
+// An option's underlying is stored with it; once the symbol changes to
+// another instrument the old underlying is not stored as its root symbol.
+TEST_F(EditTransactionTest, UnderlyingGoesWithTheOptionItCameWith) {
+  TPortfolioDialog d = NewBuy("BHPXYZ", "Option");
+  d.Underlying = Sym("BHP");
+  TfrmEditTransaction kept;
+  kept.LoadFrom(d);
+  TPortfolioDialog out = d;
+  kept.StoreTo(out);
+  EXPECT_EQ(out.Values.RootSymbol.Symbol, "BHP");
+
+  TfrmEditTransaction changed;
+  changed.LoadFrom(d);
+  TypeSymbol(&changed, "wes");
+  out = d;
+  changed.StoreTo(out);
+  EXPECT_EQ(out.Values.Symbol.Symbol, "WES");
+  EXPECT_EQ(out.Values.RootSymbol.Symbol, "");
+
+  // A stock never takes the underlying it was handed.
+  TPortfolioDialog stock = NewBuy("WES", "Stock");
+  stock.Underlying = Sym("BHP");
+  TfrmEditTransaction plain;
+  plain.LoadFrom(stock);
+  out = stock;
+  plain.StoreTo(out);
+  EXPECT_EQ(out.Values.RootSymbol.Symbol, "");
+}
+
+// A broker's scale gives the brokerage; a Sell takes it off, a Buy adds it.
+TEST_F(EditTransactionTest, TheChosenBrokerChargesItsScale) {
+  TBroker broker;
+  broker.BrokerId = 7;
+  broker.Name = "Cheap Trades";
+  broker.AddTriggerType("Stock", "ASX", "1000,5000,", "20,30,", "0,0,", "tkExchange", "rtDollarValue");
+  ASSERT_TRUE(MainDatabase->SaveBroker(broker));
+  MainDatabase->Brokers()->Reload();
+  TfrmEditTransaction dialog;
+  TPortfolioDialog d = NewBuy("BHP", "Stock");
+  d.Values.Symbol.Exchange = "ASX";
+  dialog.LoadFrom(d);
+  auto* brokers = dialog.findChild<QComboBox*>("cbxBroker");
+  const int at = brokers->findText("Cheap Trades");
+  ASSERT_GE(at, 0);
+  brokers->setCurrentIndex(at);
+  emit brokers->activated(at);
+  Type(&dialog, "edtQuantity", "100");
+  Type(&dialog, "edtPrice", "2.50");
+  EXPECT_EQ(Text(&dialog, "edtBrokerage"), "$20");
+  EXPECT_EQ(Text(&dialog, "edtTotal"), "$270");
+  dialog.findChild<QComboBox*>("cbxType")->setCurrentIndex(1);
+  EXPECT_EQ(Text(&dialog, "edtTotal"), "$230");
+  TPortfolioDialog out = d;
+  dialog.StoreTo(out);
+  EXPECT_EQ(out.Values.BrokerID, 7);
+  EXPECT_EQ(out.Values.Commission, 20);
+  EXPECT_FALSE(out.Values.BrokerageEdited);
+  // Typing a brokerage takes over from the scale until a broker is chosen again.
+  Type(&dialog, "edtBrokerage", "5");
+  EXPECT_EQ(Text(&dialog, "edtTotal"), "$245");
+  emit brokers->activated(at);
+  EXPECT_EQ(Text(&dialog, "edtTotal"), "$230");
+}
+
+// 25 % of a value of 1000 is $250.00; $500 of it is 50 %.
+TEST_F(EditTransactionTest, MarginMoneyAndPercentageFollowEachOther) {
+  TfrmEditTransaction dialog;
+  dialog.LoadFrom(NewBuy("BHP", "Stock"));
+  Type(&dialog, "edtQuantity", "100");
+  Type(&dialog, "edtPrice", "10");
+  Type(&dialog, "edtMarginPercent", "25");
+  EXPECT_EQ(Text(&dialog, "edtMargin"), "$250.00");
+  EXPECT_EQ(Text(&dialog, "edtMarginPercent"), "25%");
+  Type(&dialog, "edtMarginPercent", "0");
+  Type(&dialog, "edtMargin", "500");
+  EXPECT_EQ(Text(&dialog, "edtMargin"), "$500");
+  EXPECT_EQ(Text(&dialog, "edtMarginPercent"), "50%");
+  // A percentage stays as the value changes.
+  Type(&dialog, "edtMarginPercent", "10");
+  Type(&dialog, "edtQuantity", "200");
+  EXPECT_EQ(Text(&dialog, "edtMargin"), "$200.00");
+}
+
+// A Forex code of six letters takes the currency of its last two; another
+// length leaves the currency; a Future takes its point currency.
+TEST_F(EditTransactionTest, ForexAndFuturesChooseTheirCurrency) {
+  struct Case {
+    const char* code;
+    const char* instrument;
+    const char* currency;
+  } cases[] = {{"ADUSJY", "Forex", nullptr}, {"ADUJY", "Forex", "AUD"}, {"BHP", "Stock", "AUD"}};
+  std::string jpy;
+  SymbolsDatabase->GetCurrencyOfForexSymbol("JY", jpy);
+  ASSERT_FALSE(jpy.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    TfrmEditTransaction dialog;
+    dialog.LoadFrom(NewBuy(c.code, c.instrument));
+    const std::string expected = c.currency ? c.currency : jpy;
+    EXPECT_EQ(dialog.findChild<QComboBox*>("cbxCurrency")->currentText().toStdString(), expected);
+  }
+}
+
+// The point box's button edits the point information; the value of a future follows it.
+TEST_F(EditTransactionTest, PointInformationDialogChangesTheValue) {
+  TfrmEditTransaction dialog;
+  dialog.LoadFrom(NewBuy("SPI", "Index"));
+  Type(&dialog, "edtQuantity", "2");
+  Type(&dialog, "edtPrice", "100");
+  std::string shown;
+  OnNextModal([&](QDialog* p) {
+    shown = p->windowTitle().toStdString();
+    Type(p, "edPointSize", "1");
+    Type(p, "edPointValue", "25");
+    p->findChild<QComboBox*>("cbxCurrency")->setCurrentText("AUD");
+    p->findChild<QPushButton*>("btnOK")->click();
+  });
+  dialog.findChild<QPushButton*>("btnPointInfo")->click();
+  EXPECT_EQ(shown, "Point Information");
+  EXPECT_EQ(Text(&dialog, "edtPointInfo"), "Point Size: 1  Point Value: 25.000000 AUD");
+  EXPECT_DOUBLE_EQ(dialog.Value(), 5000);
+  // A currency the table does not list leaves the box without a selection.
+  TdlgPointInfo info;
+  info.SetPointValues("XXX", 2, 0.5);
+  EXPECT_EQ(info.findChild<QComboBox*>("cbxCurrency")->currentIndex(), -1);
+  EXPECT_EQ(Text(&info, "edPointSize"), "0.5");
+  // Text that is no number reads as 0 rather than failing.
+  Type(&info, "edPointValue", "lots");
+  double size = 0, value = 1;
+  std::string currency;
+  info.GetPointValues(size, value, currency);
+  EXPECT_EQ(size, 0.5);
+  EXPECT_EQ(value, 0);
+}
+
+// The trade box's button lists the portfolio's trades of the symbol; with
+// none chosen and none open it asks whether to make a new trade.
+TEST_F(EditTransactionTest, SelectTradeListsTradesAndAllocatesAutomatically) {
+  std::int32_t trade = 0;
+  for (auto [type, quantity] : {std::pair{ttBuy, 100.0}, std::pair{ttSell, 100.0}}) {
+    auto* t = NewRow(port, 1, type, "BHP", 45001, trade ? trade : NewTradeID, quantity, 10, "AUD", 3, "Stock");
+    std::unique_ptr<TTransBase> object = MakeTransactionWrapper(t);
+    ASSERT_TRUE(object->Save());
+    trade = t->TradeID;
+  }
+  ASSERT_GT(trade, 0);
+  TPortfolioDialog d = NewBuy("BHP", "Stock");
+  d.Values.Symbol.Exchange = "ASX";
+  d.Values.PortfolioID = port;
+  d.ChooseTrade = true;
+
+  struct Case {
+    bool chooseRow;
+    int answer;  // to the new-trade question
+    bool accepted;
+    std::int32_t id;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {true, mrYes, true, trade, {}},
+      {false, mrYes, true, NewTradeID,
+       {"There are no open trades for symbol BHP.\rDo you want to create a new trade?"}},
+      {false, mrNo, false, 0,
+       {"There are no open trades for symbol BHP.\rDo you want to create a new trade?",
+        "You must assign this transaction to a trade."}},
+      {false, mrCancel, false, 0, {"There are no open trades for symbol BHP.\rDo you want to create a new trade?"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    TfrmEditTransaction dialog;
+    dialog.LoadFrom(d);
+    DialogRecorder messages;
+    messages.Answer(c.answer);
+    std::vector<std::string> rows;
+    bool stayed = false;
+    OnNextModal([&](QDialog* s) {
+      auto* list = s->findChild<QTreeWidget*>("lvwTrades");
+      for (int i = 0; i < list->topLevelItemCount(); ++i)
+        rows.push_back(list->topLevelItem(i)->text(0).toStdString() + " " + list->topLevelItem(i)->text(2).toStdString());
+      if (!c.chooseRow) list->clearSelection();
+      s->findChild<QPushButton*>("btnSelect")->click();
+      stayed = s->isVisible();
+      if (stayed) s->reject();
+    });
+    dialog.findChild<QPushButton*>("btnSelectTrade")->click();
+    EXPECT_EQ(rows, std::vector<std::string>{std::to_string(trade) + " 0"});
+    EXPECT_EQ(stayed, !c.accepted);
+    std::vector<std::string> texts;
+    for (const auto& m : messages.shown) texts.push_back(m.text);
+    EXPECT_EQ(texts, c.messages);
+    TPortfolioDialog out = d;
+    dialog.StoreTo(out);
+    if (c.accepted) EXPECT_EQ(out.Values.TradeID, c.id);
+    else EXPECT_EQ(out.Values.TradeID, NewTradeID);  // nothing chosen: a new trade as before
+  }
+
+  // A trade of the underlying is offered for its option.
+  TfrmTradeSelection select;
+  select.LoadTrades(port, Sym("BHPXYZ", "ASX", "Option"), Sym("BHP"));
+  EXPECT_EQ(select.findChild<QTreeWidget*>("lvwTrades")->topLevelItemCount(), 1);
+  TfrmTradeSelection none;
+  none.LoadTrades(port, Sym("WES"), TSymbolRec());
+  EXPECT_EQ(none.findChild<QTreeWidget*>("lvwTrades")->topLevelItemCount(), 0);
+}
+
+// An option's contract gives the multiplier between contracts and
+// quantity, its underlying and OK; an option leg fixes type and allocation.
+TEST_F(EditTransactionTest, OptionsLoadTheirContractAndOptionModeFixesTheLeg) {
+  TOptionServices services = OptionServices();
+  services.ReadOptionDetails = [](TOptionBase& o) {
+    o.Multiplier = 100;
+    o.Underlying = Sym("BHP");
+    return true;
+  };
+  const TOptionServices previous = SetOptionServices(services);
+  TfrmEditTransaction dialog;
+  TPortfolioDialog d = NewBuy("BHPXYZ", "Option");
+  d.ChooseTrade = true;
+  dialog.LoadFrom(d);
+  EXPECT_TRUE(dialog.OptionValid());
+  EXPECT_TRUE(dialog.findChild<QPushButton*>("btnOK")->isEnabled());
+  EXPECT_EQ(dialog.findChild<QLabel*>("lblMultiplier")->text().toStdString(), "100 Options per Contract");
+  EXPECT_TRUE(dialog.findChild<QLineEdit*>("edtContracts")->isEnabled());
+  Type(&dialog, "edtContracts", "3");
+  EXPECT_EQ(Text(&dialog, "edtQuantity"), "300");
+  Type(&dialog, "edtQuantity", "250");
+  EXPECT_EQ(Text(&dialog, "edtContracts"), "2.5");
+  TPortfolioDialog out = d;
+  dialog.StoreTo(out);
+  EXPECT_EQ(out.Values.RootSymbol.Symbol, "BHP");
+  EXPECT_TRUE(dialog.findChild<QRadioButton*>("rbNewTrade")->isEnabled());
+
+  TfrmEditTransaction leg;
+  d.OptionMode = true;
+  leg.LoadFrom(d);
+  EXPECT_FALSE(leg.findChild<QComboBox*>("cbxType")->isEnabled());
+  for (const char* name : {"rbNewTrade", "rbNoTrade", "rbFilled", "rbUnfilled"})
+    EXPECT_FALSE(leg.findChild<QRadioButton*>(name)->isEnabled()) << name;
+  EXPECT_TRUE(leg.findChild<QPushButton*>("btnOK")->isEnabled());
+  // An option leg without a symbol has nothing to enter.
+  TfrmEditTransaction empty;
+  TPortfolioDialog none = NewBuy("", "Option");
+  none.OptionMode = true;
+  empty.LoadFrom(none);
+  EXPECT_FALSE(empty.findChild<QPushButton*>("btnOK")->isEnabled());
+  SetOptionServices(previous);
+}
+
+// The reason box offers the reasons already used; a new one is offered next time.
+TEST_F(EditTransactionTest, ReasonsUsedBeforeAreOffered) {
+  auto save = [this](const std::string& reason) {
+    auto* t = NewRow(port, 1, ttBuy, "BHP", 45001, NewTradeID, 10, 1, "AUD", 3, "Stock");
+    t->Reason = reason;
+    std::unique_ptr<TTransBase> object = MakeTransactionWrapper(t);
+    ASSERT_TRUE(object->Save());
+  };
+  save("Breakout");
+  auto offered = [] {
+    TfrmEditTransaction dialog;
+    auto* box = dialog.findChild<QComboBox*>("cbxReason");
+    std::vector<std::string> items;
+    for (int i = 0; i < box->count(); ++i) items.push_back(box->itemText(i).toStdString());
+    return items;
+  };
+  EXPECT_EQ(offered(), (std::vector<std::string>{"", "Breakout"}));
+  TfrmEditTransaction dialog;
+  dialog.LoadFrom(NewBuy("BHP", "Stock"));
+  dialog.findChild<QComboBox*>("cbxReason")->setEditText("Momentum ");
+  TPortfolioDialog out = NewBuy("BHP", "Stock");
+  dialog.StoreTo(out);
+  EXPECT_EQ(out.Values.Reason, "Momentum");
+  save(out.Values.Reason);
+  EXPECT_EQ(offered(), (std::vector<std::string>{"", "Breakout", "Momentum"}));
+}
+
+// What OK hands back: the order and fill pairs from one date, price and
+// quantity; an unfilled order as fill type 1, status 2; the rest as entered.
+TEST_F(EditTransactionTest, StoredFieldsOfAnUnfilledExit) {
+  TfrmEditTransaction dialog;
+  TPortfolioDialog d = NewBuy("BHP", "Stock");
+  d.ChooseTrade = true;
+  dialog.LoadFrom(d);
+  dialog.findChild<QComboBox*>("cbxType")->setCurrentIndex(1);
+  dialog.findChild<QDateEdit*>("dtpDate")->setDate(QDate(2024, 3, 4));
+  Type(&dialog, "edtQuantity", "40");
+  Type(&dialog, "edtPrice", "12.5");
+  Type(&dialog, "edtBrokerage", "10");
+  Type(&dialog, "edtMargin", "$100");
+  dialog.findChild<QComboBox*>("cbxEntryExit")->setCurrentIndex(1);
+  dialog.findChild<QRadioButton*>("rbUnfilled")->setChecked(true);
+  dialog.findChild<QRadioButton*>("rbNoTrade")->setChecked(true);
+  TPortfolioDialog out = d;
+  dialog.StoreTo(out);
+  const TPersistedTransactionBase& v = out.Values;
+  const TDateTime day = EncodeDate(2024, 3, 4);
+  EXPECT_EQ(v.TransType, ttSell);
+  EXPECT_EQ(v.Symbol.Symbol, "BHP");
+  EXPECT_EQ(v.Symbol.Exchange, "ASX");
+  EXPECT_EQ(v.OrderDate, day);
+  EXPECT_EQ(v.FillDate, day);
+  EXPECT_EQ(v.OrderPrice, 12.5);
+  EXPECT_EQ(v.FillPrice, 12.5);
+  EXPECT_EQ(v.OrderQuantity, 40);
+  EXPECT_EQ(v.FillQuantity, 40);
+  EXPECT_TRUE(v.Exit);
+  EXPECT_EQ(v.FillType, 1);
+  EXPECT_EQ(v.Status, 2);
+  EXPECT_EQ(v.TradeID, NoTradeID);
+  EXPECT_EQ(v.Commission + v.Fees + v.GST, 10);
+  EXPECT_EQ(v.Total, 490);  // 500 less the Sell's brokerage
+  EXPECT_EQ(v.Currency, "AUD");
+  EXPECT_EQ(v.Margin, 100);
+  EXPECT_TRUE(v.BrokerageEdited);
+}
+
+// A new entry starts at the latest price; an edited one keeps its own.
+TEST_F(EditTransactionTest, TheLatestPriceFillsANewEntryOnly) {
+  prices.Closes["BHP"] = {45.5, EncodeDate(2024, 1, 12)};
+  TfrmEditTransaction fresh;
+  fresh.LoadFrom(NewBuy("BHP", "Stock"));
+  EXPECT_EQ(Text(&fresh, "edtPrice"), "45.5");
+  EXPECT_EQ(fresh.findChild<QLabel*>("lblLastPrice")->text().toStdString(), "$45.5 on 12/01/2024");
+  TPortfolioDialog stored = NewBuy("BHP", "Stock");
+  stored.NewMode = false;
+  stored.Values.FillPrice = 40;
+  stored.Values.FillQuantity = 10;
+  stored.Values.Total = 400;
+  TfrmEditTransaction edited;
+  edited.LoadFrom(stored);
+  EXPECT_EQ(Text(&edited, "edtPrice"), "40");
+  EXPECT_EQ(Text(&edited, "edtTotal"), "$400");
+}
+
+// A locked entry fixes symbol, type and date and starts at the quantity;
+// while the symbol box has the focus Enter is not OK.
+TEST_F(EditTransactionTest, LockedEntryAndTheSymbolBoxKeepEnterFromOk) {
+  TfrmEditTransaction dialog;
+  TPortfolioDialog d = NewBuy("BHP", "Stock");
+  d.Locked = true;
+  dialog.LoadFrom(d);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  QApplication::processEvents();
+  auto* lookup = dialog.findChild<TFrameSymbolLookup*>("FrameSymbolLookup1");
+  EXPECT_FALSE(lookup->findChild<QLineEdit*>("edSymbol")->isEnabled());
+  EXPECT_FALSE(dialog.findChild<QComboBox*>("cbxType")->isEnabled());
+  EXPECT_FALSE(dialog.findChild<QDateEdit*>("dtpDate")->isEnabled());
+  EXPECT_TRUE(dialog.findChild<QLineEdit*>("edtQuantity")->hasFocus());
+  auto* ok = dialog.findChild<QPushButton*>("btnOK");
+  EXPECT_TRUE(ok->isDefault());
+
+  TfrmEditTransaction open;
+  open.LoadFrom(NewBuy("BHP", "Stock"));
+  open.show();
+  QApplication::setActiveWindow(&open);
+  open.findChild<TFrameSymbolLookup*>("FrameSymbolLookup1")->findChild<QLineEdit*>("edSymbol")->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(open.findChild<QPushButton*>("btnOK")->isDefault());
+  open.findChild<QLineEdit*>("edtPrice")->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(open.findChild<QPushButton*>("btnOK")->isDefault());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "tests/portfolio/forms/DetailWindowFixture.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
 #include "tests/database/StoresFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"
@@ -48,30 +49,6 @@ public:
   }
 };
 
-// Opens the registered window class as the program's host does and passes
-// the main frame's broadcasts to the windows it opened.
-class WindowHost : public RecordingWindowHost {
-public:
-  bool Open(const TPortfolioWindowRequest& r) override {
-    RecordingWindowHost::Open(r);
-    const TFormClass* cls = TGlobalForms::FindWindowClass(r.ClassCaption);
-    if (!cls) return false;
-    auto* w = dynamic_cast<TfrmPortfolioDetail*>(cls->Create(nullptr));
-    if (!w) return false;
-    HandPortfolioWindow(*w, r);
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->resize(1100, 420);
-    w->show();
-    windows.emplace_back(w);
-    return true;
-  }
-  void NotifyWindows(std::int32_t code, const std::string& data) override {
-    RecordingWindowHost::NotifyWindows(code, data);
-    for (auto& w : windows) w->Update(code, data);
-  }
-  std::vector<std::unique_ptr<TfrmPortfolioDetail>> windows;
-};
-
 class PortfolioDetailTest : public StoresFixture {
 protected:
   void SetUp() override {
@@ -81,12 +58,7 @@ protected:
     SetPortfolioSymbolSource(&symbols);
     RegisterPortfolioDetailWindow();
     KelvarnSettings()->SetStringTreeSetting("PortfolioDetail", "Default View");
-    TPortfolio p;
-    p.Name = "Main";
-    p.DefaultAccountID = 1;
-    p.DefaultCurrency = "AUD";
-    ASSERT_TRUE(p.Save());
-    port = p.ID;
+    port = SaveMainPortfolio();
     prices.Closes["BHP"] = {11, D4};
     prices.Closes["SPI"] = {101, D4};
     prices.Closes["AAPL"] = {110, D4};
@@ -159,7 +131,7 @@ protected:
   IPortfolioSymbolSource* previousSymbols = nullptr;
   LocalPrices prices;
   RouterScope router;
-  WindowHost host;
+  DetailWindowHost host;
   ScriptedDialogs dialogs;
   std::int32_t port = 0, bhp = 0, spi = 0, aapl = 0, order = 0, bhpBuy = 0, bhpSell = 0;
 };

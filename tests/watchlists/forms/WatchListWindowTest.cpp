@@ -31,12 +31,7 @@ protected:
   void SetUp() override {
     PriceDataFixture::SetUp();
     ResetStringTreeHeaders(dir.Path().string() + "/");
-    SetRemoteDataFactory([this] {
-      auto r = std::make_unique<FakeQuoteRouter>();
-      router = r.get();
-      return r;
-    });
-    RemoteData();
+    UseFakeQuoteRouter(router);
     previousTicks = SetQuoteTickSource([this] { return ticks; });
     RegisterWatchListWindow();
     const int monday = static_cast<int>(EncodeDate(2024, 3, 4));

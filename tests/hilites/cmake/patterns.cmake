@@ -1,0 +1,1 @@
+mivo_test(test_hilites_patterns SOURCES PatternHiLitesTest.cpp LIBS mivo_hilites)
