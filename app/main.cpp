@@ -23,6 +23,7 @@
 #include "database/MainDatabaseUnit.h"
 #include "database/PriceDataLink.h"
 #include "database/ClientExchangeUnit.h"
+#include "elliottwave/ElliottWaveCounter.h"
 #include "elliottwave/ElliottWaveRegistration.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "options/OptionTransactions.h"
@@ -245,7 +246,8 @@ int main(int argc, char** argv) {
   mivo::InstallFundamentalScannerForms();
   // The system builder and the system stop window.
   mivo::RegisterSystemBuilderWindows();
-  // The Elliott-wave criterion: offered once a counter over the Elliott-wave highlighter is installed.
+  // The Elliott-wave criterion, counting through the Elliott Wave highlighter.
+  mivo::InstallElliottWaveCounter();
   mivo::ScannerRegistrationSteps().ElliottWave = mivo::RegisterElliottWaveScannerItem;
   mivo::InstallElliottWaveScannerForms();
   mivo::FrameCommandHooks().NewChart = mivo::OpenNewChartWindow;
