@@ -2,23 +2,43 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "base/Exception.h"
 #include "base/Formatting.h"
+#include "base/MainThreadDispatcher.h"
 #include "core/SeriesData.h"
 #include "elliottwave/ElliottWaveHiLite.h"
 
 namespace mivo {
 
-TElliottWaveHiLiteCounter::TElliottWaveHiLiteCounter() : hilite_(std::make_unique<TElliottWaveHiLite>()) {
-  hilite_->ShowBusyCursor = false;
-  hilite_->SetHiLiteMode(hmScanner);
-  hilite_->SetMode(hmScanner);
+namespace {
+
+// The highlighter is a main-thread object; a back-test evaluates its rules on
+// its own thread and waits here for the count.
+void OnMain(const std::function<void()>& Call) { TMainThreadDispatcher::Instance().Synchronize(Call); }
+
+}  // namespace
+
+TElliottWaveHiLiteCounter::TElliottWaveHiLiteCounter() {
+  OnMain([this] {
+    hilite_ = std::make_unique<TElliottWaveHiLite>();
+    hilite_->ShowBusyCursor = false;
+    hilite_->SetHiLiteMode(hmScanner);
+    hilite_->SetMode(hmScanner);
+  });
 }
 
-TElliottWaveHiLiteCounter::~TElliottWaveHiLiteCounter() { hilite_->SetSeriesData(nullptr); }
+TElliottWaveHiLiteCounter::~TElliottWaveHiLiteCounter() {
+  OnMain([this] {
+    hilite_->SetSeriesData(nullptr);
+    hilite_.reset();
+  });
+}
 
-void TElliottWaveHiLiteCounter::ResetToDefaults() { hilite_->LoadDefaultSettings(); }
+void TElliottWaveHiLiteCounter::ResetToDefaults() {
+  OnMain([this] { hilite_->LoadDefaultSettings(); });
+}
 
 void TElliottWaveHiLiteCounter::ApplySettings(const TElliottCountSettings& s) {
   TElliottWaveHiLite& h = *hilite_;
@@ -38,6 +58,10 @@ void TElliottWaveHiLiteCounter::ApplySettings(const TElliottCountSettings& s) {
 }
 
 void TElliottWaveHiLiteCounter::SetSeriesData(TSeriesData* Data) {
+  OnMain([this, Data] { Count(Data); });
+}
+
+void TElliottWaveHiLiteCounter::Count(TSeriesData* Data) {
   TElliottWaveHiLite& h = *hilite_;
   h.SetSeriesData(Data);
   // Detaching keeps the last count.

@@ -1,7 +1,7 @@
 #pragma once
 // The Elliott-wave criterion's counter over the Elliott Wave highlighter in
 // scanner mode: the count of a series up to its last bar, kept readable after
-// the series is taken away.
+// the series is taken away. The highlighter works on the main thread only.
 #include <memory>
 #include <vector>
 
@@ -32,6 +32,7 @@ public:
   TElliottWaveHiLite& HiLite() const { return *hilite_; }
 
 private:
+  void Count(TSeriesData* Data);
   std::unique_ptr<TElliottWaveHiLite> hilite_;
   int CurrentWave_ = 0;
   std::uint8_t Direction_ = 2;

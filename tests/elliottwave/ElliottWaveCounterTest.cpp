@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "elliottwave/ElliottWaveCounter.h"
+#include "base/MainThreadDispatcher.h"
 #include "elliottwave/ElliottWaveHiLite.h"
 #include "scanner/ElliottWaveScannerItems.h"
 #include "tests/elliottwave/ElliottWaveHiLiteFixtures.h"
@@ -64,6 +68,28 @@ TEST(ElliottWaveCounter, HandsOnTheScannerCountAndTheCriterionMatchesItsWave) {
   EXPECT_EQ(static_cast<int>(item->CountPoints().size()), counter.PointCount());
   item->WaveToFind = counter.CurrentWave() == 5 ? 4 : counter.CurrentWave() + 1;
   EXPECT_FALSE(item->EvaluateBars(bars, last, "UPW", "ASX", 1, 0, text));
+
+  // A back-test evaluates on its own thread: the count is made on this one.
+  TMainThreadDispatcher::Instance().SetMainThread(std::this_thread::get_id());
+  item->WaveToFind = counter.CurrentWave();
+  std::atomic<bool> done{false};
+  bool matched = false;
+  std::thread worker([&] {
+    std::string t;
+    InstallElliottWaveCounter();
+    auto clone = item->Clone();
+    SetElliottWaveCounterFactory(nullptr);
+    matched = clone->EvaluateBars(bars, last, "UPW", "ASX", 1, 0, t);
+    clone.reset();
+    done = true;
+  });
+  while (!done) {
+    TMainThreadDispatcher::Instance().ProcessPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  worker.join();
+  TMainThreadDispatcher::Instance().ProcessPending();
+  EXPECT_TRUE(matched);
 }
 
 }  // namespace
