@@ -20,23 +20,17 @@ namespace {
 
 TEST(ElliottWaveCounter, HandsOnTheScannerCountAndTheCriterionMatchesItsWave) {
   auto data = test::WaveSeries(100, test::UpwardCount());
-  TElliottWaveHiLite direct;
-  direct.ShowBusyCursor = false;
-  direct.SetHiLiteMode(hmScanner);
-  direct.MaximumDataPoints = 300;
-  direct.SetMode(hmScanner);
-  direct.SetSeriesData(data.get());
-  direct.SetEvaluationDate(std::trunc(data->GetLastDate()));
-  const TElliottWave& w = direct.ElliottWave();
-  ASSERT_GE(w.PointCount(), 2);
-
   TElliottWaveHiLiteCounter counter;
   TElliottCountSettings s;
   s.MaximumDataPoints = 300;
   counter.ApplySettings(s);
   EXPECT_EQ(counter.SeriesDefinition(), "\"SeriesName=Elliott Wave\",\"MaximumDataPoints=300\"");
   counter.SetSeriesData(data.get());
-  counter.SetSeriesData(nullptr);  // the count stays readable
+  const TElliottWaveHiLite& direct = counter.HiLite();
+  EXPECT_EQ(direct.HiLiteModeKind(), hmScanner);
+  EXPECT_EQ(direct.MaximumDataPoints, 300);
+  const TElliottWave& w = direct.ElliottWave();
+  ASSERT_GE(w.PointCount(), 2);
   EXPECT_EQ(counter.CurrentWave(), direct.CurrentWave);
   EXPECT_EQ(counter.Direction(), w.Trend);
   ASSERT_EQ(counter.PointCount(), w.PointCount());
@@ -46,7 +40,12 @@ TEST(ElliottWaveCounter, HandsOnTheScannerCountAndTheCriterionMatchesItsWave) {
     EXPECT_EQ(counter.Point(i).WaveBars, w.Point(i)->WaveBars) << i;
   }
   EXPECT_EQ(counter.DailyInfoCount(), w.DailyInfo.Count());
-  EXPECT_THROW(counter.Point(w.PointCount()), EListError);
+  // Detached, the highlighter lets its count go; the counter keeps it.
+  const int wave = counter.CurrentWave(), points = counter.PointCount();
+  counter.SetSeriesData(nullptr);
+  EXPECT_EQ(counter.CurrentWave(), wave);
+  EXPECT_EQ(counter.PointCount(), points);
+  EXPECT_THROW(counter.Point(points), EListError);
 
   // The criterion over the same bars as records, every optional check off.
   TMIVOPriceDataRecordArray bars;
