@@ -34,6 +34,8 @@
 #include "portfolio/forms/EntryDialogSupport.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioDialogs.h"
+#include "portfolio/forms/AccountListForm.h"
+#include "portfolio/forms/BrokerAccountForm.h"
 #include "portfolio/forms/PortfolioListForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -198,6 +200,8 @@ int main(int argc, char** argv) {
   mivo::SetPortfolioWindowHost(&portfolioWindows);
   mivo::RegisterPortfolioDetailWindow();
   mivo::RegisterPortfolioListWindow();
+  mivo::RegisterAccountListWindow();
+  mivo::RegisterBrokerAccountWindow();
   mivo::InstallEditTransactionDialog();
   mivo::InstallPortfolioFormDialogs();
   mivo::InstallPortfolioEntryDialogs();

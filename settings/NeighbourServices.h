@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Formatting.h"
+#include "settings/BrokerTrading.h"
+
 namespace mivo {
 
 class TRequestLogList;
@@ -70,6 +73,29 @@ public:
   // Writes every broker's accounts file.
   virtual void SaveAllBrokerAccounts() {}
 
+  // The trading accounts of every broker; the neutral manager has none.
+  virtual int TradingAccountCount() { return 0; }
+  virtual TBrokerTradingAccount* GetTradingAccount(int) { return nullptr; }
+  // The first account marked Default; nil when none.
+  TBrokerTradingAccount* DefaultAccount() {
+    for (int i = 0; i < TradingAccountCount(); ++i)
+      if (TBrokerTradingAccount* a = GetTradingAccount(i); a && a->Default) return a;
+    return nullptr;
+  }
+  // The first account whose key equals the trimmed text, case ignored.
+  TBrokerTradingAccount* FindAccountByKey(const std::string& text);
+  virtual void RefreshAllAccounts() {}
+  // Each queues a request that the manager carries out later.
+  virtual void CancelOrder(TBrokerTradingAccount&, const TBrokerRecord&) {}
+  virtual void AmendOrder(TBrokerTradingAccount&, const TBrokerRecord&) {}
+  virtual void ClosePosition(TBrokerTradingAccount&, const TBrokerPosition&) {}
+  virtual void PlaceOrderForExisting(TBrokerTradingAccount&, const TBrokerRecord&, std::uint8_t /*action*/) {}
+  virtual void PlaceTradeWithAccount(TBrokerTradingAccount&, const TTradeItemArray&) {}
+  // The broker list dialog; a new account is announced with 239.
+  virtual TBrokerTradingAccount* ShowBrokersList() { return nullptr; }
+  // Account changes, 239 to 244 and 250, with the account's key.
+  TSimpleSubject Accounts;
+
   using TRequestEvent = std::function<void(void* Sender, std::int32_t Id, const TRemoteActionTexts& Texts,
                                            std::uint8_t State, const void* Glyph)>;
   std::function<std::int32_t()> OnNextRequestID;
@@ -124,6 +150,14 @@ TNeighbourServices& NeighbourServices();
 
 std::unique_ptr<IFeatureUsageController> CreateUsageController(const std::string& Login, std::int32_t ProductNumber,
                                                                const std::string& Folder);
+inline TBrokerTradingAccount* IBrokerIntegrationManager::FindAccountByKey(const std::string& text) {
+  const std::string key = Trim(text);
+  if (key.empty()) return nullptr;
+  for (int i = 0; i < TradingAccountCount(); ++i)
+    if (TBrokerTradingAccount* a = GetTradingAccount(i); a && SameText(a->Key, key)) return a;
+  return nullptr;
+}
+
 std::unique_ptr<IBrokerIntegrationManager> CreateBrokerIntegration(const std::string& AccountsFolder,
                                                                    const std::string& ProductTitle);
 std::unique_ptr<IRequestLog> CreateRequestLog();

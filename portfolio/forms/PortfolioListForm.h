@@ -3,31 +3,106 @@
 // from which a portfolio's detail window is opened.
 #include <QTableWidget>
 #include <QToolBar>
+#include <QWidget>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "base/Colors.h"
 #include "core/forms/SubjectForms.h"
 #include "portfolio/PortfolioClasses.h"
+#include "settings/NeighbourServices.h"
+#include "watchlists/WatchListUnit.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 
 class QAction;
+class QMenu;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace mivo {
 
-// One row of the list: an own portfolio and its values.
+// One row of the list: an own portfolio (kind 0) or a broker trading
+// account shown as a portfolio (kind 1), and its values.
 struct TConsolidatedPortfolioAccount {
-  TPortfolio* Portfolio = nullptr;  // not owned
-  std::uint8_t Kind = 0;            // 0 own portfolio
-  std::string Name() const { return Portfolio->Name; }
-  std::string Description() const { return Portfolio->Description; }
+  TPortfolio* Portfolio = nullptr;                 // kind 0; not owned
+  TBrokerAccountPortfolio* BrokerPortfolio = nullptr;  // kind 1; not owned
+  std::uint8_t Kind = 0;
+  bool Include = true;              // in the totals, the pies
+  TColor Colour = clDefault;        // its slice in the portfolios pie
+  std::vector<TColor> PositionColours;  // by own open position, in the symbols pie
+  std::string Currency() const { return Kind == 0 ? Portfolio->DefaultCurrency : std::string(); }
+  std::string Name() const { return Kind == 0 ? Portfolio->Name : BrokerPortfolio->Name; }
+  std::string Description() const { return Kind == 0 ? Portfolio->Description : BrokerPortfolio->Description; }
   int OpenTrades() const;
-  double CashBalance() const { return Portfolio->GetCash(); }
-  double SecurityBalance() const { return Portfolio->GetMarketValue(); }
-  double TotalValue() const { return CashBalance() + SecurityBalance(); }
+  double CashBalance() const { return Kind == 0 ? Portfolio->GetCash() : BrokerPortfolio->CashValue; }
+  double SecurityBalance() const { return Kind == 0 ? Portfolio->GetMarketValue() : BrokerPortfolio->SecuritiesValue; }
+  double TotalValue() const { return Kind == 0 ? CashBalance() + SecurityBalance() : BrokerPortfolio->TotalValue; }
+  // The quote group's number: the portfolio's, or the synthetic one.
+  std::int32_t Number() const { return Kind == 0 ? Portfolio->ID : BrokerPortfolio->SyntheticPortfolioNumber; }
+  // Open positions: own ones, or the broker portfolio's.
+  int PositionCount() const {
+    return Kind == 0 ? Portfolio->Positions.Count() : static_cast<int>(BrokerPortfolio->Positions.size());
+  }
 };
+
+// An asset-allocation pie drawn by hand: slices in the order added, an
+// optional mark by each slice and a legend at the bottom.
+class TAllocationPie : public QWidget {
+  Q_OBJECT
+public:
+  struct Slice {
+    double Value;
+    std::string Label;
+    TColor Colour;
+  };
+  enum TMarksStyle { msValue, msPercent, msLabel, msLabelPercent, msLabelValue, msPercentTotal, msLabelPercentTotal };
+  enum TLegendStyle { lsPlain, lsLeftValue, lsRightValue, lsLeftPercent, lsRightPercent };
+  explicit TAllocationPie(const QString& title, QWidget* parent = nullptr);
+  void Clear();
+  void Add(double value, const std::string& label, TColor colour);
+  const std::vector<Slice>& Slices() const { return slices_; }
+  // The colour a slice is painted in: its own, or the series' next one.
+  static TColor PaintColour(const Slice& s, int index);
+  // The text of a slice's mark and of its legend line in the current styles.
+  std::string MarkText(int index) const;
+  std::string LegendText(int index) const;
+  // The slice under a point of the widget as last painted; -1 for none.
+  int SliceAt(const QPoint& at) const;
+  bool MarksVisible = false;
+  TMarksStyle MarksStyle = msLabel;
+  bool LegendVisible = true;
+  TLegendStyle LegendStyle = lsRightPercent;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  double Share(int index) const;
+  QRectF circle_;
+  std::vector<std::pair<double, double>> angles_;  // start and sweep by slice, degrees
+  QString title_;
+  std::vector<Slice> slices_;
+};
+
+// The twelve slice colours, in order.
+const std::vector<TColor>& PiePalette();
+
+// Pages of the printed listing: whole pages of rows, at least one.
+int AccountListingPageCount(int rows, int rowsPerPage);
+// The listing's row height and rows per page on the program's printer as it
+// is set now.
+struct TAccountListingMetrics {
+  int RowHeight = 1;
+  int RowsPerPage = 1;
+};
+TAccountListingMetrics AccountListingMetrics();
 
 class TfrmPortfolioList : public TSubjectForm, public IOpenedWindow, public IChildToolbar {
   Q_OBJECT
@@ -41,22 +116,112 @@ public:
   QToolBar* GetChildToolbar() override { return toolbar_; }
   void Update(std::int32_t code, const std::string& data) override;
   void RefreshWindow() override { Reload(); }
+  bool CloseQuery() override;
 
   // Loads the accounts with their portfolios again and refills the grid.
   void Reload();
+  // Fresh entries over the loaded accounts, the grid, the footer and the pies.
   void RefreshView();
+  void Rebuild();
   // Opens the focused entry's detail window.
   void OpenPortfolio();
+  // The creation dialog; the new account and portfolio arrive by broadcast.
+  void NewPortfolio();
+  void EditPortfolio();
+  void DeletePortfolio();
+  // The footer's sums over the included entries.
+  void UpdateFooter();
+  // Both pies over the included entries, in the display currency.
+  void RebuildPies();
+  // Gives the entries and their positions their slice colours.
+  void AssignColours();
+  // Values in the pies are converted into this currency.
+  void SetDisplayCurrency(const std::string& code);
+  const std::string& DisplayCurrency() const { return currency_; }
+  TAllocationPie* PortfoliosPie() const { return portfoliosPie_; }
+  TAllocationPie* SymbolsPie() const { return symbolsPie_; }
+
+  // The quote list: one group per included entry, one row per open position.
+  void RefreshQuoteList(bool reload);
+  // A quote arrived: the first row of that symbol in tree order shows it.
+  void UpdateSymbolPrice(const std::string& symbolKey);
+  QTreeWidget* QuoteTree() const { return quotes_; }
+  QTabWidget* Pages() const { return pages_; }
+  // Prints the quote list as the "Account Listing".
+  void PrintAccountListing();
+  // The focused position row's symbol commands; nothing without one.
+  enum TSymbolCommand { scPriceData, scFundamentalData, scPriceChart, scVolatilityChart, scTradeAnalysis,
+                        scOptionsChain, scInformation };
+  void RunSymbolCommand(TSymbolCommand command);
+  // Captions and enabling of the Action and quote menus.
+  void UpdateActionMenus();
+  QMenu* ActionMenu() const { return actionMenu_; }
+  // Live quotes for the quote list, or the quotes of the last refresh.
+  void SetStreaming(bool on);
+  bool Streaming() const { return streaming_; }
+  // The Refresh command: the position quotes, then the broker entries' data.
+  void Refresh();
+  // Asks for a quote of every own position and waits for them with the
+  // Refresh button down.
+  void RequestPositionData();
+  bool AwaitingData() const { return !awaiting_.empty(); }
+  // Sorts the position rows by a quote-list column; again: the other way.
+  void SortBy(int column);
+  QMenu* QuoteMenu() const { return quoteMenu_; }
 
   const std::vector<TConsolidatedPortfolioAccount>& Entries() const { return entries_; }
   QTableWidget* Grid() const { return grid_; }
+  QTableWidget* Footer() const { return footer_; }
 
 private:
   TAccountList accounts_;
   std::vector<TConsolidatedPortfolioAccount> entries_;
   QToolBar* toolbar_ = nullptr;
+  TConsolidatedPortfolioAccount* Focused();
   QTableWidget* grid_ = nullptr;
+  QTableWidget* footer_ = nullptr;
   QAction* actOpen_ = nullptr;
+  QAction* actEdit_ = nullptr;
+  QAction* actDelete_ = nullptr;
+  bool filling_ = false;
+  void BuildPieMenu();
+  void BuildCurrencyMenu();
+  std::string currency_, currencyDescription_, currencySign_;
+  TAllocationPie* portfoliosPie_ = nullptr;
+  TAllocationPie* symbolsPie_ = nullptr;
+  QMenu* pieMenu_ = nullptr;
+  QToolButton* currencyButton_ = nullptr;
+  // What a position row shows.
+  struct TQuoteRow {
+    int Entry = -1, Position = -1;
+    TWatchListQuote* Quote = nullptr;
+    bool HasLocalSecurity = false;
+    bool Broker = false;
+  };
+  const TQuoteRow* FocusedQuoteRow() const;
+  void BuildActionMenu();
+  QMenu* actionMenu_ = nullptr;
+  QMenu* actionsFor_ = nullptr;
+  QMenu* quoteMenu_ = nullptr;
+  QAction* actPrint_ = nullptr;
+  QAction* sepActions_ = nullptr;
+  QAction* actStream_ = nullptr;
+  QTimer* flashTimer_ = nullptr;
+  std::vector<TWatchListQuote*> flashing_;  // not owned
+  bool streaming_ = false;
+  bool attached_ = false;  // to the remote-data router
+  std::set<std::string> awaiting_;  // symbol keys of positions without their quote yet
+  QAction* actRefresh_ = nullptr;
+  void CheckDataComplete();
+  int sortColumn_ = -1;
+  bool sortAscending_ = true;
+  void FlashTick();
+  void ApplySort();
+  void WriteQuoteRow(QTreeWidgetItem* item, const TQuoteRow& row);
+  TQuoteGroupList groups_;
+  std::vector<TQuoteRow> quoteRows_;
+  QTabWidget* pages_ = nullptr;
+  QTreeWidget* quotes_ = nullptr;
 };
 
 // Registers the window class the main frame's "Portfolio Manager" opens.

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -70,6 +71,17 @@ void KeepPicture(const fs::path& file, const std::string& name) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (!ec) fs::copy_file(file, fs::path(dir) / name, fs::copy_options::overwrite_existing, ec);
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
 }
 
 }  // namespace mivo::test

@@ -30,4 +30,7 @@ std::filesystem::path BinaryDir();
 // for a person to look at; nothing when it is not set.
 void KeepPicture(const std::filesystem::path& file, const std::string& name);
 
+// What a shell command writes to its standard output ("" when it cannot run).
+std::string CommandOutput(const std::string& command);
+
 }  // namespace mivo::test

@@ -316,16 +316,7 @@ TEST_F(SplitScreenPrintingTest, PageSetupRecordsAgainAndPrintGoesToTheRealPrinte
   EXPECT_FALSE(w.SplitScreenPrinting());
 }
 
-std::string Shell(const std::string& Command) {
-  std::string out;
-  if (FILE* p = popen(Command.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
+std::string Shell(const std::string& Command) { return CommandOutput(Command); }
 
 TEST_F(SplitScreenPrintingTest, PrintCommandsPrintOnePageOnTheProgramPrinter) {
   TfrmFrames& w = FourCharts();

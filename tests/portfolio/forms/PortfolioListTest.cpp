@@ -100,19 +100,19 @@ TEST_F(PortfolioListTest, PortfolioManagerListsThePortfoliosAndOpensTheirDetail)
     ASSERT_EQ(grid->rowCount(), 2);
     std::vector<std::string> captions;
     for (int c = 0; c < grid->columnCount(); ++c) captions.push_back(grid->horizontalHeaderItem(c)->text().toStdString());
-    EXPECT_EQ(captions, (std::vector<std::string>{"Name", "Description", "Open Trades", "Cash Balance",
+    EXPECT_EQ(captions, (std::vector<std::string>{"", "", "Name", "Description", "Open Trades", "Cash Balance",
                                                   "Security Balance", "Total Account Value"}));
-    const int g = Cell(grid, 0, 0) == "Growth" ? 0 : 1;
-    EXPECT_EQ(Cell(grid, g, 0), "Growth");
-    EXPECT_EQ(Cell(grid, g, 1), "Long-term shares");
-    EXPECT_EQ(Cell(grid, g, 2), "3");
+    const int g = Cell(grid, 0, 2) == "Growth" ? 0 : 1;
+    EXPECT_EQ(Cell(grid, g, 2), "Growth");
+    EXPECT_EQ(Cell(grid, g, 3), "Long-term shares");
+    EXPECT_EQ(Cell(grid, g, 4), "3");
     // 150 BHP at 11 and 10 CBA at 95; 2400 paid for them.
-    EXPECT_EQ(Cell(grid, g, 4), "$2,600.00");
-    EXPECT_EQ(Cell(grid, g, 3), "-$2,400.00");
-    EXPECT_EQ(Cell(grid, g, 5), "$200.00");
-    EXPECT_EQ(Cell(grid, 1 - g, 0), "Income");
-    EXPECT_EQ(Cell(grid, 1 - g, 2), "0");
-    EXPECT_EQ(Cell(grid, 1 - g, 5), "$0.00");
+    EXPECT_EQ(Cell(grid, g, 6), "$2,600.00");
+    EXPECT_EQ(Cell(grid, g, 5), "-$2,400.00");
+    EXPECT_EQ(Cell(grid, g, 7), "$200.00");
+    EXPECT_EQ(Cell(grid, 1 - g, 2), "Income");
+    EXPECT_EQ(Cell(grid, 1 - g, 4), "0");
+    EXPECT_EQ(Cell(grid, 1 - g, 7), "$0.00");
 
     // A second command finds the window already open.
     command->trigger();
@@ -129,7 +129,7 @@ TEST_F(PortfolioListTest, PortfolioManagerListsThePortfoliosAndOpensTheirDetail)
     }
 
     // Double-clicking Income opens its detail window.
-    const QRect cell = grid->visualItemRect(grid->item(1 - g, 0));
+    const QRect cell = grid->visualItemRect(grid->item(1 - g, 2));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QApplication::processEvents();
