@@ -23,6 +23,7 @@
 #include "database/MainDatabaseUnit.h"
 #include "database/PriceDataLink.h"
 #include "database/ClientExchangeUnit.h"
+#include "elliottwave/ElliottWaveCounter.h"
 #include "elliottwave/ElliottWaveRegistration.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "options/OptionTransactions.h"
@@ -49,6 +50,7 @@
 #include "scanner/FundamentalScannerItems.h"
 #include "scanner/PatternScannerItems.h"
 #include "scanner/ScannerInitialisationUnit.h"
+#include "scanner/forms/ElliottWaveScannerForms.h"
 #include "scanner/forms/FundamentalScannerForms.h"
 #include "scanner/forms/ScannerWindow.h"
 #include "backtest/forms/SystemBuilderForm.h"
@@ -266,6 +268,10 @@ int main(int argc, char** argv) {
   mivo::InstallFundamentalScannerForms();
   // The system builder and the system stop window.
   mivo::RegisterSystemBuilderWindows();
+  // The Elliott-wave criterion, counting through the Elliott Wave highlighter.
+  mivo::InstallElliottWaveCounter();
+  mivo::ScannerRegistrationSteps().ElliottWave = mivo::RegisterElliottWaveScannerItem;
+  mivo::InstallElliottWaveScannerForms();
   mivo::FrameCommandHooks().NewChart = mivo::OpenNewChartWindow;
   // The symbol lookup and search dialogs, by class name; the catalogues of the user's documents.
   mivo::RegisterSymbolLookupDialogs();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "backtest/ABCStops.h"
+#include "backtest/SwingStops.h"
 #include "backtest/SystemTrades.h"
 #include "backtest/TrailingStops.h"
 #include "base/Formatting.h"
@@ -452,6 +453,7 @@ void RegisterPriceStops() {
       [](std::uint8_t c) -> std::unique_ptr<TSystemStop> { return std::make_unique<TProfitProtectionTrailingStop>(c); });
   RegisterTrailingStops();
   RegisterABCStops();
+  RegisterSwingStops();
 }
 
 }  // namespace mivo

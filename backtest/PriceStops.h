@@ -166,8 +166,8 @@ protected:
   }
 };
 
-// Registers the kinds above, and the indicator trailing stops, with the stop
-// list under their codes.
+// Registers the kinds above, the indicator trailing stops and the
+// turning-point and Elliott-wave stops with the stop list under their codes.
 void RegisterPriceStops();
 
 }  // namespace mivo

@@ -13,6 +13,7 @@
 #include "base/Exception.h"
 #include "base/MainThreadDispatcher.h"
 #include "scanner/ABCScannerItems.h"
+#include "scanner/ElliottWaveScannerItems.h"
 
 namespace mivo {
 
@@ -34,6 +35,29 @@ TPriceBar ToBar(const TMIVOPriceDataRecord& r) {
 
 // A security's key: symbol code, exchange and occurrence.
 std::string PointKey(const TSymbolRec& r) { return r.Symbol + '\t' + r.Exchange + '\t' + std::to_string(r.Occurrence); }
+
+// The count of an Elliott-wave criterion as the trade keeps it.
+TWavePoints TradeWavePoints(const TElliottWaveScannerItem& Item) {
+  TWavePoints points;
+  for (const TElliottCountPoint& c : Item.CountPoints()) {
+    TWavePoint p;
+    p.PointDate = c.Date;
+    p.Direction = c.Direction;
+    p.Length = c.WaveLength;
+    p.OscillatorMax = c.OscillatorHigh;
+    p.OscillatorMin = c.OscillatorLow;
+    p.OscillatorValue = c.OscillatorValue;
+    p.Value = c.Price;
+    p.WaveBars = c.WaveBars;
+    p.BarsToLastDate = c.BarsToLastDate;
+    p.VolatilityValue = c.VolatilityValue;
+    p.AreaValue = c.AreaValue;
+    p.RetExtRatio = c.RetExtRatio;
+    p.ComplexCount = c.ComplexCount;
+    points.push_back(p);
+  }
+  return points;
+}
 
 }  // namespace
 
@@ -462,8 +486,7 @@ void TSystemTestThread::EvaluateEntry(const TSymbolRec& Security, bool Long) {
       abc && action.EnterExitLevel == 2 && bars_.size() > 1 ? bars_[bars_.size() - 2] : bars_.back();
   auto trade = CreateTrade(Security, action.MinDaysToWait != 0 ? signal : bars_.back(), abc, Long);
   trade->ChartIndicators = Long ? longCriteriaText_ : shortCriteriaText_;
-  // An Elliott-wave entry adds its wave points here once that criterion kind exists.
-  (void)wave;
+  if (auto* counted = dynamic_cast<TElliottWaveScannerItem*>(wave)) trade->AddWaveInfo(TradeWavePoints(*counted));
   if (action.MinDaysToWait != 0) {
     {
       std::lock_guard<std::mutex> g(testLock_);

@@ -9,6 +9,7 @@
 #include "fundamentals/FundamentalDataClassUnit.h"
 #include "fundamentals/FundamentalDataModule.h"
 #include "fundamentals/MemoryData.h"
+#include "scanner/ScannerFormLink.h"
 
 namespace mivo {
 
@@ -48,28 +49,6 @@ void OnMainThread(const std::function<void()>& Read) {
   TMainThreadDispatcher& d = TMainThreadDispatcher::Instance();
   if (d.IsMainThread()) Read();
   else d.Synchronize(Read);
-}
-
-// Binds a criterion to an embedded form of its class: the form's link back
-// to it, the controls filled with no handler, then the handler.
-template <typename TLink, typename TItem, typename THandler>
-void LinkForm(TItem& Item, TScannerParametersForm* Form, const TParametersFormClass& Class, THandler Handler) {
-  if (!Form || Form->FormClass() != &Class) return;
-  auto* link = dynamic_cast<TLink*>(Form);
-  if (!link) return;
-  Item.ParametersForm = Form;
-  link->SetCriterion(&Item);
-  link->SetParametersHandler(nullptr);
-  link->FillFrom(Item);
-  link->SetParametersHandler(std::move(Handler));
-}
-template <typename TLink>
-void UnlinkForm(TScannerParametersForm*& Form) {
-  if (auto* link = dynamic_cast<TLink*>(Form)) {
-    link->SetCriterion(nullptr);
-    link->SetParametersHandler(nullptr);
-  }
-  Form = nullptr;
 }
 
 // Means of rows j to n-1, for every j, in place.

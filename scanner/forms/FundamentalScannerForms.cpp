@@ -15,6 +15,7 @@
 #include "base/Formatting.h"
 #include "chartwindows/forms/ChartDialogSupport.h"
 #include "core/GeneralUtils.h"
+#include "scanner/forms/ScannerFormControls.h"
 
 namespace mivo {
 
@@ -23,27 +24,10 @@ namespace {
 const char* const kRankings[] = {"High", "Medium", "Low"};
 const char* const kExpertEntries[] = {"Is Equal To", "Is Greater Than", "Is Greater Than or Equal To"};
 
-template <typename T>
-T* Named(const char* Name, QWidget* Parent) {
-  auto* w = new T(Parent);
-  w->setObjectName(Name);
-  return w;
-}
-QCheckBox* Check(const char* Name, const char* Text, QWidget* Parent) {
-  auto* c = Named<QCheckBox>(Name, Parent);
-  c->setText(Text);
-  return c;
-}
 QLineEdit* NumberEdit(const char* Name, QWidget* Parent) {
   auto* e = Named<QLineEdit>(Name, Parent);
   e->setText("0");
   return e;
-}
-QComboBox* Combo(const char* Name, std::initializer_list<const char*> Items, QWidget* Parent) {
-  auto* c = Named<QComboBox>(Name, Parent);
-  for (const char* i : Items) c->addItem(i);
-  c->setCurrentIndex(0);
-  return c;
 }
 QComboBox* RankingCombo(QWidget* Parent) { return Combo("cboRanking", {kRankings[0], kRankings[1], kRankings[2]}, Parent); }
 QLineEdit* ItemNameEdit(QWidget* Parent) {

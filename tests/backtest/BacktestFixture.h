@@ -77,6 +77,18 @@ protected:
     return t;
   }
 
+  // A stop set up for a trade with the window ending at index, and one check on a bar.
+  static TStopData Start(TSystemStop& stop, TSystemTrade& trade, const TPriceBarArray& bars, int index) {
+    TStopData data(stop.StopType, stop.ValueCount);
+    stop.InitialiseForTrade(trade, data, bars, index);
+    return data;
+  }
+  static bool Check(TSystemStop& stop, TSystemTrade& trade, TStopData& data, const TPriceBar& bar) {
+    trade.ExitPrice = 0;
+    trade.ExitAtOpen = false;
+    return stop.CheckStop(trade, data, {bar}, 0);
+  }
+
   TempDir dir;
   std::vector<std::string> messages;
   TDialogHandler previousDialog;

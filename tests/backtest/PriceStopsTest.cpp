@@ -17,18 +17,6 @@ namespace {
 class PriceStops : public BacktestFixture {
 protected:
   const TDateTime monday = EncodeDate(2024, 6, 3);
-
-  // Sets a trade up for one stop with the window ending on the entry day.
-  static TStopData Start(TSystemStop& stop, TSystemTrade& trade, const TPriceBarArray& bars, int index) {
-    TStopData data(stop.StopType, stop.ValueCount);
-    stop.InitialiseForTrade(trade, data, bars, index);
-    return data;
-  }
-  static bool Check(TSystemStop& stop, TSystemTrade& trade, TStopData& data, const TPriceBar& bar) {
-    trade.ExitPrice = 0;
-    trade.ExitAtOpen = false;
-    return stop.CheckStop(trade, data, {bar}, 0);
-  }
 };
 
 TEST_F(PriceStops, PriceStopLossExitsAtTheOpenOrAtTheLevel) {

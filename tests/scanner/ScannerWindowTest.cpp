@@ -28,10 +28,12 @@
 #include "indicators/IndicatorRegistration.h"
 #include "scanner/ABCScannerItems.h"
 #include "scanner/ChartScannerItems.h"
+#include "scanner/ElliottWaveScannerItems.h"
 #include "scanner/FundamentalScannerItems.h"
 #include "scanner/PatternScannerItems.h"
 #include "scanner/ScannerFiles.h"
 #include "scanner/ScannerInitialisationUnit.h"
+#include "scanner/forms/ElliottWaveScannerForms.h"
 #include "scanner/forms/FundamentalScannerForms.h"
 #include "scanner/forms/PatternScanForms.h"
 #include "scanner/forms/ScanResultsFrame.h"
@@ -40,6 +42,7 @@
 #include "settings/FormSettings.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
+#include "tests/scanner/FakeElliottWaveCounter.h"
 #include "tests/scanner/FundamentalScanFixture.h"
 #include "tests/scanner/TestCriterion.h"
 #include "tests/shell/PriceDataFixture.h"
@@ -753,6 +756,63 @@ TEST_F(ScannerWindowTest, AScanOfFundamentalCriteriaAloneRunsWithoutPrices) {
     w->grab().save(QString::fromStdString(picture.string()));
     KeepPicture(picture, "scanner-fundamental-result.png");
   }
+}
+
+// The Elliott-wave criterion on a counter serving given counts: only AAA's
+// count stands in wave 5. It is added from the tree, edited in its embedded
+// form, opened in its dialog by a double-click and scanned.
+TEST_F(ScannerWindowTest, AnElliottWaveScanFindsTheSecurityInWaveFive) {
+  TFakeCounterInstall fake;
+  fake.Source->Default.CurrentWave = 3;
+  test::TFakeCount five;
+  five.CurrentWave = 5;
+  five.Points = test::WavePointsAt({10, 12, 11, 14, 13, 15});
+  fake.Source->BySymbol["AAA"] = five;
+  RegisterElliottWaveScannerItem();
+  InstallElliottWaveScannerForms();
+  TfrmScannerServerSide* w = NewScan(true);
+  ASSERT_NE(w, nullptr);
+  AddFromTree(w, "HiLites", "Elliott Wave");
+  auto* form = w->findChild<TfrmElliottWaveScanPropertiesEmbedded*>();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(form->isVisible());
+  for (QCheckBox* box : {form->chkUseDivergence, form->chkUseRetracement, form->chkUseOscillatorRetracement,
+                         form->chkUseWaveAge, form->chkUseStdDev})
+    box->click();
+  auto* item = dynamic_cast<TElliottWaveScannerItem*>(w->Criteria->ScanItems.GetItem(0));
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE(item->UseDivergence || item->UseRetracement || item->UseOscillatorRetracement || item->UseWaveAge ||
+               item->UseStdDev);
+  EXPECT_EQ(w->tvSelected->topLevelItem(0)->text(1).toStdString(),
+            "Current wave is equal to wave 5,  moving in an upward direction.");
+  {
+    w->parentWidget()->resize(1000, 720);
+    const fs::path picture = dir.Path() / "scanner-elliottwave-form.png";
+    QApplication::processEvents();
+    w->grab().save(QString::fromStdString(picture.string()));
+    KeepPicture(picture, "scanner-elliottwave-form.png");
+  }
+
+  // The dialog shows what the form set; its OK keeps a new age bound.
+  w->tvSelected->setCurrentItem(w->tvSelected->topLevelItem(0));
+  bool ageTicked = true;
+  OnNextModal([&](QDialog* d) {
+    ageTicked = d->findChild<QCheckBox*>("chkUseWaveAge")->isChecked();
+    d->findChild<QCheckBox*>("chkUseWaveAge")->click();
+    d->findChild<QLineEdit*>("edtWaveAge")->setText("50");
+    d->findChild<QPushButton*>("btnOK")->click();
+  });
+  const QRect at = w->tvSelected->visualItemRect(w->tvSelected->topLevelItem(0));
+  QTest::mouseClick(w->tvSelected->viewport(), Qt::LeftButton, {}, at.center());
+  QTest::mouseDClick(w->tvSelected->viewport(), Qt::LeftButton, {}, at.center());
+  EXPECT_FALSE(ageTicked);
+  EXPECT_TRUE(item->UseWaveAge);
+  EXPECT_EQ(item->WaveAge, 50);
+
+  ScanResultsSearch(w, SymbolsFile());
+  RunScan(w);
+  EXPECT_EQ(w->lblMeetsAll->text().toStdString(), "1");
+  EXPECT_EQ(Column(w->frmResults, "Symbol"), (std::vector<std::string>{"AAA"}));
 }
 
 // The pattern criteria in a local scan and in a trading system's rule: the

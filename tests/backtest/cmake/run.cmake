@@ -13,8 +13,9 @@ mivo_test(test_backtest_run_tsan
     ${PROJECT_SOURCE_DIR}/backtest/SystemTestThread.cpp
     ${PROJECT_SOURCE_DIR}/backtest/TrailingStops.cpp
     ${PROJECT_SOURCE_DIR}/backtest/ABCStops.cpp
+    ${PROJECT_SOURCE_DIR}/backtest/SwingStops.cpp
     ${PROJECT_SOURCE_DIR}/base/MainThreadDispatcher.cpp
-  LIBS mivo_scanner mivo_indicators mivo_core
+  LIBS mivo_scanner mivo_indicators mivo_hilites mivo_core
   TIMEOUT 300)
 # The run's source over a price database written through the real data-format plug-in.
 mivo_test(test_backtest_source
