@@ -24,6 +24,7 @@
 #include "database/PriceDataLink.h"
 #include "database/ClientExchangeUnit.h"
 #include "elliottwave/ElliottWaveRegistration.h"
+#include "elliottwave/forms/ElliottWaveDialogs.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"
@@ -229,6 +230,7 @@ int main(int argc, char** argv) {
     if (previous) previous();
     mivo::RegisterElliottWaveHiLite();
   };
+  mivo::InstallElliottWaveDialogs();
   // The research tools the frame's commands open.
   mivo::RegisterGannEmblemForecaster();
   mivo::RegisterSquareOf144Calculator();

@@ -318,7 +318,8 @@ bool TElliottWaveHiLite::ExecutePropertiesDialog() {
   }
   TElliottWaveDialogData d;
   d.Projection = Projection_.get();
-  d.HelpContext = 1946;
+  d.PointStyles = &PointStyles_;
+  d.HelpContext = HelpContext;
   d.SettingsKey = SettingsKey_;
   d.DataPoints = MaximumDataPoints;
   d.DisplayProjection = DisplayProjection;

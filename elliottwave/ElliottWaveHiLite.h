@@ -22,6 +22,8 @@
 
 namespace mivo {
 
+class TEWPointStyle;
+
 // What the settings dialog shows and gives back: filled by the highlighter,
 // read back after OK.
 struct TElliottWaveDialogData {
@@ -45,6 +47,8 @@ struct TElliottWaveDialogData {
   std::array<bool, 3> DataWindowEbot{true, true, true};
   // The projection's settings, edited in place.
   TTimePriceProjection* Projection = nullptr;
+  // The point styles the dialog offers (owned by the highlighter).
+  const std::vector<std::unique_ptr<TEWPointStyle>>* PointStyles = nullptr;
 };
 
 // The settings dialog (installed by the window layer; tests script it).
