@@ -1,4 +1,5 @@
 #include "elliottwave/ElliottWaveHiLite.h"
+#include "elliottwave/ElliottWaveHilite_NoMP.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,14 +78,18 @@ const std::vector<std::string>& TElliottWaveHiLite::WaveDataColumns() {
   return columns;
 }
 
-TElliottWaveHiLite::TElliottWaveHiLite()
-    : SettingsKey_(platform::LoadStr(300, "Software\\MIVO\\Mivo Desk\\") + "Charts\\HiLites\\ElliottWave"),
+TElliottWaveHiLite::TElliottWaveHiLite() : TElliottWaveHiLite(false) {}
+
+TElliottWaveHiLite::TElliottWaveHiLite(bool LongRange)
+    : LongRange_(LongRange),
+      SettingsKey_(platform::LoadStr(300, "Software\\MIVO\\Mivo Desk\\") + "Charts\\HiLites\\ElliottWave" +
+                   (LongRange ? " NMP" : "")),
       Measures_(*this),
       Corrective_(*this),
       WaveData_(std::make_unique<TSeriesData>()),
       WorkWave_(std::make_unique<TElliottWave>(this)),
       ElliottWave_(std::make_unique<TElliottWave>(this)),
-      Projection_(std::make_unique<TTimePriceProjection>()) {
+      Projection_(std::make_unique<TTimePriceProjection>(SettingsKey_)) {
   InitialiseHiLite();
   LoadDefaultSettings();
   LoadPointBitmaps();
@@ -100,7 +105,7 @@ TElliottWaveHiLite::~TElliottWaveHiLite() {
 
 void TElliottWaveHiLite::InitialiseHiLite() {
   THiLite::InitialiseHiLite();
-  HelpContext = 1946;
+  HelpContext = LongRange_ ? 1947 : 1946;
   ChangeBarColor = false;
   DisplayBullet = false;
   AllowedCompressions = {dcDaily, dcWeekly, dcMonthly, dcQuarterly, dcYearly};
@@ -114,7 +119,9 @@ std::unique_ptr<TElliottWaveHiLite> TElliottWaveHiLite::CloneWave() const {
 
 void TElliottWaveHiLite::AssignFrom(const THiLite& Source) {
   THiLite::AssignFrom(Source);
-  if (auto* s = dynamic_cast<const TElliottWaveHiLite*>(&Source)) {
+  // Only a highlighter of the same kind gives its count window.
+  auto* s = dynamic_cast<const TElliottWaveHiLite*>(&Source);
+  if (s && s->LongRange_ == LongRange_) {
     MaximumDataPoints = s->MaximumDataPoints;
     CountStart = s->CountStart;
   }
@@ -392,7 +399,7 @@ bool TElliottWaveHiLite::ExecutePropertiesDialog() {
   EbotPoint5Color = d.EbotColor[2];
   DataWindowEbot3 = DataWindowEbot4 = DataWindowEbot5 = true;
   if (InEvaluationMode())
-    SetEvaluationDate(EvaluationDate());
+    SetEvaluationDate(LongRange_ && GetSeriesData() ? GetSeriesData()->GetLastDate() : EvaluationDate());
   else
     RunCount();
   return true;
@@ -533,6 +540,9 @@ int TElliottWaveHiLite::GetYAtDate(TDateTime Date) const {
 void RegisterElliottWaveHiLite() {
   if (HiLiteAgents().IndexOfExact(TElliottWaveHiLite::kTypeName) < 0)
     HiLiteAgents().Add(TElliottWaveHiLite::kTypeName, MakeSeriesAgent<TElliottWaveHiLite>());
+  // The long-range kind right after it.
+  if (HiLiteAgents().IndexOfExact(TElliottWaveHiLite_NoMP::kTypeName) < 0)
+    HiLiteAgents().Add(TElliottWaveHiLite_NoMP::kTypeName, MakeSeriesAgent<TElliottWaveHiLite_NoMP>());
 }
 
 }  // namespace mivo

@@ -17,6 +17,7 @@
 #include "chartwindows/forms/ChartDialogSupport.h"
 #include "core/ExtRegistry.h"
 #include "elliottwave/ElliottWaveHiLite.h"
+#include "elliottwave/ElliottWaveHilite_NoMP.h"
 #include "elliottwave/forms/ElliottWaveDialogs.h"
 #include "platform/ColorText.h"
 #include "tests/chartwindows/forms/DialogTestSupport.h"
@@ -346,6 +347,36 @@ TEST_F(ElliottWaveForms, DataWindowSettingsShowAndGiveBackThreeStates) {
     Click(d, "btnCancel");
   }));
   EXPECT_EQ(Helps, std::vector<int>{1946});
+}
+
+TEST_F(ElliottWaveForms, EachKindSavesItsDefaultsUnderItsOwnKey) {
+  const std::string longKey = kKey + " NMP";
+  TElliottWaveHiLite_NoMP longRange;
+  longRange.ShowBusyCursor = false;
+  ASSERT_TRUE(Properties(longRange, [&](QDialog* d) {
+    Click(d, "btnHelp");
+    Find<QLineEdit>(d, "edtOscLong")->setText("40");
+    ChooseDefaults(d, "optSaveDefault");
+    Click(d, "btnOK");
+  }));
+  EXPECT_EQ(Helps, std::vector<int>{1947});
+  EXPECT_EQ(Names(longKey), SettingsNames());
+  EXPECT_TRUE(Names(kKey).empty());
+  EXPECT_EQ(TElliottWaveHiLite_NoMP().OscLong, 40);
+  EXPECT_EQ(HiLite()->OscLong, 35);
+  // And the other way round.
+  auto standard = HiLite();
+  ASSERT_TRUE(Properties(*standard, [&](QDialog* d) {
+    Find<QLineEdit>(d, "edtOscLong")->setText("30");
+    ChooseDefaults(d, "optRestoreOriginal");
+    Click(d, "btnOK");
+  }));
+  TExtRegistry r(ChartRegistryHive());
+  ASSERT_TRUE(Open(r, longKey));
+  EXPECT_EQ(r.ReadInteger("OscLong"), 40);
+  EXPECT_EQ(HiLite()->OscLong, 35);
+  EXPECT_EQ(HiLite()->PointStyle, 2);
+  EXPECT_EQ(TElliottWaveHiLite_NoMP().PointStyle, 4);  // what it saved, not the restore
 }
 
 // --- the projection's own dialog --------------------------------------------------------------
