@@ -313,7 +313,9 @@ double TElliottWaveHiLite::PriceStdDev(double From, double To) const { return Ge
 
 THiLitemode TElliottWaveHiLite::GetHiLiteMode() const {
   // A chart's step-through counts as the evaluation it is; otherwise the
-  // purpose the owner gave.
+  // purpose the owner gave. The long-range kind runs none of the scanner's
+  // or back-tester's extra steps, also not in a step-through.
+  if (LongRange_) return HiLiteMode_;
   return InEvaluationMode() && HiLiteMode_ == hmHiLite ? THiLite::HiLiteMode() : HiLiteMode_;
 }
 

@@ -100,6 +100,10 @@ TEST(ElliottWaveLongRange, TheCountCarriesOnOverMajorPointsAlsoInAWalkThrough) {
   for (int back = 200; back >= 0; back -= 40) longRange.SetEvaluationDate(data->GetLastDate() - back);
   EXPECT_EQ(longRange.MajorPointRestarts, 0);
   EXPECT_EQ(longRange.HiLiteModeKind(), hmHiLite);
+  // The count sees chart mode: the scanner's extra steps never run.
+  EXPECT_EQ(longRange.GetHiLiteMode(), hmHiLite);
+  standard.SetMode(true);
+  EXPECT_EQ(standard.GetHiLiteMode(), hmScanner);
   longRange.SetMode(false);
 }
 
