@@ -144,10 +144,8 @@ TfrmElliottWaveSettings::TfrmElliottWaveSettings(QWidget* owner) : QDialog(owner
     Level2_[i]->hide();
     EbotColor_[i] = new TColorPicker(ebot);
     EbotColor_[i]->setObjectName("cmbEbot" + n + "Color");
-    Weighting_[i] = new QComboBox(ebot);
+    Weighting_[i] = new TWeightingComboBox(ebot);
     Weighting_[i]->setObjectName("cmbEbot" + n + "Weighting");
-    Weighting_[i]->addItems({"1", "2", "3", "4", "5"});
-    SetPenItemDrawing(Weighting_[i], pikWeighting);
     ShowAll_[i] = new QCheckBox(showAllCaptions[i], ebot);
     ShowAll_[i]->setObjectName("chkW" + n + "EbotShowAll");
     QWidget* row[6] = {DisplayStdDev_[i], Level1_[i], Level2_[i], EbotColor_[i], Weighting_[i], ShowAll_[i]};

@@ -1,9 +1,13 @@
 #include "elliottwave/forms/ElliottWaveDialogs.h"
 
 #include <QCheckBox>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include "chart/ChartRegistries.h"
+#include "chartwindows/forms/ChartDialogSupport.h"
 #include "core/ExtRegistry.h"
+#include "hilites/WeightingComboItem.h"
 #include "elliottwave/ElliottWaveHiLite.h"
 #include "elliottwave/forms/ElliotWaveSettingsForm.h"
 #include "elliottwave/forms/TimePriceProjectionToolSettingsForm.h"
@@ -18,6 +22,24 @@ void WriteDefaults(const std::string& SettingsKey, const std::function<void(TExt
     ~TClose() { R.CloseKey(); }
   } close{r};
   Write(r);
+}
+
+TWeightingComboBox::TWeightingComboBox(QWidget* parent) : QComboBox(parent) {
+  addItems({"1", "2", "3", "4", "5"});
+  SetPenItemDrawing(this, pikWeighting);
+  setMinimumWidth(72);
+}
+
+void TWeightingComboBox::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  option.currentText.clear();
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  if (currentIndex() < 0) return;
+  const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  if (!isEnabled()) painter.setOpacity(0.4);
+  DrawWeightingComboItem(painter, field.adjusted(1, 1, -1, -1), currentIndex() + 1, false);
 }
 
 namespace {

@@ -205,10 +205,8 @@ TfrmTimePriceProjectionToolSettings::TfrmTimePriceProjectionToolSettings(QWidget
     LineStyle_[i]->setObjectName("cbo" + kind + "LineStyle");
     LineStyle_[i]->addItems({"Dots", "Dashes", "Solid"});
     SetPenItemDrawing(LineStyle_[i], pikStyle);
-    LineWeighting_[i] = new QComboBox(lines);
+    LineWeighting_[i] = new TWeightingComboBox(lines);
     LineWeighting_[i]->setObjectName("cbo" + kind + "LineWeighting");
-    LineWeighting_[i]->addItems({"1", "2", "3", "4", "5"});
-    SetPenItemDrawing(LineWeighting_[i], pikWeighting);
     FontName_[i] = new QComboBox(lines);
     FontName_[i]->setObjectName("cbo" + kind + "FontName");
     FontName_[i]->setEditable(true);
