@@ -25,6 +25,7 @@
 #include "database/ClientExchangeUnit.h"
 #include "elliottwave/ElliottWaveCounter.h"
 #include "elliottwave/ElliottWaveRegistration.h"
+#include "elliottwave/forms/ElliottWaveDialogs.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"
@@ -249,6 +250,7 @@ int main(int argc, char** argv) {
     if (previous) previous();
     mivo::RegisterElliottWaveHiLite();
   };
+  mivo::InstallElliottWaveDialogs();
   // The research tools the frame's commands open.
   mivo::RegisterGannEmblemForecaster();
   mivo::RegisterSquareOf144Calculator();

@@ -64,6 +64,9 @@ public:
   // first bar and one bar past the last; and their standard deviation.
   virtual void PriceRegressionEnds(double From, double To, double& First, double& Last) const = 0;
   virtual double PriceStdDev(double From, double To) const = 0;
+  // The long-range count: never restarted at a major point, and point 4 kept
+  // on the bar that meets its conditions when no higher-degree turn follows point 3.
+  virtual bool LongRangeCount() const { return false; }
 };
 
 // One date and six band values: 0-2 the level-1 bands of waves 3, 4 and 5,

@@ -69,7 +69,8 @@ QImage RecolourBitmap(const QImage& Source, TColor Colour) {
   return out;
 }
 
-TEWPointStyle::TEWPointStyle(int Style) : Bitmap(LoadResource("STYLE_" + std::to_string(Style))) {}
+TEWPointStyle::TEWPointStyle(int Style, bool LongRange)
+    : Bitmap(LoadResource((LongRange ? "NMPSTYLE_" : "STYLE_") + std::to_string(Style))) {}
 
 std::string TElliottWaveHiLite::BitmapResourceName(int Size, const std::string& Base) {
   static const char* const prefixes[3] = {"S_", "M_", "L_"};
@@ -85,18 +86,20 @@ void TElliottWaveHiLite::FreePointBitmaps() {
 void TElliottWaveHiLite::LoadPointBitmaps() {
   FreePointBitmaps();
   PointStyles_.clear();
-  for (int s = 1; s <= 5; ++s) PointStyles_.push_back(std::make_unique<TEWPointStyle>(s));
+  for (int s = 1; s <= 5; ++s) PointStyles_.push_back(std::make_unique<TEWPointStyle>(s, LongRange_));
   // Without labels nothing is drawn, so no pictures are needed (there is no style 0).
   if (PointStyle < 0) return;
   const std::string style = std::to_string(std::clamp(PointStyle, 0, 4) + 1);
+  const std::string nmp = LongRange_ ? "NMP" : "";
   for (int i = 0; i < 5; ++i)
     WaveBitmaps_[static_cast<std::size_t>(i)] =
-        LoadResource(BitmapResourceName(PointSize, "EW_" + std::to_string(i + 1) + "BITMAP_" + style));
+        LoadResource(BitmapResourceName(PointSize, nmp + "EW_" + std::to_string(i + 1) + "BITMAP_" + style));
   const char* abc[3] = {"EW_ABITMAP", "EW_BBITMAP", "EW_CBITMAP"};
-  for (int i = 0; i < 3; ++i) AbcBitmaps_[static_cast<std::size_t>(i)] = LoadResource(BitmapResourceName(PointSize, abc[i]));
+  for (int i = 0; i < 3; ++i)
+    AbcBitmaps_[static_cast<std::size_t>(i)] = LoadResource(BitmapResourceName(PointSize, nmp + abc[i]));
   for (int i = 0; i < 3; ++i)
     AltBitmaps_[static_cast<std::size_t>(i)] =
-        LoadResource(BitmapResourceName(PointSize, "EWA_" + std::to_string(i + 3) + "BITMAP"));
+        LoadResource(BitmapResourceName(PointSize, nmp + "EWA_" + std::to_string(i + 3) + "BITMAP"));
 }
 
 const QImage* TElliottWaveHiLite::LabelBitmap(int Code, bool Alternative) const {

@@ -1,4 +1,5 @@
 #include "elliottwave/ElliottWaveHiLite.h"
+#include "elliottwave/ElliottWaveHilite_NoMP.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,14 +78,18 @@ const std::vector<std::string>& TElliottWaveHiLite::WaveDataColumns() {
   return columns;
 }
 
-TElliottWaveHiLite::TElliottWaveHiLite()
-    : SettingsKey_(platform::LoadStr(300, "Software\\MIVO\\Mivo Desk\\") + "Charts\\HiLites\\ElliottWave"),
+TElliottWaveHiLite::TElliottWaveHiLite() : TElliottWaveHiLite(false) {}
+
+TElliottWaveHiLite::TElliottWaveHiLite(bool LongRange)
+    : LongRange_(LongRange),
+      SettingsKey_(platform::LoadStr(300, "Software\\MIVO\\Mivo Desk\\") + "Charts\\HiLites\\ElliottWave" +
+                   (LongRange ? " NMP" : "")),
       Measures_(*this),
       Corrective_(*this),
       WaveData_(std::make_unique<TSeriesData>()),
       WorkWave_(std::make_unique<TElliottWave>(this)),
       ElliottWave_(std::make_unique<TElliottWave>(this)),
-      Projection_(std::make_unique<TTimePriceProjection>()) {
+      Projection_(std::make_unique<TTimePriceProjection>(SettingsKey_)) {
   InitialiseHiLite();
   LoadDefaultSettings();
   LoadPointBitmaps();
@@ -100,7 +105,7 @@ TElliottWaveHiLite::~TElliottWaveHiLite() {
 
 void TElliottWaveHiLite::InitialiseHiLite() {
   THiLite::InitialiseHiLite();
-  HelpContext = 1946;
+  HelpContext = LongRange_ ? 1947 : 1946;
   ChangeBarColor = false;
   DisplayBullet = false;
   AllowedCompressions = {dcDaily, dcWeekly, dcMonthly, dcQuarterly, dcYearly};
@@ -114,7 +119,9 @@ std::unique_ptr<TElliottWaveHiLite> TElliottWaveHiLite::CloneWave() const {
 
 void TElliottWaveHiLite::AssignFrom(const THiLite& Source) {
   THiLite::AssignFrom(Source);
-  if (auto* s = dynamic_cast<const TElliottWaveHiLite*>(&Source)) {
+  // Only a highlighter of the same kind gives its count window.
+  auto* s = dynamic_cast<const TElliottWaveHiLite*>(&Source);
+  if (s && s->LongRange_ == LongRange_) {
     MaximumDataPoints = s->MaximumDataPoints;
     CountStart = s->CountStart;
   }
@@ -306,7 +313,9 @@ double TElliottWaveHiLite::PriceStdDev(double From, double To) const { return Ge
 
 THiLitemode TElliottWaveHiLite::GetHiLiteMode() const {
   // A chart's step-through counts as the evaluation it is; otherwise the
-  // purpose the owner gave.
+  // purpose the owner gave. The long-range kind runs none of the scanner's
+  // or back-tester's extra steps, also not in a step-through.
+  if (LongRange_) return HiLiteMode_;
   return InEvaluationMode() && HiLiteMode_ == hmHiLite ? THiLite::HiLiteMode() : HiLiteMode_;
 }
 
@@ -318,7 +327,8 @@ bool TElliottWaveHiLite::ExecutePropertiesDialog() {
   }
   TElliottWaveDialogData d;
   d.Projection = Projection_.get();
-  d.HelpContext = 1946;
+  d.PointStyles = &PointStyles_;
+  d.HelpContext = HelpContext;
   d.SettingsKey = SettingsKey_;
   d.DataPoints = MaximumDataPoints;
   d.DisplayProjection = DisplayProjection;
@@ -391,7 +401,7 @@ bool TElliottWaveHiLite::ExecutePropertiesDialog() {
   EbotPoint5Color = d.EbotColor[2];
   DataWindowEbot3 = DataWindowEbot4 = DataWindowEbot5 = true;
   if (InEvaluationMode())
-    SetEvaluationDate(EvaluationDate());
+    SetEvaluationDate(LongRange_ && GetSeriesData() ? GetSeriesData()->GetLastDate() : EvaluationDate());
   else
     RunCount();
   return true;
@@ -532,6 +542,9 @@ int TElliottWaveHiLite::GetYAtDate(TDateTime Date) const {
 void RegisterElliottWaveHiLite() {
   if (HiLiteAgents().IndexOfExact(TElliottWaveHiLite::kTypeName) < 0)
     HiLiteAgents().Add(TElliottWaveHiLite::kTypeName, MakeSeriesAgent<TElliottWaveHiLite>());
+  // The long-range kind right after it.
+  if (HiLiteAgents().IndexOfExact(TElliottWaveHiLite_NoMP::kTypeName) < 0)
+    HiLiteAgents().Add(TElliottWaveHiLite_NoMP::kTypeName, MakeSeriesAgent<TElliottWaveHiLite_NoMP>());
 }
 
 }  // namespace mivo

@@ -22,6 +22,8 @@
 
 namespace mivo {
 
+class TEWPointStyle;
+
 // What the settings dialog shows and gives back: filled by the highlighter,
 // read back after OK.
 struct TElliottWaveDialogData {
@@ -45,6 +47,8 @@ struct TElliottWaveDialogData {
   std::array<bool, 3> DataWindowEbot{true, true, true};
   // The projection's settings, edited in place.
   TTimePriceProjection* Projection = nullptr;
+  // The point styles the dialog offers (owned by the highlighter).
+  const std::vector<std::unique_ptr<TEWPointStyle>>* PointStyles = nullptr;
 };
 
 // The settings dialog (installed by the window layer; tests script it).
@@ -75,7 +79,8 @@ public:
 };
 class TEWPointStyle : public TPointStyle {
 public:
-  explicit TEWPointStyle(int Style);
+  // LongRange: the long-range highlighter's own sample ("NMPSTYLE_").
+  explicit TEWPointStyle(int Style, bool LongRange = false);
   QImage Bitmap;
 };
 
@@ -144,6 +149,9 @@ public:
   double DeviationLevel(int Wave, int Level) const override;
   void PriceRegressionEnds(double From, double To, double& First, double& Last) const override;
   double PriceStdDev(double From, double To) const override;
+  bool LongRangeCount() const override { return LongRange_; }
+  // The "Elliott Wave (Long Range)" kind.
+  bool IsLongRange() const { return LongRange_; }
 
   // --- the count
   void RunCount();
@@ -221,6 +229,10 @@ public:
   int InputBuilds = 0;
   int MajorPointRestarts = 0;
 
+protected:
+  // LongRange: the long-range kind's settings key, help and pictures.
+  explicit TElliottWaveHiLite(bool LongRange);
+
 private:
   struct TBandLine {
     int LastX = 0, LastY = 0;
@@ -243,6 +255,7 @@ private:
                 int Weighting, int LeftX, int X, bool Wave5);
   double ScaleFactor() const;
 
+  bool LongRange_ = false;
   std::string SettingsKey_;
   THiLitemode HiLiteMode_ = hmHiLite;
   TElliottWaveInputs Inputs_;

@@ -90,7 +90,9 @@ void PlaceWave4Earlier(TElliottWave& w, TElliottWavePoint& p, double Date) {
   const bool up = IsUp(w);
   TSeriesData* htp = w.HigherTurningPoints;
   if (htp && htp->RecordCount() > 0 && LocateAfter(*htp, w.Point(3)->PointDate)) {
-    if (CurrentDay(*htp) >= Date) {
+    if (CurrentDay(*htp) >= Date && w.Owner && w.Owner->LongRangeCount()) {
+      p.Status = 0;
+    } else if (CurrentDay(*htp) >= Date) {
       WalkBarsUpTo(w, w.Point(3)->PointDate, Date, [&](double Day, double High, double Low) {
         if (p.Direction == 1 ? High > p.Value : Low < p.Value) {
           p.PointDate = Day;
@@ -383,7 +385,7 @@ bool Wave5OscillatorExceeds(TElliottWave& w, double Date) {
 int PlacementStep(TElliottWave& w, double Date) {
   int state = psNone;
   const THiLitemode mode = ModeOf(w);
-  if (w.PointCount() > 0) {
+  if (w.PointCount() > 0 && !(w.Owner && w.Owner->LongRangeCount())) {
     const double m = MajorPointDate(w, Date);
     if (m != kNone && (mode == hmHiLite || w.Point(0)->PointDate < m)) return psMajorPoint;
   }

@@ -1,5 +1,6 @@
 #pragma once
-// Registers "Elliott Wave" with the highlighter kinds, once (start-up).
+// Registers "Elliott Wave" and then "Elliott Wave (Long Range)" with the
+// highlighter kinds, once (start-up).
 namespace mivo {
 void RegisterElliottWaveHiLite();
 }  // namespace mivo

@@ -1,5 +1,7 @@
 #include "chartwindows/forms/ChartDialogSupport.h"
 
+#include "hilites/WeightingComboItem.h"
+
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -208,9 +210,7 @@ public:
     const int mid = r.center().y();
     QString text = index.data().toString();
     if (Kind_ == pikWeighting) {
-      QPen pen(ink, index.row() + 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-      p->setPen(pen);
-      p->drawLine(r.left() + 5, mid, r.right() - 5, mid);
+      DrawWeightingComboItem(*p, r, index.row() + 1, selected);
     } else if (text == "Points") {
       p->setPen(ink);
       for (int x = r.left() + 5; x < r.right() - 5; x += 6) p->drawPoint(x, mid);

@@ -1,7 +1,7 @@
 # The "Elliott Wave" highlighter: the count driver, the per-bar records, the
 # chart drawing with the projection, and the label pictures.
 set(MIVO_QT ON)
-list(APPEND MIVO_SOURCES ElliottWaveHiLite.cpp ElliottWaveCount.cpp ElliottWaveDrawing.cpp ProjectionDrawing.cpp
+list(APPEND MIVO_SOURCES ElliottWaveHiLite.cpp ElliottWaveCount.cpp ElliottWaveDrawing.cpp ProjectionDrawing.cpp ElliottWaveHilite_NoMP.cpp
   ElliottWavePictures.qrc)
 list(APPEND MIVO_DEPS mivo_hilites mivo_chart mivo_chart_forms Qt6::Gui)
 # Draws the label pictures kept in pictures/ (run by hand after a change of look).

@@ -14,6 +14,7 @@
 #include "tests/support/DialogRecorder.h"
 #include "elliottwave/ElliottWaveHiLite.h"
 #include "tests/elliottwave/ElliottWaveHiLiteFixtures.h"
+#include "tests/elliottwave/WaveChartFixture.h"
 #include "tests/indicators/IndicatorTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "chart/MIVOCharterBarSeries.h"
@@ -24,45 +25,7 @@ namespace {
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new test::TEmptyHiveEnvironment);
 
-// A chart of bars with the highlighter over them, rendered into its picture.
-struct TWaveChart {
-  TWaveChart(const std::vector<test::TLeg>& Legs, double From, std::uint32_t Seed)
-      : Data(test::WaveSeries(From, Legs, EncodeDate(2022, 1, 3), Seed)) {
-    InstallChartTextMeasure();
-    Chart.SetChartBuffer(&Buffer);
-    Chart.SetChartSize(560, 1100);
-    Pane = Chart.GetChartWindows().GetWindow(0);
-    Bars = Pane->AddSeries(std::make_unique<TBarSeries>());
-    Bars->SetSeriesData(Data.get());
-    Chart.SetBaseSeries(Bars);
-    auto owned = std::make_unique<TElliottWaveHiLite>();
-    HiLite = owned.get();
-    HiLite->ShowBusyCursor = false;
-    HiLite->MaximumDataPoints = 700;
-    HiLite->SetHiLiteChart(&Chart);
-    HiLite->SetScaleSeries(Bars);
-    Pane->AddSeries(std::move(owned));
-    HiLite->SetSeriesData(Data.get());
-    Chart.SetBarSpacing(-2);
-    Chart.SetRightDate(Data->GetLastDate());
-  }
-  QImage Render(const std::string& Name) {
-    Chart.RecalculatePriceScales();
-    Chart.RenderBuffer();
-    QImage picture = Buffer.Snapshot();
-    test::TempDir dir;
-    const auto file = dir / Name;
-    picture.save(QString::fromStdString(file.string()));
-    test::KeepPicture(file, Name);
-    return picture;
-  }
-  std::unique_ptr<TSeriesData> Data;
-  TChartImageBuffer Buffer;
-  TCharter Chart;
-  TChartWindow* Pane = nullptr;
-  TSeries* Bars = nullptr;
-  TElliottWaveHiLite* HiLite = nullptr;
-};
+using test::TWaveChart;
 
 constexpr std::uint32_t kUpSeed = 11, kDownSeed = 5;
 

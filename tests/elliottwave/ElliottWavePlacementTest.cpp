@@ -449,5 +449,47 @@ TEST_F(MajorPointPlacement, InAnEvaluationModeOnlyAMajorPointAfterPointZeroResta
   }
 }
 
+// The long-range count: a major point is a bar like any other, in every mode.
+TEST_F(MajorPointPlacement, TheLongRangeCountNeverRestartsAtAMajorPoint) {
+  for (THiLitemode mode : {hmHiLite, hmScanner, hmBackTest}) {
+    BuildWithMajor(mode);
+    Owner.LongRange = true;
+    test::SetPoints(*Wave, 1, {{10, 100}, {20, 170}});
+    ASSERT_EQ(MajorPointDate(*Wave, Day(mode == hmHiLite ? 70 : 130)), Day(70)) << mode;
+    EXPECT_NE(Step(70), psMajorPoint) << mode;
+    EXPECT_NE(Step(130), psMajorPoint) << mode;
+    EXPECT_EQ(Wave->Point(0)->PointDate, Day(10)) << mode;
+  }
+}
+
+// With the next higher-degree turn after the bar, the standard point 4 goes
+// back to the lowest bar since point 3; the long-range one stays on the bar.
+TEST_F(Placement, TheLongRangePointFourStaysOnTheBarWithoutAHigherTurnBeforeIt) {
+  // Point 4 of an up count placed on day 30 (Low 170).
+  auto place = [&](std::map<int, THL> Changed, const std::vector<TTurn>& Higher, bool LongRange) {
+    Changed[30] = {180, 170};
+    for (int d = 21; d < 30; ++d)
+      if (!Changed.count(d)) Changed[d] = {185, 172};
+    Build(Flat(40, Changed), Higher, std::vector<double>(40, 1));
+    Owner.LongRange = LongRange;
+    test::SetPoints(*Wave, 1, {{0, 100}, {5, 150}, {10, 120}, {20, 200}});
+    Wave->CompressedSwing = 1;
+    Wave->OscillatorHigh = 10;
+    At(30);
+    EXPECT_TRUE(AddPoint(*Wave, 4, Day(30))) << LongRange;
+    return *Wave->Point(4);
+  };
+  for (bool longRange : {false, true}) {
+    const TElliottWavePoint p4 = place({{27, {175, 160}}, {28, {175, 163}}}, {{35, 2, 0, 150}}, longRange);
+    EXPECT_EQ(p4.PointDate, Day(longRange ? 30 : 27)) << longRange;
+    EXPECT_EQ(p4.Value, longRange ? 170 : 160) << longRange;
+    EXPECT_EQ(p4.Status, 0) << longRange;
+  }
+  // A higher-degree turn before the bar is walked as in the standard count.
+  const TElliottWavePoint p4 = place({{25, {180, 165}}}, {{25, 2, 0, 165}}, true);
+  EXPECT_EQ(p4.PointDate, Day(25));
+  EXPECT_EQ(p4.Status, 2);
+}
+
 }  // namespace
 }  // namespace mivo

@@ -118,7 +118,9 @@ public:
     PriceSeries().GetRegressionEnds(3, From, To, First, Last);
   }
   double PriceStdDev(double From, double To) const override { return PriceSeries().GetStandardDeviation(3, From, To); }
+  bool LongRangeCount() const override { return LongRange; }
 
+  bool LongRange = false;
   TSeriesData* Price = nullptr;
   TSeriesData* Higher = nullptr;
   TSeriesData* Same = nullptr;
