@@ -106,9 +106,8 @@ void TThreadPoolManager::Start() {
 
 void TThreadPoolManager::Enqueue(std::unique_ptr<TRequest> Request) {
   std::lock_guard lock(QueueLock_);
+  // Picked up by the next 100 ms poll, so requests made together go out in one batch.
   Queue_.push_back(std::move(Request));
-  Kick_ = true;
-  Wake_.notify_all();
 }
 
 void TThreadPoolManager::WorkerIdle() {

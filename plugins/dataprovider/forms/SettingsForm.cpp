@@ -86,7 +86,7 @@ TfrmSettings::TfrmSettings(QWidget* parent) : QDialog(parent) {
 
   auto* grid = new QWidget(panel);
   auto* rows = new QVBoxLayout(grid);
-  rows->setContentsMargins(12, 4, 12, 4);
+  rows->setContentsMargins(8, 4, 8, 4);
   auto row = [&](QLabel* label, QWidget* field) {
     auto* r = new QHBoxLayout;
     r->addWidget(label, 1);
@@ -117,8 +117,9 @@ TfrmSettings::TfrmSettings(QWidget* parent) : QDialog(parent) {
   edtDays_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edtDays_));
   remove->addWidget(chkAutoRemove_);
   remove->addWidget(edtDays_);
+  remove->setSpacing(4);
+  chkAutoRemove_->setMinimumWidth(chkAutoRemove_->sizeHint().width());
   remove->addWidget(Text(grid, "Label5", "da&ys.", edtDays_));
-  remove->addStretch();
   rows->addLayout(remove);
   auto* image1 = new QLabel(grid);
   image1->setObjectName("Image1");
