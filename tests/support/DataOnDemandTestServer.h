@@ -29,7 +29,6 @@ public:
   std::vector<THttpTestRequest> Requests() const { return http.Requests(); }
   static std::string Pack(const std::string& text);
 
-  HttpTestServer http;
 
 private:
   THttpTestReply Answer(const THttpTestRequest& r);
@@ -37,6 +36,10 @@ private:
   std::map<std::string, std::string> replies_;
   std::map<std::string, std::pair<TDodFault, int>> faults_;
   std::string handshake_;
+
+public:
+  // Last, so that its connections end before the replies they read go.
+  HttpTestServer http;
 };
 
 }  // namespace mivo::test

@@ -107,7 +107,6 @@ TfrmSettings::TfrmSettings(QWidget* parent) : QDialog(parent) {
   nf.setBold(true);
   note->setFont(nf);
   rows->addWidget(note);
-  auto* remove = new QHBoxLayout;
   chkAutoRemove_ = new QCheckBox("&Automatically remove downloaded files after", grid);
   chkAutoRemove_->setObjectName("chkAutoRemoveDownloadFiles");
   edtDays_ = Edit(grid, "edtRemoveDownloadFilesDays", 44);
@@ -115,11 +114,13 @@ TfrmSettings::TfrmSettings(QWidget* parent) : QDialog(parent) {
   edtDays_->setEnabled(false);
   // Only the digits reach the days edit.
   edtDays_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edtDays_));
-  remove->addWidget(chkAutoRemove_);
+  rows->addWidget(chkAutoRemove_);
+  // The days sit under the check box, where the sentence goes on.
+  auto* remove = new QHBoxLayout;
+  remove->setContentsMargins(22, 0, 0, 0);
   remove->addWidget(edtDays_);
-  remove->setSpacing(4);
-  chkAutoRemove_->setMinimumWidth(chkAutoRemove_->sizeHint().width());
   remove->addWidget(Text(grid, "Label5", "da&ys.", edtDays_));
+  remove->addStretch();
   rows->addLayout(remove);
   auto* image1 = new QLabel(grid);
   image1->setObjectName("Image1");

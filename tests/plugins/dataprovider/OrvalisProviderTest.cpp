@@ -3,6 +3,7 @@
 // request pools, and the provider's own rules and settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -58,9 +59,11 @@ TEST_F(OrvalisFixture, EveryVerbSendsItsQuery) {
             std::vector<std::string>{"fundamentals?" + Who(p) +
                                      "&SymbolID=BHP&ExchangeCode=ASX&Instrument=Fundamental&Occurrence=1&CallType=2"
                                      "&StartDate=20230630&EndDate=" + today + "&IncExp=1" + kVer});
-  EXPECT_EQ(server.Queries("stocksplits"),
-            (std::vector<std::string>{"stocksplits?month=3&year=2024&symbol=BHP&exchange=ASX",
-                                      "stocksplits?month=0&year=0&symbol=CBA&exchange=ASX"}));
+  // Two workers may send these in either order.
+  std::vector<std::string> splits = server.Queries("stocksplits");
+  std::sort(splits.begin(), splits.end());
+  EXPECT_EQ(splits, (std::vector<std::string>{"stocksplits?month=0&year=0&symbol=CBA&exchange=ASX",
+                                               "stocksplits?month=3&year=2024&symbol=BHP&exchange=ASX"}));
   EXPECT_EQ(server.Queries("optionchain"),
             std::vector<std::string>{"optionchain?" + Who(p) + "&Underlying=BHP%3BASX%3B1&DataDate=20240506" + kVer});
   EXPECT_EQ(server.Queries("futureoptionchain"),

@@ -41,3 +41,10 @@ endforeach()
 mivo_test(test_orvalis_settings_dialog QT
   SOURCES SettingsDialogTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp ${_orvalis_sources} ${_orvalis_forms}
   LIBS mivo_core mivo_platform Qt6::Widgets Qt6::Test)
+
+# No plug-in sources here: the classes come only from the library the loader finds.
+mivo_test(test_orvalis_load
+  SOURCES OrvalisLoadTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp ${_orvalis_server}
+  LIBS mivo_online OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
+target_compile_definitions(test_orvalis_load PRIVATE MIVO_PROGRAM_DIR="${MIVO_PROGRAM_DIR}")
+add_dependencies(test_orvalis_load Orvalis)
