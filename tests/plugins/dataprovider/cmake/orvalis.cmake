@@ -48,3 +48,10 @@ mivo_test(test_orvalis_load
   LIBS mivo_online OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
 target_compile_definitions(test_orvalis_load PRIVATE MIVO_PROGRAM_DIR="${MIVO_PROGRAM_DIR}")
 add_dependencies(test_orvalis_load Orvalis)
+
+# The router of the program with the loaded plug-in and the real databases.
+mivo_test(test_orvalis_router QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp OrvalisRouterTest.cpp ${_orvalis_server}
+  LIBS mivo_shell_forms mivo_shell mivo_online mivo_database OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB
+  TIMEOUT 300)
+add_dependencies(test_orvalis_router Orvalis Gravelle)
