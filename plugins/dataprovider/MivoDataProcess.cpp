@@ -358,9 +358,9 @@ void TMivoDataProcess::Run() {
           switch (r.ChainKind) {
             case 8: RunSymbolSearch(r); break;
             case 1:
-            case 4: RunOptionChain(r); break;
-            case 2: RunFutureChain(r); break;
-            case 128: RunWarrants(r); break;
+            case 2:
+            case 4:
+            case 128: RunChain(r); break;
             default: RunSingle(r); break;
           }
           break;
@@ -786,27 +786,38 @@ void TMivoDataProcess::RunSymbolSearch(TRequest& R) {
   Finish(&R, code == 201 ? rsEndedWithout : rsEndedWithData);
 }
 
-void TMivoDataProcess::RunOptionChain(TRequest& R) {
-  const bool future = R.ChainKind == 4;
-  if (!Provider_->OnIsSymbolKnown)
-    throw Exception(future ? "TMivoDataProcess.ProcessFutureOptionChainRequest: can not check for option"
-                           : "TMivoDataProcess.ProcessStockOptionChainRequest: can not check for option");
+// Option chains (ChainKind 1 and 4), futures chains (2) and warrants (128):
+// rows of one security each, stored when unknown and delivered one by one.
+void TMivoDataProcess::RunChain(TRequest& R) {
+  enum { Options, Futures, Warrants } kind = R.ChainKind == 2 ? Futures : R.ChainKind == 128 ? Warrants : Options;
+  const bool futureRoot = R.ChainKind == 4;
+  if (kind == Options && !Provider_->OnIsSymbolKnown)
+    throw Exception(futureRoot ? "TMivoDataProcess.ProcessFutureOptionChainRequest: can not check for option"
+                               : "TMivoDataProcess.ProcessStockOptionChainRequest: can not check for option");
   std::int32_t count = 0;
   TVKTFieldLayout layout{};
   layout.fill(-1);
-  const bool dated = R.StartDate > 0;
+  const bool dated = kind == Options && R.StartDate > 0;
   if (dated && !FieldLayout(R, "Option", count, layout)) return;
   const std::string body = SendGet(QueryFor(R));
   if (body.empty()) throw Exception("Invalid XMLSource.");
-  const double strikeScale = (SameText(R.Symbol.Symbol, "@KC") || SameText(R.Symbol.Symbol, "@SB")) ? 0.1 : 1.0;
+  const double strikeScale =
+      kind == Options && (SameText(R.Symbol.Symbol, "@KC") || SameText(R.Symbol.Symbol, "@SB")) ? 0.1 : 1.0;
+  static const struct {
+    const char* instrument;
+    const char* endTag;
+    std::int32_t noData, none, some;
+  } kinds[] = {{"Option", nullptr, 205, 204, 203}, {"Future", "futurechain", 208, 210, 209},
+               {"Warrant", "warrantquote", 212, 214, 213}};
+  const auto& k = kinds[kind];
+  const std::string endTag = k.endTag ? k.endTag : (futureRoot ? "futureoptionchain" : "optionquote");
   TSymbolDataEx s;
   TSymbolRec rec;
-  rec.Instrument = "Option";
+  rec.Instrument = k.instrument;
   TQuoteValues q{};
   std::string status;
   int kept = 0;
   std::int32_t endCode = 0;
-  const std::string endTag = future ? "futureoptionchain" : "optionquote";
   TWalker w;
   w.Value = [&](const std::string& n, const std::string& v) {
     if (n == "s") rec.Symbol = v;
@@ -817,67 +828,77 @@ void TMivoDataProcess::RunOptionChain(TRequest& R) {
     } else if (n == "y") s.RootSymbol = v;
     else if (n == "n") s.ExpiryDate = Date8(v);
     else if (n == "t") s.Strike = Num(v) * strikeScale;
+    else if (n == "g") s.SecurityType = static_cast<std::int32_t>(Int(v));
+    else if (n == "x") status = Trim(v);
     else if (n == "j") s.FirstActive = Date8(v);
     else if (n == "k") s.LastActive = Date8(v);
     else if (n == "m") s.Multiplier = static_cast<std::int32_t>(Int(v));
     else if (n == "f") s.ClassId = static_cast<std::int32_t>(Int(v));
-    else if (n == "g") s.SecurityType = static_cast<std::int32_t>(Int(v));
-    else if (n == "x") status = Trim(v);
-    else if (int slot = QuoteSlot(n); slot >= 0) SetQuote(q, slot, v);
+    else if (n == "cl") s.Class = v;
+    else if (n == "sc") s.SubClass = v;
+    else if (n == "sd") s.ShortDesc = v;
+    else if (n == "ad") s.AbbDesc = v;
+    else if (n == "de") rec.Description = v;
+    else if (int slot = QuoteSlot(n); slot >= 0 && !(kind == Warrants && slot == 11)) SetQuote(q, slot, v);
     return true;
   };
   w.End = [&](const std::string& n) {
-    if (n == "r") {
-      if (SameText(status, "nodata")) {
-        if (s.RootSymbol == R.KeyText()) {
-          endCode = 205;
-          return false;
-        }
-      } else {
-        s.LastActive = s.ExpiryDate;
-        if (rec.Occurrence == 0) rec.Occurrence = static_cast<std::int32_t>(s.ExpiryDate);
-        const bool call = s.SecurityType == 90;
-        char desc[160];
-        std::snprintf(desc, sizeof desc, "%s %s %s", s.RootSymbol.c_str(), call ? "Call" : "Put",
-                      FixedTwo(s.Strike).c_str());
-        rec.Description = desc;
-        s.SetSymbolRec(rec);
-        s.Strike = s.Strike;
-        bool stored = true;
-        OnMain([&] {
-          TDataProvider& p = *Provider_;
-          const bool known = p.OnIsSymbolKnown(rec, s.RootSymbol);
-          if (!known) {
-            s.AbbDesc = desc;
-            s.ShortDesc = desc;
-            stored = p.OnStoreSymbol ? p.OnStoreSymbol(s, false) : false;
-          }
-          if (!stored) return;
-          ++kept;
-          const std::string key = s.RootSymbol + "|" + Key(rec);
-          if (dated) {
-            TVKTPriceDataRecord bar{q[0], std::vector<double>(count, 0.0)};
-            const std::pair<int, int> map[] = {{sfOpen, 1}, {sfHigh, 2}, {sfLow, 3}, {sfClose, 4}, {sfBid, 5},
-                                               {sfAsk, 6}, {sfVolume, 8}, {sfOpenInterest, 9}, {sfLastTraded, 11}};
-            if (layout[sfDataDate] >= 0 && layout[sfDataDate] < count) bar.Values[layout[sfDataDate]] = q[0];
-            for (auto [f, slot] : map)
-              if (layout[f] >= 0 && layout[f] < count) bar.Values[layout[f]] = q[slot];
-            if (p.OnPriceData) p.OnPriceData(&p, {bar}, rec, 63, key, pdSnapshot, false);
-          } else if (p.OnQuote) {
-            p.OnQuote(&p, rec, q);
-          }
-          if (p.OnNotify) p.OnNotify(&p, 63, key);
-        });
-        if (stored) ++R.Count;
-      }
-      q = TQuoteValues{};
-      status.clear();
-      return true;
-    }
     if (n == endTag) {
-      endCode = dated ? 207 : (kept == 0 ? 204 : 203);
+      endCode = dated ? 207 : (kept == 0 ? k.none : k.some);
       return false;
     }
+    if (n != "r") return true;
+    if (SameText(status, "nodata")) {
+      if (s.RootSymbol == R.KeyText()) {
+        endCode = k.noData;
+        return false;
+      }
+    } else {
+      if (kind == Options) s.LastActive = s.ExpiryDate;
+      if (rec.Occurrence == 0) rec.Occurrence = static_cast<std::int32_t>(s.ExpiryDate);
+      if (kind == Futures) rec.Description = rec.Symbol;
+      char desc[160] = "";
+      if (kind == Options) {
+        std::snprintf(desc, sizeof desc, "%s %s %s", s.RootSymbol.c_str(), s.SecurityType == 90 ? "Call" : "Put",
+                      FixedTwo(s.Strike).c_str());
+        rec.Description = desc;
+      }
+      s.SetSymbolRec(rec);
+      bool stored = true;
+      OnMain([&] {
+        TDataProvider& p = *Provider_;
+        const bool known = p.OnIsSymbolKnown && p.OnIsSymbolKnown(rec, s.RootSymbol);
+        if (!known) {
+          if (kind == Options) s.AbbDesc = s.ShortDesc = desc;
+          const auto& store = kind == Warrants ? p.OnStoreWarrant : p.OnStoreSymbol;
+          stored = store ? store(s, false) : false;
+        }
+        if (!stored) return;
+        ++kept;
+        if (kind == Futures) {
+          if (p.OnQuote) p.OnQuote(&p, rec, q);
+          if (p.OnNotify) p.OnNotify(&p, 62, Key(rec));
+          return;
+        }
+        const std::string key = kind == Warrants ? R.KeyText() + "|" + Key(rec) : s.RootSymbol + "|" + Key(rec);
+        if (dated) {
+          TVKTPriceDataRecord bar{q[0], std::vector<double>(count, 0.0)};
+          const std::pair<int, int> map[] = {{sfDataDate, 0}, {sfOpen, 1},   {sfHigh, 2},
+                                             {sfLow, 3},      {sfClose, 4},  {sfBid, 5},
+                                             {sfAsk, 6},      {sfVolume, 8}, {sfOpenInterest, 9},
+                                             {sfLastTraded, 11}};
+          for (auto [f, slot] : map)
+            if (layout[f] >= 0 && layout[f] < count) bar.Values[layout[f]] = q[slot];
+          if (p.OnPriceData) p.OnPriceData(&p, {bar}, rec, 63, key, pdSnapshot, false);
+        } else if (p.OnQuote) {
+          p.OnQuote(&p, rec, q);
+        }
+        if (p.OnNotify) p.OnNotify(&p, kind == Warrants ? 95 : 63, key);
+      });
+      if (stored) ++R.Count;
+    }
+    q = TQuoteValues{};
+    status.clear();
     return true;
   };
   w.Walk(body);
@@ -885,140 +906,6 @@ void TMivoDataProcess::RunOptionChain(TRequest& R) {
   const std::string key = endCode == 207 ? R.KeyText() + "|" + QueryDate(R.StartDate) : R.KeyText();
   OnMain([&] {
     if (Provider_->OnNotify) Provider_->OnNotify(Provider_, endCode, key);
-  });
-  Finish(&R, rsEndedWithData);
-}
-
-void TMivoDataProcess::RunFutureChain(TRequest& R) {
-  const std::string body = SendGet(QueryFor(R));
-  if (body.empty()) throw Exception("Invalid XMLSource.");
-  TSymbolDataEx s;
-  TSymbolRec rec;
-  rec.Instrument = "Future";
-  TQuoteValues q{};
-  std::string status;
-  int kept = 0;
-  std::int32_t endCode = 0;
-  TWalker w;
-  w.Value = [&](const std::string& n, const std::string& v) {
-    if (n == "s") rec.Symbol = v;
-    else if (n == "e") rec.Exchange = v;
-    else if (n == "u") {
-      rec.Occurrence = static_cast<std::int32_t>(Int(v));
-      if (rec.Occurrence >= 10001) rec.Occurrence += 2;
-    } else if (n == "y") s.RootSymbol = v;
-    else if (n == "n") s.ExpiryDate = Date8(v);
-    else if (n == "x") status = Trim(v);
-    else if (int slot = QuoteSlot(n); slot >= 0) SetQuote(q, slot, v);
-    return true;
-  };
-  w.End = [&](const std::string& n) {
-    if (n == "r") {
-      if (SameText(status, "nodata")) {
-        if (s.RootSymbol == R.KeyText()) {
-          endCode = 208;
-          return false;
-        }
-      } else {
-        if (rec.Occurrence == 0) rec.Occurrence = static_cast<std::int32_t>(s.ExpiryDate);
-        rec.Description = rec.Symbol;
-        s.SetSymbolRec(rec);
-        bool stored = true;
-        OnMain([&] {
-          TDataProvider& p = *Provider_;
-          const bool known = p.OnIsSymbolKnown && p.OnIsSymbolKnown(rec, s.RootSymbol);
-          if (!known) stored = p.OnStoreSymbol ? p.OnStoreSymbol(s, false) : false;
-          if (!stored) return;
-          ++kept;
-          if (p.OnQuote) p.OnQuote(&p, rec, q);
-          if (p.OnNotify) p.OnNotify(&p, 62, Key(rec));
-        });
-        if (stored) ++R.Count;
-      }
-      q = TQuoteValues{};
-      status.clear();
-      return true;
-    }
-    if (n == "futurechain") {
-      endCode = kept == 0 ? 210 : 209;
-      return false;
-    }
-    return true;
-  };
-  w.Walk(body);
-  if (endCode == 0) return;
-  OnMain([&] {
-    if (Provider_->OnNotify) Provider_->OnNotify(Provider_, endCode, R.KeyText());
-  });
-  Finish(&R, rsEndedWithData);
-}
-
-void TMivoDataProcess::RunWarrants(TRequest& R) {
-  const std::string body = SendGet(QueryFor(R));
-  if (body.empty()) throw Exception("Invalid XMLSource.");
-  TSymbolDataEx s;
-  TSymbolRec rec;
-  rec.Instrument = "Warrant";
-  TQuoteValues q{};
-  std::string status;
-  int kept = 0;
-  std::int32_t endCode = 0;
-  TWalker w;
-  w.Value = [&](const std::string& n, const std::string& v) {
-    if (n == "s") rec.Symbol = v;
-    else if (n == "e") rec.Exchange = v;
-    else if (n == "u") {
-      rec.Occurrence = static_cast<std::int32_t>(Int(v));
-      if (rec.Occurrence >= 10001) rec.Occurrence += 2;
-    } else if (n == "y") s.RootSymbol = v;
-    else if (n == "n") s.ExpiryDate = Date8(v);
-    else if (n == "t") s.Strike = Num(v);
-    else if (n == "g") s.SecurityType = static_cast<std::int32_t>(Int(v));
-    else if (n == "cl") s.Class = v;
-    else if (n == "sc") s.SubClass = v;
-    else if (n == "sd") s.ShortDesc = v;
-    else if (n == "ad") s.AbbDesc = v;
-    else if (n == "de") rec.Description = v;
-    else if (n == "x") status = Trim(v);
-    else if (int slot = QuoteSlot(n); slot >= 0 && slot != 11) SetQuote(q, slot, v);
-    return true;
-  };
-  w.End = [&](const std::string& n) {
-    if (n == "r") {
-      if (SameText(status, "nodata")) {
-        if (s.RootSymbol == R.KeyText()) {
-          endCode = 212;
-          return false;
-        }
-      } else {
-        if (rec.Occurrence == 0) rec.Occurrence = static_cast<std::int32_t>(s.ExpiryDate);
-        s.SetSymbolRec(rec);
-        bool stored = true;
-        OnMain([&] {
-          TDataProvider& p = *Provider_;
-          const bool known = p.OnIsSymbolKnown && p.OnIsSymbolKnown(rec, s.RootSymbol);
-          if (!known) stored = p.OnStoreWarrant ? p.OnStoreWarrant(s, false) : false;
-          if (!stored) return;
-          ++kept;
-          if (p.OnQuote) p.OnQuote(&p, rec, q);
-          if (p.OnNotify) p.OnNotify(&p, 95, R.KeyText() + "|" + Key(rec));
-        });
-        if (stored) ++R.Count;
-      }
-      q = TQuoteValues{};
-      status.clear();
-      return true;
-    }
-    if (n == "warrantquote") {
-      endCode = kept == 0 ? 214 : 213;
-      return false;
-    }
-    return true;
-  };
-  w.Walk(body);
-  if (endCode == 0) return;
-  OnMain([&] {
-    if (Provider_->OnNotify) Provider_->OnNotify(Provider_, endCode, R.KeyText());
   });
   Finish(&R, rsEndedWithData);
 }

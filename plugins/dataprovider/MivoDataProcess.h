@@ -73,9 +73,7 @@ private:
   void RunFundamentals(TRequest& R);
   void RunStockSplits(TRequest& R);
   void RunSymbolSearch(TRequest& R);
-  void RunOptionChain(TRequest& R);
-  void RunFutureChain(TRequest& R);
-  void RunWarrants(TRequest& R);
+  void RunChain(TRequest& R);
   void DeliverSingle(TRequest& R, std::int32_t Status, const std::string& Key, const TQuoteValues& Q);
 
   TDataProvider* Provider_;

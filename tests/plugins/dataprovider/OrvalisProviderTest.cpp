@@ -412,7 +412,10 @@ TEST(OrvalisPool, ThirtyQuotesGoAsTwentyFiveAndFive) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   std::lock_guard l(THeldProcess::gate);
-  EXPECT_EQ(THeldProcess::batches, (std::vector<std::size_t>{25, 5}));
+  // The two workers may start their runs in either order.
+  std::vector<std::size_t> sizes = THeldProcess::batches;
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{5, 25}));
   EXPECT_FALSE(pool.IsQueued(Sym("S7"), 0));  // taken by a worker
 }
 
