@@ -60,12 +60,11 @@ void TWorkerThread::Join() {
 }
 
 void TWorkerThread::Execute() {
+  // Only a finished run makes the worker idle: the manager may have handed it
+  // work before this thread first ran.
   while (!Terminated_) {
-    WorkerState = wsIdle;
-    if (Manager) Manager->WorkerIdle();
-    for (;;) {
-      if (Terminated_) break;
-      if (WorkerState == wsBusy && Process) {
+    if (WorkerState == wsBusy && Process) {
+      for (;;) {
         try {
           Process->Run();
         } catch (...) {
@@ -76,9 +75,12 @@ void TWorkerThread::Execute() {
         if ((s == psRetry || s == psPartial) && Process->HasRequests() && !Terminated_) continue;
         break;
       }
-      std::unique_lock lock(WaitLock_);
-      Wait_.wait_for(lock, 200ms, [&] { return Terminated_ || WorkerState == wsBusy; });
+      WorkerState = wsIdle;
+      if (Manager) Manager->WorkerIdle();
+      continue;
     }
+    std::unique_lock lock(WaitLock_);
+    Wait_.wait_for(lock, 200ms, [&] { return Terminated_ || WorkerState == wsBusy; });
   }
   Finished_ = true;
 }

@@ -426,6 +426,14 @@ TEST(OrvalisPool, AQueuedRequestGoesOutSoonAfterAWorkerIsFree) {
     THeldProcess::open = false;
   }
   auto pool = std::make_unique<orvalis::TThreadPoolManager>(5, 1, [](int) { return std::make_unique<THeldProcess>(); });
+  // Whatever fails, the held runs are let go before the pool is joined.
+  struct Release {
+    ~Release() {
+      std::lock_guard l(THeldProcess::gate);
+      THeldProcess::open = true;
+      THeldProcess::cv.notify_all();
+    }
+  } release;
   pool->Start();
   for (int i = 0; i < 6; ++i) pool->Enqueue(Req(i));
   {
@@ -448,8 +456,6 @@ TEST(OrvalisPool, AQueuedRequestGoesOutSoonAfterAWorkerIsFree) {
 #if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(waited, 100);
 #endif
-  l.unlock();
-  pool.reset();
 }
 
 // --- the provider's rules ---------------------------------------------------------
