@@ -1,5 +1,6 @@
 #include "plugins/dataprovider/MivoDataProcess.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -104,7 +105,27 @@ struct TWalker {
     }
     if (x.Failed()) throw Exception("Invalid XMLSource.");
   }
+  // Only the first row is read; true when it ended.
+  bool WalkFirstRow(const std::string& text) {
+    bool ended = false;
+    End = [&](const std::string& n) { return !(n == "r" && (ended = true)); };
+    Walk(text);
+    return ended;
+  }
 };
+
+constexpr std::int64_t kBrokenOff = -2;
+
+// The opening tag of a history reply: its record count ("rc", bounded), or
+// kBrokenOff when it names another symbol or occurrence or belongs to another
+// verb; -1 for any other tag.
+std::int64_t OpenHistory(const std::string& n, const platform::TXmlParser& x, const char* verb, const TRequest& R) {
+  if (n == "multi" || n == "single") return kBrokenOff;
+  if (n != verb) return -1;
+  if (x.AttrValue("s") != R.Symbol.Symbol || x.AttrValue("u") != std::to_string(R.ServerOccurrence()))
+    return kBrokenOff;
+  return std::clamp<std::int64_t>(Int(x.AttrValue("rc")), 0, 1000000);
+}
 
 }  // namespace
 
@@ -427,7 +448,6 @@ void TMivoDataProcess::RunSingle(TRequest& R) {
   }
   TQuoteValues q{};
   std::string status;
-  bool done = false;
   TWalker w;
   w.Start = [&](const std::string& n, const platform::TXmlParser&) { return n != "multi" && n != "hist"; };
   w.Value = [&](const std::string& n, const std::string& v) {
@@ -435,13 +455,7 @@ void TMivoDataProcess::RunSingle(TRequest& R) {
     else if (int s = QuoteSlot(n); s >= 0) SetQuote(q, s, v);
     return true;
   };
-  w.End = [&](const std::string& n) {
-    if (n != "r") return true;
-    done = true;
-    return false;
-  };
-  w.Walk(body);
-  if (!done) return;  // ended without a row: finished without data
+  if (!w.WalkFirstRow(body)) return;  // ended without a row: finished without data
   if (q[11] == 0) q[11] = q[0];
   std::int32_t code = option ? 63 : 62;
   std::string k = option ? R.KeyPrefix + "|" + key : key;
@@ -541,19 +555,9 @@ void TMivoDataProcess::RunHistory(TRequest& R) {
   };
   TWalker w;
   w.Start = [&](const std::string& n, const platform::TXmlParser& x) {
-    if (n == "multi" || n == "single") {
-      broken = true;
-      return false;
-    }
-    if (n == "hist") {
-      if (x.AttrValue("s") != R.Symbol.Symbol || x.AttrValue("u") != std::to_string(R.ServerOccurrence())) {
-        broken = true;
-        return false;
-      }
-      const std::int64_t rc = Int(x.AttrValue("rc"));
-      bars.assign(static_cast<std::size_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(rc, 1000000))),
-                  TVKTPriceDataRecord{0, std::vector<double>(count, 0.0)});
-    }
+    const std::int64_t rc = OpenHistory(n, x, "hist", R);
+    if (rc == kBrokenOff) return !(broken = true);
+    if (rc >= 0) bars.assign(static_cast<std::size_t>(rc), TVKTPriceDataRecord{0, std::vector<double>(count, 0.0)});
     return true;
   };
   w.Value = [&](const std::string& n, const std::string& v) {
@@ -616,17 +620,10 @@ void TMivoDataProcess::RunFundamentalHistory(TRequest& R) {
   auto cur = [&]() -> TFundamentalRecord* { return at < recs.size() ? &recs[at] : nullptr; };
   TWalker w;
   w.Start = [&](const std::string& n, const platform::TXmlParser& x) {
-    if (n == "multi" || n == "single") {
-      broken = true;
-      return false;
-    }
-    if (n == "fundhist") {
-      if (x.AttrValue("s") != R.Symbol.Symbol || x.AttrValue("u") != std::to_string(R.ServerOccurrence())) {
-        broken = true;
-        return false;
-      }
-      recs.assign(static_cast<std::size_t>(std::clamp<std::int64_t>(Int(x.AttrValue("rc")), 0, 1000000)), {});
-    } else if (n == "r" && at < recs.size() && (recs[at].ItemId != 0 || recs[at].Date != 0)) {
+    const std::int64_t rc = OpenHistory(n, x, "fundhist", R);
+    if (rc == kBrokenOff) return !(broken = true);
+    if (rc >= 0) recs.assign(static_cast<std::size_t>(rc), {});
+    else if (n == "r" && at < recs.size() && (recs[at].ItemId != 0 || recs[at].Date != 0)) {
       ++at;
     }
     return true;
@@ -766,12 +763,7 @@ void TMivoDataProcess::RunSymbolSearch(TRequest& R) {
       else if (n == "x" && SameText(Trim(v), "nodata")) notFound = true;
       return true;
     };
-    w.End = [&](const std::string& n) {
-      if (n != "r") return true;
-      done = true;
-      return false;
-    };
-    w.Walk(body);
+    done = w.WalkFirstRow(body);
     if (rec.Occurrence != 0) rec.Occurrence += 2;
     s.SetSymbolRec(rec);
   }
