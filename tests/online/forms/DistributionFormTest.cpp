@@ -79,6 +79,26 @@ T* Child(QWidget& w, const char* name) {
 
 std::string Text(QWidget& w, const char* label) { return Child<QLabel>(w, label)->text().toStdString(); }
 
+// Calls Then once, as the watched widget is first enabled: the change
+// event comes inside setEnabled, before the caller goes on.
+class TOnEnabled : public QObject {
+public:
+  TOnEnabled(QWidget* Watched, std::function<void()> Then) : QObject(Watched), then_(std::move(Then)) {
+    Watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (then_ && e->type() == QEvent::EnabledChange && static_cast<QWidget*>(o)->isEnabled()) {
+      auto then = std::move(then_);
+      then_ = nullptr;
+      then();
+    }
+    return false;
+  }
+
+private:
+  std::function<void()> then_;
+};
+
 class DistributionFormTest : public PriceDataFixture {
 protected:
   void SetUp() override {
@@ -278,13 +298,10 @@ TEST_F(DistributionFormTest, PauseHoldsTheRunAndCancelAsksFirst) {
   std::int32_t received = -1;
   driver.On("frmDistribution", [&](QDialog& d) {
     auto* w = qobject_cast<TfrmDistribution*>(&d);
-    // Pause is offered once the files were looked at; pressed at once, it
+    // Pause is offered once the files were looked at; pressed the moment it
+    // is enabled (not on a timer that a loaded machine may serve late), it
     // holds the run before its first meta file.
-    auto* press = new QTimer(&d);
-    press->setInterval(1);
-    QObject::connect(press, &QTimer::timeout, &d, [&, w, press] {
-      if (!w->btnPause->isEnabled()) return;
-      press->stop();
+    new TOnEnabled(w->btnPause, [&, w] {
       w->btnPause->click();
       EXPECT_TRUE(w->Paused);
       EXPECT_TRUE(w->btnPause->isChecked());
@@ -294,7 +311,6 @@ TEST_F(DistributionFormTest, PauseHoldsTheRunAndCancelAsksFirst) {
         w->btnPause->click();
       });
     });
-    press->start();
     QObject::connect(&d, &QDialog::finished, &d, [&, w] {
       ranAfterRelease = !Log("di").empty();
       received = w->FilesReceived;
