@@ -175,8 +175,9 @@ void TfrmStratScanFilters::Build() {
   layout->addLayout(body);
   layout->addLayout(bottom);
 
-  editing_ = {rbtnAllDates_, rbtnSpecifyDates_, lower, chkLastTraded_, cbxLastTraded_, edLastTraded_, btnOK_,
-              btnDelete_, btnRename_};
+  // OK stays usable with no filter left, so that deleting the last one can be confirmed.
+  editing_ = {rbtnAllDates_, rbtnSpecifyDates_, lower, chkLastTraded_, cbxLastTraded_, edLastTraded_, btnDelete_,
+              btnRename_};
   for (int i = 0; i < kFilterValueCount; ++i) editing_.insert(editing_.end(), {checks_[i], operators_[i], edits_[i]});
 
   connect(cbxFilters_, &QComboBox::currentIndexChanged, this, [this] {
@@ -228,6 +229,7 @@ void TfrmStratScanFilters::FilterChanged() {
   StoreControls();
   selected_ = cbxFilters_->currentIndex();
   EnableEditing(Selected() != nullptr);
+  btnOK_->setEnabled(true);
   LoadControls();
 }
 
