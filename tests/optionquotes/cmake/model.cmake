@@ -2,3 +2,7 @@
 mivo_test(test_optionquotes_model
   SOURCES OptionModelChoicesTest.cpp
   LIBS mivo_optionquotes)
+# The dividend amount texts.
+mivo_test(test_optionquotes_dividends
+  SOURCES DividendAmountTest.cpp
+  LIBS mivo_optionquotes)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "optionquotes/forms/OptionFiltersForm.h"
+#include "tests/optionquotes/forms/DialogPicture.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/RecordingObserver.h"
 #include "tests/support/TestSupport.h"
@@ -111,9 +112,7 @@ TEST_F(OptionFiltersDialog, ANewFilterIsNamedEditedAppliedAndChosen) {
     EXPECT_FALSE(Find<QSpinBox>(d, "edMonthsNext")->isEnabled());
     Find<QDateEdit>(d, "dtpExpiry1")->setDate(QDate(2028, 3, 1));
     Find<QDateEdit>(d, "dtpExpiry2")->setDate(QDate(2028, 3, 31));
-    TempDir pictures;
-    d->grab().save(QString::fromStdString((pictures.Path() / "option-filters-dialog.png").string()));
-    KeepPicture(pictures.Path() / "option-filters-dialog.png", "option-filters-dialog.png");
+    KeepWindowPicture(d, "option-filters-dialog.png");
     Click(d, "btnOK");
   });
   EXPECT_EQ(heard.calls, (std::vector<RecordingObserver::Call>{{198, "Existing"}, {198, "March Calls"}}));

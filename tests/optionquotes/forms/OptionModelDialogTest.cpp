@@ -16,6 +16,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
+#include "tests/optionquotes/forms/DialogPicture.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/RecordingObserver.h"
 #include "tests/support/TestSupport.h"
@@ -41,13 +42,6 @@ void Choose(QWidget* w, const char* list, const char* text) {
 }
 
 std::string Current(QWidget* w, const char* list) { return Find<QComboBox>(w, list)->currentText().toStdString(); }
-
-void KeepDialogPicture(QWidget* w, const std::string& name) {
-  TempDir dir;
-  const auto file = dir.Path() / name;
-  w->grab().save(QString::fromStdString(file.string()));
-  KeepPicture(file, name);
-}
 
 class OptionModelDialog : public ::testing::Test {
 protected:
@@ -110,7 +104,7 @@ TEST_F(OptionModelDialog, LoadsTheDefaultModelByTheRulesAndSavesItAsTheDefault) 
     EXPECT_TRUE(Find<QComboBox>(d, "cbxImpliedAverageTypes")->isHidden());
     EXPECT_TRUE(Find<QCheckBox>(d, "chkSaveAsDefault")->isHidden());
     EXPECT_TRUE(Find<QCheckBox>(d, "chkSaveAsDefault")->isChecked());
-    KeepDialogPicture(d, "option-model-dialog.png");
+    KeepWindowPicture(d, "option-model-dialog.png");
 
     // Binomial brings the remembered American style back and enables the steps.
     Choose(d, "cbxModel", "Binomial");
@@ -242,7 +236,7 @@ TEST_F(OptionModelDialog, TheTradingWarrantDialogHasItsOwnDefaultAndCode) {
     EXPECT_EQ(Find<QCheckBox>(d, "chkSaveAsDefault")->text(), "Save As Default");
     EXPECT_EQ(Find<QPushButton>(d, "btnOK")->text(), "&OK");
     EXPECT_NE(Find<QLabel>(d, "lblPricingText")->text().indexOf("warrant's fair value"), -1);
-    KeepDialogPicture(d, "trading-warrant-model-dialog.png");
+    KeepWindowPicture(d, "trading-warrant-model-dialog.png");
     Find<QPushButton>(d, "btnOK")->click();
     done = true;
   });
