@@ -2,7 +2,6 @@
 
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -12,7 +11,7 @@
 #include "base/Dialogs.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "optionquotes/DividendEntry.h"
-#include "shell/forms/MainCommands.h"
+#include "optionquotes/forms/DialogButtons.h"
 
 namespace mivo {
 
@@ -29,25 +28,11 @@ TfrmDividendEntry::TfrmDividendEntry(QWidget* Owner) : QDialog(Owner) {
   auto* form = new QFormLayout;
   form->addRow("Dividend Ex Date:", dtpExDate_);
   form->addRow("Dividend Amount:", edAmount_);
-  auto* ok = new QPushButton("&OK", this);
-  ok->setObjectName("btnOK");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("&Cancel", this);
-  cancel->setObjectName("btnCancel");
-  auto* help = new QPushButton("&Help", this);
-  help->setObjectName("btnHelp");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {ok, cancel, help}) buttons->addWidget(b);
+  const TDialogButtons buttons = MakeDialogButtons(this, kHelpContext, &ShowHelp);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
-  layout->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, [this] { Ok(); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(help, &QPushButton::clicked, this, [] {
-    if (ShowHelp) ShowHelp(kHelpContext);
-    else if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(kHelpContext);
-  });
+  layout->addLayout(buttons.Row);
+  connect(buttons.Ok, &QPushButton::clicked, this, [this] { Ok(); });
 }
 
 double TfrmDividendEntry::GetAmount() const { return DividendAmountOfText(edAmount_->text().toStdString()); }

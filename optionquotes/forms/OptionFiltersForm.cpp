@@ -21,7 +21,7 @@
 #include "base/Dialogs.h"
 #include "base/Exception.h"
 #include "base/Formatting.h"
-#include "shell/forms/MainCommands.h"
+#include "optionquotes/forms/DialogButtons.h"
 
 namespace mivo {
 
@@ -205,10 +205,7 @@ void TfrmStratScanFilters::Build() {
     list_.Load();
     reject();
   });
-  connect(help, &QPushButton::clicked, this, [] {
-    if (ShowHelp) ShowHelp(kHelpContext);
-    else if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(kHelpContext);
-  });
+  connect(help, &QPushButton::clicked, this, [] { ShowDialogHelp(kHelpContext, &ShowHelp); });
 }
 
 TOptionFilter* TfrmStratScanFilters::Selected() const { return list_.GetFilter(selected_); }

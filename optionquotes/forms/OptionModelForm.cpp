@@ -1,5 +1,7 @@
 #include "optionquotes/forms/OptionModelForm.h"
 
+#include "optionquotes/forms/DialogButtons.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -142,35 +144,19 @@ void TfrmOptionModel::Build() {
   chkSaveAsDefault_->setChecked(true);
   chkSaveAsDefault_->setVisible(false);
 
-  auto* ok = new QPushButton("&OK", this);
-  ok->setObjectName("btnOK");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("&Cancel", this);
-  cancel->setObjectName("btnCancel");
-  auto* help = new QPushButton("&Help", this);
-  help->setObjectName("btnHelp");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addWidget(help);
+  const TDialogButtons buttons = MakeDialogButtons(this, kHelpContext, &ShowHelp);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pricing);
   layout->addWidget(volatility);
   layout->addWidget(dividends);
   layout->addWidget(chkSaveAsDefault_);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Row);
 
   connect(cbxModel_, &QComboBox::activated, this, [this] { ApplyModelRules(); });
   connect(cbxVolatilityType_, &QComboBox::activated, this, [this] { ApplyVolatilityRules(); });
   connect(chkManual_, &QCheckBox::clicked, this, [this] { ApplyVolatilityRules(); });
-  connect(ok, &QPushButton::clicked, this, [this] { Ok(); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(help, &QPushButton::clicked, this, [] {
-    if (ShowHelp) ShowHelp(kHelpContext);
-    else if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(kHelpContext);
-  });
+  connect(buttons.Ok, &QPushButton::clicked, this, [this] { Ok(); });
 }
 
 void TfrmOptionModel::FillList(QComboBox* List, const TModelChoices& Choices, int Value) {

@@ -9,7 +9,7 @@
 #include "options/OptionProc.h"
 #include "optionquotes/forms/DividendEntryForm.h"
 #include "tests/database/SymbolsDbFixture.h"
-#include "tests/optionquotes/forms/DialogPicture.h"
+#include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/support/DialogRecorder.h"
 
 namespace mivo::test {

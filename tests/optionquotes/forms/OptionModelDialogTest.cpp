@@ -16,7 +16,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
-#include "tests/optionquotes/forms/DialogPicture.h"
+#include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/RecordingObserver.h"
 #include "tests/support/TestSupport.h"
@@ -24,13 +24,6 @@
 
 namespace mivo::test {
 namespace {
-
-template <class T>
-T* Find(QWidget* w, const char* name) {
-  T* c = w->findChild<T*>(name);
-  EXPECT_NE(c, nullptr) << name;
-  return c;
-}
 
 // Chooses an entry as the user does: the list's activation follows.
 void Choose(QWidget* w, const char* list, const char* text) {
