@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -52,8 +53,14 @@ protected:
       seen = true;
       Act(d);
     });
-    QAction* command = frame->findChild<QAction*>("mitmOptionModel");
+    // The item of the main bar's "Options" drop-down.
+    auto* menu = frame->findChild<QMenu*>("btnAnalysisMenu");
+    ASSERT_NE(menu, nullptr);
+    QAction* command = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->objectName() == "mitmOptionModel") command = a;
     ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), "Configure Option Model");
     command->trigger();
     EXPECT_TRUE(seen);
   }
@@ -190,6 +197,17 @@ TEST_F(OptionModelDialog, BlackScholesKeepsTheStepsWhateverTheDisabledEditHolds)
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(KelvarnSettings()->OptionModel().PricingModel, pmBlackScholes);
   EXPECT_EQ(KelvarnSettings()->OptionModel().Steps, 33);
+}
+
+TEST_F(OptionModelDialog, HelpShowsItsContext) {
+  std::vector<int> shown;
+  TfrmOptionModel::ShowHelp = [&](int Context) { shown.push_back(Context); };
+  Open([](QDialog* d) {
+    Find<QPushButton>(d, "btnHelp")->click();
+    Find<QPushButton>(d, "btnCancel")->click();
+  });
+  TfrmOptionModel::ShowHelp = nullptr;
+  EXPECT_EQ(shown, (std::vector<int>{12500}));
 }
 
 TEST_F(OptionModelDialog, ACallerMayKeepTheDefaultAndReadTheRecordBack) {
