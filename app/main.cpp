@@ -44,6 +44,7 @@
 #include "portfolio/forms/CurrencyForms.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "optionquotes/forms/OptionModelForm.h"
 #include "shell/forms/RememberedDialogs.h"
 #include "research/forms/GannEmblemForecaster.h"
 #include "research/forms/SquareOf144Calculator.h"
@@ -255,6 +256,8 @@ int main(int argc, char** argv) {
   mivo::RegisterGannEmblemForecaster();
   mivo::RegisterSquareOf144Calculator();
   mivo::RegisterSquareOf9Calculator();
+  // The option and trading-warrant model dialogs.
+  mivo::RegisterOptionModelDialogs();
   // The chart's property dialogs: the chart engine only knows their hooks.
   mivo::InstallChartDialogs();
   mivo::InstallSeriesDialogs();

@@ -461,6 +461,7 @@ void TMainCommands::BuildCommands() {
   Add("actChartVolatilitySkew", "Volatility Skew", 0, [] { TGlobalForms::OpenVolatilitySkew(TSymbolRec()); });
   Add("actCalcOptionValue", "Fair Value Calculator", 0, open(44, "Option Value", "Fair Value"));
   Add("actCalcOptionVolatility", "Volatility Calculator", 0, open(113, "Option Volatility", "Product Volatility"));
+  Add("mitmOptionModel", "Configure Option Model", 0, dialog("TfrmOptionModel"));
   Add("actCaddrelCalculator", "Warrant Calculator", 0, open(24, "Warrant Value", "Warrant Value"));
   Add("actValueCalculator", "Marivell Calculator", 97, dialog("TfrmSelectEditSecurity"));
   Add("actCalcSquareOf144", "Square of 144 Calculator", 93, dialog("TfrmSquareOf144CalculatorNew"));
@@ -804,7 +805,7 @@ void TMainCommands::BuildBars() {
       {"btnAnalysis", "Options", {"mitmNewStrategyAnalysis", "mitmSavedAnalysis", "|", "mitmNewPositions",
                                   "mitmOpenPositions", "mitmPositionsReopen", "|", "actChartOptionGraphs", "|",
                                   "mitmNewVolatilityChart", "mitmVolitilitySkew", "|", "mitmFairValueCalculator",
-                                  "mitmVolatilityCalculator"}},
+                                  "mitmVolatilityCalculator", "|", "mitmOptionModel"}},
       {"btnCalculators", "Calculators", {"mitmValueCalculator", "actCalcSquareOf144", "mitmSquareofNineCalculator",
                                          "actGannEmblemForecaster", "mitmFXCalculator"}},
       {"btnPortfolio", "Portfolio", {"mitmPortfolioManager", "mitmReportManager", "mitmBrokerAccounts"}},

@@ -148,6 +148,7 @@ TEST_F(CommandsTest, EveryCommandRecordsItsActivityBeforeItOpensItsWindow) {
       {"actChartVolatilitySkew", {"usage 117", "open Volatility Skew"}},
       {"actCalcOptionValue", {"usage 44", "open Option Value"}},
       {"actCalcOptionVolatility", {"usage 113", "open Option Volatility"}},
+      {"mitmOptionModel", {"dialog TfrmOptionModel"}},
       {"actCaddrelCalculator", {"usage 24", "open Warrant Value"}},
       {"actValueCalculator", {"usage 97", "dialog TfrmSelectEditSecurity"}},
       {"actCalcSquareOf144", {"usage 93", "dialog TfrmSquareOf144CalculatorNew"}},

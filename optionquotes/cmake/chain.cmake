@@ -1,0 +1,2 @@
+# The option chain lists' column set, row texts and part sizes.
+list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../OptionChainColumns.cpp)

@@ -1,0 +1,3 @@
+# The option model dialogs' list entries and their loading and storing rules.
+list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../OptionModelChoices.cpp)
+list(APPEND MIVO_DEPS mivo_base mivo_core)
