@@ -39,6 +39,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/RememberedDialogs.h"
+#include "reports/forms/AlertsForm.h"
 #include "research/forms/GannEmblemForecaster.h"
 #include "research/forms/SquareOf144Calculator.h"
 #include "research/forms/SquareOf9Calculator.h"
@@ -230,6 +231,7 @@ int main(int argc, char** argv) {
     mivo::RegisterElliottWaveHiLite();
   };
   // The research tools the frame's commands open.
+  mivo::RegisterAlertsWindow();
   mivo::RegisterGannEmblemForecaster();
   mivo::RegisterSquareOf144Calculator();
   mivo::RegisterSquareOf9Calculator();
