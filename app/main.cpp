@@ -40,6 +40,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/RememberedDialogs.h"
 #include "reports/forms/AlertsForm.h"
+#include "reports/forms/TradingDiaryForm.h"
 #include "research/forms/GannEmblemForecaster.h"
 #include "research/forms/SquareOf144Calculator.h"
 #include "research/forms/SquareOf9Calculator.h"
@@ -232,6 +233,7 @@ int main(int argc, char** argv) {
   };
   // The research tools the frame's commands open.
   mivo::RegisterAlertsWindow();
+  mivo::RegisterTradingDiaryWindow();
   mivo::RegisterGannEmblemForecaster();
   mivo::RegisterSquareOf144Calculator();
   mivo::RegisterSquareOf9Calculator();
