@@ -85,6 +85,7 @@ protected:
     for (const char* code : {"AAA", "BBB"}) AddSymbolRow(code);
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
     frame->show();
+    frame->setEnabled(true);
   }
   void TearDown() override {
     frame.reset();
