@@ -27,6 +27,7 @@
 #include "base/Formatting.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
+#include "reports/forms/DialogButtons.h"
 #include "reports/forms/GridPrinting.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -45,26 +46,6 @@ std::string DescriptionOf(const TScannerCriteriaItem& item) {
   std::string text;
   item.GetDescription(text);
   return text;
-}
-
-QPushButton* DialogButtons(QDialog* d, QVBoxLayout* v, int helpContext) {
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  auto* ok = new QPushButton("OK", d);
-  ok->setObjectName("btnOK");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel", d);
-  cancel->setObjectName("btnCancel");
-  auto* help = new QPushButton("&Help", d);
-  help->setObjectName("btnHelp");
-  for (QPushButton* b : {ok, cancel, help}) row->addWidget(b);
-  v->addLayout(row);
-  QObject::connect(ok, &QPushButton::clicked, d, &QDialog::accept);
-  QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
-  QObject::connect(help, &QPushButton::clicked, d, [helpContext] {
-    if (TfrmAlerts::ShowHelp) TfrmAlerts::ShowHelp(helpContext);
-  });
-  return ok;
 }
 
 TFrameSymbolLookup* SymbolLookup(QDialog* d, QVBoxLayout* v) {
@@ -190,7 +171,7 @@ TfrmAddAlert::TfrmAddAlert(QWidget* Parent) : QDialog(Parent) {
   chkActive->setObjectName("chkActive");
   chkActive->setChecked(true);
   v->addWidget(chkActive);
-  DialogButtons(this, v, 3150);
+  AddDialogButtons(this, v, 3150);
 
   for (const TScannerCategory& c : ScannerRegistry().GetCategories())
     if (c.Name != "Signals") cboAlertType->addItem(Q(c.Name));
@@ -255,7 +236,7 @@ TfrmEditAlert::TfrmEditAlert(TAlert& Alert, QWidget* Parent) : QDialog(Parent), 
   chkActive = new QCheckBox("&Active", this);
   chkActive->setObjectName("chkActive");
   v->addWidget(chkActive);
-  DialogButtons(this, v, 3160);
+  AddDialogButtons(this, v, 3160);
 
   fraSymbol->SetSymbolRec(Alert.Symbol);
   chkActive->setChecked(Alert.Active);
@@ -605,6 +586,9 @@ void TfrmAlerts::closeEvent(QCloseEvent* Event) {
 void RegisterAlertsWindow() {
   TGlobalForms::RegisterWindowClass(kClassCaption, FormClassOf<TfrmAlerts>("TfrmAlerts"));
   TAlertProcessor::ShowStatus = [](TAlertProcessor& p) { ExecuteAlertRun(p); };
+  TfrmAlerts::ShowHelp = [](int Context) {
+    if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(Context);
+  };
   AlertSecuritySource().Database = [] { return TGlobalFunctions::DefaultDatabase(false); };
   AlertSecuritySource().Find = [](TMIVODatabase&, const TSymbolRec& rec) {
     bool requested = false;

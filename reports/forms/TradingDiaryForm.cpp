@@ -26,6 +26,7 @@
 #include "database/MainDataModule.h"
 #include "platform/qt/ExtPrinterDialogs.h"
 #include "reports/forms/AlertsForm.h"
+#include "reports/forms/DialogButtons.h"
 #include "reports/forms/GridPrinting.h"
 #include "shell/forms/MainForm.h"
 
@@ -54,31 +55,6 @@ TCBTable& DiaryTable() {
   return t;
 }
 
-void Help(int context) {
-  if (TfrmAlerts::ShowHelp) TfrmAlerts::ShowHelp(context);
-}
-
-void AddOkCancelHelp(QDialog* d, QBoxLayout* v, int context, QPushButton* extra = nullptr) {
-  auto* row = new QHBoxLayout;
-  if (extra) row->addWidget(extra);
-  row->addStretch();
-  auto* ok = new QPushButton("OK", d);
-  ok->setObjectName("btnOK");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel", d);
-  cancel->setObjectName("btnCancel");
-  auto* help = new QPushButton("&Help", d);
-  help->setObjectName("btnHelp");
-  for (QPushButton* b : {ok, cancel, help}) row->addWidget(b);
-  v->addLayout(row);
-  QObject::connect(ok, &QPushButton::clicked, d, &QDialog::accept);
-  QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
-  QObject::connect(help, &QPushButton::clicked, d, [d, context] {
-    const int c = d->property("HelpContext").isValid() ? d->property("HelpContext").toInt() : context;
-    if (c) Help(c);
-  });
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -104,6 +80,7 @@ TfrmTradingDiaryEntry::TfrmTradingDiaryEntry(QWidget* Parent) : QDialog(Parent) 
   auto* entry = new QGroupBox(" Entry ", this);
   auto* ef = new QGridLayout(entry);
   edtDate = line("edtDate");
+  edtDate->setMinimumWidth(90);
   fraSymbol = new TFrameSymbolLookup(entry);
   fraSymbol->setObjectName("fraSymbolLookup");
   fraSymbol->Setup(1, false, false);
@@ -177,7 +154,7 @@ TfrmTradingDiaryEntry::TfrmTradingDiaryEntry(QWidget* Parent) : QDialog(Parent) 
   chkCompleted = new QCheckBox("Completed", this);
   chkCompleted->setObjectName("chkCompleted");
   v->addWidget(chkCompleted);
-  AddOkCancelHelp(this, v, 0);
+  AddDialogButtons(this, v, 0);
 
   connect(edtPrice, &QLineEdit::textEdited, this, [this] { UpdateTotal(); });
   connect(edtQuantity, &QLineEdit::textEdited, this, [this] { UpdateTotal(); });
@@ -284,7 +261,7 @@ TfrmPrintTradingDiary::TfrmPrintTradingDiary(QWidget* Parent) : QDialog(Parent) 
   v->addWidget(copies);
   auto* setup = new QPushButton("&Setup", this);
   setup->setObjectName("btnSetup");
-  AddOkCancelHelp(this, v, 13700, setup);
+  AddDialogButtons(this, v, 13700, setup);
   connect(setup, &QPushButton::clicked, this, [] {
     platform::TExtPrinterSetupDialog dialog;
     dialog.Execute();
