@@ -50,6 +50,22 @@ protected:
   std::unique_ptr<TScannerCriteriaItem> NewItem() const override { return std::make_unique<TDialogCriterion>(); }
 };
 
+// A criterion that runs a step of the test while it evaluates.
+class THookCriterion : public TTestCriterion {
+public:
+  bool EvaluatePriceData(const TMIVOPriceDataRecordArray& Prices, int LastIndex, const std::string& Symbol,
+                         TDateTime Date, std::string& Text) override {
+    ++Evaluated;
+    if (Symbol == "BBB" && During) During();
+    return TTestCriterion::EvaluatePriceData(Prices, LastIndex, Symbol, Date, Text);
+  }
+  static inline std::function<void()> During;
+  static inline int Evaluated = 0;
+
+protected:
+  std::unique_ptr<TScannerCriteriaItem> NewItem() const override { return std::make_unique<THookCriterion>(); }
+};
+
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::vector<std::string> RowTexts(QTreeWidget* g, int row) {
@@ -68,13 +84,14 @@ protected:
       ScannerRegistry().RegisterItem("Chart", "Alert Test", CreateScannerItem<TTestCriterion>("Chart", "Alert Test"));
       ScannerRegistry().RegisterItem("Chart", "Dialog Test",
                                      CreateScannerItem<TDialogCriterion>("Chart", "Dialog Test"));
+      ScannerRegistry().RegisterItem("Chart", "Hook Test", CreateScannerItem<THookCriterion>("Chart", "Hook Test"));
       ScannerRegistry().RegisterItem("Signals", "Signal Test",
                                      CreateScannerItem<TTestCriterion>("Signals", "Signal Test"));
     }
     TDialogCriterion::Confirm = true;
     TDialogCriterion::Shown = 0;
     RegisterAlertsWindow();
-    for (const char* s : {"AAA", "BBB"}) {
+    for (const char* s : {"AAA", "BBB", "CCC", "DDD"}) {
       std::map<int, double> closes;
       for (int d = 0; d < 5; ++d) closes[static_cast<int>(kFirst) + d] = 10 + d;
       WriteSecurity(Location("Default"), s, closes);
@@ -313,6 +330,37 @@ TEST_F(AlertsWindow, CheckAsksToShowNewAlertsOnlyFromTheCurrentPage) {
   EXPECT_EQ(messages.shown.size(), 1u);
   ASSERT_EQ(fired->topLevelItemCount(), 2);
   EXPECT_EQ(RowTexts(fired, 0)[1], "BBB");
+}
+
+TEST_F(AlertsWindow, CancelInTheStatusDialogStopsBeforeTheNextAlert) {
+  StoreAlerts({"AAA", "BBB", "CCC", "DDD"}, "Hook Test");
+  TfrmAlerts* w = Open();
+  DialogRecorder messages;
+  messages.answers.push_back({mrNo, ""});   // the first Cancel is taken back
+  messages.answers.push_back({mrYes, ""});  // the second stops the run
+  messages.answers.push_back({mrNo, ""});   // no view of the new alerts
+  std::string title, status;
+  THookCriterion::Evaluated = 0;
+  THookCriterion::During = [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    ASSERT_NE(d, nullptr);
+    title = d->windowTitle().toStdString();
+    status = d->findChild<QLabel*>("lblStatus")->text().toStdString();
+    d->findChild<QPushButton*>("btnCancel")->click();
+    d->findChild<QPushButton*>("btnCancel")->click();
+  };
+  Trigger(w, "actCheck");
+  THookCriterion::During = nullptr;
+  EXPECT_EQ(title, "Alert Status");
+  EXPECT_EQ(status, "BBB/Chart:Hook Test");
+  EXPECT_EQ(THookCriterion::Evaluated, 2);  // the third alert was not evaluated
+  ASSERT_EQ(messages.shown.size(), 3u);
+  EXPECT_EQ(messages.shown[0].text, "Are you sure you wish to stop Processing Alerts?");
+  EXPECT_EQ(messages.shown[1].text, "Are you sure you wish to stop Processing Alerts?");
+  EXPECT_EQ(messages.shown[2].text, "You have 2 New Alerts.\nDo you wish to view them now?");
+  TActivatedAlertList stored;
+  stored.LoadFromFile();
+  EXPECT_EQ(stored.Count(), 2);  // what was found is kept
 }
 
 TEST_F(AlertsWindow, FollowsTheAlertNotifications) {
