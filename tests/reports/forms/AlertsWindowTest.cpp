@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -361,6 +362,40 @@ TEST_F(AlertsWindow, CancelInTheStatusDialogStopsBeforeTheNextAlert) {
   TActivatedAlertList stored;
   stored.LoadFromFile();
   EXPECT_EQ(stored.Count(), 2);  // what was found is kept
+}
+
+TEST_F(AlertsWindow, KeysRunTheirActionsOnlyWhenEnabled) {
+  StoreAlerts({"AAA"});
+  TfrmAlerts* w = Open();
+  QTreeWidget* current = Grid(w, "grdCurrentAlerts");
+  DialogRecorder messages;
+  std::vector<std::string> opened;
+  auto press = [](QWidget* g, Qt::Key key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(g, &event);
+  };
+  OnNextModal([&](QDialog* d) {
+    opened.push_back(d->windowTitle().toStdString());
+    d->reject();
+  });
+  press(current, Qt::Key_Insert);
+  Select(current, {0});
+  OnNextModal([&](QDialog* d) {
+    opened.push_back(d->windowTitle().toStdString());
+    d->reject();
+  });
+  press(current, Qt::Key_Return);
+  messages.answers.push_back({mrNo, ""});
+  press(current, Qt::Key_Delete);
+  EXPECT_EQ(opened, (std::vector<std::string>{"Add Alert", "Edit Alert"}));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "Are you sure you wish to delete the selected Alert?");
+
+  Trigger(w, "actActivatedAlerts");
+  press(Grid(w, "grdActivatedAlerts"), Qt::Key_Insert);  // Add is disabled there
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(opened.size(), 2u);
 }
 
 TEST_F(AlertsWindow, FollowsTheAlertNotifications) {
