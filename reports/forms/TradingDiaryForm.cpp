@@ -40,6 +40,9 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QLineEdit* e) { return e->text().toStdString(); }
 std::string S(const QPlainTextEdit* e) { return e->toPlainText().toStdString(); }
 std::string Number(double v) { return FormatFloat("0.###", v); }
+// A blank date column reads as 0: shown empty and read back as 0.
+std::string DateText(TDateTime d) { return d == 0 ? std::string() : DateToStr(d); }
+TDateTime ReadDate(const std::string& text) { return Trim(text).empty() ? 0 : TextToDateLenient(text); }
 
 QDate ToQDate(TDateTime d) {
   int y, m, day;
@@ -170,7 +173,7 @@ void TfrmTradingDiaryEntry::UpdateTotal() {
 
 void TfrmTradingDiaryEntry::SetEntry(const TTradingDiaryEntry& E) {
   Entry_ = E;
-  edtDate->setText(Q(DateToStr(E.Date)));
+  edtDate->setText(Q(DateText(E.Date)));
   fraSymbol->SetSymbolRec(E.Symbol);
   edtPrice->setText(Q(Number(E.Price)));
   edtQuantity->setText(Q(Number(E.Quantity)));
@@ -184,7 +187,7 @@ void TfrmTradingDiaryEntry::SetEntry(const TTradingDiaryEntry& E) {
   memExitCriteria->setPlainText(Q(E.PlannedExitCriteria));
   memMoneyPlan->setPlainText(Q(E.MoneyManagementPlan));
   memExitDetails->setPlainText(Q(E.ExitDetails));
-  edtExitDate->setText(Q(DateToStr(E.ExitDate)));
+  edtExitDate->setText(Q(DateText(E.ExitDate)));
   edtExitPrice->setText(Q(Number(E.ExitPrice)));
   edtExitPL->setText(Q(Number(E.ExitProfitLoss)));
   memReview->setPlainText(Q(E.InvestmentReview));
@@ -196,8 +199,8 @@ void TfrmTradingDiaryEntry::accept() {
   TTradingDiaryEntry e;
   e.ID = Entry_.ID;
   try {
-    e.Date = TextToDateLenient(S(edtDate));
-    e.ExitDate = TextToDateLenient(S(edtExitDate));
+    e.Date = ReadDate(S(edtDate));
+    e.ExitDate = ReadDate(S(edtExitDate));
     e.Price = StrToFloat(S(edtPrice));
     e.Quantity = StrToFloat(S(edtQuantity));
     e.Total = StrToFloat(S(edtTotal));

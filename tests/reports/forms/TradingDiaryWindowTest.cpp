@@ -107,6 +107,7 @@ TEST_F(TradingDiaryWindow, NewEntriesStartTodayAndComputeTheirTotal) {
     Edit(d, "edtProfit")->setText("12");
     d->findChild<QPlainTextEdit*>("memRationale")->setPlainText("Breakout");
     d->findChild<QCheckBox*>("chkCompleted")->setChecked(true);
+    Edit(d, "edtExitDate")->clear();  // not exited yet
     Picture(d, "trading-diary-entry-dialog");
     d->findChild<QPushButton*>("btnOK")->click();
   });
@@ -131,6 +132,17 @@ TEST_F(TradingDiaryWindow, NewEntriesStartTodayAndComputeTheirTotal) {
   EXPECT_EQ(Column(list, 6)[0], "Yes");
   EXPECT_EQ(w->Entries()[0].ExpectedProfit, 12);
   EXPECT_GT(w->Entries()[0].ID, 0);
+  EXPECT_EQ(w->Entries()[0].ExitDate, 0);
+
+  // The blank exit date shows empty when the entry is edited.
+  std::string exitDate = "?";
+  OnNextModal([&](QDialog* d) {
+    exitDate = Edit(d, "edtExitDate")->text().toStdString();
+    d->reject();
+  });
+  list->topLevelItem(0)->setSelected(true);
+  w->findChild<QPushButton*>("btnEdit")->click();
+  EXPECT_EQ(exitDate, "");
 }
 
 TEST_F(TradingDiaryWindow, ListsByDateAndSymbolAndEditsAndDeletes) {
