@@ -46,6 +46,8 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "optionquotes/forms/OptionModelForm.h"
 #include "shell/forms/RememberedDialogs.h"
+#include "reports/forms/AlertsForm.h"
+#include "reports/forms/TradingDiaryForm.h"
 #include "research/forms/GannEmblemForecaster.h"
 #include "research/forms/SquareOf144Calculator.h"
 #include "research/forms/SquareOf9Calculator.h"
@@ -253,6 +255,8 @@ int main(int argc, char** argv) {
   };
   mivo::InstallElliottWaveDialogs();
   // The research tools the frame's commands open.
+  mivo::RegisterAlertsWindow();
+  mivo::RegisterTradingDiaryWindow();
   mivo::RegisterGannEmblemForecaster();
   mivo::RegisterSquareOf144Calculator();
   mivo::RegisterSquareOf9Calculator();

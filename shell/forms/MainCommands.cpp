@@ -63,6 +63,32 @@ TDownloadResult& LastDownload() {
   return result;
 }
 
+std::function<int()>& DownloadAlertRun() {
+  static std::function<int()> run;
+  return run;
+}
+
+namespace {
+
+// -1 when the alerts are not run after a download.
+int RunAlertsAfterDistribution() {
+  if (!DownloadAlertRun() || !KelvarnSettings()->GetRunAfterDownload()) return -1;
+  return DownloadAlertRun()();
+}
+
+void OfferNewAlerts(TfrmMain& frame, int count) {
+  if (count <= 0 || LastDownload().HadErrors) return;
+  if (MessageDlg("You have " + IntToStr(count) + " New Alerts.\nDo you wish to view them now?", mtInformation,
+                 {mbYes, mbNo}) != mrYes)
+    return;
+  bool created = false;
+  TGlobalForms::OpenWindow(0, "Alerts", "Alerts", TGlobalForms::okOpenChildFormLocked,
+                           [](IOpenedWindow& w) { w.SetOption("Page", 1); }, &created);
+  if (!created) frame.NotifyWindows(91, "");
+}
+
+}  // namespace
+
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -328,13 +354,16 @@ void TMainCommands::DownloadData() {
   if (FrameCommandHooks().ShowDialog) {
     Dialog("TfrmDistribution");
     frame_.NotifyWindows(60, "");
+    const int alerts = RunAlertsAfterDistribution();
     Dialog("TfrmDistributionStatus");
+    OfferNewAlerts(frame_, alerts);
     return;
   }
   std::unique_ptr<QDialog> distribution = MakeDialog("TfrmDistribution", &frame_);
   if (!distribution) return ShowFeatureNotAvailable();
   distribution->exec();
   frame_.NotifyWindows(60, "");
+  const int alerts = RunAlertsAfterDistribution();
   std::unique_ptr<QDialog> status = MakeDialog("TfrmDistributionStatus", &frame_);
   if (!status) return;
   auto* run = qobject_cast<TfrmDistribution*>(distribution.get());
@@ -342,9 +371,12 @@ void TMainCommands::DownloadData() {
     summary->SetFilesReceived(run->FilesReceived);
     summary->SetRecordsProcessed(run->RecordsProcessed);
     summary->SetNewSecurities(run->NewSecurities);
+    summary->ShowAlerts(alerts >= 0);
+    if (alerts >= 0) summary->SetNewAlerts(alerts);
   }
   distribution.reset();
   status->exec();
+  OfferNewAlerts(frame_, alerts);
 }
 
 void TMainCommands::NewChart() {

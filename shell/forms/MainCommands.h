@@ -79,6 +79,9 @@ struct TDownloadResult {
   int ModalResult = 0;  // 1 finished, 2 cancelled
 };
 TDownloadResult& LastDownload();
+// The alert run that follows a distribution when "Alerts"/"RunAfterDownload"
+// is on (installed by the alerts); gives the number of new alerts.
+std::function<int()>& DownloadAlertRun();
 
 // One command of the table: what the test walks and the menus link to.
 struct TFrameCommand {

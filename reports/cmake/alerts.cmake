@@ -1,0 +1,3 @@
+# Alert definitions, activated alerts, their two files and the alert run.
+list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../AlertUnit.cpp ${CMAKE_CURRENT_LIST_DIR}/../AlertProcessor.cpp)
+list(APPEND MIVO_DEPS mivo_scanner mivo_settings mivo_platform mivo_core)
