@@ -41,6 +41,7 @@
 #include "portfolio/forms/PortfolioListForm.h"
 #include "portfolio/forms/BrokerForms.h"
 #include "portfolio/forms/CurrencyForms.h"
+#include "portfolio/forms/DetailedSecurityForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/RememberedDialogs.h"
@@ -222,6 +223,7 @@ int main(int argc, char** argv) {
   mivo::InstallPortfolioFormDialogs();
   mivo::InstallPortfolioEntryDialogs();
   mivo::InstallCurrencyDialogs();
+  mivo::InstallDetailedSecurityDialogs();
   mivo::InstallBrokersDialog();
   mivo::RegisterAccountDetailWindow();
   // Positions files named on the command line.

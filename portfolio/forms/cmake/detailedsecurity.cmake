@@ -1,0 +1,4 @@
+# "Detailed Symbol Information" and "Detailed Futures Information".
+set(MIVO_QT ON)
+list(APPEND MIVO_SOURCES DetailedSecurityForm.cpp)
+list(APPEND MIVO_DEPS mivo_options mivo_chartwindows_forms mivo_shell_forms mivo_database Qt6::Widgets)

@@ -1,0 +1,298 @@
+// "Detailed Symbol Information" opened from a window's Information command and
+// from the main frame's New Security, and "Detailed Futures Information",
+// over the symbol tables of a temporary folder, offscreen.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "chartwindows/forms/SplitScreenCommands.h"
+#include "chartwindows/forms/SymbolLookupFrame.h"
+#include "core/RemoteData.h"
+#include "portfolio/forms/DetailedSecurityForm.h"
+#include "shell/forms/MainForm.h"
+#include "tests/database/SymbolsDbFixture.h"
+#include "tests/portfolio/forms/DialogPicture.h"
+#include "tests/support/DialogRecorder.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WhenModal.h"
+#include "tests/watchlists/FakeQuoteRouter.h"
+
+namespace mivo::test {
+namespace {
+
+class DetailedSecurityTest : public SymbolsDbFixture {
+protected:
+  void SetUp() override {
+    SymbolsDbFixture::SetUp();
+    InstallDetailedSecurityDialogs();
+    ASSERT_TRUE(symbols->EnsureOpen());
+    AddLocal({"BHP", "ASX", 1, "Stock", "BHP Group"});
+    AddLocal({"XJO", "ASX", 1, "Index", "ASX 200"});
+    AddLocal({"AAA", "ASX", 1, "Stock", "Alpha"});
+    AddLocal({"BBB", "ASX", 1, "Stock", "Beta"});
+    AddRemote({"MYSPR", "USER", 1, "Stock", "my spread", 7});
+  }
+  void TearDown() override {
+    frame.reset();
+    ChartActionHooks().ShowSymbolInformation = nullptr;
+    DetailedSecurityDialogs() = {};
+    SymbolsDbFixture::TearDown();
+  }
+
+  // Runs a window's Information command on the symbol and acts in the dialog.
+  void FromInformation(const TSymbolRec& Record, const std::function<void(TfrmDetailedSecurityInformation&)>& Act) {
+    bool seen = false;
+    OnNextModal([&](QDialog* d) {
+      auto* dialog = dynamic_cast<TfrmDetailedSecurityInformation*>(d);
+      seen = dialog != nullptr;
+      if (dialog) Act(*dialog);
+      if (d->isVisible()) d->done(QDialog::Rejected);
+    });
+    ASSERT_TRUE(ChartActionHooks().ShowSymbolInformation);
+    ChartActionHooks().ShowSymbolInformation(Record);
+    EXPECT_TRUE(seen);
+  }
+
+  // The main frame's New Security.
+  void FromNewSecurity(const std::function<void(TfrmDetailedSecurityInformation&)>& Act) {
+    frame = std::make_unique<TfrmMain>(program.Path().string() + "/");
+    frame->setEnabled(true);
+    frame->show();
+    bool seen = false;
+    OnNextModal([&](QDialog* d) {
+      auto* dialog = dynamic_cast<TfrmDetailedSecurityInformation*>(d);
+      seen = dialog != nullptr;
+      if (dialog) Act(*dialog);
+      if (d->isVisible()) d->done(QDialog::Rejected);
+    });
+    QAction* action = frame->findChild<QAction*>("actNewSecurity");
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    EXPECT_TRUE(seen);
+  }
+
+  template <class T>
+  static T* Find(QWidget& w, const char* name) {
+    T* child = w.findChild<T*>(name);
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  static std::string Text(QWidget& w, const char* name) { return Find<QLineEdit>(w, name)->text().toStdString(); }
+  static bool TabShown(TfrmDetailedSecurityInformation& d, const char* caption) {
+    auto* tabs = Find<QTabWidget>(d, "PageControl1");
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i) == caption) return tabs->isTabVisible(i);
+    return false;
+  }
+  // The remote-symbols row of the code, as column texts.
+  std::map<std::string, std::string> RemoteRow(const std::string& code) {
+    TCBTable& t = symbols->cbtblRemoteSymbols;
+    std::map<std::string, std::string> row;
+    for (t.First(); !t.Eof(); t.Next())
+      if (t.FieldByName("SYMBOL_ID").AsString() == code)
+        for (const char* f : SymbolsFields) row[f] = t.FieldByName(f).AsString();
+    return row;
+  }
+
+  TempDir program;
+  std::unique_ptr<TfrmMain> frame;
+};
+
+TEST_F(DetailedSecurityTest, ShowsListingAndPagesByInstrument) {
+  struct Case {
+    TSymbolRec rec;
+    std::string description, instrument;
+    bool dividends, user;
+  };
+  const Case cases[] = {
+      {Rec("BHP", "ASX", 1), "BHP Group", "Stock", true, false},
+      {Rec("XJO", "ASX", 1), "ASX 200", "Index", false, false},
+      {Rec("NOPE", "ASX", 1), "N/A", "N/A", false, false},
+      {Rec("MYSPR", "USER", 1), "my spread", "Stock", true, true},
+  };
+  for (const Case& c : cases) {
+    FromInformation(c.rec, [&](TfrmDetailedSecurityInformation& d) {
+      EXPECT_EQ(d.windowTitle().toStdString(), "Detailed Symbol Information");
+      EXPECT_EQ(Text(d, "edSymbol"), c.rec.Symbol);
+      EXPECT_EQ(Text(d, "edDescription"), c.description);
+      EXPECT_EQ(Text(d, "edtInstrument"), c.instrument);
+      EXPECT_EQ(TabShown(d, "Dividends"), c.dividends) << c.rec.Symbol;
+      EXPECT_TRUE(TabShown(d, "Daily Data"));
+      EXPECT_EQ(Find<QPushButton>(d, "btnEditSymbol")->isVisible(), c.user);
+      EXPECT_EQ(Find<QPushButton>(d, "btnOK")->isVisible(), c.user);
+      EXPECT_EQ(Find<QGroupBox>(d, "grpSpread")->isVisible(), c.user);
+      EXPECT_TRUE(Find<QLineEdit>(d, "edSymbol")->isReadOnly());
+      if (c.user) KeepWidgetPicture(d, "detailed-symbol-user.png");
+    });
+  }
+}
+
+TEST_F(DetailedSecurityTest, OkWithoutEditStoresNothing) {
+  const auto before = RemoteRow("MYSPR");
+  FromInformation(Rec("MYSPR", "USER", 1), [&](TfrmDetailedSecurityInformation& d) {
+    Find<QPushButton>(d, "btnOK")->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+  });
+  EXPECT_EQ(RemoteRow("MYSPR"), before);
+}
+
+TEST_F(DetailedSecurityTest, NewSecurityStoresRowAndSpread) {
+  FromNewSecurity([&](TfrmDetailedSecurityInformation& d) {
+    EXPECT_TRUE(d.EditMode());
+    EXPECT_EQ(Text(d, "edtExchange"), "USER");
+    auto* instrument = Find<QComboBox>(d, "cbxInstrument");
+    EXPECT_TRUE(instrument->isVisible());
+    EXPECT_FALSE(Find<QLineEdit>(d, "edtInstrument")->isVisible());
+    EXPECT_EQ(instrument->currentIndex(), instrument->count() > 0 ? 0 : -1);
+    EXPECT_EQ(Find<QPushButton>(d, "btnClose")->text(), "Cancel");
+    EXPECT_TRUE(Find<QPushButton>(d, "btnOK")->isDefault());
+    EXPECT_FALSE(Find<QLineEdit>(d, "edSymbol")->isReadOnly());
+    Find<QLineEdit>(d, "edSymbol")->setText("MYNEW");
+    Find<QDateEdit>(d, "dtpExpiryDate")->setDate(QDate(2025, 3, 21));
+
+    Find<QToolButton>(d, "imgDown")->click();
+    EXPECT_TRUE(Find<TFrameSymbolLookup>(d, "FrameSymbolLookup1")->isVisible());
+    Find<TFrameSymbolLookup>(d, "FrameSymbolLookup1")->SetSymbolRec(Rec("AAA", "ASX", 1));
+    Find<TFrameSymbolLookup>(d, "FrameSymbolLookup2")->SetSymbolRec(Rec("BBB", "ASX", 1));
+    Find<QLineEdit>(d, "edSpread1")->setText("2");
+    auto* op = Find<QToolButton>(d, "SpeedButton1");
+    std::vector<std::string> captions;
+    for (int i = 0; i < 4; ++i) {
+      op->click();
+      captions.push_back(op->text().toStdString());
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"-", "*", "/", "+"}));
+    op->click();
+    Find<QToolButton>(d, "imgUp")->click();
+    EXPECT_EQ(Find<QLabel>(d, "lblSpread")->text().toStdString(), "2 AAA - BBB");
+    EXPECT_EQ(Text(d, "edDescription"), "2 AAA - BBB");
+    instrument->setCurrentIndex(instrument->findText("Stock"));
+    KeepWidgetPicture(d, "detailed-symbol-new.png");
+    Find<QPushButton>(d, "btnOK")->click();
+    EXPECT_FALSE(d.isVisible());
+  });
+  const auto row = RemoteRow("MYNEW");
+  ASSERT_FALSE(row.empty());
+  EXPECT_EQ(row.at("EXCH_CODE"), "USER");
+  EXPECT_EQ(row.at("OCCURRENCE"), "1");
+  EXPECT_EQ(row.at("DESC"), "2 AAA - BBB");
+  EXPECT_EQ(row.at("INSTRUMENT"), "Stock");
+  EXPECT_EQ(row.at("ROOT_SYM"), "");
+  std::int32_t q1 = -1, q2 = -1, q3 = -1;
+  std::string s1, s2, s3, o1, o2;
+  ASSERT_TRUE(SymbolsDatabase->GetSpread(Rec("MYNEW", "USER", 1), q1, q2, q3, s1, s2, s3, o1, o2));
+  EXPECT_EQ(q1, 2);
+  EXPECT_EQ(q2, 0);  // an empty quantity is stored as 0
+  EXPECT_EQ(q3, 0);
+  EXPECT_EQ(s1, "AAA;ASX;1");
+  EXPECT_EQ(s2, "BBB;ASX;1");
+  EXPECT_EQ(o1, "-");
+  EXPECT_EQ(o2, "+");
+
+  // Shown again: quantities 0 as empty, the formula label from the stored spread.
+  FromInformation(Rec("MYNEW", "USER", 1), [&](TfrmDetailedSecurityInformation& d) {
+    EXPECT_EQ(Text(d, "edSpread1"), "2");
+    EXPECT_EQ(Text(d, "edSpread2"), "");
+    EXPECT_EQ(Find<QLabel>(d, "lblSpread")->text().toStdString(), "2 AAA - BBB");
+  });
+}
+
+TEST_F(DetailedSecurityTest, EditingUserSymbolKeepsItsClassification) {
+  FromInformation(Rec("MYSPR", "USER", 1), [&](TfrmDetailedSecurityInformation& d) {
+    Find<QPushButton>(d, "btnEditSymbol")->click();
+    EXPECT_TRUE(d.EditMode());
+    EXPECT_FALSE(Find<QDateEdit>(d, "dtpExpiryDate")->text().trimmed().isEmpty() &&
+                 Find<QDateEdit>(d, "dtpExpiryDate")->date() != Find<QDateEdit>(d, "dtpExpiryDate")->minimumDate());
+    Find<QLineEdit>(d, "edDescription")->setText("renamed");
+    auto* instrument = Find<QComboBox>(d, "cbxInstrument");
+    instrument->setCurrentIndex(instrument->findText("Stock"));
+    Find<QPushButton>(d, "btnOK")->click();
+  });
+  const auto row = RemoteRow("MYSPR");
+  EXPECT_EQ(row.at("DESC"), "renamed");
+  EXPECT_EQ(row.at("CLASS_ID"), "7");
+}
+
+TEST_F(DetailedSecurityTest, FailedSaveKeepsDialogOpen) {
+  DialogRecorder boxes;
+  FromNewSecurity([&](TfrmDetailedSecurityInformation& d) {
+    Find<QLineEdit>(d, "edSymbol")->setText("LOST");
+    symbols.reset();  // the symbol tables go away under the dialog
+    Find<QPushButton>(d, "btnOK")->click();
+    EXPECT_TRUE(d.isVisible());
+  });
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "The symbol LOST could not be saved.");
+}
+
+TEST_F(DetailedSecurityTest, DailyDataAsksRouterFromStartDate) {
+  auto* router = new FakeQuoteRouter;
+  FreeRemoteData();
+  auto previous = SetRemoteDataFactory([router] { return std::unique_ptr<TRemoteData>(router); });
+  DialogRecorder boxes;
+  FromInformation(Rec("BHP", "ASX", 1), [&](TfrmDetailedSecurityInformation& d) {
+    auto* tabs = Find<QTabWidget>(d, "PageControl1");
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(Text(d, "edDateFrom"), "none");
+    EXPECT_EQ(Text(d, "edDateTo"), "none");
+    EXPECT_EQ(QDateToDay(Find<QDateEdit>(d, "deDateFrom")->date()), Today() - 365);
+    EXPECT_EQ(QDateToDay(Find<QDateEdit>(d, "deDateTo")->date()), Today());
+    auto* update = Find<QPushButton>(d, "btnUpdate");
+    update->setEnabled(true);  // the fake serves every exchange
+    update->click();
+    ASSERT_EQ(router->requests.size(), 1u);
+    EXPECT_EQ(router->requests[0].flags, 4);
+    EXPECT_EQ(router->requests[0].key, "BHP;ASX;1");
+    EXPECT_TRUE(router->Observes(&d));
+    // Without a start date nothing is sent.
+    auto* from = Find<QDateEdit>(d, "deDateFrom");
+    from->setDate(from->minimumDate());
+    update->click();
+    EXPECT_EQ(router->requests.size(), 1u);
+  });
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "Please enter a Valid Date to retrive data from.");
+  EXPECT_FALSE(router->Observes(nullptr));
+  FreeRemoteData();
+  SetRemoteDataFactory(previous);
+}
+
+TEST_F(DetailedSecurityTest, FuturesRootWithAndWithoutAt) {
+  SymbolsDatabase->AddFuturesRoot(FuturesRoot("YT", "Interest", "Bonds"));
+  for (const std::string code : {"YT", "@YT"}) {
+    TfrmDetailedFuturesInformation d;
+    d.ShowRoot(code);
+    EXPECT_EQ(Text(d, "edtRootSymbol"), "YT") << code;
+    EXPECT_EQ(Text(d, "edtExchange"), "SFE");
+    EXPECT_EQ(Text(d, "edtSubClass"), "Interest");
+    EXPECT_EQ(Text(d, "edtMinFluctuation"), "0.01");
+    EXPECT_EQ(Text(d, "edtMinFluctuationValue"), "10");
+    EXPECT_TRUE(Find<QCheckBox>(d, "chkMonth3")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(d, "chkMonth4")->isChecked());
+    if (code == "YT") {
+      d.show();
+      KeepWidgetPicture(d, "detailed-futures.png");
+    }
+  }
+  TfrmDetailedFuturesInformation unknown;
+  unknown.ShowRoot("ZZ");
+  EXPECT_EQ(Text(unknown, "edtExchange"), "N/A");
+  EXPECT_FALSE(Find<QCheckBox>(unknown, "chkMonth3")->isChecked());
+}
+
+}  // namespace
+}  // namespace mivo::test
