@@ -228,7 +228,7 @@ TfrmDetailedSecurityInformation::TfrmDetailedSecurityInformation(QWidget* Owner)
     quantities_[i]->setMaximumWidth(50);
     lookups_[i] = new TFrameSymbolLookup(grpSpread_);
     lookups_[i]->setObjectName(QString("FrameSymbolLookup%1").arg(i + 1));
-    lookups_[i]->Setup(InstrumentKind(4), true, false);
+    lookups_[i]->Setup(InstrumentKind(itStock), true, false);
     spread->addWidget(quantities_[i], i, 1);
     spread->addWidget(lookups_[i], i, 2);
   }

@@ -22,6 +22,7 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/RemoteData.h"
 #include "portfolio/forms/DetailedSecurityForm.h"
+#include "portfolio/forms/EntryDialogSupport.h"
 #include "shell/forms/MainForm.h"
 #include "tests/database/SymbolsDbFixture.h"
 #include "tests/portfolio/forms/DialogPicture.h"
@@ -215,8 +216,9 @@ TEST_F(DetailedSecurityTest, EditingUserSymbolKeepsItsClassification) {
   FromInformation(Rec("MYSPR", "USER", 1), [&](TfrmDetailedSecurityInformation& d) {
     Find<QPushButton>(d, "btnEditSymbol")->click();
     EXPECT_TRUE(d.EditMode());
-    EXPECT_FALSE(Find<QDateEdit>(d, "dtpExpiryDate")->text().trimmed().isEmpty() &&
-                 Find<QDateEdit>(d, "dtpExpiryDate")->date() != Find<QDateEdit>(d, "dtpExpiryDate")->minimumDate());
+    auto* expiry = Find<QDateEdit>(d, "dtpExpiryDate");
+    EXPECT_EQ(expiry->date(), expiry->minimumDate());  // no expiry, whatever the symbol held
+    EXPECT_EQ(Find<QComboBox>(d, "cbxInstrument")->currentIndex(), 0);
     Find<QLineEdit>(d, "edDescription")->setText("renamed");
     auto* instrument = Find<QComboBox>(d, "cbxInstrument");
     instrument->setCurrentIndex(instrument->findText("Stock"));
@@ -249,8 +251,8 @@ TEST_F(DetailedSecurityTest, DailyDataAsksRouterFromStartDate) {
     tabs->setCurrentIndex(2);
     EXPECT_EQ(Text(d, "edDateFrom"), "none");
     EXPECT_EQ(Text(d, "edDateTo"), "none");
-    EXPECT_EQ(QDateToDay(Find<QDateEdit>(d, "deDateFrom")->date()), Today() - 365);
-    EXPECT_EQ(QDateToDay(Find<QDateEdit>(d, "deDateTo")->date()), Today());
+    EXPECT_EQ(QDateToDay(Find<QDateEdit>(d, "deDateFrom")->date()), mivo::Today() - 365);
+    EXPECT_EQ(QDateToDay(Find<QDateEdit>(d, "deDateTo")->date()), mivo::Today());
     auto* update = Find<QPushButton>(d, "btnUpdate");
     update->setEnabled(true);  // the fake serves every exchange
     update->click();
