@@ -32,6 +32,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "options/OptionProc.h"
 #include "options/UnderlyingAssets.h"
+#include "portfolio/forms/ClassificationForms.h"
 #include "portfolio/forms/EntryDialogSupport.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/MainCommands.h"
@@ -542,9 +543,9 @@ void TfrmDetailedSecurityInformation::FuturesSpecsClicked() {
 }
 
 void TfrmDetailedSecurityInformation::ClassificationClicked() {
-  auto& choose = DetailedSecurityDialogs().Classifications;
-  std::int32_t id = 0;
-  if (!choose || !choose(id)) return;
+  TfrmClassifications dialog(this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const std::int32_t id = dialog.Result();
   classificationId_ = id;
   classificationChosen_ = true;
   TClassificationList* list = SymbolsDatabase->GetClassifications();

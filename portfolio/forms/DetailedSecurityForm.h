@@ -37,8 +37,6 @@ struct TDetailedSecurityDialogs {
   // The dividend entry dialog: add or edit for the symbol, preset with the
   // ex-date and amount when editing; true after OK with the entered values.
   std::function<bool(bool Add, const TSymbolRec& Symbol, TDateTime& ExDate, double& Amount)> DividendEntry;
-  // The classifications dialog; true after OK with the chosen id.
-  std::function<bool(std::int32_t& ClassificationId)> Classifications;
 };
 TDetailedSecurityDialogs& DetailedSecurityDialogs();
 
