@@ -21,6 +21,8 @@
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/RemoteData.h"
+#include "options/OptionProc.h"
+#include "options/UnderlyingAssets.h"
 #include "portfolio/forms/DetailedSecurityForm.h"
 #include "portfolio/forms/EntryDialogSupport.h"
 #include "shell/forms/MainForm.h"
@@ -50,6 +52,8 @@ protected:
     frame.reset();
     ChartActionHooks().ShowSymbolInformation = nullptr;
     DetailedSecurityDialogs() = {};
+    FreeUnderlyingAssets();
+    SetOptionServices(previousServices);
     SymbolsDbFixture::TearDown();
   }
 
@@ -110,6 +114,7 @@ protected:
 
   TempDir program;
   std::unique_ptr<TfrmMain> frame;
+  TOptionServices previousServices = OptionServices();
 };
 
 TEST_F(DetailedSecurityTest, ShowsListingAndPagesByInstrument) {
@@ -271,6 +276,76 @@ TEST_F(DetailedSecurityTest, DailyDataAsksRouterFromStartDate) {
   EXPECT_FALSE(router->Observes(nullptr));
   FreeRemoteData();
   SetRemoteDataFactory(previous);
+}
+
+TEST_F(DetailedSecurityTest, DividendsAddedEditedDeletedKeepOrder) {
+  std::vector<std::string> deleted;
+  TOptionServices services;
+  services.LoadDividends = [](TDividendList& List, const TSymbolRec&, TDateTime, TDateTime) {
+    List.Clear();
+    List.AddDividend(std::make_unique<TDividend>(0.5, EncodeDate(2024, 3, 1)));
+    List.AddDividend(std::make_unique<TDividend>(0.25, EncodeDate(2023, 9, 1)));
+    List.DividendYield = 0.015;
+    return true;
+  };
+  services.DeleteDividend = [&](const TSymbolRec&, const TDividend& D) {
+    deleted.push_back(FormatFloat("0.00", D.Amount));
+  };
+  SetOptionServices(services);
+  struct Entry {
+    bool add;
+    TDateTime exDate;
+    double amount;
+  };
+  std::vector<Entry> asked;
+  TDateTime nextDate = 0;
+  double nextAmount = 0;
+  DetailedSecurityDialogs().DividendEntry = [&](bool Add, const TSymbolRec& Symbol, TDateTime& ExDate,
+                                                double& Amount) {
+    EXPECT_EQ(Symbol.Symbol, "BHP");
+    asked.push_back({Add, ExDate, Amount});
+    ExDate = nextDate;
+    Amount = nextAmount;
+    return true;
+  };
+  DialogRecorder boxes;
+  FromInformation(Rec("BHP", "ASX", 1), [&](TfrmDetailedSecurityInformation& d) {
+    auto* list = Find<QTreeWidget>(d, "lvDividends");
+    auto rows = [&] {
+      std::vector<std::string> r;
+      for (int i = 0; i < list->topLevelItemCount(); ++i)
+        r.push_back(list->topLevelItem(i)->text(0).toStdString() + " " + list->topLevelItem(i)->text(1).toStdString());
+      return r;
+    };
+    EXPECT_EQ(Text(d, "edDividendRate"), "1.50%");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1 Sep 2023 $0.25", "1 Mar 2024 $0.50"}));
+    nextDate = EncodeDate(2023, 12, 1);
+    nextAmount = 0.3125;
+    Find<QPushButton>(d, "btnAdd")->click();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1 Sep 2023 $0.25", "1 Dec 2023 $0.3125", "1 Mar 2024 $0.50"}));
+    // The first row edited to a date after the others moves to the end.
+    list->setCurrentItem(list->topLevelItem(0));
+    nextDate = EncodeDate(2024, 6, 3);
+    nextAmount = 0.4;
+    Find<QPushButton>(d, "btnEdit")->click();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(asked[1].add);
+    EXPECT_EQ(asked[1].exDate, EncodeDate(2023, 9, 1));
+    EXPECT_DOUBLE_EQ(asked[1].amount, 0.25);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1 Dec 2023 $0.3125", "1 Mar 2024 $0.50", "3 Jun 2024 $0.40"}));
+    KeepWidgetPicture(d, "detailed-symbol-dividends.png");
+    // Delete asks first; No keeps the row.
+    list->setCurrentItem(list->topLevelItem(1));
+    boxes.Answer(mrNo);
+    Find<QPushButton>(d, "btnDelete")->click();
+    EXPECT_EQ(rows().size(), 3u);
+    boxes.Answer(mrYes);
+    Find<QPushButton>(d, "btnDelete")->click();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1 Dec 2023 $0.3125", "3 Jun 2024 $0.40"}));
+  });
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown[0].text, "Are you sure you wish to delete this dividend entry?");
+  EXPECT_EQ(deleted, (std::vector<std::string>{"0.50"}));
 }
 
 TEST_F(DetailedSecurityTest, FuturesRootWithAndWithoutAt) {
