@@ -1,5 +1,7 @@
 #include "portfolio/forms/DetailedSecurityForm.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -221,6 +223,27 @@ TfrmDetailedSecurityInformation::TfrmDetailedSecurityInformation(QWidget* Owner)
   symbolLayout->addWidget(info);
   connect(classificationButton_, &QToolButton::clicked, this, [this] { ClassificationClicked(); });
 
+  grpOptionPrice_ = new QGroupBox("Price Information", symbolPage);
+  grpOptionPrice_->setObjectName("grpOptionPrice");
+  auto* priceGrid = new QGridLayout(grpOptionPrice_);
+  static const char* kPriceLabels[] = {"Last", "Model", "Bid", "Ask", "Open", "High", "Low", "Mid",
+                                       "Vol", "OI", "Chg", "%Chg", "Last IV", "Model IV", "Bid IV", "Ask IV",
+                                       "Mid IV", "Delta", "Gamma", "Theta", "Vega", "Rho", "IR"};
+  int at = 0;
+  for (const char* label : kPriceLabels) {
+    QString name = QString("edPrice") + QString(label).remove(' ').replace('%', "Pct");
+    auto* edit = ReadOnlyEdit(name.toUtf8().constData(), "", grpOptionPrice_);
+    prices_[label] = edit;
+    priceGrid->addWidget(new QLabel(QString(label) + ":", grpOptionPrice_), at / 4, (at % 4) * 2);
+    priceGrid->addWidget(edit, at / 4, (at % 4) * 2 + 1);
+    ++at;
+  }
+  lblLastTraded_ = new QLabel(grpOptionPrice_);
+  lblLastTraded_->setObjectName("lblLastTraded");
+  priceGrid->addWidget(lblLastTraded_, at / 4 + 1, 0, 1, 8);
+  symbolLayout->addWidget(grpOptionPrice_);
+  grpOptionPrice_->hide();
+
   grpSpread_ = new QGroupBox("Spread", symbolPage);
   grpSpread_->setObjectName("grpSpread");
   auto* spread = new QGridLayout(grpSpread_);
@@ -413,6 +436,7 @@ void TfrmDetailedSecurityInformation::ShowSymbol(const TSymbolRec& Record) {
   btnOK_->setVisible(user);
   btnFuturesSpecifications_->setVisible(info.RootFound);
   setProperty("HelpContext", InstrumentTypeFromText(info.Instrument) == itFuture ? 21010 : 1600);
+  if (InstrumentTypeFromText(info.Instrument) == itOption) ShowOptionPrices();
   edClassification_->setText(Q(GetClassificationPath(Record)));
 
   const bool dividends = info.Symbol != kNA && (info.Instrument == "Stock" || info.Instrument == "Option");
@@ -441,6 +465,37 @@ void TfrmDetailedSecurityInformation::ShowSymbol(const TSymbolRec& Record) {
   }
   grpSpread_->setVisible(editMode_ || Record.Exchange == "USER");
   classificationButton_->hide();
+}
+
+void TfrmDetailedSecurityInformation::ShowOptionPrices() {
+  asset_ = PresetUnderlying ? PresetUnderlying : UnderlyingAssets().FindOrCreateAsset(underlyingSymbol_, true, true);
+  TOptionBase* option = asset_ ? asset_->FindOption(symbol_) : nullptr;
+  resize(width(), 452);
+  grpOptionPrice_->show();
+  if (!option) return;  // not among the underlying's contracts: nothing to show
+  TOptionPricingResult result;
+  asset_->CalcOptionValues(*option, true, result);
+  const TDateTime traded = std::floor(option->LastTradedDate) + (option->LastTradedTime - std::floor(option->LastTradedTime));
+  lblLastTraded_->setText(traded >= 1 ? Q("Last Traded on: " + DateTimeToStr(traded)) : QString());
+  static const std::pair<const char*, TMivoDisplayField> kFields[] = {
+      {"Last", mdfLast},         {"Bid", mdfBid},          {"Ask", mdfAsk},
+      {"Open", mdfFirst},        {"High", mdfHigh},        {"Low", mdfLow},
+      {"Mid", mdfMid},           {"Vol", mdfCumSalesVolume}, {"OI", mdfOpenInt},
+      {"Chg", mdfChange},        {"%Chg", mdfChangePercent}, {"Last IV", mdfLastIV},
+      {"Model IV", mdfVolatility}, {"Bid IV", mdfBidIV},   {"Ask IV", mdfAskIV},
+      {"Mid IV", mdfMidIV},      {"Model", mdfModelPrice}, {"IR", mdfInterestRate}};
+  for (const auto& [label, field] : kFields) {
+    std::string text;
+    option->GetDisplayText(field, text, 1.0);
+    prices_[label]->setText(Q(text));
+  }
+  if (option->OptionType == otNone) return;
+  const bool call = option->OptionType == otCall;
+  const double values[6] = {call ? result.CallPrice : result.PutPrice, call ? result.CallDelta : result.PutDelta,
+                            call ? result.CallGamma : result.PutGamma, call ? result.CallTheta : result.PutTheta,
+                            call ? result.CallVega : result.PutVega,   call ? result.CallRho : result.PutRho};
+  const char* labels[6] = {"Model", "Delta", "Gamma", "Theta", "Vega", "Rho"};
+  for (int i = 0; i < 6; ++i) prices_[labels[i]]->setText(Q(FormatFloat("0.####", values[i])));
 }
 
 void TfrmDetailedSecurityInformation::LoadDividendList() {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "base/DateTime.h"
@@ -76,6 +77,7 @@ public:
   std::string BuildSpreadText() const;
 
 private:
+  void ShowOptionPrices();
   void ShowSpreadEditors(bool Visible);
   void OperatorClick(QToolButton* Button);
   void LoadDividendList();
@@ -115,6 +117,9 @@ private:
   QDateEdit* dtpExpiryDate_;
   QLineEdit* edClassification_;
   QToolButton* classificationButton_;
+  QGroupBox* grpOptionPrice_;
+  std::map<std::string, QLineEdit*> prices_;
+  QLabel* lblLastTraded_;
   QGroupBox* grpSpread_;
   std::array<TFrameSymbolLookup*, 3> lookups_{};
   std::array<QLineEdit*, 3> quantities_{};

@@ -333,7 +333,10 @@ TEST_F(DetailedSecurityTest, DividendsAddedEditedDeletedKeepOrder) {
     EXPECT_EQ(asked[1].exDate, EncodeDate(2023, 9, 1));
     EXPECT_DOUBLE_EQ(asked[1].amount, 0.25);
     EXPECT_EQ(rows(), (std::vector<std::string>{"1 Dec 2023 $0.3125", "1 Mar 2024 $0.50", "3 Jun 2024 $0.40"}));
+    auto* tabs = Find<QTabWidget>(d, "PageControl1");
+    tabs->setCurrentIndex(1);
     KeepWidgetPicture(d, "detailed-symbol-dividends.png");
+    tabs->setCurrentIndex(0);
     // Delete asks first; No keeps the row.
     list->setCurrentItem(list->topLevelItem(1));
     boxes.Answer(mrNo);
@@ -346,6 +349,53 @@ TEST_F(DetailedSecurityTest, DividendsAddedEditedDeletedKeepOrder) {
   ASSERT_EQ(boxes.shown.size(), 2u);
   EXPECT_EQ(boxes.shown[0].text, "Are you sure you wish to delete this dividend entry?");
   EXPECT_EQ(deleted, (std::vector<std::string>{"0.50"}));
+}
+
+TEST_F(DetailedSecurityTest, OptionShowsPricesAndItsSidesGreeks) {
+  AddLocal({"BHPC45", "ASX", 1, "Option", "BHP call", 0, 0, "BHP;ASX;1"});
+  AddLocal({"BHPP45", "ASX", 1, "Option", "BHP put", 0, 0, "BHP;ASX;1"});
+  const std::int32_t expiry = static_cast<std::int32_t>(DayNumber(mivo::Today())) + 60;
+  TOptionServices services;
+  services.ReadOptionDetails = [&](TOptionBase& o) {
+    o.OptionType = o.Symbol == "BHPC45" ? otCall : otPut;
+    o.Strike = 45;
+    o.ExpiryDate = expiry;
+    o.Underlying = Rec("BHP", "ASX", 1);
+    o.Last = o.OptionType == otCall ? 2.5 : 1.75;
+    return true;
+  };
+  services.LoadOptionChain = [](TOptionList& Calls, TOptionList& Puts, TDateTime, const TSymbolRec&) {
+    for (const char* code : {"BHPC45", "BHPP45"}) {
+      TSymbolRec r = Rec(code, "ASX", 1);
+      r.Instrument = "Option";
+      auto o = TOption::CreateFor(r, 0, false);
+      (o->OptionType == otCall ? Calls : Puts).AddOption(std::move(o));
+    }
+  };
+  SetOptionServices(services);
+  std::map<std::string, std::map<std::string, std::string>> shown;
+  for (const char* code : {"BHPC45", "BHPP45"}) {
+    FromInformation(Rec(code, "ASX", 1), [&](TfrmDetailedSecurityInformation& d) {
+      EXPECT_TRUE(Find<QGroupBox>(d, "grpOptionPrice")->isVisible());
+      EXPECT_GE(d.height(), 452);
+      EXPECT_TRUE(TabShown(d, "Dividends"));
+      EXPECT_EQ(Find<QLabel>(d, "lblLastTraded")->text(), "");  // never traded
+      for (const char* f : {"edPriceLast", "edPriceModel", "edPriceDelta", "edPriceGamma"})
+        shown[code][f] = Text(d, f);
+      if (std::string(code) == "BHPC45") KeepWidgetPicture(d, "detailed-symbol-option.png");
+    });
+  }
+  for (const auto& [code, texts] : shown) {
+    for (const auto& [field, text] : texts) {
+      if (field == "edPriceLast") continue;
+      ASSERT_FALSE(text.empty()) << code << " " << field;
+      const auto dot = text.find('.');
+      EXPECT_TRUE(dot == std::string::npos || text.size() - dot - 1 <= 4) << text;  // "0.####"
+    }
+  }
+  // The quoted last of each side (its display text, not the model's).
+  EXPECT_EQ(shown["BHPC45"]["edPriceLast"], "2.500");
+  EXPECT_EQ(shown["BHPP45"]["edPriceLast"], "1.750");
 }
 
 TEST_F(DetailedSecurityTest, FuturesRootWithAndWithoutAt) {
