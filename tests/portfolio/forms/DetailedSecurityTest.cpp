@@ -57,8 +57,9 @@ protected:
     SymbolsDbFixture::TearDown();
   }
 
-  // Runs a window's Information command on the symbol and acts in the dialog.
-  void FromInformation(const TSymbolRec& Record, const std::function<void(TfrmDetailedSecurityInformation&)>& Act) {
+  // Runs the command and acts in the symbol dialog it shows.
+  static void InDialog(const std::function<void()>& Command,
+                       const std::function<void(TfrmDetailedSecurityInformation&)>& Act) {
     bool seen = false;
     OnNextModal([&](QDialog* d) {
       auto* dialog = dynamic_cast<TfrmDetailedSecurityInformation*>(d);
@@ -66,9 +67,14 @@ protected:
       if (dialog) Act(*dialog);
       if (d->isVisible()) d->done(QDialog::Rejected);
     });
-    ASSERT_TRUE(ChartActionHooks().ShowSymbolInformation);
-    ChartActionHooks().ShowSymbolInformation(Record);
+    Command();
     EXPECT_TRUE(seen);
+  }
+
+  // A window's Information command on the symbol.
+  void FromInformation(const TSymbolRec& Record, const std::function<void(TfrmDetailedSecurityInformation&)>& Act) {
+    ASSERT_TRUE(ChartActionHooks().ShowSymbolInformation);
+    InDialog([&] { ChartActionHooks().ShowSymbolInformation(Record); }, Act);
   }
 
   // The main frame's New Security.
@@ -76,17 +82,9 @@ protected:
     frame = std::make_unique<TfrmMain>(program.Path().string() + "/");
     frame->setEnabled(true);
     frame->show();
-    bool seen = false;
-    OnNextModal([&](QDialog* d) {
-      auto* dialog = dynamic_cast<TfrmDetailedSecurityInformation*>(d);
-      seen = dialog != nullptr;
-      if (dialog) Act(*dialog);
-      if (d->isVisible()) d->done(QDialog::Rejected);
-    });
     QAction* action = frame->findChild<QAction*>("actNewSecurity");
     ASSERT_NE(action, nullptr);
-    action->trigger();
-    EXPECT_TRUE(seen);
+    InDialog([&] { action->trigger(); }, Act);
   }
 
   template <class T>
