@@ -42,6 +42,7 @@
 #include "portfolio/forms/PortfolioListForm.h"
 #include "portfolio/forms/BrokerForms.h"
 #include "portfolio/forms/CurrencyForms.h"
+#include "portfolio/forms/DetailedSecurityForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "optionquotes/forms/OptionModelForm.h"
@@ -226,6 +227,7 @@ int main(int argc, char** argv) {
   mivo::InstallPortfolioFormDialogs();
   mivo::InstallPortfolioEntryDialogs();
   mivo::InstallCurrencyDialogs();
+  mivo::InstallDetailedSecurityDialogs();
   mivo::InstallBrokersDialog();
   mivo::RegisterAccountDetailWindow();
   // Positions files named on the command line.
