@@ -45,7 +45,9 @@
 #include "portfolio/forms/DetailedSecurityForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "optionquotes/forms/DividendEntryForm.h"
 #include "optionquotes/forms/OptionModelForm.h"
+#include "options/forms/OptionValueForm.h"
 #include "shell/forms/RememberedDialogs.h"
 #include "reports/forms/AlertsForm.h"
 #include "reports/forms/TradingDiaryForm.h"
@@ -262,8 +264,31 @@ int main(int argc, char** argv) {
   mivo::RegisterGannEmblemForecaster();
   mivo::RegisterSquareOf144Calculator();
   mivo::RegisterSquareOf9Calculator();
-  // The option and trading-warrant model dialogs.
+  // The option and trading-warrant model dialogs, and the dividend entry
+  // dialog, for the fair value calculator and the symbol information dialog.
   mivo::RegisterOptionModelDialogs();
+  mivo::OptionValueDialogs().Model = [](mivo::TOptionModelSettings& Settings, bool TradingWarrant) {
+    std::unique_ptr<mivo::TfrmOptionModel> d(TradingWarrant
+                                                 ? new mivo::TfrmTradingWarrantModel(QApplication::activeWindow())
+                                                 : new mivo::TfrmOptionModel(QApplication::activeWindow()));
+    d->SetModelSettings(Settings);
+    if (d->exec() != QDialog::Accepted) return false;
+    Settings = d->ModelSettings();
+    return true;
+  };
+  const auto dividendEntry = [](bool Add, const mivo::TSymbolRec& Security, mivo::TDateTime& ExDate, double& Amount) {
+    mivo::TfrmDividendEntry d(QApplication::activeWindow());
+    d.Security = Security;
+    d.NewDividend = Add;
+    d.SetExDate(ExDate > 0 ? ExDate : mivo::DayNumber(mivo::Today()));
+    d.SetAmount(Amount);
+    if (d.exec() != QDialog::Accepted) return false;
+    ExDate = d.GetExDate();
+    Amount = d.GetAmount();
+    return true;
+  };
+  mivo::OptionValueDialogs().DividendEntry = dividendEntry;
+  mivo::DetailedSecurityDialogs().DividendEntry = dividendEntry;
   // The chart's property dialogs: the chart engine only knows their hooks.
   mivo::InstallChartDialogs();
   mivo::InstallSeriesDialogs();
