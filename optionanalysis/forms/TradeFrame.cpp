@@ -26,6 +26,14 @@ double LastPrice(const TUnderlyingAssetBase& u) {
   return u.GetUnderlyingPriceAt(u.Symbol, static_cast<std::int32_t>(DayNumber(Today())));
 }
 
+// Whether the option is one of the underlying's own.
+bool Holds(const TUnderlyingAssetBase& u, const TOptionBase* option) {
+  for (const TOptionList* list : {&u.Calls, &u.Puts})
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->GetItem(i) == option) return true;
+  return false;
+}
+
 }  // namespace
 
 TFrameTrade::TFrameTrade(QWidget* owner) : QFrame(owner) {
@@ -72,6 +80,8 @@ TFrameTrade::~TFrameTrade() {
   // The crosstabs borrow the details: they go first.
   for (TFrameOptionCrosstab* f : frameOrder_) delete f;
   frameOrder_.clear();
+  // No leg may outlive the copy it borrows from.
+  if (backTestCopy_) ReleaseBackTestCopy(nullptr);
 }
 
 void TFrameTrade::SetFloatingTables(IFloatingOptionTables* tables) {
@@ -123,6 +133,238 @@ void TFrameTrade::SetUnderlying(TUnderlyingAssetBase* underlying) {
   if (tables_ && underlying_) tables_->SetPriceText(FormatFloat("0.00", LastPrice(*underlying_)));
 }
 
+bool SameSymbol(const TSymbolRec& a, const TSymbolRec& b) {
+  return SameText(a.Symbol, b.Symbol) && SameText(a.Exchange, b.Exchange) && a.Occurrence == b.Occurrence;
+}
+
+void TFrameTrade::SetSymbol(const TSymbolRec& symbol) {
+  if (symbol.Symbol.empty()) return;
+  if (SymbolKnown && !SymbolKnown(symbol)) {
+    if (OnSymbolRequested) OnSymbolRequested(*this);
+    pendingSymbol_ = symbol;
+    if (FetchSymbol) FetchSymbol(symbol);
+    pages_->setEnabled(false);
+    return;
+  }
+  if (!symbol_.Symbol.empty() && SameSymbol(symbol, symbol_)) return;
+  pages_->setEnabled(true);
+  pendingSymbol_ = TSymbolRec{};
+  const bool hadSymbol = !symbol_.Symbol.empty();
+  symbol_ = symbol;
+  if (StrategyCount() == 0) AddStrategy(nullptr);
+  needsRecalc_ = true;
+  for (auto& s : strategies_) {
+    TOptionTradeDetail& d = *s->Detail;
+    if (hadSymbol) {
+      d.ClearTransactions();
+      d.Trade->TradeID = NewTradeID;
+      d.Trade->Description.clear();
+    }
+    d.SetUnderlying(symbol);
+    d.Trade->SymbolCode = symbol.Symbol;
+  }
+  TUnderlyingAssetBase* next = nullptr;
+  if (backTestCopy_) {
+    backTestCopy_->SetSymbol(symbol);
+    backTestCopy_->LoadOptions();
+    backTestCopy_->SetEvaluationDate(backTestCopy_->EvaluationDate);
+    next = backTestCopy_.get();
+  } else if (UnderlyingOf) {
+    next = UnderlyingOf(symbol);
+  }
+  SetUnderlying(next);
+  priceHistoryLoaded_ = false;
+  selectedStrategy_ = 0;
+  FilterOptions();
+  RefreshAll(false, true);
+  SetModified(false);
+}
+
+void TFrameTrade::LoadTradeDetail(std::unique_ptr<TOptionTradeDetail> detail) {
+  if (!detail) return;
+  if (StrategyCount() == 0) AddStrategy(nullptr);
+  const bool wasModified = detail->IsModified();
+  if (!detail->Trade->Name.empty()) {
+    pages_->setTabText(0, QString::fromStdString(detail->Trade->Name));
+    if (tables_) tables_->SetTableCaption(0, detail->Trade->Name);
+  }
+  PrepareDetail(*detail);
+  TOptionTradeDetail* raw = detail.get();
+  strategies_[0]->Detail = std::move(detail);
+  frameOrder_[0]->SetTradeDetail(raw);
+  // A new symbol would empty the stored legs: the detail's own trade decides.
+  const TSymbolRec symbol = raw->Trade->Underlying;
+  symbol_ = TSymbolRec{};
+  const std::vector<std::int32_t> keep = raw->DeletedIDs;
+  SetSymbol(symbol);
+  raw->SetModified(wasModified);
+  if (underlying_) {
+    for (int i = 0; i < raw->StoredTransactions->Count(); ++i) {
+      auto* leg = dynamic_cast<TOptionTransBase*>(raw->StoredTransactions->GetItem(i));
+      if (!leg || !leg->Option) continue;
+      if (TOptionBase* o = underlying_->FindOption(leg->Option->GetSymbolRec())) leg->Option->Assign(*o);
+    }
+  }
+  if (pages_->isEnabled()) RecalculateStrategies();
+}
+
+void TFrameTrade::RecalculateStrategies() {
+  selectedStrategy_ = 0;
+  for (auto& s : strategies_) {
+    TOptionTradeDetail& d = *s->Detail;
+    for (int i = 0; i < d.StoredTransactions->Count(); ++i) {
+      auto* leg = dynamic_cast<TOptionTransBase*>(d.StoredTransactions->GetItem(i));
+      if (!leg || !leg->Option) continue;
+      if (!leg->Option->HasData) leg->Option->Refresh(static_cast<std::int32_t>(DayNumber(Today())));
+      if (underlying_)
+        if (TOptionBase* o = underlying_->FindOption(leg->Option->GetSymbolRec())) {
+          leg->Option->ModelPrice = o->ModelPrice;
+          leg->Option->Volatility = o->Volatility;
+        }
+    }
+    d.RefreshLegs(2);
+  }
+  if (underlying_) {
+    RefreshAll(false, true);
+    RefreshGrids();
+  }
+  if (tables_) tables_->RefreshTables();
+}
+
+void TFrameTrade::SetOptionFilter(const std::string& name) {
+  optionFilterName_ = name;
+  optionFilter_.Assign(TOptionFilterFunctions::FindFilter(name));
+  if (StrategyCount() > 0) FilterOptions();
+}
+
+void TFrameTrade::FilterOptions() {
+  callOptions_.Clear();
+  putOptions_.Clear();
+  if (underlying_) {
+    const double price = LastPrice(*underlying_);
+    const TOptionFilter* filter = optionFilterName_.empty() ? nullptr : &optionFilter_;
+    for (auto [from, to] : {std::pair{&underlying_->Calls, &callOptions_}, std::pair{&underlying_->Puts, &putOptions_}}) {
+      to->SetUnderlyingSymbol(underlying_->Symbol);
+      for (int i = 0; i < from->Count(); ++i) {
+        TOptionBase* o = from->GetItem(i);
+        if (!filter || TOptionFilterFunctions::OptionPassesFilter(*o, filter, price)) to->Add(o);
+      }
+      to->SortByExpiryStrikeSymbol();
+      to->BuildMonthsAndStrikes(underlying_->Underlyings);
+    }
+  }
+  for (TFrameOptionCrosstab* f : frameOrder_) {
+    f->SetUnderlying(underlying_);
+    f->SetCallOptions(&callOptions_);
+    f->SetPutOptions(&putOptions_);
+    f->StartRepaintTimer();
+  }
+}
+
+void TFrameTrade::PointDetailsAtUnderlying() {
+  for (auto& s : strategies_) s->Detail->Asset = underlying_;
+  for (TFrameOptionCrosstab* f : frameOrder_) f->SetUnderlying(underlying_);
+}
+
+void TFrameTrade::RelinkOptions() {
+  const auto today = static_cast<std::int32_t>(DayNumber(Today()));
+  for (auto& s : strategies_) {
+    TOptionTradeDetail& d = *s->Detail;
+    for (int i = d.StoredTransactions->Count() - 1; i >= 0; --i) {
+      auto* leg = dynamic_cast<TOptionTransBase*>(d.StoredTransactions->GetItem(i));
+      if (!leg) continue;
+      if (!leg->Option && underlying_) {
+        TSymbolRec rec = leg->Stored().Symbol;
+        if (TOptionBase* o = underlying_->FindOption(rec)) leg->SetOption(o, false);
+      }
+      if (!leg->Option) {
+        d.Transactions->Delete(i);
+        continue;
+      }
+      if (!leg->Option->HasData) leg->Option->Refresh(today);
+    }
+  }
+}
+
+// Every leg that borrows from the copy lets go before the copy is freed;
+// the relink then lends the replacement's options.
+void TFrameTrade::ReleaseBackTestCopy(TUnderlyingAssetBase* replacement) {
+  std::unique_ptr<TUnderlyingAssetBase> copy = std::move(backTestCopy_);
+  for (auto& s : strategies_) {
+    TOptionTradeDetail& d = *s->Detail;
+    for (int i = 0; i < d.StoredTransactions->Count(); ++i) {
+      auto* leg = dynamic_cast<TOptionTransBase*>(d.StoredTransactions->GetItem(i));
+      if (!leg || !leg->Option || leg->OwnsOption) continue;
+      if (copy && (Holds(*copy, leg->Option)))
+        leg->Option = nullptr;
+    }
+  }
+  underlying_ = replacement;
+  RelinkOptions();
+#ifndef NDEBUG
+  for (auto& s : strategies_)
+    for (int i = 0; i < s->Detail->StoredTransactions->Count(); ++i) {
+      auto* leg = dynamic_cast<TOptionTransBase*>(s->Detail->StoredTransactions->GetItem(i));
+      assert(!leg || !leg->Option || !copy || leg->OwnsOption ||
+             !Holds(*copy, leg->Option));
+    }
+#endif
+  callOptions_.Clear();
+  putOptions_.Clear();
+  for (TFrameOptionCrosstab* f : frameOrder_) {
+    f->SetCallOptions(&callOptions_);
+    f->SetPutOptions(&putOptions_);
+  }
+  PointDetailsAtUnderlying();
+}
+
+void TFrameTrade::SetBackTestMode(bool on) {
+  if (on) {
+    if (backTestCopy_) return;
+    std::unique_ptr<TUnderlyingAssetBase> copy =
+        MakeBackTestCopy ? MakeBackTestCopy(symbol_) : std::make_unique<TUnderlyingAssetBase>();
+    copy->UseEvaluationDate = true;
+    copy->EvaluationDate = DayNumber(Today());
+    backTestCopy_ = std::move(copy);
+    // The legs borrow the copy's options from now on.
+    TUnderlyingAssetBase* copyRaw = backTestCopy_.get();
+    for (auto& s : strategies_)
+      for (int i = 0; i < s->Detail->StoredTransactions->Count(); ++i) {
+        auto* leg = dynamic_cast<TOptionTransBase*>(s->Detail->StoredTransactions->GetItem(i));
+        if (leg && leg->Option && !leg->OwnsOption) leg->Option = nullptr;
+      }
+    underlying_ = copyRaw;
+    RelinkOptions();
+    PointDetailsAtUnderlying();
+  } else {
+    if (!backTestCopy_) return;
+    ReleaseBackTestCopy(UnderlyingOf ? UnderlyingOf(symbol_) : nullptr);
+    for (auto& s : strategies_) s->Detail->SetAsOfDate(DayNumber(Today()));
+  }
+  FilterOptions();
+  RefreshGrids();
+  RefreshGraphs();
+}
+
+void TFrameTrade::SetAnalysisDate(std::int32_t day) {
+  if (!backTestCopy_) return;
+  if (day == static_cast<std::int32_t>(DayNumber(Today()))) {
+    SetBackTestMode(false);
+    SetBackTestMode(true);
+    return;
+  }
+  backTestCopy_->SetEvaluationDate(day);
+  RelinkOptions();
+  for (auto& s : strategies_) {
+    s->Detail->ValuationDate = day;
+    s->Detail->SetAsOfDate(day);
+  }
+  RecalculateStrategies();
+  LoadPriceHistory(day);
+  FilterOptions();
+  RefreshAll(false, true);
+}
+
 TOptionTradeDetail* TFrameTrade::StrategyDetail(int index) const {
   return index >= 0 && index < StrategyCount() ? strategies_[static_cast<std::size_t>(index)]->Detail.get() : nullptr;
 }
@@ -157,8 +399,8 @@ void TFrameTrade::AddStrategy(std::unique_ptr<TOptionTradeDetail> detail) {
   }
   PrepareDetail(*detail);
   if (underlying_) {
-    for (int i = 0; i < detail->Transactions->Count(); ++i) {
-      auto* leg = dynamic_cast<TOptionTransBase*>(detail->Transactions->GetItem(i));
+    for (int i = 0; i < detail->StoredTransactions->Count(); ++i) {
+      auto* leg = dynamic_cast<TOptionTransBase*>(detail->StoredTransactions->GetItem(i));
       if (!leg || !leg->Option) continue;
       if (TOptionBase* o = underlying_->FindOption(leg->Option->GetSymbolRec())) leg->Option->ModelPrice = o->ModelPrice;
     }
@@ -206,7 +448,7 @@ void TFrameTrade::AddStrategyPage(TOptionTradeDetail* detail, int index) {
   layout->addWidget(frame);
   frameOrder_.insert(frameOrder_.begin() + index, frame);
   pages_->setCurrentIndex(index);
-  if (detail->Transactions->Count() > 0) {
+  if (detail->StoredTransactions->Count() > 0) {
     RefreshAll(false, true);
     RefreshGrids();
   }
@@ -283,8 +525,8 @@ void TFrameTrade::CloneActiveStrategy() {
   copy->Trade->Underlying = source->Trade->Underlying;
   copy->Trade->SymbolCode = source->Trade->SymbolCode;
   copy->Trade->Currency = source->Trade->Currency;
-  for (int i = 0; i < source->Transactions->Count(); ++i) {
-    TTransBase* leg = source->Transactions->GetItem(i);
+  for (int i = 0; i < source->StoredTransactions->Count(); ++i) {
+    TTransBase* leg = source->StoredTransactions->GetItem(i);
     auto* row = new TPersistedTransaction;
     row->Assign(leg->Stored());
     row->TransID = row->ID = TPortfolioInterface::NextTemporaryID();
@@ -424,8 +666,8 @@ void TFrameTrade::ConvertToNewTrades() {
     d.ID = strategies->ID;
     d.Trade->Kind = 3;
     std::vector<std::unique_ptr<TTransBase>> copies;
-    for (int i = 0; i < d.Transactions->Count(); ++i) {
-      TTransBase* leg = d.Transactions->GetItem(i);
+    for (int i = 0; i < d.StoredTransactions->Count(); ++i) {
+      TTransBase* leg = d.StoredTransactions->GetItem(i);
       auto* row = new TPersistedTransaction;
       row->Assign(leg->Stored());
       row->TransID = row->ID = TPortfolioInterface::NextTemporaryID();
@@ -446,6 +688,8 @@ void TFrameTrade::ConvertToNewTrades() {
     }
     // The old rows stay as they are in the store: only the detail lets go.
     d.Transactions->Clear();
+    d.StoredTransactions->DetachObserverFromAll(&d);
+    d.StoredTransactions->Clear();
     for (auto& t : copies) d.AddTransaction(t.release());
     const TDateTime day = d.AsOfDate;
     d.SetAsOfDate(0);

@@ -18,6 +18,8 @@
 #include "core/SymbolListUnit.h"
 #include "optionanalysis/TradeFrameRules.h"
 #include "optionanalysis/forms/OptionCrosstab.h"
+#include "options/OptionChain.h"
+#include "options/OptionFilters.h"
 
 class QMenu;
 class QAction;
@@ -72,6 +74,27 @@ public:
   // Borrowed: the registry's (or the test's) underlying for the symbol.
   void SetUnderlying(TUnderlyingAssetBase* underlying);
   TUnderlyingAssetBase* Underlying() const { return underlying_; }
+
+  // Loading an underlying. SymbolKnown and FetchSymbol reach the symbols
+  // store and the remote-data router; UnderlyingOf the registry, and
+  // MakeBackTestCopy a private underlying of the symbol dated today.
+  std::function<bool(const TSymbolRec&)> SymbolKnown;
+  std::function<void(const TSymbolRec&)> FetchSymbol;
+  std::function<TUnderlyingAssetBase*(const TSymbolRec&)> UnderlyingOf;
+  std::function<std::unique_ptr<TUnderlyingAssetBase>(const TSymbolRec&)> MakeBackTestCopy;
+  void SetSymbol(const TSymbolRec& symbol);
+  const TSymbolRec& Symbol() const { return symbol_; }
+  const TSymbolRec& PendingSymbol() const { return pendingSymbol_; }
+  void LoadTradeDetail(std::unique_ptr<TOptionTradeDetail> detail);
+  void SetOptionFilter(const std::string& name);
+  void FilterOptions();
+  TOptionList& CallOptions() { return callOptions_; }
+  TOptionList& PutOptions() { return putOptions_; }
+  void SetBackTestMode(bool on);
+  bool InBackTestMode() const { return backTestCopy_ != nullptr; }
+  void SetAnalysisDate(std::int32_t day);
+  void RelinkOptions();
+  void RecalculateStrategies();
 
   // Strategy pages.
   void AddStrategy(std::unique_ptr<TOptionTradeDetail> detail);
@@ -133,6 +156,14 @@ private:
   void RefreshGraphs() {}
   void RefreshGrids() {}
 
+  void PointDetailsAtUnderlying();
+  void ReleaseBackTestCopy(TUnderlyingAssetBase* replacement);
+
+  TSymbolRec symbol_, pendingSymbol_;
+  std::unique_ptr<TUnderlyingAssetBase> backTestCopy_;
+  TOptionFilter optionFilter_;
+  std::string optionFilterName_;
+  TOptionList callOptions_{false}, putOptions_{false};
   QTabWidget* pages_;
   QWidget* tsCharts_;
   QWidget* tsSummary_;
