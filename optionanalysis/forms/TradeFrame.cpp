@@ -16,7 +16,8 @@
 #include "base/Formatting.h"
 #include "options/OptionTransactions.h"
 #include "portfolio/PortfolioInterface.h"
-#include "settings/MIVOKelvarnGlobal.h"
+#include "platform/Registry.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/RememberedDialogs.h"
 
 namespace mivo {
@@ -408,6 +409,7 @@ void TFrameTrade::AddStrategy(std::unique_ptr<TOptionTradeDetail> detail) {
   }
   if (fresh) detail->Trade->TradeID = NewTradeID;
   detail->Trade->Kind = 3;
+  if (detail->Trade->StrategyNumber == 0) detail->Trade->StrategyNumber = StrategyCount() + 1;
   auto s = std::make_unique<TTradeFrameStrategy>();
   s->Detail = std::move(detail);
   TOptionTradeDetail* raw = s->Detail.get();
@@ -606,7 +608,7 @@ void TFrameTrade::SetLineDaysToExpiry(int line, int days) {
     }
     if (a != b)
       MessageDlgDontAskReg(DaysToExpiryNotice(line, days, a, b), mtInformation, {mbOK}, 0,
-                           GlobalProperties()->RegistryBaseKey, "Dialogs", "Days To Expiry",
+                           platform::kCurrentUserRoot, KelvarnSettings()->BaseKey() + "Dialogs", "Days To Expiry",
                            "Do not tell me this again");
   }
   settings_.Lines[static_cast<std::size_t>(line)].DaysToExp = days;
