@@ -408,6 +408,8 @@ void TFrameTrade::AddStrategy(std::unique_ptr<TOptionTradeDetail> detail) {
     detail->RefreshLegs(2);
   }
   if (fresh) detail->Trade->TradeID = NewTradeID;
+  // Legs entered today must show in a new strategy's views.
+  if (detail->AsOfDate == 0) detail->SetAsOfDate(DayNumber(Today()));
   detail->Trade->Kind = 3;
   if (detail->Trade->StrategyNumber == 0) detail->Trade->StrategyNumber = StrategyCount() + 1;
   auto s = std::make_unique<TTradeFrameStrategy>();
