@@ -407,7 +407,12 @@ void TFrameTrade::AddStrategy(std::unique_ptr<TOptionTradeDetail> detail) {
     }
     detail->RefreshLegs(2);
   }
-  if (fresh) detail->Trade->TradeID = NewTradeID;
+  if (fresh) {
+    auto strategies = TOptionStrategies::CreateHeader();
+    detail->ID = strategies->ID;
+    detail->Trade->PortfolioID = strategies->ID;
+    detail->Trade->TradeID = NewTradeID;
+  }
   // Legs entered today must show in a new strategy's views.
   if (detail->AsOfDate == 0) detail->SetAsOfDate(DayNumber(Today()));
   detail->Trade->Kind = 3;
