@@ -378,6 +378,7 @@ TEST_F(TradeFrameTest, BackTestLegsMoveToTheCopyAndBackBeforeItIsFreed) {
   EXPECT_EQ(frame->StrategyDetail(0)->Asset, &chain->asset);
   EXPECT_EQ(frame->Underlying(), &chain->asset);
   // The freed copy's options are never read again.
+  EXPECT_DOUBLE_EQ(leg->Option->Strike, 100);
   leg->RefreshOptionValues(2);
 }
 
