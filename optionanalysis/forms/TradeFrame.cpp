@@ -258,6 +258,9 @@ void TFrameTrade::FilterOptions() {
     f->SetUnderlying(underlying_);
     f->SetCallOptions(&callOptions_);
     f->SetPutOptions(&putOptions_);
+    f->RefreshUnderlyingRow();
+    f->RefreshTradeRow();
+    f->RefreshSummary();
     f->StartRepaintTimer();
   }
 }

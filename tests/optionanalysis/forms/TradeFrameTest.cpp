@@ -271,6 +271,11 @@ TEST_F(TradeFrameTest, RenameAsksAgainForAnEmptyNameAndCloneIsNumbered) {
   EXPECT_EQ(frame->StrategyName(0), "Iron fly");
 
   frame->PageMenu()->hide();
+  frame->AddStrategy(nullptr);
+  EXPECT_EQ(TabTexts(), (std::vector<std::string>{"Iron fly", "Strategy 2", "Strategy 3", "Graphs", "Summary"}));
+  frame->PageControl()->setCurrentIndex(0);
+  frame->FilterOptions();
+  QApplication::processEvents();
   KeepWidgetPicture(host, "trade_frame_strategies.png");
 }
 
