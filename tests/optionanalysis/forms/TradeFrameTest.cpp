@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "optionanalysis/forms/TradeFrame.h"
+#include "options/OptionFilters.h"
 #include "platform/Registry.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -455,6 +456,48 @@ TEST_F(TradeFrameTest, AnsweringNoLeavesTheStoredTradeAsItWas) {
   TOptionTradeDetail stored;
   stored.LoadFromPortfolio(*TOptionStrategies::Create(), id);
   EXPECT_EQ(stored.StoredTransactions->Count(), 1);
+}
+
+TEST_F(TradeFrameTest, AFilterLeavesTheCrosstabsOnlyTheOptionsThatPassIt) {
+  frame->SetSymbol(Stock("BHP"));
+  auto filter = std::make_unique<TOptionFilter>();
+  filter->Name = "Near the money";
+  filter->Criteria[6] = TFilterCriterion{true, otWithin, 0.05};
+  OptionFilterList().Add(std::move(filter));
+  frame->SetOptionFilter("Near the money");
+  FreeOptionFilterList();
+  // 100 and 105 lie within 5% of 102.50, in both months.
+  ASSERT_EQ(frame->CallOptions().Count(), 4);
+  ASSERT_EQ(frame->PutOptions().Count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    const double k = frame->CallOptions().GetItem(i)->Strike;
+    EXPECT_TRUE(k == 100 || k == 105) << k;
+  }
+  EXPECT_EQ(frame->CallOptions().Strikes.Count(), 2);
+  EXPECT_EQ(frame->CallOptions().UnderlyingSymbol.Symbol, "BHP");
+  frame->SetOptionFilter("");
+  EXPECT_EQ(frame->CallOptions().Count(), chain->asset.Calls.Count());
+}
+
+TEST_F(TradeFrameTest, AStoredStrategyTakesTheFirstPageWithItsNameAndSymbol) {
+  auto stored = std::make_unique<TOptionTradeDetail>();
+  stored->Trade->Name = "Saved collar";
+  stored->Trade->TradeID = 77;
+  stored->Trade->Kind = 3;
+  stored->Trade->Underlying = Stock("BHP");
+  stored->SetAsOfDate(mivo::Today());
+  stored->SetModified(true);
+  TOptionTradeDetail* raw = stored.get();
+  frame->LoadTradeDetail(std::move(stored));
+  EXPECT_EQ(frame->GetTradeDetail(), raw);
+  EXPECT_EQ(frame->PageControl()->tabText(0).toStdString(), "Saved collar");
+  EXPECT_EQ(tables.Captions[0], "Saved collar");
+  EXPECT_EQ(frame->Underlying(), &chain->asset);
+  EXPECT_EQ(raw->Asset, &chain->asset);
+  EXPECT_EQ(raw->Trade->TradeID, 77);  // a first symbol keeps the stored trade
+  EXPECT_TRUE(raw->IsModified());       // the flag it came with
+  EXPECT_EQ(frame->CrosstabFrames()[0]->TradeDetail(), raw);
+  EXPECT_EQ(frame->GetTradeText(), "Strategy 77");
 }
 
 }  // namespace
