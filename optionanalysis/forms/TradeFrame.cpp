@@ -35,6 +35,31 @@ bool Holds(const TUnderlyingAssetBase& u, const TOptionBase* option) {
   return false;
 }
 
+// A new temporary row copied from the leg's, for a new trade of the
+// portfolio, loaded back as a leg. Moving hands the option over with its
+// ownership; otherwise the copy borrows what the leg borrows (an option the
+// leg owns stays the leg's, and the copy keeps the one it loaded).
+std::unique_ptr<TTransBase> CopyLeg(TTransBase& leg, std::int32_t portfolioId, bool moveOption) {
+  auto* row = new TPersistedTransaction;
+  row->Assign(leg.Stored());
+  row->TransID = row->ID = TPortfolioInterface::NextTemporaryID();
+  row->TradeID = NewTradeID;
+  row->PortfolioID = portfolioId;
+  Repository().AddObject(row);
+  std::unique_ptr<TTransBase> t = TPortfolioInterface::LoadTransaction(row->TransID, false);
+  auto* from = dynamic_cast<TOptionTransBase*>(&leg);
+  auto* to = dynamic_cast<TOptionTransBase*>(t.get());
+  if (!from || !to || !from->Option) return t;
+  if (moveOption) {
+    to->SetOption(from->Option, from->OwnsOption);
+    from->Option = nullptr;
+    from->OwnsOption = false;
+  } else if (!from->OwnsOption) {
+    to->SetOption(from->Option, false);
+  }
+  return t;
+}
+
 }  // namespace
 
 TFrameTrade::TFrameTrade(QWidget* owner) : QFrame(owner) {
@@ -537,21 +562,9 @@ void TFrameTrade::CloneActiveStrategy() {
   copy->Trade->Underlying = source->Trade->Underlying;
   copy->Trade->SymbolCode = source->Trade->SymbolCode;
   copy->Trade->Currency = source->Trade->Currency;
-  for (int i = 0; i < source->StoredTransactions->Count(); ++i) {
-    TTransBase* leg = source->StoredTransactions->GetItem(i);
-    auto* row = new TPersistedTransaction;
-    row->Assign(leg->Stored());
-    row->TransID = row->ID = TPortfolioInterface::NextTemporaryID();
-    row->TradeID = NewTradeID;
-    row->PortfolioID = strategies->ID;
-    Repository().AddObject(row);
-    std::unique_ptr<TTransBase> t = TPortfolioInterface::LoadTransaction(row->TransID, false);
-    if (!t) continue;
-    auto* from = dynamic_cast<TOptionTransBase*>(leg);
-    auto* to = dynamic_cast<TOptionTransBase*>(t.get());
-    if (from && to && from->Option && !to->Option) to->SetOption(from->Option, false);
-    copy->AddTransaction(t.release());
-  }
+  for (int i = 0; i < source->StoredTransactions->Count(); ++i)
+    if (std::unique_ptr<TTransBase> t = CopyLeg(*source->StoredTransactions->GetItem(i), strategies->ID, false))
+      copy->AddTransaction(t.release());
   copy->SetAsOfDate(0);
   copy->SetAsOfDate(source->AsOfDate);
   copy->SetModified(true);
@@ -678,26 +691,9 @@ void TFrameTrade::ConvertToNewTrades() {
     d.ID = strategies->ID;
     d.Trade->Kind = 3;
     std::vector<std::unique_ptr<TTransBase>> copies;
-    for (int i = 0; i < d.StoredTransactions->Count(); ++i) {
-      TTransBase* leg = d.StoredTransactions->GetItem(i);
-      auto* row = new TPersistedTransaction;
-      row->Assign(leg->Stored());
-      row->TransID = row->ID = TPortfolioInterface::NextTemporaryID();
-      row->TradeID = NewTradeID;
-      row->PortfolioID = strategies->ID;
-      Repository().AddObject(row);
-      std::unique_ptr<TTransBase> t = TPortfolioInterface::LoadTransaction(row->TransID, false);
-      if (!t) continue;
-      auto* from = dynamic_cast<TOptionTransBase*>(leg);
-      auto* to = dynamic_cast<TOptionTransBase*>(t.get());
-      if (from && to && from->Option) {
-        // The option moves to the copy with its ownership.
-        to->SetOption(from->Option, from->OwnsOption);
-        from->Option = nullptr;
-        from->OwnsOption = false;
-      }
-      copies.push_back(std::move(t));
-    }
+    for (int i = 0; i < d.StoredTransactions->Count(); ++i)
+      if (std::unique_ptr<TTransBase> t = CopyLeg(*d.StoredTransactions->GetItem(i), strategies->ID, true))
+        copies.push_back(std::move(t));
     // The old rows stay as they are in the store: only the detail lets go.
     d.Transactions->Clear();
     d.StoredTransactions->DetachObserverFromAll(&d);
