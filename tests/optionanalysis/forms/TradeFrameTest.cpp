@@ -51,15 +51,6 @@ public:
   TEvents Events;
 };
 
-TSymbolRec Stock(const std::string& code) {
-  TSymbolRec r;
-  r.Symbol = code;
-  r.Exchange = "ASX";
-  r.Occurrence = 1;
-  r.Instrument = "Stock";
-  return r;
-}
-
 // A second chain over the same contracts: the back-test copy.
 std::unique_ptr<CrosstabAsset> CopyOfChain(const TSymbolRec& symbol) {
   auto copy = std::make_unique<CrosstabAsset>();
@@ -78,7 +69,7 @@ protected:
     platform::TRegistry reg(KelvarnSettings()->Registry().Hive());
     reg.DeleteKey("\\" + KelvarnSettings()->BaseKey() + "Dialogs");
     chain = std::make_unique<CrosstabChain>();
-    chain->asset.Symbol = Stock("BHP");
+    chain->asset.Symbol = Sym("BHP");
     host.resize(1000, 700);
     auto* layout = new QVBoxLayout(&host);
     frame = new TFrameTrade(&host);
@@ -230,7 +221,7 @@ TEST_F(TradeFrameTest, ThePageMenuShowsItsItemsByPage) {
 }
 
 TEST_F(TradeFrameTest, RenameAsksAgainForAnEmptyNameAndCloneIsNumbered) {
-  frame->SetSymbol(Stock("BHP"));
+  frame->SetSymbol(Sym("BHP"));
   AddLeg(0, *chain->Option(otCall, 100, kNearDays), 1);
   AddLeg(0, *chain->Option(otPut, 95, kNearDays), -1);
 
@@ -281,7 +272,7 @@ TEST_F(TradeFrameTest, RenameAsksAgainForAnEmptyNameAndCloneIsNumbered) {
 }
 
 TEST_F(TradeFrameTest, AnUnknownSymbolIsRequestedAndTheSameSymbolTwiceDoesNothing) {
-  frame->SetSymbol(Stock("NEW"));
+  frame->SetSymbol(Sym("NEW"));
   EXPECT_EQ(requested, 1);
   EXPECT_EQ(fetched, (std::vector<std::string>{"NEW"}));
   EXPECT_EQ(frame->PendingSymbol().Symbol, "NEW");
@@ -289,7 +280,7 @@ TEST_F(TradeFrameTest, AnUnknownSymbolIsRequestedAndTheSameSymbolTwiceDoesNothin
   EXPECT_EQ(lookups, 0);
   EXPECT_EQ(frame->Underlying(), nullptr);
 
-  frame->SetSymbol(Stock("BHP"));
+  frame->SetSymbol(Sym("BHP"));
   EXPECT_TRUE(frame->PageControl()->isEnabled());
   EXPECT_EQ(frame->Underlying(), &chain->asset);
   EXPECT_EQ(lookups, 1);
@@ -299,7 +290,7 @@ TEST_F(TradeFrameTest, AnUnknownSymbolIsRequestedAndTheSameSymbolTwiceDoesNothin
   EXPECT_FALSE(frame->IsModified());
   EXPECT_EQ(frame->CallOptions().Count(), chain->asset.Calls.Count());
   EXPECT_EQ(frame->CrosstabFrames()[0]->Underlying(), &chain->asset);
-  frame->SetSymbol(Stock("BHP"));
+  frame->SetSymbol(Sym("BHP"));
   EXPECT_EQ(lookups, 1);
 
   // A new symbol empties the legs and makes the trade new again.
@@ -308,14 +299,14 @@ TEST_F(TradeFrameTest, AnUnknownSymbolIsRequestedAndTheSameSymbolTwiceDoesNothin
   EXPECT_EQ(frame->GetTradeText(), "Strategy 12");
   frame->StrategyDetail(0)->Trade->Description = "My BHP";
   EXPECT_EQ(frame->GetAnalysisName(), "My BHP");
-  frame->SetSymbol(Stock("RIO"));
+  frame->SetSymbol(Sym("RIO"));
   EXPECT_EQ(frame->StrategyDetail(0)->StoredTransactions->Count(), 0);
   EXPECT_EQ(frame->StrategyDetail(0)->Trade->TradeID, NewTradeID);
   EXPECT_EQ(frame->StrategyDetail(0)->Trade->Description, "");
 }
 
 TEST_F(TradeFrameTest, TheGraphsPageLoadsThePriceHistoryOnce) {
-  frame->SetSymbol(Stock("BHP"));
+  frame->SetSymbol(Sym("BHP"));
   QWidget* charts = frame->findChild<QWidget*>("tsCharts");
   frame->PageControl()->setCurrentWidget(charts);
   EXPECT_EQ(frame->PriceHistoryLoads(), 1);
@@ -335,7 +326,7 @@ TEST_F(TradeFrameTest, PercentToDoubleOfAForeignFrameIsZero) {
 }
 
 TEST_F(TradeFrameTest, TheDaysToExpiryNoticeCanBeTurnedOff) {
-  frame->SetSymbol(Stock("BHP"));
+  frame->SetSymbol(Sym("BHP"));
   AddLeg(0, *chain->Option(otCall, 100, kFarDays), 1);
   frame->AddStrategy(nullptr);
   AddLeg(1, *chain->Option(otCall, 105, kNearDays), 1);
@@ -352,7 +343,7 @@ TEST_F(TradeFrameTest, TheDaysToExpiryNoticeCanBeTurnedOff) {
 }
 
 TEST_F(TradeFrameTest, BackTestLegsMoveToTheCopyAndBackBeforeItIsFreed) {
-  frame->SetSymbol(Stock("BHP"));
+  frame->SetSymbol(Sym("BHP"));
   AddLeg(0, *chain->Option(otCall, 100, kNearDays), 1);
   // The analysis date does nothing outside back-test mode.
   const std::int32_t before = frame->StrategyDetail(0)->ValuationDate;
@@ -389,7 +380,7 @@ TEST_F(TradeFrameTest, BackTestLegsMoveToTheCopyAndBackBeforeItIsFreed) {
 }
 
 TEST_F(TradeFrameTest, APortfolioTradeWithTwoStrategiesIsSavedOnlyAsNewTrades) {
-  frame->SetSymbol(Stock("BHP"));
+  frame->SetSymbol(Sym("BHP"));
   AddLeg(0, *chain->Option(otCall, 100, kNearDays), 1);
   frame->AddStrategy(nullptr);
   AddLeg(1, *chain->Option(otPut, 95, kNearDays), -1);
@@ -417,7 +408,7 @@ TEST_F(TradeFrameTest, APortfolioTradeWithTwoStrategiesIsSavedOnlyAsNewTrades) {
 }
 
 TEST_F(TradeFrameTest, SavingDeletesRemovedTradesOnlyAfterItSucceeds) {
-  frame->SetSymbol(Stock("BHP"));
+  frame->SetSymbol(Sym("BHP"));
   AddLeg(0, *chain->Option(otCall, 100, kNearDays), 1);
   frame->AddStrategy(nullptr);
   AddLeg(1, *chain->Option(otPut, 95, kNearDays), -1);
@@ -444,7 +435,7 @@ TEST_F(TradeFrameTest, SavingDeletesRemovedTradesOnlyAfterItSucceeds) {
 }
 
 TEST_F(TradeFrameTest, AnsweringNoLeavesTheStoredTradeAsItWas) {
-  frame->SetSymbol(Stock("BHP"));
+  frame->SetSymbol(Sym("BHP"));
   AddLeg(0, *chain->Option(otCall, 100, kNearDays), 1);
   dialogs.Answer(mrOk, "Single");
   ASSERT_TRUE(frame->Save());
@@ -459,7 +450,7 @@ TEST_F(TradeFrameTest, AnsweringNoLeavesTheStoredTradeAsItWas) {
 }
 
 TEST_F(TradeFrameTest, AFilterLeavesTheCrosstabsOnlyTheOptionsThatPassIt) {
-  frame->SetSymbol(Stock("BHP"));
+  frame->SetSymbol(Sym("BHP"));
   auto filter = std::make_unique<TOptionFilter>();
   filter->Name = "Near the money";
   filter->Criteria[6] = TFilterCriterion{true, otWithin, 0.05};
@@ -484,7 +475,7 @@ TEST_F(TradeFrameTest, AStoredStrategyTakesTheFirstPageWithItsNameAndSymbol) {
   stored->Trade->Name = "Saved collar";
   stored->Trade->TradeID = 77;
   stored->Trade->Kind = 3;
-  stored->Trade->Underlying = Stock("BHP");
+  stored->Trade->Underlying = Sym("BHP");
   stored->SetAsOfDate(mivo::Today());
   stored->SetModified(true);
   TOptionTradeDetail* raw = stored.get();
