@@ -22,6 +22,9 @@
 #include "tests/support/DialogRecorder.h"
 
 namespace mivo::test {
+// The program's style module for the scope of the answer (StyleScope.cpp:
+// its header cannot meet the chart headers in one unit).
+std::shared_ptr<void> InstallStyleController();
 namespace {
 
 // Records what the frame tells the floating tables.
@@ -267,6 +270,9 @@ TEST_F(TradeFrameTest, RenameAsksAgainForAnEmptyNameAndCloneIsNumbered) {
   EXPECT_EQ(TabTexts(), (std::vector<std::string>{"Iron fly", "Strategy 2", "Strategy 3", "Graphs", "Summary"}));
   frame->PageControl()->setCurrentIndex(0);
   frame->FilterOptions();
+  // The program's style module draws the tabs.
+  const std::shared_ptr<void> style = InstallStyleController();
+  frame->PageControl()->tabBar()->update();
   QApplication::processEvents();
   KeepWidgetPicture(host, "trade_frame_strategies.png");
 }
