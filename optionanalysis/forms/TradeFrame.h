@@ -1,0 +1,191 @@
+#pragma once
+// The trade frame: one underlying and up to six option strategies on it,
+// each on a page with its option crosstab, followed by the "Graphs" and
+// "Summary" pages. It keeps the profit-line settings, works with the
+// floating option tables through IFloatingOptionTables, and saves its
+// strategies as trades of the option-strategies portfolio.
+//
+// Ownership: the frame owns its strategies' details and a back-test copy of
+// the underlying; the registry's underlying is only borrowed.
+#include <QFrame>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/SymbolListUnit.h"
+#include "optionanalysis/TradeFrameRules.h"
+#include "optionanalysis/forms/OptionCrosstab.h"
+#include "options/OptionChain.h"
+#include "options/OptionFilters.h"
+
+class QMenu;
+class QAction;
+class QTabWidget;
+
+namespace mivo {
+
+class TOptionTradeDetail;
+class TUnderlyingAssetBase;
+class TFrameTrade;
+
+// One strategy: its detail (owned), line days and percent-to-double values.
+struct TTradeFrameStrategy {
+  std::unique_ptr<TOptionTradeDetail> Detail;
+  std::array<std::int32_t, kProfitLineCount> Days{};
+  std::array<double, kProfitLineCount> PercentToDouble{-1, -1, -1, -1, -1};
+  bool Visible = true;
+};
+
+// What the frame uses of the floating option tables window.
+class IFloatingOptionTables {
+public:
+  virtual ~IFloatingOptionTables() = default;
+  virtual std::string PriceText() const = 0;
+  virtual void SetPriceText(const std::string& text) = 0;
+  virtual std::string IVChangeText() const = 0;
+  virtual bool EntryBrokerage() const = 0;
+  virtual bool ExitBrokerage() const = 0;
+  virtual void SetTableCaption(int index, const std::string& caption) = 0;
+  virtual void ShowLineControls(const std::array<bool, kProfitLineCount>& enabled) = 0;
+  virtual void RefreshTables() = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual std::int32_t AnalysisDate() const = 0;
+  virtual void SetStrategyButtonImage(int image) = 0;
+  // The frame's nine handlers, bound by SetFloatingTables.
+  struct TEvents {
+    std::function<void()> TablesChanged, Redraw, PriceChanged, LineToggled, PriceEntered, PropertiesRequested,
+        IVChangeEntered;
+    std::function<void(int line, int days)> DaysToExpirySet;
+    std::function<void(int index)> TableSelected;
+  };
+  virtual void BindEvents(TEvents events) = 0;
+};
+
+class TFrameTrade : public QFrame, public IPercentToDoubleExchange {
+  Q_OBJECT
+public:
+  explicit TFrameTrade(QWidget* owner = nullptr);
+  ~TFrameTrade() override;
+
+  void SetFloatingTables(IFloatingOptionTables* tables);
+  // Borrowed: the registry's (or the test's) underlying for the symbol.
+  void SetUnderlying(TUnderlyingAssetBase* underlying);
+  TUnderlyingAssetBase* Underlying() const { return underlying_; }
+
+  // Loading an underlying. SymbolKnown and FetchSymbol reach the symbols
+  // store and the remote-data router; UnderlyingOf the registry, and
+  // MakeBackTestCopy a private underlying of the symbol dated today.
+  std::function<bool(const TSymbolRec&)> SymbolKnown;
+  std::function<void(const TSymbolRec&)> FetchSymbol;
+  std::function<TUnderlyingAssetBase*(const TSymbolRec&)> UnderlyingOf;
+  std::function<std::unique_ptr<TUnderlyingAssetBase>(const TSymbolRec&)> MakeBackTestCopy;
+  void SetSymbol(const TSymbolRec& symbol);
+  const TSymbolRec& Symbol() const { return symbol_; }
+  const TSymbolRec& PendingSymbol() const { return pendingSymbol_; }
+  void LoadTradeDetail(std::unique_ptr<TOptionTradeDetail> detail);
+  void SetOptionFilter(const std::string& name);
+  void FilterOptions();
+  TOptionList& CallOptions() { return callOptions_; }
+  TOptionList& PutOptions() { return putOptions_; }
+  void SetBackTestMode(bool on);
+  bool InBackTestMode() const { return backTestCopy_ != nullptr; }
+  void SetAnalysisDate(std::int32_t day);
+  void RelinkOptions();
+  void RecalculateStrategies();
+
+  // Strategy pages.
+  void AddStrategy(std::unique_ptr<TOptionTradeDetail> detail);
+  void AddStrategyPage(TOptionTradeDetail* detail, int index);
+  void RemoveStrategy();
+  bool CanRemoveStrategy() const;
+  void RenameActiveStrategy();
+  void CloneActiveStrategy();
+  void CrosstabChanged();
+  int StrategyCount() const { return static_cast<int>(strategies_.size()); }
+  TOptionTradeDetail* StrategyDetail(int index) const;
+  std::string StrategyName(int index) const;
+  // 0 a strategy page, 1 Graphs, 2 Summary.
+  int ActivePageKind() const;
+
+  // Saving.
+  bool Save();
+  bool SaveAs();
+  bool QuerySave();
+  bool IsModified() const;
+  void SetModified(bool flag);
+  const std::vector<std::string>& DeletedTradeIds() const { return deletedTradeIds_; }
+
+  TOptionTradeDetail* GetTradeDetail() const { return StrategyDetail(0); }
+  std::uint8_t GetTradeType() const;
+  std::string GetAnalysisName() const;
+  std::string GetTradeText() const;
+
+  double GetPercentToDouble(int strategyId, int lineIndex) override;
+  // By frame: 0.0 for a frame that is not one of this frame's.
+  double GetPercentToDoubleOf(const TFrameOptionCrosstab* frame, int lineIndex) const;
+
+  // Profit lines.
+  void RefreshAll(bool reloadSettings, bool refreshLegs);
+  void SetLineDaysToExpiry(int line, int days);
+  const TProfitLineSettings& Settings() const { return settings_; }
+  void SetMonthsOfData(int months) { monthsOfData_ = months; }
+  int MonthsOfData() const { return monthsOfData_; }
+  // The Graphs page's price history; counted for callers that watch it.
+  void LoadPriceHistory(std::int32_t upTo);
+  int PriceHistoryLoads() const { return priceHistoryLoads_; }
+
+  std::function<void(TFrameTrade&)> OnGraphProperties;
+  std::function<void(TFrameTrade&)> OnSymbolRequested;
+
+  QTabWidget* PageControl() const { return pages_; }
+  QMenu* PageMenu() const { return pageMenu_; }
+  const std::vector<TFrameOptionCrosstab*>& CrosstabFrames() const { return frameOrder_; }
+
+private:
+  void PageChanged(int index);
+  void PageMenuRequested(const QPoint& at);
+  void RenumberTables();
+  void ShowFloatingTables();
+  void PrepareDetail(TOptionTradeDetail& detail);
+  bool SaveAll(bool saveAs);
+  void ConvertToNewTrades();
+  // Graphs and grids draw in the next stage; their refresh points stay here.
+  void RefreshGraphs() {}
+  void RefreshGrids() {}
+
+  void PointDetailsAtUnderlying();
+  void ReleaseBackTestCopy(TUnderlyingAssetBase* replacement);
+
+  TSymbolRec symbol_, pendingSymbol_;
+  std::unique_ptr<TUnderlyingAssetBase> backTestCopy_;
+  TOptionFilter optionFilter_;
+  std::string optionFilterName_;
+  TOptionList callOptions_{false}, putOptions_{false};
+  QTabWidget* pages_;
+  QWidget* tsCharts_;
+  QWidget* tsSummary_;
+  QMenu* pageMenu_;
+  QAction* renameItem_;
+  QAction* cloneItem_;
+  QAction* propertiesItem_;
+  std::vector<QAction*> monthItems_;
+  std::vector<std::unique_ptr<TTradeFrameStrategy>> strategies_;
+  std::vector<TFrameOptionCrosstab*> frameOrder_;
+  IFloatingOptionTables* tables_ = nullptr;
+  TUnderlyingAssetBase* underlying_ = nullptr;
+  TProfitLineSettings settings_;
+  std::vector<std::string> deletedTradeIds_;
+  bool modified_ = false;
+  bool needsRecalc_ = false;
+  bool savingAs_ = false;
+  int selectedStrategy_ = -1;
+  int monthsOfData_ = 6;
+  int priceHistoryLoads_ = 0;
+  bool priceHistoryLoaded_ = false;
+  int frameCounter_ = 0;
+};
+
+}  // namespace mivo
