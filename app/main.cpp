@@ -65,6 +65,8 @@
 #include "shell/forms/RememberedDialogs.h"
 #include "shell/forms/SetupWindows.h"
 #include "shell/forms/SplashForm.h"
+#include "reports/PortfolioReports.h"
+#include "reports/forms/ReportWindows.h"
 #include "watchlists/UserFileCatalogue.h"
 #include "watchlists/forms/WatchListForm.h"
 
@@ -249,6 +251,11 @@ int main(int argc, char** argv) {
     if (previous) previous();
     mivo::RegisterElliottWaveHiLite();
   };
+  // Printed reports: the portfolio reports join the registry as the module
+  // starts, the others in the start-up's report step; "Portfolio Reports" opens them.
+  mivo::RegisterPortfolioReports();
+  mivo::RegisterReportWindows();
+  mivo::RegistrationSteps().Reports = [] { mivo::RegisterReports(); };
   // The research tools the frame's commands open.
   mivo::RegisterGannEmblemForecaster();
   mivo::RegisterSquareOf144Calculator();
