@@ -273,7 +273,7 @@ TfrmStockHolding::TfrmStockHolding() {
   detail.DataSet = &mdHolding;
   detail.BeforeRows = [this] {
     const std::string symbol = mdStocks.AsString("Symbol");
-    mdHolding.SetFilter([symbol](const TMemoryData& d, int row) { return SameText(d.ValueAt(row, "Symbol").Text, symbol); });
+    mdHolding.SetFilter([symbol](const TMemoryTable& d, int row) { return SameText(d.ValueAt(row, "Symbol").Text, symbol); });
   };
   const std::vector<std::tuple<const char*, int, int>> cells = {
       {"Date", 0, 55}, {"Type", 57, 75}, {"Quantity", 134, 50}, {"Price", 186, 55}, {"Costs", 243, 50},

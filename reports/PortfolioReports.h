@@ -87,15 +87,15 @@ public:
   TfrmInvestmentTrans();
   void FillReport() override;
   void SetSettingsPosition(std::uint8_t position) override;
-  TMemoryData mdTransactions{"mdTransactions"};
+  TMemoryTable mdTransactions{"mdTransactions"};
 };
 
 class TfrmStockHolding : public TPortfolioReportForm {
 public:
   TfrmStockHolding();
   void FillReport() override;
-  TMemoryData mdStocks{"mdStocks"};
-  TMemoryData mdHolding{"mdHolding"};
+  TMemoryTable mdStocks{"mdStocks"};
+  TMemoryTable mdHolding{"mdHolding"};
 
 private:
   TReportBand* groupHeader_ = nullptr;

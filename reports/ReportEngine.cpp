@@ -67,7 +67,7 @@ double TQuickReport::SumOf(const std::string& tableField) const {
   const size_t dot = tableField.find('.');
   const std::string table = Trim(tableField.substr(0, dot));
   const std::string field = dot == std::string::npos ? std::string() : Trim(tableField.substr(dot + 1));
-  for (TMemoryData* t : Tables) {
+  for (TMemoryTable* t : Tables) {
     if (!t || !SameText(t->Name(), table)) continue;
     double sum = 0;
     const int keep = t->RecNo();
@@ -75,7 +75,7 @@ double TQuickReport::SumOf(const std::string& tableField) const {
     t->SetRecNo(keep);
     return sum;
   }
-  throw EMemoryData("Unknown table '" + table + "' in a report expression");
+  throw EMemoryTable("Unknown table '" + table + "' in a report expression");
 }
 
 QString TQuickReport::Evaluate(const std::string& expression) const {
@@ -86,12 +86,12 @@ QString TQuickReport::Evaluate(const std::string& expression) const {
   if (upper.rfind("FORMATNUMERIC(", 0) == 0) {
     const size_t q1 = expression.find('\'');
     const size_t q2 = expression.find('\'', q1 + 1);
-    if (q1 == std::string::npos || q2 == std::string::npos) throw EMemoryData("Bad expression: " + expression);
+    if (q1 == std::string::npos || q2 == std::string::npos) throw EMemoryTable("Bad expression: " + expression);
     format = expression.substr(q1 + 1, q2 - q1 - 1);
     const size_t comma = expression.find(',', q2);
     const size_t close = expression.rfind(')');
     if (comma == std::string::npos || close == std::string::npos || close < comma)
-      throw EMemoryData("Bad expression: " + expression);
+      throw EMemoryTable("Bad expression: " + expression);
     sums = expression.substr(comma + 1, close - comma - 1);
   }
   double total = 0;
@@ -103,15 +103,15 @@ QString TQuickReport::Evaluate(const std::string& expression) const {
     if (c == ' ') { ++at; continue; }
     if (c == '+') { sign = 1; ++at; continue; }
     if (c == '-') { sign = -1; ++at; continue; }
-    if (Upper(sums.substr(at, 4)) != "SUM(") throw EMemoryData("Bad expression: " + expression);
+    if (Upper(sums.substr(at, 4)) != "SUM(") throw EMemoryTable("Bad expression: " + expression);
     const size_t end = sums.find(')', at);
-    if (end == std::string::npos) throw EMemoryData("Bad expression: " + expression);
+    if (end == std::string::npos) throw EMemoryTable("Bad expression: " + expression);
     total += sign * SumOf(sums.substr(at + 4, end - at - 4));
     any = true;
     sign = 1;
     at = end + 1;
   }
-  if (!any) throw EMemoryData("Bad expression: " + expression);
+  if (!any) throw EMemoryTable("Bad expression: " + expression);
   return QString::fromStdString(format.empty() ? FloatToStr(total) : FormatFloat(format, total));
 }
 
@@ -121,7 +121,7 @@ QString TQuickReport::ItemText(const TReportItem& item) const {
     case riField: {
       const size_t dot = item.Text.find('.');
       const std::string table = item.Text.substr(0, dot);
-      for (TMemoryData* t : Tables)
+      for (TMemoryTable* t : Tables)
         if (t && SameText(t->Name(), table) && !t->Eof())
           return QString::fromStdString(t->DisplayText(item.Text.substr(dot + 1)));
       return QString();
@@ -228,7 +228,7 @@ bool TQuickReport::Prepare() {
       if (detail) PrintBand(*detail);
       if (subDetail && subDetail->DataSet) {
         if (subDetail->BeforeRows) subDetail->BeforeRows();
-        TMemoryData& rows = *subDetail->DataSet;
+        TMemoryTable& rows = *subDetail->DataSet;
         for (rows.First(); !rows.Eof(); rows.Next()) PrintBand(*subDetail);
         rows.First();
       }

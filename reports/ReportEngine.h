@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MemoryData.h"
+#include "core/MemoryTable.h"
 #include "platform/qt/ExtPrinters.h"
 
 class QPainter;
@@ -53,7 +53,7 @@ public:
   // Detail and sub-detail: the table the band repeats over. Group header:
   // the field of the master table whose change starts a group. Sub-detail:
   // called before its rows are walked for the current master row.
-  TMemoryData* DataSet = nullptr;
+  TMemoryTable* DataSet = nullptr;
   std::string GroupField;
   std::function<void()> BeforeRows;
   std::vector<TReportItem> Items;
@@ -86,9 +86,9 @@ public:
   std::string ReportTitle;
   platform::TPrinterOrientation Orientation = platform::poPortrait;
   // The table the detail band walks (one pass of the report per row).
-  TMemoryData* DataSet = nullptr;
+  TMemoryTable* DataSet = nullptr;
   // Tables expressions may name ("mdTrades").
-  std::vector<TMemoryData*> Tables;
+  std::vector<TMemoryTable*> Tables;
 
   // Before-print: the flag may be cleared to cancel. Preview: after Preview.
   std::function<void(TQuickReport&, bool& print)> BeforePrint;

@@ -1,2 +1,2 @@
 # The in-memory table with run-time fields that reports and scanners fill.
-list(APPEND MIVO_SOURCES MemoryData.cpp)
+list(APPEND MIVO_SOURCES MemoryTable.cpp)

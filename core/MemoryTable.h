@@ -1,5 +1,5 @@
 #pragma once
-// An in-memory table with fields defined at run time: text (with a size),
+// An in-memory table (the report data sets) with fields defined at run time: text (with a size),
 // integer, float or date (with a display format). Rows are appended and
 // posted (or cancelled) one at a time, read through a cursor, filtered by a
 // predicate and sorted on "A;B" field lists ignoring case. Reports fill
@@ -14,11 +14,11 @@
 
 namespace mivo {
 
-MIVO_DECLARE_EXCEPTION(EMemoryData, Exception);
+MIVO_DECLARE_EXCEPTION(EMemoryTable, Exception);
 
 enum TMemoryFieldKind { mfText, mfInteger, mfFloat, mfDate };
 
-struct TMemoryField {
+struct TMemoryTableField {
   std::string Name;
   TMemoryFieldKind Kind = mfText;
   int Size = 20;              // text only: longer texts are cut
@@ -31,15 +31,15 @@ struct TMemoryValue {
   std::string Text;
 };
 
-class TMemoryData {
+class TMemoryTable {
 public:
   using TRow = std::vector<TMemoryValue>;
 
-  explicit TMemoryData(std::string name = std::string()) : name_(std::move(name)) {}
+  explicit TMemoryTable(std::string name = std::string()) : name_(std::move(name)) {}
   const std::string& Name() const { return name_; }
 
   void AddField(const std::string& name, TMemoryFieldKind kind, int size = 20, const std::string& format = {});
-  const std::vector<TMemoryField>& Fields() const { return fields_; }
+  const std::vector<TMemoryTableField>& Fields() const { return fields_; }
   // -1 when there is no field of that name (ignoring case).
   int FieldIndex(const std::string& name) const;
 
@@ -68,7 +68,7 @@ public:
   std::string DisplayText(const std::string& name) const;
 
   // A row filter (empty: every row); applying it moves to the first row.
-  void SetFilter(std::function<bool(const TMemoryData&, int row)> filter);
+  void SetFilter(std::function<bool(const TMemoryTable&, int row)> filter);
   // Stable sort on the fields named in "A;B", texts ignoring case.
   void SortOn(const std::string& fieldList);
 
@@ -81,13 +81,13 @@ private:
   void Rebuild();
 
   std::string name_;
-  std::vector<TMemoryField> fields_;
+  std::vector<TMemoryTableField> fields_;
   std::vector<TRow> rows_;
   std::vector<int> visible_;
   TRow edit_;
   bool editing_ = false;
   int cursor_ = 0;
-  std::function<bool(const TMemoryData&, int)> filter_;
+  std::function<bool(const TMemoryTable&, int)> filter_;
 };
 
 }  // namespace mivo

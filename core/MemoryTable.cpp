@@ -1,4 +1,4 @@
-#include "core/MemoryData.h"
+#include "core/MemoryTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,32 +7,32 @@
 
 namespace mivo {
 
-void TMemoryData::AddField(const std::string& name, TMemoryFieldKind kind, int size, const std::string& format) {
-  if (FieldIndex(name) >= 0) throw EMemoryData("Duplicate field name '" + name + "'");
-  if (!rows_.empty()) throw EMemoryData("Cannot add a field to a table with rows");
+void TMemoryTable::AddField(const std::string& name, TMemoryFieldKind kind, int size, const std::string& format) {
+  if (FieldIndex(name) >= 0) throw EMemoryTable("Duplicate field name '" + name + "'");
+  if (!rows_.empty()) throw EMemoryTable("Cannot add a field to a table with rows");
   fields_.push_back({name, kind, size, format});
 }
 
-int TMemoryData::FieldIndex(const std::string& name) const {
+int TMemoryTable::FieldIndex(const std::string& name) const {
   for (size_t i = 0; i < fields_.size(); ++i)
     if (SameText(fields_[i].Name, name)) return static_cast<int>(i);
   return -1;
 }
 
-int TMemoryData::Require(const std::string& name) const {
+int TMemoryTable::Require(const std::string& name) const {
   const int i = FieldIndex(name);
-  if (i < 0) throw EMemoryData(name_ + ": Field '" + name + "' not found");
+  if (i < 0) throw EMemoryTable(name_ + ": Field '" + name + "' not found");
   return i;
 }
 
-void TMemoryData::Append() {
+void TMemoryTable::Append() {
   if (editing_) Post();
   edit_.assign(fields_.size(), TMemoryValue{});
   editing_ = true;
 }
 
-void TMemoryData::SetField(const std::string& name, double value) {
-  if (!editing_) throw EMemoryData(name_ + ": Dataset not in edit or insert mode");
+void TMemoryTable::SetField(const std::string& name, double value) {
+  if (!editing_) throw EMemoryTable(name_ + ": Dataset not in edit or insert mode");
   const int i = Require(name);
   TMemoryValue& v = edit_[i];
   v.Null = false;
@@ -43,8 +43,8 @@ void TMemoryData::SetField(const std::string& name, double value) {
   v.Number = fields_[i].Kind == mfInteger ? std::round(value) : value;
 }
 
-void TMemoryData::SetField(const std::string& name, const std::string& value) {
-  if (!editing_) throw EMemoryData(name_ + ": Dataset not in edit or insert mode");
+void TMemoryTable::SetField(const std::string& name, const std::string& value) {
+  if (!editing_) throw EMemoryTable(name_ + ": Dataset not in edit or insert mode");
   const int i = Require(name);
   TMemoryValue& v = edit_[i];
   v.Null = false;
@@ -56,10 +56,10 @@ void TMemoryData::SetField(const std::string& name, const std::string& value) {
   if (fields_[i].Kind == mfDate ? TryStrToDate(value, number) : TryStrToFloat(value, number))
     v.Number = fields_[i].Kind == mfInteger ? std::round(number) : number;
   else
-    throw EMemoryData("'" + value + "' is not a valid value for field '" + fields_[i].Name + "'");
+    throw EMemoryTable("'" + value + "' is not a valid value for field '" + fields_[i].Name + "'");
 }
 
-void TMemoryData::Post() {
+void TMemoryTable::Post() {
   if (!editing_) return;
   rows_.push_back(std::move(edit_));
   edit_.clear();
@@ -68,40 +68,40 @@ void TMemoryData::Post() {
   cursor_ = RecordCount() - 1;
 }
 
-void TMemoryData::Cancel() {
+void TMemoryTable::Cancel() {
   edit_.clear();
   editing_ = false;
 }
 
-void TMemoryData::EmptyTable() {
+void TMemoryTable::EmptyTable() {
   Cancel();
   rows_.clear();
   visible_.clear();
   cursor_ = 0;
 }
 
-void TMemoryData::Rebuild() {
+void TMemoryTable::Rebuild() {
   visible_.clear();
   for (int r = 0; r < static_cast<int>(rows_.size()); ++r)
     if (!filter_ || filter_(*this, r)) visible_.push_back(r);
 }
 
-const TMemoryValue& TMemoryData::ValueAt(int storedRow, const std::string& name) const {
+const TMemoryValue& TMemoryTable::ValueAt(int storedRow, const std::string& name) const {
   return rows_.at(static_cast<size_t>(storedRow))[static_cast<size_t>(Require(name))];
 }
 
-const TMemoryValue& TMemoryData::Current(const std::string& name) const {
-  if (Eof() || cursor_ < 0) throw EMemoryData(name_ + ": no current record");
+const TMemoryValue& TMemoryTable::Current(const std::string& name) const {
+  if (Eof() || cursor_ < 0) throw EMemoryTable(name_ + ": no current record");
   return ValueAt(visible_[static_cast<size_t>(cursor_)], name);
 }
 
-double TMemoryData::AsFloat(const std::string& name) const {
+double TMemoryTable::AsFloat(const std::string& name) const {
   const int i = Require(name);
   const TMemoryValue& v = Current(name);
   return fields_[i].Kind == mfText ? StrToFloatDef(v.Text, 0) : v.Number;
 }
 
-std::string TMemoryData::AsString(const std::string& name) const {
+std::string TMemoryTable::AsString(const std::string& name) const {
   const int i = Require(name);
   const TMemoryValue& v = Current(name);
   if (v.Null) return std::string();
@@ -114,7 +114,7 @@ std::string TMemoryData::AsString(const std::string& name) const {
   return std::string();
 }
 
-std::string TMemoryData::DisplayText(const std::string& name) const {
+std::string TMemoryTable::DisplayText(const std::string& name) const {
   const int i = Require(name);
   const TMemoryValue& v = Current(name);
   if (v.Null || fields_[i].DisplayFormat.empty()) return AsString(name);
@@ -123,13 +123,13 @@ std::string TMemoryData::DisplayText(const std::string& name) const {
   return FormatFloat(fields_[i].DisplayFormat, v.Number);
 }
 
-void TMemoryData::SetFilter(std::function<bool(const TMemoryData&, int)> filter) {
+void TMemoryTable::SetFilter(std::function<bool(const TMemoryTable&, int)> filter) {
   filter_ = std::move(filter);
   Rebuild();
   cursor_ = 0;
 }
 
-void TMemoryData::SortOn(const std::string& fieldList) {
+void TMemoryTable::SortOn(const std::string& fieldList) {
   std::vector<int> keys;
   size_t start = 0;
   while (start <= fieldList.size()) {
