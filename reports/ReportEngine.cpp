@@ -144,7 +144,8 @@ void TQuickReport::NewPage() {
   y_ = kMargin;
   if (TReportBand* header = FindBand(rbPageHeader)) PrintBand(*header);
   if (pages_.size() == 1)
-    if (TReportBand* title = FindBand(rbTitle)) PrintBand(*title);
+    for (const auto& b : bands_)
+      if (b->Type == rbTitle) PrintBand(*b);
   if (TReportBand* columns = FindBand(rbColumnHeader)) PrintBand(*columns);
 }
 
@@ -247,7 +248,8 @@ bool TQuickReport::Prepare() {
       }
     }
   }
-  if (TReportBand* summary = FindBand(rbSummary)) PrintBand(*summary);
+  for (const auto& b : bands_)
+    if (b->Type == rbSummary) PrintBand(*b);
   EndPage();
   return true;
 }

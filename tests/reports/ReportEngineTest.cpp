@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "base/Formatting.h"
 #include "reports/ReportEngine.h"
 
@@ -146,6 +148,7 @@ TEST(ReportEngine, BeforePrintCancelsAndLongReportsPage) {
 }  // namespace mivo::test
 
 int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

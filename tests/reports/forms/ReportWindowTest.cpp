@@ -303,25 +303,33 @@ TEST_F(ReportWindowTest, InvestmentTransactionsListsThePeriodInReportOrder) {
   TfrmReport* w = Open("Investment Transactions", [](TfrmReportParams* d) {
     // The period's own dates: from the second day on.
     d->findChild<QRadioButton*>("rbReportFrom")->setChecked(true);
-    d->findChild<QDateEdit*>("dtStart")->setDate(QDate(2023, 3, 20));  // 45005 - 2
+    d->findChild<QDateEdit*>("dtStart")->setDate(QDate(2023, 3, 18));  // day 45003
   });
   ASSERT_NE(w, nullptr);
   auto* form = dynamic_cast<TfrmInvestmentTrans*>(w->ReportForm());
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(DateToStr(form->StartDate), DateToStr(45005 - 2));
-  const auto rows = Rows(form->mdTransactions, {"DataDate", "Account", "Action", "Symbol", "Fees", "Cash"});
-  ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0][2] + " " + rows[0][3] + " " + rows[0][5], "Buy SAP (1,600.00)");  // 10 x 100 EUR at 1.6
-  EXPECT_EQ(rows[1][2] + " " + rows[1][3] + " " + rows[1][5], "Sell BHP 360.00");
-  EXPECT_EQ(rows[2][2] + " " + rows[2][5], "Dividend Income 0.00");  // neither bought nor sold
-  EXPECT_EQ(rows[3], std::vector<std::string>(6));  // the closing blank line
+  EXPECT_EQ(form->StartDate, 45003);
+  const auto rows = Rows(form->mdTransactions, {"Account", "Action", "Symbol", "Cash"});
+  // By day, then account; the euro amounts at 1.6; a dividend neither buys nor sells.
+  const std::vector<std::vector<std::string>> expected = {{"Broker One", "Buy", "BHP", "(500.00)"},
+                                                          {"Euro Trading", "Buy", "SAP", "(1,600.00)"},
+                                                          {"Broker One", "Sell", "BHP", "360.00"},
+                                                          {"Euro Trading", "Dividend Income", "SAP", "0.00"},
+                                                          {"", "", "", ""}};
+  EXPECT_EQ(rows, expected);
 }
 
 TEST_F(ReportWindowTest, StockHoldingRunsTheHoldingAndShadesGroups) {
   Fill();
-  TfrmReport* w = Open("Stock Holding Report", [](TfrmReportParams* d) {
+  TfrmReport* w = Open("Stock Holding Report", [this](TfrmReportParams* d) {
     auto* portfolios = d->findChild<QComboBox*>("cbPortfolios");
     portfolios->setCurrentIndex(portfolios->findText("Growth"));
+    // Trade type and status are hidden for this report.
+    EXPECT_FALSE(d->findChild<QComboBox*>("cbTradeType")->isVisible());
+    EXPECT_FALSE(d->findChild<QComboBox*>("cbTradeStatus")->isVisible());
+    const auto file = program.Path() / "report_params.png";
+    d->grab().save(QString::fromStdString(file.string()));
+    KeepPicture(file, "report_params");
   });
   ASSERT_NE(w, nullptr);
   auto* form = dynamic_cast<TfrmStockHolding*>(w->ReportForm());
@@ -354,7 +362,9 @@ TEST_F(ReportWindowTest, ReportsPrintToPdfWithoutAnyPrinter) {
     w->findChild<QAction*>("btnPrint")->trigger();
     ASSERT_TRUE(std::filesystem::exists(pdf)) << name;
     const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
-    EXPECT_NE(info.find("Pages:          " + std::to_string(w->Preview()->PageCount())), std::string::npos) << info;
+    const size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_EQ(std::stoi(info.substr(pages + 6)), w->Preview()->PageCount()) << info;
     const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
     EXPECT_NE(text.find(name), std::string::npos) << text;
     EXPECT_NE(text.find("BHP"), std::string::npos) << text;
