@@ -144,10 +144,11 @@ void FillSettings(TPortfolioReportForm& f, TReportBand& band, bool withProfit, b
   const int perColumn = static_cast<int>((rows.size() + 1) / 2);
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     const int column = i / perColumn, line = i % perColumn;
-    for (TReportItem* item : {&band.Add(riLabel, rows[i].first + ":", column * 260, 100, Qt::AlignLeft, true),
-                              &band.Add(riLabel, rows[i].second, column * 260 + 105, 150)}) {
-      item->Top = 4 + 12 * line;
-      item->Height = 12;
+    band.Add(riLabel, rows[i].first + ":", column * 260, 100, Qt::AlignLeft, true);
+    band.Add(riLabel, rows[i].second, column * 260 + 105, 150);
+    for (size_t k = band.Items.size() - 2; k < band.Items.size(); ++k) {
+      band.Items[k].Top = 4 + 12 * line;
+      band.Items[k].Height = 12;
     }
   }
   band.Height = 12 * perColumn + 6;
