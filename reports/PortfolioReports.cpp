@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <map>
 
 #include "base/Formatting.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
@@ -78,6 +79,17 @@ const TTradeBase* TPortfolioReportForm::FindTrade(std::int32_t id) const {
 bool TPortfolioReportForm::TradeIDMatches(std::int32_t tradeId) const {
   const TTradeBase* trade = FindTrade(tradeId);
   return trade && TradeMatches(*trade);
+}
+
+std::vector<std::unique_ptr<TTransactionList>> TPortfolioReportForm::LoadTransactions(TTransBaseList& all) const {
+  std::vector<std::unique_ptr<TTransactionList>> loaded;
+  for (std::int32_t id : PortfolioIDs) {
+    auto list = std::make_unique<TTransactionList>();
+    list->LoadFor(ListedTypes, ExecutedFills, tlkPortfolio, id);
+    for (TTransBase* t : list->Items()) all.Add(t);
+    loaded.push_back(std::move(list));
+  }
+  return loaded;
 }
 
 std::string TPortfolioReportForm::AccountNameOf(std::int32_t accountId) const {
@@ -156,6 +168,161 @@ void FillSettings(TPortfolioReportForm& f, TReportBand& band, bool withProfit, b
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// Trade Summary
+
+namespace {
+const char* const kTradeSums[] = {"EntryValue", "EntryCharges", "EntryNet", "ExitValue", "ExitCharges", "ExitNet",
+                                  "RCost", "RProfit", "UCost", "UProfit"};
+}  // namespace
+
+TfrmTradingSummary::TfrmTradingSummary() {
+  HiddenOptions = (HiddenOptions & ~hoReportBySymbol) | hoShadeGroups;
+  HelpContext = 3750;
+  mdTrades.AddField("TradeId", mfInteger);
+  mdTrades.AddField("Symbol", mfText, 15);
+  mdTrades.AddField("BuyQuantity", mfInteger);
+  mdTrades.AddField("SellQuantity", mfInteger);
+  for (const char* f : kTradeSums) mdTrades.AddField(f, mfFloat, 0, MoneyFormat);
+  Report_.DataSet = &mdTrades;
+  Report_.Tables = {&mdTrades};
+  Report_.Orientation = platform::poLandscape;
+  AddPageBands("Trade Summary");
+  TReportBand& groups = Report_.AddBand(rbColumnHeader, 30);
+  groups.Frame = true;
+  for (const auto& [text, left] : std::vector<std::pair<const char*, int>>{
+           {"Entry", 130}, {"Exit", 330}, {"Realised", 530}, {"Unrealised", 650}})
+    groups.Add(riLabel, text, left, 180, Qt::AlignLeft, true).Height = 15;
+  struct Column {
+    const char* heading;
+    const char* field;
+    int left, width;
+  };
+  const Column columns[] = {{"Symbol", "Symbol", 0, 80},        {"No", "TradeId", 82, 40},
+                            {"# Transactions", "BuyQuantity", 130, 45}, {"Value", "EntryValue", 177, 50},
+                            {"Charges", "EntryCharges", 229, 45}, {"NetTrades", "EntryNet", 276, 52},
+                            {"# Transactions", "SellQuantity", 330, 45}, {"Value", "ExitValue", 377, 50},
+                            {"Charges", "ExitCharges", 429, 45},  {"NetTrades", "ExitNet", 476, 52},
+                            {"Cost", "RCost", 530, 55},           {"Profit/(Loss)*", "RProfit", 587, 60},
+                            {"Cost", "UCost", 650, 55},           {"Profit/(Loss)", "UProfit", 707, 63}};
+  TReportBand& detail = Report_.AddBand(rbDetail, 13);
+  for (const Column& c : columns) {
+    const Qt::Alignment align = c.left < 130 ? Qt::AlignLeft : Qt::AlignRight;
+    TReportItem& h = groups.Add(riLabel, c.heading, c.left, c.width, align, true);
+    h.Top = 15;
+    h.Height = 15;
+    detail.Add(riField, std::string("mdTrades.") + c.field, c.left, c.width, align);
+  }
+  numberHeading_ = &groups.Items[groups.Items.size() - 13];
+  numberField_ = &detail.Items[1];
+  TReportBand& totals = Report_.AddBand(rbSummary, 16);
+  totals.Frame = true;
+  totals.Add(riLabel, "Totals", 0, 80, Qt::AlignLeft, true);
+  for (const auto& [field, left, width] : std::vector<std::tuple<const char*, int, int>>{
+           {"EntryNet", 276, 52}, {"ExitNet", 476, 52}, {"RCost", 530, 55}, {"RProfit", 587, 60},
+           {"UCost", 650, 55}, {"UProfit", 707, 63}})
+    totals.Add(riExpression, "FORMATNUMERIC('" + MoneyFormat + "',SUM(mdTrades." + field + "))", left, width,
+               Qt::AlignRight, true);
+  TReportBand& movement = Report_.AddBand(rbSummary, 14);
+  movement.Add(riLabel, "Movement", 0, 80, Qt::AlignLeft, true);
+  movement.Add(riExpression, "FORMATNUMERIC('" + MoneyFormat + "',SUM(mdTrades.ExitNet)+SUM(mdTrades.EntryNet))", 476,
+               52, Qt::AlignRight, true);
+  Report_.AddBand(rbSummary, 14).Add(riLabel, "* Excludes charges for exit transactions", 0, 300);
+  AddSettingsBand();
+  SetSettingsPosition(SettingsPosition);
+}
+
+void TfrmTradingSummary::AddTradeRow(TTradeBase& trade, const std::string& symbol, std::int32_t number) {
+  const double rate = PortfolioRate(trade.Currency, ReportCurrency);
+  double sums[10] = {};
+  int buys = 0, sells = 0;
+  for (TTransBase* t : trade.TradeTransactions->Items()) {
+    const double consideration =
+        (t->GetTransType() == ttSell ? 1 : -1) * t->GetFillPrice() * t->GetFillQuantity();
+    if (t->IsExit()) {
+      if (InPeriod(t->GetFillDate())) {
+        sums[3] += rate * consideration;
+        sums[4] += -rate * t->GetBrokerage();
+        ++sells;
+      }
+      if (static_cast<int>(t->GetFillDate()) > EndDate) continue;
+      sums[7] += rate * t->GetProfit();
+      sums[6] += rate * t->MatchedCost;
+    } else {
+      if (InPeriod(t->GetFillDate())) {
+        sums[0] += rate * consideration;
+        sums[1] += -rate * t->GetBrokerage();
+        ++buys;
+      }
+      if (t->OpenQuantity != 0 && static_cast<int>(t->GetFillDate()) <= EndDate) {
+        sums[9] += rate * t->GetProfit();
+        sums[8] += rate * t->GetAdjustedPrice() * t->OpenQuantity;
+      }
+    }
+  }
+  sums[2] = sums[0] + sums[1];
+  sums[5] = sums[3] + sums[4];
+  mdTrades.Append();
+  mdTrades.SetField("TradeId", number);
+  mdTrades.SetField("Symbol", symbol);
+  mdTrades.SetField("BuyQuantity", buys);
+  mdTrades.SetField("SellQuantity", sells);
+  for (int i = 0; i < 10; ++i) mdTrades.SetField(kTradeSums[i], sums[i]);
+  mdTrades.Post();
+}
+
+void TfrmTradingSummary::FillReport() {
+  mdTrades.EmptyTable();
+  const TDateTime today = TodayDate();
+  auto symbolOf = [](TTradeBase& trade) {
+    if (trade.Kind == PortfolioBinTradeType) return std::string("No Trade");
+    TTransBase* first = trade.TradeTransactions->Count() ? trade.TradeTransactions->GetItem(0) : nullptr;
+    const std::string code = first ? first->GetSymbolCode() : std::string();
+    return trade.Kind == 2 ? "Option (" + code + ")" : code;
+  };
+  auto fill = [&](TTradeBaseList& trades, bool bySymbol) {
+    for (int i = 0; i < trades.Count(); ++i) {
+      TTradeBase& trade = *trades.GetTrade(i);
+      for (TTransBase* t : trade.TradeTransactions->Items())
+        if (PortfolioDatabase) t->CurrentPrice = PortfolioDatabase->GetClosePrice(t->GetSymbol(), today);
+      trade.TradeTransactions->CalculateGains(LotMethod);
+      if (!bySymbol && !TradeMatches(trade)) continue;
+      if (trade.Status != tsActive && !SpanOverlapsPeriod(*trade.TradeTransactions)) continue;
+      AddTradeRow(trade, symbolOf(trade), trade.TradeID);
+    }
+  };
+  for (std::int32_t id : PortfolioIDs) {
+    TTradeList trades;
+    trades.LoadForPortfolio(id);
+    trades.RemoveTradeType(PortfolioBinTradeType);
+    if (!ReportBySymbol) {
+      fill(trades, false);
+      continue;
+    }
+    // One trade per symbol: every trade's transactions merged under its code.
+    TTradeList merged;
+    std::map<std::string, TTradeBase*> bySymbol;
+    for (int i = 0; i < trades.Count(); ++i)
+      for (TTransBase* t : trades.GetTrade(i)->TradeTransactions->Items()) {
+        TTradeBase*& into = bySymbol[UpperCase(t->GetSymbolCode())];
+        if (!into) {
+          auto trade = std::make_unique<TTrade>();
+          trade->Currency = trades.GetTrade(i)->Currency;
+          into = trade.get();
+          merged.Add(std::move(trade));
+        }
+        into->TradeTransactions->Add(t);
+      }
+    fill(merged, true);
+    for (int i = 0; i < merged.Count(); ++i) merged.GetTrade(i)->TradeTransactions->ClearWithOwnership(false);
+  }
+  if (ReportBySymbol) mdTrades.SortOn("Symbol");
+  numberHeading_->Text = ReportBySymbol ? "" : "No";
+  numberField_->Kind = ReportBySymbol ? riLabel : riField;
+  numberField_->Text = ReportBySymbol ? "" : "mdTrades.TradeId";
+  FillSettings(*this, *SettingsBand, true, true, true);
+}
+
+// ---------------------------------------------------------------------------
 // Investment Transactions
 
 TfrmInvestmentTrans::TfrmInvestmentTrans() {
@@ -192,15 +359,8 @@ void TfrmInvestmentTrans::SetSettingsPosition(std::uint8_t position) {
 
 void TfrmInvestmentTrans::FillReport() {
   mdTransactions.EmptyTable();
-  TTransBaseList all(true);
-  std::vector<std::unique_ptr<TTransactionList>> loaded;
-  for (std::int32_t id : PortfolioIDs) {
-    auto list = std::make_unique<TTransactionList>();
-    list->LoadFor(ListedTypes, ExecutedFills, tlkPortfolio, id);
-    for (TTransBase* t : list->Items()) all.Add(t);
-    loaded.push_back(std::move(list));
-  }
-  all.OwnsObjects = false;
+  TTransBaseList all(false);
+  const auto loaded = LoadTransactions(all);
   std::vector<TTransBase*> items = all.Items();
   std::stable_sort(items.begin(), items.end(), [this](TTransBase* a, TTransBase* b) {
     if (Day(a->GetFillDate()) != Day(b->GetFillDate())) return Day(a->GetFillDate()) < Day(b->GetFillDate());
@@ -296,14 +456,8 @@ TfrmStockHolding::TfrmStockHolding() {
 }
 
 void TfrmStockHolding::FillReport() {
-  std::vector<std::unique_ptr<TTransactionList>> loaded;
   TTransBaseList all(false);
-  for (std::int32_t id : PortfolioIDs) {
-    auto list = std::make_unique<TTransactionList>();
-    list->LoadFor(ListedTypes, ExecutedFills, tlkPortfolio, id);
-    for (TTransBase* t : list->Items()) all.Add(t);
-    loaded.push_back(std::move(list));
-  }
+  const auto loaded = LoadTransactions(all);
   all.Sort([](TTransBase* a, TTransBase* b) {
     if (int c = CompareText(a->GetSymbolCode(), b->GetSymbolCode())) return c;
     if (Day(a->GetFillDate()) != Day(b->GetFillDate())) return Day(a->GetFillDate()) < Day(b->GetFillDate()) ? -1 : 1;
@@ -392,6 +546,7 @@ void TfrmStockHolding::FillReport() {
 }
 
 void RegisterPortfolioReports() {
+  if (ReportIndexOf("Trade Summary") < 0) RegisterReport("Trade Summary", ReportFormClassOf<TfrmTradingSummary>());
   if (ReportIndexOf("Investment Transactions") < 0)
     RegisterReport("Investment Transactions", ReportFormClassOf<TfrmInvestmentTrans>());
   if (ReportIndexOf("Stock Holding Report") < 0)

@@ -74,12 +74,27 @@ protected:
   // The settings block every portfolio report prints.
   TReportBand& AddSettingsBand();
   void AddPageBands(const std::string& title);
+  // Every transaction of the selected portfolios (types 0 to 11, executed
+  // fills) into the list; the lists that own them come back.
+  std::vector<std::unique_ptr<TTransactionList>> LoadTransactions(TTransBaseList& all) const;
   TReportBand* SettingsBand = nullptr;
   TQuickReport Report_;
 
 private:
   std::vector<std::unique_ptr<TTradeList>> allTrades_;
   const TTradeBase* FindTrade(std::int32_t id) const;
+};
+
+class TfrmTradingSummary : public TPortfolioReportForm {
+public:
+  TfrmTradingSummary();
+  void FillReport() override;
+  TMemoryTable mdTrades{"mdTrades"};
+
+private:
+  void AddTradeRow(TTradeBase& trade, const std::string& symbol, std::int32_t number);
+  TReportItem* numberHeading_ = nullptr;
+  TReportItem* numberField_ = nullptr;
 };
 
 class TfrmInvestmentTrans : public TPortfolioReportForm {

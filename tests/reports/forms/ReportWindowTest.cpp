@@ -215,7 +215,8 @@ TEST_F(ReportWindowTest, ListSortsIgnoringCaseAndOpenAsksForASelection) {
   });
   frame->findChild<QAction*>("actPortfolioReports")->trigger();
   ReportRegistry().pop_back();
-  const std::vector<std::string> expected = {"aardvark Listing", "Investment Transactions", "Stock Holding Report"};
+  const std::vector<std::string> expected = {"aardvark Listing", "Investment Transactions", "Stock Holding Report",
+                                             "Trade Summary"};
   EXPECT_EQ(names, expected);
   EXPECT_FALSE(openWasEnabled);
   ASSERT_EQ(boxes.shown.size(), 1u);
@@ -319,6 +320,26 @@ TEST_F(ReportWindowTest, InvestmentTransactionsListsThePeriodInReportOrder) {
   EXPECT_EQ(rows, expected);
 }
 
+TEST_F(ReportWindowTest, TradeSummaryCountsThePeriodAndRealisesTheSell) {
+  Fill();
+  TfrmReport* w = Open("Trade Summary", [](TfrmReportParams* d) {
+    d->findChild<QRadioButton*>("rbReportFrom")->setChecked(true);
+    d->findChild<QDateEdit*>("dtStart")->setDate(QDate(2023, 3, 19));  // day 45004: the Buys are before it
+  });
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TfrmTradingSummary*>(w->ReportForm());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Report()->Orientation, platform::poLandscape);
+  const auto rows = Rows(form->mdTrades, {"Symbol", "BuyQuantity", "SellQuantity", "ExitValue", "RProfit"});
+  ASSERT_GE(rows.size(), 1u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"BHP", "0", "1", "360.00", "60.00"}));
+  const auto texts = form->Report()->Pages()[0].Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Totals"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Movement"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "No"), texts.end());  // trade numbers shown
+  Picture(w, "report_trade_summary");
+}
+
 TEST_F(ReportWindowTest, StockHoldingRunsTheHoldingAndShadesGroups) {
   Fill();
   TfrmReport* w = Open("Stock Holding Report", [this](TfrmReportParams* d) {
@@ -352,7 +373,7 @@ TEST_F(ReportWindowTest, ReportsPrintToPdfWithoutAnyPrinter) {
   Fill();
   NoPrinterSession noPrinters;
   FileDialogRecorder files;
-  for (const char* name : {"Investment Transactions", "Stock Holding Report"}) {
+  for (const char* name : {"Trade Summary", "Investment Transactions", "Stock Holding Report"}) {
     TfrmReport* w = Open(name);
     ASSERT_NE(w, nullptr) << name;
     EXPECT_TRUE(w->findChild<QAction*>("btnPrint")->isEnabled());
