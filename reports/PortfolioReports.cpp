@@ -127,11 +127,13 @@ void TPortfolioReportForm::AddPageBands(const std::string& title) {
   Report_.ReportTitle = title;
   TReportBand& header = Report_.AddBand(rbPageHeader, 30);
   header.Add(riLabel, title, 0, 400, Qt::AlignLeft, true).FontSize = 12;
-  header.Add(riDateTime, "", 300, 223, Qt::AlignRight);
+  // The right-hand items end at the right margin of either orientation.
+  const int right = static_cast<int>(Report_.PageSize().width()) - 72;
+  header.Add(riDateTime, "", right - 223, 223, Qt::AlignRight);
   TReportBand& footer = Report_.AddBand(rbPageFooter, 18);
   footer.Frame = true;
   footer.Add(riLabel, kFooterText, 0, 300);
-  footer.Add(riPageNumber, "Page ", 300, 223, Qt::AlignRight);
+  footer.Add(riPageNumber, "Page ", right - 223, 223, Qt::AlignRight);
 }
 
 TReportBand& TPortfolioReportForm::AddSettingsBand() {
@@ -210,6 +212,7 @@ TfrmTradingSummary::TfrmTradingSummary() {
     TReportItem& h = groups.Add(riLabel, c.heading, c.left, c.width, align, true);
     h.Top = 15;
     h.Height = 15;
+    if (std::string(c.heading) == "# Transactions") h.FontSize = 6;  // fits its narrow count column
     detail.Add(riField, std::string("mdTrades.") + c.field, c.left, c.width, align);
   }
   numberHeading_ = &groups.Items[groups.Items.size() - 13];
