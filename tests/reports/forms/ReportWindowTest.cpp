@@ -393,6 +393,50 @@ TEST_F(ReportWindowTest, ReportsPrintToPdfWithoutAnyPrinter) {
   }
 }
 
+TEST_F(ReportWindowTest, OkNeedsAnAccountAndAStartNotAfterTheEnd) {
+  bool okWithoutAccount = true, pageEnabled = true;
+  WhenShown("frmReportList", [&](QDialog* d) {
+    ClickItem(d->findChild<QListWidget*>("lbReports"), "Investment Transactions");
+    WhenShown("frmReportParams", [&](QDialog* p) {
+      okWithoutAccount = p->findChild<QPushButton*>("btnOK")->isEnabled();
+      pageEnabled = p->findChild<QWidget*>("tsGeneral")->isEnabled();
+      Click(p, "btnCancel");
+    });
+    Click(d, "btnOpen");
+  });
+  frame->findChild<QAction*>("actPortfolioReports")->trigger();
+  EXPECT_FALSE(okWithoutAccount);
+  EXPECT_FALSE(pageEnabled);
+  Window("Report - Investment Transactions")->close();
+
+  Fill();
+  bool okReversed = true, okAgain = false;
+  TfrmReport* w = Open("Stock Holding Report", [&](TfrmReportParams* d) {
+    d->findChild<QRadioButton*>("rbReportFrom")->setChecked(true);
+    d->findChild<QDateEdit*>("dtStart")->setDate(QDate(2023, 3, 26));  // a day after the end
+    okReversed = d->findChild<QPushButton*>("btnOK")->isEnabled();
+    d->findChild<QDateEdit*>("dtStart")->setDate(QDate(2023, 3, 25));
+    okAgain = d->findChild<QPushButton*>("btnOK")->isEnabled();
+    auto* portfolios = d->findChild<QComboBox*>("cbPortfolios");
+    portfolios->setCurrentIndex(portfolios->findText("Growth"));
+  });
+  EXPECT_FALSE(okReversed);
+  EXPECT_TRUE(okAgain);
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TPortfolioReportForm*>(w->ReportForm());
+  EXPECT_EQ(form->PortfolioIDs, std::vector<std::int32_t>{growth});
+  // Cancel keeps the selection for the next Settings.
+  WhenShown("frmReportParams", [](QDialog* p) {
+    auto* portfolios = p->findChild<QComboBox*>("cbPortfolios");
+    EXPECT_EQ(portfolios->currentText().toStdString(), "Growth");
+    portfolios->setCurrentIndex(0);
+    Click(p, "btnCancel");
+  });
+  w->findChild<QAction*>("btnSettings")->trigger();
+  EXPECT_EQ(form->PortfolioIDs, std::vector<std::int32_t>{growth});
+  EXPECT_EQ(form->StartDate, 45010);
+}
+
 TEST(ReportPeriods, FinancialYearsMonthsAndWeeks) {
   struct Case {
     int value;
