@@ -340,6 +340,22 @@ TEST_F(ReportWindowTest, TradeSummaryCountsThePeriodAndRealisesTheSell) {
   Picture(w, "report_trade_summary");
 }
 
+TEST_F(ReportWindowTest, TradeSummaryBySymbolMergesTradesAndHidesNumbers) {
+  Fill();
+  Add(growth, 1, ttBuy, "BHP", 45006, NewTradeID, 10, 10, "AUD");  // a second BHP trade
+  TfrmReport* w = Open("Trade Summary", [](TfrmReportParams* d) {
+    d->findChild<QCheckBox*>("chkReportBySymbol")->setChecked(true);
+    EXPECT_FALSE(d->findChild<QComboBox*>("cbTradeType")->isEnabled());
+  });
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TfrmTradingSummary*>(w->ReportForm());
+  const auto rows = Rows(form->mdTrades, {"Symbol", "BuyQuantity", "SellQuantity"});
+  // Every transaction counts from the first one: three BHP Buys of two trades in one row.
+  EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"BHP", "3", "1"}, {"SAP", "1", "0"}}));
+  const auto texts = form->Report()->Pages()[0].Texts();
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "No"), texts.end());
+}
+
 TEST_F(ReportWindowTest, StockHoldingRunsTheHoldingAndShadesGroups) {
   Fill();
   TfrmReport* w = Open("Stock Holding Report", [this](TfrmReportParams* d) {
