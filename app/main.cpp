@@ -72,6 +72,8 @@
 #include "shell/forms/RememberedDialogs.h"
 #include "shell/forms/SetupWindows.h"
 #include "shell/forms/SplashForm.h"
+#include "reports/PortfolioReports.h"
+#include "reports/forms/ReportWindows.h"
 #include "watchlists/UserFileCatalogue.h"
 #include "watchlists/forms/WatchListForm.h"
 
@@ -258,6 +260,11 @@ int main(int argc, char** argv) {
     mivo::RegisterElliottWaveHiLite();
   };
   mivo::InstallElliottWaveDialogs();
+  // Printed reports: the portfolio reports join the registry as the module
+  // starts, the others in the start-up's report step; "Portfolio Reports" opens them.
+  mivo::RegisterPortfolioReports();
+  mivo::RegisterReportWindows();
+  mivo::RegistrationSteps().Reports = [] { mivo::RegisterReports(); };
   // The research tools the frame's commands open.
   mivo::RegisterAlertsWindow();
   mivo::RegisterTradingDiaryWindow();

@@ -1,0 +1,559 @@
+#include "reports/PortfolioReports.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <map>
+
+#include "base/Formatting.h"
+#include "portfolio/PortfolioDatabaseUnit.h"
+
+namespace mivo {
+
+std::function<bool(TPortfolioReportForm&)> TPortfolioReportForm::ParameterDialog;
+std::function<TDateTime()> TPortfolioReportForm::Today;
+
+namespace {
+TDateTime TodayDate() {
+  if (TPortfolioReportForm::Today) return TPortfolioReportForm::Today();
+  const QDate d = QDate::currentDate();
+  return EncodeDate(d.year(), d.month(), d.day());
+}
+int Day(TDateTime d) { return static_cast<int>(d); }
+const char* const kFooterText = "Printed By Mivo Desk";
+}  // namespace
+
+TPortfolioReportForm::TPortfolioReportForm() {
+  StartDate = EndDate = TodayDate();
+  ReportCurrency = PortfolioDefaultCurrency();
+  SetReport(&Report_);
+  TAccountList accounts(true);
+  if (PortfolioDatabase && accounts.Load())
+    for (int i = 0; i < accounts.Count(); ++i)
+      Accounts.emplace_back(accounts.GetAccount(i)->Name, accounts.GetAccount(i)->ID);
+  TPortfolioList portfolios;
+  if (PortfolioDatabase && portfolios.LoadAll())
+    for (int i = 0; i < portfolios.Count(); ++i) {
+      auto trades = std::make_unique<TTradeList>();
+      trades->LoadForPortfolio(portfolios.GetPortfolio(i)->ID);
+      allTrades_.push_back(std::move(trades));
+    }
+}
+
+TPortfolioReportForm::~TPortfolioReportForm() = default;
+
+bool TPortfolioReportForm::AskParameters() { return ParameterDialog ? ParameterDialog(*this) : true; }
+
+void TPortfolioReportForm::SetSettingsPosition(std::uint8_t position) {
+  SettingsPosition = position;
+  if (!SettingsBand) return;
+  SettingsBand->Enabled = position != 0;
+  SettingsBand->Type = position == 1 ? rbTitle : rbSummary;
+}
+
+bool TPortfolioReportForm::InPeriod(TDateTime date) const {
+  return StartDate <= Day(date) && Day(date) <= EndDate;
+}
+
+bool TPortfolioReportForm::SpanOverlapsPeriod(const TTransBaseList& list) const {
+  if (list.Count() == 0) return false;
+  const TDateTime first = Day(list.EarliestFillDate());
+  const TDateTime last = Day(list.LatestFillDate());
+  return (first <= StartDate && last >= EndDate) || (StartDate <= first && first <= EndDate) ||
+         (StartDate <= last && last <= EndDate);
+}
+
+bool TPortfolioReportForm::TradeMatches(const TTradeBase& trade) const {
+  return TradeStatuses.count(trade.Status) && TradeTypes.count(trade.GetDirection()) &&
+         (InstrumentKind == 0 || InstrumentKind == trade.Kind);
+}
+
+const TTradeBase* TPortfolioReportForm::FindTrade(std::int32_t id) const {
+  for (const auto& list : allTrades_) {
+    const int at = list->IndexOfTradeID(id);
+    if (at >= 0) return list->GetTrade(at);
+  }
+  return nullptr;
+}
+
+bool TPortfolioReportForm::TradeIDMatches(std::int32_t tradeId) const {
+  const TTradeBase* trade = FindTrade(tradeId);
+  return trade && TradeMatches(*trade);
+}
+
+std::vector<std::unique_ptr<TTransactionList>> TPortfolioReportForm::LoadTransactions(TTransBaseList& all) const {
+  std::vector<std::unique_ptr<TTransactionList>> loaded;
+  for (std::int32_t id : PortfolioIDs) {
+    auto list = std::make_unique<TTransactionList>();
+    list->LoadFor(ListedTypes, ExecutedFills, tlkPortfolio, id);
+    for (TTransBase* t : list->Items()) all.Add(t);
+    loaded.push_back(std::move(list));
+  }
+  return loaded;
+}
+
+std::string TPortfolioReportForm::AccountNameOf(std::int32_t accountId) const {
+  for (const auto& [name, id] : Accounts)
+    if (id == accountId) return name;
+  return std::string();
+}
+
+std::string TPortfolioReportForm::TradeStatusText() const {
+  if (TradeStatuses == std::set<int>{0}) return "Active Trades";
+  if (TradeStatuses == std::set<int>{1}) return "Closed Trades";
+  return "Active and Closed Trades";
+}
+
+std::string TPortfolioReportForm::TradeTypeText() const {
+  if (TradeTypes == std::set<int>{1}) return "Long Trades";
+  if (TradeTypes == std::set<int>{2}) return "Short Trades";
+  return "Long and Short Trades";
+}
+
+std::string TPortfolioReportForm::StartDateText() const {
+  return StartDate == 0 ? "First Transaction" : DateToStr(StartDate);
+}
+
+void TPortfolioReportForm::ColourBand(TReportBand& band, const QColor& background, const QColor& font) {
+  if (band.Type == rbGroupHeader || band.Type == rbGroupFooter) {
+    band.Colour = background;
+    band.Frame = false;
+  }
+  band.FontColour = font;
+  for (TReportItem& item : band.Items) item.FontColour = font;
+}
+
+void TPortfolioReportForm::AddPageBands(const std::string& title) {
+  Report_.ReportTitle = title;
+  TReportBand& header = Report_.AddBand(rbPageHeader, 30);
+  header.Add(riLabel, title, 0, 400, Qt::AlignLeft, true).FontSize = 12;
+  // The right-hand items end at the right margin of either orientation.
+  const int right = static_cast<int>(Report_.PageSize().width()) - 72;
+  header.Add(riDateTime, "", right - 223, 223, Qt::AlignRight);
+  TReportBand& footer = Report_.AddBand(rbPageFooter, 18);
+  footer.Frame = true;
+  footer.Add(riLabel, kFooterText, 0, 300);
+  footer.Add(riPageNumber, "Page ", right - 223, 223, Qt::AlignRight);
+}
+
+TReportBand& TPortfolioReportForm::AddSettingsBand() {
+  TReportBand& band = Report_.AddBand(rbSummary, 0);
+  SettingsBand = &band;
+  band.Frame = true;
+  return band;
+}
+
+namespace {
+void FillSettings(TPortfolioReportForm& f, TReportBand& band, bool withProfit, bool withType, bool withStatus) {
+  band.Items.clear();
+  std::vector<std::pair<std::string, std::string>> rows = {
+      {"Account", f.AccountName},        {"Portfolio", f.PortfolioName},
+      {"Instrument", InstrumentKindName(f.InstrumentKind).empty() ? "All" : InstrumentKindName(f.InstrumentKind)},
+      {"Symbol", f.SymbolText},          {"Reporting Currency", f.ReportCurrency},
+      {"Start Date", f.StartDateText()}, {"End Date", DateToStr(f.EndDate)}};
+  if (withProfit) rows.emplace_back("Profit Calculation", f.LotMethodText());
+  if (withType) rows.emplace_back("Trade Type", f.TradeTypeText());
+  if (withStatus) rows.emplace_back("Trade Status", f.TradeStatusText());
+  // Two columns of label and value.
+  const int perColumn = static_cast<int>((rows.size() + 1) / 2);
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    const int column = i / perColumn, line = i % perColumn;
+    band.Add(riLabel, rows[i].first + ":", column * 260, 100, Qt::AlignLeft, true);
+    band.Add(riLabel, rows[i].second, column * 260 + 105, 150);
+    for (size_t k = band.Items.size() - 2; k < band.Items.size(); ++k) {
+      band.Items[k].Top = 4 + 12 * line;
+      band.Items[k].Height = 12;
+    }
+  }
+  band.Height = 12 * perColumn + 6;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Trade Summary
+
+namespace {
+const char* const kTradeSums[] = {"EntryValue", "EntryCharges", "EntryNet", "ExitValue", "ExitCharges", "ExitNet",
+                                  "RCost", "RProfit", "UCost", "UProfit"};
+}  // namespace
+
+TfrmTradingSummary::TfrmTradingSummary() {
+  HiddenOptions = (HiddenOptions & ~hoReportBySymbol) | hoShadeGroups;
+  HelpContext = 3750;
+  mdTrades.AddField("TradeId", mfInteger);
+  mdTrades.AddField("Symbol", mfText, 15);
+  mdTrades.AddField("BuyQuantity", mfInteger);
+  mdTrades.AddField("SellQuantity", mfInteger);
+  for (const char* f : kTradeSums) mdTrades.AddField(f, mfFloat, 0, MoneyFormat);
+  Report_.DataSet = &mdTrades;
+  Report_.Tables = {&mdTrades};
+  Report_.Orientation = platform::poLandscape;
+  AddPageBands("Trade Summary");
+  TReportBand& groups = Report_.AddBand(rbColumnHeader, 30);
+  groups.Frame = true;
+  for (const auto& [text, left] : std::vector<std::pair<const char*, int>>{
+           {"Entry", 130}, {"Exit", 330}, {"Realised", 530}, {"Unrealised", 650}})
+    groups.Add(riLabel, text, left, 180, Qt::AlignLeft, true).Height = 15;
+  struct Column {
+    const char* heading;
+    const char* field;
+    int left, width;
+  };
+  const Column columns[] = {{"Symbol", "Symbol", 0, 80},        {"No", "TradeId", 82, 40},
+                            {"# Transactions", "BuyQuantity", 130, 45}, {"Value", "EntryValue", 177, 50},
+                            {"Charges", "EntryCharges", 229, 45}, {"NetTrades", "EntryNet", 276, 52},
+                            {"# Transactions", "SellQuantity", 330, 45}, {"Value", "ExitValue", 377, 50},
+                            {"Charges", "ExitCharges", 429, 45},  {"NetTrades", "ExitNet", 476, 52},
+                            {"Cost", "RCost", 530, 55},           {"Profit/(Loss)*", "RProfit", 587, 60},
+                            {"Cost", "UCost", 650, 55},           {"Profit/(Loss)", "UProfit", 707, 63}};
+  TReportBand& detail = Report_.AddBand(rbDetail, 13);
+  for (const Column& c : columns) {
+    const Qt::Alignment align = c.left < 130 ? Qt::AlignLeft : Qt::AlignRight;
+    TReportItem& h = groups.Add(riLabel, c.heading, c.left, c.width, align, true);
+    h.Top = 15;
+    h.Height = 15;
+    if (std::string(c.heading) == "# Transactions") h.FontSize = 6;  // fits its narrow count column
+    detail.Add(riField, std::string("mdTrades.") + c.field, c.left, c.width, align);
+  }
+  numberHeading_ = &groups.Items[groups.Items.size() - 13];
+  numberField_ = &detail.Items[1];
+  TReportBand& totals = Report_.AddBand(rbSummary, 16);
+  totals.Frame = true;
+  totals.Add(riLabel, "Totals", 0, 80, Qt::AlignLeft, true);
+  for (const auto& [field, left, width] : std::vector<std::tuple<const char*, int, int>>{
+           {"EntryNet", 276, 52}, {"ExitNet", 476, 52}, {"RCost", 530, 55}, {"RProfit", 587, 60},
+           {"UCost", 650, 55}, {"UProfit", 707, 63}})
+    totals.Add(riExpression, "FORMATNUMERIC('" + MoneyFormat + "',SUM(mdTrades." + field + "))", left, width,
+               Qt::AlignRight, true);
+  TReportBand& movement = Report_.AddBand(rbSummary, 14);
+  movement.Add(riLabel, "Movement", 0, 80, Qt::AlignLeft, true);
+  movement.Add(riExpression, "FORMATNUMERIC('" + MoneyFormat + "',SUM(mdTrades.ExitNet)+SUM(mdTrades.EntryNet))", 476,
+               52, Qt::AlignRight, true);
+  Report_.AddBand(rbSummary, 14).Add(riLabel, "* Excludes charges for exit transactions", 0, 300);
+  AddSettingsBand();
+  SetSettingsPosition(SettingsPosition);
+}
+
+void TfrmTradingSummary::AddTradeRow(TTradeBase& trade, const std::string& symbol, std::int32_t number) {
+  const double rate = PortfolioRate(trade.Currency, ReportCurrency);
+  double sums[10] = {};
+  int buys = 0, sells = 0;
+  for (TTransBase* t : trade.TradeTransactions->Items()) {
+    const double consideration =
+        (t->GetTransType() == ttSell ? 1 : -1) * t->GetFillPrice() * t->GetFillQuantity();
+    if (t->IsExit()) {
+      if (InPeriod(t->GetFillDate())) {
+        sums[3] += rate * consideration;
+        sums[4] += -rate * t->GetBrokerage();
+        ++sells;
+      }
+      if (static_cast<int>(t->GetFillDate()) > EndDate) continue;
+      sums[7] += rate * t->GetProfit();
+      sums[6] += rate * t->MatchedCost;
+    } else {
+      if (InPeriod(t->GetFillDate())) {
+        sums[0] += rate * consideration;
+        sums[1] += -rate * t->GetBrokerage();
+        ++buys;
+      }
+      if (t->OpenQuantity != 0 && static_cast<int>(t->GetFillDate()) <= EndDate) {
+        sums[9] += rate * t->GetProfit();
+        sums[8] += rate * t->GetAdjustedPrice() * t->OpenQuantity;
+      }
+    }
+  }
+  sums[2] = sums[0] + sums[1];
+  sums[5] = sums[3] + sums[4];
+  mdTrades.Append();
+  mdTrades.SetField("TradeId", number);
+  mdTrades.SetField("Symbol", symbol);
+  mdTrades.SetField("BuyQuantity", buys);
+  mdTrades.SetField("SellQuantity", sells);
+  for (int i = 0; i < 10; ++i) mdTrades.SetField(kTradeSums[i], sums[i]);
+  mdTrades.Post();
+}
+
+void TfrmTradingSummary::FillReport() {
+  mdTrades.EmptyTable();
+  const TDateTime today = TodayDate();
+  auto symbolOf = [](TTradeBase& trade) {
+    if (trade.Kind == PortfolioBinTradeType) return std::string("No Trade");
+    TTransBase* first = trade.TradeTransactions->Count() ? trade.TradeTransactions->GetItem(0) : nullptr;
+    const std::string code = first ? first->GetSymbolCode() : std::string();
+    return trade.Kind == 2 ? "Option (" + code + ")" : code;
+  };
+  auto fill = [&](TTradeBaseList& trades, bool bySymbol) {
+    for (int i = 0; i < trades.Count(); ++i) {
+      TTradeBase& trade = *trades.GetTrade(i);
+      for (TTransBase* t : trade.TradeTransactions->Items())
+        if (PortfolioDatabase) t->CurrentPrice = PortfolioDatabase->GetClosePrice(t->GetSymbol(), today);
+      trade.TradeTransactions->CalculateGains(LotMethod);
+      if (!bySymbol && !TradeMatches(trade)) continue;
+      if (trade.Status != tsActive && !SpanOverlapsPeriod(*trade.TradeTransactions)) continue;
+      AddTradeRow(trade, symbolOf(trade), trade.TradeID);
+    }
+  };
+  for (std::int32_t id : PortfolioIDs) {
+    TTradeList trades;
+    trades.LoadForPortfolio(id);
+    trades.RemoveTradeType(PortfolioBinTradeType);
+    if (!ReportBySymbol) {
+      fill(trades, false);
+      continue;
+    }
+    // One trade per symbol: every trade's transactions merged under its code.
+    TTradeList merged;
+    std::map<std::string, TTradeBase*> bySymbol;
+    for (int i = 0; i < trades.Count(); ++i)
+      for (TTransBase* t : trades.GetTrade(i)->TradeTransactions->Items()) {
+        TTradeBase*& into = bySymbol[UpperCase(t->GetSymbolCode())];
+        if (!into) {
+          auto trade = std::make_unique<TTrade>();
+          trade->Currency = trades.GetTrade(i)->Currency;
+          into = trade.get();
+          merged.Add(std::move(trade));
+        }
+        into->TradeTransactions->Add(t);
+      }
+    fill(merged, true);
+    for (int i = 0; i < merged.Count(); ++i) merged.GetTrade(i)->TradeTransactions->ClearWithOwnership(false);
+  }
+  if (ReportBySymbol) mdTrades.SortOn("Symbol");
+  numberHeading_->Text = ReportBySymbol ? "" : "No";
+  numberField_->Kind = ReportBySymbol ? riLabel : riField;
+  numberField_->Text = ReportBySymbol ? "" : "mdTrades.TradeId";
+  FillSettings(*this, *SettingsBand, true, true, true);
+}
+
+// ---------------------------------------------------------------------------
+// Investment Transactions
+
+TfrmInvestmentTrans::TfrmInvestmentTrans() {
+  HiddenOptions = hoTradeType | hoProfitCalc | hoShadeGroups;
+  ShadeGroupHeadings = false;
+  HelpContext = 3730;
+  for (const char* f : {"Symbol", "Action", "Account", "DataDate", "Quantity", "EntryPrice", "Fees", "Cash"})
+    mdTransactions.AddField(f, mfText, 40);
+  Report_.DataSet = &mdTransactions;
+  Report_.Tables = {&mdTransactions};
+  AddPageBands("Investment Transactions");
+  TReportBand& columns = Report_.AddBand(rbColumnHeader, 16);
+  columns.Frame = true;
+  const std::vector<std::tuple<const char*, int, int, Qt::Alignment>> layout = {
+      {"Data Date", 0, 60, Qt::AlignLeft},  {"Action", 62, 80, Qt::AlignLeft},   {"Symbol", 144, 70, Qt::AlignLeft},
+      {"Qty", 216, 60, Qt::AlignRight},     {"Price", 278, 70, Qt::AlignRight},  {"Fees", 350, 70, Qt::AlignRight},
+      {"Total", 422, 100, Qt::AlignRight}};
+  for (const auto& [text, left, width, align] : layout) columns.Add(riLabel, text, left, width, align, true);
+  TReportBand& detail = Report_.AddBand(rbDetail, 13);
+  const char* const fields[] = {"DataDate", "Action", "Symbol", "Quantity", "EntryPrice", "Fees", "Cash"};
+  for (size_t i = 0; i < layout.size(); ++i)
+    detail.Add(riField, std::string("mdTransactions.") + fields[i], std::get<1>(layout[i]), std::get<2>(layout[i]),
+               std::get<3>(layout[i]));
+  AddSettingsBand();
+  SetSettingsPosition(SettingsPosition);
+}
+
+void TfrmInvestmentTrans::SetSettingsPosition(std::uint8_t position) {
+  // This report keeps its band and gives it no height when not shown.
+  TPortfolioReportForm::SetSettingsPosition(position);
+  if (SettingsBand) SettingsBand->Enabled = true;
+  SettingsPosition = position;
+}
+
+void TfrmInvestmentTrans::FillReport() {
+  mdTransactions.EmptyTable();
+  TTransBaseList all(false);
+  const auto loaded = LoadTransactions(all);
+  std::vector<TTransBase*> items = all.Items();
+  std::stable_sort(items.begin(), items.end(), [this](TTransBase* a, TTransBase* b) {
+    if (Day(a->GetFillDate()) != Day(b->GetFillDate())) return Day(a->GetFillDate()) < Day(b->GetFillDate());
+    if (int c = CompareText(AccountNameOf(a->GetAccountID()), AccountNameOf(b->GetAccountID()))) return c < 0;
+    if (int c = CompareText(a->GetSymbolCode(), b->GetSymbolCode())) return c < 0;
+    if (int c = CompareText(a->GetTypeText(), b->GetTypeText())) return c < 0;
+    return a->GetTransID() < b->GetTransID();
+  });
+  for (TTransBase* t : items) {
+    if (!InPeriod(t->GetFillDate()) || !TradeIDMatches(t->GetTradeID())) continue;
+    const double rate = PortfolioRate(t->GetCurrency(), ReportCurrency);
+    const int sign = t->GetTransType() == ttBuy ? -1 : (t->GetTransType() == ttSell ? 1 : 0);
+    std::string price, quantity;
+    t->GetColumnTextFormatted(MoneyFormat, 53, price, rate);
+    t->GetColumnText(4, quantity, 1);
+    mdTransactions.Append();
+    mdTransactions.SetField("DataDate", DateToStr(t->GetFillDate()));
+    mdTransactions.SetField("Account", AccountNameOf(t->GetAccountID()));
+    mdTransactions.SetField("Action", t->GetTypeText());
+    mdTransactions.SetField("Symbol", t->GetSymbolCode());
+    mdTransactions.SetField("EntryPrice", price);
+    mdTransactions.SetField("Quantity", quantity);
+    mdTransactions.SetField("Fees", FormatFloat(MoneyFormat, -t->GetBrokerage() * rate));
+    mdTransactions.SetField("Cash", FormatFloat(MoneyFormat, t->GetTotal() * sign * rate));
+    mdTransactions.Post();
+  }
+  // The report ends with a blank line.
+  mdTransactions.Append();
+  mdTransactions.Post();
+  FillSettings(*this, *SettingsBand, false, false, true);
+  if (SettingsPosition == 0) SettingsBand->Height = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Stock Holding Report
+
+TfrmStockHolding::TfrmStockHolding() {
+  HiddenOptions |= hoTradeStatus | hoTradeType;
+  TradeTypes = {0, 1, 2};
+  HelpContext = 3740;
+  mdStocks.AddField("Symbol", mfText, 10);
+  mdStocks.AddField("Description", mfText, 50);
+  mdStocks.AddField("Price", mfFloat, 0, MoneyFormat);
+  mdStocks.AddField("FirstHeld", mfDate, 0, "dd/mm/yyyy");
+  mdStocks.AddField("StartDate", mfDate);
+  mdStocks.AddField("HoldingValue", mfFloat, 0, MoneyFormat);
+  mdStocks.AddField("HoldingProfit", mfFloat, 0, MoneyFormat);
+  mdHolding.AddField("Symbol", mfText, 10);
+  mdHolding.AddField("Date", mfDate, 0, "dd/mm/yyyy");
+  mdHolding.AddField("Type", mfText, 22);
+  mdHolding.AddField("Quantity", mfInteger, 0, QuantityFormat);
+  for (const char* f : {"Price", "Costs", "Total"}) mdHolding.AddField(f, mfFloat, 0, MoneyFormat);
+  mdHolding.AddField("Holding", mfInteger, 0, QuantityFormat);
+  mdHolding.AddField("Movement", mfFloat, 0, MoneyFormat);
+  mdHolding.AddField("Profit", mfFloat, 0, MoneyFormat);
+  mdHolding.AddField("ProfitDisplay", mfText, 30);
+  Report_.DataSet = &mdStocks;
+  Report_.Tables = {&mdStocks, &mdHolding};
+  AddPageBands("Stock Holding Report");
+  TReportBand& group = Report_.AddBand(rbGroupHeader, 30);
+  groupHeader_ = &group;
+  group.GroupField = "Symbol";
+  group.Add(riLabel, "Stock", 0, 40, Qt::AlignLeft, true);
+  group.Add(riField, "mdStocks.Symbol", 42, 60, Qt::AlignLeft, true);
+  group.Add(riField, "mdStocks.Description", 104, 170);
+  group.Add(riLabel, "First Held", 280, 50, Qt::AlignLeft, true);
+  group.Add(riField, "mdStocks.FirstHeld", 332, 60);
+  group.Add(riLabel, "Last Price", 400, 50, Qt::AlignLeft, true);
+  group.Add(riField, "mdStocks.Price", 452, 70, Qt::AlignRight);
+  TReportBand& detail = Report_.AddBand(rbSubDetail, 13);
+  detail.DataSet = &mdHolding;
+  detail.BeforeRows = [this] {
+    const std::string symbol = mdStocks.AsString("Symbol");
+    mdHolding.SetFilter([symbol](const TMemoryTable& d, int row) { return SameText(d.ValueAt(row, "Symbol").Text, symbol); });
+  };
+  const std::vector<std::tuple<const char*, int, int>> cells = {
+      {"Date", 0, 55}, {"Type", 57, 75}, {"Quantity", 134, 50}, {"Price", 186, 55}, {"Costs", 243, 50},
+      {"Total", 295, 60}, {"Holding", 357, 45}, {"Movement", 404, 60}, {"ProfitDisplay", 466, 57}};
+  for (const auto& [field, left, width] : cells)
+    detail.Add(riField, std::string("mdHolding.") + field, left, width,
+               std::string(field) == "Date" || std::string(field) == "Type" ? Qt::AlignLeft : Qt::AlignRight);
+  TReportBand& footer = Report_.AddBand(rbGroupFooter, 16);
+  footer.Frame = true;
+  footer.Add(riLabel, "Current Holding", 57, 75, Qt::AlignLeft, true);
+  footer.Add(riExpression, "FORMATNUMERIC('" + QuantityFormat + "',SUM(mdHolding.Quantity))", 134, 50, Qt::AlignRight, true);
+  footer.Add(riLabel, "Total", 295, 60, Qt::AlignRight, true);
+  footer.Add(riExpression, "FORMATNUMERIC('" + MoneyFormat + "',SUM(mdHolding.Profit))", 404, 60, Qt::AlignRight, true);
+  footer.Add(riField, "mdStocks.HoldingProfit", 466, 57, Qt::AlignRight, true);
+  TReportBand& note = Report_.AddBand(rbSummary, 14);
+  note.Add(riLabel, "* Unrealised Profit - Excludes charges for exit transactions", 0, 400);
+  AddSettingsBand();
+  SetSettingsPosition(SettingsPosition);
+}
+
+void TfrmStockHolding::FillReport() {
+  TTransBaseList all(false);
+  const auto loaded = LoadTransactions(all);
+  all.Sort([](TTransBase* a, TTransBase* b) {
+    if (int c = CompareText(a->GetSymbolCode(), b->GetSymbolCode())) return c;
+    if (Day(a->GetFillDate()) != Day(b->GetFillDate())) return Day(a->GetFillDate()) < Day(b->GetFillDate()) ? -1 : 1;
+    return a->GetTransID() < b->GetTransID() ? -1 : (a->GetTransID() > b->GetTransID() ? 1 : 0);
+  });
+  mdStocks.EmptyTable();
+  mdHolding.SetFilter({});
+  mdHolding.EmptyTable();
+  const TDateTime today = TodayDate();
+  for (TTransBase* t : all.Items())
+    if (PortfolioDatabase) t->CurrentPrice = PortfolioDatabase->GetClosePrice(t->GetSymbol(), today);
+  all.CalculateGains(LotMethod);
+  std::string current;
+  bool open = false;
+  double holding = 0, movement = 0, profitSum = 0, price = 0;
+  std::vector<std::pair<double, double>> closing;  // holding value, profit per stock
+  for (TTransBase* t : all.Items()) {
+    if (!InPeriod(t->GetFillDate())) continue;
+    const std::string symbol = t->GetSymbolCode();
+    if (!open || !SameText(symbol, current)) {
+      if (open) closing.emplace_back(price * holding, profitSum);
+      holding = movement = profitSum = 0;
+      price = PortfolioDatabase ? PortfolioDatabase->GetClosePrice(t->GetSymbol(), today) : 0;
+      mdStocks.Append();
+      mdStocks.SetField("Symbol", symbol);
+      mdStocks.SetField("Description", t->GetDescription());
+      mdStocks.SetField("Price", price);
+      mdStocks.SetField("FirstHeld", t->GetFillDate());
+      mdStocks.SetField("StartDate", StartDate);
+      mdStocks.SetField("HoldingValue", 0.0);
+      mdStocks.Post();
+      current = symbol;
+      open = true;
+    }
+    const int type = t->GetTransType();
+    if (type == ttBuy) holding += t->GetFillQuantity();
+    if (type == ttSell) holding -= t->GetFillQuantity();
+    const int sign = (type == 1 || type == 3 || type == 8) ? 1 : ((type == 2 || type == 4) ? -1 : 0);
+    int cash = 0;
+    if (type == 1 || type == 7 || type == 11 || type == 13) cash = -1;
+    if (type == 2 || type == 6 || type == 8 || type == 9 || type == 10 || type == 12) cash = 1;
+    movement += cash * t->GetTotal();
+    std::string profitText;
+    t->GetColumnTextFormatted(MoneyFormat, 49, profitText, PortfolioRate(t->GetCurrency(), ReportCurrency));
+    mdHolding.Append();
+    mdHolding.SetField("Symbol", symbol);
+    mdHolding.SetField("Date", t->GetFillDate());
+    mdHolding.SetField("Type", t->GetTypeText());
+    mdHolding.SetField("Quantity", sign * t->GetFillQuantity());
+    mdHolding.SetField("Price", t->GetFillPrice());
+    mdHolding.SetField("Costs", t->GetBrokerage());
+    mdHolding.SetField("Total", t->GetTotal());
+    mdHolding.SetField("Holding", holding);
+    mdHolding.SetField("Movement", movement);
+    mdHolding.SetField("Profit", t->GetProfit());
+    mdHolding.SetField("ProfitDisplay", profitText);
+    mdHolding.Post();
+    if (t->IsEntry() && t->OpenQuantity > 0) profitSum += t->GetProfit();
+  }
+  if (open) closing.emplace_back(price * holding, profitSum);
+  // Posted rows stay as they are: the stock rows are written again with their closing figures.
+  std::vector<std::vector<std::string>> stocks;
+  std::vector<std::vector<double>> numbers;
+  for (mdStocks.First(); !mdStocks.Eof(); mdStocks.Next()) {
+    stocks.push_back({mdStocks.AsString("Symbol"), mdStocks.AsString("Description")});
+    numbers.push_back({mdStocks.AsFloat("Price"), mdStocks.AsFloat("FirstHeld")});
+  }
+  mdStocks.EmptyTable();
+  for (size_t i = 0; i < stocks.size(); ++i) {
+    mdStocks.Append();
+    mdStocks.SetField("Symbol", stocks[i][0]);
+    mdStocks.SetField("Description", stocks[i][1]);
+    mdStocks.SetField("Price", numbers[i][0]);
+    mdStocks.SetField("FirstHeld", numbers[i][1]);
+    mdStocks.SetField("StartDate", StartDate);
+    mdStocks.SetField("HoldingValue", closing[i].first);
+    mdStocks.SetField("HoldingProfit", closing[i].second);
+    mdStocks.Post();
+  }
+  mdStocks.First();
+  if (ShadeGroupHeadings)
+    ColourBand(*groupHeader_, QColor(0xDB, 0xDB, 0xE8), Qt::black);
+  else
+    ColourBand(*groupHeader_, QColor(), Qt::black);
+  FillSettings(*this, *SettingsBand, true, false, false);
+}
+
+void RegisterPortfolioReports() {
+  if (ReportIndexOf("Trade Summary") < 0) RegisterReport("Trade Summary", ReportFormClassOf<TfrmTradingSummary>());
+  if (ReportIndexOf("Investment Transactions") < 0)
+    RegisterReport("Investment Transactions", ReportFormClassOf<TfrmInvestmentTrans>());
+  if (ReportIndexOf("Stock Holding Report") < 0)
+    RegisterReport("Stock Holding Report", ReportFormClassOf<TfrmStockHolding>());
+}
+
+}  // namespace mivo

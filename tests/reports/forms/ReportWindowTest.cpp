@@ -1,0 +1,476 @@
+// "Portfolio Reports" from the main frame's menu: the "Reports" list, the
+// report window's preview, tool bar, paging and zoom, the parameter dialog
+// and its period arithmetic, the filled portfolio reports and their PDF
+// files through "Print to PDF" on a machine without printers, offscreen.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "base/Formatting.h"
+#include "database/PriceDataLink.h"
+#include "reports/PortfolioReports.h"
+#include "reports/forms/ReportParamsForm.h"
+#include "reports/forms/ReportWindows.h"
+#include "shell/forms/MainForm.h"
+#include "tests/database/StoresFixture.h"
+#include "tests/portfolio/PortfolioFakes.h"
+#include "tests/shell/UsageRecording.h"
+#include "tests/support/DialogRecorder.h"
+#include "tests/support/FileDialogRecorder.h"
+#include "tests/support/NoPrinterSession.h"
+#include "tests/support/TestSupport.h"
+
+namespace mivo::test {
+namespace {
+
+constexpr TDateTime kToday = 45010;
+
+// Answers the modal widget of that name once it is up (nested dialogs too);
+// the answers a test leaves unused go with it.
+QObject* Answers() {
+  static QObject* owner = new QObject;
+  return owner;
+}
+void DropAnswers() {
+  for (QTimer* t : Answers()->findChildren<QTimer*>()) delete t;
+}
+void WhenShown(const char* name, std::function<void(QDialog*)> act) {
+  auto* timer = new QTimer(Answers());
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, name, act] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (d && d->objectName() == name && d->isVisible()) {
+      timer->deleteLater();
+      act(d);
+    } else if (++*tries > 800) {
+      timer->deleteLater();
+    }
+  });
+  timer->start(20);
+}
+
+// A click on a list's item, as the user picks it.
+void ClickItem(QListWidget* list, const QString& text) {
+  const auto items = list->findItems(text, Qt::MatchExactly);
+  ASSERT_EQ(items.size(), 1) << text.toStdString();
+  list->scrollToItem(items.front());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.front()).center());
+}
+
+void Click(QWidget* parent, const char* name) {
+  auto* b = parent->findChild<QPushButton*>(name);
+  ASSERT_NE(b, nullptr) << name;
+  b->click();
+}
+
+class ReportWindowTest : public StoresFixture {
+protected:
+  void SetUp() override {
+    StoresFixture::SetUp();
+    TPortfolioReportForm::Today = [] { return kToday; };
+    RegisterPortfolioReports();
+    RegisterReportWindows();
+    SetPriceDataLink({.RecordAt = [this](const TSymbolRec& s, TDateTime, TPriceRecordValues& r) {
+      const auto at = closes.find(s.Symbol);
+      if (at == closes.end()) return false;
+      r.Values["Close"] = at->second;
+      return true;
+    }});
+    frame = std::make_unique<TfrmMain>(program.Path().string() + "/");
+    frame->setEnabled(true);
+    frame->resize(1200, 800);
+    frame->show();
+  }
+  void TearDown() override {
+    DropAnswers();
+    frame.reset();
+    NeighbourServices().UsageFactory = nullptr;
+    FreeUsageController();
+    TPortfolioReportForm::Today = {};
+    StoresFixture::TearDown();
+  }
+  // Growth (AUD) holds BHP: Buy 100 and 50, Sell 30; Europa (EUR, 1.6 AUD) a SAP Buy and a dividend.
+  void Fill() {
+    MainDatabase->SetCrossRate("EUR", "AUD", 45000, 1.6);
+    const std::int32_t broker = AddAccount("Broker One", "AUD");
+    const std::int32_t euro = AddAccount("Euro Trading", "EUR");
+    growth = AddPortfolio("Growth", broker, "AUD");
+    europa = AddPortfolio("Europa", euro, "EUR");
+    closes["BHP"] = 11;
+    closes["SAP"] = 120;
+    const std::int32_t bhp = Add(growth, broker, ttBuy, "BHP", 45002, NewTradeID, 100, 10, "AUD");
+    Add(growth, broker, ttBuy, "BHP", 45003, bhp, 50, 10, "AUD");
+    Add(growth, broker, ttSell, "BHP", 45004, bhp, 30, 12, "AUD");
+    const std::int32_t sap = Add(europa, euro, ttBuy, "SAP", 45003, NewTradeID, 10, 100, "EUR");
+    Add(europa, euro, ttDividendIncome, "SAP", 45005, sap, 0, 0, "EUR", 25);
+  }
+  static std::int32_t AddAccount(const std::string& name, const std::string& currency) {
+    TAccount a;
+    a.Name = name;
+    a.Currency = currency;
+    EXPECT_TRUE(a.Save());
+    return a.ID;
+  }
+  static std::int32_t AddPortfolio(const std::string& name, std::int32_t account, const std::string& currency) {
+    TPortfolio p;
+    p.Name = name;
+    p.DefaultAccountID = account;
+    p.DefaultCurrency = currency;
+    EXPECT_TRUE(p.Save());
+    return p.ID;
+  }
+  static std::int32_t Add(std::int32_t portfolio, std::int32_t account, std::uint8_t type, const std::string& code,
+                          TDateTime day, std::int32_t trade, double quantity, double price, const std::string& currency,
+                          double total = -1) {
+    auto* row = NewRow(portfolio, account, type, code, day, trade, quantity, price, currency, 0, "Stock");
+    if (total >= 0) row->Total = total;
+    auto t = MakeTransactionWrapper(row);
+    EXPECT_TRUE(t->Save());
+    return t->GetTradeID();
+  }
+  // Portfolio Reports, the report chosen in the list, then the parameter dialog's answer.
+  TfrmReport* Open(const std::string& name, std::function<void(TfrmReportParams*)> params = {}) {
+    const bool first = Window("Report - " + name) == nullptr;
+    WhenShown("frmReportList", [name, params, first](QDialog* d) {
+      ClickItem(d->findChild<QListWidget*>("lbReports"), QString::fromStdString(name));
+      // Only a new report asks for its parameters.
+      if (first)
+        WhenShown("frmReportParams", [params](QDialog* p) {
+          if (params) params(static_cast<TfrmReportParams*>(p));
+          if (p->isVisible()) Click(p, "btnOK");
+        });
+      Click(d, "btnOpen");
+    });
+    frame->findChild<QAction*>("actPortfolioReports")->trigger();
+    QApplication::processEvents();
+    return Window("Report - " + name);
+  }
+  TfrmReport* Window(const std::string& title) {
+    for (QMdiSubWindow* s : frame->ClientArea()->subWindowList())
+      if (auto* w = qobject_cast<TfrmReport*>(s->widget()); w && w->GetWindowTitle() == title) return w;
+    return nullptr;
+  }
+  int ReportWindows() {
+    int n = 0;
+    for (QMdiSubWindow* s : frame->ClientArea()->subWindowList()) n += qobject_cast<TfrmReport*>(s->widget()) != nullptr;
+    return n;
+  }
+  static std::string Enabled(TfrmReport* w) {
+    std::string s;
+    for (const char* a : {"btnSettings", "btnRefresh", "btnZoomIn", "btnZoomOut", "btnPrintSetup", "btnPrint",
+                          "btnPreviousPage", "btnNextPage"})
+      s += w->findChild<QAction*>(a)->isEnabled() ? '1' : '0';
+    return s;
+  }
+  static std::vector<std::vector<std::string>> Rows(TMemoryTable& t, const std::vector<std::string>& fields) {
+    std::vector<std::vector<std::string>> rows;
+    for (t.First(); !t.Eof(); t.Next()) {
+      rows.emplace_back();
+      for (const std::string& f : fields) rows.back().push_back(t.DisplayText(f));
+    }
+    return rows;
+  }
+  void Picture(QWidget* w, const std::string& name) {
+    const auto file = program.Path() / (name + ".png");
+    frame->grab().save(QString::fromStdString(file.string()));
+    (void)w;
+    KeepPicture(file, name);
+  }
+
+  TempDir program;
+  std::unique_ptr<TfrmMain> frame;
+  std::map<std::string, double> closes;
+  std::int32_t growth = 0, europa = 0;
+  std::vector<std::int32_t> usage;
+};
+
+TEST_F(ReportWindowTest, ListSortsIgnoringCaseAndOpenAsksForASelection) {
+  RegisterReport("aardvark Listing", ReportFormClassOf<TfrmStockHolding>());
+  RecordUsageInto(usage);
+  DialogRecorder boxes;
+  std::vector<std::string> names;
+  bool openWasEnabled = true;
+  WhenShown("frmReportList", [&](QDialog* d) {
+    auto* list = d->findChild<QListWidget*>("lbReports");
+    for (int i = 0; i < list->count(); ++i) names.push_back(list->item(i)->text().toStdString());
+    openWasEnabled = d->findChild<QPushButton*>("btnOpen")->isEnabled();
+    d->findChild<QPushButton*>("btnOpen")->setEnabled(true);
+    Click(d, "btnOpen");  // nothing selected: the message, the dialog stays
+    EXPECT_TRUE(d->isVisible());
+    Click(d, "btnCancel");
+  });
+  frame->findChild<QAction*>("actPortfolioReports")->trigger();
+  ReportRegistry().pop_back();
+  const std::vector<std::string> expected = {"aardvark Listing", "Investment Transactions", "Stock Holding Report",
+                                             "Trade Summary"};
+  EXPECT_EQ(names, expected);
+  EXPECT_FALSE(openWasEnabled);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "Please select a report from the list to open.");
+  EXPECT_EQ(ReportWindows(), 0);
+  EXPECT_EQ(usage, std::vector<std::int32_t>{83});
+}
+
+TEST_F(ReportWindowTest, StartupRegistrationSkipsPresentNamesButRegisterReportDoesNot) {
+  const size_t before = ReportRegistry().size();
+  AddStartupReport("investment TRANSACTIONS", ReportFormClassOf<TfrmStockHolding>());
+  AddStartupReport("Blank Listing", ReportFormClassOf<TfrmStockHolding>());
+  RegisterReports();
+  ASSERT_EQ(ReportRegistry().size(), before + 1);
+  EXPECT_EQ(ReportRegistry().back().Name, "Blank Listing");
+  RegisterReport("Blank Listing", ReportFormClassOf<TfrmStockHolding>());
+  EXPECT_EQ(ReportRegistry().size(), before + 2);
+  ReportRegistry().resize(before);
+}
+
+TEST_F(ReportWindowTest, OneWindowPerReportWithToolbarPagingAndZoom) {
+  Fill();
+  TfrmReport* w = Open("Stock Holding Report");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetTabCaption(), "Stock Holding Report");
+  TReportPreview* preview = w->Preview();
+  ASSERT_TRUE(preview->HasPages());
+  EXPECT_EQ(preview->Zoom(), 70);
+  EXPECT_EQ(preview->PageCount(), 1);
+  EXPECT_EQ(Enabled(w), "11111100");  // one page: neither way to page
+  w->findChild<QAction*>("btnZoomIn")->trigger();
+  EXPECT_EQ(preview->Zoom(), 90);
+  w->findChild<QAction*>("btnZoomOut")->trigger();
+  w->findChild<QAction*>("btnZoomOut")->trigger();
+  EXPECT_EQ(preview->Zoom(), 50);
+  Picture(w, "report_stock_holding");
+
+  // A second request brings the window forward.
+  EXPECT_EQ(Open("Stock Holding Report"), w);
+  EXPECT_EQ(ReportWindows(), 1);
+
+  // Refresh never asks; Settings always does.
+  int asked = 0;
+  TPortfolioReportForm::ParameterDialog = [&asked](TPortfolioReportForm&) { ++asked; return true; };
+  w->findChild<QAction*>("btnRefresh")->trigger();
+  EXPECT_EQ(asked, 0);
+  w->findChild<QAction*>("btnSettings")->trigger();
+  EXPECT_EQ(asked, 1);
+  InstallReportParamsDialog();
+}
+
+TEST_F(ReportWindowTest, CancelledParametersLeaveNoPagesAndSettingsStartsAgain) {
+  Fill();
+  WhenShown("frmReportList", [](QDialog* d) {
+    ClickItem(d->findChild<QListWidget*>("lbReports"), "Investment Transactions");
+    WhenShown("frmReportParams", [](QDialog* p) { Click(p, "btnCancel"); });
+    Click(d, "btnOpen");
+  });
+  frame->findChild<QAction*>("actPortfolioReports")->trigger();
+  TfrmReport* w = Window("Report - Investment Transactions");
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->Preview()->HasPages());
+  EXPECT_EQ(Enabled(w), "11000000");
+  WhenShown("frmReportParams", [](QDialog* p) { Click(p, "btnOK"); });
+  w->findChild<QAction*>("btnSettings")->trigger();
+  EXPECT_TRUE(w->Preview()->HasPages());
+}
+
+TEST_F(ReportWindowTest, PagesLongReportsWithPreviousAndNextDisabledAtTheEnds) {
+  Fill();
+  for (int i = 0; i < 80; ++i) Add(growth, 1, ttBuy, "ANZ" + std::to_string(i % 3), 45004, NewTradeID, 1, 20, "AUD");
+  TfrmReport* w = Open("Investment Transactions");
+  ASSERT_NE(w, nullptr);
+  TReportPreview* p = w->Preview();
+  ASSERT_GE(p->PageCount(), 2);
+  EXPECT_EQ(Enabled(w), "11111101");
+  while (p->PageNumber() < p->PageCount()) w->findChild<QAction*>("btnNextPage")->trigger();
+  EXPECT_EQ(Enabled(w), "11111110");
+  w->findChild<QAction*>("btnPreviousPage")->trigger();
+  EXPECT_EQ(Enabled(w).substr(6), p->PageCount() > 2 ? "11" : "01");
+}
+
+TEST_F(ReportWindowTest, InvestmentTransactionsListsThePeriodInReportOrder) {
+  Fill();
+  TfrmReport* w = Open("Investment Transactions", [](TfrmReportParams* d) {
+    // The period's own dates: from the second day on.
+    d->findChild<QRadioButton*>("rbReportFrom")->setChecked(true);
+    d->findChild<QDateEdit*>("dtStart")->setDate(QDate(2023, 3, 18));  // day 45003
+  });
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TfrmInvestmentTrans*>(w->ReportForm());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->StartDate, 45003);
+  const auto rows = Rows(form->mdTransactions, {"Account", "Action", "Symbol", "Cash"});
+  // By day, then account; the euro amounts at 1.6; a dividend neither buys nor sells.
+  const std::vector<std::vector<std::string>> expected = {{"Broker One", "Buy", "BHP", "(500.00)"},
+                                                          {"Euro Trading", "Buy", "SAP", "(1,600.00)"},
+                                                          {"Broker One", "Sell", "BHP", "360.00"},
+                                                          {"Euro Trading", "Dividend Income", "SAP", "0.00"},
+                                                          {"", "", "", ""}};
+  EXPECT_EQ(rows, expected);
+}
+
+TEST_F(ReportWindowTest, TradeSummaryCountsThePeriodAndRealisesTheSell) {
+  Fill();
+  TfrmReport* w = Open("Trade Summary", [](TfrmReportParams* d) {
+    d->findChild<QRadioButton*>("rbReportFrom")->setChecked(true);
+    d->findChild<QDateEdit*>("dtStart")->setDate(QDate(2023, 3, 19));  // day 45004: the Buys are before it
+  });
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TfrmTradingSummary*>(w->ReportForm());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Report()->Orientation, platform::poLandscape);
+  const auto rows = Rows(form->mdTrades, {"Symbol", "BuyQuantity", "SellQuantity", "ExitValue", "RProfit"});
+  ASSERT_GE(rows.size(), 1u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"BHP", "0", "1", "360.00", "60.00"}));
+  const auto texts = form->Report()->Pages()[0].Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Totals"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Movement"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "No"), texts.end());  // trade numbers shown
+  Picture(w, "report_trade_summary");
+}
+
+TEST_F(ReportWindowTest, TradeSummaryBySymbolMergesTradesAndHidesNumbers) {
+  Fill();
+  Add(growth, 1, ttBuy, "BHP", 45006, NewTradeID, 10, 10, "AUD");  // a second BHP trade
+  TfrmReport* w = Open("Trade Summary", [](TfrmReportParams* d) {
+    d->findChild<QCheckBox*>("chkReportBySymbol")->setChecked(true);
+    EXPECT_FALSE(d->findChild<QComboBox*>("cbTradeType")->isEnabled());
+  });
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TfrmTradingSummary*>(w->ReportForm());
+  const auto rows = Rows(form->mdTrades, {"Symbol", "BuyQuantity", "SellQuantity"});
+  // Every transaction counts from the first one: three BHP Buys of two trades in one row.
+  EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"BHP", "3", "1"}, {"SAP", "1", "0"}}));
+  const auto texts = form->Report()->Pages()[0].Texts();
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "No"), texts.end());
+}
+
+TEST_F(ReportWindowTest, StockHoldingRunsTheHoldingAndShadesGroups) {
+  Fill();
+  TfrmReport* w = Open("Stock Holding Report", [this](TfrmReportParams* d) {
+    auto* portfolios = d->findChild<QComboBox*>("cbPortfolios");
+    portfolios->setCurrentIndex(portfolios->findText("Growth"));
+    // Trade type and status are hidden for this report.
+    EXPECT_FALSE(d->findChild<QComboBox*>("cbTradeType")->isVisible());
+    EXPECT_FALSE(d->findChild<QComboBox*>("cbTradeStatus")->isVisible());
+    const auto file = program.Path() / "report_params.png";
+    d->grab().save(QString::fromStdString(file.string()));
+    KeepPicture(file, "report_params");
+  });
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TfrmStockHolding*>(w->ReportForm());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->StartDateText(), "First Transaction");
+  const auto holding = Rows(form->mdHolding, {"Type", "Quantity", "Holding"});
+  const std::vector<std::vector<std::string>> expected = {{"Buy", "100", "100"}, {"Buy", "50", "150"}, {"Sell", "(30)", "120"}};
+  EXPECT_EQ(holding, expected);
+  const auto stock = Rows(form->mdStocks, {"Symbol", "Price", "HoldingValue"});
+  EXPECT_EQ(stock, (std::vector<std::vector<std::string>>{{"BHP", "11.00", "1,320.00"}}));
+  const std::vector<TBandType> order = {rbPageHeader, rbGroupHeader, rbSubDetail, rbSubDetail, rbSubDetail,
+                                        rbGroupFooter, rbSummary, rbSummary, rbPageFooter};
+  EXPECT_EQ(form->Report()->BandOrder(), order);
+  const auto texts = form->Report()->Pages()[0].Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "120"), texts.end());  // the footer's current holding
+  EXPECT_TRUE(form->Report()->FindBand(rbGroupHeader)->Colour.isValid());
+}
+
+TEST_F(ReportWindowTest, ReportsPrintToPdfWithoutAnyPrinter) {
+  Fill();
+  NoPrinterSession noPrinters;
+  FileDialogRecorder files;
+  for (const char* name : {"Trade Summary", "Investment Transactions", "Stock Holding Report"}) {
+    TfrmReport* w = Open(name);
+    ASSERT_NE(w, nullptr) << name;
+    EXPECT_TRUE(w->findChild<QAction*>("btnPrint")->isEnabled());
+    EXPECT_TRUE(w->findChild<QAction*>("btnPrintSetup")->isEnabled());
+    const std::string pdf = (program.Path() / (std::string(name) + ".pdf")).string();
+    files.Answer({pdf});
+    w->findChild<QAction*>("btnPrint")->trigger();
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << name;
+    const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
+    const size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_EQ(std::stoi(info.substr(pages + 6)), w->Preview()->PageCount()) << info;
+    const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
+    EXPECT_NE(text.find(name), std::string::npos) << text;
+    EXPECT_NE(text.find("BHP"), std::string::npos) << text;
+    EXPECT_NE(text.find("Printed By Mivo Desk"), std::string::npos) << text;
+  }
+}
+
+TEST_F(ReportWindowTest, OkNeedsAnAccountAndAStartNotAfterTheEnd) {
+  bool okWithoutAccount = true, pageEnabled = true;
+  WhenShown("frmReportList", [&](QDialog* d) {
+    ClickItem(d->findChild<QListWidget*>("lbReports"), "Investment Transactions");
+    WhenShown("frmReportParams", [&](QDialog* p) {
+      okWithoutAccount = p->findChild<QPushButton*>("btnOK")->isEnabled();
+      pageEnabled = p->findChild<QWidget*>("tsGeneral")->isEnabled();
+      Click(p, "btnCancel");
+    });
+    Click(d, "btnOpen");
+  });
+  frame->findChild<QAction*>("actPortfolioReports")->trigger();
+  EXPECT_FALSE(okWithoutAccount);
+  EXPECT_FALSE(pageEnabled);
+  Window("Report - Investment Transactions")->close();
+
+  Fill();
+  bool okReversed = true, okAgain = false;
+  TfrmReport* w = Open("Stock Holding Report", [&](TfrmReportParams* d) {
+    d->findChild<QRadioButton*>("rbReportFrom")->setChecked(true);
+    d->findChild<QDateEdit*>("dtStart")->setDate(QDate(2023, 3, 26));  // a day after the end
+    okReversed = d->findChild<QPushButton*>("btnOK")->isEnabled();
+    d->findChild<QDateEdit*>("dtStart")->setDate(QDate(2023, 3, 25));
+    okAgain = d->findChild<QPushButton*>("btnOK")->isEnabled();
+    auto* portfolios = d->findChild<QComboBox*>("cbPortfolios");
+    portfolios->setCurrentIndex(portfolios->findText("Growth"));
+  });
+  EXPECT_FALSE(okReversed);
+  EXPECT_TRUE(okAgain);
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TPortfolioReportForm*>(w->ReportForm());
+  EXPECT_EQ(form->PortfolioIDs, std::vector<std::int32_t>{growth});
+  // Cancel keeps the selection for the next Settings.
+  WhenShown("frmReportParams", [](QDialog* p) {
+    auto* portfolios = p->findChild<QComboBox*>("cbPortfolios");
+    EXPECT_EQ(portfolios->currentText().toStdString(), "Growth");
+    portfolios->setCurrentIndex(0);
+    Click(p, "btnCancel");
+  });
+  w->findChild<QAction*>("btnSettings")->trigger();
+  EXPECT_EQ(form->PortfolioIDs, std::vector<std::int32_t>{growth});
+  EXPECT_EQ(form->StartDate, 45010);
+}
+
+TEST(ReportPeriods, FinancialYearsMonthsAndWeeks) {
+  struct Case {
+    int value;
+    QDate today, start, end;
+  };
+  const Case cases[] = {
+      {5, {2008, 6, 30}, {2007, 7, 1}, {2008, 6, 30}}, {5, {2008, 6, 29}, {2006, 7, 1}, {2007, 6, 30}},
+      {6, {2008, 3, 15}, {2007, 7, 1}, {2008, 3, 15}}, {6, {2008, 7, 1}, {2008, 7, 1}, {2008, 7, 1}},
+      {3, {2008, 3, 31}, {2008, 2, 29}, {2008, 3, 31}}, {2, {2008, 3, 5}, {2008, 2, 27}, {2008, 3, 5}},
+      {4, {2008, 2, 29}, {2007, 2, 28}, {2008, 2, 29}}, {5, {2008, 8, 1}, {2007, 7, 1}, {2008, 6, 30}}};
+  auto day = [](QDate d) { return EncodeDate(d.year(), d.month(), d.day()); };
+  for (const Case& c : cases) {
+    TDateTime start = 0, end = 0;
+    ReportPeriod(c.value, day(c.today), start, end);
+    EXPECT_EQ(start, day(c.start)) << c.value << " " << c.today.toString().toStdString();
+    EXPECT_EQ(end, day(c.end)) << c.value << " " << c.today.toString().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace mivo::test
