@@ -77,10 +77,6 @@ void TPriceStopLoss::SetParamsAsString(const std::string& Text) {
   p.ReadFloat("Percentage", Percentage);
 }
 
-std::string TPriceStopLoss::GetParamValue(const std::string& Name) const {
-  return TStopParams(GetParamsAsString()).Text(Name);
-}
-
 void TPriceStopLoss::Assign(const TSystemStop& Source) {
   TSystemStop::Assign(Source);
   if (auto* s = dynamic_cast<const TPriceStopLoss*>(&Source)) {
@@ -143,10 +139,6 @@ void TProfitLossStop::SetParamsAsString(const std::string& Text) {
   p.ReadBoolean("Add", Add);
   p.ReadFloat("Percentage", Percentage);
   p.ReadBoolean("IncludeBrokerage", IncludeBrokerage);
-}
-
-std::string TProfitLossStop::GetParamValue(const std::string& Name) const {
-  return TStopParams(GetParamsAsString()).Text(Name);
 }
 
 void TProfitLossStop::Assign(const TSystemStop& Source) {
@@ -228,10 +220,6 @@ void TPriceBarStop::SetParamsAsString(const std::string& Text) {
   p.ReadInteger("DataField", DataField);
 }
 
-std::string TPriceBarStop::GetParamValue(const std::string& Name) const {
-  return TStopParams(GetParamsAsString()).Text(Name);
-}
-
 void TPriceBarStop::Assign(const TSystemStop& Source) {
   TSystemStop::Assign(Source);
   if (auto* s = dynamic_cast<const TPriceBarStop*>(&Source)) {
@@ -279,10 +267,6 @@ void TRangeExtensionTargetStop::SetParamsAsString(const std::string& Text) {
   p.ReadFloat("Multiplier", Multiplier);
   p.ReadInteger("Periods", Periods);
   p.ReadBoolean("IncludeBrokerage", IncludeBrokerage);
-}
-
-std::string TRangeExtensionTargetStop::GetParamValue(const std::string& Name) const {
-  return TStopParams(GetParamsAsString()).Text(Name);
 }
 
 void TRangeExtensionTargetStop::Assign(const TSystemStop& Source) {
@@ -338,10 +322,6 @@ void TTimeStop::SetParamsAsString(const std::string& Text) {
   p.ReadInteger("DataField", DataField);
 }
 
-std::string TTimeStop::GetParamValue(const std::string& Name) const {
-  return TStopParams(GetParamsAsString()).Text(Name);
-}
-
 void TTimeStop::Assign(const TSystemStop& Source) {
   TSystemStop::Assign(Source);
   if (auto* s = dynamic_cast<const TTimeStop*>(&Source)) {
@@ -390,10 +370,6 @@ std::string TProfitProtectionTrailingStop::GetParamsAsString() const {
 
 void TProfitProtectionTrailingStop::SetParamsAsString(const std::string& Text) {
   TStopParams(Text).ReadFloat("Percentage", Percentage);
-}
-
-std::string TProfitProtectionTrailingStop::GetParamValue(const std::string& Name) const {
-  return TStopParams(GetParamsAsString()).Text(Name);
 }
 
 void TProfitProtectionTrailingStop::Assign(const TSystemStop& Source) {

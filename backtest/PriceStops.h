@@ -22,7 +22,6 @@ public:
   void Assign(const TSystemStop& Source) override;
   void InitialiseForTrade(TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index) override;
   bool CheckStop(TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index) override;
-  std::string GetParamValue(const std::string& Name) const override;
 
   bool Add = false;
   double Percentage = 0;
@@ -59,7 +58,6 @@ public:
   void Assign(const TSystemStop& Source) override;
   void InitialiseForTrade(TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index) override;
   bool CheckStop(TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index) override;
-  std::string GetParamValue(const std::string& Name) const override;
 
   bool Add = true;
   double Percentage = 0.05;
@@ -95,7 +93,6 @@ public:
   void InitialiseForTrade(TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index) override;
   bool CheckStop(TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index) override;
   int GetLookbackBars(const TSystemTrade* Trade) const override;
-  std::string GetParamValue(const std::string& Name) const override;
 
   std::int32_t Points = 0;
   std::int32_t Periods = 0;
@@ -114,7 +111,6 @@ public:
   void Assign(const TSystemStop& Source) override;
   void InitialiseForTrade(TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index) override;
   bool CheckStop(TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index) override;
-  std::string GetParamValue(const std::string& Name) const override;
 
   double Multiplier = 0;
   std::int32_t Periods = 0;
@@ -135,7 +131,6 @@ public:
   void Assign(const TSystemStop& Source) override;
   void InitialiseForTrade(TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index) override;
   bool CheckStop(TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index) override;
-  std::string GetParamValue(const std::string& Name) const override;
 
   bool TradingDays = true;
   std::int32_t TimePeriod = 1;
@@ -156,7 +151,6 @@ public:
   void SetParamsAsString(const std::string& Text) override;
   void Assign(const TSystemStop& Source) override;
   bool CheckStop(TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index) override;
-  std::string GetParamValue(const std::string& Name) const override;
 
   double Percentage = 0;
 

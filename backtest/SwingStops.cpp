@@ -61,10 +61,6 @@ void TSwingStop::SetParamsAsString(const std::string& Text) {
   p.ReadFloat("Points", Points);
 }
 
-std::string TSwingStop::GetParamValue(const std::string& Name) const {
-  return TStopParams(GetParamsAsString()).Text(Name);
-}
-
 void TSwingStop::Assign(const TSystemStop& Source) {
   TSystemStop::Assign(Source);
   if (auto* s = dynamic_cast<const TSwingStop*>(&Source)) {
@@ -146,7 +142,7 @@ void TRangePercentStop::SetParamsAsString(const std::string& Text) {
 
 std::string TRangePercentStop::GetParamValue(const std::string& Name) const {
   if (SameText(Name, "PercentageDesc")) return PercentageDescription();
-  return TStopParams(GetParamsAsString()).Text(Name);
+  return TSystemStop::GetParamValue(Name);
 }
 
 void TRangePercentStop::Assign(const TSystemStop& Source) {
@@ -228,10 +224,6 @@ void TElliottWavePricePercentStop::SetParamsAsString(const std::string& Text) {
   p.ReadInteger("Wave1", Wave1);
   p.ReadInteger("Wave2", Wave2);
   p.ReadFloat("Percentage", Percentage);
-}
-
-std::string TElliottWavePricePercentStop::GetParamValue(const std::string& Name) const {
-  return TStopParams(GetParamsAsString()).Text(Name);
 }
 
 void TElliottWavePricePercentStop::Assign(const TSystemStop& Source) {
@@ -342,10 +334,6 @@ void TElliottWaveEndPointStop::SetParamsAsString(const std::string& Text) {
   const TStopParams p(Text);
   p.ReadInteger("Points", Points);
   p.ReadInteger("Wave1", Wave1);
-}
-
-std::string TElliottWaveEndPointStop::GetParamValue(const std::string& Name) const {
-  return TStopParams(GetParamsAsString()).Text(Name);
 }
 
 void TElliottWaveEndPointStop::Assign(const TSystemStop& Source) {

@@ -29,7 +29,6 @@ public:
   bool CheckStop(TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index) override;
   // 200 without a trade, 1 with one.
   int GetLookbackBars(const TSystemTrade* Trade) const override { return Trade ? 1 : 200; }
-  std::string GetParamValue(const std::string& Name) const override;
 
   TTurningPointHiLite& HiLite() const { return *hilite_; }
   TSeriesData& PriceSeries() const { return *series_; }
@@ -77,7 +76,6 @@ public:
   void Assign(const TSystemStop& Source) override;
   void InitialiseForTrade(TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index) override;
   bool CheckStop(TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index) override;
-  std::string GetParamValue(const std::string& Name) const override;
 
   std::int32_t Wave1 = 6, Wave2 = 4;
   double Percentage = 50;
@@ -119,7 +117,6 @@ public:
   void Assign(const TSystemStop& Source) override;
   void InitialiseForTrade(TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index) override;
   bool CheckStop(TSystemTrade& Trade, TStopData& Data, const TPriceBarArray& Prices, int Index) override;
-  std::string GetParamValue(const std::string& Name) const override;
 
   std::int32_t Wave1 = 4;
   std::int32_t Points = 1;

@@ -203,7 +203,9 @@ bool TSystemStop::CheckActivation(TSystemTrade& Trade, TStopData& Data, const TP
 bool TSystemStop::CheckStop(TSystemTrade&, TStopData&, const TPriceBarArray&, int) { return false; }
 int TSystemStop::GetLookbackBars(const TSystemTrade*) const { return 1; }
 void TSystemStop::InitialiseForTrade(TSystemTrade&, TStopData&, const TPriceBarArray&, int) {}
-std::string TSystemStop::GetParamValue(const std::string&) const { return std::string(); }
+std::string TSystemStop::GetParamValue(const std::string& Name) const {
+  return TStopParams(GetParamsAsString()).Text(Name);
+}
 
 bool TSystemStop::GapTest(const TSystemTrade& Trade, const TPriceBar& Bar, double Level, bool Target) {
   if (Target) return Trade.Long ? Bar.Open >= Level : Bar.Open <= Level;
