@@ -4,8 +4,10 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -63,11 +65,13 @@ constexpr TColor kSeriesColours[] = {0x0000FF, 0x008000, 0x00FFFF, 0xFF0000, 0xF
 // The quote list's columns: a field of the quote or of the position.
 enum TQuoteField { qfSymbol, qfDescription, qfLast, qfChange, qfChangePercent, qfVolume, qfBid, qfAsk, qfHigh, qfLow,
                    qfOpen, qfExchange, qfLastTraded, qfQuantity, qfEntryPrice, qfMarketValue, qfCommission,
-                   qfProfit, qfProfitPercent };
+                   qfProfit, qfProfitPercent, qfDirection, qfPriceChartImage, qfVolatilityImage,
+                   qfTradeAnalysisImage, qfOptionsChainImage, qfPriceDataImage, qfFundamentalImage };
 struct TQuoteColumn {
   const char* Caption;
   TQuoteField Field;
   bool Right;
+  const char* Hint = "";
 };
 const TQuoteColumn kQuoteColumns[] = {
     {"Symbol", qfSymbol, false},        {"Description", qfDescription, false}, {"Last", qfLast, true},
@@ -76,7 +80,85 @@ const TQuoteColumn kQuoteColumns[] = {
     {"Low", qfLow, true},               {"Open", qfOpen, true},                {"Exchange", qfExchange, false},
     {"Last Traded (L)", qfLastTraded, false}, {"Qty", qfQuantity, true},        {"Entry Price", qfEntryPrice, true},
     {"Market Value", qfMarketValue, true}, {"Comm", qfCommission, true},      {"Profit/Loss", qfProfit, true},
-    {"Profit (%)", qfProfitPercent, true}};
+    {"Profit (%)", qfProfitPercent, true},
+    // Appended so that a column's index stays what it was; they are moved
+    // into place on the header.
+    {"", qfDirection, false, "Change direction"},
+    {"", qfPriceChartImage, false, "Show Price Chart"},
+    {"", qfVolatilityImage, false, "Show Volatility Chart"},
+    {"", qfTradeAnalysisImage, false, "Show Trade Analysis"},
+    {"", qfOptionsChainImage, false, "Show Options Chain"},
+    {"", qfPriceDataImage, false, "Show Price Data"},
+    {"", qfFundamentalImage, false, "Show Fundamental Data"}};
+int QuoteColumnOf(TQuoteField f) {
+  for (int c = 0; c < static_cast<int>(std::size(kQuoteColumns)); ++c)
+    if (kQuoteColumns[c].Field == f) return c;
+  return -1;
+}
+// The command an image cell runs and the start of its hint; false for
+// other columns.
+bool ImageCommandOf(TQuoteField f, TfrmPortfolioList::TSymbolCommand& command, const char*& hint) {
+  switch (f) {
+    case qfPriceChartImage: command = TfrmPortfolioList::scPriceChart; hint = "Price Chart for "; return true;
+    case qfVolatilityImage: command = TfrmPortfolioList::scVolatilityChart; hint = "Volatility Chart for "; return true;
+    case qfTradeAnalysisImage: command = TfrmPortfolioList::scTradeAnalysis; hint = "Trade Analysis for "; return true;
+    case qfOptionsChainImage: command = TfrmPortfolioList::scOptionsChain; hint = "Options Chain for "; return true;
+    case qfPriceDataImage: command = TfrmPortfolioList::scPriceData; hint = "Price Data for "; return true;
+    case qfFundamentalImage: command = TfrmPortfolioList::scFundamentalData; hint = "Fundamental Data for "; return true;
+    default: return false;
+  }
+}
+// A 16-pixel cell icon: a small line chart for the price chart, a letter
+// for the other commands, an arrow (or a dash) for a direction.
+QIcon CellIcon(TQuoteField f, int direction = 3) {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor ink(40, 70, 130);
+  const char* letter = nullptr;
+  switch (f) {
+    case qfDirection:
+      if (direction == 1) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 150, 0));
+        const QPointF up[] = {{8, 3}, {14, 12}, {2, 12}};
+        p.drawPolygon(up, 3);
+      } else if (direction == 2) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 0, 0));
+        const QPointF down[] = {{2, 4}, {14, 4}, {8, 13}};
+        p.drawPolygon(down, 3);
+      } else {
+        p.setPen(QPen(QColor(90, 90, 90), 2));
+        p.drawLine(4, 8, 12, 8);
+      }
+      break;
+    case qfPriceChartImage: {
+      p.setPen(QPen(ink, 1.5));
+      const QPointF pts[] = {{2, 13}, {6, 7}, {9, 10}, {14, 3}};
+      p.drawPolyline(pts, 4);
+      break;
+    }
+    case qfVolatilityImage: letter = "V"; break;
+    case qfTradeAnalysisImage: letter = "T"; break;
+    case qfOptionsChainImage: letter = "O"; break;
+    case qfPriceDataImage: letter = "P"; break;
+    case qfFundamentalImage: letter = "F"; break;
+    default: break;
+  }
+  if (letter) {
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(12);
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, letter);
+  }
+  p.end();
+  return QIcon(pm);
+}
+bool IsPictureColumn(int c) { return kQuoteColumns[c].Field >= qfDirection; }
 // The quote slot a column shows, for its colour and flashing; none for
 // the symbol's texts and the position's values.
 TMivoDisplayField QuoteFieldOf(TQuoteField f) {
@@ -419,6 +501,35 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
   quotes_->headerItem()->setTextAlignment(1, Qt::AlignLeft);
   for (int c = 2; c < static_cast<int>(std::size(kQuoteColumns)); ++c)
     if (kQuoteColumns[c].Right) quotes_->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  for (int c = 0; c < static_cast<int>(std::size(kQuoteColumns)); ++c) {
+    if (!IsPictureColumn(c)) continue;
+    quotes_->setColumnWidth(c, 22);
+    quotes_->headerItem()->setToolTip(c, kQuoteColumns[c].Hint);
+  }
+  // The command images follow the symbol, the direction the description,
+  // the data images the open price.
+  {
+    QHeaderView* h = quotes_->header();
+    auto place = [h](TQuoteField f, TQuoteField after) {
+      h->moveSection(h->visualIndex(QuoteColumnOf(f)), h->visualIndex(QuoteColumnOf(after)) + 1);
+    };
+    place(qfPriceChartImage, qfSymbol);
+    place(qfVolatilityImage, qfPriceChartImage);
+    place(qfTradeAnalysisImage, qfVolatilityImage);
+    place(qfOptionsChainImage, qfTradeAnalysisImage);
+    place(qfDirection, qfDescription);
+    place(qfPriceDataImage, qfOpen);
+    place(qfFundamentalImage, qfPriceDataImage);
+  }
+  connect(quotes_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
+    if (!item || column < 0 || column >= static_cast<int>(std::size(kQuoteColumns))) return;
+    if (item->data(0, Qt::UserRole).toInt() < 0) return;  // a group row has no images
+    TSymbolCommand command;
+    const char* hint;
+    if (!ImageCommandOf(kQuoteColumns[column].Field, command, hint)) return;
+    quotes_->setCurrentItem(item);
+    RunSymbolCommand(command);
+  });
   pages_->addTab(quotes_, "Quote List View");
   BuildActionMenu();
 
@@ -1045,6 +1156,21 @@ void TfrmPortfolioList::WriteQuoteRow(QTreeWidgetItem* item, const TQuoteRow& ro
       else
         text = brokerText;
     };
+    if (IsPictureColumn(c)) {
+      TSymbolCommand command;
+      const char* hint = "";
+      const TQuoteField f = kQuoteColumns[c].Field;
+      if (ImageCommandOf(f, command, hint)) {
+        item->setIcon(c, CellIcon(f));
+        item->setToolTip(c, QString::fromStdString(hint + q.Symbol.Symbol));
+      } else {
+        const int direction = q.GetQuoteDirection();
+        item->setIcon(c, CellIcon(f, direction));
+        item->setToolTip(c, QString::fromStdString(QuoteDirectionText(direction)));
+        item->setData(c, Qt::UserRole, direction);
+      }
+      continue;
+    }
     try {
       switch (kQuoteColumns[c].Field) {
         case qfSymbol: text = q.Symbol.Symbol; break;
@@ -1070,6 +1196,7 @@ void TfrmPortfolioList::WriteQuoteRow(QTreeWidgetItem* item, const TQuoteRow& ro
         case qfMarketValue: own(kPriceFormat, mdfMarketValue, kUnavailable); break;
         case qfCommission: own(kPriceFormat, mdfFees, kUnavailable); break;
         case qfProfitPercent: own(kPercentFormat, mdfProfitPercent, kUnavailable); break;
+        default: break;
       }
     } catch (const std::exception&) {
       text.clear();
@@ -1129,8 +1256,10 @@ void TfrmPortfolioList::PrintAccountListing() {
     for (int i = 0; i < quotes_->topLevelItem(g)->childCount(); ++i) rows.push_back(quotes_->topLevelItem(g)->child(i));
   }
   std::vector<int> columns;
+  // The pictures have no text to print.
   for (int c = 0; c < quotes_->columnCount(); ++c)
-    if (!quotes_->isColumnHidden(c)) columns.push_back(c);
+    if (!quotes_->isColumnHidden(c) && !(c < static_cast<int>(std::size(kQuoteColumns)) && IsPictureColumn(c)))
+      columns.push_back(c);
   std::sort(columns.begin(), columns.end(),
             [this](int a, int b) { return quotes_->header()->visualIndex(a) < quotes_->header()->visualIndex(b); });
 
