@@ -33,6 +33,10 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "platform/qt/SystemColors.h"
 #include "settings/BrokingIntegrationLink.h"
+#include "settings/StringTreeHeadersUnit.h"
+#include "shell/forms/ConfigureViewForm.h"
+#include "shell/forms/StringTreeView.h"
+#include "shell/forms/ViewMenus.h"
 #include "settings/FeatureUsage.h"
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -159,6 +163,26 @@ QIcon CellIcon(TQuoteField f, int direction = 3) {
   return QIcon(pm);
 }
 bool IsPictureColumn(int c) { return kQuoteColumns[c].Field >= qfDirection; }
+
+constexpr const char* kViewsName = "PortfolioList";
+constexpr const char* kViewsGrid = "vdtQuotes";
+constexpr int kConfigureViewHelp = 2020;
+// The quote list's columns as a view holds them: the column's number plus
+// one identifies it; the symbol carries the groups and always shows.
+TVTHeader QuoteHeader(const QTreeWidget& tree) {
+  TVTHeader h;
+  for (int c = 0; c < static_cast<int>(std::size(kQuoteColumns)); ++c) {
+    TVTColumn col;
+    col.Text = tree.headerItem()->text(c).toStdString();
+    col.Hint = kQuoteColumns[c].Hint;
+    col.ColumnId = c + 1;
+    col.Configurable = c != 0;
+    col.Layout = kQuoteColumns[c].Right ? 1 : 0;
+    col.Position = c;
+    h.Columns.push_back(col);
+  }
+  return HeaderOfView(h, *tree.header());
+}
 // The quote slot a column shows, for its colour and flashing; none for
 // the symbol's texts and the position's values.
 TMivoDisplayField QuoteFieldOf(TQuoteField f) {
@@ -566,6 +590,7 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
   currency_ = kept.empty() ? KelvarnSettings()->BaseCurrency() : kept;
   SymbolsDatabase->GetCurrency(currency_, currencyDescription_, currencySign_);
   BuildCurrencyMenu();
+  BuildViewMenu();
 
   resize(900, 560);
   // The broker manager, when the program has one, tells of account changes.
@@ -621,6 +646,9 @@ void TfrmPortfolioList::BuildActionMenu() {
   actPrint_ = actionMenu_->addAction("Print");
   actPrint_->setObjectName("actPrint");
   connect(actPrint_, &QAction::triggered, this, &TfrmPortfolioList::PrintAccountListing);
+  actConfigure_ = actionMenu_->addAction("Configure");
+  actConfigure_->setObjectName("actConfigure");
+  connect(actConfigure_, &QAction::triggered, this, &TfrmPortfolioList::ConfigureView);
   actionsFor_ = actionMenu_->addMenu("Actions for ...");
   actionsFor_->setObjectName("mnuActionsFor");
   quoteMenu_ = new QMenu(this);
@@ -750,6 +778,7 @@ void TfrmPortfolioList::UpdateActionMenus() {
   const bool quotePage = pages_->currentIndex() == 1;
   const TQuoteRow* row = FocusedQuoteRow();
   actPrint_->setVisible(quotePage);
+  actConfigure_->setVisible(quotePage);
   actionsFor_->menuAction()->setVisible(quotePage);
   sepActions_->setVisible(quotePage);
   actionsFor_->menuAction()->setEnabled(row != nullptr);
@@ -894,7 +923,78 @@ void TfrmPortfolioList::BuildPieMenu() {
   }
 }
 
+void TfrmPortfolioList::BuildViewMenu() {
+  viewButton_ = new QToolButton(toolbar_);
+  viewButton_->setObjectName("btnDefaultView");
+  viewButton_->setPopupMode(QToolButton::MenuButtonPopup);
+  auto* views = new QMenu(viewButton_);
+  views->setObjectName("pmnuViews");
+  viewButton_->setMenu(views);
+  // Right-aligned beside the currency.
+  toolbar_->insertWidget(toolbar_->actions().back(), viewButton_);
+  connect(viewButton_, &QToolButton::clicked, this, [this] {
+    if (QAction* checked = GetCheckedMenuButton(viewButton_)) SelectView(checked->text().toStdString());
+  });
+  // The columns as built are the view a user starts with.
+  if (!StringTreeHeaders().Entries().Find(kViewsName, kDefaultViewName, kViewsGrid))
+    StringTreeHeaders().SaveView(kViewsName, kDefaultViewName, kViewsGrid, QuoteHeader(*quotes_), false);
+  SelectView(kDefaultViewName);
+}
+
+void TfrmPortfolioList::SaveCurrentView() {
+  if (currentView_.empty()) return;
+  StringTreeHeaders().SaveView(kViewsName, currentView_, kViewsGrid, QuoteHeader(*quotes_), false);
+}
+
+void TfrmPortfolioList::SelectView(const std::string& name) {
+  if (name.empty() || name == currentView_) return;
+  SaveCurrentView();
+  currentView_ = name;
+  FillViewsMenu(StringTreeHeaders(), kViewsName, viewButton_,
+                [this](QAction* a) { SelectView(a->text().toStdString()); });
+  SelectViewMenuItem(viewButton_, name);
+  TVTHeader h = QuoteHeader(*quotes_);
+  const QFontMetrics fm(quotes_->header()->font());
+  StringTreeHeaders().LoadView(kViewsName, name, kViewsGrid, h,
+                               [fm](const std::string& s) { return fm.horizontalAdvance(QString::fromStdString(s)); });
+  // A view from elsewhere may lack columns or hold unknown ones: only ours
+  // are taken, and the symbol always shows.
+  TVTHeader own = QuoteHeader(*quotes_);
+  for (TVTColumn& c : own.Columns) {
+    const int at = h.IndexOfColumnId(c.ColumnId);
+    if (at < 0) continue;
+    const TVTColumn& saved = h.Columns[static_cast<std::size_t>(at)];
+    c.Text = saved.Text;
+    c.Width = std::max<std::int32_t>(saved.Width, 10);
+    c.Position = saved.Position;
+    c.SetVisible(saved.Visible() || c.ColumnId == 1);
+  }
+  // Positions made unique and dense, in the saved order.
+  std::vector<TVTColumn*> order;
+  for (TVTColumn& c : own.Columns) order.push_back(&c);
+  std::stable_sort(order.begin(), order.end(), [](const TVTColumn* a, const TVTColumn* b) { return a->Position < b->Position; });
+  for (std::size_t i = 0; i < order.size(); ++i) order[i]->Position = static_cast<std::int32_t>(i);
+  for (const TVTColumn& c : own.Columns)
+    if (!IsPictureColumn(c.ColumnId - 1)) quotes_->headerItem()->setText(c.ColumnId - 1, QString::fromStdString(c.Text));
+  ShowHeaderOnView(own, *quotes_->header());
+}
+
+void TfrmPortfolioList::ConfigureView() {
+  SaveCurrentView();
+  TfrmConfigureView dialog(this, &StringTreeHeaders());
+  dialog.setProperty("HelpContext", kConfigureViewHelp);
+  dialog.SetFormName(kViewsName);
+  dialog.SetGridName(kViewsGrid);
+  dialog.SetViewName(currentView_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const std::string chosen = dialog.GetViewName();
+  // The chosen view is read again even when its name is unchanged.
+  currentView_.clear();
+  SelectView(chosen.empty() ? std::string(kDefaultViewName) : chosen);
+}
+
 bool TfrmPortfolioList::CloseQuery() {
+  SaveCurrentView();
   SetStreaming(false);
   awaiting_.clear();
   CheckDataComplete();

@@ -168,6 +168,11 @@ public:
   // Sorts the position rows by a quote-list column; again: the other way.
   void SortBy(int column);
   QMenu* QuoteMenu() const { return quoteMenu_; }
+  // The quote list's saved column views: the named one shown (the shown one
+  // kept first), and the Configure View dialog over them.
+  void SelectView(const std::string& name);
+  void ConfigureView();
+  const std::string& CurrentView() const { return currentView_; }
 
   const std::vector<TConsolidatedPortfolioAccount>& Entries() const { return entries_; }
   QTableWidget* Grid() const { return grid_; }
@@ -222,6 +227,11 @@ private:
   std::vector<TQuoteRow> quoteRows_;
   QTabWidget* pages_ = nullptr;
   QTreeWidget* quotes_ = nullptr;
+  std::string currentView_;
+  QToolButton* viewButton_ = nullptr;
+  QAction* actConfigure_ = nullptr;
+  void BuildViewMenu();
+  void SaveCurrentView();
 };
 
 // Registers the window class the main frame's "Portfolio Manager" opens.
