@@ -935,9 +935,16 @@ void TfrmPortfolioList::BuildViewMenu() {
   connect(viewButton_, &QToolButton::clicked, this, [this] {
     if (QAction* checked = GetCheckedMenuButton(viewButton_)) SelectView(checked->text().toStdString());
   });
-  // The columns as built are the view a user starts with.
+  // The columns as built are the base new views copy and the view a user
+  // starts with.
+  const TVTHeader built = QuoteHeader(*quotes_);
+  StringTreeHeaders().SaveView(kViewsName, kBaseViewName, kViewsGrid, built, false);
+  if (TStringTreeHeader* base = StringTreeHeaders().Entries().Find(kViewsName, kBaseViewName, kViewsGrid)) {
+    base->ColumnIds.clear();
+    for (const TVTColumn& c : built.Columns) base->ColumnIds.push_back(c.ColumnId);
+  }
   if (!StringTreeHeaders().Entries().Find(kViewsName, kDefaultViewName, kViewsGrid))
-    StringTreeHeaders().SaveView(kViewsName, kDefaultViewName, kViewsGrid, QuoteHeader(*quotes_), false);
+    StringTreeHeaders().SaveView(kViewsName, kDefaultViewName, kViewsGrid, built, false);
   SelectView(kDefaultViewName);
 }
 

@@ -1,6 +1,11 @@
 // The portfolio list opened from the main frame's Portfolio Manager command,
 // over the store's temporary tables, offscreen.
 #include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -10,10 +15,13 @@
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioListForm.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/ConfigureViewForm.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
 #include "tests/database/StoresFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"
+#include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WhenModal.h"
 
 namespace mivo::test {
 namespace {
@@ -175,6 +183,187 @@ TEST_F(PortfolioListTest, WithoutPortfoliosOpenIsDisabled) {
     EXPECT_TRUE(host.Windows.empty());
   }
   frame.reset();
+}
+
+
+// The quote list opened from the menu: its picture cells and its views.
+class PortfolioQuoteListTest : public PortfolioListTest {
+protected:
+  void SetUp() override {
+    PortfolioListTest::SetUp();
+    Fill();
+    frame = std::make_unique<TfrmMain>(program.Path().string() + "/");
+    frame->setEnabled(true);
+    frame->resize(1400, 800);
+    frame->show();
+  }
+  void TearDown() override {
+    frame.reset();
+    PortfolioListTest::TearDown();
+  }
+  TfrmPortfolioList* Open() {
+    frame->findChild<QAction*>("actPortfolioDisplay")->trigger();
+    QApplication::processEvents();
+    auto* list = Child<TfrmPortfolioList>(*frame);
+    if (list) list->findChild<QTabWidget*>("pcPortfolios")->setCurrentIndex(1);
+    QApplication::processEvents();
+    return list;
+  }
+  static int Column(QTreeWidget* tree, const char* caption) {
+    for (int c = 0; c < tree->columnCount(); ++c)
+      if (tree->headerItem()->text(c) == caption) return c;
+    return -1;
+  }
+  // The column whose header hint is given (the pictures have no caption).
+  static int HintColumn(QTreeWidget* tree, const char* hint) {
+    for (int c = 0; c < tree->columnCount(); ++c)
+      if (tree->headerItem()->toolTip(c) == hint) return c;
+    return -1;
+  }
+  static QTreeWidgetItem* Row(QTreeWidget* tree, const char* symbol) {
+    const int c = Column(tree, "Symbol");
+    for (int g = 0; g < tree->topLevelItemCount(); ++g)
+      for (int i = 0; i < tree->topLevelItem(g)->childCount(); ++i)
+        if (tree->topLevelItem(g)->child(i)->text(c) == symbol) return tree->topLevelItem(g)->child(i);
+    return nullptr;
+  }
+  static QAction* MenuEntry(QToolButton* button, const char* caption) {
+    for (QAction* a : button->menu()->actions())
+      if (a->text() == caption) return a;
+    return nullptr;
+  }
+  TempDir program;
+  std::unique_ptr<TfrmMain> frame;
+};
+
+TEST_F(PortfolioQuoteListTest, PictureCellsShowDirectionAndRunTheirSymbolCommandOnAClick) {
+  FrameWindowHost host;
+  TfrmPortfolioList* list = Open();
+  ASSERT_NE(list, nullptr);
+  QTreeWidget* tree = list->findChild<QTreeWidget*>("vdtQuotes");
+  ASSERT_NE(tree, nullptr);
+  QHeaderView* header = tree->header();
+  const int symbol = Column(tree, "Symbol"), description = Column(tree, "Description"), open = Column(tree, "Open");
+  // The command pictures follow the symbol, the direction the description,
+  // the data pictures the open price.
+  const char* const afterSymbol[] = {"Show Price Chart", "Show Volatility Chart", "Show Trade Analysis",
+                                     "Show Options Chain"};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(header->visualIndex(HintColumn(tree, afterSymbol[i])), header->visualIndex(symbol) + 1 + i)
+        << afterSymbol[i];
+  EXPECT_EQ(header->visualIndex(HintColumn(tree, "Change direction")), header->visualIndex(description) + 1);
+  EXPECT_EQ(header->visualIndex(HintColumn(tree, "Show Price Data")), header->visualIndex(open) + 1);
+  EXPECT_EQ(header->visualIndex(HintColumn(tree, "Show Fundamental Data")), header->visualIndex(open) + 2);
+
+  QTreeWidgetItem* bhp = Row(tree, "BHP");
+  ASSERT_NE(bhp, nullptr);
+  const struct {
+    const char* hint;
+    const char* cellHint;
+  } pictures[] = {{"Show Price Chart", "Price Chart for BHP"},       {"Show Volatility Chart", "Volatility Chart for BHP"},
+                  {"Show Trade Analysis", "Trade Analysis for BHP"}, {"Show Options Chain", "Options Chain for BHP"},
+                  {"Show Price Data", "Price Data for BHP"},         {"Show Fundamental Data", "Fundamental Data for BHP"}};
+  for (const auto& p : pictures) {
+    const int c = HintColumn(tree, p.hint);
+    ASSERT_GE(c, 0) << p.hint;
+    EXPECT_FALSE(bhp->icon(c).isNull()) << p.hint;
+    EXPECT_EQ(bhp->toolTip(c).toStdString(), p.cellHint);
+    EXPECT_TRUE(bhp->text(c).isEmpty());
+    // Group rows show no pictures.
+    EXPECT_TRUE(bhp->parent()->icon(c).isNull());
+  }
+  const int direction = HintColumn(tree, "Change direction");
+  EXPECT_FALSE(bhp->icon(direction).isNull());
+  const int way = bhp->data(direction, Qt::UserRole).toInt();
+  EXPECT_TRUE(way >= 1 && way <= 3) << way;
+  EXPECT_EQ(bhp->toolTip(direction).toStdString(), QuoteDirectionText(way));
+
+  {
+    TempDir d;
+    const auto file = d.Path() / "portfolio-quote-list.png";
+    list->parentWidget()->resize(1300, 420);
+    tree->scrollToItem(bhp);
+    QApplication::processEvents();
+    ASSERT_TRUE(list->grab().save(QString::fromStdString(file.string())));
+    KeepPicture(file, file.filename().string());
+  }
+
+  // A click on the price chart picture focuses the row and runs the command:
+  // without local price data it says so. A text cell runs nothing.
+  DialogRecorder dialogs;
+  tree->scrollToItem(bhp);
+  QApplication::processEvents();
+  const QRect chart = tree->visualItemRect(bhp);
+  const int x = header->sectionViewportPosition(HintColumn(tree, "Show Price Chart")) + 10;
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(x, chart.center().y()));
+  QApplication::processEvents();
+  EXPECT_EQ(tree->currentItem(), bhp);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "Price data is not available for the selected instrument");
+  const int descX = header->sectionViewportPosition(description) + 10;
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(descX, chart.center().y()));
+  QApplication::processEvents();
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+TEST_F(PortfolioQuoteListTest, ViewsKeepTheirColumnsAndConfigureMakesANewOne) {
+  FrameWindowHost host;
+  TfrmPortfolioList* list = Open();
+  ASSERT_NE(list, nullptr);
+  QTreeWidget* tree = list->QuoteTree();
+  auto* views = list->findChild<QToolButton*>("btnDefaultView");
+  ASSERT_NE(views, nullptr);
+  EXPECT_EQ(views->text().toStdString(), "Default View");
+  const int volume = Column(tree, "Volume");
+  ASSERT_GE(volume, 0);
+  EXPECT_FALSE(tree->isColumnHidden(volume));
+
+  // Configure is offered on the quote page; a new view there becomes current.
+  list->ActionMenu()->popup(QPoint(0, 0));
+  QApplication::processEvents();
+  QAction* configure = list->findChild<QAction*>("actConfigure");
+  ASSERT_NE(configure, nullptr);
+  EXPECT_TRUE(configure->isVisible());
+  list->ActionMenu()->hide();
+  DialogRecorder dialogs;
+  dialogs.Answer(mrOk, "Compact");
+  OnNextModal([](QDialog* d) {
+    auto* view = qobject_cast<TfrmConfigureView*>(d);
+    ASSERT_NE(view, nullptr);
+    view->NewView();
+    view->Ok();
+  });
+  configure->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(list->CurrentView(), "Compact");
+  EXPECT_EQ(views->text().toStdString(), "Compact");
+  ASSERT_NE(MenuEntry(views, "Default View"), nullptr);
+  ASSERT_NE(MenuEntry(views, "Compact"), nullptr);
+
+  // The user hides Volume in Compact; Default View still shows it, and
+  // Compact keeps it hidden when chosen again.
+  tree->header()->hideSection(volume);
+  MenuEntry(views, "Default View")->trigger();
+  EXPECT_EQ(list->CurrentView(), "Default View");
+  EXPECT_FALSE(tree->isColumnHidden(volume));
+  MenuEntry(views, "Compact")->trigger();
+  EXPECT_TRUE(tree->isColumnHidden(volume));
+  // The symbol carries the groups: no view hides it.
+  EXPECT_FALSE(tree->isColumnHidden(Column(tree, "Symbol")));
+
+  // Closed and opened again the window starts in Default View with both
+  // views offered.
+  frame->ClientArea()->closeAllSubWindows();
+  QApplication::processEvents();
+  ASSERT_EQ(Child<TfrmPortfolioList>(*frame), nullptr);
+  list = Open();
+  ASSERT_NE(list, nullptr);
+  views = list->findChild<QToolButton*>("btnDefaultView");
+  EXPECT_EQ(views->text().toStdString(), "Default View");
+  EXPECT_FALSE(list->QuoteTree()->isColumnHidden(volume));
+  ASSERT_NE(MenuEntry(views, "Compact"), nullptr);
+  MenuEntry(views, "Compact")->trigger();
+  EXPECT_TRUE(list->QuoteTree()->isColumnHidden(volume));
 }
 
 }  // namespace
