@@ -1069,6 +1069,29 @@ void TfrmPortfolioList::Reload() {
   RefreshView();
 }
 
+void TfrmPortfolioList::AddAccount(std::int32_t id) {
+  if (id < 0 || accounts_.IndexOfID(id) >= 0) return;
+  auto account = std::make_unique<TAccount>();
+  if (!account->Load(id)) return;
+  accounts_.Add(std::move(account));
+  // The quote list follows without reading the other accounts again.
+  RefreshView();
+}
+
+void TfrmPortfolioList::AddPortfolio(std::int32_t id) {
+  if (id < 0) return;
+  auto portfolio = std::make_unique<TPortfolio>();
+  if (!portfolio->Load(id) || portfolio->PortfolioType != 0) return;
+  const int at = accounts_.IndexOfID(portfolio->DefaultAccountID);
+  // A portfolio of an account not listed is not shown.
+  if (at < 0) return;
+  TAccount* account = accounts_.GetAccount(at);
+  // Announced again, or read with its new account already: shown once.
+  if (account->Portfolios.IndexOfID(id) >= 0) return;
+  account->Portfolios.Add(std::move(portfolio));
+  RefreshView();
+}
+
 void TfrmPortfolioList::Rebuild() {
   // Fresh entries: every one is included again.
   entries_.clear();
@@ -1444,7 +1467,9 @@ void TfrmPortfolioList::PrintAccountListing() {
 void TfrmPortfolioList::Update(std::int32_t code, const std::string& data) {
   // Saved, deleted or new transactions, portfolios and accounts change the values.
   switch (code) {
-    case 41: case 42: case 43: case 44: case 47: case 48: case 51: Reload(); break;
+    case 41: case 42: case 43: case 44: case 47: Reload(); break;
+    case 48: AddPortfolio(static_cast<std::int32_t>(StrToIntDef(data, -1))); break;
+    case 51: AddAccount(static_cast<std::int32_t>(StrToIntDef(data, -1))); break;
     case 60: RefreshView(); break;
     case 239: case 240: case 241: case 242: case 243: case 244: case 250: Reload(); break;
     case 62: UpdateSymbolPrice(data); break;

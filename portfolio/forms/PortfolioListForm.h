@@ -120,6 +120,9 @@ public:
 
   // Loads the accounts with their portfolios again and refills the grid.
   void Reload();
+  // A new account or portfolio joins the loaded ones, which keep their state.
+  void AddAccount(std::int32_t id);
+  void AddPortfolio(std::int32_t id);
   // Fresh entries over the loaded accounts, the grid, the footer and the pies.
   void RefreshView();
   void Rebuild();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioListForm.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -364,6 +366,53 @@ TEST_F(PortfolioQuoteListTest, ViewsKeepTheirColumnsAndConfigureMakesANewOne) {
   ASSERT_NE(MenuEntry(views, "Compact"), nullptr);
   MenuEntry(views, "Compact")->trigger();
   EXPECT_TRUE(list->QuoteTree()->isColumnHidden(volume));
+}
+
+TEST_F(PortfolioQuoteListTest, NewAccountsAndPortfoliosJoinWithoutReadingTheOthersAgain) {
+  FrameWindowHost host;
+  TfrmPortfolioList* list = Open();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Entries().size(), 2u);
+  TPortfolio* before = list->Entries()[0].Portfolio;
+  // Marked in memory only: a reload from the tables would lose the mark.
+  before->Description = "marked";
+  auto names = [list] {
+    std::vector<std::string> n;
+    for (const TConsolidatedPortfolioAccount& e : list->Entries()) n.push_back(e.Name());
+    std::sort(n.begin(), n.end());
+    return n;
+  };
+
+  // As the creation dialog announces them: the account with its portfolio,
+  // then the portfolio, which is already there.
+  TAccount second;
+  second.Name = "Broker Two";
+  second.Currency = "AUD";
+  ASSERT_TRUE(second.Save());
+  const std::int32_t firstAccount = accountId;
+  accountId = second.ID;
+  const std::int32_t pension = AddPortfolio("Pension", "Super fund");
+  frame->NotifyWindows(51, std::to_string(second.ID));
+  frame->NotifyWindows(48, std::to_string(pension));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Growth", "Income", "Pension"}));
+  EXPECT_EQ(list->Grid()->rowCount(), 3);
+  // The loaded portfolios are the same objects, not read again.
+  EXPECT_EQ(list->Entries()[0].Portfolio->Description, "marked");
+
+  // A portfolio for a listed account joins it once, however often announced.
+  accountId = firstAccount;
+  const std::int32_t extra = AddPortfolio("Extra", "Spare");
+  frame->NotifyWindows(48, std::to_string(extra));
+  frame->NotifyWindows(48, std::to_string(extra));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Extra", "Growth", "Income", "Pension"}));
+  EXPECT_EQ(list->Entries()[0].Portfolio->Description, "marked");
+  // An account announced twice, and ids that name nothing, change nothing.
+  frame->NotifyWindows(51, std::to_string(second.ID));
+  frame->NotifyWindows(51, "987654");
+  frame->NotifyWindows(48, "987654");
+  frame->NotifyWindows(48, "not a number");
+  EXPECT_EQ(list->Entries().size(), 4u);
+  EXPECT_EQ(list->Footer()->item(0, 7)->text().toStdString(), "$200.00");
 }
 
 }  // namespace
