@@ -70,7 +70,9 @@ constexpr TColor kSeriesColours[] = {0x0000FF, 0x008000, 0x00FFFF, 0xFF0000, 0xF
 enum TQuoteField { qfSymbol, qfDescription, qfLast, qfChange, qfChangePercent, qfVolume, qfBid, qfAsk, qfHigh, qfLow,
                    qfOpen, qfExchange, qfLastTraded, qfQuantity, qfEntryPrice, qfMarketValue, qfCommission,
                    qfProfit, qfProfitPercent, qfDirection, qfPriceChartImage, qfVolatilityImage,
-                   qfTradeAnalysisImage, qfOptionsChainImage, qfPriceDataImage, qfFundamentalImage };
+                   qfTradeAnalysisImage, qfOptionsChainImage, qfPriceDataImage, qfFundamentalImage,
+                   // Shown only when a view asks for them.
+                   qfInstrument, qfPrevClose, qfOpenInterest, qfTickSize, qfChangeFromOpen, qfChangeFromOpenPercent };
 struct TQuoteColumn {
   const char* Caption;
   TQuoteField Field;
@@ -93,7 +95,13 @@ const TQuoteColumn kQuoteColumns[] = {
     {"", qfTradeAnalysisImage, false, "Show Trade Analysis"},
     {"", qfOptionsChainImage, false, "Show Options Chain"},
     {"", qfPriceDataImage, false, "Show Price Data"},
-    {"", qfFundamentalImage, false, "Show Fundamental Data"}};
+    {"", qfFundamentalImage, false, "Show Fundamental Data"},
+    {"Type", qfInstrument, false, "Instrument Type (Stock, Put, Call etc)"},
+    {"Prev Close", qfPrevClose, true, "Previous Closing Value"},
+    {"Open Interest", qfOpenInterest, true, "Open interest for symbol"},
+    {"Tick Size", qfTickSize, true, "Size of last trade"},
+    {"Chg Open", qfChangeFromOpen, true, "Change amount from Last to Open"},
+    {"% Open", qfChangeFromOpenPercent, true, "Percentage change amount from Last to Open"}};
 int QuoteColumnOf(TQuoteField f) {
   for (int c = 0; c < static_cast<int>(std::size(kQuoteColumns)); ++c)
     if (kQuoteColumns[c].Field == f) return c;
@@ -162,7 +170,8 @@ QIcon CellIcon(TQuoteField f, int direction = 3) {
   p.end();
   return QIcon(pm);
 }
-bool IsPictureColumn(int c) { return kQuoteColumns[c].Field >= qfDirection; }
+bool IsPictureColumn(int c) { return kQuoteColumns[c].Field >= qfDirection && kQuoteColumns[c].Field <= qfFundamentalImage; }
+bool IsHiddenAtFirst(int c) { return kQuoteColumns[c].Field >= qfInstrument; }
 
 constexpr const char* kViewsName = "PortfolioList";
 constexpr const char* kViewsGrid = "vdtQuotes";
@@ -196,6 +205,9 @@ TMivoDisplayField QuoteFieldOf(TQuoteField f) {
     case qfHigh: return mdfHigh;
     case qfLow: return mdfLow;
     case qfOpen: return mdfFirst;
+    case qfPrevClose: return mdfPrevClose;
+    case qfOpenInterest: return mdfOpenInt;
+    case qfTickSize: return mdfTickSize;
     default: return mdfNone;
   }
 }
@@ -212,6 +224,11 @@ bool SortValue(const TWatchListQuote& q, TQuoteField f, double& v) {
     case qfLow: v = q.GetValue(qvLow); return true;
     case qfOpen: v = q.GetValue(qvOpen); return true;
     case qfLastTraded: v = q.GetValue(qvTradeDateTime); return true;
+    case qfPrevClose: v = q.GetValue(qvPreviousClose); return true;
+    case qfOpenInterest: v = q.GetValue(qvOpenInterest); return true;
+    case qfTickSize: v = q.GetValue(qvTradeVolume); return true;
+    case qfChangeFromOpen: v = q.GetChangeFromOpen(); return true;
+    case qfChangeFromOpenPercent: v = q.GetValue(qvOpen) == 0 ? 0 : q.GetChangeFromOpen() / q.GetValue(qvOpen); return true;
     default: return false;
   }
 }
@@ -530,8 +547,8 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
     quotes_->setColumnWidth(c, 22);
     quotes_->headerItem()->setToolTip(c, kQuoteColumns[c].Hint);
   }
-  // The command images follow the symbol, the direction the description,
-  // the data images the open price.
+  // The command images follow the symbol, the direction the type, the
+  // data images the open price; the extra quote columns start hidden.
   {
     QHeaderView* h = quotes_->header();
     auto place = [h](TQuoteField f, TQuoteField after) {
@@ -544,6 +561,14 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
     place(qfDirection, qfDescription);
     place(qfPriceDataImage, qfOpen);
     place(qfFundamentalImage, qfPriceDataImage);
+    place(qfInstrument, qfDescription);
+    place(qfPrevClose, qfLast);
+    place(qfOpenInterest, qfVolume);
+    place(qfTickSize, qfOpenInterest);
+    place(qfChangeFromOpen, qfHigh);
+    place(qfChangeFromOpenPercent, qfChangeFromOpen);
+    for (int c = 0; c < static_cast<int>(std::size(kQuoteColumns)); ++c)
+      if (IsHiddenAtFirst(c)) h->hideSection(c);
   }
   connect(quotes_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
     if (!item || column < 0 || column >= static_cast<int>(std::size(kQuoteColumns))) return;
@@ -1316,6 +1341,16 @@ void TfrmPortfolioList::WriteQuoteRow(QTreeWidgetItem* item, const TQuoteRow& ro
         case qfOpen: text = FormatFloat(kPriceFormat, q.GetValue(qvOpen)); break;
         case qfExchange: text = p ? p->Symbol.Exchange : q.Symbol.Exchange; break;
         case qfLastTraded: text = q.FormatQuoteDateTime(); break;
+        case qfInstrument: text = q.Symbol.Instrument; break;
+        case qfPrevClose: text = FormatFloat(kPriceFormat, q.GetValue(qvPreviousClose)); break;
+        case qfOpenInterest: text = FormatFloat("0", q.GetValue(qvOpenInterest)); break;
+        case qfTickSize: text = FormatFloat("0", q.GetValue(qvTradeVolume)); break;
+        case qfChangeFromOpen: text = FormatFloat(kChangeFormat, q.GetChangeFromOpen()); break;
+        case qfChangeFromOpenPercent: {
+          const double open = q.GetValue(qvOpen);
+          text = FormatFloat(kPercentFormat, open == 0 ? 0 : q.GetChangeFromOpen() / open * 100);
+          break;
+        }
         // The position's own texts, as its other lists show them; a broker
         // row knows its quantity and perhaps its profit.
         case qfQuantity: own("0", mdfFillQuantity, IntToStr(b ? b->Quantity : 0)); break;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -246,14 +247,16 @@ TEST_F(PortfolioQuoteListTest, PictureCellsShowDirectionAndRunTheirSymbolCommand
   ASSERT_NE(tree, nullptr);
   QHeaderView* header = tree->header();
   const int symbol = Column(tree, "Symbol"), description = Column(tree, "Description"), open = Column(tree, "Open");
-  // The command pictures follow the symbol, the direction the description,
-  // the data pictures the open price.
+  // The command pictures follow the symbol, the direction the description
+  // and type, the data pictures the open price.
   const char* const afterSymbol[] = {"Show Price Chart", "Show Volatility Chart", "Show Trade Analysis",
                                      "Show Options Chain"};
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(header->visualIndex(HintColumn(tree, afterSymbol[i])), header->visualIndex(symbol) + 1 + i)
         << afterSymbol[i];
-  EXPECT_EQ(header->visualIndex(HintColumn(tree, "Change direction")), header->visualIndex(description) + 1);
+  // The (hidden) type sits between the description and the direction.
+  EXPECT_EQ(header->visualIndex(Column(tree, "Type")), header->visualIndex(description) + 1);
+  EXPECT_EQ(header->visualIndex(HintColumn(tree, "Change direction")), header->visualIndex(description) + 2);
   EXPECT_EQ(header->visualIndex(HintColumn(tree, "Show Price Data")), header->visualIndex(open) + 1);
   EXPECT_EQ(header->visualIndex(HintColumn(tree, "Show Fundamental Data")), header->visualIndex(open) + 2);
 
@@ -319,6 +322,13 @@ TEST_F(PortfolioQuoteListTest, ViewsKeepTheirColumnsAndConfigureMakesANewOne) {
   const int volume = Column(tree, "Volume");
   ASSERT_GE(volume, 0);
   EXPECT_FALSE(tree->isColumnHidden(volume));
+  // The extra quote columns start hidden; a view can show them.
+  for (const char* extra : {"Type", "Prev Close", "Open Interest", "Tick Size", "Chg Open", "% Open"}) {
+    ASSERT_GE(Column(tree, extra), 0) << extra;
+    EXPECT_TRUE(tree->isColumnHidden(Column(tree, extra))) << extra;
+  }
+  const int prevClose = Column(tree, "Prev Close");
+  EXPECT_EQ(tree->header()->visualIndex(prevClose), tree->header()->visualIndex(Column(tree, "Last")) + 1);
 
   // Configure is offered on the quote page; a new view there becomes current.
   list->ActionMenu()->popup(QPoint(0, 0));
@@ -345,11 +355,19 @@ TEST_F(PortfolioQuoteListTest, ViewsKeepTheirColumnsAndConfigureMakesANewOne) {
   // The user hides Volume in Compact; Default View still shows it, and
   // Compact keeps it hidden when chosen again.
   tree->header()->hideSection(volume);
+  tree->header()->showSection(prevClose);
   MenuEntry(views, "Default View")->trigger();
   EXPECT_EQ(list->CurrentView(), "Default View");
   EXPECT_FALSE(tree->isColumnHidden(volume));
+  EXPECT_TRUE(tree->isColumnHidden(prevClose));
   MenuEntry(views, "Compact")->trigger();
   EXPECT_TRUE(tree->isColumnHidden(volume));
+  EXPECT_FALSE(tree->isColumnHidden(prevClose));
+  // A shown extra column has its text: BHP's previous close as a price.
+  QTreeWidgetItem* bhp = Row(tree, "BHP");
+  ASSERT_NE(bhp, nullptr);
+  EXPECT_TRUE(QRegularExpression("^-?[0-9]+\\.[0-9]{3}$").match(bhp->text(prevClose)).hasMatch())
+      << bhp->text(prevClose).toStdString();
   // The symbol carries the groups: no view hides it.
   EXPECT_FALSE(tree->isColumnHidden(Column(tree, "Symbol")));
 
