@@ -47,7 +47,7 @@ bool TPortfolioReportForm::AskParameters() { return ParameterDialog ? ParameterD
 void TPortfolioReportForm::SetSettingsPosition(std::uint8_t position) {
   SettingsPosition = position;
   if (!SettingsBand) return;
-  SettingsBand->Enabled = position != 0;
+  SettingsBand->Enabled = SettingsByHeight || position != 0;
   SettingsBand->Type = position == 1 ? rbTitle : rbSummary;
 }
 
@@ -165,7 +165,23 @@ void FillSettings(TPortfolioReportForm& f, TReportBand& band, bool withProfit, b
       band.Items[k].Height = 12;
     }
   }
-  band.Height = 12 * perColumn + 6;
+  band.Height = f.SettingsByHeight && f.SettingsPosition == 0 ? 0 : 12 * perColumn + 6;
+}
+
+// The symbol a trade shows in the reports.
+std::string TradeSymbolText(TTradeBase& trade) {
+  if (trade.Kind == PortfolioBinTradeType) return "No Trade";
+  TTransBase* first = trade.TradeTransactions->Count() ? trade.TradeTransactions->GetItem(0) : nullptr;
+  const std::string code = first ? first->GetSymbolCode() : std::string();
+  return trade.Kind == 2 ? "Option (" + code + ")" : code;
+}
+
+// Prices as of today, then gains by the chosen lot matching.
+void PriceAndMatch(TTradeBase& trade, std::uint8_t lotMethod) {
+  const TDateTime today = TodayDate();
+  for (TTransBase* t : trade.TradeTransactions->Items())
+    if (PortfolioDatabase) t->CurrentPrice = PortfolioDatabase->GetClosePrice(t->GetSymbol(), today);
+  trade.TradeTransactions->CalculateGains(lotMethod);
 }
 }  // namespace
 
@@ -275,22 +291,13 @@ void TfrmTradingSummary::AddTradeRow(TTradeBase& trade, const std::string& symbo
 
 void TfrmTradingSummary::FillReport() {
   mdTrades.EmptyTable();
-  const TDateTime today = TodayDate();
-  auto symbolOf = [](TTradeBase& trade) {
-    if (trade.Kind == PortfolioBinTradeType) return std::string("No Trade");
-    TTransBase* first = trade.TradeTransactions->Count() ? trade.TradeTransactions->GetItem(0) : nullptr;
-    const std::string code = first ? first->GetSymbolCode() : std::string();
-    return trade.Kind == 2 ? "Option (" + code + ")" : code;
-  };
   auto fill = [&](TTradeBaseList& trades, bool bySymbol) {
     for (int i = 0; i < trades.Count(); ++i) {
       TTradeBase& trade = *trades.GetTrade(i);
-      for (TTransBase* t : trade.TradeTransactions->Items())
-        if (PortfolioDatabase) t->CurrentPrice = PortfolioDatabase->GetClosePrice(t->GetSymbol(), today);
-      trade.TradeTransactions->CalculateGains(LotMethod);
+      PriceAndMatch(trade, LotMethod);
       if (!bySymbol && !TradeMatches(trade)) continue;
       if (trade.Status != tsActive && !SpanOverlapsPeriod(*trade.TradeTransactions)) continue;
-      AddTradeRow(trade, symbolOf(trade), trade.TradeID);
+      AddTradeRow(trade, TradeSymbolText(trade), trade.TradeID);
     }
   };
   for (std::int32_t id : PortfolioIDs) {
@@ -331,6 +338,7 @@ void TfrmTradingSummary::FillReport() {
 TfrmInvestmentTrans::TfrmInvestmentTrans() {
   HiddenOptions = hoTradeType | hoProfitCalc | hoShadeGroups;
   ShadeGroupHeadings = false;
+  SettingsByHeight = true;
   HelpContext = 3730;
   for (const char* f : {"Symbol", "Action", "Account", "DataDate", "Quantity", "EntryPrice", "Fees", "Cash"})
     mdTransactions.AddField(f, mfText, 40);
@@ -351,13 +359,6 @@ TfrmInvestmentTrans::TfrmInvestmentTrans() {
                std::get<3>(layout[i]));
   AddSettingsBand();
   SetSettingsPosition(SettingsPosition);
-}
-
-void TfrmInvestmentTrans::SetSettingsPosition(std::uint8_t position) {
-  // This report keeps its band and gives it no height when not shown.
-  TPortfolioReportForm::SetSettingsPosition(position);
-  if (SettingsBand) SettingsBand->Enabled = true;
-  SettingsPosition = position;
 }
 
 void TfrmInvestmentTrans::FillReport() {
@@ -394,7 +395,6 @@ void TfrmInvestmentTrans::FillReport() {
   mdTransactions.Append();
   mdTransactions.Post();
   FillSettings(*this, *SettingsBand, false, false, true);
-  if (SettingsPosition == 0) SettingsBand->Height = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -548,12 +548,156 @@ void TfrmStockHolding::FillReport() {
   FillSettings(*this, *SettingsBand, true, false, false);
 }
 
+// ---------------------------------------------------------------------------
+// Trade Listing and Trade Listing Detail
+
+namespace {
+struct ListingColumn {
+  const char* heading;
+  const char* field;
+  int left, width;
+  Qt::Alignment align;
+};
+const ListingColumn kListingColumns[] = {
+    {"Trade #", "TradeNo", 0, 35, Qt::AlignLeft},         {"Symbol", "Symbol", 37, 60, Qt::AlignLeft},
+    {"Description", "Description", 99, 140, Qt::AlignLeft}, {"Status", "Status", 241, 40, Qt::AlignLeft},
+    {"Data Date", "DataDate", 283, 55, Qt::AlignLeft},    {"Qty", "Quantity", 340, 45, Qt::AlignRight},
+    {"Entry Price", "EntryPrice", 387, 55, Qt::AlignRight}, {"Market Value", "MarketValue", 444, 60, Qt::AlignRight},
+    {"Close", "Last", 506, 50, Qt::AlignRight},           {"Fees", "Fees", 558, 50, Qt::AlignRight},
+    {"Total", "Total", 610, 68, Qt::AlignRight},          {"Profit/(Loss)", "Profit", 680, 80, Qt::AlignRight}};
+
+std::string ListingDescription(const TTradeBase& trade, const std::string& symbol) {
+  if (trade.Kind == PortfolioBinTradeType) return std::string();
+  if (!trade.Description.empty()) return trade.Description;
+  if (trade.Kind == 2) return "New Option Trade";
+  if (trade.Kind == 3) return "New Option Strategy";
+  return "Trade for " + symbol;
+}
+}  // namespace
+
+TfrmTradeListing::TfrmTradeListing(bool detail) : Detail(detail) {
+  HelpContext = detail ? 3866 : 3865;
+  ShadeGroupHeadings = detail;
+  if (!detail) HiddenOptions |= hoShadeGroups;
+  SettingsByHeight = true;
+  mdTrades.AddField("TradeNo", mfInteger);
+  mdTransactions.AddField("TradeNo", mfInteger);
+  for (TMemoryTable* table : {&mdTrades, &mdTransactions})
+    for (const char* f : {"Symbol", "Description", "Status", "DataDate"}) table->AddField(f, mfText, 60);
+  mdTrades.AddField("Quantity", mfInteger, 0, QuantityFormat);
+  mdTransactions.AddField("Quantity", mfInteger, 0, QuantityFormat);
+  for (const char* f : {"EntryPrice", "MarketValue", "Last", "Fees", "Total", "Profit"}) {
+    mdTrades.AddField(f, mfText, 30);
+    const bool amount = std::string(f) != "MarketValue" && std::string(f) != "Profit";
+    mdTransactions.AddField(f, amount ? mfFloat : mfText, 30, amount ? MoneyFormat : std::string());
+  }
+  Report_.DataSet = &mdTrades;
+  Report_.Tables = {&mdTrades, &mdTransactions};
+  Report_.Orientation = platform::poLandscape;
+  const std::string title = detail ? "Trade Listing Detail" : "Trade Listing";
+  AddPageBands(title);
+  TReportBand& columns = Report_.AddBand(rbColumnHeader, 16);
+  columns.Frame = true;
+  TReportBand& group = Report_.AddBand(rbGroupHeader, 14);
+  groupHeader_ = &group;
+  group.GroupField = "TradeNo";
+  TReportBand& rows = Report_.AddBand(rbSubDetail, 13);
+  transactions_ = &rows;
+  rows.DataSet = &mdTransactions;
+  rows.BeforeRows = [this] {
+    const double number = mdTrades.AsFloat("TradeNo");
+    mdTransactions.SetFilter(
+        [number](const TMemoryTable& d, int row) { return d.ValueAt(row, "TradeNo").Number == number; });
+  };
+  for (const ListingColumn& c : kListingColumns) {
+    columns.Add(riLabel, c.heading, c.left, c.width, c.align, true);
+    group.Add(riField, std::string("mdTrades.") + c.field, c.left, c.width, c.align, detail);
+    rows.Add(riField, std::string("mdTransactions.") + c.field, c.left, c.width, c.align);
+  }
+  TReportBand& footer = Report_.AddBand(rbGroupFooter, 6);
+  groupFooter_ = &footer;
+  footer.Frame = true;
+  Report_.AddBand(rbSummary, 14).Add(riLabel, "* Unrealised Profit - Excludes charges for exit transactions", 0, 400);
+  AddSettingsBand();
+  SetSettingsPosition(SettingsPosition);
+}
+
+void TfrmTradeListing::FillReport() {
+  mdTransactions.SetFilter({});
+  mdTrades.EmptyTable();
+  mdTransactions.EmptyTable();
+  for (std::int32_t id : PortfolioIDs) {
+    TTradeList trades;
+    trades.LoadForPortfolio(id);
+    trades.RemoveTradeType(PortfolioBinTradeType);
+    for (int i = 0; i < trades.Count(); ++i) {
+      TTradeBase& trade = *trades.GetTrade(i);
+      PriceAndMatch(trade, LotMethod);
+      if (!TradeMatches(trade) || !SpanOverlapsPeriod(*trade.TradeTransactions)) continue;
+      const double rate = PortfolioRate(trade.Currency, ReportCurrency);
+      const std::string symbol = TradeSymbolText(trade);
+      std::string text;
+      int quantity = 0;
+      for (TTransBase* t : trade.TradeTransactions->Items()) {
+        const int type = t->GetTransType();
+        const int q = static_cast<int>(t->GetFillQuantity());
+        if (type == ttBuy || type == ttTransferStockIn || type == ttDividendReInvestment) quantity += q;
+        if (type == ttSell || type == ttTransferStockOut) quantity -= q;
+      }
+      mdTrades.Append();
+      mdTrades.SetField("TradeNo", trade.TradeID);
+      mdTrades.SetField("Symbol", symbol);
+      mdTrades.SetField("Description", ListingDescription(trade, symbol));
+      mdTrades.SetField("Status", trade.GetStatusText());
+      trade.GetColumnText(MoneyFormat, 2, text, rate);
+      mdTrades.SetField("DataDate", text);
+      mdTrades.SetField("Quantity", quantity);
+      const std::pair<const char*, int> kinds[] = {{"EntryPrice", 53}, {"MarketValue", 54}, {"Last", 28},
+                                                   {"Fees", 1},        {"Total", 8},        {"Profit", 49}};
+      for (const auto& [field, kind] : kinds) {
+        trade.GetColumnText(MoneyFormat, kind, text, rate);
+        mdTrades.SetField(field, text);
+      }
+      mdTrades.Post();
+      if (!Detail) continue;
+      for (TTransBase* t : trade.TradeTransactions->Items()) {
+        const int q = static_cast<int>(t->GetFillQuantity());
+        mdTransactions.Append();
+        mdTransactions.SetField("TradeNo", t->GetTradeID());
+        mdTransactions.SetField("Symbol", symbol);
+        for (const auto& [field, kind] : std::vector<std::pair<const char*, int>>{
+                 {"Description", 14}, {"Status", 69}, {"DataDate", 2}, {"MarketValue", 54}, {"Profit", 49}}) {
+          t->GetColumnTextFormatted(MoneyFormat, kind, text, rate);
+          mdTransactions.SetField(field, text);
+        }
+        mdTransactions.SetField("Quantity", t->GetTransType() == ttBuy ? q : -q);
+        mdTransactions.SetField("EntryPrice", rate * t->GetFillPrice());
+        mdTransactions.SetField("Last", rate * t->GetCurrentPrice());
+        mdTransactions.SetField("Fees", rate * t->GetBrokerage());
+        mdTransactions.SetField("Total", rate * t->GetTotal());
+        mdTransactions.Post();
+      }
+    }
+  }
+  transactions_->Enabled = Detail;
+  groupFooter_->Enabled = Detail;
+  if (Detail && ShadeGroupHeadings)
+    ColourBand(*groupHeader_, QColor(0xDB, 0xDB, 0xE8), Qt::black);
+  else
+    ColourBand(*groupHeader_, QColor(), Qt::black);
+  mdTrades.First();
+  FillSettings(*this, *SettingsBand, true, true, true);
+}
+
 void RegisterPortfolioReports() {
   if (ReportIndexOf("Trade Summary") < 0) RegisterReport("Trade Summary", ReportFormClassOf<TfrmTradingSummary>());
   if (ReportIndexOf("Investment Transactions") < 0)
     RegisterReport("Investment Transactions", ReportFormClassOf<TfrmInvestmentTrans>());
   if (ReportIndexOf("Stock Holding Report") < 0)
     RegisterReport("Stock Holding Report", ReportFormClassOf<TfrmStockHolding>());
+  if (ReportIndexOf("Trade Listing") < 0) RegisterReport("Trade Listing", ReportFormClassOf<TfrmTradeListing>());
+  if (ReportIndexOf("Trade Listing Detail") < 0)
+    RegisterReport("Trade Listing Detail", ReportFormClassOf<TfrmTradeListingDetail>());
 }
 
 }  // namespace mivo

@@ -57,6 +57,8 @@ public:
   bool ShadeGroupHeadings = true;
   std::uint8_t SettingsPosition = 2;
   bool AsksParametersFlag = true;
+  // The settings band stays and shrinks to no height when not shown.
+  bool SettingsByHeight = false;
   unsigned HiddenOptions = hoReportBySymbol;
   unsigned DisabledOptions = 0;
   std::string MoneyFormat = "#,##0.00;(#,##0.00)";
@@ -101,7 +103,6 @@ class TfrmInvestmentTrans : public TPortfolioReportForm {
 public:
   TfrmInvestmentTrans();
   void FillReport() override;
-  void SetSettingsPosition(std::uint8_t position) override;
   TMemoryTable mdTransactions{"mdTransactions"};
 };
 
@@ -114,6 +115,29 @@ public:
 
 private:
   TReportBand* groupHeader_ = nullptr;
+};
+
+// One line per trade; with detail every transaction of the trade under it.
+class TfrmTradeListing : public TPortfolioReportForm {
+public:
+  TfrmTradeListing() : TfrmTradeListing(false) {}
+  void FillReport() override;
+  TMemoryTable mdTrades{"mdTrades"};
+  TMemoryTable mdTransactions{"mdTransactions"};
+
+protected:
+  explicit TfrmTradeListing(bool detail);
+  bool Detail = false;
+
+private:
+  TReportBand* groupHeader_ = nullptr;
+  TReportBand* transactions_ = nullptr;
+  TReportBand* groupFooter_ = nullptr;
+};
+
+class TfrmTradeListingDetail : public TfrmTradeListing {
+public:
+  TfrmTradeListingDetail() : TfrmTradeListing(true) {}
 };
 
 // The portfolio reports join the registry.

@@ -216,7 +216,7 @@ TEST_F(ReportWindowTest, ListSortsIgnoringCaseAndOpenAsksForASelection) {
   frame->findChild<QAction*>("actPortfolioReports")->trigger();
   ReportRegistry().pop_back();
   const std::vector<std::string> expected = {"aardvark Listing", "Investment Transactions", "Stock Holding Report",
-                                             "Trade Summary"};
+                                             "Trade Listing", "Trade Listing Detail", "Trade Summary"};
   EXPECT_EQ(names, expected);
   EXPECT_FALSE(openWasEnabled);
   ASSERT_EQ(boxes.shown.size(), 1u);
@@ -389,7 +389,8 @@ TEST_F(ReportWindowTest, ReportsPrintToPdfWithoutAnyPrinter) {
   Fill();
   NoPrinterSession noPrinters;
   FileDialogRecorder files;
-  for (const char* name : {"Trade Summary", "Investment Transactions", "Stock Holding Report"}) {
+  for (const char* name : {"Trade Summary", "Investment Transactions", "Stock Holding Report", "Trade Listing",
+                           "Trade Listing Detail"}) {
     TfrmReport* w = Open(name);
     ASSERT_NE(w, nullptr) << name;
     EXPECT_TRUE(w->findChild<QAction*>("btnPrint")->isEnabled());
@@ -407,6 +408,51 @@ TEST_F(ReportWindowTest, ReportsPrintToPdfWithoutAnyPrinter) {
     EXPECT_NE(text.find("BHP"), std::string::npos) << text;
     EXPECT_NE(text.find("Printed By Mivo Desk"), std::string::npos) << text;
   }
+}
+
+TEST_F(ReportWindowTest, TradeListingPrintsOneLinePerTrade) {
+  Fill();
+  TfrmReport* w = Open("Trade Listing", [](TfrmReportParams* d) {
+    EXPECT_FALSE(d->findChild<QCheckBox*>("chkShadeGroups")->isVisible());
+  });
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TfrmTradeListing*>(w->ReportForm());
+  ASSERT_NE(form, nullptr);
+  const auto rows = Rows(form->mdTrades, {"Symbol", "Description", "Status", "Quantity", "Profit"});
+  // Net quantity after the Sell; the euro trade's profit at 1.6.
+  const std::vector<std::vector<std::string>> expected = {{"BHP", "Trade for BHP", "Active", "120", "180.00"},
+                                                          {"SAP", "Trade for SAP", "Active", "10", "320.00"}};
+  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(form->mdTransactions.RecordCount(), 0);
+  const std::vector<TBandType> order = {rbPageHeader, rbColumnHeader, rbGroupHeader, rbGroupHeader,
+                                        rbSummary,    rbSummary,      rbPageFooter};
+  EXPECT_EQ(form->Report()->BandOrder(), order);
+  EXPECT_FALSE(form->Report()->FindBand(rbGroupHeader)->Colour.isValid());
+}
+
+TEST_F(ReportWindowTest, TradeListingDetailAddsEveryTransactionOfTheTrade) {
+  Fill();
+  TfrmReport* w = Open("Trade Listing Detail", [](TfrmReportParams* d) {
+    // From the Sell's day: the Buys before it still show under their trade.
+    d->findChild<QRadioButton*>("rbReportFrom")->setChecked(true);
+    d->findChild<QDateEdit*>("dtStart")->setDate(QDate(2023, 3, 19));
+    auto* portfolios = d->findChild<QComboBox*>("cbPortfolios");
+    portfolios->setCurrentIndex(portfolios->findText("Growth"));
+  });
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TfrmTradeListing*>(w->ReportForm());
+  ASSERT_NE(form, nullptr);
+  form->mdTransactions.SetFilter({});
+  const auto rows = Rows(form->mdTransactions, {"TradeNo", "Status", "Quantity", "EntryPrice", "Total", "Profit"});
+  // The Sell's quantity negative; open entries show their unrealised profit.
+  const std::vector<std::vector<std::string>> expected = {{"1", "Entry", "100", "10.00", "1,000.00", "*70.00"},
+                                                          {"1", "Entry", "50", "10.00", "500.00", "*50.00"},
+                                                          {"1", "Exit", "(30)", "12.00", "360.00", "60.00"}};
+  EXPECT_EQ(rows, expected);
+  const std::vector<TBandType> order = {rbPageHeader, rbColumnHeader, rbGroupHeader, rbSubDetail, rbSubDetail,
+                                        rbSubDetail,  rbGroupFooter,  rbSummary,     rbSummary,   rbPageFooter};
+  EXPECT_EQ(form->Report()->BandOrder(), order);
+  EXPECT_TRUE(form->Report()->FindBand(rbGroupHeader)->Colour.isValid());
 }
 
 TEST_F(ReportWindowTest, OkNeedsAnAccountAndAStartNotAfterTheEnd) {
