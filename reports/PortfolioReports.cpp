@@ -689,6 +689,220 @@ void TfrmTradeListing::FillReport() {
   FillSettings(*this, *SettingsBand, true, true, true);
 }
 
+// ---------------------------------------------------------------------------
+// Trade Detail
+
+namespace {
+void NoteOnce(std::vector<std::string>& list, const std::string& key) {
+  if (std::find(list.begin(), list.end(), key) == list.end()) list.push_back(key);
+}
+struct DetailColumn {
+  const char* heading;
+  const char* field;
+  int left, width;
+};
+}  // namespace
+
+TfrmTradeDetail::TfrmTradeDetail() {
+  HiddenOptions &= ~hoReportBySymbol;
+  for (TMemoryTable* table : {&mdTrades, &mdEntries, &mdExits, &mdHoldings}) {
+    table->AddField("TradeId", mfInteger);
+    table->AddField("Symbol", mfText, 40);
+  }
+  mdTrades.AddField("Description", mfText, 60);
+  mdTrades.AddField("Last", mfText, 30);
+  for (TMemoryTable* table : {&mdEntries, &mdExits, &mdHoldings}) {
+    table->AddField("Date", mfDate, 0, "dd/mm/yyyy");
+    for (const char* f : {"Price", "Quantity", "Brokerage", "Cost"}) table->AddField(f, mfText, 30);
+  }
+  for (const char* f : {"Proceeds", "Profit", "PeriodHeld"}) mdExits.AddField(f, mfText, 30);
+  for (const char* f : {"Proceeds1", "Cost1", "Profit1"}) mdExits.AddField(f, mfFloat, 0, MoneyFormat);
+  for (const char* f : {"Profit", "PeriodHeld"}) mdHoldings.AddField(f, mfText, 30);
+  Report_.DataSet = &mdTrades;
+  Report_.Tables = {&mdTrades, &mdEntries, &mdExits, &mdHoldings};
+  AddPageBands("Trade Detail");
+  TReportBand& group = Report_.AddBand(rbGroupHeader, 16);
+  groupHeader_ = &group;
+  group.GroupField = "TradeId";
+  group.Add(riLabel, "Stock", 0, 40, Qt::AlignLeft, true);
+  group.Add(riField, "mdTrades.Symbol", 42, 80, Qt::AlignLeft, true);
+  group.Add(riField, "mdTrades.Description", 124, 200);
+  group.Add(riLabel, "Current Price", 330, 70, Qt::AlignLeft, true);
+  group.Add(riField, "mdTrades.Last", 400, 70, Qt::AlignRight);
+  // One sub-detail per table, each printed only for the trades noted in its list.
+  auto section = [this](TMemoryTable& table, std::vector<std::string>& list, const std::string& title,
+                        const std::vector<DetailColumn>& columns) -> TReportBand& {
+    TReportBand& rows = Report_.AddBand(rbSubDetail, 13);
+    rows.DataSet = &table;
+    rows.BeforeRows = [this, &table] {
+      const std::string symbol = mdTrades.AsString("Symbol");
+      const double id = mdTrades.AsFloat("TradeId");
+      const bool bySymbol = ReportBySymbol;
+      table.SetFilter([=](const TMemoryTable& d, int row) {
+        return bySymbol ? d.ValueAt(row, "Symbol").Text == symbol : d.ValueAt(row, "TradeId").Number == id;
+      });
+    };
+    auto listed = [this, &list] { return std::find(list.begin(), list.end(), CurrentKey()) != list.end(); };
+    rows.PrintIf = listed;
+    rows.Header = std::make_unique<TReportBand>(rbChildHeader, title.empty() ? 15 : 28);
+    rows.Header->PrintIf = listed;
+    if (!title.empty()) rows.Header->Add(riLabel, title, 0, 200, Qt::AlignLeft, true).Height = 13;
+    for (const DetailColumn& c : columns) {
+      const Qt::Alignment align = std::string(c.field) == "Date" || std::string(c.field) == "Symbol" ||
+                                          std::string(c.field) == "PeriodHeld"
+                                      ? Qt::AlignLeft
+                                      : Qt::AlignRight;
+      TReportItem& h = rows.Header->Add(riLabel, c.heading, c.left, c.width, align, true);
+      h.Top = title.empty() ? 0 : 13;
+      h.Height = 15;
+      rows.Add(riField, table.Name() + "." + c.field, c.left, c.width, align);
+    }
+    return rows;
+  };
+  section(mdEntries, EntryList, "",
+          {{"Entry Date", "Date", 0, 55}, {"Price", "Price", 57, 50}, {"Quantity", "Quantity", 109, 45},
+           {"Brokerage", "Brokerage", 156, 50}, {"Cost", "Cost", 208, 60}, {"Symbol", "Symbol", 446, 70}});
+  TReportBand& exits = section(
+      mdExits, ExitList, "",
+      {{"Exit Date", "Date", 0, 55}, {"Price", "Price", 57, 50}, {"Quantity", "Quantity", 109, 45},
+       {"Brokerage", "Brokerage", 156, 50}, {"Proceeds", "Proceeds", 208, 60}, {"Cost", "Cost", 270, 60},
+       {"Profit", "Profit", 332, 60}, {"Period Held", "PeriodHeld", 394, 50}, {"Symbol", "Symbol", 446, 70}});
+  exits.Footer = std::make_unique<TReportBand>(rbChildFooter, 15);
+  exits.Footer->Frame = true;
+  exits.Footer->PrintIf = exits.PrintIf;
+  exits.Footer->Add(riLabel, "Total", 0, 55, Qt::AlignLeft, true);
+  for (const auto& [field, left] : std::vector<std::pair<const char*, int>>{{"Proceeds1", 208}, {"Cost1", 270}, {"Profit1", 332}})
+    exits.Footer->Add(riExpression, field, left, 60, Qt::AlignRight, true);
+  exitsFooter_ = exits.Footer.get();
+  section(mdHoldings, HoldingList, "Current Holdings",
+          {{"Entry Date", "Date", 0, 55}, {"Price", "Price", 57, 50}, {"Quantity", "Quantity", 109, 45},
+           {"Brokerage", "Brokerage", 156, 50}, {"Cost", "Cost", 208, 60}, {"Period Held", "PeriodHeld", 270, 55},
+           {"Unrealised Gain/(Loss)*", "Profit", 327, 115}, {"Symbol", "Symbol", 446, 70}});
+  Report_.AddBand(rbSummary, 14).Add(riLabel, "* Unrealised Profit - Excludes charges for exit transactions", 0, 400);
+  AddSettingsBand();
+  SetSettingsPosition(SettingsPosition);
+}
+
+std::string TfrmTradeDetail::CurrentKey() const {
+  return ReportBySymbol ? mdTrades.AsString("Symbol") : mdTrades.AsString("TradeId");
+}
+
+void TfrmTradeDetail::FillTrade(TTradeBase& trade) {
+  if (!TradeMatches(trade) || !SpanOverlapsPeriod(*trade.TradeTransactions)) return;
+  const double rate = PortfolioRate(trade.Currency, ReportCurrency);
+  const std::string symbol = TradeSymbolText(trade);
+  const std::string key = ReportBySymbol ? symbol : IntToStr(trade.TradeID);
+  std::string text;
+  mdTrades.Append();
+  mdTrades.SetField("TradeId", trade.TradeID);
+  mdTrades.SetField("Symbol", symbol);
+  mdTrades.SetField("Description", trade.Description);
+  trade.GetColumnText(CurrencyMoneyFormat.empty() ? MoneyFormat : CurrencyMoneyFormat, 28, text, rate);
+  mdTrades.SetField("Last", text);
+  mdTrades.Post();
+  auto texts = [&](TMemoryTable& table, TTransBase& t, const std::vector<std::pair<const char*, int>>& kinds) {
+    for (const auto& [field, kind] : kinds) {
+      const std::string name = field;
+      t.GetColumnTextFormatted(name == "PeriodHeld" ? "<>" : (name == "Quantity" ? QuantityFormat : MoneyFormat), kind,
+                               text, rate);
+      table.SetField(field, text);
+    }
+  };
+  for (TTransBase* t : trade.TradeTransactions->Items()) {
+    if (t->IsExit()) {
+      NoteOnce(ExitList, key);
+      mdExits.Append();
+      mdExits.SetField("Symbol", symbol);
+      mdExits.SetField("TradeId", trade.TradeID);
+      mdExits.SetField("Date", t->GetFillDate());
+      texts(mdExits, *t, {{"Price", 3}, {"Quantity", 4}, {"Brokerage", 1}, {"Cost", 74}, {"Proceeds", 8},
+                          {"Profit", 49}, {"PeriodHeld", 76}});
+      mdExits.SetField("Cost1", rate * t->MatchedCost);
+      mdExits.SetField("Proceeds1", rate * t->GetTotal());
+      mdExits.SetField("Profit1", rate * t->GetProfit());
+      mdExits.Post();
+      continue;
+    }
+    NoteOnce(EntryList, key);
+    mdEntries.Append();
+    mdEntries.SetField("Symbol", symbol);
+    mdEntries.SetField("TradeId", trade.TradeID);
+    mdEntries.SetField("Date", t->GetFillDate());
+    texts(mdEntries, *t, {{"Price", 3}, {"Quantity", 4}, {"Brokerage", 1}, {"Cost", 8}});
+    mdEntries.Post();
+    if (t->OpenQuantity == 0) continue;
+    NoteOnce(HoldingList, key);
+    mdHoldings.Append();
+    mdHoldings.SetField("Symbol", symbol);
+    mdHoldings.SetField("TradeId", trade.TradeID);
+    mdHoldings.SetField("Date", t->GetFillDate());
+    texts(mdHoldings, *t, {{"Price", 3}, {"Brokerage", 1}, {"PeriodHeld", 76}, {"Profit", 49}});
+    mdHoldings.SetField("Quantity", FormatFloat(QuantityFormat, t->OpenQuantity));
+    mdHoldings.SetField("Cost", FormatFloat(MoneyFormat, t->GetFillPrice() * t->OpenQuantity * rate));
+    mdHoldings.Post();
+  }
+}
+
+void TfrmTradeDetail::FillReport() {
+  for (TMemoryTable* table : {&mdEntries, &mdExits, &mdHoldings}) table->SetFilter({});
+  for (TMemoryTable* table : {&mdTrades, &mdEntries, &mdExits, &mdHoldings}) table->EmptyTable();
+  EntryList.clear();
+  ExitList.clear();
+  HoldingList.clear();
+  // The footer's first item is its "Total" label.
+  exitsFooter_->Items[1].Text = "FORMATNUMERIC('" + MoneyFormat + "',SUM(mdExits.Proceeds1))";
+  exitsFooter_->Items[2].Text = "FORMATNUMERIC('" + MoneyFormat + "',SUM(mdExits.Cost1))";
+  exitsFooter_->Items[3].Text = "FORMATNUMERIC('" + MoneyFormat + "',SUM(mdExits.Profit1))";
+  if (ReportBySymbol) {
+    TTransBaseList work(false);
+    std::vector<std::unique_ptr<TTransactionList>> loaded;
+    for (std::int32_t id : PortfolioIDs) {
+      auto list = std::make_unique<TTransactionList>();
+      list->LoadFor(mivo::TradeTypes, 0x0F, tlkPortfolio, id);
+      for (TTransBase* t : list->Items()) work.Add(t);
+      loaded.push_back(std::move(list));
+    }
+    TTradeList merged;
+    std::map<std::string, TTradeBase*> bySymbol;
+    for (TTransBase* t : work.Items()) {
+      TTradeBase*& into = bySymbol[UpperCase(t->GetSymbolCode())];
+      if (!into) {
+        auto trade = std::make_unique<TTrade>();
+        trade->Kind = 1;
+        trade->Currency = t->GetCurrency();
+        into = trade.get();
+        merged.Add(std::move(trade));
+      }
+      into->TradeTransactions->Add(t);
+    }
+    for (int i = 0; i < merged.Count(); ++i) {
+      PriceAndMatch(*merged.GetTrade(i), LotMethod);
+      FillTrade(*merged.GetTrade(i));
+    }
+    for (int i = 0; i < merged.Count(); ++i) merged.GetTrade(i)->TradeTransactions->ClearWithOwnership(false);
+    groupHeader_->GroupField = "Symbol";
+    mdTrades.SortOn("Symbol");
+  } else {
+    for (std::int32_t id : PortfolioIDs) {
+      TTradeList trades;
+      trades.LoadForPortfolio(id);
+      trades.RemoveTradeType(PortfolioBinTradeType);
+      for (int i = 0; i < trades.Count(); ++i) {
+        PriceAndMatch(*trades.GetTrade(i), LotMethod);
+        FillTrade(*trades.GetTrade(i));
+      }
+    }
+    groupHeader_->GroupField = "TradeId";
+    mdTrades.SortOn("TradeId");
+  }
+  if (ShadeGroupHeadings)
+    ColourBand(*groupHeader_, QColor(0xDB, 0xDB, 0xE8), Qt::black);
+  else
+    ColourBand(*groupHeader_, QColor(), Qt::black);
+  mdTrades.First();
+  FillSettings(*this, *SettingsBand, true, true, true);
+}
+
 void RegisterPortfolioReports() {
   if (ReportIndexOf("Trade Summary") < 0) RegisterReport("Trade Summary", ReportFormClassOf<TfrmTradingSummary>());
   if (ReportIndexOf("Investment Transactions") < 0)
@@ -698,6 +912,7 @@ void RegisterPortfolioReports() {
   if (ReportIndexOf("Trade Listing") < 0) RegisterReport("Trade Listing", ReportFormClassOf<TfrmTradeListing>());
   if (ReportIndexOf("Trade Listing Detail") < 0)
     RegisterReport("Trade Listing Detail", ReportFormClassOf<TfrmTradeListingDetail>());
+  if (ReportIndexOf("Trade Detail") < 0) RegisterReport("Trade Detail", ReportFormClassOf<TfrmTradeDetail>());
 }
 
 }  // namespace mivo

@@ -140,6 +140,25 @@ public:
   TfrmTradeListingDetail() : TfrmTradeListing(true) {}
 };
 
+// Per trade (or symbol) its entries, exits with their totals and open holdings.
+class TfrmTradeDetail : public TPortfolioReportForm {
+public:
+  TfrmTradeDetail();
+  void FillReport() override;
+  TMemoryTable mdTrades{"mdTrades"};
+  TMemoryTable mdEntries{"mdEntries"};
+  TMemoryTable mdExits{"mdExits"};
+  TMemoryTable mdHoldings{"mdHoldings"};
+  // The trades (by id) or symbols with entries, exits and open holdings.
+  std::vector<std::string> EntryList, ExitList, HoldingList;
+
+private:
+  void FillTrade(TTradeBase& trade);
+  std::string CurrentKey() const;
+  TReportBand* groupHeader_ = nullptr;
+  TReportBand* exitsFooter_ = nullptr;
+};
+
 // The portfolio reports join the registry.
 void RegisterPortfolioReports();
 

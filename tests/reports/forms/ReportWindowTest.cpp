@@ -216,7 +216,7 @@ TEST_F(ReportWindowTest, ListSortsIgnoringCaseAndOpenAsksForASelection) {
   frame->findChild<QAction*>("actPortfolioReports")->trigger();
   ReportRegistry().pop_back();
   const std::vector<std::string> expected = {"aardvark Listing", "Investment Transactions", "Stock Holding Report",
-                                             "Trade Listing", "Trade Listing Detail", "Trade Summary"};
+                                             "Trade Detail", "Trade Listing", "Trade Listing Detail", "Trade Summary"};
   EXPECT_EQ(names, expected);
   EXPECT_FALSE(openWasEnabled);
   ASSERT_EQ(boxes.shown.size(), 1u);
@@ -390,7 +390,7 @@ TEST_F(ReportWindowTest, ReportsPrintToPdfWithoutAnyPrinter) {
   NoPrinterSession noPrinters;
   FileDialogRecorder files;
   for (const char* name : {"Trade Summary", "Investment Transactions", "Stock Holding Report", "Trade Listing",
-                           "Trade Listing Detail"}) {
+                           "Trade Listing Detail", "Trade Detail"}) {
     TfrmReport* w = Open(name);
     ASSERT_NE(w, nullptr) << name;
     EXPECT_TRUE(w->findChild<QAction*>("btnPrint")->isEnabled());
@@ -453,6 +453,55 @@ TEST_F(ReportWindowTest, TradeListingDetailAddsEveryTransactionOfTheTrade) {
                                         rbSubDetail,  rbGroupFooter,  rbSummary,     rbSummary,   rbPageFooter};
   EXPECT_EQ(form->Report()->BandOrder(), order);
   EXPECT_TRUE(form->Report()->FindBand(rbGroupHeader)->Colour.isValid());
+}
+
+TEST_F(ReportWindowTest, TradeDetailSplitsEntriesExitsAndHoldings) {
+  Fill();
+  // Two lots a hundred days apart, sold 365 and 366 days after the first, then across both.
+  const std::int32_t rio = Add(growth, 1, ttBuy, "RIO", 44000, NewTradeID, 10, 5, "AUD");
+  Add(growth, 1, ttBuy, "RIO", 44100, rio, 10, 5, "AUD");
+  Add(growth, 1, ttSell, "RIO", 44365, rio, 4, 6, "AUD");
+  Add(growth, 1, ttSell, "RIO", 44366, rio, 4, 6, "AUD");
+  Add(growth, 1, ttSell, "RIO", 44400, rio, 4, 6, "AUD");
+  TfrmReport* w = Open("Trade Detail", [](TfrmReportParams* d) {
+    EXPECT_TRUE(d->findChild<QCheckBox*>("chkReportBySymbol")->isVisible());
+  });
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TfrmTradeDetail*>(w->ReportForm());
+  ASSERT_NE(form, nullptr);
+  form->mdExits.SetFilter({});
+  form->mdHoldings.SetFilter({});
+  const auto exits = Rows(form->mdExits, {"Symbol", "Quantity", "Proceeds", "Cost", "Profit", "PeriodHeld"});
+  // 365 days held, 366 days, then across lots of two days.
+  const std::vector<std::vector<std::string>> expectedExits = {{"BHP", "30", "360.00", "(300.00)", "60.00", "< 1 yr"},
+                                                               {"RIO", "4", "24.00", "(20.00)", "4.00", "< 1 yr"},
+                                                               {"RIO", "4", "24.00", "(20.00)", "4.00", "> 1 yr"},
+                                                               {"RIO", "4", "24.00", "(20.00)", "4.00", "Partial"}};
+  EXPECT_EQ(exits, expectedExits);
+  const auto holdings = Rows(form->mdHoldings, {"Symbol", "Quantity", "Cost", "Profit"});
+  // Open quantities after first-in first-out matching; the euro holding at 1.6.
+  const std::vector<std::vector<std::string>> expectedHoldings = {{"BHP", "70", "700.00", "*70.00"},
+                                                                  {"BHP", "50", "500.00", "*50.00"},
+                                                                  {"RIO", "8", "40.00", "*0.00"},
+                                                                  {"SAP", "10", "1,600.00", "*320.00"}};
+  EXPECT_EQ(holdings, expectedHoldings);
+  EXPECT_EQ(form->ExitList, (std::vector<std::string>{"1", std::to_string(rio)}));
+  // The entries-only SAP trade prints no exits heading and no total.
+  const auto texts = form->Report()->Pages()[0].Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Exit Date"), 2);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Total"), 2);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Entry Date"), 6);
+  std::vector<std::string> order;
+  for (TBandType b : form->Report()->BandOrder()) order.push_back(BandTypeName(b));
+  // SAP (the second group) has an entry and a holding only.
+  const std::vector<std::string> expectedOrder = {
+      "PageHeader",  "GroupHeader", "ChildHeader", "SubDetail",   "SubDetail",   "ChildHeader", "SubDetail",
+      "ChildFooter", "ChildHeader", "SubDetail",   "SubDetail",   "GroupHeader", "ChildHeader", "SubDetail",
+      "ChildHeader", "SubDetail",   "GroupHeader", "ChildHeader", "SubDetail",   "SubDetail",   "ChildHeader",
+      "SubDetail",   "SubDetail",   "SubDetail",   "ChildFooter", "ChildHeader", "SubDetail",   "Summary",
+      "Summary",     "PageFooter"};
+  EXPECT_EQ(order, expectedOrder);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "72.00"), texts.end());  // the RIO exits' proceeds
 }
 
 TEST_F(ReportWindowTest, OkNeedsAnAccountAndAStartNotAfterTheEnd) {
