@@ -903,6 +903,83 @@ void TfrmTradeDetail::FillReport() {
   FillSettings(*this, *SettingsBand, true, true, true);
 }
 
+// ---------------------------------------------------------------------------
+// Capital Gains
+
+TfrmCapitalGains::TfrmCapitalGains() {
+  HiddenOptions |= hoShadeGroups | hoTradeStatus;
+  ShadeGroupHeadings = false;
+  mdExits.AddField("TradeId", mfInteger);
+  mdExits.AddField("Account", mfText, 60);
+  mdExits.AddField("Symbol", mfText, 40);
+  mdExits.AddField("Quantity", mfInteger, 0, QuantityFormat);
+  mdExits.AddField("Brought", mfDate, 0, "dd/mm/yyyy");
+  mdExits.AddField("Sold", mfDate, 0, "dd/mm/yyyy");
+  for (const char* f : {"Proceeds", "Cost", "Gain"}) mdExits.AddField(f, mfFloat, 0, MoneyFormat);
+  mdExits.AddField("PeriodHeld", mfText, 20);
+  Report_.DataSet = &mdExits;
+  Report_.Tables = {&mdExits};
+  AddPageBands("Capital Gains");
+  TReportBand& columns = Report_.AddBand(rbColumnHeader, 16);
+  columns.Frame = true;
+  Report_.AddBand(rbGroupHeader, 0);
+  TReportBand& detail = Report_.AddBand(rbDetail, 13);
+  const std::vector<std::tuple<const char*, const char*, int, int>> layout = {
+      {"Account", "Account", 0, 80},      {"Symbol", "Symbol", 82, 55},         {"Qty", "Quantity", 139, 35},
+      {"Entry", "Brought", 176, 50},      {"Exit", "Sold", 228, 50},            {"Proceeds", "Proceeds", 280, 55},
+      {"Cost", "Cost", 337, 55},          {"Realised Gains", "Gain", 394, 65},  {"Period Held", "PeriodHeld", 461, 60}};
+  for (const auto& [heading, field, left, width] : layout) {
+    const Qt::Alignment align = left >= 139 && left < 461 && left != 176 && left != 228 ? Qt::AlignRight : Qt::AlignLeft;
+    columns.Add(riLabel, heading, left, width, align, true);
+    detail.Add(riField, std::string("mdExits.") + field, left, width, align);
+  }
+  TReportBand& totals = Report_.AddBand(rbSummary, 16);
+  totals.Frame = true;
+  totals.Add(riLabel, "Totals", 0, 80, Qt::AlignLeft, true);
+  for (const auto& [field, left, width] : std::vector<std::tuple<const char*, int, int>>{
+           {"Proceeds", 280, 55}, {"Cost", 337, 55}, {"Gain", 394, 65}})
+    totals.Add(riExpression, "FORMATNUMERIC('" + MoneyFormat + "',SUM(mdExits." + field + "))", left, width,
+               Qt::AlignRight, true);
+  AddSettingsBand();
+  SetSettingsPosition(SettingsPosition);
+}
+
+void TfrmCapitalGains::FillReport() {
+  mdExits.EmptyTable();
+  for (std::int32_t id : PortfolioIDs) {
+    TTradeList trades;
+    trades.LoadForPortfolio(id);
+    for (int i = 0; i < trades.Count(); ++i) {
+      TTradeBase& trade = *trades.GetTrade(i);
+      PriceAndMatch(trade, LotMethod);
+      if (!TradeMatches(trade)) continue;
+      const double rate = PortfolioRate(trade.Currency, ReportCurrency);
+      for (TTransBase* t : trade.TradeTransactions->Items()) {
+        if (!t->IsExit() || t->MatchedCost == 0 || !InPeriod(t->GetFillDate())) continue;
+        std::string held;
+        t->GetColumnTextFormatted("<>", 76, held, rate);
+        // A Sell closes a long position; any other exit (a Buy) closes a short one.
+        const bool sell = t->GetTransType() == ttSell;
+        mdExits.Append();
+        mdExits.SetField("TradeId", t->GetTradeID());
+        mdExits.SetField("Account", AccountNameOf(t->GetAccountID()));
+        mdExits.SetField("Symbol", TradeSymbolText(trade));
+        mdExits.SetField("Quantity", static_cast<int>(t->GetFillQuantity()));
+        mdExits.SetField("Brought", Day(t->GetFillDate()) - t->DaysHeld);
+        mdExits.SetField("Sold", t->GetFillDate());
+        mdExits.SetField("PeriodHeld", held);
+        mdExits.SetField("Proceeds", rate * (sell ? t->GetTotal() : t->MatchedCost));
+        mdExits.SetField("Cost", rate * (sell ? t->MatchedCost : t->GetTotal()));
+        mdExits.SetField("Gain", rate * t->GetRealisedProfit());
+        mdExits.Post();
+      }
+    }
+  }
+  mdExits.SortOn("Account;Symbol");
+  mdExits.First();
+  FillSettings(*this, *SettingsBand, true, true, false);
+}
+
 void RegisterPortfolioReports() {
   if (ReportIndexOf("Trade Summary") < 0) RegisterReport("Trade Summary", ReportFormClassOf<TfrmTradingSummary>());
   if (ReportIndexOf("Investment Transactions") < 0)
@@ -913,6 +990,7 @@ void RegisterPortfolioReports() {
   if (ReportIndexOf("Trade Listing Detail") < 0)
     RegisterReport("Trade Listing Detail", ReportFormClassOf<TfrmTradeListingDetail>());
   if (ReportIndexOf("Trade Detail") < 0) RegisterReport("Trade Detail", ReportFormClassOf<TfrmTradeDetail>());
+  if (ReportIndexOf("Capital Gains") < 0) RegisterReport("Capital Gains", ReportFormClassOf<TfrmCapitalGains>());
 }
 
 }  // namespace mivo

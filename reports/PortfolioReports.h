@@ -159,6 +159,14 @@ private:
   TReportBand* exitsFooter_ = nullptr;
 };
 
+// Every exit of the period with its matched entry date, value, cost and gain.
+class TfrmCapitalGains : public TPortfolioReportForm {
+public:
+  TfrmCapitalGains();
+  void FillReport() override;
+  TMemoryTable mdExits{"mdExits"};
+};
+
 // The portfolio reports join the registry.
 void RegisterPortfolioReports();
 

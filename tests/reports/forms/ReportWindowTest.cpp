@@ -215,7 +215,7 @@ TEST_F(ReportWindowTest, ListSortsIgnoringCaseAndOpenAsksForASelection) {
   });
   frame->findChild<QAction*>("actPortfolioReports")->trigger();
   ReportRegistry().pop_back();
-  const std::vector<std::string> expected = {"aardvark Listing", "Investment Transactions", "Stock Holding Report",
+  const std::vector<std::string> expected = {"aardvark Listing", "Capital Gains", "Investment Transactions", "Stock Holding Report",
                                              "Trade Detail", "Trade Listing", "Trade Listing Detail", "Trade Summary"};
   EXPECT_EQ(names, expected);
   EXPECT_FALSE(openWasEnabled);
@@ -390,7 +390,7 @@ TEST_F(ReportWindowTest, ReportsPrintToPdfWithoutAnyPrinter) {
   NoPrinterSession noPrinters;
   FileDialogRecorder files;
   for (const char* name : {"Trade Summary", "Investment Transactions", "Stock Holding Report", "Trade Listing",
-                           "Trade Listing Detail", "Trade Detail"}) {
+                           "Trade Listing Detail", "Trade Detail", "Capital Gains"}) {
     TfrmReport* w = Open(name);
     ASSERT_NE(w, nullptr) << name;
     EXPECT_TRUE(w->findChild<QAction*>("btnPrint")->isEnabled());
@@ -502,6 +502,39 @@ TEST_F(ReportWindowTest, TradeDetailSplitsEntriesExitsAndHoldings) {
       "Summary",     "PageFooter"};
   EXPECT_EQ(order, expectedOrder);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "72.00"), texts.end());  // the RIO exits' proceeds
+}
+
+TEST_F(ReportWindowTest, CapitalGainsListsThePeriodsExitsByAccountAndSymbol) {
+  Fill();
+  const std::int32_t aardvark = AddAccount("aardvark Broking", "AUD");
+  // A short trade: the Sell opens it, the Buy closes it.
+  std::int32_t ncm = NewTradeID;
+  for (const auto& [type, day, price] : std::vector<std::tuple<std::uint8_t, TDateTime, double>>{
+           {ttSell, 45003, 15}, {ttBuy, 45005, 12}}) {
+    auto* row = NewRow(growth, aardvark, type, "NCM", day, ncm, 20, price, "AUD", 0, "Stock");
+    row->Exit = type == ttBuy;
+    auto t = MakeTransactionWrapper(row);
+    ASSERT_TRUE(t->Save());
+    ncm = t->GetTradeID();
+  }
+  Add(growth, aardvark, ttSell, "ZZZ", 45004, NewTradeID, 5, 10, "AUD");  // an exit matching no lot: no cost
+  TfrmReport* w = Open("Capital Gains", [](TfrmReportParams* d) {
+    EXPECT_FALSE(d->findChild<QCheckBox*>("chkShadeGroups")->isVisible());
+    EXPECT_FALSE(d->findChild<QComboBox*>("cbTradeStatus")->isVisible());
+  });
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TfrmCapitalGains*>(w->ReportForm());
+  ASSERT_NE(form, nullptr);
+  const auto rows =
+      Rows(form->mdExits, {"Account", "Symbol", "Quantity", "Brought", "Sold", "Proceeds", "Cost", "Gain", "PeriodHeld"});
+  // By account ignoring case; the short trade's Sell value is its proceeds, the Buy's total its cost;
+  // the exit without cost is left out.
+  const std::vector<std::vector<std::string>> expected = {
+      {"aardvark Broking", "NCM", "20", "18/03/2023", "20/03/2023", "300.00", "240.00", "60.00", "< 1 yr"},
+      {"Broker One", "BHP", "30", "17/03/2023", "19/03/2023", "360.00", "(300.00)", "60.00", "< 1 yr"}};
+  EXPECT_EQ(rows, expected);
+  const auto texts = form->Report()->Pages()[0].Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Totals"), texts.end());
 }
 
 TEST_F(ReportWindowTest, OkNeedsAnAccountAndAStartNotAfterTheEnd) {
