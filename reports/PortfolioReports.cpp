@@ -182,6 +182,7 @@ void PriceAndMatch(TTradeBase& trade, std::uint8_t lotMethod) {
   for (TTransBase* t : trade.TradeTransactions->Items())
     if (PortfolioDatabase) t->CurrentPrice = PortfolioDatabase->GetClosePrice(t->GetSymbol(), today);
   trade.TradeTransactions->CalculateGains(lotMethod);
+  trade.TakeCurrentPriceFromFirst();
 }
 }  // namespace
 
@@ -761,12 +762,12 @@ TfrmTradeDetail::TfrmTradeDetail() {
   };
   section(mdEntries, EntryList, "",
           {{"Entry Date", "Date", 0, 55}, {"Price", "Price", 57, 50}, {"Quantity", "Quantity", 109, 45},
-           {"Brokerage", "Brokerage", 156, 50}, {"Cost", "Cost", 208, 60}, {"Symbol", "Symbol", 446, 70}});
+           {"Brokerage", "Brokerage", 156, 50}, {"Cost", "Cost", 208, 60}, {"Symbol", "Symbol", 456, 67}});
   TReportBand& exits = section(
       mdExits, ExitList, "",
       {{"Exit Date", "Date", 0, 55}, {"Price", "Price", 57, 50}, {"Quantity", "Quantity", 109, 45},
        {"Brokerage", "Brokerage", 156, 50}, {"Proceeds", "Proceeds", 208, 60}, {"Cost", "Cost", 270, 60},
-       {"Profit", "Profit", 332, 60}, {"Period Held", "PeriodHeld", 394, 50}, {"Symbol", "Symbol", 446, 70}});
+       {"Profit", "Profit", 332, 60}, {"Period Held", "PeriodHeld", 396, 58}, {"Symbol", "Symbol", 456, 67}});
   exits.Footer = std::make_unique<TReportBand>(rbChildFooter, 15);
   exits.Footer->Frame = true;
   exits.Footer->PrintIf = exits.PrintIf;
@@ -776,8 +777,8 @@ TfrmTradeDetail::TfrmTradeDetail() {
   exitsFooter_ = exits.Footer.get();
   section(mdHoldings, HoldingList, "Current Holdings",
           {{"Entry Date", "Date", 0, 55}, {"Price", "Price", 57, 50}, {"Quantity", "Quantity", 109, 45},
-           {"Brokerage", "Brokerage", 156, 50}, {"Cost", "Cost", 208, 60}, {"Period Held", "PeriodHeld", 270, 55},
-           {"Unrealised Gain/(Loss)*", "Profit", 327, 115}, {"Symbol", "Symbol", 446, 70}});
+           {"Brokerage", "Brokerage", 156, 50}, {"Cost", "Cost", 208, 60}, {"Period Held", "PeriodHeld", 274, 58},
+           {"Unrealised Gain/(Loss)*", "Profit", 334, 115}, {"Symbol", "Symbol", 456, 67}});
   Report_.AddBand(rbSummary, 14).Add(riLabel, "* Unrealised Profit - Excludes charges for exit transactions", 0, 400);
   AddSettingsBand();
   SetSettingsPosition(SettingsPosition);

@@ -424,6 +424,7 @@ TEST_F(ReportWindowTest, TradeListingPrintsOneLinePerTrade) {
                                                           {"SAP", "Trade for SAP", "Active", "10", "320.00"}};
   EXPECT_EQ(rows, expected);
   EXPECT_EQ(form->mdTransactions.RecordCount(), 0);
+  EXPECT_EQ(Rows(form->mdTrades, {"Last"}), (std::vector<std::vector<std::string>>{{"11.00"}, {"120.00"}}));
   const std::vector<TBandType> order = {rbPageHeader, rbColumnHeader, rbGroupHeader, rbGroupHeader,
                                         rbSummary,    rbSummary,      rbPageFooter};
   EXPECT_EQ(form->Report()->BandOrder(), order);
@@ -486,6 +487,8 @@ TEST_F(ReportWindowTest, TradeDetailSplitsEntriesExitsAndHoldings) {
                                                                   {"SAP", "10", "1,600.00", "*320.00"}};
   EXPECT_EQ(holdings, expectedHoldings);
   EXPECT_EQ(form->ExitList, (std::vector<std::string>{"1", std::to_string(rio)}));
+  form->mdTrades.First();
+  EXPECT_NE(form->mdTrades.AsString("Last").find("11.00"), std::string::npos) << form->mdTrades.AsString("Last");
   // The entries-only SAP trade prints no exits heading and no total.
   const auto texts = form->Report()->Pages()[0].Texts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "Exit Date"), 2);
@@ -502,6 +505,25 @@ TEST_F(ReportWindowTest, TradeDetailSplitsEntriesExitsAndHoldings) {
       "Summary",     "PageFooter"};
   EXPECT_EQ(order, expectedOrder);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "72.00"), texts.end());  // the RIO exits' proceeds
+  Picture(w, "report_trade_detail");
+}
+
+TEST_F(ReportWindowTest, TradeDetailBySymbolGathersTradesOfOneSymbol) {
+  Fill();
+  Add(growth, 1, ttBuy, "BHP", 45006, NewTradeID, 10, 10, "AUD");  // a second BHP trade
+  TfrmReport* w = Open("Trade Detail", [](TfrmReportParams* d) {
+    d->findChild<QCheckBox*>("chkReportBySymbol")->setChecked(true);
+  });
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TfrmTradeDetail*>(w->ReportForm());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Rows(form->mdTrades, {"Symbol"}), (std::vector<std::vector<std::string>>{{"BHP"}, {"SAP"}}));
+  form->mdEntries.SetFilter({});
+  EXPECT_EQ(form->mdEntries.RecordCount(), 4);
+  EXPECT_EQ(form->EntryList, (std::vector<std::string>{"BHP", "SAP"}));
+  EXPECT_EQ(form->ExitList, std::vector<std::string>{"BHP"});
+  const auto texts = form->Report()->Pages()[0].Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Total"), 1);
 }
 
 TEST_F(ReportWindowTest, CapitalGainsListsThePeriodsExitsByAccountAndSymbol) {
