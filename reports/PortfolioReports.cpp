@@ -168,6 +168,11 @@ void FillSettings(TPortfolioReportForm& f, TReportBand& band, bool withProfit, b
   band.Height = f.SettingsByHeight && f.SettingsPosition == 0 ? 0 : 12 * perColumn + 6;
 }
 
+// Group headings shaded or plain, in black.
+void ShadeGroupBand(TPortfolioReportForm& f, TReportBand& band, bool shade) {
+  f.ColourBand(band, shade ? QColor(0xDB, 0xDB, 0xE8) : QColor(), Qt::black);
+}
+
 // The symbol a trade shows in the reports.
 std::string TradeSymbolText(TTradeBase& trade) {
   if (trade.Kind == PortfolioBinTradeType) return "No Trade";
@@ -542,10 +547,7 @@ void TfrmStockHolding::FillReport() {
     mdStocks.Post();
   }
   mdStocks.First();
-  if (ShadeGroupHeadings)
-    ColourBand(*groupHeader_, QColor(0xDB, 0xDB, 0xE8), Qt::black);
-  else
-    ColourBand(*groupHeader_, QColor(), Qt::black);
+  ShadeGroupBand(*this, *groupHeader_, ShadeGroupHeadings);
   FillSettings(*this, *SettingsBand, true, false, false);
 }
 
@@ -682,10 +684,7 @@ void TfrmTradeListing::FillReport() {
   }
   transactions_->Enabled = Detail;
   groupFooter_->Enabled = Detail;
-  if (Detail && ShadeGroupHeadings)
-    ColourBand(*groupHeader_, QColor(0xDB, 0xDB, 0xE8), Qt::black);
-  else
-    ColourBand(*groupHeader_, QColor(), Qt::black);
+  ShadeGroupBand(*this, *groupHeader_, Detail && ShadeGroupHeadings);
   mdTrades.First();
   FillSettings(*this, *SettingsBand, true, true, true);
 }
@@ -896,10 +895,7 @@ void TfrmTradeDetail::FillReport() {
     groupHeader_->GroupField = "TradeId";
     mdTrades.SortOn("TradeId");
   }
-  if (ShadeGroupHeadings)
-    ColourBand(*groupHeader_, QColor(0xDB, 0xDB, 0xE8), Qt::black);
-  else
-    ColourBand(*groupHeader_, QColor(), Qt::black);
+  ShadeGroupBand(*this, *groupHeader_, ShadeGroupHeadings);
   mdTrades.First();
   FillSettings(*this, *SettingsBand, true, true, true);
 }
