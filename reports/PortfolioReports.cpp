@@ -47,7 +47,7 @@ bool TPortfolioReportForm::AskParameters() { return ParameterDialog ? ParameterD
 void TPortfolioReportForm::SetSettingsPosition(std::uint8_t position) {
   SettingsPosition = position;
   if (!SettingsBand) return;
-  SettingsBand->Enabled = position != 0;
+  SettingsBand->Enabled = SettingsByHeight || position != 0;
   SettingsBand->Type = position == 1 ? rbTitle : rbSummary;
 }
 
@@ -165,7 +165,29 @@ void FillSettings(TPortfolioReportForm& f, TReportBand& band, bool withProfit, b
       band.Items[k].Height = 12;
     }
   }
-  band.Height = 12 * perColumn + 6;
+  band.Height = f.SettingsByHeight && f.SettingsPosition == 0 ? 0 : 12 * perColumn + 6;
+}
+
+// Group headings shaded or plain, in black.
+void ShadeGroupBand(TPortfolioReportForm& f, TReportBand& band, bool shade) {
+  f.ColourBand(band, shade ? QColor(0xDB, 0xDB, 0xE8) : QColor(), Qt::black);
+}
+
+// The symbol a trade shows in the reports.
+std::string TradeSymbolText(TTradeBase& trade) {
+  if (trade.Kind == PortfolioBinTradeType) return "No Trade";
+  TTransBase* first = trade.TradeTransactions->Count() ? trade.TradeTransactions->GetItem(0) : nullptr;
+  const std::string code = first ? first->GetSymbolCode() : std::string();
+  return trade.Kind == 2 ? "Option (" + code + ")" : code;
+}
+
+// Prices as of today, then gains by the chosen lot matching.
+void PriceAndMatch(TTradeBase& trade, std::uint8_t lotMethod) {
+  const TDateTime today = TodayDate();
+  for (TTransBase* t : trade.TradeTransactions->Items())
+    if (PortfolioDatabase) t->CurrentPrice = PortfolioDatabase->GetClosePrice(t->GetSymbol(), today);
+  trade.TradeTransactions->CalculateGains(lotMethod);
+  trade.TakeCurrentPriceFromFirst();
 }
 }  // namespace
 
@@ -275,22 +297,13 @@ void TfrmTradingSummary::AddTradeRow(TTradeBase& trade, const std::string& symbo
 
 void TfrmTradingSummary::FillReport() {
   mdTrades.EmptyTable();
-  const TDateTime today = TodayDate();
-  auto symbolOf = [](TTradeBase& trade) {
-    if (trade.Kind == PortfolioBinTradeType) return std::string("No Trade");
-    TTransBase* first = trade.TradeTransactions->Count() ? trade.TradeTransactions->GetItem(0) : nullptr;
-    const std::string code = first ? first->GetSymbolCode() : std::string();
-    return trade.Kind == 2 ? "Option (" + code + ")" : code;
-  };
   auto fill = [&](TTradeBaseList& trades, bool bySymbol) {
     for (int i = 0; i < trades.Count(); ++i) {
       TTradeBase& trade = *trades.GetTrade(i);
-      for (TTransBase* t : trade.TradeTransactions->Items())
-        if (PortfolioDatabase) t->CurrentPrice = PortfolioDatabase->GetClosePrice(t->GetSymbol(), today);
-      trade.TradeTransactions->CalculateGains(LotMethod);
+      PriceAndMatch(trade, LotMethod);
       if (!bySymbol && !TradeMatches(trade)) continue;
       if (trade.Status != tsActive && !SpanOverlapsPeriod(*trade.TradeTransactions)) continue;
-      AddTradeRow(trade, symbolOf(trade), trade.TradeID);
+      AddTradeRow(trade, TradeSymbolText(trade), trade.TradeID);
     }
   };
   for (std::int32_t id : PortfolioIDs) {
@@ -331,6 +344,7 @@ void TfrmTradingSummary::FillReport() {
 TfrmInvestmentTrans::TfrmInvestmentTrans() {
   HiddenOptions = hoTradeType | hoProfitCalc | hoShadeGroups;
   ShadeGroupHeadings = false;
+  SettingsByHeight = true;
   HelpContext = 3730;
   for (const char* f : {"Symbol", "Action", "Account", "DataDate", "Quantity", "EntryPrice", "Fees", "Cash"})
     mdTransactions.AddField(f, mfText, 40);
@@ -351,13 +365,6 @@ TfrmInvestmentTrans::TfrmInvestmentTrans() {
                std::get<3>(layout[i]));
   AddSettingsBand();
   SetSettingsPosition(SettingsPosition);
-}
-
-void TfrmInvestmentTrans::SetSettingsPosition(std::uint8_t position) {
-  // This report keeps its band and gives it no height when not shown.
-  TPortfolioReportForm::SetSettingsPosition(position);
-  if (SettingsBand) SettingsBand->Enabled = true;
-  SettingsPosition = position;
 }
 
 void TfrmInvestmentTrans::FillReport() {
@@ -394,7 +401,6 @@ void TfrmInvestmentTrans::FillReport() {
   mdTransactions.Append();
   mdTransactions.Post();
   FillSettings(*this, *SettingsBand, false, false, true);
-  if (SettingsPosition == 0) SettingsBand->Height = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -541,11 +547,434 @@ void TfrmStockHolding::FillReport() {
     mdStocks.Post();
   }
   mdStocks.First();
-  if (ShadeGroupHeadings)
-    ColourBand(*groupHeader_, QColor(0xDB, 0xDB, 0xE8), Qt::black);
-  else
-    ColourBand(*groupHeader_, QColor(), Qt::black);
+  ShadeGroupBand(*this, *groupHeader_, ShadeGroupHeadings);
   FillSettings(*this, *SettingsBand, true, false, false);
+}
+
+// ---------------------------------------------------------------------------
+// Trade Listing and Trade Listing Detail
+
+namespace {
+struct ListingColumn {
+  const char* heading;
+  const char* field;
+  int left, width;
+  Qt::Alignment align;
+};
+const ListingColumn kListingColumns[] = {
+    {"Trade #", "TradeNo", 0, 35, Qt::AlignLeft},         {"Symbol", "Symbol", 37, 60, Qt::AlignLeft},
+    {"Description", "Description", 99, 140, Qt::AlignLeft}, {"Status", "Status", 241, 40, Qt::AlignLeft},
+    {"Data Date", "DataDate", 283, 55, Qt::AlignLeft},    {"Qty", "Quantity", 340, 45, Qt::AlignRight},
+    {"Entry Price", "EntryPrice", 387, 55, Qt::AlignRight}, {"Market Value", "MarketValue", 444, 60, Qt::AlignRight},
+    {"Close", "Last", 506, 50, Qt::AlignRight},           {"Fees", "Fees", 558, 50, Qt::AlignRight},
+    {"Total", "Total", 610, 68, Qt::AlignRight},          {"Profit/(Loss)", "Profit", 680, 80, Qt::AlignRight}};
+
+std::string ListingDescription(const TTradeBase& trade, const std::string& symbol) {
+  if (trade.Kind == PortfolioBinTradeType) return std::string();
+  if (!trade.Description.empty()) return trade.Description;
+  if (trade.Kind == 2) return "New Option Trade";
+  if (trade.Kind == 3) return "New Option Strategy";
+  return "Trade for " + symbol;
+}
+}  // namespace
+
+TfrmTradeListing::TfrmTradeListing(bool detail) : Detail(detail) {
+  HelpContext = detail ? 3866 : 3865;
+  ShadeGroupHeadings = detail;
+  if (!detail) HiddenOptions |= hoShadeGroups;
+  SettingsByHeight = true;
+  mdTrades.AddField("TradeNo", mfInteger);
+  mdTransactions.AddField("TradeNo", mfInteger);
+  for (TMemoryTable* table : {&mdTrades, &mdTransactions})
+    for (const char* f : {"Symbol", "Description", "Status", "DataDate"}) table->AddField(f, mfText, 60);
+  mdTrades.AddField("Quantity", mfInteger, 0, QuantityFormat);
+  mdTransactions.AddField("Quantity", mfInteger, 0, QuantityFormat);
+  for (const char* f : {"EntryPrice", "MarketValue", "Last", "Fees", "Total", "Profit"}) {
+    mdTrades.AddField(f, mfText, 30);
+    const bool amount = std::string(f) != "MarketValue" && std::string(f) != "Profit";
+    mdTransactions.AddField(f, amount ? mfFloat : mfText, 30, amount ? MoneyFormat : std::string());
+  }
+  Report_.DataSet = &mdTrades;
+  Report_.Tables = {&mdTrades, &mdTransactions};
+  Report_.Orientation = platform::poLandscape;
+  const std::string title = detail ? "Trade Listing Detail" : "Trade Listing";
+  AddPageBands(title);
+  TReportBand& columns = Report_.AddBand(rbColumnHeader, 16);
+  columns.Frame = true;
+  TReportBand& group = Report_.AddBand(rbGroupHeader, 14);
+  groupHeader_ = &group;
+  group.GroupField = "TradeNo";
+  TReportBand& rows = Report_.AddBand(rbSubDetail, 13);
+  transactions_ = &rows;
+  rows.DataSet = &mdTransactions;
+  rows.BeforeRows = [this] {
+    const double number = mdTrades.AsFloat("TradeNo");
+    mdTransactions.SetFilter(
+        [number](const TMemoryTable& d, int row) { return d.ValueAt(row, "TradeNo").Number == number; });
+  };
+  for (const ListingColumn& c : kListingColumns) {
+    columns.Add(riLabel, c.heading, c.left, c.width, c.align, true);
+    group.Add(riField, std::string("mdTrades.") + c.field, c.left, c.width, c.align, detail);
+    rows.Add(riField, std::string("mdTransactions.") + c.field, c.left, c.width, c.align);
+  }
+  TReportBand& footer = Report_.AddBand(rbGroupFooter, 6);
+  groupFooter_ = &footer;
+  footer.Frame = true;
+  Report_.AddBand(rbSummary, 14).Add(riLabel, "* Unrealised Profit - Excludes charges for exit transactions", 0, 400);
+  AddSettingsBand();
+  SetSettingsPosition(SettingsPosition);
+}
+
+void TfrmTradeListing::FillReport() {
+  mdTransactions.SetFilter({});
+  mdTrades.EmptyTable();
+  mdTransactions.EmptyTable();
+  for (std::int32_t id : PortfolioIDs) {
+    TTradeList trades;
+    trades.LoadForPortfolio(id);
+    trades.RemoveTradeType(PortfolioBinTradeType);
+    for (int i = 0; i < trades.Count(); ++i) {
+      TTradeBase& trade = *trades.GetTrade(i);
+      PriceAndMatch(trade, LotMethod);
+      if (!TradeMatches(trade) || !SpanOverlapsPeriod(*trade.TradeTransactions)) continue;
+      const double rate = PortfolioRate(trade.Currency, ReportCurrency);
+      const std::string symbol = TradeSymbolText(trade);
+      std::string text;
+      int quantity = 0;
+      for (TTransBase* t : trade.TradeTransactions->Items()) {
+        const int type = t->GetTransType();
+        const int q = static_cast<int>(t->GetFillQuantity());
+        if (type == ttBuy || type == ttTransferStockIn || type == ttDividendReInvestment) quantity += q;
+        if (type == ttSell || type == ttTransferStockOut) quantity -= q;
+      }
+      mdTrades.Append();
+      mdTrades.SetField("TradeNo", trade.TradeID);
+      mdTrades.SetField("Symbol", symbol);
+      mdTrades.SetField("Description", ListingDescription(trade, symbol));
+      mdTrades.SetField("Status", trade.GetStatusText());
+      trade.GetColumnText(MoneyFormat, 2, text, rate);
+      mdTrades.SetField("DataDate", text);
+      mdTrades.SetField("Quantity", quantity);
+      const std::pair<const char*, int> kinds[] = {{"EntryPrice", 53}, {"MarketValue", 54}, {"Last", 28},
+                                                   {"Fees", 1},        {"Total", 8},        {"Profit", 49}};
+      for (const auto& [field, kind] : kinds) {
+        trade.GetColumnText(MoneyFormat, kind, text, rate);
+        mdTrades.SetField(field, text);
+      }
+      mdTrades.Post();
+      if (!Detail) continue;
+      for (TTransBase* t : trade.TradeTransactions->Items()) {
+        const int q = static_cast<int>(t->GetFillQuantity());
+        mdTransactions.Append();
+        mdTransactions.SetField("TradeNo", t->GetTradeID());
+        mdTransactions.SetField("Symbol", symbol);
+        for (const auto& [field, kind] : std::vector<std::pair<const char*, int>>{
+                 {"Description", 14}, {"Status", 69}, {"DataDate", 2}, {"MarketValue", 54}, {"Profit", 49}}) {
+          t->GetColumnTextFormatted(MoneyFormat, kind, text, rate);
+          mdTransactions.SetField(field, text);
+        }
+        mdTransactions.SetField("Quantity", t->GetTransType() == ttBuy ? q : -q);
+        mdTransactions.SetField("EntryPrice", rate * t->GetFillPrice());
+        mdTransactions.SetField("Last", rate * t->GetCurrentPrice());
+        mdTransactions.SetField("Fees", rate * t->GetBrokerage());
+        mdTransactions.SetField("Total", rate * t->GetTotal());
+        mdTransactions.Post();
+      }
+    }
+  }
+  transactions_->Enabled = Detail;
+  groupFooter_->Enabled = Detail;
+  ShadeGroupBand(*this, *groupHeader_, Detail && ShadeGroupHeadings);
+  mdTrades.First();
+  FillSettings(*this, *SettingsBand, true, true, true);
+}
+
+// ---------------------------------------------------------------------------
+// Trade Detail
+
+namespace {
+void NoteOnce(std::vector<std::string>& list, const std::string& key) {
+  if (std::find(list.begin(), list.end(), key) == list.end()) list.push_back(key);
+}
+struct DetailColumn {
+  const char* heading;
+  const char* field;
+  int left, width;
+};
+}  // namespace
+
+TfrmTradeDetail::TfrmTradeDetail() {
+  HiddenOptions &= ~hoReportBySymbol;
+  for (TMemoryTable* table : {&mdTrades, &mdEntries, &mdExits, &mdHoldings}) {
+    table->AddField("TradeId", mfInteger);
+    table->AddField("Symbol", mfText, 40);
+  }
+  mdTrades.AddField("Description", mfText, 60);
+  mdTrades.AddField("Last", mfText, 30);
+  for (TMemoryTable* table : {&mdEntries, &mdExits, &mdHoldings}) {
+    table->AddField("Date", mfDate, 0, "dd/mm/yyyy");
+    for (const char* f : {"Price", "Quantity", "Brokerage", "Cost"}) table->AddField(f, mfText, 30);
+  }
+  for (const char* f : {"Proceeds", "Profit", "PeriodHeld"}) mdExits.AddField(f, mfText, 30);
+  for (const char* f : {"Proceeds1", "Cost1", "Profit1"}) mdExits.AddField(f, mfFloat, 0, MoneyFormat);
+  for (const char* f : {"Profit", "PeriodHeld"}) mdHoldings.AddField(f, mfText, 30);
+  Report_.DataSet = &mdTrades;
+  Report_.Tables = {&mdTrades, &mdEntries, &mdExits, &mdHoldings};
+  AddPageBands("Trade Detail");
+  TReportBand& group = Report_.AddBand(rbGroupHeader, 16);
+  groupHeader_ = &group;
+  group.GroupField = "TradeId";
+  group.Add(riLabel, "Stock", 0, 40, Qt::AlignLeft, true);
+  group.Add(riField, "mdTrades.Symbol", 42, 80, Qt::AlignLeft, true);
+  group.Add(riField, "mdTrades.Description", 124, 200);
+  group.Add(riLabel, "Current Price", 330, 70, Qt::AlignLeft, true);
+  group.Add(riField, "mdTrades.Last", 400, 70, Qt::AlignRight);
+  // One sub-detail per table, each printed only for the trades noted in its list.
+  auto section = [this](TMemoryTable& table, std::vector<std::string>& list, const std::string& title,
+                        const std::vector<DetailColumn>& columns) -> TReportBand& {
+    TReportBand& rows = Report_.AddBand(rbSubDetail, 13);
+    rows.DataSet = &table;
+    rows.BeforeRows = [this, &table] {
+      const std::string symbol = mdTrades.AsString("Symbol");
+      const double id = mdTrades.AsFloat("TradeId");
+      const bool bySymbol = ReportBySymbol;
+      table.SetFilter([=](const TMemoryTable& d, int row) {
+        return bySymbol ? d.ValueAt(row, "Symbol").Text == symbol : d.ValueAt(row, "TradeId").Number == id;
+      });
+    };
+    auto listed = [this, &list] { return std::find(list.begin(), list.end(), CurrentKey()) != list.end(); };
+    rows.PrintIf = listed;
+    rows.Header = std::make_unique<TReportBand>(rbChildHeader, title.empty() ? 15 : 28);
+    rows.Header->PrintIf = listed;
+    if (!title.empty()) rows.Header->Add(riLabel, title, 0, 200, Qt::AlignLeft, true).Height = 13;
+    for (const DetailColumn& c : columns) {
+      const Qt::Alignment align = std::string(c.field) == "Date" || std::string(c.field) == "Symbol" ||
+                                          std::string(c.field) == "PeriodHeld"
+                                      ? Qt::AlignLeft
+                                      : Qt::AlignRight;
+      TReportItem& h = rows.Header->Add(riLabel, c.heading, c.left, c.width, align, true);
+      h.Top = title.empty() ? 0 : 13;
+      h.Height = 15;
+      rows.Add(riField, table.Name() + "." + c.field, c.left, c.width, align);
+    }
+    return rows;
+  };
+  section(mdEntries, EntryList, "",
+          {{"Entry Date", "Date", 0, 55}, {"Price", "Price", 57, 50}, {"Quantity", "Quantity", 109, 45},
+           {"Brokerage", "Brokerage", 156, 50}, {"Cost", "Cost", 208, 60}, {"Symbol", "Symbol", 456, 67}});
+  TReportBand& exits = section(
+      mdExits, ExitList, "",
+      {{"Exit Date", "Date", 0, 55}, {"Price", "Price", 57, 50}, {"Quantity", "Quantity", 109, 45},
+       {"Brokerage", "Brokerage", 156, 50}, {"Proceeds", "Proceeds", 208, 60}, {"Cost", "Cost", 270, 60},
+       {"Profit", "Profit", 332, 60}, {"Period Held", "PeriodHeld", 396, 58}, {"Symbol", "Symbol", 456, 67}});
+  exits.Footer = std::make_unique<TReportBand>(rbChildFooter, 15);
+  exits.Footer->Frame = true;
+  exits.Footer->PrintIf = exits.PrintIf;
+  exits.Footer->Add(riLabel, "Total", 0, 55, Qt::AlignLeft, true);
+  for (const auto& [field, left] : std::vector<std::pair<const char*, int>>{{"Proceeds1", 208}, {"Cost1", 270}, {"Profit1", 332}})
+    exits.Footer->Add(riExpression, field, left, 60, Qt::AlignRight, true);
+  exitsFooter_ = exits.Footer.get();
+  section(mdHoldings, HoldingList, "Current Holdings",
+          {{"Entry Date", "Date", 0, 55}, {"Price", "Price", 57, 50}, {"Quantity", "Quantity", 109, 45},
+           {"Brokerage", "Brokerage", 156, 50}, {"Cost", "Cost", 208, 60}, {"Period Held", "PeriodHeld", 274, 58},
+           {"Unrealised Gain/(Loss)*", "Profit", 334, 115}, {"Symbol", "Symbol", 456, 67}});
+  Report_.AddBand(rbSummary, 14).Add(riLabel, "* Unrealised Profit - Excludes charges for exit transactions", 0, 400);
+  AddSettingsBand();
+  SetSettingsPosition(SettingsPosition);
+}
+
+std::string TfrmTradeDetail::CurrentKey() const {
+  return ReportBySymbol ? mdTrades.AsString("Symbol") : mdTrades.AsString("TradeId");
+}
+
+void TfrmTradeDetail::FillTrade(TTradeBase& trade) {
+  if (!TradeMatches(trade) || !SpanOverlapsPeriod(*trade.TradeTransactions)) return;
+  const double rate = PortfolioRate(trade.Currency, ReportCurrency);
+  const std::string symbol = TradeSymbolText(trade);
+  const std::string key = ReportBySymbol ? symbol : IntToStr(trade.TradeID);
+  std::string text;
+  mdTrades.Append();
+  mdTrades.SetField("TradeId", trade.TradeID);
+  mdTrades.SetField("Symbol", symbol);
+  mdTrades.SetField("Description", trade.Description);
+  trade.GetColumnText(CurrencyMoneyFormat.empty() ? MoneyFormat : CurrencyMoneyFormat, 28, text, rate);
+  mdTrades.SetField("Last", text);
+  mdTrades.Post();
+  auto texts = [&](TMemoryTable& table, TTransBase& t, const std::vector<std::pair<const char*, int>>& kinds) {
+    for (const auto& [field, kind] : kinds) {
+      const std::string name = field;
+      t.GetColumnTextFormatted(name == "PeriodHeld" ? "<>" : (name == "Quantity" ? QuantityFormat : MoneyFormat), kind,
+                               text, rate);
+      table.SetField(field, text);
+    }
+  };
+  for (TTransBase* t : trade.TradeTransactions->Items()) {
+    if (t->IsExit()) {
+      NoteOnce(ExitList, key);
+      mdExits.Append();
+      mdExits.SetField("Symbol", symbol);
+      mdExits.SetField("TradeId", trade.TradeID);
+      mdExits.SetField("Date", t->GetFillDate());
+      texts(mdExits, *t, {{"Price", 3}, {"Quantity", 4}, {"Brokerage", 1}, {"Cost", 74}, {"Proceeds", 8},
+                          {"Profit", 49}, {"PeriodHeld", 76}});
+      mdExits.SetField("Cost1", rate * t->MatchedCost);
+      mdExits.SetField("Proceeds1", rate * t->GetTotal());
+      mdExits.SetField("Profit1", rate * t->GetProfit());
+      mdExits.Post();
+      continue;
+    }
+    NoteOnce(EntryList, key);
+    mdEntries.Append();
+    mdEntries.SetField("Symbol", symbol);
+    mdEntries.SetField("TradeId", trade.TradeID);
+    mdEntries.SetField("Date", t->GetFillDate());
+    texts(mdEntries, *t, {{"Price", 3}, {"Quantity", 4}, {"Brokerage", 1}, {"Cost", 8}});
+    mdEntries.Post();
+    if (t->OpenQuantity == 0) continue;
+    NoteOnce(HoldingList, key);
+    mdHoldings.Append();
+    mdHoldings.SetField("Symbol", symbol);
+    mdHoldings.SetField("TradeId", trade.TradeID);
+    mdHoldings.SetField("Date", t->GetFillDate());
+    texts(mdHoldings, *t, {{"Price", 3}, {"Brokerage", 1}, {"PeriodHeld", 76}, {"Profit", 49}});
+    mdHoldings.SetField("Quantity", FormatFloat(QuantityFormat, t->OpenQuantity));
+    mdHoldings.SetField("Cost", FormatFloat(MoneyFormat, t->GetFillPrice() * t->OpenQuantity * rate));
+    mdHoldings.Post();
+  }
+}
+
+void TfrmTradeDetail::FillReport() {
+  for (TMemoryTable* table : {&mdEntries, &mdExits, &mdHoldings}) table->SetFilter({});
+  for (TMemoryTable* table : {&mdTrades, &mdEntries, &mdExits, &mdHoldings}) table->EmptyTable();
+  EntryList.clear();
+  ExitList.clear();
+  HoldingList.clear();
+  // The footer's first item is its "Total" label.
+  exitsFooter_->Items[1].Text = "FORMATNUMERIC('" + MoneyFormat + "',SUM(mdExits.Proceeds1))";
+  exitsFooter_->Items[2].Text = "FORMATNUMERIC('" + MoneyFormat + "',SUM(mdExits.Cost1))";
+  exitsFooter_->Items[3].Text = "FORMATNUMERIC('" + MoneyFormat + "',SUM(mdExits.Profit1))";
+  if (ReportBySymbol) {
+    TTransBaseList work(false);
+    std::vector<std::unique_ptr<TTransactionList>> loaded;
+    for (std::int32_t id : PortfolioIDs) {
+      auto list = std::make_unique<TTransactionList>();
+      list->LoadFor(mivo::TradeTypes, 0x0F, tlkPortfolio, id);
+      for (TTransBase* t : list->Items()) work.Add(t);
+      loaded.push_back(std::move(list));
+    }
+    TTradeList merged;
+    std::map<std::string, TTradeBase*> bySymbol;
+    for (TTransBase* t : work.Items()) {
+      TTradeBase*& into = bySymbol[UpperCase(t->GetSymbolCode())];
+      if (!into) {
+        auto trade = std::make_unique<TTrade>();
+        trade->Kind = 1;
+        trade->Currency = t->GetCurrency();
+        into = trade.get();
+        merged.Add(std::move(trade));
+      }
+      into->TradeTransactions->Add(t);
+    }
+    for (int i = 0; i < merged.Count(); ++i) {
+      PriceAndMatch(*merged.GetTrade(i), LotMethod);
+      FillTrade(*merged.GetTrade(i));
+    }
+    for (int i = 0; i < merged.Count(); ++i) merged.GetTrade(i)->TradeTransactions->ClearWithOwnership(false);
+    groupHeader_->GroupField = "Symbol";
+    mdTrades.SortOn("Symbol");
+  } else {
+    for (std::int32_t id : PortfolioIDs) {
+      TTradeList trades;
+      trades.LoadForPortfolio(id);
+      trades.RemoveTradeType(PortfolioBinTradeType);
+      for (int i = 0; i < trades.Count(); ++i) {
+        PriceAndMatch(*trades.GetTrade(i), LotMethod);
+        FillTrade(*trades.GetTrade(i));
+      }
+    }
+    groupHeader_->GroupField = "TradeId";
+    mdTrades.SortOn("TradeId");
+  }
+  ShadeGroupBand(*this, *groupHeader_, ShadeGroupHeadings);
+  mdTrades.First();
+  FillSettings(*this, *SettingsBand, true, true, true);
+}
+
+// ---------------------------------------------------------------------------
+// Capital Gains
+
+TfrmCapitalGains::TfrmCapitalGains() {
+  HiddenOptions |= hoShadeGroups | hoTradeStatus;
+  ShadeGroupHeadings = false;
+  mdExits.AddField("TradeId", mfInteger);
+  mdExits.AddField("Account", mfText, 60);
+  mdExits.AddField("Symbol", mfText, 40);
+  mdExits.AddField("Quantity", mfInteger, 0, QuantityFormat);
+  mdExits.AddField("Brought", mfDate, 0, "dd/mm/yyyy");
+  mdExits.AddField("Sold", mfDate, 0, "dd/mm/yyyy");
+  for (const char* f : {"Proceeds", "Cost", "Gain"}) mdExits.AddField(f, mfFloat, 0, MoneyFormat);
+  mdExits.AddField("PeriodHeld", mfText, 20);
+  Report_.DataSet = &mdExits;
+  Report_.Tables = {&mdExits};
+  AddPageBands("Capital Gains");
+  TReportBand& columns = Report_.AddBand(rbColumnHeader, 16);
+  columns.Frame = true;
+  Report_.AddBand(rbGroupHeader, 0);
+  TReportBand& detail = Report_.AddBand(rbDetail, 13);
+  const std::vector<std::tuple<const char*, const char*, int, int>> layout = {
+      {"Account", "Account", 0, 80},      {"Symbol", "Symbol", 82, 55},         {"Qty", "Quantity", 139, 35},
+      {"Entry", "Brought", 176, 50},      {"Exit", "Sold", 228, 50},            {"Proceeds", "Proceeds", 280, 55},
+      {"Cost", "Cost", 337, 55},          {"Realised Gains", "Gain", 394, 65},  {"Period Held", "PeriodHeld", 461, 60}};
+  for (const auto& [heading, field, left, width] : layout) {
+    const Qt::Alignment align = left >= 139 && left < 461 && left != 176 && left != 228 ? Qt::AlignRight : Qt::AlignLeft;
+    columns.Add(riLabel, heading, left, width, align, true);
+    detail.Add(riField, std::string("mdExits.") + field, left, width, align);
+  }
+  TReportBand& totals = Report_.AddBand(rbSummary, 16);
+  totals.Frame = true;
+  totals.Add(riLabel, "Totals", 0, 80, Qt::AlignLeft, true);
+  for (const auto& [field, left, width] : std::vector<std::tuple<const char*, int, int>>{
+           {"Proceeds", 280, 55}, {"Cost", 337, 55}, {"Gain", 394, 65}})
+    totals.Add(riExpression, "FORMATNUMERIC('" + MoneyFormat + "',SUM(mdExits." + field + "))", left, width,
+               Qt::AlignRight, true);
+  AddSettingsBand();
+  SetSettingsPosition(SettingsPosition);
+}
+
+void TfrmCapitalGains::FillReport() {
+  mdExits.EmptyTable();
+  for (std::int32_t id : PortfolioIDs) {
+    TTradeList trades;
+    trades.LoadForPortfolio(id);
+    for (int i = 0; i < trades.Count(); ++i) {
+      TTradeBase& trade = *trades.GetTrade(i);
+      PriceAndMatch(trade, LotMethod);
+      if (!TradeMatches(trade)) continue;
+      const double rate = PortfolioRate(trade.Currency, ReportCurrency);
+      for (TTransBase* t : trade.TradeTransactions->Items()) {
+        if (!t->IsExit() || t->MatchedCost == 0 || !InPeriod(t->GetFillDate())) continue;
+        std::string held;
+        t->GetColumnTextFormatted("<>", 76, held, rate);
+        // A Sell closes a long position; any other exit (a Buy) closes a short one.
+        const bool sell = t->GetTransType() == ttSell;
+        mdExits.Append();
+        mdExits.SetField("TradeId", t->GetTradeID());
+        mdExits.SetField("Account", AccountNameOf(t->GetAccountID()));
+        mdExits.SetField("Symbol", TradeSymbolText(trade));
+        mdExits.SetField("Quantity", static_cast<int>(t->GetFillQuantity()));
+        mdExits.SetField("Brought", Day(t->GetFillDate()) - t->DaysHeld);
+        mdExits.SetField("Sold", t->GetFillDate());
+        mdExits.SetField("PeriodHeld", held);
+        mdExits.SetField("Proceeds", rate * (sell ? t->GetTotal() : t->MatchedCost));
+        mdExits.SetField("Cost", rate * (sell ? t->MatchedCost : t->GetTotal()));
+        mdExits.SetField("Gain", rate * t->GetRealisedProfit());
+        mdExits.Post();
+      }
+    }
+  }
+  mdExits.SortOn("Account;Symbol");
+  mdExits.First();
+  FillSettings(*this, *SettingsBand, true, true, false);
 }
 
 void RegisterPortfolioReports() {
@@ -554,6 +983,11 @@ void RegisterPortfolioReports() {
     RegisterReport("Investment Transactions", ReportFormClassOf<TfrmInvestmentTrans>());
   if (ReportIndexOf("Stock Holding Report") < 0)
     RegisterReport("Stock Holding Report", ReportFormClassOf<TfrmStockHolding>());
+  if (ReportIndexOf("Trade Listing") < 0) RegisterReport("Trade Listing", ReportFormClassOf<TfrmTradeListing>());
+  if (ReportIndexOf("Trade Listing Detail") < 0)
+    RegisterReport("Trade Listing Detail", ReportFormClassOf<TfrmTradeListingDetail>());
+  if (ReportIndexOf("Trade Detail") < 0) RegisterReport("Trade Detail", ReportFormClassOf<TfrmTradeDetail>());
+  if (ReportIndexOf("Capital Gains") < 0) RegisterReport("Capital Gains", ReportFormClassOf<TfrmCapitalGains>());
 }
 
 }  // namespace mivo

@@ -57,6 +57,8 @@ public:
   bool ShadeGroupHeadings = true;
   std::uint8_t SettingsPosition = 2;
   bool AsksParametersFlag = true;
+  // The settings band stays and shrinks to no height when not shown.
+  bool SettingsByHeight = false;
   unsigned HiddenOptions = hoReportBySymbol;
   unsigned DisabledOptions = 0;
   std::string MoneyFormat = "#,##0.00;(#,##0.00)";
@@ -101,7 +103,6 @@ class TfrmInvestmentTrans : public TPortfolioReportForm {
 public:
   TfrmInvestmentTrans();
   void FillReport() override;
-  void SetSettingsPosition(std::uint8_t position) override;
   TMemoryTable mdTransactions{"mdTransactions"};
 };
 
@@ -114,6 +115,56 @@ public:
 
 private:
   TReportBand* groupHeader_ = nullptr;
+};
+
+// One line per trade; with detail every transaction of the trade under it.
+class TfrmTradeListing : public TPortfolioReportForm {
+public:
+  TfrmTradeListing() : TfrmTradeListing(false) {}
+  void FillReport() override;
+  TMemoryTable mdTrades{"mdTrades"};
+  TMemoryTable mdTransactions{"mdTransactions"};
+
+protected:
+  explicit TfrmTradeListing(bool detail);
+  bool Detail = false;
+
+private:
+  TReportBand* groupHeader_ = nullptr;
+  TReportBand* transactions_ = nullptr;
+  TReportBand* groupFooter_ = nullptr;
+};
+
+class TfrmTradeListingDetail : public TfrmTradeListing {
+public:
+  TfrmTradeListingDetail() : TfrmTradeListing(true) {}
+};
+
+// Per trade (or symbol) its entries, exits with their totals and open holdings.
+class TfrmTradeDetail : public TPortfolioReportForm {
+public:
+  TfrmTradeDetail();
+  void FillReport() override;
+  TMemoryTable mdTrades{"mdTrades"};
+  TMemoryTable mdEntries{"mdEntries"};
+  TMemoryTable mdExits{"mdExits"};
+  TMemoryTable mdHoldings{"mdHoldings"};
+  // The trades (by id) or symbols with entries, exits and open holdings.
+  std::vector<std::string> EntryList, ExitList, HoldingList;
+
+private:
+  void FillTrade(TTradeBase& trade);
+  std::string CurrentKey() const;
+  TReportBand* groupHeader_ = nullptr;
+  TReportBand* exitsFooter_ = nullptr;
+};
+
+// Every exit of the period with its matched entry date, value, cost and gain.
+class TfrmCapitalGains : public TPortfolioReportForm {
+public:
+  TfrmCapitalGains();
+  void FillReport() override;
+  TMemoryTable mdExits{"mdExits"};
 };
 
 // The portfolio reports join the registry.

@@ -22,7 +22,7 @@ std::string Upper(std::string s) {
 
 std::string BandTypeName(TBandType type) {
   static const char* const names[] = {"Title", "PageHeader", "ColumnHeader", "Detail", "GroupHeader",
-                                      "GroupFooter", "SubDetail", "Summary", "PageFooter"};
+                                      "GroupFooter", "SubDetail", "Summary", "PageFooter", "ChildHeader", "ChildFooter"};
   return names[type];
 }
 
@@ -159,7 +159,7 @@ void TQuickReport::EndPage() {
 }
 
 void TQuickReport::PrintBand(TReportBand& band) {
-  if (!band.Enabled || band.Height <= 0) return;
+  if (!band.Enabled || band.Height <= 0 || (band.PrintIf && !band.PrintIf())) return;
   const bool pageBand = band.Type == rbPageHeader || band.Type == rbPageFooter || band.Type == rbTitle ||
                         band.Type == rbColumnHeader;
   if (!pageBand) {
@@ -212,7 +212,9 @@ bool TQuickReport::Prepare() {
   TReportBand* groupHeader = FindBand(rbGroupHeader);
   TReportBand* groupFooter = FindBand(rbGroupFooter);
   TReportBand* detail = FindBand(rbDetail);
-  TReportBand* subDetail = FindBand(rbSubDetail);
+  std::vector<TReportBand*> subDetails;
+  for (const auto& b : bands_)
+    if (b->Type == rbSubDetail && b->Enabled && b->DataSet) subDetails.push_back(b.get());
   if (DataSet) {
     std::string group;
     bool inGroup = false;
@@ -227,10 +229,14 @@ bool TQuickReport::Prepare() {
         }
       }
       if (detail) PrintBand(*detail);
-      if (subDetail && subDetail->DataSet) {
+      for (TReportBand* subDetail : subDetails) {
         if (subDetail->BeforeRows) subDetail->BeforeRows();
         TMemoryTable& rows = *subDetail->DataSet;
-        for (rows.First(); !rows.Eof(); rows.Next()) PrintBand(*subDetail);
+        rows.First();
+        if (subDetail->Header) PrintBand(*subDetail->Header);
+        for (; !rows.Eof(); rows.Next()) PrintBand(*subDetail);
+        // The footer sums the rows the filter lets through.
+        if (subDetail->Footer) PrintBand(*subDetail->Footer);
         rows.First();
       }
       // The footer reads the group's rows: print it before the cursor moves on.
@@ -241,7 +247,7 @@ bool TQuickReport::Prepare() {
                           (!groupHeader->GroupField.empty() && !SameText(DataSet->AsString(groupHeader->GroupField), group));
         DataSet->SetRecNo(here);
         if (last) {
-          if (subDetail && subDetail->DataSet) subDetail->DataSet->First();
+          for (TReportBand* subDetail : subDetails) subDetail->DataSet->First();
           PrintBand(*groupFooter);
           inGroup = false;
         }

@@ -1,6 +1,7 @@
 #pragma once
 // A banded report: bands (title, page header, column header, detail, group
-// header and footer, sub-detail, summary, page footer) laid out over the
+// header and footer, sub-details with their own header and footer, summary,
+// page footer) laid out over the
 // rows of in-memory tables into pages of drawing steps. Prepare runs the
 // before-print event (which may cancel the report), Preview the preview
 // event; the pages draw at any scale into a preview or onto the printer.
@@ -21,7 +22,7 @@ class QPainter;
 namespace mivo {
 
 enum TBandType { rbTitle, rbPageHeader, rbColumnHeader, rbDetail, rbGroupHeader, rbGroupFooter, rbSubDetail,
-                 rbSummary, rbPageFooter };
+                 rbSummary, rbPageFooter, rbChildHeader, rbChildFooter };
 std::string BandTypeName(TBandType type);
 
 enum TReportItemKind { riLabel, riField, riExpression, riPageNumber, riDateTime };
@@ -56,6 +57,10 @@ public:
   TMemoryTable* DataSet = nullptr;
   std::string GroupField;
   std::function<void()> BeforeRows;
+  // Sub-detail: bands printed before and after its rows (ChildHeader, ChildFooter).
+  std::unique_ptr<TReportBand> Header, Footer;
+  // Asked each time the band would print; false skips it.
+  std::function<bool()> PrintIf;
   std::vector<TReportItem> Items;
 };
 

@@ -215,8 +215,8 @@ TEST_F(ReportWindowTest, ListSortsIgnoringCaseAndOpenAsksForASelection) {
   });
   frame->findChild<QAction*>("actPortfolioReports")->trigger();
   ReportRegistry().pop_back();
-  const std::vector<std::string> expected = {"aardvark Listing", "Investment Transactions", "Stock Holding Report",
-                                             "Trade Summary"};
+  const std::vector<std::string> expected = {"aardvark Listing", "Capital Gains", "Investment Transactions", "Stock Holding Report",
+                                             "Trade Detail", "Trade Listing", "Trade Listing Detail", "Trade Summary"};
   EXPECT_EQ(names, expected);
   EXPECT_FALSE(openWasEnabled);
   ASSERT_EQ(boxes.shown.size(), 1u);
@@ -389,7 +389,8 @@ TEST_F(ReportWindowTest, ReportsPrintToPdfWithoutAnyPrinter) {
   Fill();
   NoPrinterSession noPrinters;
   FileDialogRecorder files;
-  for (const char* name : {"Trade Summary", "Investment Transactions", "Stock Holding Report"}) {
+  for (const char* name : {"Trade Summary", "Investment Transactions", "Stock Holding Report", "Trade Listing",
+                           "Trade Listing Detail", "Trade Detail", "Capital Gains"}) {
     TfrmReport* w = Open(name);
     ASSERT_NE(w, nullptr) << name;
     EXPECT_TRUE(w->findChild<QAction*>("btnPrint")->isEnabled());
@@ -407,6 +408,155 @@ TEST_F(ReportWindowTest, ReportsPrintToPdfWithoutAnyPrinter) {
     EXPECT_NE(text.find("BHP"), std::string::npos) << text;
     EXPECT_NE(text.find("Printed By Mivo Desk"), std::string::npos) << text;
   }
+}
+
+TEST_F(ReportWindowTest, TradeListingPrintsOneLinePerTrade) {
+  Fill();
+  TfrmReport* w = Open("Trade Listing", [](TfrmReportParams* d) {
+    EXPECT_FALSE(d->findChild<QCheckBox*>("chkShadeGroups")->isVisible());
+  });
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TfrmTradeListing*>(w->ReportForm());
+  ASSERT_NE(form, nullptr);
+  const auto rows = Rows(form->mdTrades, {"Symbol", "Description", "Status", "Quantity", "Profit"});
+  // Net quantity after the Sell; the euro trade's profit at 1.6.
+  const std::vector<std::vector<std::string>> expected = {{"BHP", "Trade for BHP", "Active", "120", "180.00"},
+                                                          {"SAP", "Trade for SAP", "Active", "10", "320.00"}};
+  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(form->mdTransactions.RecordCount(), 0);
+  EXPECT_EQ(Rows(form->mdTrades, {"Last"}), (std::vector<std::vector<std::string>>{{"11.00"}, {"120.00"}}));
+  const std::vector<TBandType> order = {rbPageHeader, rbColumnHeader, rbGroupHeader, rbGroupHeader,
+                                        rbSummary,    rbSummary,      rbPageFooter};
+  EXPECT_EQ(form->Report()->BandOrder(), order);
+  EXPECT_FALSE(form->Report()->FindBand(rbGroupHeader)->Colour.isValid());
+}
+
+TEST_F(ReportWindowTest, TradeListingDetailAddsEveryTransactionOfTheTrade) {
+  Fill();
+  TfrmReport* w = Open("Trade Listing Detail", [](TfrmReportParams* d) {
+    // From the Sell's day: the Buys before it still show under their trade.
+    d->findChild<QRadioButton*>("rbReportFrom")->setChecked(true);
+    d->findChild<QDateEdit*>("dtStart")->setDate(QDate(2023, 3, 19));
+    auto* portfolios = d->findChild<QComboBox*>("cbPortfolios");
+    portfolios->setCurrentIndex(portfolios->findText("Growth"));
+  });
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TfrmTradeListing*>(w->ReportForm());
+  ASSERT_NE(form, nullptr);
+  form->mdTransactions.SetFilter({});
+  const auto rows = Rows(form->mdTransactions, {"TradeNo", "Status", "Quantity", "EntryPrice", "Total", "Profit"});
+  // The Sell's quantity negative; open entries show their unrealised profit.
+  const std::vector<std::vector<std::string>> expected = {{"1", "Entry", "100", "10.00", "1,000.00", "*70.00"},
+                                                          {"1", "Entry", "50", "10.00", "500.00", "*50.00"},
+                                                          {"1", "Exit", "(30)", "12.00", "360.00", "60.00"}};
+  EXPECT_EQ(rows, expected);
+  const std::vector<TBandType> order = {rbPageHeader, rbColumnHeader, rbGroupHeader, rbSubDetail, rbSubDetail,
+                                        rbSubDetail,  rbGroupFooter,  rbSummary,     rbSummary,   rbPageFooter};
+  EXPECT_EQ(form->Report()->BandOrder(), order);
+  EXPECT_TRUE(form->Report()->FindBand(rbGroupHeader)->Colour.isValid());
+}
+
+TEST_F(ReportWindowTest, TradeDetailSplitsEntriesExitsAndHoldings) {
+  Fill();
+  // Two lots a hundred days apart, sold 365 and 366 days after the first, then across both.
+  const std::int32_t rio = Add(growth, 1, ttBuy, "RIO", 44000, NewTradeID, 10, 5, "AUD");
+  Add(growth, 1, ttBuy, "RIO", 44100, rio, 10, 5, "AUD");
+  Add(growth, 1, ttSell, "RIO", 44365, rio, 4, 6, "AUD");
+  Add(growth, 1, ttSell, "RIO", 44366, rio, 4, 6, "AUD");
+  Add(growth, 1, ttSell, "RIO", 44400, rio, 4, 6, "AUD");
+  TfrmReport* w = Open("Trade Detail", [](TfrmReportParams* d) {
+    EXPECT_TRUE(d->findChild<QCheckBox*>("chkReportBySymbol")->isVisible());
+  });
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TfrmTradeDetail*>(w->ReportForm());
+  ASSERT_NE(form, nullptr);
+  form->mdExits.SetFilter({});
+  form->mdHoldings.SetFilter({});
+  const auto exits = Rows(form->mdExits, {"Symbol", "Quantity", "Proceeds", "Cost", "Profit", "PeriodHeld"});
+  // 365 days held, 366 days, then across lots of two days.
+  const std::vector<std::vector<std::string>> expectedExits = {{"BHP", "30", "360.00", "(300.00)", "60.00", "< 1 yr"},
+                                                               {"RIO", "4", "24.00", "(20.00)", "4.00", "< 1 yr"},
+                                                               {"RIO", "4", "24.00", "(20.00)", "4.00", "> 1 yr"},
+                                                               {"RIO", "4", "24.00", "(20.00)", "4.00", "Partial"}};
+  EXPECT_EQ(exits, expectedExits);
+  const auto holdings = Rows(form->mdHoldings, {"Symbol", "Quantity", "Cost", "Profit"});
+  // Open quantities after first-in first-out matching; the euro holding at 1.6.
+  const std::vector<std::vector<std::string>> expectedHoldings = {{"BHP", "70", "700.00", "*70.00"},
+                                                                  {"BHP", "50", "500.00", "*50.00"},
+                                                                  {"RIO", "8", "40.00", "*0.00"},
+                                                                  {"SAP", "10", "1,600.00", "*320.00"}};
+  EXPECT_EQ(holdings, expectedHoldings);
+  EXPECT_EQ(form->ExitList, (std::vector<std::string>{"1", std::to_string(rio)}));
+  form->mdTrades.First();
+  EXPECT_NE(form->mdTrades.AsString("Last").find("11.00"), std::string::npos) << form->mdTrades.AsString("Last");
+  // The entries-only SAP trade prints no exits heading and no total.
+  const auto texts = form->Report()->Pages()[0].Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Exit Date"), 2);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Total"), 2);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Entry Date"), 6);
+  std::vector<std::string> order;
+  for (TBandType b : form->Report()->BandOrder()) order.push_back(BandTypeName(b));
+  // SAP (the second group) has an entry and a holding only.
+  const std::vector<std::string> expectedOrder = {
+      "PageHeader",  "GroupHeader", "ChildHeader", "SubDetail",   "SubDetail",   "ChildHeader", "SubDetail",
+      "ChildFooter", "ChildHeader", "SubDetail",   "SubDetail",   "GroupHeader", "ChildHeader", "SubDetail",
+      "ChildHeader", "SubDetail",   "GroupHeader", "ChildHeader", "SubDetail",   "SubDetail",   "ChildHeader",
+      "SubDetail",   "SubDetail",   "SubDetail",   "ChildFooter", "ChildHeader", "SubDetail",   "Summary",
+      "Summary",     "PageFooter"};
+  EXPECT_EQ(order, expectedOrder);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "72.00"), texts.end());  // the RIO exits' proceeds
+  Picture(w, "report_trade_detail");
+}
+
+TEST_F(ReportWindowTest, TradeDetailBySymbolGathersTradesOfOneSymbol) {
+  Fill();
+  Add(growth, 1, ttBuy, "BHP", 45006, NewTradeID, 10, 10, "AUD");  // a second BHP trade
+  TfrmReport* w = Open("Trade Detail", [](TfrmReportParams* d) {
+    d->findChild<QCheckBox*>("chkReportBySymbol")->setChecked(true);
+  });
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TfrmTradeDetail*>(w->ReportForm());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Rows(form->mdTrades, {"Symbol"}), (std::vector<std::vector<std::string>>{{"BHP"}, {"SAP"}}));
+  form->mdEntries.SetFilter({});
+  EXPECT_EQ(form->mdEntries.RecordCount(), 4);
+  EXPECT_EQ(form->EntryList, (std::vector<std::string>{"BHP", "SAP"}));
+  EXPECT_EQ(form->ExitList, std::vector<std::string>{"BHP"});
+  const auto texts = form->Report()->Pages()[0].Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Total"), 1);
+}
+
+TEST_F(ReportWindowTest, CapitalGainsListsThePeriodsExitsByAccountAndSymbol) {
+  Fill();
+  const std::int32_t aardvark = AddAccount("aardvark Broking", "AUD");
+  // A short trade: the Sell opens it, the Buy closes it.
+  std::int32_t ncm = NewTradeID;
+  for (const auto& [type, day, price] : std::vector<std::tuple<std::uint8_t, TDateTime, double>>{
+           {ttSell, 45003, 15}, {ttBuy, 45005, 12}}) {
+    auto* row = NewRow(growth, aardvark, type, "NCM", day, ncm, 20, price, "AUD", 0, "Stock");
+    row->Exit = type == ttBuy;
+    auto t = MakeTransactionWrapper(row);
+    ASSERT_TRUE(t->Save());
+    ncm = t->GetTradeID();
+  }
+  Add(growth, aardvark, ttSell, "ZZZ", 45004, NewTradeID, 5, 10, "AUD");  // an exit matching no lot: no cost
+  TfrmReport* w = Open("Capital Gains", [](TfrmReportParams* d) {
+    EXPECT_FALSE(d->findChild<QCheckBox*>("chkShadeGroups")->isVisible());
+    EXPECT_FALSE(d->findChild<QComboBox*>("cbTradeStatus")->isVisible());
+  });
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TfrmCapitalGains*>(w->ReportForm());
+  ASSERT_NE(form, nullptr);
+  const auto rows =
+      Rows(form->mdExits, {"Account", "Symbol", "Quantity", "Brought", "Sold", "Proceeds", "Cost", "Gain", "PeriodHeld"});
+  // By account ignoring case; the short trade's Sell value is its proceeds, the Buy's total its cost;
+  // the exit without cost is left out.
+  const std::vector<std::vector<std::string>> expected = {
+      {"aardvark Broking", "NCM", "20", "18/03/2023", "20/03/2023", "300.00", "240.00", "60.00", "< 1 yr"},
+      {"Broker One", "BHP", "30", "17/03/2023", "19/03/2023", "360.00", "(300.00)", "60.00", "< 1 yr"}};
+  EXPECT_EQ(rows, expected);
+  const auto texts = form->Report()->Pages()[0].Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Totals"), texts.end());
 }
 
 TEST_F(ReportWindowTest, OkNeedsAnAccountAndAStartNotAfterTheEnd) {
