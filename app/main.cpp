@@ -299,6 +299,7 @@ int main(int argc, char** argv) {
   mivo::DetailedSecurityDialogs().DividendEntry = dividendEntry;
   // The calculator's "Select" picks a contract from the underlying's chain.
   mivo::InstallOptionSelectionDialog();
+  mivo::TfrmEditTransaction::OptionSelection = mivo::RunOptionSelection;
   // The chart's property dialogs: the chart engine only knows their hooks.
   mivo::InstallChartDialogs();
   mivo::InstallSeriesDialogs();

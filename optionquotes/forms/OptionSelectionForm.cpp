@@ -170,15 +170,17 @@ void TfrmOptionSelection::Ok() {
   accept();
 }
 
+bool RunOptionSelection(int Kind, const TSymbolRec& Option, const TSymbolRec& Underlying, TSymbolRec& Chosen) {
+  TfrmOptionSelection d(QApplication::activeWindow());
+  d.Initialise(Kind, Option, Underlying);
+  if (d.exec() != QDialog::Accepted || !d.SelectedOption()) return false;
+  Chosen = d.SelectedOption()->GetSymbolRec();
+  return true;
+}
+
 void InstallOptionSelectionDialog() {
   OptionValueDialogs().OptionSelection = [](const TSymbolRec& Option, const TSymbolRec& Underlying,
-                                            TSymbolRec& Chosen) {
-    TfrmOptionSelection d(QApplication::activeWindow());
-    d.Initialise(0, Option, Underlying);
-    if (d.exec() != QDialog::Accepted || !d.SelectedOption()) return false;
-    Chosen = d.SelectedOption()->GetSymbolRec();
-    return true;
-  };
+                                            TSymbolRec& Chosen) { return RunOptionSelection(0, Option, Underlying, Chosen); };
 }
 
 }  // namespace mivo

@@ -56,6 +56,8 @@ private:
   QPushButton* btnOk_ = nullptr;
 };
 
+// Shows the dialog modally; the chosen option's record after OK.
+bool RunOptionSelection(int Kind, const TSymbolRec& Option, const TSymbolRec& Underlying, TSymbolRec& Chosen);
 // Installs the dialog as the fair value calculator's option selection.
 void InstallOptionSelectionDialog();
 

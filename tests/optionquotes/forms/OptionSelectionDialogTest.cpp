@@ -14,6 +14,7 @@
 
 #include "options/forms/OptionValueForm.h"
 #include "options/forms/WarrantForms.h"
+#include "portfolio/forms/EditTransactionForm.h"
 #include "optionquotes/forms/OptionSelectionForm.h"
 #include "tests/options/ChainFixture.h"
 #include "tests/options/forms/WarrantFormsFixture.h"
@@ -128,7 +129,25 @@ TEST(OptionSelectionDialog, AnUnderlyingWithoutOptionsOnlyCancels) {
 
 class SelectFromFairValue : public WarrantFormsFixture {
 protected:
+  void SetUp() override {
+    WarrantFormsFixture::SetUp();
+    TOptionServices s = OptionServices();
+    // A contract's details from its fixture symbol: kind, strike times 100, days.
+    s.ReadOptionDetails = [this](TOptionBase& o) {
+      const auto dash = o.Symbol.find('-');
+      if (o.Symbol.size() < 2 || dash == std::string::npos) return false;
+      o.OptionType = o.Symbol[0] == 'P' ? otPut : otCall;
+      o.Strike = std::stod(o.Symbol.substr(1, dash - 1)) / 100;
+      o.ExpiryDate = today + std::stoi(o.Symbol.substr(dash + 1));
+      o.InterestRate = 0.05;
+      o.Multiplier = 100;
+      o.Underlying = WarrantSym("BHP", "Stock");
+      return true;
+    };
+    previous = SetOptionServices(s);
+  }
   void TearDown() override {
+    TfrmEditTransaction::OptionSelection = nullptr;
     WarrantFormsFixture::TearDown();
     OptionValueDialogs() = TOptionValueDialogs();
     SetOptionServices(previous);
@@ -138,19 +157,6 @@ protected:
 
 TEST_F(SelectFromFairValue, TheCalculatorTakesTheContractPickedInTheDialog) {
   SelectionChain fixture;
-  TOptionServices s = OptionServices();
-  // A contract's details from its fixture symbol: kind, strike times 100, days.
-  s.ReadOptionDetails = [this](TOptionBase& o) {
-    if (o.Symbol.size() < 2) return false;
-    o.OptionType = o.Symbol[0] == 'P' ? otPut : otCall;
-    const auto dash = o.Symbol.find('-');
-    o.Strike = std::stod(o.Symbol.substr(1, dash - 1)) / 100;
-    o.ExpiryDate = today + std::stoi(o.Symbol.substr(dash + 1));
-    o.InterestRate = 0.05;
-    o.Underlying = WarrantSym("BHP", "Stock");
-    return true;
-  };
-  previous = SetOptionServices(s);
   InstallOptionSelectionDialog();
   auto* w = OpenFromMenu<TfrmOptionValue>("actCalcOptionValue");
   ASSERT_NE(w, nullptr);
@@ -179,6 +185,51 @@ TEST_F(SelectFromFairValue, TheCalculatorTakesTheContractPickedInTheDialog) {
   Find<QAction>(w, "actSelect")->trigger();
   EXPECT_EQ(w->GetSymbol().Symbol, "P10500-60");
   frame.reset();
+}
+
+// The Buy/Sell dialog of an option leg picks its contract through "&Select".
+TEST_F(SelectFromFairValue, TheOptionLegTakesTheContractPickedThroughSelect) {
+  SelectionChain fixture;
+  TfrmEditTransaction::OptionSelection = RunOptionSelection;
+  TPortfolioDialog leg;
+  leg.Dialog = "Edit Transaction";
+  leg.NewMode = true;
+  leg.OptionMode = true;
+  leg.Values.Currency = "AUD";
+  leg.Values.TransType = ttBuy;
+  leg.Values.Symbol = WarrantSym("P9000-30", "Option");
+  TfrmEditTransaction dialog;
+  dialog.LoadFrom(leg);
+  auto* select = Find<QPushButton>(&dialog, "btnSelect");
+  ASSERT_NE(select, nullptr);
+  EXPECT_FALSE(select->isHidden());
+
+  // A leg opens the dialog on its own kind: puts.
+  bool callsShown = true;
+  OnNextModal([&](QDialog* d) {
+    callsShown = d->findChild<QTreeWidget*>("vstCalls")->isVisible();
+    auto* puts = d->findChild<QTreeWidget*>("vstPuts");
+    puts->setCurrentItem(RowOf(puts, "P11000-90"));
+    d->findChild<QPushButton*>("btnOK")->click();
+    if (d->isVisible()) d->reject();
+  });
+  select->click();
+  EXPECT_FALSE(callsShown);
+  ASSERT_TRUE(dialog.OptionValid());
+  TPortfolioDialog out = leg;
+  dialog.StoreTo(out);
+  EXPECT_EQ(out.Values.Symbol.Symbol, "P11000-90");
+  EXPECT_EQ(out.Values.RootSymbol.Symbol, "BHP");
+
+  // Cancel keeps the leg's contract; a plain buy has no "&Select".
+  OnNextModal([](QDialog* d) { d->findChild<QPushButton*>("btnCancel")->click(); });
+  select->click();
+  dialog.StoreTo(out);
+  EXPECT_EQ(out.Values.Symbol.Symbol, "P11000-90");
+  TfrmEditTransaction plain;
+  leg.OptionMode = false;
+  plain.LoadFrom(leg);
+  EXPECT_TRUE(Find<QPushButton>(&plain, "btnSelect")->isHidden());
 }
 
 }  // namespace
