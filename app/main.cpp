@@ -47,6 +47,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "optionquotes/forms/DividendEntryForm.h"
 #include "optionquotes/forms/OptionModelForm.h"
+#include "optionquotes/forms/OptionSelectionForm.h"
 #include "options/forms/OptionValueForm.h"
 #include "shell/forms/RememberedDialogs.h"
 #include "reports/forms/AlertsForm.h"
@@ -296,6 +297,9 @@ int main(int argc, char** argv) {
   };
   mivo::OptionValueDialogs().DividendEntry = dividendEntry;
   mivo::DetailedSecurityDialogs().DividendEntry = dividendEntry;
+  // The calculator's "Select" picks a contract from the underlying's chain.
+  mivo::InstallOptionSelectionDialog();
+  mivo::TfrmEditTransaction::OptionSelection = mivo::RunOptionSelection;
   // The chart's property dialogs: the chart engine only knows their hooks.
   mivo::InstallChartDialogs();
   mivo::InstallSeriesDialogs();

@@ -34,6 +34,9 @@
 #include "shell/forms/RememberedDialogs.h"
 
 namespace mivo {
+
+std::function<bool(int, const TSymbolRec&, const TSymbolRec&, TSymbolRec&)> TfrmEditTransaction::OptionSelection;
+
 namespace {
 
 // Its own value under "Dialogs": the connection warning keeps "NoInternetConnection".
@@ -152,6 +155,10 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   auto* symbolLabel = new QLabel("Symbol:");
   main->addWidget(symbolLabel, 0, 0);
   main->addWidget(symbol_, 0, 1, 1, 3);
+  selectButton_ = new QPushButton("&Select");
+  selectButton_->setObjectName("btnSelect");
+  selectButton_->hide();
+  main->addWidget(selectButton_, 0, 4);
   put(main, 1, 0, "&Type:", type_);
   put(main, 1, 1, "&Date:", date_);
   put(main, 2, 0, "&Quantity:", quantity_);
@@ -244,6 +251,7 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   connect(marginPercent_, &QLineEdit::textEdited, this, [this] { MarginPercentEdited(); });
   connect(pointButton_, &QPushButton::clicked, this, [this] { OpenPointInfo(); });
   connect(tradeButton_, &QPushButton::clicked, this, [this] { SelectTrade(); });
+  connect(selectButton_, &QPushButton::clicked, this, [this] { SelectOption(); });
   FillBrokers();
   // Every edit of the lookup is a choice: a listed security, or a bare code.
   symbol_->OnSymbolSelected = [this](TFrameSymbolLookup*, bool found, const TSymbolRec& chosen) {
@@ -366,6 +374,7 @@ int TfrmEditTransaction::Multiplier() const {
 
 void TfrmEditTransaction::SetOptionMode(int kind) {
   optionMode_ = kind;
+  selectButton_->setVisible(kind != 0);
   if (kind == 0) return;
   type_->setEnabled(false);
   date_->setEnabled(true);
@@ -433,6 +442,16 @@ void TfrmEditTransaction::OpenPointInfo() {
   if (dialog.exec() != QDialog::Accepted) return;
   dialog.GetPointValues(pointSize_, pointValue_, pointCurrency_);
   ShowPointInfo();
+  Recalculate();
+}
+
+void TfrmEditTransaction::SelectOption() {
+  TSymbolRec chosen;
+  if (!OptionSelection || !OptionSelection(optionMode_, symbolRec_, underlying_, chosen) || !IsValidSymbolRec(chosen))
+    return;
+  const TSymbolRec underlying = underlying_;
+  ApplySymbol(chosen);
+  if (!IsValidSymbolRec(underlying_)) underlying_ = underlying;
   Recalculate();
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,11 @@ class TOption;
 
 class TfrmEditTransaction : public QDialog {
 public:
+  // The option selection dialog behind "&Select" in option mode (kind, the
+  // option, its underlying); the chosen contract after OK.
+  static std::function<bool(int Kind, const TSymbolRec& Option, const TSymbolRec& Underlying, TSymbolRec& Chosen)>
+      OptionSelection;
+
   explicit TfrmEditTransaction(QWidget* parent = nullptr);
   ~TfrmEditTransaction() override;
 
@@ -64,6 +70,7 @@ private:
   void MarginPercentEdited();
   void OpenPointInfo();
   void SelectTrade();
+  void SelectOption();
   void LoadOption();
   int Multiplier() const;
   void OpenBrokerage();
@@ -90,6 +97,7 @@ private:
   QLineEdit* point_;
   QPushButton* pointButton_;
   QPushButton* tradeButton_;
+  QPushButton* selectButton_;
   QComboBox* currency_;
   QComboBox* entryExit_;
   QRadioButton* filled_;
