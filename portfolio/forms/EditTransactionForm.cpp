@@ -617,7 +617,15 @@ void TfrmEditTransaction::LoadFrom(const TPortfolioDialog& d) {
   symbol_->SetControlsEnabled(!d.Locked && d.SymbolSelectable);
   type_->setEnabled(!d.Locked);
   date_->setEnabled(!d.Locked);
-  SetOptionMode(d.OptionMode ? 2 : 0);
+  // An option leg's mode is its kind (1 call, 2 put), so "&Select" offers
+  // that side of the chain; a symbol the database cannot type stays a put.
+  int optionKind = 0;
+  if (d.OptionMode) {
+    optionKind = 2;
+    if (SymbolsDatabase)
+      if (const TOptionType t = SymbolsDatabase->GetOptionType(v.Symbol); t != otNone) optionKind = t;
+  }
+  SetOptionMode(optionKind);
   ApplySymbol(v.Symbol);
   // A stored price wins over the latest one the symbol brought.
   const double stored = order ? v.OrderPrice : v.FillPrice;
