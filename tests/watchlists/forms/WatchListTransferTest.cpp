@@ -473,10 +473,7 @@ TEST_F(WatchListTransfer, PrintsTwoLandscapePagesToPdf) {
   EXPECT_EQ(asked[0].deviceMode.Orientation, platform::poLandscape);
   ASSERT_TRUE(std::filesystem::exists(pdf));
 
-  QProcess info;
-  info.start("pdfinfo", {QString::fromStdString(pdf.string())});
-  ASSERT_TRUE(info.waitForFinished(30000));
-  const QString out = QString::fromUtf8(info.readAllStandardOutput());
+  const QString out = QString::fromStdString(CommandOutput("pdfinfo '" + pdf.string() + "'"));
   EXPECT_TRUE(out.contains(QRegularExpression("Pages:\\s+2\\b"))) << out.toStdString();
   EXPECT_TRUE(out.contains("Quote List - Banks")) << out.toStdString();
   const QRegularExpression size("Page size:\\s+([0-9.]+) x ([0-9.]+)");
