@@ -42,6 +42,7 @@
 #include "portfolio/forms/PortfolioListForm.h"
 #include "portfolio/forms/BrokerForms.h"
 #include "portfolio/forms/CurrencyForms.h"
+#include "setup/forms/ApplicationOptionsForm.h"
 #include "portfolio/forms/DetailedSecurityForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -232,6 +233,11 @@ int main(int argc, char** argv) {
   mivo::InstallPortfolioFormDialogs();
   mivo::InstallPortfolioEntryDialogs();
   mivo::InstallCurrencyDialogs();
+  // The application options' "Currencies" button edits the same table.
+  mivo::ApplicationOptionsHooks().EditCurrencies = [] {
+    mivo::TfrmEditCurrencies d(QApplication::activeWindow());
+    return d.exec() == QDialog::Accepted;
+  };
   mivo::InstallDetailedSecurityDialogs();
   mivo::InstallBrokersDialog();
   mivo::RegisterAccountDetailWindow();

@@ -483,10 +483,7 @@ void TfrmOptionValue::RefreshDividends() {
 void TfrmOptionValue::AddDividend() {
   TDateTime exDate = DayNumber(Today());
   double amount = 0;
-  if (!OptionValueDialogs().DividendEntry) {
-    MessageDlg("This feature is not available in this version.", mtInformation, {mbOK});
-    return;
-  }
+  if (!OptionValueDialogs().DividendEntry) return;
   if (!OptionValueDialogs().DividendEntry(true, underlyingSymbol_, exDate, amount)) return;
   underlying_->Dividends.AddDividend(std::make_unique<TDividend>(amount, exDate));
   RefreshDividends();
@@ -518,10 +515,7 @@ void TfrmOptionValue::DeleteDividend() {
 
 void TfrmOptionValue::SelectOption() {
   TSymbolRec chosen;
-  if (!OptionValueDialogs().OptionSelection) {
-    MessageDlg("This feature is not available in this version.", mtInformation, {mbOK});
-    return;
-  }
+  if (!OptionValueDialogs().OptionSelection) return;
   if (!OptionValueDialogs().OptionSelection(symbol_, underlyingSymbol_, chosen) || !IsValidSymbolRec(chosen)) return;
   TGlobalFunctions::AddRecentSymbol(chosen);
   option_ = TOption();
@@ -534,10 +528,7 @@ void TfrmOptionValue::SelectOption() {
 }
 
 void TfrmOptionValue::ChooseModel() {
-  if (!OptionValueDialogs().Model) {
-    MessageDlg("This feature is not available in this version.", mtInformation, {mbOK});
-    return;
-  }
+  if (!OptionValueDialogs().Model) return;
   TOptionModelSettings settings = model_;
   if (OptionValueDialogs().Model(settings, warrant_ != nullptr)) ApplyModel(settings);
 }
