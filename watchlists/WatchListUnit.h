@@ -68,6 +68,11 @@ public:
 
   // The symbol details of the symbols database.
   void LoadSymbolDetails();
+  // The day before the newest record, whose volume and open interest the
+  // "previous" columns show; none with fewer than two records.
+  const TVKTDataRecord* PreviousRecord() const {
+    return Records.size() > 1 ? &Records[Records.size() - 2] : nullptr;
+  }
 
   // False for a group header read from a document (the base's Active is
   // the live-update switch, hence the other name).

@@ -5,12 +5,16 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
+#include <qdrawutil.h>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -72,7 +76,8 @@ enum TQuoteField { qfSymbol, qfDescription, qfLast, qfChange, qfChangePercent, q
                    qfProfit, qfProfitPercent, qfDirection, qfPriceChartImage, qfVolatilityImage,
                    qfTradeAnalysisImage, qfOptionsChainImage, qfPriceDataImage, qfFundamentalImage,
                    // Shown only when a view asks for them.
-                   qfInstrument, qfPrevClose, qfOpenInterest, qfTickSize, qfChangeFromOpen, qfChangeFromOpenPercent };
+                   qfInstrument, qfPrevClose, qfOpenInterest, qfTickSize, qfChangeFromOpen, qfChangeFromOpenPercent,
+                   qfPrevVolume, qfPrevOpenInterest, qfExchangeTraded, qfProfitPoints };
 struct TQuoteColumn {
   const char* Caption;
   TQuoteField Field;
@@ -101,7 +106,11 @@ const TQuoteColumn kQuoteColumns[] = {
     {"Open Interest", qfOpenInterest, true, "Open interest for symbol"},
     {"Tick Size", qfTickSize, true, "Size of last trade"},
     {"Chg Open", qfChangeFromOpen, true, "Change amount from Last to Open"},
-    {"% Open", qfChangeFromOpenPercent, true, "Percentage change amount from Last to Open"}};
+    {"% Open", qfChangeFromOpenPercent, true, "Percentage change amount from Last to Open"},
+    {"Previous Volume", qfPrevVolume, true, "Previous day's volume"},
+    {"Previous Open Int.", qfPrevOpenInterest, true, "Previous day's open interest"},
+    {"Last Traded (E)", qfExchangeTraded, false, "Exchange Last Traded"},
+    {"Profit (Points)", qfProfitPoints, true, "Profit in points"}};
 int QuoteColumnOf(TQuoteField f) {
   for (int c = 0; c < static_cast<int>(std::size(kQuoteColumns)); ++c)
     if (kQuoteColumns[c].Field == f) return c;
@@ -173,6 +182,131 @@ QIcon CellIcon(TQuoteField f, int direction = 3) {
 bool IsPictureColumn(int c) { return kQuoteColumns[c].Field >= qfDirection && kQuoteColumns[c].Field <= qfFundamentalImage; }
 bool IsHiddenAtFirst(int c) { return kQuoteColumns[c].Field >= qfInstrument; }
 
+// The first symbol of the position's code in any exchange, of the kind its
+// instrument names ("Stock" searches "Stocks"), in its country, expired
+// contracts included.
+bool FindBrokerSymbol(const TBrokerAccountPortfolioOpenPosition& position, TSymbolRec& symbol) {
+  if (!SymbolsDatabase) return false;
+  TSymbolListEx found;
+  try {
+    const std::string kind = position.Symbol.Instrument.empty() ? "All" : position.Symbol.Instrument + "s";
+    if (!SymbolsDatabase->SearchSymbols(found, 1, true, true, position.Symbol.Symbol, kind,
+                                        position.Country.empty() ? "All" : position.Country, "All", 0) ||
+        found.Count() == 0)
+      return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  found.GetItem(0)->GetSymbolRec(symbol);
+  return true;
+}
+
+// The image cells of the position rows act as small buttons: the cell under
+// the pointer is drawn raised, a pressed one sunken, and a release on the
+// same row runs the pressed column's command. Their hint is a light-yellow
+// box around the text.
+class TImageCells : public QStyledItemDelegate {
+public:
+  TImageCells(QTreeWidget* tree, std::function<void(QTreeWidgetItem*, int)> run)
+      : QStyledItemDelegate(tree), tree_(tree), run_(std::move(run)) {
+    tree->setMouseTracking(true);
+    tree->viewport()->installEventFilter(this);
+    hint_ = new QLabel(tree, Qt::ToolTip);
+    hint_->setObjectName("lblImageHint");
+    hint_->setAlignment(Qt::AlignCenter);
+    hint_->setStyleSheet("QLabel { background: #FFFFE1; color: black; border: 1px solid #767676; padding: 6px; }");
+  }
+  QModelIndex Hot() const { return hot_; }
+  QModelIndex Pressed() const { return pressed_; }
+  QLabel* Hint() const { return hint_; }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    // The frame goes over the selection, so a pressed cell shows in a
+    // focused row too.
+    if (IsImage(index) && (index == hot_ || index == pressed_))
+      qDrawShadePanel(painter, option.rect.adjusted(1, 1, -1, -1), tree_->palette(), index == pressed_, 1);
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != tree_->viewport()) return false;
+    switch (event->type()) {
+      case QEvent::MouseMove: {
+        const QModelIndex at = tree_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        const QModelIndex hot = IsImage(at) ? at : QModelIndex();
+        if (hot != hot_) {
+          Repaint(hot_);
+          hot_ = hot;
+          Repaint(hot_);
+          ShowHint(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        }
+        return false;
+      }
+      case QEvent::Leave:
+        Repaint(hot_);
+        hot_ = QModelIndex();
+        hint_->hide();
+        return false;
+      case QEvent::ToolTip:
+        // The image cells show their own hint box.
+        return IsImage(tree_->indexAt(static_cast<QHelpEvent*>(event)->pos()));
+      case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QModelIndex at = tree_->indexAt(e->position().toPoint());
+        if ((e->button() == Qt::LeftButton && IsImage(at)) || (e->button() == Qt::RightButton && at.isValid())) {
+          Repaint(pressed_);
+          pressed_ = at;
+          Repaint(pressed_);
+        }
+        return false;
+      }
+      case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QModelIndex pressed = pressed_;
+        pressed_ = QModelIndex();
+        Repaint(pressed);
+        const QModelIndex at = tree_->indexAt(e->position().toPoint());
+        if (e->button() == Qt::LeftButton && IsImage(pressed) && at.isValid() &&
+            at.siblingAtColumn(0) == pressed.siblingAtColumn(0))
+          run_(tree_->itemFromIndex(pressed), pressed.column());
+        return false;
+      }
+      default: return false;
+    }
+  }
+
+private:
+  // A picture column of a position row (group rows carry -1).
+  bool IsImage(const QModelIndex& index) const {
+    if (!index.isValid() || index.column() >= static_cast<int>(std::size(kQuoteColumns))) return false;
+    TfrmPortfolioList::TSymbolCommand command;
+    const char* hint;
+    QTreeWidgetItem* item = tree_->itemFromIndex(index);
+    return item && item->data(0, Qt::UserRole).toInt() >= 0 &&
+           ImageCommandOf(kQuoteColumns[index.column()].Field, command, hint);
+  }
+  void Repaint(const QModelIndex& index) {
+    if (index.isValid()) tree_->viewport()->update(tree_->visualRect(index));
+  }
+  void ShowHint(const QPoint& global) {
+    QTreeWidgetItem* item = hot_.isValid() ? tree_->itemFromIndex(hot_) : nullptr;
+    if (!item) {
+      hint_->hide();
+      return;
+    }
+    hint_->setText(item->toolTip(hot_.column()));
+    hint_->adjustSize();
+    hint_->move(global + QPoint(12, 18));
+    hint_->show();
+  }
+  QTreeWidget* tree_;
+  std::function<void(QTreeWidgetItem*, int)> run_;
+  QLabel* hint_ = nullptr;
+  // Persistent: a refresh rebuilds the rows under them.
+  QPersistentModelIndex hot_, pressed_;
+};
+
 constexpr const char* kViewsName = "PortfolioList";
 constexpr const char* kViewsGrid = "vdtQuotes";
 constexpr int kConfigureViewHelp = 2020;
@@ -223,7 +357,10 @@ bool SortValue(const TWatchListQuote& q, TQuoteField f, double& v) {
     case qfHigh: v = q.GetValue(qvHigh); return true;
     case qfLow: v = q.GetValue(qvLow); return true;
     case qfOpen: v = q.GetValue(qvOpen); return true;
-    case qfLastTraded: v = q.GetValue(qvTradeDateTime); return true;
+    case qfLastTraded: v = q.GetQuoteLocalDateTime(); return true;
+    case qfExchangeTraded: v = q.GetValue(qvTradeDateTime); return true;
+    case qfPrevVolume: v = q.PreviousRecord() ? q.PreviousRecord()->Volume : -1; return true;
+    case qfPrevOpenInterest: v = q.PreviousRecord() ? q.PreviousRecord()->OpenInterest : -1; return true;
     case qfPrevClose: v = q.GetValue(qvPreviousClose); return true;
     case qfOpenInterest: v = q.GetValue(qvOpenInterest); return true;
     case qfTickSize: v = q.GetValue(qvTradeVolume); return true;
@@ -564,21 +701,23 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
     place(qfInstrument, qfDescription);
     place(qfPrevClose, qfLast);
     place(qfOpenInterest, qfVolume);
-    place(qfTickSize, qfOpenInterest);
+    place(qfPrevVolume, qfVolume);
+    place(qfPrevOpenInterest, qfOpenInterest);
+    place(qfTickSize, qfPrevOpenInterest);
+    place(qfExchangeTraded, qfLastTraded);
+    place(qfProfitPoints, qfCommission);
     place(qfChangeFromOpen, qfHigh);
     place(qfChangeFromOpenPercent, qfChangeFromOpen);
     for (int c = 0; c < static_cast<int>(std::size(kQuoteColumns)); ++c)
       if (IsHiddenAtFirst(c)) h->hideSection(c);
   }
-  connect(quotes_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
-    if (!item || column < 0 || column >= static_cast<int>(std::size(kQuoteColumns))) return;
-    if (item->data(0, Qt::UserRole).toInt() < 0) return;  // a group row has no images
+  quotes_->setItemDelegate(new TImageCells(quotes_, [this](QTreeWidgetItem* item, int column) {
     TSymbolCommand command;
     const char* hint;
     if (!ImageCommandOf(kQuoteColumns[column].Field, command, hint)) return;
     quotes_->setCurrentItem(item);
     RunSymbolCommand(command);
-  });
+  }));
   pages_->addTab(quotes_, "Quote List View");
   BuildActionMenu();
 
@@ -1269,12 +1408,13 @@ void TfrmPortfolioList::RefreshQuoteList(bool reload) {
       if (entry.Kind == 0) {
         symbol = entry.Portfolio->Positions.GetPosition(i)->Symbol;
       } else {
-        // A broker position names its symbol without an exchange at times;
-        // without one it is left out.
-        symbol = entry.BrokerPortfolio->Positions[i].Symbol;
-        if (symbol.Exchange.empty()) continue;
+        // A broker position names its symbol without an exchange at times:
+        // the symbols database finds it by code, kind and country, else the
+        // position is left out.
+        TBrokerAccountPortfolioOpenPosition& position = entry.BrokerPortfolio->Positions[i];
+        symbol = position.Symbol;
+        if (symbol.Exchange.empty() && !FindBrokerSymbol(position, symbol)) continue;
       }
-      auto quote = std::make_unique<TWatchListQuote>(symbol);
       bool local = false;
       if (TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase()) {
         try {
@@ -1282,6 +1422,15 @@ void TfrmPortfolioList::RefreshQuoteList(bool reload) {
         } catch (const std::exception&) {
         }
       }
+      if (entry.Kind == 1) {
+        try {
+          if (SymbolsDatabase) SymbolsDatabase->CompleteSymbolRec(symbol);
+        } catch (const std::exception&) {
+        }
+        if (!local) symbol.Description = "Price Information not available";
+        entry.BrokerPortfolio->Positions[i].Symbol = symbol;
+      }
+      auto quote = std::make_unique<TWatchListQuote>(symbol);
       quote->SetGroup(entry.Number());
       if (entry.Kind == 0 || local) quote->Refresh();
       TWatchListQuote* kept = quote.get();
@@ -1340,7 +1489,14 @@ void TfrmPortfolioList::WriteQuoteRow(QTreeWidgetItem* item, const TQuoteRow& ro
         case qfLow: text = FormatFloat(kPriceFormat, q.GetValue(qvLow)); break;
         case qfOpen: text = FormatFloat(kPriceFormat, q.GetValue(qvOpen)); break;
         case qfExchange: text = p ? p->Symbol.Exchange : q.Symbol.Exchange; break;
-        case qfLastTraded: text = q.FormatQuoteDateTime(); break;
+        case qfLastTraded: text = q.FormatQuoteLocalDateTime(); break;
+        case qfExchangeTraded: text = q.FormatQuoteDateTime(); break;
+        case qfPrevVolume:
+          text = q.PreviousRecord() ? std::to_string(q.PreviousRecord()->Volume) : std::string("-");
+          break;
+        case qfPrevOpenInterest:
+          text = q.PreviousRecord() ? std::to_string(q.PreviousRecord()->OpenInterest) : std::string("-");
+          break;
         case qfInstrument: text = q.Symbol.Instrument; break;
         case qfPrevClose: text = FormatFloat(kPriceFormat, q.GetValue(qvPreviousClose)); break;
         case qfOpenInterest: text = FormatFloat("0", q.GetValue(qvOpenInterest)); break;
@@ -1360,6 +1516,7 @@ void TfrmPortfolioList::WriteQuoteRow(QTreeWidgetItem* item, const TQuoteRow& ro
         case qfEntryPrice: own(kPriceFormat, mdfEntryPrice, kUnavailable); break;
         case qfMarketValue: own(kPriceFormat, mdfMarketValue, kUnavailable); break;
         case qfCommission: own(kPriceFormat, mdfFees, kUnavailable); break;
+        case qfProfitPoints: own(kPriceFormat, mdfProfitPoints, kUnavailable); break;
         case qfProfitPercent: own(kPercentFormat, mdfProfitPercent, kUnavailable); break;
         default: break;
       }

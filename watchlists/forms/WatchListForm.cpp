@@ -206,10 +206,9 @@ std::string WatchListCellText(TWatchListQuote& Quote, TMivoDisplayField Field) {
     if (!Quote.Records.empty()) {
       if (Field != mdfDescription && text.find('&') != std::string::npos && text.find("&&") == std::string::npos)
         text = DoubleAmpersands(text);
-      if (Quote.Records.size() > 1) {
-        const TVKTDataRecord& previous = Quote.Records[Quote.Records.size() - 2];
-        if (Field == mdfPrevVolume) text = std::to_string(previous.Volume);
-        if (Field == mdfPrevOpenInt) text = std::to_string(previous.OpenInterest);
+      if (const TVKTDataRecord* previous = Quote.PreviousRecord()) {
+        if (Field == mdfPrevVolume) text = std::to_string(previous->Volume);
+        if (Field == mdfPrevOpenInt) text = std::to_string(previous->OpenInterest);
       }
     }
   } catch (...) {

@@ -516,8 +516,15 @@ TEST_F(BrokerAccountTest, PortfolioListShowsBrokerAccountsAfterTheOwnPortfolios)
     return p;
   };
   FakeAccount* first = Add("k1", "First");
+  // WES comes without an exchange; the symbols database knows it on the ASX.
+  ASSERT_TRUE(symbols->EnsureOpen());
+  AddExchange("ASX", "Australia");
+  SymbolsDatabase->ReloadExchanges();
+  AddLocal({"WES", "ASX", 1, "Stock", "Wesfarmers"});
+  TBrokerAccountPortfolioOpenPosition wes = position("WES", "", 50, 2, true);
+  wes.Country = "Australia";
   first->Portfolio = brokerPortfolio("First", {position("AAPL", "NASDAQ", 500, 5, true), position("MSFT", "NASDAQ", 400, 4, false),
-                                               position("NOEX", "", 10, 1, true)});
+                                               position("NOEX", "", 10, 1, true), wes});
   FakeAccount* second = Add("k2", "Second");
   second->Portfolio = brokerPortfolio("Second", {position("TSLA", "NASDAQ", 300, 3, true)});
 
@@ -539,25 +546,26 @@ TEST_F(BrokerAccountTest, PortfolioListShowsBrokerAccountsAfterTheOwnPortfolios)
   // Positions are numbered across both broker entries and coloured after the own one.
   EXPECT_EQ(entries[1].BrokerPortfolio->Positions[0].Number, 0);
   EXPECT_EQ(entries[1].BrokerPortfolio->Positions[1].Number, 1);
-  EXPECT_EQ(entries[2].BrokerPortfolio->Positions[0].Number, 3);
+  EXPECT_EQ(entries[2].BrokerPortfolio->Positions[0].Number, 4);
   EXPECT_EQ(entries[1].BrokerPortfolio->Positions[0].Colour, palette[1]);
-  EXPECT_EQ(entries[2].BrokerPortfolio->Positions[0].Colour, palette[4]);
+  EXPECT_EQ(entries[2].BrokerPortfolio->Positions[0].Colour, palette[5]);
 
   QTableWidget* grid = list->Grid();
   std::vector<std::string> row;
   for (int c = 2; c < grid->columnCount(); ++c) row.push_back(grid->item(1, c)->text().toStdString());
-  EXPECT_EQ(row, (std::vector<std::string>{"First", "First Display", "3", "$100.00", "$900.00", "$1,000.00"}));
+  EXPECT_EQ(row, (std::vector<std::string>{"First", "First Display", "4", "$100.00", "$900.00", "$1,000.00"}));
   EXPECT_EQ(list->Footer()->item(0, 7)->text().toStdString(), "$2,010.00");
   // Broker slices in the symbols pie, never converted by the entry.
   EXPECT_EQ(list->PortfoliosPie()->Slices()[1].Value, 1000);
 
   // The quote list: broker rows with the broker's quantity and profit; a
-  // position without an exchange is left out.
+  // position without an exchange is looked up by code, kind and country and
+  // left out when the symbols database does not know it.
   QTreeWidget* tree = list->QuoteTree();
   ASSERT_EQ(tree->topLevelItemCount(), 3);
   QTreeWidgetItem* firstGroup = tree->topLevelItem(1);
   EXPECT_EQ(firstGroup->text(0).toStdString().rfind("First Display [", 0), 0u);
-  ASSERT_EQ(firstGroup->childCount(), 2);
+  ASSERT_EQ(firstGroup->childCount(), 3);
   auto text = [&](QTreeWidgetItem* item, const char* caption) {
     for (int c = 0; c < tree->columnCount(); ++c)
       if (tree->headerItem()->text(c) == caption) return item->text(c).toStdString();
@@ -567,6 +575,12 @@ TEST_F(BrokerAccountTest, PortfolioListShowsBrokerAccountsAfterTheOwnPortfolios)
   EXPECT_EQ(text(firstGroup->child(0), "Profit/Loss"), "20.000");
   EXPECT_EQ(text(firstGroup->child(1), "Profit/Loss"), "UnAvail.");
   EXPECT_EQ(text(firstGroup->child(0), "Exchange"), "NASDAQ");
+  // The found record is kept by the position; without local prices its
+  // description says so.
+  EXPECT_EQ(text(firstGroup->child(2), "Symbol"), "WES");
+  EXPECT_EQ(text(firstGroup->child(2), "Exchange"), "ASX");
+  EXPECT_EQ(text(firstGroup->child(2), "Description"), "Price Information not available");
+  EXPECT_EQ(entries[1].BrokerPortfolio->Positions[3].Symbol.Exchange, "ASX");
 
   // Delete is off for a broker entry; Edit goes to the broker.
   grid->setCurrentCell(1, 2);

@@ -2,6 +2,8 @@
 // over the store's temporary tables, offscreen.
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -309,6 +311,34 @@ TEST_F(PortfolioQuoteListTest, PictureCellsShowDirectionAndRunTheirSymbolCommand
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(descX, chart.center().y()));
   QApplication::processEvents();
   EXPECT_EQ(dialogs.shown.size(), 1u);
+
+  // Over a picture its hint box shows; a press released on another row runs
+  // nothing, and the cell no longer shows pressed.
+  QMouseEvent move(QEvent::MouseMove, QPointF(x, chart.center().y()), tree->viewport()->mapToGlobal(QPointF(x, chart.center().y())),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(tree->viewport(), &move);
+  auto* hint = tree->findChild<QLabel*>("lblImageHint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(hint->text().toStdString(), "Price Chart for BHP");
+  QTreeWidgetItem* other = nullptr;
+  for (QTreeWidgetItem* below = tree->itemBelow(bhp); below && !other; below = tree->itemBelow(below))
+    if (below->data(0, Qt::UserRole).toInt() >= 0) other = below;
+  ASSERT_NE(other, nullptr);
+  QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, QPoint(x, chart.center().y()));
+  {
+    TempDir d;
+    const auto file = d.Path() / "portfolio-quote-pressed.png";
+    QApplication::processEvents();
+    ASSERT_TRUE(tree->grab().save(QString::fromStdString(file.string())));
+    KeepPicture(file, file.filename().string());
+    const auto hintFile = d.Path() / "portfolio-quote-hint.png";
+    ASSERT_TRUE(hint->grab().save(QString::fromStdString(hintFile.string())));
+    KeepPicture(hintFile, hintFile.filename().string());
+  }
+  QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, QPoint(x, tree->visualItemRect(other).center().y()));
+  QApplication::processEvents();
+  EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
 TEST_F(PortfolioQuoteListTest, ViewsKeepTheirColumnsAndConfigureMakesANewOne) {
@@ -323,12 +353,32 @@ TEST_F(PortfolioQuoteListTest, ViewsKeepTheirColumnsAndConfigureMakesANewOne) {
   ASSERT_GE(volume, 0);
   EXPECT_FALSE(tree->isColumnHidden(volume));
   // The extra quote columns start hidden; a view can show them.
-  for (const char* extra : {"Type", "Prev Close", "Open Interest", "Tick Size", "Chg Open", "% Open"}) {
+  for (const char* extra : {"Type", "Prev Close", "Open Interest", "Tick Size", "Chg Open", "% Open", "Previous Volume",
+                            "Previous Open Int.", "Last Traded (E)", "Profit (Points)"}) {
     ASSERT_GE(Column(tree, extra), 0) << extra;
     EXPECT_TRUE(tree->isColumnHidden(Column(tree, extra))) << extra;
   }
   const int prevClose = Column(tree, "Prev Close");
   EXPECT_EQ(tree->header()->visualIndex(prevClose), tree->header()->visualIndex(Column(tree, "Last")) + 1);
+  // The quote columns keep the list's order: Volume, Previous Volume, Open
+  // Interest, Previous Open Int., Tick Size; the exchange time follows the
+  // local one, the points the commission.
+  const char* const order[] = {"Volume", "Previous Volume", "Open Interest", "Previous Open Int.", "Tick Size"};
+  for (int i = 1; i < 5; ++i)
+    EXPECT_EQ(tree->header()->visualIndex(Column(tree, order[i])),
+              tree->header()->visualIndex(Column(tree, order[i - 1])) + 1)
+        << order[i];
+  EXPECT_EQ(tree->header()->visualIndex(Column(tree, "Last Traded (E)")),
+            tree->header()->visualIndex(Column(tree, "Last Traded (L)")) + 1);
+  EXPECT_EQ(tree->header()->visualIndex(Column(tree, "Profit (Points)")),
+            tree->header()->visualIndex(Column(tree, "Comm")) + 1);
+  // Without a day's records before the newest there is no previous volume;
+  // a position's points are its own figure, as its other lists show it.
+  QTreeWidgetItem* bhp = Row(tree, "BHP");
+  ASSERT_NE(bhp, nullptr);
+  EXPECT_EQ(bhp->text(Column(tree, "Previous Volume")).toStdString(), "-");
+  EXPECT_FALSE(bhp->text(Column(tree, "Profit (Points)")).isEmpty());
+  EXPECT_NE(bhp->text(Column(tree, "Profit (Points)")).toStdString(), "UnAvail.");
 
   // Configure is offered on the quote page; a new view there becomes current.
   list->ActionMenu()->popup(QPoint(0, 0));
@@ -364,8 +414,6 @@ TEST_F(PortfolioQuoteListTest, ViewsKeepTheirColumnsAndConfigureMakesANewOne) {
   EXPECT_TRUE(tree->isColumnHidden(volume));
   EXPECT_FALSE(tree->isColumnHidden(prevClose));
   // A shown extra column has its text: BHP's previous close as a price.
-  QTreeWidgetItem* bhp = Row(tree, "BHP");
-  ASSERT_NE(bhp, nullptr);
   EXPECT_TRUE(QRegularExpression("^-?[0-9]+\\.[0-9]{3}$").match(bhp->text(prevClose)).hasMatch())
       << bhp->text(prevClose).toStdString();
   // The symbol carries the groups: no view hides it.
