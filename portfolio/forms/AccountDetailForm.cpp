@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -15,6 +17,37 @@
 namespace mivo {
 
 namespace {
+
+// Rows alternate the band colour (even rows) with white; a selected row keeps
+// the selection colour; the focused row carries a pointer in its first cell.
+class TAccountRows : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, index);
+    if (!(o.state & QStyle::State_Selected))
+      o.backgroundBrush = index.row() % 2 == 0 ? QColor(227, 234, 238) : QColor(Qt::white);
+    const auto* view = qobject_cast<const QAbstractItemView*>(o.widget);
+    const bool focused = index.column() == 0 && view && view->currentIndex().row() == index.row();
+    if (focused) o.rect.setLeft(o.rect.left() + kPointer);
+    o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
+    if (!focused) return;
+    QRect cell = option.rect;
+    cell.setWidth(kPointer);
+    painter->fillRect(cell, o.backgroundBrush.style() == Qt::NoBrush ? option.palette.highlight() : o.backgroundBrush);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0, 0, 0));
+    const QPointF c = QRectF(cell).center();
+    const QPointF arrow[] = {{c.x() - 3, c.y() - 5}, {c.x() + 3, c.y()}, {c.x() - 3, c.y() + 5}};
+    painter->drawPolygon(arrow, 3);
+    painter->restore();
+  }
+  static constexpr int kPointer = 16;
+};
+
 constexpr const char* kFormName = "AccountDetail";
 constexpr const char* kClassCaption = "Account Details";
 constexpr const char* kTreeName = "vstTransactions";
@@ -90,11 +123,9 @@ TfrmAccountDetail::TfrmAccountDetail(QWidget* owner) : TSubjectForm(owner) {
   LoadView(StringTreeHeaders(), kFormName, "Default View", kTreeName, *tree_);
   tree_->header()->setSectionResizeMode(kDescriptionColumn, QHeaderView::Stretch);
   tree_->header()->setSectionsClickable(true);
-  tree_->setAlternatingRowColors(true);
-  // The program's band colour behind every other row.
-  QPalette bands = tree_->palette();
-  bands.setColor(QPalette::AlternateBase, QColor(227, 234, 238));
-  tree_->setPalette(bands);
+  tree_->setItemDelegate(new TAccountRows(tree_));
+  connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, tree_->viewport(),
+          qOverload<>(&QWidget::update));
   connect(tree_->header(), &QHeaderView::sectionClicked, this, [this](int s) { Sort(s); });
   connect(tree_, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) { EditRow(i.row()); });
 

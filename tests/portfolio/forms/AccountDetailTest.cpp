@@ -1,6 +1,9 @@
 // The account detail window opened in the main frame by the portfolio
 // interface: the union of its portfolios' and its own cash transactions
 // with one running balance, its Action menu and its notifications.
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -122,6 +125,26 @@ TEST_F(AccountDetailTest, ListsEveryPortfolioAndItsOwnCashWithOneRunningBalance)
   const auto file = dir / "account-detail.png";
   ASSERT_TRUE(w->grab().save(QString::fromStdString(file.string())));
   KeepPicture(file, "account-detail.png");
+  // Even rows in the band colour, odd rows white; the focused row (the
+  // second, unselected) shows its pointer in the first cell.
+  TVirtualStringTree* tree = w->Tree();
+  tree->clearSelection();
+  tree->selectionModel()->setCurrentIndex(tree->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+  QApplication::processEvents();
+  const QImage shot = tree->viewport()->grab().toImage();
+  const auto focusFile = dir / "account-detail-focus.png";
+  ASSERT_TRUE(shot.save(QString::fromStdString(focusFile.string())));
+  KeepPicture(focusFile, "account-detail-focus.png");
+  const int x = tree->header()->sectionViewportPosition(1) + 1;
+  EXPECT_EQ(QColor(shot.pixel(x, tree->visualRect(tree->model()->index(0, 1)).center().y())), QColor(227, 234, 238));
+  EXPECT_EQ(QColor(shot.pixel(x, tree->visualRect(tree->model()->index(1, 1)).center().y())), QColor(Qt::white));
+  EXPECT_EQ(QColor(shot.pixel(x, tree->visualRect(tree->model()->index(2, 1)).center().y())), QColor(227, 234, 238));
+  const auto pointerAt = [&](int row) {
+    const QRect r = tree->visualRect(tree->model()->index(row, 0));
+    return QColor(shot.pixel(r.left() + 7, r.center().y()));
+  };
+  EXPECT_EQ(pointerAt(1), QColor(Qt::black));
+  EXPECT_NE(pointerAt(0), QColor(Qt::black));
   // A second request activates the same window.
   Show();
   EXPECT_EQ(frame->ClientArea()->subWindowList().size(), 1);
