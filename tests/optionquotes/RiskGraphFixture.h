@@ -1,0 +1,77 @@
+#pragma once
+// An option strategy over a stock at 100 whose volatility estimate the test
+// sets: legs of one contract on options that expire a number of days out.
+#include <memory>
+#include <vector>
+
+#include "options/OptionTransactions.h"
+#include "options/UnderlyingAssets.h"
+#include "tests/options/ChainFixture.h"
+
+namespace mivo::test {
+
+class RiskAsset : public TUnderlyingAssetBase {
+public:
+  RiskAsset() {
+    QuoteFixtureUnderlying(*this, 100);
+    ModelSettings.DividendType = dtNone;
+  }
+  double GetHistoricalVolatility() override { return Vol; }
+  double Vol = 0.25;
+};
+
+class RiskStrategy {
+public:
+  static constexpr std::uint8_t kBuy = 1, kSell = 2;
+  RiskStrategy() {
+    detail.Asset = &asset;
+    detail.Underlying = asset.Symbol;
+    detail.OptionUnderlyingPrice = 100;
+    detail.ValuationDate = Today();
+  }
+  ~RiskStrategy() {
+    detail.Transactions->Clear();
+    for (auto& l : legs) l->Owner = nullptr;
+  }
+  RiskStrategy(const RiskStrategy&) = delete;
+  RiskStrategy& operator=(const RiskStrategy&) = delete;
+  static std::int32_t Today() { return static_cast<std::int32_t>(DayNumber(mivo::Today())); }
+
+  template <class Leg = TOptionTransaction>
+  Leg* Add(TOptionType type, double strike, std::uint8_t side, double fill, int days) {
+    auto o = std::make_unique<TOption>();
+    o->Symbol = "RG" + std::to_string(NextId()) + (type == otCall ? "C" : "P");
+    o->Exchange = "ASX";
+    o->OptionType = type;
+    o->Strike = strike;
+    o->ExpiryDate = Today() + days;
+    o->Underlying = asset.Symbol;
+    o->Volatility = 0.25;
+    o->InterestRate = 0.05;
+    o->Detached = true;
+    TPersistedTransactionBase* row = Repository().AcquireByID<TPersistedTransaction>(-NextId());
+    row->SetInstrument("Option");
+    row->TransType = side;
+    row->FillQuantity = 1;
+    row->FillPrice = fill;
+    row->PointSize = row->PointValue = 1;
+    auto* leg = new Leg(row, false, false, false);
+    leg->SetOption(o.release(), true);
+    leg->Owner = &detail;
+    legs.emplace_back(leg);
+    detail.Transactions->Add(leg);
+    return leg;
+  }
+
+  RiskAsset asset;
+  TOptionTradeDetail detail;
+  std::vector<std::unique_ptr<TTransBase>> legs;
+
+private:
+  static int NextId() {
+    static int id = 880000;
+    return ++id;
+  }
+};
+
+}  // namespace mivo::test
