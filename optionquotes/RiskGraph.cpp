@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/DateTime.h"
 #include "base/Exception.h"
@@ -145,6 +146,27 @@ bool HistoryCloseRange(const TMIVOPriceDataRecordArray& records, int months, dou
     low = std::min(low, it->Close);
   }
   return true;
+}
+
+double AxisLabelStep(double span, double minimum) {
+  const double rough = std::fabs(span) / 10;
+  double step = minimum > 0 ? minimum : 0;
+  if (rough > 0) {
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+      if (m * power >= rough) {
+        step = std::max(step, m * power);
+        break;
+      }
+  }
+  return step > 0 ? step : 1;
+}
+
+std::vector<std::pair<std::string, TColor>> RiskGraphLegend(const TRiskGraph& graph) {
+  std::vector<std::pair<std::string, TColor>> captions;
+  for (const TRiskGraphLine& l : graph.Lines)
+    if (l.Visible) captions.emplace_back(RiskGraphLegendCaption(l.ForecastDate, graph.MaxForecastDate), l.CustomColor);
+  return captions;
 }
 
 TRiskGraph::TRiskGraph() : Lines(DefaultRiskGraphLines()) {}

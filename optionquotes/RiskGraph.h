@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Colors.h"
@@ -66,6 +67,10 @@ double MarkerPriceOfText(const std::string& text);
 // are later than the last date minus Months months; false without records.
 bool HistoryCloseRange(const TMIVOPriceDataRecordArray& records, int months, double& high, double& low);
 
+// A label step of at least Minimum giving about ten labels over Span: 1, 2
+// or 5 times a power of ten.
+double AxisLabelStep(double span, double minimum);
+
 struct TRiskGraphPoint {
   double Price = 0, Profit = 0;
 };
@@ -108,5 +113,9 @@ public:
   std::array<TRiskGraphLine, kRiskGraphLineCount> Lines;
   std::array<std::vector<TRiskGraphPoint>, kRiskGraphLineCount> Points;
 };
+
+// The legend of the chart: a caption in its colour for every visible line,
+// in line order.
+std::vector<std::pair<std::string, TColor>> RiskGraphLegend(const TRiskGraph& graph);
 
 }  // namespace mivo
