@@ -1,6 +1,7 @@
 #pragma once
 // An option strategy over a stock at 100 whose volatility estimate the test
-// sets: legs of one contract on options that expire a number of days out.
+// sets: legs of a quantity (one by default) on options that expire a number
+// of days out.
 #include <memory>
 #include <vector>
 
@@ -38,7 +39,7 @@ public:
   static std::int32_t Today() { return static_cast<std::int32_t>(DayNumber(mivo::Today())); }
 
   template <class Leg = TOptionTransaction>
-  Leg* Add(TOptionType type, double strike, std::uint8_t side, double fill, int days) {
+  Leg* Add(TOptionType type, double strike, std::uint8_t side, double fill, int days, double quantity = 1) {
     auto o = std::make_unique<TOption>();
     o->Symbol = "RG" + std::to_string(NextId()) + (type == otCall ? "C" : "P");
     o->Exchange = "ASX";
@@ -52,7 +53,7 @@ public:
     TPersistedTransactionBase* row = Repository().AcquireByID<TPersistedTransaction>(-NextId());
     row->SetInstrument("Option");
     row->TransType = side;
-    row->FillQuantity = 1;
+    row->FillQuantity = quantity;
     row->FillPrice = fill;
     row->PointSize = row->PointValue = 1;
     auto* leg = new Leg(row, false, false, false);

@@ -96,6 +96,11 @@ TEST_F(GraphPropertiesDialogTest, BuiltInDefaultsWithoutAFileOnTheProfitLinesPag
     EXPECT_EQ(In<TColorPicker>(d, "cpStdDev")->Color(), RGBColor(0, 0, 128));
     EXPECT_EQ(In<TColorPicker>(d, "cpTarget")->Color(), RGBColor(128, 0, 0));
     EXPECT_FALSE(In<QPushButton>(d, "btnDefaults")->isVisible());
+    int help = 0;
+    TfrmOptionAnalysisProperties::ShowHelp = [&](int context) { help = context; };
+    In<QPushButton>(d, "btnHelp")->click();
+    TfrmOptionAnalysisProperties::ShowHelp = nullptr;
+    EXPECT_EQ(help, 14205);
     EXPECT_FALSE(In<QCheckBox>(d, "chkShowProfit")->isVisible());
     KeepWindowPicture(d, "graph-properties-profit-lines.png");
     In<QTabWidget>(d, "pgcProperties")->setCurrentIndex(0);

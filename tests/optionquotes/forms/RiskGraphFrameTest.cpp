@@ -73,10 +73,10 @@ protected:
     QApplication::processEvents();
     KeepWindowPicture(frame, name);
   }
-  // A bull call spread: long the 100 call 60 days out, short the 110 call.
+  // A bull call spread of 1,000: long the 100 call 60 days out, short the 110 call.
   void Spread() {
-    s.Add(otCall, 100, RiskStrategy::kBuy, 3.2, 60);
-    s.Add(otCall, 110, RiskStrategy::kSell, 0.9, 60);
+    s.Add(otCall, 100, RiskStrategy::kBuy, 3.2, 60, 1000);
+    s.Add(otCall, 110, RiskStrategy::kSell, 0.9, 60, 1000);
   }
 
   TempDir data;
@@ -137,6 +137,9 @@ TEST_F(RiskGraphFrameTest, ShowStrategyDrawsFiveSeriesOnTheRightAxis) {
   frame->ShowStrategy(nullptr, &other.asset);
   EXPECT_EQ(frame->Detail(), &s.detail);
   frame->Redraw();
+  // Thousands on the profit axis, labels at least 10 apart.
+  EXPECT_GE(Axis(Qt::Vertical)->tickInterval(), 10);
+  EXPECT_GT(g.ProfitMax, 1000);
   Picture("risk-graph.png");
 }
 
@@ -171,11 +174,13 @@ TEST_F(RiskGraphFrameTest, NudgeZoomResetAndScale) {
   Button("btnNudgeUp")->click();
   EXPECT_FALSE(Find<QAction>(frame, "actResetScales")->isEnabled());
   Button("btnCenter")->click();
-  // Zoomed and nudged: the picture the issue asks for.
-  Button("btnZoom")->click();
-  Drag(PointOf(g.PriceLow + 10 * step, g.ProfitMax), PointOf(g.PriceLow + 40 * step, g.ProfitMin));
+  // Nudged down twice, then zoomed into the middle of that window.
   Button("btnNudgeDown")->click();
-  Drag(PointOf(g.PriceLow + 10 * step, g.ProfitMax), PointOf(g.PriceLow + 40 * step, g.ProfitMin));
+  Button("btnNudgeDown")->click();
+  Button("btnZoom")->click();
+  Drag(PointOf(g.PriceLow + 8 * step, g.ProfitMax), PointOf(g.PriceLow + 42 * step, g.ProfitMin * 0.5));
+  EXPECT_TRUE(Chart()->isZoomed());
+  EXPECT_GT(Axis(Qt::Horizontal)->min(), g.PriceLow);
   Picture("risk-graph-zoomed-nudged.png");
   Button("btnCenter")->click();
   Button("btnZoom")->click();
@@ -270,16 +275,21 @@ TEST_F(RiskGraphFrameTest, GraphPropertiesFromTheRightClickMenu) {
     // The frame's lines came in.
     EXPECT_TRUE(Find<QCheckBox>(d, "chkMA4")->isChecked());
     EXPECT_EQ(Find<TColorPicker>(d, "cp1")->Color(), 8388608);
-    pages->setCurrentIndex(2);
-    KeepWindowPicture(d, "graph-properties-riskgraph.png");
-    pages->setCurrentIndex(0);
-    KeepWindowPicture(d, "graph-properties-riskgraph-general.png");
     Find<QCheckBox>(d, "chkMA4")->setChecked(false);
     Find<QComboBox>(d, "cboWeighting1")->setCurrentIndex(3);
     Find<QComboBox>(d, "cboStyle5")->setCurrentIndex(1);
     Find<TColorPicker>(d, "cp2")->SetColor(0x00AA00);
     Find<QRadioButton>(d, "rbtnHorizontal")->click();
     Find<QCheckBox>(d, "chkNaturalIV")->setChecked(true);
+    int help = 0;
+    TfrmOptionAnalysisProperties::ShowHelp = [&](int context) { help = context; };
+    Find<QPushButton>(d, "btnHelp")->click();
+    TfrmOptionAnalysisProperties::ShowHelp = nullptr;
+    EXPECT_EQ(help, 15710);
+    pages->setCurrentIndex(2);
+    KeepWindowPicture(d, "graph-properties-riskgraph.png");
+    pages->setCurrentIndex(0);
+    KeepWindowPicture(d, "graph-properties-riskgraph-general.png");
     Find<QPushButton>(d, "btnOK")->click();
   });
   QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(200, 150));
