@@ -8,28 +8,13 @@
 
 #include "core/ObjectFilers.h"
 #include "optionquotes/ProfitLinesFile.h"
-#include "tests/support/TestSupport.h"
+#include "tests/optionquotes/ProfitLinesDocument.h"
 
 namespace mivo::test {
 namespace {
 
-class ProfitLinesDialogFileTest : public ::testing::Test {
+class ProfitLinesDialogFileTest : public ProfitLinesFileFixture {
 protected:
-  TempDir dir;
-  std::filesystem::path file = dir / "ProfitLines.dat";
-  void Write(const std::function<void(TObjectFiler&)>& fill, const std::string& type = "ProfitLinesFile") {
-    TObjectFiler filer;
-    filer.SetFileType(type);
-    filer.SetVersion(1.0);
-    fill(filer);
-    filer.SaveToFile(file.string());
-  }
-  static TObjectFilerObject& Add(TObjectFiler& filer, const std::string& name) {
-    auto o = std::make_unique<TObjectFilerObject>(name);
-    TObjectFilerObject& ref = *o;
-    filer.Objects().Add(std::move(o));
-    return ref;
-  }
   TProfitLineSettings Read(TProfitLineSettings s = GraphPropertiesDefaults()) {
     EXPECT_TRUE(ReadProfitLinesFile(file, GraphPropertiesReading(), s));
     return s;

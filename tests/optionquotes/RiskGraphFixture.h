@@ -8,6 +8,7 @@
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"
 #include "tests/options/ChainFixture.h"
+#include "tests/options/OptionLegFixture.h"
 
 namespace mivo::test {
 
@@ -40,28 +41,10 @@ public:
 
   template <class Leg = TOptionTransaction>
   Leg* Add(TOptionType type, double strike, std::uint8_t side, double fill, int days, double quantity = 1) {
-    auto o = std::make_unique<TOption>();
-    o->Symbol = "RG" + std::to_string(NextId()) + (type == otCall ? "C" : "P");
-    o->Exchange = "ASX";
-    o->OptionType = type;
-    o->Strike = strike;
-    o->ExpiryDate = Today() + days;
-    o->Underlying = asset.Symbol;
-    o->Volatility = 0.25;
-    o->InterestRate = 0.05;
-    o->Detached = true;
-    TPersistedTransactionBase* row = Repository().AcquireByID<TPersistedTransaction>(-NextId());
-    row->SetInstrument("Option");
-    row->TransType = side;
-    row->FillQuantity = quantity;
-    row->FillPrice = fill;
-    row->PointSize = row->PointValue = 1;
-    auto* leg = new Leg(row, false, false, false);
-    leg->SetOption(o.release(), true);
-    leg->Owner = &detail;
-    legs.emplace_back(leg);
-    detail.Transactions->Add(leg);
-    return leg;
+    const int id = NextId();
+    return AddOptionLeg<Leg>(detail, asset.Symbol, legs, -id,
+                             {"RG" + std::to_string(id) + (type == otCall ? "C" : "P"), type, strike, Today() + days,
+                              side, fill, quantity, 0.25});
   }
 
   RiskAsset asset;

@@ -19,6 +19,7 @@
 #include "core/ObjectFilers.h"
 #include "optionquotes/forms/GraphPropertiesForm.h"
 #include "shell/forms/MainForm.h"
+#include "tests/optionquotes/ProfitLinesDocument.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/RecordingObserver.h"
@@ -175,19 +176,14 @@ TEST_F(GraphPropertiesDialogTest, OkWritesWhatTheControlsShowAndTheNextOpeningSh
 TEST_F(GraphPropertiesDialogTest, FileDefaultsOddWeightsAndTheLineBoxes) {
   // A file with empty objects: the label bar on, purple deviations, the
   // lines' own colours; a stored weight of 9 selects no weighting item.
-  {
-    TObjectFiler filer;
-    filer.SetFileType("ProfitLinesFile");
-    filer.SetVersion(1.0);
-    filer.Objects().Add(std::make_unique<TObjectFilerObject>("General"));
+  WriteProfitLinesDocument(File(), [](TObjectFiler& f) {
+    AddFilerObject(f, "General");
     for (int i = 1; i <= 5; ++i) {
-      auto o = std::make_unique<TObjectFilerObject>("ProfitPlot");
-      o->WriteString("Index", std::to_string(i));
-      if (i == 2) o->WriteInteger("LineWeight", 9);
-      filer.Objects().Add(std::move(o));
+      TObjectFilerObject& o = AddFilerObject(f, "ProfitPlot");
+      o.WriteString("Index", std::to_string(i));
+      if (i == 2) o.WriteInteger("LineWeight", 9);
     }
-    filer.SaveToFile(File().string());
-  }
+  });
   Open([&](QDialog* d) {
     EXPECT_TRUE(In<QCheckBox>(d, "chkShowLabelBar")->isChecked());
     EXPECT_EQ(In<TColorPicker>(d, "cpStdDev")->Color(), RGBColor(128, 0, 128));
