@@ -275,18 +275,22 @@ void TOptionRiskGraphFrame::ShowAxes() {
   QValueAxis* profit = graph_.ProfitOnX ? bottom : right;
   QValueAxis* price = graph_.ProfitOnX ? right : bottom;
   const double min = graph_.AxisProfitMin(), max = graph_.AxisProfitMax();
-  profit->setTitleText("Profit");
   const double profitStep = AxisLabelStep(max - min, 10);
+  const double priceStep = AxisLabelStep(graph_.PriceHigh - graph_.PriceLow, graph_.PriceStep);
+  // When the axes swap, an axis would briefly carry the other's range at
+  // its own label step: thousands of labels. Both take a wide step first.
+  for (QValueAxis* a : {profit, price}) {
+    a->setTickType(QValueAxis::TicksDynamic);
+    a->setTickInterval(1e12);
+  }
+  profit->setTitleText("Profit");
   profit->setLabelFormat(profitStep >= 1 ? "%.0f" : "%.3f");
   profit->setRange(min, max > min ? max : min + 1);
-  profit->setTickType(QValueAxis::TicksDynamic);
   profit->setTickAnchor(0);
   profit->setTickInterval(profitStep);
   price->setTitleText("Price");
   price->setLabelFormat("%.2f");
   price->setRange(graph_.PriceLow, graph_.PriceHigh);
-  price->setTickType(QValueAxis::TicksDynamic);
-  const double priceStep = AxisLabelStep(graph_.PriceHigh - graph_.PriceLow, graph_.PriceStep);
   price->setTickAnchor(std::floor(graph_.PriceLow / priceStep) * priceStep);
   price->setTickInterval(priceStep);
   chart_->viewport()->update();

@@ -98,6 +98,12 @@ TEST(RiskGraphTextsTest, ProfitAxisLegendMarkerAndLines) {
     EXPECT_NEAR(max, a.wantMax, 1e-9) << a.min << " " << a.max;
   }
 
+  // Label steps: about ten labels, never closer than the minimum.
+  struct Step {
+    double span, minimum, step;
+  } steps[] = {{10000, 10, 1000}, {11, 10, 10}, {20.6, 0.41, 5}, {0.5, 0.01, 0.05}, {0, 10, 10}, {0, 0, 1}, {-300, 10, 50}};
+  for (const Step& st : steps) EXPECT_DOUBLE_EQ(AxisLabelStep(st.span, st.minimum), st.step) << st.span;
+
   EXPECT_EQ(RiskGraphLegendCaption(1100, 1100), "Exp");
   EXPECT_EQ(RiskGraphLegendCaption(1075, 1100), "25 days");
   EXPECT_EQ(RiskGraphLegendCaption(0, 1100), "Exp");

@@ -29,6 +29,7 @@
 #include "optionquotes/forms/GraphPropertiesForm.h"
 #include "optionquotes/forms/RiskGraphFrame.h"
 #include "shell/forms/MainForm.h"
+#include "tests/optionquotes/ProfitLinesDocument.h"
 #include "tests/optionquotes/RiskGraphFixture.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/support/DialogRecorder.h"
@@ -127,6 +128,16 @@ TEST_F(RiskGraphFrameTest, ShowStrategyDrawsFiveSeriesOnTheRightAxis) {
   EXPECT_DOUBLE_EQ(Series(4)->at(0).x(), g.Points[4][0].Profit);
   EXPECT_TRUE(Find<QRadioButton>(frame->Properties(), "rbtnHorizontal")->isChecked());
   frame->SetProfitOnX(false);
+
+  // The bar keeps to the right edge of the panel.
+  auto* top = Find<QWidget>(frame, "pnlTop");
+  auto* bar = Find<QWidget>(frame, "tbChartDefault");
+  frame->resize(600, 380);
+  QApplication::processEvents();
+  EXPECT_EQ(bar->geometry().right(), top->width() - 1);
+  frame->resize(760, 420);
+  QApplication::processEvents();
+  EXPECT_EQ(bar->geometry().right(), top->width() - 1);
 
   // A hidden frame plots nothing; a missing strategy neither.
   RiskStrategy other;
@@ -231,6 +242,30 @@ TEST_F(RiskGraphFrameTest, ClickedMarkerAndLegendCaptions) {
       if (image.pixelColor(x + dx, y) == QColor(0, 0, 255)) ++blue;
   EXPECT_GT(blue, 20);
 
+  // The grey zero-profit row and the grey line at the last price (100).
+  const QColor grey(167, 167, 167);
+  const int zeroRow = PointOf(g.PriceLow, 0).y(), lastColumn = PointOf(100, 0).x();
+  int across = 0, down = 0;
+  for (int d = -1; d <= 1; ++d) {
+    int row = 0, column = 0;
+    for (int px = 0; px < image.width(); ++px) row += image.pixelColor(px, zeroRow + d) == grey;
+    for (int py = 0; py < image.height(); ++py) column += image.pixelColor(lastColumn + d, py) == grey;
+    across = std::max(across, row);
+    down = std::max(down, column);
+  }
+  EXPECT_GT(across, image.width() / 2);
+  EXPECT_GT(down, image.height() / 2);
+
+  // With profit across, the price is read off the right axis.
+  frame->SetProfitOnX(true);
+  frame->Redraw();
+  const QPoint onX = PointOf(0, 97.5);
+  Mouse(QEvent::MouseButtonPress, onX, Qt::LeftButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, onX, Qt::LeftButton, Qt::NoButton);
+  EXPECT_NEAR(g.MarkerPrice, 97.5, 0.3);
+  frame->SetProfitOnX(false);
+  frame->Redraw();
+
   // The legend: days before the expiry line, "Exp" on it.
   const auto legend = RiskGraphLegend(g);
   ASSERT_EQ(legend.size(), 5u);
@@ -316,6 +351,31 @@ TEST_F(RiskGraphFrameTest, GraphPropertiesFromTheRightClickMenu) {
   for (const auto& c : told.calls) n199 += c.kind == 199;
   EXPECT_EQ(n199, 1);
 
+  // Apply in the frame's dialog tells the windows again and writes nothing.
+  OnNextModal([&](QDialog* d) {
+    Find<QPushButton>(d, "btnApply")->click();
+    Find<QPushButton>(d, "btnCancel")->click();
+  });
+  item->trigger();
+  n199 = 0;
+  for (const auto& c : told.calls) n199 += c.kind == 199;
+  EXPECT_EQ(n199, 2);
+  EXPECT_FALSE(std::filesystem::exists(data / "ProfitLines.dat"));
+
+  // A frame made while the file exists leaves the file alone and takes
+  // nothing from it.
+  WriteProfitLinesDocument(data / "ProfitLines.dat", [](TObjectFiler& f) {
+    AddFilerObject(f, "General").WriteBoolean("ProfitOnXAxis", true);
+    TObjectFilerObject& line = AddFilerObject(f, "ProfitPlot");
+    line.WriteString("Index", "1");
+    line.WriteInteger("LineWeight", 5);
+  });
+  const std::string bytes = ReadFileBytes(data / "ProfitLines.dat");
+  TOptionRiskGraphFrame second(&host);
+  EXPECT_FALSE(second.Properties()->GetProfitOnX());
+  EXPECT_NE(Find<QComboBox>(second.Properties(), "cboWeighting1")->currentText(), "5");
+  EXPECT_EQ(ReadFileBytes(data / "ProfitLines.dat"), bytes);
+
   // Without the popup menu a right-click shows nothing.
   frame->SetPopupMenuEnabled(false);
   QApplication::sendEvent(View()->viewport(), &right);
@@ -346,6 +406,10 @@ TEST_F(RiskGraphFrameTest, AFailedPlotIsReportedAndTheStrategyRestored) {
   EXPECT_DOUBLE_EQ(s.detail.VolatilityOffset, 0);
   EXPECT_EQ(s.detail.ValuationDate, RiskStrategy::Today());
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Series(i)->count(), 0);
+
+  // The toolbar can go.
+  frame->HideToolbar();
+  EXPECT_TRUE(Find<QWidget>(frame, "pnlTop")->isHidden());
 }
 
 }  // namespace
