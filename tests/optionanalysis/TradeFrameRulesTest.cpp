@@ -6,30 +6,13 @@
 
 #include "core/ObjectFilers.h"
 #include "optionanalysis/TradeFrameRules.h"
+#include "tests/optionquotes/ProfitLinesDocument.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
 namespace {
 
-class ProfitLinesFileTest : public ::testing::Test {
-protected:
-  TempDir dir;
-  std::filesystem::path file = dir / "ProfitLines.dat";
-  // A document as the graph properties dialog writes it, filled by Fill.
-  void Write(const std::function<void(TObjectFiler&)>& fill, const std::string& type = "ProfitLinesFile") {
-    TObjectFiler filer;
-    filer.SetFileType(type);
-    filer.SetVersion(1.0);
-    fill(filer);
-    filer.SaveToFile(file.string());
-  }
-  static TObjectFilerObject& Add(TObjectFiler& filer, const std::string& name) {
-    auto o = std::make_unique<TObjectFilerObject>(name);
-    TObjectFilerObject& ref = *o;
-    filer.Objects().Add(std::move(o));
-    return ref;
-  }
-};
+class ProfitLinesFileTest : public ProfitLinesFileFixture {};
 
 void ExpectMissingFileDefaults(const TProfitLineSettings& s) {
   EXPECT_EQ(s.SelectedLine, 0);

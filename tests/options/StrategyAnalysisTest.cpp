@@ -7,6 +7,7 @@
 #include "base/Formatting.h"
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"
+#include "tests/options/OptionLegFixture.h"
 
 namespace mivo {
 namespace {
@@ -50,27 +51,9 @@ protected:
   }
   template <class Leg = TOptionTransaction>
   Leg* Add(TOptionType type, double strike, std::uint8_t side, double fill) {
-    auto o = std::make_unique<TOption>();
-    o->Symbol = "BHP" + std::to_string(legs.size());
-    o->OptionType = type;
-    o->Strike = strike;
-    o->ExpiryDate = expiry;
-    o->Underlying = asset.Symbol;
-    o->Volatility = 0.3;
-    o->InterestRate = 0.05;
-    o->Detached = true;
-    TPersistedTransactionBase* row = Repository().AcquireByID<TPersistedTransaction>(-600 - int(legs.size()));
-    row->SetInstrument("Option");
-    row->TransType = side;
-    row->FillQuantity = 1;
-    row->FillPrice = fill;
-    row->PointSize = row->PointValue = 1;
-    auto* leg = new Leg(row, false, false, false);
-    leg->SetOption(o.release(), true);
-    leg->Owner = &detail;
-    legs.emplace_back(leg);
-    detail.Transactions->Add(leg);
-    return leg;
+    const int n = static_cast<int>(legs.size());
+    return test::AddOptionLeg<Leg>(detail, asset.Symbol, legs, -600 - n,
+                                   {"BHP" + std::to_string(n), type, strike, expiry, side, fill});
   }
   std::string Text(int field) { return detail.StatisticText("0.00", field, 1); }
 
