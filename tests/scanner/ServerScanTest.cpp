@@ -96,6 +96,8 @@ TEST(ServerScanRequest, NamesAreEscapedSoTheDocumentHolds) {
                            "<S7><r co=|A&amp;B&#124;C| e=|| inst=|Stock| P1=|x| P2=|y| ScanName=|Highs &amp; Lows "
                            "&lt;20&#124;50&gt;|  FromDate=|0| /></S7></ScanParams>");
   EXPECT_EQ(EscapeRequestAttribute("Plain name 1"), "Plain name 1");
+  // A double quote would be sent as the quote character itself.
+  EXPECT_EQ(EscapeRequestAttribute("Top \"10\""), "Top &quot;10&quot;");
 }
 
 // ---------------------------------------------------------------------------
