@@ -395,7 +395,7 @@ void TfrmOptionScanner::BuildParametersPage() {
   auto* ol = static_cast<QGridLayout*>(outlook->layout());
   ol->addWidget(new QLabel("Market", outlook), 0, 0);
   ol->addWidget(new QLabel("Volatility", outlook), 0, 1);
-  int r = 1;
+  int rows[2] = {1, 1};
   for (auto [box, name, caption, column] :
        {std::tuple{&chkBullish, "chkBullish", "Bullish", 0}, std::tuple{&chkBearish, "chkBearish", "Bearish", 0},
         std::tuple{&chkNeutral, "chkNeutral", "Neutral", 0}, std::tuple{&chkHigh, "chkHigh", "High", 1},
@@ -407,8 +407,7 @@ void TfrmOptionScanner::BuildParametersPage() {
       LoadStrats();
       Modified();
     });
-    ol->addWidget(*box, column == 0 ? r : r - 3, column);
-    if (column == 0) ++r;
+    ol->addWidget(*box, rows[column]++, column);
   }
   std::map<std::string, QGroupBox*> groups;
   for (const char* caption : {" Strikes ", " Trade ", " Calendar Spread "}) groups[caption] = Group(caption, inner);
@@ -471,6 +470,9 @@ void TfrmOptionScanner::BuildParametersPage() {
   vstStrategies->setRootIsDecorated(false);
   vstStrategies->setHeaderLabels({"Strategy", "Mkt", "Vol", "Money", "CR/DR"});
   vstStrategies->setMinimumHeight(160);
+  vstStrategies->setColumnWidth(0, 180);
+  vstStrategies->setColumnWidth(1, 36);
+  vstStrategies->setColumnWidth(2, 36);
   connect(vstStrategies, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
     if (column != 0) return;
     const bool ticked = item->checkState(0) == Qt::Checked;
@@ -524,6 +526,8 @@ bool TfrmOptionScanner::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmOptionScanner::PaintCheck(QCheckBox* box) {
+  // The window style paints a check box's background only through a style sheet.
+  box->setStyleSheet(box->isChecked() ? "QCheckBox { background-color: rgb(255, 255, 159); }" : QString());
   QPalette p = box->palette();
   p.setColor(QPalette::Window, box->isChecked() ? kTicked : palette().color(QPalette::Button));
   box->setPalette(p);

@@ -582,6 +582,7 @@ TEST_F(OptionScannerWindow, PicturesOfEveryPageInBothModes) {
   ASSERT_NE(w, nullptr);
   w->vstStrategies->topLevelItem(0)->setCheckState(0, Qt::Checked);
   w->findChild<QCheckBox*>("chkStrike")->click();
+  if (QWidget* sub = w->parentWidget()) sub->resize(1150, 820);
   for (bool trade : {true, false}) {
     (trade ? w->rbtnTrades : w->rbtnOptions)->click();
     for (QWidget* page : {w->tsSymbols, w->tsParameters, w->tsFilters, w->tsOptionResults, w->tsTradeResults,
