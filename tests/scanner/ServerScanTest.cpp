@@ -257,6 +257,37 @@ TEST(ServerScanReply, BooleansOfTheReply) {
   EXPECT_FALSE(ParseReplyBoolean("maybe", v));
 }
 
+// The reader fed part by part, as the walk meets a reply.
+TEST(ServerScanReply, RowWidthsFromTheColumnsAndTheListsOfAStrategy) {
+  TServerScanReplyReader r(-1);  // a pre-computed list: the reply says how wide its rows are
+  r.StartElement("scanner", {{"scantype", "2"}});
+  r.StartElement("column", {{"seq", "0"}, {"name", "A"}});
+  r.EndElement("column");
+  r.StartElement("column", {{"seq", "1"}, {"name", "B"}});
+  r.EndElement("column");
+  r.StartElement("column", {{"name", "no sequence"}});
+  r.EndElement("column");
+  r.StartElement("val", {{"seq", "0"}, {"sr", "no row yet"}});  // ignored
+  r.StartElement("r", {{"s", "BHP"}, {"e", "ASX"}, {"u", "1"}});
+  r.StartElement("val", {{"seq", "1"}, {"sr", "B of BHP"}});
+  r.StartElement("val", {{"seq", "2"}, {"sr", "past the row"}});  // ignored
+  struct Case {
+    const char* element;
+    const char* text;
+    std::vector<double> numbers;
+  };
+  // Every number ends with "|": a last piece without one is dropped.
+  for (const Case& c : {Case{"sr_ent", "1.5|2.25|", {1.5, 2.25}}, Case{"sr_ent", "1.5|2.25", {1.5}},
+                        Case{"sr_ent", "1.5|x|", {1.5, -1}}}) {
+    r.Content(c.element, c.text);
+    EXPECT_EQ(r.Staged.AllRows.GetItem(0)->Strategy.LegEntryPrices, c.numbers) << c.text;
+  }
+  r.EndElement("r");
+  ASSERT_EQ(r.Staged.AllRows.Count(), 1);
+  EXPECT_EQ(r.Staged.AllRows.GetItem(0)->Results, (std::vector<bool>{false, true}));
+  EXPECT_EQ(r.Staged.AllRows.GetItem(0)->Display[1], "B of BHP");
+}
+
 // ---------------------------------------------------------------------------
 // The window's server scan.
 
