@@ -28,7 +28,9 @@
 #include "shell/forms/MainCommands.h"
 #include "tests/online/OnlineFixture.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
+#include "scanner/ScannerResults.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/FileDialogRecorder.h"
 
 namespace mivo::test {
 namespace {
@@ -84,6 +86,14 @@ public:
     markets.Clear();
     markets.Add("Australia");
     markets.Add("United States");
+  }
+  // The instruments of the securities the tests name.
+  bool CompleteSymbolRec(TSymbolRec& rec) override {
+    static const std::map<std::string, std::string> kinds = {{"BHP", "Stock"}, {"XJO", "Index"}, {"SPI", "Future"}};
+    const auto at = kinds.find(rec.Symbol);
+    if (at == kinds.end()) return false;
+    rec.Instrument = at->second;
+    return true;
   }
   void FillExchangeCombo(TItemList& combo, bool) override {
     combo.Clear();
@@ -554,6 +564,44 @@ TEST_F(OptionScannerWindow, ATradeScanSendsTheTickedStrategiesAndSizesItsRows) {
   EXPECT_EQ(w->grdTrades->topLevelItem(0)->text(1), "Call Ladder");
   EXPECT_EQ(w->grdTrades->topLevelItem(0)->text(2), "Buy 1\nSell 1\nSell 1");
   EXPECT_EQ(w->grdTrades->topLevelItem(0)->text(3), "120.00");
+}
+
+TEST_F(OptionScannerWindow, AScanResultFileChosenByItsButtonSendsItsStocksAndIndices) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->rbtnOptions->click();
+  TScanerResult result;
+  for (auto [symbol, instrument] : {std::pair{"BHP", "Stock"}, {"XJO", "Index"}, {"SPI", "Future"}}) {
+    auto row = std::make_unique<TScannerResultItem>(0);
+    row->Symbol = symbol;
+    row->Exchange = "ASX";
+    row->Occurrence = 1;
+    row->Instrument = instrument;
+    result.AllRows.Add(std::move(row));
+  }
+  const std::string file = (dir.Path() / "breakouts.msr").string();
+  ASSERT_TRUE(result.SaveToFile(file, "breakouts", true));
+  FileDialogRecorder files;
+  files.Cancel();
+  w->beScanResultsButton->click();  // cancelled: nothing changes
+  EXPECT_TRUE(w->rbtnSingle->isChecked());
+  files.Answer({file});
+  w->beScanResultsButton->click();
+  ASSERT_EQ(files.shown.size(), 2u);
+  EXPECT_EQ(files.shown[1].caption, "Select a file...");
+  EXPECT_EQ(files.shown[1].filter, "Market Scan Results|*.msr");
+  EXPECT_EQ(files.shown[1].defaultExt, "MSR");
+  EXPECT_NE(files.shown[1].initialDir.find("Market Scan Results"), std::string::npos);
+  EXPECT_EQ(w->beScanResults->text().toStdString(), file);
+  EXPECT_TRUE(w->rbtnScanResult->isChecked());
+  RunScan(w, "<options></options>");
+  const std::string sent = SentDocument();
+  EXPECT_NE(sent.find("<Symbols Symbol=|BHP| Exchange=|ASX| Occurrence=|1| Instrument=|Equity| SearchDate=|0|"
+                      "</Symbols> <Symbols Symbol=|XJO| Exchange=|ASX| Occurrence=|1| Instrument=|Index| "
+                      "SearchDate=|0|</Symbols> <Filters"),
+            std::string::npos)
+      << sent;
+  EXPECT_EQ(sent.find("SPI"), std::string::npos);
 }
 
 TEST_F(OptionScannerWindow, ClosingDuringAScanLetsGoOfTheWorker) {
