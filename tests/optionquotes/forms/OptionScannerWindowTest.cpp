@@ -28,6 +28,8 @@
 #include "shell/forms/MainCommands.h"
 #include "tests/online/OnlineFixture.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
+#include "core/ObjectFilers.h"
+#include "optionanalysis/TradeFrameRules.h"
 #include "scanner/ScannerResults.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/FileDialogRecorder.h"
@@ -104,6 +106,8 @@ public:
 class OptionScannerWindow : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The user's files (ProfitLines.dat among them) live in the test's folder.
+    setenv("MIVO_DATA_DIR", dir.Path().c_str(), 1);
     SetMainProgramFolder(dir.Path());
     TMainDatabase::FreeSingletons();
     oldMain = MainDatabase;
@@ -136,6 +140,7 @@ protected:
     OptionsDatabase = oldOptions;
     TMainDatabase::FreeSingletons();
     SetMainProgramFolder({});
+    unsetenv("MIVO_DATA_DIR");
   }
 
   // "New Trade Scanner" of the main bar's Scanners button, as the user picks it.
@@ -602,6 +607,37 @@ TEST_F(OptionScannerWindow, AScanResultFileChosenByItsButtonSendsItsStocksAndInd
             std::string::npos)
       << sent;
   EXPECT_EQ(sent.find("SPI"), std::string::npos);
+}
+
+TEST_F(OptionScannerWindow, NaturalIVComesFromTheProfitLineSettings) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->rbtnOptions->click();
+  Choose(w->cbxCountry, "Australia");
+  const std::filesystem::path file = ProfitLinesFile();
+  ASSERT_EQ(file.parent_path(), dir.Path());
+  struct Case {
+    const char* name;
+    const char* fileType;  // nullptr: no file
+    bool natural;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {"no file", nullptr, false, "NaturalIV=|false|"},
+      {"NaturalIV set", "ProfitLinesFile", true, "NaturalIV=|true|"},
+      {"NaturalIV cleared", "ProfitLinesFile", false, "NaturalIV=|false|"},
+      {"a file of another kind", "Other", true, "NaturalIV=|false|"},
+  };
+  for (const Case& c : cases) {
+    if (c.fileType) {
+      TObjectFiler filer;
+      filer.SetFileType(c.fileType);
+      filer.GetObject("General")->WriteBoolean("NaturalIV", c.natural);
+      filer.SaveToFile(file.string());
+    }
+    RunScan(w, "<options></options>");
+    EXPECT_NE(SentDocument().find(c.sent), std::string::npos) << c.name;
+  }
 }
 
 TEST_F(OptionScannerWindow, ClosingDuringAScanLetsGoOfTheWorker) {
