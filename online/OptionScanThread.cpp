@@ -17,14 +17,8 @@ std::string Lower(std::string s) {
   return s;
 }
 
-const TFormatSettings& Point() {
-  static const TFormatSettings fs = [] {
-    TFormatSettings f = TFormatSettings::Default();
-    f.DecimalSeparator = '.';
-    return f;
-  }();
-  return fs;
-}
+// Numbers of the service's documents are written and read with a point.
+const TFormatSettings& Point() { return TFormatSettings::Invariant(); }
 
 bool Number(const std::string& text, double& value) { return TryStrToFloat(Trim(text), value, Point()); }
 bool Whole(const std::string& text, std::int64_t& value) { return TryStrToInt(Trim(text), value); }

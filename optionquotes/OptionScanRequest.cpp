@@ -67,15 +67,8 @@ const TOptionScanFilterInfo kFilters[kOptionScanFilterCount + 1] = {
     {40, "PercentToDouble", kTrade, sfpParameters, "% to Double", "", svkPercent},
 };
 
-const TFormatSettings& Point() {
-  static const TFormatSettings fs = [] {
-    TFormatSettings f = TFormatSettings::Default();
-    f.DecimalSeparator = '.';
-    f.ThousandSeparator = ',';
-    return f;
-  }();
-  return fs;
-}
+// Numbers of the service's documents are written and read with a point.
+const TFormatSettings& Point() { return TFormatSettings::Invariant(); }
 
 std::string RemoveAll(std::string text, const std::string& part) {
   for (std::size_t at; (at = text.find(part)) != std::string::npos;) text.erase(at, part.size());
