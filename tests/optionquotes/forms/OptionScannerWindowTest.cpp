@@ -667,8 +667,15 @@ TEST_F(OptionScannerWindow, PicturesOfEveryPageInBothModes) {
   w->vstStrategies->topLevelItem(0)->setCheckState(0, Qt::Checked);
   w->findChild<QCheckBox*>("chkStrike")->click();
   if (QWidget* sub = w->parentWidget()) sub->resize(1150, 820);
+  Choose(w->cbxCountry, "Australia");
   for (bool trade : {true, false}) {
     (trade ? w->rbtnTrades : w->rbtnOptions)->click();
+    RunScan(w, trade ? "<scan><r><sr_ar>BHP;ASX;1;Stock</sr_ar><sr_sdesc>Bull Call Spread</sr_sdesc><sr_cost>120</sr_cost>"
+                       "<sr_mxp>380</sr_mxp><sr_mxr>120</sr_mxr><sr_dis>Buy 1 Mar 45 Call|Sell 1 Mar 47 Call|</sr_dis>"
+                       "</r></scan>"
+                     : "<options><r><s>BHPKL9</s><t>45</t><n>20240328</n><b>1.2</b><a>1.3</a><c>1.25</c>"
+                       "<miv>0.31</miv></r><r><s>BHPKM9</s><t>47</t><n>20240328</n><b>0.5</b><a>0.6</a>"
+                       "<c>0.55</c><miv>0.29</miv></r></options>");
     for (QWidget* page : {w->tsSymbols, w->tsParameters, w->tsFilters, w->tsOptionResults, w->tsTradeResults,
                           w->tsAbout}) {
       if (!TabShown(w, page)) continue;
