@@ -171,6 +171,7 @@ void TfrmOptionScanner::BuildToolbar() {
   btnView->setText("Default View");
   btnView->setPopupMode(QToolButton::InstantPopup);
   btnViewAction = dxBarTradeScan->addWidget(btnView);
+  TGlobalForms::StyleToolbar(dxBarTradeScan);
 
   auto item = [this](QAction*& a, const char* name, const char* caption) {
     a = mnuAction->addAction(caption);
@@ -537,6 +538,7 @@ void TfrmOptionScanner::Modified(QObject* sender) {
   if (auto* box = qobject_cast<QCheckBox*>(sender)) PaintCheck(box);
   if (Loading) return;
   IsModified = true;
+  StartSymbol.clear();  // changed settings start a new scan, not the rest of the last one
   UpdateSaveState();
 }
 

@@ -652,13 +652,17 @@ TEST_F(OptionScannerWindow, ClosingDuringAScanLetsGoOfTheWorker) {
     r.Body = "<options><r><s>X</s></r></options>";
     return r;
   });
+  w->btnView->setText("Kept View");
   w->btnStart->trigger();
   ASSERT_TRUE(w->Scanning());
   w->CloseUnasked();
+  // Closing stops the worker; whatever it ends with reaches no window.
   QTest::qWait(600);
-  QApplication::processEvents();
   TMainThreadDispatcher::Instance().ProcessPending();
-  SUCCEED();  // the worker ended without a window to report to
+  QApplication::processEvents();
+  for (const auto& info : frame->OpenWindows) EXPECT_EQ(dynamic_cast<TfrmOptionScanner*>(info->Form), nullptr);
+  EXPECT_EQ(KelvarnSettings()->GetStringTreeSetting(TfrmOptionScanner::kOptionViewSetting, ""), "Kept View");
+  EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(OptionScannerWindow, PicturesOfEveryPageInBothModes) {
