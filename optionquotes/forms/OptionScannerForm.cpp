@@ -31,6 +31,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "online/OptionScanThread.h"
 #include "optionanalysis/TradeFrameRules.h"
+#include "optionquotes/forms/DialogButtons.h"
 #include "optionquotes/forms/OptionModelForm.h"
 #include "options/OptionsClasses.h"
 #include "options/OptionsDatabaseUnit.h"
@@ -194,6 +195,7 @@ void TfrmOptionScanner::BuildToolbar() {
   item(mitmHelp, "mitmHelp", "Help");
 
   connect(btnStart, &QAction::triggered, this, [this] { StartScan(); });
+  connect(mitmHelp, &QAction::triggered, this, [this] { ShowDialogHelp(HelpContext(), nullptr); });
   connect(chkScanOnline, &QAction::toggled, this, [this] { ScanOnlineClick(); });
   connect(rbtnTrades, &QRadioButton::clicked, this, [this] {
     if (!TradeMode) SetTradeMode(true), Modified();
@@ -832,6 +834,14 @@ void TfrmOptionScanner::ShowResults() {
     item->setSizeHint(0, QSize(0, TradeRowHeight));
   }
   PageControl1->setCurrentWidget(TradeMode ? tsTradeResults : tsOptionResults);
+}
+
+int TfrmOptionScanner::HelpContext() const {
+  QWidget* page = PageControl1->currentWidget();
+  if (page == tsParameters) return 2875;
+  if (page == tsFilters) return 2885;
+  if (page == tsOptionResults || page == tsTradeResults) return 2892;
+  return 2870;
 }
 
 std::string TfrmOptionScanner::GetWindowTitle() {

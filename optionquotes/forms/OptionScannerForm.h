@@ -75,6 +75,8 @@ public:
   void LoadScannerTemplates();
   TStrategyTemplateList ScannerTemplates;
   bool Scanning() const { return Worker_ != nullptr; }
+  // The help context of the page shown.
+  int HelpContext() const;
 
   // The settings under which each mode's grid view name is kept.
   static constexpr const char* kTradeViewSetting = "OptionScanner Trade Scanner";

@@ -330,6 +330,17 @@ TEST(OptionScanValues, ChecksAndTextsByKind) {
   }
 }
 
+TEST(OptionScanLists, OperatorCodesOfTheRequest) {
+  struct Case {
+    TScannerOperator op;
+    const char* code;
+  };
+  for (const Case& c : {Case{ioIsGreaterThan, "1"}, Case{ioIsGreaterThanOrEqualTo, "2"}, Case{ioIsLessThan, "3"},
+                        Case{ioIsLessThanOrEqualTo, "4"}, Case{ioIsEqualTo, "5"}, Case{ioIsWithin, "6"},
+                        Case{ioIsBetween, "6"}})
+    EXPECT_EQ(OptionScanOperatorCode(c.op), c.code) << int(c.op);
+}
+
 TEST(OptionScanLists, OperatorListsByIndex) {
   auto names = [](int i) {
     std::string s;

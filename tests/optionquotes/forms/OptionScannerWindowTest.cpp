@@ -640,6 +640,23 @@ TEST_F(OptionScannerWindow, NaturalIVComesFromTheProfitLineSettings) {
   }
 }
 
+TEST_F(OptionScannerWindow, HelpOpensTheContextOfThePageShown) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  std::vector<int> shown;
+  auto kept = FrameCommandHooks().ShowHelp;
+  FrameCommandHooks().ShowHelp = [&shown](int context) { shown.push_back(context); };
+  for (QWidget* page : {w->tsSymbols, w->tsParameters, w->tsFilters, w->tsTradeResults, w->tsAbout}) {
+    w->PageControl1->setCurrentWidget(page);
+    w->mitmHelp->trigger();
+  }
+  w->rbtnOptions->click();
+  w->PageControl1->setCurrentWidget(w->tsOptionResults);
+  w->mitmHelp->trigger();
+  FrameCommandHooks().ShowHelp = kept;
+  EXPECT_EQ(shown, (std::vector<int>{2870, 2875, 2885, 2892, 2870, 2892}));
+}
+
 TEST_F(OptionScannerWindow, ClosingDuringAScanLetsGoOfTheWorker) {
   TfrmOptionScanner* w = OpenFromMenu();
   ASSERT_NE(w, nullptr);
