@@ -33,6 +33,8 @@
 #include "scanner/ScannerResults.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/FileDialogRecorder.h"
+#include "tests/support/WhenModal.h"
+#include "optionquotes/forms/OptionModelForm.h"
 
 namespace mivo::test {
 namespace {
@@ -655,6 +657,21 @@ TEST_F(OptionScannerWindow, HelpOpensTheContextOfThePageShown) {
   w->mitmHelp->trigger();
   FrameCommandHooks().ShowHelp = kept;
   EXPECT_EQ(shown, (std::vector<int>{2870, 2875, 2885, 2892, 2870, 2892}));
+}
+
+TEST_F(OptionScannerWindow, ModelOpensTheDefaultModelTheRequestSends) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  bool seen = false;
+  OnNextModal([&seen](QDialog* d) {
+    auto* model = dynamic_cast<TfrmOptionModel*>(d);
+    ASSERT_NE(model, nullptr);
+    seen = true;
+    EXPECT_EQ(model->ModelSettings(), KelvarnSettings()->OptionModel());
+    d->reject();
+  });
+  w->mitmOptionModel1->trigger();
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(OptionScannerWindow, ClosingDuringAScanLetsGoOfTheWorker) {
