@@ -68,6 +68,16 @@ QString DefaultValueText(TScanValueKind kind) {
   }
 }
 
+// The page's contents scroll when the window is smaller than they are.
+QWidget* ScrollingPage(QWidget* page) {
+  auto* scroll = new QScrollArea(page);
+  scroll->setWidgetResizable(true);
+  (new QVBoxLayout(page))->addWidget(scroll);
+  auto* inner = new QWidget;
+  scroll->setWidget(inner);
+  return inner;
+}
+
 QGroupBox* Group(const char* caption, QWidget* parent) {
   auto* g = new QGroupBox(caption, parent);
   g->setObjectName(QString("grp") + QString(caption).trimmed().remove(' ').remove('/'));
@@ -326,11 +336,7 @@ QWidget* TfrmOptionScanner::FilterRow(int index, QWidget* parent) {
 }
 
 void TfrmOptionScanner::BuildFiltersPage() {
-  auto* scroll = new QScrollArea(tsFilters);
-  scroll->setWidgetResizable(true);
-  (new QVBoxLayout(tsFilters))->addWidget(scroll);
-  auto* inner = new QWidget;
-  scroll->setWidget(inner);
+  QWidget* inner = ScrollingPage(tsFilters);
   auto* columns = new QGridLayout(inner);
   std::map<std::string, QGroupBox*> groups;
   // Two columns of group boxes, in the order of the table.
@@ -388,11 +394,7 @@ void TfrmOptionScanner::BuildFiltersPage() {
 }
 
 void TfrmOptionScanner::BuildParametersPage() {
-  auto* scroll = new QScrollArea(tsParameters);
-  scroll->setWidgetResizable(true);
-  (new QVBoxLayout(tsParameters))->addWidget(scroll);
-  auto* inner = new QWidget;
-  scroll->setWidget(inner);
+  QWidget* inner = ScrollingPage(tsParameters);
   auto* columns = new QGridLayout(inner);
   QGroupBox* outlook = Group(" Outlook ", inner);
   auto* ol = static_cast<QGridLayout*>(outlook->layout());
