@@ -48,6 +48,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "optionquotes/forms/DividendEntryForm.h"
 #include "optionquotes/forms/OptionModelForm.h"
+#include "optionquotes/forms/OptionScannerForm.h"
 #include "optionquotes/forms/OptionSelectionForm.h"
 #include "options/forms/OptionValueForm.h"
 #include "shell/forms/RememberedDialogs.h"
@@ -281,6 +282,7 @@ int main(int argc, char** argv) {
   // The option and trading-warrant model dialogs, and the dividend entry
   // dialog, for the fair value calculator and the symbol information dialog.
   mivo::RegisterOptionModelDialogs();
+  mivo::RegisterOptionScannerWindow();
   mivo::OptionValueDialogs().Model = [](mivo::TOptionModelSettings& Settings, bool TradingWarrant) {
     std::unique_ptr<mivo::TfrmOptionModel> d(TradingWarrant
                                                  ? new mivo::TfrmTradingWarrantModel(QApplication::activeWindow())

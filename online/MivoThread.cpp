@@ -263,7 +263,7 @@ platform::THttpReply TMivoThread::PostLines(const std::vector<std::string>& line
   }
   platform::THttpReply reply = client->PostRaw(URL, JoinLines(lines));
   if (reply.Status < 200 || reply.Status > 299)
-    throw platform::EHttpError(platform::hekProtocol, "HTTP status " + std::to_string(reply.Status));
+    throw platform::EHttpError(platform::hekProtocol, "HTTP status " + std::to_string(reply.Status), reply.Status);
   return reply;
 }
 

@@ -112,6 +112,12 @@ public:
   TScanResult* GetResult(int Index) const;  // nullptr out of range
   int Add(std::unique_ptr<TScanResult> Result);
   void Clear() { Items_.clear(); }
+  // Removes the result at the index and gives it to the caller.
+  std::unique_ptr<TScanResult> Take(int Index) {
+    auto r = std::move(Items_.at(static_cast<std::size_t>(Index)));
+    Items_.erase(Items_.begin() + Index);
+    return r;
+  }
   // Takes the result when accepted (a limit below 1 counts as 1); a
   // rejected one comes back to the caller.
   std::unique_ptr<TScanResult> AddRanked(std::unique_ptr<TScanResult> Result, int Order, int Limit);

@@ -26,8 +26,10 @@ enum THttpErrorKind {
 
 class EHttpError : public Exception {
 public:
-  EHttpError(THttpErrorKind kind, std::string message) : Exception(std::move(message)), Kind(kind) {}
+  EHttpError(THttpErrorKind kind, std::string message, long status = 0)
+      : Exception(std::move(message)), Kind(kind), Status(status) {}
   THttpErrorKind Kind;
+  long Status;  // the HTTP status of a refused request; 0 otherwise
 };
 
 struct THttpSettings {

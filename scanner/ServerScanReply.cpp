@@ -67,6 +67,12 @@ TScannerResultItem* TServerScanReplyReader::RowFor(const TAttributes& a, bool We
     const int at = Staged.AllRows.IndexOfSymbol(rec);
     if (at >= 0) return Staged.AllRows.GetItem(at);
   }
+  if (CriteriaCount_ < 0) {
+    // Without a count of its own the reply's columns give the row width.
+    CriteriaCount_ = 0;
+    for (int i = 0; i < Staged.Columns.Count(); ++i)
+      if (Staged.Columns.GetItem(i)->Sequence >= 0) ++CriteriaCount_;
+  }
   auto row = std::make_unique<TScannerResultItem>(CriteriaCount_);
   row->Symbol = symbol;
   row->Exchange = exchange;

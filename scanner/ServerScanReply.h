@@ -19,6 +19,7 @@ bool ParseReplyBoolean(const std::string& Text, bool& Value);
 class TServerScanReplyReader {
 public:
   using TAttributes = std::map<std::string, std::string>;
+  // A count below 0: the reply's columns with a sequence of 0 or more.
   explicit TServerScanReplyReader(int CriteriaCount) : CriteriaCount_(CriteriaCount) {}
 
   void StartElement(const std::string& Name, const TAttributes& Attributes);

@@ -14,6 +14,7 @@ std::string EscapeRequestAttribute(const std::string& Value) {
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '|': out += "&#124;"; break;
+      case '"': out += "&quot;"; break;
       default: out += c;
     }
   }

@@ -14,8 +14,9 @@ struct TScanSearchGroup {
   std::string Instrument, Country, Exchange, P1, P2;
 };
 
-// Attribute values as the request carries them: "&", "<", ">" and a
-// literal "|" (the request's quote character) escaped; others unchanged.
+// Attribute values as the request carries them: "&", "<", ">", a double
+// quote and a literal "|" (the quote character the request is sent with)
+// escaped; others unchanged.
 std::string EscapeRequestAttribute(const std::string& Value);
 
 class TServerScanRequest {

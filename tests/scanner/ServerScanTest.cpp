@@ -96,6 +96,8 @@ TEST(ServerScanRequest, NamesAreEscapedSoTheDocumentHolds) {
                            "<S7><r co=|A&amp;B&#124;C| e=|| inst=|Stock| P1=|x| P2=|y| ScanName=|Highs &amp; Lows "
                            "&lt;20&#124;50&gt;|  FromDate=|0| /></S7></ScanParams>");
   EXPECT_EQ(EscapeRequestAttribute("Plain name 1"), "Plain name 1");
+  // A double quote would be sent as the quote character itself.
+  EXPECT_EQ(EscapeRequestAttribute("Top \"10\""), "Top &quot;10&quot;");
 }
 
 // ---------------------------------------------------------------------------
@@ -253,6 +255,37 @@ TEST(ServerScanReply, BooleansOfTheReply) {
   }
   bool v = true;
   EXPECT_FALSE(ParseReplyBoolean("maybe", v));
+}
+
+// The reader fed part by part, as the walk meets a reply.
+TEST(ServerScanReply, RowWidthsFromTheColumnsAndTheListsOfAStrategy) {
+  TServerScanReplyReader r(-1);  // a pre-computed list: the reply says how wide its rows are
+  r.StartElement("scanner", {{"scantype", "2"}});
+  r.StartElement("column", {{"seq", "0"}, {"name", "A"}});
+  r.EndElement("column");
+  r.StartElement("column", {{"seq", "1"}, {"name", "B"}});
+  r.EndElement("column");
+  r.StartElement("column", {{"name", "no sequence"}});
+  r.EndElement("column");
+  r.StartElement("val", {{"seq", "0"}, {"sr", "no row yet"}});  // ignored
+  r.StartElement("r", {{"s", "BHP"}, {"e", "ASX"}, {"u", "1"}});
+  r.StartElement("val", {{"seq", "1"}, {"sr", "B of BHP"}});
+  r.StartElement("val", {{"seq", "2"}, {"sr", "past the row"}});  // ignored
+  struct Case {
+    const char* element;
+    const char* text;
+    std::vector<double> numbers;
+  };
+  // Every number ends with "|": a last piece without one is dropped.
+  for (const Case& c : {Case{"sr_ent", "1.5|2.25|", {1.5, 2.25}}, Case{"sr_ent", "1.5|2.25", {1.5}},
+                        Case{"sr_ent", "1.5|x|", {1.5, -1}}}) {
+    r.Content(c.element, c.text);
+    EXPECT_EQ(r.Staged.AllRows.GetItem(0)->Strategy.LegEntryPrices, c.numbers) << c.text;
+  }
+  r.EndElement("r");
+  ASSERT_EQ(r.Staged.AllRows.Count(), 1);
+  EXPECT_EQ(r.Staged.AllRows.GetItem(0)->Results, (std::vector<bool>{false, true}));
+  EXPECT_EQ(r.Staged.AllRows.GetItem(0)->Display[1], "B of BHP");
 }
 
 // ---------------------------------------------------------------------------

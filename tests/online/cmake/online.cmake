@@ -86,3 +86,17 @@ mivo_test(test_online_router_databases QT
 target_compile_definitions(test_online_router_databases PRIVATE
   MIVO_TEST_DATAPROVIDER_DIR="${MIVO_TEST_DATAPROVIDER_DIR}")
 add_dependencies(test_online_router_databases Gravelle ${_mivo_dataprovider_plugins})
+
+# The option-scan worker against the loopback scan service.
+mivo_test(test_online_optionscan
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp
+          ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp OptionScanThreadTest.cpp OnlineFixture.h
+  LIBS mivo_online OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
+# The same under ThreadSanitizer: the lists filled on the worker and handed over on the main thread.
+mivo_test(test_online_optionscan_thread
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp
+          ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp OptionScanThreadTest.cpp OnlineFixture.h
+  LIBS mivo_online CURL::libcurl OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB
+  SANITIZE thread
+  SANITIZED_SOURCES ${_mivo_online_sanitized} ${PROJECT_SOURCE_DIR}/online/OptionScanThread.cpp
+  TIMEOUT 600)

@@ -6,3 +6,7 @@ mivo_test(test_optionquotes_model
 mivo_test(test_optionquotes_dividends
   SOURCES DividendAmountTest.cpp
   LIBS mivo_optionquotes)
+# The option scanner's request documents, filter walk and value checks.
+mivo_test(test_optionquotes_scanrequest
+  SOURCES OptionScanRequestTest.cpp
+  LIBS mivo_optionquotes)

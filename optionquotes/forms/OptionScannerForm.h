@@ -1,0 +1,189 @@
+#pragma once
+// The "Trade Finder" child window: searches underlyings for single options
+// that pass its filters (option mode) or for option trades built from the
+// scanner strategy templates (trade mode), on the scan service. It holds
+// the symbol sources, the filter table, the trade parameters, the strategy
+// list and the model settings, and turns them into the service's request.
+#include <QDateEdit>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/forms/SubjectForms.h"
+#include "optionquotes/OptionScanRequest.h"
+#include "options/OptionChain.h"
+#include "options/OptionsClasses.h"
+#include "options/ScanResults.h"
+#include "shell/forms/GlobalForms.h"
+#include "shell/forms/MainForm.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QTextEdit;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace mivo {
+
+class TFrameSymbolLookup;
+class TMivoOptionScanThread;
+class TStrategyTemplate;
+
+class TfrmOptionScanner : public TSubjectForm, public IOpenedWindow, public IWindowToolbar {
+  Q_OBJECT
+public:
+  explicit TfrmOptionScanner(QWidget* Owner = nullptr);
+  ~TfrmOptionScanner() override;
+
+  // TSubjectForm
+  std::string GetTabCaption() override { return BaseCaption; }
+  std::string GetWindowTitle() override;
+  std::string GetDescription() override;
+  std::string GetGroupName() override { return "Scanners"; }
+  bool GetModified() override { return IsModified; }
+  // IOpenedWindow: "Mode" 1 trade mode, 0 option mode; "Flag" a new scan;
+  // "ExpiryLocked" the opener's lock of the time-to-expiry filters.
+  void SetOption(const std::string& Option, int Value) override;
+  void LoadFile(const std::string& Name, const std::string& File) override;
+  void SetSymbol(const TSymbolRec& Record) override;
+  // IWindowToolbar
+  QToolBar* GetChildToolbar() override { return dxBarTradeScan; }
+
+  void SetTradeMode(bool Trade);
+  // The request document of the current settings; false (after the
+  // information box) when the settings name nothing to scan.
+  bool RequestXML(std::string& Document);
+  // The filter's controls read into the record; false for 0 and 1.
+  bool ReadFilterControls(int Index, TOptionScanFilter& Filter);
+  // What the request builder reads of the controls.
+  TOptionScanView ControlsView() const;
+  // The strategy list by the outlook boxes.
+  void LoadStrats();
+  // The scanner strategies (group 4) with their lines, from the options store.
+  void LoadScannerTemplates();
+  TStrategyTemplateList ScannerTemplates;
+  bool Scanning() const { return Worker_ != nullptr; }
+  // The help context of the page shown.
+  int HelpContext() const;
+
+  // The settings under which each mode's grid view name is kept.
+  static constexpr const char* kTradeViewSetting = "OptionScanner Trade Scanner";
+  static constexpr const char* kOptionViewSetting = "OptionScanner Option Scanner";
+
+  bool TradeMode = true;
+  bool ScanOnline = true;
+  std::string ScanFileName;
+  std::string DocumentName;
+  std::string BaseCaption = "Trade Scanner";
+  int FileKind = 4;
+  bool IsModified = false;
+  bool IsNew = true;
+  bool PresetPending = false;
+  bool ExpiryLocked = false;
+  bool Loading = false;
+  TOptionScan ScanSettings;
+  // The row height of the trade results: "Wg" high for each leg, plus 4.
+  int TradeRowHeight = 0;
+  // The results of the last scan, taken over from the worker.
+  TOptionBaseList OptionResults;
+  TScanResultList TradeResults;
+
+  // Controls, by their names.
+  QTabWidget* PageControl1 = nullptr;
+  QWidget *tsSymbols = nullptr, *tsParameters = nullptr, *tsFilters = nullptr, *tsOptionResults = nullptr,
+          *tsTradeResults = nullptr, *tsAbout = nullptr;
+  QToolBar* dxBarTradeScan = nullptr;
+  QAction *btnDataOnDemand = nullptr, *btnStart = nullptr, *btnStop = nullptr, *btnSave = nullptr,
+          *btnTradeAnalysis = nullptr;
+  QToolButton* btnBarAction = nullptr;
+  QToolButton* btnView = nullptr;
+  QAction* btnViewAction = nullptr;
+  QAction* btnTradeAnalysisAction = nullptr;
+  QRadioButton *rbtnTrades = nullptr, *rbtnOptions = nullptr;
+  QLabel* gifScanning = nullptr;
+  QAction* gifScanningAction = nullptr;
+  QMenu* mnuAction = nullptr;
+  QAction *mitmSave = nullptr, *mitmSaveAs = nullptr, *mitmSaveScanResults = nullptr, *chkScanOnline = nullptr,
+          *mitmOptionModel1 = nullptr, *mitmBuy = nullptr, *mitmSell = nullptr, *mitmConfigure = nullptr,
+          *mitmHelp = nullptr;
+  QMenu* mitmActionsFor = nullptr;
+  // Symbols page.
+  QGroupBox* grpSymbols = nullptr;
+  QRadioButton *rbtnSingle = nullptr, *rbtnWatchList = nullptr, *rbtnScanResult = nullptr,
+               *rbtnExchanges = nullptr;
+  TFrameSymbolLookup* FrameSymbolLookup1 = nullptr;
+  QLineEdit *beWatchList = nullptr, *beScanResults = nullptr;
+  QToolButton *beWatchListButton = nullptr, *beScanResultsButton = nullptr;
+  QComboBox* cbxCountry = nullptr;
+  // Filters page.
+  QGroupBox* grpOptionType = nullptr;
+  QRadioButton *rbtnBoth = nullptr, *rbtnCalls = nullptr, *rbtnPuts = nullptr;
+  QGroupBox* grpExpiry = nullptr;
+  QComboBox* cbxModelOver = nullptr;
+  QComboBox* cbxPercentile1 = nullptr;
+  QSpinBox* sedtPercentile1 = nullptr;
+  // Parameters page.
+  QCheckBox *chkBullish = nullptr, *chkBearish = nullptr, *chkNeutral = nullptr, *chkHigh = nullptr,
+            *chkLow = nullptr, *chkVolNeutral = nullptr;
+  QTreeWidget* vstStrategies = nullptr;
+  QSpinBox* sedtReturn = nullptr;
+  QComboBox *cbxSortBy = nullptr, *cbxEntry = nullptr;
+  QRadioButton *chkUseLastDate = nullptr, *rbtnSearchDate = nullptr;
+  QDateEdit* dtSearchDate = nullptr;
+  // Results and about pages.
+  QTreeWidget *grdOptions = nullptr, *grdTrades = nullptr;
+  QTextEdit* reAboutScan = nullptr;
+
+  // The continuation symbol of a scan the service stopped at its time limit.
+  std::string StartSymbol;
+
+protected:
+  void FormClose() override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  void BuildToolbar();
+  void BuildSymbolsPage();
+  void BuildFiltersPage();
+  void BuildParametersPage();
+  QWidget* FilterRow(int Index, QWidget* Parent);
+  void ValueChanged(int Index);
+  void Modified(QObject* Sender = nullptr);
+  void UpdateSaveState();
+  void ScanOnlineClick();
+  void ApplyOnlineState();
+  void ChooseListFile(bool QuoteList);
+  void PageChanged();
+  void SaveViewName();
+  void ApplyViewName();
+  void StartScan();
+  void ScanDone(TMivoOptionScanThread& Worker);
+  void ShowResults();
+  void PaintCheck(QCheckBox* Box);
+  QCheckBox* Check(int Index) const;
+  QComboBox* OperatorList(int Index) const;
+  QWidget* ValueEdit(int Index) const;
+
+  std::map<int, const TStrategyTemplate*> rowTemplates_;
+  std::map<std::string, std::string> lastGood_;  // value edit name -> last accepted text
+  TMivoOptionScanThread* Worker_ = nullptr;
+  bool offlineTold_ = false;
+  bool checking_ = false;
+  bool modeSet_ = false;
+};
+
+void RegisterOptionScannerWindow();
+
+}  // namespace mivo

@@ -1,0 +1,5 @@
+# The option scanner window ("Trade Finder"), its settings and its scans on the scan service.
+set(MIVO_QT ON)
+list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../OptionScannerForm.cpp)
+list(APPEND MIVO_DEPS mivo_optionquotes mivo_online mivo_optionanalysis mivo_watchlists mivo_scanner
+     mivo_chartwindows_forms mivo_shell_forms Qt6::Widgets)

@@ -1,0 +1,729 @@
+// The "Trade Finder" window opened from the main frame's Scanners menu,
+// offscreen: its pages and toolbar, the filter table's controls and value
+// checks, the parameters page, the strategy list by outlook, mode
+// switching, "Scan Offline", the expiry lock, and scans on a loopback scan
+// service with the request document they send. Pictures of every page.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "optionquotes/forms/OptionScannerForm.h"
+#include "options/OptionsDatabaseUnit.h"
+#include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/MainCommands.h"
+#include "tests/online/OnlineFixture.h"
+#include "tests/optionquotes/forms/DialogTestHelpers.h"
+#include "core/ObjectFilers.h"
+#include "optionanalysis/TradeFrameRules.h"
+#include "scanner/ScannerResults.h"
+#include "tests/support/DialogRecorder.h"
+#include "tests/support/FileDialogRecorder.h"
+#include "tests/support/WhenModal.h"
+#include "optionquotes/forms/OptionModelForm.h"
+
+namespace mivo::test {
+namespace {
+
+// Scanner strategies of the options store: group 4 with their lines.
+class TScannerTemplatesDatabase : public TOptionsDatabase {
+public:
+  std::int32_t LoadStrategyTemplates(TStrategyTemplateList& list, const TStrategyGroupSet& groups) override {
+    struct T {
+      int id, group;
+      const char* name;
+      std::uint8_t market, volatility;
+      int legs;
+    };
+    for (const T& t : {T{12, 4, "Bull Call Spread", mbBullish, vsLow, 2}, T{13, 4, "Bear Put Spread", mbBearish, vsLow, 2},
+                       T{14, 4, "Long Straddle", mbNeutral, vsHigh, 2},
+                       T{15, 4, "Call Ladder", mbBullish | mbNeutral, vsHigh | vsNeutral | vsLow, 3},
+                       T{16, 1, "Analysis Only", mbBullish, vsLow, 1}}) {
+      if (!groups.Contains(t.group)) continue;
+      auto s = std::make_unique<TStrategyTemplate>(t.id);
+      s->Desc = t.name;
+      s->Desc1 = "ATM";
+      s->Desc2 = "DR";
+      s->GroupId = t.group;
+      s->MarketBiasSet = t.market;
+      s->VolatilitySet = t.volatility;
+      legs[t.id] = t.legs;
+      list.Add(std::move(s));
+    }
+    return 1;
+  }
+  std::int32_t LoadStrategyLines(TStrategyTemplate& s) override {
+    auto line = std::make_unique<TStrategyLineBase>();
+    line->LineId = s.ID * 10;
+    for (int i = 1; i <= legs[s.ID]; ++i) {
+      auto leg = std::make_unique<TStrategyLeg>(i, 1, 1);
+      leg->Order = i;
+      leg->TransactionKind = i == 1 ? 1 : 2;
+      leg->OptionType = otCall;
+      leg->MoneyType = mtAtTheMoney;
+      leg->SetSymbolDescription("L" + std::to_string(i));
+      line->Legs.push_back(std::move(leg));
+    }
+    s.Lines.push_back(std::move(line));
+    return 1;
+  }
+  std::map<int, int> legs;
+};
+
+class TMarketsDatabase : public TTestSymbolsDatabase {
+public:
+  void FillScannableStockMarkets(TItemList& markets) override {
+    markets.Clear();
+    markets.Add("Australia");
+    markets.Add("United States");
+  }
+  // The instruments of the securities the tests name.
+  bool CompleteSymbolRec(TSymbolRec& rec) override {
+    static const std::map<std::string, std::string> kinds = {{"BHP", "Stock"}, {"XJO", "Index"}, {"SPI", "Future"}};
+    const auto at = kinds.find(rec.Symbol);
+    if (at == kinds.end()) return false;
+    rec.Instrument = at->second;
+    return true;
+  }
+  void FillExchangeCombo(TItemList& combo, bool) override {
+    combo.Clear();
+    combo.Add("ASX");
+  }
+};
+
+class OptionScannerWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // The user's files (ProfitLines.dat among them) live in the test's folder.
+    setenv("MIVO_DATA_DIR", dir.Path().c_str(), 1);
+    SetMainProgramFolder(dir.Path());
+    TMainDatabase::FreeSingletons();
+    oldMain = MainDatabase;
+    oldSymbols = SymbolsDatabase;
+    oldOptions = OptionsDatabase;
+    mainDb.Servers = {{"MIVO Primary Server", "127.0.0.1:1"}, {"MIVO Demand Server", server.HostPort()}};
+    MainDatabase = &mainDb;
+    SymbolsDatabase = &symbols;
+    OptionsDatabase = &templates;
+    KelvarnSettings()->SetLoginID("acct");
+    KelvarnSettings()->SetLoginPassword("pw");
+    TMainThreadDispatcher& dispatcher = TMainThreadDispatcher::Instance();
+    dispatcher.SetMainThread(std::this_thread::get_id());
+    dispatcher.SetWakeUp([] {
+      QMetaObject::invokeMethod(qApp, [] { TMainThreadDispatcher::Instance().ProcessPending(); }, Qt::QueuedConnection);
+    });
+    RegisterOptionScannerWindow();
+    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
+    frame->resize(1200, 860);
+    frame->show();
+    frame->setEnabled(true);
+  }
+  void TearDown() override {
+    frame.reset();
+    TGlobalForms::UnregisterWindowClass("Trade Finder");
+    TMainThreadDispatcher::Instance().SetWakeUp({});
+    TMainThreadDispatcher::Instance().ProcessPending();
+    MainDatabase = oldMain;
+    SymbolsDatabase = oldSymbols;
+    OptionsDatabase = oldOptions;
+    TMainDatabase::FreeSingletons();
+    SetMainProgramFolder({});
+    unsetenv("MIVO_DATA_DIR");
+  }
+
+  // "New Trade Scanner" of the main bar's Scanners button, as the user picks it.
+  TfrmOptionScanner* OpenFromMenu() {
+    auto* menu = frame->findChild<QMenu*>("btnScannersMenu");
+    EXPECT_NE(menu, nullptr);
+    if (!menu) return nullptr;
+    for (QAction* a : menu->actions())
+      if (a->objectName() == "mitmNewTradeScanner") a->trigger();
+    QApplication::processEvents();
+    for (auto it = frame->OpenWindows.rbegin(); it != frame->OpenWindows.rend(); ++it)
+      if (auto* w = dynamic_cast<TfrmOptionScanner*>((*it)->Form)) return w;
+    return nullptr;
+  }
+
+  static bool TabShown(TfrmOptionScanner* w, QWidget* page) {
+    return w->PageControl1->isTabVisible(w->PageControl1->indexOf(page));
+  }
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> m;
+    for (const auto& r : dialogs.shown) m.push_back(r.text);
+    return m;
+  }
+  static void Type(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->setText(text);
+    emit edit->editingFinished();
+  }
+  static void Choose(QComboBox* box, const QString& text) {
+    const int i = box->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+  }
+  // Serves one reply to RunOptionScan and runs the scan from Start.
+  void RunScan(TfrmOptionScanner* w, const std::string& body, const std::string& code = "0") {
+    server.Handle("/scripts/MivoScanWebSrvP.dll/RunOptionScan", [body, code](const THttpTestRequest&) {
+      THttpTestReply r;
+      r.Headers = {{"ErrorCode", code}};
+      r.Body = body;
+      return r;
+    });
+    w->btnStart->trigger();
+    ASSERT_TRUE(w->Scanning());
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->Scanning(); }, 20000));
+  }
+  std::string SentDocument() const {
+    const auto requests = server.Requests();
+    if (requests.empty()) return {};
+    const std::string& body = requests.back().Body;
+    const std::size_t at = body.find("RequestXML=");
+    return at == std::string::npos ? std::string() : body.substr(at + 11, body.find("\r\n", at) - at - 11);
+  }
+
+  TempDir dir;
+  HttpTestServer server;
+  TTestMainDatabase mainDb;
+  TMarketsDatabase symbols;
+  TScannerTemplatesDatabase templates;
+  DialogRecorder dialogs;
+  std::unique_ptr<TfrmMain> frame;
+  TMainDatabase* oldMain = nullptr;
+  TSymbolsDatabase* oldSymbols = nullptr;
+  TOptionsDatabase* oldOptions = nullptr;
+};
+
+TEST_F(OptionScannerWindow, TheMenuOpensItInTradeModeWithItsPagesToolbarAndActions) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(dialogs.shown.empty());  // no stand-in any more
+  EXPECT_EQ(w->GetWindowTitle(), "Trade Scanner");
+  EXPECT_EQ(w->GetDescription(), "Trade Scanner");
+  EXPECT_TRUE(w->TradeMode);
+  EXPECT_TRUE(w->IsNew);
+  EXPECT_EQ(w->FormType, tabTradeScan);
+  EXPECT_EQ(w->FileKind, 4);
+  std::vector<std::string> tabs;
+  for (int i = 0; i < w->PageControl1->count(); ++i)
+    tabs.push_back(w->PageControl1->widget(i)->objectName().toStdString() + "=" +
+                   w->PageControl1->tabText(i).toStdString() + (w->PageControl1->isTabVisible(i) ? "" : " (hidden)"));
+  EXPECT_EQ(tabs, (std::vector<std::string>{"tsSymbols=Symbols To Search", "tsParameters=Parameters",
+                                            "tsFilters=Filters", "tsOptionResults=Search Results (hidden)",
+                                            "tsTradeResults=Search Results", "tsAbout=About This Scan"}));
+  std::vector<std::string> bar;
+  for (QAction* a : w->dxBarTradeScan->actions()) {
+    QWidget* widget = w->dxBarTradeScan->widgetForAction(a);
+    bar.push_back((a->objectName().isEmpty() && widget ? widget->objectName() : a->objectName()).toStdString());
+  }
+  EXPECT_EQ(bar, (std::vector<std::string>{"btnDataOnDemand", "btnBarAction", "btnStart", "btnStop", "btnSave",
+                                           "rbtnTrades", "rbtnOptions", "btnTradeAnalysis", "gifScanning",
+                                           "btnView"}));
+  EXPECT_FALSE(w->btnStop->isVisible());
+  EXPECT_FALSE(w->gifScanningAction->isVisible());
+  EXPECT_FALSE(w->btnViewAction->isVisible());  // only on a results page
+  EXPECT_EQ(w->btnView->text(), "Default View");
+  EXPECT_TRUE(w->rbtnTrades->isChecked());
+  std::vector<std::string> menu;
+  for (QAction* a : w->mnuAction->actions()) menu.push_back(a->text().toStdString());
+  EXPECT_EQ(menu, (std::vector<std::string>{"Save Scan", "Save Scan As...", "Save Scan Results...", "Scan Offline",
+                                            "Actions for ...", "Model...", "Buy", "Sell", "Configure View...",
+                                            "Help"}));
+  EXPECT_TRUE(w->chkScanOnline->isCheckable());
+  EXPECT_EQ(w->grpSymbols->title(), " Search for Trades on ");
+  EXPECT_EQ(w->cbxCountry->count(), 2);
+  // The results page shows "T" and the view button.
+  w->PageControl1->setCurrentWidget(w->tsTradeResults);
+  EXPECT_TRUE(w->btnTradeAnalysis->isVisible());
+  EXPECT_TRUE(w->btnViewAction->isVisible());
+}
+
+TEST_F(OptionScannerWindow, EveryFilterHasItsControlsListsAndCaptions) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  for (int i = 2; i <= kOptionScanFilterCount; ++i) {
+    const TOptionScanFilterInfo& info = OptionScanFilter(i);
+    auto* chk = w->findChild<QCheckBox*>(QString("chk") + info.Name);
+    ASSERT_NE(chk, nullptr) << info.Name;
+    EXPECT_EQ(chk->text().toStdString(), info.Caption) << info.Name;
+    EXPECT_NE(w->findChild<QWidget*>(QString("edt") + info.Name), nullptr) << info.Name;
+    auto* cbx = w->findChild<QComboBox*>(QString("cbx") + info.Name);
+    const auto ops = OptionScanOperators(i);
+    ASSERT_EQ(cbx != nullptr, !ops.empty()) << info.Name;
+    if (!cbx) continue;
+    ASSERT_EQ(cbx->count(), static_cast<int>(ops.size())) << info.Name;
+    EXPECT_EQ(cbx->currentIndex(), 0) << info.Name;
+    for (int k = 0; k < cbx->count(); ++k) {
+      EXPECT_EQ(cbx->itemText(k).toStdString(), ops[static_cast<std::size_t>(k)].first) << info.Name;
+      EXPECT_EQ(cbx->itemData(k).toInt(), ops[static_cast<std::size_t>(k)].second) << info.Name;
+    }
+    // The filter sits on its page, in its group.
+    QWidget* page = info.Page == sfpParameters ? w->tsParameters : w->tsFilters;
+    EXPECT_TRUE(page->isAncestorOf(chk)) << info.Name;
+    auto* group = qobject_cast<QGroupBox*>(chk->parentWidget()->parentWidget());
+    ASSERT_NE(group, nullptr) << info.Name;
+    EXPECT_EQ(group->title().toStdString(), info.Group) << info.Name;
+  }
+  EXPECT_EQ(w->findChild<QLineEdit*>("edtHasTraded")->text(), "1 days");
+  // Ticking paints the box light yellow; unticking gives it back the button colour.
+  auto* strike = w->findChild<QCheckBox*>("chkStrike");
+  strike->click();
+  EXPECT_EQ(strike->palette().color(QPalette::Window), QColor(255, 255, 159));
+  EXPECT_TRUE(w->IsModified);
+  strike->click();
+  EXPECT_EQ(strike->palette().color(QPalette::Window), w->palette().color(QPalette::Button));
+  // "closest to" for ATM takes no value.
+  auto* atm = w->findChild<QComboBox*>("cbxATM");
+  Choose(atm, "closest to");
+  EXPECT_FALSE(w->findChild<QLineEdit*>("edtATM")->isEnabled());
+  Choose(atm, "within");
+  EXPECT_TRUE(w->findChild<QLineEdit*>("edtATM")->isEnabled());
+  // The option type group and the percentile's own controls.
+  EXPECT_TRUE(w->grpOptionType->isHidden());  // trade mode
+  EXPECT_EQ(w->cbxModelOver->count(), 4);
+  EXPECT_EQ(w->cbxPercentile1->count(), 7);
+  EXPECT_EQ(w->cbxPercentile1->currentText(), "Auto Bands");
+  EXPECT_EQ(w->cbxPercentile1->itemData(2).toInt(), iaPutOrCallAll);
+  EXPECT_EQ((std::vector<int>{w->sedtPercentile1->minimum(), w->sedtPercentile1->maximum(),
+                              w->sedtPercentile1->singleStep(), w->sedtPercentile1->value()}),
+            (std::vector<int>{6, 18, 6, 6}));
+  auto* percentile = w->findChild<QSpinBox*>("edtPercentile");
+  EXPECT_EQ(percentile->maximum(), 100);
+}
+
+TEST_F(OptionScannerWindow, ValueEditsCheckTheirEntriesAndShowTheirFormats) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    const char* edit;
+    const char* typed;
+    const char* shown;    // what the edit shows afterwards
+    const char* message;  // empty: none
+  };
+  const std::string bad = "Please enter a valid value.";
+  const Case cases[] = {
+      {"edtStrike", "abc", "abc", "Please enter a valid value."},
+      {"edtStrike", "12.5", "$12.50", ""},
+      {"edtTradeCost", "250", "$250", ""},
+      {"edtModelIV", "5", "5%", ""},
+      {"edtHasTraded", "3", "3 days", ""},
+      {"edtVolume", "2.5", "2.5", "Please enter a valid value."},
+      {"edtDelta", "-0.5", "-0.5", ""},
+      {"edtTradeDelta", "-1", "-1",
+       "Please enter a valid value.  Value must be greater than or equal to 0"},
+  };
+  for (const Case& c : cases) {
+    dialogs.shown.clear();
+    auto* edit = w->findChild<QLineEdit*>(c.edit);
+    ASSERT_NE(edit, nullptr) << c.edit;
+    Type(edit, c.typed);
+    EXPECT_EQ(edit->text().toStdString(), c.shown) << c.edit << " " << c.typed;
+    EXPECT_EQ(Messages(), *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
+        << c.edit << " " << c.typed;
+    // A rejected entry keeps the focus until it is mended.
+    if (*c.message) Type(edit, "0");
+  }
+  // Enter checks the entry at once and goes no further.
+  dialogs.shown.clear();
+  auto* bid = w->findChild<QLineEdit*>("edtBid");
+  bid->setText("7");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(bid, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_EQ(bid->text(), "$7.00");
+}
+
+TEST_F(OptionScannerWindow, TheParametersPageHoldsTheRankingEntryAndDateChoices) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ((std::vector<int>{w->sedtReturn->minimum(), w->sedtReturn->maximum(), w->sedtReturn->value()}),
+            (std::vector<int>{0, 1000, 100}));
+  std::vector<std::string> ranks;
+  for (int i = 0; i < w->cbxSortBy->count(); ++i)
+    ranks.push_back(w->cbxSortBy->itemText(i).toStdString() + "=" + std::to_string(w->cbxSortBy->itemData(i).toInt()));
+  EXPECT_EQ(ranks, (std::vector<std::string>{"Max Profit=3", "Max Profit / Risk=4", "Expected Profit / Risk=5",
+                                             "Odds=6", "Max Profit / Cost=7", "Cost=9"}));
+  EXPECT_EQ(w->cbxSortBy->currentText(), "Cost");
+  EXPECT_GE(w->cbxSortBy->minimumWidth(),
+            w->cbxSortBy->fontMetrics().horizontalAdvance("Expected Profit / Risk") + 28);
+  std::vector<std::string> entries;
+  for (int i = 0; i < w->cbxEntry->count(); ++i)
+    entries.push_back(w->cbxEntry->itemText(i).toStdString() + "=" + std::to_string(w->cbxEntry->itemData(i).toInt()));
+  EXPECT_EQ(entries, (std::vector<std::string>{"Last Price=0", "Model Price=1", "Mid Price=2", "Natural Price=3"}));
+  EXPECT_EQ(w->cbxEntry->currentText(), "Natural Price");
+  EXPECT_TRUE(w->chkUseLastDate->isChecked());
+  EXPECT_FALSE(w->dtSearchDate->isEnabled());
+  w->rbtnSearchDate->click();
+  EXPECT_TRUE(w->dtSearchDate->isEnabled());
+  w->chkUseLastDate->click();
+  EXPECT_FALSE(w->dtSearchDate->isEnabled());
+}
+
+TEST_F(OptionScannerWindow, TheStrategyListFollowsTheOutlookBoxes) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  auto rows = [w] {
+    std::vector<std::string> r;
+    for (int i = 0; i < w->vstStrategies->topLevelItemCount(); ++i)
+      r.push_back(w->vstStrategies->topLevelItem(i)->text(0).toStdString());
+    return r;
+  };
+  // Every box ticked: every scanner strategy, never the analysis group's.
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Bull Call Spread", "Bear Put Spread", "Long Straddle", "Call Ladder"}));
+  QTreeWidgetItem* first = w->vstStrategies->topLevelItem(0);
+  EXPECT_EQ(first->data(1, Qt::UserRole).toInt(), 70);   // bullish
+  EXPECT_EQ(first->data(2, Qt::UserRole).toInt(), 74);   // low volatility
+  EXPECT_EQ(w->vstStrategies->topLevelItem(3)->data(1, Qt::UserRole).toInt(), 124);  // bullish and neutral
+  EXPECT_EQ(w->vstStrategies->topLevelItem(3)->data(2, Qt::UserRole).toInt(), 130);  // all three
+  EXPECT_EQ(first->text(3), "ATM");
+  EXPECT_EQ(first->text(4), "DR");
+  EXPECT_EQ(first->background(0).color(), QColor(227, 234, 238));
+  EXPECT_EQ(w->vstStrategies->topLevelItem(1)->background(0).color(), QColor(Qt::white));
+  first->setCheckState(0, Qt::Checked);
+  EXPECT_EQ(first->background(0).color(), QColor(255, 255, 159));
+  struct Case {
+    std::vector<const char*> untick;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {{"chkBearish", "chkNeutral"}, {"Bull Call Spread", "Call Ladder"}},
+      {{"chkLow"}, {"Long Straddle", "Call Ladder"}},
+      {{"chkHigh", "chkVolNeutral"}, {"Bull Call Spread", "Bear Put Spread", "Call Ladder"}},
+      {{"chkBullish", "chkBearish", "chkNeutral", "chkHigh", "chkLow", "chkVolNeutral"}, {}},
+  };
+  for (const Case& c : cases) {
+    for (QCheckBox* b : w->tsParameters->findChildren<QCheckBox*>())
+      if (QString("chkBullish chkBearish chkNeutral chkHigh chkLow chkVolNeutral").split(' ').contains(b->objectName()))
+        if (!b->isChecked()) b->click();
+    for (const char* name : c.untick) w->findChild<QCheckBox*>(name)->click();
+    EXPECT_EQ(rows(), c.rows);
+  }
+}
+
+TEST_F(OptionScannerWindow, SwitchingModesShowsItsPagesAndKeepsAViewPerMode) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->btnView->setText("Trade Wide");  // the view chosen from the view menu
+  w->PageControl1->setCurrentWidget(w->tsTradeResults);
+  w->rbtnOptions->click();
+  EXPECT_FALSE(w->TradeMode);
+  EXPECT_EQ(w->FormType, tabOptionScan);
+  EXPECT_EQ(w->FileKind, 3);
+  EXPECT_FALSE(TabShown(w, w->tsParameters));
+  EXPECT_FALSE(TabShown(w, w->tsTradeResults));
+  EXPECT_TRUE(TabShown(w, w->tsOptionResults));
+  EXPECT_EQ(w->PageControl1->currentWidget(), w->tsOptionResults);  // the trade results page gave way
+  EXPECT_FALSE(w->grpOptionType->isHidden());
+  EXPECT_EQ(w->grpSymbols->title(), " Search for Options on ");
+  EXPECT_FALSE(w->mitmSaveScanResults->isEnabled());
+  EXPECT_EQ(w->btnView->text(), "Default View");
+  EXPECT_EQ(KelvarnSettings()->GetStringTreeSetting(TfrmOptionScanner::kTradeViewSetting, ""), "Trade Wide");
+  w->btnView->setText("Option Narrow");
+  w->PageControl1->setCurrentWidget(w->tsFilters);
+  w->rbtnTrades->click();
+  EXPECT_TRUE(w->TradeMode);
+  EXPECT_EQ(w->btnView->text(), "Trade Wide");
+  EXPECT_EQ(KelvarnSettings()->GetStringTreeSetting(TfrmOptionScanner::kOptionViewSetting, ""), "Option Narrow");
+  EXPECT_TRUE(TabShown(w, w->tsParameters));
+  EXPECT_TRUE(w->mitmSaveScanResults->isEnabled());
+}
+
+TEST_F(OptionScannerWindow, ScanOfflineChangesTheSourcesAndTellsOnce) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  const std::string notice =
+      "Please ensure that your local database is up to date before performing an Offline trade scan.";
+  EXPECT_TRUE(w->ScanOnline);
+  EXPECT_FALSE(w->btnDataOnDemand->isEnabled());  // Refresh is for offline scans
+  w->rbtnSearchDate->click();
+  dialogs.Answer(mrOk, "1");  // "Don't tell me this again" ticked
+  w->chkScanOnline->trigger();
+  EXPECT_FALSE(w->ScanOnline);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{notice}));
+  EXPECT_EQ(w->grpSymbols->height(), 97 * w->logicalDpiY() / 96);
+  EXPECT_TRUE(w->btnDataOnDemand->isEnabled());
+  EXPECT_TRUE(w->rbtnExchanges->isHidden());
+  EXPECT_TRUE(w->cbxCountry->isHidden());
+  EXPECT_TRUE(w->chkUseLastDate->isChecked());
+  EXPECT_FALSE(w->chkUseLastDate->isEnabled());
+  EXPECT_FALSE(w->dtSearchDate->isEnabled());
+  w->chkScanOnline->trigger();
+  EXPECT_TRUE(w->ScanOnline);
+  EXPECT_EQ(w->grpSymbols->height(), 124 * w->logicalDpiY() / 96);
+  EXPECT_FALSE(w->btnDataOnDemand->isEnabled());
+  EXPECT_FALSE(w->rbtnExchanges->isHidden());
+  EXPECT_TRUE(w->chkUseLastDate->isEnabled());
+  // Offline again: not told again, in this window or the next.
+  w->chkScanOnline->trigger();
+  TfrmOptionScanner* second = OpenFromMenu();
+  ASSERT_NE(second, nullptr);
+  second->chkScanOnline->trigger();
+  EXPECT_EQ(Messages().size(), 1u);
+}
+
+TEST_F(OptionScannerWindow, AnExpiryLockDisablesSavingAndTheExpiryControls) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->btnSave->isEnabled());
+  w->SetOption("ExpiryLocked", 1);
+  EXPECT_FALSE(w->btnSave->isEnabled());
+  EXPECT_FALSE(w->mitmSave->isEnabled());
+  EXPECT_FALSE(w->findChild<QCheckBox*>("chkExpiryGreater")->isEnabled());
+  EXPECT_FALSE(w->findChild<QSpinBox*>("edtExpiryLess")->isEnabled());
+  // Other changes keep the lock.
+  w->findChild<QCheckBox*>("chkStrike")->click();
+  EXPECT_FALSE(w->btnSave->isEnabled());
+  EXPECT_TRUE(w->findChild<QCheckBox*>("chkStrike")->isEnabled());
+}
+
+TEST_F(OptionScannerWindow, StartRefusesSettingsThatNameNothingToScan) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    std::function<void()> set;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[w] { w->rbtnSingle->click(); }, "Please select a symbol to scan"},
+      {[w] { w->rbtnExchanges->click(); }, "Please select market to scan"},
+      {[w] { w->rbtnWatchList->click(); }, "No symbols to scan"},
+      {[w] {
+         w->cbxCountry->setCurrentIndex(0);
+         emit w->cbxCountry->activated(0);
+       },
+       "Please select a strategy to scan"},
+  };
+  for (const Case& c : cases) {
+    dialogs.shown.clear();
+    c.set();
+    w->btnStart->trigger();
+    EXPECT_FALSE(w->Scanning()) << c.message;
+    EXPECT_EQ(Messages(), (std::vector<std::string>{c.message}));
+  }
+  EXPECT_TRUE(w->rbtnExchanges->isChecked());  // choosing a market chose the market source
+  EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST_F(OptionScannerWindow, AnOptionScanSendsTheDocumentAndShowsTheOptions) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->rbtnOptions->click();
+  w->rbtnPuts->click();
+  Choose(w->cbxCountry, "Australia");
+  w->findChild<QCheckBox*>("chkVolume")->click();
+  Type(w->findChild<QLineEdit*>("edtVolume"), "100");
+  RunScan(w, "<options><r><s>BHPKL9</s><e>ASX</e><t>45.5</t><n>20240328</n><b>1.2</b><a>1.3</a><c>1.25</c>"
+             "<miv>0.31</miv></r><r><s>BHPKM9</s><t>47</t></r></options>");
+  const TOptionModelSettings& m = KelvarnSettings()->OptionModel();
+  std::string expected =
+      "<?xml version=\"1.0\" standalone=\"yes\" ?><ScanParams>"
+      "<Symbols Symbol=\"AllSymbolsForMarket\" Exchange=\"Australia\" Occurrence=\"0\" Instrument=\"Equity\" "
+      "SearchDate=\"0\"</Symbols> "
+      "<Filters Filter=\"OptionType\" Operater=\"0\" Addit=\"\" Value=\"2\" Value1=\"0\" Value2=\"0\" </Filters>"
+      "<Filters Filter=\"Volume\" Operater=\"1\" Addit=\"\" Value=\"100\" Value1=\"0\" Value2=\"0\" </Filters>"
+      "<OptionModel " + OptionModelAttributes(m) + "</OptionModel>"
+      "<General TradeScan=\"false\"Return=\"100\"SortBy=\"9\"Entry=\"3\"StartSymbol=\"\"NaturalIV=\"false\"</General>"
+      "</ScanParams>";
+  for (char& c : expected)
+    if (c == '"') c = '|';
+  EXPECT_EQ(SentDocument(), expected);
+  EXPECT_EQ(w->PageControl1->currentWidget(), w->tsOptionResults);
+  ASSERT_EQ(w->grdOptions->topLevelItemCount(), 2);
+  EXPECT_EQ(w->grdOptions->topLevelItem(0)->text(0), "BHPKL9");
+  EXPECT_EQ(w->grdOptions->topLevelItem(0)->text(1), "45.50");
+  EXPECT_EQ(w->grdOptions->topLevelItem(0)->text(6), "31.0%");
+  EXPECT_EQ(w->OptionResults.Count(), 2);
+}
+
+TEST_F(OptionScannerWindow, ATradeScanSendsTheTickedStrategiesAndSizesItsRows) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  Choose(w->cbxCountry, "Australia");
+  w->vstStrategies->topLevelItem(3)->setCheckState(0, Qt::Checked);  // Call Ladder: three legs
+  RunScan(w, "<scan><r><sr_sid>15</sr_sid><sr_sdesc>Call Ladder</sr_sdesc><sr_ar>BHP;ASX;1;Stock</sr_ar>"
+             "<sr_cost>120</sr_cost><sr_dis>Buy 1|Sell 1|Sell 1|</sr_dis></r></scan>");
+  const std::string sent = SentDocument();
+  for (int leg = 1; leg <= 3; ++leg)
+    EXPECT_NE(sent.find("<Strategy StratId=|15| StratName=|Call Ladder| PriceType=|0| LineId=|150| LegId=|" +
+                        std::to_string(leg) + "|"),
+              std::string::npos)
+        << leg;
+  EXPECT_EQ(sent.find("StratId=|12|"), std::string::npos);
+  EXPECT_NE(sent.find("<General TradeScan=|true|"), std::string::npos);
+  EXPECT_EQ(w->TradeRowHeight, QFontMetrics(w->grdTrades->font()).height() * 3 + 4);
+  EXPECT_EQ(w->PageControl1->currentWidget(), w->tsTradeResults);
+  ASSERT_EQ(w->grdTrades->topLevelItemCount(), 1);
+  EXPECT_EQ(w->grdTrades->topLevelItem(0)->text(1), "Call Ladder");
+  EXPECT_EQ(w->grdTrades->topLevelItem(0)->text(2), "Buy 1\nSell 1\nSell 1");
+  EXPECT_EQ(w->grdTrades->topLevelItem(0)->text(3), "120.00");
+}
+
+TEST_F(OptionScannerWindow, AScanResultFileChosenByItsButtonSendsItsStocksAndIndices) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->rbtnOptions->click();
+  TScanerResult result;
+  for (auto [symbol, instrument] : {std::pair{"BHP", "Stock"}, {"XJO", "Index"}, {"SPI", "Future"}}) {
+    auto row = std::make_unique<TScannerResultItem>(0);
+    row->Symbol = symbol;
+    row->Exchange = "ASX";
+    row->Occurrence = 1;
+    row->Instrument = instrument;
+    result.AllRows.Add(std::move(row));
+  }
+  const std::string file = (dir.Path() / "breakouts.msr").string();
+  ASSERT_TRUE(result.SaveToFile(file, "breakouts", true));
+  FileDialogRecorder files;
+  files.Cancel();
+  w->beScanResultsButton->click();  // cancelled: nothing changes
+  EXPECT_TRUE(w->rbtnSingle->isChecked());
+  files.Answer({file});
+  w->beScanResultsButton->click();
+  ASSERT_EQ(files.shown.size(), 2u);
+  EXPECT_EQ(files.shown[1].caption, "Select a file...");
+  EXPECT_EQ(files.shown[1].filter, "Market Scan Results|*.msr");
+  EXPECT_EQ(files.shown[1].defaultExt, "MSR");
+  EXPECT_NE(files.shown[1].initialDir.find("Market Scan Results"), std::string::npos);
+  EXPECT_EQ(w->beScanResults->text().toStdString(), file);
+  EXPECT_TRUE(w->rbtnScanResult->isChecked());
+  RunScan(w, "<options></options>");
+  const std::string sent = SentDocument();
+  EXPECT_NE(sent.find("<Symbols Symbol=|BHP| Exchange=|ASX| Occurrence=|1| Instrument=|Equity| SearchDate=|0|"
+                      "</Symbols> <Symbols Symbol=|XJO| Exchange=|ASX| Occurrence=|1| Instrument=|Index| "
+                      "SearchDate=|0|</Symbols> <Filters"),
+            std::string::npos)
+      << sent;
+  EXPECT_EQ(sent.find("SPI"), std::string::npos);
+}
+
+TEST_F(OptionScannerWindow, NaturalIVComesFromTheProfitLineSettings) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->rbtnOptions->click();
+  Choose(w->cbxCountry, "Australia");
+  const std::filesystem::path file = ProfitLinesFile();
+  ASSERT_EQ(file.parent_path(), dir.Path());
+  struct Case {
+    const char* name;
+    const char* fileType;  // nullptr: no file
+    bool natural;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {"no file", nullptr, false, "NaturalIV=|false|"},
+      {"NaturalIV set", "ProfitLinesFile", true, "NaturalIV=|true|"},
+      {"NaturalIV cleared", "ProfitLinesFile", false, "NaturalIV=|false|"},
+      {"a file of another kind", "Other", true, "NaturalIV=|false|"},
+  };
+  for (const Case& c : cases) {
+    if (c.fileType) {
+      TObjectFiler filer;
+      filer.SetFileType(c.fileType);
+      filer.GetObject("General")->WriteBoolean("NaturalIV", c.natural);
+      filer.SaveToFile(file.string());
+    }
+    RunScan(w, "<options></options>");
+    EXPECT_NE(SentDocument().find(c.sent), std::string::npos) << c.name;
+  }
+}
+
+TEST_F(OptionScannerWindow, HelpOpensTheContextOfThePageShown) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  std::vector<int> shown;
+  auto kept = FrameCommandHooks().ShowHelp;
+  FrameCommandHooks().ShowHelp = [&shown](int context) { shown.push_back(context); };
+  for (QWidget* page : {w->tsSymbols, w->tsParameters, w->tsFilters, w->tsTradeResults, w->tsAbout}) {
+    w->PageControl1->setCurrentWidget(page);
+    w->mitmHelp->trigger();
+  }
+  w->rbtnOptions->click();
+  w->PageControl1->setCurrentWidget(w->tsOptionResults);
+  w->mitmHelp->trigger();
+  FrameCommandHooks().ShowHelp = kept;
+  EXPECT_EQ(shown, (std::vector<int>{2870, 2875, 2885, 2892, 2870, 2892}));
+}
+
+TEST_F(OptionScannerWindow, ModelOpensTheDefaultModelTheRequestSends) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  bool seen = false;
+  OnNextModal([&seen](QDialog* d) {
+    auto* model = dynamic_cast<TfrmOptionModel*>(d);
+    ASSERT_NE(model, nullptr);
+    seen = true;
+    EXPECT_EQ(model->ModelSettings(), KelvarnSettings()->OptionModel());
+    d->reject();
+  });
+  w->mitmOptionModel1->trigger();
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(OptionScannerWindow, ClosingDuringAScanLetsGoOfTheWorker) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  Choose(w->cbxCountry, "Australia");
+  w->rbtnOptions->click();
+  server.Handle("/scripts/MivoScanWebSrvP.dll/RunOptionScan", [](const THttpTestRequest&) {
+    THttpTestReply r;
+    r.DelayMs = 300;
+    r.Headers = {{"ErrorCode", "0"}};
+    r.Body = "<options><r><s>X</s></r></options>";
+    return r;
+  });
+  w->btnView->setText("Kept View");
+  w->btnStart->trigger();
+  ASSERT_TRUE(w->Scanning());
+  w->CloseUnasked();
+  // Closing stops the worker; whatever it ends with reaches no window.
+  QTest::qWait(600);
+  TMainThreadDispatcher::Instance().ProcessPending();
+  QApplication::processEvents();
+  for (const auto& info : frame->OpenWindows) EXPECT_EQ(dynamic_cast<TfrmOptionScanner*>(info->Form), nullptr);
+  EXPECT_EQ(KelvarnSettings()->GetStringTreeSetting(TfrmOptionScanner::kOptionViewSetting, ""), "Kept View");
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(OptionScannerWindow, PicturesOfEveryPageInBothModes) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->vstStrategies->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  w->findChild<QCheckBox*>("chkStrike")->click();
+  if (QWidget* sub = w->parentWidget()) sub->resize(1150, 820);
+  Choose(w->cbxCountry, "Australia");
+  for (bool trade : {true, false}) {
+    (trade ? w->rbtnTrades : w->rbtnOptions)->click();
+    RunScan(w, trade ? "<scan><r><sr_ar>BHP;ASX;1;Stock</sr_ar><sr_sdesc>Bull Call Spread</sr_sdesc><sr_cost>120</sr_cost>"
+                       "<sr_mxp>380</sr_mxp><sr_mxr>120</sr_mxr><sr_dis>Buy 1 Mar 45 Call|Sell 1 Mar 47 Call|</sr_dis>"
+                       "</r></scan>"
+                     : "<options><r><s>BHPKL9</s><t>45</t><n>20240328</n><b>1.2</b><a>1.3</a><c>1.25</c>"
+                       "<miv>0.31</miv></r><r><s>BHPKM9</s><t>47</t><n>20240328</n><b>0.5</b><a>0.6</a>"
+                       "<c>0.55</c><miv>0.29</miv></r></options>");
+    for (QWidget* page : {w->tsSymbols, w->tsParameters, w->tsFilters, w->tsOptionResults, w->tsTradeResults,
+                          w->tsAbout}) {
+      if (!TabShown(w, page)) continue;
+      w->PageControl1->setCurrentWidget(page);
+      QApplication::processEvents();
+      KeepWindowPicture(w, std::string("optionscanner-") + (trade ? "trade-" : "option-") +
+                               page->objectName().toStdString() + ".png");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mivo::test
