@@ -47,6 +47,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "optionquotes/forms/DividendEntryForm.h"
+#include "optionquotes/forms/VolatilityWindows.h"
 #include "optionquotes/forms/OptionModelForm.h"
 #include "optionquotes/forms/OptionSelectionForm.h"
 #include "options/forms/OptionValueForm.h"
@@ -305,6 +306,8 @@ int main(int argc, char** argv) {
   mivo::DetailedSecurityDialogs().DividendEntry = dividendEntry;
   // The calculator's "Select" picks a contract from the underlying's chain.
   mivo::InstallOptionSelectionDialog();
+  // The volatility chart, skew and calculator windows; the custom download dialog.
+  mivo::RegisterVolatilityWindows();
   mivo::TfrmEditTransaction::OptionSelection = mivo::RunOptionSelection;
   // The chart's property dialogs: the chart engine only knows their hooks.
   mivo::InstallChartDialogs();

@@ -6,6 +6,10 @@
 
 namespace mivo {
 
+std::string ModelCaption(const TOptionModelSettings& Settings) {
+  return std::string(PricingModelNames[Settings.PricingModel % 2]) + " " + PricingStyleNames[Settings.PricingStyle % 2];
+}
+
 std::string ImpliedVolatilityCaption(TPricingModelType Model, TPricingStyleType Style) {
   if (Model != pmBinomial) return "Black Scholes Implied Volatility";
   return Style == psAmerican ? "Binomial American Implied Volatility" : "Binomial European Implied Volatility";

@@ -10,6 +10,9 @@
 
 namespace mivo {
 
+// The model's caption in hints: its model and style names.
+std::string ModelCaption(const TOptionModelSettings& Settings);
+
 // "Black Scholes Implied Volatility", or "Binomial American/European Implied Volatility".
 std::string ImpliedVolatilityCaption(TPricingModelType Model, TPricingStyleType Style);
 

@@ -1,0 +1,9 @@
+# The custom download dialog, from the chart's custom download.
+mivo_test(test_optionquotes_downloadcustom QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp DownloadCustomDialogTest.cpp
+  LIBS mivo_optionquotes_forms mivo_shell mivo_portfolio)
+# The option volatility calculator from the main frame's command.
+mivo_test(test_optionquotes_volatilitycalculator QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp OptionVolatilityTest.cpp
+  LIBS mivo_optionquotes_forms mivo_options_forms mivo_options mivo_portfolio_forms)
+add_dependencies(test_optionquotes_volatilitycalculator pricora)
