@@ -2,12 +2,14 @@
 
 #include "optionquotes/forms/DownloadCustomForm.h"
 #include "optionquotes/forms/OptionVolatilityForm.h"
+#include "optionquotes/forms/VolatilitySkewForm.h"
 
 namespace mivo {
 
 void RegisterVolatilityWindows() {
   InstallDownloadCustomDialog();
   RegisterOptionVolatilityWindow();
+  RegisterVolatilitySkewWindow();
 }
 
 }  // namespace mivo

@@ -5,6 +5,7 @@ find_package(Qt6 REQUIRED COMPONENTS Charts GLOBAL)
 list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../DownloadCustomForm.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/../VolatilityPlotsForm.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/../OptionVolatilityForm.cpp
+                         ${CMAKE_CURRENT_LIST_DIR}/../VolatilitySkewForm.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/../VolatilityWindows.cpp)
 list(APPEND MIVO_DEPS mivo_optionquotes mivo_options_forms mivo_chartwindows_forms mivo_shell_forms mivo_database
                       Qt6::Widgets Qt6::Charts)

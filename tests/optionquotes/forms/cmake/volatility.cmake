@@ -7,3 +7,7 @@ mivo_test(test_optionquotes_volatilitycalculator QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp OptionVolatilityTest.cpp
   LIBS mivo_optionquotes_forms mivo_options_forms mivo_options mivo_portfolio_forms)
 add_dependencies(test_optionquotes_volatilitycalculator pricora)
+# The volatility skew window over a fixture chain, from the main frame's command.
+mivo_test(test_optionquotes_volatilityskew QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp VolatilitySkewTest.cpp
+  LIBS mivo_optionquotes_forms mivo_options_forms mivo_options mivo_portfolio_forms Qt6::Charts)
