@@ -2,6 +2,7 @@
 
 #include "optionquotes/forms/DownloadCustomForm.h"
 #include "optionquotes/forms/OptionVolatilityForm.h"
+#include "optionquotes/forms/VolatilityForm.h"
 #include "optionquotes/forms/VolatilitySkewForm.h"
 
 namespace mivo {
@@ -10,6 +11,7 @@ void RegisterVolatilityWindows() {
   InstallDownloadCustomDialog();
   RegisterOptionVolatilityWindow();
   RegisterVolatilitySkewWindow();
+  RegisterVolatilityChartWindow();
 }
 
 }  // namespace mivo
