@@ -39,25 +39,6 @@ bool Positive(const QLineEdit* Edit, double& Value) {
   return TryStrToFloat(Edit->text().trimmed().toStdString(), Value) && Value > 0;
 }
 
-// Enter in the days box moves the expiry date; the key goes no further.
-class TEnterKey : public QObject {
-public:
-  TEnterKey(QObject* Parent, std::function<void()> Run) : QObject(Parent), Run_(std::move(Run)) {}
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(e)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        Run_();
-        return true;
-      }
-    }
-    return QObject::eventFilter(o, e);
-  }
-
-private:
-  std::function<void()> Run_;
-};
-
 class TWaitCursor {
 public:
   TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -124,27 +105,13 @@ TfrmOptionVolatility::TfrmOptionVolatility(QWidget* Owner) : TSubjectForm(Owner)
   rbtnPayments_ = new QRadioButton("Dividend Payments:", asset);
   rbtnPayments_->setObjectName("rbtnPayments");
   ga->addWidget(rbtnPayments_, 3, 0, 1, 2);
-  cxtlDividends_ = new QTableWidget(0, 2, asset);
-  cxtlDividends_->setObjectName("cxtlDividends");
-  cxtlDividends_->setHorizontalHeaderLabels({"Ex Date", "Amount"});
-  cxtlDividends_->verticalHeader()->hide();
-  cxtlDividends_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  cxtlDividends_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  const TDividendGrid grid = MakeDividendGrid(asset, "cxtlDividends", "mnuAddDividend", "mnuEditDividend",
+                                              "mnuDeleteDividend");
+  cxtlDividends_ = grid.Grid;
   cxtlDividends_->setSelectionMode(QAbstractItemView::SingleSelection);
-  cxtlDividends_->setContextMenuPolicy(Qt::ActionsContextMenu);
-  mnuAddDividend_ = new QAction("Add Dividend", cxtlDividends_);
-  mnuAddDividend_->setObjectName("mnuAddDividend");
-  mnuAddDividend_->setShortcut(QKeySequence(Qt::Key_Insert));
-  mnuEditDividend_ = new QAction("Edit Dividend", cxtlDividends_);
-  mnuEditDividend_->setObjectName("mnuEditDividend");
-  mnuEditDividend_->setShortcut(QKeySequence(Qt::Key_F2));
-  mnuDeleteDividend_ = new QAction("Delete Dividend", cxtlDividends_);
-  mnuDeleteDividend_->setObjectName("mnuDeleteDividend");
-  mnuDeleteDividend_->setShortcut(QKeySequence(Qt::Key_Delete));
-  for (QAction* a : {mnuAddDividend_, mnuEditDividend_, mnuDeleteDividend_}) {
-    a->setShortcutContext(Qt::WidgetShortcut);
-    cxtlDividends_->addAction(a);
-  }
+  mnuAddDividend_ = grid.Add;
+  mnuEditDividend_ = grid.Edit;
+  mnuDeleteDividend_ = grid.Delete;
   connect(mnuAddDividend_, &QAction::triggered, this, [this] { AddDividend(); });
   connect(mnuEditDividend_, &QAction::triggered, this, [this] { EditDividend(); });
   connect(mnuDeleteDividend_, &QAction::triggered, this, [this] { DeleteDividend(); });
@@ -176,7 +143,7 @@ TfrmOptionVolatility::TfrmOptionVolatility(QWidget* Owner) : TSubjectForm(Owner)
   dtpValueDate_ = AddLabelledDate(gp, 3, "Value Date:", "dtpValueDate");
   dtpExpiryDate_ = AddLabelledDate(gp, 4, "Expiry Date:", "dtpExpiryDate");
   edDaysToExpiry_ = AddLabelledEdit(gp, 5, "Days to Expiry:", "edDaysToExpiry", "");
-  edDaysToExpiry_->installEventFilter(new TEnterKey(edDaysToExpiry_, [this] { DaysEntered(); }));
+  OnEnterKey(edDaysToExpiry_, [this] { DaysEntered(); });
   edRiskFreeRate_ = AddLabelledEdit(gp, 6, "Risk Free Rate:", "edRiskFreeRate", "");
   gp->setRowStretch(7, 1);
 
@@ -447,28 +414,16 @@ void TfrmOptionVolatility::Calculate() {
 
 void TfrmOptionVolatility::RefreshDividends(TDateTime EndDate) {
   if (Loading_) return;
-  cxtlDividends_->setRowCount(0);
   TUnderlyingAssetBase* u = Underlying();
-  if (!u) return;
+  if (!u) {
+    cxtlDividends_->setRowCount(0);
+    return;
+  }
   const TDividendList& list = u->Dividends;
   edDividendRate_->blockSignals(true);
   edDividendRate_->setText(QString::fromStdString(FormatFloat("0.00%", list.DividendYield * 100)));
   edDividendRate_->blockSignals(false);
-  std::vector<int> rows;
-  for (int i = 0; i < list.Count(); ++i)
-    if (std::floor(list.GetDividend(i)->ExDate) <= std::floor(EndDate)) rows.push_back(i);
-  std::stable_sort(rows.begin(), rows.end(), [&list](int a, int b) {
-    return std::floor(list.GetDividend(a)->ExDate) < std::floor(list.GetDividend(b)->ExDate);
-  });
-  for (int i : rows) {
-    const TDividend* d = list.GetDividend(i);
-    const int row = cxtlDividends_->rowCount();
-    cxtlDividends_->insertRow(row);
-    auto* date = new QTableWidgetItem(QString::fromStdString(FormatDateTime("d mmm yyyy", d->ExDate)));
-    date->setData(Qt::UserRole, i);
-    cxtlDividends_->setItem(row, 0, date);
-    cxtlDividends_->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(FormatFloat("$0.00##", d->Amount))));
-  }
+  FillDividendRows(cxtlDividends_, list, EndDate);
   const bool selected = !cxtlDividends_->selectedItems().isEmpty();
   mnuEditDividend_->setEnabled(selected);
   mnuDeleteDividend_->setEnabled(selected);

@@ -1,4 +1,5 @@
 #include "optionquotes/forms/VolatilityForm.h"
+#include "optionquotes/forms/VolatilityWindows.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -52,11 +53,6 @@ namespace {
 constexpr const char* kFormName = "TfrmVolatility";
 constexpr TInstrumentKinds kStocksAndIndices = (1u << itStock) | (1u << itIndex);
 constexpr int kDecileChart = 0;
-
-std::string SettingsFolder() {
-  TfrmMain* main = TGlobalForms::MainForm();
-  return main ? std::string(main->ProgramFolder()) : MainProgramFolder().string();
-}
 
 // Pending symbols by code, exchange and occurrence: notifications may carry
 // more of the key.
@@ -255,7 +251,7 @@ void TfrmVolatility::ShowCaption() { setWindowTitle(QString::fromStdString(GetWi
 
 void TfrmVolatility::LoadFormSettings() {
   try {
-    std::unique_ptr<TObjectFilerObject> s = TFormSettings::GetSettings(kFormName, SettingsFolder());
+    std::unique_ptr<TObjectFilerObject> s = TFormSettings::GetSettings(kFormName, VolatilityFormSettingsFolder());
     LeftGridVisible_ = s->ReadBoolean("LeftPriceAxisGridVisible", false);
     chkPriceData_->setChecked(s->ReadBoolean("ShowPriceData", true));
     const bool below = s->ReadBoolean("ShowBelow", true);
@@ -272,17 +268,13 @@ void TfrmVolatility::SaveFormSettings() {
   s.WriteBoolean("LeftPriceAxisGridVisible", LeftGridVisible_);
   s.WriteBoolean("ShowPriceData", chkPriceData_->isChecked());
   s.WriteBoolean("ShowBelow", rbtnShowBelow_->isChecked());
-  TFormSettings::SaveSettings(kFormName, s, SettingsFolder());
+  TFormSettings::SaveSettings(kFormName, s, VolatilityFormSettingsFolder());
 }
 
 void TfrmVolatility::showEvent(QShowEvent* Event) {
   TSubjectForm::showEvent(Event);
   QTimer::singleShot(0, this, [this] {
-    if (KelvarnSettings()->LoadMRUSymbol() && SymbolRec.Symbol.empty()) {
-      TSymbolRec last;
-      TGlobalFunctions::GetLastSymbol(last);
-      if (IsValidSymbolRec(last)) lookup_->SetSymbolRec(last);
-    }
+    ShowLastUsedSymbol(lookup_, SymbolRec);
   });
 }
 

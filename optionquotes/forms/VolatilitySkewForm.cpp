@@ -1,4 +1,5 @@
 #include "optionquotes/forms/VolatilitySkewForm.h"
+#include "optionquotes/forms/VolatilityWindows.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -49,12 +50,6 @@ const QColor kPalette[] = {QColor(255, 0, 0),   QColor(0, 128, 0),   QColor(0, 0
                            QColor(128, 0, 128), QColor(0, 128, 128), QColor(128, 128, 0), QColor(255, 0, 255),
                            QColor(0, 0, 128),   QColor(128, 0, 0),   QColor(0, 160, 255), QColor(96, 96, 96)};
 const QColor kAlternateRow(238, 238, 255);
-
-// Where "FormSettings.dat" lives: the main frame's program folder.
-std::string SettingsFolder() {
-  TfrmMain* main = TGlobalForms::MainForm();
-  return main ? std::string(main->ProgramFolder()) : MainProgramFolder().string();
-}
 
 std::int32_t ExpiryOf(const QAbstractSeries* s) { return s->property("expiry").toInt(); }
 }  // namespace
@@ -204,7 +199,7 @@ TfrmVolatilitySkew::~TfrmVolatilitySkew() {
 void TfrmVolatilitySkew::LoadFormSettings() {
   std::unique_ptr<TObjectFilerObject> s;
   try {
-    s = TFormSettings::GetSettings(kFormName, SettingsFolder());
+    s = TFormSettings::GetSettings(kFormName, VolatilityFormSettingsFolder());
   } catch (const std::exception&) {
     return;
   }
@@ -226,17 +221,13 @@ void TfrmVolatilitySkew::SaveFormSettings() {
   s.WriteBoolean("btn30to60Down", bucketButtons_[sb30To60]->isChecked());
   s.WriteBoolean("btn60to90Down", bucketButtons_[sb60To90]->isChecked());
   s.WriteBoolean("btnOver90Down", bucketButtons_[sbOver90]->isChecked());
-  TFormSettings::SaveSettings(kFormName, s, SettingsFolder());
+  TFormSettings::SaveSettings(kFormName, s, VolatilityFormSettingsFolder());
 }
 
 void TfrmVolatilitySkew::showEvent(QShowEvent* Event) {
   TSubjectForm::showEvent(Event);
   QTimer::singleShot(0, this, [this] {
-    if (KelvarnSettings()->LoadMRUSymbol() && SymbolRec.Symbol.empty()) {
-      TSymbolRec last;
-      TGlobalFunctions::GetLastSymbol(last);
-      if (IsValidSymbolRec(last)) lookup_->SetSymbolRec(last);
-    }
+    ShowLastUsedSymbol(lookup_, SymbolRec);
     if (auto* edit = lookup_->findChild<QLineEdit*>()) edit->setFocus();
   });
 }

@@ -10,7 +10,9 @@
 
 #include "base/DateTime.h"
 
+class QAction;
 class QDateTimeEdit;
+class QTableWidget;
 class QGridLayout;
 class QLineEdit;
 class QToolBar;
@@ -19,6 +21,7 @@ class QToolButton;
 namespace mivo {
 
 class TDatabar;
+class TDividendList;
 class TOptionBase;
 class TUnderlyingAssetBase;
 struct TSymbolRec;
@@ -44,6 +47,23 @@ void ShowUnderlyingBar(TDatabar& Bar, const TUnderlyingAssetBase* Underlying, co
 // The option's or warrant's code, quote date, open, high, low, last, bid,
 // ask and volume.
 void ShowOptionBar(TDatabar& Bar, const TOptionBase& Option);
+
+// Enter in the edit runs the action and goes no further.
+void OnEnterKey(QLineEdit* Edit, std::function<void()> Action);
+
+// The dividend grid ("Ex Date", "Amount") with its add (Insert), edit (F2)
+// and delete (Delete) actions in its popup, named as given.
+struct TDividendGrid {
+  QTableWidget* Grid;
+  QAction* Add;
+  QAction* Edit;
+  QAction* Delete;
+};
+TDividendGrid MakeDividendGrid(QWidget* Parent, const char* GridName, const char* AddName, const char* EditName,
+                               const char* DeleteName);
+// One row per dividend with ex-date not after EndDate, by ex-day: "d mmm
+// yyyy" and "$0.00##", the list position in the first cell's user data.
+void FillDividendRows(QTableWidget* Grid, const TDividendList& Dividends, TDateTime EndDate);
 
 class TResizePanel : public QFrame {
 public:
