@@ -73,15 +73,7 @@ TfrmOptionVolatility::TfrmOptionVolatility(QWidget* Owner) : TSubjectForm(Owner)
   btnCalculate_->setEnabled(false);
   v->addWidget(toolbar_);
 
-  for (auto [bar, name] : {std::pair{&dbAsset_, "dbAsset"}, std::pair{&dbOption_, "dbOption"}}) {
-    *bar = new TDatabar(this);
-    (*bar)->setObjectName(name);
-    (*bar)->setFixedHeight(24);
-    (*bar)->SetDateOnly(true);
-    (*bar)->setVisible(false);
-    v->addWidget(*bar);
-  }
-  dbOption_->SetVisibleValues(kDefaultVisibleValues | ValueBit(dvBid) | ValueBit(dvAsk) | ValueBit(dvOpenInterest));
+  AddContractBars(this, v, dbAsset_, "dbAsset", dbOption_, "dbOption");
 
   auto* panel = new TResizePanel(this);
   panel->setObjectName("pnlPanels");
@@ -242,15 +234,7 @@ void TfrmOptionVolatility::SymbolChosen(const TSymbolRec& Symbol) {
   if (InstrumentTypeFromText(Symbol.Instrument) == itWarrant) {
     btnSelect_->setEnabled(false);
     std::unique_ptr<TWarrantBase> w = TWarrantClassFactory::CreateWarrant(TSymbolRec(), Symbol, DayNumber(Today()));
-    const std::uint8_t kind = w ? w->Kind : 0;
-    if (kind != wkTrading) {
-      static const char* const kNotSupported[] = {"", "Instalment Warrants are not yet supported.",
-                                                  "Structured Investment Warrants are not yet supported.", "",
-                                                  "Endowment Warrants are not yet supported.",
-                                                  "Barrier Warrants are not yet supported."};
-      if (kind >= 1 && kind <= 5 && kind != 3) MessageDlg(kNotSupported[kind], mtInformation, {mbOK});
-      return;
-    }
+    if (RefuseUnsupportedWarrant(w ? w->Kind : 0)) return;
     SymbolRec = Symbol;
     Warrant = std::move(w);
     WarrantUnderlying = WarrantUnderlyingAssets().GetAsset(Warrant->Underlying, true);

@@ -77,15 +77,7 @@ TfrmOptionValue::TfrmOptionValue(QWidget* Owner) : TSubjectForm(Owner) {
   actCalculate_->setEnabled(false);
   v->addWidget(toolbar_);
 
-  for (auto [bar, name] : {std::pair{&dbUnderlying_, "dbUnderlying"}, std::pair{&dbOption_, "dbOption"}}) {
-    *bar = new TDatabar(this);
-    (*bar)->setObjectName(name);
-    (*bar)->setFixedHeight(24);
-    (*bar)->SetDateOnly(true);
-    (*bar)->setVisible(false);
-    v->addWidget(*bar);
-  }
-  dbOption_->SetVisibleValues(kDefaultVisibleValues | ValueBit(dvBid) | ValueBit(dvAsk) | ValueBit(dvOpenInterest));
+  AddContractBars(this, v, dbUnderlying_, "dbUnderlying", dbOption_, "dbOption");
 
   auto* pages = new QTabWidget(this);
   pages->setObjectName("pgcPages");
@@ -241,15 +233,7 @@ void TfrmOptionValue::SymbolChosen(const TSymbolRec& Symbol) {
   TGlobalFunctions::AddRecentSymbol(Symbol);
   if (InstrumentTypeFromText(Symbol.Instrument) == itWarrant) {
     std::unique_ptr<TWarrantBase> w = TWarrantClassFactory::CreateWarrant(TSymbolRec(), Symbol, DayNumber(Today()));
-    const std::uint8_t kind = w ? w->Kind : 0;
-    if (kind != wkTrading) {
-      static const char* const kNotSupported[] = {"", "Instalment Warrants are not yet supported.",
-                                                  "Structured Investment Warrants are not yet supported.", "",
-                                                  "Endowment Warrants are not yet supported.",
-                                                  "Barrier Warrants are not yet supported."};
-      if (kind >= 1 && kind <= 5) MessageDlg(kNotSupported[kind], mtInformation, {mbOK});
-      return;
-    }
+    if (RefuseUnsupportedWarrant(w ? w->Kind : 0)) return;
     warrant_ = std::move(w);
     actSelect_->setEnabled(false);
     ApplyModel(KelvarnSettings()->TradingWarrantModel());

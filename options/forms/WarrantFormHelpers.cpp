@@ -11,14 +11,17 @@
 #include <QResizeEvent>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "options/OptionChain.h"
 #include "options/OptionProc.h"
+#include "options/Warrants.h"
 #include "options/UnderlyingAsset.h"
 #include "shell/forms/DataBar.h"
 
@@ -47,6 +50,29 @@ private:
   std::function<void()> Run_;
 };
 }  // namespace
+
+void AddContractBars(QWidget* Parent, QVBoxLayout* Layout, TDatabar*& Underlying, const char* UnderlyingName,
+                     TDatabar*& Contract, const char* ContractName) {
+  for (auto [bar, name] : {std::pair{&Underlying, UnderlyingName}, std::pair{&Contract, ContractName}}) {
+    *bar = new TDatabar(Parent);
+    (*bar)->setObjectName(name);
+    (*bar)->setFixedHeight(24);
+    (*bar)->SetDateOnly(true);
+    (*bar)->setVisible(false);
+    Layout->addWidget(*bar);
+  }
+  Contract->SetVisibleValues(kDefaultVisibleValues | ValueBit(dvBid) | ValueBit(dvAsk) | ValueBit(dvOpenInterest));
+}
+
+bool RefuseUnsupportedWarrant(std::uint8_t Kind) {
+  if (Kind == wkTrading) return false;
+  static const char* const kNotSupported[] = {"", "Instalment Warrants are not yet supported.",
+                                              "Structured Investment Warrants are not yet supported.", "",
+                                              "Endowment Warrants are not yet supported.",
+                                              "Barrier Warrants are not yet supported."};
+  if (Kind < 6 && kNotSupported[Kind][0]) MessageDlg(kNotSupported[Kind], mtInformation, {mbOK});
+  return true;
+}
 
 void OnEnterKey(QLineEdit* Edit, std::function<void()> Action) {
   Edit->installEventFilter(new TEnterKey(Edit, std::move(Action)));

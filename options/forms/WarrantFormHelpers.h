@@ -16,6 +16,7 @@ class QTableWidget;
 class QGridLayout;
 class QLineEdit;
 class QToolBar;
+class QVBoxLayout;
 class QToolButton;
 
 namespace mivo {
@@ -47,6 +48,14 @@ void ShowUnderlyingBar(TDatabar& Bar, const TUnderlyingAssetBase* Underlying, co
 // The option's or warrant's code, quote date, open, high, low, last, bid,
 // ask and volume.
 void ShowOptionBar(TDatabar& Bar, const TOptionBase& Option);
+
+// The two quote bars above a calculator (date only, hidden until a
+// contract is loaded); the contract's also shows bid, ask and open interest.
+void AddContractBars(QWidget* Parent, QVBoxLayout* Layout, TDatabar*& Underlying, const char* UnderlyingName,
+                     TDatabar*& Contract, const char* ContractName);
+// Warrants other than trading warrants are refused with their kind's
+// message ("Instalment Warrants are not yet supported." ...); true when refused.
+bool RefuseUnsupportedWarrant(std::uint8_t Kind);
 
 // Enter in the edit runs the action and goes no further.
 void OnEnterKey(QLineEdit* Edit, std::function<void()> Action);
