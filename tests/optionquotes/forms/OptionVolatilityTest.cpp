@@ -217,6 +217,8 @@ TEST_F(OptionVolatilityTest, OnlyTradingWarrantsAreLoaded) {
   dialogs.shown.clear();
   TOptionModelSettings trading = KelvarnSettings()->TradingWarrantModel();
   trading.Steps = 77;
+  trading.PricingModel = pmBlackScholes;
+  trading.DividendType = dtSpecified;
   KelvarnSettings()->SetTradingWarrantModel(trading);
   TWarrantUnderlyingAsset* bhp = WarrantUnderlyingAssets().GetAsset(WarrantSym("BHP", "Stock"), true);
   bhp->Dividends.AddDividend(std::make_unique<TDividend>(0.5, today + 200));
@@ -262,7 +264,7 @@ TEST_F(OptionVolatilityTest, OnlyTradingWarrantsAreLoaded) {
   only.CopyRange(source, value, expiry);
   const double expected = TOptionProc::ImpliedVolatility(itStock, otCall, 12, 11.5, RateOfText(Find<QLineEdit>(w, "edRiskFreeRate")->text().toStdString()),
                                                          (expiry - value) / 365.25, 1.25, m, only);
-  if (m.PricingModel == pmBlackScholes) EXPECT_EQ(withDividends, VolatilityText(expected));
+  EXPECT_EQ(withDividends, VolatilityText(expected));
 }
 
 TEST_F(OptionVolatilityTest, DividendsAreAddedEditedAndDeleted) {

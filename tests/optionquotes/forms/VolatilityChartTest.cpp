@@ -227,6 +227,18 @@ TEST_F(VolatilityChartTest, ChartsTheViewsPlotsWithTheirDecileTable) {
   EXPECT_EQ(w->Chart().GetChartWindows().Count(), 2);
 }
 
+TEST_F(VolatilityChartTest, PlotsOfOneImpliedTypeShareOneDerivedSeries) {
+  WriteView("Twice", {Row(1, true, "10", "IV Avg."), Row(2, true, "30", "IV Avg."), Row(3, true, "5", "IV Sideways")});
+  TfrmVolatility* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->SelectView("Twice");
+  w->SetSymbol(Bhp());
+  // The unknown type has kind 0: no data, no plot.
+  ASSERT_EQ(Names(w), (std::vector<std::string>{"Historical Volatility [1]", "IV Avg. [10]", "IV Avg. [30]"}));
+  EXPECT_EQ(w->SeriesAt(1)->GetSeriesData(), w->SeriesAt(2)->GetSeriesData());
+  EXPECT_NE(w->SeriesAt(0)->GetSeriesData(), w->SeriesAt(1)->GetSeriesData());
+}
+
 TEST_F(VolatilityChartTest, DecileMonthsAndPeriodsEditedOnTheChart) {
   WriteView("Implied", {Row(1, true, "10", "IV Avg."), Row(2, true, "8", "IV 7 to 30 days")});
   TfrmVolatility* w = Open();
