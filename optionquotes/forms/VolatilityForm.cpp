@@ -42,6 +42,7 @@
 #include "optionquotes/forms/VolatilityPlotsForm.h"
 #include "options/Decile.h"
 #include "platform/qt/SystemColors.h"
+#include "settings/BrokerTrading.h"
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -145,6 +146,13 @@ TfrmVolatility::TfrmVolatility(QWidget* Owner) : TSubjectForm(Owner) {
   };
   c.OnRequestDefaultData = [this](TCharter*, const std::string&, const std::string&, int, TDataCompression) {
     RequestAll(true, KelvarnSettings()->RequestMonths());
+  };
+  // The chart's trade actions: one unit of the symbol, sold (0) or bought (1).
+  c.OnTradeRequest = [this](TCharter*, bool Buy) {
+    TTradeItemArray items;
+    GetTradeItems(items);
+    for (TTradeItem& item : items) item.Action = Buy ? baBUY : baSELL;
+    if (!items.empty() && FrameCommandHooks().PlaceTrade) FrameCommandHooks().PlaceTrade(items);
   };
   c.OnSeriesDeleted = [this](TCharter*) {
     // The first charted series no longer on the chart loses its tick.
@@ -709,6 +717,15 @@ void TfrmVolatility::Update(std::int32_t Code, const std::string& Data) {
       break;
     default: break;
   }
+}
+
+void TfrmVolatility::GetTradeItems(TTradeItemArray& Items) {
+  Items.clear();
+  if (SymbolRec.Symbol.empty()) return;
+  TTradeItem item;
+  item.Symbol = SymbolRec;
+  item.Quantity = 1;
+  Items.push_back(item);
 }
 
 void TfrmVolatility::keyPressEvent(QKeyEvent* Event) {

@@ -36,7 +36,7 @@ class TSeriesData;
 
 inline constexpr const char* kVolatilityChartClass = "Volatility";
 
-class TfrmVolatility : public TSubjectForm, public IOpenedWindow, public IChildToolbar {
+class TfrmVolatility : public TSubjectForm, public IOpenedWindow, public IChildToolbar, public ITradeItemSource {
   Q_OBJECT
 public:
   explicit TfrmVolatility(QWidget* Owner = nullptr);
@@ -50,6 +50,8 @@ public:
   QWidget* GetCharter() override;
   void SetSymbol(const TSymbolRec& Record) override;
   void Update(std::int32_t Code, const std::string& Data) override;
+  // One unit of the window's symbol, without an action.
+  void GetTradeItems(TTradeItemArray& Items) override;
 
   // The lookup frame's choice.
   void SymbolChosen(bool Valid, const TSymbolRec& Symbol);

@@ -31,6 +31,8 @@
 #include "optionquotes/forms/VolatilityPlotsForm.h"
 #include "options/Decile.h"
 #include "platform/qt/SystemColors.h"
+#include "settings/BrokerTrading.h"
+#include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DialogRecorder.h"
@@ -398,6 +400,18 @@ TEST_F(VolatilityChartTest, PendingSymbolsAndTheDataServicesNotifications) {
   frame->NotifyWindows(65, "XYZ;ASX;1");
   ASSERT_FALSE(recorder.shown.empty());
   EXPECT_EQ(recorder.shown.back().text, "There is No Data Available For XYZ on Exchange ASX.");
+
+  // The chart's trade actions: one unit of the symbol through the order entry.
+  TTradeItemArray placed;
+  FrameCommandHooks().PlaceTrade = [&placed](const TTradeItemArray& items) { placed = items; };
+  w->Chart().OnTradeRequest(&w->Chart(), true);
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed[0].Symbol.Symbol, "XYZ");
+  EXPECT_EQ(placed[0].Quantity, 1);
+  EXPECT_EQ(placed[0].Action, baBUY);
+  w->Chart().OnTradeRequest(&w->Chart(), false);
+  EXPECT_EQ(placed[0].Action, baSELL);
+  FrameCommandHooks().PlaceTrade = nullptr;
 
   // The chart's custom download asks the dialog and requests that span.
   router->Data.clear();
