@@ -189,6 +189,9 @@ TfrmVolatility::TfrmVolatility(QWidget* Owner) : TSubjectForm(Owner) {
     Charted_[static_cast<std::size_t>(series)] = item->checkState(0) == Qt::Checked;
     ShowPlots();
   });
+  // Entering the table selects its focused row, leaving it deselects it.
+  vstVolatility_->installEventFilter(this);
+  connect(vstVolatility_, &QTreeWidget::itemSelectionChanged, this, [this] { PaintDecileCells(); });
   bv->addWidget(vstVolatility_, 1);
   auto* row = new QHBoxLayout;
   chkPriceData_ = new QCheckBox("Chart Price Data", bottom);
@@ -593,10 +596,10 @@ void TfrmVolatility::FillTable() {
     item->setCheckState(kDecileChart, Charted_[static_cast<std::size_t>(i)] ? Qt::Checked : Qt::Unchecked);
     for (int c = 1; c < kDecileTableColumns; ++c)
       item->setText(c, QString::fromStdString(texts.Texts[static_cast<std::size_t>(c)]));
-    item->setBackground(texts.HighlightColumn, platform::ToQColor(kDecileHighlightColor));
     item->setData(1, Qt::UserRole, texts.HighlightColumn);
   }
   Filling_ = false;
+  PaintDecileCells();
   // The table is as high as its rows, the header and the controls below it.
   if (auto* split = qobject_cast<QSplitter*>(vstVolatility_->parentWidget()->parentWidget())) {
     const int rowHeight = std::max(18, vstVolatility_->fontMetrics().height() + 4);
@@ -605,6 +608,25 @@ void TfrmVolatility::FillTable() {
     const int total = split->height() > 0 ? split->height() : 600;
     split->setSizes({std::max(100, total - wanted), wanted});
   }
+}
+
+// The row's decile cell is filled unless the row is selected.
+void TfrmVolatility::PaintDecileCells() {
+  for (int r = 0; r < vstVolatility_->topLevelItemCount(); ++r) {
+    QTreeWidgetItem* item = vstVolatility_->topLevelItem(r);
+    const int column = item->data(1, Qt::UserRole).toInt();
+    item->setBackground(column, item->isSelected() ? QBrush() : QBrush(platform::ToQColor(kDecileHighlightColor)));
+  }
+}
+
+bool TfrmVolatility::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == vstVolatility_) {
+    if (Event->type() == QEvent::FocusIn && vstVolatility_->currentItem())
+      vstVolatility_->currentItem()->setSelected(true);
+    else if (Event->type() == QEvent::FocusOut)
+      vstVolatility_->clearSelection();
+  }
+  return TSubjectForm::eventFilter(Watched, Event);
 }
 
 void TfrmVolatility::SetDecileMonths(int Months) {

@@ -82,6 +82,7 @@ public:
   static std::function<void()>& Beep();
 
 protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
 
@@ -96,6 +97,7 @@ private:
   void AddPriceBars();
   void RemovePriceBars();
   void FillTable();
+  void PaintDecileCells();
   void RequestAll(bool Custom, int Months);
   void DataArrived(const std::string& Key, bool Failed);
   void ShowCaption();

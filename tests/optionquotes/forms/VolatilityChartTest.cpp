@@ -203,6 +203,18 @@ TEST_F(VolatilityChartTest, ChartsTheViewsPlotsWithTheirDecileTable) {
     EXPECT_EQ(item->checkState(0) == Qt::Checked, r != 1);
   }
   EXPECT_NE(table->topLevelItem(0)->text(2).toStdString().find('%'), std::string::npos);
+  // A selected row's decile cell is not filled.
+  QTreeWidgetItem* first = table->topLevelItem(0);
+  const int filled = [&] {
+    for (int c = 4; c < 15; ++c)
+      if (first->background(c).color() == platform::ToQColor(16744576)) return c;
+    return -1;
+  }();
+  ASSERT_GE(filled, 4);
+  first->setSelected(true);
+  EXPECT_NE(first->background(filled).color(), platform::ToQColor(16744576));
+  first->setSelected(false);
+  EXPECT_EQ(first->background(filled).color(), platform::ToQColor(16744576));
 
   // Price bars below: a second pane; the charted indicators share the first.
   ASSERT_EQ(w->Chart().GetChartWindows().Count(), 2);
