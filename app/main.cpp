@@ -47,6 +47,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "optionquotes/forms/DividendEntryForm.h"
+#include "optionquotes/forms/VolatilityWindows.h"
 #include "optionquotes/forms/OptionModelForm.h"
 #include "optionquotes/forms/OptionScannerForm.h"
 #include "optionquotes/forms/OptionSelectionForm.h"
@@ -307,6 +308,8 @@ int main(int argc, char** argv) {
   mivo::DetailedSecurityDialogs().DividendEntry = dividendEntry;
   // The calculator's "Select" picks a contract from the underlying's chain.
   mivo::InstallOptionSelectionDialog();
+  // The volatility chart, skew and calculator windows; the custom download dialog.
+  mivo::RegisterVolatilityWindows();
   mivo::TfrmEditTransaction::OptionSelection = mivo::RunOptionSelection;
   // The chart's property dialogs: the chart engine only knows their hooks.
   mivo::InstallChartDialogs();

@@ -42,24 +42,6 @@ bool Number(const QLineEdit* edit, double& out) {
   return !text.empty() && TryStrToFloat(text, out);
 }
 
-// Enter in the days box sets the expiry date.
-class TEnterFilter : public QObject {
-public:
-  TEnterFilter(QObject* parent, std::function<void()> run) : QObject(parent), run_(std::move(run)) {}
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(e)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        run_();
-        return true;
-      }
-    }
-    return QObject::eventFilter(o, e);
-  }
-
-private:
-  std::function<void()> run_;
-};
 }  // namespace
 
 TOptionValueDialogs& OptionValueDialogs() {
@@ -95,15 +77,7 @@ TfrmOptionValue::TfrmOptionValue(QWidget* Owner) : TSubjectForm(Owner) {
   actCalculate_->setEnabled(false);
   v->addWidget(toolbar_);
 
-  for (auto [bar, name] : {std::pair{&dbUnderlying_, "dbUnderlying"}, std::pair{&dbOption_, "dbOption"}}) {
-    *bar = new TDatabar(this);
-    (*bar)->setObjectName(name);
-    (*bar)->setFixedHeight(24);
-    (*bar)->SetDateOnly(true);
-    (*bar)->setVisible(false);
-    v->addWidget(*bar);
-  }
-  dbOption_->SetVisibleValues(kDefaultVisibleValues | ValueBit(dvBid) | ValueBit(dvAsk) | ValueBit(dvOpenInterest));
+  AddContractBars(this, v, dbUnderlying_, "dbUnderlying", dbOption_, "dbOption");
 
   auto* pages = new QTabWidget(this);
   pages->setObjectName("pgcPages");
@@ -126,26 +100,12 @@ TfrmOptionValue::TfrmOptionValue(QWidget* Owner) : TSubjectForm(Owner) {
   rbDividends_ = new QRadioButton("Dividend Payments:", asset);
   rbDividends_->setObjectName("rbDividendPayments");
   ga->addWidget(rbDividends_, 2, 0, 1, 2);
-  grdDividends_ = new QTableWidget(0, 2, asset);
-  grdDividends_->setObjectName("grdDividends");
-  grdDividends_->setHorizontalHeaderLabels({"Ex Date", "Amount"});
-  grdDividends_->verticalHeader()->hide();
-  grdDividends_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdDividends_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grdDividends_->setContextMenuPolicy(Qt::ActionsContextMenu);
-  actAddDividend_ = new QAction("Add Dividend", grdDividends_);
-  actAddDividend_->setObjectName("actAddDividend");
-  actAddDividend_->setShortcut(QKeySequence(Qt::Key_Insert));
-  actEditDividend_ = new QAction("Edit Dividend", grdDividends_);
-  actEditDividend_->setObjectName("actEditDividend");
-  actEditDividend_->setShortcut(QKeySequence(Qt::Key_F2));
-  actDeleteDividend_ = new QAction("Delete Dividend", grdDividends_);
-  actDeleteDividend_->setObjectName("actDeleteDividend");
-  actDeleteDividend_->setShortcut(QKeySequence(Qt::Key_Delete));
-  for (QAction* a : {actAddDividend_, actEditDividend_, actDeleteDividend_}) {
-    a->setShortcutContext(Qt::WidgetShortcut);
-    grdDividends_->addAction(a);
-  }
+  const TDividendGrid grid = MakeDividendGrid(asset, "grdDividends", "actAddDividend", "actEditDividend",
+                                              "actDeleteDividend");
+  grdDividends_ = grid.Grid;
+  actAddDividend_ = grid.Add;
+  actEditDividend_ = grid.Edit;
+  actDeleteDividend_ = grid.Delete;
   connect(actAddDividend_, &QAction::triggered, this, [this] { AddDividend(); });
   connect(actEditDividend_, &QAction::triggered, this, [this] { EditDividend(); });
   connect(actDeleteDividend_, &QAction::triggered, this, [this] { DeleteDividend(); });
@@ -175,7 +135,7 @@ TfrmOptionValue::TfrmOptionValue(QWidget* Owner) : TSubjectForm(Owner) {
   dtpValueDate_ = AddLabelledDate(go, 3, "Value Date:", "dtpValueDate");
   dtpExpiryDate_ = AddLabelledDate(go, 4, "Expiry Date:", "dtpExpiryDate");
   edDaysToExpiry_ = AddLabelledEdit(go, 5, "Days to Expiry:", "edDaysToExpiry", "0");
-  edDaysToExpiry_->installEventFilter(new TEnterFilter(edDaysToExpiry_, [this] { DaysEntered(); }));
+  OnEnterKey(edDaysToExpiry_, [this] { DaysEntered(); });
   edRiskFreeRate_ = AddLabelledEdit(go, 6, "Risk Free Rate:", "edRiskFreeRate", "");
   go->setRowStretch(7, 1);
 
@@ -273,15 +233,7 @@ void TfrmOptionValue::SymbolChosen(const TSymbolRec& Symbol) {
   TGlobalFunctions::AddRecentSymbol(Symbol);
   if (InstrumentTypeFromText(Symbol.Instrument) == itWarrant) {
     std::unique_ptr<TWarrantBase> w = TWarrantClassFactory::CreateWarrant(TSymbolRec(), Symbol, DayNumber(Today()));
-    const std::uint8_t kind = w ? w->Kind : 0;
-    if (kind != wkTrading) {
-      static const char* const kNotSupported[] = {"", "Instalment Warrants are not yet supported.",
-                                                  "Structured Investment Warrants are not yet supported.", "",
-                                                  "Endowment Warrants are not yet supported.",
-                                                  "Barrier Warrants are not yet supported."};
-      if (kind >= 1 && kind <= 5) MessageDlg(kNotSupported[kind], mtInformation, {mbOK});
-      return;
-    }
+    if (RefuseUnsupportedWarrant(w ? w->Kind : 0)) return;
     warrant_ = std::move(w);
     actSelect_->setEnabled(false);
     ApplyModel(KelvarnSettings()->TradingWarrantModel());
@@ -461,18 +413,8 @@ void TfrmOptionValue::RefreshDividends() {
   if (loading_) return;
   const TDateTime expiry = std::floor(FromPicker(dtpExpiryDate_));
   const int current = grdDividends_->currentRow();
-  grdDividends_->setRowCount(0);
   const TDividendList& list = underlying_->Dividends;
-  for (int i = 0; i < list.Count(); ++i) {
-    const TDividend* d = list.GetDividend(i);
-    if (d->ExDate > expiry) continue;
-    const int row = grdDividends_->rowCount();
-    grdDividends_->insertRow(row);
-    auto* date = new QTableWidgetItem(QString::fromStdString(FormatDateTime("d mmm yyyy", d->ExDate)));
-    date->setData(Qt::UserRole, i);
-    grdDividends_->setItem(row, 0, date);
-    grdDividends_->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(FormatFloat("$0.00##", d->Amount))));
-  }
+  FillDividendRows(grdDividends_, list, expiry);
   edDividendRate_->setText(QString::fromStdString(FormatFloat("0.00##%", list.DividendYield * 100)));
   const bool rows = grdDividends_->rowCount() > 0;
   if (rows) grdDividends_->setCurrentCell(std::clamp(current, 0, grdDividends_->rowCount() - 1), 0);

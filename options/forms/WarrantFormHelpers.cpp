@@ -1,17 +1,27 @@
 #include "options/forms/WarrantFormHelpers.h"
 
+#include <QAction>
 #include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableWidget>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "options/OptionChain.h"
+#include "options/OptionProc.h"
+#include "options/Warrants.h"
 #include "options/UnderlyingAsset.h"
 #include "shell/forms/DataBar.h"
 
@@ -19,6 +29,100 @@ namespace mivo {
 
 namespace {
 const QDate kDayZero(1899, 12, 30);
+}
+
+namespace {
+class TEnterKey : public QObject {
+public:
+  TEnterKey(QObject* Parent, std::function<void()> Run) : QObject(Parent), Run_(std::move(Run)) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        Run_();
+        return true;
+      }
+    }
+    return QObject::eventFilter(o, e);
+  }
+
+private:
+  std::function<void()> Run_;
+};
+}  // namespace
+
+void AddContractBars(QWidget* Parent, QVBoxLayout* Layout, TDatabar*& Underlying, const char* UnderlyingName,
+                     TDatabar*& Contract, const char* ContractName) {
+  for (auto [bar, name] : {std::pair{&Underlying, UnderlyingName}, std::pair{&Contract, ContractName}}) {
+    *bar = new TDatabar(Parent);
+    (*bar)->setObjectName(name);
+    (*bar)->setFixedHeight(24);
+    (*bar)->SetDateOnly(true);
+    (*bar)->setVisible(false);
+    Layout->addWidget(*bar);
+  }
+  Contract->SetVisibleValues(kDefaultVisibleValues | ValueBit(dvBid) | ValueBit(dvAsk) | ValueBit(dvOpenInterest));
+}
+
+bool RefuseUnsupportedWarrant(std::uint8_t Kind) {
+  if (Kind == wkTrading) return false;
+  static const char* const kNotSupported[] = {"", "Instalment Warrants are not yet supported.",
+                                              "Structured Investment Warrants are not yet supported.", "",
+                                              "Endowment Warrants are not yet supported.",
+                                              "Barrier Warrants are not yet supported."};
+  if (Kind < 6 && kNotSupported[Kind][0]) MessageDlg(kNotSupported[Kind], mtInformation, {mbOK});
+  return true;
+}
+
+void OnEnterKey(QLineEdit* Edit, std::function<void()> Action) {
+  Edit->installEventFilter(new TEnterKey(Edit, std::move(Action)));
+}
+
+TDividendGrid MakeDividendGrid(QWidget* Parent, const char* GridName, const char* AddName, const char* EditName,
+                               const char* DeleteName) {
+  TDividendGrid g{};
+  g.Grid = new QTableWidget(0, 2, Parent);
+  g.Grid->setObjectName(GridName);
+  g.Grid->setHorizontalHeaderLabels({"Ex Date", "Amount"});
+  g.Grid->verticalHeader()->hide();
+  g.Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g.Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g.Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+  const struct {
+    QAction** Action;
+    const char* Caption;
+    const char* Name;
+    Qt::Key Key;
+  } items[] = {{&g.Add, "Add Dividend", AddName, Qt::Key_Insert},
+               {&g.Edit, "Edit Dividend", EditName, Qt::Key_F2},
+               {&g.Delete, "Delete Dividend", DeleteName, Qt::Key_Delete}};
+  for (const auto& i : items) {
+    *i.Action = new QAction(i.Caption, g.Grid);
+    (*i.Action)->setObjectName(i.Name);
+    (*i.Action)->setShortcut(QKeySequence(i.Key));
+    (*i.Action)->setShortcutContext(Qt::WidgetShortcut);
+    g.Grid->addAction(*i.Action);
+  }
+  return g;
+}
+
+void FillDividendRows(QTableWidget* Grid, const TDividendList& Dividends, TDateTime EndDate) {
+  Grid->setRowCount(0);
+  std::vector<int> rows;
+  for (int i = 0; i < Dividends.Count(); ++i)
+    if (std::floor(Dividends.GetDividend(i)->ExDate) <= std::floor(EndDate)) rows.push_back(i);
+  std::stable_sort(rows.begin(), rows.end(), [&Dividends](int a, int b) {
+    return std::floor(Dividends.GetDividend(a)->ExDate) < std::floor(Dividends.GetDividend(b)->ExDate);
+  });
+  for (int i : rows) {
+    const TDividend* d = Dividends.GetDividend(i);
+    const int row = Grid->rowCount();
+    Grid->insertRow(row);
+    auto* date = new QTableWidgetItem(QString::fromStdString(FormatDateTime("d mmm yyyy", d->ExDate)));
+    date->setData(Qt::UserRole, i);
+    Grid->setItem(row, 0, date);
+    Grid->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(FormatFloat("$0.00##", d->Amount))));
+  }
 }
 
 std::filesystem::path& PricingLibraryFolder() {

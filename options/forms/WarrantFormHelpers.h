@@ -10,15 +10,19 @@
 
 #include "base/DateTime.h"
 
+class QAction;
 class QDateTimeEdit;
+class QTableWidget;
 class QGridLayout;
 class QLineEdit;
 class QToolBar;
+class QVBoxLayout;
 class QToolButton;
 
 namespace mivo {
 
 class TDatabar;
+class TDividendList;
 class TOptionBase;
 class TUnderlyingAssetBase;
 struct TSymbolRec;
@@ -44,6 +48,31 @@ void ShowUnderlyingBar(TDatabar& Bar, const TUnderlyingAssetBase* Underlying, co
 // The option's or warrant's code, quote date, open, high, low, last, bid,
 // ask and volume.
 void ShowOptionBar(TDatabar& Bar, const TOptionBase& Option);
+
+// The two quote bars above a calculator (date only, hidden until a
+// contract is loaded); the contract's also shows bid, ask and open interest.
+void AddContractBars(QWidget* Parent, QVBoxLayout* Layout, TDatabar*& Underlying, const char* UnderlyingName,
+                     TDatabar*& Contract, const char* ContractName);
+// Warrants other than trading warrants are refused with their kind's
+// message ("Instalment Warrants are not yet supported." ...); true when refused.
+bool RefuseUnsupportedWarrant(std::uint8_t Kind);
+
+// Enter in the edit runs the action and goes no further.
+void OnEnterKey(QLineEdit* Edit, std::function<void()> Action);
+
+// The dividend grid ("Ex Date", "Amount") with its add (Insert), edit (F2)
+// and delete (Delete) actions in its popup, named as given.
+struct TDividendGrid {
+  QTableWidget* Grid;
+  QAction* Add;
+  QAction* Edit;
+  QAction* Delete;
+};
+TDividendGrid MakeDividendGrid(QWidget* Parent, const char* GridName, const char* AddName, const char* EditName,
+                               const char* DeleteName);
+// One row per dividend with ex-date not after EndDate, by ex-day: "d mmm
+// yyyy" and "$0.00##", the list position in the first cell's user data.
+void FillDividendRows(QTableWidget* Grid, const TDividendList& Dividends, TDateTime EndDate);
 
 class TResizePanel : public QFrame {
 public:
