@@ -48,6 +48,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "optionquotes/forms/DividendEntryForm.h"
 #include "optionquotes/forms/OptionModelForm.h"
+#include "optionquotes/forms/OptionQuotesWindow.h"
 #include "optionquotes/forms/OptionSelectionForm.h"
 #include "options/forms/OptionValueForm.h"
 #include "shell/forms/RememberedDialogs.h"
@@ -90,6 +91,7 @@ public:
                            if (r.HasSymbol) w.SetSymbol(r.Symbol);
                            if (!r.File.empty()) w.LoadFile(r.Caption, r.File);
                            mivo::HandPortfolioWindow(w, r);
+                           mivo::HandOptionQuotesWindow(w, r.TradeDetail);
                          }) != nullptr;
   }
   void BeginUpdate() override {
@@ -229,6 +231,8 @@ int main(int argc, char** argv) {
   mivo::RegisterBrokerAccountWindow();
   // The warrant chain, the fair value and the warrant calculators.
   mivo::RegisterWarrantWindows();
+  // The option chain window; the risk graph comes through OptionRiskGraphFactory().
+  mivo::RegisterOptionQuotesWindow();
   mivo::InstallEditTransactionDialog();
   mivo::InstallPortfolioFormDialogs();
   mivo::InstallPortfolioEntryDialogs();

@@ -487,7 +487,7 @@ void TFrameOptionQuotes::RebuildGrids() {
       for (int i = 0; i < options.Count(); ++i) {
         TOptionBase* o = options.GetOption(i);
         const TChainRow r = MakeChainRow(*o, i, priceFormat_);
-        rows.push_back({o, i, r.Colour, 0, std::vector<std::string>(r.Texts.begin(), r.Texts.end())});
+        rows.push_back({o, i, r.Colour, 0, false, std::vector<std::string>(r.Texts.begin(), r.Texts.end())});
       }
     }
     model->Reset(std::move(rows));

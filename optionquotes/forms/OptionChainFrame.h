@@ -45,6 +45,7 @@ struct TOptionListRow {
   int Index = -1;
   std::uint32_t Colour = 0;
   TColor PositionColour = 0;
+  bool OutOfDate = false;
   std::vector<std::string> Texts;
 };
 
