@@ -119,6 +119,10 @@ TfrmOptionQuotes::TfrmOptionQuotes(QWidget* Owner) : TSubjectForm(Owner) {
   ApplyView(KelvarnSettings()->GetStringTreeSetting(kQuoteFormName, kDefaultViewName));
   resize(960, 560);
   ArrangeLists();
+  // Opened by a command without a symbol: the most recently used one.
+  QTimer::singleShot(0, this, [this] {
+    if (current_.Symbol.empty() && !closed_) ShowSymbol(TSymbolRec());
+  });
 }
 
 TfrmOptionQuotes::~TfrmOptionQuotes() {
@@ -496,7 +500,8 @@ TOptionListRow TfrmOptionQuotes::RowOf(TOptionBase* Option, int Index) const {
       if (dynamic_cast<TOptionTransBase*>(t)) legs.emplace_back(t->GetSymbolCode(), t->GetTransType());
   const TQuoteRow r = MakeQuoteRow(*Option, Index, PositionColourOf(legs, Option->Symbol));
   TOptionListRow row{Option, Index, r.Colour, r.PositionColour, false, std::vector<std::string>(r.Texts.begin(), r.Texts.end())};
-  row.OutOfDate = TGlobalFunctions::IsDataOutOfDate(Option->Exchange, false, Option->LastTradedDate);
+  const auto& outOfDate = OptionServices().IsDataOutOfDate;
+  row.OutOfDate = outOfDate && outOfDate(Option->Exchange, false, Option->LastTradedDate);
   return row;
 }
 
@@ -727,7 +732,10 @@ void TfrmOptionQuotes::RefreshStrategyPanel() {
   for (TTransBase* t : strategy_->Transactions->Items()) {
     auto* leg = dynamic_cast<TOptionTransBase*>(t);
     if (!leg) continue;
+    // A leg kept with its code only is found by the code.
     TOptionBase* option = underlying_->FindOption(leg->GetSymbol());
+    for (TOptionList* list : {&underlying_->Calls, &underlying_->Puts})
+      if (!option) option = list->GetOption(list->IndexOfSymbolCode(leg->GetSymbolCode()));
     if (!option) continue;
     if (option->ExpiryDate == 0) option->Refresh(static_cast<std::int32_t>(DayNumber(Today())));
     leg->SetOption(option, false);
