@@ -157,8 +157,16 @@ QTreeView* MakeOptionListView(QWidget* Owner, const char* Name, TOptionRowsModel
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->header()->setSectionsClickable(true);
   list->header()->setStretchLastSection(false);
+  list->header()->setMinimumSectionSize(1);
   list->setStyleSheet("QTreeView::item { height: 16px; }");
   return list;
+}
+
+void SetFirstPartSize(QSplitter* Splitter, int Size, int Total) {
+  const QList<int> now = Splitter->sizes();
+  int space = now.value(0) + now.value(1);
+  if (space <= 0) space = Total - Splitter->handleWidth();
+  Splitter->setSizes({Size, std::max(0, space - Size)});
 }
 
 void KeepColumnWidthsInStep(QHeaderView* A, QHeaderView* B) {
@@ -234,6 +242,7 @@ TFrameOptionQuotes::TFrameOptionQuotes(QWidget* Owner) : QFrame(Owner) {
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->verticalHeader()->hide();
+    t->horizontalHeader()->setMinimumSectionSize(1);
     t->verticalHeader()->setDefaultSectionSize(16);
     t->setShowGrid(false);
     QPalette pal = t->palette();
@@ -296,12 +305,10 @@ TFrameOptionQuotes::TFrameOptionQuotes(QWidget* Owner) : QFrame(Owner) {
   KeepColumnWidthsInStep(calls_->header(), puts_->header());
 
   connect(splChain_, &QSplitter::splitterMoved, this, [this] {
-    if (splChain_->orientation() == Qt::Horizontal) callsWidth_ = calls_->width();
-    else callsHeight_ = calls_->height();
+    (splChain_->orientation() == Qt::Horizontal ? callsWidth_ : callsHeight_) = splChain_->sizes().value(0);
   });
   connect(splCrossTab_, &QSplitter::splitterMoved, this, [this] {
-    if (splCrossTab_->orientation() == Qt::Horizontal) crossCallsWidth_ = crossCalls_->width();
-    else crossCallsHeight_ = crossCalls_->height();
+    (splCrossTab_->orientation() == Qt::Horizontal ? crossCallsWidth_ : crossCallsHeight_) = splCrossTab_->sizes().value(0);
   });
   connect(pages_, &QTabWidget::currentChanged, this, [this] { ShowToolbarButtons(); });
 
@@ -627,32 +634,22 @@ void TFrameOptionQuotes::ShowToolbarButtons() {
 
 void TFrameOptionQuotes::ArrangeGrids() {
   setUpdatesEnabled(false);
-  for (QWidget* w : std::initializer_list<QWidget*>{calls_, puts_, crossCalls_, crossPuts_}) w->hide();
-  btnVert_->setEnabled(false);
-  btnHorz_->setEnabled(false);
   const bool calls = btnCalls_->isChecked(), puts = btnPuts_->isChecked();
+  // Only what changes is hidden or shown, so a splitter keeps its handle.
+  calls_->setVisible(calls);
+  crossCalls_->setVisible(calls);
+  puts_->setVisible(puts);
+  crossPuts_->setVisible(puts);
+  btnVert_->setEnabled(calls && puts);
+  btnHorz_->setEnabled(calls && puts);
   if (calls && puts) {
-    btnVert_->setEnabled(true);
-    btnHorz_->setEnabled(true);
     const bool vertical = btnVert_->isChecked();
-    for (auto [splitter, first, second, width, height] :
-         {std::tuple{splChain_, static_cast<QWidget*>(calls_), static_cast<QWidget*>(puts_), &callsWidth_, &callsHeight_},
-          std::tuple{splCrossTab_, static_cast<QWidget*>(crossCalls_), static_cast<QWidget*>(crossPuts_), &crossCallsWidth_,
-                     &crossCallsHeight_}}) {
+    for (auto [splitter, width, height] : {std::tuple{splChain_, &callsWidth_, &callsHeight_},
+                                           std::tuple{splCrossTab_, &crossCallsWidth_, &crossCallsHeight_}}) {
       splitter->setOrientation(vertical ? Qt::Horizontal : Qt::Vertical);
-      first->show();
-      second->show();
-      const QWidget* page = splitter->parentWidget();
-      const int total = vertical ? page->width() : page->height();
-      const int part = CallsPartSize(vertical ? *width : *height, total, kSplitter);
-      splitter->setSizes({part, std::max(0, total - part - kSplitter)});
+      const int total = vertical ? splitter->width() : splitter->height();
+      SetFirstPartSize(splitter, CallsPartSize(vertical ? *width : *height, total, kSplitter), total);
     }
-  } else if (puts) {
-    puts_->show();
-    crossPuts_->show();
-  } else if (calls) {
-    calls_->show();
-    crossCalls_->show();
   }
   ShowToolbarButtons();
   setUpdatesEnabled(true);

@@ -100,6 +100,9 @@ private:
 
 // A chain list: no grid lines, rows 16 pixels high, one row selected at a time.
 QTreeView* MakeOptionListView(QWidget* Owner, const char* Name, TOptionRowsModel* Model);
+// Gives the first of a splitter's two parts that size and the rest to the
+// second, in the space the splitter holds for them.
+void SetFirstPartSize(QSplitter* Splitter, int Size, int Total);
 // Gives the column of the same caption in the other header the same width.
 void KeepColumnWidthsInStep(QHeaderView* A, QHeaderView* B);
 

@@ -308,8 +308,7 @@ void TfrmOptionQuotes::BuildLists() {
       if (syncScrolling_) to->verticalScrollBar()->setValue(std::min(value, to->verticalScrollBar()->maximum()));
     });
   connect(splSeries_, &QSplitter::splitterMoved, this, [this] {
-    if (splSeries_->orientation() == Qt::Horizontal) callsWidth_ = calls_->width();
-    else callsHeight_ = calls_->height();
+    (splSeries_->orientation() == Qt::Horizontal ? callsWidth_ : callsHeight_) = splSeries_->sizes().value(0);
   });
   listPanel_->OnResize = [this](int oldWidth, int oldHeight) {
     if (oldWidth >= 0 && oldHeight >= 0) {
@@ -628,25 +627,16 @@ TOptionCellLook TfrmOptionQuotes::CellLook(bool Calls, int Row, int Column, bool
 
 void TfrmOptionQuotes::ArrangeLists() {
   setUpdatesEnabled(false);
-  calls_->hide();
-  puts_->hide();
-  btnVert_->setEnabled(false);
-  btnHorz_->setEnabled(false);
   const bool calls = btnCalls_->isChecked(), puts = btnPuts_->isChecked();
+  calls_->setVisible(calls);
+  puts_->setVisible(puts);
+  btnVert_->setEnabled(calls && puts);
+  btnHorz_->setEnabled(calls && puts);
   if (calls && puts) {
-    btnVert_->setEnabled(true);
-    btnHorz_->setEnabled(true);
     const bool vertical = btnVert_->isChecked();
     splSeries_->setOrientation(vertical ? Qt::Horizontal : Qt::Vertical);
-    calls_->show();
-    puts_->show();
-    const int total = vertical ? listPanel_->width() : listPanel_->height();
-    const int part = CallsPartSize(vertical ? callsWidth_ : callsHeight_, total + kSplitter, kSplitter);
-    splSeries_->setSizes({part, std::max(0, total - part - kSplitter)});
-  } else if (calls) {
-    calls_->show();
-  } else if (puts) {
-    puts_->show();
+    const int total = vertical ? splSeries_->width() : splSeries_->height();
+    SetFirstPartSize(splSeries_, CallsPartSize(vertical ? callsWidth_ : callsHeight_, total, kSplitter), total);
   }
   setUpdatesEnabled(true);
 }

@@ -81,6 +81,9 @@ TEST_F(OptionQuotesWindow, TheMenuOpensTheChainOfTheLastSymbol) {
   EXPECT_TRUE(Button(w, "btnStream")->isEnabled());
   EXPECT_FALSE(Button(w, "btnDataOnDemand")->isChecked()) << "a full chain asks for nothing";
   EXPECT_TRUE(router->requests.empty() || router->requests.front().key != "BHP");
+  w->parentWidget()->resize(1100, 560);
+  Drain();
+  KeepWindowPicture(w, "option-quotes-window.png");
   // Both lists side by side: the calls on the left.
   EXPECT_TRUE(calls->isVisible() && puts->isVisible());
   EXPECT_LT(calls->geometry().left(), puts->geometry().left());
@@ -352,6 +355,8 @@ TEST_F(OptionQuotesWindow, AShownStrategyColoursItsLegsAndIsPlotted) {
   EXPECT_FALSE(w->CellLook(true, RowOfSymbol(calls, "BHPC95-60"), 20, false, false).Bold);
   // The transactions frame shows the strategy's columns only.
   EXPECT_TRUE(Find<QWidget>(w, "TransactionsFrame")->isVisible());
+  w->parentWidget()->resize(1100, 700);
+  Drain();
   KeepWindowPicture(w, "option-quotes-strategy.png");
   frame.reset();  // the window frees the strategy before its legs go
   for (auto& l : legs) l->Owner = nullptr;
