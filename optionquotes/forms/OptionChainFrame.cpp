@@ -340,6 +340,7 @@ void TFrameOptionQuotes::Initialise(std::uint8_t Kind, const TSymbolRec& Presele
     }
   }
   lookup_->Setup(InstrumentKind(itFuture) | InstrumentKind(itStock) | InstrumentKind(itIndex), false, false);
+  lookup_->setMaximumWidth(330);
   kind_ = Kind;
   preselect_ = Preselect;
   btnCalls_->setChecked(Kind == 0 || Kind == 1);
@@ -349,13 +350,16 @@ void TFrameOptionQuotes::Initialise(std::uint8_t Kind, const TSymbolRec& Presele
 
   TIntArray ids(ChainColumnTags().begin(), ChainColumnTags().end());
   TVTHeader h;
+  const bool firstTime = !StringTreeHeaders().Entries().Find(kChainFormName, kDefaultViewName, kChainHeaderName);
   StringTreeHeaders().InitTreeColumns(kChainFormName, kChainHeaderName, h, ids, kChainColumnCount - 1,
                                       HeaderWidth(calls_->header()));
-  if (h.Count() > 0) {
+  if (h.Count() > 1) {
     h.Columns[0].Width = 22;
     h.Columns[0].Text.clear();
+    h.Columns[1].Width = std::max(h.Columns[1].Width, 90);
   }
   for (TVTColumn& c : h.Columns) c.Style = 1;
+  if (firstTime) StringTreeHeaders().SaveView(kChainFormName, kDefaultViewName, kChainHeaderName, h, false);
   ShowHeader(h);
   FillViews();
   ApplyView(KelvarnSettings()->GetStringTreeSetting(kChainFormName, kDefaultViewName));

@@ -140,6 +140,7 @@ void TfrmOptionQuotes::BuildToolbar() {
   lookup_ = new TFrameSymbolLookup(barTool_);
   lookup_->setObjectName("FrameSymbolLookup1");
   lookup_->Setup(InstrumentKind(itStock) | InstrumentKind(itIndex) | InstrumentKind(itRoot), false, false);
+  lookup_->setMaximumWidth(330);
   lookup_->OnSymbolSelected = [this](TFrameSymbolLookup*, bool found, const TSymbolRec& rec) { SymbolChosen(found, rec); };
   lookup_->OnSymbolEdited = [this](TFrameSymbolLookup*, bool found, const TSymbolRec& rec) {
     const bool valid = found && IsValidSymbolRec(rec);
@@ -320,8 +321,11 @@ void TfrmOptionQuotes::BuildLists() {
 
   TIntArray ids(QuoteColumnTags().begin(), QuoteColumnTags().end());
   TVTHeader h;
+  const bool firstTime = !StringTreeHeaders().Entries().Find(kQuoteFormName, kDefaultViewName, kQuoteHeaderName);
   StringTreeHeaders().InitTreeColumns(kQuoteFormName, kQuoteHeaderName, h, ids, kQuoteColumnCount - 1,
                                       HeaderWidth(calls_->header()));
+  if (h.Count() > 1) h.Columns[1].Width = std::max(h.Columns[1].Width, 90);
+  if (firstTime) StringTreeHeaders().SaveView(kQuoteFormName, kDefaultViewName, kQuoteHeaderName, h, false);
   ShowHeader(h);
 }
 

@@ -121,6 +121,7 @@ TEST_F(OptionChainFrame, ChainListsSortAndKeepTheirWidthsInStep) {
   EXPECT_EQ(CellText(calls, 0, 14), "90.00");
   EXPECT_EQ(CellText(calls, 0, 20), "11.000");
   EXPECT_EQ(CellText(calls, 0, 0), "") << "the marker column has no text";
+  Drain();
   KeepWindowPicture(d.get(), "option-chain-frame-chain.png");
 
   // Last ascending, then descending; the marker column does not sort.
