@@ -40,11 +40,22 @@ constexpr int kSplitter = 3;
 constexpr const char* kFrameName = "FrameOptionQuotes";
 constexpr const char* kMarker = "\u25B6";
 
-TTextWidthFunc HeaderWidth(const QHeaderView* Header) {
+}  // namespace
+
+TTextWidthFunc HeaderTextWidth(const QHeaderView* Header) {
   const QFontMetrics fm(Header->font());
   return [fm](const std::string& s) { return fm.horizontalAdvance(QString::fromStdString(s)); };
 }
-}  // namespace
+
+bool RunConfigureView(QWidget* Owner, const std::string& FormName, const std::string& ViewName, std::string& Chosen) {
+  TfrmConfigureView d(Owner);
+  d.SetFormName(FormName);
+  d.SetViewName(ViewName);
+  d.setProperty("HelpContext", 2105);
+  if (d.exec() != QDialog::Accepted) return false;
+  Chosen = d.GetViewName();
+  return true;
+}
 
 // --- TOptionRowsModel ---------------------------------------------------------
 
@@ -352,7 +363,7 @@ void TFrameOptionQuotes::Initialise(std::uint8_t Kind, const TSymbolRec& Presele
   TVTHeader h;
   const bool firstTime = !StringTreeHeaders().Entries().Find(kChainFormName, kDefaultViewName, kChainHeaderName);
   StringTreeHeaders().InitTreeColumns(kChainFormName, kChainHeaderName, h, ids, kChainColumnCount - 1,
-                                      HeaderWidth(calls_->header()));
+                                      HeaderTextWidth(calls_->header()));
   if (h.Count() > 1) {
     h.Columns[0].Width = 22;
     h.Columns[0].Text.clear();
@@ -397,7 +408,7 @@ void TFrameOptionQuotes::ApplyView(const std::string& Name) {
   if (!viewName_.empty()) StringTreeHeaders().SaveView(kChainFormName, viewName_, kChainHeaderName, CurrentHeader(), false);
   viewName_ = Name;
   TVTHeader h = CurrentHeader();
-  StringTreeHeaders().LoadView(kChainFormName, Name, kChainHeaderName, h, HeaderWidth(puts_->header()));
+  StringTreeHeaders().LoadView(kChainFormName, Name, kChainHeaderName, h, HeaderTextWidth(puts_->header()));
   for (TVTColumn& c : h.Columns) c.Style = 1;
   ShowHeader(h);
   int at = cbxViews_->findText(QString::fromStdString(Name), Qt::MatchFixedString);
@@ -408,14 +419,11 @@ void TFrameOptionQuotes::ApplyView(const std::string& Name) {
 
 void TFrameOptionQuotes::Configure() {
   if (!viewName_.empty()) StringTreeHeaders().SaveView(kChainFormName, viewName_, kChainHeaderName, CurrentHeader(), false);
-  TfrmConfigureView d(this);
-  d.SetFormName(kChainFormName);
-  d.SetViewName(viewName_);
-  d.setProperty("HelpContext", 2105);
-  if (d.exec() != QDialog::Accepted) return;
+  std::string chosen;
+  if (!RunConfigureView(this, kChainFormName, viewName_, chosen)) return;
   FillViews();
   viewName_.clear();
-  ApplyView(d.GetViewName());
+  ApplyView(chosen);
 }
 
 void TFrameOptionQuotes::SaveSettings() {

@@ -103,6 +103,10 @@ QTreeView* MakeOptionListView(QWidget* Owner, const char* Name, TOptionRowsModel
 // Gives the first of a splitter's two parts that size and the rest to the
 // second, in the space the splitter holds for them.
 void SetFirstPartSize(QSplitter* Splitter, int Size, int Total);
+// Text widths in the header's font, for building columns.
+TTextWidthFunc HeaderTextWidth(const QHeaderView* Header);
+// The view configuration dialog on the form's views; the view chosen on OK.
+bool RunConfigureView(QWidget* Owner, const std::string& FormName, const std::string& ViewName, std::string& Chosen);
 // Gives the column of the same caption in the other header the same width.
 void KeepColumnWidthsInStep(QHeaderView* A, QHeaderView* B);
 

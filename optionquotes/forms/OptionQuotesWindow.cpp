@@ -62,11 +62,6 @@ std::string MainFrameFolder() {
   return main ? main->ProgramFolder() : std::string();
 }
 
-TTextWidthFunc HeaderWidth(const QHeaderView* Header) {
-  const QFontMetrics fm(Header->font());
-  return [fm](const std::string& s) { return fm.horizontalAdvance(QString::fromStdString(s)); };
-}
-
 QAction* AddItem(QMenu* Menu, const char* Name, const char* Caption, std::function<void()> Run) {
   QAction* a = Menu->addAction(Caption);
   a->setObjectName(Name);
@@ -201,20 +196,7 @@ void TfrmOptionQuotes::BuildMenus() {
   sub->setObjectName("mitmActionsFor");
   actionsFor_ = sub->menuAction();
   actionsFor_->setObjectName("mitmActionsFor");
-  AddItem(sub, "mitmPriceData", "&Price Data", [this] { OpenFor([](const TSymbolRec& r) { TGlobalForms::OpenPriceData(r); }, true); });
-  AddItem(sub, "mitmPriceChart", "Price &Chart", [this] {
-    OpenFor([](const TSymbolRec& r) {
-      TGlobalForms::OpenChart(r, r.Symbol, KelvarnSettings()->GetDefaultChartTemplate(),
-                              KelvarnSettings()->GetDefaultChartType(), "", 0, -1, nullptr, -1, 0, 0);
-    }, true);
-  });
-  AddItem(sub, "mitmOptionGraphs", "&Option Graphs",
-          [this] { OpenFor([](const TSymbolRec& r) { TPortfolioInterface::Instance().ShowOptionGraphs(&r); }, true); });
-  AddItem(sub, "mitmInformation", "&Information", [this] {
-    OpenFor([](const TSymbolRec& r) {
-      if (ChartActionHooks().ShowSymbolInformation) ChartActionHooks().ShowSymbolInformation(r);
-    }, true);
-  });
+  AddOptionCommands(sub, "mitm", true);
   actionMenu_->addSeparator();
   AddItem(actionMenu_, "mitmBuy", "Buy", [this] { PlaceTrade(baBUY); });
   AddItem(actionMenu_, "mitmSell", "Sell", [this] { PlaceTrade(baSELL); });
@@ -228,20 +210,7 @@ void TfrmOptionQuotes::BuildMenus() {
 
   listMenu_ = new QMenu(this);
   listMenu_->setObjectName("pmnuList");
-  AddItem(listMenu_, "mit2PriceData", "&Price Data", [this] { OpenFor([](const TSymbolRec& r) { TGlobalForms::OpenPriceData(r); }, false); });
-  AddItem(listMenu_, "mit2PriceChart", "Price &Chart", [this] {
-    OpenFor([](const TSymbolRec& r) {
-      TGlobalForms::OpenChart(r, r.Symbol, KelvarnSettings()->GetDefaultChartTemplate(),
-                              KelvarnSettings()->GetDefaultChartType(), "", 0, -1, nullptr, -1, 0, 0);
-    }, false);
-  });
-  AddItem(listMenu_, "mit2OptionGraphs", "&Option Graphs",
-          [this] { OpenFor([](const TSymbolRec& r) { TPortfolioInterface::Instance().ShowOptionGraphs(&r); }, false); });
-  AddItem(listMenu_, "mit2Information", "&Information", [this] {
-    OpenFor([](const TSymbolRec& r) {
-      if (ChartActionHooks().ShowSymbolInformation) ChartActionHooks().ShowSymbolInformation(r);
-    }, false);
-  });
+  AddOptionCommands(listMenu_, "mit2", false);
   AddItem(listMenu_, "mit2CalculateValue", "Calculate &Value",
           [this] { OpenFor([](const TSymbolRec& r) { TPortfolioInterface::Instance().ShowFairValue(r); }, false); });
   listMenu_->addSeparator();
@@ -256,6 +225,27 @@ void TfrmOptionQuotes::BuildMenus() {
   AddItem(listMenu_, "mit2Buy", "Buy", [this] { PlaceTrade(baBUY); });
   AddItem(listMenu_, "mit2Sell", "Sell", [this] { PlaceTrade(baSELL); });
   connect(listMenu_, &QMenu::aboutToShow, this, [this] { PrepareListMenu(); });
+}
+
+void TfrmOptionQuotes::AddOptionCommands(QMenu* Menu, const std::string& Prefix, bool Target) {
+  using TRun = void (*)(const TSymbolRec&);
+  const std::pair<const char*, TRun> commands[] = {
+      {"PriceData", [](const TSymbolRec& r) { TGlobalForms::OpenPriceData(r); }},
+      {"PriceChart",
+       [](const TSymbolRec& r) {
+         TGlobalForms::OpenChart(r, r.Symbol, KelvarnSettings()->GetDefaultChartTemplate(),
+                                 KelvarnSettings()->GetDefaultChartType(), "", 0, -1, nullptr, -1, 0, 0);
+       }},
+      {"OptionGraphs", [](const TSymbolRec& r) { TPortfolioInterface::Instance().ShowOptionGraphs(&r); }},
+      {"Information",
+       [](const TSymbolRec& r) {
+         if (ChartActionHooks().ShowSymbolInformation) ChartActionHooks().ShowSymbolInformation(r);
+       }}};
+  const char* captions[] = {"&Price Data", "Price &Chart", "&Option Graphs", "&Information"};
+  for (std::size_t i = 0; i < std::size(commands); ++i) {
+    const TRun run = commands[i].second;
+    AddItem(Menu, (Prefix + commands[i].first).c_str(), captions[i], [this, run, Target] { OpenFor(run, Target); });
+  }
 }
 
 void TfrmOptionQuotes::BuildLists() {
@@ -323,7 +313,7 @@ void TfrmOptionQuotes::BuildLists() {
   TVTHeader h;
   const bool firstTime = !StringTreeHeaders().Entries().Find(kQuoteFormName, kDefaultViewName, kQuoteHeaderName);
   StringTreeHeaders().InitTreeColumns(kQuoteFormName, kQuoteHeaderName, h, ids, kQuoteColumnCount - 1,
-                                      HeaderWidth(calls_->header()));
+                                      HeaderTextWidth(calls_->header()));
   if (h.Count() > 1) h.Columns[1].Width = std::max(h.Columns[1].Width, 90);
   if (firstTime) StringTreeHeaders().SaveView(kQuoteFormName, kDefaultViewName, kQuoteHeaderName, h, false);
   ShowHeader(h);
@@ -668,21 +658,18 @@ void TfrmOptionQuotes::ApplyView(const std::string& Name) {
   if (!viewName_.empty()) StringTreeHeaders().SaveView(kQuoteFormName, viewName_, kQuoteHeaderName, CurrentHeader(), false);
   viewName_ = Name;
   TVTHeader h = CurrentHeader();
-  StringTreeHeaders().LoadView(kQuoteFormName, Name, kQuoteHeaderName, h, HeaderWidth(puts_->header()));
+  StringTreeHeaders().LoadView(kQuoteFormName, Name, kQuoteHeaderName, h, HeaderTextWidth(puts_->header()));
   ShowHeader(h);
   SelectViewMenuItem(btnViews_, Name);
 }
 
 void TfrmOptionQuotes::ConfigureView() {
   if (!viewName_.empty()) StringTreeHeaders().SaveView(kQuoteFormName, viewName_, kQuoteHeaderName, CurrentHeader(), false);
-  TfrmConfigureView d(this);
-  d.SetFormName(kQuoteFormName);
-  d.SetViewName(viewName_);
-  d.setProperty("HelpContext", 2105);
-  if (d.exec() != QDialog::Accepted) return;
+  std::string chosen;
+  if (!RunConfigureView(this, kQuoteFormName, viewName_, chosen)) return;
   FillViewsMenu();
   viewName_.clear();
-  ApplyView(d.GetViewName());
+  ApplyView(chosen);
 }
 
 // --- the strategy -------------------------------------------------------------

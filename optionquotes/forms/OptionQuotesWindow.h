@@ -124,6 +124,9 @@ private:
   void BuildToolbar();
   void BuildMenus();
   void BuildLists();
+  // Price data, chart, option graphs and information of the target (the
+  // "Action" menu's) or the selected option.
+  void AddOptionCommands(QMenu* Menu, const std::string& Prefix, bool Target);
   void BuildStrategyPanel();
   void SymbolChosen(bool Found, const TSymbolRec& Symbol);
   void RequestRefresh();

@@ -4,6 +4,8 @@
 // clock, cell colours, a shown strategy with the risk graph's hook, saved
 // settings, and Buy.
 #include <QAction>
+#include <QCheckBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +24,7 @@
 #include "shell/forms/DataBar.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/optionquotes/forms/OptionChainWindowFixture.h"
+#include "tests/support/WhenModal.h"
 
 namespace mivo::test {
 namespace {
@@ -443,6 +446,30 @@ TEST_F(OptionQuotesWindow, BuyAndSellTradeTheSelectedOptionOrTheUnderlying) {
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].Symbol.Symbol, "BHPP100-90");
   EXPECT_EQ(items[0].Action, 0);
+}
+
+TEST_F(OptionQuotesWindow, TheActionMenuOpensTheModelVolatilityAndViewDialogs) {
+  QuotedAsset("BHP");
+  TfrmOptionQuotes* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    const char* command;
+    const char* dialog;
+  } cases[] = {{"mitmModel", "frmOptionModel"},
+               {"mitmManualVolatilities", "frmManualVolatility"},
+               {"mitmConfigureView", "frmConfigureView"}};
+  for (const Case& c : cases) {
+    std::string seen, defaultBox;
+    OnNextModal([&](QDialog* d) {
+      seen = d->objectName().toStdString();
+      if (auto* box = d->findChild<QCheckBox*>("chkSaveAsDefault")) defaultBox = box->isChecked() ? "checked" : "clear";
+      d->reject();
+    });
+    w->findChild<QAction*>(c.command)->trigger();
+    EXPECT_EQ(seen, c.dialog) << c.command;
+    if (std::string(c.command) == "mitmModel") EXPECT_EQ(defaultBox, "checked") << "OK stores the default";
+  }
+  EXPECT_EQ(w->findChild<QToolButton*>("btnViews")->text(), kDefaultViewName);
 }
 
 }  // namespace
