@@ -27,6 +27,7 @@
 #include "options/forms/WarrantFormHelpers.h"
 #include "optionquotes/OptionChainColumns.h"
 #include "optionquotes/OptionQuoteColumns.h"
+#include "optionquotes/forms/DialogButtons.h"
 #include "optionquotes/forms/ManualVolatilityForm.h"
 #include "optionquotes/forms/OptionChainFrame.h"
 #include "optionquotes/forms/OptionFiltersForm.h"
@@ -121,7 +122,8 @@ TfrmOptionQuotes::TfrmOptionQuotes(QWidget* Owner) : TSubjectForm(Owner) {
 }
 
 TfrmOptionQuotes::~TfrmOptionQuotes() {
-  Close();
+  // Freed with the main frame: its observers may be gone already.
+  Close(false);
   lookup_->OnSymbolSelected = nullptr;
   lookup_->OnSymbolEdited = nullptr;
   filters_->OnFilterChanged = nullptr;
@@ -202,8 +204,7 @@ void TfrmOptionQuotes::BuildMenus() {
   AddItem(actionMenu_, "mitmSell", "Sell", [this] { PlaceTrade(baSELL); });
   actionMenu_->addSeparator();
   AddItem(actionMenu_, "mitmHelp", "&Help", [this] {
-    const int context = pnlStrategy_->isVisible() ? kStrategyHelpContext : kHelpContext;
-    if (ShowHelp) ShowHelp(context);
+    ShowDialogHelp(pnlStrategy_->isVisibleTo(this) ? kStrategyHelpContext : kHelpContext, &ShowHelp);
   });
   connect(actionMenu_, &QMenu::aboutToShow, this, [this] { PrepareActionMenu(); });
   btnAction_->setMenu(actionMenu_);
@@ -805,7 +806,7 @@ void TfrmOptionQuotes::WriteSettings() {
   }
 }
 
-void TfrmOptionQuotes::Close() {
+void TfrmOptionQuotes::Close(bool Tell) {
   if (closed_) return;
   closed_ = true;
   if (btnStream_->isChecked() || streaming_) SetStreaming(false);
@@ -815,11 +816,11 @@ void TfrmOptionQuotes::Close() {
   if (!viewName_.empty()) StringTreeHeaders().SaveView(kQuoteFormName, viewName_, kQuoteHeaderName, CurrentHeader(), false);
   KelvarnSettings()->SetStringTreeSetting(kQuoteFormName, btnViews_->text().toStdString());
   StringTreeHeaders().SaveToFile();
-  Notify(2, objectName().toStdString());
+  if (Tell) Notify(2, objectName().toStdString());
 }
 
 void TfrmOptionQuotes::closeEvent(QCloseEvent* Event) {
-  Close();
+  Close(true);
   TSubjectForm::closeEvent(Event);
 }
 

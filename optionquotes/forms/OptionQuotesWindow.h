@@ -149,7 +149,8 @@ private:
   void OpenFor(const std::function<void(const TSymbolRec&)>& Run, bool Target);
   void ReadSettings();
   void WriteSettings();
-  void Close();
+  // Stops streaming and keeps the settings; Tell sends the closing notice.
+  void Close(bool Tell);
 
   TUnderlyingAsset* underlying_ = nullptr;
   int callsHeight_ = 0, callsWidth_ = 0;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/ObjectFilers.h"
 #include "options/OptionTransactions.h"
 #include "optionquotes/OptionQuoteColumns.h"
@@ -199,6 +200,10 @@ TEST_F(OptionQuotesWindow, StreamedQuotesUpdateTheirRowsAndFlash) {
   EXPECT_EQ(w->StreamedCalls().count("BHPC90-30"), 1u);
   EXPECT_EQ(Background(w, true, "BHPC90-30", mdfBid), clYellow);
   EXPECT_NE(Background(w, true, "BHPC90-30", mdfStrikePrice), clYellow) << "only quote columns flash";
+  calls->header()->showSection(15);
+  w->parentWidget()->resize(1100, 420);
+  Drain();
+  KeepWindowPicture(w, "option-quotes-streaming.png");
   ticks += 1500;
   w->CheckCalls();
   EXPECT_EQ(w->StreamedCalls().count("BHPC90-30"), 1u) << "not yet quiet for 2000 ms";
@@ -448,6 +453,21 @@ TEST_F(OptionQuotesWindow, BuyAndSellTradeTheSelectedOptionOrTheUnderlying) {
   EXPECT_EQ(items[0].Action, 0);
 }
 
+TEST_F(OptionQuotesWindow, RefreshLoadsASymbolTypedInTheLookupFirst) {
+  QuotedAsset("BHP");
+  QuotedAsset("WES");
+  TfrmOptionQuotes* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  router->requests.clear();
+  Find<TFrameSymbolLookup>(w, "FrameSymbolLookup1")->SetSymbolText("WES");
+  Button(w, "btnDataOnDemand")->click();
+  EXPECT_EQ(w->windowTitle(), "WES Options Chain");
+  ASSERT_FALSE(router->requests.empty());
+  EXPECT_EQ(router->requests.back().key, FakeQuoteRouter::KeyOf(ChainSym("WES")));
+  EXPECT_TRUE(w->ChainPending() && w->QuotePending());
+  EXPECT_TRUE(Button(w, "btnDataOnDemand")->isChecked());
+}
+
 TEST_F(OptionQuotesWindow, TheActionMenuOpensTheModelVolatilityAndViewDialogs) {
   QuotedAsset("BHP");
   TfrmOptionQuotes* w = OpenFromMenu();
@@ -470,6 +490,14 @@ TEST_F(OptionQuotesWindow, TheActionMenuOpensTheModelVolatilityAndViewDialogs) {
     if (std::string(c.command) == "mitmModel") EXPECT_EQ(defaultBox, "checked") << "OK stores the default";
   }
   EXPECT_EQ(w->findChild<QToolButton*>("btnViews")->text(), kDefaultViewName);
+  // Help: the chain's context, the strategy's while one is shown.
+  std::vector<int> contexts;
+  TfrmOptionQuotes::ShowHelp = [&](int c) { contexts.push_back(c); };
+  w->findChild<QAction*>("mitmHelp")->trigger();
+  w->ShowStrategy(std::make_unique<TOptionTradeDetail>(), w->Underlying());
+  w->findChild<QAction*>("mitmHelp")->trigger();
+  TfrmOptionQuotes::ShowHelp = nullptr;
+  EXPECT_EQ(contexts, (std::vector<int>{2100, 14250}));
 }
 
 }  // namespace
