@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -451,6 +452,45 @@ TEST_F(OptionQuotesWindow, BuyAndSellTradeTheSelectedOptionOrTheUnderlying) {
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].Symbol.Symbol, "BHPP100-90");
   EXPECT_EQ(items[0].Action, 0);
+}
+
+TEST_F(OptionQuotesWindow, ListsScrollTogetherWhileSynchronised) {
+  QuotedAsset("BHP");
+  TfrmOptionQuotes* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->parentWidget()->resize(900, 220);
+  Drain();
+  QScrollBar* calls = List(w, "Calls")->verticalScrollBar();
+  QScrollBar* puts = List(w, "Puts")->verticalScrollBar();
+  ASSERT_GE(calls->maximum(), 2);
+  calls->setValue(2);
+  EXPECT_EQ(puts->value(), 2);
+  w->findChild<QAction*>("mit2SynchScroll")->trigger();  // off
+  calls->setValue(1);
+  EXPECT_EQ(puts->value(), 2);
+  w->findChild<QAction*>("mit2SynchScroll")->trigger();  // on again
+  puts->setValue(0);
+  EXPECT_EQ(calls->value(), 0);
+}
+
+TEST_F(OptionQuotesWindow, StreamOnOpenStartsTheLiveQuotes) {
+  QuotedAsset("BHP");
+  const bool previous = KelvarnSettings()->StreamOnOpen();
+  KelvarnSettings()->SetStreamOnOpen(true);
+  TfrmOptionQuotes* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(Button(w, "btnStream")->isChecked());
+  EXPECT_EQ(Button(w, "btnStream")->toolTip(), "Stream Data");
+  EXPECT_TRUE(w->Streaming());
+  EXPECT_TRUE(w->Underlying()->IsWatching(w));
+  EXPECT_FALSE(router->stops.empty() && router->requests.empty()) << "the quotes were asked for";
+  // Another symbol: the old underlying stops, the new one streams.
+  TUnderlyingAsset* bhp = w->Underlying();
+  QuotedAsset("WES");
+  w->ShowSymbol(ChainSym("WES"));
+  EXPECT_FALSE(bhp->IsWatching(w));
+  EXPECT_TRUE(w->Underlying()->IsWatching(w));
+  KelvarnSettings()->SetStreamOnOpen(previous);
 }
 
 TEST_F(OptionQuotesWindow, RefreshLoadsASymbolTypedInTheLookupFirst) {
