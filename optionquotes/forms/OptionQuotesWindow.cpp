@@ -834,7 +834,11 @@ void HandOptionQuotesWindow(IOpenedWindow& Window, TTradeDetailBase* Trade) {
   auto* detail = dynamic_cast<TTradeDetail*>(Trade);
   if (!window || !detail) return;
   auto strategy = std::make_unique<TOptionTradeDetail>();
-  strategy->LoadFromTradeDetail(*detail, detail->Trade->TradeID);
+  try {
+    strategy->LoadFromTradeDetail(*detail, detail->Trade->TradeID);
+  } catch (const std::exception&) {
+    return;  // a trade that cannot be copied leaves the chain alone
+  }
   window->ShowStrategy(std::move(strategy), window->Underlying());
 }
 

@@ -186,6 +186,11 @@ TEST_F(OptionChainFrame, ArrangingFollowsTheButtonsAndTheSplitter) {
   EXPECT_NE(splitter->sizes()[0], moved);
   horz->click();
   EXPECT_EQ(splitter->sizes()[0], moved);
+  // A resized frame moves a remembered part by half its own change.
+  const int before = splitter->sizes()[0];
+  d->resize(d->width(), d->height() + 100);
+  Drain();
+  EXPECT_EQ(splitter->sizes()[0], before + 50);
   // Only the chain page shows "Configure" and the views.
   EXPECT_TRUE(Shown(d.get(), "btnConfigure"));
   EXPECT_TRUE(Shown(d.get(), "cbxViews"));
