@@ -50,6 +50,7 @@
 #include "optionquotes/forms/VolatilityWindows.h"
 #include "optionquotes/forms/OptionModelForm.h"
 #include "optionquotes/forms/OptionScannerForm.h"
+#include "optionquotes/forms/OptionQuotesWindow.h"
 #include "optionquotes/forms/OptionSelectionForm.h"
 #include "options/forms/OptionValueForm.h"
 #include "shell/forms/RememberedDialogs.h"
@@ -92,6 +93,7 @@ public:
                            if (r.HasSymbol) w.SetSymbol(r.Symbol);
                            if (!r.File.empty()) w.LoadFile(r.Caption, r.File);
                            mivo::HandPortfolioWindow(w, r);
+                           mivo::HandOptionQuotesWindow(w, r.TradeDetail);
                          }) != nullptr;
   }
   void BeginUpdate() override {
@@ -231,6 +233,8 @@ int main(int argc, char** argv) {
   mivo::RegisterBrokerAccountWindow();
   // The warrant chain, the fair value and the warrant calculators.
   mivo::RegisterWarrantWindows();
+  // The option chain window; the risk graph comes through OptionRiskGraphFactory().
+  mivo::RegisterOptionQuotesWindow();
   mivo::InstallEditTransactionDialog();
   mivo::InstallPortfolioFormDialogs();
   mivo::InstallPortfolioEntryDialogs();

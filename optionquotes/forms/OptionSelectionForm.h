@@ -1,25 +1,25 @@
 #pragma once
-// The option selection dialog: an underlying's chain as a calls list and a
-// puts list; OK answers the focused option. OK is refused with a beep while
-// nothing is selected.
+// The option selection dialog: an underlying's chain in the option chain
+// frame; OK answers the selected option. OK is refused with a beep while the
+// frame loads or nothing is selected. While the frame's chain or quote
+// request is outstanding the dialog listens to the main frame's broadcast.
 #include <QDialog>
 
 #include <functional>
 #include <string>
 
+#include "core/ObserverSubjectInterfaces.h"
 #include "core/SymbolListUnit.h"
 
-class QLabel;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace mivo {
 
+class TFrameOptionQuotes;
 class TOptionBase;
 class TUnderlyingAssetBase;
 
-class TfrmOptionSelection : public QDialog {
+class TfrmOptionSelection : public QDialog, public IObserver {
   Q_OBJECT
 public:
   static constexpr int kHelpContext = 14231;
@@ -28,31 +28,33 @@ public:
   static std::function<TUnderlyingAssetBase*(const TSymbolRec& Underlying)> FindUnderlying;
 
   explicit TfrmOptionSelection(QWidget* Owner = nullptr);
+  ~TfrmOptionSelection() override;
 
   // Kind 0 calls and puts, 1 calls, 2 puts; the option of that symbol starts
   // focused.
   void Initialise(int Kind, const TSymbolRec& Option, const TSymbolRec& Underlying);
   // The option chosen when the dialog closed with OK; nil otherwise.
   TOptionBase* SelectedOption() const { return selected_; }
-  // Reloads the lists from the underlying, keeping the focused option.
-  void Reload();
+  TFrameOptionQuotes* Frame() const { return frame_; }
+  // The broadcasts of the chain and quote requests, while attached.
+  void Update(std::int32_t Code, const std::string& Data) override;
+  bool Attached() const { return attached_; }
+  // Every notification goes on to these.
+  TSimpleSubject Observers;
 
 protected:
   void showEvent(QShowEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
 
 private:
-  void Fill(QTreeWidget* List, bool Calls, const std::string& Preselect);
-  TOptionBase* Focused() const;
   void Ok();
+  void Attach();
+  void Detach();
+  void ShowTitle();
 
-  TUnderlyingAssetBase* underlying_ = nullptr;
+  TFrameOptionQuotes* frame_ = nullptr;
   TOptionBase* selected_ = nullptr;
-  int kind_ = 0;
-  QLabel* lblUnderlying_ = nullptr;
-  QTreeWidget* vstCalls_ = nullptr;
-  QTreeWidget* vstPuts_ = nullptr;
-  QTreeWidget* last_ = nullptr;
+  bool attached_ = false;
   QPushButton* btnOk_ = nullptr;
 };
 

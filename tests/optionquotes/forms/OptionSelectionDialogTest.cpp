@@ -8,7 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTabWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,26 @@ struct SelectionChain {
   TFixtureUnderlying chain;
 };
 
-QTreeWidgetItem* RowOf(QTreeWidget* list, const std::string& symbol) {
-  const auto found = list->findItems(QString::fromStdString(symbol), Qt::MatchExactly, 0);
-  return found.isEmpty() ? nullptr : found.front();
+// The frame's chain lists show the symbol in column 1.
+QString Text(QTreeView* list, int row, int column) { return list->model()->index(row, column).data().toString(); }
+int RowOf(QTreeView* list, const std::string& symbol) {
+  for (int r = 0; r < list->model()->rowCount(); ++r)
+    if (Text(list, r, 1).toStdString() == symbol) return r;
+  return -1;
+}
+// Focuses and selects the row as a click does.
+void Pick(QTreeView* list, int row) {
+  const QModelIndex at = list->model()->index(row, 1);
+  list->setCurrentIndex(at);
+  list->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+bool IsPicked(QTreeView* list, const std::string& symbol) {
+  const int row = RowOf(list, symbol);
+  return row >= 0 && list->currentIndex().row() == row && list->selectionModel()->isRowSelected(row, QModelIndex());
+}
+QTreeView* ChainPage(QDialog* d, const char* list) {
+  d->findChild<QTabWidget*>("pgcOptions")->setCurrentIndex(1);
+  return d->findChild<QTreeView*>(list);
 }
 
 TEST(OptionSelectionDialog, ListsTheChainAndAnswersTheFocusedOption) {
@@ -53,17 +71,17 @@ TEST(OptionSelectionDialog, ListsTheChainAndAnswersTheFocusedOption) {
   d.Initialise(0, TSymbolRec(), fixture.chain.Symbol);
   d.show();
   EXPECT_EQ(d.windowTitle(), "Options (BHP)");
-  auto* calls = Find<QTreeWidget>(&d, "vstCalls");
-  auto* puts = Find<QTreeWidget>(&d, "vstPuts");
+  QTreeView* calls = ChainPage(&d, "Calls");
+  QTreeView* puts = ChainPage(&d, "Puts");
   auto* ok = Find<QPushButton>(&d, "btnOK");
-  ASSERT_EQ(calls->topLevelItemCount(), 15);
-  ASSERT_EQ(puts->topLevelItemCount(), 15);
+  ASSERT_EQ(calls->model()->rowCount(), 15);
+  ASSERT_EQ(puts->model()->rowCount(), 15);
   // Chain order: by expiry, then strike.
-  EXPECT_EQ(calls->topLevelItem(0)->text(0), "C9000-30");
-  EXPECT_EQ(calls->topLevelItem(4)->text(0), "C11000-30");
-  EXPECT_EQ(calls->topLevelItem(5)->text(0), "C9000-60");
-  EXPECT_EQ(calls->topLevelItem(2)->text(2), "100.00");
-  EXPECT_EQ(calls->topLevelItem(2)->text(3), "5.000");
+  EXPECT_EQ(Text(calls, 0, 1), "C9000-30");
+  EXPECT_EQ(Text(calls, 4, 1), "C11000-30");
+  EXPECT_EQ(Text(calls, 5, 1), "C9000-60");
+  EXPECT_EQ(Text(calls, 2, 14), "100.00");
+  EXPECT_EQ(Text(calls, 2, 15), "5.000");
 
   // Nothing selected: OK is refused and the dialog stays open.
   EXPECT_FALSE(ok->isEnabled());
@@ -72,11 +90,11 @@ TEST(OptionSelectionDialog, ListsTheChainAndAnswersTheFocusedOption) {
   EXPECT_TRUE(d.isVisible());
   EXPECT_EQ(d.SelectedOption(), nullptr);
 
-  calls->setCurrentItem(RowOf(calls, "C10500-60"));
+  Pick(calls, RowOf(calls, "C10500-60"));
   EXPECT_TRUE(ok->isEnabled());
   // Focusing a put leaves one option chosen across both lists.
-  puts->setCurrentItem(RowOf(puts, "P9500-90"));
-  EXPECT_TRUE(calls->selectedItems().isEmpty());
+  Pick(puts, RowOf(puts, "P9500-90"));
+  EXPECT_FALSE(calls->selectionModel()->hasSelection());
   KeepWindowPicture(&d, "option-selection.png");
   ok->click();
   EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -97,19 +115,20 @@ TEST(OptionSelectionDialog, KindPreselectionAndDoubleClick) {
     option.Symbol = c.kind == 2 ? "P10000-60" : "C10000-60";
     d.Initialise(c.kind, option, fixture.chain.Symbol);
     d.show();
-    auto* calls = Find<QTreeWidget>(&d, "vstCalls");
-    auto* puts = Find<QTreeWidget>(&d, "vstPuts");
+    QTreeView* calls = ChainPage(&d, "Calls");
+    QTreeView* puts = ChainPage(&d, "Puts");
     EXPECT_EQ(calls->isVisible(), c.calls) << c.kind;
     EXPECT_EQ(puts->isVisible(), c.puts) << c.kind;
-    // The caller's option starts focused, so OK is ready at once.
-    EXPECT_TRUE(Find<QPushButton>(&d, "btnOK")->isEnabled()) << c.kind;
-    QTreeWidget* list = c.calls ? calls : puts;
-    QTreeWidgetItem* row = list->topLevelItem(14);
-    list->setCurrentItem(row);
-    emit list->itemDoubleClicked(row, 0);
+    // With one kind the caller's option starts focused, so OK is ready at
+    // once; with both kinds nothing is focused.
+    EXPECT_EQ(Find<QPushButton>(&d, "btnOK")->isEnabled(), c.kind != 0) << c.kind;
+    EXPECT_EQ(IsPicked(c.calls ? calls : puts, option.Symbol), c.kind != 0) << c.kind;
+    QTreeView* list = c.calls ? calls : puts;
+    Pick(list, 14);
+    emit list->doubleClicked(list->model()->index(14, 1));
     EXPECT_EQ(d.result(), QDialog::Accepted) << c.kind;
     ASSERT_NE(d.SelectedOption(), nullptr);
-    EXPECT_EQ(d.SelectedOption()->Symbol, row->text(0).toStdString()) << c.kind;
+    EXPECT_EQ(d.SelectedOption()->Symbol, Text(list, 14, 1).toStdString()) << c.kind;
   }
 }
 
@@ -119,7 +138,7 @@ TEST(OptionSelectionDialog, AnUnderlyingWithoutOptionsOnlyCancels) {
   TfrmOptionSelection d;
   d.Initialise(0, TSymbolRec(), empty.Symbol);
   d.show();
-  EXPECT_EQ(Find<QTreeWidget>(&d, "vstCalls")->topLevelItemCount(), 0);
+  EXPECT_EQ(ChainPage(&d, "Calls")->model()->rowCount(), 0);
   EXPECT_FALSE(Find<QPushButton>(&d, "btnOK")->isEnabled());
   Find<QPushButton>(&d, "btnCancel")->click();
   EXPECT_EQ(d.result(), QDialog::Rejected);
@@ -167,15 +186,15 @@ TEST_F(SelectFromFairValue, TheCalculatorTakesTheContractPickedInTheDialog) {
   bool preselected = false;
   OnNextModal([&](QDialog* d) {
     title = d->windowTitle().toStdString();
-    auto* puts = d->findChild<QTreeWidget*>("vstPuts");
-    auto* calls = d->findChild<QTreeWidget*>("vstCalls");
-    preselected = calls->selectedItems().size() == 1 && calls->selectedItems().front()->text(0) == "C9000-30";
-    puts->setCurrentItem(RowOf(puts, "P10500-60"));
+    QTreeView* puts = ChainPage(d, "Puts");
+    preselected = IsPicked(ChainPage(d, "Calls"), "C9000-30");
+    Pick(puts, RowOf(puts, "P10500-60"));
     d->findChild<QPushButton*>("btnOK")->click();
   });
   Find<QAction>(w, "actSelect")->trigger();
   EXPECT_EQ(title, "Options (BHP)");
-  EXPECT_TRUE(preselected);
+  // The calculator asks for both kinds, which leaves its contract unfocused.
+  EXPECT_FALSE(preselected);
   EXPECT_EQ(w->GetSymbol().Symbol, "P10500-60");
   EXPECT_EQ(Find<QLineEdit>(w, "edStrikePrice")->text(), "105.00");
   EXPECT_EQ(Find<QComboBox>(w, "cbxOptionType")->currentText(), "Put");
@@ -207,9 +226,10 @@ TEST_F(SelectFromFairValue, TheOptionLegTakesTheContractPickedThroughSelect) {
   // A leg opens the dialog on its own kind: puts.
   bool callsShown = true;
   OnNextModal([&](QDialog* d) {
-    callsShown = d->findChild<QTreeWidget*>("vstCalls")->isVisible();
-    auto* puts = d->findChild<QTreeWidget*>("vstPuts");
-    puts->setCurrentItem(RowOf(puts, "P11000-90"));
+    QTreeView* puts = ChainPage(d, "Puts");
+    callsShown = d->findChild<QTreeView*>("Calls")->isVisible();
+    EXPECT_TRUE(IsPicked(puts, "P9000-30"));
+    Pick(puts, RowOf(puts, "P11000-90"));
     d->findChild<QPushButton*>("btnOK")->click();
     if (d->isVisible()) d->reject();
   });
