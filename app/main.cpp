@@ -49,6 +49,7 @@
 #include "optionquotes/forms/DividendEntryForm.h"
 #include "optionquotes/forms/OptionModelForm.h"
 #include "optionquotes/forms/OptionSelectionForm.h"
+#include "optionquotes/forms/SavedAnalysesForm.h"
 #include "options/forms/OptionValueForm.h"
 #include "shell/forms/RememberedDialogs.h"
 #include "reports/forms/AlertsForm.h"
@@ -91,6 +92,13 @@ public:
                            if (!r.File.empty()) w.LoadFile(r.Caption, r.File);
                            mivo::HandPortfolioWindow(w, r);
                          }) != nullptr;
+  }
+  // "Saved Analyses" is the one modal window the portfolio service asks for here.
+  bool ShowModal(std::int32_t, const std::string& ClassCaption) override {
+    if (ClassCaption != "Saved Analyses") return false;
+    std::unique_ptr<QDialog> d = mivo::MakeDialog("TfrmStrategies", QApplication::activeWindow());
+    if (d) d->exec();
+    return d != nullptr;
   }
   void BeginUpdate() override {
     if (auto* f = mivo::TGlobalForms::MainForm()) f->BeginUpdate();
@@ -305,6 +313,8 @@ int main(int argc, char** argv) {
   mivo::DetailedSecurityDialogs().DividendEntry = dividendEntry;
   // The calculator's "Select" picks a contract from the underlying's chain.
   mivo::InstallOptionSelectionDialog();
+  // Options > Saved Analyses; a Yes opens the analysis's trades.
+  mivo::RegisterSavedAnalysesDialog();
   mivo::TfrmEditTransaction::OptionSelection = mivo::RunOptionSelection;
   // The chart's property dialogs: the chart engine only knows their hooks.
   mivo::InstallChartDialogs();
