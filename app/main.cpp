@@ -47,6 +47,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "optionquotes/forms/DividendEntryForm.h"
+#include "optionquotes/forms/OptionDetailForm.h"
 #include "optionquotes/forms/OptionModelForm.h"
 #include "optionquotes/forms/OptionSelectionForm.h"
 #include "optionquotes/forms/SavedAnalysesForm.h"
@@ -315,6 +316,8 @@ int main(int argc, char** argv) {
   mivo::InstallOptionSelectionDialog();
   // Options > Saved Analyses; a Yes opens the analysis's trades.
   mivo::RegisterSavedAnalysesDialog();
+  // Charts > Option Graphs and the portfolio's "Option Graphs".
+  mivo::RegisterOptionDetailWindow();
   mivo::TfrmEditTransaction::OptionSelection = mivo::RunOptionSelection;
   // The chart's property dialogs: the chart engine only knows their hooks.
   mivo::InstallChartDialogs();
