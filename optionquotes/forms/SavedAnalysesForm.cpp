@@ -293,8 +293,7 @@ void TfrmStrategies::AddGroupClicked() {
 void TfrmStrategies::DeleteGroupClicked() {
   const TGroup* g = groups_.GetItem(selectedGroup_);
   if (!g || !g->Paths.empty()) return;
-  const std::string name = g->Name;  // the list frees the group first
-  groups_.DeleteGroup(kStrategyGroupType, name);
+  groups_.DeleteGroup(kStrategyGroupType, g->Name);
   selectedGroup_ = -1;
   Refresh();
   refreshing_ = true;

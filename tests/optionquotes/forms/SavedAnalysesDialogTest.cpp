@@ -363,6 +363,15 @@ TEST_F(SavedAnalysesDialog, DroppingAnAnalysisOnAGroupMovesEveryTradeOfIt) {
   EXPECT_EQ(groupsStored, (std::vector<std::string>{"Income", "Bullish", "Protective"}));
 }
 
+TEST_F(SavedAnalysesDialog, NewStartsAnAnalysisOnTheCrossTabView) {
+  RecordingWindowHost host;
+  const int result = Open([&](TfrmStrategies& s) { Click(s, "btnNew"); });
+  EXPECT_EQ(result, mrOk);
+  ASSERT_EQ(host.Windows.size(), 1u);
+  EXPECT_EQ(host.Windows[0].Request.ClassCaption, "Option Analysis");
+  EXPECT_EQ(host.Windows[0].Request.View, "CrossTab");
+}
+
 TEST_F(SavedAnalysesDialog, NotificationsRefreshAndReload) {
   AddTrade("Iron Fly", "Income", EncodeDate(2024, 1, 10));
   Open([&](TfrmStrategies& s) {
