@@ -10,6 +10,7 @@
 #include "options/OptionTransactions.h"
 #include "optionquotes/TableData.h"
 #include "tests/database/StoresFixture.h"
+#include "tests/optionquotes/StrategyTableFixture.h"
 
 namespace mivo::test {
 namespace {
@@ -76,43 +77,16 @@ TEST(TableData, LineDatesAndCaptions) {
   for (const Case& c : cases) EXPECT_EQ(t.LineCaption(expiry, c.line), c.want) << c.line;
 }
 
-class TableDataListTest : public StoresFixture {
-protected:
-  // A strategy with one bought option leg per expiry day (0: a leg without
-  // an expiry).
-  std::unique_ptr<TTableData> Strategy(const std::vector<std::int32_t>& expiries) {
-    auto t = std::make_unique<TTableData>();
-    t->TradeDetail = std::make_unique<TOptionTradeDetail>();
-    t->TradeDetail->SetAsOfDate(Today());
-    int n = 0;
-    for (std::int32_t e : expiries) {
-      auto* row = new TPersistedTransaction;
-      row->Symbol.Symbol = "BHPC" + std::to_string(++n) + std::to_string(e);
-      row->Symbol.Exchange = "ASX";
-      row->Symbol.Occurrence = 1;
-      row->Symbol.Instrument = "Option";
-      row->TransType = 1;
-      row->FillType = 3;
-      row->FillQuantity = 1;
-      row->FillPrice = 1;
-      row->FillDate = Today();
-      row->TradeID = NewTradeID;
-      row->Currency = "AUD";
-      auto leg = std::make_unique<TOptionTransaction>(row, false, true, true);
-      if (leg->Option) leg->Option->ExpiryDate = e ? e : -1;
-      EXPECT_TRUE(t->TradeDetail->AddTransaction(leg.release()));
-    }
-    return t;
-  }
-};
+// The legs go through the portfolio store's repository.
+class TableDataListTest : public StoresFixture {};
 
 TEST_F(TableDataListTest, ShownTablesNearestExpiryAndLegCounts) {
   TTableDataList list;
   const std::int32_t today = DayNumber(Today());
-  list.Add(Strategy({today + 60, today + 30}));
+  list.Add(StrategyTable({today + 60, today + 30}));
   list.Add(std::make_unique<TTableData>());  // no strategy yet
-  list.Add(Strategy({today + 90, today + 20, today + 120}));
-  list.Add(Strategy({}));
+  list.Add(StrategyTable({today + 90, today + 20, today + 120}));
+  list.Add(StrategyTable({}));
   EXPECT_EQ(list.NearestExpiry(), today + 20);
   EXPECT_EQ(list.MaxLegCount(), 3);
   EXPECT_TRUE(list.GetTableData(0)->HasTransactions());

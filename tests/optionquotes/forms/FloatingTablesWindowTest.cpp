@@ -20,6 +20,8 @@
 #include "optionquotes/forms/FloatingTablesForm.h"
 #include "shell/forms/MainForm.h"
 #include "tests/database/StoresFixture.h"
+#include "tests/optionquotes/StrategyTableFixture.h"
+#include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/RecordingObserver.h"
 #include "tests/support/TestSupport.h"
@@ -42,28 +44,10 @@ protected:
     frame.reset();
     StoresFixture::TearDown();
   }
-  // A strategy table with Legs bought option legs (none: no trade detail).
-  std::unique_ptr<TTableData> Table(int legs) {
-    auto t = std::make_unique<TTableData>();
-    if (legs < 0) return t;
-    t->TradeDetail = std::make_unique<TOptionTradeDetail>();
-    t->TradeDetail->SetAsOfDate(Today());
-    for (int i = 0; i < legs; ++i) {
-      auto* row = new TPersistedTransaction;
-      row->Symbol.Symbol = "BHPC" + std::to_string(next++);
-      row->Symbol.Exchange = "ASX";
-      row->Symbol.Occurrence = 1;
-      row->Symbol.Instrument = "Option";
-      row->TransType = 1;
-      row->FillType = 3;
-      row->FillQuantity = 1;
-      row->FillPrice = 1;
-      row->FillDate = Today();
-      row->TradeID = NewTradeID;
-      row->Currency = "AUD";
-      EXPECT_TRUE(t->TradeDetail->AddTransaction(new TOptionTransaction(row, false, true, true)));
-    }
-    return t;
+  // A strategy table with Legs bought option legs (below 0: no trade detail).
+  static std::unique_ptr<TTableData> Table(int legs) {
+    if (legs < 0) return std::make_unique<TTableData>();
+    return StrategyTable(std::vector<std::int32_t>(static_cast<std::size_t>(legs), DayNumber(mivo::Today()) + 30));
   }
   void Key(QWidget* target, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -80,7 +64,6 @@ protected:
   std::unique_ptr<TfrmMain> frame;
   TfrmFloatingOptionTables* w = nullptr;
   TTableDataList tables;
-  int next = 0;
 };
 
 TEST_F(FloatingTablesWindow, SixRowsOfWhichOnlyTheTablesShow) {
@@ -360,10 +343,7 @@ TEST_F(FloatingTablesWindow, PictureWithThreeTables) {
   w->UpdateTimeLineButtons(expiry, t);
   w->resize(240, w->sizeHint().height() + 40);
   QApplication::processEvents();
-  TempDir pictures;
-  const auto file = pictures / "floating-tables.png";
-  w->grab().save(QString::fromStdString(file.string()));
-  KeepPicture(file, "floating-tables.png");
+  KeepWindowPicture(w, "floating-tables.png");
 }
 
 }  // namespace

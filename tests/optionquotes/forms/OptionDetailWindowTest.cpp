@@ -18,6 +18,7 @@
 #include "optionquotes/forms/OptionDetailForm.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/MainForm.h"
+#include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
@@ -115,11 +116,7 @@ protected:
   // File > New > Option Graphs, then the option handed over as the
   // portfolio service does.
   TfrmOptionDetail* OpenFromMenu() {
-    QAction* command = nullptr;
-    for (QMenu* m : frame->findChildren<QMenu*>())
-      for (QAction* a : m->actions())
-        if (a->objectName() == "mitmOptionGraphs") command = a;
-    EXPECT_NE(command, nullptr);
+    QAction* command = MenuItem(frame.get(), "mitmOptionGraphs");
     if (!command) return nullptr;
     EXPECT_EQ(command->text(), "Option Graphs");
     command->trigger();
@@ -344,14 +341,10 @@ TEST_F(OptionDetailWindow, PictureOfTheEightCharts) {
   w->SetSymbol(Rec("BHPP100", "Option"));
   if (auto* sub = qobject_cast<QWidget*>(w->parentWidget())) sub->showMaximized();
   QApplication::processEvents();
-  TempDir pictures;
   for (int page : {0, 4}) {
     w->findChild<QTabWidget*>("PageControl1")->setCurrentIndex(page);
     QApplication::processEvents();
-    const std::string name = page == 0 ? "option-graphs-delta.png" : "option-graphs-vega.png";
-    const auto file = pictures / name;
-    w->grab().save(QString::fromStdString(file.string()));
-    KeepPicture(file, name);
+    KeepWindowPicture(w, page == 0 ? "option-graphs-delta.png" : "option-graphs-vega.png");
   }
 }
 

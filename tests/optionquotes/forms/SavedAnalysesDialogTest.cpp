@@ -19,6 +19,7 @@
 #include "optionquotes/forms/SavedAnalysesForm.h"
 #include "shell/forms/MainForm.h"
 #include "tests/database/StoresFixture.h"
+#include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/portfolio/PortfolioFakes.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
@@ -93,13 +94,7 @@ protected:
       if (s->isVisible()) static_cast<QDialog*>(s)->done(mrOk);
       result = s->result();
     });
-    auto* menu = frame->findChild<QMenu*>("btnAnalysisMenu");
-    EXPECT_NE(menu, nullptr);
-    QAction* command = nullptr;
-    for (QAction* a : menu->actions())
-      if (a->objectName() == "mitmSavedAnalysis") command = a;
-    EXPECT_NE(command, nullptr);
-    if (command) command->trigger();
+    if (QAction* command = MenuItem(frame.get(), "mitmSavedAnalysis")) command->trigger();
     EXPECT_TRUE(seen);
     return result;
   }
@@ -397,10 +392,7 @@ TEST_F(SavedAnalysesDialog, Picture) {
   Open([&](TfrmStrategies& s) {
     SelectGroup("Income");
     SelectRow("Iron Fly");
-    TempDir pictures;
-    const auto file = pictures / "saved-analyses.png";
-    s.grab().save(QString::fromStdString(file.string()));
-    KeepPicture(file, "saved-analyses.png");
+    KeepWindowPicture(&s, "saved-analyses.png");
   });
 }
 
