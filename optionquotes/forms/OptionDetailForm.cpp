@@ -12,6 +12,7 @@
 #include "base/Formatting.h"
 #include "chart/MIVOCharter.h"
 #include "chart/MIVOCharterBarSeries.h"
+#include "chart/ChartRegistries.h"
 #include "chart/MIVOCharterLineSeries.h"
 #include "chart/forms/ChartControl.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
@@ -307,8 +308,11 @@ void TfrmOptionDetail::BuildCharts() {
   try {
     StyleChart(u);
     underlyingData_.SetDescription(underlying_.Symbol);
-    auto owned = std::make_unique<TBarSeries>();
-    TBarSeries* bars = owned.get();
+    // The user's default chart type, a bar series when no kind has that caption.
+    std::unique_ptr<TSeries> owned;
+    if (TSeriesAgent* agent = ChartSeriesTypes().Find(KelvarnSettings()->GetDefaultChartType())) owned = agent->CreateSeries();
+    if (!owned) owned = std::make_unique<TBarSeries>();
+    TSeries* bars = owned.get();
     u.GetChartWindows().GetWindow(0)->AddSeries(std::move(owned));
     bars->SetSeriesData(&underlyingData_);
     bars->SetDisplayName(UnderlyingSeriesTitle(underlying_.Symbol, LastValue(underlyingData_, CloseOf(underlyingData_))));

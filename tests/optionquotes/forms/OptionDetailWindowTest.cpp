@@ -13,10 +13,12 @@
 
 #include <map>
 
+#include "chart/ChartSeriesInitialisationUnit.h"
 #include "chart/MIVOCharter.h"
 #include "chart/forms/ChartControl.h"
 #include "optionquotes/forms/OptionDetailForm.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/support/TestSupport.h"
@@ -333,6 +335,71 @@ TEST_F(OptionDetailWindow, SpacingScalesAndCrosshairMoveTogether) {
   for (TChartControl* c : w->Charts()) EXPECT_TRUE(c->Chart().CrosshairVisible());
   cross->click();
   for (TChartControl* c : w->Charts()) EXPECT_FALSE(c->Chart().CrosshairVisible());
+}
+
+TEST_F(OptionDetailWindow, TheUnderlyingIsDrawnAsTheDefaultChartType) {
+  RegisterChartSeries();
+  const std::string kept = KelvarnSettings()->GetDefaultChartType();
+  struct Case {
+    const char* setting;
+    const char* kind;
+  } cases[] = {{"Line", "Line"}, {"No Such Kind", "Bar"}};
+  TfrmOptionDetail* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->SetSymbol(Rec("BHPP100", "Option"));
+  for (const Case& c : cases) {
+    KelvarnSettings()->SetDefaultChartType(c.setting);
+    w->Update(255, "");  // rebuilds the charts
+    TSeries* s = w->Chart("chtUnderlying")->Chart().GetChartWindows().GetWindow(0)->GetSeries(0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetTypeName(), c.kind) << c.setting;
+  }
+  KelvarnSettings()->SetDefaultChartType(kept);
+}
+
+TEST_F(OptionDetailWindow, TradesCrosshairAndTheDataWindow) {
+  TfrmOptionDetail* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->SetSymbol(Rec("BHPP100", "Option"));
+  // A chart's trade action places one contract of the option: 0 sells, 1 buys.
+  TTradeItemArray placed;
+  const auto keptTrade = FrameCommandHooks().PlaceTrade;
+  FrameCommandHooks().PlaceTrade = [&](const TTradeItemArray& items) { placed.insert(placed.end(), items.begin(), items.end()); };
+  TCharter& gamma = w->Chart("chtGamma")->Chart();
+  ASSERT_TRUE(gamma.OnTradeRequest);
+  gamma.OnTradeRequest(&gamma, false);
+  gamma.OnTradeRequest(&gamma, true);
+  FrameCommandHooks().PlaceTrade = keptTrade;
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(placed[0].Symbol.Symbol, "BHPP100");
+  EXPECT_EQ(placed[0].Quantity, 1);
+  EXPECT_EQ(placed[0].Action, kTradeActionSell);
+  EXPECT_EQ(placed[1].Action, kTradeActionBuy);
+  TTradeItemArray items;
+  w->GetTradeItems(items);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].Action, 0);  // left for the Buy or Sell command
+
+  // The crosshair follows the mouse over any chart, only while shown.
+  QApplication::processEvents();
+  TCharter& value = w->Chart("chtOptionValue")->Chart();
+  TCharter& delta = w->Chart("chtDelta")->Chart();
+  const TPoint before = delta.CrosshairPoint();
+  value.OnMouseMoveOverDataBar(nullptr, days[30]);
+  EXPECT_EQ(delta.CrosshairPoint().X, before.X);
+  w->findChild<QToolButton*>("btnCrossHair")->click();
+  value.OnMouseMoveOverDataBar(nullptr, days[30]);
+  const int at30 = delta.CrosshairPoint().X;
+  value.OnMouseMoveOverDataBar(nullptr, days[45]);
+  EXPECT_GT(delta.CrosshairPoint().X, at30);
+
+  // The data window's notifications move the "Data" button.
+  auto* data = w->findChild<QToolButton*>("btnData");
+  ASSERT_TRUE(data->isEnabled());
+  w->Update(81, "");
+  EXPECT_TRUE(data->isChecked());
+  w->Update(80, "");
+  EXPECT_FALSE(data->isChecked());
 }
 
 TEST_F(OptionDetailWindow, PictureOfTheEightCharts) {
