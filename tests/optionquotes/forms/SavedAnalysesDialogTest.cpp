@@ -69,8 +69,10 @@ protected:
     UnregisterDialogClass("TfrmStrategies");
     StoresFixture::TearDown();
   }
-  std::int32_t AddTrade(const std::string& name, const std::string& group, TDateTime created, std::uint8_t kind = 3) {
+  std::int32_t AddTrade(const std::string& name, const std::string& group, TDateTime created, std::uint8_t kind = 3,
+                        std::int32_t strategy = -1) {
     TTrade t;
+    t.StrategyID = strategy;
     t.PortfolioID = strategies->ID;
     t.TradeID = NewTradeID;
     t.Description = name;
@@ -143,9 +145,16 @@ protected:
 };
 
 TEST_F(SavedAnalysesDialog, GroupsAndRowsFollowTheTradesAndTheGroupsTable) {
-  AddTrade("Iron Fly", "Income", EncodeDate(2024, 1, 10));
-  AddTrade("iron fly", "Income", EncodeDate(2024, 1, 3));  // same analysis, earlier
-  AddTrade("Covered Call", "Income", EncodeDate(2024, 1, 5));
+  // A strategy template names the type, from the earliest trade of the name.
+  auto butterfly = std::make_unique<TStrategyTemplate>(9901);
+  butterfly->Desc = "Iron Butterfly";
+  auto condor = std::make_unique<TStrategyTemplate>(9902);
+  condor->Desc = "Iron Condor";
+  StrategyTemplates().Add(std::move(butterfly));
+  StrategyTemplates().Add(std::move(condor));
+  AddTrade("Iron Fly", "Income", EncodeDate(2024, 1, 10), 3, 9902);
+  AddTrade("iron fly", "Income", EncodeDate(2024, 1, 3), 3, 9901);  // same analysis, earlier
+  AddTrade("Covered Call", "Income", EncodeDate(2024, 1, 5), 3, 4242);  // no such template
   AddTrade("Bull Spread", "Bullish", EncodeDate(2024, 1, 8));
   AddTrade("Old One", "Archive", EncodeDate(2023, 12, 1));  // a group only the trade names
   Open([&](TfrmStrategies& s) {
@@ -159,6 +168,7 @@ TEST_F(SavedAnalysesDialog, GroupsAndRowsFollowTheTradesAndTheGroupsTable) {
     EXPECT_EQ(Rows(rows), QStringList({"Covered Call", "Iron Fly"}));
     EXPECT_EQ(Rows(rows, 1), QStringList({QString::fromStdString(DateToStrDef(EncodeDate(2024, 1, 5))),
                                           QString::fromStdString(DateToStrDef(EncodeDate(2024, 1, 3)))}));
+    EXPECT_EQ(Rows(rows, 2), QStringList({"", "Iron Butterfly"}));
     // Open, Rename and Delete only with a focused analysis.
     rows->setCurrentItem(nullptr);
     for (const char* b : {"btnOpen", "btnRename", "btnDelete"}) EXPECT_FALSE(s.findChild<QPushButton*>(b)->isEnabled());
@@ -167,6 +177,7 @@ TEST_F(SavedAnalysesDialog, GroupsAndRowsFollowTheTradesAndTheGroupsTable) {
     // A group holding analyses cannot be deleted.
     EXPECT_FALSE(s.findChild<QPushButton*>("btnDeleteGroup")->isEnabled());
   });
+  FreeStrategyTemplates();  // the next use loads them afresh
   // The trade's own group was never written to the groups table.
   std::vector<std::string> stored;
   MainDatabase->LoadSelectionGroups(stored, kStrategyGroupType);
