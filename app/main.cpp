@@ -48,10 +48,12 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "optionquotes/forms/DividendEntryForm.h"
 #include "optionquotes/forms/VolatilityWindows.h"
+#include "optionquotes/forms/OptionDetailForm.h"
 #include "optionquotes/forms/OptionModelForm.h"
 #include "optionquotes/forms/OptionScannerForm.h"
 #include "optionquotes/forms/OptionQuotesWindow.h"
 #include "optionquotes/forms/OptionSelectionForm.h"
+#include "optionquotes/forms/SavedAnalysesForm.h"
 #include "options/forms/OptionValueForm.h"
 #include "shell/forms/RememberedDialogs.h"
 #include "reports/forms/AlertsForm.h"
@@ -95,6 +97,13 @@ public:
                            mivo::HandPortfolioWindow(w, r);
                            mivo::HandOptionQuotesWindow(w, r.TradeDetail);
                          }) != nullptr;
+  }
+  // "Saved Analyses" is the one modal window the portfolio service asks for here.
+  bool ShowModal(std::int32_t, const std::string& ClassCaption) override {
+    if (ClassCaption != "Saved Analyses") return false;
+    std::unique_ptr<QDialog> d = mivo::MakeDialog("TfrmStrategies", QApplication::activeWindow());
+    if (d) d->exec();
+    return d != nullptr;
   }
   void BeginUpdate() override {
     if (auto* f = mivo::TGlobalForms::MainForm()) f->BeginUpdate();
@@ -314,6 +323,10 @@ int main(int argc, char** argv) {
   mivo::InstallOptionSelectionDialog();
   // The volatility chart, skew and calculator windows; the custom download dialog.
   mivo::RegisterVolatilityWindows();
+  // Options > Saved Analyses; a Yes opens the analysis's trades.
+  mivo::RegisterSavedAnalysesDialog();
+  // Charts > Option Graphs and the portfolio's "Option Graphs".
+  mivo::RegisterOptionDetailWindow();
   mivo::TfrmEditTransaction::OptionSelection = mivo::RunOptionSelection;
   // The chart's property dialogs: the chart engine only knows their hooks.
   mivo::InstallChartDialogs();

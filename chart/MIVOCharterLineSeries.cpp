@@ -59,6 +59,11 @@ void TLineSeries::GetValueRange(double& High, double& Low, TDateTime From, TDate
   }
 }
 
+void TLineSeries::DrawRange(IChartCanvas& Canvas, int FirstIndex, int LastIndex) {
+  LastX_ = LastY_ = 0;
+  TMainSeries::DrawRange(Canvas, FirstIndex, LastIndex);
+}
+
 void TLineSeries::DrawRangeAt(IChartCanvas& Canvas, int, int X, TDateTime, TDateTime Date) {
   TSeriesData* data = GetSeriesData();
   if (!data || !data->Locate(Date)) return;

@@ -12,6 +12,9 @@ public:
   std::string GetTitle() const override;
   void SetSeriesData(TSeriesData* Data) override;
   void GetValueRange(double& High, double& Low, TDateTime From, TDateTime To) const override;
+  // Each painting starts its line afresh: a point left from an earlier,
+  // wider painting must not be joined to this one's first point.
+  void DrawRange(IChartCanvas& Canvas, int FirstIndex, int LastIndex) override;
   void DrawRangeAt(IChartCanvas& Canvas, int PreviousX, int X, TDateTime PreviousDate, TDateTime Date) override;
   int GetYAtDate(TDateTime Date) const override;
   bool HitTest(int X, int Y) override;

@@ -155,10 +155,12 @@ bool TGroupList::PromptGroupName(std::string& Name) const {
 }
 
 bool TGroupList::DeleteGroup(const std::string& KindName, const std::string& GroupName) {
-  const int at = IndexOfGroup(GroupName);
+  // A copy: the name may be the group's own, which the erase frees.
+  const std::string name = GroupName;
+  const int at = IndexOfGroup(name);
   if (at < 0) return false;
   items_.erase(items_.begin() + at);
-  if (MainDatabase) MainDatabase->DeleteSelectionGroup(KindName, GroupName);
+  if (MainDatabase) MainDatabase->DeleteSelectionGroup(KindName, name);
   return true;
 }
 

@@ -190,7 +190,16 @@ void TFloatingFormBase::LoadSettings() {
 }
 
 void TFloatingFormBase::SaveSettings() {
-  TObjectFilerObject entry(objectName().toStdString());
+  // Starts from the stored entry: the base destructor saves again after a
+  // descendant saved its own values, and must not drop them.
+  std::unique_ptr<TObjectFilerObject> kept;
+  try {
+    kept = TFormSettings::GetSettings(objectName().toStdString(), SettingsFolder());
+  } catch (const std::exception&) {
+    kept.reset();
+  }
+  TObjectFilerObject fresh(objectName().toStdString());
+  TObjectFilerObject& entry = kept ? *kept : fresh;
   entry.WriteInteger("Top", y());
   entry.WriteInteger("Left", x());
   entry.WriteInteger("Height", height());

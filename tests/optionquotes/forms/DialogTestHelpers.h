@@ -1,6 +1,8 @@
 #pragma once
 // What the option dialogs' tests share: finding a control by its name and
 // keeping a window's picture under MIVO_PICTURES_DIR (when set).
+#include <QAction>
+#include <QMenu>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,15 @@ T* Find(QWidget* w, const char* name) {
   T* c = w->findChild<T*>(name);
   EXPECT_NE(c, nullptr) << name;
   return c;
+}
+
+// The item of that name in any of the window's menus (nullptr when none).
+inline QAction* MenuItem(QWidget* Window, const char* Name) {
+  for (QMenu* m : Window->findChildren<QMenu*>())
+    for (QAction* a : m->actions())
+      if (a->objectName() == Name) return a;
+  ADD_FAILURE() << "no menu item " << Name;
+  return nullptr;
 }
 
 inline void KeepWindowPicture(QWidget* Window, const std::string& Name) {
