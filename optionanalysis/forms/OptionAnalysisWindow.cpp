@@ -147,7 +147,7 @@ TfrmOptionAnalysis::TfrmOptionAnalysis(QWidget* Owner) : TSubjectForm(Owner) {
   actGreeks_->setChecked(link_->ShowGreeks());
   actTarget_->setChecked(link_->ShowPriceTargets());
   actTransactions_->setChecked(link_->ShowTransactions());
-  for (QToolBar* bar : toolbars_) bar->hide();
+  ShowPageToolbar();
   SetAnalysisDay(Today32(), false);
 
   // Buy and Sell are always offered here.
@@ -954,7 +954,16 @@ void TfrmOptionAnalysis::PageChanged() {
   // The frame shows the tables on every Graphs or Summary page; the button decides.
   link_->SetShowFloatingTables(actFloatingTables_->isChecked());
   UpdateActions();
+  ShowPageToolbar();
   Notify(kNotifyTradePageChanged, objectName().toStdString());
+}
+
+// The lookup, filter, date and view buttons live in one bar at a time, so
+// the page's bar shows in the window itself; the frame's row repeats its
+// buttons.
+void TfrmOptionAnalysis::ShowPageToolbar() {
+  const int kind = frame_->ActivePageKind();
+  for (int k = 0; k < 3; ++k) toolbars_[static_cast<std::size_t>(k)]->setVisible(k == kind);
 }
 
 void TfrmOptionAnalysis::SetActionShown(QAction* Action, bool Shown) {

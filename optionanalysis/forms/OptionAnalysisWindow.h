@@ -182,6 +182,7 @@ private:
   void PrepareMenuContext();
   void UpdateActions();
   void SetActionShown(QAction* Action, bool Shown);
+  void ShowPageToolbar();
   void GraphsScaled();
   void CloseDeleted();
   void AfterStrategiesChanged();

@@ -8,7 +8,9 @@
 #include <QDoubleSpinBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLayout>
 #include <QMenu>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
@@ -174,9 +176,51 @@ protected:
       if (a->isVisible() && !a->isSeparator() && !qobject_cast<QWidgetAction*>(a)) out.push_back(a->iconText().toStdString());
     return out;
   }
+  // The window with the page's tool bar as the frame shows it, the bar on a
+  // row of its own so that it is not folded.
   void Picture(const std::string& name) {
+    TfrmOptionAnalysis* w = Window();
+    QToolBar* bar = main->SubMenuBar();
+    if (!w || !bar) return;
+    main->insertToolBarBreak(bar);
     QApplication::processEvents();
-    KeepWidgetPicture(*main, name);
+    QWidget* sub = w->parentWidget();
+    QImage image(QSize(std::max(sub->width(), bar->width()), bar->height() + sub->height()), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    bar->render(&painter);
+    sub->render(&painter, QPoint(0, bar->height()));
+    painter.end();
+    main->removeToolBarBreak(bar);
+    Keep(image, name);
+    // The window's own bar for the page, its items side by side as they
+    // stand in it (the window is narrower than the bar).
+    QToolBar* own = w->Toolbar(w->Frame()->ActivePageKind());
+    std::vector<QWidget*> items;
+    int width = 4;
+    for (QAction* a : own->actions()) {
+      QWidget* item = own->widgetForAction(a);
+      if (!item || !a->isVisible()) continue;
+      if (!item->isVisible()) item->resize(item->sizeHint());
+      items.push_back(item);
+      width += item->width() + 4;
+    }
+    QImage strip(QSize(width, own->height()), QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    QPainter stripPainter(&strip);
+    int x = 4;
+    for (QWidget* item : items) {
+      item->render(&stripPainter, QPoint(x, (own->height() - item->height()) / 2));
+      x += item->width() + 4;
+    }
+    stripPainter.end();
+    Keep(strip, name.substr(0, name.size() - 4) + "-toolbar.png");
+  }
+  static void Keep(const QImage& image, const std::string& name) {
+    TempDir dir;
+    const std::filesystem::path file = dir / name;
+    image.save(QString::fromStdString(file.string()));
+    KeepPicture(file, name);
   }
 
   TempDir program;
@@ -206,12 +250,15 @@ TEST_F(OptionAnalysisWindowTest, NewStrategyAnalysisOpensTheWindowAndItsTitleFol
   w->SetSymbol(xyz->Symbol);
   QApplication::processEvents();
   EXPECT_EQ(w->GetWindowTitle(), "XYZ Analysis");
+  EXPECT_EQ(w->GetTabCaption(), "XYZ Analysis");
   EXPECT_EQ(w->Frame()->Underlying(), xyz.get());
   TSymbolRec current;
   ASSERT_TRUE(w->GetCurrentSymbol(current));
   EXPECT_EQ(current.Symbol, "XYZ");
   // The frame shows the strategy page's bar.
   EXPECT_EQ(main->MergedToolbar, w->Toolbar(0));
+  ShowBhp(w);
+  EXPECT_EQ(w->GetWindowTitle(), "BHP Analysis");
   Picture("option-analysis-strategy.png");
 }
 
@@ -242,6 +289,7 @@ TEST_F(OptionAnalysisWindowTest, EachPageKindShowsItsOwnToolbarAndActions) {
     EXPECT_EQ(w->Frame()->ActivePageKind(), c.kind);
     EXPECT_EQ(w->HelpContext(), c.help);
     EXPECT_EQ(main->MergedToolbar, w->Toolbar(c.kind)) << c.page;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(w->Toolbar(k)->isVisible(), k == c.kind) << c.page;
     const std::vector<std::string> merged = MergedCaptions();
     for (const std::string& s : c.shown) EXPECT_NE(std::find(merged.begin(), merged.end(), s), merged.end()) << c.page << s;
     for (const std::string& s : c.hidden) EXPECT_EQ(std::find(merged.begin(), merged.end(), s), merged.end()) << c.page << s;
