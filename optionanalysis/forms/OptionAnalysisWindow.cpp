@@ -186,6 +186,18 @@ QAction* TfrmOptionAnalysis::MakeAction(const char* Name, const char* Caption, s
   return a;
 }
 
+// A page's bar: white, fixed, text only, Refresh first.
+QToolBar* TfrmOptionAnalysis::NewBar(const char* Caption, const char* Name) {
+  auto* bar = new QToolBar(Caption, this);
+  bar->setObjectName(Name);
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  bar->setStyleSheet("QToolBar { background: white; border: 0px; }");
+  bar->addAction(actRefresh_);
+  return bar;
+}
+
 QToolButton* TfrmOptionAnalysis::ActionButton(QToolBar* Bar) {
   auto* b = new QToolButton(Bar);
   b->setObjectName("btnAction");
@@ -291,9 +303,7 @@ void TfrmOptionAnalysis::BuildToolbars() {
   actTransactions_->setChecked(true);
 
   // The strategy page's bar.
-  auto* strategy = new QToolBar("Analysis Default", this);
-  strategy->setObjectName("tbStrategy");
-  strategy->addAction(actRefresh_);
+  QToolBar* strategy = NewBar("Analysis Default", "tbStrategy");
   lookup_ = new TFrameSymbolLookup(strategy);
   lookup_->setObjectName("FrameSymbolLookup");
   strategy->addWidget(lookup_);
@@ -327,9 +337,7 @@ void TfrmOptionAnalysis::BuildToolbars() {
   crosstabViewItem_ = strategy->addWidget(crosstabViewButton_);
 
   // The Graphs page's bar.
-  auto* graphs = new QToolBar("Analysis Graphs", this);
-  graphs->setObjectName("tbGraphs");
-  graphs->addAction(actRefresh_);
+  QToolBar* graphs = NewBar("Analysis Graphs", "tbGraphs");
   graphs->addWidget(ActionButton(graphs));
   graphs->addSeparator();
   for (QAction* a : {actStream_, actSave_, actFloatingTables_, actPriceCharts_, actTarget_, actGreeks_, actTransactions_})
@@ -355,9 +363,7 @@ void TfrmOptionAnalysis::BuildToolbars() {
   for (QAction* a : {actNudgeDown_, actCenter_, actNudgeUp_}) graphs->addAction(a);
 
   // The Summary page's bar.
-  auto* summary = new QToolBar("Analysis Summary", this);
-  summary->setObjectName("tbSummary");
-  summary->addAction(actRefresh_);
+  QToolBar* summary = NewBar("Analysis Summary", "tbSummary");
   summary->addWidget(ActionButton(summary));
   summary->addSeparator();
   for (QAction* a : {actStream_, actSave_, actFloatingTables_}) summary->addAction(a);
@@ -368,12 +374,6 @@ void TfrmOptionAnalysis::BuildToolbars() {
   summary->addWidget(summaryViewButton_);
 
   toolbars_ = {strategy, graphs, summary};
-  for (QToolBar* bar : toolbars_) {
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->setStyleSheet("QToolBar { background: white; border: 0px; }");
-  }
 }
 
 void TfrmOptionAnalysis::BuildMenus() {
@@ -813,10 +813,7 @@ void TfrmOptionAnalysis::Update(std::int32_t Kind, const std::string& Data) {
   const auto current = [&](const std::string& key) { return SameAsCurrent(KeyRec(key)); };
   switch (Kind) {
     case 47:
-      if (link_->MatchesDeletedTrade(Data)) {
-        closed_ = true;
-        CloseDeleted();
-      }
+      CloseIfDeleted(Data);
       break;
     case 60:
     case 206:
@@ -910,10 +907,7 @@ void TfrmOptionAnalysis::ObserverUpdate(std::int32_t Kind, const std::string& Da
       if (link_->HasTradeId(Data)) UpdateActions();
       break;
     case 47:
-      if (link_->MatchesDeletedTrade(Data)) {
-        closed_ = true;
-        CloseDeleted();
-      }
+      CloseIfDeleted(Data);
       break;
     case 154:
       actFloatingTables_->setChecked(false);
@@ -1122,7 +1116,9 @@ bool TfrmOptionAnalysis::CloseQuery() {
   return frame_->QuerySave();
 }
 
-void TfrmOptionAnalysis::CloseDeleted() {
+void TfrmOptionAnalysis::CloseIfDeleted(const std::string& Trade) {
+  if (!link_->MatchesDeletedTrade(Trade)) return;
+  closed_ = true;
   // After the notification pass: the frame's list of windows is walked now.
   QTimer::singleShot(0, this, [this] {
     QWidget* w = parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;

@@ -165,6 +165,7 @@ private:
 
   std::string Title() const;
   QAction* MakeAction(const char* Name, const char* Caption, std::function<void()> Run, bool Checkable = false);
+  QToolBar* NewBar(const char* Caption, const char* Name);
   QToolButton* ActionButton(QToolBar* Bar);
   void BuildToolbars();
   void BuildMenus();
@@ -184,7 +185,7 @@ private:
   void SetActionShown(QAction* Action, bool Shown);
   void ShowPageToolbar();
   void GraphsScaled();
-  void CloseDeleted();
+  void CloseIfDeleted(const std::string& Trade);
   void AfterStrategiesChanged();
   std::unique_ptr<TOptionTradeDetail> CopyDetail(const TTradeDetailBase& Detail) const;
 

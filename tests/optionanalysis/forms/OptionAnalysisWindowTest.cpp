@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "chartwindows/forms/SymbolLookupFrame.h"
 #include "optionanalysis/forms/AnalysisFrameLink.h"
 #include "optionanalysis/forms/OptionAnalysisWindow.h"
 #include "optionanalysis/forms/TradeFrame.h"
@@ -588,6 +591,66 @@ TEST_F(OptionAnalysisWindowTest, BuyGivesTheLegsOrOneOrderOfTheUnderlying) {
   ASSERT_EQ(placed.size(), before + 1);
   EXPECT_EQ(placed.back()[0].Symbol.Symbol, "BHP");
   EXPECT_EQ(placed.back()[0].Action, kTradeActionSell);
+}
+
+TEST_F(OptionAnalysisWindowTest, ALegBoughtInTwoTransactionsIsOneOrderLine) {
+  AddLeg(otCall, 105, kFarDays, 1);
+  AddLeg(otPut, 95, kFarDays, -1);
+  AddLeg(otCall, 105, kFarDays, 1);
+  // Bought and sold back: nothing to order.
+  AddLeg(otCall, 110, kNearDays, 1);
+  AddLeg(otCall, 110, kNearDays, -1);
+  TfrmOptionAnalysis* w = OpenStrategy();
+  ASSERT_NE(w, nullptr);
+  TTradeItemArray items;
+  w->GetTradeItems(items, kTradeActionBuy);
+  ASSERT_EQ(items.size(), 2u);
+  std::map<std::string, std::pair<double, int>> bySymbol;
+  for (const TTradeItem& i : items) bySymbol[i.Symbol.Symbol] = {i.Quantity, i.Action};
+  EXPECT_EQ(bySymbol["C105-40"], std::make_pair(2.0, kTradeActionBuy));
+  EXPECT_EQ(bySymbol["P95-40"], std::make_pair(1.0, kTradeActionSell));
+}
+
+TEST_F(OptionAnalysisWindowTest, AConfirmedModelDialogReachesThePrimaryStrategy) {
+  TfrmOptionAnalysis* w = OpenStrategy();
+  ASSERT_NE(w, nullptr);
+  int shownSteps = 0;
+  bool confirm = false;
+  OptionAnalysisHooks().OptionModel = [&](QWidget*, TOptionModelSettings& settings) {
+    shownSteps = settings.Steps;
+    settings.Steps = 99;
+    return confirm;
+  };
+  w->Frame()->GetTradeDetail()->ModelSettings.Steps = 33;
+  Act(w, "actOptionModel")->trigger();
+  EXPECT_EQ(shownSteps, 33);  // loaded with the strategy's own record
+  EXPECT_EQ(w->Frame()->GetTradeDetail()->ModelSettings.Steps, 33);  // cancelled
+  confirm = true;
+  Act(w, "actOptionModel")->trigger();
+  EXPECT_EQ(w->Frame()->GetTradeDetail()->ModelSettings.Steps, 99);
+}
+
+TEST_F(OptionAnalysisWindowTest, AStoredTradeOnAnUnknownSymbolWaitsForItsData) {
+  bool known = false;
+  OptionAnalysisHooks().SymbolKnown = [&](const TSymbolRec&) { return known; };
+  chain->detail.Trade->Underlying = Bhp();
+  chain->detail.Trade->Kind = 3;
+  TPortfolioInterface::Instance().ShowOptionAnalysis(chain->detail, "CrossTab", true, {}, std::string());
+  QApplication::processEvents();
+  TfrmOptionAnalysis* w = Window();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(fetched, (std::vector<std::string>{"BHP"}));
+  EXPECT_EQ(w->Frame()->PendingSymbol().Symbol, "BHP");
+  EXPECT_FALSE(w->Frame()->PageControl()->isEnabled());
+  // Another symbol's data changes nothing; the pending one completes the change.
+  known = true;
+  main->NotifyWindows(200, KeyOf(xyz->Symbol));
+  EXPECT_TRUE(w->Frame()->PendingSymbol().Symbol == "BHP");
+  main->NotifyWindows(200, KeyOf(Bhp()));
+  EXPECT_TRUE(w->Frame()->PendingSymbol().Symbol.empty());
+  EXPECT_EQ(w->Frame()->Underlying(), &chain->asset);
+  EXPECT_TRUE(w->Frame()->PageControl()->isEnabled());
+  EXPECT_EQ(w->Lookup()->GetSymbol(), "BHP");
 }
 
 TEST_F(OptionAnalysisWindowTest, APaperTradeNeedsTransactions) {
