@@ -474,6 +474,13 @@ TEST_F(OptionAnalysisWindowTest, ProgramWideNotificationsRowByRow) {
     EXPECT_EQ(w->Link().PriceTargetLoads() - targets, c.targets) << c.kind << " " << c.text;
     EXPECT_EQ(w->Link().DatabarUpdates() - databars, c.databars) << c.kind << " " << c.text;
   }
+  // 63: an option quote of the current underlying flashes its strike row.
+  const std::string option = KeyOf(chain->Option(otPut, 110, kNearDays)->GetSymbolRec());
+  TFrameOptionCrosstab* crosstab = w->Frame()->CrosstabFrames()[0];
+  main->NotifyWindows(63, other + "|" + option);
+  EXPECT_TRUE(crosstab->FlashList(false).empty());
+  main->NotifyWindows(63, bhp + "|" + option);
+  EXPECT_EQ(crosstab->FlashList(false), (std::vector<std::string>{"110"}));
   // 203/204/205 end the chain wait for the current symbol only.
   for (std::int32_t kind : {203, 204, 205}) {
     Act(w, "btnDataOnDemand")->trigger();
