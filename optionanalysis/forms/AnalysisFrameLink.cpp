@@ -127,7 +127,7 @@ void TAnalysisFrameLink::ApplyPopupMenuToNewFrames() {
       grid->setContextMenuPolicy(Qt::CustomContextMenu);
       QMenu* menu = popup_;
       connect(grid, &QWidget::customContextMenuRequested, menu, [grid, menu](const QPoint& at) {
-        if (QTableWidgetItem* item = grid->itemAt(at)) grid->setCurrentItem(item);
+        if (const QModelIndex index = grid->indexAt(at); index.isValid()) grid->setCurrentIndex(index);
         menu->popup(grid->viewport()->mapToGlobal(at));
       });
     }

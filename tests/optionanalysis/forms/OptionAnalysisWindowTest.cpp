@@ -660,6 +660,53 @@ TEST_F(OptionAnalysisWindowTest, AStoredTradeOnAnUnknownSymbolWaitsForItsData) {
   EXPECT_EQ(w->Lookup()->GetSymbol(), "BHP");
 }
 
+TEST_F(OptionAnalysisWindowTest, RightClickOnACellNamesItsOptionInTheMenus) {
+  AddLeg(otCall, 105, kFarDays, 1);
+  TfrmOptionAnalysis* w = OpenStrategy();
+  ASSERT_NE(w, nullptr);
+  auto* calls = w->Frame()->CrosstabFrames()[0]->findChild<QTableWidget*>("vdtCalls");
+  ASSERT_NE(calls, nullptr);
+  QMenu* menu = w->ContextMenu();
+  const auto entry = [&](const char* name) { return menu->findChild<QAction*>(name); };
+  struct Case {
+    double strike;
+    int column;
+    bool leg;
+    const char* symbol;
+  } cases[] = {{105, 1, true, "C105-40"}, {95, 0, false, "C95-12"}};
+  for (const Case& c : cases) {
+    const int row = static_cast<int>(std::find(std::begin(kStrikes), std::end(kStrikes), c.strike) - std::begin(kStrikes));
+    const QPoint at = calls->visualRect(calls->model()->index(row, c.column)).center();
+    emit calls->customContextMenuRequested(at);
+    QApplication::processEvents();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(entry("mnuAddToStrategy")->isEnabled()) << c.symbol;
+    EXPECT_TRUE(entry("mnuClear")->isEnabled()) << c.symbol;
+    EXPECT_TRUE(entry("mnuOptionsGraph")->isVisible()) << c.symbol;
+    EXPECT_TRUE(entry("mnuOptionsGraph")->isEnabled()) << c.symbol;
+    // Buy and Sell only for a leg of the primary strategy.
+    EXPECT_EQ(Act(w, "actBuy")->isEnabled(), c.leg) << c.symbol;
+    EXPECT_EQ(Act(w, "actSell")->isEnabled(), c.leg) << c.symbol;
+    auto* actionsFor = w->ActionMenu()->findChild<QMenu*>("mnuActionsFor");
+    EXPECT_EQ(actionsFor->title().toStdString(), std::string("Actions for \"") + c.symbol + "\"");
+    if (c.leg) Keep(menu->grab().toImage(), "option-analysis-context-menu.png");
+    menu->hide();
+  }
+  // Nothing selected: the symbol entries are disabled and the sub-menu says so.
+  calls->setCurrentIndex(QModelIndex());
+  calls->clearSelection();
+  emit w->ActionMenu()->aboutToShow();
+  auto* actionsFor = w->ActionMenu()->findChild<QMenu*>("mnuActionsFor");
+  EXPECT_EQ(actionsFor->title().toStdString(), "Actions for ...");
+  EXPECT_FALSE(actionsFor->isEnabled());
+  EXPECT_FALSE(Act(w, "actPriceData")->isEnabled());
+  EXPECT_FALSE(Act(w, "actBuy")->isEnabled());
+  w->ActionMenu()->popup(QPoint(0, 0));
+  QApplication::processEvents();
+  Keep(w->ActionMenu()->grab().toImage(), "option-analysis-action-menu.png");
+  w->ActionMenu()->hide();
+}
+
 TEST_F(OptionAnalysisWindowTest, APaperTradeNeedsTransactions) {
   TfrmOptionAnalysis* w = OpenNew();
   ASSERT_NE(w, nullptr);
