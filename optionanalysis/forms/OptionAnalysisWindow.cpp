@@ -584,19 +584,21 @@ void TfrmOptionAnalysis::TakeRequest(const TPortfolioWindowRequest& r) {
 
 std::unique_ptr<TOptionTradeDetail> TfrmOptionAnalysis::CopyDetail(const TTradeDetailBase& Detail) const {
   auto copy = std::make_unique<TOptionTradeDetail>();
-  if (auto* from = dynamic_cast<const TTradeDetail*>(&Detail)) copy->LoadFromTradeDetail(*from, Detail.Trade->TradeID);
+  if (auto* from = dynamic_cast<const TTradeDetail*>(&Detail)) {
+    copy->LoadFromTradeDetail(*from, Detail.Trade->TradeID);
+    // A portfolio trade may know its underlying only through its detail.
+    if (!IsValidSymbolRec(copy->Trade->Underlying)) copy->Trade->Underlying = from->Underlying;
+  }
   copy->Modified = Detail.IsModified();
   return copy;
 }
 
 void TfrmOptionAnalysis::LoadTradeDetail(const TTradeDetailBase& Detail) {
-  {
-    suppressLookup_ = true;
-    lookup_->SetSymbolRec(Detail.Trade->Underlying);
-    suppressLookup_ = false;
-  }
-  link_->ClearAll();
   std::unique_ptr<TOptionTradeDetail> copy = CopyDetail(Detail);
+  suppressLookup_ = true;
+  lookup_->SetSymbolRec(copy->Trade->Underlying);
+  suppressLookup_ = false;
+  link_->ClearAll();
   const bool modified = Detail.IsModified();
   frame_->LoadTradeDetail(std::move(copy));
   if (TOptionTradeDetail* d = frame_->GetTradeDetail()) d->SetModified(modified);

@@ -637,6 +637,20 @@ TEST_F(OptionAnalysisWindowTest, AConfirmedModelDialogReachesThePrimaryStrategy)
   EXPECT_EQ(w->Frame()->GetTradeDetail()->ModelSettings.Steps, 99);
 }
 
+TEST_F(OptionAnalysisWindowTest, APortfolioTradeIsTitledByItsTradeAndAnalysedOnItsUnderlying) {
+  TTradeDetail trade;
+  trade.Trade->Kind = 2;
+  trade.Trade->TradeID = 12;
+  trade.Underlying = Bhp();  // the trade row names no underlying
+  TPortfolioInterface::Instance().ShowOptionAnalysis(trade, "CrossTab", true, {}, std::string());
+  QApplication::processEvents();
+  TfrmOptionAnalysis* w = Window();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Frame()->Underlying(), &chain->asset);
+  EXPECT_EQ(w->Lookup()->GetSymbol(), "BHP");
+  EXPECT_EQ(w->GetWindowTitle(), "Trade 12");
+}
+
 TEST_F(OptionAnalysisWindowTest, AStoredTradeOnAnUnknownSymbolWaitsForItsData) {
   bool known = false;
   OptionAnalysisHooks().SymbolKnown = [&](const TSymbolRec&) { return known; };
