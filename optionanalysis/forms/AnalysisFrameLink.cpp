@@ -6,6 +6,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "base/Formatting.h"
 #include "core/GeneralUtils.h"
 #include "database/MainDatabaseUnit.h"
@@ -214,7 +216,16 @@ void TAnalysisFrameLink::SetSummaryViewButton(QToolButton* button, const std::st
 }
 
 void TAnalysisFrameLink::FillSummaryViewMenu() {
-  std::vector<std::string> names(std::begin(kSummaryPresets), std::end(kSummaryPresets));
+  // The saved views of the Summary grid, the preset ones always offered.
+  std::vector<std::string> names;
+  try {
+    StringTreeHeaders().Entries().GetViewNames(kSummaryForm, names, kSummaryGrid);
+  } catch (const std::exception&) {
+    names.clear();
+  }
+  for (const char* preset : kSummaryPresets)
+    if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, preset); }))
+      names.push_back(preset);
   FillNamesMenu(summaryButton_, names, summaryView_, [this](const std::string& n) {
     summaryView_ = n;
     FillSummaryViewMenu();

@@ -768,6 +768,11 @@ TEST_F(OptionAnalysisWindowTest, TheTenViewSettingsSurviveACloseAndReopen) {
   EXPECT_EQ(again->findChild<QDoubleSpinBox*>("edStdDevs")->value(), 2.5);
   EXPECT_EQ(again->Frame()->MonthsOfData(), 9);
   EXPECT_EQ(again->Link().SummaryView(), "Risk");
+  QToolButton* view = again->findChild<QToolButton*>("btnView");
+  EXPECT_EQ(view->text(), "Risk");
+  std::vector<std::string> views;
+  for (QAction* a : view->menu()->actions()) views.push_back(a->text().toStdString());
+  EXPECT_EQ(views, (std::vector<std::string>{"Default View", "Risk", "Ratios", "Sensitivity", "Profitability"}));
   EXPECT_EQ(again->Link().CrosstabView(), kDefaultViewName);
   EXPECT_FALSE(again->Link().ShowPriceChart());
   // Scales outside 0.5..6 are ignored.
