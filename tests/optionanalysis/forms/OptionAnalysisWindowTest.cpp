@@ -25,7 +25,9 @@
 #include "optionanalysis/forms/AnalysisFrameLink.h"
 #include "optionanalysis/forms/OptionAnalysisWindow.h"
 #include "optionanalysis/forms/TradeFrame.h"
+#include "chartwindows/forms/SplitScreenCommands.h"
 #include "platform/Registry.h"
+#include "tests/support/WhenModal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/MainCommands.h"
 #include "tests/database/StoresFixture.h"
@@ -719,6 +721,38 @@ TEST_F(OptionAnalysisWindowTest, RightClickOnACellNamesItsOptionInTheMenus) {
   QApplication::processEvents();
   Keep(w->ActionMenu()->grab().toImage(), "option-analysis-action-menu.png");
   w->ActionMenu()->hide();
+}
+
+TEST_F(OptionAnalysisWindowTest, InformationShowsTheAsOfWindowInBackTestMode) {
+  TfrmOptionAnalysis* w = OpenStrategy();
+  ASSERT_NE(w, nullptr);
+  std::vector<std::string> shown;
+  auto previous = ChartActionHooks().ShowSymbolInformation;
+  ChartActionHooks().ShowSymbolInformation = [&](const TSymbolRec& s) { shown.push_back(s.Symbol); };
+  auto* calls = w->Frame()->CrosstabFrames()[0]->findChild<QTableWidget*>("vdtCalls");
+  const auto pick = [&] {
+    emit calls->customContextMenuRequested(calls->visualRect(calls->model()->index(3, 1)).center());
+    QApplication::processEvents();
+    w->ContextMenu()->hide();
+  };
+  pick();
+  Act(w, "actInformation")->trigger();
+  EXPECT_EQ(shown, (std::vector<std::string>{"C105-40"}));
+  // In back-test mode the dialog shows the copy as of the analysis date.
+  Act(w, "actBackTest")->trigger();
+  w->SetAnalysisDay(Day(2024, 1, 10), true);
+  pick();
+  std::string title;
+  OnNextModal([&](QDialog* d) {
+    title = d->windowTitle().toStdString();
+    d->reject();
+  });
+  Act(w, "actInformation")->trigger();
+  EXPECT_EQ(shown.size(), 1u);
+  const std::string suffix = " (" + DateToStr(Day(2024, 1, 10)) + ")";
+  ASSERT_GE(title.size(), suffix.size());
+  EXPECT_EQ(title.substr(title.size() - suffix.size()), suffix);
+  ChartActionHooks().ShowSymbolInformation = previous;
 }
 
 TEST_F(OptionAnalysisWindowTest, APaperTradeNeedsTransactions) {
