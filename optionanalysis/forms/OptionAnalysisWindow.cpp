@@ -814,9 +814,6 @@ void TfrmOptionAnalysis::Update(std::int32_t Kind, const std::string& Data) {
   TUnderlyingAssetBase* u = frame_->Underlying();
   const auto current = [&](const std::string& key) { return SameAsCurrent(KeyRec(key)); };
   switch (Kind) {
-    case 47:
-      CloseIfDeleted(Data);
-      break;
     case 60:
     case 206:
       if (Data.empty() || current(Data)) frame_->LoadPriceHistory(-1);
@@ -837,12 +834,6 @@ void TfrmOptionAnalysis::Update(std::int32_t Kind, const std::string& Data) {
     }
     case 75:
       if (current(Data)) link_->LoadPriceTargets();
-      break;
-    case 195:
-      link_->CrosstabViewRemoved(Data);
-      break;
-    case 196:
-      link_->CrosstabViewRenamed(Data);
       break;
     case 199:
       frame_->RefreshAll(true, true);
@@ -893,6 +884,7 @@ void TfrmOptionAnalysis::Update(std::int32_t Kind, const std::string& Data) {
       ApplyOptionModel(KelvarnSettings()->OptionModel());
       break;
     default:
+      SharedNotice(Kind, Data);
       break;
   }
 }
@@ -908,20 +900,12 @@ void TfrmOptionAnalysis::ObserverUpdate(std::int32_t Kind, const std::string& Da
     case 45:
       if (link_->HasTradeId(Data)) UpdateActions();
       break;
-    case 47:
-      CloseIfDeleted(Data);
-      break;
     case 154:
       actFloatingTables_->setChecked(false);
       link_->SetShowFloatingTables(false);
       break;
-    case 195:
-      link_->CrosstabViewRemoved(Data);
-      break;
-    case 196:
-      link_->CrosstabViewRenamed(Data);
-      break;
     default:
+      SharedNotice(Kind, Data);
       break;
   }
   Notify(Kind, Data);
@@ -1116,6 +1100,13 @@ void TfrmOptionAnalysis::showEvent(QShowEvent* Event) {
 bool TfrmOptionAnalysis::CloseQuery() {
   if (link_->Streaming()) SetStreaming(false);
   return frame_->QuerySave();
+}
+
+// What both the program-wide and the observed notifications mean alike.
+void TfrmOptionAnalysis::SharedNotice(std::int32_t Kind, const std::string& Data) {
+  if (Kind == 47) CloseIfDeleted(Data);
+  else if (Kind == 195) link_->CrosstabViewRemoved(Data);
+  else if (Kind == 196) link_->CrosstabViewRenamed(Data);
 }
 
 void TfrmOptionAnalysis::CloseIfDeleted(const std::string& Trade) {

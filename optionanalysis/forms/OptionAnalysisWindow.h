@@ -186,6 +186,7 @@ private:
   void ShowPageToolbar();
   void GraphsScaled();
   void CloseIfDeleted(const std::string& Trade);
+  void SharedNotice(std::int32_t Kind, const std::string& Data);
   void AfterStrategiesChanged();
   std::unique_ptr<TOptionTradeDetail> CopyDetail(const TTradeDetailBase& Detail) const;
 
