@@ -46,6 +46,7 @@
 #include "portfolio/forms/DetailedSecurityForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "optionanalysis/forms/OptionAnalysisWindow.h"
 #include "optionquotes/forms/DividendEntryForm.h"
 #include "optionquotes/forms/VolatilityWindows.h"
 #include "optionquotes/forms/OptionDetailForm.h"
@@ -331,6 +332,8 @@ int main(int argc, char** argv) {
   // The chart's property dialogs: the chart engine only knows their hooks.
   mivo::InstallChartDialogs();
   mivo::InstallSeriesDialogs();
+  // "New Strategy Analysis" and the portfolio interface's option analysis openers.
+  mivo::RegisterOptionAnalysisWindow();
   // Charts open in the chart windows, several side by side in split screens.
   mivo::RegisterChartWindow();
   mivo::RegisterSplitScreenWindow();

@@ -1009,6 +1009,7 @@ void HandPortfolioWindow(IOpenedWindow& window, const TPortfolioWindowRequest& r
   if (auto* account = dynamic_cast<TfrmAccountDetail*>(&window)) {
     if (request.AccountClone) account->ShowAccount(request.AccountClone());
   }
+  if (auto* taker = dynamic_cast<IPortfolioRequestWindow*>(&window)) taker->TakeRequest(request);
 }
 
 }  // namespace mivo

@@ -160,6 +160,12 @@ private:
 
 // Registers the window under the class caption the portfolio interface opens.
 void RegisterPortfolioDetailWindow();
+// A window that takes the whole request (the option analysis window).
+class IPortfolioRequestWindow {
+public:
+  virtual ~IPortfolioRequestWindow() = default;
+  virtual void TakeRequest(const struct TPortfolioWindowRequest& request) = 0;
+};
 // Hands a newly opened window what the interface's request carries.
 void HandPortfolioWindow(IOpenedWindow& window, const struct TPortfolioWindowRequest& request);
 

@@ -81,6 +81,17 @@ public:
   virtual void GetTradeItems(TTradeItemArray& Items) = 0;
 };
 
+// The window's current strategy or symbol as trade items.
+using ITradeItemProvider = ITradeItemSource;
+
+// {0D2915B1-C565-470B-8CF5-049402AF7B66}: the window's current symbol for
+// the frame's symbol-based commands; false when it has none.
+class ISymbolProvider {
+public:
+  virtual ~ISymbolProvider() = default;
+  virtual bool GetCurrentSymbol(TSymbolRec& Symbol) = 0;
+};
+
 // The security selected in the window; false when none is.
 class ISelectedSymbolSource {
 public:

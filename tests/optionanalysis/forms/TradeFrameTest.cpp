@@ -19,6 +19,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "tests/database/StoresFixture.h"
 #include "tests/optionanalysis/forms/CrosstabFixture.h"
+#include "tests/optionanalysis/forms/FakeFloatingTables.h"
 #include "tests/support/DialogRecorder.h"
 
 namespace mivo::test {
@@ -26,33 +27,6 @@ namespace mivo::test {
 // its header cannot meet the chart headers in one unit).
 std::shared_ptr<void> InstallStyleController();
 namespace {
-
-// Records what the frame tells the floating tables.
-class FakeFloatingTables : public IFloatingOptionTables {
-public:
-  std::string PriceText() const override { return Price; }
-  void SetPriceText(const std::string& text) override { Price = text; }
-  std::string IVChangeText() const override { return IVChange; }
-  bool EntryBrokerage() const override { return Entry; }
-  bool ExitBrokerage() const override { return Exit; }
-  void SetTableCaption(int index, const std::string& caption) override {
-    if (index >= static_cast<int>(Captions.size())) Captions.resize(static_cast<std::size_t>(index) + 1);
-    Captions[static_cast<std::size_t>(index)] = caption;
-  }
-  void ShowLineControls(const std::array<bool, kProfitLineCount>& enabled) override { Lines = enabled; }
-  void RefreshTables() override { ++Refreshes; }
-  void SetVisible(bool visible) override { Visible = visible; }
-  std::int32_t AnalysisDate() const override { return 0; }
-  void SetStrategyButtonImage(int image) override { ButtonImage = image; }
-  void BindEvents(TEvents events) override { Events = std::move(events); }
-
-  std::string Price, IVChange;
-  bool Entry = true, Exit = false, Visible = true;
-  std::vector<std::string> Captions;
-  std::array<bool, kProfitLineCount> Lines{};
-  int Refreshes = 0, ButtonImage = -1;
-  TEvents Events;
-};
 
 // A second chain over the same contracts: the back-test copy.
 std::unique_ptr<CrosstabAsset> CopyOfChain(const TSymbolRec& symbol) {
