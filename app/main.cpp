@@ -50,6 +50,8 @@
 #include "optionquotes/forms/DividendEntryForm.h"
 #include "optionquotes/forms/VolatilityWindows.h"
 #include "optionquotes/forms/OptionDetailForm.h"
+#include "optionquotes/forms/FloatingTablesForm.h"
+#include "optionquotes/forms/GraphPropertiesForm.h"
 #include "optionquotes/forms/OptionModelForm.h"
 #include "optionquotes/forms/OptionScannerForm.h"
 #include "optionquotes/forms/OptionQuotesWindow.h"
@@ -334,6 +336,13 @@ int main(int argc, char** argv) {
   mivo::InstallSeriesDialogs();
   // "New Strategy Analysis" and the portfolio interface's option analysis openers.
   mivo::RegisterOptionAnalysisWindow();
+  // The analysis window's floating tables and graph properties dialog.
+  mivo::OptionAnalysisHooks().FloatingTables = [](QWidget* owner, mivo::IObserver* observer) {
+    mivo::TfrmFloatingOptionTables* tables = mivo::CreateFloatingOptionTables(owner);
+    if (observer) tables->Attach(observer);
+    return std::unique_ptr<mivo::IFloatingOptionTables>(tables);
+  };
+  mivo::OptionAnalysisHooks().GraphProperties = [](QWidget* owner) { return mivo::ShowGraphProperties(owner); };
   // Charts open in the chart windows, several side by side in split screens.
   mivo::RegisterChartWindow();
   mivo::RegisterSplitScreenWindow();
