@@ -562,7 +562,13 @@ void TMainCommands::BuildCommands() {
   Add("actViewStartPage", "Tandrel Start Page", 0, [] { TGlobalForms::OpenTandrelStartPage(); });
   Add("actMivoDesk", "MIVO Desk", 63, open(0, "MivoDesk Start Page", "MivoDesk Start Page"));
   Add("actSorvane", "Start Page", 96, open(0, "Summary Page", "Summary Page"));
-  Add("actFundamentalStart", "Start Page", 0, [] { TGlobalForms::OpenFundamentalSummary(TSymbolRec(), 0); });
+  // For the active window's symbol when it gives one.
+  Add("actFundamentalStart", "Start Page", 0, [this] {
+    TSymbolRec symbol;
+    if (auto* provider = dynamic_cast<ISymbolProvider*>(frame_.CurrentWindow))
+      if (!provider->GetCurrentSymbol(symbol)) symbol = TSymbolRec();
+    TGlobalForms::OpenFundamentalSummary(symbol, 0);
+  });
   Add("actQuorvel", "Quorvel", 0, open(86, "Chart", "Quorvel"));
   Add("actViewNorvessaStartPage", "Norvessa Start Page", 0, nothing);
   Add("mnuFundEvent", "Market Events Calendar", 0, open(52, "Events Calendar", "Brenlow (Street Events)"));

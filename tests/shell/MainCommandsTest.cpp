@@ -310,6 +310,48 @@ TEST_F(UnbuiltCommandsTest, TheUpdateRemindersYesRunsTheDownloadWindow) {
   EXPECT_TRUE(LastDownload().Files.empty());
 }
 
+// A window that gives its symbol, and the summary it opens.
+class TSymbolWindow : public TTestWindow, public ISymbolProvider, public IOpenedWindow {
+public:
+  using TTestWindow::TTestWindow;
+  bool GetCurrentSymbol(TSymbolRec& Symbol) override {
+    Symbol = symbol;
+    return !symbol.Symbol.empty();
+  }
+  void SetSymbol(const TSymbolRec& Record) override { symbol = Record; }
+  TSymbolRec symbol;
+};
+
+TEST_F(CommandsTest, TheFundamentalStartPageTakesTheActiveWindowsSymbol) {
+  TSymbolWindow* summary = nullptr;
+  TGlobalForms::RegisterWindowClass("Fundamental (Start Page)",
+                                    TFormClass{"TfrmSummary", [&summary](QWidget* owner) -> TSimpleSubjectForm* {
+                                      summary = new TSymbolWindow(owner);
+                                      summary->title = "Summary";
+                                      return summary;
+                                    }});
+  TGlobalForms::RegisterWindowClass("Option Analysis",
+                                    TFormClass{"TfrmOptionAnalysis", [](QWidget* owner) -> TSimpleSubjectForm* {
+                                      auto* w = new TSymbolWindow(owner);
+                                      w->title = "Option Analysis";
+                                      w->symbol.Symbol = "BHP";
+                                      w->symbol.Exchange = "ASX";
+                                      return w;
+                                    }});
+  Run("actAnalysisNew");
+  Run("actFundamentalStart");
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(summary->symbol.Symbol, "BHP");
+  EXPECT_EQ(summary->symbol.Exchange, "ASX");
+  // A window without a symbol to give leaves the record empty.
+  frame->CloseAllChildren();
+  Drain();
+  summary = nullptr;
+  Run("actFundamentalStart");
+  ASSERT_NE(summary, nullptr);
+  EXPECT_TRUE(summary->symbol.Symbol.empty());
+}
+
 TEST_F(CommandsTest, TheSupportCentreOpensForRealAfterItsActivity) {
   V got = Run("actSupportCenter");
   ASSERT_EQ(got, V{"usage 98"});
