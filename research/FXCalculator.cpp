@@ -13,21 +13,21 @@ std::optional<double> Finite(double v) {
 }
 }  // namespace
 
-double GetDirectRate(const TCrossRateRows& Rates, const std::string& a, const std::string& b) {
+double GetDirectRate(const TFXCrossRateRows& Rates, const std::string& a, const std::string& b) {
   if (a == b) return 1;
-  for (const TCrossRate& r : Rates)
+  for (const TFXCrossRate& r : Rates)
     if (r.Base == a && r.Cross == b) return r.Value;
   return 0;
 }
 
-double GetRate(const TCrossRateRows& Rates, const std::string& a, const std::string& b) {
+double GetRate(const TFXCrossRateRows& Rates, const std::string& a, const std::string& b) {
   const double direct = GetDirectRate(Rates, a, b);
   if (direct != 0) return direct;
   const double reverse = GetDirectRate(Rates, b, a);
   return reverse != 0 ? 1 / reverse : 0;
 }
 
-double GetCrossRate(const TCrossRateRows& Rates, const std::string& a, const std::string& b) {
+double GetCrossRate(const TFXCrossRateRows& Rates, const std::string& a, const std::string& b) {
   const double rate = GetRate(Rates, a, b);
   if (rate != 0) return rate;
   const double divisor = GetRate(Rates, b, "USD");

@@ -12,21 +12,21 @@
 
 namespace mivo {
 
-// One row of the cross-rate table: Value units of Cross for one unit of Base.
-struct TCrossRate {
+// One row of the cross-rate table (the database keeps its own TCrossRate): Value units of Cross for one unit of Base.
+struct TFXCrossRate {
   std::string Base;
   std::string Cross;
   double Value = 0;
   TDateTime Date = 0;
 };
-using TCrossRateRows = std::vector<TCrossRate>;
+using TFXCrossRateRows = std::vector<TFXCrossRate>;
 
 // 1 for the same currency, else the first row Base a / Cross b; 0 when none.
-double GetDirectRate(const TCrossRateRows& Rates, const std::string& a, const std::string& b);
+double GetDirectRate(const TFXCrossRateRows& Rates, const std::string& a, const std::string& b);
 // The direct rate, else the inverse of the reverse row; 0 when neither.
-double GetRate(const TCrossRateRows& Rates, const std::string& a, const std::string& b);
+double GetRate(const TFXCrossRateRows& Rates, const std::string& a, const std::string& b);
 // GetRate, else through the US dollar; 0 when no road leads there.
-double GetCrossRate(const TCrossRateRows& Rates, const std::string& a, const std::string& b);
+double GetCrossRate(const TFXCrossRateRows& Rates, const std::string& a, const std::string& b);
 
 // The margin-ratio list: 1:1 to 50:1, 20:1 selected at start.
 inline constexpr int kMarginRatios[] = {1, 5, 10, 20, 25, 30, 40, 50};

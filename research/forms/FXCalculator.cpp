@@ -157,7 +157,7 @@ void TfrmFXCalculator::LoadCrossRates() {
       t->SetTag("CROSS");
       t->SetFiltered(false);
       for (t->First(); !t->Eof(); t->Next()) {
-        TCrossRate r;
+        TFXCrossRate r;
         r.Base = cb_fields::Text(*t, "BASE");
         r.Cross = cb_fields::Text(*t, "CROSS");
         r.Value = t->FieldByName("VALUE").AsFloat();
@@ -172,7 +172,7 @@ void TfrmFXCalculator::LoadCrossRates() {
   }
   PrimaryCurrencies_.assign(bases.begin(), bases.end());
   QStringList pairs{kAccountBalance};
-  for (const TCrossRate& r : CrossRates_) pairs << Q(r.Base + "/" + r.Cross);
+  for (const TFXCrossRate& r : CrossRates_) pairs << Q(r.Base + "/" + r.Cross);
   QStringList primaries;
   for (const std::string& p : PrimaryCurrencies_) primaries << Q(p);
   Refill(cbCurrencyPair, pairs);

@@ -40,7 +40,7 @@ public:
   // "&Update": the download through a hidden cross-rates dialog.
   void StartUpdate();
 
-  const TCrossRateRows& CrossRates() const { return CrossRates_; }
+  const TFXCrossRateRows& CrossRates() const { return CrossRates_; }
   const std::vector<std::string>& PrimaryCurrencies() const { return PrimaryCurrencies_; }
   TDateTime LastRateDate() const { return LastRateDate_; }
   bool RatesActive() const { return RatesActive_; }
@@ -79,7 +79,7 @@ private:
   double ShowRate(TFXEdit* Box, const std::string& Currency);
   void RateTyped(TFXEdit* Box);
 
-  TCrossRateRows CrossRates_;
+  TFXCrossRateRows CrossRates_;
   std::vector<std::string> PrimaryCurrencies_;
   TDateTime LastRateDate_ = 0;
   bool RatesActive_ = false;

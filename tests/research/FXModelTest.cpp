@@ -102,7 +102,7 @@ TEST(FXCalculatorArithmetic, MarginRatioList) {
 }
 
 TEST(FXCrossRates, LookupsDirectInvertedAndThroughTheDollar) {
-  const TCrossRateRows rows = {{"AUD", "USD", 0.78, 0}, {"USD", "JPY", 110, 0}, {"USD", "AUD", 1.25, 0},
+  const TFXCrossRateRows rows = {{"AUD", "USD", 0.78, 0}, {"USD", "JPY", 110, 0}, {"USD", "AUD", 1.25, 0},
                                {"EUR", "USD", 1.2, 0},  {"GBP", "USD", 1.5, 0}, {"AUD", "USD", 0.5, 0}};
   struct Case {
     const char* a;
