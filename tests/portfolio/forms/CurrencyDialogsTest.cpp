@@ -26,6 +26,7 @@
 #include "shell/forms/MainForm.h"
 #include "tests/database/SymbolsDbFixture.h"
 #include "tests/online/OnlineFixture.h"
+#include "tests/portfolio/forms/CrossRatesServer.h"
 #include "tests/portfolio/forms/DialogPicture.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/HttpTestServer.h"
@@ -167,26 +168,13 @@ protected:
     return done();
   }
   void ServeRates(int delayMs = 0) {
-    server.Handle("/scripts/MivoDataUpdateWebSrvP.dll/crossrates", [delayMs](const THttpTestRequest&) {
-      THttpTestReply r;
-      r.Headers = {{"ErrorCode", "0"}};
-      r.DelayMs = delayMs;
-      r.Body = Deflate(
-          "<x>"
-          "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossCurrency=\"USD\" CrossRate=\"0.6702\"/>"
-          "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossCurrency=\"GBP\" CrossRate=\"0.5231\"/>"
-          "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossRate=\"0.5\"/>"
-          "<r BaseCurrency=\"AUD\" CrossCurrency=\"JPY\" CrossRate=\"97\"/>"
-          "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossCurrency=\"NZD\" CrossRate=\"0\"/>"
-          "</x>");
-      return r;
-    });
-    TServerList* servers = MainDatabase->Servers();
-    servers->Clear();
-    auto demand = std::make_unique<TServer>();
-    demand->Description = "MIVO Demand Server";
-    demand->Address = server.HostPort();
-    servers->Add(std::move(demand));
+    ServeCrossRates(server,
+                    "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossCurrency=\"USD\" CrossRate=\"0.6702\"/>"
+                    "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossCurrency=\"GBP\" CrossRate=\"0.5231\"/>"
+                    "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossRate=\"0.5\"/>"
+                    "<r BaseCurrency=\"AUD\" CrossCurrency=\"JPY\" CrossRate=\"97\"/>"
+                    "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossCurrency=\"NZD\" CrossRate=\"0\"/>",
+                    delayMs);
   }
 
   TempDir program;
