@@ -81,11 +81,11 @@ TfrmFXCalculator::TfrmFXCalculator(QWidget* Owner) : QDialog(Owner) {
   form->addRow(lblSecondToPrimaryCurrencyRate, edtSecondToPrimaryCurrencyRate);
   lblFirstToPrimaryCurrencyRate->setBuddy(edtFirstToPrimaryCurrencyRate);
   lblSecondToPrimaryCurrencyRate->setBuddy(edtSecondToPrimaryCurrencyRate);
-  auto* dateRow = new QHBoxLayout;
-  dateRow->addWidget(new QLabel("Last Currency Rate Date:", master));
-  dateRow->addWidget(lblCurrencyRateDate, 1);
-  dateRow->addWidget(btnUpdate);
-  form->addRow(dateRow);
+  form->addRow("Last Currency Rate Date:", lblCurrencyRateDate);
+  auto* updateRow = new QHBoxLayout;
+  updateRow->addStretch(1);
+  updateRow->addWidget(btnUpdate);
+  form->addRow(updateRow);
   v->addWidget(master);
 
   tcCalculators = new QTabBar(this);
@@ -93,6 +93,11 @@ TfrmFXCalculator::TfrmFXCalculator(QWidget* Owner) : QDialog(Owner) {
   for (const char* tab : {"Margin", "Margin Call", "Interest", "Profit", "Units Available"}) tcCalculators->addTab(tab);
   tcCalculators->setExpanding(false);
   tcCalculators->setUsesScrollButtons(true);
+  // All five tabs fit the fixed width.
+  tcCalculators->setStyleSheet("QTabBar::tab { padding: 3px 2px; }");
+  QFont tabFont = tcCalculators->font();
+  tabFont.setPointSizeF(tabFont.pointSizeF() * 0.9);
+  tcCalculators->setFont(tabFont);
   v->addWidget(tcCalculators);
   auto* page = new QWidget(this);
   page->setObjectName("pnlCalculators");
