@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -84,7 +85,7 @@ TFrameFXPairs::TFrameFXPairs(QWidget* Owner) : QFrame(Owner) {
   pnlBidAsk = NamedPanel("pnlBidAsk", pnlFXPair);
   auto* bidAsk = new QHBoxLayout(pnlBidAsk);
   bidAsk->setContentsMargins(0, 0, 0, 0);
-  bidAsk->setSpacing(0);
+  bidAsk->setSpacing(4);
   const auto half = [&](const char* Panel, const char* CaptionName, const char* Caption, const char* PriceName,
                         QLabel*& CaptionLabel, QLabel*& Price) {
     QFrame* p = NamedPanel(Panel, pnlBidAsk);
@@ -95,7 +96,7 @@ TFrameFXPairs::TFrameFXPairs(QWidget* Owner) : QFrame(Owner) {
     Price = NamedLabel(PriceName, "", p);
     l->addWidget(CaptionLabel);
     l->addWidget(Price);
-    bidAsk->addWidget(p);
+    bidAsk->addWidget(p, 1);  // the two halves share the width equally
     return p;
   };
   pnlBid = half("pnlBid", "lblBidCaption", "Bid", "lblBidPrice", lblBidCaption, lblBidPrice);
@@ -148,12 +149,18 @@ void TFrameFXPairs::RefreshQuote() {
   if (Symbol.Symbol.empty() || !Quote) return;
   Quote->RequestUpdate(this, false);
   if (TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase()) Quote->Security = db->FindSecurity(Symbol, 2);
-  Quote->Refresh();
-  Quote->ReadSecurityData();
+  const bool refreshed = Quote->Refresh();
+  // Local prices or cached values are shown at once; otherwise the labels
+  // wait for the router's answer.
+  if (Quote->ReadSecurityData() || refreshed) ShowQuote();
+}
+
+void TFrameFXPairs::ShowName() {
+  lblFXPairName->setText(Q(DisplayName.empty() ? Symbol.Description : DisplayName));
 }
 
 void TFrameFXPairs::ShowQuote() {
-  lblFXPairName->setText(Q(DisplayName.empty() ? Symbol.Description : DisplayName));
+  ShowName();
   if (!Quote) return;
   lblBidPrice->setText(Q(FormatFloat("0.00##", Quote->GetValue(5))));
   lblAskPrice->setText(Q(FormatFloat("0.00##", Quote->GetValue(6))));
@@ -201,11 +208,6 @@ bool TFrameFXPairs::eventFilter(QObject* Watched, QEvent* Event) {
   return QFrame::eventFilter(Watched, Event);
 }
 
-void TFrameFXPairs::resizeEvent(QResizeEvent* Event) {
-  QFrame::resizeEvent(Event);
-  pnlBid->setFixedWidth((pnlBid->width() + pnlAsk->width()) / 2 > 0 ? pnlBidAsk->width() / 2 : 0);
-}
-
 // ---- TFXPairsFrameController
 
 TFXPairsFrameController::TFXPairsFrameController() { LoadCurrencies(); }
@@ -218,9 +220,9 @@ TFrameFXPairs* TFXPairsFrameController::AddPair(const std::string& SymbolText, i
   tile->Column = Column;
   tile->Row = Row;
   tile->DisplayName = PairDisplayName(SymbolText);
+  tile->ShowName();
   tile->SetStreaming(Streaming);
   if (!Streaming) tile->RefreshQuote();
-  tile->ShowQuote();
   Tiles.push_back(std::move(tile));
   return Tiles.back().get();
 }
@@ -242,10 +244,7 @@ void TFXPairsFrameController::SetStreaming(bool Requested) {
 }
 
 void TFXPairsFrameController::RefreshAll() {
-  for (const auto& tile : Tiles) {
-    tile->RefreshQuote();
-    tile->ShowQuote();
-  }
+  for (const auto& tile : Tiles) tile->RefreshQuote();
 }
 
 void TFXPairsFrameController::LoadCurrencies() {
@@ -386,6 +385,12 @@ void TfrmFXPairs::ApplyLayout() {
   setUpdatesEnabled(false);
   const TFXPairsLayout l = FXPairsLayout(height(), pnlBase->height(), RowPanels[0]->width(), pnlBase->width());
   if (height() < l.WindowHeight) resize(width(), l.WindowHeight);
+  // The frame around the window in the client area grows with it, so the
+  // board is never cut off.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !sub->isMaximized()) {
+    const int needed = l.WindowHeight + y() + x();
+    if (sub->height() < needed) sub->resize(sub->width(), needed);
+  }
   for (int r = 0; r < kFXPairRows - 1; ++r) RowPanels[static_cast<std::size_t>(r)]->setFixedHeight(l.RowHeight);
   for (const auto& tile : Controller_->Tiles) {
     tile->SetSizeMode(l.SizeMode);

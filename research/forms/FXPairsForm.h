@@ -37,6 +37,8 @@ public:
   void SetStreaming(bool On);
   void RefreshQuote();
   void ShowQuote();
+  // The pair's name, or the security's description when the currency table lacks a code.
+  void ShowName();
   void SetSizeMode(int Mode);
   void OpenChart();
   // Router notifications for this tile's security show its new values.
@@ -65,7 +67,6 @@ public:
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
-  void resizeEvent(QResizeEvent* Event) override;
 
 private:
   void ApplyTypeSizes();
