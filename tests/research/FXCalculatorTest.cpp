@@ -27,7 +27,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/database/SymbolsDbFixture.h"
-#include "tests/portfolio/forms/CrossRatesServer.h"
+#include "tests/portfolio/forms/CurrencyTables.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TestSupport.h"
@@ -35,12 +35,6 @@
 
 namespace mivo::test {
 namespace {
-
-struct TRate {
-  std::string Base, Cross;
-  double Value;
-  TDateTime Date = 0;
-};
 
 enum { kMargin, kMarginCall, kInterest, kProfit, kUnits };
 
@@ -61,19 +55,7 @@ protected:
     SymbolsDbFixture::TearDown();
   }
 
-  void WriteRates(const std::vector<TRate>& rows) {
-    TCBTable& t = main->cbtblCrossRates;
-    if (!t.Active()) t.Open();
-    t.Zap();
-    for (const auto& r : rows) {
-      t.Append();
-      t.FieldByName("BASE").SetAsString(r.Base);
-      t.FieldByName("CROSS").SetAsString(r.Cross);
-      t.FieldByName("VALUE").SetAsFloat(r.Value);
-      t.FieldByName("DATE").SetAsDateTime(r.Date);
-      t.Post();
-    }
-  }
+  void WriteRates(const std::vector<TRateRow>& rows) { WriteRateRows(*main, rows); }
   // The main frame's "FX Calculator" command, and what the test does in the dialog it shows.
   void FromCommand(const std::function<void(TfrmFXCalculator&)>& act) {
     bool seen = false;
@@ -106,16 +88,7 @@ protected:
     for (int i = 0; i < box->count(); ++i) items.push_back(box->itemText(i).toStdString());
     return items;
   }
-  static bool WaitUntil(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) {
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-      TMainThreadDispatcher::Instance().ProcessPending();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-  }
+  static bool WaitUntil(const std::function<bool()>& done, int ms = 20000) { return WaitUntilDone(done, ms); }
   void Keep(QWidget* w, const std::string& name) {
     const std::filesystem::path file = program.Path() / name;
     ASSERT_TRUE(w->grab().save(QString::fromStdString(file.string())));
@@ -129,7 +102,7 @@ protected:
 TEST_F(FXCalculatorTest, RatesComeDirectInvertedOrThroughTheDollar) {
   struct Case {
     const char* name;
-    std::vector<TRate> rows;
+    std::vector<TRateRow> rows;
     std::vector<std::string> accounts;
     const char* account;
     const char* pair;

@@ -20,6 +20,7 @@
 #include "settings/FormSettings.h"
 #include "shell/forms/MainForm.h"
 #include "tests/database/SymbolsDbFixture.h"
+#include "tests/portfolio/forms/CurrencyTables.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "tests/watchlists/FakeQuoteRouter.h"
@@ -51,16 +52,9 @@ protected:
     SymbolsDbFixture::TearDown();
   }
   void WriteCurrencies(const std::vector<TCurrencyItem>& rows) {
-    TCBTable& t = symbols->cbtblCurrencies;
-    symbols->OpenCurrencies();
-    symbols->EmptyTable(t);
-    symbols->OpenCurrencies();
-    for (const auto& r : rows) {
-      t.Append();
-      t.FieldByName("SHORTSYM").SetAsString(r.ShortSymbol);
-      t.FieldByName("FOREXSYM").SetAsString(r.ForexSymbol);
-      t.Post();
-    }
+    std::vector<TCurrencyRow> table;
+    for (const auto& r : rows) table.push_back({r.ShortSymbol, r.ForexSymbol, r.ShortSymbol, ""});
+    WriteCurrencyRows(*symbols, table);
   }
   // The data provider of the first client exchange with the maker code "FRX".
   void SetProvider(const std::string& provider) {
