@@ -28,12 +28,28 @@
 namespace mivo::test {
 namespace {
 
+// The fake router, also serving the "FRX" exchange on demand, so that a
+// pair with no local prices opens its chart and price data from the router.
+class FXRouter : public FakeQuoteRouter {
+public:
+  bool ShowExchangeStatus(const std::string& Exchange) override { return Exchange == "FRX"; }
+  bool RequestDataOnDemand(const TSymbolRec&, bool& Requested, std::uint8_t) override {
+    Requested = true;
+    return true;
+  }
+};
+
 class FXPairsTest : public SymbolsDbFixture {
 protected:
   void SetUp() override {
     SymbolsDbFixture::SetUp();
     FreeRemoteData();
-    UseFakeQuoteRouter(router);
+    SetRemoteDataFactory([this] {
+      auto r = std::make_unique<FXRouter>();
+      router = r.get();
+      return r;
+    });
+    RemoteData();
     ASSERT_TRUE(symbols->EnsureOpen());
     WriteCurrencies({{"EUR", "EU"}, {"USD", "US"}, {"JPY", "JY"}, {"AUD", "AD"}, {"CAD", "CD"}, {"GBP", "BP"}});
     SetProvider("MIVO");
@@ -296,6 +312,53 @@ TEST_F(FXPairsTest, RightClickOpensTheTileMenu) {
   EXPECT_EQ(w->mitmPriceChart->toolTip().toStdString(), "View Price Chart for the Current Future");
   EXPECT_EQ(w->mitmPriceData->text().toStdString(), "&Price Data");
   w->pmTile->hide();
+}
+
+// Stands for the chart and price-data windows: remembers the symbol it was handed.
+class TOpenedRecorder : public TSubjectForm, public IOpenedWindow {
+public:
+  TOpenedRecorder(QWidget* Owner, const char* Kind) : TSubjectForm(Owner), Kind_(Kind) {}
+  std::string GetTabCaption() override { return "recorder"; }
+  std::string GetWindowTitle() override { return windowTitle().toStdString(); }
+  std::string GetGroupName() override { return "Test"; }
+  void SetSymbol(const TSymbolRec& Record) override { Opened().push_back(Kind_ + " " + SymbolRecToShortKey(Record)); }
+  void SetSecurity(TVKTSecurity*) override { Opened().push_back("security"); }
+  static std::vector<std::string>& Opened() {
+    static std::vector<std::string> opened;
+    return opened;
+  }
+
+private:
+  std::string Kind_;
+};
+class TChartRecorder : public TOpenedRecorder {
+public:
+  explicit TChartRecorder(QWidget* Owner) : TOpenedRecorder(Owner, "chart") {}
+};
+class TPriceDataRecorder : public TOpenedRecorder {
+public:
+  explicit TPriceDataRecorder(QWidget* Owner) : TOpenedRecorder(Owner, "pricedata") {}
+};
+
+TEST_F(FXPairsTest, DoubleClickChartsAndTheMenuOpensChartOrPriceData) {
+  TGlobalForms::RegisterWindowClass("Chart", FormClassOf<TChartRecorder>("TfrmChart"));
+  TGlobalForms::RegisterWindowClass("Price Data", FormClassOf<TPriceDataRecorder>("TfrmPriceData"));
+  TOpenedRecorder::Opened().clear();
+  TfrmFXPairs* w = Open();
+  ASSERT_NE(w, nullptr);
+  TFrameFXPairs* tile = TilesOf(w, "FXADJY")[0];
+  QTest::mouseDClick(tile->lblLastPrice, Qt::LeftButton);
+  QTest::mouseClick(tile->lblFXPairName, Qt::RightButton);
+  ASSERT_EQ(w->PopupTile, tile);
+  w->mitmPriceChart->trigger();
+  w->pmTile->hide();
+  QTest::mouseClick(TilesOf(w, "FXBPUS")[0]->lblLastPriceCaption, Qt::RightButton);
+  w->mitmPriceData->trigger();
+  w->pmTile->hide();
+  TGlobalForms::UnregisterWindowClass("Chart");
+  TGlobalForms::UnregisterWindowClass("Price Data");
+  EXPECT_EQ(TOpenedRecorder::Opened(), (std::vector<std::string>{"chart FXADJY;FRX;1", "chart FXADJY;FRX;1",
+                                                                 "pricedata FXBPUS;FRX;1"}));
 }
 
 TEST_F(FXPairsTest, PicturesInBothTypeSizes) {
