@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QToolBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -136,6 +137,9 @@ TEST_F(FXPairsTest, TheCommandOpensFortyTwoTilesInTheirRows) {
   EXPECT_EQ(w->GetTabCaption(), "FX Pairs");
   EXPECT_FALSE(w->GetModified());
   EXPECT_EQ(w->GetChildToolbar(), w->dxBarFXPairs);
+  // The frame shows the window's "Refresh" and "Stream Data" while it is active.
+  EXPECT_EQ(frame->MergedToolbar, w->dxBarFXPairs);
+  EXPECT_EQ(w->dxBarFXPairs->windowTitle().toStdString(), "Chart Default");
   ASSERT_EQ(w->Controller().Tiles.size(), 42u);
   const char* skins[] = {"pnlEuroSkin", "pnlUSDSkin", "pnlJPYSkin", "pnlAUDSkin",
                          "pnlCADSkin",  "pnlGBPSkin", "pnlCHFSkin"};
