@@ -64,6 +64,8 @@
 #include "research/forms/GannEmblemForecaster.h"
 #include "research/forms/SquareOf144Calculator.h"
 #include "research/forms/SquareOf9Calculator.h"
+#include "research/forms/FXCalculator.h"
+#include "research/forms/FXPairsForm.h"
 #include "scanner/FundamentalScannerItems.h"
 #include "scanner/PatternScannerItems.h"
 #include "scanner/ScannerInitialisationUnit.h"
@@ -296,6 +298,9 @@ int main(int argc, char** argv) {
   mivo::RegisterGannEmblemForecaster();
   mivo::RegisterSquareOf144Calculator();
   mivo::RegisterSquareOf9Calculator();
+  // "FX Calculator" and "FX Pairs".
+  mivo::RegisterFXCalculator();
+  mivo::RegisterFXPairsWindow();
   // The option and trading-warrant model dialogs, and the dividend entry
   // dialog, for the fair value calculator and the symbol information dialog.
   mivo::RegisterOptionModelDialogs();

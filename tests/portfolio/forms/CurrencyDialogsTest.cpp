@@ -26,6 +26,7 @@
 #include "shell/forms/MainForm.h"
 #include "tests/database/SymbolsDbFixture.h"
 #include "tests/online/OnlineFixture.h"
+#include "tests/portfolio/forms/CurrencyTables.h"
 #include "tests/portfolio/forms/DialogPicture.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/HttpTestServer.h"
@@ -36,17 +37,6 @@ namespace mivo::test {
 namespace {
 
 using cb_fields::Text;
-
-struct TCurrencyRow {
-  std::string Symbol, Forex, Description, Character;
-  bool operator==(const TCurrencyRow&) const = default;
-};
-struct TRateRow {
-  std::string Base, Cross;
-  double Value;
-  TDateTime Date;
-  bool operator==(const TRateRow&) const = default;
-};
 
 class CurrencyDialogsTest : public SymbolsDbFixture {
 protected:
@@ -72,20 +62,7 @@ protected:
     SymbolsDbFixture::TearDown();
   }
 
-  void WriteCurrencies(const std::vector<TCurrencyRow>& rows) {
-    TCBTable& t = symbols->cbtblCurrencies;
-    symbols->OpenCurrencies();
-    symbols->EmptyTable(t);
-    symbols->OpenCurrencies();
-    for (const auto& r : rows) {
-      t.Append();
-      t.FieldByName("SHORTSYM").SetAsString(r.Symbol);
-      t.FieldByName("FOREXSYM").SetAsString(r.Forex);
-      t.FieldByName("DESC").SetAsString(r.Description);
-      t.FieldByName("CHAR").SetAsString(r.Character);
-      t.Post();
-    }
-  }
+  void WriteCurrencies(const std::vector<TCurrencyRow>& rows) { WriteCurrencyRows(*symbols, rows); }
   std::vector<TCurrencyRow> Currencies() {
     symbols->OpenCurrencies();
     TCBTable& t = symbols->cbtblCurrencies;
@@ -95,19 +72,7 @@ protected:
       rows.push_back({Text(t, "SHORTSYM"), Text(t, "FOREXSYM"), Text(t, "DESC"), Text(t, "CHAR")});
     return rows;
   }
-  void WriteRates(const std::vector<TRateRow>& rows) {
-    TCBTable& t = main->cbtblCrossRates;
-    if (!t.Active()) t.Open();
-    t.Zap();
-    for (const auto& r : rows) {
-      t.Append();
-      t.FieldByName("BASE").SetAsString(r.Base);
-      t.FieldByName("CROSS").SetAsString(r.Cross);
-      t.FieldByName("VALUE").SetAsFloat(r.Value);
-      t.FieldByName("DATE").SetAsDateTime(r.Date);
-      t.Post();
-    }
-  }
+  void WriteRates(const std::vector<TRateRow>& rows) { WriteRateRows(*main, rows); }
   std::vector<TRateRow> Rates() {
     TCBTable& t = main->cbtblCrossRates;
     if (!t.Active()) t.Open();
@@ -156,37 +121,15 @@ protected:
     action->trigger();
     EXPECT_TRUE(seen) << command;
   }
-  static bool WaitUntil(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) {
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-      TMainThreadDispatcher::Instance().ProcessPending();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-  }
+  static bool WaitUntil(const std::function<bool()>& done) { return WaitUntilDone(done); }
   void ServeRates(int delayMs = 0) {
-    server.Handle("/scripts/MivoDataUpdateWebSrvP.dll/crossrates", [delayMs](const THttpTestRequest&) {
-      THttpTestReply r;
-      r.Headers = {{"ErrorCode", "0"}};
-      r.DelayMs = delayMs;
-      r.Body = Deflate(
-          "<x>"
-          "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossCurrency=\"USD\" CrossRate=\"0.6702\"/>"
-          "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossCurrency=\"GBP\" CrossRate=\"0.5231\"/>"
-          "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossRate=\"0.5\"/>"
-          "<r BaseCurrency=\"AUD\" CrossCurrency=\"JPY\" CrossRate=\"97\"/>"
-          "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossCurrency=\"NZD\" CrossRate=\"0\"/>"
-          "</x>");
-      return r;
-    });
-    TServerList* servers = MainDatabase->Servers();
-    servers->Clear();
-    auto demand = std::make_unique<TServer>();
-    demand->Description = "MIVO Demand Server";
-    demand->Address = server.HostPort();
-    servers->Add(std::move(demand));
+    ServeCrossRates(server,
+                    "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossCurrency=\"USD\" CrossRate=\"0.6702\"/>"
+                    "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossCurrency=\"GBP\" CrossRate=\"0.5231\"/>"
+                    "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossRate=\"0.5\"/>"
+                    "<r BaseCurrency=\"AUD\" CrossCurrency=\"JPY\" CrossRate=\"97\"/>"
+                    "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossCurrency=\"NZD\" CrossRate=\"0\"/>",
+                    delayMs);
   }
 
   TempDir program;

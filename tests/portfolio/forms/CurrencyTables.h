@@ -1,0 +1,95 @@
+#pragma once
+// The currency and cross-rate tables of a test's temporary databases, and
+// the data-update service's "crossrates" verb on a loopback server made the
+// program's demand server, answering every request with the given rate rows
+// (deflated, as the service sends them).
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/MainThreadDispatcher.h"
+#include "database/MainDataModule.h"
+#include "database/MainDatabaseUnit.h"
+#include "database/SymbolsDataModule.h"
+#include "tests/online/OnlineFixture.h"
+#include "tests/support/HttpTestServer.h"
+
+namespace mivo::test {
+
+struct TCurrencyRow {
+  std::string Symbol, Forex, Description, Character;
+  bool operator==(const TCurrencyRow&) const = default;
+};
+struct TRateRow {
+  std::string Base, Cross;
+  double Value;
+  TDateTime Date = 0;
+  bool operator==(const TRateRow&) const = default;
+};
+
+// Replaces every row of the currency table.
+inline void WriteCurrencyRows(TdmSymbolsCB& symbols, const std::vector<TCurrencyRow>& rows) {
+  TCBTable& t = symbols.cbtblCurrencies;
+  symbols.OpenCurrencies();
+  symbols.EmptyTable(t);
+  symbols.OpenCurrencies();
+  for (const auto& r : rows) {
+    t.Append();
+    t.FieldByName("SHORTSYM").SetAsString(r.Symbol);
+    t.FieldByName("FOREXSYM").SetAsString(r.Forex);
+    t.FieldByName("DESC").SetAsString(r.Description);
+    t.FieldByName("CHAR").SetAsString(r.Character);
+    t.Post();
+  }
+}
+
+// Replaces every row of the cross-rate table.
+inline void WriteRateRows(TdmMain& main, const std::vector<TRateRow>& rows) {
+  TCBTable& t = main.cbtblCrossRates;
+  if (!t.Active()) t.Open();
+  t.Zap();
+  for (const auto& r : rows) {
+    t.Append();
+    t.FieldByName("BASE").SetAsString(r.Base);
+    t.FieldByName("CROSS").SetAsString(r.Cross);
+    t.FieldByName("VALUE").SetAsFloat(r.Value);
+    t.FieldByName("DATE").SetAsDateTime(r.Date);
+    t.Post();
+  }
+}
+
+inline void ServeCrossRates(HttpTestServer& Server, const std::string& Rows, int DelayMs = 0) {
+  Server.Handle("/scripts/MivoDataUpdateWebSrvP.dll/crossrates", [Rows, DelayMs](const THttpTestRequest&) {
+    THttpTestReply r;
+    r.Headers = {{"ErrorCode", "0"}};
+    r.DelayMs = DelayMs;
+    r.Body = Deflate("<x>" + Rows + "</x>");
+    return r;
+  });
+  TServerList* servers = MainDatabase->Servers();
+  servers->Clear();
+  auto demand = std::make_unique<TServer>();
+  demand->Description = "MIVO Demand Server";
+  demand->Address = Server.HostPort();
+  servers->Add(std::move(demand));
+}
+
+// Runs the event loop and the main-thread dispatcher until done (or the time is up).
+inline bool WaitUntilDone(const std::function<bool()>& done, int ms = 20000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    TMainThreadDispatcher::Instance().ProcessPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
+}  // namespace mivo::test
