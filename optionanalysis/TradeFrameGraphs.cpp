@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/DateTime.h"
 #include "base/Formatting.h"
 #include "options/OptionModelUnit.h"
 
@@ -41,6 +42,30 @@ bool AcceptsStandardDeviations(double x) { return x >= 0.5 && x <= 6; }
 int DaySpacing(std::int32_t day, std::int32_t evaluationDate, int enabledLines) {
   if (day < 1 || enabledLines < 2) return 0;
   return (day - evaluationDate) / (enabledLines - 1);
+}
+
+TPriceHistory WalkPriceHistory(const TMIVOPriceDataRecordArray& records, std::int32_t upTo, int months,
+                               const TCandle* todayQuote) {
+  TPriceHistory h;
+  int at = static_cast<int>(records.size()) - 1;
+  if (upTo != -1)
+    while (at >= 0 && std::floor(records[static_cast<std::size_t>(at)].Date) > upTo) --at;
+  if (at < 0) {
+    if (todayQuote) h.Candles.push_back(*todayQuote);
+    return h;
+  }
+  const TMIVOPriceDataRecord& last = records[static_cast<std::size_t>(at)];
+  const TDateTime start = IncMonth(std::floor(last.Date), -months);
+  h.HighestClose = h.LowestClose = last.Close;
+  for (int i = at; i >= 0 && records[static_cast<std::size_t>(i)].Date > start; --i) {
+    const TMIVOPriceDataRecord& r = records[static_cast<std::size_t>(i)];
+    h.Candles.push_back({std::floor(r.Date), r.Open, r.High, r.Low, r.Close});
+    h.HighestClose = std::max(h.HighestClose, r.Close);
+    h.LowestClose = std::min(h.LowestClose, r.Close);
+  }
+  std::reverse(h.Candles.begin(), h.Candles.end());
+  if (todayQuote) h.Candles.push_back(*todayQuote);
+  return h;
 }
 
 TPriceRange ComputePriceRange(const TPriceRangeInput& in) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Colors.h"
+#include "core/SeriesData.h"
 #include "optionanalysis/TradeFrameRules.h"
 
 namespace mivo {
@@ -39,6 +40,20 @@ bool AcceptsStandardDeviations(double x);
 // Whole days between lines ending at Day: 0 before day 1 or with fewer than
 // two enabled lines.
 int DaySpacing(std::int32_t day, std::int32_t evaluationDate, int enabledLines);
+
+// The price chart's history: candles oldest first and the closes' extremes.
+struct TCandle {
+  double X = 0, Open = 0, High = 0, Low = 0, Close = 0;
+};
+struct TPriceHistory {
+  std::vector<TCandle> Candles;
+  double HighestClose = 0, LowestClose = 0;
+};
+// From the last record on or before UpTo (-1: the last record) back over
+// Months calendar months; Today's quote, when given, is added as its own
+// candle after the records.
+TPriceHistory WalkPriceHistory(const TMIVOPriceDataRecordArray& records, std::int32_t upTo, int months,
+                               const TCandle* todayQuote = nullptr);
 
 struct TPriceRangeInput {
   double Volatility = -1;  // historical; -1 none

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "base/DateTime.h"
+
 #include "optionanalysis/TradeFrameGraphs.h"
 #include "options/OptionModelUnit.h"
 
@@ -44,6 +46,27 @@ TEST(TradeFrameGraphsTest, DaySpacingSplitsTheDaysToTheLastLine) {
   for (const Case c : {Case{0, 0, 5, 0}, Case{100, 90, 1, 0}, Case{100, 90, 2, 10}, Case{100, 90, 5, 2},
                        Case{100, 89, 5, 2}})
     EXPECT_EQ(DaySpacing(c.day, c.eval, c.lines), c.spacing) << c.day << " " << c.lines;
+}
+
+TEST(TradeFrameGraphsTest, TheHistoryWalksBackMonthsFromThePositionedRecord) {
+  TMIVOPriceDataRecordArray records;
+  const TDateTime first = EncodeDate(2025, 1, 1);
+  for (int i = 0; i < 200; ++i) records.push_back({first + i, 10.0 + i, 12.0 + i, 9.0 + i, 11.0 + i, 0, 0, 0, 0});
+  records[150].Close = 500;  // after the positioned day: not seen
+  // Up to 31 May 2025 (record 150 is 31 May): back three months to 28 Feb.
+  const std::int32_t upTo = DayNumber(EncodeDate(2025, 5, 30));
+  TPriceHistory h = WalkPriceHistory(records, upTo, 3);
+  ASSERT_FALSE(h.Candles.empty());
+  EXPECT_EQ(h.Candles.back().X, upTo);
+  EXPECT_EQ(h.Candles.front().X, DayNumber(EncodeDate(2025, 3, 1)));  // after the start day
+  EXPECT_EQ(h.HighestClose, 11.0 + 149);
+  EXPECT_EQ(h.LowestClose, h.Candles.front().Close);
+  // The latest record, and today's quote as one more candle.
+  const TCandle quote{first + 300, 1, 2, 0.5, 1.5};
+  h = WalkPriceHistory(records, -1, 1, &quote);
+  EXPECT_EQ(h.Candles.back().X, first + 300);
+  EXPECT_EQ(h.Candles[h.Candles.size() - 2].X, first + 199);
+  EXPECT_TRUE(WalkPriceHistory({}, -1, 6).Candles.empty());
 }
 
 TEST(TradeFrameGraphsTest, ThePriceRangeWidensToTheClosesOnlyWithThePriceChartShown) {
