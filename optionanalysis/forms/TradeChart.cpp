@@ -12,6 +12,7 @@
 #include "platform/qt/SystemColors.h"
 
 namespace mivo {
+using platform::ToQColor;
 namespace {
 
 // The blending scratch picture all charts share (drawing is never concurrent).
@@ -134,7 +135,7 @@ void TTradeChart::BlendRect(const QRect& area, TColor colour, int transparency) 
 
 void TTradeChart::DrawAxis(QPainter& p, const QRect& plot, TChartAxisKind kind) {
   const TChartAxis& a = axes_[kind];
-  if (!a.Visible) return;
+  if (!a.Visible || !a.Labels) return;
   const double step = LabelStep(a);
   const QFontMetrics fm(p.font());
   p.setPen(Qt::black);

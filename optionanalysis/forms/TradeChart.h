@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/Colors.h"
+#include "optionanalysis/TradeFrameGraphs.h"
 
 namespace mivo {
 
@@ -24,6 +25,7 @@ struct TChartAxis {
   std::string Title;
   std::string Format = "#,##0.00";
   bool Dates = false;  // values are day numbers
+  bool Labels = true;  // a visible axis without labels keeps its room
 };
 
 struct TChartLineSeries {
@@ -36,9 +38,7 @@ struct TChartLineSeries {
   std::vector<QPointF> Points;  // kept in the order added
 };
 
-struct TChartCandle {
-  double X, Open, High, Low, Close;
-};
+using TChartCandle = TCandle;
 
 class TTradeChart : public QWidget {
   Q_OBJECT
