@@ -23,12 +23,13 @@ QImage& BlendBitmap() {
 
 constexpr int kAxisMargin = 62, kEdge = 8, kBottomMargin = 34, kFooterHeight = 22;
 
-// At most about 25 labels: a zoomed axis keeps its increment only while it fits.
-double LabelStep(const TChartAxis& a) {
+// An increment keeps its labels only while they fit the axis' pixels.
+double LabelStep(const TChartAxis& a, int pixels, int labelPixels) {
   const double r = a.Maximum - a.Minimum;
   double step = a.Increment > 0 ? a.Increment : r / 10;
-  if (step <= 0) return 0;
-  while (r / step > 25) step *= 2;
+  if (step <= 0 || r <= 0) return 0;
+  const double most = std::max(2.0, static_cast<double>(pixels) / labelPixels);
+  while (r / step > most) step *= 2;
   return step;
 }
 
@@ -136,8 +137,11 @@ void TTradeChart::BlendRect(const QRect& area, TColor colour, int transparency) 
 void TTradeChart::DrawAxis(QPainter& p, const QRect& plot, TChartAxisKind kind) {
   const TChartAxis& a = axes_[kind];
   if (!a.Visible || !a.Labels) return;
-  const double step = LabelStep(a);
   const QFontMetrics fm(p.font());
+  const int widest = std::max(fm.horizontalAdvance(QString::fromStdString(FormatFloat(a.Format, a.Maximum))),
+                              fm.horizontalAdvance(QString::fromStdString(FormatFloat(a.Format, a.Minimum))));
+  const double step = kind == caBottom ? LabelStep(a, plot.width(), (a.Dates ? 60 : widest) + 12)
+                                       : LabelStep(a, plot.height(), fm.height() + 6);
   p.setPen(Qt::black);
   if (step > 0) {
     const double first = std::ceil(a.Minimum / step - 1e-9) * step;
@@ -229,7 +233,7 @@ void TTradeChart::Draw(QImage& image) {
       OnAfterDraw(*this, p);
       p.restore();
     }
-    if (FooterVisible && !FooterText.empty()) {
+    if (FooterVisible && !FooterText.empty() && !printing_) {
       p.setPen(Qt::black);
       const QString text = QString::fromStdString(FooterText);
       const QFontMetrics fm(p.font());
@@ -248,7 +252,22 @@ QImage TTradeChart::Render(const QSize& size) {
 void TTradeChart::PrintInto(QPainter& painter, const QRect& target) {
   const double scale = std::max(1.0, painter.device()->logicalDpiX() / 96.0);
   const QSize logical(static_cast<int>(target.width() / scale), static_cast<int>(target.height() / scale));
-  painter.drawImage(target, Render(logical));
+  printing_ = true;
+  const QImage picture = Render(logical);
+  printing_ = false;
+  painter.drawImage(target, picture);
+  // The footer as text of the page, under the plot.
+  if (FooterVisible && !FooterText.empty()) {
+    painter.save();
+    painter.setPen(Qt::black);
+    QFont f = font();
+    f.setPointSize(9);
+    painter.setFont(f);
+    const int h = static_cast<int>(kFooterHeight * scale);
+    painter.drawText(QRect(target.left(), target.bottom() - h, target.width(), h), Qt::AlignCenter,
+                     QString::fromStdString(FooterText));
+    painter.restore();
+  }
 }
 
 void TTradeChart::paintEvent(QPaintEvent*) {

@@ -111,6 +111,7 @@ private:
   bool dragging_ = false;
   QRect dragRect_;
   QImage* target_ = nullptr;  // the picture being drawn
+  bool printing_ = false;
   QSize drawSize_;
 };
 

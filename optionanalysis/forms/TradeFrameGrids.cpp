@@ -196,6 +196,9 @@ void TFrameTrade::BuildGrids() {
   vdtTrade_ = new QTableWidget(1, 17, body);
   vdtTrade_->setObjectName("vdtTrade");
   vdtTrade_->verticalHeader()->hide();
+  vdtTrade_->verticalHeader()->setDefaultSectionSize(QFontMetrics(vdtTrade_->font()).height() + 4);
+  vdtTrade_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  vdtTrade_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   for (int c = 0; c < 17; ++c) vdtTrade_->setHorizontalHeaderItem(c, new QTableWidgetItem(kTradeCaptions[c]));
   vdtTrade_->setItemDelegate(new TGridDelegate(
       [this](const QModelIndex& index) {
@@ -223,6 +226,9 @@ void TFrameTrade::BuildGrids() {
   vdtForecastLine_ = new QTableWidget(5, 2, body);
   vdtForecastLine_->setObjectName("vdtForecastLine");
   vdtForecastLine_->verticalHeader()->hide();
+  vdtForecastLine_->verticalHeader()->setDefaultSectionSize(QFontMetrics(vdtForecastLine_->font()).height() + 4);
+  vdtForecastLine_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  vdtForecastLine_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   vdtForecastLine_->setHorizontalHeaderItem(0, new QTableWidgetItem(""));
   vdtForecastLine_->setHorizontalHeaderItem(1, new QTableWidgetItem("Price"));
   for (int r = 0; r < 5; ++r) CellText(vdtForecastLine_, r, 1, kGreekRows[r]);
@@ -450,7 +456,8 @@ void TFrameTrade::FillGreeksGrid() {
   for (int j = 0; j < labels; ++j)
     vdtForecastLine_->setHorizontalHeaderItem(j + 2, new QTableWidgetItem(QString::fromStdString(greeksLabels_[static_cast<std::size_t>(j)])));
   d->ValuationDate = tables_->AnalysisDate();
-  const bool hasSymbol = !d->Symbol.Symbol.empty() || !d->Trade->Underlying.Symbol.empty();
+  // A detail priced through an underlying asset has its symbol.
+  const bool hasSymbol = !d->Underlying.Symbol.empty() || d->Asset != nullptr;
   for (int j = 0; j < labels; ++j) {
     if (!hasSymbol) {
       for (int r = 0; r < 5; ++r) CellText(vdtForecastLine_, r, j + 2, "");
@@ -567,9 +574,10 @@ void TFrameTrade::LayoutGraphsPage() {
   }
   const int extra = std::max(0, (tw - sum) / 16);
   for (int c = 0; c < 17; ++c) vdtTrade_->setColumnWidth(c, widths[static_cast<std::size_t>(c)] + extra);
-  vdtTrade_->setFixedHeight(vdtTrade_->horizontalHeader()->height() + vdtTrade_->rowHeight(0) + 4);
+  vdtTrade_->setFixedHeight(vdtTrade_->horizontalHeader()->sizeHint().height() + vdtTrade_->rowHeight(0) + 4);
   pnlTrade_->setFixedHeight(vdtTrade_->height() + 18);
-  vdtForecastLine_->setFixedHeight(vdtForecastLine_->horizontalHeader()->height() + 5 * vdtForecastLine_->rowHeight(0) + 4);
+  vdtForecastLine_->setFixedHeight(vdtForecastLine_->horizontalHeader()->sizeHint().height() +
+                                   5 * vdtForecastLine_->rowHeight(0) + 4);
   pnlGreeks_->setFixedHeight(vdtForecastLine_->height() + 18);
   // Legs columns: each at least its widest text, the rest shared out.
   const int lw = vdtTransactions_->viewport()->width();
@@ -644,11 +652,18 @@ void TFrameTrade::StartLegEdit(TStringTreeNode* node, int column, char key) {
     };
     link.OnEdited = [this, leg](TStringTreeNode*, int c, const std::string& text) { LegEdited(leg, c, text); };
   });
-  if (legEdit_)
-    connect(legEdit_, &QObject::destroyed, this, [this] {
-      legEdit_ = nullptr;
-      if (needsRecalc_) RefreshAll(false, true);
-    });
+  if (!legEdit_) return;
+  // The grid is rebuilt once the editor has let go of its row.
+  const auto ended = [this] {
+    legEdit_ = nullptr;
+    QMetaObject::invokeMethod(
+        this, [this] {
+          if (needsRecalc_) RefreshAll(false, true);
+        },
+        Qt::QueuedConnection);
+  };
+  connect(legEdit_, &TPropertyEditLink::editingEnded, this, ended);
+  connect(legEdit_, &TPropertyEditLink::editingCancelled, this, ended);
 }
 
 void TFrameTrade::LegEdited(int legIndex, int column, const std::string& text) {
