@@ -220,6 +220,11 @@ void BlendRgb(std::uint8_t* rgb, std::size_t pixels, TColor colour, int t) {
     }
 }
 
+TColor StrategyBaseColor(int k) {
+  static constexpr TColor kColors[kMaxStrategies] = {0x800000, 0x0000C0, 0x008000, 0x800080, 0x008080, 0x404040};
+  return kColors[((k % kMaxStrategies) + kMaxStrategies) % kMaxStrategies];
+}
+
 std::string LineDayText(std::int32_t day, std::int32_t analysisDay) {
   if (day == 0) return {};
   if (day == analysisDay) return "Exp";

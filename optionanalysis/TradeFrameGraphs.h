@@ -116,6 +116,9 @@ void WidenNarrowProfitRange(double& profitMin, double& profitMax);
 // Each channel of each RGB pixel becomes (T x pixel + (100 - T) x colour) / 100.
 void BlendRgb(std::uint8_t* rgb, std::size_t pixels, TColor colour, int transparency);
 
+// Strategy K's own colour (its lines are shaded from it without custom colours).
+TColor StrategyBaseColor(int k);
+
 // "Exp" on the analysis day, else "N days"; empty for day 0.
 std::string LineDayText(std::int32_t day, std::int32_t analysisDay);
 

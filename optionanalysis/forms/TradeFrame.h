@@ -322,6 +322,7 @@ private:
   std::string summaryView_;
   TPropertyEditLink* legEdit_ = nullptr;
   bool showTransactions_ = true, showGreeks_ = true;
+  int summaryLegLines_ = 1;
 };
 
 }  // namespace mivo

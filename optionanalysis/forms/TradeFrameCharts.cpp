@@ -28,8 +28,6 @@ namespace {
 
 constexpr const char* kLineNames[kProfitLineCount] = {"ProfitToday_", "ProfitLine1_", "ProfitLine2_", "ProfitLine3_",
                                                       "ProfitExpiry_"};
-// The strategies' base colours, shaded per line without custom colours.
-constexpr TColor kStrategyColors[kMaxStrategies] = {0x800000, 0x0000C0, 0x008000, 0x800080, 0x008080, 0x404040};
 constexpr TColor kGreyLine = 10987431;  // $A7A7A7
 constexpr TColor kForecastColor = 0xFF0000;
 constexpr int kMiddleWidth = 88;
@@ -308,7 +306,7 @@ bool TFrameTrade::LineShown(int strategy, int line) const {
 
 TColor TFrameTrade::LineColor(int strategy, int line) const {
   if (settings_.UseCustomColors) return settings_.Lines[static_cast<std::size_t>(line)].CustomColor;
-  return LightenColor(kStrategyColors[strategy % kMaxStrategies], 12 * (kProfitLineCount - 1 - line));
+  return LightenColor(StrategyBaseColor(strategy), 12 * (kProfitLineCount - 1 - line));
 }
 
 void TFrameTrade::ShowProfitLines(bool show) {

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
@@ -105,6 +106,7 @@ public:
   struct TCellPaint {
     QColor Background, Text = Qt::black;
     bool Bold = false, Sunken = false;
+    bool TopLines = false;  // a text of several lines, one under the other from the top
     int Alignment = Qt::AlignLeft;
   };
   using TPaintOf = std::function<TCellPaint(const QModelIndex&)>;
@@ -120,9 +122,25 @@ public:
     p->setFont(f);
     p->setPen(focused ? Q(clHighlightText) : c.Text);
     const QRect box = option.rect.adjusted(2, 0, -2, 0);
-    p->drawText(box, c.Alignment | Qt::AlignVCenter | Qt::TextSingleLine,
-                QFontMetrics(f).elidedText(index.data().toString(), Qt::ElideRight, box.width()));
+    const QString text = index.data().toString();
+    const QFontMetrics fm(f);
+    if (c.TopLines && text.contains('\n')) {
+      int y = box.top() + 2;
+      for (const QString& line : text.split('\n')) {
+        p->drawText(QRect(box.left(), y, box.width(), fm.height()), c.Alignment | Qt::TextSingleLine,
+                    fm.elidedText(line, Qt::ElideRight, box.width()));
+        y += fm.height();
+      }
+      return;
+    }
+    p->drawText(box, c.Alignment | Qt::AlignVCenter | Qt::TextSingleLine, fm.elidedText(text, Qt::ElideRight, box.width()));
   }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    if (RowHeight) s.setHeight(RowHeight(index));
+    return s;
+  }
+  std::function<int(const QModelIndex&)> RowHeight;
 
 private:
   TPaintOf paint_;
@@ -150,6 +168,44 @@ QWidget* CaptionedPanel(QWidget* parent, const char* name, const char* caption, 
 int TextWidth(const QWidget* w, const std::string& text) {
   return QFontMetrics(w->font()).horizontalAdvance(QString::fromStdString(text));
 }
+
+// The Summary grid's header: a "|" in a caption breaks its line, and the
+// header is as tall as its tallest caption (at least 20 pixels).
+class TCaptionHeader : public QHeaderView {
+public:
+  explicit TCaptionHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    setDefaultAlignment(Qt::AlignCenter);
+    setSectionsMovable(true);
+  }
+  static QString Lines(const QString& caption) {
+    std::string joined;
+    for (const std::string& l : CaptionLines(caption.toStdString())) joined += (joined.empty() ? "" : "\n") + l;
+    return QString::fromStdString(joined);
+  }
+  QSize sizeHint() const override {
+    QSize s = QHeaderView::sizeHint();
+    int tallest = 0;
+    const QFontMetrics fm(font());
+    if (model())
+      for (int c = 0; c < count(); ++c) {
+        const std::string caption = model()->headerData(c, Qt::Horizontal).toString().toStdString();
+        tallest = std::max(tallest, fm.height() * static_cast<int>(CaptionLines(caption).size()));
+      }
+    s.setHeight(std::max(20, tallest + 4 + 2));
+    return s;
+  }
+
+protected:
+  void paintSection(QPainter* p, const QRect& rect, int logical) const override {
+    QStyleOptionHeader o;
+    initStyleOption(&o);
+    o.rect = rect;
+    o.section = logical;
+    o.text = Lines(model()->headerData(logical, Qt::Horizontal).toString());
+    o.textAlignment = Qt::AlignCenter;
+    style()->drawControl(QStyle::CE_Header, &o, p, this);
+  }
+};
 
 }  // namespace
 
@@ -258,6 +314,7 @@ void TFrameTrade::BuildSummaryPage() {
   viewsButton_->setMenu(menu);
   layout->addWidget(viewsButton_, 0, Qt::AlignLeft);
   vdtSummary_ = new TVirtualStringTree(tsSummary_, "vdtSummary");
+  vdtSummary_->setHeader(new TCaptionHeader(vdtSummary_));
   layout->addWidget(vdtSummary_, 1);
   const TIntArray ids(kSummaryViewIds.begin(), kSummaryViewIds.end());
   InitDrawTreeColumns(StringTreeHeaders(), kFormName, *vdtSummary_, ids, 27);
@@ -276,18 +333,25 @@ void TFrameTrade::BuildSummaryPage() {
       a->setChecked(n == summaryView_);
     }
   });
-  vdtSummary_->header()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter) | Qt::Alignment(Qt::TextWordWrap));
-  vdtSummary_->setItemDelegate(new TGridDelegate(
+  auto* summaryDelegate = new TGridDelegate(
       [this](const QModelIndex& index) {
         TGridDelegate::TCellPaint c;
         TStringTreeNode* node = vdtSummary_->Model()->NodeOf(index);
         const bool child = node && node->Parent && node->Parent != vdtSummary_->Model()->Root();
         const int strategy = node ? static_cast<int>(StrToIntDef(node->Text(28), 0)) : 0;
-        c.Background = Q(LightenColor(LineColor(strategy, 0), child ? 72 : 54));
+        c.Background = Q(LightenColor(StrategyBaseColor(strategy), child ? 72 : 54));
+        c.TopLines = !child;
         c.Alignment = Qt::AlignLeft;
         return c;
       },
-      vdtSummary_));
+      vdtSummary_);
+  // Strategy rows fit one line per leg of the largest strategy.
+  summaryDelegate->RowHeight = [this](const QModelIndex& index) {
+    const QFontMetrics fm(vdtSummary_->font());
+    if (index.parent().isValid()) return fm.height() + 4;
+    return std::max(18, fm.height() * summaryLegLines_ + 4);
+  };
+  vdtSummary_->setItemDelegate(summaryDelegate);
   connect(vdtSummary_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
     TStringTreeNode* node = vdtSummary_->Model()->NodeOf(index);
     const int k = node ? static_cast<int>(StrToIntDef(node->Text(28), -1)) : -1;
@@ -535,22 +599,12 @@ void TFrameTrade::RefreshSummaryGrid() {
     if (std::find(expandedStrategies_.begin(), expandedStrategies_.end(), k) != expandedStrategies_.end())
       expand.push_back(root->Row());
   }
-  const QFontMetrics fm(vdtSummary_->font());
   vdtSummary_->setUniformRowHeights(false);
-  vdtSummary_->setProperty("RowHeight", std::max<int>(18, fm.height() * static_cast<int>(mostLegs) + 4));
+  summaryLegLines_ = std::max(1, static_cast<int>(mostLegs));
   // Expanding here must not count as the user's.
   const QSignalBlocker block(vdtSummary_);
   for (int row : expand) vdtSummary_->expand(model->index(row, 0));
-  // A "|" in a caption breaks its line; the header grows to the tallest.
-  int tallest = 0;
-  for (int c = 0; c < columns.Count(); ++c) {
-    const std::vector<std::string> lines = CaptionLines(columns.Columns[static_cast<std::size_t>(c)].Text);
-    std::string joined;
-    for (const std::string& l : lines) joined += (joined.empty() ? "" : "\n") + l;
-    model->setHeaderData(c, Qt::Horizontal, QString::fromStdString(joined));
-    tallest = std::max(tallest, fm.height() * static_cast<int>(lines.size()));
-  }
-  vdtSummary_->header()->setMinimumHeight(std::max(20, tallest + 4));
+  vdtSummary_->header()->updateGeometry();
 }
 
 void TFrameTrade::LayoutGraphsPage() {
