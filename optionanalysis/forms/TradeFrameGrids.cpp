@@ -87,7 +87,6 @@ bool RightAligned(TMivoDisplayField f) {
   }
 }
 
-std::int32_t TodayDay() { return static_cast<std::int32_t>(DayNumber(Today())); }
 
 void CellText(QTableWidget* grid, int row, int column, const std::string& text) {
   QTableWidgetItem* item = grid->item(row, column);
