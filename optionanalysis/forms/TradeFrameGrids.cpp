@@ -41,7 +41,6 @@ namespace {
 
 constexpr const char* kFormName = "TradeFrame";
 constexpr TColor kLightGrey = 0xEEEAE3;
-constexpr std::uint8_t kBuy = 1, kSell = 2;
 constexpr std::int32_t kLegIds[18] = {1, 6, 5, 3, 7, 2, 17, 21, 126, 119, 56, 8, 10, 38, 209, 93, 94, 92};
 constexpr const char* kTradeCaptions[17] = {"Avg IV", "Call IV", "Put IV",  "P/C Ratio", "Date",       "Days",
                                             "Price",  "IV Chg",  "Forecast", "Profit/Loss", "Delta",    "Gamma",
@@ -63,13 +62,7 @@ bool StrategyOnlyField(TMivoDisplayField f) {
   }
 }
 
-std::string LegFormat(TMivoDisplayField f) {
-  switch (f) {
-    case mdfVega: case mdfTheta: case mdfGamma: case mdfDelta: return "0.00##";
-    case mdfBuyIvSellIv: return "0.00%";
-    default: return DisplayFieldFormat(f);
-  }
-}
+std::string LegFormat(TMivoDisplayField f) { return CrosstabCellFormat(f); }
 
 TLegEditKind LegEditKind(TMivoDisplayField f) {
   if (f == mdfFillQuantity || f == mdfVolatility || f == mdfEntryPrice) return lekNumber;
@@ -725,46 +718,16 @@ void TFrameTrade::LegEdited(int legIndex, int column, const std::string& text) {
   TTransBase* leg = d->Transactions->GetItem(legIndex);
   auto* option = dynamic_cast<TOptionTransBase*>(leg);
   bool changed = false;
-  switch (ColumnTagToDisplayField(kLegIds[column])) {
-    case mdfFillQuantity: {
-      const double q = static_cast<double>(std::stoll(Trim(text)));
-      if (q != leg->GetFillQuantity()) {
-        leg->SetFillQuantity(q);
-        leg->CalculateTotal();
-        changed = true;
-      }
-      break;
+  const TMivoDisplayField field = ColumnTagToDisplayField(kLegIds[column]);
+  if (field == mdfVolatility) {
+    // The manual volatility belongs to the leg object only.
+    if (option && option->Option) {
+      const double v = VolatilityEntry(text) / 100;
+      changed = v != option->EntryVolatility;
+      option->EntryVolatility = v;
     }
-    case mdfType: {
-      const std::uint8_t type = text == "Buy" ? kBuy : kSell;
-      if (type != leg->GetTransType()) {
-        leg->SetTransType(type);
-        changed = true;
-      }
-      break;
-    }
-    case mdfVolatility: {
-      if (!option || !option->Option) break;
-      std::string plain;
-      for (char c : text)
-        if (c != '%') plain += c;
-      const double v = StrToFloatDefault(Trim(plain), 0) / 100;
-      if (v != option->EntryVolatility) {
-        option->EntryVolatility = v;
-        changed = true;
-      }
-      break;
-    }
-    case mdfEntryPrice: {
-      const double p = StrToFloat(Trim(text));
-      if (p != leg->GetFillPrice()) {
-        leg->SetFillPrice(p);
-        leg->CalculateTotal();
-        changed = true;
-      }
-      break;
-    }
-    default: break;
+  } else {
+    changed = ApplyLegFieldText(*leg, field, text);
   }
   if (changed) needsRecalc_ = true;
 }
