@@ -119,23 +119,6 @@ QTableWidget* NewGrid(QWidget* parent, const char* name) {
   return grid;
 }
 
-QWidget* CaptionedPanel(QWidget* parent, const char* name, const char* caption, QWidget*& body) {
-  auto* panel = new QWidget(parent);
-  panel->setObjectName(name);
-  auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  auto* label = new QLabel(caption, panel);
-  label->setObjectName(QString(name) + "Caption");
-  QFont f = label->font();
-  f.setBold(true);
-  label->setFont(f);
-  layout->addWidget(label);
-  body = new QWidget(panel);
-  layout->addWidget(body, 1);
-  return panel;
-}
-
 // Cells of the call and put grids and of the futures row: what the frame
 // keeps, the focused cell in the highlight colours while its grid has the
 // keyboard focus.
@@ -283,6 +266,23 @@ std::string CrosstabCellFormat(TMivoDisplayField field) {
     case mdfBuyIvSellIv: return "0.00%";
     default: return DisplayFieldFormat(field);
   }
+}
+
+QWidget* CaptionedPanel(QWidget* parent, const char* name, const char* caption, QWidget*& body) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(name);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* label = new QLabel(caption, panel);
+  label->setObjectName(QString(name) + "Caption");
+  QFont f = label->font();
+  f.setBold(true);
+  label->setFont(f);
+  layout->addWidget(label);
+  body = new QWidget(panel);
+  layout->addWidget(body, 1);
+  return panel;
 }
 
 double VolatilityEntry(const std::string& text) {

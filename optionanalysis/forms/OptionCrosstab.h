@@ -55,6 +55,8 @@ std::string CrosstabCellFormat(TMivoDisplayField field);
 // price stored on the leg through its setters, the total recomputed after a
 // quantity or price; true when the value differed. Other fields do nothing.
 bool ApplyLegFieldText(TTransBase& leg, TMivoDisplayField field, const std::string& text);
+// A panel named Name with a bold caption line over its body.
+QWidget* CaptionedPanel(QWidget* parent, const char* name, const char* caption, QWidget*& body);
 // An entered volatility: the text without "%" as a number, 0 when none.
 double VolatilityEntry(const std::string& text);
 

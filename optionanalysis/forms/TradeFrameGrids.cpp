@@ -138,25 +138,6 @@ private:
   TPaintOf paint_;
 };
 
-QWidget* CaptionedPanel(QWidget* parent, const char* name, const char* caption, QWidget*& body) {
-  auto* panel = new QWidget(parent);
-  panel->setObjectName(name);
-  auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  auto* label = new QLabel(caption, panel);
-  label->setObjectName(QString(name) + "Caption");
-  QFont f = label->font();
-  f.setBold(true);
-  label->setFont(f);
-  layout->addWidget(label);
-  body = new QWidget(panel);
-  layout->addWidget(body, 1);
-  auto* inner = new QVBoxLayout(body);
-  inner->setContentsMargins(0, 0, 0, 0);
-  return panel;
-}
-
 int TextWidth(const QWidget* w, const std::string& text) {
   return QFontMetrics(w->font()).horizontalAdvance(QString::fromStdString(text));
 }
@@ -204,8 +185,13 @@ protected:
 void TFrameTrade::BuildGrids() {
   auto* layout = static_cast<QVBoxLayout*>(tsCharts_->layout());
   QWidget* body = nullptr;
+  const auto panel = [&](const char* name, const char* caption) {
+    QWidget* p = CaptionedPanel(tsCharts_, name, caption, body);
+    (new QVBoxLayout(body))->setContentsMargins(0, 0, 0, 0);
+    return p;
+  };
 
-  pnlTransactions_ = CaptionedPanel(tsCharts_, "pnlTransactions", "Strategy Summary", body);
+  pnlTransactions_ = panel("pnlTransactions", "Strategy Summary");
   vdtTransactions_ = new TVirtualStringTree(body, "vdtTransactions");
   vdtTransactions_->setRootIsDecorated(false);
   body->layout()->addWidget(vdtTransactions_);
@@ -240,7 +226,7 @@ void TFrameTrade::BuildGrids() {
   });
   layout->addWidget(pnlTransactions_);
 
-  pnlTrade_ = CaptionedPanel(tsCharts_, "pnlTrade", "Trade", body);
+  pnlTrade_ = panel("pnlTrade", "Trade");
   vdtTrade_ = new QTableWidget(1, 17, body);
   vdtTrade_->setObjectName("vdtTrade");
   vdtTrade_->verticalHeader()->hide();
@@ -270,7 +256,7 @@ void TFrameTrade::BuildGrids() {
   body->layout()->addWidget(vdtTrade_);
   layout->addWidget(pnlTrade_);
 
-  pnlGreeks_ = CaptionedPanel(tsCharts_, "pnlGreeks", "Greeks", body);
+  pnlGreeks_ = panel("pnlGreeks", "Greeks");
   vdtForecastLine_ = new QTableWidget(5, 2, body);
   vdtForecastLine_->setObjectName("vdtForecastLine");
   vdtForecastLine_->verticalHeader()->hide();
