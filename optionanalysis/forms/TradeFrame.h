@@ -40,6 +40,7 @@ class TTradeChart;
 class TVirtualStringTree;
 class TStringTreeNode;
 class TPropertyEditLink;
+class TDatabar;
 
 // One strategy: its detail (owned), line days and percent-to-double values.
 struct TTradeFrameStrategy {
@@ -177,6 +178,9 @@ public:
   void ResetZoom();
   void SetChartsCursor(Qt::CursorShape cursor);
   void PrintProfitChart();
+  // The window's data bar, which UpdateDatabar fills (none: nothing shown).
+  TDatabar* Databar = nullptr;
+  void UpdateDatabar();
   void ShowProfitLines(bool show);
   void SetForecastPrice(double x);
   double ForecastPrice() const { return forecastPrice_; }

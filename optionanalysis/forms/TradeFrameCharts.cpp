@@ -20,6 +20,7 @@
 #include "platform/qt/ExtPrinters.h"
 #include "platform/qt/SystemColors.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/forms/DataBar.h"
 
 namespace mivo {
 using platform::LightenColor;
@@ -223,6 +224,7 @@ void TFrameTrade::LoadPriceHistory(std::int32_t day) {
   analysisDay_ = -1;
   SetSelectedDays(previous);
   RefreshAll(false, true);
+  UpdateDatabar();
 }
 
 void TFrameTrade::LoadPriceTargets() {
@@ -777,6 +779,31 @@ void TFrameTrade::PrintProfitChart() {
     printer->Abort();
     throw;
   }
+}
+
+void TFrameTrade::UpdateDatabar() {
+  for (TFrameOptionCrosstab* f : frameOrder_) {
+    f->RefreshUnderlyingRow();
+    f->RefreshTradeRow();
+  }
+  if (!Databar) return;
+  if (!underlying_ || underlying_->Underlyings.Count() == 0) {
+    Databar->Clear(true);
+    return;
+  }
+  const auto& v = underlying_->Underlyings.GetUnderlying(0)->QuoteValues;
+  Databar->SetSymbol(underlying_->Symbol.Symbol);
+  Databar->SetDataDate(v[0]);
+  Databar->SetPreviousClose(v[10]);
+  Databar->SetOpen(v[1]);
+  Databar->SetHigh(v[2]);
+  Databar->SetLow(v[3]);
+  Databar->SetLast(v[4]);
+  Databar->SetVolume(static_cast<std::int64_t>(std::trunc(v[7])));
+  Databar->SetBid(v[5]);
+  Databar->SetAsk(v[6]);
+  Databar->SetHistVol(underlying_->GetHistoricalVolatility());
+  Databar->Arrange();
 }
 
 void TFrameTrade::RefreshGraphs() {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "optionanalysis/forms/TradeChart.h"
 #include "platform/qt/ExtPrinters.h"
 #include "settings/StringTreeHeadersUnit.h"
+#include "shell/forms/DataBar.h"
 #include "shell/forms/PropertyEditLink.h"
 #include "shell/forms/StringTreeView.h"
 #include "tests/chart/PrintSupport.h"
@@ -139,6 +141,21 @@ TEST_F(TradeFrameGraphsPageTest, EveryStrategyDrawsItsLinesWithBandsTheTargetAnd
   const QPointF first = profit->Series(TFrameTrade::LineSeriesName(4, 0))->Points.front();
   EXPECT_NEAR(first.y(), frame->PriceLow(), 1e-9);
   Keep("trade_frame_graphs_bars_profit_on_x.png");
+}
+
+TEST_F(TradeFrameGraphsPageTest, LoadingTheHistoryShowsTheUnderlyingOnTheDataBar) {
+  TDatabar bar(&host);
+  frame->Databar = &bar;
+  TwoStrategies();
+  ShowGraphs();
+  EXPECT_EQ(bar.CellLabel(dvSymbol)->text().toStdString(), "BHP");
+  EXPECT_NE(bar.CellLabel(dvLast)->text().toStdString().find("102.5"), std::string::npos);
+  EXPECT_NE(bar.CellLabel(dvHistVol)->text().toStdString().find("30"), std::string::npos);
+  // Without an underlying the bar is cleared.
+  frame->SetUnderlying(nullptr);
+  frame->UpdateDatabar();
+  EXPECT_EQ(bar.CellLabel(dvSymbol)->text().toStdString(), "-");
+  frame->Databar = nullptr;
 }
 
 TEST_F(TradeFrameGraphsPageTest, StandardDeviationsOutsideHalfToSixChangeNothing) {
