@@ -492,7 +492,8 @@ void TFrameTrade::FillGreeksGrid() {
     vdtForecastLine_->setColumnCount(labels + 2);
     vdtForecastLine_->setColumnWidth(0, 60);
     vdtForecastLine_->setColumnWidth(1, 60);
-    const int w = labels ? std::max(TextWidth(vdtForecastLine_, "00.00"), (vdtForecastLine_->width() - 60 - 10) / labels) : 0;
+    const int w =
+        labels ? std::max(TextWidth(vdtForecastLine_, "00.00"), (vdtForecastLine_->viewport()->width() - 120) / labels) : 0;
     for (int c = 2; c < labels + 2; ++c) vdtForecastLine_->setColumnWidth(c, w);
   }
   for (int j = 0; j < labels; ++j)
@@ -591,9 +592,11 @@ void TFrameTrade::LayoutGraphsPage() {
   if (showTransactions_) pnlTrade_->setVisible(true);
   pnlGreeks_->setVisible(showGreeks_);
   const int labels = static_cast<int>(greeksLabels_.size());
+  // The price columns share what the two 60-pixel columns leave, so that
+  // all fifteen prices fit the grid.
   if (showGreeks_ && labels > 0)
-    for (int c = 1; c < vdtForecastLine_->columnCount(); ++c)
-      vdtForecastLine_->setColumnWidth(c, (vdtForecastLine_->width() - 60) / labels);
+    for (int c = 2; c < vdtForecastLine_->columnCount(); ++c)
+      vdtForecastLine_->setColumnWidth(c, (vdtForecastLine_->viewport()->width() - 120) / labels);
   // Trade columns fit their texts, the rest of the width shared out.
   const int tw = vdtTrade_->viewport()->width();
   std::array<int, 17> widths{};
