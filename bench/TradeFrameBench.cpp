@@ -1,4 +1,4 @@
-// The trade frame's RefreshAll over six four-leg iron condors (five profit
+// The trade frame's RefreshAll over six four-leg long iron condors (five profit
 // lines each, every line 51 prices plus its strikes and the doubling search),
 // offscreen, beside a plain reference on arrays that samples the same lines
 // with the same revaluations: the legs at the last price, every point, the
@@ -28,7 +28,7 @@ using namespace mivo;
 using test::TScanUnderlying;
 
 constexpr int kStrategies = 6, kDays = 45;
-constexpr double kLegs[4][2] = {{90, 1}, {95, -1}, {105, -1}, {110, 1}};  // strike, sign; puts below 100
+constexpr double kLegs[4][2] = {{90, -1}, {95, 1}, {105, 1}, {110, -1}};  // strike, sign; puts below 100
 
 std::string PrivateFolder() {
   char folder[] = "/tmp/mivo-tradeframe-bench-XXXXXX";
@@ -181,6 +181,10 @@ void BM_PlainProfitLines(benchmark::State& state) {
   const TChartLineSeries* series = s.frame->findChild<TTradeChart*>("ChartProfit")->Series(TFrameTrade::LineSeriesName(4, 0));
   if (!series || series->Points.empty() || std::fabs(series->Points.front().y() - mine) > 0.01 * (1 + std::fabs(mine))) {
     state.SkipWithError("the reference does not value the expiry line as the frame does");
+    return;
+  }
+  if (s.frame->GetPercentToDouble(0, 4) == 0) {
+    state.SkipWithError("the doubling search found nothing to time");
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(ReferenceRefresh(ref, all, range));
