@@ -277,6 +277,8 @@ void TFrameTrade::BuildGrids() {
   body->layout()->addWidget(vdtForecastLine_);
   layout->addWidget(pnlGreeks_);
   tsCharts_->installEventFilter(this);
+  vdtTrade_->installEventFilter(this);
+  vdtForecastLine_->installEventFilter(this);
   for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(vdtTrade_), static_cast<QAbstractItemView*>(vdtForecastLine_)})
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
@@ -629,6 +631,15 @@ void TFrameTrade::LayoutGraphsPage() {
 }
 
 bool TFrameTrade::eventFilter(QObject* watched, QEvent* event) {
+  // Entering a grid focuses its first row when none is; leaving deselects.
+  const bool grid = watched == vdtTransactions_ || watched == vdtTrade_ || watched == vdtForecastLine_;
+  if (grid && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    auto* view = static_cast<QAbstractItemView*>(watched);
+    if (event->type() == QEvent::FocusIn && !view->currentIndex().isValid() && view->model()->rowCount() > 0)
+      view->setCurrentIndex(view->model()->index(0, 0));
+    if (event->type() == QEvent::FocusOut) view->clearSelection();
+    view->viewport()->update();
+  }
   if (watched == pnlCharts_ && event->type() == QEvent::Resize) LayoutCharts();
   if (watched == tsCharts_ && event->type() == QEvent::Resize) LayoutGraphsPage();
   if (watched == vdtTransactions_ && event->type() == QEvent::KeyPress && LegKeyPressed(static_cast<QKeyEvent*>(event)))

@@ -326,6 +326,11 @@ TEST_F(TradeFrameGraphsPageTest, TheTotalsRowSumsTheLegsAndAZeroTotalIsADebit) {
   EXPECT_EQ(totals->Text(entry), FormatFloat(DisplayFieldFormat(mdfEntryPrice), 0.0));
   EXPECT_EQ(totals->EditKind(entry), 0);
   EXPECT_EQ(legs->Model()->Root()->Children[0]->EditKind(entry), 1);
+  // Entering the grid focuses its first row.
+  EXPECT_FALSE(legs->currentIndex().isValid());
+  QFocusEvent in(QEvent::FocusIn);
+  QApplication::sendEvent(legs, &in);
+  EXPECT_EQ(legs->currentIndex().row(), 0);
   Keep("trade_frame_graphs_grids.png");
 }
 
