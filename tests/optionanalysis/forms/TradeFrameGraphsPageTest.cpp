@@ -381,6 +381,25 @@ TEST_F(TradeFrameGraphsPageTest, KeysStartOnlyTheirOwnEditorsAndTheSameQuantityC
   QApplication::processEvents();
   EXPECT_EQ(leg->GetFillQuantity(), 200);
   EXPECT_TRUE(leg->Modified);
+
+  // A manual volatility shows bold in its cell, is edited as a percentage
+  // and cleared by Escape.
+  int volatility = -1;
+  for (int c = 0; c < columns.Count(); ++c)
+    if (columns.Columns[static_cast<std::size_t>(c)].ColumnId == 38) volatility = c;
+  auto* option = dynamic_cast<TOptionTransBase*>(leg);
+  option->EntryVolatility = 0.4;
+  frame->RefreshAll(false, true);
+  EXPECT_EQ(legs->Model()->Root()->Children[0]->Text(volatility), FormatFloat(DisplayFieldFormat(mdfVolatility), 40.0));
+  edit = press(volatility, "3");
+  ASSERT_NE(edit, nullptr);
+  edit->TextEditor()->setText("35%");
+  edit->EndEdit();
+  QApplication::processEvents();
+  EXPECT_DOUBLE_EQ(option->EntryVolatility, 0.35);
+  legs->setCurrentIndex(legs->Model()->index(0, volatility));
+  QTest::keyClick(legs, Qt::Key_Escape);
+  EXPECT_EQ(option->EntryVolatility, 0);
   // Twice the contracts: the lines were computed again.
   EXPECT_NEAR(frame->ProfitMax(), 2 * profitMax, std::fabs(profitMax) * 0.02);
 }
