@@ -163,6 +163,9 @@ public:
   std::function<bool(const TSymbolRec&, TDateTime& startDate, double& endValue, double& startValue,
                      TDateTime& endDate)>
       PriceTarget;
+  // Today's quote of a security from the remote-data service (open, high,
+  // low and last in the candle, its date in X); none: no candle for today.
+  std::function<bool(const TSymbolRec&, TCandle&)> TodayQuote;
   // False without strategy 0 or an underlying.
   bool ComputeProfitLines();
   void LoadPriceTargets();

@@ -208,7 +208,9 @@ void TFrameTrade::LoadPriceHistory(std::int32_t day) {
     found = OptionServices().PriceHistory(symbol, requested, records);
   }
   if (!found) return;
-  const TPriceHistory h = WalkPriceHistory(records, day, monthsOfData_);
+  TCandle quote;
+  const bool quoted = TodayQuote && TodayQuote(symbol, quote) && std::floor(quote.X) == TodayDay();
+  const TPriceHistory h = WalkPriceHistory(records, day, monthsOfData_, quoted ? &quote : nullptr);
   for (const TCandle& c : h.Candles) {
     chartPrice_->Candles.push_back(c);
     line.Points.emplace_back(c.X, c.Close);

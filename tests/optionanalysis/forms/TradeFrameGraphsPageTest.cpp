@@ -158,6 +158,27 @@ TEST_F(TradeFrameGraphsPageTest, LoadingTheHistoryShowsTheUnderlyingOnTheDataBar
   frame->Databar = nullptr;
 }
 
+TEST_F(TradeFrameGraphsPageTest, TodaysQuoteAddsACandleAfterTheHistoryAndAnOlderOneDoesNot) {
+  TCandle quote{static_cast<double>(CrosstabAsset::Day()), 102, 103, 101.5, 102.5};
+  frame->TodayQuote = [&](const TSymbolRec&, TCandle& c) {
+    c = quote;
+    return true;
+  };
+  TwoStrategies();
+  ShowGraphs();
+  const std::vector<TCandle>& candles = Chart("ChartPrice")->Candles;
+  ASSERT_FALSE(candles.empty());
+  EXPECT_EQ(candles.back().X, CrosstabAsset::Day());
+  EXPECT_EQ(candles.back().Close, 102.5);
+  EXPECT_EQ(candles[candles.size() - 2].X, CrosstabAsset::Day() - 1);
+  // Six months back from yesterday's record.
+  EXPECT_GT(candles.front().X, IncMonth(CrosstabAsset::Day() - 1, -6));
+  quote.X -= 1;
+  frame->SetMonthsOfData(3);
+  EXPECT_EQ(Chart("ChartPrice")->Candles.back().X, CrosstabAsset::Day() - 1);
+  EXPECT_GT(Chart("ChartPrice")->Candles.front().X, IncMonth(CrosstabAsset::Day() - 1, -3));
+}
+
 TEST_F(TradeFrameGraphsPageTest, StandardDeviationsOutsideHalfToSixChangeNothing) {
   TwoStrategies();
   ShowGraphs();
