@@ -923,6 +923,11 @@ bool TMainDatabase::GetTarget(const TSymbolRec&, TDateTime&, TDateTime&, double&
 std::int32_t TMainDatabase::PeriodFromCaption(const std::string&) { AbstractCall(); }
 bool TMainDatabase::SaveBroker(TBroker&) { AbstractCall(); }
 bool TMainDatabase::SaveServers(const TServerList&) { AbstractCall(); }
+bool TMainDatabase::GetPriceTarget(const TSymbolRec& symbol, TDateTime& startDate, double& endValue,
+                                   double& startValue, TDateTime& endDate) {
+  return GetTarget(symbol, startDate, endDate, startValue, endValue);
+}
+
 bool TMainDatabase::SetTarget(const TSymbolRec&, TDateTime, TDateTime, double, double) { AbstractCall(); }
 bool TMainDatabase::GetFundDataTypeId(const std::string&, std::int32_t&) { AbstractCall(); }
 

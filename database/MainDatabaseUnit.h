@@ -522,6 +522,10 @@ public:
   virtual TServerList* Servers();
 
   // Not virtual.
+  // The symbol's price target (its TARGETS row); false without one, the
+  // outputs then untouched.
+  bool GetPriceTarget(const TSymbolRec& symbol, TDateTime& startDate, double& endValue, double& startValue,
+                      TDateTime& endDate);
   TBrokerList* Brokers();
   // Kinds 0..6 with a registered list class; nullptr otherwise.
   TUserFileList* FileList(int kind);

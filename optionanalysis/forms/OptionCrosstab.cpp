@@ -119,23 +119,6 @@ QTableWidget* NewGrid(QWidget* parent, const char* name) {
   return grid;
 }
 
-QWidget* CaptionedPanel(QWidget* parent, const char* name, const char* caption, QWidget*& body) {
-  auto* panel = new QWidget(parent);
-  panel->setObjectName(name);
-  auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  auto* label = new QLabel(caption, panel);
-  label->setObjectName(QString(name) + "Caption");
-  QFont f = label->font();
-  f.setBold(true);
-  label->setFont(f);
-  layout->addWidget(label);
-  body = new QWidget(panel);
-  layout->addWidget(body, 1);
-  return panel;
-}
-
 // Cells of the call and put grids and of the futures row: what the frame
 // keeps, the focused cell in the highlight colours while its grid has the
 // keyboard focus.
@@ -282,6 +265,56 @@ std::string CrosstabCellFormat(TMivoDisplayField field) {
     case mdfDelta: return "0.00##";
     case mdfBuyIvSellIv: return "0.00%";
     default: return DisplayFieldFormat(field);
+  }
+}
+
+QWidget* CaptionedPanel(QWidget* parent, const char* name, const char* caption, QWidget*& body) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(name);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* label = new QLabel(caption, panel);
+  label->setObjectName(QString(name) + "Caption");
+  QFont f = label->font();
+  f.setBold(true);
+  label->setFont(f);
+  layout->addWidget(label);
+  body = new QWidget(panel);
+  layout->addWidget(body, 1);
+  return panel;
+}
+
+double VolatilityEntry(const std::string& text) {
+  std::string plain;
+  for (char c : text)
+    if (c != '%') plain += c;
+  return StrToFloatDefault(Trim(plain), 0);
+}
+
+bool ApplyLegFieldText(TTransBase& leg, TMivoDisplayField field, const std::string& text) {
+  switch (field) {
+    case mdfFillQuantity: {
+      const double q = static_cast<double>(std::stoll(Trim(text)));
+      if (q == leg.GetFillQuantity()) return false;
+      leg.SetFillQuantity(q);
+      leg.CalculateTotal();
+      return true;
+    }
+    case mdfType: {
+      const std::uint8_t type = text == "Buy" ? kBuy : kSell;
+      if (type == leg.GetTransType()) return false;
+      leg.SetTransType(type);
+      return true;
+    }
+    case mdfEntryPrice: {
+      const double p = StrToFloat(Trim(text));
+      if (p == leg.GetFillPrice()) return false;
+      leg.SetFillPrice(p);
+      leg.CalculateTotal();
+      return true;
+    }
+    default: return false;
   }
 }
 
@@ -1540,45 +1573,21 @@ void TFrameOptionCrosstab::ApplySummaryEdit(TStringTreeNode* node, int column, c
   TTransBase* leg = SummaryLeg(node);
   if (!leg) return;
   switch (column) {
-    case kColQty: {
-      const double q = static_cast<double>(std::stoll(Trim(text)));
-      if (q != leg->GetFillQuantity()) {
-        leg->SetFillQuantity(q);
-        leg->CalculateTotal();
-        changed_ = true;
-      }
+    case kColQty:
+    case kColAction:
+    case kColEntryPrice:
+      if (ApplyLegFieldText(*leg, kSummaryFields[column], text)) changed_ = true;
       break;
-    }
-    case kColAction: {
-      const std::uint8_t type = text == "Buy" ? kBuy : kSell;
-      if (type != leg->GetTransType()) {
-        leg->SetTransType(type);
-        changed_ = true;
-      }
-      break;
-    }
     case kColVolatility: {
       auto* option = dynamic_cast<TOptionTransBase*>(leg);
       if (option && option->Option) {
-        std::string plain;
-        for (char c : text)
-          if (c != '%') plain += c;
-        const double v = StrToFloatDefault(Trim(plain), 0);
+        const double v = VolatilityEntry(text);
         if (v / 100 != option->EntryVolatility) {
           option->EntryVolatility = v / 100;
           leg->CalculateTotal();
           changed_ = true;
         }
       } else {
-        leg->CalculateTotal();
-        changed_ = true;
-      }
-      break;
-    }
-    case kColEntryPrice: {
-      const double p = StrToFloat(text);
-      if (p != leg->GetFillPrice()) {
-        leg->SetFillPrice(p);
         leg->CalculateTotal();
         changed_ = true;
       }

@@ -51,6 +51,14 @@ public:
 
 // The number format of a display field in crosstab cells and strategy grids.
 std::string CrosstabCellFormat(TMivoDisplayField field);
+// An entered quantity (a whole number), action ("Buy", else Sell) or fill
+// price stored on the leg through its setters, the total recomputed after a
+// quantity or price; true when the value differed. Other fields do nothing.
+bool ApplyLegFieldText(TTransBase& leg, TMivoDisplayField field, const std::string& text);
+// A panel named Name with a bold caption line over its body.
+QWidget* CaptionedPanel(QWidget* parent, const char* name, const char* caption, QWidget*& body);
+// An entered volatility: the text without "%" as a number, 0 when none.
+double VolatilityEntry(const std::string& text);
 
 // One drawn text of a crosstab cell, in cell coordinates.
 struct TCrosstabCellText {

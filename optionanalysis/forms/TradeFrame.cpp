@@ -133,6 +133,9 @@ TFrameTrade::TFrameTrade(QWidget* owner) : QFrame(owner) {
   setPalette(p);
   setAutoFillBackground(true);
   settings_ = ReadProfitLineSettings(ProfitLinesFile(), settings_);
+  BuildGraphsPage();
+  BuildGrids();
+  BuildSummaryPage();
 }
 
 TFrameTrade::~TFrameTrade() {
@@ -152,13 +155,27 @@ void TFrameTrade::SetFloatingTables(IFloatingOptionTables* tables) {
   e.TablesChanged = [this] { RefreshAll(false, true); };
   e.Redraw = [this] { RefreshGraphs(); };
   e.DaysToExpirySet = [this](int line, int days) { SetLineDaysToExpiry(line, days); };
-  e.PriceChanged = [this] { RefreshGrids(); };
+  e.PriceChanged = [this] {
+    FillGreeksGrid();
+    const double price = StrToFloatDef(Trim(tables_->PriceText()), -1);
+    SetForecastPrice(ActivePageKind() == 2 ? -1 : price);
+    RefreshGrids();
+  };
   e.LineToggled = [this] { RefreshGraphs(); RefreshGrids(); };
   e.TableSelected = [this](int index) {
     if (index >= 0 && index < StrategyCount()) selectedStrategy_ = index;
     RefreshGrids();
   };
-  e.PriceEntered = [this] { RefreshGrids(); };
+  e.PriceEntered = [this] {
+    double price = StrToFloatDef(Trim(tables_->PriceText()), 0);
+    if (price == 0 && underlying_) {
+      price = LastPrice(*underlying_);
+      tables_->SetPriceText(FormatFloat("0.00", price));
+    }
+    SetForecastPrice(price);
+    RefreshGraphs();
+    RefreshGrids();
+  };
   e.PropertiesRequested = [this] {
     if (OnGraphProperties) OnGraphProperties(*this);
   };
@@ -168,7 +185,9 @@ void TFrameTrade::SetFloatingTables(IFloatingOptionTables* tables) {
       const std::string t = Trim(tables_->IVChangeText());
       if (!t.empty()) change = StrToFloatDef(t, 0) / 100.0;
     }
+    ivChange_ = change;
     for (TFrameOptionCrosstab* f : frameOrder_) f->SetIVChange(change);
+    ComputeProfitLines();
     RefreshGraphs();
     RefreshGrids();
   };
@@ -233,6 +252,7 @@ void TFrameTrade::SetSymbol(const TSymbolRec& symbol) {
   }
   SetUnderlying(next);
   priceHistoryLoaded_ = false;
+  LoadPriceTargets();
   selectedStrategy_ = 0;
   FilterOptions();
   RefreshAll(false, true);
@@ -640,16 +660,15 @@ void TFrameTrade::ShowFloatingTables() {
   tables_->SetVisible(StrategyCount() > 0 && ActivePageKind() != 0);
 }
 
-void TFrameTrade::LoadPriceHistory(std::int32_t) {
-  ++priceHistoryLoads_;
-  priceHistoryLoaded_ = true;
-  RefreshGraphs();
-}
-
 void TFrameTrade::RefreshAll(bool reloadSettings, bool refreshLegs) {
   if (reloadSettings) settings_ = ReadProfitLineSettings(ProfitLinesFile(), settings_);
+  ComputeProfitLines();
+  FillGreeksGrid();
+  SetForecastPrice(-1);
+  RefreshTradeGrid();
+  if (refreshLegs) RefreshTransactionsGrid();
+  RefreshSummaryGrid();
   RefreshGraphs();
-  if (refreshLegs) RefreshGrids();
   needsRecalc_ = false;
 }
 

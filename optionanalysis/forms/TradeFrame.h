@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "core/SeriesData.h"
 #include "core/SymbolListUnit.h"
+#include "optionanalysis/TradeFrameGraphs.h"
 #include "optionanalysis/TradeFrameRules.h"
 #include "optionanalysis/forms/OptionCrosstab.h"
 #include "options/OptionChain.h"
@@ -24,12 +26,21 @@
 class QMenu;
 class QAction;
 class QTabWidget;
+class QTableWidget;
+class QToolButton;
+class QPainter;
+class QKeyEvent;
 
 namespace mivo {
 
 class TOptionTradeDetail;
 class TUnderlyingAssetBase;
 class TFrameTrade;
+class TTradeChart;
+class TVirtualStringTree;
+class TStringTreeNode;
+class TPropertyEditLink;
+class TDatabar;
 
 // One strategy: its detail (owned), line days and percent-to-double values.
 struct TTradeFrameStrategy {
@@ -54,6 +65,12 @@ public:
   virtual void SetVisible(bool visible) = 0;
   virtual std::int32_t AnalysisDate() const = 0;
   virtual void SetStrategyButtonImage(int image) = 0;
+  // A line's check box: shown (for an enabled line) and checked for a
+  // strategy. Tables that keep no check boxes show and check every line.
+  virtual bool LineControlVisible(int /*line*/) const { return true; }
+  virtual bool LineChecked(int /*strategy*/, int /*line*/) const { return true; }
+  // The line the tables select; 0 when none.
+  virtual int SelectedLine() const { return 0; }
   // The frame's nine handlers, bound by SetFloatingTables.
   struct TEvents {
     std::function<void()> TablesChanged, Redraw, PriceChanged, LineToggled, PriceEntered, PropertiesRequested,
@@ -131,11 +148,68 @@ public:
   void RefreshAll(bool reloadSettings, bool refreshLegs);
   void SetLineDaysToExpiry(int line, int days);
   const TProfitLineSettings& Settings() const { return settings_; }
-  void SetMonthsOfData(int months) { monthsOfData_ = months; }
+  void SetMonthsOfData(int months);
   int MonthsOfData() const { return monthsOfData_; }
   // The Graphs page's price history; counted for callers that watch it.
   void LoadPriceHistory(std::int32_t upTo);
   int PriceHistoryLoads() const { return priceHistoryLoads_; }
+
+  void SetSettings(const TProfitLineSettings& settings) { settings_ = settings; }
+
+  // The Graphs page. PriceHistory and PriceTarget read the stored history
+  // of a security and the symbol's price target (the option services' and
+  // the main store's unless set).
+  std::function<bool(const TSymbolRec&, TMIVOPriceDataRecordArray&)> PriceHistory;
+  std::function<bool(const TSymbolRec&, TDateTime& startDate, double& endValue, double& startValue,
+                     TDateTime& endDate)>
+      PriceTarget;
+  // Today's quote of a security from the remote-data service (open, high,
+  // low and last in the candle, its date in X); none: no candle for today.
+  std::function<bool(const TSymbolRec&, TCandle&)> TodayQuote;
+  // False without strategy 0 or an underlying.
+  bool ComputeProfitLines();
+  void LoadPriceTargets();
+  void SetStandardDeviations(double x);
+  double StdDevCount() const { return stdDevCount_; }
+  void SetNudge(int n);
+  void CenterPriceRange() { SetNudge(0); }
+  void SetChartsVisible(bool price, bool profit, bool middle);
+  void SetShowPriceChart(bool show);
+  void SetShowPriceTargets(bool show);
+  void SetZoomMode(bool on);
+  void SetCrosshairMode(bool on);
+  void ResetZoom();
+  void SetChartsCursor(Qt::CursorShape cursor);
+  void PrintProfitChart();
+  // The window's data bar, which UpdateDatabar fills (none: nothing shown).
+  TDatabar* Databar = nullptr;
+  void UpdateDatabar();
+  void ShowProfitLines(bool show);
+  void SetForecastPrice(double x);
+  double ForecastPrice() const { return forecastPrice_; }
+  std::function<void(TFrameTrade&)> OnZoom;
+  double PriceLow() const { return priceRange_.Low; }
+  double PriceHigh() const { return priceRange_.High; }
+  double PriceStep() const { return priceRange_.Step; }
+  double ProfitMin() const { return profitMin_; }
+  double ProfitMax() const { return profitMax_; }
+  std::int32_t AnalysisDay() const { return analysisDay_; }
+  const TDeviationArray& Deviations() const { return deviations_; }
+  const std::vector<std::string>& GreeksPriceLabels() const { return greeksLabels_; }
+  const std::array<std::int32_t, kProfitLineCount>& LineDays(int strategy) const;
+  // The five line series of strategy K, today's first.
+  static std::string LineSeriesName(int line, int strategy);
+
+  // The grids.
+  void SetShowTransactions(bool show);
+  void SetShowGreeks(bool show);
+  void RefreshTradeGrid();
+  void RefreshTransactionsGrid();
+  void RefreshSummaryGrid();
+  void FillGreeksGrid();
+  void ApplySummaryView(const std::string& name);
+  const std::string& SummaryView() const { return summaryView_; }
+  const std::vector<int>& ExpandedStrategies() const { return expandedStrategies_; }
 
   std::function<void(TFrameTrade&)> OnGraphProperties;
   std::function<void(TFrameTrade&)> OnSymbolRequested;
@@ -152,9 +226,36 @@ private:
   void PrepareDetail(TOptionTradeDetail& detail);
   bool SaveAll(bool saveAs);
   void ConvertToNewTrades();
-  // Graphs and grids draw in the next stage; their refresh points stay here.
-  void RefreshGraphs() {}
-  void RefreshGrids() {}
+  void RefreshGraphs();
+  void RefreshGrids();
+  void BuildGraphsPage();
+  void BuildGrids();
+  void BuildSummaryPage();
+  void LayoutCharts();
+  void LayoutGraphsPage();
+  void ComputeProfitLine(int strategy, int line, std::int32_t day);
+  void ComputePriceRangeNow();
+  void SetSelectedDays(std::int32_t day);
+  void ScalePriceAxis(double low, double high);
+  void ScaleProfitChart();
+  void SyncZoom(TTradeChart& from, bool raise);
+  void DrawDeviations(TTradeChart& chart, TLabelType labels, QPainter& p);
+  void DrawPriceTarget(TTradeChart& chart, QPainter& p);
+  void PriceChartAfterDraw(QPainter& p);
+  void MiddleChartAfterDraw(QPainter& p);
+  void ProfitChartAfterDraw(QPainter& p);
+  void ChartMouseMove(TTradeChart& chart, QPoint at);
+  void EraseCrosshair();
+  void ProfitChartClicked(QPoint at);
+  void ApplyZoomAndCursor();
+  int EnabledLines() const;
+  TColor LineColor(int strategy, int line) const;
+  bool LineShown(int strategy, int line) const;
+  void BuildLegRows();
+  bool LegKeyPressed(QKeyEvent* e);
+  void StartLegEdit(TStringTreeNode* node, int column, char key);
+  void LegEdited(int leg, int column, const std::string& text);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   void PointDetailsAtUnderlying();
   void ReleaseBackTestCopy(TUnderlyingAssetBase* replacement);
@@ -186,6 +287,49 @@ private:
   int priceHistoryLoads_ = 0;
   bool priceHistoryLoaded_ = false;
   int frameCounter_ = 0;
+
+  // Graphs page.
+  QWidget* pnlCharts_ = nullptr;
+  TTradeChart* chartPrice_ = nullptr;
+  TTradeChart* chartMiddle_ = nullptr;
+  TTradeChart* chartProfit_ = nullptr;
+  bool priceVisible_ = true, profitVisible_ = true, middleVisible_ = true;
+  TPriceRange priceRange_;
+  double profitMin_ = 0, profitMax_ = 0;
+  double stdDevCount_ = 2;
+  int nudge_ = 0;
+  std::int32_t analysisDay_ = 0;
+  int lineSpacing_ = 0;
+  double forecastPrice_ = -1;
+  double ivChange_ = 0;
+  double highestClose_ = 0, lowestClose_ = 0;
+  TDateTime targetStart_ = 0, targetEnd_ = 0;
+  double targetStartValue_ = 0, targetEndValue_ = 0;
+  TDeviationArray deviations_ = InitialDeviations();
+  std::vector<std::string> greeksLabels_;
+  bool zoomMode_ = false, crosshairMode_ = false, mouseInside_ = false;
+  bool printing_ = false;
+  TColor readoutColor_ = 0xFFFF00;
+  Qt::CursorShape chartsCursor_ = Qt::ArrowCursor;
+
+  // Grids.
+  QWidget* pnlTransactions_ = nullptr;
+  QWidget* pnlTrade_ = nullptr;
+  QWidget* pnlGreeks_ = nullptr;
+  TVirtualStringTree* vdtTransactions_ = nullptr;
+  QTableWidget* vdtTrade_ = nullptr;
+  QTableWidget* vdtForecastLine_ = nullptr;
+  TVirtualStringTree* vdtSummary_ = nullptr;
+  QToolButton* viewsButton_ = nullptr;
+  std::vector<int> legRows_;  // leg index per row, -1 the totals row
+  std::vector<bool> legBoldVolatility_;
+  std::array<int, 18> legMinWidths_{};
+  std::vector<int> expandedStrategies_;
+  std::vector<std::pair<int, int>> summaryRows_;  // strategy, leg (-1) per node
+  std::string summaryView_;
+  TPropertyEditLink* legEdit_ = nullptr;
+  bool showTransactions_ = true, showGreeks_ = true;
+  int summaryLegLines_ = 1;
 };
 
 }  // namespace mivo

@@ -261,6 +261,16 @@ void TfrmFloatingOptionTables::BuildRows() {
   }
 }
 
+bool TfrmFloatingOptionTables::LineControlVisible(int Line) const {
+  const QCheckBox* box = GetLineCheckBox(Line);
+  return box && !box->isHidden();
+}
+
+bool TfrmFloatingOptionTables::LineChecked(int /*Strategy*/, int Line) const {
+  const QCheckBox* box = GetLineCheckBox(Line);
+  return box && box->isChecked();
+}
+
 QCheckBox* TfrmFloatingOptionTables::GetLineCheckBox(int Index) const {
   return Index >= 0 && Index < kTableLineCount ? lineBoxes_[static_cast<std::size_t>(Index)] : nullptr;
 }

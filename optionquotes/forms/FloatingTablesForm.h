@@ -107,6 +107,10 @@ public:
   std::int32_t AnalysisDate() const override { return analysisDate_; }
   void SetStrategyButtonImage(int Image) override { SetChartGlyph(Image); }
   void BindEvents(TEvents Events) override;
+  // One set of line boxes serves every strategy.
+  bool LineControlVisible(int Line) const override;
+  bool LineChecked(int Strategy, int Line) const override;
+  int SelectedLine() const override { return selectedLine_ < 0 ? 0 : selectedLine_; }
 
   void LoadCustomSettings(TObjectFilerObject& Entry) override;
   void SaveCustomSettings(TObjectFilerObject& Entry) override;

@@ -121,5 +121,28 @@ TEST_F(MainDatabasePersistTest, BrokersServersAndInstrumentKindsSurviveARestart)
   EXPECT_EQ(groups, (std::vector<std::string>{"Momentum"}));
 }
 
+TEST_F(MainDatabasePersistTest, APriceTargetIsReadBackInItsOwnOrderAndNoneLeavesTheOutputs) {
+  TSymbolRec bhp;
+  bhp.Symbol = "BHP";
+  bhp.Exchange = "ASX";
+  bhp.Occurrence = 1;
+  ASSERT_TRUE(MainDatabase->SetTarget(bhp, 45000, 45090, 40.5, 48.25));
+  Reopen();
+  TDateTime start = -1, end = -1;
+  double startValue = -1, endValue = -1;
+  ASSERT_TRUE(MainDatabase->GetPriceTarget(bhp, start, endValue, startValue, end));
+  EXPECT_EQ(start, 45000);
+  EXPECT_EQ(end, 45090);
+  EXPECT_DOUBLE_EQ(startValue, 40.5);
+  EXPECT_DOUBLE_EQ(endValue, 48.25);
+  TSymbolRec rio = bhp;
+  rio.Symbol = "RIO";
+  start = end = -1;
+  startValue = endValue = -1;
+  EXPECT_FALSE(MainDatabase->GetPriceTarget(rio, start, endValue, startValue, end));
+  EXPECT_EQ(start, -1);
+  EXPECT_EQ(endValue, -1);
+}
+
 }  // namespace
 }  // namespace mivo::test

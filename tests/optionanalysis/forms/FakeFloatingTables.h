@@ -3,7 +3,9 @@
 // option tables; CloseByUser tells the observer 154 as the real window does
 // when the user closes it.
 #include <array>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ObserverSubjectInterfaces.h"
@@ -25,7 +27,9 @@ public:
   void ShowLineControls(const std::array<bool, kProfitLineCount>& enabled) override { Lines = enabled; }
   void RefreshTables() override { ++Refreshes; }
   void SetVisible(bool visible) override { Visible = visible; }
-  std::int32_t AnalysisDate() const override { return 0; }
+  std::int32_t AnalysisDate() const override { return Analysis; }
+  bool LineChecked(int strategy, int line) const override { return !Unchecked.count({strategy, line}); }
+  int SelectedLine() const override { return Selected; }
   void SetStrategyButtonImage(int image) override { ButtonImage = image; }
   void BindEvents(TEvents events) override { Events = std::move(events); }
   void CloseByUser() {
@@ -38,6 +42,9 @@ public:
   std::vector<std::string> Captions;
   std::array<bool, kProfitLineCount> Lines{};
   int Refreshes = 0, ButtonImage = -1;
+  std::int32_t Analysis = 0;
+  int Selected = 0;
+  std::set<std::pair<int, int>> Unchecked;
   TEvents Events;
   IObserver* Observer = nullptr;
 };

@@ -806,7 +806,9 @@ TEST_F(OptionAnalysisWindowTest, TheTenViewSettingsSurviveACloseAndReopen) {
   EXPECT_EQ(view->text(), "Risk");
   std::vector<std::string> views;
   for (QAction* a : view->menu()->actions()) views.push_back(a->text().toStdString());
-  EXPECT_EQ(views, (std::vector<std::string>{"Default View", "Risk", "Ratios", "Sensitivity", "Profitability"}));
+  // The frame stores its preset views; the button lists the stored views
+  // in their stored order.
+  EXPECT_EQ(views, (std::vector<std::string>{"Default View", "Profitability", "Ratios", "Risk", "Sensitivity"}));
   EXPECT_EQ(again->Link().CrosstabView(), kDefaultViewName);
   EXPECT_FALSE(again->Link().ShowPriceChart());
   // Scales outside 0.5..6 are ignored.
