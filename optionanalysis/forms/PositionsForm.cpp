@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
@@ -125,6 +126,7 @@ public:
   explicit TRiskGraphStandIn(QWidget* parent) : QLabel(parent) {
     setObjectName("OptionRiskGraphFrame");
     setAlignment(Qt::AlignCenter);
+    setText("This feature is not available in this version.");
   }
   bool ProfitOnX() const override { return profitOnX_; }
   bool LinesOnProfitChart() const override { return lines_; }
@@ -491,7 +493,11 @@ TfrmVerdanoOption::TfrmVerdanoOption(QWidget* Owner) : TSubjectForm(Owner) {
   underlyingSource_ = new TUnderlyingSymDataSource(*this, this);
   gvUnderlyingSym_->setModel(underlyingSource_);
   gvUnderlyingSym_->verticalHeader()->hide();
-  gvUnderlyingSym_->setFixedHeight(gvUnderlyingSym_->horizontalHeader()->sizeHint().height() + 28);
+  // One row under the header, with room for the scroll bar.
+  gvUnderlyingSym_->verticalHeader()->setDefaultSectionSize(22);
+  gvUnderlyingSym_->setFixedHeight(gvUnderlyingSym_->horizontalHeader()->sizeHint().height() + 22 +
+                                   gvUnderlyingSym_->horizontalScrollBar()->sizeHint().height() +
+                                   2 * gvUnderlyingSym_->frameWidth() + 2);
   gvUnderlyingSym_->setSortingEnabled(false);
   gvUnderlyingSym_->horizontalHeader()->setSectionsMovable(true);
   pv->addWidget(gvUnderlyingSym_);

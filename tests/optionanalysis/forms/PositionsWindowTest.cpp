@@ -8,7 +8,9 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -388,6 +390,28 @@ TEST_F(PositionsWindowTest, SaveAsSaveAndOpenThroughTheCommands) {
   EXPECT_EQ(opened->Document().Underlying.Symbol, "BHP");
   EXPECT_DOUBLE_EQ(opened->Document().Pairs.Find(105, Expiry(kFarDays))->PairVolatility, 0.30);
   EXPECT_EQ(opened->windowTitle(), "BHP Positions - [Mine]");
+
+  // Reopen lists the recent files; choosing one opens it.
+  opened->Document().Modified = false;
+  TGlobalFunctions::SetCloseSaveMode(2);
+  frame->CloseAllChildren();
+  frame->ResumeAfterCloseAll();
+  TGlobalFunctions::SetCloseSaveMode(0);
+  QApplication::processEvents();
+  std::vector<std::string> listed;
+  QTimer::singleShot(50, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* a : menu->actions()) listed.push_back(a->text().toStdString());
+      menu->setActiveAction(menu->actions().front());
+      QTest::keyClick(menu, Qt::Key_Return);
+    }
+  });
+  Open("actVerdanoReopen");
+  EXPECT_EQ(listed, std::vector<std::string>{path});
+  int open = 0;
+  for (TfrmVerdanoOption* w : frame->findChildren<TfrmVerdanoOption*>())
+    if (w->isVisible() && w->Document().FileName == path) ++open;
+  EXPECT_EQ(open, 1);
 }
 
 TEST_F(PositionsWindowTest, ThePortfolioInterfaceOpensForASymbolAndAFile) {
