@@ -148,6 +148,25 @@ public:
   virtual void ShowStrategy(TOptionTradeDetail* strategy, TUnderlyingAssetBase* asset) = 0;
 };
 
+// The frame's settings kept in memory: what a frame that draws nothing holds.
+class TRiskGraphSettings : public IPositionsRiskGraph {
+public:
+  bool ProfitOnX() const override { return profitOnX_; }
+  bool LinesOnProfitChart() const override { return linesOnProfitChart_; }
+  bool NaturalIV() const override { return naturalIV_; }
+  void SetProfitOnX(bool value) override { profitOnX_ = value; }
+  void SetLinesOnProfitChart(bool value) override { linesOnProfitChart_ = value; }
+  void SetNaturalIV(bool value) override { naturalIV_ = value; }
+  TRiskGraphLine Line(int index) const override { return lines_[static_cast<std::size_t>(index)]; }
+  void SetLine(int index, const TRiskGraphLine& line) override { lines_[static_cast<std::size_t>(index)] = line; }
+  void SyncProperties(int) override {}
+  void ShowStrategy(TOptionTradeDetail*, TUnderlyingAssetBase*) override {}
+
+private:
+  bool profitOnX_ = false, linesOnProfitChart_ = false, naturalIV_ = false;
+  std::array<TRiskGraphLine, kRiskGraphLineCount> lines_{};
+};
+
 // A grid column as the document stores it.
 struct TPositionsColumn {
   std::string Name;

@@ -29,6 +29,7 @@
 #include "platform/Registry.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/SystemColors.h"
+#include "portfolio/PortfolioInterface.h"
 #include "portfolio/forms/AdjustTransForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -120,29 +121,28 @@ bool ReadCurrency(const std::string& text, double& value) {
   return true;
 }
 
-// The risk graph frame's settings kept while no frame is installed.
-class TRiskGraphStandIn : public QLabel, public IPositionsRiskGraph {
+// The graph page while no risk graph frame is installed: it keeps the
+// frame's settings and says that the graph is not there.
+class TRiskGraphStandIn : public QLabel, public TRiskGraphSettings {
 public:
   explicit TRiskGraphStandIn(QWidget* parent) : QLabel(parent) {
     setObjectName("OptionRiskGraphFrame");
     setAlignment(Qt::AlignCenter);
     setText("This feature is not available in this version.");
   }
-  bool ProfitOnX() const override { return profitOnX_; }
-  bool LinesOnProfitChart() const override { return lines_; }
-  bool NaturalIV() const override { return naturalIV_; }
-  void SetProfitOnX(bool v) override { profitOnX_ = v; }
-  void SetLinesOnProfitChart(bool v) override { lines_ = v; }
-  void SetNaturalIV(bool v) override { naturalIV_ = v; }
-  TRiskGraphLine Line(int i) const override { return line_[static_cast<std::size_t>(i)]; }
-  void SetLine(int i, const TRiskGraphLine& l) override { line_[static_cast<std::size_t>(i)] = l; }
-  void SyncProperties(int) override {}
-  void ShowStrategy(TOptionTradeDetail*, TUnderlyingAssetBase*) override {}
-
-private:
-  bool profitOnX_ = false, lines_ = false, naturalIV_ = false;
-  std::array<TRiskGraphLine, kRiskGraphLineCount> line_{};
 };
+
+// What a command raises is shown, as the program's default handler would;
+// false then.
+bool Guarded(const std::function<void()>& run) {
+  try {
+    run();
+    return true;
+  } catch (const std::exception& e) {
+    MessageDlg(e.what(), mtError, {mbOK});
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -192,9 +192,16 @@ public:
   int columnCount(const QModelIndex& p = QModelIndex()) const override {
     return p.isValid() ? 0 : static_cast<int>(OptionColumnIds().size());
   }
+  // The same rows keep the focused cell; other rows start afresh.
   void Reset() {
-    beginResetModel();
-    endResetModel();
+    if (rowCount() != shownRows_) {
+      beginResetModel();
+      shownRows_ = rowCount();
+      endResetModel();
+    } else if (shownRows_ > 0) {
+      emit dataChanged(index(0, 0), index(shownRows_ - 1, columnCount() - 1));
+    }
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
   }
   static int IdOf(int column) { return OptionColumnIds()[static_cast<std::size_t>(column)]; }
   // The column's style item; none before the styles are built.
@@ -326,11 +333,14 @@ public:
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::EditRole) return false;
-    return w_.EditOptionCell(index.row(), IdOf(index.column()), value.toString().toStdString());
+    bool accepted = false;
+    Guarded([&] { accepted = w_.EditOptionCell(index.row(), IdOf(index.column()), value.toString().toStdString()); });
+    return accepted;
   }
 
 private:
   TfrmVerdanoOption& w_;
+  int shownRows_ = 0;
 };
 
 class TUnderlyingSymDataSource : public QAbstractTableModel {
@@ -338,10 +348,7 @@ public:
   TUnderlyingSymDataSource(TfrmVerdanoOption& window, QObject* parent) : QAbstractTableModel(parent), w_(window) {}
   int rowCount(const QModelIndex& p = QModelIndex()) const override { return p.isValid() ? 0 : 1; }
   int columnCount(const QModelIndex& p = QModelIndex()) const override { return p.isValid() ? 0 : kUnderlyingColumnCount; }
-  void Reset() {
-    beginResetModel();
-    endResetModel();
-  }
+  void Reset() { emit dataChanged(index(0, 0), index(0, kUnderlyingColumnCount - 1)); }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
     if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kUnderlyingColumnCount) return {};
     return QString::fromUtf8(kUnderlyingColumns[section][1]);
@@ -385,7 +392,9 @@ public:
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::EditRole) return false;
-    return w_.EditUnderlyingCell(index.column(), value.toString().toStdString());
+    bool accepted = false;
+    Guarded([&] { accepted = w_.EditUnderlyingCell(index.column(), value.toString().toStdString()); });
+    return accepted;
   }
 
 private:
@@ -488,27 +497,28 @@ TfrmVerdanoOption::TfrmVerdanoOption(QWidget* Owner) : TSubjectForm(Owner) {
   summary->addWidget(style);
   pv->addLayout(summary);
 
-  gvUnderlyingSym_ = new QTableView(positions);
-  gvUnderlyingSym_->setObjectName("gvUnderlyingSym");
+  // Both grids: no row header, columns that the user may move.
+  auto grid = [positions](const char* name, QAbstractItemModel* model) {
+    auto* view = new QTableView(positions);
+    view->setObjectName(name);
+    view->setModel(model);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setSectionsMovable(true);
+    view->setSortingEnabled(false);
+    return view;
+  };
   underlyingSource_ = new TUnderlyingSymDataSource(*this, this);
-  gvUnderlyingSym_->setModel(underlyingSource_);
-  gvUnderlyingSym_->verticalHeader()->hide();
+  gvUnderlyingSym_ = grid("gvUnderlyingSym", underlyingSource_);
   // One row under the header, with room for the scroll bar.
   gvUnderlyingSym_->verticalHeader()->setDefaultSectionSize(22);
   gvUnderlyingSym_->setFixedHeight(gvUnderlyingSym_->horizontalHeader()->sizeHint().height() + 22 +
                                    gvUnderlyingSym_->horizontalScrollBar()->sizeHint().height() +
                                    2 * gvUnderlyingSym_->frameWidth() + 2);
-  gvUnderlyingSym_->setSortingEnabled(false);
-  gvUnderlyingSym_->horizontalHeader()->setSectionsMovable(true);
   pv->addWidget(gvUnderlyingSym_);
 
-  gvOptions_ = new QTableView(positions);
-  gvOptions_->setObjectName("gvOptions");
   optionsSource_ = new TVerdanoOptionDataSource(*this, this);
-  gvOptions_->setModel(optionsSource_);
-  gvOptions_->verticalHeader()->hide();
+  gvOptions_ = grid("gvOptions", optionsSource_);
   gvOptions_->verticalHeader()->setDefaultSectionSize(20);
-  gvOptions_->horizontalHeader()->setSectionsMovable(true);
   gvOptions_->setSelectionBehavior(QAbstractItemView::SelectItems);
   for (std::size_t i = 0; i < OptionColumnIds().size(); ++i)
     gvOptions_->setColumnHidden(static_cast<int>(i), !VisibleAtDesign(OptionColumnIds()[i]));
@@ -583,7 +593,10 @@ TfrmVerdanoOption::TfrmVerdanoOption(QWidget* Owner) : TSubjectForm(Owner) {
     connect(hv, &QHeaderView::sectionResized, this, [this] { doc_->Modified = true; });
   }
   connect(gvOptions_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateActions(); });
-  connect(gvOptions_, &QTableView::doubleClicked, this, [this] { Adjust(); });
+  connect(gvOptions_, &QTableView::doubleClicked, this, [this](const QModelIndex& at) {
+    // The editable cells take their text; the others buy or sell.
+    if (!(at.flags() & Qt::ItemIsEditable)) Guarded([this] { BuySell(); });
+  });
 
   BuildActions();
   std::vector<std::int32_t> decimals;
@@ -614,20 +627,22 @@ void TfrmVerdanoOption::BuildToolbar() {
   toolbar_ = new QToolBar("Chart Default", this);
   toolbar_->setObjectName("tbChartDefault");
   toolbar_->setMovable(false);
-  btnDataOnDemand_ = toolbar_->addAction("Refresh", this, [this] { Refresh(); });
+  btnDataOnDemand_ = toolbar_->addAction("Refresh", this, [this] { Guarded([this] { Refresh(); }); });
   btnDataOnDemand_->setObjectName("btnDataOnDemand");
   btnDataOnDemand_->setCheckable(true);
   lookup_ = new TFrameSymbolLookup(toolbar_);
   lookup_->setObjectName("FrameSymbolLookup");
   lookup_->Setup(TInstrumentKinds{836}, false, false);
-  lookup_->OnSymbolSelected = [this](TFrameSymbolLookup*, bool found, const TSymbolRec& rec) { SymbolChosen(found, rec); };
+  lookup_->OnSymbolSelected = [this](TFrameSymbolLookup*, bool found, const TSymbolRec& rec) {
+    Guarded([&] { SymbolChosen(found, rec); });
+  };
   lookup_->OnSymbolEdited = [this](TFrameSymbolLookup*, bool found, const TSymbolRec&) {
     btnDataOnDemand_->setEnabled(found);
   };
   toolbar_->addWidget(lookup_);
   filters_ = new TFrameOptionFilters(toolbar_);
   filters_->setObjectName("FrameOptionFilters");
-  filters_->OnFilterChanged = [this](const std::string& name) { FilterChanged(name); };
+  filters_->OnFilterChanged = [this](const std::string& name) { Guarded([&] { FilterChanged(name); }); };
   toolbar_->addWidget(filters_);
   btnAction_ = new QToolButton(toolbar_);
   btnAction_->setObjectName("btnAction");
@@ -643,7 +658,7 @@ void TfrmVerdanoOption::BuildActions() {
   auto make = [this](const char* name, const char* caption, std::function<void()> run) {
     auto* a = new QAction(caption, this);
     a->setObjectName(name);
-    connect(a, &QAction::triggered, this, std::move(run));
+    connect(a, &QAction::triggered, this, [run = std::move(run)] { Guarded(run); });
     addAction(a);
     return a;
   };
@@ -654,6 +669,7 @@ void TfrmVerdanoOption::BuildActions() {
   actResetDefault_ = make("actResetDefault", "Reset Default Settings", [this] { doc_->ResetDefaultSettings(); });
   actAdjust_ = make("actAdjust", "Adjust", [this] { Adjust(); });
   actClear_ = make("actClear", "Clear", [this] { Clear(); });
+  actBuySell_ = make("actBuySell", "Add to Strategy", [this] { BuySell(); });
   actAdjustUnderlying_ = make("actAdjustUnderlying", "Adjust", [this] {
     if (doc_->Asset) OpenAdjust(doc_->Asset->Symbol, 15615);
   });
@@ -687,16 +703,33 @@ void TfrmVerdanoOption::BuildActions() {
     if (riskGraph_) riskGraph_->SyncProperties(1);
   });
   riskGraphTool_->setObjectName("btnRiskGraphTool");
+  QAction* actionsFor = actionMenu_->addAction("Actions for ...");
+  actionsFor->setObjectName("mnuActionsFor");
+  actionMenu_->addSeparator();
   for (QAction* a : {actSave_, actSaveAs_, actSaveAsDefault_, actLoadDefault_, actResetDefault_}) actionMenu_->addAction(a);
   actionMenu_->addSeparator();
   for (QAction* a : {actAdjust_, actClear_, actRevertModel_, actOptionModel_}) actionMenu_->addAction(a);
   gvOptions_->setContextMenuPolicy(Qt::ActionsContextMenu);
   gvOptions_->addAction(actAdjust_);
+  gvOptions_->addAction(actBuySell_);
   gvOptions_->addAction(actClear_);
   gvUnderlyingSym_->setContextMenuPolicy(Qt::ActionsContextMenu);
   gvUnderlyingSym_->addAction(actAdjustUnderlying_);
   gvUnderlyingSym_->addAction(actClearUnderlying_);
-  connect(actionMenu_, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+  connect(actionMenu_, &QMenu::aboutToShow, this, [this, actionsFor] {
+    UpdateActions();
+    // Named after the option or the underlying of the focused grid.
+    std::string code;
+    const bool positionsPage = pages_->currentIndex() == 0;
+    if (gvOptions_->hasFocus()) {
+      if (TOptionBase* o = FocusedOption()) code = o->Symbol;
+    } else if (gvUnderlyingSym_->hasFocus()) {
+      code = doc_->Underlying.Symbol;
+    }
+    const bool named = positionsPage && !code.empty();
+    actionsFor->setText(QString::fromStdString(named ? "Actions for \"" + code + "\"" : "Actions for ..."));
+    actionsFor->setEnabled(named);
+  });
   UpdateActions();
 }
 
@@ -707,6 +740,7 @@ void TfrmVerdanoOption::UpdateActions() {
   const bool optionFocused = FocusedOption() != nullptr;
   FocusedPair(&id);
   actAdjust_->setEnabled(positionsPage && optionFocused);
+  actBuySell_->setEnabled(positionsPage && optionFocused);
   actClear_->setEnabled(positionsPage && id > 0);
   actAdjustUnderlying_->setEnabled(positionsPage);
   actClearUnderlying_->setEnabled(positionsPage);
@@ -927,6 +961,38 @@ void TfrmVerdanoOption::Adjust() {
   if (TOptionBase* o = FocusedOption()) OpenAdjust(o->GetSymbolRec(), 15610);
 }
 
+void TfrmVerdanoOption::BuySell() {
+  int id = -1;
+  TOptionPairItem* p = FocusedPair(&id);
+  TOptionBase* option = FocusedOption();
+  if (!p || !option || pages_->currentIndex() != 0) return;
+  const bool put = id > kIdCpVol;
+  const int count = put ? p->PutEntryCount : p->CallEntryCount;
+  TVerdanoOptionTradeDetail& strategy = *doc_->Strategy;
+  TPortfolioInterface& pi = TPortfolioInterface::Instance();
+  if (count == 0) {
+    const std::int32_t made =
+        pi.NewOptionTransaction(&strategy, strategy.Trade.get(), option->GetSymbolRec(), doc_->Underlying, false, false);
+    if (made == 0) return;
+    std::unique_ptr<TTransBase> t = TPortfolioInterface::LoadTransaction(made, true);
+    if (!t) return;
+    if (auto* leg = dynamic_cast<TOptionTransBase*>(t.get())) leg->SetOption(option, false);
+    t->SetTradeID(strategy.Trade->TradeID);
+    if (DayNumber(t->GetFillDate()) > DayNumber(strategy.AsOfDate)) strategy.SetAsOfDate(DayNumber(t->GetFillDate()));
+    if (strategy.AddTransaction(t.get())) t.release();
+  } else if (count == 1) {
+    const int at = strategy.StoredTransactions->IndexOfTransID(put ? p->PutTransID : p->CallTransID);
+    if (at < 0) return;
+    TTransBase* t = strategy.StoredTransactions->GetItem(at);
+    if (pi.EditTransaction(*t, false, false) && t->GetFillQuantity() == 0) strategy.RemoveTransaction(t);
+  } else {
+    Adjust();
+  }
+  doc_->Modified = true;
+  doc_->RebuildPositions();
+  UpdateActions();
+}
+
 void TfrmVerdanoOption::Clear() {
   int id = -1;
   TOptionPairItem* p = FocusedPair(&id);
@@ -1052,7 +1118,7 @@ void TfrmVerdanoOption::Update(std::int32_t Kind, const std::string& Data) {
   switch (Kind) {
     case 60:
     case 206:
-      doc_->Load(doc_->Underlying, filters_->FilterName());
+      Guarded([this] { doc_->Load(doc_->Underlying, filters_->FilterName()); });
       break;
     case 62:
       doc_->Row.Bid = doc_->Asset->GetUnderlyingValue(5);
@@ -1068,7 +1134,7 @@ void TfrmVerdanoOption::Update(std::int32_t Kind, const std::string& Data) {
       break;
     case 203:
     case 204:
-      doc_->Load(doc_->Underlying, filters_->FilterName());
+      Guarded([this] { doc_->Load(doc_->Underlying, filters_->FilterName()); });
       waitOptions_ = false;
       ShowRefreshPressed(waitUnderlying_);
       break;

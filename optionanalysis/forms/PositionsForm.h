@@ -85,6 +85,7 @@ public:
   void Save();
   void SaveAs();
   void Adjust();
+  void BuySell();
   void Clear();
   void RevertModel();
   void ChooseOptionModel();
@@ -142,6 +143,7 @@ private:
   QAction* actResetDefault_ = nullptr;
   QAction* actAdjust_ = nullptr;
   QAction* actClear_ = nullptr;
+  QAction* actBuySell_ = nullptr;
   QAction* actAdjustUnderlying_ = nullptr;
   QAction* actClearUnderlying_ = nullptr;
   QAction* actRevertModel_ = nullptr;

@@ -578,6 +578,10 @@ void TMainCommands::BuildCommands() {
   Add("actVerdanoReopen", "Reopen", 74, [this] {
     // The recent option-position files, most recent first; a file that is
     // gone by now is passed over.
+    if (!TGlobalForms::FindWindowClass("Positions")) {
+      ShowFeatureNotAvailable();
+      return;
+    }
     TRecentFilesList recent(10, "Option positions", frame_.ProgramFolder());
     QMenu menu(&frame_);
     menu.setObjectName("pmPositionsReopen");

@@ -168,10 +168,10 @@ TEST_F(OptionPositionsTest, ReloadKeepsVolatilitiesOfTheSameCallAndNeedsEveryLeg
 
 // The document of the hand fixture below.
 void FillFixtureDocument(TOptionPositionsDocument& doc, FakeRiskGraph& graph) {
-  graph.profitOnX = true;
-  graph.naturalIV = true;
+  graph.SetProfitOnX(true);
+  graph.SetNaturalIV(true);
   for (int i = 0; i < kRiskGraphLineCount; ++i)
-    graph.lines[static_cast<std::size_t>(i)] = {255, 2, i, 10 * i, 0, i < 3};
+    graph.SetLine(i, {255, 2, i, 10 * i, 0, i < 3});
   TColumnStyle header;
   header.Colour = 12632256;
   header.Font.Name = "Tahoma";
@@ -264,8 +264,10 @@ TEST_F(OptionPositionsTest, DocumentIsWrittenAsTheHandFixtureAndReadBack) {
   EXPECT_DOUBLE_EQ(Pair(105, kFarDays).PairVolatility, 0.25);
   EXPECT_EQ(doc->Asset->ModelSettings.PricingStyle, psAmerican);
   EXPECT_EQ(doc->Asset->ModelSettings.Steps, 200);
-  EXPECT_TRUE(other.profitOnX);
-  EXPECT_EQ(other.lines, graph.lines);
+  EXPECT_TRUE(other.ProfitOnX());
+  EXPECT_FALSE(other.LinesOnProfitChart());
+  EXPECT_TRUE(other.NaturalIV());
+  for (int i = 0; i < kRiskGraphLineCount; ++i) EXPECT_EQ(other.Line(i), graph.Line(i)) << i;
   EXPECT_EQ(other.syncs, std::vector<int>{0});
   EXPECT_EQ(otherLayout.grids[0][1].Width, 60);
   EXPECT_EQ(doc->ColumnStyles.GetItem(0)->DecimalPlaces, 2);

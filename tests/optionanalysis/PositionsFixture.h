@@ -15,24 +15,14 @@
 
 namespace mivo::test {
 
-// Records what the document hands the frame.
-class FakeRiskGraph : public IPositionsRiskGraph {
+// Keeps the frame's settings and records what the document hands it.
+class FakeRiskGraph : public TRiskGraphSettings {
 public:
-  bool ProfitOnX() const override { return profitOnX; }
-  bool LinesOnProfitChart() const override { return linesOnProfit; }
-  bool NaturalIV() const override { return naturalIV; }
-  void SetProfitOnX(bool v) override { profitOnX = v; }
-  void SetLinesOnProfitChart(bool v) override { linesOnProfit = v; }
-  void SetNaturalIV(bool v) override { naturalIV = v; }
-  TRiskGraphLine Line(int i) const override { return lines[static_cast<std::size_t>(i)]; }
-  void SetLine(int i, const TRiskGraphLine& l) override { lines[static_cast<std::size_t>(i)] = l; }
   void SyncProperties(int direction) override { syncs.push_back(direction); }
   void ShowStrategy(TOptionTradeDetail* s, TUnderlyingAssetBase* a) override {
     shownStrategy = s;
     shownAsset = a;
   }
-  bool profitOnX = false, linesOnProfit = false, naturalIV = false;
-  std::array<TRiskGraphLine, kRiskGraphLineCount> lines{};
   std::vector<int> syncs;
   TOptionTradeDetail* shownStrategy = nullptr;
   TUnderlyingAssetBase* shownAsset = nullptr;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "optionanalysis/forms/PositionsForm.h"
 #include "platform/Registry.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -266,6 +268,32 @@ TEST_F(PositionsWindowTest, ClearRemovesOneEntryAndOpensAdjustForTwo) {
   EXPECT_EQ(Log().Count(), 2);
 }
 
+TEST_F(PositionsWindowTest, BuySellAddsThroughTheTransactionDialogAndEditsOneEntry) {
+  ChooseBhp();
+  ScriptedDialogs entry;
+  entry.Ok([](TPortfolioDialog& d) {
+    d.Values.TransType = ttSell;
+    d.Values.FillQuantity = 200;
+    d.Values.FillPrice = 2.5;
+    d.Values.FillDate = DayNumber(mivo::Today());
+  });
+  const QModelIndex bid = Cell(110, kNearDays, 41);  // a put column
+  Focus(Options(), bid);
+  Action("actBuySell")->trigger();
+  ASSERT_EQ(entry.Shown.size(), 1u);
+  EXPECT_EQ(entry.Shown[0].Values.Symbol.Symbol, "P110-12");
+  EXPECT_FALSE(entry.Shown[0].SymbolSelectable);
+  ASSERT_EQ(Log().Count(), 1);
+  EXPECT_LE(Log().GetItem(0)->GetTransID(), -10);  // not saved: a temporary id
+  EXPECT_EQ(Shown(Cell(110, kNearDays, 51)), "-2");
+  // One entry: its dialog; a quantity of 0 takes it out.
+  entry.Ok([](TPortfolioDialog& d) { d.Values.FillQuantity = 0; });
+  Action("actBuySell")->trigger();
+  ASSERT_EQ(entry.Shown.size(), 2u);
+  EXPECT_EQ(Log().Count(), 0);
+  EXPECT_EQ(Shown(Cell(110, kNearDays, 51)), "");
+}
+
 TEST_F(PositionsWindowTest, StyleButtonsSetTheModelOnlyWhenItChanges) {
   ChooseBhp();
   auto* american = window->findChild<QRadioButton*>("rbAmerican");
@@ -412,6 +440,21 @@ TEST_F(PositionsWindowTest, SaveAsSaveAndOpenThroughTheCommands) {
   for (TfrmVerdanoOption* w : frame->findChildren<TfrmVerdanoOption*>())
     if (w->isVisible() && w->Document().FileName == path) ++open;
   EXPECT_EQ(open, 1);
+}
+
+TEST_F(PositionsWindowTest, AFileThatIsNoPositionsDocumentIsRefusedAndItsWindowCloses) {
+  const fs::path bad = dir / "bad.opl";
+  std::ofstream(bad) << "not a positions document";
+  FileDialogRecorder files;
+  files.Answer({bad.string()});
+  Open("mitmOpenPositions");
+  QApplication::processEvents();
+  bool said = false;
+  for (const TDialogRequest& r : dialogs.shown)
+    said = said || r.text.find("Invalid OPL file format - filer name is invalid!") != std::string::npos;
+  EXPECT_TRUE(said);
+  for (TfrmVerdanoOption* w : frame->findChildren<TfrmVerdanoOption*>())
+    EXPECT_FALSE(w->isVisible() && w->Document().FileName == bad.string());
 }
 
 TEST_F(PositionsWindowTest, ThePortfolioInterfaceOpensForASymbolAndAFile) {
