@@ -31,6 +31,7 @@
 #include "platform/qt/SystemColors.h"
 #include "portfolio/PortfolioInterface.h"
 #include "portfolio/forms/AdjustTransForm.h"
+#include "portfolio/forms/DetailedSecurityForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/RememberedDialogs.h"
@@ -692,6 +693,28 @@ void TfrmVerdanoOption::BuildActions() {
     }
     underlyingSource_->Reset();
   });
+  // The focused option's and the underlying's other windows.
+  QAction* priceData = make("actPriceData", "&Price Data", [this] {
+    if (TOptionBase* o = FocusedOption()) TGlobalForms::OpenPriceData(o->GetSymbolRec());
+  });
+  QAction* graphs = make("actOptionsGraph", "Options Graph", [this] {
+    if (TOptionBase* o = FocusedOption()) {
+      const TSymbolRec rec = o->GetSymbolRec();
+      TPortfolioInterface::Instance().ShowOptionGraphs(&rec);
+    }
+  });
+  QAction* information = make("actInformation", "&Information", [this] {
+    if (TOptionBase* o = FocusedOption()) ShowInformation(o->GetSymbolRec());
+  });
+  QAction* buySellUnderlying = make("actBuySellUnderlying", "Buy/Sell", [this] { BuySellUnderlying(); });
+  QAction* priceDataUnderlying = make("actPriceDataUnderlying", "&Price Data", [this] {
+    if (IsValidSymbolRec(doc_->Underlying)) TGlobalForms::OpenPriceData(doc_->Underlying);
+  });
+  QAction* informationUnderlying = make("actInformationUnderlying", "&Information", [this] {
+    if (IsValidSymbolRec(doc_->Underlying)) ShowInformation(doc_->Underlying);
+  });
+  optionCommands_ = {priceData, graphs, information};
+  underlyingCommands_ = {buySellUnderlying, priceDataUnderlying, informationUnderlying};
   actRevertModel_ = make("actRevertModel", "Revert to model IV", [this] { RevertModel(); });
   actOptionModel_ = make("actOptionModel", "Model...", [this] { ChooseOptionModel(); });
   actToggleRiskGraph_ = make("actToggleRiskGraph", "Toggle Risk Graph", [] {});
@@ -713,9 +736,14 @@ void TfrmVerdanoOption::BuildActions() {
   gvOptions_->addAction(actAdjust_);
   gvOptions_->addAction(actBuySell_);
   gvOptions_->addAction(actClear_);
+  for (QAction* a : optionCommands_) gvOptions_->addAction(a);
   gvUnderlyingSym_->setContextMenuPolicy(Qt::ActionsContextMenu);
   gvUnderlyingSym_->addAction(actAdjustUnderlying_);
   gvUnderlyingSym_->addAction(actClearUnderlying_);
+  for (QAction* a : underlyingCommands_) gvUnderlyingSym_->addAction(a);
+  connect(gvUnderlyingSym_, &QTableView::doubleClicked, this, [this](const QModelIndex& at) {
+    if (!(at.flags() & Qt::ItemIsEditable)) Guarded([this] { BuySellUnderlying(); });
+  });
   connect(actionMenu_, &QMenu::aboutToShow, this, [this, actionsFor] {
     UpdateActions();
     // Named after the option or the underlying of the focused grid.
@@ -741,6 +769,8 @@ void TfrmVerdanoOption::UpdateActions() {
   FocusedPair(&id);
   actAdjust_->setEnabled(positionsPage && optionFocused);
   actBuySell_->setEnabled(positionsPage && optionFocused);
+  for (QAction* a : optionCommands_) a->setEnabled(positionsPage && optionFocused);
+  for (QAction* a : underlyingCommands_) a->setEnabled(positionsPage);
   actClear_->setEnabled(positionsPage && id > 0);
   actAdjustUnderlying_->setEnabled(positionsPage);
   actClearUnderlying_->setEnabled(positionsPage);
@@ -991,6 +1021,40 @@ void TfrmVerdanoOption::BuySell() {
   doc_->Modified = true;
   doc_->RebuildPositions();
   UpdateActions();
+}
+
+void TfrmVerdanoOption::BuySellUnderlying() {
+  if (pages_->currentIndex() != 0) return;
+  TVerdanoOptionTradeDetail& strategy = *doc_->Strategy;
+  TPortfolioInterface& pi = TPortfolioInterface::Instance();
+  const TUnderlyingSymRow& row = doc_->Row;
+  if (row.StockEntryCount == 0) {
+    if (!doc_->Asset) return;
+    const std::int32_t made = pi.NewTransaction(&strategy, strategy.Trade->TradeID, 0, doc_->Underlying,
+                                                strategy.Trade->Currency, ttBuy, DayNumber(Today()), false, false, false);
+    if (made == 0) return;
+    std::unique_ptr<TTransBase> t = TPortfolioInterface::LoadTransaction(made, false);
+    if (!t) return;
+    t->SetTradeID(strategy.Trade->TradeID);
+    if (DayNumber(t->GetFillDate()) > DayNumber(strategy.AsOfDate)) strategy.SetAsOfDate(DayNumber(t->GetFillDate()));
+    if (strategy.AddTransaction(t.get())) t.release();
+  } else if (row.StockEntryCount == 1) {
+    const int at = strategy.StoredTransactions->IndexOfTransID(row.StockTransID);
+    if (at < 0) return;
+    TTransBase* t = strategy.StoredTransactions->GetItem(at);
+    if (pi.EditTransaction(*t, false, false) && t->GetFillQuantity() == 0) strategy.RemoveTransaction(t);
+  } else if (doc_->Asset) {
+    OpenAdjust(doc_->Asset->Symbol, 15615);
+  }
+  doc_->Modified = true;
+  doc_->RebuildPositions();
+}
+
+void TfrmVerdanoOption::ShowInformation(const TSymbolRec& Symbol) {
+  TfrmDetailedSecurityInformation d(this);
+  d.PresetUnderlying = doc_->Asset.get();
+  d.ShowSymbol(Symbol);
+  d.exec();
 }
 
 void TfrmVerdanoOption::Clear() {

@@ -86,6 +86,8 @@ public:
   void SaveAs();
   void Adjust();
   void BuySell();
+  void BuySellUnderlying();
+  void ShowInformation(const TSymbolRec& Symbol);
   void Clear();
   void RevertModel();
   void ChooseOptionModel();
@@ -144,6 +146,7 @@ private:
   QAction* actAdjust_ = nullptr;
   QAction* actClear_ = nullptr;
   QAction* actBuySell_ = nullptr;
+  std::vector<QAction*> optionCommands_, underlyingCommands_;
   QAction* actAdjustUnderlying_ = nullptr;
   QAction* actClearUnderlying_ = nullptr;
   QAction* actRevertModel_ = nullptr;

@@ -294,6 +294,36 @@ TEST_F(PositionsWindowTest, BuySellAddsThroughTheTransactionDialogAndEditsOneEnt
   EXPECT_EQ(Shown(Cell(110, kNearDays, 51)), "");
 }
 
+TEST_F(PositionsWindowTest, TheUnderlyingsBuySellAndTheOptionsOtherWindows) {
+  ChooseBhp();
+  ScriptedDialogs entry;
+  entry.Ok([](TPortfolioDialog& d) {
+    d.Values.FillQuantity = 300;
+    d.Values.FillPrice = 101.0;
+  });
+  Focus(Underlying(), Underlying()->model()->index(0, 1));
+  Action("actBuySellUnderlying")->trigger();
+  ASSERT_EQ(entry.Shown.size(), 1u);
+  EXPECT_EQ(entry.Shown[0].Values.Symbol.Symbol, "BHP");
+  EXPECT_EQ(entry.Shown[0].Values.TransType, ttBuy);
+  EXPECT_FALSE(entry.Shown[0].SymbolSelectable);
+  EXPECT_EQ(Shown(Underlying()->model()->index(0, 0)), "300");
+
+  RecordingWindowHost host;
+  Focus(Options(), Cell(100, kNearDays, 8));
+  Action("actOptionsGraph")->trigger();
+  ASSERT_EQ(host.Windows.size(), 1u);
+  EXPECT_EQ(host.Windows[0].Request.ClassCaption, "Option Graphs");
+  EXPECT_EQ(host.Windows[0].Request.Symbol.Symbol, "C100-12");
+  std::string title;
+  OnNextModal([&](QDialog* d) {
+    title = d->windowTitle().toStdString();
+    d->reject();
+  });
+  Action("actInformation")->trigger();
+  EXPECT_EQ(title, "Detailed Symbol Information");
+}
+
 TEST_F(PositionsWindowTest, StyleButtonsSetTheModelOnlyWhenItChanges) {
   ChooseBhp();
   auto* american = window->findChild<QRadioButton*>("rbAmerican");
