@@ -34,6 +34,7 @@
 #include "portfolio/forms/DetailedSecurityForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/CustomiseColumnDialogForm.h"
 #include "shell/forms/RememberedDialogs.h"
 
 namespace mivo {
@@ -594,6 +595,20 @@ TfrmVerdanoOption::TfrmVerdanoOption(QWidget* Owner) : TSubjectForm(Owner) {
     connect(hv, &QHeaderView::sectionResized, this, [this] { doc_->Modified = true; });
   }
   connect(gvOptions_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateActions(); });
+  // The header's menu: the style of the column under the mouse.
+  QHeaderView* optionsHeader = gvOptions_->horizontalHeader();
+  optionsHeader->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(optionsHeader, &QHeaderView::customContextMenuRequested, this, [this, optionsHeader](const QPoint& at) {
+    const int column = optionsHeader->logicalIndexAt(at);
+    if (column < 0) return;
+    QMenu menu(this);
+    menu.setObjectName("pmOptionsHeader");
+    menu.addSeparator();
+    QAction* customize = menu.addAction("Customize column...");
+    customize->setObjectName("mnuCustomizeColumn");
+    customize->setToolTip("Customize column");
+    if (menu.exec(optionsHeader->mapToGlobal(at)) == customize) CustomizeColumn(column);
+  });
   connect(gvOptions_, &QTableView::doubleClicked, this, [this](const QModelIndex& at) {
     // The editable cells take their text; the others buy or sell.
     if (!(at.flags() & Qt::ItemIsEditable)) Guarded([this] { BuySell(); });
@@ -1055,6 +1070,16 @@ void TfrmVerdanoOption::ShowInformation(const TSymbolRec& Symbol) {
   d.PresetUnderlying = doc_->Asset.get();
   d.ShowSymbol(Symbol);
   d.exec();
+}
+
+void TfrmVerdanoOption::CustomizeColumn(int Column) {
+  TColumnStylesCollection& styles = doc_->ColumnStyles;
+  if (Column < 0 || Column + 1 >= styles.Count()) return;
+  const std::string caption = CaptionOf(TVerdanoOptionDataSource::IdOf(Column));
+  if (TfrmCustomiseColumnDialog::Execute(*styles.GetItem(Column), *styles.GetItem(styles.Count() - 1), caption, this))
+    doc_->Modified = true;
+  optionsSource_->Reset();
+  gvOptions_->viewport()->update();
 }
 
 void TfrmVerdanoOption::Clear() {

@@ -88,6 +88,8 @@ public:
   void BuySell();
   void BuySellUnderlying();
   void ShowInformation(const TSymbolRec& Symbol);
+  // The column-style dialog for an options-grid column (model column).
+  void CustomizeColumn(int Column);
   void Clear();
   void RevertModel();
   void ChooseOptionModel();

@@ -324,6 +324,31 @@ TEST_F(PositionsWindowTest, TheUnderlyingsBuySellAndTheOptionsOtherWindows) {
   EXPECT_EQ(title, "Detailed Symbol Information");
 }
 
+TEST_F(PositionsWindowTest, TheHeaderMenuOpensTheColumnStyleOfThatColumn) {
+  ChooseBhp();
+  QHeaderView* header = Options()->horizontalHeader();
+  const int column = ColumnOf(8);  // "Call Bid"
+  const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
+  std::string item;
+  QTimer::singleShot(50, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      QAction* last = menu->actions().back();
+      item = last->text().toStdString();
+      menu->setActiveAction(last);
+      QTest::keyClick(menu, Qt::Key_Return);
+    }
+  });
+  bool styleDialog = false;
+  OnNextModal([&](QDialog* d) {
+    styleDialog = d->inherits("mivo::TfrmCustomiseColumnDialog");
+    d->reject();
+  });
+  emit header->customContextMenuRequested(at);
+  EXPECT_EQ(item, "Customize column...");
+  EXPECT_TRUE(styleDialog);
+  EXPECT_FALSE(window->Document().Modified);  // cancelled
+}
+
 TEST_F(PositionsWindowTest, StyleButtonsSetTheModelOnlyWhenItChanges) {
   ChooseBhp();
   auto* american = window->findChild<QRadioButton*>("rbAmerican");
