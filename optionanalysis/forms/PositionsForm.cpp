@@ -134,6 +134,10 @@ public:
   }
 };
 
+// A position cell's text: false for an empty one, and after showing why
+// a refused one is refused.
+bool ReadPositionCell(const std::string& text, std::int32_t& amount, double& price);
+
 // What a command raises is shown, as the program's default handler would;
 // false then.
 bool Guarded(const std::function<void()>& run) {
@@ -181,6 +185,16 @@ std::string ParsePositionEntry(const std::string& text, std::int32_t& amount, do
   if (!ReadCurrency(t.substr(blank + 1), price) || price <= 0) return "Entered price is invalid!";
   return std::string();
 }
+
+namespace {
+bool ReadPositionCell(const std::string& text, std::int32_t& amount, double& price) {
+  if (text.empty()) return false;
+  const std::string refused = ParsePositionEntry(text, amount, price);
+  if (refused.empty()) return true;
+  MessageDlg(refused, mtError, {mbOK});
+  return false;
+}
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The grids' data sources
@@ -878,14 +892,9 @@ bool TfrmVerdanoOption::EditOptionCell(int Row, int Id, const std::string& Text)
     doc_->RebuildPositions();
     return false;
   }
-  if (text.empty()) return false;
   std::int32_t amount = 0;
   double price = 0;
-  const std::string refused = ParsePositionEntry(text, amount, price);
-  if (!refused.empty()) {
-    MessageDlg(refused, mtError, {mbOK});
-    return false;
-  }
+  if (!ReadPositionCell(text, amount, price)) return false;
   const bool call = Id == kIdCallPos;
   const bool has = call ? p->HasCallPosition : p->HasPutPosition;
   const std::int32_t lastAmount = call ? p->CallEntryAmount : p->PutEntryAmount;
@@ -910,14 +919,9 @@ bool TfrmVerdanoOption::EditUnderlyingCell(int Column, const std::string& Text) 
   TUnderlyingSymRow& r = doc_->Row;
   switch (Column) {
     case 0: {
-      if (text.empty()) return false;
       std::int32_t amount = 0;
       double price = 0;
-      const std::string refused = ParsePositionEntry(text, amount, price);
-      if (!refused.empty()) {
-        MessageDlg(refused, mtError, {mbOK});
-        return false;
-      }
+      if (!ReadPositionCell(text, amount, price)) return false;
       if (r.StockEntryCount == 0 || amount != r.StockEntryAmount || price != r.StockEntryPrice) {
         r.StockTransID = doc_->AddPositionEntry(amount, pekStock, r.StockTransID, true, DayNumber(Today()), price, 0, 0);
         r.StockEntryAmount = amount;
