@@ -58,6 +58,7 @@
 #include "optionquotes/forms/OptionSelectionForm.h"
 #include "optionquotes/forms/SavedAnalysesForm.h"
 #include "options/forms/OptionValueForm.h"
+#include "optionanalysis/forms/PositionsForm.h"
 #include "shell/forms/RememberedDialogs.h"
 #include "reports/forms/AlertsForm.h"
 #include "reports/forms/TradingDiaryForm.h"
@@ -326,6 +327,20 @@ int main(int argc, char** argv) {
     return true;
   };
   mivo::OptionValueDialogs().DividendEntry = dividendEntry;
+  // "Positions" for New Position, Open Position and the portfolio interface;
+  // its "Model..." opens the option model dialog.
+  mivo::RegisterPositionsWindow();
+  mivo::PositionsWindowHooks().OptionModel = [](mivo::TOptionModelSettings& Settings, const std::string& Caption,
+                                                bool& Manual) {
+    mivo::TfrmOptionModel d(QApplication::activeWindow());
+    d.SetModelSettings(Settings);
+    d.SetSaveAsDefault(false);
+    d.setWindowTitle(QString::fromStdString(Caption));
+    if (d.exec() != QDialog::Accepted) return false;
+    Settings = d.ModelSettings();
+    Manual = Settings.ManualVolatility;
+    return true;
+  };
   mivo::DetailedSecurityDialogs().DividendEntry = dividendEntry;
   // The calculator's "Select" picks a contract from the underlying's chain.
   mivo::InstallOptionSelectionDialog();

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -26,6 +27,7 @@
 #include "online/SymbolDownloader.h"
 #include "online/forms/DistributionForm.h"
 #include "online/forms/DownloadingForm.h"
+#include "settings/GlobalHousekeeping.h"
 #include "settings/FeatureUsage.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -579,7 +581,26 @@ void TMainCommands::BuildCommands() {
       TGlobalForms::OpenWindow(0, "Positions", ShortName(file), TGlobalForms::okOpenEx,
                                [&](IOpenedWindow& w) { w.LoadFile(ShortName(file), file); });
   });
-  Add("actVerdanoReopen", "Reopen", 74, nothing);
+  Add("actVerdanoReopen", "Reopen", 74, [this] {
+    // The recent option-position files, most recent first; a file that is
+    // gone by now is passed over.
+    if (!TGlobalForms::FindWindowClass("Positions")) {
+      ShowFeatureNotAvailable();
+      return;
+    }
+    TRecentFilesList recent(10, "Option positions", frame_.ProgramFolder());
+    QMenu menu(&frame_);
+    menu.setObjectName("pmPositionsReopen");
+    std::error_code ec;
+    for (const std::string& file : recent.Items)
+      if (fs::is_regular_file(file, ec)) menu.addAction(QString::fromStdString(file))->setData(QString::fromStdString(file));
+    if (menu.isEmpty()) return;
+    QAction* chosen = menu.exec(QCursor::pos());
+    if (!chosen) return;
+    const std::string file = chosen->data().toString().toStdString();
+    TGlobalForms::OpenWindow(0, "Positions", ShortName(file), TGlobalForms::okOpenEx,
+                             [&](IOpenedWindow& w) { w.LoadFile(ShortName(file), file); });
+  });
   Add("acBrokerBuy", "Buy", 0, [this] { PlaceOrder(kTradeActionBuy); });
   Add("acBrokerSell", "Sell", 0, [this] { PlaceOrder(kTradeActionSell); });
   Add("lblRefresh", "Refresh", 0, [&f] {

@@ -45,6 +45,14 @@ public:
     for (int i = 0; i < 4; ++i) Byte(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
     return *this;
   }
+  // As the writer stores integers: the smallest of the 8, 16 and 32-bit tags.
+  FilerBytes& SmallInt(const std::string& name, std::int32_t value) {
+    Prop(name, 3);
+    const int size = value >= -128 && value <= 127 ? 1 : value >= -32768 && value <= 32767 ? 2 : 4;
+    Byte(size == 1 ? 2 : size == 2 ? 3 : 4);
+    for (int i = 0; i < size; ++i) Byte(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
+    return *this;
+  }
   FilerBytes& Bool(const std::string& name, bool value) {
     Prop(name, 0);
     Byte(value ? 9 : 8);

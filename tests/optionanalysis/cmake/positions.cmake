@@ -1,0 +1,12 @@
+# The option positions document over a quoted chain and the stores of a
+# temporary folder, and the same under AddressSanitizer for damaged files.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+mivo_test(test_optionanalysis_positions
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp OptionPositionsTest.cpp
+  LIBS mivo_optionanalysis mivo_options mivo_portfolio mivo_database Qt6::Widgets)
+add_dependencies(test_optionanalysis_positions pricora volmesh)
+mivo_test(test_optionanalysis_positions_asan SANITIZE address
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp OptionPositionsTest.cpp
+  SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/optionanalysis/OptionPositions.cpp
+  LIBS mivo_optionanalysis mivo_options mivo_portfolio mivo_database Qt6::Widgets)
+add_dependencies(test_optionanalysis_positions_asan pricora volmesh)
