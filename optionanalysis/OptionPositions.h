@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "optionquotes/RiskGraph.h"
 #include "base/Colors.h"
 #include "base/DateTime.h"
 #include "base/Exception.h"
@@ -119,18 +120,6 @@ public:
   TUnderlyingAsset* OwnAsset = nullptr;  // borrowed from the document
 };
 
-// One profit line of the risk graph frame.
-struct TRiskGraphLine {
-  std::int32_t CustomColor = 0;
-  std::int32_t Weighting = 1;
-  std::int32_t Style = 0;
-  std::int32_t DaysToExp = 0;
-  std::int32_t ForecastDate = 0;
-  bool Visible = false;
-  bool operator==(const TRiskGraphLine&) const = default;
-};
-inline constexpr int kRiskGraphLineCount = 5;
-
 // The risk graph frame as the document stores and feeds it.
 class IPositionsRiskGraph {
 public:
@@ -164,7 +153,15 @@ public:
 
 private:
   bool profitOnX_ = false, linesOnProfitChart_ = false, naturalIV_ = false;
-  std::array<TRiskGraphLine, kRiskGraphLineCount> lines_{};
+  // What a document without graph settings holds: every line off, width 1.
+  std::array<TRiskGraphLine, kRiskGraphLineCount> lines_ = [] {
+    std::array<TRiskGraphLine, kRiskGraphLineCount> lines{};
+    for (TRiskGraphLine& l : lines) {
+      l.Weighting = 1;
+      l.Visible = false;
+    }
+    return lines;
+  }();
 };
 
 // A grid column as the document stores it.

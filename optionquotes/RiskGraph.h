@@ -28,6 +28,7 @@ struct TRiskGraphLine {
   int DaysToExp = 0;  // kept for the properties dialog and the owner's document
   std::int32_t ForecastDate = 0;  // the line's day, written by each plot
   bool Visible = true;
+  bool operator==(const TRiskGraphLine&) const = default;
 };
 
 // Today navy, the three middle lines red, green and blue, expiry black.
