@@ -1,5 +1,7 @@
 #include "optionanalysis/forms/PositionsForm.h"
 
+#include "optionquotes/forms/RiskGraphFrame.h"
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QGroupBox>
@@ -125,13 +127,31 @@ bool ReadCurrency(const std::string& text, double& value) {
 
 // The graph page while no risk graph frame is installed: it keeps the
 // frame's settings and says that the graph is not there.
-class TRiskGraphStandIn : public QLabel, public TRiskGraphSettings {
+// The "Graph" page's risk graph frame as the document feeds and stores it.
+class TPositionsRiskGraph : public IPositionsRiskGraph {
 public:
-  explicit TRiskGraphStandIn(QWidget* parent) : QLabel(parent) {
-    setObjectName("OptionRiskGraphFrame");
-    setAlignment(Qt::AlignCenter);
-    setText("This feature is not available in this version.");
+  explicit TPositionsRiskGraph(TOptionRiskGraphFrame* frame) : frame_(frame) {}
+  bool ProfitOnX() const override { return frame_->ProfitOnX(); }
+  bool LinesOnProfitChart() const override { return frame_->LinesOnProfitChart(); }
+  bool NaturalIV() const override { return frame_->NaturalIV(); }
+  void SetProfitOnX(bool value) override { frame_->SetProfitOnX(value); }
+  void SetLinesOnProfitChart(bool value) override { frame_->SetLinesOnProfitChart(value); }
+  void SetNaturalIV(bool value) override { frame_->SetNaturalIV(value); }
+  TRiskGraphLine Line(int index) const override { return frame_->Line(index); }
+  void SetLine(int index, const TRiskGraphLine& line) override {
+    frame_->Line(index) = line;
+    frame_->ApplyLineStyles();
   }
+  void SyncProperties(int direction) override {
+    frame_->SyncProperties(direction);
+    frame_->Redraw();
+  }
+  void ShowStrategy(TOptionTradeDetail* strategy, TUnderlyingAssetBase* asset) override {
+    frame_->ShowStrategy(strategy, asset);
+  }
+
+private:
+  TOptionRiskGraphFrame* frame_;  // owned by the page
 };
 
 // A position cell's text: false for an empty one, and after showing why
@@ -550,9 +570,11 @@ TfrmVerdanoOption::TfrmVerdanoOption(QWidget* Owner) : TSubjectForm(Owner) {
     riskGraph_ = made.second;
   }
   if (!riskGraphWidget_ || !riskGraph_) {
-    auto* standIn = new TRiskGraphStandIn(graphPage);
-    riskGraphWidget_ = standIn;
-    riskGraph_ = standIn;
+    auto* graph = new TOptionRiskGraphFrame(graphPage);
+    graph->setObjectName("OptionRiskGraphFrame");
+    ownGraph_ = std::make_unique<TPositionsRiskGraph>(graph);
+    riskGraphWidget_ = graph;
+    riskGraph_ = ownGraph_.get();
   }
   riskGraphWidget_->hide();
   riskGraphWidget_->setMinimumHeight(height() / 2);

@@ -116,6 +116,7 @@ private:
   std::unique_ptr<TOptionPositionsDocument> doc_;
   std::unique_ptr<IPositionsLayout> layout_;
   IPositionsRiskGraph* riskGraph_ = nullptr;
+  std::unique_ptr<IPositionsRiskGraph> ownGraph_;  // over the page's own frame
   QWidget* riskGraphWidget_ = nullptr;
   bool riskGraphShown_ = false;
   bool waitUnderlying_ = false, waitOptions_ = false;
