@@ -356,6 +356,10 @@ public:
   bool ScannerEnabled = true;
   TIndicatorSignalGroup Signals;
   bool PresetMode = false;
+  // What the property dialog leaves out: 1 "&Defaults", 2 the scale settings
+  // page, 4 the scale appearance page, 8 the histogram and step styles, 16
+  // the highlight colour.
+  int PropertyRestrictions = 0;
   TColor LabelColor = clBlack;
 
 protected:

@@ -118,6 +118,7 @@ void InstallChartDialogs() {
     dialog.DefaultsKey = key;
     dialog.SetIndicator(&copy);
     dialog.SetParametersOnly(parametersOnly);
+    dialog.SetOptions(original.PropertyRestrictions);
     dialog.LoadScaleFrom(copy);
     dialog.LinkCandidates = ScaleLinkCandidates(original);
     dialog.SetLinkedSeries(original.GetScaleSeries());

@@ -479,6 +479,8 @@ void TfrmVolatility::RebuildChart() {
       ind = std::make_unique<TIMovingAverage>();
     ind->DisplayName = VolatilityPlotName(plot);
     if (plot.Index == 0) ind->ShowLabel = false;
+    // A plot's indicator edits its line and period only.
+    ind->PropertyRestrictions = 31;
     if (TIndicatorParameter* p = ind->Parameters.GetItem(0)) p->Value = PeriodsOf(plot);
     if (TPlot* first = ind->Plots.GetItem(0)) {
       first->Color = plot.LineColor;

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,6 +27,7 @@
 #include "chart/ChartWindow.h"
 #include "chart/MIVOCharter.h"
 #include "core/ObjectFilers.h"
+#include "chartwindows/forms/ChartDialogs.h"
 #include "indicators/MIVOIndicator.h"
 #include "optionquotes/forms/VolatilityForm.h"
 #include "optionquotes/forms/VolatilityPlotsForm.h"
@@ -285,6 +287,27 @@ TEST_F(VolatilityChartTest, DecileMonthsAndPeriodsEditedOnTheChart) {
   EXPECT_EQ(rows[1].Periods, "21");
   EXPECT_EQ(rows[1].LineColor, 0x00FF00);
   EXPECT_EQ(rows[0].Periods, "10");
+
+  // A plot's property dialog edits its line and period only: no defaults,
+  // no scale pages, no histogram or step styles, no highlight colour.
+  InstallChartDialogs();
+  bool seen = false;
+  OnNextModal([&seen](QDialog* d) {
+    seen = true;
+    EXPECT_FALSE(d->findChild<QPushButton*>("btnDefaults")->isVisibleTo(d));
+    auto* pages = d->findChild<QTabWidget*>();
+    ASSERT_NE(pages, nullptr);
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->tabText(i).contains("Scale")) EXPECT_FALSE(pages->isTabVisible(i)) << pages->tabText(i).toStdString();
+    for (QComboBox* box : d->findChildren<QComboBox*>()) {
+      EXPECT_EQ(box->findText("Histogram"), -1);
+      EXPECT_EQ(box->findText("Step"), -1);
+    }
+    EXPECT_FALSE(d->findChild<QWidget*>("cpbPlotHighlightColor")->isVisibleTo(d));
+    d->reject();
+  });
+  iv30->ExecutePropertiesDialog();
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(VolatilityChartTest, ViewsAreAddedConfiguredAndDeleted) {

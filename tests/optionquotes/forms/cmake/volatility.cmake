@@ -16,5 +16,5 @@ mivo_test(test_optionquotes_volatilityskew QT
 mivo_test(test_optionquotes_volatilitychart QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp VolatilityChartTest.cpp
           ${PROJECT_SOURCE_DIR}/tests/shell/PriceDataFixture.h
-  LIBS mivo_optionquotes_forms mivo_shell_forms mivo_indicators mivo_chart)
+  LIBS mivo_optionquotes_forms mivo_shell_forms mivo_indicators mivo_chart mivo_chartwindows_forms)
 add_dependencies(test_optionquotes_volatilitychart Gravelle)
