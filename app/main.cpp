@@ -23,7 +23,6 @@
 #include "online/MivoCommunity.h"
 #include "online/forms/TrelkRateStockForm.h"
 #include "settings/NeighbourServices.h"
-#include "watchlists/WatchListUnit.h"
 #include "indicators/IndicatorRegistration.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/PriceDataLink.h"
@@ -419,9 +418,7 @@ int main(int argc, char** argv) {
   };
   // Usage reporting and the community ratings of the online services.
   mivo::NeighbourServices().UsageFactory = mivo::CreateFeatureUsageController;
-  mivo::WatchListHooks().RateSymbol = [](const mivo::TSymbolRec& Record) {
-    mivo::RateSymbol(Record, QApplication::activeWindow());
-  };
+  mivo::InstallCommunityRatings();
   mivo::CommunityHooks().NotifyWindows = [](std::int32_t Code, const std::string& Text) {
     if (mivo::TfrmMain* frame = mivo::MainForm()) frame->NotifyWindows(Code, Text);
   };

@@ -1,6 +1,6 @@
 #include "online/forms/TrelkRateStockForm.h"
 
-#include <QFormLayout>
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +14,7 @@
 #include "core/SymbolListUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "online/MivoCommunity.h"
+#include "watchlists/WatchListUnit.h"
 
 namespace mivo {
 
@@ -241,6 +242,10 @@ void RateSymbol(const TSymbolRec& Record, QWidget* Parent) {
   t->Comments = dialog.Comments();
   t->List = &list;
   t->Resume();
+}
+
+void InstallCommunityRatings() {
+  WatchListHooks().RateSymbol = [](const TSymbolRec& Record) { RateSymbol(Record, QApplication::activeWindow()); };
 }
 
 }  // namespace mivo

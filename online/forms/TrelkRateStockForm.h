@@ -75,5 +75,7 @@ private:
 // The rating flow: needs a community handle; shows the dialog with the
 // user's current rating and, on OK, posts the rating.
 void RateSymbol(const TSymbolRec& Record, QWidget* Parent = nullptr);
+// Lets the watch lists' rating cells open the rating flow.
+void InstallCommunityRatings();
 
 }  // namespace mivo

@@ -10,3 +10,12 @@ mivo_test(test_online_ratings QT
           ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp RatingsTest.cpp
   LIBS mivo_online_forms mivo_online OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB Qt6::Widgets
   TIMEOUT 120)
+
+# The rating dialog opened from a watch list's rating cell.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+mivo_test(test_online_rating_cell QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp RatingCellTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/watchlists/forms/WatchListCommandsFixture.h
+  LIBS mivo_online_forms mivo_watchlists_forms mivo_shell_forms mivo_shell mivo_database mivo_portfolio mivo_online
+       mivo_settings Qt6::Test)
+add_dependencies(test_online_rating_cell Gravelle)
