@@ -114,15 +114,8 @@ void TTrelkRatingsThread::Execute() {
   Failed = true;
   ErrorCode = 0;
   ErrorMessage.clear();
-  {
-    TRemoteActionEntry start;
-    start.Kind = 2;
-    start.RequestId = RequestId;
-    start.Failed = true;
-    start.Caption1 = "Ratings";
-    start.Caption2 = "TRELK";
-    TMainThreadDispatcher::Instance().Post([start] { LogRemoteAction(start); });
-  }
+  const TRemoteActionEntry start{2, RequestId, true, "Ratings", "TRELK", "", 0};
+  TMainThreadDispatcher::Instance().Post([start] { LogRemoteAction(start); });
   const std::vector<std::string> lines = RequestLines();
   for (const std::string& line : lines)
     if (HasLineBreak(line)) {
@@ -215,13 +208,7 @@ void TTrelkRatingsThread::ProcessReply(const std::string& reply) {
 }
 
 void TTrelkRatingsThread::Finished() {
-  TRemoteActionEntry finish;
-  finish.Kind = 3;
-  finish.RequestId = RequestId;
-  finish.Failed = Failed;
-  finish.ErrorMessage = ErrorMessage;
-  finish.ErrorCode = ErrorCode;
-  LogRemoteAction(finish);
+  LogRemoteAction({3, RequestId, Failed, "Ratings", "TRELK", ErrorMessage, ErrorCode});
   // A reply that was read replaces the list's content; a failure leaves it.
   if (!Failed && List) List->Items = std::move(Read.Items);
   if (CommunityHooks().NotifyWindows)
