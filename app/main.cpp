@@ -23,6 +23,7 @@
 #include "online/MivoCommunity.h"
 #include "online/forms/TrelkRateStockForm.h"
 #include "settings/NeighbourServices.h"
+#include "chartwindows/forms/SplitScreenCommands.h"
 #include "indicators/IndicatorRegistration.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/PriceDataLink.h"
@@ -419,6 +420,13 @@ int main(int argc, char** argv) {
   // Usage reporting and the community ratings of the online services.
   mivo::NeighbourServices().UsageFactory = mivo::CreateFeatureUsageController;
   mivo::InstallCommunityRatings();
+  mivo::ChartActionHooks().RateSymbol = [](const mivo::TSymbolRec& Record) {
+    mivo::RateSymbol(Record, QApplication::activeWindow());
+  };
+  mivo::ChartActionHooks().RatingName = [](const mivo::TSymbolRec& Record) {
+    using mivo::TMivoCommunity;
+    return TMivoCommunity::RatingBandName(TMivoCommunity::GetRatingBand(Record.Symbol, Record.Exchange, Record.Occurrence));
+  };
   mivo::CommunityHooks().NotifyWindows = [](std::int32_t Code, const std::string& Text) {
     if (mivo::TfrmMain* frame = mivo::MainForm()) frame->NotifyWindows(Code, Text);
   };
