@@ -19,6 +19,11 @@
 #include "fundamentals/FundamentalDatabase.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "online/distribution/DistributionController.h"
+#include "online/FeatureUsageController.h"
+#include "online/MivoCommunity.h"
+#include "online/forms/TrelkRateStockForm.h"
+#include "settings/NeighbourServices.h"
+#include "chartwindows/forms/SplitScreenCommands.h"
 #include "indicators/IndicatorRegistration.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/PriceDataLink.h"
@@ -431,6 +436,22 @@ int main(int argc, char** argv) {
   mivo::TFundamentalDataProvider::PumpHook = [] { QCoreApplication::processEvents(); };
   mivo::TFundamentalData::AskHook = [](const std::string& Text, bool& Ticked) {
     return mivo::MessageDlgDontAsk(Text, mivo::mtConfirmation, {mivo::mbYes, mivo::mbNo}, 0, Ticked) == mivo::mrYes;
+  };
+  // Usage reporting and the community ratings of the online services.
+  mivo::NeighbourServices().UsageFactory = mivo::CreateFeatureUsageController;
+  mivo::InstallCommunityRatings();
+  mivo::ChartActionHooks().RateSymbol = [](const mivo::TSymbolRec& Record) {
+    mivo::RateSymbol(Record, QApplication::activeWindow());
+  };
+  mivo::ChartActionHooks().RatingName = [](const mivo::TSymbolRec& Record) {
+    using mivo::TMivoCommunity;
+    return TMivoCommunity::RatingBandName(TMivoCommunity::GetRatingBand(Record.Symbol, Record.Exchange, Record.Occurrence));
+  };
+  mivo::CommunityHooks().NotifyWindows = [](std::int32_t Code, const std::string& Text) {
+    if (mivo::TfrmMain* frame = mivo::MainForm()) frame->NotifyWindows(Code, Text);
+  };
+  mivo::CommunityHooks().ShowStartUpWizard = [] {
+    if (auto wizard = mivo::MakeDialog("TfrmStartUpWizard", mivo::MainForm())) wizard->exec();
   };
   const int result = mivo::RunMivoDesk(argc, argv);
   mivo::TSQLiteThreadProcessor::Free();

@@ -14,6 +14,7 @@
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "chartwindows/forms/NavigationFrame.h"
+#include "chartwindows/forms/SplitScreenCommands.h"
 #include "core/VKTDataClasses.h"
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -112,6 +113,12 @@ void TfrmChart::BuildCommands(QVBoxLayout* Layout) {
   chart.OnNextChart = [this](TCharter*) { StepSecurity(1); };
   chart.OnPrevChart = [this](TCharter*) { StepSecurity(-1); };
   Frame_->SetSpacerStepButtons(true);
+  if (ChartActionHooks().RateSymbol) {
+    Frame_->SetSpacerRatingsButton(true);
+    Frame_->Spacer()->OnRatings = [this](TChartSpacer*) {
+      if (ChartActionHooks().RateSymbol) ChartActionHooks().RateSymbol(Frame_->Symbol());
+    };
+  }
   Frame_->SetChartSpacerVisible(true);
   Frame_->Spacer()->OnNextChart = [this](TChartSpacer*) { StepSecurity(1); };
   Frame_->Spacer()->OnPrevChart = [this](TChartSpacer*) { StepSecurity(-1); };

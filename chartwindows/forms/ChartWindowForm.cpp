@@ -18,6 +18,7 @@
 #include "chart/MIVOCharter.h"
 #include "chartwindows/forms/ChartChoiceDialogs.h"
 #include "chartwindows/forms/ChartSecurityActions.h"
+#include "chartwindows/forms/SplitScreenCommands.h"
 #include "chartwindows/forms/SplitScreenOpen.h"
 #include "chartwindows/forms/FloatingPalettes.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
@@ -103,6 +104,12 @@ void TfrmChart::ShowTitle() {
     Title_ = "Chart - " + Frame_->PendingSymbol().Symbol;
   }
   setWindowTitle(QString::fromStdString(Title_));
+  ShowRating();
+}
+
+void TfrmChart::ShowRating() {
+  if (ChartActionHooks().RatingName)
+    Frame_->Spacer()->SetButtonCaption(btRatings, QString::fromStdString(ChartActionHooks().RatingName(Frame_->Symbol())));
 }
 
 void TfrmChart::SetChartSetup(const TChartOpenSetup& Setup) {
@@ -325,6 +332,7 @@ void TfrmChart::Update(std::int32_t Kind, const std::string& Data) {
   TSubjectForm::Update(Kind, Data);
   if (Kind == kNotifyDataWindowHidden || Kind == kNotifyDataWindowShown)
     SetDataWindowVisible(Kind == kNotifyDataWindowShown);
+  if (Kind == 240) ShowRating();  // a community rating changed
 }
 
 bool TfrmChart::eventFilter(QObject* Watched, QEvent* Event) {

@@ -95,6 +95,7 @@ protected:
 
 private:
   void ShowTitle();
+  void ShowRating();
   // The values under the mouse go to the data window while it shows for this chart.
   void SetupDataWindow();
   void ShowDataValues(const std::vector<std::string>& Lines);

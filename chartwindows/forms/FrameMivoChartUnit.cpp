@@ -707,6 +707,7 @@ void TFrameMivoChart::SetChartSpacerVisible(bool Value) {
   TVisibleButtons buttons =
       Value ? SpacerButtons({btTrading, btCalendar, btResetScales, btIncreaseSpacing, btDecreaseSpacing}) : 0;
   if (Value && SpacerSteps_) buttons |= SpacerButtons({btPrevChart, btNextChart});
+  if (Value && SpacerRatings_) buttons |= SpacerButtons({btRatings});
   ChartSpacer->SetVisibleButtons(buttons);
   Chart().SetScrollBarWidthSubtraction(Value ? ChartSpacer->width() : 0);
   if (Value) {

@@ -50,6 +50,7 @@ public:
   // The spacer also shows its previous and next buttons (a window that steps
   // through securities sets it before showing the spacer).
   void SetSpacerStepButtons(bool Value) { SpacerSteps_ = Value; }
+  void SetSpacerRatingsButton(bool Value) { SpacerRatings_ = Value; }
   void SetStepThroughButtonsVisible(bool Value);
   void RequestDataUpdate();
   int GetCompressionKind() const;
@@ -131,6 +132,7 @@ private:
   QFrame* pnlStepThroughButtons;
   bool SpacerShown_ = false;
   bool SpacerSteps_ = false;
+  bool SpacerRatings_ = false;
   bool StepButtonsShown_ = false;
   TIndicatorDetailList WindowDetails_;
   TIndicatorDetailList OverlayDetails_;

@@ -17,6 +17,10 @@ struct TChartActionHooks {
   // The broker integration's order entry for the items, or a blank one-share order.
   std::function<void(const std::vector<TTradeItem>& Items)> PlaceTrade;
   std::function<void(int Action)> PlaceBlankStockOrder;
+  // The community rating of the chart's security: the rating flow, and the
+  // name of the user's band for the spacer's ratings button.
+  std::function<void(const TSymbolRec& Record)> RateSymbol;
+  std::function<std::string(const TSymbolRec& Record)> RatingName;
 };
 TChartActionHooks& ChartActionHooks();
 

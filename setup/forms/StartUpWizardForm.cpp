@@ -26,6 +26,7 @@
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDataModule.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "online/MivoCommunity.h"
 #include "online/EventPump.h"
 #include "online/ReferenceDataThreads.h"
 #include "online/SimpleFTP.h"
@@ -87,28 +88,8 @@ std::string DefaultStartUpDatabaseFolder() { return (platform::DataFolder() / ("
 
 bool SetCommunityHandle(const std::string& server, const std::string& login, std::string& handle,
                         std::int32_t& errorCode) {
-  errorCode = 0;
-  for (char& c : handle)
-    if (c == ' ') c = '|';
-  // Both values are query values: encoded so that neither can add parameters.
-  const std::string url = "http://" + server + "/Scripts/MivoDeskCommunityWebServerP.dll/SetCommunityHandle?" +
-                          "AccountName=" + PercentEncode(login) + "&CommunityHandle=" + PercentEncode(handle);
   std::string suggested;
-  bool answered = false;
-  try {
-    platform::THttpSettings settings;
-    settings.ReadTimeoutMs = TMivoThread::DefaultReadTimeoutMs;
-    platform::THttpReply reply;
-    TEventPump::RunBeside([&] { reply = platform::THttpClient(settings).Get(url); });
-    std::int64_t code = 0;
-    errorCode = TryStrToInt(reply.Header("ErrorCode"), code) ? static_cast<std::int32_t>(code) : -1;
-    if (reply.HasHeader("CommunityHandle")) handle = reply.Header("CommunityHandle");
-    suggested = reply.Header("SuggestedHandles");
-    answered = reply.Status < 400;
-  } catch (const std::exception&) {
-    errorCode = -1;
-  }
-  return answered && errorCode == 0 && suggested.empty();
+  return TMivoCommunity::SetCommunityHandle(server, login, handle, suggested, errorCode);
 }
 
 TfrmStartUpWizard::TfrmStartUpWizard(QWidget* parent)

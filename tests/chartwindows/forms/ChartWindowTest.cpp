@@ -31,6 +31,7 @@
 #include "chart/MIVOCharterMainSeries.h"
 #include "chart/forms/ChartCanvasQt.h"
 #include "chartwindows/forms/ChartWindowForm.h"
+#include "chartwindows/forms/SplitScreenCommands.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "chartwindows/forms/ChartChoiceDialogs.h"
 #include "chartwindows/forms/IndicatorChoiceDialogs.h"
@@ -961,6 +962,28 @@ TEST_F(ChartWindowTest, TheNavigationBesideTheChartChangesItsSecurity) {
   button->trigger();
   EXPECT_FALSE(nav->isVisible());
   EXPECT_FALSE(button->isChecked());
+}
+
+TEST_F(ChartWindowTest, TheSpacersRatingsButtonRatesTheChartsSecurity) {
+  std::vector<std::string> rated;
+  std::string band = "Not Rated";
+  ChartActionHooks().RateSymbol = [&](const TSymbolRec& r) { rated.push_back(r.Symbol + ";" + r.Exchange); };
+  ChartActionHooks().RatingName = [&](const TSymbolRec&) { return band; };
+  TfrmChart* chart = OpenShownChart();
+  ASSERT_NE(chart, nullptr);
+  TChartSpacer* spacer = chart->Frame()->Spacer();
+  QToolButton* ratings = spacer->Button(btRatings);
+  ASSERT_TRUE(ratings->isVisible());
+  EXPECT_EQ(ratings->text(), "Not Rated");
+  EXPECT_EQ(ratings->toolTip(), "Rate This Symbol");
+  ratings->click();
+  EXPECT_EQ(rated, (std::vector<std::string>{"BHP;ASX"}));
+  // A changed rating reaches the button through the notification.
+  band = "Buy";
+  frame->NotifyWindows(240, "BHP;ASX;0");
+  EXPECT_EQ(ratings->text(), "Buy");
+  ChartActionHooks().RateSymbol = nullptr;
+  ChartActionHooks().RatingName = nullptr;
 }
 
 TEST_F(ChartWindowTest, TheMainSeriesDialogShowsItsPagesAndItsChoicesReachTheChartAndThePage) {

@@ -1,0 +1,3 @@
+# The community ratings and the community handle's registration.
+list(APPEND MIVO_SOURCES MivoCommunity.cpp)
+list(APPEND MIVO_DEPS mivo_core mivo_platform mivo_settings mivo_database)
