@@ -64,6 +64,7 @@
 #include "research/forms/GannEmblemForecaster.h"
 #include "research/forms/SquareOf144Calculator.h"
 #include "research/forms/SquareOf9Calculator.h"
+#include "startpage/forms/NewsWindow.h"
 #include "scanner/FundamentalScannerItems.h"
 #include "scanner/PatternScannerItems.h"
 #include "scanner/ScannerInitialisationUnit.h"
@@ -296,6 +297,8 @@ int main(int argc, char** argv) {
   mivo::RegisterGannEmblemForecaster();
   mivo::RegisterSquareOf144Calculator();
   mivo::RegisterSquareOf9Calculator();
+  // The news and calendar windows, and the ticker's news collection.
+  mivo::RegisterNewsWindows();
   // The option and trading-warrant model dialogs, and the dividend entry
   // dialog, for the fair value calculator and the symbol information dialog.
   mivo::RegisterOptionModelDialogs();
