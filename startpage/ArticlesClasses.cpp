@@ -115,7 +115,10 @@ void TArticleThread::Execute() {
   try {
     platform::THttpReply reply = PostLines(Fields);
     ErrorCode = static_cast<std::int32_t>(StrToIntNaN(reply.Header("ErrorCode")));
-    if (ErrorCode == -41) return;
+    if (ErrorCode == -41) {
+      Failed = false;  // a quiet refusal: no result, no failure
+      return;
+    }
     if (ErrorCode != 0) {
       ErrorMessage = reply.Header("ErrorMessage");
       return;
@@ -277,7 +280,7 @@ void TArticleWorkers::Start(TArticleThread* Worker, std::function<void(TArticleT
     finish.ErrorMessage = w->ErrorMessage;
     finish.ErrorCode = w->ErrorCode;
     LogRemoteAction(finish);
-    if (!w->Failed && !w->Terminated() && Done) Done(w);
+    if (!w->Failed && w->ErrorCode == 0 && !w->Terminated() && Done) Done(w);
   };
   Worker->Resume();
 }
