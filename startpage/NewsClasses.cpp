@@ -76,6 +76,19 @@ void TXMLUtils::ExtractTag(const std::string& Name, const std::string& Text, std
   Rest = Text.substr(b + close.size());
 }
 
+namespace {
+// A story's text as the page shows it: a CDATA section opened, entities decoded.
+std::string StoryText(const std::string& raw) {
+  const std::string t = raw;
+  const auto open = t.find("<![CDATA[");
+  if (open != std::string::npos) {
+    const auto close = t.find("]]>", open);
+    return t.substr(open + 9, close == std::string::npos ? std::string::npos : close - open - 9);
+  }
+  return platform::TXmlParser::DecodeEntities(t);
+}
+}  // namespace
+
 std::string NewsQueryValue(const std::string& Value) { return platform::THttpClient::UrlEncode(Value); }
 
 // ---- Workers
@@ -187,12 +200,15 @@ void TLoadBodyThread::Parse(const std::string& Text) {
       TXMLUtils::ExtractTag("DateCreated", rest, content, rest);
       if (!content.empty()) StoryDate = YYYYMMDDHHMMSSToDateTime(content, false);
       TXMLUtils::ExtractTag("Header", rest, Header, rest);
+      Header = StoryText(Header);
       TXMLUtils::ExtractTag("Body", rest, Body, rest);
+      Body = StoryText(Body);
       TXMLUtils::ExtractTag("Market", rest, content, rest);
       if (!content.empty()) Market = content;
     } else {
       TXMLUtils::ExtractTag("r", rest, content, rest);
       TXMLUtils::ExtractTag("b", content, Body, rest);
+      Body = StoryText(Body);
     }
   } catch (const std::exception&) {
     // A story that cannot be read is shown as far as it was read.

@@ -127,6 +127,8 @@ void TfrmNews::showEvent(QShowEvent* Event) {
   shown_ = true;
   LoadLayout();
   if (page_->Listing()->Articles().Count() == 0) page_->Listing()->Reload();
+  // A window opened by the menu shows the default market's breaking news.
+  if (page_->Headlines()->News().Count() == 0 && !page_->Headlines()->Loading()) page_->LoadMarketNews();
 }
 
 void TfrmNews::FormClose() {

@@ -208,7 +208,8 @@ TEST_F(NewsClient, AListedStorysBodyArrives) {
   ASSERT_TRUE(Until([&] { return bodies.size() == 1; }));
   EXPECT_EQ(bodies[0], 11);
   EXPECT_TRUE(news->GetItem(0)->BodyLoaded);
-  EXPECT_EQ(news->GetItem(0)->Body, "&lt;p&gt;The bank held.&lt;/p&gt;");
+  // The story arrives as the page shows it.
+  EXPECT_EQ(news->GetItem(0)->Body, "<p>The bank held.</p>");
   EXPECT_FALSE(news->GetItem(1)->BodyLoaded);
   ASSERT_EQ(actions.size(), 2u);
   EXPECT_EQ(actions[0].Caption1, "News Content");
@@ -231,6 +232,9 @@ TEST_F(NewsClient, FeaturedStoriesAreReadTagByTagInOrder) {
       // A missing "Body" leaves the text searched next for "Market".
       {"<fnr><DateCreated>20240305 101500</DateCreated><Header>H</Header><Market>Japan</Market></fnr>", "H", "",
        "Japan", true},
+      {"<fnr><DateCreated>20240305 101500</DateCreated><Header>R&amp;D</Header>"
+       "<Body><![CDATA[<p>a &amp; b</p>]]></Body><Market>Japan</Market></fnr>",
+       "R&D", "<p>a &amp; b</p>", "Japan", true},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     server.SetXml("newsbody", cases[i].xml);
