@@ -390,6 +390,8 @@ TEST_F(NewsWindows, TheCalendarStepsBackToTheLastDayWithReports) {
   ASSERT_EQ(grid->rowCount(), 1);
   EXPECT_EQ(grid->item(0, 2)->text().toStdString(), "Sales m/m");
   EXPECT_EQ(grid->item(0, 1)->text().toStdString(), FormatDateTime("hh:nn am/pm", (*w->Source().CurrentEntries)[0].LocalTime));
+  Serve(300);
+  KeepWindowPicture(w, "economic_calendar.png");
   // Only the day with reports was kept.
   EXPECT_TRUE(std::filesystem::exists(w->Source().DayFile(Today() - 2)));
   EXPECT_FALSE(std::filesystem::exists(w->Source().DayFile(Today())));
@@ -402,8 +404,6 @@ TEST_F(NewsWindows, TheCalendarStepsBackToTheLastDayWithReports) {
   ASSERT_EQ(dialogs.shown.size(), 2u);
   EXPECT_EQ(dialogs.shown[1].text, "There is no report data available prior to 9 May 2007.");
   EXPECT_TRUE(SameDateTime(w->Source().SelectedDate, Today() - 10));
-  Serve(300);
-  KeepWindowPicture(w, "economic_calendar.png");
 }
 
 TEST_F(NewsWindows, ANewCalendarStepsBackFiveDaysThenWarns) {
