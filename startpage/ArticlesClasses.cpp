@@ -192,33 +192,23 @@ TArticlesListThread::TArticlesListThread() : TArticleThread("Articles", "Article
 TArticlesListThread::~TArticlesListThread() { StopThread(); }
 
 void TArticlesListThread::Parse(const std::string& Text) {
-  platform::TXmlParser parser;
-  BeginWalk(parser, Text);
-  const TParserReset reset{Parser};
   std::vector<TArticleItem> read;
   TArticleItem item;
-  bool open = false;
-  while (NextPart(parser)) {
-    const auto kind = parser.CurPartType();
-    if (kind == platform::ptStartTag && parser.CurName() == "r") {
-      item = TArticleItem();
-      open = true;
-    } else if (kind == platform::ptEndTag && parser.CurName() == "r" && open) {
-      open = false;
-      if (item.ArticleId < 0) continue;  // an article without its number is dropped
-      if (item.Extract.find("...") == std::string::npos) item.Extract += "...";
-      read.push_back(item);
-    } else if ((kind == platform::ptContent || kind == platform::ptCData) && open) {
-      const std::string& element = ElementName();
-      const std::string value = parser.CurContent();
-      if (element == "ArticleID") item.ArticleId = static_cast<std::int32_t>(StrToIntNaN(value));
-      else if (element == "Title") item.Title = CleanUtf8(value);
-      else if (element == "Extract") item.Extract = CleanUtf8(value);
-      else if (element == "ArticleAuthorId") item.AuthorId = static_cast<std::int32_t>(StrToIntNaN(value));
-      else if (element == "ArticleDate") item.ArticleDate = ArticleDate(value);
-    }
-  }
-  if (!EndWalk(parser)) return;
+  const bool whole = ReadRecords(
+      Text, "r", [&] { item = TArticleItem(); },
+      [&](const std::string& element, const std::string& value) {
+        if (element == "ArticleID") item.ArticleId = static_cast<std::int32_t>(StrToIntNaN(value));
+        else if (element == "Title") item.Title = CleanUtf8(value);
+        else if (element == "Extract") item.Extract = CleanUtf8(value);
+        else if (element == "ArticleAuthorId") item.AuthorId = static_cast<std::int32_t>(StrToIntNaN(value));
+        else if (element == "ArticleDate") item.ArticleDate = ArticleDate(value);
+      },
+      [&] {
+        if (item.ArticleId < 0) return;  // an article without its number is dropped
+        if (item.Extract.find("...") == std::string::npos) item.Extract += "...";
+        read.push_back(item);
+      });
+  if (!whole) return;
   Items = std::move(read);
   Failed = false;
 }

@@ -14,6 +14,7 @@
 
 #include "base/DateTime.h"
 #include "online/MivoThread.h"
+#include "startpage/RecordReader.h"
 
 namespace mivo {
 
@@ -63,7 +64,7 @@ struct TArticleItem {
 
 // A form post to one articles verb with the common reply rules; the
 // remote action opens on the main thread and closes with the same number.
-class TArticleThread : public TMivoThread {
+class TArticleThread : public TRecordReader {
 public:
   TArticleThread(const std::string& Verb, std::string Title);
   std::int32_t Sequence = 0;

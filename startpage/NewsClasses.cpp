@@ -151,34 +151,24 @@ void TNewsListThread::BuildURL() {
 }
 
 void TNewsListThread::Parse(const std::string& Text) {
-  platform::TXmlParser parser;
-  BeginWalk(parser, Text);
-  const TParserReset reset{Parser};
   std::vector<TNewsItem> read;
   TNewsItem item;
-  bool open = false;
-  while (NextPart(parser)) {
-    const auto kind = parser.CurPartType();
-    if (kind == platform::ptStartTag && parser.CurName() == "r") {
-      item = TNewsItem();
-      open = true;
-    } else if (kind == platform::ptEndTag && parser.CurName() == "r" && open) {
-      item.LocalIssueDate = item.IssueDate - TimeOffset;
-      read.push_back(item);
-      open = false;
-    } else if ((kind == platform::ptContent || kind == platform::ptCData) && open) {
-      const std::string& name = ElementName();
-      const std::string value = parser.CurContent();
-      if (name == "a") item.ArticleId = static_cast<std::int32_t>(StrToIntNaN(value));
-      else if (name == "p") item.TagP = value;
-      else if (name == "i") item.TagI = value;
-      else if (name == "d") item.IssueDate = YYYYMMDDHHMMSSToDateTime(value, false);
-      else if (name == "c") item.TagC = value;
-      else if (name == "h") item.TagH = value;
-      else if (name == "s") item.SetHeadlineText(value);
-    }
-  }
-  if (!EndWalk(parser)) return;  // a cut-off or malformed list delivers nothing
+  const bool whole = ReadRecords(
+      Text, "r", [&] { item = TNewsItem(); },
+      [&](const std::string& name, const std::string& value) {
+        if (name == "a") item.ArticleId = static_cast<std::int32_t>(StrToIntNaN(value));
+        else if (name == "p") item.TagP = value;
+        else if (name == "i") item.TagI = value;
+        else if (name == "d") item.IssueDate = YYYYMMDDHHMMSSToDateTime(value, false);
+        else if (name == "c") item.TagC = value;
+        else if (name == "h") item.TagH = value;
+        else if (name == "s") item.SetHeadlineText(value);
+      },
+      [&] {
+        item.LocalIssueDate = item.IssueDate - TimeOffset;
+        read.push_back(item);
+      });
+  if (!whole) return;  // a cut-off or malformed list delivers nothing
   Items = std::move(read);
   Failed = false;
 }

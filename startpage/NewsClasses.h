@@ -13,6 +13,7 @@
 
 #include "base/DateTime.h"
 #include "online/MivoThread.h"
+#include "startpage/RecordReader.h"
 
 namespace mivo {
 
@@ -60,7 +61,7 @@ std::string NewsQueryValue(const std::string& Value);
 class TNewsCollection;
 
 // A GET request to one verb; the reply header rules of the news service.
-class TNewsGetThread : public TMivoThread {
+class TNewsGetThread : public TRecordReader {
 public:
   TNewsGetThread();
   std::int32_t Sequence = 0;

@@ -46,11 +46,7 @@ TArticlesListingFrame::TArticlesListingFrame(QWidget* Parent)
   noData_ = new QLabel(Q(kNoArticles), grid_->viewport());
   noData_->setAlignment(Qt::AlignCenter);
   noData_->setWordWrap(true);
-  loading_ = new QLabel("Loading...", this);
-  loading_->setObjectName("pnlLoading");
-  loading_->setAlignment(Qt::AlignCenter);
-  loading_->setStyleSheet("background: #E0E0E0; color: #404040; font-weight: bold;");
-  loading_->hide();
+  loading_ = new TfraLoadingAnimation(this);
   connect(grid_, &QTableWidget::cellPressed, this, [this](int row, int) {
     if (const TArticleItem* a = articles_->GetItem(row)) SelectArticle(a->ArticleId);
   });
@@ -82,11 +78,7 @@ void TArticlesListingFrame::SetHeader(const std::string& Caption) { header_->set
 std::string TArticlesListingFrame::Header() const { return header_->text().toStdString(); }
 bool TArticlesListingFrame::Loading() const { return !loading_->isHidden(); }
 
-void TArticlesListingFrame::ShowLoading() {
-  loading_->setGeometry(rect());
-  loading_->raise();
-  loading_->show();
-}
+void TArticlesListingFrame::ShowLoading() { loading_->Start(); }
 
 void TArticlesListingFrame::FillGrid() {
   const TArticleStaticItems& statics = TArticleStaticItems::Instance();

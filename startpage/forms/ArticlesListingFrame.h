@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "startpage/ArticlesClasses.h"
+#include "startpage/forms/NewsHeadlinesFrame.h"
 
 class QLabel;
 class QTableWidget;
@@ -50,7 +51,7 @@ private:
   QLabel* header_;
   QTableWidget* grid_;
   QLabel* noData_;
-  QLabel* loading_;
+  TfraLoadingAnimation* loading_;
 };
 
 }  // namespace mivo

@@ -20,6 +20,25 @@ std::string NewsDateText(TDateTime When) {
   return FormatDateTime(fs.ShortDateFormat, When) + ", " + FormatDateTime(fs.ShortTimeFormat, When);
 }
 
+TfraLoadingAnimation::TfraLoadingAnimation(QWidget* Parent) : QWidget(Parent) {
+  setObjectName("pnlLoading");
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet("background: #E0E0E0;");
+  auto* layout = new QVBoxLayout(this);
+  auto* picture = new QLabel("Loading...", this);
+  picture->setObjectName("Image1");
+  picture->setAlignment(Qt::AlignCenter);
+  picture->setStyleSheet("color: #404040; font-weight: bold;");
+  layout->addWidget(picture, 0, Qt::AlignCenter);
+  hide();
+}
+
+void TfraLoadingAnimation::Start() {
+  setGeometry(parentWidget()->rect());
+  raise();
+  show();
+}
+
 TSorvaneNewsFrame::TSorvaneNewsFrame(QWidget* Parent) : QWidget(Parent), news_(std::make_unique<TNewsCollection>()) {
   setObjectName("fraNewsListing");
   auto* layout = new QVBoxLayout(this);
@@ -44,11 +63,7 @@ TSorvaneNewsFrame::TSorvaneNewsFrame(QWidget* Parent) : QWidget(Parent), news_(s
   noData_->setObjectName("lblNoData");
   noData_->setAlignment(Qt::AlignCenter);
   noData_->setWordWrap(true);
-  loading_ = new QLabel("Loading...", this);
-  loading_->setObjectName("pnlLoading");
-  loading_->setAlignment(Qt::AlignCenter);
-  loading_->setStyleSheet("background: #E0E0E0; color: #404040; font-weight: bold;");
-  loading_->hide();
+  loading_ = new TfraLoadingAnimation(this);
   OnItemClick = [this](int Index) {
     if (grid_->rowCount() > 0) LoadBodyOf(Index);
   };
@@ -68,11 +83,7 @@ TSorvaneNewsFrame::~TSorvaneNewsFrame() {
   news_.reset();  // its workers stop here, before the grid goes
 }
 
-void TSorvaneNewsFrame::ShowLoading() {
-  loading_->setGeometry(rect());
-  loading_->raise();
-  loading_->show();
-}
+void TSorvaneNewsFrame::ShowLoading() { loading_->Start(); }
 
 bool TSorvaneNewsFrame::Loading() const { return !loading_->isHidden(); }
 

@@ -17,6 +17,14 @@ class QTableWidget;
 
 namespace mivo {
 
+// The loading notice laid over a list while its request runs.
+class TfraLoadingAnimation : public QWidget {
+public:
+  explicit TfraLoadingAnimation(QWidget* Parent);
+  // Covers the parent and shows.
+  void Start();
+};
+
 class TSorvaneNewsFrame : public QWidget {
   Q_OBJECT
 public:
@@ -55,7 +63,7 @@ private:
   std::unique_ptr<TNewsCollection> news_;
   QTableWidget* grid_;
   QLabel* noData_;
-  QLabel* loading_;
+  TfraLoadingAnimation* loading_;
   bool issueDateVisible_ = false;
 };
 
