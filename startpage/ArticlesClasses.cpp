@@ -278,8 +278,10 @@ void TArticleWorkers::Start(TArticleThread* Worker, std::function<void(TArticleT
 // ---- The static items
 
 TArticleStaticItems& TArticleStaticItems::Instance() {
-  static TArticleStaticItems items;
-  return items;
+  // Kept to the very end: a request still running at exit is not waited for
+  // after the dispatcher has gone.
+  static auto* items = new TArticleStaticItems();
+  return *items;
 }
 
 void TArticleStaticItems::Load() {

@@ -1,7 +1,6 @@
 #include "startpage/forms/ArticlesListingFrame.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
