@@ -383,6 +383,13 @@ QWidget* TFrameNews::BuildArticleLinks() {
   connect(search, &QPushButton::clicked, this, [this] { SearchArticles(); });
   connect(search2, &QPushButton::clicked, this, [this] { SearchArticles(); });
   connect(categories_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { ToggleCategory(item); });
+  // A click anywhere on a node's row toggles it, not only on its box.
+  connect(categories_, &QTreeWidget::itemPressed, this,
+          [this](QTreeWidgetItem* item, int) { pressedState_ = item->checkState(0); });
+  connect(categories_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+    if (item->checkState(0) == pressedState_)
+      item->setCheckState(0, pressedState_ == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  });
   return page;
 }
 

@@ -134,6 +134,7 @@ private:
   QSplitter* articlesSplitter_;
   std::string articleHtml_;
   bool holdTabChange_ = false;
+  Qt::CheckState pressedState_ = Qt::Unchecked;  // a category's tick when the mouse went down
 };
 
 }  // namespace mivo

@@ -246,8 +246,12 @@ TEST_F(NewsWindows, TheArticlesCommandOpensTheArticlesSide) {
   markets->setCheckState(0, Qt::Checked);
   EXPECT_EQ(markets->child(0)->checkState(0), Qt::Checked);
   EXPECT_EQ(markets->child(1)->checkState(0), Qt::Checked);
-  markets->child(1)->setCheckState(0, Qt::Unchecked);
+  // A click on a category's name unticks it and leaves its group ticked.
+  const QRect bonds = tree->visualItemRect(markets->child(1));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(bonds.right() - 10, bonds.center().y()));
+  EXPECT_EQ(markets->child(1)->checkState(0), Qt::Unchecked);
   EXPECT_EQ(markets->checkState(0), Qt::Checked);
+  EXPECT_EQ(markets->child(0)->checkState(0), Qt::Checked);
   ASSERT_TRUE(Until([&] { return !listing->Loading(); }));
   const std::size_t searches = server.Requests("Articles").size();
   Find<QPushButton>(w, "btnArticlesSearch")->click();
