@@ -112,23 +112,7 @@ void TArticleThread::Execute() {
       return;
     }
   std::string text;
-  try {
-    platform::THttpReply reply = PostLines(Fields);
-    ErrorCode = static_cast<std::int32_t>(StrToIntNaN(reply.Header("ErrorCode")));
-    if (ErrorCode == -41) {
-      Failed = false;  // a quiet refusal: no result, no failure
-      return;
-    }
-    if (ErrorCode != 0) {
-      ErrorMessage = reply.Header("ErrorMessage");
-      return;
-    }
-    TComUtils::DecompressStream(reply.Body);
-    text = std::move(reply.Body);
-  } catch (const std::exception& e) {
-    HandleError(e);
-    return;
-  }
+  if (!PostForReply(Fields, text)) return;
   if (Terminated()) return;
   if (text.empty()) {
     Failed = false;

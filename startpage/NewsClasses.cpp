@@ -215,23 +215,11 @@ void TNewsFiltersThread::Execute() {
   ErrorMessage.clear();
   if (RefuseUnsafeFields()) return;
   std::string text;
-  try {
-    platform::THttpReply reply =
-        PostLines({"AccountName=" + AccountName, "Password=" + Password,
-                   "ProductNumber=" + std::to_string(TGlobalFunctions::GetProductNumber()),
-                   "ProductVersion=" + ProgramProductVersion(), "FileVersion=" + ProgramFileVersion()});
-    ErrorCode = static_cast<std::int32_t>(StrToIntNaN(reply.Header("ErrorCode")));
-    if (ErrorCode == -41) return;
-    if (ErrorCode != 0) {
-      ErrorMessage = reply.Header("ErrorMessage");
-      return;
-    }
-    TComUtils::DecompressStream(reply.Body);
-    text = std::move(reply.Body);
-  } catch (const std::exception& e) {
-    HandleError(e);
+  if (!PostForReply({"AccountName=" + AccountName, "Password=" + Password,
+                     "ProductNumber=" + std::to_string(TGlobalFunctions::GetProductNumber()),
+                     "ProductVersion=" + ProgramProductVersion(), "FileVersion=" + ProgramFileVersion()},
+                    text))
     return;
-  }
   if (!Terminated() && !text.empty()) ProcessReply(text);
 }
 
@@ -299,7 +287,7 @@ void TNewsCollection::Finished(TMivoThread* Worker) {
       OnBodyLoaded(body->ArticleId);
     }
   } else if (auto* filters = dynamic_cast<TNewsFiltersThread*>(Worker)) {
-    if (filters->Failed || filters->Terminated()) return;
+    if (filters->Failed || filters->ErrorCode != 0 || filters->Terminated()) return;
     Filters.Items = std::move(filters->Filters);
     if (Filters.OnLoaded) Filters.OnLoaded(&Filters);
     if (OnFiltersLoaded) OnFiltersLoaded();

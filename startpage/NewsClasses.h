@@ -101,7 +101,7 @@ public:
   void Parse(const std::string& Text) override;
 };
 
-class TNewsFiltersThread : public TMivoThread {
+class TNewsFiltersThread : public TRecordReader {
 public:
   TNewsFiltersThread();
   ~TNewsFiltersThread() override;
