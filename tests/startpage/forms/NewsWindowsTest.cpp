@@ -24,6 +24,7 @@
 #include "shell/forms/MainForm.h"
 #include "startpage/forms/EconomicCalendarWindow.h"
 #include "startpage/forms/NewsWindow.h"
+#include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/startpage/NewsFixture.h"
 #include "tests/support/DialogRecorder.h"
 
@@ -48,28 +49,6 @@ const char* kStatic =
     "<CategoryName>Bonds</CategoryName></Category>"
     "<Category><GroupId>2</GroupId><GroupName>Education</GroupName><CategoryId>21</CategoryId>"
     "<CategoryName>Basics</CategoryName></Category></s>";
-
-template <class T>
-T* Find(QWidget* w, const char* name) {
-  T* c = w->findChild<T*>(name);
-  EXPECT_NE(c, nullptr) << name;
-  return c;
-}
-
-QAction* MenuItem(QWidget* window, const char* name) {
-  for (QMenu* m : window->findChildren<QMenu*>())
-    for (QAction* a : m->actions())
-      if (a->objectName() == name) return a;
-  ADD_FAILURE() << "no menu item " << name;
-  return nullptr;
-}
-
-void KeepWindowPicture(QWidget* window, const std::string& name) {
-  TempDir dir;
-  const auto file = dir.Path() / name;
-  window->grab().save(QString::fromStdString(file.string()));
-  KeepPicture(file, name);
-}
 
 class NewsWindows : public NewsFixture {
 protected:
