@@ -112,6 +112,7 @@ class TArticleWorkers {
 public:
   ~TArticleWorkers();
   void Start(TArticleThread* Worker, std::function<void(TArticleThread*)> Done);
+  bool Busy() const { return !workers_.empty(); }
 
 private:
   std::set<TMivoThread*> workers_;
@@ -150,6 +151,8 @@ public:
                     const std::string& Market, std::int32_t AuthorId, std::int32_t Condition);
   void LoadLatest() { LoadArticles("", "", "", "", 0, 0); }
   void LoadContent(std::int32_t ArticleId);
+  // A request of this list is running.
+  bool Busy() const { return workers_.Busy(); }
 
 private:
   TArticleWorkers workers_;  // last: they stop before the items go

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -126,9 +127,14 @@ void TfrmNews::showEvent(QShowEvent* Event) {
   if (shown_) return;
   shown_ = true;
   LoadLayout();
-  if (page_->Listing()->Articles().Count() == 0) page_->Listing()->Reload();
-  // A window opened by the menu shows the default market's breaking news.
-  if (page_->Headlines()->News().Count() == 0 && !page_->Headlines()->Loading()) page_->LoadMarketNews();
+  // After the opener has handed over its item: only an empty window fills
+  // itself, so a lists reply never replaces the item it was opened on.
+  QTimer::singleShot(0, this, [this] {
+    if (page_->Listing()->Articles().Count() == 0 && !page_->Listing()->Articles().Busy())
+      page_->Listing()->Reload();
+    // A window opened by the menu shows the default market's breaking news.
+    if (page_->Headlines()->News().Count() == 0 && !page_->Headlines()->Loading()) page_->LoadMarketNews();
+  });
 }
 
 void TfrmNews::FormClose() {

@@ -202,6 +202,8 @@ TEST_F(NewsWindows, TheArticlesCommandOpensTheArticlesSide) {
   // An article fragment goes inside head and html only.
   EXPECT_EQ(page->ArticleHtml(), "<html><head></head><h2>Article 501</h2></html>");
   EXPECT_EQ(listing->Header(), "Articles (United States)");
+  EXPECT_EQ(server.Requests("Articles").size(), 1u);  // one list, of the default market
+  EXPECT_EQ(server.Requests("Articles")[0].Value("Market"), "United States");
   ASSERT_EQ(listing->Grid()->rowCount(), 2);
   EXPECT_EQ(listing->Grid()->item(0, 2)->text().toStdString(), "Jo Bloggs");
   EXPECT_EQ(listing->Grid()->item(1, 3)->text().toStdString(), "");  // no date
@@ -280,6 +282,21 @@ TEST_F(NewsWindows, OpeningAnItemAddsItAndReusesTheWindow) {
   EXPECT_TRUE(w->Page()->Listing()->isHidden());
   EXPECT_FALSE(Find<QCheckBox>(w, "chkArticleAuthor")->isChecked());
   ASSERT_TRUE(Until([&] { return w->Page()->ArticleHtml().find("Article 900") != std::string::npos; }));
+}
+
+TEST_F(NewsWindows, AWindowOpenedOnAnItemKeepsIt) {
+  TNewsItem item;
+  item.ArticleId = 88;
+  item.SetHeadlineText("Copper|#|Demand rises");
+  auto* w = dynamic_cast<TfrmNews*>(OpenNewsItem(&item, nullptr));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Until([&] { return w->Page()->Story()->Title() == "Copper"; }));
+  Serve(500);
+  ASSERT_EQ(Rows(w->Page()->Headlines()), 1);
+  EXPECT_EQ(w->Page()->Headlines()->News().GetItem(0)->ArticleId, 88);
+  EXPECT_TRUE(server.Requests("news").empty());
+  // The articles side asked for the latest articles once.
+  EXPECT_EQ(server.Requests("Articles").size(), 1u);
 }
 
 TEST_F(NewsWindows, TheLayoutIsKeptPerWindowClass) {
