@@ -72,6 +72,7 @@
 #include "research/forms/SquareOf9Calculator.h"
 #include "research/forms/FXCalculator.h"
 #include "research/forms/FXPairsForm.h"
+#include "startpage/forms/NewsWindow.h"
 #include "scanner/FundamentalScannerItems.h"
 #include "scanner/PatternScannerItems.h"
 #include "scanner/ScannerInitialisationUnit.h"
@@ -307,6 +308,8 @@ int main(int argc, char** argv) {
   // "FX Calculator" and "FX Pairs".
   mivo::RegisterFXCalculator();
   mivo::RegisterFXPairsWindow();
+  // The news and calendar windows, and the ticker's news collection.
+  mivo::RegisterNewsWindows();
   // The option and trading-warrant model dialogs, and the dividend entry
   // dialog, for the fair value calculator and the symbol information dialog.
   mivo::RegisterOptionModelDialogs();

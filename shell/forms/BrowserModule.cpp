@@ -13,6 +13,8 @@ namespace {
 struct TBrowserLibrary {
   QWidget* (*Create)(QWidget*) = nullptr;
   void (*Navigate)(QWidget*, const char*) = nullptr;
+  void (*LoadHtml)(QWidget*, const char*) = nullptr;
+  void (*NavigateInside)(QWidget*, bool) = nullptr;
   std::string Error;
 };
 
@@ -34,7 +36,9 @@ const TBrowserLibrary& Library() {
     }
     l.Create = reinterpret_cast<QWidget* (*)(QWidget*)>(lib->resolve("MivoCreateBrowserFrame"));
     l.Navigate = reinterpret_cast<void (*)(QWidget*, const char*)>(lib->resolve("MivoNavigateBrowserFrame"));
-    if (!l.Create || !l.Navigate) {
+    l.LoadHtml = reinterpret_cast<void (*)(QWidget*, const char*)>(lib->resolve("MivoLoadHtmlBrowserFrame"));
+    l.NavigateInside = reinterpret_cast<void (*)(QWidget*, bool)>(lib->resolve("MivoSetNavigateInsideBrowserFrame"));
+    if (!l.Create || !l.Navigate || !l.LoadHtml || !l.NavigateInside) {
       l = TBrowserLibrary();
       l.Error = "The web browser's library " + lib->fileName().toStdString() + " is incomplete";
     }
@@ -56,6 +60,14 @@ QWidget* CreateBrowserFrame(QWidget* parent, std::string* error) {
 
 void NavigateBrowserFrame(QWidget* frame, const std::string& address) {
   if (frame && Library().Navigate) Library().Navigate(frame, address.c_str());
+}
+
+void LoadHtmlBrowserFrame(QWidget* frame, const std::string& html) {
+  if (frame && Library().LoadHtml) Library().LoadHtml(frame, html.c_str());
+}
+
+void SetBrowserFrameNavigateInside(QWidget* frame, bool inside) {
+  if (frame && Library().NavigateInside) Library().NavigateInside(frame, inside);
 }
 
 }  // namespace mivo

@@ -14,5 +14,9 @@ namespace mivo {
 QWidget* CreateBrowserFrame(QWidget* parent, std::string* error = nullptr);
 // Sends a frame made by CreateBrowserFrame to an address.
 void NavigateBrowserFrame(QWidget* frame, const std::string& address);
+// Shows an HTML text in such a frame.
+void LoadHtmlBrowserFrame(QWidget* frame, const std::string& html);
+// Off: every address the frame is sent to opens in the desktop's browser.
+void SetBrowserFrameNavigateInside(QWidget* frame, bool inside);
 
 }  // namespace mivo

@@ -115,4 +115,10 @@ Q_DECL_EXPORT QWidget* MivoCreateBrowserFrame(QWidget* parent) {
 Q_DECL_EXPORT void MivoNavigateBrowserFrame(QWidget* frame, const char* address) {
   if (auto* f = qobject_cast<mivo::TBrowserFrame*>(frame)) f->Navigate(address);
 }
+Q_DECL_EXPORT void MivoLoadHtmlBrowserFrame(QWidget* frame, const char* html) {
+  if (auto* f = qobject_cast<mivo::TBrowserFrame*>(frame)) f->LoadHTML(html);
+}
+Q_DECL_EXPORT void MivoSetNavigateInsideBrowserFrame(QWidget* frame, bool inside) {
+  if (auto* f = qobject_cast<mivo::TBrowserFrame*>(frame)) f->SetNavigateInside(inside);
+}
 }

@@ -613,7 +613,12 @@ void TMainCommands::BuildCommands() {
   });
   Add("btnOpenNews", "Open News", 0, open(0, "News", "News"));
   Add("btnDisplayNews", "News", 0, open(0, "News", "News"));
-  Add("btnArticles", "Articles", 0, open(0, "News", "Articles"));
+  Add("btnArticles", "Articles", 0, [] {
+    // The news window, on its articles side.
+    if (!TGlobalForms::FindWindowClass("News")) return ShowFeatureNotAvailable();
+    TGlobalForms::OpenWindow(0, "News", "News", TGlobalForms::okOpenChildFormLocked,
+                             [](IOpenedWindow& w) { w.SetOption("Page", 1); });
+  });
   Add("actWindowCloseAll", "Close All", 0, [&f] {
     if (f.CloseAllChildren()) f.ResumeAfterCloseAll();
   });

@@ -1,0 +1,65 @@
+#pragma once
+// A worker whose reply is a list of records, each one element holding text
+// elements: the reader walks it and calls back per record and per value.
+#include <functional>
+#include <string>
+
+#include "core/ComUtils.h"
+#include "core/GeneralUtils.h"
+#include "online/MivoThread.h"
+
+namespace mivo {
+
+class TRecordReader : public TMivoThread {
+protected:
+  // Posts the form lines and, for code 0, inflates the reply into Text. -41
+  // is a quiet refusal (not failed); another code keeps "ErrorMessage".
+  // True only with a code-0 reply.
+  bool PostForReply(const std::vector<std::string>& Lines, std::string& Text) {
+    try {
+      platform::THttpReply reply = PostLines(Lines);
+      ErrorCode = static_cast<std::int32_t>(StrToIntNaN(reply.Header("ErrorCode")));
+      if (ErrorCode == -41) {
+        Failed = false;
+        return false;
+      }
+      if (ErrorCode != 0) {
+        ErrorMessage = reply.Header("ErrorMessage");
+        return false;
+      }
+      TComUtils::DecompressStream(reply.Body);
+      Text = std::move(reply.Body);
+      return true;
+    } catch (const std::exception& e) {
+      HandleError(e);
+      return false;
+    }
+  }
+
+  // Begin at each start tag Record, Field with each text inside one (the
+  // element's name and its text), End at its end tag. True when the whole
+  // reply was well-formed.
+  bool ReadRecords(const std::string& Text, const std::string& Record, const std::function<void()>& Begin,
+                   const std::function<void(const std::string& Element, const std::string& Value)>& Field,
+                   const std::function<void()>& End) {
+    platform::TXmlParser parser;
+    BeginWalk(parser, Text);
+    const TParserReset reset{Parser};
+    bool open = false;
+    while (NextPart(parser)) {
+      const auto kind = parser.CurPartType();
+      if (kind == platform::ptStartTag && parser.CurName() == Record) {
+        Begin();
+        open = true;
+      } else if (kind == platform::ptEndTag && parser.CurName() == Record && open) {
+        open = false;
+        End();
+      } else if ((kind == platform::ptContent || kind == platform::ptCData) && open) {
+        Field(ElementName(), parser.CurContent());
+      }
+    }
+    return EndWalk(parser);
+  }
+};
+
+}  // namespace mivo

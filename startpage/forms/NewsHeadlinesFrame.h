@@ -1,0 +1,73 @@
+#pragma once
+// The list of news headlines that the news page, the calendar and the
+// information windows embed: it owns a news collection, shows a loading
+// notice while a list is on its way and the "no data" text when none came,
+// and on a click loads the story of that headline.
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/SymbolListUnit.h"
+#include "startpage/NewsClasses.h"
+
+class QLabel;
+class QTableWidget;
+
+namespace mivo {
+
+// The loading notice laid over a list while its request runs.
+class TfraLoadingAnimation : public QWidget {
+public:
+  explicit TfraLoadingAnimation(QWidget* Parent);
+  // Covers the parent and shows.
+  void Start();
+};
+
+class TSorvaneNewsFrame : public QWidget {
+  Q_OBJECT
+public:
+  explicit TSorvaneNewsFrame(QWidget* Parent = nullptr);
+  ~TSorvaneNewsFrame() override;
+
+  TNewsCollection& News() { return *news_; }
+  std::int32_t ArticleLimit = 0;
+  std::string FilterCodes, FilterOperator;
+  bool AutoLoadBody = true;
+  bool Detached = false;
+  std::function<void(int Index)> OnItemClick;
+  std::function<void(int Index)> OnBodyShown;
+
+  void LoadSymbolNews(const std::string& Symbol, const std::string& Exchange, std::int32_t Occurrence);
+  void LoadNews(const TSymbolRec& Record);
+  void LoadMarketNews(const std::string& Market);
+  void LoadAllNews();
+  void LoadFeatured(const std::string& Market);
+  void LoadBodyOf(int Index);
+  void ShowItemById(std::int32_t ArticleId);
+  void SetNoDataText(const std::string& Text);
+  std::string NoDataText() const;
+  void SetIssueDateVisible(bool Visible);
+  bool IssueDateVisible() const { return issueDateVisible_; }
+  void SetScrollBarsOption(int Option);
+  // Refills the grid from the collection.
+  void Reload();
+  bool Loading() const;
+  QTableWidget* Grid() const { return grid_; }
+
+private:
+  void ShowLoading();
+  void ListLoaded();
+  void BodyLoaded(std::int32_t ArticleId);
+  std::unique_ptr<TNewsCollection> news_;
+  QTableWidget* grid_;
+  QLabel* noData_;
+  TfraLoadingAnimation* loading_;
+  bool issueDateVisible_ = false;
+};
+
+// The date-time as the machine's short date, ", " and short time.
+std::string NewsDateText(TDateTime When);
+
+}  // namespace mivo

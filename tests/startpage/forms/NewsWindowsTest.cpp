@@ -1,0 +1,447 @@
+// The news window, its headline and article frames, the news ticker and the
+// economic reports calendar, opened from the main frame's menu against the
+// loopback news server.
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/Formatting.h"
+#include "core/ObjectFilers.h"
+#include "settings/FormSettings.h"
+#include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/AccessBar.h"
+#include "shell/forms/MainForm.h"
+#include "startpage/forms/EconomicCalendarWindow.h"
+#include "startpage/forms/NewsWindow.h"
+#include "tests/optionquotes/forms/DialogTestHelpers.h"
+#include "tests/startpage/NewsFixture.h"
+#include "tests/support/DialogRecorder.h"
+
+namespace mivo::test {
+namespace {
+
+const char* kHeadlines =
+    "<n><r><a>11</a><d>20240305 143000</d><s>RBA|#|Rates on hold</s></r>"
+    "<r><a>12</a><d>20240305 090500</d><s>Iron ore|#|Prices fall</s></r>"
+    "<r><a>13</a><d>20240304 081500</d><s>Gold|#|A new high</s></r></n>";
+const char* kArticles =
+    "<a><r><ArticleID>501</ArticleID><Title>Reading the yield curve</Title><Extract>What the bond market says"
+    "</Extract><ArticleAuthorId>3</ArticleAuthorId><ArticleDate>20240305</ArticleDate></r>"
+    "<r><ArticleID>502</ArticleID><Title>Dividend season</Title><Extract>Who pays...</Extract>"
+    "<ArticleAuthorId>4</ArticleAuthorId><ArticleDate>18991230</ArticleDate></r></a>";
+const char* kStatic =
+    "<s><Author><AuthorId>3</AuthorId><Name>Jo Bloggs</Name></Author><Author><AuthorId>4</AuthorId>"
+    "<Name>Sam Lee</Name></Author>"
+    "<Category><GroupId>1</GroupId><GroupName>Markets</GroupName><CategoryId>11</CategoryId>"
+    "<CategoryName>Equities</CategoryName></Category>"
+    "<Category><GroupId>1</GroupId><GroupName>Markets</GroupName><CategoryId>12</CategoryId>"
+    "<CategoryName>Bonds</CategoryName></Category>"
+    "<Category><GroupId>2</GroupId><GroupName>Education</GroupName><CategoryId>21</CategoryId>"
+    "<CategoryName>Basics</CategoryName></Category></s>";
+
+class NewsWindows : public NewsFixture {
+protected:
+  void SetUp() override {
+    NewsFixture::SetUp();
+    KelvarnSettings()->SetNewsArticleLimit(20);
+    KelvarnSettings()->SetNewsDefaultMarket("United States");
+    server.SetXml("NewsFilters",
+                  "<f><Filter><Filter>G</Filter><D>General</D><Priority>1</Priority></Filter>"
+                  "<Filter><Filter>MRG</Filter><D>Mergers</D><Priority>0</Priority></Filter></f>");
+    server.SetXml("news", kHeadlines);
+    server.SetHandler("newsbody", [](const TNewsRequest& r) {
+      TNewsReply a;
+      a.Xml = "<x><r><b>&lt;p&gt;Story of article " + r.Value("articleid") +
+              ": the Reserve Bank left the cash rate unchanged.&lt;/p&gt;</b></r></x>";
+      return a;
+    });
+    server.SetXml("ArticlesStaticData", kStatic);
+    server.SetXml("Articles", kArticles);
+    server.SetHandler("ArticleContent", [](const TNewsRequest& r) {
+      TNewsReply a;
+      a.Xml = "<c><ArticleID>" + r.Value("ArticleID") + "</ArticleID><Content>&lt;h2&gt;Article " +
+              r.Value("ArticleID") + "&lt;/h2&gt;</Content></c>";
+      return a;
+    });
+    server.SetXml("calendarentries", "<Calendar nodata=\"1\"/>");
+    RegisterNewsWindows();
+    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
+    frame->setEnabled(true);
+    frame->resize(1280, 860);
+    frame->show();
+  }
+  void TearDown() override {
+    frame.reset();
+    TGlobalForms::UnregisterWindowClass("News");
+    TGlobalForms::UnregisterWindowClass(kEconomicCalendarClass);
+    NeighbourServices().NewsFactory = nullptr;
+    NewsFixture::TearDown();
+  }
+  TfrmNews* OpenNews(const char* command = "btnDisplayNews") {
+    QAction* a = MenuItem(frame.get(), command);
+    if (!a) return nullptr;
+    a->trigger();
+    auto* w = frame->findChild<TfrmNews*>();
+    EXPECT_NE(w, nullptr);
+    return w;
+  }
+  static int Rows(TSorvaneNewsFrame* f) { return f->Grid()->rowCount(); }
+  std::unique_ptr<TfrmMain> frame;
+  DialogRecorder dialogs;
+};
+
+TEST_F(NewsWindows, TheNewsCommandShowsBreakingNewsAndTheFirstStory) {
+  TfrmNews* w = OpenNews();
+  ASSERT_NE(w, nullptr);
+  TFrameNews* page = w->Page();
+  ASSERT_TRUE(Until([&] { return page->Story()->ContentShown(); }));
+  EXPECT_EQ(Rows(page->Headlines()), 3);
+  EXPECT_EQ(page->Headlines()->Grid()->item(0, 1)->text().toStdString(), "RBA");
+  EXPECT_FALSE(page->Headlines()->Grid()->isColumnHidden(2));  // the issue date shows
+  // The default market with the article-limit setting; the first story's body.
+  const TNewsRequest list = server.Requests("news").at(0);
+  EXPECT_EQ(list.Value("Market"), "United%20States");
+  EXPECT_EQ(list.Value("ArticleLimit"), "20");
+  EXPECT_EQ(server.Requests("newsbody").at(0).Value("articleid"), "11");
+  // A bare fragment is shown inside a whole page.
+  EXPECT_EQ(page->Story()->Html(),
+            "<html><head></head>\n<body>\n<p>Story of article 11: the Reserve Bank left the cash rate "
+            "unchanged.</p>\n</body>\n</html>");
+  EXPECT_EQ(page->Story()->Title(), "RBA");
+  EXPECT_EQ(page->Story()->Date(), NewsDateText(EncodeDateTime(2024, 3, 5, 14, 30, 0, 0)));
+  // The topics came with the filters request.
+  auto* filters = Find<QListWidget>(w, "chklstFilters");
+  ASSERT_EQ(filters->count(), 2);
+  EXPECT_TRUE(filters->item(0)->font().bold());
+  EXPECT_FALSE(filters->item(1)->font().bold());
+  // Clicking the second headline shows its story.
+  QTableWidget* grid = page->Headlines()->Grid();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 1)).center());
+  ASSERT_TRUE(Until([&] { return page->Story()->Title() == "Iron ore"; }));
+  Serve(1500);  // the page paints
+  KeepWindowPicture(w, "news_window.png");
+
+  // "Breaking News Stories" with a ticked topic sends its code.
+  filters->item(1)->setCheckState(Qt::Checked);
+  Find<QCheckBox>(w, "chkMeetAllCriteria")->setChecked(true);
+  Find<QPushButton>(w, "lblBreakingNewsDefault")->click();
+  ASSERT_TRUE(Until([&] { return server.Requests("news").size() == 2; }));
+  EXPECT_EQ(server.Requests("news")[1].Value("Filters"), "MRG");
+  EXPECT_EQ(server.Requests("news")[1].Value("FilterOperator"), "AND");
+  EXPECT_EQ(page->ListHeader(), "  Breaking News (United States)");
+  Find<QPushButton>(w, "lblBreakingNewsAll")->click();
+  ASSERT_TRUE(Until([&] { return server.Requests("news").size() == 3; }));
+  EXPECT_EQ(server.Requests("news")[2].Value("Filters"), "G");
+  EXPECT_FALSE(server.Requests("news")[2].Has("Market"));
+  EXPECT_EQ(page->ListHeader(), "  Breaking News (All Markets)");
+  ExpectPairedActions();
+}
+
+TEST_F(NewsWindows, TheHeadlinesFrameFollowsItsRules) {
+  TfrmNews* w = OpenNews();
+  ASSERT_NE(w, nullptr);
+  TSorvaneNewsFrame* f = w->Page()->Headlines();
+  ASSERT_TRUE(Until([&] { return Rows(f) == 3 && server.Requests("newsbody").size() == 1; }));
+  // A symbol request uses the frame's limit; a symbol without news shows why.
+  f->AutoLoadBody = false;
+  f->ArticleLimit = 4;
+  server.Set("news", {-10});
+  TSymbolRec bhp;
+  bhp.Symbol = "BHP";
+  bhp.Exchange = "ASX";
+  f->LoadNews(bhp);
+  EXPECT_TRUE(f->Loading());
+  ASSERT_TRUE(Until([&] { return Rows(f) == 0; }));
+  EXPECT_FALSE(f->Loading());
+  EXPECT_EQ(server.Requests("news").back().Value("ArticleLimit"), "4");
+  EXPECT_EQ(server.Requests("news").back().Value("Symbol"), "BHP");
+  EXPECT_EQ(f->NoDataText(), "No news for BHP on ASX");
+  // Without automatic bodies no story is asked for.
+  server.SetXml("news", kHeadlines);
+  f->LoadMarketNews("Australia");
+  ASSERT_TRUE(Until([&] { return Rows(f) == 3; }));
+  EXPECT_EQ(server.Requests("news").back().Value("ArticleLimit"), "20");
+  EXPECT_EQ(f->NoDataText(), "No news available for Australia");
+  Serve(200);
+  EXPECT_EQ(server.Requests("newsbody").size(), 1u);
+  // A click below the last row raises nothing.
+  QTableWidget* grid = f->Grid();
+  grid->resize(grid->width(), 400);
+  const QRect last = grid->visualItemRect(grid->item(2, 1));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 30));
+  Serve(200);
+  EXPECT_EQ(server.Requests("newsbody").size(), 1u);
+  // A failed list keeps the loading notice and the rows.
+  server.Set("news", {-101, "", "Not subscribed"});
+  f->LoadMarketNews("Australia");
+  ASSERT_TRUE(Until([&] { return LastFinish() && LastFinish()->ErrorMessage == "Not subscribed"; }));
+  EXPECT_TRUE(f->Loading());
+  EXPECT_EQ(Rows(f), 3);
+}
+
+TEST_F(NewsWindows, TheArticlesCommandOpensTheArticlesSide) {
+  TfrmNews* w = OpenNews("btnArticles");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetWindowTitle(), "News");
+  auto* tabs = Find<QTabWidget>(w, "clPageControlLinks");
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  TFrameNews* page = w->Page();
+  TArticlesListingFrame* listing = page->Listing();
+  ASSERT_TRUE(Until([&] { return page->ArticleHtml().find("Article 501") != std::string::npos; }));
+  // An article fragment goes inside head and html only.
+  EXPECT_EQ(page->ArticleHtml(), "<html><head></head><h2>Article 501</h2></html>");
+  EXPECT_EQ(listing->Header(), "Articles (United States)");
+  EXPECT_EQ(server.Requests("Articles").size(), 1u);  // one list, of the default market
+  EXPECT_EQ(server.Requests("Articles")[0].Value("Market"), "United States");
+  ASSERT_EQ(listing->Grid()->rowCount(), 2);
+  EXPECT_EQ(listing->Grid()->item(0, 2)->text().toStdString(), "Jo Bloggs");
+  EXPECT_EQ(listing->Grid()->item(1, 3)->text().toStdString(), "");  // no date
+  EXPECT_FALSE(listing->Grid()->item(0, 3)->text().isEmpty());
+  // An article whose content is held is shown at once, without a request.
+  const std::size_t asked = server.Requests("ArticleContent").size();
+  std::vector<std::int32_t> ready;
+  listing->OnContentReady = [&](std::int32_t id) { ready.push_back(id); };
+  listing->SelectArticle(501);
+  EXPECT_EQ(ready, (std::vector<std::int32_t>{501}));
+  EXPECT_EQ(server.Requests("ArticleContent").size(), asked);
+  // -1 stands for the first article.
+  ready.clear();
+  listing->SelectArticle(-1);
+  EXPECT_EQ(ready, (std::vector<std::int32_t>{501}));
+
+  // A group's tick goes to its categories; a category leaves its group.
+  auto* tree = Find<QTreeWidget>(w, "tlArticleCategories");
+  ASSERT_EQ(tree->topLevelItemCount(), 2);
+  QTreeWidgetItem* markets = tree->topLevelItem(0);
+  markets->setCheckState(0, Qt::Checked);
+  EXPECT_EQ(markets->child(0)->checkState(0), Qt::Checked);
+  EXPECT_EQ(markets->child(1)->checkState(0), Qt::Checked);
+  // A click on a category's name unticks it and leaves its group ticked.
+  const QRect bonds = tree->visualItemRect(markets->child(1));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(bonds.right() - 10, bonds.center().y()));
+  EXPECT_EQ(markets->child(1)->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(markets->checkState(0), Qt::Checked);
+  EXPECT_EQ(markets->child(0)->checkState(0), Qt::Checked);
+  ASSERT_TRUE(Until([&] { return !listing->Loading(); }));
+  const std::size_t searches = server.Requests("Articles").size();
+  Find<QPushButton>(w, "btnArticlesSearch")->click();
+  ASSERT_TRUE(Until([&] { return server.Requests("Articles").size() == searches + 1; }));
+  EXPECT_EQ(server.Requests("Articles").back().Value("Categories"), "11");
+  EXPECT_EQ(server.Requests("Articles").back().Value("Condition"), "0");
+  EXPECT_EQ(listing->Header(), "Articles - Search Results");
+  // Nothing chosen: the message and no request.
+  markets->setCheckState(0, Qt::Unchecked);
+  Find<QPushButton>(w, "cxButton1")->click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "Please select a search criteria.");
+  Serve(200);
+  EXPECT_EQ(server.Requests("Articles").size(), searches + 1);
+  // Back on the news tab the headlines are asked for once; again, no request.
+  const std::size_t lists = server.Requests("news").size();
+  tabs->setCurrentIndex(0);
+  ASSERT_TRUE(Until([&] { return Rows(page->Headlines()) == 3; }));
+  tabs->setCurrentIndex(1);
+  tabs->setCurrentIndex(0);
+  Serve(200);
+  EXPECT_LE(server.Requests("news").size(), lists + 1);
+}
+
+TEST_F(NewsWindows, OpeningAnItemAddsItAndReusesTheWindow) {
+  TfrmNews* w = OpenNews();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Until([&] { return Rows(w->Page()->Headlines()) == 3; }));
+  TNewsItem extra;
+  extra.ArticleId = 77;
+  extra.SetHeadlineText("Oil|#|Supply cut");
+  EXPECT_EQ(OpenNewsItem(&extra, nullptr), w);
+  EXPECT_EQ(frame->findChildren<TfrmNews*>().size(), 1u);
+  TSorvaneNewsFrame* f = w->Page()->Headlines();
+  ASSERT_EQ(Rows(f), 4);
+  EXPECT_EQ(f->Grid()->item(3, 1)->text().toStdString(), "Oil");
+  ASSERT_TRUE(Until([&] { return w->Page()->Story()->Html().find("article 77") != std::string::npos; }));
+  EXPECT_EQ(f->Grid()->currentRow(), 3);
+
+  // An article: the list hidden, the criteria cleared, the article shown.
+  Find<QCheckBox>(w, "chkArticleAuthor")->setChecked(true);
+  TArticleItem article;
+  article.ArticleId = 900;
+  article.Title = "From the start page";
+  OpenNewsItem(nullptr, &article);
+  EXPECT_EQ(frame->findChildren<TfrmNews*>().size(), 1u);
+  EXPECT_TRUE(w->Page()->Listing()->isHidden());
+  EXPECT_FALSE(Find<QCheckBox>(w, "chkArticleAuthor")->isChecked());
+  ASSERT_TRUE(Until([&] { return w->Page()->ArticleHtml().find("Article 900") != std::string::npos; }));
+}
+
+TEST_F(NewsWindows, AWindowOpenedOnAnItemKeepsIt) {
+  TNewsItem item;
+  item.ArticleId = 88;
+  item.SetHeadlineText("Copper|#|Demand rises");
+  auto* w = dynamic_cast<TfrmNews*>(OpenNewsItem(&item, nullptr));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Until([&] { return w->Page()->Story()->Title() == "Copper"; }));
+  Serve(500);
+  ASSERT_EQ(Rows(w->Page()->Headlines()), 1);
+  EXPECT_EQ(w->Page()->Headlines()->News().GetItem(0)->ArticleId, 88);
+  EXPECT_TRUE(server.Requests("news").empty());
+  // The articles side asked for the latest articles once.
+  EXPECT_EQ(server.Requests("Articles").size(), 1u);
+}
+
+TEST_F(NewsWindows, TheLayoutIsKeptPerWindowClass) {
+  TfrmNews* w = OpenNews();
+  ASSERT_NE(w, nullptr);
+  w->Page()->MainSplitter()->setSizes({333, 700});
+  w->Page()->NewsSplitter()->setSizes({300, 222});
+  w->Page()->ArticlesSplitter()->setSizes({211, 300});
+  const int left = w->Page()->MainSplitter()->sizes().value(0);
+  const int body = w->Page()->NewsSplitter()->sizes().value(1);
+  const int list = w->Page()->ArticlesSplitter()->sizes().value(0);
+  qobject_cast<QWidget*>(w->parent())->close();
+  Serve(100);
+  auto s = TFormSettings::GetSettings("TfrmNews", dir.Path().string() + "/");
+  EXPECT_EQ(s->ReadInteger("LeftWidth", -1), left);
+  EXPECT_EQ(s->ReadInteger("NewsBodyHeight", -1), body);
+  EXPECT_EQ(s->ReadInteger("ArticleListHeight", -1), list);
+  TfrmNews* again = OpenNews();
+  ASSERT_NE(again, nullptr);
+  Serve(100);
+  EXPECT_NEAR(again->Page()->MainSplitter()->sizes().value(0), left, 8);
+  EXPECT_NEAR(again->Page()->NewsSplitter()->sizes().value(1), body, 8);
+}
+
+TEST_F(NewsWindows, AListArrivingWhileAnotherWindowIsActiveSelectsNothing) {
+  TfrmNews* w = OpenNews();
+  ASSERT_NE(w, nullptr);
+  TArticlesListingFrame* listing = w->Page()->Listing();
+  ASSERT_TRUE(Until([&] { return listing->Grid()->rowCount() == 2; }));
+  Serve(300);
+  MenuItem(frame.get(), "btnEconomicCalendar")->trigger();
+  ASSERT_NE(frame->CurrentWindow, w);
+  std::vector<std::int32_t> selected;
+  listing->OnArticleSelected = [&](std::int32_t id) { selected.push_back(id); };
+  const std::size_t asked = server.Requests("ArticleContent").size();
+  listing->Reload();
+  ASSERT_TRUE(Until([&] { return !listing->Loading(); }));
+  Serve(200);
+  EXPECT_TRUE(selected.empty());
+  EXPECT_EQ(server.Requests("ArticleContent").size(), asked);
+  EXPECT_EQ(listing->Grid()->rowCount(), 2);
+}
+
+TEST_F(NewsWindows, TheTickerShowsTheFirstHeadline) {
+  frame->NewsCollection = CreateNewsCollection();
+  ASSERT_NE(dynamic_cast<TTickerNews*>(frame->NewsCollection.get()), nullptr);
+  TfrmMain* f = frame.get();
+  frame->NewsCollection->OnChanged = [f] { f->AccessBar()->NewsChanged(); };
+  frame->NewsCollection->RequestHeadlines("Australia", true);
+  QLabel* header = frame->AccessBar()->NewsHeader();
+  ASSERT_TRUE(Until([&] { return !header->toolTip().isEmpty(); }));
+  EXPECT_EQ(header->toolTip().toStdString(), "NEWS: RBA:Rates on hold ");
+  EXPECT_EQ(server.Requests("news").at(0).Value("Market"), "Australia");
+  // Opening the latest item shows it in the news window.
+  frame->NewsCollection->OpenItem(0);
+  auto* w = frame->findChild<TfrmNews*>();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Until([&] { return w->Page()->Story()->Title() == "RBA"; }));
+}
+
+// A day's calendar for the day n days before today.
+std::string DayXml(int back) {
+  const std::string d = FormatDateTime("dd/mm/yyyy", Today() - back);
+  return "<Calendar><CalendarReportTitle CalendarReportID=\"7\" DataDate=\"" + d +
+         "\" Title=\"Consumer Prices\"/><CalendarReportTitle CalendarReportID=\"8\" DataDate=\"" + d +
+         "\" Title=\"Retail Sales\"/><CalendarEntry CalendarReportID=\"7\" Title=\"CPI q/q\" DataDateTime=\"" + d +
+         " 14:30:00\"/><CalendarEntry CalendarReportID=\"8\" Title=\"Sales m/m\" DataDateTime=\"" + d +
+         "\"/></Calendar>";
+}
+
+TEST_F(NewsWindows, TheCalendarStepsBackToTheLastDayWithReports) {
+  const std::string wanted = FormatDateTime("yyyymmdd", Today() - 2);
+  server.SetHandler("calendarentries", [wanted](const TNewsRequest& r) {
+    return r.Value("RequestXML") == "DataDate=" + wanted ? TNewsReply{0, DayXml(2)}
+                                                         : TNewsReply{0, "<Calendar nodata=\"1\"/>"};
+  });
+  MenuItem(frame.get(), "btnEconomicCalendar")->trigger();
+  auto* w = frame->findChild<TfrmKXCalendarEntries*>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetWindowTitle(), "Economic Reports Calendar");
+  auto* titles = Find<QListWidget>(w, "lbCalendarTitles");
+  ASSERT_TRUE(Until([&] { return titles->count() == 2; }));
+  EXPECT_EQ(server.Requests("calendarentries").size(), 3u);
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(titles->item(0)->text().toStdString(), "Consumer Prices");
+  auto* grid = Find<QTableWidget>(w, "grdCalendarEntries");
+  ASSERT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(grid->item(0, 2)->text().toStdString(), "CPI q/q");
+  // A click on a title shows its report's events.
+  titles->setCurrentRow(1);
+  ASSERT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(grid->item(0, 2)->text().toStdString(), "Sales m/m");
+  EXPECT_EQ(grid->item(0, 1)->text().toStdString(), FormatDateTime("hh:nn am/pm", (*w->Source().CurrentEntries)[0].LocalTime));
+  Serve(300);
+  KeepWindowPicture(w, "economic_calendar.png");
+  // Only the day with reports was kept.
+  EXPECT_TRUE(std::filesystem::exists(w->Source().DayFile(Today() - 2)));
+  EXPECT_FALSE(std::filesystem::exists(w->Source().DayFile(Today())));
+  // An empty day once reports were found warns at once.
+  w->ChooseDay(Today() - 10);
+  ASSERT_TRUE(Until([&] { return dialogs.shown.size() == 1; }));
+  EXPECT_EQ(dialogs.shown[0].text, "There is no report data available for the selected date.");
+  // Before 9 May 2007: the warning, and the shown day stays.
+  w->ChooseDay(EncodeDate(2007, 5, 8));
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[1].text, "There is no report data available prior to 9 May 2007.");
+  EXPECT_TRUE(SameDateTime(w->Source().SelectedDate, Today() - 10));
+}
+
+TEST_F(NewsWindows, ANewCalendarStepsBackFiveDaysThenWarns) {
+  MenuItem(frame.get(), "btnEconomicCalendar")->trigger();
+  auto* w = frame->findChild<TfrmKXCalendarEntries*>();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Until([&] { return dialogs.shown.size() == 1; }));
+  EXPECT_EQ(dialogs.shown[0].text, "There is no report data available for the selected date.");
+  EXPECT_EQ(server.Requests("calendarentries").size(), 6u);
+  EXPECT_TRUE(SameDateTime(w->Source().SelectedDate, Today() - 5));
+}
+
+TEST_F(NewsWindows, OfflineContentIsDeletedOnlyWhenConfirmed) {
+  server.SetXml("calendarentries", DayXml(0));
+  MenuItem(frame.get(), "btnEconomicCalendar")->trigger();
+  auto* w = frame->findChild<TfrmKXCalendarEntries*>();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Until([&] { return std::filesystem::exists(w->Source().DayFile(Today())); }));
+  QAction* remove = nullptr;
+  for (QAction* a : w->findChildren<QAction*>())
+    if (a->objectName() == "btnDeleteOfflineContent") remove = a;
+  ASSERT_NE(remove, nullptr);
+  EXPECT_EQ(remove->text(), "Delete Offline Content");
+  dialogs.Answer(mrNo);
+  remove->trigger();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "Do you want to remove Economic Reports Calendar offline content?");
+  EXPECT_TRUE(std::filesystem::exists(w->CacheFolder()));
+  dialogs.Answer(mrYes);
+  dialogs.Answer(mrOk);
+  remove->trigger();
+  ASSERT_EQ(dialogs.shown.size(), 3u);
+  EXPECT_EQ(dialogs.shown[2].text, "Economic Reports Calendar offline content has been successfully removed.");
+  EXPECT_FALSE(std::filesystem::exists(w->CacheFolder()));
+  // The day is asked for again after "Refresh"... and shown again without one until then.
+  w->Refresh();
+  ASSERT_TRUE(Until([&] { return server.Requests("calendarentries").size() == 2 && !w->Source().Thread; }));
+}
+
+}  // namespace
+}  // namespace mivo::test
