@@ -203,6 +203,9 @@ void TfrmStartPage::SaveLayout() {
 }
 
 void TfrmStartPage::ApplyLayout() {
+  // Window 1 is free until a step splits it: a layout without steps shows
+  // its content there.
+  Layout.Panel = pnlFrameLayout1;
   for (int i = 0; i < Layout.Steps->Count(); ++i) {
     ++WindowCounter;
     SplitPanel(*Layout.Steps->GetItem(i));

@@ -1,7 +1,9 @@
 #include "startpage/forms/StartPageFormBase.h"
 
 #include <QFontMetrics>
+#include <QBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QItemSelectionModel>
 #include <QTreeView>
 
@@ -10,6 +12,21 @@ namespace mivo {
 TStartPageFormBase::TStartPageFormBase(QWidget* Owner) : QWidget(Owner) {
   setWindowFlags(Qt::Widget);  // no border of its own: it is docked into the page
   setAutoFillBackground(true);
+}
+
+QVBoxLayout* TStartPageFormBase::AddHeader(const char* Caption, QHBoxLayout*& Row) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* header = new QWidget(this);
+  header->setObjectName("mvskpHeader");
+  header->setAttribute(Qt::WA_StyledBackground);
+  header->setStyleSheet("#mvskpHeader { background-color: #A4A4A4; } QLabel { color: white; font-weight: bold; }");
+  Row = new QHBoxLayout(header);
+  Row->setContentsMargins(5, 2, 2, 2);
+  Row->addWidget(new QLabel(Caption, header));
+  column->addWidget(header);
+  return column;
 }
 
 void TStartPageFormBase::PrepareHeader(QTreeView* Tree) {

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+class QHBoxLayout;
 class QTreeView;
+class QVBoxLayout;
 
 namespace mivo {
 
@@ -25,6 +27,9 @@ public:
   virtual void LoadSettings(TObjectFilerObject& /*Entry*/) {}
   virtual void SaveSettings(TObjectFilerObject& /*Entry*/) {}
 
+  // The panel's column layout with its grey header "mvskpHeader" on top,
+  // the caption first in Row.
+  QVBoxLayout* AddHeader(const char* Caption, QHBoxLayout*& Row);
   // Grey bold header 18 high, each column at least its bold caption plus 16.
   static void PrepareHeader(QTreeView* Tree);
   // Rows banded by index (even $EEEAE3, odd white), the selection in the

@@ -97,16 +97,9 @@ const std::vector<std::pair<int, bool>>& PortfolioPanelTradeColumns() {
 TfrmStartPagePortfolio::TfrmStartPagePortfolio(QWidget* Owner)
     : TStartPageFormBase(Owner), Portfolio(std::make_unique<TPortfolio>()) {
   setObjectName("frmStartPagePortfolio");
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  auto* header = new QWidget(this);
-  header->setObjectName("mvskpHeader");
-  header->setAttribute(Qt::WA_StyledBackground);
-  header->setStyleSheet("#mvskpHeader { background-color: #A4A4A4; } QLabel { color: white; font-weight: bold; }");
-  auto* row = new QHBoxLayout(header);
-  row->setContentsMargins(5, 2, 2, 2);
-  row->addWidget(new QLabel("Portfolios", header));
+  QHBoxLayout* row = nullptr;
+  QVBoxLayout* column = AddHeader("Portfolios", row);
+  QWidget* header = row->parentWidget();
   cbxPortfolios = new QComboBox(header);
   cbxPortfolios->setObjectName("cbxPortfolios");
   cbxView = new QComboBox(header);
@@ -114,7 +107,6 @@ TfrmStartPagePortfolio::TfrmStartPagePortfolio(QWidget* Owner)
   cbxView->addItems({"Show Positions", "Show Active Trades"});
   row->addWidget(cbxPortfolios, 1);
   row->addWidget(cbxView);
-  column->addWidget(header);
   auto* details = new QWidget(this);
   details->setObjectName("mvskpDetails");
   auto* stack = new QStackedLayout(details);

@@ -15,7 +15,6 @@
 
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
-#include "chartwindows/forms/ChartPageListingForm.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "core/ObjectFilers.h"
 #include "core/RemoteData.h"
@@ -114,20 +113,12 @@ std::string QuoteListPanelCellText(TWatchListQuote& Quote, TMivoDisplayField Fie
 TfrmStartPageQuoteList::TfrmStartPageQuoteList(QWidget* Owner)
     : TStartPageFormBase(Owner), WatchList(std::make_unique<TGroupedWatchList>()) {
   setObjectName("frmStartPageQuoteList");
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  auto* header = new QWidget(this);
-  header->setObjectName("mvskpHeader");
-  header->setStyleSheet("#mvskpHeader { background-color: #A4A4A4; } QLabel { color: white; font-weight: bold; }");
-  header->setAttribute(Qt::WA_StyledBackground);
-  auto* row = new QHBoxLayout(header);
-  row->setContentsMargins(5, 2, 2, 2);
-  row->addWidget(new QLabel("Quotes", header));
+  QHBoxLayout* row = nullptr;
+  QVBoxLayout* column = AddHeader("Quotes", row);
+  QWidget* header = row->parentWidget();
   cbxQuoteLists = new QComboBox(header);
   cbxQuoteLists->setObjectName("cbxQuoteLists");
   row->addWidget(cbxQuoteLists, 1);
-  column->addWidget(header);
 
   vdtQuotes = new QTreeWidget(this);
   vdtQuotes->setObjectName("vdtQuotes");
@@ -465,20 +456,7 @@ void TfrmStartPageQuoteList::RunAction(TAction Action) {
 void TfrmStartPageQuoteList::OpenChartPages() {
   TWatchListQuote* q = FocusedQuote();
   if (!q) return;
-  int count = 0;
-  const int first = ChartFiles.FindBySymbol(q->Symbol.Symbol, q->Symbol.Exchange, q->Symbol.Occurrence, count);
-  if (count == 0 || first < 0) {
-    RunAction(qaPriceChart);
-    return;
-  }
-  if (count == 1) {
-    const TChartItem* page = ChartFiles.GetItem(first);
-    TGlobalForms::OpenChartFile(page->FileName, page->Name);
-    return;
-  }
-  TfrmChartPageListing listing(this);
-  if (listing.ShowForSymbol(q->Symbol.Symbol, q->Symbol.Exchange, q->Symbol.Occurrence) == mrYes)
-    TGlobalForms::OpenChartFile(listing.FileName, listing.Title);
+  OpenQuoteChartPages(ChartFiles, q->Symbol, this, [this] { RunAction(qaPriceChart); });
 }
 
 bool TfrmStartPageQuoteList::eventFilter(QObject* Watched, QEvent* Event) {

@@ -13,6 +13,7 @@
 #include "base/Formatting.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/ObjectFilers.h"
+#include "optionquotes/OptionScanRequest.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "startpage/forms/StartPageForm.h"
 #include "startpage/forms/StartPagePortfolioPanel.h"
@@ -135,14 +136,12 @@ TfrmStartPageStrategiesForm::TfrmStartPageStrategiesForm(QWidget* Owner) : TStar
   box(cbxVolatility, "cbxVolatility", "Volatility:", {"Any", "High", "Low"});
   box(cbxOptionType, "cbxOptionType", "Use:", {"Calls and Puts", "Calls Only", "Puts Only"});
   box(cbxSortBy, "cbxSortBy", "Ranked by:", {});
-  const std::pair<const char*, int> rankings[] = {{"Max Profit", 3},     {"Max Profit / Risk", 4},
-                                                  {"Expected Profit / Risk", 5}, {"Odds", 6},
-                                                  {"Max Profit / Cost", 7}, {"Cost", 9}};
+  // The trade finder's rankings, each with its index.
   int widest = 0;
   const QFontMetrics metrics(cbxSortBy->font());
-  for (const auto& [text, index] : rankings) {
-    cbxSortBy->addItem(text, index);
-    widest = std::max(widest, metrics.horizontalAdvance(text));
+  for (const auto& [text, index] : OptionScanRankings()) {
+    cbxSortBy->addItem(QString::fromStdString(text), index);
+    widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(text)));
   }
   cbxSortBy->setMinimumWidth(std::min(widest + 28, 193));
   cbxSortBy->setCurrentText("Cost");
@@ -191,8 +190,7 @@ TfrmStartPageStrategiesForm::TfrmStartPageStrategiesForm(QWidget* Owner) : TStar
   for (const TWizardStrategy& s : WizardStrategies()) {
     const bool advanced = std::string(s.Button) == "btnTLJ";
     QPushButton* b = place(advanced ? tsAdvanced : tsBasic, advanced ? 0 : basicRow++, s.Button,
-                           QString("%1\t  GO \u25B6").arg(s.ScanName));
-    b->setText(QString::fromStdString(s.ScanName) + QString("   GO \u25B6"));
+                           QString("%1   GO \u25B6").arg(s.ScanName));
     StrategyButtons.push_back(b);
     connect(b, &QPushButton::clicked, this, [this, &s] { RunStrategy(s); });
   }

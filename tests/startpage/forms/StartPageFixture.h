@@ -24,27 +24,12 @@
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/shell/ShellFormsFixture.h"
 #include "tests/watchlists/FakeQuoteRouter.h"
+#include "tests/watchlists/forms/RecordingWindows.h"
 #include "tests/watchlists/QuoteListFile.h"
 #include "watchlists/UserFileCatalogue.h"
 
 namespace mivo::test {
 
-inline std::vector<std::string>& StartPageOpened() {
-  static std::vector<std::string> log;
-  return log;
-}
-
-// A window of one class that writes the class and the symbol or file it was given.
-template <const char* Class>
-class TStartPageRecordingWindow : public TTestWindow, public IOpenedWindow {
-public:
-  using TTestWindow::TTestWindow;
-  void SetSymbol(const TSymbolRec& r) override { StartPageOpened().push_back(std::string(Class) + " " + r.Symbol); }
-  void SetSecurity(TVKTSecurity* s) override { StartPageOpened().push_back(std::string(Class) + " " + s->GetSymbol()); }
-  void LoadFile(const std::string&, const std::string& file) override {
-    StartPageOpened().push_back(std::string(Class) + " file " + std::filesystem::path(file).filename().string());
-  }
-};
 inline constexpr char kSpChart[] = "Chart", kSpPriceData[] = "Price Data", kSpFundamental[] = "Fundamental";
 
 class StartPageFixture : public PriceDataFixture {
@@ -55,13 +40,13 @@ protected:
     previousTicks = SetQuoteTickSource([this] { return ticks; });
     RegisterStartPageWindow();
     RegisterUserFileCatalogues();
-    StartPageOpened().clear();
-    TGlobalForms::RegisterWindowClass(kSpChart, FormClassOf<TStartPageRecordingWindow<kSpChart>>(kChartFormClassName));
-    TGlobalForms::RegisterWindowClass(kSpPriceData, FormClassOf<TStartPageRecordingWindow<kSpPriceData>>("TfrmPriceData"));
+    Opened().clear();
+    TGlobalForms::RegisterWindowClass(kSpChart, FormClassOf<TRecordingWindow<kSpChart>>(kChartFormClassName));
+    TGlobalForms::RegisterWindowClass(kSpPriceData, FormClassOf<TRecordingWindow<kSpPriceData>>("TfrmPriceData"));
     TGlobalForms::RegisterWindowClass(kSpFundamental,
-                                      FormClassOf<TStartPageRecordingWindow<kSpFundamental>>("TfrmFundamental"));
+                                      FormClassOf<TRecordingWindow<kSpFundamental>>("TfrmFundamental"));
     ChartActionHooks().ShowSymbolInformation = [](const TSymbolRec& r) {
-      StartPageOpened().push_back("Information " + r.Symbol);
+      Opened().push_back("Information " + r.Symbol);
     };
     FrameCommandHooks().PlaceTrade = [this](const TTradeItemArray& items) { trades.push_back(items); };
     const int monday = static_cast<int>(EncodeDate(2024, 3, 4));
@@ -149,8 +134,8 @@ protected:
   }
   std::vector<std::string> TakeOpened() {
     Drain();
-    std::vector<std::string> out = StartPageOpened();
-    StartPageOpened().clear();
+    std::vector<std::string> out = Opened();
+    Opened().clear();
     return out;
   }
 

@@ -1,17 +1,22 @@
 // The panel start page offscreen: its default and saved layouts, damaged
 // layout files, the panels' shared settings, the frame's Buy and Sell, the
 // strategy wizard and the quote list panel.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
 #include "chartwindows/forms/SymbolLookupFrame.h"
+#include "optionquotes/forms/OptionScannerForm.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "shell/SecurityServices.h"
+#include "shell/forms/PostStartRoutine.h"
 #include "watchlists/WatchListUnit.h"
 #include "startpage/forms/StartPagePortfolioPanel.h"
 #include "startpage/forms/StartPageQuoteListPanel.h"
@@ -91,6 +96,10 @@ TEST_F(StartPageWindow, WithoutALayoutFileTheDefaultPageIsSavedOnCloseAndRestore
   EXPECT_EQ(q.width(), 250);
   EXPECT_EQ(page->Layout.Panel->objectName().toStdString(), "pnlFrameLayout5");  // the quote lists' window
 
+  router->Deliver(Rec("NAB"), QuoteValues(10.5, 10));
+  router->Deliver(Rec("CBA"), QuoteValues(9.75, 10));
+  router->Deliver(Rec("BHP"), QuoteValues(10, 10));
+  Drain();
   const std::filesystem::path picture = dir.Path() / "start-page.png";
   ASSERT_TRUE(page->grab().save(QString::fromStdString(picture.string())));
   KeepPicture(picture, "start-page-default.png");
@@ -120,6 +129,28 @@ TEST_F(StartPageWindow, WithoutALayoutFileTheDefaultPageIsSavedOnCloseAndRestore
     sizes.push_back(s->SplitType == 0 ? s->Panel->width() : s->Panel->height());
   }
   EXPECT_EQ(sizes, (std::vector<int>{203, 290, 167, 167}));
+}
+
+TEST_F(StartPageWindow, ThePostStartRoutineOpensThePageOnlyWhenItIsTheChosenKind) {
+  auto pages = [&] {
+    int n = 0;
+    for (QMdiSubWindow* sub : frame->ClientArea()->subWindowList()) n += dynamic_cast<TfrmStartPage*>(sub->widget()) != nullptr;
+    return n;
+  };
+  KelvarnSettings()->SetShowStartPage(false);
+  KelvarnSettings()->SetDefaultStartPage(spTandrel);
+  RunPostStartRoutine(*frame);
+  Drain();
+  EXPECT_EQ(pages(), 0);
+  KelvarnSettings()->SetShowStartPage(true);
+  KelvarnSettings()->SetDefaultStartPage(spNorvessa);
+  RunPostStartRoutine(*frame);
+  Drain();
+  EXPECT_EQ(pages(), 0);
+  KelvarnSettings()->SetDefaultStartPage(spTandrel);
+  RunPostStartRoutine(*frame);
+  Drain();
+  EXPECT_EQ(pages(), 1);
 }
 
 TEST_F(StartPageWindow, PerCentStepsTakeTheNewWindowsShareAndStepsNamingNoWindowAreSkipped) {
@@ -346,6 +377,32 @@ TEST_F(StrategyWizard, TheSymbolAndThePageAreKeptForTheNextOpening) {
   EXPECT_EQ(wizard->PageControl->currentIndex(), 1);
 }
 
+TEST_F(StrategyWizard, InTheProgramAButtonOpensTheTradeFinderWithTheStrategysChoices) {
+  SecurityServiceHooks().OpenTradeFinder = nullptr;
+  RegisterOptionScannerWindow();  // as the program does: the trade finder takes the requests
+  wizard->FrameSymbolLookup1->SetSymbol("NAB", "ASX", 1, true);
+  wizard->cbxMarket->setCurrentText("Neutral");
+  wizard->cbxVolatility->setCurrentText("High");
+  wizard->cbxOptionType->setCurrentText("Puts Only");
+  wizard->cbxSortBy->setCurrentText("Odds");
+  Button("btnButterfly")->click();
+  Drain();
+  TfrmOptionScanner* finder = nullptr;
+  for (QMdiSubWindow* sub : frame->ClientArea()->subWindowList())
+    if (auto* f = dynamic_cast<TfrmOptionScanner*>(sub->widget())) finder = f;
+  TGlobalForms::UnregisterWindowClass("Trade Finder");
+  ASSERT_NE(finder, nullptr);
+  EXPECT_TRUE(finder->TradeMode);
+  EXPECT_EQ(finder->FrameSymbolLookup1->GetSymbol(), "NAB");
+  EXPECT_TRUE(finder->chkNeutral->isChecked());
+  EXPECT_FALSE(finder->chkBullish->isChecked());
+  EXPECT_FALSE(finder->chkBearish->isChecked());
+  EXPECT_TRUE(finder->chkHigh->isChecked());
+  EXPECT_FALSE(finder->chkLow->isChecked());
+  EXPECT_TRUE(finder->rbtnPuts->isChecked());
+  EXPECT_EQ(finder->cbxSortBy->currentText().toStdString(), "Odds");
+}
+
 // ---------------------------------------------------------------------------
 // The quote list panel
 
@@ -482,23 +539,11 @@ TEST_F(QuoteListPanel, TheContextMenuFollowsTheFocusedRowAndRunsItsCommands) {
   EXPECT_EQ(trades[0][0].Quantity, 1);
 }
 
-void WritePage(const std::filesystem::path& file, const std::string& symbol) {
-  TObjectFiler f;
-  f.SetFileType("Chart Page");
-  f.SetVersion(1.0);
-  TObjectFilerObject* base = f.GetObject("Chart")->GetObject("BaseSeries");
-  base->WriteString("Symbol", symbol);
-  base->WriteString("Exchange", "ASX");
-  base->WriteInteger("Occurrence", 1);
-  std::filesystem::create_directories(file.parent_path());
-  f.SaveToFile(file.string());
-}
-
 TEST_F(QuoteListPanel, ADoubleClickOpensNoneOneOrAChoiceOfTheSymbolsChartPages) {
   const std::filesystem::path pages = dir.Path() / "Chart Pages";
-  WritePage(pages / "Miners.mcp", "BHP");
-  WritePage(pages / "Banks" / "NAB daily.mcp", "NAB");
-  WritePage(pages / "Banks" / "NAB weekly.mcp", "NAB");
+  WriteChartPage(pages / "Miners.mcp", "BHP");
+  WriteChartPage(pages / "Banks" / "NAB daily.mcp", "NAB");
+  WriteChartPage(pages / "Banks" / "NAB weekly.mcp", "NAB");
   TfrmStartPageQuoteList* p = OpenWith("Banks");
   ASSERT_NE(p, nullptr);
   auto doubleClick = [&](QTreeWidgetItem* row) {
