@@ -46,6 +46,7 @@ protected:
     f.SaveToFile((dir.Path() / kStartPageFile).string());
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
     frame->show();
+    frame->setEnabled(true);
   }
   void TearDown() override {
     frame.reset();
