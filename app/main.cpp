@@ -95,6 +95,7 @@
 #include "reports/forms/ReportWindows.h"
 #include "watchlists/UserFileCatalogue.h"
 #include "watchlists/forms/WatchListForm.h"
+#include "startpage/forms/StartPageForm.h"
 
 namespace {
 // The portfolio interface opens its windows through the main frame.
@@ -391,6 +392,8 @@ int main(int argc, char** argv) {
   // The symbol lookup and search dialogs, by class name; the catalogues of the user's documents.
   mivo::RegisterSymbolLookupDialogs();
   mivo::RegisterUserFileCatalogues();
+  // The panel start page ("Tandrel Start Page") and its panels.
+  mivo::RegisterStartPageWindow();
   // The start-up and symbol wizards, the data provider window.
   mivo::InstallSetupWindows();
   mivo::FrameCommandHooks().OpenSplitScreen = [](mivo::TfrmMain&, const std::vector<mivo::TSplitStep>& Steps) {

@@ -19,6 +19,7 @@
 namespace mivo {
 
 class IObserver;
+struct TTradeFinderFilter;
 class TVKTSecurity;
 
 // String-table ids of the branded texts and colours.
@@ -227,6 +228,12 @@ public:
                                   std::int32_t Occurrence, std::uint8_t Periodicity);
   // Name=value entries CurrentPrice, FuturePrice, CurrentDate, FutureDate.
   static void OpenTradeFinderFromIV(const TSymbolRec& Record, const std::vector<std::string>* Parameters);
+  // A trade finder that starts the preset scan at once.
+  static void OpenTradeFinder(const TSymbolRec& Record, const std::string& ScanName, bool Flag,
+                              const std::vector<TTradeFinderFilter>& Filters, int OptionType, int Volatility,
+                              int Outlook, const std::string& About, const std::string& Placement,
+                              const std::string& DebitCredit, const std::string& Ranking,
+                              const std::string& Family);
 };
 
 }  // namespace mivo

@@ -483,4 +483,27 @@ void TGlobalFunctions::OpenTradeFinderFromIV(const TSymbolRec& Record, const std
   if (hooks.OpenTradeFinder) hooks.OpenTradeFinder(request);
 }
 
+void TGlobalFunctions::OpenTradeFinder(const TSymbolRec& Record, const std::string& ScanName, bool Flag,
+                                       const std::vector<TTradeFinderFilter>& Filters, int OptionType,
+                                       int Volatility, int Outlook, const std::string& About,
+                                       const std::string& Placement, const std::string& DebitCredit,
+                                       const std::string& Ranking, const std::string& Family) {
+  TTradeFinderRequest request;
+  request.Symbol = Record;
+  request.Name = ScanName;
+  request.Flag = Flag;
+  request.Filters = Filters;
+  request.Preset = true;
+  request.OptionType = OptionType;
+  request.Volatility = Volatility;
+  request.Outlook = Outlook;
+  request.About = About;
+  request.Placement = Placement;
+  request.DebitCredit = DebitCredit;
+  request.Ranking = Ranking;
+  request.Family = Family;
+  request.StrategyTexts = {Family, Ranking, Placement, DebitCredit, About};
+  if (SecurityServiceHooks().OpenTradeFinder) SecurityServiceHooks().OpenTradeFinder(request);
+}
+
 }  // namespace mivo

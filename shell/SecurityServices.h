@@ -30,6 +30,9 @@ struct TTradeFinderFilter {
   std::string Name;
   double Value = 0;
   TScannerOperator Operator = ioIsEqualTo;
+  // A filter that compares against a statistic also names it and its span.
+  std::string Additional;
+  double Value2 = 0;
   bool operator==(const TTradeFinderFilter&) const = default;
 };
 
@@ -61,6 +64,12 @@ struct TTradeFinderRequest {
   std::vector<bool> OptionFlags;           // three
   std::vector<TTradeFinderFilter> Filters;
   bool Flag = false;
+  // A preset scan (the start page's strategy wizard): the choice codes
+  // (option type 0 both, 1 calls, 2 puts; volatility 0 high, 2 low, 3 any;
+  // outlook 0 bullish, 1 neutral, 2 bearish, 3 any) and its texts.
+  bool Preset = false;
+  int OptionType = 0, Volatility = 3, Outlook = 3;
+  std::string About, Placement, DebitCredit, Ranking, Family;
 };
 
 struct TSecurityServiceHooks {

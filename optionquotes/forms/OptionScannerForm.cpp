@@ -41,6 +41,7 @@
 #include "platform/qt/FileDialogs.h"
 #include "scanner/ScannerResults.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/forms/ImageHolder.h"
 #include "shell/forms/RememberedDialogs.h"
 #include "watchlists/WatchListUnit.h"
@@ -882,9 +883,38 @@ void TfrmOptionScanner::FormClose() {
   TSubjectForm::FormClose();
 }
 
+namespace {
+// A trade finder in trade mode for the request's symbol; a preset scan (the
+// start page's strategy wizard) also gives the outlook, volatility and option
+// boxes, the ranking and the description.
+void OpenRequestedTradeFinder(const TTradeFinderRequest& r) {
+  const std::string caption = r.Name + " - " + r.Symbol.Symbol;
+  TGlobalForms::OpenWindow(0, "Trade Finder", caption, TGlobalForms::okOpenChildForm, [&](IOpenedWindow& w) {
+    auto* f = dynamic_cast<TfrmOptionScanner*>(&w);
+    if (!f) return;
+    f->SetOption("Mode", 1);
+    f->SetOption("Flag", r.Flag ? 1 : 0);
+    f->SetSymbol(r.Symbol);
+    if (!r.Preset) return;
+    f->chkBullish->setChecked(r.Outlook == 0 || r.Outlook == 3);
+    f->chkNeutral->setChecked(r.Outlook == 1 || r.Outlook == 3);
+    f->chkBearish->setChecked(r.Outlook == 2 || r.Outlook == 3);
+    f->chkHigh->setChecked(r.Volatility == 0 || r.Volatility == 3);
+    f->chkLow->setChecked(r.Volatility == 2 || r.Volatility == 3);
+    f->chkVolNeutral->setChecked(r.Volatility == 3);
+    (r.OptionType == 1 ? f->rbtnCalls : r.OptionType == 2 ? f->rbtnPuts : f->rbtnBoth)->setChecked(true);
+    const int ranking = f->cbxSortBy->findText(QString::fromStdString(r.Ranking));
+    if (ranking >= 0) f->cbxSortBy->setCurrentIndex(ranking);
+    f->reAboutScan->setPlainText(QString::fromStdString(r.About));
+    f->LoadStrats();
+  });
+}
+}  // namespace
+
 void RegisterOptionScannerWindow() {
   TGlobalForms::UnregisterWindowClass("Trade Finder");
   TGlobalForms::RegisterWindowClass("Trade Finder", FormClassOf<TfrmOptionScanner>("TfrmOptionScanner"));
+  SecurityServiceHooks().OpenTradeFinder = OpenRequestedTradeFinder;
 }
 
 }  // namespace mivo

@@ -236,23 +236,28 @@ void TfrmWatchList::EditNotes(TWatchListQuote& Quote) {
   vdtQuotes->viewport()->update();
 }
 
-void TfrmWatchList::OpenChartPages() {
-  TWatchListQuote* q = FocusedQuote();
-  if (!q) return;
+void OpenQuoteChartPages(const TChartItemList& Pages, const TSymbolRec& Symbol, QWidget* Parent,
+                         const std::function<void()>& PriceChart) {
   int count = 0;
-  const int first = ChartPageFiles.FindBySymbol(q->Symbol.Symbol, q->Symbol.Exchange, q->Symbol.Occurrence, count);
+  const int first = Pages.FindBySymbol(Symbol.Symbol, Symbol.Exchange, Symbol.Occurrence, count);
   if (count == 0 || first < 0) {
-    RunAction(waPriceChart);
+    PriceChart();
     return;
   }
-  const TChartItem* page = ChartPageFiles.GetItem(first);
+  const TChartItem* page = Pages.GetItem(first);
   if (count == 1) {
     TGlobalForms::OpenChartFile(page->FileName, page->Name);
     return;
   }
-  TfrmChartPageListing listing(this);
-  if (listing.ShowForSymbol(q->Symbol.Symbol, q->Symbol.Exchange, q->Symbol.Occurrence) == mrYes)
+  TfrmChartPageListing listing(Parent);
+  if (listing.ShowForSymbol(Symbol.Symbol, Symbol.Exchange, Symbol.Occurrence) == mrYes)
     TGlobalForms::OpenChartFile(listing.FileName, listing.Title);
+}
+
+void TfrmWatchList::OpenChartPages() {
+  TWatchListQuote* q = FocusedQuote();
+  if (!q) return;
+  OpenQuoteChartPages(ChartPageFiles, q->Symbol, this, [this] { RunAction(waPriceChart); });
 }
 
 bool TfrmWatchList::GridMouse(QEvent* Event) {

@@ -25,6 +25,7 @@
 #include "tests/shell/ShellFormsFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WhenModal.h"
+#include "tests/watchlists/forms/RecordingWindows.h"
 #include "tests/watchlists/forms/WatchListCommandsFixture.h"
 #include "core/ObjectFilers.h"
 #include "database/MainDataModule.h"
@@ -37,22 +38,6 @@
 namespace mivo::test {
 namespace {
 
-std::vector<std::string>& Opened() {
-  static std::vector<std::string> log;
-  return log;
-}
-
-// A window of one class that writes the class and the symbol it was given.
-template <const char* Class>
-class TRecordingWindow : public TTestWindow, public IOpenedWindow {
-public:
-  using TTestWindow::TTestWindow;
-  void SetSymbol(const TSymbolRec& r) override { Opened().push_back(std::string(Class) + " " + r.Symbol); }
-  void SetSecurity(TVKTSecurity* s) override { Opened().push_back(std::string(Class) + " " + s->GetSymbol()); }
-  void LoadFile(const std::string&, const std::string& file) override {
-    Opened().push_back(std::string(Class) + " file " + std::filesystem::path(file).filename().string());
-  }
-};
 constexpr char kPriceData[] = "Price Data", kChart[] = "Chart", kFundamental[] = "Fundamental",
                kVolatility[] = "Volatility", kCompanyProfile[] = "Company Profile";
 
@@ -337,18 +322,6 @@ TEST_F(WatchListActions, NotesAreEditedInTheirDialogAndSavedWithTheList) {
   ASSERT_TRUE(back.LoadFromFile(ListFile()));
   ASSERT_NE(back.Groups.GetItem(0)->Quotes.GetItem(1), nullptr);
   EXPECT_EQ(back.Groups.GetItem(0)->Quotes.GetItem(1)->Notes, "Results on Friday\nwatch the dividend");
-}
-
-void WriteChartPage(const std::filesystem::path& file, const std::string& symbol) {
-  TObjectFiler f;
-  f.SetFileType("Chart Page");
-  f.SetVersion(1.0);
-  TObjectFilerObject* base = f.GetObject("Chart")->GetObject("BaseSeries");
-  base->WriteString("Symbol", symbol);
-  base->WriteString("Exchange", "ASX");
-  base->WriteInteger("Occurrence", 1);
-  std::filesystem::create_directories(file.parent_path());
-  f.SaveToFile(file.string());
 }
 
 TEST_F(WatchListActions, DoubleClickOpensTheQuotesChartPagesOrItsChart) {
