@@ -154,10 +154,23 @@ protected:
       if (a->objectName() == "mitmNewTradeScanner") a->trigger();
     QApplication::processEvents();
     for (auto it = frame->OpenWindows.rbegin(); it != frame->OpenWindows.rend(); ++it)
-      if (auto* w = dynamic_cast<TfrmOptionScanner*>((*it)->Form)) return w;
+      if (auto* w = dynamic_cast<TfrmOptionScanner*>((*it)->Form)) {
+        // A new scan ticks no outlook box; these tests start from every strategy offered.
+        for (QCheckBox* box : {w->chkBullish, w->chkBearish, w->chkNeutral, w->chkHigh, w->chkLow, w->chkVolNeutral})
+          if (!box->isChecked()) box->click();
+        w->IsModified = false;
+        return w;
+      }
     return nullptr;
   }
 
+  // A grid's cell by its column's caption.
+  static std::string Cell(QTreeWidget* grid, int row, const QString& caption) {
+    for (int c = 0; c < grid->columnCount(); ++c)
+      if (grid->headerItem()->text(c) == caption) return grid->topLevelItem(row)->text(c).toStdString();
+    ADD_FAILURE() << "no column " << caption.toStdString();
+    return {};
+  }
   static bool TabShown(TfrmOptionScanner* w, QWidget* page) {
     return w->PageControl1->isTabVisible(w->PageControl1->indexOf(page));
   }
@@ -213,8 +226,9 @@ TEST_F(OptionScannerWindow, TheMenuOpensItInTradeModeWithItsPagesToolbarAndActio
   TfrmOptionScanner* w = OpenFromMenu();
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(dialogs.shown.empty());  // no stand-in any more
-  EXPECT_EQ(w->GetWindowTitle(), "Trade Scanner");
-  EXPECT_EQ(w->GetDescription(), "Trade Scanner");
+  EXPECT_EQ(w->GetWindowTitle(), "Trade Scanner - " + w->DocumentName);
+  EXPECT_EQ(w->DocumentName.rfind("Untitled ", 0), 0u);
+  EXPECT_EQ(w->GetDescription(), w->DocumentName);
   EXPECT_TRUE(w->TradeMode);
   EXPECT_TRUE(w->IsNew);
   EXPECT_EQ(w->FormType, tabTradeScan);
@@ -358,7 +372,7 @@ TEST_F(OptionScannerWindow, TheParametersPageHoldsTheRankingEntryAndDateChoices)
     ranks.push_back(w->cbxSortBy->itemText(i).toStdString() + "=" + std::to_string(w->cbxSortBy->itemData(i).toInt()));
   EXPECT_EQ(ranks, (std::vector<std::string>{"Max Profit=3", "Max Profit / Risk=4", "Expected Profit / Risk=5",
                                              "Odds=6", "Max Profit / Cost=7", "Cost=9"}));
-  EXPECT_EQ(w->cbxSortBy->currentText(), "Cost");
+  EXPECT_EQ(w->cbxSortBy->currentText(), "Max Profit");  // a new scan's empty ranking is not in the list
   EXPECT_GE(w->cbxSortBy->minimumWidth(),
             w->cbxSortBy->fontMetrics().horizontalAdvance("Expected Profit / Risk") + 28);
   std::vector<std::string> entries;
@@ -500,7 +514,11 @@ TEST_F(OptionScannerWindow, StartRefusesSettingsThatNameNothingToScan) {
   };
   const Case cases[] = {
       {[w] { w->rbtnSingle->click(); }, "Please select a symbol to scan"},
-      {[w] { w->rbtnExchanges->click(); }, "Please select market to scan"},
+      {[w] {
+         w->cbxCountry->setCurrentIndex(-1);  // a new scan chose the user's country
+         w->rbtnExchanges->click();
+       },
+       "Please select market to scan"},
       {[w] { w->rbtnWatchList->click(); }, "No symbols to scan"},
       {[w] {
          w->cbxCountry->setCurrentIndex(0);
@@ -537,16 +555,16 @@ TEST_F(OptionScannerWindow, AnOptionScanSendsTheDocumentAndShowsTheOptions) {
       "<Filters Filter=\"OptionType\" Operater=\"0\" Addit=\"\" Value=\"2\" Value1=\"0\" Value2=\"0\" </Filters>"
       "<Filters Filter=\"Volume\" Operater=\"1\" Addit=\"\" Value=\"100\" Value1=\"0\" Value2=\"0\" </Filters>"
       "<OptionModel " + OptionModelAttributes(m) + "</OptionModel>"
-      "<General TradeScan=\"false\"Return=\"100\"SortBy=\"9\"Entry=\"3\"StartSymbol=\"\"NaturalIV=\"false\"</General>"
+      "<General TradeScan=\"false\"Return=\"100\"SortBy=\"3\"Entry=\"3\"StartSymbol=\"\"NaturalIV=\"false\"</General>"
       "</ScanParams>";
   for (char& c : expected)
     if (c == '"') c = '|';
   EXPECT_EQ(SentDocument(), expected);
   EXPECT_EQ(w->PageControl1->currentWidget(), w->tsOptionResults);
-  ASSERT_EQ(w->grdOptions->topLevelItemCount(), 2);
-  EXPECT_EQ(w->grdOptions->topLevelItem(0)->text(0), "BHPKL9");
-  EXPECT_EQ(w->grdOptions->topLevelItem(0)->text(1), "45.50");
-  EXPECT_EQ(w->grdOptions->topLevelItem(0)->text(6), "31.0%");
+  ASSERT_EQ(w->vstOptionScanResults->topLevelItemCount(), 2);
+  EXPECT_EQ(Cell(w->vstOptionScanResults, 0, "Symbol"), "BHPKL9");
+  EXPECT_EQ(Cell(w->vstOptionScanResults, 0, "Strike"), "45.500");
+  EXPECT_EQ(Cell(w->vstOptionScanResults, 0, "Bid"), "1.200");
   EXPECT_EQ(w->OptionResults.Count(), 2);
 }
 
@@ -565,12 +583,12 @@ TEST_F(OptionScannerWindow, ATradeScanSendsTheTickedStrategiesAndSizesItsRows) {
         << leg;
   EXPECT_EQ(sent.find("StratId=|12|"), std::string::npos);
   EXPECT_NE(sent.find("<General TradeScan=|true|"), std::string::npos);
-  EXPECT_EQ(w->TradeRowHeight, QFontMetrics(w->grdTrades->font()).height() * 3 + 4);
+  EXPECT_EQ(w->TradeRowHeight, QFontMetrics(w->vdtSearchResults->font()).height() * 3 + 4);
   EXPECT_EQ(w->PageControl1->currentWidget(), w->tsTradeResults);
-  ASSERT_EQ(w->grdTrades->topLevelItemCount(), 1);
-  EXPECT_EQ(w->grdTrades->topLevelItem(0)->text(1), "Call Ladder");
-  EXPECT_EQ(w->grdTrades->topLevelItem(0)->text(2), "Buy 1\nSell 1\nSell 1");
-  EXPECT_EQ(w->grdTrades->topLevelItem(0)->text(3), "120.00");
+  ASSERT_EQ(w->vdtSearchResults->topLevelItemCount(), 1);
+  EXPECT_EQ(Cell(w->vdtSearchResults, 0, "Strategy"), "Call Ladder");
+  EXPECT_EQ(Cell(w->vdtSearchResults, 0, "Construction"), "Buy 1\nSell 1\nSell 1");
+  EXPECT_EQ(Cell(w->vdtSearchResults, 0, "Cost"), "120.000");
 }
 
 TEST_F(OptionScannerWindow, AScanResultFileChosenByItsButtonSendsItsStocksAndIndices) {
@@ -591,7 +609,8 @@ TEST_F(OptionScannerWindow, AScanResultFileChosenByItsButtonSendsItsStocksAndInd
   FileDialogRecorder files;
   files.Cancel();
   w->beScanResultsButton->click();  // cancelled: nothing changes
-  EXPECT_TRUE(w->rbtnSingle->isChecked());
+  EXPECT_TRUE(w->rbtnExchanges->isChecked());  // a new scan's source
+  EXPECT_FALSE(w->rbtnScanResult->isChecked());
   files.Answer({file});
   w->beScanResultsButton->click();
   ASSERT_EQ(files.shown.size(), 2u);
