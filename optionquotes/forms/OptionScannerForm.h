@@ -240,6 +240,7 @@ private:
   void BuildSearchOnList(QWidget* Page);
   void KeepOneUnderlyingSelected();
   void StopOffline();
+  void UpdateActionsFor();
   void ShowResults();
   void PaintCheck(QCheckBox* Box);
   QCheckBox* Check(int Index) const;

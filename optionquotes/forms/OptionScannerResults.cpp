@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -172,9 +173,15 @@ void TfrmOptionScanner::BuildResultGrids() {
   vdtSearchResults->setHeader(new TWrappedHeader(vdtSearchResults));
   (new QVBoxLayout(tsTradeResults))->addWidget(vdtSearchResults);
   SetUpGrid(vdtSearchResults, kTradeColumns);
+  vdtSearchResults->setColumnWidth(3, 130);  // Strategy
+  vdtSearchResults->setColumnWidth(4, 180);  // Construction, one line a leg
   vdtSearchResults->header()->setSectionsClickable(true);
   vdtSearchResults->setItemDelegate(new TTradeCellDelegate(vdtSearchResults));
-  connect(vdtSearchResults, &QTreeWidget::currentItemChanged, this, [this] { KeepOneUnderlyingSelected(); });
+  connect(vdtSearchResults, &QTreeWidget::currentItemChanged, this, [this] {
+    KeepOneUnderlyingSelected();
+    UpdateActionsFor();
+  });
+  connect(vstOptionScanResults, &QTreeWidget::currentItemChanged, this, [this] { UpdateActionsFor(); });
   connect(vdtSearchResults, &QTreeWidget::itemSelectionChanged, this, [this] { KeepOneUnderlyingSelected(); });
   connect(vdtSearchResults, &QTreeWidget::itemDoubleClicked, this, [this] { TradeAnalysis(); });
   connect(btnTradeAnalysis, &QAction::triggered, this, [this] { TradeAnalysis(); });
@@ -412,6 +419,7 @@ void TfrmOptionScanner::ShowResults() {
       }
       item->setSizeHint(0, QSize(0, TradeRowHeight));
     }
+    UpdateActionsFor();
   } else {
     if (TGlobalForms::MainForm())
       TGlobalForms::MainForm()->ShowStatus(1, std::to_string(OptionResults.Count()) + " options found");
@@ -502,6 +510,20 @@ void TfrmOptionScanner::TradeAnalysis() {
     return;
   }
   TPortfolioInterface::Instance().ShowOptionAnalysis(*details[0], "Charts", true, others, start);
+}
+
+void TfrmOptionScanner::UpdateActionsFor() {
+  std::string name;
+  if (TradeMode) {
+    if (QTreeWidgetItem* item = vdtSearchResults->currentItem())
+      if (const TScanResult* r = TradeResults.GetResult(item->data(0, kResultRole).toInt())) name = r->AssetRec.Symbol;
+  } else if (QTreeWidgetItem* item = vstOptionScanResults->currentItem()) {
+    if (TOptionBase* o = OptionResults.GetOption(item->data(0, kResultRole).toInt())) name = o->Symbol;
+  }
+  mitmActionsFor->setTitle(name.empty() ? QString("Actions for ...") : Q("Actions for \"" + name + "\""));
+  mitmActionsFor->setEnabled(!name.empty());
+  mitmBuy->setEnabled(!name.empty());
+  mitmSell->setEnabled(!name.empty());
 }
 
 }  // namespace mivo

@@ -750,12 +750,16 @@ TEST_F(OptionScannerWindow, PicturesOfEveryPageInBothModes) {
   w->vstStrategies->topLevelItem(0)->setCheckState(0, Qt::Checked);
   w->findChild<QCheckBox*>("chkStrike")->click();
   if (QWidget* sub = w->parentWidget()) sub->resize(1150, 820);
+  symbols.marketStocks = 12;
   Choose(w->cbxCountry, "Australia");
   for (bool trade : {true, false}) {
     (trade ? w->rbtnTrades : w->rbtnOptions)->click();
     RunScan(w, trade ? "<scan><r><sr_ar>BHP;ASX;1;Stock</sr_ar><sr_sdesc>Bull Call Spread</sr_sdesc><sr_cost>120</sr_cost>"
                        "<sr_mxp>380</sr_mxp><sr_mxr>120</sr_mxr><sr_dis>Buy 1 Mar 45 Call|Sell 1 Mar 47 Call|</sr_dis>"
-                       "</r></scan>"
+                       "<sr_days>30</sr_days><sr_ac>45.2</sr_ac></r>"
+                       "<r><sr_ar>NCM;ASX;1;Stock</sr_ar><sr_sdesc>Bear Put Spread</sr_sdesc><sr_cost>80</sr_cost>"
+                       "<sr_mxp>120</sr_mxp><sr_mxr>80</sr_mxr><sr_dis>Buy 1 Mar 20 Put|Sell 1 Mar 18 Put|</sr_dis>"
+                       "<sr_days>30</sr_days></r></scan>"
                      : "<options><r><s>BHPKL9</s><t>45</t><n>20240328</n><b>1.2</b><a>1.3</a><c>1.25</c>"
                        "<miv>0.31</miv></r><r><s>BHPKM9</s><t>47</t><n>20240328</n><b>0.5</b><a>0.6</a>"
                        "<c>0.55</c><miv>0.29</miv></r></options>");
@@ -1199,10 +1203,17 @@ TEST_F(OptionScannerWindow, TheTradeGridShowsItsColumnsAndKeepsOneUnderlyingSele
   EXPECT_TRUE(g->topLevelItem(0)->isSelected());
   EXPECT_TRUE(g->topLevelItem(1)->isSelected());
   EXPECT_FALSE(g->topLevelItem(2)->isSelected());
+  EXPECT_EQ(w->mitmActionsFor->title(), "Actions for \"BHP\"");
   g->setCurrentItem(g->topLevelItem(2));  // a click on the other underlying
   QApplication::processEvents();
   EXPECT_FALSE(g->topLevelItem(0)->isSelected());
   EXPECT_TRUE(g->topLevelItem(2)->isSelected());
+  EXPECT_EQ(w->mitmActionsFor->title(), "Actions for \"NCM\"");
+  EXPECT_TRUE(w->mitmBuy->isEnabled());
+  g->setCurrentItem(nullptr);
+  EXPECT_EQ(w->mitmActionsFor->title(), "Actions for ...");
+  EXPECT_FALSE(w->mitmActionsFor->isEnabled());
+  EXPECT_FALSE(w->mitmSell->isEnabled());
 }
 
 TEST_F(OptionScannerWindow, TradeAnalysisOpensAtMostSixTradesAndAsksForOne) {
