@@ -35,6 +35,7 @@
 #include "optionquotes/forms/OptionModelForm.h"
 #include "options/OptionsClasses.h"
 #include "options/OptionsDatabaseUnit.h"
+#include "options/StrategyScanner.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "platform/SystemUtils.h"

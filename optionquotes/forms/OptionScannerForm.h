@@ -43,6 +43,7 @@ namespace mivo {
 class TFrameSymbolLookup;
 class TMivoOptionScanThread;
 class TStrategyTemplate;
+class TStrategyScanner;
 class TOptionTradeDetail;
 class TTradeDetailBase;
 
@@ -207,6 +208,8 @@ public:
   std::function<void(TfrmOptionScanner&, const TSymbolRec&)> OnOfflineSymbol;
   void StartOfflineScan();
   void OfflineStep();
+  // One symbol scanned from the local data by the strategy scanner.
+  void ScanNextSymbolOffline(const TSymbolRec& Symbol);
   // The continuation symbol of a scan the service stopped at its time limit.
   std::string StartSymbol;
   // The user chose to go on with a scan the service stopped for time.
@@ -255,6 +258,7 @@ private:
   bool modeSet_ = false;
   bool offlineRunning_ = false;
   bool stopRequested_ = false;
+  std::unique_ptr<TStrategyScanner> scanner_;
   static inline int untitledCount_ = 0;
 };
 

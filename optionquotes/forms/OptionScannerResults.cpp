@@ -26,6 +26,9 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "online/OptionScanThread.h"
 #include "options/OptionTransactions.h"
+#include "options/StrategyScanner.h"
+#include "options/UnderlyingAssets.h"
+#include "optionanalysis/TradeFrameRules.h"
 #include "portfolio/PortfolioInterface.h"
 #include "optionquotes/forms/OptionScannerForm.h"
 #include "platform/Registry.h"
@@ -387,7 +390,10 @@ void TfrmOptionScanner::OfflineStep() {
     idle();  // the remaining symbols pass one a tick, unscanned
   } else {
     ScannedOffline.push_back(symbol.Symbol);
-    if (OnOfflineSymbol) OnOfflineSymbol(*this, symbol);
+    if (OnOfflineSymbol)
+      OnOfflineSymbol(*this, symbol);
+    else
+      ScanNextSymbolOffline(symbol);
     ShowResults();
   }
   Timer2->start();
@@ -524,6 +530,44 @@ void TfrmOptionScanner::UpdateActionsFor() {
   mitmActionsFor->setEnabled(!name.empty());
   mitmBuy->setEnabled(!name.empty());
   mitmSell->setEnabled(!name.empty());
+}
+
+void TfrmOptionScanner::ScanNextSymbolOffline(const TSymbolRec& symbol) {
+  try {
+    TUnderlyingAsset* asset = UnderlyingAssets().FindOrCreateAsset(symbol, true, false);
+    if (!asset) return;  // nothing local for it: the symbol passes unscanned
+    if (!scanner_) scanner_ = std::make_unique<TStrategyScanner>();
+    TStrategyScanner& scan = *scanner_;
+    scan.ResultLimit = sedtReturn->value();
+    scan.RankOrder = cbxSortBy->currentData().toInt();
+    scan.EntryPriceKind = cbxEntry->currentData().toInt();
+    scan.Templates = &ScannerTemplates;
+    scan.NaturalIV = ReadProfitLineSettings(ProfitLinesFile()).NaturalIV;
+    scan.Cancelled = false;
+    scan.ProcessMessages = [] { QApplication::processEvents(); };
+    scan.OnProgress = [this](int, int) { ShowResults(); };
+    scan.SetSymbol(symbol);
+    scan.SetAsset(asset);
+    const TDateTime today = DateOf(Now());
+    if (!TradeMode) {
+      scan.InitialiseOptionList(symbol, &OptionResults, today);
+      scan.CollectOptions();
+      return;
+    }
+    scan.Initialise(symbol, nullptr, &TradeResults, today);
+    for (int row = 0; row < vstStrategies->topLevelItemCount() && !stopRequested_; ++row) {
+      if (vstStrategies->topLevelItem(row)->checkState(0) != Qt::Checked || !rowTemplates_.count(row)) continue;
+      const TStrategyTemplate* t = rowTemplates_[row];
+      if (t->Lines.empty()) continue;
+      const TStrategyLineBase& line = *t->Lines.front();
+      const int legs = static_cast<int>(line.Legs.size());
+      if (legs > TradeResults.MaxLegs) TradeResults.MaxLegs = legs;
+      SetTradeRowHeight(TradeResults.MaxLegs);
+      scan.ScanLine(t->Desc, line);
+    }
+  } catch (const std::exception&) {
+    // A symbol whose local data cannot be read is left out of the scan.
+  }
 }
 
 }  // namespace mivo

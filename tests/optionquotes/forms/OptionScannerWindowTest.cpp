@@ -190,6 +190,14 @@ protected:
     return nullptr;
   }
 
+  // A new trade scan of the Australian market for bull call spreads.
+  TfrmOptionScanner* OpenForAustralianSpreads() {
+    TfrmOptionScanner* w = OpenFromMenu();
+    if (!w) return nullptr;
+    Choose(w->cbxCountry, "Australia");
+    w->vstStrategies->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    return w;
+  }
   // A grid's cell by its column's caption.
   static std::string Cell(QTreeWidget* grid, int row, const QString& caption) {
     for (int c = 0; c < grid->columnCount(); ++c)
@@ -1047,10 +1055,8 @@ TEST_F(OptionScannerWindow, RenameAndDeleteNoticesFollowTheWindowsFile) {
 }
 
 TEST_F(OptionScannerWindow, StartingOverResultsAsksAndRemembersTheAnswer) {
-  TfrmOptionScanner* w = OpenFromMenu();
+  TfrmOptionScanner* w = OpenForAustralianSpreads();
   ASSERT_NE(w, nullptr);
-  Choose(w->cbxCountry, "Australia");
-  w->vstStrategies->topLevelItem(0)->setCheckState(0, Qt::Checked);
   RunScan(w, kTwoTrades);
   ASSERT_EQ(w->TradeResults.Count(), 2);
   const std::string question = "Current results will be overwritten.  Do you want to continue?";
@@ -1071,10 +1077,8 @@ TEST_F(OptionScannerWindow, StartingOverResultsAsksAndRemembersTheAnswer) {
 }
 
 TEST_F(OptionScannerWindow, ATimedOutScanAsksAndContinuesFromTheReportedSymbol) {
-  TfrmOptionScanner* w = OpenFromMenu();
+  TfrmOptionScanner* w = OpenForAustralianSpreads();
   ASSERT_NE(w, nullptr);
-  Choose(w->cbxCountry, "Australia");
-  w->vstStrategies->topLevelItem(0)->setCheckState(0, Qt::Checked);
   int calls = 0;
   server.Handle("/scripts/MivoScanWebSrvP.dll/RunOptionScan", [&calls](const THttpTestRequest&) {
     THttpTestReply r;
@@ -1120,10 +1124,8 @@ TEST_F(OptionScannerWindow, ATimeOutWithoutCountsOnlyTellsAndNoAnswerStops) {
        "and/or \rapplying option filters to reduce the number of options being used when analyzing trades."},
       {"3|40", mrNo, nullptr}};
   for (const Case& c : cases) {
-    TfrmOptionScanner* w = OpenFromMenu();
+    TfrmOptionScanner* w = OpenForAustralianSpreads();
     ASSERT_NE(w, nullptr);
-    Choose(w->cbxCountry, "Australia");
-    w->vstStrategies->topLevelItem(0)->setCheckState(0, Qt::Checked);
     const std::size_t before = server.RequestCount();
     dialogs.shown.clear();
     dialogs.Answer(c.answer);
@@ -1145,10 +1147,8 @@ TEST_F(OptionScannerWindow, ATimeOutWithoutCountsOnlyTellsAndNoAnswerStops) {
 }
 
 TEST_F(OptionScannerWindow, ClosingDuringAnOnlineScanDropsItsResults) {
-  TfrmOptionScanner* w = OpenFromMenu();
+  TfrmOptionScanner* w = OpenForAustralianSpreads();
   ASSERT_NE(w, nullptr);
-  Choose(w->cbxCountry, "Australia");
-  w->vstStrategies->topLevelItem(0)->setCheckState(0, Qt::Checked);
   std::atomic<bool> release{false};
   server.Handle("/scripts/MivoScanWebSrvP.dll/RunOptionScan", [&release](const THttpTestRequest&) {
     while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -1173,10 +1173,8 @@ TEST_F(OptionScannerWindow, ClosingDuringAnOnlineScanDropsItsResults) {
 }
 
 TEST_F(OptionScannerWindow, TheTradeGridShowsItsColumnsAndKeepsOneUnderlyingSelected) {
-  TfrmOptionScanner* w = OpenFromMenu();
+  TfrmOptionScanner* w = OpenForAustralianSpreads();
   ASSERT_NE(w, nullptr);
-  Choose(w->cbxCountry, "Australia");
-  w->vstStrategies->topLevelItem(0)->setCheckState(0, Qt::Checked);
   RunScan(w, "<scan>"
              "<r><sr_sid>12</sr_sid><sr_sdesc>Bull Call Spread</sr_sdesc><sr_ar>BHP;ASX;1;Stock</sr_ar>"
              "<sr_pcnttod>12.5</sr_pcnttod><sr_dis>Buy 1|Sell 1|</sr_dis></r>"
@@ -1217,10 +1215,8 @@ TEST_F(OptionScannerWindow, TheTradeGridShowsItsColumnsAndKeepsOneUnderlyingSele
 }
 
 TEST_F(OptionScannerWindow, TradeAnalysisOpensAtMostSixTradesAndAsksForOne) {
-  TfrmOptionScanner* w = OpenFromMenu();
+  TfrmOptionScanner* w = OpenForAustralianSpreads();
   ASSERT_NE(w, nullptr);
-  Choose(w->cbxCountry, "Australia");
-  w->vstStrategies->topLevelItem(0)->setCheckState(0, Qt::Checked);
   std::string body = "<scan>";
   for (int i = 0; i < 7; ++i)
     body += "<r><sr_sid>12</sr_sid><sr_sdesc>Bull Call Spread</sr_sdesc><sr_ar>BHP;ASX;1;Stock</sr_ar><sr_cost>" +
