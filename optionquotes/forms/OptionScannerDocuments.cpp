@@ -43,6 +43,14 @@ std::string DocumentNameOf(const std::string& file) {
   return name.substr(0, name.find('.'));
 }
 
+// A chosen or catalogued file is used as it is named (the catalogue writes
+// ".TRS"); a bare name goes into "Trade Scans" with the mode's extension.
+std::string ScanPath(const std::string& name, bool trade) {
+  const std::filesystem::path p(name);
+  if (p.has_parent_path() && p.has_extension()) return name;
+  return ScannerFilePath(name, "Trade Scans", trade ? ".trs" : ".ops");
+}
+
 TFileDescList* TradeScanFiles() {
   return MainDatabase ? dynamic_cast<TFileDescList*>(MainDatabase->FileList(kCatalogueTradeScans)) : nullptr;
 }
@@ -60,7 +68,7 @@ void TfrmOptionScanner::LoadScan(const std::string& name) {
   DocumentName = DocumentNameOf(name);
   Notify(3, DocumentName);
   FileKind = TradeMode ? 4 : 3;
-  const std::string path = ScannerFilePath(name, "Trade Scans", TradeMode ? ".trs" : ".ops");
+  const std::string path = ScanPath(name, TradeMode);
   ScanSettings.ScanFilters.Clear();
   if (!ScanSettings.LoadFromFile(path)) {
     // A damaged document: the controls get the defaults, not half a scan.
@@ -178,7 +186,8 @@ bool TfrmOptionScanner::SaveScan() {
     } else if (!existing) {
       if (!files || !files->CreateFile(DocumentName, kStartPageGroup)) return false;
     }
-    ScanFileName = DocumentName;
+    // The catalogue's own file, whatever the case of its extension.
+    ScanFileName = files ? files->GetFileName(DocumentName) : DocumentName;
     PresetPending = false;
   }
   TOptionScan& d = ScanSettings;
@@ -217,14 +226,21 @@ bool TfrmOptionScanner::SaveScan() {
     auto f = std::make_unique<TOptionScanFilter>();
     if (ReadOptionScanFilter(view, i, *f)) d.ScanFilters.Add(std::move(f));
   }
-  const std::string path = ScannerFilePath(ScanFileName, "Trade Scans", TradeMode ? ".trs" : ".ops");
+  const std::string path = ScanPath(ScanFileName, TradeMode);
+  // Writing the document anew drops its catalogue entry's group: keep it.
+  std::string group;
+  if (TFileDescList* files = TradeScanFiles())
+    if (TFileDesc* d = files->GetItem(files->IndexOfName(DocumentNameOf(path)))) group = d->Group;
   try {
     d.SaveToFile(TradeMode ? kFileKindTradeScan : kFileKindOptionScan, path);
   } catch (const std::exception& e) {
     MessageDlg(Format("The trade scan could not be saved to %s: %s", path.c_str(), e.what()), mtError, {mbOK});
     return false;
   }
-  if (TFileDescList* files = TradeScanFiles()) files->SetImageIndex(path, ScanOnline ? 102 : 103);
+  if (TFileDescList* files = TradeScanFiles()) {
+    if (!group.empty()) files->SetFileGroup(DocumentNameOf(path), group);
+    files->SetImageIndex(path, ScanOnline ? 102 : 103);
+  }
   IsModified = false;
   UpdateSaveState();
   return true;
@@ -333,6 +349,10 @@ bool TfrmOptionScanner::SaveScanResults() {
   } catch (const std::exception& e) {
     MessageDlg(Format("The scan results could not be saved to %s: %s", file.c_str(), e.what()), mtError, {mbOK});
     return false;
+  }
+  if (auto* results = MainDatabase ? dynamic_cast<TFileDescList*>(MainDatabase->FileList(5)) : nullptr) {
+    results->Refresh();
+    results->SetImageIndex(file, 111);
   }
   return true;
 }

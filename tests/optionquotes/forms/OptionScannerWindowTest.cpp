@@ -40,6 +40,7 @@
 #include "tests/support/WhenModal.h"
 #include "optionquotes/forms/OptionModelForm.h"
 #include "scanner/ScannerFiles.h"
+#include "watchlists/UserFileCatalogue.h"
 #include "shell/SecurityServices.h"
 #include "portfolio/PortfolioBase.h"
 
@@ -1398,6 +1399,52 @@ TEST_F(OptionScannerWindow, StopDuringAnOfflineScanLetsTheRestPassUnscanned) {
   EXPECT_FALSE(w->Timer2->isActive());
   EXPECT_FALSE(w->OfflineRunning());
   EXPECT_EQ(w->ScannedOffline.size(), 3u);
+}
+
+
+TEST_F(OptionScannerWindow, SavingAPresetAsksBeforeReplacingAUserScanAndFilesItUnderStartPage) {
+  RegisterUserFileCatalogues();
+  auto* scans = dynamic_cast<TFileDescList*>(MainDatabase->FileList(kCatalogueTradeScans));
+  ASSERT_NE(scans, nullptr);
+  ASSERT_TRUE(scans->CreateFile("Bull Call", "My Scans"));
+  const std::string file = scans->GetFileName("Bull Call");
+  server.Handle("/scripts/MivoScanWebSrvP.dll/RunOptionScan", [](const THttpTestRequest&) {
+    THttpTestReply r;
+    r.Headers = {{"ErrorCode", "0"}};
+    r.Body = kTwoTrades;
+    return r;
+  });
+  TTradeFinderRequest preset;
+  preset.Symbol.Symbol = "BHP";
+  preset.Symbol.Exchange = "ASX";
+  preset.Name = "Bull Call";
+  preset.StrategyTexts = {"Bull Call Spread", "Odds", "", "", ""};
+  OpenTradeFinderForPreset(preset);
+  TfrmOptionScanner* w = NewestScanner(*frame);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([w] { return !w->Scanning(); }, 20000));
+  EXPECT_TRUE(w->btnSave->isEnabled());  // a pending preset can be saved
+  const std::string question =
+      "A trade scan currently exists with the name Bull Call.  Do you wish to replace the existing trade scan?\r\r"
+      "Use the Action option, \"Save Scan As...\" to save this trade scan with another name";
+  dialogs.shown.clear();
+  dialogs.Answer(mrNo);
+  w->btnSave->trigger();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{question}));
+  EXPECT_TRUE(w->PresetPending);
+  TOptionScan stored;
+  ASSERT_TRUE(stored.LoadFromFile(file));
+  EXPECT_EQ(stored.SortBy, "");  // untouched
+  dialogs.Answer(mrYes);
+  w->btnSave->trigger();
+  EXPECT_FALSE(w->PresetPending);
+  EXPECT_FALSE(w->IsModified);
+  ASSERT_TRUE(stored.LoadFromFile(file));
+  EXPECT_EQ(stored.SortBy, "Odds");
+  EXPECT_EQ(stored.StrategyIds, "12|");
+  ASSERT_GE(scans->IndexOfName("Bull Call"), 0);
+  EXPECT_EQ(scans->GetItem(scans->IndexOfName("Bull Call"))->Group, "Start Page");
+  EXPECT_EQ(scans->GetItem(scans->IndexOfName("Bull Call"))->ImageIndex, 102);  // an online scan
 }
 
 }  // namespace
