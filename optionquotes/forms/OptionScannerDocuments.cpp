@@ -101,7 +101,7 @@ void TfrmOptionScanner::LoadScan(const std::string& name) {
   if (d.SingleStockChecked) rbtnSingle->setChecked(true);
   if (d.WatchListChecked) rbtnWatchList->setChecked(true);
   if (d.ScanResultChecked) rbtnScanResult->setChecked(true);
-  if (d.ExchangeChecked && rbtnExchanges->isVisible() + ScanOnline) rbtnExchanges->setChecked(true);
+  if (d.ExchangeChecked && ScanOnline) rbtnExchanges->setChecked(true);  // no market source offline
   sedtReturn->setValue(d.Return);
   Select(cbxSortBy, d.SortBy, 0);
   Select(cbxEntry, d.Entry, cbxEntry->findText("Natural Price"));
@@ -135,6 +135,7 @@ void TfrmOptionScanner::LoadScan(const std::string& name) {
   }
   for (int i = 0; i < d.ScanFilters.Count(); ++i) ApplyFilterRecord(*d.ScanFilters.GetItem(i));
   if (QWidget* atm = ValueEdit(25)) atm->setEnabled(OperatorList(25)->currentIndex() == 0);
+  ChooseSymbolSource();  // the list follows the loaded source
   Loading = false;
   IsModified = false;
   UpdateSaveState();

@@ -930,6 +930,7 @@ TEST_F(OptionScannerWindow, SaveAsStoresEveryKeyAndOpenReadsThemBack) {
   EXPECT_EQ(again->beWatchList->text(), "/lists/asx.mql");
   EXPECT_TRUE(again->rbtnExchanges->isChecked());
   EXPECT_EQ(again->cbxCountry->currentText(), "Australia");
+  EXPECT_EQ(again->vstSearchOn->topLevelItemCount(), again->SymbolsToScan.Count());
   EXPECT_TRUE(again->rbtnCalls->isChecked());
   EXPECT_EQ(again->reAboutScan->toPlainText(), "Cheap spreads");
   EXPECT_FALSE(again->chkVolNeutral->isChecked());
