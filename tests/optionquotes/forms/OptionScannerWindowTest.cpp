@@ -828,6 +828,20 @@ const char* const kTwoTrades =
     "<r><sr_sid>13</sr_sid><sr_sdesc>Bear Put Spread</sr_sdesc><sr_ar>NCM;ASX;1;Stock</sr_ar>"
     "<sr_cost>80</sr_cost><sr_dis>Buy 1 Mar 20 Put|Sell 1 Mar 18 Put|</sr_dis></r></scan>";
 
+// The scan service answers every scan with two trades; the preset is for BHP.
+TTradeFinderRequest ServeTwoTrades(HttpTestServer& server) {
+  server.Handle("/scripts/MivoScanWebSrvP.dll/RunOptionScan", [](const THttpTestRequest&) {
+    THttpTestReply r;
+    r.Headers = {{"ErrorCode", "0"}};
+    r.Body = kTwoTrades;
+    return r;
+  });
+  TTradeFinderRequest preset;
+  preset.Symbol.Symbol = "BHP";
+  preset.Symbol.Exchange = "ASX";
+  return preset;
+}
+
 TEST_F(OptionScannerWindow, ANewScanShowsTheDocumentDefaults) {
   TfrmOptionScanner* w = OpenFromMenu(false);
   ASSERT_NE(w, nullptr);
@@ -1285,15 +1299,7 @@ TEST_F(OptionScannerWindow, SavedTradeResultsReopenFromTheMenuReadOnly) {
 }
 
 TEST_F(OptionScannerWindow, APresetTicksItsStrategiesStartsAndClosingYesAsksForAName) {
-  server.Handle("/scripts/MivoScanWebSrvP.dll/RunOptionScan", [](const THttpTestRequest&) {
-    THttpTestReply r;
-    r.Headers = {{"ErrorCode", "0"}};
-    r.Body = kTwoTrades;
-    return r;
-  });
-  TTradeFinderRequest preset;
-  preset.Symbol.Symbol = "BHP";
-  preset.Symbol.Exchange = "ASX";
+  TTradeFinderRequest preset = ServeTwoTrades(server);
   preset.Symbol.Instrument = "Stock";
   preset.Name = "Bull Call";
   preset.StrategyTexts = {"Bull Call Spread", "Odds", "", "", "Bullish spread"};
@@ -1409,15 +1415,7 @@ TEST_F(OptionScannerWindow, SavingAPresetAsksBeforeReplacingAUserScanAndFilesItU
   ASSERT_NE(scans, nullptr);
   ASSERT_TRUE(scans->CreateFile("Bull Call", "My Scans"));
   const std::string file = scans->GetFileName("Bull Call");
-  server.Handle("/scripts/MivoScanWebSrvP.dll/RunOptionScan", [](const THttpTestRequest&) {
-    THttpTestReply r;
-    r.Headers = {{"ErrorCode", "0"}};
-    r.Body = kTwoTrades;
-    return r;
-  });
-  TTradeFinderRequest preset;
-  preset.Symbol.Symbol = "BHP";
-  preset.Symbol.Exchange = "ASX";
+  TTradeFinderRequest preset = ServeTwoTrades(server);
   preset.Name = "Bull Call";
   preset.StrategyTexts = {"Bull Call Spread", "Odds", "", "", ""};
   OpenTradeFinderForPreset(preset);
