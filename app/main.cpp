@@ -59,6 +59,7 @@
 #include "optionquotes/forms/GraphPropertiesForm.h"
 #include "optionquotes/forms/OptionModelForm.h"
 #include "optionquotes/forms/OptionScannerForm.h"
+#include "shell/SecurityServices.h"
 #include "optionquotes/forms/OptionQuotesWindow.h"
 #include "optionquotes/forms/OptionSelectionForm.h"
 #include "optionquotes/forms/SavedAnalysesForm.h"
@@ -315,6 +316,9 @@ int main(int argc, char** argv) {
   // dialog, for the fair value calculator and the symbol information dialog.
   mivo::RegisterOptionModelDialogs();
   mivo::RegisterOptionScannerWindow();
+  mivo::TGlobalForms::RegisterWindowClass("Option Scanner",
+                                          mivo::FormClassOf<mivo::TfrmOptionScanner>("TfrmOptionScanner"));
+  mivo::SecurityServiceHooks().OpenTradeFinder = mivo::OpenTradeFinderForPreset;
   mivo::OptionValueDialogs().Model = [](mivo::TOptionModelSettings& Settings, bool TradingWarrant) {
     std::unique_ptr<mivo::TfrmOptionModel> d(TradingWarrant
                                                  ? new mivo::TfrmTradingWarrantModel(QApplication::activeWindow())

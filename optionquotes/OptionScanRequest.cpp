@@ -1,6 +1,7 @@
 #include "optionquotes/OptionScanRequest.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "base/Exception.h"
 #include "base/Formatting.h"
@@ -347,6 +348,39 @@ TOptionScanRequest BuildOptionScanRequest(const TOptionScanView& View) {
                  "</General>" + "</ScanParams>";
   out.Built = true;
   return out;
+}
+
+bool StrategyMatchesPreset(const std::string& RowName, const std::string& RowMoney, const std::string& RowCrDr,
+                           const std::string& Strategy, int CallPut, const std::string& Money,
+                           const std::string& CrDr) {
+  const std::string name = UpperCase(RowName), wanted = UpperCase(Strategy);
+  if (wanted == "LONG CALL" || wanted == "LONG PUT") {
+    if (name != wanted) return false;
+  } else {
+    if (name.find(wanted) == std::string::npos) return false;
+    if ((wanted == "BUTTERFLY" || wanted == "CALENDAR SPREAD" || wanted == "STRADDLE") &&
+        name.find("LONG") == std::string::npos)
+      return false;
+  }
+  if (CallPut == 1 && RowName.find("Call") == std::string::npos) return false;
+  if (CallPut == 2 && RowName.find("Put") == std::string::npos) return false;
+  if (!Money.empty() && !SameText(Money, RowMoney)) return false;
+  if (!CrDr.empty() && !SameText(CrDr, RowCrDr)) return false;
+  return true;
+}
+
+std::string OutlookText(const std::vector<std::pair<const char*, bool>>& Boxes) {
+  std::string text;
+  for (const auto& [word, ticked] : Boxes)
+    if (ticked) text += word;
+  return text;
+}
+
+std::string PercentToDoubleText(double Value) {
+  if (Value == 0) return "n/a";
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.2f%%", Value);
+  return buffer;
 }
 
 }  // namespace mivo

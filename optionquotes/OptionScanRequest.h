@@ -119,4 +119,18 @@ struct TOptionScanRequest {
 };
 TOptionScanRequest BuildOptionScanRequest(const TOptionScanView& View);
 
+// Whether a strategy row (its name, "Money" and "CR/DR" texts) is one that a
+// start-page or drawing-tool preset asks for: "Long Call" and "Long Put"
+// by the whole name, any other strategy by a part of it (a "Butterfly",
+// "Calendar Spread" or "Straddle" only in its "Long" form); CallPut 1 wants
+// "Call" and 2 "Put" in the name; a given Money or CR/DR text must be the row's.
+bool StrategyMatchesPreset(const std::string& RowName, const std::string& RowMoney, const std::string& RowCrDr,
+                           const std::string& Strategy, int CallPut, const std::string& Money,
+                           const std::string& CrDr);
+// The outlook words of a scan document's MarketOutlook or VolatilityOutlook
+// for the ticked boxes, in the order of the words given.
+std::string OutlookText(const std::vector<std::pair<const char*, bool>>& Boxes);
+// The "% to D" text of a trade: "12.50%", or "n/a" for 0.
+std::string PercentToDoubleText(double Value);
+
 }  // namespace mivo

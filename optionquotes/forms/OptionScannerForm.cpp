@@ -35,6 +35,7 @@
 #include "optionquotes/forms/OptionModelForm.h"
 #include "options/OptionsClasses.h"
 #include "options/OptionsDatabaseUnit.h"
+#include "options/StrategyScanner.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "platform/SystemUtils.h"
@@ -112,15 +113,7 @@ TfrmOptionScanner::TfrmOptionScanner(QWidget* Owner) : TSubjectForm(Owner) {
   BuildSymbolsPage();
   BuildFiltersPage();
   BuildParametersPage();
-  auto grid = [](QTreeWidget*& g, QWidget* page, const char* name, const QStringList& captions) {
-    g = new QTreeWidget(page);
-    g->setObjectName(name);
-    g->setRootIsDecorated(false);
-    g->setHeaderLabels(captions);
-    (new QVBoxLayout(page))->addWidget(g);
-  };
-  grid(grdOptions, tsOptionResults, "grdOptions", {"Symbol", "Strike", "Expiry", "Bid", "Ask", "Last", "Volatility"});
-  grid(grdTrades, tsTradeResults, "grdTrades", {"Stock", "Strategy", "Construction", "Cost", "Max Profit", "Max Risk"});
+  BuildResultGrids();
   reAboutScan = new QTextEdit(tsAbout);
   reAboutScan->setObjectName("reAboutScan");
   (new QVBoxLayout(tsAbout))->addWidget(reAboutScan);
@@ -171,8 +164,8 @@ void TfrmOptionScanner::BuildToolbar() {
   rbtnTrades->setChecked(true);
   rbtnOptions = new QRadioButton("Scan for Options", dxBarTradeScan);
   rbtnOptions->setObjectName("rbtnOptions");
-  dxBarTradeScan->addWidget(rbtnTrades);
-  dxBarTradeScan->addWidget(rbtnOptions);
+  rbtnTradesAction = dxBarTradeScan->addWidget(rbtnTrades);
+  rbtnOptionsAction = dxBarTradeScan->addWidget(rbtnOptions);
   action(btnTradeAnalysis, "btnTradeAnalysis", "T");
   gifScanning = new QLabel("Scanning...", dxBarTradeScan);
   gifScanning->setObjectName("gifScanning");
@@ -229,7 +222,6 @@ void TfrmOptionScanner::BuildSymbolsPage() {
   grpSymbols->setObjectName("grpSymbols");
   grpSymbols->setFixedHeight(124);
   page->addWidget(grpSymbols);
-  page->addStretch(1);
   auto* g = new QGridLayout(grpSymbols);
   auto radio = [this](QRadioButton*& r, const char* name, const char* caption) {
     r = new QRadioButton(caption, grpSymbols);
@@ -283,6 +275,18 @@ void TfrmOptionScanner::BuildSymbolsPage() {
   g->addWidget(beScanResultsButton, 2, 2);
   g->addWidget(rbtnExchanges, 3, 0);
   g->addWidget(cbxCountry, 3, 1, 1, 2);
+  BuildSearchOnList(tsSymbols);
+  FrameSymbolLookup1->OnSymbolSelected = [this](TFrameSymbolLookup*, bool found, const TSymbolRec& rec) {
+    if (!found) return;
+    rbtnSingle->setChecked(true);
+    ChooseSymbolSource();
+    SelectUnderlying(rec);
+    Modified();
+  };
+  FrameSymbolLookup1->OnSymbolEdited = [this](TFrameSymbolLookup*, bool, const TSymbolRec&) {
+    rbtnSingle->setChecked(true);
+    btnDataOnDemand->setEnabled(false);
+  };
 }
 
 QWidget* TfrmOptionScanner::FilterRow(int index, QWidget* parent) {
@@ -519,6 +523,13 @@ void TfrmOptionScanner::ValueChanged(int index) {
 }
 
 bool TfrmOptionScanner::eventFilter(QObject* watched, QEvent* event) {
+  // Clicking into the list of a market's first stocks lists the whole market.
+  if (watched == vstSearchOn && event->type() == QEvent::FocusIn && rbtnExchanges->isChecked() &&
+      !MarketFullyListed) {
+    MarketFullyListed = true;
+    ChooseSymbolSource();
+    MarketFullyListed = true;
+  }
   // Enter checks the value at once and goes no further.
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -563,7 +574,7 @@ void TfrmOptionScanner::ApplyViewName() {
 }
 
 void TfrmOptionScanner::SetTradeMode(bool trade) {
-  (TradeMode ? grdTrades : grdOptions)->clear();
+  (TradeMode ? vdtSearchResults : vstOptionScanResults)->clear();
   if (modeSet_) SaveViewName();
   modeSet_ = true;
   QWidget* shown = PageControl1->currentWidget();
@@ -761,82 +772,9 @@ bool TfrmOptionScanner::RequestXML(std::string& Document) {
     return false;
   }
   TradeResults.MaxLegs = r.MaxLegs;
-  TradeRowHeight = QFontMetrics(grdTrades->font()).height() * r.MaxLegs + 4;
+  SetTradeRowHeight(r.MaxLegs);
   Document = r.Document;
   return true;
-}
-
-void TfrmOptionScanner::StartScan() {
-  if (Worker_) return;
-  if (!ScanOnline) {
-    // The offline scan runs the strategy scanner over the local database.
-    MessageDlg("Offline scans are not available in this version.", mtInformation, {mbOK});
-    return;
-  }
-  std::string document;
-  if (!RequestXML(document)) return;
-  auto* worker = new TMivoOptionScanThread(true);
-  worker->AccountName = KelvarnSettings()->GetLoginID(false);
-  worker->Password = KelvarnSettings()->GetLoginPassword(false);
-  worker->UniqueID = platform::GetSystemDriveSerial();
-  worker->RequestXML = document;
-  worker->StrategyMode = TradeMode;
-  worker->MergeMode = !StartSymbol.empty();
-  worker->SortKind = cbxSortBy->currentData().toInt();
-  worker->ResultLimit = sedtReturn->value();
-  worker->OnTerminate = [this](TMivoThread* t) { ScanDone(*static_cast<TMivoOptionScanThread*>(t)); };
-  Worker_ = worker;
-  if (!worker->MergeMode) {
-    OptionResults.Clear();
-    TradeResults.Clear();
-  }
-  btnStart->setEnabled(false);
-  gifScanningAction->setVisible(true);
-  worker->Resume();
-}
-
-void TfrmOptionScanner::ScanDone(TMivoOptionScanThread& w) {
-  Worker_ = nullptr;
-  btnStart->setEnabled(true);
-  gifScanningAction->setVisible(false);
-  w.HandOverOptions(OptionResults);
-  w.HandOverStrategies(TradeResults);
-  StartSymbol = w.ErrorCode == -101 ? w.ContinuationSymbol : std::string();
-  if (w.Failed && w.ErrorCode != -101) {
-    MessageDlg("The scan failed: " + (w.ErrorMessage.empty() ? "error " + std::to_string(w.ErrorCode) : w.ErrorMessage),
-               mtError, {mbOK});
-  }
-  ShowResults();
-}
-
-void TfrmOptionScanner::ShowResults() {
-  grdOptions->clear();
-  grdTrades->clear();
-  for (int i = 0; i < OptionResults.Count(); ++i) {
-    const TOptionBase& o = *OptionResults.GetOption(i);
-    auto* item = new QTreeWidgetItem(grdOptions);
-    item->setText(0, Q(o.Symbol));
-    item->setText(1, Q(FormatFloat("0.00##", o.Strike)));
-    item->setText(2, o.ExpiryDate > 0 ? Q(FormatDateTime("dd/mm/yyyy", o.ExpiryDate)) : QString());
-    item->setText(3, Q(FormatFloat("0.00##", o.Bid)));
-    item->setText(4, Q(FormatFloat("0.00##", o.Ask)));
-    item->setText(5, Q(FormatFloat("0.00##", o.Last)));
-    item->setText(6, o.Volatility >= 0 ? Q(FormatFloat("0.0", o.Volatility * 100) + "%") : QString("-"));
-  }
-  for (int i = 0; i < TradeResults.Count(); ++i) {
-    const TScanResult& r = *TradeResults.GetResult(i);
-    auto* item = new QTreeWidgetItem(grdTrades);
-    item->setText(0, Q(r.Stock));
-    item->setText(1, Q(r.StratDesc));
-    std::string construction;
-    for (const std::string& leg : r.Display) construction += (construction.empty() ? "" : "\n") + leg;
-    item->setText(2, Q(construction));
-    item->setText(3, Q(FormatFloat("0.00", r.Cost)));
-    item->setText(4, Q(FormatFloat("0.00", r.MaxProfit)));
-    item->setText(5, Q(FormatFloat("0.00", r.MaxRisk)));
-    item->setSizeHint(0, QSize(0, TradeRowHeight));
-  }
-  PageControl1->setCurrentWidget(TradeMode ? tsTradeResults : tsOptionResults);
 }
 
 int TfrmOptionScanner::HelpContext() const {
@@ -863,14 +801,25 @@ void TfrmOptionScanner::SetOption(const std::string& Option, int Value) {
 }
 
 void TfrmOptionScanner::LoadFile(const std::string& Name, const std::string& File) {
-  DocumentName = Name;
-  ScanFileName = File;
+  if (std::filesystem::path(File).extension() == ".tsr") {
+    OpenResults(File);
+    return;
+  }
   IsNew = File.empty();
+  if (File.empty()) {
+    // A new scan: the next free "Untitled n", which finds no file and so gives the defaults.
+    std::string name = Name.empty() ? std::string("Untitled ") : Name;
+    if (Name.empty()) name += std::to_string(++untitledCount_);
+    LoadScan(name);
+  } else {
+    LoadScan(File);
+  }
 }
 
 void TfrmOptionScanner::SetSymbol(const TSymbolRec& Record) {
   FrameSymbolLookup1->SetSymbolRec(Record);
   rbtnSingle->setChecked(true);
+  ChooseSymbolSource();
 }
 
 void TfrmOptionScanner::FormClose() {

@@ -7,7 +7,9 @@
 #include <QDateEdit>
 #include <QString>
 
+#include <functional>
 #include <map>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -34,12 +36,16 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QTimer;
 
 namespace mivo {
 
 class TFrameSymbolLookup;
 class TMivoOptionScanThread;
 class TStrategyTemplate;
+class TStrategyScanner;
+class TOptionTradeDetail;
+class TTradeDetailBase;
 
 class TfrmOptionScanner : public TSubjectForm, public IOpenedWindow, public IWindowToolbar {
   Q_OBJECT
@@ -62,6 +68,25 @@ public:
   QToolBar* GetChildToolbar() override { return dxBarTradeScan; }
 
   void SetTradeMode(bool Trade);
+
+  // Scan documents (".trs" trade scans, ".ops" option scans).
+  // Loads the document into the controls; a missing or damaged file leaves its defaults.
+  void LoadScan(const std::string& Name);
+  // False when nothing was stored (the user cancelled or a question said No).
+  bool SaveScan();
+  bool SaveScanAs();
+  // Fills the window from a strategy preset and starts its scan.
+  void OpenForStrategy(const TSymbolRec& Symbol, const std::string& Document, const std::string& Strategy,
+                       const std::string& Ranking, const std::string& CrDr, const std::string& Money,
+                       const std::string& About, int MarketCode, int VolatilityCode, int CallPut,
+                       const std::vector<TOptionScanFilter>& Filters);
+  // Shows a stored trade scan result (".tsr") read only.
+  bool OpenResults(const std::string& File);
+  bool SaveScanResults();
+  bool CloseQuery() override;
+  void Update(std::int32_t Kind, const std::string& Data) override;
+  // One stored filter record into its controls.
+  void ApplyFilterRecord(const TOptionScanFilter& Filter);
   // The request document of the current settings; false (after the
   // information box) when the settings name nothing to scan.
   bool RequestXML(std::string& Document);
@@ -112,6 +137,7 @@ public:
   QAction* btnViewAction = nullptr;
   QAction* btnTradeAnalysisAction = nullptr;
   QRadioButton *rbtnTrades = nullptr, *rbtnOptions = nullptr;
+  QAction *rbtnTradesAction = nullptr, *rbtnOptionsAction = nullptr;
   QLabel* gifScanning = nullptr;
   QAction* gifScanningAction = nullptr;
   QMenu* mnuAction = nullptr;
@@ -127,6 +153,12 @@ public:
   QLineEdit *beWatchList = nullptr, *beScanResults = nullptr;
   QToolButton *beWatchListButton = nullptr, *beScanResultsButton = nullptr;
   QComboBox* cbxCountry = nullptr;
+  // The "Search On" list of the symbols to scan.
+  QTreeWidget* vstSearchOn = nullptr;
+  // Charts the focused row once the arrow keys rest there for 250 ms.
+  QTimer* Timer1 = nullptr;
+  // The offline scan's step, one symbol a tick.
+  QTimer* Timer2 = nullptr;
   // Filters page.
   QGroupBox* grpOptionType = nullptr;
   QRadioButton *rbtnBoth = nullptr, *rbtnCalls = nullptr, *rbtnPuts = nullptr;
@@ -143,11 +175,47 @@ public:
   QRadioButton *chkUseLastDate = nullptr, *rbtnSearchDate = nullptr;
   QDateEdit* dtSearchDate = nullptr;
   // Results and about pages.
-  QTreeWidget *grdOptions = nullptr, *grdTrades = nullptr;
+  // Option mode's grid and trade mode's owner-drawn grid.
+  QTreeWidget *vstOptionScanResults = nullptr, *vdtSearchResults = nullptr;
   QTextEdit* reAboutScan = nullptr;
 
+  // The symbols of the chosen source, in source order.
+  TSymbolList SymbolsToScan;
+  bool MarketFullyListed = false;
+  TSymbolRec CurrentSymbol;
+  int OfflineIndex = 0;
+  bool OfflineRunning() const { return offlineRunning_; }
+  // Fills SymbolsToScan from the chosen source and shows it.
+  void ChooseSymbolSource();
+  void FillSymbolList();
+  void SelectUnderlying(const TSymbolRec& Symbol);
+  // The trade grid's rows: "Wg" high for each leg, plus 4.
+  void SetTradeRowHeight(int Legs);
+  // The trade results of the selected rows, in order (focused first when
+  // nothing else is), and the details the trade analysis opens.
+  std::vector<const TScanResult*> SelectedTrades() const;
+  void TradeAnalysis();
+  // The trade of a result as an option trade for the analysis window.
+  std::unique_ptr<TOptionTradeDetail> BuildTradeDetail(const TScanResult& Result);
+  // How many details the last trade analysis opened.
+  int LastAnalysed = 0;
+  // Tests take the opened analysis here instead of the analysis window.
+  std::function<void(TTradeDetailBase& First, const std::vector<TTradeDetailBase*>& Others,
+                     const std::string& BackTestStart)>
+      OnTradeAnalysis;
+  // The symbols the offline scan took, in order, and the scan of one of them.
+  std::vector<std::string> ScannedOffline;
+  std::function<void(TfrmOptionScanner&, const TSymbolRec&)> OnOfflineSymbol;
+  void StartOfflineScan();
+  void OfflineStep();
+  // One symbol scanned from the local data by the strategy scanner.
+  void ScanNextSymbolOffline(const TSymbolRec& Symbol);
   // The continuation symbol of a scan the service stopped at its time limit.
   std::string StartSymbol;
+  // The user chose to go on with a scan the service stopped for time.
+  bool ContinueScan = false;
+  // Set while the window shows a stored trade result.
+  bool ResultsOnly = false;
 
 protected:
   void FormClose() override;
@@ -169,7 +237,13 @@ private:
   void SaveViewName();
   void ApplyViewName();
   void StartScan();
+  void StartOnlineScan(const std::string& Document);
   void ScanDone(TMivoOptionScanThread& Worker);
+  void BuildResultGrids();
+  void BuildSearchOnList(QWidget* Page);
+  void KeepOneUnderlyingSelected();
+  void StopOffline();
+  void UpdateActionsFor();
   void ShowResults();
   void PaintCheck(QCheckBox* Box);
   QCheckBox* Check(int Index) const;
@@ -182,8 +256,16 @@ private:
   bool offlineTold_ = false;
   bool checking_ = false;
   bool modeSet_ = false;
+  bool offlineRunning_ = false;
+  bool stopRequested_ = false;
+  std::unique_ptr<TStrategyScanner> scanner_;
+  static inline int untitledCount_ = 0;
 };
 
 void RegisterOptionScannerWindow();
+struct TTradeFinderRequest;
+// Opens the window on a strategy preset of the start page or the option
+// scanner drawing tool and starts its scan.
+void OpenTradeFinderForPreset(const TTradeFinderRequest& Request);
 
 }  // namespace mivo

@@ -371,4 +371,46 @@ TEST(OptionScanLists, OperatorListsByIndex) {
 }
 
 }  // namespace
+TEST(OptionScanPreset, StrategyRowsMatchByNameCallPutMoneyAndCreditDebit) {
+  struct Case {
+    const char* row;
+    const char* money;
+    const char* crdr;
+    const char* strategy;
+    int callPut;
+    const char* wantMoney;
+    const char* wantCrDr;
+    bool match;
+  };
+  const Case cases[] = {
+      {"Long Call", "ATM", "DR", "Long Call", 0, "", "", true},
+      {"LONG CALL", "ATM", "DR", "Long Call", 0, "", "", true},           // case ignored
+      {"Long Call Butterfly", "ATM", "DR", "Long Call", 0, "", "", false},  // the whole name only
+      {"Long Put", "OTM", "DR", "Long Put", 2, "", "", true},
+      {"Bull Call Spread", "ATM", "DR", "call spread", 0, "", "", true},    // a part of the name
+      {"Long Straddle", "ATM", "DR", "Straddle", 0, "", "", true},
+      {"Short Straddle", "ATM", "CR", "Straddle", 0, "", "", false},       // only the long form
+      {"Short Call Butterfly", "ATM", "CR", "Butterfly", 0, "", "", false},
+      {"Long Calendar Spread", "ATM", "DR", "Calendar Spread", 0, "", "", true},
+      {"Bull Put Spread", "ATM", "CR", "Spread", 1, "", "", false},         // calls wanted
+      {"Bull Call Spread", "ATM", "DR", "Spread", 1, "", "", true},
+      {"Bull Call Spread", "ATM", "DR", "Spread", 2, "", "", false},        // puts wanted
+      {"Bull Call Spread", "ATM", "DR", "Spread", 3, "", "", true},         // other codes want nothing
+      {"Bull Call Spread", "ATM", "DR", "Spread", 0, "otm", "", false},
+      {"Bull Call Spread", "ATM", "DR", "Spread", 0, "atm", "dr", true},
+      {"Bull Call Spread", "ATM", "DR", "Spread", 0, "", "CR", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StrategyMatchesPreset(c.row, c.money, c.crdr, c.strategy, c.callPut, c.wantMoney, c.wantCrDr), c.match)
+        << c.row << " / " << c.strategy << " / " << c.callPut << " / " << c.wantMoney << c.wantCrDr;
+}
+
+TEST(OptionScanPreset, PercentToDoubleAndOutlookTexts) {
+  EXPECT_EQ(PercentToDoubleText(12.5), "12.50%");
+  EXPECT_EQ(PercentToDoubleText(-3.456), "-3.46%");
+  EXPECT_EQ(PercentToDoubleText(0), "n/a");
+  EXPECT_EQ(OutlookText({{"Bullish", true}, {"Bearish", false}, {"Neutral", true}}), "BullishNeutral");
+  EXPECT_EQ(OutlookText({{"High", false}, {"Low", false}, {"Neutral", false}}), "");
+}
+
 }  // namespace mivo

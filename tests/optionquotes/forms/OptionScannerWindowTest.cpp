@@ -14,12 +14,16 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <QDateEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fstream>
 #include <thread>
 
 #include "optionquotes/forms/OptionScannerForm.h"
@@ -35,6 +39,10 @@
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/WhenModal.h"
 #include "optionquotes/forms/OptionModelForm.h"
+#include "scanner/ScannerFiles.h"
+#include "watchlists/UserFileCatalogue.h"
+#include "shell/SecurityServices.h"
+#include "portfolio/PortfolioBase.h"
 
 namespace mivo::test {
 namespace {
@@ -99,6 +107,23 @@ public:
     rec.Instrument = at->second;
     return true;
   }
+  // The stocks of a market: S0, S1, ... up to the limit asked for.
+  bool SearchSymbols(TSymbolListEx& list, std::uint8_t, bool, bool, const std::string&, const std::string&,
+                     const std::string&, const std::string&, std::int32_t maxCount) override {
+    list.Clear();
+    for (int i = 0; i < marketStocks && (maxCount == 0 || i < maxCount); ++i)
+      list.Add(std::make_unique<TSymbolDataEx>("S" + std::to_string(i), "ASX", 1, "Stock", "Stock " + std::to_string(i)));
+    return list.Count() > 0;
+  }
+  int marketStocks = 0;
+  TClientExchangeList* GetExchanges() override { return nullptr; }
+  void CompleteSymbolList(TSymbolList& list) override {
+    for (int i = 0; i < list.Count(); ++i)
+      if (list.GetItem(i)->Instrument.empty()) list.GetItem(i)->Instrument = "Stock";
+  }
+  void FindSymbolsByText(TSymbolList& list, const std::string& code, TInstrumentKinds) override {
+    list.Add(TSymbolData::CreateFromFields(code, "ASX", 1, "Stock", code));
+  }
   void FillExchangeCombo(TItemList& combo, bool) override {
     combo.Clear();
     combo.Add("ASX");
@@ -146,7 +171,7 @@ protected:
   }
 
   // "New Trade Scanner" of the main bar's Scanners button, as the user picks it.
-  TfrmOptionScanner* OpenFromMenu() {
+  TfrmOptionScanner* OpenFromMenu(bool everyOutlook = true) {
     auto* menu = frame->findChild<QMenu*>("btnScannersMenu");
     EXPECT_NE(menu, nullptr);
     if (!menu) return nullptr;
@@ -154,10 +179,33 @@ protected:
       if (a->objectName() == "mitmNewTradeScanner") a->trigger();
     QApplication::processEvents();
     for (auto it = frame->OpenWindows.rbegin(); it != frame->OpenWindows.rend(); ++it)
-      if (auto* w = dynamic_cast<TfrmOptionScanner*>((*it)->Form)) return w;
+      if (auto* w = dynamic_cast<TfrmOptionScanner*>((*it)->Form)) {
+        // A new scan ticks no outlook box; these tests start from every strategy offered.
+        if (everyOutlook) {
+          for (QCheckBox* box : {w->chkBullish, w->chkBearish, w->chkNeutral, w->chkHigh, w->chkLow, w->chkVolNeutral})
+            if (!box->isChecked()) box->click();
+          w->IsModified = false;
+        }
+        return w;
+      }
     return nullptr;
   }
 
+  // A new trade scan of the Australian market for bull call spreads.
+  TfrmOptionScanner* OpenForAustralianSpreads() {
+    TfrmOptionScanner* w = OpenFromMenu();
+    if (!w) return nullptr;
+    Choose(w->cbxCountry, "Australia");
+    w->vstStrategies->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    return w;
+  }
+  // A grid's cell by its column's caption.
+  static std::string Cell(QTreeWidget* grid, int row, const QString& caption) {
+    for (int c = 0; c < grid->columnCount(); ++c)
+      if (grid->headerItem()->text(c) == caption) return grid->topLevelItem(row)->text(c).toStdString();
+    ADD_FAILURE() << "no column " << caption.toStdString();
+    return {};
+  }
   static bool TabShown(TfrmOptionScanner* w, QWidget* page) {
     return w->PageControl1->isTabVisible(w->PageControl1->indexOf(page));
   }
@@ -213,8 +261,9 @@ TEST_F(OptionScannerWindow, TheMenuOpensItInTradeModeWithItsPagesToolbarAndActio
   TfrmOptionScanner* w = OpenFromMenu();
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(dialogs.shown.empty());  // no stand-in any more
-  EXPECT_EQ(w->GetWindowTitle(), "Trade Scanner");
-  EXPECT_EQ(w->GetDescription(), "Trade Scanner");
+  EXPECT_EQ(w->GetWindowTitle(), "Trade Scanner - " + w->DocumentName);
+  EXPECT_EQ(w->DocumentName.rfind("Untitled ", 0), 0u);
+  EXPECT_EQ(w->GetDescription(), w->DocumentName);
   EXPECT_TRUE(w->TradeMode);
   EXPECT_TRUE(w->IsNew);
   EXPECT_EQ(w->FormType, tabTradeScan);
@@ -358,7 +407,7 @@ TEST_F(OptionScannerWindow, TheParametersPageHoldsTheRankingEntryAndDateChoices)
     ranks.push_back(w->cbxSortBy->itemText(i).toStdString() + "=" + std::to_string(w->cbxSortBy->itemData(i).toInt()));
   EXPECT_EQ(ranks, (std::vector<std::string>{"Max Profit=3", "Max Profit / Risk=4", "Expected Profit / Risk=5",
                                              "Odds=6", "Max Profit / Cost=7", "Cost=9"}));
-  EXPECT_EQ(w->cbxSortBy->currentText(), "Cost");
+  EXPECT_EQ(w->cbxSortBy->currentText(), "Max Profit");  // a new scan's empty ranking is not in the list
   EXPECT_GE(w->cbxSortBy->minimumWidth(),
             w->cbxSortBy->fontMetrics().horizontalAdvance("Expected Profit / Risk") + 28);
   std::vector<std::string> entries;
@@ -500,7 +549,11 @@ TEST_F(OptionScannerWindow, StartRefusesSettingsThatNameNothingToScan) {
   };
   const Case cases[] = {
       {[w] { w->rbtnSingle->click(); }, "Please select a symbol to scan"},
-      {[w] { w->rbtnExchanges->click(); }, "Please select market to scan"},
+      {[w] {
+         w->cbxCountry->setCurrentIndex(-1);  // a new scan chose the user's country
+         w->rbtnExchanges->click();
+       },
+       "Please select market to scan"},
       {[w] { w->rbtnWatchList->click(); }, "No symbols to scan"},
       {[w] {
          w->cbxCountry->setCurrentIndex(0);
@@ -537,16 +590,16 @@ TEST_F(OptionScannerWindow, AnOptionScanSendsTheDocumentAndShowsTheOptions) {
       "<Filters Filter=\"OptionType\" Operater=\"0\" Addit=\"\" Value=\"2\" Value1=\"0\" Value2=\"0\" </Filters>"
       "<Filters Filter=\"Volume\" Operater=\"1\" Addit=\"\" Value=\"100\" Value1=\"0\" Value2=\"0\" </Filters>"
       "<OptionModel " + OptionModelAttributes(m) + "</OptionModel>"
-      "<General TradeScan=\"false\"Return=\"100\"SortBy=\"9\"Entry=\"3\"StartSymbol=\"\"NaturalIV=\"false\"</General>"
+      "<General TradeScan=\"false\"Return=\"100\"SortBy=\"3\"Entry=\"3\"StartSymbol=\"\"NaturalIV=\"false\"</General>"
       "</ScanParams>";
   for (char& c : expected)
     if (c == '"') c = '|';
   EXPECT_EQ(SentDocument(), expected);
   EXPECT_EQ(w->PageControl1->currentWidget(), w->tsOptionResults);
-  ASSERT_EQ(w->grdOptions->topLevelItemCount(), 2);
-  EXPECT_EQ(w->grdOptions->topLevelItem(0)->text(0), "BHPKL9");
-  EXPECT_EQ(w->grdOptions->topLevelItem(0)->text(1), "45.50");
-  EXPECT_EQ(w->grdOptions->topLevelItem(0)->text(6), "31.0%");
+  ASSERT_EQ(w->vstOptionScanResults->topLevelItemCount(), 2);
+  EXPECT_EQ(Cell(w->vstOptionScanResults, 0, "Symbol"), "BHPKL9");
+  EXPECT_EQ(Cell(w->vstOptionScanResults, 0, "Strike"), "45.500");
+  EXPECT_EQ(Cell(w->vstOptionScanResults, 0, "Bid"), "1.200");
   EXPECT_EQ(w->OptionResults.Count(), 2);
 }
 
@@ -565,12 +618,12 @@ TEST_F(OptionScannerWindow, ATradeScanSendsTheTickedStrategiesAndSizesItsRows) {
         << leg;
   EXPECT_EQ(sent.find("StratId=|12|"), std::string::npos);
   EXPECT_NE(sent.find("<General TradeScan=|true|"), std::string::npos);
-  EXPECT_EQ(w->TradeRowHeight, QFontMetrics(w->grdTrades->font()).height() * 3 + 4);
+  EXPECT_EQ(w->TradeRowHeight, QFontMetrics(w->vdtSearchResults->font()).height() * 3 + 4);
   EXPECT_EQ(w->PageControl1->currentWidget(), w->tsTradeResults);
-  ASSERT_EQ(w->grdTrades->topLevelItemCount(), 1);
-  EXPECT_EQ(w->grdTrades->topLevelItem(0)->text(1), "Call Ladder");
-  EXPECT_EQ(w->grdTrades->topLevelItem(0)->text(2), "Buy 1\nSell 1\nSell 1");
-  EXPECT_EQ(w->grdTrades->topLevelItem(0)->text(3), "120.00");
+  ASSERT_EQ(w->vdtSearchResults->topLevelItemCount(), 1);
+  EXPECT_EQ(Cell(w->vdtSearchResults, 0, "Strategy"), "Call Ladder");
+  EXPECT_EQ(Cell(w->vdtSearchResults, 0, "Construction"), "Buy 1\nSell 1\nSell 1");
+  EXPECT_EQ(Cell(w->vdtSearchResults, 0, "Cost"), "120.000");
 }
 
 TEST_F(OptionScannerWindow, AScanResultFileChosenByItsButtonSendsItsStocksAndIndices) {
@@ -591,7 +644,8 @@ TEST_F(OptionScannerWindow, AScanResultFileChosenByItsButtonSendsItsStocksAndInd
   FileDialogRecorder files;
   files.Cancel();
   w->beScanResultsButton->click();  // cancelled: nothing changes
-  EXPECT_TRUE(w->rbtnSingle->isChecked());
+  EXPECT_TRUE(w->rbtnExchanges->isChecked());  // a new scan's source
+  EXPECT_FALSE(w->rbtnScanResult->isChecked());
   files.Answer({file});
   w->beScanResultsButton->click();
   ASSERT_EQ(files.shown.size(), 2u);
@@ -705,12 +759,16 @@ TEST_F(OptionScannerWindow, PicturesOfEveryPageInBothModes) {
   w->vstStrategies->topLevelItem(0)->setCheckState(0, Qt::Checked);
   w->findChild<QCheckBox*>("chkStrike")->click();
   if (QWidget* sub = w->parentWidget()) sub->resize(1150, 820);
+  symbols.marketStocks = 12;
   Choose(w->cbxCountry, "Australia");
   for (bool trade : {true, false}) {
     (trade ? w->rbtnTrades : w->rbtnOptions)->click();
     RunScan(w, trade ? "<scan><r><sr_ar>BHP;ASX;1;Stock</sr_ar><sr_sdesc>Bull Call Spread</sr_sdesc><sr_cost>120</sr_cost>"
                        "<sr_mxp>380</sr_mxp><sr_mxr>120</sr_mxr><sr_dis>Buy 1 Mar 45 Call|Sell 1 Mar 47 Call|</sr_dis>"
-                       "</r></scan>"
+                       "<sr_days>30</sr_days><sr_ac>45.2</sr_ac></r>"
+                       "<r><sr_ar>NCM;ASX;1;Stock</sr_ar><sr_sdesc>Bear Put Spread</sr_sdesc><sr_cost>80</sr_cost>"
+                       "<sr_mxp>120</sr_mxp><sr_mxr>80</sr_mxr><sr_dis>Buy 1 Mar 20 Put|Sell 1 Mar 18 Put|</sr_dis>"
+                       "<sr_days>30</sr_days></r></scan>"
                      : "<options><r><s>BHPKL9</s><t>45</t><n>20240328</n><b>1.2</b><a>1.3</a><c>1.25</c>"
                        "<miv>0.31</miv></r><r><s>BHPKM9</s><t>47</t><n>20240328</n><b>0.5</b><a>0.6</a>"
                        "<c>0.55</c><miv>0.29</miv></r></options>");
@@ -723,6 +781,669 @@ TEST_F(OptionScannerWindow, PicturesOfEveryPageInBothModes) {
                                page->objectName().toStdString() + ".png");
     }
   }
+}
+
+
+// A quote list as the watch-list window saves it.
+void SaveQuoteList(const std::string& file, const std::vector<std::string>& codes) {
+  TObjectFiler doc;
+  doc.SetFileType("Quote List");
+  doc.SetVersion(1.0);
+  TObjectFilerObject* items = doc.GetObject("WatchList")->GetObject("ItemList");
+  for (const std::string& code : codes) {
+    auto item = std::make_unique<TObjectFilerObject>("Item");
+    item->WriteString("Exchange", "ASX");
+    item->WriteString("Symbol", code);
+    item->WriteInteger("Occurrence", 1);
+    item->WriteInteger("Group", 1);
+    items->Objects().Add(std::move(item));
+  }
+  doc.SaveToFile(file);
+}
+
+// Opens the menu item of the Scanners button by its name.
+void TriggerScannersItem(TfrmMain& frame, const char* name) {
+  auto* menu = frame.findChild<QMenu*>("btnScannersMenu");
+  ASSERT_NE(menu, nullptr);
+  for (QAction* a : menu->actions())
+    if (a->objectName() == name) a->trigger();
+  QApplication::processEvents();
+}
+
+TfrmOptionScanner* NewestScanner(TfrmMain& frame) {
+  for (auto it = frame.OpenWindows.rbegin(); it != frame.OpenWindows.rend(); ++it)
+    if (auto* w = dynamic_cast<TfrmOptionScanner*>((*it)->Form)) return w;
+  return nullptr;
+}
+
+bool IsOpen(TfrmMain& frame, TfrmOptionScanner* w) {
+  for (const auto& info : frame.OpenWindows)
+    if (info->Form == w) return true;
+  return false;
+}
+
+const char* const kTwoTrades =
+    "<scan><r><sr_sid>12</sr_sid><sr_sdesc>Bull Call Spread</sr_sdesc><sr_ar>BHP;ASX;1;Stock</sr_ar>"
+    "<sr_cost>120</sr_cost><sr_pcnttod>12.5</sr_pcnttod><sr_dis>Buy 1 Mar 45 Call|Sell 1 Mar 47 Call|</sr_dis></r>"
+    "<r><sr_sid>13</sr_sid><sr_sdesc>Bear Put Spread</sr_sdesc><sr_ar>NCM;ASX;1;Stock</sr_ar>"
+    "<sr_cost>80</sr_cost><sr_dis>Buy 1 Mar 20 Put|Sell 1 Mar 18 Put|</sr_dis></r></scan>";
+
+// The scan service answers every scan with two trades; the preset is for BHP.
+TTradeFinderRequest ServeTwoTrades(HttpTestServer& server) {
+  server.Handle("/scripts/MivoScanWebSrvP.dll/RunOptionScan", [](const THttpTestRequest&) {
+    THttpTestReply r;
+    r.Headers = {{"ErrorCode", "0"}};
+    r.Body = kTwoTrades;
+    return r;
+  });
+  TTradeFinderRequest preset;
+  preset.Symbol.Symbol = "BHP";
+  preset.Symbol.Exchange = "ASX";
+  return preset;
+}
+
+TEST_F(OptionScannerWindow, ANewScanShowsTheDocumentDefaults) {
+  TfrmOptionScanner* w = OpenFromMenu(false);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->TradeMode);
+  EXPECT_TRUE(w->ScanOnline);
+  EXPECT_TRUE(w->chkUseLastDate->isChecked());
+  EXPECT_TRUE(w->rbtnExchanges->isChecked());  // the last source set wins
+  EXPECT_EQ(w->cbxCountry->currentText(), "United States");
+  EXPECT_EQ(w->sedtReturn->value(), 100);
+  EXPECT_EQ(w->cbxSortBy->currentText(), "Max Profit");
+  EXPECT_EQ(w->cbxEntry->currentText(), "Natural Price");
+  EXPECT_TRUE(w->rbtnBoth->isChecked());
+  for (QCheckBox* box : {w->chkBullish, w->chkBearish, w->chkNeutral, w->chkHigh, w->chkLow, w->chkVolNeutral})
+    EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+  EXPECT_EQ(w->vstStrategies->topLevelItemCount(), 0);
+  const std::map<TScanValueKind, QString> shown = {
+      {svkDollars, "$0.00"}, {svkWholeDollars, "$0"}, {svkPercent, "0%"}, {svkDays, "1 days"}};
+  for (int i = 2; i <= kOptionScanFilterCount; ++i) {
+    const TOptionScanFilterInfo& info = OptionScanFilter(i);
+    if (auto* box = w->findChild<QCheckBox*>(QString("chk") + info.Name)) EXPECT_FALSE(box->isChecked()) << info.Name;
+    auto* edit = w->findChild<QLineEdit*>(QString("edt") + info.Name);
+    if (edit && shown.count(info.Kind)) EXPECT_EQ(edit->text(), shown.at(info.Kind)) << info.Name;
+  }
+  EXPECT_FALSE(w->IsModified);
+}
+
+TEST_F(OptionScannerWindow, SaveAsStoresEveryKeyAndOpenReadsThemBack) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->chkVolNeutral->click();  // Call Ladder stays: it is also high and low
+  w->vstStrategies->topLevelItem(0)->setCheckState(0, Qt::Checked);  // id 12
+  w->vstStrategies->topLevelItem(3)->setCheckState(0, Qt::Checked);  // id 15
+  w->sedtReturn->setValue(25);
+  Choose(w->cbxSortBy, "Odds");
+  Choose(w->cbxEntry, "Mid Price");
+  w->rbtnSearchDate->click();
+  w->dtSearchDate->setDate(QDate(2024, 3, 1));
+  w->beWatchList->setText("/lists/asx.mql");
+  w->beScanResults->setText("/scans/b.msr");
+  w->rbtnCalls->click();
+  w->reAboutScan->setPlainText("Cheap spreads");
+  w->findChild<QCheckBox*>("chkVolume")->click();
+  Type(w->findChild<QLineEdit*>("edtVolume"), "100");
+  Choose(w->cbxCountry, "Australia");
+  ASSERT_TRUE(w->IsModified);
+
+  FileDialogRecorder files;
+  const std::string file = (dir.Path() / "Trade Scans" / "Spreads.trs").string();
+  files.Answer({file});
+  w->mitmSaveAs->trigger();
+  ASSERT_EQ(files.shown.size(), 1u);
+  EXPECT_EQ(files.shown[0].caption, "Save Trade Scan As...");
+  EXPECT_EQ(files.shown[0].filter, "Trade Scan (*.trs)|*.trs");
+  EXPECT_EQ(files.shown[0].defaultExt, "TRS");
+  EXPECT_TRUE(files.shown[0].overwritePrompt);
+  EXPECT_FALSE(w->IsModified);
+  EXPECT_FALSE(w->IsNew);
+  EXPECT_EQ(w->DocumentName, "Spreads");
+  EXPECT_EQ(w->GetWindowTitle(), "Trade Scanner - Spreads");
+
+  TOptionScan stored;
+  ASSERT_TRUE(stored.LoadFromFile(file));
+  EXPECT_TRUE(stored.ScanOnline);
+  EXPECT_TRUE(stored.ScanForTrades);
+  EXPECT_EQ(stored.ScanDate, static_cast<std::int32_t>(EncodeDate(2024, 3, 1)));
+  EXPECT_FALSE(stored.UseCurrentData);
+  EXPECT_EQ((std::vector<bool>{stored.SingleStockChecked, stored.WatchListChecked, stored.ScanResultChecked,
+                               stored.ExchangeChecked}),
+            (std::vector<bool>{false, false, false, true}));
+  EXPECT_EQ(stored.WatchList, "/lists/asx.mql");
+  EXPECT_EQ(stored.ScanResult, "/scans/b.msr");
+  EXPECT_EQ(stored.Country, "Australia");
+  EXPECT_NE(stored.About.Bytes().find("Cheap spreads"), std::string::npos);
+  EXPECT_EQ(stored.OptionType, otCall);
+  EXPECT_EQ(stored.Entry, "Mid Price");
+  EXPECT_EQ(stored.Return, 25);
+  EXPECT_EQ(stored.SortBy, "Odds");
+  EXPECT_EQ(stored.StrategyIds, "12|15|");
+  EXPECT_EQ(stored.MarketOutlook, "BullishBearishNeutral");
+  EXPECT_EQ(stored.VolatilityOutlook, "HighLow");
+  const TOptionScanFilter* volume = nullptr;
+  for (int i = 0; i < stored.ScanFilters.Count(); ++i)
+    if (stored.ScanFilters.GetItem(i)->FilerName == "Volume") volume = stored.ScanFilters.GetItem(i);
+  ASSERT_NE(volume, nullptr);
+  EXPECT_TRUE(volume->Use);
+  EXPECT_EQ(volume->Value, 100);
+
+  // Scanners > Open Trade Scanner, the file chosen.
+  files.Answer({file});
+  TriggerScannersItem(*frame, "mitmOpenTradeScanner");
+  TfrmOptionScanner* again = NewestScanner(*frame);
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(again, w);
+  EXPECT_FALSE(again->IsNew);
+  EXPECT_EQ(again->sedtReturn->value(), 25);
+  EXPECT_EQ(again->cbxSortBy->currentText(), "Odds");
+  EXPECT_EQ(again->cbxEntry->currentText(), "Mid Price");
+  EXPECT_TRUE(again->rbtnSearchDate->isChecked());
+  EXPECT_EQ(again->dtSearchDate->date(), QDate(2024, 3, 1));
+  EXPECT_EQ(again->beWatchList->text(), "/lists/asx.mql");
+  EXPECT_TRUE(again->rbtnExchanges->isChecked());
+  EXPECT_EQ(again->cbxCountry->currentText(), "Australia");
+  EXPECT_EQ(again->vstSearchOn->topLevelItemCount(), again->SymbolsToScan.Count());
+  EXPECT_TRUE(again->rbtnCalls->isChecked());
+  EXPECT_EQ(again->reAboutScan->toPlainText(), "Cheap spreads");
+  EXPECT_FALSE(again->chkVolNeutral->isChecked());
+  EXPECT_TRUE(again->chkHigh->isChecked());
+  std::vector<std::string> ticked;
+  for (int i = 0; i < again->vstStrategies->topLevelItemCount(); ++i)
+    if (again->vstStrategies->topLevelItem(i)->checkState(0) == Qt::Checked)
+      ticked.push_back(again->vstStrategies->topLevelItem(i)->text(0).toStdString());
+  EXPECT_EQ(ticked, (std::vector<std::string>{"Bull Call Spread", "Call Ladder"}));
+  EXPECT_TRUE(again->findChild<QCheckBox*>("chkVolume")->isChecked());
+  EXPECT_EQ(again->findChild<QLineEdit*>("edtVolume")->text(), "100");
+  EXPECT_FALSE(again->IsModified);
+}
+
+TEST_F(OptionScannerWindow, DamagedOrStrangeDocumentsGiveTheDefaults) {
+  std::filesystem::create_directories(dir.Path() / "Trade Scans");
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  TOptionScan unknownMarket;
+  unknownMarket.Country = "Atlantis";
+  unknownMarket.Return = 40;
+  unknownMarket.ExchangeChecked = true;
+  unknownMarket.ScanOnline = true;
+  unknownMarket.ScanForTrades = true;
+  const std::string strange = (dir.Path() / "Trade Scans" / "Strange.trs").string();
+  unknownMarket.SaveToFile(kFileKindTradeScan, strange);
+  const Case cases[] = {{"Damaged.trs", "\x01\x02 not a document \xff"}, {"Empty.trs", ""}};
+  FileDialogRecorder files;
+  for (const Case& c : cases) {
+    const std::string file = (dir.Path() / "Trade Scans" / c.name).string();
+    std::ofstream(file, std::ios::binary) << c.content;
+    files.Answer({file});
+    TriggerScannersItem(*frame, "mitmOpenTradeScanner");
+    TfrmOptionScanner* w = NewestScanner(*frame);
+    ASSERT_NE(w, nullptr) << c.name;
+    EXPECT_EQ(w->sedtReturn->value(), 100) << c.name;
+    EXPECT_TRUE(w->TradeMode) << c.name;
+    EXPECT_EQ(w->cbxSortBy->currentText(), "Max Profit") << c.name;
+  }
+  files.Answer({strange});
+  TriggerScannersItem(*frame, "mitmOpenTradeScanner");
+  TfrmOptionScanner* w = NewestScanner(*frame);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->sedtReturn->value(), 40);
+  EXPECT_EQ(w->cbxCountry->currentText(), "United States");
+}
+
+TEST_F(OptionScannerWindow, ClosingAsksAboutChangesAndCancelKeepsTheWindow) {
+  struct Case {
+    bool modify;
+    int answer;
+    bool saveAsCancelled;
+    bool staysOpen;
+  };
+  const Case cases[] = {{false, 0, false, false},
+                        {true, mrCancel, false, true},
+                        {true, mrNo, false, false},
+                        {true, mrYes, true, true}};  // a new scan's Yes asks for a name first
+  for (const Case& c : cases) {
+    TfrmOptionScanner* w = OpenFromMenu();
+    ASSERT_NE(w, nullptr);
+    const std::string name = w->DocumentName;
+    if (c.modify) w->sedtReturn->setValue(7);
+    dialogs.shown.clear();
+    if (c.answer) dialogs.Answer(c.answer);
+    FileDialogRecorder files;
+    if (c.saveAsCancelled) files.Cancel();
+    w->parentWidget()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(IsOpen(*frame, w), c.staysOpen) << c.answer;
+    if (c.modify) {
+      EXPECT_EQ(Messages(), (std::vector<std::string>{"Do you want to save the changes you made to " + name + "?"}));
+    } else {
+      EXPECT_TRUE(Messages().empty());
+    }
+    EXPECT_EQ(files.shown.size(), c.saveAsCancelled ? 1u : 0u);
+    if (c.saveAsCancelled) EXPECT_EQ(files.shown[0].caption, "Save Trade Scan As...");
+    if (IsOpen(*frame, w)) {
+      w->IsModified = false;
+      w->parentWidget()->close();
+      QApplication::processEvents();
+    }
+  }
+}
+
+TEST_F(OptionScannerWindow, SaveOnANewScanAsksForANameAndCancelSavesNothing) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->sedtReturn->setValue(12);
+  FileDialogRecorder files;
+  files.Cancel();
+  w->btnSave->trigger();
+  ASSERT_EQ(files.shown.size(), 1u);
+  EXPECT_EQ(files.shown[0].caption, "Save Trade Scan As...");
+  EXPECT_TRUE(w->IsModified);
+  EXPECT_TRUE(w->IsNew);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Trade Scans" / (w->DocumentName + ".trs")));
+}
+
+TEST_F(OptionScannerWindow, RenameAndDeleteNoticesFollowTheWindowsFile) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  FileDialogRecorder files;
+  const std::string file = (dir.Path() / "Trade Scans" / "Mine.trs").string();
+  files.Answer({file});
+  w->mitmSaveAs->trigger();
+  ASSERT_EQ(w->ScanFileName, file);
+  w->Update(11, "ops|" + file + ";" + (dir.Path() / "Trade Scans" / "Other.trs").string());  // another kind
+  EXPECT_EQ(w->DocumentName, "Mine");
+  w->Update(11, "trs|Someone.trs;Else.trs");  // another file
+  EXPECT_EQ(w->DocumentName, "Mine");
+  const std::string renamed = (dir.Path() / "Trade Scans" / "Yours.trs").string();
+  w->Update(11, "trs|" + file + ";" + renamed);
+  EXPECT_EQ(w->ScanFileName, renamed);
+  EXPECT_EQ(w->GetWindowTitle(), "Trade Scanner - Yours");
+  w->sedtReturn->setValue(3);
+  dialogs.shown.clear();
+  w->Update(12, "trs|" + renamed);  // deleted: closes without asking
+  QApplication::processEvents();
+  EXPECT_FALSE(IsOpen(*frame, w));
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(OptionScannerWindow, StartingOverResultsAsksAndRemembersTheAnswer) {
+  TfrmOptionScanner* w = OpenForAustralianSpreads();
+  ASSERT_NE(w, nullptr);
+  RunScan(w, kTwoTrades);
+  ASSERT_EQ(w->TradeResults.Count(), 2);
+  const std::string question = "Current results will be overwritten.  Do you want to continue?";
+  dialogs.shown.clear();
+  dialogs.Answer(mrNo);
+  w->btnStart->trigger();
+  EXPECT_FALSE(w->Scanning());
+  EXPECT_EQ(Messages(), (std::vector<std::string>{question}));
+  EXPECT_EQ(server.RequestCount(), 1u);
+  EXPECT_EQ(w->TradeResults.Count(), 2);
+  dialogs.Answer(mrYes, "1");  // and not again
+  RunScan(w, kTwoTrades);
+  EXPECT_EQ(server.RequestCount(), 2u);
+  dialogs.shown.clear();
+  RunScan(w, kTwoTrades);
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(server.RequestCount(), 3u);
+}
+
+TEST_F(OptionScannerWindow, ATimedOutScanAsksAndContinuesFromTheReportedSymbol) {
+  TfrmOptionScanner* w = OpenForAustralianSpreads();
+  ASSERT_NE(w, nullptr);
+  int calls = 0;
+  server.Handle("/scripts/MivoScanWebSrvP.dll/RunOptionScan", [&calls](const THttpTestRequest&) {
+    THttpTestReply r;
+    if (calls++ == 0) {
+      r.Headers = {{"ErrorCode", "-101"}, {"ErrorMessage", "25|100"}};
+      r.Body = "<scan><sc_ss>NCM</sc_ss><r><sr_sid>12</sr_sid><sr_sdesc>Bull Call Spread</sr_sdesc>"
+               "<sr_ar>BHP;ASX;1;Stock</sr_ar><sr_cost>120</sr_cost><sr_mxp>500</sr_mxp></r></scan>";
+    } else {
+      r.Headers = {{"ErrorCode", "0"}};
+      r.Body = "<scan><r><sr_sid>12</sr_sid><sr_sdesc>Bull Call Spread</sr_sdesc><sr_ar>NCM;ASX;1;Stock</sr_ar>"
+               "<sr_cost>90</sr_cost><sr_mxp>400</sr_mxp></r></scan>";
+    }
+    return r;
+  });
+  dialogs.Answer(mrYes);
+  w->btnStart->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestCount() == 2 && !w->Scanning(); }, 20000));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text,
+            "The Scan has timed out on the server.\r\r25 out of 100 stocks were successfully scanned.\r\r"
+            "Try reducing the number of underlying stocks you are trying to scan and/or \rapplying option filters "
+            "to reduce the number of options being used when analyzing trades.\r\rDo you want to continue to search "
+            "for trades on the remaining symbols?");
+  EXPECT_NE(SentDocument().find("StartSymbol=|NCM|"), std::string::npos);
+  ASSERT_EQ(w->TradeResults.Count(), 2);  // merged
+  std::vector<std::string> stocks;
+  for (int i = 0; i < w->TradeResults.Count(); ++i) stocks.push_back(w->TradeResults.GetResult(i)->AssetRec.Symbol);
+  std::sort(stocks.begin(), stocks.end());
+  EXPECT_EQ(stocks, (std::vector<std::string>{"BHP", "NCM"}));
+  EXPECT_TRUE(w->btnStart->isEnabled());
+  EXPECT_FALSE(w->ContinueScan);
+}
+
+TEST_F(OptionScannerWindow, ATimeOutWithoutCountsOnlyTellsAndNoAnswerStops) {
+  struct Case {
+    const char* counts;
+    int answer;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"", mrOk,
+       "The Scan has timed out on the server.\r\rTry reducing the number of underlying stocks you are trying to scan "
+       "and/or \rapplying option filters to reduce the number of options being used when analyzing trades."},
+      {"3|40", mrNo, nullptr}};
+  for (const Case& c : cases) {
+    TfrmOptionScanner* w = OpenForAustralianSpreads();
+    ASSERT_NE(w, nullptr);
+    const std::size_t before = server.RequestCount();
+    dialogs.shown.clear();
+    dialogs.Answer(c.answer);
+    server.Handle("/scripts/MivoScanWebSrvP.dll/RunOptionScan", [c](const THttpTestRequest&) {
+      THttpTestReply r;
+      r.Headers = {{"ErrorCode", "-101"}};
+      if (*c.counts) r.Headers.push_back({"ErrorMessage", c.counts});
+      r.Body = "<scan><sc_ss>NCM</sc_ss></scan>";
+      return r;
+    });
+    w->btnStart->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->Scanning(); }, 20000));
+    QApplication::processEvents();
+    EXPECT_EQ(server.RequestCount(), before + 1);  // no continuation
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    if (c.text) EXPECT_EQ(dialogs.shown[0].text, c.text);
+    EXPECT_TRUE(w->StartSymbol.empty());
+  }
+}
+
+TEST_F(OptionScannerWindow, ClosingDuringAnOnlineScanDropsItsResults) {
+  TfrmOptionScanner* w = OpenForAustralianSpreads();
+  ASSERT_NE(w, nullptr);
+  std::atomic<bool> release{false};
+  server.Handle("/scripts/MivoScanWebSrvP.dll/RunOptionScan", [&release](const THttpTestRequest&) {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    THttpTestReply r;
+    r.Headers = {{"ErrorCode", "0"}};
+    r.Body = kTwoTrades;
+    return r;
+  });
+  w->btnStart->trigger();
+  ASSERT_TRUE(w->Scanning());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return server.RequestCount() == 1; }, 20000));
+  w->IsModified = false;
+  w->parentWidget()->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(IsOpen(*frame, w));
+  release = true;
+  // The worker ends on its own; nothing reaches the closed window.
+  QTest::qWait(300);
+  QApplication::processEvents();
+  TMainThreadDispatcher::Instance().ProcessPending();
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(OptionScannerWindow, TheTradeGridShowsItsColumnsAndKeepsOneUnderlyingSelected) {
+  TfrmOptionScanner* w = OpenForAustralianSpreads();
+  ASSERT_NE(w, nullptr);
+  RunScan(w, "<scan>"
+             "<r><sr_sid>12</sr_sid><sr_sdesc>Bull Call Spread</sr_sdesc><sr_ar>BHP;ASX;1;Stock</sr_ar>"
+             "<sr_pcnttod>12.5</sr_pcnttod><sr_dis>Buy 1|Sell 1|</sr_dis></r>"
+             "<r><sr_sid>12</sr_sid><sr_sdesc>Bull Call Spread</sr_sdesc><sr_ar>BHP;ASX;1;Stock</sr_ar></r>"
+             "<r><sr_sid>13</sr_sid><sr_sdesc>Bear Put Spread</sr_sdesc><sr_ar>NCM;ASX;1;Stock</sr_ar></r>"
+             "</scan>");
+  QTreeWidget* g = w->vdtSearchResults;
+  std::vector<std::string> visible;
+  for (int c = 0; c < g->columnCount(); ++c)
+    if (!g->isColumnHidden(c)) visible.push_back(g->headerItem()->text(c).toStdString());
+  EXPECT_EQ(visible.size(), 12u);
+  EXPECT_EQ(visible[1], "Rank");
+  EXPECT_EQ(visible[2], "Stock");
+  EXPECT_EQ(g->columnCount(), 30);
+  EXPECT_EQ(Cell(g, 0, "% to D"), "12.50%");
+  EXPECT_EQ(Cell(g, 1, "% to D"), "n/a");
+  EXPECT_EQ(Cell(g, 0, "Construction"), "Buy 1\nSell 1");
+  // Rows of two underlyings: the focused row's underlying keeps its rows.
+  g->topLevelItem(0)->setSelected(true);
+  g->topLevelItem(1)->setSelected(true);
+  g->topLevelItem(2)->setSelected(true);
+  g->setCurrentItem(g->topLevelItem(1), 0, QItemSelectionModel::NoUpdate);
+  QApplication::processEvents();
+  EXPECT_TRUE(g->topLevelItem(0)->isSelected());
+  EXPECT_TRUE(g->topLevelItem(1)->isSelected());
+  EXPECT_FALSE(g->topLevelItem(2)->isSelected());
+  EXPECT_EQ(w->mitmActionsFor->title(), "Actions for \"BHP\"");
+  g->setCurrentItem(g->topLevelItem(2));  // a click on the other underlying
+  QApplication::processEvents();
+  EXPECT_FALSE(g->topLevelItem(0)->isSelected());
+  EXPECT_TRUE(g->topLevelItem(2)->isSelected());
+  EXPECT_EQ(w->mitmActionsFor->title(), "Actions for \"NCM\"");
+  EXPECT_TRUE(w->mitmBuy->isEnabled());
+  g->setCurrentItem(nullptr);
+  EXPECT_EQ(w->mitmActionsFor->title(), "Actions for ...");
+  EXPECT_FALSE(w->mitmActionsFor->isEnabled());
+  EXPECT_FALSE(w->mitmSell->isEnabled());
+}
+
+TEST_F(OptionScannerWindow, TradeAnalysisOpensAtMostSixTradesAndAsksForOne) {
+  TfrmOptionScanner* w = OpenForAustralianSpreads();
+  ASSERT_NE(w, nullptr);
+  std::string body = "<scan>";
+  for (int i = 0; i < 7; ++i)
+    body += "<r><sr_sid>12</sr_sid><sr_sdesc>Bull Call Spread</sr_sdesc><sr_ar>BHP;ASX;1;Stock</sr_ar><sr_cost>" +
+            std::to_string(100 + i) + "</sr_cost><sr_ac>45</sr_ac></r>";
+  RunScan(w, body + "</scan>");
+  ASSERT_EQ(w->vdtSearchResults->topLevelItemCount(), 7);
+  std::vector<std::string> opened;
+  w->OnTradeAnalysis = [&](TTradeDetailBase& first, const std::vector<TTradeDetailBase*>& others,
+                           const std::string&) {
+    opened.push_back(first.Trade->Description);
+    for (TTradeDetailBase* d : others) opened.push_back(d->Trade->Description);
+  };
+  w->vdtSearchResults->clearSelection();
+  w->vdtSearchResults->setCurrentItem(nullptr);
+  dialogs.shown.clear();
+  w->btnTradeAnalysis->trigger();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Please select trade"}));
+  EXPECT_TRUE(opened.empty());
+  w->vdtSearchResults->selectAll();
+  w->btnTradeAnalysis->trigger();
+  EXPECT_EQ(opened.size(), 6u);
+  EXPECT_EQ(opened[0], "BHP Bull Call Spread");
+}
+
+TEST_F(OptionScannerWindow, SavedTradeResultsReopenFromTheMenuReadOnly) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  Choose(w->cbxCountry, "Australia");
+  w->vstStrategies->topLevelItem(3)->setCheckState(0, Qt::Checked);  // three legs
+  RunScan(w, kTwoTrades);
+  FileDialogRecorder files;
+  const std::string file = (dir.Path() / "Trade Scan Results" / "Found.tsr").string();
+  std::filesystem::create_directories(dir.Path() / "Trade Scan Results");
+  files.Answer({file});
+  w->mitmSaveScanResults->trigger();
+  ASSERT_EQ(files.shown.size(), 1u);
+  EXPECT_EQ(files.shown[0].caption, "Save Scan Results As...");
+  EXPECT_EQ(files.shown[0].filter, "Trade Scan Result (*.tsr)|*.tsr");
+  EXPECT_TRUE(files.shown[0].overwritePrompt);
+  ASSERT_TRUE(std::filesystem::exists(file));
+
+  TGlobalForms::RegisterWindowClass("Option Scanner", FormClassOf<TfrmOptionScanner>("TfrmOptionScanner"));
+  files.Answer({file});
+  TriggerScannersItem(*frame, "mitmOpenTradeScannerResults");
+  TfrmOptionScanner* shown = NewestScanner(*frame);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(shown, w);
+  EXPECT_EQ(shown->vdtSearchResults->topLevelItemCount(), 2);
+  EXPECT_EQ(Cell(shown->vdtSearchResults, 1, "Stock"), Cell(w->vdtSearchResults, 1, "Stock"));
+  EXPECT_EQ(shown->TradeRowHeight, w->TradeRowHeight);
+  EXPECT_EQ(shown->PageControl1->currentWidget(), shown->tsTradeResults);
+  for (QAction* a : {shown->btnStart, shown->btnStop, shown->btnSave, shown->btnDataOnDemand, shown->mitmSaveAs,
+                     shown->rbtnTradesAction, shown->rbtnOptionsAction})
+    EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
+  // A damaged result file: an empty grid.
+  const std::string bad = (dir.Path() / "Trade Scan Results" / "Bad.tsr").string();
+  std::ofstream(bad) << "garbage";
+  files.Answer({bad});
+  TriggerScannersItem(*frame, "mitmOpenTradeScannerResults");
+  TfrmOptionScanner* empty = NewestScanner(*frame);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->vdtSearchResults->topLevelItemCount(), 0);
+  TGlobalForms::UnregisterWindowClass("Option Scanner");
+}
+
+TEST_F(OptionScannerWindow, APresetTicksItsStrategiesStartsAndClosingYesAsksForAName) {
+  TTradeFinderRequest preset = ServeTwoTrades(server);
+  preset.Symbol.Instrument = "Stock";
+  preset.Name = "Bull Call";
+  preset.StrategyTexts = {"Bull Call Spread", "Odds", "", "", "Bullish spread"};
+  preset.OptionFlags = {false, false, false};
+  preset.Filters = {{"Volume", 500, ioIsGreaterThan}};
+  OpenTradeFinderForPreset(preset);
+  TfrmOptionScanner* w = NewestScanner(*frame);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->PresetPending);
+  EXPECT_EQ(w->DocumentName, "Bull Call");
+  EXPECT_EQ(w->cbxSortBy->currentText(), "Odds");
+  std::vector<std::string> ticked;
+  for (int i = 0; i < w->vstStrategies->topLevelItemCount(); ++i)
+    if (w->vstStrategies->topLevelItem(i)->checkState(0) == Qt::Checked)
+      ticked.push_back(w->vstStrategies->topLevelItem(i)->text(0).toStdString());
+  EXPECT_EQ(ticked, (std::vector<std::string>{"Bull Call Spread"}));
+  EXPECT_TRUE(w->findChild<QCheckBox*>("chkVolume")->isChecked());
+  EXPECT_EQ(w->PageControl1->currentWidget(), w->tsTradeResults);
+  ASSERT_TRUE(QTest::qWaitFor([w] { return !w->Scanning(); }, 20000));
+  EXPECT_EQ(w->TradeResults.Count(), 2);
+  EXPECT_NE(SentDocument().find("Symbol=|BHP|"), std::string::npos);
+  // Changed, then closed with Yes: the never-stored preset needs a name.
+  w->sedtReturn->setValue(9);
+  dialogs.shown.clear();
+  dialogs.Answer(mrYes);
+  FileDialogRecorder files;
+  files.Cancel();
+  w->parentWidget()->close();
+  QApplication::processEvents();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Do you want to save the changes you made to this trade scan?"}));
+  ASSERT_EQ(files.shown.size(), 1u);
+  EXPECT_EQ(files.shown[0].caption, "Save Trade Scan As...");
+  EXPECT_TRUE(IsOpen(*frame, w));  // cancelled: kept open, nothing written to an empty name
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Trade Scans" / ".trs"));
+  w->IsModified = false;
+}
+
+TEST_F(OptionScannerWindow, TheSymbolSourcesFillTheSearchOnList) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  symbols.marketStocks = 14;
+  Choose(w->cbxCountry, "Australia");
+  EXPECT_EQ(w->vstSearchOn->topLevelItemCount(), 10);  // the market's first 10
+  EXPECT_EQ(w->CurrentSymbol.Symbol, "S0");
+  w->vstSearchOn->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(w->vstSearchOn->topLevelItemCount(), 14);  // clicked into: all of it
+  EXPECT_TRUE(w->MarketFullyListed);
+  EXPECT_EQ(w->vstSearchOn->headerItem()->text(1), "Symbol");
+  // A quote list of three: the first is charted at once.
+  const std::string list = (dir.Path() / "three.mql").string();
+  SaveQuoteList(list, {"BHP", "NCM", "RIO"});
+  w->beWatchList->setText(QString::fromStdString(list));
+  w->rbtnWatchList->click();
+  ASSERT_EQ(w->vstSearchOn->topLevelItemCount(), 3);
+  EXPECT_EQ(w->CurrentSymbol.Symbol, "BHP");
+  // Arrowing down quickly charts only where the keys rest for 250 ms.
+  w->vstSearchOn->setFocus();
+  w->vstSearchOn->setCurrentItem(w->vstSearchOn->topLevelItem(0));
+  QTest::keyClick(w->vstSearchOn, Qt::Key_Down);
+  QTest::keyClick(w->vstSearchOn, Qt::Key_Down);
+  EXPECT_EQ(w->CurrentSymbol.Symbol, "BHP");
+  EXPECT_TRUE(w->Timer1->isActive());
+  ASSERT_TRUE(QTest::qWaitFor([w] { return !w->Timer1->isActive(); }, 5000));
+  EXPECT_EQ(w->CurrentSymbol.Symbol, "RIO");
+  // One symbol: the lookup frame's.
+  TSymbolRec ncm;
+  ncm.Symbol = "NCM";
+  ncm.Exchange = "ASX";
+  ncm.Instrument = "Stock";
+  w->SetSymbol(ncm);
+  ASSERT_EQ(w->vstSearchOn->topLevelItemCount(), 1);
+  EXPECT_EQ(w->vstSearchOn->topLevelItem(0)->text(1), "NCM");
+}
+
+TEST_F(OptionScannerWindow, StopDuringAnOfflineScanLetsTheRestPassUnscanned) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  dialogs.Answer(mrOk, "1");
+  w->chkScanOnline->trigger();  // offline
+  const std::string list = (dir.Path() / "fifty.mql").string();
+  std::vector<std::string> fifty;
+  for (int i = 0; i < 50; ++i) fifty.push_back("S" + std::to_string(i));
+  SaveQuoteList(list, fifty);
+  w->beWatchList->setText(QString::fromStdString(list));
+  w->rbtnWatchList->click();
+  ASSERT_EQ(w->SymbolsToScan.Count(), 50);
+  w->vstStrategies->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  w->Timer2->setInterval(24 * 3600 * 1000);  // the test's ticks only
+  w->btnStart->trigger();
+  ASSERT_TRUE(w->OfflineRunning());
+  EXPECT_FALSE(w->btnStart->isVisible());
+  EXPECT_TRUE(w->btnStop->isVisible());
+  for (int i = 0; i < 3; ++i) w->OfflineStep();
+  EXPECT_EQ(w->ScannedOffline, (std::vector<std::string>{"S0", "S1", "S2"}));
+  w->btnStop->trigger();
+  w->OfflineStep();
+  EXPECT_TRUE(w->btnStart->isVisible());  // Start is back at the next step
+  EXPECT_FALSE(w->btnStop->isVisible());
+  EXPECT_TRUE(w->Timer2->isActive());  // the rest still pass, one a tick
+  while (w->OfflineIndex < 50) w->OfflineStep();
+  EXPECT_TRUE(w->Timer2->isActive());
+  w->OfflineStep();
+  EXPECT_FALSE(w->Timer2->isActive());
+  EXPECT_FALSE(w->OfflineRunning());
+  EXPECT_EQ(w->ScannedOffline.size(), 3u);
+}
+
+
+TEST_F(OptionScannerWindow, SavingAPresetAsksBeforeReplacingAUserScanAndFilesItUnderStartPage) {
+  RegisterUserFileCatalogues();
+  auto* scans = dynamic_cast<TFileDescList*>(MainDatabase->FileList(kCatalogueTradeScans));
+  ASSERT_NE(scans, nullptr);
+  ASSERT_TRUE(scans->CreateFile("Bull Call", "My Scans"));
+  const std::string file = scans->GetFileName("Bull Call");
+  TTradeFinderRequest preset = ServeTwoTrades(server);
+  preset.Name = "Bull Call";
+  preset.StrategyTexts = {"Bull Call Spread", "Odds", "", "", ""};
+  OpenTradeFinderForPreset(preset);
+  TfrmOptionScanner* w = NewestScanner(*frame);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([w] { return !w->Scanning(); }, 20000));
+  EXPECT_TRUE(w->btnSave->isEnabled());  // a pending preset can be saved
+  const std::string question =
+      "A trade scan currently exists with the name Bull Call.  Do you wish to replace the existing trade scan?\r\r"
+      "Use the Action option, \"Save Scan As...\" to save this trade scan with another name";
+  dialogs.shown.clear();
+  dialogs.Answer(mrNo);
+  w->btnSave->trigger();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{question}));
+  EXPECT_TRUE(w->PresetPending);
+  TOptionScan stored;
+  ASSERT_TRUE(stored.LoadFromFile(file));
+  EXPECT_EQ(stored.SortBy, "");  // untouched
+  dialogs.Answer(mrYes);
+  w->btnSave->trigger();
+  EXPECT_FALSE(w->PresetPending);
+  EXPECT_FALSE(w->IsModified);
+  ASSERT_TRUE(stored.LoadFromFile(file));
+  EXPECT_EQ(stored.SortBy, "Odds");
+  EXPECT_EQ(stored.StrategyIds, "12|");
+  ASSERT_GE(scans->IndexOfName("Bull Call"), 0);
+  EXPECT_EQ(scans->GetItem(scans->IndexOfName("Bull Call"))->Group, "Start Page");
+  EXPECT_EQ(scans->GetItem(scans->IndexOfName("Bull Call"))->ImageIndex, 102);  // an online scan
 }
 
 }  // namespace

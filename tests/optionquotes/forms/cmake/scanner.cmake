@@ -10,3 +10,16 @@ mivo_test(test_optionquotes_scannerwindow QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
           OptionScannerWindowTest.cpp ${PROJECT_SOURCE_DIR}/tests/online/OnlineFixture.h
   LIBS mivo_optionquotes_forms mivo_shell_forms Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
+
+# Closing the window while its online scan runs, under AddressSanitizer: the
+# worker's lists are its own and nothing touches the closed window.
+mivo_test(test_optionquotes_scannerclose_asan QT SANITIZE address
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
+          OptionScannerWindowTest.cpp
+  SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerForm.cpp
+          ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerDocuments.cpp
+          ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerResults.cpp
+          ${PROJECT_SOURCE_DIR}/online/OptionScanThread.cpp
+  LIBS mivo_optionquotes_forms mivo_shell_forms Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
+set_tests_properties(test_optionquotes_scannerclose_asan PROPERTIES ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen;MIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};MIVO_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;GTEST_FILTER=*ClosingDuringAnOnlineScan*:*ATimedOutScan*")
