@@ -318,7 +318,6 @@ int main(int argc, char** argv) {
   mivo::RegisterOptionScannerWindow();
   mivo::TGlobalForms::RegisterWindowClass("Option Scanner",
                                           mivo::FormClassOf<mivo::TfrmOptionScanner>("TfrmOptionScanner"));
-  mivo::SecurityServiceHooks().OpenTradeFinder = mivo::OpenTradeFinderForPreset;
   mivo::OptionValueDialogs().Model = [](mivo::TOptionModelSettings& Settings, bool TradingWarrant) {
     std::unique_ptr<mivo::TfrmOptionModel> d(TradingWarrant
                                                  ? new mivo::TfrmTradingWarrantModel(QApplication::activeWindow())

@@ -836,7 +836,13 @@ namespace {
 // A trade finder in trade mode for the request's symbol; a preset scan (the
 // start page's strategy wizard) also gives the outlook, volatility and option
 // boxes, the ranking and the description.
+// The start page's preset scans fill the window's choices; the others (the
+// implied-volatility tool, the drawing tools) open on their strategy.
 void OpenRequestedTradeFinder(const TTradeFinderRequest& r) {
+  if (!r.Preset) {
+    OpenTradeFinderForPreset(r);
+    return;
+  }
   const std::string caption = r.Name + " - " + r.Symbol.Symbol;
   TGlobalForms::OpenWindow(0, "Trade Finder", caption, TGlobalForms::okOpenChildForm, [&](IOpenedWindow& w) {
     auto* f = dynamic_cast<TfrmOptionScanner*>(&w);
