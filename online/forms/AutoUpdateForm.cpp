@@ -131,7 +131,8 @@ void TfrmAutoUpdate::StartClicked() {
   localFile_ = UpgradesFolder() / split_.FileName;
   RemoveLocalFiles();
   Label1->setText("Downloading...");
-  const std::string remote = split_.RemoteFolder + split_.FileName;
+  // The name as the server lists it (it may differ in letter case).
+  const std::string remote = split_.RemoteFolder + item_.Name;
   transferring_ = true;
   try {
     ftp_.GetFileTo(remote, localFile_.string());
@@ -162,7 +163,7 @@ bool TfrmAutoUpdate::KeepIfSigned() {
   const fs::path signature = platform::SignatureFileOf(localFile_);
   std::string why;
   try {
-    ftp_.GetFileTo(split_.RemoteFolder + split_.FileName + platform::kSignatureSuffix, signature.string());
+    ftp_.GetFileTo(split_.RemoteFolder + item_.Name + platform::kSignatureSuffix, signature.string());
   } catch (const std::exception&) {
     why = "the server has no signature for it";
   }
