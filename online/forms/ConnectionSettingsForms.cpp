@@ -293,7 +293,8 @@ void TfrmAdvancedInternetSettings::SetAdvancedProxy(bool Value) {
 
 void TfrmAdvancedInternetSettings::SetProxyAddress(const std::string& Value) {
   Values.ProxyAddress = Value;
-  if (!Value.empty()) edtAddress->setText(Q(Value));
+  // In advanced mode the box keeps its hint; a left-over address is not shown.
+  if (!Value.empty() && !(Values.AdvancedProxy && chkProxy->isChecked())) edtAddress->setText(Q(Value));
 }
 void TfrmAdvancedInternetSettings::SetProxyUserName(const std::string& Value) {
   Values.ProxyUserName = Value;
