@@ -23,8 +23,8 @@
 #include "platform/Registry.h"
 #include "platform/SingleInstance.h"
 #include "platform/dbase/DbfTable.h"
-#include "tests/support/SigningKey.h"
 #include "tests/support/ProgramProcess.h"
+#include "tests/support/SigningKey.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo {
