@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "base/Dialogs.h"
+#include "online/forms/OnlineFormWidgets.h"
 #include "base/Formatting.h"
 #include "database/MainDatabaseUnit.h"
 #include "online/AsciiSpecificationEditing.h"
@@ -27,20 +28,7 @@ namespace mivo {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-
-template <typename T>
-T* Named(T* w, const QString& name) {
-  w->setObjectName(name);
-  return w;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* b = Named(new QPushButton(caption, parent), name);
-  b->setAutoDefault(false);
-  return b;
-}
+using namespace onlineforms;
 
 template <std::size_t N>
 QComboBox* Combo(QWidget* parent, const char* name, const std::array<const char*, N>& items, bool editable = false) {

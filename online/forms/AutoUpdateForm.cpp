@@ -109,7 +109,7 @@ void TfrmAutoUpdate::Begin() {
     if (!FindUpdateFile(listing, split_.FileName, item_)) return;  // waits for Cancel
     btnStart->setText("Update");
     btnStart->setEnabled(true);
-    Label1->setText(Q(UpdateFoundText(item_.Size)));
+    Label1->setText(Q(UpdateFoundText(item_.Size)).replace('\r', '\n'));  // the line break as Qt shows it
   } catch (const std::exception& e) {
     ShowFailure(e.what());
   }

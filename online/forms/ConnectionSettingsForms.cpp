@@ -12,25 +12,13 @@
 #include <QVBoxLayout>
 
 #include "base/Dialogs.h"
+#include "online/forms/OnlineFormWidgets.h"
 
 namespace mivo {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-
-template <typename T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(name);
-  return w;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* b = Named(new QPushButton(caption, parent), name);
-  b->setAutoDefault(false);
-  return b;
-}
+using namespace onlineforms;
 
 // OK (default), Cancel and Help below the dialog's content.
 TDialogButtons AddButtons(QDialog* d, QVBoxLayout* outer, const char* help = "Help") {
@@ -217,6 +205,7 @@ TfrmAdvancedInternetSettings::TfrmAdvancedInternetSettings(QWidget* Parent) : QD
   edtAddress = Named(new QLineEdit(proxy), "edtAddress");
   edtPort = Named(new QLineEdit(proxy), "edtPort");
   edtPort->setMaximumWidth(70);
+  edtAddress->setMinimumWidth(200);
   edtUserName = Named(new QLineEdit(proxy), "edtUserName");
   edtPassword = Named(new QLineEdit(proxy), "edtPassword");
   edtPassword->setEchoMode(QLineEdit::Password);

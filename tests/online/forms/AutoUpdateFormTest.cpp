@@ -90,7 +90,7 @@ TEST_F(AutoUpdateTest, FindsTheFileDownloadsItAndKeepsItWhenItsSignatureVerifies
   ASSERT_EQ(w->btnStart->text(), "Update") << w->Label1->text().toStdString();
   EXPECT_TRUE(w->btnStart->isEnabled());
   EXPECT_EQ(w->Label1->text().toStdString(),
-            "The update file is 1.5Mb in size.\rPress the Update button to continue.");
+            "The update file is 1.5Mb in size.\nPress the Update button to continue.");
   EXPECT_EQ(ftp.CommandsOf("USER"), (std::vector<std::string>{"USER anonymous"}));
   Picture(*w, "autoupdate-found.png");
 
