@@ -151,8 +151,9 @@ struct TFtpCallbacks {
     return 0;
   }
   static int Progress(void* user, curl_off_t, curl_off_t now, curl_off_t, curl_off_t) {
-    static_cast<TFtpCallbacks*>(user)->Ftp->Progressed(static_cast<std::int64_t>(now));
-    return 0;
+    TSimpleFTP* ftp = static_cast<TFtpCallbacks*>(user)->Ftp;
+    ftp->Progressed(static_cast<std::int64_t>(now));
+    return ftp->AbortTransfer ? 1 : 0;
   }
 };
 

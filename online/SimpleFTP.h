@@ -105,6 +105,8 @@ public:
   bool Passive = false;
   std::string LocalDir;
   bool FailIfExistsOnGet = false;
+  // Set from a progress handler: the running transfer stops and fails.
+  bool AbortTransfer = false;
 
   // May change user name and password just before the login.
   std::function<void(std::string& UserName, std::string& Password)> OnLogin;

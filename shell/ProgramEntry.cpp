@@ -9,6 +9,7 @@
 
 #include "platform/FileVersion.h"
 #include "platform/ProcessStart.h"
+#include "platform/UpdateSignature.h"
 
 namespace mivo {
 
@@ -46,6 +47,8 @@ fs::path FindUpgradeCandidate(const fs::path& ProgramFolder, const TEntryLog& Lo
   for (const fs::path& p : entries) {
     const std::string name = p.filename().string();
     if (name.find("Upgrade") == std::string::npos) continue;
+    // A signature beside a candidate is no candidate itself.
+    if (p.extension() == platform::kSignatureSuffix) continue;
     struct stat st {};
     if (::lstat(p.c_str(), &st) != 0) continue;
     auto skip = [&](const std::string& why) { Report(Log, "upgrade " + p.string() + " skipped: " + why); };
@@ -72,6 +75,13 @@ fs::path FindUpgradeCandidate(const fs::path& ProgramFolder, const TEntryLog& Lo
     }
     if (platform::CompareFileVersions(v, installed) <= 0) {
       skip("version " + platform::FileVersionText(v) + " is not newer than " + platform::FileVersionText(installed));
+      continue;
+    }
+    // Only what the maker signed runs in place of the program.
+    std::string why;
+    if (!platform::VerifyDetachedSignature(p, platform::SignatureFileOf(p), ProgramFolder / platform::kUpdatePublicKeyFile,
+                                           &why)) {
+      skip(why);
       continue;
     }
     return p;

@@ -23,7 +23,8 @@ using TProcessStarter = std::function<pid_t(const std::filesystem::path& File, c
 // contains "Upgrade" (exact case), it is a regular file in that folder (not a
 // link), belongs to this user, is executable and writable by nobody else (no
 // group or other write bit, on the folder neither), and carries an embedded
-// version newer than the installed executable's. Empty when there is none,
+// version newer than the installed executable's, and its detached signature
+// "<name>.sig" verifies with the program folder's "UpdateKey.pem". Empty when there is none,
 // when the installed executable carries no version or when the folder itself
 // fails those checks.
 std::filesystem::path FindUpgradeCandidate(const std::filesystem::path& ProgramFolder, const TEntryLog& Log = {});

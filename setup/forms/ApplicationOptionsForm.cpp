@@ -27,6 +27,8 @@
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDataModule.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "online/forms/AsciiExportSpecificationForms.h"
+#include "online/forms/ConnectionSettingsForms.h"
 #include "settings/BrokingIntegrationLink.h"
 #include "settings/FeatureUsage.h"
 #include "settings/NeighbourServices.h"
@@ -107,6 +109,17 @@ TDataUpdateType UpdateTypeOf(const QCheckBox* box, const QComboBox* combo) {
 void ShowUpdateType(QCheckBox* box, QComboBox* combo, TDataUpdateType t) {
   box->setChecked(t != duNone);
   combo->setCurrentIndex(t == duAuto ? 1 : 0);
+}
+
+// The "Edit Server" dialog filled with the server; true and the new values after OK.
+bool EditServerDetails(QWidget* owner, TOptionsServer& server) {
+  TfrmServerDetails d(owner);
+  d.SetServerAddress(server.Address);
+  d.SetServerDescription(server.Description);
+  if (d.exec() != QDialog::Accepted) return false;
+  server.Address = d.ServerAddress;
+  server.Description = d.ServerDescription;
+  return true;
 }
 
 std::string IncludeTextOf(const TMIVODatabase& db) {
@@ -318,10 +331,10 @@ void TfrmApplicationOptions::BuildPages() {
     l->addLayout(row);
     connect(chkExportAscii, &QCheckBox::toggled, this, [this] { ApplyEnabling(); });
     connect(btnAddSpecification, &QPushButton::clicked, this, [this] {
-      auto& hook = ApplicationOptionsHooks().ChooseExportSpecification;
-      if (!hook) return NotAvailable();
-      std::string name;
-      if (hook(name) && !name.empty() && lstSpecifications->findItems(Q(name), Qt::MatchExactly).isEmpty())
+      TfrmAsciiExportSpecifications d(this);
+      if (d.exec() != QDialog::Accepted) return;
+      const std::string name = d.SelectedName();
+      if (!name.empty() && lstSpecifications->findItems(Q(name), Qt::MatchExactly).isEmpty())
         lstSpecifications->addItem(Q(name));
     });
     connect(btnDeleteSpecification, &QPushButton::clicked, this, [this] {
@@ -355,34 +368,45 @@ void TfrmApplicationOptions::BuildPages() {
     l->addStretch();
     connect(rbModem, &QRadioButton::toggled, this, [this] { ApplyEnabling(); });
     connect(btnConnectionSettings, &QPushButton::clicked, this, [this] {
-      auto& hook = ApplicationOptionsHooks().ConnectionSettings;
-      if (!hook) return NotAvailable();
+      TfrmInternetConnectionSettings d(this);
       std::string entry = cmbConnection->currentText().toStdString();
-      if (hook(entry, model_.Values.AutoDisconnect, model_.Values.DisconnectExisting)) {
-        if (cmbConnection->findText(Q(entry)) < 0) cmbConnection->addItem(Q(entry));
-        cmbConnection->setCurrentIndex(cmbConnection->findText(Q(entry)));
+      d.SetConnection(entry);
+      d.SetDisconnectWhenComplete(model_.Values.AutoDisconnect);
+      d.SetDisconnectExisting(model_.Values.DisconnectExisting);
+      if (d.exec() != QDialog::Accepted) return;
+      model_.Values.AutoDisconnect = d.DisconnectWhenComplete;
+      model_.Values.DisconnectExisting = d.DisconnectExisting;
+      entry = d.Connection;
+      if (d.EntriesChanged) {
+        cmbConnection->clear();
+        TRASManager ras;
+        if (ras.Available())
+          for (const std::string& e : ras.GetEntries()) cmbConnection->addItem(Q(e));
       }
+      if (cmbConnection->findText(Q(entry)) < 0) cmbConnection->addItem(Q(entry));
+      cmbConnection->setCurrentIndex(cmbConnection->findText(Q(entry)));
     });
     connect(btnAdvancedConnection, &QPushButton::clicked, this, [this] {
-      auto& hook = ApplicationOptionsHooks().AdvancedConnection;
-      if (!hook) return NotAvailable();
-      TApplicationOptionsValues v = model_.Values;
-      if (hook(v)) {
-        TApplicationOptionsValues& m = model_.Values;
-        m.UseProxy = v.UseProxy;
-        m.ProxyAdvanced = v.ProxyAdvanced;
-        m.ProxyAddress = v.ProxyAddress;
-        m.ProxyUsername = v.ProxyUsername;
-        m.ProxyPassword = v.ProxyPassword;
-        m.ProxyPort = v.ProxyPort;
-        m.ProxyFTPAddress = v.ProxyFTPAddress;
-        m.ProxyFTPPort = v.ProxyFTPPort;
-        m.ProxyHTTPAddress = v.ProxyHTTPAddress;
-        m.ProxyHTTPPort = v.ProxyHTTPPort;
-        m.Passive = v.Passive;
-        m.NoServerPing = v.NoServerPing;
-        m.UseHTTP = v.UseHTTP;
-      }
+      TApplicationOptionsValues& m = model_.Values;
+      TfrmAdvancedInternetSettings d(this);
+      d.SetValues({m.UseProxy, m.ProxyAdvanced, m.ProxyAddress, m.ProxyUsername, m.ProxyPassword, m.ProxyPort,
+                   m.ProxyFTPAddress, m.ProxyFTPPort, m.ProxyHTTPAddress, m.ProxyHTTPPort, m.Passive, m.NoServerPing,
+                   m.UseHTTP});
+      if (d.exec() != QDialog::Accepted) return;
+      const TProxySettingsValues& v = d.Values;
+      m.UseProxy = v.ProxyAccess;
+      m.ProxyAdvanced = v.AdvancedProxy;
+      m.ProxyAddress = v.ProxyAddress;
+      m.ProxyUsername = v.ProxyUserName;
+      m.ProxyPassword = v.ProxyPassword;
+      m.ProxyPort = v.ProxyPort;
+      m.ProxyFTPAddress = v.FTPProxyAddress;
+      m.ProxyFTPPort = v.FTPProxyPort;
+      m.ProxyHTTPAddress = v.HTTPProxyAddress;
+      m.ProxyHTTPPort = v.HTTPProxyPort;
+      m.Passive = v.Passive;
+      m.NoServerPing = v.NoPing;
+      m.UseHTTP = v.UseHTTP;
     });
   }
   // Servers
@@ -406,20 +430,16 @@ void TfrmApplicationOptions::BuildPages() {
     });
     auto& servers = model_.Values.Servers;
     connect(btnAddServer, &QPushButton::clicked, this, [this, &servers] {
-      auto& hook = ApplicationOptionsHooks().EditServer;
-      if (!hook) return NotAvailable();
       TOptionsServer s;
-      if (!hook(s)) return;
+      if (!EditServerDetails(this, s)) return;
       servers.push_back(s);
       FillServers();
     });
     connect(btnEditServer, &QPushButton::clicked, this, [this, &servers] {
       const int r = lstServers->currentRow();
       if (r < 0) return void(MessageDlg("Please select a Server to Modify.", mtInformation, {mbOK}));
-      auto& hook = ApplicationOptionsHooks().EditServer;
-      if (!hook) return NotAvailable();
       TOptionsServer s = servers[static_cast<std::size_t>(r)];
-      if (!hook(s)) return;
+      if (!EditServerDetails(this, s)) return;
       servers[static_cast<std::size_t>(r)] = s;
       FillServers();
       lstServers->setCurrentRow(r);

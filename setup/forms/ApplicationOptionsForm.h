@@ -30,13 +30,7 @@ class TDataProvider;
 // The dialogs of neighbours the window opens. Left empty, the button says in
 // a box that the feature is not there yet.
 struct TApplicationOptionsHooks {
-  // The internet-connection dialog: entry, AutoDisconnect, DisconnectExisting in and out.
-  std::function<bool(std::string& Entry, bool& AutoDisconnect, bool& DisconnectExisting)> ConnectionSettings;
-  // The advanced dialog: the proxy and transfer values in and out.
-  std::function<bool(TApplicationOptionsValues& Values)> AdvancedConnection;
   std::function<bool()> EditCurrencies;
-  std::function<bool(std::string& Specification)> ChooseExportSpecification;
-  std::function<bool(TOptionsServer& Server)> EditServer;
   std::function<void(int Context)> ShowHelp;
 };
 TApplicationOptionsHooks& ApplicationOptionsHooks();

@@ -25,6 +25,7 @@
 #include "core/RemoteData.h"
 #include "online/distribution/DistributionController.h"
 #include "online/SymbolDownloader.h"
+#include "online/forms/AutoUpdateForm.h"
 #include "online/forms/DistributionForm.h"
 #include "online/forms/DownloadingForm.h"
 #include "settings/GlobalHousekeeping.h"
@@ -236,6 +237,13 @@ std::map<std::string, TDialogFactory>& DialogClasses() {
   static std::map<std::string, TDialogFactory> table = {
       {"TfrmApplicationOptions", [](QWidget* owner) { return std::make_unique<TfrmApplicationOptions>(owner); }},
       {"TfrmDownload", [](QWidget* owner) { return std::make_unique<TfrmDownload>(owner); }},
+      // The update file's address is the setting General\UpdateAddress.
+      {"TfrmAutoUpdate",
+       [](QWidget* owner) {
+         auto dialog = std::make_unique<TfrmAutoUpdate>(owner);
+         dialog->SetUpdateAddress(KelvarnSettings()->ReadString("General", "UpdateAddress", ""));
+         return dialog;
+       }},
       // After the Update command: the files the download window fetched.
       {"TfrmDistribution",
        [](QWidget* owner) {
@@ -672,6 +680,7 @@ void TMainCommands::BuildCommands() {
   };
   Add("mnuHelpContents", "&Contents", 0, help(1));
   Add("mnuAboutModules", "About Modules", 0, help(4505));
+  Add("mnuHelpAutoUpdate", "Auto Update", 0, dialog("TfrmAutoUpdate"));
   Add("mnuHelpAbout", "&About", 0, [&f] {
     TfrmAbout about(&f);
     about.exec();
@@ -839,6 +848,7 @@ void TMainCommands::BuildMenus() {
   helpMenu->addMenu(Menu(helpMenu, "mnuHelpWebSites", "Web Sites",
                          {"mnuHelpMIVOWebSiteProducts", "mnuHelpMIVOWebSiteSupport", "mnuHelpMIVOWebSiteHomePage"}));
   helpMenu->addSeparator();
+  helpMenu->addAction(Action("mnuHelpAutoUpdate"));
   helpMenu->addAction(Action("mnuHelpAbout"));
   menuBar_->addMenu(helpMenu);
   // Items the frame hides until the post-start routine shows them.

@@ -14,6 +14,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,6 +34,8 @@
 #include "settings/BrokingIntegrationLink.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "settings/NeighbourServices.h"
+#include "online/forms/AsciiExportSpecificationForms.h"
+#include "online/forms/ConnectionSettingsForms.h"
 #include "setup/forms/ApplicationOptionsForm.h"
 #include "setup/forms/DatabaseAdditionForm.h"
 #include "setup/forms/InitialisingDefaultDatabaseForm.h"
@@ -733,6 +737,295 @@ TEST_F(OptionsWindowTest, TheStatusMessagesWindowShowsOnlyWithMessagesAndSaveOve
   Drain();
   EXPECT_TRUE(script.Done());
   GlobalProperties()->StatusMessages.clear();
+}
+
+// The connection dialogs the Connection and Servers pages open.
+TEST_F(OptionsWindowTest, TheAdvancedConnectionDialogsKeepPerProtocolProxiesAndCheckPorts) {
+  Configure({Folder("default")});
+  S().SetUseProxy(true);
+  S().SetProxyAdvanced(true);
+  S().SetProxyAddress("stale.proxy");
+  S().SetProxyFTPAddress("ftp.proxy");
+  S().SetProxyFTPPort(2121);
+  S().SetNoServerPing(false);
+  Settings([&](TfrmApplicationOptions& w) {
+    script.Then("frmAdvancedInternetSettings", [&](QDialog& dlg) {
+      auto& d = static_cast<TfrmAdvancedInternetSettings&>(dlg);
+      EXPECT_EQ(d.windowTitle(), "Advanced Connection Settings");
+      EXPECT_TRUE(d.chkProxy->isChecked());
+      EXPECT_EQ(d.edtAddress->text().toStdString(), "[See Advanced for Details]");
+      EXPECT_FALSE(d.edtAddress->isEnabled());
+      EXPECT_FALSE(d.edtPort->isEnabled());
+      EXPECT_TRUE(d.edtUserName->isEnabled());
+      EXPECT_TRUE(d.chkNoPing->isHidden());
+      EXPECT_TRUE(d.Values.NoPing);
+      EXPECT_TRUE(d.optHTTP->isChecked());
+      EXPECT_FALSE(d.chkPassive->isEnabled());  // passive is an FTP matter
+      d.optFTP->click();
+      EXPECT_TRUE(d.chkPassive->isEnabled());
+      EXPECT_FALSE(d.Values.UseHTTP);
+      Picture(d, "connection-advanced.png");
+      script.Then("frmAdvancedProxySettings", [&](QDialog& pdlg) {
+        auto& p = static_cast<TfrmAdvancedProxySettings&>(pdlg);
+        EXPECT_EQ(p.edtFTPAddress->text(), "ftp.proxy");
+        EXPECT_EQ(p.edtFTPPort->text(), "2121");
+        Picture(p, "connection-advanced-proxy.png");
+        p.edtHTTPAddress->setText("http.proxy");
+        p.edtHTTPPort->clear();
+        p.Buttons.btnOK->click();
+        p.edtHTTPPort->setText("80.5");
+        p.Buttons.btnOK->click();
+        p.edtHTTPPort->setText("8080");
+        p.Buttons.btnOK->click();
+      });
+      d.btnAdvanced->click();
+      EXPECT_EQ(Texts(), V({"Please enter a Port Number for the HTTP Proxy you have specified.",
+                            "The HTTP Proxy Port Number you have specified appears to be incorrect.\rPlease make "
+                            "sure this number is Numeric before continuing."}));
+      EXPECT_EQ(d.edtAddress->text().toStdString(), "[See Advanced for Details]");
+      d.Buttons.btnOK->click();
+    });
+    w.btnAdvancedConnection->click();
+    w.btnOK->click();
+  });
+  EXPECT_EQ(S().GetProxyAddress(), "");  // the hint is never stored as an address
+  EXPECT_EQ(S().GetProxyPort(), 0);
+  EXPECT_EQ(S().GetProxyFTPAddress(), "ftp.proxy");
+  EXPECT_EQ(S().GetProxyHTTPAddress(), "http.proxy");
+  EXPECT_EQ(S().GetProxyHTTPPort(), 8080);
+  EXPECT_TRUE(S().GetProxyAdvanced());
+  EXPECT_FALSE(S().GetUseHTTP());
+  EXPECT_TRUE(S().GetNoServerPing());
+}
+
+TEST_F(OptionsWindowTest, APlainProxyIsCheckedInOrderAndItsPortKeepsTheWholePart) {
+  Configure({Folder("default")});
+  S().SetUseProxy(false);
+  S().SetProxyAdvanced(false);
+  Settings([&](TfrmApplicationOptions& w) {
+    script.Then("frmAdvancedInternetSettings", [&](QDialog& dlg) {
+      auto& d = static_cast<TfrmAdvancedInternetSettings&>(dlg);
+      EXPECT_FALSE(d.edtAddress->isEnabled());
+      d.chkProxy->click();
+      EXPECT_TRUE(d.edtAddress->isEnabled());
+      EXPECT_TRUE(d.btnAdvanced->isEnabled());
+      d.edtPassword->setText("secret");
+      for (auto [address, port, user] : std::vector<std::array<const char*, 3>>{
+               {" ", "", ""}, {"proxy.lan", " ", ""}, {"proxy.lan", "80x", ""}, {"proxy.lan", "8080.5", " "},
+               {"proxy.lan", "8080.5", " me "}}) {
+        d.edtAddress->setText(address);
+        d.edtPort->setText(port);
+        d.edtUserName->setText(user);
+        d.Buttons.btnOK->click();
+      }
+    });
+    w.btnAdvancedConnection->click();
+    EXPECT_EQ(Texts(), V({"Please enter a Proxy Address.", "Please enter the Port that this Proxy Server uses.",
+                          "Please enter a Numeric Port for this Proxy Server.", "Please enter a Proxy User Name."}));
+    w.btnOK->click();
+  });
+  EXPECT_TRUE(S().GetUseProxy());
+  EXPECT_EQ(S().GetProxyAddress(), "proxy.lan");
+  EXPECT_EQ(S().GetProxyPort(), 8080);
+  EXPECT_EQ(S().GetProxyUsername(), "me");
+  EXPECT_EQ(S().GetProxyPassword(), "secret");
+}
+
+TEST_F(OptionsWindowTest, TheServerButtonsEditServersInTheirDialog) {
+  Configure({Folder("default")});
+  S().WriteBool("General", "EditServers", true);
+  Settings([&](TfrmApplicationOptions& w) {
+    const int before = w.lstServers->count();
+    script.Then("frmServerDetails", [&](QDialog& dlg) {
+      auto& d = static_cast<TfrmServerDetails&>(dlg);
+      EXPECT_EQ(d.windowTitle(), "Edit Server");
+      d.Buttons.btnOK->click();  // no address
+      d.edtServerAddress->setText("data.example.net");
+      d.edtServerDescription->setText("MIVO Backup Server");
+      Picture(d, "connection-server.png");
+      d.Buttons.btnOK->click();
+    });
+    w.btnAddServer->click();
+    EXPECT_EQ(Texts(), V({"Please enter an Address for this Server."}));
+    ASSERT_EQ(w.lstServers->count(), before + 1);
+    EXPECT_NE(w.lstServers->item(before)->text().indexOf("data.example.net"), -1);
+    w.lstServers->setCurrentRow(before);
+    script.Then("frmServerDetails", [&](QDialog& dlg) {
+      auto& d = static_cast<TfrmServerDetails&>(dlg);
+      EXPECT_EQ(d.edtServerAddress->text(), "data.example.net");
+      EXPECT_EQ(d.edtServerDescription->text(), "MIVO Backup Server");
+      d.edtServerDescription->setText("Renamed");
+      d.Buttons.btnCancel->click();
+    });
+    w.btnEditServer->click();
+    EXPECT_NE(w.lstServers->item(before)->text().indexOf("MIVO Backup Server"), -1);  // Cancel changes nothing
+    w.btnCancel->click();
+  });
+}
+
+// The export specifications list and wizard that "&Add" of the Ascii Export page opens.
+TEST_F(OptionsWindowTest, TheExportSpecificationWizardCreatesEditsAndTheListSelects) {
+  Configure({Folder("default")});
+  TfrmAsciiExportSpecificationWizard::Clock() = [] { return EncodeDate(2009, 3, 7); };
+  const fs::path file = fs::path(S().ProgramFolder()) / "ExportSpecifications.dat";
+  std::vector<std::string> instruments;
+  Settings([&](TfrmApplicationOptions& w) {
+    w.chkExportAscii->setChecked(true);
+    script.Then("frmAsciiExportSpecifications", [&](QDialog& ldlg) {
+      auto& l = static_cast<TfrmAsciiExportSpecifications&>(ldlg);
+      EXPECT_EQ(l.lstSpecifications->count(), 0);
+      l.btnEdit->click();
+      l.btnDelete->click();
+      l.btnSelect->click();
+      EXPECT_EQ(Texts(), V({"Please select a Specification from the list to edit.",
+                            "Please select a Specification from the list to delete.",
+                            "Please select a Specification from the list to use."}));
+      script.Then("frmAsciiExportSpecificationWizard", [&](QDialog& wdlg) {
+        auto& z = static_cast<TfrmAsciiExportSpecificationWizard&>(wdlg);
+        // The defaults of a new specification.
+        EXPECT_EQ(z.lblStep->text(), "Step 1 - Introduction");
+        EXPECT_FALSE(z.btnPrevious->isEnabled());
+        EXPECT_EQ(z.HelpContext(), 850);
+        EXPECT_EQ(z.cboFileDateFormat->currentText(), "dd/mm/yyyy");
+        EXPECT_EQ(z.cboFieldDelimiter->currentText(), "Comma - ','");
+        EXPECT_EQ(z.cboTextDelimiter->currentText(), "Quotes - \" \"");
+        EXPECT_EQ(z.cboFileExtension->currentText(), ".txt");
+        EXPECT_TRUE(z.chkHeadingsOnFirstLine->isChecked());
+        V available, exported;
+        for (int i = 0; i < z.lstAvailableFields->count(); ++i)
+          available.push_back(z.lstAvailableFields->item(i)->text().toStdString());
+        for (int i = 0; i < z.lstFieldsToExport->count(); ++i)
+          exported.push_back(z.lstFieldsToExport->item(i)->text().toStdString());
+        EXPECT_EQ(available, V({"Instrument", "BidPrice", "AskPrice"}));
+        EXPECT_EQ(exported, V({"SymbolID", "DataDate", "OpenPrice", "HighPrice", "LowPrice", "ClosePrice", "Volume",
+                               "OpenInterest"}));
+        for (int i = 0; i < z.chklstInstruments->count(); ++i) {
+          EXPECT_EQ(z.chklstInstruments->item(i)->checkState(), Qt::Checked);
+          instruments.push_back(z.chklstInstruments->item(i)->text().toStdString());
+        }
+        for (QComboBox* c : z.cboOperator) EXPECT_EQ(c->currentText(), "Add");
+        const int helps[] = {850, 852, 853, 854, 855, 856, 857};
+        for (int page = 0; page < 7; ++page) {
+          EXPECT_EQ(z.HelpContext(), helps[page]);
+          EXPECT_EQ(z.btnNext->text(), page == 6 ? "&Finish" : "&Next");
+          if (page == 1) z.edtSpecificationName->setText("Daily EOD");
+          if (page == 2) {
+            z.edtFilePrefix->setText("EOD");
+            z.cboFileDateFormat->setCurrentIndex(4);
+            EXPECT_EQ(z.lblFileExample->text(), "EOD20090307.txt");
+            EXPECT_FALSE(z.edtOutputFilename->isEnabled());
+            z.optDataFileSame->click();
+            EXPECT_TRUE(z.edtOutputFilename->isEnabled());
+            EXPECT_FALSE(z.edtFilePrefix->isEnabled());
+            z.optFormattedDataFile->click();
+          }
+          if (page == 3) {
+            EXPECT_FALSE(z.btnMoveUp->isEnabled());
+            z.lstAvailableFields->item(1)->setSelected(true);  // BidPrice
+            z.btnAddField->click();
+            z.lstFieldsToExport->setCurrentRow(8);
+            EXPECT_TRUE(z.btnMoveUp->isEnabled());
+            EXPECT_FALSE(z.btnMoveDown->isEnabled());
+            z.btnMoveUp->click();  // BidPrice before OpenInterest
+            z.cboFieldDelimiter->setCurrentIndex(2);
+            z.cboTextDelimiter->setCurrentIndex(1);
+          }
+          if (page == 5) {
+            EXPECT_FALSE(z.chkModify[amOpen]->isEnabled());
+            z.optDataModificationSpecify->click();
+            EXPECT_TRUE(z.chkModify[amOpen]->isEnabled());
+            z.chkModify[amOpen]->setChecked(true);
+            z.chkModify[amClose]->setChecked(true);
+            dialogs.Answer(mrYes);
+            z.cboOperator[amOpen]->setCurrentIndex(2);
+            emit z.cboOperator[amOpen]->activated(2);
+            EXPECT_EQ(z.cboOperator[amClose]->currentText(), "Multiply");
+            z.edtValue[amOpen]->setText("1.5");
+            z.edtValue[amClose]->setText("two");
+          }
+          Picture(z, "ascii-wizard-step" + std::to_string(page + 1) + ".png");
+          z.btnNext->click();
+        }
+        EXPECT_EQ(Texts(), V({"Do you wish to use this Operator for High, Low and Close?",
+                              "'two' is not a valid floating point value"}));
+        EXPECT_TRUE(z.isVisible());  // the value keeps the wizard open
+        z.edtValue[amClose]->setText("2");
+        z.btnNext->click();
+      });
+      l.btnAdd->click();
+      ASSERT_EQ(l.lstSpecifications->count(), 1);
+      EXPECT_EQ(l.lstSpecifications->item(0)->text(), "Daily EOD");
+      l.lstSpecifications->setCurrentRow(0);
+      Picture(l, "ascii-specifications.png");
+      l.btnSelect->click();
+      if (l.isVisible()) {
+        ADD_FAILURE() << "the list is still open";
+        l.reject();
+      }
+    });
+    w.btnAddSpecification->click();
+    ASSERT_EQ(w.lstSpecifications->count(), 1);
+    EXPECT_EQ(w.lstSpecifications->item(0)->text(), "Daily EOD");
+    w.btnOK->click();
+  });
+  EXPECT_EQ(S().GetExportAsciiListing(), V({"Daily EOD"}));
+  std::vector<TAsciiSpecification> saved;
+  LoadSpecifications(saved, file);
+  ASSERT_EQ(saved.size(), 1u);
+  const TAsciiSpecification& s = saved[0];
+  EXPECT_EQ(s.FileNaming, 0);
+  EXPECT_EQ(s.FilePrefix + s.FileDateFormat + s.FileExtension, "EODyyyymmdd.txt");
+  EXPECT_EQ(s.Fields, "SymbolID,DataDate,OpenPrice,HighPrice,LowPrice,ClosePrice,Volume,BidPrice,OpenInterest");
+  EXPECT_EQ(s.FieldDelimiter, ";");
+  EXPECT_EQ(s.TextDelimiter, "");
+  EXPECT_TRUE(s.ModifyData);
+  EXPECT_EQ(s.Modifications[amOpen], (TAsciiModification{true, moMultiply, 1.5}));
+  EXPECT_EQ(s.Modifications[amClose], (TAsciiModification{true, moMultiply, 2}));
+  EXPECT_FALSE(s.Modifications[amHigh].Enabled);
+
+  // Editing: the name stays, an unknown delimiter becomes "<None>", an
+  // instrument the specification does not list is unticked; Delete and
+  // Cancel leave the file as it was.
+  TAsciiSpecification edited = s;
+  edited.FieldDelimiter = "|";
+  edited.Instruments = instruments.empty() ? "" : instruments.front();
+  ASSERT_TRUE(SaveSpecifications({edited}, file));
+  const std::string bytes = ReadFileBytes(file);
+  Settings([&](TfrmApplicationOptions& w) {
+    script.Then("frmAsciiExportSpecifications", [&](QDialog& ldlg) {
+      auto& l = static_cast<TfrmAsciiExportSpecifications&>(ldlg);
+      EXPECT_EQ(l.lstSpecifications->currentRow(), 0);
+      l.btnDelete->click();
+      EXPECT_EQ(l.lstSpecifications->count(), 0);
+      l.btnCancel->click();
+    });
+    w.btnAddSpecification->click();
+    EXPECT_EQ(ReadFileBytes(file), bytes);
+    script.Then("frmAsciiExportSpecifications", [&](QDialog& ldlg) {
+      auto& l = static_cast<TfrmAsciiExportSpecifications&>(ldlg);
+      script.Then("frmAsciiExportSpecificationWizard", [&](QDialog& wdlg) {
+        auto& z = static_cast<TfrmAsciiExportSpecificationWizard&>(wdlg);
+        EXPECT_FALSE(z.edtSpecificationName->isEnabled());
+        EXPECT_EQ(z.cboFieldDelimiter->currentText(), "<None>");
+        EXPECT_EQ(z.cboOperator[amOpen]->currentText(), "Multiply");
+        EXPECT_EQ(z.edtValue[amOpen]->text(), "1.5");
+        for (int i = 0; i < z.chklstInstruments->count(); ++i)
+          EXPECT_EQ(z.chklstInstruments->item(i)->checkState(), i == 0 ? Qt::Checked : Qt::Unchecked);
+        for (int page = 0; page < 7; ++page) z.btnNext->click();
+      });
+      emit l.lstSpecifications->itemDoubleClicked(l.lstSpecifications->item(0));
+      l.btnSelect->click();
+    });
+    w.btnAddSpecification->click();
+    EXPECT_EQ(w.lstSpecifications->count(), 1);
+    EXPECT_EQ(w.lstSpecifications->item(0)->text(), "Daily EOD");  // the same name after an edit
+    w.btnCancel->click();
+  });
+  saved.clear();
+  LoadSpecifications(saved, file);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].FieldDelimiter, "");
+  TfrmAsciiExportSpecificationWizard::Clock() = [] { return Today(); };
 }
 
 }  // namespace

@@ -212,6 +212,7 @@ TEST_F(CommandsTest, EveryCommandRecordsItsActivityBeforeItOpensItsWindow) {
       {"actWindowMinimizeAll", {}},
       {"mnuHelpContents", {"help 1"}},
       {"mnuAboutModules", {"help 4505"}},
+      {"mnuHelpAutoUpdate", {"dialog TfrmAutoUpdate"}},
       {"mnuHelpAbout", {}},
       {"mnuHelpMIVOWebSiteHomePage", {"address"}},
       {"mnuHelpMIVOWebSiteProducts", {"address"}},

@@ -5,6 +5,7 @@
 
 #include "platform/FileVersion.h"
 #include "shell/ProgramEntry.h"
+#include "tests/support/SigningKey.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo {
@@ -13,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::FileVersionMark;
 using platform::TFileVersionNumbers;
+using test::SigningKey;
 using test::TempDir;
 using test::WriteFileBytes;
 
@@ -22,11 +24,13 @@ protected:
     fs::create_directories(dir / "Upgrades");
     ::chmod((dir / "Upgrades").c_str(), 0755);
     Program("MivoDesk", {10, 0, 0, 1});
+    key.WritePublicKey(dir / "UpdateKey.pem");
   }
   fs::path Program(const std::string& relative, const TFileVersionNumbers& v, mode_t mode = 0755) {
     fs::path p = dir / relative;
     WriteFileBytes(p, "\x7f" "ELF...." + FileVersionMark(v) + std::string(1, '\0') + "rest");
     ::chmod(p.c_str(), mode);
+    key.SignFile(p);
     return p;
   }
   // The candidates started, and the lines logged.
@@ -42,6 +46,7 @@ protected:
         });
   }
   TempDir dir;
+  SigningKey key;
   std::vector<fs::path> started;
   std::vector<std::string> log;
 };
@@ -107,6 +112,30 @@ TEST_F(UpgradeHandOffTest, AFolderOthersCanWriteToOrALinkedFolderIsNotSearched) 
   fs::create_directory_symlink(dir / "Real", dir / "Upgrades");
   EXPECT_FALSE(Run());
   EXPECT_TRUE(started.empty());
+}
+
+TEST_F(UpgradeHandOffTest, OnlyACandidateWhoseSignatureVerifiesIsStarted) {
+  SigningKey stranger;
+  const fs::path bad = Program("Upgrades/Upgrade_a_stranger", {12, 0, 0, 0});
+  stranger.SignFile(bad);  // signed, but not by the maker
+  const fs::path none = Program("Upgrades/Upgrade_b_unsigned", {12, 0, 0, 0});
+  fs::remove(fs::path(none.string() + ".sig"));
+  const fs::path changed = Program("Upgrades/Upgrade_c_changed", {12, 0, 0, 0});
+  WriteFileBytes(changed, test::ReadFileBytes(changed) + "tail");  // altered after signing
+  ::chmod(changed.c_str(), 0755);
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(started.empty());
+  ASSERT_EQ(log.size(), 3u);
+  for (const std::string& l : log) EXPECT_NE(l.find("signature"), std::string::npos) << l;
+
+  Program("Upgrades/Upgrade_d_good", {12, 0, 0, 0});
+  EXPECT_TRUE(Run());
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].filename(), "Upgrade_d_good");
+
+  // Without the program's public key nothing verifies.
+  fs::remove(dir / "UpdateKey.pem");
+  EXPECT_FALSE(Run());
 }
 
 TEST_F(UpgradeHandOffTest, EndsTheProgramEvenWhenTheStartFails) {

@@ -24,6 +24,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/dbase/DbfTable.h"
 #include "tests/support/ProgramProcess.h"
+#include "tests/support/SigningKey.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo {
@@ -245,6 +246,10 @@ TEST_F(ProgramProcessTest, ANewerUpgradeTakesOverAndAnUnsafeOneIsSkipped) {
   fs::path unsafe = root / "prog" / "Upgrades" / "MivoUpgrade";
   WriteFileBytes(unsafe, script);
   ::chmod(unsafe.c_str(), 0777);
+  // Signed by the maker, whose public key the installation placed beside the program.
+  test::SigningKey maker;
+  maker.WritePublicKey(root / "prog" / "UpdateKey.pem");
+  maker.SignFile(unsafe);
   pid_t first = Start("unsafe");
   ASSERT_TRUE(WaitForText("unsafe", "skipped", kStartLimit)) << Err("unsafe");
   // It went on past the hand-off into its own start-up.
