@@ -23,6 +23,8 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "fundamentals/MemoryData.h"
 #include "fundamentals/forms/SelectEditSecurityForm.h"
+#include "options/BondRates.h"
+#include "options/UnderlyingAssets.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -107,10 +109,10 @@ bool ReadNumber(const std::string& Text, double& Value) {
 }
 
 void PanelLook(QFrame* Panel, bool Highlighted) {
-  // Gradient start/end, as the panels of the other calculators draw them.
-  const char* look = Highlighted ? "QFrame#%1{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #ffffdf,stop:1 #00f9f9);}"
-                                   "QFrame#%1 QLabel{color:#004040;}"
-                                 : "QFrame#%1{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #e3e8ec,stop:1 #57ff75);}"
+  // The panel colours of the calculator list (start, end, font).
+  const char* look = Highlighted ? "QFrame#%1{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #ffffdf,stop:1 #f9f900);}"
+                                   "QFrame#%1 QLabel{color:#404000;}"
+                                 : "QFrame#%1{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #e3e8ec,stop:1 #576675);}"
                                    "QFrame#%1 QLabel{color:white;}";
   Panel->setStyleSheet(QString(look).arg(Panel->objectName()));
 }
@@ -203,6 +205,8 @@ TfrmValueCalculator::TfrmValueCalculator(QWidget* Owner) : TSubjectForm(Owner) {
     auto* caption = new QLabel(kPanels[i].Caption, p);
     PanelValues_[static_cast<std::size_t>(i)] = new QLabel(p);
     PanelValues_[static_cast<std::size_t>(i)]->setObjectName(QString("lblValue%1").arg(i + 1));
+    PanelValues_[static_cast<std::size_t>(i)]->setMinimumWidth(80);
+    PanelValues_[static_cast<std::size_t>(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     h->addWidget(caption, 1);
     h->addWidget(PanelValues_[static_cast<std::size_t>(i)]);
     for (QObject* o : {static_cast<QObject*>(p), static_cast<QObject*>(caption),
@@ -271,11 +275,26 @@ void TfrmValueCalculator::SymbolChanged(bool Valid, const TSymbolRec& Symbol) {
   if (Valid) {
     TGlobalFunctions::AddRecentSymbol(Symbol);
     Fundamentals_.SetSymbol(Symbol);
+    LoadRiskFreeRate(Symbol);
+    LoadAveragePrice(Symbol);
     LoadCalculatorData();
   }
   ShowInputs();
   Source_->Refresh();
   if (Valid) CalculateAll();
+}
+
+void TfrmValueCalculator::LoadRiskFreeRate(const TSymbolRec& Symbol) {
+  Data_.Inputs.RiskFreeRate = 0;
+  if (TBondRate* curve = BondCurveOfExchange(Symbol.Exchange)) Data_.Inputs.RiskFreeRate = curve->RateForDays(30) * 100;
+}
+
+void TfrmValueCalculator::LoadAveragePrice(const TSymbolRec& Symbol) {
+  // Only what the default database already holds: no remote request here.
+  TVKTSecurity* security = TGlobalFunctions::FindSecurity(Symbol, 0, 2);
+  if (!security) return;
+  Data_.Inputs.AveragePrice = TGlobalFunctions::GetAveragePrice(security, 20);
+  Data_.ClosingSharePrice = TGlobalFunctions::GetAveragePrice(security, 1);
 }
 
 void TfrmValueCalculator::LoadCalculatorData() {

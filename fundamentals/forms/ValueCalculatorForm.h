@@ -68,6 +68,8 @@ protected:
 
 private:
   void SymbolChanged(bool Valid, const TSymbolRec& Symbol);
+  void LoadRiskFreeRate(const TSymbolRec& Symbol);
+  void LoadAveragePrice(const TSymbolRec& Symbol);
   void LoadCalculatorData();
   void ShowInputs();
   void ReadInputs();

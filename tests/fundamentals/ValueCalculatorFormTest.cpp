@@ -90,6 +90,8 @@ TEST_F(ValueCalculatorWindow, TheCommandReachesTheWindowWithTheChosenSymbol) {
   EXPECT_EQ(w->findChild<QLineEdit*>("edtCurrentPERatio")->text(), "16.00");
   EXPECT_EQ(w->findChild<QLineEdit*>("edtPayoutRatio")->text(), "50.00%");
   EXPECT_EQ(w->findChild<QLineEdit*>("edtEarningsGrowthRate")->text(), "10.00%");
+  EXPECT_EQ(w->findChild<QLineEdit*>("edtClosingSharePrice")->text(), "$10.00");  // the price database's close
+  EXPECT_DOUBLE_EQ(w->Data().Inputs.AveragePrice, 10);
   auto* grid = w->findChild<QTableView*>("grdForecast");
   ASSERT_EQ(grid->model()->rowCount(), 8);  // 2019, 2022, 2024 and five forecast years
   EXPECT_EQ(grid->model()->index(2, 0).data().toInt(), 2024);
