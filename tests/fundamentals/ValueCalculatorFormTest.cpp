@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QTableView>
 
+#include <cmath>
+
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "fundamentals/forms/ValueCalculatorForm.h"
 #include "shell/forms/GlobalForms.h"
@@ -115,6 +117,39 @@ TEST_F(ValueCalculatorWindow, TheCommandReachesTheWindowWithTheChosenSymbol) {
   const auto file = dir.Path() / "value-calculator.png";
   ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
   KeepPicture(file, "value-calculator.png");
+}
+
+TEST_F(ValueCalculatorWindow, MoreYearsGrowAtTheRateAndAnEditedRateRegrowsAll) {
+  fund.Run(kCalculatorFigures);
+  TfrmValueCalculator* w = OpenFromMenu("BHP");
+  ASSERT_NE(w, nullptr);
+  auto* grid = w->findChild<QTableView*>("grdForecast");
+  auto cell = [grid](int Year, int Column) {
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+      if (grid->model()->index(r, 0).data().toInt() == Year) return grid->model()->index(r, Column).data().toString();
+    return QString("none");
+  };
+  // The grid shows the rows of the calculator that ran last, the displayed
+  // Vizev Ozezoz Model: future values at 75 % confidence.
+  auto fv = [](double Eps) { return QString::number(Eps * 0.75, 'f', 2); };
+  w->findChild<QSpinBox*>("edtForecastYears")->setValue(7);
+  ASSERT_EQ(grid->model()->rowCount(), 10);
+  EXPECT_EQ(cell(2026, 2), fv(1.21));  // broker year 2 kept
+  EXPECT_EQ(cell(2031, 2), fv(1.21 * std::pow(1.1, 5)));
+  // The user types a growth rate: every forecast year grows from the last reported EPS.
+  auto* growth = w->findChild<QLineEdit*>("edtEarningsGrowthRate");
+  growth->setFocus();
+  growth->selectAll();
+  for (int k : {Qt::Key_2, Qt::Key_0}) {
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, QString(QChar(k)));
+    QApplication::sendEvent(growth, &e);
+  }
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(growth, &enter);
+  EXPECT_EQ(growth->text(), "20%");
+  EXPECT_TRUE(w->Data().Inputs.GrowthRateEdited);
+  EXPECT_EQ(cell(2025, 2), fv(1.2));
+  EXPECT_EQ(cell(2031, 2), fv(std::pow(1.2, 7)));
 }
 
 TEST_F(ValueCalculatorWindow, MissingForecastsGiveTheMessage) {
