@@ -15,3 +15,7 @@ mivo_test(test_fundamentals_value_window QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp ValueCalculatorFormTest.cpp FundFixture.h
   LIBS mivo_fundamentals_forms mivo_shell_forms mivo_shell mivo_database SQLite::SQLite3)
 add_dependencies(test_fundamentals_value_window Gravelle)
+# "Market Scan Results" over a scan result file.
+mivo_test(test_fundamentals_scan_select QT
+  SOURCES QtPrivateConfigMain.cpp FundamentalMultiSymbolSelectTest.cpp
+  LIBS mivo_fundamentals_forms mivo_scanner)
