@@ -34,14 +34,12 @@ TfrmFundamentalMultiSymbolSelect::TfrmFundamentalMultiSymbolSelect(QWidget* Pare
   tlSymbols_->setHeaderHidden(true);
   tlSymbols_->setRootIsDecorated(false);
   v->addWidget(tlSymbols_, 1);
-  auto* row = new QHBoxLayout;
-  QPushButton* ok = DialogButton(this, "btnOK", "OK");
-  ok->setDefault(true);
-  QPushButton* cancel = DialogButton(this, "btnCancel", "Cancel");
-  row->addStretch();
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  v->addLayout(row);
+  TOkCancelHelp buttons = OkCancelHelpRow(this, true);
+  buttons.Help->hide();
+  buttons.Ok->setDefault(true);
+  QPushButton* ok = buttons.Ok;
+  QPushButton* cancel = buttons.Cancel;
+  v->addLayout(buttons.Row);
   connect(ok, &QPushButton::clicked, this, [this] { OK(); });
   // Escape lands on Cancel as well (QDialog's reject).
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

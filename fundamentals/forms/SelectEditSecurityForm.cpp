@@ -117,14 +117,12 @@ TfrmFundamentalInputYear::TfrmFundamentalInputYear(QWidget* Parent) : QDialog(Pa
   edtYear_->setRange(1900, 3000);
   edtYear_->setSingleStep(1);
   v->addWidget(edtYear_);
-  auto* row = new QHBoxLayout;
-  QPushButton* ok = DialogButton(this, "btnOK", "OK");
-  ok->setDefault(true);
-  QPushButton* cancel = DialogButton(this, "btnCancel", "Cancel");
-  row->addStretch();
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  v->addLayout(row);
+  TOkCancelHelp buttons = OkCancelHelpRow(this, true);
+  buttons.Help->hide();
+  buttons.Ok->setDefault(true);
+  QPushButton* ok = buttons.Ok;
+  QPushButton* cancel = buttons.Cancel;
+  v->addLayout(buttons.Row);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
