@@ -18,6 +18,8 @@
 #include "fundamentals/FundamentalDataModule.h"
 #include "fundamentals/FundamentalDatabase.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
+#include "fundamentals/forms/SelectEditSecurityForm.h"
+#include "fundamentals/forms/ValueCalculatorForm.h"
 #include "online/distribution/DistributionController.h"
 #include "online/FeatureUsageController.h"
 #include "online/MivoCommunity.h"
@@ -307,6 +309,8 @@ int main(int argc, char** argv) {
   mivo::RegisterGannEmblemForecaster();
   mivo::RegisterSquareOf144Calculator();
   mivo::RegisterSquareOf9Calculator();
+  mivo::RegisterSelectEditSecurityDialogs();
+  mivo::RegisterValueCalculator();
   // "FX Calculator" and "FX Pairs".
   mivo::RegisterFXCalculator();
   mivo::RegisterFXPairsWindow();

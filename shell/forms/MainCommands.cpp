@@ -505,7 +505,7 @@ void TMainCommands::BuildCommands() {
   Add("actCalcOptionVolatility", "Volatility Calculator", 0, open(113, "Option Volatility", "Product Volatility"));
   Add("mitmOptionModel", "Configure Option Model", 0, dialog("TfrmOptionModel"));
   Add("actCaddrelCalculator", "Warrant Calculator", 0, open(24, "Warrant Value", "Warrant Value"));
-  Add("actValueCalculator", "Marivell Calculator", 97, dialog("TfrmSelectEditSecurity"));
+  Add("actValueCalculator", "Marivell Calculator", 97, dialog("TfrmValueCalculatorSymbol"));
   Add("actCalcSquareOf144", "Square of 144 Calculator", 93, dialog("TfrmSquareOf144CalculatorNew"));
   Add("mitmSquareofNineCalculator", "Square of Nine Calculator", 94, dialog("TfrmSquareOf9CalculatorSymbol"));
   Add("actGannEmblemForecaster", "Gann Emblem Forecaster", 61, dialog("TfrmGannEmblemForecaster"));
@@ -524,7 +524,7 @@ void TMainCommands::BuildCommands() {
   Add("mnuToolsEditCrossRates", "Cross Rates", 36, dialog("TfrmEditCrossRates"));
   Add("mitmDataProviders", "Data Providers", 38, dialog("TfrmEditExchanges"));
   Add("mitmFileSettings", "&Settings", 18, [this] { FileSettings(); });
-  Add("mnuEditPriceData", "&Price Data", 0, dialog("TfrmSelectEditSecurity"));
+  Add("mnuEditPriceData", "&Price Data", 0, dialog("TfrmSelectEditPriceData"));
   Add("mnuEditFundamentalData", "&Fundamental Data", 0, dialog("TfrmSelectEditSecurity"));
   Add("actNewSecurity", "New Security", 0, dialog("TfrmDetailedSecurityInformation"));
   Add("mnuToolsBackupRestore", "Backup/Restore Wizard", 20, [this, &f] {

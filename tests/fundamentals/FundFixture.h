@@ -38,6 +38,22 @@ insert into tblAnalysisCriterias values (1, 1, 'Growth', '%CRITERIA% is %VALUE% 
 insert into tblAnalysisData values (10, 46000.0, 1, 1234567.0, 0, 2), (10, 46000.0, 2, 3.0, 0, 1);
 )";
 
+// Annual years 2019, 2022, 2024 (reports 11-13) and the current period
+// (report 17): EPS, DPS, payout, P/E, ROE, equity and shares.
+inline const char* kCalculatorFigures = R"(
+insert into tblFundamentalPeriods values (7, 1, 0, 2025, 0, 45658.0, 45838.0), (8, 1, 1, 2040, 1, 0, 0);
+insert into tblFundamentalReports values (17, 10, 7, 45900.0, 1, null), (18, 10, 8, 45900.0, 1, null);
+insert into tblFundamentalData values
+  (11, 7, 1210, 0.8), (11, 7, 1510, 0.4), (11, 52, 1011, 12.0),
+  (12, 7, 1210, 0.9), (12, 7, 1510, 0.45),
+  (13, 7, 1210, 1.0), (13, 7, 1510, 0.5), (13, 52, 1011, 14.0), (13, 54, 1010, 8.0),
+  (13, 6, 1040, 2000000.0), (13, 7, 1740, 1000000.0),
+  (17, 52, 1011, 16.0), (17, 52, 5050, 50.0),
+  (18, 7, 1210, 9.0);
+insert into tblForecastValues (IssuerId, DataDate, F1MN, F2MN, DPS1, SAL1) values
+  (10, 45000.0, 0.1, 0.2, 0.05, 1.0), (10, 46000.0, 1.1, 1.21, 0.55, 3.0);
+)";
+
 class FundFixture : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -1,0 +1,447 @@
+#include "fundamentals/forms/ValueCalculatorForm.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "base/Dialogs.h"
+#include "chartwindows/forms/SymbolLookupFrame.h"
+#include "fundamentals/MemoryData.h"
+#include "fundamentals/forms/SelectEditSecurityForm.h"
+#include "options/BondRates.h"
+#include "options/UnderlyingAssets.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "shell/forms/MainCommands.h"
+#include "shell/forms/MainForm.h"
+
+namespace mivo {
+
+namespace {
+
+constexpr const char* kClassCaption = "Value Calculator";
+
+std::string Fixed2(double V) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", V);
+  return buf;
+}
+
+struct TPanelInfo {
+  const char* Name;
+  const char* Caption;
+  std::vector<const char*> Boxes;
+  int Help;
+};
+const TPanelInfo kPanels[7] = {
+    {"pnlAldermoorsValueModel", "  Vizev Ozezoz Model",
+     {"edtEarningsGrowthRate", "edtEarningsForecastConfidence", "edtTerminalEarningsGrowth", "edtRiskFreeRate"}, 10065},
+    {"pnlCapmCalculator", "  CAPM Calculator",
+     {"edtEarningsGrowthRate", "edtTerminalEarningsGrowth", "edtStockBeta", "edtRiskFreeRate"}, 10067},
+    {"pnlDiscountedCashFlow", "  Discounted Cash Flow",
+     {"edtEarningsGrowthRate", "edtTerminalEarningsGrowth", "edtRiskFreeRate"}, 10069},
+    {"pnlDividendsDiscount", "  Discounted Dividend", {"edtRequiredRateOfReturn", "edtCurrentROE", "edtPayoutRatio"},
+     10071},
+    {"pnlOstmereStyleFormula", "  Intelligent Investor Style Formula", {"edtForecastEarningsPerShare"}, 10073},
+    {"pnlPriceEarningsRatio", "  Price Earnings Ratio", {"edtForecastEarningsPerShare", "edtCurrentPERatio"}, 10077},
+    {"pnlPriceSalesRatio", "  Price Sales Ratio", {"edtForecastSalesPerShare", "edtCurrentPSRatio"}, 10079},
+};
+
+// Box, label, and how its number is shown: '$' before, '%' after, or plain.
+struct TBoxInfo {
+  const char* Name;
+  const char* Label;
+  char Kind;
+  double TValuationInputs::*Field;  // null: the closing price
+};
+const TBoxInfo kBoxes[] = {
+    {"edtClosingSharePrice", "Closing Share Price:", '$', nullptr},
+    {"edtEarningsGrowthRate", "Earnings Growth Rate:", '%', &TValuationInputs::EarningsGrowthRate},
+    {"edtTerminalEarningsGrowth", "Terminal Earnings Growth:", '%', &TValuationInputs::TerminalEarningsGrowth},
+    {"edtEarningsForecastConfidence", "Earnings Forecast Confidence:", '%',
+     &TValuationInputs::EarningsForecastConfidence},
+    {"edtRiskFreeRate", "Risk Free Rate:", '%', &TValuationInputs::RiskFreeRate},
+    {"edtRequiredRateOfReturn", "Required Rate of Return:", '%', &TValuationInputs::RequiredRateOfReturn},
+    {"edtStockBeta", "Stock Beta:", ' ', &TValuationInputs::StockBeta},
+    {"edtForecastSalesPerShare", "Forecast Sales Per Share:", ' ', &TValuationInputs::ForecastSalesPerShare},
+    {"edtForecastEarningsPerShare", "Forecast Earnings Per Share:", ' ', &TValuationInputs::ForecastEPS},
+    {"edtCurrentPSRatio", "Current P/S Ratio:", ' ', &TValuationInputs::CurrentPSRatio},
+    {"edtCurrentPERatio", "Current P/E Ratio:", ' ', &TValuationInputs::CurrentPERatio},
+    {"edtCurrentROE", "Current ROE:", ' ', &TValuationInputs::CurrentROE},
+    {"edtPayoutRatio", "Payout Ratio:", '%', &TValuationInputs::PayoutRatio},
+};
+
+std::string Shown(char Kind, double V) {
+  if (Kind == '$') return "$" + Fixed2(V);
+  if (Kind == '%') return Fixed2(V) + "%";
+  return Fixed2(V);
+}
+
+// The box text without "$", "p", "%" and ","; empty and "NAN" read as 0;
+// false when what is left is no number.
+bool ReadNumber(const std::string& Text, double& Value) {
+  std::string s;
+  for (char c : Text)
+    if (c != '$' && c != '%' && c != ',' && c != 'p' && c != 'P' && c != ' ') s += c;
+  std::string upper = s;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  Value = 0;
+  if (s.empty() || upper == "NAN") return true;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (!end || *end != '\0' || !std::isfinite(v)) return false;
+  Value = v;
+  return true;
+}
+
+void PanelLook(QFrame* Panel, bool Highlighted) {
+  // The panel colours of the calculator list (start, end, font).
+  const char* look = Highlighted ? "QFrame#%1{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #ffffdf,stop:1 #f9f900);}"
+                                   "QFrame#%1 QLabel{color:#404000;}"
+                                 : "QFrame#%1{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #e3e8ec,stop:1 #576675);}"
+                                   "QFrame#%1 QLabel{color:white;}";
+  Panel->setStyleSheet(QString(look).arg(Panel->objectName()));
+}
+
+}  // namespace
+
+// ---- Grid
+
+int TForecastEarningsDataSource::rowCount(const QModelIndex& Parent) const {
+  return Parent.isValid() || !Rows_ ? 0 : Rows_->Count();
+}
+int TForecastEarningsDataSource::columnCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : 6; }
+
+QVariant TForecastEarningsDataSource::data(const QModelIndex& Index, int Role) const {
+  if (!Index.isValid() || Index.row() >= Rows_->Count()) return {};
+  const TForecastEarningsRowItem& r = Rows_->Items(Index.row());
+  if (Role == Qt::BackgroundRole) return r.IsForecast ? QColor(0xF4, 0xF8, 0xFF) : QColor(Qt::white);
+  if (Role != Qt::DisplayRole) return {};
+  if (Index.column() == 0) return r.Year;
+  const double values[] = {r.EPSPresentValue, r.EPSFutureValue, r.DPSPresentValue, r.DPSFutureValue,
+                           r.EquityPerShare};
+  const double v = values[Index.column() - 1];
+  return v == 0 ? QString("N/A") : QString::fromStdString(Fixed2(v));
+}
+
+QVariant TForecastEarningsDataSource::headerData(int Section, Qt::Orientation Orientation, int Role) const {
+  static const char* names[] = {"Year", "EPS(PV)", "EPS(FV)", "DPS(PV)", "DPS(FV)", "EQPS"};
+  if (Orientation == Qt::Horizontal && Role == Qt::DisplayRole && Section >= 0 && Section < 6) return names[Section];
+  return QAbstractTableModel::headerData(Section, Orientation, Role);
+}
+
+void TForecastEarningsDataSource::Refresh() {
+  beginResetModel();
+  endResetModel();
+}
+
+// ---- Window
+
+TfrmValueCalculator::TfrmValueCalculator(QWidget* Owner) : TSubjectForm(Owner) {
+  setObjectName("frmValueCalculator");
+  Calculators_ = std::make_unique<TValueCalculatorList>([this](TValueCalculator& c) { Calculated(c); });
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new QToolBar("Chart Default", this);
+  bar->setObjectName("tbChartDefault");
+  TGlobalForms::StyleToolbar(bar);
+  FrameSymbolLookup_ = new TFrameSymbolLookup(bar);
+  FrameSymbolLookup_->setObjectName("FrameSymbolLookup");
+  FrameSymbolLookup_->Setup(InstrumentKind(2) | InstrumentKind(6) | InstrumentKind(9), false, false);
+  FrameSymbolLookup_->OnSymbolSelected = [this](TFrameSymbolLookup*, bool Found, const TSymbolRec& Rec) {
+    SymbolChanged(Found, Rec);
+  };
+  bar->addWidget(FrameSymbolLookup_);
+  btnDataOnDemand_ = new QPushButton("Refresh", bar);
+  btnDataOnDemand_->setObjectName("btnDataOnDemand");
+  btnDataOnDemand_->setEnabled(false);
+  bar->addWidget(btnDataOnDemand_);
+  btnCalculate_ = new QPushButton("Calculate", bar);
+  btnCalculate_->setObjectName("btnCalculate");
+  bar->addWidget(btnCalculate_);
+  v->addWidget(bar);
+
+  auto* body = new QHBoxLayout;
+  auto* inputs = new QGridLayout;
+  pnlInputsCaption_ = new QLabel("  No symbol selected", this);
+  pnlInputsCaption_->setObjectName("pnlInputsCaption");
+  inputs->addWidget(pnlInputsCaption_, 0, 0, 1, 2);
+  int row = 1;
+  for (const TBoxInfo& b : kBoxes) {
+    auto* box = new QLineEdit(this);
+    box->setObjectName(b.Name);
+    inputs->addWidget(new QLabel(b.Label, this), row, 0);
+    inputs->addWidget(box, row++, 1);
+    Boxes_[b.Name] = box;
+    connect(box, &QLineEdit::returnPressed, this, [this, box] { EnterInBox(box); });
+  }
+  edtForecastYears_ = new QSpinBox(this);
+  edtForecastYears_->setObjectName("edtForecastYears");
+  edtForecastYears_->setRange(1, 10);
+  edtForecastYears_->setValue(5);
+  inputs->addWidget(new QLabel("Earnings Forecast Period:", this), row, 0);
+  inputs->addWidget(edtForecastYears_, row++, 1);
+  body->addLayout(inputs);
+
+  auto* panels = new QVBoxLayout;
+  for (int i = 0; i < 7; ++i) {
+    auto* p = new QFrame(this);
+    p->setObjectName(kPanels[i].Name);
+    auto* h = new QHBoxLayout(p);
+    auto* caption = new QLabel(kPanels[i].Caption, p);
+    PanelValues_[static_cast<std::size_t>(i)] = new QLabel(p);
+    PanelValues_[static_cast<std::size_t>(i)]->setObjectName(QString("lblValue%1").arg(i + 1));
+    PanelValues_[static_cast<std::size_t>(i)]->setMinimumWidth(80);
+    PanelValues_[static_cast<std::size_t>(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    h->addWidget(caption, 1);
+    h->addWidget(PanelValues_[static_cast<std::size_t>(i)]);
+    for (QObject* o : {static_cast<QObject*>(p), static_cast<QObject*>(caption),
+                       static_cast<QObject*>(PanelValues_[static_cast<std::size_t>(i)])})
+      o->installEventFilter(this);
+    Panels_[static_cast<std::size_t>(i)] = p;
+    panels->addWidget(p);
+  }
+  panels->addStretch();
+  body->addLayout(panels, 1);
+  v->addLayout(body);
+
+  grdForecast_ = new QTableView(this);
+  grdForecast_->setObjectName("grdForecast");
+  Source_ = new TForecastEarningsDataSource(&Data_.Rows, this);
+  grdForecast_->setModel(Source_);
+  grdForecast_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdForecast_->horizontalHeader()->setMinimumSectionSize(65);
+  grdForecast_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  grdForecast_->verticalHeader()->hide();
+  v->addWidget(grdForecast_, 1);
+
+  Data_.Reset();
+  ShowInputs();
+  PaintPanels();
+
+  connect(btnCalculate_, &QPushButton::clicked, this, [this] { CalculateAll(); });
+  connect(btnDataOnDemand_, &QPushButton::clicked, this, [this] {
+    if (!Waiting_) SymbolChanged(true, FrameSymbolLookup_->GetSymbolRec());
+  });
+  connect(Boxes_["edtEarningsGrowthRate"], &QLineEdit::textEdited, this, [this] { Data_.Inputs.GrowthRateEdited = true; });
+  connect(Boxes_["edtCurrentROE"], &QLineEdit::textEdited, this, [this] { Data_.Inputs.ROEEdited = true; });
+  connect(Boxes_["edtPayoutRatio"], &QLineEdit::textEdited, this, [this] { Data_.Inputs.PayoutRatioEdited = true; });
+  connect(Boxes_["edtRequiredRateOfReturn"], &QLineEdit::textEdited, this,
+          [this] { Data_.Inputs.RequiredReturnEdited = true; });
+  connect(edtForecastYears_, &QSpinBox::valueChanged, this, [this](int Years) {
+    Data_.Inputs.ForecastYears = Years;
+    if (!Data_.Inputs.GrowthRateEdited)
+      EstimateGrowthRate(Data_.Inputs.LastActualEPS, Data_.Forecasts, Years, Data_.Inputs.EarningsGrowthRate);
+    Data_.Built = BuildForecastRows(Data_.Rows, Data_.Inputs, Data_.Forecasts, Years);
+    ShowInputs();
+    CalculateAll();
+  });
+}
+
+TfrmValueCalculator::~TfrmValueCalculator() = default;
+
+std::string TfrmValueCalculator::GetTabCaption() { return Caption_; }
+std::string TfrmValueCalculator::GetWindowTitle() { return Caption_; }
+std::string TfrmValueCalculator::GetDescription() { return "Marivell Calculator - " + FrameSymbolLookup_->GetSymbol(); }
+
+void TfrmValueCalculator::ShowSymbol(const TSymbolRec& Symbol) {
+  FrameSymbolLookup_->SetSymbol(Symbol.Symbol, Symbol.Exchange, Symbol.Occurrence, true);
+}
+
+void TfrmValueCalculator::SymbolChanged(bool Valid, const TSymbolRec& Symbol) {
+  btnDataOnDemand_->setEnabled(Valid);
+  Waiting_ = false;
+  SymbolText_ = Symbol.Symbol;
+  pnlInputsCaption_->setText(QString::fromStdString("  Information for " + Symbol.Symbol));
+  Caption_ = "Value Calculator - " + Symbol.Description;
+  setWindowTitle(QString::fromStdString(Caption_));
+  Notify(3, "");
+  Data_.Reset();
+  Loaded_ = false;
+  if (Valid) {
+    TGlobalFunctions::AddRecentSymbol(Symbol);
+    Fundamentals_.SetSymbol(Symbol);
+    LoadRiskFreeRate(Symbol);
+    LoadAveragePrice(Symbol);
+    LoadCalculatorData();
+  }
+  ShowInputs();
+  Source_->Refresh();
+  if (Valid) CalculateAll();
+}
+
+void TfrmValueCalculator::LoadRiskFreeRate(const TSymbolRec& Symbol) {
+  Data_.Inputs.RiskFreeRate = 0;
+  if (TBondRate* curve = BondCurveOfExchange(Symbol.Exchange)) Data_.Inputs.RiskFreeRate = curve->RateForDays(30) * 100;
+}
+
+void TfrmValueCalculator::LoadAveragePrice(const TSymbolRec& Symbol) {
+  // Only what the default database already holds: no remote request here.
+  TVKTSecurity* security = TGlobalFunctions::FindSecurity(Symbol, 0, 2);
+  if (!security) return;
+  Data_.Inputs.AveragePrice = TGlobalFunctions::GetAveragePrice(security, 20);
+  Data_.ClosingSharePrice = TGlobalFunctions::GetAveragePrice(security, 1);
+}
+
+void TfrmValueCalculator::LoadCalculatorData() {
+  TMemoryData calc, forecasts;
+  Fundamentals_.LoadCalculatorData(calc);
+  Fundamentals_.LoadForecastValues(forecasts);
+  Data_.Inputs.ForecastYears = edtForecastYears_->value();
+  Loaded_ = Data_.Load(calc, forecasts);
+}
+
+void TfrmValueCalculator::ShowInputs() {
+  for (const TBoxInfo& b : kBoxes) {
+    const double v = b.Field ? Data_.Inputs.*(b.Field) : Data_.ClosingSharePrice;
+    Boxes_[b.Name]->setText(QString::fromStdString(Shown(b.Kind, v)));
+  }
+}
+
+void TfrmValueCalculator::ReadInputs() {
+  for (const TBoxInfo& b : kBoxes) {
+    double v = 0;
+    if (!ReadNumber(Boxes_[b.Name]->text().toStdString(), v))
+      Boxes_[b.Name]->setText(QString::fromStdString(Shown(b.Kind, 0)));
+    if (b.Field) Data_.Inputs.*(b.Field) = v;
+    else Data_.ClosingSharePrice = v;
+  }
+  Data_.Inputs.ForecastYears = std::clamp(edtForecastYears_->value(), 1, 10);
+}
+
+void TfrmValueCalculator::EnterInBox(QLineEdit* Box) {
+  for (const TBoxInfo& b : kBoxes) {
+    if (Box->objectName() != b.Name) continue;
+    const std::string t = Box->text().toStdString();
+    const bool percent = b.Kind == '%' || Box->objectName() == "edtCurrentROE";
+    const bool money = b.Kind == '$' || Box->objectName() == "edtForecastSalesPerShare" ||
+                       Box->objectName() == "edtForecastEarningsPerShare";
+    if (percent && t.find('%') == std::string::npos) Box->setText(Box->text() + "%");
+    if (money && t.find('$') == std::string::npos) Box->setText("$" + Box->text());
+  }
+  CalculateAll();
+}
+
+void TfrmValueCalculator::CalculateAll() {
+  for (QLabel* l : PanelValues_) l->clear();
+  for (int i = 0; i < Calculators_->Count(); ++i) Calculators_->Items(i).Value = 0;
+  Calculators_->UpdateStatistics();
+  if (Data_.CanCalculate()) {
+    ReadInputs();
+    Data_.Built = BuildForecastRows(Data_.Rows, Data_.Inputs, Data_.Forecasts, Data_.Inputs.ForecastYears);
+    const int chosen = ChosenType_ ? ChosenType_ : 1;
+    for (int i = 0; i < Calculators_->Count(); ++i) {
+      TValueCalculator& c = Calculators_->Items(i);
+      c.SetInputs(Data_.Inputs);
+      c.Rows = &Data_.Rows;
+    }
+    for (int i = 0; i < Calculators_->Count(); ++i)
+      if (Calculators_->Items(i).CalculatorType != chosen) Calculators_->Items(i).Calculate();
+    SelectCalculator(chosen, false);
+    Calculators_->SortByValue();
+  } else if (!Waiting_ && !SymbolText_.empty()) {
+    MessageDlg("Unable to calculated projected values.\rRequired fundamental information is not available for " +
+                   SymbolText_,
+               mtInformation, {mbOK});
+  }
+  Source_->Refresh();
+}
+
+void TfrmValueCalculator::Calculated(TValueCalculator& Calculator) {
+  Calculators_->UpdateStatistics();
+  QLabel* label = PanelValues_[static_cast<std::size_t>(Calculator.CalculatorType - 1)];
+  label->setText(Calculator.Value > 0 ? QString::fromStdString("$" + Fixed2(Calculator.Value)) : QString("-"));
+  Source_->Refresh();
+}
+
+void TfrmValueCalculator::SelectCalculator(int Type, bool ByClick) {
+  if (Type < 1 || Type > 7) return;
+  DisplayedType_ = Type;
+  if (ByClick) ChosenType_ = Type;
+  for (auto& [name, box] : Boxes_) box->setProperty("EditControllerSelected", false);
+  const TPanelInfo& info = kPanels[Type - 1];
+  for (const char* name : info.Boxes) Boxes_[name]->setProperty("EditControllerSelected", true);
+  if (Type == 2 && Data_.Inputs.RequiredReturnEdited)
+    Boxes_["edtRequiredRateOfReturn"]->setProperty("EditControllerSelected", true);
+  for (auto& [name, box] : Boxes_)
+    box->setStyleSheet(box->property("EditControllerSelected").toBool() ? "QLineEdit{background:#fff8c0;}" : "");
+  TValueCalculator* calculator = Calculators_->ByType(Type);
+  if (Data_.CanCalculate() && calculator) {
+    ReadInputs();
+    calculator->SetInputs(Data_.Inputs);
+    calculator->Rows = &Data_.Rows;
+    calculator->Calculate();
+  }
+  PaintPanels();
+  HelpContext_ = info.Help;
+  Source_->Refresh();
+  if (ByClick && Type == 5 && calculator && calculator->Value == 0 &&
+      Data_.Built.LastProjectedEPS < Data_.Inputs.ForecastEPS)
+    MessageDlg("The Intelligent Investor Style Formula does not work on companies that have a negative growth "
+               "forecast.",
+               mtInformation, {mbOK});
+}
+
+void TfrmValueCalculator::PaintPanels() {
+  for (int i = 0; i < 7; ++i) PanelLook(Panels_[static_cast<std::size_t>(i)], i + 1 == DisplayedType_);
+}
+
+bool TfrmValueCalculator::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::MouseButtonPress) {
+    for (int i = 0; i < 7; ++i) {
+      QFrame* p = Panels_[static_cast<std::size_t>(i)];
+      if (Watched == p || (Watched->parent() == p)) {
+        SelectCalculator(i + 1, true);
+        return true;
+      }
+    }
+  }
+  return TSubjectForm::eventFilter(Watched, Event);
+}
+
+void TfrmValueCalculator::keyPressEvent(QKeyEvent* Event) {
+  if (Event->key() == Qt::Key_Up || Event->key() == Qt::Key_Down) {
+    const int type = (DisplayedType_ ? DisplayedType_ : 1) + (Event->key() == Qt::Key_Up ? -1 : 1);
+    if (type >= 1 && type <= 7) SelectCalculator(type, true);
+    Event->accept();
+    return;
+  }
+  TSubjectForm::keyPressEvent(Event);
+}
+
+void TfrmValueCalculator::closeEvent(QCloseEvent* Event) {
+  Notify(2, objectName().toStdString());
+  setAttribute(Qt::WA_DeleteOnClose);
+  TSubjectForm::closeEvent(Event);
+}
+
+void RegisterValueCalculator() {
+  TGlobalForms::RegisterWindowClass(kClassCaption, FormClassOf<TfrmValueCalculator>("TfrmValueCalculator"));
+  RegisterDialogClass("TfrmValueCalculatorSymbol", [](QWidget* Owner) {
+    auto dialog = std::make_unique<TfrmSelectEditSecurity>(Owner);
+    TfrmSelectEditSecurity* d = dialog.get();
+    d->SetShowDataKind(false);
+    QObject::connect(d, &QDialog::accepted, d, [d] {
+      const TSymbolRec symbol = d->Symbol;
+      TGlobalForms::OpenWindow(0, kClassCaption, kClassCaption, TGlobalForms::okOpenEx,
+                               [&](IOpenedWindow& w) { w.SetSymbol(symbol); });
+    });
+    return dialog;
+  });
+}
+
+}  // namespace mivo
