@@ -27,6 +27,7 @@
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "database/MainDataModule.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "online/PrecomputedLists.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
@@ -186,6 +187,10 @@ void TScanResultsFrame::GetFocusedSymbol(TSymbolRec& Record) const {
   Record = TSymbolRec();
   if (TScannerResultItem* row = FocusedRow()) {
     row->GetSymbolRec(Record);
+    // The symbol tables know the instrument; the stored row's text is the fallback.
+    std::string instrument;
+    TGlobalFunctions::GetInstrument(Record, instrument);
+    if (!instrument.empty()) Record.Instrument = instrument;
     return;
   }
   Record.Symbol = "NONE";
@@ -635,6 +640,8 @@ void TfrmPrecomputedScans::ShowFocusedList() {
     return;
   }
   Downloading = true;
+  frmResults->ClearResults();
+  lblResultsHeader->setText("Pre-computed Results");
   QPointer<TfrmPrecomputedScans> self(this);
   CurrentList->OnLoaded = [self](TDownloadList* l) {
     if (self && l == self->CurrentList && l->Loaded) self->ShowListResults(l);
