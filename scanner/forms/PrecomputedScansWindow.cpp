@@ -26,10 +26,14 @@
 
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
+#include "chartwindows/forms/SplitScreenCommands.h"
+#include "core/TradeItems.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "online/PrecomputedLists.h"
 #include "shell/forms/GlobalForms.h"
+#include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/OpenSaveDialogUnit.h"
 
@@ -62,6 +66,11 @@ QIcon StateIcon(int State) {
     g.setPen(QPen(State == 4 ? QColor(0, 110, 200) : QColor(0, 140, 0), 2));
     g.drawLine(3, 7, 6, 10);
     g.drawLine(6, 10, 11, 3);
+  }
+  if (State == 4) {  // the list carries option strategies
+    g.setPen(Qt::NoPen);
+    g.setBrush(QColor(0, 110, 200));
+    g.drawEllipse(9, 9, 4, 4);
   }
   return QIcon(p);
 }
@@ -197,6 +206,51 @@ void TScanResultsFrame::GetFocusedSymbol(TSymbolRec& Record) const {
   Record.Exchange = "NONE";
   Record.Instrument.clear();
   Record.Occurrence = 1;
+}
+
+bool TScanResultsFrame::CheckSymbol(const TSymbolRec& Record) {
+  if (Record.Symbol == "NONE" && Record.Exchange == "NONE") return false;
+  if (TGlobalFunctions::SymbolExists(Record)) return true;
+  ShowMessage("Symbol information missing for \"" + Record.Symbol + "\" on \"" + Record.Exchange +
+              "\".  Please run the Symbols Maintentance Wizard.");
+  return false;
+}
+
+void TScanResultsFrame::OpenPriceChart() {
+  TSymbolRec rec;
+  GetFocusedSymbol(rec);
+  if (!CheckSymbol(rec)) return;
+  const TScannerResultItem* row = FocusedRow();
+  const TDateTime date = std::max<TDateTime>(0, std::max<TDateTime>(Result ? Result->DataDate : 0, row->DataDate));
+  TGlobalForms::OpenChart(rec, "", KelvarnSettings()->GetDefaultChartTemplate(), Result ? Result->AdditionalSeries : "",
+                          Result ? Result->RemoveSeries : "", date, -1, nullptr, -1, 0, Period);
+}
+
+void TScanResultsFrame::OpenFundamentals() {
+  TSymbolRec rec;
+  GetFocusedSymbol(rec);
+  if (CheckSymbol(rec)) TGlobalForms::OpenFundamentalDetail(rec);
+}
+
+void TScanResultsFrame::OpenPriceData() {
+  TSymbolRec rec;
+  GetFocusedSymbol(rec);
+  if (CheckSymbol(rec)) TGlobalForms::OpenPriceData(rec);
+}
+
+void TScanResultsFrame::OpenVolatilityChart() {
+  TSymbolRec rec;
+  GetFocusedSymbol(rec);
+  if (CheckSymbol(rec)) TGlobalForms::OpenVolatilityChart(rec);
+}
+
+void TScanResultsFrame::Trade(int Action) {
+  TTradeItem item;
+  GetFocusedSymbol(item.Symbol);
+  if (!CheckSymbol(item.Symbol)) return;
+  item.Quantity = 1;
+  item.Action = Action;
+  if (ChartActionHooks().PlaceTrade) ChartActionHooks().PlaceTrade({item});
 }
 
 std::string TScanResultsFrame::HintOf(int Row, int Column) const {
@@ -337,18 +391,20 @@ TfrmPrecomputedScans::TfrmPrecomputedScans(QWidget* Owner)
   mnuAction->setObjectName("mnuAction");
   mnuActionsFor = mnuAction->addMenu("Actions for ...");
   mnuActionsFor->setObjectName("mnuActionsFor");
-  for (const char* c : {"Price Chart", "Fundamental", "Volatility Chart", "Option Analysis", "Options Chain",
-                        "Price Data", "Information"})
-    mnuActionsFor->addAction(c)->setEnabled(false);
+  mnuActionsFor->addAction("Price Chart", [this] { frmResults->OpenPriceChart(); });
+  mnuActionsFor->addAction("Fundamental", [this] { frmResults->OpenFundamentals(); });
+  mnuActionsFor->addAction("Volatility Chart", [this] { frmResults->OpenVolatilityChart(); });
+  // Waiting for the options windows.
+  for (const char* c : {"Option Analysis", "Options Chain"}) mnuActionsFor->addAction(c)->setEnabled(false);
+  mnuActionsFor->addAction("Price Data", [this] { frmResults->OpenPriceData(); });
+  mnuActionsFor->addAction("Information")->setEnabled(false);
   mitmDeleteOffline = mnuAction->addAction("Delete all offline content", [this] { DeleteOfflineContent(); });
   mnuAction->addSeparator();
   mitmSaveResults = mnuAction->addAction("Save Search Results", [this] { SaveSearchResults(); });
   mitmPrintResults = mnuAction->addAction("Print Results");
   mnuAction->addSeparator();
-  mitmBuy = mnuAction->addAction("Buy");
-  mitmSell = mnuAction->addAction("Sell");
-  mitmBuy->setEnabled(false);
-  mitmSell->setEnabled(false);
+  mitmBuy = mnuAction->addAction("Buy", [this] { frmResults->Trade(5); });
+  mitmSell = mnuAction->addAction("Sell", [this] { frmResults->Trade(6); });
   connect(mnuAction, &QMenu::aboutToShow, this, [this] { PrepareActionMenu(); });
   btnAction->setMenu(mnuAction);
   bar->addWidget(btnAction);
@@ -390,13 +446,15 @@ TfrmPrecomputedScans::TfrmPrecomputedScans(QWidget* Owner)
   tlStandard->setColumnHidden(kGroupColumn, true);
   tlStandard->setRootIsDecorated(false);
   tlStandard->setItemsExpandable(false);
-  tlStandard->setColumnWidth(0, 220);
+  tlStandard->setColumnWidth(0, 150);
+  tlStandard->setColumnWidth(1, 55);
   pnlIntersection = new QWidget(left);
   pnlIntersection->setObjectName("pnlIntersection");
   auto* ilayout = new QVBoxLayout(pnlIntersection);
   ilayout->addWidget(new QLabel("  Displaying Intersection for", pnlIntersection));
   lstIntersection = new QListWidget(pnlIntersection);
   lstIntersection->setObjectName("lstIntersection");
+  lstIntersection->setMaximumHeight(80);
   ilayout->addWidget(lstIntersection);
   btnClear = new QPushButton("Clear", pnlIntersection);
   btnClear->setObjectName("btnClear");
@@ -723,6 +781,9 @@ void TfrmPrecomputedScans::PrepareActionMenu() {
   mnuActionsFor->setTitle(has ? QString::fromStdString("Actions for \"" + s.Symbol + "\"") : "Actions for ...");
   mitmPrintResults->setEnabled(has);
   mitmSaveResults->setEnabled(has);
+  const bool stock = has && InstrumentTypeFromText(s.Instrument) == itStock;
+  for (QAction* a : mnuActionsFor->actions())
+    if (a->text() == "Volatility Chart") a->setEnabled(stock);
 }
 
 void TfrmPrecomputedScans::SaveSearchResults() {
@@ -790,6 +851,31 @@ void TfrmPrecomputedScans::SelectList(const std::string& Market, const std::stri
     else
       ShowFocusedList();
   }
+}
+
+namespace {
+TfrmPrecomputedScans* OpenedPrecomputedScans() {
+  TfrmMain* main = TGlobalForms::MainForm();
+  if (!main) return nullptr;
+  main->Commands()->Execute("actPrecomputedLists");
+  for (auto it = main->OpenWindows.rbegin(); it != main->OpenWindows.rend(); ++it)
+    if (auto* w = dynamic_cast<TfrmPrecomputedScans*>((*it)->Form)) return w;
+  return nullptr;
+}
+}  // namespace
+
+TfrmPrecomputedScans* OpenPrecomputedScan(const std::string& Market, const std::string& ListName,
+                                          const std::string& ListType) {
+  TfrmPrecomputedScans* w = OpenedPrecomputedScans();
+  if (w) w->SelectList(Market, ListName, ListType);
+  return w;
+}
+
+TfrmPrecomputedScans* OpenPrecomputedScanFiltered(const std::string& Market, const std::string& ListName,
+                                                  const std::string& MarketCap, const std::string& ListType) {
+  TfrmPrecomputedScans* w = OpenedPrecomputedScans();
+  if (w) w->SelectListFiltered(Market, ListName, MarketCap, ListType);
+  return w;
 }
 
 void RegisterPrecomputedScansWindow() {

@@ -74,6 +74,14 @@ public:
   const std::vector<TColumnFilter>& Filters() const { return Filters_; }
   // The hint of a cell ("Price Chart for BHP", ...); empty for data cells.
   std::string HintOf(int Row, int Column) const;
+  // The actions on the focused row, each after the symbol check.
+  bool CheckSymbol(const TSymbolRec& Record);
+  void OpenPriceChart();
+  void OpenFundamentals();
+  void OpenPriceData();
+  void OpenVolatilityChart();
+  // Buy (5) or Sell (6): one trade item of the focused symbol, count 1.
+  void Trade(int Action);
   // The shown result rows in grid order.
   std::vector<TScannerResultItem*> ShownRows() const { return Model->Items; }
 
@@ -195,5 +203,11 @@ private:
 };
 
 void RegisterPrecomputedScansWindow();
+// Opens the window (or brings the open one forward) on a list of a market;
+// the start page's panels call these.
+TfrmPrecomputedScans* OpenPrecomputedScan(const std::string& Market, const std::string& ListName,
+                                          const std::string& ListType);
+TfrmPrecomputedScans* OpenPrecomputedScanFiltered(const std::string& Market, const std::string& ListName,
+                                                  const std::string& MarketCap, const std::string& ListType);
 
 }  // namespace mivo

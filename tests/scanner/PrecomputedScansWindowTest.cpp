@@ -18,6 +18,8 @@
 #include <filesystem>
 
 #include "base/Formatting.h"
+#include "chartwindows/forms/SplitScreenCommands.h"
+#include "core/TradeItems.h"
 #include "online/PrecomputedLists.h"
 #include "scanner/forms/PrecomputedScansWindow.h"
 #include "shell/forms/GlobalForms.h"
@@ -243,9 +245,13 @@ TEST_F(PrecomputedScansWindowTest, PeriodOptionablesAndColumnFilters) {
   w->chkOptionablesOnly->setChecked(true);
   EXPECT_EQ(Row(w, "New Highs")->text(2).toStdString(), "2");
 
-  // A market-cap filter keeps only rows of that size.
+  // The start page's opener: the same window, the list of the other tab, a market-cap filter.
   w->chkOptionablesOnly->setChecked(false);
-  w->SelectListFiltered("Australia", "New Highs", "Small", "");
+  EXPECT_EQ(OpenPrecomputedScan("Australia", "Value Rank", "Fundamental"), w);
+  EXPECT_EQ(w->sSuperGroups->currentIndex(), 1);
+  EXPECT_EQ(w->ResultsHeader(), "Pre-computed Results (Value Rank)");
+  EXPECT_EQ(OpenPrecomputedScanFiltered("Australia", "new highs", "Small", "Technical"), w);
+  EXPECT_EQ(w->ResultsHeader(), "Pre-computed Results (New Highs)");
   EXPECT_EQ(Grid(w), (Lines{"WES|ASX|Small|True"}));
 }
 
@@ -329,6 +335,22 @@ TEST_F(PrecomputedScansWindowTest, DatesActionMenuAndOfflineContent) {
   w->PrepareActionMenu();
   EXPECT_TRUE(w->mitmSaveResults->isEnabled());
   EXPECT_EQ(w->mnuActionsFor->title().toStdString(), "Actions for \"AAPL\"");
+
+  // Buy and Sell hand one item of the focused symbol to the broker hook; an unknown symbol is refused.
+  std::vector<std::string> trades;
+  auto previous = std::exchange(ChartActionHooks().PlaceTrade, [&](const std::vector<TTradeItem>& items) {
+    for (const TTradeItem& i : items)
+      trades.push_back(i.Symbol.Symbol + "/" + i.Symbol.Exchange + " " + std::to_string(i.Action) + " x" +
+                       std::to_string(static_cast<int>(i.Quantity)));
+  });
+  w->mitmBuy->trigger();
+  w->mitmSell->trigger();
+  Market(w, "Australia");
+  w->mitmBuy->trigger();
+  ChartActionHooks().PlaceTrade = previous;
+  EXPECT_EQ(trades, (Lines{"AAPL/NYSE 5 x1", "AAPL/NYSE 6 x1"}));
+  EXPECT_TRUE(Shown("Symbol information missing for \"BHP\" on \"ASX\".  Please run the Symbols Maintentance Wizard."));
+  Market(w, "United States");
 
   // Answered No, nothing is deleted; Yes deletes the folder and refreshes to nothing.
   for (int a : {mrNo, mrYes}) {
