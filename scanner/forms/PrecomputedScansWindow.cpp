@@ -30,6 +30,8 @@
 #include "core/TradeItems.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "database/MainDataModule.h"
+#include "core/ObjectFilers.h"
+#include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "online/PrecomputedLists.h"
 #include "shell/forms/GlobalForms.h"
@@ -44,6 +46,7 @@ namespace fs = std::filesystem;
 namespace {
 constexpr int kIndexColumn = 3, kGroupColumn = 4;
 constexpr int kStateRole = Qt::UserRole + 1;
+constexpr const char* kWindowName = "PrecomputedScans";
 
 std::string ProgramFolderOfFrame() {
   TfrmMain* main = TGlobalForms::MainForm();
@@ -226,22 +229,20 @@ void TScanResultsFrame::OpenPriceChart() {
                           Result ? Result->RemoveSeries : "", date, -1, nullptr, -1, 0, Period);
 }
 
+void TScanResultsFrame::ActOnFocused(const std::function<void(const TSymbolRec&)>& Act) {
+  TSymbolRec rec;
+  GetFocusedSymbol(rec);
+  if (CheckSymbol(rec)) Act(rec);
+}
+
 void TScanResultsFrame::OpenFundamentals() {
-  TSymbolRec rec;
-  GetFocusedSymbol(rec);
-  if (CheckSymbol(rec)) TGlobalForms::OpenFundamentalDetail(rec);
+  ActOnFocused([](const TSymbolRec& r) { TGlobalForms::OpenFundamentalDetail(r); });
 }
-
 void TScanResultsFrame::OpenPriceData() {
-  TSymbolRec rec;
-  GetFocusedSymbol(rec);
-  if (CheckSymbol(rec)) TGlobalForms::OpenPriceData(rec);
+  ActOnFocused([](const TSymbolRec& r) { TGlobalForms::OpenPriceData(r); });
 }
-
 void TScanResultsFrame::OpenVolatilityChart() {
-  TSymbolRec rec;
-  GetFocusedSymbol(rec);
-  if (CheckSymbol(rec)) TGlobalForms::OpenVolatilityChart(rec);
+  ActOnFocused([](const TSymbolRec& r) { TGlobalForms::OpenVolatilityChart(r); });
 }
 
 void TScanResultsFrame::Trade(int Action) {
@@ -475,6 +476,18 @@ TfrmPrecomputedScans::TfrmPrecomputedScans(QWidget* Owner)
   split->addWidget(left);
   split->addWidget(right);
   layout->addWidget(split, 1);
+  splMain = split;
+
+  int leftWidth = width() / 2;
+  try {
+    std::unique_ptr<TObjectFilerObject> settings = TFormSettings::GetSettings(kWindowName, ProgramFolderOfFrame());
+    chkOptionablesOnly->setChecked(settings->ReadBoolean("OptionablesOnly", false));
+    leftWidth = settings->ReadInteger("LeftWidth", leftWidth);
+    PreferredMarket = settings->ReadString("MRUMarket", "United States");
+  } catch (const std::exception&) {
+    // A damaged settings file leaves the defaults.
+  }
+  split->setSizes({std::max(120, leftWidth), std::max(200, width() - leftWidth)});
 
   SetDateControls();
   Updating = false;
@@ -542,7 +555,17 @@ TfrmPrecomputedScans::TfrmPrecomputedScans(QWidget* Owner)
   Refresh();
 }
 
-TfrmPrecomputedScans::~TfrmPrecomputedScans() { Catalogue->StopLoading(); }
+TfrmPrecomputedScans::~TfrmPrecomputedScans() {
+  try {
+    TObjectFilerObject settings;
+    settings.WriteBoolean("OptionablesOnly", chkOptionablesOnly->isChecked());
+    settings.WriteString("MRUMarket", cboMarket->currentText().toStdString());
+    settings.WriteInteger("LeftWidth", splMain->sizes().value(0));
+    TFormSettings::SaveSettings(kWindowName, settings, ProgramFolderOfFrame());
+  } catch (const std::exception&) {
+  }
+  Catalogue->StopLoading();
+}
 
 TDateTime TfrmPrecomputedScans::SearchDate() const {
   if (chkUseCurrentData->isChecked()) return 0;

@@ -21,6 +21,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QSplitter;
 class QTabBar;
 class QTableView;
 class QToolButton;
@@ -94,6 +95,7 @@ public:
 
 private:
   bool Passes(const std::vector<std::string>& Cells) const;
+  void ActOnFocused(const std::function<void(const TSymbolRec&)>& Act);
   std::vector<TColumnFilter> Filters_;
 };
 
@@ -179,6 +181,7 @@ public:
   QPushButton* btnClear;
   QLabel* lblResultsHeader;
   TScanResultsFrame* frmResults;
+  QSplitter* splMain;
 
   std::unique_ptr<TCountryGroupList> Catalogue;
   std::unique_ptr<TScanerResult> IntersectionResult;

@@ -362,5 +362,20 @@ TEST_F(PrecomputedScansWindowTest, DatesActionMenuAndOfflineContent) {
   EXPECT_EQ(w->cboMarket->currentText().toStdString(), "No results available");
 }
 
+TEST_F(PrecomputedScansWindowTest, TheNextWindowKeepsTheMarketAndTheOptionablesFlag) {
+  TfrmPrecomputedScans* w = Open();
+  ASSERT_NE(w, nullptr);
+  Market(w, "Australia");
+  w->chkOptionablesOnly->setChecked(true);
+  frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
+  frame->show();
+  frame->setEnabled(true);
+  w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->cboMarket->currentText().toStdString(), "Australia");
+  EXPECT_TRUE(w->chkOptionablesOnly->isChecked());
+  EXPECT_EQ(Row(w, "New Highs")->text(2).toStdString(), "2");
+}
+
 }  // namespace
 }  // namespace mivo::test
