@@ -61,7 +61,8 @@ std::string TabOf(const TDownloadListGroup& Group) {
 // A small square picture of a list row's state: empty box, ticked, ticked with strategies.
 QIcon StateIcon(int State) {
   QPixmap p(14, 14);
-  p.fill(Qt::white);
+  // Ticked with strategies: a blue box, so it reads apart from a plain tick.
+  p.fill(State == 4 ? QColor(170, 205, 245) : QColor(Qt::white));
   QPainter g(&p);
   g.setPen(Qt::darkGray);
   g.drawRect(0, 0, 13, 13);
@@ -69,11 +70,6 @@ QIcon StateIcon(int State) {
     g.setPen(QPen(State == 4 ? QColor(0, 110, 200) : QColor(0, 140, 0), 2));
     g.drawLine(3, 7, 6, 10);
     g.drawLine(6, 10, 11, 3);
-  }
-  if (State == 4) {  // the list carries option strategies
-    g.setPen(Qt::NoPen);
-    g.setBrush(QColor(0, 110, 200));
-    g.drawEllipse(9, 9, 4, 4);
   }
   return QIcon(p);
 }
