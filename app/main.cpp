@@ -82,6 +82,7 @@
 #include "scanner/forms/ElliottWaveScannerForms.h"
 #include "scanner/forms/FundamentalScannerForms.h"
 #include "scanner/forms/ScannerWindow.h"
+#include "scanner/forms/PrecomputedScansWindow.h"
 #include "backtest/forms/SystemBuilderForm.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
@@ -386,6 +387,7 @@ int main(int argc, char** argv) {
   mivo::RegisterWatchListWindow();
   // The market scanner window and its criteria dialogs.
   mivo::RegisterScannerWindow();
+  mivo::RegisterPrecomputedScansWindow();
   // The fundamental criteria: their kinds at the scanner's registration step, their forms.
   mivo::ScannerRegistrationSteps().Fundamental = mivo::RegisterFundamentalScannerItems;
   mivo::InstallFundamentalScannerForms();

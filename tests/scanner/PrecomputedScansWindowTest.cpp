@@ -1,0 +1,381 @@
+// The pre-computed scans window opened from the main frame's command over a
+// catalogue and its result files on disk: markets and list types, the list
+// tree and its counts, one list's results with the column filters, the
+// intersection of ticked lists, saving and deleting offline content.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+#include "base/Formatting.h"
+#include "chartwindows/forms/SplitScreenCommands.h"
+#include "core/TradeItems.h"
+#include "online/PrecomputedLists.h"
+#include "scanner/forms/PrecomputedScansWindow.h"
+#include "shell/forms/GlobalForms.h"
+#include "shell/forms/MainCommands.h"
+#include "shell/forms/MainForm.h"
+#include "tests/shell/PriceDataFixture.h"
+#include "tests/support/FileDialogRecorder.h"
+#include "tests/support/TestSupport.h"
+
+namespace mivo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two markets: Australia with the list types "Technical" and "Fundamental",
+// the United States with one; a list with strategies; a hostile scan name.
+const char* kCatalogue =
+    "<Lists>"
+    "<r co=\"Australia\" rc=\"3\" wrc=\"1\" orc=\"2\" worc=\"1\" d=\"20260310\" group=\"Breakouts\" scan=\"New Highs\" "
+    "sr_o=\"1\" dm=\"20260310123000\" sup_g=\"Technical\" strs=\"TRUE\"/>"
+    "<r co=\"Australia\" rc=\"2\" wrc=\"0\" d=\"20260310\" group=\"Breakouts\" scan=\"Gappers\" sr_o=\"2\" "
+    "dm=\"20260310123000\" sup_g=\"Technical\"/>"
+    "<r co=\"Australia\" rc=\"1\" d=\"20260310\" group=\"Rankings\" scan=\"Value Rank\" sr_o=\"3\" "
+    "dm=\"20260310123000\" sup_g=\"Fundamental\"/>"
+    "<r co=\"United States\" rc=\"4\" d=\"20260310\" group=\"Momentum\" scan=\"EMA Cross\" sr_o=\"1\" "
+    "dm=\"20260310123000\" sup_g=\"Technical\"/>"
+    "<r co=\"United States\" rc=\"1\" d=\"20260310\" group=\"Momentum\" scan=\"../../escape\" sr_o=\"2\" "
+    "dm=\"20260310123000\" sup_g=\"Technical\"/>"
+    "</Lists>";
+
+struct TRowSpec {
+  const char* symbol;
+  std::uint8_t compression;
+  bool optionable;
+  std::vector<std::string> display;
+  bool strategy = false;
+};
+
+class PrecomputedScansWindowTest : public PriceDataFixture {
+protected:
+  void SetUp() override {
+    PriceDataFixture::SetUp();
+    TfrmPrecomputedScans::TodayOf = [] { return EncodeDate(2026, 3, 16); };  // a Monday
+    WriteFixture();
+    RegisterPrecomputedScansWindow();
+    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
+    frame->resize(1200, 760);
+    frame->show();
+    frame->setEnabled(true);
+  }
+  void TearDown() override {
+    frame.reset();
+    TGlobalForms::UnregisterWindowClass("Precomputed Scans");
+    TfrmPrecomputedScans::TodayOf = nullptr;
+    PriceDataFixture::TearDown();
+  }
+
+  // The catalogue of the current day and each list's results beside it.
+  void WriteFixture() {
+    TCountryGroupList writer;
+    writer.Folder = (dir.Path() / "PrecomputedLists/").string();
+    writer.ParseCatalogue(kCatalogue);
+    writer.SaveCatalogue(kCatalogue, 0);
+    Fill(*writer.FindList("Australia", "New Highs"), {"MKT CAP", "EMA"},
+         {{"BHP", scDaily, true, {"Large", "True"}, true},
+          {"RIO", scDaily, false, {"Large", "False"}},
+          {"CBA", scDaily, true, {"99", "True"}},
+          {"WES", scDaily, true, {"Small", "True"}},
+          {"BHP", scWeekly, true, {"Large", "True"}}});
+    Fill(*writer.FindList("Australia", "Gappers"), {"MACD"},
+         {{"BHP", scDaily, true, {"True"}}, {"WES", scDaily, true, {"True"}}, {"FMG", scDaily, true, {"True"}}});
+    Fill(*writer.FindList("Australia", "Value Rank"), {"Rank"}, {{"CSL", scDaily, true, {"1"}}});
+    Fill(*writer.FindList("United States", "EMA Cross"), {"EMA"},
+         {{"AAPL", scDaily, true, {"True"}}, {"MSFT", scDaily, true, {"False"}}});
+  }
+
+  static void Fill(TDownloadList& list, const std::vector<std::string>& columns, const std::vector<TRowSpec>& rows) {
+    TScanerResult& r = *list.Results;
+    r.ServerDate = list.Modified;
+    r.HasStrategies = list.Strs;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      auto c = std::make_unique<TScannerResultColumn>();
+      c->ColumnName = columns[i];
+      c->Sequence = static_cast<std::int32_t>(i);
+      r.Columns.Add(std::move(c));
+    }
+    for (const TRowSpec& s : rows) {
+      auto row = std::make_unique<TScannerResultItem>(static_cast<int>(columns.size()));
+      row->Symbol = s.symbol;
+      row->Exchange = list.Country == "Australia" ? "ASX" : "NYSE";
+      row->Description = std::string(s.symbol) + " Ltd";
+      row->Instrument = "Stock";
+      row->Occurrence = 1;
+      row->Compression = s.compression;
+      row->Optionable = s.optionable;
+      row->Display = s.display;
+      if (s.strategy) {
+        row->Strategy.StratId = 7;
+        row->Strategy.LineId = 3;
+        row->Strategy.StratDesc = "Bull Call";
+        row->Strategy.LegDescriptions = {"Buy 1 BHP Mar 40 Call", "Sell 1 BHP Mar 45 Call"};
+      }
+      r.AllRows.Add(std::move(row));
+    }
+    list.SaveResults();
+    ASSERT_TRUE(fs::exists(list.ResultsFile(list.ListsFolder))) << list.ScanName;
+  }
+
+  TfrmPrecomputedScans* Open() {
+    frame->Commands()->Execute("actPrecomputedLists");
+    QApplication::processEvents();
+    for (auto it = frame->OpenWindows.rbegin(); it != frame->OpenWindows.rend(); ++it)
+      if (auto* w = dynamic_cast<TfrmPrecomputedScans*>((*it)->Form)) return w;
+    return nullptr;
+  }
+
+  static std::vector<std::string> Tree(TfrmPrecomputedScans* w) {
+    std::vector<std::string> out;
+    for (int g = 0; g < w->tlStandard->topLevelItemCount(); ++g) {
+      QTreeWidgetItem* group = w->tlStandard->topLevelItem(g);
+      out.push_back("[" + group->text(0).toStdString() + "]");
+      for (int i = 0; i < group->childCount(); ++i)
+        out.push_back(group->child(i)->text(0).toStdString() + " " + group->child(i)->text(1).toStdString() + " " +
+                      group->child(i)->text(2).toStdString() + " #" + std::to_string(w->StateOf(group->child(i))));
+    }
+    return out;
+  }
+
+  static QTreeWidgetItem* Row(TfrmPrecomputedScans* w, const std::string& name) {
+    for (int g = 0; g < w->tlStandard->topLevelItemCount(); ++g)
+      for (int i = 0; i < w->tlStandard->topLevelItem(g)->childCount(); ++i)
+        if (w->tlStandard->topLevelItem(g)->child(i)->text(0).toStdString() == name)
+          return w->tlStandard->topLevelItem(g)->child(i);
+    return nullptr;
+  }
+
+  static std::vector<std::string> Grid(TfrmPrecomputedScans* w) {
+    std::vector<std::string> out;
+    auto* m = w->frmResults->grdResults->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+      std::string line;
+      for (int c = 0; c < m->columnCount(); ++c)
+        if (c != TScanResultsFrame::kDescriptionColumn && c != TScanResultsFrame::kConstructionColumn)
+          line += (line.empty() ? "" : "|") + m->index(r, c).data().toString().toStdString();
+      out.push_back(line);
+    }
+    return out;
+  }
+
+  static std::vector<std::string> Tabs(TfrmPrecomputedScans* w) {
+    std::vector<std::string> out;
+    for (int t = 0; t < w->sSuperGroups->count(); ++t) out.push_back(w->sSuperGroups->tabText(t).toStdString());
+    return out;
+  }
+
+  static void Market(TfrmPrecomputedScans* w, const char* name) {
+    w->cboMarket->setCurrentIndex(w->cboMarket->findText(name));
+  }
+
+  bool Shown(const std::string& text) const {
+    return std::find(messages.begin(), messages.end(), text) != messages.end();
+  }
+
+  std::unique_ptr<TfrmMain> frame;
+  FileDialogRecorder files;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(PrecomputedScansWindowTest, TheCommandOpensTheWindowOnTheCurrentCatalogue) {
+  TfrmPrecomputedScans* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetWindowTitle(), "Pre-computed Scans");
+  EXPECT_TRUE(w->chkUseCurrentData->isChecked());
+  EXPECT_FALSE(w->deDate->isEnabled());
+  EXPECT_EQ(w->SearchDate(), 0);
+  // Markets sorted; the preferred market "United States" is chosen; one list type: header, no tabs.
+  EXPECT_EQ(w->cboMarket->count(), 2);
+  EXPECT_EQ(w->cboMarket->itemText(0).toStdString(), "Australia");
+  EXPECT_EQ(w->cboMarket->currentText().toStdString(), "United States");
+  EXPECT_FALSE(w->sSuperGroups->isVisible());
+  EXPECT_TRUE(w->lblListsHeader->isVisible());
+  EXPECT_EQ(Tree(w), (Lines{"[Momentum]", "EMA Cross 10 Mar 4 #0", "../../escape 10 Mar 1 #0"}));
+  // The first list is shown; EMA shows only rows that are "True".
+  EXPECT_EQ(w->ResultsHeader(), "Pre-computed Results (EMA Cross)");
+  EXPECT_EQ(Grid(w), (Lines{"AAPL|NYSE|True"}));
+
+  // The hostile name is listed but never read from or written to a path.
+  w->tlStandard->setCurrentItem(Row(w, "../../escape"));
+  w->ShowFocusedList();
+  EXPECT_TRUE(Grid(w).empty());
+  for (const auto& e : fs::recursive_directory_iterator(dir.Path()))
+    EXPECT_EQ(e.path().string().find("escape"), std::string::npos) << e.path();
+  for (const char* outside : {"PrecomputedLists/escape.MSR", "escape.MSR", "../escape.MSR"})
+    EXPECT_FALSE(fs::exists(dir.Path() / outside)) << outside;
+
+  // Two list types: tabs in order of first appearance, no header.
+  Market(w, "Australia");
+  EXPECT_EQ(Tabs(w), (Lines{"Technical", "Fundamental"}));
+  EXPECT_TRUE(w->sSuperGroups->isVisible());
+  EXPECT_FALSE(w->lblListsHeader->isVisible());
+  EXPECT_EQ(Tree(w), (Lines{"[Breakouts]", "New Highs 10 Mar 3 #0", "Gappers 10 Mar 2 #0"}));
+  w->sSuperGroups->setCurrentIndex(1);
+  EXPECT_EQ(Tree(w), (Lines{"[Rankings]", "Value Rank 10 Mar 1 #0"}));
+}
+
+TEST_F(PrecomputedScansWindowTest, PeriodOptionablesAndColumnFilters) {
+  TfrmPrecomputedScans* w = Open();
+  ASSERT_NE(w, nullptr);
+  Market(w, "Australia");
+  // MKT CAP "99" is never listed, EMA must be "True"; RIO fails EMA.
+  EXPECT_EQ(Grid(w), (Lines{"BHP|ASX|Large|True", "WES|ASX|Small|True"}));
+  EXPECT_FALSE(w->frmResults->grdResults->isColumnHidden(TScanResultsFrame::kConstructionColumn));
+  EXPECT_EQ(w->frmResults->Model->index(0, TScanResultsFrame::kConstructionColumn).data().toString().toStdString(),
+            "Buy 1 BHP Mar 40 Call\nSell 1 BHP Mar 45 Call");
+  EXPECT_EQ(w->frmResults->HintOf(1, TScanResultsFrame::kSymbolColumn), "Price Chart for WES");
+
+  // Weekly rewrites the counts from the catalogue and shows the weekly rows only.
+  w->cboCompression->setCurrentIndex(1);
+  EXPECT_EQ(Tree(w), (Lines{"[Breakouts]", "New Highs 10 Mar 1 #0", "Gappers 10 Mar 0 #0"}));
+  EXPECT_EQ(Grid(w), (Lines{"BHP|ASX|Large|True"}));
+  w->cboCompression->setCurrentIndex(0);
+  w->chkOptionablesOnly->setChecked(true);
+  EXPECT_EQ(Row(w, "New Highs")->text(2).toStdString(), "2");
+
+  // The start page's opener: the same window, the list of the other tab, a market-cap filter.
+  w->chkOptionablesOnly->setChecked(false);
+  EXPECT_EQ(OpenPrecomputedScan("Australia", "Value Rank", "Fundamental"), w);
+  EXPECT_EQ(w->sSuperGroups->currentIndex(), 1);
+  EXPECT_EQ(w->ResultsHeader(), "Pre-computed Results (Value Rank)");
+  EXPECT_EQ(OpenPrecomputedScanFiltered("Australia", "new highs", "Small", "Technical"), w);
+  EXPECT_EQ(w->ResultsHeader(), "Pre-computed Results (New Highs)");
+  EXPECT_EQ(Grid(w), (Lines{"WES|ASX|Small|True"}));
+}
+
+TEST_F(PrecomputedScansWindowTest, TickedListsShowTheSecuritiesTheyShare) {
+  TfrmPrecomputedScans* w = Open();
+  ASSERT_NE(w, nullptr);
+  Market(w, "Australia");
+  // One ticked list: its own intersection; the strategies list takes state 4.
+  w->ToggleRow(Row(w, "New Highs"));
+  EXPECT_EQ(w->ResultsHeader(), "Pre-computed Results (intersected data)");
+  EXPECT_EQ(w->StateOf(Row(w, "New Highs")), 4);
+  EXPECT_TRUE(w->pnlIntersection->isVisibleTo(w));
+  EXPECT_EQ(Grid(w), (Lines{"BHP|ASX|Large|True", "WES|ASX|Small|True"}));
+  // Two: the securities both hold, with both lists' criteria; filters still apply.
+  w->ToggleRow(Row(w, "Gappers"));
+  EXPECT_EQ(w->StateOf(Row(w, "Gappers")), 1);
+  EXPECT_EQ(w->lstIntersection->count(), 2);
+  EXPECT_EQ(Grid(w), (Lines{"BHP|ASX|Large|True|True", "WES|ASX|Small|True|True"}));
+  {
+    // Saving writes a copy named by the day; the shown list keeps its criterion columns.
+    const std::string file = (dir.Path() / "saved.msr").string();
+    files.Answer({file});
+    w->SaveSearchResults();
+    TScanerResult saved;
+    ASSERT_TRUE(saved.LoadFromFile(file));
+    EXPECT_EQ(saved.ScanName, "Scan Result - 16 Mar 26");
+    EXPECT_EQ(saved.AllRows.Count(), 2);
+    EXPECT_EQ(saved.Columns.Count(), 5);
+    ASSERT_FALSE(files.shown.empty());
+    EXPECT_EQ(files.shown.back().caption, "Save Scan Results As...");
+  }
+  // Unticking one leaves the other; the intersection then still shows its rows.
+  w->ToggleRow(Row(w, "New Highs"));
+  EXPECT_EQ(w->StateOf(Row(w, "New Highs")), 0);
+  EXPECT_EQ(Grid(w), (Lines{"BHP|ASX|True", "WES|ASX|True", "FMG|ASX|True"}));
+
+  // "Clear" empties the panel; the next click shows the focused list.
+  w->btnClear->click();
+  EXPECT_FALSE(w->pnlIntersection->isVisibleTo(w));
+  EXPECT_EQ(w->lstIntersection->count(), 0);
+  EXPECT_EQ(w->StateOf(Row(w, "Gappers")), 0);
+  w->tlStandard->setCurrentItem(Row(w, "New Highs"));
+  w->ShowFocusedList();
+  EXPECT_EQ(w->ResultsHeader(), "Pre-computed Results (New Highs)");
+  // The list once intersected still has its criterion columns.
+  EXPECT_EQ(Grid(w), (Lines{"BHP|ASX|Large|True", "WES|ASX|Small|True"}));
+
+  // Ticked lists the other market lacks are dropped with the message.
+  w->ToggleRow(Row(w, "Gappers"));
+  Market(w, "United States");
+  EXPECT_TRUE(Shown("One or more intersected items are unavailable for the selected day.\r\nAll intersections have "
+                    "been cleared."));
+  EXPECT_EQ(w->lstIntersection->count(), 0);
+  Market(w, "Australia");
+  w->ToggleRow(Row(w, "New Highs"));
+  w->ToggleRow(Row(w, "Gappers"));
+  QPixmap picture = frame->grab();
+  const fs::path png = dir.Path() / "precomputed-scans.png";
+  picture.save(QString::fromStdString(png.string()));
+  KeepPicture(png, "precomputed-scans.png");
+}
+
+TEST_F(PrecomputedScansWindowTest, DatesActionMenuAndOfflineContent) {
+  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  AddSymbolRow("AAPL", "NYSE", "Apple Inc");
+  TfrmPrecomputedScans* w = Open();
+  ASSERT_NE(w, nullptr);
+  // Unticking "Use Current Data" on a Monday offers the Friday before.
+  w->chkUseCurrentData->setChecked(false);
+  EXPECT_TRUE(w->deDate->isEnabled());
+  EXPECT_EQ(w->deDate->date(), QDate(2026, 3, 13));
+  EXPECT_EQ(w->SearchDate(), EncodeDate(2026, 3, 13));
+  // No catalogue for that day: the market list says so, the tree is empty.
+  EXPECT_EQ(w->cboMarket->currentText().toStdString(), "No results available");
+  EXPECT_EQ(w->tlStandard->topLevelItemCount(), 0);
+  w->PrepareActionMenu();
+  EXPECT_FALSE(w->mitmSaveResults->isEnabled());
+  EXPECT_EQ(w->mnuActionsFor->title().toStdString(), "Actions for ...");
+
+  w->chkUseCurrentData->setChecked(true);
+  w->PrepareActionMenu();
+  EXPECT_TRUE(w->mitmSaveResults->isEnabled());
+  EXPECT_EQ(w->mnuActionsFor->title().toStdString(), "Actions for \"AAPL\"");
+
+  // Buy and Sell hand one item of the focused symbol to the broker hook; an unknown symbol is refused.
+  std::vector<std::string> trades;
+  auto previous = std::exchange(ChartActionHooks().PlaceTrade, [&](const std::vector<TTradeItem>& items) {
+    for (const TTradeItem& i : items)
+      trades.push_back(i.Symbol.Symbol + "/" + i.Symbol.Exchange + " " + std::to_string(i.Action) + " x" +
+                       std::to_string(static_cast<int>(i.Quantity)));
+  });
+  w->mitmBuy->trigger();
+  w->mitmSell->trigger();
+  Market(w, "Australia");
+  w->mitmBuy->trigger();
+  ChartActionHooks().PlaceTrade = previous;
+  EXPECT_EQ(trades, (Lines{"AAPL/NYSE 5 x1", "AAPL/NYSE 6 x1"}));
+  EXPECT_TRUE(Shown("Symbol information missing for \"BHP\" on \"ASX\".  Please run the Symbols Maintentance Wizard."));
+  Market(w, "United States");
+
+  // Answered No, nothing is deleted; Yes deletes the folder and refreshes to nothing.
+  for (int a : {mrNo, mrYes}) {
+    answer = a;
+    w->mitmDeleteOffline->trigger();
+    EXPECT_TRUE(Shown("Are you sure that you want to delete all offline content?"));
+    EXPECT_EQ(fs::exists(dir.Path() / "PrecomputedLists"), a == mrNo);
+  }
+  EXPECT_EQ(w->cboMarket->currentText().toStdString(), "No results available");
+}
+
+TEST_F(PrecomputedScansWindowTest, TheNextWindowKeepsTheMarketAndTheOptionablesFlag) {
+  TfrmPrecomputedScans* w = Open();
+  ASSERT_NE(w, nullptr);
+  Market(w, "Australia");
+  w->chkOptionablesOnly->setChecked(true);
+  frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
+  frame->show();
+  frame->setEnabled(true);
+  w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->cboMarket->currentText().toStdString(), "Australia");
+  EXPECT_TRUE(w->chkOptionablesOnly->isChecked());
+  EXPECT_EQ(Row(w, "New Highs")->text(2).toStdString(), "2");
+}
+
+}  // namespace
+}  // namespace mivo::test

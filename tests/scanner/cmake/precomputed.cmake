@@ -1,0 +1,5 @@
+# The pre-computed scans window from the main frame's command over a catalogue on disk.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+mivo_test(test_scanner_precomputed QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp PrecomputedScansWindowTest.cpp
+  LIBS mivo_scanner_forms mivo_shell_forms mivo_shell mivo_database Qt6::Test SQLite::SQLite3)
