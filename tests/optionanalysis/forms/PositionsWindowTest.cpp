@@ -482,14 +482,20 @@ TEST_F(PositionsWindowTest, SaveAsSaveAndOpenThroughTheCommands) {
   TGlobalFunctions::SetCloseSaveMode(0);
   QApplication::processEvents();
   std::vector<std::string> listed;
-  QTimer::singleShot(50, [&] {
+  // The menu is answered once it shows, however long a loaded machine takes.
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      answer.stop();
       for (QAction* a : menu->actions()) listed.push_back(a->text().toStdString());
       menu->setActiveAction(menu->actions().front());
       QTest::keyClick(menu, Qt::Key_Return);
     }
   });
+  answer.start();
   Open("actVerdanoReopen");
+  answer.stop();
   EXPECT_EQ(listed, std::vector<std::string>{path});
   int open = 0;
   for (TfrmVerdanoOption* w : frame->findChildren<TfrmVerdanoOption*>())
