@@ -636,6 +636,8 @@ void TfrmOptionAnalysis::LoadTradeDetail(const TTradeDetailBase& Detail) {
   frame_->LoadTradeDetail(std::move(copy));
   if (TOptionTradeDetail* d = frame_->GetTradeDetail()) d->SetModified(modified);
   AfterStrategiesChanged();
+  // The quote bar shows the strategy's underlying before any quote arrives.
+  link_->UpdateDatabar();
   if (actStream_->isChecked()) SetStreaming(true);
   else if (DataCheckPasses(false)) RequestData();
   LookupStateChanged(true);
