@@ -152,10 +152,16 @@ std::unique_ptr<TTransBase> TOptionTransBase::Clone() const {
   return copy;
 }
 
+double TOptionTransBase::GetContractCount() const {
+  if (GetContracts() != 0 || !Option || Option->Multiplier == 0) return GetContracts();
+  return GetFillQuantity() / Option->Multiplier;
+}
+
 double TOptionTransBase::GetColumnValue(int column) {
   if (!Option) return TTransBase::GetColumnValue(column);
   const TOptionBase& o = *Option;
   switch (column) {
+    case mdfContracts: return GetContractCount();
     case mdfVolatility: return GetVolatility();
     case mdfExpiryDate: return o.GetExpiryDate();
     case mdfStrikePrice: return o.Strike;
@@ -227,6 +233,15 @@ void TOptionTransBase::GetColumnCodeText(int column, std::string& text) const {
 }
 
 void TOptionTransBase::GetColumnTextFormatted(const std::string& format, int column, std::string& text, double m) {
+  // The contract's own terms are known without its quotes.
+  if (Option) {
+    switch (column) {
+      case mdfContracts: text = FormatFloat(format, GetContractCount()); return;
+      case mdfExpiryDate:
+      case mdfStrikePrice: Option->FormatDisplayText(format, static_cast<TMivoDisplayField>(column), text, m); return;
+      default: break;
+    }
+  }
   if (!Option || !Option->HasData) {
     TTransBase::GetColumnTextFormatted(format, column, text, m);
     return;

@@ -50,9 +50,12 @@ public:
   void RefreshOptionValues(int flags) override;
   void Assign(const TTransBase& other) override;
   std::unique_ptr<TTransBase> Clone() const override;
-  // The option's columns; a leg without quote data shows the base columns.
+  // The option's columns; a leg without quote data shows the base columns
+  // but for its contract count, expiry and strike.
   void GetColumnTextFormatted(const std::string& format, int column, std::string& text, double m) override;
   double GetColumnValue(int column) override;
+  // The stored count, else the quantity in contracts of the option.
+  double GetContractCount() const;
   // Texts ignoring case, numbers ascending; ties by day, then id.
   int CompareByColumn(TTransBase& other, int column) override;
   void GetColumnCodeText(int column, std::string& text) const override;

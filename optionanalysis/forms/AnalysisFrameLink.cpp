@@ -212,6 +212,7 @@ void TAnalysisFrameLink::CrosstabViewRenamed(const std::string& text) {
 void TAnalysisFrameLink::SetSummaryViewButton(QToolButton* button, const std::string& name) {
   summaryButton_ = button;
   summaryView_ = name.empty() ? std::string(kDefaultViewName) : name;
+  frame_.ApplySummaryView(summaryView_);
   FillSummaryViewMenu();
 }
 
@@ -228,6 +229,7 @@ void TAnalysisFrameLink::FillSummaryViewMenu() {
       names.push_back(preset);
   FillNamesMenu(summaryButton_, names, summaryView_, [this](const std::string& n) {
     summaryView_ = n;
+    frame_.ApplySummaryView(n);
     FillSummaryViewMenu();
   });
 }
@@ -243,7 +245,9 @@ void TAnalysisFrameLink::ConfigureView(QWidget* owner) {
       dialog.SetViewName(summaryView_);
       dialog.SetGridName(kSummaryGrid);
       if (dialog.exec() != QDialog::Accepted) return;
+      // The dialog stored the view: the grid takes it as stored.
       summaryView_ = dialog.GetViewName();
+      frame_.ReloadSummaryView(summaryView_);
       FillSummaryViewMenu();
       return;
     }
@@ -275,18 +279,40 @@ void TAnalysisFrameLink::ReloadHistoricalUnderlying() {
 void TAnalysisFrameLink::EndBackTest() { frame_.SetBackTestMode(false); }
 
 void TAnalysisFrameLink::SetShowTransactions(bool on) {
-  showTransactions_ = on;
+  frame_.SetShowTransactions(on);
   for (TFrameOptionCrosstab* f : frame_.CrosstabFrames()) f->SetShowSummary(on);
 }
+
+void TAnalysisFrameLink::SetShowPriceChart(bool on) { frame_.SetShowPriceChart(on); }
+void TAnalysisFrameLink::SetShowPriceTargets(bool on) { frame_.SetShowPriceTargets(on); }
+void TAnalysisFrameLink::SetShowGreeks(bool on) { frame_.SetShowGreeks(on); }
+void TAnalysisFrameLink::SetZoomMode(bool on) { frame_.SetZoomMode(on); }
+void TAnalysisFrameLink::ResetZoom() { frame_.ResetZoom(); }
+void TAnalysisFrameLink::SetNudge(int offset) { frame_.SetNudge(offset); }
+void TAnalysisFrameLink::CenterPriceRange() { frame_.CenterPriceRange(); }
+void TAnalysisFrameLink::SetStandardDeviations(double count) { frame_.SetStandardDeviations(count); }
+
+void TAnalysisFrameLink::LoadPriceTargets() {
+  ++priceTargetLoads_;
+  frame_.LoadPriceTargets();
+}
+
+void TAnalysisFrameLink::UpdateDatabar() {
+  ++databarUpdates_;
+  frame_.UpdateDatabar();
+}
+
+bool TAnalysisFrameLink::ShowTransactions() const { return frame_.ShowTransactions(); }
+bool TAnalysisFrameLink::ShowPriceChart() const { return frame_.Settings().ShowPriceChart; }
+bool TAnalysisFrameLink::ShowPriceTargets() const { return frame_.Settings().ShowPriceTargets; }
+bool TAnalysisFrameLink::ShowGreeks() const { return frame_.ShowGreeks(); }
+bool TAnalysisFrameLink::ZoomMode() const { return frame_.ZoomMode(); }
+int TAnalysisFrameLink::Nudge() const { return frame_.Nudge(); }
+double TAnalysisFrameLink::StandardDeviations() const { return frame_.StdDevCount(); }
 
 void TAnalysisFrameLink::SetShowFloatingTables(bool on) {
   showFloatingTables_ = on;
   if (tables_) tables_->SetVisible(on && frame_.StrategyCount() > 0 && frame_.ActivePageKind() != 0);
-}
-
-void TAnalysisFrameLink::SetStandardDeviations(double count) {
-  if (count < 0.5 || count > 6) return;
-  stdDevCount_ = count;
 }
 
 }  // namespace mivo

@@ -2,8 +2,7 @@
 // What the option analysis window asks of its trade frame beyond the
 // frame's own operations: the strategy observers, the crosstab layout, views
 // and selection, the context menu on every crosstab grid, streaming, and the
-// display switches of the Graphs page. The switches are kept here and handed
-// to the frame where it already has a place for them.
+// display switches of the Graphs page, which the frame keeps.
 #include <QObject>
 
 #include <cstdint>
@@ -82,28 +81,29 @@ public:
   void ReloadHistoricalUnderlying();
   void EndBackTest();
 
-  // Display switches of the Graphs page.
+  // Display switches of the Graphs page, handed to the frame.
   void SetShowTransactions(bool on);
-  void SetShowPriceChart(bool on) { showPriceChart_ = on; }
-  void SetShowPriceTargets(bool on) { showPriceTargets_ = on; }
-  void SetShowGreeks(bool on) { showGreeks_ = on; }
+  void SetShowPriceChart(bool on);
+  void SetShowPriceTargets(bool on);
+  void SetShowGreeks(bool on);
   void SetShowFloatingTables(bool on);
-  void SetZoomMode(bool on) { zoomMode_ = on; }
-  void ResetZoom() { zoomMode_ = false; }
-  void SetNudge(int offset) { nudge_ = offset; }
-  void CenterPriceRange() { nudge_ = 0; }
+  void SetZoomMode(bool on);
+  void ResetZoom();
+  void SetNudge(int offset);
+  void CenterPriceRange();
   // Values outside 0.5..6 are ignored.
   void SetStandardDeviations(double count);
-  void LoadPriceTargets() { ++priceTargetLoads_; }
-  void UpdateDatabar() { ++databarUpdates_; }
-  bool ShowTransactions() const { return showTransactions_; }
-  bool ShowPriceChart() const { return showPriceChart_; }
-  bool ShowPriceTargets() const { return showPriceTargets_; }
-  bool ShowGreeks() const { return showGreeks_; }
+  void LoadPriceTargets();
+  void UpdateDatabar();
+  bool ShowTransactions() const;
+  bool ShowPriceChart() const;
+  bool ShowPriceTargets() const;
+  bool ShowGreeks() const;
   bool ShowFloatingTables() const { return showFloatingTables_; }
-  bool ZoomMode() const { return zoomMode_; }
-  int Nudge() const { return nudge_; }
-  double StandardDeviations() const { return stdDevCount_; }
+  bool ZoomMode() const;
+  int Nudge() const;
+  double StandardDeviations() const;
+  // How often the window asked for them, for callers that watch it.
   int PriceTargetLoads() const { return priceTargetLoads_; }
   int DatabarUpdates() const { return databarUpdates_; }
 
@@ -119,14 +119,7 @@ private:
   std::string crosstabView_ = kDefaultViewName;
   std::string summaryView_ = kDefaultViewName;
   bool streaming_ = false;
-  bool showTransactions_ = true;
-  bool showPriceChart_ = true;
-  bool showPriceTargets_ = true;
-  bool showGreeks_ = false;
   bool showFloatingTables_ = false;
-  bool zoomMode_ = false;
-  int nudge_ = 0;
-  double stdDevCount_ = 1.0;
   int priceTargetLoads_ = 0;
   int databarUpdates_ = 0;
 };

@@ -25,8 +25,10 @@
 #include "core/ObjectFilers.h"
 #include "core/RemoteData.h"
 #include "optionanalysis/forms/AnalysisFrameLink.h"
+#include "optionanalysis/forms/ConvertStrategyWizardForm.h"
 #include "optionanalysis/forms/TradeFrame.h"
 #include "optionquotes/forms/DialogButtons.h"
+#include "optionquotes/forms/GraphPropertiesForm.h"
 #include "optionquotes/forms/ManualVolatilityForm.h"
 #include "optionquotes/forms/OptionFiltersForm.h"
 #include "optionquotes/forms/OptionModelForm.h"
@@ -34,6 +36,7 @@
 #include "options/UnderlyingAssets.h"
 #include "platform/Folders.h"
 #include "database/MainDataModule.h"
+#include "database/MainDatabaseUnit.h"
 #include "portfolio/PortfolioClasses.h"
 #include "portfolio/PortfolioInterface.h"
 #include "portfolio/forms/DetailedSecurityForm.h"
@@ -41,6 +44,7 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/DataBar.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/ViewMenus.h"
 #include "optionquotes/OptionFilterEditing.h"
@@ -119,6 +123,35 @@ TfrmOptionAnalysis::TfrmOptionAnalysis(QWidget* Owner) : TSubjectForm(Owner) {
   };
   frame_->OnSymbolRequested = [this](TFrameTrade&) { AttachToRemoteData(); };
   frame_->OnGraphProperties = [this](TFrameTrade&) { ShowGraphProperties(); };
+  frame_->OnZoom = [this](TFrameTrade&) { GraphsScaled(); };
+  // The Graphs page reads the stored history, today's quote of the router
+  // and the main store's price target, and fills the window's quote bar.
+  frame_->PriceHistory = [](const TSymbolRec& s, TMIVOPriceDataRecordArray& records) {
+    bool requested = false;
+    const TOptionServices& services = OptionServices();
+    return services.PriceHistory && services.PriceHistory(s, requested, records);
+  };
+  frame_->TodayQuote = [](const TSymbolRec& s, TCandle& candle) {
+    TQuoteValues v{};
+    if (!RemoteData()->GetLatestQuote(s, v)) return false;
+    candle = {v[0], v[1], v[2], v[3], v[4]};
+    return true;
+  };
+  frame_->PriceTarget = [](const TSymbolRec& s, TDateTime& start, double& endValue, double& startValue,
+                           TDateTime& end) {
+    return MainDatabase && MainDatabase->GetPriceTarget(s, start, endValue, startValue, end);
+  };
+  databar_ = new TDatabar(frame_);
+  databar_->setObjectName("Databar1");
+  databar_->setFixedHeight(24);
+  databar_->SetDateOnly(true);
+  databar_->SetShowLastVisible(false);
+  databar_->SetVisibleValues(kDefaultVisibleValues | ValueBit(dvBid) | ValueBit(dvAsk) | ValueBit(dvHistVol));
+  if (QWidget* charts = frame_->PageControl()->findChild<QWidget*>("tsCharts"))
+    if (auto* column = qobject_cast<QVBoxLayout*>(charts->layout())) column->insertWidget(0, databar_);
+  frame_->Databar = databar_;
+  // The scale the frame starts with; the stored settings may change it.
+  frame_->SetStandardDeviations(1.0);
 
   // The floating tables are the window's; the frame borrows them.
   if (hooks.FloatingTables) tables_ = hooks.FloatingTables(this, &observer_);
@@ -603,6 +636,8 @@ void TfrmOptionAnalysis::LoadTradeDetail(const TTradeDetailBase& Detail) {
   frame_->LoadTradeDetail(std::move(copy));
   if (TOptionTradeDetail* d = frame_->GetTradeDetail()) d->SetModified(modified);
   AfterStrategiesChanged();
+  // The quote bar shows the strategy's underlying before any quote arrives.
+  link_->UpdateDatabar();
   if (actStream_->isChecked()) SetStreaming(true);
   else if (DataCheckPasses(false)) RequestData();
   LookupStateChanged(true);
@@ -1015,13 +1050,11 @@ void TfrmOptionAnalysis::RecordAsPaperTrade() {
     return;
   }
   const auto& wizard = OptionAnalysisHooks().PaperTrade;
-  if (!wizard) {
-    ShowFeatureNotAvailable();
-    return;
-  }
   bool open = false;
   std::int32_t portfolioId = 0;
-  if (!wizard(*trade, open, portfolioId) || !open) return;
+  const bool recorded = wizard ? wizard(*trade, open, portfolioId)
+                               : mivo::RecordAsPaperTrade(*trade->Trade, this, portfolioId, open);
+  if (!recorded || !open) return;
   if (const auto& show = OptionAnalysisHooks().ShowPortfolio) {
     show(portfolioId);
     return;
@@ -1080,11 +1113,7 @@ void TfrmOptionAnalysis::ShowManualVolatilities() {
 
 void TfrmOptionAnalysis::ShowGraphProperties() {
   const auto& hook = OptionAnalysisHooks().GraphProperties;
-  if (!hook) {
-    ShowFeatureNotAvailable();
-    return;
-  }
-  if (hook(this)) frame_->RefreshAll(true, true);
+  if (hook ? hook(this) : mivo::ShowGraphProperties(this)) frame_->RefreshAll(true, true);
 }
 
 // ---------------------------------------------------------------------------

@@ -33,6 +33,7 @@ namespace mivo {
 
 class IFloatingOptionTables;
 class TAnalysisFrameLink;
+class TDatabar;
 class TFrameOptionFilters;
 class TFrameSymbolLookup;
 class TFrameTrade;
@@ -49,10 +50,11 @@ struct TOptionAnalysisHooks {
   // The floating option tables window, owned by the analysis window; it
   // tells the observer 154 when the user closes it. Unset: no tables.
   std::function<std::unique_ptr<IFloatingOptionTables>(QWidget* Owner, IObserver* Observer)> FloatingTables;
-  // The graph properties dialog; true for OK.
+  // The graph properties dialog; true for OK. Unset: the program's dialog.
   std::function<bool(QWidget* Owner)> GraphProperties;
   // The paper-trade wizard on the strategy; true for OK, with whether its
-  // open-portfolio box was checked and the chosen portfolio.
+  // open-portfolio box was checked and the chosen portfolio. Unset: the
+  // program's wizard.
   std::function<bool(TOptionTradeDetail& Strategy, bool& OpenPortfolio, std::int32_t& PortfolioId)> PaperTrade;
   // The option model dialog on a record; true for OK with the choices in it.
   std::function<bool(QWidget* Owner, TOptionModelSettings& Settings)> OptionModel;
@@ -194,6 +196,7 @@ private:
   std::unique_ptr<IFloatingOptionTables> tables_;
   TFrameTrade* frame_ = nullptr;
   TAnalysisFrameLink* link_ = nullptr;
+  TDatabar* databar_ = nullptr;
   std::array<QToolBar*, 3> toolbars_{};
   TFrameSymbolLookup* lookup_ = nullptr;
   TFrameOptionFilters* filters_ = nullptr;

@@ -172,11 +172,13 @@ public:
   void SetStandardDeviations(double x);
   double StdDevCount() const { return stdDevCount_; }
   void SetNudge(int n);
+  int Nudge() const { return nudge_; }
   void CenterPriceRange() { SetNudge(0); }
   void SetChartsVisible(bool price, bool profit, bool middle);
   void SetShowPriceChart(bool show);
   void SetShowPriceTargets(bool show);
   void SetZoomMode(bool on);
+  bool ZoomMode() const { return zoomMode_; }
   void SetCrosshairMode(bool on);
   void ResetZoom();
   void SetChartsCursor(Qt::CursorShape cursor);
@@ -203,11 +205,15 @@ public:
   // The grids.
   void SetShowTransactions(bool show);
   void SetShowGreeks(bool show);
+  bool ShowTransactions() const { return showTransactions_; }
+  bool ShowGreeks() const { return showGreeks_; }
   void RefreshTradeGrid();
   void RefreshTransactionsGrid();
   void RefreshSummaryGrid();
   void FillGreeksGrid();
   void ApplySummaryView(const std::string& name);
+  // The named view as stored, the grid's own state not saved first.
+  void ReloadSummaryView(const std::string& name);
   const std::string& SummaryView() const { return summaryView_; }
   const std::vector<int>& ExpandedStrategies() const { return expandedStrategies_; }
 

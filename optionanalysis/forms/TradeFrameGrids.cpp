@@ -349,7 +349,11 @@ void TFrameTrade::BuildSummaryPage() {
 void TFrameTrade::ApplySummaryView(const std::string& name) {
   if (!viewsButton_ || name == summaryView_) return;
   if (!summaryView_.empty()) SaveView(StringTreeHeaders(), kFormName, summaryView_, "vdtSummary", *vdtSummary_, false);
-  if (!LoadView(StringTreeHeaders(), kFormName, name, "vdtSummary", *vdtSummary_)) return;
+  ReloadSummaryView(name);
+}
+
+void TFrameTrade::ReloadSummaryView(const std::string& name) {
+  if (!viewsButton_ || !LoadView(StringTreeHeaders(), kFormName, name, "vdtSummary", *vdtSummary_)) return;
   summaryView_ = name;
   viewsButton_->setText(QString::fromStdString(name));
   RefreshSummaryGrid();

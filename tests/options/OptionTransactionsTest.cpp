@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Formatting.h"
+#include "core/MivoConstants.h"
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"
 #include "portfolio/PortfolioClasses.h"
@@ -106,6 +108,47 @@ TEST(OptionLeg, ColumnsComeFromTheOptionOnceItHasData) {
   EXPECT_EQ(text, "2.00");
   leg.GetColumnTextFormatted("0.00", mdfForecastValue, text, 100);
   EXPECT_EQ(text, "200.00");
+}
+
+// The contract's terms are the option's whether or not it has quotes: a
+// leg of 100 units of a 100-multiplier option is one contract.
+TEST(OptionLeg, ContractsExpiryAndStrikeShowWithoutQuoteData) {
+  const auto expiry = static_cast<std::int32_t>(EncodeDate(2009, 3, 20));
+  struct Case {
+    double quantity, multiplier, storedContracts;
+    bool hasData;
+    std::string contracts;
+  } cases[] = {
+      {100, 100, 0, false, "1"},  {100, 100, 0, true, "1"}, {300, 100, 0, false, "3"},
+      {50, 100, 0, false, "0.5"}, {10, 1, 0, false, "10"},  {100, 100, 4, false, "4"},  // a scan's own count
+      {100, 0, 0, false, "0"},
+  };
+  for (const Case& c : cases) {
+    auto option = Call(45, expiry, 2.0);
+    option->Multiplier = c.multiplier;
+    option->HasData = c.hasData;
+    TOptionTransaction leg(Row(-506, kBuy, c.quantity, 2.5, EncodeDate(2009, 3, 10)), false, false, false);
+    leg.Stored().Contracts = c.storedContracts;
+    leg.SetOption(option.get(), false);
+    std::string text;
+    leg.GetColumnTextFormatted(DisplayFieldFormat(mdfContracts), mdfContracts, text, 1);
+    EXPECT_EQ(text, c.contracts) << c.quantity << " of x" << c.multiplier;
+    EXPECT_DOUBLE_EQ(leg.GetColumnValue(mdfContracts), std::stod(c.contracts)) << c.quantity;
+    leg.GetColumnTextFormatted(DisplayFieldFormat(mdfExpiryDate), mdfExpiryDate, text, 1);
+    EXPECT_EQ(text, FormatDateTime(DisplayFieldFormat(mdfExpiryDate), expiry)) << c.hasData;
+    leg.GetColumnTextFormatted("0.000", mdfStrikePrice, text, 1);
+    EXPECT_EQ(text, "45.000") << c.hasData;
+    // Prices still wait for quote data.
+    leg.GetColumnTextFormatted("0.00", mdfVolatility, text, 1);
+    if (!c.hasData) EXPECT_EQ(text, "-");
+  }
+  // Without an option the row's own count and dashes.
+  TOptionTransaction bare(Row(-507, kBuy, 100, 1, 40000), false, false, false);
+  std::string text;
+  bare.GetColumnTextFormatted("", mdfContracts, text, 1);
+  EXPECT_EQ(text, "0");
+  bare.GetColumnTextFormatted("", mdfStrikePrice, text, 1);
+  EXPECT_EQ(text, "-");
 }
 
 TEST(OptionLeg, LegsCompareByTheirOptionsThenDayThenId) {

@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "chartwindows/forms/SymbolLookupFrame.h"
@@ -29,6 +31,7 @@
 #include "platform/Registry.h"
 #include "tests/support/WhenModal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/DataBar.h"
 #include "shell/forms/MainCommands.h"
 #include "tests/database/StoresFixture.h"
 #include "tests/optionanalysis/forms/CrosstabFixture.h"
@@ -770,6 +773,65 @@ TEST_F(OptionAnalysisWindowTest, APaperTradeNeedsTransactions) {
   ASSERT_NE(withLeg, nullptr);
   Act(withLeg, "actRecordasPaperTrade")->trigger();
   EXPECT_EQ(wizards, 1);
+}
+
+// The Graphs page's buttons, the Scale box and the summary views work on
+// the trade frame itself; a zoom of its charts releases Zoom.
+TEST_F(OptionAnalysisWindowTest, GraphsButtonsDriveTheTradeFrame) {
+  AddLeg(otCall, 100, kNearDays, 1);
+  TfrmOptionAnalysis* w = OpenStrategy("Charts");
+  ASSERT_NE(w, nullptr);
+  TFrameTrade* f = w->Frame();
+  ASSERT_EQ(f->ActivePageKind(), 1);
+  struct Toggle {
+    const char* action;
+    std::function<bool()> state;
+  } toggles[] = {
+      {"actGreeks", [f] { return f->ShowGreeks(); }},
+      {"actTarget", [f] { return f->Settings().ShowPriceTargets; }},
+      {"actPriceCharts", [f] { return f->Settings().ShowPriceChart; }},
+      {"actTransactions", [f] { return f->ShowTransactions(); }},
+      {"actZoom", [f] { return f->ZoomMode(); }},
+  };
+  for (const Toggle& t : toggles) {
+    QAction* a = Act(w, t.action);
+    EXPECT_EQ(a->isChecked(), t.state()) << t.action;
+    a->trigger();
+    EXPECT_EQ(a->isChecked(), t.state()) << t.action;
+    a->trigger();
+    EXPECT_EQ(a->isChecked(), t.state()) << t.action;
+  }
+  EXPECT_EQ(f->findChild<QWidget*>("pnlGreeks")->isVisibleTo(f), f->ShowGreeks());
+  // Nudges and Center.
+  Act(w, "actNudgeDown")->trigger();
+  Act(w, "actNudgeDown")->trigger();
+  EXPECT_EQ(f->Nudge(), 2);
+  Act(w, "actNudgeUp")->trigger();
+  EXPECT_EQ(f->Nudge(), 1);
+  Act(w, "actCenter")->trigger();
+  EXPECT_EQ(f->Nudge(), 0);
+  // The Scale box is the frame's scale.
+  EXPECT_EQ(f->StdDevCount(), 1);
+  w->findChild<QDoubleSpinBox*>("edStdDevs")->setValue(3);
+  EXPECT_EQ(f->StdDevCount(), 3);
+  // A zoom of the charts: Reset Scales on, Zoom released in the frame too.
+  Act(w, "actZoom")->setChecked(false);
+  Act(w, "actZoom")->trigger();
+  ASSERT_TRUE(f->ZoomMode());
+  ASSERT_TRUE(f->OnZoom);
+  f->OnZoom(*f);
+  EXPECT_TRUE(Act(w, "actResetScales")->isEnabled());
+  EXPECT_FALSE(Act(w, "actZoom")->isChecked());
+  EXPECT_FALSE(f->ZoomMode());
+  // The quote bar on the Graphs page shows the underlying.
+  auto* bar = f->findChild<TDatabar*>("Databar1");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(f->Databar, bar);
+  EXPECT_EQ(bar->CellLabel(dvSymbol)->text(), "BHP");
+  // A summary view chosen in the window is the frame's grid view.
+  w->Link().SetSummaryViewButton(w->findChild<QToolButton*>("btnView"), "Risk");
+  EXPECT_EQ(f->SummaryView(), "Risk");
+  Picture("option-analysis-graphs-wired.png");
 }
 
 TEST_F(OptionAnalysisWindowTest, TheTenViewSettingsSurviveACloseAndReopen) {

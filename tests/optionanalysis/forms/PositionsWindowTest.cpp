@@ -466,6 +466,11 @@ TEST_F(PositionsWindowTest, SaveAsSaveAndOpenThroughTheCommands) {
   // Open Position reads it into a window of its own.
   files.Answer({path});
   TfrmVerdanoOption* opened = Open("mitmOpenPositions");
+  // On a loaded machine the frame may make the new window current a little later.
+  QTest::qWaitFor([&] {
+    opened = dynamic_cast<TfrmVerdanoOption*>(frame->CurrentWindow);
+    return opened && opened != window;
+  }, 5000);
   ASSERT_NE(opened, nullptr);
   ASSERT_NE(opened, window);
   EXPECT_EQ(opened->Document().FileName, path);

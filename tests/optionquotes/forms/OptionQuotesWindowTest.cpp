@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -25,6 +26,7 @@
 #include "optionquotes/forms/OptionFiltersForm.h"
 #include "optionquotes/forms/RiskGraphFrame.h"
 #include "portfolio/PortfolioClasses.h"
+#include "portfolio/forms/FrameTransactions.h"
 #include "settings/FormSettings.h"
 #include "shell/forms/DataBar.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
@@ -422,6 +424,16 @@ TEST_F(OptionQuotesWindow, TheProgramsGraphIsTheRiskGraphFramePlottingTheShownSt
       plotted = plotted || (points.front().y() < 0 && points.back().y() > 0);
     }
   EXPECT_TRUE(plotted);
+  // The strategy panel names the leg's contract: one contract of the
+  // chain's 100 call, its expiry and strike.
+  auto* grid = Find<QTableView>(w, "gvTransactions");
+  ASSERT_NE(grid, nullptr);
+  const auto cell = [grid](TTransactionsFrame::TColumn c) {
+    return grid->model()->index(0, c).data().toString().toStdString();
+  };
+  EXPECT_EQ(cell(TTransactionsFrame::colContracts), "1");
+  EXPECT_EQ(cell(TTransactionsFrame::ColExpire), FormatDateTime("MMM YY", today + 30));
+  EXPECT_EQ(cell(TTransactionsFrame::ColStrike), "100.000");
   KeepWindowPicture(w, "option-quotes-risk-graph.png");
   frame.reset();
   for (auto& l : legs) l->Owner = nullptr;
