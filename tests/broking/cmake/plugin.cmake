@@ -16,3 +16,15 @@ mivo_test(test_broking_plugin
 add_dependencies(test_broking_plugin FakeBroker)
 target_compile_definitions(test_broking_plugin PRIVATE
   FAKE_BROKER_PLUGIN="${CMAKE_BINARY_DIR}/tests/broker-plugins/libFakeBroker.so")
+
+# The host side again under AddressSanitizer: closing an account while its
+# login dialog is open, leaks of request states.
+mivo_test(test_broking_plugin_asan
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp BrokerPluginTest.cpp FakeBrokerScript.h
+  LIBS mivo_broking Qt6::Widgets
+  QT
+  SANITIZE address
+  TIMEOUT 120)
+add_dependencies(test_broking_plugin_asan FakeBroker)
+target_compile_definitions(test_broking_plugin_asan PRIVATE
+  FAKE_BROKER_PLUGIN="${CMAKE_BINARY_DIR}/tests/broker-plugins/libFakeBroker.so")
