@@ -91,11 +91,16 @@ protected:
     }
     return true;
   }
-  // Answers the next login dialog with a password, or cancels it.
-  static void AnswerLogin(const QString& password, bool ok = true) {
-    test::OnNextModal([password, ok](QDialog* d) {
-      ASSERT_EQ(d->objectName(), "FakeLoginDialog");
-      if (!ok) return d->reject();
+  // Answers the next login dialogs in turn with these passwords, or cancels
+  // one for an empty entry. All answers are set up before the first dialog,
+  // as a later dialog may open inside the pumping loop itself.
+  static void AnswerLogins(std::vector<QString> passwords) {
+    if (passwords.empty()) return;
+    test::OnNextModal([passwords](QDialog* d) {
+      EXPECT_EQ(d->objectName(), "FakeLoginDialog");
+      const QString password = passwords.front();
+      AnswerLogins({passwords.begin() + 1, passwords.end()});
+      if (password.isEmpty()) return d->reject();
       d->findChild<QLineEdit*>("Password")->setText(password);
       d->accept();
     });
@@ -206,10 +211,8 @@ TEST_F(PluginHost, LoginDialogRepeatsUntilDoLoginSucceeds) {
     message = ok ? "" : "Wrong password";
     return ok;
   };
-  AnswerLogin("wrong");
+  AnswerLogins({"wrong", "right"});
   a->GetBalances(nullptr);
-  ASSERT_TRUE(Pump([&] { return script->LoginCalls == 1; }));
-  AnswerLogin("right");
   ASSERT_TRUE(Pump([&] { return Finished() == 1; }));
   EXPECT_EQ(log.back().status, 0);
   EXPECT_EQ(a->FLoginState, 1);
@@ -220,7 +223,7 @@ TEST_F(PluginHost, LoginDialogRepeatsUntilDoLoginSucceeds) {
 TEST_F(PluginHost, CancelAbandonsTheQueuedRequests) {
   MakeBroker();
   TBrokerAccount* a = NewAccount("Main");
-  AnswerLogin("", false);
+  AnswerLogins({""});
   a->GetBalances(nullptr);
   a->GetBalances(nullptr);
   ASSERT_TRUE(Pump([&] { return Finished() == 2; }));
