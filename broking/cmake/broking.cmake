@@ -1,0 +1,8 @@
+# Broking types, broker object model, account pool, broker and account.
+list(APPEND MIVO_SOURCES
+  BrokingTypes.cpp
+  BrokerBase.cpp
+  BrokerObjects.cpp
+  ThreadPool.cpp
+  BrokerClasses.cpp)
+list(APPEND MIVO_DEPS mivo_core mivo_platform mivo_base Threads::Threads)
