@@ -56,13 +56,7 @@ TfrmOptionVolatility::TfrmOptionVolatility(QWidget* Owner) : TSubjectForm(Owner)
 
   toolbar_ = new QToolBar("Analysis Default", this);
   toolbar_->setObjectName("Analysis Default");
-  lookup_ = new TFrameSymbolLookup(toolbar_);
-  lookup_->setObjectName("FrameSymbolLookup");
-  lookup_->Setup(TInstrumentKinds{24}, false, false);
-  lookup_->OnSymbolSelected = [this](TFrameSymbolLookup*, bool found, const TSymbolRec& rec) {
-    if (found) SymbolChosen(rec);
-  };
-  toolbar_->addWidget(lookup_);
+  lookup_ = AddOptionLookup(toolbar_, [this](const TSymbolRec& rec) { SymbolChosen(rec); });
   btnSelect_ = toolbar_->addAction("Select", this, [this] { SelectOption(); });
   btnSelect_->setObjectName("btnSelect");
   btnSelect_->setToolTip("Select an Option");

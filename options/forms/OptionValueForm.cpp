@@ -59,13 +59,7 @@ TfrmOptionValue::TfrmOptionValue(QWidget* Owner) : TSubjectForm(Owner) {
 
   toolbar_ = new QToolBar("Fair Value", this);
   toolbar_->setObjectName("tbOptionValue");
-  lookup_ = new TFrameSymbolLookup(toolbar_);
-  lookup_->setObjectName("FrameSymbolLookup");
-  lookup_->Setup(TInstrumentKinds{24}, false, false);
-  lookup_->OnSymbolSelected = [this](TFrameSymbolLookup*, bool found, const TSymbolRec& rec) {
-    if (found) SymbolChosen(rec);
-  };
-  toolbar_->addWidget(lookup_);
+  lookup_ = AddOptionLookup(toolbar_, [this](const TSymbolRec& rec) { SymbolChosen(rec); });
   actSelect_ = toolbar_->addAction("Select", this, [this] { SelectOption(); });
   actSelect_->setObjectName("actSelect");
   actSelect_->setToolTip("Select an Option");

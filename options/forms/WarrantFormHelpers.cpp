@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include "chartwindows/forms/SymbolLookupFrame.h"
 #include <cmath>
 #include <vector>
 
@@ -50,6 +52,17 @@ private:
   std::function<void()> Run_;
 };
 }  // namespace
+
+TFrameSymbolLookup* AddOptionLookup(QToolBar* Bar, std::function<void(const TSymbolRec&)> Chosen) {
+  auto* lookup = new TFrameSymbolLookup(Bar);
+  lookup->setObjectName("FrameSymbolLookup");
+  lookup->Setup(TInstrumentKinds{24}, false, false);
+  lookup->OnSymbolSelected = [chosen = std::move(Chosen)](TFrameSymbolLookup*, bool found, const TSymbolRec& rec) {
+    if (found) chosen(rec);
+  };
+  Bar->addWidget(lookup);
+  return lookup;
+}
 
 void AddContractBars(QWidget* Parent, QVBoxLayout* Layout, TDatabar*& Underlying, const char* UnderlyingName,
                      TDatabar*& Contract, const char* ContractName) {

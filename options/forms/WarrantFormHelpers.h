@@ -22,6 +22,8 @@ class QToolButton;
 namespace mivo {
 
 class TDatabar;
+class TFrameSymbolLookup;
+struct TSymbolRec;
 class TDividendList;
 class TOptionBase;
 class TUnderlyingAssetBase;
@@ -51,6 +53,9 @@ void ShowOptionBar(TDatabar& Bar, const TOptionBase& Option);
 
 // The two quote bars above a calculator (date only, hidden until a
 // contract is loaded); the contract's also shows bid, ask and open interest.
+// The tool bar's symbol lookup for options and warrants; Chosen runs for a
+// symbol that was found.
+TFrameSymbolLookup* AddOptionLookup(QToolBar* Bar, std::function<void(const TSymbolRec&)> Chosen);
 void AddContractBars(QWidget* Parent, QVBoxLayout* Layout, TDatabar*& Underlying, const char* UnderlyingName,
                      TDatabar*& Contract, const char* ContractName);
 // Warrants other than trading warrants are refused with their kind's
