@@ -190,7 +190,9 @@ void TfrmTradingPlanWizard::BuildPages() {
                     const char* priceName) {
       date = ReadOnly(g, dateName);
       price = ReadOnly(g, priceName);
-      grid->addWidget(new QLabel(label, g), row, 0);
+      auto* l = new QLabel(label, g);
+      l->setBuddy(date);
+      grid->addWidget(l, row, 0);
       grid->addWidget(date, row, 1);
       grid->addWidget(price, row, 2);
       ++row;
@@ -202,10 +204,12 @@ void TfrmTradingPlanWizard::BuildPages() {
     pair("E&xit Stop:", edtExitStopDate, "edtExitStopDate", edtExitStop, "edtExitStop");
     edtRefRange = ReadOnly(g, "edtRefRange");
     edtEstimatedC = ReadOnly(g, "edtEstimatedC");
-    grid->addWidget(new QLabel("&Ref Range:", g), row, 0);
-    grid->addWidget(edtRefRange, row++, 2);
-    grid->addWidget(new QLabel("E&stimated Point C:", g), row, 0);
-    grid->addWidget(edtEstimatedC, row++, 2);
+    for (auto [text, edit] : {std::pair{"&Ref Range:", edtRefRange}, std::pair{"E&stimated Point C:", edtEstimatedC}}) {
+      auto* l = new QLabel(text, g);
+      l->setBuddy(edit);
+      grid->addWidget(l, row, 0);
+      grid->addWidget(edit, row++, 2);
+    }
     h->addWidget(g, 3);
     auto* pp = new QGroupBox(" Pressure Points ", page);
     auto* pf = new QFormLayout(pp);
@@ -386,7 +390,9 @@ void TfrmTradingPlanWizard::BuildPages() {
     cmbStatus = new QComboBox(p);
     cmbStatus->setObjectName("cmbStatus");
     cmbStatus->addItems({"Active", "Completed"});
-    grid->addWidget(new QLabel("S&tatus:", p), row, 0);
+    auto* status = new QLabel("S&tatus:", p);
+    status->setBuddy(cmbStatus);
+    grid->addWidget(status, row, 0);
     grid->addWidget(cmbStatus, row++, 2);
     lblMarketDate = new QLabel("&Open Trades are valued using the last available price as at this date:", p);
     lblMarketDate->setObjectName("lblMarketDate");
