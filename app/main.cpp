@@ -70,6 +70,7 @@
 #include "shell/forms/RememberedDialogs.h"
 #include "reports/forms/AlertsForm.h"
 #include "reports/forms/TradingDiaryForm.h"
+#include "reports/forms/TradingPlanWizardForm.h"
 #include "research/forms/GannEmblemForecaster.h"
 #include "research/forms/SquareOf144Calculator.h"
 #include "research/forms/SquareOf9Calculator.h"
@@ -307,6 +308,8 @@ int main(int argc, char** argv) {
   // The research tools the frame's commands open.
   mivo::RegisterAlertsWindow();
   mivo::RegisterTradingDiaryWindow();
+  // Trading plans are valued at the latest price, in the base currency.
+  mivo::InstallTradingPlanServices();
   mivo::RegisterGannEmblemForecaster();
   mivo::RegisterSquareOf144Calculator();
   mivo::RegisterSquareOf9Calculator();
