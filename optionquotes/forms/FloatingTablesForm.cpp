@@ -234,6 +234,10 @@ TfrmFloatingOptionTables::TfrmFloatingOptionTables(QWidget* Owner)
   }
   BuildRows();
   ShowAnalysisDate();
+  // A stored width narrower than the labels and edits need would cut them.
+  constexpr int kBorders = 24;  // the borders, resize zone and margins, both sides
+  const int needed = pnlBottom->minimumSizeHint().width() + kBorders;
+  if (width() < needed) resize(needed, height());
 }
 
 TfrmFloatingOptionTables::~TfrmFloatingOptionTables() {

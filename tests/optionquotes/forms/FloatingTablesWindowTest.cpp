@@ -97,6 +97,11 @@ TEST_F(FloatingTablesWindow, SixRowsOfWhichOnlyTheTablesShow) {
   EXPECT_TRUE(w->Row(2)->btnStrategy->isChecked());
   EXPECT_EQ(w->GetLineCheckBox(5), nullptr);
   EXPECT_EQ(w->GetDaysEdit(-1), nullptr);
+  // The window opens wide enough for its forecast labels and edits.
+  QApplication::processEvents();
+  for (QLabel* label : w->findChildren<QLabel*>())
+    if (label->text().startsWith("Forecast"))
+      EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
 }
 
 TEST_F(FloatingTablesWindow, ASingleShownTableTakesTheSingleTableColours) {
