@@ -39,6 +39,11 @@ int ScaledHeight(int height, int dpi) { return static_cast<int>(std::lround(heig
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+// A dialog's amount field and the edit that shows it.
+void ShowAmount(QLineEdit* edit, double& field, double x) {
+  field = x;
+  edit->setText(QString::fromStdString(FormatFloat("0.###", x)));
+}
 std::string S(const QString& s) { return s.toStdString(); }
 double Number(QLineEdit* e) { return StrToFloatDef(S(e->text()), 0); }
 
@@ -139,26 +144,11 @@ void TfrmEntryPlanDetails::SetEntryDate(TDateTime d) {
   EntryDate = d;
   dtpDate->setDate(QDateOf(d));
 }
-void TfrmEntryPlanDetails::SetPrice(double x) {
-  Price = x;
-  edtPrice->setText(Q(FormatFloat("0.###", x)));
-}
-void TfrmEntryPlanDetails::SetQuantity(double x) {
-  Quantity = x;
-  edtQuantity->setText(Q(FormatFloat("0.###", x)));
-}
-void TfrmEntryPlanDetails::SetBrokerage(double x) {
-  Brokerage = x;
-  edtBrokerage->setText(Q(FormatFloat("0.###", x)));
-}
-void TfrmEntryPlanDetails::SetStop(double x) {
-  Stop = x;
-  edtStop->setText(Q(FormatFloat("0.###", x)));
-}
-void TfrmEntryPlanDetails::SetRisked(double x) {
-  Risked = x;
-  edtRisked->setText(Q(FormatFloat("0.###", x)));
-}
+void TfrmEntryPlanDetails::SetPrice(double x) { ShowAmount(edtPrice, Price, x); }
+void TfrmEntryPlanDetails::SetQuantity(double x) { ShowAmount(edtQuantity, Quantity, x); }
+void TfrmEntryPlanDetails::SetBrokerage(double x) { ShowAmount(edtBrokerage, Brokerage, x); }
+void TfrmEntryPlanDetails::SetStop(double x) { ShowAmount(edtStop, Stop, x); }
+void TfrmEntryPlanDetails::SetRisked(double x) { ShowAmount(edtRisked, Risked, x); }
 void TfrmEntryPlanDetails::SetReasons(const std::string& t) {
   Reasons = t;
   cmbReasons->setEditText(Q(t));
@@ -296,18 +286,9 @@ void TfrmLiquidationPlanDetails::SetLiquidationDate(TDateTime d) {
   LiquidationDate = d;
   dtpDate->setDate(QDateOf(d));
 }
-void TfrmLiquidationPlanDetails::SetPrice(double x) {
-  Price = x;
-  edtPrice->setText(Q(FormatFloat("0.###", x)));
-}
-void TfrmLiquidationPlanDetails::SetQuantity(double x) {
-  Quantity = x;
-  edtQuantity->setText(Q(FormatFloat("0.###", x)));
-}
-void TfrmLiquidationPlanDetails::SetBrokerage(double x) {
-  Brokerage = x;
-  edtBrokerage->setText(Q(FormatFloat("0.###", x)));
-}
+void TfrmLiquidationPlanDetails::SetPrice(double x) { ShowAmount(edtPrice, Price, x); }
+void TfrmLiquidationPlanDetails::SetQuantity(double x) { ShowAmount(edtQuantity, Quantity, x); }
+void TfrmLiquidationPlanDetails::SetBrokerage(double x) { ShowAmount(edtBrokerage, Brokerage, x); }
 void TfrmLiquidationPlanDetails::SetReasons(const std::string& t) {
   Reasons = t;
   memReasons->setPlainText(Q(t));

@@ -84,4 +84,8 @@ std::string CommandOutput(const std::string& command) {
   return out;
 }
 
+std::string PdfText(const std::filesystem::path& pdf) {
+  return CommandOutput("pdftotext -layout '" + pdf.string() + "' -");
+}
+
 }  // namespace mivo::test

@@ -32,5 +32,7 @@ void KeepPicture(const std::filesystem::path& file, const std::string& name);
 
 // What a shell command writes to its standard output ("" when it cannot run).
 std::string CommandOutput(const std::string& command);
+// The text of a PDF file as pdftotext lays it out ("" when it cannot run).
+std::string PdfText(const std::filesystem::path& pdf);
 
 }  // namespace mivo::test

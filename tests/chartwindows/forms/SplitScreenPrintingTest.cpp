@@ -417,7 +417,7 @@ TEST_F(SplitScreenPrintingTest, WithoutAPrinterChartsWallChartsAndSplitScreensGo
   EXPECT_TRUE(offered.join("|").contains("PDF")) << offered.join("|").toStdString();
   // The chart window's printout ends with its footer line.
   {
-    const std::string text = Shell("pdftotext -layout '" + chartPdf.string() + "' -");
+    const std::string text = PdfText(chartPdf);
     EXPECT_NE(text.find("Printed by " + GlobalProperties()->ProductTitle + " on "), std::string::npos) << text;
   }
   EXPECT_EQ(fs::path(suggested.toStdString()).parent_path(), dir.Path()) << suggested.toStdString();

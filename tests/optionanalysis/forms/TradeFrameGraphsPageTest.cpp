@@ -285,7 +285,7 @@ TEST_F(TradeFrameGraphsPageTest, PrintingTheProfitChartWritesAPdfWithTheFooter) 
   platform::ExtPrinter()->SetOutputFileName(pdf.string());
   frame->PrintProfitChart();
   ASSERT_TRUE(std::filesystem::exists(pdf));
-  const std::string text = CommandOutput("pdftotext '" + pdf.string() + "' -");
+  const std::string text = PdfText(pdf);
   EXPECT_NE(text.find("Chart Printed by Mivo Desk on " + FormatDateTime("dddddd", Now())), std::string::npos) << text;
   EXPECT_NE(text.find(" at "), std::string::npos);
   EXPECT_EQ(platform::ExtPrinter()->GetOrientation(), platform::poLandscape);

@@ -628,7 +628,7 @@ protected:
     w->findChild<QAction*>("actPrint")->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(std::filesystem::exists(pdf));
-    return CommandOutput("pdftotext -layout '" + pdf.string() + "' -");
+    return PdfText(pdf);
   }
   static int Pages(const std::filesystem::path& pdf) {
     const std::string info = CommandOutput("pdfinfo '" + pdf.string() + "'");

@@ -403,7 +403,7 @@ TEST_F(ReportWindowTest, ReportsPrintToPdfWithoutAnyPrinter) {
     const size_t pages = info.find("Pages:");
     ASSERT_NE(pages, std::string::npos) << info;
     EXPECT_EQ(std::stoi(info.substr(pages + 6)), w->Preview()->PageCount()) << info;
-    const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
+    const std::string text = PdfText(pdf);
     EXPECT_NE(text.find(name), std::string::npos) << text;
     EXPECT_NE(text.find("BHP"), std::string::npos) << text;
     EXPECT_NE(text.find("Printed By Mivo Desk"), std::string::npos) << text;

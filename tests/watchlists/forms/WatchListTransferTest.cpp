@@ -481,10 +481,7 @@ TEST_F(WatchListTransfer, PrintsTwoLandscapePagesToPdf) {
   ASSERT_TRUE(m.hasMatch()) << out.toStdString();
   EXPECT_GT(m.captured(1).toDouble(), m.captured(2).toDouble());  // landscape
 
-  QProcess text;
-  text.start("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
-  ASSERT_TRUE(text.waitForFinished(30000));
-  const std::string printed = QString::fromUtf8(text.readAllStandardOutput()).toStdString();
+  const std::string printed = PdfText(pdf);
   for (const char* s : {"Quote List - Banks", "Page 1 of 2", "Page 2 of 2", "Symbol", "Description", "Q100", "Q139",
                         "BHP", "Printed by"})
     EXPECT_NE(printed.find(s), std::string::npos) << s;
