@@ -102,6 +102,7 @@ TEST_F(FloatingTablesWindow, SixRowsOfWhichOnlyTheTablesShow) {
   for (QLabel* label : w->findChildren<QLabel*>())
     if (label->text().startsWith("Forecast"))
       EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+  KeepWindowPicture(w, "floating-tables-default-width.png");
 }
 
 TEST_F(FloatingTablesWindow, ASingleShownTableTakesTheSingleTableColours) {
