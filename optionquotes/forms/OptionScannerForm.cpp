@@ -833,36 +833,32 @@ void TfrmOptionScanner::FormClose() {
 }
 
 namespace {
-// A trade finder in trade mode for the request's symbol; a preset scan (the
-// start page's strategy wizard) also gives the outlook, volatility and option
-// boxes, the ranking and the description.
-// The start page's preset scans fill the window's choices; the others (the
-// implied-volatility tool, the drawing tools) open on their strategy.
+// The start page's preset scans open in trade mode with the wizard's
+// choices, tick the strategies of their family and start at once; the
+// others (the implied-volatility tool, the drawing tools) open on their
+// strategy.
 void OpenRequestedTradeFinder(const TTradeFinderRequest& r) {
   if (!r.Preset) {
     OpenTradeFinderForPreset(r);
     return;
   }
   const std::string caption = r.Name + " - " + r.Symbol.Symbol;
-  TGlobalForms::OpenWindow(0, "Trade Finder", caption, TGlobalForms::okOpenChildForm, [&](IOpenedWindow& w) {
-    auto* f = dynamic_cast<TfrmOptionScanner*>(&w);
-    if (!f) return;
-    f->SetOption("Mode", 1);
-    f->SetOption("Flag", r.Flag ? 1 : 0);
-    f->SetSymbol(r.Symbol);
-    if (!r.Preset) return;
-    f->chkBullish->setChecked(r.Outlook == 0 || r.Outlook == 3);
-    f->chkNeutral->setChecked(r.Outlook == 1 || r.Outlook == 3);
-    f->chkBearish->setChecked(r.Outlook == 2 || r.Outlook == 3);
-    f->chkHigh->setChecked(r.Volatility == 0 || r.Volatility == 3);
-    f->chkLow->setChecked(r.Volatility == 2 || r.Volatility == 3);
-    f->chkVolNeutral->setChecked(r.Volatility == 3);
-    (r.OptionType == 1 ? f->rbtnCalls : r.OptionType == 2 ? f->rbtnPuts : f->rbtnBoth)->setChecked(true);
-    const int ranking = f->cbxSortBy->findText(QString::fromStdString(r.Ranking));
-    if (ranking >= 0) f->cbxSortBy->setCurrentIndex(ranking);
-    f->reAboutScan->setPlainText(QString::fromStdString(r.About));
-    f->LoadStrats();
-  });
+  TSimpleSubjectForm* form =
+      TGlobalForms::OpenWindow(0, "Trade Finder", caption, TGlobalForms::okOpenChildForm, [&](IOpenedWindow& w) {
+        w.SetOption("Mode", 1);
+        w.SetOption("Flag", r.Flag ? 1 : 0);
+      });
+  auto* f = dynamic_cast<TfrmOptionScanner*>(form);
+  if (!f) return;
+  std::vector<TOptionScanFilter> filters;
+  for (const TTradeFinderFilter& x : r.Filters) {
+    filters.emplace_back(x.Name, true, x.Value, x.Operator);
+    filters.back().Additional = x.Additional;
+    filters.back().Value2 = x.Value2;
+  }
+  (r.OptionType == 1 ? f->rbtnCalls : r.OptionType == 2 ? f->rbtnPuts : f->rbtnBoth)->setChecked(true);
+  f->OpenForStrategy(r.Symbol, r.Name, r.Family, r.Ranking, r.DebitCredit, r.Placement, r.About, r.Outlook,
+                     r.Volatility, r.OptionType, filters);
 }
 }  // namespace
 

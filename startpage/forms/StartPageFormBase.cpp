@@ -5,7 +5,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QItemSelectionModel>
-#include <QTreeView>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+#include "shell/forms/StringTreeView.h"
 
 namespace mivo {
 
@@ -66,6 +70,66 @@ void TStartPageFormBase::SelectFocusedNode(QTreeView* Tree, bool Selected) {
   if (!current.isValid()) return;
   Tree->selectionModel()->select(current, (Selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
                                               QItemSelectionModel::Rows);
+}
+
+namespace {
+TTextWidthFunc HeaderTextWidth(const QTreeView* Tree) {
+  const QFontMetrics fm(Tree->header()->font());
+  return [fm](const std::string& s) { return fm.horizontalAdvance(QString::fromStdString(s)); };
+}
+}  // namespace
+
+void TStartPageColumnView::Init(QTreeWidget* Tree, const std::vector<int>& Ids, const std::vector<int>& Widths) {
+  tree_ = Tree;
+  const std::string grid = Tree->objectName().toStdString();
+  TIntArray ids(Ids.begin(), Ids.end());
+  TStringTreeHeaders& store = StringTreeHeaders();
+  const bool firstTime = !store.Entries().Find(kStartPageViewsForm, kDefaultViewName, grid);
+  columns_ = TVTHeader();
+  store.InitTreeColumns(kStartPageViewsForm, grid, columns_, ids, static_cast<int>(ids.size()) - 1,
+                        HeaderTextWidth(Tree));
+  for (std::size_t i = 0; i < Widths.size() && i < columns_.Columns.size(); ++i)
+    if (Widths[i] > 0) columns_.Columns[i].Width = Widths[i];
+  Tree->setColumnCount(columns_.Count());
+  for (int i = 0; i < columns_.Count(); ++i) {
+    const TVTColumn& c = columns_.Columns[static_cast<std::size_t>(i)];
+    Tree->headerItem()->setText(i, QString::fromStdString(c.Text));
+    Tree->headerItem()->setToolTip(i, QString::fromStdString(c.Hint));
+  }
+  if (firstTime) store.SaveView(kStartPageViewsForm, kDefaultViewName, grid, columns_, false);
+  ShowHeaderOnView(columns_, *Tree->header());
+}
+
+void TStartPageColumnView::Load() {
+  if (!tree_) return;
+  const std::string grid = tree_->objectName().toStdString();
+  TVTHeader saved = columns_;
+  StringTreeHeaders().LoadView(kStartPageViewsForm, kDefaultViewName, grid, saved, HeaderTextWidth(tree_));
+  // A view from elsewhere may lack columns or hold others: only ours are
+  // taken, in the saved order.
+  for (TVTColumn& c : columns_.Columns) {
+    const int at = saved.IndexOfColumnId(c.ColumnId);
+    if (at < 0) continue;
+    const TVTColumn& s = saved.Columns[static_cast<std::size_t>(at)];
+    c.Text = s.Text;
+    c.Width = std::max<std::int32_t>(s.Width, 10);
+    c.Position = s.Position;
+    c.SetVisible(s.Visible());
+  }
+  std::vector<TVTColumn*> order;
+  for (TVTColumn& c : columns_.Columns) order.push_back(&c);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const TVTColumn* a, const TVTColumn* b) { return a->Position < b->Position; });
+  for (std::size_t i = 0; i < order.size(); ++i) order[i]->Position = static_cast<std::int32_t>(i);
+  for (int i = 0; i < columns_.Count(); ++i)
+    tree_->headerItem()->setText(i, QString::fromStdString(columns_.Columns[static_cast<std::size_t>(i)].Text));
+  ShowHeaderOnView(columns_, *tree_->header());
+}
+
+void TStartPageColumnView::Save() const {
+  if (!tree_) return;
+  StringTreeHeaders().SaveView(kStartPageViewsForm, kDefaultViewName, tree_->objectName().toStdString(),
+                               HeaderOfView(columns_, *tree_->header()), false);
 }
 
 }  // namespace mivo

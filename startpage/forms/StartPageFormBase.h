@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "settings/StringTreeHeadersUnit.h"
+
 class QHBoxLayout;
 class QTreeView;
+class QTreeWidget;
 class QVBoxLayout;
 
 namespace mivo {
@@ -37,6 +40,26 @@ public:
   static void AlternateRowErase(QTreeView* Tree);
   // The first row becomes current when none is; then its selection is set.
   static void SelectFocusedNode(QTreeView* Tree, bool Selected);
+};
+
+// The form name the panels keep their column views under.
+inline constexpr const char* kStartPageViewsForm = "StartPage";
+
+// One panel tree's columns, kept in the view store as the "Default View" of
+// the form "StartPage" under the tree's name.
+class TStartPageColumnView {
+public:
+  // Builds the tree's columns from the catalogue entries of the ids (a
+  // negative id starts hidden); a width above 0 replaces the catalogue's.
+  void Init(QTreeWidget* Tree, const std::vector<int>& Ids, const std::vector<int>& Widths = {});
+  // Shows the saved view: captions, widths, hidden columns and order.
+  void Load();
+  void Save() const;
+  const TVTHeader& Columns() const { return columns_; }
+
+private:
+  QTreeWidget* tree_ = nullptr;
+  TVTHeader columns_;
 };
 
 class TStartPageFormBaseList {

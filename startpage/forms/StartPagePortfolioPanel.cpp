@@ -17,6 +17,7 @@
 #include "portfolio/PortfolioClasses.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
 #include "portfolio/PortfolioInterface.h"
+#include "shell/forms/ConfigureViewForm.h"
 #include "shell/forms/MainCommands.h"
 
 namespace mivo {
@@ -27,39 +28,21 @@ constexpr const char* kTotalFormat = "0.000#";
 constexpr int kRowRole = Qt::UserRole;  // the row's index; -1 for the Total row
 constexpr std::uint32_t kActiveTrades = 1u << tsActive;
 
-std::string Caption(int Id) {
-  switch (Id) {
-    case 58: case 2: return "Symbol";
-    case 12: return "Description";
-    case 80: return "Exchange";
-    case 55: return "Last Traded (E)";
-    case 7: return "Qty";
-    case 56: return "Entry Price";
-    case 27: return "Last";
-    case 57: return "Market Value";
-    case 8: return "Comm";
-    case 50: return "Profit (Points)";
-    case 51: return "Profit/Loss";
-    case 52: return "Profit (%)";
-    case 118: return "% of Portfolio";
-    default: return "";
-  }
-}
+constexpr int kConfigureViewHelp = 7125;
 
-QTreeWidget* MakeTree(QWidget* Parent, const char* Name, const std::vector<std::pair<int, bool>>& Columns) {
+QTreeWidget* MakeTree(QWidget* Parent, const char* Name, const std::vector<std::pair<int, bool>>& Columns,
+                      TStartPageColumnView& View) {
   auto* t = new QTreeWidget(Parent);
   t->setObjectName(Name);
   t->setRootIsDecorated(false);
-  t->setColumnCount(static_cast<int>(Columns.size()));
-  QStringList captions;
-  for (const auto& [id, visible] : Columns) captions << QString::fromStdString(Caption(id));
-  t->setHeaderLabels(captions);
-  for (int i = 0; i < static_cast<int>(Columns.size()); ++i)
-    t->setColumnHidden(i, !Columns[static_cast<std::size_t>(i)].second);
+  std::vector<int> ids;
+  for (const auto& [id, visible] : Columns) ids.push_back(visible ? id : -id);
+  View.Init(t, ids);
   t->setSelectionBehavior(QAbstractItemView::SelectRows);
   t->setContextMenuPolicy(Qt::CustomContextMenu);
   TStartPageFormBase::AlternateRowErase(t);
   TStartPageFormBase::PrepareHeader(t);
+  View.Load();
   return t;
 }
 
@@ -110,8 +93,8 @@ TfrmStartPagePortfolio::TfrmStartPagePortfolio(QWidget* Owner)
   auto* details = new QWidget(this);
   details->setObjectName("mvskpDetails");
   auto* stack = new QStackedLayout(details);
-  vstPositions = MakeTree(details, "vstPositions", PortfolioPanelPositionColumns());
-  vstTrades = MakeTree(details, "vstTrades", PortfolioPanelTradeColumns());
+  vstPositions = MakeTree(details, "vstPositions", PortfolioPanelPositionColumns(), positionsView_);
+  vstTrades = MakeTree(details, "vstTrades", PortfolioPanelTradeColumns(), tradesView_);
   stack->addWidget(vstPositions);
   stack->addWidget(vstTrades);
   column->addWidget(details, 1);
@@ -120,12 +103,12 @@ TfrmStartPagePortfolio::TfrmStartPagePortfolio(QWidget* Owner)
   PopupMenu1->setObjectName("PopupMenu1");
   mitmOpenPortfolio = PopupMenu1->addAction("Open Portfolio");
   mitmConfigureView = PopupMenu1->addAction("Configure View...");
-  mitmConfigureView->setEnabled(false);  // the column-view dialog for this page is not built yet
   PopupMenu1->addSeparator();
   mitmBuy = PopupMenu1->addAction("Buy");
   mitmSell = PopupMenu1->addAction("Sell");
   connect(mitmOpenPortfolio, &QAction::triggered, this,
           [this] { TPortfolioInterface::Instance().ShowPortfolioDetail(*Portfolio); });
+  connect(mitmConfigureView, &QAction::triggered, this, [this] { ConfigureView(); });
   connect(mitmBuy, &QAction::triggered, this, [this] { PlaceOrder(kTradeActionBuy); });
   connect(mitmSell, &QAction::triggered, this, [this] { PlaceOrder(kTradeActionSell); });
   for (QTreeWidget* t : {vstPositions, vstTrades})
@@ -154,7 +137,26 @@ TfrmStartPagePortfolio::TfrmStartPagePortfolio(QWidget* Owner)
   connect(cbxView, &QComboBox::activated, this, [this] { ChoosePortfolio(); });
 }
 
-TfrmStartPagePortfolio::~TfrmStartPagePortfolio() { Portfolio->Detach(this); }
+TfrmStartPagePortfolio::~TfrmStartPagePortfolio() {
+  positionsView_.Save();
+  tradesView_.Save();
+  Portfolio->Detach(this);
+}
+
+void TfrmStartPagePortfolio::ConfigureView() {
+  positionsView_.Save();
+  tradesView_.Save();
+  QTreeWidget* tree = VisibleTree();
+  TfrmConfigureView dialog(this, &StringTreeHeaders());
+  dialog.setProperty("HelpContext", kConfigureViewHelp);
+  dialog.SetFormName(kStartPageViewsForm);
+  dialog.SetViewButtonsVisible(false);
+  dialog.SetGridName(tree->objectName().toStdString());
+  dialog.SetViewName(kDefaultViewName);
+  if (dialog.exec() != QDialog::Accepted) return;
+  (tree == vstTrades ? tradesView_ : positionsView_).Load();
+  PrepareHeader(tree);
+}
 
 void TfrmStartPagePortfolio::LoadSettings(TObjectFilerObject& Entry) {
   const int p = cbxPortfolios->findText(QString::fromStdString(Entry.ReadString("Portfolio", "")));

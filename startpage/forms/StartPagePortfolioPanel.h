@@ -39,6 +39,8 @@ public:
   void ShowView();
   QTreeWidget* VisibleTree() const;
   void PlaceOrder(int Action);
+  // The column-view dialog for the visible tree's "Default View".
+  void ConfigureView();
 
   QComboBox *cbxPortfolios = nullptr, *cbxView = nullptr;
   QTreeWidget *vstPositions = nullptr, *vstTrades = nullptr;
@@ -49,6 +51,7 @@ public:
   int Rebuilds = 0;  // how often a view was shown
 
 private:
+  TStartPageColumnView positionsView_, tradesView_;
   void FillPositions();
   void FillTrades();
 };

@@ -122,10 +122,6 @@ TfrmStartPageQuoteList::TfrmStartPageQuoteList(QWidget* Owner)
 
   vdtQuotes = new QTreeWidget(this);
   vdtQuotes->setObjectName("vdtQuotes");
-  vdtQuotes->setColumnCount(kQuoteListPanelColumns);
-  QStringList captions;
-  for (const TQuoteListPanelColumn& c : QuoteListPanelColumns()) captions << c.Caption;
-  vdtQuotes->setHeaderLabels(captions);
   vdtQuotes->setSelectionBehavior(QAbstractItemView::SelectRows);
   vdtQuotes->setSelectionMode(QAbstractItemView::ExtendedSelection);
   vdtQuotes->setExpandsOnDoubleClick(false);
@@ -133,15 +129,15 @@ TfrmStartPageQuoteList::TfrmStartPageQuoteList(QWidget* Owner)
   vdtQuotes->header()->setSectionsClickable(true);
   vdtQuotes->header()->setSortIndicatorShown(true);
   vdtQuotes->header()->setMinimumSectionSize(20);
-  for (int i = 0; i < kQuoteListPanelColumns; ++i) {
-    const TQuoteListPanelColumn& c = QuoteListPanelColumns()[static_cast<std::size_t>(i)];
-    vdtQuotes->headerItem()->setToolTip(i, c.Hint);
-    vdtQuotes->setColumnHidden(i, !c.Visible);
-    if (c.Caption[0] == '\0') vdtQuotes->header()->resizeSection(i, i == 0 ? 22 : 20);
+  std::vector<int> ids, widths;
+  for (const TQuoteListPanelColumn& c : QuoteListPanelColumns()) {
+    ids.push_back(c.Visible ? c.Id : -c.Id);
+    widths.push_back(c.Id == 1 ? 22 : c.Caption[0] == '\0' ? 20 : c.Field == mdfSymbol ? 60 : 0);
   }
-  vdtQuotes->header()->resizeSection(3, 60);
+  view_.Init(vdtQuotes, ids, widths);
   AlternateRowErase(vdtQuotes);
   PrepareHeader(vdtQuotes);
+  view_.Load();
   vdtQuotes->header()->setFixedHeight(20);
   vdtQuotes->viewport()->installEventFilter(this);
   vdtQuotes->installEventFilter(this);
@@ -198,6 +194,7 @@ TfrmStartPageQuoteList::TfrmStartPageQuoteList(QWidget* Owner)
 
 TfrmStartPageQuoteList::~TfrmStartPageQuoteList() {
   if (TRemoteData* r = RemoteData()) r->Detach(this);
+  view_.Save();
 }
 
 void TfrmStartPageQuoteList::LoadSettings(TObjectFilerObject& Entry) {

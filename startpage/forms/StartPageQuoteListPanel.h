@@ -71,6 +71,7 @@ public:
   std::vector<TWatchListQuote*> FlashList;
   TChartItemList ChartFiles;
   bool Waiting = false;
+  const TStartPageColumnView& ColumnView() const { return view_; }
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -80,6 +81,7 @@ private:
   void ShowQuote(QTreeWidgetItem* Item);
   void UpdateContextMenu();
   void SortGroups();
+  TStartPageColumnView view_;
   int sortColumn_ = -1;
   bool descending_ = false;
   QTreeWidgetItem* pressedItem_ = nullptr;

@@ -41,6 +41,7 @@
 #include "optionquotes/forms/OptionModelForm.h"
 #include "scanner/ScannerFiles.h"
 #include "watchlists/UserFileCatalogue.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "shell/SecurityServices.h"
 #include "portfolio/PortfolioBase.h"
 
@@ -1334,6 +1335,35 @@ TEST_F(OptionScannerWindow, APresetTicksItsStrategiesStartsAndClosingYesAsksForA
   EXPECT_EQ(files.shown[0].caption, "Save Trade Scan As...");
   EXPECT_TRUE(IsOpen(*frame, w));  // cancelled: kept open, nothing written to an empty name
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Trade Scans" / ".trs"));
+  w->IsModified = false;
+}
+
+// The start page's strategy wizard: its preset opens in trade mode with its
+// choices, ticks the strategies of its family and starts the scan itself.
+TEST_F(OptionScannerWindow, TheStrategyWizardsPresetTicksItsFamilyAndStartsTheScanAtOnce) {
+  TTradeFinderRequest served = ServeTwoTrades(server);
+  served.Symbol.Occurrence = 1;
+  served.Symbol.Instrument = "Stock";
+  TGlobalFunctions::OpenTradeFinder(served.Symbol, "Straddle", false, {{"Volume", 0, ioIsGreaterThan}}, 0, 3, 1,
+                                    "", "", "", "Odds", "Straddle");
+  TfrmOptionScanner* w = NewestScanner(*frame);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->TradeMode);
+  EXPECT_EQ(w->DocumentName, "Straddle");
+  EXPECT_TRUE(w->chkNeutral->isChecked());
+  EXPECT_FALSE(w->chkBullish->isChecked());
+  EXPECT_TRUE(w->rbtnBoth->isChecked());
+  EXPECT_EQ(w->cbxSortBy->currentText(), "Odds");
+  EXPECT_TRUE(w->findChild<QCheckBox*>("chkVolume")->isChecked());
+  std::vector<std::string> ticked;
+  for (int i = 0; i < w->vstStrategies->topLevelItemCount(); ++i)
+    if (w->vstStrategies->topLevelItem(i)->checkState(0) == Qt::Checked)
+      ticked.push_back(w->vstStrategies->topLevelItem(i)->text(0).toStdString());
+  EXPECT_EQ(ticked, (std::vector<std::string>{"Long Straddle"}));
+  // Nobody pressed Start: the scan went out and its trades came back.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestCount() == 1 && !w->Scanning(); }, 20000));
+  EXPECT_EQ(w->TradeResults.Count(), 2);
+  EXPECT_NE(SentDocument().find("Symbol=|BHP|"), std::string::npos);
   w->IsModified = false;
 }
 

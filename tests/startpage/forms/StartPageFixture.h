@@ -17,6 +17,7 @@
 #include "core/ObjectFilers.h"
 #include "portfolio/PortfolioInterface.h"
 #include "settings/FormSettings.h"
+#include "settings/StringTreeHeadersUnit.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -36,6 +37,7 @@ class StartPageFixture : public PriceDataFixture {
 protected:
   void SetUp() override {
     PriceDataFixture::SetUp();
+    ResetStringTreeHeaders(dir.Path().string() + "/");
     UseFakeQuoteRouter(router);
     previousTicks = SetQuoteTickSource([this] { return ticks; });
     RegisterStartPageWindow();
@@ -70,6 +72,7 @@ protected:
     FrameCommandHooks().PlaceTrade = nullptr;
     SetQuoteTickSource(previousTicks);
     router = nullptr;
+    ResetStringTreeHeaders();
     PriceDataFixture::TearDown();
   }
   static void Drain() {

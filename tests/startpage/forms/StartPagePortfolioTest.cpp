@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QPushButton>
+
 #include "settings/FormSettings.h"
+#include "settings/StringTreeHeadersUnit.h"
+#include "shell/forms/ConfigureViewForm.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -21,6 +26,7 @@
 #include "tests/database/StoresFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WhenModal.h"
 
 namespace mivo::test {
 namespace {
@@ -31,6 +37,7 @@ class StartPagePortfolioTest : public StoresFixture {
 protected:
   void SetUp() override {
     StoresFixture::SetUp();
+    ResetStringTreeHeaders(dir.Path().string() + "/");
     RegisterStartPageWindow();
     FrameCommandHooks().PlaceTrade = [this](const TTradeItemArray& items) { trades.push_back(items); };
     main = Save("Main");
@@ -52,6 +59,7 @@ protected:
     frame.reset();
     TGlobalForms::UnregisterWindowClass(kStartPageCaption);
     FrameCommandHooks().PlaceTrade = nullptr;
+    ResetStringTreeHeaders();
     StoresFixture::TearDown();
   }
   static std::int32_t Save(const std::string& name) {
@@ -203,6 +211,66 @@ TEST_F(StartPagePortfolioTest, BuyAndSellTakeTheFocusedRowsSymbolAndTheTotalRowH
   p->PopupMenu1->hide();
   p->mitmOpenPortfolio->trigger();
   ASSERT_EQ(host.Windows.size(), 1u);
+}
+
+// From the context menu: the column-view dialog for the shown tree; what it
+// hides stays hidden in that tree only, also after the page is reopened.
+TEST_F(StartPagePortfolioTest, ConfigureViewHidesAColumnOfTheShownTreeAndTheViewIsKept) {
+  TfrmStartPagePortfolio* p = Open();
+  ASSERT_NE(p, nullptr);
+  constexpr int kQty = 4, kTradesQty = 4, kLast = 6;
+  ASSERT_FALSE(p->vstPositions->isColumnHidden(kQty));
+  emit p->vstPositions->customContextMenuRequested(QPoint(5, 5));
+  p->PopupMenu1->hide();
+  ASSERT_TRUE(p->mitmConfigureView->isEnabled());
+  bool shown = false;
+  OnNextModal([&](QDialog* d) {
+    shown = true;
+    EXPECT_EQ(d->objectName().toStdString(), "frmConfigureView");
+    EXPECT_EQ(d->property("HelpContext").toInt(), 7125);
+    for (const char* hidden : {"btnNew", "btnDelete", "btnRename"})
+      EXPECT_FALSE(d->findChild<QPushButton*>(hidden)->isVisible()) << hidden;
+    auto* list = d->findChild<QTreeWidget*>("ListView");
+    ASSERT_NE(list, nullptr);
+    const QList<QTreeWidgetItem*> qty = list->findItems("Qty", Qt::MatchExactly);
+    ASSERT_EQ(qty.size(), 1);
+    // "% of Portfolio" belongs to the positions tree: this is its view.
+    EXPECT_EQ(list->findItems("% of Portfolio", Qt::MatchExactly).size(), 1);
+    qty[0]->setCheckState(0, Qt::Unchecked);
+    d->findChild<QPushButton*>("btnOK")->click();
+  });
+  p->mitmConfigureView->trigger();
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(p->vstPositions->isColumnHidden(kQty));
+  EXPECT_FALSE(p->vstTrades->isColumnHidden(kTradesQty));
+  // Cancel changes nothing.
+  OnNextModal([](QDialog* d) { d->reject(); });
+  p->mitmConfigureView->trigger();
+  EXPECT_TRUE(p->vstPositions->isColumnHidden(kQty));
+  p->vstPositions->header()->resizeSection(kLast, 97);
+  Close();
+  EXPECT_NE(StringTreeHeaders().Entries().Find(kStartPageViewsForm, kDefaultViewName, "vstPositions"), nullptr);
+  ResetStringTreeHeaders(dir.Path().string() + "/");  // read back from the file
+  p = Open();
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->vstPositions->isColumnHidden(kQty));
+  EXPECT_EQ(p->vstPositions->header()->sectionSize(kLast), 97);
+  EXPECT_FALSE(p->vstPositions->isColumnHidden(0));
+  EXPECT_TRUE(p->vstPositions->isColumnHidden(12));  // hidden from the start, still hidden
+
+  // With active trades shown, the dialog works on the trades tree.
+  Choose(p->cbxView, "Show Active Trades");
+  OnNextModal([](QDialog* d) {
+    auto* list = d->findChild<QTreeWidget*>("ListView");
+    EXPECT_TRUE(list->findItems("% of Portfolio", Qt::MatchExactly).isEmpty());
+    const QList<QTreeWidgetItem*> last = list->findItems("Last", Qt::MatchExactly);
+    if (last.size() == 1) last[0]->setCheckState(0, Qt::Unchecked);
+    d->findChild<QPushButton*>("btnOK")->click();
+  });
+  p->mitmConfigureView->trigger();
+  EXPECT_TRUE(p->vstTrades->isColumnHidden(7));
+  EXPECT_TRUE(p->vstPositions->isColumnHidden(kQty));
+  EXPECT_FALSE(p->vstPositions->isColumnHidden(kLast));
 }
 
 }  // namespace

@@ -401,6 +401,8 @@ TEST_F(StrategyWizard, InTheProgramAButtonOpensTheTradeFinderWithTheStrategysCho
   EXPECT_FALSE(finder->chkLow->isChecked());
   EXPECT_TRUE(finder->rbtnPuts->isChecked());
   EXPECT_EQ(finder->cbxSortBy->currentText().toStdString(), "Odds");
+  // Started at once: the results page shows.
+  EXPECT_EQ(finder->PageControl1->currentWidget(), finder->tsTradeResults);
 }
 
 // ---------------------------------------------------------------------------
@@ -438,6 +440,39 @@ TEST_F(QuoteListPanel, AMissingSavedListGivesTheFirstListAndNoListsLeaveThePanel
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->cbxQuoteLists->count(), 0);
   EXPECT_EQ(p->vdtQuotes->topLevelItemCount(), 0);
+}
+
+// The columns come from the view store; widths and order the user left are
+// its "Default View" the next time.
+TEST_F(QuoteListPanel, TheColumnsAreTheStoresDefaultViewAndComeBackAsTheUserLeftThem) {
+  TfrmStartPageQuoteList* p = OpenWith("Banks");
+  ASSERT_NE(p, nullptr);
+  QHeaderView* header = p->vdtQuotes->header();
+  const std::vector<std::string> captions = {"", "", "", "Symbol", "Type", "", "Last", "Prev Close", "Chg Close",
+                                             "% Close", "Open Interest", "Previous Open Int.", "Tick Size",
+                                             "Chg Open", "% Open", "Chg Week", "% Week", "Last Traded (E)"};
+  ASSERT_EQ(p->vdtQuotes->columnCount(), 18);
+  for (int c = 0; c < 18; ++c) {
+    EXPECT_EQ(p->vdtQuotes->headerItem()->text(c).toStdString(), captions[static_cast<std::size_t>(c)]) << c;
+    EXPECT_EQ(header->isSectionHidden(c), c == 4 || c == 7 || c >= 10) << c;
+  }
+  EXPECT_EQ(header->sectionSize(0), 22);
+  EXPECT_EQ(header->sectionSize(1), 20);
+  EXPECT_EQ(p->vdtQuotes->headerItem()->toolTip(1).toStdString(), "Show Price Chart");
+  header->resizeSection(6, 91);
+  header->moveSection(header->visualIndex(3), header->visualIndex(6));  // Symbol after Last
+  const int symbolAt = header->visualIndex(3);
+  Close(page);
+  EXPECT_NE(StringTreeHeaders().Entries().Find("StartPage", "Default View", "vdtQuotes"), nullptr);
+  ResetStringTreeHeaders(dir.Path().string() + "/");  // read back from the file
+  p = OpenWith("Banks");
+  ASSERT_NE(p, nullptr);
+  header = p->vdtQuotes->header();
+  EXPECT_EQ(header->sectionSize(6), 91);
+  EXPECT_EQ(header->visualIndex(3), symbolAt);
+  EXPECT_GT(header->visualIndex(3), header->visualIndex(6));
+  EXPECT_TRUE(header->isSectionHidden(7));
+  EXPECT_EQ(Symbols(p, 0), (std::vector<std::string>{"NAB", "CBA", "ZZZ"}));
 }
 
 TEST_F(QuoteListPanel, QuotesShowTheirChangeAndAnUpdateReachesEveryRowOfTheSymbol) {
