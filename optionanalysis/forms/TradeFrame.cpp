@@ -64,42 +64,13 @@ std::unique_ptr<TTransBase> CopyLeg(TTransBase& leg, std::int32_t portfolioId, b
   return t;
 }
 
-// The page tabs are drawn by the style module when it runs.
-class TStyledTabBar : public QTabBar {
-public:
-  explicit TStyledTabBar(QTabWidget* pages) : pages_(pages) {}
-
-protected:
-  void paintEvent(QPaintEvent* event) override {
-    if (!dmStyleController) {
-      QTabBar::paintEvent(event);
-      return;
-    }
-    QPainter painter(this);
-    platform::TCanvas canvas(&painter);
-    for (int i = 0; i < count(); ++i) {
-      const QRect r = tabRect(i);
-      dmStyleController->DrawTab(canvas, pages_, i, Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1),
-                                 i == currentIndex());
-    }
-  }
-
-private:
-  QTabWidget* pages_;
-};
-
-class TPageControl : public QTabWidget {
-public:
-  explicit TPageControl(QWidget* parent) : QTabWidget(parent) { setTabBar(new TStyledTabBar(this)); }
-};
-
 }  // namespace
 
 TFrameTrade::TFrameTrade(QWidget* owner) : QFrame(owner) {
   setObjectName("TradeFrame");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  pages_ = new TPageControl(this);
+  pages_ = new TStyledPageControl(this);
   pages_->setObjectName("PageControl1");
   layout->addWidget(pages_);
   tsCharts_ = new QWidget;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -366,5 +367,32 @@ void TdmStyleController::ApplySkinElementStyle(TMIVOSkinElement* element) {
 void TdmStyleController::ApplyPageMonitorSkinElementStyle(TMIVOSkinElement* element) {
   ApplyElement(element, "PageMonitorBorder", "PageMonitorBorder");
 }
+
+namespace {
+class TStyledTabBar : public QTabBar {
+public:
+  explicit TStyledTabBar(QTabWidget* pages) : pages_(pages) {}
+
+protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!dmStyleController) {
+      QTabBar::paintEvent(event);
+      return;
+    }
+    QPainter painter(this);
+    TCanvas canvas(&painter);
+    for (int i = 0; i < count(); ++i) {
+      const QRect r = tabRect(i);
+      dmStyleController->DrawTab(canvas, pages_, i, Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1),
+                                 i == currentIndex());
+    }
+  }
+
+private:
+  QTabWidget* pages_;
+};
+}  // namespace
+
+TStyledPageControl::TStyledPageControl(QWidget* parent) : QTabWidget(parent) { setTabBar(new TStyledTabBar(this)); }
 
 }  // namespace mivo

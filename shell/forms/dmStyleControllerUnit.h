@@ -7,6 +7,7 @@
 // named style, drawing the tabs of page and tab controls, and dressing the
 // bitmap-bordered skin elements of child windows and the page monitor.
 #include <QObject>
+#include <QTabWidget>
 
 #include <array>
 #include <memory>
@@ -21,7 +22,6 @@
 #include "platform/qt/Canvas.h"
 
 class QTabBar;
-class QTabWidget;
 class QWidget;
 
 namespace mivo {
@@ -214,5 +214,12 @@ private:
 
 // The program-wide instance (null before it is created).
 extern TdmStyleController* dmStyleController;
+
+// A page control whose tabs the style module draws while it runs (Qt's own
+// look without it).
+class TStyledPageControl : public QTabWidget {
+public:
+  explicit TStyledPageControl(QWidget* parent = nullptr);
+};
 
 }  // namespace mivo

@@ -1,7 +1,11 @@
 #include "startpage/forms/NewsHeadlinesFrame.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -13,7 +17,52 @@ namespace mivo {
 namespace {
 constexpr const char* kNoItems = "No news items matched the given criteria.";
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Every cell is drawn here: the fill, a silver line along its bottom, white
+// text on a selected or focused row, the "More..." picture centred in the
+// first column and the text on one line elsewhere.
+class TNewsCellPainter : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const bool selected = (option.state & QStyle::State_Selected) ||
+                          (view && view->currentIndex().isValid() && view->currentIndex().row() == index.row());
+    const QRect r = option.rect;
+    painter->save();
+    painter->fillRect(r, selected ? option.palette.color(QPalette::Highlight) : QColor(Qt::white));
+    painter->setPen(QColor(192, 192, 192));
+    painter->drawLine(r.bottomLeft(), r.bottomRight());
+    if (index.column() == 0) {
+      const QPixmap& more = NewsMorePicture();
+      painter->drawPixmap(r.left() + (r.width() - more.width()) / 2, r.top() + (r.height() - more.height()) / 2,
+                          more);
+    } else {
+      painter->setFont(option.font);
+      painter->setPen(selected ? QColor(Qt::white) : QColor(Qt::black));
+      const QRect text = r.adjusted(3, 0, -2, -1);
+      painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                        option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+    }
+    painter->restore();
+  }
+};
 }  // namespace
+
+const QPixmap& NewsMorePicture() {
+  // A navy arrow pointing at the story, 8 pixels square.
+  static const QPixmap picture = [] {
+    QPixmap p(8, 8);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 128));
+    const QPoint arrow[] = {{1, 0}, {6, 4}, {1, 8}};
+    painter.drawPolygon(arrow, 3);
+    return p;
+  }();
+  return picture;
+}
 
 std::string NewsDateText(TDateTime When) {
   const TFormatSettings& fs = TFormatSettings::Default();
@@ -25,12 +74,30 @@ TfraLoadingAnimation::TfraLoadingAnimation(QWidget* Parent) : QWidget(Parent) {
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet("background: #E0E0E0;");
   auto* layout = new QVBoxLayout(this);
-  auto* picture = new QLabel("Loading...", this);
+  auto* picture = new QLabel(this);
   picture->setObjectName("Image1");
-  picture->setAlignment(Qt::AlignCenter);
-  picture->setStyleSheet("color: #404040; font-weight: bold;");
+  // The loading notice, 134 by 38.
+  QPixmap notice(134, 38);
+  notice.fill(QColor(0xE0, 0xE0, 0xE0));
+  {
+    QPainter p(&notice);
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.drawRect(0, 0, 133, 37);
+    QFont bold = p.font();
+    bold.setBold(true);
+    p.setFont(bold);
+    p.drawText(notice.rect(), Qt::AlignCenter, "Loading...");
+  }
+  picture->setPixmap(notice);
+  picture->setFixedSize(notice.size());
   layout->addWidget(picture, 0, Qt::AlignCenter);
+  Parent->installEventFilter(this);  // it covers the parent as that resizes
   hide();
+}
+
+bool TfraLoadingAnimation::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == parentWidget() && Event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  return QWidget::eventFilter(Watched, Event);
 }
 
 void TfraLoadingAnimation::Start() {
@@ -56,8 +123,10 @@ TSorvaneNewsFrame::TSorvaneNewsFrame(QWidget* Parent) : QWidget(Parent), news_(s
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setShowGrid(false);
-  grid_->setStyleSheet("QTableWidget::item { border-bottom: 1px solid silver; }");
-  grid_->viewport()->setCursor(Qt::PointingHandCursor);
+  grid_->setItemDelegate(new TNewsCellPainter(grid_));
+  // The hand only over a headline's cells.
+  grid_->viewport()->setMouseTracking(true);
+  grid_->viewport()->installEventFilter(this);
   layout->addWidget(grid_);
   noData_ = new QLabel(Q(kNoItems), grid_->viewport());
   noData_->setObjectName("lblNoData");
@@ -83,6 +152,24 @@ TSorvaneNewsFrame::~TSorvaneNewsFrame() {
   news_.reset();  // its workers stop here, before the grid goes
 }
 
+bool TSorvaneNewsFrame::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == grid_->viewport()) {
+    if (Event->type() == QEvent::MouseMove) {
+      const QPoint at = static_cast<QMouseEvent*>(Event)->position().toPoint();
+      grid_->viewport()->setCursor(grid_->indexAt(at).isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    } else if (Event->type() == QEvent::Leave) {
+      grid_->viewport()->setCursor(Qt::ArrowCursor);
+    }
+  }
+  return QWidget::eventFilter(Watched, Event);
+}
+
+void TSorvaneNewsFrame::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  noData_->setGeometry(grid_->viewport()->rect());
+  update();
+}
+
 void TSorvaneNewsFrame::ShowLoading() { loading_->Start(); }
 
 bool TSorvaneNewsFrame::Loading() const { return !loading_->isHidden(); }
@@ -91,7 +178,7 @@ void TSorvaneNewsFrame::Reload() {
   grid_->setRowCount(news_->Count());
   for (int i = 0; i < news_->Count(); ++i) {
     const TNewsItem* item = news_->GetItem(i);
-    auto* more = new QTableWidgetItem();
+    auto* more = new QTableWidgetItem(QIcon(NewsMorePicture()), "");
     more->setToolTip("More...");
     grid_->setItem(i, 0, more);
     grid_->setItem(i, 1, new QTableWidgetItem(Q(item->Headline.empty() ? item->HeadlineText : item->Headline)));
@@ -105,6 +192,7 @@ void TSorvaneNewsFrame::ListLoaded() {
   if (Detached) return;
   loading_->hide();
   Reload();
+  if (OnListShown) OnListShown();
   if (AutoLoadBody) LoadBodyOf(0);
 }
 

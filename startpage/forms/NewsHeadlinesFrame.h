@@ -13,6 +13,7 @@
 #include "startpage/NewsClasses.h"
 
 class QLabel;
+class QPixmap;
 class QTableWidget;
 
 namespace mivo {
@@ -23,6 +24,9 @@ public:
   explicit TfraLoadingAnimation(QWidget* Parent);
   // Covers the parent and shows.
   void Start();
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 };
 
 class TSorvaneNewsFrame : public QWidget {
@@ -38,6 +42,8 @@ public:
   bool Detached = false;
   std::function<void(int Index)> OnItemClick;
   std::function<void(int Index)> OnBodyShown;
+  // Raised after a list arrived and the grid shows it.
+  std::function<void()> OnListShown;
 
   void LoadSymbolNews(const std::string& Symbol, const std::string& Exchange, std::int32_t Occurrence);
   void LoadNews(const TSymbolRec& Record);
@@ -56,6 +62,10 @@ public:
   bool Loading() const;
   QTableWidget* Grid() const { return grid_; }
 
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+
 private:
   void ShowLoading();
   void ListLoaded();
@@ -66,6 +76,9 @@ private:
   TfraLoadingAnimation* loading_;
   bool issueDateVisible_ = false;
 };
+
+// The picture of a headline's "More..." column.
+const QPixmap& NewsMorePicture();
 
 // The date-time as the machine's short date, ", " and short time.
 std::string NewsDateText(TDateTime When);

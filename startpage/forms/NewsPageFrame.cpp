@@ -23,6 +23,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/BrowserModule.h"
 #include "shell/forms/LegalNoticeForm.h"
+#include "shell/forms/dmStyleControllerUnit.h"
 
 namespace mivo {
 
@@ -113,6 +114,7 @@ TfraFeaturedNews::TfraFeaturedNews(QWidget* Parent) : QWidget(Parent) {
   copyrightLayout->setContentsMargins(0, 0, 0, 0);
   auto* notice = new QLabel("News content provided by Thomson Reuters.", copyright);
   notice->setObjectName("cxLabel1");
+  notice->setWordWrap(true);  // a narrow pane wraps the notice rather than cutting it
   auto* legal = new QPushButton("Click for Restrictions.", copyright);
   legal->setObjectName("lblLegalNotice");
   legal->setFlat(true);
@@ -125,18 +127,34 @@ TfraFeaturedNews::TfraFeaturedNews(QWidget* Parent) : QWidget(Parent) {
   bottomLayout->addStretch();
   layout->addWidget(bottom);
   content_->hide();
+  loading_ = new TfraLoadingAnimation(this);
+  Update(kStoryLoading, "");
 }
+
+void TfraFeaturedNews::Update(std::int32_t Kind, const std::string&) {
+  if (Kind == kStoryLoading) {
+    noData_->clear();
+    loading_->Start();
+  } else if (Kind == kStoryHidden) {
+    content_->hide();
+  }
+}
+
+bool TfraFeaturedNews::Loading() const { return !loading_->isHidden(); }
+std::string TfraFeaturedNews::NoDataText() const { return noData_->text().toStdString(); }
 
 void TfraFeaturedNews::ShowStory(const std::string& Title, const std::string& Date, const std::string& Html) {
   title_->setText(Q(Title));
   date_->setText(Q(Date));
   html_ = Html;
   LoadHtmlBrowserFrame(body_, Html);
+  loading_->hide();
   noData_->hide();
   content_->show();
 }
 
 void TfraFeaturedNews::ShowNoData() {
+  loading_->hide();
   noData_->setText(kNoNews);
   noData_->show();
   content_->hide();
@@ -150,6 +168,7 @@ void TfraFeaturedNews::Clear() {
 }
 
 void TfraFeaturedNews::ShowItem(TNewsCollection& News, int Index) {
+  loading_->hide();
   const TNewsItem* item = News.GetItem(Index);
   if (!item) return;
   if (!item->BodyLoaded) {
@@ -178,7 +197,7 @@ TFrameNews::TFrameNews(QWidget* Parent) : QWidget(Parent) {
   left->setObjectName("pnlLeft");
   auto* leftLayout = new QVBoxLayout(left);
   leftLayout->setContentsMargins(2, 2, 2, 2);
-  links_ = new QTabWidget(left);
+  links_ = new TStyledPageControl(left);
   links_->setObjectName("clPageControlLinks");
   links_->addTab(BuildNewsLinks(), " News ");
   links_->addTab(BuildArticleLinks(), " Articles ");
@@ -249,6 +268,11 @@ TFrameNews::TFrameNews(QWidget* Parent) : QWidget(Parent) {
   headlines_->AutoLoadBody = true;
   TNewsCollection& news = headlines_->News();
   headlines_->OnBodyShown = [this](int index) { story_->ShowItem(headlines_->News(), index); };
+  // No headlines means no story will come: the pane says so rather than
+  // going on loading.
+  headlines_->OnListShown = [this] {
+    if (headlines_->News().Count() == 0) story_->ShowNoData();
+  };
   news.OnFeaturedLoaded = [this](const std::string& m, const std::string& h, const std::string& b, TDateTime d) {
     FeaturedLoaded(m, h, b, d);
   };

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/ObserverSubjectInterfaces.h"
 #include "startpage/forms/ArticlesListingFrame.h"
 #include "startpage/forms/NewsHeadlinesFrame.h"
 
@@ -26,10 +27,15 @@ namespace mivo {
 class TFrameSymbolLookup;
 
 // The story pane: title, date, the body and the vendor's notice.
-class TfraFeaturedNews : public QWidget {
+class TfraFeaturedNews : public QWidget, public IObserver {
   Q_OBJECT
 public:
+  // Kinds it hears: a story is on its way, and the story is to go.
+  static constexpr std::int32_t kStoryLoading = 237, kStoryHidden = 235;
   explicit TfraFeaturedNews(QWidget* Parent = nullptr);
+  void Update(std::int32_t Kind, const std::string& Data) override;
+  bool Loading() const;
+  std::string NoDataText() const;
   void ShowItem(TNewsCollection& News, int Index);
   void ShowStory(const std::string& Title, const std::string& Date, const std::string& Html);
   void ShowNoData();
@@ -46,6 +52,7 @@ private:
   QLabel* title_;
   QLabel* date_;
   QWidget* body_;
+  TfraLoadingAnimation* loading_;
   std::string html_;
 };
 

@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -24,6 +26,7 @@
 #include "shell/forms/MainForm.h"
 #include "startpage/forms/EconomicCalendarWindow.h"
 #include "startpage/forms/NewsWindow.h"
+#include "shell/forms/dmStyleControllerUnit.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/startpage/NewsFixture.h"
 #include "tests/support/DialogRecorder.h"
@@ -188,6 +191,97 @@ TEST_F(NewsWindows, TheHeadlinesFrameFollowsItsRules) {
   ASSERT_TRUE(Until([&] { return LastFinish() && LastFinish()->ErrorMessage == "Not subscribed"; }));
   EXPECT_TRUE(f->Loading());
   EXPECT_EQ(Rows(f), 3);
+}
+
+// The grid draws each cell itself: the focused row white on the selection
+// colour, a silver line under every row, the "More..." arrow centred in the
+// first column; the hand shows only over a row.
+TEST_F(NewsWindows, TheHeadlinesAreDrawnCellByCellWithTheHandOnlyOverARow) {
+  TfrmNews* w = OpenNews();
+  ASSERT_NE(w, nullptr);
+  TSorvaneNewsFrame* f = w->Page()->Headlines();
+  ASSERT_TRUE(Until([&] { return w->Page()->Story()->ContentShown(); }));
+  QTableWidget* grid = f->Grid();
+  ASSERT_EQ(grid->currentRow(), 0);  // the story shown is the first
+  grid->clearSelection();            // focused, not selected, is enough
+  const QImage cells = grid->viewport()->grab().toImage();
+  const QRect focused = grid->visualRect(grid->model()->index(0, 1));
+  const QRect plain = grid->visualRect(grid->model()->index(1, 1));
+  const QColor highlight = grid->palette().color(QPalette::Highlight);
+  EXPECT_EQ(cells.pixelColor(focused.right() - 2, focused.top() + 2), highlight);
+  EXPECT_EQ(cells.pixelColor(plain.right() - 2, plain.top() + 2), QColor(Qt::white));
+  EXPECT_EQ(cells.pixelColor(plain.left() + 10, plain.bottom()), QColor(192, 192, 192));
+  // The darkest and the lightest pixel of a cell's text.
+  auto ink = [&](const QRect& r, bool darkest) {
+    int best = darkest ? 255 : 0;
+    for (int x = r.left(); x < r.left() + 60 && x <= r.right(); ++x)
+      for (int y = r.top() + 3; y < r.bottom() - 3; ++y) {
+        const int l = cells.pixelColor(x, y).lightness();
+        best = darkest ? std::min(best, l) : std::max(best, l);
+      }
+    return best;
+  };
+  EXPECT_EQ(ink(focused, false), 255);  // white text on the selection colour
+  EXPECT_LT(ink(plain, true), 80);      // dark text on white
+  const QRect more = grid->visualRect(grid->model()->index(1, 0));
+  EXPECT_EQ(cells.pixelColor(more.center().x() - 1, more.center().y()), QColor(0, 0, 128));
+  EXPECT_EQ(grid->item(1, 0)->toolTip().toStdString(), "More...");
+
+  auto moveTo = [&](const QPoint& at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), grid->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+  };
+  grid->resize(grid->width(), 400);
+  moveTo(plain.center());
+  EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::PointingHandCursor);
+  const QRect last = grid->visualRect(grid->model()->index(2, 1));
+  moveTo(QPoint(last.center().x(), last.bottom() + 30));
+  EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::ArrowCursor);
+  moveTo(plain.center());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(grid->viewport(), &leave);
+  EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+// The story pane shows its loading notice until a story comes; with no
+// headlines at all it says there is nothing rather than loading on.
+TEST_F(NewsWindows, TheStoryPaneLoadsUntilAStoryOrAnEmptyListComes) {
+  server.Set("news", {-10});
+  TfrmNews* w = OpenNews();
+  ASSERT_NE(w, nullptr);
+  TfraFeaturedNews* story = w->Page()->Story();
+  ASSERT_TRUE(Until([&] { return !story->Loading(); }));
+  EXPECT_FALSE(story->ContentShown());
+  EXPECT_EQ(story->NoDataText(), "No news items matched the given criteria");
+  // A story on its way: the notice again, the caption emptied; a story to go: its panel hides.
+  story->Update(TfraFeaturedNews::kStoryLoading, "");
+  EXPECT_TRUE(story->Loading());
+  EXPECT_EQ(story->NoDataText(), "");
+  server.SetXml("news", kHeadlines);
+  Find<QPushButton>(w, "lblBreakingNewsDefault")->click();
+  ASSERT_TRUE(Until([&] { return story->ContentShown(); }));
+  EXPECT_FALSE(story->Loading());
+  story->Update(TfraFeaturedNews::kStoryHidden, "");
+  EXPECT_FALSE(story->ContentShown());
+}
+
+// With the program's style module the link tabs are its own drawing.
+TEST_F(NewsWindows, TheLinkTabsAreDrawnByTheStyleModule) {
+  TdmStyleController style;
+  TfrmNews* w = OpenNews();
+  ASSERT_NE(w, nullptr);
+  auto* links = Find<QTabWidget>(w, "clPageControlLinks");
+  ASSERT_EQ(links->count(), 2);
+  EXPECT_EQ(links->tabText(0).toStdString(), " News ");
+  EXPECT_EQ(links->tabText(1).toStdString(), " Articles ");
+  QTabBar* bar = links->tabBar();
+  const QImage tabs = bar->grab().toImage();
+  const QRect active = bar->tabRect(links->currentIndex());
+  const TColor c = kActiveTabColor;
+  EXPECT_EQ(tabs.pixelColor(active.left() + 3, active.top() + 3), QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+  const QRect other = bar->tabRect(1 - links->currentIndex());
+  EXPECT_NE(tabs.pixelColor(other.left() + 3, other.top() + 3), tabs.pixelColor(active.left() + 3, active.top() + 3));
 }
 
 TEST_F(NewsWindows, TheArticlesCommandOpensTheArticlesSide) {
