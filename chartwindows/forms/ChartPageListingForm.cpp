@@ -61,6 +61,11 @@ int TfrmChartPageListing::ShowForSymbol(const std::string& Symbol, const std::st
   return exec();
 }
 
+void TfrmChartPageListing::done(int Result) {
+  QDialog::done(Result);
+  observers_.Notify(2, objectName().toStdString(), true);
+}
+
 void TfrmChartPageListing::Choose() {
   QTreeWidgetItem* row = lstPages->currentItem();
   if (!row) return;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ObserverSubjectInterfaces.h"
+
 class QTreeWidget;
 class QPushButton;
 
@@ -18,6 +20,12 @@ public:
   // Lists the pages of the security and shows the dialog modally: mrYes
   // when a page was chosen (FileName and Title then name it), else mrCancel.
   int ShowForSymbol(const std::string& Symbol, const std::string& Exchange, std::int32_t Occurrence);
+  // The window that opened it follows it while it runs; it is told with
+  // kind 2 and the dialog's name when the dialog ends.
+  void Attach(IObserver* Observer) { observers_.Attach(Observer, true); }
+  void Detach(IObserver* Observer) { observers_.Detach(Observer); }
+  const std::vector<IObserver*>& Observers() const { return observers_.Items(); }
+  void done(int Result) override;
 
   std::string FileName, Title;
   QTreeWidget* lstPages = nullptr;
@@ -26,6 +34,7 @@ public:
 
 private:
   void Choose();
+  TObserverList observers_;
 };
 
 }  // namespace mivo

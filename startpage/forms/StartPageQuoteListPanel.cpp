@@ -453,7 +453,7 @@ void TfrmStartPageQuoteList::RunAction(TAction Action) {
 void TfrmStartPageQuoteList::OpenChartPages() {
   TWatchListQuote* q = FocusedQuote();
   if (!q) return;
-  OpenQuoteChartPages(ChartFiles, q->Symbol, this, [this] { RunAction(qaPriceChart); });
+  OpenQuoteChartPages(ChartFiles, q->Symbol, this, [this] { RunAction(qaPriceChart); }, this);
 }
 
 bool TfrmStartPageQuoteList::eventFilter(QObject* Watched, QEvent* Event) {

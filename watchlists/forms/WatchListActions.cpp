@@ -237,7 +237,7 @@ void TfrmWatchList::EditNotes(TWatchListQuote& Quote) {
 }
 
 void OpenQuoteChartPages(const TChartItemList& Pages, const TSymbolRec& Symbol, QWidget* Parent,
-                         const std::function<void()>& PriceChart) {
+                         const std::function<void()>& PriceChart, IObserver* Observer) {
   int count = 0;
   const int first = Pages.FindBySymbol(Symbol.Symbol, Symbol.Exchange, Symbol.Occurrence, count);
   if (count == 0 || first < 0) {
@@ -250,14 +250,16 @@ void OpenQuoteChartPages(const TChartItemList& Pages, const TSymbolRec& Symbol, 
     return;
   }
   TfrmChartPageListing listing(Parent);
-  if (listing.ShowForSymbol(Symbol.Symbol, Symbol.Exchange, Symbol.Occurrence) == mrYes)
-    TGlobalForms::OpenChartFile(listing.FileName, listing.Title);
+  listing.Attach(Observer);
+  const int result = listing.ShowForSymbol(Symbol.Symbol, Symbol.Exchange, Symbol.Occurrence);
+  listing.Detach(Observer);
+  if (result == mrYes) TGlobalForms::OpenChartFile(listing.FileName, listing.Title);
 }
 
 void TfrmWatchList::OpenChartPages() {
   TWatchListQuote* q = FocusedQuote();
   if (!q) return;
-  OpenQuoteChartPages(ChartPageFiles, q->Symbol, this, [this] { RunAction(waPriceChart); });
+  OpenQuoteChartPages(ChartPageFiles, q->Symbol, this, [this] { RunAction(waPriceChart); }, this);
 }
 
 bool TfrmWatchList::GridMouse(QEvent* Event) {

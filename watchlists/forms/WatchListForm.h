@@ -87,9 +87,10 @@ bool IsWatchListButtonField(TMivoDisplayField Field);
 std::string WatchListCellText(TWatchListQuote& Quote, TMivoDisplayField Field);
 std::vector<std::string> WatchListRowTexts(TWatchListQuote& Quote);
 // A double-click's chart pages of a symbol: none, PriceChart runs; one, that
-// page opens; several, the chosen one of the chart-page listing.
+// page opens; several, the chosen one of the chart-page listing, which the
+// observer follows while it runs.
 void OpenQuoteChartPages(const TChartItemList& Pages, const TSymbolRec& Symbol, QWidget* Parent,
-                         const std::function<void()>& PriceChart);
+                         const std::function<void()>& PriceChart, IObserver* Observer = nullptr);
 // The sort comparison of two quotes by a field: < 0 puts A first ascending.
 int CompareWatchListQuotes(TWatchListQuote& A, TWatchListQuote& B, TMivoDisplayField Field);
 // The hint over a button cell of a quote row; empty where none is shown.

@@ -12,6 +12,9 @@
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
+#include <algorithm>
+
+#include "chartwindows/forms/ChartPageListingForm.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "optionquotes/forms/OptionScannerForm.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -592,8 +595,18 @@ TEST_F(QuoteListPanel, ADoubleClickOpensNoneOneOrAChoiceOfTheSymbolsChartPages) 
   EXPECT_EQ(TakeOpened(), (std::vector<std::string>{"Chart CBA"}));
   doubleClick(Row(p, 1, 0));  // BHP: one page
   EXPECT_EQ(TakeOpened(), (std::vector<std::string>{"Chart file Miners.mcp"}));
-  OnNextModal([](QDialog* d) { d->findChild<QPushButton*>("btnCancel")->click(); });
+  bool followed = false;
+  OnNextModal([&](QDialog* d) {
+    // The panel follows the listing while it runs.
+    if (auto* listing = qobject_cast<TfrmChartPageListing*>(d)) {
+      const auto& observers = listing->Observers();
+      followed = std::find(observers.begin(), observers.end(), static_cast<IObserver*>(p)) != observers.end();
+      EXPECT_EQ(listing->lstPages->topLevelItemCount(), 2);
+    }
+    d->findChild<QPushButton*>("btnCancel")->click();
+  });
   doubleClick(Row(p, 0, 0));  // NAB: a choice, cancelled
+  EXPECT_TRUE(followed);
   EXPECT_TRUE(TakeOpened().empty());
   // A click pressed and released on the chart icon opens a chart at once.
   QTreeWidgetItem* cba = Row(p, 0, 1);
