@@ -81,6 +81,7 @@ std::map<std::string, TStartPagePanelMaker>& StartPagePanelClasses() {
 
 TfrmStartPage::TfrmStartPage(QWidget* Owner) : TSubjectForm(Owner) {
   setObjectName(kStartPageFormName);
+  setProperty("HelpContext", 2000);
   setWindowTitle(kStartPageCaption);
   FormType = tabStartPage;
   AccessPages = AccessTypeBit(static_cast<TAccessType>(0)) | AccessTypeBit(static_cast<TAccessType>(1));

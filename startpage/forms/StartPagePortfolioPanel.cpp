@@ -1,6 +1,7 @@
 #include "startpage/forms/StartPagePortfolioPanel.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -95,6 +96,9 @@ TfrmStartPagePortfolio::TfrmStartPagePortfolio(QWidget* Owner)
   auto* stack = new QStackedLayout(details);
   vstPositions = MakeTree(details, "vstPositions", PortfolioPanelPositionColumns(), positionsView_);
   vstTrades = MakeTree(details, "vstTrades", PortfolioPanelTradeColumns(), tradesView_);
+  vstPositions->setProperty("HelpContext", 13525);
+  vstPositions->installEventFilter(this);
+  vstTrades->setProperty("HelpContext", 13530);
   stack->addWidget(vstPositions);
   stack->addWidget(vstTrades);
   column->addWidget(details, 1);
@@ -141,6 +145,13 @@ TfrmStartPagePortfolio::~TfrmStartPagePortfolio() {
   positionsView_.Save();
   tradesView_.Save();
   Portfolio->Detach(this);
+}
+
+bool TfrmStartPagePortfolio::eventFilter(QObject* Watched, QEvent* Event) {
+  // The positions tree shows its focused row selected only while it has the focus.
+  if (Watched == vstPositions && (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut))
+    SelectFocusedNode(vstPositions, Event->type() == QEvent::FocusIn);
+  return TStartPageFormBase::eventFilter(Watched, Event);
 }
 
 void TfrmStartPagePortfolio::ConfigureView() {

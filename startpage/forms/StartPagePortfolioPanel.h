@@ -50,6 +50,9 @@ public:
   std::vector<std::pair<std::int32_t, std::string>> PortfolioList;  // id, name
   int Rebuilds = 0;  // how often a view was shown
 
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
   TStartPageColumnView positionsView_, tradesView_;
   void FillPositions();

@@ -7,11 +7,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
@@ -42,14 +45,63 @@ constexpr int kGroupRole = Qt::UserRole, kQuoteRole = Qt::UserRole + 1;
 
 QColor ColorOf(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-QIcon DirectionIcon(int Direction) {
-  const QStyle* style = QApplication::style();
-  switch (Direction) {
-    case 1: return style->standardIcon(QStyle::SP_ArrowUp);
-    case 2: return style->standardIcon(QStyle::SP_ArrowDown);
-    default: return style->standardIcon(QStyle::SP_ArrowRight);
-  }
+// The watch list's direction pictures; empty ones when they cannot be read.
+const std::array<QPixmap, 3>& DirectionPictures() {
+  static const std::array<QPixmap, 3> pictures = [] {
+    std::array<QPixmap, 3> p;
+    const char* names[] = {"DIRECTION_UP", "DIRECTION_DOWN", "DIRECTION_NOCHANGE"};
+    for (std::size_t i = 0; i < 3; ++i)
+      if (!p[i].load(QString(":/bitmaps/") + names[i] + ".png")) return std::array<QPixmap, 3>{};
+    return p;
+  }();
+  return pictures;
 }
+
+// The chart icon's cell filled and framed while it is pressed or under the
+// mouse, and the direction picture centred (its text when there is none).
+class TQuoteListCellPainter : public QStyledItemDelegate {
+public:
+  explicit TQuoteListCellPainter(TfrmStartPageQuoteList& Panel) : QStyledItemDelegate(&Panel), panel_(Panel) {}
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    const bool quoteRow = Index.parent().isValid();
+    if (quoteRow && Index.column() == kChartColumn) {
+      if (QPersistentModelIndex(Index) == panel_.PressedCell || QPersistentModelIndex(Index) == panel_.HotCell) {
+        Painter->fillRect(Option.rect, ColorOf(TGlobalForms::HotTrackColor()));
+        Painter->save();
+        Painter->setPen(Option.palette.color(QPalette::Highlight));
+        Painter->drawRect(Option.rect.adjusted(0, 0, -1, -1));
+        Painter->restore();
+        const QIcon icon = Index.data(Qt::DecorationRole).value<QIcon>();
+        icon.paint(Painter, Option.rect, Qt::AlignCenter);
+        return;
+      }
+    }
+    if (quoteRow && Index.column() == kDirectionColumn) {
+      // The row's fill, then the picture.
+      QStyleOptionViewItem background = Option;
+      initStyleOption(&background, Index);
+      background.text.clear();
+      background.icon = QIcon();
+      background.features &= ~QStyleOptionViewItem::HasDecoration;
+      const QWidget* view = Option.widget;
+      (view ? view->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &background, Painter, view);
+      const int d = Index.data(Qt::UserRole).toInt();
+      const QPixmap& arrow = DirectionPictures()[static_cast<std::size_t>(d == 1 ? 0 : d == 2 ? 1 : 2)];
+      if (!arrow.isNull()) {
+        Painter->drawPixmap(Option.rect.center().x() - arrow.width() / 2,
+                            Option.rect.center().y() - arrow.height() / 2, arrow);
+      } else {
+        Painter->drawText(Option.rect, Qt::AlignCenter | Qt::TextSingleLine,
+                          d == 1 ? "Up" : d == 2 ? "Down" : "No Change");
+      }
+      return;
+    }
+    QStyledItemDelegate::paint(Painter, Option, Index);
+  }
+
+private:
+  TfrmStartPageQuoteList& panel_;
+};
 
 }  // namespace
 
@@ -139,6 +191,8 @@ TfrmStartPageQuoteList::TfrmStartPageQuoteList(QWidget* Owner)
   PrepareHeader(vdtQuotes);
   view_.Load();
   vdtQuotes->header()->setFixedHeight(20);
+  vdtQuotes->setItemDelegate(new TQuoteListCellPainter(*this));
+  vdtQuotes->viewport()->setMouseTracking(true);
   vdtQuotes->viewport()->installEventFilter(this);
   vdtQuotes->installEventFilter(this);
   column->addWidget(vdtQuotes, 1);
@@ -242,7 +296,7 @@ void TfrmStartPageQuoteList::ChooseList() {
 
 void TfrmStartPageQuoteList::Rebuild() {
   vdtQuotes->clear();
-  pressedItem_ = nullptr;
+  PressedCell = HotCell = QPersistentModelIndex();
   for (int g = 0; g < WatchList->Groups.Count(); ++g) {
     TQuoteGroup& group = *WatchList->Groups.GetItem(g);
     auto* groupItem = new QTreeWidgetItem(vdtQuotes);
@@ -286,7 +340,6 @@ void TfrmStartPageQuoteList::ShowQuote(QTreeWidgetItem* Item) {
   for (int c = 0; c < kQuoteListPanelColumns; ++c) {
     const TMivoDisplayField f = QuoteListPanelColumns()[static_cast<std::size_t>(c)].Field;
     if (c == kDirectionColumn) {
-      Item->setIcon(c, DirectionIcon(q->GetQuoteDirection()));
       Item->setData(c, Qt::UserRole, q->GetQuoteDirection());
       continue;
     }
@@ -473,20 +526,42 @@ bool TfrmStartPageQuoteList::eventFilter(QObject* Watched, QEvent* Event) {
         return true;
       }
     }
+    if (Event->type() == QEvent::MouseMove || Event->type() == QEvent::Leave) {
+      // The chart icon under the mouse is the hot cell, repainted as it changes.
+      QModelIndex hot;
+      if (Event->type() == QEvent::MouseMove) {
+        const QPoint at = static_cast<QMouseEvent*>(Event)->position().toPoint();
+        const QModelIndex cell = vdtQuotes->indexAt(at);
+        if (cell.isValid() && cell.parent().isValid() && cell.column() == kChartColumn) hot = cell;
+      }
+      if (QPersistentModelIndex(hot) != HotCell) {
+        const QModelIndex before = HotCell;
+        HotCell = hot;
+        if (before.isValid()) vdtQuotes->viewport()->update(vdtQuotes->visualRect(before));
+        if (hot.isValid()) vdtQuotes->viewport()->update(vdtQuotes->visualRect(hot));
+      }
+    }
     if (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonRelease) {
       auto* mouse = static_cast<QMouseEvent*>(Event);
       const QPoint at = mouse->position().toPoint();
-      QTreeWidgetItem* item = vdtQuotes->itemAt(at);
-      const bool onChart = item && QuoteOf(item) && vdtQuotes->columnAt(at.x()) == kChartColumn;
+      const QModelIndex cell = vdtQuotes->indexAt(at);
+      const bool onChart = cell.isValid() && cell.parent().isValid() && cell.column() == kChartColumn;
       if (Event->type() == QEvent::MouseButtonPress) {
-        pressedItem_ = mouse->button() == Qt::LeftButton && onChart ? item : nullptr;
-        vdtQuotes->setDragEnabled(!pressedItem_);
+        PressedCell = mouse->button() == Qt::LeftButton && onChart ? QPersistentModelIndex(cell) : QPersistentModelIndex();
+        // While an action cell is pressed, no dragging and no multiple selection.
+        vdtQuotes->setDragEnabled(!PressedCell.isValid());
+        vdtQuotes->setSelectionMode(PressedCell.isValid() ? QAbstractItemView::SingleSelection
+                                                          : QAbstractItemView::ExtendedSelection);
+        if (PressedCell.isValid()) vdtQuotes->viewport()->update(vdtQuotes->visualRect(cell));
       } else {
-        const bool run = pressedItem_ && pressedItem_ == item && onChart;
-        pressedItem_ = nullptr;
+        const bool run = PressedCell.isValid() && onChart && QPersistentModelIndex(cell) == PressedCell;
+        const QModelIndex was = PressedCell;
+        PressedCell = QPersistentModelIndex();
         vdtQuotes->setDragEnabled(true);
+        vdtQuotes->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        if (was.isValid()) vdtQuotes->viewport()->update(vdtQuotes->visualRect(was));
         if (run) {
-          vdtQuotes->setCurrentItem(item);
+          vdtQuotes->setCurrentItem(vdtQuotes->itemFromIndex(cell));
           RunAction(qaPriceChart);
         }
       }

@@ -2,6 +2,8 @@
 // The start page's quote list: one of the user's watch lists as groups of
 // live quotes, with chart opening, a symbol context menu, flashing changes
 // and a check that every requested reply has come.
+#include <QPersistentModelIndex>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +73,8 @@ public:
   std::vector<TWatchListQuote*> FlashList;
   TChartItemList ChartFiles;
   bool Waiting = false;
+  // The chart icon cell pressed and the one under the mouse; none when invalid.
+  QPersistentModelIndex PressedCell, HotCell;
   const TStartPageColumnView& ColumnView() const { return view_; }
 
 protected:
@@ -84,7 +88,6 @@ private:
   TStartPageColumnView view_;
   int sortColumn_ = -1;
   bool descending_ = false;
-  QTreeWidgetItem* pressedItem_ = nullptr;
 };
 
 }  // namespace mivo

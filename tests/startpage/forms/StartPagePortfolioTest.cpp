@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QPushButton>
 
@@ -211,6 +212,22 @@ TEST_F(StartPagePortfolioTest, BuyAndSellTakeTheFocusedRowsSymbolAndTheTotalRowH
   p->PopupMenu1->hide();
   p->mitmOpenPortfolio->trigger();
   ASSERT_EQ(host.Windows.size(), 1u);
+}
+
+// The positions tree shows its focused row selected only while it has the focus.
+TEST_F(StartPagePortfolioTest, ThePositionsTreeSelectsItsFocusedRowOnlyWhileFocused) {
+  TfrmStartPagePortfolio* p = Open();
+  ASSERT_NE(p, nullptr);
+  p->vstPositions->clearSelection();
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(p->vstPositions, &in);
+  ASSERT_NE(p->vstPositions->currentItem(), nullptr);
+  EXPECT_EQ(p->vstPositions->currentItem(), p->vstPositions->topLevelItem(0));  // none focused: the first
+  EXPECT_TRUE(p->vstPositions->topLevelItem(0)->isSelected());
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(p->vstPositions, &out);
+  EXPECT_FALSE(p->vstPositions->topLevelItem(0)->isSelected());
+  EXPECT_EQ(p->vstPositions->currentItem(), p->vstPositions->topLevelItem(0));
 }
 
 // From the context menu: the column-view dialog for the shown tree; what it

@@ -616,5 +616,51 @@ TEST_F(QuoteListPanel, ADoubleClickOpensNoneOneOrAChoiceOfTheSymbolsChartPages) 
   EXPECT_EQ(cba->toolTip(1).toStdString(), "Price Chart for CBA");
 }
 
+// The chart icon under the mouse is drawn hot (filled and framed); the
+// direction column shows the watch list's arrow pictures.
+TEST_F(QuoteListPanel, TheChartIconUnderTheMouseIsHotAndDirectionsAreArrows) {
+  TfrmStartPageQuoteList* p = OpenWith("Banks");
+  ASSERT_NE(p, nullptr);
+  router->Deliver(Rec("NAB"), QuoteValues(10.5, 10));
+  QTreeWidgetItem* nab = Row(p, 0, 0);
+  ASSERT_EQ(nab->data(5, Qt::UserRole).toInt(), 1);
+  QWidget* viewport = p->vdtQuotes->viewport();
+  auto moveTo = [&](const QPoint& at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+  };
+  const QRect icon = p->vdtQuotes->visualItemRect(nab).intersected(
+      QRect(p->vdtQuotes->columnViewportPosition(1), 0, p->vdtQuotes->columnWidth(1), 10000));
+  const QColor hotColour(TGlobalForms::HotTrackColor() & 0xFF, (TGlobalForms::HotTrackColor() >> 8) & 0xFF,
+                         (TGlobalForms::HotTrackColor() >> 16) & 0xFF);
+  moveTo(icon.center());
+  EXPECT_EQ(p->HotCell, QPersistentModelIndex(p->vdtQuotes->indexFromItem(nab, 1)));
+  QImage shown = viewport->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(icon.left() + 2, icon.top() + 2), hotColour);
+  EXPECT_EQ(shown.pixelColor(icon.left(), icon.top() + 2), p->vdtQuotes->palette().color(QPalette::Highlight));
+  // Over the symbol nothing is hot; the icon cell is plain again.
+  moveTo(QPoint(p->vdtQuotes->columnViewportPosition(3) + 5, icon.center().y()));
+  EXPECT_FALSE(p->HotCell.isValid());
+  shown = viewport->grab().toImage();
+  EXPECT_NE(shown.pixelColor(icon.left() + 2, icon.top() + 2), hotColour);
+  // The up arrow: the picture's own pixels, not a text.
+  QPixmap up(":/bitmaps/DIRECTION_UP.png");
+  ASSERT_FALSE(up.isNull());
+  const QRect arrow = p->vdtQuotes->visualRect(p->vdtQuotes->indexFromItem(nab, 5));
+  const QImage cell = shown.copy(arrow.center().x() - up.width() / 2, arrow.center().y() - up.height() / 2,
+                                 up.width(), up.height());
+  const QImage picture = up.toImage().convertToFormat(QImage::Format_ARGB32);
+  int same = 0, opaque = 0;
+  for (int x = 0; x < picture.width(); ++x)
+    for (int y = 0; y < picture.height(); ++y)
+      if (picture.pixelColor(x, y).alpha() == 255) {
+        ++opaque;
+        same += cell.pixelColor(x, y).rgb() == picture.pixelColor(x, y).rgb();
+      }
+  EXPECT_GT(opaque, 0);
+  EXPECT_EQ(same, opaque);
+}
+
 }  // namespace
 }  // namespace mivo::test
