@@ -1131,20 +1131,8 @@ void TfrmPortfolioList::SelectView(const std::string& name) {
   // A view from elsewhere may lack columns or hold unknown ones: only ours
   // are taken, and the symbol always shows.
   TVTHeader own = QuoteHeader(*quotes_);
-  for (TVTColumn& c : own.Columns) {
-    const int at = h.IndexOfColumnId(c.ColumnId);
-    if (at < 0) continue;
-    const TVTColumn& saved = h.Columns[static_cast<std::size_t>(at)];
-    c.Text = saved.Text;
-    c.Width = std::max<std::int32_t>(saved.Width, 10);
-    c.Position = saved.Position;
-    c.SetVisible(saved.Visible() || c.ColumnId == 1);
-  }
-  // Positions made unique and dense, in the saved order.
-  std::vector<TVTColumn*> order;
-  for (TVTColumn& c : own.Columns) order.push_back(&c);
-  std::stable_sort(order.begin(), order.end(), [](const TVTColumn* a, const TVTColumn* b) { return a->Position < b->Position; });
-  for (std::size_t i = 0; i < order.size(); ++i) order[i]->Position = static_cast<std::int32_t>(i);
+  TakeSavedColumns(own, h);
+  if (const int symbol = own.IndexOfColumnId(1); symbol >= 0) own.Columns[static_cast<std::size_t>(symbol)].SetVisible(true);
   for (const TVTColumn& c : own.Columns)
     if (!IsPictureColumn(c.ColumnId - 1)) quotes_->headerItem()->setText(c.ColumnId - 1, QString::fromStdString(c.Text));
   ShowHeaderOnView(own, *quotes_->header());

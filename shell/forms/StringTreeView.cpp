@@ -1,5 +1,7 @@
 #include "shell/forms/StringTreeView.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QHeaderView>
 
@@ -157,6 +159,23 @@ void ShowHeaderOnView(const TVTHeader& h, QHeaderView& hv) {
     const int index = h.IndexAtPosition(p);
     if (index >= 0 && index < hv.count() && hv.visualIndex(index) != p) hv.moveSection(hv.visualIndex(index), p);
   }
+}
+
+void TakeSavedColumns(TVTHeader& Own, const TVTHeader& Saved) {
+  for (TVTColumn& c : Own.Columns) {
+    const int at = Saved.IndexOfColumnId(c.ColumnId);
+    if (at < 0) continue;
+    const TVTColumn& s = Saved.Columns[static_cast<std::size_t>(at)];
+    c.Text = s.Text;
+    c.Width = std::max<std::int32_t>(s.Width, 10);
+    c.Position = s.Position;
+    c.SetVisible(s.Visible());
+  }
+  std::vector<TVTColumn*> order;
+  for (TVTColumn& c : Own.Columns) order.push_back(&c);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const TVTColumn* a, const TVTColumn* b) { return a->Position < b->Position; });
+  for (std::size_t i = 0; i < order.size(); ++i) order[i]->Position = static_cast<std::int32_t>(i);
 }
 
 TVTHeader TVirtualStringTree::Header() const { return HeaderOfView(model_->Columns(), *header()); }

@@ -86,6 +86,10 @@ private:
 TVTHeader HeaderOfView(TVTHeader Columns, const QHeaderView& View);
 // Shows the columns on the view: widths, hidden sections and visual order.
 void ShowHeaderOnView(const TVTHeader& Header, QHeaderView& View);
+// Takes a loaded view onto a grid's own columns: caption, width, place and
+// visibility of each column the view holds (matched by id); columns the view
+// lacks keep theirs, others it holds are left out; places made dense.
+void TakeSavedColumns(TVTHeader& Own, const TVTHeader& Saved);
 
 // The column-view operations on a tree (the grid is the tree's objectName
 // unless a header name is given).

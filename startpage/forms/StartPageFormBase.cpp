@@ -7,8 +7,6 @@
 #include <QItemSelectionModel>
 #include <QTreeWidget>
 
-#include <algorithm>
-
 #include "shell/forms/StringTreeView.h"
 
 namespace mivo {
@@ -105,22 +103,8 @@ void TStartPageColumnView::Load() {
   const std::string grid = tree_->objectName().toStdString();
   TVTHeader saved = columns_;
   StringTreeHeaders().LoadView(kStartPageViewsForm, kDefaultViewName, grid, saved, HeaderTextWidth(tree_));
-  // A view from elsewhere may lack columns or hold others: only ours are
-  // taken, in the saved order.
-  for (TVTColumn& c : columns_.Columns) {
-    const int at = saved.IndexOfColumnId(c.ColumnId);
-    if (at < 0) continue;
-    const TVTColumn& s = saved.Columns[static_cast<std::size_t>(at)];
-    c.Text = s.Text;
-    c.Width = std::max<std::int32_t>(s.Width, 10);
-    c.Position = s.Position;
-    c.SetVisible(s.Visible());
-  }
-  std::vector<TVTColumn*> order;
-  for (TVTColumn& c : columns_.Columns) order.push_back(&c);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const TVTColumn* a, const TVTColumn* b) { return a->Position < b->Position; });
-  for (std::size_t i = 0; i < order.size(); ++i) order[i]->Position = static_cast<std::int32_t>(i);
+  // A view from elsewhere may lack columns or hold others: only ours are taken.
+  TakeSavedColumns(columns_, saved);
   for (int i = 0; i < columns_.Count(); ++i)
     tree_->headerItem()->setText(i, QString::fromStdString(columns_.Columns[static_cast<std::size_t>(i)].Text));
   ShowHeaderOnView(columns_, *tree_->header());

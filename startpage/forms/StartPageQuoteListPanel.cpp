@@ -180,6 +180,7 @@ TfrmStartPageQuoteList::TfrmStartPageQuoteList(QWidget* Owner)
   vdtQuotes->setContextMenuPolicy(Qt::CustomContextMenu);
   vdtQuotes->header()->setSectionsClickable(true);
   vdtQuotes->header()->setSortIndicatorShown(true);
+  vdtQuotes->header()->setSortIndicator(-1, Qt::AscendingOrder);  // no sort column until a header click
   vdtQuotes->header()->setMinimumSectionSize(20);
   std::vector<int> ids, widths;
   for (const TQuoteListPanelColumn& c : QuoteListPanelColumns()) {
