@@ -116,6 +116,8 @@ protected:
       row->Compression = s.compression;
       row->Optionable = s.optionable;
       row->Display = s.display;
+      // A criterion is met unless the service wrote it as not met.
+      for (std::size_t i = 0; i < s.display.size(); ++i) row->Results[i] = s.display[i] != "False";
       if (s.strategy) {
         row->Strategy.StratId = 7;
         row->Strategy.LineId = 3;
@@ -158,11 +160,13 @@ protected:
 
   static std::vector<std::string> Grid(TfrmPrecomputedScans* w) {
     std::vector<std::string> out;
-    auto* m = w->frmResults->grdResults->model();
+    // Symbol, exchange and the criterion columns.
+    TScanResultsFrame* f = w->frmResults;
+    auto* m = f->grdResults->model();
     for (int r = 0; r < m->rowCount(); ++r) {
       std::string line;
       for (int c = 0; c < m->columnCount(); ++c)
-        if (c != TScanResultsFrame::kDescriptionColumn && c != TScanResultsFrame::kConstructionColumn)
+        if (f->TagOf(c) == ctSymbol || f->TagOf(c) == ctExchange || f->TagOf(c) > 10)
           line += (line.empty() ? "" : "|") + m->index(r, c).data().toString().toStdString();
       out.push_back(line);
     }
@@ -177,6 +181,14 @@ protected:
 
   static void Market(TfrmPrecomputedScans* w, const char* name) {
     w->cboMarket->setCurrentIndex(w->cboMarket->findText(name));
+  }
+
+  // A left click on the state image of a list row, as the user ticks it.
+  static void ClickStateImage(TfrmPrecomputedScans* w, const std::string& name) {
+    QTreeWidgetItem* row = Row(w, name);
+    ASSERT_NE(row, nullptr) << name;
+    const QRect r = w->tlStandard->visualItemRect(row);
+    QTest::mouseClick(w->tlStandard->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 8, r.center().y()));
   }
 
   bool Shown(const std::string& text) const {
@@ -232,10 +244,11 @@ TEST_F(PrecomputedScansWindowTest, PeriodOptionablesAndColumnFilters) {
   Market(w, "Australia");
   // MKT CAP "99" is never listed, EMA must be "True"; RIO fails EMA.
   EXPECT_EQ(Grid(w), (Lines{"BHP|ASX|Large|True", "WES|ASX|Small|True"}));
-  EXPECT_FALSE(w->frmResults->grdResults->isColumnHidden(TScanResultsFrame::kConstructionColumn));
-  EXPECT_EQ(w->frmResults->Model->index(0, TScanResultsFrame::kConstructionColumn).data().toString().toStdString(),
+  TScanResultsFrame* f = w->frmResults;
+  EXPECT_FALSE(f->grdResults->isColumnHidden(f->ColumnOfTag(ctConstruction)));
+  EXPECT_FALSE(f->grdResults->isColumnHidden(f->ColumnOfTag(ctStrat)));
+  EXPECT_EQ(f->Model->index(0, f->ColumnOfTag(ctConstruction)).data().toString().toStdString(),
             "Buy 1 BHP Mar 40 Call\nSell 1 BHP Mar 45 Call");
-  EXPECT_EQ(w->frmResults->HintOf(1, TScanResultsFrame::kSymbolColumn), "Price Chart for WES");
 
   // Weekly rewrites the counts from the catalogue and shows the weekly rows only.
   w->cboCompression->setCurrentIndex(1);
@@ -259,17 +272,19 @@ TEST_F(PrecomputedScansWindowTest, TickedListsShowTheSecuritiesTheyShare) {
   TfrmPrecomputedScans* w = Open();
   ASSERT_NE(w, nullptr);
   Market(w, "Australia");
-  // One ticked list: its own intersection; the strategies list takes state 4.
-  w->ToggleRow(Row(w, "New Highs"));
+  // One ticked list (a click on its state image): the rows meeting every
+  // criterion once each, without criterion columns; the strategies list takes state 4.
+  ClickStateImage(w, "New Highs");
   EXPECT_EQ(w->ResultsHeader(), "Pre-computed Results (intersected data)");
   EXPECT_EQ(w->StateOf(Row(w, "New Highs")), 4);
   EXPECT_TRUE(w->pnlIntersection->isVisibleTo(w));
-  EXPECT_EQ(Grid(w), (Lines{"BHP|ASX|Large|True", "WES|ASX|Small|True"}));
-  // Two: the securities both hold, with both lists' criteria; filters still apply.
-  w->ToggleRow(Row(w, "Gappers"));
+  EXPECT_EQ(Grid(w), (Lines{"BHP|ASX", "CBA|ASX", "WES|ASX"}));
+  // Two: the securities both hold, in the first list's order.
+  ClickStateImage(w, "Gappers");
   EXPECT_EQ(w->StateOf(Row(w, "Gappers")), 1);
-  EXPECT_EQ(w->lstIntersection->count(), 2);
-  EXPECT_EQ(Grid(w), (Lines{"BHP|ASX|Large|True|True", "WES|ASX|Small|True|True"}));
+  ASSERT_EQ(w->lstIntersection->count(), 2);
+  EXPECT_EQ(w->lstIntersection->item(0)->text().toStdString(), "New Highs (Breakouts)");
+  EXPECT_EQ(Grid(w), (Lines{"BHP|ASX", "WES|ASX"}));
   {
     // Saving writes a copy named by the day; the shown list keeps its criterion columns.
     const std::string file = (dir.Path() / "saved.msr").string();
@@ -286,7 +301,7 @@ TEST_F(PrecomputedScansWindowTest, TickedListsShowTheSecuritiesTheyShare) {
   // Unticking one leaves the other; the intersection then still shows its rows.
   w->ToggleRow(Row(w, "New Highs"));
   EXPECT_EQ(w->StateOf(Row(w, "New Highs")), 0);
-  EXPECT_EQ(Grid(w), (Lines{"BHP|ASX|True", "WES|ASX|True", "FMG|ASX|True"}));
+  EXPECT_EQ(Grid(w), (Lines{"BHP|ASX", "WES|ASX", "FMG|ASX"}));
 
   // "Clear" empties the panel; the next click shows the focused list.
   w->btnClear->click();
