@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+#include <QItemSelectionModel>
 
 #include <filesystem>
 
@@ -21,12 +22,19 @@
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "core/TradeItems.h"
 #include "online/PrecomputedLists.h"
+#include "options/OptionTransactions.h"
+#include "options/OptionsClasses.h"
+#include "portfolio/PortfolioClasses.h"
+#include "reports/forms/GridPrinting.h"
 #include "scanner/forms/PrecomputedScansWindow.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/portfolio/PortfolioFakes.h"
 #include "tests/support/FileDialogRecorder.h"
+#include "tests/support/NoPrinterSession.h"
+#include "tests/support/WhenModal.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
@@ -42,13 +50,18 @@ const char* kCatalogue =
     "sr_o=\"1\" dm=\"20260310123000\" sup_g=\"Technical\" strs=\"TRUE\"/>"
     "<r co=\"Australia\" rc=\"2\" wrc=\"0\" d=\"20260310\" group=\"Breakouts\" scan=\"Gappers\" sr_o=\"2\" "
     "dm=\"20260310123000\" sup_g=\"Technical\"/>"
-    "<r co=\"Australia\" rc=\"1\" d=\"20260310\" group=\"Rankings\" scan=\"Value Rank\" sr_o=\"3\" "
+    "<r co=\"Australia\" rc=\"16\" d=\"20260310\" group=\"Rankings\" scan=\"Value Rank\" sr_o=\"3\" "
     "dm=\"20260310123000\" sup_g=\"Fundamental\"/>"
+    "<r co=\"Australia\" rc=\"1\" d=\"20260310\" group=\"Tarnel Toolkit Rankings\" scan=\"Tarnel Rank\" "
+    "sr_o=\"4\" dm=\"20260310123000\" sup_g=\"Fundamental\"/>"
     "<r co=\"United States\" rc=\"4\" d=\"20260310\" group=\"Momentum\" scan=\"EMA Cross\" sr_o=\"1\" "
     "dm=\"20260310123000\" sup_g=\"Technical\"/>"
     "<r co=\"United States\" rc=\"1\" d=\"20260310\" group=\"Momentum\" scan=\"../../escape\" sr_o=\"2\" "
     "dm=\"20260310123000\" sup_g=\"Technical\"/>"
     "</Lists>";
+
+const char* const kRanked[] = {"CSL", "ANZ", "NAB", "WBC", "TLS", "WOW", "COL", "MQG",
+                               "GMG", "TCL", "STO", "WDS", "ALL", "QBE", "SUN", "IAG"};
 
 struct TRowSpec {
   const char* symbol;
@@ -56,6 +69,8 @@ struct TRowSpec {
   bool optionable;
   std::vector<std::string> display;
   bool strategy = false;
+  std::int32_t dataDate = 0;
+  std::uint8_t tradeType = 0;
 };
 
 class PrecomputedScansWindowTest : public PriceDataFixture {
@@ -88,10 +103,13 @@ protected:
           {"RIO", scDaily, false, {"Large", "False"}},
           {"CBA", scDaily, true, {"99", "True"}},
           {"WES", scDaily, true, {"Small", "True"}},
-          {"BHP", scWeekly, true, {"Large", "True"}}});
+          {"BHP", scWeekly, true, {"Large", "True"}, false, 46095, 2}});
     Fill(*writer.FindList("Australia", "Gappers"), {"MACD"},
          {{"BHP", scDaily, true, {"True"}}, {"WES", scDaily, true, {"True"}}, {"FMG", scDaily, true, {"True"}}});
-    Fill(*writer.FindList("Australia", "Value Rank"), {"Rank"}, {{"CSL", scDaily, true, {"1"}}});
+    std::vector<TRowSpec> ranked;
+    for (int i = 0; i < 16; ++i) ranked.push_back({kRanked[i], scDaily, true, {std::to_string(i + 1)}});
+    Fill(*writer.FindList("Australia", "Value Rank"), {"Rank"}, ranked);
+    Fill(*writer.FindList("Australia", "Tarnel Rank"), {"Rank"}, {{"CSL", scDaily, true, {"1"}}});
     Fill(*writer.FindList("United States", "EMA Cross"), {"EMA"},
          {{"AAPL", scDaily, true, {"True"}}, {"MSFT", scDaily, true, {"False"}}});
   }
@@ -114,6 +132,8 @@ protected:
       row->Instrument = "Stock";
       row->Occurrence = 1;
       row->Compression = s.compression;
+      row->DataDate = s.dataDate;
+      row->TradeType = s.tradeType;
       row->Optionable = s.optionable;
       row->Display = s.display;
       // A criterion is met unless the service wrote it as not met.
@@ -123,6 +143,19 @@ protected:
         row->Strategy.LineId = 3;
         row->Strategy.StratDesc = "Bull Call";
         row->Strategy.LegDescriptions = {"Buy 1 BHP Mar 40 Call", "Sell 1 BHP Mar 45 Call"};
+        row->Strategy.LegIDs = {11, 12};
+        TSymbolRec call40, call45;
+        call40.Symbol = "BHPC40";
+        call45.Symbol = "BHPC45";
+        for (TSymbolRec* c : {&call40, &call45}) {
+          c->Exchange = "ASX";
+          c->Instrument = "Option";
+          c->Occurrence = 1;
+        }
+        row->Strategy.LegSymbols = {call40, call45};
+        row->Strategy.LegEntryPrices = {2.5, 0.75};
+        row->Strategy.LegVolumes = {100, 100};
+        row->Strategy.LegContracts = {1, 1};
       }
       r.AllRows.Add(std::move(row));
     }
@@ -235,7 +268,7 @@ TEST_F(PrecomputedScansWindowTest, TheCommandOpensTheWindowOnTheCurrentCatalogue
   EXPECT_FALSE(w->lblListsHeader->isVisible());
   EXPECT_EQ(Tree(w), (Lines{"[Breakouts]", "New Highs 10 Mar 3 #0", "Gappers 10 Mar 2 #0"}));
   w->sSuperGroups->setCurrentIndex(1);
-  EXPECT_EQ(Tree(w), (Lines{"[Rankings]", "Value Rank 10 Mar 1 #0"}));
+  EXPECT_EQ(Tree(w), (Lines{"[Rankings]", "Value Rank 10 Mar 16 #0", "[Tarnel Toolkit Rankings]", "Tarnel Rank 10 Mar 1 #0"}));
 }
 
 TEST_F(PrecomputedScansWindowTest, PeriodOptionablesAndColumnFilters) {
@@ -321,12 +354,7 @@ TEST_F(PrecomputedScansWindowTest, TickedListsShowTheSecuritiesTheyShare) {
                     "been cleared."));
   EXPECT_EQ(w->lstIntersection->count(), 0);
   Market(w, "Australia");
-  w->ToggleRow(Row(w, "New Highs"));
-  w->ToggleRow(Row(w, "Gappers"));
-  QPixmap picture = frame->grab();
-  const fs::path png = dir.Path() / "precomputed-scans.png";
-  picture.save(QString::fromStdString(png.string()));
-  KeepPicture(png, "precomputed-scans.png");
+  EXPECT_EQ(w->StateOf(Row(w, "Gappers")), 0);
 }
 
 TEST_F(PrecomputedScansWindowTest, DatesActionMenuAndOfflineContent) {
@@ -390,6 +418,241 @@ TEST_F(PrecomputedScansWindowTest, TheNextWindowKeepsTheMarketAndTheOptionablesF
   EXPECT_EQ(w->cboMarket->currentText().toStdString(), "Australia");
   EXPECT_TRUE(w->chkOptionablesOnly->isChecked());
   EXPECT_EQ(Row(w, "New Highs")->text(2).toStdString(), "2");
+}
+
+// The grid of one list: the action cells with their hints, a click on them,
+// Enter, the pop-up menu's option actions and the chart of a weekly row.
+TEST_F(PrecomputedScansWindowTest, ActionCellsHintsAndTheChartOfARow) {
+  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  for (const char* s : {"BHP", "WES"}) AddSymbolRow(s, "ASX", std::string(s) + " Ltd");
+  TfrmPrecomputedScans* w = Open();
+  ASSERT_NE(w, nullptr);
+  Market(w, "Australia");
+  TScanResultsFrame* f = w->frmResults;
+  ASSERT_EQ(Grid(w), (Lines{"BHP|ASX|Large|True", "WES|ASX|Small|True"}));
+  // The hints name the symbol of the row they are on.
+  struct THint {
+    int tag;
+    std::string hint;
+  } hints[] = {{ctChart, "Price Chart for WES"},     {ctFund, "Fundamental Data for WES"},
+               {ctTradeBuy, "Buy WES"},              {ctTradeSell, "Sell WES"},
+               {ctCompanyProfile, "Company Profile for WES"}, {ctStrat, "Trade Analysis for WES"},
+               {ctSymbol, ""}};
+  for (const THint& h : hints)
+    EXPECT_EQ(f->Model->index(1, f->ColumnOfTag(h.tag)).data(Qt::ToolTipRole).toString().toStdString(), h.hint)
+        << h.tag;
+  EXPECT_EQ(f->IconOf(0, f->ColumnOfTag(ctStrat)), 98);  // BHP carries the strategy
+  EXPECT_EQ(f->IconOf(1, f->ColumnOfTag(ctStrat)), -1);
+
+  // A click on the buy and sell cells of WES hands one item each to the broker.
+  std::vector<std::string> trades;
+  auto previous = std::exchange(ChartActionHooks().PlaceTrade, [&](const std::vector<TTradeItem>& items) {
+    for (const TTradeItem& i : items) trades.push_back(i.Symbol.Symbol + " " + std::to_string(i.Action));
+  });
+  for (int tag : {ctTradeBuy, ctTradeSell}) {
+    const QRect cell = f->grdResults->visualRect(f->Model->index(1, f->ColumnOfTag(tag)));
+    QTest::mouseClick(f->grdResults->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+  ChartActionHooks().PlaceTrade = previous;
+  EXPECT_EQ(trades, (Lines{"WES 5", "WES 6"}));
+
+  // The option actions of a list without strategies go to the portfolio's windows.
+  RecordingWindowHost windows;
+  Market(w, "United States");  // AAPL is not in the symbol tables
+  QTest::keyClick(f->grdResults, Qt::Key_Return);
+  EXPECT_TRUE(Shown("Symbol information missing for \"AAPL\" on \"NYSE\".  Please run the Symbols Maintentance Wizard."));
+  EXPECT_TRUE(windows.Windows.empty());
+  AddSymbolRow("AAPL", "NYSE", "Apple Inc");
+  f->pmnuResults->findChild<QAction*>("mitmOptionsChain")->trigger();
+  f->pmnuResults->findChild<QAction*>("mitmTradeAnalysis")->trigger();
+  ASSERT_EQ(windows.Windows.size(), 2u);
+  EXPECT_EQ(windows.Windows[0].Request.ClassCaption, "Option Quotes");
+  EXPECT_EQ(windows.Windows[0].Request.Symbol.Symbol, "AAPL");
+  EXPECT_EQ(windows.Windows[1].Request.ClassCaption, "Option Analysis");
+  EXPECT_EQ(windows.Windows[1].Request.View, "CrossTab");
+
+  // Weekly: only the weekly row, and its chart carries its own date and trade type.
+  Market(w, "Australia");
+  w->cboCompression->setCurrentIndex(1);
+  ASSERT_EQ(Grid(w), (Lines{"BHP|ASX|Large|True"}));
+  const TPrecomputedChartRequest weekly = f->ChartRequest();
+  EXPECT_EQ(weekly.Symbol.Symbol, "BHP");
+  EXPECT_EQ(weekly.TradeType, 2);
+  EXPECT_EQ(weekly.Period, 1);
+  EXPECT_EQ(weekly.ShowDate, 46095);
+  EXPECT_EQ(weekly.RowIndex, 4);
+  ASSERT_EQ(weekly.ChartList.size(), 1u);
+  EXPECT_EQ(weekly.ChartList[0].Date, 46095);
+  // Daily: the chart steps through the listed rows only (RIO and CBA are filtered out).
+  w->cboCompression->setCurrentIndex(0);
+  std::vector<std::string> listed;
+  for (const TChartListItem& i : f->ChartRequest().ChartList) listed.push_back(i.Symbol);
+  EXPECT_EQ(listed, (Lines{"BHP", "WES"}));
+}
+
+// A row's option strategy becomes a trade not yet stored: the -777 set,
+// its legs as temporary transactions of status 3, opened in the option quotes.
+TEST_F(PrecomputedScansWindowTest, TheStrategyCellBuildsATemporaryTrade) {
+  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  AddSymbolRow("BHP", "ASX", "BHP Ltd");
+  auto bull = std::make_unique<TStrategyTemplate>(7);
+  bull->Desc = "Bull Call";
+  bull->AddLineLeg(3, 11, 0, false, false, "mtATM");
+  bull->AddLineLeg(3, 12, 1, false, false, "mtOTM");
+  TStrategyLineBase* line = bull->FindLine(3);
+  line->Legs[0]->TransactionKind = ttBuy;
+  line->Legs[0]->SetSymbolDescription("Long Call");
+  line->Legs[1]->TransactionKind = ttSell;
+  line->Legs[1]->SetSymbolDescription("Short Call");
+  StrategyTemplates().Add(std::move(bull));
+  RecordingWindowHost windows;
+  TfrmPrecomputedScans* w = Open();
+  ASSERT_NE(w, nullptr);
+  Market(w, "Australia");
+  TScanResultsFrame* f = w->frmResults;
+  const QRect cell = f->grdResults->visualRect(f->Model->index(0, f->ColumnOfTag(ctStrat)));
+  QTest::mouseClick(f->grdResults->viewport(), Qt::LeftButton, {}, cell.center());
+  ASSERT_EQ(windows.Windows.size(), 1u);
+  const TPortfolioWindowRequest& r = windows.Windows[0].Request;
+  EXPECT_EQ(r.ClassCaption, "Option Quotes");
+  EXPECT_EQ(r.Caption, "Series");
+  EXPECT_EQ(r.Symbol.Symbol, "BHP");
+  EXPECT_EQ(r.Text, "Bull Call");
+  ASSERT_NE(r.TradeDetail, nullptr);
+  ASSERT_EQ(r.TradeDetail, f->StrategyTrade.get());
+  const TTradeBase& trade = *r.TradeDetail->Trade;
+  EXPECT_EQ(trade.TradeID, NewTradeID);
+  EXPECT_EQ(trade.Kind, 3);
+  EXPECT_EQ(trade.StrategyID, 7);
+  EXPECT_EQ(trade.LineID, 3);
+  EXPECT_EQ(trade.Name, "Bull Call");
+  EXPECT_EQ(trade.Description, "BHP Bull Call");
+  EXPECT_TRUE(r.TradeDetail->IsModified());
+  const TTransBaseList& legs = *r.TradeDetail->StoredTransactions;
+  ASSERT_EQ(legs.Count(), 2);
+  struct TLeg {
+    std::string symbol;
+    std::uint8_t type;
+    double price;
+    std::string description;
+  } expected[] = {{"BHPC40", ttBuy, 2.5, "Long Call"}, {"BHPC45", ttSell, 0.75, "Short Call"}};
+  for (int i = 0; i < 2; ++i) {
+    const TPersistedTransactionBase& leg = legs.GetItem(i)->Stored();
+    SCOPED_TRACE(expected[i].symbol);
+    EXPECT_EQ(leg.Symbol.Symbol, expected[i].symbol);
+    EXPECT_EQ(leg.TransType, expected[i].type);
+    EXPECT_DOUBLE_EQ(leg.FillPrice, expected[i].price);
+    EXPECT_DOUBLE_EQ(leg.FillQuantity, 100);
+    EXPECT_DOUBLE_EQ(leg.Contracts, 1);
+    EXPECT_EQ(leg.Symbol.Description, expected[i].description);
+    EXPECT_EQ(leg.Status, 3);
+    EXPECT_LT(leg.TransID, 0);
+    EXPECT_EQ(leg.FillDate, DateOf(Today()));  // the asset has no quote date
+  }
+  EXPECT_NE(legs.GetItem(0)->Stored().TransID, legs.GetItem(1)->Stored().TransID);
+
+  // A row without a strategy builds nothing.
+  f->grdResults->setCurrentIndex(f->Model->index(1, f->ColumnOfTag(ctSymbol)));
+  f->OpenStrategyTrade();
+  EXPECT_EQ(windows.Windows.size(), 1u);
+  FreeStrategyTemplates();
+}
+
+// "Compare Selected Symbols" takes at most 15 rows; the printout is captioned
+// "Precomputed Scan" with a footer of the time of printing.
+TEST_F(PrecomputedScansWindowTest, CompareSelectedAndThePrintPreview) {
+  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  for (const char* s : kRanked) AddSymbolRow(s, "ASX", s);
+  TfrmPrecomputedScans* w = Open();
+  ASSERT_NE(w, nullptr);
+  OpenPrecomputedScan("Australia", "Value Rank", "Fundamental");
+  TScanResultsFrame* f = w->frmResults;
+  ASSERT_EQ(f->Model->rowCount(), 16);
+  f->grdResults->selectAll();
+  f->pmnuResults->findChild<QAction*>("mitmCompareSelected")->trigger();
+  EXPECT_TRUE(Shown("No more than 15 symbols can be selected at the same time!"));
+  messages.clear();
+  f->grdResults->selectionModel()->select(f->Model->index(15, 0),
+                                          QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+  f->pmnuResults->findChild<QAction*>("mitmCompareSelected")->trigger();
+  EXPECT_TRUE(messages.empty());
+
+  const std::string before = GridPrintFooter(Now());
+  const TPrintedGrid printed = f->PrintedResults();
+  const std::string after = GridPrintFooter(Now());
+  EXPECT_EQ(printed.Caption, "Precomputed Scan");
+  EXPECT_EQ(printed.Headers, (Lines{"Symbol", "Description", "Exchange", "Rank"}));
+  ASSERT_EQ(printed.Rows.size(), 16u);
+  EXPECT_EQ(printed.Rows[0], (Lines{"CSL", "CSL Ltd", "ASX", "1"}));
+  EXPECT_TRUE(printed.Footer == before || printed.Footer == after) << printed.Footer;
+  EXPECT_EQ(printed.Footer.find(FormatDateTime("dddddd", EncodeDate(2026, 3, 10))), std::string::npos);
+
+  NoPrinterSession printers;
+  std::string title;
+  OnNextModal([&](QDialog* d) {
+    title = d->windowTitle().toStdString();
+    d->reject();
+  });
+  w->PrepareActionMenu();
+  w->mitmPrintResults->trigger();
+  EXPECT_EQ(title, "Print Preview");
+}
+
+// Group rows carry their pictures and the Tarnel note; the tree takes no
+// keys; the date edit takes only Enter, which refreshes.
+TEST_F(PrecomputedScansWindowTest, GroupPicturesHintsAndKeys) {
+  TfrmPrecomputedScans* w = Open();
+  ASSERT_NE(w, nullptr);
+  Market(w, "Australia");
+  w->sSuperGroups->setCurrentIndex(1);
+  QTreeWidgetItem* rankings = w->tlStandard->topLevelItem(0);
+  QTreeWidgetItem* tarnel = w->tlStandard->topLevelItem(1);
+  ASSERT_EQ(tarnel->text(0).toStdString(), "Tarnel Toolkit Rankings");
+  EXPECT_FALSE(w->GroupPictureRect(rankings).isEmpty());
+  const QRect info = w->GroupPictureRect(tarnel);
+  ASSERT_FALSE(info.isEmpty());
+  EXPECT_EQ(w->GroupHintAt(info.center()),
+            "Note\rOwing to the timeliness of fundamental \r\ndata received the results for the Tarnel \r\n"
+            "Fundamental Rank may be delayed by up to 1 day");
+  EXPECT_EQ(w->GroupHintAt(info.center() + QPoint(60, 0)), "");
+  EXPECT_EQ(w->GroupHintAt(w->GroupPictureRect(rankings).center()), "");
+  Market(w, "United States");
+  EXPECT_TRUE(w->GroupPictureRect(w->tlStandard->topLevelItem(0)).isEmpty());
+
+  // Keys in the tree are dropped.
+  QTreeWidgetItem* focused = w->tlStandard->currentItem();
+  QTest::keyClick(w->tlStandard, Qt::Key_Down);
+  EXPECT_EQ(w->tlStandard->currentItem(), focused);
+
+  // Typing in the date edit changes nothing; Enter refreshes onto the day's catalogue.
+  w->chkUseCurrentData->setChecked(false);
+  ASSERT_EQ(w->cboMarket->currentText().toStdString(), "No results available");
+  QTest::keyClick(w->deDate, Qt::Key_1);
+  QTest::keyClick(w->deDate, Qt::Key_Up);
+  EXPECT_EQ(w->deDate->date(), QDate(2026, 3, 13));
+  TCountryGroupList writer;
+  writer.Folder = (dir.Path() / "PrecomputedLists/").string();
+  writer.SaveCatalogue(kCatalogue, EncodeDate(2026, 3, 13));
+  QTest::keyClick(w->deDate, Qt::Key_Return);
+  EXPECT_EQ(w->cboMarket->count(), 2);
+}
+
+// Pictures of the window: a list with its strategy row, and an intersection.
+TEST_F(PrecomputedScansWindowTest, PicturesOfTheWindow) {
+  TfrmPrecomputedScans* w = Open();
+  ASSERT_NE(w, nullptr);
+  Market(w, "Australia");
+  QApplication::processEvents();
+  const fs::path list = dir.Path() / "precomputed-list.png";
+  frame->grab().save(QString::fromStdString(list.string()));
+  KeepPicture(list, "precomputed-list.png");
+  ClickStateImage(w, "New Highs");
+  ClickStateImage(w, "Gappers");
+  QApplication::processEvents();
+  const fs::path both = dir.Path() / "precomputed-scans.png";
+  frame->grab().save(QString::fromStdString(both.string()));
+  KeepPicture(both, "precomputed-scans.png");
+  EXPECT_EQ(w->lstIntersection->count(), 2);
 }
 
 }  // namespace
