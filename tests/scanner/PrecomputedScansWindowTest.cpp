@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -642,6 +643,10 @@ TEST_F(PrecomputedScansWindowTest, PicturesOfTheWindow) {
   TfrmPrecomputedScans* w = Open();
   ASSERT_NE(w, nullptr);
   Market(w, "Australia");
+  // A narrow list panel leaves the grid room for the strategy's construction.
+  w->splMain->setSizes({250, 2000});
+  w->frmResults->grdResults->setColumnWidth(w->frmResults->ColumnOfTag(ctDescription), 70);
+  w->frmResults->grdResults->resizeRowsToContents();
   QApplication::processEvents();
   const fs::path list = dir.Path() / "precomputed-list.png";
   frame->grab().save(QString::fromStdString(list.string()));
