@@ -1,5 +1,7 @@
 #include "scanner/forms/PrecomputedScanResults.h"
 
+#include "scanner/forms/ActionCells.h"
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -119,13 +121,12 @@ void TScanResultsCellPainter::paint(QPainter* Painter, const QStyleOptionViewIte
   const QColor back = selected ? Option.palette.highlight().color() : Option.palette.base().color();
   const bool hot = TScanResultsFrame::IsActionTag(tag) && Index.row() == Frame_->HoverRecord &&
                    Index.column() == Frame_->HoverColumn;
-  Painter->fillRect(Option.rect, hot ? platform::ToQColor(TGlobalForms::HotTrackColor()) : back);
   if (TScanResultsFrame::IsActionTag(tag)) {
-    Painter->setPen(hot ? Option.palette.highlight().color() : back);
-    Painter->drawRect(Option.rect.adjusted(0, 0, -1, -1));
+    PaintActionCell(Painter, Option.rect, hot ? platform::ToQColor(TGlobalForms::HotTrackColor()) : back,
+                    hot ? Option.palette.highlight().color() : back, icon);
+  } else {
+    PaintActionCell(Painter, Option.rect, back, back, icon);
   }
-  if (icon >= 0)
-    Painter->drawPixmap(Option.rect.center().x() - 7, Option.rect.center().y() - 7, TImageHolder::ContextMenuImage(icon));
 }
 
 // --- the frame ---------------------------------------------------------------
@@ -560,25 +561,12 @@ void TScanResultsFrame::PrintResults() { PreviewGrid(PrintedResults(), this); }
 
 bool TScanResultsFrame::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == grdResults->viewport()) {
-    if (Event->type() == QEvent::MouseMove) {
-      const QModelIndex i = grdResults->indexAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
-      const bool action = i.isValid() && IsActionTag(TagOf(i.column()));
-      const int record = action ? i.row() : -1, column = action ? i.column() : -1;
-      if (record != HoverRecord || column != HoverColumn) {
-        HoverRecord = record;
-        HoverColumn = column;
-        grdResults->viewport()->update();
-      }
-    } else if (Event->type() == QEvent::Leave) {
-      HoverRecord = HoverColumn = -1;
-      grdResults->viewport()->update();
-    }
-  } else if (Watched == grdResults && Event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(Event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      OpenPriceChart();
-      return true;
-    }
+    TrackActionCell(
+        grdResults, Event, [this](const QModelIndex& I) { return IsActionTag(TagOf(I.column())); }, HoverRecord,
+        HoverColumn);
+  } else if (Watched == grdResults && IsEnterKey(Event)) {
+    OpenPriceChart();
+    return true;
   }
   return QWidget::eventFilter(Watched, Event);
 }
