@@ -709,11 +709,16 @@ std::string TfrmPrecomputedScans::GroupHintAt(const QPoint& At) const {
   return GroupPictureRect(row).contains(At) ? kTarnelHint : std::string();
 }
 
-std::vector<TTradeItem> TfrmPrecomputedScans::TradeItems() const {
+bool TfrmPrecomputedScans::GetSelectedSymbol(TSymbolRec& Record) {
+  frmResults->GetFocusedSymbol(Record);
+  return frmResults->FocusedRow() != nullptr;
+}
+
+void TfrmPrecomputedScans::GetTradeItems(TTradeItemArray& Items) {
   TTradeItem item;
   frmResults->GetFocusedSymbol(item.Symbol);
   item.Quantity = 1;
-  return {item};
+  Items.assign(1, item);
 }
 
 void TfrmPrecomputedScans::ShowEmbeddedHelp(const std::string& ListName) {

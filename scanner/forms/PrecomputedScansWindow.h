@@ -13,6 +13,7 @@
 #include "base/DateTime.h"
 #include "core/TradeItems.h"
 #include "core/forms/SubjectForms.h"
+#include "shell/forms/MainForm.h"
 #include "scanner/ScannerResults.h"
 #include "scanner/forms/PrecomputedIntersection.h"
 #include "scanner/forms/PrecomputedScanResults.h"
@@ -37,7 +38,10 @@ namespace mivo {
 class TCountryGroupList;
 class TDownloadList;
 
-class TfrmPrecomputedScans : public TSubjectForm {
+class TfrmPrecomputedScans : public TSubjectForm,
+                             public IRefreshableWindow,
+                             public ITradeItemSource,
+                             public ISelectedSymbolSource {
   Q_OBJECT
 public:
   explicit TfrmPrecomputedScans(QWidget* Owner = nullptr);
@@ -52,7 +56,7 @@ public:
   void SelectList(const std::string& Market, const std::string& ListName, const std::string& ListType);
   void SelectListFiltered(const std::string& Market, const std::string& ListName, const std::string& MarketCap,
                           const std::string& ListType);
-  void Refresh();
+  void Refresh() override;
   void BuildTree();
   void ShowFocusedList();
   void ShowIntersection();
@@ -71,10 +75,10 @@ public:
   std::string GroupHintAt(const QPoint& ViewportPoint) const;
   // The rectangle of a group row's picture before its name, empty without one.
   QRect GroupPictureRect(QTreeWidgetItem* Group) const;
-  // The services the main window asks of its active child.
-  QWidget* Toolbar() const { return barPrecomputed; }
-  void GetSelectedSymbol(TSymbolRec& Record) const { frmResults->GetFocusedSymbol(Record); }
-  std::vector<TTradeItem> TradeItems() const;
+  // The services the main window asks of its active child: the focused
+  // symbol, one trade item of it (count 1, no amounts), a refresh.
+  bool GetSelectedSymbol(TSymbolRec& Record) override;
+  void GetTradeItems(TTradeItemArray& Items) override;
 
   QWidget* barPrecomputed;
   QToolButton* btnRefresh;

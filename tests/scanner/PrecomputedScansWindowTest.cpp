@@ -12,12 +12,14 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabBar>
+#include <QTextBrowser>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 #include <QItemSelectionModel>
 
 #include <filesystem>
+#include <fstream>
 
 #include "base/Formatting.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
@@ -234,6 +236,21 @@ protected:
 };
 
 using Lines = std::vector<std::string>;
+
+// The company profile's place in the test: what it was handed.
+class TProfileStandIn : public TSubjectForm, public IOpenedWindow {
+public:
+  explicit TProfileStandIn(QWidget* Owner = nullptr) : TSubjectForm(Owner) {}
+  std::string GetTabCaption() override { return "Company Profile"; }
+  std::string GetWindowTitle() override { return "Company Profile"; }
+  std::string GetGroupName() override { return "Information"; }
+  void SetSymbol(const TSymbolRec& Record) override { *Shown = Record; }
+  void SetOption(const std::string& Option, int Value) override {
+    if (Option == "Page") *Page = Value;
+  }
+  static inline TSymbolRec* Shown = nullptr;
+  static inline int* Page = nullptr;
+};
 
 TEST_F(PrecomputedScansWindowTest, TheCommandOpensTheWindowOnTheCurrentCatalogue) {
   TfrmPrecomputedScans* w = Open();
@@ -658,6 +675,52 @@ TEST_F(PrecomputedScansWindowTest, PicturesOfTheWindow) {
   frame->grab().save(QString::fromStdString(both.string()));
   KeepPicture(both, "precomputed-scans.png");
   EXPECT_EQ(w->lstIntersection->count(), 2);
+}
+
+// The list's help page beside the program shows under the results; a list
+// without one, or whose name is no plain file name, shows none. The frame's
+// Buy command and the company profile take the focused symbol.
+TEST_F(PrecomputedScansWindowTest, EmbeddedHelpAndTheFramesServices) {
+  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  AddSymbolRow("AAPL", "NYSE", "Apple Inc");
+  fs::create_directories(dir.Path() / "Help/Precomputed Lists");
+  {
+    std::ofstream page(dir.Path() / "Help/Precomputed Lists/EMA Cross.htm");
+    page << "<html><body>Stocks whose short average crossed the long one.</body></html>";
+  }
+  std::ofstream(dir.Path() / "escape.htm") << "outside";
+  TfrmPrecomputedScans* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->ListHelpContext, 0);
+  EXPECT_TRUE(w->frmEmbeddedHelp->isVisibleTo(w));
+  EXPECT_NE(w->frmEmbeddedHelp->toPlainText().toStdString().find("short average crossed"), std::string::npos);
+  w->tlStandard->setCurrentItem(Row(w, "../../escape"));
+  EXPECT_FALSE(w->frmEmbeddedHelp->isVisibleTo(w));
+  EXPECT_TRUE(w->frmEmbeddedHelp->toPlainText().isEmpty());
+
+  w->tlStandard->setCurrentItem(Row(w, "EMA Cross"));
+  w->ShowFocusedList();
+  TTradeItemArray items;
+  w->GetTradeItems(items);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].Symbol.Symbol, "AAPL");
+  EXPECT_EQ(items[0].Quantity, 1);
+  TSymbolRec selected;
+  EXPECT_TRUE(w->GetSelectedSymbol(selected));
+  EXPECT_EQ(selected.Exchange, "NYSE");
+
+  // The company profile opens under its key with the symbol.
+  TSymbolRec shown;
+  int page = -1;
+  TGlobalForms::RegisterWindowClass("Company Profile", FormClassOf<TProfileStandIn>("TformSorvaneDetail"));
+  TProfileStandIn::Shown = &shown;
+  TProfileStandIn::Page = &page;
+  TScanResultsFrame* f = w->frmResults;
+  const QRect cell = f->grdResults->visualRect(f->Model->index(0, f->ColumnOfTag(ctCompanyProfile)));
+  QTest::mouseClick(f->grdResults->viewport(), Qt::LeftButton, {}, cell.center());
+  TGlobalForms::UnregisterWindowClass("Company Profile");
+  EXPECT_EQ(shown.Symbol, "AAPL");
+  EXPECT_EQ(page, 0);
 }
 
 }  // namespace
