@@ -359,8 +359,17 @@ TEST_F(PrecomputedScansWindowTest, TickedListsShowTheSecuritiesTheyShare) {
   EXPECT_FALSE(w->pnlIntersection->isVisibleTo(w));
   EXPECT_EQ(w->lstIntersection->count(), 0);
   EXPECT_EQ(w->StateOf(Row(w, "Gappers")), 0);
-  w->tlStandard->setCurrentItem(Row(w, "New Highs"));
-  w->ShowFocusedList();
+  // A click on the group row folds it and empties the results; on a list's name it shows the list.
+  QTreeWidgetItem* group = w->tlStandard->topLevelItem(0);
+  QTest::mouseClick(w->tlStandard->viewport(), Qt::LeftButton, {},
+                    w->tlStandard->visualItemRect(group).center());
+  EXPECT_FALSE(group->isExpanded());
+  EXPECT_EQ(w->frmResults->Model->rowCount(), 0);
+  QTest::mouseClick(w->tlStandard->viewport(), Qt::LeftButton, {},
+                    w->tlStandard->visualItemRect(group).center());
+  ASSERT_TRUE(group->isExpanded());
+  const QRect name = w->tlStandard->visualItemRect(Row(w, "New Highs"));
+  QTest::mouseClick(w->tlStandard->viewport(), Qt::LeftButton, {}, QPoint(name.left() + 60, name.center().y()));
   EXPECT_EQ(w->ResultsHeader(), "Pre-computed Results (New Highs)");
   // The list once intersected still has its criterion columns.
   EXPECT_EQ(Grid(w), (Lines{"BHP|ASX|Large|True", "WES|ASX|Small|True"}));
