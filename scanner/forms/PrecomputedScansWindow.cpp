@@ -738,8 +738,7 @@ void TfrmPrecomputedScans::ShowEmbeddedHelp(const std::string& ListName) {
 }
 
 bool TfrmPrecomputedScans::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == tlStandard && (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride))
-    return Event->type() == QEvent::KeyPress;  // the list tree takes no keys
+  if (Watched == tlStandard && Event->type() == QEvent::KeyPress) return true;  // the list tree takes no keys
   if (Watched == tlStandard->viewport()) {
     if (Event->type() == QEvent::MouseButtonPress) PressedAt_ = static_cast<QMouseEvent*>(Event)->position().toPoint();
     if (Event->type() == QEvent::ToolTip) {
