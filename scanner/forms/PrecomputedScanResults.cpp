@@ -102,6 +102,33 @@ void TScanResultsRowsModel::Reset(std::vector<int> NewTags, std::vector<int> New
   Captions = std::move(NewCaptions);
   Rows = std::move(NewRows);
   Items = std::move(NewItems);
+  Positions.resize(Rows.size());
+  for (std::size_t i = 0; i < Positions.size(); ++i) Positions[i] = static_cast<int>(i);
+  endResetModel();
+}
+
+void TScanResultsRowsModel::SortRows(int Column, int Ascending) {
+  const int field = Column >= 0 && Column < columnCount() ? Fields[static_cast<std::size_t>(Column)] : -1;
+  if (Ascending >= 0 && field < 0) return;
+  std::vector<std::size_t> order(Rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (Ascending < 0) return Positions[a] < Positions[b];
+    const int c = CompareText(Rows[a][static_cast<std::size_t>(field)], Rows[b][static_cast<std::size_t>(field)]);
+    return Ascending ? c < 0 : c > 0;
+  });
+  beginResetModel();
+  std::vector<std::vector<std::string>> rows;
+  std::vector<TScannerResultItem*> items;
+  std::vector<int> positions;
+  for (std::size_t i : order) {
+    rows.push_back(std::move(Rows[i]));
+    items.push_back(Items[i]);
+    positions.push_back(Positions[i]);
+  }
+  Rows = std::move(rows);
+  Items = std::move(items);
+  Positions = std::move(positions);
   endResetModel();
 }
 
@@ -145,8 +172,6 @@ TScanResultsFrame::TScanResultsFrame(QWidget* Parent) : QWidget(Parent) {
   grdResults->verticalHeader()->hide();
   grdResults->setMouseTracking(true);
   grdResults->setContextMenuPolicy(Qt::CustomContextMenu);
-  // The header offers no column menu.
-  grdResults->horizontalHeader()->setContextMenuPolicy(Qt::PreventContextMenu);
   grdResults->viewport()->installEventFilter(this);
   grdResults->installEventFilter(this);
   Model = new TScanResultsRowsModel(this);
@@ -181,9 +206,50 @@ TScanResultsFrame::TScanResultsFrame(QWidget* Parent) : QWidget(Parent) {
     pmnuResults->popup(grdResults->viewport()->mapToGlobal(At));
   });
   connect(grdResults, &QTableView::clicked, this, [this](const QModelIndex& Index) { RunCellAction(Index); });
+
+  pmnuHeader = new QMenu(this);
+  pmnuHeader->setObjectName("pmnuHeader");
+  auto sort = [this](const char* Name, const char* Caption, int Ascending) {
+    QAction* a = pmnuHeader->addAction(Caption);
+    a->setObjectName(Name);
+    connect(a, &QAction::triggered, this, [this, Ascending] {
+      // The focused row stays focused in its new place.
+      const TScannerResultItem* focused = FocusedRow();
+      Model->SortRows(HeaderColumn, Ascending);
+      const auto at = std::find(Model->Items.begin(), Model->Items.end(), focused);
+      if (focused && at != Model->Items.end())
+        grdResults->setCurrentIndex(Model->index(static_cast<int>(at - Model->Items.begin()), ColumnOfTag(ctSymbol)));
+    });
+  };
+  sort("mitmSortAscending", "Sort Ascending", 1);
+  sort("mitmSortDescending", "Sort Descending", 0);
+  sort("mitmClearSorting", "Clear Sorting", -1);
+  pmnuHeader->addSeparator();
+  QAction* fit = pmnuHeader->addAction("Best Fit");
+  fit->setObjectName("mitmBestFit");
+  connect(fit, &QAction::triggered, this, [this] { grdResults->resizeColumnToContents(HeaderColumn); });
+  QAction* fitAll = pmnuHeader->addAction("Best Fit (all columns)");
+  fitAll->setObjectName("mitmBestFitAll");
+  connect(fitAll, &QAction::triggered, this, [this] { grdResults->resizeColumnsToContents(); });
+  QHeaderView* header = grdResults->horizontalHeader();
+  header->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](const QPoint& At) {
+    PrepareHeaderMenu(header->logicalIndexAt(At));
+    pmnuHeader->popup(header->mapToGlobal(At));
+  });
 }
 
 TScanResultsFrame::~TScanResultsFrame() = default;
+
+void TScanResultsFrame::PrepareHeaderMenu(int Column) {
+  HeaderColumn = Column;
+  // Only the security's texts sort; the construction and the criteria keep the list's order.
+  const int tag = TagOf(Column);
+  const bool sortable = tag == ctSymbol || tag == ctDescription || tag == ctExchange;
+  for (const char* n : {"mitmSortAscending", "mitmSortDescending", "mitmClearSorting"})
+    pmnuHeader->findChild<QAction*>(n)->setEnabled(sortable);
+  pmnuHeader->findChild<QAction*>("mitmBestFit")->setEnabled(Column >= 0);
+}
 
 bool TScanResultsFrame::IsActionTag(int Tag) {
   return Tag == ctChart || Tag == ctFund || Tag == ctStrat || Tag == ctCompanyProfile || Tag == ctTradeBuy ||

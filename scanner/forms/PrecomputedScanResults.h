@@ -46,6 +46,10 @@ public:
   std::vector<std::string> Captions;
   std::vector<std::vector<std::string>> Rows;
   std::vector<TScannerResultItem*> Items;  // the result row of each grid row
+  std::vector<int> Positions;              // each grid row's place as built
+
+  // Orders the rows by a column's text ignoring case; Ascending -1 puts back the built order.
+  void SortRows(int Column, int Ascending);
 
 private:
   TScanResultsFrame* Frame_;
@@ -131,6 +135,11 @@ public:
 
   QTableView* grdResults;
   QMenu* pmnuResults;
+  // The heading's menu: sorting of the security's texts and best fit.
+  QMenu* pmnuHeader;
+  // The column the heading menu was opened on; sets which of its items apply.
+  void PrepareHeaderMenu(int Column);
+  int HeaderColumn = -1;
   TScanResultsRowsModel* Model;
   TScanerResult* Result = nullptr;
   int Period = 0;

@@ -614,6 +614,22 @@ TEST_F(PrecomputedScansWindowTest, CompareSelectedAndThePrintPreview) {
   EXPECT_TRUE(printed.Footer == before || printed.Footer == after) << printed.Footer;
   EXPECT_EQ(printed.Footer.find(FormatDateTime("dddddd", EncodeDate(2026, 3, 10))), std::string::npos);
 
+  // The heading menu sorts the security's texts, not the criteria.
+  auto first = [f] { return f->Model->index(0, f->ColumnOfTag(ctSymbol)).data().toString().toStdString(); };
+  auto header = [f](const char* name) { return f->pmnuHeader->findChild<QAction*>(name); };
+  f->PrepareHeaderMenu(f->ColumnOfTag(ctSymbol));
+  header("mitmSortDescending")->trigger();
+  EXPECT_EQ(first(), "WOW");
+  header("mitmSortAscending")->trigger();
+  EXPECT_EQ(first(), "ALL");
+  ASSERT_NE(f->FocusedRow(), nullptr);
+  EXPECT_EQ(f->FocusedRow()->Symbol, "CSL");  // the focus moves with its row
+  header("mitmClearSorting")->trigger();
+  EXPECT_EQ(first(), "CSL");
+  f->PrepareHeaderMenu(f->ColumnOfTag(12));
+  EXPECT_FALSE(header("mitmSortAscending")->isEnabled());
+  EXPECT_TRUE(header("mitmBestFit")->isEnabled());
+
   NoPrinterSession printers;
   std::string title;
   OnNextModal([&](QDialog* d) {
