@@ -48,4 +48,18 @@ inline bool IsEnterKey(const QEvent* Event) {
   return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// A results grid's events: the hovered action cell on its viewport, Enter
+// on the grid runs OnEnter. True when the event was taken.
+inline bool FilterResultsGridEvent(QTableView* Grid, QObject* Watched, QEvent* Event,
+                                   const std::function<bool(const QModelIndex&)>& IsAction, int& Record, int& Column,
+                                   const std::function<void()>& OnEnter) {
+  if (Watched == Grid->viewport()) {
+    TrackActionCell(Grid, Event, IsAction, Record, Column);
+  } else if (Watched == Grid && IsEnterKey(Event)) {
+    OnEnter();
+    return true;
+  }
+  return false;
+}
+
 }  // namespace mivo

@@ -626,15 +626,10 @@ TPrintedGrid TScanResultsFrame::PrintedResults() const {
 void TScanResultsFrame::PrintResults() { PreviewGrid(PrintedResults(), this); }
 
 bool TScanResultsFrame::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == grdResults->viewport()) {
-    TrackActionCell(
-        grdResults, Event, [this](const QModelIndex& I) { return IsActionTag(TagOf(I.column())); }, HoverRecord,
-        HoverColumn);
-  } else if (Watched == grdResults && IsEnterKey(Event)) {
-    OpenPriceChart();
-    return true;
-  }
-  return QWidget::eventFilter(Watched, Event);
+  return FilterResultsGridEvent(
+             grdResults, Watched, Event, [this](const QModelIndex& I) { return IsActionTag(TagOf(I.column())); },
+             HoverRecord, HoverColumn, [this] { OpenPriceChart(); }) ||
+         QWidget::eventFilter(Watched, Event);
 }
 
 }  // namespace mivo

@@ -511,15 +511,10 @@ void TFrameScanResultsDisplay::SelectTimerFired() {
 }
 
 bool TFrameScanResultsDisplay::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == grdResults->viewport()) {
-    TrackActionCell(
-        grdResults, Event, [this](const QModelIndex& I) { return IconOf(I.row(), I.column()) >= 0; }, HoverRecord,
-        HoverColumn);
-  } else if (Watched == grdResults && IsEnterKey(Event)) {
-    OpenPriceChart();
-    return true;
-  }
-  return QWidget::eventFilter(Watched, Event);
+  return FilterResultsGridEvent(
+             grdResults, Watched, Event, [this](const QModelIndex& I) { return IconOf(I.row(), I.column()) >= 0; },
+             HoverRecord, HoverColumn, [this] { OpenPriceChart(); }) ||
+         QWidget::eventFilter(Watched, Event);
 }
 
 }  // namespace mivo
