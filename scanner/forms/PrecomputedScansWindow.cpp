@@ -20,6 +20,12 @@
 #include <QVBoxLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTextBrowser>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <filesystem>
@@ -37,6 +43,7 @@
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
+#include "shell/forms/ImageHolder.h"
 #include "shell/forms/OpenSaveDialogUnit.h"
 
 namespace mivo {
@@ -73,297 +80,66 @@ QIcon StateIcon(int State) {
   }
   return QIcon(p);
 }
+
+constexpr const char* kTarnelGroup = "Tarnel Toolkit Rankings";
+constexpr const char* kTarnelHint =
+    "Note\rOwing to the timeliness of fundamental \r\ndata received the results for the Tarnel \r\nFundamental Rank "
+    "may be delayed by up to 1 day";
+constexpr int kGroupTextIndent = 35;
+
+// The band behind a group row: a soft vertical gradient.
+const QPixmap& GroupBackground() {
+  static const QPixmap band = [] {
+    QPixmap p(8, 24);
+    QPainter g(&p);
+    QLinearGradient gradient(0, 0, 0, 24);
+    gradient.setColorAt(0, QColor(236, 241, 248));
+    gradient.setColorAt(1, QColor(205, 217, 234));
+    g.fillRect(p.rect(), gradient);
+    g.setPen(QColor(176, 190, 212));
+    g.drawLine(0, 23, 7, 23);
+    return p;
+  }();
+  return band;
+}
+
+// The picture before a group's name: the information sign, the rankings
+// picture, or none.
+QPixmap GroupPicture(const QString& Group) {
+  if (Group == kTarnelGroup) return TImageHolder::NamedImage("INFO").scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  if (Group == "Rankings") return TImageHolder::ContextMenuImage(17);
+  return {};
+}
 }  // namespace
 
-// --- the grid's rows ---------------------------------------------------------
-
-QVariant TScanResultsRowsModel::data(const QModelIndex& Index, int Role) const {
-  if (!Index.isValid() || Role != Qt::DisplayRole) return {};
-  const auto& cells = Rows[static_cast<std::size_t>(Index.row())];
-  const auto c = static_cast<std::size_t>(Index.column());
-  return c < cells.size() ? QString::fromStdString(cells[c]) : QString();
-}
-
-QVariant TScanResultsRowsModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
-  if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole || Section < 0 || Section >= columnCount()) return {};
-  return QString::fromStdString(Captions[static_cast<std::size_t>(Section)]);
-}
-
-void TScanResultsRowsModel::Reset(std::vector<std::string> NewCaptions, std::vector<std::vector<std::string>> NewRows,
-                                  std::vector<TScannerResultItem*> NewItems) {
-  beginResetModel();
-  Captions = std::move(NewCaptions);
-  Rows = std::move(NewRows);
-  Items = std::move(NewItems);
-  endResetModel();
-}
-
-// --- the results frame -------------------------------------------------------
-
-TScanResultsFrame::TScanResultsFrame(QWidget* Parent) : QWidget(Parent) {
-  setObjectName("frmResults");
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  grdResults = new QTableView(this);
-  grdResults->setObjectName("grdResults");
-  grdResults->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grdResults->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  grdResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdResults->setShowGrid(false);
-  Model = new TScanResultsRowsModel(this);
-  grdResults->setModel(Model);
-  layout->addWidget(grdResults);
-}
-
-void TScanResultsFrame::ShowResultFiltered(TScanerResult* R, bool Optionables, const std::string& MarketCap, int P) {
-  MarketCapFilter = MarketCap;
-  ShowResult(R, Optionables, P);
-}
-
-void TScanResultsFrame::ShowResult(TScanerResult* R, bool Optionables, int P) {
-  Result = R;
-  OptionablesOnly = Optionables;
-  Period = P;
-  Filters_.clear();
-  if (!R) {
-    Model->Reset({}, {}, {});
-    return;
-  }
-  std::vector<std::string> captions{"Symbol", "Description", "Exchange", "Construction"};
-  std::vector<int> sequences;
-  for (int i = 0; i < R->Columns.Count(); ++i) {
-    const TScannerResultColumn* c = R->Columns.GetItem(i);
-    if (c->Sequence < 0) continue;
-    captions.push_back(c->ColumnName);
-    sequences.push_back(c->Sequence);
-    if (SameText(c->ColumnName, "MKT CAP")) {
-      Filters_.push_back({c->ColumnName, false, "99"});
-      if (!MarketCapFilter.empty()) Filters_.push_back({c->ColumnName, true, MarketCapFilter});
-    } else if (SameText(c->ColumnName, "EMA") || SameText(c->ColumnName, "MACD") ||
-               SameText(c->ColumnName, "STOCHASTIC")) {
-      Filters_.push_back({c->ColumnName, true, "True"});
+// Group rows on their band with the name in bold black; list rows as usual.
+class TGroupRowPainter : public QStyledItemDelegate {
+public:
+  explicit TGroupRowPainter(TfrmPrecomputedScans* Window) : QStyledItemDelegate(Window), Window_(Window) {}
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    if (Index.parent().isValid()) {
+      QStyledItemDelegate::paint(Painter, Option, Index);
+      return;
     }
-  }
-  std::vector<std::vector<std::string>> rows;
-  std::vector<TScannerResultItem*> items;
-  for (int i = 0; i < R->AllRows.Count(); ++i) {
-    TScannerResultItem* row = R->AllRows.GetItem(i);
-    if (row->Compression != Period || (OptionablesOnly && !row->Optionable)) continue;
-    std::vector<std::string> cells{row->Symbol, row->Description, row->Exchange, ""};
-    if (row->Strategy.StratId != -1) {
-      for (std::size_t k = 0; k < row->Strategy.LegDescriptions.size(); ++k)
-        cells[3] += (k ? "\n" : "") + row->Strategy.LegDescriptions[k];
+    Painter->save();
+    Painter->drawTiledPixmap(Option.rect, GroupBackground().scaled(8, Option.rect.height()));
+    if (Index.column() == 0) {
+      QTreeWidgetItem* group = Window_->tlStandard->topLevelItem(Index.row());
+      const QRect picture = Window_->GroupPictureRect(group);
+      if (!picture.isEmpty()) Painter->drawPixmap(picture.topLeft(), GroupPicture(group->text(0)));
+      QFont bold = Option.font;
+      bold.setBold(true);
+      Painter->setFont(bold);
+      Painter->setPen(Qt::black);
+      Painter->drawText(Option.rect.adjusted(kGroupTextIndent, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                        Index.data().toString());
     }
-    for (int s : sequences)
-      cells.push_back(s >= 0 && static_cast<std::size_t>(s) < row->Display.size()
-                          ? row->Display[static_cast<std::size_t>(s)]
-                          : std::string());
-    if (!Passes(cells)) continue;
-    rows.push_back(std::move(cells));
-    items.push_back(row);
+    Painter->restore();
   }
-  Model->Reset(std::move(captions), std::move(rows), std::move(items));
-  grdResults->setColumnHidden(kConstructionColumn, !R->HasStrategies);
-  if (Model->rowCount() > 0) grdResults->setCurrentIndex(Model->index(0, 0));
-}
 
-bool TScanResultsFrame::Passes(const std::vector<std::string>& Cells) const {
-  std::size_t position = kFirstCriterionColumn;
-  for (int i = 0; i < Result->Columns.Count(); ++i) {
-    const TScannerResultColumn* c = Result->Columns.GetItem(i);
-    if (c->Sequence < 0) continue;
-    const std::string& cell = Cells[position++];
-    for (const TColumnFilter& f : Filters_)
-      if (f.Caption == c->ColumnName && (f.Equal ? cell != f.Value : cell == f.Value)) return false;
-  }
-  return true;
-}
-
-void TScanResultsFrame::ClearResults() {
-  Result = nullptr;
-  Filters_.clear();
-  Model->Reset({}, {}, {});
-}
-
-TScannerResultItem* TScanResultsFrame::FocusedRow() const {
-  const QModelIndex i = grdResults->currentIndex();
-  if (!i.isValid() || i.row() >= static_cast<int>(Model->Items.size())) return nullptr;
-  return Model->Items[static_cast<std::size_t>(i.row())];
-}
-
-void TScanResultsFrame::GetFocusedSymbol(TSymbolRec& Record) const {
-  Record = TSymbolRec();
-  if (TScannerResultItem* row = FocusedRow()) {
-    row->GetSymbolRec(Record);
-    // The symbol tables know the instrument; the stored row's text is the fallback.
-    std::string instrument;
-    TGlobalFunctions::GetInstrument(Record, instrument);
-    if (!instrument.empty()) Record.Instrument = instrument;
-    return;
-  }
-  Record.Symbol = "NONE";
-  Record.Exchange = "NONE";
-  Record.Instrument.clear();
-  Record.Occurrence = 1;
-}
-
-bool TScanResultsFrame::CheckSymbol(const TSymbolRec& Record) {
-  if (Record.Symbol == "NONE" && Record.Exchange == "NONE") return false;
-  if (TGlobalFunctions::SymbolExists(Record)) return true;
-  ShowMessage("Symbol information missing for \"" + Record.Symbol + "\" on \"" + Record.Exchange +
-              "\".  Please run the Symbols Maintentance Wizard.");
-  return false;
-}
-
-void TScanResultsFrame::OpenPriceChart() {
-  TSymbolRec rec;
-  GetFocusedSymbol(rec);
-  if (!CheckSymbol(rec)) return;
-  const TScannerResultItem* row = FocusedRow();
-  const TDateTime date = std::max<TDateTime>(0, std::max<TDateTime>(Result ? Result->DataDate : 0, row->DataDate));
-  TGlobalForms::OpenChart(rec, "", KelvarnSettings()->GetDefaultChartTemplate(), Result ? Result->AdditionalSeries : "",
-                          Result ? Result->RemoveSeries : "", date, -1, nullptr, -1, 0, Period);
-}
-
-void TScanResultsFrame::ActOnFocused(const std::function<void(const TSymbolRec&)>& Act) {
-  TSymbolRec rec;
-  GetFocusedSymbol(rec);
-  if (CheckSymbol(rec)) Act(rec);
-}
-
-void TScanResultsFrame::OpenFundamentals() {
-  ActOnFocused([](const TSymbolRec& r) { TGlobalForms::OpenFundamentalDetail(r); });
-}
-void TScanResultsFrame::OpenPriceData() {
-  ActOnFocused([](const TSymbolRec& r) { TGlobalForms::OpenPriceData(r); });
-}
-void TScanResultsFrame::OpenVolatilityChart() {
-  ActOnFocused([](const TSymbolRec& r) { TGlobalForms::OpenVolatilityChart(r); });
-}
-
-void TScanResultsFrame::Trade(int Action) {
-  TTradeItem item;
-  GetFocusedSymbol(item.Symbol);
-  if (!CheckSymbol(item.Symbol)) return;
-  item.Quantity = 1;
-  item.Action = Action;
-  if (ChartActionHooks().PlaceTrade) ChartActionHooks().PlaceTrade({item});
-}
-
-std::string TScanResultsFrame::HintOf(int Row, int Column) const {
-  if (Row < 0 || Row >= Model->rowCount() || Column != kSymbolColumn) return {};
-  return "Price Chart for " + Model->Items[static_cast<std::size_t>(Row)]->Symbol;
-}
-
-// --- the intersection --------------------------------------------------------
-
-void TScanIntersectionHandler::SetCountry(const std::string& Country) {
-  if (SameText(Country, Country_)) return;
-  Country_ = Country;
-  if (!Lists_.empty()) {
-    Clear();
-    if (OnListsReset) OnListsReset();
-  }
-}
-
-TDownloadList* TScanIntersectionHandler::ListOf(const TEntry& E) const {
-  return Catalogue_ ? Catalogue_->FindList(Country_, E.ScanName) : nullptr;
-}
-
-void TScanIntersectionHandler::AddList(const std::string& Group, const std::string& ScanName) {
-  if (HoldsList(Group, ScanName)) return;
-  Lists_.push_back({Group, ScanName});
-  if (OnListAdded) OnListAdded(ScanName, static_cast<int>(Lists_.size()) - 1);
-  TDownloadList* list = ListOf(Lists_.back());
-  if (list && !list->Loaded && !list->LoadResults()) {
-    list->OnLoaded = [this](TDownloadList*) {
-      if (OnListReady) OnListReady();
-    };
-    list->Download();
-  }
-}
-
-void TScanIntersectionHandler::RemoveList(const std::string& Group, const std::string& ScanName) {
-  auto it = std::find_if(Lists_.begin(), Lists_.end(), [&](const TEntry& e) {
-    return SameText(e.Group, Group) && SameText(e.ScanName, ScanName);
-  });
-  if (it == Lists_.end()) return;
-  Lists_.erase(it);
-  if (OnListRemoved) OnListRemoved(ScanName);
-}
-
-bool TScanIntersectionHandler::HoldsList(const std::string& Group, const std::string& ScanName) const {
-  return std::any_of(Lists_.begin(), Lists_.end(), [&](const TEntry& e) {
-    return SameText(e.Group, Group) && SameText(e.ScanName, ScanName);
-  });
-}
-
-bool TScanIntersectionHandler::IsPending(const std::string& Group, const std::string& ScanName) const {
-  for (const TEntry& e : Lists_)
-    if (SameText(e.Group, Group) && SameText(e.ScanName, ScanName)) {
-      TDownloadList* l = ListOf(e);
-      return l && !l->Loaded;
-    }
-  return false;
-}
-
-std::vector<std::string> TScanIntersectionHandler::Captions() const {
-  std::vector<std::string> out;
-  for (const TEntry& e : Lists_) out.push_back(e.ScanName);
-  return out;
-}
-
-void TScanIntersectionHandler::Clear() { Lists_.clear(); }
-
-void TScanIntersectionHandler::Intersect(TScanerResult& Into) const {
-  Into.Clear(true, true);
-  Into.HasStrategies = false;
-  std::vector<TDownloadList*> lists;
-  for (const TEntry& e : Lists_)
-    if (TDownloadList* l = ListOf(e); l && l->Loaded && l->Results) lists.push_back(l);
-  if (lists.empty()) return;
-  // The criterion columns of every list side by side, renumbered.
-  std::vector<std::vector<std::int32_t>> sequences(lists.size());
-  std::int32_t next = 0;
-  for (std::size_t k = 0; k < lists.size(); ++k) {
-    const TScanerResult& r = *lists[k]->Results;
-    Into.HasStrategies = Into.HasStrategies || r.HasStrategies;
-    for (int i = 0; i < r.Columns.Count(); ++i) {
-      const TScannerResultColumn* c = r.Columns.GetItem(i);
-      if (c->Sequence < 0) continue;
-      auto col = std::make_unique<TScannerResultColumn>(*c);
-      col->Sequence = next++;
-      sequences[k].push_back(c->Sequence);
-      Into.Columns.Add(std::move(col));
-    }
-  }
-  const TScanerResult& first = *lists[0]->Results;
-  Into.DataDate = first.DataDate;
-  for (int i = 0; i < first.AllRows.Count(); ++i) {
-    const TScannerResultItem* row = first.AllRows.GetItem(i);
-    std::vector<const TScannerResultItem*> matches{row};
-    for (std::size_t k = 1; k < lists.size() && matches.size() == k; ++k) {
-      const TScannerResultList& other = lists[k]->Results->AllRows;
-      for (int j = 0; j < other.Count(); ++j) {
-        const TScannerResultItem* o = other.GetItem(j);
-        if (o->Compression == row->Compression && SameText(o->Symbol, row->Symbol) &&
-            SameText(o->Exchange, row->Exchange)) {
-          matches.push_back(o);
-          break;
-        }
-      }
-    }
-    if (matches.size() != lists.size()) continue;
-    auto out = std::make_unique<TScannerResultItem>(*row);
-    out->Display.clear();
-    for (std::size_t k = 0; k < lists.size(); ++k)
-      for (std::int32_t s : sequences[k])
-        out->Display.push_back(s < static_cast<std::int32_t>(matches[k]->Display.size())
-                                   ? matches[k]->Display[static_cast<std::size_t>(s)]
-                                   : std::string());
-    Into.AllRows.Add(std::move(out));
-  }
-}
+private:
+  TfrmPrecomputedScans* Window_;
+};
 
 // --- the window --------------------------------------------------------------
 
@@ -376,6 +152,7 @@ TfrmPrecomputedScans::TfrmPrecomputedScans(QWidget* Owner)
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QToolBar(this);
   bar->setObjectName("barPrecomputed");
+  barPrecomputed = bar;
   btnRefresh = new QToolButton(bar);
   btnRefresh->setObjectName("btnRefresh");
   btnRefresh->setText("Refresh");
@@ -388,20 +165,29 @@ TfrmPrecomputedScans::TfrmPrecomputedScans(QWidget* Owner)
   mnuAction->setObjectName("mnuAction");
   mnuActionsFor = mnuAction->addMenu("Actions for ...");
   mnuActionsFor->setObjectName("mnuActionsFor");
-  mnuActionsFor->addAction("Price Chart", [this] { frmResults->OpenPriceChart(); });
-  mnuActionsFor->addAction("Fundamental", [this] { frmResults->OpenFundamentals(); });
-  mnuActionsFor->addAction("Volatility Chart", [this] { frmResults->OpenVolatilityChart(); });
-  // Waiting for the options windows.
-  for (const char* c : {"Option Analysis", "Options Chain"}) mnuActionsFor->addAction(c)->setEnabled(false);
-  mnuActionsFor->addAction("Price Data", [this] { frmResults->OpenPriceData(); });
-  mnuActionsFor->addAction("Information")->setEnabled(false);
-  mitmDeleteOffline = mnuAction->addAction("Delete all offline content", [this] { DeleteOfflineContent(); });
+  auto act = [this](QMenu* Menu, const char* Name, const char* Caption, void (TScanResultsFrame::*Act)()) {
+    QAction* a = Menu->addAction(Caption, this, [this, Act] { (frmResults->*Act)(); });
+    a->setObjectName(Name);
+    return a;
+  };
+  act(mnuActionsFor, "mitmActionPriceChart", "Price Chart", &TScanResultsFrame::OpenPriceChart);
+  act(mnuActionsFor, "mitmActionFundamental", "Fundamental", &TScanResultsFrame::OpenFundamentals);
+  mitmVolatilityChart =
+      act(mnuActionsFor, "mitmActionVolatilityChart", "Volatility Chart", &TScanResultsFrame::OpenVolatilityChart);
+  mitmOptionAnalysis =
+      act(mnuActionsFor, "mitmActionOptionAnalysis", "Option Analysis", &TScanResultsFrame::OpenTradeAnalysis);
+  mitmOptionsChain = act(mnuActionsFor, "mitmActionOptionsChain", "Options Chain", &TScanResultsFrame::OpenOptionsChain);
+  act(mnuActionsFor, "mitmActionPriceData", "Price Data", &TScanResultsFrame::OpenPriceData);
+  act(mnuActionsFor, "mitmActionInformation", "Information", &TScanResultsFrame::ShowInformation);
+  mitmDeleteOffline = mnuAction->addAction("Delete all offline content", this, [this] { DeleteOfflineContent(); });
+  mitmDeleteOffline->setObjectName("mitmDeleteOffline");
   mnuAction->addSeparator();
-  mitmSaveResults = mnuAction->addAction("Save Search Results", [this] { SaveSearchResults(); });
-  mitmPrintResults = mnuAction->addAction("Print Results");
+  mitmSaveResults = mnuAction->addAction("Save Search Results", this, [this] { SaveSearchResults(); });
+  mitmSaveResults->setObjectName("mitmSaveResults");
+  mitmPrintResults = act(mnuAction, "mitmPrintResults", "Print Results", &TScanResultsFrame::PrintResults);
   mnuAction->addSeparator();
-  mitmBuy = mnuAction->addAction("Buy", [this] { frmResults->Trade(5); });
-  mitmSell = mnuAction->addAction("Sell", [this] { frmResults->Trade(6); });
+  mitmBuy = act(mnuAction, "mitmBuy", "Buy", &TScanResultsFrame::Buy);
+  mitmSell = act(mnuAction, "mitmSell", "Sell", &TScanResultsFrame::Sell);
   connect(mnuAction, &QMenu::aboutToShow, this, [this] { PrepareActionMenu(); });
   btnAction->setMenu(mnuAction);
   bar->addWidget(btnAction);
@@ -443,7 +229,11 @@ TfrmPrecomputedScans::TfrmPrecomputedScans(QWidget* Owner)
   tlStandard->setColumnHidden(kGroupColumn, true);
   tlStandard->setRootIsDecorated(false);
   tlStandard->setItemsExpandable(false);
-  tlStandard->setColumnWidth(0, 150);
+  tlStandard->setColumnWidth(0, 170);
+  tlStandard->setItemDelegate(new TGroupRowPainter(this));
+  tlStandard->viewport()->installEventFilter(this);
+  tlStandard->installEventFilter(this);
+  tlStandard->viewport()->setMouseTracking(true);
   tlStandard->setColumnWidth(1, 55);
   pnlIntersection = new QWidget(left);
   pnlIntersection->setObjectName("pnlIntersection");
@@ -467,8 +257,13 @@ TfrmPrecomputedScans::TfrmPrecomputedScans(QWidget* Owner)
   lblResultsHeader = new QLabel("Pre-computed Results", right);
   lblResultsHeader->setObjectName("lblResultsHeader");
   frmResults = new TScanResultsFrame(right);
+  frmEmbeddedHelp = new QTextBrowser(right);
+  frmEmbeddedHelp->setObjectName("frmEmbeddedHelp");
+  frmEmbeddedHelp->setMaximumHeight(140);
+  frmEmbeddedHelp->hide();
   rightLayout->addWidget(lblResultsHeader);
   rightLayout->addWidget(frmResults, 1);
+  rightLayout->addWidget(frmEmbeddedHelp);
   split->addWidget(left);
   split->addWidget(right);
   layout->addWidget(split, 1);
@@ -486,13 +281,15 @@ TfrmPrecomputedScans::TfrmPrecomputedScans(QWidget* Owner)
   split->setSizes({std::max(120, leftWidth), std::max(200, width() - leftWidth)});
 
   SetDateControls();
+  deDate->installEventFilter(this);
   Updating = false;
 
-  Handler.SetCatalogue(Catalogue.get());
+  Handler.SetDate(SearchDate());
+  Handler.SetCountry(cboMarket->currentText().toStdString());
   Handler.OnListReady = [this] {
-    if (Handler.Count() > 0) ShowIntersection();
+    if (Handler.HasLists()) ShowIntersection();
   };
-  Handler.OnListAdded = [this](const std::string& Caption, int Position) {
+  Handler.OnListAdded = [this](int Position, const std::string& Caption) {
     if (lstIntersection->findItems(QString::fromStdString(Caption), Qt::MatchExactly).isEmpty())
       lstIntersection->insertItem(Position, QString::fromStdString(Caption));
   };
@@ -500,13 +297,14 @@ TfrmPrecomputedScans::TfrmPrecomputedScans(QWidget* Owner)
     for (QListWidgetItem* i : lstIntersection->findItems(QString::fromStdString(Caption), Qt::MatchExactly))
       delete i;
   };
-  Handler.OnListsReset = [this] {
+  Handler.OnListsReset = [this](TScanIntersectionHandler*) {
     lstIntersection->clear();
     pnlIntersection->setVisible(false);
     MessageDlg("One or more intersected items are unavailable for the selected day.\r\nAll intersections have been "
                "cleared.",
                mtInformation, {mbOK});
   };
+  Handler.SetCatalogue(Catalogue.get());
 
   connect(btnRefresh, &QToolButton::clicked, this, [this] { Refresh(); });
   connect(cboMarket, &QComboBox::currentTextChanged, this, [this](const QString& t) {
@@ -525,15 +323,21 @@ TfrmPrecomputedScans::TfrmPrecomputedScans(QWidget* Owner)
     Updating = true;
     SetDateControls();
     Updating = false;
+    Handler.SetDate(SearchDate());
     Refresh();
   });
   connect(deDate, &QDateEdit::dateChanged, this, [this] {
     if (!Updating) Refresh();
   });
+  connect(tlStandard, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Row) {
+    ListHelpContext = 0;
+    ShowEmbeddedHelp(Row && Row->parent() ? Row->text(0).toStdString() : std::string());
+  });
   connect(btnClear, &QPushButton::clicked, this, [this] { ClearIntersection(); });
   connect(tlStandard, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row, int column) {
     if (!row->parent()) {
-      if (Handler.Count() == 0) {
+      row->setExpanded(!row->isExpanded());
+      if (!Handler.HasLists()) {
         CurrentList = nullptr;
         frmResults->ClearResults();
       }
@@ -541,10 +345,9 @@ TfrmPrecomputedScans::TfrmPrecomputedScans(QWidget* Owner)
     }
     // The state image sits at the left of the first column.
     const QRect r = tlStandard->visualItemRect(row);
-    const QPoint at = tlStandard->viewport()->mapFromGlobal(QCursor::pos());
-    if (column == 0 && at.x() - r.left() < 40 + tlStandard->indentation()) {
+    if (column == 0 && PressedAt_.x() - r.left() < 22) {
       ToggleRow(row);
-    } else if (Handler.Count() == 0) {
+    } else if (!Handler.HasLists()) {
       ShowFocusedList();
     }
   });
@@ -659,15 +462,12 @@ void TfrmPrecomputedScans::BuildTree() {
       group->setFont(0, bold);
       group->setBackground(0, QColor(225, 232, 242));
       group->setData(0, kStateRole, -1);
-      if (g->GroupName == "Tarnel Toolkit Rankings")
-        group->setToolTip(0, "Note\rOwing to the timeliness of fundamental \r\ndata received the results for the Tarnel "
-                             "\r\nFundamental Rank may be delayed by up to 1 day");
       for (std::size_t i = 0; i < g->Lists.size(); ++i) {
         const TDownloadList& l = *g->Lists[i];
         auto* row = new QTreeWidgetItem(
             group, {QString::fromStdString(l.ScanName), QString::fromStdString(FormatDateTime("dd mmm", l.Date)),
                     QString::number(Catalogue->ResultCount(l)), QString::number(i), QString::fromStdString(g->GroupName)});
-        const bool held = Handler.HoldsList(g->GroupName, l.ScanName);
+        const bool held = Handler.Contains(g->GroupName, l.ScanName);
         const int state = held ? (l.Strs ? 4 : 1) : 0;
         row->setData(0, kStateRole, state);
         row->setIcon(0, StateIcon(state));
@@ -681,7 +481,7 @@ void TfrmPrecomputedScans::BuildTree() {
   Updating = wasUpdating;
   if (tlStandard->topLevelItemCount() > 0 && tlStandard->topLevelItem(0)->childCount() > 0)
     tlStandard->setCurrentItem(tlStandard->topLevelItem(0)->child(0));
-  if (Handler.Count() > 0)
+  if (Handler.HasLists())
     ShowIntersection();
   else
     ShowFocusedList();
@@ -729,8 +529,9 @@ void TfrmPrecomputedScans::ShowFocusedList() {
 
 void TfrmPrecomputedScans::ShowIntersection() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  Handler.Intersect(*IntersectionResult);
-  frmResults->ShowResultFiltered(IntersectionResult.get(), chkOptionablesOnly->isChecked(), MarketCapFilter, Period());
+  Handler.UpdateTexts();
+  Handler.Intersect(IntersectionResult.get());
+  frmResults->ShowResult(IntersectionResult.get(), chkOptionablesOnly->isChecked(), Period());
   lblResultsHeader->setText("Pre-computed Results (intersected data)");
   QApplication::restoreOverrideCursor();
 }
@@ -739,7 +540,7 @@ void TfrmPrecomputedScans::ToggleRow(QTreeWidgetItem* Row) {
   if (!Row || !Row->parent()) return;
   const std::string group = Row->parent()->text(kGroupColumn).toStdString(), scan = Row->text(0).toStdString();
   const int state = StateOf(Row);
-  if (state == 1 && Handler.IsPending(group, scan)) return;
+  if (state == 1 && Handler.IsPending(scan)) return;
   if (state == 0 && Downloading) return;
   int next = 0;
   if (state == 0) {
@@ -754,7 +555,7 @@ void TfrmPrecomputedScans::ToggleRow(QTreeWidgetItem* Row) {
   tlStandard->setCurrentItem(Row);
   ShowIntersection();
   pnlIntersection->setVisible(lstIntersection->count() > 0);
-  if (Handler.Count() == 0) ShowFocusedList();
+  if (!Handler.HasLists()) ShowFocusedList();
 }
 
 void TfrmPrecomputedScans::ClearIntersection() {
@@ -775,7 +576,7 @@ void TfrmPrecomputedScans::PeriodOrFlagChanged() {
       if (TDownloadList* l = Catalogue->FindList(market, row->text(0).toStdString()))
         row->setText(2, QString::number(Catalogue->ResultCount(*l)));
     }
-  if (Handler.Count() > 0)
+  if (Handler.HasLists())
     ShowIntersection();
   else
     ShowFocusedList();
@@ -801,15 +602,14 @@ void TfrmPrecomputedScans::PrepareActionMenu() {
   mitmPrintResults->setEnabled(has);
   mitmSaveResults->setEnabled(has);
   const bool stock = has && InstrumentTypeFromText(s.Instrument) == itStock;
-  for (QAction* a : mnuActionsFor->actions())
-    if (a->text() == "Volatility Chart") a->setEnabled(stock);
+  for (QAction* a : {mitmVolatilityChart, mitmOptionAnalysis, mitmOptionsChain}) a->setEnabled(stock);
 }
 
 void TfrmPrecomputedScans::SaveSearchResults() {
-  TScanerResult* source = Handler.Count() > 0 ? IntersectionResult.get() : CurrentList ? CurrentList->Results.get()
+  TScanerResult* source = Handler.HasLists() ? IntersectionResult.get() : CurrentList ? CurrentList->Results.get()
                                                                                         : nullptr;
   if (!source) return;
-  const std::string name = Handler.Count() > 0 ? "Scan Result - " + FormatDateTime("dd mmm yy", TodayOf ? TodayOf() : Today())
+  const std::string name = Handler.HasLists() ? "Scan Result - " + FormatDateTime("dd mmm yy", TodayOf ? TodayOf() : Today())
                                                : CurrentList->ScanName;
   // The shown list keeps its criterion columns: the file is written from a copy.
   TScanerResult copy;
@@ -865,7 +665,7 @@ void TfrmPrecomputedScans::SelectList(const std::string& Market, const std::stri
   BuildTree();
   if (!RequestedList.empty()) {
     FocusRowNamed(std::exchange(RequestedList, std::string()));
-    if (Handler.Count() > 0)
+    if (Handler.HasLists())
       ShowIntersection();
     else
       ShowFocusedList();
@@ -895,6 +695,69 @@ TfrmPrecomputedScans* OpenPrecomputedScanFiltered(const std::string& Market, con
   TfrmPrecomputedScans* w = OpenedPrecomputedScans();
   if (w) w->SelectListFiltered(Market, ListName, MarketCap, ListType);
   return w;
+}
+
+QRect TfrmPrecomputedScans::GroupPictureRect(QTreeWidgetItem* Group) const {
+  if (!Group || Group->parent() || GroupPicture(Group->text(0)).isNull()) return {};
+  const QRect r = tlStandard->visualItemRect(Group);
+  return QRect(r.left() + kGroupTextIndent - 20, r.center().y() - 7, 16, 16);
+}
+
+std::string TfrmPrecomputedScans::GroupHintAt(const QPoint& At) const {
+  QTreeWidgetItem* row = tlStandard->itemAt(At);
+  if (!row || row->parent() || row->text(0) != kTarnelGroup) return {};
+  return GroupPictureRect(row).contains(At) ? kTarnelHint : std::string();
+}
+
+bool TfrmPrecomputedScans::GetSelectedSymbol(TSymbolRec& Record) {
+  frmResults->GetFocusedSymbol(Record);
+  return frmResults->FocusedRow() != nullptr;
+}
+
+void TfrmPrecomputedScans::GetTradeItems(TTradeItemArray& Items) {
+  TTradeItem item;
+  frmResults->GetFocusedSymbol(item.Symbol);
+  item.Quantity = 1;
+  Items.assign(1, item);
+}
+
+void TfrmPrecomputedScans::ShowEmbeddedHelp(const std::string& ListName) {
+  // The help pages of the lists lie beside the program, one per list name;
+  // a name that is not a plain file name has none.
+  frmEmbeddedHelp->clear();
+  const bool plain = !ListName.empty() && ListName.find_first_of("/\\:") == std::string::npos &&
+                     ListName.find("..") == std::string::npos;
+  const fs::path page = fs::path(ProgramFolderOfFrame()) / "Help" / "Precomputed Lists" / (ListName + ".htm");
+  std::error_code ec;
+  if (plain && fs::is_regular_file(page, ec)) {
+    frmEmbeddedHelp->setSource(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+    frmEmbeddedHelp->show();
+  } else {
+    frmEmbeddedHelp->hide();
+  }
+}
+
+bool TfrmPrecomputedScans::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == tlStandard && Event->type() == QEvent::KeyPress) return true;  // the list tree takes no keys
+  if (Watched == tlStandard->viewport()) {
+    if (Event->type() == QEvent::MouseButtonPress) PressedAt_ = static_cast<QMouseEvent*>(Event)->position().toPoint();
+    if (Event->type() == QEvent::ToolTip) {
+      auto* help = static_cast<QHelpEvent*>(Event);
+      const std::string hint = GroupHintAt(help->pos());
+      if (hint.empty())
+        QToolTip::hideText();
+      else
+        QToolTip::showText(help->globalPos(), QString::fromStdString(hint), tlStandard->viewport(),
+                           GroupPictureRect(tlStandard->itemAt(help->pos())));
+      return true;
+    }
+  }
+  if (Watched == deDate && Event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(Event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) Refresh();
+    return true;  // only Enter counts in the date edit
+  }
+  return TSubjectForm::eventFilter(Watched, Event);
 }
 
 void RegisterPrecomputedScansWindow() {

@@ -2,7 +2,7 @@
 // The pre-computed scans window: the scan service's daily lists by market,
 // list type and group, the results of one list or of the securities common
 // to several ticked lists, shown in a filtered grid and saved as ".msr".
-#include <QAbstractTableModel>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "core/TradeItems.h"
 #include "core/forms/SubjectForms.h"
+#include "shell/forms/MainForm.h"
 #include "scanner/ScannerResults.h"
+#include "scanner/forms/PrecomputedIntersection.h"
+#include "scanner/forms/PrecomputedScanResults.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,6 +28,7 @@ class QPushButton;
 class QSplitter;
 class QTabBar;
 class QTableView;
+class QTextBrowser;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -33,106 +38,10 @@ namespace mivo {
 class TCountryGroupList;
 class TDownloadList;
 
-// The grid's rows: the cell texts of every qualifying result row.
-class TScanResultsRowsModel : public QAbstractTableModel {
-public:
-  using QAbstractTableModel::QAbstractTableModel;
-  int rowCount(const QModelIndex& = QModelIndex()) const override { return static_cast<int>(Rows.size()); }
-  int columnCount(const QModelIndex& = QModelIndex()) const override { return static_cast<int>(Captions.size()); }
-  QVariant data(const QModelIndex& Index, int Role) const override;
-  QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
-  void Reset(std::vector<std::string> NewCaptions, std::vector<std::vector<std::string>> NewRows,
-             std::vector<TScannerResultItem*> NewItems);
-
-  std::vector<std::string> Captions;
-  std::vector<std::vector<std::string>> Rows;
-  std::vector<TScannerResultItem*> Items;  // the result row of each grid row
-};
-
-// One column filter: the cell must equal (or differ from) the value.
-struct TColumnFilter {
-  std::string Caption;
-  bool Equal = true;
-  std::string Value;
-};
-
-class TScanResultsFrame : public QWidget {
-  Q_OBJECT
-public:
-  explicit TScanResultsFrame(QWidget* Parent = nullptr);
-
-  // The fixed columns before the criteria.
-  static constexpr int kSymbolColumn = 0, kDescriptionColumn = 1, kExchangeColumn = 2, kConstructionColumn = 3,
-                       kFirstCriterionColumn = 4;
-
-  void ShowResult(TScanerResult* Result, bool OptionablesOnly, int Period);
-  void ShowResultFiltered(TScanerResult* Result, bool OptionablesOnly, const std::string& MarketCapFilter, int Period);
-  void ClearResults();
-  // "NONE" symbol and exchange when no row has the focus.
-  void GetFocusedSymbol(TSymbolRec& Record) const;
-  TScannerResultItem* FocusedRow() const;
-  // The filters of the criterion columns now in force, ANDed.
-  const std::vector<TColumnFilter>& Filters() const { return Filters_; }
-  // The hint of a cell ("Price Chart for BHP", ...); empty for data cells.
-  std::string HintOf(int Row, int Column) const;
-  // The actions on the focused row, each after the symbol check.
-  bool CheckSymbol(const TSymbolRec& Record);
-  void OpenPriceChart();
-  void OpenFundamentals();
-  void OpenPriceData();
-  void OpenVolatilityChart();
-  // Buy (5) or Sell (6): one trade item of the focused symbol, count 1.
-  void Trade(int Action);
-  // The shown result rows in grid order.
-  std::vector<TScannerResultItem*> ShownRows() const { return Model->Items; }
-
-  QTableView* grdResults;
-  TScanResultsRowsModel* Model;
-  TScanerResult* Result = nullptr;
-  int Period = 0;
-  bool OptionablesOnly = false;
-  std::string MarketCapFilter;
-
-private:
-  bool Passes(const std::vector<std::string>& Cells) const;
-  void ActOnFocused(const std::function<void(const TSymbolRec&)>& Act);
-  std::vector<TColumnFilter> Filters_;
-};
-
-// The securities common to several lists of the catalogue.
-class TScanIntersectionHandler {
-public:
-  void SetCatalogue(TCountryGroupList* Catalogue) { Catalogue_ = Catalogue; }
-  void SetCountry(const std::string& Country);
-  const std::string& Country() const { return Country_; }
-  // Ticks a list (group and scan name); fetches its results when needed.
-  void AddList(const std::string& Group, const std::string& ScanName);
-  void RemoveList(const std::string& Group, const std::string& ScanName);
-  bool HoldsList(const std::string& Group, const std::string& ScanName) const;
-  bool IsPending(const std::string& Group, const std::string& ScanName) const;
-  int Count() const { return static_cast<int>(Lists_.size()); }
-  std::vector<std::string> Captions() const;
-  void Clear();
-  // Rows of the first list whose symbol and exchange every other list holds,
-  // with the criterion columns of all of them side by side.
-  void Intersect(TScanerResult& Into) const;
-
-  std::function<void()> OnListReady;
-  std::function<void(const std::string& Caption, int Position)> OnListAdded;
-  std::function<void(const std::string& Caption)> OnListRemoved;
-  std::function<void()> OnListsReset;
-
-private:
-  struct TEntry {
-    std::string Group, ScanName;
-  };
-  TDownloadList* ListOf(const TEntry& Entry) const;
-  TCountryGroupList* Catalogue_ = nullptr;
-  std::string Country_;
-  std::vector<TEntry> Lists_;
-};
-
-class TfrmPrecomputedScans : public TSubjectForm {
+class TfrmPrecomputedScans : public TSubjectForm,
+                             public IRefreshableWindow,
+                             public ITradeItemSource,
+                             public ISelectedSymbolSource {
   Q_OBJECT
 public:
   explicit TfrmPrecomputedScans(QWidget* Owner = nullptr);
@@ -147,7 +56,7 @@ public:
   void SelectList(const std::string& Market, const std::string& ListName, const std::string& ListType);
   void SelectListFiltered(const std::string& Market, const std::string& ListName, const std::string& MarketCap,
                           const std::string& ListType);
-  void Refresh();
+  void Refresh() override;
   void BuildTree();
   void ShowFocusedList();
   void ShowIntersection();
@@ -162,12 +71,22 @@ public:
   int StateOf(QTreeWidgetItem* Row) const;
   std::string ResultsHeader() const;
   int Period() const;
+  // The hint over a group row's information picture; empty elsewhere.
+  std::string GroupHintAt(const QPoint& ViewportPoint) const;
+  // The rectangle of a group row's picture before its name, empty without one.
+  QRect GroupPictureRect(QTreeWidgetItem* Group) const;
+  // The services the main window asks of its active child: the focused
+  // symbol, one trade item of it (count 1, no amounts), a refresh.
+  bool GetSelectedSymbol(TSymbolRec& Record) override;
+  void GetTradeItems(TTradeItemArray& Items) override;
 
+  QWidget* barPrecomputed;
   QToolButton* btnRefresh;
   QToolButton* btnAction;
   QMenu* mnuAction;
   QMenu* mnuActionsFor;
   QAction *mitmDeleteOffline, *mitmSaveResults, *mitmPrintResults, *mitmBuy, *mitmSell;
+  QAction *mitmVolatilityChart, *mitmOptionAnalysis, *mitmOptionsChain;
   QComboBox* cboMarket;
   QDateEdit* deDate;
   QCheckBox* chkOptionablesOnly;
@@ -180,12 +99,15 @@ public:
   QListWidget* lstIntersection;
   QPushButton* btnClear;
   QLabel* lblResultsHeader;
+  QTextBrowser* frmEmbeddedHelp;
   TScanResultsFrame* frmResults;
   QSplitter* splMain;
 
   std::unique_ptr<TCountryGroupList> Catalogue;
   std::unique_ptr<TScanerResult> IntersectionResult;
   TScanIntersectionHandler Handler;
+  // The help context of the focused list row (0 once a row is focused).
+  int ListHelpContext = 2901;
   TDownloadList* CurrentList = nullptr;
   bool Updating = false;
   bool Downloading = false;
@@ -196,12 +118,17 @@ public:
   // Today, swappable in tests.
   static inline std::function<TDateTime()> TodayOf;
 
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
   void CatalogueLoaded();
   void SetDateControls();
   void FocusRowNamed(const std::string& Name);
   void ShowListResults(TDownloadList* List);
   void PeriodOrFlagChanged();
+  void ShowEmbeddedHelp(const std::string& ListName);
+  QPoint PressedAt_;
   std::string ActiveTab() const;
 };
 

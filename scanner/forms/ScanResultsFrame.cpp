@@ -1,4 +1,5 @@
 #include "scanner/forms/ScanResultsFrame.h"
+#include "scanner/forms/ActionCells.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -166,11 +167,8 @@ void TScanResultsDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& 
     return;
   }
   const QColor back = selected ? Option.palette.highlight().color() : Index.data(Qt::BackgroundRole).value<QColor>();
-  Painter->fillRect(Option.rect, back);
   const bool hover = Index.row() == Frame_->HoverRecord && Index.column() == Frame_->HoverColumn;
-  Painter->setPen(hover ? Option.palette.highlight().color() : back);
-  Painter->drawRect(Option.rect.adjusted(0, 0, -1, -1));
-  Painter->drawPixmap(Option.rect.center().x() - 8, Option.rect.center().y() - 8, TImageHolder::ContextMenuImage(icon));
+  PaintActionCell(Painter, Option.rect, back, hover ? Option.palette.highlight().color() : back, icon);
 }
 
 // ---------------------------------------------------------------------------
@@ -513,28 +511,10 @@ void TFrameScanResultsDisplay::SelectTimerFired() {
 }
 
 bool TFrameScanResultsDisplay::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == grdResults->viewport()) {
-    if (Event->type() == QEvent::MouseMove) {
-      const QModelIndex i = grdResults->indexAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
-      const bool icon = i.isValid() && IconOf(i.row(), i.column()) >= 0;
-      const int record = icon ? i.row() : -1, column = icon ? i.column() : -1;
-      if (record != HoverRecord || column != HoverColumn) {
-        HoverRecord = record;
-        HoverColumn = column;
-        grdResults->viewport()->update();
-      }
-    } else if (Event->type() == QEvent::Leave) {
-      HoverRecord = HoverColumn = -1;
-      grdResults->viewport()->update();
-    }
-  } else if (Watched == grdResults && Event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(Event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      OpenPriceChart();
-      return true;
-    }
-  }
-  return QWidget::eventFilter(Watched, Event);
+  return FilterResultsGridEvent(
+             grdResults, Watched, Event, [this](const QModelIndex& I) { return IconOf(I.row(), I.column()) >= 0; },
+             HoverRecord, HoverColumn, [this] { OpenPriceChart(); }) ||
+         QWidget::eventFilter(Watched, Event);
 }
 
 }  // namespace mivo
