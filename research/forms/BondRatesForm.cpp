@@ -41,15 +41,20 @@ public:
   }
 };
 
-// Editable cells get a sunken edge, the focused cell a thin frame.
+// Only the rate cells of an editable row edit; they get a sunken edge, the
+// focused cell a thin frame.
 class TRateCellDelegate : public QStyledItemDelegate {
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
+  static bool Editable(const QModelIndex& Index) { return Index.column() >= 2 && (Index.flags() & Qt::ItemIsEditable); }
+  QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    return Editable(Index) ? QStyledItemDelegate::createEditor(Parent, Option, Index) : nullptr;
+  }
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
     QStyleOptionViewItem o = Option;
     o.state &= ~QStyle::State_HasFocus;
     QStyledItemDelegate::paint(Painter, o, Index);
-    if (Index.flags() & Qt::ItemIsEditable)
+    if (Editable(Index))
       qDrawShadePanel(Painter, Option.rect.adjusted(1, 1, -1, -1), Option.palette, true, 1);
     if (Option.state & QStyle::State_HasFocus) {
       Painter->save();
@@ -112,10 +117,10 @@ TfrmBondRates::TfrmBondRates(QWidget* Owner) : QDialog(Owner), Download_(std::ma
   btnUpdate->setEnabled(RemoteData()->IsOnline());
   RemoteData()->Attach(this);
   const int dateWidth = vstRates->fontMetrics().horizontalAdvance(Q(DateToStr(Today(), Format))) + 8;
-  vstRates->setColumnWidth(0, 140);
+  vstRates->setColumnWidth(0, 170);
   vstRates->setColumnWidth(1, dateWidth);
   for (int c = 2; c < 9; ++c) vstRates->setColumnWidth(c, 64);
-  resize(140 + dateWidth + 7 * 64 + 40, 360);
+  resize(170 + dateWidth + 7 * 64 + 40, 360);
   ReloadTree();
 }
 

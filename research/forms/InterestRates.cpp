@@ -147,7 +147,11 @@ TfrmInterestRates::TfrmInterestRates(QWidget* Owner) : QDialog(Owner), Download_
   cxGrid->horizontalHeader()->setMinimumSectionSize(40);
   cxGrid->setSortingEnabled(false);
   cxGrid->setShowGrid(true);
-  cxGrid->setFixedHeight(cxGrid->horizontalHeader()->sizeHint().height() + cxGrid->verticalHeader()->defaultSectionSize() + 4);
+  // One record: the header and one row, no more.
+  const int line = cxGrid->fontMetrics().height() + 8;
+  cxGrid->verticalHeader()->setDefaultSectionSize(line);
+  cxGrid->horizontalHeader()->setFixedHeight(line);
+  cxGrid->setFixedHeight(2 * line + 2 * cxGrid->frameWidth() + 2);
   v->addWidget(cxGrid);
 
   auto* row = new QHBoxLayout;

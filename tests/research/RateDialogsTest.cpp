@@ -259,6 +259,18 @@ TEST_F(RateDialogsTest, TableShowsEveryCountrysCurvesAndOnlyTheUserCurveIsEditab
     EXPECT_EQ(boxes.shown[0].text, "'abc' is not a valid floating point value");
     EXPECT_EQ(Rate(curve, "M3"), -1);
     EXPECT_EQ(user->text(2), "");
+    // The name and date cells of the user's row do not edit.
+    auto editing = [&] {
+      for (QLineEdit* e : d.vstRates->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) return true;
+      return false;
+    };
+    d.vstRates->setCurrentItem(user, 1);
+    QApplication::processEvents();
+    EXPECT_FALSE(editing());
+    d.vstRates->setCurrentItem(user, 3);
+    QApplication::processEvents();
+    EXPECT_TRUE(editing());
     // The maker's curve takes no typed rate.
     EXPECT_FALSE(d.CommitCell(maker, 7, "9"));
     EXPECT_DOUBLE_EQ(Rate(Curve("Australia", "MIVO"), "Z1"), 4.8);
