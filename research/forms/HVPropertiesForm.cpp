@@ -14,6 +14,7 @@
 #include "chart/ChartRegistries.h"
 #include "core/ExtRegistry.h"
 #include "indicators/IndicatorKinds.h"
+#include "online/forms/DownloadingForm.h"
 #include "options/UnderlyingAssets.h"
 #include "research/forms/BondRatesForm.h"
 #include "research/forms/InterestRates.h"
@@ -24,6 +25,20 @@ namespace mivo {
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The download run's rate step: a rate table dialog that is never shown
+// fetches the rates without a request-log entry.
+class TRateTableUpdate : public IBackgroundUpdate {
+public:
+  void Start() override {
+    Dialog_ = std::make_unique<TfrmBondRates>();
+    Dialog_->StartUpdate(false);
+  }
+  bool Finished() override { return !Dialog_ || !Dialog_->Updating(); }
+
+private:
+  std::unique_ptr<TfrmBondRates> Dialog_;
+};
 
 std::string ApplicationTitle() {
   const std::string& title = GlobalProperties()->ProductTitle;
@@ -117,6 +132,7 @@ void RegisterRateAndVolatilityDialogs() {
   RegisterDialogClass("TfrmBondRates", [](QWidget* Owner) { return std::make_unique<TfrmBondRates>(Owner); });
   RegisterDialogClass("TfrmInterestRates",
                       [](QWidget* Owner) { return std::make_unique<TfrmInterestRates>(Owner); });
+  DownloadServices().BondRates = [] { return std::make_unique<TRateTableUpdate>(); };
 }
 
 }  // namespace mivo

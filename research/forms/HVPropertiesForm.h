@@ -36,7 +36,8 @@ private:
 };
 
 // The main frame's "Interest Rates", "Yield Curve" and "Historical
-// Volatility" commands show their dialogs.
+// Volatility" commands show their dialogs; the download run refreshes the
+// rates through a hidden rate table dialog.
 void RegisterRateAndVolatilityDialogs();
 
 }  // namespace mivo

@@ -33,6 +33,7 @@
 #include "core/RemoteData.h"
 #include "indicators/IndicatorKinds.h"
 #include "online/MivoThread.h"
+#include "online/forms/DownloadingForm.h"
 #include "options/UnderlyingAssets.h"
 #include "platform/Registry.h"
 #include "research/RateCurveEditing.h"
@@ -100,6 +101,7 @@ protected:
   }
   void TearDown() override {
     frame.reset();
+    DownloadServices().BondRates = nullptr;
     TMainThreadDispatcher::Instance().ProcessPending();
     SetOptionServices(previousServices_);
     FreeUnderlyingAssets();
@@ -593,14 +595,23 @@ TEST_F(RateDialogsTest, UnloggedUpdateForTheDownloadWindow) {
   ServeDataUpdateVerb(server, "interestrates", "<r CountryCode=\"AU\" CountryName=\"Australia\" M3=\"2.5\"/>");
   std::vector<TRemoteActionEntry> actions;
   SetRemoteActionLog([&](const TRemoteActionEntry& e) { actions.push_back(e); });
+  // The download run's rate step.
+  ASSERT_TRUE(DownloadServices().BondRates);
+  std::unique_ptr<IBackgroundUpdate> step = DownloadServices().BondRates();
+  step->Start();
+  EXPECT_FALSE(step->Finished());
+  ASSERT_TRUE(WaitUntilDone([&] { return step->Finished(); }));
+  step.reset();
+  // One download at a time.
   TfrmBondRates hidden;
   ASSERT_TRUE(hidden.StartUpdate(false));
-  EXPECT_FALSE(hidden.StartUpdate(false));  // one at a time
+  EXPECT_FALSE(hidden.StartUpdate(false));
   ASSERT_TRUE(WaitUntilDone([&] { return !hidden.Updating(); }));
   SetRemoteActionLog(nullptr);
   EXPECT_TRUE(actions.empty());
   TBondRateListList fresh;
   EXPECT_DOUBLE_EQ(Rate(Stored(fresh, "Australia", "MIVO"), "M3"), 2.5);
+  EXPECT_EQ(server.RequestCount(), 2u);
 }
 
 // --- historical volatility parameters ----------------------------------------------------------
