@@ -1,6 +1,5 @@
 #include "research/forms/BondRatesForm.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
 #include <QProxyStyle>
@@ -17,7 +16,7 @@
 #include "core/RemoteData.h"
 #include "options/BondRates.h"
 #include "research/RateCurveEditing.h"
-#include "shell/forms/MainCommands.h"
+#include "research/forms/RateDialogSupport.h"
 
 namespace mivo {
 
@@ -86,30 +85,12 @@ TfrmBondRates::TfrmBondRates(QWidget* Owner) : QDialog(Owner), Download_(std::ma
   vstRates->setRootIsDecorated(true);
   vstRates->header()->setSectionsMovable(false);
   v->addWidget(vstRates);
-  auto* row = new QHBoxLayout;
-  btnUpdate = new QPushButton("Update", this);
-  btnUpdate->setObjectName("btnUpdate");
-  row->addWidget(btnUpdate);
-  row->addStretch();
-  btnOK = new QPushButton("OK", this);
-  btnOK->setObjectName("btnOK");
-  btnCancel = new QPushButton("Cancel", this);
-  btnCancel->setObjectName("btnCancel");
-  btnHelp = new QPushButton("&Help", this);
-  btnHelp->setObjectName("btnHelp");
-  row->addWidget(btnOK);
-  row->addWidget(btnCancel);
-  row->addWidget(btnHelp);
-  v->addLayout(row);
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &TfrmBondRates::reject);
-  connect(btnUpdate, &QPushButton::clicked, this, [this] {
-    btnUpdate->setEnabled(false);
-    if (!StartUpdate(true)) btnUpdate->setEnabled(true);
-  });
-  connect(btnHelp, &QPushButton::clicked, this, [] {
-    if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(kHelpContext);
-  });
+  const TRateDialogButtons buttons = RateDialogButtons(this, "Update", kHelpContext, [this] { return StartUpdate(true); });
+  btnOK = buttons.Ok;
+  btnCancel = buttons.Cancel;
+  btnUpdate = buttons.Update;
+  btnHelp = buttons.Help;
+  v->addLayout(buttons.Row);
   connect(vstRates, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
     if (!Filling_) MarkChanged(item, column);
   });

@@ -1,7 +1,6 @@
 #include "research/forms/HVPropertiesForm.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +17,7 @@
 #include "options/UnderlyingAssets.h"
 #include "research/forms/BondRatesForm.h"
 #include "research/forms/InterestRates.h"
+#include "research/forms/RateDialogSupport.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/MainCommands.h"
 
@@ -69,26 +69,12 @@ TfrmHVProperties::TfrmHVProperties(QWidget* Owner)
   lblNote->setObjectName("lblNote");
   lblNote->setWordWrap(true);
   v->addWidget(lblNote);
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  btnOK = new QPushButton("OK", this);
-  btnOK->setObjectName("btnOK");
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton("Cancel", this);
-  btnCancel->setObjectName("btnCancel");
-  btnHelp = new QPushButton("&Help", this);
-  btnHelp->setObjectName("btnHelp");
-  row->addWidget(btnOK);
-  row->addWidget(btnCancel);
-  row->addWidget(btnHelp);
-  v->addLayout(row);
-  connect(btnOK, &QPushButton::clicked, this, [this] {
-    if (Store()) accept();
-  });
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(btnHelp, &QPushButton::clicked, this, [] {
-    if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(kHelpContext);
-  });
+  // OK stores first; a refused box keeps the dialog open.
+  const TRateDialogButtons buttons = RateDialogButtons(this, nullptr, kHelpContext, {}, [this] { return Store(); });
+  btnOK = buttons.Ok;
+  btnCancel = buttons.Cancel;
+  btnHelp = buttons.Help;
+  v->addLayout(buttons.Row);
 
   const TIndicatorParameterList& p = Indicator_->Parameters;
   edPeriods->setText(Q(IntToStr(static_cast<std::int64_t>(p.GetItem(0)->Value))));

@@ -4,7 +4,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineSeries>
 #include <QPushButton>
@@ -22,7 +21,7 @@
 #include "core/RemoteData.h"
 #include "options/BondRates.h"
 #include "research/RateCurveEditing.h"
-#include "shell/forms/MainCommands.h"
+#include "research/forms/RateDialogSupport.h"
 
 namespace mivo {
 
@@ -154,34 +153,16 @@ TfrmInterestRates::TfrmInterestRates(QWidget* Owner) : QDialog(Owner), Download_
   cxGrid->setFixedHeight(2 * line + 2 * cxGrid->frameWidth() + 2);
   v->addWidget(cxGrid);
 
-  auto* row = new QHBoxLayout;
   rbUserDefinedRates = new QCheckBox("User &Defined", this);
   rbUserDefinedRates->setObjectName("rbUserDefinedRates");
-  row->addWidget(rbUserDefinedRates);
-  btnUpdate = new QPushButton("&Update", this);
-  btnUpdate->setObjectName("btnUpdate");
-  row->addWidget(btnUpdate);
-  row->addStretch();
-  btnOK = new QPushButton("OK", this);
-  btnOK->setObjectName("btnOK");
-  btnCancel = new QPushButton("Cancel", this);
-  btnCancel->setObjectName("btnCancel");
-  btnHelp = new QPushButton("&Help", this);
-  btnHelp->setObjectName("btnHelp");
-  row->addWidget(btnOK);
-  row->addWidget(btnCancel);
-  row->addWidget(btnHelp);
-  v->addLayout(row);
+  const TRateDialogButtons buttons = RateDialogButtons(this, "&Update", kHelpContext, [this] { return StartUpdate(true); });
+  btnOK = buttons.Ok;
+  btnCancel = buttons.Cancel;
+  btnUpdate = buttons.Update;
+  btnHelp = buttons.Help;
+  buttons.Row->insertWidget(0, rbUserDefinedRates);
+  v->addLayout(buttons.Row);
 
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &TfrmInterestRates::reject);
-  connect(btnUpdate, &QPushButton::clicked, this, [this] {
-    btnUpdate->setEnabled(false);
-    if (!StartUpdate(true)) btnUpdate->setEnabled(true);
-  });
-  connect(btnHelp, &QPushButton::clicked, this, [] {
-    if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(kHelpContext);
-  });
   connect(rbUserDefinedRates, &QCheckBox::clicked, this, [this] { rbUserDefinedRatesClick(); });
   connect(tsCountries, &QTabBar::currentChanged, this, [this] {
     ShowCurve();
