@@ -131,4 +131,15 @@ void TRateDownload::Finished(TMivoThread* Thread) {
   }
 }
 
+bool FinishRateEditing(const TRateDownload& Download, bool Accepted) {
+  if (Download.Running()) return false;
+  if (Accepted) {
+    SaveRateCurves();
+    RefreshRateUsers();
+  } else {
+    ReloadRateCurves();
+  }
+  return true;
+}
+
 }  // namespace mivo

@@ -67,4 +67,10 @@ private:
   std::function<void()> done_;
 };
 
+// The end of a rate dialog: refused (false) while its download runs, since
+// the download's end writes into the lists; OK saves the curves and hands
+// them to the underlyings, any other close (Cancel, Escape, the window
+// frame) reads them back, dropping the edits.
+bool FinishRateEditing(const TRateDownload& Download, bool Accepted);
+
 }  // namespace mivo

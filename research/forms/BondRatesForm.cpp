@@ -225,16 +225,7 @@ void TfrmBondRates::RemoteDataChanged(std::int32_t Code) {
 void TfrmBondRates::reject() { done(QDialog::Rejected); }
 
 void TfrmBondRates::done(int Result) {
-  // Never closed while the download runs: its end writes into these lists.
-  if (Updating()) return;
-  if (Result == QDialog::Accepted) {
-    SaveRateCurves();
-    RefreshRateUsers();
-  } else {
-    // Cancel, Escape and the window frame alike drop the edits.
-    ReloadRateCurves();
-  }
-  QDialog::done(Result);
+  if (FinishRateEditing(*Download_, Result == QDialog::Accepted)) QDialog::done(Result);
 }
 
 }  // namespace mivo

@@ -317,13 +317,7 @@ void TfrmInterestRates::RemoteDataChanged(std::int32_t Code) {
 void TfrmInterestRates::reject() { done(QDialog::Rejected); }
 
 void TfrmInterestRates::done(int Result) {
-  if (Updating()) return;
-  if (Result == QDialog::Accepted) {
-    SaveRateCurves();
-    RefreshRateUsers();
-  } else {
-    ReloadRateCurves();
-  }
+  if (!FinishRateEditing(*Download_, Result == QDialog::Accepted)) return;
   ShownCurve_ = MakerCurve_ = nullptr;
   Source_->SetCurve(nullptr);
   QDialog::done(Result);
