@@ -76,6 +76,8 @@
 #include "research/forms/SquareOf9Calculator.h"
 #include "research/forms/FXCalculator.h"
 #include "research/forms/FXPairsForm.h"
+#include "research/forms/HVPropertiesForm.h"
+#include "research/forms/WarrantScannerForm.h"
 #include "startpage/forms/NewsWindow.h"
 #include "scanner/FundamentalScannerItems.h"
 #include "scanner/PatternScannerItems.h"
@@ -318,6 +320,9 @@ int main(int argc, char** argv) {
   // "FX Calculator" and "FX Pairs".
   mivo::RegisterFXCalculator();
   mivo::RegisterFXPairsWindow();
+  // "Warrant Scanner", "Interest Rates", "Yield Curve" and "Historical Volatility".
+  mivo::RegisterWarrantScannerWindow();
+  mivo::RegisterRateAndVolatilityDialogs();
   // The news and calendar windows, and the ticker's news collection.
   mivo::RegisterNewsWindows();
   // The option and trading-warrant model dialogs, and the dividend entry

@@ -7,10 +7,11 @@
 
 namespace mivo {
 
-void TMemoryTable::AddField(const std::string& name, TMemoryFieldKind kind, int size, const std::string& format) {
+void TMemoryTable::AddField(const std::string& name, TMemoryFieldKind kind, int size, const std::string& format,
+                            const std::string& label) {
   if (FieldIndex(name) >= 0) throw EMemoryTable("Duplicate field name '" + name + "'");
   if (!rows_.empty()) throw EMemoryTable("Cannot add a field to a table with rows");
-  fields_.push_back({name, kind, size, format});
+  fields_.push_back({name, kind, size, format, label.empty() ? name : label});
 }
 
 int TMemoryTable::FieldIndex(const std::string& name) const {

@@ -23,6 +23,7 @@ struct TMemoryTableField {
   TMemoryFieldKind Kind = mfText;
   int Size = 20;              // text only: longer texts are cut
   std::string DisplayFormat;  // float and date fields
+  std::string DisplayLabel;   // a grid's column caption; the name when empty
 };
 
 struct TMemoryValue {
@@ -38,7 +39,8 @@ public:
   explicit TMemoryTable(std::string name = std::string()) : name_(std::move(name)) {}
   const std::string& Name() const { return name_; }
 
-  void AddField(const std::string& name, TMemoryFieldKind kind, int size = 20, const std::string& format = {});
+  void AddField(const std::string& name, TMemoryFieldKind kind, int size = 20, const std::string& format = {},
+                const std::string& label = {});
   const std::vector<TMemoryTableField>& Fields() const { return fields_; }
   // -1 when there is no field of that name (ignoring case).
   int FieldIndex(const std::string& name) const;

@@ -733,6 +733,10 @@ void TUnderlyingAssetList::RefreshAll() {
   for (auto& a : Items_) a->RefreshAll();
 }
 
+void TUnderlyingAssetList::SetHistoricalVolatilityParameters(int Periods, int TradingDays) {
+  for (auto& a : Items_) a->SetHistVolPeriods(Periods, TradingDays);
+}
+
 void TUnderlyingAssetList::ApplyDefaultModel() {
   THourglass busy;
   for (auto& a : Items_) {

@@ -225,6 +225,9 @@ public:
   void SetRankSettings(TImpliedVolatilityType MaxType, TImpliedVolatilityType MinType, double MinThreshold,
                        double MaxThreshold);
   void RefreshAll();
+  // Every underlying's historical-volatility indicator takes the periods and
+  // trading days and is computed anew on next use.
+  void SetHistoricalVolatilityParameters(int Periods, int TradingDays);
   // Every underlying takes the settings' default option model and reprices.
   void ApplyDefaultModel();
   void HandleNotification(std::int32_t Code, const std::string& Text);

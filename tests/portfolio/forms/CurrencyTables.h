@@ -64,8 +64,11 @@ inline void WriteRateRows(TdmMain& main, const std::vector<TRateRow>& rows) {
   }
 }
 
-inline void ServeCrossRates(HttpTestServer& Server, const std::string& Rows, int DelayMs = 0) {
-  Server.Handle("/scripts/MivoDataUpdateWebSrvP.dll/crossrates", [Rows, DelayMs](const THttpTestRequest&) {
+// A verb of the data-update service answering every request with the rows
+// (inside "<x>", deflated), the server made the program's demand server.
+inline void ServeDataUpdateVerb(HttpTestServer& Server, const std::string& Verb, const std::string& Rows,
+                                int DelayMs = 0) {
+  Server.Handle("/scripts/MivoDataUpdateWebSrvP.dll/" + Verb, [Rows, DelayMs](const THttpTestRequest&) {
     THttpTestReply r;
     r.Headers = {{"ErrorCode", "0"}};
     r.DelayMs = DelayMs;
@@ -78,6 +81,10 @@ inline void ServeCrossRates(HttpTestServer& Server, const std::string& Rows, int
   demand->Description = "MIVO Demand Server";
   demand->Address = Server.HostPort();
   servers->Add(std::move(demand));
+}
+
+inline void ServeCrossRates(HttpTestServer& Server, const std::string& Rows, int DelayMs = 0) {
+  ServeDataUpdateVerb(Server, "crossrates", Rows, DelayMs);
 }
 
 // Runs the event loop and the main-thread dispatcher until done (or the time is up).
