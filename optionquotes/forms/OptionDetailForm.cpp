@@ -1,6 +1,8 @@
 #include "optionquotes/forms/OptionDetailForm.h"
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QTabWidget>
@@ -15,9 +17,11 @@
 #include "chart/ChartRegistries.h"
 #include "chart/MIVOCharterLineSeries.h"
 #include "chart/forms/ChartControl.h"
+#include "chart/forms/ChartSpacer.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/RemoteData.h"
 #include "core/VKTDataClasses.h"
+#include "optionquotes/forms/OptionChartLinks.h"
 #include "optionquotes/forms/OptionModelForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -28,6 +32,7 @@ namespace mivo {
 namespace {
 constexpr const char* kTitle = "Option Graphs";
 constexpr int kHelpContext = 13000;
+constexpr int kOptionValueHelp = 13020, kVolatilityHelp = 13030, kUnderlyingHelp = 13040, kGreekHelp = 13050;
 constexpr TColor kAverageColour = RGBColor(0, 128, 0), kSideColour = RGBColor(128, 128, 0),
                  kOptionIVColour = RGBColor(0, 0, 128);
 // The Greek charts in the order they are built, with their Greek index.
@@ -104,6 +109,7 @@ TfrmOptionDetail::TfrmOptionDetail(QWidget* Owner) : TSubjectForm(Owner) {
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
+  dataWindow_ = std::make_unique<TChartDataWindowLink>(this);
 
   toolbar_ = new QToolBar(kTitle, this);
   toolbar_->setObjectName("tbOptionGraphs");
@@ -127,20 +133,21 @@ TfrmOptionDetail::TfrmOptionDetail(QWidget* Owner) : TSubjectForm(Owner) {
   toolbar_->addWidget(chkSpacing);
   btnCrossHair->setEnabled(false);
   btnData->setEnabled(false);
+  TGlobalForms::StyleToolbar(toolbar_);
   v->addWidget(toolbar_);
 
   columns_ = new QSplitter(Qt::Horizontal, this);
   columns_->setObjectName("splColumns");
   left_ = new QSplitter(Qt::Vertical, columns_);
   right_ = new QSplitter(Qt::Vertical, columns_);
-  MakeChart(left_, "chtOptionValue");
-  MakeChart(left_, "chtUnderlying");
-  MakeChart(right_, "chtVolatility");
+  MakeChart(left_, "chtOptionValue", kOptionValueHelp);
+  MakeChart(left_, "chtUnderlying", kUnderlyingHelp);
+  MakeChart(right_, "chtVolatility", kVolatilityHelp);
   PageControl1 = new QTabWidget(right_);
   PageControl1->setObjectName("PageControl1");
   PageControl1->setTabPosition(QTabWidget::South);
   for (const char* name : {"Delta", "Gamma", "Rho", "Theta", "Vega"})
-    PageControl1->addTab(MakeChart(PageControl1, (std::string("cht") + name).c_str()), name);
+    PageControl1->addTab(MakeChart(PageControl1, (std::string("cht") + name).c_str(), kGreekHelp), name);
   PageControl1->setCurrentIndex(0);
   v->addWidget(columns_, 1);
 
@@ -165,14 +172,33 @@ TfrmOptionDetail::TfrmOptionDetail(QWidget* Owner) : TSubjectForm(Owner) {
 TfrmOptionDetail::~TfrmOptionDetail() {
   FrameSymbolLookup1->OnSymbolSelected = nullptr;
   FrameSymbolLookup1->OnSymbolEdited = nullptr;
+  for (const TChartPanel& p : charts_) p.Control->removeEventFilter(this);
+  dataWindow_.reset();
   for (TChartControl* c : Charts()) ClearChart(c->Chart());
 }
 
-TChartControl* TfrmOptionDetail::MakeChart(QWidget* Parent, const char* Name) {
-  auto* c = new TChartControl(Parent);
+// A chart in its selectable panel, with its spacer beside the scroll bar.
+QFrame* TfrmOptionDetail::MakeChart(QWidget* Parent, const char* Name, int HelpContext) {
+  auto* panel = new QFrame(Parent);
+  panel->setObjectName(QString("pnl") + (Name + 3));
+  panel->setProperty("HelpContext", HelpContext);
+  panel->setProperty("Active", false);
+  panel->setFrameShape(QFrame::Box);
+  panel->setLineWidth(1);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(1, 1, 1, 1);
+  auto* c = new TChartControl(panel);
   c->setObjectName(Name);
   c->setMinimumSize(120, 80);
+  layout->addWidget(c);
   TCharter& chart = c->Chart();
+  auto* spacer = new TChartSpacer(c);
+  spacer->SetChart(&chart);
+  spacer->SetVisibleButtons(SpacerButtons({btResetScales, btIncreaseSpacing, btDecreaseSpacing}));
+  spacer->OnSpacingChanged = [this](TChartSpacer* sender) { SpacingChanged(sender->Chart()); };
+  c->installEventFilter(this);
+  dataWindow_->AddChart(chart);
+  chart.OnToggleDataWindow = [this](TCharter*) { DataButtonClicked(); };
   chart.OnSettingsChanged = [this](TCharter* sender) { SpacingChanged(sender); };
   chart.OnResetScales = [this](TCharter* sender, int&) { ScalesReset(sender); };
   chart.OnMouseMoveOverDataBar = [this, &chart](void*, TDateTime date) { CrosshairMoved(&chart, date); };
@@ -183,20 +209,82 @@ TChartControl* TfrmOptionDetail::MakeChart(QWidget* Parent, const char* Name) {
     items.front().Action = buy ? kTradeActionBuy : kTradeActionSell;
     if (FrameCommandHooks().PlaceTrade) FrameCommandHooks().PlaceTrade(items);
   };
-  charts_.emplace_back(Name, c);
-  return c;
+  charts_.push_back({Name, panel, c, spacer, HelpContext});
+  return panel;
 }
 
 TChartControl* TfrmOptionDetail::Chart(const std::string& Name) const {
-  for (const auto& [n, c] : charts_)
-    if (n == Name) return c;
+  for (const TChartPanel& p : charts_)
+    if (p.Name == Name) return p.Control;
+  return nullptr;
+}
+
+QFrame* TfrmOptionDetail::Panel(const std::string& Name) const {
+  for (const TChartPanel& p : charts_)
+    if (p.Name == Name) return p.Panel;
+  return nullptr;
+}
+
+TChartSpacer* TfrmOptionDetail::Spacer(const std::string& Name) const {
+  for (const TChartPanel& p : charts_)
+    if (p.Name == Name) return p.Spacer;
   return nullptr;
 }
 
 std::vector<TChartControl*> TfrmOptionDetail::Charts() const {
   std::vector<TChartControl*> out;
-  for (const auto& [n, c] : charts_) out.push_back(c);
+  for (const TChartPanel& p : charts_) out.push_back(p.Control);
   return out;
+}
+
+const TfrmOptionDetail::TChartPanel* TfrmOptionDetail::PanelOf(const QObject* Control) const {
+  for (const TChartPanel& p : charts_)
+    if (p.Control == Control) return &p;
+  return nullptr;
+}
+
+int TfrmOptionDetail::HelpContext() const {
+  for (const TChartPanel& p : charts_)
+    if (p.Name == activePanel_) return p.HelpContext;
+  return kHelpContext;
+}
+
+// One panel at most is active; its frame is drawn in the highlight colour.
+void TfrmOptionDetail::SetActivePanel(const std::string& Name) {
+  activePanel_ = Name;
+  for (const TChartPanel& p : charts_) {
+    const bool active = p.Name == Name;
+    p.Panel->setProperty("Active", active);
+    p.Panel->setStyleSheet(active ? QString("QFrame#%1 { border: 1px solid palette(highlight); }").arg(p.Panel->objectName())
+                                  : QString());
+  }
+  setProperty("HelpContext", HelpContext());
+}
+
+bool TfrmOptionDetail::eventFilter(QObject* Watched, QEvent* Event) {
+  if (const TChartPanel* p = PanelOf(Watched)) {
+    switch (Event->type()) {
+      case QEvent::Resize: p->Spacer->Reposition(); break;
+      case QEvent::FocusIn: SetActivePanel(p->Name); break;
+      case QEvent::FocusOut: {
+        // A menu or another window taking the focus for a while is no leaving.
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(Event)->reason();
+        if (activePanel_ == p->Name && why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason)
+          SetActivePanel(std::string());
+        break;
+      }
+      default: break;
+    }
+  }
+  return TSubjectForm::eventFilter(Watched, Event);
+}
+
+void TfrmOptionDetail::keyPressEvent(QKeyEvent* Event) {
+  if (Event->key() == Qt::Key_F1 && Event->modifiers() == Qt::NoModifier) {
+    if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(HelpContext());
+    return;
+  }
+  TSubjectForm::keyPressEvent(Event);
 }
 
 std::string TfrmOptionDetail::GetWindowTitle() {
@@ -260,8 +348,12 @@ void TfrmOptionDetail::RemovePending(const std::string& Key) {
 void TfrmOptionDetail::ShowPendingState() { btnDataOnDemand->setChecked(!pending_.empty()); }
 
 void TfrmOptionDetail::StyleChart(TCharter& Chart) {
-  Chart.SetDisplayBorder(false);
-  Chart.BottomDateAxis().Height = 15;
+  // The defaults bring the user's bar spacing: no spreading while they do.
+  auto settings = std::move(Chart.OnSettingsChanged);
+  Chart.OnSettingsChanged = nullptr;
+  StyleOptionChart(Chart, logicalDpiX() / 96.0);
+  Chart.OnSettingsChanged = std::move(settings);
+  Chart.HasDataWindows = dataWindow_->Shown();
 }
 
 void TfrmOptionDetail::ClearChart(TCharter& Chart) {
@@ -285,6 +377,7 @@ TLineSeries* TfrmOptionDetail::AddLine(TCharter& Chart, TSeriesData* Data, const
   line->SetSeriesData(Data);
   line->SetDisplayName(Title);
   line->ShowTitleInName = false;
+  line->SetScaleOption(9);
   if (Colour != clNone) line->Color = Colour;
   if (Base) Chart.SetBaseSeries(line);
   return line;
@@ -368,8 +461,11 @@ void TfrmOptionDetail::CalculateGraphs() {
     TCharter& g = Chart(name)->Chart();
     g.BeginUpdate();
     StyleChart(g);
-    AddLine(g, &GreekData(graphs_, index), GreekTitle(index, PricingResultGreek(graphs_.LastResult, option_.OptionType, index)),
-            clNone, true);
+    TLineSeries* line = AddLine(
+        g, &GreekData(graphs_, index), GreekTitle(index, PricingResultGreek(graphs_.LastResult, option_.OptionType, index)),
+        clNone, true);
+    // Gamma's small values get a finer smallest label step.
+    if (index == 2 && line->PriceScale()->MinimumUnit == 0) line->PriceScale()->MinimumUnit = 0.1;
     g.EndUpdate();
   }
   for (TChartControl* c : Charts()) c->update();
@@ -475,12 +571,8 @@ void TfrmOptionDetail::Update(std::int32_t Code, const std::string& Data) {
       }
       break;
     }
-    case 80:
-      btnData->setChecked(false);
-      break;
-    case 81:
-      btnData->setChecked(true);
-      break;
+    case kNotifyDataWindowHidden:
+    case kNotifyDataWindowShown: SetDataWindowVisible(Code == kNotifyDataWindowShown); break;
     case 255:
       SetModelSettings(KelvarnSettings()->OptionModel());
       break;
@@ -489,11 +581,19 @@ void TfrmOptionDetail::Update(std::int32_t Code, const std::string& Data) {
   }
 }
 
+bool TfrmOptionDetail::GetDataWindowVisible() { return dataWindow_->Shown(); }
+
+void TfrmOptionDetail::SetDataWindowVisible(bool Visible) {
+  dataWindow_->SetShown(Visible);
+  btnData->setChecked(Visible);
+}
+
 void TfrmOptionDetail::DataButtonClicked() {
-  TfrmMain* frame = TGlobalForms::MainForm();
-  const bool show = frame ? !frame->DataWindowVisible : btnData->isChecked();
-  if (frame) frame->SetDataWindowVisible(show);
-  btnData->setChecked(show);
+  const std::int32_t code = dataWindow_->Toggle();
+  btnData->setChecked(dataWindow_->Shown());
+  Notify(code, "");
+  activateWindow();
+  if (TChartControl* c = Chart(activePanel_)) c->setFocus();
 }
 
 void TfrmOptionDetail::ModelButtonClicked() {

@@ -1,0 +1,135 @@
+#include "optionquotes/forms/OptionChartLinks.h"
+
+#include <QCheckBox>
+#include <QWidget>
+
+#include <cmath>
+
+#include "chart/MIVOCharter.h"
+#include "core/SeriesData.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "shell/forms/DataBar.h"
+#include "shell/forms/DataWindowForm.h"
+#include "shell/forms/GlobalForms.h"
+#include "shell/forms/MainForm.h"
+
+namespace mivo {
+
+void StyleOptionChart(TCharter& Chart, double Scale) {
+  TChartUpdate update(Chart);
+  Chart.SetDisplayBorder(false);
+  Chart.SetColor(clWhite);
+  Chart.AllowSizeWindows = true;
+  Chart.BottomDateAxis().Height = 15;
+  Chart.CopyrightString = GlobalProperties()->CopyrightText;
+  Chart.URLString = GlobalProperties()->ChartAddressText;
+  try {
+    Chart.LoadDefaultSettings();
+  } catch (const std::exception&) {
+    // Unreadable chart settings leave the program's built-in look.
+  }
+  if (Scale <= 1) return;
+  for (TChartAxis* axis : std::initializer_list<TChartAxis*>{&Chart.LeftPriceAxis(), &Chart.RightPriceAxis(),
+                                                             &Chart.TopDateAxis(), &Chart.BottomDateAxis()}) {
+    TChartFontPropertiesRecord font = axis->Font();
+    font.Size = 9;
+    axis->SetFont(font);
+  }
+  for (TDateAxis* axis : {&Chart.TopDateAxis(), &Chart.BottomDateAxis()}) {
+    TChartFontPropertiesRecord year = axis->YearFont();
+    year.Size = 9;
+    axis->SetYearFont(year);
+    axis->Height = static_cast<int>(std::lround(axis->Height * Scale));
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+TChartDataWindowLink::TChartDataWindowLink(QWidget* Window) : window_(Window) {
+  data_ = TGlobalForms::DataWindow();
+  if (data_) data_->AddClient(window_);
+  if (TfrmMain* frame = TGlobalForms::MainForm()) shown_ = frame->DataWindowVisible;
+}
+
+TChartDataWindowLink::~TChartDataWindowLink() {
+  for (TCharter* c : charts_) {
+    c->OnOutputDataValues = nullptr;
+    c->HasDataWindows = false;
+  }
+  if (data_) data_->RemoveClient(window_);
+}
+
+void TChartDataWindowLink::AddChart(TCharter& Chart) {
+  charts_.push_back(&Chart);
+  Chart.HasDataWindows = shown_;
+  Chart.OnOutputDataValues = [this](TCharter*, const std::vector<std::string>& Lines) {
+    if (!shown_ || !data_) return;
+    // Only the window the frame shows feeds the data window.
+    if (TfrmMain* frame = TGlobalForms::MainForm(); frame && frame->CurrentWindow && frame->CurrentWindow != window_)
+      return;
+    data_->SetLines(Lines);
+  };
+}
+
+void TChartDataWindowLink::SetShown(bool Shown) {
+  shown_ = Shown;
+  for (TCharter* c : charts_) c->HasDataWindows = Shown;
+  if (!Shown || !data_) return;
+  data_->SetLines({});
+  // The last bar until the mouse moves over a chart.
+  for (TCharter* c : charts_)
+    if (TSeries* base = c->BaseSeries(); base && base->GetSeriesData() && base->GetSeriesData()->RecordCount() > 0) {
+      c->ShowDataValuesAt(base->GetSeriesData()->GetLastDate());
+      break;
+    }
+}
+
+std::int32_t TChartDataWindowLink::Toggle() {
+  TfrmMain* frame = TGlobalForms::MainForm();
+  const bool visible = frame ? frame->DataWindowVisible : shown_;
+  if (frame) frame->SetDataWindowVisible(!visible);
+  else if (data_) data_->setVisible(!visible);
+  SetShown(!visible);
+  return visible ? kNotifyDataWindowHidden : kNotifyDataWindowShown;
+}
+
+// ---------------------------------------------------------------------------
+
+TChartDatabarFeed::TChartDatabarFeed(TDatabar& Bar, TCharter& Chart) : bar_(Bar), chart_(Chart) {
+  bar_.SetDateOnly(true);
+  bar_.SetVisibleValues(ValueBit(dvSymbol) | ValueBit(dvDataDate) | ValueBit(dvOpen) | ValueBit(dvHigh) |
+                        ValueBit(dvLow) | ValueBit(dvLast) | ValueBit(dvVolume) | ValueBit(dvOpenInterest));
+  bar_.OnShowLastClick = [this](TDatabar*) {
+    if (ShowsLastValues()) ShowLast();
+  };
+  chart_.Databar = this;
+}
+
+TChartDatabarFeed::~TChartDatabarFeed() {
+  if (chart_.Databar == this) chart_.Databar = nullptr;
+  bar_.OnShowLastClick = nullptr;
+}
+
+void TChartDatabarFeed::ShowLast() {
+  TSeries* base = chart_.BaseSeries();
+  TSeriesData* data = base ? base->GetDisplayData() : nullptr;
+  if (!data || data->RecordCount() == 0) {
+    Clear(true);
+    return;
+  }
+  chart_.UpdateDatabar(data->GetLastDate());
+}
+
+void TChartDatabarFeed::SetSymbol(const std::string& Symbol) { bar_.SetSymbol(Symbol); }
+void TChartDatabarFeed::SetDataDate(TDateTime Date) { bar_.SetDataDate(Date); }
+void TChartDatabarFeed::SetOpen(double Value) { bar_.SetOpen(Value); }
+void TChartDatabarFeed::SetHigh(double Value) { bar_.SetHigh(Value); }
+void TChartDatabarFeed::SetLow(double Value) { bar_.SetLow(Value); }
+void TChartDatabarFeed::SetLast(double Value) { bar_.SetLast(Value); }
+void TChartDatabarFeed::SetVolume(std::int64_t Value) { bar_.SetVolume(Value); }
+void TChartDatabarFeed::SetOpenInterest(std::int32_t Value) { bar_.SetOpenInterest(Value); }
+void TChartDatabarFeed::SetPreviousClose(double Value) { bar_.SetPreviousClose(Value); }
+void TChartDatabarFeed::Clear(bool AlsoSymbol) { bar_.Clear(AlsoSymbol); }
+bool TChartDatabarFeed::ShowsLastValues() const { return bar_.ShowLastBox()->isChecked(); }
+
+}  // namespace mivo
