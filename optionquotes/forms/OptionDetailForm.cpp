@@ -14,6 +14,7 @@
 #include "base/Formatting.h"
 #include "chart/MIVOCharter.h"
 #include "chart/MIVOCharterBarSeries.h"
+#include "chart/ChartInformation.h"
 #include "chart/ChartRegistries.h"
 #include "chart/MIVOCharterLineSeries.h"
 #include "chart/forms/ChartControl.h"
@@ -85,6 +86,19 @@ TOptionDetailServices DefaultServices() {
   s.ShowNoData = [](const TSymbolRec& r) { TGlobalFunctions::ShowNoDataMessage(r); };
   return s;
 }
+
+// A graph line that shows its value in the data window, named by its title
+// without the bracketed last value.
+class TGraphLine : public TLineSeries, public IDataWindowSource {
+public:
+  std::vector<std::pair<std::string, double>> DataWindowValues(TDateTime Day) const override {
+    TSeriesData* d = GetSeriesData();
+    if (!d || d->RecordCount() == 0 || !d->Locate(Day)) return {};
+    const int column = std::max(0, d->IndexOfField(DataField()));
+    const std::string name = DisplayName.substr(0, DisplayName.find(" ["));
+    return {{name, d->GetValue(column)}};
+  }
+};
 
 QToolButton* ToolButton(QToolBar* bar, const char* caption, const char* name, bool checkable) {
   auto* b = new QToolButton(bar);
@@ -371,7 +385,7 @@ void TfrmOptionDetail::ClearChart(TCharter& Chart) {
 
 TLineSeries* TfrmOptionDetail::AddLine(TCharter& Chart, TSeriesData* Data, const std::string& Title, TColor Colour,
                                        bool Base) {
-  auto owned = std::make_unique<TLineSeries>();
+  auto owned = std::make_unique<TGraphLine>();
   TLineSeries* line = owned.get();
   Chart.GetChartWindows().GetWindow(0)->AddSeries(std::move(owned));
   line->SetSeriesData(Data);
