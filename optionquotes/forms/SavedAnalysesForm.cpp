@@ -20,6 +20,7 @@
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "optionquotes/forms/DialogButtons.h"
+#include "optionquotes/forms/OptionChainFrame.h"
 #include "options/OptionTransactions.h"
 #include "options/OptionsClasses.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
@@ -29,12 +30,15 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/MainCommands.h"
+#include "shell/forms/StringTreeView.h"
 
 namespace mivo {
 
 namespace {
 constexpr int kHelpContext = 14202;
 constexpr int kDefaultGroupPanelWidth = 185, kDefaultGroupsWidth = 145;
+// The catalogue's "Name", "Modified" and "Strategy Type" columns.
+const TIntArray kStrategyColumns = {60, 61, 46};
 
 QPushButton* Button(QWidget* parent, const char* caption, const char* name) {
   auto* b = new QPushButton(caption, parent);
@@ -79,11 +83,12 @@ TfrmStrategies::TfrmStrategies(QWidget* owner) : QDialog(owner) {
   left->addWidget(vdtGroups, 1);
   left->addLayout(groupButtons);
 
-  vdtStrategies = Tree(splitter_, "vdtStrategies", {"Name", "Modified", "Strategy Type"});
+  vdtStrategies = Tree(splitter_, kStrategyViewGrid, {"Name", "Modified", "Strategy Type"});
   vdtStrategies->header()->setStretchLastSection(true);
   vdtStrategies->setColumnWidth(0, 150);
   vdtStrategies->setColumnWidth(1, 80);
   vdtStrategies->setDragEnabled(true);
+  ShowColumnView();
   vdtStrategies->viewport()->installEventFilter(this);
 
   btnNew = Button(this, "&New", "btnNew");
@@ -152,7 +157,23 @@ void TfrmStrategies::done(int Result) {
   QDialog::done(Result);
 }
 
+// The columns as the user left them last time: the view "Default View".
+void TfrmStrategies::ShowColumnView() {
+  TStringTreeHeaders& views = StringTreeHeaders();
+  const TTextWidthFunc width = HeaderTextWidth(vdtStrategies->header());
+  views.InitTreeColumns(kStrategyViewForm, kStrategyViewGrid, columns_, kStrategyColumns,
+                        static_cast<int>(kStrategyColumns.size()) - 1, width);
+  columns_.AutoSizeIndex = 2;  // "Strategy Type" takes the width left
+  TVTHeader shown = columns_;
+  views.LoadView(kStrategyViewForm, kDefaultViewName, kStrategyViewGrid, shown, width);
+  // A damaged or foreign view keeps the columns this grid knows.
+  if (shown.Count() != columns_.Count()) shown = columns_;
+  ShowHeaderOnView(shown, *vdtStrategies->header());
+}
+
 void TfrmStrategies::SaveLayout() {
+  StringTreeHeaders().SaveView(kStrategyViewForm, kDefaultViewName, kStrategyViewGrid,
+                               HeaderOfView(columns_, *vdtStrategies->header()), false);
   try {
     auto entry = TFormSettings::GetSettings(objectName().toStdString(), SettingsFolder());
     const QList<int> sizes = splitter_->sizes();
