@@ -31,6 +31,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/StringTreeView.h"
+#include "shell/forms/VirtualTreeUtils.h"
 
 namespace mivo {
 
@@ -52,8 +53,11 @@ QTreeWidget* Tree(QWidget* parent, const char* name, const QStringList& columns)
   t->setColumnCount(static_cast<int>(columns.size()));
   t->setHeaderLabels(columns);
   t->setRootIsDecorated(false);
-  t->setAlternatingRowColors(true);
   t->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The program's header and banded rows: white and the band colour in turn.
+  TVirtualTreeUtils::StyleTree(t);
+  TVirtualTreeUtils::InstallRowColors(t, false);
+  t->header()->setSectionsMovable(true);
   return t;
 }
 
