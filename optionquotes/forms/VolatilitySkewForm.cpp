@@ -109,6 +109,7 @@ TfrmVolatilitySkew::TfrmVolatilitySkew(QWidget* Owner) : TSubjectForm(Owner) {
   btnPuts_->setToolTip("Show Puts");
   btnPuts_->setCheckable(true);
   btnPuts_->setChecked(true);
+  TGlobalForms::StyleToolbar(toolbar_);
   v->addWidget(toolbar_);
 
   auto* split = new QSplitter(this);
