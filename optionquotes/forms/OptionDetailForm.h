@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DataProviderUnit.h"
 #include "core/OptionModelSettings.h"
 #include "core/SeriesData.h"
 #include "core/forms/SubjectForms.h"
@@ -54,6 +55,8 @@ struct TOptionDetailServices {
   std::function<bool(const TSymbolRec& Security, TDateTime From, std::int32_t Flags)> RequestHistory;
   std::function<bool(const TSymbolRec& Security)> SymbolKnown;
   std::function<void(const TSymbolRec& Security, int DerivedKind)> AddVolatilitySymbol;
+  // The router's latest quote of a security; false without one.
+  std::function<bool(const TSymbolRec& Security, TQuoteValues& Quote)> LatestQuote;
   // The router's word that no data is listed for a security.
   std::function<void(const TSymbolRec& Security)> ShowNoData;
   // Where lib/ holds the binomial pricing library; the running program's

@@ -21,6 +21,7 @@
 #include "chart/MIVOCharter.h"
 #include "chart/forms/ChartControl.h"
 #include "chart/forms/ChartSpacer.h"
+#include "core/QuoteDataUnit.h"
 #include "optionquotes/forms/OptionDetailForm.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/DataWindowForm.h"
@@ -214,6 +215,47 @@ TEST_F(OptionDetailWindow, APutChartsItsHistoryWithTheTitlesOfEverySeries) {
   const int before = loads;
   w->SetSymbol(Rec("BHPP100", "Option"));
   EXPECT_EQ(loads, before);
+}
+
+TEST_F(OptionDetailWindow, TheUnderlyingsLatestQuoteUpdatesItsLastBar) {
+  const TDateTime lastDay = days.back();
+  const double lastClose = stored["BHP"].back().second;
+  struct Case {
+    const char* what;
+    TDateTime at;
+    double open, high, low, last;
+    int bars;          // the underlying's bars afterwards
+    double close, barHigh, barLow;  // its last bar
+  } cases[] = {
+      {"no quote", 0, 0, 0, 0, 0, 60, lastClose, lastClose * 1.01, lastClose * 0.99},
+      {"an older day", lastDay - 3 + 0.5, 1, 500, 1, 150, 60, lastClose, lastClose * 1.01, lastClose * 0.99},
+      {"the same day", lastDay + 0.6, 0, lastClose * 1.2, lastClose * 0.5, lastClose * 1.1, 60, lastClose * 1.1,
+       lastClose * 1.2, lastClose * 0.5},
+      {"a later day", lastDay + 3 + 0.4, lastClose, lastClose * 1.05, lastClose * 0.98, lastClose * 1.02, 61,
+       lastClose * 1.02, lastClose * 1.05, lastClose * 0.98},
+  };
+  TfrmOptionDetail* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  for (const Case& c : cases) {
+    OptionDetailServices().LatestQuote = [&c](const TSymbolRec& r, TQuoteValues& q) {
+      if (r.Symbol != "BHP" || c.at == 0) return false;
+      q[qvTradeDateTime] = c.at;
+      q[qvOpen] = c.open;
+      q[qvHigh] = c.high;
+      q[qvLow] = c.low;
+      q[qvLast] = c.last;
+      return true;
+    };
+    w->SetSymbol(Rec("BHPP100", "Option"));
+    w->Update(255, "");  // rebuilds the charts
+    TSeriesData* d = w->Chart("chtUnderlying")->Chart().BaseSeries()->GetSeriesData();
+    ASSERT_NE(d, nullptr) << c.what;
+    EXPECT_EQ(d->RecordCount(), c.bars) << c.what;
+    d->Last();
+    EXPECT_DOUBLE_EQ(d->GetValueByName("Close"), c.close) << c.what;
+    EXPECT_DOUBLE_EQ(d->GetValueByName("High"), c.barHigh) << c.what;
+    EXPECT_DOUBLE_EQ(d->GetValueByName("Low"), c.barLow) << c.what;
+  }
 }
 
 TEST_F(OptionDetailWindow, AnOptionWithoutHistoryWaitsForItsDataAndTheNotifications) {
