@@ -1,7 +1,7 @@
 #pragma once
 // What the option windows' charts share with the rest of the program: the
-// program's chart look, the floating data window fed with the values under
-// the mouse, and the one-line data bar above a chart.
+// floating data window fed with the values under the mouse, and the
+// one-line data bar above a chart.
 #include <QPointer>
 
 #include <cstdint>
@@ -16,12 +16,6 @@ namespace mivo {
 class TCharter;
 class TDatabar;
 class TfrmDataWindow;
-
-// The program's look, set before a chart is filled: no border, white, panes
-// the user can size, a 15-pixel date axis, the identity texts printed on
-// charts and the user's chart defaults; on screens above 96 pixels per inch
-// (Scale above 1) 9-point axis fonts and date axes taller by the scale.
-void StyleOptionChart(TCharter& Chart, double Scale);
 
 // A window's charts feeding the floating data window. The window is one of
 // the data window's clients from creation to destruction; its charts send

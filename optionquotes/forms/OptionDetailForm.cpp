@@ -19,6 +19,7 @@
 #include "chart/MIVOCharterLineSeries.h"
 #include "chart/forms/ChartControl.h"
 #include "chart/forms/ChartSpacer.h"
+#include "chartwindows/forms/ChartLook.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/RemoteData.h"
 #include "core/VKTDataClasses.h"
@@ -392,7 +393,7 @@ void TfrmOptionDetail::StyleChart(TCharter& Chart) {
   // The defaults bring the user's bar spacing: no spreading while they do.
   auto settings = std::move(Chart.OnSettingsChanged);
   Chart.OnSettingsChanged = nullptr;
-  StyleOptionChart(Chart, logicalDpiX() / 96.0);
+  StyleProgramChart(Chart, logicalDpiX() / 96.0);
   Chart.OnSettingsChanged = std::move(settings);
   Chart.HasDataWindows = dataWindow_->Shown();
 }

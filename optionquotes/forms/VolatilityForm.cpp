@@ -30,6 +30,7 @@
 #include "chart/MIVOCharterBarSeries.h"
 #include "chart/forms/ChartControl.h"
 #include "chart/forms/ChartSpacer.h"
+#include "chartwindows/forms/ChartLook.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/ObjectFilers.h"
 #include "core/RemoteData.h"
@@ -77,6 +78,7 @@ TfrmVolatility::TfrmVolatility(QWidget* Owner) : TSubjectForm(Owner) {
   setObjectName("frmVolatility");
   setWindowTitle("Volatility");
   FormType = tabVolatilityChart;
+  setProperty("HelpContext", kHelpContext);
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
@@ -431,7 +433,7 @@ void TfrmVolatility::SetSymbolRec(const TSymbolRec& Symbol) {
   btnDataOnDemand_->setChecked(false);
   Plots_.SetAllEnabled(true);
   EmptyChart();
-  StyleOptionChart(Chart(), logicalDpiX() / 96.0);
+  StyleProgramChart(Chart(), logicalDpiX() / 96.0);
   Series_.clear();
   Deciles_.clear();
   Charted_.clear();
