@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include "core/ObjectFilers.h"
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/forms/ImageHolder.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/StringTreeView.h"
 #include "shell/forms/VirtualTreeUtils.h"
@@ -38,6 +40,7 @@ namespace mivo {
 namespace {
 constexpr int kHelpContext = 14202;
 constexpr int kDefaultGroupPanelWidth = 185, kDefaultGroupsWidth = 145;
+constexpr int kGroupImage = 131;  // the group picture of the program's small images
 // The catalogue's "Name", "Modified" and "Strategy Type" columns.
 const TIntArray kStrategyColumns = {60, 61, 46};
 
@@ -207,6 +210,7 @@ void TfrmStrategies::Refresh() {
   vdtGroups->clear();
   for (int i = 0; i < groups_.Count(); ++i) {
     auto* item = new QTreeWidgetItem(vdtGroups, {QString::fromStdString(groups_.GetItem(i)->Name)});
+    item->setIcon(0, QIcon(TImageHolder::ContextMenuImage(kGroupImage)));
     if (i == selectedGroup_) vdtGroups->setCurrentItem(item);
   }
   const std::string focused = FocusedAnalysis();

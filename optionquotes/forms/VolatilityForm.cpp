@@ -315,6 +315,8 @@ void TfrmVolatility::LoadFormSettings() {
 }
 
 void TfrmVolatility::SaveFormSettings() {
+  // The left axis shows the overlaid bars: its grid as the user left it.
+  if (Chart().LeftPriceAxis().Visible()) LeftGridVisible_ = Chart().LeftPriceAxis().GridVisible;
   TObjectFilerObject s(kFormName);
   s.WriteBoolean("LeftPriceAxisGridVisible", LeftGridVisible_);
   s.WriteBoolean("ShowPriceData", chkPriceData_->isChecked());

@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -549,6 +550,29 @@ TEST_F(VolatilityChartTest, TheDataWindowTheDataBarAndTheSpacerFollowTheChart) {
   base->PriceScale()->AutoTop = false;
   spacer->Button(btResetScales)->click();
   EXPECT_TRUE(base->PriceScale()->AutoTop);
+}
+
+TEST_F(VolatilityChartTest, TheWindowKeepsItsPriceChoicesAndTheLeftAxisGrid) {
+  TfrmVolatility* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->SetSymbol(Bhp());
+  Find<QRadioButton>(w, "rbtnOverlay")->click();
+  ASSERT_TRUE(w->Chart().LeftPriceAxis().Visible());
+  EXPECT_FALSE(w->Chart().LeftPriceAxis().GridVisible);
+  // The user turns the overlaid bars' grid on, then closes the window.
+  w->Chart().LeftPriceAxis().GridVisible = true;
+  QPointer<TfrmVolatility> gone(w);
+  w->parentWidget()->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(gone.isNull());
+  w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(Find<QRadioButton>(w, "rbtnOverlay")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>(w, "chkPriceData")->isChecked());
+  w->SetSymbol(Bhp());
+  EXPECT_TRUE(w->Chart().LeftPriceAxis().Visible());
+  EXPECT_TRUE(w->Chart().LeftPriceAxis().GridVisible);
 }
 
 }  // namespace
