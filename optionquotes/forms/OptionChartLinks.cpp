@@ -18,22 +18,25 @@ namespace mivo {
 TChartDataWindowLink::TChartDataWindowLink(QWidget* Window) : window_(Window) {
   data_ = TGlobalForms::DataWindow();
   if (data_) data_->AddClient(window_);
-  if (TfrmMain* frame = TGlobalForms::MainForm()) shown_ = frame->DataWindowVisible;
 }
 
 TChartDataWindowLink::~TChartDataWindowLink() {
-  for (TCharter* c : charts_) {
-    c->OnOutputDataValues = nullptr;
-    c->HasDataWindows = false;
-  }
+  for (TCharter* c : charts_) c->OnOutputDataValues = nullptr;
   if (data_) data_->RemoveClient(window_);
+}
+
+bool TChartDataWindowLink::Shown() const {
+  // The frame's switch, whichever window turned it.
+  TfrmMain* frame = TGlobalForms::MainForm();
+  return frame ? frame->DataWindowVisible : shown_;
 }
 
 void TChartDataWindowLink::AddChart(TCharter& Chart) {
   charts_.push_back(&Chart);
-  Chart.HasDataWindows = shown_;
+  // The lines are made always; they reach the data window only while it shows.
+  Chart.HasDataWindows = true;
   Chart.OnOutputDataValues = [this](TCharter*, const std::vector<std::string>& Lines) {
-    if (!shown_ || !data_) return;
+    if (!Shown() || !data_) return;
     // Only the window the frame shows feeds the data window.
     if (TfrmMain* frame = TGlobalForms::MainForm(); frame && frame->CurrentWindow && frame->CurrentWindow != window_)
       return;
@@ -41,10 +44,9 @@ void TChartDataWindowLink::AddChart(TCharter& Chart) {
   };
 }
 
-void TChartDataWindowLink::SetShown(bool Shown) {
-  shown_ = Shown;
-  for (TCharter* c : charts_) c->HasDataWindows = Shown;
-  if (!Shown || !data_) return;
+void TChartDataWindowLink::SetShown(bool Visible) {
+  shown_ = Visible;
+  if (!Visible || !data_) return;
   data_->SetLines({});
   // The last bar until the mouse moves over a chart.
   for (TCharter* c : charts_)
@@ -56,7 +58,7 @@ void TChartDataWindowLink::SetShown(bool Shown) {
 
 std::int32_t TChartDataWindowLink::Toggle() {
   TfrmMain* frame = TGlobalForms::MainForm();
-  const bool visible = frame ? frame->DataWindowVisible : shown_;
+  const bool visible = Shown();
   if (frame) frame->SetDataWindowVisible(!visible);
   else if (data_) data_->setVisible(!visible);
   SetShown(!visible);

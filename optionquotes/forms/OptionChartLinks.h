@@ -29,9 +29,10 @@ public:
   TChartDataWindowLink& operator=(const TChartDataWindowLink&) = delete;
 
   void AddChart(TCharter& Chart);
-  bool Shown() const { return shown_; }
-  // The frame's word (80 hidden, 81 shown): the charts feed the window or stop.
-  void SetShown(bool Shown);
+  // Whether the data window shows: the frame's switch (the link's own without a frame).
+  bool Shown() const;
+  // The frame's word (80 hidden, 81 shown): shown, it gets the last bar's lines.
+  void SetShown(bool Visible);
   // The window's own switch: hides the data window when the frame shows it,
   // else shows it; answers the notification to send (80 or 81).
   std::int32_t Toggle();

@@ -395,7 +395,7 @@ void TfrmOptionDetail::StyleChart(TCharter& Chart) {
   Chart.OnSettingsChanged = nullptr;
   StyleProgramChart(Chart, logicalDpiX() / 96.0);
   Chart.OnSettingsChanged = std::move(settings);
-  Chart.HasDataWindows = dataWindow_->Shown();
+  Chart.HasDataWindows = true;
 }
 
 void TfrmOptionDetail::ClearChart(TCharter& Chart) {

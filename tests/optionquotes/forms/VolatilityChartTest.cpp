@@ -512,6 +512,12 @@ TEST_F(VolatilityChartTest, TheDataWindowTheDataBarAndTheSpacerFollowTheChart) {
   EXPECT_FALSE(frame->DataWindowVisible);
   EXPECT_FALSE(data->isVisible());
   EXPECT_FALSE(button->isChecked());
+  // Shown by another window without a word to this one: it feeds all the same.
+  frame->SetDataWindowVisible(true);
+  data->SetLines({});
+  MoveOver(control, earlier);
+  EXPECT_GT(data->DataValues()->count(), 1);
+  frame->SetDataWindowVisible(false);
   frame->NotifyWindows(81, "");
   EXPECT_TRUE(button->isChecked());
   EXPECT_TRUE(w->GetDataWindowVisible());
