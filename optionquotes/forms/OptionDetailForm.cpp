@@ -451,9 +451,17 @@ void TfrmOptionDetail::BuildCharts() {
     if (!owned) owned = std::make_unique<TBarSeries>();
     TSeries* bars = owned.get();
     u.GetChartWindows().GetWindow(0)->AddSeries(std::move(owned));
-    bars->SetSeriesData(&underlyingData_);
+    // The user's default chart period other than daily: the bars take it on
+    // a copy, as the graphs price every day.
+    TSeriesData* shown = &underlyingData_;
+    if (u.Compression() != dcDaily) {
+      underlyingBars_.Assign(underlyingData_);
+      shown = &underlyingBars_;
+    }
+    bars->SetSeriesData(shown);
     bars->SetDisplayName(UnderlyingSeriesTitle(underlying_.Symbol, LastValue(underlyingData_, CloseOf(underlyingData_))));
     bars->ShowTitleInName = false;
+    if (shown != &underlyingData_) bars->SetCompression(u.Compression(), u.CompressionPeriods());
     u.SetBaseSeries(bars);
   } catch (...) {
     u.EndUpdate();

@@ -165,6 +165,7 @@ private:
   bool valid_ = false;
   std::vector<TSymbolRec> pending_;
   TSeriesData underlyingData_, optionData_, averageData_, sideData_;
+  TSeriesData underlyingBars_;  // the underlying at the chart's period when that is not daily
   TOptionGraphs graphs_;
   TIHistoricalVolatility histVol_;
   bool crosshairGuard_ = false;

@@ -17,6 +17,7 @@
 
 #include <map>
 
+#include "chart/ChartRegistries.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chart/MIVOCharter.h"
 #include "chart/forms/ChartControl.h"
@@ -385,6 +386,30 @@ TEST_F(OptionDetailWindow, SpacingScalesAndCrosshairMoveTogether) {
   for (TChartControl* c : w->Charts()) EXPECT_TRUE(c->Chart().CrosshairVisible());
   cross->click();
   for (TChartControl* c : w->Charts()) EXPECT_FALSE(c->Chart().CrosshairVisible());
+}
+
+TEST_F(OptionDetailWindow, TheUnderlyingTakesTheDefaultChartPeriod) {
+  {
+    TExtRegistry r(ChartRegistryHive());
+    ASSERT_TRUE(r.OpenKey("\\" + ChartsKey(), true));
+    r.WriteString("Compression", "dcWeekly");
+  }
+  TfrmOptionDetail* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->SetSymbol(Rec("BHPP100", "Option"));
+  {
+    TExtRegistry r(ChartRegistryHive());
+    ASSERT_TRUE(r.OpenKey("\\" + ChartsKey(), false));
+    r.DeleteValue("Compression");
+  }
+  TCharter& u = w->Chart("chtUnderlying")->Chart();
+  EXPECT_EQ(u.Compression(), dcWeekly);
+  TSeriesData* bars = u.BaseSeries()->GetDisplayData();
+  ASSERT_NE(bars, nullptr);
+  // Twelve weeks of bars; the option's own graphs stay daily.
+  EXPECT_GE(bars->RecordCount(), 12);
+  EXPECT_LE(bars->RecordCount(), 13);
+  EXPECT_EQ(w->Graphs().Volatility.RecordCount(), 60);
 }
 
 TEST_F(OptionDetailWindow, TheUnderlyingIsDrawnAsTheDefaultChartType) {
