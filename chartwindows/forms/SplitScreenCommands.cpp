@@ -14,6 +14,7 @@
 #include "chart/MIVOCharter.h"
 #include "chart/MIVOCharterMainSeries.h"
 #include "chartwindows/forms/ChartChoiceDialogs.h"
+#include "chartwindows/forms/ChartLook.h"
 #include "chartwindows/forms/ChartSecurityActions.h"
 #include "chartwindows/forms/SplitScreenForm.h"
 #include "base/DateTime.h"
@@ -233,13 +234,7 @@ void TfrmFrames::ReloadChartsOf(const TSymbolRec& Record, TVKTSecurity* Security
 
 void TfrmFrames::SetupChartLook(TCharter& Chart) {
   TChartUpdate update(Chart);
-  Chart.SetDisplayBorder(false);
-  Chart.SetColor(clWhite);
-  Chart.AllowSizeWindows = true;
-  Chart.BottomDateAxis().Height = 15;
-  Chart.CopyrightString = GlobalProperties()->CopyrightText;
-  Chart.URLString = GlobalProperties()->ChartAddressText;
-  Chart.LoadDefaultSettings();
+  StyleProgramChart(Chart, 1);
   // A page's first pane takes the main series itself rather than a copy.
   Chart.OnGetSeries = [](TCharter* C, const std::string&) -> TSeries* {
     TChartWindow* first = C->GetChartWindows().GetWindow(0);

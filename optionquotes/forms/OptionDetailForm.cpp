@@ -1,6 +1,8 @@
 #include "optionquotes/forms/OptionDetailForm.h"
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QTabWidget>
@@ -12,12 +14,16 @@
 #include "base/Formatting.h"
 #include "chart/MIVOCharter.h"
 #include "chart/MIVOCharterBarSeries.h"
+#include "chart/ChartInformation.h"
 #include "chart/ChartRegistries.h"
 #include "chart/MIVOCharterLineSeries.h"
 #include "chart/forms/ChartControl.h"
+#include "chart/forms/ChartSpacer.h"
+#include "chartwindows/forms/ChartLook.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/RemoteData.h"
 #include "core/VKTDataClasses.h"
+#include "optionquotes/forms/OptionChartLinks.h"
 #include "optionquotes/forms/OptionModelForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -28,6 +34,7 @@ namespace mivo {
 namespace {
 constexpr const char* kTitle = "Option Graphs";
 constexpr int kHelpContext = 13000;
+constexpr int kOptionValueHelp = 13020, kVolatilityHelp = 13030, kUnderlyingHelp = 13040, kGreekHelp = 13050;
 constexpr TColor kAverageColour = RGBColor(0, 128, 0), kSideColour = RGBColor(128, 128, 0),
                  kOptionIVColour = RGBColor(0, 0, 128);
 // The Greek charts in the order they are built, with their Greek index.
@@ -78,7 +85,47 @@ TOptionDetailServices DefaultServices() {
   s.SymbolKnown = [](const TSymbolRec& r) { return TGlobalFunctions::SymbolExists(r); };
   s.AddVolatilitySymbol = [](const TSymbolRec& r, int kind) { TGlobalFunctions::AddVolatilitySymbol(r, kind); };
   s.ShowNoData = [](const TSymbolRec& r) { TGlobalFunctions::ShowNoDataMessage(r); };
+  s.LatestQuote = [](const TSymbolRec& r, TQuoteValues& q) { return RemoteData()->GetLatestQuote(r, q); };
   return s;
+}
+
+// A graph line that shows its value in the data window, named by its title
+// without the bracketed last value.
+class TGraphLine : public TLineSeries, public IDataWindowSource {
+public:
+  std::vector<std::pair<std::string, double>> DataWindowValues(TDateTime Day) const override {
+    TSeriesData* d = GetSeriesData();
+    if (!d || d->RecordCount() == 0 || !d->Locate(Day)) return {};
+    const int column = std::max(0, d->IndexOfField(DataField()));
+    const std::string name = DisplayName.substr(0, DisplayName.find(" ["));
+    return {{name, d->GetValue(column)}};
+  }
+};
+
+// The latest quote on the last bar: the same day widens the bar and moves
+// its close, a later day adds a bar; an older or empty quote changes nothing.
+void ApplyQuote(TSeriesData& Data, const TQuoteValues& Quote) {
+  const double last = Quote[qvLast];
+  const TDateTime day = std::floor(Quote[qvTradeDateTime]);
+  if (last <= 0 || day <= 0 || Data.RecordCount() == 0) return;
+  Data.Last();
+  const TDateTime lastDay = std::floor(Data.CurrentDate());
+  if (day < lastDay) return;
+  const double high = std::max(last, Quote[qvHigh]);
+  const double low = Quote[qvLow] > 0 ? std::min(last, Quote[qvLow]) : last;
+  if (day > lastDay) {
+    TValueArray values(static_cast<std::size_t>(Data.FieldCount()), 0.0);
+    Data.AddValues(values, day);
+    Data.Last();
+    Data.SetValueByName("Open", Quote[qvOpen] > 0 ? Quote[qvOpen] : last);
+    Data.SetValueByName("High", high);
+    Data.SetValueByName("Low", low);
+  } else {
+    Data.SetValueByName("High", std::max(high, Data.GetValueByName("High")));
+    Data.SetValueByName("Low", std::min(low, Data.GetValueByName("Low")));
+  }
+  Data.SetValueByName("Close", last);
+  if (Quote[qvCumVolume] > 0 && Data.IndexOfField("Volume") >= 0) Data.SetValueByName("Volume", Quote[qvCumVolume]);
 }
 
 QToolButton* ToolButton(QToolBar* bar, const char* caption, const char* name, bool checkable) {
@@ -104,6 +151,7 @@ TfrmOptionDetail::TfrmOptionDetail(QWidget* Owner) : TSubjectForm(Owner) {
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
+  dataWindow_ = std::make_unique<TChartDataWindowLink>(this);
 
   toolbar_ = new QToolBar(kTitle, this);
   toolbar_->setObjectName("tbOptionGraphs");
@@ -127,20 +175,21 @@ TfrmOptionDetail::TfrmOptionDetail(QWidget* Owner) : TSubjectForm(Owner) {
   toolbar_->addWidget(chkSpacing);
   btnCrossHair->setEnabled(false);
   btnData->setEnabled(false);
+  TGlobalForms::StyleToolbar(toolbar_);
   v->addWidget(toolbar_);
 
   columns_ = new QSplitter(Qt::Horizontal, this);
   columns_->setObjectName("splColumns");
   left_ = new QSplitter(Qt::Vertical, columns_);
   right_ = new QSplitter(Qt::Vertical, columns_);
-  MakeChart(left_, "chtOptionValue");
-  MakeChart(left_, "chtUnderlying");
-  MakeChart(right_, "chtVolatility");
+  MakeChart(left_, "chtOptionValue", kOptionValueHelp);
+  MakeChart(left_, "chtUnderlying", kUnderlyingHelp);
+  MakeChart(right_, "chtVolatility", kVolatilityHelp);
   PageControl1 = new QTabWidget(right_);
   PageControl1->setObjectName("PageControl1");
   PageControl1->setTabPosition(QTabWidget::South);
   for (const char* name : {"Delta", "Gamma", "Rho", "Theta", "Vega"})
-    PageControl1->addTab(MakeChart(PageControl1, (std::string("cht") + name).c_str()), name);
+    PageControl1->addTab(MakeChart(PageControl1, (std::string("cht") + name).c_str(), kGreekHelp), name);
   PageControl1->setCurrentIndex(0);
   v->addWidget(columns_, 1);
 
@@ -165,14 +214,33 @@ TfrmOptionDetail::TfrmOptionDetail(QWidget* Owner) : TSubjectForm(Owner) {
 TfrmOptionDetail::~TfrmOptionDetail() {
   FrameSymbolLookup1->OnSymbolSelected = nullptr;
   FrameSymbolLookup1->OnSymbolEdited = nullptr;
+  for (const TChartPanel& p : charts_) p.Control->removeEventFilter(this);
+  dataWindow_.reset();
   for (TChartControl* c : Charts()) ClearChart(c->Chart());
 }
 
-TChartControl* TfrmOptionDetail::MakeChart(QWidget* Parent, const char* Name) {
-  auto* c = new TChartControl(Parent);
+// A chart in its selectable panel, with its spacer beside the scroll bar.
+QFrame* TfrmOptionDetail::MakeChart(QWidget* Parent, const char* Name, int HelpContext) {
+  auto* panel = new QFrame(Parent);
+  panel->setObjectName(QString("pnl") + (Name + 3));
+  panel->setProperty("HelpContext", HelpContext);
+  panel->setProperty("Active", false);
+  panel->setFrameShape(QFrame::Box);
+  panel->setLineWidth(1);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(1, 1, 1, 1);
+  auto* c = new TChartControl(panel);
   c->setObjectName(Name);
   c->setMinimumSize(120, 80);
+  layout->addWidget(c);
   TCharter& chart = c->Chart();
+  auto* spacer = new TChartSpacer(c);
+  spacer->SetChart(&chart);
+  spacer->SetVisibleButtons(SpacerButtons({btResetScales, btIncreaseSpacing, btDecreaseSpacing}));
+  spacer->OnSpacingChanged = [this](TChartSpacer* sender) { SpacingChanged(sender->Chart()); };
+  c->installEventFilter(this);
+  dataWindow_->AddChart(chart);
+  chart.OnToggleDataWindow = [this](TCharter*) { DataButtonClicked(); };
   chart.OnSettingsChanged = [this](TCharter* sender) { SpacingChanged(sender); };
   chart.OnResetScales = [this](TCharter* sender, int&) { ScalesReset(sender); };
   chart.OnMouseMoveOverDataBar = [this, &chart](void*, TDateTime date) { CrosshairMoved(&chart, date); };
@@ -183,20 +251,82 @@ TChartControl* TfrmOptionDetail::MakeChart(QWidget* Parent, const char* Name) {
     items.front().Action = buy ? kTradeActionBuy : kTradeActionSell;
     if (FrameCommandHooks().PlaceTrade) FrameCommandHooks().PlaceTrade(items);
   };
-  charts_.emplace_back(Name, c);
-  return c;
+  charts_.push_back({Name, panel, c, spacer, HelpContext});
+  return panel;
 }
 
 TChartControl* TfrmOptionDetail::Chart(const std::string& Name) const {
-  for (const auto& [n, c] : charts_)
-    if (n == Name) return c;
+  for (const TChartPanel& p : charts_)
+    if (p.Name == Name) return p.Control;
+  return nullptr;
+}
+
+QFrame* TfrmOptionDetail::Panel(const std::string& Name) const {
+  for (const TChartPanel& p : charts_)
+    if (p.Name == Name) return p.Panel;
+  return nullptr;
+}
+
+TChartSpacer* TfrmOptionDetail::Spacer(const std::string& Name) const {
+  for (const TChartPanel& p : charts_)
+    if (p.Name == Name) return p.Spacer;
   return nullptr;
 }
 
 std::vector<TChartControl*> TfrmOptionDetail::Charts() const {
   std::vector<TChartControl*> out;
-  for (const auto& [n, c] : charts_) out.push_back(c);
+  for (const TChartPanel& p : charts_) out.push_back(p.Control);
   return out;
+}
+
+const TfrmOptionDetail::TChartPanel* TfrmOptionDetail::PanelOf(const QObject* Control) const {
+  for (const TChartPanel& p : charts_)
+    if (p.Control == Control) return &p;
+  return nullptr;
+}
+
+int TfrmOptionDetail::HelpContext() const {
+  for (const TChartPanel& p : charts_)
+    if (p.Name == activePanel_) return p.HelpContext;
+  return kHelpContext;
+}
+
+// One panel at most is active; its frame is drawn in the highlight colour.
+void TfrmOptionDetail::SetActivePanel(const std::string& Name) {
+  activePanel_ = Name;
+  for (const TChartPanel& p : charts_) {
+    const bool active = p.Name == Name;
+    p.Panel->setProperty("Active", active);
+    p.Panel->setStyleSheet(active ? QString("QFrame#%1 { border: 1px solid palette(highlight); }").arg(p.Panel->objectName())
+                                  : QString());
+  }
+  setProperty("HelpContext", HelpContext());
+}
+
+bool TfrmOptionDetail::eventFilter(QObject* Watched, QEvent* Event) {
+  if (const TChartPanel* p = PanelOf(Watched)) {
+    switch (Event->type()) {
+      case QEvent::Resize: p->Spacer->Reposition(); break;
+      case QEvent::FocusIn: SetActivePanel(p->Name); break;
+      case QEvent::FocusOut: {
+        // A menu or another window taking the focus for a while is no leaving.
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(Event)->reason();
+        if (activePanel_ == p->Name && why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason)
+          SetActivePanel(std::string());
+        break;
+      }
+      default: break;
+    }
+  }
+  return TSubjectForm::eventFilter(Watched, Event);
+}
+
+void TfrmOptionDetail::keyPressEvent(QKeyEvent* Event) {
+  if (Event->key() == Qt::Key_F1 && Event->modifiers() == Qt::NoModifier) {
+    if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(HelpContext());
+    return;
+  }
+  TSubjectForm::keyPressEvent(Event);
 }
 
 std::string TfrmOptionDetail::GetWindowTitle() {
@@ -260,8 +390,12 @@ void TfrmOptionDetail::RemovePending(const std::string& Key) {
 void TfrmOptionDetail::ShowPendingState() { btnDataOnDemand->setChecked(!pending_.empty()); }
 
 void TfrmOptionDetail::StyleChart(TCharter& Chart) {
-  Chart.SetDisplayBorder(false);
-  Chart.BottomDateAxis().Height = 15;
+  // The defaults bring the user's bar spacing: no spreading while they do.
+  auto settings = std::move(Chart.OnSettingsChanged);
+  Chart.OnSettingsChanged = nullptr;
+  StyleProgramChart(Chart, logicalDpiX() / 96.0);
+  Chart.OnSettingsChanged = std::move(settings);
+  Chart.HasDataWindows = true;
 }
 
 void TfrmOptionDetail::ClearChart(TCharter& Chart) {
@@ -279,12 +413,13 @@ void TfrmOptionDetail::ClearChart(TCharter& Chart) {
 
 TLineSeries* TfrmOptionDetail::AddLine(TCharter& Chart, TSeriesData* Data, const std::string& Title, TColor Colour,
                                        bool Base) {
-  auto owned = std::make_unique<TLineSeries>();
+  auto owned = std::make_unique<TGraphLine>();
   TLineSeries* line = owned.get();
   Chart.GetChartWindows().GetWindow(0)->AddSeries(std::move(owned));
   line->SetSeriesData(Data);
   line->SetDisplayName(Title);
   line->ShowTitleInName = false;
+  line->SetScaleOption(9);
   if (Colour != clNone) line->Color = Colour;
   if (Base) Chart.SetBaseSeries(line);
   return line;
@@ -308,15 +443,25 @@ void TfrmOptionDetail::BuildCharts() {
   try {
     StyleChart(u);
     underlyingData_.SetDescription(underlying_.Symbol);
+    TQuoteValues quote{};
+    if (s.LatestQuote && s.LatestQuote(underlying_, quote)) ApplyQuote(underlyingData_, quote);
     // The user's default chart type, a bar series when no kind has that caption.
     std::unique_ptr<TSeries> owned;
     if (TSeriesAgent* agent = ChartSeriesTypes().Find(KelvarnSettings()->GetDefaultChartType())) owned = agent->CreateSeries();
     if (!owned) owned = std::make_unique<TBarSeries>();
     TSeries* bars = owned.get();
     u.GetChartWindows().GetWindow(0)->AddSeries(std::move(owned));
-    bars->SetSeriesData(&underlyingData_);
+    // The user's default chart period other than daily: the bars take it on
+    // a copy, as the graphs price every day.
+    TSeriesData* shown = &underlyingData_;
+    if (u.Compression() != dcDaily) {
+      underlyingBars_.Assign(underlyingData_);
+      shown = &underlyingBars_;
+    }
+    bars->SetSeriesData(shown);
     bars->SetDisplayName(UnderlyingSeriesTitle(underlying_.Symbol, LastValue(underlyingData_, CloseOf(underlyingData_))));
     bars->ShowTitleInName = false;
+    if (shown != &underlyingData_) bars->SetCompression(u.Compression(), u.CompressionPeriods());
     u.SetBaseSeries(bars);
   } catch (...) {
     u.EndUpdate();
@@ -368,8 +513,11 @@ void TfrmOptionDetail::CalculateGraphs() {
     TCharter& g = Chart(name)->Chart();
     g.BeginUpdate();
     StyleChart(g);
-    AddLine(g, &GreekData(graphs_, index), GreekTitle(index, PricingResultGreek(graphs_.LastResult, option_.OptionType, index)),
-            clNone, true);
+    TLineSeries* line = AddLine(
+        g, &GreekData(graphs_, index), GreekTitle(index, PricingResultGreek(graphs_.LastResult, option_.OptionType, index)),
+        clNone, true);
+    // Gamma's small values get a finer smallest label step.
+    if (index == 2 && line->PriceScale()->MinimumUnit == 0) line->PriceScale()->MinimumUnit = 0.1;
     g.EndUpdate();
   }
   for (TChartControl* c : Charts()) c->update();
@@ -475,12 +623,8 @@ void TfrmOptionDetail::Update(std::int32_t Code, const std::string& Data) {
       }
       break;
     }
-    case 80:
-      btnData->setChecked(false);
-      break;
-    case 81:
-      btnData->setChecked(true);
-      break;
+    case kNotifyDataWindowHidden:
+    case kNotifyDataWindowShown: SetDataWindowVisible(Code == kNotifyDataWindowShown); break;
     case 255:
       SetModelSettings(KelvarnSettings()->OptionModel());
       break;
@@ -489,11 +633,19 @@ void TfrmOptionDetail::Update(std::int32_t Code, const std::string& Data) {
   }
 }
 
+bool TfrmOptionDetail::GetDataWindowVisible() { return dataWindow_->Shown(); }
+
+void TfrmOptionDetail::SetDataWindowVisible(bool Visible) {
+  dataWindow_->SetShown(Visible);
+  btnData->setChecked(Visible);
+}
+
 void TfrmOptionDetail::DataButtonClicked() {
-  TfrmMain* frame = TGlobalForms::MainForm();
-  const bool show = frame ? !frame->DataWindowVisible : btnData->isChecked();
-  if (frame) frame->SetDataWindowVisible(show);
-  btnData->setChecked(show);
+  const std::int32_t code = dataWindow_->Toggle();
+  btnData->setChecked(dataWindow_->Shown());
+  Notify(code, "");
+  activateWindow();
+  if (TChartControl* c = Chart(activePanel_)) c->setFocus();
 }
 
 void TfrmOptionDetail::ModelButtonClicked() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DataProviderUnit.h"
 #include "core/OptionModelSettings.h"
 #include "core/SeriesData.h"
 #include "core/forms/SubjectForms.h"
@@ -23,6 +24,7 @@
 #include "shell/forms/MainForm.h"
 
 class QCheckBox;
+class QFrame;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
@@ -31,6 +33,8 @@ class QToolButton;
 namespace mivo {
 
 class TChartControl;
+class TChartDataWindowLink;
+class TChartSpacer;
 class TCharter;
 class TFrameSymbolLookup;
 class TLineSeries;
@@ -51,6 +55,8 @@ struct TOptionDetailServices {
   std::function<bool(const TSymbolRec& Security, TDateTime From, std::int32_t Flags)> RequestHistory;
   std::function<bool(const TSymbolRec& Security)> SymbolKnown;
   std::function<void(const TSymbolRec& Security, int DerivedKind)> AddVolatilitySymbol;
+  // The router's latest quote of a security; false without one.
+  std::function<bool(const TSymbolRec& Security, TQuoteValues& Quote)> LatestQuote;
   // The router's word that no data is listed for a security.
   std::function<void(const TSymbolRec& Security)> ShowNoData;
   // Where lib/ holds the binomial pricing library; the running program's
@@ -76,6 +82,8 @@ public:
   // The portfolio service's hand-over: an option goes into the lookup.
   void SetSymbol(const TSymbolRec& Record) override { ShowOptionSymbol(Record); }
   void Update(std::int32_t Code, const std::string& Data) override;
+  bool GetDataWindowVisible() override;
+  void SetDataWindowVisible(bool Visible) override;
 
   void ShowOptionSymbol(const TSymbolRec& Record);
   void SelectOption(bool Valid, const TSymbolRec& Record);
@@ -93,13 +101,31 @@ public:
   // chtGamma, chtRho, chtTheta, chtVega.
   TChartControl* Chart(const std::string& Name) const;
   std::vector<TChartControl*> Charts() const;
+  // The chart's panel (named "pnl" and the chart's name without "cht") and spacer.
+  QFrame* Panel(const std::string& Name) const;
+  TChartSpacer* Spacer(const std::string& Name) const;
+  // The active panel's chart name; empty when no panel is active.
+  const std::string& ActivePanel() const { return activePanel_; }
+  // The window's help: the active panel's, else the window's own.
+  int HelpContext() const;
 
 protected:
   void resizeEvent(QResizeEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-  TChartControl* MakeChart(QWidget* Parent, const char* Name);
+  struct TChartPanel {
+    std::string Name;
+    QFrame* Panel;
+    TChartControl* Control;
+    TChartSpacer* Spacer;
+    int HelpContext;
+  };
+  QFrame* MakeChart(QWidget* Parent, const char* Name, int HelpContext);
+  const TChartPanel* PanelOf(const QObject* Control) const;
+  void SetActivePanel(const std::string& Name);
   void StyleChart(TCharter& Chart);
   void ClearChart(TCharter& Chart);
   TLineSeries* AddLine(TCharter& Chart, TSeriesData* Data, const std::string& Title, TColor Colour, bool Base);
@@ -126,7 +152,9 @@ private:
   QSplitter* left_;
   QSplitter* right_;
   QTabWidget* PageControl1;
-  std::vector<std::pair<std::string, TChartControl*>> charts_;
+  std::vector<TChartPanel> charts_;
+  std::string activePanel_;
+  std::unique_ptr<TChartDataWindowLink> dataWindow_;
 
   TOption option_;
   std::unique_ptr<TBinomialTree> tree_;
@@ -137,6 +165,7 @@ private:
   bool valid_ = false;
   std::vector<TSymbolRec> pending_;
   TSeriesData underlyingData_, optionData_, averageData_, sideData_;
+  TSeriesData underlyingBars_;  // the underlying at the chart's period when that is not daily
   TOptionGraphs graphs_;
   TIHistoricalVolatility histVol_;
   bool crosshairGuard_ = false;

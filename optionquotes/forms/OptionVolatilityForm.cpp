@@ -65,6 +65,7 @@ TfrmOptionVolatility::TfrmOptionVolatility(QWidget* Owner) : TSubjectForm(Owner)
   btnCalculate_ = toolbar_->addAction("Calculate", this, [this] { Calculate(); });
   btnCalculate_->setObjectName("btnCalculate");
   btnCalculate_->setEnabled(false);
+  TGlobalForms::StyleToolbar(toolbar_);
   v->addWidget(toolbar_);
 
   AddContractBars(this, v, dbAsset_, "dbAsset", dbOption_, "dbOption");

@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "optionquotes/forms/DialogButtons.h"
+#include "optionquotes/forms/OptionChainFrame.h"
 #include "options/OptionTransactions.h"
 #include "options/OptionsClasses.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
@@ -28,13 +30,19 @@
 #include "core/ObjectFilers.h"
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/forms/ImageHolder.h"
 #include "shell/forms/MainCommands.h"
+#include "shell/forms/StringTreeView.h"
+#include "shell/forms/VirtualTreeUtils.h"
 
 namespace mivo {
 
 namespace {
 constexpr int kHelpContext = 14202;
 constexpr int kDefaultGroupPanelWidth = 185, kDefaultGroupsWidth = 145;
+constexpr int kGroupImage = 131;  // the group picture of the program's small images
+// The catalogue's "Name", "Modified" and "Strategy Type" columns.
+const TIntArray kStrategyColumns = {60, 61, 46};
 
 QPushButton* Button(QWidget* parent, const char* caption, const char* name) {
   auto* b = new QPushButton(caption, parent);
@@ -48,8 +56,11 @@ QTreeWidget* Tree(QWidget* parent, const char* name, const QStringList& columns)
   t->setColumnCount(static_cast<int>(columns.size()));
   t->setHeaderLabels(columns);
   t->setRootIsDecorated(false);
-  t->setAlternatingRowColors(true);
   t->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The program's header and banded rows: white and the band colour in turn.
+  TVirtualTreeUtils::StyleTree(t);
+  TVirtualTreeUtils::InstallRowColors(t, false);
+  t->header()->setSectionsMovable(true);
   return t;
 }
 
@@ -79,11 +90,12 @@ TfrmStrategies::TfrmStrategies(QWidget* owner) : QDialog(owner) {
   left->addWidget(vdtGroups, 1);
   left->addLayout(groupButtons);
 
-  vdtStrategies = Tree(splitter_, "vdtStrategies", {"Name", "Modified", "Strategy Type"});
+  vdtStrategies = Tree(splitter_, kStrategyViewGrid, {"Name", "Modified", "Strategy Type"});
   vdtStrategies->header()->setStretchLastSection(true);
   vdtStrategies->setColumnWidth(0, 150);
   vdtStrategies->setColumnWidth(1, 80);
   vdtStrategies->setDragEnabled(true);
+  ShowColumnView();
   vdtStrategies->viewport()->installEventFilter(this);
 
   btnNew = Button(this, "&New", "btnNew");
@@ -152,7 +164,23 @@ void TfrmStrategies::done(int Result) {
   QDialog::done(Result);
 }
 
+// The columns as the user left them last time: the view "Default View".
+void TfrmStrategies::ShowColumnView() {
+  TStringTreeHeaders& views = StringTreeHeaders();
+  const TTextWidthFunc width = HeaderTextWidth(vdtStrategies->header());
+  views.InitTreeColumns(kStrategyViewForm, kStrategyViewGrid, columns_, kStrategyColumns,
+                        static_cast<int>(kStrategyColumns.size()) - 1, width);
+  columns_.AutoSizeIndex = 2;  // "Strategy Type" takes the width left
+  TVTHeader shown = columns_;
+  views.LoadView(kStrategyViewForm, kDefaultViewName, kStrategyViewGrid, shown, width);
+  // A damaged or foreign view keeps the columns this grid knows.
+  if (shown.Count() != columns_.Count()) shown = columns_;
+  ShowHeaderOnView(shown, *vdtStrategies->header());
+}
+
 void TfrmStrategies::SaveLayout() {
+  StringTreeHeaders().SaveView(kStrategyViewForm, kDefaultViewName, kStrategyViewGrid,
+                               HeaderOfView(columns_, *vdtStrategies->header()), false);
   try {
     auto entry = TFormSettings::GetSettings(objectName().toStdString(), SettingsFolder());
     const QList<int> sizes = splitter_->sizes();
@@ -182,6 +210,7 @@ void TfrmStrategies::Refresh() {
   vdtGroups->clear();
   for (int i = 0; i < groups_.Count(); ++i) {
     auto* item = new QTreeWidgetItem(vdtGroups, {QString::fromStdString(groups_.GetItem(i)->Name)});
+    item->setIcon(0, QIcon(TImageHolder::ContextMenuImage(kGroupImage)));
     if (i == selectedGroup_) vdtGroups->setCurrentItem(item);
   }
   const std::string focused = FocusedAnalysis();

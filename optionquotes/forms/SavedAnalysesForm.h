@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/ObserverSubjectInterfaces.h"
+#include "settings/StringTreeHeadersUnit.h"
 #include "watchlists/UserFileCatalogue.h"
 
 class QPushButton;
@@ -24,6 +25,9 @@ class TTradeBase;
 class TTradeDetailBase;
 
 inline constexpr const char* kStrategyGroupType = "StrategyList";
+// The column view of the analyses: its kind (shared with the group type) and grid.
+inline constexpr const char* kStrategyViewForm = "StrategyList";
+inline constexpr const char* kStrategyViewGrid = "vdtStrategies";
 inline constexpr const char* kAnalysisMime = "application/x-mivo-analysis";
 inline constexpr int kMaxOpenedDetails = 6;
 
@@ -66,9 +70,11 @@ private:
   std::vector<TTradeBase*> TradesOf(const std::string& Name) const;
   bool AskGroupName(std::string& Name);
   void SaveLayout();
+  void ShowColumnView();
 
   std::unique_ptr<TOptionStrategies> strategies_;
   TGroupList groups_;
+  TVTHeader columns_;  // "Name", "Modified", "Strategy Type"
   int selectedGroup_ = -1;
   bool refreshing_ = false;
   QSplitter* splitter_;

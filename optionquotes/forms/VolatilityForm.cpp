@@ -29,6 +29,8 @@
 #include "chart/ChartWindow.h"
 #include "chart/MIVOCharterBarSeries.h"
 #include "chart/forms/ChartControl.h"
+#include "chart/forms/ChartSpacer.h"
+#include "chartwindows/forms/ChartLook.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/ObjectFilers.h"
 #include "core/RemoteData.h"
@@ -39,6 +41,7 @@
 #include "indicators/IndicatorKinds.h"
 #include "indicators/MIVOIndicatorCalculations.h"
 #include "optionquotes/forms/DownloadCustomForm.h"
+#include "optionquotes/forms/OptionChartLinks.h"
 #include "optionquotes/forms/VolatilityPlotsForm.h"
 #include "options/Decile.h"
 #include "platform/qt/SystemColors.h"
@@ -46,6 +49,7 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/DataBar.h"
 #include "shell/forms/MainCommands.h"
 
 namespace mivo {
@@ -74,6 +78,7 @@ TfrmVolatility::TfrmVolatility(QWidget* Owner) : TSubjectForm(Owner) {
   setObjectName("frmVolatility");
   setWindowTitle("Volatility");
   FormType = tabVolatilityChart;
+  setProperty("HelpContext", kHelpContext);
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
@@ -112,10 +117,9 @@ TfrmVolatility::TfrmVolatility(QWidget* Owner) : TSubjectForm(Owner) {
   btnCrosshair_->setObjectName("btnCrosshair");
   btnCrosshair_->setToolTip("Toggle Crosshair");
   btnData_ = toolbar_->addAction("D", this, [this] {
-    const bool shown = GetDataWindowVisible();
-    SetDataWindowVisible(!shown);
-    Notify(shown ? 80 : 81, "");
-    btnData_->setChecked(!shown);
+    const std::int32_t code = dataWindow_->Toggle();
+    btnData_->setChecked(dataWindow_->Shown());
+    Notify(code, "");
   });
   btnData_->setObjectName("btnData");
   btnData_->setToolTip("Toggle Data Window");
@@ -133,14 +137,33 @@ TfrmVolatility::TfrmVolatility(QWidget* Owner) : TSubjectForm(Owner) {
     if (!marked) btnView_->showMenu();
   });
   toolbar_->addWidget(btnView_);
+  TGlobalForms::StyleToolbar(toolbar_);
   v->addWidget(toolbar_);
 
   auto* split = new QSplitter(Qt::Vertical, this);
-  chtVolatility_ = new TChartControl(split);
+  auto* chartArea = new QWidget(split);
+  auto* cv = new QVBoxLayout(chartArea);
+  cv->setContentsMargins(0, 0, 0, 0);
+  cv->setSpacing(0);
+  databar_ = new TDatabar(chartArea);
+  databar_->setObjectName("Databar");
+  databar_->setFixedHeight(21);
+  cv->addWidget(databar_);
+  chtVolatility_ = new TChartControl(chartArea);
   chtVolatility_->setObjectName("chtVolatility");
+  cv->addWidget(chtVolatility_, 1);
   TCharter& c = Chart();
   c.SetBarSpacing(2);
   c.RightPriceAxis().SetVisible(true);
+  // Reset scales and the bar spacing, beside the scroll bar.
+  spacer_ = new TChartSpacer(chtVolatility_);
+  spacer_->SetChart(&c);
+  spacer_->SetVisibleButtons(SpacerButtons({btResetScales, btIncreaseSpacing, btDecreaseSpacing}));
+  chtVolatility_->installEventFilter(this);
+  databarFeed_ = std::make_unique<TChartDatabarFeed>(*databar_, c);
+  dataWindow_ = std::make_unique<TChartDataWindowLink>(this);
+  dataWindow_->AddChart(c);
+  c.OnToggleDataWindow = [this](TCharter*) { btnData_->trigger(); };
   c.OnRequestCustomData = [this](TCharter*, const std::string&, const std::string&, int, TDataCompression) {
     DownloadCustom();
   };
@@ -166,9 +189,17 @@ TfrmVolatility::TfrmVolatility(QWidget* Owner) : TSubjectForm(Owner) {
         break;
       }
     }
+    // The price bars gone: the box follows without re-running its handler.
+    bool bars = false;
+    for (int p = 0; p < Chart().GetChartWindows().Count(); ++p)
+      bars = bars || (PriceBars_ && Chart().GetChartWindows().GetWindow(p)->IndexOfSeries(PriceBars_.get()) >= 0);
+    if (!bars && chkPriceData_->isChecked()) {
+      QSignalBlocker block(chkPriceData_);
+      chkPriceData_->setChecked(false);
+    }
     FillTable();
   };
-  split->addWidget(chtVolatility_);
+  split->addWidget(chartArea);
 
   auto* bottom = new QWidget(split);
   auto* bv = new QVBoxLayout(bottom);
@@ -242,8 +273,17 @@ TfrmVolatility::~TfrmVolatility() {
   SaveFormSettings();
   lookup_->OnSymbolSelected = nullptr;
   lookup_->OnSymbolEdited = nullptr;
+  chtVolatility_->removeEventFilter(this);
+  dataWindow_.reset();
+  databarFeed_.reset();
   EmptyChart();
   Chart().OnSeriesDeleted = nullptr;
+}
+
+bool TfrmVolatility::GetDataWindowVisible() { return dataWindow_->Shown(); }
+void TfrmVolatility::SetDataWindowVisible(bool Visible) {
+  dataWindow_->SetShown(Visible);
+  btnData_->setChecked(Visible);
 }
 
 TCharter& TfrmVolatility::Chart() { return chtVolatility_->Chart(); }
@@ -275,6 +315,8 @@ void TfrmVolatility::LoadFormSettings() {
 }
 
 void TfrmVolatility::SaveFormSettings() {
+  // The left axis shows the overlaid bars: its grid as the user left it.
+  if (Chart().LeftPriceAxis().Visible()) LeftGridVisible_ = Chart().LeftPriceAxis().GridVisible;
   TObjectFilerObject s(kFormName);
   s.WriteBoolean("LeftPriceAxisGridVisible", LeftGridVisible_);
   s.WriteBoolean("ShowPriceData", chkPriceData_->isChecked());
@@ -393,6 +435,7 @@ void TfrmVolatility::SetSymbolRec(const TSymbolRec& Symbol) {
   btnDataOnDemand_->setChecked(false);
   Plots_.SetAllEnabled(true);
   EmptyChart();
+  StyleProgramChart(Chart(), logicalDpiX() / 96.0);
   Series_.clear();
   Deciles_.clear();
   Charted_.clear();
@@ -539,6 +582,7 @@ void TfrmVolatility::ShowPlots() {
   if (!SymbolRec.Symbol.empty() && c.BaseSeries()) {
     c.SetRightDate(c.BaseSeries()->GetSeriesData() ? c.BaseSeries()->GetSeriesData()->GetLastDate() : 0);
   }
+  if (databarFeed_->ShowsLastValues()) databarFeed_->ShowLast();
   chtVolatility_->update();
 }
 
@@ -622,6 +666,7 @@ void TfrmVolatility::PaintDecileCells() {
 }
 
 bool TfrmVolatility::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == chtVolatility_ && Event->type() == QEvent::Resize) spacer_->Reposition();
   if (Watched == vstVolatility_) {
     if (Event->type() == QEvent::FocusIn && vstVolatility_->currentItem())
       vstVolatility_->currentItem()->setSelected(true);
@@ -734,11 +779,8 @@ void TfrmVolatility::Update(std::int32_t Code, const std::string& Data) {
     case 65:
     case 66:
     case 67: DataArrived(Data, true); break;
-    case 80:
-    case 81:
-      btnData_->setChecked(Code == 81);
-      SetDataWindowVisible(Code == 81);
-      break;
+    case kNotifyDataWindowHidden:
+    case kNotifyDataWindowShown: SetDataWindowVisible(Code == kNotifyDataWindowShown); break;
     default: break;
   }
 }
@@ -757,8 +799,8 @@ void TfrmVolatility::keyPressEvent(QKeyEvent* Event) {
     switch (Event->key()) {
       case Qt::Key_F5: btnData_->trigger(); return;
       case Qt::Key_F6: Chart().ExecutePropertiesDialog(); return;
-      case Qt::Key_F7: Chart().ChangeBarSpacingBy(1); chtVolatility_->update(); return;
-      case Qt::Key_F8: Chart().ChangeBarSpacingBy(-1); chtVolatility_->update(); return;
+      case Qt::Key_F7: spacer_->ChangeSpacing(1); chtVolatility_->update(); return;
+      case Qt::Key_F8: spacer_->ChangeSpacing(-1); chtVolatility_->update(); return;
       default: break;
     }
   }

@@ -28,6 +28,10 @@ namespace mivo {
 
 class TBarSeries;
 class TChartControl;
+class TChartDataWindowLink;
+class TChartDatabarFeed;
+class TChartSpacer;
+class TDatabar;
 class TCharter;
 class TDecile;
 class TFrameSymbolLookup;
@@ -52,6 +56,8 @@ public:
   void Update(std::int32_t Code, const std::string& Data) override;
   // One unit of the window's symbol, without an action.
   void GetTradeItems(TTradeItemArray& Items) override;
+  bool GetDataWindowVisible() override;
+  void SetDataWindowVisible(bool Visible) override;
 
   // The lookup frame's choice.
   void SymbolChosen(bool Valid, const TSymbolRec& Symbol);
@@ -128,6 +134,10 @@ private:
   QToolButton* btnView_ = nullptr;
   QMenu* mnuViews_ = nullptr;
   TChartControl* chtVolatility_ = nullptr;
+  TChartSpacer* spacer_ = nullptr;
+  TDatabar* databar_ = nullptr;
+  std::unique_ptr<TChartDatabarFeed> databarFeed_;
+  std::unique_ptr<TChartDataWindowLink> dataWindow_;
   QTreeWidget* vstVolatility_ = nullptr;
   QCheckBox* chkPriceData_ = nullptr;
   QRadioButton* rbtnShowBelow_ = nullptr;

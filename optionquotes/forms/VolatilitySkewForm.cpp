@@ -38,6 +38,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/DataBar.h"
 #include "shell/forms/MainCommands.h"
+#include "shell/forms/VirtualTreeUtils.h"
 
 namespace mivo {
 
@@ -49,7 +50,6 @@ constexpr TInstrumentKinds kStocksIndicesRoots = (1u << itStock) | (1u << itInde
 const QColor kPalette[] = {QColor(255, 0, 0),   QColor(0, 128, 0),   QColor(0, 0, 255),   QColor(255, 128, 0),
                            QColor(128, 0, 128), QColor(0, 128, 128), QColor(128, 128, 0), QColor(255, 0, 255),
                            QColor(0, 0, 128),   QColor(128, 0, 0),   QColor(0, 160, 255), QColor(96, 96, 96)};
-const QColor kAlternateRow(238, 238, 255);
 
 std::int32_t ExpiryOf(const QAbstractSeries* s) { return s->property("expiry").toInt(); }
 }  // namespace
@@ -109,6 +109,7 @@ TfrmVolatilitySkew::TfrmVolatilitySkew(QWidget* Owner) : TSubjectForm(Owner) {
   btnPuts_->setToolTip("Show Puts");
   btnPuts_->setCheckable(true);
   btnPuts_->setChecked(true);
+  TGlobalForms::StyleToolbar(toolbar_);
   v->addWidget(toolbar_);
 
   auto* split = new QSplitter(this);
@@ -309,7 +310,8 @@ void TfrmVolatilitySkew::PaintRows() {
   for (int i = 0; i < vstExpiryMonths_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* n = vstExpiryMonths_->topLevelItem(i);
     const bool odd = n->data(0, kGroupRole).toInt() % 2 == 1;
-    n->setBackground(0, n->isSelected() ? vstExpiryMonths_->palette().highlight() : QBrush(odd ? kAlternateRow : Qt::white));
+    const QColor band = odd ? platform::ToQColor(TVirtualTreeUtils::BandColor()) : QColor(Qt::white);
+    n->setBackground(0, n->isSelected() ? vstExpiryMonths_->palette().highlight() : QBrush(band));
   }
 }
 

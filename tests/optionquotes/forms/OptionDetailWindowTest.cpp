@@ -5,6 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
@@ -13,11 +17,15 @@
 
 #include <map>
 
+#include "chart/ChartRegistries.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chart/MIVOCharter.h"
 #include "chart/forms/ChartControl.h"
+#include "chart/forms/ChartSpacer.h"
+#include "core/QuoteDataUnit.h"
 #include "optionquotes/forms/OptionDetailForm.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/DataWindowForm.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
@@ -112,6 +120,8 @@ protected:
   }
   void TearDown() override {
     frame.reset();
+    // The frame's data window goes with it, before the next test's frame makes its own.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TGlobalForms::UnregisterWindowClass("Option Graphs");
     OptionDetailServices() = saved;
   }
@@ -206,6 +216,47 @@ TEST_F(OptionDetailWindow, APutChartsItsHistoryWithTheTitlesOfEverySeries) {
   const int before = loads;
   w->SetSymbol(Rec("BHPP100", "Option"));
   EXPECT_EQ(loads, before);
+}
+
+TEST_F(OptionDetailWindow, TheUnderlyingsLatestQuoteUpdatesItsLastBar) {
+  const TDateTime lastDay = days.back();
+  const double lastClose = stored["BHP"].back().second;
+  struct Case {
+    const char* what;
+    TDateTime at;
+    double open, high, low, last;
+    int bars;          // the underlying's bars afterwards
+    double close, barHigh, barLow;  // its last bar
+  } cases[] = {
+      {"no quote", 0, 0, 0, 0, 0, 60, lastClose, lastClose * 1.01, lastClose * 0.99},
+      {"an older day", lastDay - 3 + 0.5, 1, 500, 1, 150, 60, lastClose, lastClose * 1.01, lastClose * 0.99},
+      {"the same day", lastDay + 0.6, 0, lastClose * 1.2, lastClose * 0.5, lastClose * 1.1, 60, lastClose * 1.1,
+       lastClose * 1.2, lastClose * 0.5},
+      {"a later day", lastDay + 3 + 0.4, lastClose, lastClose * 1.05, lastClose * 0.98, lastClose * 1.02, 61,
+       lastClose * 1.02, lastClose * 1.05, lastClose * 0.98},
+  };
+  TfrmOptionDetail* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  for (const Case& c : cases) {
+    OptionDetailServices().LatestQuote = [&c](const TSymbolRec& r, TQuoteValues& q) {
+      if (r.Symbol != "BHP" || c.at == 0) return false;
+      q[qvTradeDateTime] = c.at;
+      q[qvOpen] = c.open;
+      q[qvHigh] = c.high;
+      q[qvLow] = c.low;
+      q[qvLast] = c.last;
+      return true;
+    };
+    w->SetSymbol(Rec("BHPP100", "Option"));
+    w->Update(255, "");  // rebuilds the charts
+    TSeriesData* d = w->Chart("chtUnderlying")->Chart().BaseSeries()->GetSeriesData();
+    ASSERT_NE(d, nullptr) << c.what;
+    EXPECT_EQ(d->RecordCount(), c.bars) << c.what;
+    d->Last();
+    EXPECT_DOUBLE_EQ(d->GetValueByName("Close"), c.close) << c.what;
+    EXPECT_DOUBLE_EQ(d->GetValueByName("High"), c.barHigh) << c.what;
+    EXPECT_DOUBLE_EQ(d->GetValueByName("Low"), c.barLow) << c.what;
+  }
 }
 
 TEST_F(OptionDetailWindow, AnOptionWithoutHistoryWaitsForItsDataAndTheNotifications) {
@@ -337,6 +388,30 @@ TEST_F(OptionDetailWindow, SpacingScalesAndCrosshairMoveTogether) {
   for (TChartControl* c : w->Charts()) EXPECT_FALSE(c->Chart().CrosshairVisible());
 }
 
+TEST_F(OptionDetailWindow, TheUnderlyingTakesTheDefaultChartPeriod) {
+  {
+    TExtRegistry r(ChartRegistryHive());
+    ASSERT_TRUE(r.OpenKey("\\" + ChartsKey(), true));
+    r.WriteString("Compression", "dcWeekly");
+  }
+  TfrmOptionDetail* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->SetSymbol(Rec("BHPP100", "Option"));
+  {
+    TExtRegistry r(ChartRegistryHive());
+    ASSERT_TRUE(r.OpenKey("\\" + ChartsKey(), false));
+    r.DeleteValue("Compression");
+  }
+  TCharter& u = w->Chart("chtUnderlying")->Chart();
+  EXPECT_EQ(u.Compression(), dcWeekly);
+  TSeriesData* bars = u.BaseSeries()->GetDisplayData();
+  ASSERT_NE(bars, nullptr);
+  // Twelve weeks of bars; the option's own graphs stay daily.
+  EXPECT_GE(bars->RecordCount(), 12);
+  EXPECT_LE(bars->RecordCount(), 13);
+  EXPECT_EQ(w->Graphs().Volatility.RecordCount(), 60);
+}
+
 TEST_F(OptionDetailWindow, TheUnderlyingIsDrawnAsTheDefaultChartType) {
   RegisterChartSeries();
   const std::string kept = KelvarnSettings()->GetDefaultChartType();
@@ -413,6 +488,79 @@ TEST_F(OptionDetailWindow, PictureOfTheEightCharts) {
     QApplication::processEvents();
     KeepWindowPicture(w, page == 0 ? "option-graphs-delta.png" : "option-graphs-vega.png");
   }
+}
+
+TEST_F(OptionDetailWindow, PanelsGiveTheirHelpAndSpacersAndTheDataWindowServeEveryChart) {
+  TfrmOptionDetail* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->SetSymbol(Rec("BHPP100", "Option"));
+  if (auto* sub = qobject_cast<QWidget*>(w->parentWidget())) sub->showMaximized();
+  QApplication::processEvents();
+
+  // Entering a chart makes its panel the active one and its help the window's.
+  std::vector<int> topics;
+  const auto keptHelp = FrameCommandHooks().ShowHelp;
+  FrameCommandHooks().ShowHelp = [&topics](int topic) { topics.push_back(topic); };
+  EXPECT_EQ(w->HelpContext(), 13000);
+  const std::pair<const char*, int> panels[] = {{"chtOptionValue", 13020}, {"chtVolatility", 13030},
+                                                {"chtUnderlying", 13040}, {"chtDelta", 13050}};
+  for (const auto& [name, help] : panels) {
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(w->Chart(name), &in);
+    EXPECT_EQ(w->ActivePanel(), name);
+    EXPECT_EQ(w->HelpContext(), help) << name;
+    int active = 0;
+    for (const char* other : {"chtOptionValue", "chtVolatility", "chtUnderlying", "chtDelta", "chtGamma", "chtRho",
+                              "chtTheta", "chtVega"})
+      active += w->Panel(other)->property("Active").toBool();
+    EXPECT_EQ(active, 1) << name;
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(w, &f1);
+  }
+  EXPECT_EQ(topics, (std::vector<int>{13020, 13030, 13040, 13050}));
+  // Leaving it leaves no panel active.
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(w->Chart("chtDelta"), &out);
+  EXPECT_EQ(w->ActivePanel(), "");
+  EXPECT_EQ(w->HelpContext(), 13000);
+  FrameCommandHooks().ShowHelp = keptHelp;
+
+  // Every chart has its spacer; with "Synchronise Spacing" one spreads its spacing.
+  TChartSpacer* spacer = w->Spacer("chtVolatility");
+  ASSERT_NE(spacer, nullptr);
+  EXPECT_EQ(spacer->VisibleButtons(), SpacerButtons({btResetScales, btIncreaseSpacing, btDecreaseSpacing}));
+  w->findChild<QCheckBox*>("chkSpacing")->setChecked(true);
+  const int spacing = w->Chart("chtVolatility")->Chart().BarSpacing();
+  spacer->Button(btIncreaseSpacing)->click();
+  for (TChartControl* c : w->Charts()) EXPECT_EQ(c->Chart().BarSpacing(), spacing + 1) << c->objectName().toStdString();
+  // Every line takes scale option 9.
+  for (const char* name : {"chtOptionValue", "chtDelta", "chtGamma"})
+    EXPECT_EQ(w->Chart(name)->Chart().GetChartWindows().GetWindow(0)->GetSeries(0)->ScaleOption(), 9) << name;
+
+  // "Data" shows the data window, fed from the chart under the mouse.
+  TfrmDataWindow* data = TGlobalForms::DataWindow();
+  ASSERT_NE(data, nullptr);
+  EXPECT_NE(std::find(data->Clients.begin(), data->Clients.end(), w), data->Clients.end());
+  auto* button = w->findChild<QToolButton*>("btnData");
+  button->click();
+  EXPECT_TRUE(frame->DataWindowVisible);
+  EXPECT_TRUE(data->isVisible());
+  EXPECT_TRUE(button->isChecked());
+  TChartControl* delta = w->Chart("chtDelta");
+  const int x = delta->Chart().DateToX(days[days.size() - 3]);
+  ASSERT_GT(x, 0);
+  QMouseEvent move(QEvent::MouseMove, QPointF(x, delta->height() / 3.0), delta->mapToGlobal(QPointF(x, delta->height() / 3.0)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(delta, &move);
+  QApplication::processEvents();
+  bool deltaLine = false;
+  for (int i = 0; i < data->DataValues()->count(); ++i)
+    deltaLine = deltaLine || data->DataValues()->item(i)->text().startsWith("Delta:\t");
+  EXPECT_TRUE(deltaLine);
+  button->click();
+  EXPECT_FALSE(frame->DataWindowVisible);
+  EXPECT_FALSE(data->isVisible());
+  EXPECT_FALSE(w->GetDataWindowVisible());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and a picture with two groups.
 #include <QApplication>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"
 #include "optionquotes/forms/SavedAnalysesForm.h"
+#include "settings/StringTreeHeadersUnit.h"
 #include "shell/forms/MainForm.h"
 #include "tests/database/StoresFixture.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
@@ -54,6 +56,7 @@ class SavedAnalysesDialog : public StoresFixture {
 protected:
   void SetUp() override {
     StoresFixture::SetUp();
+    ResetStringTreeHeaders(dir.Path().string() + "/");
     RegisterSavedAnalysesDialog();
     strategies = TOptionStrategies::Create();
     ASSERT_GT(strategies->ID, 0);
@@ -67,6 +70,7 @@ protected:
   void TearDown() override {
     frame.reset();
     UnregisterDialogClass("TfrmStrategies");
+    ResetStringTreeHeaders();
     StoresFixture::TearDown();
   }
   std::int32_t AddTrade(const std::string& name, const std::string& group, TDateTime created, std::uint8_t kind = 3,
@@ -182,6 +186,30 @@ TEST_F(SavedAnalysesDialog, GroupsAndRowsFollowTheTradesAndTheGroupsTable) {
   std::vector<std::string> stored;
   MainDatabase->LoadSelectionGroups(stored, kStrategyGroupType);
   EXPECT_EQ(stored, (std::vector<std::string>{"Income", "Bullish"}));
+}
+
+TEST_F(SavedAnalysesDialog, TheAnalysesColumnsComeBackAsTheUserLeftThem) {
+  AddTrade("Iron Fly", "Bullish", EncodeDate(2024, 1, 10));
+  Open([&](TfrmStrategies&) {
+    QHeaderView* h = rows->header();
+    EXPECT_EQ(rows->headerItem()->text(0), "Name");
+    EXPECT_EQ(rows->headerItem()->text(1), "Modified");
+    EXPECT_EQ(rows->headerItem()->text(2), "Strategy Type");
+    // "Modified" wider and shown first.
+    h->resizeSection(1, 133);
+    h->moveSection(h->visualIndex(1), 0);
+  });
+  // Kept as the "Default View" of the "StrategyList" columns.
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "StringTreeHeaders.dat"));
+  ResetStringTreeHeaders(dir.Path().string() + "/");  // read back from the file
+  ASSERT_NE(StringTreeHeaders().Entries().Find(kStrategyViewForm, "Default View", kStrategyViewGrid), nullptr);
+  Open([&](TfrmStrategies&) {
+    QHeaderView* h = rows->header();
+    EXPECT_EQ(h->visualIndex(1), 0);
+    EXPECT_EQ(h->logicalIndex(1), 0);
+    EXPECT_EQ(h->sectionSize(1), 133);
+    EXPECT_EQ(Rows(rows), QStringList({"Iron Fly"}));
+  });
 }
 
 TEST_F(SavedAnalysesDialog, WithNoGroupsNothingIsListedOrSelected) {

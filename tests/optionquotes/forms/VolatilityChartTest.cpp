@@ -7,10 +7,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -25,6 +29,8 @@
 #include <set>
 
 #include "chart/ChartWindow.h"
+#include "chart/forms/ChartControl.h"
+#include "chart/forms/ChartSpacer.h"
 #include "chart/MIVOCharter.h"
 #include "core/ObjectFilers.h"
 #include "chartwindows/forms/ChartDialogs.h"
@@ -34,6 +40,8 @@
 #include "options/Decile.h"
 #include "platform/qt/SystemColors.h"
 #include "settings/BrokerTrading.h"
+#include "shell/forms/DataBar.h"
+#include "shell/forms/DataWindowForm.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
@@ -96,6 +104,8 @@ protected:
   }
   void TearDown() override {
     frame.reset();
+    // The frame's data window goes with it, before the next test's frame makes its own.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TfrmVolatility::Beep() = [] { QApplication::beep(); };
     TGlobalForms::UnregisterWindowClass(kVolatilityChartClass);
     unsetenv("MIVO_DATA_DIR");
@@ -459,6 +469,116 @@ TEST_F(VolatilityChartTest, PendingSymbolsAndTheDataServicesNotifications) {
   ASSERT_FALSE(router->Data.empty());
   EXPECT_EQ(router->Data[0].Flags, 12);
   EXPECT_EQ(router->Data[0].From, IncMonth(DayNumber(Today()), -24));
+}
+
+// A mouse move over the chart at a day's bar.
+void MoveOver(TChartControl* control, TDateTime day) {
+  const int x = control->Chart().DateToX(day);
+  QMouseEvent move(QEvent::MouseMove, QPointF(x, control->height() / 3.0), control->mapToGlobal(QPointF(x, control->height() / 3.0)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(control, &move);
+  QApplication::processEvents();
+}
+
+TEST_F(VolatilityChartTest, TheDataWindowTheDataBarAndTheSpacerFollowTheChart) {
+  TfrmVolatility* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->SetSymbol(Bhp());
+  w->parentWidget()->resize(1000, 680);
+  QApplication::processEvents();
+  auto* control = Find<TChartControl>(w, "chtVolatility");
+  TfrmDataWindow* data = TGlobalForms::DataWindow();
+  ASSERT_NE(data, nullptr);
+  // A client of the data window from its creation, with a styled tool bar.
+  EXPECT_NE(std::find(data->Clients.begin(), data->Clients.end(), w), data->Clients.end());
+  auto* button = Find<QAction>(w, "btnData");
+  EXPECT_EQ(TGlobalForms::ImageIndexOf(button), 36);
+
+  // "Data" shows the data window with the last bar's values; the mouse
+  // over an earlier bar shows that bar.
+  button->trigger();
+  EXPECT_TRUE(frame->DataWindowVisible);
+  EXPECT_TRUE(data->isVisible());
+  EXPECT_TRUE(button->isChecked());
+  ASSERT_GT(data->DataValues()->count(), 1);
+  const QString last = data->DataValues()->item(0)->text();
+  EXPECT_TRUE(last.startsWith("Date:")) << last.toStdString();
+  const TDateTime earlier = std::next(closes.rbegin(), 30)->first;
+  MoveOver(control, earlier);
+  EXPECT_NE(data->DataValues()->item(0)->text(), last);
+  // F5 on the chart hides it again; the frame's word moves the button.
+  QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+  QApplication::sendEvent(control, &f5);
+  EXPECT_FALSE(frame->DataWindowVisible);
+  EXPECT_FALSE(data->isVisible());
+  EXPECT_FALSE(button->isChecked());
+  // Shown by another window without a word to this one: it feeds all the same.
+  frame->SetDataWindowVisible(true);
+  data->SetLines({});
+  MoveOver(control, earlier);
+  EXPECT_GT(data->DataValues()->count(), 1);
+  frame->SetDataWindowVisible(false);
+  frame->NotifyWindows(81, "");
+  EXPECT_TRUE(button->isChecked());
+  EXPECT_TRUE(w->GetDataWindowVisible());
+  frame->NotifyWindows(80, "");
+  EXPECT_FALSE(button->isChecked());
+
+  // The data bar shows the bar under the mouse; "Show Last" keeps it on
+  // the base series' last bar.
+  auto* bar = Find<TDatabar>(w, "Databar");
+  MoveOver(control, earlier);
+  EXPECT_EQ(bar->SymbolText, "BHP");
+  EXPECT_EQ(bar->DataDate, earlier);
+  bar->ShowLastBox()->click();
+  EXPECT_EQ(bar->DataDate, closes.rbegin()->first);
+  EXPECT_DOUBLE_EQ(bar->Last, closes.rbegin()->second);
+  EXPECT_TRUE(bar->CellLabel(dvOpenInterest)->isVisible());
+  MoveOver(control, earlier);
+  EXPECT_EQ(bar->DataDate, closes.rbegin()->first);
+  bar->ShowLastBox()->click();
+  MoveOver(control, earlier);
+  EXPECT_EQ(bar->DataDate, earlier);
+
+  // The spacer beside the scroll bar: reset scales and the bar spacing.
+  auto* spacer = Find<TChartSpacer>(control, "ChartSpacer");
+  EXPECT_EQ(spacer->VisibleButtons(), SpacerButtons({btResetScales, btIncreaseSpacing, btDecreaseSpacing}));
+  EXPECT_EQ(spacer->geometry().right() + 1, control->width());
+  EXPECT_EQ(spacer->geometry().bottom() + 1, control->height());
+  const int spacing = w->Chart().BarSpacing();
+  spacer->Button(btIncreaseSpacing)->click();
+  EXPECT_EQ(w->Chart().BarSpacing(), spacing + 1);
+  spacer->Button(btDecreaseSpacing)->click();
+  spacer->Button(btDecreaseSpacing)->click();
+  EXPECT_EQ(w->Chart().BarSpacing(), spacing - 1);
+  TSeries* base = w->Chart().BaseSeries();
+  ASSERT_NE(base, nullptr);
+  base->PriceScale()->AutoTop = false;
+  spacer->Button(btResetScales)->click();
+  EXPECT_TRUE(base->PriceScale()->AutoTop);
+}
+
+TEST_F(VolatilityChartTest, TheWindowKeepsItsPriceChoicesAndTheLeftAxisGrid) {
+  TfrmVolatility* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->SetSymbol(Bhp());
+  Find<QRadioButton>(w, "rbtnOverlay")->click();
+  ASSERT_TRUE(w->Chart().LeftPriceAxis().Visible());
+  EXPECT_FALSE(w->Chart().LeftPriceAxis().GridVisible);
+  // The user turns the overlaid bars' grid on, then closes the window.
+  w->Chart().LeftPriceAxis().GridVisible = true;
+  QPointer<TfrmVolatility> gone(w);
+  w->parentWidget()->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(gone.isNull());
+  w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(Find<QRadioButton>(w, "rbtnOverlay")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>(w, "chkPriceData")->isChecked());
+  w->SetSymbol(Bhp());
+  EXPECT_TRUE(w->Chart().LeftPriceAxis().Visible());
+  EXPECT_TRUE(w->Chart().LeftPriceAxis().GridVisible);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "base/Formatting.h"
 #include "core/ObjectFilers.h"
 #include "optionquotes/forms/VolatilitySkewForm.h"
+#include "platform/qt/SystemColors.h"
+#include "shell/forms/VirtualTreeUtils.h"
 #include "settings/FormSettings.h"
 #include "tests/options/ChainFixture.h"
 #include "tests/options/forms/WarrantFormsFixture.h"
@@ -204,7 +206,7 @@ TEST_F(VolatilitySkewTest, BucketButtonsAndTicksStayInStep) {
   EXPECT_TRUE(b30->isChecked());
   // Year groups alternate the rows' colour.
   const QColor first = tree->topLevelItem(0)->background(0).color();
-  EXPECT_TRUE(first == QColor(Qt::white) || first == QColor(238, 238, 255));
+  EXPECT_TRUE(first == QColor(Qt::white) || first == platform::ToQColor(TVirtualTreeUtils::BandColor()));
 }
 
 TEST_F(VolatilitySkewTest, RefreshAndTheNotifications) {
