@@ -402,13 +402,13 @@ TfrmABCPointsListing::TfrmABCPointsListing(QWidget* parent) : QDialog(parent) {
       {"Type", "A Date", "A Price", "B Date", "B Price", "C Date", "C Price", "Entry Stop", "Exit Stop"});
   lvwFormations->header()->setStretchLastSection(false);
   lvwFormations->header()->setMinimumSectionSize(0);
-  for (int c = colType; c <= colCPrice; ++c) lvwFormations->setColumnWidth(c, 72);
+  for (int c = colType; c <= colCPrice; ++c) lvwFormations->setColumnWidth(c, c == colType ? 50 : c % 2 ? 82 : 62);
   lvwFormations->setColumnWidth(colEntryStop, 0);
   lvwFormations->setColumnWidth(colExitStop, 0);
   v->addWidget(lvwFormations, 1);
   AddDialogButtons(this, v, 4320);
   connect(lvwFormations, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
-  resize(560, 320);
+  resize(540, 320);
 }
 
 void TfrmABCPointsListing::SearchFormations(const TSymbolRec& symbol) {
@@ -491,13 +491,16 @@ TfrmABCPointDetails::TfrmABCPointDetails(QWidget* parent) : QDialog(parent) {
   cmbDirection = new QComboBox(g);
   cmbDirection->setObjectName("cmbDirection");
   cmbDirection->addItems({"Long", "Short"});
-  grid->addWidget(new QLabel("&Direction:", g), 0, 0);
+  auto* direction = new QLabel("&Direction:", g);
+  direction->setBuddy(cmbDirection);
+  grid->addWidget(direction, 0, 0);
   grid->addWidget(cmbDirection, 0, 1);
   grid->addWidget(new QLabel("Date", g), 1, 1);
   grid->addWidget(new QLabel("Price", g), 1, 2);
   auto point = [g, grid](int row, const char* caption, QDateEdit*& date, const char* dateName, QLineEdit*& price,
                          const char* priceName) {
-    grid->addWidget(new QLabel(caption, g), row, 0);
+    auto* label = new QLabel(caption, g);
+    grid->addWidget(label, row, 0);
     if (dateName) {
       date = new QDateEdit(g);
       date->setObjectName(dateName);
@@ -506,6 +509,7 @@ TfrmABCPointDetails::TfrmABCPointDetails(QWidget* parent) : QDialog(parent) {
     }
     price = Edit(g, priceName, 100);
     grid->addWidget(price, row, 2);
+    label->setBuddy(dateName ? static_cast<QWidget*>(date) : price);
   };
   QDateEdit* none = nullptr;
   point(2, "Point &A:", dtpADate, "dtpADate", edtAPrice, "edtAPrice");

@@ -31,4 +31,21 @@ inline void OnNextModal(std::function<void(QDialog*)> action) {
   });
 }
 
+// The same for the modal dialog of that object name: dialogs still up before
+// it (the one that opens it) are passed over.
+inline void OnModalNamed(const QString& name, std::function<void(QDialog*)> action) {
+  auto* timer = new QTimer;
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, name, action] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (d && d->objectName() == name && d->isVisible()) {
+      timer->deleteLater();
+      action(d);
+    } else if (++*tries > 400) {
+      timer->deleteLater();
+    }
+  });
+  timer->start(25);
+}
+
 }  // namespace mivo::test
