@@ -87,6 +87,8 @@ bool PlanMatchesStatisticsFilter(const TTradingPlan& plan, const TStatisticsPara
   return true;
 }
 
+std::string PlanDateText(TDateTime date) { return date == 0 ? std::string() : DateToStr(date); }
+
 std::string PercentText(int count, int base, const std::string& zeroText) {
   if (base == 0) return zeroText;
   return FormatFloat("0.##", static_cast<double>(count) / base * 100) + "%";

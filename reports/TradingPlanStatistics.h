@@ -73,6 +73,9 @@ struct TDiaryStatistics {
   std::vector<std::vector<std::string>> OutcomeRows() const;
 };
 
+// A plan's date as shown; a date never set (0) stays blank.
+std::string PlanDateText(TDateTime Date);
+
 // "0.##%" of Count over Base; "0" when the base is 0 (ZeroText otherwise given).
 std::string PercentText(int Count, int Base, const std::string& ZeroText = "0");
 

@@ -30,7 +30,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string Price(double v) { return FormatFloat("0.####", v); }
-const char* const kFooterText = "Printed By Mivo Desk";
 const char* const kTick = "\u2713";
 
 TDateTime TodayDate() {
@@ -99,8 +98,8 @@ TfrmSelectTradingPlan::TfrmSelectTradingPlan(QWidget* parent) : QDialog(parent) 
     auto* row = new QTreeWidgetItem(lvwPlans);
     row->setText(0, Q(IntToStr(p->TradeNumber)));
     row->setText(1, Q(p->Symbol.Symbol));
-    row->setText(2, Q(DateToStr(p->ADate)));
-    row->setText(3, Q(DateToStr(p->LastPriceDate)));
+    row->setText(2, Q(PlanDateText(p->ADate)));
+    row->setText(3, Q(PlanDateText(p->LastPriceDate)));
     row->setText(4, Q(Price(p->LastPrice)));
     row->setText(5, Q(p->Direction));
     row->setText(6, p->Completed ? "Completed" : "Active");
@@ -210,19 +209,6 @@ void TfrmTradingPlanStatisticsReportParameters::accept() {
 TTradingPlanReportForm::TTradingPlanReportForm() { SetReport(&Report_); }
 
 namespace {
-// The page header (title and print time) and footer of the plan reports.
-void AddPageBands(TQuickReport& report, const std::string& title, const std::string& footerText) {
-  report.ReportTitle = title;
-  TReportBand& header = report.AddBand(rbPageHeader, 30);
-  header.Add(riLabel, title, 0, 400, Qt::AlignLeft, true).FontSize = 12;
-  const int right = static_cast<int>(report.PageSize().width()) - 72;
-  header.Add(riDateTime, "", right - 223, 223, Qt::AlignRight);
-  TReportBand& footer = report.AddBand(rbPageFooter, 18);
-  footer.Frame = true;
-  footer.Add(riLabel, footerText, 0, 360);
-  footer.Add(riPageNumber, "Page ", right - 123, 123, Qt::AlignRight);
-}
-
 // A section of the blank sheet: its heading then captioned lines to write on.
 void AddBlankSection(TQuickReport& report, const std::string& heading, const std::vector<std::string>& lines) {
   TReportBand& band = report.AddBand(rbSummary, Lines(static_cast<int>(lines.size()) + 1, 16));
@@ -237,7 +223,7 @@ void AddBlankSection(TQuickReport& report, const std::string& heading, const std
 
 TfrmBlankTradingPlanReport::TfrmBlankTradingPlanReport() {
   HelpContext = 3860;
-  AddPageBands(Report_, "Blank Trading Plan", kFooterText);
+  AddReportPageBands(Report_, "Blank Trading Plan", kPrintedByText);
   std::vector<std::string> chart;
   for (const char* point : {"Point A", "Point B", "Point C", "Entry Stop", "Exit Stop"})
     chart.push_back(std::string(point) + "      Date: ______________      Price: ______________");
@@ -286,7 +272,7 @@ TfrmCompletedTradingPlanReport::TfrmCompletedTradingPlanReport() {
   mdLiquidations.AddField("RemainingQuantity", mfFloat, 0, "0.####");
   Report_.DataSet = &mdPlan_;
   Report_.Tables = {&mdPlan_, &mdEntries, &mdLiquidations};
-  AddPageBands(Report_, "Completed Trading Plan", kFooterText);
+  AddReportPageBands(Report_, "Completed Trading Plan", kPrintedByText);
   Heading_ = &Report_.AddBand(rbTitle, 44);
   Formation_ = &Report_.AddBand(rbTitle, Lines(10));
   Triggers_ = &Report_.AddBand(rbTitle, Lines(9));
@@ -388,7 +374,7 @@ void TfrmCompletedTradingPlanReport::FillReport() {
   int line = 2;
   for (const auto& [caption, date, price] : points) {
     Put(f, caption, 0, 78, line, true);
-    Put(f, DateToStr(date), 80, 70, line);
+    Put(f, PlanDateText(date), 80, 70, line);
     Put(f, Price(price), 155, 60, line++, false, Qt::AlignRight);
   }
   const double range = std::fabs(p.APrice - p.BPrice);
@@ -438,7 +424,7 @@ TfrmABCListingReport::TfrmABCListingReport() {
   }
   Report_.DataSet = &mdListing;
   Report_.Tables = {&mdListing};
-  AddPageBands(Report_, "ABC Listing Report", kFooterText);
+  AddReportPageBands(Report_, "ABC Listing Report", kPrintedByText);
   TReportBand& header = *Report_.FindBand(rbPageHeader);
   header.Height = 44;
   Put(header, "Symbol: ", 0, 300, 2);
@@ -510,7 +496,7 @@ void TfrmABCListingReport::FillReport() {
 TTradingPlanStatisticsReport::TTradingPlanStatisticsReport(const char* title, int help) : Title_(title) {
   HelpContext = help;
   Parameters.StartDate = Parameters.EndDate = TodayDate();
-  AddPageBands(Report_, title, "");
+  AddReportPageBands(Report_, title, "");
   Settings_ = &Report_.AddBand(rbTitle, Lines(4));
   Settings_->Frame = true;
   ShowSettings();

@@ -936,6 +936,19 @@ void TTradingPlanConversions::ConvertFormation(const TSymbolRec& symbol, bool is
   if (TfrmMain* main = TGlobalForms::MainForm()) main->NotifyWindows(160, "");
 }
 
+void TTradingPlanConversions::ShowFormation(TfrmTradingPlanWizard& w, const TSymbolRec& symbol,
+                                            const std::string& direction, TDateTime aDate, double aPrice,
+                                            TDateTime bDate, double bPrice, TDateTime cDate, double cPrice) {
+  w.SetSymbol(symbol);
+  w.SetDirection(direction);
+  w.SetADate(aDate);
+  w.SetAPrice(aPrice);
+  w.SetBDate(bDate);
+  w.SetBPrice(bPrice);
+  w.SetCDate(cDate);
+  w.SetCPrice(cPrice);
+}
+
 void TTradingPlanConversions::SetPointInfo(TfrmTradingPlanWizard& w, const std::string& code) {
   double size = 1, value = 1;
   std::string currency = "AUD";
@@ -959,14 +972,8 @@ void TTradingPlanConversions::ConvertFormationWithDetails(const TSymbolRec& symb
   details.SetDirection(isLong ? "Long" : "Short");
   if (details.exec() != QDialog::Accepted) return;
   TfrmTradingPlanWizard w(QApplication::activeWindow());
-  w.SetSymbol(details.Symbol);
-  w.SetDirection(details.Direction);
-  w.SetADate(details.ADate);
-  w.SetAPrice(details.APrice);
-  w.SetBDate(details.BDate);
-  w.SetBPrice(details.BPrice);
-  w.SetCDate(details.CDate);
-  w.SetCPrice(details.CPrice);
+  ShowFormation(w, details.Symbol, details.Direction, details.ADate, details.APrice, details.BDate, details.BPrice,
+                details.CDate, details.CPrice);
   w.SetEntryStop(details.EntryStop);
   w.SetExitStop(details.ExitStop);
   w.SetStopReferenceDate(referenceDate);

@@ -161,6 +161,10 @@ struct TTradingPlanConversions {
                                           TDateTime BDate, double BPrice, TDateTime CDate, TDateTime ReferenceDate,
                                           double CPrice, double EntryStop, TDateTime StopDate, double ExitStop,
                                           int DetailsOption);
+  // The symbol, direction and the three points into the wizard.
+  static void ShowFormation(TfrmTradingPlanWizard& Wizard, const TSymbolRec& Symbol, const std::string& Direction,
+                            TDateTime ADate, double APrice, TDateTime BDate, double BPrice, TDateTime CDate,
+                            double CPrice);
   // The symbol's point size, value and currency into the wizard.
   static void SetPointInfo(TfrmTradingPlanWizard& Wizard, const std::string& SymbolCode);
 };

@@ -9,6 +9,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
+#include "reports/TradingPlanStatistics.h"
 #include "reports/forms/ABCPointsForms.h"
 #include "reports/forms/TradingPlanWizardForm.h"
 
@@ -118,14 +119,14 @@ void TfrmTradingPlans::AddPlanRow(const TTradingPlan& p) {
   auto* row = new QTreeWidgetItem(lvwPlans);
   row->setText(colNo, Q(IntToStr(p.TradeNumber)));
   row->setText(colSymbol, Q(p.Symbol.Symbol));
-  row->setText(colDate, Q(DateToStr(p.ADate)));
+  row->setText(colDate, Q(PlanDateText(p.ADate)));
   row->setText(colType, Q(p.Direction));
   row->setTextAlignment(colMarketPrice, Qt::AlignRight | Qt::AlignVCenter);
   SetRowTexts(row, p);
 }
 
 void TfrmTradingPlans::SetRowTexts(QTreeWidgetItem* row, const TTradingPlan& p) {
-  row->setText(colMarketDate, Q(DateToStr(p.LastPriceDate)));
+  row->setText(colMarketDate, Q(PlanDateText(p.LastPriceDate)));
   row->setText(colMarketPrice, Q(FormatFloat("0.####", p.LastPrice)));
   row->setText(colStatus, p.Completed ? "Completed" : "Active");
   row->setText(colProfitLoss, Q(FormatFloat("0.####", p.ProfitLossPoints)));
@@ -160,14 +161,8 @@ void TfrmTradingPlans::AddPlan() {
   if (listing.exec() != QDialog::Accepted) return;
   TfrmTradingPlanWizard wizard(this);
   wizard.setProperty("HelpContext", 4300);
-  wizard.SetSymbol(listing.Symbol);
-  wizard.SetDirection(listing.Direction);
-  wizard.SetADate(listing.ADate);
-  wizard.SetAPrice(listing.APrice);
-  wizard.SetBDate(listing.BDate);
-  wizard.SetBPrice(listing.BPrice);
-  wizard.SetCDate(listing.CDate);
-  wizard.SetCPrice(listing.CPrice);
+  TTradingPlanConversions::ShowFormation(wizard, listing.Symbol, listing.Direction, listing.ADate, listing.APrice,
+                                         listing.BDate, listing.BPrice, listing.CDate, listing.CPrice);
   wizard.SetStopReferenceDate(listing.StopDate);
   TTradingPlanConversions::SetPointInfo(wizard, listing.Symbol.Symbol);
   wizard.SetEntryStop(listing.EntryStop);
@@ -186,14 +181,8 @@ void TfrmTradingPlans::EditPlan() {
   TTradingPlan& p = *Plans_.Item(at);
   TfrmTradingPlanWizard w(this);
   w.setProperty("HelpContext", 4300);
-  w.SetSymbol(p.Symbol);
-  w.SetDirection(p.Direction);
-  w.SetADate(p.ADate);
-  w.SetAPrice(p.APrice);
-  w.SetBDate(p.BDate);
-  w.SetBPrice(p.BPrice);
-  w.SetCDate(p.CDate);
-  w.SetCPrice(p.CPrice);
+  TTradingPlanConversions::ShowFormation(w, p.Symbol, p.Direction, p.ADate, p.APrice, p.BDate, p.BPrice, p.CDate,
+                                         p.CPrice);
   w.SetEntryStop(p.EntryPrice);
   w.SetEntryStopDate(p.EntryDate);
   w.SetExitStop(p.ExitPrice);

@@ -157,6 +157,7 @@ TEST_F(TradingPlanReports, TheCompletedPlanPrintsItsEntriesExitsAndTicks) {
   const auto texts = Texts(w);
   EXPECT_EQ(Count(texts, "2.50"), 2);  // the plain mean on both entry rows
   EXPECT_EQ(Count(texts, "Held too long"), 1);
+  EXPECT_EQ(Count(texts, DateToStr(0)), 0);  // stop dates never set stay blank
   // The exit-trigger tick beside line 8 "Other"; the performance tick beside "Good".
   const TReportStep* tick = Step(w, "\u2713");
   const TReportStep* other = Step(w, "8.  Other");
