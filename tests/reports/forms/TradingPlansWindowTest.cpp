@@ -157,6 +157,7 @@ TEST_F(TradingPlansWindow, TheSelectionNeedsASymbolAndCarriesItsSettings) {
     EXPECT_TRUE(s->isVisible());
     s->fraSymbol->SetSymbol("BHP", "ASX", 1, true);
     okWithSymbol = s->btnOK->isEnabled();
+    Picture(s, "abc_points_selection");
     // First opening: the defaults, the automatic point size from BHP.
     OnNextModal([&](QDialog* x) {
       auto* t = qobject_cast<TfrmABCPointsSettings*>(x);
@@ -169,6 +170,7 @@ TEST_F(TradingPlansWindow, TheSelectionNeedsASymbolAndCarriesItsSettings) {
       EXPECT_FALSE(t->lblPointSize->isEnabled());
       EXPECT_FALSE(t->edtSwings->isEnabled());
       EXPECT_EQ(t->edtSwings->text(), "50");
+      Picture(t, "abc_points_settings");
       // Every check in its order, each fixed in turn.
       t->rbOther->setChecked(true);
       EXPECT_TRUE(t->edtOther->isEnabled());
