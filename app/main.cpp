@@ -70,7 +70,9 @@
 #include "shell/forms/RememberedDialogs.h"
 #include "reports/forms/AlertsForm.h"
 #include "reports/forms/TradingDiaryForm.h"
+#include "reports/forms/TradingPlanReports.h"
 #include "reports/forms/TradingPlanWizardForm.h"
+#include "reports/forms/TradingPlansForm.h"
 #include "research/forms/GannEmblemForecaster.h"
 #include "research/forms/SquareOf144Calculator.h"
 #include "research/forms/SquareOf9Calculator.h"
@@ -310,8 +312,11 @@ int main(int argc, char** argv) {
   // The research tools the frame's commands open.
   mivo::RegisterAlertsWindow();
   mivo::RegisterTradingDiaryWindow();
-  // Trading plans are valued at the latest price, in the base currency.
+  // Trading plans are valued at the latest price, in the base currency;
+  // "Trading Plans" lists them and their reports join the report step.
   mivo::InstallTradingPlanServices();
+  mivo::RegisterTradingPlansWindow();
+  mivo::RegisterTradingPlanReports();
   mivo::RegisterGannEmblemForecaster();
   mivo::RegisterSquareOf144Calculator();
   mivo::RegisterSquareOf9Calculator();

@@ -172,6 +172,20 @@ void TABCSeries::FillDerived(TABCFormation& f) const {
   f.EntryPrice = Long ? f.CSecondValue + s : f.CSecondValue - s;
 }
 
+bool TABCSeries::CalculateStops(int CIndex, double& EntryStop, double& ExitStop, TDateTime& StopDate) const {
+  if (CIndex < 0 || CIndex >= static_cast<int>(Points_.size())) return false;
+  const TABCPoint& C = Points_[static_cast<std::size_t>(CIndex)];
+  if (C.Kind != apkC && C.Kind != apkCAndA) return false;
+  TABCFormation f;
+  f.CPrice = C.Price;
+  f.CSecondValue = C.SecondValue;
+  FillDerived(f);
+  EntryStop = f.EntryPrice;
+  ExitStop = f.StopPrice;
+  StopDate = C.Date;
+  return true;
+}
+
 bool TABCSeries::FormationFrom(int a, TABCFormation& f) const {
   if (a < 0 || a + 2 >= static_cast<int>(Points_.size())) return false;
   const TABCPoint &A = Points_[static_cast<std::size_t>(a)], &B = Points_[static_cast<std::size_t>(a + 1)],

@@ -87,6 +87,11 @@ public:
   // False when the date holds no point or the formation cannot be completed;
   // a point read two ways asks (on the main thread), and cancelling is false.
   bool GetFormationAt(TDateTime Date, TABCFormation& Formation) const;
+  // The stops of the formation ending at the C point Points()[CIndex]: the
+  // exit stop is its initial stop (one point beyond the C bar's extreme,
+  // against the trade), the entry stop one point beyond the C bar's other
+  // extreme, and the stop date C's date. False when that point is no C.
+  bool CalculateStops(int CIndex, double& EntryStop, double& ExitStop, TDateTime& StopDate) const;
 
   bool Long = true;
   // Off when the base series is a time-swing chart rather than prices.

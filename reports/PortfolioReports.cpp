@@ -20,7 +20,6 @@ TDateTime TodayDate() {
   return EncodeDate(d.year(), d.month(), d.day());
 }
 int Day(TDateTime d) { return static_cast<int>(d); }
-const char* const kFooterText = "Printed By Mivo Desk";
 }  // namespace
 
 TPortfolioReportForm::TPortfolioReportForm() {
@@ -124,16 +123,7 @@ void TPortfolioReportForm::ColourBand(TReportBand& band, const QColor& backgroun
 }
 
 void TPortfolioReportForm::AddPageBands(const std::string& title) {
-  Report_.ReportTitle = title;
-  TReportBand& header = Report_.AddBand(rbPageHeader, 30);
-  header.Add(riLabel, title, 0, 400, Qt::AlignLeft, true).FontSize = 12;
-  // The right-hand items end at the right margin of either orientation.
-  const int right = static_cast<int>(Report_.PageSize().width()) - 72;
-  header.Add(riDateTime, "", right - 223, 223, Qt::AlignRight);
-  TReportBand& footer = Report_.AddBand(rbPageFooter, 18);
-  footer.Frame = true;
-  footer.Add(riLabel, kFooterText, 0, 300);
-  footer.Add(riPageNumber, "Page ", right - 223, 223, Qt::AlignRight);
+  AddReportPageBands(Report_, title, kPrintedByText);
 }
 
 TReportBand& TPortfolioReportForm::AddSettingsBand() {

@@ -32,6 +32,19 @@ void TMIVOReportForm::RefreshReport() {
   Report_->Preview();
 }
 
+void AddReportPageBands(TQuickReport& report, const std::string& title, const std::string& footerText) {
+  report.ReportTitle = title;
+  TReportBand& header = report.AddBand(rbPageHeader, 30);
+  header.Add(riLabel, title, 0, 400, Qt::AlignLeft, true).FontSize = 12;
+  // The right-hand items end at the right margin of either orientation.
+  const int right = static_cast<int>(report.PageSize().width()) - 72;
+  header.Add(riDateTime, "", right - 223, 223, Qt::AlignRight);
+  TReportBand& footer = report.AddBand(rbPageFooter, 18);
+  footer.Frame = true;
+  footer.Add(riLabel, footerText, 0, 300);
+  footer.Add(riPageNumber, "Page ", right - 223, 223, Qt::AlignRight);
+}
+
 std::vector<TReportEntry>& ReportRegistry() {
   static std::vector<TReportEntry> registry;
   return registry;

@@ -44,6 +44,13 @@ private:
   TQuickReport* Report_ = nullptr;
 };
 
+// The footer text of the reports: "Printed By " and the application title.
+inline constexpr const char kPrintedByText[] = "Printed By Mivo Desk";
+
+// The page header (the title in bold and the print date and time at the
+// right margin) and the framed page footer (its text and "Page " number).
+void AddReportPageBands(TQuickReport& report, const std::string& title, const std::string& footer);
+
 using TReportFormClass = std::function<std::unique_ptr<TMIVOReportForm>()>;
 
 class TMIVOReportFormAgent {

@@ -2,9 +2,12 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVariant>
 
+#include "base/Dialogs.h"
+#include "core/GeneralUtils.h"
 #include "reports/forms/AlertsForm.h"
 
 namespace mivo {
@@ -28,6 +31,17 @@ void AddDialogButtons(QDialog* d, QBoxLayout* v, int context, QPushButton* extra
     const int c = d->property("HelpContext").isValid() ? d->property("HelpContext").toInt() : context;
     if (c && TfrmAlerts::ShowHelp) TfrmAlerts::ShowHelp(c);
   });
+}
+
+bool CheckNumbers(std::initializer_list<std::pair<QLineEdit*, const char*>> checks) {
+  for (const auto& [edit, message] : checks) {
+    if (!IsNumericText(edit->text().toStdString())) {
+      MessageDlg(message, mtInformation, {mbOK});
+      edit->setFocus();
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace mivo

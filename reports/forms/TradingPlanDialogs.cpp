@@ -68,18 +68,6 @@ QLineEdit* ReadOnly(QWidget* parent, const char* name) {
   return e;
 }
 
-// The checks of the dialogs' OK, in order; false after the first failing one.
-bool CheckNumbers(std::initializer_list<std::pair<QLineEdit*, const char*>> checks) {
-  for (const auto& [edit, message] : checks) {
-    if (!IsNumericText(S(edit->text()))) {
-      MessageDlg(message, mtInformation, {mbOK});
-      edit->setFocus();
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 // ---- Entry plan.

@@ -27,6 +27,7 @@
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "reports/forms/ABCPointsForms.h"
 #include "reports/forms/AlertsForm.h"
 #include "reports/forms/TradingPlanDialogs.h"
 #include "scanner/ChartScannerItems.h"
@@ -929,14 +930,57 @@ void TTradingPlanConversions::ConvertFormation(const TSymbolRec& symbol, bool is
   // The stop date replaces the dates the reference date gave.
   w.SetStopReferenceDate(stopDate);
   w.SetExitStop(exitStop);
+  SetPointInfo(w, symbol.Symbol);
+  if (w.exec() != QDialog::Accepted) return;
+  w.PlanFromWizard(symbol)->Save();
+  if (TfrmMain* main = TGlobalForms::MainForm()) main->NotifyWindows(160, "");
+}
+
+void TTradingPlanConversions::ShowFormation(TfrmTradingPlanWizard& w, const TSymbolRec& symbol,
+                                            const std::string& direction, TDateTime aDate, double aPrice,
+                                            TDateTime bDate, double bPrice, TDateTime cDate, double cPrice) {
+  w.SetSymbol(symbol);
+  w.SetDirection(direction);
+  w.SetADate(aDate);
+  w.SetAPrice(aPrice);
+  w.SetBDate(bDate);
+  w.SetBPrice(bPrice);
+  w.SetCDate(cDate);
+  w.SetCPrice(cPrice);
+}
+
+void TTradingPlanConversions::SetPointInfo(TfrmTradingPlanWizard& w, const std::string& code) {
   double size = 1, value = 1;
   std::string currency = "AUD";
-  if (dmMain) dmMain->GetPointInfo(symbol.Symbol, size, value, currency);
+  if (dmMain) dmMain->GetPointInfo(code, size, value, currency);
   w.SetPointSize(size);
   w.SetPointValue(value);
   w.SetPointCurrency(currency);
+}
+
+void TTradingPlanConversions::ConvertFormationWithDetails(const TSymbolRec& symbol, bool isLong, TDateTime aDate,
+                                                          double aPrice, TDateTime bDate, double bPrice,
+                                                          TDateTime cDate, TDateTime referenceDate, double cPrice,
+                                                          double entryStop, TDateTime stopDate, double exitStop,
+                                                          int detailsOption) {
+  TfrmABCPointDetails details(QApplication::activeWindow());
+  details.SetDisplayOption(detailsOption);
+  details.SetPoints(aDate, aPrice, bDate, bPrice, cDate, cPrice);
+  details.SetReferenceDate(referenceDate);
+  details.SetStops(entryStop, stopDate, exitStop);
+  details.SetSymbol(symbol);
+  details.SetDirection(isLong ? "Long" : "Short");
+  if (details.exec() != QDialog::Accepted) return;
+  TfrmTradingPlanWizard w(QApplication::activeWindow());
+  ShowFormation(w, details.Symbol, details.Direction, details.ADate, details.APrice, details.BDate, details.BPrice,
+                details.CDate, details.CPrice);
+  w.SetEntryStop(details.EntryStop);
+  w.SetExitStop(details.ExitStop);
+  w.SetStopReferenceDate(referenceDate);
+  SetPointInfo(w, details.Symbol.Symbol);
   if (w.exec() != QDialog::Accepted) return;
-  w.PlanFromWizard(symbol)->Save();
+  // The plan is stored for the symbol the user confirmed, which the wizard showed.
+  w.PlanFromWizard(details.Symbol)->Save();
   if (TfrmMain* main = TGlobalForms::MainForm()) main->NotifyWindows(160, "");
 }
 

@@ -155,6 +155,18 @@ struct TTradingPlanConversions {
   static void ConvertFormation(const TSymbolRec& Symbol, bool IsLong, TDateTime ADate, double APrice, TDateTime BDate,
                                double BPrice, TDateTime CDate, TDateTime ReferenceDate, double CPrice, double EntryStop,
                                TDateTime StopDate, double ExitStop);
+  // The same after the "ABC Point Details" dialog confirmed (and perhaps
+  // changed) the formation; DetailsOption is handed to that dialog.
+  static void ConvertFormationWithDetails(const TSymbolRec& Symbol, bool IsLong, TDateTime ADate, double APrice,
+                                          TDateTime BDate, double BPrice, TDateTime CDate, TDateTime ReferenceDate,
+                                          double CPrice, double EntryStop, TDateTime StopDate, double ExitStop,
+                                          int DetailsOption);
+  // The symbol, direction and the three points into the wizard.
+  static void ShowFormation(TfrmTradingPlanWizard& Wizard, const TSymbolRec& Symbol, const std::string& Direction,
+                            TDateTime ADate, double APrice, TDateTime BDate, double BPrice, TDateTime CDate,
+                            double CPrice);
+  // The symbol's point size, value and currency into the wizard.
+  static void SetPointInfo(TfrmTradingPlanWizard& Wizard, const std::string& SymbolCode);
 };
 
 // Values plans at the latest price of the default database's securities

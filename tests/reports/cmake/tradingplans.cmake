@@ -1,5 +1,5 @@
 # Trading plans in the three tables of a main database in a temporary folder,
-# and their valuation.
+# their valuation, and what the trading plan reports compute from them.
 mivo_test(test_reports_tradingplans
-  SOURCES TradingPlansTest.cpp
+  SOURCES TradingPlansTest.cpp TradingPlanStatisticsTest.cpp
   LIBS mivo_reports mivo_database)

@@ -33,6 +33,7 @@
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/NoPrinterSession.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WhenModal.h"
 
 namespace mivo::test {
 namespace {
@@ -48,20 +49,7 @@ QObject* Answers() {
 void DropAnswers() {
   for (QTimer* t : Answers()->findChildren<QTimer*>()) delete t;
 }
-void WhenShown(const char* name, std::function<void(QDialog*)> act) {
-  auto* timer = new QTimer(Answers());
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, tries, name, act] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (d && d->objectName() == name && d->isVisible()) {
-      timer->deleteLater();
-      act(d);
-    } else if (++*tries > 800) {
-      timer->deleteLater();
-    }
-  });
-  timer->start(20);
-}
+void WhenShown(const char* name, std::function<void(QDialog*)> act) { OnModalNamed(name, std::move(act), Answers()); }
 
 // A click on a list's item, as the user picks it.
 void ClickItem(QListWidget* list, const QString& text) {
