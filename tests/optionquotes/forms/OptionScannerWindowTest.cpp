@@ -43,6 +43,7 @@
 #include "watchlists/UserFileCatalogue.h"
 #include "shell/SecurityServices.h"
 #include "portfolio/PortfolioBase.h"
+#include "settings/StringTreeHeadersUnit.h"
 
 namespace mivo::test {
 namespace {
@@ -146,6 +147,9 @@ protected:
     OptionsDatabase = &templates;
     KelvarnSettings()->SetLoginID("acct");
     KelvarnSettings()->SetLoginPassword("pw");
+    // Each test starts on the base views of both grids.
+    KelvarnSettings()->SetStringTreeSetting(TfrmOptionScanner::kTradeViewSetting, "Default View");
+    KelvarnSettings()->SetStringTreeSetting(TfrmOptionScanner::kOptionViewSetting, "Default View");
     TMainThreadDispatcher& dispatcher = TMainThreadDispatcher::Instance();
     dispatcher.SetMainThread(std::this_thread::get_id());
     dispatcher.SetWakeUp([] {
@@ -205,6 +209,16 @@ protected:
       if (grid->headerItem()->text(c) == caption) return grid->topLevelItem(row)->text(c).toStdString();
     ADD_FAILURE() << "no column " << caption.toStdString();
     return {};
+  }
+  // An entry of the view button's menu, as the user picks it.
+  static void ChooseView(TfrmOptionScanner* w, const QString& name) {
+    ASSERT_NE(w->btnView->menu(), nullptr);
+    for (QAction* a : w->btnView->menu()->actions())
+      if (a->text() == name) {
+        a->trigger();
+        return;
+      }
+    ADD_FAILURE() << "no view " << name.toStdString();
   }
   static bool TabShown(TfrmOptionScanner* w, QWidget* page) {
     return w->PageControl1->isTabVisible(w->PageControl1->indexOf(page));
@@ -467,8 +481,9 @@ TEST_F(OptionScannerWindow, TheStrategyListFollowsTheOutlookBoxes) {
 TEST_F(OptionScannerWindow, SwitchingModesShowsItsPagesAndKeepsAViewPerMode) {
   TfrmOptionScanner* w = OpenFromMenu();
   ASSERT_NE(w, nullptr);
-  w->btnView->setText("Trade Wide");  // the view chosen from the view menu
+  StringTreeHeaders().Entries().AddViewFromBase("OptionScanner", "Option Narrow", "vstOptionScanResults");
   w->PageControl1->setCurrentWidget(w->tsTradeResults);
+  ChooseView(w, "Risk");  // a preset view of the trade grid, from the view menu
   w->rbtnOptions->click();
   EXPECT_FALSE(w->TradeMode);
   EXPECT_EQ(w->FormType, tabOptionScan);
@@ -481,12 +496,13 @@ TEST_F(OptionScannerWindow, SwitchingModesShowsItsPagesAndKeepsAViewPerMode) {
   EXPECT_EQ(w->grpSymbols->title(), " Search for Options on ");
   EXPECT_FALSE(w->mitmSaveScanResults->isEnabled());
   EXPECT_EQ(w->btnView->text(), "Default View");
-  EXPECT_EQ(KelvarnSettings()->GetStringTreeSetting(TfrmOptionScanner::kTradeViewSetting, ""), "Trade Wide");
-  w->btnView->setText("Option Narrow");
+  EXPECT_EQ(KelvarnSettings()->GetStringTreeSetting(TfrmOptionScanner::kTradeViewSetting, ""), "Risk");
+  ChooseView(w, "Option Narrow");
   w->PageControl1->setCurrentWidget(w->tsFilters);
   w->rbtnTrades->click();
   EXPECT_TRUE(w->TradeMode);
-  EXPECT_EQ(w->btnView->text(), "Trade Wide");
+  EXPECT_EQ(w->btnView->text(), "Risk");
+  EXPECT_EQ(w->ViewInUse(), "Risk");
   EXPECT_EQ(KelvarnSettings()->GetStringTreeSetting(TfrmOptionScanner::kOptionViewSetting, ""), "Option Narrow");
   EXPECT_TRUE(TabShown(w, w->tsParameters));
   EXPECT_TRUE(w->mitmSaveScanResults->isEnabled());
@@ -740,7 +756,10 @@ TEST_F(OptionScannerWindow, ClosingDuringAScanLetsGoOfTheWorker) {
     r.Body = "<options><r><s>X</s></r></options>";
     return r;
   });
-  w->btnView->setText("Kept View");
+  StringTreeHeaders().Entries().AddViewFromBase("OptionScanner", "Kept View", "vstOptionScanResults");
+  w->rbtnTrades->click();
+  w->rbtnOptions->click();  // the view menu lists the new view
+  ChooseView(w, "Kept View");
   w->btnStart->trigger();
   ASSERT_TRUE(w->Scanning());
   w->CloseUnasked();
