@@ -70,6 +70,14 @@ TIntArray GridIds(const QTreeWidget* grid) {
   return ids;
 }
 
+// The symbol of an option leg: the list holds the option legs in leg order,
+// or, when it has an entry for every leg, one by leg index. Nothing when the
+// service sent fewer.
+const TSymbolData* LegSymbol(const TScanResult& r, std::size_t leg, int optionLeg) {
+  const int at = r.SymbolList.Count() == static_cast<int>(r.LegIds.size()) ? static_cast<int>(leg) : optionLeg;
+  return at >= 0 && at < r.SymbolList.Count() ? r.SymbolList.GetItem(at) : nullptr;
+}
+
 // Visible exactly the columns whose id is positive.
 void ShowIdsVisible(TVTHeader& h, const TIntArray& ids) {
   for (int id : ids) {
@@ -118,9 +126,6 @@ std::unique_ptr<TOptionTradeDetail> TfrmOptionScanner::BuildTradeDetail(const TS
   if (entry <= 0) entry = DateOf(Now());
   t.Created = entry;
 
-  // The option legs' symbols come in leg order; a list with an entry for
-  // every leg (stock legs too) is read by leg index.
-  const bool symbolPerLeg = r.SymbolList.Count() == static_cast<int>(r.LegIds.size());
   int optionLeg = 0;
   for (std::size_t i = 0; i < r.LegIds.size(); ++i) {
     const std::int32_t legId = r.LegIds[i];
@@ -131,8 +136,7 @@ std::unique_ptr<TOptionTradeDetail> TfrmOptionScanner::BuildTradeDetail(const TS
     auto* row = new TPersistedTransaction;
     row->TransType = static_cast<std::uint8_t>(leg->TransactionKind);
     if (option) {
-      const TSymbolData* s = r.SymbolList.GetItem(symbolPerLeg ? static_cast<int>(i) : optionLeg);
-      ++optionLeg;
+      const TSymbolData* s = LegSymbol(r, i, optionLeg++);
       if (s) {
         row->Symbol.Symbol = s->Symbol;
         row->Symbol.Exchange = s->Exchange;
@@ -272,7 +276,6 @@ TTradeItemArray TfrmOptionScanner::OrderItems(int Action) {
     if (!r) return items;
     IBrokerIntegrationManager* broker = BrokerIntegration();
     const std::uint8_t strategy = broker ? broker->StrategyFromText(r->StratDesc) : 0;
-    const bool symbolPerLeg = r->SymbolList.Count() == static_cast<int>(r->LegIds.size());
     int optionLeg = 0;
     for (std::size_t i = 0; i < r->LegIds.size(); ++i) {
       const TStrategyLeg* leg = ScannerTemplates.FindLeg(r->LegIds[i]);
@@ -282,9 +285,7 @@ TTradeItemArray TfrmOptionScanner::OrderItems(int Action) {
       item.Kind = true;
       item.Strategy = strategy;
       if (leg->OptionType != otNone) {
-        if (const TSymbolData* s = r->SymbolList.GetItem(symbolPerLeg ? static_cast<int>(i) : optionLeg))
-          item.Symbol = s->GetSymbolRec();
-        ++optionLeg;
+        if (const TSymbolData* s = LegSymbol(*r, i, optionLeg++)) item.Symbol = s->GetSymbolRec();
       } else {
         item.Symbol = r->AssetRec;
       }

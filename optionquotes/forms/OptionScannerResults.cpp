@@ -509,6 +509,7 @@ void TfrmOptionScanner::UpdateActionsFor() {
   }
   mitmActionsFor->setTitle(name.empty() ? QString("Actions for ...") : Q("Actions for \"" + name + "\""));
   mitmActionsFor->setEnabled(!name.empty());
+  for (QAction* a : mitmActionsFor->actions()) a->setEnabled(!name.empty());
   mitmBuy->setEnabled(!name.empty());
   mitmSell->setEnabled(!name.empty());
 }
