@@ -46,6 +46,7 @@
 #include "settings/StringTreeHeadersUnit.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "options/OptionTransactions.h"
+#include "options/UnderlyingAssets.h"
 #include <QHeaderView>
 
 namespace mivo::test {
@@ -1794,6 +1795,33 @@ TEST_F(OptionScannerWindow, TheTradeGridsPresetViewsShowTheirColumnsAndConfigure
   w->mitmConfigure->trigger();
   EXPECT_EQ(opened, "frmConfigureView");
   EXPECT_EQ(w->ViewInUse(), "Sensitivity");
+}
+
+
+TEST_F(OptionScannerWindow, TheOfflineScanPutsTheTickedFiltersOnTheUnderlying) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->rbtnOptions->click();
+  w->rbtnPuts->click();
+  w->findChild<QCheckBox*>("chkVolume")->click();
+  Type(w->findChild<QLineEdit*>("edtVolume"), "100");
+  TUnderlyingAsset asset;
+  TFilter stale;
+  stale.Name = "Strike";
+  asset.AddFilter(stale);
+  w->ApplyFiltersToAsset(asset);
+  ASSERT_EQ(asset.Filters.size(), 2u);  // the earlier filter is gone
+  EXPECT_EQ(asset.Filters[0].Name, "Volume");
+  EXPECT_EQ(asset.Filters[0].Operator, 1);  // ">", as the request sends it
+  EXPECT_DOUBLE_EQ(asset.Filters[0].Value, 100);
+  EXPECT_EQ(asset.Filters[1].Name, "OptionType");
+  EXPECT_DOUBLE_EQ(asset.Filters[1].Value, 2);
+  EXPECT_EQ(asset.Filters[1].Operator, 0);
+  // Trade mode names no option type; an unticked filter is left out.
+  w->rbtnTrades->click();
+  w->findChild<QCheckBox*>("chkVolume")->click();
+  w->ApplyFiltersToAsset(asset);
+  EXPECT_TRUE(asset.Filters.empty());
 }
 
 }  // namespace mivo::test
