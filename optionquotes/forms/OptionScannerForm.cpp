@@ -131,6 +131,8 @@ TfrmOptionScanner::TfrmOptionScanner(QWidget* Owner) : TSubjectForm(Owner) {
 }
 
 TfrmOptionScanner::~TfrmOptionScanner() {
+  // The chart lets go of the series this window owns before they go.
+  if (chart_ && chtVolatility) ClearChart();
   if (Worker_) {
     // The worker frees itself; it must not reach this window any more.
     Worker_->OnTerminate = nullptr;

@@ -48,6 +48,16 @@ class TStrategyScanner;
 class TOptionTradeDetail;
 class TTradeDetailBase;
 class TUnderlyingAsset;
+class TChartControl;
+class TDatabar;
+class TIndicator;
+class TBarSeries;
+class TSeriesData;
+struct TVolatilityPlot;
+struct TScannerChartState;
+struct TScannerChartStateDeleter {
+  void operator()(TScannerChartState* State) const;
+};
 
 class TfrmOptionScanner : public TSubjectForm,
                           public IOpenedWindow,
@@ -200,6 +210,26 @@ public:
   void ChooseSymbolSource();
   void FillSymbolList();
   void SelectUnderlying(const TSymbolRec& Symbol);
+  // The underlying chart of the symbols page and its data bar.
+  TChartControl* chtVolatility = nullptr;
+  TDatabar* Databar1 = nullptr;
+  // The shared underlying of CurrentSymbol (the global list owns it), or none.
+  TUnderlyingAsset* CurrentUnderlying = nullptr;
+  // The symbol whose prices are charted: the underlying's first entry.
+  const TSymbolRec& PriceSymbol() const;
+  // Symbols whose data was asked for and has not come.
+  const std::vector<TSymbolRec>& PendingSymbols() const;
+  int ChartSeriesCount() const;
+  TIndicator* ChartSeriesAt(int Index) const;
+  TBarSeries* PriceBars() const;
+  bool IsDataPending() const;
+  bool IsAnythingPending() const;
+  // Fresh data of the current underlying (offline scans only).
+  void RequestUnderlyingData();
+  // Refresh: every symbol to scan through the download queue; Start waits for it.
+  void RefreshClick();
+  // A plot's period changed in its property dialog: its title follows.
+  void PlotPeriodChanged(TIndicator* Indicator);
   // The trade grid's rows: "Wg" high for each leg, plus 4.
   void SetTradeRowHeight(int Legs);
   // The trade results of the selected rows, in order (focused first when
@@ -288,6 +318,19 @@ private:
   QComboBox* OperatorList(int Index) const;
   QWidget* ValueEdit(int Index) const;
 
+  void BuildChart(QWidget* Page);
+  TScannerChartState& ChartState() const;
+  void ClearChart();
+  void LoadPrices();
+  void RebuildPlots();
+  void AttachChart();
+  TSeriesData* PlotSeries(TVolatilityPlot& Plot);
+  void ShowDataBarValues();
+  void UpdateRefresh(bool Down);
+  void ReloadArrivedData(const TSymbolRec& Symbol);
+  // The data notifications of the remote-data service; false for other codes.
+  bool DataNotification(std::int32_t Kind, const std::string& Data);
+  std::unique_ptr<TScannerChartState, TScannerChartStateDeleter> chart_;
   void BuildResultMenus();
   void PrepareResultsMenu();
   void PrepareActionMenu();

@@ -209,6 +209,7 @@ void TfrmOptionScanner::BuildSearchOnList(QWidget* page) {
   vstSearchOn->setColumnHidden(0, true);
   vstSearchOn->header()->setStretchLastSection(true);
   page->layout()->addWidget(vstSearchOn);
+  BuildChart(page);
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setSingleShot(true);
@@ -266,13 +267,6 @@ void TfrmOptionScanner::FillSymbolList() {
     for (int c = 0; c < 4; ++c) item->setBackground(c, i % 2 ? QColor(Qt::white) : kOptionEven);
   }
   if (SymbolsToScan.Count() > 0) SelectUnderlying(SymbolsToScan.GetItem(0)->GetSymbolRec());
-}
-
-void TfrmOptionScanner::SelectUnderlying(const TSymbolRec& symbol) {
-  if (SameText(symbol.Symbol, CurrentSymbol.Symbol) && SameText(symbol.Exchange, CurrentSymbol.Exchange) &&
-      symbol.Occurrence == CurrentSymbol.Occurrence)
-    return;
-  CurrentSymbol = symbol;
 }
 
 void TfrmOptionScanner::SetTradeRowHeight(int legs) {

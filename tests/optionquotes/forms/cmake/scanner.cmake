@@ -20,6 +20,7 @@ mivo_test(test_optionquotes_scannerclose_asan QT SANITIZE address
           ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerDocuments.cpp
           ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerResults.cpp
           ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerActions.cpp
+          ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerChart.cpp
           ${PROJECT_SOURCE_DIR}/online/OptionScanThread.cpp
   LIBS mivo_optionquotes_forms mivo_shell_forms Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
 set_tests_properties(test_optionquotes_scannerclose_asan PROPERTIES ENVIRONMENT
