@@ -38,6 +38,9 @@ struct TScannerChartState {
   bool QuotePending = false;
   bool OptionDataPending = false;
   std::vector<TSymbolRec> PendingSymbols;
+  // Symbols that answered without data: their plots stay off until another
+  // underlying is chosen, or every rebuild would ask for them again.
+  std::vector<TSymbolRec> NoData;
   TVolatilityPlotList Plots;
   std::vector<std::unique_ptr<TSeriesData>> SeriesDataList;
   std::vector<std::unique_ptr<TIndicator>> ChartSeries;
@@ -95,6 +98,9 @@ void TfrmOptionScanner::BuildChart(QWidget* Page) {
   chart_.reset(new TScannerChartState);
   Databar1 = new TDatabar(Page);
   Databar1->setObjectName("Databar1");
+  Databar1->setFixedHeight(24);
+  Databar1->SetDateOnly(true);
+  Databar1->SetShowLastVisible(false);
   Page->layout()->addWidget(Databar1);
   chtVolatility = new TChartControl(Page);
   chtVolatility->setObjectName("chtVolatility");
@@ -158,6 +164,7 @@ void TfrmOptionScanner::SelectUnderlying(const TSymbolRec& symbol) {
   s.QuotePending = false;
   CurrentSymbol = symbol;
   s.PendingSymbols.clear();
+  s.NoData.clear();
   s.Plots.SetAllEnabled(true);
   s.PriceRequested = false;
   CurrentUnderlying = nullptr;
@@ -238,6 +245,14 @@ TSeriesData* TfrmOptionScanner::PlotSeries(TVolatilityPlot& plot) {
   return s.SeriesDataList.back().get();
 }
 
+bool TfrmOptionScanner::PlotHasNoData(const TVolatilityPlot& plot) const {
+  const TScannerChartState& s = *chart_;
+  TSymbolRec rec = s.PriceSymbol;
+  if (!plot.VolatilityType.empty() && plot.VolatilityType != kHistoricalVolatilityType)
+    rec = DerivedVolatilitySymbol(CurrentSymbol, VolatilityKindOfType(plot.VolatilityType));
+  return std::any_of(s.NoData.begin(), s.NoData.end(), [&](const TSymbolRec& n) { return SameKey(n, rec); });
+}
+
 void TfrmOptionScanner::RebuildPlots() {
   TScannerChartState& s = *chart_;
   ClearChart();
@@ -253,6 +268,7 @@ void TfrmOptionScanner::RebuildPlots() {
   for (int i = 0; i < s.Plots.Count(); ++i) {
     TVolatilityPlot& plot = *s.Plots.GetItem(i);
     if (!plot.Enabled || !plot.Chart) continue;
+    if (PlotHasNoData(plot)) continue;
     TSeriesData* data = PlotSeries(plot);
     if (!data) continue;
     std::unique_ptr<TIndicator> ind;
@@ -425,6 +441,7 @@ bool TfrmOptionScanner::DataNotification(std::int32_t Kind, const std::string& D
       const auto at = pendingAt();
       if (at == s.PendingSymbols.end()) return true;
       s.PendingSymbols.erase(at);
+      s.NoData.push_back(symbol);
       s.Plots.DisablePlotsOfSymbol(symbol);
       if (SameKey(symbol, CurrentSymbol)) {
         TGlobalFunctions::ShowNoDataMessage(symbol);

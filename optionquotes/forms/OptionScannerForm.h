@@ -325,6 +325,7 @@ private:
   void RebuildPlots();
   void AttachChart();
   TSeriesData* PlotSeries(TVolatilityPlot& Plot);
+  bool PlotHasNoData(const TVolatilityPlot& Plot) const;
   void ShowDataBarValues();
   void UpdateRefresh(bool Down);
   void ReloadArrivedData(const TSymbolRec& Symbol);
