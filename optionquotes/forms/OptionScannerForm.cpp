@@ -841,6 +841,8 @@ void TfrmOptionScanner::SetSymbol(const TSymbolRec& Record) {
 
 void TfrmOptionScanner::FormClose() {
   if (Worker_) {
+    // The log's entry ends with the window; what the worker still brings is dropped.
+    LogRemoteAction({3, RequestId, true, "", "", "", 1});
     Worker_->OnTerminate = nullptr;
     Worker_->Terminate();
     Worker_ = nullptr;

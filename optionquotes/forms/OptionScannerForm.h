@@ -278,6 +278,8 @@ public:
   void OfflineStep();
   // One symbol scanned from the local data by the strategy scanner.
   void ScanNextSymbolOffline(const TSymbolRec& Symbol);
+  // The running online request's number in the remote-action log.
+  std::int32_t RequestId = 0;
   // The continuation symbol of a scan the service stopped at its time limit.
   std::string StartSymbol;
   // The user chose to go on with a scan the service stopped for time.

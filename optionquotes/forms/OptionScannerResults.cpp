@@ -34,6 +34,7 @@
 #include "platform/Registry.h"
 #include "platform/SystemUtils.h"
 #include "scanner/ScannerResults.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "settings/StringTreeHeadersUnit.h"
 #include "shell/forms/RememberedDialogs.h"
@@ -312,6 +313,8 @@ void TfrmOptionScanner::StartOnlineScan(const std::string& document) {
     TradeResults.Clear();
   }
   btnStart->setEnabled(false);
+  RequestId = GlobalProperties()->NextSequenceNumber();
+  LogRemoteAction({2, RequestId, false, GetDescription(), "Scan", "", 0});
   gifScanningAction->setVisible(true);
   worker->Resume();
 }
@@ -321,6 +324,7 @@ void TfrmOptionScanner::ScanDone(TMivoOptionScanThread& w) {
   btnStart->setEnabled(true);
   ContinueScan = false;
   gifScanningAction->setVisible(false);
+  LogRemoteAction({3, RequestId, w.Failed, "", "", w.ErrorMessage, w.ErrorCode});
   w.HandOverOptions(OptionResults);
   w.HandOverStrategies(TradeResults);
   ShowResults();

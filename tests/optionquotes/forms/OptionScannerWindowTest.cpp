@@ -46,6 +46,7 @@
 #include "settings/StringTreeHeadersUnit.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "options/OptionTransactions.h"
+#include "online/MivoThread.h"
 #include "options/UnderlyingAssets.h"
 #include <QHeaderView>
 
@@ -1822,6 +1823,52 @@ TEST_F(OptionScannerWindow, TheOfflineScanPutsTheTickedFiltersOnTheUnderlying) {
   w->findChild<QCheckBox*>("chkVolume")->click();
   w->ApplyFiltersToAsset(asset);
   EXPECT_TRUE(asset.Filters.empty());
+}
+
+
+TEST_F(OptionScannerWindow, TheRemoteActionLogShowsEachOnlineScanStartingAndEnding) {
+  std::vector<TRemoteActionEntry> log;
+  SetRemoteActionLog([&](const TRemoteActionEntry& e) { log.push_back(e); });
+  TfrmOptionScanner* w = OpenForAustralianSpreads();
+  ASSERT_NE(w, nullptr);
+  RunScan(w, kTwoTrades);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].Kind, 2);
+  EXPECT_EQ(log[0].Caption1, w->GetDescription());
+  EXPECT_EQ(log[0].Caption2, "Scan");
+  EXPECT_EQ(log[1].Kind, 3);
+  EXPECT_EQ(log[1].RequestId, log[0].RequestId);
+  EXPECT_FALSE(log[1].Failed);
+  // A failing service shows only in the log; the grid keeps what came.
+  dialogs.Answer(mrYes);
+  dialogs.shown.clear();
+  RunScan(w, kTwoTrades, "-5");
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_NE(log[2].RequestId, log[0].RequestId);
+  EXPECT_EQ(log[3].ErrorCode, -5);
+  EXPECT_TRUE(log[3].Failed);
+  EXPECT_EQ(dialogs.shown.size(), 1u);  // the overwrite question alone
+  // Closing mid-scan ends the entry with status 1 and code 1.
+  server.Handle("/scripts/MivoScanWebSrvP.dll/RunOptionScan", [](const THttpTestRequest&) {
+    THttpTestReply r;
+    r.DelayMs = 300;
+    r.Headers = {{"ErrorCode", "0"}};
+    r.Body = kTwoTrades;
+    return r;
+  });
+  dialogs.Answer(mrYes);
+  w->btnStart->trigger();
+  ASSERT_TRUE(w->Scanning());
+  w->CloseUnasked();
+  QTest::qWait(600);
+  TMainThreadDispatcher::Instance().ProcessPending();
+  QApplication::processEvents();
+  SetRemoteActionLog(nullptr);
+  ASSERT_EQ(log.size(), 6u);
+  EXPECT_EQ(log[5].Kind, 3);
+  EXPECT_EQ(log[5].RequestId, log[4].RequestId);
+  EXPECT_TRUE(log[5].Failed);
+  EXPECT_EQ(log[5].ErrorCode, 1);
 }
 
 }  // namespace mivo::test
