@@ -25,6 +25,7 @@
 #include "shell/forms/DataBar.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
+#include "tests/optionquotes/forms/ScannerWindowOpener.h"
 #include "tests/shell/PriceDataFixture.h"
 
 namespace mivo::test {
@@ -86,18 +87,7 @@ protected:
     unsetenv("MIVO_DATA_DIR");
     PriceDataFixture::TearDown();
   }
-  // "New Trade Scanner" of the Scanners button, as the user picks it.
-  TfrmOptionScanner* Open() {
-    auto* menu = frame->findChild<QMenu*>("btnScannersMenu");
-    EXPECT_NE(menu, nullptr);
-    if (!menu) return nullptr;
-    for (QAction* a : menu->actions())
-      if (a->objectName() == "mitmNewTradeScanner") a->trigger();
-    QApplication::processEvents();
-    for (auto it = frame->OpenWindows.rbegin(); it != frame->OpenWindows.rend(); ++it)
-      if (auto* w = dynamic_cast<TfrmOptionScanner*>((*it)->Form)) return w;
-    return nullptr;
-  }
+  TfrmOptionScanner* Open() { return OpenNewTradeScanner(*frame); }
   static std::vector<std::string> Names(TfrmOptionScanner* w) {
     std::vector<std::string> names;
     for (int i = 0; i < w->ChartSeriesCount(); ++i) names.push_back(w->ChartSeriesAt(i)->DisplayName);

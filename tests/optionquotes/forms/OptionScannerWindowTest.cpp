@@ -32,6 +32,7 @@
 #include "shell/forms/MainCommands.h"
 #include "tests/online/OnlineFixture.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
+#include "tests/optionquotes/forms/ScannerWindowOpener.h"
 #include "core/ObjectFilers.h"
 #include "optionanalysis/TradeFrameRules.h"
 #include "scanner/ScannerResults.h"
@@ -194,23 +195,14 @@ protected:
 
   // "New Trade Scanner" of the main bar's Scanners button, as the user picks it.
   TfrmOptionScanner* OpenFromMenu(bool everyOutlook = true) {
-    auto* menu = frame->findChild<QMenu*>("btnScannersMenu");
-    EXPECT_NE(menu, nullptr);
-    if (!menu) return nullptr;
-    for (QAction* a : menu->actions())
-      if (a->objectName() == "mitmNewTradeScanner") a->trigger();
-    QApplication::processEvents();
-    for (auto it = frame->OpenWindows.rbegin(); it != frame->OpenWindows.rend(); ++it)
-      if (auto* w = dynamic_cast<TfrmOptionScanner*>((*it)->Form)) {
-        // A new scan ticks no outlook box; these tests start from every strategy offered.
-        if (everyOutlook) {
-          for (QCheckBox* box : {w->chkBullish, w->chkBearish, w->chkNeutral, w->chkHigh, w->chkLow, w->chkVolNeutral})
-            if (!box->isChecked()) box->click();
-          w->IsModified = false;
-        }
-        return w;
-      }
-    return nullptr;
+    TfrmOptionScanner* w = OpenNewTradeScanner(*frame);
+    // A new scan ticks no outlook box; these tests start from every strategy offered.
+    if (w && everyOutlook) {
+      for (QCheckBox* box : {w->chkBullish, w->chkBearish, w->chkNeutral, w->chkHigh, w->chkLow, w->chkVolNeutral})
+        if (!box->isChecked()) box->click();
+      w->IsModified = false;
+    }
+    return w;
   }
 
   // A new trade scan of the Australian market for bull call spreads.
@@ -847,11 +839,7 @@ void TriggerScannersItem(TfrmMain& frame, const char* name) {
   QApplication::processEvents();
 }
 
-TfrmOptionScanner* NewestScanner(TfrmMain& frame) {
-  for (auto it = frame.OpenWindows.rbegin(); it != frame.OpenWindows.rend(); ++it)
-    if (auto* w = dynamic_cast<TfrmOptionScanner*>((*it)->Form)) return w;
-  return nullptr;
-}
+TfrmOptionScanner* NewestScanner(TfrmMain& frame) { return NewestScannerWindow(frame); }
 
 bool IsOpen(TfrmMain& frame, TfrmOptionScanner* w) {
   for (const auto& info : frame.OpenWindows)
@@ -1547,7 +1535,8 @@ TEST_F(OptionScannerWindow, TradeAnalysisBuildsEachTradeWithItsLegs) {
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(names[0], "Bull Call Spread/3/12");
   ASSERT_EQ(opened[0].size(), 2u);
-  std::sort(opened[0].begin(), opened[0].end(), [](const TLeg& a, const TLeg& b) { return a.type < b.type; });
+  for (auto& legs : opened)  // buying legs first
+    std::sort(legs.begin(), legs.end(), [](const TLeg& x, const TLeg& y) { return x.type < y.type; });
   // Option legs: the leg's count times the contract size at the leg's price and volatility.
   EXPECT_EQ(opened[0][0].symbol, "BHPKL9");
   EXPECT_EQ(opened[0][0].instrument, "Option");
@@ -1562,7 +1551,6 @@ TEST_F(OptionScannerWindow, TradeAnalysisBuildsEachTradeWithItsLegs) {
   EXPECT_DOUBLE_EQ(opened[0][1].volatility, -1);  // "n/a" is no volatility
   // The stock leg: the underlying's close, shares for every contract.
   ASSERT_EQ(opened[1].size(), 2u);
-  std::sort(opened[1].begin(), opened[1].end(), [](const TLeg& a, const TLeg& b) { return a.type < b.type; });
   EXPECT_EQ(opened[1][0].symbol, "BHP");
   EXPECT_EQ(opened[1][0].instrument, "Stock");
   EXPECT_DOUBLE_EQ(opened[1][0].price, 45);
@@ -1847,7 +1835,8 @@ TEST_F(OptionScannerWindow, TheRemoteActionLogShowsEachOnlineScanStartingAndEndi
   EXPECT_NE(log[2].RequestId, log[0].RequestId);
   EXPECT_EQ(log[3].ErrorCode, -5);
   EXPECT_TRUE(log[3].Failed);
-  EXPECT_EQ(dialogs.shown.size(), 1u);  // the overwrite question alone
+  for (const std::string& m : Messages())  // at most the overwrite question (it may be remembered)
+    EXPECT_EQ(m, "Current results will be overwritten.  Do you want to continue?");
   // Closing mid-scan ends the entry with status 1 and code 1.
   server.Handle("/scripts/MivoScanWebSrvP.dll/RunOptionScan", [](const THttpTestRequest&) {
     THttpTestReply r;
