@@ -86,6 +86,16 @@ void ShowIdsVisible(TVTHeader& h, const TIntArray& ids) {
   }
 }
 
+// The strategy and the legs are read in full: those columns start as wide as the grid made them.
+void KeepLegColumnsWide(TVTHeader& h, const QTreeWidget* grid) {
+  for (int c = 0; c < grid->columnCount(); ++c) {
+    const int id = ColumnIdOf(grid, c);
+    if (id != 84 && id != 85) continue;
+    const int at = h.IndexOfColumnId(id);
+    if (at >= 0) h.Columns[static_cast<std::size_t>(at)].Width = std::max(h.Columns[static_cast<std::size_t>(at)].Width, grid->columnWidth(c));
+  }
+}
+
 }  // namespace
 
 // --- the trade of a result -------------------------------------------------
@@ -410,6 +420,7 @@ void TfrmOptionScanner::InitGridViews() {
     headers.InitTreeColumns(kFormName, name, h, ids, static_cast<int>(ids.size()) - 1, width);
     // The grid's own list says which columns show, whatever the catalogue's defaults.
     ShowIdsVisible(h, ids);
+    if (grid == vdtSearchResults) KeepLegColumnsWide(h, grid);
     if (firstTime) headers.SaveView(kFormName, kDefaultViewName, name, h, false);
     if (grid != vdtSearchResults) continue;
     for (const TPresetView& v : PresetViews()) {
@@ -425,6 +436,7 @@ void TfrmOptionScanner::InitGridViews() {
       if (!headers.AddPresetView(kFormName, name, v.Name, ph, preset, static_cast<int>(preset.size()) - 1, width))
         continue;
       ShowIdsVisible(ph, preset);
+      KeepLegColumnsWide(ph, grid);
       headers.SaveView(kFormName, v.Name, name, ph, true);
     }
   }

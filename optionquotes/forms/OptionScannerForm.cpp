@@ -41,6 +41,7 @@
 #include "platform/SystemUtils.h"
 #include "platform/qt/FileDialogs.h"
 #include "scanner/ScannerResults.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "settings/StringTreeHeadersUnit.h"
 #include "shell/SecurityServices.h"
@@ -287,6 +288,8 @@ void TfrmOptionScanner::BuildSymbolsPage() {
   BuildSearchOnList(tsSymbols);
   FrameSymbolLookup1->OnSymbolSelected = [this](TFrameSymbolLookup*, bool found, const TSymbolRec& rec) {
     if (!found) return;
+    if (!SameText(rec.Symbol, CurrentSymbol.Symbol) || !SameText(rec.Exchange, CurrentSymbol.Exchange))
+      TGlobalFunctions::AddRecentSymbol(rec);
     rbtnSingle->setChecked(true);
     ChooseSymbolSource();
     SelectUnderlying(rec);
