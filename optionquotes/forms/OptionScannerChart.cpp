@@ -168,10 +168,13 @@ void TfrmOptionScanner::SelectUnderlying(const TSymbolRec& symbol) {
   s.Plots.SetAllEnabled(true);
   s.PriceRequested = false;
   CurrentUnderlying = nullptr;
-  try {
-    CurrentUnderlying = UnderlyingAssets().FindOrCreateAsset(symbol, !ScanOnline, false);
-  } catch (const std::exception&) {
-    CurrentUnderlying = nullptr;  // nothing local for it: an empty chart
+  for (bool withOptions : {!ScanOnline, false}) {
+    try {
+      CurrentUnderlying = UnderlyingAssets().FindOrCreateAsset(symbol, withOptions, false);
+      break;
+    } catch (const std::exception&) {
+      CurrentUnderlying = nullptr;  // options that cannot be read still leave the prices to chart
+    }
   }
   ClearChart();
   s.ChartSeries.clear();
@@ -186,7 +189,9 @@ void TfrmOptionScanner::SelectUnderlying(const TSymbolRec& symbol) {
   LoadPrices();
   ShowDataBarValues();
   // Offline scans read the local chain: a stale or missing one is asked for.
-  if (!ScanOnline && !s.PriceRequested && CurrentUnderlying->HasNoOptions()) RequestUnderlyingData();
+  // (No chain held locally counts as out of date; asking the user is for the quote windows.)
+  if (!ScanOnline && !s.PriceRequested && CurrentUnderlying->Calls.Count() == 0 && CurrentUnderlying->Puts.Count() == 0)
+    RequestUnderlyingData();
   if (scanner_) scanner_->SetSymbol(symbol);
 }
 

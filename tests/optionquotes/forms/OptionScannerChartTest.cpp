@@ -203,13 +203,29 @@ TEST_F(OptionScannerChart, RefreshQueuesTheSymbolsAndStartWaitsForTheQueue) {
   ASSERT_NE(w, nullptr);
   w->chkScanOnline->trigger();  // offline: Refresh is offered
   ASSERT_FALSE(w->ScanOnline);
+  EXPECT_EQ(w->CurrentSymbol.Symbol, "BHP");  // the new scan's market lists BHP first
+  w->SetSymbol(Rec("NEW"));
+  router->Data.clear();
   w->SetSymbol(Rec("BHP"));
   ASSERT_TRUE(w->btnDataOnDemand->isEnabled());
+  // Without a local chain the underlying's options are asked for at once.
+  EXPECT_NE(std::find(router->Data.begin(), router->Data.end(), "BHP"), router->Data.end());
   router->Data.clear();
   w->btnDataOnDemand->trigger();
   EXPECT_FALSE(w->btnStart->isEnabled());
   EXPECT_TRUE(w->btnDataOnDemand->isChecked());
   EXPECT_NE(std::find(router->Data.begin(), router->Data.end(), "BHP"), router->Data.end());
+  // The queue ends when the provider has answered: Start comes back and Refresh up.
+  RemoteData()->Notify(66, "BHP;ASX;1");
+  QApplication::processEvents();
+  EXPECT_TRUE(w->btnStart->isEnabled());
+  // Offline, the underlying without a local chain asked for its quote and options too.
+  EXPECT_TRUE(w->btnDataOnDemand->isChecked());
+  w->Update(62, "BHP;ASX;1");
+  w->Update(65, "BHP-IVP;ASX;1");  // and the puts' series, which has none
+  EXPECT_TRUE(w->btnDataOnDemand->isChecked());
+  w->Update(203, "BHP;ASX;1");
+  EXPECT_FALSE(w->btnDataOnDemand->isChecked());
 }
 
 }  // namespace
