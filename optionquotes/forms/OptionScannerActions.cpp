@@ -132,7 +132,7 @@ std::unique_ptr<TOptionTradeDetail> TfrmOptionScanner::BuildTradeDetail(const TS
   TDateTime entry = searchDate;
   if (current)
     if (TUnderlyingAsset* asset = UnderlyingAssets().FindOrCreateAsset(r.AssetRec, false, false))
-      entry = DateOf(asset->GetUnderlyingValue(11));
+      entry = DateOf(asset->GetUnderlyingValue(0));  // the quote's date
   if (entry <= 0) entry = DateOf(Now());
   t.Created = entry;
 
