@@ -383,6 +383,7 @@ bool TfrmOptionScanner::CloseQuery() {
 
 void TfrmOptionScanner::Update(std::int32_t kind, const std::string& data) {
   TSubjectForm::Update(kind, data);
+  if (DataNotification(kind, data)) return;
   if (kind != 11 && kind != 12) return;
   const std::size_t bar = data.find('|');
   if (bar == std::string::npos) return;

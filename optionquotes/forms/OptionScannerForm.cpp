@@ -41,10 +41,13 @@
 #include "platform/SystemUtils.h"
 #include "platform/qt/FileDialogs.h"
 #include "scanner/ScannerResults.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "settings/StringTreeHeadersUnit.h"
 #include "shell/SecurityServices.h"
 #include "shell/forms/ImageHolder.h"
 #include "shell/forms/RememberedDialogs.h"
+#include "shell/forms/ViewMenus.h"
 #include "watchlists/WatchListUnit.h"
 
 namespace mivo {
@@ -129,6 +132,8 @@ TfrmOptionScanner::TfrmOptionScanner(QWidget* Owner) : TSubjectForm(Owner) {
 }
 
 TfrmOptionScanner::~TfrmOptionScanner() {
+  // The chart lets go of the series this window owns before they go.
+  if (chart_ && chtVolatility) ClearChart();
   if (Worker_) {
     // The worker frees itself; it must not reach this window any more.
     Worker_->OnTerminate = nullptr;
@@ -189,9 +194,14 @@ void TfrmOptionScanner::BuildToolbar() {
   chkScanOnline->setCheckable(true);
   mitmActionsFor = mnuAction->addMenu("Actions for ...");
   mitmActionsFor->setObjectName("mitmActionsFor");
-  for (const char* c : {"Trade Analysis", "Price Data", "Fundamental Data", "Price Chart", "Option Graphs",
-                        "Information"})
-    mitmActionsFor->addAction(c)->setEnabled(false);  // they act on a selected result
+  for (auto [name, caption] : {std::pair{"mitmTradeAnalysis", "Trade Analysis"}, std::pair{"mitmPriceData", "Price Data"},
+                               std::pair{"mitmFundamentalData", "Fundamental Data"},
+                               std::pair{"mitmPriceChart", "Price Chart"}, std::pair{"mitmOptionGraphs", "Option Graphs"},
+                               std::pair{"mitmInformation", "Information"}}) {
+    QAction* a = mitmActionsFor->addAction(caption);
+    a->setObjectName(name);
+    a->setEnabled(false);  // they act on a focused result
+  }
   item(mitmOptionModel1, "mitmOptionModel1", "Model...");
   item(mitmBuy, "mitmBuy", "Buy");
   item(mitmSell, "mitmSell", "Sell");
@@ -278,6 +288,8 @@ void TfrmOptionScanner::BuildSymbolsPage() {
   BuildSearchOnList(tsSymbols);
   FrameSymbolLookup1->OnSymbolSelected = [this](TFrameSymbolLookup*, bool found, const TSymbolRec& rec) {
     if (!found) return;
+    if (!SameText(rec.Symbol, CurrentSymbol.Symbol) || !SameText(rec.Exchange, CurrentSymbol.Exchange))
+      TGlobalFunctions::AddRecentSymbol(rec);
     rbtnSingle->setChecked(true);
     ChooseSymbolSource();
     SelectUnderlying(rec);
@@ -565,12 +577,20 @@ void TfrmOptionScanner::UpdateSaveState() {
 }
 
 void TfrmOptionScanner::SaveViewName() {
-  KelvarnSettings()->SetStringTreeSetting(TradeMode ? kTradeViewSetting : kOptionViewSetting, S(btnView->text()));
+  const std::string view = ViewInUse().empty() ? S(btnView->text()) : ViewInUse();
+  KelvarnSettings()->SetStringTreeSetting(TradeMode ? kTradeViewSetting : kOptionViewSetting, view);
+  if (!ViewInUse().empty())
+    StringTreeHeaders().SaveView("OptionScanner", ViewInUse(), S(ModeGrid()->objectName()), HeaderOfGrid(ModeGrid()),
+                                 false);
 }
 
 void TfrmOptionScanner::ApplyViewName() {
-  btnView->setText(Q(KelvarnSettings()->GetStringTreeSetting(TradeMode ? kTradeViewSetting : kOptionViewSetting,
-                                                             "Default View")));
+  // The view button lists and shows the views of the mode's grid.
+  FillViewsMenuFor(StringTreeHeaders(), "OptionScanner", btnView, S(ModeGrid()->objectName()),
+                   [this](QAction* a) { ApplyView(S(a->text())); });
+  if (!ViewInUse().empty()) SelectViewMenuItem(btnView, ViewInUse());
+  ApplyView(KelvarnSettings()->GetStringTreeSetting(TradeMode ? kTradeViewSetting : kOptionViewSetting,
+                                                    "Default View"));
 }
 
 void TfrmOptionScanner::SetTradeMode(bool trade) {
@@ -824,6 +844,8 @@ void TfrmOptionScanner::SetSymbol(const TSymbolRec& Record) {
 
 void TfrmOptionScanner::FormClose() {
   if (Worker_) {
+    // The log's entry ends with the window; what the worker still brings is dropped.
+    LogRemoteAction({3, RequestId, true, "", "", "", 1});
     Worker_->OnTerminate = nullptr;
     Worker_->Terminate();
     Worker_ = nullptr;

@@ -18,6 +18,7 @@
 #include "options/OptionChain.h"
 #include "options/OptionsClasses.h"
 #include "options/ScanResults.h"
+#include "settings/StringTreeHeadersUnit.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 
@@ -46,8 +47,23 @@ class TStrategyTemplate;
 class TStrategyScanner;
 class TOptionTradeDetail;
 class TTradeDetailBase;
+class TUnderlyingAsset;
+class TChartControl;
+class TDatabar;
+class TIndicator;
+class TBarSeries;
+class TSeriesData;
+struct TVolatilityPlot;
+struct TScannerChartState;
+struct TScannerChartStateDeleter {
+  void operator()(TScannerChartState* State) const;
+};
 
-class TfrmOptionScanner : public TSubjectForm, public IOpenedWindow, public IWindowToolbar {
+class TfrmOptionScanner : public TSubjectForm,
+                          public IOpenedWindow,
+                          public IWindowToolbar,
+                          public ISelectedSymbolSource,
+                          public ITradeItemSource {
   Q_OBJECT
 public:
   explicit TfrmOptionScanner(QWidget* Owner = nullptr);
@@ -66,6 +82,11 @@ public:
   void SetSymbol(const TSymbolRec& Record) override;
   // IWindowToolbar
   QToolBar* GetChildToolbar() override { return dxBarTradeScan; }
+  // The frame's symbol commands: the focused trade's underlying or the
+  // focused option, only with exactly one result selected on a results page.
+  bool GetSelectedSymbol(TSymbolRec& Record) override;
+  // The frame's order request: the selection's order items without an action.
+  void GetTradeItems(TTradeItemArray& Items) override;
 
   void SetTradeMode(bool Trade);
 
@@ -189,6 +210,26 @@ public:
   void ChooseSymbolSource();
   void FillSymbolList();
   void SelectUnderlying(const TSymbolRec& Symbol);
+  // The underlying chart of the symbols page and its data bar.
+  TChartControl* chtVolatility = nullptr;
+  TDatabar* Databar1 = nullptr;
+  // The shared underlying of CurrentSymbol (the global list owns it), or none.
+  TUnderlyingAsset* CurrentUnderlying = nullptr;
+  // The symbol whose prices are charted: the underlying's first entry.
+  const TSymbolRec& PriceSymbol() const;
+  // Symbols whose data was asked for and has not come.
+  const std::vector<TSymbolRec>& PendingSymbols() const;
+  int ChartSeriesCount() const;
+  TIndicator* ChartSeriesAt(int Index) const;
+  TBarSeries* PriceBars() const;
+  bool IsDataPending() const;
+  bool IsAnythingPending() const;
+  // Fresh data of the current underlying (offline scans only).
+  void RequestUnderlyingData();
+  // Refresh: every symbol to scan through the download queue; Start waits for it.
+  void RefreshClick();
+  // A plot's period changed in its property dialog: its title follows.
+  void PlotPeriodChanged(TIndicator* Indicator);
   // The trade grid's rows: "Wg" high for each leg, plus 4.
   void SetTradeRowHeight(int Legs);
   // The trade results of the selected rows, in order (focused first when
@@ -197,6 +238,33 @@ public:
   void TradeAnalysis();
   // The trade of a result as an option trade for the analysis window.
   std::unique_ptr<TOptionTradeDetail> BuildTradeDetail(const TScanResult& Result);
+  // The order items of the focused result: a trade's legs with their own
+  // buy or sell, or the option once with the action given (0 none).
+  TTradeItemArray OrderItems(int Action);
+  void PlaceTrade(int Action);
+  // The focused row's result, or nothing.
+  const TScanResult* FocusedTrade() const;
+  TOptionBase* FocusedOption() const;
+  // An option found by the scan joins the symbols database before anything
+  // acts on it; false when it cannot be stored.
+  bool EnsureOptionStored(const TOptionBase& Option);
+  // The security the Price Data, Fundamental Data, Price Chart, Information
+  // and Option Graphs entries act on; false without one.
+  bool ActionSecurity(TSymbolRec& Record);
+  enum TSecurityAction { saPriceData, saFundamentalData, saPriceChart, saInformation, saOptionGraphs };
+  void RunSecurityAction(TSecurityAction Action);
+  // The ticked filters on the underlying the offline scan evaluates.
+  void ApplyFiltersToAsset(TUnderlyingAsset& Asset);
+  // Column views of the grid of the mode, by name ("Configure View..." edits them).
+  void ApplyView(const std::string& Name);
+  void ConfigureView();
+  std::string ViewInUse() const { return TradeMode ? tradeView_ : optionView_; }
+  // A header click: ascending, or descending when it already was.
+  void SortResults(int Column);
+  int SortColumn() const { return TradeMode ? tradeSort_ : optionSort_; }
+  bool SortAscending() const { return TradeMode ? tradeAscending_ : optionAscending_; }
+  // The results grids' menu.
+  QMenu* pmnuResults = nullptr;
   // How many details the last trade analysis opened.
   int LastAnalysed = 0;
   // Tests take the opened analysis here instead of the analysis window.
@@ -210,6 +278,8 @@ public:
   void OfflineStep();
   // One symbol scanned from the local data by the strategy scanner.
   void ScanNextSymbolOffline(const TSymbolRec& Symbol);
+  // The running online request's number in the remote-action log.
+  std::int32_t RequestId = 0;
   // The continuation symbol of a scan the service stopped at its time limit.
   std::string StartSymbol;
   // The user chose to go on with a scan the service stopped for time.
@@ -250,6 +320,33 @@ private:
   QComboBox* OperatorList(int Index) const;
   QWidget* ValueEdit(int Index) const;
 
+  void BuildChart(QWidget* Page);
+  TScannerChartState& ChartState() const;
+  void ClearChart();
+  void LoadPrices();
+  void RebuildPlots();
+  void AttachChart();
+  TSeriesData* PlotSeries(TVolatilityPlot& Plot);
+  bool PlotHasNoData(const TVolatilityPlot& Plot) const;
+  void ShowDataBarValues();
+  void UpdateRefresh(bool Down);
+  void ReloadArrivedData(const TSymbolRec& Symbol);
+  // The data notifications of the remote-data service; false for other codes.
+  bool DataNotification(std::int32_t Kind, const std::string& Data);
+  std::unique_ptr<TScannerChartState, TScannerChartStateDeleter> chart_;
+  void BuildResultMenus();
+  void PrepareResultsMenu();
+  void PrepareActionMenu();
+  void InitGridViews();
+  QTreeWidget* ModeGrid() const { return TradeMode ? vdtSearchResults : vstOptionScanResults; }
+  void ShowViewOnGrid(QTreeWidget* Grid, const TVTHeader& Header);
+  TVTHeader HeaderOfGrid(QTreeWidget* Grid) const;
+  std::vector<int> ResultOrder() const;
+
+  std::string tradeView_, optionView_;
+  TVTHeader tradeHeader_, optionHeader_;
+  int tradeSort_ = -1, optionSort_ = -1;
+  bool tradeAscending_ = true, optionAscending_ = true;
   std::map<int, const TStrategyTemplate*> rowTemplates_;
   std::map<std::string, std::string> lastGood_;  // value edit name -> last accepted text
   TMivoOptionScanThread* Worker_ = nullptr;

@@ -34,6 +34,7 @@
 #include "platform/Registry.h"
 #include "platform/SystemUtils.h"
 #include "scanner/ScannerResults.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "settings/StringTreeHeadersUnit.h"
 #include "shell/forms/RememberedDialogs.h"
@@ -193,6 +194,8 @@ void TfrmOptionScanner::BuildResultGrids() {
   connect(btnSave, &QAction::triggered, this, [this] { SaveScan(); });
   connect(mitmSaveAs, &QAction::triggered, this, [this] { SaveScanAs(); });
   connect(btnStop, &QAction::triggered, this, [this] { StopOffline(); });
+  BuildResultMenus();
+  InitGridViews();
   Timer2 = new QTimer(this);
   Timer2->setObjectName("Timer2");
   Timer2->setInterval(250);
@@ -207,6 +210,7 @@ void TfrmOptionScanner::BuildSearchOnList(QWidget* page) {
   vstSearchOn->setColumnHidden(0, true);
   vstSearchOn->header()->setStretchLastSection(true);
   page->layout()->addWidget(vstSearchOn);
+  BuildChart(page);
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setSingleShot(true);
@@ -266,13 +270,6 @@ void TfrmOptionScanner::FillSymbolList() {
   if (SymbolsToScan.Count() > 0) SelectUnderlying(SymbolsToScan.GetItem(0)->GetSymbolRec());
 }
 
-void TfrmOptionScanner::SelectUnderlying(const TSymbolRec& symbol) {
-  if (SameText(symbol.Symbol, CurrentSymbol.Symbol) && SameText(symbol.Exchange, CurrentSymbol.Exchange) &&
-      symbol.Occurrence == CurrentSymbol.Occurrence)
-    return;
-  CurrentSymbol = symbol;
-}
-
 void TfrmOptionScanner::SetTradeRowHeight(int legs) {
   TradeRowHeight = QFontMetrics(vdtSearchResults->font()).height() * std::max(1, legs) + 4;
 }
@@ -316,6 +313,8 @@ void TfrmOptionScanner::StartOnlineScan(const std::string& document) {
     TradeResults.Clear();
   }
   btnStart->setEnabled(false);
+  RequestId = GlobalProperties()->NextSequenceNumber();
+  LogRemoteAction({2, RequestId, false, GetDescription(), "Scan", "", 0});
   gifScanningAction->setVisible(true);
   worker->Resume();
 }
@@ -325,6 +324,7 @@ void TfrmOptionScanner::ScanDone(TMivoOptionScanThread& w) {
   btnStart->setEnabled(true);
   ContinueScan = false;
   gifScanningAction->setVisible(false);
+  LogRemoteAction({3, RequestId, w.Failed, "", "", w.ErrorMessage, w.ErrorCode});
   w.HandOverOptions(OptionResults);
   w.HandOverStrategies(TradeResults);
   ShowResults();
@@ -404,7 +404,7 @@ void TfrmOptionScanner::ShowResults() {
     if (TGlobalForms::MainForm())
       TGlobalForms::MainForm()->ShowStatus(1, std::to_string(TradeResults.Count()) + " trades found");
     vdtSearchResults->clear();
-    for (int i = 0; i < TradeResults.Count(); ++i) {
+    for (int i : ResultOrder()) {
       const TScanResult& r = *TradeResults.GetResult(i);
       auto* item = new QTreeWidgetItem(vdtSearchResults);
       item->setData(0, kResultRole, i);
@@ -430,7 +430,9 @@ void TfrmOptionScanner::ShowResults() {
     if (TGlobalForms::MainForm())
       TGlobalForms::MainForm()->ShowStatus(1, std::to_string(OptionResults.Count()) + " options found");
     vstOptionScanResults->clear();
-    for (int i = 0; i < OptionResults.Count(); ++i) {
+    const std::vector<int> order = ResultOrder();
+    for (std::size_t row = 0; row < order.size(); ++row) {
+      const int i = order[row];
       TOptionBase& o = *OptionResults.GetOption(i);
       auto* item = new QTreeWidgetItem(vstOptionScanResults);
       item->setData(0, kResultRole, i);
@@ -439,9 +441,10 @@ void TfrmOptionScanner::ShowResults() {
         std::string text;
         o.FormatDisplayText(FieldFormat(field), field, text, 1);
         item->setText(c, Q(text));
-        item->setBackground(c, i % 2 ? QColor(Qt::white) : kOptionEven);
+        item->setBackground(c, row % 2 ? QColor(Qt::white) : kOptionEven);
       }
     }
+    UpdateActionsFor();
   }
 }
 
@@ -466,30 +469,6 @@ std::vector<const TScanResult*> TfrmOptionScanner::SelectedTrades() const {
     if (const TScanResult* r = TradeResults.GetResult(item->data(0, kResultRole).toInt())) list.push_back(r);
   }
   return list;
-}
-
-std::unique_ptr<TOptionTradeDetail> TfrmOptionScanner::BuildTradeDetail(const TScanResult& r) {
-  auto detail = std::make_unique<TOptionTradeDetail>();
-  TTradeBase& t = *detail->Trade;
-  t.StrategyID = r.StratId;
-  t.LineID = r.LineId;
-  t.Underlying = r.AssetRec;
-  t.Kind = 3;  // an option strategy
-  t.Name = r.StratDesc;
-  t.Description = r.AssetRec.Symbol + " " + r.StratDesc;
-  detail->SetUnderlying(r.AssetRec);
-  TDateTime entry = 0;
-  if (!chkUseLastDate->isChecked()) {
-    const QDate d = dtSearchDate->date();
-    entry = EncodeDate(d.year(), d.month(), d.day());
-  }
-  if (entry == 0) entry = DateOf(Now());
-  t.Created = entry;
-  detail->SetModelSettings(KelvarnSettings()->OptionModel());
-  detail->UnderlyingPrice = r.GetAssetClose();
-  detail->UnderlyingPriceDate = entry;
-  detail->SetModified(true);
-  return detail;
 }
 
 void TfrmOptionScanner::TradeAnalysis() {
@@ -528,6 +507,7 @@ void TfrmOptionScanner::UpdateActionsFor() {
   }
   mitmActionsFor->setTitle(name.empty() ? QString("Actions for ...") : Q("Actions for \"" + name + "\""));
   mitmActionsFor->setEnabled(!name.empty());
+  for (QAction* a : mitmActionsFor->actions()) a->setEnabled(!name.empty());
   mitmBuy->setEnabled(!name.empty());
   mitmSell->setEnabled(!name.empty());
 }
@@ -547,8 +527,22 @@ void TfrmOptionScanner::ScanNextSymbolOffline(const TSymbolRec& symbol) {
     scan.ProcessMessages = [] { QApplication::processEvents(); };
     scan.OnProgress = [this](int, int) { ShowResults(); };
     scan.SetSymbol(symbol);
-    scan.SetAsset(asset);
+    ApplyFiltersToAsset(*asset);
     const TDateTime today = DateOf(Now());
+    // The underlying's own filters decide on the base date whether it is scanned at all.
+    TDateTime base = today;
+    if (!chkUseLastDate->isChecked()) {
+      const QDate d = dtSearchDate->date();
+      base = EncodeDate(d.year(), d.month(), d.day());
+    }
+    const std::int32_t day = static_cast<std::int32_t>(DayNumber(base));
+    for (const TFilter& f : asset->Filters) {
+      if (f.Name == "AssetLast" && !FilterCompare(f.Operator, f.Value, asset->GetUnderlyingPriceAt(symbol, day)))
+        return;
+      if (f.Name == "AssetVolume" && !FilterCompare(f.Operator, f.Value, asset->GetUnderlyingVolumeAt(symbol, day)))
+        return;
+    }
+    scan.SetAsset(asset);
     if (!TradeMode) {
       scan.InitialiseOptionList(symbol, &OptionResults, today);
       scan.CollectOptions();

@@ -32,6 +32,7 @@
 #include "shell/forms/MainCommands.h"
 #include "tests/online/OnlineFixture.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
+#include "tests/optionquotes/forms/ScannerWindowOpener.h"
 #include "core/ObjectFilers.h"
 #include "optionanalysis/TradeFrameRules.h"
 #include "scanner/ScannerResults.h"
@@ -44,6 +45,12 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/SecurityServices.h"
 #include "portfolio/PortfolioBase.h"
+#include "settings/StringTreeHeadersUnit.h"
+#include "chartwindows/forms/SplitScreenCommands.h"
+#include "options/OptionTransactions.h"
+#include "online/MivoThread.h"
+#include "options/UnderlyingAssets.h"
+#include <QHeaderView>
 
 namespace mivo::test {
 namespace {
@@ -117,6 +124,19 @@ public:
     return list.Count() > 0;
   }
   int marketStocks = 0;
+  // Options stored before an action; "KNOWN" is stored already.
+  bool SymbolExists(const TSymbolRec& rec) override {
+    for (const auto& f : storedOptions)
+      if (f[0] == rec.Symbol) return true;
+    return rec.Symbol == "KNOWN";
+  }
+  bool SaveRemoteSymbolTexts(const std::array<std::string, kSymbolsFieldCount>& texts, bool) override {
+    if (refuseOptions) return false;
+    storedOptions.push_back(texts);
+    return true;
+  }
+  std::vector<std::array<std::string, kSymbolsFieldCount>> storedOptions;
+  bool refuseOptions = false;
   TClientExchangeList* GetExchanges() override { return nullptr; }
   void CompleteSymbolList(TSymbolList& list) override {
     for (int i = 0; i < list.Count(); ++i)
@@ -147,6 +167,9 @@ protected:
     OptionsDatabase = &templates;
     KelvarnSettings()->SetLoginID("acct");
     KelvarnSettings()->SetLoginPassword("pw");
+    // Each test starts on the base views of both grids.
+    KelvarnSettings()->SetStringTreeSetting(TfrmOptionScanner::kTradeViewSetting, "Default View");
+    KelvarnSettings()->SetStringTreeSetting(TfrmOptionScanner::kOptionViewSetting, "Default View");
     TMainThreadDispatcher& dispatcher = TMainThreadDispatcher::Instance();
     dispatcher.SetMainThread(std::this_thread::get_id());
     dispatcher.SetWakeUp([] {
@@ -173,23 +196,14 @@ protected:
 
   // "New Trade Scanner" of the main bar's Scanners button, as the user picks it.
   TfrmOptionScanner* OpenFromMenu(bool everyOutlook = true) {
-    auto* menu = frame->findChild<QMenu*>("btnScannersMenu");
-    EXPECT_NE(menu, nullptr);
-    if (!menu) return nullptr;
-    for (QAction* a : menu->actions())
-      if (a->objectName() == "mitmNewTradeScanner") a->trigger();
-    QApplication::processEvents();
-    for (auto it = frame->OpenWindows.rbegin(); it != frame->OpenWindows.rend(); ++it)
-      if (auto* w = dynamic_cast<TfrmOptionScanner*>((*it)->Form)) {
-        // A new scan ticks no outlook box; these tests start from every strategy offered.
-        if (everyOutlook) {
-          for (QCheckBox* box : {w->chkBullish, w->chkBearish, w->chkNeutral, w->chkHigh, w->chkLow, w->chkVolNeutral})
-            if (!box->isChecked()) box->click();
-          w->IsModified = false;
-        }
-        return w;
-      }
-    return nullptr;
+    TfrmOptionScanner* w = OpenNewTradeScanner(*frame);
+    // A new scan ticks no outlook box; these tests start from every strategy offered.
+    if (w && everyOutlook) {
+      for (QCheckBox* box : {w->chkBullish, w->chkBearish, w->chkNeutral, w->chkHigh, w->chkLow, w->chkVolNeutral})
+        if (!box->isChecked()) box->click();
+      w->IsModified = false;
+    }
+    return w;
   }
 
   // A new trade scan of the Australian market for bull call spreads.
@@ -206,6 +220,16 @@ protected:
       if (grid->headerItem()->text(c) == caption) return grid->topLevelItem(row)->text(c).toStdString();
     ADD_FAILURE() << "no column " << caption.toStdString();
     return {};
+  }
+  // An entry of the view button's menu, as the user picks it.
+  static void ChooseView(TfrmOptionScanner* w, const QString& name) {
+    ASSERT_NE(w->btnView->menu(), nullptr);
+    for (QAction* a : w->btnView->menu()->actions())
+      if (a->text() == name) {
+        a->trigger();
+        return;
+      }
+    ADD_FAILURE() << "no view " << name.toStdString();
   }
   static bool TabShown(TfrmOptionScanner* w, QWidget* page) {
     return w->PageControl1->isTabVisible(w->PageControl1->indexOf(page));
@@ -468,8 +492,9 @@ TEST_F(OptionScannerWindow, TheStrategyListFollowsTheOutlookBoxes) {
 TEST_F(OptionScannerWindow, SwitchingModesShowsItsPagesAndKeepsAViewPerMode) {
   TfrmOptionScanner* w = OpenFromMenu();
   ASSERT_NE(w, nullptr);
-  w->btnView->setText("Trade Wide");  // the view chosen from the view menu
+  StringTreeHeaders().Entries().AddViewFromBase("OptionScanner", "Option Narrow", "vstOptionScanResults");
   w->PageControl1->setCurrentWidget(w->tsTradeResults);
+  ChooseView(w, "Risk");  // a preset view of the trade grid, from the view menu
   w->rbtnOptions->click();
   EXPECT_FALSE(w->TradeMode);
   EXPECT_EQ(w->FormType, tabOptionScan);
@@ -482,12 +507,13 @@ TEST_F(OptionScannerWindow, SwitchingModesShowsItsPagesAndKeepsAViewPerMode) {
   EXPECT_EQ(w->grpSymbols->title(), " Search for Options on ");
   EXPECT_FALSE(w->mitmSaveScanResults->isEnabled());
   EXPECT_EQ(w->btnView->text(), "Default View");
-  EXPECT_EQ(KelvarnSettings()->GetStringTreeSetting(TfrmOptionScanner::kTradeViewSetting, ""), "Trade Wide");
-  w->btnView->setText("Option Narrow");
+  EXPECT_EQ(KelvarnSettings()->GetStringTreeSetting(TfrmOptionScanner::kTradeViewSetting, ""), "Risk");
+  ChooseView(w, "Option Narrow");
   w->PageControl1->setCurrentWidget(w->tsFilters);
   w->rbtnTrades->click();
   EXPECT_TRUE(w->TradeMode);
-  EXPECT_EQ(w->btnView->text(), "Trade Wide");
+  EXPECT_EQ(w->btnView->text(), "Risk");
+  EXPECT_EQ(w->ViewInUse(), "Risk");
   EXPECT_EQ(KelvarnSettings()->GetStringTreeSetting(TfrmOptionScanner::kOptionViewSetting, ""), "Option Narrow");
   EXPECT_TRUE(TabShown(w, w->tsParameters));
   EXPECT_TRUE(w->mitmSaveScanResults->isEnabled());
@@ -741,7 +767,10 @@ TEST_F(OptionScannerWindow, ClosingDuringAScanLetsGoOfTheWorker) {
     r.Body = "<options><r><s>X</s></r></options>";
     return r;
   });
-  w->btnView->setText("Kept View");
+  StringTreeHeaders().Entries().AddViewFromBase("OptionScanner", "Kept View", "vstOptionScanResults");
+  w->rbtnTrades->click();
+  w->rbtnOptions->click();  // the view menu lists the new view
+  ChooseView(w, "Kept View");
   w->btnStart->trigger();
   ASSERT_TRUE(w->Scanning());
   w->CloseUnasked();
@@ -811,11 +840,7 @@ void TriggerScannersItem(TfrmMain& frame, const char* name) {
   QApplication::processEvents();
 }
 
-TfrmOptionScanner* NewestScanner(TfrmMain& frame) {
-  for (auto it = frame.OpenWindows.rbegin(); it != frame.OpenWindows.rend(); ++it)
-    if (auto* w = dynamic_cast<TfrmOptionScanner*>((*it)->Form)) return w;
-  return nullptr;
-}
+TfrmOptionScanner* NewestScanner(TfrmMain& frame) { return NewestScannerWindow(frame); }
 
 bool IsOpen(TfrmMain& frame, TfrmOptionScanner* w) {
   for (const auto& info : frame.OpenWindows)
@@ -1477,4 +1502,392 @@ TEST_F(OptionScannerWindow, SavingAPresetAsksBeforeReplacingAUserScanAndFilesItU
 }
 
 }  // namespace
+
+// A trade with an option leg for each side, and a covered call with a stock leg.
+const char* const kLeggedTrades =
+    "<scan><r><sr_sid>12</sr_sid><sr_lne>120</sr_lne><sr_sdesc>Bull Call Spread</sr_sdesc>"
+    "<sr_ar>BHP;ASX;1;Stock</sr_ar><sr_ac>45</sr_ac><sr_size>100</sr_size><sr_leg>1|2|</sr_leg>"
+    "<sr_sl>BHPKL9;ASX;1;Option|BHPKM9;ASX;1;Option|</sr_sl><sr_ent>1.25|0.75|</sr_ent>"
+    "<sr_vol>31.0%|n/a|</sr_vol><sr_dis>Buy 1 Mar 45 Call|Sell 1 Mar 47 Call|</sr_dis></r>"
+    "<r><sr_sid>90</sr_sid><sr_sdesc>Covered Call</sr_sdesc><sr_ar>BHP;ASX;1;Stock</sr_ar><sr_ac>45</sr_ac>"
+    "<sr_size>100</sr_size><sr_leg>901|902|</sr_leg><sr_sl>BHPKM9;ASX;1;Option|</sr_sl>"
+    "<sr_ent>45|0.75|</sr_ent><sr_vol>|29.0%|</sr_vol></r></scan>";
+
+// A covered call among the scanner's templates: a stock leg bought, a call sold.
+void AddCoveredCall(TfrmOptionScanner* w) {
+  auto t = std::make_unique<TStrategyTemplate>(90);
+  t->Desc = "Covered Call";
+  t->GroupId = 4;
+  auto line = std::make_unique<TStrategyLineBase>();
+  line->LineId = 900;
+  auto stock = std::make_unique<TStrategyLeg>(901, 0, 1);
+  stock->TransactionKind = 1;
+  auto call = std::make_unique<TStrategyLeg>(902, 1, 1);
+  call->TransactionKind = 2;
+  call->OptionType = otCall;
+  line->Legs.push_back(std::move(stock));
+  line->Legs.push_back(std::move(call));
+  t->Lines.push_back(std::move(line));
+  w->ScannerTemplates.Add(std::move(t));
+}
+
+TEST_F(OptionScannerWindow, TradeAnalysisBuildsEachTradeWithItsLegs) {
+  TfrmOptionScanner* w = OpenForAustralianSpreads();
+  ASSERT_NE(w, nullptr);
+  AddCoveredCall(w);
+  RunScan(w, kLeggedTrades);
+  ASSERT_EQ(w->TradeResults.Count(), 2);
+  struct TLeg {
+    std::string symbol, instrument;
+    int type;
+    double price, quantity, volatility;
+    int status;
+  };
+  std::vector<std::vector<TLeg>> opened;
+  std::vector<std::string> names;
+  w->OnTradeAnalysis = [&](TTradeDetailBase& first, const std::vector<TTradeDetailBase*>& others, const std::string&) {
+    std::vector<TTradeDetailBase*> all{&first};
+    all.insert(all.end(), others.begin(), others.end());
+    for (TTradeDetailBase* d : all) {
+      names.push_back(d->Trade->Name + "/" + std::to_string(d->Trade->Kind) + "/" + std::to_string(d->Trade->StrategyID));
+      std::vector<TLeg> legs;
+      for (int i = 0; i < d->Transactions->Count(); ++i) {
+        TTransBase* t = d->Transactions->GetItem(i);
+        auto* option = dynamic_cast<TOptionTransBase*>(t);
+        legs.push_back({t->GetSymbolCode(), t->Stored().Symbol.Instrument, t->GetTransType(), t->GetFillPrice(),
+                        t->GetFillQuantity(), option ? option->EntryVolatility : 0, t->Stored().Status});
+      }
+      opened.push_back(legs);
+    }
+  };
+  w->vdtSearchResults->selectAll();
+  w->btnTradeAnalysis->trigger();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(names[0], "Bull Call Spread/3/12");
+  ASSERT_EQ(opened[0].size(), 2u);
+  for (auto& legs : opened)  // buying legs first
+    std::sort(legs.begin(), legs.end(), [](const TLeg& x, const TLeg& y) { return x.type < y.type; });
+  // Option legs: the leg's count times the contract size at the leg's price and volatility.
+  EXPECT_EQ(opened[0][0].symbol, "BHPKL9");
+  EXPECT_EQ(opened[0][0].instrument, "Option");
+  EXPECT_EQ(opened[0][0].type, 1);
+  EXPECT_DOUBLE_EQ(opened[0][0].price, 1.25);
+  EXPECT_DOUBLE_EQ(opened[0][0].quantity, 100);
+  EXPECT_DOUBLE_EQ(opened[0][0].volatility, 0.31);
+  EXPECT_EQ(opened[0][0].status, 3);
+  EXPECT_EQ(opened[0][1].symbol, "BHPKM9");
+  EXPECT_EQ(opened[0][1].type, 2);
+  EXPECT_DOUBLE_EQ(opened[0][1].price, 0.75);
+  EXPECT_DOUBLE_EQ(opened[0][1].volatility, -1);  // "n/a" is no volatility
+  // The stock leg: the underlying's close, shares for every contract.
+  ASSERT_EQ(opened[1].size(), 2u);
+  EXPECT_EQ(opened[1][0].symbol, "BHP");
+  EXPECT_EQ(opened[1][0].instrument, "Stock");
+  EXPECT_DOUBLE_EQ(opened[1][0].price, 45);
+  EXPECT_DOUBLE_EQ(opened[1][0].quantity, 100);
+  EXPECT_EQ(opened[1][1].symbol, "BHPKM9");
+  EXPECT_DOUBLE_EQ(opened[1][1].volatility, 0.29);
+}
+
+TEST_F(OptionScannerWindow, BuyAndSellOnATradeOrderItsLegsAndTheMenusFollowTheMode) {
+  TfrmOptionScanner* w = OpenForAustralianSpreads();
+  ASSERT_NE(w, nullptr);
+  RunScan(w, kLeggedTrades);
+  std::vector<TTradeItemArray> orders;
+  FrameCommandHooks().PlaceTrade = [&](const TTradeItemArray& items) { orders.push_back(items); };
+  QTreeWidget* g = w->vdtSearchResults;
+  g->setCurrentItem(g->topLevelItem(0));
+  w->mitmBuy->trigger();
+  w->mitmSell->trigger();
+  FrameCommandHooks().PlaceTrade = nullptr;
+  ASSERT_EQ(orders.size(), 2u);
+  ASSERT_EQ(orders[0].size(), 2u);
+  for (const TTradeItemArray& items : orders) {
+    EXPECT_TRUE(items[0].Kind);
+    EXPECT_EQ(items[0].Symbol.Symbol, "BHPKL9");
+    EXPECT_EQ(items[0].Action, kTradeActionBuy);
+    EXPECT_DOUBLE_EQ(items[0].Quantity, 1);
+    EXPECT_EQ(items[1].Symbol.Symbol, "BHPKM9");
+    EXPECT_EQ(items[1].Action, kTradeActionSell);
+    EXPECT_DOUBLE_EQ(items[0].Price1, 0);
+  }
+  // The frame's own order request takes the same legs.
+  TTradeItemArray frameItems;
+  w->GetTradeItems(frameItems);
+  EXPECT_EQ(frameItems.size(), 2u);
+  TSymbolRec selected;
+  EXPECT_TRUE(w->GetSelectedSymbol(selected));
+  EXPECT_EQ(selected.Symbol, "BHP");
+
+  // The grid's menu, opened by a right-click on the row.
+  const QRect row = g->visualItemRect(g->topLevelItem(0));
+  emit g->customContextMenuRequested(row.center());
+  QApplication::processEvents();
+  auto entry = [w](const char* name) { return w->pmnuResults->findChild<QAction*>(name); };
+  EXPECT_TRUE(entry("pmiTradeAnalysis")->isVisible());
+  EXPECT_TRUE(entry("pmiTradeAnalysis")->isEnabled());
+  EXPECT_FALSE(entry("pmiShowOptionGraphs")->isVisible());
+  EXPECT_TRUE(entry("pmiPriceChart")->isEnabled());
+  EXPECT_TRUE(entry("pmiBuy")->isEnabled());
+  w->pmnuResults->hide();
+  // Two rows selected: no single security, but the trade entries stay.
+  g->topLevelItem(1)->setSelected(true);
+  EXPECT_FALSE(w->GetSelectedSymbol(selected));
+  emit g->customContextMenuRequested(row.center());
+  QApplication::processEvents();
+  EXPECT_FALSE(entry("pmiPriceData")->isEnabled());
+  EXPECT_TRUE(entry("pmiSell")->isEnabled());
+  w->pmnuResults->hide();
+  // The Action menu offers Trade Analysis in trade mode, Option Graphs not.
+  emit w->mnuAction->aboutToShow();
+  EXPECT_TRUE(w->mitmActionsFor->findChild<QAction*>("mitmTradeAnalysis")->isVisible());
+  EXPECT_FALSE(w->mitmActionsFor->findChild<QAction*>("mitmOptionGraphs")->isVisible());
+  EXPECT_TRUE(w->mitmActionsFor->findChild<QAction*>("mitmPriceData")->isEnabled());
+}
+
+const char* const kThreeOptions =
+    "<options><r><s>BHPKL9</s><e>ASX</e><y>BHP;ASX;1;Stock</y><t>47</t><n>20240328</n><g>1</g><m>100</m>"
+    "<j>20230901</j></r><r><s>KNOWN</s><e>ASX</e><y>BHP;ASX;1;Stock</y><t>45.5</t><n>20240328</n><g>2</g></r>"
+    "<r><s>BHPX</s><e>ASX</e><y>BHP;ASX;1;Stock</y><t>46</t><n>20240328</n><g>1</g></r></options>";
+
+TEST_F(OptionScannerWindow, AnOptionIsStoredBeforeItsOrderOrInformationAndNotActedOnOtherwise) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->rbtnOptions->click();
+  Choose(w->cbxCountry, "Australia");
+  RunScan(w, kThreeOptions);
+  QTreeWidget* g = w->vstOptionScanResults;
+  ASSERT_EQ(g->topLevelItemCount(), 3);
+  std::vector<TTradeItemArray> orders;
+  std::vector<std::string> shown;
+  FrameCommandHooks().PlaceTrade = [&](const TTradeItemArray& items) { orders.push_back(items); };
+  ChartActionHooks().ShowSymbolInformation = [&](const TSymbolRec& r) { shown.push_back(r.Symbol); };
+  g->setCurrentItem(g->topLevelItem(0));
+  w->mitmBuy->trigger();
+  ASSERT_EQ(symbols.storedOptions.size(), 1u);
+  const auto& f = symbols.storedOptions[0];
+  EXPECT_EQ(f[0], "BHPKL9");
+  EXPECT_EQ(f[1], std::to_string(static_cast<int>(EncodeDate(2024, 3, 28))));
+  EXPECT_EQ(f[2], SymbolRecToShortKey(w->OptionResults.GetOption(0)->Underlying));
+  EXPECT_EQ(f[4], "Option");
+  EXPECT_EQ(f[5], "20240328");
+  EXPECT_EQ(f[6], "$47.00 Call Option Expiring 28-Mar-2024");
+  EXPECT_FALSE(f[7].empty());
+  EXPECT_FALSE(f[8].empty());
+  EXPECT_EQ(f[9], "");
+  EXPECT_EQ(f[11], "100");
+  EXPECT_EQ(f[12], "47.00");
+  EXPECT_EQ(f[13], "90");
+  EXPECT_EQ(f[14], "20230901");
+  EXPECT_EQ(f[15], "20240328");
+  w->mitmSell->trigger();  // known now: not stored twice
+  EXPECT_EQ(symbols.storedOptions.size(), 1u);
+  ASSERT_EQ(orders.size(), 2u);
+  EXPECT_FALSE(orders[0][0].Kind);
+  EXPECT_EQ(orders[0][0].Symbol.Symbol, "BHPKL9");
+  EXPECT_DOUBLE_EQ(orders[0][0].Quantity, 1);
+  EXPECT_EQ(orders[0][0].Action, kTradeActionBuy);
+  EXPECT_EQ(orders[1][0].Action, kTradeActionSell);
+  TTradeItemArray frameItems;
+  w->GetTradeItems(frameItems);  // the frame's order request presets no action
+  ASSERT_EQ(frameItems.size(), 1u);
+  EXPECT_EQ(frameItems[0].Action, 0);
+  // A put the database knows: its information opens without storing it.
+  g->setCurrentItem(g->topLevelItem(1));
+  w->mitmActionsFor->findChild<QAction*>("mitmInformation")->trigger();
+  EXPECT_EQ(shown, (std::vector<std::string>{"KNOWN"}));
+  EXPECT_EQ(symbols.storedOptions.size(), 1u);
+  // An option the database refuses: nothing acts on it, and nothing is said.
+  symbols.refuseOptions = true;
+  g->setCurrentItem(g->topLevelItem(2));
+  dialogs.shown.clear();
+  w->mitmBuy->trigger();
+  w->mitmActionsFor->findChild<QAction*>("mitmInformation")->trigger();
+  EXPECT_EQ(orders.size(), 2u);
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(dialogs.shown.empty());
+  FrameCommandHooks().PlaceTrade = nullptr;
+  ChartActionHooks().ShowSymbolInformation = nullptr;
+  // Option mode's menus: Option Graphs instead of Trade Analysis.
+  emit w->mnuAction->aboutToShow();
+  EXPECT_FALSE(w->mitmActionsFor->findChild<QAction*>("mitmTradeAnalysis")->isVisible());
+  EXPECT_TRUE(w->mitmActionsFor->findChild<QAction*>("mitmOptionGraphs")->isVisible());
+  emit g->customContextMenuRequested(g->visualItemRect(g->topLevelItem(0)).center());
+  QApplication::processEvents();
+  EXPECT_FALSE(w->pmnuResults->findChild<QAction*>("pmiTradeAnalysis")->isVisible());
+  EXPECT_TRUE(w->pmnuResults->findChild<QAction*>("pmiShowOptionGraphs")->isVisible());
+  EXPECT_TRUE(w->pmnuResults->findChild<QAction*>("pmiShowOptionGraphs")->isEnabled());
+  w->pmnuResults->hide();
+}
+
+// A click on a column's header, as the user gives it.
+void ClickHeader(QTreeWidget* g, const QString& caption) {
+  for (int c = 0; c < g->columnCount(); ++c)
+    if (g->headerItem()->text(c) == caption) {
+      QHeaderView* h = g->header();
+      QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + 5, h->height() / 2));
+      return;
+    }
+  ADD_FAILURE() << "no column " << caption.toStdString();
+}
+
+TEST_F(OptionScannerWindow, HeaderClicksSortBothGridsAndANewScanKeepsTheOrder) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->rbtnOptions->click();
+  Choose(w->cbxCountry, "Australia");
+  RunScan(w, kThreeOptions);
+  QTreeWidget* g = w->vstOptionScanResults;
+  auto strikes = [&] {
+    std::vector<std::string> s;
+    for (int r = 0; r < g->topLevelItemCount(); ++r) s.push_back(Cell(g, r, "Strike"));
+    return s;
+  };
+  ClickHeader(g, "Strike");
+  EXPECT_EQ(strikes(), (std::vector<std::string>{"45.500", "46.000", "47.000"}));
+  ClickHeader(g, "Strike");
+  EXPECT_EQ(strikes(), (std::vector<std::string>{"47.000", "46.000", "45.500"}));
+  // Rows keep their alternating colours in the new order.
+  EXPECT_EQ(g->topLevelItem(0)->background(2).color(), QColor(227, 234, 238));
+  EXPECT_EQ(g->topLevelItem(1)->background(2).color(), QColor(Qt::white));
+  // The focused row's option is the one the actions take.
+  g->setCurrentItem(g->topLevelItem(0));
+  EXPECT_EQ(w->FocusedOption()->Symbol, "BHPKL9");
+  // The next scan's results come in the chosen order.
+  dialogs.Answer(mrYes);
+  RunScan(w, kThreeOptions);
+  EXPECT_EQ(strikes(), (std::vector<std::string>{"47.000", "46.000", "45.500"}));
+
+  w->rbtnTrades->click();
+  w->vstStrategies->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  RunScan(w, kTwoTrades);
+  QTreeWidget* t = w->vdtSearchResults;
+  ClickHeader(t, "Stock");
+  EXPECT_EQ(Cell(t, 0, "Stock"), "BHP");
+  ClickHeader(t, "Stock");
+  EXPECT_EQ(Cell(t, 0, "Stock"), "NCM");
+  EXPECT_EQ(Cell(t, 1, "Construction"), "Buy 1 Mar 45 Call\nSell 1 Mar 47 Call");  // the row's own legs
+  // The cost compares as the results rank it: the dearer trade first.
+  ClickHeader(t, "Cost");
+  EXPECT_EQ(Cell(t, 0, "Stock"), "BHP");
+  ClickHeader(t, "Cost");
+  EXPECT_EQ(Cell(t, 0, "Stock"), "NCM");
+}
+
+TEST_F(OptionScannerWindow, TheTradeGridsPresetViewsShowTheirColumnsAndConfigureViewOpens) {
+  TfrmOptionScanner* w = OpenForAustralianSpreads();
+  ASSERT_NE(w, nullptr);
+  RunScan(w, kTwoTrades);
+  QTreeWidget* g = w->vdtSearchResults;
+  auto visible = [g] {
+    std::vector<std::string> v;
+    for (int c = 1; c < g->columnCount(); ++c)
+      if (!g->isColumnHidden(c)) v.push_back(g->headerItem()->text(c).toStdString());
+    return v;
+  };
+  std::vector<std::string> names;
+  for (QAction* a : w->btnView->menu()->actions()) names.push_back(a->text().toStdString());
+  for (const char* view : {"Default View", "Profitability", "Ratios", "Risk", "Sensitivity"})
+    EXPECT_NE(std::find(names.begin(), names.end(), view), names.end()) << view;
+  ChooseView(w, "Risk");
+  EXPECT_EQ(visible(), (std::vector<std::string>{"Rank", "Stock", "Strategy", "Construction", "Stock Price", "Cost",
+                                                 "Max Profit", "Max Risk", "Odds", "Days", "Vol", "OI"}));
+  EXPECT_EQ(w->btnView->text(), "Risk");
+  ChooseView(w, "Sensitivity");
+  const std::vector<std::string> shown = visible();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "% to D"), shown.end());
+  EXPECT_EQ(std::find(shown.begin(), shown.end(), "Cost"), shown.end());
+  // A column the user hides stays hidden when the view comes back.
+  for (int c = 0; c < g->columnCount(); ++c)
+    if (g->headerItem()->text(c) == "Vega") g->setColumnHidden(c, true);
+  ChooseView(w, "Risk");
+  ChooseView(w, "Sensitivity");
+  const std::vector<std::string> again = visible();
+  EXPECT_EQ(std::find(again.begin(), again.end(), "Vega"), again.end());
+  EXPECT_EQ(Cell(g, 0, "% to D"), "12.50%");
+  // "Configure View..." opens the view dialog on the form's views.
+  std::string opened;
+  OnNextModal([&](QDialog* d) {
+    opened = d->objectName().toStdString();
+    d->reject();
+  });
+  w->mitmConfigure->trigger();
+  EXPECT_EQ(opened, "frmConfigureView");
+  EXPECT_EQ(w->ViewInUse(), "Sensitivity");
+}
+
+
+TEST_F(OptionScannerWindow, TheOfflineScanPutsTheTickedFiltersOnTheUnderlying) {
+  TfrmOptionScanner* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->rbtnOptions->click();
+  w->rbtnPuts->click();
+  w->findChild<QCheckBox*>("chkVolume")->click();
+  Type(w->findChild<QLineEdit*>("edtVolume"), "100");
+  TUnderlyingAsset asset;
+  TFilter stale;
+  stale.Name = "Strike";
+  asset.AddFilter(stale);
+  w->ApplyFiltersToAsset(asset);
+  ASSERT_EQ(asset.Filters.size(), 2u);  // the earlier filter is gone
+  EXPECT_EQ(asset.Filters[0].Name, "Volume");
+  EXPECT_EQ(asset.Filters[0].Operator, 1);  // ">", as the request sends it
+  EXPECT_DOUBLE_EQ(asset.Filters[0].Value, 100);
+  EXPECT_EQ(asset.Filters[1].Name, "OptionType");
+  EXPECT_DOUBLE_EQ(asset.Filters[1].Value, 2);
+  EXPECT_EQ(asset.Filters[1].Operator, 0);
+  // Trade mode names no option type; an unticked filter is left out.
+  w->rbtnTrades->click();
+  w->findChild<QCheckBox*>("chkVolume")->click();
+  w->ApplyFiltersToAsset(asset);
+  EXPECT_TRUE(asset.Filters.empty());
+}
+
+
+TEST_F(OptionScannerWindow, TheRemoteActionLogShowsEachOnlineScanStartingAndEnding) {
+  std::vector<TRemoteActionEntry> log;
+  SetRemoteActionLog([&](const TRemoteActionEntry& e) { log.push_back(e); });
+  TfrmOptionScanner* w = OpenForAustralianSpreads();
+  ASSERT_NE(w, nullptr);
+  RunScan(w, kTwoTrades);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].Kind, 2);
+  EXPECT_EQ(log[0].Caption1, w->GetDescription());
+  EXPECT_EQ(log[0].Caption2, "Scan");
+  EXPECT_EQ(log[1].Kind, 3);
+  EXPECT_EQ(log[1].RequestId, log[0].RequestId);
+  EXPECT_FALSE(log[1].Failed);
+  // A failing service shows only in the log; the grid keeps what came.
+  dialogs.Answer(mrYes);
+  dialogs.shown.clear();
+  RunScan(w, kTwoTrades, "-5");
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_NE(log[2].RequestId, log[0].RequestId);
+  EXPECT_EQ(log[3].ErrorCode, -5);
+  EXPECT_TRUE(log[3].Failed);
+  for (const std::string& m : Messages())  // at most the overwrite question (it may be remembered)
+    EXPECT_EQ(m, "Current results will be overwritten.  Do you want to continue?");
+  // Closing mid-scan ends the entry with status 1 and code 1.
+  server.Handle("/scripts/MivoScanWebSrvP.dll/RunOptionScan", [](const THttpTestRequest&) {
+    THttpTestReply r;
+    r.DelayMs = 300;
+    r.Headers = {{"ErrorCode", "0"}};
+    r.Body = kTwoTrades;
+    return r;
+  });
+  dialogs.Answer(mrYes);
+  w->btnStart->trigger();
+  ASSERT_TRUE(w->Scanning());
+  w->CloseUnasked();
+  QTest::qWait(600);
+  TMainThreadDispatcher::Instance().ProcessPending();
+  QApplication::processEvents();
+  SetRemoteActionLog(nullptr);
+  ASSERT_EQ(log.size(), 6u);
+  EXPECT_EQ(log[5].Kind, 3);
+  EXPECT_EQ(log[5].RequestId, log[4].RequestId);
+  EXPECT_TRUE(log[5].Failed);
+  EXPECT_EQ(log[5].ErrorCode, 1);
+}
+
 }  // namespace mivo::test

@@ -19,7 +19,17 @@ mivo_test(test_optionquotes_scannerclose_asan QT SANITIZE address
   SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerForm.cpp
           ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerDocuments.cpp
           ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerResults.cpp
+          ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerActions.cpp
+          ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerChart.cpp
           ${PROJECT_SOURCE_DIR}/online/OptionScanThread.cpp
   LIBS mivo_optionquotes_forms mivo_shell_forms Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
 set_tests_properties(test_optionquotes_scannerclose_asan PROPERTIES ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen;MIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};MIVO_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;GTEST_FILTER=*ClosingDuringAnOnlineScan*:*ATimedOutScan*")
+
+# The symbols page's underlying chart over a price database written through
+# the MIVO Int plug-in.
+mivo_test(test_optionquotes_scannerchart QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp OptionScannerChartTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/shell/PriceDataFixture.h
+  LIBS mivo_optionquotes_forms mivo_shell_forms mivo_indicators mivo_chart mivo_chartwindows_forms)
+add_dependencies(test_optionquotes_scannerchart Gravelle)
