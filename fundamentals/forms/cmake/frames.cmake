@@ -1,0 +1,7 @@
+# The fundamental frames the fundamental windows place: grids over memory
+# tables, the rating gauges, key figures, events and statements, and their dialogs.
+set(MIVO_QT ON)
+list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../FundamentalGridModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalRating.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../FundamentalExpertInfoForm.cpp)
+list(APPEND MIVO_DEPS mivo_fundamentals mivo_settings mivo_platform_qt Qt6::Widgets)

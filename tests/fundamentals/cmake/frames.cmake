@@ -1,0 +1,4 @@
+# The fundamental frames and their dialogs, offscreen.
+mivo_test(test_fundamentals_frames QT
+  SOURCES QtPrivateConfigMain.cpp FundamentalRatingFrameTest.cpp
+  LIBS mivo_fundamentals_forms)
