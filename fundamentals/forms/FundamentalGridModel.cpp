@@ -1,5 +1,6 @@
 #include "fundamentals/forms/FundamentalGridModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,13 @@ void TMemoryDataModel::SetRowFilter(std::function<bool(const TMemoryData&, int)>
   endResetModel();
 }
 
+void TMemoryDataModel::SetRowOrder(std::function<bool(const TMemoryData&, int, int)> Less) {
+  beginResetModel();
+  less_ = std::move(Less);
+  Rebuild();
+  endResetModel();
+}
+
 int TMemoryDataModel::TableRow(int ShownRow) const {
   return ShownRow >= 0 && ShownRow < static_cast<int>(rows_.size()) ? rows_[static_cast<std::size_t>(ShownRow)] : -1;
 }
@@ -87,6 +95,7 @@ void TMemoryDataModel::Rebuild() {
   if (!table_) return;
   for (int r = 0; r < table_->RecordCount(); ++r)
     if (!keep_ || keep_(*table_, r)) rows_.push_back(r);
+  if (less_) std::stable_sort(rows_.begin(), rows_.end(), [this](int A, int B) { return less_(*table_, A, B); });
 }
 
 int TMemoryDataModel::rowCount(const QModelIndex& Parent) const {
@@ -120,6 +129,13 @@ QVariant TMemoryDataModel::headerData(int Section, Qt::Orientation Orientation, 
 Qt::ItemFlags TMemoryDataModel::flags(const QModelIndex& Index) const {
   // Nothing in these grids is editable.
   return Index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void TSelectedFontDelegate::initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const {
+  QStyledItemDelegate::initStyleOption(Option, Index);
+  if (!(Option->state & QStyle::State_Selected)) return;
+  if (bold_) Option->font.setBold(true);
+  if (underline_) Option->font.setUnderline(true);
 }
 
 }  // namespace mivo

@@ -3,6 +3,7 @@
 // column per chosen field, each column answering its own texts, colours and
 // fonts; rows can be filtered without touching the table.
 #include <QAbstractTableModel>
+#include <QStyledItemDelegate>
 #include <QVariant>
 
 #include <functional>
@@ -44,6 +45,8 @@ public:
   int ColumnOf(const std::string& Caption) const;
   // Rows the filter keeps are shown, in table order; none set keeps all.
   void SetRowFilter(std::function<bool(const TMemoryData&, int Row)> Keep);
+  // The order of the shown rows (a stable sort); none set keeps table order.
+  void SetRowOrder(std::function<bool(const TMemoryData&, int A, int B)> Less);
   // The table row behind a shown row, -1 when none.
   int TableRow(int ShownRow) const;
   void Refresh();
@@ -59,7 +62,21 @@ private:
   const TMemoryData* table_ = nullptr;
   std::vector<TColumn> columns_;
   std::function<bool(const TMemoryData&, int)> keep_;
+  std::function<bool(const TMemoryData&, int, int)> less_;
   std::vector<int> rows_;
+};
+
+// Cells drawn bold (or underlined) while their row is selected.
+class TSelectedFontDelegate : public QStyledItemDelegate {
+public:
+  TSelectedFontDelegate(bool Bold, bool Underline, QObject* Parent = nullptr)
+      : QStyledItemDelegate(Parent), bold_(Bold), underline_(Underline) {}
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override;
+
+private:
+  bool bold_, underline_;
 };
 
 }  // namespace mivo
