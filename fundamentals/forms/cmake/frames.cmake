@@ -5,5 +5,6 @@ list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../FundamentalGridModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalRating.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../FundamentalExpertInfoForm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalEventsCalendar.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalKeyFigure.cpp)
-list(APPEND MIVO_DEPS mivo_fundamentals mivo_settings mivo_platform_qt Qt6::Widgets)
+  ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalKeyFigure.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalCriteria.cpp)
+list(APPEND MIVO_DEPS mivo_fundamentals mivo_settings mivo_platform_qt mivo_shell_forms Qt6::Widgets)
