@@ -3,3 +3,8 @@ mivo_test(test_fundamentals_frames QT
   SOURCES QtPrivateConfigMain.cpp FundamentalRatingFrameTest.cpp FundamentalEventsCalendarTest.cpp
   FundamentalKeyFigureFrameTest.cpp FundamentalCriteriaFrameTest.cpp FundFixture.h
   LIBS mivo_fundamentals_forms SQLite::SQLite3)
+# The statement report frame, with the embedded browser.
+mivo_test(test_fundamentals_report_frame QT TIMEOUT 300
+  SOURCES QtPrivateConfigMain.cpp FundamentalReportFrameTest.cpp FundFixture.h
+  LIBS mivo_fundamentals_forms SQLite::SQLite3)
+add_dependencies(test_fundamentals_report_frame mivo_shell_browser)
