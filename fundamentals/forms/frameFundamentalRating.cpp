@@ -211,8 +211,8 @@ TFundamentalRatingFrame::TFundamentalRatingFrame(QWidget* Parent) : QWidget(Pare
   SetCompactMode(0);
 }
 
-QTableView* TFundamentalRatingFrame::MakeGrid(const char* Name, TMemoryDataModel*& Model, const TMemoryData* Table) {
-  auto* grid = new QTableView(this);
+QTableView* CreateScoreGrid(QWidget* Parent, const char* Name, TMemoryDataModel*& Model, const TMemoryData* Table) {
+  auto* grid = new QTableView(Parent);
   grid->setObjectName(Name);
   Model = new TMemoryDataModel(grid);
   auto score = [](const TMemoryData& T, int Row) { return T.FieldIndex("Score") >= 0 ? T.AsFloat(Row, "Score") : 0.0; };
@@ -227,17 +227,17 @@ QTableView* TFundamentalRatingFrame::MakeGrid(const char* Name, TMemoryDataModel
          if (Role == Qt::DisplayRole) return QString();
          return {};
        }},
-      {"Score", "Score", [score](const TMemoryData& T, int Row, int Role) -> QVariant {
+      {"Score", "Score", [](const TMemoryData& T, int Row, int Role) -> QVariant {
          if (Role == Qt::DisplayRole) return QString::fromStdString(FieldText(T.Value(Row, "Score")) + "%");
          if (Role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
-         (void)score;
          return {};
        }},
       {"AnalysisId", "AnalysisId", {}, true},
   });
   Model->SetTable(Table);
   grid->setModel(Model);
-  grid->setItemDelegateForColumn(kBarColumn, new TScoreBarDelegate(grid));
+  grid->setItemDelegateForColumn(TFundamentalRatingFrame::kBarColumn, new TScoreBarDelegate(grid));
+  grid->setItemDelegateForColumn(3, new TSelectedFontDelegate(true, false, grid));
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -249,9 +249,23 @@ QTableView* TFundamentalRatingFrame::MakeGrid(const char* Name, TMemoryDataModel
   grid->setColumnWidth(1, 140);
   grid->setColumnWidth(3, 48);
   grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-  connect(grid, &QTableView::clicked, this, [this, grid, Model](const QModelIndex& Index) {
+  return grid;
+}
+
+int FocusedAnalysisOf(QTableView* Grid) {
+  auto* model = static_cast<TMemoryDataModel*>(Grid->model());
+  const TMemoryData* table = model->Table();
+  const int row = model->TableRow(Grid->currentIndex().row());
+  if (!table || row < 0 || table->FieldIndex("AnalysisId") < 0 || table->IsNull(row, "AnalysisId")) return -1;
+  return table->AsInteger(row, "AnalysisId");
+}
+
+QTableView* TFundamentalRatingFrame::MakeGrid(const char* Name, TMemoryDataModel*& Model, const TMemoryData* Table) {
+  QTableView* grid = CreateScoreGrid(this, Name, Model, Table);
+  TMemoryDataModel* model = Model;
+  connect(grid, &QTableView::clicked, this, [this, grid, model](const QModelIndex& Index) {
     const int tag = Index.column() == kInfoColumn ? 1 : Index.column() == kBarColumn ? 2 : 0;
-    if (OnCellClick) OnCellClick(grid, Model->TableRow(Index.row()), tag);
+    if (OnCellClick) OnCellClick(grid, model->TableRow(Index.row()), tag);
   });
   return grid;
 }
@@ -329,12 +343,7 @@ void TFundamentalRatingFrame::lblRatingModeClick() {
 }
 
 int TFundamentalRatingFrame::FocusedAnalysis() const {
-  QTableView* grid = viewMode_ == 0 ? grdMarksView_ : grdGuestScoreView_;
-  const TMemoryData& table = viewMode_ == 0 ? RatingData_ : mdGuestScore_;
-  auto* model = static_cast<TMemoryDataModel*>(grid->model());
-  const int row = model->TableRow(grid->currentIndex().row());
-  if (row < 0 || table.FieldIndex("AnalysisId") < 0 || table.IsNull(row, "AnalysisId")) return -1;
-  return table.AsInteger(row, "AnalysisId");
+  return FocusedAnalysisOf(viewMode_ == 0 ? grdMarksView_ : grdGuestScoreView_);
 }
 
 void TFundamentalRatingFrame::ArrangeGauges() {

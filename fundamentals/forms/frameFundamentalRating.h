@@ -60,6 +60,13 @@ public:
   static void DrawScoreBar(QPainter& Painter, const QRect& Cell, const QColor& Background, double Score);
 };
 
+// A list of analyses: information icon (column 0), "Author", the score bar
+// (column 2), the score with "%" (bold in the selected row) and the hidden
+// "AnalysisId"; over the table given, which stays the caller's.
+QTableView* CreateScoreGrid(QWidget* Parent, const char* Name, TMemoryDataModel*& Model, const TMemoryData* Table);
+// The "AnalysisId" of the grid's focused row, -1 when none.
+int FocusedAnalysisOf(QTableView* Grid);
+
 class TFundamentalRatingFrame : public QWidget {
   Q_OBJECT
 public:

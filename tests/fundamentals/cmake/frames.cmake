@@ -1,7 +1,7 @@
 # The fundamental frames and their dialogs, offscreen.
 mivo_test(test_fundamentals_frames QT
   SOURCES QtPrivateConfigMain.cpp FundamentalRatingFrameTest.cpp FundamentalEventsCalendarTest.cpp
-  FundamentalKeyFigureFrameTest.cpp FundamentalCriteriaFrameTest.cpp FundFixture.h
+  FundamentalKeyFigureFrameTest.cpp FundamentalCriteriaFrameTest.cpp FundamentalExpertDetailFrameTest.cpp FundFixture.h
   LIBS mivo_fundamentals_forms SQLite::SQLite3)
 # The statement report frame, with the embedded browser.
 mivo_test(test_fundamentals_report_frame QT TIMEOUT 300
