@@ -9,6 +9,7 @@
 #include "fundamentals/forms/frameFundamentalCriteria.h"
 #include "platform/qt/SystemColors.h"
 #include "platform/qt/WindowUtils.h"
+#include "tests/fundamentals/FrameTestSupport.h"
 #include "tests/fundamentals/FundFixture.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/FileDialogRecorder.h"
@@ -115,10 +116,7 @@ TEST_F(CriteriaFrame, ComparisonIsOneRowPerCompanyKeyedByIssuer) {
   for (const auto& p : standard->Points) nulls += p.Null;
   EXPECT_EQ(nulls, 1);
   EXPECT_TRUE(frame.Chart()->Title().empty());
-  TempDir pictures;
-  const auto file = pictures.Path() / "company-comparison.png";
-  ASSERT_TRUE(frame.grab().toImage().save(QString::fromStdString(file.string())));
-  KeepPicture(file, "company-comparison.png");
+  KeepWidgetPicture(frame, "company-comparison.png");
 }
 
 TEST_F(CriteriaFrame, NothingChosenRunsWithMinusOneLists) {

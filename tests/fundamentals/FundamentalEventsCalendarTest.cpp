@@ -10,6 +10,7 @@
 #include "fundamentals/forms/frameFundamentalEventsCalendar.h"
 #include "platform/qt/SystemColors.h"
 #include "platform/qt/WindowUtils.h"
+#include "tests/fundamentals/FrameTestSupport.h"
 #include "tests/fundamentals/FundFixture.h"
 
 namespace mivo::test {
@@ -50,17 +51,7 @@ protected:
       if (Cell(r, 5) == Event) return r;
     return -1;
   }
-  void ClickUrl(int Row) {
-    QTableView* grid = frame.Grid();
-    QApplication::processEvents();
-    const QPoint at = grid->visualRect(grid->model()->index(Row, TFundamentalEventsCalendar::kUrlColumn)).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(grid->viewport(), &press);
-    QApplication::sendEvent(grid->viewport(), &release);
-  }
+  void ClickUrl(int Row) { ClickCell(frame.Grid(), Row, TFundamentalEventsCalendar::kUrlColumn); }
 
   TFundamentalData data;
   TFundamentalEventsCalendar frame;
@@ -131,10 +122,7 @@ TEST_F(EventsCalendar, ComingEventsWithoutIdStandOutAndOnlyWebLinksOpen) {
   for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "C:\\Windows\\calc.exe", "", "http://"})
     EXPECT_FALSE(TFundamentalEventsCalendar::OpensLink(url)) << url;
 
-  TempDir pictures;
-  const auto file = pictures.Path() / "events-calendar.png";
-  ASSERT_TRUE(frame.grab().toImage().save(QString::fromStdString(file.string())));
-  KeepPicture(file, "events-calendar.png");
+  KeepWidgetPicture(frame, "events-calendar.png");
 }
 
 TEST_F(EventsCalendar, WithoutAccessObjectNothingLoads) {

@@ -13,6 +13,7 @@
 #include "fundamentals/FundamentalDataClassUnit.h"
 #include "fundamentals/forms/frameFundamentalExpertDetail.h"
 #include "fundamentals/forms/frameFundamentalRating.h"
+#include "tests/fundamentals/FrameTestSupport.h"
 #include "tests/fundamentals/FundFixture.h"
 #include "tests/support/WhenModal.h"
 
@@ -84,10 +85,7 @@ TEST_F(ExpertDetail, AllGroupsWithAveragesAndTheFirstAnalysisChosen) {
   }
   EXPECT_FALSE(frame.CriterionInfo().isEmpty());
   QApplication::processEvents();
-  TempDir pictures;
-  const auto file = pictures.Path() / "expert-detail.png";
-  ASSERT_TRUE(frame.grab().toImage().save(QString::fromStdString(file.string())));
-  KeepPicture(file, "expert-detail.png");
+  KeepWidgetPicture(frame, "expert-detail.png");
 }
 
 TEST_F(ExpertDetail, AnIncomeAndSafetyAnalysisEndsSelectedInSafety) {
@@ -118,20 +116,13 @@ TEST_F(ExpertDetail, OneGroupShowsTheRatingListAndOddGroupsMeanAll) {
 TEST_F(ExpertDetail, TheInformationIconOpensTheExpertsDetails) {
   frame.SetGroup(4);
   QTableView* grid = frame.GroupGrid(3);
-  QApplication::processEvents();
-  const QPoint at = grid->visualRect(grid->model()->index(0, 0)).center();
   std::string author, page;
   OnNextModal([&](QDialog* d) {
     author = d->findChild<QLabel*>("lblAuthor")->text().toStdString();
     page = d->findChild<QStackedWidget*>("pcInfoKind")->currentWidget()->objectName().toStdString();
     d->findChild<QPushButton*>("btnOK")->click();
   });
-  QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(grid->viewport(), &press);
-  QApplication::sendEvent(grid->viewport(), &release);
+  ClickCell(grid, 0, 0);
   EXPECT_EQ(author, "Cat Income");
   EXPECT_EQ(page, "tsExpert");
   EXPECT_EQ(frame.SelectedAnalysis, 3);

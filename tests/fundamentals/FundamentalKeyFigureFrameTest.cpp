@@ -7,6 +7,7 @@
 
 #include "fundamentals/forms/FundamentalGridModel.h"
 #include "fundamentals/forms/frameFundamentalKeyFigure.h"
+#include "tests/fundamentals/FrameTestSupport.h"
 #include "tests/fundamentals/FundFixture.h"
 
 namespace mivo::test {
@@ -82,10 +83,7 @@ TEST_F(KeyFigures, TheBoxShowsTheElevenFiguresAndTheRank) {
   EXPECT_EQ(grid->item(5, 0)->text(), "Held by Inst.:*");
   EXPECT_EQ(grid->item(5, 0)->toolTip().toStdString(), TSorvaneFundKeyFrame::kHeldNote);
   box.resize(330, 217);
-  TempDir pictures;
-  const auto file = pictures.Path() / "fundamentals-box-grid.png";
-  ASSERT_TRUE(box.grab().toImage().save(QString::fromStdString(file.string())));
-  KeepPicture(file, "fundamentals-box-grid.png");
+  KeepWidgetPicture(box, "fundamentals-box-grid.png");
 }
 
 TEST_F(KeyFigures, NoQuarterlyReportNoHeldByInstitutions) {

@@ -18,6 +18,7 @@
 #include "fundamentals/forms/frameFundamentalRating.h"
 #include "platform/qt/SystemColors.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "tests/fundamentals/FrameTestSupport.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WhenModal.h"
@@ -42,20 +43,6 @@ TMemoryData Experts(const std::vector<std::pair<std::string, double>>& Rows) {
   return t;
 }
 
-void Click(QWidget* W, QPointF At = QPointF(3, 3)) {
-  QMouseEvent press(QEvent::MouseButtonPress, At, W->mapToGlobal(At), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, At, W->mapToGlobal(At), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(W, &press);
-  QApplication::sendEvent(W, &release);
-}
-
-void Keep(QWidget& W, const std::string& Name) {
-  TempDir dir;
-  const auto file = dir.Path() / Name;
-  ASSERT_TRUE(W.grab().toImage().save(QString::fromStdString(file.string())));
-  KeepPicture(file, Name);
-}
 
 TEST(ExpertGroupGauge, PercentIsLimitedAndTurnsTheNeedle) {
   TFundamentalExpertGroupFrame gauge;
@@ -87,11 +74,11 @@ TEST(RatingFrame, SelectingAGroupTwiceReportsItOnce) {
   EXPECT_EQ(frame.Gauge(2)->HeaderText(), "Value Investor");
   frame.lblRatingModeClick();  // to the special guests; a gauge brings the experts back
   ASSERT_EQ(frame.ViewMode(), 1);
-  Click(frame.Gauge(2)->findChild<QWidget*>("Compass"));
-  Click(frame.Gauge(2)->findChild<QWidget*>("pnlHeader"));
+  ClickAt(frame.Gauge(2)->findChild<QWidget*>("Compass"));
+  ClickAt(frame.Gauge(2)->findChild<QWidget*>("pnlHeader"));
   EXPECT_EQ(reported, std::vector<int>{2});
   EXPECT_EQ(frame.ViewMode(), 0);
-  Click(frame.Gauge(1)->findChild<QWidget*>("pnlHeader"));
+  ClickAt(frame.Gauge(1)->findChild<QWidget*>("pnlHeader"));
   EXPECT_EQ(reported, (std::vector<int>{2, 1}));
   EXPECT_TRUE(frame.Gauge(1)->Selected());
   EXPECT_FALSE(frame.Gauge(2)->Selected());
@@ -104,10 +91,10 @@ TEST(RatingFrame, LinkSwitchesListsAndAveragesFillTheGauges) {
   TFundamentalRatingFrame frame;
   auto* link = frame.findChild<QLabel*>("lblRatingMode");
   EXPECT_EQ(link->text(), "View Special Guests >>");
-  Click(link);
+  ClickAt(link);
   EXPECT_EQ(link->text(), "View Special Guests <<");
   EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(128, 0, 0));
-  Click(link);
+  ClickAt(link);
   EXPECT_EQ(link->palette().color(QPalette::WindowText), platform::ToQColor(11495502));
 
   TMemoryData averages;
@@ -144,13 +131,11 @@ TEST(RatingFrame, ExpertListShowsScoresAndReportsClicks) {
   EXPECT_EQ(frame.FocusedAnalysis(), 101);
   std::vector<std::pair<int, int>> clicks;
   frame.OnCellClick = [&](QTableView*, int Row, int Tag) { clicks.push_back({Row, Tag}); };
-  QApplication::processEvents();
-  const QRect info = grid->visualRect(grid->model()->index(2, 0));
-  Click(grid->viewport(), info.center());
+  ClickCell(grid, 2, 0);
   ASSERT_EQ(clicks.size(), 1u);
   EXPECT_EQ(clicks[0], (std::pair<int, int>{2, 1}));
   EXPECT_EQ(frame.FocusedAnalysis(), 103);
-  Keep(frame, "fundamental-rating-frame.png");
+  KeepWidgetPicture(frame, "fundamental-rating-frame.png");
 }
 
 TEST(ScoreBar, EmptyHalfAndFullBars) {
@@ -216,14 +201,14 @@ TEST(ExpertInfoDialog, BothPages) {
   EXPECT_EQ(dialog.findChild<QTextEdit*>("memDescription")->toPlainText(), "Buys below the net current assets.");
   EXPECT_TRUE(dialog.findChild<QTextEdit*>("memDescription")->isReadOnly());
   dialog.resize(460, 360);
-  Keep(dialog, "expert-info-expert.png");
+  KeepWidgetPicture(dialog, "expert-info-expert.png");
   dialog.SetPage(TfrmFundamentalExpertInfo::tsBroker);
   EXPECT_EQ(dialog.findChild<QStackedWidget*>("pcInfoKind")->currentWidget()->objectName(), "tsBroker");
   const QString scale = dialog.findChild<QTextEdit*>("memBroker")->toPlainText();
   for (const char* band : {"Strong Buy\t1.0 - 1.5", "Buy\t\t1.6 - 2.5", "Hold\t\t2.6 - 3.5", "Underperform\t3.6 - 4.5",
                            "Sell\t\t4.6 - 5.0", "2.5"})
     EXPECT_TRUE(scale.contains(band)) << band;
-  Keep(dialog, "expert-info-broker.png");
+  KeepWidgetPicture(dialog, "expert-info-broker.png");
   // Shown the hosts' way and closed by OK.
   bool shown = false;
   OnNextModal([&](QDialog* d) {

@@ -9,6 +9,7 @@
 #include "fundamentals/FundamentalDataClassUnit.h"
 #include "fundamentals/forms/FundamentalGridModel.h"
 #include "fundamentals/forms/frameFundamentalReport.h"
+#include "tests/fundamentals/FrameTestSupport.h"
 #include "tests/fundamentals/FundFixture.h"
 #include "tests/support/NoPrinterSession.h"
 
@@ -148,9 +149,7 @@ TEST_F(ReportFrame, TheBalanceSheetInTheBrowser) {
   });
   poll.start(100);
   loop.exec();
-  const auto file = dir.Path() / "balance-sheet.png";
-  ASSERT_TRUE(frame.grab().toImage().save(QString::fromStdString(file.string())));
-  KeepPicture(file, "balance-sheet.png");
+  KeepWidgetPicture(frame, "balance-sheet.png");
   EXPECT_TRUE(loaded);
 }
 

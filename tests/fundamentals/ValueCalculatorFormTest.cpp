@@ -22,6 +22,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
+#include "tests/fundamentals/FrameTestSupport.h"
 #include "tests/fundamentals/FundFixture.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/WhenModal.h"
@@ -124,10 +125,7 @@ TEST_F(ValueCalculatorWindow, TheCommandReachesTheWindowWithTheChosenSymbol) {
   EXPECT_EQ(w->DisplayedType(), 7);
   EXPECT_EQ(w->HelpContext(), 10079);
 
-  QImage image = w->grab().toImage();
-  const auto file = dir.Path() / "value-calculator.png";
-  ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
-  KeepPicture(file, "value-calculator.png");
+  KeepWidgetPicture(*w, "value-calculator.png");
 }
 
 TEST_F(ValueCalculatorWindow, MoreYearsGrowAtTheRateAndAnEditedRateRegrowsAll) {
@@ -303,9 +301,7 @@ TEST_F(ValueCalculatorWindow, ForecastChartsAndTheValueZone) {
   w->findChild<QToolButton*>("btnDPSChart")->click();
   w->parentWidget()->resize(1280, 900);
   QApplication::processEvents();
-  const auto file = dir.Path() / "value-calculator-charts.png";
-  ASSERT_TRUE(w->grab().toImage().save(QString::fromStdString(file.string())));
-  KeepPicture(file, "value-calculator-charts.png");
+  KeepWidgetPicture(*w, "value-calculator-charts.png");
 }
 
 // A router that is online and records the value calculator's requests.

@@ -2,6 +2,7 @@
 mivo_test(test_fundamentals_frames QT
   SOURCES QtPrivateConfigMain.cpp FundamentalRatingFrameTest.cpp FundamentalEventsCalendarTest.cpp
   FundamentalKeyFigureFrameTest.cpp FundamentalCriteriaFrameTest.cpp FundamentalExpertDetailFrameTest.cpp FundFixture.h
+  FrameTestSupport.h
   LIBS mivo_fundamentals_forms SQLite::SQLite3)
 # The statement report frame, with the embedded browser.
 mivo_test(test_fundamentals_report_frame QT TIMEOUT 300
