@@ -1,6 +1,11 @@
 #include "fundamentals/forms/frameFundamentalCriteria.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTextDocument>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
@@ -292,6 +297,51 @@ bool TFundamentalCriteriaFrame::WriteSpreadsheet(const std::string& FileName) co
   }
   x.writeEndDocument();
   return file.error() == QFile::NoError;
+}
+
+void TFundamentalCriteriaFrame::PrintGrid(QPrinter& Printer) const {
+  QString html = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>";
+  std::vector<int> shown;
+  for (int c = 0; c < model_->columnCount(); ++c)
+    if (!model_->Columns()[static_cast<std::size_t>(c)].Hidden) shown.push_back(c);
+  for (int c : shown)
+    html += "<th>" + model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toHtmlEscaped() + "</th>";
+  html += "</tr>";
+  for (int r = 0; r < model_->rowCount(); ++r) {
+    html += "<tr>";
+    for (int c : shown) {
+      const QModelIndex i = model_->index(r, c);
+      const bool right = i.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
+      html += QString("<td align=\"%1\">").arg(right ? "right" : "center") + i.data().toString().toHtmlEscaped() + "</td>";
+    }
+    html += "</tr>";
+  }
+  html += "</table>";
+  QTextDocument doc;
+  QFont font("Tahoma");
+  font.setPointSize(8);
+  doc.setDefaultFont(font);
+  doc.documentLayout()->setPaintDevice(&Printer);
+  doc.setHtml(html);
+  const QRectF page = Printer.pageLayout().paintRectPixels(Printer.resolution());
+  doc.setPageSize(page.size());  // the width of the page, as many pages as it takes
+  QPainter painter(&Printer);
+  for (double top = 0; top < doc.size().height(); top += page.height()) {
+    if (top > 0) Printer.newPage();
+    painter.save();
+    painter.translate(0, -top);
+    doc.drawContents(&painter, QRectF(0, top, page.width(), page.height()));
+    painter.restore();
+  }
+}
+
+void TFundamentalCriteriaFrame::PrintPreview() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  QPrintPreviewDialog preview(&printer, this);
+  preview.setObjectName("dlgGridPreview");
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* P) { PrintGrid(*P); });
+  preview.exec();
 }
 
 void TFundamentalCriteriaFrame::ExportToExcel() {

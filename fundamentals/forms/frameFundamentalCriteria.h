@@ -10,6 +10,7 @@
 #include "fundamentals/MemoryData.h"
 
 class QLabel;
+class QPrinter;
 class QSplitter;
 class QTableView;
 
@@ -49,6 +50,10 @@ public:
   void ClearView();
   // The save dialog, the sheet written as an XML spreadsheet, then "Open Exported File?".
   void ExportToExcel();
+  // The grid's print link: a landscape preview, the grid fitted to the page width.
+  void PrintPreview();
+  // The shown columns and every row on the printer's pages.
+  void PrintGrid(QPrinter& Printer) const;
   // The grid written as an XML spreadsheet (every row, the shown columns).
   bool WriteSpreadsheet(const std::string& FileName) const;
 

@@ -1,6 +1,8 @@
 // The criteria frame: an item's history, a ratio with its test column, and
 // the company comparison sheet with its spreadsheet export.
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTableView>
 #include <QXmlStreamReader>
 
@@ -13,6 +15,7 @@
 #include "tests/fundamentals/FundFixture.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/FileDialogRecorder.h"
+#include "tests/support/WhenModal.h"
 
 namespace mivo::test {
 namespace {
@@ -173,6 +176,32 @@ TEST_F(CriteriaFrame, ExportWritesAnEscapedSpreadsheetAndOffersToOpenIt) {
   dialogs.shown.clear();
   frame.ExportToExcel();
   EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(CriteriaFrame, GridPrintsLandscapeFittedToThePage) {
+  frame.ShowComparison(&symbols, &items);
+  bool landscape = false;
+  std::string name;
+  OnNextModal([&](QDialog* d) {
+    name = d->objectName().toStdString();
+    if (auto* p = qobject_cast<QPrintPreviewDialog*>(d))
+      landscape = p->printer()->pageLayout().orientation() == QPageLayout::Landscape;
+    d->reject();
+  });
+  frame.PrintPreview();
+  EXPECT_EQ(name, "dlgGridPreview");
+  EXPECT_TRUE(landscape);
+  // What the preview shows, written to a PDF.
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const auto pdf = dir.Path() / "grid.pdf";
+  printer.setOutputFileName(QString::fromStdString(pdf.string()));
+  printer.setPageOrientation(QPageLayout::Landscape);
+  frame.PrintGrid(printer);
+  const std::string text = PdfText(pdf);
+  for (const char* part : {"Company", "Market Cap", "Big Miner (BML)", "Iron & <Co> (IRC)", "2.500 m."})
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  EXPECT_EQ(text.find("Issuer"), std::string::npos);  // hidden columns stay out
 }
 
 }  // namespace

@@ -9,4 +9,4 @@ list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../FundamentalGridModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalCriteria.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalExpertDetail.cpp)
-list(APPEND MIVO_DEPS mivo_fundamentals mivo_settings mivo_platform_qt mivo_shell_forms Qt6::Widgets)
+list(APPEND MIVO_DEPS mivo_fundamentals mivo_settings mivo_platform_qt mivo_shell_forms Qt6::Widgets Qt6::PrintSupport)
