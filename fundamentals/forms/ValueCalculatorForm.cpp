@@ -220,10 +220,12 @@ TfrmValueCalculator::TfrmValueCalculator(QWidget* Owner) : TSubjectForm(Owner) {
   }
   EPSChart_ = ChartPanels_[0]->findChild<TFundamentalChartFrame*>();
   EPSChart_->setObjectName("chtEPS");
+  EPSChart_->SetAxisDivisions(5);
   EPSChart_->AddSeries("EPS(PV)", "EPS(PV)", TFundamentalChartFrame::skBar, kPresentValueColor, true);
   EPSChart_->AddSeries("EPS(FV)", "EPS(FV)", TFundamentalChartFrame::skBar, kFutureValueColor, true);
   DPSChart_ = ChartPanels_[1]->findChild<TFundamentalChartFrame*>();
   DPSChart_->setObjectName("chtDPS");
+  DPSChart_->SetAxisDivisions(6);
   DPSChart_->AddSeries("DPS(PV)", "DPS(PV)", TFundamentalChartFrame::skBar, kPresentValueColor, true);
   DPSChart_->AddSeries("DPS(FV)", "DPS(FV)", TFundamentalChartFrame::skBar, kFutureValueColor, true);
   PriceChartFrame_ = ChartPanels_[2]->findChild<TFundamentalChartFrame*>();

@@ -168,7 +168,8 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
       step = m * magnitude;
       break;
     }
-  if (axisAutomatic_) {
+  if (axisAutomatic_ && divisions_ > 0) step = (hi - lo) / divisions_;
+  if (axisAutomatic_ && divisions_ <= 0) {
     lo = std::floor(lo / step - 1e-9) * step;
     hi = std::ceil(hi / step + 1e-9) * step;
   }
@@ -188,7 +189,8 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
 
   int axisWidth = 0;
   std::vector<double> tickValues;
-  for (double v = std::ceil(lo / step - 1e-9) * step; v <= hi + step / 1e6; v += step)
+  const double first = axisAutomatic_ && divisions_ > 0 ? lo : std::ceil(lo / step - 1e-9) * step;
+  for (double v = first; v <= hi + step / 1e6; v += step)
     tickValues.push_back(std::fabs(v) < step / 1e6 ? 0 : v);
   for (double v : tickValues)
     axisWidth = std::max(axisWidth, fm.horizontalAdvance(QString::fromStdString(FormatFloat(kValueFormat, v))));

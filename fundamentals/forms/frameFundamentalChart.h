@@ -58,6 +58,10 @@ public:
   // current maximum. Repaints when the range changed.
   void StretchLeftAxis(double Low, double High);
   void SetLegendVisible(bool Value) { legend_ = Value; }
+  // Above 0: the automatic axis spans the values exactly, in that many equal
+  // steps (0: round steps around the values).
+  void SetAxisDivisions(int Value) { divisions_ = Value; }
+  int AxisDivisions() const { return divisions_; }
   const TPlotGeometry& Geometry() const { return geometry_; }
   // Runs at the end of every paint with data.
   std::function<void(QPainter&, const TPlotGeometry&)> OnAfterDraw;
@@ -82,6 +86,7 @@ private:
   bool view3D_ = false;
   bool axisAutomatic_ = true;
   bool legend_ = true;
+  int divisions_ = 0;
   double axisMin_ = 0, axisMax_ = 1;
   TPlotGeometry geometry_;
 };

@@ -272,6 +272,14 @@ TEST_F(ValueCalculatorWindow, ForecastChartsAndTheValueZone) {
   EXPECT_EQ(fv->Color, 255u);
   EXPECT_EQ(pv->Color, 12091709u);
   EXPECT_EQ(w->findChild<TFundamentalChartFrame*>("chtDPS")->Title(), "Forecast DPS");
+  // The EPS axis spans the values exactly, in five steps.
+  double top = 0;
+  for (const auto* s : {pv, fv})
+    for (const auto& p : s->Points) top = std::max(top, p.Value);
+  eps->repaint();
+  EXPECT_EQ(eps->AxisDivisions(), 5);
+  EXPECT_DOUBLE_EQ(eps->Geometry().Max, top);
+  EXPECT_DOUBLE_EQ(eps->Geometry().Min, 0);
 
   // The value zone widens the price axis (prices all 10) to the calculators'
   // band, 10 % beyond its ends, and never narrows it again.
