@@ -1,6 +1,12 @@
 // The statement report frame: the page built from the templates and the
 // stored statement, shown in the browser and printed through the print dialog.
 #include <QApplication>
+#include <QDate>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -9,9 +15,12 @@
 #include "fundamentals/FundamentalDataClassUnit.h"
 #include "fundamentals/forms/FundamentalGridModel.h"
 #include "fundamentals/forms/frameFundamentalReport.h"
+#include "fundamentals/forms/frameFundamentalStatements.h"
 #include "tests/fundamentals/FrameTestSupport.h"
 #include "tests/fundamentals/FundFixture.h"
+#include "tests/support/DialogRecorder.h"
 #include "tests/support/NoPrinterSession.h"
+#include "tests/support/WhenModal.h"
 
 namespace mivo::test {
 namespace {
@@ -151,6 +160,65 @@ TEST_F(ReportFrame, TheBalanceSheetInTheBrowser) {
   loop.exec();
   KeepWidgetPicture(frame, "balance-sheet.png");
   EXPECT_TRUE(loaded);
+}
+
+class StatementsPage : public ReportFrame {
+protected:
+  void SetUp() override {
+    ReportFrame::SetUp();
+    Run("insert into tblFundamentalReportTypes values (11, 'Balance Sheet', 1), (12, 'Income Statement', 1),"
+        " (14, 'Cash Flow', 1), (13, 'Other', 1);");
+    page.SetData(&data);
+    page.LoadReports();
+  }
+  // "Add", then the year typed into "Input a Year" and OK.
+  void AddYear(int Year) {
+    OnNextModal([Year](QDialog* d) {
+      d->findChild<QSpinBox*>("edtYear")->setValue(Year);
+      d->findChild<QPushButton*>("btnOK")->click();
+    });
+    page.findChild<QPushButton*>("btnAddYear")->click();
+  }
+  TFundamentalStatementsPage page;
+  DialogRecorder dialogs;
+};
+
+TEST_F(StatementsPage, ChosenYearsComeFromInputAYear) {
+  // The statements sorted by name; the first shows, for the last three years.
+  ASSERT_EQ(page.Reports()->model()->rowCount(), 3);
+  EXPECT_EQ(page.Reports()->model()->index(0, 0).data().toString(), "Balance Sheet");
+  auto* add = page.findChild<QPushButton*>("btnAddYear");
+  EXPECT_FALSE(add->isEnabled());
+  page.findChild<QRadioButton*>("rbSelectedYears")->click();
+  ASSERT_TRUE(add->isEnabled());
+  EXPECT_NE(page.ReportFrame()->Html().find("No data to display..."), std::string::npos);  // no years yet
+  // "Input a Year" proposes last year; the user types 2006, then 2007, then 2006 again.
+  int proposed = 0;
+  OnNextModal([&](QDialog* d) {
+    proposed = d->findChild<QSpinBox*>("edtYear")->value();
+    d->findChild<QPushButton*>("btnCancel")->click();
+  });
+  add->click();
+  EXPECT_EQ(proposed, QDate::currentDate().year() - 1);
+  EXPECT_TRUE(page.Years().empty());
+  AddYear(2006);
+  AddYear(2007);
+  AddYear(2006);
+  EXPECT_EQ(page.Years(), (std::vector<std::string>{"2006", "2007"}));
+  EXPECT_EQ(page.ReportFrame()->Statement().Years, (std::vector<std::string>{"2007", "2006"}));
+  // Remove without a selection says so; with one it goes.
+  page.findChild<QPushButton*>("btnRemoveYear")->click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "Please, select a year you want to remove from the list.");
+  auto* list = page.findChild<QListWidget*>("lbYear");
+  list->setCurrentRow(1);
+  page.findChild<QPushButton*>("btnRemoveYear")->click();
+  EXPECT_EQ(page.Years(), std::vector<std::string>{"2006"});
+  EXPECT_EQ(page.ReportFrame()->Statement().Years, std::vector<std::string>{"2006"});
+  // Another statement (sorted by name: the third), of 2007 again.
+  AddYear(2007);
+  page.Reports()->setCurrentIndex(page.Reports()->model()->index(2, 0));
+  EXPECT_NE(page.ReportFrame()->Html().find("INCOME STATEMENT"), std::string::npos);
 }
 
 }  // namespace
