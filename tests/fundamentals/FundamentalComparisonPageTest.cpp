@@ -16,29 +16,13 @@
 #include "scanner/ScannerResults.h"
 #include "tests/fundamentals/FrameTestSupport.h"
 #include "tests/fundamentals/FundFixture.h"
+#include "tests/fundamentals/FundamentalsRouter.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/WhenModal.h"
 
 namespace mivo::test {
 namespace {
-
-struct FundDb : FundFixture {
-  void TestBody() override {}
-  using FundFixture::Run;
-  using FundFixture::SetUp;
-  using FundFixture::TearDown;
-};
-
-// A router that is online and records the comparison's requests.
-class ComparisonRouter : public TRemoteData {
-public:
-  bool IsOnline() override { return true; }
-  void RequestFundamentals(const TSymbolRec& Symbol, std::int32_t, std::int32_t, std::int32_t CallType) override {
-    requests.push_back(Symbol.Symbol + " " + std::to_string(CallType));
-  }
-  std::vector<std::string> requests;
-};
 
 class ComparisonPage : public PriceDataFixture {
 protected:
@@ -134,14 +118,8 @@ TEST_F(ComparisonPage, OfflineSymbolsNeedTheirIssuer) {
 }
 
 TEST_F(ComparisonPage, OnlineMissingDataIsRequestedAndCompletedWhenWritten) {
-  ComparisonRouter* router = nullptr;
-  auto previous = SetRemoteDataFactory([&router] {
-    auto r = std::make_unique<ComparisonRouter>();
-    router = r.get();
-    return r;
-  });
-  FreeRemoteData();
-  RemoteData();
+  UseFundamentalsRouter online;
+  FundamentalsRouter* router = online.router;
   page.FillComparisonLists(Rec("BHP"));
   Add("NEW");
   ASSERT_NE(router, nullptr);
@@ -155,8 +133,6 @@ TEST_F(ComparisonPage, OnlineMissingDataIsRequestedAndCompletedWhenWritten) {
            "insert into tblSecuritySymbols values (102, 5, 'NEW', 0, 2, 30, 'NEW', 1);");
   page.UpdateRequestedRows(Rec("NEW"));
   EXPECT_EQ(Listed()[1], "NEW|NEW CO|30");
-  FreeRemoteData();
-  SetRemoteDataFactory(previous);
 }
 
 TEST_F(ComparisonPage, AScanResultReplacesTheWholeList) {

@@ -24,19 +24,12 @@
 #include "shell/forms/MainForm.h"
 #include "tests/fundamentals/FrameTestSupport.h"
 #include "tests/fundamentals/FundFixture.h"
+#include "tests/fundamentals/FundamentalsRouter.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/WhenModal.h"
 
 namespace mivo::test {
 namespace {
-
-// The fundamentals database of FundFixture, held beside the price data.
-struct FundDb : FundFixture {
-  void TestBody() override {}
-  using FundFixture::Run;
-  using FundFixture::SetUp;
-  using FundFixture::TearDown;
-};
 
 class ValueCalculatorWindow : public PriceDataFixture {
 protected:
@@ -312,23 +305,9 @@ TEST_F(ValueCalculatorWindow, ForecastChartsAndTheValueZone) {
   KeepWidgetPicture(*w, "value-calculator-charts.png");
 }
 
-// A router that is online and records the value calculator's requests.
-class CalculatorRouter : public TRemoteData {
-public:
-  bool IsOnline() override { return true; }
-  void RequestValueCalculatorData(const TSymbolRec& Symbol) override { requests.push_back(Symbol.Symbol); }
-  std::vector<std::string> requests;
-};
-
 TEST_F(ValueCalculatorWindow, OutOfDateFundamentalsAreAskedForAndReloadWhenWritten) {
-  CalculatorRouter* router = nullptr;
-  auto previous = SetRemoteDataFactory([&router] {
-    auto r = std::make_unique<CalculatorRouter>();
-    router = r.get();
-    return r;
-  });
-  FreeRemoteData();
-  RemoteData();
+  auto online = std::make_unique<UseFundamentalsRouter>();
+  FundamentalsRouter* router = online->router;
   KelvarnSettings()->SetOldFundDataUpdateType(duAuto);
   TSQLiteThreadProcessor& queue = TSQLiteThreadProcessor::Create();
   queue.Timer().stop();
@@ -337,7 +316,7 @@ TEST_F(ValueCalculatorWindow, OutOfDateFundamentalsAreAskedForAndReloadWhenWritt
     TfrmValueCalculator* w = OpenFromMenu("BHP");
     ASSERT_NE(w, nullptr);
     ASSERT_NE(router, nullptr);
-    EXPECT_EQ(router->requests, std::vector<std::string>{"BHP"});
+    EXPECT_EQ(router->requests, std::vector<std::string>{"BHP calculator"});
     EXPECT_TRUE(w->Waiting());
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(w->findChild<QLabel*>("lblValue6")->text(), "");
@@ -369,8 +348,7 @@ TEST_F(ValueCalculatorWindow, OutOfDateFundamentalsAreAskedForAndReloadWhenWritt
   }
   frame.reset();
   TSQLiteThreadProcessor::Free();
-  FreeRemoteData();
-  SetRemoteDataFactory(previous);
+  online.reset();
 }
 
 }  // namespace
