@@ -299,7 +299,8 @@ TfrmValueCalculator::TfrmValueCalculator(QWidget* Owner) : TSubjectForm(Owner) {
   lowerLayout->addWidget(grdForecast_, 1);
   split->setStretchFactor(0, 1);
   split->setStretchFactor(1, 1);
-  if (TSQLiteThreadProcessor* queue = TSQLiteThreadProcessor::Instance()) queue->AddObserver(this);
+  // The queue is made on first need: a window open before the first reply is told too.
+  TSQLiteThreadProcessor::Create().AddObserver(this);
 
   Data_.Reset();
   ShowInputs();

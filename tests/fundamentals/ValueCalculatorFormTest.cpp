@@ -52,6 +52,7 @@ protected:
   }
   void TearDown() override {
     frame.reset();
+    TSQLiteThreadProcessor::Free();
     TGlobalForms::UnregisterWindowClass("Value Calculator");
     fund.TearDown();
     PriceDataFixture::TearDown();
@@ -309,8 +310,7 @@ TEST_F(ValueCalculatorWindow, OutOfDateFundamentalsAreAskedForAndReloadWhenWritt
   auto online = std::make_unique<UseFundamentalsRouter>();
   FundamentalsRouter* router = online->router;
   KelvarnSettings()->SetOldFundDataUpdateType(duAuto);
-  TSQLiteThreadProcessor& queue = TSQLiteThreadProcessor::Create();
-  queue.Timer().stop();
+  TSQLiteThreadProcessor::Free();  // no reply has come yet: no queue
   {
     // Only the issuer is known: nothing to calculate, and no message while waiting.
     TfrmValueCalculator* w = OpenFromMenu("BHP");
@@ -326,6 +326,8 @@ TEST_F(ValueCalculatorWindow, OutOfDateFundamentalsAreAskedForAndReloadWhenWritt
     w->ChangeSymbol(other);
     EXPECT_TRUE(w->Waiting());
     // The provider's answer goes through the queue, which reloads the window.
+    TSQLiteThreadProcessor& queue = TSQLiteThreadProcessor::Create();
+    queue.Timer().stop();
     queue.EnqueueScript(w->LoadedSymbol(), kCalculatorFigures, 5, 0);
     queue.ProcessNext();
     EXPECT_FALSE(w->Waiting());
