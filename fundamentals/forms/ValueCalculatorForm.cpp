@@ -205,6 +205,7 @@ TfrmValueCalculator::TfrmValueCalculator(QWidget* Owner) : TSubjectForm(Owner) {
 
   // The chart area above the inputs: EPS, DPS and the price chart with the value zone.
   auto* split = new QSplitter(Qt::Vertical, this);
+  split->setObjectName("splCharts");
   ChartArea_ = new QSplitter(Qt::Horizontal, split);
   ChartArea_->setObjectName("pnlCharts");
   ChartArea_->setChildrenCollapsible(false);
@@ -663,6 +664,14 @@ void TfrmValueCalculator::ArrangeCharts() {
 void TfrmValueCalculator::resizeEvent(QResizeEvent* Event) {
   TSubjectForm::resizeEvent(Event);
   ArrangeCharts();
+  if (!TopHalfSet_ && height() > 0) {
+    // The chart area starts with half the height.
+    if (auto* split = findChild<QSplitter*>("splCharts")) {
+      const int h = split->height();
+      split->setSizes({h / 2, h - h / 2});
+      TopHalfSet_ = true;
+    }
+  }
 }
 
 void TfrmValueCalculator::PaintPanels() {

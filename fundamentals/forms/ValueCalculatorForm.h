@@ -117,6 +117,7 @@ private:
   std::array<QToolButton*, 3> ChartButtons_{};
   TSymbolRec LoadedSymbol_;
   bool RouterAttached_ = false;
+  bool TopHalfSet_ = false;
   std::string Caption_ = "Marivell Calculator";
   std::string SymbolText_;
   bool Loaded_ = false;
