@@ -141,6 +141,14 @@ TSQLiteDataProvider& TdmFundamental::PrepareReport(const std::string& Operator, 
   return q;
 }
 
+TSQLiteDataProvider& TdmFundamental::PrepareReportYears(const std::vector<int>& Years) {
+  std::string text = Query("sqlReportTemplate").SQLText();
+  text = Replace(Replace(text, "#OPR#", "in"), "#VAL#", "(" + (Years.empty() ? std::string("-1") : JoinInts(Years)) + ")");
+  TSQLiteDataProvider& q = Query("sqlReport");
+  q.SetSQL(text);
+  return q;
+}
+
 TSQLiteDataProvider& TdmFundamental::PrepareComparison(const std::vector<int>& Issuers, const std::vector<int>& Items) {
   std::string text = Query("sqlComparisonTemplate").SQLText();
   text = Replace(Replace(text, "#ISSUERLIST#", JoinInts(Issuers)), "#ITEMLIST#", JoinInts(Items));

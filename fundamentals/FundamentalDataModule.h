@@ -46,6 +46,8 @@ public:
   // sqlReport from sqlReportTemplate with its period condition; only the
   // comparison operators are accepted and the year is a number.
   TSQLiteDataProvider& PrepareReport(const std::string& Operator, int Year);
+  // sqlReport for the listed years only ("in (-1)" when there are none).
+  TSQLiteDataProvider& PrepareReportYears(const std::vector<int>& Years);
   // sqlComparison from sqlComparisonTemplate over whole-number id lists.
   TSQLiteDataProvider& PrepareComparison(const std::vector<int>& Issuers, const std::vector<int>& Items);
 
@@ -69,5 +71,25 @@ private:
 
 // The statement templates, built once (rows and place-holders fixed, markup ours).
 std::map<std::string, TPersistentContainer> BuildReportTemplates();
+
+// A statement's rows: the label, the report item (0 a fixed "-", -1 a
+// section row) and whether the row is bold.
+struct TStatementRow {
+  const char* Label;
+  int Item;
+  bool Bold;
+};
+struct TStatementLayout {
+  int ReportTypeId;
+  const char* Name;   // the template container
+  const char* Title;
+  int LabelWidth;     // the label column, in pixels
+  int Height;         // the label table
+  bool NoteAtEnd;     // "In millions" in the page end rather than the head
+  std::vector<TStatementRow> Rows;
+};
+// Balance sheet (11), income statement (12), cash-flow statement (14).
+const std::vector<TStatementLayout>& StatementLayouts();
+const TStatementLayout* StatementLayout(int ReportTypeId);
 
 }  // namespace mivo

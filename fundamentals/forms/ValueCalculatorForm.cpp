@@ -8,10 +8,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -19,11 +22,18 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/DateTime.h"
 #include "base/Dialogs.h"
+#include "base/Formatting.h"
+#include "core/RemoteData.h"
+#include "core/VKTDataClasses.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "fundamentals/MemoryData.h"
+#include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "fundamentals/forms/SelectEditSecurityForm.h"
+#include "fundamentals/forms/frameFundamentalChart.h"
 #include "options/BondRates.h"
+#include "platform/qt/SystemColors.h"
 #include "options/UnderlyingAssets.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/MainCommands.h"
@@ -34,6 +44,11 @@ namespace mivo {
 namespace {
 
 constexpr const char* kClassCaption = "Value Calculator";
+// The value calculator's fundamentals request.
+constexpr std::int32_t kCalculatorCallType = 5;
+constexpr TColor kPresentValueColor = 12091709;
+constexpr TColor kFutureValueColor = 255;
+constexpr TColor kBandBorderColor = 10987431;
 
 std::string Fixed2(double V) {
   char buf[64];
@@ -173,7 +188,62 @@ TfrmValueCalculator::TfrmValueCalculator(QWidget* Owner) : TSubjectForm(Owner) {
   btnCalculate_ = new QPushButton("Calculate", bar);
   btnCalculate_->setObjectName("btnCalculate");
   bar->addWidget(btnCalculate_);
+  bar->addSeparator();
+  const char* chartButtons[3][2] = {{"btnEPSChart", "Forecast Earnings Per Share"},
+                                    {"btnDPSChart", "Forecast Dividends Per Share"},
+                                    {"btnBrimmel", "Brimmel"}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(chartButtons[i][0]);
+    b->setText(chartButtons[i][1]);
+    b->setToolTip(chartButtons[i][1]);
+    b->setCheckable(true);
+    bar->addWidget(b);
+    ChartButtons_[i] = b;
+  }
   v->addWidget(bar);
+
+  // The chart area above the inputs: EPS, DPS and the price chart with the value zone.
+  auto* split = new QSplitter(Qt::Vertical, this);
+  split->setObjectName("splCharts");
+  ChartArea_ = new QSplitter(Qt::Horizontal, split);
+  ChartArea_->setObjectName("pnlCharts");
+  ChartArea_->setChildrenCollapsible(false);
+  const char* panelNames[3] = {"pnlEPSChart", "pnlDPSChart", "pnlBrimmel"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto* panel = new QWidget(ChartArea_);
+    panel->setObjectName(panelNames[i]);
+    auto* l = new QVBoxLayout(panel);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* chart = new TFundamentalChartFrame(panel);
+    l->addWidget(chart);
+    ChartPanels_[i] = panel;
+  }
+  EPSChart_ = ChartPanels_[0]->findChild<TFundamentalChartFrame*>();
+  EPSChart_->setObjectName("chtEPS");
+  EPSChart_->SetAxisDivisions(5);
+  EPSChart_->AddSeries("EPS(PV)", "EPS(PV)", TFundamentalChartFrame::skBar, kPresentValueColor, true);
+  EPSChart_->AddSeries("EPS(FV)", "EPS(FV)", TFundamentalChartFrame::skBar, kFutureValueColor, true);
+  DPSChart_ = ChartPanels_[1]->findChild<TFundamentalChartFrame*>();
+  DPSChart_->setObjectName("chtDPS");
+  DPSChart_->SetAxisDivisions(6);
+  DPSChart_->AddSeries("DPS(PV)", "DPS(PV)", TFundamentalChartFrame::skBar, kPresentValueColor, true);
+  DPSChart_->AddSeries("DPS(FV)", "DPS(FV)", TFundamentalChartFrame::skBar, kFutureValueColor, true);
+  PriceChartFrame_ = ChartPanels_[2]->findChild<TFundamentalChartFrame*>();
+  PriceChartFrame_->setObjectName("PriceChartFrame");
+  PriceChartFrame_->SetLegendVisible(false);
+  PriceChartFrame_->OnAfterDraw = [this](QPainter& P, const TFundamentalChartFrame::TPlotGeometry& G) {
+    DrawValueZone(P, G.Plot, G.Min, G.Max, G.View3D);
+  };
+  ChartButtons_[0]->setChecked(true);
+  ChartButtons_[2]->setChecked(true);
+  ChartPanels_[1]->hide();
+  for (QToolButton* b : ChartButtons_)
+    connect(b, &QToolButton::toggled, this, [this, b](bool Down) { ChartButtonToggled(b, Down); });
+  v->addWidget(split, 1);
+  auto* lower = new QWidget(split);
+  auto* lowerLayout = new QVBoxLayout(lower);
+  lowerLayout->setContentsMargins(0, 0, 0, 0);
 
   auto* body = new QHBoxLayout;
   auto* inputs = new QGridLayout;
@@ -217,7 +287,7 @@ TfrmValueCalculator::TfrmValueCalculator(QWidget* Owner) : TSubjectForm(Owner) {
   }
   panels->addStretch();
   body->addLayout(panels, 1);
-  v->addLayout(body);
+  lowerLayout->addLayout(body);
 
   grdForecast_ = new QTableView(this);
   grdForecast_->setObjectName("grdForecast");
@@ -227,13 +297,25 @@ TfrmValueCalculator::TfrmValueCalculator(QWidget* Owner) : TSubjectForm(Owner) {
   grdForecast_->horizontalHeader()->setMinimumSectionSize(65);
   grdForecast_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   grdForecast_->verticalHeader()->hide();
-  v->addWidget(grdForecast_, 1);
+  lowerLayout->addWidget(grdForecast_, 1);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
+  // The queue is made on first need: a window open before the first reply is told too.
+  TSQLiteThreadProcessor::Create().AddObserver(this);
 
   Data_.Reset();
   ShowInputs();
   PaintPanels();
 
-  connect(btnCalculate_, &QPushButton::clicked, this, [this] { CalculateAll(); });
+  connect(btnCalculate_, &QPushButton::clicked, this, [this] {
+    // A fresh calculation starts from an automatic axis again.
+    auto hook = std::move(PriceChartFrame_->OnAfterDraw);
+    PriceChartFrame_->OnAfterDraw = nullptr;
+    PriceChartFrame_->SetLeftAxisAutomatic();
+    CalculateAll();
+    PriceChartFrame_->OnAfterDraw = std::move(hook);
+    PriceChartFrame_->update();
+  });
   connect(btnDataOnDemand_, &QPushButton::clicked, this, [this] {
     if (!Waiting_) SymbolChanged(true, FrameSymbolLookup_->GetSymbolRec());
   });
@@ -252,7 +334,10 @@ TfrmValueCalculator::TfrmValueCalculator(QWidget* Owner) : TSubjectForm(Owner) {
   });
 }
 
-TfrmValueCalculator::~TfrmValueCalculator() = default;
+TfrmValueCalculator::~TfrmValueCalculator() {
+  if (TSQLiteThreadProcessor* queue = TSQLiteThreadProcessor::Instance()) queue->RemoveObserver(this);
+  if (RouterAttached_) RemoteData()->Detach(this);
+}
 
 std::string TfrmValueCalculator::GetTabCaption() { return Caption_; }
 std::string TfrmValueCalculator::GetWindowTitle() { return Caption_; }
@@ -270,18 +355,71 @@ void TfrmValueCalculator::SymbolChanged(bool Valid, const TSymbolRec& Symbol) {
   Caption_ = "Value Calculator - " + Symbol.Description;
   setWindowTitle(QString::fromStdString(Caption_));
   Notify(3, "");
-  Data_.Reset();
-  Loaded_ = false;
+  PriceChartFrame_->ClearSeries();
   if (Valid) {
     TGlobalFunctions::AddRecentSymbol(Symbol);
-    Fundamentals_.SetSymbol(Symbol);
-    LoadRiskFreeRate(Symbol);
-    LoadAveragePrice(Symbol);
+    if (!SameSymbol(Fundamentals_.Symbol, Symbol) || LoadedSymbol_.Symbol.empty()) Fundamentals_.SetSymbol(Symbol);
+    LoadedSymbol_ = Fundamentals_.Symbol;
+    if ((Fundamentals_.NeedsRequest(kCalculatorCallType) || Fundamentals_.Info.IssuerId <= 0) &&
+        Fundamentals_.AskCheckRemoteServers())
+      RequestRemoteData();
+  }
+  LoadAll(Valid ? &Symbol : nullptr);
+}
+
+void TfrmValueCalculator::LoadAll(const TSymbolRec* Symbol) {
+  Data_.Reset();
+  Loaded_ = false;
+  EPSChart_->ClearSeries();
+  DPSChart_->ClearSeries();
+  for (QLabel* l : PanelValues_) l->clear();
+  if (Symbol) {
+    LoadRiskFreeRate(*Symbol);
+    LoadAveragePrice(*Symbol);
+    LoadPriceChart(*Symbol);
     LoadCalculatorData();
   }
   ShowInputs();
   Source_->Refresh();
-  if (Valid) CalculateAll();
+  if (Symbol) CalculateAll();
+}
+
+void TfrmValueCalculator::RequestRemoteData() {
+  if (!TGlobalFunctions::IsOnline()) return;
+  const TSymbolRec typed = FrameSymbolLookup_->GetSymbolRec();
+  if (!typed.Symbol.empty() && !SameSymbol(typed, Fundamentals_.Symbol)) {
+    if (!FrameSymbolLookup_->ValidateSymbol()) return;
+    Fundamentals_.SetSymbol(typed);
+    LoadedSymbol_ = Fundamentals_.Symbol;
+  }
+  TRemoteData* router = RemoteData();
+  if (!RouterAttached_) {
+    router->Attach(this);
+    RouterAttached_ = true;
+  }
+  bool requested = false;
+  TGlobalFunctions::GetSecurity(Fundamentals_.Symbol, requested, 0, 2);
+  Waiting_ = true;
+  router->RequestValueCalculatorData(Fundamentals_.Symbol);
+}
+
+void TfrmValueCalculator::ChangeSymbol(const TSymbolRec& Symbol) {
+  if (!Waiting_ || !SameSymbol(Symbol, LoadedSymbol_)) return;
+  if (Fundamentals_.Info.IssuerId <= 0) Fundamentals_.LoadSymbolInfo();
+  Waiting_ = false;
+  const TSymbolRec symbol = LoadedSymbol_;
+  LoadAll(&symbol);
+}
+
+void TfrmValueCalculator::Update(std::int32_t Kind, const std::string& Data) {
+  TSubjectForm::Update(Kind, Data);
+  if ((Kind != 60 && Kind != 72) || LoadedSymbol_.Symbol.empty()) return;
+  TSymbolRec rec;
+  KeyToSymbolRec(Data, rec);
+  if (!SameSymbol(rec, LoadedSymbol_)) return;
+  LoadAveragePrice(LoadedSymbol_);
+  LoadPriceChart(LoadedSymbol_);
+  ShowInputs();
 }
 
 void TfrmValueCalculator::LoadRiskFreeRate(const TSymbolRec& Symbol) {
@@ -294,7 +432,36 @@ void TfrmValueCalculator::LoadAveragePrice(const TSymbolRec& Symbol) {
   TVKTSecurity* security = TGlobalFunctions::FindSecurity(Symbol, 0, 2);
   if (!security) return;
   Data_.Inputs.AveragePrice = TGlobalFunctions::GetAveragePrice(security, 20);
-  Data_.ClosingSharePrice = TGlobalFunctions::GetAveragePrice(security, 1);
+}
+
+void TfrmValueCalculator::LoadPriceChart(const TSymbolRec& Symbol) {
+  PriceChartFrame_->ClearSeries();
+  PriceChartFrame_->SetLeftAxisAutomatic();
+  TVKTSecurity* security = TGlobalFunctions::FindSecurity(Symbol, 0, 2);
+  if (!security || security->GetRecordCount() <= 0) return;
+  const TDateTime today = std::floor(Now());
+  const TDateTime from = std::max(today - 365, std::floor(security->GetFirstDate()));
+  TVKTDataRecordArray records(static_cast<std::size_t>(security->GetRecordCount()));
+  records.resize(static_cast<std::size_t>(std::max(0, security->GetRecords(records))));
+  TMIVOChartValueList values;
+  std::string shown;
+  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  for (const TVKTDataRecord& r : records) {
+    if (r.Date < from || r.Date >= today + 1) continue;
+    int y = 0, m = 0, d = 0;
+    DecodeDate(r.Date, y, m, d);
+    char label[8];
+    if (m == 1) std::snprintf(label, sizeof label, "%02d", y % 100);
+    else std::snprintf(label, sizeof label, "%s", months[m - 1]);
+    TMIVOChartValue v;
+    v.SeriesName = "Custom";
+    v.Value = r.Close;
+    v.Label = label == shown ? std::string() : std::string(label);
+    shown = label;
+    values.push_back(v);
+    Data_.ClosingSharePrice = r.Close;
+  }
+  PriceChartFrame_->SetValues(values, "");
 }
 
 void TfrmValueCalculator::LoadCalculatorData() {
@@ -340,6 +507,8 @@ void TfrmValueCalculator::CalculateAll() {
   for (QLabel* l : PanelValues_) l->clear();
   for (int i = 0; i < Calculators_->Count(); ++i) Calculators_->Items(i).Value = 0;
   Calculators_->UpdateStatistics();
+  EPSChart_->ClearSeries();
+  DPSChart_->ClearSeries();
   if (Data_.CanCalculate()) {
     ReadInputs();
     Data_.Built = BuildForecastRows(Data_.Rows, Data_.Inputs, Data_.Forecasts, Data_.Inputs.ForecastYears);
@@ -351,6 +520,7 @@ void TfrmValueCalculator::CalculateAll() {
     }
     for (int i = 0; i < Calculators_->Count(); ++i)
       if (Calculators_->Items(i).CalculatorType != chosen) Calculators_->Items(i).Calculate();
+    PriceChartFrame_->update();
     SelectCalculator(chosen, false);
     Calculators_->SortByValue();
   } else if (!Waiting_ && !SymbolText_.empty()) {
@@ -389,11 +559,119 @@ void TfrmValueCalculator::SelectCalculator(int Type, bool ByClick) {
   PaintPanels();
   HelpContext_ = info.Help;
   Source_->Refresh();
+  FillForecastCharts();
+  PriceChartFrame_->update();
   if (ByClick && Type == 5 && calculator && calculator->Value == 0 &&
       Data_.Built.LastProjectedEPS < Data_.Inputs.ForecastEPS)
     MessageDlg("The Intelligent Investor Style Formula does not work on companies that have a negative growth "
                "forecast.",
                mtInformation, {mbOK});
+}
+
+void TfrmValueCalculator::FillForecastCharts() {
+  TMIVOChartValueList eps, dps;
+  for (int i = 0; i < Data_.Rows.Count(); ++i) {
+    const TForecastEarningsRowItem& r = Data_.Rows.Items(i);
+    if (!r.IsForecast) continue;
+    const std::string year = std::to_string(r.Year);
+    auto add = [&year](TMIVOChartValueList& List, const char* Series, double Value) {
+      TMIVOChartValue v;
+      v.SeriesName = Series;
+      v.Label = year;
+      v.Value = Value;
+      List.push_back(v);
+    };
+    add(eps, "EPS(PV)", r.EPSPresentValue);
+    add(eps, "EPS(FV)", r.EPSFutureValue);
+    add(dps, "DPS(PV)", r.DPSPresentValue);
+    add(dps, "DPS(FV)", r.DPSFutureValue);
+  }
+  EPSChart_->SetValues(eps, "Forecast EPS");
+  DPSChart_->SetValues(dps, "Forecast DPS");
+}
+
+void TfrmValueCalculator::DrawValueZone(QPainter& P, const QRect& Plot, double Min, double Max, bool View3D) {
+  if (!(Max > Min)) return;
+  auto y = [&](double V) { return static_cast<int>(std::lround(Plot.bottom() - (V - Min) / (Max - Min) * Plot.height())); };
+  const double average = Calculators_->AverageValue, low = Calculators_->MinValue, high = Calculators_->MaxValue;
+  TValueCalculator* shown = DisplayedType_ ? Calculators_->ByType(DisplayedType_) : nullptr;
+  QFont font("Tahoma");
+  font.setPointSize(8);
+  P.setFont(font);
+  const QFontMetrics fm(font);
+  double stretchLow = 0, stretchHigh = 0;
+  if (average > 0) {
+    const int ay = y(average);
+    P.setPen(QPen(QColor(0, 128, 0), 3, Qt::DotLine));
+    P.drawLine(Plot.left(), ay, Plot.right(), ay);
+    if (shown && shown->Value != 0) {
+      const int vy = y(shown->Value);
+      P.setPen(QPen(QColor(255, 255, 0), 3, Qt::DotLine));
+      P.drawLine(Plot.left(), vy, Plot.right(), vy);
+      P.setPen(Qt::black);
+      P.drawText(QPoint(Plot.left() + (View3D ? 20 : 2), vy - 3),
+                 QString::fromStdString(shown->Name + " $" + Fixed2(shown->Value)));
+      stretchLow = std::min(average, shown->Value) * 0.9;
+      stretchHigh = std::max(average, shown->Value) * 1.1;
+    } else {
+      stretchLow = average * 0.9;
+      stretchHigh = average * 1.1;
+    }
+    P.setPen(Qt::black);
+    const QString text = QString::fromStdString("$" + Fixed2(average) + " as at " + FormatDateTime("ddddd", Now()));
+    P.drawText(QPoint(Plot.right() - 2 - fm.horizontalAdvance(text), ay - 3), text);
+  }
+  if (low > 0 && high > 0) {
+    const QRect band(QPoint(Plot.left(), y(high)), QPoint(Plot.right(), y(low)));
+    QColor blue(0, 0, 255);
+    blue.setAlphaF(0.10);
+    P.fillRect(band, blue);
+    P.setPen(QPen(platform::ToQColor(kBandBorderColor), 1));
+    P.setBrush(Qt::NoBrush);
+    P.drawRect(band);
+    stretchLow = stretchLow > 0 ? std::min(stretchLow, low * 0.9) : low * 0.9;
+    stretchHigh = std::max(stretchHigh, high * 1.1);
+  }
+  if (stretchHigh > 0) PriceChartFrame_->StretchLeftAxis(stretchLow, stretchHigh);
+}
+
+void TfrmValueCalculator::ChartButtonToggled(QToolButton* Button, bool Down) {
+  const std::size_t i = static_cast<std::size_t>(std::find(ChartButtons_.begin(), ChartButtons_.end(), Button) -
+                                                 ChartButtons_.begin());
+  if (i >= 3) return;
+  if (!Down && std::none_of(ChartButtons_.begin(), ChartButtons_.end(), [](QToolButton* b) { return b->isChecked(); })) {
+    // The last visible chart stays.
+    const QSignalBlocker block(Button);
+    Button->setChecked(true);
+    return;
+  }
+  ChartPanels_[i]->setVisible(Down);
+  ArrangeCharts();
+}
+
+void TfrmValueCalculator::ArrangeCharts() {
+  // The visible charts share the width equally.
+  int visible = 0;
+  for (std::size_t i = 0; i < 3; ++i)
+    if (ChartButtons_[i]->isChecked()) ++visible;
+  if (visible == 0) return;
+  const int width = std::max(ChartArea_->width(), 3);
+  QList<int> sizes;
+  for (std::size_t i = 0; i < 3; ++i) sizes << (ChartButtons_[i]->isChecked() ? width / visible : 0);
+  ChartArea_->setSizes(sizes);
+}
+
+void TfrmValueCalculator::resizeEvent(QResizeEvent* Event) {
+  TSubjectForm::resizeEvent(Event);
+  ArrangeCharts();
+  if (!TopHalfSet_ && height() > 0) {
+    // The chart area starts with half the height.
+    if (auto* split = findChild<QSplitter*>("splCharts")) {
+      const int h = split->height();
+      split->setSizes({h / 2, h - h / 2});
+      TopHalfSet_ = true;
+    }
+  }
 }
 
 void TfrmValueCalculator::PaintPanels() {

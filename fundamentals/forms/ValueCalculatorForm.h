@@ -19,11 +19,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QTableView;
+class QToolButton;
 
 namespace mivo {
 
 class TFrameSymbolLookup;
+class TFundamentalChartFrame;
 
 // The grid's rows: year, EPS(PV), EPS(FV), DPS(PV), DPS(FV), EQPS.
 class TForecastEarningsDataSource : public QAbstractTableModel {
@@ -60,14 +63,24 @@ public:
   int HelpContext() const { return HelpContext_; }
   const TValueCalculatorList& Calculators() const { return *Calculators_; }
   const TValueCalculatorData& Data() const { return Data_; }
+  bool Waiting() const { return Waiting_; }
+  const TSymbolRec& LoadedSymbol() const { return LoadedSymbol_; }
+
+  // The update queue wrote fundamentals: a waited-for security reloads.
+  void ChangeSymbol(const TSymbolRec& Symbol) override;
+  // 60 and 72 for the loaded security: the average price and the price chart reload.
+  void Update(std::int32_t Kind, const std::string& Data) override;
 
 protected:
   void closeEvent(QCloseEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
   void SymbolChanged(bool Valid, const TSymbolRec& Symbol);
+  // The load after a symbol change or an arrival; nullptr empties the window.
+  void LoadAll(const TSymbolRec* Symbol);
   void LoadRiskFreeRate(const TSymbolRec& Symbol);
   void LoadAveragePrice(const TSymbolRec& Symbol);
   void LoadCalculatorData();
@@ -76,6 +89,12 @@ private:
   void Calculated(TValueCalculator& Calculator);
   void PaintPanels();
   void EnterInBox(QLineEdit* Box);
+  void LoadPriceChart(const TSymbolRec& Symbol);
+  void FillForecastCharts();
+  void DrawValueZone(QPainter& Painter, const QRect& Plot, double Min, double Max, bool View3D);
+  void RequestRemoteData();
+  void ChartButtonToggled(QToolButton* Button, bool Down);
+  void ArrangeCharts();
 
   TFundamentalData Fundamentals_;
   TValueCalculatorData Data_;
@@ -90,6 +109,15 @@ private:
   std::array<QFrame*, 7> Panels_{};
   std::array<QLabel*, 7> PanelValues_{};
   QTableView* grdForecast_;
+  TFundamentalChartFrame* EPSChart_;
+  TFundamentalChartFrame* DPSChart_;
+  TFundamentalChartFrame* PriceChartFrame_;
+  QSplitter* ChartArea_;
+  std::array<QWidget*, 3> ChartPanels_{};
+  std::array<QToolButton*, 3> ChartButtons_{};
+  TSymbolRec LoadedSymbol_;
+  bool RouterAttached_ = false;
+  bool TopHalfSet_ = false;
   std::string Caption_ = "Marivell Calculator";
   std::string SymbolText_;
   bool Loaded_ = false;

@@ -28,15 +28,40 @@ TFundamentalChartFrame::TFundamentalChartFrame(QWidget* Parent) : QWidget(Parent
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::white);
   setPalette(p);
-  series_.push_back({"Standard", "Custom", skBar, 47872, false});
-  series_.push_back({"Average", "", skBar, 11184895, true});
-  series_.push_back({"Custom", "Average", skLine, 11184895, true});
+  series_.push_back({"Standard", "Custom", skBar, 47872, false, false, {}});
+  series_.push_back({"Average", "", skBar, 11184895, true, false, {}});
+  series_.push_back({"Custom", "Average", skLine, 11184895, true, false, {}});
 }
 
 const TFundamentalChartFrame::TChartSeries* TFundamentalChartFrame::Series(const std::string& Name) const {
   for (const TChartSeries& s : series_)
     if (s.Name == Name) return &s;
   return nullptr;
+}
+
+void TFundamentalChartFrame::AddSeries(const std::string& Name, const std::string& Title, TSeriesKind Kind,
+                                       TColor Color, bool InLegend) {
+  series_.push_back({Name, Title, Kind, Color, InLegend, false, {}});
+}
+
+void TFundamentalChartFrame::SetLeftAxisAutomatic() {
+  axisAutomatic_ = true;
+  update();
+}
+
+void TFundamentalChartFrame::SetLeftAxisRange(double Min, double Max) {
+  if (!(Max > Min)) return;
+  axisAutomatic_ = false;
+  axisMin_ = Min;
+  axisMax_ = Max;
+  update();
+}
+
+void TFundamentalChartFrame::StretchLeftAxis(double Low, double High) {
+  double lo = geometry_.Min, hi = geometry_.Max;
+  if (Low > 0 && Low < lo) lo = Low;
+  if (High > hi) hi = High;
+  if (lo != geometry_.Min || hi != geometry_.Max) SetLeftAxisRange(lo, hi);
 }
 
 void TFundamentalChartFrame::ClearSeries() {
@@ -105,17 +130,34 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
     return;
   }
 
-  // Categories in order of first appearance; the value range always holds 0.
+  // Categories in order of first appearance; a point without a label has a
+  // slot of its own (a price line labels only the first day of a month).
+  // With bars the value range always holds 0; lines keep to their values.
   std::vector<std::string> labels;
+  std::vector<std::vector<std::size_t>> slotOf(series_.size());
   double lo = 0, hi = 0;
-  for (const TChartSeries& s : series_) {
+  const bool withBars =
+      std::any_of(series_.begin(), series_.end(), [](const TChartSeries& s) { return s.Active && s.Kind == skBar; });
+  bool any = false;
+  for (std::size_t si = 0; si < series_.size(); ++si) {
+    const TChartSeries& s = series_[si];
     if (!s.Active) continue;
     for (const auto& pt : s.Points) {
-      if (std::find(labels.begin(), labels.end(), pt.Label) == labels.end()) labels.push_back(pt.Label);
+      auto at = pt.Label.empty() ? labels.end() : std::find(labels.begin(), labels.end(), pt.Label);
+      if (at == labels.end()) {
+        labels.push_back(pt.Label);
+        at = labels.end() - 1;
+      }
+      slotOf[si].push_back(static_cast<std::size_t>(at - labels.begin()));
       if (pt.Null) continue;
-      lo = std::min(lo, pt.Value);
-      hi = std::max(hi, pt.Value);
+      lo = any ? std::min(lo, pt.Value) : withBars ? std::min(0.0, pt.Value) : pt.Value;
+      hi = any ? std::max(hi, pt.Value) : withBars ? std::max(0.0, pt.Value) : pt.Value;
+      any = true;
     }
+  }
+  if (!axisAutomatic_) {
+    lo = axisMin_;
+    hi = axisMax_;
   }
   if (hi == lo) hi = lo + 1;
   // Round steps (1, 2, 2.5 or 5 of a power of ten) over the whole range.
@@ -126,13 +168,16 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
       step = m * magnitude;
       break;
     }
-  lo = std::floor(lo / step - 1e-9) * step;
-  hi = std::ceil(hi / step + 1e-9) * step;
+  if (axisAutomatic_ && divisions_ > 0) step = (hi - lo) / divisions_;
+  if (axisAutomatic_ && divisions_ <= 0) {
+    lo = std::floor(lo / step - 1e-9) * step;
+    hi = std::ceil(hi / step + 1e-9) * step;
+  }
 
   // Legend along the top right, for the series shown in it.
   int legendX = area.right();
   for (auto it = series_.rbegin(); it != series_.rend(); ++it) {
-    if (!it->Active || !it->InLegend || it->Title.empty()) continue;
+    if (!legend_ || !it->Active || !it->InLegend || it->Title.empty()) continue;
     const QString t = QString::fromStdString(it->Title);
     const int w = fm.horizontalAdvance(t) + 18;
     legendX -= w;
@@ -144,14 +189,17 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
 
   int axisWidth = 0;
   std::vector<double> tickValues;
-  for (double v = lo; v <= hi + step / 2; v += step) tickValues.push_back(std::fabs(v) < step / 1e6 ? 0 : v);
+  const double first = axisAutomatic_ && divisions_ > 0 ? lo : std::ceil(lo / step - 1e-9) * step;
+  for (double v = first; v <= hi + step / 1e6; v += step)
+    tickValues.push_back(std::fabs(v) < step / 1e6 ? 0 : v);
   for (double v : tickValues)
     axisWidth = std::max(axisWidth, fm.horizontalAdvance(QString::fromStdString(FormatFloat(kValueFormat, v))));
   const int depth = view3D_ ? std::max(4, area.width() / std::max<int>(1, labels.size()) / 8) : 0;
   QRect plot(area.left() + axisWidth + 6, area.top() + depth, area.width() - axisWidth - 10 - depth,
              area.height() - fm.height() - 6 - depth);
   if (plot.width() < 10 || plot.height() < 10) return;
-  auto y = [&](double v) { return plot.bottom() - (v - lo) / (hi - lo) * plot.height(); };
+  geometry_ = {plot, lo, hi, view3D_};
+  auto y = [&](double v) { return geometry_.ValueToY(v); };
 
   // Frame, back wall in 3-D, grid and axis texts.
   p.setPen(QColor(128, 128, 128));
@@ -179,23 +227,35 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
 
   const double slot = static_cast<double>(plot.width()) / std::max<std::size_t>(1, labels.size());
   p.setPen(Qt::black);
-  for (std::size_t i = 0; i < labels.size(); ++i)
-    p.drawText(QRectF(plot.left() + slot * i, plot.bottom() + 3, slot, fm.height()), Qt::AlignCenter,
-               QString::fromStdString(labels[i]));
+  // A label that would run into the one before it is left out.
+  double labelEnd = -1e9;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (labels[i].empty()) continue;
+    const QString text = QString::fromStdString(labels[i]);
+    const double centre = plot.left() + slot * (i + 0.5), half = fm.horizontalAdvance(text) / 2.0;
+    if (centre - half < labelEnd + 2) continue;
+    p.drawText(QRectF(centre - half, plot.bottom() + 3, half * 2, fm.height()), Qt::AlignCenter | Qt::TextDontClip,
+               text);
+    labelEnd = centre + half;
+  }
 
-  std::vector<const TChartSeries*> bars;
-  for (const TChartSeries& s : series_)
-    if (s.Active && s.Kind == skBar) bars.push_back(&s);
+  p.save();
+  p.setClipRect(plot.adjusted(0, -depth, depth, 0));
+  std::vector<std::size_t> bars;
+  for (std::size_t si = 0; si < series_.size(); ++si)
+    if (series_[si].Active && series_[si].Kind == skBar) bars.push_back(si);
   const double barWidth = slot * kBarWidth;
   const double group = barWidth * bars.size();
   for (std::size_t b = 0; b < bars.size(); ++b) {
-    for (const auto& pt : bars[b]->Points) {
+    const TChartSeries& bs = series_[bars[b]];
+    for (std::size_t k = 0; k < bs.Points.size(); ++k) {
+      const auto& pt = bs.Points[k];
       if (pt.Null) continue;
-      const auto at = std::find(labels.begin(), labels.end(), pt.Label) - labels.begin();
+      const std::size_t at = slotOf[bars[b]][k];
       const double x0 = plot.left() + slot * at + (slot - group) / 2 + barWidth * b;
       const double top = y(std::max(0.0, pt.Value)), bottom = y(std::min(0.0, pt.Value));
       const QRectF face(x0, top, barWidth, std::max(1.0, bottom - top));
-      const QColor c = Q(pt.Color ? pt.Color : bars[b]->Color);
+      const QColor c = Q(pt.Color ? pt.Color : bs.Color);
       if (view3D_) {
         const double d = std::max(3.0, barWidth * kDepth * 2);
         QPainterPath side, cap;
@@ -218,23 +278,30 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
     }
   }
 
-  for (const TChartSeries& s : series_) {
+  for (std::size_t si = 0; si < series_.size(); ++si) {
+    const TChartSeries& s = series_[si];
     if (!s.Active || s.Kind != skLine) continue;
     p.setPen(QPen(Q(s.Color), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     bool open = false;
     QPointF last;
-    for (const auto& pt : s.Points) {
+    for (std::size_t k = 0; k < s.Points.size(); ++k) {
+      const auto& pt = s.Points[k];
       if (pt.Null) {
         open = false;
         continue;
       }
-      const auto at = std::find(labels.begin(), labels.end(), pt.Label) - labels.begin();
+      const std::size_t at = slotOf[si][k];
       const QPointF here(plot.left() + slot * (at + 0.5), y(pt.Value));
       if (open) p.drawLine(last, here);
       else p.drawPoint(here);  // a point between gaps still shows
       last = here;
       open = true;
     }
+  }
+  p.restore();
+  if (OnAfterDraw) {
+    p.setRenderHint(QPainter::Antialiasing, false);
+    OnAfterDraw(p, geometry_);
   }
 }
 

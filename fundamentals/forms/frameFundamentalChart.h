@@ -4,6 +4,7 @@
 // ("Custom"), each entry going to the series it names.
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,35 @@ public:
     std::vector<TPoint> Points;
   };
 
+  // Where the last paint put the plot: the area inside the axes and the
+  // left axis range, for drawing over the chart after it drew itself.
+  struct TPlotGeometry {
+    QRect Plot;
+    double Min = 0, Max = 1;
+    bool View3D = false;
+    double ValueToY(double Value) const { return Plot.bottom() - (Value - Min) / (Max - Min) * Plot.height(); }
+  };
+
   explicit TFundamentalChartFrame(QWidget* Parent = nullptr);
+
+  // A further series that SetValues entries can name (the calculators' charts).
+  void AddSeries(const std::string& Name, const std::string& Title, TSeriesKind Kind, TColor Color, bool InLegend);
+  // The left axis: automatic (round steps around the values) or as set.
+  void SetLeftAxisAutomatic();
+  void SetLeftAxisRange(double Min, double Max);
+  bool LeftAxisAutomatic() const { return axisAutomatic_; }
+  // Widens the left axis to cover Low..High: the lower end moves only to a
+  // positive value below the current minimum, the upper only above the
+  // current maximum. Repaints when the range changed.
+  void StretchLeftAxis(double Low, double High);
+  void SetLegendVisible(bool Value) { legend_ = Value; }
+  // Above 0: the automatic axis spans the values exactly, in that many equal
+  // steps (0: round steps around the values).
+  void SetAxisDivisions(int Value) { divisions_ = Value; }
+  int AxisDivisions() const { return divisions_; }
+  const TPlotGeometry& Geometry() const { return geometry_; }
+  // Runs at the end of every paint with data.
+  std::function<void(QPainter&, const TPlotGeometry&)> OnAfterDraw;
 
   void SetValues(const TMIVOChartValueList& Values, const std::string& Title) override;
   void ClearSeries();
@@ -55,6 +84,11 @@ private:
   std::vector<TChartSeries> series_;
   std::string title_;
   bool view3D_ = false;
+  bool axisAutomatic_ = true;
+  bool legend_ = true;
+  int divisions_ = 0;
+  double axisMin_ = 0, axisMax_ = 1;
+  TPlotGeometry geometry_;
 };
 
 }  // namespace mivo

@@ -122,4 +122,12 @@ protected:
   std::vector<std::string> log;
 };
 
+// The same database held by a fixture of another kind (beside the price data).
+struct FundDb : FundFixture {
+  void TestBody() override {}
+  using FundFixture::Run;
+  using FundFixture::SetUp;
+  using FundFixture::TearDown;
+};
+
 }  // namespace mivo::test

@@ -9,33 +9,37 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QToolButton>
 
 #include <cmath>
 
+#include "base/DateTime.h"
+#include "core/RemoteData.h"
+#include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "fundamentals/forms/ValueCalculatorForm.h"
+#include "fundamentals/forms/frameFundamentalChart.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
+#include "tests/fundamentals/FrameTestSupport.h"
 #include "tests/fundamentals/FundFixture.h"
+#include "tests/fundamentals/FundamentalsRouter.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/WhenModal.h"
 
 namespace mivo::test {
 namespace {
 
-// The fundamentals database of FundFixture, held beside the price data.
-struct FundDb : FundFixture {
-  void TestBody() override {}
-  using FundFixture::Run;
-  using FundFixture::SetUp;
-  using FundFixture::TearDown;
-};
-
 class ValueCalculatorWindow : public PriceDataFixture {
 protected:
   void SetUp() override {
     PriceDataFixture::SetUp();
-    WriteSecurity(Location("Default"), "BHP", {{45300, 10}});
+    // A close of 10 every day of the last 400 days: the price chart shows the last year.
+    today = static_cast<int>(std::floor(Now()));
+    std::map<int, double> closes;
+    for (int d = today - 400; d <= today; ++d) closes[d] = 10;
+    WriteSecurity(Location("Default"), "BHP", closes);
     ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
     AddSymbolRow("BHP", "ASX", "BHP Group");
     fund.SetUp();
@@ -48,6 +52,7 @@ protected:
   }
   void TearDown() override {
     frame.reset();
+    TSQLiteThreadProcessor::Free();
     TGlobalForms::UnregisterWindowClass("Value Calculator");
     fund.TearDown();
     PriceDataFixture::TearDown();
@@ -80,6 +85,7 @@ protected:
   }
   FundDb fund;
   std::unique_ptr<TfrmMain> frame;
+  int today = 0;
 };
 
 TEST_F(ValueCalculatorWindow, TheCommandReachesTheWindowWithTheChosenSymbol) {
@@ -113,10 +119,7 @@ TEST_F(ValueCalculatorWindow, TheCommandReachesTheWindowWithTheChosenSymbol) {
   EXPECT_EQ(w->DisplayedType(), 7);
   EXPECT_EQ(w->HelpContext(), 10079);
 
-  QImage image = w->grab().toImage();
-  const auto file = dir.Path() / "value-calculator.png";
-  ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
-  KeepPicture(file, "value-calculator.png");
+  KeepWidgetPicture(*w, "value-calculator.png");
 }
 
 TEST_F(ValueCalculatorWindow, MoreYearsGrowAtTheRateAndAnEditedRateRegrowsAll) {
@@ -179,6 +182,175 @@ TEST_F(ValueCalculatorWindow, FormulaWarningOnNegativeGrowthForecast) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0],
             "The Intelligent Investor Style Formula does not work on companies that have a negative growth forecast.");
+}
+
+TEST_F(ValueCalculatorWindow, PriceChartLabelsEachMonthOnceAndTheYearForJanuary) {
+  fund.Run(kCalculatorFigures);
+  TfrmValueCalculator* w = OpenFromMenu("BHP");
+  ASSERT_NE(w, nullptr);
+  const auto* custom = w->findChild<TFundamentalChartFrame*>("PriceChartFrame")->Series("Custom");
+  ASSERT_NE(custom, nullptr);
+  // One point a day from a year ago up to today.
+  EXPECT_EQ(custom->Points.size(), 366u);
+  std::vector<std::string> shown, expected;
+  for (const auto& p : custom->Points)
+    if (!p.Label.empty()) shown.push_back(p.Label);
+  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::string last;
+  for (int d = today - 365; d <= today; ++d) {
+    int y, m, day;
+    DecodeDate(d, y, m, day);
+    char year[8];
+    std::snprintf(year, sizeof year, "%02d", y % 100);
+    const std::string label = m == 1 ? year : months[m - 1];
+    if (label != last) expected.push_back(label);
+    last = label;
+  }
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(shown.size(), 13u);  // the month of a year ago comes back at the end
+  // January shows its year: "yy" appears once, "Jan" never.
+  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const std::string& L) { return L.size() == 2; }), 1);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "Jan"), 0);
+}
+
+TEST_F(ValueCalculatorWindow, ChartButtonsKeepAtLeastOneChart) {
+  fund.Run(kCalculatorFigures);
+  TfrmValueCalculator* w = OpenFromMenu("BHP");
+  ASSERT_NE(w, nullptr);
+  auto button = [w](const char* Name) { return w->findChild<QToolButton*>(Name); };
+  auto panel = [w](const char* Name) { return w->findChild<QWidget*>(Name); };
+  // At the start the EPS chart and the value zone show, the DPS chart not.
+  EXPECT_TRUE(panel("pnlEPSChart")->isVisible());
+  EXPECT_FALSE(panel("pnlDPSChart")->isVisible());
+  EXPECT_TRUE(panel("pnlBrimmel")->isVisible());
+  button("btnDPSChart")->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(panel("pnlDPSChart")->isVisible());
+  const int area = w->findChild<QWidget*>("pnlCharts")->width();
+  for (const char* name : {"pnlEPSChart", "pnlDPSChart", "pnlBrimmel"})
+    EXPECT_NEAR(panel(name)->width(), area / 3, 12) << name;
+  // DPS sits in the middle.
+  EXPECT_LT(panel("pnlEPSChart")->x(), panel("pnlDPSChart")->x());
+  EXPECT_LT(panel("pnlDPSChart")->x(), panel("pnlBrimmel")->x());
+  button("btnEPSChart")->click();
+  button("btnDPSChart")->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(panel("pnlEPSChart")->isVisible());
+  EXPECT_FALSE(panel("pnlDPSChart")->isVisible());
+  EXPECT_NEAR(panel("pnlBrimmel")->width(), area, 2);
+  // The last one cannot be hidden.
+  button("btnBrimmel")->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(button("btnBrimmel")->isChecked());
+  EXPECT_TRUE(panel("pnlBrimmel")->isVisible());
+  // Two charts: half each.
+  button("btnEPSChart")->click();
+  QApplication::processEvents();
+  EXPECT_NEAR(panel("pnlEPSChart")->width(), area / 2, 12);
+  EXPECT_NEAR(panel("pnlBrimmel")->width(), area / 2, 12);
+}
+
+TEST_F(ValueCalculatorWindow, ForecastChartsAndTheValueZone) {
+  fund.Run(kCalculatorFigures);
+  TfrmValueCalculator* w = OpenFromMenu("BHP");
+  ASSERT_NE(w, nullptr);
+  auto* eps = w->findChild<TFundamentalChartFrame*>("chtEPS");
+  ASSERT_NE(eps, nullptr);
+  EXPECT_EQ(eps->Title(), "Forecast EPS");
+  const auto* pv = eps->Series("EPS(PV)");
+  const auto* fv = eps->Series("EPS(FV)");
+  ASSERT_TRUE(pv && fv);
+  ASSERT_EQ(fv->Points.size(), 5u);  // the five forecast years
+  EXPECT_EQ(fv->Points[0].Label, "2025");
+  EXPECT_NEAR(fv->Points[0].Value, 1.1 * 0.75, 1e-9);  // the displayed Vizev Ozezoz Model at 75 %
+  EXPECT_EQ(fv->Color, 255u);
+  EXPECT_EQ(pv->Color, 12091709u);
+  EXPECT_EQ(w->findChild<TFundamentalChartFrame*>("chtDPS")->Title(), "Forecast DPS");
+  // The EPS axis spans the values exactly, in five steps.
+  double top = 0;
+  for (const auto* s : {pv, fv})
+    for (const auto& p : s->Points) top = std::max(top, p.Value);
+  eps->repaint();
+  EXPECT_EQ(eps->AxisDivisions(), 5);
+  EXPECT_DOUBLE_EQ(eps->Geometry().Max, top);
+  EXPECT_DOUBLE_EQ(eps->Geometry().Min, 0);
+
+  // The value zone widens the price axis (prices all 10) to the calculators'
+  // band, 10 % beyond its ends, and never narrows it again.
+  auto* price = w->findChild<TFundamentalChartFrame*>("PriceChartFrame");
+  const double low = w->Calculators().MinValue, high = w->Calculators().MaxValue;
+  ASSERT_GT(low, 0);
+  ASSERT_GT(high, 10);
+  for (int i = 0; i < 3; ++i) {
+    price->repaint();
+    QApplication::processEvents();
+  }
+  EXPECT_NEAR(price->Geometry().Min, low * 0.9, 1e-9);
+  EXPECT_NEAR(price->Geometry().Max, high * 1.1, 1e-9);
+  price->StretchLeftAxis(low, high);
+  price->repaint();
+  EXPECT_NEAR(price->Geometry().Min, low * 0.9, 1e-9);
+  EXPECT_NEAR(price->Geometry().Max, high * 1.1, 1e-9);
+  // The band: blue blended over white inside, its border 10987431 (0xA7A7A7).
+  const QImage image = price->grab().toImage();
+  const auto& g = price->Geometry();
+  const int mid = static_cast<int>(g.ValueToY((low + high) / 2));
+  const QColor inside = image.pixelColor(g.Plot.center().x(), mid);
+  EXPECT_GT(inside.blue(), inside.red());
+  EXPECT_GT(inside.red(), 200);
+  EXPECT_EQ(image.pixelColor(g.Plot.left(), mid), QColor(0xA7, 0xA7, 0xA7));
+
+  w->findChild<QToolButton*>("btnDPSChart")->click();
+  w->parentWidget()->resize(1280, 900);
+  QApplication::processEvents();
+  KeepWidgetPicture(*w, "value-calculator-charts.png");
+}
+
+TEST_F(ValueCalculatorWindow, OutOfDateFundamentalsAreAskedForAndReloadWhenWritten) {
+  auto online = std::make_unique<UseFundamentalsRouter>();
+  FundamentalsRouter* router = online->router;
+  KelvarnSettings()->SetOldFundDataUpdateType(duAuto);
+  TSQLiteThreadProcessor::Free();  // no reply has come yet: no queue
+  {
+    // Only the issuer is known: nothing to calculate, and no message while waiting.
+    TfrmValueCalculator* w = OpenFromMenu("BHP");
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(router, nullptr);
+    EXPECT_EQ(router->requests, std::vector<std::string>{"BHP calculator"});
+    EXPECT_TRUE(w->Waiting());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(w->findChild<QLabel*>("lblValue6")->text(), "");
+    // Another security's arrival changes nothing.
+    TSymbolRec other = w->LoadedSymbol();
+    other.Symbol = "RIO";
+    w->ChangeSymbol(other);
+    EXPECT_TRUE(w->Waiting());
+    // The provider's answer goes through the queue, which reloads the window.
+    TSQLiteThreadProcessor& queue = TSQLiteThreadProcessor::Create();
+    queue.Timer().stop();
+    queue.EnqueueScript(w->LoadedSymbol(), kCalculatorFigures, 5, 0);
+    queue.ProcessNext();
+    EXPECT_FALSE(w->Waiting());
+    EXPECT_EQ(w->findChild<QLabel*>("lblValue6")->text(), "$17.60");
+    EXPECT_TRUE(messages.empty());
+    // Prices arrived for the loaded security (60): the average price reloads.
+    TVKTSecurity* security = TGlobalFunctions::FindSecurity(w->LoadedSymbol(), 0, 2);
+    ASSERT_NE(security, nullptr);
+    security->DeleteAllRecords();
+    TVKTPriceDataRecordArray closes;
+    for (int d = today - 30; d <= today; ++d) closes.push_back({static_cast<TDateTime>(d), {12, 12, 12, 12, 100, 0, 0, 0, 0}});
+    security->AddRecords(closes);
+    other.Symbol = "BHPX";
+    w->Update(60, SymbolRecToKey(other));  // not the loaded security
+    EXPECT_DOUBLE_EQ(w->Data().Inputs.AveragePrice, 10);
+    w->Update(60, SymbolRecToKey(w->LoadedSymbol()));
+    EXPECT_DOUBLE_EQ(w->Data().Inputs.AveragePrice, 12);
+    w->close();
+    QApplication::processEvents();
+  }
+  frame.reset();
+  TSQLiteThreadProcessor::Free();
+  online.reset();
 }
 
 }  // namespace

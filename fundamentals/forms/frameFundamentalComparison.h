@@ -1,0 +1,54 @@
+#pragma once
+// The "Company Comparison" page: stocks against chosen fundamental items.
+// Symbols come from "Enter Symbol", from a saved market scan result and from
+// the window's current symbol; those without local data are asked for and
+// completed when the update queue reports them.
+#include <QWidget>
+
+#include <string>
+
+#include "core/SymbolListUnit.h"
+#include "fundamentals/MemoryData.h"
+
+class QTreeWidget;
+
+namespace mivo {
+
+class TFundamentalCriteriaFrame;
+class TFundamentalData;
+
+class TFundamentalComparisonPage : public QWidget {
+  Q_OBJECT
+public:
+  static constexpr const char* kRequesting = "Requesting data...";
+  explicit TFundamentalComparisonPage(QWidget* Parent = nullptr);
+
+  void SetData(const TFundamentalData* Data);
+  // The list from the window's current symbol, the items from the database.
+  void FillComparisonLists(const TSymbolRec& Current);
+  void AddComparisonSymbol(const TSymbolRec& Symbol);
+  bool HasComparisonSymbol(const TSymbolRec& Symbol) const;
+  void RefreshComparison();
+  // The update queue wrote the symbol: its requested rows get their issuer.
+  void UpdateRequestedRows(const TSymbolRec& Symbol);
+
+  QTreeWidget* Symbols() const { return lvSymbol_; }
+  QTreeWidget* Items() const { return tlComparisonItem_; }
+  TFundamentalCriteriaFrame* Sheet() const { return FundamentalComparisonFrame_; }
+
+private:
+  void AddClicked();
+  void OpenClicked();
+  void RemoveClicked();
+  void ClearAllClicked();
+  void AddRow(const TSymbolRec& Symbol, const std::string& Description, int Issuer);
+
+  const TFundamentalData* data_ = nullptr;
+  TMemoryData mdItems_;
+  QTreeWidget* lvSymbol_;
+  QTreeWidget* tlComparisonItem_;
+  TFundamentalCriteriaFrame* FundamentalComparisonFrame_;
+  bool filling_ = false;
+};
+
+}  // namespace mivo

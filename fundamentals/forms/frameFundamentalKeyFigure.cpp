@@ -1,0 +1,316 @@
+#include "fundamentals/forms/frameFundamentalKeyFigure.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStyle>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "fundamentals/FundamentalDatabase.h"
+#include "fundamentals/SQLiteDataProvider.h"
+#include "fundamentals/forms/FundamentalGridModel.h"
+
+namespace mivo {
+
+namespace {
+
+// "$" + scaled value with its unit, "0.00" with "%", "0.00" alone, "$" + "0.00".
+enum TFigureKind { fkMoney, fkPercent, fkPlain, fkDollarPlain };
+struct TFigureInfo {
+  int Item;
+  const char* Caption;
+  TFigureKind Kind;
+  int Row, Column;  // the grid cell of the value
+};
+const TFigureInfo kFigures[11] = {
+    {2060, "Market Cap:", fkMoney, 0, 1},     {1210, "ROE:", fkPercent, 0, 3},  {2100, "Net Income:", fkMoney, 1, 1},
+    {2230, "Div Yield:", fkPercent, 1, 3},    {1290, "Op. Margin:", fkPercent, 2, 1}, {2180, "PE:", fkPlain, 2, 3},
+    {2390, "Beta:", fkPlain, 3, 1},           {2400, "Debt:", fkMoney, 3, 3},   {2130, "EPS:", fkDollarPlain, 4, 1},
+    {2110, "Shares O/S:", fkMoney, 4, 3},     {2410, "Held by Inst.:", fkPercent, 5, 1},
+};
+
+std::string Fixed2(double V) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", V);
+  return buf;
+}
+
+}  // namespace
+
+// ---- Key-figure grid
+
+TFundamentalKeyFigureFrame::TFundamentalKeyFigureFrame(QWidget* Parent) : QWidget(Parent) {
+  setObjectName("TFundamentalKeyFigureFrame");
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  header_ = new QWidget(this);
+  header_->setObjectName("pnlHeader");
+  auto* h = new QHBoxLayout(header_);
+  for (const char* t : {"Company:", "Industry:", "Country:"}) h->addWidget(new QLabel(t, header_));
+  header_->hide();
+  v->addWidget(header_);
+  grdKeyFigure_ = new QTableView(this);
+  grdKeyFigure_->setObjectName("grdKeyFigure");
+  model_ = new TMemoryDataModel(grdKeyFigure_);
+  auto scaled = [](const char* Field) {
+    return [Field](const TMemoryData& T, int Row, int Role) -> QVariant {
+      if (Role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
+      if (Role != Qt::DisplayRole) return {};
+      const std::string text = T.FieldIndex(Field) >= 0 ? FieldText(T.Value(Row, Field)) : std::string();
+      return QString::fromStdString(text.empty() ? std::string("NO INFO") : ShortNumberText(text));
+    };
+  };
+  model_->SetColumns({
+      {"", "", [](const TMemoryData&, int, int Role) -> QVariant {
+         if (Role == Qt::DecorationRole) return QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+         return {};
+       }},
+      {"ItemName", "Key Figure", [](const TMemoryData& T, int Row, int Role) -> QVariant {
+         if (Role == Qt::ForegroundRole && T.FieldIndex("IsCurrent") >= 0 &&
+             std::atof(FieldText(T.Value(Row, "IsCurrent")).c_str()) > 0)
+           return QColor(0, 128, 0);
+         return {};
+       }},
+      {"TheValue", "Company", scaled("TheValue")},
+      {"AvgValue", "Industry", scaled("AvgValue")},
+      {"DataFormat", "Unit", [](const TMemoryData&, int, int Role) -> QVariant {
+         if (Role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+         return {};
+       }},
+      {"CurValue", "CurValue", {}, true},
+      {"IsCurrent", "IsCurrent", {}, true},
+  });
+  grdKeyFigure_->setModel(model_);
+  grdKeyFigure_->setColumnHidden(5, true);
+  grdKeyFigure_->setColumnHidden(6, true);
+  grdKeyFigure_->setColumnWidth(0, 24);
+  grdKeyFigure_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  grdKeyFigure_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdKeyFigure_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grdKeyFigure_->verticalHeader()->hide();
+  v->addWidget(grdKeyFigure_);
+}
+
+void TFundamentalKeyFigureFrame::Clear() {
+  for (QLabel* l : header_->findChildren<QLabel*>()) l->setText(l->text().section(':', 0, 0) + ":");
+  model_->SetTable(nullptr);
+}
+
+void TFundamentalKeyFigureFrame::Reload() {
+  Clear();
+  if (!data_) return;
+  data_->LoadKeyFigures(KeyFigures_);
+  model_->SetTable(&KeyFigures_);
+}
+
+// ---- "Fundamentals" box
+
+const char* TSorvaneFundKeyFrame::KeyFigureSql() {
+  return "select k.ReportItemId, i.DataFormat, k.TheValue from tblFundamentalKeys k"
+         " left join tblFundamentalReportItems i on i.ReportTypeId = k.ReportTypeId and i.ReportItemId = k.ReportItemId"
+         " where k.ReportItemId in (2130, 1290, 2100, 1210, 2400, 2110) and k.ReportId = (select max(r.ReportId)"
+         " from tblFundamentalReports r join tblFundamentalPeriods p on p.PeriodId = r.PeriodId"
+         " where r.IssuerId = :IID and r.DataType = 1 and p.AnnualType = :AT and p.PeriodType = 1)"
+         " union select k.ReportItemId, ' ', k.TheValue from tblFundamentalKeys k"
+         " where k.ReportItemId = 2410 and k.ReportId = (select max(r.ReportId) from tblFundamentalReports r"
+         " join tblFundamentalPeriods p on p.PeriodId = r.PeriodId"
+         " join tblFundamentalKeys h on h.ReportId = r.ReportId and h.ReportItemId = 2410"
+         " where r.IssuerId = :IID and r.DataType = 1 and p.AnnualType = :AT and p.PeriodType = 3)"
+         " union select k.ReportItemId, i.DataFormat, k.TheValue from tblFundamentalKeys k"
+         " left join tblFundamentalReportItems i on i.ReportTypeId = k.ReportTypeId and i.ReportItemId = k.ReportItemId"
+         " where k.ReportId = :IID and k.ReportItemId in (2060, 2390, 2180, 2230)";
+}
+
+TSorvaneFundKeyFrame::TSorvaneFundKeyFrame(QWidget* Parent) : QWidget(Parent) {
+  setObjectName("TSorvaneFundKeyFrame");
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(2, 2, 2, 2);
+  v->setSpacing(2);
+  auto* caption = new QLabel("Fundamentals", this);
+  caption->setObjectName("lblCaption");
+  QFont bold = caption->font();
+  bold.setBold(true);
+  caption->setFont(bold);
+  v->addWidget(caption);
+  auto* ranking = new QWidget(this);
+  ranking->setObjectName("pnlRanking");
+  ranking->setFixedHeight(34);
+  lblRatingDesc_ = new QLabel(ranking);
+  lblRatingDesc_->setObjectName("lblRatingDesc");
+  lblRatingDesc_->setGeometry(0, 0, 110, 34);
+  ProgressBar_ = new QProgressBar(ranking);
+  ProgressBar_->setObjectName("ProgressBar");
+  ProgressBar_->setRange(0, 10);
+  ProgressBar_->setValue(0);
+  ProgressBar_->setTextVisible(false);
+  ProgressBar_->setStyleSheet(
+      "QProgressBar{border:1px solid #8e8e8e;background:white;}"
+      "QProgressBar::chunk{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 white,stop:1 #00a000);}");
+  lblRank_ = new QLabel(ranking);
+  lblRank_->setObjectName("lblRank");
+  v->addWidget(ranking);
+
+  pnlBase_ = new QWidget(this);
+  pnlBase_->setObjectName("pnlBase");
+  auto* g = new QGridLayout(pnlBase_);
+  g->setContentsMargins(0, 0, 0, 0);
+  g->setVerticalSpacing(1);
+  for (int i = 0; i < 11; ++i) {
+    const TFigureInfo& f = kFigures[i];
+    const int row = f.Row, col = (f.Column == 1 ? 0 : 3);
+    g->addWidget(new QLabel(f.Caption, pnlBase_), row, col);
+    figures_[i].Value = new QLabel(pnlBase_);
+    figures_[i].Value->setObjectName(QString("lblValue%1").arg(f.Item));
+    figures_[i].Value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    figures_[i].Unit = new QLabel(pnlBase_);
+    figures_[i].Unit->setObjectName(QString("lblUnit%1").arg(f.Item));
+    g->addWidget(figures_[i].Value, row, col + 1);
+    g->addWidget(figures_[i].Unit, row, col + 2);
+  }
+  auto* star = new QLabel("*", pnlBase_);
+  star->setObjectName("lblHeldNote");
+  star->setToolTip(kHeldNote);
+  g->addWidget(star, 5, 3);
+  v->addWidget(pnlBase_);
+
+  grdNorvessaQuoteDetails_ = new QTableWidget(6, 4, this);
+  grdNorvessaQuoteDetails_->setObjectName("grdNorvessaQuoteDetails");
+  grdNorvessaQuoteDetails_->horizontalHeader()->hide();
+  grdNorvessaQuoteDetails_->verticalHeader()->hide();
+  grdNorvessaQuoteDetails_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdNorvessaQuoteDetails_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  grdNorvessaQuoteDetails_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  grdNorvessaQuoteDetails_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+  for (int r = 0; r < 6; ++r) grdNorvessaQuoteDetails_->setRowHeight(r, 24);
+  for (const TFigureInfo& f : kFigures) {
+    std::string caption = f.Caption;
+    if (f.Item == 2410) caption += "*";
+    auto* cell = new QTableWidgetItem(QString::fromStdString(caption));
+    if (f.Item == 2410) cell->setToolTip(kHeldNote);
+    grdNorvessaQuoteDetails_->setItem(f.Row, f.Column - 1, cell);
+    auto* value = new QTableWidgetItem;
+    value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grdNorvessaQuoteDetails_->setItem(f.Row, f.Column, value);
+  }
+  v->addWidget(grdNorvessaQuoteDetails_);
+  v->addStretch();
+  SetLayout(true);
+}
+
+void TSorvaneFundKeyFrame::SetLayout(bool Labels) {
+  labels_ = Labels;
+  pnlBase_->setVisible(Labels);
+  grdNorvessaQuoteDetails_->setVisible(!Labels);
+  lblRatingDesc_->setText(Labels ? " Tarnel ToolKit\n Fundamental Rank" : " Health Ranking");
+  ProgressBar_->setGeometry(Labels ? 123 : 112, 9, 130, 16);
+  lblRank_->setGeometry(Labels ? 265 : 250, 0, 40, 34);
+  setFixedHeight(Labels ? 180 : 217);
+}
+
+TSorvaneFundKeyFrame::TFigure& TSorvaneFundKeyFrame::Figure(int Item) {
+  for (int i = 0; i < 11; ++i)
+    if (kFigures[i].Item == Item) return figures_[i];
+  return figures_[0];
+}
+
+std::string TSorvaneFundKeyFrame::ValueText(int Item) const {
+  for (int i = 0; i < 11; ++i)
+    if (kFigures[i].Item == Item) return figures_[i].Value->text().toStdString();
+  return {};
+}
+
+std::string TSorvaneFundKeyFrame::UnitText(int Item) const {
+  for (int i = 0; i < 11; ++i)
+    if (kFigures[i].Item == Item) return figures_[i].Unit->text().toStdString();
+  return {};
+}
+
+void TSorvaneFundKeyFrame::SetSymbol(const TSymbolRec& Symbol) {
+  symbol_ = Symbol;
+  if (!std::filesystem::exists(TFundamentalDataProvider::GetDatabaseFile())) return;
+  data_.SetSymbol(Symbol);
+  Load(data_.Info.IssuerId, data_.Info.AnnualType);
+}
+
+void TSorvaneFundKeyFrame::Load(int Issuer, int AnnualType) {
+  dmFundKeys_.Close();
+  for (TFigure& f : figures_) {
+    f.Value->clear();
+    f.Unit->clear();
+  }
+  lblRank_->clear();
+  ProgressBar_->setValue(0);
+  WriteGrid();
+  if (Issuer <= 0 || AnnualType <= 0) return;
+  int score = -1;
+  try {
+    score = data_.GetExpertScore(Issuer, RankingAnalysis());
+  } catch (const std::exception&) {
+  }
+  if (score != -1) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", score / 10.0);
+    lblRank_->setText(buf);
+    ProgressBar_->setValue(score / 10);
+  }
+  TSQLiteDataProvider q;
+  q.DatabaseFile = TFundamentalDataProvider::GetDatabaseFile();
+  q.SetSQL(KeyFigureSql());
+  q.Fields.Add("ReportItemId", TSQLiteFieldType::sqlGeneric, 50);
+  q.Fields.Add("DataFormat", TSQLiteFieldType::sqlGeneric, 50);
+  q.Fields.Add("TheValue", TSQLiteFieldType::sqlGeneric, 50);
+  q.Params.CreateParam(TParamType::ftInteger, "IID").AsInteger(Issuer);
+  q.Params.CreateParam(TParamType::ftInteger, "AT").AsInteger(AnnualType);
+  try {
+    TMemoryData* rows = q.GetData();
+    if (!rows) return;
+    dmFundKeys_ = *rows;
+  } catch (const std::exception&) {
+    return;  // an unreadable database leaves the box empty
+  }
+  for (int r = 0; r < dmFundKeys_.RecordCount(); ++r) {
+    const int item = std::atoi(FieldText(dmFundKeys_.Value(r, "ReportItemId")).c_str());
+    const TFigureInfo* info = nullptr;
+    for (const TFigureInfo& f : kFigures)
+      if (f.Item == item) info = &f;
+    if (!info) continue;
+    const std::string text = FieldText(dmFundKeys_.Value(r, "TheValue"));
+    TFigure& fig = Figure(item);
+    std::string value, unit;
+    const bool number = ShortNumberParts(text, value, unit);
+    switch (info->Kind) {
+      case fkMoney:
+        fig.Value->setText(number ? QString::fromStdString("$" + value) : QString());
+        fig.Unit->setText(number ? QString::fromStdString(unit) : QString());
+        break;
+      case fkPercent:
+      case fkPlain:
+      case fkDollarPlain:
+        if (!number) break;
+        fig.Value->setText(QString::fromStdString((info->Kind == fkDollarPlain ? "$" : "") +
+                                                  Fixed2(std::atof(text.c_str()))));
+        fig.Unit->setText(info->Kind == fkPercent ? "%" : "");
+        break;
+    }
+  }
+  WriteGrid();
+}
+
+void TSorvaneFundKeyFrame::WriteGrid() {
+  for (int i = 0; i < 11; ++i) {
+    const TFigureInfo& f = kFigures[i];
+    QString text = figures_[i].Value->text();
+    if (f.Kind == fkMoney || f.Kind == fkPercent) text += " " + figures_[i].Unit->text();
+    grdNorvessaQuoteDetails_->item(f.Row, f.Column)->setText(text);
+  }
+}
+
+}  // namespace mivo

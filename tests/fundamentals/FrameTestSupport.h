@@ -1,0 +1,38 @@
+#pragma once
+// Mouse clicks and pictures for the fundamental frame tests.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/TestSupport.h"
+
+namespace mivo::test {
+
+// A left click (press and release) at a point of the widget.
+inline void ClickAt(QWidget* W, QPointF At = QPointF(3, 3)) {
+  QMouseEvent press(QEvent::MouseButtonPress, At, W->mapToGlobal(At), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, At, W->mapToGlobal(At), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(W, &press);
+  QApplication::sendEvent(W, &release);
+}
+
+// A click in the middle of a grid cell, as the user gives it.
+inline void ClickCell(QTableView* Grid, int Row, int Column) {
+  QApplication::processEvents();
+  ClickAt(Grid->viewport(), Grid->visualRect(Grid->model()->index(Row, Column)).center());
+}
+
+// The widget as the screen shows it, kept under the name when pictures are kept.
+inline void KeepWidgetPicture(QWidget& W, const std::string& Name) {
+  TempDir dir;
+  const auto file = dir.Path() / Name;
+  ASSERT_TRUE(W.grab().toImage().save(QString::fromStdString(file.string())));
+  KeepPicture(file, Name);
+}
+
+}  // namespace mivo::test

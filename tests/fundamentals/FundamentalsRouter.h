@@ -1,0 +1,50 @@
+#pragma once
+// A remote-data router for the fundamental windows' tests: online, it
+// records the fundamentals requests it is given ("symbol call-type", the
+// value calculator's as "symbol calculator"). Installed for the life of the
+// object, the previous router factory put back afterwards.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/RemoteData.h"
+
+namespace mivo::test {
+
+class FundamentalsRouter : public TRemoteData {
+public:
+  bool IsOnline() override { return true; }
+  void RequestFundamentals(const TSymbolRec& Symbol, std::int32_t, std::int32_t, std::int32_t CallType) override {
+    requests.push_back(Symbol.Symbol + " " + std::to_string(CallType));
+  }
+  void RequestValueCalculatorData(const TSymbolRec& Symbol) override {
+    requests.push_back(Symbol.Symbol + " calculator");
+  }
+  std::vector<std::string> requests;
+};
+
+class UseFundamentalsRouter {
+public:
+  UseFundamentalsRouter() {
+    previous_ = SetRemoteDataFactory([this] {
+      auto r = std::make_unique<FundamentalsRouter>();
+      router = r.get();
+      return r;
+    });
+    FreeRemoteData();
+    RemoteData();
+  }
+  ~UseFundamentalsRouter() {
+    FreeRemoteData();
+    SetRemoteDataFactory(previous_);
+  }
+  UseFundamentalsRouter(const UseFundamentalsRouter&) = delete;
+  UseFundamentalsRouter& operator=(const UseFundamentalsRouter&) = delete;
+
+  FundamentalsRouter* router = nullptr;
+
+private:
+  TRemoteDataFactory previous_;
+};
+
+}  // namespace mivo::test
