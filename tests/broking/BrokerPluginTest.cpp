@@ -138,11 +138,11 @@ TEST_F(PluginHost, ExportsConstructionAndHostFields) {
   EXPECT_EQ(a->FTradingSettings->ToText(), "bcAU:|bcUS:");
   EXPECT_EQ(a->FSessionTimeout, 1200000);
   EXPECT_EQ(a->FThreadPool->Thread(0).Name(), "_0");  // named when made, before the name was set
-  ASSERT_EQ(host.AllAccounts.size(), 1u);
-  EXPECT_EQ(host.AllAccounts[0], a);
+  ASSERT_EQ(host.AllAccounts.Count(), 1);
+  EXPECT_EQ(host.AllAccounts.Items(0), a);
   // Made in the plug-in, freed by the host.
   broker->ExtractAccount(a).reset();
-  EXPECT_TRUE(host.AllAccounts.empty());
+  EXPECT_TRUE(host.AllAccounts.Empty());
 }
 
 TEST_F(PluginHost, VersionShowsAMessageOnlyForAWrongCaller) {
@@ -248,7 +248,7 @@ TEST_F(PluginHost, DestroyingTheAccountWhileItsLoginDialogIsOpen) {
   a->GetBalances(nullptr);
   ASSERT_TRUE(Pump([&] { return dialogSeen; }));
   Pump([] { return false; }, 50ms);
-  EXPECT_TRUE(broker->FAccounts.empty());
+  EXPECT_TRUE(broker->FAccounts.Empty());
 }
 
 TEST_F(PluginHost, LoginAndTradingPasswordLiveInTheSecretStoreNotTheFile) {
