@@ -7,6 +7,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
+#include "broking/forms/AccountSettingsDialogs.h"
 #include "core/MivoUtils.h"
 #include "core/ObjectFilers.h"
 #include "platform/Secrets.h"
@@ -54,6 +55,8 @@ std::vector<std::uint8_t> TBroker::Bitmap(int number) const {
   const QByteArray bytes = file.readAll();
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
+
+bool TBroker::EditAccountSettings(TBrokerAccount* account) { return EditAccountSettingsDialog(this, account); }
 
 void TBroker::RecordUsage(std::int32_t activity) const {
   if (FManager && FManager->UsageController) FManager->UsageController->RecordFeatureUsage(activity);

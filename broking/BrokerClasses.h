@@ -74,7 +74,7 @@ public:
   virtual void GetBrokerId(std::string& id) { id.clear(); }
   virtual void GetBrokerName(std::string& name) { name = "None"; }
   virtual std::unique_ptr<TBrokerAccount> CreateAccount() { return nullptr; }
-  virtual bool EditAccountSettings(TBrokerAccount* account) { (void)account; return false; }
+  virtual bool EditAccountSettings(TBrokerAccount* account);
   virtual bool RequiresTradingPassword() { return false; }
   virtual bool CanSelectMarket() { return true; }
   virtual TBOrderFieldSet GetCompositeOrderAmendableFields(TBrokerCompositeOrder*) { return {}; }
@@ -149,7 +149,7 @@ public:
   virtual void RefreshAll();
   virtual void GetBalances(void* context) = 0;
   virtual void GetOrders(void* context) = 0;
-  virtual void GetOrdersAndFills(TSymbolRec* instance) = 0;
+  virtual void GetOrdersAndFills(TBrokerSymbolInstance* instance) = 0;
   virtual void GetPositions(void* context) = 0;
   virtual void LoadFromFiler(TObjectFilerObject* filer);
   virtual void ModifyOrder(void* amendment) = 0;
