@@ -241,6 +241,8 @@ void TBrokerAccount::SaveToFiler(TObjectFilerObject* filer) {
   filer->WriteBoolean("Active", FActive);
   filer->WriteBoolean("LogInOnStartup", FLogInOnStartup);
   filer->WriteString("Name", FName);
+  // The id names the account's secrets, so it must survive the run.
+  filer->WriteString("Id", FId);
   // The login and the trading password live in the secret store; the file
   // keeps the keys empty (which also drops values of older files).
   auto secrets = Secrets();
@@ -261,6 +263,10 @@ void TBrokerAccount::LoadFromFiler(TObjectFilerObject* filer) {
   FActive = filer->ReadBoolean("Active", false);
   FLogInOnStartup = filer->ReadBoolean("LogInOnStartup", false);
   FName = filer->ReadString("Name", "");
+  if (const std::string id = Trim(filer->ReadString("Id", "")); !id.empty() && id != FId) {
+    FId = id;
+    FMutex = std::make_unique<TMutex>(FId);
+  }
   auto secrets = Secrets();
   for (const auto& [key, value] : {std::pair<const char*, std::string*>{"TradingPassword", &FTradingPassword},
                                    {"Username", &FUsername}}) {

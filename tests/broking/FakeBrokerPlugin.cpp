@@ -2,6 +2,8 @@
 // asks for the password in a small login dialog on the main thread. Built
 // twice: FAKE_BROKER_SECOND gives a second broker with its own id and name.
 #include <QApplication>
+
+#include <cstdlib>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -141,6 +143,7 @@ public:
 class TFakeBroker : public TBroker {
 public:
   TFakeBroker() {
+    if (std::getenv("FAKE_BROKER_THROW")) throw EBrokerError("The fake broker could not start.");
     FResourceRoot = FAKE_RESOURCES;
     FLogo = Bitmap(102);
   }

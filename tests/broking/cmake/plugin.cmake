@@ -23,7 +23,6 @@ mivo_fake_broker(FakeBrokerTwo SOURCES FakeBrokerPlugin.cpp FakeBrokerScript.h R
   DEFINES FAKE_BROKER_SECOND)
 mivo_fake_broker(FakeMarkedOnly SOURCES FakeOtherLibraries.cpp DEFINES FAKE_MARKED_ONLY)
 mivo_fake_broker(FakeNotABroker SOURCES FakeOtherLibraries.cpp)
-set(MIVO_FAKE_BROKER_DIR "${CMAKE_BINARY_DIR}/tests/broker-plugins")
 
 mivo_test(test_broking_plugin
   SOURCES ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp BrokerPluginTest.cpp FakeBrokerScript.h
