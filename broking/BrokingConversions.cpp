@@ -129,7 +129,10 @@ double RoundPrice(double value) {
 TResultXML ParseResultXML(const std::string& text) {
   TResultXML r;
   if (Trim(text).empty()) return r;
-  QXmlStreamReader xml(QString::fromStdString(text));
+  // The texts are fragments (several top elements): read inside one root.
+  QString body = QString::fromStdString(text);
+  if (body.trimmed().startsWith("<?xml")) body = body.mid(body.indexOf("?>") + 2);
+  QXmlStreamReader xml("<result>" + body + "</result>");
   QString content;
   while (!xml.atEnd()) {
     const auto token = xml.readNext();

@@ -575,6 +575,8 @@ std::unique_ptr<TBrokerCompositeOrder> TBrokerIntegrationManager::OrderFromItems
     item.Action = baBUY;
     items.push_back(item);
   }
+  // Only the items that become legs shape the strategy (an order has four legs).
+  if (items.size() > 4) items.resize(4);
   const TBOrderStrategySet derived = DeriveStrategies(Shapes(items));
   std::uint8_t strategy = bsStock;
   for (int s = 1; s <= bsCoveredCall; ++s)
