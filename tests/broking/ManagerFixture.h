@@ -43,7 +43,7 @@ protected:
   broking::TBrokerAccount* NewAccount(broking::TBroker* broker, const std::string& name) {
     auto a = broker->CreateAccount();
     a->FName = name;
-    return manager->AddAccount(broker, std::move(a));
+    return (linked ? linked : manager.get())->AddAccount(broker, std::move(a));
   }
   template <class P> static bool Pump(P done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -59,6 +59,7 @@ protected:
   TempDir program;
   TempDir data;
   std::unique_ptr<broking::TBrokerIntegrationManager> manager;
+  broking::TBrokerIntegrationManager* linked = nullptr;  // a manager the test does not own
 };
 
 }  // namespace mivo::test

@@ -7,3 +7,15 @@ mivo_test(test_broking_manager
   TIMEOUT 120)
 add_dependencies(test_broking_manager FakeBroker FakeBrokerTwo FakeMarkedOnly FakeNotABroker)
 target_compile_definitions(test_broking_manager PRIVATE FAKE_BROKER_DIR="${CMAKE_BINARY_DIR}/tests/broker-plugins")
+
+# The broker windows from a real main frame, a fake plug-in in its program folder.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+find_package(OpenSSL REQUIRED)
+mivo_test(test_broking_windows
+  SOURCES BrokingWindowsMain.cpp BrokerWindowsTest.cpp ManagerFixture.h
+    ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
+  LIBS mivo_broking_forms mivo_shell_forms Qt6::Widgets Qt6::Test OpenSSL::SSL OpenSSL::Crypto
+  QT
+  TIMEOUT 180)
+add_dependencies(test_broking_windows FakeBroker mivo_shell_browser)
+target_compile_definitions(test_broking_windows PRIVATE FAKE_BROKER_DIR="${CMAKE_BINARY_DIR}/tests/broker-plugins")
