@@ -102,7 +102,7 @@ TfrmAccountSettingsGeneric::TfrmAccountSettingsGeneric(QWidget* owner, TBrokerAc
   header->setFixedHeight(68);
   header->setAutoFillBackground(true);
   QPalette pal = header->palette();
-  pal.setColor(QPalette::Window, QColor(0x75, 0x66, 0x57));
+  pal.setColor(QPalette::Window, QColor(0x5b, 0x6e, 0x80));  // blue-grey
   pal.setColor(QPalette::WindowText, Qt::white);
   header->setPalette(pal);
   auto* hl = new QHBoxLayout(header);

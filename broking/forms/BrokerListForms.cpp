@@ -81,7 +81,7 @@ TfraBrokerListEntry::TfraBrokerListEntry(QWidget* parent) : QFrame(parent) {
   pnlConfigureBrokerBtn->SetShadowColor(0x8E7B6A);
   pnlConfigureBrokerBtn->SetAlignment(taCenter);
   pnlConfigureBrokerBtn->SetCaption("Configure [Broker]...");
-  pnlConfigureBrokerBtn->setFixedSize(150, 24);
+  pnlConfigureBrokerBtn->setFixedSize(180, 24);
   left->addWidget(imgLogo);
   left->addWidget(pnlConfigureBrokerBtn);
   l->addLayout(left);

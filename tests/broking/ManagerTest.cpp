@@ -230,7 +230,17 @@ TEST_F(Manager, AfterTheSessionIsDroppedTheNextRequestLogsInAgain) {
   mivo::test::TFakeBrokerScript* script = Script(broker);
   TBrokerAccount* a = NewAccount(broker, "A");
   int finished = 0;
-  manager->OnRequestFinished = [&](void*, std::int32_t, const mivo::TRemoteActionTexts&, std::uint8_t, const void*) {
+  std::vector<std::string> log;
+  manager->OnNextRequestID = [n = 40]() mutable { return ++n; };
+  manager->OnRequestStarted = [&](void* sender, std::int32_t id, const mivo::TRemoteActionTexts& t, std::uint8_t state,
+                                  const void* glyph) {
+    EXPECT_EQ(sender, a);
+    EXPECT_NE(glyph, nullptr);  // the broker's logo
+    log.push_back(mivo::Format("started %d %s %s %d", id, t.Name.c_str(), t.Source.c_str(), state));
+  };
+  manager->OnRequestFinished = [&](void*, std::int32_t id, const mivo::TRemoteActionTexts& t, std::uint8_t state,
+                                   const void*) {
+    log.push_back(mivo::Format("finished %d %s %s %d", id, t.Name.c_str(), t.Source.c_str(), state));
     ++finished;
   };
   const auto answerLogin = [] {
@@ -243,6 +253,8 @@ TEST_F(Manager, AfterTheSessionIsDroppedTheNextRequestLogsInAgain) {
   a->GetBalances(nullptr);
   ASSERT_TRUE(Pump([&] { return finished == 1; }));
   EXPECT_EQ(script->LoginCalls, 1);
+  // The request log of the main window hears of each request, numbered by the program.
+  EXPECT_EQ(log, (std::vector<std::string>{"started 41 Get Balances Broker 2", "finished 41 Get Balances Broker 0"}));
   a->GetBalances(nullptr);  // used: no new login
   ASSERT_TRUE(Pump([&] { return finished == 2; }));
   EXPECT_EQ(script->LoginCalls, 1);
