@@ -775,6 +775,17 @@ void TBrokerIntegrationManager::CancelOrder(TBrokerTradingAccount& account, cons
   CancelOrderById(account.Key, order.Value(0).Text);
 }
 
+void TBrokerIntegrationManager::ClosePosition(TBrokerTradingAccount& account, const mivo::TBrokerPosition& position) {
+  TBrokerAccount* a = FindAccountById(account.Key);
+  if (!a) return;
+  // The window's positions are the account's, in the same order.
+  const auto& shown = account.PositionList;
+  for (std::size_t i = 0; i < shown.size() && i < a->FPositions.size(); ++i)
+    if (&shown[i] == &position) return PlaceOrderForPosition(a, a->FPositions[i].get());
+  for (const auto& p : a->FPositions)
+    if (SameText(p->FInstrument->FSymbol, position.Instrument.Symbol)) return PlaceOrderForPosition(a, p.get());
+}
+
 void TBrokerIntegrationManager::AmendOrder(TBrokerTradingAccount& account, const TBrokerRecord& order) {
   ModifyOrderById(account.Key, order.Value(0).Text);
 }

@@ -149,6 +149,7 @@ public:
   void PlaceOrderForExisting(TBrokerTradingAccount& account, const TBrokerRecord& order, std::uint8_t action) override;
   void CancelOrder(TBrokerTradingAccount& account, const TBrokerRecord& order) override;
   void AmendOrder(TBrokerTradingAccount& account, const TBrokerRecord& order) override;
+  void ClosePosition(TBrokerTradingAccount& account, const mivo::TBrokerPosition& position) override;
 
   std::function<void(TBrokerAccount*)> OnAccountTimeout;
   bool BrokersLoaded() const { return FBrokersLoaded; }

@@ -389,3 +389,30 @@ TEST_F(HostServices, InstrumentOrdersAndFillsGoToTheOneAccountForTheSymbol) {
   unknown.Exchange = "MARS";
   EXPECT_TRUE(manager->FindAccountsForSymbol(unknown).empty());
 }
+
+TEST_F(HostServices, ThePortfolioWindowsSeeTheAccountsRecordsAndCloseAPosition) {
+  TBrokerAccount* a = NewAccount(one, "Main");
+  for (const char* s : {"BHP", "ANZ"}) {
+    auto p = std::make_unique<TBrokerPosition>(a);
+    p->FInstrument->FSymbol = s;
+    p->FInstrument->FExchange = beASX;
+    p->FInstrument->FInstrumentType = biStock;
+    p->FHolding = 7;
+    p->FCountry = bcAU;
+    a->FPositions.push_back(std::move(p));
+  }
+  a->Notify(242, a->FId);  // as the account does when its positions arrive
+  mivo::TBrokerTradingAccount* shown = manager->GetTradingAccount(0);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->Key, a->FId);
+  EXPECT_EQ(shown->Name, "Main");
+  ASSERT_EQ(shown->Positions.Records.size(), 2u);
+  EXPECT_EQ(shown->Positions.Records[1].Value(2).Text, "ANZ");
+  EXPECT_EQ(shown->Positions.Records[1].Value(5).Number, 7);
+  ASSERT_EQ(shown->PositionList.size(), 2u);
+  manager->ClosePosition(*shown, shown->PositionList[1]);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].symbols, std::vector<std::string>{"ANZ"});
+  EXPECT_EQ(seen[0].actions, std::vector<int>{baSELL});
+  EXPECT_EQ(seen[0].quantities, std::vector<int>{7});
+}
