@@ -9,16 +9,13 @@
 
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
+#include "broking/forms/FormParts.h"
 
 namespace mivo::broking {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) { return QText(s); }
 std::string S(const QString& s) { return s.toStdString(); }
-template <class W> W* Named(W* w, const char* name) {
-  w->setObjectName(name);
-  return w;
-}
 std::string BrokerName(TBroker* broker) {
   std::string name;
   if (broker) broker->GetBrokerName(name);
@@ -50,20 +47,12 @@ TfrmAccountTradingPasswordChange::TfrmAccountTradingPasswordChange(QWidget* owne
   l->addWidget(new QLabel("Re-enter New Trading Password:", this));
   l->addWidget(edtConfirmPassword);
   l->addStretch();
-  auto* row = new QHBoxLayout;
-  btnOK = Named(new QPushButton("OK", this), "btnOK");
-  btnCancel = Named(new QPushButton("Cancel", this), "btnCancel");
-  btnOK->setDefault(true);
-  row->addStretch();
-  row->addWidget(btnOK);
-  row->addWidget(btnCancel);
-  l->addLayout(row);
+  l->addLayout(OkCancelRow(this, btnOK, btnCancel));
   connect(btnOK, &QPushButton::clicked, this, [this] {
     // The new password holds at once, whatever the settings dialog does later.
     if (account_) account_->FTradingPassword = S(edtConfirmPassword->text());
     accept();
   });
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmAccountTradingPasswordChange::SetAccount(TBrokerAccount* account) {
@@ -166,14 +155,7 @@ TfrmAccountSettingsGeneric::TfrmAccountSettingsGeneric(QWidget* owner, TBrokerAc
   tg->addWidget(clbInstruments, 2, 1);
   body->addWidget(trading, 1);
 
-  auto* buttons = new QHBoxLayout;
-  btnOK = Named(new QPushButton("OK", this), "btnOK");
-  btnCancel = Named(new QPushButton("Cancel", this), "btnCancel");
-  btnOK->setDefault(true);
-  buttons->addStretch();
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
-  body->addLayout(buttons);
+  body->addLayout(OkCancelRow(this, btnOK, btnCancel));
   l->addLayout(body, 1);
 
   settings_ = account && account->FTradingSettings ? account->FTradingSettings->Clone()
@@ -192,7 +174,6 @@ TfrmAccountSettingsGeneric::TfrmAccountSettingsGeneric(QWidget* owner, TBrokerAc
     d.exec();
   });
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   if (cbMarketCombo->count() > 0) MarketChanged();
 }
 

@@ -707,18 +707,22 @@ TBrokerOrder* FindOrderById(TBrokerAccount* account, const std::string& id) {
 }
 }  // namespace
 
+// The account and order a modification or cancellation names; a warning
+// under the title when either cannot be found.
+bool TBrokerIntegrationManager::FindOrderRequest(const std::string& accountId, const std::string& orderId,
+                                                 const char* title, TBrokerAccount*& account, TBrokerOrder*& order) {
+  account = FindAccountById(accountId);
+  order = account ? FindOrderById(account, orderId) : nullptr;
+  if (!account) MessageDlg("The account associated with this order could not be accessed.", mtWarning, {mbOK}, title);
+  else if (!order) MessageDlg("The original order could not be accessed.", mtWarning, {mbOK}, title);
+  return order != nullptr;
+}
+
 void TBrokerIntegrationManager::ModifyOrderById(const std::string& accountId, const std::string& orderId) {
   const char* title = "Order Modification";
-  TBrokerAccount* account = FindAccountById(accountId);
-  if (!account) {
-    MessageDlg("The account associated with this order could not be accessed.", mtWarning, {mbOK}, title);
-    return;
-  }
-  TBrokerOrder* order = FindOrderById(account, orderId);
-  if (!order) {
-    MessageDlg("The original order could not be accessed.", mtWarning, {mbOK}, title);
-    return;
-  }
+  TBrokerAccount* account = nullptr;
+  TBrokerOrder* order = nullptr;
+  if (!FindOrderRequest(accountId, orderId, title, account, order)) return;
   if (account->FBroker->GetOrderAmendableFields(order).Empty()) {
     MessageDlg("This order cannot be modified.", mtWarning, {mbOK}, title);
     return;
@@ -727,18 +731,9 @@ void TBrokerIntegrationManager::ModifyOrderById(const std::string& accountId, co
 }
 
 void TBrokerIntegrationManager::CancelOrderById(const std::string& accountId, const std::string& orderId) {
-  const char* title = "Order Cancellation";
-  TBrokerAccount* account = FindAccountById(accountId);
-  if (!account) {
-    MessageDlg("The account associated with this order could not be accessed.", mtWarning, {mbOK}, title);
-    return;
-  }
-  TBrokerOrder* order = FindOrderById(account, orderId);
-  if (!order) {
-    MessageDlg("The original order could not be accessed.", mtWarning, {mbOK}, title);
-    return;
-  }
-  OpenCancelRequest(account, order);
+  TBrokerAccount* account = nullptr;
+  TBrokerOrder* order = nullptr;
+  if (FindOrderRequest(accountId, orderId, "Order Cancellation", account, order)) OpenCancelRequest(account, order);
 }
 
 void TBrokerIntegrationManager::RequestInstrumentOrdersAndFills(const TSymbolRec& symbol, bool refresh,

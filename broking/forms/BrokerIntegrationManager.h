@@ -164,6 +164,8 @@ private:
     if (BrokerTraceEnabled()) WriteTraceLine(text);
   }
   void OpenOrderRequest(TBrokerAccount* account, const TTradeItemArray& items);
+  bool FindOrderRequest(const std::string& accountId, const std::string& orderId, const char* title,
+                        TBrokerAccount*& account, TBrokerOrder*& order);
   void ShowOrderEntry(TOrderEntryRequest& request);
   void UnloadLibrary(platform::TModuleHandle library);
   std::unique_ptr<TBrokerCompositeOrder> OrderFromItems(TBrokerAccount* account, const TTradeItemArray& items);

@@ -9,6 +9,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
+#include "broking/forms/FormParts.h"
 #include "shell/forms/BrowserModule.h"
 #include "shell/forms/MIVOSkinPanel.h"
 
@@ -16,11 +17,7 @@ namespace mivo::broking {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-template <class W> W* Named(W* w, const char* name) {
-  w->setObjectName(name);
-  return w;
-}
+QString Q(const std::string& s) { return QText(s); }
 std::string NameOf(TBroker* broker) {
   std::string name;
   if (broker) broker->GetBrokerName(name);
@@ -361,16 +358,8 @@ TfrmBrokerAccountList::TfrmBrokerAccountList(QWidget* owner) : QDialog(owner) {
   lbAccounts = Named(new QListWidget(this), "lbAccounts");
   l->addWidget(lblInfo);
   l->addWidget(lbAccounts, 1);
-  auto* buttons = new QHBoxLayout;
-  btnOK = Named(new QPushButton("OK", this), "btnOK");
-  btnCancel = Named(new QPushButton("Cancel", this), "btnCancel");
-  btnOK->setDefault(true);
-  buttons->addStretch();
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
-  l->addLayout(buttons);
+  l->addLayout(OkCancelRow(this, btnOK, btnCancel));
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(lbAccounts, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 }
 

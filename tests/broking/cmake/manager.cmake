@@ -12,7 +12,7 @@ target_compile_definitions(test_broking_manager PRIVATE FAKE_BROKER_DIR="${CMAKE
 find_package(Qt6 REQUIRED COMPONENTS Test)
 find_package(OpenSSL REQUIRED)
 mivo_test(test_broking_windows
-  SOURCES BrokingWindowsMain.cpp BrokerWindowsTest.cpp ManagerFixture.h
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/CommandsTestMain.cpp BrokerWindowsTest.cpp ManagerFixture.h
     ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
   LIBS mivo_broking_forms mivo_shell_forms Qt6::Widgets Qt6::Test OpenSSL::SSL OpenSSL::Crypto
   QT
