@@ -616,8 +616,15 @@ std::unique_ptr<TBrokerCompositeOrder> TBrokerIntegrationManager::OrderFromItems
   return composite;
 }
 
-void TBrokerIntegrationManager::ShowOrderEntry(TOrderEntryRequest& request) {
+void TBrokerIntegrationManager::ShowOrderEntry(int mode, TBrokerAccount* account, TBrokerCompositeOrder* composite,
+                                               TBrokerOrder* existing, bool attach) {
+  TOrderEntryRequest request;
+  request.Mode = mode;
   request.Manager = this;
+  request.Account = account;
+  request.Composite = composite;
+  request.Existing = existing;
+  request.AttachManager = attach;
   if (!OrderEntryForm()) {
     MessageDlg("The order entry form is not available in this version.", mtInformation, {mbOK}, "Order Entry");
     return;
@@ -628,12 +635,7 @@ void TBrokerIntegrationManager::ShowOrderEntry(TOrderEntryRequest& request) {
 void TBrokerIntegrationManager::OpenOrderRequest(TBrokerAccount* account, const TTradeItemArray& items) {
   try {
     std::unique_ptr<TBrokerCompositeOrder> composite = OrderFromItems(account, items);
-    TOrderEntryRequest r;
-    r.Mode = 0;
-    r.Account = account;
-    r.Composite = composite.get();
-    r.AttachManager = true;
-    ShowOrderEntry(r);
+    ShowOrderEntry(0, account, composite.get(), nullptr, true);
   } catch (...) {
     // What was made is freed; nothing is shown.
   }
@@ -672,31 +674,20 @@ void TBrokerIntegrationManager::PlaceOrderForPosition(TBrokerAccount* account, T
   }
   order->FExchange = i.FExchange;
   order->FCountry = position->FCountry;
-  TOrderEntryRequest r;
-  r.Account = account;
-  r.Composite = composite.get();
-  ShowOrderEntry(r);
+  ShowOrderEntry(0, account, composite.get());
 }
 
+// Amendments and cancellations work on a copy of the order.
 void TBrokerIntegrationManager::OpenAmendRequest(TBrokerAccount* account, TBrokerOrder* order) {
-  auto composite = std::make_unique<TBrokerCompositeOrder>();
-  composite->FOrders.push_back(order->Clone());
-  TOrderEntryRequest r;
-  r.Mode = 1;
-  r.Account = account;
-  r.Composite = composite.get();
-  r.Existing = order;
-  ShowOrderEntry(r);
+  TBrokerCompositeOrder composite;
+  composite.FOrders.push_back(order->Clone());
+  ShowOrderEntry(1, account, &composite, order);
 }
 
 void TBrokerIntegrationManager::OpenCancelRequest(TBrokerAccount* account, TBrokerOrder* order) {
-  auto composite = std::make_unique<TBrokerCompositeOrder>();
-  composite->FOrders.push_back(order->Clone());
-  TOrderEntryRequest r;
-  r.Mode = 2;
-  r.Account = account;
-  r.Composite = composite.get();
-  ShowOrderEntry(r);
+  TBrokerCompositeOrder composite;
+  composite.FOrders.push_back(order->Clone());
+  ShowOrderEntry(2, account, &composite);
 }
 
 namespace {

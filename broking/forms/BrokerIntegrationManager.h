@@ -166,7 +166,8 @@ private:
   void OpenOrderRequest(TBrokerAccount* account, const TTradeItemArray& items);
   bool FindOrderRequest(const std::string& accountId, const std::string& orderId, const char* title,
                         TBrokerAccount*& account, TBrokerOrder*& order);
-  void ShowOrderEntry(TOrderEntryRequest& request);
+  void ShowOrderEntry(int mode, TBrokerAccount* account, TBrokerCompositeOrder* composite,
+                      TBrokerOrder* existing = nullptr, bool attach = false);
   void UnloadLibrary(platform::TModuleHandle library);
   std::unique_ptr<TBrokerCompositeOrder> OrderFromItems(TBrokerAccount* account, const TTradeItemArray& items);
   friend class TBrokerIntegrationManagerTestAccess;
