@@ -1,7 +1,7 @@
 // The broker windows as the user reaches them: "Broker Account Configuration"
 // and Buy from the main frame, with a fake broker plug-in in the program
 // folder; the account settings and trading-password dialogs from the broker
-// list and from what the Brokers page of Settings calls.
+// list and from the Brokers page of Settings.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -397,4 +397,44 @@ TEST_F(BrokerWindows, TheTradingPasswordDialogChecksTheOldPasswordIgnoringCase) 
     EXPECT_EQ(oldEnabled, *c.stored != 0);
     EXPECT_EQ(a->FTradingPassword, c.ok ? std::string(c.again) : std::string(c.stored));
   }
+}
+
+TEST_F(BrokerWindows, TheBrokersPageOfSettingsAddsModifiesAndDeletesAccounts) {
+  NewAccount(broker, "First");
+  mivo::test::DialogRecorder boxes;
+  std::vector<QString> accounts;
+  OnNextModal([&](QDialog* settings) {
+    auto* brokers = Find<QListWidget>(settings, "lstBrokers");
+    auto* list = Find<QListWidget>(settings, "lstAccounts");
+    if (!brokers || !list) return settings->reject();
+    EXPECT_EQ(brokers->item(0)->text(), "Fake Broker");
+    // New: the account settings dialog, then the account in the list.
+    OnNextModal([&](QDialog* d) {
+      Find<QLineEdit>(d, "editAccountName")->setText("Second");
+      Find<QLineEdit>(d, "editUsername")->setText("second.login");
+      Find<QPushButton>(d, "btnOK")->click();
+    });
+    Find<QPushButton>(settings, "btnNewAccount")->click();
+    // Modify the first: renamed in the list.
+    list->setCurrentRow(0);
+    OnNextModal([&](QDialog* d) {
+      Find<QLineEdit>(d, "editAccountName")->setText("Renamed");
+      Find<QPushButton>(d, "btnOK")->click();
+    });
+    Find<QPushButton>(settings, "btnModifyAccount")->click();
+    for (int i = 0; i < list->count(); ++i) accounts.push_back(list->item(i)->text());
+    // Delete the renamed one.
+    list->setCurrentRow(0);
+    Find<QPushButton>(settings, "btnDeleteAccount")->click();
+    Find<QPushButton>(settings, "btnOK")->click();
+    if (settings->isVisible()) settings->reject();
+  });
+  Menu("mitmFileSettings");
+  EXPECT_EQ(accounts, (std::vector<QString>{"Fake Broker - Renamed", "Fake Broker - Second"}));
+  ASSERT_EQ(linked->AllAccounts().Count(), 1);
+  EXPECT_EQ(linked->AllAccounts().Items(0)->FName, "Second");
+  linked->SaveAllBrokerAccounts();
+  const std::string bytes = mivo::test::ReadFileBytes(AccountsFolder() + kFakeId + ".BAF");
+  EXPECT_NE(bytes.find("Second"), std::string::npos);
+  EXPECT_EQ(bytes.find("second.login"), std::string::npos);
 }

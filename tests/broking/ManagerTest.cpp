@@ -295,3 +295,25 @@ TEST_F(Manager, DestroyingTheManagerStopsTheStatusThreadAtOnce) {
   manager.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
+
+TEST_F(Manager, StartupLoginsAreForTheMarkedAccountsOnly) {
+  Make();
+  manager->LoginStartupAccounts();  // no broker loaded: nothing to do
+  Copy("libFakeBroker.so");
+  manager->InitialiseBrokers();
+  TBroker* broker = manager->Brokers()[0];
+  TBrokerAccount* marked = NewAccount(broker, "Marked");
+  NewAccount(broker, "Other");
+  marked->FLogInOnStartup = true;
+  std::vector<QString> dialogs;
+  mivo::test::OnNextModal([&](QDialog* d) {
+    dialogs.push_back(d->windowTitle());
+    d->findChild<QLineEdit*>("Password")->setText("pw");
+    d->accept();
+  });
+  manager->LoginStartupAccounts();
+  ASSERT_TRUE(Pump([&] { return marked->FLoginState == 1; }));
+  Pump([] { return false; }, 200ms);
+  EXPECT_EQ(dialogs, std::vector<QString>{"Marked"});
+  EXPECT_EQ(Script(broker)->LoginCalls, 1);
+}
