@@ -3,6 +3,7 @@
 // twice: FAKE_BROKER_SECOND gives a second broker with its own id and name.
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -31,6 +32,16 @@ using namespace mivo::broking;
 namespace {
 
 mivo::test::TFakeBrokerScript gScript;
+
+// What the library lived through, for a test that starts the whole program.
+void Log(const std::string& line) {
+  if (const char* file = std::getenv("FAKE_BROKER_LOG")) {
+    if (FILE* f = std::fopen(file, "a")) {
+      std::fprintf(f, "%s: %s\n", FAKE_NAME, line.c_str());
+      std::fclose(f);
+    }
+  }
+}
 TBrokerLibraryWindow gWindow;
 
 class TFakeAccount : public TBrokerAccount {
@@ -146,7 +157,9 @@ public:
     if (std::getenv("FAKE_BROKER_THROW")) throw EBrokerError("The fake broker could not start.");
     FResourceRoot = FAKE_RESOURCES;
     FLogo = Bitmap(102);
+    Log("broker created");
   }
+  ~TFakeBroker() override { Log("broker freed"); }
   std::int32_t GetBrokerIndex() override { return FAKE_USAGE - 3; }
   std::int32_t GetUsageActivityId() override { return FAKE_USAGE; }
   void GetBrokerId(std::string& id) override { id = FAKE_ID; }
@@ -186,6 +199,7 @@ __attribute__((visibility("default"))) void BrokerImplementationLibrary() {}
 __attribute__((visibility("default"))) void Initialize() {
   ++gScript.Initialized;
   gWindow.Initialize();
+  Log("Initialize");
 }
 __attribute__((visibility("default"))) const TBrokerClass* BrokerInstance() {
   static const TFakeBrokerClass cls;
@@ -194,6 +208,7 @@ __attribute__((visibility("default"))) const TBrokerClass* BrokerInstance() {
 __attribute__((visibility("default"))) void Finalize() {
   ++gScript.Finalized;
   gWindow.Finalize();
+  Log("Finalize");
 }
 __attribute__((visibility("default"))) void Version(const mivo::TVersion* caller) {
   if (caller) CheckBrokerLibraryVersion("Fake Library", *caller);

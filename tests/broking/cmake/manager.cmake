@@ -19,3 +19,11 @@ mivo_test(test_broking_windows
   TIMEOUT 180)
 add_dependencies(test_broking_windows FakeBroker mivo_shell_browser)
 target_compile_definitions(test_broking_windows PRIVATE FAKE_BROKER_DIR="${CMAKE_BINARY_DIR}/tests/broker-plugins")
+
+# MivoDesk itself with the fake broker beside it.
+mivo_test(test_broking_program TIMEOUT 300
+  SOURCES BrokerProgramTest.cpp
+  LIBS mivo_platform)
+target_compile_definitions(test_broking_program PRIVATE MIVO_PROGRAM_FILE="$<TARGET_FILE:MivoDesk>"
+  FAKE_BROKER_DIR="${CMAKE_BINARY_DIR}/tests/broker-plugins")
+add_dependencies(test_broking_program MivoDesk FakeBroker FakeBrokerTwo)
