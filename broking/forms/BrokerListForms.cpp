@@ -128,7 +128,7 @@ TfrmBrokersList::TfrmBrokersList(TBrokerIntegrationManager& manager, QWidget* ow
     : QDialog(owner), manager_(manager) {
   setObjectName("frmBrokersList");
   setWindowTitle("Broker Account Configuration");
-  resize(620, 460);
+  resize(660, 460);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   pnHeader = Named(new QWidget(this), "pnHeader");
@@ -177,6 +177,7 @@ TfrmBrokersList::TfrmBrokersList(TBrokerIntegrationManager& manager, QWidget* ow
 
   sbBrokers = Named(new QScrollArea(this), "sbBrokers");
   sbBrokers->setWidgetResizable(true);
+  sbBrokers->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // entries take the list's width
   entriesHolder_ = new QWidget(sbBrokers);
   auto* el = new QVBoxLayout(entriesHolder_);
   el->setContentsMargins(0, 0, 0, 0);
@@ -197,6 +198,7 @@ TfrmBrokersList::TfrmBrokersList(TBrokerIntegrationManager& manager, QWidget* ow
   // "Close" ends with the OK result; the result is whatever account was made.
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::accept);
   connect(cbCountry, &QComboBox::currentIndexChanged, this, [this] { CountryChanged(); });
+  sbBrokers->verticalScrollBar()->installEventFilter(this);
 }
 
 void TfrmBrokersList::SetBrokers() {
@@ -267,14 +269,21 @@ std::unique_ptr<TfrmBrokersList> MakeBrokersList(TBrokerIntegrationManager& mana
   auto list = std::make_unique<TfrmBrokersList>(manager, owner);
   list->SetBrokers();
   list->SetHomeCountries(manager.SupportedCountries());
-  list->ensurePolished();
-  list->layout()->activate();
-  if (list->sbBrokers->verticalScrollBar()->isVisible()) {
-    // The headings stay over their columns beside the scroll bar.
-    const int shift = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
-    list->pnlFeatureHolder->setContentsMargins(0, 0, shift, 0);
-  }
   return list;
+}
+
+void TfrmBrokersList::AlignHeadings() {
+  // The headings stay over their columns beside a vertical scroll bar.
+  const int shift = sbBrokers->verticalScrollBar()->isVisible()
+                        ? QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2
+                        : 0;
+  pnlFeatureHolder->setContentsMargins(0, 0, shift, 0);
+}
+
+bool TfrmBrokersList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == sbBrokers->verticalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+    AlignHeadings();
+  return QDialog::eventFilter(watched, event);
 }
 
 TBrokerAccount* TBrokerIntegrationManager::ShowBrokersListDialog() {

@@ -68,9 +68,11 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void CountryChanged();
+  void AlignHeadings();
   void Configure(TfraBrokerListEntry* entry);
 
   TBrokerIntegrationManager& manager_;

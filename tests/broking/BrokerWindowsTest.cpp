@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QUrl>
 
@@ -437,4 +440,26 @@ TEST_F(BrokerWindows, TheBrokersPageOfSettingsAddsModifiesAndDeletesAccounts) {
   const std::string bytes = mivo::test::ReadFileBytes(AccountsFolder() + kFakeId + ".BAF");
   EXPECT_NE(bytes.find("Second"), std::string::npos);
   EXPECT_EQ(bytes.find("second.login"), std::string::npos);
+}
+
+TEST_F(BrokerWindows, TheHeadingsMoveLeftBesideTheListsScrollBar) {
+  linked->DeInitialiseBrokers();
+  Copy("libFakeBrokerTwo.so");
+  linked->InitialiseBrokers();
+  for (TBroker* b : linked->Brokers()) Script(b)->SignupCountries = SetOf<TBCountrySet>({bcAU, bcUS});
+  int before = -1, after = -1;
+  bool scrolling = false;
+  OnNextModal([&](QDialog* list) {
+    auto* holder = Find<QWidget>(list, "pnlFeatureHolder");
+    before = holder->contentsMargins().right();
+    list->resize(660, 300);  // too low for both entries
+    Pump([] { return false; }, std::chrono::milliseconds(100));
+    scrolling = Find<QScrollArea>(list, "sbBrokers")->verticalScrollBar()->isVisible();
+    after = holder->contentsMargins().right();
+    Picture(*list, "broker-list-two-brokers.png");
+    Find<QPushButton>(list, "btnCancel")->click();
+  });
+  Menu("actBrokingManager");
+  ASSERT_TRUE(scrolling);
+  EXPECT_EQ(after - before, QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
 }
