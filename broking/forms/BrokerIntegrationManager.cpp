@@ -36,12 +36,15 @@ TBrokerValue ValueOf(const QVariant& v) {
   }
 }
 
-// The rows of a grid source as the portfolio windows' records.
-void FillRecords(const QAbstractItemModel& model, TBrokerDataSource& out) {
+// The rows of a grid source as the portfolio windows' records; `more` adds
+// what a row's object tells beyond its cells.
+void FillRecords(const QAbstractItemModel& model, TBrokerDataSource& out,
+                 const std::function<void(int row, TBrokerRecord&)>& more = nullptr) {
   out.Records.clear();
   for (int r = 0; r < model.rowCount(); ++r) {
     TBrokerRecord rec;
     for (int c = 0; c < model.columnCount(); ++c) rec.Values.push_back(ValueOf(model.data(model.index(r, c))));
+    if (more) more(r, rec);
     out.Records.push_back(std::move(rec));
   }
   out.DataChanged();
@@ -114,12 +117,29 @@ void THostAccount::Refill(int kind) {
       break;
     }
     case 243: FillRecords(*Account->FActivityDS, Activity); break;
-    case 244: FillRecords(*Account->FOrdersDS, Orders); break;
+    case 244:
+      FillRecords(*Account->FOrdersDS, Orders, [this](int row, TBrokerRecord& rec) {
+        const TBrokerOrder* o = Account->FOrdersDS->OrderAt(row);
+        if (!o) return;
+        if (o->FirstLeg() && o->FirstLeg()->FActive) o->FirstLeg()->FInstrument->ToSymbolRec(rec.FirstLeg);
+        rec.InstrumentsText = o->SymbolsText();
+        o->GetDetailsText(rec.Details);
+      });
+      break;
     default: break;
   }
 }
 
 std::string THostBroker::GetBrokerName() { return NameOf(Broker); }
+
+bool THostBroker::HasOrderExchanges(const TBrokerRecord& order) {
+  // An order may be amended when its broker names fields that may change.
+  for (TBrokerAccount* a : Broker->FAccounts)
+    for (const auto& o : a->FOrders)
+      if (o && !o->FBrokerId.empty() && o->FBrokerId == order.Value(0).Text)
+        return !Broker->GetOrderAmendableFields(o.get()).Empty();
+  return false;
+}
 
 std::set<int> THostBroker::GetSupportedCountries() {
   std::set<int> out;

@@ -61,7 +61,7 @@ public:
   std::string GetBrokerName() override;
   std::set<int> GetSupportedCountries() override;
   unsigned GetAccountViews() override { return Broker->GetAccountViews(); }
-  bool HasOrderExchanges(const TBrokerRecord&) override { return true; }
+  bool HasOrderExchanges(const TBrokerRecord& order) override;
   bool EditAccountSettings(TBrokerTradingAccount& account) override;
   std::int32_t GetBrokerIndex() override { return Broker->GetBrokerIndex(); }
   int AccountCount() override { return Broker->FAccounts.Count(); }

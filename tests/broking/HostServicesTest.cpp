@@ -416,3 +416,32 @@ TEST_F(HostServices, ThePortfolioWindowsSeeTheAccountsRecordsAndCloseAPosition) 
   EXPECT_EQ(seen[0].actions, std::vector<int>{baSELL});
   EXPECT_EQ(seen[0].quantities, std::vector<int>{7});
 }
+
+TEST_F(HostServices, ThePortfolioWindowsSeeTheOrdersAndWhetherTheyMayBeAmended) {
+  TBrokerAccount* a = NewAccount(one, "Main");
+  auto order = std::make_unique<TBrokerOrder>(a);
+  order->FBrokerId = "O-9";
+  order->FReference = "R-9";
+  order->FStatus = 3;
+  order->SetActiveLegs(1);
+  order->FirstLeg()->FInstrument->FSymbol = "IBM";
+  order->FirstLeg()->FInstrument->FExchange = beNYSE;
+  order->FirstLeg()->FInstrument->FInstrumentType = biStock;
+  a->FOrders.push_back(std::move(order));
+  a->FOrdersDS->DataChanged();
+  a->Notify(244, a->FId);
+  mivo::TBrokerTradingAccount* shown = manager->GetTradingAccount(0);
+  ASSERT_EQ(shown->Orders.Records.size(), 1u);
+  const mivo::TBrokerRecord& r = shown->Orders.Records[0];
+  EXPECT_EQ(r.Value(0).Text, "O-9");
+  EXPECT_EQ(r.Value(3).Text, "R-9");
+  EXPECT_EQ(r.Value(12).Text, "In Market");
+  EXPECT_EQ(r.FirstLeg.Symbol, "IBM");
+  EXPECT_EQ(r.FirstLeg.Exchange, "NYSE");
+  EXPECT_EQ(r.InstrumentsText, "IBM");
+  EXPECT_NE(r.Details.find("Order ID: R-9"), std::string::npos);
+  ASSERT_NE(shown->Broker, nullptr);
+  EXPECT_TRUE(shown->Broker->HasOrderExchanges(r));
+  Script(one)->Amendable = false;
+  EXPECT_FALSE(shown->Broker->HasOrderExchanges(r));
+}
