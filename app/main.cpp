@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include "backtest/PriceStops.h"
+#include "broking/forms/BrokerIntegrationManager.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chartwindows/forms/ChartDialogs.h"
 #include "chartwindows/forms/ChartWindowForm.h"
@@ -277,6 +278,15 @@ int main(int argc, char** argv) {
   };
   mivo::InstallDetailedSecurityDialogs();
   mivo::InstallBrokersDialog();
+  // The broker manager loads the program folder's broker plug-ins; its trades
+  // come from the frame's Buy and Sell and the chart windows' commands.
+  mivo::broking::InstallBrokerIntegration();
+  mivo::ChartActionHooks().PlaceTrade = [](const std::vector<mivo::TTradeItem>& Items) {
+    if (auto* m = mivo::broking::BrokingManager()) m->PlaceTrade(Items);
+  };
+  mivo::ChartActionHooks().PlaceBlankStockOrder = [](int Action) {
+    if (auto* m = mivo::broking::BrokingManager()) m->PlaceBlankStockOrder(Action);
+  };
   mivo::RegisterAccountDetailWindow();
   // Positions files named on the command line.
   mivo::PostStartHooks().OpenPositionsFile = [](const std::string& File) {

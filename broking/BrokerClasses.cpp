@@ -3,39 +3,63 @@
 #include <algorithm>
 #include <chrono>
 
+#include <QFile>
+
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
+#include "broking/forms/AccountSettingsDialogs.h"
 #include "core/MivoUtils.h"
 #include "core/ObjectFilers.h"
 #include "platform/Secrets.h"
+#include "settings/NeighbourServices.h"
 
 namespace mivo::broking {
 
 // --- broker ------------------------------------------------------------------------
 
-TBroker::TBroker() = default;
+TBroker::TBroker() {
+  // The broker's accounts are also the host's: they join and leave its list with FAccounts.
+  FAccounts.OnAdd = [this](TBrokerAccount* a) {
+    if (FManager) FManager->AllAccounts.Add(a);
+  };
+  FAccounts.OnExtract = [this](TBrokerAccount* a, int) {
+    if (FManager) FManager->AllAccounts.Extract(a);
+  };
+  FAccounts.OnRemove = [this](TBrokerAccount* a) {
+    if (FManager) FManager->AllAccounts.Extract(a);
+  };
+}
 
 TBroker::~TBroker() {
-  while (!FAccounts.empty()) ExtractAccount(FAccounts.back().get()).reset();
+  FLogo.clear();
+  // Freed accounts still leave the host's list, so it never holds a freed one.
+  FAccounts.OnAdd = nullptr;
+  FAccounts.OnChange = nullptr;
+  FAccounts.Clear();
+  FAccounts.UnbindEvents();
 }
 
 TBrokerAccount* TBroker::AddAccount(std::unique_ptr<TBrokerAccount> account) {
-  TBrokerAccount* a = account.get();
-  FAccounts.push_back(std::move(account));
-  if (FManager) FManager->AllAccounts.push_back(a);
-  return a;
+  if (!account) return nullptr;
+  return FAccounts.Add(account.release());
 }
 
 std::unique_ptr<TBrokerAccount> TBroker::ExtractAccount(TBrokerAccount* account) {
-  auto it = std::find_if(FAccounts.begin(), FAccounts.end(), [&](const auto& p) { return p.get() == account; });
-  if (it == FAccounts.end()) return nullptr;
-  std::unique_ptr<TBrokerAccount> out = std::move(*it);
-  FAccounts.erase(it);
-  if (FManager) {
-    auto& all = FManager->AllAccounts;
-    all.erase(std::remove(all.begin(), all.end(), account), all.end());
-  }
-  return out;
+  return std::unique_ptr<TBrokerAccount>(FAccounts.Extract(account));
+}
+
+std::vector<std::uint8_t> TBroker::Bitmap(int number) const {
+  if (FResourceRoot.empty()) return {};
+  QFile file(QString::fromStdString(FResourceRoot) + "/" + QString::number(number) + ".png");
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+bool TBroker::EditAccountSettings(TBrokerAccount* account) { return EditAccountSettingsDialog(this, account); }
+
+void TBroker::RecordUsage(std::int32_t activity) const {
+  if (FManager && FManager->UsageController) FManager->UsageController->RecordFeatureUsage(activity);
 }
 
 void TBroker::GetInstrumentDisplayText(TBrokerInstrument* instrument, bool useDisplayCode, std::string& text) {
@@ -52,10 +76,30 @@ void TBroker::ApplyStrategy(TBrokerCompositeOrder* composite, int strategy, bool
 
 // --- account -----------------------------------------------------------------------
 
+std::vector<QImage> OrderStatusImages() {
+  // One strip of 16 by 16 images in the library's resources; fuchsia is the background.
+  QImage strip(":/broking/BROKINGORDERSTATUS.png");
+  std::vector<QImage> images;
+  if (strip.isNull()) return images;
+  strip = strip.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < strip.height(); ++y)
+    for (int x = 0; x < strip.width(); ++x)
+      if ((strip.pixel(x, y) & 0xFFFFFFu) == 0xFF00FFu) strip.setPixel(x, y, 0);
+  for (int x = 0; x + 16 <= strip.width(); x += 16) images.push_back(strip.copy(x, 0, 16, 16));
+  return images;
+}
+
 TBrokerAccount::TBrokerAccount(TBroker* broker, const std::string& name)
     : FBroker(broker), FName(name), FId(NewGuidText()) {
   FMutex = std::make_unique<TMutex>(FId);
+  FStatusImages = OrderStatusImages();
   FTradingSettings = std::make_unique<TBrokerTradingSettings>(broker);
+  FBalance = std::make_unique<TBrokerBalance>();
+  FActivityDS = std::make_unique<TBrokerActivityDS>(&FActivities);
+  FBalancesDS = std::make_unique<TBrokerBalanceDS>(FBalance.get());
+  FOrderEventsDS = std::make_unique<TBrokerOrderEventDS>();
+  FOrdersDS = std::make_unique<TBrokerOrderDS>(&FOrders);
+  FPositionsDS = std::make_unique<TBrokerPositionsDS>(&FPositions);
   FFromDate = Now() - FLookBackDays;
   FToDate = Now() + 1;
   FThreadPool = std::make_unique<TThreadPool>(1, FName);
@@ -65,9 +109,19 @@ TBrokerAccount::~TBrokerAccount() {
   Trace("-> TBrokerAccount.Destroy");
   *FAlive = false;
   FThreadPool.reset();  // first: no pool thread may run account code from here on
-  FOrders.clear();
+  FActivityDS.reset();
+  FBalancesDS.reset();
+  FOrderEventsDS.reset();
+  FOrdersDS.reset();
+  FPositionsDS.reset();
   FTradingSettings.reset();
+  FBalance.reset();
+  FPositions.clear();
+  FOrders.clear();
+  FActivities.clear();
+  FStatusImages.clear();
   FMutex.reset();
+  FPortfolios.clear();
   Trace("<- TBrokerAccount.Destroy");
 }
 
@@ -187,6 +241,8 @@ void TBrokerAccount::SaveToFiler(TObjectFilerObject* filer) {
   filer->WriteBoolean("Active", FActive);
   filer->WriteBoolean("LogInOnStartup", FLogInOnStartup);
   filer->WriteString("Name", FName);
+  // The id names the account's secrets, so it must survive the run.
+  filer->WriteString("Id", FId);
   // The login and the trading password live in the secret store; the file
   // keeps the keys empty (which also drops values of older files).
   auto secrets = Secrets();
@@ -207,6 +263,10 @@ void TBrokerAccount::LoadFromFiler(TObjectFilerObject* filer) {
   FActive = filer->ReadBoolean("Active", false);
   FLogInOnStartup = filer->ReadBoolean("LogInOnStartup", false);
   FName = filer->ReadString("Name", "");
+  if (const std::string id = Trim(filer->ReadString("Id", "")); !id.empty() && id != FId) {
+    FId = id;
+    FMutex = std::make_unique<TMutex>(FId);
+  }
   auto secrets = Secrets();
   for (const auto& [key, value] : {std::pair<const char*, std::string*>{"TradingPassword", &FTradingPassword},
                                    {"Username", &FUsername}}) {

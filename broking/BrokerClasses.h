@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+
+#include "broking/BrokerDataSources.h"
 #include "broking/BrokerObjects.h"
 #include "broking/ThreadPool.h"
 
 namespace mivo {
+class IFeatureUsageController;
 class TObjectFilerObject;
 class TVersion;
 namespace platform { class TSecretStore; }
@@ -37,7 +41,10 @@ using TRequestEvent = std::function<void(TBrokerAccount*, std::int32_t, const st
 class TBrokerHostServices {
 public:
   virtual ~TBrokerHostServices() = default;
-  std::vector<TBrokerAccount*> AllAccounts;  // every account of every broker
+  TBrokerHostServices() : AllAccounts(false) {}
+  // Every account of every broker; the brokers' account lists keep it.
+  TManagedObjectList<TBrokerAccount> AllAccounts;
+  IFeatureUsageController* UsageController = nullptr;  // not owned; may be nil
   std::function<std::int32_t()> OnGetRequestNumber;
   TRequestEvent OnRequestStarted;
   TRequestEvent OnRequestFinished;
@@ -51,17 +58,23 @@ public:
   TBroker();
   ~TBroker() override;
 
-  // Takes the account into FAccounts and the host's list of all accounts.
+  // Takes the account into FAccounts and, through the list's events, the
+  // host's list of all accounts.
   TBrokerAccount* AddAccount(std::unique_ptr<TBrokerAccount> account);
   // Gives the account back, out of both lists.
   std::unique_ptr<TBrokerAccount> ExtractAccount(TBrokerAccount* account);
+  // An image of the plug-in's resources by number (101 list logo, 102
+  // request-log logo): the file bytes, empty when it has none.
+  std::vector<std::uint8_t> Bitmap(int number) const;
+  // Records a usage event through the host's controller, when there is one.
+  void RecordUsage(std::int32_t activity) const;
 
   virtual std::int32_t GetBrokerIndex() { return 0; }
   virtual std::int32_t GetUsageActivityId() { return 0; }
   virtual void GetBrokerId(std::string& id) { id.clear(); }
   virtual void GetBrokerName(std::string& name) { name = "None"; }
   virtual std::unique_ptr<TBrokerAccount> CreateAccount() { return nullptr; }
-  virtual bool EditAccountSettings(TBrokerAccount* account) { (void)account; return false; }
+  virtual bool EditAccountSettings(TBrokerAccount* account);
   virtual bool RequiresTradingPassword() { return false; }
   virtual bool CanSelectMarket() { return true; }
   virtual TBOrderFieldSet GetCompositeOrderAmendableFields(TBrokerCompositeOrder*) { return {}; }
@@ -103,13 +116,15 @@ public:
   virtual void InitialiseNewOrder(TBrokerCompositeOrder*) {}
   virtual void ApplyStrategy(TBrokerCompositeOrder* composite, int strategy, bool flag, TBCountry country);
 
-  std::vector<std::unique_ptr<TBrokerAccount>> FAccounts;
+  TManagedObjectList<TBrokerAccount> FAccounts{true};
   TBrokerHostServices* FManager = nullptr;  // written by the host after construction
   bool FProductionBuild = false;
   std::int32_t FShimVersion = 0;
   std::int32_t FReserved = -1;
   void* FLibraryHandle = nullptr;  // written by the host after construction
   std::vector<std::uint8_t> FLogo;  // image file bytes of the plug-in's logo
+  // Where the plug-in's Qt resources live (":/FakeBroker"); set by its constructor.
+  std::string FResourceRoot;
 };
 
 class TBrokerAccount : public TBrokerBase {
@@ -134,11 +149,11 @@ public:
   virtual void RefreshAll();
   virtual void GetBalances(void* context) = 0;
   virtual void GetOrders(void* context) = 0;
-  virtual void GetOrdersAndFills(TSymbolRec* instance) = 0;
+  virtual void GetOrdersAndFills(TBrokerSymbolInstance* instance) = 0;
   virtual void GetPositions(void* context) = 0;
   virtual void LoadFromFiler(TObjectFilerObject* filer);
   virtual void ModifyOrder(void* amendment) = 0;
-  virtual void RebuildPortfolio() {}
+  virtual void RebuildPortfolio() { FPortfolios.clear(); }
   // Shows the login dialog; runs on the main thread.
   virtual void Authenticate() = 0;
   virtual void SaveToFiler(TObjectFilerObject* filer);
@@ -164,10 +179,14 @@ public:
 
   std::uint8_t FLoginState = 0;  // 0 logged out, 1 logged in, 2 cancelled
   bool FActive = false;
+  std::vector<std::unique_ptr<TBrokerActivity>> FActivities;
+  std::unique_ptr<TBrokerActivityDS> FActivityDS;
   TBrokerDataState FActivityState;
   std::uint8_t FReady = 0;
   std::uint32_t FLoginTick = 0;
   std::unique_ptr<TMutex> FMutex;
+  std::unique_ptr<TBrokerBalance> FBalance;
+  std::unique_ptr<TBrokerBalanceDS> FBalancesDS;
   TBrokerDataState FBalancesState;
   TBroker* FBroker;
   std::uint32_t FCancelledTick = 0;
@@ -180,8 +199,15 @@ public:
   std::string FPassword;  // memory only
   std::int32_t FLookBackDays = 90;
   std::string FName;
+  std::unique_ptr<TBrokerOrderEventDS> FOrderEventsDS;
   std::vector<std::unique_ptr<TBrokerOrder>> FOrders;
+  std::unique_ptr<TBrokerOrderDS> FOrdersDS;
   TBrokerDataState FOrdersState;
+  // 16 by 16 order-status images, fuchsia made transparent.
+  std::vector<QImage> FStatusImages;
+  std::vector<std::unique_ptr<TBrokerAccountPortfolio>> FPortfolios;
+  std::vector<std::unique_ptr<TBrokerPosition>> FPositions;
+  std::unique_ptr<TBrokerPositionsDS> FPositionsDS;
   TBrokerDataState FPositionsState;
   TDateTime FToDate = 0;
   std::string FTradingPassword;  // stored in the secret store, never in the file
@@ -197,6 +223,9 @@ public:
 private:
   std::shared_ptr<platform::TSecretStore> Secrets() const;
 };
+
+// The order-status images of the order grids, by OrderStatusImageIndex.
+std::vector<QImage> OrderStatusImages();
 
 // The class a plug-in hands out: its virtual Create makes the broker.
 class TBrokerClass {

@@ -91,3 +91,56 @@ QVariant TBrokerOrderEventDS::data(const QModelIndex& index, int role) const {
 }
 
 }  // namespace mivo::broking
+
+namespace mivo::broking {
+
+QVariant PositionColumnValue(const TBrokerPosition& p, int id) {
+  try {
+    switch (id) {
+      case 0: return QString::fromStdString(p.FBrokerId);
+      case 1: return QString::fromStdString(TBrokerBase::CountryToCode(p.FCountry));
+      case 2: return QString::fromStdString(p.FInstrument->FSymbol);
+      case 3: return QString::fromStdString(p.FInstrument->FDescription);
+      case 4: return p.FInstrument->FLast;
+      case 5: return p.FHolding;
+      case 6: return static_cast<double>(p.FValue) / 10000.0;
+      case 7: return p.FPrice;
+      case 8: return QString::fromStdString(p.FCurrency);
+      default: return {};
+    }
+  } catch (...) {
+    return {};
+  }
+}
+
+QVariant BalanceColumnValue(const TBrokerBalanceLineItem& l, int id) {
+  try {
+    switch (id) {
+      case 0: return QString::fromStdString(TBrokerBase::CountryToCode(l.FCountry));
+      case 1: return QString::fromStdString(l.FLabel);
+      case 2: return static_cast<double>(l.FAmount) / 10000.0;
+      case 3: return QString::fromStdString(l.FCurrency);
+      default: return {};
+    }
+  } catch (...) {
+    return {};
+  }
+}
+
+QVariant ActivityColumnValue(const TBrokerActivity& a, int id) {
+  try {
+    switch (id) {
+      case 0: return QString::fromStdString(a.FBrokerId);
+      case 1: return QString::fromStdString(TBrokerBase::CountryToCode(a.FCountry));
+      case 2: return a.FKind;
+      case 3: return a.FDate;
+      case 4: return QString::fromStdString(a.FSymbol);
+      case 5: return QString::fromStdString(a.FDescription);
+      default: return {};
+    }
+  } catch (...) {
+    return {};
+  }
+}
+
+}  // namespace mivo::broking

@@ -458,3 +458,56 @@ void TBrokerPlaceOrderRequest::GetResultXML(std::string& text) const {
 }
 
 }  // namespace mivo::broking
+
+namespace mivo::broking {
+
+// --- positions, activity, portfolios ------------------------------------------------
+
+namespace {
+void CopyAccountObject(const TBrokerAccountObject& from, TBrokerAccountObject& to) {
+  to.FBrokerId = from.FBrokerId, to.FGroupId = from.FGroupId, to.FExtra = from.FExtra;
+  to.FReference = from.FReference, to.FLocalId = from.FLocalId;
+}
+}  // namespace
+
+std::unique_ptr<TBrokerPosition> TBrokerPosition::Clone() const {
+  auto c = std::make_unique<TBrokerPosition>(FAccount);
+  CopyAccountObject(*this, *c);
+  c->FCountry = FCountry, c->FHolding = FHolding, c->FValue = FValue, c->FPrice = FPrice, c->FCurrency = FCurrency;
+  const TBrokerInstrument& i = *FInstrument;
+  TBrokerInstrument& o = *c->FInstrument;
+  o.FCountry = i.FCountry, o.FExchange = i.FExchange, o.FInstrumentType = i.FInstrumentType;
+  o.FDescription = i.FDescription, o.FSymbol = i.FSymbol, o.FBrokerCode = i.FBrokerCode;
+  o.FAsk = i.FAsk, o.FBid = i.FBid, o.FLast = i.FLast, o.FChange = i.FChange, o.FVolume = i.FVolume;
+  return c;
+}
+
+void TBrokerPosition::GetDetailsText(std::string& text) const {
+  text = Trim(Format("Holding: %d", FHolding) + "\n" + "Symbol: " + FInstrument->FSymbol + " - " +
+              FInstrument->FDescription + "\n" + "Value: " + Money(FValue / 10000.0));
+}
+
+std::unique_ptr<TBrokerActivity> TBrokerActivity::Clone() const {
+  auto c = std::make_unique<TBrokerActivity>();
+  CopyAccountObject(*this, *c);
+  c->FKind = FKind, c->FDate = FDate, c->FDescription = FDescription, c->FCountry = FCountry, c->FSymbol = FSymbol;
+  return c;
+}
+
+void TBrokerActivity::GetDetailsText(std::string& text) const { text = DateTimeToStr(FDate) + " - " + FDescription; }
+
+TBrokerAccountPortfolio::TBrokerAccountPortfolio(TBrokerAccount* account) : FAccount(account) {
+  if (!account) return;
+  account->GetDisplayName(FDisplayName);
+  FAccountName = account->FName;
+}
+
+void TBrokerAccountPositionsRequest::SortBySymbol() {
+  std::stable_sort(FPositions.begin(), FPositions.end(), [](const auto& a, const auto& b) {
+    return CompareText(a->FInstrument->FSymbol, b->FInstrument->FSymbol) < 0;
+  });
+}
+
+TDateTime HistoryStartDate() { return EncodeDate(2008, 1, 1); }
+
+}  // namespace mivo::broking

@@ -129,11 +129,160 @@ struct TLegShape {
 };
 TBOrderStrategySet DeriveStrategies(const std::vector<TLegShape>& legs);
 
+// An object list whose changes are announced: OnAdd after an item is in,
+// OnExtract and OnRemove before it goes, OnChange after every change. An
+// owning list frees what it removes or still holds at the end.
+template <class T> class TManagedObjectList {
+public:
+  explicit TManagedObjectList(bool owning) : FOwning(owning) {}
+  ~TManagedObjectList() { Clear(); }
+  TManagedObjectList(const TManagedObjectList&) = delete;
+  TManagedObjectList& operator=(const TManagedObjectList&) = delete;
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  bool Empty() const { return FItems.empty(); }
+  T* Items(int i) const { return FItems.at(static_cast<std::size_t>(i)); }
+  int IndexOf(const T* item) const {
+    for (std::size_t i = 0; i < FItems.size(); ++i)
+      if (FItems[i] == item) return static_cast<int>(i);
+    return -1;
+  }
+  typename std::vector<T*>::const_iterator begin() const { return FItems.begin(); }
+  typename std::vector<T*>::const_iterator end() const { return FItems.end(); }
+
+  T* Add(T* item) {
+    FItems.push_back(item);
+    if (OnAdd) OnAdd(item);
+    if (OnChange) OnChange();
+    return item;
+  }
+  // Takes the item out without freeing it; nullptr when it is not listed.
+  T* Extract(T* item) {
+    const int i = IndexOf(item);
+    if (i < 0) return nullptr;
+    if (OnExtract) OnExtract(item, 0);
+    FItems.erase(FItems.begin() + i);
+    if (OnChange) OnChange();
+    return item;
+  }
+  // Takes the item out and frees it when the list owns it.
+  void Remove(T* item) {
+    const int i = IndexOf(item);
+    if (i < 0) return;
+    if (OnRemove) OnRemove(item);
+    FItems.erase(FItems.begin() + i);
+    if (FOwning) delete item;
+    if (OnChange) OnChange();
+  }
+  // Every item leaves through Remove, last first, so each is announced.
+  void Clear() {
+    while (!FItems.empty()) Remove(FItems.back());
+  }
+  void UnbindEvents() {
+    OnAdd = nullptr;
+    OnExtract = nullptr;
+    OnRemove = nullptr;
+    OnChange = nullptr;
+  }
+
+  std::function<void(T*)> OnAdd;
+  std::function<void(T*, int direction)> OnExtract;
+  std::function<void(T*)> OnRemove;
+  std::function<void()> OnChange;
+
+private:
+  bool FOwning;
+  std::vector<T*> FItems;
+};
+
+class TBrokerPosition : public TBrokerAccountObject {
+public:
+  explicit TBrokerPosition(TBrokerAccount* account)
+      : FAccount(account), FInstrument(std::make_unique<TBrokerInstrument>()) {}
+  std::unique_ptr<TBrokerPosition> Clone() const;
+  void GetDetailsText(std::string& text) const override;
+
+  TBrokerAccount* FAccount;
+  std::string FCurrency;
+  std::int32_t FHolding = 0;
+  std::unique_ptr<TBrokerInstrument> FInstrument;
+  TBCountry FCountry = bcNone;
+  double FPrice = 0;
+  std::int64_t FValue = 0;  // ten-thousandths
+};
+
+class TBrokerActivity : public TBrokerAccountObject {
+public:
+  TBrokerActivity() : FDate(Now()) {}
+  std::unique_ptr<TBrokerActivity> Clone() const;
+  void GetDetailsText(std::string& text) const override;
+
+  std::uint8_t FKind = 0;
+  TDateTime FDate;
+  std::string FDescription;
+  TBCountry FCountry = bcNone;
+  std::string FSymbol;
+};
+
+class TBrokerBalanceLineItem : public TBrokerBase {
+public:
+  std::string FGroup, FCurrency, FLabel;
+  TBCountry FCountry = bcNone;
+  std::int64_t FAmount = 0;  // ten-thousandths
+};
+
+class TBrokerBalance : public TBrokerBase {
+public:
+  std::vector<std::unique_ptr<TBrokerBalanceLineItem>> FLines;
+};
+
+class TBrokerAccountPortfolioOpenPosition {
+public:
+  double FValue = 0;
+  std::int32_t FQuantity = 0;
+  std::string FSymbol, FDescription;
+  std::int32_t FId = -1;
+  std::int32_t FSpare1 = 0, FSpare2 = 0;
+  bool FFlag = false;
+  std::int32_t FSpare3 = 0;
+};
+
+class TBrokerAccountPortfolio : public TBrokerBase {
+public:
+  explicit TBrokerAccountPortfolio(TBrokerAccount* account);
+  TBrokerAccount* FAccount;
+  std::int32_t FNumber = 0;
+  double FCash = 0;
+  std::string FDisplayName, FAccountName;
+  std::vector<std::unique_ptr<TBrokerAccountPortfolioOpenPosition>> FOpenPositions;
+  std::int32_t FCount = 0;
+  double FSecurities = 0;
+  double FTotal = 0;
+  std::int32_t FSpare = 0;
+};
+
+// The argument of GetOrdersAndFills; the account owns it once handed over.
+class TBrokerSymbolInstance {
+public:
+  TBrokerSymbolInstance(bool refresh, const TSymbolRec& symbol) : FRefresh(refresh), FSymbol(symbol) {}
+  bool FRefresh;
+  TSymbolRec FSymbol;
+};
+
 class TBrokerCompositeOrder : public TBrokerBase {
 public:
   std::uint8_t FKind = 0;
   std::vector<std::unique_ptr<TBrokerOrder>> FOrders;
   std::string FText;  // the trading password typed with the order; never stored
+};
+
+// What ModifyOrder is handed: the new order, the existing one and the
+// trading password typed with it.
+class TBrokerOrderAmendmentOrders : public TBrokerBase {
+public:
+  std::unique_ptr<TBrokerCompositeOrder> FNewOrder;
+  TBrokerOrder* FExistingOrder = nullptr;
+  std::string FTradingPassword;
 };
 
 // Reshapes the composite's first order for the strategy and sorts its legs.
@@ -224,24 +373,41 @@ public:
 };
 class TBrokerAccountBalancesRequest : public TBrokerAsyncState {
 public:
-  TBrokerAccountBalancesRequest(TBrokerAccount* a, void* c) : TBrokerAsyncState(a, c, "Get Balances") {}
+  TBrokerAccountBalancesRequest(TBrokerAccount* a, void* c)
+      : TBrokerAsyncState(a, c, "Get Balances"), FBalance(std::make_unique<TBrokerBalance>()) {}
+  std::unique_ptr<TBrokerBalance> FBalance;
 };
 class TBrokerAccountPositionsRequest : public TBrokerAsyncState {
 public:
   TBrokerAccountPositionsRequest(TBrokerAccount* a, void* c) : TBrokerAsyncState(a, c, "Get Positions") {}
+  // By instrument symbol, letter case ignored.
+  void SortBySymbol();
+  std::vector<std::unique_ptr<TBrokerPosition>> FPositions;
 };
+// 1 January 2008, where the history requests start by default.
+TDateTime HistoryStartDate();
 class TBrokerAccountOrdersRequest : public TBrokerAsyncState {
 public:
-  TBrokerAccountOrdersRequest(TBrokerAccount* a, void* c) : TBrokerAsyncState(a, c, "Get Order History") {}
+  TBrokerAccountOrdersRequest(TBrokerAccount* a, void* c)
+      : TBrokerAsyncState(a, c, "Get Order History"), FFromDate(HistoryStartDate()), FToDate(Now()) {}
+  TDateTime FFromDate;
   std::vector<std::unique_ptr<TBrokerOrder>> FOrders;
+  TDateTime FToDate;
+  TSymbolRec FSymbol;
 };
 class TBrokerAccountActivityRequest : public TBrokerAsyncState {
 public:
-  TBrokerAccountActivityRequest(TBrokerAccount* a, void* c) : TBrokerAsyncState(a, c, "Get Activity") {}
+  TBrokerAccountActivityRequest(TBrokerAccount* a, void* c)
+      : TBrokerAsyncState(a, c, "Get Activity"), FFromDate(HistoryStartDate()), FToDate(Now()) {}
+  std::vector<std::unique_ptr<TBrokerActivity>> FActivities;
+  TDateTime FFromDate;
+  TDateTime FToDate;
 };
 class TBrokerLoginRequest : public TBrokerAsyncState {
 public:
   TBrokerLoginRequest(TBrokerAccount* a, void* c) : TBrokerAsyncState(a, c, "Login") {}
+  std::string FUsername, FMessage, FPassword;  // the password is never traced
+  std::uint8_t FLoginStatus = 0;
 };
 class TBrokerLogoutRequest : public TBrokerAsyncState {
 public:

@@ -4,5 +4,7 @@ list(APPEND MIVO_SOURCES
   BrokerBase.cpp
   BrokerObjects.cpp
   ThreadPool.cpp
-  BrokerClasses.cpp)
+  BrokerClasses.cpp
+  BrokerSessions.cpp
+  BrokingConversions.cpp)
 list(APPEND MIVO_DEPS mivo_core mivo_platform mivo_base Threads::Threads)

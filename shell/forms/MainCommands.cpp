@@ -286,7 +286,8 @@ void TMainCommands::PlaceOrder(int Action) {
   TTradeItemArray items;
   if (auto* source = dynamic_cast<ITradeItemSource*>(frame_.CurrentWindow)) source->GetTradeItems(items);
   if (items.empty()) {
-    Dialog(Action == kTradeActionBuy ? "PlaceBlankStockOrder:Buy" : "PlaceBlankStockOrder:Sell");
+    if (FrameCommandHooks().PlaceBlankStockOrder) FrameCommandHooks().PlaceBlankStockOrder(Action);
+    else Dialog(Action == kTradeActionBuy ? "PlaceBlankStockOrder:Buy" : "PlaceBlankStockOrder:Sell");
     return;
   }
   for (TTradeItem& item : items)

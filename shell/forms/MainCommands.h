@@ -56,6 +56,8 @@ struct TFrameCommandHooks {
   std::function<void(const std::string& Title, const std::string& Prefix, int Help)> ShowLog;
   // The broker integration's order entry for a window's trade items. Neutral: the not-available box.
   std::function<void(const TTradeItemArray& Items)> PlaceTrade;
+  // A blank one-share order for Buy and Sell without trade items. Neutral: the dialog by name.
+  std::function<void(int Action)> PlaceBlankStockOrder;
 };
 TFrameCommandHooks& FrameCommandHooks();
 

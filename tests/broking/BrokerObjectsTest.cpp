@@ -3,6 +3,7 @@
 #include <cmath>
 #include <thread>
 
+#include "base/Formatting.h"
 #include "broking/BrokerClasses.h"
 
 using namespace mivo;
@@ -307,4 +308,73 @@ TEST(TMutex, OneLockPerNameWithATimeLimit) {
   later.join();
   other.Release();
   EXPECT_THROW(other.Release(), EBrokerError);
+}
+
+TEST(ManagedObjectList, AnnouncesEachChangeInOrder) {
+  struct Item {
+    explicit Item(std::vector<std::string>& log, std::string n) : log(log), name(std::move(n)) {}
+    ~Item() { log.push_back("free " + name); }
+    std::vector<std::string>& log;
+    std::string name;
+  };
+  std::vector<std::string> log;
+  {
+    TManagedObjectList<Item> list(true);
+    list.OnAdd = [&](Item* i) { log.push_back("add " + i->name + " " + std::to_string(list.Count())); };
+    list.OnExtract = [&](Item* i, int) { log.push_back("extract " + i->name + " " + std::to_string(list.Count())); };
+    list.OnRemove = [&](Item* i) { log.push_back("remove " + i->name + " " + std::to_string(list.Count())); };
+    list.OnChange = [&] { log.push_back("change " + std::to_string(list.Count())); };
+    Item* a = list.Add(new Item(log, "a"));
+    Item* b = list.Add(new Item(log, "b"));
+    list.Add(new Item(log, "c"));
+    std::unique_ptr<Item> out(list.Extract(b));
+    EXPECT_EQ(list.Extract(b), nullptr);  // no longer listed: no event
+    list.Remove(a);
+    EXPECT_EQ(list.Count(), 1);
+    out.reset();
+    list.UnbindEvents();
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"add a 1", "change 1", "add b 2", "change 2", "add c 3", "change 3",
+                                           "extract b 3", "change 2", "remove a 2", "free a", "change 1", "free b",
+                                           "free c"}));
+  // A list that does not own leaves its items alone.
+  std::vector<std::string> none;
+  Item kept(none, "k");
+  {
+    TManagedObjectList<Item> list(false);
+    list.Add(&kept);
+  }
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(AccountObjects, ClonesCopyTheirFieldsAndHistoryStartsIn2008) {
+  TBrokerPosition p(nullptr);
+  p.FBrokerId = "B", p.FReference = "R", p.FHolding = 7, p.FValue = 5, p.FPrice = 1.5, p.FCurrency = "USD";
+  p.FCountry = bcUS, p.FInstrument->FSymbol = "IBM", p.FInstrument->FExchange = beNYSE, p.FInstrument->FLast = 99;
+  auto c = p.Clone();
+  EXPECT_EQ(c->FBrokerId, "B");
+  EXPECT_EQ(c->FReference, "R");
+  EXPECT_EQ(c->FLocalId, p.FLocalId);
+  EXPECT_EQ(c->FHolding, 7);
+  EXPECT_EQ(c->FInstrument->FSymbol, "IBM");
+  EXPECT_EQ(c->FInstrument->FExchange, beNYSE);
+  EXPECT_EQ(c->FInstrument->FLast, 99);
+  EXPECT_NE(c->FInstrument.get(), p.FInstrument.get());
+  TBrokerActivity x;
+  x.FDate = EncodeDateTime(2009, 3, 2, 10, 15, 0, 0), x.FDescription = "Deposit";
+  std::string text;
+  x.Clone()->GetDetailsText(text);
+  EXPECT_EQ(text, DateTimeToStr(x.FDate) + " - Deposit");
+  TBrokerAccountActivityRequest r(nullptr, nullptr);
+  EXPECT_EQ(r.FFromDate, EncodeDate(2008, 1, 1));
+  EXPECT_EQ(r.FRequestName, "Get Activity");
+  TBrokerAccountPositionsRequest positions(nullptr, nullptr);
+  for (const char* s : {"b", "C", "a"}) {
+    positions.FPositions.push_back(std::make_unique<TBrokerPosition>(nullptr));
+    positions.FPositions.back()->FInstrument->FSymbol = s;
+  }
+  positions.SortBySymbol();
+  EXPECT_EQ(positions.FPositions[0]->FInstrument->FSymbol + positions.FPositions[1]->FInstrument->FSymbol +
+                positions.FPositions[2]->FInstrument->FSymbol,
+            "abC");
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
 
 #include <atomic>
@@ -16,6 +17,8 @@
 #include "platform/Modules.h"
 #include "platform/Secrets.h"
 #include "tests/broking/FakeBrokerScript.h"
+#include "settings/NeighbourServices.h"
+#include "tests/support/RecordingObserver.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WhenModal.h"
 
@@ -138,11 +141,11 @@ TEST_F(PluginHost, ExportsConstructionAndHostFields) {
   EXPECT_EQ(a->FTradingSettings->ToText(), "bcAU:|bcUS:");
   EXPECT_EQ(a->FSessionTimeout, 1200000);
   EXPECT_EQ(a->FThreadPool->Thread(0).Name(), "_0");  // named when made, before the name was set
-  ASSERT_EQ(host.AllAccounts.size(), 1u);
-  EXPECT_EQ(host.AllAccounts[0], a);
+  ASSERT_EQ(host.AllAccounts.Count(), 1);
+  EXPECT_EQ(host.AllAccounts.Items(0), a);
   // Made in the plug-in, freed by the host.
   broker->ExtractAccount(a).reset();
-  EXPECT_TRUE(host.AllAccounts.empty());
+  EXPECT_TRUE(host.AllAccounts.Empty());
 }
 
 TEST_F(PluginHost, VersionShowsAMessageOnlyForAWrongCaller) {
@@ -248,7 +251,7 @@ TEST_F(PluginHost, DestroyingTheAccountWhileItsLoginDialogIsOpen) {
   a->GetBalances(nullptr);
   ASSERT_TRUE(Pump([&] { return dialogSeen; }));
   Pump([] { return false; }, 50ms);
-  EXPECT_TRUE(broker->FAccounts.empty());
+  EXPECT_TRUE(broker->FAccounts.Empty());
 }
 
 TEST_F(PluginHost, LoginAndTradingPasswordLiveInTheSecretStoreNotTheFile) {
@@ -258,7 +261,7 @@ TEST_F(PluginHost, LoginAndTradingPasswordLiveInTheSecretStoreNotTheFile) {
   a->FTradingPassword = "s3cret!";
   a->FDefault = true;
   a->FLookBackDays = 30;
-  a->FTradingSettings->SetInstrument(biStock, bcUS, 0);
+  a->FTradingSettings->SetInstrument(biStock, broking::bcUS, 0);
   TObjectFilerObject saved("Account");
   a->SaveToFiler(&saved);
   EXPECT_EQ(saved.ReadString("TradingPassword", "?"), "");
@@ -278,7 +281,7 @@ TEST_F(PluginHost, LoginAndTradingPasswordLiveInTheSecretStoreNotTheFile) {
   EXPECT_EQ(b->FUsername, "jo");
   EXPECT_EQ(b->FTradingPassword, "s3cret!");
   EXPECT_EQ(b->FLookBackDays, 30);
-  EXPECT_TRUE(b->FTradingSettings->HasInstrument(biStock, bcUS));
+  EXPECT_TRUE(b->FTradingSettings->HasInstrument(biStock, broking::bcUS));
 
   // An older file in the clear moves its values into the store; the next save drops them.
   TObjectFilerObject old("Account");
@@ -293,4 +296,103 @@ TEST_F(PluginHost, LoginAndTradingPasswordLiveInTheSecretStoreNotTheFile) {
   c->SaveToFiler(&old);
   EXPECT_EQ(old.ReadString("TradingPassword", "?"), "");
   EXPECT_EQ(old.ReadString("Username", "?"), "");
+}
+
+TEST_F(PluginHost, PositionsAndActivityArriveSortedAndReachTheirGridSources) {
+  MakeBroker();
+  TBrokerAccount* a = NewAccount("Main");
+  script->PositionsReply = [a](TBrokerAccountPositionsRequest& r) {
+    for (const char* symbol : {"wow", "BHP", "anz"}) {
+      auto p = std::make_unique<broking::TBrokerPosition>(a);
+      p->FBrokerId = std::string("P-") + symbol;
+      p->FInstrument->FSymbol = symbol;
+      p->FInstrument->FDescription = std::string(symbol) + " Ltd";
+      p->FInstrument->FLast = 12.5;
+      p->FCountry = broking::bcAU;
+      p->FHolding = -40;
+      p->FValue = 123456;  // 12.3456
+      p->FPrice = 3.25;
+      p->FCurrency = "AUD";
+      r.FPositions.push_back(std::move(p));
+    }
+  };
+  script->ActivityReply = [](TBrokerAccountActivityRequest& r) {
+    auto x = std::make_unique<TBrokerActivity>();
+    x->FBrokerId = "A1", x->FCountry = broking::bcUS, x->FKind = 3, x->FSymbol = "IBM", x->FDescription = "Dividend";
+    r.FActivities.push_back(std::move(x));
+  };
+  test::RecordingObserver seen;
+  a->Attach(&seen);
+  AnswerLogins({"pw"});
+  a->GetPositions(nullptr);
+  a->GetActivity(nullptr);
+  ASSERT_TRUE(Pump([&] { return Finished() == 2; }));
+  EXPECT_TRUE(a->FPositionsState.Requested() && a->FPositionsState.Loaded());
+  EXPECT_EQ(seen.calls, (std::vector<test::RecordingObserver::Call>{{242, a->FId}, {243, a->FId}}));
+  TBrokerPositionsDS& p = *a->FPositionsDS;
+  ASSERT_EQ(p.rowCount(), 3);
+  const std::vector<QVariant> first = {"P-anz", "AU", "anz", "anz Ltd", 12.5, -40, 12.3456, 3.25, "AUD"};
+  for (int c = 0; c < TBrokerPositionsDS::kColumns; ++c) EXPECT_EQ(p.data(p.index(0, c)), first[c]) << c;
+  EXPECT_EQ(p.data(p.index(1, 2)).toString(), "BHP");
+  EXPECT_EQ(p.data(p.index(2, 2)).toString(), "wow");
+  std::string details;
+  p.ItemAt(0)->GetDetailsText(details);
+  EXPECT_EQ(details, "Holding: -40\nSymbol: anz - anz Ltd\nValue: 12.35");
+  TBrokerActivityDS& act = *a->FActivityDS;
+  ASSERT_EQ(act.rowCount(), 1);
+  EXPECT_EQ(act.data(act.index(0, 1)).toString(), "US");
+  EXPECT_EQ(act.data(act.index(0, 2)).toInt(), 3);
+  EXPECT_EQ(act.data(act.index(0, 5)).toString(), "Dividend");
+  // The balance lines: none until a balance holds lines; cells by column.
+  EXPECT_EQ(a->FBalancesDS->rowCount(), 0);
+  auto line = std::make_unique<TBrokerBalanceLineItem>();
+  line->FCountry = broking::bcUK, line->FLabel = "Cash Totals", line->FAmount = 25000, line->FCurrency = "GBP";
+  a->FBalance->FLines.push_back(std::move(line));
+  a->FBalancesDS->DataChanged();
+  ASSERT_EQ(a->FBalancesDS->rowCount(), 1);
+  const std::vector<QVariant> balance = {"UK", "Cash Totals", 2.5, "GBP"};
+  for (int c = 0; c < TBrokerBalanceDS::kColumns; ++c)
+    EXPECT_EQ(a->FBalancesDS->data(a->FBalancesDS->index(0, c)), balance[c]) << c;
+  EXPECT_EQ(TBrokerBalanceDS(nullptr).rowCount(), 0);
+  a->Detach(&seen);
+}
+
+TEST_F(PluginHost, LogosAndStatusImagesComeFromQtResources) {
+  MakeBroker();
+  QImage logo;
+  ASSERT_TRUE(logo.loadFromData(broker->FLogo.data(), static_cast<int>(broker->FLogo.size())));
+  EXPECT_EQ(logo.size(), QSize(16, 16));
+  const std::vector<std::uint8_t> list = broker->Bitmap(101);
+  QImage listLogo;
+  ASSERT_TRUE(listLogo.loadFromData(list.data(), static_cast<int>(list.size())));
+  EXPECT_EQ(listLogo.size(), QSize(120, 40));
+  EXPECT_TRUE(broker->Bitmap(999).empty());
+  TBrokerAccount* a = NewAccount("Main");
+  ASSERT_EQ(a->FStatusImages.size(), 5u);
+  for (const QImage& i : a->FStatusImages) EXPECT_EQ(i.size(), QSize(16, 16));
+  // Fuchsia is the background: the corners are clear, the middle of an image is not.
+  EXPECT_EQ(qAlpha(a->FStatusImages[3].pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(a->FStatusImages[3].pixel(8, 8)), 255);
+  EXPECT_EQ(a->FStatusImages[TBrokerBase::OrderStatusImageIndex(7)].pixel(8, 8),
+            a->FStatusImages[3].pixel(8, 8));
+}
+
+TEST_F(PluginHost, InitializeMakesTheHostWindowOwnTheDialogsAndUsageReachesTheHost) {
+  QWidget main;
+  main.setObjectName("HostMainWindow");
+  main.show();
+  QApplication::setActiveWindow(&main);
+  ASSERT_TRUE(Pump([&] { return QApplication::activeWindow() == &main; }, 5s));
+  MakeBroker();
+  main.hide();  // another window active later must not take the dialogs
+  TBrokerAccount* a = NewAccount("Main");
+  AnswerLogins({"pw"});
+  a->GetBalances(nullptr);
+  ASSERT_TRUE(Pump([&] { return Finished() == 1; }));
+  EXPECT_EQ(script->LoginOwner, "HostMainWindow");
+  IFeatureUsageController usage;
+  broker->RecordUsage(4);  // no controller yet: nothing happens
+  host.UsageController = &usage;
+  broker->RecordUsage(broker->GetUsageActivityId());
+  EXPECT_EQ(usage.Pending, std::vector<std::int32_t>{4});
 }

@@ -1,0 +1,8 @@
+# The broker integration manager, the host's trading services and the broker
+# list, overview and account list windows.
+list(APPEND MIVO_SOURCES
+  BrokerIntegrationManager.cpp BrokerIntegrationManager.h
+  BrokerListForms.cpp BrokerListForms.h
+  BrokerIntegrationInstall.cpp)
+list(APPEND MIVO_DEPS mivo_broking mivo_settings mivo_shell_forms Qt6::Widgets)
+set(MIVO_QT ON)
