@@ -332,7 +332,7 @@ bool ParseXsdDouble(std::string_view text, double& out) {
   for (char c : text)
     if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return !text.empty() && end == text.data() + text.size() && (ec == std::errc() || ec == std::errc::result_out_of_range);
+  return !text.empty() && end == text.data() + text.size() && ec == std::errc();
 }
 
 bool IsDigits(std::string_view s, std::size_t n) {
