@@ -257,6 +257,19 @@ using mivo::shim::TShimRequest;
 
 namespace {
 
+// Account calls that take only the session.
+TWSBool SessionCall(const char* operation, const char* SessionID, char** Reply, int32_t* ReplyLength) {
+  return mivo::shim::Frame(Reply, ReplyLength,
+                           [&] { return TShimRequest(operation).Text("sSessionID", ArgText(SessionID, true)).Call(); });
+}
+
+TWSBool CancelCall(const char* operation, const char* idField, const char* SessionID, int32_t id, char** Reply,
+                   int32_t* ReplyLength) {
+  return mivo::shim::Frame(Reply, ReplyLength, [&] {
+    return TShimRequest(operation).Text("sSessionID", ArgText(SessionID, false)).Integer(idField, id).Call();
+  });
+}
+
 std::optional<std::string> PlaceOrder(const char* operation, const char* SessionID, const char* Symbol,
                                       const char* Action, double Quantity, const char* TIF, TWSBool AllOrNone,
                                       const char* OrderType, double LimitPrice, double StopPrice) {
@@ -294,14 +307,11 @@ TWSBool OXWSGetOxSessionWithSource(const char* UserName, const char* Password, c
 }
 
 TWSBool OXWSGetCustBalance(const char* SessionID, char** Reply, int32_t* ReplyLength) {
-  return mivo::shim::Frame(Reply, ReplyLength,
-                           [&] { return TShimRequest("GetCustBalance").Text("sSessionID", ArgText(SessionID, true)).Call(); });
+  return SessionCall("GetCustBalance", SessionID, Reply, ReplyLength);
 }
 
 TWSBool OXWSGetCustPositions(const char* SessionID, char** Reply, int32_t* ReplyLength) {
-  return mivo::shim::Frame(Reply, ReplyLength, [&] {
-    return TShimRequest("GetCustPositions").Text("sSessionID", ArgText(SessionID, true)).Call();
-  });
+  return SessionCall("GetCustPositions", SessionID, Reply, ReplyLength);
 }
 
 TWSBool OXWSGetCustOrders(const char* SessionID, double StartDate, double EndDate, char** Reply,
@@ -327,8 +337,7 @@ TWSBool OXWSGetCustActivity(const char* SessionID, double StartDate, double EndD
 }
 
 TWSBool OXWSEndOxSession(const char* SessionID, char** Reply, int32_t* ReplyLength) {
-  return mivo::shim::Frame(Reply, ReplyLength,
-                           [&] { return TShimRequest("EndOxSession").Text("sSessionID", ArgText(SessionID, true)).Call(); });
+  return SessionCall("EndOxSession", SessionID, Reply, ReplyLength);
 }
 
 TWSBool OXWSGetGenericQuote(const char* SessionID, const char* Symbol, const char* SecurityType,
@@ -353,21 +362,11 @@ TWSBool OXWSGetFuturesData(const char* SessionID, const char* Symbol, char** Rep
 }
 
 TWSBool OXWSCancelSingleOrder(const char* SessionID, int32_t OrderID, char** Reply, int32_t* ReplyLength) {
-  return mivo::shim::Frame(Reply, ReplyLength, [&] {
-    return TShimRequest("CancelSingleOrder")
-        .Text("sSessionID", ArgText(SessionID, false))
-        .Integer("lOrderID", OrderID)
-        .Call();
-  });
+  return CancelCall("CancelSingleOrder", "lOrderID", SessionID, OrderID, Reply, ReplyLength);
 }
 
 TWSBool OXWSCancelComboOrder(const char* SessionID, int32_t ComboID, char** Reply, int32_t* ReplyLength) {
-  return mivo::shim::Frame(Reply, ReplyLength, [&] {
-    return TShimRequest("CancelComboOrder")
-        .Text("sSessionID", ArgText(SessionID, false))
-        .Integer("lComboID", ComboID)
-        .Call();
-  });
+  return CancelCall("CancelComboOrder", "lComboID", SessionID, ComboID, Reply, ReplyLength);
 }
 
 TWSBool OXWSAmendSingleOrder(const char* SessionID, int32_t OrderID, double Quantity, const char* TIF,

@@ -8,6 +8,13 @@ if(NOT TARGET CURL::libcurl)
   find_package(CURL REQUIRED)
 endif()
 find_package(pugixml REQUIRED)
+# The tests link the same targets from their own folder.
+foreach(_target OpenSSL::SSL OpenSSL::Crypto CURL::libcurl pugixml::pugixml)
+  get_target_property(_global ${_target} IMPORTED_GLOBAL)
+  if(NOT _global)
+    set_target_properties(${_target} PROPERTIES IMPORTED_GLOBAL TRUE)
+  endif()
+endforeach()
 set(_tolvane_sources
   ${CMAKE_CURRENT_LIST_DIR}/../ShimMessages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../SoapTransport.cpp

@@ -1,12 +1,5 @@
 # Tolvane against the loopback broker: the built library loaded by name, and
 # its sources under AddressSanitizer for damaged replies.
-if(NOT TARGET OpenSSL::SSL)
-  find_package(OpenSSL 3 REQUIRED COMPONENTS SSL Crypto)
-endif()
-if(NOT TARGET CURL::libcurl)
-  find_package(CURL REQUIRED)
-endif()
-find_package(pugixml REQUIRED)
 get_property(_tolvane_sources GLOBAL PROPERTY MIVO_TOLVANE_SOURCES)
 get_property(_tolvane_libs GLOBAL PROPERTY MIVO_TOLVANE_LIBS)
 set(_soap_server
