@@ -1,0 +1,8 @@
+# Backup and restore: the processor against real archives in a temporary data
+# folder, with a recording stand-in of the upgrade library.
+add_library(mivo_recording_upgrade SHARED ${CMAKE_CURRENT_LIST_DIR}/../RecordingUpgradeLibrary.cpp)
+set_target_properties(mivo_recording_upgrade PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/upgrade-double)
+mivo_test(test_setup_backup SOURCES BackupRestoreProcessorTest.cpp LIBS mivo_setup_forms mivo_database)
+add_dependencies(test_setup_backup mivo_recording_upgrade)
+target_compile_definitions(test_setup_backup PRIVATE
+  MIVO_RECORDING_UPGRADE="$<TARGET_FILE:mivo_recording_upgrade>")
