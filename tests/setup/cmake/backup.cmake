@@ -6,3 +6,7 @@ mivo_test(test_setup_backup SOURCES BackupRestoreProcessorTest.cpp LIBS mivo_set
 add_dependencies(test_setup_backup mivo_recording_upgrade)
 target_compile_definitions(test_setup_backup PRIVATE
   MIVO_RECORDING_UPGRADE="$<TARGET_FILE:mivo_recording_upgrade>")
+# The wizard, opened from a real main frame's Tools menu.
+mivo_test(test_setup_backup_wizard QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp BackupRestoreWizardTest.cpp
+  LIBS mivo_setup_backup_forms mivo_shell_forms mivo_watchlists Qt6::Widgets)
