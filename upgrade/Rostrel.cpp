@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "base/Exception.h"
 #include "base/Formatting.h"
 #include "core/ObjectFilers.h"
 #include "platform/FileLookup.h"
@@ -54,6 +55,17 @@ bool MoveFile(const fs::path& from, const fs::path& to) {
   if (fs::exists(to, ec) || !fs::is_regular_file(from, ec)) return false;
   fs::rename(from, to, ec);
   return !ec;
+}
+
+// Loads a document; one that cannot be read raises, so the routine ends
+// before a rewrite could replace it with an empty document.
+void LoadDocument(TObjectFiler& filer, const fs::path& file) {
+  filer.LoadFromFile(file.string());
+  if (!filer.LoadError().empty()) throw Exception("Damaged document " + file.string() + ": " + filer.LoadError());
+  std::error_code ec;
+  if (filer.FileType().empty() && filer.Objects().Count() == 0 && filer.Version() == 0 &&
+      fs::file_size(file, ec) > 0 && !ec)
+    throw Exception("Not a document: " + file.string());
 }
 
 TVersionReader& VersionReader() {
@@ -124,7 +136,7 @@ bool UpdateFilesLocations(const std::string& Folder) {
     for (const auto& [extension, kindFolder] : kKinds) {
       for (const fs::path& file : FlatSearch(folder, extension)) {
         TObjectFiler filer;
-        filer.LoadFromFile(file.string());
+        LoadDocument(filer, file);
         const std::string group = Slashes(filer.GetObject("FileDesc")->ReadString("Group", ""));
         // A group naming a place outside the kind's folder leaves the file.
         if (!StaysBelow(group)) continue;
@@ -146,7 +158,7 @@ bool RenameFundExperts(const std::string& Folder) {
     const std::string folder = NormalFolder(Folder);
     for (const fs::path& file : FlatSearch(folder, ".msr")) {
       TObjectFiler filer;
-      filer.LoadFromFile(file.string());
+      LoadDocument(filer, file);
       TObjectFilerObject* results = filer.GetObject("ScanResults");
       TObjectFilerObject* list = results->GetObject("ResultsList");
       TObjectFilerObject* desc = filer.GetObject("FileDesc");
@@ -165,7 +177,7 @@ bool RenameFundExperts(const std::string& Folder) {
     }
     for (const fs::path& file : FlatSearch(folder, ".mks")) {
       TObjectFiler filer;
-      filer.LoadFromFile(file.string());
+      LoadDocument(filer, file);
       for (int t = 0; t < filer.Objects().Count(); ++t) {
         TObjectFilerObject* top = filer.Objects().GetItem(t);
         for (int c = 0; c < top->Objects().Count(); ++c) {
@@ -191,7 +203,7 @@ bool MoveChartFiles(const std::string& Folder, const std::string& ProductKey) {
     for (const fs::path& file : FlatSearch(folder, ".msp")) {
       if (file.filename() != "ChartPages.msp") continue;
       TObjectFiler filer;
-      filer.LoadFromFile(file.string());
+      LoadDocument(filer, file);
       TObjectFilerObject* pages = filer.GetObject("ChartPageList");
       for (int i = 0; i < pages->Objects().Count(); ++i) {
         TObjectFilerObject* page = pages->Objects().GetItem(i);
@@ -252,7 +264,7 @@ bool MoveChartFavourites(const std::string& Folder) {
     const bool read = VersionReader() && VersionReader()(fs::path(folder) / "Quorvel.exe", version);
     const std::string form = FavouritesForm(read, version);
     TObjectFiler filer;
-    filer.LoadFromFile(settings->string());
+    LoadDocument(filer, *settings);
     if (filer.FileType() != "FormSettingsFile") return true;
     std::unique_ptr<TObjectFilerObject> entry;
     if (const TObjectFilerObject* found = filer.Objects().FindByName(form); found && found->Name() == form)
@@ -284,7 +296,7 @@ bool UpgradeFormSettings(const std::string& Folder, const std::string& FormName)
     const auto file = platform::FindPathIgnoringCase(NormalFolder(Folder), "FormSettings.dat");
     if (!file) return true;
     TObjectFiler filer;
-    filer.LoadFromFile(file->string());
+    LoadDocument(filer, *file);
     for (int i = filer.Objects().Count() - 1; i >= 0; --i)
       if (filer.Objects().GetItem(i)->Name() == FormName) {
         filer.Objects().Delete(i);
