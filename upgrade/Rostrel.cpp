@@ -57,17 +57,6 @@ bool MoveFile(const fs::path& from, const fs::path& to) {
   return !ec;
 }
 
-// Loads a document; one that cannot be read raises, so the routine ends
-// before a rewrite could replace it with an empty document.
-void LoadDocument(TObjectFiler& filer, const fs::path& file) {
-  filer.LoadFromFile(file.string());
-  if (!filer.LoadError().empty()) throw Exception("Damaged document " + file.string() + ": " + filer.LoadError());
-  std::error_code ec;
-  if (filer.FileType().empty() && filer.Objects().Count() == 0 && filer.Version() == 0 &&
-      fs::file_size(file, ec) > 0 && !ec)
-    throw Exception("Not a document: " + file.string());
-}
-
 TVersionReader& VersionReader() {
   static TVersionReader reader;
   return reader;
@@ -83,6 +72,15 @@ std::string AccessDataTypeName(const std::string& text) {
 }
 
 }  // namespace
+
+void LoadDocument(TObjectFiler& filer, const fs::path& file) {
+  filer.LoadFromFile(file.string());
+  if (!filer.LoadError().empty()) throw Exception("Damaged document " + file.string() + ": " + filer.LoadError());
+  std::error_code ec;
+  if (filer.FileType().empty() && filer.Objects().Count() == 0 && filer.Version() == 0 &&
+      fs::file_size(file, ec) > 0 && !ec)
+    throw Exception("Not a document: " + file.string());
+}
 
 std::string NormalFolder(const std::string& Folder) {
   std::string f = Slashes(Folder);

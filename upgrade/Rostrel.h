@@ -10,7 +10,15 @@
 #include <string>
 #include <vector>
 
+namespace mivo {
+class TObjectFiler;
+}
+
 namespace mivo::rostrel {
+
+// Loads a document; one that cannot be read raises, so the routine ends
+// before a rewrite could replace it with an empty document.
+void LoadDocument(TObjectFiler& Filer, const std::filesystem::path& File);
 
 // The folder with a final separator ('\' turned into '/').
 std::string NormalFolder(const std::string& Folder);
@@ -24,6 +32,34 @@ std::string RenameFundExpertItem(const std::string& Name);
 
 // Files of the folder matching "*<Extension>" ignoring case, in name order.
 std::vector<std::filesystem::path> FlatSearch(const std::filesystem::path& Folder, const std::string& Extension);
+
+// Files matching below the folder: the folder's own, then each sub-folder's
+// (names beginning with "." skipped) depth first; with folders, a folder
+// whose name matches is listed too.
+std::vector<std::filesystem::path> DeepSearch(const std::filesystem::path& Folder, const std::string& Extension,
+                                              bool WithFolders = false);
+// The criteria and series names of older versions; "" for a removed one.
+std::string RenameCriterion(const std::string& Name);
+// The stored compression number as its name.
+std::string CompressionName(std::int32_t Number);
+// The futures exchange rule; the exchange unchanged for other securities.
+std::string MovedExchange(const std::string& Symbol, const std::string& Exchange);
+// A bare quote list or scan result name as the full path of the first file
+// of that name below the kind's folder, or "" when there is none; values
+// with a folder part stay.
+std::string CompleteReference(const std::string& Folder, const std::string& Value, bool QuoteList);
+
+bool UpgradeQuoteLists(const std::string& Folder);
+bool UpgradeAlerts(const std::string& Folder);
+bool UpgradeVolatilityPlots(const std::string& Folder);
+bool UpgradeMarketScans(const std::string& Folder);
+bool UpgradeMarketScanResults(const std::string& Folder);
+bool UpgradeSystemTests(const std::string& Folder);
+bool UpgradeTradeScans(const std::string& Folder);
+bool UpgradeCompressions(const std::string& Folder);
+bool UpdateChartsExchanges(const std::string& Folder);
+bool UpdateQuotesExchanges(const std::string& Folder);
+bool FixSymbolRecs(const std::string& Folder);
 
 bool UpdateFilesLocations(const std::string& Folder);
 bool RenameFundExperts(const std::string& Folder);

@@ -21,10 +21,6 @@ std::int32_t Guard(F&& f) {
   }
 }
 
-// The document rewrites of older layouts are not part of this library yet:
-// they do nothing and say so.
-std::int32_t NotDone() { return 0; }
-
 }  // namespace
 
 using namespace mivo::rostrel;
@@ -39,8 +35,12 @@ ROSTREL_EXPORT KillRunningProcess(const char* name) {
 ROSTREL_EXPORT UpgradeFormSettings(const char* folder, const char* form) {
   return Guard([&] { return mivo::rostrel::UpgradeFormSettings(Text(folder), Text(form)); });
 }
-ROSTREL_EXPORT UpgradeTradeScans(const char*) { return NotDone(); }
-ROSTREL_EXPORT UpgradeSystemTests(const char*) { return NotDone(); }
+ROSTREL_EXPORT UpgradeTradeScans(const char* folder) {
+  return Guard([&] { return mivo::rostrel::UpgradeTradeScans(Text(folder)); });
+}
+ROSTREL_EXPORT UpgradeSystemTests(const char* folder) {
+  return Guard([&] { return mivo::rostrel::UpgradeSystemTests(Text(folder)); });
+}
 ROSTREL_EXPORT UpdateNavTreeDisplaySetting() {
   mivo::rostrel::UpdateNavTreeDisplaySetting();
   return -1;
@@ -48,14 +48,30 @@ ROSTREL_EXPORT UpdateNavTreeDisplaySetting() {
 ROSTREL_EXPORT UpdateFilesLocations(const char* folder) {
   return Guard([&] { return mivo::rostrel::UpdateFilesLocations(Text(folder)); });
 }
-ROSTREL_EXPORT UpdateChartsExchanges(const char*) { return NotDone(); }
-ROSTREL_EXPORT UpdateQuotesExchanges(const char*) { return NotDone(); }
-ROSTREL_EXPORT UpgradeVolatilityPlots(const char*) { return NotDone(); }
-ROSTREL_EXPORT UpgradeMarketScanResults(const char*) { return NotDone(); }
-ROSTREL_EXPORT UpgradeMarketScans(const char*) { return NotDone(); }
-ROSTREL_EXPORT UpgradeAlerts(const char*) { return NotDone(); }
-ROSTREL_EXPORT UpgradeQuoteLists(const char*) { return NotDone(); }
-ROSTREL_EXPORT UpgradeCompressions(const char*) { return NotDone(); }
+ROSTREL_EXPORT UpdateChartsExchanges(const char* folder) {
+  return Guard([&] { return mivo::rostrel::UpdateChartsExchanges(Text(folder)); });
+}
+ROSTREL_EXPORT UpdateQuotesExchanges(const char* folder) {
+  return Guard([&] { return mivo::rostrel::UpdateQuotesExchanges(Text(folder)); });
+}
+ROSTREL_EXPORT UpgradeVolatilityPlots(const char* folder) {
+  return Guard([&] { return mivo::rostrel::UpgradeVolatilityPlots(Text(folder)); });
+}
+ROSTREL_EXPORT UpgradeMarketScanResults(const char* folder) {
+  return Guard([&] { return mivo::rostrel::UpgradeMarketScanResults(Text(folder)); });
+}
+ROSTREL_EXPORT UpgradeMarketScans(const char* folder) {
+  return Guard([&] { return mivo::rostrel::UpgradeMarketScans(Text(folder)); });
+}
+ROSTREL_EXPORT UpgradeAlerts(const char* folder) {
+  return Guard([&] { return mivo::rostrel::UpgradeAlerts(Text(folder)); });
+}
+ROSTREL_EXPORT UpgradeQuoteLists(const char* folder) {
+  return Guard([&] { return mivo::rostrel::UpgradeQuoteLists(Text(folder)); });
+}
+ROSTREL_EXPORT UpgradeCompressions(const char* folder) {
+  return Guard([&] { return mivo::rostrel::UpgradeCompressions(Text(folder)); });
+}
 ROSTREL_EXPORT RenameRegistryKey(const char* oldKey, const char* newKey) {
   try {
     mivo::rostrel::RenameRegistryKey(Text(oldKey), Text(newKey));
@@ -72,4 +88,6 @@ ROSTREL_EXPORT MoveChartFiles(const char* folder, const char* productKey) {
 ROSTREL_EXPORT MoveChartFavourites(const char* folder) {
   return Guard([&] { return mivo::rostrel::MoveChartFavourites(Text(folder)); });
 }
-ROSTREL_EXPORT FixSymbolRecs(const char*) { return NotDone(); }
+ROSTREL_EXPORT FixSymbolRecs(const char* folder) {
+  return Guard([&] { return mivo::rostrel::FixSymbolRecs(Text(folder)); });
+}
