@@ -25,6 +25,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "setup/BackupRestoreProcessor.h"
 #include "setup/forms/BackupRestoreWizardForm.h"
+#include "setup/forms/MaintainSymbolsWizardForm.h"
 #include "shell/forms/MainCommands.h"
 #include "tests/setup/SetupWindowTestSupport.h"
 #include "tests/shell/ShellFormsFixture.h"
@@ -59,6 +60,7 @@ protected:
     InstallBackupRestoreWizard();
     TfrmBackupRestoreWizard::SettingsImportPauseMs = 0;
     BackupRestoreHooks().UpgradeLibraryFile = [] { return fs::path(); };
+    SetupWindowHooks().ShowHelp = [this](int context) { helped.push_back(context); };
     MainFrameTest::SetUp();
   }
   void TearDown() override {
@@ -66,6 +68,7 @@ protected:
     TMainDatabase::FreeSingletons();
     MainDatabase = old_;
     BackupRestoreHooks() = {};
+    SetupWindowHooks().ShowHelp = nullptr;
     SetMainProgramFolder({});
     FreeKelvarnSettings();
     unsetenv("MIVO_DATA_DIR");
@@ -121,11 +124,13 @@ protected:
     bool cancel = false;
     p.CreateBackup(cancel);
   }
+  // Keeps a picture of the page and presses Help on it.
   void Picture(QWidget& w, const std::string& name) {
-    w.resize(w.size());
     QApplication::processEvents();
     KeepWindowPicture(w, name);
+    if (auto* help = w.findChild<QPushButton*>("btnHelp")) help->click();
   }
+  std::vector<int> helped;
   TempDir config;
   TempDir backups;
   FileDialogRecorder files;
@@ -221,6 +226,8 @@ TEST_F(BackupWizardTest, BackUpDeleteRestoreAndSeeItAgain) {
                          "\r\rDo you wish to proceed?"}));
   EXPECT_GE(quoteLists->IndexOfName("Banks"), 0);
   EXPECT_TRUE(fs::exists(quoteLists->GetFileName("Banks")));
+  // Each page has its own help topic.
+  EXPECT_EQ(helped, (std::vector<int>{6102, 6103, 6104, 6105, 6106, 6107, 6108}));
 }
 
 // Validation texts of the backup pages, overwriting by name in another case,
@@ -446,6 +453,7 @@ TEST_F(BackupWizardTest, MaintainRenamesSortsAndDeletes) {
                          "A Backup with that name already exists. Please enter a New Name for this Backup.",
                          "Are you sure you wish to delete this Backup?\r\rOnce deleted, this Backup cannot be "
                          "recovered."}));
+  EXPECT_EQ(helped, (std::vector<int>{6109, 6109}));  // the page, then Edit Backup
   ASSERT_EQ(files.shown.size(), 1u);
   EXPECT_EQ(files.shown[0].caption, "Database Location");
   TBackupList list;
