@@ -212,6 +212,8 @@ TfrmBackupRestoreWizard::TfrmBackupRestoreWizard(QWidget* parent) : QDialog(pare
   layout->addWidget(MakeWizardHeading(this, title, text));
   title->setObjectName("lblTitle");
   text->setObjectName("lblText");
+  // Room for the longest page text, so changing pages never clips it.
+  text->setMinimumHeight(text->fontMetrics().lineSpacing() * 3);
   nbWizard = new QStackedWidget(this);
   nbWizard->setObjectName("nbWizard");
   layout->addWidget(nbWizard, 1);
@@ -316,7 +318,7 @@ TfrmBackupRestoreWizard::TfrmBackupRestoreWizard(QWidget* parent) : QDialog(pare
   buttons->addStretch(1);
   for (QPushButton* b : {btnCancel, btnPrevious, btnNext, btnHelp}) buttons->addWidget(b);
   layout->addLayout(buttons);
-  resize(540, 420);
+  resize(560, 430);
 
   connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
   connect(btnPrevious, &QPushButton::clicked, this, [this] { btnPreviousClick(); });
