@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string Slashes(std::string s) {
   std::replace(s.begin(), s.end(), '\\', '/');
   return s;
@@ -87,7 +82,7 @@ void CollectFolder(const fs::path& folder, const std::string& rel, const std::st
       folders.push_back(e.path());
     } else if (e.is_regular_file(ec)) {
       const std::string name = e.path().filename().string();
-      if (extension.empty() || Upper(ExtensionOf(name)) == Upper(extension)) files.push_back(e.path());
+      if (extension.empty() || UpperCase(ExtensionOf(name)) == UpperCase(extension)) files.push_back(e.path());
     }
   }
   std::sort(files.begin(), files.end());
@@ -304,7 +299,7 @@ void TBackupRestoreProcessor::CreateBackup(const bool& CancelFlag) {
 
 int TBackupRestoreProcessor::CategoryOfEntry(const std::string& StoredName) {
   const std::string name = Slashes(StoredName);
-  const std::string ext = Upper(ExtensionOf(name));
+  const std::string ext = UpperCase(ExtensionOf(name));
   const std::string folder = FolderOf(name);
   auto named = [&](std::initializer_list<const char*> names) {
     for (const char* n : names)

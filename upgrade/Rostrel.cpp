@@ -16,16 +16,12 @@
 #include "core/ObjectFilers.h"
 #include "platform/FileLookup.h"
 #include "platform/Registry.h"
+#include "platform/Zip.h"
 
 namespace mivo::rostrel {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string Slashes(std::string s) {
   std::replace(s.begin(), s.end(), '\\', '/');
@@ -34,19 +30,7 @@ std::string Slashes(std::string s) {
 
 // A relative path taken from a document that stays below the folder: no
 // root, no drive letter, no ".." part.
-bool StaysBelow(const std::string& rel) {
-  if (rel.empty()) return true;
-  const std::string s = Slashes(rel);
-  if (s[0] == '/' || (s.size() >= 2 && s[1] == ':')) return false;
-  std::size_t start = 0;
-  while (start <= s.size()) {
-    std::size_t end = s.find('/', start);
-    if (end == std::string::npos) end = s.size();
-    if (s.compare(start, end - start, "..") == 0 && end - start == 2) return false;
-    start = end + 1;
-  }
-  return true;
-}
+bool StaysBelow(const std::string& rel) { return rel.empty() || platform::IsSafeEntryPath(rel); }
 
 // A system move: false, with the file left, when the target exists or the
 // move fails.
@@ -118,7 +102,7 @@ std::vector<fs::path> FlatSearch(const fs::path& Folder, const std::string& Exte
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(Folder, ec)) {
     if (!e.is_regular_file(ec)) continue;
-    if (Upper(e.path().extension().string()) == Upper(Extension)) out.push_back(e.path());
+    if (UpperCase(e.path().extension().string()) == UpperCase(Extension)) out.push_back(e.path());
   }
   std::sort(out.begin(), out.end());
   return out;
@@ -333,7 +317,7 @@ namespace {
 // matches, by process id.
 std::vector<pid_t> MatchingProcesses(const std::string& name) {
   std::vector<pid_t> out;
-  const std::string wanted = Upper(name);
+  const std::string wanted = UpperCase(name);
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator("/proc", ec)) {
     const std::string id = e.path().filename().string();
@@ -353,7 +337,7 @@ std::vector<pid_t> MatchingProcesses(const std::string& name) {
     std::error_code linkError;
     const fs::path exe = fs::read_symlink(e.path() / "exe", linkError);
     if (linkError) continue;  // gone, or a zombie already ended
-    std::string exeName = Upper(exe.filename().string());
+    std::string exeName = UpperCase(exe.filename().string());
     const std::string deleted = " (DELETED)";
     if (exeName.size() > deleted.size() && exeName.compare(exeName.size() - deleted.size(), deleted.size(), deleted) == 0)
       exeName.resize(exeName.size() - deleted.size());

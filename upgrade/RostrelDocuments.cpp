@@ -16,11 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 const std::map<std::string, std::string>& CriteriaNames() {
   static const std::map<std::string, std::string> names = {
       {"Simple MA", "Mov Avg - Displaced"},
@@ -111,7 +106,7 @@ std::vector<TObjectFilerObject*> Charts(TObjectFiler& filer) {
 
 void CompleteScanReferences(const std::string& folder, TObjectFilerObject* scan) {
   for (int i = 0; i < scan->Properties().Count(); ++i) {
-    const std::string name = Upper(scan->Properties().GetItem(i)->Name());
+    const std::string name = UpperCase(scan->Properties().GetItem(i)->Name());
     if (name != "WATCHLIST" && name != "SCANRESULT") continue;
     const bool quoteList = name == "WATCHLIST";
     const std::string value = scan->Properties().GetItem(i)->GetString();
@@ -175,7 +170,7 @@ std::vector<fs::path> DeepSearch(const fs::path& Folder, const std::string& Exte
   std::vector<fs::path> files, folders;
   for (const fs::directory_entry& e : fs::directory_iterator(Folder, ec)) {
     const std::string name = e.path().filename().string();
-    const bool match = Upper(e.path().extension().string()) == Upper(Extension);
+    const bool match = UpperCase(e.path().extension().string()) == UpperCase(Extension);
     if (e.is_directory(ec) && !e.is_symlink(ec)) {
       if (WithFolders && match) files.push_back(e.path());
       if (!name.empty() && name[0] != '.') folders.push_back(e.path());
@@ -211,9 +206,9 @@ std::string CompressionName(std::int32_t n) {
 }
 
 std::string MovedExchange(const std::string& Symbol, const std::string& Exchange) {
-  const std::string exchange = Upper(Exchange);
+  const std::string exchange = UpperCase(Exchange);
   if (exchange != "CEC" && exchange != "HKFE") return Exchange;
-  const std::string symbol = Upper(Symbol);
+  const std::string symbol = UpperCase(Symbol);
   for (const char* code : {"CO", "CT", "DX", "EU", "KC", "OJ", "SB", "YF", "YM", "YP", "YU", "YY"})
     if (symbol.rfind(std::string(code) + "-", 0) == 0) return "NYBT";
   if (symbol.rfind("HHA-", 0) == 0) return "HKEX";
@@ -334,7 +329,7 @@ bool UpgradeSystemTests(const std::string& Folder) {
       TObjectFilerObject* top = f.Objects().GetItem(t);
       for (int c = 0; c < top->Objects().Count(); ++c) {
         TObjectFilerObject* list = top->Objects().GetItem(c);
-        if (Upper(list->Name()) != "SYSTEMTESTLIST") continue;
+        if (UpperCase(list->Name()) != "SYSTEMTESTLIST") continue;
         for (int e = 0; e < list->Objects().Count(); ++e) {
           TObjectFilerObject* entry = list->Objects().GetItem(e);
           const TObjectProperty* type = nullptr;
