@@ -444,6 +444,18 @@ TEST_F(BackupWizardTest, MaintainRenamesSortsAndDeletes) {
     SelectRow(w.vstMaintain, 0);
     w.btnDelete->click();
     EXPECT_EQ(Column(w.vstMaintain, 1), (std::vector<std::string>{"BETA", "Alpha"}));
+    // A double click on a row edits it too; Cancel changes nothing.
+    SelectRow(w.vstMaintain, 1);
+    bool edited = false;
+    OnNextModal([&](QDialog* d) {
+      auto* edit = qobject_cast<TfrmEditBackup*>(d);
+      ASSERT_NE(edit, nullptr);
+      edited = edit->edtBackupName->text() == "Alpha";
+      edit->btnCancel->click();
+    });
+    emit w.vstMaintain->doubleClicked(w.vstMaintain->model()->index(1, 1));
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(Column(w.vstMaintain, 1), (std::vector<std::string>{"BETA", "Alpha"}));
     w.btnBrowseMaintain->click();
     EXPECT_EQ(w.edtMaintainLocation->text().toStdString(), (backups / "Elsewhere").string());
     w.btnNext->click();
