@@ -51,6 +51,7 @@
 #include "portfolio/forms/BrokerForms.h"
 #include "portfolio/forms/CurrencyForms.h"
 #include "setup/forms/ApplicationOptionsForm.h"
+#include "setup/forms/BackupRestoreWizardForm.h"
 #include "portfolio/forms/DetailedSecurityForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -428,6 +429,8 @@ int main(int argc, char** argv) {
   mivo::RegisterStartPageWindow();
   // The start-up and symbol wizards, the data provider window.
   mivo::InstallSetupWindows();
+  // Tools > Backup/Restore Wizard and what a restore refreshes.
+  mivo::InstallBackupRestoreWizard();
   mivo::FrameCommandHooks().OpenSplitScreen = [](mivo::TfrmMain&, const std::vector<mivo::TSplitStep>& Steps) {
     std::vector<std::array<int, 3>> split;
     for (const mivo::TSplitStep& s : Steps) split.push_back({s.Direction, s.Panel, s.Percent});

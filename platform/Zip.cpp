@@ -207,11 +207,24 @@ fs::path TZipReader::ExtractToFolder(const std::string& name, const fs::path& fo
     if (ec) throw EZipError("Cannot create folder " + target.string());
     return target;
   }
+  WriteEntry(index, target, folder);
+  return target;
+}
+
+void TZipReader::ExtractEntryTo(int index, const fs::path& target, const fs::path& root) const {
+  if (!impl_->archive || index < 0 || index >= Count()) throw EZipError("Zip entry index out of range");
+  if (!StaysInside(root, target) || target.filename().empty())
+    throw EZipError("Unsafe path in zip archive: " + entries_[static_cast<std::size_t>(index)].Name);
+  WriteEntry(index, target, root);
+}
+
+void TZipReader::WriteEntry(int index, const fs::path& target, const fs::path& root) const {
   const TZipEntry& e = entries_[static_cast<std::size_t>(index)];
   impl_->CheckSizes(e, impl_->methods[static_cast<std::size_t>(index)], kMaxFileEntrySize);
+  std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
   // Checked again now that the folders exist: a link among them could lead outside.
-  if (!StaysInside(folder, target)) throw EZipError("Unsafe path in zip archive: " + name);
+  if (!StaysInside(root, target)) throw EZipError("Unsafe path in zip archive: " + e.Name);
   // Unpacked into a file beside the target, which takes its name only once whole.
   fs::path partial = target;
   partial += ".~unzip";
@@ -230,7 +243,6 @@ fs::path TZipReader::ExtractToFolder(const std::string& name, const fs::path& fo
     fs::remove(partial, ec);
     throw;
   }
-  return target;
 }
 
 void TZipReader::ExtractAll(const fs::path& folder) const {
@@ -268,6 +280,29 @@ void TZipWriter::AddFromMemory(const std::string& name, const std::string& bytes
     zip_source_free(src);
     throw EZipError(std::string("Cannot add zip entry: ") + zip_strerror(impl_->archive));
   }
+}
+
+bool TZipWriter::AddFiles(const std::vector<TFileToAdd>& files, const TBeforeFile& beforeEach) {
+  if (!impl_->archive) throw EZipError("No zip archive open for writing");
+  const int total = static_cast<int>(files.size());
+  for (int i = 0; i < total; ++i) {
+    const TFileToAdd& f = files[static_cast<std::size_t>(i)];
+    if (beforeEach && !beforeEach(f, i + 1, total)) return false;
+    // Read from disk while the archive is written, never held in memory.
+    zip_source_t* src = zip_source_file(impl_->archive, f.File.c_str(), 0, -1);
+    if (!src) throw EZipError("Cannot add " + f.File.string() + ": " + zip_strerror(impl_->archive));
+    if (zip_file_add(impl_->archive, f.Name.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+      zip_source_free(src);
+      throw EZipError("Cannot add " + f.File.string() + ": " + zip_strerror(impl_->archive));
+    }
+  }
+  return true;
+}
+
+void TZipWriter::Discard() {
+  if (impl_->archive) zip_discard(impl_->archive);
+  impl_->archive = nullptr;
+  impl_->buffers.clear();
 }
 
 void TZipWriter::Close() {

@@ -6,6 +6,7 @@
 // part, and the target stays inside the folder it is meant for.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,10 @@ public:
   std::filesystem::path ExtractToFolder(const std::string& name, const std::filesystem::path& folder) const;
   // Every entry; stops at the first unsafe name before writing anything.
   void ExtractAll(const std::filesystem::path& folder) const;
+  // Unpacks the entry at `index` into `target`, a file path the caller chose
+  // (its folders are created). EZipError, with nothing written, when the
+  // target does not lie inside `root`, also through a link among its folders.
+  void ExtractEntryTo(int index, const std::filesystem::path& target, const std::filesystem::path& root) const;
 
   // Entries larger than these are refused, before anything is allocated,
   // when unpacking into memory and into a file (which is written as it is
@@ -72,6 +77,7 @@ public:
 
 private:
   void Load();
+  void WriteEntry(int index, const std::filesystem::path& target, const std::filesystem::path& root) const;
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::vector<TZipEntry> entries_;
@@ -88,8 +94,20 @@ public:
   void Create(const std::filesystem::path& file);
   // Adds (or replaces) an entry; names are stored as given.
   void AddFromMemory(const std::string& name, const std::string& bytes);
+  // Adds files from disk, each read only when the archive is written.
+  // `beforeEach` (file number from 1, total) runs before each file; false
+  // stops, adding none of the rest, and AddFiles answers false.
+  struct TFileToAdd {
+    std::string Name;  // entry name
+    std::filesystem::path File;
+  };
+  using TBeforeFile = std::function<bool(const TFileToAdd& file, int number, int total)>;
+  bool AddFiles(const std::vector<TFileToAdd>& files, const TBeforeFile& beforeEach = {});
   // Writes the archive; EZipError when it cannot be written.
   void Close();
+  // Drops the archive being written: nothing is written and a file that
+  // existed before Create stays as it was.
+  void Discard();
 
 private:
   struct Impl;

@@ -7,6 +7,8 @@
 
 using namespace mivo::platform;
 using mivo::test::TempDir;
+using mivo::test::ReadFileBytes;
+using mivo::test::WriteFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -154,4 +156,66 @@ TEST(Zip, LargeEntryIsUnpackedIntoItsFile) {
   fs::path written = r.ExtractToFolder("data/big.bin", dir / "out");
   EXPECT_EQ(mivo::test::ReadFileBytes(written), big);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out" / "data"), fs::directory_iterator()), 1);
+}
+
+// Files added from disk: the callback sees each before it is added, with its
+// number and the total, and a false answer leaves the rest out.
+TEST(Zip, FilesFromDiskWithCallbackThatMayStop) {
+  TempDir dir;
+  std::vector<TZipWriter::TFileToAdd> files;
+  for (const char* n : {"a.txt", "b.txt", "c.txt"}) {
+    WriteFileBytes(dir / n, std::string("body of ") + n);
+    files.push_back({std::string("Sub/") + n, dir / n});
+  }
+  std::vector<std::string> seen;
+  {
+    TZipWriter w;
+    w.Create(dir / "all.zip");
+    EXPECT_TRUE(w.AddFiles(files, [&](const TZipWriter::TFileToAdd& f, int n, int total) {
+      seen.push_back(f.Name + " " + std::to_string(n) + "/" + std::to_string(total));
+      return true;
+    }));
+    w.Close();
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Sub/a.txt 1/3", "Sub/b.txt 2/3", "Sub/c.txt 3/3"}));
+  TZipReader r;
+  r.OpenFile(dir / "all.zip");
+  ASSERT_EQ(r.Count(), 3);
+  EXPECT_EQ(r.ExtractToMemory("Sub/c.txt"), "body of c.txt");
+
+  TZipWriter w;
+  w.Create(dir / "part.zip");
+  EXPECT_FALSE(w.AddFiles(files, [](const TZipWriter::TFileToAdd&, int n, int) { return n < 2; }));
+  w.Close();
+  r.OpenFile(dir / "part.zip");
+  ASSERT_EQ(r.Count(), 1);
+  EXPECT_EQ(r.Entries()[0].Name, "Sub/a.txt");
+
+  // A discarded archive leaves the file that was there before.
+  WriteFileBytes(dir / "keep.zip", "old");
+  TZipWriter d;
+  d.Create(dir / "keep.zip");
+  d.AddFiles(files);
+  d.Discard();
+  EXPECT_EQ(ReadFileBytes(dir / "keep.zip"), "old");
+}
+
+// One entry to a target the caller computed: inside the root it is written,
+// outside it (also through a linked folder) nothing is.
+TEST(Zip, EntryToChosenTargetStaysInsideRoot) {
+  TempDir dir;
+  fs::path root = dir / "root";
+  fs::path outside = dir / "outside";
+  fs::create_directories(root);
+  fs::create_directories(outside);
+  fs::create_directory_symlink(outside, root / "link");
+  fs::path file = MakeArchive(dir, {{"x.txt", "x"}});
+  TZipReader r;
+  r.OpenFile(file);
+  r.ExtractEntryTo(0, root / "Deep" / "y.txt", root);
+  EXPECT_EQ(ReadFileBytes(root / "Deep" / "y.txt"), "x");
+  for (const fs::path& bad : {root / ".." / "outside" / "z.txt", outside / "z.txt", root / "link" / "z.txt", fs::path("/tmp")})
+    EXPECT_THROW(r.ExtractEntryTo(0, bad, root), EZipError) << bad;
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_THROW(r.ExtractEntryTo(5, root / "a", root), EZipError);
 }

@@ -1,0 +1,4 @@
+# Backup and restore: the processor and its wizard.
+list(APPEND MIVO_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/../../BackupRestoreProcessor.cpp)
+list(APPEND MIVO_DEPS mivo_core mivo_database mivo_platform Qt6::Core)
