@@ -26,28 +26,11 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/optionquotes/forms/ScannerWindowOpener.h"
+#include "tests/optionquotes/forms/TakingRouter.h"
 #include "tests/shell/PriceDataFixture.h"
 
 namespace mivo::test {
 namespace {
-
-// Takes the requests for the symbols named, as a provider would.
-class TakingRouter : public TRemoteData {
-public:
-  bool ShowExchangeStatus(const std::string&) override { return true; }
-  bool RequestDataOnDemand(const TSymbolRec& r, bool& Requested, std::uint8_t) override {
-    Requested = Takes.count(r.Symbol) > 0;
-    if (Requested) Asked.push_back(r.Symbol);
-    return Requested;
-  }
-  bool RequestData(const TSymbolRec& r, IObserver*, TDateTime, std::int32_t, std::uint8_t) override {
-    Data.push_back(r.Symbol);
-    return true;
-  }
-  std::set<std::string> Takes;
-  std::vector<std::string> Asked;
-  std::vector<std::string> Data;
-};
 
 class OptionScannerChart : public PriceDataFixture {
 protected:
@@ -209,12 +192,12 @@ TEST_F(OptionScannerChart, RefreshQueuesTheSymbolsAndStartWaitsForTheQueue) {
   w->SetSymbol(Rec("BHP"));
   ASSERT_TRUE(w->btnDataOnDemand->isEnabled());
   // Without a local chain the underlying's options are asked for at once.
-  EXPECT_NE(std::find(router->Data.begin(), router->Data.end(), "BHP"), router->Data.end());
+  EXPECT_TRUE(router->Requested("BHP"));
   router->Data.clear();
   w->btnDataOnDemand->trigger();
   EXPECT_FALSE(w->btnStart->isEnabled());
   EXPECT_TRUE(w->btnDataOnDemand->isChecked());
-  EXPECT_NE(std::find(router->Data.begin(), router->Data.end(), "BHP"), router->Data.end());
+  EXPECT_TRUE(router->Requested("BHP"));
   // The queue ends when the provider has answered: Start comes back and Refresh up.
   RemoteData()->Notify(66, "BHP;ASX;1");
   QApplication::processEvents();
