@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@
 #include "indicators/MIVOIndicator.h"
 #include "optionquotes/VolatilityPlots.h"
 #include "optionquotes/forms/OptionScannerForm.h"
+#include "options/UnderlyingAssets.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/DataBar.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -50,6 +53,8 @@ protected:
       ivc[d] = 0.26 + 0.04 * std::cos(d / 18.0);
     }
     lastClose = closes.rbegin()->second;
+    lastDay = closes.rbegin()->first;
+    bars = static_cast<int>(closes.size());
     WriteSecurity(Location("Default"), "BHP", closes);
     WriteSecurity(Location("Default"), "BHP-IVAG", ivag);
     WriteSecurity(Location("Default"), "BHP-IVC", ivc);
@@ -81,8 +86,29 @@ protected:
     return p ? p->SeriesCount() : -1;
   }
 
+  // The shared underlying's quote (date-time, open, high, low, last, volume).
+  static void Quote(const std::string& symbol, TDateTime at, double open, double high, double low, double last,
+                    double volume) {
+    TUnderlyingAsset* a = UnderlyingAssets().FindOrCreateAsset(Rec(symbol), false, false);
+    ASSERT_NE(a, nullptr);
+    ASSERT_GT(a->Underlyings.Count(), 0);
+    auto& q = a->Underlyings.GetUnderlying(0)->QuoteValues;
+    q[0] = at;
+    q[1] = open;
+    q[2] = high;
+    q[3] = low;
+    q[4] = last;
+    q[8] = volume;
+  }
+  int Requests(const std::string& symbol) const {
+    return static_cast<int>(std::count_if(router->Data.begin(), router->Data.end(),
+                                          [&](const TakingRouter::TRequest& r) { return r.Symbol == symbol; }));
+  }
+
   TakingRouter* router = nullptr;
   double lastClose = 0;
+  int lastDay = 0;
+  int bars = 0;
   std::unique_ptr<TfrmMain> frame;
 };
 
@@ -108,6 +134,12 @@ TEST_F(OptionScannerChart, TheUnderlyingIsChartedWithTheFourDefaultPlots) {
     EXPECT_EQ(s->Plots.GetItem(0)->Style, styles[i]) << i;
     EXPECT_EQ(s->ShowLabel, i != 0) << i;  // the base plot has no series label
   }
+  // The program's chart look.
+  TCharter& look = w->chtVolatility->Chart();
+  EXPECT_FALSE(look.DisplayBorder());
+  EXPECT_EQ(look.Color(), clWhite);
+  EXPECT_TRUE(look.AllowSizeWindows);
+  EXPECT_EQ(look.CopyrightString, GlobalProperties()->CopyrightText);
   // Bars in the first pane, the volatility lines in the second.
   EXPECT_EQ(SeriesInPane(w, 0), 1);
   EXPECT_EQ(SeriesInPane(w, 1), 3);
@@ -209,6 +241,109 @@ TEST_F(OptionScannerChart, RefreshQueuesTheSymbolsAndStartWaitsForTheQueue) {
   EXPECT_TRUE(w->btnDataOnDemand->isChecked());
   w->Update(203, "BHP;ASX;1");
   EXPECT_FALSE(w->btnDataOnDemand->isChecked());
+}
+
+TEST_F(OptionScannerChart, ANewerQuoteMovesTheLastBarAndOfflineAsksForTheChainSinceIt) {
+  // A quote three days after the last bar: a bar of its own.
+  Quote("BHP", lastDay + 3 + 0.6, lastClose, lastClose * 1.2, lastClose * 0.9, lastClose * 1.1, 5000);
+  TfrmOptionScanner* w = Open();  // the market's first symbol, BHP, is charted online
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->CurrentSymbol.Symbol, "BHP");
+  ASSERT_NE(w->PriceBars(), nullptr);
+  TSeriesData* d = w->PriceBars()->GetSeriesData();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->RecordCount(), bars + 1);
+  d->Last();
+  EXPECT_DOUBLE_EQ(d->GetValueByName("Close"), lastClose * 1.1);
+  EXPECT_DOUBLE_EQ(d->GetValueByName("High"), lastClose * 1.2);
+  EXPECT_EQ(Requests("BHP"), 0);  // online nothing is asked for
+
+  // Offline the chain since the last stored bar is asked for, once.
+  w->chkScanOnline->trigger();
+  w->SetSymbol(Rec("NEW"));
+  router->Data.clear();
+  w->SetSymbol(Rec("BHP"));
+  ASSERT_EQ(Requests("BHP"), 1);
+  EXPECT_EQ(router->Data[0].From, lastDay + 1);
+  EXPECT_EQ(router->Data[0].Receiver, static_cast<IObserver*>(w));
+  EXPECT_TRUE(w->btnDataOnDemand->isChecked());
+
+  // A later quote of the same day widens the bar and moves its close, the
+  // data bar follows; an older one changes nothing.
+  d = w->PriceBars()->GetSeriesData();
+  Quote("BHP", lastDay + 3 + 0.7, lastClose, lastClose * 1.3, lastClose * 0.8, lastClose * 1.25, 7000);
+  w->Update(62, "BHP;ASX;1");
+  EXPECT_EQ(d->RecordCount(), bars + 1);
+  d->Last();
+  EXPECT_DOUBLE_EQ(d->GetValueByName("Close"), lastClose * 1.25);
+  EXPECT_DOUBLE_EQ(d->GetValueByName("High"), lastClose * 1.3);
+  EXPECT_DOUBLE_EQ(d->GetValueByName("Low"), lastClose * 0.8);
+  EXPECT_TRUE(w->Databar1->CellLabel(dvLast)->text().contains(QString::number(lastClose * 1.25, 'f', 2)))
+      << w->Databar1->CellLabel(dvLast)->text().toStdString();
+  Quote("BHP", lastDay - 2 + 0.5, 1, 900, 1, 800, 1);
+  w->Update(62, "BHP;ASX;1");
+  d->Last();
+  EXPECT_EQ(d->RecordCount(), bars + 1);
+  EXPECT_DOUBLE_EQ(d->GetValueByName("Close"), lastClose * 1.25);
+}
+
+TEST_F(OptionScannerChart, AnOfflineScanAsksForStaleDataAndScansTheSymbolOnceItHasCome) {
+  TfrmOptionScanner* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->chkScanOnline->trigger();  // offline
+  ASSERT_EQ(w->SymbolsToScan.Count(), 2);  // the market's BHP and NEW
+  const int charted = w->ChartSeriesCount();
+  w->Timer2->setInterval(24 * 3600 * 1000);  // the test's ticks only
+  router->Data.clear();
+  w->StartOfflineScan();
+  // Neither holds a local chain: each step asks for its data and the symbol waits.
+  w->OfflineStep();
+  EXPECT_EQ(Requests("BHP"), 1);
+  EXPECT_EQ(router->Data.back().From, lastDay + 1);  // from its own last bar
+  w->OfflineStep();
+  EXPECT_EQ(Requests("NEW"), 1);
+  EXPECT_EQ(router->Data.back().From, 0);  // nothing stored: from the start
+  EXPECT_EQ(router->Data.back().Receiver, static_cast<IObserver*>(w));
+  ASSERT_EQ(w->WaitingOffline().size(), 2u);
+  // The visited symbol is current, the chart stays with the charted one.
+  EXPECT_EQ(w->CurrentSymbol.Symbol, "NEW");
+  EXPECT_EQ(w->PriceSymbol().Symbol, "BHP");
+  EXPECT_EQ(w->ChartSeriesCount(), charted);
+  // The list is through; the scan waits for the data it asked for.
+  w->OfflineStep();
+  EXPECT_TRUE(w->OfflineRunning());
+  EXPECT_TRUE(w->Timer2->isActive());
+  EXPECT_EQ(w->ScannedOffline, (std::vector<std::string>{"BHP", "NEW"}));
+  // A notification for a symbol it does not wait for changes nothing.
+  w->Update(203, "XYZ;ASX;1");
+  w->OfflineStep();
+  EXPECT_EQ(w->ScannedOffline.size(), 2u);
+  // BHP's chain came: BHP is scanned once more, without asking again.
+  w->Update(203, "BHP;ASX;1");
+  w->OfflineStep();
+  EXPECT_EQ(w->ScannedOffline, (std::vector<std::string>{"BHP", "NEW", "BHP"}));
+  EXPECT_EQ(Requests("BHP"), 1);
+  // NEW's request ended without options: scanned with what is held, then the scan ends.
+  w->Update(205, "NEW;ASX;1");
+  w->OfflineStep();
+  EXPECT_EQ(w->ScannedOffline.back(), "NEW");
+  EXPECT_EQ(Requests("NEW"), 1);
+  EXPECT_TRUE(w->WaitingOffline().empty());
+  w->OfflineStep();
+  EXPECT_FALSE(w->OfflineRunning());
+  EXPECT_FALSE(w->Timer2->isActive());
+  EXPECT_TRUE(w->btnStart->isVisible());
+
+  // Stop ends the wait at the next step.
+  w->StartOfflineScan();
+  w->OfflineStep();
+  w->OfflineStep();
+  ASSERT_FALSE(w->WaitingOffline().empty());
+  w->btnStop->trigger();
+  w->OfflineStep();
+  EXPECT_FALSE(w->OfflineRunning());
+  EXPECT_TRUE(w->WaitingOffline().empty());
+  EXPECT_TRUE(w->btnStart->isVisible());
 }
 
 }  // namespace
