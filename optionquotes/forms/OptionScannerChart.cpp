@@ -93,6 +93,14 @@ bool ChainNeedsData(const TUnderlyingAsset& Asset) {
   return quoted != 0 && TGlobalFunctions::IsDataOutOfDate(Asset.Symbol.Exchange, true, quoted);
 }
 
+// A price series named by its code and described as the symbols database describes it.
+void DescribeSeries(TSeriesData& Data, const TSymbolRec& Symbol) {
+  Data.SetSymbol(Symbol.Symbol);
+  std::string text;
+  TGlobalFunctions::GetSymbolRecDescription(Symbol, text);
+  Data.SetDescription(text.empty() ? Symbol.Symbol : text);
+}
+
 // The underlying's quote in the quote slots (the entry keeps them in that order).
 TQuoteValues UnderlyingQuote(const TUnderlyingAsset& Asset) {
   TQuoteValues q{};
@@ -227,7 +235,7 @@ void TfrmOptionScanner::LoadPrices() {
   if (s.PriceSecurity) {
     auto data = std::make_unique<TSeriesData>();
     s.PriceSecurity->FillSeriesData(*data);
-    data->SetSymbol(s.PriceSymbol.Symbol);
+    DescribeSeries(*data, s.PriceSymbol);
     if (CurrentUnderlying && data->RecordCount() > 0) {
       // A quote newer than the day after the last bar: offline, the chain
       // since that bar is asked for too.
@@ -420,14 +428,20 @@ void TfrmOptionScanner::ReloadArrivedData(const TSymbolRec& Symbol) {
     s.QuotePending = s.PriceRequested = false;
     LoadPrices();
     UpdateRefresh(IsAnythingPending());
+    // The prices are in: a stale chain is asked for now.
+    if (!ScanOnline && CurrentUnderlying && !s.PriceRequested && !s.OptionDataPending &&
+        ChainNeedsData(*CurrentUnderlying))
+      RequestUnderlyingData();
     return;
   }
   if (s.PriceBars && s.PriceBars->GetSeriesData() && s.PriceBars->GetSeriesData()->RecordCount() > 0) {
     TSeriesData* d = s.PriceBars->GetSeriesData();
     d->Clear();
     s.PriceSecurity->FillSeriesData(*d);
-    d->SetSymbol(s.PriceSymbol.Symbol);
-    chtVolatility->Chart().SetRightDate(d->GetLastDate());
+    DescribeSeries(*d, s.PriceSymbol);
+    TCharter& c = chtVolatility->Chart();
+    if (c.Compression() != dcDaily) s.PriceBars->SetCompression(c.Compression(), c.CompressionPeriods());
+    c.SetRightDate(d->GetLastDate());
     chtVolatility->update();
   }
 }

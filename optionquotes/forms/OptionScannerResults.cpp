@@ -369,7 +369,10 @@ void TfrmOptionScanner::StartOfflineScan() {
   Timer2->start();
 }
 
-void TfrmOptionScanner::StopOffline() { stopRequested_ = true; }
+void TfrmOptionScanner::StopOffline() {
+  stopRequested_ = true;
+  if (scanner_) scanner_->Cancelled = true;  // a strategy line under way stops too
+}
 
 bool TfrmOptionScanner::OfflineDataCame(std::int32_t Kind, const TSymbolRec& Symbol) {
   const bool ended = Kind == 203 || Kind == 204 || Kind == 205 || (Kind >= 65 && Kind <= 67);
@@ -563,6 +566,7 @@ void TfrmOptionScanner::ScanNextSymbolOffline(const TSymbolRec& symbol) {
     scan.EntryPriceKind = cbxEntry->currentData().toInt();
     scan.Templates = &ScannerTemplates;
     scan.NaturalIV = ReadProfitLineSettings(ProfitLinesFile()).NaturalIV;
+    scan.PaperTrade().SetModelSettings(KelvarnSettings()->OptionModel());
     scan.Cancelled = false;
     scan.ProcessMessages = [] { QApplication::processEvents(); };
     scan.OnProgress = [this](int, int) { ShowResults(); };

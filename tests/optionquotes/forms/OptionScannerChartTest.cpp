@@ -346,5 +346,29 @@ TEST_F(OptionScannerChart, AnOfflineScanAsksForStaleDataAndScansTheSymbolOnceItH
   EXPECT_TRUE(w->btnStart->isVisible());
 }
 
+TEST_F(OptionScannerChart, OfflineTheChainIsAskedForOnceTheRequestedPricesHaveCome) {
+  router->Takes.insert("NEW");
+  TfrmOptionScanner* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->chkScanOnline->trigger();  // offline
+  router->Data.clear();
+  w->SetSymbol(Rec("NEW"));
+  ASSERT_EQ(w->PendingSymbols().size(), 1u);
+  EXPECT_EQ(Requests("NEW"), 0);  // the prices first
+  std::map<int, double> closes;
+  for (int d = lastDay - 30; d <= lastDay; ++d)
+    if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7) closes[d] = 12 + (d % 3) * 0.1;
+  // The provider stores what arrived; the database reads its folders afresh.
+  WriteSecurity(Location("Default"), "NEW", closes);
+  TGlobalFunctions::DefaultDatabase(true)->FreeDirectories();
+  router->Takes.erase("NEW");
+  w->Update(60, "NEW;ASX;1");
+  ASSERT_NE(w->PriceBars(), nullptr);
+  EXPECT_EQ(w->PriceBars()->GetSeriesData()->RecordCount(), static_cast<int>(closes.size()));
+  ASSERT_EQ(Requests("NEW"), 1);
+  EXPECT_EQ(router->Data.back().From, lastDay + 1);
+  EXPECT_TRUE(w->btnDataOnDemand->isChecked());
+}
+
 }  // namespace
 }  // namespace mivo::test
