@@ -40,8 +40,7 @@ protected:
   void SetUp() override {
     PriceDataFixture::SetUp();
     setenv("MIVO_DATA_DIR", dir.Path().string().c_str(), 1);
-    SetRemoteDataFactory([] { return std::make_unique<TakingRouter>(); });
-    router = static_cast<TakingRouter*>(RemoteData());
+    router = TakingRouter::Install();
     router->Takes = {"BHP-IVP"};
     const int today = DayNumber(Today());
     std::map<int, double> closes, ivag, ivc;
@@ -63,15 +62,11 @@ protected:
     AddSymbolRow("BHP", "ASX", "BHP Group");
     AddSymbolRow("NEW", "ASX", "Newly Listed");
     KelvarnSettings()->SetStringTreeSetting(TfrmOptionScanner::kTradeViewSetting, "Default View");
-    RegisterOptionScannerWindow();
-    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
-    frame->resize(1200, 860);
-    frame->show();
-    frame->setEnabled(true);
+    frame = ScannerFrame(dir.Path().string() + "/");
   }
   void TearDown() override {
-    frame.reset();
-    TGlobalForms::UnregisterWindowClass("Trade Finder");
+    CloseScannerFrame(frame);
+    FreeUnderlyingAssets();  // the quotes a test gave the shared underlyings go with it
     unsetenv("MIVO_DATA_DIR");
     PriceDataFixture::TearDown();
   }

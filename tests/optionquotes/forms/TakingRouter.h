@@ -3,6 +3,7 @@
 // requests for the symbols named, as a provider would, and records every
 // data request with its start date, flags and period.
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +39,12 @@ public:
   std::set<std::string> Takes;
   std::vector<std::string> Asked;
   std::vector<TRequest> Data;
+
+  // Made the program's data service; the service owns it.
+  static TakingRouter* Install() {
+    SetRemoteDataFactory([] { return std::make_unique<TakingRouter>(); });
+    return static_cast<TakingRouter*>(RemoteData());
+  }
 };
 
 }  // namespace mivo::test

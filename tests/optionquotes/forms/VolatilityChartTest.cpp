@@ -57,8 +57,7 @@ protected:
   void SetUp() override {
     PriceDataFixture::SetUp();
     setenv("MIVO_DATA_DIR", dir.Path().string().c_str(), 1);
-    SetRemoteDataFactory([] { return std::make_unique<TakingRouter>(); });
-    router = static_cast<TakingRouter*>(RemoteData());
+    router = TakingRouter::Install();
     // Weekdays of the last 400 days up to today.
     const int today = DayNumber(Today());
     for (int d = today - 400; d <= today; ++d) {
