@@ -130,9 +130,10 @@ void TfrmOptionScanner::BuildChart(QWidget* Page) {
   c.RightPriceAxis().SetVisible(true);
   // The chart's orders are for one unit of the current underlying.
   c.OnTradeRequest = [this](TCharter*, bool buy) {
-    if (CurrentSymbol.Symbol.empty()) return;
+    const TSymbolRec& charted = chart_->ChartedSymbol;
+    if (charted.Symbol.empty()) return;
     TTradeItem item;
-    item.Symbol = CurrentSymbol;
+    item.Symbol = charted;
     item.Quantity = 1;
     item.Action = buy ? kTradeActionBuy : kTradeActionSell;
     if (FrameCommandHooks().PlaceTrade) FrameCommandHooks().PlaceTrade({item});
@@ -145,6 +146,18 @@ void TfrmOptionScanner::BuildChart(QWidget* Page) {
     btnStart->setEnabled(true);
     UpdateRefresh(IsDataPending());
   };
+}
+
+void TfrmOptionScanner::RestoreChartedUnderlying() {
+  const TSymbolRec& charted = chart_->ChartedSymbol;
+  if (SameSymbol(CurrentSymbol, charted)) return;
+  CurrentSymbol = charted;
+  CurrentUnderlying = nullptr;
+  try {
+    if (!charted.Symbol.empty()) CurrentUnderlying = UnderlyingAssets().FindOrCreateAsset(charted, false, false);
+  } catch (const std::exception&) {
+    CurrentUnderlying = nullptr;
+  }
 }
 
 bool TfrmOptionScanner::IsDataPending() const {

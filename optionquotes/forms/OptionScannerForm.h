@@ -281,6 +281,8 @@ public:
   // data is in (or the request has ended) each is scanned once more without
   // asking again.
   const std::vector<TSymbolRec>& WaitingOffline() const { return offlineWaiting_; }
+  // The charted underlying current again once the offline scan has moved on.
+  void RestoreChartedUnderlying();
   // One symbol scanned from the local data by the strategy scanner.
   void ScanNextSymbolOffline(const TSymbolRec& Symbol);
   // The running online request's number in the remote-action log.

@@ -400,6 +400,7 @@ void TfrmOptionScanner::OfflineStep() {
     offlineRunning_ = false;
     offlineWaiting_.clear();
     offlineRetry_.clear();
+    RestoreChartedUnderlying();
     ShowResults();
     return;
   }

@@ -328,6 +328,15 @@ TEST_F(OptionScannerChart, AnOfflineScanAsksForStaleDataAndScansTheSymbolOnceItH
   EXPECT_FALSE(w->OfflineRunning());
   EXPECT_FALSE(w->Timer2->isActive());
   EXPECT_TRUE(w->btnStart->isVisible());
+  // The charted underlying is current again, and the chart's orders are for it.
+  EXPECT_EQ(w->CurrentSymbol.Symbol, "BHP");
+  std::vector<TTradeItemArray> orders;
+  FrameCommandHooks().PlaceTrade = [&](const TTradeItemArray& items) { orders.push_back(items); };
+  TCharter& c = w->chtVolatility->Chart();
+  c.OnTradeRequest(&c, true);
+  FrameCommandHooks().PlaceTrade = nullptr;
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0][0].Symbol.Symbol, "BHP");
 
   // Stop ends the wait at the next step.
   w->StartOfflineScan();
