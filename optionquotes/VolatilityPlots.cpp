@@ -6,7 +6,10 @@
 
 #include "base/Formatting.h"
 #include "core/ObjectFilers.h"
+#include "core/SeriesData.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "indicators/IndicatorKinds.h"
+#include "indicators/MIVOIndicatorCalculations.h"
 #include "options/Decile.h"
 #include "platform/Folders.h"
 
@@ -102,10 +105,38 @@ TSymbolRec DerivedVolatilitySymbol(const TSymbolRec& Symbol, int Kind) {
   return r;
 }
 
+bool IsHistoricalPlot(const TVolatilityPlot& Plot) {
+  return Plot.VolatilityType.empty() || Plot.VolatilityType == kHistoricalVolatilityType;
+}
+
+int PlotPeriods(const TVolatilityPlot& Plot) {
+  std::int64_t n = 1;
+  return TryStrToInt(Trim(Plot.Periods), n) && n > 0 ? static_cast<int>(n) : 1;
+}
+
+std::unique_ptr<TIndicator> MakePlotIndicator(const TVolatilityPlot& Plot, TSeriesData& Data) {
+  std::unique_ptr<TIndicator> ind;
+  if (IsHistoricalPlot(Plot))
+    ind = std::make_unique<TIHistoricalVolatility>();
+  else
+    ind = std::make_unique<TIMovingAverage>();
+  ind->DisplayName = VolatilityPlotName(Plot);
+  if (Plot.Index == 0) ind->ShowLabel = false;
+  ind->PropertyRestrictions = 31;  // the plot's line and period only
+  if (TIndicatorParameter* p = ind->Parameters.GetItem(0)) p->Value = PlotPeriods(Plot);
+  if (TPlot* first = ind->Plots.GetItem(0)) {
+    first->Color = Plot.LineColor;
+    first->SetStyle(Plot.LineStyle);
+    first->Weighting = std::max(1, Plot.LineWeight);
+  }
+  ind->Color = Plot.LineColor;
+  ind->SetSeriesData(&Data);
+  ind->Calculate();
+  return ind;
+}
+
 std::string VolatilityPlotName(const TVolatilityPlot& Plot) {
-  const std::string type = Plot.VolatilityType == kHistoricalVolatilityType || Plot.VolatilityType.empty()
-                               ? std::string("Historical Volatility")
-                               : Plot.VolatilityType;
+  const std::string type = IsHistoricalPlot(Plot) ? std::string("Historical Volatility") : Plot.VolatilityType;
   return type + " [" + Plot.Periods + "]";
 }
 

@@ -15,6 +15,8 @@
 namespace mivo {
 
 class TDecile;
+class TIndicator;
+class TSeriesData;
 
 inline constexpr const char* kVolatilityPlotsDocument = "VolatilityPlotsFile";
 inline constexpr const char* kVolatilityPlotObject = "VolatilityPlot";
@@ -66,6 +68,16 @@ std::string VolatilitySuffixOfKind(int Kind);
 // The derived security of a symbol: code + suffix, instrument "Extras", the
 // same exchange and occurrence. Empty for a kind without a suffix.
 TSymbolRec DerivedVolatilitySymbol(const TSymbolRec& Symbol, int Kind);
+
+// A plot of the historical volatility (also a plot without a type).
+bool IsHistoricalPlot(const TVolatilityPlot& Plot);
+// The plot's period as a number: 1 when it is none or below 1.
+int PlotPeriods(const TVolatilityPlot& Plot);
+// The indicator that draws a plot over its data, calculated: historical
+// volatility or a moving average, titled by the plot, in its colour, style
+// and weight, without a series label for the base plot, and with a property
+// dialog that edits only its line and period.
+std::unique_ptr<TIndicator> MakePlotIndicator(const TVolatilityPlot& Plot, TSeriesData& Data);
 
 // A plot's series name: "Historical Volatility [n]" or the type + " [n]".
 std::string VolatilityPlotName(const TVolatilityPlot& Plot);

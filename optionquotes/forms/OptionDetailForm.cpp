@@ -23,6 +23,7 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/RemoteData.h"
 #include "core/VKTDataClasses.h"
+#include "optionquotes/QuoteBar.h"
 #include "optionquotes/forms/OptionChartLinks.h"
 #include "optionquotes/forms/OptionModelForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -101,32 +102,6 @@ public:
     return {{name, d->GetValue(column)}};
   }
 };
-
-// The latest quote on the last bar: the same day widens the bar and moves
-// its close, a later day adds a bar; an older or empty quote changes nothing.
-void ApplyQuote(TSeriesData& Data, const TQuoteValues& Quote) {
-  const double last = Quote[qvLast];
-  const TDateTime day = std::floor(Quote[qvTradeDateTime]);
-  if (last <= 0 || day <= 0 || Data.RecordCount() == 0) return;
-  Data.Last();
-  const TDateTime lastDay = std::floor(Data.CurrentDate());
-  if (day < lastDay) return;
-  const double high = std::max(last, Quote[qvHigh]);
-  const double low = Quote[qvLow] > 0 ? std::min(last, Quote[qvLow]) : last;
-  if (day > lastDay) {
-    TValueArray values(static_cast<std::size_t>(Data.FieldCount()), 0.0);
-    Data.AddValues(values, day);
-    Data.Last();
-    Data.SetValueByName("Open", Quote[qvOpen] > 0 ? Quote[qvOpen] : last);
-    Data.SetValueByName("High", high);
-    Data.SetValueByName("Low", low);
-  } else {
-    Data.SetValueByName("High", std::max(high, Data.GetValueByName("High")));
-    Data.SetValueByName("Low", std::min(low, Data.GetValueByName("Low")));
-  }
-  Data.SetValueByName("Close", last);
-  if (Quote[qvCumVolume] > 0 && Data.IndexOfField("Volume") >= 0) Data.SetValueByName("Volume", Quote[qvCumVolume]);
-}
 
 QToolButton* ToolButton(QToolBar* bar, const char* caption, const char* name, bool checkable) {
   auto* b = new QToolButton(bar);
@@ -444,7 +419,7 @@ void TfrmOptionDetail::BuildCharts() {
     StyleChart(u);
     underlyingData_.SetDescription(underlying_.Symbol);
     TQuoteValues quote{};
-    if (s.LatestQuote && s.LatestQuote(underlying_, quote)) ApplyQuote(underlyingData_, quote);
+    if (s.LatestQuote && s.LatestQuote(underlying_, quote)) UpdateLastBarFromQuote(underlyingData_, quote);
     // The user's default chart type, a bar series when no kind has that caption.
     std::unique_ptr<TSeries> owned;
     if (TSeriesAgent* agent = ChartSeriesTypes().Find(KelvarnSettings()->GetDefaultChartType())) owned = agent->CreateSeries();

@@ -15,12 +15,15 @@
 #include "chart/MIVOCharter.h"
 #include "chart/MIVOCharterBarSeries.h"
 #include "chart/forms/ChartControl.h"
+#include "chartwindows/forms/ChartLook.h"
 #include "core/SeriesData.h"
 #include "core/VKTDataClasses.h"
 #include "indicators/IndicatorKinds.h"
 #include "indicators/MIVOIndicatorCalculations.h"
 #include "online/SymbolDownloader.h"
+#include "optionquotes/QuoteBar.h"
 #include "optionquotes/VolatilityPlots.h"
+#include "optionquotes/forms/OptionChartLinks.h"
 #include "optionquotes/forms/OptionScannerForm.h"
 #include "options/StrategyScanner.h"
 #include "options/UnderlyingAssets.h"
@@ -46,25 +49,15 @@ struct TScannerChartState {
   std::vector<std::unique_ptr<TIndicator>> ChartSeries;
   std::unique_ptr<TBarSeries> PriceBars;
   TSymbolDownloader Downloader;
+  // The symbol whose chart the page shows: an offline scan makes each
+  // symbol it visits current without charting it.
+  TSymbolRec ChartedSymbol;
+  std::unique_ptr<TChartDataWindowLink> DataWindow;
 };
 
 void TScannerChartStateDeleter::operator()(TScannerChartState* State) const { delete State; }
 
 namespace {
-
-bool SameKey(const TSymbolRec& a, const TSymbolRec& b) {
-  return SameText(a.Symbol, b.Symbol) && SameText(a.Exchange, b.Exchange) && a.Occurrence == b.Occurrence;
-}
-
-int PeriodsOf(const TVolatilityPlot& plot) {
-  int v = 0;
-  try {
-    v = std::stoi(plot.Periods);
-  } catch (const std::exception&) {
-    v = 0;
-  }
-  return v > 0 ? v : 1;
-}
 
 // The four plots a chart shows without a "Default View" volatility view.
 void DefaultPlots(TVolatilityPlotList& plots) {
@@ -92,6 +85,29 @@ void DefaultPlots(TVolatilityPlotList& plots) {
 
 }  // namespace
 
+// The local chain needs fresh data: none is held, or the quote it was taken
+// with is out of date for its exchange.
+bool ChainNeedsData(const TUnderlyingAsset& Asset) {
+  if (Asset.Calls.Count() == 0 && Asset.Puts.Count() == 0) return true;
+  const double quoted = Asset.GetUnderlyingValue(0);
+  return quoted != 0 && TGlobalFunctions::IsDataOutOfDate(Asset.Symbol.Exchange, true, quoted);
+}
+
+// A price series named by its code and described as the symbols database describes it.
+void DescribeSeries(TSeriesData& Data, const TSymbolRec& Symbol) {
+  Data.SetSymbol(Symbol.Symbol);
+  std::string text;
+  TGlobalFunctions::GetSymbolRecDescription(Symbol, text);
+  Data.SetDescription(text.empty() ? Symbol.Symbol : text);
+}
+
+// The underlying's quote in the quote slots (the entry keeps them in that order).
+TQuoteValues UnderlyingQuote(const TUnderlyingAsset& Asset) {
+  TQuoteValues q{};
+  for (int slot = 0; slot < kQuoteValueCount; ++slot) q[static_cast<std::size_t>(slot)] = Asset.GetUnderlyingValue(slot);
+  return q;
+}
+
 TScannerChartState& TfrmOptionScanner::ChartState() const { return *chart_; }
 
 void TfrmOptionScanner::BuildChart(QWidget* Page) {
@@ -114,19 +130,34 @@ void TfrmOptionScanner::BuildChart(QWidget* Page) {
   c.RightPriceAxis().SetVisible(true);
   // The chart's orders are for one unit of the current underlying.
   c.OnTradeRequest = [this](TCharter*, bool buy) {
-    if (CurrentSymbol.Symbol.empty()) return;
+    const TSymbolRec& charted = chart_->ChartedSymbol;
+    if (charted.Symbol.empty()) return;
     TTradeItem item;
-    item.Symbol = CurrentSymbol;
+    item.Symbol = charted;
     item.Quantity = 1;
     item.Action = buy ? kTradeActionBuy : kTradeActionSell;
     if (FrameCommandHooks().PlaceTrade) FrameCommandHooks().PlaceTrade({item});
   };
+  chart_->DataWindow = std::make_unique<TChartDataWindowLink>(this);
+  chart_->DataWindow->AddChart(c);
   btnDataOnDemand->setCheckable(true);
   connect(btnDataOnDemand, &QAction::triggered, this, [this] { RefreshClick(); });
   chart_->Downloader.OnFinished = [this](TSymbolDownloader&) {
     btnStart->setEnabled(true);
     UpdateRefresh(IsDataPending());
   };
+}
+
+void TfrmOptionScanner::RestoreChartedUnderlying() {
+  const TSymbolRec& charted = chart_->ChartedSymbol;
+  if (SameSymbol(CurrentSymbol, charted)) return;
+  CurrentSymbol = charted;
+  CurrentUnderlying = nullptr;
+  try {
+    if (!charted.Symbol.empty()) CurrentUnderlying = UnderlyingAssets().FindOrCreateAsset(charted, false, false);
+  } catch (const std::exception&) {
+    CurrentUnderlying = nullptr;
+  }
 }
 
 bool TfrmOptionScanner::IsDataPending() const {
@@ -160,9 +191,11 @@ void TfrmOptionScanner::ClearChart() {
 
 void TfrmOptionScanner::SelectUnderlying(const TSymbolRec& symbol) {
   TScannerChartState& s = *chart_;
-  if (SameKey(symbol, CurrentSymbol)) return;
-  s.QuotePending = false;
+  if (SameSymbol(symbol, CurrentSymbol) && SameSymbol(symbol, s.ChartedSymbol)) return;
+  // What the previous underlying waits for no longer holds Refresh down.
+  s.QuotePending = s.OptionDataPending = false;
   CurrentSymbol = symbol;
+  s.ChartedSymbol = symbol;
   s.PendingSymbols.clear();
   s.NoData.clear();
   s.Plots.SetAllEnabled(true);
@@ -186,11 +219,12 @@ void TfrmOptionScanner::SelectUnderlying(const TSymbolRec& symbol) {
   if (!CurrentUnderlying || CurrentUnderlying->Underlyings.Count() == 0) return;
   s.PriceSymbol = CurrentUnderlying->Underlyings.GetUnderlying(0)->Symbol;
   Databar1->SetSymbol(s.PriceSymbol.Symbol);
+  StyleProgramChart(chtVolatility->Chart(), logicalDpiX() / 96.0);
   LoadPrices();
   ShowDataBarValues();
   // Offline scans read the local chain: a stale or missing one is asked for.
   // (No chain held locally counts as out of date; asking the user is for the quote windows.)
-  if (!ScanOnline && !s.PriceRequested && CurrentUnderlying->Calls.Count() == 0 && CurrentUnderlying->Puts.Count() == 0)
+  if (!ScanOnline && !s.PriceRequested && !s.OptionDataPending && ChainNeedsData(*CurrentUnderlying))
     RequestUnderlyingData();
   if (scanner_) scanner_->SetSymbol(symbol);
 }
@@ -199,7 +233,7 @@ void TfrmOptionScanner::LoadPrices() {
   TScannerChartState& s = *chart_;
   if (s.PriceSymbol.Symbol.empty()) return;
   if (std::any_of(s.PendingSymbols.begin(), s.PendingSymbols.end(),
-                  [&](const TSymbolRec& p) { return SameKey(p, s.PriceSymbol); }))
+                  [&](const TSymbolRec& p) { return SameSymbol(p, s.PriceSymbol); }))
     return;
   ClearChart();
   s.ChartSeries.clear();
@@ -214,7 +248,18 @@ void TfrmOptionScanner::LoadPrices() {
   if (s.PriceSecurity) {
     auto data = std::make_unique<TSeriesData>();
     s.PriceSecurity->FillSeriesData(*data);
-    data->SetSymbol(s.PriceSymbol.Symbol);
+    DescribeSeries(*data, s.PriceSymbol);
+    if (CurrentUnderlying && data->RecordCount() > 0) {
+      // A quote newer than the day after the last bar: offline, the chain
+      // since that bar is asked for too.
+      const TQuoteValues quote = UnderlyingQuote(*CurrentUnderlying);
+      const TDateTime lastDay = std::floor(data->GetLastDate());
+      if (std::floor(quote[qvTradeDateTime]) > lastDay + 1 && !ScanOnline && !s.OptionDataPending) {
+        s.OptionDataPending = true;
+        CurrentUnderlying->RequestOptionData(this, static_cast<std::int32_t>(lastDay));
+      }
+      UpdateLastBarFromQuote(*data, quote);
+    }
     s.SeriesDataList.push_back(std::move(data));
   }
   RebuildPlots();
@@ -223,9 +268,8 @@ void TfrmOptionScanner::LoadPrices() {
 
 TSeriesData* TfrmOptionScanner::PlotSeries(TVolatilityPlot& plot) {
   TScannerChartState& s = *chart_;
-  const bool historical = plot.VolatilityType.empty() || plot.VolatilityType == kHistoricalVolatilityType;
   TSymbolRec rec;
-  if (historical) {
+  if (IsHistoricalPlot(plot)) {
     rec = s.PriceSymbol;
   } else {
     const std::uint8_t kind = VolatilityKindOfType(plot.VolatilityType);
@@ -237,7 +281,7 @@ TSeriesData* TfrmOptionScanner::PlotSeries(TVolatilityPlot& plot) {
   plot.SymbolRec = rec;
   for (const auto& d : s.SeriesDataList)
     if (SameText(d->Symbol(), rec.Symbol)) return d.get();
-  if (std::any_of(s.PendingSymbols.begin(), s.PendingSymbols.end(), [&](const TSymbolRec& p) { return SameKey(p, rec); }))
+  if (std::any_of(s.PendingSymbols.begin(), s.PendingSymbols.end(), [&](const TSymbolRec& p) { return SameSymbol(p, rec); }))
     return nullptr;
   bool requested = false;
   TVKTSecurity* security = TGlobalFunctions::GetSecurity(rec, requested, 0, kPeriodDaily);
@@ -253,9 +297,9 @@ TSeriesData* TfrmOptionScanner::PlotSeries(TVolatilityPlot& plot) {
 bool TfrmOptionScanner::PlotHasNoData(const TVolatilityPlot& plot) const {
   const TScannerChartState& s = *chart_;
   TSymbolRec rec = s.PriceSymbol;
-  if (!plot.VolatilityType.empty() && plot.VolatilityType != kHistoricalVolatilityType)
+  if (!IsHistoricalPlot(plot))
     rec = DerivedVolatilitySymbol(CurrentSymbol, VolatilityKindOfType(plot.VolatilityType));
-  return std::any_of(s.NoData.begin(), s.NoData.end(), [&](const TSymbolRec& n) { return SameKey(n, rec); });
+  return std::any_of(s.NoData.begin(), s.NoData.end(), [&](const TSymbolRec& n) { return SameSymbol(n, rec); });
 }
 
 void TfrmOptionScanner::RebuildPlots() {
@@ -276,25 +320,9 @@ void TfrmOptionScanner::RebuildPlots() {
     if (PlotHasNoData(plot)) continue;
     TSeriesData* data = PlotSeries(plot);
     if (!data) continue;
-    std::unique_ptr<TIndicator> ind;
-    if (plot.VolatilityType.empty() || plot.VolatilityType == kHistoricalVolatilityType)
-      ind = std::make_unique<TIHistoricalVolatility>();
-    else
-      ind = std::make_unique<TIMovingAverage>();
-    ind->DisplayName = VolatilityPlotName(plot);
-    if (plot.Index == 0) ind->ShowLabel = false;
-    ind->PropertyRestrictions = 31;  // a plot's line and period only
-    if (TIndicatorParameter* p = ind->Parameters.GetItem(0)) p->Value = PeriodsOf(plot);
-    if (TPlot* first = ind->Plots.GetItem(0)) {
-      first->Color = plot.LineColor;
-      first->SetStyle(plot.LineStyle);
-      first->Weighting = std::max(1, plot.LineWeight);
-    }
-    ind->Color = plot.LineColor;
+    std::unique_ptr<TIndicator> ind = MakePlotIndicator(plot, *data);
     TIndicator* raw = ind.get();
     ind->OnPropertiesChanged = [this, raw](TSeries*) { PlotPeriodChanged(raw); };
-    ind->SetSeriesData(data);
-    ind->Calculate();
     s.ChartSeries.push_back(std::move(ind));
   }
   s.PriceBars = std::make_unique<TBarSeries>();
@@ -330,15 +358,25 @@ void TfrmOptionScanner::AttachChart() {
 void TfrmOptionScanner::PlotPeriodChanged(TIndicator* Indicator) {
   const TIndicatorParameter* p = Indicator->Parameters.GetItem(0);
   if (!p) return;
-  const std::string& title = Indicator->DisplayName;
-  const std::size_t at = title.find(" [");
-  const std::string head = at == std::string::npos ? title : title.substr(0, at);
-  Indicator->DisplayName = head + " [" + std::to_string(static_cast<int>(p->Value)) + "]";
+  Indicator->DisplayName = ReplacePlotPeriod(Indicator->DisplayName, static_cast<int>(p->Value));
+  chtVolatility->update();
+}
+
+void TfrmOptionScanner::QuoteOnLastBar() {
+  TScannerChartState& s = *chart_;
+  if (!CurrentUnderlying || !SameSymbol(CurrentSymbol, s.ChartedSymbol) || !s.PriceBars) return;
+  TSeriesData* d = s.PriceBars->GetSeriesData();
+  if (!d || !UpdateLastBarFromQuote(*d, UnderlyingQuote(*CurrentUnderlying))) return;
+  for (const auto& ind : s.ChartSeries)
+    if (ind->GetSeriesData() == d) ind->Calculate();
+  chtVolatility->Chart().SetRightDate(d->GetLastDate());
   chtVolatility->update();
 }
 
 void TfrmOptionScanner::ShowDataBarValues() {
   TScannerChartState& s = *chart_;
+  // An offline scan's uncharted underlying leaves the bar as it is.
+  if (!SameSymbol(CurrentSymbol, s.ChartedSymbol)) return;
   if (CurrentUnderlying && CurrentUnderlying->GetUnderlyingValue(0) != 0) {
     Databar1->SetSymbol(s.PriceSymbol.Symbol);
     Databar1->SetDataDate(CurrentUnderlying->GetUnderlyingValue(0));
@@ -360,14 +398,23 @@ void TfrmOptionScanner::ShowDataBarValues() {
   Databar1->SetVolume(static_cast<std::int64_t>(d->GetValueByName("Volume")));
 }
 
-void TfrmOptionScanner::RequestUnderlyingData() {
+bool TfrmOptionScanner::RequestUnderlyingData() {
   TScannerChartState& s = *chart_;
-  if (ScanOnline || !CurrentUnderlying) return;
+  if (ScanOnline || !CurrentUnderlying) return false;
   UpdateRefresh(true);
   s.OptionDataPending = s.QuotePending = true;
-  if (!s.PriceSecurity) LoadPrices();
-  const std::int32_t from = s.PriceSecurity ? static_cast<std::int32_t>(s.PriceSecurity->GetLastDate()) : -1;
-  CurrentUnderlying->RequestOptionData(this, from);
+  std::int32_t from = -1;
+  if (SameSymbol(CurrentSymbol, s.ChartedSymbol)) {
+    if (!s.PriceSecurity) LoadPrices();
+    if (s.PriceSecurity) from = static_cast<std::int32_t>(s.PriceSecurity->GetLastDate());
+  } else if (CurrentUnderlying->Underlyings.Count() > 0) {
+    // An underlying the offline scan visits uncharted: from its own last bar,
+    // not the charted one's.
+    const TSymbolRec& entry = CurrentUnderlying->Underlyings.GetUnderlying(0)->Symbol;
+    if (TVKTSecurity* own = TGlobalFunctions::FindSecurity(entry, 0, kPeriodDaily))
+      from = static_cast<std::int32_t>(own->GetLastDate());
+  }
+  return CurrentUnderlying->RequestOptionData(this, from);
 }
 
 void TfrmOptionScanner::RefreshClick() {
@@ -389,19 +436,25 @@ void TfrmOptionScanner::RefreshClick() {
 
 void TfrmOptionScanner::ReloadArrivedData(const TSymbolRec& Symbol) {
   TScannerChartState& s = *chart_;
-  if (!SameKey(Symbol, s.PriceSymbol)) return;
+  if (!SameSymbol(Symbol, s.PriceSymbol)) return;
   if (s.PriceRequested || !s.PriceSecurity) {
     s.QuotePending = s.PriceRequested = false;
     LoadPrices();
     UpdateRefresh(IsAnythingPending());
+    // The prices are in: a stale chain is asked for now.
+    if (!ScanOnline && CurrentUnderlying && !s.PriceRequested && !s.OptionDataPending &&
+        ChainNeedsData(*CurrentUnderlying))
+      RequestUnderlyingData();
     return;
   }
   if (s.PriceBars && s.PriceBars->GetSeriesData() && s.PriceBars->GetSeriesData()->RecordCount() > 0) {
     TSeriesData* d = s.PriceBars->GetSeriesData();
     d->Clear();
     s.PriceSecurity->FillSeriesData(*d);
-    d->SetSymbol(s.PriceSymbol.Symbol);
-    chtVolatility->Chart().SetRightDate(d->GetLastDate());
+    DescribeSeries(*d, s.PriceSymbol);
+    TCharter& c = chtVolatility->Chart();
+    if (c.Compression() != dcDaily) s.PriceBars->SetCompression(c.Compression(), c.CompressionPeriods());
+    c.SetRightDate(d->GetLastDate());
     chtVolatility->update();
   }
 }
@@ -410,11 +463,12 @@ bool TfrmOptionScanner::DataNotification(std::int32_t Kind, const std::string& D
   TScannerChartState& s = *chart_;
   TSymbolRec symbol;
   KeyToSymbolRec(Data, symbol);
+  OfflineDataCame(Kind, symbol);
   auto pendingAt = [&]() {
     return std::find_if(s.PendingSymbols.begin(), s.PendingSymbols.end(),
-                        [&](const TSymbolRec& p) { return SameKey(p, symbol); });
+                        [&](const TSymbolRec& p) { return SameSymbol(p, symbol); });
   };
-  const bool own = !CurrentUnderlying || SameKey(symbol, CurrentSymbol) || SameKey(symbol, s.PriceSymbol);
+  const bool own = !CurrentUnderlying || SameSymbol(symbol, CurrentSymbol) || SameSymbol(symbol, s.PriceSymbol);
   switch (Kind) {
     case 60:
     case 206: {
@@ -436,6 +490,7 @@ bool TfrmOptionScanner::DataNotification(std::int32_t Kind, const std::string& D
       if (!own) return true;
       s.QuotePending = false;
       if (CurrentUnderlying) {
+        QuoteOnLastBar();
         ShowDataBarValues();
         UpdateRefresh(IsAnythingPending());
       }
@@ -448,7 +503,7 @@ bool TfrmOptionScanner::DataNotification(std::int32_t Kind, const std::string& D
       s.PendingSymbols.erase(at);
       s.NoData.push_back(symbol);
       s.Plots.DisablePlotsOfSymbol(symbol);
-      if (SameKey(symbol, CurrentSymbol)) {
+      if (SameSymbol(symbol, CurrentSymbol)) {
         TGlobalFunctions::ShowNoDataMessage(symbol);
       } else {
         UpdateRefresh(IsDataPending());

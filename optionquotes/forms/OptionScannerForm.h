@@ -224,8 +224,9 @@ public:
   TBarSeries* PriceBars() const;
   bool IsDataPending() const;
   bool IsAnythingPending() const;
-  // Fresh data of the current underlying (offline scans only).
-  void RequestUnderlyingData();
+  // Fresh data of the current underlying (offline scans only); false when
+  // nothing was asked for.
+  bool RequestUnderlyingData();
   // Refresh: every symbol to scan through the download queue; Start waits for it.
   void RefreshClick();
   // A plot's period changed in its property dialog: its title follows.
@@ -276,6 +277,12 @@ public:
   std::function<void(TfrmOptionScanner&, const TSymbolRec&)> OnOfflineSymbol;
   void StartOfflineScan();
   void OfflineStep();
+  // Symbols the offline scan asked fresh data for and waits on; once the
+  // data is in (or the request has ended) each is scanned once more without
+  // asking again.
+  const std::vector<TSymbolRec>& WaitingOffline() const { return offlineWaiting_; }
+  // The charted underlying current again once the offline scan has moved on.
+  void RestoreChartedUnderlying();
   // One symbol scanned from the local data by the strategy scanner.
   void ScanNextSymbolOffline(const TSymbolRec& Symbol);
   // The running online request's number in the remote-action log.
@@ -329,6 +336,8 @@ private:
   TSeriesData* PlotSeries(TVolatilityPlot& Plot);
   bool PlotHasNoData(const TVolatilityPlot& Plot) const;
   void ShowDataBarValues();
+  // The charted underlying's quote on its last bar, the plots recalculated.
+  void QuoteOnLastBar();
   void UpdateRefresh(bool Down);
   void ReloadArrivedData(const TSymbolRec& Symbol);
   // The data notifications of the remote-data service; false for other codes.
@@ -355,9 +364,17 @@ private:
   bool modeSet_ = false;
   bool offlineRunning_ = false;
   bool stopRequested_ = false;
+  std::vector<TSymbolRec> offlineWaiting_, offlineRetry_;
+  bool offlineRetrying_ = false;
+  // A waiting symbol's data notification: it is scanned at the next step.
+  bool OfflineDataCame(std::int32_t Kind, const TSymbolRec& Symbol);
   std::unique_ptr<TStrategyScanner> scanner_;
   static inline int untitledCount_ = 0;
 };
+
+// The local chain an offline scan reads needs fresh data: none is held, or
+// its quote is out of date for its exchange.
+bool ChainNeedsData(const TUnderlyingAsset& Asset);
 
 void RegisterOptionScannerWindow();
 struct TTradeFinderRequest;

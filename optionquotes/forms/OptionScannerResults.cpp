@@ -358,6 +358,8 @@ void TfrmOptionScanner::ScanDone(TMivoOptionScanThread& w) {
 void TfrmOptionScanner::StartOfflineScan() {
   OfflineIndex = 0;
   offlineRunning_ = true;
+  offlineWaiting_.clear();
+  offlineRetry_.clear();
   btnStart->setVisible(false);
   btnStop->setVisible(true);
   stopRequested_ = false;
@@ -367,7 +369,21 @@ void TfrmOptionScanner::StartOfflineScan() {
   Timer2->start();
 }
 
-void TfrmOptionScanner::StopOffline() { stopRequested_ = true; }
+void TfrmOptionScanner::StopOffline() {
+  stopRequested_ = true;
+  if (scanner_) scanner_->Cancelled = true;  // a strategy line under way stops too
+}
+
+bool TfrmOptionScanner::OfflineDataCame(std::int32_t Kind, const TSymbolRec& Symbol) {
+  const bool ended = Kind == 203 || Kind == 204 || Kind == 205 || (Kind >= 65 && Kind <= 67);
+  if (!ended) return false;
+  const auto at = std::find_if(offlineWaiting_.begin(), offlineWaiting_.end(),
+                               [&](const TSymbolRec& w) { return SameSymbol(w, Symbol); });
+  if (at == offlineWaiting_.end()) return false;
+  offlineRetry_.push_back(*at);
+  offlineWaiting_.erase(at);
+  return true;
+}
 
 void TfrmOptionScanner::OfflineStep() {
   auto idle = [this] {
@@ -375,25 +391,41 @@ void TfrmOptionScanner::OfflineStep() {
     btnStop->setVisible(false);
     gifScanningAction->setVisible(false);
   };
-  if (OfflineIndex >= SymbolsToScan.Count()) {
+  const bool listDone = OfflineIndex >= SymbolsToScan.Count();
+  // The list is through: the scan still waits for the data it asked for,
+  // unless stopped.
+  if (listDone && (stopRequested_ || (offlineWaiting_.empty() && offlineRetry_.empty()))) {
     idle();
     Timer2->stop();
     offlineRunning_ = false;
+    offlineWaiting_.clear();
+    offlineRetry_.clear();
+    RestoreChartedUnderlying();
     ShowResults();
     return;
   }
-  const TSymbolRec symbol = SymbolsToScan.GetItem(OfflineIndex)->GetSymbolRec();
-  ++OfflineIndex;
+  if (listDone && offlineRetry_.empty()) return;  // waiting, one tick after another
+  TSymbolRec symbol;
+  const bool retry = !offlineRetry_.empty() && !stopRequested_;
+  if (retry) {
+    symbol = offlineRetry_.front();
+    offlineRetry_.erase(offlineRetry_.begin());
+  } else {
+    symbol = SymbolsToScan.GetItem(OfflineIndex)->GetSymbolRec();
+    ++OfflineIndex;
+  }
   Timer2->stop();  // the step lets events run; no tick may start another inside it
   QApplication::processEvents();
   if (stopRequested_) {
     idle();  // the remaining symbols pass one a tick, unscanned
   } else {
     ScannedOffline.push_back(symbol.Symbol);
+    offlineRetrying_ = retry;
     if (OnOfflineSymbol)
       OnOfflineSymbol(*this, symbol);
     else
       ScanNextSymbolOffline(symbol);
+    offlineRetrying_ = false;
     ShowResults();
   }
   Timer2->start();
@@ -515,7 +547,19 @@ void TfrmOptionScanner::UpdateActionsFor() {
 void TfrmOptionScanner::ScanNextSymbolOffline(const TSymbolRec& symbol) {
   try {
     TUnderlyingAsset* asset = UnderlyingAssets().FindOrCreateAsset(symbol, true, false);
-    if (!asset) return;  // nothing local for it: the symbol passes unscanned
+    if (!asset || asset->Underlyings.Count() == 0) return;  // nothing local for it: the symbol passes unscanned
+    // The visited underlying becomes the current one; the chart stays.
+    CurrentSymbol = symbol;
+    CurrentUnderlying = asset;
+    if (!asset->OptionsLoaded) asset->LoadOptions();
+    // Stale or missing local data is asked for and the symbol waits for it;
+    // once it is in (or the request ended) the symbol is scanned with what is held.
+    if (!offlineRetrying_ && ChainNeedsData(*asset) && RequestUnderlyingData()) {
+      if (std::none_of(offlineWaiting_.begin(), offlineWaiting_.end(),
+                       [&](const TSymbolRec& w) { return SameSymbol(w, symbol); }))
+        offlineWaiting_.push_back(symbol);
+      return;
+    }
     if (!scanner_) scanner_ = std::make_unique<TStrategyScanner>();
     TStrategyScanner& scan = *scanner_;
     scan.ResultLimit = sedtReturn->value();
@@ -523,6 +567,7 @@ void TfrmOptionScanner::ScanNextSymbolOffline(const TSymbolRec& symbol) {
     scan.EntryPriceKind = cbxEntry->currentData().toInt();
     scan.Templates = &ScannerTemplates;
     scan.NaturalIV = ReadProfitLineSettings(ProfitLinesFile()).NaturalIV;
+    scan.PaperTrade().SetModelSettings(KelvarnSettings()->OptionModel());
     scan.Cancelled = false;
     scan.ProcessMessages = [] { QApplication::processEvents(); };
     scan.OnProgress = [this](int, int) { ShowResults(); };
@@ -542,13 +587,15 @@ void TfrmOptionScanner::ScanNextSymbolOffline(const TSymbolRec& symbol) {
       if (f.Name == "AssetVolume" && !FilterCompare(f.Operator, f.Value, asset->GetUnderlyingVolumeAt(symbol, day)))
         return;
     }
+    TSymbolRec full = symbol;
+    if (SymbolsDatabase) SymbolsDatabase->CompleteSymbolRec(full);
     scan.SetAsset(asset);
     if (!TradeMode) {
-      scan.InitialiseOptionList(symbol, &OptionResults, today);
+      scan.InitialiseOptionList(full, &OptionResults, today);
       scan.CollectOptions();
       return;
     }
-    scan.Initialise(symbol, nullptr, &TradeResults, today);
+    scan.Initialise(full, nullptr, &TradeResults, today);
     for (int row = 0; row < vstStrategies->topLevelItemCount() && !stopRequested_; ++row) {
       if (vstStrategies->topLevelItem(row)->checkState(0) != Qt::Checked || !rowTemplates_.count(row)) continue;
       const TStrategyTemplate* t = rowTemplates_[row];

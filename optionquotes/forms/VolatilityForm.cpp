@@ -62,11 +62,6 @@ constexpr int kDecileChart = 0;
 // Pending symbols by code, exchange and occurrence: notifications may carry
 // more of the key.
 std::string KeyOf(const TSymbolRec& s) { return s.Symbol + ";" + s.Exchange + ";" + std::to_string(s.Occurrence); }
-
-int PeriodsOf(const TVolatilityPlot& Plot) {
-  std::int64_t n = 1;
-  return TryStrToInt(Trim(Plot.Periods), n) && n > 0 ? static_cast<int>(n) : 1;
-}
 }  // namespace
 
 std::function<void()>& TfrmVolatility::Beep() {
@@ -475,7 +470,7 @@ void TfrmVolatility::LoadMainSeries() {
 
 TSeriesData* TfrmVolatility::PlotData(TVolatilityPlot& Plot) {
   if (SymbolRec.Symbol.empty()) return nullptr;
-  if (Plot.VolatilityType.empty() || Plot.VolatilityType == kHistoricalVolatilityType) {
+  if (IsHistoricalPlot(Plot)) {
     Plot.SymbolRec = SymbolRec;
     return LoadedSeries(SymbolRec.Symbol);
   }
@@ -515,26 +510,9 @@ void TfrmVolatility::RebuildChart() {
     if (!plot.Enabled) continue;
     TSeriesData* data = PlotData(plot);
     if (!data) continue;
-    std::unique_ptr<TIndicator> ind;
-    if (plot.VolatilityType.empty() || plot.VolatilityType == kHistoricalVolatilityType)
-      ind = std::make_unique<TIHistoricalVolatility>();
-    else
-      ind = std::make_unique<TIMovingAverage>();
-    ind->DisplayName = VolatilityPlotName(plot);
-    if (plot.Index == 0) ind->ShowLabel = false;
-    // A plot's indicator edits its line and period only.
-    ind->PropertyRestrictions = 31;
-    if (TIndicatorParameter* p = ind->Parameters.GetItem(0)) p->Value = PeriodsOf(plot);
-    if (TPlot* first = ind->Plots.GetItem(0)) {
-      first->Color = plot.LineColor;
-      first->SetStyle(plot.LineStyle);
-      first->Weighting = std::max(1, plot.LineWeight);
-    }
-    ind->Color = plot.LineColor;
+    std::unique_ptr<TIndicator> ind = MakePlotIndicator(plot, *data);
     TIndicator* raw = ind.get();
     ind->OnPropertiesChanged = [this, raw](TSeries*) { PeriodChanged(raw); };
-    ind->SetSeriesData(data);
-    ind->Calculate();
     auto decile = std::make_unique<TDecile>();
     if (TPlot* first = ind->Plots.GetItem(0)) decile->CalcFromValues(DecileMonths_, *first);
     Deciles_.push_back(std::move(decile));

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -22,40 +23,24 @@
 #include "indicators/MIVOIndicator.h"
 #include "optionquotes/VolatilityPlots.h"
 #include "optionquotes/forms/OptionScannerForm.h"
+#include "options/UnderlyingAssets.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/DataBar.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/optionquotes/forms/ScannerWindowOpener.h"
+#include "tests/optionquotes/forms/TakingRouter.h"
 #include "tests/shell/PriceDataFixture.h"
 
 namespace mivo::test {
 namespace {
-
-// Takes the requests for the symbols named, as a provider would.
-class TakingRouter : public TRemoteData {
-public:
-  bool ShowExchangeStatus(const std::string&) override { return true; }
-  bool RequestDataOnDemand(const TSymbolRec& r, bool& Requested, std::uint8_t) override {
-    Requested = Takes.count(r.Symbol) > 0;
-    if (Requested) Asked.push_back(r.Symbol);
-    return Requested;
-  }
-  bool RequestData(const TSymbolRec& r, IObserver*, TDateTime, std::int32_t, std::uint8_t) override {
-    Data.push_back(r.Symbol);
-    return true;
-  }
-  std::set<std::string> Takes;
-  std::vector<std::string> Asked;
-  std::vector<std::string> Data;
-};
 
 class OptionScannerChart : public PriceDataFixture {
 protected:
   void SetUp() override {
     PriceDataFixture::SetUp();
     setenv("MIVO_DATA_DIR", dir.Path().string().c_str(), 1);
-    SetRemoteDataFactory([] { return std::make_unique<TakingRouter>(); });
-    router = static_cast<TakingRouter*>(RemoteData());
+    router = TakingRouter::Install();
     router->Takes = {"BHP-IVP"};
     const int today = DayNumber(Today());
     std::map<int, double> closes, ivag, ivc;
@@ -67,6 +52,8 @@ protected:
       ivc[d] = 0.26 + 0.04 * std::cos(d / 18.0);
     }
     lastClose = closes.rbegin()->second;
+    lastDay = closes.rbegin()->first;
+    bars = static_cast<int>(closes.size());
     WriteSecurity(Location("Default"), "BHP", closes);
     WriteSecurity(Location("Default"), "BHP-IVAG", ivag);
     WriteSecurity(Location("Default"), "BHP-IVC", ivc);
@@ -75,15 +62,11 @@ protected:
     AddSymbolRow("BHP", "ASX", "BHP Group");
     AddSymbolRow("NEW", "ASX", "Newly Listed");
     KelvarnSettings()->SetStringTreeSetting(TfrmOptionScanner::kTradeViewSetting, "Default View");
-    RegisterOptionScannerWindow();
-    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
-    frame->resize(1200, 860);
-    frame->show();
-    frame->setEnabled(true);
+    frame = ScannerFrame(dir.Path().string() + "/");
   }
   void TearDown() override {
-    frame.reset();
-    TGlobalForms::UnregisterWindowClass("Trade Finder");
+    CloseScannerFrame(frame);
+    FreeUnderlyingAssets();  // the quotes a test gave the shared underlyings go with it
     unsetenv("MIVO_DATA_DIR");
     PriceDataFixture::TearDown();
   }
@@ -98,8 +81,29 @@ protected:
     return p ? p->SeriesCount() : -1;
   }
 
+  // The shared underlying's quote (date-time, open, high, low, last, volume).
+  static void Quote(const std::string& symbol, TDateTime at, double open, double high, double low, double last,
+                    double volume) {
+    TUnderlyingAsset* a = UnderlyingAssets().FindOrCreateAsset(Rec(symbol), false, false);
+    ASSERT_NE(a, nullptr);
+    ASSERT_GT(a->Underlyings.Count(), 0);
+    auto& q = a->Underlyings.GetUnderlying(0)->QuoteValues;
+    q[0] = at;
+    q[1] = open;
+    q[2] = high;
+    q[3] = low;
+    q[4] = last;
+    q[8] = volume;
+  }
+  int Requests(const std::string& symbol) const {
+    return static_cast<int>(std::count_if(router->Data.begin(), router->Data.end(),
+                                          [&](const TakingRouter::TRequest& r) { return r.Symbol == symbol; }));
+  }
+
   TakingRouter* router = nullptr;
   double lastClose = 0;
+  int lastDay = 0;
+  int bars = 0;
   std::unique_ptr<TfrmMain> frame;
 };
 
@@ -125,6 +129,12 @@ TEST_F(OptionScannerChart, TheUnderlyingIsChartedWithTheFourDefaultPlots) {
     EXPECT_EQ(s->Plots.GetItem(0)->Style, styles[i]) << i;
     EXPECT_EQ(s->ShowLabel, i != 0) << i;  // the base plot has no series label
   }
+  // The program's chart look.
+  TCharter& look = w->chtVolatility->Chart();
+  EXPECT_FALSE(look.DisplayBorder());
+  EXPECT_EQ(look.Color(), clWhite);
+  EXPECT_TRUE(look.AllowSizeWindows);
+  EXPECT_EQ(look.CopyrightString, GlobalProperties()->CopyrightText);
   // Bars in the first pane, the volatility lines in the second.
   EXPECT_EQ(SeriesInPane(w, 0), 1);
   EXPECT_EQ(SeriesInPane(w, 1), 3);
@@ -209,12 +219,12 @@ TEST_F(OptionScannerChart, RefreshQueuesTheSymbolsAndStartWaitsForTheQueue) {
   w->SetSymbol(Rec("BHP"));
   ASSERT_TRUE(w->btnDataOnDemand->isEnabled());
   // Without a local chain the underlying's options are asked for at once.
-  EXPECT_NE(std::find(router->Data.begin(), router->Data.end(), "BHP"), router->Data.end());
+  EXPECT_TRUE(router->Requested("BHP"));
   router->Data.clear();
   w->btnDataOnDemand->trigger();
   EXPECT_FALSE(w->btnStart->isEnabled());
   EXPECT_TRUE(w->btnDataOnDemand->isChecked());
-  EXPECT_NE(std::find(router->Data.begin(), router->Data.end(), "BHP"), router->Data.end());
+  EXPECT_TRUE(router->Requested("BHP"));
   // The queue ends when the provider has answered: Start comes back and Refresh up.
   RemoteData()->Notify(66, "BHP;ASX;1");
   QApplication::processEvents();
@@ -226,6 +236,142 @@ TEST_F(OptionScannerChart, RefreshQueuesTheSymbolsAndStartWaitsForTheQueue) {
   EXPECT_TRUE(w->btnDataOnDemand->isChecked());
   w->Update(203, "BHP;ASX;1");
   EXPECT_FALSE(w->btnDataOnDemand->isChecked());
+}
+
+TEST_F(OptionScannerChart, ANewerQuoteMovesTheLastBarAndOfflineAsksForTheChainSinceIt) {
+  // A quote three days after the last bar: a bar of its own.
+  Quote("BHP", lastDay + 3 + 0.6, lastClose, lastClose * 1.2, lastClose * 0.9, lastClose * 1.1, 5000);
+  TfrmOptionScanner* w = Open();  // the market's first symbol, BHP, is charted online
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->CurrentSymbol.Symbol, "BHP");
+  ASSERT_NE(w->PriceBars(), nullptr);
+  TSeriesData* d = w->PriceBars()->GetSeriesData();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->RecordCount(), bars + 1);
+  d->Last();
+  EXPECT_DOUBLE_EQ(d->GetValueByName("Close"), lastClose * 1.1);
+  EXPECT_DOUBLE_EQ(d->GetValueByName("High"), lastClose * 1.2);
+  EXPECT_EQ(Requests("BHP"), 0);  // online nothing is asked for
+
+  // Offline the chain since the last stored bar is asked for, once.
+  w->chkScanOnline->trigger();
+  w->SetSymbol(Rec("NEW"));
+  router->Data.clear();
+  w->SetSymbol(Rec("BHP"));
+  ASSERT_EQ(Requests("BHP"), 1);
+  EXPECT_EQ(router->Data[0].From, lastDay + 1);
+  EXPECT_EQ(router->Data[0].Receiver, static_cast<IObserver*>(w));
+  EXPECT_TRUE(w->btnDataOnDemand->isChecked());
+
+  // A later quote of the same day widens the bar and moves its close, the
+  // data bar follows; an older one changes nothing.
+  d = w->PriceBars()->GetSeriesData();
+  Quote("BHP", lastDay + 3 + 0.7, lastClose, lastClose * 1.3, lastClose * 0.8, lastClose * 1.25, 7000);
+  w->Update(62, "BHP;ASX;1");
+  EXPECT_EQ(d->RecordCount(), bars + 1);
+  d->Last();
+  EXPECT_DOUBLE_EQ(d->GetValueByName("Close"), lastClose * 1.25);
+  EXPECT_DOUBLE_EQ(d->GetValueByName("High"), lastClose * 1.3);
+  EXPECT_DOUBLE_EQ(d->GetValueByName("Low"), lastClose * 0.8);
+  EXPECT_TRUE(w->Databar1->CellLabel(dvLast)->text().contains(QString::number(lastClose * 1.25, 'f', 2)))
+      << w->Databar1->CellLabel(dvLast)->text().toStdString();
+  Quote("BHP", lastDay - 2 + 0.5, 1, 900, 1, 800, 1);
+  w->Update(62, "BHP;ASX;1");
+  d->Last();
+  EXPECT_EQ(d->RecordCount(), bars + 1);
+  EXPECT_DOUBLE_EQ(d->GetValueByName("Close"), lastClose * 1.25);
+}
+
+TEST_F(OptionScannerChart, AnOfflineScanAsksForStaleDataAndScansTheSymbolOnceItHasCome) {
+  TfrmOptionScanner* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->chkScanOnline->trigger();  // offline
+  ASSERT_EQ(w->SymbolsToScan.Count(), 2);  // the market's BHP and NEW
+  const int charted = w->ChartSeriesCount();
+  w->Timer2->setInterval(24 * 3600 * 1000);  // the test's ticks only
+  router->Data.clear();
+  w->StartOfflineScan();
+  // Neither holds a local chain: each step asks for its data and the symbol waits.
+  w->OfflineStep();
+  EXPECT_EQ(Requests("BHP"), 1);
+  EXPECT_EQ(router->Data.back().From, lastDay + 1);  // from its own last bar
+  w->OfflineStep();
+  EXPECT_EQ(Requests("NEW"), 1);
+  EXPECT_EQ(router->Data.back().From, 0);  // nothing stored: from the start
+  EXPECT_EQ(router->Data.back().Receiver, static_cast<IObserver*>(w));
+  ASSERT_EQ(w->WaitingOffline().size(), 2u);
+  // The visited symbol is current, the chart stays with the charted one.
+  EXPECT_EQ(w->CurrentSymbol.Symbol, "NEW");
+  EXPECT_EQ(w->PriceSymbol().Symbol, "BHP");
+  EXPECT_EQ(w->ChartSeriesCount(), charted);
+  // The list is through; the scan waits for the data it asked for.
+  w->OfflineStep();
+  EXPECT_TRUE(w->OfflineRunning());
+  EXPECT_TRUE(w->Timer2->isActive());
+  EXPECT_EQ(w->ScannedOffline, (std::vector<std::string>{"BHP", "NEW"}));
+  // A notification for a symbol it does not wait for changes nothing.
+  w->Update(203, "XYZ;ASX;1");
+  w->OfflineStep();
+  EXPECT_EQ(w->ScannedOffline.size(), 2u);
+  // BHP's chain came: BHP is scanned once more, without asking again.
+  w->Update(203, "BHP;ASX;1");
+  w->OfflineStep();
+  EXPECT_EQ(w->ScannedOffline, (std::vector<std::string>{"BHP", "NEW", "BHP"}));
+  EXPECT_EQ(Requests("BHP"), 1);
+  // NEW's request ended without options: scanned with what is held, then the scan ends.
+  w->Update(205, "NEW;ASX;1");
+  w->OfflineStep();
+  EXPECT_EQ(w->ScannedOffline.back(), "NEW");
+  EXPECT_EQ(Requests("NEW"), 1);
+  EXPECT_TRUE(w->WaitingOffline().empty());
+  w->OfflineStep();
+  EXPECT_FALSE(w->OfflineRunning());
+  EXPECT_FALSE(w->Timer2->isActive());
+  EXPECT_TRUE(w->btnStart->isVisible());
+  // The charted underlying is current again, and the chart's orders are for it.
+  EXPECT_EQ(w->CurrentSymbol.Symbol, "BHP");
+  std::vector<TTradeItemArray> orders;
+  FrameCommandHooks().PlaceTrade = [&](const TTradeItemArray& items) { orders.push_back(items); };
+  TCharter& c = w->chtVolatility->Chart();
+  c.OnTradeRequest(&c, true);
+  FrameCommandHooks().PlaceTrade = nullptr;
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0][0].Symbol.Symbol, "BHP");
+
+  // Stop ends the wait at the next step.
+  w->StartOfflineScan();
+  w->OfflineStep();
+  w->OfflineStep();
+  ASSERT_FALSE(w->WaitingOffline().empty());
+  w->btnStop->trigger();
+  w->OfflineStep();
+  EXPECT_FALSE(w->OfflineRunning());
+  EXPECT_TRUE(w->WaitingOffline().empty());
+  EXPECT_TRUE(w->btnStart->isVisible());
+}
+
+TEST_F(OptionScannerChart, OfflineTheChainIsAskedForOnceTheRequestedPricesHaveCome) {
+  router->Takes.insert("NEW");
+  TfrmOptionScanner* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->chkScanOnline->trigger();  // offline
+  router->Data.clear();
+  w->SetSymbol(Rec("NEW"));
+  ASSERT_EQ(w->PendingSymbols().size(), 1u);
+  EXPECT_EQ(Requests("NEW"), 0);  // the prices first
+  std::map<int, double> closes;
+  for (int d = lastDay - 30; d <= lastDay; ++d)
+    if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7) closes[d] = 12 + (d % 3) * 0.1;
+  // The provider stores what arrived; the database reads its folders afresh.
+  WriteSecurity(Location("Default"), "NEW", closes);
+  TGlobalFunctions::DefaultDatabase(true)->FreeDirectories();
+  router->Takes.erase("NEW");
+  w->Update(60, "NEW;ASX;1");
+  ASSERT_NE(w->PriceBars(), nullptr);
+  EXPECT_EQ(w->PriceBars()->GetSeriesData()->RecordCount(), static_cast<int>(closes.size()));
+  ASSERT_EQ(Requests("NEW"), 1);
+  EXPECT_EQ(router->Data.back().From, lastDay + 1);
+  EXPECT_TRUE(w->btnDataOnDemand->isChecked());
 }
 
 }  // namespace

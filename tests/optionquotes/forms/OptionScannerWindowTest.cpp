@@ -175,15 +175,10 @@ protected:
     dispatcher.SetWakeUp([] {
       QMetaObject::invokeMethod(qApp, [] { TMainThreadDispatcher::Instance().ProcessPending(); }, Qt::QueuedConnection);
     });
-    RegisterOptionScannerWindow();
-    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
-    frame->resize(1200, 860);
-    frame->show();
-    frame->setEnabled(true);
+    frame = ScannerFrame(dir.Path().string() + "/");
   }
   void TearDown() override {
-    frame.reset();
-    TGlobalForms::UnregisterWindowClass("Trade Finder");
+    CloseScannerFrame(frame);
     TMainThreadDispatcher::Instance().SetWakeUp({});
     TMainThreadDispatcher::Instance().ProcessPending();
     MainDatabase = oldMain;
@@ -212,6 +207,14 @@ protected:
     if (!w) return nullptr;
     Choose(w->cbxCountry, "Australia");
     w->vstStrategies->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    return w;
+  }
+  // A new option scan of the Australian market.
+  TfrmOptionScanner* OpenForAustralianOptions() {
+    TfrmOptionScanner* w = OpenFromMenu();
+    if (!w) return nullptr;
+    w->rbtnOptions->click();
+    Choose(w->cbxCountry, "Australia");
     return w;
   }
   // A grid's cell by its column's caption.
@@ -1651,10 +1654,8 @@ const char* const kThreeOptions =
     "<r><s>BHPX</s><e>ASX</e><y>BHP;ASX;1;Stock</y><t>46</t><n>20240328</n><g>1</g></r></options>";
 
 TEST_F(OptionScannerWindow, AnOptionIsStoredBeforeItsOrderOrInformationAndNotActedOnOtherwise) {
-  TfrmOptionScanner* w = OpenFromMenu();
+  TfrmOptionScanner* w = OpenForAustralianOptions();
   ASSERT_NE(w, nullptr);
-  w->rbtnOptions->click();
-  Choose(w->cbxCountry, "Australia");
   RunScan(w, kThreeOptions);
   QTreeWidget* g = w->vstOptionScanResults;
   ASSERT_EQ(g->topLevelItemCount(), 3);
@@ -1732,10 +1733,8 @@ void ClickHeader(QTreeWidget* g, const QString& caption) {
 }
 
 TEST_F(OptionScannerWindow, HeaderClicksSortBothGridsAndANewScanKeepsTheOrder) {
-  TfrmOptionScanner* w = OpenFromMenu();
+  TfrmOptionScanner* w = OpenForAustralianOptions();
   ASSERT_NE(w, nullptr);
-  w->rbtnOptions->click();
-  Choose(w->cbxCountry, "Australia");
   RunScan(w, kThreeOptions);
   QTreeWidget* g = w->vstOptionScanResults;
   auto strikes = [&] {

@@ -44,6 +44,7 @@
 #include "shell/forms/DataWindowForm.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
+#include "tests/optionquotes/forms/TakingRouter.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/WhenModal.h"
@@ -51,37 +52,12 @@
 namespace mivo::test {
 namespace {
 
-// Takes requests for the symbols named, as a provider would.
-class AskingRouter : public TRemoteData {
-public:
-  bool ShowExchangeStatus(const std::string&) override { return true; }
-  bool RequestDataOnDemand(const TSymbolRec& r, bool& Requested, std::uint8_t) override {
-    Requested = Takes.count(r.Symbol) > 0;
-    if (Requested) Asked.push_back(r.Symbol);
-    return Requested;
-  }
-  bool RequestData(const TSymbolRec& r, IObserver*, TDateTime from, std::int32_t flags, std::uint8_t period) override {
-    Data.push_back({r.Symbol, from, flags, period});
-    return true;
-  }
-  struct TRequest {
-    std::string Symbol;
-    TDateTime From;
-    std::int32_t Flags;
-    int Period;
-  };
-  std::set<std::string> Takes;
-  std::vector<std::string> Asked;
-  std::vector<TRequest> Data;
-};
-
 class VolatilityChartTest : public PriceDataFixture {
 protected:
   void SetUp() override {
     PriceDataFixture::SetUp();
     setenv("MIVO_DATA_DIR", dir.Path().string().c_str(), 1);
-    SetRemoteDataFactory([] { return std::make_unique<AskingRouter>(); });
-    router = static_cast<AskingRouter*>(RemoteData());
+    router = TakingRouter::Install();
     // Weekdays of the last 400 days up to today.
     const int today = DayNumber(Today());
     for (int d = today - 400; d <= today; ++d) {
@@ -154,7 +130,7 @@ protected:
   }
   TSymbolRec Bhp() const { return Rec("BHP"); }
 
-  AskingRouter* router = nullptr;
+  TakingRouter* router = nullptr;
   std::map<int, double> closes, ivag, iv30;
   std::unique_ptr<TfrmMain> frame;
   int beeps = 0;
