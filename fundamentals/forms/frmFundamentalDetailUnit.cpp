@@ -264,11 +264,11 @@ QWidget* TfrmFundamentalDetail::BuildOverview() {
   QWidget* quote = OverviewSlot(frames.QuoteDetail, "QuoteDetailFrame", "Quote Detail", QuoteDetailFrame_);
   quote->setFixedHeight(165);
   left->addWidget(quote);
-  FundKeyFrame_ = new TSorvaneFundKeyFrame;
+  FundKeyFrame_ = new TSorvaneFundKeyFrame(page);
   FundKeyFrame_->setObjectName("FundKeyFrame");
   FundKeyFrame_->SetLayout(false);
   FundKeyFrame_->setFixedHeight(217);
-  left->addWidget(Group(page, "Fundamentals", FundKeyFrame_));
+  left->addWidget(FundKeyFrame_);
   left->addWidget(OverviewSlot(frames.KeyChart, "FrameKeyChart", "Chart", KeyChartFrame_), 1);
   auto* right = new QVBoxLayout;
   right->addWidget(OverviewSlot(frames.News, "NewsFrame", "News Headlines", NewsFrame_), 1);

@@ -175,6 +175,7 @@ TEST_F(DetailWindow, EveryFundamentalsCommandOpensItsPageForTheStock) {
     EXPECT_EQ(w->Pages()->currentIndex(), page);
     EXPECT_EQ(w->HelpContext(), TfrmFundamentalDetail::kHelpContexts[page]);
     EXPECT_EQ(frame->CurrentWindow, w);
+    w->parentWidget()->resize(1220, 780);
     QApplication::processEvents();
     KeepWidgetPicture(*w, std::string("fundamental-detail-") + names[page] + ".png");
   }
@@ -395,6 +396,8 @@ TEST_F(DetailWindow, ComparisonSymbolsAreRequestedAndCompletedThroughTheQueue) {
   queue.ProcessNext();
   EXPECT_EQ(Listed(page), (QStringList{"BHP|BHP GROUP|10", "NEW|NEW CO|30"}));
   EXPECT_EQ(page->Sheet()->ComparisonIssuers(), (std::vector<int>{10, 30}));
+  w->parentWidget()->resize(1220, 780);
+  QApplication::processEvents();
   KeepWidgetPicture(*w, "fundamental-detail-comparison-sheet.png");
   }
 
