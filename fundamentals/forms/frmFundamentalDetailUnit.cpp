@@ -117,6 +117,21 @@ QWidget* HeadedFrame(QWidget* Parent, const char* Header, const char* Name, TFun
   return w;
 }
 
+// A page of a narrow column of lists beside a wide frame: the page, its
+// column (laid out top to bottom) and the splitter that takes the frame.
+QWidget* SidePage(int LeftWidth, QWidget*& Left, QVBoxLayout*& Column, QSplitter*& Split) {
+  auto* page = new QWidget;
+  auto* h = new QHBoxLayout(page);
+  h->setContentsMargins(0, 0, 0, 0);
+  Split = new QSplitter(Qt::Horizontal, page);
+  h->addWidget(Split);
+  Left = new QWidget(Split);
+  Left->setMaximumWidth(LeftWidth);
+  Column = new QVBoxLayout(Left);
+  Column->setContentsMargins(2, 2, 2, 2);
+  return page;
+}
+
 // The event-type list: odd rows on white, the selected row on the window's
 // selection colour, black text two pixels in.
 class TEventTypeDelegate : public QStyledItemDelegate {
@@ -279,15 +294,10 @@ QWidget* TfrmFundamentalDetail::BuildOverview() {
 }
 
 QWidget* TfrmFundamentalDetail::BuildReportedData() {
-  auto* page = new QWidget;
-  auto* h = new QHBoxLayout(page);
-  h->setContentsMargins(0, 0, 0, 0);
-  auto* split = new QSplitter(Qt::Horizontal, page);
-  h->addWidget(split);
-  auto* left = new QWidget(split);
-  left->setMaximumWidth(280);
-  auto* lv = new QVBoxLayout(left);
-  lv->setContentsMargins(2, 2, 2, 2);
+  QWidget* left;
+  QVBoxLayout* lv;
+  QSplitter* split;
+  QWidget* page = SidePage(280, left, lv, split);
   grdRawData_ = MakeGrid(left, "grdRawData", rawModel_, &mdRawData_, {{"ItemName", "Item", {}}});
   grdRawData_->horizontalHeader()->hide();
   lv->addWidget(Group(left, "Reported Items", grdRawData_), 1);
@@ -299,15 +309,10 @@ QWidget* TfrmFundamentalDetail::BuildReportedData() {
 }
 
 QWidget* TfrmFundamentalDetail::BuildRatios() {
-  auto* page = new QWidget;
-  auto* h = new QHBoxLayout(page);
-  h->setContentsMargins(0, 0, 0, 0);
-  auto* split = new QSplitter(Qt::Horizontal, page);
-  h->addWidget(split);
-  auto* left = new QWidget(split);
-  left->setMaximumWidth(280);
-  auto* lv = new QVBoxLayout(left);
-  lv->setContentsMargins(2, 2, 2, 2);
+  QWidget* left;
+  QVBoxLayout* lv;
+  QSplitter* split;
+  QWidget* page = SidePage(280, left, lv, split);
   grdRatioGroup_ = MakeGrid(left, "grdRatioGroup", groupModel_, &mdRatioGroup_, {{"RatioGroupName", "Group", {}}});
   grdRatioGroup_->horizontalHeader()->hide();
   grdRatioItem_ = MakeGrid(left, "grdRatioItem", ratioModel_, &mdRatioItem_, {{"ItemName", "Ratio", {}}});
@@ -330,15 +335,10 @@ QWidget* TfrmFundamentalDetail::BuildRatios() {
 }
 
 QWidget* TfrmFundamentalDetail::BuildEvents() {
-  auto* page = new QWidget;
-  auto* h = new QHBoxLayout(page);
-  h->setContentsMargins(0, 0, 0, 0);
-  auto* split = new QSplitter(Qt::Horizontal, page);
-  h->addWidget(split);
-  auto* left = new QWidget(split);
-  left->setMaximumWidth(240);
-  auto* lv = new QVBoxLayout(left);
-  lv->setContentsMargins(2, 2, 2, 2);
+  QWidget* left;
+  QVBoxLayout* lv;
+  QSplitter* split;
+  QWidget* page = SidePage(240, left, lv, split);
   clbEventTypes_ = new QListWidget(left);
   clbEventTypes_->setObjectName("clbEventTypes");
   clbEventTypes_->setItemDelegate(new TEventTypeDelegate(clbEventTypes_));

@@ -35,8 +35,7 @@ protected:
     AddSymbolRow("NEW", "ASX", "New Co");
     fund.SetUp();
     fund.Run(kBhpFigures);
-    fund.Run("insert into tblSecurityIssuers values (20, 'Rio', 1, 'A12', 1, 'AUS', 1);"
-             "insert into tblSecuritySymbols values (101, 5, 'RIO', 0, 2, 20, 'RIO', 1);");
+    fund.Run(kRioIssuer);
     data.SetSymbol(Rec("BHP"));
     page.SetData(&data);
     page.resize(900, 500);
@@ -64,11 +63,7 @@ protected:
   }
   // "Add" with the symbol typed into "Enter Symbol".
   void Add(const std::string& Symbol) {
-    OnNextModal([Symbol](QDialog* d) {
-      d->findChild<QLineEdit*>("edSymbol")->setText(QString::fromStdString(Symbol));
-      QApplication::processEvents();
-      d->findChild<QPushButton*>("btnOK")->click();
-    });
+    AnswerEnterSymbol(Symbol);
     page.findChild<QPushButton*>("btnAddSymbol")->click();
   }
   FundDb fund;

@@ -77,8 +77,7 @@ protected:
     fund.SetUp();
     fund.Run(kBhpFigures);
     fund.Run(kDetailFigures);
-    fund.Run("insert into tblSecurityIssuers values (20, 'Rio', 1, 'A12', 1, 'AUS', 1);"
-             "insert into tblSecuritySymbols values (101, 5, 'RIO', 0, 2, 20, 'RIO', 1);");
+    fund.Run(kRioIssuer);
     // No question about remote servers unless a test asks for one.
     KelvarnSettings()->SetOldFundDataUpdateType(duNone);
     RegisterFundamentalDetail();
@@ -115,13 +114,7 @@ protected:
   TfrmFundamentalDetail* OpenFromMenu(const char* Command, const std::string& Symbol) {
     std::string title;
     bool kinds = true;
-    OnNextModal([&](QDialog* d) {
-      title = d->windowTitle().toStdString();
-      kinds = d->findChild<QWidget*>("rbPriceData")->isVisibleTo(d);
-      d->findChild<QLineEdit*>("edSymbol")->setText(QString::fromStdString(Symbol));
-      QApplication::processEvents();
-      d->findChild<QPushButton*>("btnOK")->click();
-    });
+    AnswerEnterSymbol(Symbol, &title, &kinds);
     QAction* action = frame->findChild<QAction*>(Command);
     EXPECT_NE(action, nullptr) << Command;
     if (!action) return nullptr;
@@ -365,11 +358,7 @@ TEST_F(DetailWindow, ComparisonSymbolsAreRequestedAndCompletedThroughTheQueue) {
   ASSERT_NE(w, nullptr);
   TFundamentalComparisonPage* page = w->Comparison();
   auto add = [&](const char* Symbol) {
-    OnNextModal([Symbol](QDialog* d) {
-      d->findChild<QLineEdit*>("edSymbol")->setText(Symbol);
-      QApplication::processEvents();
-      d->findChild<QPushButton*>("btnOK")->click();
-    });
+    AnswerEnterSymbol(Symbol);
     page->findChild<QPushButton*>("btnAddSymbol")->click();
   };
   // Offline, a stock without issuer data is refused.
