@@ -35,7 +35,7 @@
 #include "tests/fundamentals/FrameTestSupport.h"
 #include "tests/fundamentals/FundFixture.h"
 #include "tests/fundamentals/FundamentalsRouter.h"
-#include "tests/shell/PriceDataFixture.h"
+#include "tests/fundamentals/StocksFixture.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/WhenModal.h"
 
@@ -65,19 +65,11 @@ insert into tblStreetEvents (EventID, IssuerId, TickerSymbol, IssuerName, Countr
 const char* const kCommands[] = {"btnStockOverview", "mnuExpertsAnalysis", "mnuFundFinStat", "mnuReportedData",
                                  "mnuFundRationAnalysis", "mnuFundComparison", "mnuStreetEventSymbol"};
 
-class DetailWindow : public PriceDataFixture {
+class DetailWindow : public StocksFixture {
 protected:
   void SetUp() override {
-    PriceDataFixture::SetUp();
-    WriteSecurity(Location("Default"), "BHP", {{45300, 10}});
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
-    AddSymbolRow("BHP", "ASX", "BHP Group");
-    AddSymbolRow("RIO", "ASX", "Rio Tinto");
-    AddSymbolRow("NEW", "ASX", "New Co");
-    fund.SetUp();
-    fund.Run(kBhpFigures);
+    StocksFixture::SetUp();
     fund.Run(kDetailFigures);
-    fund.Run(kRioIssuer);
     // No question about remote servers unless a test asks for one.
     KelvarnSettings()->SetOldFundDataUpdateType(duNone);
     RegisterFundamentalDetail();
@@ -93,16 +85,7 @@ protected:
     for (int page = 0; page < TfrmFundamentalDetail::kPageCount; ++page)
       UnregisterDialogClass("TfrmFundamentalPage:" + std::to_string(page));
     TFundamentalData::AskHook = nullptr;
-    fund.TearDown();
-    PriceDataFixture::TearDown();
-  }
-  static TSymbolRec Rec(const std::string& Symbol) {
-    TSymbolRec r;
-    r.Symbol = Symbol;
-    r.Exchange = "ASX";
-    r.Occurrence = 1;
-    r.Instrument = "Stock";
-    return r;
+    StocksFixture::TearDown();
   }
   std::vector<TfrmFundamentalDetail*> Windows() const {
     std::vector<TfrmFundamentalDetail*> out;
@@ -142,7 +125,6 @@ protected:
     }
     return out;
   }
-  FundDb fund;
   std::unique_ptr<TfrmMain> frame;
 };
 
