@@ -20,6 +20,7 @@
 
 #include "base/DateTime.h"
 #include "fundamentals/FundamentalDataModule.h"
+#include "fundamentals/forms/FundamentalOverviewNews.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "fundamentals/forms/frameFundamentalComparison.h"
 #include "fundamentals/forms/frameFundamentalCriteria.h"
@@ -85,6 +86,7 @@ protected:
     for (int page = 0; page < TfrmFundamentalDetail::kPageCount; ++page)
       UnregisterDialogClass("TfrmFundamentalPage:" + std::to_string(page));
     TFundamentalData::AskHook = nullptr;
+    FundamentalOverviewFrames() = TFundamentalOverviewFrames();
     StocksFixture::TearDown();
   }
   std::vector<TfrmFundamentalDetail*> Windows() const {
@@ -412,6 +414,21 @@ TEST_F(DetailWindow, TheScanResultsCompareCommandAddsKnownStocksOnce) {
   // The menu's "Company Comparison" for the same stock finds the same window.
   EXPECT_EQ(OpenFromMenu("mnuFundComparison", "BHP"), w);
   EXPECT_EQ(Windows().size(), 1u);
+}
+
+TEST_F(DetailWindow, TheProgramsOverviewHoldsTheHeadlinesAndArticles) {
+  // What the program installs: the start pages' headline and article lists.
+  InstallFundamentalOverviewNews();
+  TfrmFundamentalDetail* w = OpenFromMenu("btnStockOverview", "BHP");
+  ASSERT_NE(w, nullptr);
+  auto* news = w->findChild<TSorvaneNewsFrame*>("NewsFrame");
+  ASSERT_NE(news, nullptr);
+  EXPECT_NE(w->findChild<TArticlesListingFrame*>("ArticlesListingFrame"), nullptr);
+  // The quote detail and the key chart stay empty panels until their frames are given.
+  EXPECT_EQ(QString(w->findChild<QWidget*>("QuoteDetailFrame")->metaObject()->className()), "QWidget");
+  EXPECT_EQ(QString(w->findChild<QWidget*>("FrameKeyChart")->metaObject()->className()), "QWidget");
+  frame->CloseAllChildren();
+  QApplication::processEvents();
 }
 
 }  // namespace
