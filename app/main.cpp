@@ -18,6 +18,7 @@
 #include "fundamentals/FundamentalDataClassUnit.h"
 #include "fundamentals/FundamentalDataModule.h"
 #include "fundamentals/FundamentalDatabase.h"
+#include "fundamentals/forms/FundamentalOverviewNews.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "fundamentals/forms/ValueCalculatorForm.h"
@@ -333,6 +334,11 @@ int main(int argc, char** argv) {
   mivo::RegisterSquareOf9Calculator();
   mivo::RegisterSelectEditSecurityDialogs();
   mivo::RegisterValueCalculator();
+  // The fundamental detail window ("Fundamental") and the frame's page
+  // commands; its overview's quote detail and key chart slots are filled by
+  // the start pages' frames (FundamentalOverviewFrames()).
+  mivo::RegisterFundamentalDetail();
+  mivo::InstallFundamentalOverviewNews();
   // "FX Calculator" and "FX Pairs".
   mivo::RegisterFXCalculator();
   mivo::RegisterFXPairsWindow();

@@ -582,6 +582,14 @@ void TMainCommands::BuildCommands() {
   });
   Add("actQuorvel", "Quorvel", 0, open(86, "Chart", "Quorvel"));
   Add("actViewNorvessaStartPage", "Norvessa Start Page", 0, nothing);
+  // "Enter Symbol", then the fundamental detail window on the item's page.
+  Add("btnStockOverview", "Stock Overview", 0, dialog("TfrmFundamentalPage:0"));
+  Add("mnuExpertsAnalysis", "Experts Analysis", 0, dialog("TfrmFundamentalPage:1"));
+  Add("mnuFundFinStat", "Financial Statements", 0, dialog("TfrmFundamentalPage:2"));
+  Add("mnuReportedData", "Reported Data", 0, dialog("TfrmFundamentalPage:3"));
+  Add("mnuFundRationAnalysis", "Ratio Analysis", 0, dialog("TfrmFundamentalPage:4"));
+  Add("mnuFundComparison", "Company Comparison", 0, dialog("TfrmFundamentalPage:5"));
+  Add("mnuStreetEventSymbol", "Street Events", 0, dialog("TfrmFundamentalPage:6"));
   Add("mnuFundEvent", "Market Events Calendar", 0, open(52, "Events Calendar", "Brenlow (Street Events)"));
   Add("mnuItem2", "Company Profile", 0, open(0, "Detail Page", "Detail Page"));
   Add("mitmNewPositions", "New Position", 0, open(84, "Positions", " Positions"));
@@ -886,7 +894,10 @@ void TMainCommands::BuildBars() {
       {"btnPortfolio", "Portfolio", {"mitmPortfolioManager", "mitmReportManager", "mitmBrokerAccounts"}},
       {"btnSystems", "Systems", {"mitmSystemBuilderNew", "mitmSystemBuilderOpen", "|", "mitmSystemStopNew",
                                  "mitmSystemStopOpen"}},
-      {"btnFundamental", "Fundamental", {"actFundamentalStart", "mnuFundEvent", "mnuItem2"}},
+      {"btnFundamental", "Fundamental", {"actFundamentalStart", "btnStockOverview", "mnuExpertsAnalysis",
+                                         "mnuFundFinStat", "mnuReportedData", "mnuFundRationAnalysis",
+                                         "mnuFundComparison", "mnuStreetEventSymbol", "|", "mnuFundEvent",
+                                         "mnuItem2"}},
       {"btnFuturesFX", "Futures/FX", {"actForexFutures", "btnInterMarket", "btnInterEconomy", "btnEconomicCalendar",
                                       "btnFXPairs", "btnFuturesResearch"}},
       {"btnBroking", "Broking", {"acBrokerBuy", "acBrokerSell", "|", "actAccountInfo", "actBrokingManager"}},

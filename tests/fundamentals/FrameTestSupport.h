@@ -1,7 +1,10 @@
 #pragma once
 // Mouse clicks and pictures for the fundamental frame tests.
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 #include <string>
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/WhenModal.h"
 
 namespace mivo::test {
 
@@ -25,6 +29,18 @@ inline void ClickAt(QWidget* W, QPointF At = QPointF(3, 3)) {
 inline void ClickCell(QTableView* Grid, int Row, int Column) {
   QApplication::processEvents();
   ClickAt(Grid->viewport(), Grid->visualRect(Grid->model()->index(Row, Column)).center());
+}
+
+// The next "Enter Symbol" answered as a user does: the symbol typed, OK.
+// Title gets the dialog's title, Kinds whether its data-kind choice shows.
+inline void AnswerEnterSymbol(const std::string& Symbol, std::string* Title = nullptr, bool* Kinds = nullptr) {
+  OnNextModal([=](QDialog* d) {
+    if (Title) *Title = d->windowTitle().toStdString();
+    if (Kinds) *Kinds = d->findChild<QWidget*>("rbPriceData")->isVisibleTo(d);
+    d->findChild<QLineEdit*>("edSymbol")->setText(QString::fromStdString(Symbol));
+    QApplication::processEvents();
+    d->findChild<QPushButton*>("btnOK")->click();
+  });
 }
 
 // The widget as the screen shows it, kept under the name when pictures are kept.

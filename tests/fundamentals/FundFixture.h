@@ -38,6 +38,10 @@ insert into tblAnalysisCriterias values (1, 1, 'Growth', '%CRITERIA% is %VALUE% 
 insert into tblAnalysisData values (10, 46000.0, 1, 1234567.0, 0, 2), (10, 46000.0, 2, 3.0, 0, 1);
 )";
 
+// A second issuer: RIO on ASX, issuer 20, without figures.
+inline const char* kRioIssuer = "insert into tblSecurityIssuers values (20, 'Rio', 1, 'A12', 1, 'AUS', 1);"
+                                "insert into tblSecuritySymbols values (101, 5, 'RIO', 0, 2, 20, 'RIO', 1);";
+
 // Annual years 2019, 2022, 2024 (reports 11-13) and the current period
 // (report 17): EPS, DPS, payout, P/E, ROE, equity and shares.
 inline const char* kCalculatorFigures = R"(

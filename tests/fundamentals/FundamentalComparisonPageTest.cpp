@@ -17,42 +17,21 @@
 #include "tests/fundamentals/FrameTestSupport.h"
 #include "tests/fundamentals/FundFixture.h"
 #include "tests/fundamentals/FundamentalsRouter.h"
-#include "tests/shell/PriceDataFixture.h"
+#include "tests/fundamentals/StocksFixture.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/WhenModal.h"
 
 namespace mivo::test {
 namespace {
 
-class ComparisonPage : public PriceDataFixture {
+class ComparisonPage : public StocksFixture {
 protected:
   void SetUp() override {
-    PriceDataFixture::SetUp();
-    WriteSecurity(Location("Default"), "BHP", {{45300, 10}});
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
-    AddSymbolRow("BHP", "ASX", "BHP Group");
-    AddSymbolRow("RIO", "ASX", "Rio Tinto");
-    AddSymbolRow("NEW", "ASX", "New Co");
-    fund.SetUp();
-    fund.Run(kBhpFigures);
-    fund.Run("insert into tblSecurityIssuers values (20, 'Rio', 1, 'A12', 1, 'AUS', 1);"
-             "insert into tblSecuritySymbols values (101, 5, 'RIO', 0, 2, 20, 'RIO', 1);");
+    StocksFixture::SetUp();
     data.SetSymbol(Rec("BHP"));
     page.SetData(&data);
     page.resize(900, 500);
     page.show();
-  }
-  void TearDown() override {
-    fund.TearDown();
-    PriceDataFixture::TearDown();
-  }
-  static TSymbolRec Rec(const std::string& Symbol) {
-    TSymbolRec r;
-    r.Symbol = Symbol;
-    r.Exchange = "ASX";
-    r.Occurrence = 1;
-    r.Instrument = "Stock";
-    return r;
   }
   std::vector<std::string> Listed() const {
     std::vector<std::string> out;
@@ -64,14 +43,9 @@ protected:
   }
   // "Add" with the symbol typed into "Enter Symbol".
   void Add(const std::string& Symbol) {
-    OnNextModal([Symbol](QDialog* d) {
-      d->findChild<QLineEdit*>("edSymbol")->setText(QString::fromStdString(Symbol));
-      QApplication::processEvents();
-      d->findChild<QPushButton*>("btnOK")->click();
-    });
+    AnswerEnterSymbol(Symbol);
     page.findChild<QPushButton*>("btnAddSymbol")->click();
   }
-  FundDb fund;
   TFundamentalData data;
   TFundamentalComparisonPage page;
 };

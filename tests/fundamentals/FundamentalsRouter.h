@@ -14,13 +14,17 @@ namespace mivo::test {
 class FundamentalsRouter : public TRemoteData {
 public:
   bool IsOnline() override { return true; }
-  void RequestFundamentals(const TSymbolRec& Symbol, std::int32_t, std::int32_t, std::int32_t CallType) override {
+  void RequestFundamentals(const TSymbolRec& Symbol, std::int32_t From, std::int32_t Months,
+                           std::int32_t CallType) override {
     requests.push_back(Symbol.Symbol + " " + std::to_string(CallType));
+    details.push_back(requests.back() + " from " + std::to_string(From) + " months " + std::to_string(Months));
   }
   void RequestValueCalculatorData(const TSymbolRec& Symbol) override {
     requests.push_back(Symbol.Symbol + " calculator");
   }
   std::vector<std::string> requests;
+  // The same with the start day and the length: "BHP 2 from -1 months 60".
+  std::vector<std::string> details;
 };
 
 class UseFundamentalsRouter {

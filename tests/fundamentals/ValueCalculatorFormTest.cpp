@@ -61,13 +61,7 @@ protected:
   TfrmValueCalculator* OpenFromMenu(const std::string& Symbol) {
     std::string title;
     bool kinds = true;
-    OnNextModal([&](QDialog* d) {
-      title = d->windowTitle().toStdString();
-      kinds = d->findChild<QWidget*>("rbPriceData")->isVisibleTo(d);
-      d->findChild<QLineEdit*>("edSymbol")->setText(QString::fromStdString(Symbol));
-      QApplication::processEvents();
-      d->findChild<QPushButton*>("btnOK")->click();
-    });
+    AnswerEnterSymbol(Symbol, &title, &kinds);
     frame->findChild<QAction*>("actValueCalculator")->trigger();
     EXPECT_EQ(title, "Enter Symbol");
     EXPECT_FALSE(kinds);

@@ -1,0 +1,4 @@
+# The fundamental detail window with its seven pages, and its openers.
+set(MIVO_QT ON)
+list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../frmFundamentalDetailUnit.cpp)
+list(APPEND MIVO_DEPS mivo_chartwindows_forms mivo_shell_forms mivo_settings Qt6::Widgets)

@@ -1,0 +1,6 @@
+# The fundamental detail window from the main frame's commands and the openers.
+mivo_test(test_fundamentals_detail_window QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/CommandsTestMain.cpp FundamentalDetailWindowTest.cpp FundFixture.h StocksFixture.h
+  FundamentalsRouter.h FrameTestSupport.h
+  LIBS mivo_fundamentals_forms mivo_startpage_forms mivo_shell_forms mivo_shell mivo_database mivo_scanner SQLite::SQLite3)
+add_dependencies(test_fundamentals_detail_window Gravelle mivo_shell_browser)
