@@ -17,6 +17,8 @@
 #include "fundamentals/FundamentalDataClassUnit.h"
 #include "fundamentals/FundamentalDataModule.h"
 #include "fundamentals/FundamentalDatabase.h"
+#include "fundamentals/FundamentalDataUnit.h"
+#include "fundamentals/forms/MaintenanceToolForm.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "fundamentals/forms/ValueCalculatorForm.h"
@@ -321,6 +323,7 @@ int main(int argc, char** argv) {
   mivo::RegisterSquareOf144Calculator();
   mivo::RegisterSquareOf9Calculator();
   mivo::RegisterSelectEditSecurityDialogs();
+  mivo::RegisterMaintenanceTool();
   mivo::RegisterValueCalculator();
   // "FX Calculator" and "FX Pairs".
   mivo::RegisterFXCalculator();
@@ -457,6 +460,7 @@ int main(int argc, char** argv) {
     mivo::TSQLiteThreadProcessor::Create().EnqueueStreetEvents(Symbol, Events);
   };
   mivo::InstallFundamentalDistributionServices();
+  mivo::InstallFundamentalValueStore();
   // The queue waits while a distribution run writes the same tables.
   mivo::DistributionHooks().PauseFundamentalsQueue = [](bool Paused) {
     if (auto* queue = mivo::TSQLiteThreadProcessor::Instance()) queue->SetPaused(Paused);
