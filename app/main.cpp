@@ -18,6 +18,7 @@
 #include "fundamentals/FundamentalDataModule.h"
 #include "fundamentals/FundamentalDatabase.h"
 #include "fundamentals/FundamentalDataUnit.h"
+#include "fundamentals/forms/EditFundamentalDataForm.h"
 #include "fundamentals/forms/MaintenanceToolForm.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "fundamentals/forms/SelectEditSecurityForm.h"
@@ -324,6 +325,7 @@ int main(int argc, char** argv) {
   mivo::RegisterSquareOf9Calculator();
   mivo::RegisterSelectEditSecurityDialogs();
   mivo::RegisterMaintenanceTool();
+  mivo::RegisterFundamentalDataEditor();
   mivo::RegisterValueCalculator();
   // "FX Calculator" and "FX Pairs".
   mivo::RegisterFXCalculator();

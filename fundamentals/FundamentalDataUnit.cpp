@@ -61,11 +61,11 @@ bool InsideFolder(const fs::path& Folder, const fs::path& File) {
 
 // --- records ---------------------------------------------------------------------
 
-bool TFundamentalRecord::Empty() const {
+bool TFundamentalFileRecord::Empty() const {
   return std::none_of(Slots.begin(), Slots.end(), [](const TFundamentalSlot& s) { return s.Present; });
 }
 
-void TFundamentalRecord::Encode(unsigned char* Out) const {
+void TFundamentalFileRecord::Encode(unsigned char* Out) const {
   PutDouble(Out, Date);
   for (int k = 0; k < kFundamentalSlotCount; ++k) {
     unsigned char* p = Out + 8 + 11 * k;
@@ -77,8 +77,8 @@ void TFundamentalRecord::Encode(unsigned char* Out) const {
   }
 }
 
-TFundamentalRecord TFundamentalRecord::Decode(const unsigned char* In) {
-  TFundamentalRecord r;
+TFundamentalFileRecord TFundamentalFileRecord::Decode(const unsigned char* In) {
+  TFundamentalFileRecord r;
   r.Date = GetDouble(In);
   for (int k = 0; k < kFundamentalSlotCount; ++k) {
     const unsigned char* p = In + 8 + 11 * k;
@@ -107,7 +107,7 @@ TFundamentalDataItem::~TFundamentalDataItem() {
 
 void TFundamentalDataItem::ClearType(int Type) {
   if (Type < 0 || Type >= kFundamentalSlotCount) return;
-  for (TFundamentalRecord& r : Records) r.Slots[static_cast<std::size_t>(Type)] = TFundamentalSlot();
+  for (TFundamentalFileRecord& r : Records) r.Slots[static_cast<std::size_t>(Type)] = TFundamentalSlot();
   Modified = true;
 }
 
@@ -115,12 +115,14 @@ void TFundamentalDataItem::Save() {
   const fs::path folder = Folder.empty() ? TFundamentalDataFunctions::DataFolder() : Folder;
   if (FileName.empty() || IsDeviceName(Symbol))
     FileName = (folder / (TFundamentalDataFunctions::SymbolFileName(Symbol) + ".db")).string();
-  Records.erase(std::remove_if(Records.begin(), Records.end(), [](const TFundamentalRecord& r) { return r.Empty(); }),
+  Records.erase(std::remove_if(Records.begin(), Records.end(), [](const TFundamentalFileRecord& r) { return r.Empty(); }),
                 Records.end());
   std::string bytes(Records.size() * kFundamentalRecordSize, '\0');
   for (std::size_t i = 0; i < Records.size(); ++i)
     Records[i].Encode(reinterpret_cast<unsigned char*>(bytes.data()) + i * kFundamentalRecordSize);
   std::string error;
+  std::error_code ec;
+  fs::create_directories(fs::path(FileName).parent_path(), ec);
   if (!platform::WriteFileAtomically(FileName, bytes, 0644, &error))
     throw Exception("Unable to write " + FileName + (error.empty() ? "" : ": " + error));
   Modified = false;
@@ -132,7 +134,7 @@ void TFundamentalDataItem::Load() {
   if (!in) return;
   unsigned char buffer[kFundamentalRecordSize];
   while (in.read(reinterpret_cast<char*>(buffer), kFundamentalRecordSize))
-    Records.push_back(TFundamentalRecord::Decode(buffer));
+    Records.push_back(TFundamentalFileRecord::Decode(buffer));
 }
 
 bool TFundamentalDataItem::IsEmpty() {
@@ -144,7 +146,7 @@ std::vector<TDateValueRecord> TFundamentalDataItem::GetValues(int Type) {
   if (Records.empty()) Load();
   std::vector<TDateValueRecord> out;
   if (Type < 0 || Type >= kFundamentalSlotCount) return out;
-  for (const TFundamentalRecord& r : Records) {
+  for (const TFundamentalFileRecord& r : Records) {
     const TFundamentalSlot& s = r.Slots[static_cast<std::size_t>(Type)];
     if (s.Present) out.push_back({r.Date, s.Value, static_cast<std::uint8_t>(s.Annual ? 1 : 0), s.Months});
   }
@@ -154,9 +156,9 @@ std::vector<TDateValueRecord> TFundamentalDataItem::GetValues(int Type) {
 void TFundamentalDataItem::SetValue(int Type, bool Annual, int Months, double Value, TDateTime Date) {
   if (Type < 0 || Type >= kFundamentalSlotCount) return;
   if (Records.empty()) Load();
-  auto it = std::find_if(Records.begin(), Records.end(), [&](const TFundamentalRecord& r) { return r.Date >= Date; });
+  auto it = std::find_if(Records.begin(), Records.end(), [&](const TFundamentalFileRecord& r) { return r.Date >= Date; });
   if (it == Records.end() || it->Date != Date) {
-    TFundamentalRecord fresh;
+    TFundamentalFileRecord fresh;
     fresh.Date = Date;
     it = Records.insert(it, fresh);
   }

@@ -26,13 +26,13 @@ struct TFundamentalSlot {
   std::uint8_t Months = 12;
 };
 
-struct TFundamentalRecord {
+struct TFundamentalFileRecord {
   TDateTime Date = 0;
   std::array<TFundamentalSlot, kFundamentalSlotCount> Slots{};
   bool Empty() const;
   // The 1108 bytes as stored, little-endian.
   void Encode(unsigned char* Out) const;
-  static TFundamentalRecord Decode(const unsigned char* In);
+  static TFundamentalFileRecord Decode(const unsigned char* In);
 };
 
 struct TDateValueRecord {
@@ -52,7 +52,7 @@ public:
   std::string Symbol;
   std::string FileName;
   bool Modified = false;
-  std::vector<TFundamentalRecord> Records;
+  std::vector<TFundamentalFileRecord> Records;
   // Where a name is built when FileName is empty (the store's folder).
   std::filesystem::path Folder;
 
