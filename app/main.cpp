@@ -106,6 +106,7 @@
 #include "reports/PortfolioReports.h"
 #include "reports/forms/ReportWindows.h"
 #include "watchlists/UserFileCatalogue.h"
+#include "watchlists/forms/VireldoListExchangeForm.h"
 #include "watchlists/forms/WatchListForm.h"
 #include "startpage/forms/StartPageForm.h"
 
@@ -403,6 +404,7 @@ int main(int argc, char** argv) {
   mivo::RegisterSplitScreenWindow();
   // Quote lists open in the watch-list window.
   mivo::RegisterWatchListWindow();
+  mivo::RegisterVireldoListExchange();
   // The market scanner window and its criteria dialogs.
   mivo::RegisterScannerWindow();
   mivo::RegisterPrecomputedScansWindow();
