@@ -46,8 +46,8 @@ QTreeWidget* MakeTree(QWidget* Parent, const char* Name, const char* First, cons
                                      "border: 1px solid white; }")
                                  .arg(HeaderColour));
   t->setAlternatingRowColors(true);
-  t->setStyleSheet("QTreeWidget { alternate-background-color: #EEEAE3; }");
-  t->setColumnWidth(0, 220);
+  t->setStyleSheet("QTreeWidget { alternate-background-color: #E3EAEE; }");
+  t->setColumnWidth(0, 200);
   return t;
 }
 
