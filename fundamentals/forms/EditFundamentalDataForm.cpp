@@ -24,6 +24,8 @@
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "chart/forms/PrintingStatus.h"
+#include "chartwindows/forms/ChartDialogSupport.h"
+#include "chartwindows/forms/SplitScreenCommands.h"
 #include "core/RemoteData.h"
 #include "database/MainDatabaseUnit.h"
 #include "fundamentals/FundamentalDataUnit.h"
@@ -86,17 +88,12 @@ TfrmFindDataDate::TfrmFindDataDate(QWidget* Parent) : QDialog(Parent) {
   edtDate_->setObjectName("edtDate");
   edtDate_->setCalendarPopup(true);
   v->addWidget(edtDate_);
-  auto* row = new QHBoxLayout;
-  auto* ok = new QPushButton("OK", this);
-  ok->setObjectName("btnOK");
+  TOkCancelHelp buttons = OkCancelHelpRow(this, true);
+  QPushButton* ok = buttons.Ok;
+  QPushButton* cancel = buttons.Cancel;
+  QPushButton* help = buttons.Help;
   ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel", this);
-  cancel->setObjectName("btnCancel");
-  auto* help = new QPushButton("&Help", this);
-  help->setObjectName("btnHelp");
-  row->addStretch();
-  for (QPushButton* b : {ok, cancel, help}) row->addWidget(b);
-  v->addLayout(row);
+  v->addLayout(buttons.Row);
   connect(ok, &QPushButton::clicked, this, [this] {
     Date = FromQDate(edtDate_->date());
     accept();
@@ -155,20 +152,14 @@ TfrmPrintSecurityData::TfrmPrintSecurityData(QWidget* Parent) : QDialog(Parent) 
   c->addWidget(edtCopies_);
   c->addStretch();
   v->addWidget(copies);
-  auto* row = new QHBoxLayout;
-  auto* setup = new QPushButton("&Setup", this);
-  setup->setObjectName("btnSetup");
-  auto* ok = new QPushButton("OK", this);
-  ok->setObjectName("btnOK");
+  QPushButton* setup = DialogButton(this, "btnSetup", "&Setup");
+  TOkCancelHelp buttons = OkCancelHelpRow(this, true);
+  buttons.Row->insertWidget(0, setup);
+  QPushButton* ok = buttons.Ok;
+  QPushButton* cancel = buttons.Cancel;
+  QPushButton* help = buttons.Help;
   ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel", this);
-  cancel->setObjectName("btnCancel");
-  auto* help = new QPushButton("&Help", this);
-  help->setObjectName("btnHelp");
-  row->addWidget(setup);
-  row->addStretch();
-  for (QPushButton* b : {ok, cancel, help}) row->addWidget(b);
-  v->addLayout(row);
+  v->addLayout(buttons.Row);
   SetPageCount(99999);
 
   for (QRadioButton* r : {rbAll_, rbDates_, rbPages_}) connect(r, &QRadioButton::toggled, this, [this] { Checked(); });
@@ -336,9 +327,7 @@ TfrmEditFundamentalData::TfrmEditFundamentalData(QWidget* Owner) : TSubjectForm(
       close();
   });
   connect(details, &QPushButton::clicked, this, [this] {
-    if (FrameCommandHooks().ShowDialog) return;
-    std::unique_ptr<QDialog> d = MakeDialog("TfrmDetailedSecurityInformation", this);
-    if (d) d->exec();
+    if (ChartActionHooks().ShowSymbolInformation) ChartActionHooks().ShowSymbolInformation(Symbol_);
   });
   connect(btnDataOnDemand_, &QPushButton::clicked, this, [this] { DataOnDemand(); });
 }
