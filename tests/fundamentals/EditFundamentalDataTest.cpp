@@ -226,6 +226,9 @@ TEST_F(EditFundamentalData, FindDateAndThePrintRangeCheck) {
     to->setDate(QDate(2024, 1, 1));     // before the first date: held there
     fromAfter = from->date();
     toAfter = to->date();
+    const fs::path shot = dir / "printdata.png";
+    d->grab().save(QString::fromStdString(shot.string()));
+    KeepPicture(shot, "fundamental-print-data-dialog.png");
     d->reject();
   });
   w->findChild<QAction*>("mnuPrint")->trigger();

@@ -119,6 +119,9 @@ TEST_F(MaintenanceTool, CompactsWithTheQueuePausedAndRefusesToCloseMeanwhile) {
   bool pausedDuring = false, stillOpen = false, startAfter = true, closeAfter = false, timerRan = true;
   Open([&](TfrmMaintenanceTool* tool) {
     Start(tool);
+    const fs::path shot = dir / "maintenance.png";
+    tool->grab().save(QString::fromStdString(shot.string()));
+    KeepPicture(shot, "fundamental-maintenance-tool.png");
     pausedDuring = queue.Paused();
     timerRan = tool->findChild<QTimer*>("tmrTimer")->isActive();  // under 1 MB: no progress steps
     tool->close();  // completion only arrives through the dispatcher: still running here
