@@ -19,6 +19,9 @@
 #include "fundamentals/FundamentalDataModule.h"
 #include "fundamentals/FundamentalDatabase.h"
 #include "fundamentals/forms/FundamentalOverviewNews.h"
+#include "fundamentals/FundamentalDataUnit.h"
+#include "fundamentals/forms/EditFundamentalDataForm.h"
+#include "fundamentals/forms/MaintenanceToolForm.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "fundamentals/forms/ValueCalculatorForm.h"
@@ -106,6 +109,7 @@
 #include "reports/PortfolioReports.h"
 #include "reports/forms/ReportWindows.h"
 #include "watchlists/UserFileCatalogue.h"
+#include "watchlists/forms/VireldoListExchangeForm.h"
 #include "watchlists/forms/WatchListForm.h"
 #include "startpage/forms/StartPageForm.h"
 
@@ -333,6 +337,8 @@ int main(int argc, char** argv) {
   mivo::RegisterSquareOf144Calculator();
   mivo::RegisterSquareOf9Calculator();
   mivo::RegisterSelectEditSecurityDialogs();
+  mivo::RegisterMaintenanceTool();
+  mivo::RegisterFundamentalDataEditor();
   mivo::RegisterValueCalculator();
   // The fundamental detail window ("Fundamental") and the frame's page
   // commands; its overview's quote detail and key chart slots are filled by
@@ -415,6 +421,7 @@ int main(int argc, char** argv) {
   mivo::RegisterSplitScreenWindow();
   // Quote lists open in the watch-list window.
   mivo::RegisterWatchListWindow();
+  mivo::RegisterVireldoListExchange();
   // The market scanner window and its criteria dialogs.
   mivo::RegisterScannerWindow();
   mivo::RegisterPrecomputedScansWindow();
@@ -476,6 +483,7 @@ int main(int argc, char** argv) {
     mivo::TSQLiteThreadProcessor::Create().EnqueueStreetEvents(Symbol, Events);
   };
   mivo::InstallFundamentalDistributionServices();
+  mivo::InstallFundamentalValueStore();
   // The queue waits while a distribution run writes the same tables.
   mivo::DistributionHooks().PauseFundamentalsQueue = [](bool Paused) {
     if (auto* queue = mivo::TSQLiteThreadProcessor::Instance()) queue->SetPaused(Paused);
