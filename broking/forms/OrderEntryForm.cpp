@@ -598,6 +598,9 @@ void TGenericOrderEntry::ApplyOrderKind(int strategy) {
     d1->cbDuration->setEnabled(p != bpMarket && d1->cbDuration->isEnabled());
     if (first->FExpiryDate > 0) d1->dtpExpiryDate->setDateTime(ToQDateTime(first->FExpiryDate));
   }
+  // Captions and durations follow the price type the kind leaves selected.
+  PriceChanged();
+  DurationChanged();
   OrderDetail1->ClearLegQuote(0);
   OrderDetail2->ClearLegQuote(0);
   MarkPressedKind();

@@ -16,9 +16,9 @@ void ShowOrderEntryForm(TOrderEntryRequest& request) {
     accounts.push_back(request.Account);
   form.SetAccounts(accounts);
   form.SetOrder(request.Composite, request.Existing);
-  form.SelectAccount(request.Account);
-  // The manager hears which account the user trades with.
+  // The manager hears which account the user trades with, the first included.
   if (request.Manager) form.Attach(request.Manager);
+  form.SelectAccount(request.Account);
   form.exec();
 }
 

@@ -305,9 +305,10 @@ void TOrderDetail::ShowLegQuote(int leg, const std::string& description, bool fa
   l.Bid->setText(QString::fromStdString(Format("%g", bid)));
   l.Ask->setText(QString::fromStdString(Format("%g", ask)));
   l.Vol->setText(QString::fromStdString(Format("%lld", static_cast<long long>(volume))));
-  if (!Trim(currency).empty())
-    for (QLabel* q : {static_cast<QLabel*>(l.Last), static_cast<QLabel*>(l.Bid), static_cast<QLabel*>(l.Ask)})
-      q->setToolTip(hint);
+  // Without a currency the prices carry no hint, not even an earlier one.
+  const QString priceHint = Trim(currency).empty() ? QString() : hint;
+  for (QLabel* q : {static_cast<QLabel*>(l.Last), static_cast<QLabel*>(l.Bid), static_cast<QLabel*>(l.Ask)})
+    q->setToolTip(priceHint);
 }
 
 bool TOrderDetail::IsLegQuoteValid(int leg) const {
