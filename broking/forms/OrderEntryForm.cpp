@@ -56,7 +56,9 @@ TDateTime FromQDateTime(const QDateTime& d) {
 constexpr const char* kToolbarStyle =
     "QToolBar { background: white; border: none; }"
     "QToolButton { background: white; color: black; padding: 4px 10px; border: none; }"
-    "QToolButton:checked { background: #64798F; color: white; font-weight: bold; }";
+    "QToolButton:checked { background: #64798F; color: white; font-weight: bold; }"
+    "QToolButton:disabled { color: #A0A0A0; }"
+    "QToolButton:checked:disabled { background: #A8B2BD; color: white; }";
 constexpr const char* kTabsStyle =
     "QTabWidget::pane { border: none; }"
     "QTabBar::tab { background: #E3EAEE; color: black; font-weight: bold; padding: 8px 4px; }";
@@ -175,7 +177,7 @@ TGenericOrderEntry::TGenericOrderEntry(QWidget* parent) : QDialog(parent) {
   memoInfo = Named(new QTextEdit(buttonsPanel), "memoInfo");
   memoInfo->setReadOnly(true);
   memoInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memoInfo->setFixedHeight(44);
+  memoInfo->setFixedHeight(58);
   memoInfo->setStyleSheet("QTextEdit { background: white; }");
   btnSubmit = Named(new QPushButton("&Submit", buttonsPanel), "btnSubmit");
   btnSubmit->setDefault(true);

@@ -9,3 +9,21 @@ mivo_test(test_broking_orderentry
   TIMEOUT 180)
 add_dependencies(test_broking_orderentry FakeBroker)
 target_compile_definitions(test_broking_orderentry PRIVATE FAKE_BROKER_DIR="${CMAKE_BINARY_DIR}/tests/broker-plugins")
+
+# A reply after the form is freed, under AddressSanitizer over the form's code.
+set(_mivo_orderentry_sources
+  ${PROJECT_SOURCE_DIR}/broking/forms/BrokingChoiceLists.cpp ${PROJECT_SOURCE_DIR}/broking/forms/BrokingChoiceLists.h
+  ${PROJECT_SOURCE_DIR}/broking/forms/OrderLegFrame.cpp ${PROJECT_SOURCE_DIR}/broking/forms/OrderLegFrame.h
+  ${PROJECT_SOURCE_DIR}/broking/forms/OrderEntryRules.cpp
+  ${PROJECT_SOURCE_DIR}/broking/forms/OrderEntryForm.cpp ${PROJECT_SOURCE_DIR}/broking/forms/OrderEntryForm.h
+  ${PROJECT_SOURCE_DIR}/core/ObserverSubjectInterfaces.cpp)
+mivo_test(test_broking_orderentry_asan
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp OrderEntryLateReplyTest.cpp FakeBrokerScript.h
+  LIBS mivo_broking Qt6::Widgets
+  QT
+  SANITIZE address
+  SANITIZED_SOURCES ${_mivo_orderentry_sources}
+  TIMEOUT 120)
+add_dependencies(test_broking_orderentry_asan FakeBroker)
+target_compile_definitions(test_broking_orderentry_asan PRIVATE
+  FAKE_BROKER_PLUGIN="${CMAKE_BINARY_DIR}/tests/broker-plugins/libFakeBroker.so")
