@@ -27,3 +27,12 @@ mivo_test(test_broking_orderentry_asan
 add_dependencies(test_broking_orderentry_asan FakeBroker)
 target_compile_definitions(test_broking_orderentry_asan PRIVATE
   FAKE_BROKER_PLUGIN="${CMAKE_BINARY_DIR}/tests/broker-plugins/libFakeBroker.so")
+
+# Buy in a chart window, wired to the broker manager as the program wires it.
+mivo_test(test_broking_chartbuy
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp ChartBuyTest.cpp OrderEntryFixture.h ManagerFixture.h
+  LIBS mivo_broking_forms mivo_chartwindows_forms Qt6::Widgets
+  QT
+  TIMEOUT 120)
+add_dependencies(test_broking_chartbuy FakeBroker)
+target_compile_definitions(test_broking_chartbuy PRIVATE FAKE_BROKER_DIR="${CMAKE_BINARY_DIR}/tests/broker-plugins")
