@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -109,7 +110,8 @@ TGenericOrderEntry::TGenericOrderEntry(QWidget* parent) : QDialog(parent) {
   // Kind toolbar and the strategies menu.
   kindPanel_ = Named(new QFrame(master), "pnlKinds");
   auto* krow = new QHBoxLayout(kindPanel_);
-  krow->setContentsMargins(0, 0, 0, 0);
+  krow->setContentsMargins(0, 0, 0, 8);  // room for the pointer under the pressed button
+  kindPanel_->installEventFilter(this);
   tbMain = Named(new QToolBar(kindPanel_), "tbMain");
   tbMain->setToolButtonStyle(Qt::ToolButtonTextOnly);
   tbMain->setStyleSheet(kToolbarStyle);
@@ -429,6 +431,7 @@ void TGenericOrderEntry::MarkPressedKind() {
     a->setChecked(a->objectName() == pressed);
   }
   tbMain->update();
+  kindPanel_->update();
 }
 
 void TGenericOrderEntry::FillLegActions(TBrokerAccount* account, TBrokerOrder* first) {
@@ -753,9 +756,31 @@ void TGenericOrderEntry::ReadOrderDetail(TBrokerOrder* order) {
   order->FAllOrNone = d1->cbAllOrNone->isEnabled() && d1->cbAllOrNone->isChecked();
 }
 
+// A filled triangle under the pressed kind button, pointing down from its
+// base to 2 pixels above the panel's bottom.
+void TGenericOrderEntry::PaintPressedPointer() {
+  QWidget* pressed = nullptr;
+  for (QToolButton* b : tbMain->findChildren<QToolButton*>())
+    if (b->isChecked() && b->isVisible()) pressed = b;
+  if (!pressed) return;
+  const QRect r(pressed->mapTo(kindPanel_, QPoint(0, 0)), pressed->size());
+  const int sixth = r.width() / 6;
+  const QPoint points[] = {{r.left() + sixth, r.bottom() + 1}, {r.right() - sixth, r.bottom() + 1},
+                           {r.center().x(), kindPanel_->height() - 2}};
+  QPainter p(kindPanel_);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(pressed->isEnabled() ? QColor(0x64, 0x79, 0x8F) : QColor(0xA8, 0xB2, 0xBD));
+  p.drawPolygon(points, 3);
+}
+
 // --- quotes ----------------------------------------------------------------------------------------
 
 bool TGenericOrderEntry::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == kindPanel_ && e->type() == QEvent::Paint) {
+    PaintPressedPointer();
+    return false;
+  }
   auto* box = qobject_cast<QLineEdit*>(watched);
   if (box && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
     TOrderDetail* frame = box->property("frame").toInt() == 2 ? OrderDetail2 : OrderDetail1;
@@ -973,7 +998,11 @@ void TGenericOrderEntry::FitToFrame(TOrderDetail* frame) {
   if (pgOrders->widget(pgOrders->currentIndex()) != frame->parentWidget()) return;
   frame->parentWidget()->setFixedSize(frame->width(), frame->height());
   pgOrders->setFixedHeight(std::max(frame->height() + 4, pgOrders->tabBar()->sizeHint().height()));
-  adjustSize();
+  // The window grows and shrinks with the order's legs.
+  for (QWidget* w = pgOrders->parentWidget(); w && w != this; w = w->parentWidget())
+    if (w->layout()) w->layout()->activate();
+  if (layout()) layout()->activate();
+  resize(width(), sizeHint().height());
 }
 
 }  // namespace mivo::broking

@@ -104,6 +104,7 @@ private:
   void QuoteArrived(const std::string& xml);
   void ReplyArrived(int code, const std::string& xml);
   void FitToFrame(TOrderDetail* frame);
+  void PaintPressedPointer();
   std::string BrokerName() const;
   TBrokerOrder* FirstOrder() const;
 

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <chrono>
 #include <thread>
 
 #include "base/MainThreadDispatcher.h"
@@ -15,6 +14,7 @@
 #include "platform/Modules.h"
 #include "platform/Secrets.h"
 #include "tests/broking/FakeBrokerScript.h"
+#include "tests/broking/PumpEvents.h"
 #include "tests/support/RecordingObserver.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WhenModal.h"
@@ -24,16 +24,7 @@ using namespace mivo::broking;
 
 namespace {
 
-template <class P> bool Pump(P done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    QCoreApplication::processEvents();
-    TMainThreadDispatcher::Instance().ProcessPending();
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using test::PumpEvents;
 
 TEST(OrderEntryLateReply, AReplyAfterTheFormIsFreedReachesNoForm) {
   TMainThreadDispatcher::Instance().SetMainThread(std::this_thread::get_id());
@@ -80,7 +71,7 @@ TEST(OrderEntryLateReply, AReplyAfterTheFormIsFreedReachesNoForm) {
     form->SelectAccount(account);
     test::OnNextModal([&](QDialog* d) {
       auto* f = static_cast<TGenericOrderEntry*>(d);
-      ASSERT_TRUE(Pump([&] { return f->OrderDetail1->IsLegQuoteValid(1); }));
+      ASSERT_TRUE(PumpEvents([&] { return f->OrderDetail1->IsLegQuoteValid(1); }));
       f->btnSubmit->click();
       d->reject();  // closed before the broker answers
     });
@@ -88,7 +79,7 @@ TEST(OrderEntryLateReply, AReplyAfterTheFormIsFreedReachesNoForm) {
     form.reset();
     EXPECT_EQ(account->Observers(), std::vector<IObserver*>{&other});
     // The broker's answer, then one more from nowhere.
-    ASSERT_TRUE(Pump([&] {
+    ASSERT_TRUE(PumpEvents([&] {
       for (const auto& c : other.calls)
         if (c.kind == 246) return true;
       return false;
