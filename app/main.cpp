@@ -50,6 +50,7 @@
 #include "portfolio/forms/BrokerForms.h"
 #include "portfolio/forms/CurrencyForms.h"
 #include "setup/forms/ApplicationOptionsForm.h"
+#include "setup/forms/EditSecurityForm.h"
 #include "portfolio/forms/DetailedSecurityForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -322,6 +323,8 @@ int main(int argc, char** argv) {
   mivo::RegisterSquareOf9Calculator();
   mivo::RegisterSelectEditSecurityDialogs();
   mivo::RegisterValueCalculator();
+  // The price-data editor and the data wizards.
+  mivo::RegisterEditSecurityWindow();
   // "FX Calculator" and "FX Pairs".
   mivo::RegisterFXCalculator();
   mivo::RegisterFXPairsWindow();
