@@ -107,6 +107,10 @@ public:
     }
     return editor;
   }
+  void destroyEditor(QWidget* Editor, const QModelIndex& Index) const override {
+    *Editing_ = false;
+    QStyledItemDelegate::destroyEditor(Editor, Index);
+  }
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (*Editing_ && Event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(Event);
@@ -334,7 +338,7 @@ TfrmEditSecurity::TfrmEditSecurity(QWidget* Owner) : TSubjectForm(Owner) {
 TfrmEditSecurity::~TfrmEditSecurity() = default;
 
 bool TfrmEditSecurity::BeginEdit() {
-  if (grdPriceData_->state() == QAbstractItemView::EditingState) return false;
+  if (Editing_) return false;
   return Security_ && Edit_.Compression() == dcDaily;
 }
 
@@ -396,6 +400,9 @@ void TfrmEditSecurity::BuildGrid() {
   const QFontMetrics fm(grdPriceData_->font());
   const int numberWidth = fm.horizontalAdvance(QString::number(Edit_.RowCount())) + 10;
   grdPriceData_->setColumnWidth(0, std::max(40, numberWidth));
+  // Dates are wider than the default column.
+  grdPriceData_->setColumnWidth(1, std::max(grdPriceData_->horizontalHeader()->defaultSectionSize(),
+                                            fm.horizontalAdvance("30/09/2024") + 12));
   SelectRow(Edit_.RowCount() - 1);
 }
 

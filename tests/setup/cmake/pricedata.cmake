@@ -1,2 +1,8 @@
 # The price-data editor's rows against an in-memory security.
 mivo_test(test_setup_pricedata_edit SOURCES PriceDataEditTest.cpp LIBS mivo_setup_data)
+# The window, opened from a real main frame with the program's data format.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+mivo_test(test_setup_pricedata_window QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp EditSecurityWindowTest.cpp
+  LIBS mivo_setup_datawizards mivo_fundamentals_forms mivo_shell_forms mivo_shell mivo_database Qt6::Test Qt6::Widgets)
+add_dependencies(test_setup_pricedata_window Gravelle)
