@@ -2,5 +2,5 @@
 # price databases and the settings, which build on mivo_setup, so they make
 # a library of their own above them.
 mivo_library(setup_data
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/../PriceDataEdit.cpp
-  DEPS mivo_database mivo_settings mivo_core mivo_platform mivo_base)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/../PriceDataEdit.cpp ${CMAKE_CURRENT_LIST_DIR}/../DataCopy.cpp
+  DEPS mivo_database Qt6::Core mivo_settings mivo_core mivo_platform mivo_base)

@@ -6,3 +6,7 @@ mivo_test(test_setup_pricedata_window QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp EditSecurityWindowTest.cpp
   LIBS mivo_setup_datawizards mivo_fundamentals_forms mivo_shell_forms mivo_shell mivo_database Qt6::Test Qt6::Widgets)
 add_dependencies(test_setup_pricedata_window Gravelle)
+# The copy from fixture data CDs into a program folder with the program's data format.
+mivo_test(test_setup_datacopy SOURCES DataCopyTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/TraditionalZip.h
+  LIBS mivo_setup_data mivo_shell mivo_database)
+add_dependencies(test_setup_datacopy Gravelle)
