@@ -10,3 +10,10 @@ add_dependencies(test_setup_pricedata_window Gravelle)
 mivo_test(test_setup_datacopy SOURCES DataCopyTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/TraditionalZip.h
   LIBS mivo_setup_data mivo_shell mivo_database)
 add_dependencies(test_setup_datacopy Gravelle)
+# The wizard's reading of fixture CDs and its build request to a loopback https server.
+if(NOT TARGET OpenSSL::SSL)
+  find_package(OpenSSL 3 REQUIRED COMPONENTS SSL Crypto)
+endif()
+mivo_test(test_setup_historical_copy
+  SOURCES HistoricalDataCopyTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
+  LIBS mivo_setup_data mivo_online OpenSSL::SSL OpenSSL::Crypto)
