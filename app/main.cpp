@@ -50,7 +50,7 @@
 #include "portfolio/forms/BrokerForms.h"
 #include "portfolio/forms/CurrencyForms.h"
 #include "setup/forms/ApplicationOptionsForm.h"
-#include "setup/forms/EditSecurityForm.h"
+#include "setup/forms/DataWindows.h"
 #include "portfolio/forms/DetailedSecurityForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -324,7 +324,7 @@ int main(int argc, char** argv) {
   mivo::RegisterSelectEditSecurityDialogs();
   mivo::RegisterValueCalculator();
   // The price-data editor and the data wizards.
-  mivo::RegisterEditSecurityWindow();
+  mivo::RegisterDataWindows();
   // "FX Calculator" and "FX Pairs".
   mivo::RegisterFXCalculator();
   mivo::RegisterFXPairsWindow();

@@ -17,3 +17,9 @@ endif()
 mivo_test(test_setup_historical_copy
   SOURCES HistoricalDataCopyTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
   LIBS mivo_setup_data mivo_online OpenSSL::SSL OpenSSL::Crypto)
+# The wizard opened from the Tools menu of a real main frame.
+mivo_test(test_setup_historical_wizard QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp HistoricalDataCopyWizardTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
+  LIBS mivo_setup_datawizards mivo_shell_forms mivo_shell mivo_database OpenSSL::SSL OpenSSL::Crypto Qt6::Widgets)
+add_dependencies(test_setup_historical_wizard Gravelle)

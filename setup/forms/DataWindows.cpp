@@ -1,0 +1,13 @@
+#include "setup/forms/DataWindows.h"
+
+#include "setup/forms/EditSecurityForm.h"
+#include "setup/forms/HistoricalDataCopyWizardForm.h"
+
+namespace mivo {
+
+void RegisterDataWindows() {
+  RegisterEditSecurityWindow();
+  RegisterHistoricalDataCopyWizard();
+}
+
+}  // namespace mivo
