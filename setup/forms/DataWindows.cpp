@@ -1,5 +1,6 @@
 #include "setup/forms/DataWindows.h"
 
+#include "setup/forms/DataWizardForm.h"
 #include "setup/forms/EditSecurityForm.h"
 #include "setup/forms/HistoricalDataCopyWizardForm.h"
 
@@ -8,6 +9,7 @@ namespace mivo {
 void RegisterDataWindows() {
   RegisterEditSecurityWindow();
   RegisterHistoricalDataCopyWizard();
+  RegisterDataWizard();
 }
 
 }  // namespace mivo

@@ -485,6 +485,7 @@ void TfrmHistoricalDataCopyWizard::CopyData() {
     }
   } catch (const EAbort&) {
   }
+  lvComplete_->resizeColumnToContents(1);
   lblCopyDatabase_->setText("N/A");
   lblCopyFile_->setText("N/A");
   lblCopyNumber_->setText("");

@@ -23,3 +23,9 @@ mivo_test(test_setup_historical_wizard QT
           ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
   LIBS mivo_setup_datawizards mivo_shell_forms mivo_shell mivo_database OpenSSL::SSL OpenSSL::Crypto Qt6::Widgets)
 add_dependencies(test_setup_historical_wizard Gravelle)
+# The real-time data wizard from the frame's command, with a loopback SMTP server.
+mivo_test(test_setup_data_wizard QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp DataWizardTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/support/SmtpTestServer.cpp
+  LIBS mivo_setup_datawizards mivo_shell_forms mivo_shell mivo_database OpenSSL::SSL OpenSSL::Crypto Qt6::Widgets)
+add_dependencies(test_setup_data_wizard Gravelle)
