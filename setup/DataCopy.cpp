@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "base/Dialogs.h"
+#include "base/Formatting.h"
 #include "core/DataFormatLoader.h"
 #include "core/InputFilters.h"
 #include "core/VKTDataClasses.h"
@@ -20,31 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
-bool SameText(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
-
 // Archive names use "/", the CD's own lists "\".
 std::string Slashes(std::string s) {
   std::replace(s.begin(), s.end(), '\\', '/');
   return s;
-}
-
-std::vector<std::string> Split(const std::string& s, char at) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (char c : s) {
-    if (c == at) {
-      parts.push_back(part);
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  parts.push_back(part);
-  return parts;
 }
 
 std::string JoinComma(const std::vector<std::string>& items) {
@@ -75,10 +55,21 @@ std::string InstrumentOfPlural(const std::string& Plural) {
 
 }  // namespace
 
+std::vector<std::string> SplitAt(const std::string& Text, char At) {
+  std::vector<std::string> parts(1);
+  for (char c : Text) {
+    if (c == At)
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  return parts;
+}
+
 void TNameList::Add(const std::string& Name) {
   if (Contains(Name)) return;
   Items_.insert(std::upper_bound(Items_.begin(), Items_.end(), Name,
-                                 [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); }),
+                                 [](const std::string& a, const std::string& b) { return LowerCase(a) < LowerCase(b); }),
                 Name);
 }
 
@@ -102,7 +93,7 @@ std::string DataCDPassword(const fs::path& ProgramFolder) {
 
 fs::path FindOnDrive(const fs::path& Root, const std::string& RelativePath) {
   fs::path at = Root;
-  for (const std::string& part : Split(Slashes(RelativePath), '/')) {
+  for (const std::string& part : SplitAt(Slashes(RelativePath), '/')) {
     if (part.empty()) continue;
     fs::path found;
     std::error_code ec;
@@ -129,7 +120,7 @@ bool TDataCopyProcessor::IsMarketSelected(const std::string& InstrumentFolder, c
 }
 
 bool TDataCopyProcessor::EntrySelected(const std::string& FullName) const {
-  const std::vector<std::string> parts = Split(Slashes(FullName), '/');
+  const std::vector<std::string> parts = SplitAt(Slashes(FullName), '/');
   const std::string& instrument = parts[0];
   if (!Instruments.Contains(instrument) && !SameText(instrument, "data.dat")) return false;
   const std::string market = parts.size() > 1 ? parts[1] : std::string();
@@ -148,7 +139,7 @@ int TDataCopyProcessor::CountArchiveFiles(const std::string& Archive) {
       const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
       const std::string path = slash == std::string::npos ? std::string() : name.substr(0, slash);
       if (file.empty()) continue;
-      const std::vector<std::string> folders = Split(path, '/');
+      const std::vector<std::string> folders = SplitAt(path, '/');
       if (!Instruments.Contains(folders[0]) && !SameText(file, "data.dat")) continue;
       if (!IsMarketSelected(folders[0], folders.size() > 1 ? folders[1] : std::string())) continue;
       ++count;
@@ -160,7 +151,7 @@ int TDataCopyProcessor::CountArchiveFiles(const std::string& Archive) {
 }
 
 std::string TDataCopyProcessor::MetaStockArchive(const std::string& FormatOptions) {
-  const std::vector<std::string> parts = Split(FormatOptions, ',');
+  const std::vector<std::string> parts = SplitAt(FormatOptions, ',');
   return parts.size() > 1 && SameText(parts[1], "CLASS") ? "MSClass.zip" : "MSAlpha.zip";
 }
 
@@ -282,7 +273,7 @@ void TDataCopyProcessor::Run() {
       }
       std::vector<std::string> kept;
       for (const std::string& line : lines)
-        if (Instruments.Contains(Split(Slashes(line), '/')[0])) kept.push_back(line);
+        if (Instruments.Contains(SplitAt(Slashes(line), '/')[0])) kept.push_back(line);
       std::ofstream out(dat, std::ios::binary | std::ios::trunc);
       for (const std::string& line : kept) out << line << "\r\n";
       Step();
@@ -325,7 +316,7 @@ void TDataCopyProcessor::Run() {
   Step();
   std::string shortFolder;
   if (CopyMetaStock) {
-    const std::vector<std::string> parts = Split(FormatOptions, ',');
+    const std::vector<std::string> parts = SplitAt(FormatOptions, ',');
     const std::string destination = WithSlash(MetaStockFolder);
     ProgressTitle_ = "MetaStock [" + WithoutLast(destination) + "]";
     ExtractArchive(destination, FindOnDrive(SourceFolder, MetaStockArchive(FormatOptions)).string());
@@ -412,7 +403,7 @@ std::string TDataCopySetup::FormatOptionsOf(const std::string& Package) const {
   for (const std::string& line : DataFormats) {
     const auto eq = line.find('=');
     if (eq == std::string::npos || line.substr(0, eq) != Package) continue;
-    const std::vector<std::string> parts = Split(line.substr(eq + 1), ';');
+    const std::vector<std::string> parts = SplitAt(line.substr(eq + 1), ';');
     return parts.size() > 1 ? parts[1] : std::string();
   }
   return {};

@@ -15,6 +15,9 @@
 
 namespace mivo {
 
+// The parts of a text between the separators (one part without any).
+std::vector<std::string> SplitAt(const std::string& Text, char At);
+
 // A list compared without regard to letter case, sorted, no duplicates.
 class TNameList {
 public:

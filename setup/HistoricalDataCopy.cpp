@@ -16,11 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
-
 bool Exists(const fs::path& Root, const std::string& Relative) {
   std::error_code ec;
   return fs::exists(FindOnDrive(Root, Relative), ec);
@@ -69,23 +64,12 @@ bool PlainNumber(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-std::vector<std::string> Split(const std::string& s, char at) {
-  std::vector<std::string> parts(1);
-  for (char c : s) {
-    if (c == at)
-      parts.emplace_back();
-    else
-      parts.back() += c;
-  }
-  return parts;
-}
-
 }  // namespace
 
 int RecogniseDataCD(const fs::path& Root) {
   if (!Exists(Root, "Data/DataDate.zip") || !Exists(Root, "Readme.txt")) return cdNone;
   const std::vector<std::string> readme = Lines(FindOnDrive(Root, "Readme.txt"));
-  const std::string first = readme.empty() ? std::string() : Lower(readme[0]);
+  const std::string first = readme.empty() ? std::string() : LowerCase(readme[0]);
   if (first.find("metastock") != std::string::npos)
     return Exists(Root, "Data/MSAlpha.zip") || Exists(Root, "Data/MSClass.zip") ? cdMetaStock : cdNone;
   if (first.find("fund") != std::string::npos) return Exists(Root, "Data/FundDB.zip") ? cdFundamental : cdNone;
@@ -120,7 +104,7 @@ TSpaceNeeded NeededSpace(const TCDMarkets& Markets, int CDType, const std::vecto
     if (Markets.InstrumentMode) {
       const auto at = Markets.Sizes.find(item);
       if (at == Markets.Sizes.end()) continue;
-      const std::vector<std::string> parts = Split(at->second, ',');
+      const std::vector<std::string> parts = SplitAt(at->second, ',');
       if (CDType == cdMivo && PlainNumber(parts[0])) s.Own += std::stoll(parts[0]) / 1024000;
       if (CDType == cdMetaStock && parts.size() > 1 && PlainNumber(parts[1]))
         s.MetaStock += std::stoll(parts[1]) / 1024000;
@@ -219,14 +203,14 @@ TBuildRequestResult RunBuildRequest(const std::string& Path, const TBuildRequest
       result.Status = "An Invalid Response was received from the Server.";
       return result;
     }
-    const std::vector<std::string> items = Split(reply, ';');
+    const std::vector<std::string> items = SplitAt(reply, ';');
     if (items.size() == 2) {
       std::map<std::string, std::string> values;
       for (const std::string& item : items) {
         const auto eq = item.find('=');
         values[Trim(item.substr(0, eq))] = eq == std::string::npos ? std::string() : item.substr(eq + 1);
       }
-      if (Lower(Trim(values["Success"])) == "true") {
+      if (LowerCase(Trim(values["Success"])) == "true") {
         result.Success = true;
         result.Status = "Data was successfully built and should be available within the next 1 hour.";
       } else {

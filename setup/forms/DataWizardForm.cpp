@@ -1,5 +1,7 @@
 #include "setup/forms/DataWizardForm.h"
 
+#include "setup/forms/DataWindows.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -16,6 +18,7 @@
 #include <algorithm>
 
 #include "base/Dialogs.h"
+#include "base/Formatting.h"
 #include "database/MainDatabaseUnit.h"
 #include "online/RemoteDataUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -31,20 +34,8 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
-
-std::string ApplicationTitle() {
-  const std::string t = S(QApplication::applicationDisplayName());
-  return t.empty() ? "Mivo Desk" : t;
-}
-
-std::string ProductTitle() {
-  const std::string t = GlobalProperties() ? GlobalProperties()->ProductTitle : std::string();
-  return t.empty() ? ApplicationTitle() : t;
-}
+std::string ProductTitle() { return DataWindowsTitle(); }
+std::string ApplicationTitle() { return DataWindowsTitle(); }
 
 QLabel* Text(QWidget* Parent, const char* Name, const QString& Caption) {
   auto* l = new QLabel(Caption, Parent);
@@ -334,6 +325,7 @@ void TfrmDataWizard::EnterVendorInfo() {
   grdCoverage_->setRowCount(static_cast<int>(rows.size()));
   for (int r = 0; r < static_cast<int>(rows.size()); ++r)
     for (int c = 0; c < 4; ++c) grdCoverage_->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+  grdCoverage_->resizeColumnToContents(0);
 }
 
 void TfrmDataWizard::EnterSubscribe() {
@@ -373,7 +365,7 @@ void TfrmDataWizard::BrowserLoaded() {
 void TfrmDataWizard::NavigationComplete(const std::string& Address) {
   if (Vendor_ != 1) return;
   const std::string marker = "of_success.asp?";
-  const auto at = Lower(Address).find(marker);
+  const auto at = LowerCase(Address).find(marker);
   if (at == std::string::npos) return;
   // The address carries the login: it is read here and never kept or logged.
   std::string user, password;
@@ -383,7 +375,7 @@ void TfrmDataWizard::NavigationComplete(const std::string& Address) {
     const auto amp = rest.find('&', from);
     const std::string item = rest.substr(from, amp == std::string::npos ? std::string::npos : amp - from);
     const auto eq = item.find('=');
-    const std::string name = Lower(item.substr(0, eq));
+    const std::string name = LowerCase(item.substr(0, eq));
     const std::string value = eq == std::string::npos ? std::string() : item.substr(eq + 1);
     if (name == "a") user = value;
     if (name == "b") password = value;

@@ -1,5 +1,7 @@
 #include "setup/forms/EditSecurityForm.h"
 
+#include "setup/forms/DataWindows.h"
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
@@ -47,6 +49,14 @@ QDate ToQDate(TDateTime d) {
   return QDate(y, m, day);
 }
 TDateTime FromQDate(const QDate& d) { return EncodeDate(d.year(), d.month(), d.day()); }
+
+QDateEdit* DateBox(QWidget* Parent, const char* Name) {
+  auto* e = new QDateEdit(QDate::currentDate(), Parent);
+  e->setObjectName(Name);
+  e->setCalendarPopup(true);
+  e->setDisplayFormat("d/MM/yyyy");
+  return e;
+}
 }  // namespace
 
 // The grid: column 0 the row numbers, column 1 the date, then the fields.
@@ -135,10 +145,7 @@ TfrmFindDataDate::TfrmFindDataDate(QWidget* Parent) : QDialog(Parent) {
   setProperty("HelpContext", 2420);
   auto* v = new QVBoxLayout(this);
   auto* form = new QFormLayout;
-  dtpDate_ = new QDateEdit(QDate::currentDate(), this);
-  dtpDate_->setObjectName("dtpDate");
-  dtpDate_->setCalendarPopup(true);
-  dtpDate_->setDisplayFormat("d/MM/yyyy");
+  dtpDate_ = DateBox(this, "dtpDate");
   form->addRow("Date:", dtpDate_);
   v->addLayout(form);
   TOkCancelHelp buttons = OkCancelHelpRow(this, true);
@@ -159,15 +166,8 @@ TfrmPrintData::TfrmPrintData(QWidget* Parent) : QDialog(Parent) {
   setProperty("HelpContext", 2430);
   auto* v = new QVBoxLayout(this);
   auto* form = new QFormLayout;
-  auto date = [this](const char* name) {
-    auto* e = new QDateEdit(this);
-    e->setObjectName(name);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat("d/MM/yyyy");
-    return e;
-  };
-  dtpFrom_ = date("dtpFrom");
-  dtpTo_ = date("dtpTo");
+  dtpFrom_ = DateBox(this, "dtpFrom");
+  dtpTo_ = DateBox(this, "dtpTo");
   edtFirstPage_ = new QSpinBox(this);
   edtFirstPage_->setObjectName("edtFirstPage");
   edtLastPage_ = new QSpinBox(this);
@@ -544,7 +544,7 @@ void TfrmEditSecurity::PrintRange(QPrinter& Printer, TDateTime From, TDateTime T
   int inRange = 0;
   for (int r = first; r < int(rows.size()) && dateOf(r) <= To; ++r) ++inRange;
   const int total = std::min(LastPage - FirstPage + 1, inRange / perPage + 1);
-  const std::string footer = "Printed by " + QApplication::applicationName().toStdString();
+  const std::string footer = "Printed by " + DataWindowsTitle();
   for (int h = 1; h <= total; ++h) {
     const int start = first + (FirstPage - 1 + h - 1) * perPage;
     if (start >= int(rows.size())) break;

@@ -31,6 +31,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "setup/DataCopy.h"
+#include "setup/forms/DataWindows.h"
 #include "shell/forms/MainCommands.h"
 
 namespace mivo {
@@ -55,10 +56,6 @@ std::int64_t FreeBytes(const std::string& Folder) {
   return QStorageInfo(Q(at.string())).bytesAvailable();
 }
 
-std::string ApplicationTitle() {
-  const std::string t = S(QApplication::applicationDisplayName());
-  return t.empty() ? "Mivo Desk" : t;
-}
 }  // namespace
 
 TfrmHistoricalDataCopyWizard::TfrmHistoricalDataCopyWizard(QWidget* Parent) : QDialog(Parent) {
@@ -260,7 +257,7 @@ TfrmHistoricalDataCopyWizard::TfrmHistoricalDataCopyWizard(QWidget* Parent) : QD
     if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(HelpContext_);
   });
 
-  RequestHooks.ApplicationTitle = ApplicationTitle();
+  RequestHooks.ApplicationTitle = DataWindowsTitle();
   RequestHooks.MakeDialer = [] {
     auto d = std::make_unique<TConnectionDialer>();
     d->LoadSettings(true);

@@ -13,6 +13,7 @@
 #include "setup/forms/DataWindows.h"
 #include "setup/forms/DataWizardForm.h"
 #include "shell/forms/MainForm.h"
+#include "tests/setup/SetupWindowTestSupport.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/SmtpTestServer.h"
 #include "tests/support/WhenModal.h"
@@ -63,11 +64,9 @@ protected:
     ASSERT_NE(b, nullptr) << name;
     b->click();
   }
-  void Picture(QWidget* w, const std::string& name) {
+  static void Picture(QWidget* w, const std::string& name) {
     QApplication::processEvents();
-    const auto file = dir.Path() / name;
-    w->grab().save(QString::fromStdString(file.string()));
-    KeepPicture(file, name);
+    KeepWindowPicture(*w, name);
   }
   void PrimaryServer(const std::string& mail) {
     // The default rows' primary server is replaced by the loopback one.
@@ -88,7 +87,7 @@ TEST_F(DataWizard, NavigationTable) {
   InWizard([&](TfrmDataWizard* w) {
     w->OpenRegistrationPage = [](const std::string&) {};
     EXPECT_EQ(w->Page(), TfrmDataWizard::pgMain);
-    Picture(w, "data-wizard-0-main.png");
+    Picture(w, "data-wizard-0-main");
     const struct {
       const char* control;
       int page, vendor;
@@ -108,7 +107,7 @@ TEST_F(DataWizard, NavigationTable) {
       EXPECT_EQ(w->Page(), s.page) << s.control;
       EXPECT_EQ(w->Vendor(), s.vendor) << s.control;
     }
-    Picture(w, "data-wizard-5-contact.png");
+    Picture(w, "data-wizard-5-contact");
     Click(w, "btnClose");
     EXPECT_FALSE(w->isVisible());
   });
@@ -127,13 +126,13 @@ TEST_F(DataWizard, CoverageGrids) {
       return rows;
     };
     Click(w, "lnkFindVendor");
-    Picture(w, "data-wizard-1-vendors.png");
+    Picture(w, "data-wizard-1-vendors");
     Click(w, "btnESignalInfo");
     EXPECT_EQ(grid(), (std::vector<std::string>{"Australia Y N N", "USA Y Y Y", "UK Y N Y"}));
     EXPECT_EQ(w->findChild<QLabel*>("lblSubscribe")->text(), " to eSignal for Equities, Options and Futures.");
     EXPECT_TRUE(w->findChild<QPushButton*>("btnInfoSubscribeForex")->isVisible());
     EXPECT_EQ(w->findChild<QPushButton*>("btnInfoContact")->property("Top").toInt(), 306);
-    Picture(w, "data-wizard-2-info-esignal.png");
+    Picture(w, "data-wizard-2-info-esignal");
     Click(w, "btnInfoBack");
     Click(w, "btnBourseInfo");
     EXPECT_EQ(grid(), std::vector<std::string>{"Australia Y Y N"});
@@ -143,7 +142,7 @@ TEST_F(DataWizard, CoverageGrids) {
     EXPECT_EQ(w->findChild<QPushButton*>("btnInfoBack")->property("Top").toInt(), 306);
     Click(w, "btnOverview");
     Click(w, "lnkLearnMore");
-    Picture(w, "data-wizard-3-learn-more.png");
+    Picture(w, "data-wizard-3-learn-more");
   });
 }
 
@@ -165,7 +164,7 @@ TEST_F(DataWizard, RegistrationAddressesAndTheLoginHandBack) {
     Click(w, "btnInfoSubscribe");
     EXPECT_EQ(w->RegistrationURL(), "about:blank#plain");  // the last such line
     EXPECT_EQ(opened, (std::vector<std::string>{"about:blank#forex", "about:blank#plain"}));
-    Picture(w, "data-wizard-4-subscribe.png");
+    Picture(w, "data-wizard-4-subscribe");
     // eSignal pages never hand a login back.
     w->NavigationComplete("https://bourse.test/of_success.asp?a=U&b=P");
     EXPECT_EQ(saves, 0);

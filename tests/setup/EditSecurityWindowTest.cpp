@@ -20,6 +20,7 @@
 #include "setup/forms/EditSecurityForm.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
+#include "tests/setup/SetupWindowTestSupport.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/WhenModal.h"
 
@@ -66,11 +67,9 @@ protected:
     return grid->model()->index(row, column).data().toString();
   }
   static QAction* Item(TfrmEditSecurity* w, const char* name) { return w->findChild<QAction*>(name); }
-  void Picture(TfrmEditSecurity* w, const std::string& name) {
+  static void Picture(TfrmEditSecurity* w, const std::string& name) {
     QApplication::processEvents();
-    const auto file = dir.Path() / name;
-    w->window()->grab().save(QString::fromStdString(file.string()));
-    KeepPicture(file, name);
+    KeepWindowPicture(*w->window(), name);
   }
   std::unique_ptr<TfrmMain> frame;
 };
@@ -96,7 +95,7 @@ TEST_F(PriceDataWindow, OpensFromTheEditMenuWithTheRecords) {
   EXPECT_EQ(grid->currentIndex().row(), 4);  // the last row is selected
   EXPECT_EQ(w->findChild<QLabel*>("lblStatus")->text(), "Read/Write");
   EXPECT_EQ(w->findChild<QMenu*>("mitmActionsFor")->title(), "Actions for \"BHP\"");
-  Picture(w, "price-data-daily.png");
+  Picture(w, "price-data-daily");
 }
 
 TEST_F(PriceDataWindow, TypedEditIsSavedThroughTheFormat) {
@@ -137,7 +136,7 @@ TEST_F(PriceDataWindow, WeeklyIsReadOnlyAndDailyComesBack) {
   EXPECT_EQ(grid->model()->rowCount(), 2);
   EXPECT_EQ(Cell(w, 0, 3), "14.0000");  // the first week's high
   EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 3)) & Qt::ItemIsEditable);
-  Picture(w, "price-data-weekly.png");
+  Picture(w, "price-data-weekly");
   Item(w, "mitmDaily")->trigger();
   EXPECT_EQ(grid->model()->rowCount(), 5);
   EXPECT_TRUE(w->findChild<QToolButton*>("btnAddRow")->isEnabled());

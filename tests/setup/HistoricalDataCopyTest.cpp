@@ -8,6 +8,7 @@
 #include "setup/HistoricalDataCopy.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TestSupport.h"
+#include "tests/setup/LoopbackDialer.h"
 #include "tests/support/TraditionalZip.h"
 
 namespace mivo::test {
@@ -84,19 +85,6 @@ TEST(DataCD, DataDateQuestion) {
             "The Last date of your Database is unknown. Do you wish to notify the server so that files can be built "
             "for you to download?");
 }
-
-// A dialer whose server is the loopback one, trusting its certificate.
-class LoopbackDialer : public TConnectionDialer {
-public:
-  LoopbackDialer(std::string address, std::string ca) : address_(std::move(address)) { HTTP().Settings.CaFile = ca; }
-  bool FindServer(std::string& Address) override {
-    Address = address_;
-    return !address_.empty();
-  }
-
-private:
-  std::string address_;
-};
 
 class BuildRequest : public ::testing::Test {
 protected:

@@ -16,8 +16,10 @@
 #include "setup/forms/DataWindows.h"
 #include "setup/forms/HistoricalDataCopyWizardForm.h"
 #include "shell/forms/MainForm.h"
+#include "tests/setup/SetupWindowTestSupport.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/setup/LoopbackDialer.h"
 #include "tests/support/TraditionalZip.h"
 #include "tests/support/WhenModal.h"
 
@@ -26,18 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 const char* const kPassword = "wizard-cd-pass";
-
-class LoopbackDialer : public TConnectionDialer {
-public:
-  LoopbackDialer(std::string address, std::string ca) : address_(std::move(address)) { HTTP().Settings.CaFile = ca; }
-  bool FindServer(std::string& Address) override {
-    Address = address_;
-    return true;
-  }
-
-private:
-  std::string address_;
-};
 
 class CopyWizard : public PriceDataFixture {
 protected:
@@ -84,11 +74,9 @@ protected:
   }
   static void Click(QWidget* w, const char* name) { w->findChild<QPushButton*>(name)->click(); }
   static QString Text(QWidget* w, const char* name) { return w->findChild<QLabel*>(name)->text(); }
-  void Picture(QWidget* w, const std::string& name) {
+  static void Picture(QWidget* w, const std::string& name) {
     QApplication::processEvents();
-    const auto file = dir.Path() / name;
-    w->grab().save(QString::fromStdString(file.string()));
-    KeepPicture(file, name);
+    KeepWindowPicture(*w, name);
   }
   HttpTestServer server{true};
   std::unique_ptr<TfrmMain> frame;
@@ -108,7 +96,7 @@ TEST_F(CopyWizard, OwnDatabaseCDFromDriveToComplete) {
     EXPECT_EQ(w->HelpContext(), 200);
     EXPECT_FALSE(w->findChild<QPushButton*>("btnPrevious")->isEnabled());
     w->findChild<QComboBox*>("cbxDrive")->setEditText(QString::fromStdString(cd.string()));
-    Picture(w, "copy-wizard-1-cd-drive.png");
+    Picture(w, "copy-wizard-1-cd-drive");
     Click(w, "btnNext");
     ASSERT_EQ(w->Page(), TfrmHistoricalDataCopyWizard::pgInstruments);
     EXPECT_EQ(w->CDType(), 3);
@@ -118,24 +106,24 @@ TEST_F(CopyWizard, OwnDatabaseCDFromDriveToComplete) {
     EXPECT_FALSE(w->findChild<QPushButton*>("btnNext")->isEnabled());
     list->item(0)->setCheckState(Qt::Checked);  // Australia
     EXPECT_EQ(Text(w, "lblTotalSpace"), "120 MB");
-    Picture(w, "copy-wizard-3-instruments.png");
+    Picture(w, "copy-wizard-3-instruments");
     Click(w, "btnNext");
     ASSERT_EQ(w->Page(), TfrmHistoricalDataCopyWizard::pgDatabaseLocation);
     EXPECT_TRUE(w->findChild<QWidget*>("pnlMivo")->isVisible());
     EXPECT_FALSE(w->findChild<QWidget*>("pnlMetaStock")->isVisible());
     w->findChild<QLineEdit*>("edtMivoFolder")->setText(QString::fromStdString(target.string()));
-    Picture(w, "copy-wizard-4-location.png");
+    Picture(w, "copy-wizard-4-location");
     Click(w, "btnNext");
     ASSERT_EQ(w->Page(), TfrmHistoricalDataCopyWizard::pgReportDataDate);
     EXPECT_EQ(Text(w, "lblDataDateQuestion"),
               "The last date of your Database is Friday, 12 January 2024. Do you want to build data to download "
               "from the date of the CD until now?");
-    Picture(w, "copy-wizard-6-report-date.png");
+    Picture(w, "copy-wizard-6-report-date");
     Click(w, "btnNext");
     ASSERT_EQ(w->Page(), TfrmHistoricalDataCopyWizard::pgDataReportStatus);
     EXPECT_EQ(Text(w, "lblReportStatus"),
               "Data was successfully built and should be available within the next 1 hour.");
-    Picture(w, "copy-wizard-7-report-status.png");
+    Picture(w, "copy-wizard-7-report-status");
     Click(w, "btnNext");
     ASSERT_EQ(w->Page(), TfrmHistoricalDataCopyWizard::pgComplete);
     EXPECT_EQ(w->findChild<QPushButton*>("btnNext")->text(), "Finish");
@@ -145,7 +133,7 @@ TEST_F(CopyWizard, OwnDatabaseCDFromDriveToComplete) {
     EXPECT_EQ(done->topLevelItem(0)->text(0), "MIVO");
     EXPECT_EQ(done->topLevelItem(0)->text(2), "Australia");
     EXPECT_EQ(done->headerItem()->text(2), "Markets");
-    Picture(w, "copy-wizard-8-complete.png");
+    Picture(w, "copy-wizard-8-complete");
     Click(w, "btnNext");
     EXPECT_EQ(w->result(), QDialog::Accepted);
   });
@@ -192,7 +180,7 @@ TEST_F(CopyWizard, MetaStockCDAsksForTheChartingPackage) {
     EXPECT_EQ(formats->item(1)->text(), "Charting Two");
     EXPECT_FALSE(w->findChild<QPushButton*>("btnNext")->isEnabled());
     formats->setCurrentRow(0);
-    Picture(w, "copy-wizard-2-data-format.png");
+    Picture(w, "copy-wizard-2-data-format");
     Click(w, "btnNext");
     ASSERT_EQ(w->Page(), TfrmHistoricalDataCopyWizard::pgInstruments);
     w->findChild<QListWidget*>("clbMarkets")->item(0)->setCheckState(Qt::Checked);
