@@ -32,6 +32,7 @@
 #include "chartwindows/forms/ChartDialogSupport.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
+#include "core/RemoteData.h"
 #include "database/MainDatabaseUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/MainCommands.h"
@@ -333,9 +334,25 @@ TfrmEditSecurity::TfrmEditSecurity(QWidget* Owner) : TSubjectForm(Owner) {
   v->addWidget(grdPriceData_);
   BuildGrid();
   ShowCompressionState();
+  // Prices asked of the router arrive through its notifications.
+  if (TRemoteData* router = RemoteData()) router->Attach(this);
 }
 
-TfrmEditSecurity::~TfrmEditSecurity() = default;
+TfrmEditSecurity::~TfrmEditSecurity() {
+  if (TRemoteData* router = RemoteData()) router->Detach(this);
+}
+
+void TfrmEditSecurity::Update(std::int32_t Kind, const std::string& Data) {
+  TSubjectForm::Update(Kind, Data);
+  if ((Kind != 60 && Kind != kNotifySymbolRepriced) || !IsValidSymbolRec(SymbolRec_)) return;
+  TSymbolRec rec;
+  KeyToSymbolRec(Data, rec);
+  if (rec.Exchange != SymbolRec_.Exchange || rec.Symbol != SymbolRec_.Symbol || rec.Occurrence != SymbolRec_.Occurrence)
+    return;
+  TVKTSecurity* security = TGlobalFunctions::FindSecurity(SymbolRec_, 0, 2);
+  SymbolRec_ = TSymbolRec();
+  if (security) LoadSecurity(security);
+}
 
 bool TfrmEditSecurity::BeginEdit() {
   if (Editing_) return false;
@@ -389,6 +406,8 @@ void TfrmEditSecurity::RefreshSymbol() {
     LoadSecurity(security);
     ChangeCompression(compression);
   } else if (requested) {
+    // The old rows stay in view, but nothing is saved or printed until the prices arrive.
+    LoadSecurity(nullptr);
     SetSymbolRec(rec);
   }
 }

@@ -72,6 +72,8 @@ public:
   std::string GetGroupName() override { return "Price Data"; }
   bool GetModified() override { return Edit_.Modified(); }
   bool CloseQuery() override;
+  // The router's word that a symbol's prices are stored (60) or repriced (62).
+  void Update(std::int32_t Kind, const std::string& Data) override;
 
   void LoadSecurity(TVKTSecurity* Security);
   void SetSymbolRec(const TSymbolRec& Record);

@@ -35,6 +35,7 @@ protected:
     RegisterEditSecurityWindow();
     // Tuesday 9 to Monday 15 January 2024, weekdays only.
     WriteSecurity(Location("Default"), "BHP", {{45300, 10}, {45301, 11}, {45302, 12}, {45303, 13}, {45306, 14}});
+    WriteSecurity(Location("Default"), "RIO", {{45300, 50}, {45301, 51}});
     ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
     AddSymbolRow("BHP", "ASX", "BHP Group");
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
@@ -191,6 +192,23 @@ TEST_F(PriceDataWindow, PrintsTheRangeToPdf) {
   EXPECT_EQ(text.find("15/01/2024"), std::string::npos);  // after it
   EXPECT_NE(text.find("Printed by"), std::string::npos);
   KeepPicture(pdf, "price-data-print.pdf");
+}
+
+TEST_F(PriceDataWindow, PricesArrivingFromTheRouterAreShown) {
+  TfrmEditSecurity* w = OpenFromMenu("BHP");
+  ASSERT_NE(w, nullptr);
+  // The window is told of RIO as a symbol the router was asked for; its
+  // prices are in the database by the time the router says so.
+  w->SetSymbolRec(Rec("RIO"));
+  EXPECT_EQ(w->GetTabCaption(), "BHP");
+  ASSERT_NE(RemoteData(), nullptr);
+  RemoteData()->Notify(60, SymbolRecToKey(Rec("WOW")));  // another symbol: ignored
+  EXPECT_EQ(w->Security()->GetSymbol(), "BHP");
+  RemoteData()->Notify(60, SymbolRecToKey(Rec("RIO")));
+  ASSERT_NE(w->Security(), nullptr);
+  EXPECT_EQ(w->Security()->GetSymbol(), "RIO");
+  EXPECT_EQ(w->Edit().RowCount(), 2);
+  EXPECT_EQ(Cell(w, 1, 5), "51.0000");
 }
 
 TEST_F(PriceDataWindow, ClosingWithChangesAsksFirst) {
