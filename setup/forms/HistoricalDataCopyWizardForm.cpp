@@ -300,6 +300,11 @@ void TfrmHistoricalDataCopyWizard::UpdateButtons() {
   btnPrevious_->setEnabled(page != pgCDDrive && !last && page != pgDataReportStatus);
   if (page == pgDataFormat) btnNext_->setEnabled(!lstDataFormats_->selectedItems().isEmpty());
   if (page == pgInstruments) btnNext_->setEnabled(Needed_.Total() != 0 || Markets_.Items.empty());
+  // Nothing moves the wizard while it copies or reports.
+  if (Copying_ || Reporting_) {
+    btnNext_->setEnabled(false);
+    btnPrevious_->setEnabled(false);
+  }
 }
 
 std::vector<std::string> TfrmHistoricalDataCopyWizard::Ticked() const {
@@ -535,6 +540,7 @@ void TfrmHistoricalDataCopyWizard::Next() {
         return;
       }
       if (CDType_ == cdFundamental) {
+        Copying_ = true;
         ShowPage(pgCopyingData);
         CopyData();
       } else {
@@ -543,6 +549,7 @@ void TfrmHistoricalDataCopyWizard::Next() {
       return;
     case pgDatabaseLocation:
       if (!LocationNext()) return;
+      Copying_ = true;
       ShowPage(pgCopyingData);
       CopyData();
       return;
@@ -550,6 +557,7 @@ void TfrmHistoricalDataCopyWizard::Next() {
       if (rbNoBuild_->isChecked()) {
         ShowPage(pgComplete);
       } else {
+        Reporting_ = true;
         ShowPage(pgDataReportStatus);
         Report();
       }

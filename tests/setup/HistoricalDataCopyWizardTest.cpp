@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "online/ConnectionDialer.h"
@@ -113,7 +114,17 @@ TEST_F(CopyWizard, OwnDatabaseCDFromDriveToComplete) {
     EXPECT_FALSE(w->findChild<QWidget*>("pnlMetaStock")->isVisible());
     w->findChild<QLineEdit*>("edtMivoFolder")->setText(QString::fromStdString(target.string()));
     Picture(w, "copy-wizard-4-location");
+    // The copy keeps the window alive: the page is seen while it runs.
+    int seenPage = -1;
+    bool nextEnabled = true;
+    QTimer::singleShot(0, w, [&] {
+      seenPage = w->Page();
+      nextEnabled = w->findChild<QPushButton*>("btnNext")->isEnabled();
+      Picture(w, "copy-wizard-5-copying");
+    });
     Click(w, "btnNext");
+    EXPECT_EQ(seenPage, TfrmHistoricalDataCopyWizard::pgCopyingData);
+    EXPECT_FALSE(nextEnabled);
     ASSERT_EQ(w->Page(), TfrmHistoricalDataCopyWizard::pgReportDataDate);
     EXPECT_EQ(Text(w, "lblDataDateQuestion"),
               "The last date of your Database is Friday, 12 January 2024. Do you want to build data to download "
