@@ -551,7 +551,11 @@ void TfrmEditSecurity::PrintRange(QPrinter& Printer, TDateTime From, TDateTime T
   const int width = page.width(), height = page.height();
   const int perPage = std::max(1, height / line - 7);
   const int columns = static_cast<int>(Edit_.Columns().size()) + 1;
-  const int columnWidth = width / std::max(1, columns);
+  // The columns share the width between the margins; a heading wider than its column is cut short.
+  const int columnWidth = std::max(1, (width - 2 * m) / std::max(1, columns));
+  auto heading = [&](const std::string& text) {
+    return fm.elidedText(QString::fromStdString(text), Qt::ElideRight, columnWidth - scale * 4);
+  };
   const auto& rows = Edit_.Rows();
   auto dateOf = [&](int r) {
     TDateTime d = 0;
@@ -575,8 +579,7 @@ void TfrmEditSecurity::PrintRange(QPrinter& Printer, TDateTime From, TDateTime T
     p.drawText(width - m - fm.horizontalAdvance(pageText), m + fm.ascent(), pageText);
     p.drawText(m, m + 2 * line + fm.ascent(), "Date");
     for (int c = 0; c < columns - 1; ++c)
-      p.drawText(m + columnWidth * (c + 1), m + 2 * line + fm.ascent(),
-                 QString::fromStdString(Edit_.Columns()[c].Name));
+      p.drawText(m + columnWidth * (c + 1), m + 2 * line + fm.ascent(), heading(Edit_.Columns()[c].Name));
     p.setFont(normal);
     int y = m + 4 * line;
     for (int r = start, n = 0; r < int(rows.size()) && n < perPage && dateOf(r) <= To; ++r, ++n, y += line)
