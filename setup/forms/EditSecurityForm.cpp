@@ -58,6 +58,14 @@ QDateEdit* DateBox(QWidget* Parent, const char* Name) {
   e->setDisplayFormat("d/MM/yyyy");
   return e;
 }
+// OK and Cancel under the dialog's boxes.
+void AddOkCancel(QDialog* Dialog, QVBoxLayout* Layout) {
+  TOkCancelHelp buttons = OkCancelHelpRow(Dialog, true);
+  buttons.Help->hide();
+  Layout->addLayout(buttons.Row);
+  QObject::connect(buttons.Ok, &QPushButton::clicked, Dialog, &QDialog::accept);
+  QObject::connect(buttons.Cancel, &QPushButton::clicked, Dialog, &QDialog::reject);
+}
 }  // namespace
 
 // The grid: column 0 the row numbers, column 1 the date, then the fields.
@@ -149,11 +157,7 @@ TfrmFindDataDate::TfrmFindDataDate(QWidget* Parent) : QDialog(Parent) {
   dtpDate_ = DateBox(this, "dtpDate");
   form->addRow("Date:", dtpDate_);
   v->addLayout(form);
-  TOkCancelHelp buttons = OkCancelHelpRow(this, true);
-  buttons.Help->hide();
-  v->addLayout(buttons.Row);
-  connect(buttons.Ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(buttons.Cancel, &QPushButton::clicked, this, &QDialog::reject);
+  AddOkCancel(this, v);
 }
 
 TDateTime TfrmFindDataDate::Date() const { return FromQDate(dtpDate_->date()); }
@@ -186,11 +190,7 @@ TfrmPrintData::TfrmPrintData(QWidget* Parent) : QDialog(Parent) {
   form->addRow("Printer:", cbxPrinter_);
   form->addRow("PDF file:", edtFileName_);
   v->addLayout(form);
-  TOkCancelHelp buttons = OkCancelHelpRow(this, true);
-  buttons.Help->hide();
-  v->addLayout(buttons.Row);
-  connect(buttons.Ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(buttons.Cancel, &QPushButton::clicked, this, &QDialog::reject);
+  AddOkCancel(this, v);
 }
 
 void TfrmPrintData::Setup(TDateTime First, TDateTime Last, int Pages) {

@@ -10,11 +10,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "setup/forms/DataWindows.h"
 #include "setup/forms/DataWizardForm.h"
-#include "shell/forms/MainForm.h"
-#include "tests/setup/SetupWindowTestSupport.h"
-#include "tests/shell/PriceDataFixture.h"
+#include "tests/setup/DataWindowsFixture.h"
 #include "tests/support/SmtpTestServer.h"
 #include "tests/support/WhenModal.h"
 
@@ -36,18 +33,11 @@ private:
   int* saves_;
 };
 
-class DataWizard : public PriceDataFixture {
+class DataWizard : public DataWindowsFixture {
 protected:
   void SetUp() override {
-    PriceDataFixture::SetUp();
-    RegisterDataWindows();
-    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
-    frame->show();
-    frame->setEnabled(true);
-  }
-  void TearDown() override {
-    frame.reset();
-    PriceDataFixture::TearDown();
+    DataWindowsFixture::SetUp();
+    OpenFrame();
   }
   void InWizard(std::function<void(TfrmDataWizard*)> Body) {
     bool ran = false;
@@ -58,15 +48,6 @@ protected:
     });
     frame->findChild<QAction*>("mnuDataWizard")->trigger();
     EXPECT_TRUE(ran);
-  }
-  static void Click(QWidget* w, const char* name) {
-    auto* b = w->findChild<QPushButton*>(name);
-    ASSERT_NE(b, nullptr) << name;
-    b->click();
-  }
-  static void Picture(QWidget* w, const std::string& name) {
-    QApplication::processEvents();
-    KeepWindowPicture(*w, name);
   }
   void PrimaryServer(const std::string& mail) {
     // The default rows' primary server is replaced by the loopback one.
@@ -80,7 +61,6 @@ protected:
     list.Add(std::move(s));
     ASSERT_TRUE(list.Save());
   }
-  std::unique_ptr<TfrmMain> frame;
 };
 
 TEST_F(DataWizard, NavigationTable) {

@@ -14,11 +14,8 @@
 #include <QTreeWidget>
 
 #include "online/ConnectionDialer.h"
-#include "setup/forms/DataWindows.h"
 #include "setup/forms/HistoricalDataCopyWizardForm.h"
-#include "shell/forms/MainForm.h"
-#include "tests/setup/SetupWindowTestSupport.h"
-#include "tests/shell/PriceDataFixture.h"
+#include "tests/setup/DataWindowsFixture.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/setup/LoopbackDialer.h"
 #include "tests/support/TraditionalZip.h"
@@ -30,24 +27,17 @@ namespace {
 namespace fs = std::filesystem;
 const char* const kPassword = "wizard-cd-pass";
 
-class CopyWizard : public PriceDataFixture {
+class CopyWizard : public DataWindowsFixture {
 protected:
   void SetUp() override {
-    PriceDataFixture::SetUp();
-    RegisterDataWindows();
+    DataWindowsFixture::SetUp();
     KelvarnSettings()->WriteString("DataCopy", "CDPassword", kPassword);
     WriteFileBytes(dir / "ca.pem", server.CertificatePem());
     cd = dir.Path() / "cd";
     TraditionalZip date(kPassword);
     date.Add("DataDate.txt", "20240112");
     date.Write(cd / "Data" / "DataDate.zip");
-    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
-    frame->show();
-    frame->setEnabled(true);
-  }
-  void TearDown() override {
-    frame.reset();
-    PriceDataFixture::TearDown();
+    OpenFrame();
   }
   void MivoCD() {
     WriteFileBytes(cd / "Readme.txt", "MIVO Historical Data CD\r\n");
@@ -73,14 +63,8 @@ protected:
     frame->findChild<QAction*>("mnuToolsCopyHistoricalData")->trigger();
     EXPECT_TRUE(ran);
   }
-  static void Click(QWidget* w, const char* name) { w->findChild<QPushButton*>(name)->click(); }
   static QString Text(QWidget* w, const char* name) { return w->findChild<QLabel*>(name)->text(); }
-  static void Picture(QWidget* w, const std::string& name) {
-    QApplication::processEvents();
-    KeepWindowPicture(*w, name);
-  }
   HttpTestServer server{true};
-  std::unique_ptr<TfrmMain> frame;
   fs::path cd;
 };
 
