@@ -29,6 +29,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
+#include "chart/forms/PrintingStatus.h"
 #include "chartwindows/forms/ChartDialogSupport.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
@@ -529,11 +530,23 @@ void TfrmEditSecurity::Print() {
   } else {
     printer.setPrinterName(QString::fromStdString(dialog.Printer()));
   }
-  PrintRange(printer, std::floor(dialog.FromDate()), std::floor(dialog.ToDate()), dialog.FirstPage(),
-             dialog.LastPage());
+  // The pages run under "Printing", which can stop them between rows.
+  TfrmPrintingStatus status(this);
+  status.setWindowTitle("Printing");
+  status.OnPrint = [&](bool& Cancelled) {
+    PrintRange(printer, std::floor(dialog.FromDate()), std::floor(dialog.ToDate()), dialog.FirstPage(),
+               dialog.LastPage(), &Cancelled, status.lblStatus);
+  };
+  try {
+    status.Execute();
+  } catch (const std::exception& e) {
+    MessageDlg(e.what(), mtError, {mbOK});
+  }
 }
 
-void TfrmEditSecurity::PrintRange(QPrinter& Printer, TDateTime From, TDateTime To, int FirstPage, int LastPage) {
+void TfrmEditSecurity::PrintRange(QPrinter& Printer, TDateTime From, TDateTime To, int FirstPage, int LastPage,
+                                  const bool* Cancelled, QLabel* Status) {
+  auto stopped = [Cancelled] { return Cancelled && *Cancelled; };
   const std::string description = FrameSymbolLookup_->GetSymbolRec().Description.empty()
                                       ? GetDescription()
                                       : FrameSymbolLookup_->GetSymbolRec().Description;
@@ -568,7 +581,7 @@ void TfrmEditSecurity::PrintRange(QPrinter& Printer, TDateTime From, TDateTime T
   for (int r = first; r < int(rows.size()) && dateOf(r) <= To; ++r) ++inRange;
   const int total = std::min(LastPage - FirstPage + 1, inRange / perPage + 1);
   const std::string footer = "Printed by " + DataWindowsTitle();
-  for (int h = 1; h <= total; ++h) {
+  for (int h = 1; h <= total && !stopped(); ++h) {
     const int start = first + (FirstPage - 1 + h - 1) * perPage;
     if (start >= int(rows.size())) break;
     if (h > 1) Printer.newPage();
@@ -577,14 +590,18 @@ void TfrmEditSecurity::PrintRange(QPrinter& Printer, TDateTime From, TDateTime T
                QString::fromStdString("Price Data for " + description + " [" + Security_->GetSymbol() + "]"));
     const QString pageText = QString("Page %1 of %2").arg(FirstPage + h - 1).arg(total);
     p.drawText(width - m - fm.horizontalAdvance(pageText), m + fm.ascent(), pageText);
+    if (Status) Status->setText(pageText);
     p.drawText(m, m + 2 * line + fm.ascent(), "Date");
     for (int c = 0; c < columns - 1; ++c)
       p.drawText(m + columnWidth * (c + 1), m + 2 * line + fm.ascent(), heading(Edit_.Columns()[c].Name));
     p.setFont(normal);
     int y = m + 4 * line;
-    for (int r = start, n = 0; r < int(rows.size()) && n < perPage && dateOf(r) <= To; ++r, ++n, y += line)
+    for (int r = start, n = 0; r < int(rows.size()) && n < perPage && dateOf(r) <= To && !stopped();
+         ++r, ++n, y += line) {
       for (int c = 0; c < columns; ++c)
         p.drawText(m + columnWidth * c, y + fm.ascent(), QString::fromStdString(rows[r][c]));
+      QApplication::processEvents();
+    }
     p.setFont(bold);
     p.drawLine(m, height - 2 * line, width - m, height - 2 * line);
     const QString foot = QString::fromStdString(footer);

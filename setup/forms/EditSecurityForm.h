@@ -85,8 +85,10 @@ public:
   void FindDate();
   void CopyToClipboard();
   void Print();
-  // The printout onto a printer already set up, pages First to Last of the range.
-  void PrintRange(QPrinter& Printer, TDateTime From, TDateTime To, int FirstPage, int LastPage);
+  // The printout onto a printer already set up, pages First to Last of the
+  // range; a raised Cancelled stops it after the row being printed.
+  void PrintRange(QPrinter& Printer, TDateTime From, TDateTime To, int FirstPage, int LastPage,
+                  const bool* Cancelled = nullptr, QLabel* Status = nullptr);
   // Lines per page of a printer: printable height by one and a half times the font's "A".
   static int LinesPerPage(QPrinter& Printer);
 
