@@ -56,6 +56,7 @@
 #include "portfolio/forms/CurrencyForms.h"
 #include "setup/forms/ApplicationOptionsForm.h"
 #include "setup/forms/BackupRestoreWizardForm.h"
+#include "setup/forms/DataWindows.h"
 #include "portfolio/forms/DetailedSecurityForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -345,6 +346,8 @@ int main(int argc, char** argv) {
   // the start pages' frames (FundamentalOverviewFrames()).
   mivo::RegisterFundamentalDetail();
   mivo::InstallFundamentalOverviewNews();
+  // The price-data editor and the data wizards.
+  mivo::RegisterDataWindows();
   // "FX Calculator" and "FX Pairs".
   mivo::RegisterFXCalculator();
   mivo::RegisterFXPairsWindow();
