@@ -19,6 +19,7 @@ namespace mivo::pendral {
 namespace {
 
 constexpr const char* kTolvaneFile = "libTolvane.so";
+constexpr const char* kLoginCancelled = "The login was cancelled.";
 
 std::mutex gFolderLock;
 std::string gFolder;
@@ -424,7 +425,7 @@ void TAccountOXA::Queue(std::unique_ptr<TBrokerAsyncState> state, TBrokerDataSta
       [this, worker, needsSession, call](TBrokerAsyncState* s, TPoolThread& thread) {
         // A cancelled login ends the request: nothing is asked, nothing replaced.
         if (needsSession && EnsureSession(thread)) {
-          s->SetFailed("The login was cancelled.");
+          s->SetFailed(kLoginCancelled);
           return;
         }
         std::lock_guard<std::mutex> lock(FLock);
@@ -448,6 +449,8 @@ void TAccountOXA::FailAtOnce(std::unique_ptr<TBrokerAsyncState> state, const std
 
 bool TAccountOXA::ShowFailure(const TBrokerAsyncState& state, const char* prefix) {
   if (!state.FError) return false;
+  // The user chose not to log on: the request log says so, no box.
+  if (state.FErrorMessage == kLoginCancelled) return true;
   MessageBoxText(prefix + state.FErrorMessage, "", mtError, {mbOK});
   return true;
 }

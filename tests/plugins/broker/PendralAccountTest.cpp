@@ -115,7 +115,8 @@ TEST_F(PendralAccountTest, ARefusedLogonShowsTheBrokersMessageInTheNextDialog) {
   EXPECT_EQ(boxes.shown[0].text,
             "optionsXpress returned the following information about the failure:\r\n\r\n"
             "Invalid user name or password");
-  // The cancelled logon ends the request as failed; nothing was asked or replaced.
+  // The cancelled logon ends the request as failed, without a box; nothing
+  // was asked or replaced.
   EXPECT_EQ(LastFinished("Get Positions")->Status, 1);
   EXPECT_EQ(LastFinished("Get Positions")->Message, "The login was cancelled.");
   EXPECT_EQ(Notified(242), "<none>");
