@@ -381,26 +381,21 @@ void TOXAOrdersRequest::LoadFromXML(const std::string& text) {
   }
 }
 
-void TOXAPlaceOrderRequest::LoadFromXML(const std::string& text) {
-  ScanReply(text, nullptr, [this](const std::string& name, const std::string& v) {
-    if (Is(name, "lOrderID")) FReceiptId = v;
-    else if (Is(name, "sError")) SetFailed(v);
+namespace {
+
+// Every order reply: the broker's order number, or its error.
+void ReadOrderReply(const std::string& text, TBrokerAsyncState& state, std::string& receipt) {
+  ScanReply(text, nullptr, [&](const std::string& name, const std::string& v) {
+    if (Is(name, "lOrderID")) receipt = v;
+    else if (Is(name, "sError")) state.SetFailed(v);
   });
 }
 
-void TOXACancelOrderRequest::LoadFromXML(const std::string& text) {
-  ScanReply(text, nullptr, [this](const std::string& name, const std::string& v) {
-    if (Is(name, "lOrderID")) FReceiptId = v;
-    else if (Is(name, "sError")) SetFailed(v);
-  });
-}
+}  // namespace
 
-void TOXAModifyOrderRequest::LoadFromXML(const std::string& text) {
-  ScanReply(text, nullptr, [this](const std::string& name, const std::string& v) {
-    if (Is(name, "lOrderID")) FReceiptId = v;
-    else if (Is(name, "sError")) SetFailed(v);
-  });
-}
+void TOXAPlaceOrderRequest::LoadFromXML(const std::string& text) { ReadOrderReply(text, *this, FReceiptId); }
+void TOXACancelOrderRequest::LoadFromXML(const std::string& text) { ReadOrderReply(text, *this, FReceiptId); }
+void TOXAModifyOrderRequest::LoadFromXML(const std::string& text) { ReadOrderReply(text, *this, FReceiptId); }
 
 bool TOXACServActivity::SetField(const std::string& e, const std::string& v) {
   if (Is(e, "AccntNum")) AccntNum = v;

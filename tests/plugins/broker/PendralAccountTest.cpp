@@ -4,17 +4,9 @@
 
 #include <QPixmap>
 
-#include <dlfcn.h>
-
 #include "base/DateTime.h"
+#include "core/ObjectFilers.h"
 #include "tests/plugins/broker/PendralFixture.h"
-
-namespace mivo::test {
-void* TolvaneSymbol(const char* name) {
-  static void* library = dlopen(MIVO_TOLVANE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  return library ? dlsym(library, name) : nullptr;
-}
-}  // namespace mivo::test
 
 using namespace mivo::broking;
 using namespace mivo::test;
@@ -67,6 +59,7 @@ protected:
 TEST_F(PendralAccountTest, ALogonGivesTheSessionEveryLaterCallCarries) {
   TraceCapture trace;
   account_->FDebug = true;
+  account_->FLoginMessage = "   ";  // blanks only: no failure line
   LogOn();
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].Caption, "OXA Account");
@@ -91,6 +84,10 @@ TEST_F(PendralAccountTest, ALogonGivesTheSessionEveryLaterCallCarries) {
   EXPECT_NE(trace.Text().find("->TAccountOXA.DoGetBalances"), std::string::npos);
   EXPECT_EQ(trace.Text().find("secret"), std::string::npos);
   for (const auto& e : log_) EXPECT_EQ(e.Message.find("secret"), std::string::npos);
+  mivo::TObjectFiler filer;
+  account_->SaveToFiler(filer.GetObject("Account"));
+  filer.SaveToFile((folder_ / "accounts.baf").string());
+  EXPECT_EQ(ReadFileBytes(folder_ / "accounts.baf").find("secret"), std::string::npos);
 }
 
 TEST_F(PendralAccountTest, ARefusedLogonShowsTheBrokersMessageInTheNextDialog) {

@@ -1,17 +1,8 @@
 // Pendral's fixed answers, asked through the loaded plug-in as the host asks.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include "core/ObjectFilers.h"
 #include "tests/plugins/broker/PendralFixture.h"
-
-namespace mivo::test {
-void* TolvaneSymbol(const char* name) {
-  static void* library = dlopen(MIVO_TOLVANE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  return library ? dlsym(library, name) : nullptr;
-}
-}  // namespace mivo::test
 
 using namespace mivo::broking;
 using namespace mivo::test;

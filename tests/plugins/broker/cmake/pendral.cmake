@@ -8,6 +8,7 @@ set_target_properties(PartialTolvane PROPERTIES PREFIX "lib" OUTPUT_NAME "Tolvan
 
 set(_pendral_sources
   ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../TolvaneSymbol.cpp
   ${PROJECT_SOURCE_DIR}/tests/plugins/shim/OXSoapTestServer.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp)
 foreach(_test broker account)
