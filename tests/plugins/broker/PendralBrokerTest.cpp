@@ -1,6 +1,7 @@
 // Pendral's fixed answers, asked through the loaded plug-in as the host asks.
 #include <gtest/gtest.h>
 
+#include "broking/forms/BrokerIntegrationManager.h"
 #include "core/ObjectFilers.h"
 #include "tests/plugins/broker/PendralFixture.h"
 
@@ -188,6 +189,38 @@ TEST_F(PendralBrokerTest, AccountNumberIsFiledWithTheAccountAndNoSecret) {
   out.SaveToFile(file.string());
   const std::string bytes = ReadFileBytes(file);
   EXPECT_EQ(bytes.find("ann"), std::string::npos);
+}
+
+// The program's broker manager finds Pendral in its folder and files its
+// accounts under the broker's id.
+TEST_F(PendralFixture, TheManagerLoadsPendralFromTheProgramFolder) {
+  const auto plugin = PrivateProgramFolder(std::filesystem::path(MIVO_PROGRAM_DIR) / "libTolvane.so");
+  TempDir data;
+  const std::string accounts = (data.Path() / "BrokerAccounts").string() + "/";
+  for (int run = 0; run < 2; ++run) {
+    TBrokerIntegrationManager manager(accounts, "Mivo Desk", plugin.parent_path());
+    manager.Host().Secrets = mivo::platform::TSecretStore::Open(data.Path() / "secrets");
+    manager.InitialiseBrokers();
+    TBroker* pendral = nullptr;
+    for (TBroker* b : manager.Brokers()) {
+      std::string name;
+      b->GetBrokerName(name);
+      if (name == "optionsXpress") pendral = b;
+    }
+    ASSERT_NE(pendral, nullptr);
+    EXPECT_EQ(manager.AccountsFileName(pendral), accounts + "CD0E0596-A2D8-4DE5-B2E7-84B3C441D7A7.BAF");
+    EXPECT_EQ(pendral->FShimVersion, 1);
+    if (run == 0) {
+      auto a = pendral->CreateAccount();
+      a->FName = "Options";
+      manager.AddAccount(pendral, std::move(a));
+    } else {
+      ASSERT_EQ(pendral->FAccounts.Count(), 1);
+      EXPECT_EQ(pendral->FAccounts.Items(0)->FName, "Options");
+    }
+    manager.DeInitialiseBrokers();
+  }
+  EXPECT_TRUE(std::filesystem::exists(accounts + "CD0E0596-A2D8-4DE5-B2E7-84B3C441D7A7.BAF"));
 }
 
 }  // namespace

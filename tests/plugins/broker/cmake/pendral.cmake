@@ -19,7 +19,7 @@ foreach(_test broker account)
   endif()
   mivo_test(test_pendral_${_test}
     SOURCES ${_file} PendralFixture.h ${_pendral_sources}
-    LIBS mivo_broking mivo_shell_forms mivo_settings ${_tolvane_libs} Qt6::Widgets ${CMAKE_DL_LIBS}
+    LIBS mivo_broking_forms mivo_broking mivo_shell_forms mivo_settings ${_tolvane_libs} Qt6::Widgets ${CMAKE_DL_LIBS}
     QT
     TIMEOUT 180)
   target_compile_definitions(test_pendral_${_test} PRIVATE
