@@ -467,6 +467,31 @@ TEST_F(PendralWithoutShimTest, EveryRequestEndsWithAClearErrorWhenTolvaneIsMissi
   EXPECT_NE(LastFinished("Login")->Message.find("Could not load libTolvane.so"), std::string::npos);
 }
 
+TEST_F(PendralWithoutShimTest, AShimThatGoesAfterTheLogonFailsEveryRequest) {
+  const auto plugin = PrivateProgramFolder(std::filesystem::path(MIVO_PROGRAM_DIR) / "libTolvane.so");
+  Load(plugin);
+  AnswerLogins({"secret"});
+  account_->GetBalances(nullptr);
+  ASSERT_TRUE(PumpFinished(2));
+  ASSERT_EQ(LastFinished("Get Balances")->Status, 0);
+  std::filesystem::remove(plugin.parent_path() / "libTolvane.so");
+  DialogRecorder boxes;
+  account_->GetBalances(nullptr);
+  auto stock = std::make_unique<TBrokerCompositeOrder>();
+  stock->FOrders.push_back(std::make_unique<TBrokerOrder>(account_));
+  stock->FOrders[0]->FStrategy = bsStock;
+  stock->FOrders[0]->SetActiveLegs(1);
+  account_->SubmitOrderRequest(stock.get());
+  ASSERT_TRUE(PumpFinished(4));
+  EXPECT_EQ(LastFinished("Get Balances")->Status, 1);
+  EXPECT_NE(LastFinished("Get Balances")->Message.find("Could not load libTolvane.so"), std::string::npos);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text.rfind("OXABalancesRequest: Error Condition=True: Could not load libTolvane.so", 0), 0u);
+  EXPECT_NE(Notified(246).find("<error>1</error><errormsg>Could not load libTolvane.so"), std::string::npos)
+      << Notified(246);
+  EXPECT_EQ(LastFinished("Place Order")->Status, 1);
+}
+
 TEST_F(PendralWithoutShimTest, RequestsFailNamingTheMissingExport) {
   Load(PrivateProgramFolder(std::filesystem::path(MIVO_PARTIAL_TOLVANE)));
   DialogRecorder boxes;
