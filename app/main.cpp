@@ -101,6 +101,7 @@
 #include "watchlists/UserFileCatalogue.h"
 #include "watchlists/forms/WatchListForm.h"
 #include "startpage/forms/StartPageForm.h"
+#include "startpage/forms/MivoDeskStartPage.h"
 
 namespace {
 // The portfolio interface opens its windows through the main frame.
@@ -406,6 +407,8 @@ int main(int argc, char** argv) {
   mivo::RegisterUserFileCatalogues();
   // The panel start page ("Tandrel Start Page") and its panels.
   mivo::RegisterStartPageWindow();
+  // The desktop start page ("MivoDesk Start Page"), the default after start-up.
+  mivo::RegisterMivoDeskStartPage();
   // The start-up and symbol wizards, the data provider window.
   mivo::InstallSetupWindows();
   mivo::FrameCommandHooks().OpenSplitScreen = [](mivo::TfrmMain&, const std::vector<mivo::TSplitStep>& Steps) {

@@ -1,0 +1,16 @@
+# The desktop start page opened from the main frame over a price database
+# written through the real data-format plug-in, a catalogue of pre-computed
+# lists on disk, the loopback data-on-demand server and a fake player.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+if(NOT TARGET OpenSSL::SSL)
+  find_package(OpenSSL 3 REQUIRED COMPONENTS SSL Crypto)
+endif()
+if(NOT TARGET ZLIB::ZLIB)
+  find_package(ZLIB REQUIRED)
+endif()
+mivo_test(test_startpage_desktop QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
+          ${PROJECT_SOURCE_DIR}/tests/support/NewsTestServer.cpp DesktopStartPageTest.cpp DesktopFixture.h
+          ${PROJECT_SOURCE_DIR}/tests/shell/PriceDataFixture.h
+  LIBS mivo_startpage_forms mivo_shell_forms mivo_shell mivo_database Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
+add_dependencies(test_startpage_desktop Gravelle)
