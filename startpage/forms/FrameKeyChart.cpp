@@ -351,6 +351,7 @@ void TFrameKeyChart::LoadActiveTab() {
   const int active = sPageControl->currentIndex();
   if (active < 0 || active >= static_cast<int>(entries_.size())) {
     PriceChartFrame->Clear();
+    ClearKeyFigures();
     return;
   }
   current_ = entries_[static_cast<std::size_t>(active)].Symbol;

@@ -416,6 +416,7 @@ void TfrmMivoDeskStartPage::FormShow() {
   FrameKeyChartStock->SetShowMarketWrap(false);
   FrameKeyChartStock->SetShowTabs(false);
   FrameKeyChartStock->OnChartClick = [this](const TSymbolRec& Symbol) { StockChartClick(Symbol); };
+  FrameKeyChartStock->LoadActiveTab();  // empty until a symbol is chosen
   FrameKeyChart->ClearSymbols();
   FrameKeyChart->SetShowTabs(true);
   FrameKeyChart->SetShowKeyFigures(false);

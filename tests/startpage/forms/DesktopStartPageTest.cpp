@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <filesystem>
 
 #include "base/Formatting.h"
@@ -125,12 +126,18 @@ protected:
   void Picture(QWidget* w, const std::string& name) {
     const fs::path file = dir.Path() / (name + ".png");
     ASSERT_TRUE(w->grab().save(QString::fromStdString(file.string())));
-    KeepPicture(file, name);
+    KeepPicture(file, name + ".png");
   }
 };
 
 TEST_F(DesktopStartPage, ANewUserGetsThePageAfterStartUpAndTheCommandKeepsOneWindow) {
-  Security("INDU", "CBOT", {{kToday - 1, 33000}, {kToday, 33100}}, "Dow Jones Industrials");
+  std::map<int, double> closes;
+  for (int d = 0; d < 90; ++d) closes[kToday - 89 + d] = 33000 + 400 * std::sin(d / 9.0) + 5 * d;
+  Security("INDU", "CBOT", closes, "Dow Jones Industrials");
+  server.SetXml("MarketSnapshot",
+                "<rs><r><mar>DOW</mar><cap>Dow</cap><c>33100.44</c><pm>0.25</pm></r>"
+                "<r><mar>DOW</mar><cap>Transports</cap><c>14000</c><pm>-1.5</pm></r>"
+                "<r><mar>DOW</mar><cap>Utilities</cap><c>950.06</c><pm>0</pm></r></rs>");
   KelvarnSettings()->SetShowStartPage(true);
   RunPostStartRoutine(*frame);
   TfrmMivoDeskStartPage* page = nullptr;
@@ -146,6 +153,8 @@ TEST_F(DesktopStartPage, ANewUserGetsThePageAfterStartUpAndTheCommandKeepsOneWin
   EXPECT_EQ(page->FrameKeyChart->CurrentSymbol().Symbol, "INDU");
   EXPECT_EQ(page->FrameKeyChartStock->sPageControl->count(), 0);
   EXPECT_FALSE(page->FrameKeyChartStock->sPageControl->isVisible());
+  EXPECT_FALSE(page->FrameKeyChartStock->PriceChartFrame->HasActiveSeries());
+  EXPECT_EQ(Text(page->FrameKeyChartStock->lblClose), "");
   EXPECT_FALSE(page->FrameKeyChart->pnlKeyFigures->isVisible());
   EXPECT_TRUE(page->FrameKeyChart->pnlMarketWrap->isVisible());
   // With no layout entry: a third of the width on the left, half the lower
@@ -161,6 +170,7 @@ TEST_F(DesktopStartPage, ANewUserGetsThePageAfterStartUpAndTheCommandKeepsOneWin
   ASSERT_TRUE(Until([&] { return page->FrameMediaPlayer->URL() == "http://video.example/wrap.mp4"; }));
   EXPECT_TRUE(page->FrameMediaPlayer->pnlImage->isVisible());
   ASSERT_EQ(server.Requests("StartPageItems").size(), 1u);
+  ASSERT_TRUE(Until([&] { return Shown(page->FramePrecomputedResults) == "EMA Cross 2"; }));
   Picture(page, "desktop-start-page");
   // The frame's command brings the same window forward.
   frame->Commands()->Execute("actMivoDesk");
