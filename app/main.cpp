@@ -102,6 +102,7 @@
 #include "watchlists/forms/WatchListForm.h"
 #include "startpage/forms/StartPageForm.h"
 #include "startpage/forms/MivoDeskStartPage.h"
+#include "startpage/SplitsCalendar.h"
 
 namespace {
 // The portfolio interface opens its windows through the main frame.
@@ -409,6 +410,9 @@ int main(int argc, char** argv) {
   mivo::RegisterStartPageWindow();
   // The desktop start page ("MivoDesk Start Page"), the default after start-up.
   mivo::RegisterMivoDeskStartPage();
+  mivo::FundamentalsHandOver().StockSplits = [](const mivo::TStockSplitsDataArray& Splits) {
+    mivo::TStockSpiltsData::Instance().StoreMonth(Splits);
+  };
   // The start-up and symbol wizards, the data provider window.
   mivo::InstallSetupWindows();
   mivo::FrameCommandHooks().OpenSplitScreen = [](mivo::TfrmMain&, const std::vector<mivo::TSplitStep>& Steps) {

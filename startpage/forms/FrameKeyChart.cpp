@@ -60,8 +60,10 @@ std::vector<TKeyBar> ReadKeyBars(TVKTSecurity* Security, TDateTime From, TDateTi
   const int open = series.IndexOfField("Open"), high = series.IndexOfField("High"), low = series.IndexOfField("Low"),
             close = series.IndexOfField("Close"), volume = series.IndexOfField("Volume");
   auto value = [&series](int field) { return field < 0 ? 0.0 : series.GetValue(field); };
+  // The fill may start at the record before the range; only days inside it count.
   for (series.First(); !series.Eof(); series.Next())
-    bars.push_back({series.CurrentDate(), value(open), value(high), value(low), value(close), value(volume)});
+    if (series.CurrentDate() >= std::trunc(From))
+      bars.push_back({series.CurrentDate(), value(open), value(high), value(low), value(close), value(volume)});
   return bars;
 }
 

@@ -14,3 +14,9 @@ mivo_test(test_startpage_desktop QT
           ${PROJECT_SOURCE_DIR}/tests/shell/PriceDataFixture.h
   LIBS mivo_startpage_forms mivo_shell_forms mivo_shell mivo_database Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
 add_dependencies(test_startpage_desktop Gravelle)
+# The quote detail, splits calendar and embedded help frames.
+mivo_test(test_startpage_infoframes QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp InformationFramesTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/shell/PriceDataFixture.h
+  LIBS mivo_startpage_forms mivo_shell_forms mivo_shell mivo_database Qt6::Test)
+add_dependencies(test_startpage_infoframes Gravelle)
