@@ -102,6 +102,7 @@
 #include "watchlists/forms/WatchListForm.h"
 #include "startpage/forms/StartPageForm.h"
 #include "startpage/forms/MivoDeskStartPage.h"
+#include "startpage/forms/StartPageListPanels.h"
 #include "startpage/SplitsCalendar.h"
 
 namespace {
@@ -408,6 +409,7 @@ int main(int argc, char** argv) {
   mivo::RegisterUserFileCatalogues();
   // The panel start page ("Tandrel Start Page") and its panels.
   mivo::RegisterStartPageWindow();
+  mivo::RegisterStartPageListPanels();
   // The desktop start page ("MivoDesk Start Page"), the default after start-up.
   mivo::RegisterMivoDeskStartPage();
   mivo::FundamentalsHandOver().StockSplits = [](const mivo::TStockSplitsDataArray& Splits) {
