@@ -21,6 +21,7 @@
 #include "scanner/forms/ScanResultsFrame.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
+#include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/MainForm.h"
 
 namespace mivo {
@@ -227,7 +228,14 @@ void TFramePrecomputedResults::LoadCatalogue(TDateTime Date) {
   catalogue_->Period = ScanCompressionFromText(cbxScanCompression->currentText().toStdString());
   catalogue_->OptionablesOnly = chkOptionablesOnly->isChecked();
   QPointer<TFramePrecomputedResults> self(this);
-  const bool atOnce = catalogue_->Load(Date, 1, true, [self](TMivoThread*) {
+  // Without a download login the service is not asked (nor the user
+  // reminded in a box): the catalogue on disk is shown.
+  std::string login;
+  try {
+    if (KelvarnSettings()) login = KelvarnSettings()->GetLoginID(false);
+  } catch (const std::exception&) {
+  }
+  const bool atOnce = catalogue_->Load(Date, 1, !login.empty(), [self](TMivoThread*) {
     if (!self) return;
     self->selected_ = nullptr;
     self->CatalogueLoaded();
