@@ -30,6 +30,7 @@
 #include "startpage/forms/MivoDeskStartPage.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/shell/ShellFormsFixture.h"
+#include "tests/startpage/ServeEvents.h"
 #include "tests/support/NewsTestServer.h"
 
 namespace mivo::test {
@@ -123,26 +124,8 @@ protected:
     PriceDataFixture::TearDown();
   }
 
-  // Serves Qt's events and the dispatcher until the test holds or 20 s pass.
-  static bool Until(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      TMainThreadDispatcher::Instance().ProcessPending();
-      QApplication::processEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
-  static void Serve(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-      TMainThreadDispatcher::Instance().ProcessPending();
-      QApplication::processEvents();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
+  static bool Until(const std::function<bool()>& done) { return ServeUntil(done); }
+  static void Serve(int ms) { ServeFor(ms, true); }
 
   // Daily closes for the days given (open the close, high +1, low -1).
   void Security(const std::string& symbol, const std::string& exchange, const std::map<int, double>& closes,
@@ -163,6 +146,14 @@ protected:
     TfrmMivoDeskStartPage* page = nullptr;
     Until([&] { return (page = Page()) && page->Quote(); });
     return page;
+  }
+  // The offscreen frame's client area is narrow: a window of a desktop's size.
+  void Widen(TfrmMivoDeskStartPage* page) {
+    page->parentWidget()->showNormal();
+    page->parentWidget()->resize(1500, 820);
+    Serve(20);
+    page->LoadLayout();
+    Serve(20);
   }
   void Close(TfrmMivoDeskStartPage* page) {
     for (QMdiSubWindow* sub : frame->ClientArea()->subWindowList())

@@ -159,11 +159,7 @@ TEST_F(DesktopStartPage, ANewUserGetsThePageAfterStartUpAndTheCommandKeepsOneWin
   EXPECT_TRUE(page->FrameKeyChart->pnlMarketWrap->isVisible());
   // With no layout entry: a third of the width on the left, half the lower
   // right for news (measured on a window wide enough for the centre's minimum).
-  page->parentWidget()->showNormal();
-  page->parentWidget()->resize(1500, 820);
-  Serve(20);
-  page->LoadLayout();
-  Serve(20);
+  Widen(page);
   EXPECT_NEAR(page->pnlleft->width(), page->width() / 3, 8);
   EXPECT_NEAR(page->pnlNews->height(), page->pnlBottomRight->height() / 2, 8);
   // The start-page items bring the video address: it waits behind the picture.
@@ -194,6 +190,7 @@ TEST_F(DesktopStartPage, TheIndexChartShowsFourMarketWrapItemsOfItsMarket) {
                 "<r><mar>DOW</mar><cap>Fifth</cap><c>1</c><pm>1</pm></r></rs>");
   TfrmMivoDeskStartPage* page = Open();
   ASSERT_NE(page, nullptr);
+  Widen(page);
   TFrameKeyChart* k = page->FrameKeyChart;
   ASSERT_TRUE(Until([&] { return k->pnlItem[3]->isVisible(); }));
   EXPECT_EQ(server.Requests("MarketSnapshot").at(0).Lines, std::vector<std::string>{"AccountName=acct"});
@@ -235,6 +232,7 @@ TEST_F(DesktopStartPage, AChosenSymbolIsChartedWithItsKeyFigures) {
   Security("RIO", "ASX", {{kToday - 1, 80}, {kToday, 78}}, "Rio Tinto");
   TfrmMivoDeskStartPage* page = Open();
   ASSERT_NE(page, nullptr);
+  Widen(page);
   TFrameKeyChart* k = page->FrameKeyChartStock;
   page->FrameSymbolLookup->SetSymbolRec(Rec("BHP"));
   ASSERT_TRUE(Until([&] { return k->PriceChartFrame->HasActiveSeries(); }));
