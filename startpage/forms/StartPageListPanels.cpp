@@ -18,6 +18,7 @@
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "startpage/forms/StartPageForm.h"
+#include "startpage/forms/StartPagePrecomputedPanel.h"
 #include "watchlists/UserFileCatalogue.h"
 
 namespace mivo {
@@ -167,6 +168,7 @@ void RegisterStartPageListPanels() {
   auto& classes = StartPagePanelClasses();
   classes["StartPageChartPages"] = [](QWidget* o) { return new TfrmStartPageChartPages(o); };
   classes["StartPageQuotePages"] = [](QWidget* o) { return new TftmStartPageQuotePages(o); };
+  classes["StartPagePrecomputed"] = [](QWidget* o) { return new TfrmStartPagePrecomputed(o); };
 }
 
 }  // namespace mivo

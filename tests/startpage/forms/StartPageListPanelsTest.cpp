@@ -6,7 +6,17 @@
 
 #include <fstream>
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "online/PrecomputedLists.h"
+#include "scanner/forms/PrecomputedScansWindow.h"
+#include "startpage/forms/FramePrecomputedResults.h"
 #include "startpage/forms/StartPageListPanels.h"
+#include "startpage/forms/StartPagePrecomputedPanel.h"
+#include "tests/support/WhenModal.h"
 #include "tests/startpage/forms/StartPageFixture.h"
 
 namespace mivo::test {
@@ -26,6 +36,9 @@ protected:
     for (const char* c : {kSpSplit, kSpQuoteList}) TGlobalForms::UnregisterWindowClass(c);
     StartPagePanelClasses().erase("StartPageChartPages");
     StartPagePanelClasses().erase("StartPageQuotePages");
+    StartPagePanelClasses().erase("StartPagePrecomputed");
+    TGlobalForms::UnregisterWindowClass("Precomputed Scans");
+    TFramePrecomputedResults::ChosenMarketsOf = nullptr;
     StartPageFixture::TearDown();
   }
   static std::vector<std::string> Rows(QTreeWidget* t) {
@@ -103,6 +116,103 @@ TEST_F(StartPageListPanels, QuoteListsOpenInTheQuoteListWindowAndAnEmptyPanelSay
   // The panel's height is kept under its key.
   Close(page);
   EXPECT_GT(PanelSettings()->ReadInteger("pnlQuotePageListHeight", 0), 0);
+}
+
+const char* kCatalogue =
+    "<Lists>"
+    "<r co=\"United States\" rc=\"4\" orc=\"3\" d=\"20240304\" group=\"Momentum\" scan=\"EMA Cross\" sr_o=\"1\"/>"
+    "<r co=\"United States\" rc=\"2\" orc=\"1\" d=\"20240304\" group=\"Momentum\" scan=\"Gap Up\" sr_o=\"5\"/>"
+    "<r co=\"United States\" rc=\"9\" d=\"20240304\" group=\"Rankings\" scan=\"Value Rank\" sr_o=\"6\"/>"
+    "<r co=\"Australia\" rc=\"7\" orc=\"5\" d=\"20240304\" group=\"Breakouts\" scan=\"Gap Up\" sr_o=\"2\"/>"
+    "</Lists>";
+
+class StartPagePrecomputedPanel : public StartPageListPanels {
+protected:
+  void SetUp() override {
+    StartPageListPanels::SetUp();
+    TFramePrecomputedResults::ChosenMarketsOf = [] {
+      return std::vector<std::string>{"United States", "Japan"};
+    };
+    RegisterPrecomputedScansWindow();
+    TCountryGroupList writer;
+    writer.Folder = (dir.Path() / "PrecomputedLists/").string();
+    writer.ParseCatalogue(kCatalogue);
+    writer.SaveCatalogue(kCatalogue, 0);
+    WriteLayout({}, "StartPagePrecomputed");
+  }
+  static std::vector<std::string> Tree(QTreeWidget* t) {
+    std::vector<std::string> out;
+    for (int g = 0; g < t->topLevelItemCount(); ++g) {
+      QTreeWidgetItem* c = t->topLevelItem(g);
+      out.push_back("[" + c->text(0).toStdString() + "]");
+      for (int i = 0; i < c->childCount(); ++i)
+        out.push_back(c->child(i)->text(0).toStdString() + " " + c->child(i)->text(1).toStdString() + " " +
+                      c->child(i)->text(2).toStdString());
+    }
+    return out;
+  }
+};
+
+TEST_F(StartPagePrecomputedPanel, FirstUseShowsTheChosenCountriesAndTheTopListsAndOpensOne) {
+  TfrmStartPage* page = Open();
+  ASSERT_NE(page, nullptr);
+  auto panels = PanelsOf<TfrmStartPagePrecomputed>(page);
+  ASSERT_EQ(panels.size(), 1u);
+  TfrmStartPagePrecomputed* p = panels[0];
+  // The symbol-maintenance countries; lists of order 5 and less preselected;
+  // a country the catalogue lacks has no rows.
+  EXPECT_EQ(Tree(p->vstPrecomputed),
+            (std::vector<std::string>{"[United States]", "EMA Cross 04 Mar 4", "Gap Up 04 Mar 2", "[Japan]"}));
+  EXPECT_EQ(p->ListNames, "\"EMA Cross\",\"Gap Up\",");
+  EXPECT_EQ(p->lblTitle->text().toStdString(), "Precomputed Scans");
+  // A double click on a list opens it in the pre-computed scans window.
+  QTreeWidgetItem* row = p->vstPrecomputed->topLevelItem(0)->child(0);
+  QTest::mouseDClick(p->vstPrecomputed->viewport(), Qt::LeftButton, {}, p->vstPrecomputed->visualItemRect(row).center());
+  Drain();
+  auto* scans = frame->findChild<TfrmPrecomputedScans*>();
+  ASSERT_NE(scans, nullptr);
+  // The settings: every country once, the chosen lists ticked; optionables only.
+  std::vector<std::string> countries, lists;
+  OnNextModal([&](QDialog* d) {
+    auto* s = static_cast<TfrmStartPagePrecomputedSettings*>(d);
+    EXPECT_EQ(s->windowTitle().toStdString(), "Precomputed List Settings");
+    for (int i = 0; i < s->CheckListBox1->count(); ++i)
+      countries.push_back(s->CheckListBox1->item(i)->text().toStdString() +
+                          (s->CheckListBox1->item(i)->checkState() == Qt::Checked ? "+" : ""));
+    for (int i = 0; i < s->CheckListBox2->count(); ++i)
+      lists.push_back(s->CheckListBox2->item(i)->text().toStdString() +
+                      (s->CheckListBox2->item(i)->checkState() == Qt::Checked ? "+" : ""));
+    s->CheckListBox1->item(0)->setCheckState(Qt::Checked);   // Australia
+    s->CheckListBox2->item(0)->setCheckState(Qt::Unchecked);  // EMA Cross
+    s->chkOptionablesOnly->setChecked(true);
+    s->btnOK->click();
+  });
+  p->cxButton1->click();
+  Drain();
+  EXPECT_EQ(countries, (std::vector<std::string>{"Australia", "United States+"}));
+  EXPECT_EQ(lists, (std::vector<std::string>{"EMA Cross+", "Gap Up+", "Value Rank"}));
+  EXPECT_EQ(p->lblTitle->text().toStdString(), "Precomputed Scans (Optionables Only)");
+  EXPECT_EQ(Tree(p->vstPrecomputed),
+            (std::vector<std::string>{"[Australia]", "Gap Up 04 Mar 5", "[United States]", "Gap Up 04 Mar 1"}));
+  const auto picture = dir.Path() / "precomputed-panel.png";
+  ASSERT_TRUE(p->grab().save(QString::fromStdString(picture.string())));
+  KeepPicture(picture, "startpage-precomputed-panel.png");
+  // Kept under the page's one entry.
+  Close(page);
+  auto entry = PanelSettings();
+  EXPECT_EQ(entry->ReadString("FilterCountries", ""), "Australia,\"United States\"");
+  EXPECT_EQ(entry->ReadString("FilterListnames", ""), "\"Gap Up\",");
+  EXPECT_TRUE(entry->ReadBoolean("OptionablesOnly", false));
+}
+
+TEST(StartPageCommaText, NamesWithBlanksCommasAndQuotesComeBack) {
+  const std::vector<std::string> names = {"Australia", "United States", "A,B", "Say \"hi\""};
+  EXPECT_EQ(ToCommaText(names), "Australia,\"United States\",\"A,B\",\"Say \"\"hi\"\"\"");
+  EXPECT_EQ(FromCommaText(ToCommaText(names)), names);
+  // An empty name after the last comma is no country.
+  EXPECT_EQ(FromCommaText("Japan,"), std::vector<std::string>{"Japan"});
+  EXPECT_TRUE(HoldsQuotedName("\"Gap Up\",", "Gap Up"));
+  EXPECT_FALSE(HoldsQuotedName("\"Gap Up Big\",", "Gap Up"));
 }
 
 }  // namespace

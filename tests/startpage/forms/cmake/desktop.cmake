@@ -24,5 +24,6 @@ add_dependencies(test_startpage_infoframes Gravelle)
 mivo_test(test_startpage_listpanels QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp StartPageListPanelsTest.cpp StartPageFixture.h
           ${PROJECT_SOURCE_DIR}/tests/watchlists/FakeQuoteRouter.h ${PROJECT_SOURCE_DIR}/tests/shell/PriceDataFixture.h
-  LIBS mivo_startpage_forms mivo_optionquotes_forms mivo_watchlists_forms mivo_shell_forms mivo_shell mivo_database Qt6::Test)
+  LIBS mivo_startpage_forms mivo_scanner_forms mivo_optionquotes_forms mivo_watchlists_forms mivo_shell_forms mivo_shell
+       mivo_database Qt6::Test)
 add_dependencies(test_startpage_listpanels Gravelle)
