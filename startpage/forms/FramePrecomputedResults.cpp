@@ -23,6 +23,7 @@
 #include "database/MainDatabaseUnit.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/MainForm.h"
+#include "startpage/forms/StartPageFolders.h"
 
 namespace mivo {
 
@@ -222,20 +223,13 @@ void TFramePrecomputedResults::LoadCatalogue(TDateTime Date) {
     filling_ = was;
   }
   if (catalogue_->Folder.empty())
-    catalogue_->Folder = !Folder.empty() ? Folder
-                         : MainForm()  ? MainForm()->ProgramFolder() + "PrecomputedLists/"
-                                       : MainProgramFolder().string() + "/PrecomputedLists/";
+    catalogue_->Folder = !Folder.empty() ? Folder : StartPageProgramFolder() + "PrecomputedLists/";
   catalogue_->Period = ScanCompressionFromText(cbxScanCompression->currentText().toStdString());
   catalogue_->OptionablesOnly = chkOptionablesOnly->isChecked();
   QPointer<TFramePrecomputedResults> self(this);
   // Without a download login the service is not asked (nor the user
   // reminded in a box): the catalogue on disk is shown.
-  std::string login;
-  try {
-    if (KelvarnSettings()) login = KelvarnSettings()->GetLoginID(false);
-  } catch (const std::exception&) {
-  }
-  const bool atOnce = catalogue_->Load(Date, 1, !login.empty(), [self](TMivoThread*) {
+  const bool atOnce = catalogue_->Load(Date, 1, !QuietLoginID().empty(), [self](TMivoThread*) {
     if (!self) return;
     self->selected_ = nullptr;
     self->CatalogueLoaded();

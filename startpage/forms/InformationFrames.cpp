@@ -14,6 +14,7 @@
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "startpage/forms/FrameKeyChart.h"
+#include "startpage/forms/StartPageFolders.h"
 
 namespace mivo {
 
@@ -26,11 +27,6 @@ QLabel* Value(QWidget* Parent, const char* Name) {
 }
 
 std::string Plain(double V) { return FloatToStr(V); }
-
-std::string ProgramFolderOfFrame() {
-  if (TfrmMain* main = TGlobalForms::MainForm()) return main->ProgramFolder();
-  return MainProgramFolder().string() + "/";
-}
 
 }  // namespace
 
@@ -226,7 +222,7 @@ TfraEmbeddedHelp::TfraEmbeddedHelp(QWidget* Parent) : QFrame(Parent) {
 void TfraEmbeddedHelp::SetTopic(const std::string& Topic) {
   topic_ = Topic;
   lblTitle->setText(QString::fromStdString(Topic));
-  const std::string text = EmbeddedHelpText(ProgramFolderOfFrame(), Topic);
+  const std::string text = EmbeddedHelpText(StartPageProgramFolder(), Topic);
   // Shown as plain text: the file is outside the program's control.
   lblText->setTextFormat(Qt::PlainText);
   lblText->setText(QString::fromStdString(text.empty() ? kHelpNotAvailable : text));

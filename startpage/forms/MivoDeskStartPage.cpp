@@ -34,6 +34,7 @@
 #include "startpage/forms/FramePrecomputedResults.h"
 #include "startpage/forms/NewsHeadlinesFrame.h"
 #include "startpage/forms/NewsWindow.h"
+#include "startpage/forms/StartPageFolders.h"
 
 namespace mivo {
 
@@ -346,8 +347,7 @@ TfrmMivoDeskStartPage::TfrmMivoDeskStartPage(QWidget* Owner) : TSubjectForm(Owne
 TfrmMivoDeskStartPage::~TfrmMivoDeskStartPage() { DetachWorker(); }
 
 std::string TfrmMivoDeskStartPage::SettingsFolder() const {
-  TfrmMain* main = TGlobalForms::MainForm();
-  return main ? main->ProgramFolder() : MainProgramFolder().string() + "/";
+  return StartPageProgramFolder();
 }
 
 void TfrmMivoDeskStartPage::showEvent(QShowEvent* Event) {

@@ -20,6 +20,7 @@
 #include "startpage/forms/StartPageForm.h"
 #include "startpage/forms/StartPagePrecomputedPanel.h"
 #include "watchlists/UserFileCatalogue.h"
+#include "startpage/forms/StartPageFolders.h"
 
 namespace mivo {
 
@@ -27,11 +28,6 @@ namespace {
 
 constexpr int kImageRole = Qt::UserRole, kFileRole = Qt::UserRole + 1;
 constexpr int kQuoteListKind = 2;
-
-std::string ProgramFolderOfPanel() {
-  if (TfrmMain* main = TGlobalForms::MainForm()) return main->ProgramFolder();
-  return MainProgramFolder().string() + "/";
-}
 
 QTreeWidget* ListTree(QWidget* Parent, const char* Name, TStartPageColumnView& View) {
   auto* t = new QTreeWidget(Parent);
@@ -95,7 +91,7 @@ TfrmStartPageChartPages::TfrmStartPageChartPages(QWidget* Owner) : TStartPageFor
   QVBoxLayout* column = AddHeader("Chart Pages", row);
   vstChartPages = ListTree(this, "vstChartPages", view_);
   column->addWidget(vstChartPages, 1);
-  const std::string program = ProgramFolderOfPanel();
+  const std::string program = StartPageProgramFolder();
   const std::string folder = program + "Chart Pages/";
   CollectChartFiles(Files, "*.mcp", folder, true, true, program);
   CollectChartFiles(Files, "*.mcs", folder, false, true, program);

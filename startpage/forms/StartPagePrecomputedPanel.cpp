@@ -25,6 +25,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "startpage/forms/FramePrecomputedResults.h"
+#include "startpage/forms/StartPageFolders.h"
 
 namespace mivo {
 
@@ -226,17 +227,10 @@ void TfrmStartPagePrecomputed::ApplyDefaults() {
 }
 
 void TfrmStartPagePrecomputed::Refresh() {
-  if (catalogue_->Folder.empty()) {
-    TfrmMain* main = TGlobalForms::MainForm();
-    catalogue_->Folder = (main ? main->ProgramFolder() : MainProgramFolder().string() + "/") + "PrecomputedLists/";
-  }
-  std::string login;
-  try {
-    if (KelvarnSettings()) login = KelvarnSettings()->GetLoginID(false);
-  } catch (const std::exception&) {
-  }
+  if (catalogue_->Folder.empty()) catalogue_->Folder = StartPageProgramFolder() + "PrecomputedLists/";
   QPointer<TfrmStartPagePrecomputed> self(this);
-  const bool fetch = RemoteData()->IsOnline() && !login.empty();
+  // Without a download login the catalogue on disk is shown, with no box.
+  const bool fetch = RemoteData()->IsOnline() && !QuietLoginID().empty();
   if (catalogue_->Load(0, 1, fetch, [self](TMivoThread*) {
         if (self) self->CatalogueLoaded();
       }) || !catalogue_->Worker)
