@@ -113,6 +113,9 @@
 #include "watchlists/forms/VireldoListExchangeForm.h"
 #include "watchlists/forms/WatchListForm.h"
 #include "startpage/forms/StartPageForm.h"
+#include "startpage/forms/MivoDeskStartPage.h"
+#include "startpage/forms/StartPageListPanels.h"
+#include "startpage/SplitsCalendar.h"
 
 namespace {
 // The portfolio interface opens its windows through the main frame.
@@ -443,6 +446,12 @@ int main(int argc, char** argv) {
   mivo::RegisterUserFileCatalogues();
   // The panel start page ("Tandrel Start Page") and its panels.
   mivo::RegisterStartPageWindow();
+  mivo::RegisterStartPageListPanels();
+  // The desktop start page ("MivoDesk Start Page"), the default after start-up.
+  mivo::RegisterMivoDeskStartPage();
+  mivo::FundamentalsHandOver().StockSplits = [](const mivo::TStockSplitsDataArray& Splits) {
+    mivo::TStockSpiltsData::Instance().StoreMonth(Splits);
+  };
   // The start-up and symbol wizards, the data provider window.
   mivo::InstallSetupWindows();
   // Tools > Backup/Restore Wizard and what a restore refreshes.
