@@ -349,6 +349,7 @@ int main(int argc, char** argv) {
   // the start pages' frames (FundamentalOverviewFrames()).
   mivo::RegisterFundamentalDetail();
   mivo::InstallFundamentalOverviewNews();
+  mivo::InstallFundamentalOverviewQuoteAndChart();
   // The price-data editor and the data wizards.
   mivo::RegisterDataWindows();
   // "FX Calculator" and "FX Pairs".
