@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QStyle>
 
+#include <algorithm>
+
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "plugins/broker/ShareBroker.h"
@@ -65,8 +67,11 @@ TfrmCMCAuthenticationForm::TfrmCMCAuthenticationForm(bool cfd, const std::vector
   WebLabel1 = new TWebLabel(pnlFailure);
   WebLabel1->setObjectName("WebLabel1");
   WebLabel1->setText("More information...");
-  WebLabel1->move(80, 1);
   WebLabel1->adjustSize();
+  // The font may be wider than the one the layout was drawn for: keep the
+  // link clear of the label and the panel wide enough for both.
+  WebLabel1->move(std::max(80, Label2->x() + Label2->width() + 6), 1);
+  pnlFailure->resize(std::max(167, WebLabel1->x() + WebLabel1->width()), 16);
   WebLabel1->setCursor(Qt::PointingHandCursor);
   connect(WebLabel1, &TWebLabel::clicked, this, &TfrmCMCAuthenticationForm::WebLabel1Click);
   pnlFailure->hide();
