@@ -12,6 +12,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <mutex>
+#include <streambuf>
 #include <thread>
 
 #include "broking/BrokerClasses.h"
@@ -29,6 +32,35 @@ using mivo::test::OnModalNamed;
 namespace {
 
 const char* const kNs = "xmlns:NS1=\"urn:cmc\"";
+
+// What the broker objects trace, caught from the log stream; pool threads
+// write to it too.
+class TraceCatcher : public std::streambuf {
+public:
+  TraceCatcher() : previous_(std::clog.rdbuf(this)) {}
+  ~TraceCatcher() override { std::clog.rdbuf(previous_); }
+  std::string Text() {
+    std::lock_guard<std::mutex> g(lock_);
+    return text_;
+  }
+
+protected:
+  int overflow(int c) override {
+    std::lock_guard<std::mutex> g(lock_);
+    if (c != EOF) text_ += static_cast<char>(c);
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    std::lock_guard<std::mutex> g(lock_);
+    text_.append(s, static_cast<std::size_t>(n));
+    return n;
+  }
+
+private:
+  std::mutex lock_;
+  std::string text_;
+  std::streambuf* previous_;
+};
 
 std::string Doc(const std::string& body) { return std::string("<Answer ") + kNs + ">" + body + "</Answer>"; }
 
@@ -198,6 +230,8 @@ TEST_F(CMCPlugins, QuillonLogsInThroughItsDialogAndReadsFunds) {
   Answer("CMCWSGetTradingAccounts", Doc("<AccountNumber>12345</AccountNumber>"));
   Answer("CMCWSGetTradingAccount.funds", Doc("<NS1:Funds><AvailableFunds>1000.50</AvailableFunds>"
                                              "<PendingAmounts>3</PendingAmounts></NS1:Funds>"));
+  TraceCatcher trace;
+  a->FDebug = true;
   bool checked = false;
   OnModalNamed("frmCMCAuthenticationForm", [&](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "My Shares");
@@ -218,6 +252,17 @@ TEST_F(CMCPlugins, QuillonLogsInThroughItsDialogAndReadsFunds) {
   ASSERT_EQ(a->FBalance->FLines.size(), 2u);
   EXPECT_EQ(a->FBalance->FLines[0]->FLabel, "Available Funds");
   EXPECT_EQ(a->FLoginState, 1);
+  const std::string traced = trace.Text();
+  std::size_t at = 0;
+  for (const char* line : {"->TAccountCMC.GetBalances", "<-TAccountCMC.GetBalances", "->TAccountCMC.DoGetBalances",
+                           "->TAccountCMC.DoInternalLogin", "<-TAccountCMC.DoInternalLogin",
+                           "<-TAccountCMC.DoGetBalances", "->TAccountCMC.OnBalancesReturned",
+                           "<-TAccountCMC.OnBalancesReturned"}) {
+    const std::size_t found = traced.find(std::string(line) + "\n", at);
+    ASSERT_NE(found, std::string::npos) << line << " in\n" << traced;
+    at = found;
+  }
+  EXPECT_EQ(traced.find("s3cret"), std::string::npos);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"CMCWSLogon|client9|s3cret", "CMCWSGetTradingAccounts",
                                                "CMCWSGetTradingAccount|77|12345|1|0"}));
   a->RebuildPortfolio();
@@ -248,10 +293,10 @@ TEST_F(CMCPlugins, QuillonNeedsTheWholeAccountNumberAndShowsWhyTheLoginFailed) {
   // Only ends with the number: not linked.
   Answer("CMCWSGetTradingAccounts", Doc("<AccountNumber>912345</AccountNumber>"));
   mivo::test::DialogRecorder boxes;
-  LogInWith("frmCMCAuthenticationForm", "pw1");
   bool failureShown = false;
   // The second dialog shows the failure and its link; then the user gives up.
-  QTimer::singleShot(100, [&] {
+  OnModalNamed("frmCMCAuthenticationForm", [&](QDialog* first) {
+    first->findChild<QLineEdit*>("editPassword")->setText("pw1");
     OnModalNamed("frmCMCAuthenticationForm", [&](QDialog* d) {
       failureShown = d->findChild<QWidget*>("pnlFailure")->isVisible();
       EXPECT_EQ(d->findChild<QLabel*>("Label2")->text(), "Login failed.");
@@ -260,6 +305,7 @@ TEST_F(CMCPlugins, QuillonNeedsTheWholeAccountNumberAndShowsWhyTheLoginFailed) {
       Picture(d, "quillon-login-failed");
       d->findChild<QPushButton*>("btnCancel")->click();
     });
+    first->findChild<QPushButton*>("btnOK")->click();
   });
   a->GetBalances(nullptr);
   ASSERT_TRUE(Notified(241));
@@ -353,6 +399,8 @@ TEST_F(CMCPlugins, QuillonOrdersAndFillsComeFromTheShimThenFromTheCache) {
          Doc("<MyRemotable><TagId>T1</TagId><AsxCode>BHP</AsxCode><OrderType>Buy</OrderType></MyRemotable>"
              "<MyRemotable><TagId>T2</TagId><AsxCode>ANZ</AsxCode><OrderType>Sell</OrderType></MyRemotable>"));
   LogInWith("frmCMCAuthenticationForm", "pw");
+  TraceCatcher trace;
+  a->FDebug = true;
   std::vector<std::string> asked;
   int answers = 0;
   manager->Host().OnInstrumentOrdersAndFills = [&](const mivo::TSymbolRec&, const std::vector<TBrokerOrder*>& orders) {
@@ -371,6 +419,12 @@ TEST_F(CMCPlugins, QuillonOrdersAndFillsComeFromTheShimThenFromTheCache) {
   ASSERT_TRUE(Pump([&] { return answers == 2; }));
   EXPECT_EQ(asked, (std::vector<std::string>{"T1", "T1"}));
   EXPECT_EQ(Calls("CMCWSGetActivities").size(), 1u);  // from the cache
+  const std::string traced = trace.Text();
+  const auto web = traced.find("TAccountCMC.GetOrdersAndFills: OrderState.Cached = False (Access data via Web Service)");
+  const auto cache = traced.find("TAccountCMC.GetOrdersAndFills: OrderState.Cached = True (Access data from cache)");
+  EXPECT_NE(web, std::string::npos) << traced;
+  EXPECT_NE(cache, std::string::npos);
+  EXPECT_LT(web, cache);
   a->GetOrdersAndFills(new TBrokerSymbolInstance(true, bhp));
   ASSERT_TRUE(Pump([&] { return answers == 3; }));
   EXPECT_EQ(Calls("CMCWSGetActivities").size(), 2u);
@@ -470,8 +524,8 @@ TEST_F(CMCPlugins, SarvikBrokerAnswersLoginPositionsAndOrders) {
 
   // A matching block whose status is not LOGGEDIN fails with the status.
   Answer("CFDWSLogon", Doc("<NS1:CfdAccount><AccountId>cfd-1</AccountId><Status>Locked</Status></NS1:CfdAccount>"));
-  LogInWith("frmCMCCFDAuthenticationForm", "cfdpw");
-  QTimer::singleShot(100, [&] {
+  OnModalNamed("frmCMCCFDAuthenticationForm", [&](QDialog* first) {
+    first->findChild<QLineEdit*>("editPassword")->setText("cfdpw");
     OnModalNamed("frmCMCCFDAuthenticationForm", [&](QDialog* d) {
       EXPECT_FALSE(d->findChild<QLabel*>("lblAPI")->isVisible());  // a production shim
       EXPECT_TRUE(d->findChild<QWidget*>("pnlFailure")->isVisible());
@@ -481,6 +535,7 @@ TEST_F(CMCPlugins, SarvikBrokerAnswersLoginPositionsAndOrders) {
       Picture(d, "sarvik-login-failed");
       d->findChild<QPushButton*>("btnOK")->click();
     });
+    first->findChild<QPushButton*>("btnOK")->click();
   });
   Answer("CFDWSGetCfdPositionDetails",
          Doc("<ReportingCurrency>AUD</ReportingCurrency><TotalEquity>1000</TotalEquity><TotalMargin>250</TotalMargin>"
