@@ -185,15 +185,7 @@ void TAccountCMC::GetBalances(void* context) {
              },
              [&](const std::string& t) { q.LoadFromXML(t); });
       },
-      [this](TBrokerAsyncState& s, bool abandoned) {
-        auto& q = static_cast<TCMCBalancesRequest&>(s);
-        DataDone(s, abandoned, "OnBalancesReturned", "CMCBalancesRequest: Error Condition=True: ", FBalancesState,
-                 [&] {
-                   FBalance->FLines = std::move(q.FBalance->FLines);
-                   FBalancesDS->DataChanged();
-                 },
-                 241);
-      });
+      [this](TBrokerAsyncState& s, bool abandoned) { BalancesDone(s, abandoned); });
 }
 
 void TAccountCMC::GetPositions(void* context) {
@@ -211,15 +203,7 @@ void TAccountCMC::GetPositions(void* context) {
              },
              [&](const std::string& t) { q.LoadFromXML(t); });
       },
-      [this](TBrokerAsyncState& s, bool abandoned) {
-        auto& q = static_cast<TCMCPositionsRequest&>(s);
-        DataDone(s, abandoned, "OnPositionsReturned", "OnPositionsReturned: Error Condition=True: ", FPositionsState,
-                 [&] {
-                   FPositions = std::move(q.FPositions);
-                   FPositionsDS->DataChanged();
-                 },
-                 242);
-      });
+      [this](TBrokerAsyncState& s, bool abandoned) { PositionsDone(s, abandoned); });
 }
 
 void TAccountCMC::CallActivities(TCMCOrdersRequest& q) {
@@ -228,16 +212,6 @@ void TAccountCMC::CallActivities(TCMCOrdersRequest& q) {
          return OMBREL(CMCWSGetActivities)(q.AccountNumber.c_str(), q.FFromDate, q.FToDate, reply, length);
        },
        [&](const std::string& t) { q.LoadFromXML(t); });
-}
-
-void TAccountCMC::TakeOrders(std::vector<std::unique_ptr<TBrokerOrder>>& orders) {
-  FOrders.clear();
-  for (auto& o : orders) {
-    o->RelinkChildren();
-    FOrders.push_back(o->Clone());
-  }
-  FOrdersDS->DataChanged();
-  FOrderEventsDS->SetFocusedOrder(nullptr);  // the focused order went with the old list
 }
 
 void TAccountCMC::GetOrders(void* context) {
@@ -252,7 +226,7 @@ void TAccountCMC::GetOrders(void* context) {
       [this](TBrokerAsyncState& s, bool abandoned) {
         auto& q = static_cast<TCMCOrdersRequest&>(s);
         DataDone(s, abandoned, "OnOrdersReturned", "OnOrdersReturned: Error Condition=True: ", FOrdersState,
-                 [&] { TakeOrders(q.FOrders); }, 244);
+                 [&] { TakeOrders(q.FOrders, true); }, 244);
       });
 }
 
@@ -272,19 +246,11 @@ void TAccountCMC::GetOrdersAndFills(TBrokerSymbolInstance* instance) {
       return;
     }
     if (!FOrdersState.Loaded()) {
-      TakeOrders(q.FOrders);
+      TakeOrders(q.FOrders, true);
       FOrdersState.SetLoaded(true);
       Notify(244, FId);
     }
-    NarrowToInstrument(q.FOrders, q.FSymbol);
-    if (FBroker->FManager && FBroker->FManager->OnInstrumentOrdersAndFills) {
-      std::vector<TBrokerOrder*> list;
-      for (const auto& o : q.FOrders) list.push_back(o.get());
-      try {
-        FBroker->FManager->OnInstrumentOrdersAndFills(q.FSymbol, list);
-      } catch (...) {
-      }
-    }
+    AnswerOrdersAndFills(q);
     Trace("<-TAccountCMC.OnGetOrdersAndFillsReturned");
   };
   if (owned->FRefresh || !FOrdersState.Loaded()) {
@@ -369,16 +335,7 @@ void TAccountCMC::SubmitOrderRequest(TBrokerCompositeOrder* composite) {
       },
       [this, copy](TBrokerAsyncState& s, bool) {
         auto& q = static_cast<TCMCPlaceOrderRequest&>(s);
-        if (!q.FError) {
-          auto o = copy->Clone();
-          o->FAccount = this;
-          o->FStatus = 2;
-          o->FReference = q.FReceiptId;
-          o->FBrokerId = q.TagId;
-          FOrders.push_back(std::move(o));
-          FOrdersDS->DataChanged();
-        }
-        NotifyResult(q, 246);
+        PlacedDone(q, *copy, q.TagId);
       });
 }
 
@@ -402,17 +359,7 @@ void TAccountCMC::CancelOrder(TBrokerCompositeOrder* composite) {
              },
              [&](const std::string& t) { q.LoadFromXML(t); });
       },
-      [this, cancelled](TBrokerAsyncState& s, bool) {
-        if (!s.FError) {
-          for (auto& o : FOrders)
-            if (SameText(o->FReference, cancelled)) {
-              o->FStatus = 4;
-              break;
-            }
-          FOrdersDS->DataChanged();
-        }
-        NotifyResult(s, 247);
-      });
+      [this, cancelled](TBrokerAsyncState& s, bool) { CancelDone(s, cancelled); });
 }
 
 void TAccountCMC::ModifyOrder(void* amendment) {
@@ -472,13 +419,7 @@ void TAccountCMC::SubmitQuoteRequest(TBrokerInstrument* instrument) {
   std::unique_ptr<TBrokerInstrument> given(instrument);
   if (!given) return;
   try {
-    auto r = std::make_unique<TCMCQuoteRequest>(this, instrument);
-    auto& i = *r->FInstrument;
-    i.FCountry = given->FCountry;
-    i.FExchange = given->FExchange;
-    i.FInstrumentType = given->FInstrumentType;
-    i.FSymbol = given->FSymbol;
-    i.FTag = given->FTag;
+    auto r = QuoteRequestFor(given.get());
     std::shared_ptr<TBrokerInstrument> keep(given.release());
     Queue(
         "QuoteRequest", std::move(r), nullptr,

@@ -93,7 +93,6 @@ public:
 protected:
   void LogOff() override;
   void CallActivities(TCMCOrdersRequest& q);
-  void TakeOrders(std::vector<std::unique_ptr<TBrokerOrder>>& orders);
 };
 
 }  // namespace mivo::broking

@@ -100,15 +100,7 @@ void TAccountCMCCFD::GetBalances(void* context) {
              },
              [&](const std::string& t) { q.LoadCfdFromXML(t); });
       },
-      [this](TBrokerAsyncState& s, bool abandoned) {
-        auto& q = static_cast<TCMCBalancesRequest&>(s);
-        DataDone(s, abandoned, "OnBalancesReturned", "CMCBalancesRequest: Error Condition=True: ", FBalancesState,
-                 [&] {
-                   FBalance->FLines = std::move(q.FBalance->FLines);
-                   FBalancesDS->DataChanged();
-                 },
-                 241);
-      });
+      [this](TBrokerAsyncState& s, bool abandoned) { BalancesDone(s, abandoned); });
 }
 
 void TAccountCMCCFD::GetPositions(void* context) {
@@ -123,15 +115,7 @@ void TAccountCMCCFD::GetPositions(void* context) {
              },
              [&](const std::string& t) { q.LoadCfdFromXML(t); });
       },
-      [this](TBrokerAsyncState& s, bool abandoned) {
-        auto& q = static_cast<TCMCPositionsRequest&>(s);
-        DataDone(s, abandoned, "OnPositionsReturned", "OnPositionsReturned: Error Condition=True: ", FPositionsState,
-                 [&] {
-                   FPositions = std::move(q.FPositions);
-                   FPositionsDS->DataChanged();
-                 },
-                 242);
-      });
+      [this](TBrokerAsyncState& s, bool abandoned) { PositionsDone(s, abandoned); });
 }
 
 void TAccountCMCCFD::GetOrders(void* context) {
@@ -153,14 +137,7 @@ void TAccountCMCCFD::GetOrders(void* context) {
       [this](TBrokerAsyncState& s, bool abandoned) {
         auto& q = static_cast<TCMCOrdersRequest&>(s);
         DataDone(s, abandoned, "OnOrdersReturned", "OnOrdersReturned: Error Condition=True: ", FOrdersState,
-                 [&] {
-                   FOrders.clear();
-                   for (auto& o : q.FOrders) {
-                     o->RelinkChildren();
-                     FOrders.push_back(o->Clone());
-                   }
-                   FOrdersDS->DataChanged();
-                 },
+                 [&] { TakeOrders(q.FOrders, false); },
                  244);
       });
 }
@@ -178,13 +155,7 @@ void TAccountCMCCFD::GetOrdersAndFills(TBrokerSymbolInstance* instance) {
       MessageDlg("OnGetOrdersAndFillsReturned: Error Condition=True: " + q.FErrorMessage, mtError, {mbOK});
       return;
     }
-    // The same narrowing on both paths: the first leg's symbol and exchange.
-    NarrowToInstrument(q.FOrders, q.FSymbol);
-    if (FBroker->FManager && FBroker->FManager->OnInstrumentOrdersAndFills) {
-      std::vector<TBrokerOrder*> list;
-      for (const auto& o : q.FOrders) list.push_back(o.get());
-      FBroker->FManager->OnInstrumentOrdersAndFills(q.FSymbol, list);
-    }
+    AnswerOrdersAndFills(q);
   };
   if (owned->FRefresh || !FOrdersState.Loaded()) {
     Trace("TAccountCMCCFD.GetOrdersAndFills: OrderState.Cached = False (Access data via Web Service)");
@@ -250,15 +221,7 @@ void TAccountCMCCFD::SubmitOrderRequest(TBrokerCompositeOrder* composite) {
       },
       [this, copy](TBrokerAsyncState& s, bool) {
         auto& q = static_cast<TCMCPlaceOrderRequest&>(s);
-        if (!q.FError) {
-          auto o = copy->Clone();
-          o->FAccount = this;
-          o->FStatus = 2;
-          o->FReference = o->FBrokerId = q.FReceiptId;
-          FOrders.push_back(std::move(o));
-          FOrdersDS->DataChanged();
-        }
-        NotifyResult(q, 246);
+        PlacedDone(q, *copy, q.FReceiptId);
       });
 }
 
@@ -285,30 +248,14 @@ void TAccountCMCCFD::CancelOrder(TBrokerCompositeOrder* composite) {
              },
              [&](const std::string& t) { q.LoadCfdFromXML(t); });
       },
-      [this, cancelled](TBrokerAsyncState& s, bool) {
-        if (!s.FError) {
-          for (auto& o : FOrders)
-            if (SameText(o->FReference, cancelled)) {
-              o->FStatus = 4;
-              break;
-            }
-          FOrdersDS->DataChanged();
-        }
-        NotifyResult(s, 247);
-      });
+      [this, cancelled](TBrokerAsyncState& s, bool) { CancelDone(s, cancelled); });
 }
 
 void TAccountCMCCFD::SubmitQuoteRequest(TBrokerInstrument* instrument) {
   std::shared_ptr<TBrokerInstrument> given(instrument);
   if (!given) return;
   try {
-    auto r = std::make_unique<TCMCQuoteRequest>(this, instrument);
-    auto& i = *r->FInstrument;
-    i.FCountry = given->FCountry;
-    i.FExchange = given->FExchange;
-    i.FInstrumentType = given->FInstrumentType;
-    i.FSymbol = given->FSymbol;
-    i.FTag = given->FTag;
+    auto r = QuoteRequestFor(given.get());
     Queue(
         "QuoteRequest", std::move(r), nullptr,
         [this](TBrokerAsyncState& s) {

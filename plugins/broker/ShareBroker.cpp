@@ -182,6 +182,85 @@ void TShareBrokerAccount::DataDone(TBrokerAsyncState& state, bool abandoned, con
   Trace("<-" + Cls(traceName));
 }
 
+void TShareBrokerAccount::BalancesDone(TBrokerAsyncState& state, bool abandoned) {
+  auto& q = static_cast<TCMCBalancesRequest&>(state);
+  DataDone(state, abandoned, "OnBalancesReturned", "CMCBalancesRequest: Error Condition=True: ", FBalancesState,
+           [&] {
+             FBalance->FLines = std::move(q.FBalance->FLines);
+             FBalancesDS->DataChanged();
+           },
+           241);
+}
+
+void TShareBrokerAccount::PositionsDone(TBrokerAsyncState& state, bool abandoned) {
+  auto& q = static_cast<TCMCPositionsRequest&>(state);
+  DataDone(state, abandoned, "OnPositionsReturned", "OnPositionsReturned: Error Condition=True: ", FPositionsState,
+           [&] {
+             FPositions = std::move(q.FPositions);
+             FPositionsDS->DataChanged();
+           },
+           242);
+}
+
+void TShareBrokerAccount::TakeOrders(std::vector<std::unique_ptr<TBrokerOrder>>& orders, bool events) {
+  FOrders.clear();
+  for (auto& o : orders) {
+    o->RelinkChildren();
+    FOrders.push_back(o->Clone());
+  }
+  FOrdersDS->DataChanged();
+  if (events) FOrderEventsDS->SetFocusedOrder(nullptr);  // the focused order went with the old list
+}
+
+void TShareBrokerAccount::PlacedDone(TCMCPlaceOrderRequest& q, const TBrokerOrder& placed,
+                                     const std::string& brokerId) {
+  if (!q.FError) {
+    auto o = placed.Clone();
+    o->FAccount = this;
+    o->FStatus = 2;
+    o->FReference = q.FReceiptId;
+    o->FBrokerId = brokerId;
+    FOrders.push_back(std::move(o));
+    FOrdersDS->DataChanged();
+  }
+  NotifyResult(q, 246);
+}
+
+void TShareBrokerAccount::CancelDone(TBrokerAsyncState& state, const std::string& cancelled) {
+  if (!state.FError) {
+    for (auto& o : FOrders)
+      if (SameText(o->FReference, cancelled)) {
+        o->FStatus = 4;
+        break;
+      }
+    FOrdersDS->DataChanged();
+  }
+  NotifyResult(state, 247);
+}
+
+void TShareBrokerAccount::AnswerOrdersAndFills(TCMCOrdersRequest& q) {
+  // Both paths narrow alike: the first leg's symbol and exchange.
+  NarrowToInstrument(q.FOrders, q.FSymbol);
+  if (!FBroker->FManager || !FBroker->FManager->OnInstrumentOrdersAndFills) return;
+  std::vector<TBrokerOrder*> list;
+  for (const auto& o : q.FOrders) list.push_back(o.get());
+  try {
+    FBroker->FManager->OnInstrumentOrdersAndFills(q.FSymbol, list);
+  } catch (...) {
+  }
+}
+
+std::unique_ptr<TCMCQuoteRequest> TShareBrokerAccount::QuoteRequestFor(TBrokerInstrument* given) {
+  auto r = std::make_unique<TCMCQuoteRequest>(this, given);
+  auto& i = *r->FInstrument;
+  i.FCountry = given->FCountry;
+  i.FExchange = given->FExchange;
+  i.FInstrumentType = given->FInstrumentType;
+  i.FSymbol = given->FSymbol;
+  i.FTag = given->FTag;
+  return r;
+}
+
 void TShareBrokerAccount::NotifyResult(TBrokerAsyncState& state, std::int32_t kind) {
   std::string text;
   state.GetResultXML(text);

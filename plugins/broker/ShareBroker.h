@@ -81,6 +81,18 @@ public:
   // the data; a cancelled login empties it; otherwise `take` replaces it.
   void DataDone(TBrokerAsyncState& state, bool abandoned, const char* traceName, const std::string& failure,
                 TBrokerDataState& dataState, const std::function<void()>& take, std::int32_t notification);
+  // The completions both plug-ins share.
+  void BalancesDone(TBrokerAsyncState& state, bool abandoned);
+  void PositionsDone(TBrokerAsyncState& state, bool abandoned);
+  void TakeOrders(std::vector<std::unique_ptr<TBrokerOrder>>& orders, bool events);
+  // A placed order joins the account's orders as With Broker.
+  void PlacedDone(TCMCPlaceOrderRequest& request, const TBrokerOrder& placed, const std::string& brokerId);
+  // The order whose reference is `cancelled` is being cancelled.
+  void CancelDone(TBrokerAsyncState& state, const std::string& cancelled);
+  // The manager hears the orders of one instrument.
+  void AnswerOrdersAndFills(TCMCOrdersRequest& request);
+  // A quote request for a copy of the instrument; the caller keeps `given`.
+  std::unique_ptr<TCMCQuoteRequest> QuoteRequestFor(TBrokerInstrument* given);
   // The result text of an action request, notified under `kind`.
   void NotifyResult(TBrokerAsyncState& state, std::int32_t kind);
   // The orders whose first-leg symbol and exchange are those asked for.
