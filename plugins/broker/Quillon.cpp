@@ -1,8 +1,6 @@
 // Quillon: the CMC Markets share-broking plug-in over libOmbrel.so.
 #include "plugins/broker/Quillon.h"
 
-#include <cmath>
-
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "plugins/broker/ShareBrokerDialogs.h"
@@ -14,9 +12,6 @@ namespace {
 
 const char* const kOmbrel = "libOmbrel.so";
 
-std::int64_t Fixed(double value) { return static_cast<std::int64_t>(std::llround(value * 10000.0)); }
-
-template <class F> F As(void* fn) { return reinterpret_cast<F>(fn); }
 #define OMBREL(name) As<MIVO_SHIM_TYPE(name)>(fn)
 
 }  // namespace

@@ -1,8 +1,6 @@
 // Sarvik: the CMC Markets CFD plug-in over libFenwray.so.
 #include "plugins/broker/Sarvik.h"
 
-#include <cmath>
-
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "broking/BrokingConversions.h"
@@ -15,9 +13,6 @@ namespace {
 
 const char* const kFenwray = "libFenwray.so";
 
-std::int64_t Fixed(double value) { return static_cast<std::int64_t>(std::llround(value * 10000.0)); }
-
-template <class F> F As(void* fn) { return reinterpret_cast<F>(fn); }
 #define FENWRAY(name) As<MIVO_SHIM_TYPE(name)>(fn)
 
 }  // namespace

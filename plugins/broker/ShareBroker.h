@@ -2,6 +2,7 @@
 // What Quillon (shares) and Sarvik (CFDs) share: the binding of their
 // outside shim around every call, the account's queueing, worker and
 // completion frames, the login dialog step and the log-out.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,11 @@ public:
 private:
   platform::TModuleHandle FHandle;
 };
+
+// A price as the shims take it: ten-thousandths, rounded.
+inline std::int64_t Fixed(double value) { return static_cast<std::int64_t>(std::llround(value * 10000.0)); }
+// An export as the function it is.
+template <class F> F As(void* fn) { return reinterpret_cast<F>(fn); }
 
 // The display name of the program, for the notes sent with orders.
 std::string HostTitle();

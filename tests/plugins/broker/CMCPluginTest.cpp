@@ -157,6 +157,16 @@ protected:
     return c;
   }
 
+  // A Quillon account "12345" of login "client9" whose logon the shim accepts.
+  TBrokerAccount* Shares(TBroker*& q, const char* shim = "full") {
+    Shim(shim, "libOmbrel.so");
+    q = Broker("CMC Markets Stockbroking");
+    TBrokerAccount* a = NewConfigured(q, "frmAccountSettingsCMC", "client9", "12345");
+    Answer("CMCWSLogon", Doc("<ClientId>77</ClientId><Status>LOGGEDON</Status>"));
+    Answer("CMCWSGetTradingAccounts", Doc("<AccountNumber>12345</AccountNumber>"));
+    return a;
+  }
+
   mivo::test::TempDir answers;
   mivo::test::TempDir record;
   mivo::IFeatureUsageController usage;
@@ -223,11 +233,8 @@ TEST_F(CMCPlugins, QuillonBrokerAnswersAndAccountSettings) {
 }
 
 TEST_F(CMCPlugins, QuillonLogsInThroughItsDialogAndReadsFunds) {
-  Shim("full", "libOmbrel.so");
-  TBroker* q = Broker("CMC Markets Stockbroking");
-  TBrokerAccount* a = NewConfigured(q, "frmAccountSettingsCMC", "client9", "12345");
-  Answer("CMCWSLogon", Doc("<ClientId>77</ClientId><Status>LOGGEDON</Status>"));
-  Answer("CMCWSGetTradingAccounts", Doc("<AccountNumber>12345</AccountNumber>"));
+  TBroker* q = nullptr;
+  TBrokerAccount* a = Shares(q);
   Answer("CMCWSGetTradingAccount.funds", Doc("<NS1:Funds><AvailableFunds>1000.50</AvailableFunds>"
                                              "<PendingAmounts>3</PendingAmounts></NS1:Funds>"));
   TraceCatcher trace;
@@ -321,11 +328,8 @@ TEST_F(CMCPlugins, QuillonNeedsTheWholeAccountNumberAndShowsWhyTheLoginFailed) {
 }
 
 TEST_F(CMCPlugins, QuillonPlacesCancelsAndAmendsOrders) {
-  Shim("full", "libOmbrel.so");
-  TBroker* q = Broker("CMC Markets Stockbroking");
-  TBrokerAccount* a = NewConfigured(q, "frmAccountSettingsCMC", "client9", "12345");
-  Answer("CMCWSLogon", Doc("<ClientId>77</ClientId><Status>LOGGEDON</Status>"));
-  Answer("CMCWSGetTradingAccounts", Doc("<AccountNumber>12345</AccountNumber>"));
+  TBroker* q = nullptr;
+  TBrokerAccount* a = Shares(q);
   Answer("CMCWSBuyOrder", Doc("<Success>true</Success><ReceiptId>R1</ReceiptId><TagId>T1</TagId>"));
   LogInWith("frmCMCAuthenticationForm", "pw");
   auto buy = Order(q, baBUY, "BHP");
@@ -390,11 +394,8 @@ TEST_F(CMCPlugins, QuillonPlacesCancelsAndAmendsOrders) {
 }
 
 TEST_F(CMCPlugins, QuillonOrdersAndFillsComeFromTheShimThenFromTheCache) {
-  Shim("full", "libOmbrel.so");
-  TBroker* q = Broker("CMC Markets Stockbroking");
-  TBrokerAccount* a = NewConfigured(q, "frmAccountSettingsCMC", "client9", "12345");
-  Answer("CMCWSLogon", Doc("<ClientId>77</ClientId><Status>LOGGEDON</Status>"));
-  Answer("CMCWSGetTradingAccounts", Doc("<AccountNumber>12345</AccountNumber>"));
+  TBroker* q = nullptr;
+  TBrokerAccount* a = Shares(q);
   Answer("CMCWSGetActivities",
          Doc("<MyRemotable><TagId>T1</TagId><AsxCode>BHP</AsxCode><OrderType>Buy</OrderType></MyRemotable>"
              "<MyRemotable><TagId>T2</TagId><AsxCode>ANZ</AsxCode><OrderType>Sell</OrderType></MyRemotable>"));
@@ -431,11 +432,8 @@ TEST_F(CMCPlugins, QuillonOrdersAndFillsComeFromTheShimThenFromTheCache) {
 }
 
 TEST_F(CMCPlugins, AMissingExportFailsTheRequestNamingIt) {
-  Shim("lacking", "libOmbrel.so");
-  TBroker* q = Broker("CMC Markets Stockbroking");
-  TBrokerAccount* a = NewConfigured(q, "frmAccountSettingsCMC", "client9", "12345");
-  Answer("CMCWSLogon", Doc("<ClientId>77</ClientId><Status>LOGGEDON</Status>"));
-  Answer("CMCWSGetTradingAccounts", Doc("<AccountNumber>12345</AccountNumber>"));
+  TBroker* q = nullptr;
+  TBrokerAccount* a = Shares(q, "lacking");
   LogInWith("frmCMCAuthenticationForm", "pw");
   auto order = Order(q, baBUY, "BHP");
   a->CancelOrder(order.get());
@@ -452,11 +450,8 @@ TEST_F(CMCPlugins, AMissingExportFailsTheRequestNamingIt) {
 }
 
 TEST_F(CMCPlugins, LogOutWaitsForTheSessionLockWithoutBlocking) {
-  Shim("full", "libOmbrel.so");
-  TBroker* q = Broker("CMC Markets Stockbroking");
-  TBrokerAccount* a = NewConfigured(q, "frmAccountSettingsCMC", "client9", "12345");
-  Answer("CMCWSLogon", Doc("<ClientId>77</ClientId><Status>LOGGEDON</Status>"));
-  Answer("CMCWSGetTradingAccounts", Doc("<AccountNumber>12345</AccountNumber>"));
+  TBroker* q = nullptr;
+  TBrokerAccount* a = Shares(q);
   Answer("CMCWSGetTradingAccount.funds", Doc("<NS1:Funds/>"));
   LogInWith("frmCMCAuthenticationForm", "pw");
   a->GetBalances(nullptr);
