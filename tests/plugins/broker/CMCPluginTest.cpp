@@ -288,8 +288,60 @@ TEST_F(CMCPlugins, QuillonLogsInThroughItsDialogAndReadsFunds) {
 
   // The password never reaches a file of ours.
   manager->SaveAllBrokerAccounts();
-  for (const auto& e : std::filesystem::recursive_directory_iterator(data.Path()))
+  for (const auto& e : std::filesystem::recursive_directory_iterator(data.Path())) {
     if (e.is_regular_file()) EXPECT_EQ(mivo::test::ReadFileBytes(e.path()).find("s3cret"), std::string::npos) << e.path();
+  }
+}
+
+// Why a login fails, as the next login dialog's link tells it.
+TEST_F(CMCPlugins, QuillonLoginFailures) {
+  struct TCase {
+    const char* name;
+    std::function<void()> setUp;
+    const char* message;
+  };
+  const TCase cases[] = {
+      {"invalid entry point",
+       [this] { Answer("CMCWSLogon", Doc("<Status>INVALIDENTRYPOINT</Status><Reason>Bad code</Reason>")); },
+       "Bad code"},
+      {"empty status",
+       [this] { Answer("CMCWSLogon", Doc("<ClientId>1</ClientId><Status> </Status>")); },
+       "No value supplied to TCMCLogonResult.StringToCMCLogonStatus"},
+      {"logon refused by the shim", [this] { Refuse("CMCWSLogon", "Service unavailable"); },
+       "Service unavailable"},
+      {"accounts not answered",
+       [this] {
+         Answer("CMCWSLogon", Doc("<ClientId>1</ClientId><Status>LOGGEDON</Status>"));
+         Refuse("CMCWSGetTradingAccounts", "x");
+       },
+       "Could not query accounts linked to this login."},
+      {"no shim", [this] { std::filesystem::remove(program.Path() / "libOmbrel.so"); },
+       "Could not load libOmbrel.so"},
+  };
+  TBroker* q = nullptr;
+  TBrokerAccount* a = Shares(q);
+  mivo::test::DialogRecorder boxes;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shim("full", "libOmbrel.so");
+    for (const auto& e : std::filesystem::directory_iterator(answers.Path())) std::filesystem::remove(e.path());
+    c.setUp();
+    a->FLoginState = 0;
+    boxes.shown.clear();
+    OnModalNamed("frmCMCAuthenticationForm", [&](QDialog* first) {
+      OnModalNamed("frmCMCAuthenticationForm", [&](QDialog* d) {
+        EXPECT_TRUE(d->findChild<QWidget*>("pnlFailure")->isVisible());
+        QMetaObject::invokeMethod(d->findChild<QLabel*>("WebLabel1"), "clicked");
+        d->findChild<QPushButton*>("btnCancel")->click();
+      });
+      first->findChild<QPushButton*>("btnOK")->click();
+    });
+    a->GetBalances(nullptr);
+    ASSERT_TRUE(Notified(241));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              std::string("CMC Markets returned the following information about the failure:\r\n\r\n") + c.message);
+  }
 }
 
 TEST_F(CMCPlugins, QuillonNeedsTheWholeAccountNumberAndShowsWhyTheLoginFailed) {
