@@ -648,6 +648,30 @@ TEST_F(CMCPlugins, SarvikBrokerAnswersLoginPositionsAndOrders) {
   TBrokerOrderAmendmentOrders amend;
   a->ModifyOrder(&amend);
   EXPECT_EQ(usage.Pending, (std::vector<std::int32_t>{8, 8, 8, 14}));
+
+  // One instrument's orders come from the symbol's own history, narrowed to it.
+  Answer("CMCWSGetActivitiesForSymbol",
+         Doc("<NS1:OrderHistoryOrder><OrderId>H1</OrderId><Instrument>BHP</Instrument></NS1:OrderHistoryOrder>"
+             "<NS1:OrderHistoryOrder><OrderId>H2</OrderId><Instrument>RIO</Instrument></NS1:OrderHistoryOrder>"));
+  std::vector<std::string> listed;
+  manager->Host().OnInstrumentOrdersAndFills = [&](const mivo::TSymbolRec&, const std::vector<TBrokerOrder*>& orders) {
+    for (auto* o : orders) listed.push_back(o->FBrokerId);
+  };
+  mivo::TSymbolRec symbol;
+  symbol.Symbol = "BHP";
+  symbol.Exchange = TBrokingExchange(beASX).Code();
+  symbol.Instrument = "CFD";
+  a->GetOrdersAndFills(new TBrokerSymbolInstance(true, symbol));
+  ASSERT_TRUE(Pump([&] { return !listed.empty(); }));
+  EXPECT_EQ(listed, (std::vector<std::string>{"H1"}));
+  ASSERT_EQ(Calls("CMCWSGetActivitiesForSymbol").size(), 1u);
+  EXPECT_NE(Calls("CMCWSGetActivitiesForSymbol")[0].find("|BHP|CFD"), std::string::npos);
+
+  auto single = Order(s, baBUY, "BHP");
+  EXPECT_TRUE(a->IsOrderSupported(single->FOrders.front().get()));
+  EXPECT_EQ(single->FOrders.front()->FStrategy, bsCFD);
+  single->FOrders.front()->SetActiveLegs(2);
+  EXPECT_FALSE(a->IsOrderSupported(single->FOrders.front().get()));
   unsetenv("FAKE_CMC_PRODUCTION");
 }
 
