@@ -345,10 +345,11 @@ void TShareBrokerAccount::UnAuthenticate(void*) {
 
 void TShareBrokerAccount::LogOutDone() {
   // A pool thread may hold the lock while it waits for the login dialog on
-  // this thread: never wait for it without a limit, try again later.
-  if (!FMutex->Wait(1000)) {
+  // this thread: wait no longer than the session checks do, and try again
+  // later so the dialog can run meanwhile.
+  if (!FMutex->Wait(250)) {
     const std::shared_ptr<bool> alive = FAlive;
-    QTimer::singleShot(50, QCoreApplication::instance(), [this, alive] {
+    QTimer::singleShot(250, QCoreApplication::instance(), [this, alive] {
       if (*alive) LogOutDone();
     });
     return;
