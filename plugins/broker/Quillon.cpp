@@ -328,9 +328,9 @@ void TAccountCMC::SubmitOrderRequest(TBrokerCompositeOrder* composite) {
              },
              [&](const std::string& t) { q.LoadFromXML(t); });
       },
-      [this, copy](TBrokerAsyncState& s, bool) {
+      [this, copy, buy](TBrokerAsyncState& s, bool) {
         auto& q = static_cast<TCMCPlaceOrderRequest&>(s);
-        PlacedDone(q, *copy, q.TagId);
+        PlacedDone(buy ? "OnBuyOrderReturned" : "OnSellOrderReturned", q, *copy, q.TagId);
       });
 }
 
@@ -398,6 +398,7 @@ void TAccountCMC::ModifyOrder(void* amendment) {
       },
       [this, a](TBrokerAsyncState& s, bool) {
         auto& q = static_cast<TCMCModifyOrderRequest&>(s);
+        TTraceFrame frame(*this, "OnModifyOrderReturned");
         if (!q.FError && a->FExistingOrder) {
           TBrokerOrder& o = *a->FExistingOrder;
           o.FLimitPrice = q.NewPrice / 10000.0;
@@ -427,7 +428,10 @@ void TAccountCMC::SubmitQuoteRequest(TBrokerInstrument* instrument) {
                },
                [&](const std::string& t) { q.LoadFromXML(t); });
         },
-        [this, keep](TBrokerAsyncState& s, bool) { NotifyResult(s, 245); });
+        [this, keep](TBrokerAsyncState& s, bool) {
+          TTraceFrame frame(*this, "OnQuoteRequestReturned");
+          NotifyResult(s, 245);
+        });
   } catch (...) {
   }
 }

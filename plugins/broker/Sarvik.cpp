@@ -216,7 +216,7 @@ void TAccountCMCCFD::SubmitOrderRequest(TBrokerCompositeOrder* composite) {
       },
       [this, copy](TBrokerAsyncState& s, bool) {
         auto& q = static_cast<TCMCPlaceOrderRequest&>(s);
-        PlacedDone(q, *copy, q.FReceiptId);
+        PlacedDone("OnBuyOrderReturned", q, *copy, q.FReceiptId);
       });
 }
 
@@ -262,7 +262,10 @@ void TAccountCMCCFD::SubmitQuoteRequest(TBrokerInstrument* instrument) {
                },
                [&](const std::string& t) { q.LoadCfdFromXML(t); });
         },
-        [this, given](TBrokerAsyncState& s, bool) { NotifyResult(s, 245); });
+        [this, given](TBrokerAsyncState& s, bool) {
+          TTraceFrame frame(*this, "OnQuoteRequestReturned");
+          NotifyResult(s, 245);
+        });
   } catch (...) {
     FLoginState = 0;
   }

@@ -89,6 +89,13 @@ void ShimCall(const std::string& file, TBrokerAsyncState& state, const char* exp
 
 // --- account ------------------------------------------------------------------------
 
+TTraceFrame::TTraceFrame(const TShareBrokerAccount& account, const char* name)
+    : account_(account), name_(account.Cls(name)) {
+  account_.Trace("->" + name_);
+}
+
+TTraceFrame::~TTraceFrame() { account_.Trace("<-" + name_); }
+
 TShareBrokerAccount::TShareBrokerAccount(TBroker* broker, const std::string& name, std::string shimFile,
                                          std::string className, bool cfd)
     : TBrokerAccount(broker, name), FShimFile(std::move(shimFile)), FClassName(std::move(className)), FCfd(cfd) {
@@ -212,8 +219,9 @@ void TShareBrokerAccount::TakeOrders(std::vector<std::unique_ptr<TBrokerOrder>>&
   if (events) FOrderEventsDS->SetFocusedOrder(nullptr);  // the focused order went with the old list
 }
 
-void TShareBrokerAccount::PlacedDone(TCMCPlaceOrderRequest& q, const TBrokerOrder& placed,
+void TShareBrokerAccount::PlacedDone(const char* traceName, TCMCPlaceOrderRequest& q, const TBrokerOrder& placed,
                                      const std::string& brokerId) {
+  TTraceFrame frame(*this, traceName);
   if (!q.FError) {
     auto o = placed.Clone();
     o->FAccount = this;
@@ -227,6 +235,7 @@ void TShareBrokerAccount::PlacedDone(TCMCPlaceOrderRequest& q, const TBrokerOrde
 }
 
 void TShareBrokerAccount::CancelDone(TBrokerAsyncState& state, const std::string& cancelled) {
+  TTraceFrame frame(*this, "OnCancelOrderReturned");
   if (!state.FError) {
     for (auto& o : FOrders)
       if (SameText(o->FReference, cancelled)) {

@@ -53,6 +53,19 @@ void ShimCall(const std::string& file, TBrokerAsyncState& state, const char* exp
               const std::function<TShimBool(void* fn, char** reply, std::int32_t* length)>& call,
               const std::function<void(const std::string&)>& read);
 
+class TShareBrokerAccount;
+
+// The entry and exit lines of one operation in the debug trace.
+class TTraceFrame {
+public:
+  TTraceFrame(const TShareBrokerAccount& account, const char* name);
+  ~TTraceFrame();
+
+private:
+  const TShareBrokerAccount& account_;
+  std::string name_;
+};
+
 class TShareBrokerAccount : public TBrokerAccount {
 public:
   TShareBrokerAccount(TBroker* broker, const std::string& name, std::string shimFile, std::string className, bool cfd);
@@ -92,7 +105,8 @@ public:
   void PositionsDone(TBrokerAsyncState& state, bool abandoned);
   void TakeOrders(std::vector<std::unique_ptr<TBrokerOrder>>& orders, bool events);
   // A placed order joins the account's orders as With Broker.
-  void PlacedDone(TCMCPlaceOrderRequest& request, const TBrokerOrder& placed, const std::string& brokerId);
+  void PlacedDone(const char* traceName, TCMCPlaceOrderRequest& request, const TBrokerOrder& placed,
+                  const std::string& brokerId);
   // The order whose reference is `cancelled` is being cancelled.
   void CancelDone(TBrokerAsyncState& state, const std::string& cancelled);
   // The manager hears the orders of one instrument.

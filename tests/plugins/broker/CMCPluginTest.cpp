@@ -384,6 +384,8 @@ TEST_F(CMCPlugins, QuillonPlacesCancelsAndAmendsOrders) {
   TBrokerAccount* a = Shares(q);
   Answer("CMCWSBuyOrder", Doc("<Success>true</Success><ReceiptId>R1</ReceiptId><TagId>T1</TagId>"));
   LogInWith("frmCMCAuthenticationForm", "pw");
+  TraceCatcher trace;
+  a->FDebug = true;
   auto buy = Order(q, baBUY, "BHP");
   buy->FOrders.front()->FLimitPrice = 1.235;
   buy->FOrders.front()->FDuration = bdGTC;
@@ -396,6 +398,10 @@ TEST_F(CMCPlugins, QuillonPlacesCancelsAndAmendsOrders) {
   const std::string host = QApplication::applicationDisplayName().toStdString();
   EXPECT_EQ(Calls("CMCWSBuyOrder"),
             (std::vector<std::string>{"CMCWSBuyOrder|12345|BHP|trade-pw|12350|100|2|0.000000|Submitted via " + host}));
+  for (const char* line : {"->TAccountCMC.BuyOrder\n", "->TAccountCMC.DoBuyOrder\n", "<-TAccountCMC.DoBuyOrder\n",
+                           "->TAccountCMC.OnBuyOrderReturned\n", "<-TAccountCMC.OnBuyOrderReturned\n"})
+    EXPECT_NE(trace.Text().find(line), std::string::npos) << line;
+  EXPECT_EQ(trace.Text().find("trade-pw"), std::string::npos);
   ASSERT_EQ(a->FOrders.size(), 1u);
   EXPECT_EQ(a->FOrders[0]->FStatus, 2);
   EXPECT_EQ(a->FOrders[0]->FReference, "R1");
