@@ -262,6 +262,10 @@ void TWatchListQuotes::SetMovedFlags(bool Value) {
   for (auto& q : Items_) q->Moved = Value;
 }
 
+void TWatchListQuotes::ForgetSecurities() {
+  for (auto& q : Items_) q->Security = nullptr;
+}
+
 // --- TQuoteGroup ----------------------------------------------------------------
 
 std::string TQuoteGroup::GetCaption() const {

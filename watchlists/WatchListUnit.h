@@ -108,6 +108,8 @@ public:
   int IndexOfKey(const std::string& Symbol, const std::string& Exchange, std::int32_t Occurrence) const;
   int IndexOfSymbol(const TSymbolRec& Record) const;
   void SetMovedFlags(bool Value);
+  // Before the default database goes: each quote finds its security again on its next refresh.
+  void ForgetSecurities();
   void Clear() { Items_.clear(); }
 
 private:
