@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -21,7 +23,10 @@
 #include "shell/forms/MainForm.h"
 #include "tests/setup/SetupWindowTestSupport.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/support/FileDialogRecorder.h"
 #include "tests/support/WhenModal.h"
+#include "tests/watchlists/QuoteListFile.h"
+#include "watchlists/forms/WatchListForm.h"
 
 namespace mivo::test {
 namespace {
@@ -33,6 +38,7 @@ protected:
     RegisterSelectEditSecurityDialogs();
     RegisterEditSecurityWindow();
     RegisterChartWindow();
+    RegisterWatchListWindow();
     WriteSecurity(Location("Default"), "BHP", {{45300, 10}, {45301, 11}, {45302, 12}});
     // The same security as a copy would leave it in the new folder, one day longer.
     WriteSecurity(Location("Copy"), "BHP", {{45300, 20}, {45301, 21}, {45302, 22}, {45303, 23}});
@@ -49,6 +55,7 @@ protected:
     QApplication::processEvents();
     TGlobalForms::UnregisterWindowClass("Price Data");
     TGlobalForms::UnregisterWindowClass("Chart");
+    TGlobalForms::UnregisterWindowClass("Quote List");
     frame.reset();
     PriceDataFixture::TearDown();
   }
@@ -67,6 +74,17 @@ protected:
     });
     frame->findChild<QAction*>("mnuEditPriceData")->trigger();
     return Open<TfrmEditSecurity>();
+  }
+  // Quotes > Quote List with the document chosen in the file dialog.
+  TfrmWatchList* OpenQuoteList() {
+    const std::filesystem::path folder = dir.Path() / "Quote Lists";
+    std::filesystem::create_directories(folder);
+    WriteQuoteListFile((folder / "Miners.mql").string(), {{"Miners", {"BHP"}}});
+    FileDialogRecorder files;
+    files.Answer({(folder / "Miners.mql").string()});
+    frame->Commands()->Execute("actQuotesList");
+    QApplication::processEvents();
+    return Open<TfrmWatchList>();
   }
   // File > Settings, the first database edited to the new location, OK.
   void PointDefaultAt(const std::string& location) {
@@ -109,6 +127,10 @@ TEST_F(DefaultDatabaseReset, OpenWindowsLetGoOfTheOldSecuritiesAndFindThemInTheN
   ASSERT_NE(chart, nullptr) << (messages.empty() ? "" : messages.back());
   ASSERT_NE(chart->Frame()->Security(), nullptr);
   ASSERT_EQ(chart->Frame()->MainData()->RecordCount(), 3);
+  TfrmWatchList* quotes = OpenQuoteList();
+  ASSERT_NE(quotes, nullptr) << (messages.empty() ? "" : messages.back());
+  TWatchListQuote* quote = quotes->WatchList->Groups.GetItem(0)->Quotes.GetItem(0);
+  ASSERT_NE(quote->Security, nullptr);
 
   PointDefaultAt(Location("Copy"));
   TMIVODatabase* now = TGlobalFunctions::CurrentDefaultDatabase();
@@ -128,6 +150,16 @@ TEST_F(DefaultDatabaseReset, OpenWindowsLetGoOfTheOldSecuritiesAndFindThemInTheN
   EXPECT_EQ(chart->Frame()->MainData()->RecordCount(), 3);
   chart->findChild<QAction*>("btnNavigation")->trigger();
   chart->grab();
+  // The quote list shows what it read and finds the security again on its next refresh.
+  EXPECT_EQ(quote->Security, nullptr);
+  quotes->grab();
+  frame->ClientArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(quotes->parentWidget()));
+  frame->Commands()->Execute("lblRefresh");
+  QApplication::processEvents();
+  // The router's word that BHP's request ended, with nothing cached: the local prices of the copy.
+  quotes->Update(62, "BHP;ASX;1");
+  EXPECT_EQ(quote->Security, now->FindSecurity(Rec("BHP"), 2));
+  EXPECT_DOUBLE_EQ(quote->GetValue(qvLast), 23);
   frame->grab();
 
   // Refresh reads the copied prices.

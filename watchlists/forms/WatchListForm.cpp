@@ -27,7 +27,6 @@
 #include "core/RemoteData.h"
 #include "platform/qt/Resources.h"
 #include "platform/qt/SystemColors.h"
-#include "settings/DefaultDatabaseEvents.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "database/MainDataModule.h"
@@ -1092,9 +1091,6 @@ void TfrmWatchList::Update(std::int32_t Kind, const std::string& Data) {
     }
     case 62:
     case 240: UpdateRowsForSymbol(Data); return;
-    case kNotifyPriceDatabaseClosing:
-      for (int g = 0; g < WatchList->Groups.Count(); ++g) WatchList->Groups.GetItem(g)->Quotes.ForgetSecurities();
-      return;
     default: return;
   }
 }
