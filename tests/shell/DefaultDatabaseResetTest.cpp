@@ -21,8 +21,8 @@
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
-#include "tests/setup/SetupWindowTestSupport.h"
-#include "tests/shell/PriceDataFixture.h"
+#include "tests/setup/DataWindowsFixture.h"
+#include "tests/setup/PriceDataWindowOpener.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/WhenModal.h"
 #include "tests/watchlists/QuoteListFile.h"
@@ -31,10 +31,10 @@
 namespace mivo::test {
 namespace {
 
-class DefaultDatabaseReset : public PriceDataFixture {
+class DefaultDatabaseReset : public DataWindowsFixture {
 protected:
   void SetUp() override {
-    PriceDataFixture::SetUp();
+    DataWindowsFixture::SetUp();
     RegisterSelectEditSecurityDialogs();
     RegisterEditSecurityWindow();
     RegisterChartWindow();
@@ -44,10 +44,7 @@ protected:
     WriteSecurity(Location("Copy"), "BHP", {{45300, 20}, {45301, 21}, {45302, 22}, {45303, 23}});
     ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
     AddSymbolRow("BHP", "ASX", "BHP Group");
-    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
-    frame->resize(900, 600);
-    frame->show();
-    frame->setEnabled(true);
+    OpenFrame();
   }
   void TearDown() override {
     if (frame)
@@ -56,24 +53,13 @@ protected:
     TGlobalForms::UnregisterWindowClass("Price Data");
     TGlobalForms::UnregisterWindowClass("Chart");
     TGlobalForms::UnregisterWindowClass("Quote List");
-    frame.reset();
-    PriceDataFixture::TearDown();
+    DataWindowsFixture::TearDown();
   }
   template <class T>
   T* Open() const {
     for (const auto& info : frame->OpenWindows)
       if (auto* w = dynamic_cast<T*>(info->Form)) return w;
     return nullptr;
-  }
-  // Edit > Price Data with the symbol typed into "Enter Symbol".
-  TfrmEditSecurity* OpenPriceData(const std::string& symbol) {
-    OnNextModal([symbol](QDialog* d) {
-      d->findChild<QLineEdit*>("edSymbol")->setText(QString::fromStdString(symbol));
-      QApplication::processEvents();
-      d->findChild<QPushButton*>("btnOK")->click();
-    });
-    frame->findChild<QAction*>("mnuEditPriceData")->trigger();
-    return Open<TfrmEditSecurity>();
   }
   // Quotes > Quote List with the document chosen in the file dialog.
   TfrmWatchList* OpenQuoteList() {
@@ -113,11 +99,10 @@ protected:
   static QString Cell(TfrmEditSecurity* w, int row, int column) {
     return w->findChild<QTableView*>("grdPriceData")->model()->index(row, column).data().toString();
   }
-  std::unique_ptr<TfrmMain> frame;
 };
 
 TEST_F(DefaultDatabaseReset, OpenWindowsLetGoOfTheOldSecuritiesAndFindThemInTheNewDatabase) {
-  TfrmEditSecurity* prices = OpenPriceData("BHP");
+  TfrmEditSecurity* prices = OpenPriceDataFromMenu(*frame, "BHP");
   ASSERT_NE(prices, nullptr);
   ASSERT_NE(prices->Security(), nullptr);
   // Action > Actions for "BHP" > Price Chart.
@@ -170,7 +155,7 @@ TEST_F(DefaultDatabaseReset, OpenWindowsLetGoOfTheOldSecuritiesAndFindThemInTheN
   ASSERT_EQ(prices->findChild<QTableView*>("grdPriceData")->model()->rowCount(), 4);
   EXPECT_EQ(Cell(prices, 3, 5), "23.0000");
   EXPECT_TRUE(prices->findChild<QAction*>("mitmSaveData")->isEnabled());
-  KeepWindowPicture(*prices, "price-data-after-reset");
+  Picture(prices, "price-data-after-reset");
 }
 
 }  // namespace
