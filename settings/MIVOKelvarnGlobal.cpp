@@ -1,5 +1,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 
+#include "settings/DefaultDatabaseEvents.h"
+
 #include "base/Formatting.h"
 #include "platform/ColorText.h"
 #include "platform/StringResources.h"
@@ -94,8 +96,17 @@ bool TGlobalFunctions::HasDefaultDatabase() { return gDefaultDatabase != nullptr
 
 TMIVODatabase* TGlobalFunctions::CurrentDefaultDatabase() { return gDefaultDatabase.get(); }
 
+TSimpleSubject& DefaultDatabaseEvents() {
+  static TSimpleSubject subject;
+  return subject;
+}
+
 void TGlobalFunctions::AdoptDefaultDatabase(std::unique_ptr<TMIVODatabase> Database) {
+  // The new object is in place while the holders let go, so none of them can
+  // find a security of the old one again; the old one goes right after, as before.
+  std::unique_ptr<TMIVODatabase> old = std::move(gDefaultDatabase);
   gDefaultDatabase = std::move(Database);
+  if (old) DefaultDatabaseEvents().Notify(kNotifyPriceDatabaseClosing, std::string());
 }
 
 }  // namespace mivo

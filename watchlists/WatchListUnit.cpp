@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
+#include <unordered_set>
 
 #include "base/Dialogs.h"
 #include "base/Exception.h"
@@ -13,6 +15,7 @@
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "settings/DefaultDatabaseEvents.h"
 #include "settings/MIVOKelvarnGlobal.h"
 
 namespace mivo {
@@ -42,6 +45,37 @@ TObjectFilerObject* ChildNamed(TObjectFilerObject* Parent, const char* Name) {
   return Parent ? Parent->Objects().FindByName(Name) : nullptr;
 }
 
+// Every quote alive, whichever window or panel holds it: all of them let go
+// of their securities before the default database goes, and find them again
+// on their next refresh.
+class TLiveQuotes : public IObserver {
+public:
+  TLiveQuotes() { DefaultDatabaseEvents().Attach(this); }
+  void Add(TWatchListQuote* Quote) {
+    std::lock_guard lock(Lock);
+    Quotes.insert(Quote);
+  }
+  void Remove(TWatchListQuote* Quote) {
+    std::lock_guard lock(Lock);
+    Quotes.erase(Quote);
+  }
+  void Update(std::int32_t Kind, const std::string& /*Data*/) override {
+    if (Kind != kNotifyPriceDatabaseClosing) return;
+    std::lock_guard lock(Lock);
+    for (TWatchListQuote* q : Quotes) q->Security = nullptr;
+  }
+
+private:
+  std::mutex Lock;
+  std::unordered_set<TWatchListQuote*> Quotes;
+};
+
+// Never freed: quotes may go after every other static object.
+TLiveQuotes& LiveQuotes() {
+  static auto* live = new TLiveQuotes;
+  return *live;
+}
+
 }  // namespace
 
 TWatchListHooks& WatchListHooks() {
@@ -51,9 +85,12 @@ TWatchListHooks& WatchListHooks() {
 
 // --- TWatchListQuote ----------------------------------------------------------
 
-TWatchListQuote::TWatchListQuote(const TSymbolRec& Record) : TQuote(Record) {}
+TWatchListQuote::TWatchListQuote(const TSymbolRec& Record) : TQuote(Record) { LiveQuotes().Add(this); }
+
+TWatchListQuote::~TWatchListQuote() { LiveQuotes().Remove(this); }
 
 TWatchListQuote::TWatchListQuote(const TSymbolRec& Record, std::int32_t GroupNumber) : TQuote(Record) {
+  LiveQuotes().Add(this);
   ItemActive = true;
   Records.assign(1, TVKTDataRecord{});
   SetGroup(GroupNumber);

@@ -46,6 +46,11 @@ public:
   // An item of a document: symbol details from the symbols database, then
   // Refresh.
   TWatchListQuote(const TSymbolRec& Record, std::int32_t GroupNumber);
+  // Every quote is listed while it lives (its security is dropped before the
+  // default database goes), so quotes are not copied.
+  TWatchListQuote(const TWatchListQuote&) = delete;
+  TWatchListQuote& operator=(const TWatchListQuote&) = delete;
+  ~TWatchListQuote() override;
   static std::unique_ptr<TWatchListQuote> CreateForSymbol(const std::string& Symbol, const std::string& Exchange,
                                                           std::int32_t Occurrence, std::int32_t GroupNumber,
                                                           const std::string& Instrument,

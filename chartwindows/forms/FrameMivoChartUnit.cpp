@@ -15,6 +15,7 @@
 #include "core/RemoteData.h"
 #include "core/VKTDataClasses.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "settings/DefaultDatabaseEvents.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 
@@ -148,9 +149,11 @@ TFrameMivoChart::TFrameMivoChart(QWidget* Parent) : QWidget(Parent) {
   ApplyChartCompression();
   Ratio_ = false;
   RemoteData()->Attach(this);
+  DefaultDatabaseEvents().Attach(this);
 }
 
 TFrameMivoChart::~TFrameMivoChart() {
+  DefaultDatabaseEvents().Detach(this);
   RemoteData()->Detach(this);
   TCharter& chart = Chart();
   chart.BeginUpdate();
@@ -455,6 +458,12 @@ void TFrameMivoChart::EndRemoteRequest(const TSymbolRec& S) {
 }
 
 void TFrameMivoChart::Update(std::int32_t Code, const std::string& Text) {
+  // The chart keeps drawing its own copy of the prices; the security is
+  // found again in the next database when it is needed.
+  if (Code == kNotifyPriceDatabaseClosing) {
+    Security_ = nullptr;
+    return;
+  }
   if (Code == 110) {
     RecalculateStudies();
     return;

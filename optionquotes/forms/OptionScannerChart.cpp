@@ -27,6 +27,7 @@
 #include "optionquotes/forms/OptionScannerForm.h"
 #include "options/StrategyScanner.h"
 #include "options/UnderlyingAssets.h"
+#include "settings/DefaultDatabaseEvents.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/DataBar.h"
@@ -461,6 +462,11 @@ void TfrmOptionScanner::ReloadArrivedData(const TSymbolRec& Symbol) {
 
 bool TfrmOptionScanner::DataNotification(std::int32_t Kind, const std::string& Data) {
   TScannerChartState& s = *chart_;
+  // The price bars keep their copy; the security is found again on the next load.
+  if (Kind == kNotifyPriceDatabaseClosing) {
+    s.PriceSecurity = nullptr;
+    return true;
+  }
   TSymbolRec symbol;
   KeyToSymbolRec(Data, symbol);
   OfflineDataCame(Kind, symbol);

@@ -418,10 +418,10 @@ void TfrmSquareOf144Calculator::closeEvent(QCloseEvent* Event) {
   TSubjectForm::closeEvent(Event);
 }
 
-std::string TfrmSquareOf144Calculator::GetTabCaption() { return Security_ ? Security_->GetSymbol() : std::string(); }
+std::string TfrmSquareOf144Calculator::GetTabCaption() { return Symbol_; }
 
 std::string TfrmSquareOf144Calculator::GetWindowTitle() {
-  return Security_ ? std::string(kClassCaption) + " - " + Security_->GetSymbol() : std::string(kClassCaption);
+  return !Symbol_.empty() ? std::string(kClassCaption) + " - " + Symbol_ : std::string(kClassCaption);
 }
 
 void TfrmSquareOf144Calculator::Rebuild(bool Fresh) {
@@ -453,9 +453,9 @@ void TfrmSquareOf144Calculator::Open(TVKTSecurity* Security, int From, int To) {
 }
 
 void TfrmSquareOf144Calculator::SetSecurity(TVKTSecurity* Security) {
-  Security_ = Security;
+  Symbol_ = Security ? Security->GetSymbol() : std::string();
   Series_ = std::make_unique<TSeriesData>();
-  if (Security_) Security_->FillSeriesData(*Series_);
+  if (Security) Security->FillSeriesData(*Series_);
   HiLite_->SetSeriesData(Series_.get());
   HiLite_->Recalculate();
   pnlHeader_->setText(QString::fromStdString("Full Squares for " + GetTabCaption()));

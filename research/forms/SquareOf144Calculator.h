@@ -146,7 +146,7 @@ protected:
 private:
   void Rebuild(bool Fresh);
   void Repaint();
-  TVKTSecurity* Security_ = nullptr;
+  std::string Symbol_;  // the security itself may go with its database
   std::unique_ptr<TSeriesData> Series_;
   std::unique_ptr<TTurningPointHiLite> HiLite_;
   TSquareOf144Layout Layout_;

@@ -293,16 +293,16 @@ void TfrmSquareOf9Calculator::closeEvent(QCloseEvent* Event) {
 }
 
 void TfrmSquareOf9Calculator::SetSecurity(TVKTSecurity* Security) {
-  Security_ = Security;
+  Symbol_ = Security ? Security->GetSymbol() : std::string();
   Calculator_->SetSecurity(Security);
   ApplyVisibility();
   Calculator_->Redraw();
   setWindowTitle(QString::fromStdString(GetWindowTitle()));
 }
 
-std::string TfrmSquareOf9Calculator::GetTabCaption() { return Security_ ? Security_->GetSymbol() : std::string(); }
+std::string TfrmSquareOf9Calculator::GetTabCaption() { return Symbol_; }
 std::string TfrmSquareOf9Calculator::GetWindowTitle() {
-  return Security_ ? std::string(kTitle) + " - " + Security_->GetSymbol() : std::string(kTitle);
+  return !Symbol_.empty() ? std::string(kTitle) + " - " + Symbol_ : std::string(kTitle);
 }
 
 void TfrmSquareOf9Calculator::ShowSettings() {

@@ -96,7 +96,7 @@ protected:
 
 private:
   void ApplyVisibility();
-  TVKTSecurity* Security_ = nullptr;
+  std::string Symbol_;  // the security itself may go with its database
   TSquareOf9Calculator* Calculator_;
   std::array<QToolButton*, 3> LevelButtons_{};
   QSpinBox* seMaximum_;

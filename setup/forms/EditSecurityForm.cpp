@@ -35,6 +35,7 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/RemoteData.h"
 #include "database/MainDatabaseUnit.h"
+#include "settings/DefaultDatabaseEvents.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -345,6 +346,10 @@ TfrmEditSecurity::~TfrmEditSecurity() {
 
 void TfrmEditSecurity::Update(std::int32_t Kind, const std::string& Data) {
   TSubjectForm::Update(Kind, Data);
+  if (Kind == kNotifyPriceDatabaseClosing) {
+    ForgetSecurity();
+    return;
+  }
   if ((Kind != 60 && Kind != kNotifySymbolRepriced) || !IsValidSymbolRec(SymbolRec_)) return;
   TSymbolRec rec;
   KeyToSymbolRec(Data, rec);
@@ -386,6 +391,20 @@ void TfrmEditSecurity::LoadSecurity(TVKTSecurity* Security) {
   BuildGrid();
   ShowCompressionState();
   setUpdatesEnabled(true);
+}
+
+// The rows stay in view, read only, under the symbol; Refresh or the prices
+// arriving find the security in the database that follows.
+void TfrmEditSecurity::ForgetSecurity() {
+  if (!Security_) return;
+  TSymbolRec rec;
+  rec.Symbol = Security_->GetSymbol();
+  rec.Exchange = Security_->GetExchange();
+  rec.Occurrence = Security_->GetOccurrence();
+  rec.Instrument = Security_->GetInstrument();
+  TGlobalFunctions::GetSymbolDescription(Security_, rec.Description);
+  LoadSecurity(nullptr);
+  SymbolRec_ = rec;
 }
 
 void TfrmEditSecurity::SetSymbolRec(const TSymbolRec& Record) {

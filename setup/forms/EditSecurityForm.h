@@ -102,6 +102,8 @@ private:
   void SelectRow(int Row);
   void ShowCompressionState();
   void RefreshSymbol();
+  // Before the default database goes: keeps the symbol, drops the security.
+  void ForgetSecurity();
   const TInstData* InstrumentOf(TVKTSecurity* Security) const;
   bool BeginEdit();
 

@@ -27,6 +27,7 @@
 #include "online/MivoThread.h"
 #include "platform/Folders.h"
 #include "settings/BrokingIntegrationLink.h"
+#include "settings/DefaultDatabaseEvents.h"
 #include "settings/FeatureUsage.h"
 #include "settings/FormSettings.h"
 #include "settings/GlobalHousekeeping.h"
@@ -58,8 +59,8 @@ const char* const AccessTypeNames[kAccessTypeCount] = {"atRemoteAction", "atQuot
 bool IsBroadcastCode(std::int32_t c) {
   static const std::pair<int, int> ranges[] = {
       {10, 12},   {20, 22},   {25, 25},   {30, 36},   {40, 42},   {44, 48},   {50, 52},   {60, 60},
-      {62, 72},   {75, 75},   {80, 81},   {90, 96},   {160, 160}, {170, 171}, {180, 181}, {190, 190},
-      {192, 196}, {199, 207}, {212, 214}, {216, 221}, {224, 231}, {234, 234}, {239, 250}, {252, 255}};
+      {62, 72},   {75, 75},   {80, 81},   {90, 96},   {112, 112}, {160, 160}, {170, 171}, {180, 181},
+      {190, 190}, {192, 196}, {199, 207}, {212, 214}, {216, 221}, {224, 231}, {234, 234}, {239, 250}, {252, 255}};
   for (const auto& r : ranges)
     if (c >= r.first && c <= r.second) return true;
   return false;
@@ -92,6 +93,8 @@ TfrmMain::TfrmMain(std::string ProgramFolder, QWidget* parent)
   if (ProgramFolder_.back() != '/') ProgramFolder_ += '/';
   setObjectName("frmMain");
   FormCreate();
+  // Windows let go of the default database's securities before it goes.
+  DefaultDatabaseEvents().Attach(this);
   // Only the splash, or a fatal path, enables the frame.
   setEnabled(false);
 }
@@ -189,6 +192,7 @@ void TfrmMain::FormCreate() {
 
 TfrmMain::~TfrmMain() {
   DebugTrace("->TfrmMain.FormDestroy");
+  DefaultDatabaseEvents().Detach(this);
   if (activeHooked_) disconnect(mdiClient_, &QMdiArea::subWindowActivated, this, &TfrmMain::ActiveFormChanged);
   activeHooked_ = false;
   qApp->removeEventFilter(this);

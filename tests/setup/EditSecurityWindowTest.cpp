@@ -20,6 +20,7 @@
 #include "setup/forms/EditSecurityForm.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
+#include "tests/setup/PriceDataWindowOpener.h"
 #include "tests/setup/SetupWindowTestSupport.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/WhenModal.h"
@@ -52,17 +53,7 @@ protected:
     PriceDataFixture::TearDown();
   }
   // Edit > Price Data, the symbol typed into "Enter Symbol", OK.
-  TfrmEditSecurity* OpenFromMenu(const std::string& symbol) {
-    OnNextModal([symbol](QDialog* d) {
-      d->findChild<QLineEdit*>("edSymbol")->setText(QString::fromStdString(symbol));
-      QApplication::processEvents();
-      d->findChild<QPushButton*>("btnOK")->click();
-    });
-    frame->findChild<QAction*>("mnuEditPriceData")->trigger();
-    for (const auto& info : frame->OpenWindows)
-      if (auto* w = dynamic_cast<TfrmEditSecurity*>(info->Form)) return w;
-    return nullptr;
-  }
+  TfrmEditSecurity* OpenFromMenu(const std::string& symbol) { return OpenPriceDataFromMenu(*frame, symbol); }
   static QString Cell(TfrmEditSecurity* w, int row, int column) {
     auto* grid = w->findChild<QTableView*>("grdPriceData");
     return grid->model()->index(row, column).data().toString();
