@@ -12,3 +12,10 @@ mivo_test(test_research_futuresfeeds QT
   SANITIZE address
   SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/research/FuturesResearch.cpp
   LIBS mivo_online mivo_database mivo_settings mivo_platform Qt6::Widgets OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
+# The futures research and futures chains windows from the main frame's
+# commands, offscreen, over the loopback server, fixture tables and a fake router.
+mivo_test(test_research_futureswindows QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
+          ${PROJECT_SOURCE_DIR}/tests/support/NewsTestServer.cpp FuturesWindowsTest.cpp
+  LIBS mivo_research_forms mivo_shell_forms mivo_database mivo_watchlists mivo_online Qt6::Widgets
+    OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
