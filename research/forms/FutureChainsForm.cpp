@@ -1,5 +1,7 @@
 #include "research/forms/FutureChainsForm.h"
 
+#include "research/forms/ResearchWindowParts.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -196,22 +198,7 @@ TfrmFutureChains::TfrmFutureChains(QWidget* Owner) : TSubjectForm(Owner) {
   setObjectName("frmFutureChains");
   setWindowTitle(kTitle);
   FormType = tabFutureChains;
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(0);
-
-  dxBarChartDefault = new QToolBar("Chart Default", this);
-  dxBarChartDefault->setObjectName("dxBarChartDefault");
-  dxBarChartDefault->hide();  // the main frame shows its buttons while the window is active
-  btnDataOnDemand = dxBarChartDefault->addAction("Refresh");
-  btnDataOnDemand->setObjectName("btnDataOnDemand");
-  TGlobalForms::SetupToolbarButton(btnDataOnDemand);
-  btnAction = new QToolButton(dxBarChartDefault);
-  btnAction->setObjectName("btnAction");
-  btnAction->setText("Action");
-  btnAction->setPopupMode(QToolButton::InstantPopup);
-  dxBarChartDefault->addWidget(btnAction);
-
+  auto* v = FillingLayout(this);
   dxpmnuAction = new QMenu(this);
   dxpmnuAction->setObjectName("dxpmnuAction");
   dxmitmActionsFor = dxpmnuAction->addMenu("Actions for ...");
@@ -230,7 +217,10 @@ TfrmFutureChains::TfrmFutureChains(QWidget* Owner) : TSubjectForm(Owner) {
   dxmitmOptionsChain = item("dxmitmOptionsChain", "Options Chain");
   btnSettings = dxpmnuAction->addAction("Settings");
   btnSettings->setObjectName("btnSettings");
-  btnAction->setMenu(dxpmnuAction);
+  const TChartDefaultBar bar = MakeChartDefaultBar(this, dxpmnuAction);
+  dxBarChartDefault = bar.Bar;
+  btnDataOnDemand = bar.Refresh;
+  btnAction = bar.Action;
   connect(dxpmnuAction, &QMenu::aboutToShow, this, [this] { PrepareActionMenu(); });
   connect(btnDataOnDemand, &QAction::triggered, this, [this] { btnDataOnDemandClick(); });
   connect(btnSettings, &QAction::triggered, this, [this] { btnSettingsClick(); });
@@ -268,10 +258,7 @@ TfrmFutureChains::TfrmFutureChains(QWidget* Owner) : TSubjectForm(Owner) {
     auto* l = new QVBoxLayout(p);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    auto* caption = new QLabel(Caption, p);
-    caption->setObjectName(QString(Name) + "Caption");
-    caption->setStyleSheet("background-color: #3b5f8a; color: white; font-weight: bold; padding-left: 4px;");
-    l->addWidget(caption);
+    l->addWidget(PaneCaption((std::string(Name) + "Caption").c_str(), Caption, p));
     Grid = new QTableView(p);
     Grid->setObjectName(GridName);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

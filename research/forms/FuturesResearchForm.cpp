@@ -1,5 +1,7 @@
 #include "research/forms/FuturesResearchForm.h"
 
+#include "research/forms/ResearchWindowParts.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -115,13 +117,6 @@ QTableView* Grid(const char* Name, QWidget* Parent, bool Header) {
   return g;
 }
 
-QLabel* Caption(const char* Name, const char* Text, QWidget* Parent) {
-  auto* l = new QLabel(Text, Parent);
-  l->setObjectName(Name);
-  l->setStyleSheet("background-color: #3b5f8a; color: white; font-weight: bold; padding: 2px 4px;");
-  return l;
-}
-
 QWidget* Pane(const char* Name, QWidget* Parent, QVBoxLayout*& Layout) {
   auto* p = new QWidget(Parent);
   p->setObjectName(Name);
@@ -224,26 +219,15 @@ TfrmFuturesResearch::TfrmFuturesResearch(QWidget* Owner) : TSubjectForm(Owner) {
   setObjectName("frmFuturesResearch");
   setWindowTitle(kTitle);
   FormType = tabKavReport;
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(0);
-
-  dxBarChartDefault = new QToolBar("Chart Default", this);
-  dxBarChartDefault->setObjectName("dxBarChartDefault");
-  dxBarChartDefault->hide();  // the main frame shows it while the window is active
-  btnDataOnDemand = dxBarChartDefault->addAction("Refresh");
-  btnDataOnDemand->setObjectName("btnDataOnDemand");
-  TGlobalForms::SetupToolbarButton(btnDataOnDemand);
-  btnAction = new QToolButton(dxBarChartDefault);
-  btnAction->setObjectName("btnAction");
-  btnAction->setText("Action");
-  btnAction->setPopupMode(QToolButton::InstantPopup);
+  auto* v = FillingLayout(this);
   pmAction = new QMenu(this);
   pmAction->setObjectName("pmAction");
   btnDeleteOfflineContent = pmAction->addAction("Delete Offline Content");
   btnDeleteOfflineContent->setObjectName("btnDeleteOfflineContent");
-  btnAction->setMenu(pmAction);
-  dxBarChartDefault->addWidget(btnAction);
+  const TChartDefaultBar bar = MakeChartDefaultBar(this, pmAction);
+  dxBarChartDefault = bar.Bar;
+  btnDataOnDemand = bar.Refresh;
+  btnAction = bar.Action;
   auto* dateLabel = new QLabel("  Report Date:", dxBarChartDefault);
   dateLabel->setObjectName("lblReportDate");
   dxBarChartDefault->addWidget(dateLabel);
@@ -275,12 +259,12 @@ TfrmFuturesResearch::TfrmFuturesResearch(QWidget* Owner) : TSubjectForm(Owner) {
   LeftSplitter->setObjectName("LeftSplitter");
   left->addWidget(LeftSplitter);
   pnlHeadlines = Pane("pnlHeadlines", LeftSplitter, l);
-  l->addWidget(Caption("lblHeadlinesCaption", "Headlines Summary", pnlHeadlines));
+  l->addWidget(PaneCaption("lblHeadlinesCaption", "Headlines Summary", pnlHeadlines));
   gvHeadline = Grid("gvHeadline", pnlHeadlines, false);
   l->addWidget(gvHeadline, 1);
   pnlCommentary = Pane("pnlCommentary", LeftSplitter, l);
   pnlCommentary->setMinimumHeight(100);
-  lblCommentaryCaption = Caption("lblCommentaryCaption", "Commentary Titles", pnlCommentary);
+  lblCommentaryCaption = PaneCaption("lblCommentaryCaption", "Commentary Titles", pnlCommentary);
   l->addWidget(lblCommentaryCaption);
   gvCommentaryTitle = Grid("gvCommentaryTitle", pnlCommentary, false);
   gvCommentaryTitle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -288,7 +272,7 @@ TfrmFuturesResearch::TfrmFuturesResearch(QWidget* Owner) : TSubjectForm(Owner) {
   l->addWidget(gvCommentaryTitle, 1);
   pnlComment = Pane("pnlComment", LeftSplitter, l);
   pnlComment->setMinimumHeight(100);
-  lblCommentCaption = Caption("lblCommentCaption", "Commentary", pnlComment);
+  lblCommentCaption = PaneCaption("lblCommentCaption", "Commentary", pnlComment);
   l->addWidget(lblCommentCaption);
   reComment = new QTextEdit(pnlComment);
   reComment->setObjectName("reComment");
@@ -316,7 +300,7 @@ TfrmFuturesResearch::TfrmFuturesResearch(QWidget* Owner) : TSubjectForm(Owner) {
   tabStatistics = new QTabWidget(statsPane);
   tabStatistics->setObjectName("tabStatistics");
   tabStatistics->setMinimumHeight(150);
-  tabStatistics->setStyleSheet("QTabBar::tab { width: 120px; }");
+  tabStatistics->setStyleSheet("QTabBar::tab { min-width: 120px; }");
   gvTechnicalStatistics = Grid("gvTechnicalStatistics", tabStatistics, true);
   gvSwingStatistics = Grid("gvSwingStatistics", tabStatistics, true);
   tabStatistics->addTab(gvTechnicalStatistics, "Technical Statistics");
@@ -324,7 +308,7 @@ TfrmFuturesResearch::TfrmFuturesResearch(QWidget* Owner) : TSubjectForm(Owner) {
   l->addWidget(tabStatistics, 1);
   pnlCommitment = Pane("pnlCommitment", TableSplitter, l);
   pnlCommitment->setMinimumHeight(150);
-  pnlCommitmentCaption = Caption("pnlCommitmentCaption", "Commitment of Traders", pnlCommitment);
+  pnlCommitmentCaption = PaneCaption("pnlCommitmentCaption", "Commitment of Traders", pnlCommitment);
   l->addWidget(pnlCommitmentCaption);
   gvCommitment = Grid("gvCommitment", pnlCommitment, true);
   gvCommitment->setHorizontalHeader(new TBandedHeader(

@@ -90,6 +90,7 @@ protected:
     RegisterFuturesResearchWindow();
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
     frame->resize(1300, 900);
+    frame->setEnabled(true);
     frame->show();
   }
   void TearDown() override {
@@ -266,6 +267,7 @@ protected:
     RegisterFutureChainsWindow();
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
     frame->resize(1300, 900);
+    frame->setEnabled(true);
     frame->show();
   }
   void TearDown() override {

@@ -155,7 +155,7 @@ TEST_F(CommandsTest, EveryCommandRecordsItsActivityBeforeItOpensItsWindow) {
       {"mitmSquareofNineCalculator", {"usage 94", "dialog TfrmSquareOf9CalculatorSymbol"}},
       {"actGannEmblemForecaster", {"usage 61", "dialog TfrmGannEmblemForecaster"}},
       {"mitmFXCalculator", {"usage 59", "dialog TfrmFXCalculator"}},
-      {"actForexFutures", {"usage 57", "open Futures Chains"}},
+      {"actForexFutures", {"usage 57", "open Future Chains"}},
       {"btnInterMarket", {"usage 67", "open Inter Market"}},
       {"btnInterEconomy", {"usage 66", "open Inter Economy"}},
       {"btnEconomicCalendar", {"usage 34", "open Economic Reports Calendar"}},
