@@ -202,6 +202,26 @@ TEST_F(ResearchWindowTest, DatesTabsAndTheStoredSettings) {
   EXPECT_GT(entry->ReadInteger("pnlHeadlines", -1), 0);
 }
 
+TEST_F(ResearchWindowTest, TheChainsOpenerShowsTheGroupOfItsTabAndReusesTheWindow) {
+  TfrmFuturesResearch* w = Open();
+  ASSERT_TRUE(Settled(w));
+  TSymbolRec rec;
+  rec.Symbol = "CN7";
+  const struct {
+    const char* tab;
+    int index;
+  } cases[] = {{"Metals", 4}, {"Meats", 1}, {"Softs", 6}, {"Stock Index", 0}, {"metals", 0}};
+  for (const auto& c : cases) {
+    TGlobalForms::OpenFuturesResearch(c.tab, rec);
+    ASSERT_TRUE(Settled(w));
+    EXPECT_EQ(w->TabControl->currentIndex(), c.index) << c.tab;
+  }
+  EXPECT_EQ(frame->findChildren<TfrmFuturesResearch*>().size(), 1u);
+  // Grains again: the statistics follow the contract handed over.
+  EXPECT_EQ(w->Statistics.FocusedContract(), "CN7");
+  Close(*frame, w);
+}
+
 TEST_F(ResearchWindowTest, DeleteOfflineContentRemovesTheCacheFolder) {
   TfrmFuturesResearch* w = Open();
   ASSERT_TRUE(Settled(w));
