@@ -202,6 +202,36 @@ TEST_F(ResearchWindowTest, DatesTabsAndTheStoredSettings) {
   EXPECT_GT(entry->ReadInteger("pnlHeadlines", -1), 0);
 }
 
+TEST_F(ResearchWindowTest, RefreshTabChangesDuringARequestAndAnEmptyGroup) {
+  TfrmFuturesResearch* w = Open();
+  ASSERT_TRUE(Settled(w));
+  // After "Refresh" every headline chosen reloads its dependants from the service.
+  w->btnDataOnDemand->trigger();
+  ASSERT_TRUE(Settled(w));
+  const std::size_t stats = server.Requests("statistics").size();
+  w->gvHeadline->setCurrentIndex(w->gvHeadline->model()->index(1, 1));
+  ASSERT_TRUE(Settled(w));
+  EXPECT_GT(server.Requests("statistics").size(), stats);
+  // A tab change while the headlines are asked for keeps them.
+  TNewsReply slow{0, kReport};
+  slow.DelayMs = 300;
+  server.Set("headlines", slow);
+  w->btnDataOnDemand->trigger();
+  w->TabControl->setCurrentIndex(2);
+  EXPECT_EQ(w->TabControl->currentIndex(), 2);
+  EXPECT_EQ(w->Headlines.CurrentGroup(), "grains");
+  ASSERT_TRUE(Settled(w));
+  // A group without headlines empties the three dependent panes.
+  w->TabControl->setCurrentIndex(3);
+  EXPECT_EQ(w->Headlines.CurrentGroup(), "currencies");
+  EXPECT_EQ(w->gvHeadline->model()->rowCount(), 0);
+  EXPECT_EQ(w->gvCommentaryTitle->model()->rowCount(), 0);
+  EXPECT_EQ(w->gvTechnicalStatistics->model()->rowCount(), 0);
+  EXPECT_EQ(w->gvCommitment->model()->rowCount(), 0);
+  EXPECT_EQ(w->KeyChartFrame->PageCount(), 0);
+  Close(*frame, w);
+}
+
 TEST_F(ResearchWindowTest, TheChainsOpenerShowsTheGroupOfItsTabAndReusesTheWindow) {
   TfrmFuturesResearch* w = Open();
   ASSERT_TRUE(Settled(w));
