@@ -87,6 +87,8 @@
 #include "research/forms/FXPairsForm.h"
 #include "research/forms/HVPropertiesForm.h"
 #include "research/forms/WarrantScannerForm.h"
+#include "research/forms/FutureChainsForm.h"
+#include "research/forms/FuturesResearchForm.h"
 #include "startpage/forms/NewsWindow.h"
 #include "scanner/FundamentalScannerItems.h"
 #include "scanner/PatternScannerItems.h"
@@ -358,6 +360,9 @@ int main(int argc, char** argv) {
   // "Warrant Scanner", "Interest Rates", "Yield Curve" and "Historical Volatility".
   mivo::RegisterWarrantScannerWindow();
   mivo::RegisterRateAndVolatilityDialogs();
+  // "Futures Chains" and "Futures Research".
+  mivo::RegisterFutureChainsWindow();
+  mivo::RegisterFuturesResearchWindow();
   // The news and calendar windows, and the ticker's news collection.
   mivo::RegisterNewsWindows();
   // The option and trading-warrant model dialogs, and the dividend entry

@@ -511,7 +511,7 @@ void TMainCommands::BuildCommands() {
   Add("mitmSquareofNineCalculator", "Square of Nine Calculator", 94, dialog("TfrmSquareOf9CalculatorSymbol"));
   Add("actGannEmblemForecaster", "Gann Emblem Forecaster", 61, dialog("TfrmGannEmblemForecaster"));
   Add("mitmFXCalculator", "FX Calculator", 59, dialog("TfrmFXCalculator"));
-  Add("actForexFutures", "Forex/Futures", 57, open(0, "Future Chains", "Future Chains"));
+  Add("actForexFutures", "Forex/Futures", 57, open(0, "Future Chains", "Futures Chains"));
   Add("btnInterMarket", "Inter Market", 67, open(0, "Inter Market", "Inter Market"));
   Add("btnInterEconomy", "Inter Economy", 66, open(0, "Inter Economy", "Inter Economy"));
   Add("btnEconomicCalendar", "Economic Reports Calendar", 34,

@@ -381,10 +381,16 @@ TSimpleSubjectForm* TGlobalForms::OpenVolatilitySkew(const TSymbolRec& Record) {
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenFuturesResearch(const std::string& Name, const TSymbolRec& Record) {
-  return OpenWindow(0, "Futures Research", "Futures Research", okOpenEx, [&](IOpenedWindow& w) {
+  const auto show = [&](IOpenedWindow& w) {
     w.SetName(Name);
     w.SetSymbol(Record);
-  });
+  };
+  bool created = false;
+  TSimpleSubjectForm* form = OpenWindow(0, "Futures Research", "Futures Research", okOpenEx, show, &created);
+  // A window that was already open shows the group and contract too.
+  if (form && !created)
+    if (auto* w = dynamic_cast<IOpenedWindow*>(form)) show(*w);
+  return form;
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenWarrantScanner() {
