@@ -88,6 +88,7 @@
 #include "research/forms/HVPropertiesForm.h"
 #include "research/forms/WarrantScannerForm.h"
 #include "research/forms/FutureChainsForm.h"
+#include "research/forms/FuturesKeyChart.h"
 #include "research/forms/FuturesResearchForm.h"
 #include "startpage/forms/NewsWindow.h"
 #include "scanner/FundamentalScannerItems.h"
@@ -363,6 +364,7 @@ int main(int argc, char** argv) {
   // "Futures Chains" and "Futures Research".
   mivo::RegisterFutureChainsWindow();
   mivo::RegisterFuturesResearchWindow();
+  mivo::InstallFuturesKeyChart();
   // The news and calendar windows, and the ticker's news collection.
   mivo::RegisterNewsWindows();
   // The option and trading-warrant model dialogs, and the dividend entry

@@ -24,6 +24,7 @@
 #include "core/ObjectFilers.h"
 #include "core/RemoteData.h"
 #include "research/forms/FutureChainsForm.h"
+#include "research/forms/FuturesKeyChart.h"
 #include "research/forms/FuturesResearchForm.h"
 #include "settings/FormSettings.h"
 #include "shell/forms/MainForm.h"
@@ -32,6 +33,7 @@
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WhenModal.h"
+#include "startpage/forms/FrameKeyChart.h"
 #include "tests/watchlists/FakeQuoteRouter.h"
 
 namespace fs = std::filesystem;
@@ -164,6 +166,24 @@ TEST_F(ResearchWindowTest, TheFirstOpeningAsksForTheLatestReportAndShowsItsPanes
   w->resize(1200, 800);
   Keep(w, dir.Path(), "futures-research.png");
   Close(*frame, w);
+}
+
+TEST_F(ResearchWindowTest, TheProgramsFrontMonthsAreTheStartPagesKeyChart) {
+  InstallFuturesKeyChart();
+  TfrmFuturesResearch* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Settled(w));
+  ASSERT_TRUE(Settled(w));
+  auto* chart = qobject_cast<TFrameKeyChart*>(w->KeyChartFrame->Widget());
+  ASSERT_NE(chart, nullptr);
+  // One tab per front month, hinted with its contract month.
+  EXPECT_EQ(w->KeyChartFrame->PageCount(), 2);
+  EXPECT_EQ(chart->sPageControl->tabToolTip(1).toStdString(), "Wheat (Jul 07)");
+  // A statistics row turns the chart to its contract.
+  w->gvTechnicalStatistics->setCurrentIndex(w->gvTechnicalStatistics->model()->index(1, 0));
+  EXPECT_EQ(w->KeyChartFrame->ActivePage(), 1);
+  Close(*frame, w);
+  SetFuturesKeyChartFactory(nullptr);
 }
 
 TEST_F(ResearchWindowTest, DatesTabsAndTheStoredSettings) {

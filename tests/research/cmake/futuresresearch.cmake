@@ -17,5 +17,5 @@ mivo_test(test_research_futuresfeeds QT
 mivo_test(test_research_futureswindows QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
           ${PROJECT_SOURCE_DIR}/tests/support/NewsTestServer.cpp FuturesWindowsTest.cpp
-  LIBS mivo_research_forms mivo_shell_forms mivo_database mivo_watchlists mivo_online Qt6::Widgets
+  LIBS mivo_research_forms mivo_startpage_forms mivo_shell_forms mivo_database mivo_watchlists mivo_online Qt6::Widgets
     OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
