@@ -22,6 +22,7 @@
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "fundamentals/forms/ValueCalculatorForm.h"
+#include "fundamentals/forms/frmFundamentalStreetEventsUnit.h"
 #include "online/distribution/DistributionController.h"
 #include "online/FeatureUsageController.h"
 #include "online/MivoCommunity.h"
@@ -339,6 +340,8 @@ int main(int argc, char** argv) {
   // the start pages' frames (FundamentalOverviewFrames()).
   mivo::RegisterFundamentalDetail();
   mivo::InstallFundamentalOverviewNews();
+  // "Events Calendar": every issuer's corporate events of a day.
+  mivo::RegisterFundamentalStreetEvents();
   // "FX Calculator" and "FX Pairs".
   mivo::RegisterFXCalculator();
   mivo::RegisterFXPairsWindow();

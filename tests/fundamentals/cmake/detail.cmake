@@ -4,3 +4,9 @@ mivo_test(test_fundamentals_detail_window QT
   FundamentalsRouter.h FrameTestSupport.h
   LIBS mivo_fundamentals_forms mivo_startpage_forms mivo_shell_forms mivo_shell mivo_database mivo_scanner SQLite::SQLite3)
 add_dependencies(test_fundamentals_detail_window Gravelle mivo_shell_browser)
+# The events calendar window from the frame's command.
+mivo_test(test_fundamentals_events_window QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/CommandsTestMain.cpp FundamentalStreetEventsWindowTest.cpp StocksFixture.h
+  FundamentalsRouter.h FrameTestSupport.h
+  LIBS mivo_fundamentals_forms mivo_shell_forms mivo_shell mivo_database SQLite::SQLite3)
+add_dependencies(test_fundamentals_events_window Gravelle)
