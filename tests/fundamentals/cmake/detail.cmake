@@ -10,3 +10,9 @@ mivo_test(test_fundamentals_events_window QT
   FundamentalsRouter.h FrameTestSupport.h
   LIBS mivo_fundamentals_forms mivo_shell_forms mivo_shell mivo_database SQLite::SQLite3)
 add_dependencies(test_fundamentals_events_window Gravelle)
+# The company profile's rank frame over a price folder.
+mivo_test(test_fundamentals_rank_frame QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/CommandsTestMain.cpp SorvaneFundRatingTest.cpp StocksFixture.h
+  FrameTestSupport.h
+  LIBS mivo_fundamentals_forms mivo_shell_forms mivo_shell mivo_database SQLite::SQLite3)
+add_dependencies(test_fundamentals_rank_frame Gravelle)
