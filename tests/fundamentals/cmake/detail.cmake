@@ -16,3 +16,9 @@ mivo_test(test_fundamentals_rank_frame QT
   FrameTestSupport.h
   LIBS mivo_fundamentals_forms mivo_shell_forms mivo_shell mivo_database SQLite::SQLite3)
 add_dependencies(test_fundamentals_rank_frame Gravelle)
+# The fundamental start page's portfolio frame, its clicks reaching the windows.
+mivo_test(test_fundamentals_portfolio_frame QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/CommandsTestMain.cpp FundamentalPortfolioFrameTest.cpp StocksFixture.h
+  FrameTestSupport.h
+  LIBS mivo_fundamentals_forms mivo_shell_forms mivo_shell mivo_database SQLite::SQLite3)
+add_dependencies(test_fundamentals_portfolio_frame Gravelle)
