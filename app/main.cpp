@@ -23,6 +23,7 @@
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "fundamentals/forms/ValueCalculatorForm.h"
 #include "fundamentals/forms/frmFundamentalStreetEventsUnit.h"
+#include "fundamentals/forms/frmFundamentalSummaryUnit.h"
 #include "online/distribution/DistributionController.h"
 #include "online/FeatureUsageController.h"
 #include "online/MivoCommunity.h"
@@ -342,6 +343,8 @@ int main(int argc, char** argv) {
   mivo::InstallFundamentalOverviewNews();
   // "Events Calendar": every issuer's corporate events of a day.
   mivo::RegisterFundamentalStreetEvents();
+  // "Fundamental (Start Page)": the experts' lists by market.
+  mivo::RegisterFundamentalSummary();
   // "FX Calculator" and "FX Pairs".
   mivo::RegisterFXCalculator();
   mivo::RegisterFXPairsWindow();

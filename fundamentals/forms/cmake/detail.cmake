@@ -4,3 +4,6 @@ list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../frmFundamentalDetailUnit.c
 list(APPEND MIVO_DEPS mivo_chartwindows_forms mivo_shell_forms mivo_settings Qt6::Widgets)
 # The events calendar window: every issuer's events of one day.
 list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../frmFundamentalStreetEventsUnit.cpp)
+# The fundamentals start page over the pre-computed list catalogue.
+list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../frmFundamentalSummaryUnit.cpp)
+list(APPEND MIVO_DEPS mivo_online)

@@ -22,3 +22,9 @@ mivo_test(test_fundamentals_portfolio_frame QT
   FrameTestSupport.h
   LIBS mivo_fundamentals_forms mivo_shell_forms mivo_shell mivo_database SQLite::SQLite3)
 add_dependencies(test_fundamentals_portfolio_frame Gravelle)
+# The fundamentals start page from the frame's command over a fixture catalogue.
+mivo_test(test_fundamentals_start_page QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/CommandsTestMain.cpp FundamentalSummaryWindowTest.cpp StocksFixture.h
+  FrameTestSupport.h
+  LIBS mivo_fundamentals_forms mivo_online mivo_shell_forms mivo_shell mivo_database SQLite::SQLite3)
+add_dependencies(test_fundamentals_start_page Gravelle)
