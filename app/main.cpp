@@ -24,6 +24,7 @@
 #include "fundamentals/forms/ValueCalculatorForm.h"
 #include "fundamentals/forms/frmFundamentalStreetEventsUnit.h"
 #include "fundamentals/forms/frmFundamentalSummaryUnit.h"
+#include "fundamentals/forms/formSorvaneDetailUnit.h"
 #include "online/distribution/DistributionController.h"
 #include "online/FeatureUsageController.h"
 #include "online/MivoCommunity.h"
@@ -345,6 +346,9 @@ int main(int argc, char** argv) {
   mivo::RegisterFundamentalStreetEvents();
   // "Fundamental (Start Page)": the experts' lists by market.
   mivo::RegisterFundamentalSummary();
+  // "Company Profile" (and the frame's "Detail Page"); its quote detail and
+  // splits slots are filled by the start pages' frames (CompanyProfileFrames()).
+  mivo::RegisterCompanyProfile();
   // "FX Calculator" and "FX Pairs".
   mivo::RegisterFXCalculator();
   mivo::RegisterFXPairsWindow();

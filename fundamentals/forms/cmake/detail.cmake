@@ -7,3 +7,5 @@ list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../frmFundamentalStreetEvents
 # The fundamentals start page over the pre-computed list catalogue.
 list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../frmFundamentalSummaryUnit.cpp)
 list(APPEND MIVO_DEPS mivo_online)
+# The company profile window with its rank and splits pages.
+list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../formSorvaneDetailUnit.cpp)

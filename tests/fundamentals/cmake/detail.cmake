@@ -28,3 +28,9 @@ mivo_test(test_fundamentals_start_page QT
   FrameTestSupport.h
   LIBS mivo_fundamentals_forms mivo_online mivo_shell_forms mivo_shell mivo_database SQLite::SQLite3)
 add_dependencies(test_fundamentals_start_page Gravelle)
+# The company profile window from the frame's command and the openers.
+mivo_test(test_fundamentals_company_profile QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/CommandsTestMain.cpp CompanyProfileWindowTest.cpp StocksFixture.h
+  FrameTestSupport.h
+  LIBS mivo_fundamentals_forms mivo_shell_forms mivo_shell mivo_database SQLite::SQLite3)
+add_dependencies(test_fundamentals_company_profile Gravelle)
