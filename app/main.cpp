@@ -25,6 +25,7 @@
 #include "fundamentals/forms/frmFundamentalStreetEventsUnit.h"
 #include "fundamentals/forms/frmFundamentalSummaryUnit.h"
 #include "fundamentals/forms/formSorvaneDetailUnit.h"
+#include "fundamentals/forms/frmSorvaneSummaryUnit.h"
 #include "online/distribution/DistributionController.h"
 #include "online/FeatureUsageController.h"
 #include "online/MivoCommunity.h"
@@ -349,6 +350,8 @@ int main(int argc, char** argv) {
   // "Company Profile" (and the frame's "Detail Page"); its quote detail and
   // splits slots are filled by the start pages' frames (CompanyProfileFrames()).
   mivo::RegisterCompanyProfile();
+  // "Summary Page": quotes, news, volume leaders and trade setups.
+  mivo::RegisterSummaryPage();
   // "FX Calculator" and "FX Pairs".
   mivo::RegisterFXCalculator();
   mivo::RegisterFXPairsWindow();

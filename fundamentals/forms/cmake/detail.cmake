@@ -9,3 +9,6 @@ list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../frmFundamentalSummaryUnit.
 list(APPEND MIVO_DEPS mivo_online)
 # The company profile window with its rank and splits pages.
 list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../formSorvaneDetailUnit.cpp)
+# The summary page with its volume leaders and trade setups.
+list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../frmSorvaneSummaryUnit.cpp)
+list(APPEND MIVO_DEPS mivo_scanner_forms)

@@ -34,3 +34,9 @@ mivo_test(test_fundamentals_company_profile QT
   FrameTestSupport.h
   LIBS mivo_fundamentals_forms mivo_shell_forms mivo_shell mivo_database SQLite::SQLite3)
 add_dependencies(test_fundamentals_company_profile Gravelle)
+# The summary page from the frame's command over a fixture catalogue.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+mivo_test(test_fundamentals_summary_page QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/CommandsTestMain.cpp SummaryPageTest.cpp StocksFixture.h FrameTestSupport.h
+  LIBS mivo_fundamentals_forms mivo_scanner_forms mivo_online mivo_shell_forms mivo_shell mivo_database SQLite::SQLite3 Qt6::Test)
+add_dependencies(test_fundamentals_summary_page Gravelle)
