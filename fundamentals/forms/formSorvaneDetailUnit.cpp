@@ -116,26 +116,14 @@ TformSorvaneDetail::~TformSorvaneDetail() {
   RemoteData()->Detach(this);
 }
 
-QWidget* TformSorvaneDetail::Slot(const TOverviewFrameFactory& Factory, const char* Name, const char* Caption,
-                                  TOverviewFrame& Frame, QWidget* Parent) {
-  auto* box = new QGroupBox(Caption, Parent);
-  box->setObjectName(QString("pnl") + Name);
-  auto* l = new QVBoxLayout(box);
-  l->setContentsMargins(2, 2, 2, 2);
-  Frame = Factory ? Factory(box) : TOverviewFrame();
-  if (!Frame.Widget) Frame.Widget = new QWidget(box);
-  Frame.Widget->setObjectName(Name);
-  l->addWidget(Frame.Widget);
-  return box;
-}
-
 QWidget* TformSorvaneDetail::BuildProfile() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   grid->setContentsMargins(2, 2, 2, 2);
-  grid->addWidget(Slot(CompanyProfileFrames().QuoteDetail, "SorvaneQuoteDetailFrame", "Quote Detail",
-                       QuoteDetailFrame_, page), 0, 0);
-  grid->addWidget(Slot(FundamentalOverviewFrames().News, "SorvaneNewsFrame", "News", NewsFrame_, page), 0, 1, 2, 1);
+  grid->addWidget(OverviewFrameSlot(page, CompanyProfileFrames().QuoteDetail, "SorvaneQuoteDetailFrame",
+                                    "Quote Detail", QuoteDetailFrame_), 0, 0);
+  grid->addWidget(OverviewFrameSlot(page, FundamentalOverviewFrames().News, "SorvaneNewsFrame", "News", NewsFrame_),
+                  0, 1, 2, 1);
   SorvaneFundKeyFrame_ = new TSorvaneFundKeyFrame(page);
   SorvaneFundKeyFrame_->setObjectName("SorvaneFundKeyFrame");
   SorvaneFundKeyFrame_->SetLayout(true);
@@ -357,10 +345,7 @@ void TformSorvaneDetail::PageChanged(int Index) {
 
 void TformSorvaneDetail::changeEvent(QEvent* Event) {
   TSubjectForm::changeEvent(Event);
-  // The opener names the window by its own caption; the window shows its title.
-  if (Event->type() != QEvent::WindowTitleChange || windowTitle() == kClassCaption) return;
-  if (openedCaption_.empty()) openedCaption_ = windowTitle().toStdString();
-  setWindowTitle(kClassCaption);
+  KeepOpenedCaption(this, Event, kClassCaption, openedCaption_);
 }
 
 void TformSorvaneDetail::FormClose() {

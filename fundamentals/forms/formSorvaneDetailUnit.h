@@ -99,8 +99,6 @@ private:
   void PageChanged(int Index);
   QWidget* BuildProfile();
   QWidget* BuildSplits();
-  QWidget* Slot(const TOverviewFrameFactory& Factory, const char* Name, const char* Caption, TOverviewFrame& Frame,
-                QWidget* Parent);
 
   TFundamentalData Data_;
   std::unique_ptr<TQuote> Quote_;

@@ -140,6 +140,12 @@ TFundamentalOverviewFrames& FundamentalOverviewFrames() {
   return frames;
 }
 
+void KeepOpenedCaption(QWidget* Window, QEvent* Event, const char* Title, std::string& Opened) {
+  if (Event->type() != QEvent::WindowTitleChange || Window->windowTitle() == Title) return;
+  if (Opened.empty()) Opened = Window->windowTitle().toStdString();
+  Window->setWindowTitle(Title);
+}
+
 TfrmFundamentalDetail::TfrmFundamentalDetail(QWidget* Owner) : TSubjectForm(Owner) {
   setObjectName("frmFundamentalDetail");
   FormType = tabFundData;
@@ -231,9 +237,9 @@ TfrmFundamentalDetail::~TfrmFundamentalDetail() {
   if (RouterAttached_) RemoteData()->Detach(this);
 }
 
-QWidget* TfrmFundamentalDetail::OverviewSlot(const TOverviewFrameFactory& Factory, const char* Name,
-                                             const char* Caption, TOverviewFrame& Frame) {
-  auto* box = new QGroupBox(Caption);
+QWidget* OverviewFrameSlot(QWidget* Parent, const TOverviewFrameFactory& Factory, const char* Name,
+                           const char* Caption, TOverviewFrame& Frame) {
+  auto* box = new QGroupBox(Caption, Parent);
   box->setObjectName(QString("pnl") + Name);
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(2, 2, 2, 2);
@@ -250,7 +256,7 @@ QWidget* TfrmFundamentalDetail::BuildOverview() {
   auto* h = new QHBoxLayout(page);
   h->setContentsMargins(2, 2, 2, 2);
   auto* left = new QVBoxLayout;
-  QWidget* quote = OverviewSlot(frames.QuoteDetail, "QuoteDetailFrame", "Quote Detail", QuoteDetailFrame_);
+  QWidget* quote = OverviewFrameSlot(nullptr, frames.QuoteDetail, "QuoteDetailFrame", "Quote Detail", QuoteDetailFrame_);
   quote->setFixedHeight(165);
   left->addWidget(quote);
   FundKeyFrame_ = new TSorvaneFundKeyFrame(page);
@@ -258,10 +264,10 @@ QWidget* TfrmFundamentalDetail::BuildOverview() {
   FundKeyFrame_->SetLayout(false);
   FundKeyFrame_->setFixedHeight(217);
   left->addWidget(FundKeyFrame_);
-  left->addWidget(OverviewSlot(frames.KeyChart, "FrameKeyChart", "Chart", KeyChartFrame_), 1);
+  left->addWidget(OverviewFrameSlot(nullptr, frames.KeyChart, "FrameKeyChart", "Chart", KeyChartFrame_), 1);
   auto* right = new QVBoxLayout;
-  right->addWidget(OverviewSlot(frames.News, "NewsFrame", "News Headlines", NewsFrame_), 1);
-  right->addWidget(OverviewSlot(frames.Articles, "ArticlesListingFrame", "Articles", ArticlesFrame_), 1);
+  right->addWidget(OverviewFrameSlot(nullptr, frames.News, "NewsFrame", "News Headlines", NewsFrame_), 1);
+  right->addWidget(OverviewFrameSlot(nullptr, frames.Articles, "ArticlesListingFrame", "Articles", ArticlesFrame_), 1);
   h->addLayout(left, 2);
   h->addLayout(right, 3);
   return page;

@@ -165,10 +165,7 @@ void TfrmFundamentalStreetEvents::ChangeSymbol(const TSymbolRec&) { ReloadDay();
 
 void TfrmFundamentalStreetEvents::changeEvent(QEvent* Event) {
   TSubjectForm::changeEvent(Event);
-  // The opener names the window by its own caption; the window shows its title.
-  if (Event->type() != QEvent::WindowTitleChange || windowTitle() == kClassCaption) return;
-  if (openedCaption_.empty()) openedCaption_ = windowTitle().toStdString();
-  setWindowTitle(kClassCaption);
+  KeepOpenedCaption(this, Event, kClassCaption, openedCaption_);
 }
 
 void TfrmFundamentalStreetEvents::FormClose() {

@@ -432,10 +432,7 @@ void TfrmFundamentalSummary::Update(std::int32_t Kind, const std::string& Text) 
 
 void TfrmFundamentalSummary::changeEvent(QEvent* Event) {
   TSubjectForm::changeEvent(Event);
-  // The opener names the window by its own caption; the window shows its title.
-  if (Event->type() != QEvent::WindowTitleChange || windowTitle() == kClassCaption) return;
-  if (openedCaption_.empty()) openedCaption_ = windowTitle().toStdString();
-  setWindowTitle(kClassCaption);
+  KeepOpenedCaption(this, Event, kClassCaption, openedCaption_);
 }
 
 void TfrmFundamentalSummary::FormClose() {

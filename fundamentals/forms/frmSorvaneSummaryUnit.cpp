@@ -328,21 +328,10 @@ TfrmSorvaneStartPage::TfrmSorvaneStartPage(QWidget* Owner) : TSubjectForm(Owner)
   }
   qv->addStretch(1);
   grid->addWidget(quote, 0, 0);
-  auto slot = [&](const TOverviewFrameFactory& Factory, const char* Name, const char* Caption, TOverviewFrame& Frame) {
-    auto* box = new QGroupBox(Caption, this);
-    box->setObjectName(QString("pnl") + Name);
-    auto* l = new QVBoxLayout(box);
-    l->setContentsMargins(2, 2, 2, 2);
-    Frame = Factory ? Factory(box) : TOverviewFrame();
-    if (!Frame.Widget) Frame.Widget = new QWidget(box);
-    Frame.Widget->setObjectName(Name);
-    l->addWidget(Frame.Widget);
-    return box;
-  };
-  grid->addWidget(slot(FundamentalOverviewFrames().News, "SorvaneNewsFrame", "News", NewsFrame_), 0, 1);
+  grid->addWidget(OverviewFrameSlot(this, FundamentalOverviewFrames().News, "SorvaneNewsFrame", "News", NewsFrame_), 0, 1);
   SorvaneVolLeaders_ = new TSorvaneVolLeaders(this);
   grid->addWidget(SorvaneVolLeaders_, 1, 0);
-  grid->addWidget(slot(SummaryIndexCharts(), "KeyChartFrame", "Index Charts", KeyChartFrame_), 1, 1);
+  grid->addWidget(OverviewFrameSlot(this, SummaryIndexCharts(), "KeyChartFrame", "Index Charts", KeyChartFrame_), 1, 1);
   SorvaneScreeningFrame_ = new TSorvaneScreeningFrame(this);
   grid->addWidget(SorvaneScreeningFrame_, 2, 0, 1, 2);
   grid->setColumnStretch(0, 1);

@@ -19,6 +19,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/MainForm.h"
 #include "tests/fundamentals/FrameTestSupport.h"
+#include "tests/fundamentals/WindowTestSupport.h"
 #include "tests/fundamentals/StocksFixture.h"
 
 namespace mivo::test {
@@ -90,12 +91,7 @@ protected:
     SymbolsDatabase->EndSymbolClassifications();
     FreeClassificationLists();
   }
-  std::vector<TformSorvaneDetail*> Windows() const {
-    std::vector<TformSorvaneDetail*> out;
-    for (const auto& info : frame->OpenWindows)
-      if (auto* w = dynamic_cast<TformSorvaneDetail*>(info->Form)) out.push_back(w);
-    return out;
-  }
+  std::vector<TformSorvaneDetail*> Windows() const { return OpenWindowsOf<TformSorvaneDetail>(*frame); }
   TformSorvaneDetail* Open(int Page, const char* Symbol) {
     TGlobalForms::OpenCompanyProfile(Page, Rec(Symbol));
     const auto open = Windows();

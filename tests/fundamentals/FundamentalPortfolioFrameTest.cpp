@@ -21,6 +21,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/fundamentals/FrameTestSupport.h"
+#include "tests/fundamentals/WindowTestSupport.h"
 #include "tests/fundamentals/StocksFixture.h"
 
 namespace mivo::test {
@@ -57,9 +58,7 @@ protected:
   void TearDown() override {
     main_.reset();
     TSQLiteThreadProcessor::Free();
-    TGlobalForms::UnregisterWindowClass(TfrmFundamentalDetail::kClassCaption);
-    for (int page = 0; page < TfrmFundamentalDetail::kPageCount; ++page)
-      UnregisterDialogClass("TfrmFundamentalPage:" + std::to_string(page));
+    UnregisterFundamentalDetail();
     StocksFixture::TearDown();
   }
   void Show(const char* Symbol) {
@@ -67,12 +66,7 @@ protected:
     frame.ClearCharts();
     frame.Reload();
   }
-  std::vector<TfrmFundamentalDetail*> Details() const {
-    std::vector<TfrmFundamentalDetail*> out;
-    for (const auto& info : main_->OpenWindows)
-      if (auto* w = dynamic_cast<TfrmFundamentalDetail*>(info->Form)) out.push_back(w);
-    return out;
-  }
+  std::vector<TfrmFundamentalDetail*> Details() const { return OpenWindowsOf<TfrmFundamentalDetail>(*main_); }
   QImage BrokerPicture() {
     QImage image(frame.BrokerMarks()->width(), 70, QImage::Format_RGB32);
     QPainter p(&image);

@@ -20,6 +20,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/fundamentals/FrameTestSupport.h"
+#include "tests/fundamentals/WindowTestSupport.h"
 #include "tests/fundamentals/FundamentalsRouter.h"
 #include "tests/fundamentals/StocksFixture.h"
 
@@ -69,17 +70,12 @@ protected:
     frame.reset();
     TSQLiteThreadProcessor::Free();
     TGlobalForms::UnregisterWindowClass(TfrmFundamentalStreetEvents::kClassCaption);
-    TGlobalForms::UnregisterWindowClass(TfrmFundamentalDetail::kClassCaption);
-    for (int page = 0; page < TfrmFundamentalDetail::kPageCount; ++page)
-      UnregisterDialogClass("TfrmFundamentalPage:" + std::to_string(page));
+    UnregisterFundamentalDetail();
     StocksFixture::TearDown();
   }
   template <class T>
   std::vector<T*> Windows() const {
-    std::vector<T*> out;
-    for (const auto& info : frame->OpenWindows)
-      if (auto* w = dynamic_cast<T*>(info->Form)) out.push_back(w);
-    return out;
+    return OpenWindowsOf<T>(*frame);
   }
   TfrmFundamentalStreetEvents* Open() {
     QAction* action = frame->findChild<QAction*>("mnuFundEvent");

@@ -20,6 +20,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/fundamentals/FrameTestSupport.h"
+#include "tests/fundamentals/WindowTestSupport.h"
 #include "tests/fundamentals/StocksFixture.h"
 
 namespace mivo::test {
@@ -65,9 +66,7 @@ protected:
     frame.reset();
     TSQLiteThreadProcessor::Free();
     TGlobalForms::UnregisterWindowClass(TfrmFundamentalSummary::kClassCaption);
-    TGlobalForms::UnregisterWindowClass(TfrmFundamentalDetail::kClassCaption);
-    for (int page = 0; page < TfrmFundamentalDetail::kPageCount; ++page)
-      UnregisterDialogClass("TfrmFundamentalPage:" + std::to_string(page));
+    UnregisterFundamentalDetail();
     StocksFixture::TearDown();
   }
   void WriteCatalogue() {
@@ -92,10 +91,7 @@ protected:
   }
   template <class T>
   std::vector<T*> Windows() const {
-    std::vector<T*> out;
-    for (const auto& info : frame->OpenWindows)
-      if (auto* w = dynamic_cast<T*>(info->Form)) out.push_back(w);
-    return out;
+    return OpenWindowsOf<T>(*frame);
   }
   TfrmFundamentalSummary* Open() {
     frame->Commands()->Execute("actFundamentalStart");

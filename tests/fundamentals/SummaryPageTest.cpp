@@ -19,6 +19,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/fundamentals/FrameTestSupport.h"
+#include "tests/fundamentals/WindowTestSupport.h"
 #include "tests/fundamentals/StocksFixture.h"
 
 namespace mivo::test {
@@ -94,15 +95,11 @@ protected:
   }
   TfrmSorvaneStartPage* Open() {
     frame->Commands()->Execute("actSorvane");
-    for (const auto& info : frame->OpenWindows)
-      if (auto* w = dynamic_cast<TfrmSorvaneStartPage*>(info->Form)) return w;
-    return nullptr;
+    return OpenWindowOf<TfrmSorvaneStartPage>(*frame);
   }
   template <class T>
   T* Window() const {
-    for (const auto& info : frame->OpenWindows)
-      if (auto* w = dynamic_cast<T*>(info->Form)) return w;
-    return nullptr;
+    return OpenWindowOf<T>(*frame);
   }
   static QStringList Column(QTableWidget* Grid, int C) {
     QStringList out;
