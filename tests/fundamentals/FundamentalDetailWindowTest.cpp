@@ -75,10 +75,7 @@ protected:
     // No question about remote servers unless a test asks for one.
     KelvarnSettings()->SetOldFundDataUpdateType(duNone);
     RegisterFundamentalDetail();
-    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
-    frame->resize(1280, 860);
-    frame->show();
-    frame->setEnabled(true);
+    frame = ShownMainFrame(dir.Path().string());
   }
   void TearDown() override {
     frame.reset();

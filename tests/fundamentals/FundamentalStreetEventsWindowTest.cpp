@@ -61,10 +61,7 @@ protected:
     KelvarnSettings()->SetOldFundDataUpdateType(duNone);
     RegisterFundamentalDetail();
     RegisterFundamentalStreetEvents();
-    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
-    frame->resize(1200, 800);
-    frame->show();
-    frame->setEnabled(true);
+    frame = ShownMainFrame(dir.Path().string(), 1200, 800);
   }
   void TearDown() override {
     frame.reset();

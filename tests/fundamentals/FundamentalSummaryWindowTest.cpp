@@ -57,10 +57,7 @@ protected:
     KelvarnSettings()->SetFundCurrentMarket("Mars");
     RegisterFundamentalDetail();
     RegisterFundamentalSummary();
-    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
-    frame->resize(1280, 860);
-    frame->show();
-    frame->setEnabled(true);
+    frame = ShownMainFrame(dir.Path().string());
   }
   void TearDown() override {
     frame.reset();

@@ -48,10 +48,7 @@ protected:
     RegisterSummaryPage();
     RegisterCompanyProfile();
     RegisterPrecomputedScansWindow();
-    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
-    frame->resize(1280, 900);
-    frame->show();
-    frame->setEnabled(true);
+    frame = ShownMainFrame(dir.Path().string(), 1280, 900);
   }
   void TearDown() override {
     frame.reset();

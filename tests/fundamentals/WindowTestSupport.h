@@ -1,6 +1,7 @@
 #pragma once
 // The fundamental windows a test opened in its main frame, and forgetting the
 // detail window's classes afterwards.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,16 @@
 #include "shell/forms/MainForm.h"
 
 namespace mivo::test {
+
+// A main frame of the test's program folder, shown and enabled as at start.
+inline std::unique_ptr<TfrmMain> ShownMainFrame(const std::string& ProgramFolder, int Width = 1280,
+                                                int Height = 860) {
+  auto frame = std::make_unique<TfrmMain>(ProgramFolder + "/");
+  frame->resize(Width, Height);
+  frame->show();
+  frame->setEnabled(true);
+  return frame;
+}
 
 // The frame's open windows of one class, in opening order.
 template <class T>
