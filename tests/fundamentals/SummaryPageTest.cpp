@@ -12,7 +12,9 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "fundamentals/forms/formSorvaneDetailUnit.h"
+#include "fundamentals/forms/frmFundamentalSummaryUnit.h"
 #include "fundamentals/forms/frmSorvaneSummaryUnit.h"
+#include "shell/forms/PostStartRoutine.h"
 #include "online/PrecomputedLists.h"
 #include "scanner/forms/PrecomputedScansWindow.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -173,6 +175,28 @@ TEST_F(SummaryPage, TheLinksReachTheirWindows) {
   w->parentWidget()->resize(1240, 820);
   QApplication::processEvents();
   KeepWidgetPicture(*w, "summary-page.png");
+}
+
+// As a new user starts the program: the chosen start page opens after start-up.
+TEST_F(SummaryPage, TheStartUpOpensTheChosenStartPage) {
+  RegisterFundamentalSummary();
+  const struct {
+    TStartPageType Kind;
+    const char* Class;
+  } kinds[] = {{spTarnelToolKit, "TfrmSorvaneStartPage"}, {spBrenlow, "TfrmFundamentalSummary"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.Class);
+    frame = ShownMainFrame(dir.Path().string());
+    InstallPostStartRoutine(*frame);
+    KelvarnSettings()->SetShowStartPage(true);
+    KelvarnSettings()->SetDefaultStartPage(k.Kind);
+    frame->PostStart();
+    QStringList open;
+    for (const auto& info : frame->OpenWindows) open << info->Form->metaObject()->className();
+    EXPECT_TRUE(open.contains(QString("mivo::") + k.Class)) << open.join(",").toStdString();
+  }
+  TGlobalForms::UnregisterWindowClass(TfrmFundamentalSummary::kClassCaption);
+  KelvarnSettings()->SetDefaultStartPage(spMivoDesk);
 }
 
 }  // namespace
