@@ -19,11 +19,15 @@
 #include "fundamentals/FundamentalDataModule.h"
 #include "fundamentals/FundamentalDatabase.h"
 #include "fundamentals/forms/FundamentalOverviewNews.h"
+#include "fundamentals/FundamentalDataUnit.h"
+#include "fundamentals/forms/EditFundamentalDataForm.h"
+#include "fundamentals/forms/MaintenanceToolForm.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "fundamentals/forms/ValueCalculatorForm.h"
 #include "fundamentals/forms/frmFundamentalStreetEventsUnit.h"
 #include "fundamentals/forms/frmFundamentalSummaryUnit.h"
+#include "fundamentals/forms/CompanyProfileFrames.h"
 #include "fundamentals/forms/formSorvaneDetailUnit.h"
 #include "fundamentals/forms/frmSorvaneSummaryUnit.h"
 #include "online/distribution/DistributionController.h"
@@ -57,6 +61,7 @@
 #include "portfolio/forms/CurrencyForms.h"
 #include "setup/forms/ApplicationOptionsForm.h"
 #include "setup/forms/BackupRestoreWizardForm.h"
+#include "setup/forms/DataWindows.h"
 #include "portfolio/forms/DetailedSecurityForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -110,8 +115,12 @@
 #include "reports/PortfolioReports.h"
 #include "reports/forms/ReportWindows.h"
 #include "watchlists/UserFileCatalogue.h"
+#include "watchlists/forms/VireldoListExchangeForm.h"
 #include "watchlists/forms/WatchListForm.h"
 #include "startpage/forms/StartPageForm.h"
+#include "startpage/forms/MivoDeskStartPage.h"
+#include "startpage/forms/StartPageListPanels.h"
+#include "startpage/SplitsCalendar.h"
 
 namespace {
 // The portfolio interface opens its windows through the main frame.
@@ -337,19 +346,25 @@ int main(int argc, char** argv) {
   mivo::RegisterSquareOf144Calculator();
   mivo::RegisterSquareOf9Calculator();
   mivo::RegisterSelectEditSecurityDialogs();
+  mivo::RegisterMaintenanceTool();
+  mivo::RegisterFundamentalDataEditor();
   mivo::RegisterValueCalculator();
   // The fundamental detail window ("Fundamental") and the frame's page
   // commands; its overview's quote detail and key chart slots are filled by
   // the start pages' frames (FundamentalOverviewFrames()).
   mivo::RegisterFundamentalDetail();
   mivo::InstallFundamentalOverviewNews();
+  mivo::InstallFundamentalOverviewQuoteAndChart();
+  // The price-data editor and the data wizards.
+  mivo::RegisterDataWindows();
   // "Events Calendar": every issuer's corporate events of a day.
   mivo::RegisterFundamentalStreetEvents();
   // "Fundamental (Start Page)": the experts' lists by market.
   mivo::RegisterFundamentalSummary();
-  // "Company Profile" (and the frame's "Detail Page"); its quote detail and
-  // splits slots are filled by the start pages' frames (CompanyProfileFrames()).
+  // "Company Profile" (and the frame's "Detail Page") with the start pages'
+  // quote detail and splits calendar.
   mivo::RegisterCompanyProfile();
+  mivo::InstallCompanyProfileFrames();
   // "Summary Page": quotes, news, volume leaders and trade setups.
   mivo::RegisterSummaryPage();
   // "FX Calculator" and "FX Pairs".
@@ -428,6 +443,7 @@ int main(int argc, char** argv) {
   mivo::RegisterSplitScreenWindow();
   // Quote lists open in the watch-list window.
   mivo::RegisterWatchListWindow();
+  mivo::RegisterVireldoListExchange();
   // The market scanner window and its criteria dialogs.
   mivo::RegisterScannerWindow();
   mivo::RegisterPrecomputedScansWindow();
@@ -446,6 +462,12 @@ int main(int argc, char** argv) {
   mivo::RegisterUserFileCatalogues();
   // The panel start page ("Tandrel Start Page") and its panels.
   mivo::RegisterStartPageWindow();
+  mivo::RegisterStartPageListPanels();
+  // The desktop start page ("MivoDesk Start Page"), the default after start-up.
+  mivo::RegisterMivoDeskStartPage();
+  mivo::FundamentalsHandOver().StockSplits = [](const mivo::TStockSplitsDataArray& Splits) {
+    mivo::TStockSpiltsData::Instance().StoreMonth(Splits);
+  };
   // The start-up and symbol wizards, the data provider window.
   mivo::InstallSetupWindows();
   // Tools > Backup/Restore Wizard and what a restore refreshes.
@@ -489,6 +511,7 @@ int main(int argc, char** argv) {
     mivo::TSQLiteThreadProcessor::Create().EnqueueStreetEvents(Symbol, Events);
   };
   mivo::InstallFundamentalDistributionServices();
+  mivo::InstallFundamentalValueStore();
   // The queue waits while a distribution run writes the same tables.
   mivo::DistributionHooks().PauseFundamentalsQueue = [](bool Paused) {
     if (auto* queue = mivo::TSQLiteThreadProcessor::Instance()) queue->SetPaused(Paused);

@@ -88,6 +88,7 @@ std::string BuildMailText(const TMailMessage& m) {
   std::string to;
   for (const auto& r : m.To) to += (to.empty() ? "" : ", ") + OneLine(r);
   out += "To: " + to + "\r\n";
+  if (!m.ReplyTo.empty()) out += "Reply-To: " + OneLine(m.ReplyTo) + "\r\n";
   out += "Subject: " + HeaderText(m.Subject) + "\r\n";
   out += "MIME-Version: 1.0\r\n";
   out += "Content-Type: text/plain; charset=UTF-8\r\n";

@@ -29,6 +29,7 @@ struct TMailMessage {
   std::vector<std::string> To;     // the same forms
   std::string Subject;
   std::string Body;                // lines separated by "\n" or "\r\n"
+  std::string ReplyTo;             // empty: no Reply-To header
 };
 
 // "\"MIVO Support\" <support@x>" gives "support@x"; a bare address itself.

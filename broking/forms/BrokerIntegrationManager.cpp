@@ -15,7 +15,7 @@
 namespace mivo::broking {
 
 std::function<void(TOrderEntryRequest&)>& OrderEntryForm() {
-  static std::function<void(TOrderEntryRequest&)> form;
+  static std::function<void(TOrderEntryRequest&)> form = ShowOrderEntryForm;
   return form;
 }
 
@@ -645,11 +645,7 @@ void TBrokerIntegrationManager::ShowOrderEntry(int mode, TBrokerAccount* account
   request.Composite = composite;
   request.Existing = existing;
   request.AttachManager = attach;
-  if (!OrderEntryForm()) {
-    MessageDlg("The order entry form is not available in this version.", mtInformation, {mbOK}, "Order Entry");
-    return;
-  }
-  OrderEntryForm()(request);  // modal: the request is released once the form has closed
+  if (OrderEntryForm()) OrderEntryForm()(request);  // modal: the request is released once the form has closed
 }
 
 void TBrokerIntegrationManager::OpenOrderRequest(TBrokerAccount* account, const TTradeItemArray& items) {

@@ -32,9 +32,9 @@ struct TOrderEntryRequest {
   TBrokerOrder* Existing = nullptr;  // the order being amended
   bool AttachManager = false;        // new orders from trade items
 };
-// Shows the order entry form modally; installed by the order entry. Unset,
-// the user is told that it is not available.
+// Shows the order entry form modally: the real form unless a test replaces it.
 std::function<void(TOrderEntryRequest&)>& OrderEntryForm();
+void ShowOrderEntryForm(TOrderEntryRequest& request);
 
 // A broking account as the portfolio windows and the Brokers page see it.
 class THostAccount : public TBrokerTradingAccount, public IBrokerAccount {

@@ -1,10 +1,13 @@
 #pragma once
-// The detail window's overview headlines and articles: the start pages'
-// frames, opening a chosen item in the news window. Header only: the program
-// (and tests) that link the start-page frames install it; the fundamentals
-// library itself does not depend on them.
+// The detail window's overview frames that the start pages own: quote detail,
+// key chart, headlines and articles (a chosen item opens in the news window).
+// Header only: the program (and tests) that link the start-page frames
+// install them; the fundamentals library itself does not depend on them.
 #include "fundamentals/forms/frmFundamentalDetailUnit.h"
+#include "core/SymbolListUnit.h"
 #include "startpage/forms/ArticlesListingFrame.h"
+#include "startpage/forms/FrameKeyChart.h"
+#include "startpage/forms/InformationFrames.h"
 #include "startpage/forms/NewsHeadlinesFrame.h"
 #include "startpage/forms/NewsWindow.h"
 
@@ -36,6 +39,35 @@ inline void InstallFundamentalOverviewNews() {
     articles->Reload();
     TOverviewFrame frame;
     frame.Widget = articles;
+    return frame;
+  };
+}
+
+// The quote detail in its overview-grid mode and the stock's key chart
+// without tabs or market wrap, its key figures shown.
+inline void InstallFundamentalOverviewQuoteAndChart() {
+  TFundamentalOverviewFrames& frames = FundamentalOverviewFrames();
+  frames.QuoteDetail = [](QWidget* Parent) {
+    auto* quote = new TSorvaneQuoteDetailFrame(Parent);
+    quote->SetMode(false);
+    TOverviewFrame frame;
+    frame.Widget = quote;
+    frame.LoadSymbol = [quote](const TSymbolRec& Symbol) { quote->LoadSymbol(Symbol); };
+    return frame;
+  };
+  frames.KeyChart = [](QWidget* Parent) {
+    auto* chart = new TFrameKeyChart(Parent);
+    chart->SetShowTabs(false);
+    chart->SetShowMarketWrap(false);
+    chart->SetShowKeyFigures(true);
+    TOverviewFrame frame;
+    frame.Widget = chart;
+    frame.LoadSymbol = [chart](const TSymbolRec& Symbol) {
+      chart->ClearSymbols();
+      chart->AddSymbol("", Symbol, "", Symbol.Instrument);
+      chart->LoadActiveTab();
+    };
+    frame.SymbolDataChanged = [chart](const TSymbolRec& Symbol) { chart->Update(60, SymbolRecToKey(Symbol)); };
     return frame;
   };
 }

@@ -180,6 +180,8 @@ void TfrmMain::FormCreate() {
 
   // 11. The menus, the button bars and their commands; the page monitor with the access bar.
   Commands_ = new TMainCommands(*this);
+  // The list exchange's tool button runs the same command as its menu item.
+  connect(bntVireldo_, &QAction::triggered, this, [this] { Commands_->Execute("mitmVireldoListExchange"); });
   if (QAction* a = Commands_->Action("actPageMonitor")) a->setChecked(PageMonitorVisible);
   AccessBar_ = new TAccessBar(*this);
   statusBar()->installEventFilter(this);

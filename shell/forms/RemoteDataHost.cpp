@@ -110,6 +110,9 @@ TRemoteDataHost MakeProgramRemoteDataHost() {
   host.StreetEvents = [](const TSymbolRec& symbol, const TStreetEventDataRec& events) {
     if (FundamentalsHandOver().StreetEvents) FundamentalsHandOver().StreetEvents(symbol, events);
   };
+  host.StockSplits = [](const TStockSplitsDataArray& splits) {
+    if (FundamentalsHandOver().StockSplits) FundamentalsHandOver().StockSplits(splits);
+  };
   host.ShowStatus = [](int kind, const std::string& text) {
     if (TfrmMain* frame = MainForm()) frame->ShowStatus(kind, text);
   };

@@ -15,6 +15,8 @@ struct TFundamentalsHandOver {
                      std::int32_t StartDate)>
       Script;
   std::function<void(const TSymbolRec& Symbol, const TStreetEventDataRec& Events)> StreetEvents;
+  // The stock splits of a reply, for the splits calendar's month cache.
+  std::function<void(const TStockSplitsDataArray& Splits)> StockSplits;
 };
 TFundamentalsHandOver& FundamentalsHandOver();
 

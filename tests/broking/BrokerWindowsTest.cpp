@@ -463,3 +463,34 @@ TEST_F(BrokerWindows, TheHeadingsMoveLeftBesideTheListsScrollBar) {
   ASSERT_TRUE(scrolling);
   EXPECT_EQ(after - before, QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
 }
+
+TEST_F(BrokerWindows, BuyAndSellFromTheFrameOpenOrderEntryOnTheAccount) {
+  // The account that trades Australian stocks takes the trade.
+  NewAccount(broker, "First")->FTradingSettings->SetInstrument(biCFD, bcUS, 0);
+  NewAccount(broker, "Second")->FTradingSettings->SetInstrument(biStock, bcAU, 0);
+  for (TBrokerAccount* a : linked->AllAccounts()) a->FLoginState = 1;
+  script->Strategies = SetOf<TBOrderStrategySet>({bsStock});
+  mivo::test::DialogRecorder boxes;
+  struct Case {
+    const char* command;
+    const char* action;
+  } cases[] = {{"acBrokerBuy", "BUY"}, {"acBrokerSell", "SELL"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.command);
+    bool seen = false;
+    mivo::test::OnModalNamed("TGenericOrderEntry", [&](QDialog* d) {
+      seen = true;
+      EXPECT_EQ(d->windowTitle(), "Order Entry");
+      EXPECT_EQ(Find<QComboBox>(d, "cbAccount")->currentText(), "Fake Broker - Second");
+      EXPECT_EQ(Find<QLabel>(d, "pnlHeaderLeft")->text(), "Stock Order Form");
+      // Both order frames name their controls alike: the first order's.
+      QWidget* order = Find<QWidget>(d, "OrderDetail1");
+      EXPECT_EQ(Find<QComboBox>(order, "cbLeg1Action")->currentText(), k.action);
+      EXPECT_EQ(Find<QComboBox>(order, "cbMarket")->currentText(), "Australia");
+      d->reject();
+    });
+    Menu(k.command);
+    EXPECT_TRUE(seen);
+  }
+  EXPECT_TRUE(boxes.shown.empty());
+}

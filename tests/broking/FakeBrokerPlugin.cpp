@@ -8,10 +8,13 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "broking/BrokerClasses.h"
 #include "broking/BrokerLibraryWindow.h"
+#include "base/Formatting.h"
+#include "broking/BrokingConversions.h"
 #include "core/MivoUtils.h"
 #include "tests/broking/FakeBrokerScript.h"
 
@@ -83,16 +86,59 @@ public:
     else FLoginCancelled = true;
   }
   void Login(TPoolComplete completion) override {
+    if (gScript.LoginFailsAtOnce) {
+      QTimer::singleShot(0, [completion] {
+        if (completion) completion(nullptr);
+      });
+      return;
+    }
     QueueRequest(
         std::make_unique<TBrokerLoginRequest>(this, nullptr), nullptr, [](TBrokerAsyncState&, TPoolThread&) {},
         [completion](TBrokerAsyncState& s) {
           if (completion) completion(&s);
         });
   }
-  void CancelOrder(TBrokerCompositeOrder*) override {}
+  bool IsOrderSupported(TBrokerOrder* order) override {
+    if (gScript.OrderSupported) return gScript.OrderSupported(order);
+    return order && InSet(FBroker->GetStrategiesByExchange(order->FExchange), order->FStrategy);
+  }
+  void CancelOrder(TBrokerCompositeOrder* composite) override { Send(247, composite, nullptr, ""); }
   void GetOrders(void*) override {}
-  void ModifyOrder(void*) override {}
-  void SubmitQuoteRequest(TBrokerInstrument*) override {}
+  void ModifyOrder(void* amendment) override {
+    auto* a = static_cast<TBrokerOrderAmendmentOrders*>(amendment);
+    Send(248, a->FNewOrder.get(), a->FExistingOrder, a->FTradingPassword);
+  }
+  void SubmitOrderRequest(TBrokerCompositeOrder* composite) override {
+    Send(246, composite, nullptr, composite ? composite->FText : "");
+  }
+  void SubmitQuoteRequest(TBrokerInstrument* instrument) override {
+    if (!instrument) return;
+    gScript.QuotesAsked.push_back(instrument->FSymbol + "/" + std::to_string(instrument->FTag));
+    auto request = std::make_unique<TBrokerQuoteRequest>(this, nullptr);
+    request->FInstrument->CopyFrom(*instrument);
+    auto ops = std::make_shared<std::string>();
+    QueueRequest(
+        std::move(request), nullptr,
+        [ops](TBrokerAsyncState& s, TPoolThread&) {
+          auto& q = static_cast<TBrokerQuoteRequest&>(s);
+          auto it = gScript.Quotes.find(q.FInstrument->FSymbol);
+          if (it == gScript.Quotes.end()) return s.SetFailed("Unknown symbol");
+          TBrokerInstrument& i = *q.FInstrument;
+          i.FDescription = it->second.Description, i.FLast = it->second.Last, i.FBid = it->second.Bid;
+          i.FAsk = it->second.Ask, i.FVolume = it->second.Volume, i.FCurrency = it->second.Currency;
+          i.FCurrencyUnit = it->second.Unit;
+          *ops = it->second.Ops;
+        },
+        [this, ops](TBrokerAsyncState& s) {
+          std::string xml;
+          s.GetResultXML(xml);
+          if (!ops->empty()) xml += "<ops>" + *ops + "</ops>";
+          Notify(245, xml);
+        });
+  }
+
+  // Records what the broker was sent and answers it as the script says.
+  void Send(int kind, TBrokerCompositeOrder* composite, TBrokerOrder* existing, const std::string& password);
 
   void GetOrdersAndFills(TBrokerSymbolInstance* instance) override {
     // The symbol instance is the account's from here on.
@@ -151,6 +197,43 @@ public:
   }
 };
 
+void TFakeAccount::Send(int kind, TBrokerCompositeOrder* composite, TBrokerOrder* existing,
+                        const std::string& password) {
+  mivo::test::TFakeBrokerScript::TSent sent;
+  sent.Kind = kind;
+  sent.Password = password;
+  sent.Existing = existing;
+  if (composite && !composite->FOrders.empty()) {
+    const TBrokerOrder& o = *composite->FOrders.front();
+    sent.Strategy = o.FStrategy, sent.Price = o.FPriceType, sent.Duration = o.FDuration;
+    sent.Country = o.FCountry, sent.Exchange = o.FExchange, sent.Limit = o.FLimitPrice, sent.Stop = o.FStopPrice;
+    for (int k = 1; k <= 4; ++k)
+      if (TBrokerLeg* leg = o.Leg(k); leg && leg->FActive)
+        sent.Legs.push_back(TBrokingOrderAction(leg->FAction).Code() + " " + std::to_string(leg->FQuantity) + " " +
+                            leg->FInstrument->FSymbol);
+  }
+  gScript.Sent.push_back(sent);
+  std::unique_ptr<TBrokerAsyncState> request;
+  if (kind == 246) request = std::make_unique<TBrokerPlaceOrderRequest>(this, nullptr);
+  else if (kind == 247) request = std::make_unique<TBrokerAccountCancelOrderRequest>(this, nullptr);
+  else request = std::make_unique<TBrokerAccountModifyOrderRequest>(this, nullptr);
+  QueueRequest(
+      std::move(request), nullptr,
+      [kind](TBrokerAsyncState& s, TPoolThread&) {
+        if (!gScript.Refusal.empty()) return s.SetFailed(gScript.Refusal);
+        if (kind == 246) static_cast<TBrokerPlaceOrderRequest&>(s).FReceiptId = gScript.ReceiptId;
+        else if (kind == 247) static_cast<TBrokerAccountCancelOrderRequest&>(s).FReceiptId = gScript.ReceiptId;
+        else static_cast<TBrokerAccountModifyOrderRequest&>(s).FReceiptId = gScript.ReceiptId;
+      },
+      [this, kind](TBrokerAsyncState& s) {
+        std::string xml;
+        s.GetResultXML(xml);
+        Notify(kind, xml);
+      });
+}
+
+TBCountry CountryOf(TBExchange e) { return ExchangeCountry(e); }
+
 class TFakeBroker : public TBroker {
 public:
   TFakeBroker() {
@@ -181,9 +264,59 @@ public:
     return static_cast<TBOrderStrategySet>(GetStrategiesByCountry(c) & s);
   }
   TBOrderFieldSet GetOrderAmendableFields(TBrokerOrder*) override {
+    if (!gScript.AmendableFields.Empty()) return gScript.AmendableFields;
     TBOrderFieldSet f;
     if (gScript.Amendable) f.Add(3);
     return f;
+  }
+  TBOrderFieldSet GetCompositeOrderAmendableFields(TBrokerCompositeOrder*) override {
+    return gScript.AmendableFields;
+  }
+  bool CanSelectMarket() override { return gScript.CanSelectMarket; }
+  TBExchange GetDefaultExchange(TBCountry c) override { return DefaultExchangeOfCountry(c); }
+  TBExchangeSet GetCountryExchanges(TBCountry c) override {
+    TBExchangeSet set;
+    if (c == bcAU) set.Add(beASX);
+    if (c == bcUS) set.Add(beNYSE), set.Add(beNASD), set.Add(beCBOE);
+    return set;
+  }
+  TBInstrumentTypeSet GetExchangeInstrumentTypes(TBExchange e) override { return GetCountryInstrumentTypes(CountryOf(e)); }
+  TBOrderStrategySet GetStrategiesByExchange(TBExchange e) override { return GetStrategiesByCountry(CountryOf(e)); }
+  TBOrderActionSet ActionsFor(int strategy, TBInstrumentType leg) const {
+    if (strategy == bsNone) return 0;
+    return leg == biOption ? gScript.OptionActions : gScript.Actions;
+  }
+  TBOrderActionSet GetActionsByExchange(TBExchange, int strategy, TBInstrumentType leg) override {
+    return ActionsFor(strategy, leg);
+  }
+  TBOrderActionSet GetActionsByCountry(TBCountry, int strategy, TBInstrumentType leg) override {
+    return ActionsFor(strategy, leg);
+  }
+  TBOrderPriceSet PricesFor(int strategy) const { return strategy > bsWarrant ? gScript.MultiLegPrices : gScript.Prices; }
+  TBOrderPriceSet GetPricesByExchange(TBExchange, int strategy, TBInstrumentType) override { return PricesFor(strategy); }
+  TBOrderPriceSet GetPricesByCountry(TBCountry, int strategy, TBInstrumentType) override { return PricesFor(strategy); }
+  TBOrderDurationSet GetDurationsByExchange(TBExchange, int, TBInstrumentType) override { return gScript.Durations; }
+  TBOrderDurationSet GetDurationsByCountry(TBCountry, int, TBInstrumentType) override { return gScript.Durations; }
+  TBOrderDurationSet GetDurationsForPriceType(TBCountry, int, TBInstrumentType, TBOrderPrice p) override {
+    // A market order lasts the day.
+    return p == bpMarket ? SetOf<TBOrderDurationSet>({bdDay}) : gScript.Durations;
+  }
+  bool GetAllOrNoneByExchange(TBExchange, int, TBInstrumentType) override { return gScript.AllOrNone; }
+  bool GetAllOrNoneByCountry(TBCountry, int, TBInstrumentType) override { return gScript.AllOrNone; }
+  bool GetAllOrNoneForPrice(TBCountry, int, TBInstrumentType, TBOrderPrice p) override {
+    return gScript.AllOrNone && p != bpMarket;
+  }
+  void InitialiseNewOrder(TBrokerCompositeOrder* composite) override {
+    // A fresh order reshapes to the lowest strategy offered in its market.
+    if (!composite || composite->FOrders.empty()) return;
+    ++gScript.InitialisedOrders;
+    TBrokerOrder& o = *composite->FOrders.front();
+    const TBOrderStrategySet offered = GetStrategiesByExchange(o.FExchange);
+    for (int s = 1; s <= bsCoveredCall; ++s)
+      if (InSet(offered, s)) {
+        mivo::broking::ApplyStrategy(composite, s);
+        return;
+      }
   }
 };
 

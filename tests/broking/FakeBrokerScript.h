@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "broking/BrokerObjects.h"
+#include "broking/BrokerClasses.h"
 
 namespace mivo::test {
 
@@ -28,6 +28,48 @@ struct TFakeBrokerScript {
   broking::TBOrderStrategySet Strategies = 0;          // in every supported country
   bool RequiresTradingPassword = false;
   bool Amendable = true;
+  // The order entry's view of the broker: by exchange the kinds and
+  // strategies of the exchange's country.
+  bool CanSelectMarket = true;
+  broking::TBOrderPriceSet Prices = broking::SetOf<broking::TBOrderPriceSet>(
+      {broking::bpMarket, broking::bpLimit, broking::bpStop, broking::bpStopLimit});
+  broking::TBOrderPriceSet MultiLegPrices = broking::SetOf<broking::TBOrderPriceSet>(
+      {broking::bpLimitDebit, broking::bpLimitCredit});
+  broking::TBOrderActionSet Actions = broking::SetOf<broking::TBOrderActionSet>({broking::baBUY, broking::baSELL});
+  broking::TBOrderActionSet OptionActions = broking::SetOf<broking::TBOrderActionSet>(
+      {broking::baBTO, broking::baBTC, broking::baSTO, broking::baSTC});
+  broking::TBOrderDurationSet Durations = broking::SetOf<broking::TBOrderDurationSet>(
+      {broking::bdDay, broking::bdGTC, broking::bdDate});
+  bool AllOrNone = false;
+  // Login answers at once without logging in.
+  bool LoginFailsAtOnce = false;
+  // Unset: an order is supported when its strategy is offered.
+  std::function<bool(broking::TBrokerOrder*)> OrderSupported;
+  int InitialisedOrders = 0;
+  // Fields an amendment may change; empty: only field 3 while Amendable.
+  broking::TBOrderFieldSet AmendableFields;
+  // Quotes by symbol; a symbol without one is answered with the error flag.
+  struct TQuote {
+    std::string Description;
+    double Last = 0, Bid = 0, Ask = 0;
+    long long Volume = 0;
+    std::string Currency, Unit, Ops;
+  };
+  std::map<std::string, TQuote> Quotes;
+  std::vector<std::string> QuotesAsked;  // symbol and leg number, "BHP/1"
+  // Order replies: refused with the message when set, else accepted with the receipt.
+  std::string Refusal;
+  std::string ReceiptId = "R-1001";
+  // What reached the broker.
+  struct TSent {
+    int Kind = 0;  // 246 order, 247 cancellation, 248 amendment
+    int Strategy = 0, Price = 0, Duration = 0, Country = 0, Exchange = 0;
+    double Limit = 0, Stop = 0;
+    std::string Password;
+    std::vector<std::string> Legs;  // "BUY 100 BHP"
+    const void* Existing = nullptr;
+  };
+  std::vector<TSent> Sent;
   // The object name of the window that owned the last login dialog.
   std::string LoginOwner;
   // Symbols asked for by GetOrdersAndFills, in order.

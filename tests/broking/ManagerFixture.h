@@ -12,6 +12,7 @@
 #include "broking/forms/BrokerIntegrationManager.h"
 #include "platform/Secrets.h"
 #include "tests/broking/FakeBrokerScript.h"
+#include "tests/broking/PumpEvents.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
@@ -46,14 +47,7 @@ protected:
     return (linked ? linked : manager.get())->AddAccount(broker, std::move(a));
   }
   template <class P> static bool Pump(P done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      QCoreApplication::processEvents();
-      TMainThreadDispatcher::Instance().ProcessPending();
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return PumpEvents(done, limit);
   }
 
   TempDir program;

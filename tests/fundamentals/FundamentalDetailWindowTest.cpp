@@ -407,17 +407,24 @@ TEST_F(DetailWindow, TheScanResultsCompareCommandAddsKnownStocksOnce) {
   EXPECT_EQ(Windows().size(), 1u);
 }
 
-TEST_F(DetailWindow, TheProgramsOverviewHoldsTheHeadlinesAndArticles) {
-  // What the program installs: the start pages' headline and article lists.
+TEST_F(DetailWindow, TheProgramsOverviewHoldsTheStartPagesFrames) {
+  // What the program installs: the start pages' quote detail, key chart,
+  // headline and article lists.
   InstallFundamentalOverviewNews();
+  InstallFundamentalOverviewQuoteAndChart();
   TfrmFundamentalDetail* w = OpenFromMenu("btnStockOverview", "BHP");
   ASSERT_NE(w, nullptr);
   auto* news = w->findChild<TSorvaneNewsFrame*>("NewsFrame");
   ASSERT_NE(news, nullptr);
   EXPECT_NE(w->findChild<TArticlesListingFrame*>("ArticlesListingFrame"), nullptr);
-  // The quote detail and the key chart stay empty panels until their frames are given.
-  EXPECT_EQ(QString(w->findChild<QWidget*>("QuoteDetailFrame")->metaObject()->className()), "QWidget");
-  EXPECT_EQ(QString(w->findChild<QWidget*>("FrameKeyChart")->metaObject()->className()), "QWidget");
+  auto* quote = w->findChild<TSorvaneQuoteDetailFrame*>("QuoteDetailFrame");
+  ASSERT_NE(quote, nullptr);
+  EXPECT_FALSE(quote->Mode());  // the overview grid, not the labels
+  auto* chart = w->findChild<TFrameKeyChart*>("FrameKeyChart");
+  ASSERT_NE(chart, nullptr);
+  // The window's stock is the chart's one entry.
+  ASSERT_EQ(chart->Entries().size(), 1u);
+  EXPECT_EQ(chart->Entries()[0].Symbol.Symbol, "BHP");
   frame->CloseAllChildren();
   QApplication::processEvents();
 }

@@ -1,6 +1,7 @@
 // The usage controller against the loopback usage service with a fake
 // clock: day files byte for byte, the worker's steps, the post, resends at
 // the start of a day, the trace and a bounded, cancelled end.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -335,28 +336,33 @@ TEST_F(FeatureUsageTest, TraceNeedsDebugFileAndNamesEveryStep) {
     c->RecordFeatureUsage(5);
     WaitIdle(*c);
   }
-  std::vector<std::string> messages;
+  // The worker's lines and the closing thread's interleave as the scheduler
+  // likes; each thread's own order is what the trace promises.
+  std::vector<std::string> threads;
+  std::vector<std::vector<std::string>> messages;
   for (const std::string& line : trace) {
     ASSERT_EQ(line.rfind("Thread: ", 0), 0u) << line;
-    messages.push_back(line.substr(line.find(", ") + 2));
+    const std::size_t comma = line.find(", ");
+    const std::string thread = line.substr(0, comma);
+    auto at = std::find(threads.begin(), threads.end(), thread);
+    if (at == threads.end()) {
+      threads.push_back(thread);
+      messages.emplace_back();
+      at = threads.end() - 1;
+    }
+    messages[static_cast<std::size_t>(at - threads.begin())].push_back(line.substr(comma + 2));
   }
-  const std::vector<std::string> expected = {
-      "-> TFeatureUsageController.TransmitCache",
-      "TFeatureUsageController.TransmitCache: -> SOD",
-      "TFeatureUsageController.TransmitCache: <- SOD",
-      "<- TFeatureUsageController.TransmitCache",
-      "-> TFeatureUsageController.Destroy",
-      "TFeatureUsageController.Destroy: Before TerminateQueue",
-      "TFeatureUsageController.Destroy: After TerminateQueue",
-      "TFeatureUsageController.Destroy: Waiting for FCacheItemWorker.WaitForWithTimeout",
-      "-> TFeatureUsageController.TransmitCache",
-      "TFeatureUsageController.TransmitCache: -> TRM",
-      "TFeatureUsageController.TransmitCache: <- TRM",
-      "<- TFeatureUsageController.TransmitCache",
-      "TFeatureUsageController.Destroy: FCacheItemWorker terminated naturally",
-      "TFeatureUsageController.Destroy: Destroying FIdIPWatch",
-      "TFeatureUsageController.Destroy: Destroyed FIdIPWatch",
-      "<- TFeatureUsageController.Destroy"};
+  const std::vector<std::vector<std::string>> expected = {
+      {"-> TFeatureUsageController.TransmitCache", "TFeatureUsageController.TransmitCache: -> SOD",
+       "TFeatureUsageController.TransmitCache: <- SOD", "<- TFeatureUsageController.TransmitCache",
+       "-> TFeatureUsageController.TransmitCache", "TFeatureUsageController.TransmitCache: -> TRM",
+       "TFeatureUsageController.TransmitCache: <- TRM", "<- TFeatureUsageController.TransmitCache"},
+      {"-> TFeatureUsageController.Destroy", "TFeatureUsageController.Destroy: Before TerminateQueue",
+       "TFeatureUsageController.Destroy: After TerminateQueue",
+       "TFeatureUsageController.Destroy: Waiting for FCacheItemWorker.WaitForWithTimeout",
+       "TFeatureUsageController.Destroy: FCacheItemWorker terminated naturally",
+       "TFeatureUsageController.Destroy: Destroying FIdIPWatch",
+       "TFeatureUsageController.Destroy: Destroyed FIdIPWatch", "<- TFeatureUsageController.Destroy"}};
   EXPECT_EQ(messages, expected);
 }
 

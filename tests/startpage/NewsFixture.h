@@ -12,6 +12,7 @@
 #include "database/MainDataModule.h"
 #include "online/MivoThread.h"
 #include "tests/online/OnlineFixture.h"
+#include "tests/startpage/ServeEvents.h"
 #include "tests/support/NewsTestServer.h"
 
 namespace mivo::test {
@@ -36,25 +37,9 @@ protected:
     SetMainProgramFolder({});
   }
   // Serves the dispatcher and Qt's events until the test holds or 20 s pass.
-  static bool Until(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      TMainThreadDispatcher::Instance().ProcessPending();
-      QCoreApplication::processEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
+  static bool Until(const std::function<bool()>& done) { return ServeUntil(done); }
   // Serves them for a while (what must not happen has had its chance).
-  static void Serve(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-      TMainThreadDispatcher::Instance().ProcessPending();
-      QCoreApplication::processEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
+  static void Serve(int ms) { ServeFor(ms); }
   int Finished() const {
     int n = 0;
     for (const auto& a : actions) n += a.Kind == 3;

@@ -1,0 +1,482 @@
+#include "startpage/forms/FrameKeyChart.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTabBar>
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Formatting.h"
+#include "core/SeriesData.h"
+#include "core/VKTDataClasses.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/GlobalForms.h"
+#include "startpage/forms/NewsHeadlinesFrame.h"
+
+namespace mivo {
+
+namespace {
+
+constexpr int kKeyFiguresHeight = 52, kMarketWrapHeight = 40;
+const QColor kTitleColour(78, 104, 175);
+
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text = QString()) {
+  auto* l = new QLabel(Text, Parent);
+  if (Name) l->setObjectName(Name);
+  return l;
+}
+
+std::string TabCaption(const std::string& Caption) {
+  std::string out;
+  for (char c : Caption) {
+    out += c;
+    if (c == '&') out += '&';
+  }
+  return out;
+}
+
+std::string Trimmed(const std::string& Text) {
+  const auto b = Text.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return Text.substr(b, Text.find_last_not_of(' ') - b + 1);
+}
+
+}  // namespace
+
+TDateTime KeyChartToday() { return KeyChartTodayOf ? KeyChartTodayOf() : std::trunc(Now()); }
+
+std::vector<TKeyBar> ReadKeyBars(TVKTSecurity* Security, TDateTime From, TDateTime To) {
+  std::vector<TKeyBar> bars;
+  if (!Security) return bars;
+  TSeriesData series;
+  if (Security->FillSeriesDataRange(series, std::trunc(From), std::trunc(To)) <= 0) return bars;
+  const int open = series.IndexOfField("Open"), high = series.IndexOfField("High"), low = series.IndexOfField("Low"),
+            close = series.IndexOfField("Close"), volume = series.IndexOfField("Volume");
+  auto value = [&series](int field) { return field < 0 ? 0.0 : series.GetValue(field); };
+  // The fill may start at the record before the range; only days inside it count.
+  for (series.First(); !series.Eof(); series.Next())
+    if (series.CurrentDate() >= std::trunc(From))
+      bars.push_back({series.CurrentDate(), value(open), value(high), value(low), value(close), value(volume)});
+  return bars;
+}
+
+QPixmap MovePicture(const std::string& Name) {
+  QPixmap p(12, 12);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(Qt::NoPen);
+  QPainterPath path;
+  if (Name == "MOVE_UP") {
+    g.setBrush(QColor(0, 128, 0));
+    path.moveTo(6, 1);
+    path.lineTo(11, 10);
+    path.lineTo(1, 10);
+  } else if (Name == "MOVE_DOWN") {
+    g.setBrush(QColor(255, 0, 0));
+    path.moveTo(1, 2);
+    path.lineTo(11, 2);
+    path.lineTo(6, 11);
+  } else {
+    g.setBrush(QColor(90, 90, 90));
+    path.addRect(1, 5, 10, 3);
+  }
+  g.drawPath(path);
+  return p;
+}
+
+void ShowMovePicture(QLabel* Image, const std::string& Name) {
+  Image->setPixmap(MovePicture(Name));
+  Image->setProperty("picture", QString::fromStdString(Name));
+}
+
+// ---- The line chart
+
+TKeyChartPlot::TKeyChartPlot(QWidget* Parent) : QWidget(Parent) {
+  setObjectName("PriceChartFrame");
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMinimumHeight(60);
+}
+
+void TKeyChartPlot::Clear() {
+  points_.clear();
+  title_.clear();
+  update();
+}
+
+void TKeyChartPlot::SetValues(std::vector<TPoint> Points, const std::string& Title) {
+  points_ = std::move(Points);
+  title_ = Title;
+  update();
+}
+
+void TKeyChartPlot::paintEvent(QPaintEvent*) {
+  QPainter g(this);
+  QLinearGradient back(0, 0, 0, height());
+  back.setColorAt(0, QColor(28, 44, 78));
+  back.setColorAt(1, QColor(10, 18, 36));
+  g.fillRect(rect(), back);
+  g.setRenderHint(QPainter::Antialiasing);
+  const QFontMetrics fm(font());
+  const int titleH = title_.empty() ? 4 : fm.height() + 4;
+  if (!title_.empty()) {
+    g.setPen(kTitleColour.lighter(150));
+    g.drawText(QRect(0, 2, width(), fm.height()), Qt::AlignCenter, QString::fromStdString(title_));
+  }
+  if (points_.empty()) return;
+  double lo = points_[0].Value, hi = lo;
+  for (const TPoint& p : points_) lo = std::min(lo, p.Value), hi = std::max(hi, p.Value);
+  if (hi - lo < 1e-9) lo -= 1, hi += 1;
+  const int axisW = fm.horizontalAdvance("00000.00") + 6;
+  const QRect plot(4, titleH, std::max(10, width() - axisW - 8), std::max(10, height() - titleH - fm.height() - 6));
+  auto yOf = [&](double v) { return plot.bottom() - (v - lo) / (hi - lo) * plot.height(); };
+  const int n = static_cast<int>(points_.size());
+  auto xOf = [&](int i) { return plot.left() + (n == 1 ? plot.width() / 2.0 : i * plot.width() / double(n - 1)); };
+  // The value axis on the right, four steps.
+  g.setPen(QColor(80, 96, 130));
+  for (int s = 0; s <= 4; ++s) {
+    const double v = lo + (hi - lo) * s / 4;
+    const double y = yOf(v);
+    g.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    g.setPen(QColor(200, 210, 230));
+    g.drawText(QRectF(plot.right() + 6, y - fm.height() / 2.0, axisW, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::fromStdString(FormatFloat("0.00", v)));
+    g.setPen(QColor(80, 96, 130));
+  }
+  g.setPen(QColor(200, 210, 230));
+  for (int i = 0; i < n; ++i)
+    if (!points_[static_cast<std::size_t>(i)].Label.empty())
+      g.drawText(QPointF(xOf(i), plot.bottom() + fm.ascent() + 3),
+                 QString::fromStdString(points_[static_cast<std::size_t>(i)].Label));
+  QPainterPath line;
+  for (int i = 0; i < n; ++i) {
+    const QPointF at(xOf(i), yOf(points_[static_cast<std::size_t>(i)].Value));
+    if (i == 0) line.moveTo(at);
+    else line.lineTo(at);
+  }
+  g.setPen(QPen(Qt::white, 1.5));
+  g.drawPath(line);
+}
+
+void TKeyChartPlot::mouseReleaseEvent(QMouseEvent* Event) {
+  if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint())) emit ChartClicked();
+}
+
+// ---- The frame
+
+TFrameKeyChart::TFrameKeyChart(QWidget* Parent) : QWidget(Parent) {
+  setObjectName("FrameKeyChart");
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  sPageControl = new QTabBar(this);
+  sPageControl->setObjectName("sPageControl");
+  sPageControl->setFixedHeight(24);
+  sPageControl->setExpanding(false);
+  sPageControl->setDrawBase(false);
+  sPageControl->setMouseTracking(true);
+  sPageControl->installEventFilter(this);
+  v->addWidget(sPageControl);
+  PriceChartFrame = new TKeyChartPlot(this);
+  v->addWidget(PriceChartFrame, 1);
+  pnlBottom = new QWidget(this);
+  pnlBottom->setObjectName("pnlBottom");
+  auto* b = new QVBoxLayout(pnlBottom);
+  b->setContentsMargins(0, 0, 0, 0);
+  b->setSpacing(0);
+  v->addWidget(pnlBottom);
+
+  pnlKeyFigures = new QWidget(pnlBottom);
+  pnlKeyFigures->setObjectName("pnlKeyFigures");
+  pnlKeyFigures->setFixedHeight(kKeyFiguresHeight);
+  auto* k = new QGridLayout(pnlKeyFigures);
+  k->setContentsMargins(6, 2, 6, 2);
+  k->addWidget(MakeLabel(pnlKeyFigures, nullptr, "Last"), 0, 0, Qt::AlignCenter);
+  k->addWidget(MakeLabel(pnlKeyFigures, nullptr, "Open"), 0, 1, Qt::AlignCenter);
+  k->addWidget(MakeLabel(pnlKeyFigures, nullptr, "Today's Change"), 0, 2, 1, 3, Qt::AlignCenter);
+  lblClose = MakeLabel(pnlKeyFigures, "lblClose");
+  lblOpen = MakeLabel(pnlKeyFigures, "lblOpen");
+  lblChange = MakeLabel(pnlKeyFigures, "lblChange");
+  lblPercent = MakeLabel(pnlKeyFigures, "lblPercent");
+  imgUp = MakeLabel(pnlKeyFigures, "imgUp");
+  imgDown = MakeLabel(pnlKeyFigures, "imgDown");
+  imgUp->setPixmap(MovePicture("MOVE_UP"));
+  imgDown->setPixmap(MovePicture("MOVE_DOWN"));
+  auto* arrows = new QWidget(pnlKeyFigures);
+  auto* a = new QHBoxLayout(arrows);
+  a->setContentsMargins(0, 0, 0, 0);
+  a->addWidget(imgUp);
+  a->addWidget(imgDown);
+  for (QLabel* l : {lblClose, lblOpen, lblChange, lblPercent}) {
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+  }
+  k->addWidget(lblClose, 1, 0, Qt::AlignCenter);
+  k->addWidget(lblOpen, 1, 1, Qt::AlignCenter);
+  k->addWidget(lblChange, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
+  k->addWidget(arrows, 1, 3, Qt::AlignCenter);
+  k->addWidget(lblPercent, 1, 4, Qt::AlignLeft | Qt::AlignVCenter);
+  b->addWidget(pnlKeyFigures);
+
+  pnlMarketWrap = new QWidget(pnlBottom);
+  pnlMarketWrap->setObjectName("pnlMarketWrap");
+  pnlMarketWrap->setFixedHeight(kMarketWrapHeight);
+  auto* m = new QHBoxLayout(pnlMarketWrap);
+  m->setContentsMargins(4, 2, 4, 2);
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i);
+    pnlItem[i] = new QWidget(pnlMarketWrap);
+    pnlItem[i]->setObjectName(QString::fromStdString("pnlItem" + n));
+    auto* g = new QGridLayout(pnlItem[i]);
+    g->setContentsMargins(2, 0, 2, 0);
+    g->setVerticalSpacing(0);
+    lblItemCaption[i] = MakeLabel(pnlItem[i], nullptr);
+    lblItemCaption[i]->setObjectName(QString::fromStdString("lblItemCaption" + n));
+    lblItemClose[i] = MakeLabel(pnlItem[i], nullptr);
+    lblItemClose[i]->setObjectName(QString::fromStdString("lblItemClose" + n));
+    lblItemMove[i] = MakeLabel(pnlItem[i], nullptr);
+    lblItemMove[i]->setObjectName(QString::fromStdString("lblItemMove" + n));
+    imgItem[i] = MakeLabel(pnlItem[i], nullptr);
+    imgItem[i]->setObjectName(QString::fromStdString("imgItem" + n));
+    g->addWidget(lblItemCaption[i], 0, 0, 1, 3);
+    g->addWidget(lblItemClose[i], 1, 0);
+    g->addWidget(lblItemMove[i], 1, 1);
+    g->addWidget(imgItem[i], 1, 2);
+    pnlItem[i]->hide();
+    m->addWidget(pnlItem[i]);
+  }
+  m->addStretch(1);
+  b->addWidget(pnlMarketWrap);
+
+  pnlNorvessaKeyFigures = new QWidget(pnlBottom);
+  pnlNorvessaKeyFigures->setObjectName("pnlNorvessaKeyFigures");
+  auto* nk = new QHBoxLayout(pnlNorvessaKeyFigures);
+  lblOpen2 = MakeLabel(pnlNorvessaKeyFigures, "lblOpen2");
+  lblClose2 = MakeLabel(pnlNorvessaKeyFigures, "lblClose2");
+  lblChange2 = MakeLabel(pnlNorvessaKeyFigures, "lblChange2");
+  lblPercent2 = MakeLabel(pnlNorvessaKeyFigures, "lblPercent2");
+  lblVolume = MakeLabel(pnlNorvessaKeyFigures, "lblVolume");
+  TodaysChangeImage = MakeLabel(pnlNorvessaKeyFigures, "TodaysChangeImage");
+  for (const char* c : {"Open", "Last", "Today's Change", "Volume"}) nk->addWidget(MakeLabel(pnlNorvessaKeyFigures, nullptr, c));
+  for (QLabel* l : {lblOpen2, lblClose2, lblChange2, lblPercent2, lblVolume, TodaysChangeImage}) nk->addWidget(l);
+  pnlNorvessaKeyFigures->hide();
+  b->addWidget(pnlNorvessaKeyFigures);
+
+  connect(sPageControl, &QTabBar::currentChanged, this, [this] { TabChange(); });
+  connect(PriceChartFrame, &TKeyChartPlot::ChartClicked, this, [this] { ChartClicked(); });
+
+  imgUp->hide();
+  imgDown->hide();
+  AddSymbolByParts("DOW", "INDU", "DOW", 1, "CBOT", "");
+  AddSymbolByParts("NASD", "NDX", "NASD", 1, "CBOE", "");
+  AddSymbolByParts("S&P 500", "SPX", "S&P 500", 1, "CBOE", "");
+  marketWrap_ = std::make_unique<TMarketWrapItemList>();
+  marketWrap_->OnChange = [this] { TabChange(); };
+  ArrangeBottom();
+  // The first tab is drawn now rather than at the first market-wrap change.
+  TabChange();
+}
+
+TFrameKeyChart::~TFrameKeyChart() {
+  if (marketWrap_) marketWrap_->OnChange = nullptr;
+}
+
+void TFrameKeyChart::AddSymbol(const std::string& Caption, TSymbolRec Record, const std::string& Hint,
+                               const std::string& Instrument) {
+  if (!Instrument.empty()) Record.Instrument = Instrument;
+  entries_.push_back({" " + Caption + " ", Record, Hint});
+  {
+    const QSignalBlocker quiet(sPageControl);
+    const int at = sPageControl->addTab(QString::fromStdString(" " + TabCaption(Caption) + " "));
+    sPageControl->setTabToolTip(at, QString::fromStdString(Hint.empty() ? Caption : Hint));
+  }
+  if (current_.Symbol.empty()) {
+    {
+      const QSignalBlocker quiet(sPageControl);
+      sPageControl->setCurrentIndex(0);
+    }
+    TabChange();
+  }
+}
+
+void TFrameKeyChart::AddSymbolByParts(const std::string& Caption, const std::string& Code, const std::string& Hint,
+                                      std::int32_t Occurrence, const std::string& Exchange,
+                                      const std::string& Instrument) {
+  TSymbolRec rec;
+  KeyToSymbolRec(Code + ";" + Exchange + ";" + std::to_string(Occurrence), rec);
+  AddSymbol(Caption, rec, Hint, Instrument);
+}
+
+void TFrameKeyChart::ClearSymbols() {
+  const QSignalBlocker quiet(sPageControl);
+  while (sPageControl->count() > 0) sPageControl->removeTab(0);
+  entries_.clear();
+}
+
+bool TFrameKeyChart::HasSymbol(const TSymbolRec& Record) const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const TEntitledSymbolRec& e) { return SameSymbol(e.Symbol, Record); });
+}
+
+void TFrameKeyChart::TabChange() {
+  if (!marketWrap_) return;
+  const int active = sPageControl->currentIndex();
+  const std::string market = active >= 0 && active < static_cast<int>(entries_.size())
+                                 ? Trimmed(entries_[static_cast<std::size_t>(active)].Caption)
+                                 : std::string();
+  int panel = 0;
+  for (const TMarketWrapItem& item : marketWrap_->Items) {
+    if (panel >= 4) break;
+    if (market.empty() || !SameText(item.Market, market)) continue;
+    pnlItem[panel]->show();
+    lblItemCaption[panel]->setText(QString::fromStdString(item.Caption));
+    lblItemClose[panel]->setText(QString::fromStdString(FormatFloat("0.0", item.Close) + " "));
+    lblItemMove[panel]->setText(QString::fromStdString(" " + FormatFloat("0.0", item.Change) + "%"));
+    const char* colour = item.Direction == 1 ? "#FF0000" : item.Direction == 2 ? "#008000" : "#000000";
+    lblItemMove[panel]->setStyleSheet(QString("color: %1;").arg(colour));
+    ShowMovePicture(imgItem[panel], item.Direction == 1 ? "MOVE_DOWN" : item.Direction == 2 ? "MOVE_UP" : "MOVE_NONE");
+    ++panel;
+  }
+  sPageControl->setToolTip(active >= 0 ? sPageControl->tabToolTip(active) : QString());
+  LoadActiveTab();
+}
+
+void TFrameKeyChart::LoadActiveTab() {
+  const int active = sPageControl->currentIndex();
+  if (active < 0 || active >= static_cast<int>(entries_.size())) {
+    PriceChartFrame->Clear();
+    ClearKeyFigures();
+    return;
+  }
+  current_ = entries_[static_cast<std::size_t>(active)].Symbol;
+  LoadChart();
+}
+
+void TFrameKeyChart::ClearKeyFigures() {
+  for (QLabel* l : {lblClose, lblOpen, lblChange, lblPercent, lblOpen2, lblClose2, lblChange2, lblPercent2, lblVolume})
+    l->clear();
+  imgUp->hide();
+  imgDown->hide();
+}
+
+void TFrameKeyChart::LoadChart() {
+  PriceChartFrame->Clear();
+  PriceChartFrame->setToolTip(QString());
+  if (current_.Symbol.empty() || !TGlobalFunctions::SymbolExists(current_)) return;
+  bool requested = false;
+  if (!security_ || securitySymbol_.Symbol != current_.Symbol || securitySymbol_.Exchange != current_.Exchange) {
+    security_ = TGlobalFunctions::GetSecurity(current_, requested, 0, kPeriodDaily);
+    securitySymbol_ = current_;
+  }
+  if (!security_) return;
+  SetLoading(requested);
+  if (requested) return;
+  const TDateTime today = KeyChartToday();
+  const std::vector<TKeyBar> bars = ReadKeyBars(security_, std::max(today - 365, security_->GetFirstDate()), today);
+  std::vector<TKeyChartPlot::TPoint> points;
+  std::string last;
+  for (const TKeyBar& bar : bars) {
+    std::string label = FormatDateTime(MonthOf(bar.Date) == 1 ? "yy" : "mmm", bar.Date);
+    if (label == last) label.clear();
+    else last = label;
+    points.push_back({label, bar.Close});
+  }
+  ClearKeyFigures();
+  if (!bars.empty()) {
+    const TKeyBar& day = bars.back();
+    if (day.Open > 0 && day.Close > 0) {
+      for (QLabel* l : {lblOpen, lblOpen2}) l->setText(QString::fromStdString(FormatFloat("0.00", day.Open)));
+      for (QLabel* l : {lblClose, lblClose2}) l->setText(QString::fromStdString(FormatFloat("0.00", day.Close)));
+      lblVolume->setText(QString::number(static_cast<qint64>(day.Volume)));
+    }
+    if (bars.size() >= 2) {
+      const double previous = bars[bars.size() - 2].Close;
+      if (previous > 0 && day.Close > 0) {
+        const double change = day.Close - previous, percent = change / previous * 100;
+        for (QLabel* l : {lblChange, lblChange2}) l->setText(QString::fromStdString(FormatFloat("0.00", change)));
+        for (QLabel* l : {lblPercent, lblPercent2})
+          l->setText(QString::fromStdString(FormatFloat("0.00", percent) + "%"));
+        ShowMovePicture(TodaysChangeImage, change < 0 ? "MOVE_DOWN" : change == 0 ? "MOVE_NONE" : "MOVE_UP");
+        (change < 0 ? imgDown : imgUp)->show();
+      }
+    }
+  }
+  std::string title;
+  TGlobalFunctions::GetSymbolRecDescription(current_, title);
+  if (title.empty()) title = current_.Symbol;
+  PriceChartFrame->SetValues(std::move(points), title);
+}
+
+void TFrameKeyChart::Update(std::int32_t Kind, const std::string& Data) {
+  if (Kind != 60 && Kind != 62 && Kind != 66) return;
+  TSymbolRec rec;
+  KeyToSymbolRec(Data, rec);
+  const bool mine = !current_.Symbol.empty() && SameSymbol(rec, current_);
+  SetLoading(false);
+  if (Kind == 66) {
+    if (mine) ClearSymbolRec(current_);
+    return;
+  }
+  if (mine) LoadChart();
+}
+
+void TFrameKeyChart::SetLoading(bool Loading) {
+  if (Loading && !loading_) {
+    loading_ = new TfraLoadingAnimation(this);
+    loading_->Start();
+  } else if (!Loading && loading_) {
+    delete loading_;
+    loading_ = nullptr;
+  }
+}
+
+void TFrameKeyChart::ArrangeBottom() {
+  pnlKeyFigures->setVisible(showKeyFigures_);
+  pnlMarketWrap->setVisible(showMarketWrap_);
+  pnlNorvessaKeyFigures->hide();
+  pnlBottom->setFixedHeight((showMarketWrap_ ? kMarketWrapHeight : 0) + (showKeyFigures_ ? kKeyFiguresHeight : 0));
+}
+
+void TFrameKeyChart::SetShowMarketWrap(bool Show) {
+  showMarketWrap_ = Show;
+  ArrangeBottom();
+  if (Show && marketWrap_) marketWrap_->Refresh();
+}
+
+void TFrameKeyChart::SetShowKeyFigures(bool Show) {
+  showKeyFigures_ = Show;
+  ArrangeBottom();
+}
+
+void TFrameKeyChart::SetShowTabs(bool Show) {
+  showTabs_ = Show;
+  sPageControl->setVisible(Show);
+}
+
+void TFrameKeyChart::ChartClicked() {
+  if (!PriceChartFrame->HasActiveSeries()) return;
+  if (OnChartClick) {
+    OnChartClick(current_);
+    return;
+  }
+  TGlobalForms::OpenChart(current_, "", KelvarnSettings()->GetDefaultChartTemplate(),
+                          KelvarnSettings()->GetDefaultChartType(), "", 0, -1, nullptr, -1, 0, 0);
+}
+
+bool TFrameKeyChart::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == sPageControl && Event->type() == QEvent::MouseMove && HoverSwitching) {
+    const int at = sPageControl->tabAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
+    if (at >= 0 && at != sPageControl->currentIndex()) sPageControl->setCurrentIndex(at);
+  }
+  return QWidget::eventFilter(Watched, Event);
+}
+
+}  // namespace mivo

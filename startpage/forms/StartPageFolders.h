@@ -1,0 +1,28 @@
+#pragma once
+// What the start-page frames ask of their surroundings: the program folder
+// (the main window's, else the process's) and the download login, read
+// without reminding the user in a box.
+#include <exception>
+#include <string>
+
+#include "database/MainDataModule.h"
+#include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/GlobalForms.h"
+#include "shell/forms/MainForm.h"
+
+namespace mivo {
+
+inline std::string StartPageProgramFolder() {
+  if (TfrmMain* main = TGlobalForms::MainForm()) return main->ProgramFolder();
+  return MainProgramFolder().string() + "/";
+}
+
+inline std::string QuietLoginID() {
+  try {
+    if (TMIVOKelvarnSettings* s = KelvarnSettings()) return s->GetLoginID(false);
+  } catch (const std::exception&) {
+  }
+  return {};
+}
+
+}  // namespace mivo
