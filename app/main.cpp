@@ -25,6 +25,11 @@
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "fundamentals/forms/ValueCalculatorForm.h"
+#include "fundamentals/forms/frmFundamentalStreetEventsUnit.h"
+#include "fundamentals/forms/frmFundamentalSummaryUnit.h"
+#include "fundamentals/forms/CompanyProfileFrames.h"
+#include "fundamentals/forms/formSorvaneDetailUnit.h"
+#include "fundamentals/forms/frmSorvaneSummaryUnit.h"
 #include "online/distribution/DistributionController.h"
 #include "online/FeatureUsageController.h"
 #include "online/MivoCommunity.h"
@@ -355,6 +360,16 @@ int main(int argc, char** argv) {
   mivo::InstallFundamentalOverviewQuoteAndChart();
   // The price-data editor and the data wizards.
   mivo::RegisterDataWindows();
+  // "Events Calendar": every issuer's corporate events of a day.
+  mivo::RegisterFundamentalStreetEvents();
+  // "Fundamental (Start Page)": the experts' lists by market.
+  mivo::RegisterFundamentalSummary();
+  // "Company Profile" (and the frame's "Detail Page") with the start pages'
+  // quote detail and splits calendar.
+  mivo::RegisterCompanyProfile();
+  mivo::InstallCompanyProfileFrames();
+  // "Summary Page": quotes, news, volume leaders and trade setups.
+  mivo::RegisterSummaryPage();
   // "FX Calculator" and "FX Pairs".
   mivo::RegisterFXCalculator();
   mivo::RegisterFXPairsWindow();

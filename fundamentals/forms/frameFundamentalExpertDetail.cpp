@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "fundamentals/FundamentalDataClassUnit.h"
+#include "fundamentals/forms/CriteriaGrid.h"
 #include "fundamentals/forms/FundamentalExpertInfoForm.h"
 #include "fundamentals/forms/FundamentalGridModel.h"
 #include "fundamentals/forms/frameFundamentalKeyFigure.h"
@@ -24,21 +25,6 @@ namespace mivo {
 
 namespace {
 const char* kGroupNames[4] = {"Growth Investor", "Value Investor", "Income Investor", "Safety"};
-
-// The criterion verdicts: image text, status text, colour.
-struct TStatusLook {
-  const char* Image;
-  const char* Text;
-  QColor Color;
-};
-const TStatusLook* StatusLook(const std::string& Status) {
-  static const TStatusLook looks[4] = {{"[FAIL]", "FAIL", Qt::red},
-                                       {"[NEUTRAL]", "NEUTRAL", Qt::blue},
-                                       {"[PASS]", "PASS", QColor(0, 128, 0)},
-                                       {"[NO INFO]", "NO INFO", QColor()}};
-  if (Status.size() == 1 && Status[0] >= '0' && Status[0] <= '3') return &looks[Status[0] - '0'];
-  return nullptr;
-}
 
 // Grids of this page take no keys.
 class TKeyEater : public QObject {
@@ -128,43 +114,7 @@ TFundamentalExpertDetailFrame::TFundamentalExpertDetailFrame(QWidget* Parent) : 
   auto* cv = new QVBoxLayout(criteria);
   cv->setContentsMargins(0, 0, 0, 0);
   cv->addWidget(new QLabel("  Expert's Criteria", criteria));
-  grdMarksView_ = new QTableView(criteria);
-  grdMarksView_->setObjectName("grdMarksView");
-  criteriaModel_ = new TMemoryDataModel(grdMarksView_);
-  auto status = [](const TMemoryData& T, int Row) {
-    return T.FieldIndex("Status") >= 0 ? FieldText(T.Value(Row, "Status")) : std::string();
-  };
-  auto rowColours = [status](const TMemoryData& T, int Row, int Role) -> QVariant {
-    const TStatusLook* look = StatusLook(status(T, Row));
-    if (Role == Qt::ForegroundRole && look && !look->Color.isValid()) return QColor(Qt::gray);  // "NO INFO" rows
-    return {};
-  };
-  criteriaModel_->SetColumns({
-      {"Status", "", [status, rowColours](const TMemoryData& T, int Row, int Role) -> QVariant {
-         const TStatusLook* look = StatusLook(status(T, Row));
-         if (Role == Qt::DisplayRole) return look ? QString(look->Image) : QString();
-         if (Role == Qt::ForegroundRole && look && look->Color.isValid()) return look->Color;
-         return rowColours(T, Row, Role);
-       }},
-      {"CriteriaName", "Criteria", rowColours},
-      {"Status", "Status", [status, rowColours](const TMemoryData& T, int Row, int Role) -> QVariant {
-         const TStatusLook* look = StatusLook(status(T, Row));
-         if (Role == Qt::DisplayRole) return look ? QString(look->Text) : QString();  // -1: empty
-         if (Role == Qt::ForegroundRole && look && look->Color.isValid()) return look->Color;
-         return rowColours(T, Row, Role);
-       }},
-      {"CriteriaId", "CriteriaID", {}, true},
-      {"Tag", "Tag", {}, true},
-  });
-  criteriaModel_->SetTable(&criteria_);
-  grdMarksView_->setModel(criteriaModel_);
-  grdMarksView_->setColumnHidden(3, true);
-  grdMarksView_->setColumnHidden(4, true);
-  grdMarksView_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grdMarksView_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grdMarksView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdMarksView_->verticalHeader()->hide();
-  grdMarksView_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  grdMarksView_ = NewCriteriaGrid(criteria, &criteria_, criteriaModel_);
   connect(grdMarksView_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { CriterionChanged(); });
   cv->addWidget(grdMarksView_);
   auto* figures = new QWidget(top);

@@ -23,6 +23,7 @@
 #include "base/Formatting.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/RemoteData.h"
+#include "fundamentals/forms/EventTypeList.h"
 #include "fundamentals/forms/FundamentalExpertInfoForm.h"
 #include "fundamentals/forms/FundamentalGridModel.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
@@ -132,38 +133,17 @@ QWidget* SidePage(int LeftWidth, QWidget*& Left, QVBoxLayout*& Column, QSplitter
   return page;
 }
 
-// The event-type list: odd rows on white, the selected row on the window's
-// selection colour, black text two pixels in.
-class TEventTypeDelegate : public QStyledItemDelegate {
-public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* P, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
-    QStyleOptionViewItem o(Option);
-    initStyleOption(&o, Index);
-    const bool selected = o.state & QStyle::State_Selected;
-    if (selected)
-      P->fillRect(o.rect, QColor(0xB8, 0xC7, 0xD3));  // 0xD3C7B8 as a Windows colour
-    else if (Index.row() % 2 == 1)
-      P->fillRect(o.rect, Qt::white);
-    else
-      P->fillRect(o.rect, o.palette.base());
-    // The check box, then the text.
-    QStyleOptionButton check;
-    const int box = o.rect.height() - 4;
-    check.rect = QRect(o.rect.left() + 2, o.rect.top() + 2, box, box);
-    check.state = (Index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off) |
-                  QStyle::State_Enabled;
-    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, P);
-    P->setPen(Qt::black);
-    P->drawText(o.rect.adjusted(box + 6, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, o.text);
-  }
-};
-
 }  // namespace
 
 TFundamentalOverviewFrames& FundamentalOverviewFrames() {
   static TFundamentalOverviewFrames frames;
   return frames;
+}
+
+void KeepOpenedCaption(QWidget* Window, QEvent* Event, const char* Title, std::string& Opened) {
+  if (Event->type() != QEvent::WindowTitleChange || Window->windowTitle() == Title) return;
+  if (Opened.empty()) Opened = Window->windowTitle().toStdString();
+  Window->setWindowTitle(Title);
 }
 
 TfrmFundamentalDetail::TfrmFundamentalDetail(QWidget* Owner) : TSubjectForm(Owner) {
@@ -257,9 +237,9 @@ TfrmFundamentalDetail::~TfrmFundamentalDetail() {
   if (RouterAttached_) RemoteData()->Detach(this);
 }
 
-QWidget* TfrmFundamentalDetail::OverviewSlot(const TOverviewFrameFactory& Factory, const char* Name,
-                                             const char* Caption, TOverviewFrame& Frame) {
-  auto* box = new QGroupBox(Caption);
+QWidget* OverviewFrameSlot(QWidget* Parent, const TOverviewFrameFactory& Factory, const char* Name,
+                           const char* Caption, TOverviewFrame& Frame) {
+  auto* box = new QGroupBox(Caption, Parent);
   box->setObjectName(QString("pnl") + Name);
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(2, 2, 2, 2);
@@ -276,7 +256,7 @@ QWidget* TfrmFundamentalDetail::BuildOverview() {
   auto* h = new QHBoxLayout(page);
   h->setContentsMargins(2, 2, 2, 2);
   auto* left = new QVBoxLayout;
-  QWidget* quote = OverviewSlot(frames.QuoteDetail, "QuoteDetailFrame", "Quote Detail", QuoteDetailFrame_);
+  QWidget* quote = OverviewFrameSlot(nullptr, frames.QuoteDetail, "QuoteDetailFrame", "Quote Detail", QuoteDetailFrame_);
   quote->setFixedHeight(165);
   left->addWidget(quote);
   FundKeyFrame_ = new TSorvaneFundKeyFrame(page);
@@ -284,10 +264,10 @@ QWidget* TfrmFundamentalDetail::BuildOverview() {
   FundKeyFrame_->SetLayout(false);
   FundKeyFrame_->setFixedHeight(217);
   left->addWidget(FundKeyFrame_);
-  left->addWidget(OverviewSlot(frames.KeyChart, "FrameKeyChart", "Chart", KeyChartFrame_), 1);
+  left->addWidget(OverviewFrameSlot(nullptr, frames.KeyChart, "FrameKeyChart", "Chart", KeyChartFrame_), 1);
   auto* right = new QVBoxLayout;
-  right->addWidget(OverviewSlot(frames.News, "NewsFrame", "News Headlines", NewsFrame_), 1);
-  right->addWidget(OverviewSlot(frames.Articles, "ArticlesListingFrame", "Articles", ArticlesFrame_), 1);
+  right->addWidget(OverviewFrameSlot(nullptr, frames.News, "NewsFrame", "News Headlines", NewsFrame_), 1);
+  right->addWidget(OverviewFrameSlot(nullptr, frames.Articles, "ArticlesListingFrame", "Articles", ArticlesFrame_), 1);
   h->addLayout(left, 2);
   h->addLayout(right, 3);
   return page;
@@ -339,9 +319,7 @@ QWidget* TfrmFundamentalDetail::BuildEvents() {
   QVBoxLayout* lv;
   QSplitter* split;
   QWidget* page = SidePage(240, left, lv, split);
-  clbEventTypes_ = new QListWidget(left);
-  clbEventTypes_->setObjectName("clbEventTypes");
-  clbEventTypes_->setItemDelegate(new TEventTypeDelegate(clbEventTypes_));
+  clbEventTypes_ = NewEventTypeList(left);
   lv->addWidget(Group(left, "Filter", clbEventTypes_), 1);
   lv->addWidget(PoweredBy(left));
   auto* right = new QWidget(split);
@@ -524,39 +502,16 @@ void TfrmFundamentalDetail::LoadRatioItems() {
 }
 
 void TfrmFundamentalDetail::LoadEventTypes() {
-  const QSignalBlocker block(clbEventTypes_);
   clbEventTypes_->clear();
   EventsFrame_->FilterEventTypes({});
   EventsFrame_->LoadEvents(-1, Data_.Info.IssuerId > 0 ? Data_.Info.IssuerId : kUnknownIssuer);
-  // The types of every loaded event (the frame's own list would follow its
-  // filter, which shows none now); a blank name is no type.
-  TFundamentalEventsCalendar::TEventTypes types;
-  const TMemoryData& events = EventsFrame_->Events();
-  for (int r = 0; r < events.RecordCount(); ++r) {
-    const std::string name = events.AsString(r, "EventTypeName");
-    if (events.IsNull(r, "EventType") || name.find_first_not_of(" \t") == std::string::npos) continue;
-    const int type = events.AsInteger(r, "EventType");
-    if (std::none_of(types.begin(), types.end(), [type](const auto& t) { return t.second == type; }))
-      types.push_back({name, type});
-  }
+  const TFundamentalEventsCalendar::TEventTypes types = LoadedEventTypes(EventsFrame_->Events());
   if (types.empty()) return;
-  std::sort(types.begin(), types.end());
-  for (const auto& [name, id] : types) {
-    auto* item = new QListWidgetItem(Q(name), clbEventTypes_);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Checked);
-    item->setData(Qt::UserRole, id);
-  }
+  FillEventTypes(clbEventTypes_, types);
   FilterEvents();
 }
 
-void TfrmFundamentalDetail::FilterEvents() {
-  std::vector<int> types;
-  for (int i = 0; i < clbEventTypes_->count(); ++i)
-    if (clbEventTypes_->item(i)->checkState() == Qt::Checked)
-      types.push_back(clbEventTypes_->item(i)->data(Qt::UserRole).toInt());
-  EventsFrame_->FilterEventTypes(types);
-}
+void TfrmFundamentalDetail::FilterEvents() { EventsFrame_->FilterEventTypes(CheckedEventTypes(clbEventTypes_)); }
 
 void TfrmFundamentalDetail::ShowDataDate() {
   std::string text = "Last reported date for (" + Data_.Symbol.Symbol + ", " + Data_.Info.CountryCode + "): ";

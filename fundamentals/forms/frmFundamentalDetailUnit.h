@@ -56,6 +56,15 @@ struct TFundamentalOverviewFrames {
 };
 TFundamentalOverviewFrames& FundamentalOverviewFrames();
 
+// A box captioned for the frame the factory makes (an empty widget without
+// one), the frame named "Name" and the box "pnl" + Name.
+QWidget* OverviewFrameSlot(QWidget* Parent, const TOverviewFrameFactory& Factory, const char* Name,
+                           const char* Caption, TOverviewFrame& Frame);
+
+// Keeps the caption a window was opened under (by which its opener finds it
+// again) and shows its own title instead; for changeEvent.
+void KeepOpenedCaption(QWidget* Window, QEvent* Event, const char* Title, std::string& Opened);
+
 class TfrmFundamentalDetail : public TSubjectForm,
                               public IOpenedWindow,
                               public IWindowToolbar,
@@ -139,8 +148,6 @@ private:
   QWidget* BuildReportedData();
   QWidget* BuildRatios();
   QWidget* BuildEvents();
-  QWidget* OverviewSlot(const TOverviewFrameFactory& Factory, const char* Name, const char* Caption,
-                        TOverviewFrame& Frame);
 
   TFundamentalData Data_;
   std::unique_ptr<TQuote> Quote_;

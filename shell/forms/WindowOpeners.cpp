@@ -271,11 +271,17 @@ TSimpleSubjectForm* TGlobalForms::OpenFundamentalData(const TSymbolRec& Record) 
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenCompanyProfile(int Page, const TSymbolRec& Record) {
-  return OpenWindow(0, "Company Profile", "Detail Page", okOpenExNoSuspend, [&](IOpenedWindow& w) {
+  const auto show = [&](IOpenedWindow& w) {
     w.SetOption("Page", Page);
     w.RefreshWindow();
     w.SetSymbol(Record);
-  });
+  };
+  bool created = false;
+  TSimpleSubjectForm* form = OpenWindow(0, "Company Profile", "Detail Page", okOpenExNoSuspend, show, &created);
+  // The one profile window shows whichever stock it was opened for last.
+  if (form && !created)
+    if (auto* w = dynamic_cast<IOpenedWindow*>(form)) show(*w);
+  return form;
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenFundamentalDetail(const TSymbolRec& Record) {

@@ -34,6 +34,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/fundamentals/FrameTestSupport.h"
+#include "tests/fundamentals/WindowTestSupport.h"
 #include "tests/fundamentals/FundFixture.h"
 #include "tests/fundamentals/FundamentalsRouter.h"
 #include "tests/fundamentals/StocksFixture.h"
@@ -74,27 +75,17 @@ protected:
     // No question about remote servers unless a test asks for one.
     KelvarnSettings()->SetOldFundDataUpdateType(duNone);
     RegisterFundamentalDetail();
-    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
-    frame->resize(1280, 860);
-    frame->show();
-    frame->setEnabled(true);
+    frame = ShownMainFrame(dir.Path().string());
   }
   void TearDown() override {
     frame.reset();
     TSQLiteThreadProcessor::Free();
-    TGlobalForms::UnregisterWindowClass(TfrmFundamentalDetail::kClassCaption);
-    for (int page = 0; page < TfrmFundamentalDetail::kPageCount; ++page)
-      UnregisterDialogClass("TfrmFundamentalPage:" + std::to_string(page));
+    UnregisterFundamentalDetail();
     TFundamentalData::AskHook = nullptr;
     FundamentalOverviewFrames() = TFundamentalOverviewFrames();
     StocksFixture::TearDown();
   }
-  std::vector<TfrmFundamentalDetail*> Windows() const {
-    std::vector<TfrmFundamentalDetail*> out;
-    for (const auto& info : frame->OpenWindows)
-      if (auto* w = dynamic_cast<TfrmFundamentalDetail*>(info->Form)) out.push_back(w);
-    return out;
-  }
+  std::vector<TfrmFundamentalDetail*> Windows() const { return OpenWindowsOf<TfrmFundamentalDetail>(*frame); }
   // The command as a user gives it: the symbol typed into "Enter Symbol", OK.
   TfrmFundamentalDetail* OpenFromMenu(const char* Command, const std::string& Symbol) {
     std::string title;

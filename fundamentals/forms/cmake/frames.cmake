@@ -5,6 +5,11 @@ list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../FundamentalGridModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalRating.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../FundamentalExpertInfoForm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalEventsCalendar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../EventTypeList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../CriteriaGrid.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../FundamentalPriceChart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../SorvaneFundRatingUnit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalPortfolio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalKeyFigure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalCriteria.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalReport.cpp
