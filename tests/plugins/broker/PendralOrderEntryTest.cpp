@@ -249,3 +249,68 @@ TEST_F(PendralOrderEntry, AFuturesQuoteNamesTheContractAndNarrowsThePriceTypes) 
   EXPECT_EQ(placed[0].Field("sSymbol"), "CLF9");
   EXPECT_EQ(placed[0].Field("sAction"), "BUY");
 }
+
+// The placed spread amended and then cancelled from the form, as the order
+// grids' Amend Order and Cancel Order open it: only its price and expiry may
+// change, and both go to the broker as a combination.
+TEST_F(PendralOrderEntry, APlacedSpreadIsAmendedAndCancelledAsACombination) {
+  AnswerLogins({"secret"});
+  DialogRecorder boxes;
+  ASSERT_TRUE(Buy([&](TForm& f) {
+    FillSpread(f);
+    f.btnSubmit->click();
+    ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isHidden(); })) << Info(f);
+  }));
+  ASSERT_EQ(options_->FOrders.size(), 1u);
+  const std::string id = options_->FOrders[0]->FBrokerId;
+  ASSERT_EQ(id, "123");
+
+  bool seen = false;
+  OnModalNamed("TGenericOrderEntry", [&](QDialog* d) {
+    seen = true;
+    auto& f = *static_cast<TForm*>(d);
+    TOrderDetail* o = f.OrderDetail1;
+    EXPECT_EQ(f.windowTitle(), "Order Amendment");
+    EXPECT_FALSE(o->Leg(1).Symbol->isEnabled());
+    EXPECT_FALSE(o->Leg(2).Qty->isEnabled());
+    EXPECT_FALSE(o->cbPrice->isEnabled());
+    EXPECT_TRUE(o->edtPrice1->isEnabled());
+    EXPECT_TRUE(o->cbDuration->isEnabled());
+    o->edtPrice1->setText("1.3");
+    if (WaitFor([&] { return f.btnSubmit->isEnabled(); })) {
+      f.btnSubmit->click();
+      WaitFor([&] { return f.btnSubmit->isHidden(); });
+    }
+    EXPECT_EQ(Info(f), "Your order was amended.  The receipt number reported by optionsXpress is 123.");
+    EXPECT_EQ(InfoColour(f), QColor("#008000"));
+    d->reject();
+  });
+  manager_->ModifyOrderById(options_->FId, id);
+  ASSERT_TRUE(seen);
+  const auto amended = Sent("CancelReplaceComboOrder");
+  ASSERT_EQ(amended.size(), 1u);
+  EXPECT_NE(amended[0].Body.find(">123<"), std::string::npos) << amended[0].Body;
+  EXPECT_NE(amended[0].Body.find(">1.3<"), std::string::npos) << amended[0].Body;
+
+  seen = false;
+  OnModalNamed("TGenericOrderEntry", [&](QDialog* d) {
+    seen = true;
+    auto& f = *static_cast<TForm*>(d);
+    EXPECT_EQ(f.windowTitle(), "Order Cancellation");
+    if (WaitFor([&] { return f.btnSubmit->isEnabled(); })) {
+      f.btnSubmit->click();
+      WaitFor([&] { return f.btnSubmit->isHidden(); });
+    }
+    EXPECT_EQ(Info(f),
+              "Your order cancellation request was accepted.  The receipt number reported by optionsXpress is 123.");
+    EXPECT_EQ(InfoColour(f), QColor("#008000"));
+    d->reject();
+  });
+  manager_->CancelOrderById(options_->FId, id);
+  ASSERT_TRUE(seen);
+  const auto cancelled = Sent("CancelComboOrder");
+  ASSERT_EQ(cancelled.size(), 1u);
+  EXPECT_NE(cancelled[0].Body.find(">123<"), std::string::npos) << cancelled[0].Body;
+  EXPECT_EQ(options_->FOrders[0]->FStatus, 4);  // Cancelling
+  EXPECT_EQ(shown_.size(), 1u);
+}
