@@ -1,10 +1,12 @@
-// A Pendral account trading through the order entry form, opened from the
-// main frame's Buy as the user opens it: the login dialog, the legs' quotes,
-// a spread sent through the real Tolvane to the loopback broker and the
-// broker's answer shown in the form.
+// A Pendral account in the main frame's windows, opened as the user opens
+// them: the order entry form from Buy (the login dialog, the legs' quotes, a
+// spread sent through the real Tolvane to the loopback broker and the
+// broker's answer shown in the form) and the broker account view.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QTextEdit>
@@ -13,6 +15,7 @@
 #include "broking/forms/BrokerIntegrationManager.h"
 #include "broking/forms/OrderEntryForm.h"
 #include "broking/forms/OrderLegFrame.h"
+#include "portfolio/forms/BrokerAccountForm.h"
 #include "settings/BrokingIntegrationLink.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -313,4 +316,33 @@ TEST_F(PendralOrderEntry, APlacedSpreadIsAmendedAndCancelledAsACombination) {
   EXPECT_NE(cancelled[0].Body.find(">123<"), std::string::npos) << cancelled[0].Body;
   EXPECT_EQ(options_->FOrders[0]->FStatus, 4);  // Cancelling
   EXPECT_EQ(shown_.size(), 1u);
+}
+
+// The account view's positions grid loses the price column, which this
+// broker never fills; the positions themselves come from the broker.
+TEST_F(PendralOrderEntry, TheAccountViewHidesThePositionPriceColumn) {
+  server_->Result("GetCustPositions", "<CServPosition><SecurityType>1</SecurityType><PositionID>11</PositionID>"
+                                      "<Symbol>MSFT</Symbol><Quantity>10</Quantity><Last>25.5</Last>"
+                                      "<SymbolDescr>Microsoft</SymbolDescr></CServPosition>");
+  mivo::RegisterBrokerAccountWindow();
+  AnswerLogins({"secret"});
+  QAction* command = frame_->findChild<QAction*>("actAccountInfo");
+  ASSERT_NE(command, nullptr);
+  command->trigger();
+  mivo::TfrmBrokerAccountView* view = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (QMdiSubWindow* s : frame_->ClientArea()->subWindowList())
+      if ((view = qobject_cast<mivo::TfrmBrokerAccountView*>(s->widget()))) return true;
+    return false;
+  }));
+  mivo::TBrokerGrid* positions = view->Grid("cxGridPositionsView");
+  ASSERT_NE(positions, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return positions->topLevelItemCount() == 1; }));
+  EXPECT_EQ(positions->CellText(0, "Symbol"), "MSFT");
+  EXPECT_EQ(positions->CellText(0, "Holding"), "10");
+  for (int c = 0; c < positions->ColumnCount(); ++c)
+    EXPECT_EQ(positions->isColumnHidden(c), c == 0 || positions->ColumnBinding(c) == 7)
+        << positions->headerItem()->text(c).toStdString();
+  EXPECT_EQ(shown_.size(), 1u);
+  mivo::TGlobalForms::UnregisterWindowClass("Broker Accounts");
 }
