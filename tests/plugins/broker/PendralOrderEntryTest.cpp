@@ -8,7 +8,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -19,6 +18,7 @@
 #include "settings/BrokingIntegrationLink.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
+#include "tests/broking/OrderEntryProbes.h"
 #include "tests/plugins/broker/PendralFixture.h"
 #include "tests/support/DialogRecorder.h"
 
@@ -81,20 +81,8 @@ protected:
     return seen;
   }
   bool WaitFor(const std::function<bool()>& done) { return Pump(done); }
-  static std::string Info(TForm& f) { return f.memoInfo->toPlainText().toStdString(); }
-  static QColor InfoColour(TForm& f) {
-    QTextCursor c(f.memoInfo->document());
-    c.movePosition(QTextCursor::End);
-    return c.charFormat().foreground().color();
-  }
-  // Enters a symbol box, types and leaves it with Tab, as the user does.
-  static void TypeSymbol(QLineEdit* box, const QString& text) {
-    QFocusEvent in(QEvent::FocusIn);
-    QApplication::sendEvent(box, &in);
-    box->setText(text);
-    QFocusEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(box, &out);
-  }
+  static std::string Info(TForm& f) { return OrderInfo(f); }
+  static QColor InfoColour(TForm& f) { return OrderInfoColour(f); }
   // A call spread on IBM, both legs typed and quoted, Limit/Debit 1.25.
   void FillSpread(TForm& f) {
     ASSERT_TRUE(WaitFor([&] { return Info(f) == "Ready to Trade"; })) << Info(f);
@@ -115,13 +103,6 @@ protected:
     d->cbPrice->setCurrentText("Limit/Debit");
     d->edtPrice1->setText("1.25");
     ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isEnabled(); }));
-  }
-  static void Picture(QWidget& w, const std::string& name) {
-    QApplication::processEvents();
-    TempDir dir;
-    const auto file = dir.Path() / name;
-    ASSERT_TRUE(w.grab().save(QString::fromStdString(file.string())));
-    KeepPicture(file, name);
   }
   static std::vector<QString> Prices(TOrderDetail* d) {
     std::vector<QString> out;
@@ -169,7 +150,7 @@ TEST_F(PendralOrderEntry, ASpreadFromBuyIsAcceptedWithItsReceiptInGreen) {
     EXPECT_EQ(Info(f), "Your order was accepted by optionsXpress.  Your receipt number is 123.");
     EXPECT_EQ(InfoColour(f), QColor("#008000"));
     EXPECT_EQ(f.btnCancel->text(), "Close");
-    Picture(f, "pendral-spread-accepted.png");
+    KeepFormPicture(f, "pendral-spread-accepted.png");
   }));
   ASSERT_EQ(shown_.size(), 1u);  // one login, from the form
   std::vector<std::string> captions;
