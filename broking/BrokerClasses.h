@@ -139,6 +139,7 @@ public:
   virtual bool ResetLoginState() { return false; }
   virtual void Login(TPoolComplete completion) = 0;
   virtual void CancelOrder(TBrokerCompositeOrder* composite) = 0;
+  // Each is given the host's grid view, an IBrokerGridView (settings/BrokerGridView.h).
   virtual void ConfigureActivityView(void*) {}
   virtual void ConfigureBalancesView(void*) {}
   virtual void ConfigureOpenOrdersView(void*) {}

@@ -16,6 +16,7 @@
 #include "core/ObserverSubjectInterfaces.h"
 #include "core/SymbolListUnit.h"
 #include "core/TradeItems.h"
+#include "settings/BrokerGridView.h"
 
 namespace mivo {
 
@@ -160,6 +161,12 @@ public:
   virtual void GetActivity(const std::string& /*argument*/) { ActivityState.SetRequested(true); }
   // Makes the portfolio records from the account's balances and positions.
   virtual void RebuildPortfolio() {}
+  // The broker adjusts the window's grids to its data before they show it.
+  virtual void ConfigureBalancesView(IBrokerGridView&) {}
+  virtual void ConfigurePositionsView(IBrokerGridView&) {}
+  virtual void ConfigureOpenOrdersView(IBrokerGridView&) {}
+  virtual void ConfigureOrderHistoryView(IBrokerGridView&) {}
+  virtual void ConfigureActivityView(IBrokerGridView&) {}
 
   std::string Key;  // unique per account object
   std::string Name;

@@ -47,6 +47,11 @@ public:
   void GetOrders(const std::string&) override { Account->GetOrders(nullptr); }
   void GetActivity(const std::string&) override { Account->GetActivity(nullptr); }
   void RebuildPortfolio() override { Account->RebuildPortfolio(); }
+  void ConfigureBalancesView(IBrokerGridView& v) override { Account->ConfigureBalancesView(&v); }
+  void ConfigurePositionsView(IBrokerGridView& v) override { Account->ConfigurePositionsView(&v); }
+  void ConfigureOpenOrdersView(IBrokerGridView& v) override { Account->ConfigureOpenOrdersView(&v); }
+  void ConfigureOrderHistoryView(IBrokerGridView& v) override { Account->ConfigureOrderHistoryView(&v); }
+  void ConfigureActivityView(IBrokerGridView& v) override { Account->ConfigureActivityView(&v); }
   // The fields and the records again from the account.
   void Sync();
   void Refill(int kind);

@@ -13,6 +13,7 @@
 #include "core/ObjectFilers.h"
 #include "platform/Modules.h"
 #include "plugins/broker/PendralLoginForm.h"
+#include "settings/BrokerGridView.h"
 
 namespace mivo::pendral {
 
@@ -20,6 +21,7 @@ namespace {
 
 constexpr const char* kTolvaneFile = "libTolvane.so";
 constexpr const char* kLoginCancelled = "The login was cancelled.";
+constexpr int kPositionPriceColumn = 7;  // FPrice of the positions data source
 
 std::mutex gFolderLock;
 std::string gFolder;
@@ -335,8 +337,15 @@ bool TAccountOXA::IsOrderSupported(TBrokerOrder* order) {
 }
 
 void TAccountOXA::ConfigurePositionsView(void* view) {
-  // The grid views are the host's; the price column is not filled by this broker.
   TBrokerAccount::ConfigurePositionsView(view);
+  // This broker reports no position price: its column goes.
+  auto* grid = static_cast<IBrokerGridView*>(view);
+  if (!grid) return;
+  for (int c = 0; c < grid->ColumnCount(); ++c)
+    if (grid->ColumnBinding(c) == kPositionPriceColumn) {
+      grid->SetColumnVisible(c, false);
+      return;
+    }
 }
 
 void TAccountOXA::LoadFromFiler(TObjectFilerObject* filer) {

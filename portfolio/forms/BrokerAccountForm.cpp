@@ -71,6 +71,22 @@ TBrokerGrid::TBrokerGrid(const char* name, std::vector<TColumn> columns, QWidget
   }
   header()->setStretchLastSection(false);
   header()->setSectionsMovable(false);
+  for (const TColumn& c : columns_) hidden_.push_back(c.Hidden);
+}
+
+int TBrokerGrid::ColumnBinding(int column) const {
+  return column >= 0 && column < ColumnCount() ? columns_[column].Index : -1;
+}
+
+void TBrokerGrid::SetColumnVisible(int column, bool visible) {
+  if (column < 0 || column >= ColumnCount() || columns_[column].Hidden == !visible) return;
+  columns_[column].Hidden = !visible;
+  setColumnHidden(column, !visible);
+  FitColumns();
+}
+
+void TBrokerGrid::ResetColumns() {
+  for (int i = 0; i < ColumnCount(); ++i) SetColumnVisible(i, !hidden_[i]);
 }
 
 void TBrokerGrid::resizeEvent(QResizeEvent* event) {
@@ -414,12 +430,23 @@ void TfrmBrokerAccountView::SelectAccount(TBrokerTradingAccount* account) {
   orders_->setTabVisible(0, (views & 1) != 0);
   orders_->setTabVisible(1, (views & 2) != 0);
   orders_->setTabVisible(2, (views & 4) != 0);
+  // Each account's broker adjusts the grids afresh.
+  for (TBrokerGrid* g : {balances_, positions_, openOrders_, history_, activity_}) g->ResetColumns();
+  account->ConfigureBalancesView(*balances_);
   balances_->Bind(&account->Balances);
+  account->ConfigurePositionsView(*positions_);
   positions_->Bind(&account->Positions);
-  if (views & 2) history_->Bind(&account->Orders);
+  if (views & 2) {
+    account->ConfigureOrderHistoryView(*history_);
+    history_->Bind(&account->Orders);
+  }
+  if (views & 1) account->ConfigureOpenOrdersView(*openOrders_);
   history_->BindDetail(&account->OrderEvents);
   PageChanged();
-  if (views & 4) activity_->Bind(&account->Activity);
+  if (views & 4) {
+    account->ConfigureActivityView(*activity_);
+    activity_->Bind(&account->Activity);
+  }
   for (TBrokerDataSource* s :
        {&account->Balances, &account->Positions, &account->Orders, &account->OrderEvents, &account->Activity})
     s->OnChanged = [this] { RefillGrids(); };

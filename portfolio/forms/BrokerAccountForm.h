@@ -27,7 +27,7 @@ namespace mivo {
 // A read-only grid over a data source: the columns show values by index,
 // the filter's conditions all hold for a shown record, and an order row
 // can carry its events as children.
-class TBrokerGrid : public QTreeWidget {
+class TBrokerGrid : public QTreeWidget, public IBrokerGridView {
   Q_OBJECT
 public:
   enum TKind { ckText, ckCurrency, ckInteger, ckDateTime, ckImage };
@@ -53,6 +53,11 @@ public:
   // The text of a column by caption in a row ("" when absent).
   std::string CellText(int row, const char* caption) const;
   static std::string ValueText(const TBrokerValue& v, TKind kind);
+  // The broker's adjustments: columns by value index, undone for the next account.
+  int ColumnCount() const override { return static_cast<int>(columns_.size()); }
+  int ColumnBinding(int column) const override;
+  void SetColumnVisible(int column, bool visible) override;
+  void ResetColumns();
 
 protected:
   // The columns share the width in the proportions of their widths.
@@ -61,6 +66,7 @@ protected:
 private:
   void FitColumns();
   std::vector<TColumn> columns_;
+  std::vector<bool> hidden_;  // as made
   TBrokerDataSource* source_ = nullptr;
   TBrokerDataSource* detail_ = nullptr;
   std::vector<TCondition> filter_;

@@ -18,6 +18,7 @@
 #include "settings/BrokingIntegrationLink.h"
 #include "shell/forms/MainCommands.h"
 #include "tests/broking/ManagerFixture.h"
+#include "tests/broking/OrderEntryProbes.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WhenModal.h"
 
@@ -120,27 +121,14 @@ protected:
     return account->FOrders.back().get();
   }
   static bool WaitFor(const std::function<bool()>& done) { return Pump(done, std::chrono::seconds(20)); }
-  static std::string Info(TForm& f) { return f.memoInfo->toPlainText().toStdString(); }
+  static std::string Info(TForm& f) { return OrderInfo(f); }
   template <class T> static T* Find(QWidget* w, const char* name) {
     T* c = w->findChild<T*>(name);
     EXPECT_NE(c, nullptr) << name;
     return c;
   }
-  // Leaves and re-enters a symbol box as the user does with Tab.
-  static void TypeSymbol(QLineEdit* box, const QString& text) {
-    QFocusEvent in(QEvent::FocusIn);
-    QApplication::sendEvent(box, &in);
-    box->setText(text);
-    QFocusEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(box, &out);
-  }
-  static void Picture(QWidget& w, const std::string& name) {
-    QApplication::processEvents();
-    TempDir dir;
-    const auto file = dir.Path() / name;
-    ASSERT_TRUE(w.grab().save(QString::fromStdString(file.string())));
-    KeepPicture(file, name);
-  }
+  static void TypeSymbol(QLineEdit* box, const QString& text) { mivo::test::TypeSymbol(box, text); }
+  static void Picture(QWidget& w, const std::string& name) { KeepFormPicture(w, name); }
 
   broking::TBroker* broker = nullptr;
   broking::TBrokerAccount* account = nullptr;

@@ -34,11 +34,7 @@ protected:
   static bool Quoted(TForm& f, int leg = 1) {
     return WaitFor([&] { return f.OrderDetail1->IsLegQuoteValid(leg); });
   }
-  static QColor InfoColour(TForm& f) {
-    QTextCursor c(f.memoInfo->document());
-    c.movePosition(QTextCursor::End);
-    return c.charFormat().foreground().color();
-  }
+  static QColor InfoColour(TForm& f) { return mivo::test::OrderInfoColour(f); }
   TTradeItemArray StockBuy(double price = 45.1) { return {TradeItem("BHP", "ASX", "Stock", kTradeActionBuy, 100, price)}; }
   bool Visible(TForm& f, const char* action) { return f.findChild<QAction*>(action)->isVisible(); }
 };

@@ -58,6 +58,19 @@ public:
     Calls.push_back(std::string(what) + (argument.empty() ? "" : "(" + argument + ")"));
     base();
   }
+  // The grids' value indexes this account's broker hides in each grid.
+  void ConfigurePositionsView(IBrokerGridView& v) override { Hide(v, "Positions"); }
+  void ConfigureBalancesView(IBrokerGridView& v) override { Hide(v, "Balances"); }
+  void ConfigureActivityView(IBrokerGridView& v) override { Hide(v, "Activity"); }
+  void ConfigureOpenOrdersView(IBrokerGridView& v) override { Hide(v, "OpenOrders"); }
+  void ConfigureOrderHistoryView(IBrokerGridView& v) override { Hide(v, "OrderHistory"); }
+  void Hide(IBrokerGridView& v, const std::string& grid) {
+    Configured.push_back(grid);
+    for (int c = 0; c < v.ColumnCount(); ++c)
+      if (Hidden.count(grid + std::to_string(v.ColumnBinding(c)))) v.SetColumnVisible(c, false);
+  }
+  std::set<std::string> Hidden;
+  std::vector<std::string> Configured;
   std::vector<std::string> Calls;
   std::function<void(const std::string&)> pending;
 };
@@ -608,6 +621,39 @@ TEST_F(BrokerAccountTest, PortfolioListShowsBrokerAccountsAfterTheOwnPortfolios)
   third->Portfolio = brokerPortfolio("Third", {});
   manager->Accounts.Notify(239, "k3");
   EXPECT_EQ(list->Entries().size(), 4u);
+}
+
+
+// Each account's broker adjusts the grids as the account is chosen; what
+// one broker hid shows again for the next account.
+TEST_F(BrokerAccountTest, EachAccountsBrokerAdjustsTheGridsAfresh) {
+  FakeAccount* first = Filled("k1", "First", true);
+  first->Hidden = {"Positions7", "Balances3"};
+  Filled("k2", "Second");
+  TfrmBrokerAccountView* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->CurrentAccount(), first);
+  EXPECT_EQ(first->Configured,
+            (std::vector<std::string>{"Balances", "Positions", "OrderHistory", "OpenOrders", "Activity"}));
+  TBrokerGrid* positions = w->Grid("cxGridPositionsView");
+  TBrokerGrid* balances = w->Grid("cxGridBalancesView");
+  auto hidden = [](TBrokerGrid* g) {
+    std::vector<int> out;
+    for (int c = 0; c < g->ColumnCount(); ++c)
+      if (g->isColumnHidden(c)) out.push_back(g->ColumnBinding(c));
+    return out;
+  };
+  EXPECT_EQ(hidden(positions), (std::vector<int>{0, 7}));  // APIID is hidden as made
+  EXPECT_EQ(hidden(balances), std::vector<int>{3});
+  Entry(w->AccountMenu(), "Second")->trigger();
+  EXPECT_EQ(hidden(positions), std::vector<int>{0});
+  EXPECT_TRUE(hidden(balances).empty());
+  // A broker without activity or order pages is not asked about them.
+  manager->Broker.Views = 0;
+  Entry(w->AccountMenu(), "First")->trigger();
+  EXPECT_EQ(std::vector<std::string>(first->Configured.end() - 2, first->Configured.end()),
+            (std::vector<std::string>{"Balances", "Positions"}));
+  EXPECT_EQ(hidden(positions), (std::vector<int>{0, 7}));
 }
 
 }  // namespace
