@@ -252,6 +252,11 @@ std::string TFrameMivoChart::KindCaption() const {
 }
 
 void TFrameMivoChart::LoadSymbol(const TSymbolRec& S) {
+  // A ratio shown over the same security is still replaced.
+  if (Ratio_) Security_ = nullptr;
+  Ratio_ = false;
+  ClearSymbolRec(RatioSymbols[0]);
+  ClearSymbolRec(RatioSymbols[1]);
   Symbol_ = S;
   ClearSymbolRec(PendingSymbol_);
   LoadSecurity(Symbol_);
@@ -708,6 +713,7 @@ void TFrameMivoChart::SetChartSpacerVisible(bool Value) {
       Value ? SpacerButtons({btTrading, btCalendar, btResetScales, btIncreaseSpacing, btDecreaseSpacing}) : 0;
   if (Value && SpacerSteps_) buttons |= SpacerButtons({btPrevChart, btNextChart});
   if (Value && SpacerRatings_) buttons |= SpacerButtons({btRatings});
+  if (Value && SpacerButtonsOnly) buttons = SpacerButtonsOnly;
   ChartSpacer->SetVisibleButtons(buttons);
   Chart().SetScrollBarWidthSubtraction(Value ? ChartSpacer->width() : 0);
   if (Value) {
