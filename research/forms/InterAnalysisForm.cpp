@@ -105,7 +105,6 @@ TfrmInterAnalysis::TfrmInterAnalysis(QWidget* Owner) : TSubjectForm(Owner) {
     group->setChildrenCollapsible(false);
     GroupPanels[g] = group;
     GroupSplitter->addWidget(group);
-    group->handle(1)->setObjectName(QString("GroupPanel%1Splitter").arg(g + 1));
     for (int c = 0; c < 2; ++c) {
       const int i = g * 2 + c;
       auto* panel = new QFrame(group);
@@ -345,10 +344,7 @@ void TfrmInterAnalysis::showEvent(QShowEvent* Event) {
   TSubjectForm::showEvent(Event);
   if (SetupDone_) return;
   SetupDone_ = true;
-  if (QueueSetup)
-    QTimer::singleShot(0, this, [this] { SetupAfterShow(); });
-  else
-    SetupAfterShow();
+  QTimer::singleShot(0, this, [this] { SetupAfterShow(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -364,6 +360,11 @@ void TfrmInterAnalysis::SetLayout(int Index) {
   for (QSplitter* g : GroupPanels) g->setOrientation(preset.GroupsStacked ? Qt::Horizontal : Qt::Vertical);
   ResizeGroups();
   HighlightChart();
+  // Sized again once the re-stacked splitters have their new extent.
+  QTimer::singleShot(0, this, [this] {
+    ResizeGroups();
+    HighlightChart();
+  });
 }
 
 void TfrmInterAnalysis::ResizeGroups() {
@@ -515,10 +516,11 @@ bool TfrmInterAnalysis::eventFilter(QObject* Watched, QEvent* Event) {
       if (Watched == p) HighlightChart();
   } else if (Event->type() == QEvent::KeyPress) {
     auto* w = qobject_cast<QWidget*>(Watched);
-    if (!w || !isVisible() || !isAncestorOf(w) || w != QApplication::focusWidget()) return false;
+    if (!w || !isVisible() || !isAncestorOf(w)) return false;
     auto* key = static_cast<QKeyEvent*>(Event);
     if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
-    if (TakesTypedKeys(w)) return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (TakesTypedKeys(w) || TakesTypedKeys(focus)) return false;
     if (key->key() == Qt::Key_Escape) {
       SelectDrawingTool("");
       return false;

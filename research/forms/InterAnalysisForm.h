@@ -169,8 +169,6 @@ public:
   QAction* btnData;
   QAction* btnZoom;
   QAction* btnHelp;
-  // Tests answer the queued set-up at once.
-  static inline bool QueueSetup = true;
 
 protected:
   // The set-up after the first showing, run as a queued call.
