@@ -68,6 +68,17 @@ const TCompressionEntry kCompressionEntries[] = {
     {"mitm2Hourly", "2 Hourly", dcHourly, false},   {"mitm4Hourly", "4 Hourly", dcHourly, false},
     {"mitm8Hourly", "8 Hourly", dcHourly, false}};
 
+// The listed choice of a symbol box, or what was typed into it.
+TSymbolRec ChosenRec(const TFrameSymbolLookup& Lookup, const std::string& Symbol, const std::string& Exchange) {
+  TSymbolRec rec = Lookup.GetSymbolRec();
+  if (IsValidSymbolRec(rec)) return rec;
+  ClearSymbolRec(rec);
+  rec.Symbol = Symbol;
+  rec.Exchange = Exchange;
+  rec.Occurrence = 1;
+  return rec;
+}
+
 std::string ChartPagesFolder() { return platform::DataPath("Chart Pages/").string(); }
 
 // Widgets whose keys are their own: text boxes, spin boxes and check boxes.
@@ -550,7 +561,10 @@ void TfrmInterAnalysis::OpenNewChartDialog(QChar Key, bool SkipSameSecurity) {
   dialog.SetCompression(CurrentCompression(f));
   dialog.SetSymbolText(QString(Key).toStdString());
   if (dialog.exec() != QDialog::Accepted) return;
-  const TSymbolRec rec = dialog.SymbolRec;
+  const TSymbolRec rec = IsValidSymbolRec(dialog.SymbolRec)
+                             ? dialog.SymbolRec
+                             : ChosenRec(*dialog.SymbolLookup(), dialog.SymbolText, dialog.ExchangeText);
+  if (rec.Symbol.empty()) return;
   if (SkipSameSecurity && SameText(rec.Symbol, f->Symbol().Symbol) && SameText(rec.Exchange, f->Symbol().Exchange) &&
       rec.Occurrence == f->Symbol().Occurrence)
     return;
@@ -561,8 +575,8 @@ void TfrmInterAnalysis::OpenNewChartDialog(QChar Key, bool SkipSameSecurity) {
 void TfrmInterAnalysis::LoadChosenSymbol() {
   TFrameMivoChart* f = CurrentChart;
   if (!f) return;
-  TSymbolRec rec = FrameSymbolLookup->GetSymbolRec();
-  if (!IsValidSymbolRec(rec)) return;
+  const TSymbolRec rec = ChosenRec(*FrameSymbolLookup, FrameSymbolLookup->GetSymbol(), FrameSymbolLookup->GetExchange());
+  if (rec.Symbol.empty()) return;
   SetChartSymbol(f, rec, SeriesKindName(f), CurrentCompression(f));
   f->Chart().SetModified(true);
 }
@@ -855,12 +869,19 @@ TfrmInterAnalysisUserTemplate::TfrmInterAnalysisUserTemplate(QWidget* Parent, Tf
     e->setObjectName(QString("FrameInterMarketUserDefined%1").arg(k + 1));
     grid->addWidget(e, count == 3 ? k : k / 2, count == 3 ? 0 : k % 2);
     Entries.push_back(e);
+    Touched_.push_back(false);
     connect(e->edtCaption, &QLineEdit::textEdited, this, [this, k](const QString& Text) {
       const int tab = SelectedTab();
       if (tab >= 0 && tab < static_cast<int>(Screen_.Template.size()))
         Screen_.Template[tab].Captions[k] = Text.toStdString();
     });
-    e->fmeSymbol->OnSymbolSelected = [this](TFrameSymbolLookup*, bool, const TSymbolRec&) { StoreSecurities(); };
+    e->fmeSymbol->OnSymbolSelected = [this, k](TFrameSymbolLookup*, bool, const TSymbolRec&) {
+      if (!Showing_) Touched_[k] = true;
+      StoreSecurities();
+    };
+    e->fmeSymbol->OnSymbolEdited = [this, k](TFrameSymbolLookup*, bool, const TSymbolRec&) {
+      if (!Showing_) Touched_[k] = true;
+    };
   }
   box->addWidget(entries, 1);
   auto* buttons = new QHBoxLayout;
@@ -902,6 +923,7 @@ void TfrmInterAnalysisUserTemplate::ShowRow() {
   Showing_ = true;
   const TInterAnalysisRow& row = Screen_.Template[tab];
   for (std::size_t k = 0; k < Entries.size(); ++k) {
+    Touched_[k] = false;
     Entries[k]->edtCaption->setText(QString::fromStdString(row.Captions[k]));
     Entries[k]->fmeSymbol->SetSymbol(row.Securities[k].first, row.Securities[k].second, 1, false);
   }
@@ -912,9 +934,12 @@ void TfrmInterAnalysisUserTemplate::StoreSecurities() {
   const int tab = SelectedTab();
   if (Showing_ || tab < 0 || tab >= static_cast<int>(Screen_.Template.size())) return;
   TInterAnalysisRow& row = Screen_.Template[tab];
+  // Only the boxes the user changed: a box keeps the template's own spelling.
   for (std::size_t k = 0; k < Entries.size(); ++k) {
-    row.Securities[k].first = Entries[k]->fmeSymbol->GetSymbol();
-    row.Securities[k].second = Entries[k]->fmeSymbol->GetExchange();
+    if (!Touched_[k]) continue;
+    TFrameSymbolLookup& box = *Entries[k]->fmeSymbol;
+    const TSymbolRec rec = ChosenRec(box, box.GetSymbol(), box.GetExchange());
+    row.Securities[k] = {rec.Symbol, rec.Exchange};
   }
 }
 

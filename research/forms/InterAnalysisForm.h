@@ -222,6 +222,7 @@ public:
 private:
   TfrmInterAnalysis& Screen_;
   bool Showing_ = false;
+  std::vector<bool> Touched_;
 };
 
 }  // namespace mivo

@@ -335,7 +335,7 @@ TEST_F(InterMarketTest, TemplateDialogEditsTheTemplateAndAppliesOnOK) {
     d->findChild<QRadioButton*>("rbVertical")->setChecked(true);
     auto* entry = static_cast<TFrameInterMarketUserDefined*>(d->findChild<QWidget*>("FrameInterMarketUserDefined2"));
     TFrameSymbolLookup* symbol = entry->fmeSymbol;
-    symbol->SetSymbol("BHP", "ASX", 1, false);
+    symbol->SetSymbol("BHP", "ASX", 1, true);
     d->findChild<QPushButton*>("btnOK")->click();
   }, w);
   w->findChild<QAction*>("mitmSettings")->trigger();
