@@ -935,7 +935,8 @@ void TFrameMivoChart::ShowWindowIndicator(TIndicatorDetail& Entry, bool Show) {
 
 void TFrameMivoChart::ApplyOverlayIndicators() {
   TSeries* main = MainSeries();
-  if (!main) return;
+  // A chart read from a damaged document may keep a main series off every pane.
+  if (!main || !main->GetChartWindow()) return;
   TChartUpdate bracket(Chart());
   TChartWindow* first = main->GetChartWindow();
   for (int i = first->SeriesCount() - 1; i >= 1; --i) {
@@ -961,7 +962,8 @@ void TFrameMivoChart::ApplyOverlayIndicators() {
 
 void TFrameMivoChart::ApplyHiLites() {
   TSeries* main = MainSeries();
-  if (!main) return;
+  // A chart read from a damaged document may keep a main series off every pane.
+  if (!main || !main->GetChartWindow()) return;
   TChartUpdate bracket(Chart());
   TChartWindow* first = main->GetChartWindow();
   for (int i = first->SeriesCount() - 1; i >= 1; --i) {
