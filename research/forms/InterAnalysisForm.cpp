@@ -300,6 +300,23 @@ void TfrmInterAnalysis::AddHelpButton(int Context) {
   item->setProperty("HelpContext", Context);
 }
 
+void TfrmInterAnalysis::NameFileCommands(const std::string& Kind, int Context) {
+  mitmSaveScreen->setText(QString::fromStdString("Save " + Kind + " Screen"));
+  mitmSaveScreenAs->setText(QString::fromStdString("Save " + Kind + " Screen As..."));
+  mitmLoadScreen->setText(QString::fromStdString("Load " + Kind + " Screen..."));
+  AddHelpButton(Context);
+}
+
+void TfrmInterAnalysis::FillTabs(const std::string& Filter, const std::string& Extension) {
+  {
+    const QSignalBlocker quiet(TabControl);
+    for (const TInterAnalysisRow& row : Template) TabControl->addTab(QString::fromStdString(row.TabName));
+    TabControl->setCurrentIndex(0);
+  }
+  FileFilter = Filter;
+  DefaultExtension = Extension;
+}
+
 void TfrmInterAnalysis::ShowAccessPage(int Page) {
   TfrmMain* main = TGlobalForms::MainForm();
   if (!main || !main->AccessBar()) return;

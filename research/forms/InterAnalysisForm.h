@@ -178,6 +178,10 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void HighlightChart();
   void AddHelpButton(int Context);
+  // The file commands' captions ("Inter-Market" ...) and the help command.
+  void NameFileCommands(const std::string& Kind, int Context);
+  // The template's tabs (tab 0 selected, no change event yet) and the file kind.
+  void FillTabs(const std::string& Filter, const std::string& Extension);
   QAction* AddMenuAction(QMenu* Menu, const char* Name, const char* Caption);
 
 private:

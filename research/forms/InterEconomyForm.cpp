@@ -35,23 +35,14 @@ TfrmInterEconomy::TfrmInterEconomy(QWidget* Owner) : TfrmInterAnalysis(Owner) {
   setObjectName("frmInterEconomy");
   FormType = tabInterEconomy;
   Title = kTitle;
-  mitmSaveScreen->setText("Save Inter-Economy Screen");
-  mitmSaveScreenAs->setText("Save Inter-Economy Screen As...");
-  mitmLoadScreen->setText("Load Inter-Economy Screen...");
-  AddHelpButton(21020);
+  NameFileCommands("Inter-Economy", 21020);
   UpdateCaption();
   Template = InterEconomyDefaultTemplate();
   for (TFrameMivoChart* f : Frames) {
     f->Compression = dcWeekly;
     f->CompressionPeriods = 1;
   }
-  {
-    const QSignalBlocker quiet(TabControl);
-    for (const TInterAnalysisRow& row : Template) TabControl->addTab(QString::fromStdString(row.TabName));
-    TabControl->setCurrentIndex(0);
-  }
-  FileFilter = "Inter Economy Screen (*.ies)|*.ies";
-  DefaultExtension = ".IES";
+  FillTabs("Inter Economy Screen (*.ies)|*.ies", ".IES");
   TabChanged();
 }
 

@@ -53,10 +53,7 @@ TfrmInterMarket::TfrmInterMarket(QWidget* Owner) : TfrmInterAnalysis(Owner) {
   setObjectName("frmInterMarket");
   Title = kTitle;
   FormType = tabInterMarket;
-  mitmSaveScreen->setText("Save Inter-Market Screen");
-  mitmSaveScreenAs->setText("Save Inter-Market Screen As...");
-  mitmLoadScreen->setText("Load Inter-Market Screen...");
-  AddHelpButton(21025);
+  NameFileCommands("Inter-Market", 21025);
   UpdateCaption();
 }
 
@@ -74,13 +71,7 @@ void TfrmInterMarket::SetupAfterShow() {
     if (!relative) f->OnChartReplaced = [this](TFrameMivoChart*) { RebuildRelativeCharts(); };
     f->Chart().OnTradeRequest = [this, f](TCharter*, bool Buy) { PlaceTrade(f, Buy); };
   }
-  {
-    const QSignalBlocker quiet(TabControl);
-    for (const TInterAnalysisRow& row : Template) TabControl->addTab(QString::fromStdString(row.TabName));
-    TabControl->setCurrentIndex(0);
-  }
-  FileFilter = "Inter Market Screen (*.ims)|*.ims";
-  DefaultExtension = ".IMS";
+  FillTabs("Inter Market Screen (*.ims)|*.ims", ".IMS");
   TabChanged();
 }
 
