@@ -162,6 +162,12 @@ TfrmInterAnalysis::TfrmInterAnalysis(QWidget* Owner) : TSubjectForm(Owner) {
     f->ApplyDefaultStudies = false;
     f->SpacerButtonsOnly = SpacerButtons({btResetScales, btIncreaseSpacing, btDecreaseSpacing});
     f->SetChartSpacerVisible(true);
+    // The values under the mouse go to the floating data window while it shows.
+    chart.OnOutputDataValues = [this](TCharter*, const std::vector<std::string>& Lines) {
+      TfrmMain* main = TGlobalForms::MainForm();
+      if (!btnData->isChecked() || (main && main->CurrentWindow && main->CurrentWindow != this)) return;
+      if (TfrmDataWindow* w = TGlobalForms::DataWindow()) w->SetLines(Lines);
+    };
   }
   connect(TabControl, &QTabBar::currentChanged, this, [this] { TabChanged(); });
   qApp->installEventFilter(this);
@@ -271,6 +277,7 @@ void TfrmInterAnalysis::BuildToolbar() {
   btnData->setObjectName("btnData");
   btnData->setCheckable(true);
   connect(btnData, &QAction::triggered, this, [this](bool Down) {
+    for (TFrameMivoChart* f : Frames) f->Chart().HasDataWindows = Down;
     if (TfrmMain* main = TGlobalForms::MainForm()) main->SetDataWindowVisible(Down);
     setFocus();
     if (CurrentChart) CurrentChart->ChartControl()->setFocus();
@@ -355,7 +362,9 @@ void TfrmInterAnalysis::SelectDrawingTool(const std::string& Name) {
 
 void TfrmInterAnalysis::Update(std::int32_t Kind, const std::string& Data) {
   TSubjectForm::Update(Kind, Data);
-  if (Kind == 80) btnData->setChecked(false);
+  if (Kind != kNotifyDataWindowHidden && Kind != kNotifyDataWindowShown) return;
+  btnData->setChecked(Kind == kNotifyDataWindowShown);
+  for (TFrameMivoChart* f : Frames) f->Chart().HasDataWindows = Kind == kNotifyDataWindowShown;
 }
 
 std::string TfrmInterAnalysis::Caption() const {

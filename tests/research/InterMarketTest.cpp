@@ -14,6 +14,8 @@
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/ObjectFilers.h"
+#include "shell/forms/DataWindowForm.h"
+#include <QListWidget>
 #include "tests/research/InterAnalysisFixture.h"
 
 namespace mivo::test {
@@ -390,6 +392,28 @@ TEST_F(InterMarketTest, OneWindowPerCaptionAndActionsNameTheCurrentSecurity) {
   emit actions->aboutToShow();
   EXPECT_EQ(sub->title().toStdString(), "Actions for ...");
   EXPECT_FALSE(sub->isEnabled());
+}
+
+TEST_F(InterMarketTest, DataWindowShowsTheValuesOfAnyChart) {
+  TfrmInterMarket* w = OpenMarket();
+  ASSERT_NE(w, nullptr);
+  QAction* data = w->findChild<QAction*>("btnData");
+  data->trigger();
+  ASSERT_TRUE(data->isChecked());
+  TfrmDataWindow* window = TGlobalForms::DataWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  TFrameMivoChart* bonds = w->Frame(2);
+  bonds->Chart().ShowDataValuesAt(bonds->MainData()->GetLastDate());
+  ASSERT_GT(window->DataValues()->count(), 0);
+  bool named = false;
+  for (int i = 0; i < window->DataValues()->count(); ++i)
+    named = named || window->DataValues()->item(i)->text().contains("Close");
+  EXPECT_TRUE(named);
+  // The data window closed elsewhere releases the button.
+  w->Update(kNotifyDataWindowHidden, "");
+  EXPECT_FALSE(data->isChecked());
+  EXPECT_FALSE(bonds->Chart().HasDataWindows);
 }
 
 }  // namespace
