@@ -152,7 +152,10 @@ TfrmInterAnalysis::TfrmInterAnalysis(QWidget* Owner) : TSubjectForm(Owner) {
   BuildToolbar();
 
   CurrentChart = Frames[0];
-  if (TfrmDataWindow* w = TGlobalForms::DataWindow()) w->AddClient(this);
+  if (TfrmDataWindow* w = TGlobalForms::DataWindow()) {
+    w->AddClient(this);
+    DataWindow_ = w;
+  }
   for (TFrameMivoChart* f : Frames) {
     f->OnEndDrawingTool = [this](TFrameMivoChart*) { SelectDrawingTool(""); };
     TCharter& chart = f->Chart();
@@ -166,7 +169,7 @@ TfrmInterAnalysis::TfrmInterAnalysis(QWidget* Owner) : TSubjectForm(Owner) {
     chart.OnOutputDataValues = [this](TCharter*, const std::vector<std::string>& Lines) {
       TfrmMain* main = TGlobalForms::MainForm();
       if (!btnData->isChecked() || (main && main->CurrentWindow && main->CurrentWindow != this)) return;
-      if (TfrmDataWindow* w = TGlobalForms::DataWindow()) w->SetLines(Lines);
+      if (auto* w = qobject_cast<TfrmDataWindow*>(DataWindow_.data())) w->SetLines(Lines);
     };
   }
   connect(TabControl, &QTabBar::currentChanged, this, [this] { TabChanged(); });
@@ -176,7 +179,7 @@ TfrmInterAnalysis::TfrmInterAnalysis(QWidget* Owner) : TSubjectForm(Owner) {
 
 TfrmInterAnalysis::~TfrmInterAnalysis() {
   qApp->removeEventFilter(this);
-  if (TfrmDataWindow* w = TGlobalForms::DataWindow()) w->RemoveClient(this);
+  if (auto* w = qobject_cast<TfrmDataWindow*>(DataWindow_.data())) w->RemoveClient(this);
 }
 
 QAction* TfrmInterAnalysis::AddMenuAction(QMenu* Menu, const char* Name, const char* Caption) {

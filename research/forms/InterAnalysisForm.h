@@ -5,6 +5,7 @@
 // every tab's charts in one document and saves it as a screen file.
 #include <QDialog>
 #include <QFrame>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -189,6 +190,8 @@ private:
   void UpdateActionMenu();
   void ShowAccessPage(int Page);
   std::unique_ptr<TObjectFiler> ScreenDocument_;
+  // The data window this screen feeds; it may go before the screen.
+  QPointer<QWidget> DataWindow_;
   bool SetupDone_ = false;
 };
 

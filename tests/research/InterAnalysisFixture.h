@@ -57,6 +57,8 @@ protected:
     frame->setEnabled(true);
   }
   void TearDown() override {
+    // The floating windows belong to this test's frame.
+    TGlobalForms::FreeFloatingWindows();
     frame.reset();
     TGlobalForms::UnregisterWindowClass("Inter Market");
     TGlobalForms::UnregisterWindowClass("Inter Economy");
