@@ -90,6 +90,8 @@
 #include "research/forms/SquareOf9Calculator.h"
 #include "research/forms/FXCalculator.h"
 #include "research/forms/FXPairsForm.h"
+#include "research/forms/InterEconomyForm.h"
+#include "research/forms/InterMarketForm.h"
 #include "research/forms/HVPropertiesForm.h"
 #include "research/forms/WarrantScannerForm.h"
 #include "research/forms/FutureChainsForm.h"
@@ -373,6 +375,9 @@ int main(int argc, char** argv) {
   // "FX Calculator" and "FX Pairs".
   mivo::RegisterFXCalculator();
   mivo::RegisterFXPairsWindow();
+  // "Inter Market" and "Inter Economy".
+  mivo::RegisterInterMarketWindow();
+  mivo::RegisterInterEconomyWindow();
   // "Warrant Scanner", "Interest Rates", "Yield Curve" and "Historical Volatility".
   mivo::RegisterWarrantScannerWindow();
   mivo::RegisterRateAndVolatilityDialogs();

@@ -255,6 +255,11 @@ std::string TFrameMivoChart::KindCaption() const {
 }
 
 void TFrameMivoChart::LoadSymbol(const TSymbolRec& S) {
+  // A ratio shown over the same security is still replaced.
+  if (Ratio_) Security_ = nullptr;
+  Ratio_ = false;
+  ClearSymbolRec(RatioSymbols[0]);
+  ClearSymbolRec(RatioSymbols[1]);
   Symbol_ = S;
   ClearSymbolRec(PendingSymbol_);
   LoadSecurity(Symbol_);
@@ -717,6 +722,7 @@ void TFrameMivoChart::SetChartSpacerVisible(bool Value) {
       Value ? SpacerButtons({btTrading, btCalendar, btResetScales, btIncreaseSpacing, btDecreaseSpacing}) : 0;
   if (Value && SpacerSteps_) buttons |= SpacerButtons({btPrevChart, btNextChart});
   if (Value && SpacerRatings_) buttons |= SpacerButtons({btRatings});
+  if (Value && SpacerButtonsOnly) buttons = SpacerButtonsOnly;
   ChartSpacer->SetVisibleButtons(buttons);
   Chart().SetScrollBarWidthSubtraction(Value ? ChartSpacer->width() : 0);
   if (Value) {
@@ -938,7 +944,8 @@ void TFrameMivoChart::ShowWindowIndicator(TIndicatorDetail& Entry, bool Show) {
 
 void TFrameMivoChart::ApplyOverlayIndicators() {
   TSeries* main = MainSeries();
-  if (!main) return;
+  // A chart read from a damaged document may keep a main series off every pane.
+  if (!main || !main->GetChartWindow()) return;
   TChartUpdate bracket(Chart());
   TChartWindow* first = main->GetChartWindow();
   for (int i = first->SeriesCount() - 1; i >= 1; --i) {
@@ -964,7 +971,8 @@ void TFrameMivoChart::ApplyOverlayIndicators() {
 
 void TFrameMivoChart::ApplyHiLites() {
   TSeries* main = MainSeries();
-  if (!main) return;
+  // A chart read from a damaged document may keep a main series off every pane.
+  if (!main || !main->GetChartWindow()) return;
   TChartUpdate bracket(Chart());
   TChartWindow* first = main->GetChartWindow();
   for (int i = first->SeriesCount() - 1; i >= 1; --i) {

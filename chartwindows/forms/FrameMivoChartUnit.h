@@ -45,6 +45,14 @@ public:
   // --- host operations
   void LoadSymbol(const TSymbolRec& Symbol);
   void LoadRatio(const TSymbolRec& Numerator, const TSymbolRec& Denominator);
+  // The ratio chart of two securities; the frame then counts as relative
+  // until a security of its own is loaded.
+  void ShowRelative(const TSymbolRec& Numerator, const TSymbolRec& Denominator) { LoadRatio(Numerator, Denominator); }
+  bool IsRelative() const { return Ratio_; }
+  // Asks the remote-data service for the frame's newer records.
+  void RefreshFromRemoteData() { RequestDataUpdate(); }
+  // Not 0: the only buttons the shown spacer offers.
+  TVisibleButtons SpacerButtonsOnly = 0;
   void SetCompression(const std::string& Caption, TDataCompression Compression, int Periods);
   void SetChartSpacerVisible(bool Value);
   // The spacer also shows its previous and next buttons (a window that steps
