@@ -3,7 +3,9 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
@@ -15,6 +17,7 @@
 #include <utility>
 
 #include "base/Formatting.h"
+#include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/ObjectFilers.h"
 #include "core/RemoteData.h"
 #include "database/MainDataModule.h"
@@ -26,6 +29,7 @@
 #include "shell/forms/MainForm.h"
 #include "startpage/forms/FramePrecomputedResults.h"
 #include "startpage/forms/StartPageFolders.h"
+#include "watchlists/WatchListUnit.h"
 
 namespace mivo {
 
@@ -33,6 +37,7 @@ namespace {
 
 constexpr int kCountryRole = Qt::UserRole;
 constexpr int kDefaultOrderLimit = 5;
+constexpr int kSnapshotSymbols = 10;
 
 std::string Quoted(const std::string& Name) { return "\"" + Name + "\""; }
 
@@ -90,7 +95,7 @@ TfrmStartPagePrecomputedSettings::TfrmStartPagePrecomputedSettings(QWidget* Pare
   setWindowTitle("Precomputed List Settings");
   resize(436, 433);
   auto* v = new QVBoxLayout(this);
-  auto* lists = new QWidget(this);
+  auto* lists = pnlPrecomputed = new QWidget(this);
   lists->setObjectName("pnlPrecomputed");
   auto* h = new QHBoxLayout(lists);
   h->setContentsMargins(0, 0, 0, 0);
@@ -106,6 +111,26 @@ TfrmStartPagePrecomputedSettings::TfrmStartPagePrecomputedSettings(QWidget* Pare
   CheckListBox1 = column("Availiable Countries", "CheckListBox1");
   CheckListBox2 = column("Available Lists", "CheckListBox2");
   v->addWidget(lists, 1);
+  pnlMarketWrap = new QWidget(this);
+  pnlMarketWrap->setObjectName("pnlMarketWrap");
+  auto* grid = new QGridLayout(pnlMarketWrap);
+  grid->setContentsMargins(0, 0, 0, 0);
+  for (int i = 1; i <= kSnapshotSymbols; ++i) {
+    auto* frame = new TFrameSymbolLookup(pnlMarketWrap);
+    frame->setObjectName(QString("FrameSymbolLookup%1").arg(i));
+    auto* edit = new QLineEdit(pnlMarketWrap);
+    edit->setObjectName(QString("edDescription%1").arg(i));
+    grid->addWidget(frame, i - 1, 0);
+    grid->addWidget(edit, i - 1, 1);
+    // A new symbol's old display name would be wrong.
+    frame->OnSymbolSelected = frame->OnSymbolEdited = [edit](TFrameSymbolLookup*, bool, const TSymbolRec&) {
+      edit->clear();
+    };
+    SymbolFrames.push_back(frame);
+    Descriptions.push_back(edit);
+  }
+  pnlMarketWrap->hide();
+  v->addWidget(pnlMarketWrap, 1);
   auto* bottom = new QHBoxLayout();
   chkOptionablesOnly = new QCheckBox("Optionables Only", this);
   chkOptionablesOnly->setObjectName("chkOptionablesOnly");
@@ -156,6 +181,35 @@ std::vector<std::string> TfrmStartPagePrecomputedSettings::CheckedItems(QListWid
   for (int i = 0; i < Box->count(); ++i)
     if (Box->item(i)->checkState() == Qt::Checked) out.push_back(Box->item(i)->text().toStdString());
   return out;
+}
+
+void TfrmStartPagePrecomputedSettings::SetMarketWrapMode() {
+  pnlPrecomputed->hide();
+  chkOptionablesOnly->hide();
+  pnlMarketWrap->show();
+  setWindowTitle("Market Wrap Settings");
+  for (TFrameSymbolLookup* f : SymbolFrames) f->Setup(TInstrumentKinds{1}, false, false);
+}
+
+void TfrmStartPagePrecomputedSettings::FillFrom(const TFlatWatchList& Symbols) {
+  for (int i = 0; i < kSnapshotSymbols && i < Symbols.Quotes.Count(); ++i) {
+    const TWatchListQuote& q = *Symbols.Quotes.GetItem(i);
+    SymbolFrames[static_cast<std::size_t>(i)]->SetSymbolRec(q.Symbol);
+    Descriptions[static_cast<std::size_t>(i)]->setText(QString::fromStdString(q.AbbreviatedDescription));
+  }
+}
+
+void TfrmStartPagePrecomputedSettings::ReadBack(TFlatWatchList& Symbols) const {
+  Symbols.Quotes.Clear();
+  for (std::size_t i = 0; i < SymbolFrames.size(); ++i) {
+    const TSymbolRec rec = SymbolFrames[i]->GetSymbolRec();
+    if (!IsValidSymbolRec(rec)) continue;
+    auto quote = std::make_unique<TWatchListQuote>(rec, 1);
+    if (quote->Symbol.Description.empty()) quote->Symbol.Description = rec.Description;
+    const std::string name = Descriptions[i]->text().toStdString();
+    quote->AbbreviatedDescription = name.empty() ? rec.Symbol : name;
+    Symbols.Quotes.Add(std::move(quote));
+  }
 }
 
 // ---- The panel
