@@ -15,6 +15,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "startpage/forms/StartPageListPanels.h"
 #include "startpage/forms/StartPageMarketWrapPanel.h"
+#include "startpage/forms/StartPagePortfolioSummary.h"
 #include "startpage/forms/StartPagePrecomputedPanel.h"
 #include "tests/startpage/forms/StartPageFixture.h"
 #include "tests/support/WhenModal.h"
@@ -226,6 +227,49 @@ TEST_F(StartPageMarketWrap, TheSettingsDialogEditsTenSymbolsAndKeepsOnlyThose) {
   EXPECT_TRUE(plain.pnlMarketWrap->isHidden());
   Close(page);
   EXPECT_EQ(StoredSymbols().size(), 10u);
+}
+
+std::string SummaryRow(const std::string& L, const char* LC, const std::string& LV, const std::string& R,
+                       const char* RC, const std::string& RV) {
+  return "<tr align=\"right\"><td align=\"left\" nowrap colspan=\"1\">" + L + "</td><td nowrap><font color=\"" + LC +
+         "\" >" + LV + "</font></td><td nowrap>" + R + "</td><td nowrap><font color=\"" + RC + "\" >" + RV +
+         "</font></td></tr>";
+}
+
+TEST(StartPagePortfolioSummaryPage, TheAccountSummaryTextWithEscapedSign) {
+  // Two winners and three losers: 300 over 5 trades averages 60; 2:3.
+  const std::string page = PortfolioSummaryPage({2, 3, 500, -200, 10, 5}, "A<$>");
+  const std::string s = "A&lt;$&gt;";
+  const std::string expected =
+      "<HEAD><style type=\"text/css\"><!--td {font-family: Verdana; font-size: 8pt;}--></style></HEAD><hr size=\"1\" "
+      "color=\"cccccc\"><table bgcolor=\"white\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\">" +
+      SummaryRow("Total Trades", "#000000", "5", "Winning Trades", "#339900", "2") +
+      SummaryRow("Total P&L", "#000000", s + "300.00", "Losing Trades", "#CC0000", "3") +
+      SummaryRow("Average Trade P&L", "#000000", s + "60.00", "% Winning Trades", "#339900", "40.00%") +
+      SummaryRow("Gross Profit", "#339900", s + "500.00", "% Losing Trades", "#CC0000", "60.00%") +
+      SummaryRow("Gross Loss", "#CC0000", "-" + s + "200.00", "Win Loss Ratio", "#000000", "2:3") +
+      SummaryRow("Brokerage/Costs", "#000000", s + "15.00", "Average winning trade", "#339900", s + "250.00") +
+      SummaryRow("Net Profit/Loss", "#000000", s + "285.00", "Average losing trade", "#CC0000", "-" + s + "66.67") +
+      "<tr><td align=\"center\" valign=\"top\" colspan=\"4\"><hr size=\"1\" color=\"cccccc\">";
+  EXPECT_EQ(page, expected);
+}
+
+TEST(StartPagePortfolioSummaryPage, NoTradesOnlyWinnersAndALargerRatio) {
+  // The value shown in the cell after the label's.
+  auto has = [](const std::string& Page, const std::string& Label, const std::string& Value) {
+    const std::size_t at = Page.find(">" + Label + "</td>");
+    return at != std::string::npos && Page.find("\" >" + Value + "</font>", at) == Page.find("\" >", at);
+  };
+  const std::string none = PortfolioSummaryPage({}, "$");
+  for (const auto& [label, value] : std::vector<std::pair<std::string, std::string>>{
+           {"Total Trades", "0"}, {"Total P&L", "$0.00"}, {"Average Trade P&L", "$0.00"}, {"% Winning Trades", "0.00%"},
+           {"% Losing Trades", "0.00%"}, {"Win Loss Ratio", "n/a"}, {"Average losing trade", "$0.00"}})
+    EXPECT_TRUE(has(none, label, value)) << label;
+  const std::string winners = PortfolioSummaryPage({3, 0, 90, 0, 0, 0}, "$");
+  EXPECT_TRUE(has(winners, "% Winning Trades", "100.00%"));
+  EXPECT_TRUE(has(winners, "% Losing Trades", "0.00%"));
+  EXPECT_TRUE(has(winners, "Win Loss Ratio", "n/a"));
+  EXPECT_TRUE(has(PortfolioSummaryPage({4, 6, 1, -1, 0, 0}, "$"), "Win Loss Ratio", "2:3"));
 }
 
 }  // namespace
