@@ -160,27 +160,8 @@ TfrmStartPageMarketWrap::TfrmStartPageMarketWrap(QWidget* Owner)
     : TStartPageFormBase(Owner), symbols_(std::make_unique<TFlatWatchList>()) {
   setObjectName("frmStartPageMarketWrap");
   setProperty("HelpContext", kHelpContext);
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(0, 0, 0, 0);
-  auto* list = new QWidget(this);
-  list->setObjectName("pnlQuotePageList");
-  list->setMinimumHeight(100);
-  list->setStyleSheet("#pnlQuotePageList { border: 1px solid black; }");
-  auto* l = new QVBoxLayout(list);
-  l->setContentsMargins(1, 1, 1, 1);
-  l->setSpacing(0);
-  auto* top = new QWidget(list);
-  top->setObjectName("pnlTop");
-  top->setStyleSheet("#pnlTop { background: #0080FF; } QLabel { color: white; font-weight: bold; }");
-  auto* t = new QHBoxLayout(top);
-  t->setContentsMargins(4, 2, 4, 2);
-  lblTitle = new QLabel("Market Snapshot", top);
-  lblTitle->setObjectName("lblTitle");
-  cxButton1 = new QPushButton("Settings", top);
-  cxButton1->setObjectName("cxButton1");
-  t->addWidget(lblTitle, 1);
-  t->addWidget(cxButton1);
-  l->addWidget(top);
+  QVBoxLayout* l = AddTitledPanel("#0080FF", "Market Snapshot", lblTitle, cxButton1);
+  QWidget* list = l->parentWidget();
   std::string error;
   WebBrowser1 = CreateBrowserFrame(list, &error);
   if (WebBrowser1) {
@@ -191,7 +172,6 @@ TfrmStartPageMarketWrap::TfrmStartPageMarketWrap(QWidget* Owner)
   }
   WebBrowser1->setObjectName("WebBrowser1");
   l->addWidget(WebBrowser1, 1);
-  v->addWidget(list);
   pmnuContext = new QMenu(this);
   pmnuContext->setObjectName("pmnuContext");
   pmnuContext->addAction("Edit Settings", this, [this] { ShowSettings(); });

@@ -217,27 +217,8 @@ void TfrmStartPagePrecomputedSettings::ReadBack(TFlatWatchList& Symbols) const {
 TfrmStartPagePrecomputed::TfrmStartPagePrecomputed(QWidget* Owner)
     : TStartPageFormBase(Owner), catalogue_(std::make_unique<TCountryGroupList>()) {
   setObjectName("frmStartPagePrecomputed");
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(0, 0, 0, 0);
-  auto* list = new QWidget(this);
-  list->setObjectName("pnlQuotePageList");
-  list->setMinimumHeight(100);
-  list->setStyleSheet("#pnlQuotePageList { border: 1px solid black; }");
-  auto* l = new QVBoxLayout(list);
-  l->setContentsMargins(1, 1, 1, 1);
-  l->setSpacing(0);
-  auto* top = new QWidget(list);
-  top->setObjectName("pnlTop");
-  top->setStyleSheet("#pnlTop { background: #7D77CA; } QLabel { color: white; font-weight: bold; }");
-  auto* t = new QHBoxLayout(top);
-  t->setContentsMargins(4, 2, 4, 2);
-  lblTitle = new QLabel("Precomputed Scans", top);
-  lblTitle->setObjectName("lblTitle");
-  cxButton1 = new QPushButton("Settings", top);
-  cxButton1->setObjectName("cxButton1");
-  t->addWidget(lblTitle, 1);
-  t->addWidget(cxButton1);
-  l->addWidget(top);
+  QVBoxLayout* l = AddTitledPanel("#7D77CA", "Precomputed Scans", lblTitle, cxButton1);
+  QWidget* list = l->parentWidget();
   vstPrecomputed = new QTreeWidget(list);
   vstPrecomputed->setObjectName("vstPrecomputed");
   vstPrecomputed->setHeaderLabels({"Name", "Date", "Count"});
@@ -247,7 +228,6 @@ TfrmStartPagePrecomputed::TfrmStartPagePrecomputed(QWidget* Owner)
   PrepareHeader(vstPrecomputed);
   vstPrecomputed->viewport()->installEventFilter(this);
   l->addWidget(vstPrecomputed, 1);
-  v->addWidget(list);
   connect(cxButton1, &QPushButton::clicked, this, [this] { ShowSettings(); });
 }
 
