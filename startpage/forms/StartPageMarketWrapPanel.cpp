@@ -274,7 +274,12 @@ void TfrmStartPageMarketWrap::Update(std::int32_t Kind, const std::string& Text)
 
 void TfrmStartPageMarketWrap::BuildPage() {
   page_ = MarketSnapshotPage(*symbols_);
-  if (shown_) LoadHtmlBrowserFrame(WebBrowser1, page_);
+  if (!shown_) return;
+  // Shown from its file rather than from memory: the page's relative links
+  // then resolve beside it, and each reply does not wait on the frame's
+  // load from memory.
+  WritePageFile();
+  NavigateBrowserFrame(WebBrowser1, QUrl::fromLocalFile(QString::fromStdString(PageFile())).toString().toStdString());
 }
 
 void TfrmStartPageMarketWrap::SaveAndShowPage() {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <QWebEngineView>
 
 #include <fstream>
 #include <sstream>
@@ -139,8 +140,17 @@ TEST_F(StartPageMarketWrap, ThePageTextEscapesEveryTextAndEncodesEachKey) {
       "nowrap><font color=\"#339900\">(+7.35%)</font></td></tr>" +
       kTail;
   EXPECT_EQ(p->Page(), expected);
+  // A click on a link in the shown page opens that symbol's chart.
+  auto* view = p->WebBrowser1->findChild<QWebEngineView*>();
+  ASSERT_NE(view, nullptr);
+  int links = 0;
+  QTRY_VERIFY_WITH_TIMEOUT((view->page()->runJavaScript("document.links.length", [&](const QVariant& v) { links = v.toInt(); }),
+                            links == 3),
+                           10000);
+  Opened().clear();
+  view->page()->runJavaScript("document.links[2].click()");
+  QTRY_VERIFY_WITH_TIMEOUT(std::find(Opened().begin(), Opened().end(), "Chart NAB") != Opened().end(), 10000);
   const auto picture = dir.Path() / "market-snapshot.png";
-  QTest::qWait(300);
   ASSERT_TRUE(p->grab().save(QString::fromStdString(picture.string())));
   KeepPicture(picture, "startpage-market-snapshot.png");
   // Shown from its file, which the page keeps beside the program.
