@@ -15,6 +15,7 @@ struct TBrowserLibrary {
   void (*Navigate)(QWidget*, const char*) = nullptr;
   void (*LoadHtml)(QWidget*, const char*) = nullptr;
   void (*NavigateInside)(QWidget*, bool) = nullptr;
+  void (*NavigationFilter)(QWidget*, const std::function<bool(const std::string&)>*) = nullptr;
   std::string Error;
 };
 
@@ -38,6 +39,8 @@ const TBrowserLibrary& Library() {
     l.Navigate = reinterpret_cast<void (*)(QWidget*, const char*)>(lib->resolve("MivoNavigateBrowserFrame"));
     l.LoadHtml = reinterpret_cast<void (*)(QWidget*, const char*)>(lib->resolve("MivoLoadHtmlBrowserFrame"));
     l.NavigateInside = reinterpret_cast<void (*)(QWidget*, bool)>(lib->resolve("MivoSetNavigateInsideBrowserFrame"));
+    l.NavigationFilter = reinterpret_cast<void (*)(QWidget*, const std::function<bool(const std::string&)>*)>(
+        lib->resolve("MivoSetNavigationFilterBrowserFrame"));
     if (!l.Create || !l.Navigate || !l.LoadHtml || !l.NavigateInside) {
       l = TBrowserLibrary();
       l.Error = "The web browser's library " + lib->fileName().toStdString() + " is incomplete";
@@ -68,6 +71,10 @@ void LoadHtmlBrowserFrame(QWidget* frame, const std::string& html) {
 
 void SetBrowserFrameNavigateInside(QWidget* frame, bool inside) {
   if (frame && Library().NavigateInside) Library().NavigateInside(frame, inside);
+}
+
+void SetBrowserFrameNavigationFilter(QWidget* frame, std::function<bool(const std::string& address)> Allow) {
+  if (frame && Library().NavigationFilter) Library().NavigationFilter(frame, &Allow);
 }
 
 }  // namespace mivo

@@ -5,6 +5,7 @@
 // such a window need not pay.
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 namespace mivo {
@@ -18,5 +19,8 @@ void NavigateBrowserFrame(QWidget* frame, const std::string& address);
 void LoadHtmlBrowserFrame(QWidget* frame, const std::string& html);
 // Off: every address the frame is sent to opens in the desktop's browser.
 void SetBrowserFrameNavigateInside(QWidget* frame, bool inside);
+// Every address the frame is about to show is first offered to Allow
+// (false cancels it); replaces the frame's own rule.
+void SetBrowserFrameNavigationFilter(QWidget* frame, std::function<bool(const std::string& address)> Allow);
 
 }  // namespace mivo

@@ -118,6 +118,13 @@ Q_DECL_EXPORT void MivoNavigateBrowserFrame(QWidget* frame, const char* address)
 Q_DECL_EXPORT void MivoLoadHtmlBrowserFrame(QWidget* frame, const char* html) {
   if (auto* f = qobject_cast<mivo::TBrowserFrame*>(frame)) f->LoadHTML(html);
 }
+Q_DECL_EXPORT void MivoSetNavigationFilterBrowserFrame(QWidget* frame,
+                                                      const std::function<bool(const std::string&)>* allow) {
+  if (auto* f = qobject_cast<mivo::TBrowserFrame*>(frame))
+    f->Browser()->BrowserPage()->NavigationFilter = [allow = *allow](const QUrl& url, QWebEnginePage::NavigationType) {
+      return allow(url.toString(QUrl::FullyEncoded).toStdString());
+    };
+}
 Q_DECL_EXPORT void MivoSetNavigateInsideBrowserFrame(QWidget* frame, bool inside) {
   if (auto* f = qobject_cast<mivo::TBrowserFrame*>(frame)) f->SetNavigateInside(inside);
 }

@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QItemSelectionModel>
 #include <QTreeWidget>
 
@@ -14,6 +15,33 @@ namespace mivo {
 TStartPageFormBase::TStartPageFormBase(QWidget* Owner) : QWidget(Owner) {
   setWindowFlags(Qt::Widget);  // no border of its own: it is docked into the page
   setAutoFillBackground(true);
+}
+
+QVBoxLayout* TStartPageFormBase::AddTitledPanel(const char* Colour, const char* Title, QLabel*& TitleLabel,
+                                                QPushButton*& Settings) {
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* list = new QWidget(this);
+  list->setObjectName("pnlQuotePageList");
+  list->setMinimumHeight(100);
+  list->setStyleSheet("#pnlQuotePageList { border: 1px solid black; }");
+  auto* l = new QVBoxLayout(list);
+  l->setContentsMargins(1, 1, 1, 1);
+  l->setSpacing(0);
+  auto* top = new QWidget(list);
+  top->setObjectName("pnlTop");
+  top->setStyleSheet(QString("#pnlTop { background: %1; } QLabel { color: white; font-weight: bold; }").arg(Colour));
+  auto* t = new QHBoxLayout(top);
+  t->setContentsMargins(4, 2, 4, 2);
+  TitleLabel = new QLabel(Title, top);
+  TitleLabel->setObjectName("lblTitle");
+  Settings = new QPushButton("Settings", top);
+  Settings->setObjectName("cxButton1");
+  t->addWidget(TitleLabel, 1);
+  t->addWidget(Settings);
+  l->addWidget(top);
+  v->addWidget(list);
+  return l;
 }
 
 QVBoxLayout* TStartPageFormBase::AddHeader(const char* Caption, QHBoxLayout*& Row) {

@@ -10,6 +10,8 @@
 #include "settings/StringTreeHeadersUnit.h"
 
 class QHBoxLayout;
+class QLabel;
+class QPushButton;
 class QTreeView;
 class QTreeWidget;
 class QVBoxLayout;
@@ -33,6 +35,11 @@ public:
   // The panel's column layout with its grey header "mvskpHeader" on top,
   // the caption first in Row.
   QVBoxLayout* AddHeader(const char* Caption, QHBoxLayout*& Row);
+  // The bordered panel "pnlQuotePageList" (at least 100 high) filling the
+  // panel, topped by the bar "pnlTop" in Colour with the white bold title
+  // "lblTitle" and the button "cxButton1" "Settings"; returns the panel's
+  // column for what goes under the bar.
+  QVBoxLayout* AddTitledPanel(const char* Colour, const char* Title, QLabel*& TitleLabel, QPushButton*& Settings);
   // Grey bold header 18 high, each column at least its bold caption plus 16.
   static void PrepareHeader(QTreeView* Tree);
   // Rows banded by index (even $EEEAE3, odd white), the selection in the

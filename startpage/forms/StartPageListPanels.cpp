@@ -18,6 +18,7 @@
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "startpage/forms/StartPageForm.h"
+#include "startpage/forms/StartPageMarketWrapPanel.h"
 #include "startpage/forms/StartPagePrecomputedPanel.h"
 #include "watchlists/UserFileCatalogue.h"
 #include "startpage/forms/StartPageFolders.h"
@@ -165,6 +166,7 @@ void RegisterStartPageListPanels() {
   classes["StartPageChartPages"] = [](QWidget* o) { return new TfrmStartPageChartPages(o); };
   classes["StartPageQuotePages"] = [](QWidget* o) { return new TftmStartPageQuotePages(o); };
   classes["StartPagePrecomputed"] = [](QWidget* o) { return new TfrmStartPagePrecomputed(o); };
+  classes["StartPageMarketWrap"] = [](QWidget* o) { return new TfrmStartPageMarketWrap(o); };
 }
 
 }  // namespace mivo

@@ -3,7 +3,9 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
@@ -15,6 +17,7 @@
 #include <utility>
 
 #include "base/Formatting.h"
+#include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/ObjectFilers.h"
 #include "core/RemoteData.h"
 #include "database/MainDataModule.h"
@@ -26,6 +29,7 @@
 #include "shell/forms/MainForm.h"
 #include "startpage/forms/FramePrecomputedResults.h"
 #include "startpage/forms/StartPageFolders.h"
+#include "watchlists/WatchListUnit.h"
 
 namespace mivo {
 
@@ -33,6 +37,7 @@ namespace {
 
 constexpr int kCountryRole = Qt::UserRole;
 constexpr int kDefaultOrderLimit = 5;
+constexpr int kSnapshotSymbols = 10;
 
 std::string Quoted(const std::string& Name) { return "\"" + Name + "\""; }
 
@@ -90,7 +95,7 @@ TfrmStartPagePrecomputedSettings::TfrmStartPagePrecomputedSettings(QWidget* Pare
   setWindowTitle("Precomputed List Settings");
   resize(436, 433);
   auto* v = new QVBoxLayout(this);
-  auto* lists = new QWidget(this);
+  auto* lists = pnlPrecomputed = new QWidget(this);
   lists->setObjectName("pnlPrecomputed");
   auto* h = new QHBoxLayout(lists);
   h->setContentsMargins(0, 0, 0, 0);
@@ -106,6 +111,26 @@ TfrmStartPagePrecomputedSettings::TfrmStartPagePrecomputedSettings(QWidget* Pare
   CheckListBox1 = column("Availiable Countries", "CheckListBox1");
   CheckListBox2 = column("Available Lists", "CheckListBox2");
   v->addWidget(lists, 1);
+  pnlMarketWrap = new QWidget(this);
+  pnlMarketWrap->setObjectName("pnlMarketWrap");
+  auto* grid = new QGridLayout(pnlMarketWrap);
+  grid->setContentsMargins(0, 0, 0, 0);
+  for (int i = 1; i <= kSnapshotSymbols; ++i) {
+    auto* frame = new TFrameSymbolLookup(pnlMarketWrap);
+    frame->setObjectName(QString("FrameSymbolLookup%1").arg(i));
+    auto* edit = new QLineEdit(pnlMarketWrap);
+    edit->setObjectName(QString("edDescription%1").arg(i));
+    grid->addWidget(frame, i - 1, 0);
+    grid->addWidget(edit, i - 1, 1);
+    // A new symbol's old display name would be wrong.
+    frame->OnSymbolSelected = frame->OnSymbolEdited = [edit](TFrameSymbolLookup*, bool, const TSymbolRec&) {
+      edit->clear();
+    };
+    SymbolFrames.push_back(frame);
+    Descriptions.push_back(edit);
+  }
+  pnlMarketWrap->hide();
+  v->addWidget(pnlMarketWrap, 1);
   auto* bottom = new QHBoxLayout();
   chkOptionablesOnly = new QCheckBox("Optionables Only", this);
   chkOptionablesOnly->setObjectName("chkOptionablesOnly");
@@ -158,32 +183,42 @@ std::vector<std::string> TfrmStartPagePrecomputedSettings::CheckedItems(QListWid
   return out;
 }
 
+void TfrmStartPagePrecomputedSettings::SetMarketWrapMode() {
+  pnlPrecomputed->hide();
+  chkOptionablesOnly->hide();
+  pnlMarketWrap->show();
+  setWindowTitle("Market Wrap Settings");
+  for (TFrameSymbolLookup* f : SymbolFrames) f->Setup(TInstrumentKinds{1}, false, false);
+}
+
+void TfrmStartPagePrecomputedSettings::FillFrom(const TFlatWatchList& Symbols) {
+  for (int i = 0; i < kSnapshotSymbols && i < Symbols.Quotes.Count(); ++i) {
+    const TWatchListQuote& q = *Symbols.Quotes.GetItem(i);
+    SymbolFrames[static_cast<std::size_t>(i)]->SetSymbolRec(q.Symbol);
+    Descriptions[static_cast<std::size_t>(i)]->setText(QString::fromStdString(q.AbbreviatedDescription));
+  }
+}
+
+void TfrmStartPagePrecomputedSettings::ReadBack(TFlatWatchList& Symbols) const {
+  Symbols.Quotes.Clear();
+  for (std::size_t i = 0; i < SymbolFrames.size(); ++i) {
+    const TSymbolRec rec = SymbolFrames[i]->GetSymbolRec();
+    if (!IsValidSymbolRec(rec)) continue;
+    auto quote = std::make_unique<TWatchListQuote>(rec, 1);
+    if (quote->Symbol.Description.empty()) quote->Symbol.Description = rec.Description;
+    const std::string name = Descriptions[i]->text().toStdString();
+    quote->AbbreviatedDescription = name.empty() ? rec.Symbol : name;
+    Symbols.Quotes.Add(std::move(quote));
+  }
+}
+
 // ---- The panel
 
 TfrmStartPagePrecomputed::TfrmStartPagePrecomputed(QWidget* Owner)
     : TStartPageFormBase(Owner), catalogue_(std::make_unique<TCountryGroupList>()) {
   setObjectName("frmStartPagePrecomputed");
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(0, 0, 0, 0);
-  auto* list = new QWidget(this);
-  list->setObjectName("pnlQuotePageList");
-  list->setMinimumHeight(100);
-  list->setStyleSheet("#pnlQuotePageList { border: 1px solid black; }");
-  auto* l = new QVBoxLayout(list);
-  l->setContentsMargins(1, 1, 1, 1);
-  l->setSpacing(0);
-  auto* top = new QWidget(list);
-  top->setObjectName("pnlTop");
-  top->setStyleSheet("#pnlTop { background: #7D77CA; } QLabel { color: white; font-weight: bold; }");
-  auto* t = new QHBoxLayout(top);
-  t->setContentsMargins(4, 2, 4, 2);
-  lblTitle = new QLabel("Precomputed Scans", top);
-  lblTitle->setObjectName("lblTitle");
-  cxButton1 = new QPushButton("Settings", top);
-  cxButton1->setObjectName("cxButton1");
-  t->addWidget(lblTitle, 1);
-  t->addWidget(cxButton1);
-  l->addWidget(top);
+  QVBoxLayout* l = AddTitledPanel("#7D77CA", "Precomputed Scans", lblTitle, cxButton1);
+  QWidget* list = l->parentWidget();
   vstPrecomputed = new QTreeWidget(list);
   vstPrecomputed->setObjectName("vstPrecomputed");
   vstPrecomputed->setHeaderLabels({"Name", "Date", "Count"});
@@ -193,7 +228,6 @@ TfrmStartPagePrecomputed::TfrmStartPagePrecomputed(QWidget* Owner)
   PrepareHeader(vstPrecomputed);
   vstPrecomputed->viewport()->installEventFilter(this);
   l->addWidget(vstPrecomputed, 1);
-  v->addWidget(list);
   connect(cxButton1, &QPushButton::clicked, this, [this] { ShowSettings(); });
 }
 

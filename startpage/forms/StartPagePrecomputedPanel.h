@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTreeWidget;
@@ -19,6 +20,8 @@ class QTreeWidget;
 namespace mivo {
 
 class TCountryGroupList;
+class TFlatWatchList;
+class TFrameSymbolLookup;
 
 // Names as comma text, a name in double quotes when it holds a blank, a comma or a quote.
 std::string ToCommaText(const std::vector<std::string>& Names);
@@ -34,7 +37,16 @@ public:
   void FillFrom(const TCountryGroupList& Catalogue, const std::vector<std::string>& Countries,
                 const std::string& ListNames);
   std::vector<std::string> CheckedItems(QListWidget* Box) const;
+  // The second mode edits the market snapshot's ten symbols.
+  void SetMarketWrapMode();
+  void FillFrom(const TFlatWatchList& Symbols);
+  // The list emptied, then one quote per frame holding a valid symbol.
+  void ReadBack(TFlatWatchList& Symbols) const;
 
+  QWidget* pnlPrecomputed;
+  QWidget* pnlMarketWrap;
+  std::vector<TFrameSymbolLookup*> SymbolFrames;  // FrameSymbolLookup1 ... 10
+  std::vector<QLineEdit*> Descriptions;           // edDescription1 ... 10
   QListWidget* CheckListBox1;
   QListWidget* CheckListBox2;
   QCheckBox* chkOptionablesOnly;
