@@ -25,11 +25,8 @@ constexpr auto kLimit = 120s;
 
 TEST(ProviderProgram, ANewUserMeetsTheProviderSettingsAndTheProviderIsUnloadedInOrder) {
   TempDir root;
-  for (const char* d : {"cfg", "run", "userdata", "prog"}) fs::create_directories(root / d);
-  ::chmod((root / "run").c_str(), 0700);
-  const fs::path built = fs::path(MIVO_PROGRAM_FILE).parent_path();
-  fs::copy_file(MIVO_PROGRAM_FILE, root / "prog" / "MivoDesk");
-  fs::copy(built / "lib", root / "prog" / "lib", fs::copy_options::recursive);
+  CopyProgramInto(root.Path(), MIVO_PROGRAM_FILE);
+  fs::create_directories(root / "userdata");
   fs::copy_file(fs::path(MIVO_TEST_DATAPROVIDER_DIR) / "libA_Mivo.so", root / "prog" / "libA_Mivo.so");
   WriteFileBytes(root / "prog" / "MivoDeskdebug.txt", "");
   const fs::path log = root / "provider.log";

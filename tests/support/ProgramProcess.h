@@ -20,6 +20,18 @@
 
 namespace mivo::test {
 
+// Lays out one isolated run under root: "cfg", "run" (private, as the
+// instance socket wants) and "prog" holding a copy of the built program with
+// its lib folder. Returns the copied program.
+inline std::filesystem::path CopyProgramInto(const std::filesystem::path& root, const std::filesystem::path& program) {
+  namespace fs = std::filesystem;
+  for (const char* d : {"cfg", "run", "prog"}) fs::create_directories(root / d);
+  fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
+  fs::copy_file(program, root / "prog" / "MivoDesk");
+  fs::copy(program.parent_path() / "lib", root / "prog" / "lib", fs::copy_options::recursive);
+  return root / "prog" / "MivoDesk";
+}
+
 // Starts the program with exactly this environment, standard error into
 // errFile and standard output dropped; -1 when it cannot be started.
 inline pid_t SpawnProgram(const std::filesystem::path& exe, std::vector<std::string> env,

@@ -29,11 +29,9 @@ using namespace std::chrono_literals;
 
 TEST(GravelleInProgram, MivoDeskLoadsThePlugInAndEndsCleanly) {
   test::TempDir root;
-  for (const char* d : {"prog", "cfg", "run", "data"}) fs::create_directories(root / d);
-  ::chmod((root / "run").c_str(), 0700);
-  fs::copy_file(MIVO_PROGRAM_FILE, root / "prog" / "MivoDesk");
   // The program finds our libraries in lib/ beside it.
-  fs::copy(fs::path(MIVO_PROGRAM_FILE).parent_path() / "lib", root / "prog" / "lib", fs::copy_options::recursive);
+  test::CopyProgramInto(root.Path(), MIVO_PROGRAM_FILE);
+  fs::create_directories(root / "data");
   fs::copy_file(MIVO_GRAVELLE_LIBRARY, root / "prog" / "libGravelle.so");
   test::WriteFileBytes(root / "prog" / "MivoDeskdebug.txt", "");
   {
