@@ -360,6 +360,7 @@ int main(int argc, char** argv) {
   mivo::RegisterFundamentalDetail();
   mivo::InstallFundamentalOverviewNews();
   mivo::InstallFundamentalOverviewQuoteAndChart();
+  mivo::InstallSummaryIndexCharts();
   // The price-data editor and the data wizards.
   mivo::RegisterDataWindows();
   // "Events Calendar": every issuer's corporate events of a day.

@@ -4,6 +4,7 @@
 // Header only: the program (and tests) that link the start-page frames
 // install them; the fundamentals library itself does not depend on them.
 #include "fundamentals/forms/frmFundamentalDetailUnit.h"
+#include "fundamentals/forms/frmSorvaneSummaryUnit.h"
 #include "core/SymbolListUnit.h"
 #include "startpage/forms/ArticlesListingFrame.h"
 #include "startpage/forms/FrameKeyChart.h"
@@ -68,6 +69,18 @@ inline void InstallFundamentalOverviewQuoteAndChart() {
       chart->LoadActiveTab();
     };
     frame.SymbolDataChanged = [chart](const TSymbolRec& Symbol) { chart->Update(60, SymbolRecToKey(Symbol)); };
+    return frame;
+  };
+}
+
+// The summary page's index charts: the tabbed key chart that follows the
+// router itself; stored data of a shown index reload the active tab.
+inline void InstallSummaryIndexCharts() {
+  SummaryIndexCharts() = [](QWidget* Parent) {
+    auto* chart = new TSorvaneKeyChartFrame(Parent);
+    TOverviewFrame frame;
+    frame.Widget = chart;
+    frame.SymbolDataChanged = [chart](const TSymbolRec&) { chart->LoadActiveTab(); };
     return frame;
   };
 }

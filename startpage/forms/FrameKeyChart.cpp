@@ -13,6 +13,8 @@
 #include <cmath>
 
 #include "base/Formatting.h"
+#include "core/QuoteDataUnit.h"
+#include "core/RemoteData.h"
 #include "core/SeriesData.h"
 #include "core/VKTDataClasses.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -171,8 +173,10 @@ void TKeyChartPlot::mouseReleaseEvent(QMouseEvent* Event) {
 
 // ---- The frame
 
-TFrameKeyChart::TFrameKeyChart(QWidget* Parent) : QWidget(Parent) {
-  setObjectName("FrameKeyChart");
+TFrameKeyChart::TFrameKeyChart(QWidget* Parent) : TFrameKeyChart(Parent, false) {}
+
+TFrameKeyChart::TFrameKeyChart(QWidget* Parent, bool Sorvane) : QWidget(Parent), sorvane_(Sorvane) {
+  setObjectName(Sorvane ? "SorvaneKeyChartFrame" : "FrameKeyChart");
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
@@ -275,6 +279,13 @@ TFrameKeyChart::TFrameKeyChart(QWidget* Parent) : QWidget(Parent) {
 
   imgUp->hide();
   imgDown->hide();
+  if (sorvane_) {
+    AddSymbolByParts(" DOW ", "INDU", "DOW", 1, "CBOT", "");
+    AddSymbolByParts(" NASDAQ ", "COMPQ", "NASDAQ", 1, "NASD", "");
+    AddSymbolByParts(" S&P 500 ", "SPX", "S&P 500", 1, "CBOE", "");
+    ArrangeBottom();
+    return;
+  }
   AddSymbolByParts("DOW", "INDU", "DOW", 1, "CBOT", "");
   AddSymbolByParts("NASD", "NDX", "NASD", 1, "CBOE", "");
   AddSymbolByParts("S&P 500", "SPX", "S&P 500", 1, "CBOE", "");
@@ -292,10 +303,12 @@ TFrameKeyChart::~TFrameKeyChart() {
 void TFrameKeyChart::AddSymbol(const std::string& Caption, TSymbolRec Record, const std::string& Hint,
                                const std::string& Instrument) {
   if (!Instrument.empty()) Record.Instrument = Instrument;
-  entries_.push_back({" " + Caption + " ", Record, Hint});
+  // The summary page's captions bring their own blanks.
+  const std::string pad = sorvane_ ? "" : " ";
+  entries_.push_back({pad + Caption + pad, Record, Hint});
   {
     const QSignalBlocker quiet(sPageControl);
-    const int at = sPageControl->addTab(QString::fromStdString(" " + TabCaption(Caption) + " "));
+    const int at = sPageControl->addTab(QString::fromStdString(pad + TabCaption(Caption) + pad));
     sPageControl->setTabToolTip(at, QString::fromStdString(Hint.empty() ? Caption : Hint));
   }
   if (current_.Symbol.empty()) {
@@ -327,13 +340,13 @@ bool TFrameKeyChart::HasSymbol(const TSymbolRec& Record) const {
 }
 
 void TFrameKeyChart::TabChange() {
-  if (!marketWrap_) return;
+  if (!marketWrap_ && !sorvane_) return;
   const int active = sPageControl->currentIndex();
   const std::string market = active >= 0 && active < static_cast<int>(entries_.size())
                                  ? Trimmed(entries_[static_cast<std::size_t>(active)].Caption)
                                  : std::string();
   int panel = 0;
-  for (const TMarketWrapItem& item : marketWrap_->Items) {
+  for (const TMarketWrapItem& item : marketWrap_ ? marketWrap_->Items : std::vector<TMarketWrapItem>{}) {
     if (panel >= 4) break;
     if (market.empty() || !SameText(item.Market, market)) continue;
     pnlItem[panel]->show();
@@ -372,7 +385,13 @@ void TFrameKeyChart::LoadChart() {
   PriceChartFrame->setToolTip(QString());
   if (current_.Symbol.empty() || !TGlobalFunctions::SymbolExists(current_)) return;
   bool requested = false;
-  if (!security_ || securitySymbol_.Symbol != current_.Symbol || securitySymbol_.Exchange != current_.Exchange) {
+  if (sorvane_) {
+    // A security found before is looked up again without the up-to-date check.
+    const bool same = security_ && securitySymbol_.Symbol == current_.Symbol && securitySymbol_.Exchange == current_.Exchange;
+    security_ = TGlobalFunctions::GetSecurity(current_, requested, same ? 1 : 0, kPeriodDaily);
+    securitySymbol_ = current_;
+    if (!security_ || requested) return;
+  } else if (!security_ || securitySymbol_.Symbol != current_.Symbol || securitySymbol_.Exchange != current_.Exchange) {
     security_ = TGlobalFunctions::GetSecurity(current_, requested, 0, kPeriodDaily);
     securitySymbol_ = current_;
   }
@@ -390,6 +409,19 @@ void TFrameKeyChart::LoadChart() {
     points.push_back({label, bar.Close});
   }
   ClearKeyFigures();
+  if (sorvane_) {
+    if (!bars.empty()) {
+      // A live quote of a later day than the last record supplies the day's figures.
+      TQuote quote(current_);
+      const TKeyBar& day = bars.back();
+      if (quote.RefreshFromRemoteData() && std::trunc(quote.GetValue(qvTradeDateTime)) != std::trunc(day.Date))
+        ShowFigures(quote.GetValue(qvOpen), quote.GetValue(qvLast), day.Close, 0);
+      else
+        ShowFigures(day.Open, day.Close, bars.size() >= 2 ? bars[bars.size() - 2].Close : 0, 0);
+    }
+    PriceChartFrame->SetValues(std::move(points), "");
+    return;
+  }
   if (!bars.empty()) {
     const TKeyBar& day = bars.back();
     if (day.Open > 0 && day.Close > 0) {
@@ -413,6 +445,19 @@ void TFrameKeyChart::LoadChart() {
   TGlobalFunctions::GetSymbolRecDescription(current_, title);
   if (title.empty()) title = current_.Symbol;
   PriceChartFrame->SetValues(std::move(points), title);
+}
+
+void TFrameKeyChart::ShowFigures(double Open, double Close, double Previous, double /*Volume*/) {
+  if (Open > 0 && Close > 0) {
+    lblOpen->setText(QString::number(Open));
+    lblClose->setText(QString::number(Close));
+  }
+  if (Previous > 0 && Close > 0) {
+    const double change = Close - Previous, percent = change / Previous * 100;
+    lblChange->setText(QString::fromStdString(FormatFloat("0.00", change)));
+    lblPercent->setText(QString::fromStdString(FormatFloat("0.00", percent) + "%"));
+    (change < 0 ? imgDown : imgUp)->show();
+  }
 }
 
 void TFrameKeyChart::Update(std::int32_t Kind, const std::string& Data) {
@@ -462,8 +507,8 @@ void TFrameKeyChart::SetShowTabs(bool Show) {
 }
 
 void TFrameKeyChart::ChartClicked() {
-  if (!PriceChartFrame->HasActiveSeries()) return;
-  if (OnChartClick) {
+  if (!sorvane_ && !PriceChartFrame->HasActiveSeries()) return;
+  if (OnChartClick && !sorvane_) {
     OnChartClick(current_);
     return;
   }
@@ -478,5 +523,11 @@ bool TFrameKeyChart::eventFilter(QObject* Watched, QEvent* Event) {
   }
   return QWidget::eventFilter(Watched, Event);
 }
+
+TSorvaneKeyChartFrame::TSorvaneKeyChartFrame(QWidget* Parent) : TFrameKeyChart(Parent, true) {
+  RemoteData()->Attach(this);
+}
+
+TSorvaneKeyChartFrame::~TSorvaneKeyChartFrame() { RemoteData()->Detach(this); }
 
 }  // namespace mivo

@@ -114,10 +114,15 @@ public:
   QLabel *lblOpen2, *lblClose2, *lblChange2, *lblPercent2, *lblVolume, *TodaysChangeImage;
 
 protected:
+  // The summary page's variant: its own entries, figures from a live quote,
+  // no market wrap, and a click always opens a chart window.
+  TFrameKeyChart(QWidget* Parent, bool Sorvane);
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
   void TabChange();
+  void ShowFigures(double Open, double Close, double Previous, double Volume);
+  bool sorvane_ = false;
   void ChartClicked();
   void ArrangeBottom();
   void ClearKeyFigures();
@@ -128,6 +133,14 @@ private:
   std::unique_ptr<TMarketWrapItemList> marketWrap_;
   TfraLoadingAnimation* loading_ = nullptr;
   bool showMarketWrap_ = false, showKeyFigures_ = true, showTabs_ = true;
+};
+
+// The index charts of the summary page; watches the remote-data router.
+class TSorvaneKeyChartFrame : public TFrameKeyChart {
+  Q_OBJECT
+public:
+  explicit TSorvaneKeyChartFrame(QWidget* Parent = nullptr);
+  ~TSorvaneKeyChartFrame() override;
 };
 
 }  // namespace mivo

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "chartwindows/forms/SymbolLookupFrame.h"
+#include "fundamentals/forms/FundamentalOverviewNews.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "fundamentals/forms/formSorvaneDetailUnit.h"
 #include "fundamentals/forms/frmFundamentalSummaryUnit.h"
@@ -145,6 +146,17 @@ TEST_F(SummaryPage, TradeSetupsListTheLowSortOrdersAndOpenTheScansByClass) {
   ASSERT_NE(scans, nullptr);
   EXPECT_EQ(scans->MarketCapFilter, "Small");
   EXPECT_EQ(scans->CurrentList ? scans->CurrentList->ScanName : scans->RequestedList, "3 Green Arrows");
+}
+
+TEST_F(SummaryPage, TheIndexChartsShowTheTabbedKeyChart) {
+  InstallSummaryIndexCharts();
+  TfrmSorvaneStartPage* w = Open();
+  ASSERT_NE(w, nullptr);
+  auto* chart = dynamic_cast<TSorvaneKeyChartFrame*>(w->findChild<QWidget*>("KeyChartFrame"));
+  ASSERT_NE(chart, nullptr);
+  ASSERT_EQ(chart->sPageControl->count(), 3);
+  EXPECT_EQ(chart->sPageControl->tabText(1).toStdString(), " NASDAQ ");
+  SummaryIndexCharts() = nullptr;
 }
 
 TEST_F(SummaryPage, TheLinksReachTheirWindows) {

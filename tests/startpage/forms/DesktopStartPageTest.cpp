@@ -28,6 +28,7 @@
 #include "scanner/forms/ScanResultsFrame.h"
 #include "tests/startpage/forms/DesktopFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/watchlists/FakeQuoteRouter.h"
 
 namespace mivo::test {
 namespace {
@@ -268,6 +269,57 @@ TEST_F(DesktopStartPage, AChosenSymbolIsChartedWithItsKeyFigures) {
   EXPECT_EQ(items[0].Symbol.Symbol, "RIO");
   EXPECT_EQ(items[0].Quantity, 1);
   Picture(page->pnlCenter, "desktop-stock-chart");
+}
+
+TEST_F(DesktopStartPage, TheSummaryIndexChartTakesALaterLiveQuoteAndFollowsTheRouter) {
+  FreeRemoteData();
+  FakeQuoteRouter* router = nullptr;
+  UseFakeQuoteRouter(router);
+  Security("INDU", "CBOT", {{kToday - 1, 100}, {kToday, 110}}, "Dow Industrials");
+  auto k = std::make_unique<TSorvaneKeyChartFrame>();
+  std::vector<std::string> entries;
+  for (const TEntitledSymbolRec& e : k->Entries()) entries.push_back(e.Caption + "|" + e.Hint);
+  EXPECT_EQ(entries, (std::vector<std::string>{" DOW |DOW", " NASDAQ |NASDAQ", " S&P 500 |S&P 500"}));
+  std::vector<std::string> keys;
+  for (const TEntitledSymbolRec& e : k->Entries()) keys.push_back(e.Symbol.Symbol + ";" + e.Symbol.Exchange);
+  EXPECT_EQ(keys, (std::vector<std::string>{"INDU;CBOT", "COMPQ;NASD", "SPX;CBOE"}));
+  EXPECT_EQ(k->sPageControl->tabText(2).toStdString(), " S&&P 500 ");
+  EXPECT_TRUE(router->Observes(k.get()));
+  EXPECT_FALSE(k->pnlMarketWrap->isVisible());
+  // No live quote: the last two records.
+  ASSERT_EQ(k->PriceChartFrame->Points().size(), 2u);
+  EXPECT_EQ(k->PriceChartFrame->Title(), "");
+  EXPECT_EQ(Text(k->lblOpen), "110");
+  EXPECT_EQ(Text(k->lblChange), "10.00");
+  EXPECT_EQ(Text(k->lblPercent), "10.00%");
+  struct Case {
+    TDateTime tradeDate;
+    const char *open, *close, *change, *percent;
+    bool down;
+  };
+  // A quote of a later day is today's figures against the last record; one
+  // of the record's own day leaves the records in charge.
+  for (const Case& c : {Case{kToday + 1.5, "111", "99", "-11.00", "-10.00%", true},
+                        Case{kToday + 0.6, "110", "110", "10.00", "10.00%", false}}) {
+    TQuoteValues v = QuoteValues(99, 110, 0, 0, c.tradeDate);
+    v[qvOpen] = 111;
+    router->cache[FakeQuoteRouter::KeyOf(k->CurrentSymbol())] = v;
+    k->LoadActiveTab();
+    EXPECT_EQ(Text(k->lblOpen), c.open);
+    EXPECT_EQ(Text(k->lblClose), c.close);
+    EXPECT_EQ(Text(k->lblChange), c.change);
+    EXPECT_EQ(Text(k->lblPercent), c.percent);
+    EXPECT_EQ(k->imgDown->isHidden(), !c.down);
+    EXPECT_EQ(k->imgUp->isHidden(), c.down);
+  }
+  // The provider could not deliver the shown index: it starts afresh later.
+  router->Fail(k->CurrentSymbol());
+  EXPECT_TRUE(k->CurrentSymbol().Symbol.empty());
+  TSorvaneKeyChartFrame* gone = k.get();
+  k.reset();
+  EXPECT_FALSE(router->Observes(gone));
+  FreeRemoteData();
+  SetRemoteDataFactory(nullptr);
 }
 
 TEST_F(DesktopStartPage, PrecomputedListsOpenTheFirstListAndFollowTheSettings) {

@@ -10,7 +10,7 @@ if(NOT TARGET ZLIB::ZLIB)
 endif()
 mivo_test(test_startpage_desktop QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
-          ${PROJECT_SOURCE_DIR}/tests/support/NewsTestServer.cpp DesktopStartPageTest.cpp DesktopFixture.h
+          ${PROJECT_SOURCE_DIR}/tests/support/NewsTestServer.cpp DesktopStartPageTest.cpp DesktopFixture.h ${PROJECT_SOURCE_DIR}/tests/watchlists/FakeQuoteRouter.h
           ${PROJECT_SOURCE_DIR}/tests/shell/PriceDataFixture.h
   LIBS mivo_startpage_forms mivo_shell_forms mivo_shell mivo_database Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
 add_dependencies(test_startpage_desktop Gravelle)
