@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "broking/forms/OrderEntryForm.h"
 #include "broking/forms/OrderLegFrame.h"
 #include "platform/Secrets.h"
+#include "portfolio/forms/BrokerAccountForm.h"
 #include "settings/BrokingIntegrationLink.h"
 #include "settings/NeighbourServices.h"
 #include "shell/forms/MainCommands.h"
@@ -148,8 +151,9 @@ TEST_F(CMCOrderEntry, AShareOrderFromBuyIsAcceptedWithItsReceiptInGreen) {
   ASSERT_NE(a, nullptr);
   Answer("CMCWSLogon", Doc("<ClientId>77</ClientId><Status>LOGGEDON</Status>"));
   Answer("CMCWSGetTradingAccounts", Doc("<AccountNumber>12345</AccountNumber>"));
-  Answer("CMCWSGetMarketInformation", Doc("<CompanyName>BHP Billiton</CompanyName><LastPrice>12.3</LastPrice>"
-                                          "<BidPrice>12.29</BidPrice><OfferPrice>12.31</OfferPrice>"));
+  Answer("CMCWSGetMarketInformation", Doc("<CompanyName>BHP Billiton</CompanyName><NS1:MarketQuote><LastPrice>12.3</LastPrice>"
+                                          "<BestBuyPrice>12.29</BestBuyPrice><BestSellPrice>12.31</BestSellPrice>"
+                                          "</NS1:MarketQuote>"));
   Answer("CMCWSBuyOrder", Doc("<Success>true</Success><ReceiptId>R1</ReceiptId><TagId>T1</TagId>"));
   LogInWith("frmCMCAuthenticationForm", "pw");
   DialogRecorder boxes;
@@ -182,8 +186,8 @@ TEST_F(CMCOrderEntry, ACFDStopOrderFromBuyCarriesItsStopPriceAsThePrice) {
   ASSERT_NE(a, nullptr);
   Answer("CFDWSLogon", Doc("<NS1:CfdAccount><AccountId>CFD-1</AccountId><Status>LOGGEDIN</Status>"
                            "</NS1:CfdAccount><ClientId>C1</ClientId>"));
-  Answer("CFDWSGetCfd", Doc("<CompanyName>BHP CFD</CompanyName><LastPrice>5.2</LastPrice>"
-                            "<BidPrice>5.19</BidPrice><OfferPrice>5.21</OfferPrice>"));
+  Answer("CFDWSGetCfd", Doc("<CompanyName>BHP</CompanyName><Type>CFD</Type><Currency>AUD</Currency>"
+                            "<NS1:Quote><BidPrice>5.19</BidPrice><OfferPrice>5.21</OfferPrice></NS1:Quote>"));
   Answer("CFDWSPlaceCfdOrder", Doc("<OrderId>O7</OrderId>"));
   LogInWith("frmCMCCFDAuthenticationForm", "cfdpw");
   DialogRecorder boxes;
@@ -193,11 +197,12 @@ TEST_F(CMCOrderEntry, ACFDStopOrderFromBuyCarriesItsStopPriceAsThePrice) {
     TOrderDetail* d = f.OrderDetail1;
     d->cbPrice->setCurrentText("Stop");
     ASSERT_EQ(d->cbPrice->currentText(), "Stop");
-    d->edtPrice1->setText("5.25");
+    d->edtPrice2->setText("5.25");
     d->cbDuration->setCurrentIndex(0);
     ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isEnabled(); })) << OrderInfo(f);
     f.btnSubmit->click();
     ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isHidden(); })) << OrderInfo(f);
+    EXPECT_EQ(OrderInfo(f), "Your order was accepted by CMC Markets MarketMaker.  Your receipt number is O7.");
     EXPECT_EQ(OrderInfoColour(f), QColor("#008000")) << OrderInfo(f);
     KeepFormPicture(f, "sarvik-stop-order.png");
   }));
@@ -207,4 +212,29 @@ TEST_F(CMCOrderEntry, ACFDStopOrderFromBuyCarriesItsStopPriceAsThePrice) {
             (std::vector<std::string>{"CFDWSPlaceCfdOrder|CFD-1|BHP|100|52500|0|1|52500|1|"}));
   ASSERT_EQ(a->FOrders.size(), 1u);
   EXPECT_EQ(a->FOrders[0]->FBrokerId, "O7");
+}
+
+// The account view's positions grid loses the price column, which share
+// accounts never fill.
+TEST_F(CMCOrderEntry, TheAccountViewHidesTheSharePositionPriceColumn) {
+  mivo::RegisterBrokerAccountWindow();
+  ASSERT_NE(Account("CMC Markets Stockbroking", "frmAccountSettingsCMC", "client9", "12345"), nullptr);
+  Answer("CMCWSLogon", Doc("<ClientId>77</ClientId><Status>LOGGEDON</Status>"));
+  Answer("CMCWSGetTradingAccounts", Doc("<AccountNumber>12345</AccountNumber>"));
+  LogInWith("frmCMCAuthenticationForm", "pw");
+  frame_->findChild<QAction*>("actAccountInfo")->trigger();
+  mivo::TfrmBrokerAccountView* view = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (QMdiSubWindow* s : frame_->ClientArea()->subWindowList())
+      if ((view = qobject_cast<mivo::TfrmBrokerAccountView*>(s->widget()))) return true;
+    return false;
+  }));
+  mivo::TBrokerGrid* positions = view->Grid("cxGridPositionsView");
+  ASSERT_NE(positions, nullptr);
+  int price = -1;
+  for (int col = 0; col < positions->ColumnCount(); ++col)
+    if (positions->ColumnBinding(col) == 7 && price < 0) price = col;
+  ASSERT_GE(price, 0);
+  EXPECT_TRUE(WaitFor([&] { return positions->isColumnHidden(price); }));
+  mivo::TGlobalForms::UnregisterWindowClass("Broker Accounts");
 }
