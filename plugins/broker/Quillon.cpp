@@ -412,11 +412,10 @@ void TAccountCMC::ModifyOrder(void* amendment) {
 }
 
 void TAccountCMC::SubmitQuoteRequest(TBrokerInstrument* instrument) {
-  std::unique_ptr<TBrokerInstrument> given(instrument);
-  if (!given) return;
+  // The caller keeps the instrument; the request works on its own copy.
+  if (!instrument) return;
   try {
-    auto r = QuoteRequestFor(given.get());
-    std::shared_ptr<TBrokerInstrument> keep(given.release());
+    auto r = QuoteRequestFor(instrument);
     Queue(
         "QuoteRequest", std::move(r), nullptr,
         [this](TBrokerAsyncState& s) {
@@ -428,7 +427,7 @@ void TAccountCMC::SubmitQuoteRequest(TBrokerInstrument* instrument) {
                },
                [&](const std::string& t) { q.LoadFromXML(t); });
         },
-        [this, keep](TBrokerAsyncState& s, bool) {
+        [this](TBrokerAsyncState& s, bool) {
           TTraceFrame frame(*this, "OnQuoteRequestReturned");
           NotifyResult(s, 245);
         });

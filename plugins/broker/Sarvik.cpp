@@ -247,10 +247,10 @@ void TAccountCMCCFD::CancelOrder(TBrokerCompositeOrder* composite) {
 }
 
 void TAccountCMCCFD::SubmitQuoteRequest(TBrokerInstrument* instrument) {
-  std::shared_ptr<TBrokerInstrument> given(instrument);
-  if (!given) return;
+  // The caller keeps the instrument; the request works on its own copy.
+  if (!instrument) return;
   try {
-    auto r = QuoteRequestFor(given.get());
+    auto r = QuoteRequestFor(instrument);
     Queue(
         "QuoteRequest", std::move(r), nullptr,
         [this](TBrokerAsyncState& s) {
@@ -262,7 +262,7 @@ void TAccountCMCCFD::SubmitQuoteRequest(TBrokerInstrument* instrument) {
                },
                [&](const std::string& t) { q.LoadCfdFromXML(t); });
         },
-        [this, given](TBrokerAsyncState& s, bool) {
+        [this](TBrokerAsyncState& s, bool) {
           TTraceFrame frame(*this, "OnQuoteRequestReturned");
           NotifyResult(s, 245);
         });

@@ -13,6 +13,7 @@
 #include "base/Formatting.h"
 #include "core/ObjectFilers.h"
 #include "plugins/broker/ShareBrokerDialogs.h"
+#include "settings/BrokerGridView.h"
 
 namespace mivo::broking {
 
@@ -137,6 +138,18 @@ bool TShareBrokerAccount::IsOrderSupported(TBrokerOrder* order) {
   if (order->ActiveLegCount() != 1) return false;
   const auto kind = order->FirstLeg()->FInstrument->FInstrumentType;
   return kind == biStock || (FCfd && kind == biCFD);
+}
+
+void TShareBrokerAccount::ConfigurePositionsView(void* view) {
+  TBrokerAccount::ConfigurePositionsView(view);
+  constexpr int kPositionPrice = 7;  // FPrice of the positions data source
+  auto* grid = static_cast<IBrokerGridView*>(view);
+  if (!grid) return;
+  for (int c = 0; c < grid->ColumnCount(); ++c)
+    if (grid->ColumnBinding(c) == kPositionPrice) {
+      grid->SetColumnVisible(c, FCfd);
+      return;
+    }
 }
 
 bool TShareBrokerAccount::Queue(const char* traceName, std::unique_ptr<TBrokerAsyncState> state,

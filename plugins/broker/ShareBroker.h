@@ -85,6 +85,8 @@ public:
   void UnAuthenticate(void* context) override;
   void Login(TPoolComplete completion) override;
   bool IsOrderSupported(TBrokerOrder* order) override;
+  // Share accounts report no position price, CFD accounts do.
+  void ConfigurePositionsView(void* view) override;
 
   // The queueing frame (main thread). `work` runs on the pool thread under
   // CallLock after the session is there; `done` runs on the main thread,

@@ -502,7 +502,8 @@ TEST_F(CMCPlugins, AMissingExportFailsTheRequestNamingIt) {
       << result;
   // The shim's own refusal carries its text, or "Unknown Error" without one.
   Refuse("CMCWSGetMarketInformation", "");
-  a->SubmitQuoteRequest(new TBrokerInstrument("BHP", 0, biStock, beASX));
+  TBrokerInstrument bhp("BHP", 0, biStock, beASX);
+  a->SubmitQuoteRequest(&bhp);
   ASSERT_TRUE(Notified(245, &result));
   EXPECT_NE(result.find("<errormsg>Unknown Error</errormsg>"), std::string::npos) << result;
 }

@@ -25,3 +25,13 @@ add_dependencies(test_cmc_plugins Quillon Sarvik FakeOmbrel FakeFenwray FakeOmbr
 target_compile_definitions(test_cmc_plugins PRIVATE
   CMC_PLUGIN_DIR="${MIVO_PROGRAM_DIR}" CMC_SHIM_DIR="${CMAKE_BINARY_DIR}/tests/cmc-shims"
   CMC_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+
+# Both plug-ins in the order entry form, opened from the main frame's Buy.
+mivo_test(test_cmc_orderentry
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/CommandsTestMain.cpp CMCOrderEntryTest.cpp
+  LIBS mivo_portfolio_forms mivo_broking_forms mivo_broking mivo_shell_forms mivo_settings Qt6::Widgets ${CMAKE_DL_LIBS}
+  QT
+  TIMEOUT 120)
+add_dependencies(test_cmc_orderentry Quillon Sarvik FakeOmbrel FakeFenwray mivo_shell_browser)
+target_compile_definitions(test_cmc_orderentry PRIVATE
+  CMC_PLUGIN_DIR="${MIVO_PROGRAM_DIR}" CMC_SHIM_DIR="${CMAKE_BINARY_DIR}/tests/cmc-shims")
