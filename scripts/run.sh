@@ -10,4 +10,6 @@ if [ "${MIVO_SKIP_INSTALL:-0}" != 1 ]; then
   "$root/scripts/install-deps.sh" --program
 fi
 MIVO_BUILD_TARGET=mivo_program "$root/scripts/build.sh"
+# The web engine refuses to start its sandbox as root (a container's user).
+if [ "$(id -u)" -eq 0 ] && [ -z "${QTWEBENGINE_CHROMIUM_FLAGS:-}" ]; then export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox"; fi
 exec "$root/build/MivoDesk/MivoDesk" "$@"

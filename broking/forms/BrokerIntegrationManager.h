@@ -62,7 +62,7 @@ public:
 // A loaded broker as the portfolio windows and the Brokers page see it.
 class THostBroker : public TTradingBroker, public IBroker {
 public:
-  THostBroker(TBrokerIntegrationManager& manager, TBroker* broker) : manager_(manager), Broker(broker) {}
+  THostBroker(TBrokerIntegrationManager& manager, TBroker* broker) : Broker(broker), manager_(manager) {}
   std::string GetBrokerName() override;
   std::set<int> GetSupportedCountries() override;
   unsigned GetAccountViews() override { return Broker->GetAccountViews(); }

@@ -17,30 +17,37 @@ TStartPageFormBase::TStartPageFormBase(QWidget* Owner) : QWidget(Owner) {
   setAutoFillBackground(true);
 }
 
-QVBoxLayout* TStartPageFormBase::AddTitledPanel(const char* Colour, const char* Title, QLabel*& TitleLabel,
-                                                QPushButton*& Settings) {
+QVBoxLayout* TStartPageFormBase::AddTopBarPanel(const char* PanelName, const char* Colour, const char* Title,
+                                                QLabel*& TitleLabel, QHBoxLayout*& Bar) {
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   auto* list = new QWidget(this);
-  list->setObjectName("pnlQuotePageList");
+  list->setObjectName(PanelName);
   list->setMinimumHeight(100);
-  list->setStyleSheet("#pnlQuotePageList { border: 1px solid black; }");
+  list->setStyleSheet(QString("#%1 { border: 1px solid black; }").arg(PanelName));
   auto* l = new QVBoxLayout(list);
   l->setContentsMargins(1, 1, 1, 1);
   l->setSpacing(0);
   auto* top = new QWidget(list);
   top->setObjectName("pnlTop");
   top->setStyleSheet(QString("#pnlTop { background: %1; } QLabel { color: white; font-weight: bold; }").arg(Colour));
-  auto* t = new QHBoxLayout(top);
-  t->setContentsMargins(4, 2, 4, 2);
+  Bar = new QHBoxLayout(top);
+  Bar->setContentsMargins(4, 2, 4, 2);
   TitleLabel = new QLabel(Title, top);
   TitleLabel->setObjectName("lblTitle");
-  Settings = new QPushButton("Settings", top);
-  Settings->setObjectName("cxButton1");
-  t->addWidget(TitleLabel, 1);
-  t->addWidget(Settings);
+  Bar->addWidget(TitleLabel, 1);
   l->addWidget(top);
   v->addWidget(list);
+  return l;
+}
+
+QVBoxLayout* TStartPageFormBase::AddTitledPanel(const char* Colour, const char* Title, QLabel*& TitleLabel,
+                                                QPushButton*& Settings) {
+  QHBoxLayout* bar = nullptr;
+  QVBoxLayout* l = AddTopBarPanel("pnlQuotePageList", Colour, Title, TitleLabel, bar);
+  Settings = new QPushButton("Settings", bar->parentWidget());
+  Settings->setObjectName("cxButton1");
+  bar->addWidget(Settings);
   return l;
 }
 

@@ -40,6 +40,10 @@ public:
   // "lblTitle" and the button "cxButton1" "Settings"; returns the panel's
   // column for what goes under the bar.
   QVBoxLayout* AddTitledPanel(const char* Colour, const char* Title, QLabel*& TitleLabel, QPushButton*& Settings);
+  // The same bordered panel named PanelName, its bar holding only the
+  // title; Bar takes what else goes on it.
+  QVBoxLayout* AddTopBarPanel(const char* PanelName, const char* Colour, const char* Title, QLabel*& TitleLabel,
+                              QHBoxLayout*& Bar);
   // Grey bold header 18 high, each column at least its bold caption plus 16.
   static void PrepareHeader(QTreeView* Tree);
   // Rows banded by index (even $EEEAE3, odd white), the selection in the

@@ -19,6 +19,7 @@
 #include "shell/forms/MainForm.h"
 #include "startpage/forms/StartPageForm.h"
 #include "startpage/forms/StartPageMarketWrapPanel.h"
+#include "startpage/forms/StartPagePortfolioSummary.h"
 #include "startpage/forms/StartPagePrecomputedPanel.h"
 #include "watchlists/UserFileCatalogue.h"
 #include "startpage/forms/StartPageFolders.h"
@@ -167,6 +168,7 @@ void RegisterStartPageListPanels() {
   classes["StartPageQuotePages"] = [](QWidget* o) { return new TftmStartPageQuotePages(o); };
   classes["StartPagePrecomputed"] = [](QWidget* o) { return new TfrmStartPagePrecomputed(o); };
   classes["StartPageMarketWrap"] = [](QWidget* o) { return new TfrmStartPageMarketWrap(o); };
+  classes["StartPagePortfolioSummary"] = [](QWidget* o) { return new TfrmStartPagePortfolioSummary(o); };
 }
 
 }  // namespace mivo

@@ -341,7 +341,9 @@ TEST_F(BrokerWindows, AccountSettingsRulesAsTheBrokersPageUsesThem) {
     market->setCurrentIndex(market->findText("Australia"));
     auto* kinds = Find<QListWidget>(d, "clbInstruments");
     EXPECT_EQ(kinds->count(), 1);
-    if (kinds->count() == 1) EXPECT_EQ(kinds->item(0)->text(), "");
+    if (kinds->count() == 1) {
+      EXPECT_EQ(kinds->item(0)->text(), "");
+    }
     Find<QPushButton>(d, "btnCancel")->click();
   });
   page->EditAccountSettings(*page->GetAccount(0));

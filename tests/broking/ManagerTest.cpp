@@ -165,8 +165,12 @@ TEST_F(Manager, TheLastLoadedBrokerIsSavedFreedAndUnloadedFirst) {
   manager->Accounts.Attach(&seen);
   seen.onUpdate = [&](std::int32_t kind, const std::string& id) {
     // When the first broker's account goes, the second library is already unloaded.
-    if (kind == 240 && id == first) EXPECT_FALSE(IsLoaded(program / "libFakeBrokerTwo.so"));
-    if (kind == 240 && id == second) EXPECT_TRUE(IsLoaded(program / "libFakeBroker.so"));
+    if (kind == 240 && id == first) {
+      EXPECT_FALSE(IsLoaded(program / "libFakeBrokerTwo.so"));
+    }
+    if (kind == 240 && id == second) {
+      EXPECT_TRUE(IsLoaded(program / "libFakeBroker.so"));
+    }
   };
   manager->DeInitialiseBrokers();
   EXPECT_EQ(seen.calls, (Calls{{240, second}, {250, ""}, {240, first}, {250, ""}}));

@@ -135,7 +135,9 @@ TEST_F(OrderEntry, EachKindHasItsTitleLegsAndLegTypes) {
       }
       // Only the multi-leg kinds press "Strategies >".
       EXPECT_EQ(f.tbStrategies->isChecked(), k.strategy > 6);
-      if (k.strategy <= 6) EXPECT_TRUE(f.findChild<QAction*>(k.action)->isChecked());
+      if (k.strategy <= 6) {
+        EXPECT_TRUE(f.findChild<QAction*>(k.action)->isChecked());
+      }
     }
     // The condor, its legs filled and quoted.
     f.findChild<QAction*>("acCondor")->trigger();
@@ -251,7 +253,9 @@ TEST_F(OrderEntry, EachPriceTypeHasItsCaptionsAndBoxes) {
       EXPECT_EQ(d->lblPrice2->text(), r.caption2);
       EXPECT_EQ(d->edtPrice1->isEnabled(), r.box1);
       EXPECT_EQ(d->edtPrice2->isEnabled(), r.box2);
-      if (r.askInBox1) EXPECT_EQ(d->edtPrice1->text(), "45.15");
+      if (r.askInBox1) {
+        EXPECT_EQ(d->edtPrice1->text(), "45.15");
+      }
       // A market order lasts the day: the broker's durations for the price type.
       EXPECT_EQ(d->cbDuration->Durations(),
                 r.price == bpMarket ? SetOf<TBOrderDurationSet>({bdDay}) : script->Durations);

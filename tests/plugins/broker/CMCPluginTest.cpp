@@ -289,7 +289,9 @@ TEST_F(CMCPlugins, QuillonLogsInThroughItsDialogAndReadsFunds) {
   // The password never reaches a file of ours.
   manager->SaveAllBrokerAccounts();
   for (const auto& e : std::filesystem::recursive_directory_iterator(data.Path())) {
-    if (e.is_regular_file()) EXPECT_EQ(mivo::test::ReadFileBytes(e.path()).find("s3cret"), std::string::npos) << e.path();
+    if (e.is_regular_file()) {
+      EXPECT_EQ(mivo::test::ReadFileBytes(e.path()).find("s3cret"), std::string::npos) << e.path();
+    }
   }
 }
 

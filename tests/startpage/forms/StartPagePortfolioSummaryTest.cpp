@@ -1,0 +1,250 @@
+// The panel start page's portfolio summary over the store's temporary
+// tables, the page opened from the main frame's command: which accounts it
+// offers, the figures of one account or of all in a chosen currency, what
+// rebuilds it, and the account it keeps.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include "core/ObjectFilers.h"
+#include "database/MainDatabaseUnit.h"
+#include "settings/FormSettings.h"
+#include "settings/StringTreeHeadersUnit.h"
+#include "shell/forms/GlobalForms.h"
+#include "shell/forms/MainCommands.h"
+#include "shell/forms/MainForm.h"
+#include "startpage/forms/StartPageForm.h"
+#include "startpage/forms/StartPageListPanels.h"
+#include "startpage/forms/StartPagePortfolioSummary.h"
+#include "tests/database/StoresFixture.h"
+#include "tests/portfolio/PortfolioFakes.h"
+#include "tests/portfolio/forms/CurrencyTables.h"
+#include "tests/support/TestSupport.h"
+
+namespace mivo::test {
+namespace {
+
+constexpr TDateTime D1 = 45001, D2 = 45002;
+
+// "Broker One" (AUD) holds Growth (BHP +200, NAB -20) and Income (CBA +30);
+// "Euro Trading" (EUR) holds Europa (SAP -100 euros, at 1.6 dollars); the
+// broker-linked "Linked" holds Linked shares (RIO +5).
+class StartPagePortfolioSummaryTest : public StoresFixture {
+protected:
+  void SetUp() override {
+    StoresFixture::SetUp();
+    ResetStringTreeHeaders(dir.Path().string() + "/");
+    RegisterStartPageWindow();
+    RegisterStartPageListPanels();
+    ASSERT_TRUE(symbols->EnsureOpen());
+    WriteCurrencyRows(*symbols, {{"AUD", "AUDX", "Australian Dollar", "$"},
+                                 {"EUR", "EURX", "Euro", "E"},
+                                 {"GBP", "GBPX", "Pound Sterling", "L"}});
+    MainDatabase->SetCrossRate("EUR", "AUD", 45000, 1.6);
+    MainDatabase->SetCrossRate("AUD", "GBP", 45000, 0.5);
+    brokerOne = AddAccount("Broker One", "AUD", "");
+    euro = AddAccount("Euro Trading", "EUR", "");
+    linked = AddAccount("Linked", "AUD", "Pendral");
+    const std::int32_t growth = AddPortfolio("Growth", brokerOne, "AUD");
+    const std::int32_t income = AddPortfolio("Income", brokerOne, "AUD");
+    const std::int32_t europa = AddPortfolio("Europa", euro, "EUR");
+    const std::int32_t shares = AddPortfolio("Linked shares", linked, "AUD");
+    RoundTrip(growth, brokerOne, "BHP", 100, 10, 12, "AUD", 4);
+    RoundTrip(growth, brokerOne, "NAB", 10, 10, 8, "AUD", 1);
+    RoundTrip(income, brokerOne, "CBA", 10, 10, 13, "AUD", 0);
+    RoundTrip(europa, euro, "SAP", 10, 100, 90, "EUR", 2);
+    RoundTrip(shares, linked, "RIO", 1, 10, 15, "AUD", 0);
+    TObjectFiler f;
+    f.SetFileType(kStartPageFileType);
+    f.GetObject("FrameLayout")->WriteString("ContentsName", "StartPagePortfolioSummary");
+    f.SaveToFile((dir.Path() / kStartPageFile).string());
+    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
+    frame->resize(900, 600);
+    frame->show();
+    frame->setEnabled(true);
+  }
+  void TearDown() override {
+    frame.reset();
+    TGlobalForms::UnregisterWindowClass(kStartPageCaption);
+    StartPagePanelClasses().clear();
+    ResetStringTreeHeaders();
+    StoresFixture::TearDown();
+  }
+  static std::int32_t AddAccount(const std::string& name, const std::string& currency, const std::string& broker) {
+    TAccount a;
+    a.Name = name;
+    a.Currency = currency;
+    a.Broker = broker;
+    EXPECT_TRUE(a.Save());
+    return a.ID;
+  }
+  static std::int32_t AddPortfolio(const std::string& name, std::int32_t account, const std::string& currency) {
+    TPortfolio p;
+    p.Name = name;
+    p.DefaultAccountID = account;
+    p.DefaultCurrency = currency;
+    EXPECT_TRUE(p.Save());
+    return p.ID;
+  }
+  // A bought and sold trade; the fees are on the purchase.
+  static void RoundTrip(std::int32_t portfolio, std::int32_t account, const std::string& code, double quantity,
+                        double buy, double sell, const std::string& currency, double fees) {
+    auto* in = NewRow(portfolio, account, ttBuy, code, D1, NewTradeID, quantity, buy, currency, 3, "Stock");
+    in->Fees = fees;
+    std::unique_ptr<TTransBase> bought = MakeTransactionWrapper(in);
+    ASSERT_TRUE(bought->Save());
+    auto* out = NewRow(portfolio, account, ttSell, code, D2, in->TradeID, quantity, sell, currency, 3, "Stock");
+    std::unique_ptr<TTransBase> sold = MakeTransactionWrapper(out);
+    ASSERT_TRUE(sold->Save());
+  }
+  static void Drain() {
+    for (int i = 0; i < 5; ++i) {
+      QApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+  TfrmStartPagePortfolioSummary* Open() {
+    frame->Commands()->Execute("actViewStartPage");
+    Drain();
+    for (QMdiSubWindow* sub : frame->ClientArea()->subWindowList())
+      if (auto* page = dynamic_cast<TfrmStartPage*>(sub->widget())) {
+        this->page = page;
+        for (int i = 0; i < page->Panels.Count(); ++i)
+          if (auto* p = dynamic_cast<TfrmStartPagePortfolioSummary*>(page->Panels.GetItem(i))) return p;
+      }
+    return nullptr;
+  }
+  void Close() {
+    for (QMdiSubWindow* sub : frame->ClientArea()->subWindowList()) sub->close();
+    Drain();
+  }
+  static void Choose(QComboBox* box, const char* text) {
+    const int at = box->findText(text);
+    ASSERT_GE(at, 0) << text;
+    box->setCurrentIndex(at);
+    emit box->activated(at);
+  }
+  static std::vector<std::string> Items(QComboBox* box) {
+    std::vector<std::string> out;
+    for (int i = 0; i < box->count(); ++i) out.push_back(box->itemText(i).toStdString());
+    return out;
+  }
+  // The value in the cell after the label's.
+  static std::string Value(const std::string& Page, const std::string& Label) {
+    const std::size_t at = Page.find(">" + Label + "</td>");
+    if (at == std::string::npos) return "(no " + Label + ")";
+    const std::size_t from = Page.find("\" >", at) + 3;
+    return Page.substr(from, Page.find("</font>", from) - from);
+  }
+
+  LocalPrices prices;
+  RouterScope router;
+  std::unique_ptr<TfrmMain> frame;
+  TfrmStartPage* page = nullptr;
+  std::int32_t brokerOne = 0, euro = 0, linked = 0;
+};
+
+TEST_F(StartPagePortfolioSummaryTest, OneAccountCountsEachPortfolioOnceAndAllAccountsConvertToTheCurrency) {
+  TfrmStartPagePortfolioSummary* p = Open();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->lblTitle->text().toStdString(), "Account Summary");
+  // Accounts without a broker only, after "All Accounts"; the base currency chosen.
+  EXPECT_EQ(Items(p->cbxAccounts), (std::vector<std::string>{"All Accounts", "Broker One", "Euro Trading"}));
+  EXPECT_EQ(Items(p->cbxCurrency), (std::vector<std::string>{"AUD", "EUR", "GBP"}));
+  EXPECT_EQ(p->cbxCurrency->currentText().toStdString(), "AUD");
+  EXPECT_EQ(p->cbxAccounts->currentText().toStdString(), "All Accounts");  // none kept: the first
+
+  Choose(p->cbxAccounts, "Broker One");
+  const std::string one = p->Page();
+  EXPECT_EQ(Value(one, "Total Trades"), "3");
+  EXPECT_EQ(Value(one, "Winning Trades"), "2");
+  EXPECT_EQ(Value(one, "Losing Trades"), "1");
+  // Results after their fees: BHP 196, NAB -21, CBA 30.
+  EXPECT_EQ(Value(one, "Total P&L"), "$205.00");
+  EXPECT_EQ(Value(one, "Average Trade P&L"), "$68.33");
+  EXPECT_EQ(Value(one, "Gross Loss"), "-$21.00");
+  EXPECT_EQ(Value(one, "Brokerage/Costs"), "$5.00");
+  EXPECT_EQ(Value(one, "Net Profit/Loss"), "$205.00");
+  EXPECT_EQ(Value(one, "Win Loss Ratio"), "2:1");
+  EXPECT_EQ(Value(one, "% Winning Trades"), "66.67%");
+
+  // Every account, the broker's too, with the euro loss at 1.6.
+  Choose(p->cbxAccounts, "All Accounts");
+  const std::string all = p->Page();
+  EXPECT_EQ(Value(all, "Total Trades"), "5");
+  EXPECT_EQ(Value(all, "Gross Profit"), "$231.00");
+  EXPECT_EQ(Value(all, "Gross Loss"), "-$184.20");  // SAP -102 euros
+  EXPECT_EQ(Value(all, "Brokerage/Costs"), "$8.20");
+  EXPECT_EQ(Value(all, "Net Profit/Loss"), "$46.80");
+  EXPECT_EQ(Value(all, "Win Loss Ratio"), "3:2");
+
+  // Another currency: the rate and its sign.
+  Choose(p->cbxAccounts, "Broker One");
+  Choose(p->cbxCurrency, "GBP");
+  EXPECT_EQ(Value(p->Page(), "Total P&L"), "L102.50");
+
+  // The page is what the browser shows.
+  auto* view = p->WebBrowser1->findChild<QWebEngineView*>();
+  ASSERT_NE(view, nullptr);
+  QString text;
+  QTRY_VERIFY_WITH_TIMEOUT((view->page()->runJavaScript("document.body ? document.body.innerText : ''",
+                                                        [&](const QVariant& v) { text = v.toString(); }),
+                            text.contains("L102.50")),
+                           10000);
+  EXPECT_TRUE(text.contains("Average losing trade"));
+  const auto picture = dir.Path() / "portfolio-summary.png";
+  ASSERT_TRUE(page->grab().save(QString::fromStdString(picture.string())));
+  KeepPicture(picture, "startpage-portfolio-summary.png");
+
+  // The account is kept by its name and chosen again.
+  Choose(p->cbxAccounts, "Euro Trading");
+  Close();
+  auto entry = TFormSettings::GetSettings(kStartPageFormName, dir.Path().string() + "/");
+  EXPECT_EQ(entry->ReadString("Account", ""), "Euro Trading");
+  p = Open();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->cbxAccounts->currentText().toStdString(), "Euro Trading");
+  EXPECT_EQ(Value(p->Page(), "Total P&L"), "-$163.20");
+}
+
+TEST_F(StartPagePortfolioSummaryTest, ChangesRebuildAndFreshQuotesRebuildOnceEveryReplyIsIn) {
+  TfrmStartPagePortfolioSummary* p = Open();
+  ASSERT_NE(p, nullptr);
+  TPortfolio* growth = p->Accounts().GetAccount(p->Accounts().IndexOfID(brokerOne))->Portfolios.GetPortfolio(0);
+  for (std::int32_t kind : {41, 42, 43, 45, 47, 203, 204}) {
+    const int before = p->Rebuilds;
+    growth->Notify(kind, "");
+    EXPECT_EQ(p->Rebuilds, before + 1) << kind;
+  }
+  for (std::int32_t kind : {2, 40, 44, 63, 205}) {
+    const int before = p->Rebuilds;
+    growth->Notify(kind, "");
+    EXPECT_EQ(p->Rebuilds, before) << kind;
+  }
+  // Refresh asks a quote for every transaction, the panel the requester;
+  // the page waits for the last reply.
+  router.router->Requests.clear();
+  const int before = p->Rebuilds;
+  page->RefreshPanels();
+  int asked = 0;
+  for (const auto& r : router.router->Requests) asked += r.Owner == p;
+  EXPECT_EQ(asked, 10);
+  EXPECT_EQ(p->Rebuilds, before);
+  for (const char* code : {"BHP", "NAB", "CBA", "SAP"}) router.router->Notify(62, SymbolRecToKey(Sym(code)));
+  EXPECT_EQ(p->Rebuilds, before);
+  router.router->Notify(62, SymbolRecToKey(Sym("RIO")));
+  EXPECT_EQ(p->Rebuilds, before + 1);
+  // The cash portfolios are watched too.
+  const int cash = p->Rebuilds;
+  p->Accounts().GetAccount(0)->CashPortfolio.Notify(43, "");
+  EXPECT_EQ(p->Rebuilds, cash + 1);
+}
+
+}  // namespace
+}  // namespace mivo::test
