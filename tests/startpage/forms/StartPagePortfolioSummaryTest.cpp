@@ -2,29 +2,20 @@
 // tables, the page opened from the main frame's command: which accounts it
 // offers, the figures of one account or of all in a chosen currency, what
 // rebuilds it, and the account it keeps.
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTest>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
-#include "core/ObjectFilers.h"
 #include "database/MainDatabaseUnit.h"
 #include "settings/FormSettings.h"
-#include "settings/StringTreeHeadersUnit.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainCommands.h"
-#include "shell/forms/MainForm.h"
-#include "startpage/forms/StartPageForm.h"
 #include "startpage/forms/StartPageListPanels.h"
 #include "startpage/forms/StartPagePortfolioSummary.h"
-#include "tests/database/StoresFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"
 #include "tests/portfolio/forms/CurrencyTables.h"
+#include "tests/startpage/forms/StoresStartPageFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
@@ -35,12 +26,10 @@ constexpr TDateTime D1 = 45001, D2 = 45002;
 // "Broker One" (AUD) holds Growth (BHP +200, NAB -20) and Income (CBA +30);
 // "Euro Trading" (EUR) holds Europa (SAP -100 euros, at 1.6 dollars); the
 // broker-linked "Linked" holds Linked shares (RIO +5).
-class StartPagePortfolioSummaryTest : public StoresFixture {
+class StartPagePortfolioSummaryTest : public StoresStartPageFixture {
 protected:
   void SetUp() override {
-    StoresFixture::SetUp();
-    ResetStringTreeHeaders(dir.Path().string() + "/");
-    RegisterStartPageWindow();
+    StoresStartPageFixture::SetUp();
     RegisterStartPageListPanels();
     ASSERT_TRUE(symbols->EnsureOpen());
     WriteCurrencyRows(*symbols, {{"AUD", "AUDX", "Australian Dollar", "$"},
@@ -60,21 +49,11 @@ protected:
     RoundTrip(income, brokerOne, "CBA", 10, 10, 13, "AUD", 0);
     RoundTrip(europa, euro, "SAP", 10, 100, 90, "EUR", 2);
     RoundTrip(shares, linked, "RIO", 1, 10, 15, "AUD", 0);
-    TObjectFiler f;
-    f.SetFileType(kStartPageFileType);
-    f.GetObject("FrameLayout")->WriteString("ContentsName", "StartPagePortfolioSummary");
-    f.SaveToFile((dir.Path() / kStartPageFile).string());
-    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
-    frame->resize(900, 600);
-    frame->show();
-    frame->setEnabled(true);
+    StartWithPanel("StartPagePortfolioSummary");
   }
   void TearDown() override {
-    frame.reset();
-    TGlobalForms::UnregisterWindowClass(kStartPageCaption);
+    StoresStartPageFixture::TearDown();
     StartPagePanelClasses().clear();
-    ResetStringTreeHeaders();
-    StoresFixture::TearDown();
   }
   static std::int32_t AddAccount(const std::string& name, const std::string& currency, const std::string& broker) {
     TAccount a;
@@ -103,33 +82,7 @@ protected:
     std::unique_ptr<TTransBase> sold = MakeTransactionWrapper(out);
     ASSERT_TRUE(sold->Save());
   }
-  static void Drain() {
-    for (int i = 0; i < 5; ++i) {
-      QApplication::processEvents();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-  }
-  TfrmStartPagePortfolioSummary* Open() {
-    frame->Commands()->Execute("actViewStartPage");
-    Drain();
-    for (QMdiSubWindow* sub : frame->ClientArea()->subWindowList())
-      if (auto* page = dynamic_cast<TfrmStartPage*>(sub->widget())) {
-        this->page = page;
-        for (int i = 0; i < page->Panels.Count(); ++i)
-          if (auto* p = dynamic_cast<TfrmStartPagePortfolioSummary*>(page->Panels.GetItem(i))) return p;
-      }
-    return nullptr;
-  }
-  void Close() {
-    for (QMdiSubWindow* sub : frame->ClientArea()->subWindowList()) sub->close();
-    Drain();
-  }
-  static void Choose(QComboBox* box, const char* text) {
-    const int at = box->findText(text);
-    ASSERT_GE(at, 0) << text;
-    box->setCurrentIndex(at);
-    emit box->activated(at);
-  }
+  TfrmStartPagePortfolioSummary* Open() { return OpenPanel<TfrmStartPagePortfolioSummary>(); }
   static std::vector<std::string> Items(QComboBox* box) {
     std::vector<std::string> out;
     for (int i = 0; i < box->count(); ++i) out.push_back(box->itemText(i).toStdString());
@@ -145,8 +98,6 @@ protected:
 
   LocalPrices prices;
   RouterScope router;
-  std::unique_ptr<TfrmMain> frame;
-  TfrmStartPage* page = nullptr;
   std::int32_t brokerOne = 0, euro = 0, linked = 0;
 };
 

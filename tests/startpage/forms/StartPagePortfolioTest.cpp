@@ -24,8 +24,8 @@
 #include "startpage/forms/StartPageForm.h"
 #include "startpage/forms/StartPagePortfolioPanel.h"
 #include "startpage/forms/StartPageStrategiesPanel.h"
-#include "tests/database/StoresFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"
+#include "tests/startpage/forms/StoresStartPageFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WhenModal.h"
 
@@ -34,12 +34,10 @@ namespace {
 
 constexpr TDateTime D1 = 45001, D2 = 45002;
 
-class StartPagePortfolioTest : public StoresFixture {
+class StartPagePortfolioTest : public StoresStartPageFixture {
 protected:
   void SetUp() override {
-    StoresFixture::SetUp();
-    ResetStringTreeHeaders(dir.Path().string() + "/");
-    RegisterStartPageWindow();
+    StoresStartPageFixture::SetUp();
     FrameCommandHooks().PlaceTrade = [this](const TTradeItemArray& items) { trades.push_back(items); };
     main = Save("Main");
     Save("Empty");
@@ -47,21 +45,11 @@ protected:
     prices.Closes["NAB"] = {30, D2};
     Write(ttBuy, "BHP", D1, 100, 10);
     Write(ttBuy, "NAB", D1, 50, 20, 5);
-    // The page holds only the portfolio panel.
-    TObjectFiler f;
-    f.SetFileType(kStartPageFileType);
-    f.GetObject("FrameLayout")->WriteString("ContentsName", "StartPagePortfolio");
-    f.SaveToFile((dir.Path() / kStartPageFile).string());
-    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
-    frame->show();
-    frame->setEnabled(true);
+    StartWithPanel("StartPagePortfolio");
   }
   void TearDown() override {
-    frame.reset();
-    TGlobalForms::UnregisterWindowClass(kStartPageCaption);
     FrameCommandHooks().PlaceTrade = nullptr;
-    ResetStringTreeHeaders();
-    StoresFixture::TearDown();
+    StoresStartPageFixture::TearDown();
   }
   static std::int32_t Save(const std::string& name) {
     TPortfolio p;
@@ -80,31 +68,7 @@ protected:
     std::unique_ptr<TTransBase> object = MakeTransactionWrapper(t);
     EXPECT_TRUE(object->Save());
   }
-  static void Drain() {
-    for (int i = 0; i < 5; ++i) {
-      QApplication::processEvents();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-  }
-  TfrmStartPagePortfolio* Open() {
-    frame->Commands()->Execute("actViewStartPage");
-    Drain();
-    for (QMdiSubWindow* sub : frame->ClientArea()->subWindowList())
-      if (auto* page = dynamic_cast<TfrmStartPage*>(sub->widget())) {
-        this->page = page;
-        for (int i = 0; i < page->Panels.Count(); ++i)
-          if (auto* p = dynamic_cast<TfrmStartPagePortfolio*>(page->Panels.GetItem(i))) return p;
-      }
-    return nullptr;
-  }
-  void Close() {
-    for (QMdiSubWindow* sub : frame->ClientArea()->subWindowList()) sub->close();
-    Drain();
-  }
-  static void Choose(QComboBox* box, const char* text) {
-    box->setCurrentText(text);
-    emit box->activated(box->currentIndex());
-  }
+  TfrmStartPagePortfolio* Open() { return OpenPanel<TfrmStartPagePortfolio>(); }
   static std::vector<std::string> Row(QTreeWidget* tree, int row) {
     std::vector<std::string> texts;
     for (int c = 0; c < tree->columnCount(); ++c) texts.push_back(tree->topLevelItem(row)->text(c).toStdString());
@@ -114,8 +78,6 @@ protected:
   LocalPrices prices;
   RouterScope router;
   RecordingWindowHost host;
-  std::unique_ptr<TfrmMain> frame;
-  TfrmStartPage* page = nullptr;
   std::int32_t main = 0;
   std::vector<TTradeItemArray> trades;
 };
