@@ -2,6 +2,8 @@
 // Stand-ins for what the portfolio model reaches outside itself: a router
 // that records requests and holds quotes, a scripted dialog provider, a
 // window host that records what it is asked to open, and local prices.
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <functional>
 #include <map>
@@ -48,6 +50,27 @@ inline TPersistedTransaction* NewRow(std::int32_t portfolio, std::int32_t accoun
   t->Currency = currency;
   t->Exit = type == ttSell;
   return t;
+}
+
+// An account row as the tests write them (saved), its id.
+inline std::int32_t SavedAccount(const std::string& name, const std::string& currency,
+                                 const std::string& broker = "") {
+  TAccount a;
+  a.Name = name;
+  a.Currency = currency;
+  a.Broker = broker;
+  EXPECT_TRUE(a.Save());
+  return a.ID;
+}
+
+// A portfolio row of the account (saved), its id.
+inline std::int32_t SavedPortfolio(const std::string& name, std::int32_t account, const std::string& currency) {
+  TPortfolio p;
+  p.Name = name;
+  p.DefaultAccountID = account;
+  p.DefaultCurrency = currency;
+  EXPECT_TRUE(p.Save());
+  return p.ID;
 }
 
 class FakeRouter : public TRemoteData {

@@ -203,7 +203,9 @@ TEST_F(PaperTradeWizardTest, FailedSavesAreShownAndNeverEndWithOk) {
     ASSERT_EQ(dialogs.shown.size(), 1u) << c.name;
     EXPECT_EQ(dialogs.shown[0].type, mtError) << c.name;
     EXPECT_NE(dialogs.shown[0].text.find(c.says), std::string::npos) << dialogs.shown[0].text;
-    if (!c.failTrade) EXPECT_NE(dialogs.shown[0].text.find("1 of its 3 transactions"), std::string::npos);
+    if (!c.failTrade) {
+      EXPECT_NE(dialogs.shown[0].text.find("1 of its 3 transactions"), std::string::npos);
+    }
   }
 }
 

@@ -467,7 +467,7 @@ TEST_F(PositionsWindowTest, SaveAsSaveAndOpenThroughTheCommands) {
   files.Answer({path});
   TfrmVerdanoOption* opened = Open("mitmOpenPositions");
   // On a loaded machine the frame may make the new window current a little later.
-  QTest::qWaitFor([&] {
+  (void)QTest::qWaitFor([&] {
     opened = dynamic_cast<TfrmVerdanoOption*>(frame->CurrentWindow);
     return opened && opened != window;
   }, 5000);

@@ -53,7 +53,9 @@ TEST_F(DownloadCustomTest, EachPeriodShowsItsAmountAndUnit) {
     EXPECT_EQ(number->text(), c.Number) << int(c.Period);
     EXPECT_EQ(!units->isHidden(), c.Units) << int(c.Period);
     EXPECT_EQ(!days->isHidden(), c.Days) << int(c.Period);
-    if (c.Units) EXPECT_EQ(units->currentText(), "Years");
+    if (c.Units) {
+      EXPECT_EQ(units->currentText(), "Years");
+    }
   }
   // A stored unit that is neither shows "Months".
   KelvarnSettings()->SetRequestType("Fortnights");

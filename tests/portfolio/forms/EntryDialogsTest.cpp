@@ -98,7 +98,9 @@ TEST_F(EntryDialogsTest, EveryCommandOpensItsDialogAndTheInterfaceStoresTheRow) 
       if (r[0].rfind(c.row[0], 0) == 0) {
         found = true;
         for (std::size_t i = 1; i < r.size(); ++i)
-          if (!c.row[i].empty()) EXPECT_EQ(r[i], c.row[i]) << "column " << i;
+          if (!c.row[i].empty()) {
+            EXPECT_EQ(r[i], c.row[i]) << "column " << i;
+          }
       }
     EXPECT_TRUE(found) << c.row[0];
   }
@@ -178,7 +180,9 @@ TEST_F(EntryDialogsTest, ChecksRunInOrderWithTheirMessages) {
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, s.message);
         EXPECT_EQ(messages.shown[0].type, mtInformation);
-        if (s.field) EXPECT_EQ(Text(d.get(), s.field), s.text);
+        if (s.field) {
+          EXPECT_EQ(Text(d.get(), s.field), s.text);
+        }
       } else {
         EXPECT_TRUE(messages.shown.empty());
       }

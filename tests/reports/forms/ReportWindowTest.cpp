@@ -72,12 +72,14 @@ protected:
     TPortfolioReportForm::Today = [] { return kToday; };
     RegisterPortfolioReports();
     RegisterReportWindows();
-    SetPriceDataLink({.RecordAt = [this](const TSymbolRec& s, TDateTime, TPriceRecordValues& r) {
+    TPriceDataLink link;
+    link.RecordAt = [this](const TSymbolRec& s, TDateTime, TPriceRecordValues& r) {
       const auto at = closes.find(s.Symbol);
       if (at == closes.end()) return false;
       r.Values["Close"] = at->second;
       return true;
-    }});
+    };
+    SetPriceDataLink(std::move(link));
     frame = std::make_unique<TfrmMain>(program.Path().string() + "/");
     frame->setEnabled(true);
     frame->resize(1200, 800);
@@ -94,10 +96,10 @@ protected:
   // Growth (AUD) holds BHP: Buy 100 and 50, Sell 30; Europa (EUR, 1.6 AUD) a SAP Buy and a dividend.
   void Fill() {
     MainDatabase->SetCrossRate("EUR", "AUD", 45000, 1.6);
-    const std::int32_t broker = AddAccount("Broker One", "AUD");
-    const std::int32_t euro = AddAccount("Euro Trading", "EUR");
-    growth = AddPortfolio("Growth", broker, "AUD");
-    europa = AddPortfolio("Europa", euro, "EUR");
+    const std::int32_t broker = SavedAccount("Broker One", "AUD");
+    const std::int32_t euro = SavedAccount("Euro Trading", "EUR");
+    growth = SavedPortfolio("Growth", broker, "AUD");
+    europa = SavedPortfolio("Europa", euro, "EUR");
     closes["BHP"] = 11;
     closes["SAP"] = 120;
     const std::int32_t bhp = Add(growth, broker, ttBuy, "BHP", 45002, NewTradeID, 100, 10, "AUD");
@@ -105,21 +107,6 @@ protected:
     Add(growth, broker, ttSell, "BHP", 45004, bhp, 30, 12, "AUD");
     const std::int32_t sap = Add(europa, euro, ttBuy, "SAP", 45003, NewTradeID, 10, 100, "EUR");
     Add(europa, euro, ttDividendIncome, "SAP", 45005, sap, 0, 0, "EUR", 25);
-  }
-  static std::int32_t AddAccount(const std::string& name, const std::string& currency) {
-    TAccount a;
-    a.Name = name;
-    a.Currency = currency;
-    EXPECT_TRUE(a.Save());
-    return a.ID;
-  }
-  static std::int32_t AddPortfolio(const std::string& name, std::int32_t account, const std::string& currency) {
-    TPortfolio p;
-    p.Name = name;
-    p.DefaultAccountID = account;
-    p.DefaultCurrency = currency;
-    EXPECT_TRUE(p.Save());
-    return p.ID;
   }
   static std::int32_t Add(std::int32_t portfolio, std::int32_t account, std::uint8_t type, const std::string& code,
                           TDateTime day, std::int32_t trade, double quantity, double price, const std::string& currency,
@@ -516,7 +503,7 @@ TEST_F(ReportWindowTest, TradeDetailBySymbolGathersTradesOfOneSymbol) {
 
 TEST_F(ReportWindowTest, CapitalGainsListsThePeriodsExitsByAccountAndSymbol) {
   Fill();
-  const std::int32_t aardvark = AddAccount("aardvark Broking", "AUD");
+  const std::int32_t aardvark = SavedAccount("aardvark Broking", "AUD");
   // A short trade: the Sell opens it, the Buy closes it.
   std::int32_t ncm = NewTradeID;
   for (const auto& [type, day, price] : std::vector<std::tuple<std::uint8_t, TDateTime, double>>{

@@ -37,13 +37,13 @@ protected:
                                  {"GBP", "GBPX", "Pound Sterling", "L"}});
     MainDatabase->SetCrossRate("EUR", "AUD", 45000, 1.6);
     MainDatabase->SetCrossRate("AUD", "GBP", 45000, 0.5);
-    brokerOne = AddAccount("Broker One", "AUD", "");
-    euro = AddAccount("Euro Trading", "EUR", "");
-    linked = AddAccount("Linked", "AUD", "Pendral");
-    const std::int32_t growth = AddPortfolio("Growth", brokerOne, "AUD");
-    const std::int32_t income = AddPortfolio("Income", brokerOne, "AUD");
-    const std::int32_t europa = AddPortfolio("Europa", euro, "EUR");
-    const std::int32_t shares = AddPortfolio("Linked shares", linked, "AUD");
+    brokerOne = SavedAccount("Broker One", "AUD");
+    euro = SavedAccount("Euro Trading", "EUR");
+    linked = SavedAccount("Linked", "AUD", "Pendral");
+    const std::int32_t growth = SavedPortfolio("Growth", brokerOne, "AUD");
+    const std::int32_t income = SavedPortfolio("Income", brokerOne, "AUD");
+    const std::int32_t europa = SavedPortfolio("Europa", euro, "EUR");
+    const std::int32_t shares = SavedPortfolio("Linked shares", linked, "AUD");
     RoundTrip(growth, brokerOne, "BHP", 100, 10, 12, "AUD", 4);
     RoundTrip(growth, brokerOne, "NAB", 10, 10, 8, "AUD", 1);
     RoundTrip(income, brokerOne, "CBA", 10, 10, 13, "AUD", 0);
@@ -54,22 +54,6 @@ protected:
   void TearDown() override {
     StoresStartPageFixture::TearDown();
     StartPagePanelClasses().clear();
-  }
-  static std::int32_t AddAccount(const std::string& name, const std::string& currency, const std::string& broker) {
-    TAccount a;
-    a.Name = name;
-    a.Currency = currency;
-    a.Broker = broker;
-    EXPECT_TRUE(a.Save());
-    return a.ID;
-  }
-  static std::int32_t AddPortfolio(const std::string& name, std::int32_t account, const std::string& currency) {
-    TPortfolio p;
-    p.Name = name;
-    p.DefaultAccountID = account;
-    p.DefaultCurrency = currency;
-    EXPECT_TRUE(p.Save());
-    return p.ID;
   }
   // A bought and sold trade; the fees are on the purchase.
   static void RoundTrip(std::int32_t portfolio, std::int32_t account, const std::string& code, double quantity,
