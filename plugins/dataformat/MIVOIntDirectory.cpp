@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "base/Formatting.h"
 #include "base/TextCodec.h"
@@ -115,9 +116,16 @@ std::int64_t TruncToInt64(double v) {
   return static_cast<std::int64_t>(v);
 }
 
+// A plain pointer, so no static destructor frees the list before the
+// directories still in it are freed at unload.
+std::vector<TMIVODirectory*>*& RegisterSlot() {
+  static std::vector<TMIVODirectory*>* list = nullptr;
+  return list;
+}
+
 std::vector<TMIVODirectory*>& RegisterList() {
-  // Never freed: it must outlive every static that frees directories at unload.
-  static auto* list = new std::vector<TMIVODirectory*>();
+  auto*& list = RegisterSlot();
+  if (!list) list = new std::vector<TMIVODirectory*>();
   return *list;
 }
 
@@ -253,6 +261,8 @@ void TMIVODirectory::FreeRegistered() {
     }
     if (!reg.empty() && reg.back() == d) reg.pop_back();
   }
+  // Made again should a directory come after.
+  delete std::exchange(RegisterSlot(), nullptr);
 }
 
 std::string TMIVODirectory::GetFormatName() { return "MIVO Int"; }

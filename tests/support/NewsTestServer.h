@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/HttpTestServer.h"
@@ -24,6 +25,12 @@ struct TNewsReply {
   bool Raw = false;              // send Xml as it is
   int CutBodyAt = -1;            // cut the body after that many bytes
   int DelayMs = 0;
+
+  static TNewsReply Of(std::string xml) {
+    TNewsReply r;
+    r.Xml = std::move(xml);
+    return r;
+  }
 };
 
 struct TNewsRequest {
@@ -38,7 +45,7 @@ class NewsTestServer {
 public:
   NewsTestServer();
   void Set(const std::string& verb, TNewsReply reply);
-  void SetXml(const std::string& verb, const std::string& xml) { Set(verb, TNewsReply{0, xml}); }
+  void SetXml(const std::string& verb, const std::string& xml) { Set(verb, TNewsReply::Of(xml)); }
   // A reply chosen by the request (runs on the server's thread).
   void SetHandler(const std::string& verb, std::function<TNewsReply(const TNewsRequest&)> handler);
   std::vector<TNewsRequest> Requests(const std::string& verb) const;

@@ -395,7 +395,7 @@ TEST_F(DesktopStartPage, APastCatalogueAndAMarketThatWent) {
 }
 
 TEST_F(DesktopStartPage, TheMediaFrameWaitsBehindThePictureUntilClicked) {
-  server.Set("StartPageItems", TNewsReply{0, "<s><MarketWrapURL></MarketWrapURL></s>"});
+  server.SetXml("StartPageItems", "<s><MarketWrapURL></MarketWrapURL></s>");
   TfrmMivoDeskStartPage* page = Open();
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(Until([&] { return page->ItemsWorker() == nullptr; }));

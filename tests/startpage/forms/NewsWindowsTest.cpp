@@ -464,8 +464,8 @@ std::string DayXml(int back) {
 TEST_F(NewsWindows, TheCalendarStepsBackToTheLastDayWithReports) {
   const std::string wanted = FormatDateTime("yyyymmdd", Today() - 2);
   server.SetHandler("calendarentries", [wanted](const TNewsRequest& r) {
-    return r.Value("RequestXML") == "DataDate=" + wanted ? TNewsReply{0, DayXml(2)}
-                                                         : TNewsReply{0, "<Calendar nodata=\"1\"/>"};
+    return r.Value("RequestXML") == "DataDate=" + wanted ? TNewsReply::Of(DayXml(2))
+                                                         : TNewsReply::Of("<Calendar nodata=\"1\"/>");
   });
   MenuItem(frame.get(), "btnEconomicCalendar")->trigger();
   auto* w = frame->findChild<TfrmKXCalendarEntries*>();

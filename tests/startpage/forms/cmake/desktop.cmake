@@ -27,3 +27,13 @@ mivo_test(test_startpage_listpanels QT
   LIBS mivo_startpage_forms mivo_scanner_forms mivo_optionquotes_forms mivo_watchlists_forms mivo_shell_forms mivo_shell
        mivo_database Qt6::Test)
 add_dependencies(test_startpage_listpanels Gravelle)
+# The page closed while its items worker is still out, under AddressSanitizer:
+# the page and the worker's code instrumented.
+mivo_test(test_startpage_desktop_asan QT SANITIZE address
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
+          ${PROJECT_SOURCE_DIR}/tests/support/NewsTestServer.cpp DesktopStartPageTest.cpp
+  SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/startpage/forms/MivoDeskStartPage.cpp
+                    ${PROJECT_SOURCE_DIR}/online/StartPageItemsThread.cpp
+  LIBS mivo_startpage_forms mivo_shell_forms mivo_shell mivo_database Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
+add_dependencies(test_startpage_desktop_asan Gravelle)
+set_property(TEST test_startpage_desktop_asan APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=*ClosedPageIgnoresItsLateWorker*")
