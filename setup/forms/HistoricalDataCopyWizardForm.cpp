@@ -264,13 +264,35 @@ TfrmHistoricalDataCopyWizard::TfrmHistoricalDataCopyWizard(QWidget* Parent) : QD
     return d;
   };
   RequestHooks.EditSettings = [this] {
-    TMIVOKelvarnSettings* settings = KelvarnSettings();
-    TfrmInternetConnectionSettings d(this);
-    d.SetConnection(settings->GetDUNEntry());
-    d.SetDisconnectWhenComplete(settings->GetAutoDisconnect());
+    TMIVOKelvarnSettings* s = KelvarnSettings();
+    TfrmConnectionSettings d(this);
+    d.SelectLAN(s->GetLANConnection());
+    d.SelectModem(s->GetModemConnection());
+    d.SetRASConnection(s->GetDUNEntry());
+    d.AutoDisconnect = s->GetAutoDisconnect();
+    d.Proxy = {s->GetUseProxy(),        s->GetProxyAdvanced(),    s->GetProxyAddress(), s->GetProxyUsername(),
+               s->GetProxyPassword(),   s->GetProxyPort(),        s->GetProxyFTPAddress(), s->GetProxyFTPPort(),
+               s->GetProxyHTTPAddress(), s->GetProxyHTTPPort(),   s->GetPassive(),      s->GetNoServerPing(),
+               s->GetUseHTTP()};
     if (d.exec() != QDialog::Accepted) return false;
-    settings->SetDUNEntry(d.Connection);
-    settings->SetAutoDisconnect(d.DisconnectWhenComplete);
+    s->SetModemConnection(d.ModemConnection);
+    s->SetLANConnection(d.LANConnection);
+    s->SetDUNEntry(d.DUNEntry);
+    s->SetAutoDisconnect(d.AutoDisconnect);
+    const TProxySettingsValues& v = d.Proxy;
+    s->SetUseProxy(v.ProxyAccess);
+    s->SetProxyAdvanced(v.AdvancedProxy);
+    s->SetProxyAddress(v.ProxyAddress);
+    s->SetProxyUsername(v.ProxyUserName);
+    s->SetProxyPassword(v.ProxyPassword);
+    s->SetProxyPort(v.ProxyPort);
+    s->SetProxyFTPAddress(v.FTPProxyAddress);
+    s->SetProxyFTPPort(v.FTPProxyPort);
+    s->SetProxyHTTPAddress(v.HTTPProxyAddress);
+    s->SetProxyHTTPPort(v.HTTPProxyPort);
+    s->SetPassive(v.Passive);
+    s->SetNoServerPing(v.NoPing);
+    s->SetUseHTTP(v.UseHTTP);
     return true;
   };
   RequestHooks.Cancelled = &Cancelled_;

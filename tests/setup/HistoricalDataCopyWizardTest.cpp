@@ -3,6 +3,7 @@
 // to a loopback https server.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 #include "online/ConnectionDialer.h"
 #include "setup/forms/HistoricalDataCopyWizardForm.h"
@@ -137,6 +140,59 @@ TEST_F(CopyWizard, OwnDatabaseCDFromDriveToComplete) {
   ASSERT_EQ(server.RequestCount(), 1u);
   EXPECT_EQ(server.Requests()[0].Target,
             "/MIVOKelvarn/SoftBuildData.asp?Login=&BuildDate=20240112&CDType=3&Markets=%22Australia%22");
+}
+
+TEST_F(CopyWizard, ABuildRequestThatCannotConnectOffersTheConnectionSettings) {
+  MivoCD();
+  server.Handle("/MIVOKelvarn/SoftBuildData.asp", [](const THttpTestRequest&) {
+    THttpTestReply r;
+    r.Body = "Success=true;ErrorMessage=";
+    return r;
+  });
+  KelvarnSettings()->SetProxyAddress("old.proxy");
+  KelvarnSettings()->SetPassive(true);
+  answer = mrYes;
+  bool lanShown = false;
+  std::string proxyShown;
+  InWizard([&](TfrmHistoricalDataCopyWizard* w) {
+    // The first attempt finds no server, the next one does.
+    int attempts = 0;
+    w->RequestHooks.MakeDialer = [this, &attempts] {
+      return std::make_unique<LoopbackDialer>(attempts++ == 0 ? std::string() : server.HostPort(),
+                                              (dir / "ca.pem").string());
+    };
+    w->findChild<QComboBox*>("cbxDrive")->setEditText(QString::fromStdString(cd.string()));
+    Click(w, "btnNext");
+    w->findChild<QListWidget*>("clbMarkets")->item(0)->setCheckState(Qt::Checked);
+    Click(w, "btnNext");
+    w->findChild<QLineEdit*>("edtMivoFolder")->setText(QString::fromStdString((dir.Path() / "Copied").string()));
+    Click(w, "btnNext");
+    ASSERT_EQ(w->Page(), TfrmHistoricalDataCopyWizard::pgReportDataDate);
+    OnModalNamed("frmConnectionSettings", [&](QDialog* d) {
+      lanShown = d->findChild<QRadioButton*>("optConnectionLAN")->isChecked();
+      OnModalNamed("frmAdvancedInternetSettings", [&](QDialog* a) {
+        proxyShown = a->findChild<QLineEdit*>("edtAddress")->text().toStdString();
+        a->findChild<QCheckBox*>("chkPassive")->setChecked(false);
+        a->findChild<QPushButton*>("btnOK")->click();
+      });
+      d->findChild<QPushButton*>("btnAdvancedConnection")->click();
+      d->findChild<QPushButton*>("btnOK")->click();
+    });
+    Click(w, "btnNext");
+    ASSERT_EQ(w->Page(), TfrmHistoricalDataCopyWizard::pgDataReportStatus);
+    EXPECT_EQ(Text(w, "lblReportStatus"),
+              "Data was successfully built and should be available within the next 1 hour.");
+  });
+  EXPECT_NE(std::find(messages.begin(), messages.end(),
+                      "Mivo Desk was unable to connect to the server. \rDo you wish to Edit your Connection "
+                      "Settings and try again?"),
+            messages.end());
+  // The dialog showed what was stored, and its answer is what the retry used.
+  EXPECT_TRUE(lanShown);
+  EXPECT_EQ(proxyShown, "old.proxy");
+  EXPECT_FALSE(KelvarnSettings()->GetPassive());
+  EXPECT_EQ(KelvarnSettings()->GetProxyAddress(), "");  // no proxy ticked: the dialog clears it
+  EXPECT_EQ(server.RequestCount(), 1u);
 }
 
 TEST_F(CopyWizard, DriveWithoutDataStays) {
