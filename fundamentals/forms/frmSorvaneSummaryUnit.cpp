@@ -403,8 +403,10 @@ void TfrmSorvaneStartPage::LinkClicked(const std::string& Name) {
   else if (Name == "Label17") TGlobalForms::OpenCompanyProfile(1, entry);
   else if (Name == "Label18")
     TGlobalForms::OpenChart(entry, "", KelvarnSettings()->GetDefaultChartTemplate(), "", "", 0, -1, nullptr, -1, 0, 0);
-  else if ((Name == "Label22" || Name == "Label24") && main)
-    main->Commands()->Execute("actPortfolioDisplay");  // no portfolio opener by name yet
+  else if (Name == "Label22" && main)
+    main->Commands()->Execute("actPortfolioDisplay");
+  else if (Name == "Label24")
+    TGlobalForms::OpenPortfolioByName("Paper Trade Portfolio");
   else if (Name == "Label23" && main)
     main->Commands()->Execute("actQuotesList");
   // "Education": no address is configured, so it opens nothing.

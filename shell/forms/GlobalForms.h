@@ -148,6 +148,8 @@ public:
   static TSimpleSubjectForm* OpenSplitScreen(const std::string& Name, const std::string& File);
   static TSimpleSubjectForm* OpenFundamentalData(const TSymbolRec& Record);
   static TSimpleSubjectForm* OpenCompanyProfile(int Page, const TSymbolRec& Record);
+  // The first portfolio of that name (any letter case), else the portfolio manager.
+  static void OpenPortfolioByName(const std::string& Name);
   static TSimpleSubjectForm* OpenFundamentalDetail(const TSymbolRec& Record);
   static TSimpleSubjectForm* OpenFundamentalSummary(const TSymbolRec& Record, int Page);
   // Entries are "symbol;exchange"; nothing happens without a list.

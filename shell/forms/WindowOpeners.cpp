@@ -17,10 +17,14 @@
 #include "platform/qt/FileDialogs.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "portfolio/PortfolioClasses.h"
+#include "portfolio/PortfolioDatabaseUnit.h"
+#include "portfolio/PortfolioInterface.h"
 #include "setup/forms/InitialisingDefaultDatabaseForm.h"
 #include "shell/forms/ActionInProgressForm.h"
 #include "shell/forms/DataWindowForm.h"
 #include "shell/forms/GlobalForms.h"
+#include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 
 namespace mivo {
@@ -282,6 +286,22 @@ TSimpleSubjectForm* TGlobalForms::OpenCompanyProfile(int Page, const TSymbolRec&
   if (form && !created)
     if (auto* w = dynamic_cast<IOpenedWindow*>(form)) show(*w);
   return form;
+}
+
+void TGlobalForms::OpenPortfolioByName(const std::string& Name) {
+  TPortfoliosArray portfolios;
+  try {
+    if (PortfolioDatabase) PortfolioDatabase->ReadPortfolioDescs(portfolios, 1);
+  } catch (const std::exception&) {
+    portfolios.clear();
+  }
+  for (const TPortfolioDesc& d : portfolios) {
+    if (!SameText(d.Name, Name)) continue;
+    TPortfolio portfolio(d.PortfolioID);
+    TPortfolioInterface::Instance().ShowPortfolioDetail(portfolio);
+    return;
+  }
+  if (TfrmMain* main = MainForm()) main->Commands()->Execute("actPortfolioDisplay");
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenFundamentalDetail(const TSymbolRec& Record) {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QMdiArea>
 #include <QTableWidget>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -24,6 +26,8 @@
 #include "tests/fundamentals/FrameTestSupport.h"
 #include "tests/fundamentals/WindowTestSupport.h"
 #include "tests/fundamentals/StocksFixture.h"
+#include "tests/portfolio/PortfolioFakes.h"
+#include "tests/shell/ShellFormsFixture.h"
 
 namespace mivo::test {
 namespace {
@@ -187,6 +191,31 @@ TEST_F(SummaryPage, TheLinksReachTheirWindows) {
   w->parentWidget()->resize(1240, 820);
   QApplication::processEvents();
   KeepWidgetPicture(*w, "summary-page.png");
+}
+
+TEST_F(SummaryPage, PaperTradeOpensThePortfolioOfThatNameElseTheManager) {
+  RecordingWindowHost host;
+  TGlobalForms::RegisterWindowClass("Portfolio List", TestWindowClass());
+  TfrmSorvaneStartPage* w = Open();
+  ASSERT_NE(w, nullptr);
+  // None yet: the main frame's portfolio manager.
+  emit w->Link("Label24")->linkActivated("go");
+  QStringList titles;
+  for (QMdiSubWindow* sub : frame->ClientArea()->subWindowList()) titles << sub->windowTitle();
+  EXPECT_TRUE(titles.contains("Portfolios")) << titles.join(", ").toStdString();
+  EXPECT_TRUE(host.Windows.empty());
+  TGlobalForms::UnregisterWindowClass("Portfolio List");
+  for (const char* name : {"Growth", "paper trade portfolio"}) {
+    TPortfolio p;
+    p.Name = name;
+    p.DefaultAccountID = 1;
+    ASSERT_TRUE(p.Save());
+  }
+  emit w->Link("Label24")->linkActivated("go");
+  ASSERT_EQ(host.Windows.size(), 1u);
+  EXPECT_EQ(host.Windows[0].Request.ClassCaption, "Portfolio Details");
+  EXPECT_EQ(host.Windows[0].Request.Caption, "Portfolio - paper trade portfolio");
+  EXPECT_TRUE(host.Windows[0].Request.PortfolioClone);
 }
 
 // As a new user starts the program: the chosen start page opens after start-up.
