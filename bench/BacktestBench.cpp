@@ -209,7 +209,6 @@ void BM_PlainLoop(benchmark::State& state) {
   const TMarket& market = Market();
   for (auto _ : state) {
     double balance = 10000000;
-    const double capital = balance;
     double profit = 0;
     std::vector<TOpen> open;
     int booked = 0;

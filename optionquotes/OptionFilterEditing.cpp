@@ -61,7 +61,7 @@ TFilterControls LoadFilterControls(const TOptionFilter& Filter, TDateTime Today)
     v.Active = f.Active;
     // Only the strike offers "within"; an unknown operator shows the first.
     const int last = kFilterValueFirst + i == 6 ? otWithin : otLessThan;
-    v.Operator = f.Operator <= last ? f.Operator : otEquals;
+    v.Operator = f.Operator <= last ? int{f.Operator} : int{otEquals};
     v.Text = FilterValueText(kFilterValueFirst + i, v.Operator, f.Value);
   }
   c.TradedActive = Filter.Criteria[7].Active;

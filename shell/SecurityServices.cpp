@@ -120,11 +120,17 @@ std::uint8_t CompressionOfPeriod(std::uint8_t Period) {
 std::vector<TTradeFinderFilter> TradeFinderFilters(int StrategyNumber, std::int32_t MinimumOffset,
                                                   std::int32_t MaximumOffset, int Days) {
   std::vector<TTradeFinderFilter> f;
+  auto add = [&f](const char* name, TScannerOperator op, double value) {
+    TTradeFinderFilter filter;
+    filter.Name = name;
+    filter.Value = value;
+    filter.Operator = op;
+    f.push_back(filter);
+  };
   if (MinimumOffset != kOffsetNotGiven && (MinimumOffset > 0 || std::abs(MinimumOffset) < Days))
-    f.push_back({"ExpiryGreater", static_cast<double>(Days) + MinimumOffset, ioIsGreaterThan});
+    add("ExpiryGreater", ioIsGreaterThan, static_cast<double>(Days) + MinimumOffset);
   if (MaximumOffset != kOffsetNotGiven && MaximumOffset > 0)
-    f.push_back({"ExpiryLess", static_cast<double>(Days) + MaximumOffset, ioIsLessThanOrEqualTo});
-  auto add = [&f](const char* name, TScannerOperator op, double value) { f.push_back({name, value, op}); };
+    add("ExpiryLess", ioIsLessThanOrEqualTo, static_cast<double>(Days) + MaximumOffset);
   switch (StrategyNumber) {
     case 27:
       add("Delta", ioIsGreaterThan, 0.2), add("OpenInt", ioIsGreaterThan, 100), add("OTM", ioIsLessThan, 25);

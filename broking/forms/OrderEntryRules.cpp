@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <regex>
+#include <string_view>
 
 #include "base/Formatting.h"
 
@@ -36,12 +36,47 @@ std::string Unescape(std::string s) {
   return s;
 }
 
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+
+// The element whose start tag opens at At, when only text stands between it
+// and its own end tag: its name, its text and the position after it. Scanned
+// by hand: a pattern matcher recurses once a character and a long reply
+// would run it out of stack.
+bool ElementAt(std::string_view xml, std::size_t At, std::string_view& Name, std::string_view& Text,
+               std::size_t& End) {
+  std::size_t k = At + 1;
+  if (k >= xml.size() || !IsNameStart(xml[k])) return false;
+  while (k < xml.size() && IsNameChar(xml[k])) ++k;
+  Name = xml.substr(At + 1, k - At - 1);
+  if (k < xml.size() && IsSpace(xml[k])) k = xml.find('>', k);  // past the attributes
+  if (k >= xml.size() || xml[k] != '>') return false;
+  const std::size_t close = xml.find('<', k + 1);
+  if (close == std::string_view::npos) return false;
+  Text = xml.substr(k + 1, close - k - 1);
+  std::string_view rest = xml.substr(close);
+  if (!rest.starts_with("</") || !rest.substr(2).starts_with(Name)) return false;
+  std::size_t e = close + 2 + Name.size();
+  while (e < xml.size() && IsSpace(xml[e])) ++e;
+  if (e >= xml.size() || xml[e] != '>') return false;
+  End = e + 1;
+  return true;
+}
+
 // Each element with text content, in document order, whitespace normalised;
 // names in lower case.
 template <class F> void EachElement(const std::string& xml, F f) {
-  static const std::regex element(R"(<([A-Za-z_][\w.-]*)(?:\s[^>]*)?>([^<]*)</\1\s*>)");
-  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), element); it != std::sregex_iterator(); ++it) {
-    std::string text = Unescape((*it)[2].str());
+  std::size_t at = xml.find('<');
+  while (at != std::string::npos) {
+    std::string_view name, content;
+    std::size_t end = 0;
+    if (!ElementAt(xml, at, name, content, end)) {
+      at = xml.find('<', at + 1);
+      continue;
+    }
+    at = xml.find('<', end);
+    std::string text = Unescape(std::string(content));
     std::string normal;
     bool space = false;
     for (char c : text) {
@@ -53,7 +88,7 @@ template <class F> void EachElement(const std::string& xml, F f) {
       space = false;
       normal += c;
     }
-    f(LowerCase((*it)[1].str()), normal);
+    f(LowerCase(name), normal);
   }
 }
 

@@ -81,6 +81,16 @@ void ReadRows(platform::TDbfTable& t, const std::string& Filter, std::vector<TNa
   }
 }
 
+TNavSymbol NavSymbolOf(const TSymbolRec& Rec) {
+  TNavSymbol s;
+  s.Instrument = Rec.Instrument;
+  s.Exchange = Rec.Exchange;
+  s.Symbol = Rec.Symbol;
+  s.Description = Rec.Description;
+  s.Occurrence = Rec.Occurrence;
+  return s;
+}
+
 class THourglass {
 public:
   THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -472,7 +482,7 @@ void TFrameNav::FillQuotePages(QTreeWidget* Tree) {
         rec.Exchange = item->ReadString("Exchange", "ASX");
         rec.Occurrence = item->ReadInteger("Occurrence", 1);
         if (!SymbolsDatabase || !SymbolsDatabase->CompleteSymbolRec(rec)) continue;
-        TNavSymbol s{rec.Instrument, rec.Exchange, rec.Symbol, rec.Description, rec.Occurrence};
+        const TNavSymbol s = NavSymbolOf(rec);
         entries.emplace_back(DisplayText(s), s);
       }
     } catch (const std::exception&) {
@@ -602,7 +612,7 @@ bool TFrameNav::LocateSymbol(const TNavSymbol& Symbol) {
 bool TFrameNav::LocateSymbol(const TSymbolRec& Symbol) {
   TSymbolRec rec = Symbol;
   if (Trim(rec.Instrument).empty() && SymbolsDatabase) SymbolsDatabase->CompleteSymbolRec(rec);
-  return LocateSymbol(TNavSymbol{rec.Instrument, rec.Exchange, rec.Symbol, rec.Description, rec.Occurrence});
+  return LocateSymbol(NavSymbolOf(rec));
 }
 
 bool TFrameNav::SearchSymbolTree(const TSymbolRec& Symbol) {

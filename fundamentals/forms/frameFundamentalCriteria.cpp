@@ -197,8 +197,8 @@ void TFundamentalCriteriaFrame::ShowComparison(const std::vector<TComparisonSymb
     }
   }
   TMemoryData sheet;
-  sheet.AddField({"SymbolId", "Issuer", TFieldKind::fkInteger});
-  sheet.AddField({"IssuerName", "Company", TFieldKind::fkString, 255});
+  sheet.AddField({"SymbolId", "Issuer", TFieldKind::fkInteger, 0, ""});
+  sheet.AddField({"IssuerName", "Company", TFieldKind::fkString, 255, ""});
   for (std::size_t k = 0; k < itemIds.size(); ++k)
     sheet.AddField({"Value" + std::to_string(k + 1), itemNames[k], TFieldKind::fkFloat, 0, "0.00"});
   for (int issuer : companies) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <optional>
 
 #include "base/DateTime.h"
 #include "base/Exception.h"
@@ -191,20 +190,19 @@ bool TAsciiExporter::WriteRecord(const TVKTPriceDataRecord& price, std::string_v
   if (!exported) return true;
   try {
     // The value of a price field of the security, when it has one in the record.
-    auto value = [&](const char* field) -> std::optional<double> {
+    auto value = [&](const char* field) -> const double* {
       for (std::size_t i = 0; i < security.Fields.size(); ++i)
-        if (SameText(security.Fields[i].FieldName, field))
-          return i < price.Values.size() ? std::optional<double>(price.Values[i]) : std::nullopt;
-      return std::nullopt;
+        if (SameText(security.Fields[i].FieldName, field)) return i < price.Values.size() ? &price.Values[i] : nullptr;
+      return nullptr;
     };
     const std::string& text = Specification.TextDelimiter;
     auto priceText = [&](const char* field, int entry) -> std::string {
-      const std::optional<double> v = value(field);
+      const double* v = value(field);
       if (!v) return {};
       return FormatFloat("0.000", entry < 0 ? *v : Modified(entry, *v));
     };
     auto wholeText = [&](const char* field, int entry) -> std::string {
-      const std::optional<double> v = value(field);
+      const double* v = value(field);
       if (!v) return {};
       const double modified = Modified(entry, static_cast<double>(WholeNumber(*v)));
       return IntToStr(WholeNumber(std::nearbyint(modified)));

@@ -911,7 +911,7 @@ void TfrmDistributeDownloadedFiles::showEvent(QShowEvent* event) {
 void TfrmDistributeDownloadedFiles::done(int result) {
   // Something distributed answers OK, otherwise No.
   (void)result;
-  QDialog::done(DistributedSomething ? QDialog::Accepted : mrNo);
+  QDialog::done(DistributedSomething ? mrOk : mrNo);
 }
 
 void TfrmDistributeDownloadedFiles::FillFileList() {

@@ -689,7 +689,7 @@ void TAccountOXA::SubmitOrderRequest(TBrokerCompositeOrder* composite) {
     r->FInstrument = rec.Instrument;
   }
   const TDone done = [this](TBrokerAsyncState& s) { PlaceOrderDone(s); };
-  const int strategy = order ? order->FStrategy : bsNone;
+  const int strategy = order ? int{order->FStrategy} : int{bsNone};
   TCall call;
   std::string worker;
   if (!composite || composite->FKind != 0 || !order) {

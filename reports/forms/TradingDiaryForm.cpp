@@ -44,11 +44,6 @@ std::string Number(double v) { return FormatFloat("0.###", v); }
 std::string DateText(TDateTime d) { return d == 0 ? std::string() : DateToStr(d); }
 TDateTime ReadDate(const std::string& text) { return Trim(text).empty() ? 0 : TextToDateLenient(text); }
 
-QDate ToQDate(TDateTime d) {
-  int y, m, day;
-  DecodeDate(d, y, m, day);
-  return QDate(y, m, day);
-}
 TDateTime FromQDate(const QDate& d) { return EncodeDate(d.year(), d.month(), d.day()); }
 
 TCBTable& DiaryTable() {

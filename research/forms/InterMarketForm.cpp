@@ -16,15 +16,6 @@ namespace mivo {
 namespace {
 constexpr const char* kTitle = "Inter Market";
 
-TSymbolRec RecOf(const std::string& Symbol, const std::string& Exchange) {
-  TSymbolRec r;
-  ClearSymbolRec(r);
-  r.Symbol = Symbol;
-  r.Exchange = Exchange;
-  r.Occurrence = 1;
-  return r;
-}
-
 std::string Description(const TSymbolRec& Rec) {
   std::string text;
   TGlobalFunctions::GetSymbolRecDescription(Rec, text);

@@ -166,7 +166,9 @@ TEST(BrokerOrder, ApplyStrategyReshapesAndSortsLegs) {
     ApplyStrategy(&f.composite, c.strategy);
     EXPECT_EQ(f.Actions(), c.actions) << "strategy " << c.strategy;
     EXPECT_EQ(f.Kinds(), c.kinds) << "strategy " << c.strategy;
-    if (c.strategy != bsWarrant) EXPECT_EQ(f.order->FStrategy, c.strategy);
+    if (c.strategy != bsWarrant) {
+      EXPECT_EQ(f.order->FStrategy, c.strategy);
+    }
   }
   ApplyStrategy(nullptr, bsStock);  // nothing to do, no crash
   TBrokerCompositeOrder empty;

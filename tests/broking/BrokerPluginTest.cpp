@@ -235,7 +235,9 @@ TEST_F(PluginHost, CancelAbandonsTheQueuedRequests) {
   EXPECT_EQ(script->BrokerCalls, 0);
   EXPECT_FALSE(a->FBalancesState.Loaded());
   for (auto& e : log)
-    if (e.kind == "finished") EXPECT_EQ(e.status, 1);
+    if (e.kind == "finished") {
+      EXPECT_EQ(e.status, 1);
+    }
 }
 
 TEST_F(PluginHost, DestroyingTheAccountWhileItsLoginDialogIsOpen) {

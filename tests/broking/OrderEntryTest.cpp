@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "broking/forms/OrderEntryRules.h"
 #include "tests/broking/OrderEntryFixture.h"
 #include "tests/support/DialogRecorder.h"
 
@@ -380,6 +381,47 @@ TEST_F(OrderEntry, QuoteRepliesNarrowThePricesAndFailuresShowNotAvailable) {
     EXPECT_EQ(script->QuotesAsked.size(), before + 1);
     ASSERT_TRUE(Quoted(f));
   }));
+}
+
+// A reply far longer than a real one is still read, elements on either side
+// of the long one too.
+TEST_F(OrderEntry, AVeryLongQuoteReplyIsRead) {
+  const QString longest(300000, 'D');
+  script->Quotes["BHP"].Description = longest.toStdString();
+  script->Quotes["BHP"].Ops = "bpMarket,bpLimit,bpEven";
+  ASSERT_TRUE(Trade(StockBuy(), [&](TForm& f) {
+    ASSERT_TRUE(Quoted(f));
+    auto* d = f.OrderDetail1;
+    EXPECT_TRUE(d->Leg(1).Desc->toolTip().startsWith(longest + "\r\n"));
+    EXPECT_EQ(d->Leg(1).Last->text(), "45.12");
+    EXPECT_EQ(Items(d->cbPrice), (std::vector<QString>{"Market", "Limit"}));
+  }));
+}
+
+// Only an element holding nothing but text, closed by its own end tag, is read.
+TEST(OrderEntryReplies, ElementsOfTextAreReadWhateverStandsAroundThem) {
+  struct Case {
+    std::string xml;
+    bool failed;
+    std::string message, receipt;
+  };
+  const Case cases[] = {
+      {"<bas><error>1</error><errormsg>  bad\n  price </errormsg></bas>", true, "bad price", ""},
+      {"<r><ErrorMsg a=\"1\" b='>'>with attributes</ErrorMsg\t></r>", false, "'>with attributes", ""},
+      {"<errormsg>one</errmsg><recieptid>R1</recieptid>", false, "", "R1"},  // another end tag
+      {"<errormsg>x<b>y</b></errormsg><RecieptID>R2</RecieptID>", false, "", "R2"},
+      {"<errormsg>a &amp; b &lt;c&gt;</errormsg>", false, "a & b <c>", ""},
+      {"<1a>x</1a><recieptid>R3</recieptid ><error>1</error", false, "", "R3"},
+      {"<errormsg>cut short", false, "", ""},
+      {"<errormsg", false, "", ""},
+      {"", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    const TOrderReply r = ReadOrderReply(c.xml);
+    EXPECT_EQ(r.Failed, c.failed) << c.xml;
+    EXPECT_EQ(r.Message, c.message) << c.xml;
+    EXPECT_EQ(r.ReceiptId, c.receipt) << c.xml;
+  }
 }
 
 TEST_F(OrderEntry, AnAmendmentUnlocksOnlyTheBrokersFieldsAndIsSent) {

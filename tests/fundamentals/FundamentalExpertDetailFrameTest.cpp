@@ -78,10 +78,18 @@ TEST_F(ExpertDetail, AllGroupsWithAveragesAndTheFirstAnalysisChosen) {
     const QString status = m->index(r, 2).data().toString();
     const QColor c = m->index(r, 2).data(Qt::ForegroundRole).value<QColor>();
     const QColor name = m->index(r, 1).data(Qt::ForegroundRole).value<QColor>();
-    if (status == "PASS") EXPECT_EQ(c, QColor(0, 128, 0));
-    if (status == "NEUTRAL") EXPECT_EQ(c, QColor(Qt::blue));
-    if (status == "FAIL") EXPECT_EQ(c, QColor(Qt::red));
-    if (status == "NO INFO") EXPECT_EQ(name, QColor(Qt::gray));  // the whole row grey
+    if (status == "PASS") {
+      EXPECT_EQ(c, QColor(0, 128, 0));
+    }
+    if (status == "NEUTRAL") {
+      EXPECT_EQ(c, QColor(Qt::blue));
+    }
+    if (status == "FAIL") {
+      EXPECT_EQ(c, QColor(Qt::red));
+    }
+    if (status == "NO INFO") {
+      EXPECT_EQ(name, QColor(Qt::gray));  // the whole row grey
+    }
   }
   EXPECT_FALSE(frame.CriterionInfo().isEmpty());
   QApplication::processEvents();

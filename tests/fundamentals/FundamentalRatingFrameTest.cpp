@@ -26,12 +26,20 @@
 namespace mivo::test {
 namespace {
 
+TMemoryField MemoryField(const std::string& Name, TFieldKind Kind, int Size = 0) {
+  TMemoryField f;
+  f.FieldName = Name;
+  f.Kind = Kind;
+  f.Size = Size;
+  return f;
+}
+
 TMemoryData Experts(const std::vector<std::pair<std::string, double>>& Rows) {
   TMemoryData t;
-  t.AddField({"RecId", "", TFieldKind::fkInteger});
-  t.AddField({"Author", "", TFieldKind::fkString, 100});
-  t.AddField({"Score", "", TFieldKind::fkFloat});
-  t.AddField({"AnalysisId", "", TFieldKind::fkInteger});
+  t.AddField(MemoryField("RecId", TFieldKind::fkInteger));
+  t.AddField(MemoryField("Author", TFieldKind::fkString, 100));
+  t.AddField(MemoryField("Score", TFieldKind::fkFloat));
+  t.AddField(MemoryField("AnalysisId", TFieldKind::fkInteger));
   int id = 1;
   for (const auto& [author, score] : Rows) {
     const int r = t.Append();
@@ -98,8 +106,8 @@ TEST(RatingFrame, LinkSwitchesListsAndAveragesFillTheGauges) {
   EXPECT_EQ(link->palette().color(QPalette::WindowText), platform::ToQColor(11495502));
 
   TMemoryData averages;
-  averages.AddField({"GroupId", "", TFieldKind::fkInteger});
-  averages.AddField({"Average", "", TFieldKind::fkFloat});
+  averages.AddField(MemoryField("GroupId", TFieldKind::fkInteger));
+  averages.AddField(MemoryField("Average", TFieldKind::fkFloat));
   for (auto [g, a] : {std::pair{1, 62.5}, {3, 150.0}, {5, 40.0}}) {
     const int r = averages.Append();
     averages.SetValue(r, 0, g);
@@ -186,9 +194,9 @@ TEST(ExpertInfoDialog, BothPages) {
   TfrmFundamentalExpertInfo dialog;
   EXPECT_EQ(dialog.windowTitle(), "Detailed information");
   TMemoryData info;
-  info.AddField({"Author", "", TFieldKind::fkString, 100});
-  info.AddField({"AnalysisName", "", TFieldKind::fkString, 100});
-  info.AddField({"Description", "", TFieldKind::fkString, 4000});
+  info.AddField(MemoryField("Author", TFieldKind::fkString, 100));
+  info.AddField(MemoryField("AnalysisName", TFieldKind::fkString, 100));
+  info.AddField(MemoryField("Description", TFieldKind::fkString, 4000));
   const int r = info.Append();
   info.SetValue(r, 0, std::string("Ben Gray"));
   info.SetValue(r, 1, std::string("Value Investor"));

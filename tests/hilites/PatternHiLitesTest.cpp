@@ -187,7 +187,9 @@ TEST(CandlestickPatterns, EachPatternCompletesOnItsTextbookBars) {
     EXPECT_TRUE(TCandlestickPatternHiLite::Matches(p, b, static_cast<int>(b.size()) - 1))
         << TCandlestickPatternHiLite::Patterns[p].DisplayName;
     // Too few bars before the last: no match.
-    if (b.size() > 1) EXPECT_FALSE(TCandlestickPatternHiLite::Matches(p, {b.back()}, 0)) << p;
+    if (b.size() > 1) {
+      EXPECT_FALSE(TCandlestickPatternHiLite::Matches(p, {b.back()}, 0)) << p;
+    }
   }
   // A doji is no hammer, a spinning top no doji.
   EXPECT_FALSE(TCandlestickPatternHiLite::Matches(2, bars[6], 0));

@@ -76,7 +76,9 @@ TEST_F(PortfolioHiLiteTest, TransactionDaysAreMatchedByTheLowByteOfTheirCount) {
   for (int i = 0; i < 10; ++i) {
     const THiLiteCalculatedValue v = hilite.GetCalculatedValue(DayNumber(Day(i)));
     EXPECT_EQ(v.Matched, expected[i]) << i;
-    if (v.Matched) EXPECT_EQ(v.Color, clFuchsia) << i;
+    if (v.Matched) {
+      EXPECT_EQ(v.Color, clFuchsia) << i;
+    }
   }
   // Bar colours follow "Portfolio Bar" after the colours are applied again.
   hilite.FindParameter("Portfolio Bar")->Value = clTeal;

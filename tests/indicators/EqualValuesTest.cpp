@@ -158,7 +158,9 @@ TEST(EqualValues, FlatStretchGivesExactValuesAndNoSignal) {
       // The fixture is not flat all through: the rise after it fires.
       int fired = 0;
       for (int i = FlatTo() + 1; i <= last; ++i) fired |= ind->Signals.GetBits(records[i].Date);
-      if (c.Name.rfind("stochastic", 0) == 0 || c.Name.rfind("displaced", 0) == 0) EXPECT_NE(fired, 0);
+      if (c.Name.rfind("stochastic", 0) == 0 || c.Name.rfind("displaced", 0) == 0) {
+        EXPECT_NE(fired, 0);
+      }
     }
   }
   }

@@ -356,7 +356,9 @@ TEST_F(MivoThreadTest, StartPageItemsSendThreeLinesAndKeepTheServersCode) {
     const TOutcome out = RunWorker<TStartPageItemsThread>(t);
     EXPECT_EQ(out.Failed, c.failed) << c.what;
     EXPECT_EQ(out.ErrorCode, c.code) << c.what;
-    if (c.message) EXPECT_EQ(out.ErrorMessage, c.message) << c.what;
+    if (c.message) {
+      EXPECT_EQ(out.ErrorMessage, c.message) << c.what;
+    }
     EXPECT_EQ(loadedCalls, c.loaded ? 1 : 0) << c.what;
     if (c.loaded) {
       EXPECT_EQ(data.FeaturedNewsID, 12);

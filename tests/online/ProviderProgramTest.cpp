@@ -48,7 +48,9 @@ TEST(ProviderProgram, ANewUserMeetsTheProviderSettingsAndTheProviderIsUnloadedIn
   };
   const bool asked = waitFor("A_Mivo: SaveSettings\n");
   EXPECT_TRUE(asked) << ReadFileBytes(root / "err.txt");
-  if (asked) EXPECT_TRUE(PostInstanceMessage(root / "run", "701\n"));
+  if (asked) {
+    EXPECT_TRUE(PostInstanceMessage(root / "run", "701\n"));
+  }
   int status = -1;
   const auto until = std::chrono::steady_clock::now() + kLimit;
   while (std::chrono::steady_clock::now() < until && ::waitpid(pid, &status, WNOHANG) != pid)

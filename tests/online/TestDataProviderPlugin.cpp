@@ -120,8 +120,6 @@ public:
   std::unique_ptr<TDataProvider> CreateProvider() override { return std::make_unique<TRecordingProvider>(Name); }
 };
 
-TDataProviderAgent* MakeAgent() { return new TRecordingAgent; }
-
 }  // namespace
 
 extern "C" {
@@ -139,7 +137,9 @@ __attribute__((visibility("default"))) void Finalize() { Log("Finalize"); }
 __attribute__((visibility("default"))) void Version(const mivo::TVersion* Host) {
   Log("Version " + (Host ? Host->Name : std::string("none")) + " " + mivo::DataProviderVersionMessage(*Host));
 }
-__attribute__((visibility("default"))) mivo::TDataProviderAgentFactory DataProviderAgent() { return &MakeAgent; }
+__attribute__((visibility("default"))) mivo::TDataProviderAgentFactory DataProviderAgent() {
+  return []() -> mivo::TDataProviderAgent* { return new TRecordingAgent; };
+}
 // Lets the test steer the provider's answers.
 __attribute__((visibility("default"))) void TestProviderSetup(bool ConnectOk, bool RequestOk,
                                                               std::uint16_t Unsupported, bool HasSymbol) {

@@ -176,8 +176,12 @@ TEST_F(VireldoService, FailureRules) {
     service.Answer("AvailableList", [&](const THttpTestRequest&) { return c.reply; });
     TOutcome out = RunWorker(new TAvailableListsThread);
     EXPECT_EQ(out.Failed, c.failed) << c.name;
-    if (std::string(c.name) != "reply cut short") EXPECT_EQ(out.ErrorCode, c.code) << c.name;
-    if (!c.message.empty() || !c.failed) EXPECT_EQ(out.ErrorMessage, c.message) << c.name;
+    if (std::string(c.name) != "reply cut short") {
+      EXPECT_EQ(out.ErrorCode, c.code) << c.name;
+    }
+    if (!c.message.empty() || !c.failed) {
+      EXPECT_EQ(out.ErrorMessage, c.message) << c.name;
+    }
   }
   // An upload the service refuses: its message, failed, code -1.
   service.Answer("InputStockList", [](const THttpTestRequest&) {

@@ -315,7 +315,9 @@ TEST(OptionDetailGraphs, RefreshAsksForTheMissingHistoriesWithTheirFlags) {
       EXPECT_EQ(got[i].From, std::get<1>(c.want[i])) << got[i].Symbol.Symbol;
       EXPECT_EQ(got[i].Flags, std::get<2>(c.want[i])) << got[i].Symbol.Symbol;
       EXPECT_EQ(got[i].DerivedKind, std::get<3>(c.want[i])) << got[i].Symbol.Symbol;
-      if (got[i].DerivedKind) EXPECT_EQ(got[i].Symbol.Instrument, "Stock");
+      if (got[i].DerivedKind) {
+        EXPECT_EQ(got[i].Symbol.Instrument, "Stock");
+      }
     }
   }
   // Nothing without an option.

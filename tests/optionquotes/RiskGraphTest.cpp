@@ -217,7 +217,9 @@ TEST_F(RiskGraphPlotTest, LongCallLinesDatesAndRestore) {
   // keeps time value, so the spread gains less than the intrinsic.
   const auto& expiryLine = graph.Points[4];
   for (const TRiskGraphPoint& p : expiryLine) {
-    if (p.Price <= 96) EXPECT_LT(p.Profit, -1.5) << p.Price;
+    if (p.Price <= 96) {
+      EXPECT_LT(p.Profit, -1.5) << p.Price;
+    }
     EXPECT_GE(graph.ProfitMax, p.Profit);
     EXPECT_LE(graph.ProfitMin, p.Profit);
   }

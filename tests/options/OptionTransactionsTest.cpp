@@ -140,7 +140,9 @@ TEST(OptionLeg, ContractsExpiryAndStrikeShowWithoutQuoteData) {
     EXPECT_EQ(text, "45.000") << c.hasData;
     // Prices still wait for quote data.
     leg.GetColumnTextFormatted("0.00", mdfVolatility, text, 1);
-    if (!c.hasData) EXPECT_EQ(text, "-");
+    if (!c.hasData) {
+      EXPECT_EQ(text, "-");
+    }
   }
   // Without an option the row's own count and dashes.
   TOptionTransaction bare(Row(-507, kBuy, 100, 1, 40000), false, false, false);

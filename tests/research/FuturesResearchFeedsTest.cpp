@@ -146,7 +146,9 @@ TEST_F(FeedsTest, HeadlineEdgeCases) {
     EXPECT_EQ(s.ReportDate(), c.reportDate);
     EXPECT_EQ(CacheHas(THeaderSummaryDataSource::CacheName(c.reportDate)), c.cached);
     EXPECT_EQ(errors.size(), c.error ? 1u : 0u);
-    if (c.error) EXPECT_EQ(errors[0], "Invalid Futures Research Data recieved from the server!");
+    if (c.error) {
+      EXPECT_EQ(errors[0], "Invalid Futures Research Data recieved from the server!");
+    }
   }
 }
 

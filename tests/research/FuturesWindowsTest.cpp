@@ -42,7 +42,7 @@ namespace mivo::test {
 namespace {
 
 template <class W>
-void Close(TfrmMain& frame, W* w) {
+void Close(W* w) {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
   else w->close();
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
@@ -165,7 +165,7 @@ TEST_F(ResearchWindowTest, TheFirstOpeningAsksForTheLatestReportAndShowsItsPanes
   ASSERT_TRUE(Settled(w));
   w->resize(1200, 800);
   Keep(w, dir.Path(), "futures-research.png");
-  Close(*frame, w);
+  Close(w);
 }
 
 TEST_F(ResearchWindowTest, TheProgramsFrontMonthsAreTheStartPagesKeyChart) {
@@ -182,7 +182,7 @@ TEST_F(ResearchWindowTest, TheProgramsFrontMonthsAreTheStartPagesKeyChart) {
   // A statistics row turns the chart to its contract.
   w->gvTechnicalStatistics->setCurrentIndex(w->gvTechnicalStatistics->model()->index(1, 0));
   EXPECT_EQ(w->KeyChartFrame->ActivePage(), 1);
-  Close(*frame, w);
+  Close(w);
   SetFuturesKeyChartFactory(nullptr);
 }
 
@@ -215,7 +215,7 @@ TEST_F(ResearchWindowTest, DatesTabsAndTheStoredSettings) {
   w->tabStatistics->setCurrentIndex(1);
   w->TabControl->setCurrentIndex(4);
   ASSERT_TRUE(Settled(w));
-  Close(*frame, w);
+  Close(w);
   auto entry = TFormSettings::GetSettings("TfrmFuturesResearch", dir.Path().string() + "/");
   EXPECT_EQ(entry->ReadInteger("StatiscticsActiveTab", -1), 1);
   EXPECT_EQ(entry->ReadInteger("CommodityGroupActiveTab", -1), 4);
@@ -249,7 +249,7 @@ TEST_F(ResearchWindowTest, RefreshTabChangesDuringARequestAndAnEmptyGroup) {
   EXPECT_EQ(w->gvTechnicalStatistics->model()->rowCount(), 0);
   EXPECT_EQ(w->gvCommitment->model()->rowCount(), 0);
   EXPECT_EQ(w->KeyChartFrame->PageCount(), 0);
-  Close(*frame, w);
+  Close(w);
 }
 
 TEST_F(ResearchWindowTest, TheChainsOpenerShowsTheGroupOfItsTabAndReusesTheWindow) {
@@ -269,7 +269,7 @@ TEST_F(ResearchWindowTest, TheChainsOpenerShowsTheGroupOfItsTabAndReusesTheWindo
   EXPECT_EQ(frame->findChildren<TfrmFuturesResearch*>().size(), 1u);
   // Grains again: the statistics follow the contract handed over.
   EXPECT_EQ(w->Statistics.FocusedContract(), "CN7");
-  Close(*frame, w);
+  Close(w);
 }
 
 TEST_F(ResearchWindowTest, DeleteOfflineContentRemovesTheCacheFolder) {
@@ -287,7 +287,7 @@ TEST_F(ResearchWindowTest, DeleteOfflineContentRemovesTheCacheFolder) {
   EXPECT_TRUE(fs::exists(outside.Path() / "keep.txt"));
   EXPECT_EQ(dialogs.shown[dialogs.shown.size() - 2].text, "Do you want to remove Futures Research offline content?");
   EXPECT_EQ(dialogs.shown.back().text, "Futures Research offline content has been successfully removed.");
-  Close(*frame, w);
+  Close(w);
 }
 
 TEST_F(ResearchWindowTest, ClosedWithRequestsOutstandingItEndsCleanly) {
@@ -296,7 +296,7 @@ TEST_F(ResearchWindowTest, ClosedWithRequestsOutstandingItEndsCleanly) {
   server.Set("headlines", slow);
   TfrmFuturesResearch* w = Open();
   ASSERT_EQ(w->Headlines.Running(), 1);
-  Close(*frame, w);
+  Close(w);
   EXPECT_EQ(frame->findChild<TfrmFuturesResearch*>(), nullptr);
   Serve(600);
   ExpectPairedActions();
@@ -446,7 +446,7 @@ TEST_F(ChainsWindowTest, TheFlagsOfTheSettingsDialog) {
   EXPECT_TRUE(Column(w->gvFutureChains, 1).empty());
   EXPECT_TRUE(Column(w->gvFutureChainsDetail, 1).empty());
   // The seven flags go to "General" when the window closes.
-  Close(*frame, w);
+  Close(w);
   TMIVOKelvarnSettings* s = KelvarnSettings();
   EXPECT_FALSE(s->GetFXSpotContract());
   EXPECT_FALSE(s->GetFXFullSession());

@@ -148,7 +148,9 @@ TEST_F(WarrantScannerTest, TheResultTableHasTwelveFieldsWithTheirLabelsAndFormat
     EXPECT_EQ(fields[i].Name, expected[i].name);
     EXPECT_EQ(fields[i].DisplayLabel, expected[i].label);
     EXPECT_EQ(fields[i].Kind, expected[i].kind);
-    if (expected[i].kind == mfText) EXPECT_EQ(fields[i].Size, expected[i].size);
+    if (expected[i].kind == mfText) {
+      EXPECT_EQ(fields[i].Size, expected[i].size);
+    }
     EXPECT_EQ(fields[i].DisplayFormat, expected[i].format);
   }
   // An unknown kind code adds nothing.

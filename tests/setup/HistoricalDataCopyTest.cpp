@@ -158,10 +158,11 @@ TEST_F(BuildRequest, Replies) {
     EXPECT_EQ(r.Status, c.status) << c.body;
     EXPECT_EQ(r.Error, c.error) << c.body;
     EXPECT_EQ(asked.size(), c.asks ? 1u : 0u) << c.body;
-    if (c.asks)
+    if (c.asks) {
       EXPECT_EQ(asked[0],
                 "An Invalid Reponse was retrieved from the Server. Do you wish to Edit your Connection Settings and "
                 "try again?");
+    }
   }
 }
 

@@ -145,10 +145,11 @@ TEST_F(StartUpWizardTest, WelcomeAndDatabasePagesFollowTheButtonRules) {
   dialogs.Answer(mrNo);
   w.btnCancel->click();
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  if (KelvarnSettings()->GetDatabases().empty())
+  if (KelvarnSettings()->GetDatabases().empty()) {
     EXPECT_EQ(dialogs.shown[0].text,
               "Are you sure you wish to cancel the Startup Wizard?\r\rWARNING: Mivo Desk requires a database "
               "location to be specified. Click on the No button to return to the Startup Wizard.");
+  }
   EXPECT_TRUE(w.isVisible());
   dialogs.Answer(mrYes);
   w.close();

@@ -100,8 +100,6 @@ protected:
   bool clearIndicators = false;
 };
 
-QColor Pixel(QWidget* w, const QPoint& p) { return w->grab().toImage().pixelColor(p * w->devicePixelRatioF()); }
-
 TEST_F(PageMonitorTest, TheGridDrawsEachWindowAndItsCloseColumnClosesIt) {
   TTestWindow* chart = Open("Chart - BHP");
   chart->FormType = tabChart;

@@ -294,38 +294,44 @@ TEST(VolatilitySymbols, KindsWriteTheirNameAndClassId) {
 }
 
 TEST(TradeFinderFilters, TheExpiryWindowThenTheStrategysFilters) {
-  using F = TTradeFinderFilter;
+  auto F = [](const char* Name, double Value, TScannerOperator Op) {
+    TTradeFinderFilter f;
+    f.Name = Name;
+    f.Value = Value;
+    f.Operator = Op;
+    return f;
+  };
   struct Row {
     int strategy;
     std::int32_t minimum, maximum;
-    std::vector<F> want;
+    std::vector<TTradeFinderFilter> want;
   };
-  const std::vector<F> none;
+  const std::vector<TTradeFinderFilter> none;
   const Row rows[] = {
-      {27, 5, 10, {{"ExpiryGreater", 35, ioIsGreaterThan}, {"ExpiryLess", 40, ioIsLessThanOrEqualTo},
-                   {"Delta", 0.2, ioIsGreaterThan}, {"OpenInt", 100, ioIsGreaterThan}, {"OTM", 25, ioIsLessThan}}},
-      {29, -10, -5, {{"ExpiryGreater", 20, ioIsGreaterThan}, {"MaxStrikeInc", 15, ioIsEqualTo},
-                     {"OpenInt", 100, ioIsGreaterThan}, {"OTM", 1, ioIsGreaterThan}}},
-      {35, -40, kOffsetNotGiven, {{"OpenInt", 100, ioIsGreaterThan}, {"ATM", 15, ioIsWithin}}},
-      {36, kOffsetNotGiven, 0, {{"OpenInt", 100, ioIsGreaterThan}, {"ATM", 15, ioIsWithin}}},
+      {27, 5, 10, {F("ExpiryGreater", 35, ioIsGreaterThan), F("ExpiryLess", 40, ioIsLessThanOrEqualTo),
+                   F("Delta", 0.2, ioIsGreaterThan), F("OpenInt", 100, ioIsGreaterThan), F("OTM", 25, ioIsLessThan)}},
+      {29, -10, -5, {F("ExpiryGreater", 20, ioIsGreaterThan), F("MaxStrikeInc", 15, ioIsEqualTo),
+                     F("OpenInt", 100, ioIsGreaterThan), F("OTM", 1, ioIsGreaterThan)}},
+      {35, -40, kOffsetNotGiven, {F("OpenInt", 100, ioIsGreaterThan), F("ATM", 15, ioIsWithin)}},
+      {36, kOffsetNotGiven, 0, {F("OpenInt", 100, ioIsGreaterThan), F("ATM", 15, ioIsWithin)}},
       {43, kOffsetNotGiven, kOffsetNotGiven,
-       {{"Delta", -0.2, ioIsLessThan}, {"OpenInt", 100, ioIsGreaterThan}, {"OTM", 25, ioIsLessThan}}},
+       {F("Delta", -0.2, ioIsLessThan), F("OpenInt", 100, ioIsGreaterThan), F("OTM", 25, ioIsLessThan)}},
       {46, kOffsetNotGiven, kOffsetNotGiven,
-       {{"MaxStrikeInc", 15, ioIsEqualTo}, {"OpenInt", 100, ioIsGreaterThan}, {"OTM", 1, ioIsGreaterThan}}},
+       {F("MaxStrikeInc", 15, ioIsEqualTo), F("OpenInt", 100, ioIsGreaterThan), F("OTM", 1, ioIsGreaterThan)}},
       {60, kOffsetNotGiven, kOffsetNotGiven,
-       {{"MaxStrikeInc", 10, ioIsEqualTo}, {"OpenInt", 100, ioIsGreaterThan}, {"ATM", 25, ioIsWithin}}},
+       {F("MaxStrikeInc", 10, ioIsEqualTo), F("OpenInt", 100, ioIsGreaterThan), F("ATM", 25, ioIsWithin)}},
       {75, kOffsetNotGiven, kOffsetNotGiven,
-       {{"MaxStrikeInc", 10, ioIsEqualTo}, {"OpenInt", 100, ioIsGreaterThan}, {"ATM", 25, ioIsWithin}}},
-      {67, kOffsetNotGiven, kOffsetNotGiven, {{"OpenInt", 100, ioIsGreaterThan}, {"ATM", 20, ioIsWithin}}},
-      {68, kOffsetNotGiven, kOffsetNotGiven, {{"OpenInt", 100, ioIsGreaterThan}, {"ATM", 20, ioIsWithin}}},
+       {F("MaxStrikeInc", 10, ioIsEqualTo), F("OpenInt", 100, ioIsGreaterThan), F("ATM", 25, ioIsWithin)}},
+      {67, kOffsetNotGiven, kOffsetNotGiven, {F("OpenInt", 100, ioIsGreaterThan), F("ATM", 20, ioIsWithin)}},
+      {68, kOffsetNotGiven, kOffsetNotGiven, {F("OpenInt", 100, ioIsGreaterThan), F("ATM", 20, ioIsWithin)}},
       {71, kOffsetNotGiven, kOffsetNotGiven,
-       {{"TradeCost", 300, ioIsLessThanOrEqualTo}, {"OpenInt", 100, ioIsGreaterThan}, {"ATM", 10, ioIsWithin}}},
+       {F("TradeCost", 300, ioIsLessThanOrEqualTo), F("OpenInt", 100, ioIsGreaterThan), F("ATM", 10, ioIsWithin)}},
       {72, kOffsetNotGiven, kOffsetNotGiven,
-       {{"TradeCost", 300, ioIsLessThanOrEqualTo}, {"OpenInt", 100, ioIsGreaterThan}, {"ATM", 10, ioIsWithin}}},
-      {81, kOffsetNotGiven, kOffsetNotGiven, {{"OpenInt", 100, ioIsGreaterThan}, {"ATM", 25, ioIsWithin}}},
-      {82, kOffsetNotGiven, kOffsetNotGiven, {{"OpenInt", 100, ioIsGreaterThan}, {"ATM", 25, ioIsWithin}}},
-      {86, kOffsetNotGiven, kOffsetNotGiven, {{"Delta", 0.7, ioIsGreaterThan}, {"OpenInt", 100, ioIsGreaterThan}}},
-      {87, kOffsetNotGiven, kOffsetNotGiven, {{"Delta", -0.7, ioIsLessThan}, {"OpenInt", 100, ioIsGreaterThan}}},
+       {F("TradeCost", 300, ioIsLessThanOrEqualTo), F("OpenInt", 100, ioIsGreaterThan), F("ATM", 10, ioIsWithin)}},
+      {81, kOffsetNotGiven, kOffsetNotGiven, {F("OpenInt", 100, ioIsGreaterThan), F("ATM", 25, ioIsWithin)}},
+      {82, kOffsetNotGiven, kOffsetNotGiven, {F("OpenInt", 100, ioIsGreaterThan), F("ATM", 25, ioIsWithin)}},
+      {86, kOffsetNotGiven, kOffsetNotGiven, {F("Delta", 0.7, ioIsGreaterThan), F("OpenInt", 100, ioIsGreaterThan)}},
+      {87, kOffsetNotGiven, kOffsetNotGiven, {F("Delta", -0.7, ioIsLessThan), F("OpenInt", 100, ioIsGreaterThan)}},
       {1, kOffsetNotGiven, kOffsetNotGiven, none},
   };
   for (const Row& row : rows)

@@ -391,7 +391,9 @@ TEST_F(SplashTest, TheSplashStepsAsideWhileAMessageBoxIsUp) {
       EXPECT_TRUE(splash->Halted());
       EXPECT_FALSE(splash->isVisible());  // the program ends behind the box
     }
-    if (std::string(c.name) == "upgrade question") EXPECT_TRUE(visibleDuringUpgrade);  // back between the two
+    if (std::string(c.name) == "upgrade question") {
+      EXPECT_TRUE(visibleDuringUpgrade);  // back between the two
+    }
     delete splash.data();
     // Once the splash is gone the boxes reach the hook directly.
     seen.clear();

@@ -88,9 +88,14 @@ TEST_F(MarketWrapClient, RefusalsAndFailuresKeepTheListAndRaiseNothing) {
     EXPECT_EQ(list.Count(), 3);
     ASSERT_NE(LastFinish(), nullptr);
     // -41 is quiet; the other codes and the cut reply are failures.
-    if (reply.ErrorCode == -41) EXPECT_FALSE(LastFinish()->Failed);
-    else if (!reply.Raw) EXPECT_TRUE(LastFinish()->Failed);
-    if (reply.ErrorCode == -101) EXPECT_EQ(LastFinish()->ErrorMessage, "Log in first");
+    if (reply.ErrorCode == -41) {
+      EXPECT_FALSE(LastFinish()->Failed);
+    } else if (!reply.Raw) {
+      EXPECT_TRUE(LastFinish()->Failed);
+    }
+    if (reply.ErrorCode == -101) {
+      EXPECT_EQ(LastFinish()->ErrorMessage, "Log in first");
+    }
   }
   ExpectPairedActions();
 }

@@ -19,9 +19,9 @@ namespace mivo::test {
 
 struct TNewsReply {
   int ErrorCode = 0;
-  std::string Xml;               // packed with zlib when sent
-  std::string ErrorMessage;      // the "ErrorMessage" header when not empty
-  std::string UnexpectedError;   // the "Unexpected Error" header when not empty
+  std::string Xml{};             // packed with zlib when sent
+  std::string ErrorMessage{};    // the "ErrorMessage" header when not empty
+  std::string UnexpectedError{}; // the "Unexpected Error" header when not empty
   bool Raw = false;              // send Xml as it is
   int CutBodyAt = -1;            // cut the body after that many bytes
   int DelayMs = 0;

@@ -206,7 +206,8 @@ void TFrameSelectGroup::AddFocused() {
   for (const std::string& s : FocusedItems()) path += (path.empty() ? "" : ",") + s;
   path = QuotedPath(path);
   const bool third = row->parent() && row->parent()->parent();
-  TClassificationNode* made = Selection->AddGroupPath(path, third ? 0 : TClassificationNodeList::gpSingleLevel);
+  const std::uint32_t flags = third ? 0u : std::uint32_t{TClassificationNodeList::gpSingleLevel};
+  TClassificationNode* made = Selection->AddGroupPath(path, flags);
   if (made) {
     if (third && node) made->AllChildrenIds = node->CollectIds();
     made->ServerText = path;

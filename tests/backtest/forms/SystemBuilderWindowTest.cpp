@@ -159,7 +159,9 @@ TEST_F(SystemBuilderWindowTest, StartIsRefusedWithTheFirstFaultOfTheTestAndItsFi
     EXPECT_EQ(dialogs.shown[0].text, s.text);
     EXPECT_EQ(dialogs.shown[0].type, mtWarning);
     EXPECT_EQ(w->pgSystem->currentWidget(), w->tsSystemCriteria);
-    if (s.focus) EXPECT_TRUE(s.focus->hasFocus());
+    if (s.focus) {
+      EXPECT_TRUE(s.focus->hasFocus());
+    }
     EXPECT_FALSE(w->Running());
     w->pgSystem->setCurrentWidget(w->tsTradeListing);
   }

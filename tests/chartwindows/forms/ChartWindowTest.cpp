@@ -235,12 +235,14 @@ protected:
         pages->setCurrentIndex(i);
         QApplication::processEvents();
         for (QLabel* l : pages->widget(i)->findChildren<QLabel*>())
-          if (l->isVisible() && !l->wordWrap() && !l->text().isEmpty())
+          if (l->isVisible() && !l->wordWrap() && !l->text().isEmpty()) {
             EXPECT_GE(l->width(), l->minimumSizeHint().width())
                 << d->objectName().toStdString() << ": " << l->text().toStdString();
+          }
         for (QAbstractButton* b : pages->widget(i)->findChildren<QAbstractButton*>())
-          if (b->isVisible() && (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)))
+          if (b->isVisible() && (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))) {
             EXPECT_GE(b->width(), b->sizeHint().width()) << d->objectName().toStdString() << ": " << b->text().toStdString();
+          }
       }
       pages->setCurrentIndex(0);
     }

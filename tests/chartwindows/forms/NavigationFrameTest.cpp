@@ -71,6 +71,16 @@ protected:
   std::filesystem::path Folder;
 };
 
+TNavSymbol Security(const std::string& Instrument, const std::string& Exchange, const std::string& Symbol,
+                    int Occurrence = 1) {
+  TNavSymbol s;
+  s.Instrument = Instrument;
+  s.Exchange = Exchange;
+  s.Symbol = Symbol;
+  s.Occurrence = Occurrence;
+  return s;
+}
+
 std::vector<std::string> Symbols(const std::vector<TNavSymbol>& v) {
   std::vector<std::string> s;
   for (const auto& r : v) s.push_back(r.Symbol);
@@ -119,7 +129,7 @@ TEST_F(NavigationFrame, FillsLazilyWrapsAndLocates) {
 
   std::vector<int> kinds;
   nav.OnSelect = [&](QTreeWidget*, const TNavSymbol&, int Kind) { kinds.push_back(Kind); };
-  ASSERT_TRUE(nav.LocateSymbol({"stock", "ASX", "CBA", "", 1}));
+  ASSERT_TRUE(nav.LocateSymbol(Security("stock", "ASX", "CBA")));
   EXPECT_EQ(stocks->currentItem(), branch->child(2));
   const TNavSymbol* next = nav.SelectNextSecurity();  // wraps from the last to the first
   ASSERT_NE(next, nullptr);
@@ -128,11 +138,11 @@ TEST_F(NavigationFrame, FillsLazilyWrapsAndLocates) {
   ASSERT_NE(prev, nullptr);
   EXPECT_EQ(prev->Symbol, "CBA");
   EXPECT_EQ(kinds, (std::vector<int>{2, 3}));
-  EXPECT_FALSE(nav.LocateSymbol({"Stock", "ASX", "ZZZ", "", 1}));
-  EXPECT_FALSE(nav.LocateSymbol({"Bond", "ASX", "CBA", "", 1}));
+  EXPECT_FALSE(nav.LocateSymbol(Security("Stock", "ASX", "ZZZ")));
+  EXPECT_FALSE(nav.LocateSymbol(Security("Bond", "ASX", "CBA")));
 
   // Futures have no market level; locating loads their group.
-  ASSERT_TRUE(nav.LocateSymbol({"Future", "SFE", "AP", "", 1}));
+  ASSERT_TRUE(nav.LocateSymbol(Security("Future", "SFE", "AP")));
   EXPECT_TRUE(nav.GroupLoaded(1));
   EXPECT_EQ(nav.Bar()->currentIndex(), 1);
   QTreeWidget* futures = nav.GroupTree(1);
@@ -288,14 +298,14 @@ TEST_F(NavigationTree, ClassificationLevelsFillLazily) {
   ASSERT_TRUE(nav.LocateSymbol(test::SymbolsStore::Rec("CBA", "ASX", 1)));  // instrument completed from the table
   EXPECT_EQ(stocks->currentItem()->text(0), "CBA - Commonwealth Bank");
   EXPECT_EQ(nav.SelectNextSecurity(), nullptr);  // alone in its branch
-  ASSERT_TRUE(nav.LocateSymbol(TNavSymbol{"Stock", "CHIX", "XYZ", "", 1}));
+  ASSERT_TRUE(nav.LocateSymbol(Security("Stock", "CHIX", "XYZ")));
   ASSERT_NE(nav.SelectNextSecurity(), nullptr);
   EXPECT_EQ(nav.SelectedSymbol.Symbol, "BHP");  // wraps to the first
   EXPECT_EQ(chosen, (std::vector<std::pair<std::string, int>>{{"BHP", 2}}));
-  EXPECT_FALSE(nav.LocateSymbol(TNavSymbol{"Stock", "ASX", "CBA", "", 2}));
+  EXPECT_FALSE(nav.LocateSymbol(Security("Stock", "ASX", "CBA", 2)));
 
   // Futures: no market level, their own classification type, expired ones left out.
-  ASSERT_TRUE(nav.LocateSymbol(TNavSymbol{"Future", "SFE", "AP", "", 1}));
+  ASSERT_TRUE(nav.LocateSymbol(Security("Future", "SFE", "AP")));
   EXPECT_EQ(nav.Bar()->currentIndex(), 0);
   EXPECT_EQ(TopLevel(nav.GroupTree(0)), Texts({"Index Futures"}));
   EXPECT_EQ(Children(nav.GroupTree(0)->topLevelItem(0)), Texts({"AP - SPI 200"}));
@@ -398,7 +408,7 @@ TEST_F(NavigationTree, RendersThePicture) {
   WriteQuoteList("Quote Lists/Banks.mql", "Quote List", {{"NAB", "ASX", 1}, {"CBA", "ASX", 1}});
   TFrameNav nav;
   nav.Initialise(1);
-  ASSERT_TRUE(nav.LocateSymbol(TNavSymbol{"Stock", "ASX", "RIO", "", 1}));
+  ASSERT_TRUE(nav.LocateSymbol(Security("Stock", "ASX", "RIO")));
   Child(nav.GroupTree(1)->topLevelItem(0), "Undefined")->setExpanded(true);
   nav.resize(280, 460);
   nav.show();

@@ -184,7 +184,9 @@ TEST_F(SeriesDialogs, ParameterRowsForEveryChartKind) {
       ASSERT_NE(editor, nullptr) << p->Name;
       EXPECT_EQ(editor->y(), 26 * (i + 1));
       // No caption is cut: each has the room its text needs, and no label runs under its editor.
-      if (auto* c = qobject_cast<QCheckBox*>(editor)) EXPECT_GE(c->width(), c->sizeHint().width()) << p->Name;
+      if (auto* c = qobject_cast<QCheckBox*>(editor)) {
+        EXPECT_GE(c->width(), c->sizeHint().width()) << p->Name;
+      }
       if (auto* l = group->findChild<QLabel*>("ParamLabel" + id)) {
         EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << p->Name;
         EXPECT_LE(l->geometry().right(), editor->x()) << p->Name;

@@ -161,8 +161,11 @@ TEST_F(ElliottWaveForms, OkRefusesBadNumbersWithTheFocusOnTheEdit) {
       QWidget* before = d->focusWidget();
       Click(d, "btnOK");
       stayedOpen = d->result() != QDialog::Accepted;
-      if (r.focus) EXPECT_EQ(d->focusWidget(), Find<QLineEdit>(d, r.focus)) << r.edit << " " << r.text;
-      else if (r.message) EXPECT_EQ(d->focusWidget(), before) << r.text;
+      if (r.focus) {
+        EXPECT_EQ(d->focusWidget(), Find<QLineEdit>(d, r.focus)) << r.edit << " " << r.text;
+      } else if (r.message) {
+        EXPECT_EQ(d->focusWidget(), before) << r.text;
+      }
       if (stayedOpen) Click(d, "btnCancel");
     });
     if (r.message) {

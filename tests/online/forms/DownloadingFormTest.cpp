@@ -432,7 +432,9 @@ TEST_F(DownloadingFormTest, CancelAsksStopsAtTheNextFileAndStillRunsTheLastStep)
     if (clicks < 2 && d.StepCaption(3) == "Downloading Data (File 1 of 3)") {
       ++clicks;
       d.findChild<QPushButton*>("btnCancel")->click();  // No, then Yes
-      if (clicks == 2) EXPECT_FALSE(d.findChild<QPushButton*>("btnCancel")->isEnabled());
+      if (clicks == 2) {
+        EXPECT_FALSE(d.findChild<QPushButton*>("btnCancel")->isEnabled());
+      }
     }
   });
   ASSERT_EQ(clicks, 2);

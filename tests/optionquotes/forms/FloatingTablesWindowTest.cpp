@@ -100,8 +100,9 @@ TEST_F(FloatingTablesWindow, SixRowsOfWhichOnlyTheTablesShow) {
   // The window opens wide enough for its forecast labels and edits.
   QApplication::processEvents();
   for (QLabel* label : w->findChildren<QLabel*>())
-    if (label->text().startsWith("Forecast"))
+    if (label->text().startsWith("Forecast")) {
       EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    }
   KeepWindowPicture(w, "floating-tables-default-width.png");
 }
 

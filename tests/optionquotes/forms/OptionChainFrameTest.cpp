@@ -219,8 +219,12 @@ TEST_F(OptionChainFrame, OneKindFocusesThePreselectedOption) {
     EXPECT_EQ(Find<QPushButton>(d.get(), "btnOK")->isEnabled(), c.focusedRow >= 0) << c.kind;
     // One kind hides the other kind's list and the kind buttons.
     EXPECT_EQ(Shown(d.get(), "btnCalls"), c.kind == 0) << c.kind;
-    if (c.kind == 1) EXPECT_FALSE(Find<QTreeView>(d.get(), "Puts")->isVisible());
-    if (c.kind == 2) EXPECT_FALSE(Find<QTreeView>(d.get(), "Calls")->isVisible());
+    if (c.kind == 1) {
+      EXPECT_FALSE(Find<QTreeView>(d.get(), "Puts")->isVisible());
+    }
+    if (c.kind == 2) {
+      EXPECT_FALSE(Find<QTreeView>(d.get(), "Calls")->isVisible());
+    }
   }
 }
 

@@ -595,7 +595,9 @@ TEST_F(OptionQuotesWindow, TheActionMenuOpensTheModelVolatilityAndViewDialogs) {
     });
     w->findChild<QAction*>(c.command)->trigger();
     EXPECT_EQ(seen, c.dialog) << c.command;
-    if (std::string(c.command) == "mitmModel") EXPECT_EQ(defaultBox, "checked") << "OK stores the default";
+    if (std::string(c.command) == "mitmModel") {
+      EXPECT_EQ(defaultBox, "checked") << "OK stores the default";
+    }
   }
   EXPECT_EQ(w->findChild<QToolButton*>("btnViews")->text(), kDefaultViewName);
   // Help: the chain's context, the strategy's while one is shown.

@@ -890,9 +890,13 @@ TEST_F(OptionScannerWindow, ANewScanShowsTheDocumentDefaults) {
       {svkDollars, "$0.00"}, {svkWholeDollars, "$0"}, {svkPercent, "0%"}, {svkDays, "1 days"}};
   for (int i = 2; i <= kOptionScanFilterCount; ++i) {
     const TOptionScanFilterInfo& info = OptionScanFilter(i);
-    if (auto* box = w->findChild<QCheckBox*>(QString("chk") + info.Name)) EXPECT_FALSE(box->isChecked()) << info.Name;
+    if (auto* box = w->findChild<QCheckBox*>(QString("chk") + info.Name)) {
+      EXPECT_FALSE(box->isChecked()) << info.Name;
+    }
     auto* edit = w->findChild<QLineEdit*>(QString("edt") + info.Name);
-    if (edit && shown.count(info.Kind)) EXPECT_EQ(edit->text(), shown.at(info.Kind)) << info.Name;
+    if (edit && shown.count(info.Kind)) {
+      EXPECT_EQ(edit->text(), shown.at(info.Kind)) << info.Name;
+    }
   }
   EXPECT_FALSE(w->IsModified);
 }
@@ -1052,7 +1056,9 @@ TEST_F(OptionScannerWindow, ClosingAsksAboutChangesAndCancelKeepsTheWindow) {
       EXPECT_TRUE(Messages().empty());
     }
     EXPECT_EQ(files.shown.size(), c.saveAsCancelled ? 1u : 0u);
-    if (c.saveAsCancelled) EXPECT_EQ(files.shown[0].caption, "Save Trade Scan As...");
+    if (c.saveAsCancelled) {
+      EXPECT_EQ(files.shown[0].caption, "Save Trade Scan As...");
+    }
     if (IsOpen(*frame, w)) {
       w->IsModified = false;
       w->parentWidget()->close();
@@ -1186,7 +1192,9 @@ TEST_F(OptionScannerWindow, ATimeOutWithoutCountsOnlyTellsAndNoAnswerStops) {
     QApplication::processEvents();
     EXPECT_EQ(server.RequestCount(), before + 1);  // no continuation
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    if (c.text) EXPECT_EQ(dialogs.shown[0].text, c.text);
+    if (c.text) {
+      EXPECT_EQ(dialogs.shown[0].text, c.text);
+    }
     EXPECT_TRUE(w->StartSymbol.empty());
   }
 }
@@ -1327,13 +1335,21 @@ TEST_F(OptionScannerWindow, SavedTradeResultsReopenFromTheMenuReadOnly) {
   TGlobalForms::UnregisterWindowClass("Option Scanner");
 }
 
+TTradeFinderFilter VolumeFilter(double Above) {
+  TTradeFinderFilter f;
+  f.Name = "Volume";
+  f.Value = Above;
+  f.Operator = ioIsGreaterThan;
+  return f;
+}
+
 TEST_F(OptionScannerWindow, APresetTicksItsStrategiesStartsAndClosingYesAsksForAName) {
   TTradeFinderRequest preset = ServeTwoTrades(server);
   preset.Symbol.Instrument = "Stock";
   preset.Name = "Bull Call";
   preset.StrategyTexts = {"Bull Call Spread", "Odds", "", "", "Bullish spread"};
   preset.OptionFlags = {false, false, false};
-  preset.Filters = {{"Volume", 500, ioIsGreaterThan}};
+  preset.Filters = {VolumeFilter(500)};
   OpenTradeFinderForPreset(preset);
   TfrmOptionScanner* w = NewestScanner(*frame);
   ASSERT_NE(w, nullptr);
@@ -1372,8 +1388,8 @@ TEST_F(OptionScannerWindow, TheStrategyWizardsPresetTicksItsFamilyAndStartsTheSc
   TTradeFinderRequest served = ServeTwoTrades(server);
   served.Symbol.Occurrence = 1;
   served.Symbol.Instrument = "Stock";
-  TGlobalFunctions::OpenTradeFinder(served.Symbol, "Straddle", false, {{"Volume", 0, ioIsGreaterThan}}, 0, 3, 1,
-                                    "", "", "", "Odds", "Straddle");
+  TGlobalFunctions::OpenTradeFinder(served.Symbol, "Straddle", false, {VolumeFilter(0)}, 0, 3, 1, "", "", "", "Odds",
+                                    "Straddle");
   TfrmOptionScanner* w = NewestScanner(*frame);
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->TradeMode);

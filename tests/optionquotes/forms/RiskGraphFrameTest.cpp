@@ -327,7 +327,8 @@ TEST_F(RiskGraphFrameTest, GraphPropertiesFromTheRightClickMenu) {
     KeepWindowPicture(d, "graph-properties-riskgraph-general.png");
     Find<QPushButton>(d, "btnOK")->click();
   });
-  QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(200, 150));
+  const QPoint at(200, 150);
+  QContextMenuEvent right(QContextMenuEvent::Mouse, at, View()->viewport()->mapToGlobal(at));
   QApplication::sendEvent(View()->viewport(), &right);
   auto* menu = Find<QMenu>(frame, "pmnuRiskGraph");
   ASSERT_TRUE(menu->isVisible());

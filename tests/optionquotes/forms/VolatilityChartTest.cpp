@@ -284,7 +284,9 @@ TEST_F(VolatilityChartTest, DecileMonthsAndPeriodsEditedOnTheChart) {
     auto* pages = d->findChild<QTabWidget*>();
     ASSERT_NE(pages, nullptr);
     for (int i = 0; i < pages->count(); ++i)
-      if (pages->tabText(i).contains("Scale")) EXPECT_FALSE(pages->isTabVisible(i)) << pages->tabText(i).toStdString();
+      if (pages->tabText(i).contains("Scale")) {
+        EXPECT_FALSE(pages->isTabVisible(i)) << pages->tabText(i).toStdString();
+      }
     for (QComboBox* box : d->findChildren<QComboBox*>()) {
       EXPECT_EQ(box->findText("Histogram"), -1);
       EXPECT_EQ(box->findText("Step"), -1);
