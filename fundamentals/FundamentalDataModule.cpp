@@ -1,6 +1,7 @@
 #include "fundamentals/FundamentalDataModule.h"
 
 #include <memory>
+#include <mutex>
 
 #include "fundamentals/FundamentalDatabase.h"
 
@@ -77,6 +78,10 @@ std::string Replace(std::string Text, const std::string& From, const std::string
 }  // namespace
 
 TdmFundamental& TdmFundamental::EnsureDataModule() {
+  // Scans and indicators ask from worker threads: two first callers must not
+  // each make a module, one freeing the other's under it.
+  static std::mutex creating;
+  const std::lock_guard<std::mutex> lock(creating);
   if (!gModule) gModule = std::make_unique<TdmFundamental>();
   return *gModule;
 }

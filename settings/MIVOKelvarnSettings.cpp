@@ -1,5 +1,6 @@
 #include "settings/MIVOKelvarnSettings.h"
 
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -25,9 +26,18 @@ std::function<void()>& DefaultOptionModelHandler() {
 std::unique_ptr<TMIVOKelvarnSettings> gSettings;
 
 // Closes the accessor's key however the operation ends.
+// The registry object keeps one open key, so one use at a time: worker
+// threads read settings while the window thread reads and writes them.
+std::recursive_mutex& RegistryUse() {
+  static std::recursive_mutex m;
+  return m;
+}
+
 struct KeyCloser {
-  TExtRegistry& reg;
+  explicit KeyCloser(TExtRegistry& r) : reg(r), lock(RegistryUse()) {}
   ~KeyCloser() { reg.CloseKey(); }
+  TExtRegistry& reg;
+  std::lock_guard<std::recursive_mutex> lock;
 };
 
 // The class library's comma text: items split at commas and blanks, quoted

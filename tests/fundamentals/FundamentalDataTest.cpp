@@ -71,10 +71,13 @@ TEST_F(AccessObject, ItemHistoryFollowsTheDisplaySettings) {
 
 TEST_F(AccessObject, WorkerThreadsReadFiguresSideBySide) {
   TFundamentalFiguresSource figures;
-  std::atomic<int> good{0};
+  std::atomic<int> good{0}, ready{0};
   std::vector<std::thread> workers;
+  // No data module yet: the first calls of all threads come at once.
   for (int t = 0; t < 4; ++t)
     workers.emplace_back([&] {
+      ++ready;
+      while (ready < 4) std::this_thread::yield();
       for (int i = 0; i < 25; ++i) {
         auto series = figures.CreateItemSeries("BHP;ASX;0", 2180);
         good += series != nullptr;

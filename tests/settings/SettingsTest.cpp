@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -654,3 +655,26 @@ TEST_F(SettingsTest, AMissingSectionKeepsItsOlderFile) {
   ASSERT_TRUE(settings_->RestoreSettings(1));
   EXPECT_TRUE(settings_->ReadBool("DataWindow", "Visible", false));
 }
+
+namespace {
+
+// Scans and indicators read settings from worker threads while the window
+// thread reads and writes others: every read finds its own section's value.
+TEST_F(SettingsTest, ThreadsReadingAndWritingOtherSectionsEachGetTheirOwnValues) {
+  const std::vector<std::string> sections = {"RemoteData", "General", "Charts", "Connection"};
+  for (const std::string& s : sections) settings_->WriteString(s, "Probe", s + " value");
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (const std::string& s : sections)
+    threads.emplace_back([&, s] {
+      for (int i = 0; i < 3000; ++i) {
+        if (settings_->ReadString(s, "Probe", "missing") != s + " value") ++wrong;
+        if (i % 10 == 0) settings_->WriteString(s, "Other", std::to_string(i));
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(settings_->ReadString("Charts", "Other", ""), "2990");
+}
+
+}  // namespace
