@@ -1199,6 +1199,8 @@ void TfrmSystemBuilder::OpenTradeChart(int Row) {
   TSymbolRec security;
   TDateTime entry = 0;
   std::vector<std::string> indicators;
+  // Every trade, in the grid's rows, to step through.
+  TChartListItemList trades;
   {
     const auto lock = LockTest();
     const TSystemTrade* t = TradeOfRow(Row);
@@ -1207,9 +1209,12 @@ void TfrmSystemBuilder::OpenTradeChart(int Row) {
     entry = t->EntryData.TradeDate;
     for (const std::string& key : Split(t->ChartIndicators, '|'))
       if (!key.empty()) indicators.push_back(key);
+    for (int i = 0; i < static_cast<int>(rowTrades_.size()); ++i)
+      if (const TSystemTrade* r = TradeOfRow(i))
+        trades.Add(std::make_unique<TChartListItem>(r->Security, r->EntryData.TradeDate));
   }
   TGlobalForms::OpenChart(security, security.Symbol, KelvarnSettings()->ReadString("Charts", "DefaultTemplate", ""), "",
-                          "", entry, -1, &indicators, -1, 0, 0);
+                          "", entry, -1, &indicators, -1, 0, 0, &trades, Row);
 }
 
 void TfrmSystemBuilder::OpenTradePriceData(int Row) {

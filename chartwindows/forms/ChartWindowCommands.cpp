@@ -9,12 +9,16 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+
 #include "chart/MIVOCharter.h"
 #include "chartwindows/forms/ChartChoiceDialogs.h"
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "chartwindows/forms/NavigationFrame.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
+#include "base/Formatting.h"
 #include "core/VKTDataClasses.h"
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -192,6 +196,10 @@ void TfrmChart::SetNavigationVisible(bool Visible) {
 }
 
 void TfrmChart::StepSecurity(int Step) {
+  if (ChartList_.Count() > 0) {
+    StepChartList(Step);
+    return;
+  }
   if (!Navigation_) {
     // Made but left hidden: the branch of the chart's security is the list stepped through.
     SetNavigationVisible(true);
@@ -220,6 +228,54 @@ void TfrmChart::NavigationChose(const TNavSymbol& Node, int /*Kind*/) {
   ApplyNewChartChoice(2, main ? main->GetTypeName() : Frame_->SeriesType, chart.Compression(),
                       chart.CompressionPeriods(), "", security);
   Frame_->ChartControl()->update();
+}
+
+void TfrmChart::StepChartList(int Step) {
+  const int step = Step > 0 ? 1 : -1;
+  for (int i = ChartList_.ItemIndex + step; i >= 0 && i < ChartList_.Count(); i += step) {
+    const TChartListItem& item = *ChartList_.GetItem(i);
+    TVKTSecurity* security =
+        TGlobalFunctions::FindSecurityByCode(item.Symbol, item.Exchange, std::max(1, item.Occurrence), 2);
+    if (!security) continue;  // no local prices: the next entry
+    ChartList_.ItemIndex = i;
+    TSeries* main = Frame_->MainSeries();
+    const TCharter& chart = Frame_->Chart();
+    ApplyNewChartChoice(2, main ? main->GetTypeName() : Frame_->SeriesType, chart.Compression(),
+                        chart.CompressionPeriods(), "", security);
+    ShowDate(item.Date);
+    Frame_->ChartControl()->update();
+    return;
+  }
+}
+
+void TfrmChart::FindShownListEntry() {
+  const TSymbolRec& shown = Frame_->Security() ? Frame_->Symbol() : Frame_->PendingSymbol();
+  if (ChartList_.Count() == 0 || shown.Symbol.empty()) return;
+  auto names = [&](int i) {
+    const TChartListItem& item = *ChartList_.GetItem(i);
+    return SameText(item.Symbol, shown.Symbol) && SameText(item.Exchange, shown.Exchange);
+  };
+  const int at = ChartList_.ItemIndex;
+  if (at >= 0 && at < ChartList_.Count() && names(at)) return;
+  int found = ChartList_.IndexOfSymbol(shown.Symbol, shown.Exchange, shown.Occurrence);
+  // A record completed with another occurrence still names its entry.
+  for (int i = 0; found < 0 && i < ChartList_.Count(); ++i)
+    if (names(i)) found = i;
+  ChartList_.ItemIndex = found;
+}
+
+void TfrmChart::ShowDate(TDateTime Date) {
+  TCharter& chart = Frame_->Chart();
+  TSeries* main = Frame_->MainSeries();
+  TSeriesData* data = main ? main->GetDisplayData() : nullptr;
+  const TDateArray& dates = chart.DateArray();
+  if (!data || dates.empty()) return;
+  TDateTime right = data->GetLastDate();
+  if (Date > 0 && Date < right) {
+    auto after = std::upper_bound(dates.begin(), dates.end(), Date);
+    right = after == dates.begin() ? dates.front() : *(after - 1);
+  }
+  chart.SetRightDate(right);
 }
 
 void TfrmChart::FinishNavigation() {

@@ -118,6 +118,11 @@ void TfrmChart::SetChartSetup(const TChartOpenSetup& Setup) {
     Title_ = Setup.Title;
     setWindowTitle(QString::fromStdString(Title_));
   }
+  TargetDate_ = Setup.TargetDate;
+  ChartList_.Clear();
+  if (Setup.ChartList) TChartListItemList::AddCopies(ChartList_, *Setup.ChartList);
+  ChartList_.ItemIndex = Setup.ChartIndex;
+  FindShownListEntry();
 }
 
 void TfrmChart::SetSecurity(TVKTSecurity* Security) {
@@ -134,6 +139,8 @@ void TfrmChart::SetSymbol(const TSymbolRec& Record) {
     PendingTemplate_.clear();
     LoadTemplate(file);
   }
+  FindShownListEntry();
+  if (TargetDate_ > 0) ShowDate(TargetDate_);
   Frame_->Chart().SetModified(false);
   ShowTitle();
 }

@@ -137,14 +137,26 @@ public:
   bool NavigationVisible() const;
   TFrameNav* Navigation() const { return Navigation_; }
   // The next (Step > 0) or previous security of the navigation's branch
-  // takes the chart's place (F4 and F3 on the chart).
+  // takes the chart's place (F4 and F3 on the chart); a window opened with a
+  // list of securities steps through that list instead.
   void StepSecurity(int Step);
+  const TChartListItemList& ChartList() const { return ChartList_; }
+  // Scrolls so the newest bar shown is the one at Date or the last before
+  // it; 0 shows the latest bar.
+  void ShowDate(TDateTime Date);
 
 private:
   void BuildCommands(QVBoxLayout* Layout);
   void NavigationChose(const TNavSymbol& Node, int Kind);
   void ShowDataWindowButton();
   void FinishNavigation();
+  // Steps through ChartList_, skipping entries without a local security;
+  // stays at the ends.
+  void StepChartList(int Step);
+  // Points ItemIndex at the shown security when the handed index does not.
+  void FindShownListEntry();
+  TChartListItemList ChartList_;
+  TDateTime TargetDate_ = 0;
   QToolBar* dxBarChart = nullptr;
   QAction* btnData = nullptr;
   QAction* btnNavigation = nullptr;

@@ -463,8 +463,10 @@ TPrecomputedChartRequest TScanResultsFrame::ChartRequest() const {
 void TScanResultsFrame::OpenPriceChart() {
   if (!TakeFocusedSymbol()) return;
   const TPrecomputedChartRequest r = ChartRequest();
+  TChartListItemList list;
+  for (const TChartListItem& item : r.ChartList) list.Add(std::make_unique<TChartListItem>(item));
   TGlobalForms::OpenChart(r.Symbol, "", KelvarnSettings()->GetDefaultChartTemplate(), r.AdditionalSeries,
-                          r.RemoveSeries, r.ShowDate, -1, nullptr, -1, 0, r.Period);
+                          r.RemoveSeries, r.ShowDate, -1, nullptr, -1, 0, r.Period, &list, r.RowIndex);
 }
 
 void TScanResultsFrame::OpenFundamentals() {

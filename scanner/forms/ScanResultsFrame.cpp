@@ -434,9 +434,18 @@ void TFrameScanResultsDisplay::OpenPriceChart() {
   TScannerResultItem* row = FocusedRow();
   if (!CheckSymbol(row)) return;
   const TDateTime date = row->DataDate > 0 ? row->DataDate : Result ? Result->DataDate : 0;
+  const TChartListItemList* list = nullptr;
+  int index = -1;
+  if (Result) {
+    // The chart list holds the shown rows, or all rows when none is shown.
+    list = &Result->GetChartList();
+    const TScannerResultList& rows = Result->ShownRows.Count() > 0 ? Result->ShownRows : Result->AllRows;
+    for (int i = 0; i < rows.Count() && index < 0; ++i)
+      if (rows.GetItem(i) == row) index = i;
+  }
   TGlobalForms::OpenChart(CompletedRecord(row), "", KelvarnSettings()->GetDefaultChartTemplate(),
                           Result ? Result->AdditionalSeries : "", Result ? Result->RemoveSeries : "", date, -1,
-                          nullptr, -1, 0, 0);
+                          nullptr, -1, 0, 0, list, index);
 }
 
 void TFrameScanResultsDisplay::Trade(int Action) {

@@ -7,11 +7,13 @@
 // class-method names are those of TGlobalFunctions.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/Colors.h"
 #include "base/DateTime.h"
+#include "core/ChartListItems.h"
 #include "core/SymbolListUnit.h"
 
 class QAbstractButton;
@@ -65,6 +67,10 @@ struct TChartOpenSetup {
   TSymbolRec TriggerRecord;
   int PeriodicityKind = 0;
   double TriggerValue = 0;
+  // The securities the chart steps through (none: the navigation's branch)
+  // and the entry it opens on.
+  std::shared_ptr<const TChartListItemList> ChartList;
+  int ChartIndex = -1;
 };
 
 // What a window opened by an opener is handed; each window overrides what
@@ -172,7 +178,8 @@ public:
                                        const std::string& TemplateFile, const std::string& ChartAddition1,
                                        const std::string& ChartAddition2, TDateTime Date, int DataBarMode,
                                        const std::vector<std::string>* Indicators, int SelectedIndicator,
-                                       double TriggerValue, int PeriodicityKind);
+                                       double TriggerValue, int PeriodicityKind,
+                                       const TChartListItemList* ChartList = nullptr, int ChartIndex = -1);
   static TSimpleSubjectForm* OpenChartForCode(const std::string& Symbol, const std::string& Exchange,
                                               const std::string& Title, std::int32_t Occurrence,
                                               const std::string& TemplateFile, const std::string& ChartAddition);
@@ -181,11 +188,13 @@ public:
                                                   const std::string& ChartAddition1,
                                                   const std::string& ChartAddition2, TDateTime Date, int DataBarMode,
                                                   const std::vector<std::string>* Indicators, int SelectedIndicator,
-                                                  double TriggerValue, int PeriodicityKind);
+                                                  double TriggerValue, int PeriodicityKind,
+                                                  const TChartListItemList* ChartList = nullptr, int ChartIndex = -1);
   static TSimpleSubjectForm* OpenRemoteChart(const TSymbolRec& Record, const std::string& Title,
                                              const std::string& TemplateFile, const std::string& ChartAddition1,
                                              const std::string& ChartAddition2, int DataBarMode,
-                                             const std::vector<std::string>* Indicators, TDateTime Date);
+                                             const std::vector<std::string>* Indicators, TDateTime Date,
+                                             const TChartListItemList* ChartList = nullptr, int ChartIndex = -1);
   // The watch-list and trade-scan file choosers ("Quote Lists" and "Trade
   // Scans" beside the program, made when missing; the program folder when
   // they cannot be made).

@@ -86,6 +86,14 @@ TChartOpenSetup MakeChartSetup(const std::string& title, const std::string& temp
   return setup;
 }
 
+void HandOverChartList(TChartOpenSetup& setup, const TChartListItemList* list, int index) {
+  if (!list || list->Count() == 0) return;
+  auto copy = std::make_shared<TChartListItemList>();
+  TChartListItemList::AddCopies(*copy, *list);
+  setup.ChartList = std::move(copy);
+  setup.ChartIndex = index;
+}
+
 bool ValidSymbol(const TSymbolRec& r) { return !r.Exchange.empty() && !r.Symbol.empty() && r.Occurrence > 0; }
 
 }  // namespace
@@ -438,7 +446,8 @@ TSimpleSubjectForm* TGlobalForms::OpenChart(const TSymbolRec& Record, const std:
                                             const std::string& TemplateFile, const std::string& ChartAddition1,
                                             const std::string& ChartAddition2, TDateTime Date, int DataBarMode,
                                             const std::vector<std::string>* Indicators, int SelectedIndicator,
-                                            double TriggerValue, int PeriodicityKind) {
+                                            double TriggerValue, int PeriodicityKind,
+                                            const TChartListItemList* ChartList, int ChartIndex) {
   bool requested = false;
   TVKTSecurity* security = TGlobalFunctions::GetSecurity(Record, requested, 0, 2);
   std::string templateFile = TemplateFile;
@@ -446,10 +455,11 @@ TSimpleSubjectForm* TGlobalForms::OpenChart(const TSymbolRec& Record, const std:
     templateFile = KelvarnSettings()->GetDefaultChartTemplate();
   if (security)
     return OpenChartForSecurity(security, Record, Title, templateFile, ChartAddition1, ChartAddition2, Date,
-                                DataBarMode, Indicators, SelectedIndicator, TriggerValue, PeriodicityKind);
+                                DataBarMode, Indicators, SelectedIndicator, TriggerValue, PeriodicityKind, ChartList,
+                                ChartIndex);
   if (requested)
     return OpenRemoteChart(Record, Title, templateFile, ChartAddition1, ChartAddition2, DataBarMode, Indicators,
-                           Date);
+                           Date, ChartList, ChartIndex);
   return nullptr;
 }
 
@@ -470,10 +480,12 @@ TSimpleSubjectForm* TGlobalForms::OpenChartForSecurity(TVKTSecurity* Security, c
                                                        const std::string& ChartAddition2, TDateTime Date,
                                                        int DataBarMode, const std::vector<std::string>* Indicators,
                                                        int SelectedIndicator, double TriggerValue,
-                                                       int PeriodicityKind) {
+                                                       int PeriodicityKind, const TChartListItemList* ChartList,
+                                                       int ChartIndex) {
   if (!Security) return nullptr;
   TChartOpenSetup setup =
       MakeChartSetup(Title, TemplateFile, ChartAddition1, ChartAddition2, Date, DataBarMode, Indicators);
+  HandOverChartList(setup, ChartList, ChartIndex);
   setup.SelectedIndicator = SelectedIndicator;
   setup.TriggerRecord = Record;
   setup.TriggerValue = TriggerValue;
@@ -487,9 +499,11 @@ TSimpleSubjectForm* TGlobalForms::OpenChartForSecurity(TVKTSecurity* Security, c
 TSimpleSubjectForm* TGlobalForms::OpenRemoteChart(const TSymbolRec& Record, const std::string& Title,
                                                   const std::string& TemplateFile, const std::string& ChartAddition1,
                                                   const std::string& ChartAddition2, int DataBarMode,
-                                                  const std::vector<std::string>* Indicators, TDateTime Date) {
+                                                  const std::vector<std::string>* Indicators, TDateTime Date,
+                                                  const TChartListItemList* ChartList, int ChartIndex) {
   TChartOpenSetup setup =
       MakeChartSetup(Title, TemplateFile, ChartAddition1, ChartAddition2, Date, DataBarMode, Indicators);
+  HandOverChartList(setup, ChartList, ChartIndex);
   TSimpleSubjectForm* form = OpenWindow(0, "Chart", "Chart - " + Record.Symbol, okOpenEx, [&](IOpenedWindow& w) {
     w.SetSymbol(Record);  // the prices come from the router later
     w.SetChartSetup(setup);

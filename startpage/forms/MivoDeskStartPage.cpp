@@ -515,7 +515,8 @@ void TfrmMivoDeskStartPage::StockChartClick(const TSymbolRec& Symbol) {
     const int at = result->ShownRows.IndexOfSymbol(Symbol);
     if (at >= 0) {
       TGlobalForms::OpenChart(Symbol, "", KelvarnSettings()->GetDefaultChartTemplate(), result->AdditionalSeries,
-                              result->RemoveSeries, result->DataDate, -1, nullptr, -1, 0, 0);
+                              result->RemoveSeries, result->DataDate, -1, nullptr, -1, 0, 0,
+                              &result->GetChartList(), at);
       return;
     }
   }

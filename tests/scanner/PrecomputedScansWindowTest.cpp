@@ -33,6 +33,7 @@
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
+#include "tests/chartwindows/forms/ChartListSteps.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"
 #include "tests/support/FileDialogRecorder.h"
@@ -515,6 +516,60 @@ TEST_F(PrecomputedScansWindowTest, ActionCellsHintsAndTheChartOfARow) {
   std::vector<std::string> listed;
   for (const TChartListItem& i : f->ChartRequest().ChartList) listed.push_back(i.Symbol);
   EXPECT_EQ(listed, (Lines{"BHP", "WES"}));
+}
+
+// The chart of a row steps through the listed rows of the period at their
+// dates; a row without local prices is passed over and the ends hold.
+TEST_F(PrecomputedScansWindowTest, ThePriceChartOfARowStepsThroughTheListedRows) {
+  InstallChartWindow();
+  const int mar10 = static_cast<int>(EncodeDate(2026, 3, 10)), mar12 = mar10 + 2, mar13 = mar10 + 3;
+  {
+    // Gappers again: a weekly row first, then BHP, WES (no prices) and FMG with dates of their own.
+    TCountryGroupList writer;
+    writer.Folder = (dir.Path() / "PrecomputedLists/").string();
+    writer.ParseCatalogue(kCatalogue);
+    Fill(*writer.FindList("Australia", "Gappers"), {"MACD"},
+         {{"CBA", scWeekly, true, {"True"}},
+          {"BHP", scDaily, true, {"True"}, false, mar10},
+          {"WES", scDaily, true, {"True"}, false, mar12},
+          {"FMG", scDaily, true, {"True"}, false, mar13}});
+  }
+  std::map<int, double> closes;
+  for (int d = mar10 - 400; d <= mar10 + 10; ++d)  // more bars than the chart shows at once
+    if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7) closes[d] = 20 + (d % 7) * 0.8;
+  for (const char* s : {"BHP", "FMG"}) WriteSecurity(Location("Default"), s, closes);
+  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  for (const char* s : {"BHP", "WES", "FMG", "CBA"}) AddSymbolRow(s, "ASX", std::string(s) + " Ltd");
+  TfrmPrecomputedScans* w = Open();
+  ASSERT_NE(w, nullptr);
+  Market(w, "Australia");
+  w->tlStandard->setCurrentItem(Row(w, "Gappers"));
+  w->ShowFocusedList();
+  TScanResultsFrame* f = w->frmResults;
+  ASSERT_EQ(Grid(w), (Lines{"BHP|ASX|True", "WES|ASX|True", "FMG|ASX|True"}));
+  // A click on BHP's chart cell.
+  const QModelIndex bhp = f->Model->index(0, f->ColumnOfTag(ctChart));
+  f->grdResults->setCurrentIndex(bhp);
+  QTest::mouseClick(f->grdResults->viewport(), Qt::LeftButton, {}, f->grdResults->visualRect(bhp).center());
+  QApplication::processEvents();
+  TfrmChart* chart = NewestChart(*frame);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->ChartList().Count(), 3);
+  EXPECT_EQ(ChartShows(chart), "BHP 2026-03-10 #0");
+  struct {
+    int step;
+    const char* shows;
+  } steps[] = {{1, "FMG 2026-03-13 #2"}, {1, "FMG 2026-03-13 #2"}, {-1, "BHP 2026-03-10 #0"},
+               {-1, "BHP 2026-03-10 #0"}, {1, "FMG 2026-03-13 #2"}};
+  for (const auto& s : steps) {
+    StepChart(chart, s.step);
+    EXPECT_EQ(ChartShows(chart), s.shows) << s.step;
+  }
+  EXPECT_EQ(ChartWindowCount(*frame), 1);
+  const fs::path picture = dir.Path() / "chart-list-scan.png";
+  frame->grab().save(QString::fromStdString(picture.string()));
+  KeepPicture(picture, "chart-list-scan.png");
+  RemoveChartWindow();
 }
 
 // A row's option strategy becomes a trade not yet stored: the -777 set,

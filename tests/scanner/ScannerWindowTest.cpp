@@ -42,6 +42,7 @@
 #include "settings/FormSettings.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
+#include "tests/chartwindows/forms/ChartListSteps.h"
 #include "tests/scanner/FakeElliottWaveCounter.h"
 #include "tests/scanner/FundamentalScanFixture.h"
 #include "tests/scanner/TestCriterion.h"
@@ -290,6 +291,41 @@ TEST_F(ScannerWindowTest, ANewLocalScanFromTheMenuFindsTheSecuritiesAndShowsThem
   ASSERT_TRUE(saved.LoadFromFile(File("Above 35 results.msr")));
   EXPECT_EQ(saved.AllRows.Count(), 2);
   EXPECT_NE(saved.ScanDescription.find("Price"), std::string::npos);
+}
+
+// A row's chart cell opens its chart with the shown rows to step through.
+TEST_F(ScannerWindowTest, TheChartOfAResultRowStepsThroughTheShownRows) {
+  InstallChartWindow();
+  TfrmScannerServerSide* w = NewScan(true);
+  ASSERT_NE(w, nullptr);
+  AddFromTree(w, "Chart", "Price");
+  PriceAbove(w, "15");
+  ScanResultsSearch(w, SymbolsFile());
+  RunScan(w);
+  TFrameScanResultsDisplay* f = w->frmResults;
+  ASSERT_EQ(Column(f, "Symbol"), (std::vector<std::string>{"AAA", "BBB", "CCC"}));
+  w->parentWidget()->resize(1000, 720);
+  QApplication::processEvents();
+  const QModelIndex bbb = f->grdResults->model()->index(1, f->PriceChartColumn);
+  f->grdResults->setCurrentIndex(bbb);
+  QTest::mouseClick(f->grdResults->viewport(), Qt::LeftButton, {}, f->grdResults->visualRect(bbb).center());
+  QApplication::processEvents();
+  TfrmChart* chart = NewestChart(*frame);
+  ASSERT_NE(chart, nullptr);
+  // Every row found on the last day of the prices.
+  const std::string last = FormatDateTime("yyyy-mm-dd", 45309);
+  EXPECT_EQ(ChartShows(chart), "BBB " + last + " #1");
+  struct {
+    int step;
+    std::string shows;
+  } steps[] = {{1, "CCC " + last + " #2"}, {1, "CCC " + last + " #2"}, {-1, "BBB " + last + " #1"},
+               {-1, "AAA " + last + " #0"}, {-1, "AAA " + last + " #0"}};
+  for (const auto& s : steps) {
+    StepChart(chart, s.step);
+    EXPECT_EQ(ChartShows(chart), s.shows) << s.step;
+  }
+  EXPECT_EQ(ChartWindowCount(*frame), 1);
+  RemoveChartWindow();
 }
 
 TEST_F(ScannerWindowTest, SavedScansAndResultsReopenFromTheMenus) {

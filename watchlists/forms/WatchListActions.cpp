@@ -173,10 +173,18 @@ void TfrmWatchList::RunAction(TWatchListAction Action) {
     case waPriceData: TGlobalForms::OpenPriceData(record); return;
     case waFundamentalData:
     case waStockOverview: TGlobalForms::OpenFundamentalDetail(record); return;
-    case waPriceChart:
+    case waPriceChart: {
+      // The visible rows, in grid order, to step through.
+      TChartListItemList list;
+      int index = -1;
+      for (TWatchListQuote* v : VisibleQuotes()) {
+        if (v == q) index = list.Count();
+        list.Add(std::make_unique<TChartListItem>(v->Symbol));
+      }
       TGlobalForms::OpenChart(record, "", KelvarnSettings()->GetDefaultChartTemplate(), "", "", 0, -1, nullptr, -1,
-                              0, 0);
+                              0, 0, &list, index);
       return;
+    }
     case waVolatilityCharts:
       if (kind == itStock)
         TGlobalForms::OpenVolatilityChart(record);

@@ -55,7 +55,7 @@ protected:
       QMetaObject::invokeMethod(qApp, [] { TMainThreadDispatcher::Instance().ProcessPending(); }, Qt::QueuedConnection);
     });
     std::map<int, double> closes;
-    for (TDateTime d = kJan1; d < kJan1 + 31; d += 1) {
+    for (TDateTime d = kJan1 - HistoryDays; d < kJan1 + 31; d += 1) {
       const int w = DayOfWeek(d);
       if (w == 1 || w == 7) continue;
       closes[static_cast<int>(d)] = 10 + DayOf(d);
@@ -78,6 +78,9 @@ protected:
   }
 
   std::string File(const std::string& name) const { return (dir.Path() / name).string(); }
+
+  // Days of AAA's prices before 2024, for a chart long enough to scroll.
+  int HistoryDays = 0;
 
   template <class T>
   T* Last() {
@@ -135,6 +138,15 @@ protected:
 
   static void WaitForRunEnd(TfrmSystemBuilder* w) {
     ASSERT_TRUE(QTest::qWaitFor([w] { return !w->Running(); }, 30000));
+    QApplication::processEvents();
+  }
+
+  // Runs the window's test and shows its trade listing, wide enough for every column.
+  static void RunToListing(TfrmSystemBuilder* w) {
+    w->actStart->trigger();
+    WaitForRunEnd(w);
+    w->pgSystem->setCurrentWidget(w->tsTradeListing);
+    w->parentWidget()->resize(1150, 600);
     QApplication::processEvents();
   }
 

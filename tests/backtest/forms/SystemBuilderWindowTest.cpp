@@ -362,12 +362,8 @@ TEST_F(SystemBuilderWindowTest, AnImageButtonOpensOnlyWhenReleasedOverTheCellPre
   TGlobalForms::RegisterWindowClass("Price Data", FormClassOf<TPriceDataStandIn>("TPriceDataStandIn"));
   TfrmSystemBuilder* w = OpenBuilder(SystemFile());
   ASSERT_NE(w, nullptr);
-  w->actStart->trigger();
-  WaitForRunEnd(w);
+  RunToListing(w);
   ASSERT_EQ(w->vstTrades->model()->rowCount(), 2);
-  w->pgSystem->setCurrentWidget(w->tsTradeListing);
-  w->parentWidget()->resize(1150, 600);
-  QApplication::processEvents();
   auto centre = [w](int row, TMivoDisplayField f) {
     return w->vstTrades->visualRect(w->vstTrades->model()->index(row, w->ColumnOfField(f))).center();
   };

@@ -57,12 +57,22 @@ inline std::vector<std::string>& ChartsOpened() {
   static std::vector<std::string> log;
   return log;
 }
+// The lists to step through the charts were handed: "symbol date;... #index".
+inline std::vector<std::string>& ChartListsOpened() {
+  static std::vector<std::string> log;
+  return log;
+}
 class TChartRecorder : public TTestWindow, public IOpenedWindow {
 public:
   using TTestWindow::TTestWindow;
   void SetSecurity(TVKTSecurity* s) override { Put(s->GetSymbol(), setup_); }
   void SetSymbol(const TSymbolRec& r) override { Put(r.Symbol, setup_); }
   void SetChartSetup(const TChartOpenSetup& s) override {
+    std::string list;
+    for (int i = 0; s.ChartList && i < s.ChartList->Count(); ++i)
+      list += (i ? ";" : "") + s.ChartList->GetItem(i)->Symbol + " " +
+              std::to_string(static_cast<int>(s.ChartList->GetItem(i)->Date));
+    ChartListsOpened().push_back(list + " #" + std::to_string(s.ChartIndex));
     Put(symbol_, s.ChartAddition1 + "|" + s.ChartAddition2 + "|" + std::to_string(static_cast<int>(s.TargetDate)));
   }
 
@@ -103,6 +113,7 @@ protected:
     server.SetXml("news", "<n></n>");
     RegisterMivoDeskStartPage();
     ChartsOpened().clear();
+    ChartListsOpened().clear();
     TGlobalForms::RegisterWindowClass("Chart", FormClassOf<TChartRecorder>(kChartFormClassName));
     // The default database (it names the symbols tables' folder).
     WriteSecurity(Location("Default"), "CSL", {{kToday, 280}});

@@ -446,12 +446,17 @@ TEST_F(DesktopStartPage, AStockChartClickOpensTheChartWithTheScanContextOfItsRow
   EXPECT_EQ(player->log, std::vector<std::string>{"pause"});
   ASSERT_EQ(ChartsOpened().size(), 1u);
   EXPECT_EQ(ChartsOpened()[0], "AAPL|MA(20)|Volume|" + std::to_string(static_cast<int>(EncodeDate(2023, 3, 14))));
+  // The chart steps through the result's rows, each at the result's date.
+  const std::string day = std::to_string(static_cast<int>(EncodeDate(2023, 3, 14)));
+  ASSERT_EQ(ChartListsOpened().size(), 1u);
+  EXPECT_EQ(ChartListsOpened()[0], "AAPL " + day + ";MSFT " + day + " #0");
   // A symbol that is no row of the results opens a plain chart.
   page->FrameSymbolLookup->SetSymbolRec(Rec("RIO"));
   ASSERT_TRUE(Until([&] { return page->FrameKeyChartStock->CurrentSymbol().Symbol == "RIO"; }));
   Click(page->FrameKeyChartStock->PriceChartFrame);
   ASSERT_EQ(ChartsOpened().size(), 2u);
   EXPECT_EQ(ChartsOpened()[1], "RIO|Bar||0");
+  EXPECT_EQ(ChartListsOpened().back(), " #-1");
 }
 
 TEST_F(DesktopStartPage, TheLayoutIsKeptAndAClosedPageIgnoresItsLateWorker) {

@@ -4,6 +4,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 mivo_test(test_backtest_forms QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp SystemBuilderWindowTest.cpp SystemStopWindowTest.cpp
-          EntryExitSetupTest.cpp BacktestFormsFixture.h
-  LIBS mivo_backtest_forms mivo_scanner_forms mivo_shell_forms mivo_shell mivo_database Qt6::Test)
+          EntryExitSetupTest.cpp SystemTestChartStepsTest.cpp BacktestFormsFixture.h
+          ${PROJECT_SOURCE_DIR}/tests/chartwindows/forms/ChartListSteps.h
+  LIBS mivo_backtest_forms mivo_chartwindows_forms mivo_scanner_forms mivo_shell_forms mivo_shell mivo_database Qt6::Test)
 add_dependencies(test_backtest_forms Gravelle)
