@@ -11,7 +11,6 @@
 
 #include <algorithm>
 
-
 #include "chart/MIVOCharter.h"
 #include "chartwindows/forms/ChartChoiceDialogs.h"
 #include "chartwindows/forms/ChartWindowForm.h"
