@@ -5,6 +5,7 @@
 
 #include "base/Formatting.h"
 #include "core/GeneralUtils.h"
+#include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
 
@@ -113,6 +114,40 @@ std::string CheckDialUpChoice(int EntryCount, bool EntrySelected) {
 
 std::string CheckConnectionChoice(bool Modem, const std::string& Entry) {
   return Modem && Entry.empty() ? "Please Select a Dialup Connection to use." : std::string();
+}
+
+TProxySettingsValues StoredProxySettings(TMIVOKelvarnSettings& S) {
+  TProxySettingsValues v;
+  v.ProxyAccess = S.GetUseProxy();
+  v.AdvancedProxy = S.GetProxyAdvanced();
+  v.ProxyAddress = S.GetProxyAddress();
+  v.ProxyUserName = S.GetProxyUsername();
+  v.ProxyPassword = S.GetProxyPassword();
+  v.ProxyPort = S.GetProxyPort();
+  v.FTPProxyAddress = S.GetProxyFTPAddress();
+  v.FTPProxyPort = S.GetProxyFTPPort();
+  v.HTTPProxyAddress = S.GetProxyHTTPAddress();
+  v.HTTPProxyPort = S.GetProxyHTTPPort();
+  v.Passive = S.GetPassive();
+  v.NoPing = S.GetNoServerPing();
+  v.UseHTTP = S.GetUseHTTP();
+  return v;
+}
+
+void StoreProxySettings(TMIVOKelvarnSettings& S, const TProxySettingsValues& v) {
+  S.SetUseProxy(v.ProxyAccess);
+  S.SetProxyAdvanced(v.AdvancedProxy);
+  S.SetProxyAddress(v.ProxyAddress);
+  S.SetProxyUsername(v.ProxyUserName);
+  S.SetProxyPassword(v.ProxyPassword);
+  S.SetProxyPort(v.ProxyPort);
+  S.SetProxyFTPAddress(v.FTPProxyAddress);
+  S.SetProxyFTPPort(v.FTPProxyPort);
+  S.SetProxyHTTPAddress(v.HTTPProxyAddress);
+  S.SetProxyHTTPPort(v.HTTPProxyPort);
+  S.SetPassive(v.Passive);
+  S.SetNoServerPing(v.NoPing);
+  S.SetUseHTTP(v.UseHTTP);
 }
 
 }  // namespace mivo

@@ -45,4 +45,11 @@ std::string CheckDialUpChoice(int EntryCount, bool EntrySelected);
 // The connection settings dialog's OK check.
 std::string CheckConnectionChoice(bool Modem, const std::string& Entry);
 
+class TMIVOKelvarnSettings;
+
+// The thirteen values as the settings section Connection holds them, and
+// back.
+TProxySettingsValues StoredProxySettings(TMIVOKelvarnSettings& Settings);
+void StoreProxySettings(TMIVOKelvarnSettings& Settings, const TProxySettingsValues& Values);
+
 }  // namespace mivo

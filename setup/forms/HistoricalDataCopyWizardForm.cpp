@@ -26,6 +26,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "fundamentals/FundamentalDatabase.h"
 #include "online/ConnectionDialer.h"
+#include "online/ConnectionSettings.h"
 #include "online/forms/ConnectionSettingsForms.h"
 #include "platform/Folders.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -270,29 +271,13 @@ TfrmHistoricalDataCopyWizard::TfrmHistoricalDataCopyWizard(QWidget* Parent) : QD
     d.SelectModem(s->GetModemConnection());
     d.SetRASConnection(s->GetDUNEntry());
     d.AutoDisconnect = s->GetAutoDisconnect();
-    d.Proxy = {s->GetUseProxy(),        s->GetProxyAdvanced(),    s->GetProxyAddress(), s->GetProxyUsername(),
-               s->GetProxyPassword(),   s->GetProxyPort(),        s->GetProxyFTPAddress(), s->GetProxyFTPPort(),
-               s->GetProxyHTTPAddress(), s->GetProxyHTTPPort(),   s->GetPassive(),      s->GetNoServerPing(),
-               s->GetUseHTTP()};
+    d.Proxy = StoredProxySettings(*s);
     if (d.exec() != QDialog::Accepted) return false;
     s->SetModemConnection(d.ModemConnection);
     s->SetLANConnection(d.LANConnection);
     s->SetDUNEntry(d.DUNEntry);
     s->SetAutoDisconnect(d.AutoDisconnect);
-    const TProxySettingsValues& v = d.Proxy;
-    s->SetUseProxy(v.ProxyAccess);
-    s->SetProxyAdvanced(v.AdvancedProxy);
-    s->SetProxyAddress(v.ProxyAddress);
-    s->SetProxyUsername(v.ProxyUserName);
-    s->SetProxyPassword(v.ProxyPassword);
-    s->SetProxyPort(v.ProxyPort);
-    s->SetProxyFTPAddress(v.FTPProxyAddress);
-    s->SetProxyFTPPort(v.FTPProxyPort);
-    s->SetProxyHTTPAddress(v.HTTPProxyAddress);
-    s->SetProxyHTTPPort(v.HTTPProxyPort);
-    s->SetPassive(v.Passive);
-    s->SetNoServerPing(v.NoPing);
-    s->SetUseHTTP(v.UseHTTP);
+    StoreProxySettings(*s, d.Proxy);
     return true;
   };
   RequestHooks.Cancelled = &Cancelled_;

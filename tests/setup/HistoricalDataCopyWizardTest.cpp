@@ -170,6 +170,7 @@ TEST_F(CopyWizard, ABuildRequestThatCannotConnectOffersTheConnectionSettings) {
     ASSERT_EQ(w->Page(), TfrmHistoricalDataCopyWizard::pgReportDataDate);
     OnModalNamed("frmConnectionSettings", [&](QDialog* d) {
       lanShown = d->findChild<QRadioButton*>("optConnectionLAN")->isChecked();
+      Picture(d, "copy-wizard-connection-settings");
       OnModalNamed("frmAdvancedInternetSettings", [&](QDialog* a) {
         proxyShown = a->findChild<QLineEdit*>("edtAddress")->text().toStdString();
         a->findChild<QCheckBox*>("chkPassive")->setChecked(false);
