@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QTreeWidget>
 
+#include "shell/forms/BrowserModule.h"
 #include "shell/forms/StringTreeView.h"
 
 namespace mivo {
@@ -49,6 +50,19 @@ QVBoxLayout* TStartPageFormBase::AddTitledPanel(const char* Colour, const char* 
   Settings->setObjectName("cxButton1");
   bar->addWidget(Settings);
   return l;
+}
+
+QWidget* TStartPageFormBase::AddBrowser(QVBoxLayout* Column, std::function<bool(const std::string&)> Allow) {
+  QWidget* host = Column->parentWidget();
+  std::string error;
+  QWidget* browser = CreateBrowserFrame(host, &error);
+  if (browser)
+    SetBrowserFrameNavigationFilter(browser, std::move(Allow));
+  else
+    browser = new QLabel(QString::fromStdString(error), host);
+  browser->setObjectName("WebBrowser1");
+  Column->addWidget(browser, 1);
+  return browser;
 }
 
 QVBoxLayout* TStartPageFormBase::AddHeader(const char* Caption, QHBoxLayout*& Row) {

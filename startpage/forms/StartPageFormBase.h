@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
   // title; Bar takes what else goes on it.
   QVBoxLayout* AddTopBarPanel(const char* PanelName, const char* Colour, const char* Title, QLabel*& TitleLabel,
                               QHBoxLayout*& Bar);
+  // The browser frame "WebBrowser1" filling the rest of Column, every address
+  // offered to Allow first; a label with the reason when the browser cannot load.
+  QWidget* AddBrowser(QVBoxLayout* Column, std::function<bool(const std::string& Address)> Allow);
   // Grey bold header 18 high, each column at least its bold caption plus 16.
   static void PrepareHeader(QTreeView* Tree);
   // Rows banded by index (even $EEEAE3, odd white), the selection in the

@@ -161,17 +161,8 @@ TfrmStartPageMarketWrap::TfrmStartPageMarketWrap(QWidget* Owner)
   setObjectName("frmStartPageMarketWrap");
   setProperty("HelpContext", kHelpContext);
   QVBoxLayout* l = AddTitledPanel("#0080FF", "Market Snapshot", lblTitle, cxButton1);
-  QWidget* list = l->parentWidget();
-  std::string error;
-  WebBrowser1 = CreateBrowserFrame(list, &error);
-  if (WebBrowser1) {
-    QPointer<TfrmStartPageMarketWrap> self(this);
-    SetBrowserFrameNavigationFilter(WebBrowser1, [self](const std::string& Url) { return self && self->Navigate(Url); });
-  } else {
-    WebBrowser1 = new QLabel(QString::fromStdString(error), list);
-  }
-  WebBrowser1->setObjectName("WebBrowser1");
-  l->addWidget(WebBrowser1, 1);
+  QPointer<TfrmStartPageMarketWrap> self(this);
+  WebBrowser1 = AddBrowser(l, [self](const std::string& Url) { return self && self->Navigate(Url); });
   pmnuContext = new QMenu(this);
   pmnuContext->setObjectName("pmnuContext");
   pmnuContext->addAction("Edit Settings", this, [this] { ShowSettings(); });

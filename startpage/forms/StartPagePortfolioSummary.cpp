@@ -2,7 +2,6 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QLabel>
 #include <QUrl>
 
 #include <algorithm>
@@ -87,7 +86,6 @@ TfrmStartPagePortfolioSummary::TfrmStartPagePortfolioSummary(QWidget* Owner) : T
   QHBoxLayout* bar = nullptr;
   QVBoxLayout* l = AddTopBarPanel("pnlPortfolio", "#0080FF", "Account Summary", lblTitle, bar);
   QWidget* top = bar->parentWidget();
-  QWidget* panel = l->parentWidget();
   cbxAccounts = new QComboBox(top);
   cbxAccounts->setObjectName("cbxAccounts");
   // Typing picks among the accounts; it adds none.
@@ -99,19 +97,11 @@ TfrmStartPagePortfolioSummary::TfrmStartPagePortfolioSummary(QWidget* Owner) : T
   bar->addWidget(cbxAccounts);
   bar->addStretch(1);
   bar->addWidget(cbxCurrency);
-  std::string error;
-  WebBrowser1 = CreateBrowserFrame(panel, &error);
-  if (WebBrowser1) {
-    // The page has no links: only its own text is shown.
-    SetBrowserFrameNavigationFilter(WebBrowser1, [](const std::string& Url) {
-      const QString scheme = QUrl(QString::fromStdString(Url)).scheme();
-      return scheme == "about" || scheme == "data";
-    });
-  } else {
-    WebBrowser1 = new QLabel(QString::fromStdString(error), panel);
-  }
-  WebBrowser1->setObjectName("WebBrowser1");
-  l->addWidget(WebBrowser1, 1);
+  // The page has no links: only its own text is shown.
+  WebBrowser1 = AddBrowser(l, [](const std::string& Url) {
+    const QString scheme = QUrl(QString::fromStdString(Url)).scheme();
+    return scheme == "about" || scheme == "data";
+  });
 
   accounts_.Load();
   accounts_.AttachObserver(this);
