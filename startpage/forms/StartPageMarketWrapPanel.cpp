@@ -3,7 +3,6 @@
 #include <QBoxLayout>
 #include <QContextMenuEvent>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
