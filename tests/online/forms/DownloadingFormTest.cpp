@@ -429,7 +429,8 @@ TEST_F(DownloadingFormTest, CancelAsksStopsAtTheNextFileAndStillRunsTheLastStep)
   dialogs.Answer(mrYes);
   int clicks = 0;
   RunUpdate([&](TfrmDownload& d) {
-    if (clicks < 2 && d.StepCaption(3) == "Downloading Data (File 1 of 3)") {
+    // While the first file is on its way: the run stops before the next one.
+    if (clicks < 2 && d.StepCaption(3) == "Downloading Data (File 1 of 3)" && !RequestsTo("/a.zip").empty()) {
       ++clicks;
       d.findChild<QPushButton*>("btnCancel")->click();  // No, then Yes
       if (clicks == 2) {
