@@ -198,6 +198,14 @@ void TMivoThread::Run() {
   });
 }
 
+void TMivoThread::FreeWorkers(const std::vector<TMivoThread*>& workers) {
+  for (TMivoThread* w : workers) {
+    w->OnTerminate = nullptr;
+    w->FreeOnTerminate = false;
+  }
+  for (TMivoThread* w : workers) delete w;
+}
+
 void TMivoThread::WaitFor() {
   if (!started_) return;
   auto state = state_;  // outlives a worker that frees itself meanwhile

@@ -68,6 +68,10 @@ public:
   // the dispatcher and returns once OnTerminate has run (a FreeOnTerminate
   // worker is gone by then). At once when the worker was never started.
   void WaitFor();
+  // How an owner frees the workers it still holds. Freeing one running
+  // worker serves the dispatcher, where another's completion may be queued:
+  // that completion must neither reach the owner nor free its worker again.
+  static void FreeWorkers(const std::vector<TMivoThread*>& workers);
 
   // "<?xml version=|1.0| standalone=|yes| ?><ScanParams><General><r " +
   // attributes + " /></General></ScanParams>".

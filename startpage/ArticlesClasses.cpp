@@ -231,7 +231,7 @@ void TArticleContentThread::Parse(const std::string& Text) {
 TArticleWorkers::~TArticleWorkers() {
   std::set<TMivoThread*> workers;
   workers.swap(workers_);
-  for (TMivoThread* w : workers) delete w;
+  TMivoThread::FreeWorkers({workers.begin(), workers.end()});
 }
 
 void TArticleWorkers::Start(TArticleThread* Worker, std::function<void(TArticleThread*)> Done) {

@@ -257,7 +257,7 @@ TNewsCollection::~TNewsCollection() {
   // Each worker is stopped and freed here; its completion never comes.
   std::set<TMivoThread*> workers;
   workers.swap(workers_);
-  for (TMivoThread* w : workers) delete w;
+  TMivoThread::FreeWorkers({workers.begin(), workers.end()});
 }
 
 void TNewsCollection::Start(TMivoThread* Worker) {

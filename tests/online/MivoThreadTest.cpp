@@ -316,6 +316,33 @@ TEST_F(MivoThreadTest, AnOwnerMayFreeItsWorkerWhileItRuns) {
   EXPECT_EQ(data.FeaturedNewsID, 0);
 }
 
+// Freeing a running worker serves the dispatcher, where the other worker's
+// completion waits: it must not run, nor free that worker a second time.
+TEST_F(MivoThreadTest, AnOwnerFreesAWaitingAndAFinishedWorkerTogether) {
+  server.Handle("/scripts/MivoDODWebSrvP.dll/fast", [](const THttpTestRequest&) { return Zipped("<ok/>"); });
+  server.Handle("/scripts/MivoDODWebSrvP.dll/slow", [](const THttpTestRequest&) {
+    THttpTestReply r = Zipped("<ok/>");
+    r.DelayMs = 20000;
+    return r;
+  });
+  int completions = 0;
+  auto start = [&](const char* verb) {
+    auto* t = new TRecordingThread;
+    t->URL = TMivoThread::ServiceURL(t->ServerAddress, "MivoDODWebSrvP", verb);
+    t->OnTerminate = [&](TMivoThread*) { ++completions; };
+    t->Resume();
+    return t;
+  };
+  TMivoThread* slow = start("slow");
+  TMivoThread* fast = start("fast");
+  auto& dispatcher = TMainThreadDispatcher::Instance();
+  while (server.RequestCount() < 2 || dispatcher.PendingCount() < 1)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  TMivoThread::FreeWorkers({slow, fast});
+  dispatcher.ProcessPending();
+  EXPECT_EQ(completions, 0);
+}
+
 TEST_F(MivoThreadTest, StartPageItemsSendThreeLinesAndKeepTheServersCode) {
   const std::string path = "/scripts/MivoDODWebSrvP.dll/StartPageItems";
   std::vector<TRemoteActionEntry> log;
