@@ -237,6 +237,7 @@ void TfrmChart::StepChartList(int Step) {
         TGlobalFunctions::FindSecurityByCode(item.Symbol, item.Exchange, std::max(1, item.Occurrence), 2);
     if (!security) continue;  // no local prices: the next entry
     ChartList_.ItemIndex = i;
+    DatePending_ = false;
     TSeries* main = Frame_->MainSeries();
     const TCharter& chart = Frame_->Chart();
     ApplyNewChartChoice(2, main ? main->GetTypeName() : Frame_->SeriesType, chart.Compression(),

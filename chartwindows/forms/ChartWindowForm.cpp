@@ -54,6 +54,11 @@ TfrmChart::TfrmChart(QWidget* Owner) : TSubjectForm(Owner) {
   layout->setSpacing(0);
   Frame_ = new TFrameMivoChart(this);
   Frame_->setObjectName("FrameMivoChart1");
+  Frame_->OnPendingSecurityShown = [this](TFrameMivoChart*) {
+    if (!DatePending_) return;
+    DatePending_ = false;
+    ShowDate(TargetDate_);
+  };
   BuildCommands(layout);
   TCharter& chart = Frame_->Chart();
   // What the chart properties dialog saved as default, as a split screen's charts take it.
@@ -119,6 +124,7 @@ void TfrmChart::SetChartSetup(const TChartOpenSetup& Setup) {
     setWindowTitle(QString::fromStdString(Title_));
   }
   TargetDate_ = Setup.TargetDate;
+  DatePending_ = TargetDate_ > 0 && !Frame_->Security();
   ChartList_.Clear();
   if (Setup.ChartList) TChartListItemList::AddCopies(ChartList_, *Setup.ChartList);
   ChartList_.ItemIndex = Setup.ChartIndex;
@@ -141,6 +147,7 @@ void TfrmChart::SetSymbol(const TSymbolRec& Record) {
   }
   FindShownListEntry();
   if (TargetDate_ > 0) ShowDate(TargetDate_);
+  DatePending_ = TargetDate_ > 0 && !Frame_->Security();
   Frame_->Chart().SetModified(false);
   ShowTitle();
 }

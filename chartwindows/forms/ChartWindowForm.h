@@ -157,6 +157,8 @@ private:
   void FindShownListEntry();
   TChartListItemList ChartList_;
   TDateTime TargetDate_ = 0;
+  // The target date waits for the prices of a security asked of the router.
+  bool DatePending_ = false;
   QToolBar* dxBarChart = nullptr;
   QAction* btnData = nullptr;
   QAction* btnNavigation = nullptr;

@@ -432,6 +432,7 @@ void TFrameMivoChart::HandleDataStored(std::int32_t Code, const TSymbolRec& S) {
       else
         ShowSecurityData(found, Chart().Compression(), Chart().CompressionPeriods(), GetSeriesTypeName());
       LastTypeShown_.clear();
+      if (OnPendingSecurityShown) OnPendingSecurityShown(this);
     } else {
       ClearSymbolRec(PendingSymbol_);
       const int periods = PendingPeriods_;

@@ -95,6 +95,8 @@ public:
   TSymbolRec RatioSymbols[2];
   std::function<void(TFrameMivoChart*)> OnEndDrawingTool;
   std::function<void(TFrameMivoChart*)> OnChartReplaced;
+  // After the prices of a security asked of the router are shown.
+  std::function<void(TFrameMivoChart*)> OnPendingSecurityShown;
 
 protected:
   void resizeEvent(QResizeEvent* Event) override;

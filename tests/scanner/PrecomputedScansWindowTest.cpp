@@ -572,6 +572,69 @@ TEST_F(PrecomputedScansWindowTest, ThePriceChartOfARowStepsThroughTheListedRows)
   RemoveChartWindow();
 }
 
+// A provider that takes every request; the test stores the prices and tells.
+class TTakingRouter : public TRemoteData {
+public:
+  bool ShowExchangeStatus(const std::string&) override { return true; }
+  bool RequestDataOnDemand(const TSymbolRec& r, bool& Requested, std::uint8_t) override {
+    asked.push_back(r.Symbol);
+    Requested = true;
+    return true;
+  }
+  void Stored(const std::string& Symbol) { Notify(60, Symbol + ";ASX;1"); }
+  std::vector<std::string> asked;
+};
+
+TEST_F(PrecomputedScansWindowTest, TheChartOfARowWithoutLocalPricesShowsItsDateOnceThePricesArrive) {
+  InstallChartWindow();
+  struct TRouterKept {
+    TRemoteDataFactory old = SetRemoteDataFactory([] { return std::make_unique<TTakingRouter>(); });
+    ~TRouterKept() {
+      SetRemoteDataFactory(old);
+      FreeRemoteData();
+      RemoveChartWindow();
+    }
+  } kept;
+  const int mar10 = static_cast<int>(EncodeDate(2026, 3, 10)), mar12 = mar10 + 2;
+  {
+    TCountryGroupList writer;
+    writer.Folder = (dir.Path() / "PrecomputedLists/").string();
+    writer.ParseCatalogue(kCatalogue);
+    Fill(*writer.FindList("Australia", "Gappers"), {"MACD"},
+         {{"BHP", scDaily, true, {"True"}, false, mar10}, {"WES", scDaily, true, {"True"}, false, mar12}});
+  }
+  std::map<int, double> closes;
+  for (int d = mar10 - 400; d <= mar10 + 10; ++d)
+    if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7) closes[d] = 20 + (d % 7) * 0.8;
+  WriteSecurity(Location("Default"), "BHP", closes);
+  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  for (const char* s : {"BHP", "WES"}) AddSymbolRow(s, "ASX", std::string(s) + " Ltd");
+  FreeRemoteData();
+  auto* router = static_cast<TTakingRouter*>(RemoteData());
+  TfrmPrecomputedScans* w = Open();
+  ASSERT_NE(w, nullptr);
+  Market(w, "Australia");
+  w->tlStandard->setCurrentItem(Row(w, "Gappers"));
+  w->ShowFocusedList();
+  TScanResultsFrame* f = w->frmResults;
+  ASSERT_EQ(Grid(w), (Lines{"BHP|ASX|True", "WES|ASX|True"}));
+  const QModelIndex wes = f->Model->index(1, f->ColumnOfTag(ctChart));
+  f->grdResults->setCurrentIndex(wes);
+  QTest::mouseClick(f->grdResults->viewport(), Qt::LeftButton, {}, f->grdResults->visualRect(wes).center());
+  QApplication::processEvents();
+  TfrmChart* chart = NewestChart(*frame);
+  ASSERT_NE(chart, nullptr);
+  ASSERT_FALSE(router->asked.empty());
+  EXPECT_EQ(router->asked[0], "WES");
+  EXPECT_EQ(ChartShows(chart), "(empty)");
+  WriteSecurity(Location("Default"), "WES", closes);
+  TGlobalFunctions::ResetDefaultDatabase();
+  router->Stored("WES");
+  EXPECT_EQ(ChartShows(chart), "WES 2026-03-12 #1");
+  StepChart(chart, -1);
+  EXPECT_EQ(ChartShows(chart), "BHP 2026-03-10 #0");
+}
+
 // A row's option strategy becomes a trade not yet stored: the -777 set,
 // its legs as temporary transactions of status 3, opened in the option quotes.
 TEST_F(PrecomputedScansWindowTest, TheStrategyCellBuildsATemporaryTrade) {
