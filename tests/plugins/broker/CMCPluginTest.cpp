@@ -260,14 +260,20 @@ TEST_F(CMCPlugins, QuillonLogsInThroughItsDialogAndReadsFunds) {
   EXPECT_EQ(a->FBalance->FLines[0]->FLabel, "Available Funds");
   EXPECT_EQ(a->FLoginState, 1);
   const std::string traced = trace.Text();
-  std::size_t at = 0;
-  for (const char* line : {"->TAccountCMC.GetBalances", "<-TAccountCMC.GetBalances", "->TAccountCMC.DoGetBalances",
-                           "->TAccountCMC.DoInternalLogin", "<-TAccountCMC.DoInternalLogin",
-                           "<-TAccountCMC.DoGetBalances", "->TAccountCMC.OnBalancesReturned",
-                           "<-TAccountCMC.OnBalancesReturned"}) {
-    const std::size_t found = traced.find(std::string(line) + "\n", at);
-    ASSERT_NE(found, std::string::npos) << line << " in\n" << traced;
-    at = found;
+  // The window thread's calls and the worker's each keep their order; the
+  // worker may start before GetBalances has returned.
+  for (const auto& sequence :
+       {std::vector<const char*>{"->TAccountCMC.GetBalances", "<-TAccountCMC.GetBalances",
+                                 "->TAccountCMC.OnBalancesReturned", "<-TAccountCMC.OnBalancesReturned"},
+        std::vector<const char*>{"->TAccountCMC.GetBalances", "->TAccountCMC.DoGetBalances",
+                                 "->TAccountCMC.DoInternalLogin", "<-TAccountCMC.DoInternalLogin",
+                                 "<-TAccountCMC.DoGetBalances"}}) {
+    std::size_t at = 0;
+    for (const char* line : sequence) {
+      const std::size_t found = traced.find(std::string(line) + "\n", at);
+      ASSERT_NE(found, std::string::npos) << line << " in\n" << traced;
+      at = found;
+    }
   }
   EXPECT_EQ(traced.find("s3cret"), std::string::npos);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"CMCWSLogon|client9|s3cret", "CMCWSGetTradingAccounts",
