@@ -97,7 +97,7 @@ std::uint64_t HeadOf(const char* held, int size, char trail) {
 int HeldSize(const char* key, int len, char trail) { return len - TrailCount(key, len, trail); }
 
 void PadKey(const char* held, int size, int len, char trail, char* out) {
-  std::memcpy(out, held, static_cast<std::size_t>(size));
+  if (size > 0) std::memcpy(out, held, static_cast<std::size_t>(size));  // an empty key may come as null
   std::memset(out + size, trail, static_cast<std::size_t>(len - size));
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/DataFormatLoader.h"
 #include "core/ObjectFilers.h"
+#include "core/RemoteData.h"
 #include "base/Dialogs.h"
 #include "base/MainThreadDispatcher.h"
 #include "database/MainDataModule.h"
@@ -219,7 +220,9 @@ int RunMivoDesk(int argc, char** argv) {
     mainModule.reset();
   }
 
-  // 8. The end of the run.
+  // 8. The end of the run. A router made again while the windows went is
+  // freed here, while the libraries its providers need are still loaded.
+  FreeRemoteData();
   FreeBrokerIntegration();
   FreeUsageController();
   dispatcher.SetWakeUp({});

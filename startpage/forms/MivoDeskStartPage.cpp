@@ -29,6 +29,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/BrowserModule.h"
 #include "shell/forms/GlobalForms.h"
+#include "shell/forms/MainForm.h"
 #include "startpage/forms/ArticlesListingFrame.h"
 #include "startpage/forms/FrameKeyChart.h"
 #include "startpage/forms/FramePrecomputedResults.h"
@@ -356,8 +357,10 @@ void TfrmMivoDeskStartPage::showEvent(QShowEvent* Event) {
   shown_ = true;
   // The sizes are measured once the window has its place in the frame.
   QPointer<TfrmMivoDeskStartPage> self(this);
+  // A frame that closed meanwhile needs no page set up (it would start the router again).
   QTimer::singleShot(0, this, [self] {
-    if (self && !self->closed_) self->FormShow();
+    const TfrmMain* frame = MainForm();
+    if (self && !self->closed_ && !(frame && frame->Closing)) self->FormShow();
   });
 }
 
