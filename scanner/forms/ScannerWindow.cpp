@@ -119,6 +119,9 @@ TfrmScannerServerSide::~TfrmScannerServerSide() {
   }
   for (TScannerEmbeddedForm* f : ParameterForms) f->OnChange = nullptr;
   WriteFormSettings();
+  // The results frame lets go of the result's rows as it goes: before the result does.
+  delete frmResults;
+  frmResults = nullptr;
 }
 
 void TfrmScannerServerSide::BuildControls() {
