@@ -90,7 +90,9 @@ TfrmChart::TfrmChart(QWidget* Owner) : TSubjectForm(Owner) {
 TfrmChart::~TfrmChart() {
   if (DataWindow_) DataWindow_->RemoveClient(this);
   FinishNavigation();
-  // The frame (and with it the chart) goes before the window's members.
+  // The frame (and with it the chart) goes before the window's members; the
+  // events of its going are no longer the window's.
+  Frame_->ChartControl()->removeEventFilter(this);
   delete Frame_;
   Frame_ = nullptr;
 }
