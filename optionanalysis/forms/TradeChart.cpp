@@ -143,7 +143,11 @@ void TTradeChart::DrawAxis(QPainter& p, const QRect& plot, TChartAxisKind kind) 
   const double step = kind == caBottom ? LabelStep(a, plot.width(), (a.Dates ? 60 : widest) + 12)
                                        : LabelStep(a, plot.height(), fm.height() + 6);
   p.setPen(Qt::black);
-  if (step > 0) {
+  // Like the price charts, a date axis labels only days that hold data: an
+  // empty chart shows no date (day 0 would read 30/12/99).
+  bool hasData = !Candles.empty();
+  for (const auto& s : series_) hasData = hasData || (s->Visible && !s->Points.empty());
+  if (step > 0 && (!a.Dates || hasData)) {
     const double first = std::ceil(a.Minimum / step - 1e-9) * step;
     for (double v = first; v <= a.Maximum + step * 1e-9; v += step) {
       const std::string text = a.Dates ? FormatDateTime("d/mm/yy", v) : FormatFloat(a.Format, v);

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -124,19 +125,15 @@ void TFrameTrade::SetFloatingTables(IFloatingOptionTables* tables) {
   tables_->SetVisible(false);
   IFloatingOptionTables::TEvents e;
   e.TablesChanged = [this] { RefreshAll(false, true); };
-  e.Redraw = [this] { RefreshGraphs(); };
+  e.Redraw = [this] {
+    RefreshGraphs();
+    UpdateTimeLineButtons();
+    RefreshSummaryGrid();
+  };
   e.DaysToExpirySet = [this](int line, int days) { SetLineDaysToExpiry(line, days); };
-  e.PriceChanged = [this] {
-    FillGreeksGrid();
-    const double price = StrToFloatDef(Trim(tables_->PriceText()), -1);
-    SetForecastPrice(ActivePageKind() == 2 ? -1 : price);
-    RefreshGrids();
-  };
+  e.PriceChanged = [this] { ForecastPriceChanged(); };
   e.LineToggled = [this] { RefreshGraphs(); RefreshGrids(); };
-  e.TableSelected = [this](int index) {
-    if (index >= 0 && index < StrategyCount()) selectedStrategy_ = index;
-    RefreshGrids();
-  };
+  e.TableSelected = [this](int index) { SelectStrategy(index); };
   e.PriceEntered = [this] {
     double price = StrToFloatDef(Trim(tables_->PriceText()), 0);
     if (price == 0 && underlying_) {
@@ -634,6 +631,7 @@ void TFrameTrade::ShowFloatingTables() {
 void TFrameTrade::RefreshAll(bool reloadSettings, bool refreshLegs) {
   if (reloadSettings) settings_ = ReadProfitLineSettings(ProfitLinesFile(), settings_);
   ComputeProfitLines();
+  RefreshSelectedStrategy(-1);
   FillGreeksGrid();
   SetForecastPrice(-1);
   RefreshTradeGrid();
@@ -641,6 +639,60 @@ void TFrameTrade::RefreshAll(bool reloadSettings, bool refreshLegs) {
   RefreshSummaryGrid();
   RefreshGraphs();
   needsRecalc_ = false;
+  SyncTimeLineButton();
+}
+
+void TFrameTrade::RefreshSelectedStrategy(double price) {
+  TOptionTradeDetail* d = StrategyDetail(selectedStrategy_);
+  if (!d) return;
+  SetSelectedDays(static_cast<std::int32_t>(DayNumber(d->Transactions->NearestOpenExpiry())));
+  ComputePriceRangeNow();
+  ScalePriceAxis(priceRange_.Low, priceRange_.High);
+  UpdateTimeLineButtons();
+  FillGreeksGrid();
+  SetForecastPrice(price);
+  RefreshGraphs();
+}
+
+void TFrameTrade::SelectStrategy(int index) {
+  if (tables_) forecastPrice_ = StrToFloatDef(Trim(tables_->PriceText()), forecastPrice_);
+  if (index >= 0 && index < StrategyCount()) selectedStrategy_ = index;
+  UpdateTimeLineButtons();
+  RefreshSelectedStrategy(forecastPrice_);
+  RefreshGrids();
+  SyncTimeLineButton();
+}
+
+void TFrameTrade::ForecastPriceChanged() {
+  SyncTimeLineButton();
+  FillGreeksGrid();
+  if (tables_) forecastPrice_ = StrToFloatDef(Trim(tables_->PriceText()), -1);
+  SetForecastPrice(ActivePageKind() == 2 ? -1 : forecastPrice_);
+  RefreshGrids();
+}
+
+// The buttons carry the selected strategy's line days, so that pressing one
+// values the readout and the Greeks at that line's day.
+void TFrameTrade::UpdateTimeLineButtons() {
+  if (!tables_ || selectedStrategy_ < 0 || selectedStrategy_ >= StrategyCount()) return;
+  const TTradeFrameStrategy& s = *strategies_[static_cast<std::size_t>(selectedStrategy_)];
+  IFloatingOptionTables::TTimeLines lines;
+  for (int n = 0; n < kProfitLineCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    lines.Dates[i] = s.Days[i];
+    lines.Colours[i] = LineColor(selectedStrategy_, n);
+    lines.PenStyles[i] = settings_.Lines[i].LineStyle == 1 ? 2 : 0;
+    lines.PenWidths[i] = settings_.Lines[i].LineWeight;
+  }
+  tables_->UpdateTimeLineButtons(analysisDay_, lines);
+}
+
+void TFrameTrade::SyncTimeLineButton() {
+  TColor colour = readoutColor_;
+  if (tables_ && tables_->PressedTimeLineColour(colour) && colour != readoutColor_) {
+    readoutColor_ = colour;
+    if (vdtTrade_) vdtTrade_->viewport()->update();
+  }
 }
 
 void TFrameTrade::SetLineDaysToExpiry(int line, int days) {

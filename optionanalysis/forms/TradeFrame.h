@@ -71,6 +71,19 @@ public:
   virtual bool LineChecked(int /*strategy*/, int /*line*/) const { return true; }
   // The line the tables select; 0 when none.
   virtual int SelectedLine() const { return 0; }
+  // The selected strategy's five lines for the time-line buttons: the day
+  // each line is valued at, its colour and pen (style 0 solid, 2 dots). The
+  // pressed button's day becomes the analysis date; the day edits show the
+  // days from each line to Expiry.
+  struct TTimeLines {
+    std::array<std::int32_t, kProfitLineCount> Dates{};
+    std::array<TColor, kProfitLineCount> Colours{};
+    std::array<int, kProfitLineCount> PenStyles{};
+    std::array<int, kProfitLineCount> PenWidths{1, 1, 1, 1, 1};
+  };
+  virtual void UpdateTimeLineButtons(std::int32_t expiry, const TTimeLines& lines) = 0;
+  // The colour of the first pressed time-line button; false when none is.
+  virtual bool PressedTimeLineColour(TColor& colour) const = 0;
   // The frame's nine handlers, bound by SetFloatingTables.
   struct TEvents {
     std::function<void()> TablesChanged, Redraw, PriceChanged, LineToggled, PriceEntered, PropertiesRequested,
@@ -146,6 +159,14 @@ public:
 
   // Profit lines.
   void RefreshAll(bool reloadSettings, bool refreshLegs);
+  // The selected strategy's expiry, price range, time-line buttons and
+  // Greeks; PRICE -1 values it at the last price today.
+  void RefreshSelectedStrategy(double price);
+  // A floating table chosen: its strategy's graphs, buttons and grids.
+  void SelectStrategy(int index);
+  int SelectedStrategy() const { return selectedStrategy_; }
+  // The Trade grid's readout colour: the pressed time-line button's.
+  TColor ReadoutColor() const { return readoutColor_; }
   void SetLineDaysToExpiry(int line, int days);
   const TProfitLineSettings& Settings() const { return settings_; }
   void SetMonthsOfData(int months);
@@ -234,6 +255,9 @@ private:
   void ConvertToNewTrades();
   void RefreshGraphs();
   void RefreshGrids();
+  void ForecastPriceChanged();
+  void UpdateTimeLineButtons();
+  void SyncTimeLineButton();
   void BuildGraphsPage();
   void BuildGrids();
   void BuildSummaryPage();

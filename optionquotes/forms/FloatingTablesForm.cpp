@@ -304,13 +304,25 @@ void TfrmFloatingOptionTables::ShowLineControls(const std::array<bool, kProfitLi
 }
 
 void TfrmFloatingOptionTables::UpdateTimeLineButtons(std::int32_t Expiry, const TTableData& Table) {
+  TTimeLines lines;
+  for (int i = 0; i < kTableLineCount; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    lines.Dates[k] = Table.LineDates[k];
+    lines.Colours[k] = Table.LineColour(i);
+    lines.PenStyles[k] = Table.PenStyles[k];
+    lines.PenWidths[k] = Table.PenWidths[k];
+  }
+  UpdateTimeLineButtons(Expiry, lines);
+}
+
+void TfrmFloatingOptionTables::UpdateTimeLineButtons(std::int32_t Expiry, const TTimeLines& Lines) {
   for (int i = 0; i < kTableLineCount; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
     TTimeLineSpButton* b = lineButtons_[k];
-    b->Date = Table.LineDates[k];
-    b->LineColor = Table.LineColour(i);
-    b->PenStyle = Table.PenStyles[k];
-    b->PenWidth = Table.PenWidths[k];
+    b->Date = Lines.Dates[k];
+    b->LineColor = Lines.Colours[k];
+    b->PenStyle = Lines.PenStyles[k];
+    b->PenWidth = Lines.PenWidths[k];
     b->update();
     const std::string days = b->Date == 0 ? std::string() : std::to_string(Expiry - b->Date);
     dayEdits_[k]->setText(QString::fromStdString(days));
@@ -318,6 +330,15 @@ void TfrmFloatingOptionTables::UpdateTimeLineButtons(std::int32_t Expiry, const 
     if (b->isChecked()) analysisDate_ = b->Date;
   }
   ShowAnalysisDate();
+}
+
+bool TfrmFloatingOptionTables::PressedTimeLineColour(TColor& Colour) const {
+  for (const TTimeLineSpButton* b : lineButtons_)
+    if (b->isChecked()) {
+      Colour = b->LineColor;
+      return true;
+    }
+  return false;
 }
 
 void TfrmFloatingOptionTables::ShowAnalysisDate() {
@@ -420,12 +441,14 @@ void TfrmFloatingOptionTables::TimeLineClicked(int Line) {
 }
 
 void TfrmFloatingOptionTables::LineBoxClicked(int Line) {
-  if (!tables_) return;
   const bool ticked = lineBoxes_[static_cast<std::size_t>(Line)]->isChecked();
-  for (int i = 0; i < tables_->Count(); ++i) {
-    TTableData* t = tables_->GetTableData(i);
-    t->SetLineActive(Line, ticked && t->HasTransactions());
-  }
+  if (tables_)
+    for (int i = 0; i < tables_->Count(); ++i) {
+      TTableData* t = tables_->GetTableData(i);
+      t->SetLineActive(Line, ticked && t->HasTransactions());
+    }
+  // An owner that draws the lines itself reads the boxes again.
+  if (OnLineBoxToggled) OnLineBoxToggled(this);
 }
 
 void TfrmFloatingOptionTables::PriceEntered() {
@@ -552,7 +575,12 @@ void TfrmFloatingOptionTables::BindEvents(TEvents E) {
   OnColorChanged = [events](QObject*) {
     if (events->Redraw) events->Redraw();
   };
+  // A pressed time line moves the analysis date: the owner values the
+  // forecast again, as for a new price.
   OnTimeLineChanged = [events](QObject*) {
+    if (events->PriceChanged) events->PriceChanged();
+  };
+  OnLineBoxToggled = [events](QObject*) {
     if (events->LineToggled) events->LineToggled();
   };
   OnDaysChanged = [events](QObject*, int line, int days) {

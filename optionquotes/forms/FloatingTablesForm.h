@@ -76,6 +76,8 @@ public:
   TFrameFloatingOptionTable* Row(int Index) const;
   void ShowLineControls(bool L0, bool L1, bool L2, bool L3, bool L4);
   void UpdateTimeLineButtons(std::int32_t Expiry, const TTableData& Table);
+  void UpdateTimeLineButtons(std::int32_t Expiry, const TTimeLines& Lines) override;
+  bool PressedTimeLineColour(TColor& Colour) const override;
   std::int32_t GetAnalysisDate() const { return analysisDate_; }
   int GetSelectedTimeLine() const { return selectedLine_; }
   int SelectedTable() const { return selectedTable_; }
@@ -90,7 +92,7 @@ public:
   bool UseSingleTableColours = false;
 
   std::function<void(QObject*)> OnBrokerageChanged, OnColorChanged, OnTimeLineChanged, OnForecastPriceChanged,
-      OnIVChangeChanged;
+      OnIVChangeChanged, OnLineBoxToggled;
   std::function<void(QObject*, int Line, int Days)> OnDaysChanged;
   std::function<void(QObject*, int Table, bool Down)> OnChartToggled, OnStrategySelected;
 

@@ -32,6 +32,12 @@ public:
   int SelectedLine() const override { return Selected; }
   void SetStrategyButtonImage(int image) override { ButtonImage = image; }
   void BindEvents(TEvents events) override { Events = std::move(events); }
+  void UpdateTimeLineButtons(std::int32_t expiry, const TTimeLines& lines) override {
+    Expiry = expiry;
+    TimeLines = lines;
+    ++TimeLineUpdates;
+  }
+  bool PressedTimeLineColour(TColor&) const override { return false; }
   void CloseByUser() {
     Visible = false;
     if (Observer) Observer->Update(154, std::string());
@@ -42,7 +48,9 @@ public:
   std::vector<std::string> Captions;
   std::array<bool, kProfitLineCount> Lines{};
   int Refreshes = 0, ButtonImage = -1;
-  std::int32_t Analysis = 0;
+  std::int32_t Analysis = 0, Expiry = 0;
+  TTimeLines TimeLines;
+  int TimeLineUpdates = 0;
   int Selected = 0;
   std::set<std::pair<int, int>> Unchecked;
   TEvents Events;

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
@@ -24,9 +25,12 @@
 #include <map>
 
 #include "chartwindows/forms/SymbolLookupFrame.h"
+#include "core/GeneralUtils.h"
 #include "optionanalysis/forms/AnalysisFrameLink.h"
 #include "optionanalysis/forms/OptionAnalysisWindow.h"
+#include "optionanalysis/forms/TradeChart.h"
 #include "optionanalysis/forms/TradeFrame.h"
+#include "optionquotes/forms/FloatingTablesForm.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "platform/Registry.h"
 #include "tests/support/WhenModal.h"
@@ -877,6 +881,148 @@ TEST_F(OptionAnalysisWindowTest, TheTenViewSettingsSurviveACloseAndReopen) {
   again->Link().SetStandardDeviations(6.5);
   again->Link().SetStandardDeviations(0.4);
   EXPECT_EQ(again->Link().StandardDeviations(), 2.5);
+}
+
+// The real floating tables: a pressed time-line button values the Trade
+// readout and the Greeks at that line's day and gives the readout its colour.
+TEST_F(OptionAnalysisWindowTest, ATimeLineButtonValuesTheForecastAtItsLinesDay) {
+  OptionAnalysisHooks().FloatingTables = [](QWidget* owner, IObserver* observer) -> std::unique_ptr<IFloatingOptionTables> {
+    TfrmFloatingOptionTables* t = CreateFloatingOptionTables(owner);
+    if (observer) t->Attach(observer);
+    return std::unique_ptr<IFloatingOptionTables>(t);
+  };
+  AddLeg(otCall, 100, kNearDays, 1);
+  TfrmOptionAnalysis* w = OpenStrategy("Charts");
+  ASSERT_NE(w, nullptr);
+  TFrameTrade* f = w->Frame();
+  auto* t = dynamic_cast<TfrmFloatingOptionTables*>(w->FloatingTables());
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(f->ActivePageKind(), 1);
+  const std::int32_t today = CrosstabAsset::Day(), expiry = today + kNearDays;
+  // The buttons carry the strategy's line days, the edits the days to expiry.
+  const auto& days = f->LineDays(0);
+  EXPECT_EQ(days[0], today);
+  EXPECT_EQ(days[4], expiry);
+  EXPECT_GT(days[2], today);
+  EXPECT_LT(days[2], expiry);
+  for (int i = 0; i < kProfitLineCount; ++i) {
+    EXPECT_EQ(t->GetTimeLineButton(i)->Date, days[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(t->GetDaysEdit(i)->text().toStdString(), std::to_string(expiry - days[static_cast<std::size_t>(i)])) << i;
+  }
+  QWidget* charts = f->findChild<QWidget*>("tsCharts");
+  ASSERT_NE(charts, nullptr);
+  auto* grid = charts->findChild<QTableWidget*>("vdtTrade");
+  auto* greeks = charts->findChild<QTableWidget*>("vdtForecastLine");
+  auto* status = t->findChild<QLabel*>("StatusBar1");
+  ASSERT_TRUE(grid && greeks && status);
+  // The profit the Greeks grid gives at its two highest prices, both above
+  // the strike, and their difference.
+  const auto profitStep = [&](double& step) {
+    const int last = greeks->columnCount() - 1;
+    const double high = StrToFloatDef(greeks->horizontalHeaderItem(last)->text().toStdString(), 0);
+    const double low = StrToFloatDef(greeks->horizontalHeaderItem(last - 1)->text().toStdString(), 0);
+    step = (high - low) * 100;
+    return StrToFloatDef(greeks->item(0, last)->text().toStdString(), 0) -
+           StrToFloatDef(greeks->item(0, last - 1)->text().toStdString(), 0);
+  };
+  // The readout's background as painted, beside the text of its cell.
+  const auto readout = [&] {
+    QApplication::processEvents();
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect cell = grid->visualRect(grid->model()->index(0, 8));
+    return image.pixelColor(cell.left() + 2, cell.top() + 2).rgb() & 0xFFFFFF;
+  };
+  ASSERT_GT(greeks->columnCount(), 4);
+  ASSERT_GT(StrToFloatDef(greeks->horizontalHeaderItem(greeks->columnCount() - 2)->text().toStdString(), 0), 100);
+  const auto rgb = [](TColor c) { return static_cast<QRgb>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)); };
+  struct Case {
+    int line;
+    const char* name;
+  } cases[] = {{4, "expiry"}, {2, "middle line"}, {0, "today"}};
+  double todayStep = 0;
+  for (const Case& c : cases) {
+    const std::int32_t day = days[static_cast<std::size_t>(c.line)];
+    TTimeLineSpButton* b = t->GetTimeLineButton(c.line);
+    b->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(b->isChecked()) << c.name;
+    EXPECT_EQ(t->GetAnalysisDate(), day) << c.name;
+    EXPECT_EQ(status->text().toStdString(), "Analysis Date: " + DateToStrDef(day)) << c.name;
+    // The readout is valued at that day, in the button's colour.
+    EXPECT_EQ(grid->item(0, 4)->text().toStdString(), DateToStrDef(day)) << c.name;
+    EXPECT_EQ(grid->item(0, 5)->text().toStdString(), std::to_string(expiry - day)) << c.name;
+    EXPECT_EQ(f->ReadoutColor(), b->LineColor) << c.name;
+    EXPECT_EQ(readout(), rgb(b->LineColor)) << c.name;
+    double step = 0;
+    const double gain = profitStep(step);
+    if (c.line == 4) {
+      // On expiry the call is worth what it is in the money.
+      EXPECT_NEAR(gain, step, 1.0) << c.name;
+    } else {
+      EXPECT_LT(gain, step - 1.0) << c.name;
+    }
+    if (c.line == 0) todayStep = gain;
+  }
+  EXPECT_EQ(t->GetTimeLineButton(4)->LineColor, f->Settings().Lines[4].CustomColor);
+  // A second strategy chosen in the tables brings its own line days; the
+  // pressed button keeps its place and colour.
+  t->GetTimeLineButton(4)->click();
+  Act(w, "actAddTable")->trigger();
+  QApplication::processEvents();
+  QTabWidget* pages = f->PageControl();
+  pages->setCurrentWidget(pages->findChild<QWidget*>("tsCharts"));
+  QApplication::processEvents();
+  ASSERT_EQ(f->StrategyCount(), 2);
+  t->Row(1)->btnStrategy->click();
+  QApplication::processEvents();
+  EXPECT_EQ(f->SelectedStrategy(), 1);
+  for (int i = 0; i < kProfitLineCount; ++i)
+    EXPECT_EQ(t->GetTimeLineButton(i)->Date, f->LineDays(1)[static_cast<std::size_t>(i)]) << i;
+  EXPECT_EQ(t->GetAnalysisDate(), f->LineDays(1)[4]);
+  EXPECT_EQ(f->ReadoutColor(), t->GetTimeLineButton(4)->LineColor);
+  t->Row(0)->btnStrategy->click();
+  QApplication::processEvents();
+  EXPECT_EQ(f->SelectedStrategy(), 0);
+  EXPECT_EQ(t->GetAnalysisDate(), expiry);
+  EXPECT_EQ(grid->item(0, 4)->text().toStdString(), DateToStrDef(expiry));
+  double step = 0;
+  const double gain = profitStep(step);
+  EXPECT_NEAR(gain, step, 1.0);
+  EXPECT_LT(todayStep, step - 1.0);
+  KeepWidgetPicture(*t, "floating-tables-expiry-pressed.png");
+  Picture("option-analysis-expiry-line.png");
+}
+
+// An empty price chart labels no day on its date axis (day 0 read 30/12/99).
+TEST_F(OptionAnalysisWindowTest, AnEmptyPriceChartShowsNoDate) {
+  TfrmOptionAnalysis* w = OpenNew();
+  ASSERT_NE(w, nullptr);
+  QTabWidget* pages = w->Frame()->PageControl();
+  pages->setCurrentWidget(pages->findChild<QWidget*>("tsCharts"));
+  QApplication::processEvents();
+  auto* chart = w->Frame()->findChild<TTradeChart*>("ChartPrice");
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(chart->Axis(caBottom).Dates);
+  // Dark pixels in the row of the date labels, under the plot and above the
+  // axis title.
+  const auto labelInk = [&] {
+    const QImage image = chart->Render(chart->size());
+    const QRect plot = chart->PlotRect();
+    const QFontMetrics fm(chart->font());
+    int ink = 0;
+    for (int y = plot.bottom() + 5; y < plot.bottom() + 5 + fm.height(); ++y)
+      for (int x = plot.left(); x <= plot.right(); ++x) ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return ink;
+  };
+  EXPECT_EQ(labelInk(), 0);
+  KeepWidgetPicture(*chart, "trade-frame-empty-price-chart.png");
+  // With a day of data the same axis labels its days.
+  TChartLineSeries& line = *chart->Series("PriceLineSeries");
+  line.Points.emplace_back(CrosstabAsset::Day(), 100.0);
+  chart->Axis(caBottom).Minimum = CrosstabAsset::Day() - 10;
+  chart->Axis(caBottom).Maximum = CrosstabAsset::Day() + 1;
+  EXPECT_GT(labelInk(), 0);
+  line.Points.clear();
 }
 
 }  // namespace

@@ -322,7 +322,19 @@ TEST_F(FloatingTablesWindow, TheTradeFramesEventsAreBoundToTheControls) {
   EXPECT_EQ(api.PriceText(), "45.10");
   w->Row(1)->btnStrategy->click();
   w->Row(0)->btnChart->click();
+  // The frame's lines reach the buttons through the interface.
+  IFloatingOptionTables::TTimeLines lines;
+  const std::int32_t today = DayNumber(mivo::Today());
+  lines.Dates = {today, today + 5, today + 10, today + 20, today + 30};
+  lines.Colours = {clRed, clBlue, clGreen, clFuchsia, RGBColor(0, 128, 128)};
+  lines.PenStyles[4] = 2;
+  api.UpdateTimeLineButtons(today + 30, lines);
+  EXPECT_EQ(w->GetDaysEdit(1)->text().toStdString(), "25");
+  EXPECT_EQ(w->GetTimeLineButton(4)->PenStyle, 2);
+  EXPECT_EQ(api.AnalysisDate(), today);
   w->GetTimeLineButton(4)->click();
+  EXPECT_EQ(api.AnalysisDate(), today + 30);
+  w->GetLineCheckBox(1)->click();
   Key(Edit("edPrice"), Qt::Key_Return);
   QKeyEvent five(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5");
   QApplication::sendEvent(Edit("edIVChg"), &five);
@@ -332,7 +344,12 @@ TEST_F(FloatingTablesWindow, TheTradeFramesEventsAreBoundToTheControls) {
   QApplication::processEvents();
   days->setText("12");
   Key(days, Qt::Key_Return);
-  EXPECT_EQ(seen, (std::vector<std::string>{"table 1", "tables", "line", "price", "iv", "days 0 12"}));
+  // A pressed time line is a new analysis date: valued again like a price.
+  EXPECT_EQ(seen, (std::vector<std::string>{"table 1", "tables", "price", "line", "price", "iv", "days 0 12"}));
+  // The readout takes the pressed button's colour.
+  TColor colour = clBlack;
+  ASSERT_TRUE(api.PressedTimeLineColour(colour));
+  EXPECT_EQ(colour, RGBColor(0, 128, 128));
 }
 
 TEST_F(FloatingTablesWindow, PictureWithThreeTables) {
