@@ -217,6 +217,9 @@ void TStrategyScanner::ScanLine(const std::string& StrategyName, const TStrategy
     bool& flag;
     ~TRunning() { flag = false; }
   } running{Scanning_};
+  // Events run between combinations; a chain reload of the asset then would
+  // free the options the per-leg lists hold, so it waits until the line ends.
+  TAssetBorrow borrowed(Asset_);
 
   ClearPaperTrade();
   Paper_.ValuationDate = DayNumber(SearchDate_);

@@ -3,7 +3,8 @@
 // admissible combination of an underlying's options, prices each as a paper
 // trade, drops what breaks the filters and keeps the best in a ranked
 // result list. Main thread; it yields to the event loop between
-// combinations through ProcessMessages and never re-enters.
+// combinations through ProcessMessages and never re-enters; the underlying
+// is borrowed meanwhile, so a chain reload of it waits for the line's end.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -97,6 +97,20 @@ TUnderlyingAssetBase::TUnderlyingAssetBase(const std::filesystem::path& Folder) 
 
 TUnderlyingAssetBase::~TUnderlyingAssetBase() = default;
 
+void TUnderlyingAssetBase::GiveBack() {
+  if (Borrowers_ == 0 || --Borrowers_ > 0) return;
+  RunHeldReloads();
+}
+
+TAssetBorrow::~TAssetBorrow() {
+  if (!Asset_) return;
+  try {
+    Asset_->GiveBack();
+  } catch (const std::exception&) {
+    // A held reload that fails leaves the asset as that reload left it.
+  }
+}
+
 TBinomialTree& TUnderlyingAssetBase::GetTree() {
   if (!Tree) Tree = std::make_unique<TBinomialTree>(ProgramFolder);
   return *Tree;

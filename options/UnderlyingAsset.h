@@ -143,6 +143,12 @@ public:
   void FormatImpliedAverage(TImpliedAverageType Average, std::string& Text) const;
   // Created at the first binomial pricing.
   TBinomialTree& GetTree();
+  // A scan that lets events run borrows the asset's options; a reload that
+  // would free them is held until the last borrower gives the asset back,
+  // and runs then.
+  void Borrow() { ++Borrowers_; }
+  void GiveBack();
+  bool Borrowed() const { return Borrowers_ > 0; }
   // The manual volatility of that expiry and strike, -1 when none.
   double LookupManualVolatility(std::int32_t Expiry, double Strike) const;
 
@@ -173,10 +179,29 @@ public:
   TImpliedVolatilityType MinIVPriceType = ivBidAsk;
   std::filesystem::path ProgramFolder;
 
+protected:
+  // The reloads held while borrowed; none here.
+  virtual void RunHeldReloads() {}
+
 private:
+  int Borrowers_ = 0;
   double VolatilityOfType(TOptionBase& O, TVolatilityType Type, double Offset, TImpliedAverageType Average,
                           TImpliedVolatilityType Implied, double Price, std::int32_t Day, bool Manual);
   void RecalculateSide(TOptionList& List, bool Calls);
+};
+
+// Borrows an asset for a scope; giving it back runs the reloads held meanwhile.
+class TAssetBorrow {
+public:
+  explicit TAssetBorrow(TUnderlyingAssetBase* Asset) : Asset_(Asset) {
+    if (Asset_) Asset_->Borrow();
+  }
+  ~TAssetBorrow();
+  TAssetBorrow(const TAssetBorrow&) = delete;
+  TAssetBorrow& operator=(const TAssetBorrow&) = delete;
+
+private:
+  TUnderlyingAssetBase* Asset_;
 };
 
 }  // namespace mivo

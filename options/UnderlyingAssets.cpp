@@ -808,28 +808,49 @@ void TUnderlyingAssetList::HandleNotification(std::int32_t Code, const std::stri
     case 209:
     case 210: {
       KeyToSymbolRec(Text, rec);
-      THourglass busy;
-      for (TUnderlyingAsset* a : WithSymbol(rec)) {
-        if (Code == 209 || Code == 210) {
-          a->LoadUnderlyings();
-          a->LoadOptions();
-        }
-        a->RefreshUnderlyingQuotes(false);
-        if (Code == 203) {
-          a->Calls.BuildMonthsAndStrikes(a->Underlyings);
-          a->Puts.BuildMonthsAndStrikes(a->Underlyings);
-        }
-        a->SetInterestRates();
-        a->FitSmile();
-        a->CalculateImpliedAverages();
-        a->Recalculate();
-        broadcast(Code, Text);
-      }
+      for (TUnderlyingAsset* a : WithSymbol(rec)) ReloadAsset(*a, Code, Text);
       return;
     }
     default:
       return;
   }
+}
+
+void TUnderlyingAssetList::ReloadAsset(TUnderlyingAsset& a, std::int32_t Code, const std::string& Text) {
+  // A scan walking the asset's options keeps them until it gives it back.
+  if (a.Borrowed()) {
+    a.HoldReload(Code, Text);
+    return;
+  }
+  THourglass busy;
+  if (Code == 209 || Code == 210) {
+    a.LoadUnderlyings();
+    a.LoadOptions();
+  }
+  a.RefreshUnderlyingQuotes(false);
+  if (Code == 203) {
+    a.Calls.BuildMonthsAndStrikes(a.Underlyings);
+    a.Puts.BuildMonthsAndStrikes(a.Underlyings);
+  }
+  a.SetInterestRates();
+  a.FitSmile();
+  a.CalculateImpliedAverages();
+  a.Recalculate();
+  if (OptionServices().Notify) OptionServices().Notify(Code, Text);
+}
+
+void TUnderlyingAsset::HoldReload(std::int32_t Code, const std::string& Text) {
+  const std::pair<std::int32_t, std::string> reload{Code, Text};
+  if (std::find(HeldReloads_.begin(), HeldReloads_.end(), reload) == HeldReloads_.end())
+    HeldReloads_.push_back(reload);
+}
+
+void TUnderlyingAsset::RunHeldReloads() {
+  auto held = std::move(HeldReloads_);
+  HeldReloads_.clear();
+  // Held only by the registry, which hears the chain notifications.
+  for (const auto& [code, text] : held)
+    if (Registry()) Registry()->ReloadAsset(*this, code, text);
 }
 
 TUnderlyingAssetList& UnderlyingAssets() {

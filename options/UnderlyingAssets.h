@@ -179,6 +179,9 @@ public:
   std::string KeyText() const { return SymbolRecToKey(Symbol); }
   bool IsWatching(IObserver* Window) const;
   int WatcherCount() const { return static_cast<int>(Watchers.size()); }
+  // A chain notification for this asset while it is borrowed; each kind
+  // and text once, run in arrival order when the asset is given back.
+  void HoldReload(std::int32_t Code, const std::string& Text);
 
   TQuoteList OptionQuotes;
   TQuoteList UnderlyingQuotes;
@@ -195,6 +198,10 @@ protected:
   void Open(const TSymbolRec& Rec, bool Progress, bool UseEvaluation, TDateTime Date, bool Load);
   void CopyPriceToEntry(int Index);
   void Broadcast(std::int32_t Code, const std::string& Text) const;
+  void RunHeldReloads() override;
+
+private:
+  std::vector<std::pair<std::int32_t, std::string>> HeldReloads_;
 };
 
 class TFutureUnderlyingAsset : public TUnderlyingAsset {
@@ -231,6 +238,9 @@ public:
   // Every underlying takes the settings' default option model and reprices.
   void ApplyDefaultModel();
   void HandleNotification(std::int32_t Code, const std::string& Text);
+  // The chain notifications (203, 204, 209, 210) for one asset; held while
+  // the asset is borrowed.
+  void ReloadAsset(TUnderlyingAsset& Asset, std::int32_t Code, const std::string& Text);
   void Clear() { Items_.clear(); }
 
   double MaxIVThreshold = 0;

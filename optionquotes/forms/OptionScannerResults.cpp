@@ -165,6 +165,15 @@ void LoadListFile(TSymbolList& symbols, const std::string& file, bool quoteList)
   }
 }
 
+// A copy of a chain's contract of the same kind (the kinds add no fields).
+std::unique_ptr<TOptionBase> CopyOfOption(const TOptionBase& o) {
+  std::unique_ptr<TOptionBase> copy;
+  if (dynamic_cast<const TFutureOption*>(&o)) copy = std::make_unique<TFutureOption>();
+  else copy = std::make_unique<TOption>();
+  *copy = o;
+  return copy;
+}
+
 }  // namespace
 
 void TfrmOptionScanner::BuildResultGrids() {
@@ -591,8 +600,12 @@ void TfrmOptionScanner::ScanNextSymbolOffline(const TSymbolRec& symbol) {
     if (SymbolsDatabase) SymbolsDatabase->CompleteSymbolRec(full);
     scan.SetAsset(asset);
     if (!TradeMode) {
-      scan.InitialiseOptionList(full, &OptionResults, today);
+      // The chain's options are the registry's and a reload frees them: the
+      // results keep copies of their own, every scanned symbol's.
+      scan.InitialiseOptionList(full, nullptr, today);
       scan.CollectOptions();
+      for (TOptionBase* o : scan.SingleOptions()->Items()) OptionResults.AddOption(CopyOfOption(*o));
+      scan.SingleOptions()->Clear();
       return;
     }
     scan.Initialise(full, nullptr, &TradeResults, today);

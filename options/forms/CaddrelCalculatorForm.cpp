@@ -25,7 +25,7 @@ namespace mivo {
 
 TCaddrelCalculatorFrm::TCaddrelCalculatorFrm(QWidget* Owner) : TSubjectForm(Owner) {
   setObjectName("CaddrelCalculatorFrm");
-  setWindowTitle("CaddrelCalculatorFrm");
+  // No caption yet: the opener gives the one it finds the window by.
   FormType = tabCalculator;
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
@@ -131,6 +131,14 @@ void TCaddrelCalculatorFrm::ArrangeGroups() {
   const int w = std::max((pnlGroupBoxes_->width() - 16) / 3, 197);
   const int h = pnlGroupBoxes_->height();
   for (int i = 0; i < 3; ++i) groups_[i]->setGeometry(i * (w + 8), 0, w, h);
+}
+
+void TCaddrelCalculatorFrm::changeEvent(QEvent* Event) {
+  TSubjectForm::changeEvent(Event);
+  static const QString kCaption = "CaddrelCalculatorFrm";
+  if (Event->type() != QEvent::WindowTitleChange || windowTitle() == kCaption) return;
+  if (openedCaption_.empty()) openedCaption_ = windowTitle().toStdString();
+  setWindowTitle(kCaption);
 }
 
 std::string TCaddrelCalculatorFrm::Title() const {

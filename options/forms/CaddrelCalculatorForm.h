@@ -32,7 +32,9 @@ public:
   ~TCaddrelCalculatorFrm() override;
 
   std::string GetTabCaption() override { return Title(); }
-  std::string GetWindowTitle() override { return Title(); }
+  // The caption the window was opened under, by which the frame finds it
+  // again instead of opening a second one.
+  std::string GetWindowTitle() override { return openedCaption_.empty() ? Title() : openedCaption_; }
   std::string GetDescription() override;
   std::string GetGroupName() override { return "Warrants"; }
   QToolBar* GetChildToolbar() override { return toolbar_; }
@@ -44,11 +46,15 @@ public:
   void ClearResults();
   bool CanCalculate() const { return true; }
 
+protected:
+  void changeEvent(QEvent* Event) override;
+
 private:
   std::string Title() const;
   void ArrangeGroups();
 
   std::unique_ptr<TWarrantCalculator> calculator_;
+  std::string openedCaption_;
   TSymbolRec symbol_, underlyingSymbol_;
   std::unique_ptr<TWarrantBase> warrant_;
   TWarrantUnderlyingAsset* underlying_ = nullptr;  // the registry's

@@ -809,5 +809,42 @@ TEST_F(UnderlyingAssetsTest, AStrategysUnderlyingBringsItsDividendsToTheDetailDa
   EXPECT_EQ(asked.size(), 1u);
 }
 
+TEST_F(UnderlyingAssetsTest, ChainReloadsOfABorrowedAssetWaitForTheLastBorrowerAndRunOnce) {
+  TUnderlyingAsset* bhp = Bhp();
+  ASSERT_NE(bhp, nullptr);
+  const std::string key = bhp->KeyText();
+  const TOptionBase* call = bhp->Calls.GetOption(0);
+  const auto chainLoads = [this] { return std::count(Log.begin(), Log.end(), "chain BHP"); };
+  const auto loadsBefore = chainLoads();
+  Told.clear();
+  {
+    TAssetBorrow outer(bhp);
+    {
+      TAssetBorrow inner(bhp);
+      router->Notify(209, key);
+      router->Notify(203, key);
+      router->Notify(209, key);  // the same reload again is held once
+      router->Notify(62, key);   // quotes are no reload: at once
+    }
+    EXPECT_TRUE(bhp->Borrowed());
+    EXPECT_FALSE(ToldCode(209, key));
+    EXPECT_FALSE(ToldCode(203, key));
+    EXPECT_EQ(bhp->Calls.GetOption(0), call);  // the chain the borrowers walk
+    EXPECT_EQ(chainLoads(), loadsBefore);
+  }
+  EXPECT_FALSE(bhp->Borrowed());
+  std::vector<std::int32_t> reloads;
+  for (const auto& t : Told)
+    if (t.first == 203 || t.first == 209) reloads.push_back(t.first);
+  EXPECT_EQ(reloads, (std::vector<std::int32_t>{209, 203}));
+  EXPECT_EQ(chainLoads(), loadsBefore + 1);
+  EXPECT_EQ(bhp->Calls.Count(), 1);
+  // Given back, the next reload runs at once.
+  Told.clear();
+  router->Notify(210, key);
+  EXPECT_TRUE(ToldCode(210, key));
+  EXPECT_EQ(chainLoads(), loadsBefore + 2);
+}
+
 }  // namespace
 }  // namespace mivo

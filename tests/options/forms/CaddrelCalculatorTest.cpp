@@ -1,5 +1,6 @@
 // The warrant calculator opened from the main frame's "Warrant Calculator"
 // command, offscreen, with a stand-in of the maker's library beside it.
+#include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -76,15 +77,14 @@ TEST_F(CaddrelCalculatorTest, ArgumentsAndResultsThroughTheLibrary) {
   InstallLibrary();
   TCaddrelCalculatorFrm* w = OpenFromMenu<TCaddrelCalculatorFrm>("actCaddrelCalculator");
   ASSERT_NE(w, nullptr);
-  // The portfolio interface reaches the same class.
+  // The portfolio interface reaches the same class, and the window already open.
   {
     FrameWindowHost host;
     TPortfolioInterface::Instance().ShowWarrantCalculator();
     ASSERT_EQ(host.Windows.size(), 1u);
     EXPECT_EQ(host.Windows[0].Request.ClassCaption, kWarrantCalculatorClass);
-    ASSERT_EQ(frame->ClientArea()->subWindowList().size(), 2);
-    EXPECT_NE(qobject_cast<TCaddrelCalculatorFrm*>(frame->ClientArea()->subWindowList().back()->widget()), nullptr);
-    frame->ClientArea()->subWindowList().back()->close();
+    ASSERT_EQ(frame->ClientArea()->subWindowList().size(), 1);
+    EXPECT_EQ(frame->ClientArea()->subWindowList().back()->widget(), w);
   }
 
   auto* value = Find<QDateTimeEdit>(w, "ValueDate");
@@ -150,7 +150,7 @@ TEST_F(CaddrelCalculatorTest, ChoosingAWarrantLoadsItsTermsAndCalculates) {
   ASSERT_NE(w, nullptr);
   w->SymbolChosen(true, WarrantSym("BHPIZA"));
   EXPECT_EQ(w->GetTabCaption(), "BHPIZA Caddrel Calculator");
-  EXPECT_EQ(w->GetWindowTitle(), "BHPIZA Caddrel Calculator");
+  EXPECT_EQ(w->GetWindowTitle(), "Warrant Value");  // the caption the frame finds it by
   EXPECT_EQ(w->GetDescription(), "BHPIZA");
   EXPECT_EQ(Find<QLineEdit>(w, "edtStrikePrice")->text(), "7.50");
   EXPECT_EQ(Find<QLineEdit>(w, "edtStockPrice")->text(), "12.00000000");
@@ -166,6 +166,29 @@ TEST_F(CaddrelCalculatorTest, ChoosingAWarrantLoadsItsTermsAndCalculates) {
 
   Picture(w, 900, 420, "caddrel-calculator.png");
   TearDownLibrary();
+}
+
+TEST_F(CaddrelCalculatorTest, ASecondCommandBringsTheOpenWindowForward) {
+  TCaddrelCalculatorFrm* w = OpenFromMenu<TCaddrelCalculatorFrm>("actCaddrelCalculator");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), "CaddrelCalculatorFrm");
+  w->SymbolChosen(true, WarrantSym("BHPIZA"));  // its own captions follow the warrant
+  QAction* fairValue = frame->findChild<QAction*>("actCalcOptionValue");
+  ASSERT_NE(fairValue, nullptr);
+  fairValue->trigger();  // another window in front
+  QApplication::processEvents();
+  ASSERT_NE(frame->ClientArea()->activeSubWindow(), nullptr);
+  ASSERT_NE(frame->ClientArea()->activeSubWindow()->widget(), w);
+
+  EXPECT_EQ(OpenFromMenu<TCaddrelCalculatorFrm>("actCaddrelCalculator"), w);
+  int calculators = 0;
+  for (QMdiSubWindow* s : frame->ClientArea()->subWindowList())
+    if (qobject_cast<TCaddrelCalculatorFrm*>(s->widget())) ++calculators;
+  EXPECT_EQ(calculators, 1);
+  ASSERT_NE(frame->ClientArea()->activeSubWindow(), nullptr);
+  EXPECT_EQ(frame->ClientArea()->activeSubWindow()->widget(), w);
+  EXPECT_EQ(w->GetTabCaption(), "BHPIZA Caddrel Calculator");
+  EXPECT_EQ(Find<QLineEdit>(w, "edtStrikePrice")->text(), "7.50");  // the same window, its warrant kept
 }
 
 }  // namespace

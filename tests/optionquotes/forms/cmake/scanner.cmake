@@ -33,3 +33,21 @@ mivo_test(test_optionquotes_scannerchart QT
           ${PROJECT_SOURCE_DIR}/tests/shell/PriceDataFixture.h
   LIBS mivo_optionquotes_forms mivo_shell_forms mivo_indicators mivo_chart mivo_chartwindows_forms)
 add_dependencies(test_optionquotes_scannerchart Gravelle)
+
+# A chain reload of the underlying an offline scan walks, arriving while the
+# scan lets events run, and the offline option results against reloads and
+# the window's close, under AddressSanitizer.
+mivo_test(test_optionquotes_scannerreload_asan QT SANITIZE address
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp OptionScannerReloadTest.cpp
+  SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerForm.cpp
+          ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerDocuments.cpp
+          ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerResults.cpp
+          ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerActions.cpp
+          ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerChart.cpp
+          ${PROJECT_SOURCE_DIR}/options/StrategyScanner.cpp
+          ${PROJECT_SOURCE_DIR}/options/OptionChain.cpp
+          ${PROJECT_SOURCE_DIR}/options/OptionTransactions.cpp
+          ${PROJECT_SOURCE_DIR}/options/UnderlyingAssets.cpp
+  LIBS mivo_optionquotes_forms mivo_shell_forms Qt6::Test)
+set_tests_properties(test_optionquotes_scannerreload_asan PROPERTIES ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen;MIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};MIVO_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
