@@ -19,7 +19,9 @@
 #include <set>
 #include <system_error>
 
+#include "base/DateTime.h"
 #include "base/Dialogs.h"
+#include "base/Formatting.h"
 #include "platform/qt/FileDialogs.h"
 #include "core/forms/SubjectForms.h"
 #include "core/RemoteData.h"
@@ -77,6 +79,41 @@ namespace {
 int RunAlertsAfterDistribution() {
   if (!DownloadAlertRun() || !KelvarnSettings()->GetRunAfterDownload()) return -1;
   return DownloadAlertRun()();
+}
+
+// "yymmdd_hhnnss.*" as the download names its files, with a real date.
+bool DownloadedFileDate(const std::string& name, int& yymmdd) {
+  if (name.size() < 14 || name[6] != '_' || name[13] != '.') return false;
+  for (int i = 0; i < 6; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  yymmdd = std::stoi(name.substr(0, 6));
+  TDateTime date;
+  return TryEncodeDate(2000 + yymmdd / 10000, yymmdd / 100 % 100, yymmdd % 100, date);
+}
+
+// Once distributed, the downloaded files are kept for the configured days
+// when the user asked for their removal. Only the folder's own regular files
+// go: neither the folder nor an entry in it is followed as a link.
+void RemoveOldDownloadedFiles() {
+  TMIVOKelvarnSettings* settings = KelvarnSettings();
+  if (!settings->GetRemoveDownloadedFiles() || settings->ProgramFolder().empty()) return;
+  std::string program = settings->ProgramFolder();
+  if (program.back() != '/') program += '/';
+  const fs::path folder = program + "Download";
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(folder, ec))) return;
+  const auto& clock = DownloadServices().Clock;
+  const TDateTime today = DateOf(clock ? clock() : Now());
+  const int cutOff = std::stoi(FormatDateTime("yymmdd", today - settings->GetRemoveDownloadedFilesDays()));
+  std::vector<fs::path> old;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    int yymmdd = 0;
+    std::error_code kind;
+    if (DownloadedFileDate(it->path().filename().string(), yymmdd) && yymmdd <= cutOff &&
+        fs::is_regular_file(it->symlink_status(kind)))
+      old.push_back(it->path());
+  }
+  for (const fs::path& p : old) fs::remove(p, ec);  // a file that cannot go stays
 }
 
 void OfferNewAlerts(TfrmMain& frame, int count) {
@@ -364,6 +401,7 @@ void TMainCommands::DownloadData() {
   }
   if (FrameCommandHooks().ShowDialog) {
     Dialog("TfrmDistribution");
+    RemoveOldDownloadedFiles();
     frame_.NotifyWindows(60, "");
     const int alerts = RunAlertsAfterDistribution();
     Dialog("TfrmDistributionStatus");
@@ -373,6 +411,7 @@ void TMainCommands::DownloadData() {
   std::unique_ptr<QDialog> distribution = MakeDialog("TfrmDistribution", &frame_);
   if (!distribution) return ShowFeatureNotAvailable();
   distribution->exec();
+  RemoveOldDownloadedFiles();
   frame_.NotifyWindows(60, "");
   const int alerts = RunAlertsAfterDistribution();
   std::unique_ptr<QDialog> status = MakeDialog("TfrmDistributionStatus", &frame_);
