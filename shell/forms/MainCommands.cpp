@@ -592,11 +592,28 @@ void TMainCommands::BuildCommands() {
   });
   Add("actTraining", "Teach", 101, [this, &f] {
     // Teaching takes the symbol as entered: no search from the dialog.
-    auto noSearch = [](QDialog& d) {
+    TSymbolRec symbol;
+    auto noSearch = [&symbol](QDialog& d) {
       if (QWidget* search = d.findChild<QWidget*>("btnSearch")) search->hide();
+      QObject::connect(&d, &QDialog::accepted, &d, [&symbol, &d] {
+        if (auto* chosen = dynamic_cast<ISymbolProvider*>(&d)) chosen->GetCurrentSymbol(symbol);
+      });
     };
     if (Dialog("TfrmSymbolLookup", noSearch) != mrOk) return;
-    if (FrameCommandHooks().OpenSplitScreen) FrameCommandHooks().OpenSplitScreen(f, {{0, 1, 50}});
+    TVKTSecurity* security = nullptr;
+    if (IsValidSymbolRec(symbol)) {
+      bool requested = false;
+      security = TGlobalFunctions::GetSecurity(symbol, requested, 0, 2);
+      if (requested) {
+        security = nullptr;  // the panels wait for the provider's data
+      } else if (!security) {
+        // Without a default database the lookup has said so already.
+        if (TGlobalFunctions::DefaultDatabase(false))
+          MessageDlg("There is No Data Available For " + symbol.Symbol + ".", mtInformation, {mbOK});
+        return;
+      }
+    }
+    if (FrameCommandHooks().OpenSplitScreen) FrameCommandHooks().OpenSplitScreen(f, {{0, 1, 50}}, symbol, security);
   });
   Add("actPageMonitor", "Page Monitor", 102, [&f] { f.SetPageMonitorVisible(!f.PageMonitorVisible); })
       ->setCheckable(true);
