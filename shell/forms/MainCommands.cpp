@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -21,7 +22,6 @@
 
 #include "base/DateTime.h"
 #include "base/Dialogs.h"
-#include "base/Formatting.h"
 #include "platform/qt/FileDialogs.h"
 #include "core/forms/SubjectForms.h"
 #include "core/RemoteData.h"
@@ -81,14 +81,18 @@ int RunAlertsAfterDistribution() {
   return DownloadAlertRun()();
 }
 
-// "yymmdd_hhnnss.*" as the download names its files, with a real date.
-bool DownloadedFileDate(const std::string& name, int& yymmdd) {
+// "yymmdd_hhnnss.*" as the download names its files, with a real date. The
+// years are read within the century around today (up to 20 years ahead), so
+// a cut-off many years back never takes this century's files for older ones.
+bool DownloadedFileDate(const std::string& name, TDateTime today, TDateTime& date) {
   if (name.size() < 14 || name[6] != '_' || name[13] != '.') return false;
   for (int i = 0; i < 6; ++i)
     if (name[i] < '0' || name[i] > '9') return false;
-  yymmdd = std::stoi(name.substr(0, 6));
-  TDateTime date;
-  return TryEncodeDate(2000 + yymmdd / 10000, yymmdd / 100 % 100, yymmdd % 100, date);
+  const int yymmdd = std::stoi(name.substr(0, 6));
+  const int current = YearOf(today);
+  int year = current / 100 * 100 + yymmdd / 10000;
+  if (year > current + 20) year -= 100;
+  return TryEncodeDate(year, yymmdd / 100 % 100, yymmdd % 100, date);
 }
 
 // Once distributed, the downloaded files are kept for the configured days
@@ -104,12 +108,12 @@ void RemoveOldDownloadedFiles() {
   if (!fs::is_directory(fs::symlink_status(folder, ec))) return;
   const auto& clock = DownloadServices().Clock;
   const TDateTime today = DateOf(clock ? clock() : Now());
-  const int cutOff = std::stoi(FormatDateTime("yymmdd", today - settings->GetRemoveDownloadedFilesDays()));
+  const TDateTime cutOff = today - std::max(settings->GetRemoveDownloadedFilesDays(), 0);
   std::vector<fs::path> old;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    int yymmdd = 0;
+    TDateTime date = 0;
     std::error_code kind;
-    if (DownloadedFileDate(it->path().filename().string(), yymmdd) && yymmdd <= cutOff &&
+    if (DownloadedFileDate(it->path().filename().string(), today, date) && date <= cutOff &&
         fs::is_regular_file(it->symlink_status(kind)))
       old.push_back(it->path());
   }

@@ -556,6 +556,13 @@ TEST_F(DownloadingFormTest, OldDownloadedFilesGoAfterTheDistributionWhenAskedFor
   EXPECT_TRUE(present("091231_235959.0"));
   keptBeside();
 
+  // Days reaching back into the last century keep this century's files.
+  KelvarnSettings()->WriteInteger("Download", "RemoveDownloadedFilesDays", 5000);
+  WriteFileBytes(download + "000101_000000.0", "2000");
+  RunUpdate();
+  EXPECT_TRUE(present("000101_000000.0"));
+  EXPECT_TRUE(present("091231_235958.3"));
+
   // A download folder that is a link elsewhere is not followed.
   fs::remove_all(download);
   WriteFileBytes(outside + "Download/080101_000000.0", "old");
