@@ -485,11 +485,7 @@ int main(int argc, char** argv) {
   mivo::InstallSetupWindows();
   // Tools > Backup/Restore Wizard and what a restore refreshes.
   mivo::InstallBackupRestoreWizard();
-  mivo::FrameCommandHooks().OpenSplitScreen = [](mivo::TfrmMain&, const std::vector<mivo::TSplitStep>& Steps) {
-    std::vector<std::array<int, 3>> split;
-    for (const mivo::TSplitStep& s : Steps) split.push_back({s.Direction, s.Panel, s.Percent});
-    mivo::OpenSplitScreenWindow(1, split);
-  };
+  mivo::FrameCommandHooks().OpenSplitScreen = mivo::OpenFrameSplitScreen;
   // Chart pages and split-screen pages named on the command line.
   mivo::PostStartHooks().OpenChartFile = [](const std::string& File, const std::string& Name) {
     mivo::TGlobalForms::OpenChartFile(File, Name);

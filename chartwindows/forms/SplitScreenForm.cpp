@@ -1,6 +1,7 @@
 #include "chartwindows/forms/SplitScreenForm.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -349,11 +350,30 @@ void TfrmFrames::ChooseSecurityForPanel(int N, const TSymbolRec& Record, const s
   bool requested = false;
   TVKTSecurity* security = TGlobalFunctions::GetSecurity(Record, requested, 0, 2);
   if (requested) {
-    Waiting_[N] = Record;
-    if (!IsPending(Record)) Pending_.push_back(Record);
+    WaitInPanel(N, Record, Kind);
     return;
   }
   if (security) LoadSecurityIntoPanel(N, security, Kind);
+}
+
+void TfrmFrames::WaitInPanel(int N, const TSymbolRec& Record, const std::string& Kind) {
+  Waiting_[N] = {Record, Kind};
+  if (!IsPending(Record)) Pending_.push_back(Record);
+  // The empty panel names what it waits for.
+  if (QFrame* panel = Panel(N))
+    if (auto* caption = panel->findChild<QLabel*>("lblCaption"))
+      caption->setText(QString::fromStdString(Record.Description.empty() ? Record.Symbol : Record.Description));
+  ShowPendingState();
+}
+
+void TfrmFrames::SetTrainingSymbol(const TSymbolRec& Record, TVKTSecurity* Security) {
+  const std::pair<int, const char*> panels[] = {{1, "Time Swing"}, {2, "Bar"}};
+  for (const auto& [n, kind] : panels) {
+    if (Security)
+      LoadSecurityIntoPanel(n, Security, kind);
+    else
+      WaitInPanel(n, Record, kind);
+  }
 }
 
 void TfrmFrames::DataArrived(const std::string& Key) {
@@ -361,12 +381,12 @@ void TfrmFrames::DataArrived(const std::string& Key) {
   KeyToSymbolRec(Key, rec);
   if (!IsValidSymbolRec(rec)) return;
   std::erase_if(Pending_, [&](const TSymbolRec& p) { return SameSecurity(p, rec); });
-  std::vector<int> filled;
+  std::vector<std::pair<int, std::string>> filled;
   for (auto& [n, waiting] : Waiting_)
-    if (SameSecurity(waiting, rec)) filled.push_back(n);
+    if (SameSecurity(waiting.Record, rec)) filled.emplace_back(n, waiting.Kind);
   ShowPendingState();
   TVKTSecurity* security = TGlobalFunctions::FindSecurity(rec, 2, 2);
-  for (int n : filled) LoadSecurityIntoPanel(n, security, "Bar");
+  for (const auto& [n, kind] : filled) LoadSecurityIntoPanel(n, security, kind);
   if (filled.empty()) ReloadChartsOf(rec, security);
 }
 
@@ -501,7 +521,7 @@ void TfrmFrames::LoadPage(const std::string& File) {
     }
     if (TSeries* main = Charts_[n].Control->Chart().BaseSeries()) {
       const TSymbolRec rec = SecurityOf(*main);
-      if (IsPending(rec)) Waiting_[n] = rec;
+      if (IsPending(rec)) Waiting_[n] = {rec};
     }
     Charts_[n].Control->SyncScrollBar();
     if (!first) first = n;
@@ -668,7 +688,8 @@ void RegisterSplitScreenWindow() {
   TGlobalForms::RegisterWindowClass("Split Screen", FormClassOf<TfrmFrames>("TfrmFrames"));
 }
 
-TfrmFrames* OpenSplitScreenWindow(int FormMode, const std::vector<std::array<int, 3>>& Steps) {
+TfrmFrames* OpenSplitScreenWindow(int FormMode, const std::vector<std::array<int, 3>>& Steps, const TSymbolRec& Symbol,
+                                  TVKTSecurity* Security) {
   TfrmFrames* opened = nullptr;
   // No caption: the frame would hand back an open window of the same title,
   // and every untitled split screen is a window of its own.
@@ -681,9 +702,17 @@ TfrmFrames* OpenSplitScreenWindow(int FormMode, const std::vector<std::array<int
                              for (const auto& s : Steps)
                                layout->AddStep(static_cast<std::uint8_t>(s[0]), s[1], s[2]);
                              frames->ApplyLayout(std::move(layout));
+                             if (IsValidSymbolRec(Symbol)) frames->SetTrainingSymbol(Symbol, Security);
                              opened = frames;
                            }, nullptr, title);
   return opened;
+}
+
+void OpenFrameSplitScreen(TfrmMain&, const std::vector<TSplitStep>& Steps, const TSymbolRec& Symbol,
+                          TVKTSecurity* Security) {
+  std::vector<std::array<int, 3>> split;
+  for (const TSplitStep& s : Steps) split.push_back({s.Direction, s.Panel, s.Percent});
+  OpenSplitScreenWindow(1, split, Symbol, Security);
 }
 
 }  // namespace mivo

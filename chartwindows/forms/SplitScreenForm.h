@@ -66,6 +66,10 @@ public:
   // had to be asked of the router.
   void ChooseSecurityForPanel(int WindowNumber, const TSymbolRec& Record, const std::string& Kind = "Bar");
   bool LoadChartPageIntoPanel(int WindowNumber, const std::string& File);
+  // Training on one symbol: a "Time Swing" chart in panel 1 and a "Bar" chart
+  // in panel 2, of its local security, or waiting for it while a data
+  // provider is asked for it (Security nullptr).
+  void SetTrainingSymbol(const TSymbolRec& Record, TVKTSecurity* Security);
   // The new-chart dialog's choice over a chart: 0 new chart window,
   // 2 replace, 3 overlay (refused for swing kinds); others nothing.
   void ApplyNewChartChoice(int Option, const std::string& Kind, const std::string& Template, TVKTSecurity* Security);
@@ -184,7 +188,13 @@ private:
   bool SyncingCrosshair_ = false;
   std::vector<QAction*> TrainingControls_;
   std::map<int, TPanelChart> Charts_;
-  std::map<int, TSymbolRec> Waiting_;
+  // Panels waiting for a security's data, each with the kind its chart takes.
+  struct TWaitingPanel {
+    TSymbolRec Record;
+    std::string Kind = "Bar";
+  };
+  void WaitInPanel(int WindowNumber, const TSymbolRec& Record, const std::string& Kind);
+  std::map<int, TWaitingPanel> Waiting_;
   std::vector<TSymbolRec> Pending_;
   int Selected_ = 0;
   std::uint8_t FormMode_ = 0;

@@ -67,6 +67,10 @@ std::string TfrmSymbolLookup::GetExchange() const { return GetSymbolRec().Exchan
 std::int32_t TfrmSymbolLookup::GetOccurrence() const { return GetSymbolRec().Occurrence; }
 std::string TfrmSymbolLookup::GetSymbol() const { return GetSymbolRec().Symbol; }
 TSymbolRec TfrmSymbolLookup::GetSymbolRec() const { return FrameSymbolLookup1_->GetSymbolRec(); }
+bool TfrmSymbolLookup::GetCurrentSymbol(TSymbolRec& Symbol) {
+  Symbol = GetSymbolRec();
+  return IsValidSymbolRec(Symbol);
+}
 
 void RegisterSymbolLookupDialogs() {
   RegisterDialogClass("TfrmSymbolLookup", [](QWidget* Owner) { return std::make_unique<TfrmSymbolLookup>(Owner); });

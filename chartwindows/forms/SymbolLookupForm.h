@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/SymbolListUnit.h"
+#include "shell/forms/MainForm.h"
 
 class QPushButton;
 
@@ -16,7 +17,8 @@ class TFrameSymbolLookup;
 
 inline constexpr int kSymbolLookupSearch = 8;
 
-class TfrmSymbolLookup : public QDialog {
+// Its symbol provider gives the chosen security to callers that open it by class name.
+class TfrmSymbolLookup : public QDialog, public ISymbolProvider {
 public:
   explicit TfrmSymbolLookup(QWidget* Parent = nullptr);
 
@@ -26,6 +28,7 @@ public:
   virtual std::int32_t GetOccurrence() const;
   virtual std::string GetSymbol() const;
   virtual TSymbolRec GetSymbolRec() const;
+  bool GetCurrentSymbol(TSymbolRec& Symbol) override;
 
   TFrameSymbolLookup* Frame() const { return FrameSymbolLookup1_; }
   // Callers that open the search themselves hide the button.

@@ -14,11 +14,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <system_error>
 
+#include "base/DateTime.h"
 #include "base/Dialogs.h"
 #include "platform/qt/FileDialogs.h"
 #include "core/forms/SubjectForms.h"
@@ -77,6 +79,45 @@ namespace {
 int RunAlertsAfterDistribution() {
   if (!DownloadAlertRun() || !KelvarnSettings()->GetRunAfterDownload()) return -1;
   return DownloadAlertRun()();
+}
+
+// "yymmdd_hhnnss.*" as the download names its files, with a real date. The
+// years are read within the century around today (up to 20 years ahead), so
+// a cut-off many years back never takes this century's files for older ones.
+bool DownloadedFileDate(const std::string& name, TDateTime today, TDateTime& date) {
+  if (name.size() < 14 || name[6] != '_' || name[13] != '.') return false;
+  for (int i = 0; i < 6; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  const int yymmdd = std::stoi(name.substr(0, 6));
+  const int current = YearOf(today);
+  int year = current / 100 * 100 + yymmdd / 10000;
+  if (year > current + 20) year -= 100;
+  return TryEncodeDate(year, yymmdd / 100 % 100, yymmdd % 100, date);
+}
+
+// Once distributed, the downloaded files are kept for the configured days
+// when the user asked for their removal. Only the folder's own regular files
+// go: neither the folder nor an entry in it is followed as a link.
+void RemoveOldDownloadedFiles() {
+  TMIVOKelvarnSettings* settings = KelvarnSettings();
+  if (!settings->GetRemoveDownloadedFiles() || settings->ProgramFolder().empty()) return;
+  std::string program = settings->ProgramFolder();
+  if (program.back() != '/') program += '/';
+  const fs::path folder = program + "Download";
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(folder, ec))) return;
+  const auto& clock = DownloadServices().Clock;
+  const TDateTime today = DateOf(clock ? clock() : Now());
+  const TDateTime cutOff = today - std::max(settings->GetRemoveDownloadedFilesDays(), 0);
+  std::vector<fs::path> old;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    TDateTime date = 0;
+    std::error_code kind;
+    if (DownloadedFileDate(it->path().filename().string(), today, date) && date <= cutOff &&
+        fs::is_regular_file(it->symlink_status(kind)))
+      old.push_back(it->path());
+  }
+  for (const fs::path& p : old) fs::remove(p, ec);  // a file that cannot go stays
 }
 
 void OfferNewAlerts(TfrmMain& frame, int count) {
@@ -364,6 +405,7 @@ void TMainCommands::DownloadData() {
   }
   if (FrameCommandHooks().ShowDialog) {
     Dialog("TfrmDistribution");
+    RemoveOldDownloadedFiles();
     frame_.NotifyWindows(60, "");
     const int alerts = RunAlertsAfterDistribution();
     Dialog("TfrmDistributionStatus");
@@ -373,6 +415,7 @@ void TMainCommands::DownloadData() {
   std::unique_ptr<QDialog> distribution = MakeDialog("TfrmDistribution", &frame_);
   if (!distribution) return ShowFeatureNotAvailable();
   distribution->exec();
+  RemoveOldDownloadedFiles();
   frame_.NotifyWindows(60, "");
   const int alerts = RunAlertsAfterDistribution();
   std::unique_ptr<QDialog> status = MakeDialog("TfrmDistributionStatus", &frame_);
@@ -553,11 +596,28 @@ void TMainCommands::BuildCommands() {
   });
   Add("actTraining", "Teach", 101, [this, &f] {
     // Teaching takes the symbol as entered: no search from the dialog.
-    auto noSearch = [](QDialog& d) {
+    TSymbolRec symbol;
+    auto noSearch = [&symbol](QDialog& d) {
       if (QWidget* search = d.findChild<QWidget*>("btnSearch")) search->hide();
+      QObject::connect(&d, &QDialog::accepted, &d, [&symbol, &d] {
+        if (auto* chosen = dynamic_cast<ISymbolProvider*>(&d)) chosen->GetCurrentSymbol(symbol);
+      });
     };
     if (Dialog("TfrmSymbolLookup", noSearch) != mrOk) return;
-    if (FrameCommandHooks().OpenSplitScreen) FrameCommandHooks().OpenSplitScreen(f, {{0, 1, 50}});
+    TVKTSecurity* security = nullptr;
+    if (IsValidSymbolRec(symbol)) {
+      bool requested = false;
+      security = TGlobalFunctions::GetSecurity(symbol, requested, 0, 2);
+      if (requested) {
+        security = nullptr;  // the panels wait for the provider's data
+      } else if (!security) {
+        // Without a default database the lookup has said so already.
+        if (TGlobalFunctions::DefaultDatabase(false))
+          MessageDlg("There is No Data Available For " + symbol.Symbol + ".", mtInformation, {mbOK});
+        return;
+      }
+    }
+    if (FrameCommandHooks().OpenSplitScreen) FrameCommandHooks().OpenSplitScreen(f, {{0, 1, 50}}, symbol, security);
   });
   Add("actPageMonitor", "Page Monitor", 102, [&f] { f.SetPageMonitorVisible(!f.PageMonitorVisible); })
       ->setCheckable(true);

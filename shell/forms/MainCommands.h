@@ -26,6 +26,7 @@ class QToolBar;
 namespace mivo {
 
 class TfrmMain;
+class TVKTSecurity;
 
 // One split step of a split-screen layout, as the main frame hands it to the
 // split-screen window (whose own layout steps are TFrameStep).
@@ -45,8 +46,11 @@ struct TFrameCommandHooks {
   std::function<int(const std::string& DialogClass)> ShowDialog;
   // The new-chart command of the chart windows. Neutral: nothing opens.
   std::function<void(TfrmMain&)> NewChart;
-  // The split-screen window with a layout. Neutral: nothing opens.
-  std::function<void(TfrmMain&, const std::vector<TSplitStep>&)> OpenSplitScreen;
+  // The split-screen window with a layout, for teaching the looked-up symbol:
+  // its local security, or nullptr while a data provider is asked for it (an
+  // invalid symbol: none). Neutral: nothing opens.
+  std::function<void(TfrmMain&, const std::vector<TSplitStep>&, const TSymbolRec& Symbol, TVKTSecurity* Security)>
+      OpenSplitScreen;
   // Help by context number; web addresses by the desktop's "open".
   std::function<void(int Context)> ShowHelp;
   std::function<void(const std::string& Address)> OpenAddress;

@@ -27,6 +27,7 @@
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "chartwindows/forms/SplitScreenForm.h"
+#include "chartwindows/forms/SymbolLookupForm.h"
 #include "base/DateTime.h"
 #include "core/RemoteData.h"
 #include "drawingtools/MIVODrawingTool.h"
@@ -76,6 +77,15 @@ public:
     requests.push_back({r.Symbol, from, flags, periodicity});
     return true;
   }
+  // With onDemand, a security without local prices is asked of the provider.
+  bool ShowExchangeStatus(const std::string&) override { return onDemand; }
+  bool RequestDataOnDemand(const TSymbolRec& r, bool& requested, std::uint8_t) override {
+    requested = onDemand;
+    if (onDemand) demanded.push_back(r.Symbol);
+    return onDemand;
+  }
+  bool onDemand = false;
+  std::vector<std::string> demanded;
   struct Request {
     std::string symbol;
     TDateTime from;
@@ -122,6 +132,8 @@ protected:
     frame.reset();
     ChartActionHooks() = TChartActionHooks();
     FrameCommandHooks() = TFrameCommandHooks();
+    UnregisterDialogClass("TfrmSymbolLookup");
+    UnregisterDialogClass("TfrmSymbolSearch");
     TGlobalForms::UnregisterWindowClass("Chart");
     TGlobalForms::UnregisterWindowClass("Split Screen");
     PriceDataFixture::TearDown();
@@ -771,6 +783,82 @@ TEST_F(ChartCommandsTest, InTrainingTheQuickEntryCanOverlayTheSelectedChart) {
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->Frame()->MainSeries()->Symbol, "BHP");
   EXPECT_EQ(opened->Frame()->MainSeries()->GetTypeName(), "CandleStick");
+}
+
+TEST_F(ChartCommandsTest, TeachTrainsOnTheLookedUpSymbolInASwingAndABarChart) {
+  RegisterSymbolLookupDialogs();
+  FrameCommandHooks().OpenSplitScreen = OpenFrameSplitScreen;
+  AddSymbolRow("NEW", "ASX", "New Mining Ltd");
+  QAction* teach = frame->findChild<QAction*>("mnuTeach");
+  ASSERT_NE(teach, nullptr);
+  // Tools > Teach, the code typed into "Symbol Lookup" and OK: the training window it opened.
+  auto teachOn = [&](const std::string& symbol) -> TfrmFrames* {
+    const std::size_t before = frame->OpenWindows.size();
+    OnNextModal([=](QDialog* d) {
+      ChooseSecurity(d, symbol, "ASX");
+      Click(d, "btnOK");
+    });
+    teach->trigger();
+    QApplication::processEvents();
+    if (frame->OpenWindows.size() != before + 1) return nullptr;
+    return dynamic_cast<TfrmFrames*>(frame->OpenWindows.back()->Form);
+  };
+  auto kindIn = [](TfrmFrames& w, int n) {
+    TChartControl* c = w.ChartIn(n);
+    return c && c->Chart().BaseSeries() ? c->Chart().BaseSeries()->GetTypeName() : std::string();
+  };
+  auto picture = [&](TfrmFrames& w, const std::string& name) {
+    const std::filesystem::path file = dir.Path() / name;
+    w.grab().save(Q(file.string()));
+    KeepPicture(file, name);
+  };
+
+  // Asked of the provider: both panels wait for it, named, and the window lists it as pending.
+  router->onDemand = true;
+  TfrmFrames* remote = teachOn("NEW");
+  ASSERT_NE(remote, nullptr);
+  EXPECT_EQ(router->demanded, std::vector<std::string>{"NEW"});
+  EXPECT_EQ(remote->FormMode(), 1);
+  EXPECT_EQ(remote->PanelCounter(), 2);
+  ASSERT_EQ(remote->PendingSymbols().size(), 1u);
+  EXPECT_EQ(remote->PendingSymbols()[0].Symbol, "NEW");
+  EXPECT_EQ(remote->ChartIn(1), nullptr);
+  EXPECT_EQ(remote->ChartIn(2), nullptr);
+  for (int n : {1, 2})
+    EXPECT_EQ(remote->Panel(n)->findChild<QLabel*>("lblCaption")->text().toStdString(), "New Mining Ltd") << n;
+  EXPECT_TRUE(remote->findChild<QAction*>("btnDataOnDemand")->isChecked());
+  QApplication::processEvents();
+  picture(*remote, "teach-waiting.png");
+  // The prices arrive after a distribution: the swing chart left, the bar chart right.
+  WriteDaily("NEW", 5);
+  TGlobalFunctions::ResetDefaultDatabase();
+  frame->NotifyWindows(60, "NEW;ASX;1");
+  EXPECT_TRUE(remote->PendingSymbols().empty());
+  EXPECT_EQ(SymbolIn(*remote, 1), "NEW");
+  EXPECT_EQ(SymbolIn(*remote, 2), "NEW");
+  EXPECT_EQ(kindIn(*remote, 1), "Time Swing");
+  EXPECT_EQ(kindIn(*remote, 2), "Bar");
+
+  // A local security: loaded at once in both panels, nothing asked.
+  TfrmFrames* local = teachOn("BHP");
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(router->demanded, std::vector<std::string>{"NEW"});
+  EXPECT_EQ(local->GetWindowTitle(), "Chart Training");
+  EXPECT_LT(local->Panel(1)->mapTo(local, QPoint()).x(), local->Panel(2)->mapTo(local, QPoint()).x());
+  EXPECT_EQ(SymbolIn(*local, 1), "BHP");
+  EXPECT_EQ(SymbolIn(*local, 2), "BHP");
+  EXPECT_EQ(kindIn(*local, 1), "Time Swing");
+  EXPECT_EQ(kindIn(*local, 2), "Bar");
+  EXPECT_TRUE(local->PendingSymbols().empty());
+  EXPECT_EQ(local->TradeDateBox()->date(), QDate(2024, 1, 26));
+  QApplication::processEvents();
+  picture(*local, "teach-local.png");
+
+  // Listed, without prices and without a provider: said so, no window.
+  router->onDemand = false;
+  messages.clear();
+  EXPECT_EQ(teachOn("WBC"), nullptr);
+  EXPECT_EQ(messages, std::vector<std::string>{"There is No Data Available For WBC."});
 }
 
 // Picks the highlighter in the next "Add HiLite" dialog and presses OK.

@@ -310,10 +310,12 @@ TEST_F(SymbolDialogs, TheLookupDialogOffersOKOnlyForAListedSecurity) {
 }
 
 TEST_F(SymbolDialogs, TeachFromTheMainMenuShowsTheLookupWithoutSearch) {
+  RecordedDialogs dialogs;
   RegisterSymbolLookupDialogs();
   TfrmMain frame(Store->dir.Path().string() + "/");
   std::vector<std::vector<TSplitStep>> opened;
-  FrameCommandHooks().OpenSplitScreen = [&](TfrmMain&, const std::vector<TSplitStep>& Steps) { opened.push_back(Steps); };
+  FrameCommandHooks().OpenSplitScreen = [&](TfrmMain&, const std::vector<TSplitStep>& Steps, const TSymbolRec&,
+                                             TVKTSecurity*) { opened.push_back(Steps); };
   QAction* teach = frame.findChild<QAction*>("mnuTeach");
   ASSERT_NE(teach, nullptr);
   bool searchShown = true;
@@ -327,7 +329,10 @@ TEST_F(SymbolDialogs, TeachFromTheMainMenuShowsTheLookupWithoutSearch) {
   teach->trigger();
   EXPECT_EQ(title, "Symbol Lookup");
   EXPECT_FALSE(searchShown);
-  EXPECT_EQ(opened, (std::vector<std::vector<TSplitStep>>{{{0, 1, 50}}}));
+  // Listed, but without prices here there is nothing to train on (the chart
+  // commands' tests teach with prices).
+  EXPECT_EQ(dialogs.Texts, std::vector<std::string>{"There is No Data Available For BHP."});
+  EXPECT_TRUE(opened.empty());
   FrameCommandHooks() = TFrameCommandHooks();
   UnregisterDialogClass("TfrmSymbolLookup");
   UnregisterDialogClass("TfrmSymbolSearch");

@@ -493,6 +493,88 @@ TEST_F(DownloadingFormTest, ADialledConnectionIsHungUpAtTheEnd) {
   KelvarnSettings()->SetModemConnection(false);
 }
 
+TEST_F(DownloadingFormTest, OldDownloadedFilesGoAfterTheDistributionWhenAskedFor) {
+  // The clock says 31 Dec 2009: 90 days back is 2 Oct 2009 ("091002"), 10 days back 21 Dec 2009.
+  const std::string download = folder + "Download/";
+  const std::string outside = program.Path().string() + "/outside/";
+  struct Name {
+    std::string name;
+    bool goesAt90, goesAt10;
+  } names[] = {
+      {"091002_235959.0", true, true},    // the cut-off day itself
+      {"090115_101010.zip", true, true},  // any extension
+      {"081231_000000.7", true, true},    // the year before
+      {"091003_000000.0", false, true},
+      {"091231_235958.3", false, false},
+      {"0910O2_000000.0", false, false},  // a letter among the digits
+      {"090230_000000.0", false, false},  // no such day
+      {"090101_12000.0", false, false},
+      {"090101-120000.0", false, false},
+      {"090101_120000", false, false},
+      {"x090101_120000.0", false, false},
+      {"notes.txt", false, false},
+  };
+  for (const Name& n : names) WriteFileBytes(download + n.name, n.name);
+  // Neither a folder of that name, nor what lies below it, nor a link out of the folder.
+  WriteFileBytes(download + "090101_120000.d/090101_120000.0", "below");
+  WriteFileBytes(outside + "090101_120000.0", "outside");
+  fs::create_symlink(outside + "090101_120000.0", download + "090101_120000.lnk");
+  auto present = [&](const std::string& name) { return fs::exists(fs::symlink_status(download + name)); };
+  auto keptBeside = [&] {
+    EXPECT_TRUE(fs::exists(download + "090101_120000.d/090101_120000.0"));
+    EXPECT_TRUE(present("090101_120000.lnk"));
+    EXPECT_EQ(ReadFileBytes(outside + "090101_120000.0"), "outside");
+  };
+  File("/MIVOKelvarn/Data/a.zip", "first");
+  const std::string withFile = "MIVODownloadListing,1,/MIVOKelvarn/Data/a.zip";
+
+  // Not asked for: everything stays.
+  Listing(withFile);
+  RunUpdate();
+  ASSERT_EQ(distributed, std::vector<std::string>{download + "091231_235959.0"});
+  for (const Name& n : names) EXPECT_TRUE(present(n.name)) << n.name;
+
+  // Asked for, but a run that brings nothing distributes nothing and removes nothing.
+  KelvarnSettings()->WriteBool("Download", "RemoveDownloadedFiles", true);
+  Listing("MIVODownloadListing,0");
+  distributed.clear();
+  RunUpdate();
+  EXPECT_TRUE(distributed.empty());
+  for (const Name& n : names) EXPECT_TRUE(present(n.name)) << n.name;
+
+  // After a distribution: what is 90 days old or older goes, the file just fetched stays.
+  Listing(withFile);
+  RunUpdate();
+  EXPECT_EQ(distributed, std::vector<std::string>{download + "091231_235959.0"});
+  for (const Name& n : names) EXPECT_EQ(present(n.name), !n.goesAt90) << n.name;
+  EXPECT_TRUE(present("091231_235959.0"));
+  keptBeside();
+
+  KelvarnSettings()->WriteInteger("Download", "RemoveDownloadedFilesDays", 10);
+  RunUpdate();
+  for (const Name& n : names) EXPECT_EQ(present(n.name), !n.goesAt10) << n.name;
+  EXPECT_TRUE(present("091231_235959.0"));
+  keptBeside();
+
+  // Days reaching back into the last century keep this century's files.
+  KelvarnSettings()->WriteInteger("Download", "RemoveDownloadedFilesDays", 5000);
+  WriteFileBytes(download + "000101_000000.0", "2000");
+  RunUpdate();
+  EXPECT_TRUE(present("000101_000000.0"));
+  EXPECT_TRUE(present("091231_235958.3"));
+
+  // A download folder that is a link elsewhere is not followed.
+  fs::remove_all(download);
+  WriteFileBytes(outside + "Download/080101_000000.0", "old");
+  fs::create_symlink(outside + "Download", folder + "Download");
+  RunUpdate();
+  EXPECT_EQ(LastDownload().Files.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(outside + "Download/080101_000000.0"), "old");
+  fs::remove(folder + "Download");
+  KelvarnSettings()->WriteBool("Download", "RemoveDownloadedFiles", false);
+  KelvarnSettings()->WriteInteger("Download", "RemoveDownloadedFilesDays", 90);
+}
+
 // A probe that records every ping.
 class TCountingProbe : public IServerProbe {
 public:
