@@ -150,7 +150,7 @@ TfrmPrecomputedScans::TfrmPrecomputedScans(QWidget* Owner)
   setWindowTitle("Pre-computed Scans");
   Updating = true;
   auto* layout = new QVBoxLayout(this);
-  auto* bar = new QToolBar(this);
+  auto* bar = new QToolBar("Pre-computed Scans", this);
   bar->setObjectName("barPrecomputed");
   barPrecomputed = bar;
   btnRefresh = new QToolButton(bar);

@@ -257,6 +257,9 @@ TEST_F(PrecomputedScansWindowTest, TheCommandOpensTheWindowOnTheCurrentCatalogue
   TfrmPrecomputedScans* w = Open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->GetWindowTitle(), "Pre-computed Scans");
+  // The frame shows the window's tool bar while it is active.
+  EXPECT_EQ(w->GetChildToolbar(), w->barPrecomputed);
+  EXPECT_EQ(frame->MergedToolbar, w->barPrecomputed);
   EXPECT_TRUE(w->chkUseCurrentData->isChecked());
   EXPECT_FALSE(w->deDate->isEnabled());
   EXPECT_EQ(w->SearchDate(), 0);
