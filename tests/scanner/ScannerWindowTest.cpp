@@ -448,6 +448,12 @@ TEST_F(ScannerWindowTest, APrecomputedListIsScannedForItsRowsOfTheChosenCompress
   EXPECT_EQ(w->cbxScanCompression->currentText().toStdString(), "Daily");
   EXPECT_EQ(w->PrecomputedName, "Fallers");
   EXPECT_EQ(w->PrecomputedCompression, scDaily);
+  {
+    w->parentWidget()->resize(1000, 720);
+    const fs::path picture = dir.Path() / "scanner-precomputed-source.png";
+    w->grab().save(QString::fromStdString(picture.string()));
+    KeepPicture(picture, "scanner-precomputed-source.png");
+  }
 
   // The stored list: its weekly row, then its daily rows (AAA closes at 13, under 15).
   w->cbxPrecomputed->setCurrentIndex(w->cbxPrecomputed->findText("Risers"));
