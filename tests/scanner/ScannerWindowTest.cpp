@@ -50,6 +50,7 @@
 #include "tests/scanner/FakeElliottWaveCounter.h"
 #include "tests/scanner/FundamentalScanFixture.h"
 #include "tests/scanner/TestCriterion.h"
+#include "tests/support/DemandServer.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/WhenModal.h"
@@ -177,6 +178,18 @@ protected:
     w->beScanResults->setText(QString::fromStdString(file));
   }
 
+  // A new local scan for closes above 15 over the result file of the three securities, run: all three are found.
+  TfrmScannerServerSide* ScanOfAllThree() {
+    TfrmScannerServerSide* w = NewScan(true);
+    if (!w) return nullptr;
+    AddFromTree(w, "Chart", "Price");
+    PriceAbove(w, "15");
+    ScanResultsSearch(w, SymbolsFile());
+    RunScan(w);
+    EXPECT_EQ(Column(w->frmResults, "Symbol"), (std::vector<std::string>{"AAA", "BBB", "CCC"}));
+    return w;
+  }
+
   static void RunScan(TfrmScannerServerSide* w) {
     w->actStart->trigger();
     ASSERT_TRUE(QTest::qWaitFor([w] { return !w->actStart->isEnabled(); }, 5000));
@@ -300,14 +313,9 @@ TEST_F(ScannerWindowTest, ANewLocalScanFromTheMenuFindsTheSecuritiesAndShowsThem
 // A row's chart cell opens its chart with the shown rows to step through.
 TEST_F(ScannerWindowTest, TheChartOfAResultRowStepsThroughTheShownRows) {
   InstallChartWindow();
-  TfrmScannerServerSide* w = NewScan(true);
+  TfrmScannerServerSide* w = ScanOfAllThree();
   ASSERT_NE(w, nullptr);
-  AddFromTree(w, "Chart", "Price");
-  PriceAbove(w, "15");
-  ScanResultsSearch(w, SymbolsFile());
-  RunScan(w);
   TFrameScanResultsDisplay* f = w->frmResults;
-  ASSERT_EQ(Column(f, "Symbol"), (std::vector<std::string>{"AAA", "BBB", "CCC"}));
   w->parentWidget()->resize(1000, 720);
   QApplication::processEvents();
   const QModelIndex bbb = f->grdResults->model()->index(1, f->PriceChartColumn);
@@ -335,14 +343,9 @@ TEST_F(ScannerWindowTest, TheChartOfAResultRowStepsThroughTheShownRows) {
 // "Trade Analysis" and "Options Chain" of the results' popup and of the
 // tool bar's "Actions For..." open the portfolio's option windows for the row.
 TEST_F(ScannerWindowTest, TheOptionActionsOfARowOpenThePortfoliosWindows) {
-  TfrmScannerServerSide* w = NewScan(true);
+  TfrmScannerServerSide* w = ScanOfAllThree();
   ASSERT_NE(w, nullptr);
-  AddFromTree(w, "Chart", "Price");
-  PriceAbove(w, "15");
-  ScanResultsSearch(w, SymbolsFile());
-  RunScan(w);
   TFrameScanResultsDisplay* f = w->frmResults;
-  ASSERT_EQ(Column(f, "Symbol"), (std::vector<std::string>{"AAA", "BBB", "CCC"}));
   RecordingWindowHost windows;
   // Without a focused row the tool bar's entries are off.
   emit w->mitmActionsFor->aboutToShow();
@@ -412,12 +415,7 @@ TEST_F(ScannerWindowTest, APrecomputedListIsScannedForItsRowsOfTheChosenCompress
   ScanServiceTestServer service(server);
   service.Queue({0, "", "<scanner><scaninfo d=\"20240111\"/><detail seq=\"0\" inst=\"Stock\">"
                         "<r s=\"BBB\" e=\"ASX\" u=\"1\" sr=\"x\"/><r s=\"CCC\" e=\"ASX\" u=\"1\" sr=\"x\"/></detail></scanner>"});
-  TServerList* servers = MainDatabase->Servers();
-  servers->Clear();
-  auto demand = std::make_unique<TServer>();
-  demand->Description = "MIVO Demand Server";
-  demand->Address = server.HostPort();
-  servers->Add(std::move(demand));
+  UseDemandServer(server.HostPort());
   KelvarnSettings()->SetLoginID("acct");
   KelvarnSettings()->SetLoginPassword("pw");
   TMainThreadDispatcher& dispatcher = TMainThreadDispatcher::Instance();
