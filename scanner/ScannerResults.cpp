@@ -482,10 +482,14 @@ bool TScanerResult::LoadFromFile(const std::string& FileName) {
 
 void TScannerFunctions::LoadSymbolsFromScanResult(TSymbolList& SymbolList, const std::string& FileName) {
   TScanerResult result;
-  if (!result.LoadFromFile(FileName)) return;
-  for (int i = 0; i < result.AllRows.Count(); ++i) {
-    const TScannerResultItem& row = *result.AllRows.GetItem(i);
-    if (row.Compression != result.Compression) continue;
+  if (result.LoadFromFile(FileName)) AddSymbolsOfRows(SymbolList, result, result.Compression);
+}
+
+void TScannerFunctions::AddSymbolsOfRows(TSymbolList& SymbolList, const TScanerResult& Result,
+                                         std::uint8_t Compression) {
+  for (int i = 0; i < Result.AllRows.Count(); ++i) {
+    const TScannerResultItem& row = *Result.AllRows.GetItem(i);
+    if (row.Compression != Compression) continue;
     TSymbolRec rec;
     rec.Symbol = row.Symbol;
     rec.Exchange = row.Exchange;

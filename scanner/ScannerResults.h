@@ -162,6 +162,8 @@ public:
   // Appends a symbol for every row of the file's own compression, completed
   // from the symbols database; nothing for a missing or damaged file.
   static void LoadSymbolsFromScanResult(TSymbolList& SymbolList, const std::string& FileName);
+  // Appends a symbol for every row of the result of that compression, completed likewise.
+  static void AddSymbolsOfRows(TSymbolList& SymbolList, const TScanerResult& Result, std::uint8_t Compression);
 };
 
 }  // namespace mivo

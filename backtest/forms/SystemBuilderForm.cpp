@@ -38,6 +38,7 @@
 #include "backtest/forms/SystemEntryExitSetup.h"
 #include "backtest/forms/SystemStopForm.h"
 #include "base/DateTime.h"
+#include "chartwindows/forms/SymbolLookupFrame.h"
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "core/ObjectFilers.h"
@@ -400,10 +401,12 @@ QWidget* TfrmSystemBuilder::BuildSettings() {
   beFile->setObjectName("beFile");
   btnBrowse = new QPushButton("...", group);
   btnBrowse->setObjectName("btnBrowse");
-  edtSymbol = new QLineEdit(group);
-  edtSymbol->setObjectName("edtSymbol");
-  edtSymbol->setPlaceholderText("Symbol.Exchange");
-  for (QWidget* w : std::initializer_list<QWidget*>{cbxMarketToTest, cbxMarket, beFile, btnBrowse, edtSymbol})
+  frmSymbolLookup = new TFrameSymbolLookup(group);
+  frmSymbolLookup->setObjectName("frmSymbolLookup");
+  frmSymbolLookup->Setup(TInstrumentKinds{1}, false, false);
+  frmSymbolLookup->OnSymbolSelected = frmSymbolLookup->OnSymbolEdited = [this](TFrameSymbolLookup*, bool,
+                                                                               const TSymbolRec&) { SettingChanged(); };
+  for (QWidget* w : std::initializer_list<QWidget*>{cbxMarketToTest, cbxMarket, beFile, btnBrowse, frmSymbolLookup})
     market->addWidget(w);
   form->addRow("Market To Test", market);
   deStartDate = new QDateEdit(group);
@@ -457,7 +460,7 @@ QWidget* TfrmSystemBuilder::BuildSettings() {
     SettingChanged();
   });
   connect(cbxMarket, &QComboBox::currentTextChanged, this, [this] { SettingChanged(); });
-  for (QLineEdit* e : {beFile, edtSymbol}) connect(e, &QLineEdit::textEdited, this, [this] { SettingChanged(); });
+  connect(beFile, &QLineEdit::textEdited, this, [this] { SettingChanged(); });
   connect(btnBrowse, &QPushButton::clicked, this, [this] {
     const bool list = cbxMarketToTest->currentIndex() == 1;
     std::string file;
@@ -600,10 +603,7 @@ void TfrmSystemBuilder::RefreshAll() {
   } else {
     beFile->setText(Q(Test->SearchGroupName));
   }
-  edtSymbol->setText(Q(Test->SymRec.Symbol.empty() ? std::string()
-                                                   : Test->SymRec.Symbol + (Test->SymRec.Exchange.empty()
-                                                                                ? std::string()
-                                                                                : "." + Test->SymRec.Exchange)));
+  frmSymbolLookup->SetSymbol(Test->SymRec.Symbol, Test->SymRec.Exchange, Test->SymRec.Occurrence, false);
   edtOpeningBalance->setText(Q(Money(CurrencyToDouble(Test->StartCapital))));
   edtMinimumBalance->setText(Q(Money(Test->Rules.MinimumAccountBalance)));
   edtBrokerage->setText(Q(Money(CurrencyToDouble(Test->Rules.Brokerage))));
@@ -629,7 +629,7 @@ void TfrmSystemBuilder::SearchTypeChanged() {
   cbxMarket->setVisible(choice == 0);
   beFile->setVisible(choice == 1 || choice == 2);
   btnBrowse->setVisible(choice == 1 || choice == 2);
-  edtSymbol->setVisible(choice == 3);
+  frmSymbolLookup->setVisible(choice == 3);
 }
 
 void TfrmSystemBuilder::SettingChanged() {
@@ -654,17 +654,24 @@ void TfrmSystemBuilder::ApplySettingsToTest() {
   Test->Rules.AllowSimultaneousTrades = chkSimultaneousTrades->isChecked();
   Test->Rules.AllowTransactionsWhenInsufficientFunds = chkInsufficientCash->isChecked();
   Test->SearchGroupName = Test->SearchType == 1 ? cbxMarket->currentText().toStdString() : beFile->text().toStdString();
-  if (Test->SearchType == 0) {
-    const std::string text = edtSymbol->text().trimmed().toStdString();
-    TSymbolRec rec = Test->SymRec;
-    const auto dot = text.rfind('.');
-    const std::string symbol = dot == std::string::npos ? text : text.substr(0, dot);
-    if (dot != std::string::npos) rec.Exchange = text.substr(dot + 1);
-    if (symbol != rec.Symbol) rec.Occurrence = 1;
-    rec.Symbol = symbol;
-    if (rec.Occurrence <= 0) rec.Occurrence = 1;
-    Test->SetSymbolRec(rec);
-  }
+  if (Test->SearchType == 0) Test->SetSymbolRec(IndividualSymbol());
+}
+
+TSymbolRec TfrmSystemBuilder::IndividualSymbol() const {
+  TSymbolRec rec = frmSymbolLookup->GetSymbolRec();
+  if (!rec.Symbol.empty()) return rec;
+  const std::string code = frmSymbolLookup->GetSymbol();
+  const std::string exchange = frmSymbolLookup->GetExchange();
+  if (code.empty()) return rec;
+  // A code the symbols tables do not list: the stored security when it is the
+  // one named, so that a system file keeps what it holds; else the code typed.
+  if (CompareText(code, Test->SymRec.Symbol) == 0 &&
+      (exchange.empty() || CompareText(exchange, Test->SymRec.Exchange) == 0))
+    return Test->SymRec;
+  rec.Symbol = code;
+  rec.Exchange = exchange;
+  rec.Occurrence = 1;
+  return rec;
 }
 
 TScannerCriteriaItemList* TfrmSystemBuilder::CriteriaOf(TPart Part) const {

@@ -33,6 +33,7 @@ class QToolButton;
 
 namespace mivo {
 
+class TFrameSymbolLookup;
 class TVirtualStringTree;
 class TfrmSystemStop;
 class TfrmScannerServerSide;
@@ -67,6 +68,8 @@ public:
   void OpenSystemFile(const std::string& Path);
   void RefreshAll();
   void ApplySettingsToTest();
+  // The security the symbol lookup names.
+  TSymbolRec IndividualSymbol() const;
   void RefreshCriteriaDisplay();
   bool ValidateTest();
   void Start();
@@ -134,7 +137,9 @@ public:
   QLabel *lblAnimation, *lblDate, *lblSymbol, *lblBalance, *lblRunningBalance, *lblProfit;
   QProgressBar* pbProgress;
   QComboBox *cbxMarketToTest, *cbxMarket, *cbxTradeSizing, *cbxStatisticsView;
-  QLineEdit *beFile, *edtSymbol, *edtOpeningBalance, *edtMinimumBalance, *edtBrokerage, *edtMinimumTradeValue,
+  // The security of an "Individual Symbol" test.
+  TFrameSymbolLookup* frmSymbolLookup;
+  QLineEdit *beFile, *edtOpeningBalance, *edtMinimumBalance, *edtBrokerage, *edtMinimumTradeValue,
       *edtSharePercentage;
   QPushButton* btnBrowse;
   QDateEdit *deStartDate, *deEndDate;

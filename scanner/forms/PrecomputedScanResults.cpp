@@ -489,9 +489,16 @@ void TScanResultsFrame::OpenVolatilityChart() {
   if (TakeFocusedSymbol()) TGlobalForms::OpenVolatilityChart(LastSymbol);
 }
 
+void OpenSymbolOptionsChain(const TSymbolRec& Symbol) {
+  TPortfolioInterface::Instance().ShowOptionQuotes(Symbol.Symbol, Symbol.Exchange, Symbol.Occurrence);
+}
+
+void OpenSymbolTradeAnalysis(const TSymbolRec& Symbol) {
+  TPortfolioInterface::Instance().ShowSymbolOptionAnalysis(Symbol, "CrossTab");
+}
+
 void TScanResultsFrame::OpenOptionsChain() {
-  if (TakeFocusedSymbol())
-    TPortfolioInterface::Instance().ShowOptionQuotes(LastSymbol.Symbol, LastSymbol.Exchange, LastSymbol.Occurrence);
+  if (TakeFocusedSymbol()) OpenSymbolOptionsChain(LastSymbol);
 }
 
 void TScanResultsFrame::OpenTradeAnalysis() {
@@ -499,7 +506,7 @@ void TScanResultsFrame::OpenTradeAnalysis() {
     OpenStrategyTrade();
     return;
   }
-  if (TakeFocusedSymbol()) TPortfolioInterface::Instance().ShowSymbolOptionAnalysis(LastSymbol, "CrossTab");
+  if (TakeFocusedSymbol()) OpenSymbolTradeAnalysis(LastSymbol);
 }
 
 void TScanResultsFrame::Buy() { Trade(kTradeActionBuy); }

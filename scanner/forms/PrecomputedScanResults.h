@@ -85,6 +85,11 @@ struct TPrecomputedChartRequest {
   std::string RemoveSeries, AdditionalSeries;
 };
 
+// The portfolio service's option windows of a security: its analysis view
+// "CrossTab" and its option chain. Both results frames open them.
+void OpenSymbolTradeAnalysis(const TSymbolRec& Symbol);
+void OpenSymbolOptionsChain(const TSymbolRec& Symbol);
+
 class TScanResultsFrame : public QWidget {
   Q_OBJECT
 public:

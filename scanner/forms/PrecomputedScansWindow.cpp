@@ -150,18 +150,15 @@ TfrmPrecomputedScans::TfrmPrecomputedScans(QWidget* Owner)
   setWindowTitle("Pre-computed Scans");
   Updating = true;
   auto* layout = new QVBoxLayout(this);
-  auto* bar = new QToolBar(this);
+  auto* bar = new QToolBar("Pre-computed Scans", this);
   bar->setObjectName("barPrecomputed");
   barPrecomputed = bar;
-  btnRefresh = new QToolButton(bar);
+  // "Refresh" and "Action" are the bar's own actions, so that the frame's bar shows them too.
+  QAction* refresh = bar->addAction("Refresh", this, [this] { Refresh(); });
+  refresh->setObjectName("actRefresh");
+  btnRefresh = qobject_cast<QToolButton*>(bar->widgetForAction(refresh));
   btnRefresh->setObjectName("btnRefresh");
-  btnRefresh->setText("Refresh");
-  bar->addWidget(btnRefresh);
-  btnAction = new QToolButton(bar);
-  btnAction->setObjectName("btnAction");
-  btnAction->setText("Action");
-  btnAction->setPopupMode(QToolButton::InstantPopup);
-  mnuAction = new QMenu(btnAction);
+  mnuAction = new QMenu(this);
   mnuAction->setObjectName("mnuAction");
   mnuActionsFor = mnuAction->addMenu("Actions for ...");
   mnuActionsFor->setObjectName("mnuActionsFor");
@@ -189,8 +186,12 @@ TfrmPrecomputedScans::TfrmPrecomputedScans(QWidget* Owner)
   mitmBuy = act(mnuAction, "mitmBuy", "Buy", &TScanResultsFrame::Buy);
   mitmSell = act(mnuAction, "mitmSell", "Sell", &TScanResultsFrame::Sell);
   connect(mnuAction, &QMenu::aboutToShow, this, [this] { PrepareActionMenu(); });
-  btnAction->setMenu(mnuAction);
-  bar->addWidget(btnAction);
+  QAction* action = bar->addAction("Action");
+  action->setObjectName("actAction");
+  action->setMenu(mnuAction);
+  btnAction = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+  btnAction->setObjectName("btnAction");
+  btnAction->setPopupMode(QToolButton::InstantPopup);
   bar->addWidget(new QLabel("Market:", bar));
   cboMarket = new QComboBox(bar);
   cboMarket->setObjectName("cboMarket");
@@ -306,7 +307,6 @@ TfrmPrecomputedScans::TfrmPrecomputedScans(QWidget* Owner)
   };
   Handler.SetCatalogue(Catalogue.get());
 
-  connect(btnRefresh, &QToolButton::clicked, this, [this] { Refresh(); });
   connect(cboMarket, &QComboBox::currentTextChanged, this, [this](const QString& t) {
     if (Updating) return;
     PreferredMarket = t.toStdString();

@@ -29,6 +29,7 @@ class QSplitter;
 class QTabBar;
 class QTableView;
 class QTextBrowser;
+class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -41,7 +42,8 @@ class TDownloadList;
 class TfrmPrecomputedScans : public TSubjectForm,
                              public IRefreshableWindow,
                              public ITradeItemSource,
-                             public ISelectedSymbolSource {
+                             public ISelectedSymbolSource,
+                             public IChildToolbar {
   Q_OBJECT
 public:
   explicit TfrmPrecomputedScans(QWidget* Owner = nullptr);
@@ -79,8 +81,9 @@ public:
   // symbol, one trade item of it (count 1, no amounts), a refresh.
   bool GetSelectedSymbol(TSymbolRec& Record) override;
   void GetTradeItems(TTradeItemArray& Items) override;
+  QToolBar* GetChildToolbar() override { return barPrecomputed; }
 
-  QWidget* barPrecomputed;
+  QToolBar* barPrecomputed;
   QToolButton* btnRefresh;
   QToolButton* btnAction;
   QMenu* mnuAction;

@@ -1,5 +1,6 @@
 #include "scanner/forms/ScanResultsFrame.h"
 #include "scanner/forms/ActionCells.h"
+#include "scanner/forms/PrecomputedScanResults.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -32,13 +33,13 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 bool IsIconHint(const std::string& Hint) {
   return Hint == "Price Chart" || Hint == "Result Type" || Hint == "Buy" || Hint == "Sell" || Hint == "Option Analysis";
 }
-// Stocks and securities without an instrument kind offer the option entries.
-bool OffersOptions(const TScannerResultItem* Row) {
-  return Row && (Row->Instrument.empty() || CompareText(Row->Instrument, "Stock") == 0);
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------
+
+bool OffersOptionActions(const TScannerResultItem* Row) {
+  return Row && (Row->Instrument.empty() || CompareText(Row->Instrument, "Stock") == 0);
+}
 
 TScanResultsDataSource::TScanResultsDataSource(TFrameScanResultsDisplay* Frame) : QAbstractTableModel(Frame), Frame_(Frame) {}
 
@@ -215,8 +216,8 @@ TFrameScanResultsDisplay::TFrameScanResultsDisplay(QWidget* Parent) : QWidget(Pa
   add("mitmFundamentalData", "Fundamental Data", [this] { OpenFundamentalData(); });
   add("mitmPriceChart", "Price Chart", [this] { OpenPriceChart(); });
   add("mitmVolatilityCharts", "Volatility Charts", [this] { OpenVolatilityChart(); });
-  add("mitmTradeAnalysis", "Trade Analysis", [] {});
-  add("mitmOptionsChain", "Options Chain", [] {});
+  add("mitmTradeAnalysis", "Trade Analysis", [this] { OpenTradeAnalysis(); });
+  add("mitmOptionsChain", "Options Chain", [this] { OpenOptionsChain(); });
   add("mitmInformation", "Information", [this] { OpenInformation(); });
   pmnuSearchResults->addSeparator();
   add("mitmPrintResults", "Print Results", [this] { PrintResults(); });
@@ -227,10 +228,8 @@ TFrameScanResultsDisplay::TFrameScanResultsDisplay(QWidget* Parent) : QWidget(Pa
     for (const char* n : {"mitmPriceData", "mitmFundamentalData", "mitmPriceChart", "mitmInformation"})
       pmnuSearchResults->findChild<QAction*>(n)->setEnabled(row != nullptr);
     for (const char* n : {"mitmVolatilityCharts", "mitmTradeAnalysis", "mitmOptionsChain"})
-      pmnuSearchResults->findChild<QAction*>(n)->setEnabled(OffersOptions(row));
+      pmnuSearchResults->findChild<QAction*>(n)->setEnabled(OffersOptionActions(row));
   });
-  // Trade analysis and the option chain need the portfolio service.
-  for (const char* n : {"mitmTradeAnalysis", "mitmOptionsChain"}) pmnuSearchResults->findChild<QAction*>(n)->setVisible(false);
   connect(grdResults, &QTableView::customContextMenuRequested, this,
           [this](const QPoint& p) { pmnuSearchResults->popup(grdResults->viewport()->mapToGlobal(p)); });
   connect(grdResults->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { HeadingClicked(s); });
@@ -471,6 +470,13 @@ void TFrameScanResultsDisplay::OpenInformation() {
 }
 void TFrameScanResultsDisplay::OpenVolatilityChart() {
   if (TScannerResultItem* row = FocusedRow(); CheckSymbol(row)) TGlobalForms::OpenVolatilityChart(CompletedRecord(row));
+}
+
+void TFrameScanResultsDisplay::OpenTradeAnalysis() {
+  if (TScannerResultItem* row = FocusedRow(); CheckSymbol(row)) OpenSymbolTradeAnalysis(CompletedRecord(row));
+}
+void TFrameScanResultsDisplay::OpenOptionsChain() {
+  if (TScannerResultItem* row = FocusedRow(); CheckSymbol(row)) OpenSymbolOptionsChain(CompletedRecord(row));
 }
 
 void TFrameScanResultsDisplay::PrintResults() {

@@ -23,6 +23,9 @@ namespace mivo {
 
 class TFrameScanResultsDisplay;
 
+// Stocks and securities without an instrument kind offer the option entries.
+bool OffersOptionActions(const TScannerResultItem* Row);
+
 // Column kinds: 0 Symbol, 1 Description, 2 Exchange, 3 Construction, 4 Data
 // Date, 5 Price Chart, 6 Result Type, 7 Buy, 8 Sell, 8 + i criterion column i.
 inline constexpr int ckSymbol = 0, ckDescription = 1, ckExchange = 2, ckConstruction = 3, ckDataDate = 4,
@@ -89,6 +92,8 @@ public:
   void OpenFundamentalData();
   void OpenInformation();
   void OpenVolatilityChart();
+  void OpenTradeAnalysis();
+  void OpenOptionsChain();
   void PrintResults();
 
   QTableView* grdResults;

@@ -1,6 +1,7 @@
 #include "scanner/forms/ScannerWindow.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -37,6 +38,7 @@
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsClassificationTypes.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "online/PrecomputedLists.h"
 #include "online/ScanThread.h"
 #include "platform/Registry.h"
 #include "platform/SystemUtils.h"
@@ -104,6 +106,7 @@ TfrmScannerServerSide::TfrmScannerServerSide(QWidget* Owner) : TSubjectForm(Owne
   LocalScanner = std::make_unique<TMarketScannerLocal>();
   Criteria = std::make_unique<TStandardScannerSearchCriteria>();
   Result = std::make_unique<TScanerResult>();
+  PrecomputedLists = std::make_unique<TCountryGroupList>();
   BuildControls();
   ReadFormSettings();
   SetServerScan(false);
@@ -143,6 +146,8 @@ void TfrmScannerServerSide::BuildControls() {
   addTo(mitmActionsFor, "mitmActFundamentalData", "Fundamental Data", [this] { frmResults->OpenFundamentalData(); });
   addTo(mitmActionsFor, "mitmActPriceChart", "Price Chart", [this] { frmResults->OpenPriceChart(); });
   addTo(mitmActionsFor, "mitmActVolatilityChart", "Volatility Chart", [this] { frmResults->OpenVolatilityChart(); });
+  addTo(mitmActionsFor, "mitmActTradeAnalysis", "Trade Analysis", [this] { frmResults->OpenTradeAnalysis(); });
+  addTo(mitmActionsFor, "mitmActOptionsChain", "Options Chain", [this] { frmResults->OpenOptionsChain(); });
   addTo(mitmActionsFor, "mitmActInformation", "Information", [this] { frmResults->OpenInformation(); });
   connect(mitmActionsFor, &QMenu::aboutToShow, this, [this] { UpdateActionsMenu(); });
   mitmScanOffline = addTo(pmnuAction, "mitmScanOffline", "Scan Offline", [this] {
@@ -386,6 +391,22 @@ void TfrmScannerServerSide::BuildControls() {
   });
   for (QComboBox* c : {cbxCountry, cbxPrecomputed, cbxScanCompression})
     connect(c, &QComboBox::currentIndexChanged, this, [this] { SetModified(true); });
+  connect(cbxCountry, &QComboBox::currentIndexChanged, this, [this] {
+    if (cbxPrecomputed->isVisibleTo(this)) FillPrecomputedCombo();
+  });
+  connect(cbxPrecomputed, &QComboBox::currentIndexChanged, this, [this] { PrecomputedChosen(); });
+  connect(cbxScanCompression, &QComboBox::currentIndexChanged, this, [this](int at) {
+    PrecomputedCompression = static_cast<std::uint8_t>(std::max(0, at));
+  });
+  // A new search date asks for that day's catalogue.
+  auto dateSet = [this] {
+    if (S(cbxSearchType->currentText()) == "Precomputed Lists") LoadPrecomputedLists();
+  };
+  connect(deEndDate, &QDateEdit::editingFinished, this, dateSet);
+  connect(deEndDate->calendarWidget(), &QCalendarWidget::clicked, this, [this, dateSet] {
+    QTimer::singleShot(0, this, dateSet);
+  });
+  connect(chkUseCurrentData, &QCheckBox::toggled, this, dateSet);
   connect(chkIncludeIndices, &QCheckBox::toggled, this, [this] { SetModified(true); });
   auto fileBox = [this](QLineEdit* box, const char* filter, const char* folder) {
     auto* browse = box->addAction(QIcon(), QLineEdit::TrailingPosition);
@@ -563,6 +584,55 @@ void TfrmScannerServerSide::SearchTypeChanged() {
   chkIncludeIndices->setVisible(type == "Entire Market");
   cbxPrecomputed->setVisible(type == "Precomputed Lists");
   cbxScanCompression->setVisible(type == "Precomputed Lists");
+  if (type == "Precomputed Lists") LoadPrecomputedLists();
+}
+
+void TfrmScannerServerSide::LoadPrecomputedLists() {
+  PrecomputedLists->StopLoading();
+  if (PrecomputedLists->Folder.empty()) PrecomputedLists->Folder = ProgramFolderOfFrame() + "PrecomputedLists/";
+  const TDateTime date = chkUseCurrentData->isChecked() ? 0 : FromQDate(deEndDate->date());
+  QPointer<TfrmScannerServerSide> self(this);
+  PrecomputedLists->Load(date, 1, true, [self](TMivoThread*) {
+    if (self) self->FillPrecomputedCombo();
+  });
+  // From disk (or nothing to fetch) the lists are there now; a fetch refills on its end.
+  FillPrecomputedCombo();
+}
+
+void TfrmScannerServerSide::FillPrecomputedCombo() {
+  const std::string name = PrecomputedName;
+  const std::uint8_t compression = PrecomputedCompression;
+  {
+    const QSignalBlocker block(cbxPrecomputed);
+    cbxPrecomputed->clear();
+    const int c = PrecomputedLists->IndexOfCountry(S(cbxCountry->currentText()));
+    if (c >= 0)
+      for (const auto& g : PrecomputedLists->GetCountry(c)->Groups)
+        for (const auto& l : g->Lists)
+          if (cbxPrecomputed->findText(Q(l->ScanName), Qt::MatchFixedString) < 0) cbxPrecomputed->addItem(Q(l->ScanName));
+    const int at = cbxPrecomputed->findText(Q(name), Qt::MatchFixedString);
+    cbxPrecomputed->setCurrentIndex(at >= 0 ? at : cbxPrecomputed->count() > 0 ? 0 : -1);
+  }
+  // Without the catalogue the stored choice stays for the next one.
+  if (cbxPrecomputed->count() == 0) return;
+  const bool modified = Modified;
+  PrecomputedChosen();
+  if (cbxPrecomputed->currentText() == Q(name) && compression == scWeekly && cbxScanCompression->isEnabled())
+    cbxScanCompression->setCurrentIndex(1);
+  SetModified(modified);
+}
+
+void TfrmScannerServerSide::PrecomputedChosen() {
+  if (cbxPrecomputed->currentIndex() < 0) return;
+  PrecomputedName = S(cbxPrecomputed->currentText());
+  const TDownloadList* list = PrecomputedList();
+  const bool weekly = list && (list->Availability & kAvailWeekly);
+  cbxScanCompression->setEnabled(weekly);
+  if (!weekly) cbxScanCompression->setCurrentIndex(0);
+}
+
+TDownloadList* TfrmScannerServerSide::PrecomputedList() const {
+  return PrecomputedLists->FindList(S(cbxCountry->currentText()), PrecomputedName);
 }
 
 void TfrmScannerServerSide::RebuildAvailableTree() {
@@ -924,9 +994,24 @@ void TfrmScannerServerSide::RunLocalScan() {
         return;
       }
       if (type == "Precomputed Lists") {
-        ShowMessage("Can not find precomputed scan");
-        return;
+        TDownloadList* list = PrecomputedList();
+        if (!list) {
+          ShowMessage("Can not find precomputed scan");
+          return;
+        }
+        if (!list->Loaded && !list->LoadResults()) {
+          // The list's results come first; the scan runs again once they are here.
+          QPointer<TfrmScannerServerSide> self(this);
+          list->OnLoaded = [self](TDownloadList*) {
+            if (self) QTimer::singleShot(0, self, [self] { self->StartScan(); });
+          };
+          list->Download();
+          return;
+        }
+        TScannerFunctions::AddSymbolsOfRows(scanner.Symbols, *list->Results, PrecomputedCompression);
       }
+    }
+    if (type == "Entire Market") {
       TSearchGroupList groups;
       auto group = [&](const char* instrument) {
         auto g = std::make_unique<TSearchGroup>();
@@ -1080,8 +1165,9 @@ void TfrmScannerServerSide::UpdateActionsMenu() {
   const TScannerResultItem* row = frmResults->FocusedRow();
   mitmActionsFor->setTitle(row ? Q("Actions for \"" + rec.Symbol + "\"") : QString("Actions for ..."));
   for (QAction* a : mitmActionsFor->actions()) a->setEnabled(row != nullptr);
-  if (QAction* v = mitmActionsFor->findChild<QAction*>("mitmActVolatilityChart"))
-    v->setEnabled(row && (row->Instrument.empty() || CompareText(row->Instrument, "Stock") == 0));
+  const bool options = OffersOptionActions(row);
+  for (const char* n : {"mitmActVolatilityChart", "mitmActTradeAnalysis", "mitmActOptionsChain"})
+    if (QAction* a = mitmActionsFor->findChild<QAction*>(n)) a->setEnabled(options);
 }
 
 // ---------------------------------------------------------------------------

@@ -35,6 +35,8 @@ class QTreeWidgetItem;
 
 namespace mivo {
 
+class TCountryGroupList;
+class TDownloadList;
 class TFrameScanResultsDisplay;
 class TMivoScanThread;
 class TScannerEmbeddedForm;
@@ -90,6 +92,8 @@ public:
   std::unique_ptr<TMarketScannerLocal> LocalScanner;
   TMivoScanThread* ScanThread = nullptr;
   std::vector<TScannerEmbeddedForm*> ParameterForms;
+  // The catalogue of pre-computed lists of the search date.
+  std::unique_ptr<TCountryGroupList> PrecomputedLists;
   bool ServerScan = false, NewScan = false, CriteriaOnly = false, EntryRule = true, LongRule = true;
   bool ReadOnlyPreset = false, Predefined = false, Modified = false, SaveOnClose = true;
   std::string PrecomputedName;
@@ -130,6 +134,12 @@ private:
   void RefreshSelectedTree(int Focus);
   void UpdateEditingControls();
   void SearchTypeChanged();
+  // Loads the catalogue of the search date and refills the pre-computed combo.
+  void LoadPrecomputedLists();
+  void FillPrecomputedCombo();
+  void PrecomputedChosen();
+  // The chosen market's list of the pre-computed name; nil when the catalogue lacks it.
+  TDownloadList* PrecomputedList() const;
   void CopyControlsToCriteria();
   void RunLocalScan();
   void StartServerScan();

@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+#include <QToolBar>
+#include <QWidgetAction>
 #include <QItemSelectionModel>
 
 #include <filesystem>
@@ -257,6 +259,18 @@ TEST_F(PrecomputedScansWindowTest, TheCommandOpensTheWindowOnTheCurrentCatalogue
   TfrmPrecomputedScans* w = Open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->GetWindowTitle(), "Pre-computed Scans");
+  // The frame shows the window's tool bar while it is active.
+  EXPECT_EQ(w->GetChildToolbar(), w->barPrecomputed);
+  EXPECT_EQ(frame->MergedToolbar, w->barPrecomputed);
+  // Its "Refresh" and "Action" show on the frame's bar; the lists and dates stay on its own.
+  QToolBar* sub = frame->findChild<QToolBar*>("barSubMenu");
+  ASSERT_NE(sub, nullptr);
+  QStringList merged;
+  for (QAction* a : sub->actions())
+    if (!qobject_cast<QWidgetAction*>(a)) merged << a->text();
+  EXPECT_EQ(merged, (QStringList{"Refresh", "Action"}));
+  EXPECT_EQ(sub->actions().value(1)->menu(), w->mnuAction);
+  EXPECT_TRUE(w->barPrecomputed->isVisible());
   EXPECT_TRUE(w->chkUseCurrentData->isChecked());
   EXPECT_FALSE(w->deDate->isEnabled());
   EXPECT_EQ(w->SearchDate(), 0);

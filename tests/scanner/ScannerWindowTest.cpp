@@ -23,6 +23,7 @@
 #include <filesystem>
 
 #include "base/Formatting.h"
+#include "base/MainThreadDispatcher.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "core/ObjectFilers.h"
 #include "indicators/IndicatorRegistration.h"
@@ -42,10 +43,14 @@
 #include "settings/FormSettings.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
+#include "online/PrecomputedLists.h"
 #include "tests/chartwindows/forms/ChartListSteps.h"
+#include "tests/portfolio/PortfolioFakes.h"
+#include "tests/scanner/ScanServiceTestServer.h"
 #include "tests/scanner/FakeElliottWaveCounter.h"
 #include "tests/scanner/FundamentalScanFixture.h"
 #include "tests/scanner/TestCriterion.h"
+#include "tests/support/DemandServer.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/WhenModal.h"
@@ -173,6 +178,18 @@ protected:
     w->beScanResults->setText(QString::fromStdString(file));
   }
 
+  // A new local scan for closes above 15 over the result file of the three securities, run: all three are found.
+  TfrmScannerServerSide* ScanOfAllThree() {
+    TfrmScannerServerSide* w = NewScan(true);
+    if (!w) return nullptr;
+    AddFromTree(w, "Chart", "Price");
+    PriceAbove(w, "15");
+    ScanResultsSearch(w, SymbolsFile());
+    RunScan(w);
+    EXPECT_EQ(Column(w->frmResults, "Symbol"), (std::vector<std::string>{"AAA", "BBB", "CCC"}));
+    return w;
+  }
+
   static void RunScan(TfrmScannerServerSide* w) {
     w->actStart->trigger();
     ASSERT_TRUE(QTest::qWaitFor([w] { return !w->actStart->isEnabled(); }, 5000));
@@ -296,14 +313,9 @@ TEST_F(ScannerWindowTest, ANewLocalScanFromTheMenuFindsTheSecuritiesAndShowsThem
 // A row's chart cell opens its chart with the shown rows to step through.
 TEST_F(ScannerWindowTest, TheChartOfAResultRowStepsThroughTheShownRows) {
   InstallChartWindow();
-  TfrmScannerServerSide* w = NewScan(true);
+  TfrmScannerServerSide* w = ScanOfAllThree();
   ASSERT_NE(w, nullptr);
-  AddFromTree(w, "Chart", "Price");
-  PriceAbove(w, "15");
-  ScanResultsSearch(w, SymbolsFile());
-  RunScan(w);
   TFrameScanResultsDisplay* f = w->frmResults;
-  ASSERT_EQ(Column(f, "Symbol"), (std::vector<std::string>{"AAA", "BBB", "CCC"}));
   w->parentWidget()->resize(1000, 720);
   QApplication::processEvents();
   const QModelIndex bbb = f->grdResults->model()->index(1, f->PriceChartColumn);
@@ -326,6 +338,156 @@ TEST_F(ScannerWindowTest, TheChartOfAResultRowStepsThroughTheShownRows) {
   }
   EXPECT_EQ(ChartWindowCount(*frame), 1);
   RemoveChartWindow();
+}
+
+// "Trade Analysis" and "Options Chain" of the results' popup and of the
+// tool bar's "Actions For..." open the portfolio's option windows for the row.
+TEST_F(ScannerWindowTest, TheOptionActionsOfARowOpenThePortfoliosWindows) {
+  TfrmScannerServerSide* w = ScanOfAllThree();
+  ASSERT_NE(w, nullptr);
+  TFrameScanResultsDisplay* f = w->frmResults;
+  RecordingWindowHost windows;
+  // Without a focused row the tool bar's entries are off.
+  emit w->mitmActionsFor->aboutToShow();
+  EXPECT_EQ(w->mitmActionsFor->title().toStdString(), "Actions for ...");
+  for (const char* n : {"mitmActTradeAnalysis", "mitmActOptionsChain"}) {
+    QAction* a = w->mitmActionsFor->findChild<QAction*>(n);
+    ASSERT_NE(a, nullptr) << n;
+    EXPECT_FALSE(a->isEnabled()) << n;
+  }
+  f->grdResults->selectRow(1);
+  emit f->pmnuSearchResults->aboutToShow();
+  for (const char* n : {"mitmTradeAnalysis", "mitmOptionsChain"}) {
+    QAction* a = f->pmnuSearchResults->findChild<QAction*>(n);
+    EXPECT_TRUE(a->isVisible() && a->isEnabled()) << n;
+    a->trigger();
+  }
+  emit w->mitmActionsFor->aboutToShow();
+  EXPECT_EQ(w->mitmActionsFor->title().toStdString(), "Actions for \"BBB\"");
+  QStringList entries;
+  for (QAction* a : w->mitmActionsFor->actions()) entries << a->text();
+  EXPECT_EQ(entries, (QStringList{"Price Data", "Fundamental Data", "Price Chart", "Volatility Chart", "Trade Analysis",
+                                  "Options Chain", "Information"}));
+  f->grdResults->selectRow(2);
+  for (const char* n : {"mitmActTradeAnalysis", "mitmActOptionsChain"}) {
+    QAction* a = w->mitmActionsFor->findChild<QAction*>(n);
+    EXPECT_TRUE(a->isEnabled()) << n;
+    a->trigger();
+  }
+  std::vector<std::string> opened;
+  for (const auto& o : windows.Windows)
+    opened.push_back(o.Request.ClassCaption + " " + o.Request.Symbol.Symbol + " " + o.Request.View);
+  EXPECT_EQ(opened, (std::vector<std::string>{"Option Analysis BBB CrossTab", "Option Quotes BBB ",
+                                              "Option Analysis CCC CrossTab", "Option Quotes CCC "}));
+}
+
+// "Precomputed Lists": the market's list of the chosen name gives the rows of
+// the chosen compression, from its stored results or, when it has none, from
+// its download, after which the scan runs again.
+TEST_F(ScannerWindowTest, APrecomputedListIsScannedForItsRowsOfTheChosenCompression) {
+  const TDateTime day = 45303;
+  const std::string folder = (dir.Path() / "PrecomputedLists").string() + "/";
+  {
+    const std::string stamp = FormatDateTime("yyyymmdd", day);
+    const std::string catalogue =
+        "<Lists><r co=\"Australia\" rc=\"2\" wrc=\"1\" d=\"" + stamp + "\" group=\"Movers\" scan=\"Risers\" sr_o=\"1\" "
+        "dm=\"" + stamp + "120000\"/><r co=\"Australia\" rc=\"2\" d=\"" + stamp + "\" group=\"Movers\" "
+        "scan=\"Fallers\" sr_o=\"2\" dm=\"" + stamp + "120000\"/><r co=\"United States\" rc=\"1\" d=\"" + stamp +
+        "\" group=\"Momentum\" scan=\"Elsewhere\" sr_o=\"1\" dm=\"" + stamp + "120000\"/></Lists>";
+    TCountryGroupList writer;
+    writer.Folder = folder;
+    writer.ParseCatalogue(catalogue);
+    writer.SaveCatalogue(catalogue, day);
+    TDownloadList& risers = *writer.FindList("Australia", "Risers");
+    risers.Results->ServerDate = risers.Modified;
+    for (const auto& [symbol, compression] : {std::pair{"AAA", scDaily}, {"BBB", scWeekly}, {"CCC", scDaily}}) {
+      auto row = std::make_unique<TScannerResultItem>(0);
+      row->Symbol = symbol;
+      row->Exchange = "ASX";
+      row->Occurrence = 1;
+      row->Compression = compression;
+      risers.Results->AllRows.Add(std::move(row));
+    }
+    risers.SaveResults();
+  }
+  // The scan service sends the list without stored results.
+  HttpTestServer server;
+  ScanServiceTestServer service(server);
+  service.Queue({0, "", "<scanner><scaninfo d=\"20240111\"/><detail seq=\"0\" inst=\"Stock\">"
+                        "<r s=\"BBB\" e=\"ASX\" u=\"1\" sr=\"x\"/><r s=\"CCC\" e=\"ASX\" u=\"1\" sr=\"x\"/></detail></scanner>"});
+  UseDemandServer(server.HostPort());
+  KelvarnSettings()->SetLoginID("acct");
+  KelvarnSettings()->SetLoginPassword("pw");
+  TMainThreadDispatcher& dispatcher = TMainThreadDispatcher::Instance();
+  dispatcher.SetMainThread(std::this_thread::get_id());
+  dispatcher.SetWakeUp([] {
+    QMetaObject::invokeMethod(qApp, [] { TMainThreadDispatcher::Instance().ProcessPending(); }, Qt::QueuedConnection);
+  });
+
+  TfrmScannerServerSide* w = NewScan(true);
+  ASSERT_NE(w, nullptr);
+  w->PrecomputedLists->IsOnline = [] { return true; };
+  AddFromTree(w, "Chart", "Price");
+  PriceAbove(w, "15");
+  w->chkUseCurrentData->setChecked(false);
+  for (QDateEdit* d : {w->deStartDate, w->deEndDate}) d->setDate(QDate(1899, 12, 30).addDays(static_cast<qint64>(day)));
+  if (w->cbxCountry->findText("Australia") < 0) w->cbxCountry->addItem("Australia");
+  w->cbxCountry->setCurrentIndex(w->cbxCountry->findText("Australia"));
+  w->cbxSearchType->setCurrentIndex(w->cbxSearchType->findText("Precomputed Lists"));
+  // The combo offers the market's lists; only a list with a weekly variant offers "Weekly".
+  QStringList lists;
+  for (int i = 0; i < w->cbxPrecomputed->count(); ++i) lists << w->cbxPrecomputed->itemText(i);
+  EXPECT_EQ(lists, (QStringList{"Risers", "Fallers"}));
+  EXPECT_TRUE(w->cbxScanCompression->isVisibleTo(w));
+  EXPECT_TRUE(w->cbxScanCompression->isEnabled());
+  w->cbxScanCompression->setCurrentIndex(1);
+  w->cbxPrecomputed->setCurrentIndex(w->cbxPrecomputed->findText("Fallers"));
+  EXPECT_FALSE(w->cbxScanCompression->isEnabled());
+  EXPECT_EQ(w->cbxScanCompression->currentText().toStdString(), "Daily");
+  EXPECT_EQ(w->PrecomputedName, "Fallers");
+  EXPECT_EQ(w->PrecomputedCompression, scDaily);
+  {
+    w->parentWidget()->resize(1000, 720);
+    const fs::path picture = dir.Path() / "scanner-precomputed-source.png";
+    w->grab().save(QString::fromStdString(picture.string()));
+    KeepPicture(picture, "scanner-precomputed-source.png");
+  }
+
+  // The stored list: its weekly row, then its daily rows (AAA closes at 13, under 15).
+  w->cbxPrecomputed->setCurrentIndex(w->cbxPrecomputed->findText("Risers"));
+  struct TCase {
+    int compression;
+    std::vector<std::string> found;
+  } cases[] = {{1, {"BBB"}}, {0, {"CCC"}}};
+  for (const TCase& c : cases) {
+    w->cbxScanCompression->setCurrentIndex(c.compression);
+    RunScan(w);
+    EXPECT_EQ(Column(w->frmResults, "Symbol"), c.found) << c.compression;
+    EXPECT_EQ(w->lblSearched->text().toStdString(), "100%");
+  }
+  EXPECT_TRUE(service.Requests().empty());
+
+  // A list without stored results is fetched, and the scan runs again once it is here.
+  messages.clear();
+  w->cbxPrecomputed->setCurrentIndex(w->cbxPrecomputed->findText("Fallers"));
+  w->actStart->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Column(w->frmResults, "Symbol") == std::vector<std::string>{"BBB", "CCC"}; },
+                              20000))
+      << ::testing::PrintToString(messages);
+  ASSERT_TRUE(QTest::qWaitFor([w] { return w->actStart->isEnabled() && !w->Scanning(); }, 20000));
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(service.Requests().size(), 1u);
+  EXPECT_NE(service.Requests()[0].find("ScanName=|Fallers|"), std::string::npos);
+  EXPECT_TRUE(fs::exists(folder + FormatDateTime("yyyymmdd", day) + "/Australia/Mivo Lists/Fallers.MSR"));
+
+  // The scan keeps the list it searches.
+  files.Answer({File("Fallers scan.mks")});
+  w->mitmSaveSearchCriteria->trigger();
+  TStandardScannerSearchCriteria saved;
+  saved.LoadFromFile(File("Fallers scan.mks"));
+  EXPECT_TRUE(saved.PrecomputedUse);
+  EXPECT_EQ(saved.PrecomputedName, "Fallers");
+  dispatcher.SetWakeUp({});
 }
 
 TEST_F(ScannerWindowTest, SavedScansAndResultsReopenFromTheMenus) {

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "chartwindows/forms/SymbolLookupFrame.h"
 #include "settings/StringTreeHeadersUnit.h"
 #include "shell/forms/ConfigureViewForm.h"
 #include "shell/forms/StringTreeView.h"
@@ -164,6 +165,66 @@ TEST_F(SystemBuilderWindowTest, StartIsRefusedWithTheFirstFaultOfTheTestAndItsFi
     }
     EXPECT_FALSE(w->Running());
     w->pgSystem->setCurrentWidget(w->tsTradeListing);
+  }
+}
+
+// "Individual Symbol" names its security in the symbol lookup: a listed code
+// gives the symbols tables' record; one they do not list stays as the file holds it.
+TEST_F(SystemBuilderWindowTest, TheIndividualSymbolIsChosenInTheSymbolLookup) {
+  const std::string path = SystemFile();
+  {
+    TTradingSystem system;
+    system.LoadFromFile(path);
+    TSymbolRec stored = Rec("AAA", "ASX", 3);
+    stored.Instrument = "Stock";
+    system.SystemTests.GetItem(0)->SearchType = 0;
+    system.SystemTests.GetItem(0)->SetSymbolRec(stored);
+    system.SaveToFile(path);
+  }
+  AddSymbolRow("BBB", "ASX", "BBB Limited");
+  TfrmSystemBuilder* w = OpenBuilder(path);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->cbxMarketToTest->currentText().toStdString(), "Individual Symbol");
+  EXPECT_TRUE(w->frmSymbolLookup->isVisibleTo(w));
+  EXPECT_EQ(w->findChild<QLineEdit*>("edtSymbol"), nullptr);
+  auto* code = w->frmSymbolLookup->findChild<QLineEdit*>("edSymbol");
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(code->text().toStdString(), "AAA");
+  auto saved = [&] {
+    w->actSave->trigger();
+    TTradingSystem system;
+    system.LoadFromFile(path);
+    const TSymbolRec& r = system.SystemTests.GetItem(0)->SymRec;
+    return r.Symbol + "/" + r.Exchange + "/" + std::to_string(r.Occurrence);
+  };
+  // Another setting changed: the unlisted security is saved as it was.
+  w->edtBrokerage->setText("10");
+  emit w->edtBrokerage->textEdited("10");
+  ASSERT_TRUE(w->Modified);
+  EXPECT_EQ(saved(), "AAA/ASX/3");
+  // A listed code typed into the lookup.
+  code->clear();
+  QTest::keyClicks(code, "BBB");
+  EXPECT_TRUE(w->Modified);
+  EXPECT_EQ(w->Test->SymRec.Symbol, "BBB");
+  EXPECT_EQ(saved(), "BBB/ASX/1");
+  // Emptied, the test names no security.
+  code->clear();
+  QTest::keyClick(code, Qt::Key_Backspace);
+  w->ApplySettingsToTest();
+  EXPECT_EQ(w->Test->SymRec.Symbol, "");
+  // Another choice hides the lookup.
+  w->cbxMarketToTest->setCurrentIndex(w->cbxMarketToTest->findText("Market"));
+  EXPECT_FALSE(w->frmSymbolLookup->isVisibleTo(w));
+  {
+    w->cbxMarketToTest->setCurrentIndex(w->cbxMarketToTest->findText("Individual Symbol"));
+    code->setText("BBB");
+    w->frmSymbolLookup->Lookup(0);
+    w->parentWidget()->resize(1150, 700);
+    QApplication::processEvents();
+    const fs::path picture = dir.Path() / "system-builder-symbol.png";
+    w->grab().save(QString::fromStdString(picture.string()));
+    KeepPicture(picture, "system-builder-symbol.png");
   }
 }
 

@@ -18,6 +18,7 @@
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDataModule.h"
 #include "tests/online/OnlineFixture.h"
+#include "tests/support/DemandServer.h"
 #include "tests/support/HttpTestServer.h"
 
 namespace mivo::test {
@@ -75,12 +76,7 @@ inline void ServeDataUpdateVerb(HttpTestServer& Server, const std::string& Verb,
     r.Body = Deflate("<x>" + Rows + "</x>");
     return r;
   });
-  TServerList* servers = MainDatabase->Servers();
-  servers->Clear();
-  auto demand = std::make_unique<TServer>();
-  demand->Description = "MIVO Demand Server";
-  demand->Address = Server.HostPort();
-  servers->Add(std::move(demand));
+  UseDemandServer(Server.HostPort());
 }
 
 inline void ServeCrossRates(HttpTestServer& Server, const std::string& Rows, int DelayMs = 0) {

@@ -4,7 +4,9 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 mivo_test(test_scanner_window QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp ScannerWindowTest.cpp TestCriterion.h
           ${PROJECT_SOURCE_DIR}/tests/chartwindows/forms/ChartListSteps.h
-  LIBS mivo_scanner_forms mivo_chartwindows_forms mivo_shell_forms mivo_shell mivo_database Qt6::Test SQLite::SQLite3)
+          ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
+  LIBS mivo_scanner_forms mivo_chartwindows_forms mivo_shell_forms mivo_shell mivo_database Qt6::Test SQLite::SQLite3
+       OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
 add_dependencies(test_scanner_window Gravelle)
 # A window closed with its results shown, under AddressSanitizer: the results
 # frame lets go of the rows before the result goes.

@@ -32,6 +32,7 @@
 #include "tests/shell/ShellFormsFixture.h"
 #include "tests/startpage/ServeEvents.h"
 #include "tests/support/NewsTestServer.h"
+#include "tests/support/DemandServer.h"
 
 namespace mivo::test {
 
@@ -99,12 +100,7 @@ protected:
       player = p.get();
       return std::unique_ptr<IMediaPlayer>(std::move(p));
     };
-    TServerList* servers = MainDatabase->Servers();
-    servers->Clear();
-    auto demand = std::make_unique<TServer>();
-    demand->Description = "MIVO Demand Server";
-    demand->Address = server.HostPort();
-    servers->Add(std::move(demand));
+    UseDemandServer(server.HostPort());
     KelvarnSettings()->SetLoginID("acct");
     server.SetXml("MarketSnapshot", "<rs></rs>");
     server.SetXml("StartPageItems", "<s><MarketWrapURL>http://video.example/wrap.mp4</MarketWrapURL></s>");
