@@ -550,6 +550,13 @@ TEST_F(PortfolioDetailTest, OptionLegsArePricedThroughTheirUnderlyingsWhenTheWin
   EXPECT_GT(option.GetGreek(2), 0);  // gamma
   EXPECT_NEAR(deltaShown(w), delta, 0.05);  // shown to one place
   EXPECT_NEAR(deltaShown(w, true), delta * 10, 0.05);  // the leg's, by its quantity
+  w.findChild<QTabWidget*>("pcPortfolio")->setCurrentIndex(4);
+  w.Tree(4)->expandAll();
+  QApplication::processEvents();
+  TempDir d;
+  const auto file = d.Path() / "portfolio-detail-option-greeks.png";
+  ASSERT_TRUE(w.grab().save(QString::fromStdString(file.string())));
+  KeepPicture(file, file.filename().string());
 }
 
 TEST_F(PortfolioDetailTest, PicturesOfTheFivePages) {
