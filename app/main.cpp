@@ -54,6 +54,7 @@
 #include "portfolio/forms/EntryDialogSupport.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioDialogs.h"
+#include "portfolio/forms/PortfolioOptionLinks.h"
 #include "portfolio/forms/AccountListForm.h"
 #include "portfolio/forms/BrokerAccountForm.h"
 #include "portfolio/forms/PortfolioListForm.h"
@@ -280,6 +281,7 @@ int main(int argc, char** argv) {
   static TPortfolioWindows portfolioWindows;
   mivo::SetPortfolioWindowHost(&portfolioWindows);
   mivo::RegisterPortfolioDetailWindow();
+  mivo::SetPortfolioOptionLinker(mivo::LinkPortfolioOptions);
   mivo::RegisterPortfolioListWindow();
   mivo::RegisterAccountListWindow();
   mivo::RegisterBrokerAccountWindow();

@@ -118,9 +118,7 @@ void FillInstrumentItems(TMainDatabase& db, TItemList& combo, bool includeAll, b
   // Without a wizard selection the list holds only the always-present
   // "Option", which would leave out every other kind: no selection filters
   // nothing.
-  const std::vector<TWizardLeafNode> nodes = WizardLeafNodes();
-  if (std::none_of(nodes.begin(), nodes.end(), [](const TWizardLeafNode& n) { return !n.Instrument.empty(); }))
-    filter.clear();
+  if (!WizardChoseInstruments()) filter.clear();
   combo.Clear();
   TInstDataList* kinds = db.InstDataList();
   for (int i = 0; i < kinds->Count(); ++i) {

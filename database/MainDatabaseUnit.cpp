@@ -846,6 +846,11 @@ std::vector<TWizardLeafNode> WizardLeafNodes() {
   return WizardLeafNodeSource() ? WizardLeafNodeSource()() : std::vector<TWizardLeafNode>();
 }
 
+bool WizardChoseInstruments() {
+  const std::vector<TWizardLeafNode> nodes = WizardLeafNodes();
+  return std::any_of(nodes.begin(), nodes.end(), [](const TWizardLeafNode& n) { return !n.Instrument.empty(); });
+}
+
 // ---------------------------------------------------------------------------
 // The main database: abstract operations and the cached singletons
 

@@ -460,6 +460,8 @@ struct TWizardLeafNode {
 };
 void SetWizardLeafNodeSource(std::function<std::vector<TWizardLeafNode>()> source);
 std::vector<TWizardLeafNode> WizardLeafNodes();
+// Whether the wizard's stored selection names any instrument at all.
+bool WizardChoseInstruments();
 
 // ---------------------------------------------------------------------------
 // The main database
@@ -510,6 +512,9 @@ public:
   virtual void FillCountryCombo(TItemList& combo, bool includeAll);
   virtual void GetPortfolioFiles(std::vector<std::string>& files);
   virtual std::vector<std::string> GetWizardInstruments();
+  // The instruments in use: the wizard's chosen ones, sorted, once each,
+  // always with "Option".
+  std::vector<std::string> GetUsedInstruments() { return GetWizardInstruments(); }
   virtual bool LoadServers(TServerList& list);
   virtual bool GetTarget(const TSymbolRec& symbol, TDateTime& startDate, TDateTime& endDate, double& startValue,
                          double& endValue);

@@ -13,6 +13,7 @@
 #include "database/OptionsDatabaseCBUnit.h"
 #include "database/PriceDataLink.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "options/OptionProc.h"
 #include "portfolio/PortfolioInterface.h"
 #include "settings/MIVOKelvarnSettings.h"
 
@@ -1084,6 +1085,17 @@ public:
       SymbolsDatabase->CompleteSymbolRec(symbol);
     } catch (const Exception&) {
     }
+  }
+  bool LoadDividends(const TSymbolRec& symbol, TDateTime from, std::vector<TTradeDividend>& dividends) override {
+    TDividendList list;
+    try {
+      if (!SymbolsDatabase || !SymbolsDatabase->GetDividends(list, symbol, from, 0)) return false;
+    } catch (const std::exception&) {
+      return false;
+    }
+    for (int i = 0; i < list.Count(); ++i)
+      dividends.push_back({list.GetDividend(i)->ExDate, list.GetDividend(i)->Amount});
+    return true;
   }
 };
 

@@ -1882,6 +1882,7 @@ void TTradeDetailBase::SetSymbol(const TSymbolRec& rec) {
   Symbol = rec;
   SymbolPrice = 0;
   SymbolPriceDate = 0;
+  Dividends.clear();
 }
 
 TResultType TTradeDetailBase::GetProfitLossRange(double& low, double& high) const {

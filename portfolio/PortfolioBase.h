@@ -735,6 +735,13 @@ private:
 // ---------------------------------------------------------------------------
 // Trade detail base
 
+// A cash dividend of a detail's underlying.
+struct TTradeDividend {
+  TDateTime ExDate = 0;
+  double Amount = 0;
+  bool operator==(const TTradeDividend&) const = default;
+};
+
 class TTradeDetailBase : public TPortfolioBase {
 public:
   TTradeDetailBase();
@@ -773,6 +780,8 @@ public:
   TSymbolRec Symbol;
   double SymbolPrice = 0;
   TDateTime SymbolPriceDate = 0;
+  // The underlying's cash dividends from the as-of date on, by ex-date.
+  std::vector<TTradeDividend> Dividends;
 
 protected:
   // The trade a detail keeps; descendants make their own kind.

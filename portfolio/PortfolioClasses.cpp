@@ -576,6 +576,8 @@ void TTradeDetail::SetUnderlying(const TSymbolRec& symbol) {
   if (!IsValidSymbolRec(symbol) || SameSymbol(symbol, Underlying)) return;
   Underlying = symbol;
   UnderlyingPrice = TPortfolioInterface::Instance().GetLatestPrice(Underlying, UnderlyingPriceDate, AsOfDate, false);
+  Dividends.clear();
+  if (IPortfolioSymbolSource* source = PortfolioSymbolSource()) source->LoadDividends(Underlying, AsOfDate, Dividends);
 }
 
 void TTradeDetail::TakeNumberAndRebuild() {

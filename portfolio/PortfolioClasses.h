@@ -72,6 +72,11 @@ public:
   virtual bool KnowsSymbol(const TSymbolRec& /*symbol*/) { return true; }
   // Fills the description and instrument from the symbols table.
   virtual void CompleteSymbol(TSymbolRec& /*symbol*/) {}
+  // The symbol's cash dividends with ex-dates from the day on, by ex-date.
+  virtual bool LoadDividends(const TSymbolRec& /*symbol*/, TDateTime /*from*/,
+                             std::vector<TTradeDividend>& /*dividends*/) {
+    return false;
+  }
 };
 void SetPortfolioSymbolSource(IPortfolioSymbolSource* source);
 IPortfolioSymbolSource* PortfolioSymbolSource();

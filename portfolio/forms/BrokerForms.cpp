@@ -316,9 +316,14 @@ void TFrameBroker::LoadBroker(TBroker* broker) {
   chkActive->setChecked(broker->Active);
   loading_ = false;
   instruments_.clear();
-  if (MainDatabase)
+  // Without a wizard selection the used list would hold only "Option": no
+  // selection leaves out nothing.
+  if (MainDatabase && WizardChoseInstruments()) {
+    instruments_ = MainDatabase->GetUsedInstruments();
+  } else if (MainDatabase) {
     if (TInstDataList* list = MainDatabase->InstDataList())
       for (int i = 0; i < list->Count(); ++i) instruments_.push_back(list->GetInstData(i)->Instrument);
+  }
   RefreshTree();
 }
 

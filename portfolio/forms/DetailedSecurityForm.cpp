@@ -1,6 +1,7 @@
 #include "portfolio/forms/DetailedSecurityForm.h"
 
 #include <cmath>
+#include <exception>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +32,7 @@
 #include "core/VKTDataClasses.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsClassificationTypes.h"
+#include "database/SymbolsDataModule.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "options/OptionProc.h"
 #include "options/UnderlyingAssets.h"
@@ -591,6 +593,24 @@ void TfrmDetailedSecurityInformation::Update(std::int32_t Code, const std::strin
 }
 
 void TfrmDetailedSecurityInformation::FuturesSpecsClicked() {
+  // The specs are read where the futures-root table stands: a filter left by
+  // another user of the table would hide the root.
+  TCBTable* roots = dmSymbolsCB && dmSymbolsCB->cbtblFuturesRoot.Active() ? &dmSymbolsCB->cbtblFuturesRoot : nullptr;
+  struct TFilterKept {
+    TCBTable* table;
+    std::string filter;
+    bool filtered;
+    ~TFilterKept() {
+      if (!table || !table->Active()) return;
+      try {
+        table->SetFilter(filter);
+        table->SetFiltered(filtered);
+      } catch (const std::exception&) {
+        // the text was accepted when it was set; a closed store keeps none
+      }
+    }
+  } kept{roots, roots ? roots->Filter() : std::string(), roots && roots->Filtered()};
+  if (roots) roots->SetFiltered(false);
   TfrmDetailedFuturesInformation futures(this);
   futures.ShowRoot(underlyingSymbol_.Symbol);
   futures.setProperty("HelpContext", 21010);

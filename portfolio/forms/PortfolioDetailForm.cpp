@@ -25,6 +25,10 @@
 namespace mivo {
 
 namespace {
+TPortfolioOptionLinker& OptionLinker() {
+  static TPortfolioOptionLinker linker;
+  return linker;
+}
 
 constexpr const char* kFormName = "PortfolioDetail";
 constexpr const char* kClassCaption = "Portfolio Details";
@@ -369,6 +373,7 @@ void TfrmPortfolioDetail::SetPortfolio(std::unique_ptr<TPortfolio> portfolio) {
     dateEdit_->setDate(QDate(y, m, d));
   }
   if (portfolio_->AsOfDate != today) portfolio_->SetAsOfDate(today);
+  if (OptionLinker()) OptionLinker()(*portfolio_);
   ApplyPortfolioType();
   SetDisplayCurrency(portfolio_->DefaultCurrency.empty() ? PortfolioDefaultCurrency() : portfolio_->DefaultCurrency);
   setWindowTitle(QString::fromStdString(GetWindowTitle()));
@@ -996,6 +1001,8 @@ void TfrmPortfolioDetail::CancelOrder() {
 }
 
 // ---------------------------------------------------------------------------
+
+void SetPortfolioOptionLinker(TPortfolioOptionLinker linker) { OptionLinker() = std::move(linker); }
 
 void RegisterPortfolioDetailWindow() {
   TGlobalForms::UnregisterWindowClass(kClassCaption);

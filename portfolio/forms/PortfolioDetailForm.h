@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -160,6 +161,10 @@ private:
 
 // Registers the window under the class caption the portfolio interface opens.
 void RegisterPortfolioDetailWindow();
+// Ties a new window's option legs to their underlyings and prices them; the
+// options model installs it at start-up (this library sits below it).
+using TPortfolioOptionLinker = std::function<void(TPortfolio&)>;
+void SetPortfolioOptionLinker(TPortfolioOptionLinker linker);
 // A window that takes the whole request (the option analysis window).
 class IPortfolioRequestWindow {
 public:

@@ -130,6 +130,30 @@ TEST_F(PortfolioModelStoreTest, NewRowsJoinThePortfoliosThatShowThem) {
   EXPECT_EQ(c.Heard.size(), 1u);
 }
 
+// A detail's underlying brings its cash dividends from the as-of date on,
+// read from the symbols store (only its own exchange and occurrence); a new
+// underlying replaces them and a new symbol empties them.
+TEST_F(PortfolioModelStoreTest, TheUnderlyingsDividendsFromTheAsOfDateOn) {
+  const TSymbolRec bhp = Sym("BHP", "ASX", "Stock"), cba = Sym("CBA", "ASX", "Stock");
+  SymbolsDatabase->SaveDividend(bhp, EncodeDate(2023, 9, 1), 0, 0.4);
+  SymbolsDatabase->SaveDividend(bhp, EncodeDate(2024, 3, 1), 0, 0.5);
+  SymbolsDatabase->SaveDividend(bhp, EncodeDate(2024, 9, 1), 0, 0.6);
+  SymbolsDatabase->SaveDividend(Sym("BHP", "NYSE", "Stock"), EncodeDate(2024, 4, 1), 0, 9);
+  SymbolsDatabase->SaveDividend(cba, EncodeDate(2024, 2, 1), 0, 2.1);
+  TTradeDetail detail;
+  detail.SetAsOfDate(EncodeDate(2024, 3, 1));
+  detail.SetSymbol(bhp);
+  detail.SetUnderlying(bhp);
+  EXPECT_EQ(detail.Dividends, (std::vector<TTradeDividend>{{EncodeDate(2024, 3, 1), 0.5}, {EncodeDate(2024, 9, 1), 0.6}}));
+  detail.SetUnderlying(cba);
+  EXPECT_TRUE(detail.Dividends.empty());  // its only one went before the date
+  detail.SetAsOfDate(EncodeDate(2023, 1, 1));
+  detail.SetUnderlying(bhp);
+  EXPECT_EQ(detail.Dividends.size(), 3u);
+  detail.SetSymbol(cba);
+  EXPECT_TRUE(detail.Dividends.empty());
+}
+
 TEST_F(PortfolioModelStoreTest, DeleteTellsRemovedOnlyWhenTheStoreDeletes) {
   auto object = Saved(Fresh(1, 1, ttBuy, "BHP", 45000));
   TRecorder direct;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "database/MainDatabaseUnit.h"
@@ -117,6 +118,36 @@ protected:
   TempDir program;
   std::unique_ptr<TfrmMain> frame;
 };
+
+// The rate tree lists the instruments the symbol wizard chose, sorted, each
+// once and always with options; without a wizard selection, every kind.
+TEST_F(BrokersDialogTest, RateTreeListsTheInstrumentsInUse) {
+  auto topRows = [](TFrameBroker& f) {
+    std::vector<std::string> out;
+    for (int i = 0; i < f.vdtInstruments->topLevelItemCount(); ++i)
+      out.push_back(f.vdtInstruments->topLevelItem(i)->text(bcInstrument).toStdString());
+    return out;
+  };
+  std::vector<std::string> every;
+  FromMenu([&](TfrmBrokers& d) { every = topRows(*d.ActiveFrame()); });
+  ASSERT_GT(every.size(), 3u);
+  EXPECT_NE(std::find(every.begin(), every.end(), "Stocks"), every.end());
+
+  SetWizardLeafNodeSource([] {
+    return std::vector<TWizardLeafNode>{
+        {"Australia", "Stock"}, {"Australia", "Future"}, {"United States", "Stock"}, {"United States", ""}};
+  });
+  struct Unset {
+    ~Unset() { SetWizardLeafNodeSource({}); }
+  } unset;
+  EXPECT_EQ(MainDatabase->GetUsedInstruments(), (std::vector<std::string>{"Future", "Option", "Stock"}));
+  FromMenu([&](TfrmBrokers& d) {
+    TFrameBroker& f = *d.ActiveFrame();
+    EXPECT_EQ(topRows(f), (std::vector<std::string>{"Futures", "Options", "Stocks"}));
+    EXPECT_NE(f.FindRow("Future", -1, -1), nullptr);
+    EXPECT_EQ(f.FindRow("Index", -1, -1), nullptr);
+  });
+}
 
 TEST_F(BrokersDialogTest, PagesNamesDefaultAndActive) {
   DialogRecorder boxes;

@@ -396,6 +396,42 @@ TEST_F(DetailedSecurityTest, OptionShowsPricesAndItsSidesGreeks) {
   EXPECT_EQ(shown["BHPP45"]["edPriceLast"], "1.750");
 }
 
+// Futures Specs reads the root past a filter another user left on the
+// futures-root table, and leaves the filter as it found it.
+TEST_F(DetailedSecurityTest, FuturesSpecsReadsTheRootPastATableFilterAndPutsItBack) {
+  SymbolsDatabase->AddFuturesRoot(FuturesRoot("YT", "Interest", "Bonds"));
+  AddLocal({"YTM24", "SFE", 1, "Future", "YT June 2024", 0, 0, "YT;SFE;1"});
+  TCBTable& roots = symbols->cbtblFuturesRoot;
+  FromInformation(Rec("YTM24", "SFE", 1), [&](TfrmDetailedSecurityInformation& d) {
+    auto* button = Find<QPushButton>(d, "btnFuturesSpecifications");
+    ASSERT_TRUE(button->isVisible());
+    roots.SetFilter("ROOTSYMBOL='ZZ'");
+    roots.SetFiltered(true);
+    roots.First();
+    std::string root, exchange;
+    bool filteredWhileShown = true;
+    OnModalNamed("frmDetailedFuturesInformation", [&](QDialog* f) {
+      root = Text(*f, "edtRootSymbol");
+      exchange = Text(*f, "edtExchange");
+      filteredWhileShown = roots.Filtered();
+      f->done(QDialog::Accepted);
+    });
+    button->click();
+    EXPECT_EQ(root, "YT");
+    EXPECT_EQ(exchange, "SFE");
+    EXPECT_FALSE(filteredWhileShown);
+    EXPECT_EQ(roots.Filter(), "ROOTSYMBOL='ZZ'");
+    EXPECT_TRUE(roots.Filtered());
+    roots.SetFilter("");
+    roots.SetFiltered(false);
+    // An unfiltered table stays unfiltered.
+    OnModalNamed("frmDetailedFuturesInformation", [&](QDialog* f) { f->done(QDialog::Accepted); });
+    button->click();
+    EXPECT_EQ(roots.Filter(), "");
+    EXPECT_FALSE(roots.Filtered());
+  });
+}
+
 TEST_F(DetailedSecurityTest, FuturesRootWithAndWithoutAt) {
   SymbolsDatabase->AddFuturesRoot(FuturesRoot("YT", "Interest", "Bonds"));
   for (const std::string code : {"YT", "@YT"}) {

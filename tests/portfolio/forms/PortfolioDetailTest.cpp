@@ -15,7 +15,11 @@
 
 #include <cmath>
 
+#include "database/PriceDataLink.h"
+#include "options/OptionTransactions.h"
+#include "options/UnderlyingAssets.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
+#include "portfolio/forms/PortfolioOptionLinks.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "tests/portfolio/forms/DetailWindowFixture.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
@@ -435,6 +439,124 @@ TEST_F(PortfolioDetailTest, TheMainFrameOpensOneWindowPerPortfolio) {
     EXPECT_FALSE(Column(w->Tree(1), 0).empty());
   }
   frame.reset();
+}
+
+// An option leg read from its row has only its symbol: opening the window
+// reads its contract, ties it to its underlying and prices it there, so the
+// Greeks page shows its delta rather than 0. Without the link (the model
+// not installed) the leg stays unpriced.
+TEST_F(PortfolioDetailTest, OptionLegsArePricedThroughTheirUnderlyingsWhenTheWindowOpens) {
+  const std::int32_t today = static_cast<std::int32_t>(DayNumber(mivo::Today()));
+  TOptionServices services = OptionServices();
+  services.ReadOptionDetails = [today](TOptionBase& o) {
+    if (o.Symbol != "BHPC12") return false;
+    o.OptionType = otCall;
+    o.Strike = 12;
+    o.ExpiryDate = today + 91;
+    o.Underlying = Sym("BHP");
+    o.InterestRate = 0.05;
+    o.Bid = 0.95;
+    o.Ask = 1.05;
+    o.QuoteDate = today;
+    return true;
+  };
+  const TOptionServices previousServices = SetOptionServices(services);
+  const TOptionModelSettings previousModel = KelvarnSettings()->OptionModel();
+  TOptionModelSettings model = previousModel;
+  model.VolatilityType = vtImplied;
+  model.ImpliedVolatilityType = ivBidAsk;
+  model.PricingModel = pmBlackScholes;
+  model.DividendType = dtNone;
+  model.ManualVolatility = false;
+  KelvarnSettings()->SetOptionModel(model);
+  TPriceDataLink link;
+  link.HasSecurity = [](const TSymbolRec& s) { return s.Symbol == "BHP"; };
+  TPriceRecordValues close;
+  close.Date = today;
+  close.Values["Close"] = 11.5;
+  link.RecordAt = [close](const TSymbolRec& s, TDateTime, TPriceRecordValues& r) {
+    r = close;
+    return s.Symbol == "BHP";
+  };
+  link.LastRecords = [close](const TSymbolRec&, TDateTime, int, std::string& name) {
+    name = "BHP Ltd";
+    return std::vector<TPriceRecordValues>{close};
+  };
+  SetPriceDataLink(link);
+  struct Restore {
+    TOptionServices services;
+    TOptionModelSettings model;
+    ~Restore() {
+      SetPortfolioOptionLinker({});
+      FreeUnderlyingAssets();
+      KelvarnSettings()->SetOptionModel(model);
+      SetOptionServices(services);
+    }
+  } restore{previousServices, previousModel};
+  std::int32_t optionTrade = 0;
+  const std::int32_t legId = Write(ttBuy, "BHPC12", D2, NewTradeID, 10, 0.9, "AUD", 3, "Option", &optionTrade);
+
+  auto legOf = [&](TfrmPortfolioDetail& w) -> TOptionTransBase* {
+    TTransBase* t = w.Portfolio()->StoredTransactions->GetItem(
+        w.Portfolio()->StoredTransactions->IndexOfTransID(legId));
+    return dynamic_cast<TOptionTransBase*>(t);
+  };
+  // The Delta column of the Greeks page: the trade's row, or its leg's.
+  auto deltaShown = [&](TfrmPortfolioDetail& w, bool leg = false) {
+    TVirtualStringTree* greeks = w.Tree(4);
+    int column = -1;
+    for (int c = 0; c < greeks->model()->columnCount(); ++c)
+      if (greeks->model()->headerData(c, Qt::Horizontal).toString() == "Delta") column = c;
+    EXPECT_GE(column, 0);
+    const int row = RowOf(greeks, 0, "BHPC12");
+    EXPECT_GE(row, 0);
+    const QModelIndex trade = greeks->model()->index(row, 0);
+    const std::string text = leg ? Cell(greeks, 0, column, trade) : Cell(greeks, row, column);
+    return QString::fromStdString(text).remove(',').toDouble();
+  };
+
+  // Without the options model's link: no contract, no price.
+  {
+    TfrmPortfolioDetail& w = Open();
+    ASSERT_NE(legOf(w), nullptr);
+    EXPECT_EQ(deltaShown(w), 0);
+    EXPECT_EQ(deltaShown(w, true), 0);
+    host.windows.clear();
+  }
+
+  SetPortfolioOptionLinker(LinkPortfolioOptions);  // as the program installs it
+  TfrmPortfolioDetail& w = Open();
+  TOptionTransBase* leg = legOf(w);
+  ASSERT_NE(leg, nullptr);
+  TOptionBase& option = *leg->Option;
+  EXPECT_EQ(option.Strike, 12);
+  EXPECT_EQ(option.Underlying.Symbol, "BHP");
+  // The underlying is the program's own, and the contract's volatility the
+  // one implied there by its quote; priced at it, the model value gives the
+  // quote's mid price back.
+  TUnderlyingAsset* asset = UnderlyingAssets().FindOrCreateAsset(Sym("BHP"), false, false);
+  ASSERT_NE(asset, nullptr);
+  EXPECT_EQ(UnderlyingAssets().Count(), 1);
+  EXPECT_GT(option.Volatility, 0.05);
+  EXPECT_LT(option.Volatility, 1.5);
+  EXPECT_NEAR(option.Volatility, asset->GetVolatility(option, 0), 1e-12);
+  EXPECT_DOUBLE_EQ(leg->Volatility, option.Volatility);
+  ASSERT_TRUE(option.Values.Valid);
+  EXPECT_NEAR(option.ModelPrice, 1.0, 1e-3);
+  // A call just out of the money: delta between 0 and 1, shown on the page.
+  const double delta = leg->GetGreek(0);
+  EXPECT_GT(delta, 0.2);
+  EXPECT_LT(delta, 0.8);
+  EXPECT_GT(option.GetGreek(2), 0);  // gamma
+  EXPECT_NEAR(deltaShown(w), delta, 0.05);  // shown to one place
+  EXPECT_NEAR(deltaShown(w, true), delta * 10, 0.05);  // the leg's, by its quantity
+  w.findChild<QTabWidget*>("pcPortfolio")->setCurrentIndex(4);
+  w.Tree(4)->expandAll();
+  QApplication::processEvents();
+  TempDir d;
+  const auto file = d.Path() / "portfolio-detail-option-greeks.png";
+  ASSERT_TRUE(w.grab().save(QString::fromStdString(file.string())));
+  KeepPicture(file, file.filename().string());
 }
 
 TEST_F(PortfolioDetailTest, PicturesOfTheFivePages) {
