@@ -636,6 +636,7 @@ bool TFrameMivoChart::LoadChart(TObjectFilerObject& Object) {
   TVKTSecurity* found = FindOrRequestSecurity(Symbol_, Compression, requested);
   if (found) Security_ = found;
   RefreshStudies();
+  BindSecondaryData();
   return requested;
 }
 
@@ -887,10 +888,34 @@ void TFrameMivoChart::AddWindowIndicator(const std::string& Name) {
     SetIndicatorParameter(*ind, "%D Periods", 9);
   }
   TChartUpdate bracket(Chart());
-  if (!ind->GetSeriesData())
-    ind->OnGetSecondaryData = [this](const std::string& Code, TVKTDataRecordArray& Records, int,
-                                     const std::string& Exchange) { GetSecondaryData(Code, Records, Exchange); };
+  if (!ind->GetSeriesData()) BindSecondaryDataOf(*ind);
   PlaceInNewPane(ind);
+}
+
+void TFrameMivoChart::BindSecondaryDataOf(TIndicator& Indicator) {
+  Indicator.OnGetSecondaryData = [this](const std::string& Code, TVKTDataRecordArray& Records, int,
+                                        const std::string& Exchange) { GetSecondaryData(Code, Records, Exchange); };
+}
+
+void TFrameMivoChart::BindSecondaryData() {
+  TChartUpdate bracket(Chart());
+  TChartWindowList& panes = Chart().GetChartWindows();
+  for (int p = 0; p < panes.Count(); ++p) {
+    TChartWindow* pane = panes.GetWindow(p);
+    for (int i = 0; i < pane->SeriesCount(); ++i) {
+      auto* ind = dynamic_cast<TIndicator*>(pane->GetSeries(i));
+      if (!ind || !ind->RequiresSecondaryData) continue;
+      BindSecondaryDataOf(*ind);
+      TSeriesData* data = ind->GetSeriesData();
+      if (!data) continue;
+      // What is asked for is the security drawn: studies read from a template
+      // still name "Template".
+      ind->Symbol = data->Symbol();
+      ind->Exchange = data->Exchange();
+      ind->Occurrence = data->Occurrence();
+      ind->Recalculate();
+    }
+  }
 }
 
 void TFrameMivoChart::GetSecondaryData(const std::string& SymbolCode, TVKTDataRecordArray& Records,
@@ -928,6 +953,7 @@ void TFrameMivoChart::ShowWindowIndicator(TIndicatorDetail& Entry, bool Show) {
   if (Show) {
     if (panes.FindSeriesByTypeName(ind->GetTypeName())) return;
     PlaceInNewPane(ind);
+    BindSecondaryData();
     return;
   }
   for (int p = 1; p < panes.Count(); ++p) {
@@ -968,6 +994,7 @@ void TFrameMivoChart::ApplyOverlayIndicators() {
     first->AddSeries(static_cast<TSeries*>(ind));
     Chart().SetModified(true);
   }
+  BindSecondaryData();
 }
 
 void TFrameMivoChart::ApplyHiLites() {

@@ -72,6 +72,10 @@ public:
   bool SetStudyShown(int Kind, const std::string& Name, bool Show);
   void RefreshStudies();
   void ClearStudies();
+  // Gives every indicator on the chart that reads another period's prices
+  // (pivot points) the frame's price lookup and calculates it again: a chart
+  // read from a page, template or screen brings instances that know no frame.
+  void BindSecondaryData();
 
   // --- observer and subject: 60/72 stored, 62/66 request ended, 110 records added
   void Update(std::int32_t Code, const std::string& Text) override;
@@ -135,6 +139,7 @@ private:
   // The price records of the latest occurrence of a symbol code on an
   // exchange, for indicators that compare with another security.
   void GetSecondaryData(const std::string& SymbolCode, TVKTDataRecordArray& Records, const std::string& Exchange);
+  void BindSecondaryDataOf(TIndicator& Indicator);
   TSymbolRec LastReported_;
 
   TChartControl* MivoCharter1;

@@ -681,6 +681,8 @@ bool TfrmInterAnalysis::RestoreTabCharts(int Tab) {
     if (tab->Objects().Count() <= 5) return false;
     for (int i = 0; i < 6; ++i) {
       TObjectFilerObject* chart = tab->GetObject(Frames[i]->objectName().toStdString());
+      // Reading binds the chart's pivot points to the frame's prices, on
+      // every tab restored: a tab shown again draws its levels too.
       Frames[i]->LoadChart(*chart);
       RestoreChartKeys(i, *chart);
     }

@@ -14,6 +14,8 @@
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/ObjectFilers.h"
+#include "indicators/IndicatorRegistration.h"
+#include "indicators/MIVOIndicator.h"
 #include "shell/forms/DataWindowForm.h"
 #include <QListWidget>
 #include "tests/research/InterAnalysisFixture.h"
@@ -414,6 +416,51 @@ TEST_F(InterMarketTest, DataWindowShowsTheValuesOfAnyChart) {
   w->Update(kNotifyDataWindowHidden, "");
   EXPECT_FALSE(data->isChecked());
   EXPECT_FALSE(bonds->Chart().HasDataWindows);
+}
+
+// Pivot points on a chart of the screen read the security's weekly prices
+// from the price database; a tab rebuilt from the screen document, and a
+// screen read from its file, must still draw their levels.
+TEST_F(InterMarketTest, PivotPointsComeBackOnARestoredTabAndALoadedScreen) {
+  RegisterIndicators();
+  AddSymbolRow("SPX", "CBOE");
+  FileDialogRecorder files;
+  DialogRecorder dialogs;
+  auto level = [](TfrmInterAnalysis* w) -> double {
+    TFrameMivoChart* f = w->Frame(0);
+    TChartWindow* prices = f->Chart().GetChartWindows().GetWindow(0);
+    for (int i = 0; prices && i < prices->SeriesCount(); ++i)
+      if (auto* ind = dynamic_cast<TIndicator*>(prices->GetSeries(i)); ind && ind->TypeName == "Pivot Points")
+        return ind->GetValueAtDate(f->MainData()->GetLastDate());
+    ADD_FAILURE() << "no pivot points on the first chart";
+    return -1;
+  };
+  TfrmInterMarket* w = OpenMarket();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->SetStudyShown(kStudyOverlay, "Pivot Points", true));
+  const double shown = level(w);
+  EXPECT_GT(shown, 0);
+
+  // Leaving the tab stores it; coming back rebuilds it from the document.
+  auto* tabs = w->findChild<QTabBar*>("TabControl");
+  tabs->setCurrentIndex(1);
+  ASSERT_EQ(ChartSymbol(w, 0), "XJO");
+  tabs->setCurrentIndex(0);
+  ASSERT_EQ(ChartSymbol(w, 0), "SPX");
+  EXPECT_DOUBLE_EQ(level(w), shown);
+
+  const std::string file = File("pivots.ims");
+  files.Answer({file});
+  w->findChild<QAction*>("mitmSaveScreenAs")->trigger();
+  CloseWindow(w);
+  TfrmInterMarket* again = OpenMarket();
+  ASSERT_NE(again, nullptr);
+  files.Answer({file});
+  again->findChild<QAction*>("mitmLoadScreen")->trigger();
+  ASSERT_EQ(ChartSymbol(again, 0), "SPX");
+  EXPECT_DOUBLE_EQ(level(again), shown);
+  Picture(again, "inter-market-pivot-points");
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 }  // namespace

@@ -1340,5 +1340,49 @@ TEST_F(ChartWindowTest, TheHiLiteDialogOpensForAHiLiteOnTheChart) {
 
 }
 
+// Pivot points read the weekly prices of the chart's security from the
+// price database. A chart read from a page or a template brings its own
+// instances: they must be told where those prices are, or they draw nothing.
+TEST_F(ChartWindowTest, PivotPointsKeepTheirLevelsOnAReopenedPageAndATemplate) {
+  auto pivots = [](TfrmChart* chart) -> TIndicator* {
+    TChartWindow* prices = chart->Chart().GetChartWindows().GetWindow(0);
+    for (int i = 0; prices && i < prices->SeriesCount(); ++i)
+      if (auto* ind = dynamic_cast<TIndicator*>(prices->GetSeries(i)); ind && ind->TypeName == "Pivot Points")
+        return ind;
+    return nullptr;
+  };
+  auto lastLevel = [](TfrmChart* chart, TIndicator* ind) {
+    return ind->GetValueAtDate(chart->Frame()->MainData()->GetLastDate());
+  };
+  TfrmChart* chart = OpenShownChart();
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(chart->SetStudyShown(kStudyOverlay, "Pivot Points", true));
+  ASSERT_NE(pivots(chart), nullptr);
+  const double shown = lastLevel(chart, pivots(chart));
+  EXPECT_GT(shown, 0);
+
+  TfrmChart* again = SaveAndReopen(chart, "pivots");
+  ASSERT_NE(again, nullptr);
+  TIndicator* read = pivots(again);
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->OnGetSecondaryData);
+  EXPECT_DOUBLE_EQ(lastLevel(again, read), shown);
+  const std::filesystem::path picture = dir.Path() / "chart-page-pivot-points.png";
+  again->Frame()->ChartControl()->grab().save(QString::fromStdString(picture.string()));
+  KeepPicture(picture, "chart-page-pivot-points.png");
+
+  // A template draws them over the security of the chart that reads it.
+  const std::string templ = File("pivots.mct");
+  ASSERT_TRUE(chart->SaveTemplate(templ));
+  TfrmChart* rio = OpenByCommand("RIO;ASX");
+  ASSERT_NE(rio, nullptr);
+  ASSERT_TRUE(rio->LoadTemplate(templ));
+  ASSERT_NE(pivots(rio), nullptr);
+  const double onRio = lastLevel(rio, pivots(rio));
+  EXPECT_GT(onRio, 0);
+  EXPECT_NE(onRio, shown);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 }  // namespace
 }  // namespace mivo::test

@@ -603,11 +603,16 @@ TEST_F(QuoteListPanel, ADoubleClickOpensNoneOneOrAChoiceOfTheSymbolsChartPages) 
       followed = std::find(observers.begin(), observers.end(), static_cast<IObserver*>(p)) != observers.end();
       EXPECT_EQ(listing->lstPages->topLevelItemCount(), 2);
     }
+    // A quote that comes while the listing is up still reaches its row.
+    router->Deliver(Rec("NAB"), QuoteValues(10.5, 10));
     d->findChild<QPushButton*>("btnCancel")->click();
   });
   doubleClick(Row(p, 0, 0));  // NAB: a choice, cancelled
   EXPECT_TRUE(followed);
   EXPECT_TRUE(TakeOpened().empty());
+  // The listing's end is not the panel's: it still shows its rows.
+  ASSERT_NE(Row(p, 0, 0), nullptr);
+  EXPECT_EQ(Row(p, 0, 0)->data(5, Qt::UserRole).toInt(), 1);
   // A click pressed and released on the chart icon opens a chart at once.
   QTreeWidgetItem* cba = Row(p, 0, 1);
   const QPoint icon(p->vdtQuotes->columnViewportPosition(1) + 5, p->vdtQuotes->visualItemRect(cba).center().y());

@@ -23,6 +23,7 @@
 #include "portfolio/PortfolioBase.h"
 #include "portfolio/PortfolioInterface.h"
 #include "tests/shell/ShellFormsFixture.h"
+#include "tests/support/RecordingObserver.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WhenModal.h"
 #include "tests/watchlists/forms/RecordingWindows.h"
@@ -363,6 +364,43 @@ TEST_F(WatchListActions, DoubleClickOpensTheQuotesChartPagesOrItsChart) {
   OnNextModal([&](QDialog* d) { d->findChild<QPushButton*>("btnCancel")->click(); });
   doubleClick(At(w, 0, 0));
   EXPECT_TRUE(Take().empty());
+}
+
+// While the "Chart Pages" listing runs the window follows it, and so hears it
+// end (kind 2 with the listing's name). That closing is the listing's, not
+// the window's: the window stays open and unchanged and tells the frame
+// nothing of itself; quotes that arrive while the listing is up reach its rows.
+TEST_F(WatchListActions, TheChartPagesListingIsFollowedWhileItRunsAndItsEndLeavesTheWindowAsItWas) {
+  const std::filesystem::path pages = dir.Path() / "Chart Pages";
+  WriteChartPage(pages / "Banks" / "NAB daily.mcp", "NAB");
+  WriteChartPage(pages / "Banks" / "NAB weekly.mcp", "NAB");
+  TfrmWatchList* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(router->Observes(w->RouterObserver()));
+  RecordingObserver told;
+  w->Attach(&told);
+  const std::vector<std::string> layout = Layout(w);
+  const std::size_t windows = frame->OpenWindows.size();
+  bool followed = false;
+  OnNextModal([&](QDialog* d) {
+    auto* l = dynamic_cast<TfrmChartPageListing*>(d);
+    ASSERT_NE(l, nullptr);
+    const auto& o = l->Observers();
+    followed = std::find(o.begin(), o.end(), static_cast<IObserver*>(w)) != o.end();
+    router->Deliver(Rec("NAB"), QuoteValues(25, 19));
+    l->btnCancel->click();
+  });
+  const QModelIndex nab = At(w, 0, 0).siblingAtColumn(w->ColumnOfField(mdfLast));
+  QTest::mouseDClick(w->vdtQuotes->viewport(), Qt::LeftButton, {}, w->vdtQuotes->visualRect(nab).center());
+  Drain();
+  EXPECT_TRUE(followed);
+  EXPECT_EQ(nab.data().toString(), "25.000");
+  EXPECT_EQ(frame->OpenWindows.size(), windows);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(Layout(w), layout);
+  EXPECT_FALSE(w->btnSave->isEnabled());
+  for (const RecordingObserver::Call& c : told.calls) EXPECT_NE(c.kind, 2) << c.data;
+  w->Detach(&told);
 }
 
 TEST_F(WatchListActions, SearchFromTheLookupAddsSeveralSymbolsOnce) {
