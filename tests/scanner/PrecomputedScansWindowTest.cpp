@@ -36,6 +36,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/chartwindows/forms/ChartListSteps.h"
+#include "tests/support/TakingRouter.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"
 #include "tests/support/FileDialogRecorder.h"
@@ -175,6 +176,38 @@ protected:
     for (auto it = frame->OpenWindows.rbegin(); it != frame->OpenWindows.rend(); ++it)
       if (auto* w = dynamic_cast<TfrmPrecomputedScans*>((*it)->Form)) return w;
     return nullptr;
+  }
+
+  // Australia's Gappers list holding these rows, shown in a new window.
+  void WriteGappers(const std::vector<TRowSpec>& rows) {
+    TCountryGroupList writer;
+    writer.Folder = (dir.Path() / "PrecomputedLists/").string();
+    writer.ParseCatalogue(kCatalogue);
+    Fill(*writer.FindList("Australia", "Gappers"), {"MACD"}, rows);
+  }
+  TfrmPrecomputedScans* ShowGappers() {
+    TfrmPrecomputedScans* w = Open();
+    if (!w) return nullptr;
+    Market(w, "Australia");
+    w->tlStandard->setCurrentItem(Row(w, "Gappers"));
+    w->ShowFocusedList();
+    return w;
+  }
+  // Weekday closes around a day, more bars than a chart shows at once.
+  static std::map<int, double> ClosesAround(int day) {
+    std::map<int, double> closes;
+    for (int d = day - 400; d <= day + 10; ++d)
+      if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7) closes[d] = 20 + (d % 7) * 0.8;
+    return closes;
+  }
+  // A click on a result row's chart cell; the chart window it opened.
+  TfrmChart* ClickChartCell(TfrmPrecomputedScans* w, int row) {
+    TScanResultsFrame* f = w->frmResults;
+    const QModelIndex cell = f->Model->index(row, f->ColumnOfTag(ctChart));
+    f->grdResults->setCurrentIndex(cell);
+    QTest::mouseClick(f->grdResults->viewport(), Qt::LeftButton, {}, f->grdResults->visualRect(cell).center());
+    QApplication::processEvents();
+    return NewestChart(*frame);
   }
 
   static std::vector<std::string> Tree(TfrmPrecomputedScans* w) {
@@ -537,36 +570,19 @@ TEST_F(PrecomputedScansWindowTest, ActionCellsHintsAndTheChartOfARow) {
 TEST_F(PrecomputedScansWindowTest, ThePriceChartOfARowStepsThroughTheListedRows) {
   InstallChartWindow();
   const int mar10 = static_cast<int>(EncodeDate(2026, 3, 10)), mar12 = mar10 + 2, mar13 = mar10 + 3;
-  {
-    // Gappers again: a weekly row first, then BHP, WES (no prices) and FMG with dates of their own.
-    TCountryGroupList writer;
-    writer.Folder = (dir.Path() / "PrecomputedLists/").string();
-    writer.ParseCatalogue(kCatalogue);
-    Fill(*writer.FindList("Australia", "Gappers"), {"MACD"},
-         {{"CBA", scWeekly, true, {"True"}},
-          {"BHP", scDaily, true, {"True"}, false, mar10},
-          {"WES", scDaily, true, {"True"}, false, mar12},
-          {"FMG", scDaily, true, {"True"}, false, mar13}});
-  }
-  std::map<int, double> closes;
-  for (int d = mar10 - 400; d <= mar10 + 10; ++d)  // more bars than the chart shows at once
-    if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7) closes[d] = 20 + (d % 7) * 0.8;
+  // Gappers again: a weekly row first, then BHP, WES (no prices) and FMG with dates of their own.
+  WriteGappers({{"CBA", scWeekly, true, {"True"}},
+                {"BHP", scDaily, true, {"True"}, false, mar10},
+                {"WES", scDaily, true, {"True"}, false, mar12},
+                {"FMG", scDaily, true, {"True"}, false, mar13}});
+  const std::map<int, double> closes = ClosesAround(mar10);
   for (const char* s : {"BHP", "FMG"}) WriteSecurity(Location("Default"), s, closes);
   ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
   for (const char* s : {"BHP", "WES", "FMG", "CBA"}) AddSymbolRow(s, "ASX", std::string(s) + " Ltd");
-  TfrmPrecomputedScans* w = Open();
+  TfrmPrecomputedScans* w = ShowGappers();
   ASSERT_NE(w, nullptr);
-  Market(w, "Australia");
-  w->tlStandard->setCurrentItem(Row(w, "Gappers"));
-  w->ShowFocusedList();
-  TScanResultsFrame* f = w->frmResults;
   ASSERT_EQ(Grid(w), (Lines{"BHP|ASX|True", "WES|ASX|True", "FMG|ASX|True"}));
-  // A click on BHP's chart cell.
-  const QModelIndex bhp = f->Model->index(0, f->ColumnOfTag(ctChart));
-  f->grdResults->setCurrentIndex(bhp);
-  QTest::mouseClick(f->grdResults->viewport(), Qt::LeftButton, {}, f->grdResults->visualRect(bhp).center());
-  QApplication::processEvents();
-  TfrmChart* chart = NewestChart(*frame);
+  TfrmChart* chart = ClickChartCell(w, 0);  // BHP
   ASSERT_NE(chart, nullptr);
   EXPECT_EQ(chart->ChartList().Count(), 3);
   EXPECT_EQ(ChartShows(chart), "BHP 2026-03-10 #0");
@@ -586,23 +602,10 @@ TEST_F(PrecomputedScansWindowTest, ThePriceChartOfARowStepsThroughTheListedRows)
   RemoveChartWindow();
 }
 
-// A provider that takes every request; the test stores the prices and tells.
-class TTakingRouter : public TRemoteData {
-public:
-  bool ShowExchangeStatus(const std::string&) override { return true; }
-  bool RequestDataOnDemand(const TSymbolRec& r, bool& Requested, std::uint8_t) override {
-    asked.push_back(r.Symbol);
-    Requested = true;
-    return true;
-  }
-  void Stored(const std::string& Symbol) { Notify(60, Symbol + ";ASX;1"); }
-  std::vector<std::string> asked;
-};
-
 TEST_F(PrecomputedScansWindowTest, TheChartOfARowWithoutLocalPricesShowsItsDateOnceThePricesArrive) {
   InstallChartWindow();
   struct TRouterKept {
-    TRemoteDataFactory old = SetRemoteDataFactory([] { return std::make_unique<TTakingRouter>(); });
+    TRemoteDataFactory old = SetRemoteDataFactory([] { return std::make_unique<TakingRouter>(); });
     ~TRouterKept() {
       SetRemoteDataFactory(old);
       FreeRemoteData();
@@ -610,40 +613,25 @@ TEST_F(PrecomputedScansWindowTest, TheChartOfARowWithoutLocalPricesShowsItsDateO
     }
   } kept;
   const int mar10 = static_cast<int>(EncodeDate(2026, 3, 10)), mar12 = mar10 + 2;
-  {
-    TCountryGroupList writer;
-    writer.Folder = (dir.Path() / "PrecomputedLists/").string();
-    writer.ParseCatalogue(kCatalogue);
-    Fill(*writer.FindList("Australia", "Gappers"), {"MACD"},
-         {{"BHP", scDaily, true, {"True"}, false, mar10}, {"WES", scDaily, true, {"True"}, false, mar12}});
-  }
-  std::map<int, double> closes;
-  for (int d = mar10 - 400; d <= mar10 + 10; ++d)
-    if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7) closes[d] = 20 + (d % 7) * 0.8;
+  WriteGappers({{"BHP", scDaily, true, {"True"}, false, mar10}, {"WES", scDaily, true, {"True"}, false, mar12}});
+  const std::map<int, double> closes = ClosesAround(mar10);
   WriteSecurity(Location("Default"), "BHP", closes);
   ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
   for (const char* s : {"BHP", "WES"}) AddSymbolRow(s, "ASX", std::string(s) + " Ltd");
   FreeRemoteData();
-  auto* router = static_cast<TTakingRouter*>(RemoteData());
-  TfrmPrecomputedScans* w = Open();
+  auto* router = static_cast<TakingRouter*>(RemoteData());
+  router->Takes = {"WES"};
+  TfrmPrecomputedScans* w = ShowGappers();
   ASSERT_NE(w, nullptr);
-  Market(w, "Australia");
-  w->tlStandard->setCurrentItem(Row(w, "Gappers"));
-  w->ShowFocusedList();
-  TScanResultsFrame* f = w->frmResults;
   ASSERT_EQ(Grid(w), (Lines{"BHP|ASX|True", "WES|ASX|True"}));
-  const QModelIndex wes = f->Model->index(1, f->ColumnOfTag(ctChart));
-  f->grdResults->setCurrentIndex(wes);
-  QTest::mouseClick(f->grdResults->viewport(), Qt::LeftButton, {}, f->grdResults->visualRect(wes).center());
-  QApplication::processEvents();
-  TfrmChart* chart = NewestChart(*frame);
+  TfrmChart* chart = ClickChartCell(w, 1);  // WES, whose prices the provider fetches
   ASSERT_NE(chart, nullptr);
-  ASSERT_FALSE(router->asked.empty());
-  EXPECT_EQ(router->asked[0], "WES");
+  ASSERT_FALSE(router->Asked.empty());
+  EXPECT_EQ(router->Asked[0], "WES");
   EXPECT_EQ(ChartShows(chart), "(empty)");
   WriteSecurity(Location("Default"), "WES", closes);
   TGlobalFunctions::ResetDefaultDatabase();
-  router->Stored("WES");
+  router->Notify(60, "WES;ASX;1");  // the provider has stored the history
   EXPECT_EQ(ChartShows(chart), "WES 2026-03-12 #1");
   StepChart(chart, -1);
   EXPECT_EQ(ChartShows(chart), "BHP 2026-03-10 #0");

@@ -7,6 +7,7 @@
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/shell/ShellFormsFixture.h"
 #include "tests/shell/UsageRecording.h"
+#include "tests/support/TakingRouter.h"
 
 namespace mivo::test {
 namespace {
@@ -29,18 +30,6 @@ public:
   std::vector<std::string> options;
   std::vector<TVKTSecurity*> securities;
   std::vector<TSymbolRec> symbols;
-};
-
-// A router whose provider serves every exchange and takes every request.
-class TTakingRouter : public TRemoteData {
-public:
-  bool ShowExchangeStatus(const std::string&) override { return true; }
-  bool RequestDataOnDemand(const TSymbolRec& r, bool& Requested, std::uint8_t) override {
-    asked.push_back(r.Symbol);
-    Requested = true;
-    return true;
-  }
-  std::vector<std::string> asked;
 };
 
 class PriceDataOpenersTest : public PriceDataFixture {
@@ -90,11 +79,12 @@ TEST_F(PriceDataOpenersTest, TheSameSecurityTwiceBringsTheFirstWindowForward) {
 TEST_F(PriceDataOpenersTest, ASecurityAskedOfTheRouterOpensTheEditorOnItsSymbol) {
   ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
   AddSymbolRow("RIO", "ASX", "Rio Tinto");
-  SetRemoteDataFactory([] { return std::make_unique<TTakingRouter>(); });
+  SetRemoteDataFactory([] { return std::make_unique<TakingRouter>(); });
   FreeRemoteData();
+  static_cast<TakingRouter*>(RemoteData())->Takes = {"RIO"};
   auto* w = dynamic_cast<TPriceDataWindow*>(TGlobalForms::OpenPriceData(Rec("RIO")));
   ASSERT_NE(w, nullptr);
-  const auto& asked = static_cast<TTakingRouter*>(RemoteData())->asked;
+  const auto& asked = static_cast<TakingRouter*>(RemoteData())->Asked;
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked[0], "RIO");
   EXPECT_EQ(w->windowTitle().toStdString(), "Price Data - Rio Tinto");

@@ -29,7 +29,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/optionquotes/forms/ScannerWindowOpener.h"
-#include "tests/optionquotes/forms/TakingRouter.h"
+#include "tests/support/TakingRouter.h"
 #include "tests/shell/PriceDataFixture.h"
 
 namespace mivo::test {

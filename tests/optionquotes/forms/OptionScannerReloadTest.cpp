@@ -31,7 +31,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/MainForm.h"
 #include "tests/optionquotes/forms/ScannerWindowOpener.h"
-#include "tests/optionquotes/forms/TakingRouter.h"
+#include "tests/support/TakingRouter.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
 

@@ -44,7 +44,7 @@
 #include "shell/forms/DataWindowForm.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
-#include "tests/optionquotes/forms/TakingRouter.h"
+#include "tests/support/TakingRouter.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/WhenModal.h"

@@ -1,7 +1,7 @@
 #pragma once
-// A data service for the option windows' chart tests: it takes on-demand
-// requests for the symbols named, as a provider would, and records every
-// data request with its start date, flags and period.
+// A data service for the window tests: it takes on-demand requests for the
+// symbols named, as a provider would, and records every data request with
+// its start date, flags and period.
 #include <algorithm>
 #include <memory>
 #include <set>
