@@ -716,7 +716,9 @@ double TTransBase::GetColumnValue(int column) {
     case mdfVega: return GetGreek(1);
     case mdfTheta: return GetGreek(4);
     case mdfGamma: return GetGreek(2);
-    case mdfDelta: return GetGreek(0);
+    // The position's delta, as the column shows it: a trade's sum of its
+    // transactions is then the delta of what it holds.
+    case mdfDelta: return GetGreek(0) * GetFillQuantity();
     case mdfContracts: return GetContracts();
     case mdfOrderQuantity: return GetOrderQuantity();
     case mdfTotalWithComm: return GetTotalWithBrokerage();

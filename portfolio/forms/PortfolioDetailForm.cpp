@@ -719,7 +719,7 @@ void TfrmPortfolioDetail::FillTrades(TStringTreeModel& m, bool greeks) {
     rows_[tn] = {1, nullptr, tr, nullptr};
     if (tr->Status == tsActive) {
       sumMarket += tr->GetMarketValue();
-      for (TTransBase* t : tr->TradeTransactions->Items()) sumDelta += t->GetColumnValue(mdfDelta);
+      sumDelta += tr->TradeTransactions->SumColumn(mdfDelta, true, -1);  // buys add, sells take off
     }
     for (TTransBase* t : tr->TradeTransactions->Items()) {
       std::vector<std::string> row;

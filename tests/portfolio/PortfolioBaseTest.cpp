@@ -316,7 +316,7 @@ TEST_F(PortfolioBaseTest, ColumnValues) {
   } cases[] = {{mdfFees, 7},           {mdfFillPrice, 10},        {mdfEntryPrice, 10},  {mdfAvgPrice, 10},
                {mdfFillQuantity, 100}, {mdfTotal, 1000},          {mdfMultiplier, 1},   {mdfMargin, 30},
                {mdfProfitDollars, 93}, {mdfMarketValue, 1100},    {mdfEntryValue, 1000}, {mdfOrderQuantity, 120},
-               {mdfTotalWithComm, 1007}, {mdfProfitPercent, 93.0 / 30 * 100}, {mdfSymbol, 0}, {mdfDelta, 1}};
+               {mdfTotalWithComm, 1007}, {mdfProfitPercent, 93.0 / 30 * 100}, {mdfSymbol, 0}, {mdfDelta, 100}};  // 100 shares
   for (const auto& c : cases)
     EXPECT_NEAR(t->GetColumnValue(c.Column), c.Value, 1e-9)
         << DisplayFieldName(static_cast<TMivoDisplayField>(c.Column));

@@ -548,8 +548,23 @@ TEST_F(PortfolioDetailTest, OptionLegsArePricedThroughTheirUnderlyingsWhenTheWin
   EXPECT_GT(delta, 0.2);
   EXPECT_LT(delta, 0.8);
   EXPECT_GT(option.GetGreek(2), 0);  // gamma
-  EXPECT_NEAR(deltaShown(w), delta, 0.05);  // shown to one place
-  EXPECT_NEAR(deltaShown(w, true), delta * 10, 0.05);  // the leg's, by its quantity
+  // The leg's delta by its quantity, and the trade's the sum of its legs'.
+  EXPECT_NEAR(deltaShown(w, true), delta * 10, 0.05);
+  EXPECT_NEAR(deltaShown(w), delta * 10, 0.05);
+  {
+    // A trade's delta is that of what it holds: BHP bought 100 and sold 40,
+    // AAPL holds 10; the Total row adds the active trades' deltas.
+    TVirtualStringTree* greeks = w.Tree(4);
+    int column = -1;
+    for (int c = 0; c < greeks->model()->columnCount(); ++c)
+      if (greeks->model()->headerData(c, Qt::Horizontal).toString() == "Delta") column = c;
+    auto shown = [&](const char* row) {
+      return QString::fromStdString(Cell(greeks, RowOf(greeks, 0, row), column)).remove(',').toDouble();
+    };
+    EXPECT_DOUBLE_EQ(shown("BHP"), 60);
+    EXPECT_DOUBLE_EQ(shown("AAPL"), 10);
+    EXPECT_NEAR(shown("Total"), 70 + delta * 10, 0.05);
+  }
   w.findChild<QTabWidget*>("pcPortfolio")->setCurrentIndex(4);
   w.Tree(4)->expandAll();
   QApplication::processEvents();
