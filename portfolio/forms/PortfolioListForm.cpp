@@ -210,7 +210,8 @@ public:
   TImageCells(QTreeWidget* tree, std::function<void(QTreeWidgetItem*, int)> run)
       : QStyledItemDelegate(tree), tree_(tree), run_(std::move(run)) {
     tree->setMouseTracking(true);
-    tree->viewport()->installEventFilter(this);
+    viewport_ = tree->viewport();
+    viewport_->installEventFilter(this);
     hint_ = new QLabel(tree, Qt::ToolTip);
     hint_->setObjectName("lblImageHint");
     hint_->setAlignment(Qt::AlignCenter);
@@ -230,7 +231,8 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != tree_->viewport()) return false;
+    // The viewport's last events come while the tree is being destroyed.
+    if (watched != viewport_ || !qobject_cast<QTreeWidget*>(parent())) return false;
     switch (event->type()) {
       case QEvent::MouseMove: {
         const QModelIndex at = tree_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
@@ -301,6 +303,7 @@ private:
     hint_->show();
   }
   QTreeWidget* tree_;
+  QWidget* viewport_;
   std::function<void(QTreeWidgetItem*, int)> run_;
   QLabel* hint_ = nullptr;
   // Persistent: a refresh rebuilds the rows under them.

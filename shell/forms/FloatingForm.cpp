@@ -252,13 +252,12 @@ void TFloatingFormBase::mouseReleaseEvent(QMouseEvent* event) {
 bool TFloatingFormBase::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FTitleBar) {
     if (event->type() == QEvent::Resize) PlaceButtons();
-    auto* me = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
-      StartDrag(me);
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      StartDrag(static_cast<QMouseEvent*>(event));
       return true;
     }
     if (event->type() == QEvent::MouseMove && dragging_) {
-      move(me->globalPosition().toPoint() - dragOffset_);
+      move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - dragOffset_);
       return true;
     }
     if (event->type() == QEvent::MouseButtonRelease) dragging_ = false;

@@ -411,15 +411,18 @@ TEST_F(TradingPlansWindow, AChartFormationIsConfirmedInTheDetailsBeforeTheWizard
   // The window heard notification 160 and shows the plan.
   EXPECT_EQ(Open()->lvwPlans->topLevelItemCount(), 1);
 
-  // Cancelling the details opens no wizard.
-  bool wizard = false;
-  OnNextModal([&](QDialog* d) {
-    OnNextModal([&](QDialog*) { wizard = true; });
+  // Cancelling the details opens no wizard. The watch for one outlives the
+  // test, so it keeps what it sees off the stack and counts only this call.
+  auto wizard = std::make_shared<bool>(false);
+  auto during = std::make_shared<bool>(true);
+  OnNextModal([wizard, during](QDialog* d) {
+    OnNextModal([wizard, during](QDialog*) { *wizard = *wizard || *during; });
     d->reject();
   });
   TTradingPlanConversions::ConvertFormationWithDetails(Rec("BHP"), false, Day(0), 12, Day(2), 10, Day(4), Day(3), 11,
                                                        10.99, Day(4), 12.01, 0);
-  EXPECT_FALSE(wizard);
+  *during = false;
+  EXPECT_FALSE(*wizard);
   all.LoadAll();
   EXPECT_EQ(all.Count(), 1);
 }
