@@ -275,7 +275,7 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
     if (Validate() && !WantsMargin()) accept();
   });
   // Enter in the symbol box commits the symbol, not the dialog.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     ok_->setDefault(!(now && symbol_->isAncestorOf(now)));
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -285,7 +285,7 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   UpdateEnableStates();
 }
 
-TfrmEditTransaction::~TfrmEditTransaction() = default;
+TfrmEditTransaction::~TfrmEditTransaction() { disconnect(focusWatch_); }
 
 void TfrmEditTransaction::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

@@ -108,6 +108,7 @@ private:
   QLineEdit* trade_;
   QComboBox* reason_;
   QPushButton* ok_;
+  QMetaObject::Connection focusWatch_;  // the application's, let go before the controls go
   QPushButton* details_;
   QWidget* detailPanel_;
   TSymbolRec symbolRec_;
