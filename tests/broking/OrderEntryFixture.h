@@ -81,25 +81,15 @@ protected:
   // Runs `body` on the form the trade opens, then closes it; false when no
   // form came up.
   bool Trade(const TTradeItemArray& items, const std::function<void(TForm&)>& body) {
-    bool seen = false;
-    OnModalNamed("TGenericOrderEntry", [&](QDialog* d) {
-      seen = true;
-      body(*static_cast<TForm*>(d));
-      d->reject();
-    });
-    FrameCommandHooks().PlaceTrade(items);
-    return seen;
+    return OnOrderEntry([&] { FrameCommandHooks().PlaceTrade(items); }, body);
   }
   bool Amend(broking::TBrokerOrder* order, int mode, const std::function<void(TForm&)>& body) {
-    bool seen = false;
-    OnModalNamed("TGenericOrderEntry", [&](QDialog* d) {
-      seen = true;
-      body(*static_cast<TForm*>(d));
-      d->reject();
-    });
-    if (mode == 1) linked->ModifyOrderById(account->FId, order->FBrokerId);
-    else linked->CancelOrderById(account->FId, order->FBrokerId);
-    return seen;
+    return OnOrderEntry(
+        [&] {
+          if (mode == 1) linked->ModifyOrderById(account->FId, order->FBrokerId);
+          else linked->CancelOrderById(account->FId, order->FBrokerId);
+        },
+        body);
   }
   // An order the account holds, as the order grids list it.
   broking::TBrokerOrder* HeldOrder(const std::string& symbol) {

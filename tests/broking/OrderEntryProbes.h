@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
+#include <functional>
 #include <string>
 
 #include "broking/forms/OrderEntryForm.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WhenModal.h"
 
 namespace mivo::test {
 
@@ -21,6 +23,24 @@ inline void TypeSymbol(QLineEdit* box, const QString& text) {
   box->setText(text);
   QFocusEvent out(QEvent::FocusOut);
   QApplication::sendEvent(box, &out);
+}
+
+// Runs `body` on the order form that `open` brings up, then closes it; false
+// when none came up. The watch for the form ends with the call.
+inline bool OnOrderEntry(const std::function<void()>& open,
+                         const std::function<void(broking::TGenericOrderEntry&)>& body) {
+  QObject watch;
+  bool seen = false;
+  OnModalNamed(
+      "TGenericOrderEntry",
+      [&](QDialog* d) {
+        seen = true;
+        body(*static_cast<broking::TGenericOrderEntry*>(d));
+        d->reject();
+      },
+      &watch);
+  open();
+  return seen;
 }
 
 inline std::string OrderInfo(broking::TGenericOrderEntry& f) { return f.memoInfo->toPlainText().toStdString(); }

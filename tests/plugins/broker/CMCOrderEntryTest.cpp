@@ -118,14 +118,7 @@ protected:
   }
   // Runs `body` on the form the frame's Buy opens, then closes it.
   bool Buy(const std::function<void(TForm&)>& body) {
-    bool seen = false;
-    OnModalNamed("TGenericOrderEntry", [&](QDialog* d) {
-      seen = true;
-      body(*static_cast<TForm*>(d));
-      d->reject();
-    });
-    frame_->Commands()->Execute("acBrokerBuy");
-    return seen;
+    return OnOrderEntry([this] { frame_->Commands()->Execute("acBrokerBuy"); }, body);
   }
   static bool WaitFor(const std::function<bool()>& done) { return PumpEvents(done, std::chrono::seconds(20)); }
   // The symbol typed and quoted, the quantity given.
