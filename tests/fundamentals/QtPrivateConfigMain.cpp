@@ -16,8 +16,7 @@ int main(int argc, char** argv) {
   if (geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  mivo::test::TempDir config;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+  mivo::test::UsePrivateConfigFolder();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -15,9 +15,7 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
-  mivo::test::TempDir config;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  unsetenv("XDG_RUNTIME_DIR");
+  mivo::test::UsePrivateConfigFolder();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   app.setApplicationName("MivoDesk");

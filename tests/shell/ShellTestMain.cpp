@@ -12,9 +12,7 @@
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  mivo::test::TempDir config;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  unsetenv("XDG_RUNTIME_DIR");
+  mivo::test::UsePrivateConfigFolder();
   QApplication app(argc, argv);
   app.setApplicationName("MivoDesk");
   mivo::InstallShippedStringTable();

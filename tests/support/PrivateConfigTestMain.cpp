@@ -8,9 +8,7 @@
 #include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv) {
-  mivo::test::TempDir config;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  unsetenv("XDG_RUNTIME_DIR");
+  mivo::test::UsePrivateConfigFolder();
   mivo::InstallShippedStringTable();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

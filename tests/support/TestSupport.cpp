@@ -22,6 +22,16 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
+void UsePrivateConfigFolder() {
+  unsetenv("XDG_RUNTIME_DIR");
+  // A test's child process (killed, as often as not) shares its parent's folder.
+  if (std::getenv("MIVO_TEST_CONFIG_DIR")) return;
+  // A static made before any settings object is destroyed after them all.
+  static TempDir config;
+  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+  setenv("MIVO_TEST_CONFIG_DIR", config.Path().c_str(), 1);
+}
+
 std::string ReadFileBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream s;

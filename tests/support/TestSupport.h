@@ -19,6 +19,11 @@ private:
   std::filesystem::path path_;
 };
 
+// Points the settings (XDG_CONFIG_HOME) at a folder of this process's own,
+// removed at exit only after the settings saved at exit have been written.
+// Call it first in main.
+void UsePrivateConfigFolder();
+
 std::string ReadFileBytes(const std::filesystem::path& file);
 void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
 

@@ -157,6 +157,8 @@ protected:
     // The user's files (ProfitLines.dat among them) live in the test's folder.
     setenv("MIVO_DATA_DIR", dir.Path().c_str(), 1);
     SetMainProgramFolder(dir.Path());
+    FreeKelvarnSettings();  // its program folder is this test's
+    ResetStringTreeHeaders(dir.Path().string() + "/");
     TMainDatabase::FreeSingletons();
     oldMain = MainDatabase;
     oldSymbols = SymbolsDatabase;
@@ -186,7 +188,9 @@ protected:
     OptionsDatabase = oldOptions;
     TMainDatabase::FreeSingletons();
     SetMainProgramFolder({});
+    ResetStringTreeHeaders();
     unsetenv("MIVO_DATA_DIR");
+    FreeKelvarnSettings();
   }
 
   // "New Trade Scanner" of the main bar's Scanners button, as the user picks it.
