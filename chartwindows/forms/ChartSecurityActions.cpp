@@ -12,6 +12,7 @@
 #include "base/Formatting.h"
 #include "core/MivoUtils.h"
 #include "core/VKTDataClasses.h"
+#include "database/SymbolsDatabaseUnit.h"
 #include "indicators/MIVOIndicator.h"
 #include "settings/MIVOKelvarnGlobal.h"
 
@@ -222,6 +223,59 @@ TVKTSecurity* FindChosenSecurity(const TfrmNewChart& Dialog, std::uint8_t Kind) 
   if (!IsValidSymbolRec(Dialog.SymbolRec)) return FindChosenSecurity(Dialog.SymbolText, Dialog.ExchangeText, Kind);
   const TSymbolRec& rec = Dialog.SymbolRec;
   return TGlobalFunctions::FindSecurityByCode(rec.Symbol, rec.Exchange, rec.Occurrence > 0 ? rec.Occurrence : 1, Kind);
+}
+
+std::uint8_t SecurityKindOf(TDataCompression Compression) {
+  if (Compression == dcTick) return 0;
+  return Compression == dcMinute || Compression == dcHourly ? 1 : 2;
+}
+
+void ReadSecondaryPrices(const std::string& Code, const std::string& Exchange, std::uint8_t Kind,
+                         TVKTDataRecordArray& Records, TSymbolRec& LastReported) {
+  Records.clear();
+  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+  if (!db) {
+    MessageDlg("Unable to Initialise the Default Database. Please check your Database Settings.", mtInformation,
+               {mbOK});
+    return;
+  }
+  TSymbolList list;
+  SymbolsDatabase->FindSymbolsByText(list, Code, InstrumentKind(0));
+  const int i = list.FindLatestOccurrence(Code, Exchange, true);
+  TSymbolRec rec;
+  ClearSymbolRec(rec);
+  if (i >= 0) rec = list.GetItem(i)->GetSymbolRec();
+  TVKTSecurity* found = IsValidSymbolRec(rec) ? db->FindSecurity(rec, Kind) : nullptr;
+  if (found) {
+    Records.resize(static_cast<std::size_t>(std::max(0, found->GetRecordCount())));
+    Records.resize(static_cast<std::size_t>(std::max(0, found->GetRecords(Records))));
+    return;
+  }
+  if (IsValidSymbolRec(rec) && !SameSymbol(rec, LastReported)) {
+    MessageDlg("There is No Data Available For " + Code + ".", mtInformation, {mbOK});
+    LastReported = rec;
+  }
+}
+
+void BindSecondaryPrices(TCharter& Chart, const TGetSecondaryDataEvent& Source) {
+  TChartUpdate bracket(Chart);
+  TChartWindowList& panes = Chart.GetChartWindows();
+  for (int p = 0; p < panes.Count(); ++p) {
+    TChartWindow* pane = panes.GetWindow(p);
+    for (int i = 0; i < pane->SeriesCount(); ++i) {
+      auto* ind = dynamic_cast<TIndicator*>(pane->GetSeries(i));
+      if (!ind || !ind->RequiresSecondaryData) continue;
+      ind->OnGetSecondaryData = Source;
+      TSeriesData* data = ind->GetSeriesData();
+      if (!data) continue;
+      // What is asked for is the security drawn: studies read from a template
+      // still name "Template".
+      ind->Symbol = data->Symbol();
+      ind->Exchange = data->Exchange();
+      ind->Occurrence = data->Occurrence();
+      ind->Recalculate();
+    }
+  }
 }
 
 std::string ActionsForCaption(const TCharter* Chart) {

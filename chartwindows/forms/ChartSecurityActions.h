@@ -12,6 +12,7 @@
 #include "chart/MIVOCharter.h"
 #include "core/SeriesData.h"
 #include "core/SymbolListUnit.h"
+#include "indicators/MIVOIndicator.h"
 
 class QWidget;
 
@@ -73,6 +74,18 @@ TVKTSecurity* FindChosenSecurity(const std::string& Symbol, const std::string& E
 // picked), else what was typed.
 TSymbolRec ChosenSymbolRec(const TfrmNewChart& Dialog);
 TVKTSecurity* FindChosenSecurity(const TfrmNewChart& Dialog, std::uint8_t Kind = 2);
+
+// The kind of data a security lookup compares for a period: 0 ticks, 1
+// intraday, 2 daily and longer.
+std::uint8_t SecurityKindOf(TDataCompression Compression);
+// A security's records of that kind from the default database, for studies
+// that read another period's prices (Pivot Points). A security without them
+// is named in a box, once until another one is.
+void ReadSecondaryPrices(const std::string& Code, const std::string& Exchange, std::uint8_t Kind,
+                         TVKTDataRecordArray& Records, TSymbolRec& LastReported);
+// Every study of the chart that reads another period's prices takes them from
+// Source, for the security it draws, and is recalculated.
+void BindSecondaryPrices(TCharter& Chart, const TGetSecondaryDataEvent& Source);
 
 // "Actions for \"BHP\"" for a chart whose main series names a symbol, else "Actions for ...".
 std::string ActionsForCaption(const TCharter* Chart);

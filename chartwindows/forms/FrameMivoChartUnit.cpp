@@ -10,6 +10,7 @@
 #include "chart/ChartRegistries.h"
 #include "chart/MIVOCharterBarSeries.h"
 #include "chart/MIVOCharterMainSeries.h"
+#include "chartwindows/forms/ChartSecurityActions.h"
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "core/RemoteData.h"
@@ -28,11 +29,6 @@ namespace {
 
 bool IsIntraday(TDataCompression c) { return c == dcMinute || c == dcHourly; }
 bool IsDaily(TDataCompression c) { return c >= dcDaily; }
-
-std::uint8_t KindOf(TDataCompression c) {
-  if (c == dcTick) return 0;
-  return IsIntraday(c) ? 1 : 2;
-}
 
 bool SameText(const std::string& a, const std::string& b) { return CompareText(a, b) == 0; }
 
@@ -184,7 +180,7 @@ void TFrameMivoChart::TakeStudiesOffPanes() {
 
 TSeries* TFrameMivoChart::MainSeries() const { return MivoCharter1->Chart().BaseSeries(); }
 
-int TFrameMivoChart::GetCompressionKind() const { return KindOf(Compression); }
+int TFrameMivoChart::GetCompressionKind() const { return SecurityKindOf(Compression); }
 
 // ---------------------------------------------------------------------------
 // Choice lists
@@ -268,7 +264,7 @@ void TFrameMivoChart::LoadSymbol(const TSymbolRec& S) {
 TVKTSecurity* TFrameMivoChart::FindOrRequestSecurity(const TSymbolRec& S, TDataCompression C, bool& Requested) {
   PendingSymbol_ = S;
   PendingCompression_ = C;
-  TVKTSecurity* found = TGlobalFunctions::GetSecurity(S, Requested, 0, KindOf(C));
+  TVKTSecurity* found = TGlobalFunctions::GetSecurity(S, Requested, 0, SecurityKindOf(C));
   if (Requested) {
     TGlobalFunctions::AddRecentSymbol(S);
     PendingCompression_ = Chart().Compression();
@@ -421,7 +417,7 @@ void TFrameMivoChart::HandleDataStored(std::int32_t Code, const TSymbolRec& S) {
   if (!IsValidSymbolRec(S)) return;
   if (IsValidSymbolRec(PendingSymbol_) && SameSymbol(PendingSymbol_, S)) {
     if (PendingPeriods_ == -1) {
-      TVKTSecurity* found = TGlobalFunctions::FindSecurity(S, 1, KindOf(PendingCompression_));
+      TVKTSecurity* found = TGlobalFunctions::FindSecurity(S, 1, SecurityKindOf(PendingCompression_));
       if (!found) return;
       ClearSymbolRec(PendingSymbol_);
       const bool same = !Security_ || (SameText(Security_->GetSymbol(), found->GetSymbol()) &&
@@ -888,62 +884,17 @@ void TFrameMivoChart::AddWindowIndicator(const std::string& Name) {
     SetIndicatorParameter(*ind, "%D Periods", 9);
   }
   TChartUpdate bracket(Chart());
-  if (!ind->GetSeriesData()) BindSecondaryDataOf(*ind);
+  if (!ind->GetSeriesData()) ind->OnGetSecondaryData = SecondaryPrices();
   PlaceInNewPane(ind);
 }
 
-void TFrameMivoChart::BindSecondaryDataOf(TIndicator& Indicator) {
-  Indicator.OnGetSecondaryData = [this](const std::string& Code, TVKTDataRecordArray& Records, int,
-                                        const std::string& Exchange) { GetSecondaryData(Code, Records, Exchange); };
+TGetSecondaryDataEvent TFrameMivoChart::SecondaryPrices() {
+  return [this](const std::string& Code, TVKTDataRecordArray& Records, int, const std::string& Exchange) {
+    ReadSecondaryPrices(Code, Exchange, SecurityKindOf(Compression), Records, LastReported_);
+  };
 }
 
-void TFrameMivoChart::BindSecondaryData() {
-  TChartUpdate bracket(Chart());
-  TChartWindowList& panes = Chart().GetChartWindows();
-  for (int p = 0; p < panes.Count(); ++p) {
-    TChartWindow* pane = panes.GetWindow(p);
-    for (int i = 0; i < pane->SeriesCount(); ++i) {
-      auto* ind = dynamic_cast<TIndicator*>(pane->GetSeries(i));
-      if (!ind || !ind->RequiresSecondaryData) continue;
-      BindSecondaryDataOf(*ind);
-      TSeriesData* data = ind->GetSeriesData();
-      if (!data) continue;
-      // What is asked for is the security drawn: studies read from a template
-      // still name "Template".
-      ind->Symbol = data->Symbol();
-      ind->Exchange = data->Exchange();
-      ind->Occurrence = data->Occurrence();
-      ind->Recalculate();
-    }
-  }
-}
-
-void TFrameMivoChart::GetSecondaryData(const std::string& SymbolCode, TVKTDataRecordArray& Records,
-                                       const std::string& Exchange) {
-  Records.clear();
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
-  if (!db) {
-    MessageDlg("Unable to Initialise the Default Database. Please check your Database Settings.", mtInformation,
-               {mbOK});
-    return;
-  }
-  TSymbolList list;
-  SymbolsDatabase->FindSymbolsByText(list, SymbolCode, InstrumentKind(0));
-  const int i = list.FindLatestOccurrence(SymbolCode, Exchange, true);
-  TSymbolRec rec;
-  ClearSymbolRec(rec);
-  if (i >= 0) rec = list.GetItem(i)->GetSymbolRec();
-  TVKTSecurity* found = IsValidSymbolRec(rec) ? db->FindSecurity(rec, KindOf(Compression)) : nullptr;
-  if (found) {
-    Records.resize(static_cast<std::size_t>(std::max(0, found->GetRecordCount())));
-    Records.resize(static_cast<std::size_t>(std::max(0, found->GetRecords(Records))));
-    return;
-  }
-  if (IsValidSymbolRec(rec) && !SameSymbol(rec, LastReported_)) {
-    MessageDlg("There is No Data Available For " + SymbolCode + ".", mtInformation, {mbOK});
-    LastReported_ = rec;
-  }
-}
+void TFrameMivoChart::BindSecondaryData() { BindSecondaryPrices(Chart(), SecondaryPrices()); }
 
 void TFrameMivoChart::ShowWindowIndicator(TIndicatorDetail& Entry, bool Show) {
   TIndicator* ind = Entry.Indicator.get();

@@ -138,8 +138,8 @@ private:
   void TakeStudiesOffPanes();
   // The price records of the latest occurrence of a symbol code on an
   // exchange, for indicators that compare with another security.
-  void GetSecondaryData(const std::string& SymbolCode, TVKTDataRecordArray& Records, const std::string& Exchange);
-  void BindSecondaryDataOf(TIndicator& Indicator);
+  // Another period's prices for the frame's studies, at the frame's period.
+  TGetSecondaryDataEvent SecondaryPrices();
   TSymbolRec LastReported_;
 
   TChartControl* MivoCharter1;

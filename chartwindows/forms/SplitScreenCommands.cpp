@@ -226,6 +226,7 @@ void TfrmFrames::ReloadChartsOf(const TSymbolRec& Record, TVKTSecurity* Security
       chart.SetCompression(compression, periods);
       chart.SetEndDate(std::max(chart.RightDate(), fresh->GetLastDate()));
     }
+    BindStudyPrices(chart);
     c.Control->SyncScrollBar();
     c.Control->update();
   }
@@ -240,6 +241,14 @@ void TfrmFrames::SetupChartLook(TCharter& Chart) {
     TChartWindow* first = C->GetChartWindows().GetWindow(0);
     return first && first->SeriesCount() == 0 ? C->BaseSeries() : nullptr;
   };
+}
+
+void TfrmFrames::BindStudyPrices(TCharter& Chart) {
+  // The studies live in the chart: they never ask after it has gone.
+  BindSecondaryPrices(Chart, [this, chart = &Chart](const std::string& Code, TVKTDataRecordArray& Records, int,
+                                                     const std::string& Exchange) {
+    ReadSecondaryPrices(Code, Exchange, SecurityKindOf(chart->Compression()), Records, LastReported_);
+  });
 }
 
 TSeriesData* TfrmFrames::SharedPriceData(TCharter* Chart, TSeries* Series, const std::string& Symbol) {
@@ -291,7 +300,10 @@ void TfrmFrames::SetDrawingToolsVisible(bool Visible) {
 void TfrmFrames::AddIndicator() {
   TCharter* chart = GetSelectedChart();
   if (!chart) return;
-  if (AddIndicatorToChart(*chart, this)) chart->SetModified(true);
+  if (AddIndicatorToChart(*chart, this)) {
+    BindStudyPrices(*chart);
+    chart->SetModified(true);
+  }
   if (TChartControl* c = ChartIn(Selected_)) c->update();
 }
 

@@ -283,6 +283,7 @@ void TfrmFrames::LoadSecurityIntoPanel(int N, TVKTSecurity* Security, const std:
     chart.SetBaseSeries(series);
   }
   Charts_[N].Data.push_back(std::move(data));
+  BindStudyPrices(chart);
   control->SyncScrollBar();
   control->update();
   SetTrainingLimits();
@@ -419,6 +420,7 @@ bool TfrmFrames::LoadChartPageIntoPanel(int N, const std::string& File) {
     RemoveChartFrom(N);
     return false;
   }
+  if (loaded) BindStudyPrices(chart);
   control->SyncScrollBar();
   SetTrainingLimits();
   return loaded;
@@ -518,6 +520,7 @@ void TfrmFrames::LoadPage(const std::string& File) {
       chart.SetChartSize(std::max(control->height(), 200), std::max(control->width(), 200));
       chart.LoadFromFiler(*c);
       chart.SetModified(false);
+      BindStudyPrices(chart);
     }
     if (TSeries* main = Charts_[n].Control->Chart().BaseSeries()) {
       const TSymbolRec rec = SecurityOf(*main);

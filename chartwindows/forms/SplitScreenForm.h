@@ -164,6 +164,9 @@ private:
   void ReloadChartsOf(const TSymbolRec& Record, TVKTSecurity* Security);
   // The split screen's look of a new chart, before it gets data.
   void SetupChartLook(TCharter& Chart);
+  // The chart's studies that read another period's prices (Pivot Points)
+  // take them from the default database, at the chart's period.
+  void BindStudyPrices(TCharter& Chart);
   // The main series' prices for the main series itself and for the studies
   // of the main symbol read from a page, so that they move with it; else nullptr.
   static TSeriesData* SharedPriceData(TCharter* Chart, TSeries* Series, const std::string& Symbol);
@@ -196,6 +199,7 @@ private:
   void WaitInPanel(int WindowNumber, const TSymbolRec& Record, const std::string& Kind);
   std::map<int, TWaitingPanel> Waiting_;
   std::vector<TSymbolRec> Pending_;
+  TSymbolRec LastReported_{};
   int Selected_ = 0;
   std::uint8_t FormMode_ = 0;
   bool CloseConfirmed_ = false;

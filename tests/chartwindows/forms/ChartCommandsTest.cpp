@@ -22,6 +22,7 @@
 #include "chart/MIVOCharterMainSeries.h"
 #include "chart/forms/ChartCanvasQt.h"
 #include "chartwindows/forms/ChartChoiceDialogs.h"
+#include "chartwindows/forms/ChartDialogs.h"
 #include "chartwindows/forms/ChartSecurityActions.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "chartwindows/forms/ChartWindowForm.h"
@@ -33,6 +34,7 @@
 #include "drawingtools/MIVODrawingTool.h"
 #include "elliottwave/ElliottWaveHiLite.h"
 #include "hilites/MIVOCharterHiLites.h"
+#include "indicators/IndicatorRegistration.h"
 #include "indicators/MIVOIndicator.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -943,6 +945,63 @@ TEST_F(ChartCommandsTest, AChartReadFromAPageMovesItsStudiesWithItsSecurity) {
   int mains = 0;
   for (int i = 0; i < first->SeriesCount(); ++i) mains += dynamic_cast<TMainSeries*>(first->GetSeries(i)) != nullptr;
   EXPECT_EQ(mains, 1);
+}
+
+// Pivot Points read the daily prices of the security they are drawn on from
+// the price database. In a split screen, one added from the tool bar and one
+// read back with a page must be told where those prices are, or they draw nothing.
+TEST_F(ChartCommandsTest, PivotPointsDrawInASplitScreenWhenAddedAndWhenItsPageIsReadBack) {
+  RegisterIndicators();
+  InstallChartDialogs();  // the study's properties dialog; this test comes last for it
+  auto pivots = [](TfrmFrames& w) -> TIndicator* {
+    TChartControl* c = w.ChartIn(1);
+    TChartWindow* prices = c ? c->Chart().GetChartWindows().GetWindow(0) : nullptr;
+    for (int i = 0; prices && i < prices->SeriesCount(); ++i)
+      if (auto* ind = dynamic_cast<TIndicator*>(prices->GetSeries(i)); ind && ind->GetTypeName() == "Pivot Points")
+        return ind;
+    return nullptr;
+  };
+  auto lastLevel = [](TfrmFrames& w, TIndicator* ind) {
+    return ind->GetValueAtDate(w.ChartIn(1)->Chart().BaseSeries()->GetSeriesData()->GetLastDate());
+  };
+  TfrmFrames& w = NewWindow(2);
+  w.LoadSecurityIntoPanel(1, Security("BHP"));
+  w.SelectPanel(1);
+  OnNextModal([](QDialog* d) {
+    auto found = Find<QListWidget>(d, "lstTopIndicators")->findItems("Pivot Points", Qt::MatchExactly);
+    if (found.size() != 1) {
+      ADD_FAILURE() << "no Pivot Points";
+      d->reject();
+      return;
+    }
+    found[0]->setSelected(true);
+    OnNextModal([](QDialog* properties) { Click(properties, "btnOK"); });
+    Click(d, "btnOK");
+    if (d->isVisible()) d->reject();
+  });
+  w.findChild<QAction*>("btnFloatingStudies")->trigger();
+  QApplication::processEvents();
+  TIndicator* added = pivots(w);
+  ASSERT_NE(added, nullptr);
+  const double shown = lastLevel(w, added);
+  EXPECT_GT(shown, 0);
+
+  const std::string page = (dir.Path() / "pivots.mcs").string();
+  w.FileName = page;
+  ASSERT_TRUE(w.SavePage());
+  TGlobalForms::OpenSplitScreen("pivots", page);
+  QApplication::processEvents();
+  ASSERT_EQ(frame->OpenWindows.size(), 1u);
+  auto* again = dynamic_cast<TfrmFrames*>(frame->OpenWindows[0]->Form);
+  ASSERT_NE(again, nullptr);
+  TIndicator* read = pivots(*again);
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->OnGetSecondaryData);
+  EXPECT_DOUBLE_EQ(lastLevel(*again, read), shown);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  const std::filesystem::path picture = dir.Path() / "split-screen-pivot-points.png";
+  again->grab().save(Q(picture.string()));
+  KeepPicture(picture, "split-screen-pivot-points.png");
 }
 
 }  // namespace
