@@ -6,12 +6,31 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <vector>
+
 #include "shell/forms/StringTreeView.h"
 
 namespace mivo {
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Where a cell stands, as rows from the top level down. The owner may rebuild
+// the tree when an edit ends, freeing the edited node; the place remains.
+std::vector<int> RowPath(QModelIndex Index) {
+  std::vector<int> path;
+  for (; Index.isValid(); Index = Index.parent()) path.insert(path.begin(), Index.row());
+  return path;
+}
+
+QModelIndex AtRowPath(const QAbstractItemModel& Model, const std::vector<int>& Path, int Column) {
+  QModelIndex at;
+  for (std::size_t i = 0; i < Path.size(); ++i) {
+    if (Path[i] >= Model.rowCount(at)) return {};
+    at = Model.index(Path[i], i + 1 == Path.size() ? Column : 0, at);
+  }
+  return at;
+}
 }  // namespace
 
 TPropertyEditLink::TPropertyEditLink(QObject* parent) : QObject(parent) {}
@@ -176,14 +195,15 @@ bool TPropertyEditLink::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
         return false;
       }
       TVirtualStringTree* tree = tree_;
-      TStringTreeNode* node = node_;
+      const int column = column_;
+      const std::vector<int> path = tree && node_ ? RowPath(tree->Model()->IndexOf(node_, column)) : std::vector<int>();
       if (!TryEndEdit()) return true;
       ForgetEditor();
-      if (tree && node) {
-        const QModelIndex here = tree->Model()->IndexOf(node, column_);
+      if (tree && !path.empty()) {
+        const QModelIndex here = AtRowPath(*tree->Model(), path, column);
         const QModelIndex next = key == Qt::Key_Up ? tree->indexAbove(here) : tree->indexBelow(here);
-        if (next.isValid()) {
-          const QModelIndex cell = next.sibling(next.row(), column_);
+        if (here.isValid() && next.isValid()) {
+          const QModelIndex cell = next.sibling(next.row(), column);
           tree->setCurrentIndex(cell);
           tree->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         }
@@ -204,13 +224,13 @@ bool TPropertyEditLink::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
       }
       if (!leave) return false;
       TVirtualStringTree* tree = tree_;
-      TStringTreeNode* node = node_;
       const int column = column_;
+      const std::vector<int> path = tree && node_ ? RowPath(tree->Model()->IndexOf(node_, column)) : std::vector<int>();
       if (!TryEndEdit()) return true;
       ForgetEditor();
-      if (tree && node) {
+      if (tree && !path.empty()) {
         const int to = column + (key == Qt::Key_Left ? -1 : 1);
-        if (to >= 0 && to < tree->Model()->columnCount()) tree->setCurrentIndex(tree->Model()->IndexOf(node, to));
+        if (to >= 0 && to < tree->Model()->columnCount()) tree->setCurrentIndex(AtRowPath(*tree->Model(), path, to));
         tree->setFocus();
       }
       return true;

@@ -3,3 +3,9 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 mivo_test(test_optionanalysis_crosstab QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp OptionCrosstabTest.cpp
   LIBS mivo_optionanalysis_forms mivo_options Qt6::Test)
+# The same under AddressSanitizer: an edit ended by a key rebuilds the summary
+# tree, and the key's move must not reach the freed node.
+mivo_test(test_optionanalysis_crosstab_asan QT SANITIZE address
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp OptionCrosstabTest.cpp
+  SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/shell/forms/PropertyEditLink.cpp ${PROJECT_SOURCE_DIR}/shell/forms/StringTreeView.cpp
+  LIBS mivo_optionanalysis_forms mivo_options Qt6::Test)
