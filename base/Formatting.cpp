@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "base/Exception.h"
@@ -948,6 +949,16 @@ std::string NextUntitledCaption(const std::vector<std::string>& captions) {
     if (at != std::string::npos && TryStrToInt(caption.substr(at + 9), n) && n > highest) highest = n;
   }
   return "Untitled " + std::to_string(highest + 1);
+}
+
+int RoundHalfEven(double Value) {
+  if (!(Value == Value)) return 0;
+  constexpr double lo = static_cast<double>(std::numeric_limits<int>::min());
+  constexpr double hi = static_cast<double>(std::numeric_limits<int>::max());
+  const double r = std::nearbyint(Value);  // the default rounding mode: to nearest, ties to even
+  if (r <= lo) return std::numeric_limits<int>::min();
+  if (r >= hi) return std::numeric_limits<int>::max();
+  return static_cast<int>(r);
 }
 
 }  // namespace mivo

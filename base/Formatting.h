@@ -96,4 +96,8 @@ std::vector<std::string> SplitLines(std::string_view text);
 // after "Untitled " (captions whose rest is not a whole number are skipped).
 std::string NextUntitledCaption(const std::vector<std::string>& captions);
 
+// Rounds to the nearest integer, halves to the even neighbour, held within
+// int (NaN gives 0).
+int RoundHalfEven(double Value);
+
 }  // namespace mivo

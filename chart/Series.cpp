@@ -60,16 +60,6 @@ const char* const ChartMenuBitmapNames[kChartMenuImageCount] = {
 int ChartMenuImageIndex(TChartMenuImage Image) { return g_menuImages[Image]; }
 void SetChartMenuImageIndex(TChartMenuImage Image, int Index) { g_menuImages[Image] = Index; }
 
-int RoundHalfEven(double Value) {
-  if (!(Value == Value)) return 0;
-  constexpr double lo = static_cast<double>(std::numeric_limits<int>::min());
-  constexpr double hi = static_cast<double>(std::numeric_limits<int>::max());
-  const double r = std::nearbyint(Value);  // the default rounding mode: to nearest, ties to even
-  if (r <= lo) return std::numeric_limits<int>::min();
-  if (r >= hi) return std::numeric_limits<int>::max();
-  return static_cast<int>(r);
-}
-
 TChartMenuItem* TChartMenu::Find(const std::string& Caption) {
   for (auto& item : Items)
     if (item.Caption == Caption) return &item;

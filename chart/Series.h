@@ -13,6 +13,7 @@
 #include "chart/ChartCanvas.h"
 #include "chart/ChartTypes.h"
 #include "base/Colors.h"
+#include "base/Formatting.h"
 #include "base/DateTime.h"
 #include "core/ObserverSubjectInterfaces.h"
 #include "core/SeriesData.h"
@@ -296,9 +297,6 @@ extern const char* const ChartMenuBitmapNames[kChartMenuImageCount];
 int ChartMenuImageIndex(TChartMenuImage Image);
 // Set by the window layer once it has loaded the bitmaps.
 void SetChartMenuImageIndex(TChartMenuImage Image, int Index);
-
-// Rounds to the nearest integer, halves to the even neighbour.
-int RoundHalfEven(double Value);
 
 // The security a series shows, as a symbol record (symbol, exchange and
 // occurrence; the rest empty).

@@ -27,6 +27,9 @@ function(mivo_library name)
     LIBRARY_OUTPUT_DIRECTORY "${MIVO_LIB_DIR}"
     BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "$ORIGIN")
+  if(NOT ARG_STATIC)
+    set_property(GLOBAL APPEND PROPERTY MIVO_SHARED_LIBRARIES mivo_${name})
+  endif()
 endfunction()
 
 # mivo_plugin(<Name> SOURCES ... [DEPS ...])

@@ -11,20 +11,6 @@ namespace mivo {
 
 namespace {
 
-const char* const kTypeTexts[] = {"None",
-                                  "Buy",
-                                  "Sell",
-                                  "Transfer Stock In",
-                                  "Transfer Stock Out",
-                                  "Stock Split",
-                                  "Cash In",
-                                  "Cash Out",
-                                  "Dividend ReInvestment",
-                                  "Dividend Income",
-                                  "Interest Income",
-                                  "Interest Expense",
-                                  "Miscellaneous Income",
-                                  "Miscellaneous Expense"};
 const char* const kStatusTexts[] = {"None", "Filled", "Unfilled", "Cancelled", "Placed"};
 
 const char* const kDash = "-";
@@ -39,7 +25,6 @@ bool IsFuture(const TTransBase& t) { return InstrumentTypeFromText(t.GetInstrume
 
 }  // namespace
 
-std::string TransactionTypeText(int type) { return type >= 0 && type <= 13 ? kTypeTexts[type] : std::string(); }
 std::string FillStatusText(int status) { return status >= 0 && status <= 4 ? kStatusTexts[status] : std::string(); }
 
 // ---------------------------------------------------------------------------

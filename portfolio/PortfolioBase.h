@@ -55,7 +55,6 @@ inline constexpr std::int32_t kNotifyTransactionAdded = 41;
 inline constexpr std::int32_t kNotifyTransactionEdited = 42;
 inline constexpr std::int32_t kNotifyTransactionDeleted = 43;
 
-std::string TransactionTypeText(int type);  // "" outside 0..13
 std::string FillStatusText(int status);     // "" outside 0..4
 
 // ---------------------------------------------------------------------------

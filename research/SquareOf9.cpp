@@ -6,8 +6,6 @@
 
 namespace mivo {
 
-int RoundHalfEven(double Value) { return static_cast<int>(std::nearbyint(Value)); }
-
 std::vector<TSquarePoint> SquareOf9Spiral(int Maximum) {
   std::vector<TSquarePoint> cells;
   if (Maximum <= 0) return cells;

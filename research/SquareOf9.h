@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "base/Colors.h"
+#include "base/Formatting.h"
 
 namespace mivo {
 
 class TSeriesData;
-
-// Nearest integer, halves to the even neighbour.
-int RoundHalfEven(double Value);
 
 struct TSquarePoint {
   int X = 0, Y = 0;

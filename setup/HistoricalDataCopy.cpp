@@ -153,7 +153,9 @@ std::string DataDateQuestion(const std::string& DataDate) {
          "for you to download?";
 }
 
-std::string PercentEncode(const std::string& Text) {
+namespace {
+// Every character but the unreserved ones, the slash too.
+std::string EncodeQueryValue(const std::string& Text) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : Text) {
@@ -167,13 +169,14 @@ std::string PercentEncode(const std::string& Text) {
   }
   return out;
 }
+}  // namespace
 
 std::string BuildRequestPath(const std::string& Login, const std::string& DataDate, int CDType,
                              const std::vector<std::string>& Markets) {
   std::string markets;
   for (const std::string& m : Markets) markets += (markets.empty() ? "" : ",") + m;
-  return "MIVOKelvarn/SoftBuildData.asp?Login=" + PercentEncode(Login) + "&BuildDate=" + PercentEncode(DataDate) +
-         "&CDType=" + std::to_string(CDType) + "&Markets=" + PercentEncode("\"" + markets + "\"");
+  return "MIVOKelvarn/SoftBuildData.asp?Login=" + EncodeQueryValue(Login) + "&BuildDate=" + EncodeQueryValue(DataDate) +
+         "&CDType=" + std::to_string(CDType) + "&Markets=" + EncodeQueryValue("\"" + markets + "\"");
 }
 
 TBuildRequestResult RunBuildRequest(const std::string& Path, const TBuildRequestHooks& Hooks) {

@@ -45,7 +45,6 @@ std::string ReadDataDate(const std::filesystem::path& Root, const std::string& P
 std::string DataDateQuestion(const std::string& DataDate);
 
 // The build request's path with every value percent-encoded.
-std::string PercentEncode(const std::string& Text);
 std::string BuildRequestPath(const std::string& Login, const std::string& DataDate, int CDType,
                              const std::vector<std::string>& Markets);
 

@@ -21,56 +21,6 @@ constexpr const char* kClassificationSuffix = "SMB_CLASS";
 
 }  // namespace
 
-std::int32_t TUpdateDateList::GetUpdateDate(const std::string& country, const std::string& exchange,
-                                            const std::string& instrument) const {
-  std::int32_t result = 0;
-  for (const TUpdateDate& d : items_) {
-    if (!SameText(d.Instrument, instrument)) continue;
-    const bool applies = (d.Country.empty() && d.Exchange.empty()) ||
-                         (SameText(d.Country, country) && d.Exchange.empty()) ||
-                         (SameText(d.Country, country) && SameText(d.Exchange, exchange));
-    if (applies && (result == 0 || d.UpdateDate < result)) result = d.UpdateDate;
-  }
-  return result;
-}
-
-void TUpdateDateList::SetUpdateDate(const std::string& country, const std::string& exchange, std::int32_t date,
-                                    const std::string& instrument) {
-  for (TUpdateDate& d : items_)
-    if (SameText(d.Country, country) && SameText(d.Exchange, exchange) && SameText(d.Instrument, instrument)) {
-      d.UpdateDate = date;
-      return;
-    }
-  items_.push_back({country, exchange, instrument, date});
-}
-
-void TUpdateDateList::DeleteInstrument(const std::string& instrument) {
-  items_.erase(std::remove_if(items_.begin(), items_.end(),
-                              [&](const TUpdateDate& d) { return SameText(d.Instrument, instrument); }),
-               items_.end());
-}
-
-void TUpdateDateList::SaveToFiler(TObjectFilerObject& object) const {
-  object.Objects().Clear();
-  for (const TUpdateDate& d : items_) {
-    auto child = std::make_unique<TObjectFilerObject>("UpdateDate");
-    child->WriteString("Country", d.Country);
-    child->WriteString("Exchange", d.Exchange);
-    child->WriteString("Instrument", d.Instrument);
-    child->WriteInteger("UpdateDate", d.UpdateDate);
-    object.Objects().Add(std::move(child));
-  }
-}
-
-void TUpdateDateList::LoadFromFiler(const TObjectFilerObject& object) {
-  items_.clear();
-  for (int i = 0; i < object.Objects().Count(); ++i) {
-    const TObjectFilerObject* o = object.Objects().GetItem(i);
-    items_.push_back({o->ReadString("Country", ""), o->ReadString("Exchange", ""), o->ReadString("Instrument", ""),
-                      o->ReadInteger("UpdateDate", 0)});
-  }
-}
-
 std::string MarketOfGroup(const TSymbolGroup& group) {
   if (SameText(group.Instrument, "Forex")) return "Foreign Exchange";
   if (SameText(group.Instrument, "Future") && group.Country.empty()) return "World Futures";

@@ -10,39 +10,12 @@
 
 #include "core/SymbolListUnit.h"
 #include "database/SymbolsClassificationTypes.h"
+#include "watchlists/UpdateDates.h"
 
 namespace mivo {
 
 class TClientExchangeList;
 class TObjectFilerObject;
-
-// The date (day number, 0 = never) a group's symbols were last brought in.
-struct TUpdateDate {
-  std::string Country;
-  std::string Exchange;
-  std::string Instrument;
-  std::int32_t UpdateDate = 0;
-};
-
-class TUpdateDateList {
-public:
-  int Count() const { return static_cast<int>(items_.size()); }
-  const TUpdateDate& GetItem(int index) const { return items_.at(static_cast<std::size_t>(index)); }
-  // The earliest date of the entries that apply (instrument alone, its
-  // country, or its country and exchange), in list order; 0 when none.
-  std::int32_t GetUpdateDate(const std::string& country, const std::string& exchange,
-                             const std::string& instrument) const;
-  void SetUpdateDate(const std::string& country, const std::string& exchange, std::int32_t date,
-                     const std::string& instrument);
-  void DeleteInstrument(const std::string& instrument);
-  void Clear() { items_.clear(); }
-  // One "UpdateDate" child per entry; reading takes every child.
-  void SaveToFiler(TObjectFilerObject& object) const;
-  void LoadFromFiler(const TObjectFilerObject& object);
-
-private:
-  std::vector<TUpdateDate> items_;
-};
 
 // One chosen group.
 struct TSymbolGroup {

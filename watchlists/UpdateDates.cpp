@@ -20,7 +20,7 @@ std::int32_t TUpdateDateList::GetUpdateDate(const std::string& Country, const st
                          (SameText(d->Country, Country) && d->Exchange.empty()) ||
                          (SameText(d->Country, Country) && SameText(d->Exchange, Exchange));
     if (!applies) continue;
-    if (result == 0 || (d->UpdateDate != 0 && d->UpdateDate < result)) result = d->UpdateDate;
+    if (result == 0 || d->UpdateDate < result) result = d->UpdateDate;
   }
   return result;
 }

@@ -22,12 +22,14 @@ public:
   int Count() const { return static_cast<int>(items_.size()); }
   TUpdateDate* GetItem(int Index) const;
   // The earliest date of the entries that apply (instrument alone, its
-  // country alone, or country and exchange), 0 when none does.
+  // country alone, or country and exchange), in list order: while the result
+  // is 0 the next one replaces it. 0 when none does.
   std::int32_t GetUpdateDate(const std::string& Country, const std::string& Exchange,
                              const std::string& Instrument) const;
   void SetUpdateDate(const std::string& Country, const std::string& Exchange, std::int32_t Date,
                      const std::string& Instrument);
   void DeleteInstrument(const std::string& Instrument);
+  void Clear() { items_.clear(); }
   void LoadFromFiler(const TObjectFilerObject& Object);
   void SaveToFiler(TObjectFilerObject& Object) const;
 

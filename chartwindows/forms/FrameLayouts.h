@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Formatting.h"
 #include "core/ObjectFilers.h"
 
 class QWidget;
@@ -62,9 +63,6 @@ inline constexpr int kMaxFrameSteps = 100;
 
 // The standard split-screen layouts 0-3; nullptr for other numbers.
 std::unique_ptr<TFrameLayout> CreateStandardSplitLayout(int Number);
-
-// Rounds to the nearest integer, halves to even, held within int (the chart's).
-int RoundHalfEven(double Value);
 
 // The part of Total that the split window keeps when a step gives the new
 // window Percent of it: Total × (100 − Percent) / 100, rounded halves to even.

@@ -80,6 +80,18 @@ std::string ApplicationTitle() {
 
 // --- "Find Data Date" ------------------------------------------------------------
 
+namespace {
+
+class TfrmFindDataDate : public QDialog {
+public:
+  explicit TfrmFindDataDate(QWidget* Parent = nullptr);
+  TDateTime Date = 0;
+  int HelpContext = 2520;
+
+private:
+  QDateEdit* edtDate_;
+};
+
 TfrmFindDataDate::TfrmFindDataDate(QWidget* Parent) : QDialog(Parent) {
   setObjectName("frmFindDataDate");
   setWindowTitle("Find Data Date");
@@ -103,6 +115,8 @@ TfrmFindDataDate::TfrmFindDataDate(QWidget* Parent) : QDialog(Parent) {
     if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(HelpContext);
   });
 }
+
+}  // namespace
 
 // --- "Print Data" ----------------------------------------------------------------
 

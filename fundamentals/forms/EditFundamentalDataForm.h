@@ -36,16 +36,6 @@ struct TFundamentalDataTypeItem {
   std::string TypeDesc;
 };
 
-class TfrmFindDataDate : public QDialog {
-public:
-  explicit TfrmFindDataDate(QWidget* Parent = nullptr);
-  TDateTime Date = 0;
-  int HelpContext = 2520;
-
-private:
-  QDateEdit* edtDate_;
-};
-
 class TfrmPrintSecurityData : public QDialog {
 public:
   explicit TfrmPrintSecurityData(QWidget* Parent = nullptr);

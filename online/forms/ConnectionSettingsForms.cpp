@@ -21,10 +21,10 @@ namespace {
 using namespace onlineforms;
 
 // OK (default), Cancel and Help below the dialog's content.
-TDialogButtons AddButtons(QDialog* d, QVBoxLayout* outer, const char* help = "Help") {
+TConnectionDialogButtons AddButtons(QDialog* d, QVBoxLayout* outer, const char* help = "Help") {
   auto* row = new QHBoxLayout;
   row->addStretch();
-  TDialogButtons b{Named(new QPushButton("OK", d), "btnOK"), Button(d, "btnCancel", "Cancel"),
+  TConnectionDialogButtons b{Named(new QPushButton("OK", d), "btnOK"), Button(d, "btnCancel", "Cancel"),
                    Button(d, "btnHelp", help)};
   b.btnOK->setDefault(true);
   row->addWidget(b.btnOK);

@@ -21,7 +21,7 @@ class QRadioButton;
 namespace mivo {
 
 // OK, Cancel and Help in a row, OK the default.
-struct TDialogButtons {
+struct TConnectionDialogButtons {
   QPushButton* btnOK;
   QPushButton* btnCancel;
   QPushButton* btnHelp;
@@ -45,7 +45,7 @@ public:
   QPushButton* btnProperties;
   QCheckBox* chkDisconnectExisting;
   QCheckBox* chkDisconnectWhenComplete;
-  TDialogButtons Buttons;
+  TConnectionDialogButtons Buttons;
 
 private:
   void FillEntries();
@@ -71,7 +71,7 @@ public:
   QLineEdit* edtFTPPort;
   QLineEdit* edtHTTPAddress;
   QLineEdit* edtHTTPPort;
-  TDialogButtons Buttons;
+  TConnectionDialogButtons Buttons;
 
 private:
   void OkClicked();
@@ -111,7 +111,7 @@ public:
   QRadioButton* optHTTP;
   QCheckBox* chkPassive;
   QCheckBox* chkNoPing;
-  TDialogButtons Buttons;
+  TConnectionDialogButtons Buttons;
 
 private:
   void ApplyProxyEnabling();
@@ -132,7 +132,7 @@ public:
 
   QLineEdit* edtServerAddress;
   QLineEdit* edtServerDescription;
-  TDialogButtons Buttons;
+  TConnectionDialogButtons Buttons;
 
 private:
   void OkClicked();
@@ -159,7 +159,7 @@ public:
   QComboBox* cboConnectionRASConnection;
   QPushButton* btnSettings;
   QPushButton* btnAdvancedConnection;
-  TDialogButtons Buttons;
+  TConnectionDialogButtons Buttons;
   TRASManager RASManager1;
 
 private:

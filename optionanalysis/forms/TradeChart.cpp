@@ -24,7 +24,7 @@ QImage& BlendBitmap() {
 constexpr int kAxisMargin = 62, kEdge = 8, kBottomMargin = 34, kFooterHeight = 22;
 
 // An increment keeps its labels only while they fit the axis' pixels.
-double LabelStep(const TChartAxis& a, int pixels, int labelPixels) {
+double LabelStep(const TTradeChartAxis& a, int pixels, int labelPixels) {
   const double r = a.Maximum - a.Minimum;
   double step = a.Increment > 0 ? a.Increment : r / 10;
   if (step <= 0 || r <= 0) return 0;
@@ -63,7 +63,7 @@ QRect TTradeChart::PlotRectFor(const QSize& size) const {
 
 int TTradeChart::XPos(double value) const {
   const QRect plot = PlotRectFor(target_ ? drawSize_ : size());
-  const TChartAxis& a = axes_[caBottom];
+  const TTradeChartAxis& a = axes_[caBottom];
   const double r = a.Maximum - a.Minimum;
   if (r == 0) return plot.left();
   return plot.left() + static_cast<int>(std::lround((value - a.Minimum) / r * plot.width()));
@@ -71,7 +71,7 @@ int TTradeChart::XPos(double value) const {
 
 int TTradeChart::YPos(double value, TChartAxisKind axis) const {
   const QRect plot = PlotRectFor(target_ ? drawSize_ : size());
-  const TChartAxis& a = axes_[axis];
+  const TTradeChartAxis& a = axes_[axis];
   const double r = a.Maximum - a.Minimum;
   if (r == 0) return plot.bottom();
   return plot.bottom() - static_cast<int>(std::lround((value - a.Minimum) / r * plot.height()));
@@ -79,13 +79,13 @@ int TTradeChart::YPos(double value, TChartAxisKind axis) const {
 
 double TTradeChart::XValue(int x) const {
   const QRect plot = PlotRect();
-  const TChartAxis& a = axes_[caBottom];
+  const TTradeChartAxis& a = axes_[caBottom];
   return plot.width() == 0 ? a.Minimum : a.Minimum + (x - plot.left()) * (a.Maximum - a.Minimum) / plot.width();
 }
 
 double TTradeChart::YValue(int y, TChartAxisKind axis) const {
   const QRect plot = PlotRect();
-  const TChartAxis& a = axes_[axis];
+  const TTradeChartAxis& a = axes_[axis];
   return plot.height() == 0 ? a.Minimum : a.Minimum + (plot.bottom() - y) * (a.Maximum - a.Minimum) / plot.height();
 }
 
@@ -135,7 +135,7 @@ void TTradeChart::BlendRect(const QRect& area, TColor colour, int transparency) 
 }
 
 void TTradeChart::DrawAxis(QPainter& p, const QRect& plot, TChartAxisKind kind) {
-  const TChartAxis& a = axes_[kind];
+  const TTradeChartAxis& a = axes_[kind];
   if (!a.Visible || !a.Labels) return;
   const QFontMetrics fm(p.font());
   const int widest = std::max(fm.horizontalAdvance(QString::fromStdString(FormatFloat(a.Format, a.Maximum))),

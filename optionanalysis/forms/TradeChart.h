@@ -18,7 +18,7 @@ namespace mivo {
 
 enum TChartAxisKind { caLeft = 0, caRight = 1, caBottom = 2 };
 
-struct TChartAxis {
+struct TTradeChartAxis {
   bool Visible = true;
   double Minimum = 0, Maximum = 1, Increment = 0;
   int MinorTickCount = 0;
@@ -45,8 +45,8 @@ class TTradeChart : public QWidget {
 public:
   explicit TTradeChart(QWidget* parent = nullptr, const QString& name = QString());
 
-  TChartAxis& Axis(TChartAxisKind kind) { return axes_[kind]; }
-  const TChartAxis& Axis(TChartAxisKind kind) const { return axes_[kind]; }
+  TTradeChartAxis& Axis(TChartAxisKind kind) { return axes_[kind]; }
+  const TTradeChartAxis& Axis(TChartAxisKind kind) const { return axes_[kind]; }
   TChartLineSeries& AddLineSeries(const std::string& name);
   TChartLineSeries* Series(const std::string& name);
   const std::vector<std::unique_ptr<TChartLineSeries>>& AllSeries() const { return series_; }
@@ -102,11 +102,11 @@ private:
   void Draw(QImage& image);
   void DrawAxis(QPainter& p, const QRect& plot, TChartAxisKind kind);
 
-  TChartAxis axes_[3];
+  TTradeChartAxis axes_[3];
   std::vector<std::unique_ptr<TChartLineSeries>> series_;
   std::vector<QLine> overlay_;
   bool zoomed_ = false;
-  TChartAxis saved_[3];
+  TTradeChartAxis saved_[3];
   QPoint dragFrom_;
   bool dragging_ = false;
   QRect dragRect_;

@@ -179,10 +179,6 @@ void TFrameTrade::SetUnderlying(TUnderlyingAssetBase* underlying) {
   if (tables_ && underlying_) tables_->SetPriceText(FormatFloat("0.00", LastPrice(*underlying_)));
 }
 
-bool SameSymbol(const TSymbolRec& a, const TSymbolRec& b) {
-  return SameText(a.Symbol, b.Symbol) && SameText(a.Exchange, b.Exchange) && a.Occurrence == b.Occurrence;
-}
-
 void TFrameTrade::SetSymbol(const TSymbolRec& symbol) {
   if (symbol.Symbol.empty()) return;
   if (SymbolKnown && !SymbolKnown(symbol)) {

@@ -422,7 +422,7 @@ void TFrameTrade::ComputeProfitLine(int strategy, int line, std::int32_t day) {
 }
 
 void TFrameTrade::ScalePriceAxis(double low, double high) {
-  TChartAxis& a = chartPrice_->Axis(caLeft);
+  TTradeChartAxis& a = chartPrice_->Axis(caLeft);
   if (a.Minimum != low || a.Maximum != high) {
     a.Minimum = low;
     a.Maximum = high;
@@ -435,7 +435,7 @@ void TFrameTrade::ScalePriceAxis(double low, double high) {
     }
     FillGreeksGrid();
   }
-  TChartAxis& m = chartMiddle_->Axis(caRight);
+  TTradeChartAxis& m = chartMiddle_->Axis(caRight);
   m.Minimum = a.Minimum;
   m.Maximum = a.Maximum;
   m.Increment = a.Increment;
@@ -446,7 +446,7 @@ void TFrameTrade::ScalePriceAxis(double low, double high) {
 void TFrameTrade::ScaleProfitChart() {
   ScalePriceAxis(priceRange_.Low, priceRange_.High);
   const TAxisRange r = ProfitAxisRange(profitMin_, profitMax_);
-  TChartAxis& profit = chartProfit_->Axis(settings_.ProfitOnXAxis ? caBottom : caRight);
+  TTradeChartAxis& profit = chartProfit_->Axis(settings_.ProfitOnXAxis ? caBottom : caRight);
   profit.Visible = true;
   profit.Dates = false;
   profit.Title = "Profit";
@@ -455,8 +455,8 @@ void TFrameTrade::ScaleProfitChart() {
   profit.Maximum = r.Max;
   profit.Increment = 10;
   profit.MinorTickCount = 0;
-  TChartAxis& price = chartProfit_->Axis(settings_.ProfitOnXAxis ? caRight : caBottom);
-  const TChartAxis& from = chartPrice_->Axis(caLeft);
+  TTradeChartAxis& price = chartProfit_->Axis(settings_.ProfitOnXAxis ? caRight : caBottom);
+  const TTradeChartAxis& from = chartPrice_->Axis(caLeft);
   price.Visible = true;
   price.Dates = false;
   price.Title = "Price";
@@ -470,8 +470,8 @@ void TFrameTrade::ScaleProfitChart() {
 }
 
 void TFrameTrade::SyncZoom(TTradeChart& from, bool raise) {
-  const TChartAxis* source = nullptr;
-  std::vector<TChartAxis*> targets = {&chartMiddle_->Axis(caRight)};
+  const TTradeChartAxis* source = nullptr;
+  std::vector<TTradeChartAxis*> targets = {&chartMiddle_->Axis(caRight)};
   if (&from == chartProfit_) {
     source = &chartProfit_->Axis(settings_.ProfitOnXAxis ? caRight : caBottom);
     targets.push_back(&chartPrice_->Axis(caLeft));
@@ -479,7 +479,7 @@ void TFrameTrade::SyncZoom(TTradeChart& from, bool raise) {
     source = &chartPrice_->Axis(caLeft);
     targets.push_back(&chartProfit_->Axis(settings_.ProfitOnXAxis ? caRight : caBottom));
   }
-  for (TChartAxis* t : targets) {
+  for (TTradeChartAxis* t : targets) {
     t->Minimum = source->Minimum;
     t->Maximum = source->Maximum;
     t->Increment = source->Increment;

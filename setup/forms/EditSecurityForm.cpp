@@ -150,6 +150,19 @@ private:
 
 // --- Find Data Date -----------------------------------------------------------
 
+namespace {
+
+// "Find Data Date": one date.
+class TfrmFindDataDate : public QDialog {
+public:
+  explicit TfrmFindDataDate(QWidget* Parent = nullptr);
+  TDateTime Date() const;
+  void SetDate(TDateTime Date);
+
+private:
+  QDateEdit* dtpDate_;
+};
+
 TfrmFindDataDate::TfrmFindDataDate(QWidget* Parent) : QDialog(Parent) {
   setObjectName("frmFindDataDate");
   setWindowTitle("Find Data Date");
@@ -164,6 +177,8 @@ TfrmFindDataDate::TfrmFindDataDate(QWidget* Parent) : QDialog(Parent) {
 
 TDateTime TfrmFindDataDate::Date() const { return FromQDate(dtpDate_->date()); }
 void TfrmFindDataDate::SetDate(TDateTime Date) { dtpDate_->setDate(ToQDate(Date)); }
+
+}  // namespace
 
 // --- Print Data ---------------------------------------------------------------
 

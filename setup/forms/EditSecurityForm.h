@@ -28,17 +28,6 @@ namespace mivo {
 class TFrameSymbolLookup;
 class TPriceDataGridModel;
 
-// "Find Data Date": one date.
-class TfrmFindDataDate : public QDialog {
-public:
-  explicit TfrmFindDataDate(QWidget* Parent = nullptr);
-  TDateTime Date() const;
-  void SetDate(TDateTime Date);
-
-private:
-  QDateEdit* dtpDate_;
-};
-
 // "Print Data": the date range, the pages and where the printout goes.
 class TfrmPrintData : public QDialog {
 public:

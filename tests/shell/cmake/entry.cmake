@@ -4,3 +4,12 @@ add_test(NAME test_shell_install COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/InstallT
 # scripts/run.sh builds only the program and its plug-ins.
 add_test(NAME test_shell_program_target
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/ProgramTargetTest.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+# The program loads every library into one process: a function or class
+# defined in two of them would make one library run the other's code.
+get_property(_mivo_shared GLOBAL PROPERTY MIVO_SHARED_LIBRARIES)
+set(_mivo_shared_files)
+foreach(_lib IN LISTS _mivo_shared)
+  list(APPEND _mivo_shared_files $<TARGET_FILE:${_lib}>)
+endforeach()
+add_test(NAME test_shell_one_definition
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/OneDefinitionTest.sh ${_mivo_shared_files})
