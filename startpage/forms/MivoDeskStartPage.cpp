@@ -137,12 +137,13 @@ QWidget* HeaderPanel(QWidget* Parent, const char* Caption) {
   return header;
 }
 
-// The worker's events reach the page only while it is open.
-struct TItemsLink {
-  QPointer<TfrmMivoDeskStartPage> Page;
-};
-
 }  // namespace
+
+// The worker's events reach the page only while it holds the worker: a page
+// being destroyed cuts the link before its parts go.
+struct TfrmMivoDeskStartPage::TItemsLink {
+  TfrmMivoDeskStartPage* Page = nullptr;
+};
 
 std::function<std::unique_ptr<IMediaPlayer>(QWidget* Parent)>& MediaPlayerFactory() {
   static std::function<std::unique_ptr<IMediaPlayer>(QWidget*)> factory = [](QWidget* Parent) {
@@ -459,8 +460,10 @@ void TfrmMivoDeskStartPage::FormShow() {
 }
 
 void TfrmMivoDeskStartPage::StartItemsWorker() {
+  if (itemsLink_) itemsLink_->Page = nullptr;
   auto link = std::make_shared<TItemsLink>();
   link->Page = this;
+  itemsLink_ = link;
   auto* worker = new TStartPageItemsThread(true);
   worker->Data = &StartPageData();
   worker->FreeOnTerminate = true;
@@ -476,6 +479,8 @@ void TfrmMivoDeskStartPage::StartItemsWorker() {
 
 void TfrmMivoDeskStartPage::DetachWorker() {
   // The worker runs on and frees itself; its events find the page gone.
+  if (itemsLink_) itemsLink_->Page = nullptr;
+  itemsLink_.reset();
   if (!itemsWorker_) return;
   itemsWorker_->Terminate();
   itemsWorker_ = nullptr;

@@ -138,6 +138,9 @@ private:
   std::string SettingsFolder() const;
   std::unique_ptr<TQuote> quote_;
   TStartPageItemsThread* itemsWorker_ = nullptr;
+  // What the worker's events reach the page through; cut when the page lets go.
+  struct TItemsLink;
+  std::shared_ptr<TItemsLink> itemsLink_;
   bool shown_ = false, closed_ = false, attached_ = false;
 };
 
