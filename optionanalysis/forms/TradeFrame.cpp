@@ -627,7 +627,7 @@ void TFrameTrade::ShowFloatingTables() {
 void TFrameTrade::RefreshAll(bool reloadSettings, bool refreshLegs) {
   if (reloadSettings) settings_ = ReadProfitLineSettings(ProfitLinesFile(), settings_);
   ComputeProfitLines();
-  RefreshSelectedStrategy(-1);
+  ApplySelectedStrategy();
   FillGreeksGrid();
   SetForecastPrice(-1);
   RefreshTradeGrid();
@@ -638,23 +638,25 @@ void TFrameTrade::RefreshAll(bool reloadSettings, bool refreshLegs) {
   SyncTimeLineButton();
 }
 
-void TFrameTrade::RefreshSelectedStrategy(double price) {
+bool TFrameTrade::ApplySelectedStrategy() {
   TOptionTradeDetail* d = StrategyDetail(selectedStrategy_);
-  if (!d) return;
-  SetSelectedDays(static_cast<std::int32_t>(DayNumber(d->Transactions->NearestOpenExpiry())));
-  ComputePriceRangeNow();
-  ScalePriceAxis(priceRange_.Low, priceRange_.High);
+  if (d) {
+    SetSelectedDays(static_cast<std::int32_t>(DayNumber(d->Transactions->NearestOpenExpiry())));
+    ComputePriceRangeNow();
+    ScalePriceAxis(priceRange_.Low, priceRange_.High);
+  }
   UpdateTimeLineButtons();
-  FillGreeksGrid();
-  SetForecastPrice(price);
-  RefreshGraphs();
+  return d != nullptr;
 }
 
 void TFrameTrade::SelectStrategy(int index) {
   if (tables_) forecastPrice_ = StrToFloatDef(Trim(tables_->PriceText()), forecastPrice_);
   if (index >= 0 && index < StrategyCount()) selectedStrategy_ = index;
-  UpdateTimeLineButtons();
-  RefreshSelectedStrategy(forecastPrice_);
+  if (ApplySelectedStrategy()) {
+    FillGreeksGrid();
+    SetForecastPrice(forecastPrice_);
+    RefreshGraphs();
+  }
   RefreshGrids();
   SyncTimeLineButton();
 }

@@ -159,9 +159,9 @@ public:
 
   // Profit lines.
   void RefreshAll(bool reloadSettings, bool refreshLegs);
-  // The selected strategy's expiry, price range, time-line buttons and
-  // Greeks; PRICE -1 values it at the last price today.
-  void RefreshSelectedStrategy(double price);
+  // The selected strategy's expiry, price range and time-line buttons; false
+  // when no strategy is selected. Callers redraw what depends on them.
+  bool ApplySelectedStrategy();
   // A floating table chosen: its strategy's graphs, buttons and grids.
   void SelectStrategy(int index);
   int SelectedStrategy() const { return selectedStrategy_; }

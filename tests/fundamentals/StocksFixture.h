@@ -6,6 +6,7 @@
 
 #include "tests/fundamentals/FundFixture.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/support/SymbolRecs.h"
 
 namespace mivo::test {
 
@@ -27,14 +28,7 @@ protected:
     PriceDataFixture::TearDown();
   }
   // A stock of ASX, occurrence 1.
-  static TSymbolRec Rec(const std::string& Symbol) {
-    TSymbolRec r;
-    r.Symbol = Symbol;
-    r.Exchange = "ASX";
-    r.Occurrence = 1;
-    r.Instrument = "Stock";
-    return r;
-  }
+  static TSymbolRec Rec(const std::string& Symbol) { return AsxStock(Symbol); }
   FundDb fund;
 };
 

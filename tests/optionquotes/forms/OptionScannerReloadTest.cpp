@@ -31,21 +31,13 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/MainForm.h"
 #include "tests/optionquotes/forms/ScannerWindowOpener.h"
+#include "tests/support/SymbolRecs.h"
 #include "tests/support/TakingRouter.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
 namespace {
-
-TSymbolRec Stock(const std::string& code) {
-  TSymbolRec r;
-  r.Symbol = code;
-  r.Exchange = "ASX";
-  r.Occurrence = 1;
-  r.Instrument = "Stock";
-  return r;
-}
 
 // A data service whose latest quotes the test sets.
 class QuotingRouter : public TakingRouter {
@@ -147,14 +139,14 @@ protected:
       o.LastActive = at->second.LastActive;
       o.Multiplier = 100;
       o.Last = o.Bid = o.Ask = 60 - o.Strike;
-      o.Underlying = Stock("BHP");
+      o.Underlying = AsxStock("BHP");
       return true;
     };
     // The store's chain as listed on the day, each contract once.
     s.LoadOptionChain = [this](TOptionList& calls, TOptionList&, TDateTime day, const TSymbolRec&) {
       for (const auto& [code, c] : contracts) {
         if (day > c.LastActive) continue;
-        TSymbolRec rec = Stock(code);
+        TSymbolRec rec = AsxStock(code);
         rec.Instrument = "Option";
         if (calls.IndexOfSymbol(rec) >= 0) continue;
         calls.AddOption(TOption::CreateFor(rec, 0, false));
@@ -217,7 +209,7 @@ TEST_F(OptionScannerReload, AChainReloadDuringTheScanWaitsUntilTheStepReturns) {
   TfrmOptionScanner* w = OpenOfflineSpreadScan();
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->SymbolsToScan.Count(), 1);
-  TUnderlyingAsset* bhp = UnderlyingAssets().FindOrCreateAsset(Stock("BHP"), true, false);
+  TUnderlyingAsset* bhp = UnderlyingAssets().FindOrCreateAsset(AsxStock("BHP"), true, false);
   ASSERT_NE(bhp, nullptr);
   ASSERT_EQ(bhp->Calls.Count(), 5);
 
@@ -267,7 +259,7 @@ TEST_F(OptionScannerReload, OfflineOptionResultsAreTheWindowsOwnAndOutliveReload
   ASSERT_NE(w, nullptr);
   w->rbtnOptions->click();
   ASSERT_FALSE(w->TradeMode);
-  TUnderlyingAsset* bhp = UnderlyingAssets().FindOrCreateAsset(Stock("BHP"), true, false);
+  TUnderlyingAsset* bhp = UnderlyingAssets().FindOrCreateAsset(AsxStock("BHP"), true, false);
   ASSERT_NE(bhp, nullptr);
   const auto symbols = [](QTreeWidget* grid) {
     std::set<std::string> codes;

@@ -19,6 +19,7 @@
 #include "tests/portfolio/PortfolioFakes.h"
 #include "settings/BrokingIntegrationLink.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "tests/support/SymbolRecs.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
@@ -128,15 +129,6 @@ TBrokerRecord R(std::vector<TBrokerValue> values) {
   r.Values = std::move(values);
   return r;
 }
-TSymbolRec Sym(const std::string& code) {
-  TSymbolRec r;
-  r.Symbol = code;
-  r.Exchange = "ASX";
-  r.Occurrence = 1;
-  r.Instrument = "Stock";
-  return r;
-}
-
 class BrokerAccountTest : public StoresFixture {
 protected:
   void SetUp() override {
@@ -207,7 +199,7 @@ protected:
     auto position = [&](const char* market, const std::string& code, double value, int country) {
       a->Positions.Records.push_back(
           R({T("1"), T(market), T(code), T(code + " Ltd"), N(10), N(100), N(value), N(5), T("AUD")}));
-      a->PositionList.push_back({Sym(code), country, value, -1, "", code + " details"});
+      a->PositionList.push_back({AsxStock(code), country, value, -1, "", code + " details"});
     };
     position("AU", "BHP", 1000, bcAU);
     position("AU", "CBA", -500, bcAU);
@@ -215,7 +207,7 @@ protected:
     auto order = [&](const char* id, const char* market, const char* status, TDateTime at, const char* action) {
       TBrokerRecord r = R({T("api"), N(0), T(market), T(id), T(""), T("BHP"), T("BHP Ltd"), T(action), N(10),
                            T("LMT"), D(at), T("GTC"), T(status)});
-      r.FirstLeg = Sym("BHP");
+      r.FirstLeg = AsxStock("BHP");
       r.InstrumentsText = "BHP";
       a->Orders.Records.push_back(r);
     };
@@ -399,7 +391,7 @@ TEST_F(BrokerAccountTest, PieSlicesColoursAndTheSliceMenuAfterAMarketSwitch) {
 
   // Twelve positions in one market: the twelfth takes the automatic colour.
   a->PositionList.clear();
-  for (int i = 0; i < 12; ++i) a->PositionList.push_back({Sym("S" + std::to_string(i)), bcUS, 10.0 + i, -1, "", ""});
+  for (int i = 0; i < 12; ++i) a->PositionList.push_back({AsxStock("S" + std::to_string(i)), bcUS, 10.0 + i, -1, "", ""});
   a->Notify(242, a->Key);
   manager->Accounts.Notify(242, a->Key);
   ASSERT_EQ(pie->Slices().size(), 12u);
@@ -519,7 +511,7 @@ TEST_F(BrokerAccountTest, PortfolioListShowsBrokerAccountsAfterTheOwnPortfolios)
   };
   auto position = [](const std::string& code, const std::string& exchange, double value, int quantity, bool known) {
     TBrokerAccountPortfolioOpenPosition p;
-    p.Symbol = Sym(code);
+    p.Symbol = AsxStock(code);
     p.Symbol.Exchange = exchange;
     p.MarketValue = value;
     p.Quantity = quantity;

@@ -11,16 +11,20 @@ mivo_test(test_optionquotes_scannerwindow QT
           OptionScannerWindowTest.cpp ${PROJECT_SOURCE_DIR}/tests/online/OnlineFixture.h
   LIBS mivo_optionquotes_forms mivo_shell_forms Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
 
+# The option scanner window's own sources, built instrumented by the tests below.
+set(_mivo_option_scanner_window_sources
+  ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerForm.cpp
+  ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerDocuments.cpp
+  ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerResults.cpp
+  ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerActions.cpp
+  ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerChart.cpp)
+
 # Closing the window while its online scan runs, under AddressSanitizer: the
 # worker's lists are its own and nothing touches the closed window.
 mivo_test(test_optionquotes_scannerclose_asan QT SANITIZE address
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
           OptionScannerWindowTest.cpp
-  SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerForm.cpp
-          ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerDocuments.cpp
-          ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerResults.cpp
-          ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerActions.cpp
-          ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerChart.cpp
+  SANITIZED_SOURCES ${_mivo_option_scanner_window_sources}
           ${PROJECT_SOURCE_DIR}/online/OptionScanThread.cpp
   LIBS mivo_optionquotes_forms mivo_shell_forms Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
 set_tests_properties(test_optionquotes_scannerclose_asan PROPERTIES ENVIRONMENT
@@ -39,11 +43,7 @@ add_dependencies(test_optionquotes_scannerchart Gravelle)
 # the window's close, under AddressSanitizer.
 mivo_test(test_optionquotes_scannerreload_asan QT SANITIZE address
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp OptionScannerReloadTest.cpp
-  SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerForm.cpp
-          ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerDocuments.cpp
-          ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerResults.cpp
-          ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerActions.cpp
-          ${PROJECT_SOURCE_DIR}/optionquotes/forms/OptionScannerChart.cpp
+  SANITIZED_SOURCES ${_mivo_option_scanner_window_sources}
           ${PROJECT_SOURCE_DIR}/options/StrategyScanner.cpp
           ${PROJECT_SOURCE_DIR}/options/OptionChain.cpp
           ${PROJECT_SOURCE_DIR}/options/OptionTransactions.cpp
