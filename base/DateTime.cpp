@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <string>
 
 #include "base/Exception.h"
@@ -235,7 +237,7 @@ TDateTime EndOfTheMonth(TDateTime dt) {
 
 TDateTime StartOfTheYear(TDateTime dt) { return EncodeDate(YearOf(dt), 1, 1); }
 
-TDateTime Now() {
+TDateTime SystemNow() {
   using namespace std::chrono;
   auto now = system_clock::now();
   std::time_t t = system_clock::to_time_t(now);
@@ -244,6 +246,58 @@ TDateTime Now() {
   int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
   return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                         local.tm_sec > 59 ? 59 : local.tm_sec, ms);
+}
+
+namespace {
+
+// The test clock as an offset from the system clock, so time still passes
+// (elapsed-time checks keep working) while the date is the one a test chose.
+struct TTestClock {
+  std::mutex lock;
+  bool set = false;
+  double offset = 0;  // days
+  TTestClock() {
+    if (const char* env = std::getenv("MIVO_TEST_NOW")) {
+      const TDateTime at = ParseTestClock(env);
+      if (at != 0) {
+        set = true;
+        offset = at - SystemNow();
+      }
+    }
+  }
+};
+
+TTestClock& TestClock() {
+  static TTestClock clock;
+  return clock;
+}
+
+}  // namespace
+
+TDateTime ParseTestClock(const char* text) {
+  if (!text) return 0;
+  int y = 0, mo = 0, d = 0, h = 12, mi = 0, se = 0;
+  char tail = 0;
+  const int n = std::sscanf(text, "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &se, &tail);
+  if (n != 3 && n != 6) return 0;
+  if (n == 3) h = 12;
+  TDateTime date, time;
+  if (!TryEncodeDate(y, mo, d, date) || !TryEncodeTime(h, mi, se, 0, time)) return 0;
+  return date + time;
+}
+
+void SetTestClock(TDateTime now) {
+  TTestClock& clock = TestClock();
+  std::lock_guard<std::mutex> g(clock.lock);
+  clock.set = now != 0;
+  clock.offset = now != 0 ? now - SystemNow() : 0;
+}
+
+TDateTime Now() {
+  TTestClock& clock = TestClock();
+  std::lock_guard<std::mutex> g(clock.lock);
+  const TDateTime now = SystemNow();
+  return clock.set ? now + clock.offset : now;
 }
 
 TDateTime Today() { return DateOf(Now()); }

@@ -68,9 +68,19 @@ TDateTime StartOfTheMonth(TDateTime dt);
 TDateTime EndOfTheMonth(TDateTime dt);  // last day, 23:59:59.999
 TDateTime StartOfTheYear(TDateTime dt);
 
-// Local wall-clock time.
+// The program's clock: local wall-clock time, unless a test has set it.
+// Everything that asks for today's date or the time of day reads these.
 TDateTime Now();
 TDateTime Today();
+// The system's own clock, for what must follow real time whatever a test set
+// (time-outs, the age of stale temporary files).
+TDateTime SystemNow();
+// Sets the program's clock to `now`, from where it runs on with real time; 0
+// gives the system clock back. A program a test starts takes its clock from
+// MIVO_TEST_NOW ("yyyy-mm-dd" for noon of that day, or "yyyy-mm-dd hh:nn:ss").
+void SetTestClock(TDateTime now);
+// Reads a MIVO_TEST_NOW text; 0 when it is not one.
+TDateTime ParseTestClock(const char* text);
 
 // Unix seconds (UTC) to and from date-times.
 TDateTime UnixToDateTime(std::int64_t seconds);
