@@ -1,8 +1,9 @@
 #include "fundamentals/ValueCalculators.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+
+#include "base/DateTime.h"
 
 namespace mivo {
 namespace {
@@ -20,8 +21,7 @@ double Div(double A, double B) {
 double Pow(double Base, int Exponent) { return Checked(std::pow(Base, Exponent)); }
 
 int ThisYear() {
-  const auto today = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
-  return static_cast<int>(today.year());
+  return YearOf(Today());
 }
 
 }  // namespace

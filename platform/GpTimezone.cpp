@@ -258,7 +258,7 @@ TDateTime TimeZoneUtcNow() {
     clock = s.Clock;
   }
   if (clock) return clock();
-  return QDateTime::currentMSecsSinceEpoch() / kMSecsPerDay + kUnixEpochDays;
+  return QDateTime::currentMSecsSinceEpoch() / kMSecsPerDay + kUnixEpochDays + (Now() - SystemNow());
 }
 
 TUtcClock SetTimeZoneClock(TUtcClock clock) {

@@ -16,8 +16,7 @@ std::function<TDateTime()> TPortfolioReportForm::Today;
 namespace {
 TDateTime TodayDate() {
   if (TPortfolioReportForm::Today) return TPortfolioReportForm::Today();
-  const QDate d = QDate::currentDate();
-  return EncodeDate(d.year(), d.month(), d.day());
+  return mivo::Today();
 }
 int Day(TDateTime d) { return static_cast<int>(d); }
 }  // namespace

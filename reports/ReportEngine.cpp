@@ -206,8 +206,7 @@ bool TQuickReport::Prepare() {
   bool print = true;
   if (BeforePrint) BeforePrint(*this, print);
   if (!print) return false;
-  printedAt_ = QDateTime::currentDateTime().toSecsSinceEpoch() / 86400.0 + 25569.0 +
-               QDateTime::currentDateTime().offsetFromUtc() / 86400.0;
+  printedAt_ = Now();
   NewPage();
   TReportBand* groupHeader = FindBand(rbGroupHeader);
   TReportBand* groupFooter = FindBand(rbGroupFooter);

@@ -29,7 +29,7 @@ std::string Attr(const platform::TXmlParser& p, const std::string& name) {
 
 // Local time minus universal time, in days, to the minute.
 double LocalBias() {
-  const double bias = Now() - UnixToDateTime(static_cast<std::int64_t>(std::time(nullptr)));
+  const double bias = SystemNow() - UnixToDateTime(static_cast<std::int64_t>(std::time(nullptr)));
   return std::round(bias * 24 * 60) / (24 * 60);
 }
 

@@ -10,6 +10,7 @@
 #include <QValidator>
 
 #include "base/Formatting.h"
+#include "platform/qt/QtClock.h"
 
 namespace mivo::broking {
 
@@ -161,7 +162,7 @@ TOrderDetail::TOrderDetail(QWidget* parent) : QFrame(parent) {
     e->installEventFilter(prices);
   }
   lblExpiryDate = Named(new QLabel("&Expiry Date:", pnlPrice), "lblExpiryDate");
-  dtpExpiryDate = Named(new QDateTimeEdit(QDateTime::currentDateTime(), pnlPrice), "dtpExpiryDate");
+  dtpExpiryDate = Named(new QDateTimeEdit(CurrentQDateTime(), pnlPrice), "dtpExpiryDate");
   dtpExpiryDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
   dtpExpiryDate->setCalendarPopup(true);
   lblExpiryDate->setBuddy(dtpExpiryDate);
@@ -191,7 +192,7 @@ TOrderDetail::TOrderDetail(QWidget* parent) : QFrame(parent) {
 }
 
 void TOrderDetail::KeepExpiryInFuture() {
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now = CurrentQDateTime();
   if (dtpExpiryDate->date() < now.date()) {
     const QSignalBlocker quiet(dtpExpiryDate);
     dtpExpiryDate->setDateTime(now);

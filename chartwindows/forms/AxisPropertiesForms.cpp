@@ -19,6 +19,7 @@
 #include "chartwindows/forms/DefaultSettingsForm.h"
 #include "core/ExtRegistry.h"
 #include "platform/ColorText.h"
+#include "platform/qt/QtClock.h"
 
 namespace mivo {
 
@@ -264,12 +265,12 @@ TfrmDateAxisProperties::TfrmDateAxisProperties() {
   pages->addTab(fontPage("tsFont", "chkUseChartFont", "&Use Chart Font", UseChart_, FontControls_,
                          {"cboFontName", "cboFontStyle", "cboFontSize", "cpbFontColor", "pnlExample",
                           {"Regular", "Italic", "Bold", "Bold Italic"},
-                          QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)}),
+                          QLocale().toString(CurrentQDate(), QLocale::ShortFormat)}),
                 " Font ");
   pages->addTab(fontPage("tsYearFont", "chkUseDateAxisFont", "&Use Date Axis Font", UseAxis_, YearControls_,
                          {"cboYearFontName", "cboYearFontStyle", "cboYearFontSize", "cpbYearFontColor",
                           "pnlYearExample", {"Regular", "Italic", "Bold", "Bold Italic"},
-                          QDate::currentDate().toString("yyyy")}),
+                          CurrentQDate().toString("yyyy")}),
                 " Year Font ");
   auto* labels = new QWidget;
   labels->setObjectName("tsLabels");
@@ -447,7 +448,7 @@ TfrmYearFontSettings::TfrmYearFontSettings(QWidget* owner) : QDialog(owner) {
   auto* block = new QWidget(group);
   Controls_ = MakeFontBlock(block, {"cboFontName", "cboFontStyle", "cboFontSize", "cpbFontColor", "pnlSample",
                                     {"Regular", "Italic", "Bold", "Bold, Italic"},
-                                    QDate::currentDate().toString("yyyy")},
+                                    CurrentQDate().toString("yyyy")},
                             this);
   gl->addWidget(block);
   v->addWidget(group);

@@ -32,6 +32,7 @@
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "platform/qt/ExtPrinterDialogs.h"
 #include "platform/qt/ExtPrinters.h"
+#include "platform/qt/QtClock.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -96,7 +97,7 @@ TfrmFindDataDate::TfrmFindDataDate(QWidget* Parent) : QDialog(Parent) {
   setObjectName("frmFindDataDate");
   setWindowTitle("Find Data Date");
   auto* v = new QVBoxLayout(this);
-  edtDate_ = new QDateEdit(QDate::currentDate(), this);
+  edtDate_ = new QDateEdit(CurrentQDate(), this);
   edtDate_->setObjectName("edtDate");
   edtDate_->setCalendarPopup(true);
   v->addWidget(edtDate_);

@@ -11,6 +11,7 @@
 
 #include "chartwindows/forms/ChartDialogSupport.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
+#include "platform/qt/QtClock.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/GlobalForms.h"
@@ -129,7 +130,7 @@ TfrmFundamentalInputYear::TfrmFundamentalInputYear(QWidget* Parent) : QDialog(Pa
 
 void TfrmFundamentalInputYear::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
-  edtYear_->setValue(QDate::currentDate().year() - 1);
+  edtYear_->setValue(CurrentQDate().year() - 1);
 }
 
 int TfrmFundamentalInputYear::Year() const { return edtYear_->value(); }

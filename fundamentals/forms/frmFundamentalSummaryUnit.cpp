@@ -25,6 +25,7 @@
 #include "fundamentals/forms/frameFundamentalRating.h"
 #include "fundamentals/forms/frmFundamentalDetailUnit.h"
 #include "online/PrecomputedLists.h"
+#include "platform/qt/QtClock.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 
@@ -127,7 +128,7 @@ TfrmFundamentalSummary::TfrmFundamentalSummary(QWidget* Owner)
   chkCurrentData_->setObjectName("chkCurrentData");
   chkCurrentData_->setChecked(true);
   dateRow->addWidget(chkCurrentData_);
-  edtDate_ = new QDateEdit(QDate::currentDate(), left);
+  edtDate_ = new QDateEdit(CurrentQDate(), left);
   edtDate_->setObjectName("edtDate");
   edtDate_->setCalendarPopup(true);
   edtDate_->setEnabled(false);

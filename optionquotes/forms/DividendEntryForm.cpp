@@ -12,6 +12,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "optionquotes/DividendEntry.h"
 #include "optionquotes/forms/DialogButtons.h"
+#include "platform/qt/QtClock.h"
 
 namespace mivo {
 
@@ -20,7 +21,7 @@ std::function<void(int)> TfrmDividendEntry::ShowHelp;
 TfrmDividendEntry::TfrmDividendEntry(QWidget* Owner) : QDialog(Owner) {
   setObjectName("frmDividendEntry");
   setWindowTitle("Dividend Entry");
-  dtpExDate_ = new QDateEdit(QDate::currentDate(), this);
+  dtpExDate_ = new QDateEdit(CurrentQDate(), this);
   dtpExDate_->setObjectName("dtpExDate");
   dtpExDate_->setCalendarPopup(true);
   edAmount_ = new QLineEdit("$0.00", this);

@@ -22,6 +22,7 @@
 #include "base/Exception.h"
 #include "base/Formatting.h"
 #include "optionquotes/forms/DialogButtons.h"
+#include "platform/qt/QtClock.h"
 
 namespace mivo {
 
@@ -91,10 +92,10 @@ void TfrmStratScanFilters::Build() {
   rbtnNext_->setObjectName("rbtnNext");
   rbtnAfter_ = new QRadioButton("after the ne&xt", lower);
   rbtnAfter_->setObjectName("rbtnAfter");
-  dtpExpiry1_ = new QDateEdit(QDate::currentDate(), lower);
+  dtpExpiry1_ = new QDateEdit(CurrentQDate(), lower);
   dtpExpiry1_->setObjectName("dtpExpiry1");
   dtpExpiry1_->setCalendarPopup(true);
-  dtpExpiry2_ = new QDateEdit(QDate::currentDate(), lower);
+  dtpExpiry2_ = new QDateEdit(CurrentQDate(), lower);
   dtpExpiry2_->setObjectName("dtpExpiry2");
   dtpExpiry2_->setCalendarPopup(true);
   edMonthsNext_ = new QSpinBox(lower);

@@ -40,6 +40,7 @@
 #include "platform/Registry.h"
 #include "platform/SystemUtils.h"
 #include "platform/qt/FileDialogs.h"
+#include "platform/qt/QtClock.h"
 #include "scanner/ScannerResults.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -464,7 +465,7 @@ void TfrmOptionScanner::BuildParametersPage() {
   chkUseLastDate->setChecked(true);
   rbtnSearchDate = new QRadioButton("Specify Search Date:", general);
   rbtnSearchDate->setObjectName("rbtnSearchDate");
-  dtSearchDate = new QDateEdit(QDate::currentDate(), general);
+  dtSearchDate = new QDateEdit(CurrentQDate(), general);
   dtSearchDate->setObjectName("dtSearchDate");
   dtSearchDate->setCalendarPopup(true);
   dtSearchDate->setEnabled(false);

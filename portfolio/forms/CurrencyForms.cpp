@@ -28,6 +28,7 @@
 #include "online/MivoThread.h"
 #include "online/ReferenceDataThreads.h"
 #include "platform/SystemUtils.h"
+#include "platform/qt/QtClock.h"
 #include "portfolio/forms/EntryDialogSupport.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -584,7 +585,7 @@ TfrmEditCrossRate::TfrmEditCrossRate(QWidget* parent) : QDialog(parent) {
   cboCross->setCurrentIndex(-1);
   edtValue = NamedEdit("edtValue", "", this);
   edtValue->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9.]*"), edtValue));
-  dtValueDate = new QDateEdit(QDate::currentDate(), this);
+  dtValueDate = new QDateEdit(CurrentQDate(), this);
   dtValueDate->setObjectName("dtValueDate");
   dtValueDate->setCalendarPopup(true);
   form->addRow("&Base:", cboBase);

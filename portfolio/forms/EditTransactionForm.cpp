@@ -26,6 +26,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "options/UnderlyingAssets.h"
+#include "platform/qt/QtClock.h"
 #include "portfolio/forms/BrokerageForm.h"
 #include "portfolio/forms/PointInfoForm.h"
 #include "portfolio/forms/TradeSelectionForm.h"
@@ -85,7 +86,7 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   type_ = new QComboBox;
   type_->setObjectName("cbxType");
   type_->addItems({"Buy", "Sell"});
-  date_ = new QDateEdit(QDate::currentDate());
+  date_ = new QDateEdit(CurrentQDate());
   date_->setObjectName("dtpDate");
   date_->setDisplayFormat("dd/MM/yyyy");
   quantity_ = Edit("edtQuantity");

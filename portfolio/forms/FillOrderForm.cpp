@@ -17,6 +17,7 @@
 #include "base/Formatting.h"
 #include "core/GeneralUtils.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "platform/qt/QtClock.h"
 #include "portfolio/forms/BrokerageForm.h"
 #include "portfolio/forms/EntryDialogSupport.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -92,7 +93,7 @@ TfrmFillOrder::TfrmFillOrder(QWidget* parent) : QDialog(parent) {
   auto* fillForm = new QFormLayout(fill);
   fillSymbolLabel_ = Named("lblFillSymbol", fill);
   fillCurrencyLabel_ = Named("lblFillCurrency", fill);
-  date_ = new QDateEdit(QDate::currentDate(), fill);
+  date_ = new QDateEdit(CurrentQDate(), fill);
   date_->setObjectName("dtpFillDate");
   date_->setDisplayFormat("dd/MM/yyyy");
   quantity_ = NamedEdit("edtQuantity", "0", fill);

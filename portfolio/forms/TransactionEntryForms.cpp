@@ -16,6 +16,7 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/GeneralUtils.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "platform/qt/QtClock.h"
 #include "portfolio/forms/EntryDialogSupport.h"
 
 namespace mivo {
@@ -57,7 +58,7 @@ TfrmTransactionEntry::TfrmTransactionEntry(const char* name, const char* caption
   group_ = new QGroupBox(this);
   group_->setObjectName("gbDetails");
   fields_ = new QFormLayout(group_);
-  date_ = new QDateEdit(QDate::currentDate(), group_);
+  date_ = new QDateEdit(CurrentQDate(), group_);
   date_->setObjectName("deTransactionDate");
   date_->setDisplayFormat("dd/MM/yyyy");
   date_->setCalendarPopup(true);

@@ -30,7 +30,7 @@ QDate ToQDate(TDateTime d) {
 TDateTime FromQDate(const QDate& d) { return EncodeDate(d.year(), d.month(), d.day()); }
 TDateTime TodayDate() {
   if (TPortfolioReportForm::Today) return TPortfolioReportForm::Today();
-  return FromQDate(QDate::currentDate());
+  return mivo::Today();
 }
 const std::pair<const char*, int> kKinds[] = {{"All", 0},    {"Stock", 1}, {"Option", 2}, {"Warrant", 4},
                                               {"Future", 5}, {"Forex", 6}, {"Index", 7},  {"CFD", 10}};

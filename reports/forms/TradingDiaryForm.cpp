@@ -25,6 +25,7 @@
 #include "core/GeneralUtils.h"
 #include "database/MainDataModule.h"
 #include "platform/qt/ExtPrinterDialogs.h"
+#include "platform/qt/QtClock.h"
 #include "reports/forms/AlertsForm.h"
 #include "reports/forms/DialogButtons.h"
 #include "reports/forms/GridPrinting.h"
@@ -238,9 +239,9 @@ TfrmPrintTradingDiary::TfrmPrintTradingDiary(QWidget* Parent) : QDialog(Parent) 
   optAll->setObjectName("optAll");
   optDateRange = new QRadioButton("Date Range", selection);
   optDateRange->setObjectName("optDateRange");
-  dtFrom = new QDateEdit(QDate::currentDate(), selection);
+  dtFrom = new QDateEdit(CurrentQDate(), selection);
   dtFrom->setObjectName("dtFrom");
-  dtTo = new QDateEdit(QDate::currentDate(), selection);
+  dtTo = new QDateEdit(CurrentQDate(), selection);
   dtTo->setObjectName("dtTo");
   sg->addWidget(optSelected, 0, 0, 1, 4);
   sg->addWidget(optAll, 1, 0, 1, 4);

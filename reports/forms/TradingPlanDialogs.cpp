@@ -21,6 +21,7 @@
 #include "core/GeneralUtils.h"
 #include "core/SeriesData.h"
 #include "core/VKTDataClasses.h"
+#include "platform/qt/QtClock.h"
 #include "reports/forms/DialogButtons.h"
 #include "settings/MIVOKelvarnGlobal.h"
 
@@ -83,7 +84,7 @@ TfrmEntryPlanDetails::TfrmEntryPlanDetails(QWidget* parent) : QDialog(parent) {
   cmbType = new QComboBox(g);
   cmbType->addItems({"Initial Entry", "Additional Contracts"});
   AddField(g, f, "cmbType", "Type:", "The Type of Trade.", cmbType);
-  dtpDate = new QDateEdit(QDate::currentDate(), g);
+  dtpDate = new QDateEdit(CurrentQDate(), g);
   dtpDate->setCalendarPopup(true);
   AddField(g, f, "dtpDate", "Date:", "Date you entered the Trade.", dtpDate);
   edtPrice = AddField(g, f, "edtPrice", "Price:", "Price at which Order was Filled.");
@@ -185,7 +186,7 @@ TfrmLiquidationPlanDetails::TfrmLiquidationPlanDetails(QWidget* parent) : QDialo
   auto* g = new QGroupBox(" Please enter your Liquidation Plan Details ", this);
   g->setObjectName("grpDetails");
   auto* f = new QFormLayout(g);
-  dtpDate = new QDateEdit(QDate::currentDate(), g);
+  dtpDate = new QDateEdit(CurrentQDate(), g);
   dtpDate->setCalendarPopup(true);
   AddField(g, f, "dtpDate", "Date:", "Date you exited the Trade.", dtpDate);
   edtPrice = AddField(g, f, "edtPrice", "Price:", "Price at which Order was Filled.");

@@ -18,6 +18,7 @@
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
+#include "platform/qt/QtClock.h"
 #include "reports/forms/ABCPointsForms.h"
 #include "reports/forms/DialogButtons.h"
 #include "reports/forms/TradingPlanDialogs.h"
@@ -34,8 +35,7 @@ const char* const kTick = "\u2713";
 
 TDateTime TodayDate() {
   if (TTradingPlanReportForm::Today) return TTradingPlanReportForm::Today();
-  const QDate d = QDate::currentDate();
-  return EncodeDate(d.year(), d.month(), d.day());
+  return mivo::Today();
 }
 
 QWidget* ActiveWindow() { return QApplication::activeWindow(); }
@@ -536,7 +536,7 @@ void TTradingPlanStatisticsReport::LoadMatchingPlans(TTradingPlanList& all,
   for (const auto& p : all)
     if (PlanMatchesStatisticsFilter(*p, Parameters)) matching.push_back(p.get());
   // The footer tells when the figures were printed.
-  const QTime now = QTime::currentTime();
+  const QTime now = CurrentQDateTime().time();
   Report_.FindBand(rbPageFooter)->Items.front().Text =
       "Printed by Halvesta Software on " + DateToStr(TodayDate()) + " at " + now.toString("h:mm:ss AP").toStdString();
 }

@@ -27,6 +27,7 @@
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "platform/qt/QtClock.h"
 #include "reports/forms/ABCPointsForms.h"
 #include "reports/forms/AlertsForm.h"
 #include "reports/forms/TradingPlanDialogs.h"
@@ -398,7 +399,7 @@ void TfrmTradingPlanWizard::BuildPages() {
     lblMarketDate = new QLabel("&Open Trades are valued using the last available price as at this date:", p);
     lblMarketDate->setObjectName("lblMarketDate");
     lblMarketDate->setWordWrap(true);
-    dtpMarketDate = new QDateEdit(QDate::currentDate(), p);
+    dtpMarketDate = new QDateEdit(CurrentQDate(), p);
     dtpMarketDate->setObjectName("dtpMarketDate");
     dtpMarketDate->setCalendarPopup(true);
     lblMarketDate->setBuddy(dtpMarketDate);

@@ -13,6 +13,7 @@
 #include "base/Formatting.h"
 #include "platform/qt/ExtPrinterDialogs.h"
 #include "platform/qt/ExtPrinters.h"
+#include "platform/qt/QtClock.h"
 #include "research/GannEmblem.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/MainCommands.h"
@@ -52,7 +53,7 @@ TfrmGannEmblemForecasterDate::TfrmGannEmblemForecasterDate(QWidget* Owner) : QDi
   dtStartDate_->setObjectName("dtStartDate");
   dtStartDate_->setCalendarPopup(true);
   dtStartDate_->setDisplayFormat("d/MM/yyyy h:mm:ss AP");
-  dtStartDate_->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+  dtStartDate_->setDateTime(QDateTime(CurrentQDate(), QTime(0, 0)));
   label->setBuddy(dtStartDate_);
   v->addWidget(label);
   v->addWidget(dtStartDate_);

@@ -20,6 +20,7 @@
 #include "base/Formatting.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/GeneralUtils.h"
+#include "platform/qt/QtClock.h"
 #include "settings/MIVOKelvarnGlobal.h"
 
 namespace mivo {
@@ -120,7 +121,7 @@ TfrmWarrantScanner::TfrmWarrantScanner(QWidget* Owner)
   edtStrike->setMaximumWidth(90);
   auto* price = new QLabel("Price:", criteria);
   price->setBuddy(edtStrike);
-  deSearchDate = new QDateEdit(QDate::currentDate(), criteria);
+  deSearchDate = new QDateEdit(CurrentQDate(), criteria);
   deSearchDate->setObjectName("deSearchDate");
   deSearchDate->setCalendarPopup(true);
   auto* date = new QLabel("Date:", criteria);

@@ -44,6 +44,7 @@
 #include "platform/SystemUtils.h"
 #include "platform/qt/FileDialogs.h"
 #include "core/InputFilters.h"
+#include "platform/qt/QtClock.h"
 #include "scanner/ScannerFiles.h"
 #include "scanner/ServerScanRequest.h"
 #include "scanner/forms/RtfTextEdit.h"
@@ -224,8 +225,8 @@ void TfrmScannerServerSide::BuildControls() {
   cbxScanCompression->addItems({"Daily", "Weekly"});
   chkUseCurrentData = named(new QCheckBox("Use Current Data", grpSearchSettings), "chkUseCurrentData");
   chkUseCurrentData->setChecked(true);
-  deStartDate = named(new QDateEdit(QDate::currentDate(), grpSearchSettings), "deStartDate");
-  deEndDate = named(new QDateEdit(QDate::currentDate(), grpSearchSettings), "deEndDate");
+  deStartDate = named(new QDateEdit(CurrentQDate(), grpSearchSettings), "deStartDate");
+  deEndDate = named(new QDateEdit(CurrentQDate(), grpSearchSettings), "deEndDate");
   deStartDate->setCalendarPopup(true);
   deEndDate->setCalendarPopup(true);
   deStartDate->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "setup/forms/EditSecurityForm.h"
 
+#include "platform/qt/QtClock.h"
 #include "setup/forms/DataWindows.h"
 
 #include <QAbstractTableModel>
@@ -54,7 +55,7 @@ QDate ToQDate(TDateTime d) {
 TDateTime FromQDate(const QDate& d) { return EncodeDate(d.year(), d.month(), d.day()); }
 
 QDateEdit* DateBox(QWidget* Parent, const char* Name) {
-  auto* e = new QDateEdit(QDate::currentDate(), Parent);
+  auto* e = new QDateEdit(CurrentQDate(), Parent);
   e->setObjectName(Name);
   e->setCalendarPopup(true);
   e->setDisplayFormat("d/MM/yyyy");

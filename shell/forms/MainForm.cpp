@@ -26,6 +26,7 @@
 #include "core/forms/SubjectForms.h"
 #include "online/MivoThread.h"
 #include "platform/Folders.h"
+#include "platform/qt/QtClock.h"
 #include "settings/BrokingIntegrationLink.h"
 #include "settings/DefaultDatabaseEvents.h"
 #include "settings/FeatureUsage.h"
@@ -606,7 +607,7 @@ void TfrmMain::ShowStatus(int Kind, const std::string& Text) {
   if (Closing) return;
   switch (Kind) {
     case 0: {
-      std::string line = Text + " " + QTime::currentTime().toString("HH:mm:ss").toStdString();
+      std::string line = Text + " " + CurrentQDateTime().time().toString("HH:mm:ss").toStdString();
       statusPanels_[1]->setText(Q(line));
       GlobalProperties()->AddStatusMessage(line);
       break;

@@ -13,6 +13,7 @@
 
 #include "broking/BrokerBase.h"
 #include "broking/forms/OrderLegFrame.h"
+#include "platform/qt/QtClock.h"
 
 using namespace mivo::broking;
 
@@ -232,11 +233,11 @@ TEST(OrderLegFrame, BoxesTakeOnlyTheirKeys) {
 
 TEST(OrderLegFrame, APastExpiryDateBecomesNow) {
   TOrderDetail frame;
-  const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+  const QDateTime before = mivo::CurrentQDateTime().addSecs(-1);
   frame.dtpExpiryDate->setDateTime(QDateTime(QDate(2001, 5, 4), QTime(12, 0)));
   EXPECT_GE(frame.dtpExpiryDate->dateTime(), before);
-  EXPECT_EQ(frame.dtpExpiryDate->date(), QDate::currentDate());
-  const QDate later = QDate::currentDate().addDays(30);
+  EXPECT_EQ(frame.dtpExpiryDate->date(), mivo::CurrentQDate());
+  const QDate later = mivo::CurrentQDate().addDays(30);
   frame.dtpExpiryDate->setDate(later);
   EXPECT_EQ(frame.dtpExpiryDate->date(), later);
 }

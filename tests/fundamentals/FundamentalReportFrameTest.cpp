@@ -16,6 +16,7 @@
 #include "fundamentals/forms/FundamentalGridModel.h"
 #include "fundamentals/forms/frameFundamentalReport.h"
 #include "fundamentals/forms/frameFundamentalStatements.h"
+#include "platform/qt/QtClock.h"
 #include "tests/fundamentals/FrameTestSupport.h"
 #include "tests/fundamentals/FundFixture.h"
 #include "tests/support/DialogRecorder.h"
@@ -199,7 +200,7 @@ TEST_F(StatementsPage, ChosenYearsComeFromInputAYear) {
     d->findChild<QPushButton*>("btnCancel")->click();
   });
   add->click();
-  EXPECT_EQ(proposed, QDate::currentDate().year() - 1);
+  EXPECT_EQ(proposed, CurrentQDate().year() - 1);
   EXPECT_TRUE(page.Years().empty());
   AddYear(2006);
   AddYear(2007);

@@ -10,6 +10,7 @@
 
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "fundamentals/forms/SelectEditSecurityForm.h"
+#include "platform/qt/QtClock.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -146,7 +147,7 @@ TEST(InputYear, ProposesLastYearWithinLimits) {
   d.show();
   auto* year = d.findChild<QSpinBox*>("edtYear");
   EXPECT_EQ(d.windowTitle(), "Input a Year");
-  EXPECT_EQ(d.Year(), QDate::currentDate().year() - 1);
+  EXPECT_EQ(d.Year(), CurrentQDate().year() - 1);
   const struct {
     int typed, kept;
   } cases[] = {{1899, 1900}, {3001, 3000}, {1900, 1900}, {3000, 3000}, {2007, 2007}};

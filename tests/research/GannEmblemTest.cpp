@@ -13,6 +13,7 @@
 #include "drawingtools/SunPosition.h"
 #include "platform/qt/ExtPrinterDialogs.h"
 #include "platform/qt/ExtPrinters.h"
+#include "platform/qt/QtClock.h"
 #include "research/GannEmblem.h"
 #include "research/forms/GannEmblemForecaster.h"
 #include "shell/forms/MainForm.h"
@@ -114,7 +115,7 @@ TEST(GannEmblemForecaster, TheMenuCommandPrintsThePageToAPdfFile) {
     caption = w->windowTitle().toStdString();
     auto* date = w->findChild<QDateTimeEdit*>("dtStartDate");
     ASSERT_NE(date, nullptr);
-    EXPECT_EQ(date->date(), QDate::currentDate());  // today at first
+    EXPECT_EQ(date->date(), CurrentQDate());  // today at first
     date->setDateTime(QDateTime(QDate(2010, 1, 1), QTime(0, 0)));
     w->findChild<QPushButton*>("btnOK")->click();
   });

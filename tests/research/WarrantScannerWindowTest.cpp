@@ -26,6 +26,7 @@
 
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "platform/qt/QtClock.h"
 #include "research/forms/WarrantScannerForm.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
@@ -131,7 +132,7 @@ TEST_F(WarrantScannerWindowTest, TheCommandOpensTheScannerWithItsCriteria) {
   EXPECT_EQ(w->toolbar_->windowTitle(), "Warrant Default");
   EXPECT_EQ(w->edtStrike->text(), "0");
   EXPECT_TRUE(w->edtStrike->alignment() & Qt::AlignRight);
-  EXPECT_EQ(w->deSearchDate->date(), QDate::currentDate());
+  EXPECT_EQ(w->deSearchDate->date(), CurrentQDate());
   EXPECT_TRUE(w->chkbxRows->isChecked());
   EXPECT_EQ(w->chkbxRows->text(), "Return Top");
   EXPECT_EQ(w->seNumberOfRows->value(), 5);

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "chartwindows/forms/SymbolLookupFrame.h"
+#include "platform/qt/QtClock.h"
 #include "settings/StringTreeHeadersUnit.h"
 #include "shell/forms/ConfigureViewForm.h"
 #include "shell/forms/StringTreeView.h"
@@ -68,8 +69,8 @@ TEST_F(SystemBuilderWindowTest, ANewSystemShowsDefaultsAndItsSaveAsksForAName) {
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->IsNewSystem);
   EXPECT_EQ(w->GetWindowTitle(), "Trading System - Untitled 1");
-  EXPECT_EQ(w->deEndDate->date(), QDate::currentDate());
-  EXPECT_EQ(w->deStartDate->date(), QDate::currentDate().addMonths(-12));
+  EXPECT_EQ(w->deEndDate->date(), CurrentQDate());
+  EXPECT_EQ(w->deStartDate->date(), CurrentQDate().addMonths(-12));
   for (const auto& row : w->Rows) {
     EXPECT_EQ(Text(row.Name), "Not Set");
     EXPECT_EQ(Text(row.Signal), "");

@@ -8,6 +8,7 @@
 
 #include "options/OptionProc.h"
 #include "optionquotes/forms/DividendEntryForm.h"
+#include "platform/qt/QtClock.h"
 #include "tests/database/SymbolsDbFixture.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/support/DialogRecorder.h"
@@ -40,7 +41,7 @@ TEST_F(DividendEntryDialog, ANewDividendMayNotRepeatAnExDateAnEditedOneMay) {
 
   TfrmDividendEntry fresh;
   EXPECT_EQ(fresh.windowTitle(), "Dividend Entry");
-  EXPECT_EQ(fresh.findChild<QDateEdit*>("dtpExDate")->date(), QDate::currentDate());
+  EXPECT_EQ(fresh.findChild<QDateEdit*>("dtpExDate")->date(), CurrentQDate());
   EXPECT_EQ(fresh.findChild<QLineEdit*>("edAmount")->text(), "$0.00");
   fresh.Security = Bhp();
   fresh.NewDividend = true;

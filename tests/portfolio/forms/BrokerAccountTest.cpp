@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "portfolio/forms/BrokerAccountForm.h"
+#include "platform/qt/QtClock.h"
 #include "portfolio/forms/PortfolioListForm.h"
 #include "tests/database/StoresFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"
@@ -316,7 +317,7 @@ TEST_F(BrokerAccountTest, FiltersByMarketStatusAndDateAndTheDateMovesTheHistoryB
   // A record's hint: its message, else its details.
   EXPECT_EQ(w->Grid("cxGridPositionsView")->topLevelItem(0)->toolTip(2).toStdString(), "Margin call");
   EXPECT_EQ(w->Grid("cxGridPositionsView")->topLevelItem(1)->toolTip(2).toStdString(), "CBA details");
-  EXPECT_EQ(w->DateCombo()->date(), QDate::currentDate().addDays(-30));
+  EXPECT_EQ(w->DateCombo()->date(), CurrentQDate().addDays(-30));
   TBrokerGrid* open = w->Grid("cxGridOpenOrdersView");
   TBrokerGrid* history = w->Grid("cxGridOrderHistoryView");
   // AU: In Market shown; Filled is not open; Submitted is older than the start.
@@ -349,12 +350,12 @@ TEST_F(BrokerAccountTest, FiltersByMarketStatusAndDateAndTheDateMovesTheHistoryB
   // A later date only filters again.
   a->Calls.clear();
   const TDateTime start = a->HistoryStart;
-  w->DateCombo()->setDate(QDate::currentDate().addDays(-1));
+  w->DateCombo()->setDate(CurrentQDate().addDays(-1));
   EXPECT_TRUE(a->Calls.empty());
   EXPECT_EQ(a->HistoryStart, start);
   EXPECT_EQ(Column(history, "Order ID"), (std::vector<std::string>{"O1"}));
   // An earlier date moves the start back and asks again.
-  w->DateCombo()->setDate(QDate::currentDate().addDays(-100));
+  w->DateCombo()->setDate(CurrentQDate().addDays(-100));
   EXPECT_EQ(a->Calls, (std::vector<std::string>{"Orders", "Activity"}));
   EXPECT_EQ(a->HistoryStart, today - 100);
   EXPECT_NEAR(a->HistoryDays, 100, 1);

@@ -22,6 +22,7 @@
 #include "database/CBFieldAccess.h"
 #include "online/MivoThread.h"
 #include "platform/SystemUtils.h"
+#include "platform/qt/QtClock.h"
 #include "portfolio/forms/CurrencyForms.h"
 #include "shell/forms/MainForm.h"
 #include "tests/database/SymbolsDbFixture.h"
@@ -272,7 +273,7 @@ TEST_F(CurrencyDialogsTest, CrossRatesAreCheckedEditedAndSaved) {
       Enter<TfrmEditCrossRate>(d.btnAdd, [&](TfrmEditCrossRate& e) {
         EXPECT_EQ(e.windowTitle(), "New Cross Rate");
         EXPECT_EQ(e.cboBase->currentText(), "AUD");  // the base currency
-        EXPECT_EQ(e.dtValueDate->date(), QDate::currentDate());
+        EXPECT_EQ(e.dtValueDate->date(), CurrentQDate());
         e.cboBase->setCurrentIndex(c.base);
         e.cboCross->setCurrentIndex(c.cross);
         QTest::keyClicks(e.edtValue, c.typed);

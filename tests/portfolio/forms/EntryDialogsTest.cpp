@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include "chartwindows/forms/SymbolLookupFrame.h"
+#include "platform/qt/QtClock.h"
 #include "portfolio/forms/BrokerageForm.h"
 #include "portfolio/forms/FillOrderForm.h"
 #include "portfolio/forms/TransactionEntryForms.h"
@@ -90,7 +91,7 @@ TEST_F(EntryDialogsTest, EveryCommandOpensItsDialogAndTheInterfaceStoresTheRow) 
     w.Action(c.action)->trigger();
     EXPECT_EQ(form, c.form);
     EXPECT_EQ(title, c.title);
-    EXPECT_EQ(date, QDate::currentDate().toString("yyyy-MM-dd").toStdString());
+    EXPECT_EQ(date, CurrentQDate().toString("yyyy-MM-dd").toStdString());
     const auto rows = Rows(w);
     ASSERT_EQ(rows.size(), before + 1);
     bool found = false;
