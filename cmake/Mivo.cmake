@@ -57,7 +57,10 @@ function(mivo_test name)
   cmake_parse_arguments(ARG "QT" "TIMEOUT;SANITIZE" "SOURCES;LIBS;SANITIZED_SOURCES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_SANITIZED_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} mivo_test_support GTest::gmock GTest::gtest_main Threads::Threads)
+  # mivo_test_process gives every test process private folders and the
+  # fixed test clock before any test runs (tests/support/TestProcess.cpp).
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} mivo_test_process mivo_test_support GTest::gmock GTest::gtest_main
+                        Threads::Threads)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()
@@ -67,7 +70,8 @@ function(mivo_test name)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   add_test(NAME ${name} COMMAND ${name})
-  set(env "QT_QPA_PLATFORM=offscreen" "MIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "MIVO_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set(env "QT_QPA_PLATFORM=offscreen" "MIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "MIVO_BINARY_DIR=${CMAKE_BINARY_DIR}"
+      "MIVO_TEST_NOW=${MIVO_TEST_DEFAULT_NOW}")
   if(ARG_SANITIZE STREQUAL "thread")
     list(APPEND env "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
   elseif(ARG_SANITIZE STREQUAL "address")
@@ -77,6 +81,49 @@ function(mivo_test name)
   if(ARG_TIMEOUT)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   endif()
+  foreach(entry IN LISTS MIVO_DATE_TESTS)
+    if(entry STREQUAL name OR entry MATCHES "^${name}=")
+      set(filter "")
+      if(NOT entry STREQUAL name)
+        string(LENGTH "${name}=" skip)
+        string(SUBSTRING "${entry}" ${skip} -1 filter)
+      endif()
+      mivo_test_at_dates(${name} "${env}" "${ARG_TIMEOUT}" "${filter}")
+    endif()
+  endforeach()
+endfunction()
+
+# The date every test process starts at (a plain Wednesday); a test that needs
+# another date sets the clock itself.
+set(MIVO_TEST_DEFAULT_NOW "2026-06-17 12:00:00")
+# The awkward dates the date-sensitive tests also run at, as <tag>=<MIVO_TEST_NOW>;
+# "today" runs on the real clock.
+set(MIVO_TEST_DATES
+  "monday=2026-03-02 09:30:00" "newyear=2027-01-01 12:00:00" "leapday=2028-02-29 12:00:00"
+  "yearend=2025-12-31 16:00:00" "after2038=2041-07-10 12:00:00" "today=today")
+
+# mivo_test_at_dates(<test> <environment> <timeout> <gtest filter>): a test
+# named in MIVO_DATE_TESTS (tests/CMakeLists.txt) runs once more at each of
+# MIVO_TEST_DATES as <test>@<tag>, only the cases of the filter when one is
+# given; it and its runs carry the label "date".
+function(mivo_test_at_dates name env timeout filter)
+  list(FILTER env EXCLUDE REGEX "^MIVO_TEST_NOW=")
+  set_property(TEST ${name} APPEND PROPERTY LABELS date)
+  foreach(date IN LISTS MIVO_TEST_DATES)
+    string(FIND "${date}" "=" at)
+    string(SUBSTRING "${date}" 0 ${at} tag)
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${date}" ${at} -1 now)
+    if(filter)
+      add_test(NAME ${name}@${tag} COMMAND ${name} --gtest_filter=${filter})
+    else()
+      add_test(NAME ${name}@${tag} COMMAND ${name})
+    endif()
+    set_tests_properties(${name}@${tag} PROPERTIES ENVIRONMENT "${env};MIVO_TEST_NOW=${now}" LABELS date)
+    if(timeout)
+      set_tests_properties(${name}@${tag} PROPERTIES TIMEOUT ${timeout})
+    endif()
+  endforeach()
 endfunction()
 
 # mivo_bench(<name> SOURCES ... [LIBS ...]): a Google Benchmark executable in build/bench.

@@ -247,6 +247,10 @@ TEST_F(DetailWindow, TheSymbolOpenerReusesItsWindowWithoutReloading) {
 }
 
 TEST_F(DetailWindow, SelectedYearsOnlyWithoutYearsShowsTheEmptyPage) {
+  // The statements are of fixed years (2024 the last): the page runs on the
+  // day the figures were taken, when 2024 is among the last three years and
+  // last year is another.
+  ScopedTestClock figuresDay(EncodeDateTime(2026, 6, 15, 12, 0, 0, 0));
   TfrmFundamentalDetail* w = OpenFromMenu("mnuFundFinStat", "BHP");
   ASSERT_NE(w, nullptr);
   TFundamentalStatementsPage* page = w->Statements();

@@ -82,7 +82,14 @@ protected:
   int today = 0;
 };
 
-TEST_F(ValueCalculatorWindow, TheCommandReachesTheWindowWithTheChosenSymbol) {
+// The calculator's figures are of fixed years (reported up to 2024, broker
+// forecasts for 2025 and 2026): these run on the day the figures were taken.
+class ValueCalculatorForecast : public ValueCalculatorWindow {
+protected:
+  ScopedTestClock figuresDay{EncodeDateTime(2026, 6, 15, 12, 0, 0, 0)};
+};
+
+TEST_F(ValueCalculatorForecast, TheCommandReachesTheWindowWithTheChosenSymbol) {
   fund.Run(kCalculatorFigures);
   TfrmValueCalculator* w = OpenFromMenu("BHP");
   ASSERT_NE(w, nullptr);
@@ -116,7 +123,7 @@ TEST_F(ValueCalculatorWindow, TheCommandReachesTheWindowWithTheChosenSymbol) {
   KeepWidgetPicture(*w, "value-calculator.png");
 }
 
-TEST_F(ValueCalculatorWindow, MoreYearsGrowAtTheRateAndAnEditedRateRegrowsAll) {
+TEST_F(ValueCalculatorForecast, MoreYearsGrowAtTheRateAndAnEditedRateRegrowsAll) {
   fund.Run(kCalculatorFigures);
   TfrmValueCalculator* w = OpenFromMenu("BHP");
   ASSERT_NE(w, nullptr);
@@ -201,9 +208,12 @@ TEST_F(ValueCalculatorWindow, PriceChartLabelsEachMonthOnceAndTheYearForJanuary)
     last = label;
   }
   EXPECT_EQ(shown, expected);
-  EXPECT_EQ(shown.size(), 13u);  // the month of a year ago comes back at the end
-  // January shows its year: "yy" appears once, "Jan" never.
-  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const std::string& L) { return L.size() == 2; }), 1);
+  // Twelve months or thirteen (the month of a year ago back at the end); no
+  // label repeats the one before it; January shows its year, never "Jan".
+  EXPECT_GE(shown.size(), 12u);
+  EXPECT_LE(shown.size(), 13u);
+  EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end());
+  EXPECT_GE(std::count_if(shown.begin(), shown.end(), [](const std::string& L) { return L.size() == 2; }), 1);
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "Jan"), 0);
 }
 
@@ -244,7 +254,7 @@ TEST_F(ValueCalculatorWindow, ChartButtonsKeepAtLeastOneChart) {
   EXPECT_NEAR(panel("pnlBrimmel")->width(), area / 2, 12);
 }
 
-TEST_F(ValueCalculatorWindow, ForecastChartsAndTheValueZone) {
+TEST_F(ValueCalculatorForecast, ForecastChartsAndTheValueZone) {
   fund.Run(kCalculatorFigures);
   TfrmValueCalculator* w = OpenFromMenu("BHP");
   ASSERT_NE(w, nullptr);

@@ -77,11 +77,13 @@ TEST_F(SampleDataTest, TwoStartsOnAnEmptyDataFolderMakeTheSampleOnce) {
     TSymbolRec rec;
     KeyToSymbolRec(h.Key, rec);
     const std::vector<TVKTDataRecord> bars = Bars(rec.Symbol, rec.Exchange);
-    ASSERT_GT(bars.size(), 6000u) << h.Key;
-    EXPECT_EQ(bars.front().Date, 37624) << h.Key;
-    EXPECT_EQ(bars.front().Open, h.Price) << h.Key;
     int lastWeekday = static_cast<int>(std::floor(Now())) - 1;
     while (DayOfWeek(lastWeekday) == 1 || DayOfWeek(lastWeekday) == 7) --lastWeekday;
+    std::size_t weekdays = 0;  // one bar for each
+    for (int d = 37624; d <= lastWeekday; ++d) weekdays += DayOfWeek(d) != 1 && DayOfWeek(d) != 7;
+    ASSERT_EQ(bars.size(), weekdays) << h.Key;
+    EXPECT_EQ(bars.front().Date, 37624) << h.Key;
+    EXPECT_EQ(bars.front().Open, h.Price) << h.Key;
     EXPECT_EQ(bars.back().Date, lastWeekday) << h.Key;
   }
   const std::vector<TVKTDataRecord> bhp = Bars("BHP");

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "platform/Registry.h"
 #include "platform/SingleInstance.h"
+#include "tests/support/TestSupport.h"
 
 namespace mivo::test {
 
@@ -32,22 +34,33 @@ inline std::filesystem::path CopyProgramInto(const std::filesystem::path& root, 
   return root / "prog" / "MivoDesk";
 }
 
-// Starts the program with exactly this environment, standard error into
-// errFile and standard output dropped; -1 when it cannot be started.
+// Starts the program with this environment, standard error into errFile and
+// standard output dropped; -1 when it cannot be started. A folder variable or
+// the test clock that env leaves out is the test process's own (private), so
+// the program never reaches the user's folders or the real date. A launcher
+// (a command and its arguments, found on PATH) runs the program as its last
+// argument.
 inline pid_t SpawnProgram(const std::filesystem::path& exe, std::vector<std::string> env,
-                          const std::filesystem::path& errFile) {
+                          const std::filesystem::path& errFile, std::vector<std::string> launcher = {}) {
+  for (const std::string& own : TestProcessEnvironment()) {
+    const std::string name = own.substr(0, own.find('=') + 1);
+    if (std::none_of(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; }))
+      env.push_back(own);
+  }
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string exeText = exe.string();
-  char* argv[] = {exeText.data(), nullptr};
+  launcher.push_back(exe.string());
+  std::vector<char*> argv;
+  for (std::string& a : launcher) argv.push_back(a.data());
+  argv.push_back(nullptr);
   const std::string errText = errFile.string();
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 2, errText.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  if (posix_spawn(&pid, exeText.c_str(), &fa, nullptr, argv, envp.data()) != 0) pid = -1;
+  if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&fa);
   return pid;
 }

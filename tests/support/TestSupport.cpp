@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -22,15 +21,9 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
-void UsePrivateConfigFolder() {
-  unsetenv("XDG_RUNTIME_DIR");
-  // A test's child process (killed, as often as not) shares its parent's folder.
-  if (std::getenv("MIVO_TEST_CONFIG_DIR")) return;
-  // A static made before any settings object is destroyed after them all.
-  static TempDir config;
-  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  setenv("MIVO_TEST_CONFIG_DIR", config.Path().c_str(), 1);
-}
+void UsePrivateConfigFolder() {}
+
+TDateTime ProcessTestNow() { return ParseTestClock(std::getenv("MIVO_TEST_NOW")); }
 
 std::string ReadFileBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -44,26 +37,6 @@ void WriteFileBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
-
-namespace {
-
-// Every test process writes the user's data into a folder of its own, never
-// into the real data folder; tests that care pass their own folder too.
-struct TPrivateDataFolder {
-  TPrivateDataFolder() {
-    if (std::getenv("MIVO_DATA_DIR")) return;
-    folder = std::make_unique<TempDir>();
-    setenv("MIVO_DATA_DIR", folder->Path().c_str(), 1);
-  }
-  std::unique_ptr<TempDir> folder;
-} gPrivateDataFolder;
-
-// Windows are drawn off screen when a test is started directly, as under ctest.
-struct TOffscreenByDefault {
-  TOffscreenByDefault() { setenv("QT_QPA_PLATFORM", "offscreen", 0); }
-} gOffscreenByDefault;
-
-}  // namespace
 
 fs::path SourceDir() {
   const char* s = std::getenv("MIVO_SOURCE_DIR");

@@ -70,7 +70,7 @@ TEST_F(SystemBuilderWindowTest, ANewSystemShowsDefaultsAndItsSaveAsksForAName) {
   EXPECT_TRUE(w->IsNewSystem);
   EXPECT_EQ(w->GetWindowTitle(), "Trading System - Untitled 1");
   EXPECT_EQ(w->deEndDate->date(), CurrentQDate());
-  EXPECT_EQ(w->deStartDate->date(), CurrentQDate().addMonths(-12));
+  EXPECT_EQ(w->deStartDate->date(), CurrentQDate().addDays(-365));  // the new test's, 365 days before its end
   for (const auto& row : w->Rows) {
     EXPECT_EQ(Text(row.Name), "Not Set");
     EXPECT_EQ(Text(row.Signal), "");

@@ -118,11 +118,14 @@ TEST_F(AdjustTransTest, NewAddsALockedLegAtTheMarketOnlyForTheChain) {
   Key(Qt::Key_Plus);
   EXPECT_EQ(Cell(0, 3), "+ 1");
 
-  // A default date wins over the underlying's.
-  window->DefaultDate = EncodeDate(2026, 1, 5);
+  // A default date (a week back) wins over the underlying's.
+  window->DefaultDate = DayNumber(Today()) - 7;
   window->btnNewClick();
   ASSERT_EQ(chain.detail.Transactions->Count(), 2);
   EXPECT_EQ(tree->currentItem(), tree->topLevelItem(1));
+  const TTransBase* dated = chain.detail.Transactions->GetItem(0) == leg ? chain.detail.Transactions->GetItem(1)
+                                                                          : chain.detail.Transactions->GetItem(0);
+  EXPECT_EQ(DayNumber(dated->GetFillDate()), DayNumber(Today()) - 7);
 
   // A security that is neither the underlying nor one of its options.
   window->SetSymbol(Sym("CBA"));
