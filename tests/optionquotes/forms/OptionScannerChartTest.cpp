@@ -42,6 +42,8 @@ protected:
     setenv("MIVO_DATA_DIR", dir.Path().string().c_str(), 1);
     router = TakingRouter::Install();
     router->Takes = {"BHP-IVP"};
+    // 300 days of closes up to a fixed Tuesday; its close, 36.1978, shows as
+    // "36.2" in the data bar's price format "0.##".
     const int today = DayNumber(Today());
     std::map<int, double> closes, ivag, ivc;
     for (int d = today - 300; d <= today; ++d) {
@@ -100,6 +102,7 @@ protected:
                                           [&](const TakingRouter::TRequest& r) { return r.Symbol == symbol; }));
   }
 
+  ScopedTestClock clock{EncodeDate(2026, 12, 29) + 0.5};
   TakingRouter* router = nullptr;
   double lastClose = 0;
   int lastDay = 0;
@@ -140,8 +143,7 @@ TEST_F(OptionScannerChart, TheUnderlyingIsChartedWithTheFourDefaultPlots) {
   EXPECT_EQ(SeriesInPane(w, 1), 3);
   // The data bar shows the last bar without a quote.
   EXPECT_EQ(w->Databar1->CellLabel(dvSymbol)->text().toStdString().find("BHP") != std::string::npos, true);
-  EXPECT_TRUE(w->Databar1->CellLabel(dvLast)->text().contains(QString::number(lastClose, 'f', 2)))
-      << w->Databar1->CellLabel(dvLast)->text().toStdString();
+  EXPECT_EQ(w->Databar1->CellLabel(dvLast)->text().toStdString(), " C:36.2 ");
 
   // A notification for a symbol nobody asked for changes nothing.
   w->Update(60, "XYZ;ASX;1");
@@ -273,8 +275,7 @@ TEST_F(OptionScannerChart, ANewerQuoteMovesTheLastBarAndOfflineAsksForTheChainSi
   EXPECT_DOUBLE_EQ(d->GetValueByName("Close"), lastClose * 1.25);
   EXPECT_DOUBLE_EQ(d->GetValueByName("High"), lastClose * 1.3);
   EXPECT_DOUBLE_EQ(d->GetValueByName("Low"), lastClose * 0.8);
-  EXPECT_TRUE(w->Databar1->CellLabel(dvLast)->text().contains(QString::number(lastClose * 1.25, 'f', 2)))
-      << w->Databar1->CellLabel(dvLast)->text().toStdString();
+  EXPECT_EQ(w->Databar1->CellLabel(dvLast)->text().toStdString(), " C:45.25 ");  // 1.25 times 36.1978
   Quote("BHP", lastDay - 2 + 0.5, 1, 900, 1, 800, 1);
   w->Update(62, "BHP;ASX;1");
   d->Last();
