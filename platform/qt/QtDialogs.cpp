@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QPushButton>
 
+#include <cstdlib>
+#include <string>
+
 namespace mivo::platform {
 namespace {
 
@@ -144,6 +147,12 @@ TDialogAnswer ShowQtDialog(const TDialogRequest& r) {
   return a;
 }
 
-TDialogHandler InstallQtDialogHandler() { return SetDialogHandler(&ShowQtDialog); }
+TDialogHandler InstallQtDialogHandler() {
+  // A program a test starts can leave its boxes to the text fallback, which
+  // writes each to standard error and gives its default answer.
+  if (const char* boxes = std::getenv("MIVO_TEST_DIALOGS"); boxes && std::string(boxes) == "stderr")
+    return SetDialogHandler({});
+  return SetDialogHandler(&ShowQtDialog);
+}
 
 }  // namespace mivo::platform

@@ -5,8 +5,12 @@
 #include <QIcon>
 #include <QScreen>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -81,6 +85,20 @@ public:
   TDataFormatsForRun& operator=(const TDataFormatsForRun&) = delete;
 };
 
+// Whether a file can be made in the folder: what saving needs, whatever the
+// permission bits say (a read-only mount, a folder of another user).
+bool DataFolderWritable(const std::filesystem::path& Folder, std::string& Reason) {
+  std::string probe = (Folder / ".write-check-XXXXXX").string();
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) {
+    if (Reason.empty()) Reason = std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
 }  // namespace
 
 int RunMivoDesk(int argc, char** argv) {
@@ -120,6 +138,17 @@ int RunMivoDesk(int argc, char** argv) {
   if (!dataError.empty()) DebugTrace("The data folder: " + dataError);
   dataError.clear();
   if (!platform::ForceFolders(dataFolder, 0700, &dataError)) DebugTrace("The data folder: " + dataError);
+  // Every document, table and setting of the run is saved there: without
+  // writing to it nothing would be kept and the one-copy lock cannot be taken.
+  if (!DataFolderWritable(dataFolder, dataError)) {
+    MessageDlg("The data folder cannot be written:\r" + dataFolder.string() + "\r(" + dataError +
+                   ")\r\rMivo Desk keeps your settings, databases and documents there and cannot run without saving "
+                   "them. Make the folder writable, or name another data folder in MIVO_DATA_DIR, and start Mivo Desk "
+                   "again.",
+               mtError, {mbOK});
+    mutex.Close();
+    return 1;
+  }
 
   // One copy per data folder as well: another login of the same user, or a
   // start that sees another runtime folder, finds the running copy through

@@ -85,14 +85,17 @@ protected:
         ::waitpid(p, nullptr, 0);
       }
   }
-  pid_t Start(const std::string& name, const std::string& runtime = "run") {
+  pid_t Start(const std::string& name, const std::string& runtime = "run", std::vector<std::string> extra = {},
+              std::vector<std::string> launcher = {}) {
     test::SkipStartUpWizard(root / "cfg");
     std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (root / "cfg").string(),
                                     "XDG_RUNTIME_DIR=" + (root / runtime).string(), "QT_QPA_PLATFORM=offscreen",
                                     "MIVO_DATA_DIR=" + (root / "userdata").string(),
                                     "HOME=" + root.Path().string(), "PATH=/usr/bin:/bin",
                                     "MIVO_TEST_PLUGIN_LOG=" + (root / (name + ".plugin")).string()};
-    pid_t pid = test::SpawnProgram(root / "prog" / "MivoDesk", std::move(env), root / (name + ".err"));
+    env.insert(env.end(), extra.begin(), extra.end());
+    pid_t pid = test::SpawnProgram(root / "prog" / "MivoDesk", std::move(env), root / (name + ".err"),
+                                   std::move(launcher));
     EXPECT_NE(pid, -1);
     running.push_back(pid);
     return pid;
@@ -231,6 +234,47 @@ TEST_F(ProgramProcessTest, ASecondStartWithAnotherRuntimeFolderFindsTheCopyOfIts
   ASSERT_TRUE(WaitForText("third", "TfrmMain.PostStart", kStartLimit)) << Err("third");
   ASSERT_TRUE(test::PostInstanceMessage(root / "run2", "701\n"));
   EXPECT_EQ(WaitForExit(third, kExitLimit), 0) << Err("third");
+}
+
+// Every file in a folder with its bytes, for a before-and-after comparison.
+std::string FolderContents(const fs::path& folder) {
+  std::string out;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    out += e.path().string() + (e.is_regular_file() ? "=" + ReadFileBytes(e.path()) : "/") + "\n";
+  return out;
+}
+
+// A data folder the program cannot write (a read-only mount here, which holds
+// for root as well) is reported once at the start, in plain words with its
+// path; then the program ends without a session, leaving the folder as it was
+// and no lock behind.
+TEST_F(ProgramProcessTest, AReadOnlyDataFolderIsReportedOnceAndTheProgramEnds) {
+  const fs::path data = root / "userdata";
+  WriteFileBytes(data / "FormSettings.dat", "the user's window settings");
+  fs::create_directories(data / "Chart Pages");
+  // The program runs in a mount namespace of its own where the folder is
+  // mounted read-only; without namespaces there is nothing to run on.
+  const std::vector<std::string> readOnly = {"unshare", "-rm", "sh", "-c",
+                                             "mount --bind -o ro \"$0\" \"$0\" && exec \"$1\"", data.string()};
+  if (test::CommandOutput("unshare -rm sh -c 'mount --bind -o ro \"$0\" \"$0\" && echo mounted' '" + data.string() +
+                          "' 2>/dev/null") != "mounted\n")
+    GTEST_SKIP() << "no read-only bind mount in a private mount namespace here";
+  const std::string before = FolderContents(data);
+
+  const pid_t pid = Start("readonly", "run", {"MIVO_TEST_DIALOGS=stderr"}, readOnly);
+  EXPECT_EQ(WaitForExit(pid, kStartLimit), 1) << Err("readonly");
+  const std::string err = Err("readonly");
+  const std::string message = "The data folder cannot be written:\r" + data.string() + "\r(Read-only file system)";
+  const std::size_t at = err.find(message);
+  ASSERT_NE(at, std::string::npos) << err;
+  EXPECT_NE(err.find("Make the folder writable, or name another data folder in MIVO_DATA_DIR", at), std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("The data folder cannot be written", at + 1), std::string::npos) << "reported twice: " << err;
+  // No session: no main frame, no post-start, nothing saved at the end.
+  EXPECT_EQ(err.find("PostStart"), std::string::npos) << err;
+  EXPECT_EQ(err.find("TfrmMain.FormClose"), std::string::npos) << err;
+  EXPECT_EQ(FolderContents(data), before);
+  EXPECT_TRUE(LockIsFree());
 }
 
 TEST_F(ProgramProcessTest, ANewerUpgradeTakesOverAndAnUnsafeOneIsSkipped) {
