@@ -15,9 +15,9 @@ if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox"; 
 # The builds among the tests (the clang check) keep the compiler cache and its settings where they are, whatever
 # XDG_CONFIG_HOME says below.
 if command -v ccache > /dev/null; then
-  export CCACHE_DIR="${CCACHE_DIR:-$(ccache -k cache_dir)}"
   config="$(ccache -sv 2> /dev/null | sed -n 's/^Config file: *//p')"
   if [ -n "$config" ]; then export CCACHE_CONFIGPATH="${CCACHE_CONFIGPATH:-$config}"; fi
+  export CCACHE_DIR="${CCACHE_DIR:-$(ccache -k cache_dir)}"
 fi
 
 user="$(mktemp -d "${TMPDIR:-/tmp}/mivo-user-folders-XXXXXX")"
