@@ -2,8 +2,8 @@
 // The observer protocol between model objects and windows: a subject notifies
 // its attached observers with a numeric code and a text, synchronously, on
 // the main thread. References are not counted: observer lists hold plain
-// pointers, owners free objects themselves, and an observer must be detached
-// before it is freed.
+// pointers and owners free objects themselves; an observer that is freed
+// leaves the lists it is still in, so no subject calls it afterwards.
 #include <cstdint>
 #include <string>
 #include <string_view>
