@@ -2,8 +2,8 @@
 // The observer protocol between model objects and windows: a subject notifies
 // its attached observers with a numeric code and a text, synchronously, on
 // the main thread. References are not counted: observer lists hold plain
-// pointers, owners free objects themselves, and an observer must be detached
-// before it is freed.
+// pointers and owners free objects themselves; an observer that is freed
+// leaves the lists it is still in, so no subject calls it afterwards.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,11 +19,25 @@ inline constexpr std::string_view IID_ISubject = "{54796172-6985-11D3-BFB6-0000E
 inline constexpr std::int32_t kS_OK = 0;
 inline constexpr std::int32_t kE_NOINTERFACE = static_cast<std::int32_t>(0x80004002u);
 
+class TObserverList;
+
+// An observer knows the lists it is attached to and leaves them when it is
+// destroyed, so a subject never calls an observer that is gone, whichever
+// of the two is freed first.
 class IObserver {
 public:
-  virtual ~IObserver() = default;
+  IObserver() = default;
+  // A copy is attached to nothing; an assignment keeps the target's lists.
+  IObserver(const IObserver&) noexcept {}
+  IObserver& operator=(const IObserver&) noexcept { return *this; }
+  virtual ~IObserver();
   // The receiving side; codes an observer does not handle are ignored.
   virtual void Update(std::int32_t Kind, const std::string& Data) = 0;
+
+private:
+  friend class TObserverList;
+  // The lists holding this observer, each once.
+  std::vector<TObserverList*> AttachedTo_;
 };
 
 // Every subject can itself be attached as an observer of another subject.
@@ -38,20 +52,40 @@ public:
 // subject bases of model objects and of windows keep theirs here.
 class TObserverList {
 public:
+  TObserverList() = default;
+  // Observers are attached to a subject, not to its value: a copy starts
+  // empty and an assignment keeps the target's observers.
+  TObserverList(const TObserverList&) noexcept {}
+  TObserverList& operator=(const TObserverList&) noexcept { return *this; }
+  // Its observers forget the list; they are not told.
+  ~TObserverList();
+
   // Appends the observer (a null one is ignored); with Unique not when it is
   // attached already.
   void Attach(IObserver* Observer, bool Unique);
   // Removes the first occurrence; an observer that is not attached is ignored.
   void Detach(IObserver* Observer);
   // From the last attached observer to the first, the count taken once; an
-  // observer may detach itself from inside its Update. Guarded, an exception
+  // observer may detach itself from inside its Update. One detached or
+  // destroyed during the pass is not called any more. Guarded, an exception
   // of one observer is swallowed and the others still hear; unguarded it
   // ends the pass and reaches the caller.
   void Notify(std::int32_t Kind, const std::string& Data, bool Guarded);
-  const std::vector<IObserver*>& Items() const { return Items_; }
+  // The attached observers in attaching order.
+  const std::vector<IObserver*>& Items() const;
 
 private:
-  std::vector<IObserver*> Items_;
+  friend class IObserver;
+  // Every occurrence of an observer that is being destroyed.
+  void Forget(IObserver* Observer);
+  bool Holds(const IObserver* Observer) const;
+  void Pack() const;
+
+  // While a pass runs, removed observers leave an empty slot that is packed
+  // away when the outermost pass ends.
+  mutable std::vector<IObserver*> Items_;
+  int Passes_ = 0;
+  mutable bool HasGaps_ = false;
 };
 
 // Subject base of model objects. Notify calls the observers from the last

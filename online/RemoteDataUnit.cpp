@@ -372,6 +372,11 @@ int TRemoteDataUnit::GetProvider(const std::string& Name) {
       BlockedProviders.push_back(Name);
       return -1;
     }
+    // Without its login the provider stays off until its settings are edited.
+    if (Host_.LoginMissing && Host_.LoginMissing(Name)) {
+      BlockedProviders.push_back(Name);
+      return -1;
+    }
     try {
       std::unique_ptr<TDataProvider> provider = agent->CreateProvider();
       if (!provider) throw Exception("no provider");
@@ -384,9 +389,11 @@ int TRemoteDataUnit::GetProvider(const std::string& Name) {
     } catch (...) {
     }
     BlockedProviders.push_back(Name);
-    const std::string text = "Could not connect to " + Name + " Server";
-    Inform(text);
-    Status(text);
+    // A note in the status bar, once a session: the program works on without the service.
+    if (std::find(ConnectFailuresShown.begin(), ConnectFailuresShown.end(), Name) == ConnectFailuresShown.end()) {
+      ConnectFailuresShown.push_back(Name);
+      Status("Could not connect to " + Name + " Server");
+    }
     return -1;
   }
   if (OnlineState == 0) {
@@ -479,6 +486,8 @@ void TRemoteDataUnit::EditProviderSettings(const std::string& Name) {
   provider->SetCallback([this](const std::string& key, std::string& value) { QueryValue(key, value); });
   provider->ShowSettingsDialog();
   provider->SaveSettings();
+  // New settings (a login just entered) are tried at the next request.
+  Unblock(Name);
 }
 
 bool TRemoteDataUnit::IsOwnProviderRequest(const TSymbolRec& Symbol, std::int32_t Flags) {

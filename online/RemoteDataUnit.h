@@ -81,6 +81,9 @@ struct TRemoteDataHost {
   std::function<int(const std::string& Text, bool& Ticked)> AskDontAsk;
   // The offline notice, which the user may silence for good (stored under "Dialogs").
   std::function<void(const std::string& Text)> ShowOfflineNotice;
+  // Whether a provider lacks the login it needs (the host says so once);
+  // such a provider is not connected.
+  std::function<bool(const std::string& Provider)> LoginMissing;
   std::string DemandServer;
   std::function<std::string()> GetDemandServer;  // asked at each connect when set
   std::string SettingsPath;  // the host's settings key
@@ -194,6 +197,8 @@ public:
   int OnlineState = 0;  // 0 offline, 1 online, 2 offline and told
   std::set<std::string> ProvidersUsed;
   std::vector<std::string> BlockedProviders;
+  // Providers whose failed connection the status bar has reported this session.
+  std::vector<std::string> ConnectFailuresShown;
   std::vector<std::string> ShownMessages;
 
 private:

@@ -1,5 +1,6 @@
 #include "settings/MIVOKelvarnSettings.h"
 
+#include <algorithm>
 #include <mutex>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +129,11 @@ bool IsValidUtf8(const std::string& s) {
     i += extra + 1;
   }
   return true;
+}
+
+std::string LoginNeededText(const std::string& Feature) {
+  return Feature + " needs a login at the data service, and none has been entered.\r\rEnter your login and "
+                   "password in File > Settings > Data Providers.";
 }
 
 void ShowLoginMessage() {
@@ -688,6 +694,7 @@ void TMIVOKelvarnSettings::SetLoginID(const std::string& Value) {
     std::lock_guard lock(LoginLock_);
     LoginID_ = Value;
     LoginMessageShown_ = false;
+    LoginNotesShown_.clear();
   }
   WriteSecret(BaseKey() + "Download", "LoginID", Value);
 }
@@ -712,6 +719,25 @@ void TMIVOKelvarnSettings::SetCommunityHandle(const std::string& Value) {
 bool TMIVOKelvarnSettings::IsLoginMissing(bool Ask) {
   if (GetLoginID(Ask).empty()) return true;
   return GetLoginPassword(Ask).empty();
+}
+
+bool TMIVOKelvarnSettings::NoteLoginNeeded(const std::string& Feature) {
+  if (!IsLoginMissing(false)) return false;
+  bool show = false;
+  {
+    std::lock_guard lock(LoginLock_);
+    show = std::find(LoginNotesShown_.begin(), LoginNotesShown_.end(), Feature) == LoginNotesShown_.end();
+    if (show) LoginNotesShown_.push_back(Feature);
+  }
+  if (show) {
+    const std::string text = LoginNeededText(Feature);
+    auto& dispatcher = TMainThreadDispatcher::Instance();
+    if (dispatcher.IsMainThread())
+      MessageDlg(text, mtInformation, {mbOK});
+    else
+      dispatcher.Post([text] { MessageDlg(text, mtInformation, {mbOK}); });
+  }
+  return true;
 }
 
 std::string TMIVOKelvarnSettings::ReadLoginIDFrom(const std::string& OtherBaseKey) {
@@ -966,11 +992,12 @@ bool TMIVOKelvarnSettings::CheckUpdateManagerReminder() {
   const std::int32_t last = ReadInteger("General", "UpdateManagerLastRun", 0);
   const std::int32_t every = ReadInteger("General", "RunUpdateManagerEvery", 1);
   if (every == 0 || DayNumber(Today()) - last < every) return false;
+  const std::string period = every == 1 ? std::string("day") : std::to_string(every) + " days";
   const std::string text = Format(
-      "%s has detected that you have not run the Update Manager in the last %d days.\rWould you like to run the "
+      "%s has detected that you have not run the Update Manager in the last %s.\rWould you like to run the "
       "Update Manager now?\r\rThe frequency of this reminder can be changed on the General tab of the Application "
       "Settings.",
-      GlobalProperties()->ProductTitle.c_str(), every);
+      GlobalProperties()->ProductTitle.c_str(), period.c_str());
   bool doNotRemind = false;
   const int answer = ReminderBox_("Run Update Manager", text, doNotRemind);
   if (doNotRemind) SetRunUpdateManagerEvery(0);

@@ -219,6 +219,10 @@ public:
   void SetLoginPassword(const std::string& Value);
   void SetCommunityHandle(const std::string& Value);
   bool IsLoginMissing(bool Ask);
+  // An account at the data service is optional: without a login, download,
+  // news and data on demand stay off, and the first use of each in a session
+  // says so once, with where the login is entered. True when it is missing.
+  bool NoteLoginNeeded(const std::string& Feature);
   void ReloadLogin();
   // The login another product keeps under its own base key ("Software\...\").
   std::string ReadLoginIDFrom(const std::string& OtherBaseKey);
@@ -386,6 +390,7 @@ private:
   mutable std::mutex LoginLock_;
   std::string LoginID_, LoginPassword_, CommunityHandle_;
   bool LoginMessageShown_ = false;
+  std::vector<std::string> LoginNotesShown_;
 };
 
 // The program's settings object, made on the first call.

@@ -303,12 +303,9 @@ void TApplicationOptions::Save(const TApplicationOptionsValues& V, TApplicationO
   Store.SaveDefaultDatabaseResult(DefaultDatabaseChanged, NewDefaultDatabaseLocation);
   Store.SaveNews(V);
   Store.SaveBrokerAccounts();
-  if (FirstDatabaseChanged && TGlobalFunctions::HasDefaultDatabase()) {
-    Store.Settings.SetSymbolsDatabaseStructure(true);
-    MessageDlg("Please Note that you will need to restart " + GlobalProperties()->ProductTitle +
-                   " in order to effect changes made to the Default Database.",
-               mtInformation, {mbOK});
-  }
+  // The new default database is opened at once by the settings command (with
+  // its wait window): no restart is needed, so none is asked for.
+  if (FirstDatabaseChanged && TGlobalFunctions::HasDefaultDatabase()) Store.Settings.SetSymbolsDatabaseStructure(true);
 }
 
 // ---------------------------------------------------------------------------

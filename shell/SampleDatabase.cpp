@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "base/Formatting.h"
 #include "core/DataFormatLoader.h"
 #include "core/SymbolListUnit.h"
 #include "database/MainDatabaseUnit.h"
@@ -183,13 +184,28 @@ bool AddSampleSecuritiesIfEmpty(TDateTime Today) {
   if (!db || db->FormatName != kSampleFormat || !SymbolsDatabase) return false;
   TVKTDataFormat* format = FindDataFormat(kSampleFormat);
   if (!format) return false;
-  // Price folders are the database's data; the symbols tables are not.
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(db->Location, ec))
-    if (entry.is_directory(ec) && entry.path().filename() != "Symbols") return false;
-  if (ec) return false;
+  if (!std::filesystem::is_directory(db->Location, ec) || HoldsPriceData(db->Location)) return false;
   WriteSampleSecurities(*format, db->Location, Today);
   return true;
+}
+
+bool HoldsPriceData(const std::filesystem::path& Location) {
+  // Prices live in "<Period>/<Instrument group>/<Exchange>/mexdex.dat"; other
+  // folders ("Symbols", "Fundamental", ...) hold no prices.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const auto& period : fs::directory_iterator(Location, ec)) {
+    if (!period.is_directory(ec)) continue;
+    const std::string name = period.path().filename().string();
+    if (std::none_of(std::begin(DataPeriodNames), std::end(DataPeriodNames),
+                     [&](const char* p) { return SameText(name, p); }))
+      continue;
+    for (fs::recursive_directory_iterator it(period.path(), fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec))
+      if (it.depth() <= 2 && SameText(it->path().filename().string(), "mexdex.dat")) return true;
+  }
+  return false;
 }
 
 }  // namespace mivo

@@ -24,10 +24,14 @@ bool CreateSampleDatabaseIfNone(const std::filesystem::path& DataFolder, TDateTi
 bool IsSampleDatabase(const std::filesystem::path& DataFolder, const std::string& Location);
 
 // After the start-up wizard made a new default database: the sample
-// securities go into it when it is of the sample's format and holds no price
-// folders yet, so the first charts still find something. A database holding
-// data is never written. True when they were written.
+// securities go into it when it is of the sample's format and holds no
+// prices yet (its symbols and fundamentals folders do not count), so the
+// first charts still find something. A database holding prices is never
+// written. True when they were written.
 bool AddSampleSecuritiesIfEmpty(TDateTime Today);
+// Whether a price folder below Location (a period folder such as "Daily")
+// holds securities.
+bool HoldsPriceData(const std::filesystem::path& Location);
 
 // The generated daily bars of one security, the same on every machine:
 // a random walk seeded by the key that starts at the first bar's open.

@@ -448,7 +448,7 @@ QWidget* TfrmSystemBuilder::BuildSettings() {
   form->addRow("Trade Sizing:", sizing);
   chkSimultaneousTrades = new QCheckBox("Allow simultaneous trades in the same direction for a single symbol", group);
   chkSimultaneousTrades->setObjectName("chkSimultaneousTrades");
-  chkInsufficientCash = new QCheckBox("Allow transactions where cash account is insufficent", group);
+  chkInsufficientCash = new QCheckBox("Allow transactions where cash account is insufficient", group);
   chkInsufficientCash->setObjectName("chkInsufficientCash");
   form->addRow(chkSimultaneousTrades);
   form->addRow(chkInsufficientCash);

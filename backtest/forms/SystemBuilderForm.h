@@ -51,7 +51,8 @@ public:
   // TSubjectForm
   std::string GetTabCaption() override;
   std::string GetWindowTitle() override { return WindowTitle; }
-  std::string GetDescription() override { return GetTabCaption(); }
+  // The Page Monitor tells a trading system from a scan of the same name.
+  std::string GetDescription() override { return "Trading System - " + GetTabCaption(); }
   std::string GetGroupName() override { return "Trading Systems"; }
   bool GetModified() override { return Modified; }
   bool CloseQuery() override;

@@ -380,7 +380,14 @@ TFrameSymbolLookup::TFrameSymbolLookup(QWidget* Parent) : QFrame(Parent) {
   // Descriptions come from the data services: shown as typed, never as markup
   // (a label without a buddy shows "&" as it is).
   lblDescription_->setTextFormat(Qt::PlainText);
-  lblDescription_->setMinimumSize(160, 22);
+  // Wide enough for its own prompts in bold, whatever layout holds the frame.
+  {
+    QFont bold = lblDescription_->font();
+    bold.setBold(true);
+    const QFontMetrics m(bold);
+    const int wide = std::max(m.horizontalAdvance("[Click to Search]"), m.horizontalAdvance("Multiple occurrences of Symbol"));
+    lblDescription_->setMinimumSize(std::max(160, wide + 8), 22);
+  }
   lblDescription_->setCursor(Qt::PointingHandCursor);
   lblDescription_->setAttribute(Qt::WA_Hover);
   ShowLabelLook();

@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
+
+#include <algorithm>
 #include <QStringList>
 
 #include "base/HandlerSlot.h"
@@ -36,6 +40,15 @@ TFileDialogAnswer ShowQtFileDialog(const TFileDialogRequest& r) {
       dlg.setFileMode(r.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     }
     a.filterIndex = r.filterIndex;
+  }
+  // Qt's own dialog: room for the names, and the size, kind and date shown
+  // in full rather than cut to "387…tes".
+  dlg.resize(std::max(dlg.width(), 820), std::max(dlg.height(), 480));
+  if (auto* view = dlg.findChild<QTreeView*>("treeView")) {
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   }
   if (dlg.exec() != QDialog::Accepted) return a;
   a.accepted = true;

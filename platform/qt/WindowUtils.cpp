@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "base/Dialogs.h"
 #include "base/HandlerSlot.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemUtils.h"
@@ -139,16 +140,32 @@ void GetPrinterPaperNames(std::vector<std::pair<std::string, int>>& list) {
 
 namespace {
 THandlerSlot<TOpenUrlHandler> gOpenUrl;
+THandlerSlot<TDesktopLauncher> gLauncher;
 }  // namespace
+
+TDesktopLauncher SetDesktopLauncher(TDesktopLauncher launcher) { return gLauncher.Set(std::move(launcher)); }
 
 TOpenUrlHandler SetOpenUrlHandler(TOpenUrlHandler handler) {
   return gOpenUrl.Set(std::move(handler));
 }
 
+std::string NoBrowserText(const std::string& url) {
+  const std::string mail = "mailto:";
+  if (url.compare(0, mail.size(), mail) == 0)
+    return "No mail program could be started on this computer.\r\rThe address is " + url.substr(mail.size()) + ".";
+  return "No web browser could be started on this computer.\r\rThe address is " + url + ".";
+}
+
 void OpenInDefaultBrowser(const std::string& url) {
   const TOpenUrlHandler h = gOpenUrl.Get();
-  if (h) h(url);
-  else QDesktopServices::openUrl(QUrl::fromUserInput(Q(url)));
+  if (h) {
+    h(url);
+    return;
+  }
+  // Without a desktop program for the address the user is given the address.
+  const TDesktopLauncher launch = gLauncher.Get();
+  const bool started = launch ? launch(url) : QDesktopServices::openUrl(QUrl::fromUserInput(Q(url)));
+  if (!started) MessageDlg(NoBrowserText(url), mtInformation, {mbOK});
 }
 
 }  // namespace mivo::platform

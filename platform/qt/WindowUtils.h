@@ -55,9 +55,15 @@ void CopyStreamFromClipboard(const std::string& format, std::string& bytes);
 void GetPrinterPaperNames(std::vector<std::pair<std::string, int>>& list);
 
 // Opens a web address (or mail address, or file) in the desktop's own
-// program. Tests install a handler that records the address instead.
+// program; when none can be started, a box gives the address. Tests install
+// a handler that records the address instead.
 using TOpenUrlHandler = std::function<void(const std::string& url)>;
 TOpenUrlHandler SetOpenUrlHandler(TOpenUrlHandler handler);
 void OpenInDefaultBrowser(const std::string& url);
+// The box's text.
+std::string NoBrowserText(const std::string& url);
+// What starts the desktop's program (false when none could be); tests set one.
+using TDesktopLauncher = std::function<bool(const std::string& url)>;
+TDesktopLauncher SetDesktopLauncher(TDesktopLauncher launcher);
 
 }  // namespace mivo::platform

@@ -383,6 +383,10 @@ TfrmAlerts::TfrmAlerts(QWidget* Owner) : TSubjectForm(Owner) {
   grdCurrent_ = grid("grdCurrentAlerts", {"Symbol", "Alert Type", "Details", "Additional Information", "Alert Status"});
   grdActivated_ =
       grid("grdActivatedAlerts", {"Date Activated", "Symbol", "Alert Type", "Details", "Additional Information"});
+  // Every header is readable in full.
+  for (QTreeWidget* g : {grdCurrent_, grdActivated_})
+    for (int c = 0; c < g->columnCount(); ++c)
+      g->setColumnWidth(c, std::max(g->columnWidth(c), g->header()->sectionSizeHint(c) + 12));
   grdCurrent_->setColumnWidth(2, 220);
   grdActivated_->setColumnWidth(3, 220);
   connect(grdCurrent_, &QTreeWidget::itemDoubleClicked, this, [this] {

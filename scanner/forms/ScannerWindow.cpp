@@ -443,7 +443,8 @@ std::string TfrmScannerServerSide::GetWindowTitle() {
 }
 
 std::string TfrmScannerServerSide::GetDescription() {
-  return CriteriaOnly ? ScanName + "(" + RuleText() + ")" : ScanName;
+  // The Page Monitor tells a scan from a trading system of the same name.
+  return CriteriaOnly ? ScanName + "(" + RuleText() + ")" : GetWindowTitle();
 }
 
 void TfrmScannerServerSide::SetModified(bool Flag) {
@@ -565,7 +566,7 @@ void TfrmScannerServerSide::SetServerScan(bool Flag) {
   }
   if (toLocal && !LoadingResult_)
     MessageDlgDontAskReg("Please ensure that your local database is up to date before performing an Offline market "
-                         "scan.\rPrice data can be updated from the Tools\\Update menu option.",
+                         "scan.\rPrice data can be updated from the Tools > Update Manager menu item.",
                          mtInformation, {mbOK}, 0, platform::kCurrentUserRoot, KelvarnSettings()->BaseKey() + "Dialogs",
                          "MarketScanner");
   chkWeekly->setVisible(!Flag && !CriteriaOnly);

@@ -173,9 +173,9 @@ TfrmApplicationOptions::TfrmApplicationOptions(QWidget* Parent) : QDialog(Parent
     QListWidgetItem* it = CheckItem(clbStartPage, p);
     if (std::string(p) == "Norvessa") it->setFlags(it->flags() & ~Qt::ItemIsEnabled);
   }
-  // 5. Open on "Data Providers".
-  pgcOptions->setCurrentWidget(pgcOptions->findChild<QWidget*>("tsDataProviders"));
-  helpContext_ = 970;
+  // 5. Open on "Databases", the page a new user comes for first.
+  pgcOptions->setCurrentWidget(pgcOptions->findChild<QWidget*>("tsDatabases"));
+  helpContext_ = 820;
   // 6. No dial-up phonebook on this system.
   modemAvailable_ = false;
   rbModem->setEnabled(false);

@@ -246,7 +246,8 @@ TfrmBackupRestoreWizard::TfrmBackupRestoreWizard(QWidget* parent) : QDialog(pare
   p->addWidget(locationLabel);
   p->addWidget(LocationRow(edtBackupLocation, "edtBackupLocation", btnBrowseBackup, "btnBrowseBackup"));
   locationLabel->setBuddy(edtBackupLocation);
-  QLabel* nameLabel = Named(new QLabel("Please enter a &Name for this Backup:"), "lblName");
+  // Alt+N stays with "&Next".
+  QLabel* nameLabel = Named(new QLabel("Please enter a N&ame for this Backup:"), "lblName");
   p->addWidget(nameLabel);
   edtBackupName = new QLineEdit;
   edtBackupName->setObjectName("edtBackupName");
@@ -341,10 +342,10 @@ TfrmBackupRestoreWizard::TfrmBackupRestoreWizard(QWidget* parent) : QDialog(pare
   connect(vstMaintain, &QTreeView::doubleClicked, this, [this] { EditClick(); });
   connect(btnDelete, &QPushButton::clicked, this, [this] { DeleteClick(); });
 
-  // "Beside the program" is the data folder: its backups sit next to it.
+  // Inside the data folder, where the user finds it (not a sibling folder).
   std::string data = SetupProgramFolder();
   while (data.size() > 1 && data.back() == '/') data.pop_back();
-  backupLocation_ = data + " Backups";
+  backupLocation_ = data + "/Backups";
   for (const std::string& c : BackupCategoryCaptions()) AddChecked(clbBackupItems, c, true);
   edtBackupName->setText(Q("Backup for " + FormatDateTime("dddddd", Today())));
   SetPage(0);
@@ -399,6 +400,11 @@ void TfrmBackupRestoreWizard::btnNextClick() {
         KelvarnSettings()->BackupSettings();
         SetPage(1);
       } else if (rbRestore->isChecked()) {
+        // Said at once, rather than after the user has chosen what to restore.
+        if (TfrmMain* frame = MainForm(); frame && !frame->OpenWindows.empty()) {
+          Inform("All Windows must be closed before Restoring a Backup.");
+          return;
+        }
         if (edtRestoreLocation->text().isEmpty()) edtRestoreLocation->setText(edtBackupLocation->text());
         LoadGrid(vstRestore, restoreModel_, RestoreBackups, edtRestoreLocation);
         SetPage(4);

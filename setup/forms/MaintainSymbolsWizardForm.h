@@ -35,6 +35,9 @@ struct TSetupWindowHooks {
   // The fundamentals database the start-up wizard makes sure of; none to
   // ensure unless set.
   std::function<bool()> EnsureFundamentalDatabase;
+  // The start-up wizard has just made a folder the default database (the
+  // program fills a new, empty one with its sample securities).
+  std::function<void()> DefaultDatabaseMade;
   // The market-information worker (suspended); the real one unless set.
   std::function<TMivoThread*()> MakeCombinationsWorker;
 };

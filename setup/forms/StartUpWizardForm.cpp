@@ -84,7 +84,8 @@ constexpr const char* kCommunityText =
 
 std::string GetEditionCode() { return "MD"; }
 
-std::string DefaultStartUpDatabaseFolder() { return (platform::DataFolder() / ("Gravelle" + GetEditionCode())).string(); }
+// In the data folder, under a name the user knows (not the plug-in's).
+std::string DefaultStartUpDatabaseFolder() { return (platform::DataFolder() / "Price Database").string(); }
 
 bool SetCommunityHandle(const std::string& server, const std::string& login, std::string& handle,
                         std::int32_t& errorCode) {
@@ -323,6 +324,7 @@ void TfrmStartUpWizard::DatabaseNext() {
   std::error_code ec;
   fs::create_directories(folder, ec);
   TGlobalFunctions::SetDefaultDatabase("MIVO Int", folder);
+  if (SetupWindowHooks().DefaultDatabaseMade) SetupWindowHooks().DefaultDatabaseMade();
   const bool fundamentals = !SetupWindowHooks().EnsureFundamentalDatabase || SetupWindowHooks().EnsureFundamentalDatabase();
   if (!fundamentals) {
     MessageDlg("A default Fundamental Database could not be located.\rPlease contact support and quote the above "

@@ -821,8 +821,11 @@ void TAccessBar::SetAutoHide(bool AutoHide) {
 void TAccessBar::FillAccessPageList(TAccessTypes Offered) {
   offered_ = Offered;
   combo_->clear();
+  // The sibling product's page is named for what it offers, not by the
+  // product's internal name.
   for (int i = 0; i < kAccessTypeCount; ++i)
-    if (Offered & AccessTypeBit(static_cast<TAccessType>(i))) combo_->addItem(AccessTypeCaptions[i], i);
+    if (Offered & AccessTypeBit(static_cast<TAccessType>(i)))
+      combo_->addItem(i == atSorvane ? "Company Research" : AccessTypeCaptions[i], i);
   favouriteItem_->setVisible(Offered & AccessTypeBit(atDrawingTools));
 }
 

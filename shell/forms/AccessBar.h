@@ -38,8 +38,11 @@ class IRequestLog;
 // One open child window (not owned).
 class TFormInfo {
 public:
-  explicit TFormInfo(TSubjectForm* Form) : Form(Form) {}
+  explicit TFormInfo(TSubjectForm* Form, std::string Caption = {}) : Form(Form), OpenedAs(std::move(Caption)) {}
   TSubjectForm* Form;
+  // The caption the window was opened under: it is found by it even after
+  // it has given itself a title of its own.
+  std::string OpenedAs;
 };
 using TFormInfoList = std::vector<std::unique_ptr<TFormInfo>>;
 

@@ -30,7 +30,8 @@ const TBrowserLibrary& Library() {
     auto* lib = new QLibrary(QString::fromStdString((folder / "libmivo_shell_browser.so").string()));
     // Set before the web engine loads, so it takes the program's contexts
     // as shared (it reads this when it is first used).
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+      QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (!lib->load()) {
       l.Error = "The web browser could not be loaded: " + lib->errorString().toStdString();
       return l;

@@ -108,7 +108,9 @@ void initialize();
 // What the shell looks up when it loads this library (BrowserModule.h).
 extern "C" {
 Q_DECL_EXPORT QWidget* MivoCreateBrowserFrame(QWidget* parent) {
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Normally set before the application was made; set late it only warns.
+  if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QtWebEngineCore::initialize();
   return new mivo::TBrowserFrame(parent);
 }

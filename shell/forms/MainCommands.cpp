@@ -23,8 +23,10 @@
 #include "base/DateTime.h"
 #include "base/Dialogs.h"
 #include "platform/qt/FileDialogs.h"
+#include "platform/qt/WindowUtils.h"
 #include "core/forms/SubjectForms.h"
 #include "core/RemoteData.h"
+#include "database/SymbolsDatabaseUnit.h"
 #include "online/distribution/DistributionController.h"
 #include "online/SymbolDownloader.h"
 #include "online/forms/AutoUpdateForm.h"
@@ -62,6 +64,20 @@ TFrameCommandHooks& FrameCommandHooks() {
 }
 
 void ShowFeatureNotAvailable() { MessageDlg(kFeatureNotAvailable, mtInformation, {mbOK}); }
+
+std::string HelpNotDeliveredText() {
+  return "The help files are not delivered with this version of " + GlobalProperties()->ProductTitle +
+         ", so this help topic cannot be shown.";
+}
+
+void ShowHelpNotDelivered(int) { MessageDlg(HelpNotDeliveredText(), mtInformation, {mbOK}); }
+
+void ShowHelpContext(int Context) {
+  if (FrameCommandHooks().ShowHelp)
+    FrameCommandHooks().ShowHelp(Context);
+  else
+    ShowHelpNotDelivered(Context);
+}
 
 TDownloadResult& LastDownload() {
   static TDownloadResult result;
@@ -122,7 +138,8 @@ void RemoveOldDownloadedFiles() {
 
 void OfferNewAlerts(TfrmMain& frame, int count) {
   if (count <= 0 || LastDownload().HadErrors) return;
-  if (MessageDlg("You have " + IntToStr(count) + " New Alerts.\nDo you wish to view them now?", mtInformation,
+  const std::string alerts = count == 1 ? " New Alert." : " New Alerts.";
+  if (MessageDlg("You have " + IntToStr(count) + alerts + "\nDo you wish to view them now?", mtInformation,
                  {mbYes, mbNo}) != mrYes)
     return;
   bool created = false;
@@ -168,6 +185,24 @@ const std::map<std::string, std::string>& CommandWindowClasses() {
   return classes;
 }
 }  // namespace
+
+std::vector<std::string> TMainCommands::RecentPositionsFiles() const {
+  TRecentFilesList recent(10, "Option positions", frame_.ProgramFolder());
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const std::string& file : recent.Items)
+    if (fs::is_regular_file(file, ec)) files.push_back(file);
+  return files;
+}
+
+bool ConfirmClosingWindows(TfrmMain& Frame, bool Exit) {
+  const std::size_t n = Frame.OpenWindows.size();
+  if (n == 0 || (!Exit && n == 1)) return true;
+  const std::string windows = n == 1 ? "the open window" : "all " + std::to_string(n) + " open windows";
+  const std::string text = Exit ? "Do you wish to close " + windows + " and exit " + GlobalProperties()->ProductTitle + "?"
+                                : "Do you wish to close " + windows + "?";
+  return MessageDlg(text, mtConfirmation, {mbYes, mbNo}) == mrYes;
+}
 
 std::string TMainCommands::NextUntitledName() const {
   std::vector<std::string> captions;
@@ -390,6 +425,7 @@ bool TMainCommands::CheckDiskSpace() {
 }
 
 void TMainCommands::DownloadData() {
+  if (KelvarnSettings()->NoteLoginNeeded("Downloading data")) return;
   if (!CheckDiskSpace()) return;
   // The download and distribution windows belong to the online services.
   if (FrameCommandHooks().ShowDialog) {
@@ -443,12 +479,7 @@ void TMainCommands::FileSettings() {
     if (Dialog("TfrmApplicationOptions") != mrOk) return;
   } else {
     // "&Help" of the window and of its database dialog goes to the frame's help.
-    ApplicationOptionsHooks().ShowHelp = [](int Context) {
-      if (FrameCommandHooks().ShowHelp)
-        FrameCommandHooks().ShowHelp(Context);
-      else
-        ShowFeatureNotAvailable();
-    };
+    ApplicationOptionsHooks().ShowHelp = ShowHelpContext;
     std::unique_ptr<QDialog> dialog = MakeDialog("TfrmApplicationOptions", &frame_);
     if (!dialog) return ShowFeatureNotAvailable();
     if (dialog->exec() != QDialog::Accepted) return;
@@ -474,11 +505,12 @@ void TMainCommands::BuildCommands() {
     return [this, activity, cls, caption] { OpenClass(activity, cls, caption); };
   };
   auto dialog = [this](const char* cls) { return [this, cls] { Dialog(cls); }; };
-  auto nothing = [] { ShowFeatureNotAvailable(); };
 
   QAction* download = Add("actDownloadData", "Update", 111, [this] { DownloadData(); }, "Update|Download and distribute the latest data");
   download->setShortcut(QKeySequence("Ctrl+D"));
-  Add("actExitApplication", "E&xit", 0, [&f] { f.close(); });
+  Add("actExitApplication", "E&xit", 0, [&f] {
+    if (ConfirmClosingWindows(f, true)) f.close();
+  });
   Add("actQuotesList", "Quotes", 0, [] { TGlobalForms::SelectAndOpenWatchList(); });
   Add("actQuotesListNew", "New Quote List", 0, [this] { TGlobalForms::OpenWatchList(NextUntitledName(), "", true); });
   Add("actChartNew", "Price Charts", 0, [this] { NewChart(); }, "Price Charts|Open a new price chart");
@@ -585,7 +617,9 @@ void TMainCommands::BuildCommands() {
   Add("mnuToolsCopyHistoricalData", "Historical Data Copy Wizard", 62, dialog("TfrmHistoricalDataCopyWizard"));
   Add("mitmSymbolsMaintenance", "Symbols Maintenance Wizard", 99, dialog("TfrmMaintainSymbolsWizard"));
   Add("mitmFundamentalMaintenance", "Fundamental Maintenance", 49, dialog("TfrmMaintenanceTool"));
-  Add("UpdateSpreads1", "Update Spreads", 112, dialog("UpdateSpreads"));
+  Add("UpdateSpreads1", "Update Spreads", 112, [] {
+    if (SymbolsDatabase) SymbolsDatabase->UpdateSpreads();
+  });
   Add("mnuToolsStartupWizard", "Startup Wizard", 95, [this] {
     Dialog("TfrmStartUpWizard");
     if (QAction* w = Action("mnuToolsStartupWizard")) w->setVisible(KelvarnSettings()->GetDatabases().empty());
@@ -629,7 +663,7 @@ void TMainCommands::BuildCommands() {
       TGlobalForms::ShowRemoteActions();
     }
   })->setCheckable(true);
-  Add("mnuViewToolbar", "Show Toolbar", 104, nothing);
+  Add("mnuViewToolbar", "Show Toolbar", 104, [] {});
   Add("actViewStartPage", "Tandrel Start Page", 0, [] { TGlobalForms::OpenTandrelStartPage(); });
   Add("actMivoDesk", "MIVO Desk", 63, open(0, "MivoDesk Start Page", "MivoDesk Start Page"));
   Add("actSorvane", "Start Page", 96, open(0, "Summary Page", "Summary Page"));
@@ -641,7 +675,7 @@ void TMainCommands::BuildCommands() {
     TGlobalForms::OpenFundamentalSummary(symbol, 0);
   });
   Add("actQuorvel", "Quorvel", 0, open(86, "Chart", "Quorvel"));
-  Add("actViewNorvessaStartPage", "Norvessa Start Page", 0, nothing);
+  Add("actViewNorvessaStartPage", "Norvessa Start Page", 0, [] {});
   // "Enter Symbol", then the fundamental detail window on the item's page.
   Add("btnStockOverview", "Stock Overview", 0, dialog("TfrmFundamentalPage:0"));
   Add("mnuExpertsAnalysis", "Experts Analysis", 0, dialog("TfrmFundamentalPage:1"));
@@ -665,13 +699,14 @@ void TMainCommands::BuildCommands() {
       ShowFeatureNotAvailable();
       return;
     }
-    TRecentFilesList recent(10, "Option positions", frame_.ProgramFolder());
     QMenu menu(&frame_);
     menu.setObjectName("pmPositionsReopen");
-    std::error_code ec;
-    for (const std::string& file : recent.Items)
-      if (fs::is_regular_file(file, ec)) menu.addAction(QString::fromStdString(file))->setData(QString::fromStdString(file));
-    if (menu.isEmpty()) return;
+    for (const std::string& file : RecentPositionsFiles())
+      menu.addAction(QString::fromStdString(file))->setData(QString::fromStdString(file));
+    if (menu.isEmpty()) {
+      MessageDlg("No positions file has been opened recently.", mtInformation, {mbOK});
+      return;
+    }
     QAction* chosen = menu.exec(QCursor::pos());
     if (!chosen) return;
     const std::string file = chosen->data().toString().toStdString();
@@ -688,16 +723,23 @@ void TMainCommands::BuildCommands() {
   Add("actSupportCenter", "Support Center", 98, [&f] {
     f.OpenChildForm(FormClassOf<TfrmSupportCenter>("TfrmSupportCenter"), true, "Support Center");
   });
-  Add("btnOpenNews", "Open News", 0, open(0, "News", "News"));
-  Add("btnDisplayNews", "News", 0, open(0, "News", "News"));
+  // News comes from the data service, which needs its login.
+  auto news = [open] {
+    return [run = open(0, "News", "News")] {
+      if (!KelvarnSettings()->NoteLoginNeeded("News")) run();
+    };
+  };
+  Add("btnOpenNews", "Open News", 0, news());
+  Add("btnDisplayNews", "News", 0, news());
   Add("btnArticles", "Articles", 0, [] {
     // The news window, on its articles side.
     if (!TGlobalForms::FindWindowClass("News")) return ShowFeatureNotAvailable();
+    if (KelvarnSettings()->NoteLoginNeeded("News")) return;
     TGlobalForms::OpenWindow(0, "News", "News", TGlobalForms::okOpenChildFormLocked,
                              [](IOpenedWindow& w) { w.SetOption("Page", 1); });
   });
   Add("actWindowCloseAll", "Close All", 0, [&f] {
-    if (f.CloseAllChildren()) f.ResumeAfterCloseAll();
+    if (ConfirmClosingWindows(f, false) && f.CloseAllChildren()) f.ResumeAfterCloseAll();
   });
   Add("actWindowClose", "&Close", 0, [&f] {
     if (QMdiSubWindow* s = f.ClientArea()->activeSubWindow()) s->close();
@@ -730,21 +772,14 @@ void TMainCommands::BuildCommands() {
   Add("actWindowMinimizeAll", "&Minimize All", 0, [&f] {
     for (QMdiSubWindow* s : f.ClientArea()->subWindowList()) s->showMinimized();
   });
-  auto help = [](int context) {
-    return [context] {
-      if (FrameCommandHooks().ShowHelp)
-        FrameCommandHooks().ShowHelp(context);
-      else
-        ShowFeatureNotAvailable();
-    };
-  };
+  auto help = [](int context) { return [context] { ShowHelpContext(context); }; };
   auto address = [](std::string TGlobalProperties::*field) {
     return [field] {
       std::string a = GlobalProperties()->*field;
       if (FrameCommandHooks().OpenAddress)
         FrameCommandHooks().OpenAddress(a);
       else
-        QDesktopServices::openUrl(QUrl(Q(a)));
+        platform::OpenInDefaultBrowser(a);
     };
   };
   Add("mnuHelpContents", "&Contents", 0, help(1));
@@ -763,10 +798,12 @@ void TMainCommands::BuildCommands() {
   Add("mnuToolsViewErrorLog", "Error Log", 43, [this] { ShowLog("Error Log", "er", 1330); });
   Add("mnuToolsViewDorvanaLog", "Dorvana Synchronisation Log", 88,
       [this] { ShowLog("Dorvana Synchronisation Log", "ds", 1340); });
+  // Commands that do nothing: their items are left out of the menus rather
+  // than sit there inert.
   for (const char* name : {"mnuEditIndicatorSignalCriteria", "mnuToolsIndicatorWizard", "actSystems",
                            "actScannerFundamental", "actLaunchDorvana", "mnuToolsPerformDorvanaSynchronisation",
                            "mnuViewClockBar", "btnCommunityPage", "btnBlogs"})
-    Add(name, name, 0, nothing);
+    Add(name, name, 0, [] {});
   Action("mnuEditIndicatorSignalCriteria")->setText("&Indicator Signal Criteria");
   Action("mnuToolsIndicatorWizard")->setText("Indicator Wizard");
   Action("mnuToolsPerformDorvanaSynchronisation")->setText("Dorvana Synchronisation");
@@ -923,8 +960,14 @@ void TMainCommands::BuildMenus() {
   // Items the frame hides until the post-start routine shows them.
   for (const char* n : {"mitmVireldoListExchange", "mnuToolsStartupWizard", "mitmFXCalculator"})
     Action(n)->setVisible(false);
-  // The warrant scanner is not offered.
+  // The warrant scanner is not offered, nor the commands that do nothing
+  // here (no synchronisation partner, no indicator wizard, no second start
+  // page, no tool-bar switch).
   Action("actScannerWarrant")->setVisible(false);
+  for (const char* n : {"mnuEditIndicatorSignalCriteria", "mnuToolsIndicatorWizard",
+                        "mnuToolsPerformDorvanaSynchronisation", "mnuToolsViewDorvanaLog", "mnuViewToolbar",
+                        "actViewNorvessaStartPage"})
+    Action(n)->setVisible(false);
 }
 
 void TMainCommands::BuildBars() {
@@ -966,6 +1009,11 @@ void TMainCommands::BuildBars() {
   barMain_->addAction(Action("actDownloadData"));
   for (const TButton& b : buttons) {
     QMenu* menu = Menu(barMain_, std::string(b.Name) + "Menu", b.Caption, b.Items);
+    // "Open Recent Positions" is offered only while there is a recent file.
+    if (std::find(b.Items.begin(), b.Items.end(), "mitmPositionsReopen") != b.Items.end())
+      connect(menu, &QMenu::aboutToShow, this, [this] {
+        if (QAction* reopen = Action("actVerdanoReopen")) reopen->setEnabled(!RecentPositionsFiles().empty());
+      });
     auto* button = new QToolButton(barMain_);
     button->setObjectName(b.Name);
     button->setText(b.Caption);

@@ -39,6 +39,10 @@ struct TSplitStep {
 // The layouts of the split-screen choice (0 to 3; others empty).
 std::vector<TSplitStep> SplitScreenLayout(int Index);
 
+// The help files are not delivered: every Help says so in one box.
+std::string HelpNotDeliveredText();
+void ShowHelpNotDelivered(int Context);
+
 // The contracts of later subsystems the commands go through.
 struct TFrameCommandHooks {
   // A modal dialog by its class name ("TfrmNewChart", "TfrmDownload", ...);
@@ -52,7 +56,7 @@ struct TFrameCommandHooks {
   std::function<void(TfrmMain&, const std::vector<TSplitStep>&, const TSymbolRec& Symbol, TVKTSecurity* Security)>
       OpenSplitScreen;
   // Help by context number; web addresses by the desktop's "open".
-  std::function<void(int Context)> ShowHelp;
+  std::function<void(int Context)> ShowHelp = ShowHelpNotDelivered;
   std::function<void(const std::string& Address)> OpenAddress;
   // Free bytes on the file system of a folder (-1 when unknown).
   std::function<long long(const std::string& Folder)> FreeSpace;
@@ -76,6 +80,11 @@ std::unique_ptr<QDialog> MakeDialog(const std::string& DialogClass, QWidget* Own
 // What a command of a subsystem that is not built yet says, in one box.
 inline constexpr const char* kFeatureNotAvailable = "This feature is not available in this version.";
 void ShowFeatureNotAvailable();
+// Help by context through the hook below.
+void ShowHelpContext(int Context);
+// File > Exit (Exit) and Close All ask before they close several windows
+// at once; false when the user declines.
+bool ConfirmClosingWindows(TfrmMain& Frame, bool Exit);
 // What the Update command's download window fetched, for the distribution
 // that follows it: full local paths in download order, and whether the run
 // had errors.
@@ -113,6 +122,8 @@ public:
 
   // The data update's disk-space check: false when the user declines.
   bool CheckDiskSpace();
+  // The recent option-position files that still exist, most recent first.
+  std::vector<std::string> RecentPositionsFiles() const;
   // "Untitled " and one more than the highest such number among the open windows.
   std::string NextUntitledName() const;
   // Runs the named command as its item would.

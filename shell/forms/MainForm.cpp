@@ -269,7 +269,8 @@ TSimpleSubjectForm* TfrmMain::OpenChildFormEx(const TFormClass& FormClass, bool 
       const QString wanted = Q(Caption);
       for (std::size_t i = 0; i < OpenWindows.size(); ++i) {
         TSubjectForm* f = OpenWindows[i]->Form;
-        if (Q(f->GetWindowTitle()).compare(wanted, Qt::CaseInsensitive) == 0) {
+        if (Q(f->GetWindowTitle()).compare(wanted, Qt::CaseInsensitive) == 0 ||
+            (!wanted.isEmpty() && Q(OpenWindows[i]->OpenedAs).compare(wanted, Qt::CaseInsensitive) == 0)) {
           result = f;
           rowToSelect = static_cast<int>(i);
         }
@@ -286,7 +287,7 @@ TSimpleSubjectForm* TfrmMain::OpenChildFormEx(const TFormClass& FormClass, bool 
           if (s->widget() && s->widget()->objectName().toStdString() == name) clash = true;
         if (clash) form->setObjectName(Q(UniqueComponentName(FormClass.ClassName)));
         form->Attach(this);
-        if (auto* sf = qobject_cast<TSubjectForm*>(form)) OpenWindows.push_back(std::make_unique<TFormInfo>(sf));
+        if (auto* sf = qobject_cast<TSubjectForm*>(form)) OpenWindows.push_back(std::make_unique<TFormInfo>(sf, Caption));
         ShowWindow(form);
         rowToSelect = static_cast<int>(OpenWindows.size()) - 1;
       }
@@ -298,6 +299,17 @@ TSimpleSubjectForm* TfrmMain::OpenChildFormEx(const TFormClass& FormClass, bool 
     throw;
   }
   finish();
+  // The window opened or found comes to the front, now and once the events
+  // of its opening have settled: a menu or dialog that just closed must not
+  // leave the previous window on top with the title.
+  if (auto* shown = qobject_cast<TSubjectForm*>(result)) {
+    BringToFront(shown);
+    QPointer<TSubjectForm> keep(shown);
+    // Only while it is still the window chosen: a later choice wins.
+    QTimer::singleShot(0, this, [this, keep] {
+      if (keep && !Closing && !ClosingAll && CurrentWindow == keep) BringToFront(keep);
+    });
+  }
   if (Created && NewsCollection) {
     try {
       NewsCollection->RequestHeadlines(NewsDefaultMarket ? NewsDefaultMarket() : std::string(), true);
@@ -305,6 +317,15 @@ TSimpleSubjectForm* TfrmMain::OpenChildFormEx(const TFormClass& FormClass, bool 
     }
   }
   return result;
+}
+
+void TfrmMain::BringToFront(TSubjectForm* Form) {
+  QMdiSubWindow* sub = SubWindowOf(Form);
+  if (!sub) return;
+  if (sub->isMinimized()) sub->showNormal();
+  if (mdiClient_->activeSubWindow() != sub) mdiClient_->setActiveSubWindow(sub);
+  sub->raise();
+  if (isActiveWindow() && !Form->isAncestorOf(QApplication::focusWidget())) Form->setFocus();
 }
 
 void TfrmMain::ShowWindow(TSimpleSubjectForm* Form) {
@@ -359,7 +380,15 @@ void TfrmMain::ActiveFormChanged(QMdiSubWindow* Window) {
   }
 }
 
+void TfrmMain::SyncWindowTitles() {
+  for (const auto& info : OpenWindows) {
+    const QString title = Q(info->Form->GetWindowTitle());
+    if (!title.isEmpty() && info->Form->windowTitle() != title) info->Form->setWindowTitle(title);
+  }
+}
+
 void TfrmMain::RefreshPageMonitor() {
+  SyncWindowTitles();
   if (SelectedRow_ >= static_cast<int>(OpenWindows.size())) SelectedRow_ = static_cast<int>(OpenWindows.size()) - 1;
   if (AccessBar_) AccessBar_->RefreshOpenPages();
   UpdateCommandStates();
@@ -488,7 +517,9 @@ void TfrmMain::RebuildChildToolbar() {
   MergedToolbar = nullptr;
   auto* source = CurrentWindow ? dynamic_cast<IChildToolbar*>(CurrentWindow) : nullptr;
   QToolBar* bar = source ? source->GetChildToolbar() : nullptr;
-  if (!bar) return;
+  // A window that shows its tool bar itself keeps it there: its tools are
+  // not shown a second time in the frame's bar.
+  if (!bar || bar->isVisibleTo(CurrentWindow)) return;
   for (QAction* a : bar->actions()) {
     barSubMenu_->addAction(a);
     mergedActions_.push_back(a);

@@ -120,7 +120,13 @@ public:
   ~TfrmMain() override;
 
   // IObserver: carried out by NotifyWindows.
-  void Update(std::int32_t Kind, const std::string& Data) override { NotifyWindows(Kind, Data); }
+  void Update(std::int32_t Kind, const std::string& Data) override {
+    if (Kind == kNotifyContentChanged) SyncWindowTitles();
+    NotifyWindows(Kind, Data);
+  }
+  // Each child's frame title follows its own title, so the frame's caption
+  // and the Page Monitor name a window alike.
+  void SyncWindowTitles();
 
   TSimpleSubjectForm* OpenChildForm(const TFormClass& FormClass, bool LockUpdate, const std::string& Caption);
   // The open window whose window title equals the caption ignoring case (the
@@ -236,6 +242,8 @@ private:
   void ShowWindow(TSimpleSubjectForm* Form);
   std::string UniqueComponentName(const std::string& ClassName) const;
   QMdiSubWindow* SubWindowOf(QWidget* Form) const;
+  // Activates and raises a child window.
+  void BringToFront(TSubjectForm* Form);
   std::vector<TSubjectForm*> ChildForms() const;
 
   std::string ProgramFolder_;

@@ -132,18 +132,13 @@ void RunPostStartRoutine(TfrmMain& frame) {
   TApplicationInitialisation::InitialiseApplication();
   if (frame.Closing) return;
 
-  // 8. The download login.
+  // 8. The download login, offered once. An account is optional: without
+  // one the program goes on with its local data, and download, news and data
+  // on demand each say what they need when first used.
   // Only a registered download provider can give the login.
   if (frame.RemoteData() && frame.RemoteData()->HasProvider("MIVO") && settings->IsLoginMissing(false)) {
     frame.RemoteData()->EditProviderSettings("MIVO");
     settings->ReloadLogin();
-    if (settings->IsLoginMissing(false)) {
-      const std::string& title = GlobalProperties()->ProductTitle;
-      MessageDlg("Download details required for " + title + " are missing.\r\r" + title + " will now terminate.",
-                 mtInformation, {mbOK});
-      frame.close();
-      return;
-    }
   }
   // 9.
   SetVisible(frame, "mnuToolsStartupWizard", settings->GetDatabases().empty());
@@ -172,16 +167,18 @@ void RunPostStartRoutine(TfrmMain& frame) {
   SetVisible(frame, "mitmRavoZadaz", true);
   // 13. What fails from here on is not shown.
   if (frame.Closing) return;
-  try {
-    // The ticker shows the first headline whenever new ones arrive.
-    frame.NewsCollection = CreateNewsCollection();
-    TfrmMain* f = &frame;
-    frame.NewsCollection->OnChanged = [f] {
-      if (f->AccessBar()) f->AccessBar()->NewsChanged();
-    };
-    frame.NewsCollection->RequestHeadlines(frame.NewsDefaultMarket ? frame.NewsDefaultMarket() : std::string(), true);
-  } catch (...) {
-  }
+  // The ticker shows the first headline whenever new ones arrive; without a
+  // login there are none to ask for.
+  if (!settings->IsLoginMissing(false)) try {
+      frame.NewsCollection = CreateNewsCollection();
+      TfrmMain* f = &frame;
+      frame.NewsCollection->OnChanged = [f] {
+        if (f->AccessBar()) f->AccessBar()->NewsChanged();
+      };
+      frame.NewsCollection->RequestHeadlines(frame.NewsDefaultMarket ? frame.NewsDefaultMarket() : std::string(),
+                                             true);
+    } catch (...) {
+    }
   try {
     if (settings->GetShowStartPage()) {
       int page = settings->ReadDefaultStartPage();
@@ -220,7 +217,8 @@ void RunAfterStart(TfrmMain& frame) {
   TMIVOKelvarnSettings* settings = KelvarnSettings();
   if (settings->GetCommunityHandle().empty() && PostStartHooks().CommunityHandleWizard)
     PostStartHooks().CommunityHandleWizard(frame);
-  if (frame.Closing) return;
+  // Without a login there is nothing to update from: no reminder.
+  if (frame.Closing || settings->IsLoginMissing(false)) return;
   settings->SetReminderBox([](const std::string& caption, const std::string& text, bool& doNotRemind) {
     return MessageDlgWithCheckBox(text, caption, "Do not remind me again", mtConfirmation, {mbYes, mbNo}, 0,
                                   doNotRemind);

@@ -113,6 +113,22 @@ TRemoteDataHost MakeProgramRemoteDataHost() {
   host.StockSplits = [](const TStockSplitsDataArray& splits) {
     if (FundamentalsHandOver().StockSplits) FundamentalsHandOver().StockSplits(splits);
   };
+  // The own provider's data on demand needs the data service's login. It is
+  // asked for by charts, quotes and look-ups on their own, so the note goes
+  // to the status bar, once a session, rather than into a box.
+  host.LoginMissing = [noted = std::make_shared<bool>(false)](const std::string& provider) {
+    TMIVOKelvarnSettings* settings = KelvarnSettings();
+    if (provider != "MIVO" || !settings) return false;
+    if (settings->IsLoginMissing(false)) settings->ReloadLogin();
+    if (!settings->IsLoginMissing(false)) return false;
+    if (!*noted)
+      if (TfrmMain* frame = MainForm()) {
+        *noted = true;
+        frame->ShowStatus(0, "Data on demand needs a login at the data service: enter it in File > Settings > "
+                             "Data Providers.");
+      }
+    return true;
+  };
   host.ShowStatus = [](int kind, const std::string& text) {
     if (TfrmMain* frame = MainForm()) frame->ShowStatus(kind, text);
   };

@@ -15,9 +15,7 @@ namespace mivo {
 
 void InstallSetupWindows() {
   TSetupWindowHooks& hooks = SetupWindowHooks();
-  hooks.ShowHelp = [](int Context) {
-    if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(Context);
-  };
+  hooks.ShowHelp = ShowHelpContext;
   hooks.NotifyWindows = [](int Code, const std::string& Text) {
     if (TfrmMain* frame = MainForm()) frame->NotifyWindows(Code, Text);
   };
@@ -25,6 +23,9 @@ void InstallSetupWindows() {
     if (TfrmMain* frame = MainForm()) return frame->ProgramFolder();
     return std::string();
   };
+  // A new, empty default database still gets the sample securities, however
+  // the wizard ends afterwards.
+  hooks.DefaultDatabaseMade = [] { AddSampleSecuritiesIfEmpty(Now()); };
   hooks.EnsureFundamentalDatabase = [] {
     const auto& check = TApplicationInitialisation::FundamentalDatabaseCheck;
     return !check || check();
@@ -44,10 +45,7 @@ void InstallSetupWindows() {
     TfrmStartUpWizard wizard(&Frame);
     wizard.SetShowDontShowAgain(true);
     wizard.Prepare();
-    const int result = wizard.exec();
-    // A new, empty default database still gets the sample securities.
-    if (result == mrOk) AddSampleSecuritiesIfEmpty(Now());
-    return result;
+    return wizard.exec();
   };
   RegisterDialogClass("TfrmEditExchanges", [](QWidget* Owner) { return std::make_unique<TfrmEditExchanges>(Owner); });
   PostStartHooks().EditExchanges = [](TfrmMain& Frame) {

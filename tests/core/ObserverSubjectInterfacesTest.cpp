@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "core/ObserverSubjectInterfaces.h"
@@ -79,6 +80,57 @@ TEST_F(SubjectFixture, FreeingTheSubjectTellsNoObserver) {
     local.Attach(&a);
   }
   EXPECT_TRUE(a.calls.empty());
+}
+
+// Whichever of subject and observer goes first, no pass reaches an observer
+// that is gone and no list is touched after it is freed.
+TEST_F(SubjectFixture, AnObserverThatIsDestroyedLeavesEverySubject) {
+  TSimpleSubject other;
+  auto gone = std::make_unique<RecordingObserver>("G", &order);
+  subject.Attach(&a);
+  subject.Attach(gone.get());
+  other.Attach(gone.get());
+  gone.reset();
+  EXPECT_EQ(subject.Observers(), (std::vector<IObserver*>{&a}));
+  EXPECT_TRUE(other.Observers().empty());
+  subject.Notify(3, "");
+  other.Notify(3, "");
+  EXPECT_EQ(order, (std::vector<std::string>{"A"}));
+
+  // The subject freed first: the observer's own end later touches nothing.
+  auto early = std::make_unique<TSimpleSubject>();
+  auto late = std::make_unique<RecordingObserver>();
+  early->Attach(late.get());
+  early.reset();
+  EXPECT_NO_THROW(late.reset());
+}
+
+TEST_F(SubjectFixture, AnObserverDestroyedDuringAPassIsNotCalled) {
+  auto b2 = std::make_unique<RecordingObserver>("B", &order);
+  subject.Attach(&a);
+  subject.Attach(b2.get());
+  subject.Attach(&c);
+  // C, heard first, frees B (a window closing another one).
+  c.onUpdate = [&](std::int32_t, const std::string&) { b2.reset(); };
+  subject.Notify(2, "");
+  EXPECT_EQ(order, (std::vector<std::string>{"C", "A"}));
+  EXPECT_EQ(subject.Observers(), (std::vector<IObserver*>{&a, &c}));
+  // An observer detached by another one during the pass is not called either.
+  c.onUpdate = [&](std::int32_t, const std::string&) { subject.Detach(&a); };
+  order.clear();
+  subject.Notify(2, "");
+  EXPECT_EQ(order, (std::vector<std::string>{"C"}));
+}
+
+TEST_F(SubjectFixture, ACopyOfAnAttachedObserverIsAttachedToNothing) {
+  subject.Attach(&a);
+  {
+    RecordingObserver copy(a);
+    subject.Notify(3, "");
+    EXPECT_TRUE(copy.calls.empty());
+  }
+  // The copy's end leaves the original attached.
+  EXPECT_EQ(subject.Observers(), (std::vector<IObserver*>{&a}));
 }
 
 TEST(SimpleSubject, AnswersItsTwoInterfacesOnly) {

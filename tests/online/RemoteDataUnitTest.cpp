@@ -202,17 +202,45 @@ TEST_F(RouterFixture, GetProviderOutcomes) {
   router->ReloadProviderSettings("VIRELDO");
   EXPECT_EQ(router->GetProvider("VIRELDO"), -1);
   EXPECT_EQ(dialogs.shown.size(), 2u);
-  // A failed connection: freed, blocked, told in a box and the status line.
+  // A failed connection: freed, blocked, told in the status line only (no
+  // box stops the window that asked), and once a session.
   Setup("TWIN", false, true, 0);
   EXPECT_EQ(router->GetProvider("TWIN"), -1);
-  EXPECT_EQ(dialogs.shown.back().text, "Could not connect to TWIN Server");
+  EXPECT_EQ(dialogs.shown.size(), 2u);
   EXPECT_EQ(status.back(), "0Could not connect to TWIN Server");
   EXPECT_EQ(CallsFrom("D_Twin1: provider"),
             (std::vector<std::string>{"D_Twin1: provider created", "D_Twin1: provider freed"}));
-  Setup("TWIN", true, true, 0);
   EXPECT_EQ(router->GetProvider("TWIN"), -1);  // still blocked
   router->ReloadProviderSettings("TWIN");
+  const std::size_t notes = status.size();
+  EXPECT_EQ(router->GetProvider("TWIN"), -1);
+  EXPECT_EQ(status.size(), notes);
+  Setup("TWIN", true, true, 0);
+  router->ReloadProviderSettings("TWIN");
   EXPECT_EQ(router->GetProvider("TWIN"), 1);
+  EXPECT_EQ(dialogs.shown.size(), 2u);
+}
+
+TEST_F(RouterFixture, AProviderWithoutItsLoginIsNotConnected) {
+  int asked = 0;
+  bool missing = true;
+  customise = [&](TRemoteDataHost& h) {
+    h.LoginMissing = [&](const std::string& name) {
+      ++asked;
+      return name == "MIVO" && missing;
+    };
+  };
+  Make();
+  EXPECT_EQ(router->GetProvider("MIVO"), -1);
+  EXPECT_EQ(router->GetProvider("MIVO"), -1);  // blocked: not asked again
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(CallsFrom("A_Mivo: Connect").empty());
+  EXPECT_TRUE(dialogs.shown.empty());
+  // The login entered in the provider's settings is tried at the next request.
+  missing = false;
+  router->EditProviderSettings("MIVO");
+  EXPECT_EQ(router->GetProvider("MIVO"), 0);
+  EXPECT_EQ(CallsFrom("A_Mivo: Connect").size(), 1u);
 }
 
 TEST_F(RouterFixture, OfflineIsToldOnceThenSilent) {

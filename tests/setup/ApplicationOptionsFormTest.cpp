@@ -259,8 +259,8 @@ TEST_F(OptionsWindowTest, TheWindowShowsTheStoredValuesOnItsPagesAndCancelStores
     EXPECT_EQ(captions, V({"Download", "Databases", "Ascii Export", "Connection", "Servers", "Nav Bar", "General ",
                            "Remote Data", "Data Providers", "Fundamental", "Brokers", "Start Page", "News && Articles"}));
     EXPECT_EQ(shown.size(), 11u);
-    EXPECT_EQ(w.pgcOptions->tabText(w.pgcOptions->currentIndex()), "Data Providers");
-    EXPECT_EQ(w.HelpContext(), 970);
+    EXPECT_EQ(w.pgcOptions->tabText(w.pgcOptions->currentIndex()), "Databases");
+    EXPECT_EQ(w.HelpContext(), 820);
     w.pgcOptions->setCurrentIndex(3);
     EXPECT_EQ(w.HelpContext(), 900);
     std::vector<int> help;

@@ -278,9 +278,8 @@ TEST_F(ApplicationOptionsTest, SavingRunsItsFifteenStepsInOrderAndKeepsLoginsOut
   EXPECT_EQ(o.NewDefaultDatabaseLocation, "/data/new");
   // The default database existed: the symbols tables are checked on the next start.
   EXPECT_TRUE(settings->GetSymbolsDatabaseStructure());
-  ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].text, "Please Note that you will need to restart " + GlobalProperties()->ProductTitle +
-                                       " in order to effect changes made to the Default Database.");
+  // The new default opens at once: no restart is asked for.
+  EXPECT_TRUE(dialogs.shown.empty());
   // LAN: no dial-up entry, no dial-up flags, whatever the modem dialog held.
   auto reread = Make("Germany");
   EXPECT_EQ(reread->GetDUNEntry(), "");

@@ -155,7 +155,7 @@ TEST_F(BackupWizardTest, BackUpDeleteRestoreAndSeeItAgain) {
   dialogs.Answer(mrYes);  // create the folder
   EXPECT_TRUE(Wizard([&](TfrmBackupRestoreWizard& w) {
     EXPECT_EQ(w.windowTitle(), "Backup/Restore Wizard");
-    EXPECT_EQ(w.edtBackupLocation->text().toStdString(), program.Path().string() + " Backups");
+    EXPECT_EQ(w.edtBackupLocation->text().toStdString(), program.Path().string() + "/Backups");
     EXPECT_EQ(w.edtBackupName->text().toStdString(), "Backup for " + FormatDateTime("dddddd", Today()));
     EXPECT_EQ(w.nbWizard->currentWidget()->objectName(), "OptionSelection");
     EXPECT_FALSE(w.btnPrevious->isEnabled());
@@ -378,7 +378,8 @@ TEST_F(BackupWizardTest, SettingsImportOnlyForTickedItemsAndNotAfterCancel) {
   }));
 }
 
-// A restore is refused while a window is open in the main frame.
+// A restore is refused while a window is open in the main frame, as soon
+// as the user chooses it, before anything is picked.
 TEST_F(BackupWizardTest, RestoreNeedsClosedWindows) {
   MakeBackup(backups.Path().string(), "One", {"Alerts"});
   Open("Chart 1");
@@ -389,10 +390,7 @@ TEST_F(BackupWizardTest, RestoreNeedsClosedWindows) {
     w.edtRestoreLocation->setText(QString::fromStdString(backups.Path().string()));
     w.rbRestore->setChecked(true);
     w.btnNext->click();
-    SelectRow(w.vstRestore, 0);
-    w.btnNext->click();
-    w.btnNext->click();
-    EXPECT_EQ(w.Page(), 5);
+    EXPECT_EQ(w.Page(), 0);
     w.btnCancel->click();
   });
   ASSERT_GE(dialogs.shown.size(), 2u);

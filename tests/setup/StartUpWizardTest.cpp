@@ -118,7 +118,9 @@ TEST_F(StartUpWizardTest, WelcomeAndDatabasePagesFollowTheButtonRules) {
   EXPECT_FALSE(w.btnPrevious->isEnabled());
   EXPECT_TRUE(w.btnCancel->isEnabled());
   EXPECT_EQ(w.edtDatabase->text().toStdString(), DefaultStartUpDatabaseFolder());
-  EXPECT_NE(DefaultStartUpDatabaseFolder().find("GravelleMD"), std::string::npos);
+  // In the data folder, named for the user, not after the format's plug-in.
+  EXPECT_EQ(std::filesystem::path(DefaultStartUpDatabaseFolder()).filename(), "Price Database");
+  EXPECT_EQ(DefaultStartUpDatabaseFolder().find("Gravelle"), std::string::npos);
   w.chkDontShow->setChecked(true);
   EXPECT_FALSE(w.btnNext->isEnabled());
   EXPECT_FALSE(w.btnCancel->isEnabled());

@@ -31,6 +31,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/PostStartRoutine.h"
 #include "tests/shell/ShellFormsFixture.h"
+#include "platform/qt/WindowUtils.h"
 #include "tests/support/FileDialogRecorder.h"
 
 namespace mivo::test {
@@ -60,6 +61,9 @@ protected:
       return r;
     };
     FreeUsageController();
+    // The online commands run with a login; without one they only say so.
+    KelvarnSettings()->SetLoginID("trader");
+    KelvarnSettings()->SetLoginPassword("secret");
     for (const char* c : kClassCaptions) {
       std::string caption = c;
       TGlobalForms::RegisterWindowClass(
@@ -85,6 +89,8 @@ protected:
     };
   }
   void TearDown() override {
+    KelvarnSettings()->SetLoginID("");
+    KelvarnSettings()->SetLoginPassword("");
     for (const char* c : kClassCaptions) TGlobalForms::UnregisterWindowClass(c);
     FrameCommandHooks() = TFrameCommandHooks();
     PostStartHooks() = TPostStartHooks();
@@ -176,7 +182,7 @@ TEST_F(CommandsTest, EveryCommandRecordsItsActivityBeforeItOpensItsWindow) {
       {"mnuToolsCopyHistoricalData", {"usage 62", "dialog TfrmHistoricalDataCopyWizard"}},
       {"mitmSymbolsMaintenance", {"usage 99", "dialog TfrmMaintainSymbolsWizard"}},
       {"mitmFundamentalMaintenance", {"usage 49", "dialog TfrmMaintenanceTool"}},
-      {"UpdateSpreads1", {"usage 112", "dialog UpdateSpreads"}},
+      {"UpdateSpreads1", {"usage 112"}},
       {"mnuToolsStartupWizard", {"usage 95", "dialog TfrmStartUpWizard"}},
       {"mnuDataWizard", {"usage 91", "dialog TfrmDataWizard"}},
       {"mitmVireldoListExchange", {"usage 80", "dialog TfrmVireldoListExchange"}},
@@ -251,6 +257,46 @@ TEST_F(CommandsTest, EveryCommandRecordsItsActivityBeforeItOpensItsWindow) {
   }
 }
 
+// Each command opens its window in front and active, over a maximized one,
+// also when the window gives itself a title of its own; the same command
+// again brings that window back to the front instead of opening another.
+TEST_F(CommandsTest, AWindowOpensInFrontAndASecondCommandBringsTheSameOneBack) {
+  for (const char* c : {"Volatility", "Option Analysis", "Alerts", "Trading Diary", "Trading Plans", "Option Value"}) {
+    const std::string title = std::string(c) + " (own title)";
+    TGlobalForms::RegisterWindowClass(c, TFormClass{std::string("Tfrm") + c, [title](QWidget* owner) -> TSimpleSubjectForm* {
+                                        auto* w = new TTestWindow(owner);
+                                        w->title = title;
+                                        return w;
+                                      }});
+  }
+  auto inFront = [this](TSubjectForm* w) {
+    QMdiSubWindow* active = frame->ClientArea()->activeSubWindow();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->widget(), w);
+    EXPECT_EQ(frame->ClientArea()->subWindowList(QMdiArea::StackingOrder).last(), active);
+    EXPECT_EQ(frame->CurrentWindow, w);
+    // The frame's caption and the Page Monitor name it alike.
+    EXPECT_EQ(w->windowTitle().toStdString(), w->GetWindowTitle());
+  };
+  Run("actPortfolioDisplay");
+  ASSERT_EQ(frame->OpenWindows.size(), 1u);
+  ASSERT_TRUE(frame->ClientArea()->activeSubWindow()->isMaximized());
+  for (const char* command : {"actChartVolatility", "actAnalysisNew", "actAlerts", "actDisplayTradingDiary",
+                              "actTradingPlans", "actCalcOptionValue"}) {
+    SCOPED_TRACE(command);
+    const std::size_t before = frame->OpenWindows.size();
+    Run(command);
+    ASSERT_EQ(frame->OpenWindows.size(), before + 1);
+    TSubjectForm* opened = frame->OpenWindows.back()->Form;
+    inFront(opened);
+    frame->SelectRow(0);
+    Drain();
+    Run(command);
+    EXPECT_EQ(frame->OpenWindows.size(), before + 1);
+    inFront(opened);
+  }
+}
+
 // Without the subsystems behind them (no window class, no dialog, no help)
 // the commands say so in the one box instead of doing nothing, and before
 // any file is asked for; the Update command and the update reminder's Yes say
@@ -263,7 +309,7 @@ TEST_F(UnbuiltCommandsTest, CommandsOfUnbuiltSubsystemsSaySo) {
        {"actQuotesList", "actQuotesListNew", "actPortfolioDisplay", "actPortfolioBrokers", "actScannerMarket",
         "actScannerMarketResults", "actScannerTrade", "actScannerWarrant", "actSystemBuilder", "actSystemStops",
         "actChartVolatility", "actViewStartPage", "actFundamentalStart", "mitmOpenPositions", "actAccountInfo",
-        "actVerdanoReopen", "mnuHelpContents", "mnuToolsIndicatorWizard", "actTraining"}) {
+        "actVerdanoReopen", "actTraining"}) {
     SCOPED_TRACE(name);
     dialogs.shown.clear();
     frame->Commands()->Execute(name);
@@ -273,6 +319,54 @@ TEST_F(UnbuiltCommandsTest, CommandsOfUnbuiltSubsystemsSaySo) {
     EXPECT_EQ(dialogs.shown[0].type, mtInformation);
   }
   EXPECT_TRUE(files.shown.empty());
+}
+
+// What rests on something this system does not deliver says what is missing:
+// help has no help files, a web page no browser (offscreen has none); the
+// commands whose Parts give them nothing to do are left out of the menus.
+TEST_F(UnbuiltCommandsTest, CommandsThatNeedWhatIsNotDeliveredSayWhatIsMissing) {
+  const std::string title = GlobalProperties()->ProductTitle;
+  const struct {
+    const char* command;
+    std::string text;
+  } cases[] = {
+      {"mnuHelpContents", "The help files are not delivered with this version of " + title +
+                              ", so this help topic cannot be shown."},
+      {"mnuAboutModules", "The help files are not delivered with this version of " + title +
+                              ", so this help topic cannot be shown."},
+      {"mnuHelpMIVOWebSiteProducts", platform::NoBrowserText(GlobalProperties()->ProductsPageAddress)},
+      {"mnuHelpMIVOWebSiteSupport", platform::NoBrowserText(GlobalProperties()->SupportPageAddress)},
+      {"mnuHelpMIVOWebSiteHomePage", platform::NoBrowserText(GlobalProperties()->HomePageAddress)},
+  };
+  std::vector<std::string> launched;
+  platform::TDesktopLauncher previous = platform::SetDesktopLauncher([&](const std::string& url) {
+    launched.push_back(url);
+    return false;  // no browser on this desktop
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    dialogs.shown.clear();
+    frame->Commands()->Execute(c.command);
+    Drain();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, c.text);
+  }
+  platform::SetDesktopLauncher(previous);
+  EXPECT_EQ(launched.size(), 3u);
+  EXPECT_NE(platform::NoBrowserText("http://www.mivo.example/").find("http://www.mivo.example/"), std::string::npos);
+  for (const char* item : {"mitmNorvessaStartPage", "mnuViewToolbar", "mnuToolsIndicatorWizard",
+                           "mnuToolsPerformDorvanaSynchronisation", "mnuToolsViewDorvanaLog",
+                           "mnuEditIndicatorSignalCriteria"}) {
+    SCOPED_TRACE(item);
+    QAction* a = frame->Commands()->Action(item);
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->isVisible());
+    if (std::string(item) == "mnuToolsViewDorvanaLog") continue;  // a log viewer, were it run
+    dialogs.shown.clear();
+    a->trigger();
+    Drain();
+    EXPECT_TRUE(dialogs.shown.empty());
+  }
 }
 
 // The start page of a subsystem that is not there stays away without a box.
@@ -295,6 +389,8 @@ TEST_F(UnbuiltCommandsTest, TheUpdateRemindersYesRunsTheDownloadWindow) {
   DownloadServices().AvailabilityPause = std::chrono::milliseconds(0);
   LastDownload() = TDownloadResult();
   KelvarnSettings()->SetCommunityHandle("trader");
+  KelvarnSettings()->SetLoginID("trader");
+  KelvarnSettings()->SetLoginPassword("secret");
   KelvarnSettings()->WriteInteger("General", "UpdateManagerLastRun", 0);
   KelvarnSettings()->SetRunUpdateManagerEvery(3);
   std::vector<std::string> shown;
@@ -309,6 +405,8 @@ TEST_F(UnbuiltCommandsTest, TheUpdateRemindersYesRunsTheDownloadWindow) {
   SetDialogHandler(previous);
   KelvarnSettings()->SetRunUpdateManagerEvery(1);
   KelvarnSettings()->SetUseProxy(false);
+  KelvarnSettings()->SetLoginID("");
+  KelvarnSettings()->SetLoginPassword("");
   DownloadServices() = TDownloadServices();
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown[0], "reminder");
@@ -867,6 +965,52 @@ TEST_F(PostStartTest, TheRoutineStartsTheNewsTicker) {
   ASSERT_TRUE(news->OnChanged);
   news->OnChanged();
   EXPECT_EQ(header->toolTip().toStdString(), "NEWS: RBA:Rates on hold ");
+}
+
+// An account at the data service is optional: without a login the start
+// goes on to the frame, and download and news each say once where the login
+// is entered.
+TEST_F(PostStartTest, WithoutALoginTheStartGoesOnAndEachOnlineFeatureSaysOnceWhatItNeeds) {
+  KelvarnSettings()->SetLoginID("");
+  KelvarnSettings()->SetLoginPassword("");
+  KelvarnSettings()->WriteInteger("General", "UpdateManagerLastRun", 0);
+  KelvarnSettings()->SetRunUpdateManagerEvery(1);
+  int newsMade = 0;
+  NeighbourServices().NewsFactory = [&]() -> std::unique_ptr<INewsCollection> {
+    ++newsMade;
+    return nullptr;
+  };
+  frame->show();
+  frame->PostStart();
+  Drain();
+  NeighbourServices().NewsFactory = nullptr;
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_FALSE(frame->Starting);
+  EXPECT_FALSE(RegistrationCalls().empty());
+  EXPECT_EQ(newsMade, 0);
+  for (const TDialogRequest& r : dialogs.shown) EXPECT_EQ(r.text.find("terminate"), std::string::npos) << r.text;
+  EXPECT_TRUE(std::find(log.begin(), log.end(), "usage 111") == log.end());  // no reminder, no update
+
+  const struct {
+    const char* command;
+    const char* feature;
+  } uses[] = {{"actDownloadData", "Downloading data"}, {"mnuToolsDownload", "Downloading data"},
+              {"btnDisplayNews", "News"}, {"btnArticles", "News"}};
+  for (const auto& use : uses) {
+    SCOPED_TRACE(use.command);
+    dialogs.shown.clear();
+    const std::vector<std::string> ran = Run(use.command);
+    for (const std::string& e : ran) EXPECT_TRUE(e.rfind("usage", 0) == 0) << e;  // nothing opened
+  }
+  dialogs.shown.clear();
+  for (const char* command : {"actDownloadData", "btnDisplayNews"}) Run(command);
+  EXPECT_TRUE(dialogs.shown.empty());  // once a session each
+  KelvarnSettings()->SetLoginID("");
+  Run("actDownloadData");
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text,
+            "Downloading data needs a login at the data service, and none has been entered.\r\rEnter your login "
+            "and password in File > Settings > Data Providers.");
 }
 
 // Once the routine has ended: the community-handle wizard when no handle is

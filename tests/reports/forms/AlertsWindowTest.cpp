@@ -308,7 +308,7 @@ TEST_F(AlertsWindow, CheckAsksToShowNewAlertsOnlyFromTheCurrentPage) {
   messages.answers.push_back({mrYes, ""});
   Trigger(w, "actCheck");
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].text, "You have 1 New Alerts.\nDo you wish to view them now?");
+  EXPECT_EQ(messages.shown[0].text, "You have 1 New Alert.\nDo you wish to view them now?");
   EXPECT_EQ(w->findChild<QLabel*>("lblHeader")->text(), "Activated Alerts");
   QTreeWidget* fired = Grid(w, "grdActivatedAlerts");
   ASSERT_EQ(fired->topLevelItemCount(), 1);
@@ -453,7 +453,7 @@ TEST_F(AlertsWindow, TheDownloadRunsAlertsOnlyWithTheSettingOn) {
   messages.answers.push_back({mrYes, ""});
   frame->findChild<QAction*>("actDownloadData")->trigger();
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].text, "You have 1 New Alerts.\nDo you wish to view them now?");
+  EXPECT_EQ(messages.shown[0].text, "You have 1 New Alert.\nDo you wish to view them now?");
   TfrmAlerts* w = Window();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->findChild<QLabel*>("lblHeader")->text(), "Activated Alerts");
