@@ -15,12 +15,12 @@
 
 #include <cmath>
 
+#include "backtest/SystemStops.h"
 #include "base/DateTime.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "indicators/IndicatorRegistration.h"
 #include "indicators/MIVOIndicator.h"
 #include "scanner/IndicatorScannerItems.h"
-#include "backtest/SystemStops.h"
 #include "scanner/forms/ScannerParameterForms.h"
 #include "tests/backtest/forms/BacktestFormsFixture.h"
 
