@@ -214,6 +214,7 @@ void TSystemTestThread::Execute() {
     }
     // The test and the window show the run's last report, even one the pace held back.
     if (windowBehind_ && !stopped_) Publish(true);
+    if (!stopped_) ReportRefusedEntries();
     std::lock_guard<std::mutex> g(testLock_);
     UpdateRunningBalance();
   } catch (const std::exception& e) {
@@ -510,7 +511,11 @@ bool TSystemTestThread::FinaliseEntry(std::unique_ptr<TSystemTrade>& Trade, cons
     Trade->PointValue = known->second.Value;
     Trade->PointCurrency = known->second.Currency;
   }
-  if (!ComputeEntry(*Trade, Today, Signal)) return false;
+  if (!ComputeEntry(*Trade, Today, Signal)) {
+    if (refusal_ < rfCount) ++refusals_[refusal_];
+    return false;
+  }
+  ++entered_;
   TSystemTrade* raw = Trade.get();
   OpenTrades.Add(raw);
   ++openBySecurity_[PointKey(raw->Security)];
@@ -529,6 +534,11 @@ void TSystemTestThread::InitialiseStops(TSystemTrade& Trade) {
 }
 
 bool TSystemTestThread::ComputeEntry(TSystemTrade& Trade, const TPriceBar& Today, const TPriceBar& Signal) {
+  refusal_ = rfCount;  // none that the run would name
+  auto refuse = [this](TRefusal Why) {
+    refusal_ = Why;
+    return false;
+  };
   const TSystemActionItem& action = EntryAction(Trade.Long);
   // Level 0 prices from the entry data: today for an immediate entry, the
   // signal day for a waiting one.
@@ -553,14 +563,14 @@ bool TSystemTestThread::ComputeEntry(TSystemTrade& Trade, const TPriceBar& Today
       const double L = Trade.Long ? f.CPrice + p / 100 * (f.BPrice - f.APrice) : f.CPrice - (f.APrice - f.BPrice) * p / 100;
       if (Trade.Long) {
         if (Today.Open > L) {
-          if (Today.Low >= L) return false;
+          if (Today.Low >= L) return refuse(rfPrice);
           P = L;
         } else if (Today.Open > Signal.High) {
           P = Today.Open;
         }
       } else {
         if (Today.Open < L) {
-          if (Today.High <= L) return false;
+          if (Today.High <= L) return refuse(rfPrice);
           P = L;
         } else if (Today.Open < Signal.Low) {
           P = Today.Open;
@@ -568,9 +578,9 @@ bool TSystemTestThread::ComputeEntry(TSystemTrade& Trade, const TPriceBar& Today
       }
     }
   }
-  if (Trade.Long ? Today.High < P : Today.Low > P) return false;
+  if (Trade.Long ? Today.High < P : Today.Low > P) return refuse(rfPrice);
   // A price at or below 0 is bad data: sizing would divide by it.
-  if (!(P > 0)) return false;
+  if (!(P > 0)) return refuse(rfPrice);
   Trade.EntryPrice = P;
   Trade.EntryData.Assign(Today, Today.Date);
   Trade.EntryData.PriceField = action.PriceField;
@@ -578,17 +588,44 @@ bool TSystemTestThread::ComputeEntry(TSystemTrade& Trade, const TPriceBar& Today
   const double C = Test.Accountbalance, M = rules.MinimumAccountBalance;
   const double B2 = 2 * CurrencyToDouble(rules.Brokerage);
   const bool anyway = rules.AllowTransactionsWhenInsufficientFunds;
-  if (!(C > 0 || anyway) || !(C > M || anyway)) return false;
+  if (!(C > 0 || anyway) || !(C > M || anyway)) return refuse(rfBalance);
   if (!rules.AllowSimultaneousTrades && openBySecurity_.count(PointKey(Trade.Security))) return false;
   const double base = rules.UseAvailableBalance ? C : CurrencyToDouble(Test.StartCapital);
-  if (!anyway && (P + B2 > base || C - (P + B2) < M)) return false;
+  if (!anyway && (P + B2 > base || C - (P + B2) < M)) return refuse(rfOneShare);
   Trade.SharesBought = static_cast<std::int32_t>(std::trunc(rules.SharePercentage / 100 * base / P));
+  if (Trade.SharesBought <= 0) return refuse(rfSizing);
   double held = 0;
   for (int i = 0; i < OpenTrades.Count(); ++i) held += OpenTrades.GetItem(i)->GetCurrentValue();
   const double equity = Test.Profit + CurrencyToDouble(Test.StartCapital) - held;
   if (equity - Trade.SharesBought * P < M) Trade.SharesBought = 0;
+  if (Trade.SharesBought <= 0) return refuse(rfMinimumBalance);
   if (CurrencyToDouble(Test.MinimumTradeValue) > Trade.SharesBought * P) Trade.SharesBought = 0;
-  return Trade.SharesBought > 0;
+  if (Trade.SharesBought <= 0) return refuse(rfMinimumTrade);
+  return true;
+}
+
+// A run whose rules gave entries but that entered no trade says which
+// setting refused them, instead of ending with an empty listing.
+void TSystemTestThread::ReportRefusedEntries() {
+  if (entered_ > 0) return;
+  int refused = 0;
+  std::size_t most = 0;
+  for (std::size_t i = 0; i < refusals_.size(); ++i) {
+    refused += refusals_[i];
+    if (refusals_[i] > refusals_[most]) most = i;
+  }
+  if (refused == 0) return;
+  static const char* const kWhy[rfCount] = {
+      "the entry price of the entry setup was outside the day's range",
+      "the account balance was not above the \"Minimum Account Balance:\"",
+      "one share and the brokerage cost more than the account balance (\"Opening Account Balance:\", "
+      "\"Brokerage (per trade):\")",
+      "the \"Trade Sizing:\" share of the account balance did not buy one share",
+      "a trade would have taken the account below the \"Minimum Account Balance:\"",
+      "the trade was worth less than the \"Minimum Trade Value ($):\""};
+  Message("The entry rules gave " + std::to_string(refused) + (refused == 1 ? " entry" : " entries") +
+              ", but no trade was entered: " + kWhy[most] + ".",
+          mtInformation);
 }
 
 }  // namespace mivo

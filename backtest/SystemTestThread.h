@@ -4,6 +4,7 @@
 // reads it in UpdateProgress (called on the main thread while the worker
 // waits) or under the same lock. Stop and pause take effect at the run's
 // check points: every day, every security and every open trade.
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -138,7 +139,14 @@ private:
   const TSystemActionItem& EntryAction(bool Long) const { return Long ? System.LongEntryAction : System.ShortEntryAction; }
   const TSystemActionItem& ExitAction(bool Long) const { return Long ? System.LongExitAction : System.ShortExitAction; }
   void Message(const std::string& Text, int Type);
+  // Why ComputeEntry refused an entry the rules gave; the run names the most
+  // frequent one when it entered no trade at all.
+  enum TRefusal { rfPrice, rfBalance, rfOneShare, rfSizing, rfMinimumBalance, rfMinimumTrade, rfCount };
+  void ReportRefusedEntries();
 
+  std::array<int, rfCount> refusals_{};
+  int entered_ = 0;
+  TRefusal refusal_ = rfCount;
   std::string longCriteriaText_, shortCriteriaText_;
   ISystemTestListener* window_;
   ISystemTestSource& source_;

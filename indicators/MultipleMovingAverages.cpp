@@ -125,8 +125,11 @@ void TIMultipleAverage::ReadAverageCount() {
 }
 
 void TIMultipleAverage::SetPresetMode(bool Flag) {
+  // Entering preset mode rebuilds the two averages; an indicator already in
+  // it keeps the settings it was given since.
+  const bool entering = Flag && !PresetMode;
   TIndicator::SetPresetMode(Flag);
-  if (!Flag) return;
+  if (!entering) return;
   AverageCount = 2;
   Plots.Clear();
   Parameters.Clear();

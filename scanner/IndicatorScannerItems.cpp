@@ -35,10 +35,15 @@ void LoadParameters(TIndicator* indicator, const TObjectFilerObject& o) {
     indicator->Parameters.LoadFromFiler(*list);
 }
 
+// The copy is in preset mode before the source's settings go into it: a
+// kind whose preset mode rebuilds its parameters would otherwise lose them.
 std::unique_ptr<TIndicator> ClonedIndicator(const TIndicator* source) {
   if (!source) return nullptr;
   std::unique_ptr<TIndicator> copy = source->Clone();
-  copy->SetPresetMode(true);
+  if (!copy->PresetMode) {
+    copy->SetPresetMode(true);
+    copy->AssignFrom(*source);
+  }
   return copy;
 }
 

@@ -8,6 +8,8 @@
 #include "base/Exception.h"
 #include "base/Formatting.h"
 #include "core/VKTDataClasses.h"
+#include "database/ClientExchangeUnit.h"
+#include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -53,6 +55,27 @@ TScanDatabaseProvider SetScanDatabaseProvider(TScanDatabaseProvider NewProvider)
   TScanDatabaseProvider old = std::move(Provider());
   Provider() = std::move(NewProvider);
   return old;
+}
+
+void FillLocalStockMarkets(TItemList& Markets) {
+  Markets.Clear();
+  if (!SymbolsDatabase) return;
+  TSymbolListEx stocks;
+  SymbolsDatabase->SearchSymbols(stocks, 0, true, false, "", "Stock", "All", "All", 0);
+  const TClientExchangeList* exchanges = SymbolsDatabase->GetExchanges();
+  if (!exchanges) return;
+  std::vector<std::string> seen;  // exchange codes asked already
+  for (int i = 0; i < stocks.Count(); ++i) {
+    const std::string& code = stocks.TSymbolList::GetItem(i)->Exchange;
+    if (std::any_of(seen.begin(), seen.end(), [&](const std::string& c) { return SameText(c, code); })) continue;
+    seen.push_back(code);
+    // The whole-market search matches an exchange by its country.
+    const std::string country = exchanges->GetCountryByMivoCode(code);
+    if (country.empty() || Markets.IndexOf(country) >= 0) continue;
+    const auto at = std::find_if(Markets.Items.begin(), Markets.Items.end(),
+                                 [&](const TItemEntry& e) { return CompareText(e.Text, country) > 0; });
+    Markets.Insert(static_cast<int>(at - Markets.Items.begin()), country);
+  }
 }
 
 TMarketScannerLocal::TMarketScannerLocal()

@@ -17,6 +17,7 @@
 
 namespace mivo {
 
+class TItemList;
 class TMIVODatabase;
 
 // How the scan reaches the default price database; nullptr when it cannot be
@@ -25,6 +26,11 @@ class TMIVODatabase;
 using TScanDatabaseProvider = std::function<TMIVODatabase*()>;
 // Returns the previous provider; an empty one restores the default.
 TScanDatabaseProvider SetScanDatabaseProvider(TScanDatabaseProvider Provider);
+
+// The markets a local scan can search when none was downloaded: the
+// countries of the exchanges whose stocks the local symbols tables hold,
+// sorted; the names the whole-market search takes.
+void FillLocalStockMarkets(TItemList& Markets);
 
 // Receives a text: a count, or the percentage done followed by "%".
 using TScanTextEvent = std::function<void(const std::string& Text)>;

@@ -984,7 +984,7 @@ void TfrmSystemBuilder::CloneTradingSystem() {
 // ---------------------------------------------------------------------------
 // The run
 
-bool TfrmSystemBuilder::ValidateTest() {
+bool TfrmSystemBuilder::ValidateTest(TTradingSystem& Rules) {
   auto fail = [this](const std::string& text, QWidget* focus) {
     MessageDlg(text, mtWarning, {mbOK});
     pgSystem->setCurrentWidget(tsSystemCriteria);
@@ -999,27 +999,38 @@ bool TfrmSystemBuilder::ValidateTest() {
   if (Test->Rules.SharePercentage <= 0)
     return fail("You have not specified a percentage to use for purchase new trades.\rPlease enter an valid value.",
                 edtSharePercentage);
-  const bool longEntry = System->LongEntryCriteria.ScanItems.Count() > 0;
-  const bool shortEntry = System->ShortEntryCriteria.ScanItems.Count() > 0;
+  const bool longEntry = Rules.LongEntryCriteria.ScanItems.Count() > 0;
+  const bool shortEntry = Rules.ShortEntryCriteria.ScanItems.Count() > 0;
   if (!longEntry && !shortEntry)
     return fail("You have not specified any entry criteria.\rPlease setup a long or short entry strategy.", nullptr);
-  if (longEntry && System->LongExitCriteria.ScanItems.Count() == 0 && System->LongStops.Count() == 0)
+  if (longEntry && Rules.LongExitCriteria.ScanItems.Count() == 0 && Rules.LongStops.Count() == 0)
     return fail("You have specified long entry criteria, but have not selected a long Exit or Stop strategy.\rPlease "
                 "setup an exit or stop strategy for long trades.",
                 nullptr);
-  if (shortEntry && System->ShortExitCriteria.ScanItems.Count() == 0 && System->ShortStops.Count() == 0)
+  if (shortEntry && Rules.ShortExitCriteria.ScanItems.Count() == 0 && Rules.ShortStops.Count() == 0)
     return fail("You have specified short entry criteria, but have not selected a short Exit or Stop strategy.\rPlease "
                 "setup an exit or stop strategy for short trades.",
                 nullptr);
+  // A criterion that cannot be used as set (a signal criterion without a
+  // signal) would hold on no day: it says why, as a scan does.
+  for (TStandardScannerSearchCriteria* rule : {&Rules.LongEntryCriteria, &Rules.LongExitCriteria,
+                                               &Rules.ShortEntryCriteria, &Rules.ShortExitCriteria})
+    for (int i = 0; i < rule->ScanItems.Count(); ++i)
+      if (!rule->ScanItems.GetItem(i)->ValidateParameters(true)) {
+        pgSystem->setCurrentWidget(tsSystemCriteria);
+        return false;
+      }
   return true;
 }
 
 void TfrmSystemBuilder::Start() {
+  bool unsaved = false;
   if (Modified) {
     const int answer = MessageDlg("Save changes to " + fs::path(SystemFile).filename().string() + "?", mtWarning,
                                   {mbYes, mbNo, mbCancel});
     if (answer == mrCancel) return;
     if (answer == mrYes) Save();
+    unsaved = Modified;
   }
   const bool paused = Thread && Thread->Paused();
   if (!paused && Test->AllTrades.Count() > 0 &&
@@ -1027,8 +1038,29 @@ void TfrmSystemBuilder::Start() {
                  "you want to continue?",
                  mtWarning, {mbYes, mbNo}) != mrYes)
     return;
-  if (!paused) ApplySettingsToTest();
-  if (paused || ValidateTest()) RunTest();
+  if (paused) {
+    RunTest();
+    return;
+  }
+  ApplySettingsToTest();
+  // The run reads the rules from the file: with changes left unsaved, those
+  // are the rules checked.
+  TTradingSystem saved;
+  if (unsaved && !IsNewSystem) {
+    try {
+      saved.LoadFromFile(SystemFile);
+    } catch (const std::exception& e) {
+      ShowMessage(e.what());
+      return;
+    }
+  }
+  if (!ValidateTest(unsaved && !IsNewSystem ? saved : *System)) return;
+  if (IsNewSystem) {
+    MessageDlg("This trading system has not been saved yet.\rPlease save it before running a test of it.", mtWarning,
+               {mbOK});
+    return;
+  }
+  RunTest();
 }
 
 void TfrmSystemBuilder::SetEditingEnabled(bool Enabled) {

@@ -72,7 +72,8 @@ public:
   // The security the symbol lookup names.
   TSymbolRec IndividualSymbol() const;
   void RefreshCriteriaDisplay();
-  bool ValidateTest();
+  // The test's settings and the rules that will run; the first fault is shown.
+  bool ValidateTest(TTradingSystem& Rules);
   void Start();
   void RunTest();
   void StopTest();

@@ -477,6 +477,16 @@ void TfrmSystemStop::RemoveFocusedStop() {
   SetModified(true);
 }
 
+void TfrmSystemStop::showEvent(QShowEvent* Event) {
+  TSubjectForm::showEvent(Event);
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (!sub || sub == subWindow_) return;
+  subWindow_ = sub;
+  connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates Was, Qt::WindowStates Now) {
+    if ((Was & Qt::WindowActive) && !(Now & Qt::WindowActive) && Embedded && Modified) Save();
+  });
+}
+
 bool TfrmSystemStop::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == tvCriteria && Event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Delete) {

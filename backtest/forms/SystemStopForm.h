@@ -3,6 +3,8 @@
 // the system builder, one side's stop strategy of a trading system, handed
 // back to the builder on Save. The user picks stop kinds from the available
 // stops, sets each stop's activation and parameters and saves.
+#include <QPointer>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -96,8 +98,12 @@ public:
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
 
 private:
+  // Embedded stops go back to the trading system when the user turns to
+  // another window, as they do on Save.
+  QPointer<QWidget> subWindow_;
   struct TField {
     QWidget* Control;
     std::string Param;

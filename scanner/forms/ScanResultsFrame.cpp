@@ -234,6 +234,11 @@ TFrameScanResultsDisplay::TFrameScanResultsDisplay(QWidget* Parent) : QWidget(Pa
           [this](const QPoint& p) { pmnuSearchResults->popup(grdResults->viewport()->mapToGlobal(p)); });
   connect(grdResults->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { HeadingClicked(s); });
   connect(grdResults, &QTableView::clicked, this, [this](const QModelIndex& i) { CellClicked(i); });
+  // A double click elsewhere in a row opens its chart too; the icon cells act
+  // on their click, and a compact list beside a chart changes that chart.
+  connect(grdResults, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+    if (!Compact && i.isValid() && IconOf(i.row(), i.column()) < 0) OpenPriceChart();
+  });
   SelectTimer.setSingleShot(true);
   SelectTimer.setInterval(0);
   connect(&SelectTimer, &QTimer::timeout, this, [this] { SelectTimerFired(); });

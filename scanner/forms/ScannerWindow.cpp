@@ -253,6 +253,8 @@ void TfrmScannerServerSide::BuildControls() {
     TItemList markets;
     try {
       if (SymbolsDatabase) SymbolsDatabase->FillScannableStockMarkets(markets);
+      // No market downloaded: the local symbols tables' markets can be scanned offline.
+      if (markets.Count() == 0) FillLocalStockMarkets(markets);
     } catch (const std::exception&) {
       // No markets to offer: the combo stays empty.
     }
@@ -409,11 +411,22 @@ void TfrmScannerServerSide::BuildControls() {
   });
   connect(chkUseCurrentData, &QCheckBox::toggled, this, dateSet);
   connect(chkIncludeIndices, &QCheckBox::toggled, this, [this] { SetModified(true); });
+  // A file box holds only a file picked in its dialog: its button, or any
+  // key but Tab, opens the dialog.
   auto fileBox = [this](QLineEdit* box, const char* filter, const char* folder) {
-    auto* browse = box->addAction(QIcon(), QLineEdit::TrailingPosition);
-    browse->setText("...");
+    box->setReadOnly(true);
+    auto* browse = new QToolButton(box);
     browse->setObjectName(Q(S(box->objectName()) + "Button"));
-    connect(browse, &QAction::triggered, this, [this, box, filter, folder] {
+    browse->setText("...");
+    browse->setCursor(Qt::ArrowCursor);
+    browse->setFocusPolicy(Qt::NoFocus);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 1, 0);
+    row->addStretch(1);
+    row->addWidget(browse);
+    box->setTextMargins(0, 0, browse->sizeHint().width(), 0);
+    box->setMinimumWidth(260);
+    connect(browse, &QToolButton::clicked, this, [this, box, filter, folder] {
       platform::TFileDialogRequest r;
       r.caption = "Select a file...";
       r.filter = filter;
@@ -424,6 +437,8 @@ void TfrmScannerServerSide::BuildControls() {
         SetModified(true);
       }
     });
+    box->installEventFilter(this);
+    fileBoxButtons_[box] = browse;
   };
   fileBox(beScanResults, "Market Scan Results|*.msr", "Market Scan Results");
   fileBox(beWatchList, "Quote List|*.mql", "Quote Lists");
@@ -752,7 +767,30 @@ void TfrmScannerServerSide::UpdateEditingControls() {
   if (fundamental) chkUseCurrentData->setChecked(true);
 }
 
+void TfrmScannerServerSide::showEvent(QShowEvent* Event) {
+  TSubjectForm::showEvent(Event);
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (!sub || sub == subWindow_) return;
+  subWindow_ = sub;
+  connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates Was, Qt::WindowStates Now) {
+    if ((Was & Qt::WindowActive) && !(Now & Qt::WindowActive) && CriteriaOnly && OnRuleChanged && Modified)
+      SaveScan();
+  });
+}
+
 bool TfrmScannerServerSide::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::KeyPress) {
+    const auto at = fileBoxButtons_.find(Watched);
+    if (at != fileBoxButtons_.end()) {
+      const int key = static_cast<QKeyEvent*>(Event)->key();
+      // Tab moves on; a modifier alone is part of a key yet to come.
+      if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Shift || key == Qt::Key_Control ||
+          key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr)
+        return false;
+      at->second->click();
+      return true;
+    }
+  }
   if (Watched == tvSelected && Event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Delete) {
     RemoveFocusedCriterion();
@@ -986,9 +1024,20 @@ void TfrmScannerServerSide::RunLocalScan() {
   scanner.Reset();
   const std::string type = S(cbxSearchType->currentText());
   try {
+    // A picked file may have gone since: the scan says so rather than finding no symbols.
+    auto readable = [](const QLineEdit* box, const char* kind) {
+      const std::string file = S(box->text());
+      if (file.empty()) return true;  // nothing picked: no symbols to scan
+      std::error_code ec;
+      if (fs::is_regular_file(fs::path(file), ec) && std::ifstream(fs::path(file), std::ios::binary)) return true;
+      ShowMessage("The " + std::string(kind) + " \"" + file + "\" cannot be read.");
+      return false;
+    };
     if (type == "Quote Lists") {
+      if (!readable(beWatchList, "quote list")) return;
       TWatchListFunctions::LoadSymbolList(scanner.Symbols, S(beWatchList->text()));
     } else if (type == "Scan Results") {
+      if (!readable(beScanResults, "scan result file")) return;
       TScannerFunctions::LoadSymbolsFromScanResult(scanner.Symbols, S(beScanResults->text()));
     } else if (type == "Entire Market" || type == "Precomputed Lists") {
       if (cbxCountry->currentText().isEmpty()) {

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,8 +128,14 @@ public:
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
 
 private:
+  // A rule being edited goes back to the trading system when the user turns
+  // to another window, as it does on Save.
+  QPointer<QWidget> subWindow_;
+  // The file boxes and their buttons.
+  std::map<QObject*, QToolButton*> fileBoxButtons_;
   void BuildControls();
   void RebuildAvailableTree();
   void RefreshSelectedTree(int Focus);

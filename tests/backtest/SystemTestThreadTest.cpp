@@ -61,6 +61,50 @@ TEST_F(SystemTestRun, AnEntryAtTheCloseIsStoppedTheNextDayAndTheAccountMovesByIt
   EXPECT_EQ(window.progress.back(), 100);
 }
 
+// Entries the rules gave but a money setting refused, every one of them:
+// the run names that setting instead of ending with an empty listing.
+TEST_F(SystemTestRun, ARunWhoseEveryEntryASettingRefusedNamesTheSetting) {
+  struct Case {
+    const char* name;
+    std::function<void(TSystemTest&)> set;
+    std::string says;  // empty: trades and no message
+  };
+  const Case cases[] = {
+      {"as set", [](TSystemTest&) {}, ""},
+      {"minimum trade value", [](TSystemTest& t) { t.MinimumTradeValue = DoubleToCurrency(5000); },
+       "the trade was worth less than the \"Minimum Trade Value ($):\""},
+      {"sizing", [](TSystemTest& t) { t.Rules.SharePercentage = 0.01; },
+       "the \"Trade Sizing:\" share of the account balance did not buy one share"},
+      {"brokerage", [](TSystemTest& t) { t.Rules.Brokerage = DoubleToCurrency(6000); },
+       "one share and the brokerage cost more than the account balance (\"Opening Account Balance:\", "
+       "\"Brokerage (per trade):\")"},
+      {"minimum balance", [](TSystemTest& t) { t.Rules.MinimumAccountBalance = 10000; },
+       "the account balance was not above the \"Minimum Account Balance:\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSystemTest t;
+    Fund(t);
+    t.Rules.UseAvailableBalance = true;
+    t.StartDate = monday;
+    t.EndDate = monday + 2;
+    c.set(t);
+    source.records.clear();
+    for (int d = 0; d < 3; ++d) source.Add("BHP", monday + d, 20, 21, 19, 20);
+    messages.clear();
+    TSystemTestThread run(t, System("*", 0), &window, source);
+    RunToEnd(run);
+    if (c.says.empty()) {
+      EXPECT_GT(t.AllTrades.Count(), 0);
+      EXPECT_TRUE(messages.empty());
+    } else {
+      EXPECT_EQ(t.AllTrades.Count(), 0);
+      EXPECT_EQ(messages, (std::vector<std::string>{"The entry rules gave 3 entries, but no trade was entered: " +
+                                                    c.says + "."}));
+    }
+  }
+}
+
 TEST_F(SystemTestRun, AnEntryAtTheOpenIsStoppedTheSameDayByTheSecondPass) {
   test.StartDate = monday;
   test.EndDate = monday + 1;

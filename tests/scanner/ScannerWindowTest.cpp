@@ -18,14 +18,17 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <fstream>
 
 #include "base/Formatting.h"
 #include "base/MainThreadDispatcher.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "core/ObjectFilers.h"
+#include "database/PortfolioDatabaseCBUnit.h"
 #include "indicators/IndicatorRegistration.h"
 #include "scanner/ABCScannerItems.h"
 #include "scanner/ChartScannerItems.h"
@@ -41,6 +44,7 @@
 #include "scanner/forms/ScannerParameterForms.h"
 #include "scanner/forms/ScannerWindow.h"
 #include "settings/FormSettings.h"
+#include "shell/SampleDatabase.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "online/PrecomputedLists.h"
@@ -622,7 +626,6 @@ TEST_F(ScannerWindowTest, ALocalScanWithoutSecuritiesSaysWhy) {
     } else {
       w->cbxCountry->setCurrentIndex(-1);
     }
-    w->beScanResults->setText(QString::fromStdString(File("missing.msr")));
     RunScan(w);
     EXPECT_EQ(messages, (std::vector<std::string>{c.message})) << c.searchOn;
     EXPECT_TRUE(w->tsSearchCriteria->isEnabled());
@@ -653,6 +656,151 @@ TEST_F(ScannerWindowTest, AQuoteListIsScannedForItsSecurities) {
   w->beWatchList->setText(QString::fromStdString(list));
   RunScan(w);
   EXPECT_EQ(Column(w->frmResults, "Symbol"), (std::vector<std::string>{"AAA", "CCC"}));
+}
+
+// The quote list and scan result boxes hold only a file picked in their
+// dialog: a button at their end and any key but Tab open it on the box's
+// folder and filter; a file gone by Start is named and nothing is scanned.
+TEST_F(ScannerWindowTest, TheFileBoxesOpenTheirDialogAndHoldOnlyAPickedFile) {
+  TfrmScannerServerSide* w = NewScan(true);
+  ASSERT_NE(w, nullptr);
+  std::ofstream(File("Picked.mql")) << "a quote list";
+  struct Box {
+    const char* searchOn;
+    QLineEdit* box;
+    const char* filter;
+    const char* folder;
+    std::string file;
+  };
+  const Box boxes[] = {{"Quote Lists", w->beWatchList, "Quote List|*.mql", "Quote Lists", File("Picked.mql")},
+                       {"Scan Results", w->beScanResults, "Market Scan Results|*.msr", "Market Scan Results",
+                        SymbolsFile({"AAA"}, "picked")}};
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(b.searchOn);
+    w->cbxSearchType->setCurrentIndex(w->cbxSearchType->findText(b.searchOn));
+    QApplication::processEvents();
+    ASSERT_TRUE(b.box->isVisible());
+    auto* button = b.box->findChild<QToolButton*>(b.box->objectName() + "Button");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->text(), "...");
+    EXPECT_GT(button->width(), 0);
+    EXPECT_TRUE(b.box->rect().contains(button->geometry()));
+
+    // A typed letter opens the dialog and puts nothing into the box; cancelled, the box stays.
+    files.shown.clear();
+    files.Cancel();
+    b.box->setFocus();
+    QTest::keyClick(b.box, Qt::Key_K);
+    ASSERT_EQ(files.shown.size(), 1u);
+    EXPECT_EQ(files.shown[0].caption, "Select a file...");
+    EXPECT_EQ(files.shown[0].filter, b.filter);
+    EXPECT_EQ(fs::path(files.shown[0].initialDir), dir.Path() / b.folder);
+    EXPECT_TRUE(fs::is_directory(dir.Path() / b.folder));
+    EXPECT_EQ(b.box->text(), "");
+    // Tab moves on without a dialog; Backspace opens it too.
+    QTest::keyClick(b.box, Qt::Key_Tab);
+    EXPECT_EQ(files.shown.size(), 1u);
+    files.Answer({b.file});
+    QTest::keyClick(b.box, Qt::Key_Backspace);
+    ASSERT_EQ(files.shown.size(), 2u);
+    EXPECT_EQ(b.box->text().toStdString(), b.file);
+    files.Cancel();
+    button->click();
+    ASSERT_EQ(files.shown.size(), 3u);
+    EXPECT_EQ(b.box->text().toStdString(), b.file);
+    EXPECT_TRUE(b.box->isReadOnly());
+  }
+  w->cbxSearchType->setCurrentIndex(w->cbxSearchType->findText("Quote Lists"));
+  w->parentWidget()->resize(1000, 720);
+  QApplication::processEvents();
+  {
+    const fs::path picture = dir.Path() / "scanner-file-box.png";
+    w->grab().save(QString::fromStdString(picture.string()));
+    KeepPicture(picture, "scanner-file-box.png");
+  }
+
+  // The picked files go before Start: each is named, and no row is added.
+  AddFromTree(w, "Chart", "Price");
+  PriceAbove(w, "0");
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(b.searchOn);
+    fs::remove(b.file);
+    w->cbxSearchType->setCurrentIndex(w->cbxSearchType->findText(b.searchOn));
+    messages.clear();
+    RunScan(w);
+    const std::string kind = b.box == w->beWatchList ? "quote list" : "scan result file";
+    EXPECT_EQ(messages, (std::vector<std::string>{"The " + kind + " \"" + b.file + "\" cannot be read."}));
+    EXPECT_EQ(w->Result->AllRows.Count(), 0);
+    EXPECT_EQ(w->frmResults->grdResults->model()->rowCount(), 0);
+  }
+}
+
+// Offline with no market downloaded, the markets of the local symbols tables
+// are offered: a New High scan over the sample market of a first start lists
+// scored rows, and a double click on a row opens its chart.
+TEST_F(ScannerWindowTest, OfflineTheSampleMarketIsScannedAndARowOpensItsChart) {
+  const TDateTime today = EncodeDate(2026, 12, 30);
+  SetTestClock(today);
+  SetSampleDataCountrySource([] { return std::string("United States"); });
+  Configure({});
+  KelvarnSettings()->SetSampleDatabaseCreated(false);
+  ASSERT_TRUE(CreateSampleDatabaseIfNone(dir.Path(), today));
+  std::vector<std::string> sample;
+  for (const TSampleHolding& h : SampleSecurities()) {
+    const std::string key = h.Key;
+    if (key.find(";Stock;") != std::string::npos) sample.push_back(key.substr(0, key.find(';')));
+  }
+  InstallChartWindow();
+
+  TfrmScannerServerSide* w = NewScan(true);
+  ASSERT_NE(w, nullptr);
+  std::vector<std::string> markets;
+  for (int i = 0; i < w->cbxCountry->count(); ++i) markets.push_back(w->cbxCountry->itemText(i).toStdString());
+  // The sample's exchanges (NASD, NYSE) by their country, once.
+  EXPECT_EQ(markets, (std::vector<std::string>{"United States"}));
+  w->cbxSearchType->setCurrentIndex(w->cbxSearchType->findText("Entire Market"));
+  EXPECT_TRUE(w->cbxCountry->isVisible());
+  w->cbxCountry->setCurrentIndex(w->cbxCountry->findText("United States"));
+  AddFromTree(w, "Chart", "New High");
+  auto* days = w->findChild<QSpinBox*>("seNumDays");
+  ASSERT_NE(days, nullptr);
+  ASSERT_TRUE(days->isVisible());
+  days->setValue(3);
+  messages.clear();
+  RunScan(w);
+  EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+  TFrameScanResultsDisplay* f = w->frmResults;
+  const std::vector<std::string> found = Column(f, "Symbol");
+  ASSERT_FALSE(found.empty());
+  for (const std::string& symbol : found)
+    EXPECT_NE(std::find(sample.begin(), sample.end(), symbol), sample.end()) << symbol;
+  for (int i = 0; i < w->Result->AllRows.Count(); ++i) EXPECT_GT(w->Result->AllRows.GetItem(i)->Score, 0);
+  EXPECT_EQ(w->lblMeetsAll->text().toStdString(), std::to_string(found.size()));
+  w->parentWidget()->resize(1000, 720);
+  QApplication::processEvents();
+  {
+    const fs::path picture = dir.Path() / "scanner-sample-market.png";
+    w->grab().save(QString::fromStdString(picture.string()));
+    KeepPicture(picture, "scanner-sample-market.png");
+  }
+
+  // A double click on the last row's symbol opens that security's chart.
+  int symbolColumn = -1;
+  for (int c = 0; c < f->grdResults->model()->columnCount(); ++c)
+    if (f->grdResults->model()->headerData(c, Qt::Horizontal).toString() == "Symbol") symbolColumn = c;
+  const QModelIndex cell = f->grdResults->model()->index(static_cast<int>(found.size()) - 1, symbolColumn);
+  const QPoint at = f->grdResults->visualRect(cell).center();
+  QTest::mouseClick(f->grdResults->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(f->grdResults->viewport(), Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  TfrmChart* chart = NewestChart(*frame);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(ChartShows(chart).substr(0, found.back().size() + 1), found.back() + " ");
+  EXPECT_EQ(ChartWindowCount(*frame), 1);
+  RemoveChartWindow();
+  SetSampleDataCountrySource(nullptr);
+  SetTestClock(0);
 }
 
 TEST_F(ScannerWindowTest, FundamentalCriteriaAlwaysUseTheLatestData) {
