@@ -411,7 +411,8 @@ void TFrameTrade::RefreshTradeGrid() {
   texts[13] = stat(mdfVega, 0);
   const int line = tables_ ? std::clamp(tables_->SelectedLine(), 0, kProfitLineCount - 1) : 0;
   const double p2d = strategies_[static_cast<std::size_t>(selectedStrategy_)]->PercentToDouble[static_cast<std::size_t>(line)];
-  texts[14] = p2d == 0 ? "n/a" : FormatFloat("0.00%", p2d);
+  // -1 marks a strategy without legs, 0 a line without a doubling price.
+  texts[14] = p2d == 0 || p2d == -1 ? "n/a" : FormatFloat("0.00%", p2d);
   texts[15] = stat(mdfMaxProfit1, 1.0);
   texts[16] = stat(mdfMaxRisk, 1.0);
   for (int c = 0; c < 17; ++c) CellText(vdtTrade_, 0, c, texts[static_cast<std::size_t>(c)]);
