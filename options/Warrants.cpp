@@ -332,8 +332,10 @@ void TWarrantUnderlyingAsset::RefreshUnderlyingQuote() {
     candidate = quote->Values[11];
     changed = true;
   } else if (OptionServices().HasDefaultDatabase && OptionServices().HasDefaultDatabase()) {
+    // The price database's bar counts as a change only when it is new.
     const TWarrantPriceRecord before = GetUnderlyingPrices();
-    changed = LoadStoredUnderlyingPrices() && GetUnderlyingPrices() != before;
+    changed = WarrantsDatabase->LoadUnderlyingPrices(*this) ||
+              (TUnderlyingAsset::LoadUnderlyingQuote() && GetUnderlyingPrices() != before);
   }
   if (candidate > EvaluationDate) EvaluationDate = candidate;
   if (changed) Broadcast(62, SymbolRecToShortKey(Symbol));

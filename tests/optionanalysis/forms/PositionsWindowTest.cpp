@@ -554,8 +554,8 @@ TEST_F(PositionsWindowTest, PicturesOfBothPages) {
 
 TEST_F(PositionsWindowTest, ALongStockPositionSlopesThroughItsEntryPrice) {
   ChooseBhp();
-  // 100 shares at 100.00 while BHP is at 102.50.
-  Enter(Underlying()->model()->index(0, 0), "100 100.00");
+  // 100 shares at 50.00 while BHP is at 102.50.
+  Enter(Underlying()->model()->index(0, 0), "100 50.00");
   window->findChild<QTabBar*>("tcPages")->setCurrentIndex(1);
   QApplication::processEvents();
   auto* graphFrame = window->findChild<TOptionRiskGraphFrame*>("OptionRiskGraphFrame");
@@ -567,9 +567,9 @@ TEST_F(PositionsWindowTest, ALongStockPositionSlopesThroughItsEntryPrice) {
   for (const auto& line : g.Points) {
     ASSERT_GT(line.size(), 2u);
     for (const TRiskGraphPoint& p : line) {
-      EXPECT_NEAR(p.Profit, (p.Price - 100) * 100, 1e-6) << p.Price;
-      below = below || p.Price < 100;
-      above = above || p.Price > 100;
+      EXPECT_NEAR(p.Profit, (p.Price - 50) * 100, 1e-6) << p.Price;
+      below = below || p.Price < 50;
+      above = above || p.Price > 50;
     }
   }
   EXPECT_TRUE(below && above);
