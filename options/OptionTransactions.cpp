@@ -498,10 +498,30 @@ double TOptionTradeDetail::GetModelValue() const {
   return sum;
 }
 
+bool TOptionTradeDetail::MovesWithUnderlying(const TTransBase& t) const {
+  if (dynamic_cast<const TOptionTransBase*>(&t) || InstrumentTypeFromText(t.GetInstrument()) == itOption) return false;
+  if (Underlying.Symbol.empty()) return true;
+  const TSymbolRec s = t.GetSymbol();
+  return SameText(s.Symbol, Underlying.Symbol) || (Asset && Asset->Underlyings.ContainsSymbol(s));
+}
+
+double TOptionTradeDetail::LegProfit(TTransBase& t) const {
+  // A stock leg is worth the price the legs are valued at, as the options
+  // are: its own quote would hold it flat over a revaluation.
+  if (OptionUnderlyingPrice <= 0 || !MovesWithUnderlying(t)) return t.GetProfit();
+  struct TQuotedBack {
+    TTransBase& Leg;
+    double Quoted;
+    ~TQuotedBack() { Leg.CurrentPrice = Quoted; }
+  } back{t, t.CurrentPrice};
+  t.CurrentPrice = OptionUnderlyingPrice;
+  return t.GetProfit();
+}
+
 double TOptionTradeDetail::GetStrategyProfit() const {
   double sum = 0;
   const int charges = (ChargeEntryFees ? 1 : 0) + (ChargeExitFees ? 1 : 0);
-  for (TTransBase* t : Transactions->Items()) sum += t->GetProfit() - charges * t->GetBrokerage();
+  for (TTransBase* t : Transactions->Items()) sum += LegProfit(*t) - charges * t->GetBrokerage();
   return sum;
 }
 

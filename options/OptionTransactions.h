@@ -130,7 +130,14 @@ public:
   double GetNetGreek(int index) const;
   // Sum of the legs' model value x quantity, buys positive.
   double GetModelValue() const;
+  // Sum of the legs' profits with the fees charged; a stock leg of the
+  // underlying valued at OptionUnderlyingPrice like the options.
   double GetStrategyProfit() const;
+  // Whether a leg is the underlying's own stock, valued at the price the
+  // legs are valued at.
+  bool MovesWithUnderlying(const TTransBase& t) const;
+  // The leg's profit at the valuation's underlying price.
+  double LegProfit(TTransBase& t) const;
   void SetModelSettings(const TOptionModelSettings& settings);
   void SetUseModelVolatilityRate(bool flag);
   virtual TUnderlyingAssetBase* GetUnderlyingAsset(const TSymbolRec& symbol);

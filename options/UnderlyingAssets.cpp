@@ -526,30 +526,40 @@ bool TUnderlyingAsset::CheckDataAvailable(bool& Answer, bool Quick) {
 }
 
 double TUnderlyingAsset::HistoricalVolatilityAt(TDateTime Date) {
-  if (HistDataRequested || Underlyings.Count() == 0) return -1;
+  if (Underlyings.Count() == 0) return -1;
   const TSymbolRec security = Underlyings.GetUnderlying(0)->Symbol;
   if (!HistVolReady) {
     const TOptionServices& s = OptionServices();
     TMIVOPriceDataRecordArray records;
-    if (!s.PriceHistory || !s.PriceHistory(security, HistDataRequested, records) || HistDataRequested) return -1;
-    const TIndicatorParameter* period = HistVolIndicator.Parameters.Find("Periods");
-    const double span = records.empty() ? 0 : records.back().Date - records.front().Date;
-    const bool askedBefore = SameSecurity(HistRequestSymbol, security) && HistRequestTime != 0;
-    if ((period && span > period->Value) || askedBefore) {
-      if (!records.empty()) HistVolIndicator.CalculateRange(records, static_cast<int>(records.size()) - 1);
-      HistVolReady = true;
-    } else {
-      HistRequestSymbol = security;
-      HistRequestTime = Now();
-      RemoteData()->RequestDataOnDemand(security, HistDataRequested, 2);
+    bool fetching = false;
+    if (!s.PriceHistory || !s.PriceHistory(security, fetching, records)) {
+      HistDataRequested = HistDataRequested || fetching;
       return -1;
     }
+    const TIndicatorParameter* period = HistVolIndicator.Parameters.Find("Periods");
+    const double span = records.empty() ? 0 : records.back().Date - records.front().Date;
+    // Enough local bars are used at once, whatever became of a request; a
+    // request that was answered (or could not be made) lets whatever
+    // history there is be used.
+    const bool enough = period && span > period->Value;
+    const bool askedBefore = SameSecurity(HistRequestSymbol, security) && HistRequestTime != 0;
+    if (!enough && (HistDataRequested || !askedBefore)) {
+      if (!HistDataRequested) {
+        HistRequestSymbol = security;
+        HistRequestTime = Now();
+        RemoteData()->RequestDataOnDemand(security, HistDataRequested, 2);
+      }
+      return -1;
+    }
+    if (!records.empty()) HistVolIndicator.CalculateRange(records, static_cast<int>(records.size()) - 1);
+    HistVolReady = true;
   }
   const double day = std::floor(Date);
   if (day != HistVolCacheDate) {
     HistVolCacheDate = static_cast<std::int32_t>(day);
-    const TPlot* plot = HistVolIndicator.Plots.GetItem(0);
-    HistVolCache = plot ? plot->GetValue(day) : 0;
+    // The last value on or before the day: a day without a bar (today,
+    // a weekend) takes the last close's.
+    HistVolCache = HistVolIndicator.GetValueAtDate(day);
   }
   return HistVolCache == 0 ? -1 : HistVolCache;
 }

@@ -160,8 +160,10 @@ public:
   void GetDisplayText(TMivoDisplayField Column, std::string& Text) override;
   bool HasNoOptions() const override;
   bool CheckDataAvailable(bool& Answer, bool Quick) override;
-  // The indicator's value at the day; -1 while history is asked for (one
-  // request at a time) or without it.
+  // The indicator's last value on or before the day, from the local prices
+  // once they span its period; too short a history is asked for (one
+  // request at a time) and gives -1 until it arrives, the local prices
+  // grow long enough, or an answered request lets the short one count.
   double HistoricalVolatilityAt(TDateTime Date) override;
   // The indicator's periods and trading days; recalculated on next use.
   void SetHistVolPeriods(int Periods, int TradingDays);

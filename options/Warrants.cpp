@@ -278,7 +278,12 @@ bool TWarrantUnderlyingAsset::LoadOptions() {
   return true;
 }
 
-bool TWarrantUnderlyingAsset::LoadUnderlyingQuote() { return WarrantsDatabase->LoadUnderlyingPrices(*this); }
+bool TWarrantUnderlyingAsset::LoadStoredUnderlyingPrices() {
+  if (WarrantsDatabase->LoadUnderlyingPrices(*this)) return true;
+  return TUnderlyingAsset::LoadUnderlyingQuote();
+}
+
+bool TWarrantUnderlyingAsset::LoadUnderlyingQuote() { return LoadStoredUnderlyingPrices(); }
 
 void TWarrantUnderlyingAsset::SetInterestRates() {
   TBondRate* curve = BondCurveOfExchange(Symbol.Exchange);
@@ -327,7 +332,10 @@ void TWarrantUnderlyingAsset::RefreshUnderlyingQuote() {
     candidate = quote->Values[11];
     changed = true;
   } else if (OptionServices().HasDefaultDatabase && OptionServices().HasDefaultDatabase()) {
-    changed = WarrantsDatabase->LoadUnderlyingPrices(*this);
+    // The price database's bar counts as a change only when it is new.
+    const TWarrantPriceRecord before = GetUnderlyingPrices();
+    changed = WarrantsDatabase->LoadUnderlyingPrices(*this) ||
+              (TUnderlyingAsset::LoadUnderlyingQuote() && GetUnderlyingPrices() != before);
   }
   if (candidate > EvaluationDate) EvaluationDate = candidate;
   if (changed) Broadcast(62, SymbolRecToShortKey(Symbol));

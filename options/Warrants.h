@@ -191,7 +191,7 @@ public:
 
   bool LoadOptions() override;
   // The entry and live quote of the ancestor; the prices from the warrants
-  // store.
+  // store, else from the price database as an option underlying's.
   bool LoadUnderlyingQuote() override;
   void SetInterestRates() override;
   // From the trading warrants only.
@@ -215,6 +215,9 @@ public:
   TWarrantList Endowment, Instalment, Structured, Trading, Barrier;
 
 private:
+  // The warrants store's prices of the underlying; a store that reads none
+  // leaves them to the options store's read of the price database.
+  bool LoadStoredUnderlyingPrices();
   std::array<TWarrantList*, 5> Lists() { return {&Endowment, &Instalment, &Structured, &Trading, &Barrier}; }
   void PassUnderlyingPrice();
 };

@@ -12,6 +12,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SampleOptionChain.h"
 
 namespace mivo {
 
@@ -135,6 +136,7 @@ void WriteSampleSecurities(TVKTDataFormat& Format, const std::string& location, 
     Format.AddNewSecurity(location, directories, data, bars);
   }
   for (int i = directories.Count() - 1; i >= 0; --i) directories.GetItem(i)->Close();
+  WriteSampleOptionChain(Format, location, Today);
 }
 
 }  // namespace

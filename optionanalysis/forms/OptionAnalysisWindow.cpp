@@ -539,6 +539,11 @@ std::string TfrmOptionAnalysis::Title() const {
   return frame_->GetTradeText();
 }
 
+void TfrmOptionAnalysis::RefreshTitle() {
+  const QString title = QString::fromStdString(Title());
+  if (windowTitle() != title) setWindowTitle(title);
+}
+
 bool TfrmOptionAnalysis::GetModified() { return frame_->IsModified(); }
 
 bool TfrmOptionAnalysis::GetCurrentSymbol(TSymbolRec& Symbol) {
@@ -641,6 +646,7 @@ void TfrmOptionAnalysis::LoadTradeDetail(const TTradeDetailBase& Detail) {
   if (actStream_->isChecked()) SetStreaming(true);
   else if (DataCheckPasses(false)) RequestData();
   LookupStateChanged(true);
+  RefreshTitle();
   Notify(kNotifyContentChanged, std::string());
 }
 
@@ -717,6 +723,7 @@ void TfrmOptionAnalysis::SymbolChanged(bool Valid, const TSymbolRec& Symbol) {
     return;
   }
   frame_->SetSymbol(Symbol);
+  RefreshTitle();
   Notify(kNotifyContentChanged, std::string());
   AfterStrategiesChanged();
   link_->UpdateDatabar();
@@ -943,6 +950,8 @@ void TfrmOptionAnalysis::ObserverUpdate(std::int32_t Kind, const std::string& Da
       SharedNotice(Kind, Data);
       break;
   }
+  // A strategy saved under a name, or its trade retyped, names the window anew.
+  RefreshTitle();
   Notify(Kind, Data);
 }
 

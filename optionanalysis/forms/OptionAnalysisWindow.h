@@ -166,6 +166,8 @@ private:
   };
 
   std::string Title() const;
+  // The window's caption (and the main window's with it) follows Title.
+  void RefreshTitle();
   QAction* MakeAction(const char* Name, const char* Caption, std::function<void()> Run, bool Checkable = false);
   QToolBar* NewBar(const char* Caption, const char* Name);
   QToolButton* ActionButton(QToolBar* Bar);

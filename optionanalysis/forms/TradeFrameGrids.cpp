@@ -142,18 +142,27 @@ int TextWidth(const QWidget* w, const std::string& text) {
   return QFontMetrics(w->font()).horizontalAdvance(QString::fromStdString(text));
 }
 
-// The Summary grid's header: a "|" in a caption breaks its line, and the
-// header is as tall as its tallest caption (at least 20 pixels).
+// The Summary grid's header: captions centred and word-wrapped within their
+// cells, a "|" breaking a line, the header as tall as its tallest caption
+// + 4 (at least 20) at the columns' widths.
 class TCaptionHeader : public QHeaderView {
 public:
   explicit TCaptionHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
     setDefaultAlignment(Qt::AlignCenter);
     setSectionsMovable(true);
+    connect(this, &QHeaderView::sectionResized, this, [this] { updateGeometry(); });
   }
   static QString Lines(const QString& caption) {
     std::string joined;
     for (const std::string& l : CaptionLines(caption.toStdString())) joined += (joined.empty() ? "" : "\n") + l;
     return QString::fromStdString(joined);
+  }
+  static constexpr int kFlags = Qt::AlignCenter | Qt::TextWordWrap;
+  // The cell a caption is laid out in: the section shrunk by 2 pixels and
+  // the style's margins.
+  QRect TextBox(const QRect& section) const {
+    const int m = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    return section.adjusted(2 + m, 2, -2 - m, -2);
   }
   QSize sizeHint() const override {
     QSize s = QHeaderView::sizeHint();
@@ -161,8 +170,10 @@ public:
     const QFontMetrics fm(font());
     if (model())
       for (int c = 0; c < count(); ++c) {
-        const std::string caption = model()->headerData(c, Qt::Horizontal).toString().toStdString();
-        tallest = std::max(tallest, fm.height() * static_cast<int>(CaptionLines(caption).size()));
+        if (isSectionHidden(c)) continue;
+        const QRect box = TextBox(QRect(0, 0, sectionSize(c), 1000));
+        const QString text = Lines(model()->headerData(c, Qt::Horizontal).toString());
+        tallest = std::max(tallest, fm.boundingRect(box, kFlags, text).height());
       }
     s.setHeight(std::max(20, tallest + 4 + 2));
     return s;
@@ -174,9 +185,11 @@ protected:
     initStyleOption(&o);
     o.rect = rect;
     o.section = logical;
-    o.text = Lines(model()->headerData(logical, Qt::Horizontal).toString());
-    o.textAlignment = Qt::AlignCenter;
-    style()->drawControl(QStyle::CE_Header, &o, p, this);
+    style()->drawControl(QStyle::CE_HeaderSection, &o, p, this);
+    p->save();
+    p->setPen(o.palette.color(QPalette::ButtonText));
+    p->drawText(TextBox(rect), kFlags, Lines(model()->headerData(logical, Qt::Horizontal).toString()));
+    p->restore();
   }
 };
 
@@ -411,7 +424,8 @@ void TFrameTrade::RefreshTradeGrid() {
   texts[13] = stat(mdfVega, 0);
   const int line = tables_ ? std::clamp(tables_->SelectedLine(), 0, kProfitLineCount - 1) : 0;
   const double p2d = strategies_[static_cast<std::size_t>(selectedStrategy_)]->PercentToDouble[static_cast<std::size_t>(line)];
-  texts[14] = p2d == 0 ? "n/a" : FormatFloat("0.00%", p2d);
+  // -1 marks a strategy without legs, 0 a line without a doubling price.
+  texts[14] = p2d == 0 || p2d == -1 ? "n/a" : FormatFloat("0.00%", p2d);
   texts[15] = stat(mdfMaxProfit1, 1.0);
   texts[16] = stat(mdfMaxRisk, 1.0);
   for (int c = 0; c < 17; ++c) CellText(vdtTrade_, 0, c, texts[static_cast<std::size_t>(c)]);

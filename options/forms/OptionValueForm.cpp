@@ -379,7 +379,9 @@ void TfrmOptionValue::Calculate() {
   pnlValue_->setText(QString::fromStdString(FormatFloat("$0.000###", call ? r.CallPrice : r.PutPrice)));
   for (int i = 0; i < 5; ++i) lblGreeks_[i]->setText(QString::fromStdString(FormatFloat("0.000###", values[i])));
 
-  const int width = grdProductValues_->width() - grdProductValues_->verticalHeader()->width();
+  // The width of the page area, which the table fills when it is shown: a
+  // page not shown keeps the size it had when it was last shown.
+  const int width = grdProductValues_->parentWidget()->width() - grdProductValues_->verticalHeader()->width();
   const int n = width / kProductColumnWidth;
   if (n <= 0) return;
   grdProductValues_->setColumnCount(n);

@@ -47,6 +47,26 @@ public:
                               side, fill, quantity, 0.25});
   }
 
+  // The underlying's own stock bought or sold at a price, its open lot
+  // matched as the positions window matches the legs it holds.
+  TTransaction* AddStock(std::uint8_t side, double fill, double quantity) {
+    TPersistedTransactionBase* row = Repository().AcquireByID<TPersistedTransaction>(-NextId());
+    row->Symbol = asset.Symbol;
+    row->SetInstrument("Stock");
+    row->TransType = side;
+    row->FillQuantity = quantity;
+    row->FillPrice = fill;
+    row->FillDate = Today();
+    row->PointSize = row->PointValue = 1;
+    auto* leg = new TTransaction(row);
+    leg->SetCurrentPrice(asset.GetUnderlyingValue(4));
+    leg->Owner = &detail;
+    legs.emplace_back(leg);
+    detail.Transactions->Add(leg);
+    detail.Transactions->CalculateGains(1);
+    return leg;
+  }
+
   RiskAsset asset;
   TOptionTradeDetail detail;
   std::vector<std::unique_ptr<TTransBase>> legs;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "base/DateTime.h"
@@ -289,6 +290,86 @@ TEST_F(RiskGraphPlotTest, NaturalVolatilityFlagsAndRestoreAfterAFailure) {
   EXPECT_DOUBLE_EQ(s.detail.OptionUnderlyingPrice, 99);
   EXPECT_DOUBLE_EQ(s.detail.VolatilityOffset, 0);
   EXPECT_EQ(leg->Flags.back(), 3);
+}
+
+// Strategies holding the underlying's stock, valued at expiry where every
+// option is worth what it is in the money: the risk graph's expiry line and
+// the revaluation the break-evens, the maximum profit and risk and the
+// scanner's ranks use both give the payoff worked out by hand.
+TEST_F(RiskGraphPlotTest, StockLegsMoveWithThePriceOnEveryRevaluation) {
+  const auto call = [](double s, double k) { return std::max(0.0, s - k); };
+  const auto put = [](double s, double k) { return std::max(0.0, k - s); };
+  const int days = 40;
+  struct Case {
+    const char* what;
+    std::function<void(RiskStrategy&)> build;
+    std::function<double(double)> payoff;
+  } cases[] = {
+      {"long stock", [](RiskStrategy& r) { r.AddStock(RiskStrategy::kBuy, 97.5, 100); },
+       [](double s) { return (s - 97.5) * 100; }},
+      {"covered call",
+       [&](RiskStrategy& r) {
+         r.AddStock(RiskStrategy::kBuy, 100, 100);
+         r.Add(otCall, 105, RiskStrategy::kSell, 2, days, 100);
+       },
+       [&](double s) { return (s - 100) * 100 - (call(s, 105) - 2) * 100; }},
+      {"protective put",
+       [&](RiskStrategy& r) {
+         r.AddStock(RiskStrategy::kBuy, 100, 100);
+         r.Add(otPut, 95, RiskStrategy::kBuy, 1.5, days, 100);
+       },
+       [&](double s) { return (s - 100) * 100 + (put(s, 95) - 1.5) * 100; }},
+      {"stock and a short call spread",
+       [&](RiskStrategy& r) {
+         r.AddStock(RiskStrategy::kBuy, 100, 100);
+         r.Add(otCall, 105, RiskStrategy::kSell, 2.5, days, 100);
+         r.Add(otCall, 110, RiskStrategy::kBuy, 1, days, 100);
+       },
+       [&](double s) { return (s - 100) * 100 - (call(s, 105) - 2.5) * 100 + (call(s, 110) - 1) * 100; }},
+  };
+  const double prices[] = {85, 95, 100, 107.5, 120};
+  for (const Case& c : cases) {
+    RiskStrategy r;
+    c.build(r);
+    TRiskGraph plot;
+    plot.Plot(r.detail, r.asset);
+    const auto& expiryLine = plot.Points[4];
+    ASSERT_FALSE(expiryLine.empty()) << c.what;
+    for (const TRiskGraphPoint& p : expiryLine) EXPECT_NEAR(p.Profit, c.payoff(p.Price), 1e-6) << c.what << " " << p.Price;
+    // The stock alone rises a hundred a point on every line.
+    if (r.detail.Transactions->Count() == 1) {
+      for (const auto& line : plot.Points)
+        for (const TRiskGraphPoint& p : line) EXPECT_NEAR(p.Profit, c.payoff(p.Price), 1e-6) << c.what;
+    }
+
+    r.detail.ValuationDate = RiskStrategy::Today() + days;
+    for (double s : prices) EXPECT_NEAR(r.detail.ProfitAt(s), c.payoff(s), 1e-6) << c.what << " at " << s;
+    // At the valuation's own price the stock is worth its quote, as before.
+    r.detail.ValuationDate = RiskStrategy::Today();
+    r.detail.OptionUnderlyingPrice = 100;
+    r.detail.RefreshLegs(1);
+    double held = 0;
+    for (TTransBase* t : r.detail.Transactions->Items()) held += t->GetProfit();
+    EXPECT_NEAR(r.detail.GetStrategyProfit(), held, 1e-9) << c.what;
+  }
+}
+
+TEST_F(RiskGraphPlotTest, StockLegsBreakEvenAndRiskWithThePrice) {
+  // A covered call: losses open below, profit capped at the strike.
+  s.AddStock(RiskStrategy::kBuy, 100, 100);
+  s.Add(otCall, 105, RiskStrategy::kSell, 2, 40, 100);
+  const std::int32_t expiry = RiskStrategy::Today() + 40;
+  double upper = 0, lower = 0, maxProfit = 0, minProfit = 0;
+  int maxStatus = 0, lossStatus = 0;
+  s.detail.GetBreakEvens(upper, lower, expiry, 130, 70, maxProfit, minProfit, maxStatus, lossStatus, true);
+  EXPECT_NEAR(lower, 98, 0.05);
+  EXPECT_EQ(upper, -1);
+  EXPECT_EQ(maxStatus, TOptionTradeDetail::ssComputed);
+  EXPECT_NEAR(maxProfit, (105 - 100 + 2) * 100, 1e-6);
+  EXPECT_LT(minProfit, (70 - 98) * 100 + 1);
+  // Valued back at the detail's own price.
+  EXPECT_DOUBLE_EQ(s.detail.OptionUnderlyingPrice, 100);
+  EXPECT_EQ(s.detail.ValuationDate, RiskStrategy::Today());
 }
 
 TEST_F(RiskGraphPlotTest, HistoryOfTheUnderlyingWidensTheRange) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/Dialogs.h"
+#include "core/MivoConstants.h"
 #include "core/RemoteData.h"
 #include "base/Formatting.h"
 #include "options/BondRates.h"
@@ -403,14 +404,15 @@ TEST_F(UnderlyingAssetsTest, HistoricalVolatilityAsksOnceWhileItsRequestIsPendin
   };
   SetOptionServices(s);
   bhp->SetHistVolPeriods(10, 252);
-  // Five days of history are shorter than the period: one request.
+  // Five days of history are shorter than the period: one request, and
+  // the local prices read again while it is pending.
   EXPECT_EQ(bhp->HistoricalVolatilityAt(today - 36), -1);
   EXPECT_TRUE(bhp->HistDataRequested);
   EXPECT_EQ(bhp->HistoricalVolatilityAt(today - 36), -1);
   ASSERT_EQ(router->OnDemand.size(), 1u);
   EXPECT_EQ(router->OnDemand[0].Symbol, "BHP");
   EXPECT_EQ(router->OnDemand[0].Flags, 2);
-  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(reads, 2);
   // The history arrived (67): the same symbol was asked for, so it calculates.
   for (int i = 5; i < 30; ++i) history.push_back({today - 40 + i, 0, 0, 0, 10.0 + (i % 3), 0, 0, 0, 0});
   router->Notify(67, SymbolRecToKey(Sym("BHP")));
@@ -418,9 +420,57 @@ TEST_F(UnderlyingAssetsTest, HistoricalVolatilityAsksOnceWhileItsRequestIsPendin
   EXPECT_GT(v, 0);
   EXPECT_EQ(router->OnDemand.size(), 1u);
   EXPECT_EQ(bhp->HistoricalVolatilityAt(today - 15), v);
-  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(reads, 3);
   // A day before the period filled has no value: -1.
   EXPECT_EQ(bhp->HistoricalVolatilityAt(today - 38), -1);
+}
+
+// The data service is asked for history and never answers: the local
+// prices still give the volatility once they are long enough, on days
+// without a bar too, and the asset row shows it.
+TEST_F(UnderlyingAssetsTest, HistoricalVolatilityFromLocalPricesWhenTheServiceNeverAnswers) {
+  TUnderlyingAsset* bhp = Bhp();
+  TMIVOPriceDataRecordArray history;
+  // Weekdays only, ending on the last weekday before today.
+  int last = static_cast<int>(today) - 1;
+  while (DayOfWeek(last) == 1 || DayOfWeek(last) == 7) --last;
+  const auto weekdays = [&](int count) {
+    TMIVOPriceDataRecordArray bars;
+    for (int day = last; static_cast<int>(bars.size()) < count; --day)
+      if (DayOfWeek(day) != 1 && DayOfWeek(day) != 7) bars.insert(bars.begin(), {static_cast<double>(day), 0, 0, 0, 0, 0, 0, 0, 0});
+    for (std::size_t i = 0; i < bars.size(); ++i) bars[i].Close = 20 * (1 + 0.01 * ((i * 7) % 5) - 0.02 * (i % 2));
+    return bars;
+  };
+  history = weekdays(4);
+  TOptionServices s = OptionServices();
+  s.PriceHistory = [&](const TSymbolRec&, bool&, TMIVOPriceDataRecordArray& out) {
+    out = history;
+    return true;
+  };
+  SetOptionServices(s);
+  bhp->SetHistVolPeriods(20, 252);
+  EXPECT_EQ(bhp->HistoricalVolatilityAt(today), -1);
+  ASSERT_TRUE(bhp->HistDataRequested);
+  ASSERT_EQ(router->OnDemand.size(), 1u);
+  // No answer comes; the local database gets its prices (an import).
+  history = weekdays(120);
+  const double v = bhp->HistoricalVolatilityAt(today);
+  EXPECT_GT(v, 0.05);
+  EXPECT_LT(v, 2);
+  EXPECT_EQ(router->OnDemand.size(), 1u);
+  // Today and the weekend have no bar: the last close's value stands.
+  EXPECT_DOUBLE_EQ(bhp->HistoricalVolatilityAt(last), v);
+  std::string text;
+  bhp->GetDisplayText(mdfHistVol, text);
+  EXPECT_EQ(text, FormatFloat(DisplayFieldFormat(mdfHistVol), v * 100));
+
+  // With enough local bars from the start nothing is asked, even while
+  // another request of the asset is still pending.
+  router->OnDemand.clear();
+  bhp->SetHistVolPeriods(20, 252);
+  bhp->HistDataRequested = true;
+  EXPECT_DOUBLE_EQ(bhp->HistoricalVolatilityAt(today), v);
+  EXPECT_TRUE(router->OnDemand.empty());
 }
 
 TEST_F(UnderlyingAssetsTest, QuotesStayLiveUntilTheLastWindowLeaves) {

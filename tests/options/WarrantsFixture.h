@@ -52,7 +52,7 @@ public:
   }
   bool LoadUnderlyingPrices(TWarrantUnderlyingAsset& u) override {
     Log.push_back("underlying " + u.Symbol.Symbol);
-    if (u.Underlyings.Count() == 0) return false;
+    if (!ReadsUnderlying || u.Underlyings.Count() == 0) return false;
     auto& v = u.Underlyings.GetUnderlying(0)->QuoteValues;
     v[0] = DayNumber(Today());
     v[1] = 11;
@@ -63,6 +63,8 @@ public:
     return true;
   }
   double UnderlyingLast = 12;
+  // False: a store that reads no underlying prices, as the program's.
+  bool ReadsUnderlying = true;
   std::vector<std::string> Log;
 
 private:

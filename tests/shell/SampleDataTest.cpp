@@ -10,13 +10,20 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <cmath>
+#include <set>
+
 #include "chartwindows/forms/ChartChoiceDialogs.h"
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "database/PortfolioDatabaseCBUnit.h"
 #include "database/SymbolsDatabaseCBUnit.h"
+#include "database/PriceDataLink.h"
+#include "database/SymbolsDatabaseUnit.h"
+#include "options/UnderlyingAssets.h"
 #include "shell/SampleDatabase.h"
+#include "shell/SampleOptionChain.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/SplashForm.h"
@@ -212,6 +219,129 @@ TEST_F(SampleDataTest, PriceChartSearchFindsASampleSecurity) {
   TfrmSymbolSearch::Runner() = nullptr;
   FrameCommandHooks() = TFrameCommandHooks();
   TGlobalForms::UnregisterWindowClass("Chart");
+}
+
+// The chain's dates follow the program's today: three third Fridays, the
+// first at least two weeks out; nine strikes around the last close, a call
+// and a put at each, every quote a spread around its close.
+TEST(SampleOptionChainTest, ExpiriesFollowTodayAndStrikesTheLastClose) {
+  struct Case {
+    TDateTime today;
+    double last;
+    std::int32_t expiries[3];
+    double step;
+  } cases[] = {
+      // Wednesday 23 December 2026: January's third Friday is 15 January.
+      {EncodeDate(2026, 12, 23), 27.92, {static_cast<std::int32_t>(EncodeDate(2027, 1, 15)),
+                                         static_cast<std::int32_t>(EncodeDate(2027, 2, 19)),
+                                         static_cast<std::int32_t>(EncodeDate(2027, 3, 19))}, 1},
+      // Friday 6 March 2026: 20 March is two weeks out, so it is the first.
+      {EncodeDate(2026, 3, 6), 5.58, {static_cast<std::int32_t>(EncodeDate(2026, 3, 20)),
+                                      static_cast<std::int32_t>(EncodeDate(2026, 4, 17)),
+                                      static_cast<std::int32_t>(EncodeDate(2026, 5, 15))}, 0.25},
+      // Monday 9 March 2026: 20 March is too near.
+      {EncodeDate(2026, 3, 9), 1845.25, {static_cast<std::int32_t>(EncodeDate(2026, 4, 17)),
+                                         static_cast<std::int32_t>(EncodeDate(2026, 5, 15)),
+                                         static_cast<std::int32_t>(EncodeDate(2026, 6, 19))}, 50},
+  };
+  for (const Case& c : cases) {
+    SetTestClock(c.today);
+    std::vector<std::pair<std::int32_t, double>> closes;
+    for (int d = 10; d >= 1; --d) closes.emplace_back(static_cast<std::int32_t>(Today()) - d, c.last * (1 + 0.001 * d));
+    closes.back().second = c.last;
+    const std::vector<TSampleOption> chain = SampleOptionChain("MSFT", closes, Today());
+    ASSERT_EQ(chain.size(), 3u * 9 * 2) << c.last;
+    std::set<std::int32_t> expiries;
+    std::set<double> strikes;
+    for (const TSampleOption& o : chain) {
+      expiries.insert(o.Expiry);
+      strikes.insert(o.Strike);
+      EXPECT_NE(o.Description.find("generated, not market data"), std::string::npos) << o.Symbol;
+      ASSERT_EQ(o.Bars.size(), 5u) << o.Symbol;
+      EXPECT_EQ(o.Bars.back().Day, closes.back().first) << o.Symbol;
+      for (const TSampleOptionBar& b : o.Bars) {
+        EXPECT_GT(b.Bid, 0) << o.Symbol;
+        EXPECT_LE(b.Bid, b.Close) << o.Symbol;
+        EXPECT_GE(b.Ask, b.Close) << o.Symbol;
+        EXPECT_LT(b.Bid, b.Ask) << o.Symbol;
+        EXPECT_GT(b.OpenInterest, 0) << o.Symbol;
+        EXPECT_GE(b.High, b.Low) << o.Symbol;
+      }
+      // Never less than what the contract is in the money.
+      const double inTheMoney = o.Call ? c.last - o.Strike : o.Strike - c.last;
+      EXPECT_GE(o.Bars.back().Close + 0.01, inTheMoney) << o.Symbol;
+    }
+    EXPECT_EQ(std::vector<std::int32_t>(expiries.begin(), expiries.end()),
+              std::vector<std::int32_t>(std::begin(c.expiries), std::end(c.expiries)));
+    ASSERT_EQ(strikes.size(), 9u);
+    const std::vector<double> k(strikes.begin(), strikes.end());
+    EXPECT_NEAR(k[1] - k[0], c.step, 1e-9) << c.last;
+    EXPECT_LE(k[3], c.last);
+    EXPECT_GE(k[5], c.last);
+    // Calls dearer at lower strikes, puts at higher ones.
+    double call = 1e9, put = 0;
+    for (const TSampleOption& o : chain)
+      if (o.Expiry == c.expiries[0]) {
+        double& previous = o.Call ? call : put;
+        if (o.Call) {
+          EXPECT_LE(o.Bars.back().Close, previous) << o.Symbol;
+        } else {
+          EXPECT_GE(o.Bars.back().Close, previous) << o.Symbol;
+        }
+        previous = o.Bars.back().Close;
+      }
+  }
+  EXPECT_EQ(SampleOptionChain("MSFT", {}, Today()).size(), 0u);
+  SetTestClock(0);
+}
+
+// A fresh data folder's sample database holds the first stock's chain in
+// the symbols store and its quotes in the prices, and the underlying loads
+// it through its store path (the chain, then each contract's quote) with
+// no data service; its historical volatility comes from the local prices.
+TEST_F(SampleDataTest, TheFirstSampleStockCarriesAnOptionChainLoadedFromTheStores) {
+  Start();
+  TSymbolRec bhp;
+  KeyToSymbolRec(SampleSecurities().front().Key, bhp);
+  ASSERT_EQ(bhp.Symbol, "BHP");
+  TOptionServices s;
+  s.CompleteSymbol = [](TSymbolRec& r) { SymbolsDatabase->CompleteSymbolRec(r); };
+  s.LoadOptionChain = [](TOptionList& calls, TOptionList& puts, TDateTime day, const TSymbolRec& entry) {
+    SymbolsDatabase->GetOptionChain(calls, puts, entry, day);
+  };
+  s.ReadOptionDetails = [](TOptionBase& o) { return SymbolsDatabase->LoadOptionDetails(o); };
+  s.HasDefaultDatabase = [] { return TGlobalFunctions::HasDefaultDatabase(); };
+  s.PriceHistory = [](const TSymbolRec& security, bool&, TMIVOPriceDataRecordArray& records) {
+    const TPriceDataLink& link = PriceDataLink();
+    if (!link.HasSecurity(security)) return false;
+    std::string name;
+    for (const TPriceRecordValues& r : link.LastRecords(security, 0, 300, name))
+      records.push_back({r.Date, r.Value("Open"), r.Value("High"), r.Value("Low"), r.Value("Close"), 0, 0, 0, 0});
+    return true;
+  };
+  const TOptionServices previous = SetOptionServices(s);
+  {
+    TUnderlyingAsset asset(bhp, false, false, DayNumber(Today()), true);
+    ASSERT_EQ(asset.Calls.Count(), 27);
+    ASSERT_EQ(asset.Puts.Count(), 27);
+    EXPECT_TRUE(asset.OptionsLoaded);
+    const double last = asset.GetUnderlyingValue(4);
+    EXPECT_GT(last, 0);
+    int quoted = 0;
+    for (TOptionList* list : {&asset.Calls, &asset.Puts})
+      for (TOptionBase* o : list->Items()) {
+        EXPECT_EQ(o->Multiplier, 100) << o->Symbol;
+        EXPECT_NE(o->Description.find("not market data"), std::string::npos) << o->Symbol;
+        EXPECT_GT(o->GetExpiryDate(), DayNumber(Today()) + 13) << o->Symbol;
+        EXPECT_LT(std::fabs(o->Strike - last), last * 0.15) << o->Symbol;
+        if (o->HasData && o->Last > 0 && o->Bid > 0 && o->Ask >= o->Bid && o->OpenInterest > 0) ++quoted;
+      }
+    EXPECT_EQ(quoted, 54);
+    const double hv = asset.GetHistoricalVolatility();
+    EXPECT_GT(hv, 0.05);
+    EXPECT_LT(hv, 1);
+  }
+  SetOptionServices(previous);
 }
 
 }  // namespace

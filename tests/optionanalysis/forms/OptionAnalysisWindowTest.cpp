@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
@@ -272,6 +274,57 @@ TEST_F(OptionAnalysisWindowTest, NewStrategyAnalysisOpensTheWindowAndItsTitleFol
   ShowBhp(w);
   EXPECT_EQ(w->GetWindowTitle(), "BHP Analysis");
   Picture("option-analysis-strategy.png");
+}
+
+// What the window says once an underlying is loaded: its caption (which
+// the main window's follows), the Trade row's "% to D" of a strategy
+// without legs, and the Summary page's two-line headers, each line whole.
+TEST_F(OptionAnalysisWindowTest, CaptionAndTextsAfterLoadingAnUnderlying) {
+  TfrmOptionAnalysis* w = OpenNew();
+  ASSERT_NE(w, nullptr);
+  ShowBhp(w);
+  TFrameTrade* trade = w->Frame();
+  QTabWidget* pages = trade->PageControl();
+  const auto pageNamed = [&](const char* text) {
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->tabText(i) == text) pages->setCurrentIndex(i);
+    QApplication::processEvents();
+  };
+  pageNamed("Graphs");
+  auto* tradeRow = trade->findChild<QTableWidget*>("vdtTrade");
+  ASSERT_NE(tradeRow, nullptr);
+  pageNamed("Summary");
+  QWidget* summaryPage = trade->findChild<QWidget*>("tsSummary");
+  ASSERT_NE(summaryPage, nullptr);
+  auto* summary = summaryPage->findChild<QTreeView*>("vdtSummary");
+  ASSERT_NE(summary, nullptr);
+  QHeaderView* header = summary->header();
+  const QFontMetrics fm(header->font());
+  // Each caption, wrapped at its column's width, fits its cell in the
+  // header's height; "Max Profit / Risk" takes two lines.
+  std::string cutHeaders, wrapped;
+  for (int c = 0; c < header->count(); ++c) {
+    if (header->isSectionHidden(c)) continue;
+    const QString caption = header->model()->headerData(c, Qt::Horizontal).toString();
+    const QRect cell(0, 0, header->sectionSize(c) - 4, 1000);
+    const QRect used = fm.boundingRect(cell, Qt::AlignCenter | Qt::TextWordWrap, QString(caption).replace('|', '\n'));
+    if (used.height() + 4 > header->height()) cutHeaders += caption.toStdString() + "; ";
+    if (used.height() >= 2 * fm.height()) wrapped += caption.toStdString() + "; ";
+  }
+  struct Text {
+    const char* what;
+    std::string shown, wanted;
+  } texts[] = {
+      {"the window's caption", w->windowTitle().toStdString(), "BHP Analysis"},
+      {"the frame's child caption", w->parentWidget()->windowTitle().toStdString(), "BHP Analysis"},
+      {"the page entry", w->GetTabCaption(), "BHP Analysis"},
+      {"\"% to D\" without legs", tradeRow->item(0, 14) ? tradeRow->item(0, 14)->text().toStdString() : "", "n/a"},
+      {"Summary headers cut", cutHeaders, ""},
+      {"Summary headers on two lines", wrapped.find("Max Profit / Risk") != std::string::npos ? "yes" : wrapped, "yes"},
+  };
+  for (const Text& t : texts) EXPECT_EQ(t.shown, t.wanted) << t.what;
+  EXPECT_GE(header->height(), 2 * fm.height());
+  Picture("option-analysis-summary.png");
 }
 
 TEST_F(OptionAnalysisWindowTest, EachPageKindShowsItsOwnToolbarAndActions) {

@@ -18,6 +18,7 @@
 #include <fstream>
 
 #include "optionanalysis/forms/PositionsForm.h"
+#include "optionquotes/forms/RiskGraphFrame.h"
 #include "platform/Registry.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -549,6 +550,32 @@ TEST_F(PositionsWindowTest, PicturesOfBothPages) {
   EXPECT_TRUE(window->findChild<QWidget*>("OptionRiskGraphFrame")->isVisible());
   KeepWidgetPicture(*frame, "positions_graph_page.png");
   KeepWidgetPicture(*window->GetChildToolbar(), "positions_toolbar.png");
+}
+
+TEST_F(PositionsWindowTest, ALongStockPositionSlopesThroughItsEntryPrice) {
+  ChooseBhp();
+  // 100 shares at 50.00 while BHP is at 102.50.
+  Enter(Underlying()->model()->index(0, 0), "100 50.00");
+  window->findChild<QTabBar*>("tcPages")->setCurrentIndex(1);
+  QApplication::processEvents();
+  auto* graphFrame = window->findChild<TOptionRiskGraphFrame*>("OptionRiskGraphFrame");
+  ASSERT_NE(graphFrame, nullptr);
+  ASSERT_TRUE(graphFrame->isVisible());
+  // Every line, today's to expiry's, is the stock's own payoff.
+  const TRiskGraph& g = graphFrame->Graph();
+  bool below = false, above = false;
+  for (const auto& line : g.Points) {
+    ASSERT_GT(line.size(), 2u);
+    for (const TRiskGraphPoint& p : line) {
+      EXPECT_NEAR(p.Profit, (p.Price - 50) * 100, 1e-6) << p.Price;
+      below = below || p.Price < 50;
+      above = above || p.Price > 50;
+    }
+  }
+  EXPECT_TRUE(below && above);
+  EXPECT_LT(g.ProfitMin, 0);
+  EXPECT_GT(g.ProfitMax, 0);
+  KeepWidgetPicture(*frame, "positions_graph_long_stock.png");
 }
 
 }  // namespace

@@ -476,18 +476,17 @@ TEST_F(TradeFrameGraphsPageTest, SummaryRowsKeepTheirExpansionAndThePresetViewsS
       EXPECT_EQ(c.Visible(), wanted) << preset.Name << " " << c.ColumnId;
     }
   }
-  // A "|" in a caption puts it on two lines and raises the header.
-  const int oneLine = summary->header()->sizeHint().height();
+  // A "|" in a caption breaks its line and raises the header: a caption
+  // of three lines stands above the two-line ones of a wrapped caption.
   TVTHeader columns = summary->Model()->Columns();
   const int at = columns.IndexOfColumnId(111);
   ASSERT_GE(at, 0);
-  columns.Columns[static_cast<std::size_t>(at)].Text = "Lower|Breakeven";
+  columns.Columns[static_cast<std::size_t>(at)].Text = "Lower|Break|even";
   summary->Model()->SetColumns(columns);
   frame->RefreshAll(false, true);
   QApplication::processEvents();
   const int lineHeight = QFontMetrics(summary->header()->font()).height();
-  EXPECT_GE(summary->header()->sizeHint().height(), 2 * lineHeight + 4);
-  EXPECT_GT(summary->header()->sizeHint().height(), oneLine);
+  EXPECT_GE(summary->header()->sizeHint().height(), 3 * lineHeight + 4);
   summary->expand(summary->Model()->index(0, 0));
   QApplication::processEvents();
   Keep("trade_frame_summary.png");

@@ -112,7 +112,10 @@ TEST_F(OptionValueTest, CalculatesTheValueTheGreeksAndTheProductTable) {
   ASSERT_NE(w, nullptr);
   TypeInputs(w);
   auto* table = Find<QTableWidget>(w, "grdProductValues");
-  table->resize(560, 250);
+  // A page area of 560 pixels: 460 for the columns beside the row headers.
+  w->parentWidget()->resize(560 + w->parentWidget()->width() - table->parentWidget()->width(), 430);
+  QApplication::processEvents();
+  ASSERT_EQ(table->parentWidget()->width(), 560);
   ASSERT_EQ(table->verticalHeader()->width(), 100);
   Find<QAction>(w, "actCalculate")->trigger();
   const TOptionPricingResult r = Expected(100, 0);
@@ -214,6 +217,46 @@ TEST_F(OptionValueTest, OnlyTradingWarrantsAreValued) {
   Find<QAction>(w, "actCalculate")->trigger();
   EXPECT_GT(Find<QTableWidget>(w, "grdProductValues")->columnCount(), 0);
   Picture(w, 900, 430, "fair-value-table.png");
+}
+
+// The table takes the width of the page area, which it fills once shown,
+// whichever page Calculate ran on; the columns are the same either way.
+TEST_F(OptionValueTest, ProductValuesFillAfterCalculateOnEitherPage) {
+  TfrmOptionValue* w = OpenFromMenu<TfrmOptionValue>("actCalcOptionValue");
+  ASSERT_NE(w, nullptr);
+  TypeInputs(w);
+  w->parentWidget()->resize(900, 430);
+  QApplication::processEvents();
+  auto* pages = Find<QTabWidget>(w, "pgcPages");
+  auto* table = Find<QTableWidget>(w, "grdProductValues");
+  const int columns = (pages->currentWidget()->width() - 100) / 50;
+  ASSERT_GT(columns, 10);
+  const auto shown = [&] {
+    std::vector<std::string> cells;
+    for (int c = 0; c < table->columnCount(); ++c)
+      for (int r : {0, 2, 4})
+        cells.push_back(table->item(r, c) ? table->item(r, c)->text().toStdString() : std::string());
+    return cells;
+  };
+  for (int page : {0, 1}) {
+    pages->setCurrentIndex(page);
+    QApplication::processEvents();
+    table->setColumnCount(0);
+    Find<QAction>(w, "actCalculate")->trigger();
+    ASSERT_EQ(table->columnCount(), columns) << page;
+    EXPECT_EQ(table->item(0, columns / 2)->text(), "$100.00") << page;
+    EXPECT_EQ(table->item(0, 0)->text().toStdString(), FormatFloat("$0.00", 100 - (columns / 2) * 5.0)) << page;
+    EXPECT_EQ(table->item(2, columns / 2)->text().toStdString(), FormatFloat("$0.000", Expected(100, 0).CallPrice));
+  }
+  const std::vector<std::string> fromTable = shown();
+  pages->setCurrentIndex(0);
+  Find<QAction>(w, "actCalculate")->trigger();
+  EXPECT_EQ(shown(), fromTable);
+  // Shown after a calculation on the first page: every column is in view.
+  pages->setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_LE(table->columnViewportPosition(columns - 1) + 50, table->viewport()->width() + 1);
+  Picture(w, 900, 430, "fair-value-product-values.png");
 }
 
 TEST_F(OptionValueTest, BinomialStepsBelowThreeAreRefused) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ObjectFilers.h"
+#include "options/OptionsDatabaseUnit.h"
 #include "options/forms/WarrantAnalysisForm.h"
 #include "options/forms/WarrantForms.h"
 #include "portfolio/PortfolioInterface.h"
@@ -47,6 +48,48 @@ protected:
   }
 
 };
+
+// The price database's last bar of an underlying, as the options store
+// reads it for the option windows' data bars.
+class PriceDatabaseBar : public TOptionsDatabase {
+public:
+  bool LoadUnderlyingPrices(TUnderlyingAsset& u, bool) override {
+    u.Price.Date = Day;
+    u.Price.Open = 27.88;
+    u.Price.High = 28.11;
+    u.Price.Low = 27.75;
+    u.Price.Close = 27.92;
+    u.Price.Volume = 4321000;
+    return true;
+  }
+  bool LoadUnderlyingPricesFrom(TUnderlyingAsset& u, const TSymbolRec*, bool keep) override {
+    return LoadUnderlyingPrices(u, keep);
+  }
+  TDateTime Day = 0;
+};
+
+// A warrants store that reads no underlying prices (the program's own)
+// leaves the bar to the price database: the bar of the option windows.
+TEST_F(WarrantChainTest, TheDataBarShowsThePriceDatabasesBarWithoutWarrantPrices) {
+  store.ReadsUnderlying = false;
+  PriceDatabaseBar prices;
+  prices.Day = today - 1;
+  TOptionsDatabase* previous = OptionsDatabase;
+  OptionsDatabase = &prices;
+  TWarrantAnalysisFrm* w = OpenFromMenu<TWarrantAnalysisFrm>("actQuotesWarrantChain");
+  ASSERT_NE(w, nullptr);
+  w->SetSymbol(WarrantSym("BHP", "Stock"));
+  const TDatabar* bar = Find<TDatabar>(w, "UnderlyingAssetDatabar");
+  EXPECT_EQ(bar->SymbolText, "BHP");
+  EXPECT_DOUBLE_EQ(bar->Open, 27.88);
+  EXPECT_DOUBLE_EQ(bar->High, 28.11);
+  EXPECT_DOUBLE_EQ(bar->Low, 27.75);
+  EXPECT_DOUBLE_EQ(bar->Last, 27.92);
+  EXPECT_DOUBLE_EQ(bar->DataDate, today - 1);
+  EXPECT_EQ(bar->Volume, 4321000);
+  Picture(w, 1000, 360, "warrant-chain-databar.png");
+  OptionsDatabase = previous;
+}
 
 TEST_F(WarrantChainTest, ShowsTheKindThatHasWarrantsInCallAndPutGrids) {
   TWarrantAnalysisFrm* w = OpenFromMenu<TWarrantAnalysisFrm>("actQuotesWarrantChain");
