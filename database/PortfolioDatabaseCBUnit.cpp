@@ -79,11 +79,12 @@ bool DeleteById(TCBTable& table, std::int32_t id) {
 // filling or posting fails.
 template <class Fill>
 void EditOrAppendAndPost(TCBTable& t, bool found, Fill&& fill) {
-  if (found)
-    t.Edit();
-  else
-    t.Append();
   try {
+    // Appending numbers the row, which writes too.
+    if (found)
+      t.Edit();
+    else
+      t.Append();
     fill();
     t.Post();
   } catch (...) {
@@ -828,11 +829,16 @@ bool TPortfolioDatabaseCB::ReadTransaction(TPersistedTransactionBase& transactio
 }
 
 bool TPortfolioDatabaseCB::WriteTransaction(TPersistedTransactionBase& transaction) {
+  SetWriteError(std::string());
   try {
     std::optional<TNewTradeScope> newTrade;
     if (transaction.TradeID == NewTradeID) {
       newTrade.emplace(transaction);
-      if (!newTrade->Create()) return false;
+      if (!newTrade->Create()) {
+        // The trade's own write says why.
+        if (WriteError().empty()) SetWriteError("the new trade could not be stored");
+        return false;
+      }
     }
     TCBTable& t = Ready(DM().cbtblTransactions);
     SelectTag(t, "TRANS_ID");
@@ -848,7 +854,11 @@ bool TPortfolioDatabaseCB::WriteTransaction(TPersistedTransactionBase& transacti
     transaction.ID = transaction.TransID;
     if (newTrade) newTrade->Commit();
     return true;
+  } catch (const std::exception& e) {
+    SetWriteError(e.what());
+    return false;
   } catch (...) {
+    SetWriteError("unknown error");
     return false;
   }
 }
@@ -943,6 +953,7 @@ void TPortfolioDatabaseCB::FreeReasons() { ReasonsStore().reset(); }
 bool TPortfolioDatabaseCB::WriteTrade(TTradeBase& trade) {
   if (trade.Kind == 0) trade.Kind = 1;
   if (trade.TradeID == NoTradeID) throw Exception("TPortfolioDatabaseCB.WriteTrade: Invalid Trade Id");
+  SetWriteError(std::string());
   try {
     TdmMain& dm = DM();
     TCBTable& t = Ready(dm.cbtblTrades);
@@ -958,7 +969,8 @@ bool TPortfolioDatabaseCB::WriteTrade(TTradeBase& trade) {
       throw;
     }
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    SetWriteError(e.what());
     return false;
   }
 }

@@ -200,11 +200,11 @@ void TPersistedTransactionBase::AssignFromTransaction(const TTransBase& transact
   Assign(transaction.Stored());
 }
 
-void TPersistedTransactionBase::Cancel(TDateTime date) {
+bool TPersistedTransactionBase::Cancel(TDateTime date) {
   Status = fsCancelled;
   Cancelled = true;
   CancelledDate = date == 0 ? Today() : date;
-  Save();
+  return Save();
 }
 
 std::unique_ptr<TPersistedTransactionBase> TPersistedTransactionBase::Clone() const {
@@ -485,8 +485,10 @@ void TTransBase::Assign(const TTransBase& other) {
 }
 
 bool TTransBase::Cancel(TDateTime date) {
-  stored_->Cancel(date);
-  return true;
+  if (stored_->Cancel(date)) return true;
+  // Not stored: offered again with the next save.
+  SetModified(true);
+  return false;
 }
 
 bool TTransBase::Reload(std::int32_t id) {

@@ -161,7 +161,9 @@ public:
   virtual void SetOccurrence(std::int32_t occurrence) { Symbol.Occurrence = occurrence; }
   virtual void Assign(const TPersistedTransactionBase& other);
   virtual void AssignFromTransaction(const TTransBase& transaction);
-  virtual void Cancel(TDateTime date);
+  // Marks the row cancelled and saves it; false when the save failed (the
+  // row stays cancelled in memory).
+  virtual bool Cancel(TDateTime date);
   virtual std::unique_ptr<TPersistedTransactionBase> Clone() const;
   virtual bool Delete(bool /*flag*/) { return false; }
   virtual int CompareByColumn(const TPersistedTransactionBase& /*other*/, int /*column*/) const { return 0; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "core/QuoteDataUnit.h"
 #include "core/RemoteData.h"
@@ -63,6 +64,15 @@ double PortfolioRate(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty() || SameText(from, to) || !symbolSource) return 1;
   double rate = 1;
   return symbolSource->GetRate(from, to, rate) ? rate : 1;
+}
+
+void ReportNotStored(const std::string& what) {
+  std::string reason = PortfolioDatabase ? PortfolioDatabase->WriteError() : std::string();
+  if (reason.empty()) reason = "the portfolio store did not accept it";
+  if (reason.back() == '.') reason.pop_back();
+  MessageDlg(what + " could not be saved: " + reason +
+                 ".\rIt is kept as it is in the program, so that it can be saved again once the cause is put right.",
+             mtError, {mbOK});
 }
 
 bool TPersistedTransaction::Save() {
@@ -177,9 +187,14 @@ bool TTrade::Save(bool saveTransactions) {
   }
   // The transactions follow the trade's id even when the write failed.
   for (TTransBase* t : TradeTransactions->Items()) t->SetTradeID(TradeID);
-  if (saveTransactions)
+  if (saveTransactions) {
+    // Every modified one is tried; those that fail stay modified and are told once.
+    int failed = 0;
     for (TTransBase* t : TradeTransactions->Items())
-      if (t->Modified) t->Save();
+      if (t->Modified && !t->Save()) ++failed;
+    if (failed == 1) ReportNotStored("A transaction of the trade " + SymbolCode);
+    if (failed > 1) ReportNotStored(IntToStr(failed) + " transactions of the trade " + SymbolCode);
+  }
   if (OwnerDetail) {
     if (wasNew) OwnerDetail->Notify(kNotifyContentChanged, std::string());
     OwnerDetail->Notify(kNotifyTradeDetailChanged, IntToStr(TradeID));

@@ -82,6 +82,9 @@ void SetPortfolioSymbolSource(IPortfolioSymbolSource* source);
 IPortfolioSymbolSource* PortfolioSymbolSource();
 // 1 for the same or an empty currency, and when no rate is held.
 double PortfolioRate(const std::string& from, const std::string& to);
+// Tells the user once that `what` ("The new entry") could not be stored,
+// with the store's reason (TPortfolioDatabase::WriteError).
+void ReportNotStored(const std::string& what);
 
 class TPersistedTransaction : public TPersistedTransactionBase {
 public:

@@ -76,6 +76,14 @@ public:
   virtual bool WritePortfolio(TPortfolio& portfolio);
   virtual bool WriteTrade(TTradeBase& trade);
   virtual bool WriteTransaction(TPersistedTransactionBase& transaction);
+
+  // Why the last transaction or trade write answered false, in the system's
+  // words; empty after one that was stored.
+  const std::string& WriteError() const { return WriteError_; }
+  void SetWriteError(std::string reason) { WriteError_ = std::move(reason); }
+
+private:
+  std::string WriteError_;
 };
 
 // The class reference every caller uses: the abstract store until the

@@ -107,7 +107,9 @@ bool EditSimple(TTransBase& t, const TSimpleDialog& kind) {
   if (!dialogProvider || dialogProvider->Execute(d) != mrOk) return false;
   WriteEntered(d.Values, t.Stored(), kind.Fields, kind.Negative);
   t.SetModified(true);
-  return t.Save();
+  if (t.Save()) return true;
+  ReportNotStored("The changed transaction");
+  return false;
 }
 
 const TSimpleDialog kCashIn{"Transfer Cash", "Transfer Cash", 0, kDate | kTotal | kCurrency, false, false};
@@ -241,6 +243,17 @@ std::unique_ptr<TPersistedTransaction> RowFrom(const TPortfolioDialog& d, bool o
 
 const char* const kNotSaved = "The new entry could not be saved.";
 
+// A new row or trade the store refused: what the user entered is not kept.
+void ReportNewEntryNotStored() {
+  std::string reason = PortfolioDatabase ? PortfolioDatabase->WriteError() : std::string();
+  if (reason.empty()) {
+    MessageDlg(kNotSaved, mtInformation, {mbOK});
+    return;
+  }
+  if (reason.back() == '.') reason.pop_back();
+  MessageDlg("The new entry could not be saved: " + reason + ".", mtError, {mbOK});
+}
+
 }  // namespace
 
 IPortfolioDialogProvider* SetPortfolioDialogProvider(IPortfolioDialogProvider* provider) {
@@ -353,8 +366,8 @@ void TPortfolioInterface::NotifyWindows(std::int32_t code, const std::string& da
 TPersistedTransactionBase* TPortfolioInterface::SaveNewForCaller(std::unique_ptr<TPersistedTransactionBase> row) {
   row->KeepWhenSaved = true;
   if (!row->Save()) {
-    // The user's entry is gone: say so rather than drop it silently.
-    MessageDlg(kNotSaved, mtInformation, {mbOK});
+    // The user's entry is gone: say so and why rather than drop it silently.
+    ReportNewEntryNotStored();
     return nullptr;
   }
   return row.release();
@@ -389,7 +402,9 @@ bool TPortfolioInterface::EditTradeTransaction(TTransBase& t, bool save, bool sy
   if (!Ask(d)) return false;
   t.Stored() = d.Values;
   t.SetModified(true);
-  return save ? t.Save() : true;
+  if (!save || t.Save()) return true;
+  ReportNotStored("The changed transaction");
+  return false;
 }
 
 bool TPortfolioInterface::EditCashIn(TTransBase& t) { return EditSimple(t, kCashIn); }
@@ -651,7 +666,7 @@ std::int32_t TPortfolioInterface::NewTransactionForUnderlying(TPortfolioBase* po
     auto* own = dynamic_cast<TTrade*>(newTrade);
     const bool written = own ? own->Save(false) : newTrade->Save();
     if (!written) {
-      MessageDlg(kNotSaved, mtInformation, {mbOK});
+      ReportNewEntryNotStored();
       return 0;
     }
     row->TradeID = newTrade->TradeID;
@@ -680,7 +695,7 @@ std::int32_t TPortfolioInterface::NewOptionTransaction(TPortfolioBase* portfolio
   if (save && row->TradeID == NewTradeID && trade) {
     auto* own = dynamic_cast<TTrade*>(trade);
     if (!(own ? own->Save(false) : trade->Save())) {
-      MessageDlg(kNotSaved, mtInformation, {mbOK});
+      ReportNewEntryNotStored();
       return 0;
     }
     row->TradeID = trade->TradeID;
@@ -691,7 +706,9 @@ std::int32_t TPortfolioInterface::NewOptionTransaction(TPortfolioBase* portfolio
 bool TPortfolioInterface::CancelOrder(TTransBase& t) {
   if (MessageDlg("Are you sure you wish to cancel this Order?", mtConfirmation, {mbYes, mbNo}) != mrYes)
     return false;
-  return t.Cancel(Today());
+  if (t.Cancel(Today())) return true;
+  ReportNotStored("The cancelled order " + t.GetSymbol().Symbol);
+  return false;
 }
 
 TPersistedTransactionBase* TPortfolioInterface::NewCashIn(std::int32_t portfolioId, std::int32_t accountId,

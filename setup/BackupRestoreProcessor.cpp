@@ -2,17 +2,27 @@
 
 #include <QCoreApplication>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <string_view>
 
 #include "base/DateTime.h"
 #include "base/Formatting.h"
 #include "base/TextCodec.h"
+#include "core/ObjectFilers.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "platform/FileLookup.h"
 #include "platform/Folders.h"
 #include "platform/Modules.h"
+#include "settings/FormSettings.h"
 #include "setup/forms/MaintainSymbolsWizardForm.h"
 
 namespace mivo {
@@ -238,14 +248,99 @@ std::vector<platform::TZipWriter::TFileToAdd> TBackupRestoreProcessor::CategoryF
   return out;
 }
 
+namespace {
+
+// "<archive>.~new", then "-<process>" and libzip's ".<six letters>", each
+// optional; the process id, 0 for the earlier form without one.
+bool IsPartialBackupName(const std::string& Name, long& Pid) {
+  Pid = 0;
+  std::string_view rest(Name);
+  if (rest.size() > 7 && rest[rest.size() - 7] == '.' &&
+      std::all_of(rest.end() - 6, rest.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+    rest.remove_suffix(7);
+  const std::size_t mark = rest.rfind(".~new");
+  if (mark == std::string_view::npos || mark == 0) return false;
+  std::string_view tail = rest.substr(mark + 5);
+  if (tail.empty()) return true;
+  if (tail.front() != '-' || tail.size() < 2 || tail.size() > 10) return false;
+  for (char c : tail.substr(1)) {
+    if (c < '0' || c > '9') return false;
+    Pid = Pid * 10 + (c - '0');
+  }
+  return Pid > 0;
+}
+
+bool OtherProcessRunning(long Pid) {
+  if (Pid == static_cast<long>(::getpid())) return false;
+  return ::kill(static_cast<pid_t>(Pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+int RemoveStalePartialBackups(const std::string& Folder) {
+  std::error_code ec;
+  fs::directory_iterator it(Folder.empty() ? fs::path(".") : fs::path(Folder), ec);
+  if (ec) return 0;
+  const auto now = fs::file_time_type::clock::now();
+  int removed = 0;
+  for (const fs::directory_entry& entry : it) {
+    long pid = 0;
+    if (!IsPartialBackupName(entry.path().filename().string(), pid)) continue;
+    if (entry.is_symlink(ec) || !entry.is_regular_file(ec)) continue;
+    if (pid != 0) {
+      if (OtherProcessRunning(pid)) continue;
+    } else {
+      const auto written = entry.last_write_time(ec);
+      if (ec || now - written < std::chrono::hours(1)) continue;
+    }
+    if (fs::remove(entry.path(), ec)) ++removed;
+  }
+  return removed;
+}
+
+std::string DefaultBackupFolder(const std::string& DataFolder) {
+  std::string data = DataFolder;
+  while (data.size() > 1 && data.back() == '/') data.pop_back();
+  return data + "/Backups";
+}
+
+std::vector<std::string> BackupFolders(const std::string& DataFolder) {
+  std::vector<std::string> folders;
+  try {
+    std::string folder = DataFolder;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    if (std::unique_ptr<TObjectFilerObject> entry = TFormSettings::GetSettings(kBackupWizardFormName, folder)) {
+      const std::string chosen = entry->ReadString("BackupLocation", std::string());
+      if (!chosen.empty()) folders.push_back(chosen);
+    }
+  } catch (const std::exception&) {
+    // A damaged settings file names no folder of its own.
+  }
+  const std::string standard = DefaultBackupFolder(DataFolder);
+  if (std::none_of(folders.begin(), folders.end(), [&](const std::string& f) { return f == standard; }))
+    folders.push_back(standard);
+  return folders;
+}
+
+void TBackupRestoreProcessor::ReopenTables() {
+  // Runs from destructors, also while an error unwinds: nothing may leave it.
+  try {
+    if (MainDatabase) MainDatabase->OpenTables();
+  } catch (const std::exception& e) {
+    ReopenError = e.what();
+  } catch (...) {
+    ReopenError = "unknown error";
+  }
+}
+
 void TBackupRestoreProcessor::CreateBackup(const bool& CancelFlag) {
   ArchiveFile.clear();
+  ReopenError.clear();
   fs::path partial;
   struct TReopen {
-    ~TReopen() {
-      if (MainDatabase) MainDatabase->OpenTables();
-    }
-  } reopen;
+    TBackupRestoreProcessor& p;
+    ~TReopen() { p.ReopenTables(); }
+  } reopen{*this};
   platform::TZipWriter writer;
   try {
     TBackupList list;
@@ -263,7 +358,10 @@ void TBackupRestoreProcessor::CreateBackup(const bool& CancelFlag) {
         Overwrite && !OverwriteFile.empty() ? OverwriteFile : TBackupFunctions::NewBackupFileName(list);
     // The new archive takes the old one's place only once it is whole, so a
     // failed or cancelled overwrite keeps the backup it was to replace.
-    partial = fs::path(target + ".~new");
+    // The process in the name tells a later run a killed backup's leftovers
+    // from those of a backup still being written.
+    RemoveStalePartialBackups(fs::path(target).parent_path().string());
+    partial = fs::path(target + ".~new-" + std::to_string(::getpid()));
     std::error_code ec;
     fs::remove(partial, ec);
     writer.Create(partial);
@@ -349,14 +447,12 @@ fs::path TBackupRestoreProcessor::RestoreTarget(const std::string& EntryName) co
 void TBackupRestoreProcessor::RestoreBackup(const bool& CancelFlag) {
   if (DataFolder.empty()) DataFolder = Folder;
   Refused.clear();
+  ReopenError.clear();
   if (MainDatabase) MainDatabase->CloseTables();
   struct TAfter {
     TBackupRestoreProcessor& p;
     ~TAfter() {
-      try {
-        if (MainDatabase) MainDatabase->OpenTables();
-      } catch (...) {
-      }
+      p.ReopenTables();
       p.RunUpgradeLibrary();
     }
   } after{*this};

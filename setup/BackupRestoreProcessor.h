@@ -38,6 +38,19 @@ std::vector<std::string> BackupCategoryCaptions();
 // The library file the restore runs by default: the program folder's.
 std::filesystem::path DefaultUpgradeLibraryFile();
 
+// Removes the partial archives that backups killed while writing left in
+// the folder ("<archive>.~new-<process>.<six letters>"): those of a process
+// no longer running, and those of the earlier form without a process once
+// they are an hour old. Nothing else is touched. Returns how many went.
+int RemoveStalePartialBackups(const std::string& Folder);
+// The backup wizard's entry in the form settings, which keeps its location.
+inline constexpr const char* kBackupWizardFormName = "frmBackupRestoreWizard";
+// The folder backups go to unless the user chose another: beside the data folder.
+std::string DefaultBackupFolder(const std::string& DataFolder);
+// The folders that may hold backups of the data folder: the one the backup
+// wizard last used, and the default.
+std::vector<std::string> BackupFolders(const std::string& DataFolder);
+
 class TBackupRestoreProcessor {
 public:
   using TProgress = std::function<void(const std::string& File, int Number, int Total)>;
@@ -61,6 +74,9 @@ public:
   std::vector<std::string> Refused;
   // The archive the last backup wrote.
   std::string ArchiveFile;
+  // Why the main database's tables could not be opened again after the last
+  // backup or restore; empty when they were. The run's own result stands.
+  std::string ReopenError;
 
   // EAbort when CancelFlag was set before a file; a cancelled or failed
   // backup leaves an overwritten archive and the backup list as they were.
@@ -83,6 +99,8 @@ public:
   void RunUpgradeLibrary();
 
 private:
+  // Opens the main database's tables again; a failure goes to ReopenError.
+  void ReopenTables();
   std::filesystem::path Data() const;
 };
 

@@ -141,11 +141,10 @@ bool RenameFundExperts(const std::string& Folder) {
     for (const fs::path& file : FlatSearch(folder, ".msr")) {
       TObjectFiler filer;
       LoadDocument(filer, file);
-      TObjectFilerObject* results = filer.GetObject("ScanResults");
-      TObjectFilerObject* list = results->GetObject("ResultsList");
+      TObjectFilerObject* list = filer.GetObject("ScanResults")->GetObject("ResultsList");
       TObjectFilerObject* desc = filer.GetObject("FileDesc");
       if (desc->ReadInteger("ContentsCount", 0) == 0) desc->WriteInteger("ContentsCount", list->Objects().Count());
-      results->WriteString("ScanDescription", ReplaceFundExperts(results->ReadString("ScanDescription", "")));
+      list->WriteString("ScanDescription", ReplaceFundExperts(list->ReadString("ScanDescription", "")));
       TObjectFilerObject* columns = filer.GetObject("Columns");
       for (int i = 0; i < columns->Objects().Count(); ++i) {
         TObjectFilerObject* c = columns->Objects().GetItem(i);

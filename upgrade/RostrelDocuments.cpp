@@ -292,10 +292,10 @@ bool UpgradeMarketScans(const std::string& Folder) {
 
 bool UpgradeMarketScanResults(const std::string& Folder) {
   return EachDocument(DeepSearch(NormalFolder(Folder), ".msr"), [](TObjectFiler& f) {
-    TObjectFilerObject* results = f.GetObject("ScanResults");
-    TObjectFilerObject* list = results->GetObject("ResultsList");
-    results->WriteString("ScanDescription", ReplaceFundExperts(results->ReadString("ScanDescription", "")));
-    const std::int32_t n = results->ReadInteger("NumberOfScanners", 0);
+    // The description and the scanner count belong to the list, not to its parent.
+    TObjectFilerObject* list = f.GetObject("ScanResults")->GetObject("ResultsList");
+    list->WriteString("ScanDescription", ReplaceFundExperts(list->ReadString("ScanDescription", "")));
+    const std::int32_t n = list->ReadInteger("NumberOfScanners", 0);
     for (int i = 0; i < list->Objects().Count(); ++i) {
       TObjectFilerObject* r = list->Objects().GetItem(i);
       if (r->ReadInteger("ResultsCtr", -1) == -1) {

@@ -36,7 +36,19 @@ template <class W> W* Named(W* w, const char* name) {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-void Trace(const std::string& text) { WriteTraceLine(text); }
+// Only with "debug.txt" beside the program, as every broker object traces.
+void Trace(const std::string& text) {
+  if (BrokerTraceEnabled()) WriteTraceLine(text);
+}
+
+// Symbol, action and quantity of a leg row into the order's leg.
+void ReadLegRow(TOrderDetail::TLeg& row, TBrokerLeg& leg) {
+  leg.FInstrument->FSymbol = S(row.Symbol->text());
+  leg.FAction = row.Action->SelectedAction();
+  bool ok = false;
+  const int q = row.Qty->text().trimmed().toInt(&ok);
+  leg.FQuantity = ok ? q : 0;
+}
 
 // The general number-to-text conversion: shortest form, up to 15 digits.
 QString NumberText(double v) { return QString::number(v, 'g', 15); }
@@ -221,6 +233,25 @@ TGenericOrderEntry::TGenericOrderEntry(QWidget* parent) : QDialog(parent) {
     connect(d1->Leg(k).Qty, &QLineEdit::textChanged, this, [this] { ValidateOrder(); });
     connect(d1->Leg(k).Action, &QComboBox::currentIndexChanged, this, [this] { ValidateOrder(); });
   }
+  // The second order of a two-order composite is checked as it is edited.
+  TOrderDetail* d2 = OrderDetail2;
+  for (QLineEdit* e : {static_cast<QLineEdit*>(d2->edtPrice1), static_cast<QLineEdit*>(d2->edtPrice2),
+                       static_cast<QLineEdit*>(d2->Leg(1).Symbol), static_cast<QLineEdit*>(d2->Leg(1).Qty)})
+    connect(e, &QLineEdit::textChanged, this, [this] { ValidateOrder(); });
+  connect(d2->Leg(1).Action, &QComboBox::currentIndexChanged, this, [this] { ValidateOrder(); });
+  connect(d2->cbPrice, &QComboBox::currentIndexChanged, this, [this, d2] {
+    const TPriceLayout layout = PriceLayoutOf(d2->cbPrice->SelectedPrice());
+    d2->lblPrice1->setText(layout.Price1Caption);
+    d2->lblPrice2->setText(layout.Price2Caption);
+    d2->edtPrice1->setEnabled(layout.Price1Enabled);
+    d2->edtPrice2->setEnabled(layout.Price2Enabled);
+    ValidateOrder();
+  });
+  connect(d2->cbDuration, &QComboBox::currentIndexChanged, this, [d2] {
+    const bool date = d2->cbDuration->SelectedDuration() == bdDate;
+    d2->dtpExpiryDate->setVisible(date);
+    d2->lblExpiryDate->setVisible(date);
+  });
   connect(cbAccount, &QComboBox::currentIndexChanged, this, [this] { AccountChanged(); });
   connect(btnLogin, &QPushButton::clicked, this, [this] { Login(); });
   connect(btnSubmit, &QPushButton::clicked, this, [this] { Submit(); });
@@ -282,6 +313,16 @@ void TGenericOrderEntry::SetOrder(TBrokerCompositeOrder* composite, TBrokerOrder
 
 TBrokerOrder* TGenericOrderEntry::FirstOrder() const {
   return composite_ && !composite_->FOrders.empty() ? composite_->FOrders.front().get() : nullptr;
+}
+
+TBrokerOrder* TGenericOrderEntry::SecondOrder() const {
+  if (!composite_ || composite_->FOrders.size() < 2 || (composite_->FKind != 3 && composite_->FKind != 4))
+    return nullptr;
+  return composite_->FOrders[1].get();
+}
+
+TOrderDetail* TGenericOrderEntry::FrameOf(const TBrokerOrder* order) const {
+  return order && order == SecondOrder() ? OrderDetail2 : OrderDetail1;
 }
 
 std::string TGenericOrderEntry::BrokerName() const {
@@ -497,6 +538,13 @@ void TGenericOrderEntry::ApplyBrokerCapabilities(TBrokerAccount* account, TBroke
     if (composite->FOrders.size() > 1 && (composite->FKind == 3 || composite->FKind == 4)) {
       TBrokerOrder* second = composite->FOrders[1].get();
       TOrderDetail* d2 = OrderDetail2;
+      {
+        const QSignalBlocker quietMarket(d2->cbMarket);
+        d2->cbMarket->SetCountries(broker->GetSupportedCountries());
+        if (d2->cbMarket->Offers(second->FCountry)) d2->cbMarket->SelectCountry(second->FCountry);
+      }
+      d2->cbMarket->setVisible(choose);
+      d2->cbMarketDerived->setVisible(!choose);
       d2->Leg(1).Action->SetActions(broker->GetSecondaryActionsByExchange(second->FExchange, composite->FKind, type_));
       const QSignalBlocker quiet(d2->cbPrice);
       d2->cbPrice->SetPrices(broker->GetSecondaryPricesByExchange(second->FExchange, composite->FKind, type_));
@@ -603,6 +651,7 @@ void TGenericOrderEntry::ApplyOrderKind(int strategy) {
     d1->cbDuration->setEnabled(p != bpMarket && d1->cbDuration->isEnabled());
     if (first->FExpiryDate > 0) d1->dtpExpiryDate->setDateTime(ToQDateTime(first->FExpiryDate));
   }
+  ShowSecondOrder();
   // Captions and durations follow the price type the kind leaves selected.
   PriceChanged();
   DurationChanged();
@@ -720,23 +769,57 @@ void TGenericOrderEntry::UpdateOrderFromForm() {
   if (!account->FBroker->GetCountryExchanges(country).Has(first->FExchange))
     first->FExchange = account->FBroker->GetDefaultExchange(country);
   ReadOrderDetail(first);
+  if (TBrokerOrder* second = SecondOrder()) {
+    const TBCountry market = second->FCountry;
+    if (!account->FBroker->GetCountryExchanges(market).Has(second->FExchange))
+      second->FExchange = account->FBroker->GetDefaultExchange(market);
+    ReadOrderDetail(second);
+  }
+}
+
+void TGenericOrderEntry::ShowSecondOrder() {
+  TBrokerOrder* second = SecondOrder();
+  pgOrders->setTabVisible(pgOrders->indexOf(tabOrder2), second != nullptr);
+  TBrokerAccount* account = SelectedAccount();
+  if (!second || !account) return;
+  TOrderDetail* d2 = OrderDetail2;
+  d2->SetPriceVisible(true);
+  d2->SetMarketVisible(true);
+  d2->SetTrailingStopVisible(false);
+  d2->SetLegCount(1);
+  second->SetActiveLegs(std::max(1, second->ActiveLegCount()));
+  if (TBrokerLeg* leg = second->FirstLeg()) {
+    std::string text;
+    account->FBroker->GetInstrumentDisplayText(leg->FInstrument.get(), mode_ == 0, text);
+    d2->Leg(1).Symbol->setText(Q(text));
+    if (d2->Leg(1).Action->Offers(leg->FAction)) d2->Leg(1).Action->SelectAction(leg->FAction);
+    d2->Leg(1).Qty->setText(QString::number(leg->FQuantity));
+  }
+  const TBOrderPrice p = second->FPriceType;
+  // Selecting runs the frame's handlers (captions, boxes, expiry date); the
+  // current choice is selected again so that they run in any case.
+  if (d2->cbPrice->Offers(p)) d2->cbPrice->SelectPrice(p);
+  emit d2->cbPrice->currentIndexChanged(d2->cbPrice->currentIndex());
+  if (p == bpLimit || p == bpStopLimit) d2->edtPrice1->setText(NumberText(second->FLimitPrice));
+  if (p == bpStop || p == bpStopLimit) d2->edtPrice2->setText(NumberText(second->FStopPrice));
+  if (d2->cbDuration->Offers(second->FDuration)) d2->cbDuration->SelectDuration(second->FDuration);
+  emit d2->cbDuration->currentIndexChanged(d2->cbDuration->currentIndex());
+  if (second->FExpiryDate > 0) d2->dtpExpiryDate->setDateTime(ToQDateTime(second->FExpiryDate));
 }
 
 void TGenericOrderEntry::ReadOrderDetail(TBrokerOrder* order) {
   if (!order) return;
-  TOrderDetail* d1 = OrderDetail1;
+  TOrderDetail* d1 = FrameOf(order);
   order->FCountry = d1->cbMarket->SelectedCountry();
-  if (const TOrderKind* kind = KindOfStrategy(order->FStrategy)) {
+  if (d1 == OrderDetail2) {
+    // The second order has the one leg its frame shows; its instrument keeps its kind.
+    if (TBrokerLeg* leg = order->FirstLeg()) ReadLegRow(d1->Leg(1), *leg);
+  } else if (const TOrderKind* kind = KindOfStrategy(order->FStrategy)) {
     order->SetActiveLegs(kind->Legs);
     for (int k = 1; k <= kind->Legs; ++k) {
       TBrokerLeg* leg = order->Leg(k);
-      TOrderDetail::TLeg& row = d1->Leg(k);
-      leg->FInstrument->FSymbol = S(row.Symbol->text());
+      ReadLegRow(d1->Leg(k), *leg);
       leg->FInstrument->FInstrumentType = kind->LegTypes[static_cast<std::size_t>(k - 1)];
-      leg->FAction = row.Action->SelectedAction();
-      bool ok = false;
-      const int q = row.Qty->text().trimmed().toInt(&ok);
-      leg->FQuantity = ok ? q : 0;
     }
   }
   const TBOrderPrice p = d1->cbPrice->SelectedPrice();
@@ -823,6 +906,12 @@ void TGenericOrderEntry::RequestQuotes(bool updateFirst) {
     copy->FTag = i;
     account->SubmitQuoteRequest(copy.get());
   }
+  if (TBrokerOrder* second = SecondOrder())
+    if (TBrokerLeg* leg = second->FirstLeg(); leg && !Trim(leg->FInstrument->FSymbol).empty()) {
+      std::unique_ptr<TBrokerInstrument> copy = leg->FInstrument->Clone();
+      copy->FTag = 5;
+      account->SubmitQuoteRequest(copy.get());
+    }
 }
 
 void TGenericOrderEntry::RefreshQuotesAsked() {
@@ -862,6 +951,9 @@ void TGenericOrderEntry::QuoteArrived(const std::string& xml) {
       OrderDetail1->edtPrice1->setText(Q(Format("%g", q.Ask)));
     showDerived(OrderDetail1);
   } else if (q.Leg >= 5 && q.Leg <= 8) {
+    // Shown too, so that the second order is checked against its quote like the first.
+    OrderDetail2->ShowLegQuote(q.Leg - 4, q.Description, q.Failed, q.Currency2, q.Currency, q.Volume, q.Ask, q.Bid,
+                               q.Last);
     restrict(OrderDetail2);
     showDerived(OrderDetail2);
   }
@@ -883,6 +975,16 @@ void TGenericOrderEntry::ValidateOrder() {
   s.Price = d1->cbPrice->SelectedPrice();
   s.Price1 = S(d1->edtPrice1->text());
   s.Price2 = S(d1->edtPrice2->text());
+  if (SecondOrder()) {
+    TOrderDetail* d2 = OrderDetail2;
+    TSubmitState::TOrderInput second;
+    TOrderDetail::TLeg& leg = d2->Leg(1);
+    second.Legs.push_back({leg.Action->SelectedAction(), S(leg.Symbol->text()), S(leg.Qty->text()), d2->IsLegQuoteValid(1)});
+    second.Price = d2->cbPrice->SelectedPrice();
+    second.Price1 = S(d2->edtPrice1->text());
+    second.Price2 = S(d2->edtPrice2->text());
+    s.Second = second;
+  }
   s.PasswordEnabled = passwordEnabled_;
   s.Password = S(edtTradingPassword->text());
   s.Strategy = strategy_;
@@ -919,22 +1021,23 @@ void TGenericOrderEntry::ShowInfo(const std::string& text, int style) {
 }
 
 bool TGenericOrderEntry::PricesReadable() {
-  TOrderDetail* d1 = OrderDetail1;
-  const TBOrderPrice p = d1->cbPrice->SelectedPrice();
-  const std::pair<QLineEdit*, QLabel*> boxes[] = {{d1->edtPrice1, d1->lblPrice1}, {d1->edtPrice2, d1->lblPrice2}};
-  const bool read[] = {p == bpLimit || p == bpLimitDebit || p == bpLimitCredit || p == bpFillOrKill ||
-                           p == bpStopLimit || p == bpMarketToLimit,
-                       p == bpStop || p == bpStopLimit || p == bpMarketToLimit};
-  for (int i = 0; i < 2; ++i) {
-    if (!read[i]) continue;
-    const std::string text = S(boxes[i].first->text());
-    if (ReadPriceText(text)) continue;
-    std::string caption = S(boxes[i].second->text());
-    if (!caption.empty() && caption.back() == ':') caption.pop_back();
-    MessageDlg(Format("'%s' is not a valid price in the \"%s\" box.", Trim(text).c_str(), caption.c_str()), mtError,
-               {mbOK}, S(windowTitle()));
-    boxes[i].first->setFocus();
-    return false;
+  for (TOrderDetail* d : {OrderDetail1, OrderDetail2}) {
+    if (d == OrderDetail2 && !SecondOrder()) continue;
+    const TBOrderPrice p = d->cbPrice->SelectedPrice();
+    const std::pair<QLineEdit*, QLabel*> boxes[] = {{d->edtPrice1, d->lblPrice1}, {d->edtPrice2, d->lblPrice2}};
+    const bool read[] = {NeedsPrice1(p), NeedsPrice2(p)};
+    for (int i = 0; i < 2; ++i) {
+      if (!read[i]) continue;
+      const std::string text = S(boxes[i].first->text());
+      if (ReadPriceText(text)) continue;
+      std::string caption = S(boxes[i].second->text());
+      if (!caption.empty() && caption.back() == ':') caption.pop_back();
+      MessageDlg(Format("'%s' is not a valid price in the \"%s\" box.", Trim(text).c_str(), caption.c_str()),
+                 mtError, {mbOK}, S(windowTitle()));
+      pgOrders->setCurrentWidget(d == OrderDetail2 ? tabOrder2 : tabOrder1);
+      boxes[i].first->setFocus();
+      return false;
+    }
   }
   return true;
 }

@@ -107,6 +107,12 @@ private:
   void PaintPressedPointer();
   std::string BrokerName() const;
   TBrokerOrder* FirstOrder() const;
+  // The second order of a two-order composite (kinds 3 and 4), else nullptr.
+  TBrokerOrder* SecondOrder() const;
+  // Shows "ORDER 2" for a two-order composite and copies its second order in.
+  void ShowSecondOrder();
+  // The frame that shows the order: OrderDetail2 for the second one.
+  TOrderDetail* FrameOf(const TBrokerOrder* order) const;
 
   int mode_ = 0;
   TBrokerCompositeOrder* composite_ = nullptr;

@@ -145,12 +145,17 @@ bool TakesAskAsPrice(TBOrderPrice p) {
 bool CanSubmit(const TSubmitState& s) {
   if (!s.AccountSelected || !s.HasOrder) return false;
   if (s.Mode == 2) return true;
-  if (s.Legs.empty()) return false;
   auto filled = [](const std::string& t) { return !Trim(t).empty() && Trim(t) != "0"; };
-  for (const auto& leg : s.Legs)
-    if (leg.Action == baNone || Trim(leg.Symbol).empty() || !filled(leg.Quantity) || !leg.QuoteValid) return false;
-  if (NeedsPrice1(s.Price) && !filled(s.Price1)) return false;
-  if (NeedsPrice2(s.Price) && !filled(s.Price2)) return false;
+  auto complete = [&](const std::vector<TSubmitState::TLegInput>& legs, TBOrderPrice price, const std::string& price1,
+                      const std::string& price2) {
+    if (legs.empty()) return false;
+    for (const auto& leg : legs)
+      if (leg.Action == baNone || Trim(leg.Symbol).empty() || !filled(leg.Quantity) || !leg.QuoteValid) return false;
+    if (NeedsPrice1(price) && !filled(price1)) return false;
+    return !(NeedsPrice2(price) && !filled(price2));
+  };
+  if (!complete(s.Legs, s.Price, s.Price1, s.Price2)) return false;
+  if (s.Second && !complete(s.Second->Legs, s.Second->Price, s.Second->Price1, s.Second->Price2)) return false;
   if (s.PasswordEnabled) {
     if (Trim(s.Password).empty() || s.Strategy == 0) return false;
     if (!s.BrokerRequiresPassword && !Trim(s.StoredPassword).empty() && !SameText(s.Password, s.StoredPassword))

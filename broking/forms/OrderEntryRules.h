@@ -65,6 +65,13 @@ struct TSubmitState {
   std::vector<TLegInput> Legs;  // the legs the frame shows
   TBOrderPrice Price = bpNone;
   std::string Price1, Price2;
+  // The second order of a two-order composite, checked like the first.
+  struct TOrderInput {
+    std::vector<TLegInput> Legs;
+    TBOrderPrice Price = bpNone;
+    std::string Price1, Price2;
+  };
+  std::optional<TOrderInput> Second;
   bool PasswordEnabled = false;
   std::string Password;
   int Strategy = 0;

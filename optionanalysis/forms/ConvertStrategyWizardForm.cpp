@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "base/Dialogs.h"
+#include "portfolio/PortfolioDatabaseUnit.h"
 #include "portfolio/PortfolioInterface.h"
 
 namespace mivo {
@@ -197,14 +198,17 @@ bool TfrmConvertStrategyWizard::Record() {
   trade.PortfolioID = ChosenPortfolioID;
   trade.AccountID = ChosenAccountID;
   if (!trade.Save(false) || trade.TradeID <= 0) {
-    MessageDlg("The trade could not be recorded in the portfolio \"" + chosen.Name +
-                   "\". Nothing was recorded; choose another portfolio or cancel.",
+    const std::string why = PortfolioDatabase ? PortfolioDatabase->WriteError() : std::string();
+    MessageDlg("The trade could not be recorded in the portfolio \"" + chosen.Name + "\"" +
+                   (why.empty() ? std::string() : ": " + why) +
+                   ". Nothing was recorded; choose another portfolio or cancel.",
                mtError, {mbOK});
     return false;
   }
   NewTradeID = trade.TradeID;
   SourceTrade->TradeTransactions->AssignExitFlags();
   int failed = 0;
+  std::string reason;  // the store's, of a failed write
   const int total = SourceTrade->TradeTransactions->Count();
   for (TTransBase* t : SourceTrade->TradeTransactions->Items()) {
     TPersistedTransaction copy;
@@ -221,13 +225,17 @@ bool TfrmConvertStrategyWizard::Record() {
     } catch (const std::exception&) {
       saved = false;
     }
-    if (!saved) ++failed;
+    if (!saved) {
+      ++failed;
+      if (PortfolioDatabase && !PortfolioDatabase->WriteError().empty()) reason = PortfolioDatabase->WriteError();
+    }
   }
   if (failed == 0) return true;
   const std::string name = trade.Description.empty() ? trade.GetTradeName() : trade.Description;
   MessageDlg("The trade \"" + name + "\" was recorded in the portfolio \"" + chosen.Name + "\", but " +
                  std::to_string(failed) + " of its " + std::to_string(total) +
-                 " transactions could not be saved. The trade is only partly recorded.",
+                 " transactions could not be saved" + (reason.empty() ? std::string() : ": " + reason) +
+                 ". The trade is only partly recorded.",
              mtError, {mbOK});
   return false;
 }

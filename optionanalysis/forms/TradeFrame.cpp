@@ -16,6 +16,7 @@
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "options/OptionTransactions.h"
+#include "portfolio/PortfolioClasses.h"
 #include "portfolio/PortfolioInterface.h"
 #include "platform/Registry.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -802,7 +803,10 @@ bool TFrameTrade::SaveAll(bool saveAs) {
     first->SetModified(true);
   }
   bool ok = first->Save();
-  if (!ok) return false;
+  if (!ok) {
+    ReportNotStored("The trade " + first->Trade->Description);
+    return false;
+  }
   for (int i = 1; i < StrategyCount() && ok; ++i) {
     TOptionTradeDetail* d = StrategyDetail(i);
     if (d->Trade->TradeID == NewTradeID) {
@@ -814,7 +818,10 @@ bool TFrameTrade::SaveAll(bool saveAs) {
     }
     ok = d->Save();
   }
-  if (!ok) return false;
+  if (!ok) {
+    ReportNotStored("A strategy of the trade " + first->Trade->Description);
+    return false;
+  }
   for (const std::string& id : deletedTradeIds_)
     TPortfolioInterface::Instance().DeleteTradeByID(static_cast<std::int32_t>(StrToIntDef(id, 0)), false);
   deletedTradeIds_.clear();

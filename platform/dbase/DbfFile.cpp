@@ -212,10 +212,24 @@ std::uint32_t TDbfFile::AppendRecord(const char* data) {
   return count_;
 }
 
+bool TDbfFile::DiscardPendingAppend(std::uint32_t recNo) {
+  if (recNo != count_ || recNo <= flushed_ || pending_.size() < recordLength_) return false;
+  pending_.resize(pending_.size() - recordLength_);
+  --count_;
+  return true;
+}
+
 void TDbfFile::Flush() {
   if (!pending_.empty()) {
     pending_.push_back(kEofMark);
-    file_.WriteAt(headerLength_ + static_cast<std::uint64_t>(flushed_) * recordLength_, pending_.data(), pending_.size());
+    try {
+      file_.WriteAt(headerLength_ + static_cast<std::uint64_t>(flushed_) * recordLength_, pending_.data(),
+                    pending_.size());
+    } catch (...) {
+      // The records stay pending as they were, without the end mark.
+      pending_.pop_back();
+      throw;
+    }
     pending_.clear();
     flushed_ = count_;
   }

@@ -52,6 +52,9 @@ public:
   void WriteRecord(std::uint32_t recNo, const char* data);
   void WriteDeletionMark(std::uint32_t recNo, char mark);
   std::uint32_t AppendRecord(const char* data);
+  // Takes back the last appended record while it is not written yet (a post
+  // that failed); false when it is not the last or already in the file.
+  bool DiscardPendingAppend(std::uint32_t recNo);
   bool HasPendingAppends() const { return !pending_.empty(); }
   // Writes buffered records with the end-of-file mark, then the header.
   void Flush();

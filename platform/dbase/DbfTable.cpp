@@ -1190,6 +1190,7 @@ void TDbfTable::TImpl::Post() {
   TUpdateScope scope(*this, true);
   bool tookRecordLock = false;
   std::uint32_t r = 0;
+  std::vector<std::string> inserted;  // per tag, the key given to the index for a new row
   try {
     if (State == dbsEdit) LockRecordOrFail(EditRec, tookRecordLock);
     if (shared && Cdx().IsOpen()) {
@@ -1211,6 +1212,7 @@ void TDbfTable::TImpl::Post() {
     }
     if (State == dbsInsert) {
       r = Dbf().AppendRecord(Buf.data());
+      inserted.assign(Sh->Tags.size(), std::string());
       try {
         for (std::size_t t = 0; t < Sh->Tags.size(); ++t) {
           const TTagRuntime& tag = Sh->Tags[t];
@@ -1226,6 +1228,7 @@ void TDbfTable::TImpl::Post() {
           if (tag.Def.Unique) ApplyPending();
           if (tag.Def.Unique && Cdx().ContainsKey(static_cast<int>(t), KeyA.data())) continue;
           Cdx().Insert(static_cast<int>(t), KeyA.data(), r);
+          inserted[t] = KeyA;
         }
       } catch (const EDbfIndexCorrupt&) {
         if (!CanRebuild()) throw;
@@ -1258,6 +1261,18 @@ void TDbfTable::TImpl::Post() {
     if (!Buffering()) FlushAll();
     if (shared && Cdx().IsOpen()) Cdx().EndWrite();
   } catch (...) {
+    // A new row that could not be written is taken back with its keys, so
+    // that no later flush stores what the caller was told failed.
+    if (r != 0 && State == dbsInsert && Dbf().DiscardPendingAppend(r)) {
+      for (std::size_t t = 0; t < inserted.size(); ++t) {
+        if (inserted[t].empty()) continue;
+        try {
+          Cdx().Remove(static_cast<int>(t), inserted[t].data(), r);
+        } catch (...) {
+          // The index is rebuilt by the next writer that finds it interrupted.
+        }
+      }
+    }
     if (tookRecordLock) UnlockRecordInternal(EditRec);
     throw;
   }
@@ -2203,7 +2218,15 @@ void TDbfTable::Append() {
   }
   im.Memos.clear();
   im.State = dbsInsert;
-  if (im.AfterAppend) im.AfterAppend(*this);
+  try {
+    if (im.AfterAppend) im.AfterAppend(*this);
+  } catch (...) {
+    // A row whose defaults could not be given is no row: nothing posts it later.
+    im.State = dbsBrowse;
+    im.Buf.clear();
+    im.Memos.clear();
+    throw;
+  }
 }
 
 void TDbfTable::Edit() {

@@ -978,7 +978,7 @@ void TfrmPortfolioDetail::ToggleTradeActive() {
   const TPortfolioRow row = FocusedRow(pages_->currentIndex());
   if (!row.Trade || row.Transaction) return;
   row.Trade->Status = row.Trade->Status == tsActive ? tsClosed : tsActive;
-  row.Trade->Save();
+  if (!row.Trade->Save()) ReportNotStored("The trade " + row.Trade->SymbolCode);
   RebuildAllTrees();
 }
 

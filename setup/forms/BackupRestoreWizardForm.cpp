@@ -46,7 +46,7 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-const char* const kFormName = "frmBackupRestoreWizard";
+const char* const kFormName = kBackupWizardFormName;
 constexpr int kSortRole = Qt::UserRole + 1;
 constexpr int kFileRole = Qt::UserRole + 2;
 
@@ -343,9 +343,7 @@ TfrmBackupRestoreWizard::TfrmBackupRestoreWizard(QWidget* parent) : QDialog(pare
   connect(btnDelete, &QPushButton::clicked, this, [this] { DeleteClick(); });
 
   // Inside the data folder, where the user finds it (not a sibling folder).
-  std::string data = SetupProgramFolder();
-  while (data.size() > 1 && data.back() == '/') data.pop_back();
-  backupLocation_ = data + "/Backups";
+  backupLocation_ = DefaultBackupFolder(SetupProgramFolder());
   for (const std::string& c : BackupCategoryCaptions()) AddChecked(clbBackupItems, c, true);
   edtBackupName->setText(Q("Backup for " + FormatDateTime("dddddd", Today())));
   SetPage(0);
@@ -518,6 +516,7 @@ void TfrmBackupRestoreWizard::RunBackup() {
   btnPrevious->setEnabled(false);
   btnCancel->setEnabled(true);
   std::string error;
+  std::string reopenError;
   {
     TBackupRestoreProcessor processor;
     processor.Folder = S(edtBackupLocation->text());
@@ -538,10 +537,19 @@ void TfrmBackupRestoreWizard::RunBackup() {
     } catch (const std::exception& e) {
       error = e.what();
     }
+    reopenError = processor.ReopenError;
   }
   BackupRunning = false;
   UpdateButtons();
   if (!error.empty()) MessageDlg(error, mtError, {mbOK});
+  ReportReopenError(reopenError);
+}
+
+void TfrmBackupRestoreWizard::ReportReopenError(const std::string& reason) {
+  if (reason.empty()) return;
+  MessageDlg("The portfolio tables could not be opened again: " + reason +
+                 ".\rPortfolios cannot be used until the program is started again.",
+             mtError, {mbOK});
 }
 
 void TfrmBackupRestoreWizard::RunRestore() {
@@ -554,6 +562,7 @@ void TfrmBackupRestoreWizard::RunRestore() {
   btnPrevious->setEnabled(false);
   btnCancel->setEnabled(true);
   std::string error;
+  std::string reopenError;
   bool completed = false;
   std::vector<std::string> refused;
   const TBackup* backup = SelectedBackup(vstRestore, RestoreBackups);
@@ -578,6 +587,7 @@ void TfrmBackupRestoreWizard::RunRestore() {
       error = e.what();
     }
     refused = processor.Refused;
+    reopenError = processor.ReopenError;
   }
   if (completed) {
     bool appSettings = false, chartDefaults = false;
@@ -602,6 +612,7 @@ void TfrmBackupRestoreWizard::RunRestore() {
   RestoreRunning = false;
   UpdateButtons();
   if (!error.empty()) MessageDlg(error, mtError, {mbOK});
+  ReportReopenError(reopenError);
   ReportRefused(refused);
 }
 

@@ -114,6 +114,8 @@ private:
   void DeleteClick();
   void Browse(QLineEdit* box);
   void ReportRefused(const std::vector<std::string>& refused);
+  // The main database's tables that a run could not open again, after its own result.
+  void ReportReopenError(const std::string& reason);
 
   std::string backupLocation_;
   QStandardItemModel* restoreModel_ = nullptr;

@@ -29,6 +29,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/WindowUtils.h"
+#include "setup/BackupRestoreProcessor.h"
 #include "setup/MivoDatabaseUtil.h"
 #include "settings/BrokingIntegrationLink.h"
 #include "settings/FeatureUsage.h"
@@ -171,6 +172,7 @@ int RunMivoDesk(int argc, char** argv) {
   // What saves killed half-way left behind where pages are usually kept.
   for (const char* folder : {"Chart Pages", ""})
     RemoveStaleSaveTemporaries((dataFolder / folder).string());
+  for (const std::string& folder : BackupFolders(dataFolder.string())) RemoveStalePartialBackups(folder);
 
   // 3. The program's own icon for every window. No display name is set: Qt
   // would add it to every title, and the frame's title names the program

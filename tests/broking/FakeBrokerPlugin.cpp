@@ -212,6 +212,16 @@ void TFakeAccount::Send(int kind, TBrokerCompositeOrder* composite, TBrokerOrder
         sent.Legs.push_back(TBrokingOrderAction(leg->FAction).Code() + " " + std::to_string(leg->FQuantity) + " " +
                             leg->FInstrument->FSymbol);
   }
+  if (composite) sent.CompositeKind = composite->FKind;
+  if (composite && composite->FOrders.size() > 1) {
+    const TBrokerOrder& o = *composite->FOrders[1];
+    sent.SecondPrice = o.FPriceType, sent.SecondDuration = o.FDuration, sent.SecondCountry = o.FCountry;
+    sent.SecondLimit = o.FLimitPrice, sent.SecondStop = o.FStopPrice;
+    for (int k = 1; k <= 4; ++k)
+      if (TBrokerLeg* leg = o.Leg(k); leg && leg->FActive)
+        sent.SecondLegs.push_back(TBrokingOrderAction(leg->FAction).Code() + " " + std::to_string(leg->FQuantity) +
+                                  " " + leg->FInstrument->FSymbol);
+  }
   gScript.Sent.push_back(sent);
   std::unique_ptr<TBrokerAsyncState> request;
   if (kind == 246) request = std::make_unique<TBrokerPlaceOrderRequest>(this, nullptr);
@@ -305,6 +315,38 @@ public:
   bool GetAllOrNoneByCountry(TBCountry, int, TBInstrumentType) override { return gScript.AllOrNone; }
   bool GetAllOrNoneForPrice(TBCountry, int, TBInstrumentType, TBOrderPrice p) override {
     return gScript.AllOrNone && p != bpMarket;
+  }
+  TBOrderActionSet GetSecondaryActionsByExchange(TBExchange, int kind, TBInstrumentType) override {
+    return kind == 3 || kind == 4 ? gScript.SecondaryActions : 0;
+  }
+  TBOrderPriceSet GetSecondaryPricesByExchange(TBExchange, int kind, TBInstrumentType) override {
+    return kind == 3 || kind == 4 ? gScript.SecondaryPrices : 0;
+  }
+  TBOrderDurationSet GetSecondaryDurationsByExchange(TBExchange, int kind, TBInstrumentType) override {
+    return kind == 3 || kind == 4 ? gScript.SecondaryDurations : 0;
+  }
+  void ApplyStrategy(TBrokerCompositeOrder* composite, int strategy, bool flag, TBCountry country) override {
+    TBroker::ApplyStrategy(composite, strategy, flag, country);
+    if (!composite || composite->FOrders.empty() || !gScript.SecondOrderKind) return;
+    // A two-order composite: the first order as the strategy makes it, and a second one-leg stock order.
+    composite->FKind = static_cast<std::uint8_t>(gScript.SecondOrderKind);
+    if (composite->FOrders.size() > 1) return;
+    const TBrokerOrder& first = *composite->FOrders.front();
+    auto second = std::make_unique<TBrokerOrder>(first.FAccount);
+    second->FStrategy = bsStock;
+    second->FCountry = first.FCountry;
+    second->FExchange = first.FExchange;
+    second->FPriceType = gScript.SecondPrice;
+    second->FLimitPrice = gScript.SecondLimit;
+    second->FDuration = bdDay;
+    second->SetActiveLegs(1);
+    TBrokerLeg* leg = second->FirstLeg();
+    leg->FAction = gScript.SecondAction;
+    leg->FQuantity = 50;
+    leg->FInstrument->FSymbol = gScript.SecondSymbol;
+    leg->FInstrument->FInstrumentType = biStock;
+    leg->FInstrument->FExchange = first.FExchange;
+    composite->FOrders.push_back(std::move(second));
   }
   void InitialiseNewOrder(TBrokerCompositeOrder* composite) override {
     // A fresh order reshapes to the lowest strategy offered in its market.

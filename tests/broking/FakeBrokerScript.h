@@ -41,6 +41,19 @@ struct TFakeBrokerScript {
   broking::TBOrderDurationSet Durations = broking::SetOf<broking::TBOrderDurationSet>(
       {broking::bdDay, broking::bdGTC, broking::bdDate});
   bool AllOrNone = false;
+  // Set to 3 or 4: the strategy gives a composite of that kind with a second
+  // order, one stock leg of this symbol, action and price type.
+  int SecondOrderKind = 0;
+  std::string SecondSymbol = "CBA";
+  broking::TBOrderAction SecondAction = broking::baSELL;
+  broking::TBOrderPrice SecondPrice = broking::bpLimit;
+  double SecondLimit = 0;
+  broking::TBOrderActionSet SecondaryActions = broking::SetOf<broking::TBOrderActionSet>(
+      {broking::baBUY, broking::baSELL, broking::baSHRT, broking::baBTOC});
+  broking::TBOrderPriceSet SecondaryPrices = broking::SetOf<broking::TBOrderPriceSet>(
+      {broking::bpMarket, broking::bpLimit, broking::bpStop, broking::bpStopLimit});
+  broking::TBOrderDurationSet SecondaryDurations = broking::SetOf<broking::TBOrderDurationSet>(
+      {broking::bdDay, broking::bdGTC});
   // Login answers at once without logging in.
   bool LoginFailsAtOnce = false;
   // Unset: an order is supported when its strategy is offered.
@@ -68,6 +81,11 @@ struct TFakeBrokerScript {
     std::string Password;
     std::vector<std::string> Legs;  // "BUY 100 BHP"
     const void* Existing = nullptr;
+    // The second order of a two-order composite: kind, legs, price type and prices.
+    int CompositeKind = 0;
+    std::vector<std::string> SecondLegs;
+    int SecondPrice = 0, SecondDuration = 0, SecondCountry = 0;
+    double SecondLimit = 0, SecondStop = 0;
   };
   std::vector<TSent> Sent;
   // The object name of the window that owned the last login dialog.

@@ -3,7 +3,13 @@
 // comes from the broker, quotes and replies arrive from its pool thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <sstream>
+
 #include <QAction>
+#include <QProcess>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
@@ -570,4 +576,143 @@ TEST_F(OrderEntry, ChoosingNoAccountEmptiesTheChoicesAndAnotherAccountRebinds) {
     ASSERT_TRUE(Quoted(f));
     EXPECT_EQ(Info(f), "Ready to Trade");
   }));
+}
+
+// A two-order composite (kinds 3 and 4) shows its second order under
+// "ORDER 2": it needs its own quote and prices before Submit, and both
+// orders, as the user left them, go to the broker.
+TEST_F(OrderEntry, BothOrdersOfATwoOrderCompositeAreReadCheckedAndSent) {
+  struct Case {
+    int kind;
+    TBOrderAction action;
+    const char* actionText;
+  };
+  for (const Case& c : {Case{3, baSELL, "SELL"}, Case{4, baSHRT, "SHRT"}}) {
+    SCOPED_TRACE(c.kind);
+    script->Sent.clear();
+    script->SecondOrderKind = c.kind;
+    script->SecondAction = c.action;
+    script->SecondLimit = 0;
+    script->Quotes.erase("CBA");
+    ASSERT_TRUE(Trade(StockBuy(), [&](TForm& f) {
+      ASSERT_TRUE(Quoted(f));
+      ASSERT_TRUE(f.pgOrders->isTabVisible(1));
+      auto* d2 = f.OrderDetail2;
+      EXPECT_EQ(d2->Leg(1).Symbol->text(), "CBA");
+      EXPECT_EQ(d2->Leg(1).Qty->text(), "50");
+      EXPECT_EQ(d2->Leg(1).Action->currentText(), c.actionText);
+      EXPECT_EQ(Items(d2->Leg(1).Action), (std::vector<QString>{"BUY", "SELL", "SHRT", "BTOC"}));
+      EXPECT_EQ(d2->cbPrice->currentText(), "Limit");
+      EXPECT_EQ(d2->cbDuration->currentText(), "Day Order");
+      // The second order has no quote and no limit price yet: nothing can go.
+      EXPECT_FALSE(f.btnSubmit->isEnabled());
+      script->Quotes["CBA"] = {"Commonwealth Bank", 110.2, 110.1, 110.3, 5000, "AUD", "", ""};
+      f.findChild<QAction*>("mnuiRequestQuote")->trigger();
+      ASSERT_TRUE(WaitFor([&] { return d2->IsLegQuoteValid(1); }));
+      EXPECT_EQ(d2->Leg(1).Desc->text(), "Commonwealth Bank");
+      EXPECT_FALSE(f.btnSubmit->isEnabled());
+      f.pgOrders->setCurrentIndex(1);
+      d2->edtPrice1->setText("110.25");
+      d2->Leg(1).Qty->setText("75");
+      EXPECT_TRUE(f.btnSubmit->isEnabled());
+      Picture(f, "order-entry-second-order-kind-" + std::to_string(c.kind) + ".png");
+      // An unreadable price in the second order stops the submission on its page.
+      mivo::test::DialogRecorder boxes;
+      d2->edtPrice1->setText("110.2.5");
+      f.pgOrders->setCurrentIndex(0);
+      f.btnSubmit->click();
+      ASSERT_EQ(boxes.shown.size(), 1u);
+      EXPECT_EQ(boxes.shown[0].text, "'110.2.5' is not a valid price in the \"Limit $\" box.");
+      EXPECT_EQ(f.pgOrders->currentIndex(), 1);
+      EXPECT_TRUE(script->Sent.empty());
+      d2->edtPrice1->setText("110.25");
+      f.btnSubmit->click();
+      ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isHidden(); }));
+    }));
+    ASSERT_EQ(script->Sent.size(), 1u);
+    const auto& sent = script->Sent[0];
+    EXPECT_EQ(sent.CompositeKind, c.kind);
+    EXPECT_EQ(sent.Legs, std::vector<std::string>{"BUY 100 BHP"});
+    EXPECT_DOUBLE_EQ(sent.Limit, 45.1);
+    EXPECT_EQ(sent.SecondLegs, std::vector<std::string>{std::string(c.actionText) + " 75 CBA"});
+    EXPECT_EQ(sent.SecondPrice, bpLimit);
+    EXPECT_DOUBLE_EQ(sent.SecondLimit, 110.25);
+    EXPECT_EQ(sent.SecondDuration, bdDay);
+    EXPECT_EQ(sent.SecondCountry, bcAU);
+  }
+}
+
+namespace {
+
+const char* const kTracePassword = "Tr4de-Secret-91";
+
+// Lines of the program's trace ("Thread: <id>, <text>") in a text.
+std::vector<std::string> TraceLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Thread: ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+// The child half: an order typed with a trading password and sent, in a copy
+// of this program whose folder may hold "debug.txt".
+TEST_F(OrderEntry, TracedChildSendsAnOrder) {
+  if (!std::getenv("MIVO_ORDER_TRACE_CHILD")) GTEST_SKIP() << "run by TracesOnlyWithTheDebugFile";
+  script->RequiresTradingPassword = true;
+  ASSERT_TRUE(Trade(StockBuy(), [&](TForm& f) {
+    ASSERT_TRUE(Quoted(f));
+    f.OrderDetail1->cbDuration->setCurrentIndex(0);
+    f.edtTradingPassword->setText(kTracePassword);
+    ASSERT_TRUE(f.btnSubmit->isEnabled());
+    f.btnSubmit->click();
+    ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isHidden(); }));
+  }));
+  ASSERT_EQ(script->Sent.size(), 1u);
+  EXPECT_EQ(script->Sent[0].Password, kTracePassword);
+}
+
+// The order form and the broker objects trace only when "debug.txt" lies
+// beside the program, each line "Thread: <id>, <text>", and never a password.
+TEST_F(OrderEntry, TracesOnlyWithTheDebugFile) {
+  if (std::getenv("MIVO_ORDER_TRACE_CHILD")) GTEST_SKIP();
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "with debug.txt" : "without debug.txt");
+    mivo::test::TempDir folder;
+    const std::filesystem::path copy = folder / "orderentry";
+    std::filesystem::copy_file("/proc/self/exe", copy);
+    if (debug) mivo::test::WriteFileBytes(folder / "debug.txt", "");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MIVO_ORDER_TRACE_CHILD", "1");
+    child.setProcessEnvironment(env);
+    child.setStandardErrorFile(QString::fromStdString((folder / "stderr.txt").string()));
+    child.setStandardOutputFile(QString::fromStdString((folder / "stdout.txt").string()));
+    child.start(QString::fromStdString(copy.string()), {"--gtest_filter=OrderEntry.TracedChildSendsAnOrder"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const std::string out = mivo::test::ReadFileBytes(folder / "stdout.txt");
+    ASSERT_EQ(child.exitCode(), 0) << out;
+    ASSERT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    const std::string err = mivo::test::ReadFileBytes(folder / "stderr.txt");
+    const std::vector<std::string> lines = TraceLines(err);
+    EXPECT_EQ(err.find(kTracePassword), std::string::npos);
+    if (!debug) {
+      EXPECT_TRUE(lines.empty()) << err;
+      continue;
+    }
+    auto has = [&](const std::string& text) {
+      return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        const auto comma = l.find(", ");
+        return comma != std::string::npos && l.substr(comma + 2) == text &&
+               std::all_of(l.begin() + 8, l.begin() + static_cast<long>(comma), ::isdigit);
+      });
+    };
+    EXPECT_TRUE(has("-> TGenericOrderEntry.SetAccounts")) << err;
+    EXPECT_TRUE(has("<- TGenericOrderEntry.SetAccounts")) << err;
+    EXPECT_TRUE(has("->TGenericOrderEntry.RefreshOrderPad")) << err;
+    EXPECT_TRUE(has("TGenericOrderEntry.OrderDetail1cbDurationChange")) << err;
+    EXPECT_TRUE(has("-> TBrokerAccount.Destroy")) << err;
+  }
 }

@@ -2,14 +2,21 @@
 // and telling their portfolios, the totals through the symbols source, the
 // lists filled from the table and from store lists, and the small helpers
 // of the investment report.
+#include <sys/resource.h>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
+#include "portfolio/PortfolioInterface.h"
 #include "tests/database/StoresFixture.h"
+#include "tests/support/DialogRecorder.h"
 #include "tests/portfolio/PortfolioFakes.h"
 
 namespace mivo::test {
@@ -98,6 +105,100 @@ TEST_F(PortfolioModelStoreTest, AFailedSaveTellsNothing) {
   EXPECT_EQ(stored->TransID, -1);
   EXPECT_LT(Repository().IndexOf(stored), 0);
   delete stored;
+}
+
+// No byte can be written while it lives: files may not grow past size 0, so
+// every write fails with the system's "File too large" the way a full disk
+// fails with "No space left on device" (the signal is ignored, as a program
+// that checks its writes does).
+class TFullDisk {
+public:
+  TFullDisk() {
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit none = old_;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~TFullDisk() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  TFullDisk(const TFullDisk&) = delete;
+  TFullDisk& operator=(const TFullDisk&) = delete;
+
+private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+// A new entry, a cancelled order and a trade's edited transaction on a disk
+// that takes nothing: each reaches the user once with the system's reason,
+// nothing is marked stored, and each is stored by the next save once the
+// disk takes writes again.
+TEST_F(PortfolioModelStoreTest, WritesOnAFullDiskReachTheUserWithTheReason) {
+  DialogRecorder boxes;
+  ScriptedDialogs entries;
+  std::unique_ptr<TTransBase> order = Saved(Fresh(1, 1, ttBuy, "BHP", 45000));
+  TTrade trade;
+  trade.PortfolioID = 1;
+  trade.AccountID = 1;
+  trade.SymbolCode = "NAB";
+  trade.TradeID = NewTradeID;
+  ASSERT_TRUE(trade.Save(false)) << PortfolioDatabase->WriteError();
+  TPersistedTransaction* legRow = Fresh(1, 1, ttBuy, "NAB", 45001, trade.TradeID);
+  std::unique_ptr<TTransBase> wrapped = MakeTransactionWrapper(legRow);
+  TTransBase* leg = wrapped.get();
+  trade.TradeTransactions->Add(wrapped.release());
+  ASSERT_TRUE(leg->Save());
+  const int rowsBefore = LiveRows(main->cbtblTransactions);
+  const auto lastBox = [&] { return boxes.shown.empty() ? std::string() : boxes.shown.back().text; };
+  {
+    TFullDisk full;
+    // A new cash entry typed into its dialog.
+    entries.Ok([](TPortfolioDialog& d) { d.Values.Total = 500; });
+    EXPECT_EQ(TPortfolioInterface::Instance().NewCashIn(1, 1, "AUD"), nullptr);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_THAT(lastBox(), ::testing::StartsWith("The new entry could not be saved: "));
+    EXPECT_THAT(lastBox(), ::testing::HasSubstr("File too large"));
+    EXPECT_THAT(PortfolioDatabase->WriteError(), ::testing::HasSubstr("File too large"));
+
+    // Cancel Order, answered Yes.
+    boxes.Answer(mrYes);
+    EXPECT_FALSE(TPortfolioInterface::Instance().CancelOrder(*order));
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_THAT(lastBox(), ::testing::StartsWith("The cancelled order BHP could not be saved: "));
+    EXPECT_THAT(lastBox(), ::testing::HasSubstr("File too large"));
+    EXPECT_TRUE(order->Modified);
+    EXPECT_TRUE(order->Stored().Cancelled);
+
+    // The trade saved with its edited transaction.
+    leg->SetFillPrice(7.5);
+    EXPECT_FALSE(trade.Save(true));
+    ASSERT_EQ(boxes.shown.size(), 4u);
+    EXPECT_THAT(lastBox(), ::testing::StartsWith("A transaction of the trade NAB could not be saved: "));
+    EXPECT_THAT(lastBox(), ::testing::HasSubstr("File too large"));
+    EXPECT_TRUE(leg->Modified);
+  }
+  // Nothing of it reached the table.
+  EXPECT_EQ(LiveRows(main->cbtblTransactions), rowsBefore);
+  TPersistedTransactionBase onDisk;
+  ASSERT_TRUE(PortfolioDatabase->ReadTransaction(onDisk, order->GetTransID()));
+  EXPECT_FALSE(onDisk.Cancelled);
+  ASSERT_TRUE(PortfolioDatabase->ReadTransaction(onDisk, leg->GetTransID()));
+  EXPECT_DOUBLE_EQ(onDisk.FillPrice, 0);
+
+  // The disk has room again: the kept changes go with the next save.
+  EXPECT_TRUE(order->Save());
+  EXPECT_TRUE(trade.Save(true));
+  EXPECT_FALSE(order->Modified);
+  EXPECT_FALSE(leg->Modified);
+  ASSERT_TRUE(PortfolioDatabase->ReadTransaction(onDisk, order->GetTransID()));
+  EXPECT_TRUE(onDisk.Cancelled);
+  ASSERT_TRUE(PortfolioDatabase->ReadTransaction(onDisk, leg->GetTransID()));
+  EXPECT_DOUBLE_EQ(onDisk.FillPrice, 7.5);
+  EXPECT_EQ(boxes.shown.size(), 4u);
+  EXPECT_EQ(PortfolioDatabase->WriteError(), "");
 }
 
 TEST_F(PortfolioModelStoreTest, NewRowsJoinThePortfoliosThatShowThem) {

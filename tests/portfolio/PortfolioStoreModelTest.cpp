@@ -824,14 +824,16 @@ TEST_F(PortfolioStoreModelTest, NewTransactionsGetTemporaryIdsOrRows) {
   EXPECT_GT(id, 0);
   EXPECT_GE(p.StoredTransactions->IndexOfTransID(id), 0);
 
-  // A failed save says so and gives 0.
+  // A failed save says so, with the store's reason, and gives 0.
   DialogRecorder boxes;
   auto holder = HoldTransactions();
   dialogs.Ok();
   EXPECT_EQ(pi.NewTransactionToday(&p, NoTradeID, Sym("WES"), "AUD"), 0);
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].text, "The new entry could not be saved.");
-  EXPECT_EQ(boxes.shown[0].type, mtInformation);
+  EXPECT_EQ(boxes.shown[0].text, "The new entry could not be saved: The table " +
+                                     (dir / "DB" / "TRANS.DBF").string() +
+                                     " is already open exclusively in this program.");
+  EXPECT_EQ(boxes.shown[0].type, mtError);
   dialogs.Ok([](TPortfolioDialog& d) { d.Values.Total = 5; });
   EXPECT_EQ(TPortfolioInterface::Instance().NewCashIn(p.ID, 1, "AUD"), nullptr);
   EXPECT_EQ(boxes.shown.size(), 2u);

@@ -1,20 +1,31 @@
 // Backups written from a filled data folder and restored into another, read
 // back as real zip archives.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/DateTime.h"
 #include "base/Exception.h"
 #include "core/BackupsUnit.h"
+#include "core/ObjectFilers.h"
 #include "database/MainDatabaseUnit.h"
 #include "platform/FileLookup.h"
 #include "platform/Folders.h"
 #include "platform/Zip.h"
+#include "settings/FormSettings.h"
 #include "setup/BackupRestoreProcessor.h"
 #include "tests/support/TestSupport.h"
 
@@ -26,7 +37,10 @@ namespace fs = std::filesystem;
 // The portfolio tables of the main database, and what was done to them.
 class TRecordingMainDatabase : public TMainDatabase {
 public:
-  void OpenTables() override { Calls.push_back("OpenTables"); }
+  void OpenTables() override {
+    Calls.push_back("OpenTables");
+    if (!OpenFails.empty()) throw EDatabaseError(OpenFails);
+  }
   void CloseTables() override { Calls.push_back("CloseTables"); }
   void GetPortfolioFiles(std::vector<std::string>& files) override {
     for (const char* n : {"Accounts.dbf", "Accounts.cdx", "Ports.dbf"}) files.push_back(platform::ResolvePath(Db, n).string());  // as the real one does
@@ -34,6 +48,7 @@ public:
   }
   fs::path Db;
   std::vector<std::string> Calls;
+  std::string OpenFails;  // the error OpenTables raises, none when empty
 };
 
 std::vector<std::string> EntryNames(const fs::path& archive) {
@@ -227,6 +242,147 @@ TEST_F(BackupRestoreTest, CancelStopsBeforeNextFile) {
   EXPECT_FALSE(fs::exists(backups / "Backup1.zip"));
   EXPECT_EQ(List()->Count(), 0);
   EXPECT_EQ(db.Calls.back(), "OpenTables");
+}
+
+// Tables that cannot be opened again end neither a backup nor a restore,
+// also while a failed backup unwinds: the run's own result stands and the
+// reason is kept for the wizard to show after it.
+TEST_F(BackupRestoreTest, TablesThatCannotBeReopenedLeaveTheResultStanding) {
+  FillDataFolder();
+  db.OpenFails = "Table Ports.dbf is locked by another user";
+  struct Case {
+    const char* name;
+    std::function<void(TBackupRestoreProcessor&)> prepare;
+    bool listed;  // the backup is in the list afterwards
+  };
+  const Case cases[] = {
+      {"finished", [](TBackupRestoreProcessor&) {}, true},
+      {"failed",
+       [&](TBackupRestoreProcessor& p) {
+         WriteFileBytes(backups / "file", "x");
+         p.Folder = (backups / "file" / "below").string();
+       },
+       false},
+      {"cancelled", [&](TBackupRestoreProcessor& p) { p.OnBackupProgress = [&](const std::string&, int, int) { cancel = true; }; },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cancel = false;
+    TBackupRestoreProcessor p = Processor({"Portfolios/Strategies"});
+    c.prepare(p);
+    const int before = List()->Count();
+    if (c.listed)
+      EXPECT_NO_THROW(p.CreateBackup(cancel));
+    else
+      EXPECT_ANY_THROW(p.CreateBackup(cancel));
+    EXPECT_EQ(p.ReopenError, db.OpenFails);
+    EXPECT_EQ(db.Calls.back(), "OpenTables");
+    EXPECT_EQ(List()->Count(), before + (c.listed ? 1 : 0));
+  }
+  cancel = false;
+  TBackupRestoreProcessor r = Processor({"Portfolios/Strategies"});
+  r.Folder = data.Path().string();
+  TBackup backup;
+  backup.BackupFile = (backups / "Backup1.zip").string();
+  r.SourceBackup = &backup;
+  EXPECT_NO_THROW(r.RestoreBackup(cancel));
+  EXPECT_EQ(r.ReopenError, db.OpenFails);
+  db.OpenFails.clear();
+  TBackupRestoreProcessor fine = Processor({"Alerts"});
+  fine.CreateBackup(cancel);
+  EXPECT_EQ(fine.ReopenError, "");
+}
+
+// Names of the backup folder after the run, sorted.
+std::vector<std::string> FolderNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A backup killed while it writes its archive leaves a partial archive; the
+// next backup removes it, with the earlier form's old leftovers, and keeps
+// what a running backup is writing and every other file.
+TEST_F(BackupRestoreTest, NextBackupRemovesWhatAKilledBackupLeft) {
+  // Enough data that writing the archive takes a while: bytes that do not compress.
+  std::string noise(48 << 20, '\0');
+  std::uint64_t x = 88172645463325252ull;
+  for (char& c : noise) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    c = static_cast<char>(x);
+  }
+  WriteFileBytes(data / "Logs" / "big.log", noise);
+  noise.clear();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool never = false;
+    try {
+      Processor({"Log Files"}).CreateBackup(never);
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  // Killed as soon as its partial archive is there.
+  const std::string mark = ".~new-" + std::to_string(child) + ".";
+  std::string leftover;
+  int status = 0;
+  while (leftover.empty() && ::waitpid(child, &status, WNOHANG) == 0) {
+    for (const std::string& name : FolderNames(backups.Path()))
+      if (name.find(mark) != std::string::npos) leftover = name;
+    if (leftover.empty()) ::usleep(500);
+  }
+  if (!leftover.empty()) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  ASSERT_FALSE(leftover.empty()) << "the backup finished before it could be killed";
+  ASSERT_TRUE(fs::exists(backups / leftover));
+  EXPECT_EQ(leftover.substr(0, 17), "Backup1.zip.~new-");
+  EXPECT_EQ(List()->Count(), 0);
+
+  // The earlier form without a process, an old one and a fresh one; a partial
+  // archive of a backup still running (this test's parent stands for it);
+  // files that only look alike.
+  auto aged = [&](const std::string& name) {
+    WriteFileBytes(backups / name, "partial");
+    fs::last_write_time(backups / name, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  };
+  aged("Backup7.zip.~new.Ab12Cd");
+  aged("Backup8.zip.~new");
+  WriteFileBytes(backups / "Backup9.zip.~new.Zz99Yy", "fresh");
+  const std::string running = "Backup5.zip.~new-" + std::to_string(::getppid()) + ".Qw3rTy";
+  WriteFileBytes(backups / running, "running");
+  aged("Notes.~newer");
+  aged("Backup6.zip.~new.toolong1");
+  aged(".~new.Ab12Cd");
+
+  FillDataFolder();
+  Processor({"Alerts"}).CreateBackup(cancel);
+  EXPECT_EQ(FolderNames(backups.Path()),
+            (std::vector<std::string>{".~new.Ab12Cd", "Backup1.zip", running, "Backup6.zip.~new.toolong1",
+                                      "Backup9.zip.~new.Zz99Yy", "BackupList.mlf", "Notes.~newer"}));
+  ASSERT_EQ(List()->Count(), 1);
+  EXPECT_EQ(EntryNames(backups / "Backup1.zip"),
+            (std::vector<std::string>{"FileListing.txt", "AlertListing.mal", "ActivatedAlerts.mal"}));
+  // The start-up's sweep does the same to a folder on its own.
+  WriteFileBytes(backups / "Backup2.zip.~new-999999999.abcdef", "dead");
+  EXPECT_EQ(RemoveStalePartialBackups(backups.Path().string()), 1);
+}
+
+// The folders the start-up sweeps: the one the wizard last used, and the default.
+TEST(BackupRestoreRules, BackupFoldersOfTheDataFolder) {
+  TempDir data;
+  EXPECT_EQ(BackupFolders(data.Path().string()), (std::vector<std::string>{data.Path().string() + "/Backups"}));
+  TObjectFilerObject entry(kBackupWizardFormName);
+  entry.WriteString("BackupLocation", "/media/usb/Backups");
+  TFormSettings::SaveSettings(kBackupWizardFormName, entry, data.Path().string() + "/");
+  EXPECT_EQ(BackupFolders(data.Path().string() + "/"),
+            (std::vector<std::string>{"/media/usb/Backups", data.Path().string() + "/Backups"}));
 }
 
 TEST(BackupRestoreRules, EntryCategories) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/Exception.h"
 #include "core/ObjectFilers.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
@@ -41,7 +42,10 @@ namespace fs = std::filesystem;
 // The main database as far as a backup uses it: no portfolio tables open.
 class TQuietMainDatabase : public TMainDatabase {
 public:
-  void OpenTables() override {}
+  void OpenTables() override {
+    if (!OpenFails.empty()) throw EDatabaseError(OpenFails);
+  }
+  std::string OpenFails;  // what opening the tables raises, nothing when empty
   void CloseTables() override {}
   void GetPortfolioFiles(std::vector<std::string>&) override {}
 };
@@ -135,8 +139,9 @@ protected:
   TempDir backups;
   FileDialogRecorder files;
 
-private:
   TQuietMainDatabase db_;
+
+private:
   TMainDatabase* old_ = nullptr;
 };
 
@@ -228,6 +233,34 @@ TEST_F(BackupWizardTest, BackUpDeleteRestoreAndSeeItAgain) {
   EXPECT_TRUE(fs::exists(quoteLists->GetFileName("Banks")));
   // Each page has its own help topic.
   EXPECT_EQ(helped, (std::vector<int>{6102, 6103, 6104, 6105, 6106, 6107, 6108}));
+}
+
+// Tables that cannot be opened again after the backup: the backup is made
+// and listed, the user is told why after it, and the program goes on.
+TEST_F(BackupWizardTest, TablesNotReopenedAreReportedAfterTheBackup) {
+  WriteFileBytes(program / "Logs" / "Today.log", "log");
+  db_.OpenFails = "The table Ports.dbf is in use";
+  const std::string location = backups.Path().string();
+  dialogs.Answer(mrYes);  // the default-locations warning
+  EXPECT_TRUE(Wizard([&](TfrmBackupRestoreWizard& w) {
+    w.btnNext->click();
+    Tick(w.clbBackupItems, {"Log Files"});
+    w.btnNext->click();
+    w.edtBackupLocation->setText(QString::fromStdString(location));
+    w.btnNext->click();
+    ASSERT_EQ(w.Page(), 3);
+    EXPECT_EQ(w.btnNext->text(), "Finish");
+    EXPECT_EQ(Shown().back(),
+              "The portfolio tables could not be opened again: The table Ports.dbf is in use.\rPortfolios cannot be "
+              "used until the program is started again.");
+    Picture(w, "backup-wizard-tables-not-reopened");
+    w.btnNext->click();
+  }));
+  EXPECT_TRUE(fs::exists(backups / "Backup1.zip"));
+  TBackupList list;
+  list.Load(location);
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_TRUE(frame->isVisible());
 }
 
 // Validation texts of the backup pages, overwriting by name in another case,

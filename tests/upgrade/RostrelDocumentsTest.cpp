@@ -150,11 +150,11 @@ TEST(RostrelDocuments, ScanResultsSystemTestsAndTradeScans) {
   TempDir dir;
   Save(dir / "Market Scan Results" / "Deep" / "Top.msr", [](TObjectFiler&) {});
   Save(dir / "r.msr", [](TObjectFiler& f) {
-    TObjectFilerObject* results = f.GetObject("ScanResults");
-    results->WriteString("ScanDescription", "Esterhaw");
-    results->WriteInteger("NumberOfScanners", 4);
-    Add(results->GetObject("ResultsList"));
-    Add(results->GetObject("ResultsList"))->WriteInteger("ResultsCtr", 2);
+    TObjectFilerObject* list = f.GetObject("ScanResults")->GetObject("ResultsList");
+    list->WriteString("ScanDescription", "Esterhaw");
+    list->WriteInteger("NumberOfScanners", 4);
+    Add(list);
+    Add(list)->WriteInteger("ResultsCtr", 2);
   });
   Save(dir / "t.tds", [](TObjectFiler& f) {
     TObjectFilerObject* list = Add(AddTop(f, "System"), "SystemTestList");
@@ -170,11 +170,11 @@ TEST(RostrelDocuments, ScanResultsSystemTestsAndTradeScans) {
   EXPECT_TRUE(UpgradeSystemTests(dir.Path().string()));
   EXPECT_TRUE(UpgradeTradeScans(dir.Path().string()));
   auto r = Load(dir / "r.msr");
-  TObjectFilerObject* results = r->GetObject("ScanResults");
+  TObjectFilerObject* results = r->GetObject("ScanResults")->GetObject("ResultsList");
   EXPECT_EQ(results->ReadString("ScanDescription", ""), "Wall Street Winner");
-  EXPECT_EQ(results->GetObject("ResultsList")->Objects().GetItem(0)->ReadInteger("ResultsCtr", 0), 4);
-  EXPECT_EQ(results->GetObject("ResultsList")->Objects().GetItem(0)->ReadInteger("DisplayCtr", 0), 4);
-  EXPECT_EQ(results->GetObject("ResultsList")->Objects().GetItem(1)->ReadInteger("ResultsCtr", 0), 2);
+  EXPECT_EQ(results->Objects().GetItem(0)->ReadInteger("ResultsCtr", 0), 4);
+  EXPECT_EQ(results->Objects().GetItem(0)->ReadInteger("DisplayCtr", 0), 4);
+  EXPECT_EQ(results->Objects().GetItem(1)->ReadInteger("ResultsCtr", 0), 2);
   TObjectFilerObject* columns = r->GetObject("Columns");
   ASSERT_EQ(columns->Objects().Count(), 1);
   EXPECT_EQ(columns->Objects().GetItem(0)->Name(), "Column");
@@ -186,6 +186,63 @@ TEST(RostrelDocuments, ScanResultsSystemTestsAndTradeScans) {
             (dir / "Market Scan Results" / "Deep" / "Top.msr").string());
   EXPECT_EQ(list->Objects().GetItem(1)->ReadString("SearchGroupName", ""), "Kept");
   EXPECT_EQ(Load(dir / "x.trs")->GetObject("Scan")->ReadString("WatchList", "x"), "");
+}
+
+// A scan result laid out as the scanner saves it: the description, the
+// scanner count and the rows all sit in "ResultsList".
+void SaveScanResult(const fs::path& file) {
+  Save(file, [](TObjectFiler& f) {
+    f.GetObject("FileDesc")->WriteString("Description", "Scan");
+    TObjectFilerObject* list = f.GetObject("ScanResults")->GetObject("ResultsList");
+    list->WriteInteger("NumberOfScanners", 3);
+    list->WriteString("ScanName", "Value");
+    list->WriteString("ScanDescription", "Aldermoor with Fenlowe Compression: Daily.");
+    TObjectFilerObject* oldRow = Add(list, "Result");  // saved before the counters existed
+    oldRow->WriteString("Symbol", "BHP");
+    TObjectFilerObject* newRow = Add(list, "Result");
+    newRow->WriteString("Symbol", "CBA");
+    newRow->WriteInteger("ResultsCtr", 2);
+    newRow->WriteInteger("DisplayCtr", 1);
+    TObjectFilerObject* column = Add(f.GetObject("Columns"), "Column");
+    column->WriteString("ColumnName", "Ostmere Score");
+  });
+}
+
+// Both routines that touch scan results work on "ResultsList", leave its
+// parent as it was, and a second run changes nothing.
+TEST(RostrelDocuments, ScanResultsUpgradedInsideTheResultsList) {
+  struct Case {
+    const char* routine;
+    bool (*run)(const std::string&);
+    bool completesCounters;
+  };
+  for (const Case& c : {Case{"UpgradeMarketScanResults", &UpgradeMarketScanResults, true},
+                        Case{"RenameFundExperts", &RenameFundExperts, false}}) {
+    SCOPED_TRACE(c.routine);
+    TempDir dir;
+    const fs::path file = dir / "Value.msr";
+    SaveScanResult(file);
+    ASSERT_TRUE(c.run(dir.Path().string()));
+    auto doc = Load(file);
+    TObjectFilerObject* results = doc->GetObject("ScanResults");
+    EXPECT_EQ(results->Properties().Count(), 0);
+    ASSERT_EQ(results->Objects().Count(), 1);
+    TObjectFilerObject* list = results->Objects().GetItem(0);
+    EXPECT_EQ(list->Name(), "ResultsList");
+    EXPECT_EQ(list->ReadString("ScanDescription", ""), "Vizev Ozezoz with Contrarian Compression: Daily.");
+    EXPECT_EQ(list->ReadInteger("NumberOfScanners", 0), 3);
+    ASSERT_EQ(list->Objects().Count(), 2);
+    const TObjectFilerObject* oldRow = list->Objects().GetItem(0);
+    EXPECT_EQ(oldRow->ReadInteger("ResultsCtr", -1), c.completesCounters ? 3 : -1);
+    EXPECT_EQ(oldRow->ReadInteger("DisplayCtr", -1), c.completesCounters ? 3 : -1);
+    EXPECT_EQ(list->Objects().GetItem(1)->ReadInteger("ResultsCtr", -1), 2);
+    EXPECT_EQ(list->Objects().GetItem(1)->ReadInteger("DisplayCtr", -1), 1);
+    EXPECT_EQ(doc->GetObject("Columns")->Objects().GetItem(0)->ReadString("ColumnName", ""),
+              "Intelligent Investor Score");
+    const std::string once = ReadFileBytes(file);
+    ASSERT_TRUE(c.run(dir.Path().string()));
+    EXPECT_EQ(ReadFileBytes(file), once);
+  }
 }
 
 // Series renamed, windows of the same single series reduced to one, the

@@ -42,6 +42,14 @@ std::unique_ptr<TObjectFiler> Load(const fs::path& file) {
   return f;
 }
 
+void SetDescription(TObjectFiler& f, const std::string& text) {
+  f.GetObject("ScanResults")->GetObject("ResultsList")->WriteString("ScanDescription", text);
+}
+
+std::string Description(TObjectFiler& f) {
+  return f.GetObject("ScanResults")->GetObject("ResultsList")->ReadString("ScanDescription", "");
+}
+
 void WithGroup(TObjectFiler& f, const std::string& group) { f.GetObject("FileDesc")->WriteString("Group", group); }
 
 TEST(Rostrel, FundExpertNames) {
@@ -84,9 +92,9 @@ TEST(Rostrel, UpdateFilesLocations) {
 TEST(Rostrel, RenameFundExpertsInScansAndResults) {
   TempDir dir;
   SaveDocument(dir / "a.msr", "Market Scan Results", [](TObjectFiler& f) {
-    TObjectFilerObject* results = f.GetObject("ScanResults");
+    TObjectFilerObject* results = f.GetObject("ScanResults")->GetObject("ResultsList");
     results->WriteString("ScanDescription", "Aldermoor and Fenlowe picks");
-    for (int i = 0; i < 3; ++i) results->GetObject("ResultsList")->Objects().Add(std::make_unique<TObjectFilerObject>());
+    for (int i = 0; i < 3; ++i) results->Objects().Add(std::make_unique<TObjectFilerObject>());
     auto column = std::make_unique<TObjectFilerObject>();
     column->WriteString("ColumnName", "Ostmere Score");
     f.GetObject("Columns")->Objects().Add(std::move(column));
@@ -104,7 +112,7 @@ TEST(Rostrel, RenameFundExpertsInScansAndResults) {
   EXPECT_TRUE(RenameFundExperts(dir.Path().string()));
   auto msr = Load(dir / "a.msr");
   EXPECT_EQ(msr->GetObject("FileDesc")->ReadInteger("ContentsCount", -1), 3);
-  EXPECT_EQ(msr->GetObject("ScanResults")->ReadString("ScanDescription", ""), "Vizev Ozezoz and Contrarian picks");
+  EXPECT_EQ(Description(*msr), "Vizev Ozezoz and Contrarian picks");
   const TObjectFilerObject* column = msr->GetObject("Columns")->Objects().GetItem(0);
   EXPECT_EQ(column->ReadString("ColumnName", ""), "Intelligent Investor Score");
   EXPECT_EQ(column->ReadString("ColumnHint", ""), "Intelligent Investor Score");
@@ -120,13 +128,13 @@ TEST(Rostrel, RenameFundExpertsInScansAndResults) {
 TEST(Rostrel, DamagedDocumentStopsTheRoutine) {
   TempDir dir;
   SaveDocument(dir / "a.msr", "Market Scan Results",
-               [](TObjectFiler& f) { f.GetObject("ScanResults")->WriteString("ScanDescription", "Fenlowe"); });
+               [](TObjectFiler& f) { SetDescription(f, "Fenlowe"); });
   WriteFileBytes(dir / "b.msr", "this is no document at all");
   SaveDocument(dir / "c.msr", "Market Scan Results",
-               [](TObjectFiler& f) { f.GetObject("ScanResults")->WriteString("ScanDescription", "Fenlowe"); });
+               [](TObjectFiler& f) { SetDescription(f, "Fenlowe"); });
   EXPECT_FALSE(RenameFundExperts(dir.Path().string()));
-  EXPECT_EQ(Load(dir / "a.msr")->GetObject("ScanResults")->ReadString("ScanDescription", ""), "Contrarian");
-  EXPECT_EQ(Load(dir / "c.msr")->GetObject("ScanResults")->ReadString("ScanDescription", ""), "Fenlowe");
+  EXPECT_EQ(Description(*Load(dir / "a.msr")), "Contrarian");
+  EXPECT_EQ(Description(*Load(dir / "c.msr")), "Fenlowe");
   EXPECT_EQ(ReadFileBytes(dir / "b.msr"), "this is no document at all");
 }
 
@@ -340,10 +348,10 @@ TEST(Rostrel, FlatExports) {
   using TFolderRoutine = std::int32_t (*)(const char*);
   TempDir dir;
   SaveDocument(dir / "a.msr", "Market Scan Results",
-               [](TObjectFiler& f) { f.GetObject("ScanResults")->WriteString("ScanDescription", "Corrandel"); });
+               [](TObjectFiler& f) { SetDescription(f, "Corrandel"); });
   auto rename = reinterpret_cast<TFolderRoutine>(dlsym(lib, "RenameFundExperts"));
   EXPECT_EQ(rename(dir.Path().c_str()), -1);
-  EXPECT_EQ(Load(dir / "a.msr")->GetObject("ScanResults")->ReadString("ScanDescription", ""), "Predictive Play");
+  EXPECT_EQ(Description(*Load(dir / "a.msr")), "Predictive Play");
   WriteFileBytes(dir / "b.msr", "damaged");
   EXPECT_EQ(rename(dir.Path().c_str()), 0);
   auto kill = reinterpret_cast<TFolderRoutine>(dlsym(lib, "KillRunningProcess"));
