@@ -137,6 +137,13 @@ bool TFundamentalData::NeedsStreetEvents(std::int32_t DayDate) const {
   return DayDate < 1 || Info.StreetEventsUpdatedTS < DayDate;
 }
 
+bool TFundamentalData::RequestFailed(std::int32_t Kind, const std::string& Key, const TSymbolRec& Requested) {
+  if (!IsRequestFailure(Kind) || Key.empty() || Requested.Symbol.empty()) return false;
+  TSymbolRec rec;
+  KeyToSymbolRec(Key, rec);
+  return SameText(rec.Symbol, Requested.Symbol) && SameText(rec.Exchange, Requested.Exchange);
+}
+
 bool TFundamentalData::AskCheckRemoteServers() {
   TMIVOKelvarnSettings* s = KelvarnSettings();
   const TDataUpdateType setting = s->ReadOldFundDataUpdateType();

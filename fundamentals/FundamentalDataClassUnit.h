@@ -65,6 +65,11 @@ public:
   bool NeedsStreetEvents(std::int32_t DayDate) const;
   bool AskCheckRemoteServers();
   static std::int32_t GetRequestMonths();
+  // The router's notices of a request that ended without data: the provider
+  // could not deliver it (66), refused the login (68) or had none (69).
+  static bool IsRequestFailure(std::int32_t Kind) { return Kind == 66 || Kind == 68 || Kind == 69; }
+  // Whether such a notice (Key its symbol key) is about Requested.
+  static bool RequestFailed(std::int32_t Kind, const std::string& Key, const TSymbolRec& Requested);
   void ClearStreetEvents(std::int32_t Kind);
 
   // Lists into the caller's table (closed and refilled; left closed without rows).

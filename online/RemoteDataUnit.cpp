@@ -798,11 +798,15 @@ void TRemoteDataUnit::RequestFundamentalHistory(const TSymbolRec& Symbol) {
   if (TDataProvider* own = OwnProviderUsed()) own->RequestFundamentalHistory(Symbol);
 }
 
+// A fundamentals request no provider takes ends at once as failed (66), so
+// that a window waiting for its answer stops waiting.
 void TRemoteDataUnit::RequestFundamentals(const TSymbolRec& Symbol, std::int32_t StartDate, std::int32_t MonthsBack,
                                           std::int32_t CallType) {
   if (InstrumentTypeFromText(Symbol.Instrument) != itStock) return;
   if (TDataProvider* own = OwnProviderUsed())
     own->RequestFundamentals(Symbol, StartDate, MonthsBack, CallType, FundamentalsVersion(false));
+  else
+    RequestDone(66, SymbolRecToKey(Symbol));
 }
 
 void TRemoteDataUnit::RequestFundamentalData(const TSymbolRec& Symbol, std::int32_t CallType) {
@@ -820,6 +824,7 @@ void TRemoteDataUnit::RequestChartFundamentals(const TSymbolRec& Symbol, std::in
 
 void TRemoteDataUnit::RequestValueCalculatorData(const TSymbolRec& Symbol) {
   if (TDataProvider* own = OwnProviderUsed()) own->RequestValueCalculatorData(Symbol);
+  else RequestDone(66, SymbolRecToKey(Symbol));
 }
 
 bool TRemoteDataUnit::RequestOptionChain(const TSymbolRec& Symbol, std::int32_t Date) {

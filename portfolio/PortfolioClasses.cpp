@@ -487,8 +487,10 @@ void TTradeList::GetStatistics(std::uint32_t statusSet, const std::string& curre
     TTradeBase* trade = GetTrade(i);
     if (!InSet(statusSet, trade->Status)) continue;
     const double rate = PortfolioRate(trade->Currency, currency);
-    const double profit = trade->GetProfit();
     const double brokerage = trade->GetBrokerage();
+    // The trade's result holds its costs: the gross result is before them,
+    // so that the costs are taken off once, from the total.
+    const double profit = trade->GetProfit() + brokerage;
     if (profit >= 0) {
       ++wins;
       winProfit += profit * rate;

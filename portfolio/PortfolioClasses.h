@@ -226,7 +226,8 @@ public:
   virtual bool DistributeSymbol(std::int32_t portfolioId, const TSymbolRec& symbol);
   virtual bool DistributeTransactions(const TTransBaseList& list);
   virtual void RefreshPrices(TDateTime date);
-  // Adds to the outputs (never resets them); a profit of 0 is a win.
+  // Adds to the outputs (never resets them): the trades' results before
+  // their costs and the costs apart; a result of 0 is a win.
   virtual void GetStatistics(std::uint32_t statusSet, const std::string& currency, int& wins, int& losses,
                              double& winProfit, double& lossProfit, double& winBrokerage,
                              double& lossBrokerage) const;

@@ -234,7 +234,8 @@ TArticleWorkers::~TArticleWorkers() {
   TMivoThread::FreeWorkers({workers.begin(), workers.end()});
 }
 
-void TArticleWorkers::Start(TArticleThread* Worker, std::function<void(TArticleThread*)> Done) {
+void TArticleWorkers::Start(TArticleThread* Worker, std::function<void(TArticleThread*)> Done,
+                            std::function<void(TArticleThread*)> Failed) {
   workers_.insert(Worker);
   Worker->Sequence = GlobalProperties()->NextSequenceNumber();
   TRemoteActionEntry start;
@@ -244,7 +245,7 @@ void TArticleWorkers::Start(TArticleThread* Worker, std::function<void(TArticleT
   start.Caption1 = Worker->Title;
   start.Caption2 = Worker->Title;
   LogRemoteAction(start);
-  Worker->OnTerminate = [this, Done = std::move(Done)](TMivoThread* t) {
+  Worker->OnTerminate = [this, Done = std::move(Done), Failed = std::move(Failed)](TMivoThread* t) {
     workers_.erase(t);
     auto* w = static_cast<TArticleThread*>(t);
     TRemoteActionEntry finish;
@@ -254,7 +255,12 @@ void TArticleWorkers::Start(TArticleThread* Worker, std::function<void(TArticleT
     finish.ErrorMessage = w->ErrorMessage;
     finish.ErrorCode = w->ErrorCode;
     LogRemoteAction(finish);
-    if (!w->Failed && w->ErrorCode == 0 && !w->Terminated() && Done) Done(w);
+    if (w->Terminated()) return;
+    if (!w->Failed && w->ErrorCode == 0) {
+      if (Done) Done(w);
+    } else if (w->Failed && Failed) {
+      Failed(w);
+    }
   };
   Worker->Resume();
 }
@@ -322,11 +328,16 @@ void TArticleList::LoadArticles(const std::string& Categories, const std::string
                "Market=" + Market,
                "AuthorID=" + std::to_string(AuthorId),
                "Condition=" + std::to_string(Condition)};
-  workers_.Start(t, [this](TArticleThread* w) {
-    for (const auto& a : static_cast<TArticlesListThread*>(w)->Items)
-      if (IndexOfArticle(a.ArticleId) < 0) Items.push_back(a);
-    if (OnListLoaded) OnListLoaded();
-  });
+  workers_.Start(
+      t,
+      [this](TArticleThread* w) {
+        for (const auto& a : static_cast<TArticlesListThread*>(w)->Items)
+          if (IndexOfArticle(a.ArticleId) < 0) Items.push_back(a);
+        if (OnListLoaded) OnListLoaded();
+      },
+      [this](TArticleThread* w) {
+        if (OnListFailed) OnListFailed(w->FailureReason());
+      });
 }
 
 void TArticleList::LoadContent(std::int32_t ArticleId) {

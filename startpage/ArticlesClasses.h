@@ -111,7 +111,9 @@ protected:
 class TArticleWorkers {
 public:
   ~TArticleWorkers();
-  void Start(TArticleThread* Worker, std::function<void(TArticleThread*)> Done);
+  // Done after a reply was read; Failed (when given) after the request failed.
+  void Start(TArticleThread* Worker, std::function<void(TArticleThread*)> Done,
+             std::function<void(TArticleThread*)> Failed = nullptr);
   bool Busy() const { return !workers_.empty(); }
 
 private:
@@ -140,6 +142,8 @@ class TArticleList {
 public:
   std::vector<TArticleItem> Items;
   std::function<void()> OnListLoaded;
+  // A list request failed (the list stays empty): the reason in plain words.
+  std::function<void(const std::string& Reason)> OnListFailed;
   std::function<void(std::int32_t ArticleId, const std::string& Content)> OnContentLoaded;
 
   int Count() const { return static_cast<int>(Items.size()); }

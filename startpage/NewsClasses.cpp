@@ -117,6 +117,7 @@ void TNewsGetThread::Execute() {
       text = std::move(reply.Body);
     }
   } catch (const platform::EHttpError& e) {
+    NoteTransport(e);
     ErrorCode = -99;
     ErrorMessage = e.what();
     return;
@@ -270,12 +271,22 @@ void TNewsCollection::Finished(TMivoThread* Worker) {
   workers_.erase(Worker);  // the worker frees itself after this
   if (auto* list = dynamic_cast<TNewsListThread*>(Worker)) {
     LogFinish(*list, list->Sequence);
-    if (list->Failed || list->Terminated() || list->RequestId != CurrentRequest) return;
+    if (list->Terminated() || list->RequestId != CurrentRequest) return;
+    if (list->Failed) {
+      // The headlines held belong to an earlier request: none is shown for this one.
+      items_.clear();
+      if (OnListFailed) OnListFailed(list->FailureReason());
+      return;
+    }
     items_ = std::move(list->Items);
     if (OnListLoaded) OnListLoaded();
   } else if (auto* body = dynamic_cast<TLoadBodyThread*>(Worker)) {
     LogFinish(*body, body->Sequence);
-    if (body->Failed || body->Terminated()) return;
+    if (body->Terminated()) return;
+    if (body->Failed) {
+      if (OnBodyFailed) OnBodyFailed(body->ArticleId, body->Featured, body->FailureReason());
+      return;
+    }
     const int at = IndexOfArticle(body->ArticleId);
     if (at >= 0) {
       items_[static_cast<std::size_t>(at)].BodyLoaded = true;

@@ -124,6 +124,10 @@ public:
   std::string FilterOperator;  // "AND", "OR" or empty
   std::int32_t CurrentRequest = 0;
   std::function<void()> OnListLoaded;
+  // The current list request failed (the list is then empty): the reason in plain words.
+  std::function<void(const std::string& Reason)> OnListFailed;
+  // A story's request failed; Featured for a market's featured story.
+  std::function<void(std::int32_t ArticleId, bool Featured, const std::string& Reason)> OnBodyFailed;
   std::function<void()> OnFiltersLoaded;
   std::function<void(std::int32_t ArticleId)> OnBodyLoaded;
   std::function<void(const std::string& Market, const std::string& Header, const std::string& Body,

@@ -2,6 +2,7 @@
 // A worker whose reply is a list of records, each one element holding text
 // elements: the reader walks it and calls back per record and per value.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/ComUtils.h"
@@ -11,7 +12,40 @@
 namespace mivo {
 
 class TRecordReader : public TMivoThread {
+public:
+  // Why a failed request brought nothing, in a few plain words for a pane
+  // ("could not connect to the server"); the service's own message when it
+  // refused with one.
+  std::string FailureReason() const {
+    if (Transport) {
+      switch (*Transport) {
+        case platform::hekConnect: return "could not connect to the server";
+        case platform::hekTimeout: return "the server did not answer in time";
+        case platform::hekTls: return "the server's certificate was not accepted";
+        case platform::hekCancelled: return "the request was cancelled";
+        case platform::hekLocal: return "the request could not be sent";
+        case platform::hekProtocol:
+          return HttpStatus ? "the server answered with status " + std::to_string(HttpStatus)
+                            : "the server's reply was cut off";
+      }
+    }
+    if (ErrorCode != 0 && ErrorCode != -1)
+      return ErrorMessage.empty() ? "the service refused the request (code " + std::to_string(ErrorCode) + ")"
+                                  : ErrorMessage;
+    return "the server's reply could not be read";
+  }
+
 protected:
+  // The kind of transport failure the request ended with, if any.
+  void NoteTransport(const std::exception& Error) {
+    if (const auto* http = dynamic_cast<const platform::EHttpError*>(&Error)) {
+      Transport = http->Kind;
+      HttpStatus = http->Status;
+    }
+  }
+  std::optional<platform::THttpErrorKind> Transport;
+  long HttpStatus = 0;
+
   // Posts the form lines and, for code 0, inflates the reply into Text. -41
   // is a quiet refusal (not failed); another code keeps "ErrorMessage".
   // True only with a code-0 reply.
@@ -31,6 +65,7 @@ protected:
       Text = std::move(reply.Body);
       return true;
     } catch (const std::exception& e) {
+      NoteTransport(e);
       HandleError(e);
       return false;
     }

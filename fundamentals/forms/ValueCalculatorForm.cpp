@@ -350,6 +350,7 @@ void TfrmValueCalculator::ShowSymbol(const TSymbolRec& Symbol) {
 void TfrmValueCalculator::SymbolChanged(bool Valid, const TSymbolRec& Symbol) {
   btnDataOnDemand_->setEnabled(Valid);
   Waiting_ = false;
+  Requested_ = false;
   SymbolText_ = Symbol.Symbol;
   pnlInputsCaption_->setText(QString::fromStdString("  Information for " + Symbol.Symbol));
   Caption_ = "Value Calculator - " + Symbol.Description;
@@ -399,20 +400,32 @@ void TfrmValueCalculator::RequestRemoteData() {
   }
   bool requested = false;
   TGlobalFunctions::GetSecurity(Fundamentals_.Symbol, requested, 0, 2);
+  // Set first: a request nobody takes is told as failed at once.
   Waiting_ = true;
+  Requested_ = true;
+  Requesting_ = true;
   router->RequestValueCalculatorData(Fundamentals_.Symbol);
+  Requesting_ = false;
 }
 
 void TfrmValueCalculator::ChangeSymbol(const TSymbolRec& Symbol) {
-  if (!Waiting_ || !SameSymbol(Symbol, LoadedSymbol_)) return;
+  if (!(Waiting_ || Requested_) || !SameSymbol(Symbol, LoadedSymbol_)) return;
   if (Fundamentals_.Info.IssuerId <= 0) Fundamentals_.LoadSymbolInfo();
   Waiting_ = false;
+  Requested_ = false;
   const TSymbolRec symbol = LoadedSymbol_;
   LoadAll(&symbol);
 }
 
 void TfrmValueCalculator::Update(std::int32_t Kind, const std::string& Data) {
   TSubjectForm::Update(Kind, Data);
+  if (Waiting_ && TFundamentalData::RequestFailed(Kind, Data, LoadedSymbol_)) {
+    // Nothing more will come for now: what the database holds is calculated,
+    // or the window says what is missing.
+    Waiting_ = false;
+    if (!Requesting_) CalculateAll();  // else the load that follows the request calculates
+    return;
+  }
   if ((Kind != 60 && Kind != 72) || LoadedSymbol_.Symbol.empty()) return;
   TSymbolRec rec;
   KeyToSymbolRec(Data, rec);

@@ -66,9 +66,12 @@ public:
   bool Waiting() const { return Waiting_; }
   const TSymbolRec& LoadedSymbol() const { return LoadedSymbol_; }
 
-  // The update queue wrote fundamentals: a waited-for security reloads.
+  // The update queue wrote fundamentals: a requested security reloads, also
+  // when its answer comes after the request was given up.
   void ChangeSymbol(const TSymbolRec& Symbol) override;
-  // 60 and 72 for the loaded security: the average price and the price chart reload.
+  // 60 and 72 for the loaded security: the average price and the price chart
+  // reload. A failed request of the loaded security (66, 68, 69) ends the
+  // waiting and calculates with what there is.
   void Update(std::int32_t Kind, const std::string& Data) override;
 
 protected:
@@ -122,6 +125,8 @@ private:
   std::string SymbolText_;
   bool Loaded_ = false;
   bool Waiting_ = false;
+  bool Requested_ = false;  // asked for the loaded security; its answer still reloads
+  bool Requesting_ = false;  // inside the router's request call
   int DisplayedType_ = 0;
   int ChosenType_ = 0;
   int HelpContext_ = 0;

@@ -179,9 +179,10 @@ void TFundamentalComparisonPage::AddComparisonSymbol(const TSymbolRec& Symbol) {
     if (temp.Info.SymbolId > 0 && !temp.NeedsRequest(kComparisonCallType)) {
       AddRow(Symbol, Upper(description), temp.Info.IssuerId);
     } else {
+      // The row first: a request nobody takes is told as failed at once.
+      AddRow(Symbol, kRequesting, kRequestedIssuer);
       RemoteData()->RequestFundamentals(Symbol, temp.Info.HistoryLastDate, TFundamentalData::GetRequestMonths(),
                                         kComparisonCallType);
-      AddRow(Symbol, kRequesting, -1);
     }
     return;
   }
@@ -212,15 +213,22 @@ void TFundamentalComparisonPage::RefreshComparison() {
   FundamentalComparisonFrame_->ShowComparison(&symbols, &items);
 }
 
+namespace {
+bool RowOf(const QTreeWidgetItem* Row, const TSymbolRec& Symbol) {
+  return Upper(Row->text(colSymbol).toStdString()) == Upper(Symbol.Symbol) &&
+         Upper(Row->text(colExchange).toStdString()) == Upper(Symbol.Exchange);
+}
+}  // namespace
+
 void TFundamentalComparisonPage::UpdateRequestedRows(const TSymbolRec& Symbol) {
   bool changed = false, requested = false;
   for (int i = 0; i < lvSymbol_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* row = lvSymbol_->topLevelItem(i);
-    if (row->text(colIssuer) != "-1") continue;
-    requested = true;
-    if (Upper(row->text(colSymbol).toStdString()) != Upper(Symbol.Symbol) ||
-        Upper(row->text(colExchange).toStdString()) != Upper(Symbol.Exchange))
-      continue;
+    const int issuer = row->text(colIssuer).toInt();
+    // A row whose request failed takes data that comes later all the same.
+    if (issuer != kRequestedIssuer && issuer != kFailedIssuer) continue;
+    requested = requested || issuer == kRequestedIssuer;
+    if (!RowOf(row, Symbol)) continue;
     TFundamentalData temp;
     temp.SetSymbol(Symbol);
     if (temp.Info.IssuerId <= 0) continue;
@@ -231,6 +239,49 @@ void TFundamentalComparisonPage::UpdateRequestedRows(const TSymbolRec& Symbol) {
     changed = true;
   }
   if (changed || requested) RefreshComparison();
+}
+
+void TFundamentalComparisonPage::RequestFailed(const TSymbolRec& Symbol) {
+  bool changed = false;
+  for (int i = 0; i < lvSymbol_->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = lvSymbol_->topLevelItem(i);
+    if (row->text(colIssuer).toInt() != kRequestedIssuer || !RowOf(row, Symbol)) continue;
+    TSymbolRec rec = Symbol;
+    rec.Symbol = row->text(colSymbol).toStdString();
+    rec.Exchange = row->text(colExchange).toStdString();
+    std::string description;
+    TGlobalFunctions::GetSymbolRecDescription(rec, description);
+    row->setText(colDescription, QString::fromStdString(description.empty() ? kNoData : Upper(description)));
+    row->setText(colIssuer, QString::number(kFailedIssuer));
+    changed = true;
+  }
+  if (changed) RefreshComparison();
+}
+
+void TFundamentalComparisonPage::RequestFailedRowsAgain() {
+  std::vector<TSymbolRec> again;
+  for (int i = 0; i < lvSymbol_->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = lvSymbol_->topLevelItem(i);
+    if (row->text(colIssuer).toInt() != kFailedIssuer) continue;
+    TSymbolRec rec;
+    rec.Symbol = row->text(colSymbol).toStdString();
+    rec.Exchange = row->text(colExchange).toStdString();
+    rec.Instrument = "Stock";
+    rec.Occurrence = 1;
+    row->setText(colDescription, kRequesting);
+    row->setText(colIssuer, QString::number(kRequestedIssuer));
+    again.push_back(rec);
+  }
+  if (!TGlobalFunctions::IsOnline()) {
+    for (const TSymbolRec& rec : again) RequestFailed(rec);
+    return;
+  }
+  for (const TSymbolRec& rec : again) {
+    TFundamentalData temp;
+    temp.SetSymbol(rec);
+    RemoteData()->RequestFundamentals(rec, temp.Info.HistoryLastDate, TFundamentalData::GetRequestMonths(),
+                                      kComparisonCallType);
+  }
 }
 
 void TFundamentalComparisonPage::AddClicked() {

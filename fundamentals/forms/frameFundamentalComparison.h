@@ -21,6 +21,10 @@ class TFundamentalComparisonPage : public QWidget {
   Q_OBJECT
 public:
   static constexpr const char* kRequesting = "Requesting data...";
+  // A failed request's row when the symbols database has no description.
+  static constexpr const char* kNoData = "No data available";
+  // The issuer column of a row while its data is asked for, and after the request failed.
+  static constexpr int kRequestedIssuer = -1, kFailedIssuer = 0;
   explicit TFundamentalComparisonPage(QWidget* Parent = nullptr);
 
   void SetData(const TFundamentalData* Data);
@@ -31,6 +35,11 @@ public:
   void RefreshComparison();
   // The update queue wrote the symbol: its requested rows get their issuer.
   void UpdateRequestedRows(const TSymbolRec& Symbol);
+  // The request for the symbol failed: its requested rows show the stock's
+  // description (or kNoData) and stay listed, no longer waiting.
+  void RequestFailed(const TSymbolRec& Symbol);
+  // Refresh: the rows whose request failed are asked for again.
+  void RequestFailedRowsAgain();
 
   QTreeWidget* Symbols() const { return lvSymbol_; }
   QTreeWidget* Items() const { return tlComparisonItem_; }

@@ -1,6 +1,7 @@
 #include "fundamentals/forms/frameFundamentalReport.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextDocument>
@@ -51,9 +52,19 @@ TFundamentalReportFrame::TFundamentalReportFrame(QWidget* Parent) : QWidget(Pare
 void TFundamentalReportFrame::showEvent(QShowEvent* Event) {
   QWidget::showEvent(Event);
   if (browser_) return;
+  if (noBrowser_) return;
   // The web engine loads only when a statement is first shown.
-  browser_ = CreateBrowserFrame(pnlBrowser_);
-  if (!browser_) return;
+  std::string error;
+  browser_ = CreateBrowserFrame(pnlBrowser_, &error);
+  if (!browser_) {
+    // The page says why it stays empty; the rest of the window works on.
+    noBrowser_ = new QLabel(QString::fromStdString(error), pnlBrowser_);
+    noBrowser_->setObjectName("lblNoBrowser");
+    noBrowser_->setWordWrap(true);
+    noBrowser_->setAlignment(Qt::AlignCenter);
+    pnlBrowser_->layout()->addWidget(noBrowser_);
+    return;
+  }
   SetBrowserFrameNavigateInside(browser_, false);  // a link never navigates the page away
   pnlBrowser_->layout()->addWidget(browser_);
   LoadHtmlBrowserFrame(browser_, html_);

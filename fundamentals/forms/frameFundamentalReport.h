@@ -10,6 +10,8 @@
 
 #include "fundamentals/MemoryData.h"
 
+class QLabel;
+
 namespace mivo {
 
 class TFundamentalData;
@@ -59,6 +61,7 @@ private:
   const TFundamentalData* data_ = nullptr;
   QWidget* pnlBrowser_;
   QWidget* browser_ = nullptr;
+  QLabel* noBrowser_ = nullptr;  // the reason, when the browser cannot be loaded
   std::string html_;
   TStatementData statement_;
 };

@@ -560,6 +560,7 @@ void TfrmFundamentalDetail::LoadNews() {
 
 void TfrmFundamentalDetail::Refresh() {
   SyncLookupSymbol();
+  Comparison_->RequestFailedRowsAgain();
   RequestQuote();
   RequestHistory(Data_.Info.HistoryLastDate, TFundamentalData::GetRequestMonths());
   LoadNews();
@@ -600,6 +601,11 @@ void TfrmFundamentalDetail::ChangeSymbol(const TSymbolRec& Symbol) {
 
 void TfrmFundamentalDetail::Update(std::int32_t Kind, const std::string& Text) {
   TSubjectForm::Update(Kind, Text);
+  if (TFundamentalData::IsRequestFailure(Kind) && !Text.empty()) {
+    TSymbolRec rec;
+    KeyToSymbolRec(Text, rec);
+    Comparison_->RequestFailed(rec);
+  }
   switch (Kind) {
     case 3:
       UpdateCaption();

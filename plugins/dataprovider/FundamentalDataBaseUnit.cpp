@@ -24,6 +24,11 @@ std::string FixedTwo(double Value) {
 std::string SqlQuoted(const std::string& Text) {
   std::string out = "'";
   for (char c : Text) {
+    const auto u = static_cast<unsigned char>(c);
+    // A NUL would end the statement's text early and spoil the whole
+    // script; the other control characters have no place in a name.
+    if (u == 0) continue;
+    if (u < 0x20 || u == 0x7F) c = ' ';
     if (c == '\'') out += '\'';
     out += c;
   }

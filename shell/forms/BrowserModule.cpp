@@ -1,7 +1,9 @@
 #include "shell/forms/BrowserModule.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QLibrary>
 #include <filesystem>
@@ -9,6 +11,17 @@
 namespace mivo {
 
 namespace {
+
+// The web engine ends the whole process when it starts as root with its
+// sandbox on (a container's usual user); as root it gets its no-sandbox
+// switch, which a root process cannot use to harm anyone else.
+void AllowWebEngineAsRoot() {
+  if (::geteuid() != 0) return;
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (flags.split(' ').contains("--no-sandbox")) return;
+  if (!flags.trimmed().isEmpty()) flags += ' ';
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + "--no-sandbox");
+}
 
 struct TBrowserLibrary {
   QWidget* (*Create)(QWidget*) = nullptr;
@@ -32,6 +45,7 @@ const TBrowserLibrary& Library() {
     // as shared (it reads this when it is first used).
     if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
       QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    AllowWebEngineAsRoot();
     if (!lib->load()) {
       l.Error = "The web browser could not be loaded: " + lib->errorString().toStdString();
       return l;

@@ -53,6 +53,7 @@ TArticlesListingFrame::TArticlesListingFrame(QWidget* Parent)
     if (const TArticleItem* a = articles_->GetItem(index.row())) SelectArticle(a->ArticleId);
   });
   articles_->OnListLoaded = [this] { ListLoaded(); };
+  articles_->OnListFailed = [this](const std::string& Reason) { ListFailed(Reason); };
   articles_->OnContentLoaded = [this](std::int32_t id, const std::string& c) { ContentLoaded(id, c); };
   TArticleStaticItems& statics = TArticleStaticItems::Instance();
   statics.OnLoaded = [this] { StaticDataLoaded(); };  // the newest frame hears it
@@ -64,6 +65,7 @@ TArticlesListingFrame::TArticlesListingFrame(QWidget* Parent)
 TArticlesListingFrame::~TArticlesListingFrame() {
   TArticleStaticItems::Instance().OnLoaded = nullptr;
   articles_->OnListLoaded = nullptr;
+  articles_->OnListFailed = nullptr;
   articles_->OnContentLoaded = nullptr;
   articles_.reset();
 }
@@ -109,6 +111,7 @@ void TArticlesListingFrame::Reload() {
 
 void TArticlesListingFrame::ListLoaded() {
   loading_->hide();
+  noData_->setText(Q(kNoArticles));
   FillGrid();
   if (HostActive && !HostActive()) return;
   if (articles_->Count() == 0) {
@@ -122,6 +125,17 @@ void TArticlesListingFrame::ListLoaded() {
     SelectArticle(articles_->GetItem(0)->ArticleId);
   }
 }
+
+void TArticlesListingFrame::ListFailed(const std::string& Reason) {
+  // Said in the list's place until a list arrives again.
+  loading_->hide();
+  const std::string text = "Articles are not available: " + Reason;
+  noData_->setText(Q(text));
+  FillGrid();
+  if (OnListFailed) OnListFailed(text);
+}
+
+std::string TArticlesListingFrame::NoDataText() const { return noData_->text().toStdString(); }
 
 void TArticlesListingFrame::SelectArticle(std::int32_t ArticleId) {
   if (grid_->rowCount() == 0) return;

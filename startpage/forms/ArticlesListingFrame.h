@@ -27,6 +27,8 @@ public:
   // -1 when there are no articles.
   std::function<void(std::int32_t ArticleId)> OnContentReady;
   std::function<void()> OnStaticDataLoaded;
+  // A list request failed, with the text the list shows for it.
+  std::function<void(const std::string& Text)> OnListFailed;
   // Whether the host is the active window; a list arriving while it is not
   // selects nothing.
   std::function<bool()> HostActive;
@@ -40,10 +42,13 @@ public:
   // Refills the grid from the list.
   void FillGrid();
   bool Loading() const;
+  // What the empty list shows: the last request's failure, else the "no data" text.
+  std::string NoDataText() const;
   QTableWidget* Grid() const { return grid_; }
 
 private:
   void ListLoaded();
+  void ListFailed(const std::string& Reason);
   void ContentLoaded(std::int32_t ArticleId, const std::string& Content);
   void StaticDataLoaded();
   void ShowLoading();

@@ -132,7 +132,12 @@ void TKeyChartPlot::paintEvent(QPaintEvent*) {
     g.setPen(kTitleColour.lighter(150));
     g.drawText(QRect(0, 2, width(), fm.height()), Qt::AlignCenter, QString::fromStdString(title_));
   }
-  if (points_.empty()) return;
+  if (points_.empty()) {
+    // No prices (yet): said in the chart's place, as the fundamental charts do.
+    g.setPen(QColor(200, 210, 230));
+    g.drawText(rect(), Qt::AlignCenter, kNoData);
+    return;
+  }
   double lo = points_[0].Value, hi = lo;
   for (const TPoint& p : points_) lo = std::min(lo, p.Value), hi = std::max(hi, p.Value);
   if (hi - lo < 1e-9) lo -= 1, hi += 1;

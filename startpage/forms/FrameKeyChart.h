@@ -48,10 +48,13 @@ public:
     std::string Label;
     double Value = 0;
   };
+  static constexpr const char* kNoData = "<No data to display>";
   explicit TKeyChartPlot(QWidget* Parent = nullptr);
   void Clear();
   void SetValues(std::vector<TPoint> Points, const std::string& Title);
   bool HasActiveSeries() const { return !points_.empty(); }
+  // The notice the chart shows in place of a line: kNoData without points.
+  std::string Notice() const { return points_.empty() ? kNoData : std::string(); }
   const std::vector<TPoint>& Points() const { return points_; }
   const std::string& Title() const { return title_; }
 

@@ -72,9 +72,19 @@ public:
 
 private:
   void Show(bool Autoplay) {
+    if (missing_) return;
     if (!browser_) {
-      browser_ = CreateBrowserFrame(host_);
-      if (!browser_) return;
+      std::string error;
+      browser_ = CreateBrowserFrame(host_, &error);
+      if (!browser_) {
+        // Said once in the player's place; the page works on without it.
+        missing_ = new QLabel(QString::fromStdString(error), host_);
+        missing_->setObjectName("lblNoBrowser");
+        missing_->setStyleSheet("color: white;");
+        missing_->setWordWrap(true);
+        host_->layout()->addWidget(missing_);
+        return;
+      }
       host_->layout()->addWidget(browser_);
     }
     const QString src = QString::fromStdString(address_).toHtmlEscaped();
@@ -90,6 +100,7 @@ private:
   }
   QWidget* host_;
   QWidget* browser_ = nullptr;
+  QLabel* missing_ = nullptr;
   std::string address_;
 };
 

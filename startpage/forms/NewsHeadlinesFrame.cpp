@@ -128,6 +128,7 @@ TSorvaneNewsFrame::TSorvaneNewsFrame(QWidget* Parent) : QWidget(Parent), news_(s
   grid_->viewport()->setMouseTracking(true);
   grid_->viewport()->installEventFilter(this);
   layout->addWidget(grid_);
+  noDataText_ = kNoItems;
   noData_ = new QLabel(Q(kNoItems), grid_->viewport());
   noData_->setObjectName("lblNoData");
   noData_->setAlignment(Qt::AlignCenter);
@@ -141,6 +142,7 @@ TSorvaneNewsFrame::TSorvaneNewsFrame(QWidget* Parent) : QWidget(Parent), news_(s
     if (row >= 0 && row < grid_->rowCount() && OnItemClick) OnItemClick(row);
   });
   news_->OnListLoaded = [this] { ListLoaded(); };
+  news_->OnListFailed = [this](const std::string& Reason) { ListFailed(Reason); };
   news_->OnBodyLoaded = [this](std::int32_t id) { BodyLoaded(id); };
   news_->LoadFilters();
   Reload();
@@ -148,6 +150,7 @@ TSorvaneNewsFrame::TSorvaneNewsFrame(QWidget* Parent) : QWidget(Parent), news_(s
 
 TSorvaneNewsFrame::~TSorvaneNewsFrame() {
   news_->OnListLoaded = nullptr;
+  news_->OnListFailed = nullptr;
   news_->OnBodyLoaded = nullptr;
   news_.reset();  // its workers stop here, before the grid goes
 }
@@ -191,9 +194,21 @@ void TSorvaneNewsFrame::Reload() {
 void TSorvaneNewsFrame::ListLoaded() {
   if (Detached) return;
   loading_->hide();
+  failure_.clear();
+  noData_->setText(Q(noDataText_));
   Reload();
   if (OnListShown) OnListShown();
   if (AutoLoadBody) LoadBodyOf(0);
+}
+
+void TSorvaneNewsFrame::ListFailed(const std::string& Reason) {
+  if (Detached) return;
+  // Said in the list's place until a list arrives again.
+  loading_->hide();
+  failure_ = "News is not available: " + Reason;
+  noData_->setText(Q(failure_));
+  Reload();
+  if (OnListFailed) OnListFailed(failure_);
 }
 
 void TSorvaneNewsFrame::BodyLoaded(std::int32_t ArticleId) {
@@ -253,7 +268,10 @@ void TSorvaneNewsFrame::ShowItemById(std::int32_t ArticleId) {
   grid_->scrollToItem(grid_->item(at, 1));
 }
 
-void TSorvaneNewsFrame::SetNoDataText(const std::string& Text) { noData_->setText(Q(Text)); }
+void TSorvaneNewsFrame::SetNoDataText(const std::string& Text) {
+  noDataText_ = Text;
+  if (failure_.empty()) noData_->setText(Q(Text));
+}
 std::string TSorvaneNewsFrame::NoDataText() const { return noData_->text().toStdString(); }
 
 void TSorvaneNewsFrame::SetIssueDateVisible(bool Visible) {

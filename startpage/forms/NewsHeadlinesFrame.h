@@ -44,6 +44,8 @@ public:
   std::function<void(int Index)> OnBodyShown;
   // Raised after a list arrived and the grid shows it.
   std::function<void()> OnListShown;
+  // Raised after a list request failed, with the text the list shows for it.
+  std::function<void(const std::string& Text)> OnListFailed;
 
   void LoadSymbolNews(const std::string& Symbol, const std::string& Exchange, std::int32_t Occurrence);
   void LoadNews(const TSymbolRec& Record);
@@ -53,7 +55,10 @@ public:
   void LoadBodyOf(int Index);
   void ShowItemById(std::int32_t ArticleId);
   void SetNoDataText(const std::string& Text);
+  // What the empty list shows: the failure of the last request, else the "no data" text.
   std::string NoDataText() const;
+  // The failure text of the last list request; empty after a list arrived.
+  const std::string& FailureText() const { return failure_; }
   void SetIssueDateVisible(bool Visible);
   bool IssueDateVisible() const { return issueDateVisible_; }
   void SetScrollBarsOption(int Option);
@@ -69,11 +74,14 @@ protected:
 private:
   void ShowLoading();
   void ListLoaded();
+  void ListFailed(const std::string& Reason);
   void BodyLoaded(std::int32_t ArticleId);
   std::unique_ptr<TNewsCollection> news_;
   QTableWidget* grid_;
   QLabel* noData_;
   TfraLoadingAnimation* loading_;
+  std::string noDataText_;
+  std::string failure_;
   bool issueDateVisible_ = false;
 };
 

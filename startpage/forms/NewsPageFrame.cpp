@@ -160,6 +160,13 @@ void TfraFeaturedNews::ShowNoData() {
   content_->hide();
 }
 
+void TfraFeaturedNews::ShowFailure(const std::string& Text) {
+  loading_->hide();
+  noData_->setText(Q(Text));
+  noData_->show();
+  content_->hide();
+}
+
 void TfraFeaturedNews::Clear() {
   title_->clear();
   date_->clear();
@@ -272,6 +279,17 @@ TFrameNews::TFrameNews(QWidget* Parent) : QWidget(Parent) {
   // going on loading.
   headlines_->OnListShown = [this] {
     if (headlines_->News().Count() == 0) story_->ShowNoData();
+  };
+  // A failed list or story: the pane says why instead of going on loading.
+  headlines_->OnListFailed = [this](const std::string& Text) { story_->ShowFailure(Text); };
+  news.OnBodyFailed = [this](std::int32_t, bool, const std::string& Reason) {
+    story_->ShowFailure("The story is not available: " + Reason);
+  };
+  listing_->OnListFailed = [this](const std::string& Text) {
+    articleHeader_->setText("Article");
+    articleTitle_->clear();
+    ShowArticleHtml("<html><body style=\"font-family: Tahoma; font-size: 10pt\"><p>" +
+                    QString::fromStdString(Text).toHtmlEscaped().toStdString() + "</p></body></html>");
   };
   news.OnFeaturedLoaded = [this](const std::string& m, const std::string& h, const std::string& b, TDateTime d) {
     FeaturedLoaded(m, h, b, d);

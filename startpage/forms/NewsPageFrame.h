@@ -39,6 +39,8 @@ public:
   void ShowItem(TNewsCollection& News, int Index);
   void ShowStory(const std::string& Title, const std::string& Date, const std::string& Html);
   void ShowNoData();
+  // In the story's place: why none can be shown.
+  void ShowFailure(const std::string& Text);
   void Clear();
   QWidget* Body() const { return body_; }
   const std::string& Html() const { return html_; }

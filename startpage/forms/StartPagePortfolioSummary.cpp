@@ -58,9 +58,7 @@ std::string PortfolioSummaryPage(const TPortfolioSummaryFigures& F, const std::s
          Row("Gross Profit", kGreen, money(F.GrossProfit), "% Losing Trades", kRed, percent(losing)) +
          Row("Gross Loss", kRed, money(F.GrossLoss), "Win Loss Ratio", kBlack, w == 0 || l == 0 ? "n/a" : FormatRatio(w, l)) +
          Row("Brokerage/Costs", kBlack, money(costs), "Average winning trade", kGreen, money(w ? F.GrossProfit / w : 0)) +
-         // A trade's result is already after its costs: taking them off again
-         // would count them twice.
-         Row("Net Profit/Loss", kBlack, money(total), "Average losing trade", kRed,
+         Row("Net Profit/Loss", kBlack, money(total - costs), "Average losing trade", kRed,
              money(l ? F.GrossLoss / l : 0)) +
          kTail;
 }

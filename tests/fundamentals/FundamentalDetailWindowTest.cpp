@@ -110,6 +110,16 @@ protected:
     for (int i = 0; i < List->count(); ++i) out << List->item(i)->text();
     return out;
   }
+  // The provider's answer for NEW (issuer 30), written by the update queue.
+  static void WriteNewThroughTheQueue() {
+    TSQLiteThreadProcessor& queue = TSQLiteThreadProcessor::Create();
+    queue.Timer().stop();
+    queue.EnqueueScript(Rec("NEW"),
+                        "insert into tblSecurityIssuers values (30, 'New', 1, 'A12', 1, 'AUS', 1);"
+                        "insert into tblSecuritySymbols values (102, 5, 'NEW', 0, 2, 30, 'NEW', 1);",
+                        8, 0);
+    queue.ProcessNext();
+  }
   static QStringList Listed(TFundamentalComparisonPage* Page) {
     QStringList out;
     for (int i = 0; i < Page->Symbols()->topLevelItemCount(); ++i) {
@@ -355,13 +365,7 @@ TEST_F(DetailWindow, ComparisonSymbolsAreRequestedAndCompletedThroughTheQueue) {
   add("new");  // listed already
   EXPECT_EQ(Listed(page), (QStringList{"BHP|BHP GROUP|10", "NEW|Requesting data...|-1"}));
   EXPECT_EQ(online.router->requests, std::vector<std::string>{"NEW 8"});
-  TSQLiteThreadProcessor& queue = TSQLiteThreadProcessor::Create();
-  queue.Timer().stop();
-  queue.EnqueueScript(Rec("NEW"),
-                      "insert into tblSecurityIssuers values (30, 'New', 1, 'A12', 1, 'AUS', 1);"
-                      "insert into tblSecuritySymbols values (102, 5, 'NEW', 0, 2, 30, 'NEW', 1);",
-                      8, 0);
-  queue.ProcessNext();
+  WriteNewThroughTheQueue();
   EXPECT_EQ(Listed(page), (QStringList{"BHP|BHP GROUP|10", "NEW|NEW CO|30"}));
   EXPECT_EQ(page->Sheet()->ComparisonIssuers(), (std::vector<int>{10, 30}));
   w->parentWidget()->resize(1220, 780);
@@ -394,6 +398,64 @@ TEST_F(DetailWindow, ComparisonSymbolsAreRequestedAndCompletedThroughTheQueue) {
   EXPECT_EQ(title, "Market Scan Results");
   EXPECT_EQ(messages.back(), "The existing list of symbols will be lost. Do you wish to continue?");
   EXPECT_EQ(Listed(page), QStringList{"RIO|RIO TINTO|20"});
+}
+
+// A comparison request that fails (the provider could not deliver it, or
+// nobody took it) ends its row's "Requesting data..." once: the row shows the
+// stock's description and waits no longer; Refresh asks for it again, and
+// data written later completes it.
+TEST_F(DetailWindow, AFailedComparisonRequestEndsItsRowAndRefreshAsksAgain) {
+  for (const bool atOnce : {false, true}) {
+    SCOPED_TRACE(atOnce ? "refused at once" : "fails later");
+    fund.TearDown();
+    fund.SetUp();
+    fund.Run(kBhpFigures);
+    fund.Run(kRioIssuer);
+    fund.Run(kDetailFigures);
+    // The window observes the router it finds when it opens.
+    UseFundamentalsRouter online;
+    TfrmFundamentalDetail* w = OpenFromMenu("mnuFundComparison", "BHP");
+    ASSERT_NE(w, nullptr);
+    TFundamentalComparisonPage* page = w->Comparison();
+    auto row = [page](const char* Code) -> QString {
+      for (const QString& r : Listed(page))
+        if (r.startsWith(QString(Code) + "|")) return r;
+      return "(none)";
+    };
+    int changes = 0;
+    QObject::connect(page->Symbols(), &QTreeWidget::itemChanged, page, [&](QTreeWidgetItem* Item, int Column) {
+      changes += Item->text(0) == "NEW" && Column == 1;
+    });
+    online.router->refuse = atOnce;
+    online.router->requests.clear();
+    AnswerEnterSymbol("NEW");
+    page->findChild<QPushButton*>("btnAddSymbol")->click();
+    EXPECT_EQ(online.router->requests, std::vector<std::string>{"NEW 8"});
+    if (!atOnce) {
+      EXPECT_EQ(row("NEW"), "NEW|Requesting data...|-1");
+      online.router->Fail(Rec("RIO"));  // another stock's failure changes nothing
+      EXPECT_EQ(row("NEW"), "NEW|Requesting data...|-1");
+      changes = 0;
+      online.router->Fail(Rec("NEW"));
+    }
+    EXPECT_EQ(row("NEW"), "NEW|NEW CO|0");
+    if (!atOnce) EXPECT_EQ(changes, 1);
+    online.router->Fail(Rec("NEW"));  // told again: nothing is waiting any more
+    EXPECT_EQ(row("NEW"), "NEW|NEW CO|0");
+
+    // Refresh asks for it again; data written then completes the row.
+    online.router->refuse = false;
+    online.router->requests.clear();
+    w->Refresh();
+    EXPECT_NE(std::find(online.router->requests.begin(), online.router->requests.end(), "NEW 8"),
+              online.router->requests.end());
+    EXPECT_EQ(row("NEW"), "NEW|Requesting data...|-1");
+    WriteNewThroughTheQueue();
+    EXPECT_EQ(row("NEW"), "NEW|NEW CO|30");
+    w->close();
+    QApplication::processEvents();
+    TSQLiteThreadProcessor::Free();
+  }
 }
 
 TEST_F(DetailWindow, TheScanResultsCompareCommandAddsKnownStocksOnce) {

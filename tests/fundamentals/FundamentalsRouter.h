@@ -18,10 +18,17 @@ public:
                            std::int32_t CallType) override {
     requests.push_back(Symbol.Symbol + " " + std::to_string(CallType));
     details.push_back(requests.back() + " from " + std::to_string(From) + " months " + std::to_string(Months));
+    if (refuse) Fail(Symbol);
   }
   void RequestValueCalculatorData(const TSymbolRec& Symbol) override {
     requests.push_back(Symbol.Symbol + " calculator");
+    if (refuse) Fail(Symbol);
   }
+  // The notice of a request that ended without data (66), as the router
+  // gives it when the provider could not deliver.
+  void Fail(const TSymbolRec& Symbol) { Notify(66, SymbolRecToKey(Symbol)); }
+  // Every request fails at once, as when no provider takes it.
+  bool refuse = false;
   std::vector<std::string> requests;
   // The same with the start day and the length: "BHP 2 from -1 months 60".
   std::vector<std::string> details;

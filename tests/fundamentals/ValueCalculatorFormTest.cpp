@@ -357,5 +357,73 @@ TEST_F(ValueCalculatorWindow, OutOfDateFundamentalsAreAskedForAndReloadWhenWritt
   online.reset();
 }
 
+// Whatever becomes of the request, the window stops waiting when nothing more
+// will come: Calculate then gives the values or says what is missing, and an
+// answer that comes after a failure still reloads the window.
+TEST_F(ValueCalculatorWindow, EveryEndOfTheRequestEndsTheWaiting) {
+  enum TAnswer { aReply, aFailsLater, aRefusedAtOnce, aOffline };
+  const struct {
+    const char* what;
+    TAnswer answer;
+    bool data;  // in the (late) reply; offline: in the local database
+  } cases[] = {
+      {"reply with data", aReply, true},          {"reply without data", aReply, false},
+      {"fails, then data", aFailsLater, true},    {"fails, then nothing", aFailsLater, false},
+      {"refused, then data", aRefusedAtOnce, true}, {"refused, then nothing", aRefusedAtOnce, false},
+      {"offline with data", aOffline, true},      {"offline without data", aOffline, false},
+  };
+  const std::string missing =
+      "Unable to calculated projected values.\rRequired fundamental information is not available for BHP";
+  KelvarnSettings()->SetOldFundDataUpdateType(duAuto);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Only the issuer is known, as on a fresh database.
+    fund.TearDown();
+    fund.SetUp();
+    fund.Run(kBhpFigures);
+    if (c.answer == aOffline && c.data) fund.Run(kCalculatorFigures);
+    std::unique_ptr<UseFundamentalsRouter> online;
+    if (c.answer != aOffline) {
+      online = std::make_unique<UseFundamentalsRouter>();
+      online->router->refuse = c.answer == aRefusedAtOnce;
+    }
+    messages.clear();
+    TfrmValueCalculator* w = OpenFromMenu("BHP");
+    ASSERT_NE(w, nullptr);
+    auto value = [w] { return w->findChild<QLabel*>("lblValue6")->text().toStdString(); };
+    auto calculate = [w] { w->findChild<QPushButton*>("btnCalculate")->click(); };
+    if (online) EXPECT_EQ(online->router->requests, std::vector<std::string>{"BHP calculator"});
+    if (c.answer == aFailsLater) {
+      EXPECT_TRUE(w->Waiting());
+      EXPECT_TRUE(messages.empty());
+      online->router->Fail(w->LoadedSymbol());
+    }
+    // Waiting only while a reply may still come.
+    EXPECT_EQ(w->Waiting(), c.answer == aReply);
+    const bool shown = c.answer == aOffline && c.data;
+    // The end of the request told once what is missing; Calculate tells it again.
+    EXPECT_EQ(messages, std::vector<std::string>(c.answer == aReply || shown ? 0 : 1, missing));
+    messages.clear();
+    calculate();
+    EXPECT_EQ(value(), shown ? "$17.60" : "");
+    EXPECT_EQ(messages, std::vector<std::string>(c.answer == aReply || shown ? 0 : 1, missing));
+    if (c.answer != aOffline) {
+      // The provider's answer, late or not, goes through the queue and reloads the window.
+      messages.clear();
+      TSQLiteThreadProcessor& queue = TSQLiteThreadProcessor::Create();
+      queue.Timer().stop();
+      queue.EnqueueScript(w->LoadedSymbol(), c.data ? kCalculatorFigures : "begin transaction;\r\ncommit transaction;", 5, 0);
+      queue.ProcessNext();
+      EXPECT_FALSE(w->Waiting());
+      EXPECT_EQ(value(), c.data ? "$17.60" : "");
+      EXPECT_EQ(messages, std::vector<std::string>(c.data ? 0 : 1, missing));
+    }
+    w->close();
+    QApplication::processEvents();
+    TSQLiteThreadProcessor::Free();
+    online.reset();
+  }
+}
+
 }  // namespace
 }  // namespace mivo::test

@@ -710,6 +710,26 @@ TEST_F(RouterFixture, ProviderPictureSettingsSevenDayDataAndSelection) {
   EXPECT_EQ(CallsFrom("A_Mivo: SymbolSelected"), (std::vector<std::string>{"A_Mivo: SymbolSelected BHP;ASX;0"}));
 }
 
+// Without an active own provider nobody will answer a fundamentals request:
+// it ends at once as failed, so that the windows waiting for it stop.
+TEST_F(RouterFixture, FundamentalsRequestsNobodyTakesEndAsFailed) {
+  Make();
+  test::RecordingObserver observer;
+  router->Attach(&observer);
+  const TSymbolRec bhp = Rec("BHP", "ASX", "Stock");
+  router->RequestValueCalculatorData(bhp);
+  router->RequestFundamentals(bhp, 45000, 24, 8);
+  EXPECT_TRUE(observer.calls.empty());  // taken by the provider: its own answer comes later
+  router->Provider(router->OwnProviderIndex())->Active = false;
+  router->RequestValueCalculatorData(bhp);
+  router->RequestFundamentals(bhp, 45000, 24, 8);
+  router->RequestFundamentals(Rec("BHPKC9", "ASX", "Option"), 45000, 24, 8);  // never asked: nothing to end
+  router->Detach(&observer);
+  const std::vector<test::RecordingObserver::Call> failed{{66, SymbolRecToKey(bhp)}, {66, SymbolRecToKey(bhp)}};
+  EXPECT_EQ(observer.calls, failed);
+  EXPECT_EQ(windows.back(), "66:" + SymbolRecToKey(bhp));
+}
+
 TEST_F(RouterFixture, QuoteCacheFindsEntriesIgnoringCaseAcrossGrowth) {
   Make();
   TQuoteValues v{};

@@ -6,6 +6,8 @@
 #include "base/DateTime.h"
 #include "startpage/NewsClasses.h"
 #include "tests/startpage/NewsFixture.h"
+#include "tests/support/DemandServer.h"
+#include "tests/support/LoopbackListener.h"
 
 namespace mivo::test {
 namespace {
@@ -159,8 +161,13 @@ TEST_F(NewsClient, ReplyCodesFollowTheServicesRules) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     server.SetXml("news", kHeadlines);
     auto n = std::make_unique<TNewsCollection>();
-    int loaded = 0;
+    int loaded = 0, failed = 0;
+    std::string reason;
     n->OnListLoaded = [&] { ++loaded; };
+    n->OnListFailed = [&](const std::string& Reason) {
+      ++failed;
+      reason = Reason;
+    };
     n->LoadMarketNews("Australia", 25);
     ASSERT_TRUE(Until([&] { return loaded == 1; }));
     ASSERT_EQ(n->Count(), 3);
@@ -168,8 +175,15 @@ TEST_F(NewsClient, ReplyCodesFollowTheServicesRules) {
     n->LoadMarketNews("Australia", 25);
     ASSERT_TRUE(Until([&] { return n->Running() == 0; })) << i;
     EXPECT_EQ(loaded - 1, cases[i].lists) << i;
-    // A failure leaves the list as it was; "no news" empties it.
-    EXPECT_EQ(n->Count(), cases[i].lists ? 0 : 3) << i;
+    // "No news" is an empty list; a failure empties it too (the headlines held
+    // were another request's) and says why: the service's text, else its code.
+    EXPECT_EQ(n->Count(), 0) << i;
+    EXPECT_EQ(failed, cases[i].lists ? 0 : 1) << i;
+    if (!cases[i].lists)
+      EXPECT_EQ(reason, cases[i].message.empty()
+                            ? "the service refused the request (code " + std::to_string(cases[i].code) + ")"
+                            : cases[i].message)
+          << i;
     ASSERT_NE(LastFinish(), nullptr);
     EXPECT_EQ(LastFinish()->ErrorMessage, cases[i].message) << i;
     EXPECT_EQ(LastFinish()->ErrorCode, cases[i].code) << i;
@@ -177,7 +191,9 @@ TEST_F(NewsClient, ReplyCodesFollowTheServicesRules) {
   ExpectPairedActions();
 }
 
-TEST_F(NewsClient, DamagedRepliesRaiseNothingAndLeaveTheList) {
+TEST_F(NewsClient, DamagedRepliesRaiseAFailureAndNoList) {
+  std::vector<std::string> failures;
+  news->OnListFailed = [&](const std::string& Reason) { failures.push_back(Reason); };
   server.SetXml("news", kHeadlines);
   news->LoadMarketNews("Australia", 25);
   ASSERT_TRUE(Until([&] { return lists == 1; }));
@@ -194,8 +210,23 @@ TEST_F(NewsClient, DamagedRepliesRaiseNothingAndLeaveTheList) {
     news->LoadMarketNews("Australia", 25);
     ASSERT_TRUE(Until([&] { return news->Running() == 0; })) << i;
     EXPECT_EQ(lists, 1) << i;
-    EXPECT_EQ(news->Count(), 3) << i;
+    EXPECT_EQ(news->Count(), 0) << i;
+    ASSERT_EQ(failures.size(), i + 1) << i;
   }
+  EXPECT_EQ(failures[0], "the server's reply could not be read");
+  EXPECT_EQ(failures[2], "the server's reply could not be read");
+}
+
+// No server takes the connection: the failure names it.
+TEST_F(NewsClient, ARefusedConnectionIsNamed) {
+  RefusingLoopbackPort nobody;
+  UseDemandServer(nobody.HostPort());
+  std::string reason;
+  news->OnListFailed = [&](const std::string& Reason) { reason = Reason; };
+  news->LoadMarketNews("Australia", 25);
+  ASSERT_TRUE(Until([&] { return !reason.empty(); }));
+  EXPECT_EQ(reason, "could not connect to the server");
+  EXPECT_EQ(lists, 0);
 }
 
 TEST_F(NewsClient, AListedStorysBodyArrives) {

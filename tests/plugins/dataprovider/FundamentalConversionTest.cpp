@@ -1,6 +1,8 @@
 // The fundamentals reply of one security turned into its SQL script.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <clocale>
 #include <string>
 
@@ -107,6 +109,59 @@ TEST(FundamentalConversion, FailuresGiveError) {
       {"cannot be walked", Reply("<r><cvgcid>1</cvgcid></r") + "<<"},
   };
   for (const auto& c : cases) EXPECT_EQ(Convert(c.xml), "ERROR") << c.what;
+}
+
+// Control characters in the reply's texts (the header's names, a record's
+// text) never reach the SQL: a NUL is dropped, the others become a blank, and
+// the script runs, losing nothing but the bad character.
+TEST(FundamentalConversion, ControlCharactersInTextsNeverReachTheScript) {
+  using namespace std::string_literals;
+  const struct {
+    const char* what;
+    std::string name, symbol, text;
+    const char *storedName, *storedSymbol, *storedText;
+  } cases[] = {
+      {"NUL in the company name", "O'Neil\0 Corp"s, "ONC", "Buy", "O'Neil Corp", "ONC", "Buy"},
+      {"NUL in the symbol", "O'Neil Corp", "ON\0C"s, "Buy", "O'Neil Corp", "ONC", "Buy"},
+      {"NUL in a record's text", "O'Neil Corp", "ONC", "B\0uy"s, "O'Neil Corp", "ONC", "Buy"},
+      {"line breaks and a tab", "O'Neil\r\nCorp", "ONC", "Strong\tBuy", "O'Neil  Corp", "ONC", "Strong Buy"},
+      {"other control characters", "O'Neil\x01\x1F\x7F", "ONC", "\x1B" "Buy", "O'Neil   ", "ONC", "Buy"},
+  };
+  for (const auto& c : cases) {
+    const std::string header = "<![CDATA[501;77;12;3;1;X2;" + c.name + ";" + c.symbol + ";US;45000]]>";
+    const std::string script =
+        Convert(Reply("<r><brgiid>1</brgiid><brgdat>20240102</brgdat><brgtxt>" + c.text + "</brgtxt></r>", header));
+    ASSERT_NE(script, "ERROR") << c.what;
+    for (char ch : script)
+      EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 || ch == '\r' || ch == '\n') << c.what << ": " << int(ch);
+    // The script as the fundamentals database runs it.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "create table tblSecurityIssuers (IssuerID, IssuerName, ClassificationType, AnnualType, "
+                           "ClassificationCode, CountryCode, Active);"
+                           "create table tblSecuritySymbols (SymbolID, ExchangeID, Symbol, Occurrence, Instrument, "
+                           "IssuerID, IssuerSymbol, Active);"
+                           "create table tblBrokerRecommendations (IssuerId, DataDate, RecNo, RecCon, RecTxt);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << c.what << ": " << (error ? error : "");
+    sqlite3_free(error);
+    auto one = [db](const char* sql) {
+      sqlite3_stmt* st = nullptr;
+      std::string out = "(none)";
+      if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      sqlite3_finalize(st);
+      return out;
+    };
+    EXPECT_EQ(one("select IssuerName from tblSecurityIssuers"), c.storedName) << c.what;
+    EXPECT_EQ(one("select Symbol from tblSecuritySymbols"), c.storedSymbol) << c.what;
+    EXPECT_EQ(one("select RecTxt from tblBrokerRecommendations"), c.storedText) << c.what;
+    sqlite3_close(db);
+  }
 }
 
 TEST(FundamentalConversion, EdgeCases) {

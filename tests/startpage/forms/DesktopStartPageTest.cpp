@@ -25,8 +25,11 @@
 #include "core/QuoteDataUnit.h"
 #include "settings/FormSettings.h"
 #include "shell/forms/PostStartRoutine.h"
+#include "startpage/forms/ArticlesListingFrame.h"
 #include "scanner/forms/ScanResultsFrame.h"
 #include "tests/startpage/forms/DesktopFixture.h"
+#include "tests/support/DemandServer.h"
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/TestSupport.h"
 #include "tests/watchlists/FakeQuoteRouter.h"
 
@@ -176,6 +179,36 @@ TEST_F(DesktopStartPage, ANewUserGetsThePageAfterStartUpAndTheCommandKeepsOneWin
   for (QMdiSubWindow* sub : frame->ClientArea()->subWindowList())
     pages += dynamic_cast<TfrmMivoDeskStartPage*>(sub->widget()) != nullptr;
   EXPECT_EQ(pages, 1);
+}
+
+// Offline (no server takes the connection), the page says why its lists are
+// empty instead of loading for good, and the index chart without prices says
+// it has none; once the service answers, the next list replaces the notice.
+TEST_F(DesktopStartPage, OfflineTheArticlesSayWhyAndTheEmptyChartSaysSo) {
+  RefusingLoopbackPort nobody;
+  UseDemandServer(nobody.HostPort());
+  frame->Commands()->Execute("actMivoDesk");
+  TfrmMivoDeskStartPage* page = nullptr;
+  ASSERT_TRUE(Until([&] { return (page = Page()) != nullptr; }));
+  TArticlesListingFrame* articles = page->ArticlesListingFrame1;
+  const std::string why = "Articles are not available: could not connect to the server";
+  ASSERT_TRUE(Until([&] { return articles->NoDataText() == why; })) << articles->NoDataText();
+  EXPECT_FALSE(articles->Loading());
+  EXPECT_EQ(articles->Grid()->rowCount(), 0);
+  // No prices of the Dow in the default database.
+  EXPECT_FALSE(page->FrameKeyChart->PriceChartFrame->HasActiveSeries());
+  EXPECT_EQ(page->FrameKeyChart->PriceChartFrame->Notice(), "<No data to display>");
+  Serve(200);
+  Widen(page);
+  Picture(page, "desktop-start-page-offline");
+
+  UseDemandServer(server.HostPort());
+  server.SetXml("Articles",
+                "<a><r><ArticleID>7</ArticleID><Title>Back online</Title><Extract>The list again</Extract>"
+                "<ArticleAuthorId>0</ArticleAuthorId><ArticleDate>20230315</ArticleDate></r></a>");
+  articles->Reload();
+  ASSERT_TRUE(Until([&] { return articles->Grid()->rowCount() == 1; }));
+  EXPECT_EQ(articles->NoDataText(), "No articles available for the selected criteria.");
 }
 
 TEST_F(DesktopStartPage, TheIndexChartShowsFourMarketWrapItemsOfItsMarket) {

@@ -29,7 +29,9 @@
 #include "shell/forms/dmStyleControllerUnit.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/startpage/NewsFixture.h"
+#include "tests/support/DemandServer.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/LoopbackListener.h"
 
 namespace mivo::test {
 namespace {
@@ -185,12 +187,13 @@ TEST_F(NewsWindows, TheHeadlinesFrameFollowsItsRules) {
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 30));
   Serve(200);
   EXPECT_EQ(server.Requests("newsbody").size(), 1u);
-  // A failed list keeps the loading notice and the rows.
+  // A failed list ends the loading notice: the empty list says why.
   server.Set("news", {-101, "", "Not subscribed"});
   f->LoadMarketNews("Australia");
   ASSERT_TRUE(Until([&] { return LastFinish() && LastFinish()->ErrorMessage == "Not subscribed"; }));
-  EXPECT_TRUE(f->Loading());
-  EXPECT_EQ(Rows(f), 3);
+  EXPECT_FALSE(f->Loading());
+  EXPECT_EQ(Rows(f), 0);
+  EXPECT_EQ(f->NoDataText(), "News is not available: Not subscribed");
 }
 
 // The grid draws each cell itself: the focused row white on the selection
@@ -264,6 +267,70 @@ TEST_F(NewsWindows, TheStoryPaneLoadsUntilAStoryOrAnEmptyListComes) {
   EXPECT_FALSE(story->Loading());
   story->Update(TfraFeaturedNews::kStoryHidden, "");
   EXPECT_FALSE(story->ContentShown());
+}
+
+// A list request that fails (no server to connect to, or the service's
+// refusal) ends the loading notices: the headlines, the story pane, the
+// article list and the article pane say why, until a list arrives again.
+TEST_F(NewsWindows, AFailedListSaysWhyUntilTheNextListComes) {
+  const struct {
+    const char* what;
+    bool refused;  // no server listens; else the service answers with an error
+    const char* reason;
+  } cases[] = {
+      {"connection refused", true, "could not connect to the server"},
+      {"service error", false, "The news service is closed for maintenance."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RefusingLoopbackPort nobody;
+    if (c.refused) {
+      UseDemandServer(nobody.HostPort());
+    } else {
+      TNewsReply error;
+      error.ErrorCode = -5;
+      error.ErrorMessage = c.reason;
+      server.Set("news", error);
+      server.Set("Articles", error);
+    }
+    TfrmNews* w = OpenNews();
+    ASSERT_NE(w, nullptr);
+    TFrameNews* page = w->Page();
+    TSorvaneNewsFrame* headlines = page->Headlines();
+    TfraFeaturedNews* story = page->Story();
+    // The window is kept once opened: its breaking news asked for again.
+    Find<QPushButton>(w, "lblBreakingNewsDefault")->click();
+    const std::string news = std::string("News is not available: ") + c.reason;
+    ASSERT_TRUE(Until([&] { return !headlines->Loading() && !story->Loading(); }));
+    EXPECT_EQ(Rows(headlines), 0);
+    EXPECT_EQ(headlines->NoDataText(), news);
+    EXPECT_EQ(story->NoDataText(), news);
+    EXPECT_FALSE(story->ContentShown());
+    // The articles side likewise.
+    Find<QTabWidget>(w, "clPageControlLinks")->setCurrentIndex(1);
+    page->ShowLatestArticles();
+    TArticlesListingFrame* listing = page->Listing();
+    const std::string articles = std::string("Articles are not available: ") + c.reason;
+    ASSERT_TRUE(Until([&] { return listing->NoDataText() == articles; }));
+    EXPECT_FALSE(listing->Loading());
+    EXPECT_NE(page->ArticleHtml().find(articles), std::string::npos) << page->ArticleHtml();
+
+    // The service back: the next list replaces the notice.
+    UseDemandServer(server.HostPort());
+    server.SetXml("news", kHeadlines);
+    server.SetXml("Articles", kArticles);
+    Find<QTabWidget>(w, "clPageControlLinks")->setCurrentIndex(0);
+    Find<QPushButton>(w, "lblBreakingNewsDefault")->click();
+    ASSERT_TRUE(Until([&] { return story->ContentShown(); }));
+    EXPECT_EQ(Rows(headlines), 3);
+    EXPECT_EQ(headlines->FailureText(), "");
+    EXPECT_NE(headlines->NoDataText().find("not available"), 0u);
+    page->ShowLatestArticles();
+    ASSERT_TRUE(Until([&] { return listing->Grid()->rowCount() == 2; }));
+    EXPECT_EQ(listing->NoDataText(), "No articles available for the selected criteria.");
+    w->close();
+    Serve(30);
+  }
 }
 
 // With the program's style module the link tabs are its own drawing.

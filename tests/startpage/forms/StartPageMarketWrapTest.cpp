@@ -259,8 +259,8 @@ TEST(StartPagePortfolioSummaryPage, TheAccountSummaryTextWithEscapedSign) {
       SummaryRow("Gross Profit", "#339900", s + "500.00", "% Losing Trades", "#CC0000", "60.00%") +
       SummaryRow("Gross Loss", "#CC0000", "-" + s + "200.00", "Win Loss Ratio", "#000000", "2:3") +
       SummaryRow("Brokerage/Costs", "#000000", s + "15.00", "Average winning trade", "#339900", s + "250.00") +
-      // The results are after their costs, which are not taken off twice.
-      SummaryRow("Net Profit/Loss", "#000000", s + "300.00", "Average losing trade", "#CC0000", "-" + s + "66.67") +
+      // The gross results less the costs, taken off once.
+      SummaryRow("Net Profit/Loss", "#000000", s + "285.00", "Average losing trade", "#CC0000", "-" + s + "66.67") +
       "<tr><td align=\"center\" valign=\"top\" colspan=\"4\"><hr size=\"1\" color=\"cccccc\">";
   EXPECT_EQ(page, expected);
 }

@@ -42,7 +42,7 @@ protected:
     linked = SavedAccount("Linked", "AUD", "Pendral");
     const std::int32_t growth = SavedPortfolio("Growth", brokerOne, "AUD");
     const std::int32_t income = SavedPortfolio("Income", brokerOne, "AUD");
-    const std::int32_t europa = SavedPortfolio("Europa", euro, "EUR");
+    europa = SavedPortfolio("Europa", euro, "EUR");
     const std::int32_t shares = SavedPortfolio("Linked shares", linked, "AUD");
     RoundTrip(growth, brokerOne, "BHP", 100, 10, 12, "AUD", 4);
     RoundTrip(growth, brokerOne, "NAB", 10, 10, 8, "AUD", 1);
@@ -82,7 +82,7 @@ protected:
 
   LocalPrices prices;
   RouterScope router;
-  std::int32_t brokerOne = 0, euro = 0, linked = 0;
+  std::int32_t brokerOne = 0, euro = 0, linked = 0, europa = 0;
 };
 
 TEST_F(StartPagePortfolioSummaryTest, OneAccountCountsEachPortfolioOnceAndAllAccountsConvertToTheCurrency) {
@@ -100,10 +100,11 @@ TEST_F(StartPagePortfolioSummaryTest, OneAccountCountsEachPortfolioOnceAndAllAcc
   EXPECT_EQ(Value(one, "Total Trades"), "3");
   EXPECT_EQ(Value(one, "Winning Trades"), "2");
   EXPECT_EQ(Value(one, "Losing Trades"), "1");
-  // Results after their fees: BHP 196, NAB -21, CBA 30.
-  EXPECT_EQ(Value(one, "Total P&L"), "$205.00");
-  EXPECT_EQ(Value(one, "Average Trade P&L"), "$68.33");
-  EXPECT_EQ(Value(one, "Gross Loss"), "-$21.00");
+  // Results before their fees: BHP 200, NAB -20, CBA 30; the fees come off once.
+  EXPECT_EQ(Value(one, "Total P&L"), "$210.00");
+  EXPECT_EQ(Value(one, "Average Trade P&L"), "$70.00");
+  EXPECT_EQ(Value(one, "Gross Profit"), "$230.00");
+  EXPECT_EQ(Value(one, "Gross Loss"), "-$20.00");
   EXPECT_EQ(Value(one, "Brokerage/Costs"), "$5.00");
   EXPECT_EQ(Value(one, "Net Profit/Loss"), "$205.00");
   EXPECT_EQ(Value(one, "Win Loss Ratio"), "2:1");
@@ -113,8 +114,8 @@ TEST_F(StartPagePortfolioSummaryTest, OneAccountCountsEachPortfolioOnceAndAllAcc
   Choose(p->cbxAccounts, "All Accounts");
   const std::string all = p->Page();
   EXPECT_EQ(Value(all, "Total Trades"), "5");
-  EXPECT_EQ(Value(all, "Gross Profit"), "$231.00");
-  EXPECT_EQ(Value(all, "Gross Loss"), "-$184.20");  // SAP -102 euros
+  EXPECT_EQ(Value(all, "Gross Profit"), "$235.00");
+  EXPECT_EQ(Value(all, "Gross Loss"), "-$180.00");  // SAP -100 euros
   EXPECT_EQ(Value(all, "Brokerage/Costs"), "$8.20");
   EXPECT_EQ(Value(all, "Net Profit/Loss"), "$46.80");
   EXPECT_EQ(Value(all, "Win Loss Ratio"), "3:2");
@@ -122,7 +123,7 @@ TEST_F(StartPagePortfolioSummaryTest, OneAccountCountsEachPortfolioOnceAndAllAcc
   // Another currency: the rate and its sign.
   Choose(p->cbxAccounts, "Broker One");
   Choose(p->cbxCurrency, "GBP");
-  EXPECT_EQ(Value(p->Page(), "Total P&L"), "L102.50");
+  EXPECT_EQ(Value(p->Page(), "Total P&L"), "L105.00");
 
   // The page is what the browser shows.
   auto* view = p->WebBrowser1->findChild<QWebEngineView*>();
@@ -130,7 +131,7 @@ TEST_F(StartPagePortfolioSummaryTest, OneAccountCountsEachPortfolioOnceAndAllAcc
   QString text;
   QTRY_VERIFY_WITH_TIMEOUT((view->page()->runJavaScript("document.body ? document.body.innerText : ''",
                                                         [&](const QVariant& v) { text = v.toString(); }),
-                            text.contains("L102.50")),
+                            text.contains("L105.00")),
                            10000);
   EXPECT_TRUE(text.contains("Average losing trade"));
   const auto picture = dir.Path() / "portfolio-summary.png";
@@ -145,7 +146,37 @@ TEST_F(StartPagePortfolioSummaryTest, OneAccountCountsEachPortfolioOnceAndAllAcc
   p = Open();
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->cbxAccounts->currentText().toStdString(), "Euro Trading");
-  EXPECT_EQ(Value(p->Page(), "Total P&L"), "-$163.20");
+  EXPECT_EQ(Value(p->Page(), "Total P&L"), "-$160.00");
+}
+
+// Two trades with costs in euros, shown in dollars at 1.6: the gross rows
+// before the costs, the costs once, the net the difference; the whole page.
+TEST_F(StartPagePortfolioSummaryTest, TheNetIsTheGrossLessTheCostsCountedOnce) {
+  // Beside SAP (-100 euros, 2 of fees): SIE, +150 euros with 3 of fees.
+  RoundTrip(europa, euro, "SIE", 10, 50, 65, "EUR", 3);
+  Close();
+  TfrmStartPagePortfolioSummary* p = Open();
+  ASSERT_NE(p, nullptr);
+  Choose(p->cbxAccounts, "Euro Trading");
+  Choose(p->cbxCurrency, "AUD");
+  auto row = [](const char* l, const char* lc, const char* lv, const char* r, const char* rc, const char* rv) {
+    return std::string("<tr align=\"right\"><td align=\"left\" nowrap colspan=\"1\">") + l +
+           "</td><td nowrap><font color=\"" + lc + "\" >" + lv + "</font></td><td nowrap>" + r +
+           "</td><td nowrap><font color=\"" + rc + "\" >" + rv + "</font></td></tr>";
+  };
+  const std::string expected =
+      std::string("<HEAD><style type=\"text/css\"><!--td {font-family: Verdana; font-size: 8pt;}--></style></HEAD>"
+                  "<hr size=\"1\" color=\"cccccc\"><table bgcolor=\"white\" border=\"0\" cellspacing=\"0\" "
+                  "cellpadding=\"0\" width=\"100%\">") +
+      row("Total Trades", "#000000", "2", "Winning Trades", "#339900", "1") +
+      row("Total P&L", "#000000", "$80.00", "Losing Trades", "#CC0000", "1") +
+      row("Average Trade P&L", "#000000", "$40.00", "% Winning Trades", "#339900", "50.00%") +
+      row("Gross Profit", "#339900", "$240.00", "% Losing Trades", "#CC0000", "50.00%") +
+      row("Gross Loss", "#CC0000", "-$160.00", "Win Loss Ratio", "#000000", "1:1") +
+      row("Brokerage/Costs", "#000000", "$8.00", "Average winning trade", "#339900", "$240.00") +
+      row("Net Profit/Loss", "#000000", "$72.00", "Average losing trade", "#CC0000", "-$160.00") +
+      "<tr><td align=\"center\" valign=\"top\" colspan=\"4\"><hr size=\"1\" color=\"cccccc\">";
+  EXPECT_EQ(p->Page(), expected);
 }
 
 TEST_F(StartPagePortfolioSummaryTest, ChangesRebuildAndFreshQuotesRebuildOnceEveryReplyIsIn) {

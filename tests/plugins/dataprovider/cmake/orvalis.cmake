@@ -15,7 +15,7 @@ set(_orvalis_server
 
 mivo_test(test_orvalis_fundamentals
   SOURCES FundamentalConversionTest.cpp ${_orvalis_sources}
-  LIBS mivo_core mivo_platform)
+  LIBS mivo_core mivo_platform SQLite::SQLite3)
 
 mivo_test(test_orvalis_provider
   SOURCES OrvalisProviderTest.cpp OrvalisFixture.h ${_orvalis_server} ${_orvalis_sources}
