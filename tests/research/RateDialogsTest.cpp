@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -540,11 +541,13 @@ TEST_F(DefaultRatesTest, YieldCurvePlotsTheMakersCurvesAndTheRatesTypedInEitherD
   const std::vector<double> sevenTerms = {1, 2, 3, 4, 5, 7, 9};
   FromCommand<TfrmInterestRates>("mitmYieldCurve", [&](TfrmInterestRates& d) {
     ASSERT_EQ(d.tsCountries->count(), 2);
+    // The rate axis steps by 0.2, or by a multiple where 0.6 to 5.4 would crowd its labels.
     const struct {
       const char* Country;
       QStringList Rates;
-    } countries[] = {{"United States", {".96", "1.04", "1.33", "1.89", "3.26", "4.24", "5.08"}},  // "#.###"
-                     {"Australia", {"5.45", "5.45", "5.45", "5.64", "5.85", "5.88", "5.9"}}};
+      double Step;
+    } countries[] = {{"United States", {".96", "1.04", "1.33", "1.89", "3.26", "4.24", "5.08"}, 0.4},  // "#.###"
+                     {"Australia", {"5.45", "5.45", "5.45", "5.64", "5.85", "5.88", "5.9"}, 0.2}};
     for (int tab = 0; tab < 2; ++tab) {
       SCOPED_TRACE(countries[tab].Country);
       d.tsCountries->setCurrentIndex(tab);
@@ -554,6 +557,9 @@ TEST_F(DefaultRatesTest, YieldCurvePlotsTheMakersCurvesAndTheRatesTypedInEitherD
       ASSERT_EQ(m->columnCount(), 7);
       for (int c = 0; c < 7; ++c) EXPECT_EQ(m->headerData(c, Qt::Horizontal).toString(), captions[c]);
       EXPECT_EQ(Cells(d), countries[tab].Rates);
+      auto* left = qobject_cast<QValueAxis*>(d.chtYieldCurve->chart()->axes(Qt::Vertical).value(0));
+      ASSERT_NE(left, nullptr);
+      EXPECT_NEAR(left->tickInterval(), countries[tab].Step, 1e-9);
       Keep(&d, std::string("yield-curve-default-") + (tab == 0 ? "us" : "au") + ".png");
     }
     // The user's curve of Australia starts empty under the maker's columns;
