@@ -671,6 +671,7 @@ TEST_F(ChartWindowTest, LineToolsArePlacedByTheMouseCopiedAndKeptWithThePage) {
     ASSERT_NE(agent, nullptr) << kind;
   }
   EXPECT_EQ(std::find(offered.begin(), offered.end(), "Fibonacci Retracement"), offered.end());
+  QApplication::processEvents();
   auto dateBack = [&](int back) { return c.DateArray()[static_cast<std::size_t>(c.RightIndex() - back)]; };
   auto place = [&](const char* kind, std::vector<QPoint> clicks) -> TDrawingTool* {
     tools->ToolButton(kind)->click();
@@ -686,8 +687,16 @@ TEST_F(ChartWindowTest, LineToolsArePlacedByTheMouseCopiedAndKeptWithThePage) {
     return c.DrawingToolCount() == before + 1 ? c.GetDrawingTool(before) : nullptr;
   };
   const int top = pane->ChartTop(), height = pane->ChartHeight();
-  const TDateTime startDay = dateBack(50), endDay = dateBack(25);
-  const QPoint from(c.DateToX(startDay), top + height * 4 / 5), to(c.DateToX(endDay), top + height / 5);
+  // The day under a point, as the chart reads it (several days may share a
+  // slot when the bars are packed tightly).
+  // Points by their share of the visible bars back from the right (earlier
+  // windows may have left a wider bar spacing as the default).
+  const int visible = c.RightIndex() - c.FirstVisibleIndex();
+  ASSERT_GT(visible, 20);
+  auto at = [&](double share, int y) { return QPoint(c.DateToX(dateBack(static_cast<int>(visible * share))), y); };
+  auto dayAt = [&](const QPoint& p) { return c.XToDate(p.x()); };
+  const QPoint from = at(0.8, top + height * 4 / 5), to = at(0.4, top + height / 5);
+  const TDateTime startDay = dayAt(from), endDay = dayAt(to);
 
   // Two clicks: the first fixes the start, the second the end.
   auto* trend = dynamic_cast<TTrendLine*>(place("TrendLine", {from, to}));
@@ -736,8 +745,8 @@ TEST_F(ChartWindowTest, LineToolsArePlacedByTheMouseCopiedAndKeptWithThePage) {
   ASSERT_NE(MenuItem(menu, "&Copy"), nullptr);
   MenuItem(menu, "&Copy")->trigger();
   menu->close();  // a menu left up would take the mouse's moves
-  const TDateTime pasteDay = dateBack(40);
-  const QPoint pasteAt = EmptyAt(c, c.DateToX(pasteDay));
+  const QPoint pasteAt = EmptyAt(c, c.DateToX(dateBack(static_cast<int>(visible * 0.65))));
+  const TDateTime pasteDay = dayAt(pasteAt);
   QTest::mouseClick(control, Qt::RightButton, {}, pasteAt);
   menu = control->LastPopupMenu();
   ASSERT_NE(MenuItem(menu, "P&aste"), nullptr);
@@ -754,15 +763,16 @@ TEST_F(ChartWindowTest, LineToolsArePlacedByTheMouseCopiedAndKeptWithThePage) {
   EXPECT_TRUE(pasted->ExtendRight);
 
   // A horizontal line takes one click, an arrow line two.
-  auto* level = dynamic_cast<THorizontalLine*>(place("Horizontal Line", {QPoint(c.DateToX(dateBack(30)), top + height / 2)}));
+  auto* level = dynamic_cast<THorizontalLine*>(place("Horizontal Line", {at(0.5, top + height / 2)}));
   ASSERT_NE(level, nullptr);
   EXPECT_NEAR(level->StartValue, prices->YToPrice(top + height / 2), 1e-9);
   EXPECT_NEAR(level->LineY(), top + height / 2, 1);
-  auto* arrow = dynamic_cast<TArrowLine*>(
-      place("Arrowline", {QPoint(c.DateToX(dateBack(20)), top + height / 3), QPoint(c.DateToX(dateBack(8)), top + height / 2)}));
+  const QPoint arrowEnd = at(0.12, top + height / 2);
+  auto* arrow = dynamic_cast<TArrowLine*>(place("Arrowline", {at(0.3, top + height / 3), arrowEnd}));
   ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(arrow->EndDate, dayAt(arrowEnd));
   const TPoint tip = arrow->HeadPoints()[0];  // at the end point
-  EXPECT_EQ(tip.X, c.DateToX(dateBack(8)));
+  EXPECT_EQ(tip.X, c.DateToX(arrow->EndDate));
   EXPECT_NEAR(tip.Y, top + height / 2, 1);
   if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) frame->grab().save(QString(keep) + "/line-tools-chart.png");
 

@@ -371,7 +371,9 @@ TEST_F(ReportWindowTest, StockHoldingOfTheSamplePortfoliosListsSecuritiesOnly) {
   ASSERT_TRUE(PortfolioDatabase->InstallSampleData());
   SetTestClock(0);
   SetSampleDataCountrySource(nullptr);
-  closes["BHP"] = 30;
+  for (const auto& [code, close] : std::map<std::string, double>{
+           {"ANZ", 18.2}, {"BHP", 30}, {"CBA", 41.5}, {"NAB", 25.1}, {"RIO", 60.4}, {"TLS", 4.1}})
+    closes[code] = close;
   TfrmReport* w = Open("Stock Holding Report");  // every portfolio, the paper trade deposit of 50,000 among them
   ASSERT_NE(w, nullptr);
   auto* form = dynamic_cast<TfrmStockHolding*>(w->ReportForm());
