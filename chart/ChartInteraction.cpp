@@ -879,19 +879,11 @@ bool TCharter::CopySelection() {
       }
   for (auto& t : Tools_)
     if (t->Selected) {
-      TObjectFiler filer;
-      TObjectFilerObject* o = filer.GetObject("Drawing Tool");
-      t->SaveToFiler(*o);
-      o->WriteString("Name", t->GetName());
-      o->WriteFloat("StartDate", t->StartDate);
-      o->WriteFloat("EndDate", t->EndDate);
-      o->WriteFloat("ThirdDate", t->ThirdDate);
-      if (TSeries* s = t->Series()) {
-        o->WriteInteger("StartValueY", s->PriceToY(t->StartValue));
-        o->WriteInteger("EndValueY", s->PriceToY(t->EndValue));
-        o->WriteInteger("ThirdValueY", s->PriceToY(t->ThirdValue));
-      }
-      if (OnSetClipboard) OnSetClipboard("CF_CHART_DRAWING_TOOL", filer.SaveToBytes());
+      // The tool's own clipboard object: a kind may store a point its own way.
+      if (OnSetClipboard)
+        OnSetClipboard(t->GetClipboardFormat(), t->ClipboardBytes());
+      else
+        t->CopyToClipboard();
       copied = true;
     }
   for (auto& t : TextItems_)

@@ -7,6 +7,7 @@
 
 #include "chart/ChartRegistries.h"
 #include "base/Formatting.h"
+#include "core/ObjectFilers.h"
 
 namespace mivo {
 
@@ -36,6 +37,24 @@ int TDrawingToolList::IndexOfName(const std::string& Text) const {
 TDrawingTool::TDrawingTool() : CalculationSucceeded(true), KindFlag1_(false), KindFlag2_(false) {}
 
 std::string TDrawingTool::GetClipboardFormat() const { return CF_CHART_DRAWING_TOOL; }
+
+std::string TDrawingTool::ClipboardBytes() const {
+  TObjectFiler filer;
+  TObjectFilerObject* o = filer.GetObject("Drawing Tool");
+  SaveToFiler(*o);
+  o->WriteString("Name", GetName());
+  o->WriteFloat("StartDate", StartDate);
+  o->WriteFloat("EndDate", EndDate);
+  o->WriteFloat("ThirdDate", ThirdDate);
+  if (Series_) {
+    o->WriteInteger("StartValueY", Series_->PriceToY(StartValue));
+    o->WriteInteger("EndValueY", Series_->PriceToY(EndValue));
+  }
+  o->WriteInteger("ThirdValueY", ClipboardThirdRow());
+  return filer.SaveToBytes();
+}
+
+int TDrawingTool::ClipboardThirdRow() const { return Series_ ? Series_->PriceToY(ThirdValue) : 0; }
 
 std::string TDrawingTool::IdentityText() const {
   return std::to_string(reinterpret_cast<std::uintptr_t>(static_cast<const void*>(this)));

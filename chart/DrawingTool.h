@@ -49,6 +49,9 @@ public:
   virtual int GetPlacementKind() const { return 0; }
   // The registered name of the tool clipboard format.
   virtual std::string GetClipboardFormat() const;
+  // The clipboard object "Drawing Tool": the tool's keys, then "Name", the
+  // three dates and the pixel rows of its three points.
+  virtual std::string ClipboardBytes() const;
   virtual std::string GetTypeName() const = 0;
   virtual std::string GetName() const = 0;
   virtual void LoadDefaultSettings() = 0;
@@ -102,6 +105,8 @@ public:
   TDrawingToolList ChildTools;
 
 protected:
+  // "ThirdValueY" of the clipboard object: the third point's pixel row.
+  virtual int ClipboardThirdRow() const;
   TChartWindow* Pane_ = nullptr;
   TSeries* Series_ = nullptr;
   // Two per-kind switches the base clears.

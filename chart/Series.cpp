@@ -17,6 +17,7 @@ namespace mivo {
 
 namespace {
 TChartMenuPopupHandler g_popup;
+TChartClipboardDataHandler g_clipboardData;
 TChartClipboardTextHandler g_clipboard;
 std::function<void(int)> g_help;
 int g_menuImages[kChartMenuImageCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1,
@@ -84,6 +85,10 @@ void PopupChartMenuAt(TChartMenu& Menu, TPoint ScreenPoint) {
 void SetChartClipboardTextHandler(TChartClipboardTextHandler Handler) { g_clipboard = std::move(Handler); }
 void CopyTextToChartClipboard(const std::string& Text) {
   if (g_clipboard) g_clipboard(Text);
+}
+void SetChartClipboardDataHandler(TChartClipboardDataHandler Handler) { g_clipboardData = std::move(Handler); }
+void CopyDataToChartClipboard(const std::string& Format, const std::string& Bytes) {
+  if (g_clipboardData) g_clipboardData(Format, Bytes);
 }
 void SetChartHelpHandler(std::function<void(int)> Handler) { g_help = std::move(Handler); }
 void ShowChartHelp(int HelpContext) {
@@ -189,7 +194,6 @@ void TPriceScale::LoadFromFiler(const TObjectFilerObject& o) {
 TSeries::TSeries() : OwnScale_(std::make_unique<TPriceScale>()), BaseData_(std::make_unique<TSeriesData>()) {
   PriceScale_ = OwnScale_.get();
   AllowedCompressions = {dcMinute, dcHourly, dcDaily, dcWeekly, dcMonthly, dcQuarterly, dcYearly};
-  BuildPopupMenu(PopupMenu_);
 }
 
 TSeries::~TSeries() {
@@ -214,7 +218,17 @@ void TSeries::BuildPopupMenu(TChartMenu& Menu) {
   add("&Help", "Display Help on the current Series", ChartMenuImageIndex(cmiHelp), [this] { ShowHelp(); });
 }
 
+// A constructor cannot build it: the derived kind's builder does not run there yet.
+TChartMenu& TSeries::PopupMenu() {
+  if (!PopupBuilt_) {
+    PopupBuilt_ = true;
+    BuildPopupMenu(PopupMenu_);
+  }
+  return PopupMenu_;
+}
+
 void TSeries::UpdatePopupMenu(TPoint ScreenPoint) {
+  PopupMenu();
   if (!PopupMenu_.Items.empty()) {
     const std::string name = ReplaceAll(GetTypeName(), "&", "and");
     PopupMenu_.Items[0].Caption = name + " &Properties";

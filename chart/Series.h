@@ -38,6 +38,8 @@ struct TChartMenuItem {
   bool Visible = true;
   // The menu's default item (shown bold); a tag for the handler.
   bool Default = false;
+  // A tick mark beside the caption.
+  bool Checked = false;
   int Tag = 0;
   std::function<void()> OnClick;
   std::vector<TChartMenuItem> SubItems;
@@ -61,6 +63,12 @@ void PopupChartMenuAt(TChartMenu& Menu, TPoint ScreenPoint);
 using TChartClipboardTextHandler = std::function<void(const std::string&)>;
 void SetChartClipboardTextHandler(TChartClipboardTextHandler Handler);
 void CopyTextToChartClipboard(const std::string& Text);
+
+// Binary data for the clipboard under a registered format name (installed
+// by the window layer).
+using TChartClipboardDataHandler = std::function<void(const std::string& Format, const std::string& Bytes)>;
+void SetChartClipboardDataHandler(TChartClipboardDataHandler Handler);
+void CopyDataToChartClipboard(const std::string& Format, const std::string& Bytes);
 
 // Help topics (installed by the window layer).
 void SetChartHelpHandler(std::function<void(int)> Handler);
@@ -222,7 +230,8 @@ public:
   TSeriesList& ScaleSharers() { return ScaleSharers_; }
   const TSeriesList& ScaleSharers() const { return ScaleSharers_; }
   TSeriesData* BaseData() const { return BaseData_.get(); }
-  TChartMenu& PopupMenu() { return PopupMenu_; }
+  // Built on first use, when the kind's own BuildPopupMenu can run.
+  TChartMenu& PopupMenu();
   int ScaleOption() const { return ScaleOption_; }
   bool ShowSignals() const { return ShowSignals_; }
   virtual void SetShowSignals(bool Value) { ShowSignals_ = Value; }
@@ -258,6 +267,7 @@ private:
   std::unique_ptr<TPriceScale> OwnScale_;
   TSeriesList ScaleSharers_;
   TChartMenu PopupMenu_;
+  bool PopupBuilt_ = false;
   TSeriesData* SeriesData_ = nullptr;
   std::unique_ptr<TSeriesData> BaseData_;
   TChartWindow* Pane_ = nullptr;

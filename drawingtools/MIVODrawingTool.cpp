@@ -1,6 +1,7 @@
 #include "drawingtools/MIVODrawingTool.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "chart/ChartRegistries.h"
@@ -10,16 +11,22 @@
 namespace mivo {
 
 namespace {
-TChartClipboardDataHandler g_clipboardData;
 std::function<bool(TDrawingTool&)> g_toolDialog;
 }  // namespace
 
-void SetChartClipboardDataHandler(TChartClipboardDataHandler Handler) { g_clipboardData = std::move(Handler); }
 void SetDrawingToolPropertiesDialog(std::function<bool(TDrawingTool&)> Dialog) { g_toolDialog = std::move(Dialog); }
 
 // --- TMIVODrawingTool -----------------------------------------------------------------------
 
-TMIVODrawingTool::TMIVODrawingTool() { BuildPopupMenu(PopupMenu_); }
+TMIVODrawingTool::TMIVODrawingTool() = default;
+
+TChartMenu& TMIVODrawingTool::PopupMenu() {
+  if (!PopupBuilt_) {
+    PopupBuilt_ = true;
+    BuildPopupMenu(PopupMenu_);
+  }
+  return PopupMenu_;
+}
 
 TCharter* TMIVODrawingTool::Chart() const { return Pane_ ? Pane_->Chart() : nullptr; }
 
@@ -40,6 +47,7 @@ void TMIVODrawingTool::BuildPopupMenu(TChartMenu& Menu) {
 }
 
 void TMIVODrawingTool::UpdatePopupMenu(TPoint ScreenPoint) {
+  PopupMenu();
   if (TChartMenuItem* first = PopupMenu_.Items.empty() ? nullptr : &PopupMenu_.Items[0])
     first->Caption = GetName() + " &Properties";
   for (auto& item : PopupMenu_.Items) {
@@ -155,23 +163,9 @@ void TMIVODrawingTool::LoadFromFiler(const TObjectFilerObject& o) {
   LoadKindKeys(o);
 }
 
-std::string TMIVODrawingTool::ClipboardBytes() const {
-  TObjectFiler filer;
-  TObjectFilerObject* o = filer.GetObject("Drawing Tool");
-  o->WriteString("Name", GetName());
-  SaveKindKeys(*o);
-  o->WriteFloat("StartDate", StartDate);
-  o->WriteFloat("EndDate", EndDate);
-  o->WriteFloat("ThirdDate", ThirdDate);
-  auto row = [&](double v) { return Series_ ? Series_->PriceToY(v) : 0; };
-  o->WriteInteger("StartValueY", row(StartValue));
-  o->WriteInteger("EndValueY", row(EndValue));
-  o->WriteInteger("ThirdValueY", row(ThirdValue));
-  return filer.SaveToBytes();
-}
 
 void TMIVODrawingTool::CopyToClipboard() {
-  if (g_clipboardData) g_clipboardData(GetClipboardFormat(), ClipboardBytes());
+  CopyDataToChartClipboard(GetClipboardFormat(), ClipboardBytes());
 }
 
 // --- TVerticalLine ------------------------------------------------------------------------------
@@ -225,9 +219,132 @@ bool TPriceTarget::HitTest(int X, int Y) {
   return PointNearLine({X, Y}, a, b);
 }
 
+// --- TTrendLine -----------------------------------------------------------------------------------
+
+TTrendLine::TTrendLine() { Caption_ = "TrendLine"; }
+
+bool TTrendLine::PointsOnChart(TPoint& Start, TPoint& End) const {
+  TCharter* chart = Chart();
+  if (!chart || !Series_ || !Pane_) return false;
+  Start = {chart->DateToXExtended(StartDate), Series_->PriceToY(StartValue)};
+  End = {chart->DateToXExtended(EndDate), Series_->PriceToY(EndValue)};
+  return true;
+}
+
+bool TTrendLine::DrawnEnds(TPoint& From, TPoint& To) const {
+  TPoint a, b;
+  if (!PointsOnChart(a, b)) return false;
+  From = a;
+  To = b;
+  if (a.X == b.X) {
+    // Upright: the extensions run to the top and bottom of the pane.
+    const int top = Pane_->ChartTop(), bottom = Pane_->ChartTop() + Pane_->ChartHeight();
+    const bool upwards = b.Y < a.Y;
+    if (ExtendLeft) From.Y = upwards ? bottom : top;
+    if (ExtendRight) To.Y = upwards ? top : bottom;
+    return true;
+  }
+  const double slope = static_cast<double>(b.Y - a.Y) / (b.X - a.X);
+  auto yAt = [&](int x) { return static_cast<int>(std::lround(a.Y + slope * (x - a.X))); };
+  // Left and right go by the chart, whichever point was placed first.
+  TPoint& left = a.X < b.X ? From : To;
+  TPoint& right = a.X < b.X ? To : From;
+  if (ExtendLeft) left = {Pane_->Left, yAt(Pane_->Left)};
+  if (ExtendRight) right = {Pane_->Right, yAt(Pane_->Right)};
+  return true;
+}
+
+void TTrendLine::Draw(IChartCanvas& Canvas) {
+  TPoint from, to;
+  if (!DrawnEnds(from, to)) return;
+  Canvas.SetPen(Color, std::max(1, Weighting), static_cast<TChartPenStyle>(Style));
+  Canvas.MoveTo(from.X, from.Y);
+  Canvas.LineTo(to.X, to.Y);
+  if (Selected) {
+    // The two points the line is held by.
+    TPoint a, b;
+    PointsOnChart(a, b);
+    Canvas.SetBrush(Color, cbsSolid);
+    for (const TPoint& p : {a, b}) Canvas.FillRect({p.X - 3, p.Y - 3, p.X + 4, p.Y + 4});
+  }
+}
+
+bool TTrendLine::HitTest(int X, int Y) {
+  TPoint from, to;
+  if (!DrawnEnds(from, to)) return false;
+  return Y >= Pane_->Top() && Y < Pane_->Bottom() && PointNearLine({X, Y}, from, to);
+}
+
+int TTrendLine::HitTestHandle(int X, int Y) {
+  TPoint a, b;
+  if (!PointsOnChart(a, b)) return 0;
+  auto near = [&](const TPoint& p) { return std::abs(X - p.X) <= 4 && std::abs(Y - p.Y) <= 4; };
+  if (near(a)) return 5;
+  if (near(b)) return 8;
+  return 0;
+}
+
+// --- TArrowLine -----------------------------------------------------------------------------------
+
+TArrowLine::TArrowLine() {
+  Caption_ = "Arrowline";
+  ThirdValue = 12;
+  ThirdDate = 1;
+}
+
+std::array<TPoint, 3> TArrowLine::HeadPoints() const {
+  TPoint a, b;
+  if (!PointsOnChart(a, b)) return {};
+  const double dx = b.X - a.X, dy = b.Y - a.Y, length = std::hypot(dx, dy);
+  if (length < 1) return {b, b, b};
+  const double head = ThirdValue > 0 ? ThirdValue : 12;
+  const double ux = dx / length, uy = dy / length;
+  // A head of 30 degrees either side of the line.
+  const double back = head * std::cos(0.5236), side = head * std::sin(0.5236);
+  auto at = [&](double along, double across) {
+    return TPoint{static_cast<int>(std::lround(b.X - ux * along - uy * across)),
+                  static_cast<int>(std::lround(b.Y - uy * along + ux * across))};
+  };
+  return {b, at(back, side), at(back, -side)};
+}
+
+void TArrowLine::Draw(IChartCanvas& Canvas) {
+  TTrendLine::Draw(Canvas);
+  if (!Chart() || !Series_ || !Pane_) return;
+  const std::array<TPoint, 3> head = HeadPoints();
+  Canvas.SetPen(Color, std::max(1, Weighting), cpsSolid);
+  Canvas.Polyline({head[1], head[0], head[2]});
+}
+
+// --- THorizontalLine ------------------------------------------------------------------------------
+
+THorizontalLine::THorizontalLine() { Caption_ = "Horizontal Line"; }
+
+int THorizontalLine::LineY() const { return Series_ && Pane_ ? Series_->PriceToY(StartValue) : -1; }
+
+void THorizontalLine::Draw(IChartCanvas& Canvas) {
+  const int y = LineY();
+  if (y < 0) return;
+  Canvas.SetPen(Color, std::max(1, Weighting), static_cast<TChartPenStyle>(Style));
+  Canvas.MoveTo(Pane_->Left, y);
+  Canvas.LineTo(Pane_->Right, y);
+}
+
+bool THorizontalLine::HitTest(int X, int Y) {
+  const int y = LineY();
+  if (y < 0) return false;
+  return Y >= Pane_->Top() && Y < Pane_->Bottom() && PointNearLine({X, Y}, {Pane_->Left, y}, {Pane_->Right, y});
+}
+
 void RegisterDrawingTools() {
   TDrawingToolRegister& reg = DrawingToolRegister();
   // The caption is checked first: an agent picks its cursor when it is made.
+  if (reg.IndexOf("TrendLine") < 0)
+    reg.AddAgent("Line", MakeDrawingToolAgent<TTrendLine>("TTrendLine", "TrendLine", "a", true));
+  if (reg.IndexOf("Horizontal Line") < 0)
+    reg.AddAgent("Line", MakeDrawingToolAgent<THorizontalLine>("THorizontalLine", "Horizontal Line", "a", true));
+  if (reg.IndexOf("Arrowline") < 0)
+    reg.AddAgent("Line", MakeDrawingToolAgent<TArrowLine>("TArrowLine", "Arrowline", "an", true));
   if (reg.IndexOf("Vertical Line") < 0)
     reg.AddAgent("Line", MakeDrawingToolAgent<TVerticalLine>("TVerticalLine", "Vertical Line", "a", true));
   if (reg.IndexOf("Chart Step Through Line") < 0)

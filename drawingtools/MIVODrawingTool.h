@@ -2,6 +2,7 @@
 // The common base of the drawing-tool kinds and the few kinds the chart
 // engine itself relies on: the vertical line, the one-point line that marks
 // the step-through date, and the price target.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,11 +11,6 @@
 #include "chart/MIVOCharter.h"
 
 namespace mivo {
-
-// Binary data for the clipboard under a registered format name (installed
-// by the window layer).
-using TChartClipboardDataHandler = std::function<void(const std::string& Format, const std::string& Bytes)>;
-void SetChartClipboardDataHandler(TChartClipboardDataHandler Handler);
 
 // A tool kind's property dialog, installed by the window layer.
 void SetDrawingToolPropertiesDialog(std::function<bool(TDrawingTool&)> Dialog);
@@ -52,9 +48,8 @@ public:
   void UpdatePopupMenu(TPoint ScreenPoint) override;
   bool EditProperties() override;
 
-  // The clipboard object "Drawing Tool" as CopyToClipboard writes it.
-  std::string ClipboardBytes() const;
-  TChartMenu& PopupMenu() { return PopupMenu_; }
+  // Built on first use, when the kind's own BuildPopupMenu can run.
+  TChartMenu& PopupMenu();
   TCharter* Chart() const;
 
   static constexpr int kHandPointCursor = -21;  // the platform's hand-point cursor
@@ -65,7 +60,10 @@ protected:
   virtual void SaveKindKeys(TObjectFilerObject& /*Object*/) const {}
   virtual void LoadKindKeys(const TObjectFilerObject& /*Object*/) {}
   std::string Caption_;
+
+private:
   TChartMenu PopupMenu_;
+  bool PopupBuilt_ = false;
 };
 
 class TVerticalLine : public TMIVODrawingTool {
@@ -95,6 +93,51 @@ public:
   void Recalculate() override;
   void Draw(IChartCanvas& Canvas) override;
   bool HitTest(int X, int Y) override;
+};
+
+// A straight line through its two points, drawn on to the pane's edge on
+// the sides its ExtendLeft and ExtendRight ask for.
+class TTrendLine : public TMIVODrawingTool {
+public:
+  TTrendLine();
+  std::unique_ptr<TDrawingTool> CreateInstance() const override { return std::make_unique<TTrendLine>(); }
+  void Draw(IChartCanvas& Canvas) override;
+  bool HitTest(int X, int Y) override;
+  // 5 on the start point, 8 on the end point, 0 elsewhere on the line.
+  int HitTestHandle(int X, int Y) override;
+  // The line's ends on the chart as drawn, extensions included; false
+  // without a chart or series.
+  bool DrawnEnds(TPoint& From, TPoint& To) const;
+
+protected:
+  bool PointsOnChart(TPoint& Start, TPoint& End) const;
+};
+
+// A trend line with an open arrow head at its end point. The head's length
+// in pixels is kept in ThirdValue and its kind in ThirdDate (1, the one
+// kind); the clipboard carries both as they are.
+class TArrowLine : public TTrendLine {
+public:
+  TArrowLine();
+  std::unique_ptr<TDrawingTool> CreateInstance() const override { return std::make_unique<TArrowLine>(); }
+  void Draw(IChartCanvas& Canvas) override;
+  // The three corners of the head (the tip first).
+  std::array<TPoint, 3> HeadPoints() const;
+
+protected:
+  int ClipboardThirdRow() const override { return static_cast<int>(ThirdValue); }
+};
+
+// A line across the pane at the price of its one point.
+class THorizontalLine : public TMIVODrawingTool {
+public:
+  THorizontalLine();
+  bool IsOnePointTool() const override { return true; }
+  std::unique_ptr<TDrawingTool> CreateInstance() const override { return std::make_unique<THorizontalLine>(); }
+  void Draw(IChartCanvas& Canvas) override;
+  bool HitTest(int X, int Y) override;
+  // The row of the line, -1 without a series.
+  int LineY() const;
 };
 
 // Registers the kinds above once each (a second call adds nothing).

@@ -241,6 +241,7 @@ void TElliottWaveHiLite::DrawRange(IChartCanvas& Canvas, int FirstIndex, int Las
   std::vector<std::pair<int, double>> bars;
   chart->ForEachPaintSlot(FirstIndex, LastIndex, [&](int, int x, TDateTime, TDateTime d) { bars.push_back({x, d}); });
   int previousX = 0;
+  PercentLabels_.clear();
   for (auto it = bars.rbegin(); it != bars.rend(); ++it) {
     DrawBar(Canvas, previousX, it->first, Whole(it->second), lastWave1);
     previousX = it->first;
@@ -302,16 +303,8 @@ void TElliottWaveHiLite::DrawBar(IChartCanvas& Canvas, int LeftX, int X, double 
       }
       if (auto* qt = dynamic_cast<TQtChartCanvas*>(&Canvas))
         qt->Platform().DrawImage(dest, work, work.rect());
-      if (code == 5 || code == 6) {
-        TChartFontPropertiesRecord font;
-        font.Size = 8;
-        font.Color = clBlack;
-        Canvas.SetFont(font);
-        Canvas.SetBrush(clWhite, cbsClear);
-        const std::string text = FormatFloat("0", w.GetValueByName("Retracement")) + "%";
-        const int tw = Canvas.TextWidth(text), th = Canvas.TextHeight(text);
-        Canvas.TextOut(dest.Left - tw - 2, dest.Bottom - th, text);
-      }
+      if (code == 5 || code == 6)
+        PercentLabels_.push_back({dest.Left, dest.Bottom, FormatFloat("0", w.GetValueByName("Retracement")) + "%"});
     }
   }
   const bool afterWave1 = LastWave1End != 0 && Date > LastWave1End;
@@ -332,11 +325,26 @@ void TElliottWaveHiLite::DrawBar(IChartCanvas& Canvas, int LeftX, int X, double 
   }
 }
 
+void TElliottWaveHiLite::DrawPercentLabels(IChartCanvas& Canvas) {
+  TChartFontPropertiesRecord font;
+  font.Size = 8;
+  font.Color = clBlack;
+  Canvas.SetFont(font);
+  // On white, so that a mark under the text does not make it unreadable.
+  Canvas.SetBrush(clWhite, cbsSolid);
+  for (const TPercentLabel& l : PercentLabels_) {
+    const int tw = Canvas.TextWidth(l.Text), th = Canvas.TextHeight(l.Text);
+    Canvas.TextOut(l.X - tw - 2, l.Y - th, l.Text);
+  }
+  PercentLabels_.clear();
+}
+
 void TElliottWaveHiLite::AfterDraw(TCharter* /*Chart*/) {
   ResetBandLines();
   TSeriesData* price = GetSeriesData();
   if (DisplayProjection && price && price->RecordCount() > 0 && Canvas)
     Projection_->Draw(*Canvas, *this, Whole(price->GetLastDate()));
+  if (Canvas) DrawPercentLabels(*Canvas);
 }
 
 }  // namespace mivo

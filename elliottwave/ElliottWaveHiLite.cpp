@@ -269,7 +269,7 @@ void TElliottWaveHiLite::BuildPopupMenu(TChartMenu& Menu) {
   THiLite::BuildPopupMenu(Menu);
   TChartMenuItem item;
   item.Caption = kAlwaysShowTarget;
-  item.Tag = AlwaysShowTarget_ ? 1 : 0;
+  item.Checked = AlwaysShowTarget_;
   item.OnClick = [this] { ToggleAlwaysShowTarget(); };
   const std::size_t at = std::min<std::size_t>(1, Menu.Items.size());
   Menu.Items.insert(Menu.Items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
@@ -278,7 +278,7 @@ void TElliottWaveHiLite::BuildPopupMenu(TChartMenu& Menu) {
 void TElliottWaveHiLite::UpdatePopupMenu(TPoint ScreenPoint) {
   if (TChartMenuItem* item = PopupMenu().Find(kAlwaysShowTarget)) {
     item->Enabled = true;
-    item->Tag = AlwaysShowTarget_ ? 1 : 0;
+    item->Checked = AlwaysShowTarget_;
   }
   THiLite::UpdatePopupMenu(ScreenPoint);
 }
@@ -286,7 +286,7 @@ void TElliottWaveHiLite::UpdatePopupMenu(TPoint ScreenPoint) {
 void TElliottWaveHiLite::ToggleAlwaysShowTarget() {
   AlwaysShowTarget_ = !AlwaysShowTarget_;
   Projection_->AlwaysShowTarget = AlwaysShowTarget_;
-  if (TChartMenuItem* item = PopupMenu().Find(kAlwaysShowTarget)) item->Tag = AlwaysShowTarget_ ? 1 : 0;
+  if (TChartMenuItem* item = PopupMenu().Find(kAlwaysShowTarget)) item->Checked = AlwaysShowTarget_;
   if (TCharter* chart = Chart()) {
     chart->BeginUpdate();
     chart->EndUpdate();

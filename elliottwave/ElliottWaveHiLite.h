@@ -278,6 +278,14 @@ private:
   std::array<QImage, 3> AltBitmaps_;
   std::vector<std::unique_ptr<TEWPointStyle>> PointStyles_;
   std::array<TBandLine, 3> Bands_;  // waves 3, 4, 5
+  // The retracement percentages of the bars drawn, written after everything
+  // else of the HiLite so that no label or projection mark covers them.
+  struct TPercentLabel {
+    int X = 0, Y = 0;
+    std::string Text;
+  };
+  std::vector<TPercentLabel> PercentLabels_;
+  void DrawPercentLabels(IChartCanvas& Canvas);
 };
 
 }  // namespace mivo

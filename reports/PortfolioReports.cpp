@@ -475,6 +475,8 @@ void TfrmStockHolding::FillReport() {
   for (TTransBase* t : all.Items()) {
     if (!InPeriod(t->GetFillDate())) continue;
     const std::string symbol = t->GetSymbolCode();
+    // Cash in and out, interest and fees hold no security: no stock group.
+    if (symbol.empty()) continue;
     if (!open || !SameText(symbol, current)) {
       if (open) closing.emplace_back(price * holding, profitSum);
       holding = movement = profitSum = 0;

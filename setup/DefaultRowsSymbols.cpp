@@ -28,7 +28,8 @@ constexpr TCurrencyDefaultRow kCurrencies[] = {
 };
 
 // United States first, then Australia. PERIODS: M3, M6 months, Y1, Y2, Y5
-// years, Z1 ten and Z3 thirty years; VALUE in percent.
+// years, Z1 ten and Z3 thirty years; VALUE in percent. Every term is flagged
+// (ISREAL), so that "Yield Curve" plots it and gives it a column.
 constexpr TBondRatesDefaultRow kBondRates[] = {
     {true, "MIVO", "US", "M3", {2003, 11, 24}, 0.96},
     {true, "MIVO", "US", "M6", {2003, 11, 24}, 1.04},
@@ -263,7 +264,7 @@ const bool kRegistered = [] {
   std::vector<TBondRatesTableItem> bondRates;
   for (const auto& r : DefaultBondRatesRows()) {
     bondRates.emplace_back(r.Use, Str(r.RateType), Str(r.Country), Str(r.Periods), ToDateTime(r.DataDate),
-                           r.Value);
+                           r.Value, r.IsReal);
   }
   RegisterDefaultRows(std::move(bondRates));
 

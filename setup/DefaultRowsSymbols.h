@@ -33,7 +33,7 @@ struct TCurrencyDefaultRow {
   std::string_view Char;
 };
 
-// Columns "Use,Rate_Type,Country,Periods,Data_Date,Value".
+// Columns "Use,Rate_Type,Country,Periods,Data_Date,Value,IsReal".
 struct TBondRatesDefaultRow {
   bool Use;
   std::string_view RateType;
@@ -41,6 +41,8 @@ struct TBondRatesDefaultRow {
   std::string_view Periods;
   TDefaultDate DataDate;
   double Value;
+  // The term is shown in "Yield Curve" (ISREAL).
+  bool IsReal = true;
 };
 
 // Columns "ID,Type,IVMargin,ShortCode,Code,MivoCode,Currency,Instrument,

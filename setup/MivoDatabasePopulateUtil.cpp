@@ -171,7 +171,7 @@ std::unique_ptr<TMivoTablePopulateUtil> Make(const std::filesystem::path& folder
     AddDefaultRows();                                                                               \
   }
 
-MIVO_DEFINE_WRITER(TPopulateBondRatesTable, "BONDRATES", "Use,Rate_Type,Country,Periods,Data_Date,Value")
+MIVO_DEFINE_WRITER(TPopulateBondRatesTable, "BONDRATES", "Use,Rate_Type,Country,Periods,Data_Date,Value,IsReal")
 MIVO_DEFINE_WRITER(TPopulateClassificationTable, "Classify",
                    "Class_Id, Order, Class_Type, Class_Code, Field_Desc, Field_Data")
 MIVO_DEFINE_WRITER(TPopulateCountryTable, "Country", "Id,Code,Desc")

@@ -14,9 +14,9 @@ TTableValue Float(double v) { return TTableValue(v); }
 }  // namespace
 
 TBondRatesTableItem::TBondRatesTableItem(bool use, std::string rateType, std::string country, std::string periods,
-                                         TDateTime dataDate, double value) {
+                                         TDateTime dataDate, double value, bool isReal) {
   Values = {Bool(use), Text(std::move(rateType)), Text(std::move(country)), Text(std::move(periods)),
-            Date(dataDate), Float(value)};
+            Date(dataDate), Float(value), Bool(isReal)};
 }
 
 TClassificationTableItem::TClassificationTableItem(int classId, int order, std::string classType,

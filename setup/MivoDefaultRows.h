@@ -53,11 +53,11 @@ protected:
 
 using TTableItemList = std::vector<std::shared_ptr<const TTableItem>>;
 
-// Columns "Use,Rate_Type,Country,Periods,Data_Date,Value".
+// Columns "Use,Rate_Type,Country,Periods,Data_Date,Value,IsReal".
 class TBondRatesTableItem : public TTableItem {
 public:
   TBondRatesTableItem(bool use, std::string rateType, std::string country, std::string periods, TDateTime dataDate,
-                      double value);
+                      double value, bool isReal);
 };
 
 // Columns "Class_Id, Order, Class_Type, Class_Code, Field_Desc, Field_Data".

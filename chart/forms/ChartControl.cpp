@@ -60,6 +60,10 @@ void FillMenu(QMenu* Menu, TChartMenu& Items, QObject* Context) {
     QAction* a = Menu->addAction(QString::fromStdString(item.Caption));
     a->setStatusTip(QString::fromStdString(item.Hint));
     a->setEnabled(item.Enabled);
+    if (item.Checked) {
+      a->setCheckable(true);
+      a->setChecked(true);
+    }
     if (item.Default) {
       QFont bold = a->font();
       bold.setBold(true);
@@ -70,6 +74,16 @@ void FillMenu(QMenu* Menu, TChartMenu& Items, QObject* Context) {
       if (click) click();
     });
   }
+}
+
+// Plain text, or bytes under a registered format name.
+void PutOnClipboard(const std::string& Format, const std::string& Data) {
+  auto* mime = new QMimeData;
+  if (Format == "text/plain")
+    mime->setText(QString::fromStdString(Data));
+  else
+    mime->setData(QString::fromStdString(Format), QByteArray(Data.data(), static_cast<qsizetype>(Data.size())));
+  QApplication::clipboard()->setMimeData(mime);
 }
 
 void InstallProgramHandlers() {
@@ -90,6 +104,7 @@ void InstallProgramHandlers() {
   SetChartClipboardTextHandler([](const std::string& Text) {
     QApplication::clipboard()->setText(QString::fromStdString(Text));
   });
+  SetChartClipboardDataHandler(PutOnClipboard);
 }
 
 }  // namespace
@@ -208,14 +223,7 @@ void TChartControl::InstallInteraction() {
   InformationHost_ = std::make_unique<TInformationFrameHost>(*this);
   c.InformationFrame = InformationHost_.get();
   c.OnMovePointer = [](int dx, int dy) { QCursor::setPos(QCursor::pos() + QPoint(dx, dy)); };
-  c.OnSetClipboard = [](const std::string& format, const std::string& data) {
-    auto* mime = new QMimeData;
-    if (format == "text/plain")
-      mime->setText(QString::fromStdString(data));
-    else
-      mime->setData(QString::fromStdString(format), QByteArray(data.data(), static_cast<qsizetype>(data.size())));
-    QApplication::clipboard()->setMimeData(mime);
-  };
+  c.OnSetClipboard = PutOnClipboard;
   c.OnGetClipboard = [](std::string& format, std::string& data) {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     if (!mime) return false;

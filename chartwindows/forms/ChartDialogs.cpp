@@ -9,9 +9,11 @@
 #include "chartwindows/forms/SeriesDialogs.h"
 #include "chartwindows/forms/SeriesDialogSupport.h"
 #include "chartwindows/forms/ChartPropertiesForm.h"
+#include "chartwindows/forms/DrawingToolPropertiesForm.h"
 #include "chartwindows/forms/HiLitePropertiesForm.h"
 #include "chartwindows/forms/IndicatorPropertiesForm.h"
 #include "chartwindows/forms/MultipleMAPropertiesForm.h"
+#include "drawingtools/MIVODrawingTool.h"
 #include "hilites/MIVOCharterHiLites.h"
 #include "indicators/MIVOIndicator.h"
 #include "indicators/MultipleMovingAverages.h"
@@ -65,6 +67,13 @@ void InstallChartDialogs() {
     item.Value = dialog.Value;
     item.Text = dialog.Text;
     item.Locked = dialog.Locked;
+    return true;
+  });
+  SetDrawingToolPropertiesDialog([](TDrawingTool& tool) {
+    TfrmDrawingToolProperties dialog;
+    dialog.LoadFrom(tool);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    dialog.ApplyTo(tool);
     return true;
   });
   SetChartPropertiesDialog([](TCharter& chart) {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "base/Dialogs.h"
 #include "base/HandlerSlot.h"
 #include "platform/Folders.h"
 #include "platform/qt/FileDialogs.h"
@@ -224,14 +225,25 @@ bool ChoosePrintFile(const std::string& title) {
   TFileDialogRequest r;
   r.kind = TFileDialogRequest::fdSave;
   r.caption = "Print to File";
-  const std::string offered = printer->OutputFileName().empty() ? SuggestedPrintFile(title) : printer->OutputFileName();
-  r.initialDir = std::filesystem::path(offered).parent_path().string();
-  r.fileName = std::filesystem::path(offered).filename().string();
+  // The job's own name, in the folder the previous job was written to.
+  const std::filesystem::path own = SuggestedPrintFile(title);
+  const std::string& previous = printer->OutputFileName();
+  r.initialDir = previous.empty() ? own.parent_path().string() : std::filesystem::path(previous).parent_path().string();
+  r.fileName = own.filename().string();
   r.filter = "PDF Files (*.pdf)|*.pdf";
   r.defaultExt = "pdf";
-  r.overwritePrompt = true;
+  // Asked below, through the program's own box, whatever dialog chose the file.
+  r.overwritePrompt = false;
   std::string file;
-  if (!SaveFileDialog(r, file)) return false;
+  for (;;) {
+    if (!SaveFileDialog(r, file)) return false;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec) ||
+        MessageDlg(file + " already exists.\rDo you want to replace it?", mtConfirmation, {mbYes, mbNo}) == mrYes)
+      break;
+    r.initialDir = std::filesystem::path(file).parent_path().string();
+    r.fileName = std::filesystem::path(file).filename().string();
+  }
   printer->SetOutputFileName(file);
   return true;
 }

@@ -197,7 +197,8 @@ bool TfrmBondRates::CommitCell(QTreeWidgetItem* Row, int Column, const QString& 
   bool taken = false;
   try {
     const double rate = ReadRateText(Text.trimmed().toStdString(), Format);
-    SetCurveTermRate(*curve, term, rate, false, true);
+    // Flagged like a rate typed into "Yield Curve": the user's rate is shown there too.
+    SetCurveTermRate(*curve, term, rate, true, true);
     taken = true;
   } catch (const std::exception& e) {
     MessageDlg(e.what(), mtError, {mbOK});

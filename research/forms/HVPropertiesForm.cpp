@@ -1,5 +1,6 @@
 #include "research/forms/HVPropertiesForm.h"
 
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,9 @@ private:
   std::unique_ptr<TfrmBondRates> Dialog_;
 };
 
+// The window icon and the minimise, maximise and close buttons of a title bar.
+constexpr int kTitleBarAllowance = 150;
+
 std::string ApplicationTitle() {
   const std::string& title = GlobalProperties()->ProductTitle;
   return title.empty() ? std::string("Mivo Desk") : title;
@@ -75,6 +79,12 @@ TfrmHVProperties::TfrmHVProperties(QWidget* Owner)
   btnCancel = buttons.Cancel;
   btnHelp = buttons.Help;
   v->addLayout(buttons.Row);
+  // Wide enough that the window manager shows the whole title: the title in
+  // a bold, larger face, beside the icon and the frame's buttons.
+  QFont titleFont = font();
+  titleFont.setBold(true);
+  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+  setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleBarAllowance);
 
   const TIndicatorParameterList& p = Indicator_->Parameters;
   edPeriods->setText(Q(IntToStr(static_cast<std::int64_t>(p.GetItem(0)->Value))));

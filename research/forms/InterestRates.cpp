@@ -29,6 +29,8 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 constexpr const char* kUserDefined = "User Defined";
 constexpr const char* kMaker = "MIVO";
+// The rate axis labels that fit the chart's height one above the other.
+constexpr double kMostRateLabels = 12;
 }  // namespace
 
 // --- the grid's data source ------------------------------------------------------------
@@ -246,6 +248,14 @@ void TfrmInterestRates::DrawCurve() {
   low = std::floor(low / 0.2) * 0.2 - 0.2;
   high = std::ceil(high / 0.2) * 0.2 + 0.2;
   left->setRange(any ? std::max(0.0, low) : 0, any ? high : 1);
+  // Steps of 0.2, or of a multiple of it where the labels would not fit.
+  const double steps = std::round((left->max() - left->min()) / 0.2);
+  double factor = 1;
+  for (double f : {1.0, 2.0, 5.0, 10.0, 25.0, 50.0, 100.0}) {
+    factor = f;
+    if (steps / f <= kMostRateLabels) break;
+  }
+  left->setTickInterval(0.2 * factor);
 }
 
 void TfrmInterestRates::BuildColumns() {

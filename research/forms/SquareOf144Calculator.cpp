@@ -250,7 +250,7 @@ TfrmSquareOf144CalculatorNew::TfrmSquareOf144CalculatorNew(QWidget* Owner) : QDi
   auto* v = new QVBoxLayout(this);
   FrameSymbolLookup1_ = new TFrameSymbolLookup(this);
   FrameSymbolLookup1_->setObjectName("FrameSymbolLookup1");
-  FrameSymbolLookup1_->Setup(TInstrumentKinds{0}, false, true);
+  FrameSymbolLookup1_->Setup(InstrumentKind(0), false, true);  // bit 0: every instrument
   FrameSymbolLookup1_->SetCaptions("&Symbol:", "&Exchange:");
   v->addWidget(FrameSymbolLookup1_);
   auto* range = new QHBoxLayout;

@@ -67,7 +67,10 @@ TEST_F(Registries, ToolRegisterLooksUpByCaptionAndGroup) {
   // The kinds the engine relies on register once, however often asked.
   RegisterDrawingTools();
   RegisterDrawingTools();
-  EXPECT_EQ(reg.Count(), 7);
+  // Five more: "Trendline" is registered already, compared without case.
+  EXPECT_EQ(reg.Count(), 9);
+  EXPECT_EQ(reg.IndexOf("TrendLine"), 1);
+  EXPECT_EQ(reg.Group(0)->Count(), 6);  // "Line": Hidden, Trendline, Horizontal Line, Arrowline, Vertical, Step Through
   ASSERT_NE(reg.FindAgent("Chart Step Through Line"), nullptr);
   EXPECT_EQ(reg.FindAgent("Price Target")->CreateTool()->GetName(), "Price Target");
 }

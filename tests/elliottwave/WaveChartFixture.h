@@ -18,6 +18,24 @@
 
 namespace mivo::test {
 
+// Bars of Data in the chart's first pane with a counting Elliott-wave
+// HiLite over them; answers the HiLite and sets Bars.
+inline TElliottWaveHiLite* AddWaveSeries(TCharter& Chart, TSeriesData* Data, TSeries*& Bars) {
+  TChartWindow* pane = Chart.GetChartWindows().GetWindow(0);
+  Bars = pane->AddSeries(std::make_unique<TBarSeries>());
+  Bars->SetSeriesData(Data);
+  Chart.SetBaseSeries(Bars);
+  auto owned = std::make_unique<TElliottWaveHiLite>();
+  TElliottWaveHiLite* hiLite = owned.get();
+  hiLite->ShowBusyCursor = false;
+  hiLite->MaximumDataPoints = 700;
+  hiLite->SetHiLiteChart(&Chart);
+  hiLite->SetScaleSeries(Bars);
+  pane->AddSeries(std::move(owned));
+  hiLite->SetSeriesData(Data);
+  return hiLite;
+}
+
 struct TWaveChart {
   TWaveChart(const std::vector<TLeg>& Legs, double From, std::uint32_t Seed)
       : Data(WaveSeries(From, Legs, EncodeDate(2022, 1, 3), Seed)) {
@@ -25,17 +43,7 @@ struct TWaveChart {
     Chart.SetChartBuffer(&Buffer);
     Chart.SetChartSize(560, 1100);
     Pane = Chart.GetChartWindows().GetWindow(0);
-    Bars = Pane->AddSeries(std::make_unique<TBarSeries>());
-    Bars->SetSeriesData(Data.get());
-    Chart.SetBaseSeries(Bars);
-    auto owned = std::make_unique<TElliottWaveHiLite>();
-    HiLite = owned.get();
-    HiLite->ShowBusyCursor = false;
-    HiLite->MaximumDataPoints = 700;
-    HiLite->SetHiLiteChart(&Chart);
-    HiLite->SetScaleSeries(Bars);
-    Pane->AddSeries(std::move(owned));
-    HiLite->SetSeriesData(Data.get());
+    HiLite = AddWaveSeries(Chart, Data.get(), Bars);
     Chart.SetBarSpacing(-2);
     Chart.SetRightDate(Data->GetLastDate());
   }

@@ -130,11 +130,32 @@ TEST(GannEmblemForecaster, TheMenuCommandPrintsThePageToAPdfFile) {
   EXPECT_GT(fs::file_size(pdf), 1000u);
   if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) fs::copy_file(pdf, fs::path(keep) / "gann-emblem.pdf", fs::copy_options::overwrite_existing);
 
+  // The next job offers its own title in the folder of the last one, and
+  // asks before it replaces a file: No offers the dialog again.
+  const fs::path second = dir.Path() / "second.pdf";
+  files.Answer({pdf.string()});
+  files.Answer({second.string()});
+  messages.Answer(mrNo);
+  WhenModal([](QWidget* w) {
+    w->findChild<QDateTimeEdit*>("dtStartDate")->setDateTime(QDateTime(QDate(2011, 6, 1), QTime(0, 0)));
+    w->findChild<QPushButton*>("btnOK")->click();
+  });
+  const auto firstWritten = fs::last_write_time(pdf);
+  command->trigger();
+  ASSERT_EQ(files.shown.size(), 3u);
+  EXPECT_EQ(files.shown[1].fileName,
+            fs::path(platform::SuggestedPrintFile(GannEmblemJobTitle(EncodeDate(2011, 6, 1)))).filename().string());
+  EXPECT_EQ(fs::path(files.shown[1].initialDir), dir.Path());
+  ASSERT_EQ(messages.shown.size(), 3u);
+  EXPECT_EQ(messages.shown[1].text, pdf.string() + " already exists.\rDo you want to replace it?");
+  EXPECT_EQ(fs::last_write_time(pdf), firstWritten);
+  EXPECT_TRUE(fs::exists(second));
+
   // A cancelled file choice prints nothing and reports nothing.
   files.Cancel();
   WhenModal([](QWidget* w) { w->findChild<QPushButton*>("btnOK")->click(); });
   command->trigger();
-  EXPECT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown.size(), 3u);
 }
 
 }  // namespace

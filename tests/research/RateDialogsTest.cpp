@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@
 #include "research/forms/BondRatesForm.h"
 #include "research/forms/HVPropertiesForm.h"
 #include "research/forms/InterestRates.h"
+#include "setup/MivoDatabasePopulateUtil.h"
 #include "shell/forms/MainForm.h"
 #include "tests/database/SymbolsDbFixture.h"
 #include "tests/portfolio/forms/CurrencyTables.h"
@@ -247,7 +249,7 @@ TEST_F(RateDialogsTest, TableShowsEveryCountrysCurvesAndOnlyTheUserCurveIsEditab
     EXPECT_DOUBLE_EQ(Rate(curve, "Z1"), 5.25);
     TDayValue z1;
     ASSERT_TRUE(curve->FindTerm("Z1", z1));
-    EXPECT_FALSE(z1.IsReal);
+    EXPECT_TRUE(z1.IsReal);  // shown in "Yield Curve" as well
     EXPECT_EQ(curve->DataDate, DayNumber(mivo::Today()));
     EXPECT_EQ(user->text(7), "5.25");
     EXPECT_EQ(user->text(1), Q(DateToStr(mivo::Today())));
@@ -509,6 +511,83 @@ TEST_F(RateDialogsTest, YieldCurveDrawsTheCurveInUseWithTheMakersColumns) {
   });
 }
 
+// A fresh data folder: the rate rows the symbols database starts with.
+class DefaultRatesTest : public RateDialogsTest {
+protected:
+  void SetUp() override {
+    RateDialogsTest::SetUp();
+    symbols->cbtblBondRates.Open();
+    symbols->cbtblBondRates.Zap();
+    symbols->cbtblBondRates.Close();
+    KnownCountry(2, "US", "United States");
+    TPopulateBondRatesTable(SymbolsFolder()).FillIfEmpty();
+    ReloadRateCurves();
+  }
+  static std::vector<double> Xs(TfrmInterestRates& d) {
+    std::vector<double> xs;
+    for (const QPointF& p : d.srsCurrent->points()) xs.push_back(p.x());
+    return xs;
+  }
+  static QStringList Cells(TfrmInterestRates& d) {
+    QStringList cells;
+    QAbstractItemModel* m = d.cxGrid->model();
+    for (int c = 0; c < m->columnCount(); ++c) cells << m->index(0, c).data().toString();
+    return cells;
+  }
+};
+
+TEST_F(DefaultRatesTest, YieldCurvePlotsTheMakersCurvesAndTheRatesTypedInEitherDialog) {
+  const QStringList captions = {"3 months", "6 months", "1 year", "2 years", "5 years", "10 years", "30 years"};
+  const std::vector<double> sevenTerms = {1, 2, 3, 4, 5, 7, 9};
+  FromCommand<TfrmInterestRates>("mitmYieldCurve", [&](TfrmInterestRates& d) {
+    ASSERT_EQ(d.tsCountries->count(), 2);
+    // The rate axis steps by 0.2, or by a multiple where 0.6 to 5.4 would crowd its labels.
+    const struct {
+      const char* Country;
+      QStringList Rates;
+      double Step;
+    } countries[] = {{"United States", {".96", "1.04", "1.33", "1.89", "3.26", "4.24", "5.08"}, 0.4},  // "#.###"
+                     {"Australia", {"5.45", "5.45", "5.45", "5.64", "5.85", "5.88", "5.9"}, 0.2}};
+    for (int tab = 0; tab < 2; ++tab) {
+      SCOPED_TRACE(countries[tab].Country);
+      d.tsCountries->setCurrentIndex(tab);
+      EXPECT_EQ(d.tsCountries->tabText(tab), countries[tab].Country);
+      EXPECT_EQ(Xs(d), sevenTerms);
+      QAbstractItemModel* m = d.cxGrid->model();
+      ASSERT_EQ(m->columnCount(), 7);
+      for (int c = 0; c < 7; ++c) EXPECT_EQ(m->headerData(c, Qt::Horizontal).toString(), captions[c]);
+      EXPECT_EQ(Cells(d), countries[tab].Rates);
+      auto* left = qobject_cast<QValueAxis*>(d.chtYieldCurve->chart()->axes(Qt::Vertical).value(0));
+      ASSERT_NE(left, nullptr);
+      EXPECT_NEAR(left->tickInterval(), countries[tab].Step, 1e-9);
+      Keep(&d, std::string("yield-curve-default-") + (tab == 0 ? "us" : "au") + ".png");
+    }
+    // The user's curve of Australia starts empty under the maker's columns;
+    // a typed rate is drawn.
+    d.rbUserDefinedRates->click();
+    ASSERT_EQ(d.ShownCurve(), Curve("Australia", kUser));
+    EXPECT_TRUE(Xs(d).empty());
+    EXPECT_EQ(d.cxGrid->model()->columnCount(), 7);
+    EXPECT_TRUE(d.cxGrid->model()->setData(d.cxGrid->model()->index(0, 1), "4.5", Qt::EditRole));
+    EXPECT_EQ(Xs(d), (std::vector<double>{1}));  // the curve's own first flagged term
+    d.btnOK->click();
+  });
+  // A rate typed into "Interest Rates" joins the chart too.
+  FromCommand<TfrmBondRates>("mitmBondRates", [&](TfrmBondRates& d) {
+    QTreeWidgetItem* user = CurveRow(d, "Australia", kUser);
+    ASSERT_NE(user, nullptr);
+    EXPECT_TRUE(d.CommitCell(user, 7, "5.25"));  // "10 Years"
+    d.btnOK->click();
+  });
+  FromCommand<TfrmInterestRates>("mitmYieldCurve", [&](TfrmInterestRates& d) {
+    d.tsCountries->setCurrentIndex(1);
+    ASSERT_TRUE(d.rbUserDefinedRates->isChecked());
+    EXPECT_EQ(Xs(d), (std::vector<double>{1, 3}));  // 6 months, then 10 years two units on
+    EXPECT_EQ(Cells(d), (QStringList{"", "4.5", "", "", "", "5.25", ""}));
+    Keep(&d, "yield-curve-user-au.png");
+  });
+}
+
 TEST_F(RateDialogsTest, TheUserCurveIsTypedIntoTheGrid) {
   DialogRecorder boxes;
   FromCommand<TfrmInterestRates>("mitmYieldCurve", [&](TfrmInterestRates& d) {
@@ -631,6 +710,10 @@ TEST_F(RateDialogsTest, VolatilityParametersAreStoredAndGivenToEveryUnderlying) 
     EXPECT_EQ(d.lblNote->text(),
               Q("These parameters affect all instances of historical volatility used throughout " +
                 (GlobalProperties()->ProductTitle.empty() ? std::string("Mivo Desk") : GlobalProperties()->ProductTitle)));
+    // Wide enough for the whole title in a bold title-bar face.
+    QFont title = d.font();
+    title.setBold(true);
+    EXPECT_GT(d.width(), QFontMetrics(title).horizontalAdvance(d.windowTitle()) + 100);
     Keep(&d, "historical-volatility.png");
     // A fraction is refused before anything is stored.
     d.edPeriods->setText("20.5");

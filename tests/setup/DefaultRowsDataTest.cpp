@@ -51,7 +51,7 @@ TEST(DefaultRowsData, SymbolsDatabaseRowsMatchTheListings) {
                     return TRecord{{"USE", B(r.Use)},         {"RATE_TYPE", S(r.RateType)},
                                    {"COUNTRY", S(r.Country)}, {"PERIODS", S(r.Periods)},
                                    {"DATA_DATE", D(r.DataDate)}, {"VALUE", N(r.Value)},
-                                   {"ISREAL", ""}};
+                                   {"ISREAL", B(r.IsReal)}};
                   }));
   ExpectRowsMatch(LoadDefaultRowsFixture("EXCHANGE"), Records(DefaultExchangeRows(), [](auto& r) {
                     return TRecord{{"ID", N(r.Id)},
@@ -203,7 +203,7 @@ TEST(DefaultRowsData, EveryTableRegistersItsRowsOnce) {
   const Case cases[] = {
       {"COUNTRY", RegisteredDefaultRows<TCountryTableItem>(), 3, 3},
       {"CURRENCY", RegisteredDefaultRows<TCurrencyTableItem>(), 8, 4},
-      {"BONDRATES", RegisteredDefaultRows<TBondRatesTableItem>(), 14, 6},
+      {"BONDRATES", RegisteredDefaultRows<TBondRatesTableItem>(), 14, 7},
       {"EXCHANGE", RegisteredDefaultRows<TExchangeTableItem>(), 63, 14},
       {"CLASSIFY", RegisteredDefaultRows<TClassificationTableItem>(), 341, 6},
       {"INST", RegisteredDefaultRows<TInstTableItem>(), 9, 5},

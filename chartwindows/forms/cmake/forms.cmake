@@ -1,5 +1,5 @@
-# The chart property dialogs: chart, axes, highlighters, indicators and the
-# shared default settings question.
+# The chart property dialogs: chart, axes, highlighters, indicators, the line
+# tools and the shared default settings question.
 set(MIVO_QT ON)
 list(APPEND MIVO_SOURCES
   ChartDialogSupport.cpp
@@ -9,5 +9,6 @@ list(APPEND MIVO_SOURCES
   AxisPropertiesForms.cpp
   IndicatorPropertiesForm.cpp
   MultipleMAPropertiesForm.cpp
+  DrawingToolPropertiesForm.cpp
   ChartDialogs.cpp)
-list(APPEND MIVO_DEPS mivo_chart mivo_hilites mivo_indicators mivo_platform_qt Qt6::Widgets)
+list(APPEND MIVO_DEPS mivo_chart mivo_drawingtools mivo_hilites mivo_indicators mivo_platform_qt Qt6::Widgets)

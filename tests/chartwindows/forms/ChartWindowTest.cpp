@@ -624,6 +624,179 @@ TEST_F(ChartWindowTest, TheAccessBarAddsAndRemovesStudiesAndPicksToolsOnAChartWi
   tools->hide();
 }
 
+// A point on the tool where no series lies (the chart picks series first).
+QPoint OnToolOnly(TCharter& c, TDrawingTool* tool) {
+  TChartWindow* pane = tool->Pane();
+  for (int x = pane->Left + 2; x < pane->Right; x += 2)
+    for (int y = pane->ChartTop(); y < pane->ChartTop() + pane->ChartHeight(); ++y) {
+      if (!tool->HitTest(x, y) || c.XToDate(x) <= 0) continue;
+      bool onSeries = false;
+      for (int i = 0; i < pane->SeriesCount() && !onSeries; ++i) onSeries = pane->GetSeries(i)->HitTest(x, y);
+      if (!onSeries) return {x, y};
+    }
+  ADD_FAILURE() << "no free point on " << tool->GetName();
+  return {0, 0};
+}
+
+// A point of the price pane at x that holds nothing: the chart's own popup.
+QPoint EmptyAt(TCharter& c, int x) {
+  TChartWindow* pane = c.GetChartWindows().GetWindow(0);
+  for (int y = pane->ChartTop() + pane->ChartHeight() - 4; y > pane->ChartTop(); --y) {
+    bool taken = false;
+    for (int i = 0; i < pane->SeriesCount() && !taken; ++i) taken = pane->GetSeries(i)->HitTest(x, y);
+    for (int t = 0; t < c.DrawingToolCount() && !taken; ++t) taken = c.GetDrawingTool(t)->HitTest(x, y);
+    if (!taken) return {x, y};
+  }
+  ADD_FAILURE() << "no empty point at " << x;
+  return {x, 0};
+}
+
+TEST_F(ChartWindowTest, LineToolsArePlacedByTheMouseCopiedAndKeptWithThePage) {
+  TfrmChart* chart = OpenShownChart();
+  ASSERT_NE(chart, nullptr);
+  TCharter& c = chart->Chart();
+  TChartControl* control = chart->Frame()->ChartControl();
+  TChartWindow* pane = c.GetChartWindows().GetWindow(0);
+  // Offered in the palette and on the access bar's page; the kinds the bar's
+  // pictures name without any behaviour are not.
+  Command(chart, "btnFloatingDrawingTools")->trigger();
+  auto* tools = chart->findChild<TfrmFloatingDrawingTools*>();
+  ASSERT_NE(tools, nullptr);
+  frame->AccessBar()->Refresh();
+  const std::vector<std::string> offered = frame->AccessBar()->PageItems(atDrawingTools);
+  for (const char* kind : {"TrendLine", "Horizontal Line", "Arrowline", "Vertical Line"}) {
+    EXPECT_NE(tools->ToolButton(kind), nullptr) << kind;
+    EXPECT_NE(std::find(offered.begin(), offered.end(), kind), offered.end()) << kind;
+    TDrawingToolAgent* agent = DrawingToolRegister().FindAgent(kind);
+    ASSERT_NE(agent, nullptr) << kind;
+  }
+  EXPECT_EQ(std::find(offered.begin(), offered.end(), "Fibonacci Retracement"), offered.end());
+  QApplication::processEvents();
+  auto dateBack = [&](int back) { return c.DateArray()[static_cast<std::size_t>(c.RightIndex() - back)]; };
+  auto place = [&](const char* kind, std::vector<QPoint> clicks) -> TDrawingTool* {
+    tools->ToolButton(kind)->click();
+    EXPECT_NE(c.PlacingAgent, nullptr) << kind;
+    const int before = c.DrawingToolCount();
+    for (const QPoint& p : clicks) {
+      QTest::mouseMove(control, p);
+      QTest::mouseClick(control, Qt::LeftButton, {}, p);
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(c.PlacementInProgress) << kind;
+    EXPECT_TRUE(tools->StandardCursorSelected()) << kind;
+    return c.DrawingToolCount() == before + 1 ? c.GetDrawingTool(before) : nullptr;
+  };
+  const int top = pane->ChartTop(), height = pane->ChartHeight();
+  // The day under a point, as the chart reads it (several days may share a
+  // slot when the bars are packed tightly).
+  // Points by their share of the visible bars back from the right (earlier
+  // windows may have left a wider bar spacing as the default).
+  const int visible = c.RightIndex() - c.FirstVisibleIndex();
+  ASSERT_GT(visible, 20);
+  auto at = [&](double share, int y) { return QPoint(c.DateToX(dateBack(static_cast<int>(visible * share))), y); };
+  auto dayAt = [&](const QPoint& p) { return c.XToDate(p.x()); };
+  const QPoint from = at(0.8, top + height * 4 / 5), to = at(0.4, top + height / 5);
+  const TDateTime startDay = dayAt(from), endDay = dayAt(to);
+
+  // Two clicks: the first fixes the start, the second the end.
+  auto* trend = dynamic_cast<TTrendLine*>(place("TrendLine", {from, to}));
+  ASSERT_NE(trend, nullptr);
+  EXPECT_EQ(trend->StartDate, startDay);
+  EXPECT_EQ(trend->EndDate, endDay);
+  TSeries* prices = chart->Frame()->MainSeries();
+  EXPECT_NEAR(trend->StartValue, prices->YToPrice(from.y()), 1e-9);
+  EXPECT_NEAR(trend->EndValue, prices->YToPrice(to.y()), 1e-9);
+  EXPECT_TRUE(chart->GetModified());
+  // Beyond its end the line is not there until it is extended.
+  const QPoint beyond(to.x() + (to.x() - from.x()) / 5, to.y() - (from.y() - to.y()) / 5);
+  EXPECT_TRUE(trend->HitTest((from.x() + to.x()) / 2, (from.y() + to.y()) / 2));
+  EXPECT_FALSE(trend->HitTest(beyond.x(), beyond.y()));
+
+  // Its properties from its popup: "Extend Right".
+  const QPoint onTrend = OnToolOnly(c, trend);
+  QTest::mouseClick(control, Qt::RightButton, {}, onTrend);
+  QMenu* menu = control->LastPopupMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(MenuItem(menu, "TrendLine &Properties"), nullptr);
+  bool asked = false;
+  OnNextModal([&](QDialog* d) {
+    asked = true;
+    EXPECT_EQ(d->objectName(), "frmDrawingToolProperties");
+    EXPECT_EQ(d->windowTitle(), "TrendLine Properties");
+    auto* right = Find<QCheckBox>(d, "chkExtendRight");
+    EXPECT_TRUE(right->isVisible());
+    EXPECT_FALSE(right->isChecked());
+    right->setChecked(true);
+    if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) d->grab().save(QString(keep) + "/trend-line-properties.png");
+    Click(d, "btnOK");
+  });
+  MenuItem(menu, "TrendLine &Properties")->trigger();
+  menu->close();  // a menu left up would take the mouse's moves
+  QApplication::processEvents();
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(trend->ExtendRight);
+  EXPECT_FALSE(trend->ExtendLeft);
+  EXPECT_TRUE(trend->HitTest(beyond.x(), beyond.y()));
+
+  // Copied from its popup and pasted lower down: the same shape, one bar
+  // length later and the same pixels lower, with its settings.
+  QTest::mouseClick(control, Qt::RightButton, {}, OnToolOnly(c, trend));
+  menu = control->LastPopupMenu();
+  ASSERT_NE(MenuItem(menu, "&Copy"), nullptr);
+  MenuItem(menu, "&Copy")->trigger();
+  menu->close();  // a menu left up would take the mouse's moves
+  const QPoint pasteAt = EmptyAt(c, c.DateToX(dateBack(static_cast<int>(visible * 0.65))));
+  const TDateTime pasteDay = dayAt(pasteAt);
+  QTest::mouseClick(control, Qt::RightButton, {}, pasteAt);
+  menu = control->LastPopupMenu();
+  ASSERT_NE(MenuItem(menu, "P&aste"), nullptr);
+  MenuItem(menu, "P&aste")->trigger();
+  menu->close();  // a menu left up would take the mouse's moves
+  QApplication::processEvents();
+  ASSERT_EQ(c.DrawingToolCount(), 2);
+  auto* pasted = dynamic_cast<TTrendLine*>(c.GetDrawingTool(1));
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->StartDate, pasteDay);
+  EXPECT_EQ(pasted->EndDate - pasted->StartDate, trend->EndDate - trend->StartDate);
+  EXPECT_NEAR(prices->PriceToY(pasted->StartValue) - prices->PriceToY(pasted->EndValue), from.y() - to.y(), 1);
+  EXPECT_NEAR(prices->PriceToY(pasted->StartValue), pasteAt.y(), 1);
+  EXPECT_TRUE(pasted->ExtendRight);
+
+  // A horizontal line takes one click, an arrow line two.
+  auto* level = dynamic_cast<THorizontalLine*>(place("Horizontal Line", {at(0.5, top + height / 2)}));
+  ASSERT_NE(level, nullptr);
+  EXPECT_NEAR(level->StartValue, prices->YToPrice(top + height / 2), 1e-9);
+  EXPECT_NEAR(level->LineY(), top + height / 2, 1);
+  const QPoint arrowEnd = at(0.12, top + height / 2);
+  auto* arrow = dynamic_cast<TArrowLine*>(place("Arrowline", {at(0.3, top + height / 3), arrowEnd}));
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(arrow->EndDate, dayAt(arrowEnd));
+  const TPoint tip = arrow->HeadPoints()[0];  // at the end point
+  EXPECT_EQ(tip.X, c.DateToX(arrow->EndDate));
+  EXPECT_NEAR(tip.Y, top + height / 2, 1);
+  if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) frame->grab().save(QString(keep) + "/line-tools-chart.png");
+
+  // Saved with the page and there again when it is opened.
+  TfrmChart* again = SaveAndReopen(chart, "Lines");
+  ASSERT_NE(again, nullptr);
+  TCharter& r = again->Chart();
+  ASSERT_EQ(r.DrawingToolCount(), 4);
+  auto* back = dynamic_cast<TTrendLine*>(r.GetDrawingTool(0));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->StartDate, trend->StartDate);
+  EXPECT_EQ(back->EndDate, trend->EndDate);
+  EXPECT_DOUBLE_EQ(back->StartValue, trend->StartValue);
+  EXPECT_DOUBLE_EQ(back->EndValue, trend->EndValue);
+  EXPECT_TRUE(back->ExtendRight);
+  EXPECT_NE(dynamic_cast<THorizontalLine*>(r.GetDrawingTool(2)), nullptr);
+  auto* arrowBack = dynamic_cast<TArrowLine*>(r.GetDrawingTool(3));
+  ASSERT_NE(arrowBack, nullptr);
+  EXPECT_EQ(arrowBack->ThirdValue, arrow->ThirdValue);
+  EXPECT_EQ(back->Pane(), r.GetChartWindows().GetWindow(0));
+  QApplication::processEvents();
+  if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) frame->grab().save(QString(keep) + "/line-tools-reopened.png");
+}
+
 TEST_F(ChartWindowTest, TheDataWindowFollowsTheMouseOverAChartWindow) {
   TfrmChart* chart = OpenShownChart();
   ASSERT_NE(chart, nullptr);

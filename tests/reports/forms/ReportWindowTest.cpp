@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Formatting.h"
+#include "database/PortfolioDatabaseCBUnit.h"
 #include "database/PriceDataLink.h"
 #include "reports/PortfolioReports.h"
 #include "reports/forms/ReportParamsForm.h"
@@ -333,6 +334,10 @@ TEST_F(ReportWindowTest, TradeSummaryBySymbolMergesTradesAndHidesNumbers) {
 
 TEST_F(ReportWindowTest, StockHoldingRunsTheHoldingAndShadesGroups) {
   Fill();
+  // Money in and out of the account holds no security and opens no stock group.
+  const std::int32_t broker = SavedAccount("Cash Broker", "AUD");
+  Add(growth, broker, ttCashIn, "", 45001, NoTradeID, 0, 0, "AUD", 50000);
+  Add(growth, broker, ttInterestIncome, "", 45003, NoTradeID, 0, 0, "AUD", 12);
   TfrmReport* w = Open("Stock Holding Report", [this](TfrmReportParams* d) {
     auto* portfolios = d->findChild<QComboBox*>("cbPortfolios");
     portfolios->setCurrentIndex(portfolios->findText("Growth"));
@@ -358,6 +363,28 @@ TEST_F(ReportWindowTest, StockHoldingRunsTheHoldingAndShadesGroups) {
   const auto texts = form->Report()->Pages()[0].Texts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "120"), texts.end());  // the footer's current holding
   EXPECT_TRUE(form->Report()->FindBand(rbGroupHeader)->Colour.isValid());
+}
+
+TEST_F(ReportWindowTest, StockHoldingOfTheSamplePortfoliosListsSecuritiesOnly) {
+  SetSampleDataCountrySource([] { return std::string("Australia"); });
+  SetTestClock(kToday);  // the paper trade deposit is dated today
+  ASSERT_TRUE(PortfolioDatabase->InstallSampleData());
+  SetTestClock(0);
+  SetSampleDataCountrySource(nullptr);
+  for (const auto& [code, close] : std::map<std::string, double>{
+           {"ANZ", 18.2}, {"BHP", 30}, {"CBA", 41.5}, {"NAB", 25.1}, {"RIO", 60.4}, {"TLS", 4.1}})
+    closes[code] = close;
+  TfrmReport* w = Open("Stock Holding Report");  // every portfolio, the paper trade deposit of 50,000 among them
+  ASSERT_NE(w, nullptr);
+  auto* form = dynamic_cast<TfrmStockHolding*>(w->ReportForm());
+  ASSERT_NE(form, nullptr);
+  const auto stocks = Rows(form->mdStocks, {"Symbol"});
+  const std::vector<std::vector<std::string>> expected = {{"ANZ"}, {"BHP"}, {"CBA"}, {"NAB"}, {"RIO"}, {"TLS"}};
+  EXPECT_EQ(stocks, expected);
+  for (const auto& row : Rows(form->mdHolding, {"Symbol", "Type"})) EXPECT_NE(row[0], "") << row[1];
+  const auto texts = form->Report()->Pages()[0].Texts();
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "Cash In"), texts.end());
+  Picture(w, "stock-holding-sample-portfolio");
 }
 
 TEST_F(ReportWindowTest, ReportsPrintToPdfWithoutAnyPrinter) {

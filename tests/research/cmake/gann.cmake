@@ -18,3 +18,9 @@ mivo_test(test_research_square9
 mivo_test(test_research_square9window QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp SquareOf9CalculatorTest.cpp
   LIBS mivo_research_forms mivo_shell_forms)
+# The Square of 144 command over the sample database of a first start.
+mivo_test(test_research_square144_sample QT
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp SquareOf144CommandTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/shell/PriceDataFixture.h
+  LIBS mivo_research_forms mivo_shell_forms mivo_shell mivo_database)
+add_dependencies(test_research_square144_sample Gravelle)
