@@ -118,6 +118,7 @@
 #include "shell/forms/RememberedDialogs.h"
 #include "shell/forms/SetupWindows.h"
 #include "shell/forms/SplashForm.h"
+#include "platform/ProcessProtection.h"
 #include "reports/PortfolioReports.h"
 #include "reports/forms/ReportWindows.h"
 #include "watchlists/UserFileCatalogue.h"
@@ -277,6 +278,8 @@ void InstallOptionServices() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Logins and request texts stay out of core files (a debugging setting may allow them again).
+  mivo::platform::KeepCoreDumpsOff();
   InstallOptionServices();
   static TPortfolioWindows portfolioWindows;
   mivo::SetPortfolioWindowHost(&portfolioWindows);

@@ -136,20 +136,20 @@ TDateTime StrToDateOrZero(std::string_view text, const TFormatSettings& fs) {
 bool IsValidYYMMDD(std::string_view text) {
   int y, m, d;
   return text.size() == 6 && IsNumericText(text) && TryInt(Mid(text, 1, 2), y) && TryInt(Mid(text, 3, 2), m) &&
-         TryInt(Mid(text, 5, 2), d) && y >= 0 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= 31;
+         TryInt(Mid(text, 5, 2), d) && m >= 1 && m <= 12 && d >= 1 && d <= DaysInMonth(TwoDigitYear(y), m);
 }
 
 bool IsValidYYYYMMDD(std::string_view text) {
   int y, m, d;
   return text.size() == 8 && IsNumericText(text) && TryInt(Mid(text, 1, 4), y) && TryInt(Mid(text, 5, 2), m) &&
-         TryInt(Mid(text, 7, 2), d) && y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= 31;
+         TryInt(Mid(text, 7, 2), d) && y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= DaysInMonth(y, m);
 }
 
 bool IsValidYYYYMMDDText(std::string_view text, bool withTime) {
   if (text.size() < (withTime ? 16u : 10u)) return false;
   int y, m, d;
   if (!(TryInt(Mid(text, 1, 4), y) && TryInt(Mid(text, 6, 2), m) && TryInt(Mid(text, 9, 2), d))) return false;
-  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31) return false;
+  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
   if (!withTime) return true;
   int h, n;
   if (!(TryInt(Mid(text, 12, 2), h) && TryInt(Mid(text, 15, 2), n))) return false;

@@ -31,6 +31,9 @@ public:
     Requested = false;
     return false;
   }
+  // The user asks again for a security whose on-demand history failed: the
+  // next look-up may send a request at once.
+  virtual void RefreshDataOnDemand(const TSymbolRec& /*Record*/) {}
   // False when no provider took the request.
   virtual bool RequestData(const TSymbolRec& /*Record*/, IObserver* /*Owner*/, TDateTime /*From*/,
                            std::int32_t /*Flags*/, std::uint8_t /*Periodicity*/) {

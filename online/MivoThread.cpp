@@ -9,6 +9,7 @@
 #include "database/MainDatabaseUnit.h"
 #include "platform/FileVersion.h"
 #include "platform/Folders.h"
+#include "platform/ProcessProtection.h"
 #include "platform/SystemUtils.h"
 #include "settings/BrokingIntegrationLink.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -114,6 +115,8 @@ void TMivoThread::Init(bool createSuspended) {
   ClientSettings = SettingsFromConnection();
   NewClient(ClientSettings.ReadTimeoutMs);
   ServerAddress = DemandServer();
+  // Every request names the machine; a creator may still set another id.
+  UniqueID = platform::GetSystemDriveSerial();
   (void)VersionTexts();  // read on the main thread, before any worker runs
   if (!createSuspended) Resume();
 }
@@ -229,8 +232,9 @@ std::string TMivoThread::MakeGeneralRequest(const std::string& attributes) {
 
 std::string TMivoThread::ServiceURL(const std::string& server, const std::string& script, const std::string& verb,
                                     bool capitalScripts) {
-  const bool given = server.rfind("https://", 0) == 0 || server.rfind("http://", 0) == 0;
-  return (given ? server : "http://" + server) + "/" + (capitalScripts ? "Scripts/" : "scripts/") + script + ".dll/" +
+  // Every service request carries the account: a server without a scheme is reached over https.
+  const bool given = server.find("://") != std::string::npos;
+  return (given ? server : "https://" + server) + "/" + (capitalScripts ? "Scripts/" : "scripts/") + script + ".dll/" +
          verb;
 }
 
@@ -264,12 +268,15 @@ bool TMivoThread::RefuseUnsafeFields() {
 }
 
 platform::THttpReply TMivoThread::PostLines(const std::vector<std::string>& lines) {
+  platform::RequireHttps(URL, kServersSetting);
   platform::THttpClient* client;
   {
     std::lock_guard lock(clientLock_);
     client = HTTPClient.get();
   }
-  platform::THttpReply reply = client->PostRaw(URL, JoinLines(lines));
+  std::string body = JoinLines(lines);
+  const platform::TWipeOnExit wipe(body);  // it holds the password
+  platform::THttpReply reply = client->PostRaw(URL, body);
   if (reply.Status < 200 || reply.Status > 299)
     throw platform::EHttpError(platform::hekProtocol, "HTTP status " + std::to_string(reply.Status), reply.Status);
   return reply;
@@ -282,7 +289,14 @@ void TMivoThread::Execute() {
   if (RefuseUnsafeFields()) return;
   std::string replyText;
   try {
-    platform::THttpReply reply = PostLines(FormLines());
+    std::vector<std::string> lines = FormLines();
+    struct TWipeLines {
+      std::vector<std::string>& Lines;
+      ~TWipeLines() {
+        for (std::string& l : Lines) platform::Wipe(l);
+      }
+    } wipeLines{lines};
+    platform::THttpReply reply = PostLines(lines);
     ErrorCode = static_cast<std::int32_t>(StrToIntNaN(reply.Header("ErrorCode")));
     if (ErrorCode == 0) {
       if (Compressed) TComUtils::DecompressStream(reply.Body);
@@ -388,14 +402,18 @@ void SendExitMessageTo(const std::string& server, const std::string& login, cons
     return;
   try {
     platform::THttpClient client(settings);
-    const std::vector<std::string> lines = {"AccountName=" + login,
+    const std::string url = TMivoThread::ServiceURL(server, "MivoDataUpdateWebSrvP", "ExitMessage");
+    platform::RequireHttps(url, TMivoThread::kServersSetting);
+    std::vector<std::string> lines = {"AccountName=" + login,
                                             "Password=" + password,
                                             "UniqueID=" + uniqueId,
                                             "ProductNumber=" + std::to_string(TGlobalFunctions::GetProductNumber()),
                                             "ProductVersion=" + ProgramProductVersion(),
                                             "FileVersion=" + ProgramFileVersion()};
-    client.PostRaw(TMivoThread::ServiceURL(server, "MivoDataUpdateWebSrvP", "ExitMessage"),
-                   TMivoThread::JoinLines(lines));
+    std::string body = TMivoThread::JoinLines(lines);
+    for (std::string& l : lines) platform::Wipe(l);
+    const platform::TWipeOnExit wipe(body);
+    client.PostRaw(url, body);
   } catch (...) {
     // The exit message never reports anything.
   }

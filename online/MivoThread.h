@@ -76,8 +76,11 @@ public:
   // "<?xml version=|1.0| standalone=|yes| ?><ScanParams><General><r " +
   // attributes + " /></General></ScanParams>".
   static std::string MakeGeneralRequest(const std::string& attributes);
-  // "http://" + server + "/" + scripts + script + ".dll/" + verb; a server
-  // given with "http://" or "https://" is used as given.
+  // "https://" + server + "/" + scripts + script + ".dll/" + verb; a server
+  // given with a scheme is used as given (and refused by PostLines unless
+  // it is https).
+  // Where the user changes the servers' addresses, as messages name it.
+  static constexpr const char* kServersSetting = "the server's address (File > Settings > Servers)";
   static std::string ServiceURL(const std::string& server, const std::string& script, const std::string& verb,
                                 bool capitalScripts = false);
   // The seven form lines of a request, in order.
@@ -127,8 +130,9 @@ protected:
   // with a read time-out of RetryReadTimeoutMs.
   virtual void HandleError(const std::exception& error);
 
-  // Posts the lines to URL; raises EHttpError, also for an HTTP status other
-  // than 2xx (redirects are not followed).
+  // Posts the lines to URL, only over https; raises EHttpError, also for an
+  // HTTP status other than 2xx (redirects are not followed). The request
+  // text is wiped after the post.
   platform::THttpReply PostLines(const std::vector<std::string>& lines);
   // Refuses lines that hold account, password or id with line breaks:
   // Failed, ErrorCode -1 and a message; true when refused.

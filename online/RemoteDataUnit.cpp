@@ -621,11 +621,73 @@ bool TRemoteDataUnit::IsSymbolServed(const TSymbolRec& Symbol, std::uint8_t Peri
   return p && p->Active && p->HasSymbol(PrepareSymbol(Symbol), IsEndOfDayPeriodicity(Periodicity));
 }
 
+std::string TRemoteDataUnit::DemandKey(const TSymbolRec& Symbol) {
+  return UpperCase(Symbol.Exchange) + ";" + UpperCase(Symbol.Symbol) + ";" + std::to_string(Symbol.Occurrence);
+}
+
+bool TRemoteDataUnit::MayAskOnDemand(const std::string& Key, std::uint8_t Periodicity, bool& Waiting) {
+  Waiting = false;
+  const auto it = Demands_.find({Key, Periodicity});
+  if (it == Demands_.end() || it->second.Sent == 0) return true;
+  const TDemandState& d = it->second;
+  if (d.Outstanding) {
+    Waiting = true;
+    return false;
+  }
+  return d.Sent < 2 && std::chrono::steady_clock::now() >= d.RetryAt;
+}
+
+void TRemoteDataUnit::DemandEnded(const TSymbolRec& Symbol, bool Failed) {
+  const std::string key = DemandKey(Symbol);
+  for (auto it = Demands_.lower_bound({key, 0}); it != Demands_.end() && it->first.first == key;) {
+    TDemandState& d = it->second;
+    if (!d.Outstanding) {
+      ++it;
+      continue;
+    }
+    if (!Failed) {
+      it = Demands_.erase(it);
+      continue;
+    }
+    d.Outstanding = false;
+    ++d.Failures;
+    auto wait = Host_.DemandRetryFirst;
+    for (int i = 1; i < d.Failures && wait < Host_.DemandRetryMost; ++i) wait *= 2;
+    d.RetryAt = std::chrono::steady_clock::now() + std::min(wait, Host_.DemandRetryMost);
+    ++it;
+  }
+}
+
+void TRemoteDataUnit::HistoryFinished(const TRequest& Request) {
+  if (Request.Kind != 3) return;
+  const std::string key = DemandKey(Request.Symbol);
+  bool open = false;
+  for (auto it = Demands_.lower_bound({key, 0}); it != Demands_.end() && it->first.first == key; ++it)
+    open = open || it->second.Outstanding;
+  if (!open) return;
+  // Ended without a delivery: the windows waiting for it learn that no data came.
+  DemandEnded(Request.Symbol, true);
+  RequestDone(66, Request.KeyText());
+}
+
+void TRemoteDataUnit::RefreshDataOnDemand(const TSymbolRec& Symbol) {
+  const std::string key = DemandKey(Symbol);
+  for (auto it = Demands_.lower_bound({key, 0}); it != Demands_.end() && it->first.first == key; ++it)
+    if (!it->second.Outstanding) it->second.Sent = 0;
+}
+
 bool TRemoteDataUnit::RequestDataOnDemand(const TSymbolRec& Symbol, bool& Asked, std::uint8_t Periodicity) {
   Asked = false;
   const TSymbolRec prepared = PrepareSymbol(Symbol);
   const TDataUpdateType type = Host_.GetDataUpdateType ? Host_.GetDataUpdateType() : duAsk;
   if (type == duNone) return false;
+  // Looking the security up again must not send the same request again.
+  const std::string key = DemandKey(prepared);
+  bool waiting = false;
+  if (!MayAskOnDemand(key, Periodicity, waiting)) {
+    Asked = waiting;
+    return Asked;
+  }
   Asked = IsSymbolServed(prepared, Periodicity);
   const int index = ProviderIndexForExchange(prepared.Exchange);
   TDataProvider* provider = Providers_.GetItem(index);
@@ -655,8 +717,13 @@ bool TRemoteDataUnit::RequestDataOnDemand(const TSymbolRec& Symbol, bool& Asked,
   if (p && p->Active) {
     RecordProviderUse(target);
     ShowProviderStatus(target, prepared.Exchange);
-    p->RequestPeriodHistory(prepared, Periodicity);
+    // Marked first: a provider may refuse at once (an unsupported periodicity).
+    TDemandState& d = Demands_[{key, Periodicity}];
+    d.Outstanding = true;
+    ++d.Sent;
     Asked = true;
+    p->RequestPeriodHistory(prepared, Periodicity);
+    Asked = Demands_.count({key, Periodicity}) && Demands_[{key, Periodicity}].Outstanding;
   }
   return Asked;
 }
@@ -715,11 +782,16 @@ void TRemoteDataUnit::AssignEvents(TDataProvider& p) {
   };
   p.OnRequestFinished = [this](void*, TRequest& r) {
     if (Host_.RequestLogged) Host_.RequestLogged(3, r);
+    HistoryFinished(r);
   };
   p.OnQuote = [this](void*, const TSymbolRec& s, const TQuoteValues& v) { StoreQuote(s, v); };
   p.OnStatusText = [this](void*, const std::string& text, const std::string& data) {
     Status(text);
-    if (HasText(text, "Unsupported periodicity") && Host_.NotifyWindows) Host_.NotifyWindows(230, text + "|" + data);
+    if (!HasText(text, "Unsupported periodicity")) return;
+    TSymbolRec s;
+    KeyToSymbolRec(data, s);
+    DemandEnded(s, true);
+    if (Host_.NotifyWindows) Host_.NotifyWindows(230, text + "|" + data);
   };
   p.OnIsSymbolKnown = [this](const TSymbolRec& s, const std::string& root) {
     return Guard([&] { return Host_.IsSymbolKnown(s, root); }, false);
@@ -730,11 +802,21 @@ void TRemoteDataUnit::AssignEvents(TDataProvider& p) {
       if (Host_.GetSymbolTreeInfo(s, found)) info = found;
     });
   };
-  p.OnRequestDone = [this](void*, std::int32_t code, const std::string& key) { RequestDone(code, key); };
+  p.OnRequestDone = [this](void*, std::int32_t code, const std::string& key) {
+    if (code == 66 || code == 68 || code == 69) {
+      TSymbolRec s;
+      KeyToSymbolRec(key, s);
+      DemandEnded(s, true);
+    }
+    RequestDone(code, key);
+  };
   p.OnPriceData = [this](void*, const std::vector<TVKTPriceDataRecord>& records, const TSymbolRec& s,
                          std::int32_t code, const std::string& key, std::uint8_t periodicity, bool clearFirst) {
     GuardVoid([&] { Host_.StorePriceData(records, s, code, key, periodicity, clearFirst); });
-    if (periodicity == pdDaily) RequestDone(code, key);
+    if (periodicity != pdDaily) return;
+    // A history without bars failed: the windows hear it as such.
+    DemandEnded(s, records.empty());
+    RequestDone(records.empty() ? 66 : code, key);
   };
   p.OnFundamentalHistory = [this](void*, const TFundamentalRecordArray& records, const TSymbolRec& s, std::int32_t,
                                   const std::string&) {

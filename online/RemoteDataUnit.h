@@ -4,8 +4,10 @@
 // sends each request to the provider of the security's exchange (or to the
 // own provider "MIVO"), handles the providers' events and keeps the live-quote
 // cache. Main thread only; providers fire their events on the main thread.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <functional>
 #include <memory>
 #include <set>
@@ -88,6 +90,10 @@ struct TRemoteDataHost {
   std::function<std::string()> GetDemandServer;  // asked at each connect when set
   std::string SettingsPath;  // the host's settings key
   TCallVersionInfo CallVersion;
+  // How long a failed on-demand history waits before its one repeat; it
+  // doubles with every further failure of the security, up to the most.
+  std::chrono::milliseconds DemandRetryFirst{std::chrono::seconds(60)};
+  std::chrono::milliseconds DemandRetryMost{std::chrono::minutes(30)};
 
   // The settings the providers ask for (defaults 2 days, 10 days, 36 months, no proxy).
   std::function<std::int32_t()> TickHistoryLength, MinuteHistoryLength, HistoryLength, ProxyPort;
@@ -130,6 +136,7 @@ public:
   bool IsOnline() override { return OnlineState == 1; }
   bool ShowExchangeStatus(const std::string& Exchange) override;
   bool RequestDataOnDemand(const TSymbolRec& Symbol, bool& Asked, std::uint8_t Periodicity) override;
+  void RefreshDataOnDemand(const TSymbolRec& Symbol) override;
   bool RequestData(const TSymbolRec& Symbol, IObserver* Listener, TDateTime Date, std::int32_t Flags,
                    std::uint8_t Periodicity) override;
   void RequestQuoteUpdate(const TSymbolRec& Symbol, IObserver* Listener, std::int32_t Flags) override;
@@ -209,6 +216,21 @@ private:
   bool IsBlocked(const std::string& Name) const;
   void Unblock(const std::string& Name);
   void RequestDone(std::int32_t Code, const std::string& Key);
+  // On-demand history of one security and periodicity in this session: at
+  // most one request outstanding, and after a failure one repeat once the
+  // retry time has come; nothing more until the user refreshes.
+  struct TDemandState {
+    bool Outstanding = false;
+    int Sent = 0;      // since the last refresh
+    int Failures = 0;  // in the session
+    std::chrono::steady_clock::time_point RetryAt{};
+  };
+  static std::string DemandKey(const TSymbolRec& Symbol);
+  // Whether a request may go now; Waiting tells that one is outstanding.
+  bool MayAskOnDemand(const std::string& Key, std::uint8_t Periodicity, bool& Waiting);
+  void DemandEnded(const TSymbolRec& Symbol, bool Failed);
+  void HistoryFinished(const TRequest& Request);
+  std::map<std::pair<std::string, std::uint8_t>, TDemandState> Demands_;
   std::string CountryOf(const std::string& Exchange);
   std::string ExchangeProviderName(const std::string& Exchange);
   TDataProvider* OwnProviderUsed();

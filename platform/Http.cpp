@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/Registry.h"
+
 namespace mivo::platform {
 
 namespace {
@@ -121,7 +123,50 @@ THttpErrorKind KindOf(CURLcode rc) {
   }
 }
 
+std::mutex gTrustLock;
+std::string gTrusted;
+
 }  // namespace
+
+void SetTrustedCertificates(const std::string& PemFile) {
+  std::lock_guard lock(gTrustLock);
+  gTrusted = PemFile;
+}
+
+std::string TrustedCertificates() {
+  std::lock_guard lock(gTrustLock);
+  return gTrusted;
+}
+
+void ApplyTrustedCertificatesSetting() {
+  try {
+    TRegistry key(TRegistryHive::Default());
+    if (key.OpenKey(kConnectionKey, false) && key.ValueExists(kTrustedCertificatesValue))
+      SetTrustedCertificates(key.ReadString(kTrustedCertificatesValue));
+  } catch (const std::exception&) {
+    // Unreadable: the system's certificates.
+  }
+}
+
+bool IsHttpsAddress(const std::string& url) {
+  return url.size() > 8 && SameNoCase(url.substr(0, 8), "https://");
+}
+
+std::string AddressForMessage(const std::string& url) {
+  std::string out = url.substr(0, url.find_first_of("?#"));
+  const std::size_t scheme = out.find("://");
+  const std::size_t from = scheme == std::string::npos ? 0 : scheme + 3;
+  const std::size_t at = out.find('@', from);
+  if (at != std::string::npos && at < out.find('/', from)) out.erase(from, at + 1 - from);
+  return out;
+}
+
+void RequireHttps(const std::string& url, const std::string& setting) {
+  if (IsHttpsAddress(url)) return;
+  throw EHttpError(hekLocal, "The request carries your login and goes only over https, but " +
+                                 AddressForMessage(url) + " is not an https address. Change " + setting +
+                                 " to an https address.");
+}
 
 std::string THttpReply::Header(const std::string& name) const {
   for (const auto& [n, v] : Headers)
@@ -201,7 +246,8 @@ THttpReply THttpClient::Perform(TMethod method, const std::string& url, const st
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!Settings.CaFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, Settings.CaFile.c_str());
+  const std::string caFile = !Settings.CaFile.empty() ? Settings.CaFile : TrustedCertificates();
+  if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                    Settings.ConnectTimeoutMs > 0 ? Settings.ConnectTimeoutMs : 20000L);
   curl_easy_setopt(curl, CURLOPT_PROXY, Settings.ProxyAddress.c_str());  // "" also ignores the environment

@@ -49,6 +49,26 @@ struct THttpSettings {
 
 inline constexpr long kDefaultHttpReadTimeoutMs = 60000;
 
+// The PEM file of certificates every client trusts in place of the system's
+// when its own settings name none; empty: the system's. The program sets it
+// from the connection setting "TrustedCertificates" (tests: their own CA).
+void SetTrustedCertificates(const std::string& PemFile);
+std::string TrustedCertificates();
+// The registry key and value of that setting (below HKEY_CURRENT_USER).
+inline constexpr const char* kConnectionKey = "\\Software\\MIVO\\Mivo Desk\\Connection";
+inline constexpr const char* kTrustedCertificatesValue = "TrustedCertificates";
+// Reads the setting and applies it (main thread, once message boxes work).
+void ApplyTrustedCertificatesSetting();
+
+// True for an "https://" address (letter case ignored).
+bool IsHttpsAddress(const std::string& url);
+// A request that carries a login, a password or an account id goes only over
+// https: raises EHttpError (hekLocal) for another address, naming the
+// setting that holds it. Query and user parts are left out of the message.
+void RequireHttps(const std::string& url, const std::string& setting);
+// The address without its query and user part, for messages and logs.
+std::string AddressForMessage(const std::string& url);
+
 struct THttpReply {
   long Status = 0;
   std::vector<std::pair<std::string, std::string>> Headers;  // in order

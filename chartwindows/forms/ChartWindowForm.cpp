@@ -547,6 +547,10 @@ void TfrmChart::AddSecurity(TVKTSecurity* Security) {
                       Security);
 }
 
+void TfrmChart::Refresh() {
+  if (Frame_) Frame_->RefreshFromRemoteData();
+}
+
 void TfrmChart::ChangeSymbol(const TSymbolRec& Symbol) {
   if (TVKTSecurity* security = TGlobalFunctions::FindSecurityByCode(Symbol.Symbol, Symbol.Exchange,
                                                                     Symbol.Occurrence > 0 ? Symbol.Occurrence : 1, 2))

@@ -17,6 +17,7 @@ class QVBoxLayout;
 #include "core/SeriesData.h"
 #include "core/forms/SubjectForms.h"
 #include "shell/forms/GlobalForms.h"
+#include "shell/forms/MainForm.h"
 
 namespace mivo {
 
@@ -29,11 +30,14 @@ class TfrmDataWindow;
 class TFrameNav;
 struct TNavSymbol;
 
-class TfrmChart : public TSubjectForm, public IOpenedWindow {
+class TfrmChart : public TSubjectForm, public IOpenedWindow, public IRefreshableWindow {
   Q_OBJECT
 public:
   explicit TfrmChart(QWidget* Owner);
   ~TfrmChart() override;
+
+  // The frame's "Refresh": the chart's data asked for again.
+  void Refresh() override;
 
   std::string GetTabCaption() override { return Title_; }
   std::string GetWindowTitle() override { return Title_; }

@@ -417,7 +417,8 @@ void TFrameMivoChart::HandleDataStored(std::int32_t Code, const TSymbolRec& S) {
   if (!IsValidSymbolRec(S)) return;
   if (IsValidSymbolRec(PendingSymbol_) && SameSymbol(PendingSymbol_, S)) {
     if (PendingPeriods_ == -1) {
-      TVKTSecurity* found = TGlobalFunctions::FindSecurity(S, 1, SecurityKindOf(PendingCompression_));
+      // Looked up without a new request: the one that just ended was it.
+      TVKTSecurity* found = TGlobalFunctions::FindSecurity(S, 1 | 2, SecurityKindOf(PendingCompression_));
       if (!found) return;
       ClearSymbolRec(PendingSymbol_);
       const bool same = !Security_ || (SameText(Security_->GetSymbol(), found->GetSymbol()) &&
@@ -452,11 +453,15 @@ void TFrameMivoChart::HandleDataStored(std::int32_t Code, const TSymbolRec& S) {
   RecalculateStudies();
 }
 
-// Stays attached to the router: a later load may need it again.
+// Stays attached to the router: a later load may need it again. A request
+// that ended without data is said once; the router does not ask again at once.
 void TFrameMivoChart::EndRemoteRequest(const TSymbolRec& S) {
   if (!SameSymbol(S, Symbol_)) return;
+  const bool waited = IsValidSymbolRec(PendingSymbol_) && SameSymbol(PendingSymbol_, S);
   ClearSymbolRec(PendingSymbol_);
   LoadSecurity(Symbol_);
+  if (waited && !Security_ && !IsValidSymbolRec(PendingSymbol_))
+    MessageDlg("There is No Data Available For " + S.Symbol + ".", mtInformation, {mbOK});
 }
 
 void TFrameMivoChart::Update(std::int32_t Code, const std::string& Text) {
@@ -470,7 +475,8 @@ void TFrameMivoChart::Update(std::int32_t Code, const std::string& Text) {
     RecalculateStudies();
     return;
   }
-  if (Code != 60 && Code != 72 && Code != 62 && Code != 66) return;
+  // 66, 68 and 69: the request ended without data (68: the account may not see it).
+  if (Code != 60 && Code != 72 && Code != 62 && Code != 66 && Code != 68 && Code != 69) return;
   TSymbolRec rec;
   KeyToSymbolRec(Text, rec);
   if (Code == 60 || Code == 72)
@@ -672,7 +678,10 @@ void TFrameMivoChart::LoadRatio(const TSymbolRec& A, const TSymbolRec& B) {
 // Data updates
 
 void TFrameMivoChart::RequestDataUpdate() {
-  if (!Matches(Security_, Symbol_) && IsValidSymbolRec(Symbol_) && !Ratio_) LoadSecurity(Symbol_);
+  if (!Matches(Security_, Symbol_) && IsValidSymbolRec(Symbol_) && !Ratio_) {
+    RemoteData()->RefreshDataOnDemand(Symbol_);
+    LoadSecurity(Symbol_);
+  }
   TSeries* main = MainSeries();
   if (!Security_ || !main || !main->GetDisplayData()) return;
   LastTypeShown_ = main->GetTypeName();

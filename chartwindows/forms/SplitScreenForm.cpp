@@ -593,7 +593,9 @@ void TfrmFrames::Update(std::int32_t Code, const std::string& Data) {
       break;
     case 65:
     case 66:
-    case 67: {
+    case 67:
+    case 68:
+    case 69: {
       TSymbolRec rec;
       KeyToSymbolRec(Data, rec);
       std::erase_if(Pending_, [&](const TSymbolRec& p) { return SameSecurity(p, rec); });

@@ -32,7 +32,15 @@ void StartRecords(TCSVInputFilter& reader, std::istream& stream, const std::func
   if (position) position(1);
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// Comma-text quoting: inner quotes doubled, so that the list reads back as written.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
 }  // namespace
 
 TDistributionController::TDistributionController() {
@@ -77,6 +85,7 @@ bool TDistributionController::DistributeFile(std::istream& stream, const bool& C
   if (SameText(Database->FormatName, "MetaStock")) RecordFeatureUsage(119);
   RecordsWritten = 0;
   NewSecurities = 0;
+  SkippedSecurities = 0;
   const TDataFileHeader header = ReadDataFileHeader(stream);
   TCSVInputFilter reader(stream);
   auto processors = MakeProcessors();
@@ -208,7 +217,15 @@ void TDistributionController::WriteRecord(const TVKTPriceDataRecord& Price, cons
   }
   if (!holders.empty()) return write(found_.emplace(key, std::move(holders)).first->second);
   TVKTNewSecurityData data;
-  if (!SymbolsDatabase || !SymbolsDatabase->GetNewSecurityData(rec, data)) return;
+  if (!SymbolsDatabase || !SymbolsDatabase->GetNewSecurityData(rec, data)) {
+    // Said once per security and file; its further records are skipped quietly.
+    found_.emplace(key, std::vector<TVKTSecurity*>{});
+    std::set<std::string>& told = SkippedKeys ? *SkippedKeys : ownSkipped_;
+    if (!told.insert(key).second) return;
+    ++SkippedSecurities;
+    if (ErrorLog) ErrorLog({"Unknown Security Skipped:", rec.Symbol, rec.Exchange, std::to_string(rec.Occurrence)});
+    return;
+  }
   if (Database->FormatName == "MetaStock") AdjustForMetaStock(data);
   try {
     if (!Database->GetDataFormat()) throw Exception("The database's data format is not loaded");

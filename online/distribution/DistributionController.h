@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <istream>
 #include <memory>
 #include <string>
@@ -57,6 +58,12 @@ public:
   std::vector<std::string> PackTypes;
   TMIVODatabase* Database = nullptr;
   std::int32_t NewSecurities = 0;
+  // Securities of the file the symbols database cannot describe: each is
+  // logged once to the error log and its records are skipped.
+  std::int32_t SkippedSecurities = 0;
+  // The unknown securities already told in this run (over files and
+  // databases); nullptr: this controller's own.
+  std::set<std::string>* SkippedKeys = nullptr;
   std::int32_t RecordsWritten = 0;
   bool StopAfterFirst = false;
   // The configured databases the run holds: a new pack type goes into the
@@ -66,6 +73,7 @@ public:
 private:
   // The securities holding each symbol, found during this controller's file.
   std::map<std::string, std::vector<TVKTSecurity*>> found_;
+  std::set<std::string> ownSkipped_;
   struct TPending {
     std::string Symbol;
     TVKTPriceDataRecordArray Records;

@@ -338,7 +338,8 @@ void WaitSince(std::chrono::steady_clock::time_point Start, std::chrono::millise
 void TfrmDistribution::RunDistribution() {
   const bool& cancel = Cancelled;
   const TProcessPump pump = [this] { Pump(); };
-  RecordsProcessed = FilesReceived = NewSecurities = 0;
+  RecordsProcessed = FilesReceived = NewSecurities = SkippedSecurities = 0;
+  skippedKeys_.clear();
   if (SymbolsDatabase) SymbolsDatabase->GetClassifications();
   kinds_.clear();
   int metaCount = 0, dataCount = 0;
@@ -538,11 +539,13 @@ void TfrmDistribution::DistributeToDatabase(TMIVODatabase& Database, bool StopAf
     controller.SetDatabase(&Database);
     controller.StopAfterFirst = StopAfterFirst;
     controller.Databases = databases_;
+    controller.SkippedKeys = &skippedKeys_;
     bool added = false;
     controller.ProcessFile(in, cancel, added, pump);
     PackAdded = PackAdded || added;
     RecordsProcessed += controller.RecordsWritten;
     NewSecurities += controller.NewSecurities;
+    SkippedSecurities += controller.SkippedSecurities;
   });
 }
 
@@ -710,6 +713,7 @@ TfrmDistributionStatus::TfrmDistributionStatus(QWidget* parent) : QDialog(parent
   lblFilesReceived = MakeLabel(this, "lblFilesReceived", "0.");
   lblRecordsProcessed = MakeLabel(this, "lblRecordsProcessed", "0.");
   lblNewSecurities = MakeLabel(this, "lblNewSecurities", "0.");
+  lblSkippedSecurities = MakeLabel(this, "lblSkippedSecurities", "0.");
   lblNewAlertsCaption = MakeLabel(this, "lblNewAlertsCaption", "Number of New Alerts:");
   lblNewAlerts = MakeLabel(this, "lblNewAlerts", "0.");
   grid->addWidget(MakeLabel(this, "Label1", "Number of Files Received:"), 0, 0);
@@ -718,8 +722,10 @@ TfrmDistributionStatus::TfrmDistributionStatus(QWidget* parent) : QDialog(parent
   grid->addWidget(lblRecordsProcessed, 1, 1, Qt::AlignRight);
   grid->addWidget(MakeLabel(this, "Label3", "Number of New Securities Added:"), 2, 0);
   grid->addWidget(lblNewSecurities, 2, 1, Qt::AlignRight);
-  grid->addWidget(lblNewAlertsCaption, 3, 0);
-  grid->addWidget(lblNewAlerts, 3, 1, Qt::AlignRight);
+  grid->addWidget(MakeLabel(this, "Label4", "Number of Unknown Securities Skipped:"), 3, 0);
+  grid->addWidget(lblSkippedSecurities, 3, 1, Qt::AlignRight);
+  grid->addWidget(lblNewAlertsCaption, 4, 0);
+  grid->addWidget(lblNewAlerts, 4, 1, Qt::AlignRight);
   btnOK = MakeButton(this, "btnOK", "OK");
   btnOK->setDefault(true);
   btnHelp = MakeButton(this, "btnHelp", "&Help");
@@ -751,6 +757,10 @@ void TfrmDistributionStatus::SetRecordsProcessed(std::int32_t Count) {
 void TfrmDistributionStatus::SetNewSecurities(std::int32_t Count) {
   NewSecurities = Count;
   lblNewSecurities->setText(Counted(Count));
+}
+void TfrmDistributionStatus::SetSkippedSecurities(std::int32_t Count) {
+  SkippedSecurities = Count;
+  lblSkippedSecurities->setText(Counted(Count));
 }
 void TfrmDistributionStatus::SetNewAlerts(std::int32_t Count) {
   NewAlerts = Count;
@@ -1009,6 +1019,7 @@ void TfrmDistributeDownloadedFiles::Distribute() {
   status.SetRecordsProcessed(window->RecordsProcessed);
   status.SetFilesReceived(window->FilesReceived);
   status.SetNewSecurities(window->NewSecurities);
+  status.SetSkippedSecurities(window->SkippedSecurities);
   status.exec();
   DistributedSomething = true;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ public:
   std::int32_t RecordsProcessed = 0;
   std::int32_t FilesReceived = 0;
   std::int32_t NewSecurities = 0;
+  std::int32_t SkippedSecurities = 0;
   bool Paused = false;
   TDownloadSymbolList* DownloadSymbols = nullptr;
   bool HistoryMode = false;
@@ -113,6 +115,7 @@ private:
   std::string programFolder_;
   // The configured databases the run holds (the settings keep them).
   const std::vector<std::unique_ptr<TMIVODatabase>>* databases_ = nullptr;
+  std::set<std::string> skippedKeys_;  // unknown securities told in this run
 };
 
 class TfrmDistributionStatus : public QDialog {
@@ -122,12 +125,14 @@ public:
   void SetFilesReceived(std::int32_t Count);
   void SetRecordsProcessed(std::int32_t Count);
   void SetNewSecurities(std::int32_t Count);
+  void SetSkippedSecurities(std::int32_t Count);
   void SetNewAlerts(std::int32_t Count);
   void ShowAlerts(bool Show);
 
-  std::int32_t FilesReceived = 0, RecordsProcessed = 0, NewSecurities = 0, NewAlerts = 0;
+  std::int32_t FilesReceived = 0, RecordsProcessed = 0, NewSecurities = 0, SkippedSecurities = 0, NewAlerts = 0;
   bool AlertsShown = false;
-  QLabel *lblFilesReceived, *lblRecordsProcessed, *lblNewSecurities, *lblNewAlertsCaption, *lblNewAlerts;
+  QLabel *lblFilesReceived, *lblRecordsProcessed, *lblNewSecurities, *lblSkippedSecurities, *lblNewAlertsCaption,
+      *lblNewAlerts;
   QPushButton *btnOK, *btnHelp;
 };
 

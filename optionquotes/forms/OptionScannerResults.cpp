@@ -353,7 +353,15 @@ void TfrmOptionScanner::ScanDone(TMivoOptionScanThread& w) {
     }
     if (ContinueScan) StartSymbol = w.ContinuationSymbol;
   }
-  // Other failures show in the remote-action log only; the grids keep what came.
+  // Any other failure (no connection, an HTTP status, a service code) is
+  // said once with its reason; the grids keep what came, the status bar no count.
+  if (w.Failed && w.ErrorCode != -101) {
+    if (TGlobalForms::MainForm()) TGlobalForms::MainForm()->ShowStatus(1, "Scan failed");
+    const std::string reason = !w.ErrorMessage.empty() ? w.ErrorMessage
+                               : w.ErrorCode != 0 ? "The scan service answered with code " + std::to_string(w.ErrorCode) + "."
+                                                  : std::string("The scan service did not answer.");
+    MessageDlg("The scan failed:\r\r" + reason, mtInformation, {mbOK});
+  }
   if (ContinueScan) {
     std::string document;
     if (RequestXML(document)) {

@@ -22,6 +22,7 @@ const char* const kPicture[] = {"16 16 2 1", ". c #B8C7D3", "# c #1F4E79", "....
                                 "................", "................"};
 
 bool IsRoot(const TSymbolRec& s) { return SameText(s.Instrument, "Root"); }
+bool IsHttpsAddress(const std::string& a) { return platform::IsHttpsAddress(a); }
 TDateTime MonthsBefore(std::int32_t Months) { return static_cast<std::int32_t>(IncMonth(Today(), -Months)); }
 }  // namespace
 
@@ -432,8 +433,20 @@ std::unique_ptr<TThreadPoolManager> TMivoRemoteData::MakePool(int BatchSize) {
 bool TMivoRemoteData::Connect(const std::string& host) {
   Active = false;
   if (GetLoginID().empty()) return false;
+  // Every query carries the account: only over https. An address given with
+  // another scheme is refused, one without a scheme gets https.
   Host = host;
-  BaseAddress = "http://" + Host + "/" + kScriptPath + "/";
+  if (IsHttpsAddress(Host)) Host.erase(0, 8);
+  if (Host.find("://") != std::string::npos) {
+    try {
+      platform::RequireHttps(Host, "the address of the MIVO Demand Server (File > Settings > Servers)");
+    } catch (const Exception& e) {
+      PostStatus(e.what());
+      ShowMessage(e.what());
+    }
+    return false;
+  }
+  BaseAddress = "https://" + Host + "/" + kScriptPath + "/";
   if (Host.empty()) {
     PostStatus("Could not connect to " + ServerBrand() + " Server");
     return false;
@@ -447,8 +460,7 @@ bool TMivoRemoteData::Connect(const std::string& host) {
     SinglePool->Start();
     BatchPool->Start();
   }
-  const platform::THttpReply reply = handshake.Get("http://" + Host + "/" + kScriptPath);
-  const bool ok = reply.Body == kInvalidRequestText;
+  const bool ok = handshake.Get("https://" + Host + "/" + kScriptPath).Body == kInvalidRequestText;
   if (ok && OnStatusText) OnStatusText(this, ServerBrand() + " Server Connected", {});
   Connected_ = ok;
   Active = ok;

@@ -586,11 +586,12 @@ void TMivoDataProcess::RunHistory(TRequest& R) {
     return true;
   };
   w.Walk(body);
-  if (broken) return;
   bars.resize(std::min(bar, bars.size()));
+  // A reply without bars (a status, no rows, no "hist" element, another
+  // symbol's reply) ends the request as failed, so nothing asks for it again at once.
   std::int32_t code = 60;
   if (SameText(status, "unauthorised")) code = 68;
-  else if (!status.empty()) code = 66;
+  else if (!status.empty() || broken || bars.empty()) code = 66;
   const std::string key = R.KeyText();
   OnMain([&] {
     TDataProvider& p = *Provider_;
@@ -601,7 +602,7 @@ void TMivoDataProcess::RunHistory(TRequest& R) {
       if (p.OnNotify) p.OnNotify(&p, code, key);
     }
   });
-  Finish(&R, code == 66 ? rsEndedWithout : rsEndedWithData);
+  Finish(&R, code == 60 ? rsEndedWithData : rsEndedWithout);
 }
 
 void TMivoDataProcess::RunFundamentalHistory(TRequest& R) {
@@ -647,23 +648,22 @@ void TMivoDataProcess::RunFundamentalHistory(TRequest& R) {
     return true;
   };
   w.Walk(body);
-  if (broken) return;
+  (void)delivered;
   std::int32_t code = 60;
   if (SameText(status, "unauthorised")) code = 68;
   else if (SameText(status, "nodata")) code = 69;
-  else if (!status.empty()) code = 66;
-  (void)delivered;
+  else if (!status.empty() || broken || recs.empty()) code = 66;
   const std::string key = R.KeyText();
   OnMain([&] {
     TDataProvider& p = *Provider_;
-    if (code == 66 || code == 68) {
+    if (code != 60) {
       if (p.OnRequestDone) p.OnRequestDone(&p, code, key);
     } else if (HasSymbolKey(R.Symbol)) {
       if (p.OnFundamentalHistory) p.OnFundamentalHistory(&p, recs, R.Symbol, code, key);
       if (p.OnNotify) p.OnNotify(&p, code, key);
     }
   });
-  Finish(&R, code == 66 ? rsEndedWithout : rsEndedWithData);
+  Finish(&R, code == 60 ? rsEndedWithData : rsEndedWithout);
 }
 
 void TMivoDataProcess::RunFundamentals(TRequest& R) {

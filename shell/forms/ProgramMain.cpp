@@ -26,6 +26,8 @@
 #include "database/SymbolsDataModule.h"
 #include "shell/forms/RemoteDataHost.h"
 #include "platform/Folders.h"
+#include "platform/Http.h"
+#include "platform/ProcessProtection.h"
 #include "platform/SingleInstance.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/WindowUtils.h"
@@ -111,6 +113,8 @@ int RunMivoDesk(int argc, char** argv) {
   // Message boxes are real from the first moment: loading the settings may
   // already have something to tell (a damaged file set aside).
   platform::InstallQtDialogHandler();
+  platform::ProtectProcessMemory();
+  platform::ApplyTrustedCertificatesSetting();
   const std::filesystem::path programFolder = platform::ProgramFolder();
   // Everything the run writes goes to the user's data folder, never beside the program.
   const std::filesystem::path dataFolder = platform::DataFolder();

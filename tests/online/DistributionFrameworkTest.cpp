@@ -27,6 +27,11 @@ TEST(DownloadedFile, DataDateFromTheEntryName) {
       {"names.txt", 0},      // no digit
       {"a07030", 0},         // fewer than six characters
       {"x071305.txt", 0},    // month 13
+      {"ASX070230.txt", 0},  // 30 February
+      {"ASX070431.txt", 0},  // 31 April
+      {"ASX070229.txt", 0},  // 29 February of a common year
+      {"ASX080229.txt", EncodeDate(2008, 2, 29)},
+      {"ASX070100.txt", 0},  // day 0
       {"x07a305.txt", 0},    // not all digits
   };
   for (const auto& c : cases) EXPECT_EQ(DataDateFromEntryName(c.name), c.date) << c.name;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "online/ReferenceDataThreads.h"
+#include "platform/SystemUtils.h"
 #include "online/StartPageItemsThread.h"
 #include "online/SymbolSearchThread.h"
 #include "settings/BrokingIntegrationLink.h"
@@ -269,6 +270,59 @@ TEST_F(MivoThreadTest, OverTlsWithTheServerGivenAsHttps) {
   EXPECT_EQ(secure.RequestCount(), 1u);
 }
 
+// Every web-service request carries the account and password: an address
+// without a scheme is reached over https with the certificate checked, a
+// plain http address is refused before anything is sent, naming the setting
+// to change, and the password travels only in the body.
+TEST_F(MivoThreadTest, TheLoginTravelsOnlyOverCheckedHttps) {
+  HttpTestServer plain;
+  plain.SetDefault([](const THttpTestRequest&) { return Zipped("<ok/>"); });
+  server.Handle(kSearchPath, [](const THttpTestRequest&) { return Zipped("<ok/>"); });
+  const struct {
+    const char* what;
+    std::string address;
+    bool sent;
+  } cases[] = {
+      {"no scheme", server.HostPort(), true},
+      {"https", "https://" + server.HostPort(), true},
+      {"http", "http://" + plain.HostPort(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mainDb.Servers = {{"MIVO Demand Server", c.address}};
+    TMainDatabase::FreeSingletons();
+    const std::size_t before = server.RequestCount();
+    const TSeen seen = RunRecording([](TRecordingThread& t) {
+      t.AccountName = "acct";
+      t.Password = "s3cret-pw";
+    });
+    EXPECT_EQ(seen.Outcome.Failed, !c.sent);
+    EXPECT_EQ(server.RequestCount(), before + (c.sent ? 1 : 0));
+    if (c.address.rfind("http://", 0) == 0) {
+      EXPECT_NE(seen.Outcome.ErrorMessage.find("is not an https address"), std::string::npos)
+          << seen.Outcome.ErrorMessage;
+      EXPECT_NE(seen.Outcome.ErrorMessage.find("File > Settings > Servers"), std::string::npos);
+    }
+    SendExitMessageTo(c.address, "acct", "s3cret-pw", "0A0B0C0D", {});
+  }
+  // Nothing reached the plain server; the password went only in bodies over TLS.
+  EXPECT_EQ(plain.RequestCount(), 0u);
+  for (const auto& r : server.Requests()) {
+    EXPECT_TRUE(r.OverTls);
+    EXPECT_EQ(r.Target.find("s3cret-pw"), std::string::npos);
+  }
+}
+
+// Every worker names the machine in its form, whoever made it.
+TEST_F(MivoThreadTest, EveryWorkerSendsTheMachineId) {
+  server.SetDefault([](const THttpTestRequest&) { return Zipped("<ok/>"); });
+  RunWorker<TMivoThread>(new TMivoClassificationsThread);
+  RunWorker<TMivoThread>(new TRecordingThread);
+  ASSERT_EQ(server.RequestCount(), 2u);
+  for (const auto& r : server.Requests())
+    EXPECT_NE(r.Body.find("\r\nUniqueID=" + platform::GetSystemDriveSerial() + "\r\n"), std::string::npos) << r.Body;
+}
+
 TEST_F(MivoThreadTest, TerminateStopsTheWalkAndTheRunningCall) {
   server.Handle(kSearchPath, [](const THttpTestRequest&) { return Zipped("<a><b/><c/></a>"); });
   TSeen seen = RunRecording([](TRecordingThread& t) { t.StopAtFirstTag = true; });
@@ -445,19 +499,21 @@ TEST_F(MivoThreadTest, TheExitMessageSendsSixLinesWithPassword) {
 }
 
 TEST_F(MivoThreadTest, TheConnectionSettingsProxyAndTheSharedPieces) {
-  // The loopback server stands in for the proxy of the settings.
+  // A plain loopback server stands in for the proxy of the settings: the
+  // https request asks it for a tunnel to the server's port 443.
+  HttpTestServer proxy;
   KelvarnSettings()->SetUseProxy(true);
   KelvarnSettings()->SetProxyAdvanced(false);
   KelvarnSettings()->SetProxyAddress("127.0.0.1");
-  KelvarnSettings()->SetProxyPort(server.Port());
+  KelvarnSettings()->SetProxyPort(proxy.Port());
   mainDb.Servers = {{"MIVO Demand Server", "demand.example.invalid"}};
   TMainDatabase::FreeSingletons();
-  server.SetDefault([](const THttpTestRequest&) { return Zipped("<ok/>"); });
   const TSeen seen = RunRecording();
   KelvarnSettings()->SetUseProxy(false);
-  EXPECT_FALSE(seen.Outcome.Failed);
-  ASSERT_EQ(server.RequestCount(), 1u);
-  EXPECT_EQ(server.Requests()[0].Target, "http://demand.example.invalid/scripts/MivoDODWebSrvP.dll/symbolsearch");
+  EXPECT_TRUE(seen.Outcome.Failed);  // this proxy refuses the tunnel
+  ASSERT_EQ(proxy.RequestCount(), 1u);
+  EXPECT_EQ(proxy.Requests()[0].Method, "CONNECT");
+  EXPECT_EQ(proxy.Requests()[0].Target, "demand.example.invalid:443");
 
   // Request ids from the program-wide counter.
   TMivoThread a(TMivoThread::WithRequestId), b(TMivoThread::WithRequestId), plain;

@@ -94,6 +94,8 @@ protected:
     TSymbolsDatabase::FreeSingletons();
     oldMain_ = MainDatabase;
     oldSymbols_ = SymbolsDatabase;
+    // The services receive the login: over https, trusting the server's own certificate.
+    server.Trust();
     mainDb.Servers = {{"MIVO Primary Server", "127.0.0.1:1"}, {"MIVO Demand Server", server.HostPort()}};
     MainDatabase = &mainDb;
     SymbolsDatabase = &symbolsDb;
@@ -110,6 +112,7 @@ protected:
     MainDatabase = oldMain_;
     SymbolsDatabase = oldSymbols_;
     SetMainProgramFolder({});
+    platform::SetTrustedCertificates({});
   }
 
   // A reply of error code 0 with a zlib body.
@@ -127,7 +130,7 @@ protected:
   }
 
   TempDir dir;
-  HttpTestServer server;
+  HttpTestServer server{true};
   TTestMainDatabase mainDb;
   TTestSymbolsDatabase symbolsDb;
 

@@ -439,12 +439,16 @@ TEST_F(RouterFixture, ProviderEventsReachTheRouter) {
   p.OnStatusText(nullptr, "MIVO: Unsupported periodicity Weekly", "BHP;ASX;0");
   EXPECT_EQ(status.back(), "0MIVO: Unsupported periodicity Weekly");
   EXPECT_EQ(windows.back(), "230:MIVO: Unsupported periodicity Weekly|BHP;ASX;0");
-  p.OnPriceData(nullptr, {}, Rec("BHP", "ASX"), 60, "BHP;ASX;0", pdDaily, false);
+  p.OnPriceData(nullptr, {TVKTPriceDataRecord{45000, {45000, 1, 2, 0.5, 1.5}}}, Rec("BHP", "ASX"), 60, "BHP;ASX;0",
+                pdDaily, false);
   EXPECT_EQ(windows.back(), "60:BHP;ASX;0");
+  // A daily history without bars failed: the windows hear 66.
+  p.OnPriceData(nullptr, {}, Rec("BHP", "ASX"), 60, "BHP;ASX;0", pdDaily, false);
+  EXPECT_EQ(windows.back(), "66:BHP;ASX;0");
   p.OnNotify(nullptr, 62, "BHP;ASX;0");
   router->Detach(&observer);
-  ASSERT_EQ(observer.calls.size(), 3u);
-  EXPECT_EQ(observer.calls[2].kind, 62);
+  ASSERT_EQ(observer.calls.size(), 4u);
+  EXPECT_EQ(observer.calls[3].kind, 62);
   EXPECT_EQ(p.HistoryLength(), 36);
   EXPECT_GT(p.NextSequence(), 0);
   std::string value = "x";

@@ -463,7 +463,7 @@ TEST_F(FXCalculatorTest, UpdateFetchesTheRatesReloadsAndRecomputes) {
   WriteRates({{"AUD", "USD", 0.68, EncodeDate(2024, 1, 2)}, {"USD", "JPY", 110, EncodeDate(2024, 1, 2)}});
   KelvarnSettings()->SetLoginID("acct");
   KelvarnSettings()->SetLoginPassword("secret");
-  HttpTestServer server;
+  HttpTestServer server{true};  // the services receive the login: over https
   ServeCrossRates(server,
                   "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossCurrency=\"USD\" CrossRate=\"0.6702\"/>"
                   "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossCurrency=\"GBP\" CrossRate=\"0.5231\"/>",

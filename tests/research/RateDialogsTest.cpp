@@ -360,7 +360,7 @@ TEST_F(RateDialogsTest, CancelAndTheWindowFrameDropTheEdits) {
 TEST_F(RateDialogsTest, UpdateFetchesTheMakersCurvesMergesSavesAndLogs) {
   KelvarnSettings()->SetLoginID("acct7");
   KelvarnSettings()->SetLoginPassword("s3cret");
-  HttpTestServer server;
+  HttpTestServer server{true};  // the services receive the login: over https
   ServeDataUpdateVerb(server, "interestrates",
                       "<r CountryCode=\"AU\" CountryName=\"Australia\" CountryId=\"61\" d=\"20240112\" M3=\"4.35\""
                       " M6=\"4.4\" Y1=\"4.45\" Y2=\"4.5\" Y5=\"4.7\" Z1=\"4.9\" Z3=\"5.1\"/>"
@@ -641,7 +641,7 @@ TEST_F(RateDialogsTest, TheUserCurveIsTypedIntoTheGrid) {
 }
 
 TEST_F(RateDialogsTest, YieldCurveUpdateRedrawsFromTheDownload) {
-  HttpTestServer server;
+  HttpTestServer server{true};  // the services receive the login: over https
   ServeDataUpdateVerb(server, "interestrates",
                       "<r CountryCode=\"AU\" CountryName=\"Australia\" CountryId=\"61\" d=\"20240112\" M3=\"3.0\""
                       " Y1=\"3.5\"/><rr CountryCode=\"AU\" M3R=\"1\" Y1R=\"1\" M6R=\"0\" Y2R=\"0\" Y5R=\"0\" Z1R=\"0\""
@@ -670,7 +670,7 @@ TEST_F(RateDialogsTest, YieldCurveUpdateRedrawsFromTheDownload) {
 }
 
 TEST_F(RateDialogsTest, UnloggedUpdateForTheDownloadWindow) {
-  HttpTestServer server;
+  HttpTestServer server{true};  // the services receive the login: over https
   ServeDataUpdateVerb(server, "interestrates", "<r CountryCode=\"AU\" CountryName=\"Australia\" M3=\"2.5\"/>");
   std::vector<TRemoteActionEntry> actions;
   SetRemoteActionLog([&](const TRemoteActionEntry& e) { actions.push_back(e); });

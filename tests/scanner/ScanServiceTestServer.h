@@ -20,6 +20,7 @@ public:
   };
 
   explicit ScanServiceTestServer(HttpTestServer& server) {
+    server.Trust();
     server.Handle("/scripts/MivoScanWebSrvP.dll/runscan", [this](const THttpTestRequest& r) {
       std::lock_guard<std::mutex> g(lock_);
       forms_.push_back(r.Body);

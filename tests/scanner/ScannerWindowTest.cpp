@@ -415,7 +415,7 @@ TEST_F(ScannerWindowTest, APrecomputedListIsScannedForItsRowsOfTheChosenCompress
     risers.SaveResults();
   }
   // The scan service sends the list without stored results.
-  HttpTestServer server;
+  HttpTestServer server{true};  // the services receive the login: over https
   ScanServiceTestServer service(server);
   service.Queue({0, "", "<scanner><scaninfo d=\"20240111\"/><detail seq=\"0\" inst=\"Stock\">"
                         "<r s=\"BBB\" e=\"ASX\" u=\"1\" sr=\"x\"/><r s=\"CCC\" e=\"ASX\" u=\"1\" sr=\"x\"/></detail></scanner>"});

@@ -10,9 +10,14 @@ namespace {
 const std::string kScript = std::string("/") + orvalis::kScriptPath;
 }
 
-DataOnDemandTestServer::DataOnDemandTestServer() : handshake_(orvalis::kInvalidRequestText) {
+DataOnDemandTestServer::DataOnDemandTestServer(bool tls) : handshake_(orvalis::kInvalidRequestText), http(tls) {
   http.SetDefault([this](const THttpTestRequest& r) { return Answer(r); });
 }
+
+DataOnDemandTestServer::~DataOnDemandTestServer() = default;
+
+void DataOnDemandTestServer::Trust() { http.Trust(); }
+
 
 std::string DataOnDemandTestServer::Pack(const std::string& text) {
   uLongf size = compressBound(text.size());

@@ -16,7 +16,11 @@ enum class TDodFault { None, ErrorCode, NotZlib, Truncated, Empty, Stall, Drop }
 
 class DataOnDemandTestServer {
 public:
-  DataOnDemandTestServer();
+  // Over TLS by default: every request names the account. Clients trust its
+  // certificate once Trust() has made it the process's trusted certificates.
+  explicit DataOnDemandTestServer(bool tls = true);
+  ~DataOnDemandTestServer();
+  void Trust();
   // The XML a verb answers with ("single", "hist", ...; letter case as sent).
   void Reply(const std::string& verb, const std::string& xml);
   void Fault(const std::string& verb, TDodFault fault, int stallMs = 0);

@@ -18,7 +18,11 @@
 
 #include <cctype>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
+
+#include "platform/Http.h"
 
 namespace mivo::test {
 
@@ -134,6 +138,18 @@ void HttpTestServer::Handle(const std::string& path, THttpTestHandler handler) {
 void HttpTestServer::SetDefault(THttpTestHandler handler) {
   std::lock_guard g(lock_);
   default_ = std::move(handler);
+}
+
+void HttpTestServer::Trust() const {
+  static std::mutex lock;
+  std::lock_guard g(lock);
+  const std::filesystem::path bundle =
+      std::filesystem::temp_directory_path() / ("mivo-test-trust-" + std::to_string(::getpid()) + ".pem");
+  static bool fresh = true;
+  std::ofstream(bundle, fresh ? std::ios::binary | std::ios::trunc : std::ios::binary | std::ios::app)
+      << certificatePem_;
+  fresh = false;
+  platform::SetTrustedCertificates(bundle.string());
 }
 
 std::vector<THttpTestRequest> HttpTestServer::Requests() const {

@@ -57,6 +57,10 @@ public:
   std::vector<THttpTestRequest> Requests() const;
   std::size_t RequestCount() const;
   const std::string& CertificatePem() const { return certificatePem_; }
+  // Adds the certificate to the process's bundle of trusted test
+  // certificates and makes the bundle the trusted-certificates setting of
+  // every HTTP client of the process (never the checks turned off).
+  void Trust() const;
 
 private:
   void Run();

@@ -26,8 +26,10 @@ bool TNewsRequest::Has(const std::string& name) const {
   return ("&" + Query).find("&" + name + "=") != std::string::npos;
 }
 
+// The services receive the login: over https, their certificate trusted.
 NewsTestServer::NewsTestServer() {
   http.SetDefault([this](const THttpTestRequest& r) { return Answer(r); });
+  http.Trust();
 }
 
 std::string NewsTestServer::Pack(const std::string& text) {

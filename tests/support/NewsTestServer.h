@@ -60,7 +60,7 @@ private:
   std::vector<TNewsRequest> requests_;
 
 public:
-  HttpTestServer http;  // last: its connections end before the replies go
+  HttpTestServer http{true};  // last: its connections end before the replies go
 };
 
 }  // namespace mivo::test

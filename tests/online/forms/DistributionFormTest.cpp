@@ -531,6 +531,34 @@ TEST_F(DistributionEdgeTest, AnUnselectedDefaultDatabaseReceivesNothingButIsClos
   EXPECT_EQ(b->GetLastDate(), EncodeDate(2009, 12, 31));
 }
 
+// A security the symbols database cannot describe is logged once to the
+// error log and counted; a pack description holding a double quote is
+// added once and found again by the next file.
+TEST_F(DistributionEdgeTest, UnknownSecuritiesAreLoggedOnceAndAQuotedPackRoundTrips) {
+  const std::string head = "Type=DataFile,Exchange=ASX,Instrument=Stock,\"PackDesc=Gold \"\"Plus\"\"\"\r\n";
+  Archive("091231_000005.zip", "ASX091231.txt",
+          head + "E1,BHP,20091231,20+1-1:,1000,0,1\r\nE1,NOSUCH,20091231,5+1-1:,10,0,1\r\n"
+                 "E1,NOSUCH,20091230,5+1-1:,10,0,1\r\n");
+  Archive("091231_000006.zip", "ASX091230.txt", head + "E1,BHP,20091230,20+1-1:,1000,0,1\r\n");
+  std::string skipped;
+  TModalDriver driver;
+  driver.On("frmDatabaseSelection", [](QDialog& d) { Child<QPushButton>(d, "btnOK")->click(); });
+  driver.On("frmDistributionStatus", [&](QDialog& d) {
+    skipped = Text(d, "lblSkippedSecurities");
+    Picture(d, "distribution-status-skipped.png");
+    Child<QPushButton>(d, "btnOK")->click();
+  });
+  DistributeAll(driver);
+  const std::string er = Log("er");
+  const std::string line = "\"Unknown Security Skipped:\",\"NOSUCH\",\"ASX\",1\r\n";
+  ASSERT_NE(er.find(line), std::string::npos) << er;
+  EXPECT_EQ(er.find(line, er.find(line) + 1), std::string::npos) << er;
+  EXPECT_EQ(skipped, "1.");
+  EXPECT_EQ(KelvarnSettings()->GetPackTypes(), "\"Stock\",\"Gold \"\"Plus\"\"\"");
+  for (const auto& db : KelvarnSettings()->GetDatabases())
+    EXPECT_EQ(std::count(db->Include.begin(), db->Include.end(), "Gold \"Plus\""), db->FormatName == "MIVO Int" ? 1 : 0);
+}
+
 TEST_F(DistributionEdgeTest, APackTypeADatabaseDoesNotIncludeIsLoggedButNotWritten) {
   Fixtures();
   // Known already (no database gains it), included by neither database.

@@ -3,6 +3,7 @@
 // checks, the parameters page, the strategy list by outlook, mode
 // switching, "Scan Offline", the expiry lock, and scans on a loopback scan
 // service with the request document they send. Pictures of every page.
+#include <QLabel>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -163,6 +164,7 @@ protected:
     oldMain = MainDatabase;
     oldSymbols = SymbolsDatabase;
     oldOptions = OptionsDatabase;
+    server.Trust();  // the scan carries the login: over https
     mainDb.Servers = {{"MIVO Primary Server", "127.0.0.1:1"}, {"MIVO Demand Server", server.HostPort()}};
     MainDatabase = &mainDb;
     SymbolsDatabase = &symbols;
@@ -278,7 +280,7 @@ protected:
   }
 
   TempDir dir;
-  HttpTestServer server;
+  HttpTestServer server{true};
   TTestMainDatabase mainDb;
   TMarketsDatabase symbols;
   TScannerTemplatesDatabase templates;
@@ -635,6 +637,60 @@ TEST_F(OptionScannerWindow, AnOptionScanSendsTheDocumentAndShowsTheOptions) {
   EXPECT_EQ(Cell(w->vstOptionScanResults, 0, "Strike"), "45.500");
   EXPECT_EQ(Cell(w->vstOptionScanResults, 0, "Bid"), "1.200");
   EXPECT_EQ(w->OptionResults.Count(), 2);
+}
+
+// A scan the service refuses, an HTTP error and a server that cannot be
+// reached each say why once and leave "Scan failed" in the status bar; only a
+// reply that went through counts its options.
+TEST_F(OptionScannerWindow, AFailedScanSaysWhyOnceAndCountsNothing) {
+  std::string goneAddress;  // a port nobody listens on any more
+  {
+    HttpTestServer gone(true);
+    goneAddress = gone.HostPort();
+  }
+  const struct {
+    const char* what;
+    int status;
+    std::string code, message, body;
+    bool refused;
+    std::string said;  // empty: no message; the status then counts
+  } cases[] = {
+      {"service code", 200, "17", "Account suspended", "", false, "The scan failed:\r\rAccount suspended"},
+      {"http 500", 500, "0", "", "", false, "The scan failed:\r\rHTTP status 500"},
+      {"refused", 200, "0", "", "", true, "The scan failed:\r\r"},
+      {"empty result", 200, "0", "", "<options></options>", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TfrmOptionScanner* w = OpenForAustralianOptions();
+    ASSERT_NE(w, nullptr);
+    mainDb.Servers = {{"MIVO Demand Server", c.refused ? goneAddress : server.HostPort()}};
+    TMainDatabase::FreeSingletons();
+    server.Handle("/scripts/MivoScanWebSrvP.dll/RunOptionScan", [c](const THttpTestRequest&) {
+      THttpTestReply r;
+      r.Status = c.status;
+      r.Headers = {{"ErrorCode", c.code}};
+      if (!c.message.empty()) r.Headers.push_back({"ErrorMessage", c.message});
+      r.Body = c.body;
+      return r;
+    });
+    dialogs.shown.clear();
+    w->btnStart->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->Scanning(); }, 20000));
+    const std::vector<std::string> said = Messages();
+    const std::string status = frame->StatusPanel(1)->text().toStdString();
+    if (c.said.empty()) {
+      EXPECT_TRUE(said.empty());
+      EXPECT_EQ(status, "0 options found");
+    } else {
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_EQ(said[0].rfind(c.said, 0), 0u) << said[0];
+      EXPECT_GT(said[0].size(), std::string("The scan failed:\r\r").size()) << said[0];
+      EXPECT_EQ(status, "Scan failed");
+    }
+    w->IsModified = false;
+    w->close();
+  }
 }
 
 TEST_F(OptionScannerWindow, ATradeScanSendsTheTickedStrategiesAndSizesItsRows) {
@@ -1876,7 +1932,7 @@ TEST_F(OptionScannerWindow, TheRemoteActionLogShowsEachOnlineScanStartingAndEndi
   EXPECT_EQ(log[1].Kind, 3);
   EXPECT_EQ(log[1].RequestId, log[0].RequestId);
   EXPECT_FALSE(log[1].Failed);
-  // A failing service shows only in the log; the grid keeps what came.
+  // A failing service is logged and said once; the grid keeps what came.
   dialogs.Answer(mrYes);
   dialogs.shown.clear();
   RunScan(w, kTwoTrades, "-5");
@@ -1884,8 +1940,12 @@ TEST_F(OptionScannerWindow, TheRemoteActionLogShowsEachOnlineScanStartingAndEndi
   EXPECT_NE(log[2].RequestId, log[0].RequestId);
   EXPECT_EQ(log[3].ErrorCode, -5);
   EXPECT_TRUE(log[3].Failed);
-  for (const std::string& m : Messages())  // at most the overwrite question (it may be remembered)
-    EXPECT_EQ(m, "Current results will be overwritten.  Do you want to continue?");
+  int failures = 0;
+  for (const std::string& m : Messages()) {  // besides at most the overwrite question (it may be remembered)
+    if (m.rfind("The scan failed:", 0) == 0) ++failures;
+    else EXPECT_EQ(m, "Current results will be overwritten.  Do you want to continue?");
+  }
+  EXPECT_EQ(failures, 1);
   // Closing mid-scan ends the entry with status 1 and code 1.
   server.Handle("/scripts/MivoScanWebSrvP.dll/RunOptionScan", [](const THttpTestRequest&) {
     THttpTestReply r;

@@ -39,6 +39,7 @@ protected:
     orvalis::TMivoRemoteData::SecretsOverride = Secrets;
     orvalis::TMivoRemoteData::HiveOverride = Hive;
     orvalis::TMivoRemoteData::SettingsDialog = nullptr;
+    server.Trust();
   }
   void TearDown() override {
     Provider.reset();

@@ -29,6 +29,7 @@ TEST(OrvalisLoad, TheProgramsLoaderRegistersMivoAndItsProviderFetchesHistory) {
     // The login as the host's settings object stores it.
     platform::TSecretStore::Default()->Put("hkey_current_user\\software\\orvalisload\\download\\loginid", "tester");
     DataOnDemandTestServer server;
+    server.Trust();
     server.Reply("hist", "<hist s=\"BHP\" u=\"1\" rc=\"2\"><r><d>20240102</d><c>10.5</c></r>"
                          "<r><d>20240103</d><c>10.75</c></r></hist>");
     std::unique_ptr<TDataProvider> p = agent->CreateProvider();

@@ -103,6 +103,37 @@ TEST_F(OrvalisFixture, HandshakeNeedsTheInvalidRequestText) {
   EXPECT_TRUE(Has("status MIVO: Could not connect to Mivo Server []")) << Dump();
 }
 
+// The account goes only over https with the server's certificate checked:
+// an http address is refused before anything is sent, naming the setting to
+// change, and a server without TLS or with a certificate nobody trusts fails.
+TEST_F(OrvalisFixture, TheAccountTravelsOnlyOverCheckedHttps) {
+  StoreLogin("tester");
+  auto& p = Make(false);
+  EXPECT_TRUE(p.Connect("https://" + server.HostPort()));
+  EXPECT_EQ(p.BaseAddress.rfind("https://", 0), 0u);
+  const std::size_t before = server.Requests().size();
+  auto& q = Make(false);
+  EXPECT_FALSE(q.Connect("http://" + server.HostPort()));
+  EXPECT_EQ(server.Requests().size(), before);
+  ASSERT_FALSE(Events.empty());
+  EXPECT_NE(Events.back().find("File > Settings > Servers"), std::string::npos) << Dump();
+  EXPECT_NE(Events.back().find("not an https address"), std::string::npos) << Dump();
+  // A plain server, and a TLS server whose certificate is not trusted.
+  DataOnDemandTestServer plain(false);
+  DataOnDemandTestServer untrusted(true);
+  for (DataOnDemandTestServer* other : {&plain, &untrusted}) {
+    auto& r = Make(false);
+    EXPECT_THROW(r.Connect(other->HostPort()), platform::EHttpError);
+    EXPECT_FALSE(r.Active);
+    for (const auto& request : other->Requests()) EXPECT_NE(request.Path, "/scripts/MivoDODWebSrvP.dll");
+  }
+  // Every request went over TLS, and no address held the password.
+  for (const auto& request : server.Requests()) {
+    EXPECT_TRUE(request.OverTls);
+    EXPECT_EQ(request.Target.find("pw123"), std::string::npos);
+  }
+}
+
 // --- reply readers --------------------------------------------------------------
 
 TEST_F(OrvalisFixture, SingleQuoteDeliversItsValues) {
@@ -212,6 +243,37 @@ TEST_F(OrvalisFixture, HistoryBarsFollowTheFieldLayout) {
   EXPECT_EQ(server.Queries("hist").size(), sent + 1);
   EXPECT_TRUE(Has("finished CBA;ASX;1 status 0")) << Dump();
   EXPECT_TRUE(Bars.empty());
+}
+
+// Every history reply without bars ends its request as failed, with the
+// code the reply gives, and delivers no prices.
+TEST_F(OrvalisFixture, AHistoryWithoutBarsEndsAsFailed) {
+  auto& p = Make();
+  const struct {
+    const char* symbol;
+    const char* reply;
+    int code;
+  } cases[] = {
+      {"N1", "<hist s=\"N1\" u=\"1\" rc=\"0\"><x>nodata</x></hist>", 66},
+      {"N2", "<hist s=\"N2\" u=\"1\" rc=\"0\"><x>unauthorised</x></hist>", 68},
+      {"N3", "<hist s=\"N3\" u=\"1\" rc=\"0\"><x>Server busy</x></hist>", 66},
+      {"N4", "<hist s=\"N4\" u=\"1\" rc=\"0\"></hist>", 66},
+      {"N5", "<hist s=\"N5\" u=\"1\" rc=\"3\"></hist>", 66},
+      {"N6", "<other><r><c>1</c></r></other>", 66},
+      {"N7", "<hist s=\"ZZ\" u=\"1\" rc=\"1\"><r><d>20240102</d><c>1</c></r></hist>", 66},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    Events.clear();
+    server.Reply("hist", c.reply);
+    p.RequestData(Sym(c.symbol), nullptr, 0, rbHistory, pdDaily);
+    ASSERT_TRUE(PumpFinished(++n)) << Dump();
+    const std::string key = std::string(c.symbol) + ";ASX;1";
+    EXPECT_EQ(Events, (std::vector<std::string>{"done " + std::to_string(c.code) + " " + key,
+                                                "finished " + key + " status 1"}));
+  }
+  EXPECT_EQ(server.Queries("hist").size(), std::size(cases));
 }
 
 TEST_F(OrvalisFixture, FundamentalsScriptAndSplits) {

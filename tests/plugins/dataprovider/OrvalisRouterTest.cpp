@@ -27,6 +27,7 @@ public:
 class OrvalisRouterTest : public PriceDataFixture {
 protected:
   void Prepare() {
+    server.Trust();
     ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
     AddSymbolRow("XYZ", "ASX", "No local data");
     TExchange* asx = SymbolsDatabase->GetExchanges()->FindByCode("ASX");
@@ -97,6 +98,8 @@ TEST_F(OrvalisRouterTest, DamagedAndCutOffRepliesEndWithoutData) {
     const int before = finished;
     TSymbolRec xyz = Rec("XYZ");
     bool asked = false;
+    // Each round is a refresh by the user: a failed security is not asked again by itself.
+    router->RefreshDataOnDemand(xyz);
     router->RequestDataOnDemand(xyz, asked, pdDaily);
     ASSERT_TRUE(Pump([&] { return finished > before; }));
     TSymbolRec stock = Rec("XYZ");

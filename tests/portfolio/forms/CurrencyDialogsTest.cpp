@@ -134,7 +134,7 @@ protected:
   }
 
   TempDir program;
-  HttpTestServer server;
+  HttpTestServer server{true};  // the services receive the login: over https
   std::unique_ptr<TfrmMain> frame;
   std::vector<TRemoteActionEntry> actions;
 };

@@ -76,6 +76,7 @@ inline void ServeDataUpdateVerb(HttpTestServer& Server, const std::string& Verb,
     r.Body = Deflate("<x>" + Rows + "</x>");
     return r;
   });
+  Server.Trust();
   UseDemandServer(Server.HostPort());
 }
 

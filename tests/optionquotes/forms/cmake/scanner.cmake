@@ -28,7 +28,7 @@ mivo_test(test_optionquotes_scannerclose_asan QT SANITIZE address
           ${PROJECT_SOURCE_DIR}/online/OptionScanThread.cpp
   LIBS mivo_optionquotes_forms mivo_shell_forms Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
 set_tests_properties(test_optionquotes_scannerclose_asan PROPERTIES ENVIRONMENT
-  "QT_QPA_PLATFORM=offscreen;MIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};MIVO_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;GTEST_FILTER=*ClosingDuringAnOnlineScan*:*ATimedOutScan*")
+  "QT_QPA_PLATFORM=offscreen;MIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};MIVO_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;GTEST_FILTER=*ClosingDuringAnOnlineScan*:*ATimedOutScan*:*AFailedScanSaysWhy*")
 
 # The symbols page's underlying chart over a price database written through
 # the MIVO Int plug-in.

@@ -55,3 +55,18 @@ mivo_test(test_orvalis_router QT
   LIBS mivo_shell_forms mivo_shell mivo_online mivo_database OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB
   TIMEOUT 300)
 add_dependencies(test_orvalis_router Orvalis Gravelle)
+
+# A chart on a security without local data against replies without bars: one
+# request, one message, then idle (plain and under AddressSanitizer).
+mivo_test(test_orvalis_demand QT TIMEOUT 400
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp DemandStormTest.cpp ${_orvalis_server}
+  LIBS mivo_shell_forms mivo_chartwindows_forms mivo_shell mivo_online mivo_database Qt6::Test OpenSSL::SSL
+       OpenSSL::Crypto ZLIB::ZLIB)
+add_dependencies(test_orvalis_demand Orvalis Gravelle)
+mivo_test(test_orvalis_demand_address QT TIMEOUT 600
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp DemandStormTest.cpp ${_orvalis_server}
+  LIBS mivo_shell_forms mivo_chartwindows_forms mivo_shell mivo_online mivo_database Qt6::Test OpenSSL::SSL
+       OpenSSL::Crypto ZLIB::ZLIB
+  SANITIZE address
+  SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/online/RemoteDataUnit.cpp)
+add_dependencies(test_orvalis_demand_address Orvalis Gravelle)

@@ -1,0 +1,213 @@
+// A chart opened on a security without local data, with the program's router,
+// libOrvalis.so as its "MIVO" provider and the loopback data-on-demand server
+// as the "Demand" row: whatever the server answers without bars, the chart
+// asks once, says "There is No Data Available For ..." once and the program
+// stays idle (the server's count); the frame's Refresh asks once more, and a
+// look-up after the retry time once more again, never more.
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "base/MainThreadDispatcher.h"
+#include "chartwindows/forms/ChartWindowForm.h"
+#include "database/SymbolsDatabaseCBUnit.h"
+#include "online/RemoteDataUnit.h"
+#include "shell/forms/MainCommands.h"
+#include "shell/forms/MainForm.h"
+#include "shell/forms/RemoteDataHost.h"
+#include "tests/shell/PriceDataFixture.h"
+#include "tests/support/DataOnDemandTestServer.h"
+#include "tests/support/RecordingObserver.h"
+
+namespace mivo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class TOnline : public INetworkWatcher {
+public:
+  bool Connected() const override { return true; }
+};
+
+// The new-chart dialog gets the symbol typed into its focused field and Return.
+void AnswerChartDialog(const QString& text) {
+  auto* timer = new QTimer(qApp);
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, text] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      if (auto* field = qobject_cast<QLineEdit*>(dialog->focusWidget())) {
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Return);
+      }
+      timer->deleteLater();
+    } else if (++*tries > 200) {
+      timer->deleteLater();
+    }
+  });
+  timer->start(25);
+}
+
+class DemandStormTest : public PriceDataFixture {
+protected:
+  void SetUp() override {
+    PriceDataFixture::SetUp();
+    server.Trust();
+    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");
+    TSymbolsDatabaseCB::FreeExchanges();
+    TExchange* asx = SymbolsDatabase->GetExchanges()->FindByCode("ASX");
+    ASSERT_NE(asx, nullptr);
+    asx->DataProvider = "MIVO";
+    TServerList* servers = MainDatabase->Servers();
+    ASSERT_NE(servers, nullptr);
+    for (int i = 0; i < servers->Count(); ++i)
+      if (servers->GetServer(i)->Description.find("Demand") != std::string::npos)
+        servers->GetServer(i)->Address = server.HostPort();
+    ASSERT_EQ(servers->DemandServerAddress(), server.HostPort());
+    KelvarnSettings()->SetLoginID("tester");
+    KelvarnSettings()->SetLoginPassword("abc123");
+    KelvarnSettings()->SetNoDataUpdateType(duAuto);
+    SetRemoteDataFactory([this]() -> std::unique_ptr<TRemoteData> {
+      TRemoteDataHost host = MakeProgramRemoteDataHost();
+      host.DemandRetryFirst = retryFirst;
+      auto router =
+          std::make_unique<TRemoteDataUnit>(BinaryDir() / "MivoDesk", TVersion{}, std::move(host), std::make_unique<TOnline>());
+      return router;
+    });
+    RegisterChartWindow();
+    FrameCommandHooks().NewChart = OpenNewChartWindow;
+    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
+    frame->show();
+    frame->setEnabled(true);
+  }
+  void TearDown() override {
+    frame.reset();
+    FrameCommandHooks() = TFrameCommandHooks();
+    TGlobalForms::UnregisterWindowClass("Chart");
+    FreeRemoteData();
+    SetRemoteDataFactory(nullptr);
+    PriceDataFixture::TearDown();
+  }
+  // Serves the program's loops for the time given.
+  void Serve(std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+      TMainThreadDispatcher::Instance().ProcessPending();
+      QApplication::processEvents();
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+  bool ServeUntil(const std::function<bool()>& done, std::chrono::seconds limit = 30s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      TMainThreadDispatcher::Instance().ProcessPending();
+      QApplication::processEvents();
+      std::this_thread::sleep_for(5ms);
+    }
+    return true;
+  }
+  std::size_t Asked(const std::string& symbol) const {
+    std::size_t n = 0;
+    for (const std::string& q : server.Queries("hist"))
+      if (q.find("SymbolID=" + symbol + "&") != std::string::npos) ++n;
+    return n;
+  }
+  long Said(const std::string& text) const { return std::count(messages.begin(), messages.end(), text); }
+  TfrmChart* ChartOf(const std::string& symbol) const {
+    for (const auto& w : frame->OpenWindows)
+      if (auto* chart = dynamic_cast<TfrmChart*>(w->Form))
+        if (chart->GetWindowTitle() == "Chart - " + symbol) return chart;
+    return nullptr;
+  }
+
+  DataOnDemandTestServer server{true};
+  std::unique_ptr<TfrmMain> frame;
+  std::chrono::milliseconds retryFirst{std::chrono::minutes(10)};
+};
+
+TEST_F(DemandStormTest, AHistoryWithoutBarsIsAskedOnceAndSaidOnce) {
+  const struct {
+    const char* symbol;
+    const char* reply;  // printf form: the symbol
+  } cases[] = {
+      {"NODATA", "<hist s=\"%s\" u=\"1\" rc=\"0\"><x>nodata</x></hist>"},
+      {"RCZERO", "<hist s=\"%s\" u=\"1\" rc=\"0\"></hist>"},
+      {"NOROWS", "<hist s=\"%s\" u=\"1\" rc=\"5\"></hist>"},
+      {"NOHIST", "<reply><r><c>1</c></r></reply>"},
+      {"ERRSTAT", "<hist s=\"%s\" u=\"1\" rc=\"1\"><x>Server busy</x></hist>"},
+      {"UNAUTH", "<hist s=\"%s\" u=\"1\" rc=\"0\"><x>unauthorised</x></hist>"},
+  };
+  for (const auto& c : cases) AddSymbolRow(c.symbol, "ASX", "No local data");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    char reply[256];
+    std::snprintf(reply, sizeof reply, c.reply, c.symbol);
+    server.Reply("hist", reply);
+    const std::string said = std::string("There is No Data Available For ") + c.symbol + ".";
+    answer = mrOk;
+    AnswerChartDialog(c.symbol);
+    frame->Commands()->Execute("actChartNew");
+    ASSERT_TRUE(ServeUntil([&] { return Said(said) > 0; })) << Asked(c.symbol);
+    // Idle from then on: no request, no second message.
+    Serve(10s);
+    EXPECT_EQ(Asked(c.symbol), 1u);
+    EXPECT_EQ(Said(said), 1);
+    TfrmChart* chart = ChartOf(c.symbol);
+    ASSERT_NE(chart, nullptr);
+    // The user refreshes: one more request, said once more.
+    frame->CurrentWindow = chart;
+    frame->Commands()->Execute("lblRefresh");
+    ASSERT_TRUE(ServeUntil([&] { return Said(said) > 1; })) << Asked(c.symbol);
+    Serve(2s);
+    EXPECT_EQ(Asked(c.symbol), 2u);
+    EXPECT_EQ(Said(said), 2);
+  }
+}
+
+// A router whose first retry comes soon.
+class DemandRetryTest : public DemandStormTest {
+protected:
+  DemandRetryTest() { retryFirst = 300ms; }
+};
+
+// A repeat goes only once its retry time has come, and only one.
+TEST_F(DemandRetryTest, ALookUpAfterTheRetryTimeRepeatsOnce) {
+  AddSymbolRow("LATER", "ASX", "No local data");
+  server.Reply("hist", "<hist s=\"LATER\" u=\"1\" rc=\"0\"><x>nodata</x></hist>");
+  TSymbolRec rec;
+  rec.Symbol = "LATER";
+  rec.Exchange = "ASX";
+  rec.Occurrence = 1;
+  // The router tells its observers when a request ended without data.
+  RecordingObserver ends;
+  RemoteData()->Attach(&ends);
+  auto failures = [&] { return std::count_if(ends.calls.begin(), ends.calls.end(), [](const auto& c) { return c.kind == 66; }); };
+  bool requested = false;
+  TGlobalFunctions::GetSecurity(rec, requested, 0, 2);
+  EXPECT_TRUE(requested);
+  ASSERT_TRUE(ServeUntil([&] { return failures() == 1; }));
+  // Before the retry time: answered from the failure, nothing sent.
+  TGlobalFunctions::GetSecurity(rec, requested, 0, 2);
+  EXPECT_FALSE(requested);
+  Serve(400ms);
+  TGlobalFunctions::GetSecurity(rec, requested, 0, 2);
+  EXPECT_TRUE(requested);
+  ASSERT_TRUE(ServeUntil([&] { return failures() == 2; }));
+  Serve(1500ms);
+  for (int i = 0; i < 50; ++i) TGlobalFunctions::GetSecurity(rec, requested, 0, 2);
+  EXPECT_FALSE(requested);
+  Serve(500ms);
+  EXPECT_EQ(Asked("LATER"), 2u);
+  RemoteData()->Detach(&ends);
+}
+
+}  // namespace
+}  // namespace mivo::test
