@@ -30,7 +30,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 constexpr const char* kUserDefined = "User Defined";
 constexpr const char* kMaker = "MIVO";
 // The rate axis labels that fit the chart's height one above the other.
-constexpr double kMostRateLabels = 12;
+constexpr double kMostRateLabels = 8;
 }  // namespace
 
 // --- the grid's data source ------------------------------------------------------------

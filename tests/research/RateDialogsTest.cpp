@@ -546,7 +546,7 @@ TEST_F(DefaultRatesTest, YieldCurvePlotsTheMakersCurvesAndTheRatesTypedInEitherD
       const char* Country;
       QStringList Rates;
       double Step;
-    } countries[] = {{"United States", {".96", "1.04", "1.33", "1.89", "3.26", "4.24", "5.08"}, 0.4},  // "#.###"
+    } countries[] = {{"United States", {".96", "1.04", "1.33", "1.89", "3.26", "4.24", "5.08"}, 1.0},  // "#.###"
                      {"Australia", {"5.45", "5.45", "5.45", "5.64", "5.85", "5.88", "5.9"}, 0.2}};
     for (int tab = 0; tab < 2; ++tab) {
       SCOPED_TRACE(countries[tab].Country);
