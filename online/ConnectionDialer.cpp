@@ -227,7 +227,7 @@ bool TConnectionDialer::HttpGet(const std::string& Path, std::string& Reply) {
   if (host_.empty()) return false;
   try {
     platform::THttpReply reply;
-    const std::string url = "http://" + host_ + "/" + Path;
+    const std::string url = "https://" + host_ + "/" + Path;  // the servers speak https only
     TEventPump::RunBeside([&] { reply = http_.Get(url); });
     if (reply.Status >= 400) return false;
     Reply = reply.Body;

@@ -93,6 +93,8 @@ TOptionAnalysisHooks& OptionAnalysisHooks() {
 
 TfrmOptionAnalysis::TfrmOptionAnalysis(QWidget* Owner) : TSubjectForm(Owner) {
   setObjectName("frmOptionAnalysis");
+  // Each page kind has a bar of its own: the frame shows the active page's.
+  setProperty("mivoToolbarInFrame", true);
   FormType = tabOptionAnalysis;
   settingsFolder_ = MainFrameFolder();
   auto* layout = new QVBoxLayout(this);

@@ -64,7 +64,8 @@ bool EditParameters(TScannerCriteriaItem& item) {
 }
 
 void AskToView(int count, const std::function<void()>& view) {
-  if (MessageDlg("You have " + IntToStr(count) + " New Alerts.\nDo you wish to view them now?", mtInformation,
+  const char* alerts = count == 1 ? " New Alert." : " New Alerts.";
+  if (MessageDlg("You have " + IntToStr(count) + alerts + "\nDo you wish to view them now?", mtInformation,
                  {mbYes, mbNo}) == mrYes)
     view();
 }

@@ -147,6 +147,8 @@ TfrmPrecomputedScans::TfrmPrecomputedScans(QWidget* Owner)
     : TSubjectForm(Owner), Catalogue(std::make_unique<TCountryGroupList>()),
       IntersectionResult(std::make_unique<TScanerResult>()) {
   setObjectName("frmPrecomputedScans");
+  // Its "Refresh" and "Action" show on the frame's bar; the lists and dates stay on its own.
+  setProperty("mivoToolbarInFrame", true);
   setWindowTitle("Pre-computed Scans");
   Updating = true;
   auto* layout = new QVBoxLayout(this);

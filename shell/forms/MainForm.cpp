@@ -269,8 +269,12 @@ TSimpleSubjectForm* TfrmMain::OpenChildFormEx(const TFormClass& FormClass, bool 
       const QString wanted = Q(Caption);
       for (std::size_t i = 0; i < OpenWindows.size(); ++i) {
         TSubjectForm* f = OpenWindows[i]->Form;
+        // A command opening a single window finds it again by the caption it
+        // was opened with, whatever title the window has given itself since;
+        // a window titled by its file is one of many.
         if (Q(f->GetWindowTitle()).compare(wanted, Qt::CaseInsensitive) == 0 ||
-            (!wanted.isEmpty() && Q(OpenWindows[i]->OpenedAs).compare(wanted, Qt::CaseInsensitive) == 0)) {
+            (LockUpdate && !wanted.isEmpty() && !f->property("mivoTitledByFile").toBool() &&
+             Q(OpenWindows[i]->OpenedAs).compare(wanted, Qt::CaseInsensitive) == 0)) {
           result = f;
           rowToSelect = static_cast<int>(i);
         }
@@ -307,6 +311,8 @@ TSimpleSubjectForm* TfrmMain::OpenChildFormEx(const TFormClass& FormClass, bool 
     QPointer<TSubjectForm> keep(shown);
     // Only while it is still the window chosen: a later choice wins.
     QTimer::singleShot(0, this, [this, keep] {
+      // Once its opening has settled, the window's own title is known.
+      if (!Closing && !ClosingAll) SyncWindowTitles();
       if (keep && !Closing && !ClosingAll && CurrentWindow == keep) BringToFront(keep);
     });
   }
@@ -388,7 +394,6 @@ void TfrmMain::SyncWindowTitles() {
 }
 
 void TfrmMain::RefreshPageMonitor() {
-  SyncWindowTitles();
   if (SelectedRow_ >= static_cast<int>(OpenWindows.size())) SelectedRow_ = static_cast<int>(OpenWindows.size()) - 1;
   if (AccessBar_) AccessBar_->RefreshOpenPages();
   UpdateCommandStates();
@@ -519,7 +524,7 @@ void TfrmMain::RebuildChildToolbar() {
   QToolBar* bar = source ? source->GetChildToolbar() : nullptr;
   // A window that shows its tool bar itself keeps it there: its tools are
   // not shown a second time in the frame's bar.
-  if (!bar || bar->isVisibleTo(CurrentWindow)) return;
+  if (!bar || (bar->isVisibleTo(CurrentWindow) && !CurrentWindow->property("mivoToolbarInFrame").toBool())) return;
   for (QAction* a : bar->actions()) {
     barSubMenu_->addAction(a);
     mergedActions_.push_back(a);

@@ -403,13 +403,13 @@ TSimpleSubjectForm* TGlobalForms::OpenScannerResults(const std::string& File) {
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenVolatilityChart(const TSymbolRec& Record) {
-  return OpenWindow(114, "Volatility", "Volatility Chart", okOpenChildForm, [&](IOpenedWindow& w) {
+  return OpenWindow(114, "Volatility", "Volatility Chart", okOpenChildFormLocked, [&](IOpenedWindow& w) {
     if (ValidSymbol(Record)) w.SetSymbol(Record);
   });
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenVolatilitySkew(const TSymbolRec& Record) {
-  return OpenWindow(117, "Volatility Skew", "Volatility Skew", okOpenChildForm, [&](IOpenedWindow& w) {
+  return OpenWindow(117, "Volatility Skew", "Volatility Skew", okOpenChildFormLocked, [&](IOpenedWindow& w) {
     if (ValidSymbol(Record)) w.SetSymbol(Record);
   });
 }

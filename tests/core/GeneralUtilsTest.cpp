@@ -24,7 +24,7 @@ TEST(GeneralUtils, FixedFormDateTexts) {
   EXPECT_EQ(YYMMDDToDate("991231"), D(1999, 12, 31));
   EXPECT_EQ(YYMMDDToDate("190101"), D(2019, 1, 1));
   EXPECT_EQ(YYMMDDToDate("991331"), 0);
-  EXPECT_THROW(YYMMDDToDate("990231"), EConvertError);
+  EXPECT_EQ(YYMMDDToDate("990231"), 0);  // impossible: no date, no exception
 
   EXPECT_EQ(DDMMYYYYToDate("21/06/2007"), D(2007, 6, 21));
   EXPECT_EQ(DDMMYYYYToDate("31/06/2007"), 0);
@@ -33,7 +33,7 @@ TEST(GeneralUtils, FixedFormDateTexts) {
   EXPECT_EQ(YYYYMMDDToDate("20070621", true), D(2007, 6, 21));
   EXPECT_EQ(YYYYMMDDToDate("20071321", true), 0);
   EXPECT_EQ(YYYYMMDDToDate("20070600", true), 0);
-  EXPECT_THROW(YYYYMMDDToDate("20070631", true), EConvertError);  // passes the check, not the calendar
+  EXPECT_EQ(YYYYMMDDToDate("20070631", true), 0);  // the check knows the calendar
 
   EXPECT_EQ(YYYYMMDDTextToDateTime("2007-06-21", true, false), D(2007, 6, 21));
   EXPECT_TRUE(SameDateTime(YYYYMMDDTextToDateTime("2007-06-21T14:30", true, true),

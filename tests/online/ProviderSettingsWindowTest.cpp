@@ -45,6 +45,9 @@ protected:
     db->Include = {"Stock"};
     list.push_back(std::move(db));
     KelvarnSettings()->SetDatabases(list);
+    // The own provider works only with the data service's login.
+    KelvarnSettings()->SetLoginID("tester");
+    KelvarnSettings()->SetLoginPassword("secret");
     setenv("MIVO_TEST_PROVIDER_LOG", (log / "calls.log").c_str(), 1);
     FreeRemoteData();
     previous = SetRemoteDataFactory([this] {
@@ -114,7 +117,7 @@ TEST_F(ProviderSettingsTest, TheDataProvidersPageListsEditsAndSavesTheLoadedProv
     auto* settings = w.findChild<QListWidget*>("lstProviderSettings");
     auto* edit = w.findChild<QPushButton*>("btnProviderEdit");
     ASSERT_TRUE(providers && settings && edit);
-    EXPECT_EQ(w.pgcOptions->tabText(w.pgcOptions->currentIndex()), "Data Providers");
+    EXPECT_EQ(w.pgcOptions->tabText(w.pgcOptions->currentIndex()), "Databases");
     // One line per registered agent, twins included; the note about none is hidden.
     EXPECT_EQ(Items(providers), (std::vector<std::string>{"MIVO", "TWIN", "TWIN"}));
     EXPECT_FALSE(w.findChild<QLabel*>("lblNoProviders")->isVisibleTo(&w));

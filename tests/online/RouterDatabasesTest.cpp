@@ -21,6 +21,9 @@ public:
 class RouterDatabasesTest : public PriceDataFixture {
 protected:
   std::unique_ptr<TRemoteDataUnit> MakeRouter(const std::filesystem::path& plugins = {}) {
+    // The own provider works only with the data service's login.
+    KelvarnSettings()->SetLoginID("tester");
+    KelvarnSettings()->SetLoginPassword("secret");
     return std::make_unique<TRemoteDataUnit>(plugins.empty() ? dir.Path() / "no-plugins" : plugins, TVersion{},
                                              MakeProgramRemoteDataHost(), std::make_unique<TOnline>());
   }

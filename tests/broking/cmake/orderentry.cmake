@@ -16,7 +16,7 @@ set(_mivo_orderentry_sources
   ${PROJECT_SOURCE_DIR}/broking/forms/OrderLegFrame.cpp ${PROJECT_SOURCE_DIR}/broking/forms/OrderLegFrame.h
   ${PROJECT_SOURCE_DIR}/broking/forms/OrderEntryRules.cpp
   ${PROJECT_SOURCE_DIR}/broking/forms/OrderEntryForm.cpp ${PROJECT_SOURCE_DIR}/broking/forms/OrderEntryForm.h
-  ${PROJECT_SOURCE_DIR}/core/ObserverSubjectInterfaces.cpp)
+  ${PROJECT_SOURCE_DIR}/core/ObserverSubjectInterfaces.cpp ${PROJECT_SOURCE_DIR}/platform/qt/QtClock.cpp)
 mivo_test(test_broking_orderentry_asan
   SOURCES ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp OrderEntryLateReplyTest.cpp FakeBrokerScript.h
   LIBS mivo_broking Qt6::Widgets

@@ -1338,7 +1338,8 @@ TEST_F(ChartWindowTest, HelpOpensItsTopicOrSaysItIsNotInstalled) {
   messages.clear();
   chartHelp();
   ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back(), "The help for this topic is not installed.");
+  EXPECT_EQ(messages.back(),
+            "The help files are not delivered with this version of Mivo Desk, so this help topic cannot be shown.");
 
   // With it, each place asks for its own topic.
   std::vector<int> topics;

@@ -608,6 +608,9 @@ TEST_F(DistributionFormTest, TheUpdateCommandDistributesTheFetchedFilesAndShowsT
     for (const char* l : {"lblFilesReceived", "lblRecordsProcessed", "lblNewSecurities"}) summary[l] = Text(d, l);
     Child<QPushButton>(d, "btnOK")->click();
   });
+  // An update asks for the data site's login first.
+  KelvarnSettings()->SetLoginID("tester");
+  KelvarnSettings()->SetLoginPassword("secret");
   frame->Commands()->Execute("actDownloadData");
   RegisterDialogClass("TfrmDownload", [](QWidget* owner) { return std::make_unique<TfrmDownload>(owner); });
   EXPECT_EQ(handed, fetched);

@@ -442,6 +442,9 @@ TEST_F(AlertsWindow, TheDownloadRunsAlertsOnlyWithTheSettingOn) {
   FrameCommandHooks().FreeSpace = [](const std::string&) { return 1LL << 40; };
   LastDownload() = TDownloadResult{};
   DialogRecorder messages;
+  // An update asks for the data site's login first.
+  KelvarnSettings()->SetLoginID("tester");
+  KelvarnSettings()->SetLoginPassword("secret");
   KelvarnSettings()->SetRunAfterDownload(false);
   frame->findChild<QAction*>("actDownloadData")->trigger();
   EXPECT_TRUE(messages.shown.empty());
