@@ -52,6 +52,7 @@
 #include "portfolio/forms/EditTransactionForm.h"
 #include "portfolio/forms/AccountDetailForm.h"
 #include "portfolio/forms/EntryDialogSupport.h"
+#include "portfolio/forms/EntryDialogs.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioDialogs.h"
 #include "portfolio/forms/PortfolioOptionLinks.h"

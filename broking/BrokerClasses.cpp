@@ -7,7 +7,6 @@
 
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
-#include "broking/forms/AccountSettingsDialogs.h"
 #include "core/MivoUtils.h"
 #include "core/ObjectFilers.h"
 #include "platform/Secrets.h"
@@ -56,7 +55,15 @@ std::vector<std::uint8_t> TBroker::Bitmap(int number) const {
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-bool TBroker::EditAccountSettings(TBrokerAccount* account) { return EditAccountSettingsDialog(this, account); }
+TAccountSettingsEditor& AccountSettingsEditor() {
+  static TAccountSettingsEditor editor;
+  return editor;
+}
+
+bool TBroker::EditAccountSettings(TBrokerAccount* account) {
+  const TAccountSettingsEditor& editor = AccountSettingsEditor();
+  return editor && editor(this, account);
+}
 
 void TBroker::RecordUsage(std::int32_t activity) const {
   if (FManager && FManager->UsageController) FManager->UsageController->RecordFeatureUsage(activity);

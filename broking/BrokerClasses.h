@@ -53,6 +53,14 @@ public:
   std::shared_ptr<platform::TSecretStore> Secrets;
 };
 
+class TBroker;
+
+// The account settings dialog behind every broker's base EditAccountSettings;
+// the broking windows install it when their library is loaded. Unset, an
+// account's settings cannot be edited.
+using TAccountSettingsEditor = std::function<bool(TBroker*, TBrokerAccount*)>;
+TAccountSettingsEditor& AccountSettingsEditor();
+
 class TBroker : public TBrokerBase {
 public:
   TBroker();

@@ -11,6 +11,10 @@
 
 namespace mivo {
 
+namespace platform {
+class TCanvas;
+}  // namespace platform
+
 enum TChartPenStyle : std::uint8_t { cpsSolid, cpsDash, cpsDot, cpsDashDot, cpsDashDotDot, cpsClear };
 enum TChartBrushStyle : std::uint8_t { cbsSolid, cbsClear };
 // Copy draws the colour; Not inverts what lies under the pen (screen buffer
@@ -67,6 +71,10 @@ public:
   // in another order. Anything else drawn meanwhile flushes first.
   virtual void BeginBatch() {}
   virtual void EndBatch() {}
+  // The platform canvas beneath, for what this interface has no call for
+  // (images, text read upward); what was gathered is drawn first. None on a
+  // surface that is not a platform canvas.
+  virtual platform::TCanvas* PlatformCanvas() { return nullptr; }
 };
 
 // What a canvas may offer beside plain drawing: blending a rectangle with a

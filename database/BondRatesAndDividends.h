@@ -2,5 +2,5 @@
 // The dividends of a symbol with its dividend yield, and the interest-rate
 // curves by country, as the symbols database reads and writes them and the
 // option pricing and the rate windows use them.
-#include "options/BondRates.h"
-#include "options/OptionProc.h"
+#include "core/BondRates.h"
+#include "core/Dividends.h"

@@ -7,8 +7,8 @@
 #include "platform/FileLookup.h"
 #include "platform/Folders.h"
 #include "platform/SystemUtils.h"
-#include "setup/MivoDatabaseTables.h"
-#include "setup/MivoDatabaseUtil.h"
+#include "database/MivoDatabaseTables.h"
+#include "database/MivoDatabaseUtil.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 //
 // Main thread only. Tables open on first use and mostly stay open; all of
 // them open exclusively except ACCOUNTS and UNIQUENO. A table missing from
-// the folder is created from its definition (setup/MivoDatabaseTables.h) with
+// the folder is created from its definition (database/MivoDatabaseTables.h) with
 // its default rows when it is first opened.
 #include <cstdint>
 #include <filesystem>

@@ -10,7 +10,7 @@
 #include "database/CBFieldAccess.h"
 #include "database/ClientExchangeUnit.h"
 #include "platform/dbase/DbfTypes.h"
-#include "setup/MivoDatabaseTables.h"
+#include "database/MivoDatabaseTables.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 

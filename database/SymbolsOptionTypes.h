@@ -1,25 +1,16 @@
 #pragma once
-// The option and warrant contracts the symbols database fills from its rows,
-// and a warrant as the data provider delivers it. Contracts, warrants and
-// their lists are the options model's.
+// A warrant as the data provider delivers it. The contracts the symbols
+// database fills from its rows are the options model's
+// (database/SymbolsContractRows.h).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/DateTime.h"
-#include "core/OptionModelSettings.h"
 #include "core/SymbolListUnit.h"
-#include "options/OptionChain.h"
-#include "options/UnderlyingAssets.h"
-#include "options/Warrants.h"
 
 namespace mivo {
-
-// The contract kinds the chain is filled with (options/UnderlyingAssets.h):
-// TStockOption for stock underlyings, TFutureOption for futures and indices.
-// The warrant kinds, classes and list are the options model's
-// (options/Warrants.h).
 
 // A warrant as the data provider delivers it: the symbol row's fields and
 // the warrant terms.

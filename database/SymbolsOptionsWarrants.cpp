@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "database/SymbolsCBHelpers.h"
-#include "database/SymbolsOptionTypes.h"
+#include "database/SymbolsContractRows.h"
+#include "database/SymbolsDatabaseCBUnit.h"
 
 namespace mivo {
 
@@ -34,7 +35,8 @@ bool SeekExactRow(TCBTable& t, const std::string& symbol, const std::string& exc
   return false;
 }
 
-void FillOptionDetails(TCBTable& t, TOptionBase& o) {
+TOptionContractRow OptionRow(TCBTable& t) {
+  TOptionContractRow o;
   o.AbbDesc = Text(t, "ABB_DESC");
   o.Description = Text(t, "DESC");
   o.Exchange = Text(t, "EXCH_CODE");
@@ -43,39 +45,30 @@ void FillOptionDetails(TCBTable& t, TOptionBase& o) {
   o.FirstActive = Date(t, "FIRST_ACT");
   o.ISIN = Text(t, "ISIN");
   o.LastActive = Date(t, "LAST_ACT");
-  o.SetMultiplier(Integer(t, "MULTIPLIER"));
+  o.Multiplier = Integer(t, "MULTIPLIER");
   o.Occurrence = Integer(t, "OCCURRENCE");
-  o.SetOptionType(OptionTypeOfCode(Integer(t, "SEC_TYPE")));
-  o.SetSymbolText(Text(t, "ROOT_SYM"));
+  o.OptionType = OptionTypeOfCode(Integer(t, "SEC_TYPE"));
+  o.RootSymbol = Text(t, "ROOT_SYM");
   o.RootProdCode = Text(t, "ROOT_CODE");
   o.ShortDesc = Text(t, "SHORT_DESC");
-  o.SetStrike(Float(t, "STRIKE"));
+  o.Strike = Float(t, "STRIKE");
   o.Symbol = Text(t, "SYMBOL_ID");
+  return o;
 }
 
-void FillWarrantSymbolPart(TCBTable& t, TWarrantBase& w) {
-  w.AbbDesc = Text(t, "ABB_DESC");
-  w.Description = Text(t, "DESC");
-  w.ExpiryDate = DayNumber(Date(t, "EXP_DATE"));
-  w.ShortDesc = Text(t, "SHORT_DESC");
-  w.SetStrike(Float(t, "STRIKE"));
-  w.SecurityType = Integer(t, "SEC_TYPE");
-}
-
-void FillWarrantTerms(TCBTable& t, TWarrantBase& w) {
+TWarrantTermsRow WarrantTerms(TCBTable& t) {
+  TWarrantTermsRow w;
   w.Status = Text(t, "QUOTATION");
-  w.SetTypeCode(Text(t, "WANTTYPE"));
-  w.SetOptionType(otNone);
-  w.SetOptionType(WarrantOptionTypeFromCode(w.SecurityType));
+  w.TypeCode = Text(t, "WANTTYPE");
   w.Dividend = Rounded(Float(t, "DIV_AMT"));
   w.Franking = Rounded(Float(t, "FRANKEDPCT"));
-  w.Growth = w.Guarantee = w.IncomeStream = 0;
   w.BarrierLevel = Float(t, "BARRIERLVL");
   w.Ratio = Rounded(Float(t, "RATIO"));
   w.Issuer = Text(t, "ISSUER");
   w.StartDate = DayNumber(Date(t, "STARTDATE"));
   w.ExerciseType = Text(t, "EXERTYPE");
   w.ClassOfIssue = t.FieldByName("CLASSISSUE").AsLargeInt();
+  return w;
 }
 
 class EInstrumentNotSet : public Exception {
@@ -100,7 +93,33 @@ TSymbolRec RowRec(TCBTable& t) {
   return rec;
 }
 
+TWarrantSymbolRow WarrantSymbol(TCBTable& t) {
+  TWarrantSymbolRow w;
+  w.Rec = RowRec(t);
+  w.RootSymbol = Text(t, "ROOT_SYM");
+  w.AbbDesc = Text(t, "ABB_DESC");
+  w.Description = Text(t, "DESC");
+  w.ExpiryDate = DayNumber(Date(t, "EXP_DATE"));
+  w.ShortDesc = Text(t, "SHORT_DESC");
+  w.Strike = Float(t, "STRIKE");
+  w.SecurityType = Integer(t, "SEC_TYPE");
+  return w;
+}
+
+std::unique_ptr<ISymbolContractMaker>& MakerSlot() {
+  static std::unique_ptr<ISymbolContractMaker> maker;
+  return maker;
+}
+
 }  // namespace
+
+std::unique_ptr<ISymbolContractMaker> SetSymbolContractMaker(std::unique_ptr<ISymbolContractMaker> Maker) {
+  std::unique_ptr<ISymbolContractMaker> previous = std::move(MakerSlot());
+  MakerSlot() = std::move(Maker);
+  return previous;
+}
+
+ISymbolContractMaker* SymbolContractMaker() { return MakerSlot().get(); }
 
 TOptionType TSymbolsDatabaseCB::GetOptionType(const TSymbolRec& rec) {
   TOptionType type = otNone;
@@ -122,13 +141,15 @@ TOptionType TSymbolsDatabaseCB::GetOptionType(const TSymbolRec& rec) {
 
 bool TSymbolsDatabaseCB::LoadOptionDetails(TOptionBase& option) {
   bool found = false;
+  ISymbolContractMaker* maker = SymbolContractMaker();
+  if (!maker) return false;
   Guarded([&] {
     TdmSymbolsCB* dm = OpenModule();
     if (!dm) return;
-    const TSymbolRec rec = option.GetSymbolRec();
+    const TSymbolRec rec = maker->SymbolRecOf(option);
     for (TCBTable* t : {&dm->cbtblSymbols, &dm->cbtblRemoteSymbols}) {
       if (SeekExactRow(*t, rec.Symbol, rec.Exchange, rec.Occurrence)) {
-        FillOptionDetails(*t, option);
+        maker->FillOption(option, OptionRow(*t));
         found = true;
         return;
       }
@@ -140,11 +161,12 @@ bool TSymbolsDatabaseCB::LoadOptionDetails(TOptionBase& option) {
 bool TSymbolsDatabaseCB::GetOptionChain(TOptionList& calls, TOptionList& puts, const TSymbolRec& underlying,
                                         TDateTime date) {
   bool done = false;
+  ISymbolContractMaker* maker = SymbolContractMaker();
+  if (!maker) return false;
   Guarded([&] {
     const std::string key = UnderlyingKey(underlying);
     TdmSymbolsCB* dm = OpenModule();
     if (!dm) return;
-    const int kind = InstrumentTypeFromText(underlying.Instrument);
     const TDateTime day = DateOf(date);
     for (TCBTable* t : {&dm->cbtblSymbols, &dm->cbtblRemoteSymbols}) {
       const bool read = WalkRootRows(*t, key, [&] {
@@ -153,15 +175,9 @@ bool TSymbolsDatabaseCB::GetOptionChain(TOptionList& calls, TOptionList& puts, c
         const TOptionType type = OptionTypeOfCode(Integer(*t, "SEC_TYPE"));
         if (type == otNone) return true;
         TOptionList& list = type == otCall ? calls : puts;
-        if (list.IndexOfSymbol(RowRec(*t)) >= 0) return true;
-        std::unique_ptr<TOptionBase> option;
-        if (kind == itFuture || kind == itIndex) option = std::make_unique<TFutureOption>();
-        else if (kind == itStock) option = std::make_unique<TStockOption>();
-        else return false;  // no option class for this underlying: the read fails
-        FillOptionDetails(*t, *option);
-        option->SetSymbolText(SymbolRecToKey(underlying));
-        list.AddOption(std::move(option));
-        return true;
+        if (maker->ListsOption(list, RowRec(*t))) return true;
+        // No option class for this underlying: the read fails.
+        return maker->AddOption(list, OptionRow(*t), underlying);
       });
       if (!read) return;
     }
@@ -172,20 +188,20 @@ bool TSymbolsDatabaseCB::GetOptionChain(TOptionList& calls, TOptionList& puts, c
 
 bool TSymbolsDatabaseCB::LoadWarrantDetails(TWarrantBase& warrant) {
   bool found = false;
+  ISymbolContractMaker* maker = SymbolContractMaker();
+  if (!maker) return false;
   Guarded([&] {
     TdmSymbolsCB* dm = OpenModule();
     if (!dm) return;
-    const TSymbolRec rec = warrant.GetSymbolRec();
+    const TSymbolRec rec = maker->SymbolRecOf(warrant);
     const std::pair<TCBTable*, TCBTable*> pairs[] = {{&dm->cbtblSymbols, &dm->cbtblSymbolWarrant},
                                                      {&dm->cbtblRemoteSymbols, &dm->cbtblRemoteSymbolsWarrant}};
     for (const auto& [symbolsTable, warrants] : pairs) {
       if (!SeekExactRow(*symbolsTable, rec.Symbol, rec.Exchange, rec.Occurrence)) continue;
-      FillWarrantSymbolPart(*symbolsTable, warrant);
-      warrant.WarrantSymbol = RowRec(*symbolsTable);
-      warrant.SetSymbolText(Text(*symbolsTable, "ROOT_SYM"));
+      maker->FillWarrantSymbol(warrant, WarrantSymbol(*symbolsTable), true);
       found = true;
       if (SeekExactRow(*warrants, rec.Symbol, rec.Exchange, rec.Occurrence)) {
-        FillWarrantTerms(*warrants, warrant);
+        maker->FillWarrantTerms(warrant, WarrantTerms(*warrants));
         return;
       }
     }
@@ -197,21 +213,13 @@ bool TSymbolsDatabaseCB::GetWarrants(TWarrantList& endowment, TWarrantList& inst
                                      TWarrantList& trading, TWarrantList& barrier, const TSymbolRec& underlying,
                                      TDateTime afterDate) {
   bool done = false;
+  ISymbolContractMaker* maker = SymbolContractMaker();
+  if (!maker) return false;
   Guarded([&] {
     const std::string key = UnderlyingKey(underlying);
     TdmSymbolsCB* dm = OpenModule();
     if (!dm) return;
-    TWarrantList* lists[] = {&endowment, &instalment, &structured, &trading, &barrier};
-    auto listOf = [&](TWarrantKind kind) -> TWarrantList* {
-      switch (kind) {
-        case wkEndowment: return &endowment;
-        case wkInstalment: return &instalment;
-        case wkStructured: return &structured;
-        case wkTrading: return &trading;
-        case wkBarrier: return &barrier;
-        default: return nullptr;
-      }
-    };
+    TWarrantList* const lists[5] = {&endowment, &instalment, &structured, &trading, &barrier};
     const std::int32_t after = DayNumber(afterDate);
     const std::pair<TCBTable*, TCBTable*> pairs[] = {{&dm->cbtblSymbols, &dm->cbtblSymbolWarrant},
                                                      {&dm->cbtblRemoteSymbols, &dm->cbtblRemoteSymbolsWarrant}};
@@ -223,17 +231,12 @@ bool TSymbolsDatabaseCB::GetWarrants(TWarrantList& endowment, TWarrantList& inst
         if (Text(*t, "EXCH_CODE") != underlying.Exchange) return true;
         const TSymbolRec rec = RowRec(*t);
         bool listed = false;
-        for (TWarrantList* l : lists) listed = listed || l->IndexOfSymbol(rec) >= 0;
+        for (TWarrantList* l : lists) listed = listed || maker->ListsWarrant(*l, rec);
         if (listed) return true;
         if (!SeekExactRow(*warrants, rec.Symbol, rec.Exchange, rec.Occurrence)) return true;
         const std::string code = Text(*warrants, "WANTTYPE");
         if (code.empty() || DayNumber(Date(*t, "EXP_DATE")) <= after) return true;
-        TWarrantList* target = listOf(WarrantKindFromTypeCode(code));
-        if (!target) return true;
-        std::unique_ptr<TWarrantBase> w = CreateWarrantOfKind(WarrantKindFromTypeCode(code), underlying, rec);
-        FillWarrantSymbolPart(*t, *w);
-        FillWarrantTerms(*warrants, *w);
-        target->AddWarrant(std::move(w));
+        maker->AddWarrant(lists, WarrantSymbol(*t), WarrantTerms(*warrants), underlying);
         return true;
       });
     }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "scanner/ElliottWaveCounter.h"
+#include "scanner/ElliottWaveCounterInterface.h"
 
 namespace mivo {
 

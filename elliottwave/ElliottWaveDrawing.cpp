@@ -10,8 +10,8 @@
 #include "base/Formatting.h"
 #include "chart/ChartWindow.h"
 #include "chart/MIVOCharter.h"
-#include "chart/forms/ChartCanvasQt.h"
 #include "elliottwave/ElliottWaveHiLite.h"
+#include "platform/qt/Canvas.h"
 #include "platform/qt/SystemColors.h"
 
 namespace mivo {
@@ -301,8 +301,7 @@ void TElliottWaveHiLite::DrawBar(IChartCanvas& Canvas, int LeftX, int X, double 
         for (int xx = 0; xx < work.width(); ++xx)
           if ((line[xx] & 0xFFFFFF) == t) line[xx] = 0;
       }
-      if (auto* qt = dynamic_cast<TQtChartCanvas*>(&Canvas))
-        qt->Platform().DrawImage(dest, work, work.rect());
+      if (platform::TCanvas* pc = Canvas.PlatformCanvas()) pc->DrawImage(dest, work, work.rect());
       if (code == 5 || code == 6)
         PercentLabels_.push_back({dest.Left, dest.Bottom, FormatFloat("0", w.GetValueByName("Retracement")) + "%"});
     }

@@ -10,9 +10,9 @@
 #include "base/Formatting.h"
 #include "chart/ChartWindow.h"
 #include "chart/MIVOCharter.h"
-#include "chart/forms/ChartCanvasQt.h"
 #include "elliottwave/TimePriceProjection.h"
 #include "hilites/MIVOCharterHiLites.h"
+#include "platform/qt/Canvas.h"
 #include "platform/qt/SystemColors.h"
 
 namespace mivo {
@@ -124,10 +124,10 @@ void TTimePriceProjection::DrawWave5Band(IChartCanvas& C, THiLite& H) {
     if (xa >= 1 && xb >= 1) {
       if (!(startY > area.Bottom)) {
         TCharter* chart = H.Chart();
-        auto* qt = dynamic_cast<TQtChartCanvas*>(&C);
-        if (qt && qt->Platform().Painter()) {
+        platform::TCanvas* pc = C.PlatformCanvas();
+        if (pc && pc->Painter()) {
           // Rotated a quarter turn so that it reads upward.
-          QPainter* p = qt->Platform().Painter();
+          QPainter* p = pc->Painter();
           p->save();
           QFont f(QString::fromStdString(TimeFontName));
           f.setStyleHint(QFont::TypeWriter);

@@ -7,7 +7,6 @@
 
 #include "base/Formatting.h"
 #include "core/RemoteData.h"
-#include "online/forms/DistributionForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 
@@ -165,10 +164,7 @@ void TSymbolDownloader::Finish() {
 void TSymbolDownloader::TimerFired() {
   Timer->stop();
   if (!DistributeAfter) return;
-  if (SymbolDownloaderServices().DistributeHistories) return SymbolDownloaderServices().DistributeHistories(Symbols);
-  TfrmDistribution window(qobject_cast<QWidget*>(parent()));
-  window.SetHistoryMode(&Symbols);
-  window.exec();
+  if (SymbolDownloaderServices().DistributeHistories) SymbolDownloaderServices().DistributeHistories(Symbols);
 }
 
 }  // namespace mivo

@@ -3,7 +3,7 @@
 // model loads and saves strategy templates, fills option and underlying
 // prices and keeps manual volatilities, in their fixed order. Every one
 // raises the abstract-call error here; the dBASE implementation
-// (database/OptionsDatabaseCBUnit.h) replaces the class reference when it is
+// (options/OptionsDatabaseCBUnit.h) replaces the class reference when it is
 // loaded.
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "base/Formatting.h"
 #include "core/MivoConstants.h"
 #include "core/RemoteData.h"
-#include "options/BondRates.h"
+#include "core/BondRates.h"
 #include "options/Decile.h"
 #include "options/OptionsDatabaseUnit.h"
 #include "settings/MIVOKelvarnSettings.h"

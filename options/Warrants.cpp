@@ -7,7 +7,7 @@
 #include "base/Exception.h"
 #include "base/Formatting.h"
 #include "core/RemoteData.h"
-#include "options/BondRates.h"
+#include "core/BondRates.h"
 #include "options/OptionModelUnit.h"
 #include "options/OptionProc.h"
 #include "options/OptionVolatilityCalculator.h"

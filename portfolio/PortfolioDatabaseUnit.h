@@ -3,7 +3,7 @@
 // model loads, saves, deletes and looks up accounts, portfolios, portfolio
 // types, transactions and trades, in their fixed order. Every one raises the
 // abstract-call error here; the dBASE implementation
-// (database/PortfolioDatabaseCBUnit.h) replaces the class reference when it
+// (portfolio/PortfolioDatabaseCBUnit.h) replaces the class reference when it
 // is loaded, and callers use only the reference.
 #include <cstdint>
 #include <memory>

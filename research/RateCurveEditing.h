@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/Formatting.h"
-#include "options/BondRates.h"
+#include "core/BondRates.h"
 
 namespace mivo {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "scanner/ElliottWaveCounter.h"
+#include "scanner/ElliottWaveCounterInterface.h"
 #include "scanner/ScannerItems.h"
 
 namespace mivo {

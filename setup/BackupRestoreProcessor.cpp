@@ -23,7 +23,6 @@
 #include "platform/Folders.h"
 #include "platform/Modules.h"
 #include "settings/FormSettings.h"
-#include "setup/forms/MaintainSymbolsWizardForm.h"
 
 namespace mivo {
 namespace fs = std::filesystem;
@@ -181,7 +180,8 @@ fs::path DefaultUpgradeLibraryFile() { return platform::ProgramFolder() / "libRo
 
 fs::path TBackupRestoreProcessor::Data() const {
   if (!DataFolder.empty()) return fs::path(DataFolder);
-  return fs::path(SetupProgramFolder());
+  if (!Folder.empty()) return fs::path(Folder);
+  return MainProgramFolder();
 }
 
 std::vector<platform::TZipWriter::TFileToAdd> TBackupRestoreProcessor::CategoryFiles(int Category) const {

@@ -23,8 +23,8 @@
 #include "platform/FileLookup.h"
 #include "platform/SystemUtils.h"
 #include "platform/dbase/DbfIo.h"
-#include "setup/MivoDatabaseTables.h"
-#include "setup/MivoDatabaseUtil.h"
+#include "database/MivoDatabaseTables.h"
+#include "database/MivoDatabaseUtil.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 

@@ -8,7 +8,7 @@
 #include "core/DataFormatLoader.h"
 #include "core/SymbolListUnit.h"
 #include "database/MainDatabaseUnit.h"
-#include "database/PortfolioDatabaseCBUnit.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"

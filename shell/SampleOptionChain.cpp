@@ -7,7 +7,7 @@
 #include "base/Formatting.h"
 #include "core/OptionModelSettings.h"
 #include "core/SymbolListUnit.h"
-#include "database/PortfolioDatabaseCBUnit.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "options/OptionProc.h"
 #include "shell/SampleDatabase.h"

@@ -258,4 +258,11 @@ bool EditAccountSettingsDialog(TBroker* broker, TBrokerAccount* account) {
   return true;
 }
 
+namespace {
+const bool kEditorInstalled = [] {
+  AccountSettingsEditor() = &EditAccountSettingsDialog;
+  return true;
+}();
+}  // namespace
+
 }  // namespace mivo::broking

@@ -65,6 +65,7 @@ public:
     Flush();
     return Canvas_;
   }
+  platform::TCanvas* PlatformCanvas() override { return &Platform(); }
   void End() {
     Flush();
     Canvas_.EndPaint();

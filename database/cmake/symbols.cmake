@@ -12,4 +12,4 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../SymbolsMaintenance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../SymbolsClassifications.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../SymbolsTree.cpp)
-list(APPEND MIVO_DEPS mivo_core mivo_platform mivo_setup mivo_settings)
+list(APPEND MIVO_DEPS mivo_core mivo_platform mivo_database_schema mivo_settings)

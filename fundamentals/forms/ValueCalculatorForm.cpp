@@ -32,7 +32,7 @@
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "fundamentals/forms/frameFundamentalChart.h"
-#include "options/BondRates.h"
+#include "core/BondRates.h"
 #include "platform/qt/SystemColors.h"
 #include "options/UnderlyingAssets.h"
 #include "settings/MIVOKelvarnGlobal.h"

@@ -1,8 +1,7 @@
-# Interest-rate curves, deciles, option contracts and lists, and the
+# Deciles, option contracts and lists, and the
 # underlying asset that prices its chain. The smile fit loads Volmesh at run
 # time.
 list(APPEND MIVO_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/../BondRates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../Decile.cpp)
 list(APPEND MIVO_DEPS mivo_core mivo_indicators)
 list(APPEND MIVO_SOURCES

@@ -22,7 +22,7 @@
 #include "core/MivoConstants.h"
 #include "platform/Registry.h"
 #include "database/MainDatabaseUnit.h"
-#include "database/PortfolioDatabaseCBUnit.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "options/UnderlyingAssets.h"

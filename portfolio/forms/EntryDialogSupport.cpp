@@ -14,9 +14,6 @@
 #include "core/GeneralUtils.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
-#include "portfolio/forms/AccountForms.h"
-#include "portfolio/forms/FillOrderForm.h"
-#include "portfolio/forms/TransactionEntryForms.h"
 #include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
@@ -146,12 +143,6 @@ void ChainPortfolioDialog(const std::string& dialog, std::function<int(TPortfoli
     c.installed = true;
     c.next = SetPortfolioDialogProvider(&c);
   }
-}
-
-void InstallPortfolioEntryDialogs() {
-  RegisterTransactionEntryDialogs();
-  RegisterFillOrderDialog();
-  RegisterAccountDialogs();
 }
 
 }  // namespace mivo

@@ -72,7 +72,4 @@ void ChainDialogClass(const std::string& dialog) {
   });
 }
 
-// Every entry dialog of this folder beyond the Buy/Sell one.
-void InstallPortfolioEntryDialogs();
-
 }  // namespace mivo

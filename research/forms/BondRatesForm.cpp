@@ -14,7 +14,7 @@
 #include "base/DateTime.h"
 #include "base/Dialogs.h"
 #include "core/RemoteData.h"
-#include "options/BondRates.h"
+#include "core/BondRates.h"
 #include "research/RateCurveEditing.h"
 #include "research/forms/RateDialogSupport.h"
 

@@ -1,6 +1,5 @@
-# The price-data editor's rows and the copy from the data CD. They read the
-# price databases and the settings, which build on mivo_setup, so they make
-# a library of their own above them.
+# The price-data editor's rows and the copy from the data CD, over the price
+# databases and the settings.
 mivo_library(setup_data
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/../PriceDataEdit.cpp ${CMAKE_CURRENT_LIST_DIR}/../DataCopy.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../HistoricalDataCopy.cpp

@@ -32,7 +32,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/WindowUtils.h"
 #include "setup/BackupRestoreProcessor.h"
-#include "setup/MivoDatabaseUtil.h"
+#include "database/MivoDatabaseUtil.h"
 #include "settings/BrokingIntegrationLink.h"
 #include "settings/FeatureUsage.h"
 #include "settings/GlobalHousekeeping.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "database/MainDatabaseUnit.h"
-#include "database/OptionsDatabaseCBUnit.h"
+#include "options/OptionsDatabaseCBUnit.h"
 #include "tests/database/StoresFixture.h"
 
 namespace mivo::test {

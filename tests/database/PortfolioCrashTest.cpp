@@ -21,7 +21,7 @@
 #include "base/Formatting.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
-#include "database/PortfolioDatabaseCBUnit.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "portfolio/PortfolioClasses.h"
 #include "tests/support/TestSupport.h"
 

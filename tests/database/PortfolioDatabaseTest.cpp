@@ -8,7 +8,7 @@
 #include <set>
 
 #include "database/MainDatabaseUnit.h"
-#include "database/OptionsDatabaseCBUnit.h"
+#include "options/OptionsDatabaseCBUnit.h"
 #include "tests/database/StoresFixture.h"
 
 namespace mivo::test {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "database/OptionsDataModule.h"
-#include "database/PortfolioDatabaseCBUnit.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "database/PriceDataLink.h"
 #include "portfolio/PortfolioClasses.h"
 #include "tests/database/SymbolsDbFixture.h"

@@ -4,6 +4,9 @@
 
 #include "database/SymbolsCBHelpers.h"
 #include "database/SymbolsOptionTypes.h"
+#include "options/OptionChain.h"
+#include "options/UnderlyingAssets.h"
+#include "options/Warrants.h"
 #include "tests/database/SymbolsDbFixture.h"
 
 namespace mivo::test {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "database/SymbolsOptionTypes.h"
+#include "options/OptionChain.h"
+#include "options/UnderlyingAssets.h"
+#include "options/Warrants.h"
 #include "tests/database/SymbolsDbFixture.h"
 
 namespace mivo::test {

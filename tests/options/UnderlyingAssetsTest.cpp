@@ -15,7 +15,7 @@
 #include "core/MivoConstants.h"
 #include "core/RemoteData.h"
 #include "base/Formatting.h"
-#include "options/BondRates.h"
+#include "core/BondRates.h"
 #include "options/OptionTransactions.h"
 #include "options/OptionsDatabaseUnit.h"
 #include "options/UnderlyingAssets.h"

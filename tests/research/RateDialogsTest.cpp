@@ -41,7 +41,7 @@
 #include "research/forms/BondRatesForm.h"
 #include "research/forms/HVPropertiesForm.h"
 #include "research/forms/InterestRates.h"
-#include "setup/MivoDatabasePopulateUtil.h"
+#include "database/MivoDatabasePopulateUtil.h"
 #include "shell/forms/MainForm.h"
 #include "tests/database/SymbolsDbFixture.h"
 #include "tests/portfolio/forms/CurrencyTables.h"

@@ -11,7 +11,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
-#include "database/PortfolioDatabaseCBUnit.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "research/forms/SquareOf144Calculator.h"
 #include "shell/SampleDatabase.h"
 #include "shell/forms/MainForm.h"

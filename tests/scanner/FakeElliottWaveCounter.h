@@ -12,7 +12,7 @@
 #include "base/Exception.h"
 #include "base/Formatting.h"
 #include "core/SeriesData.h"
-#include "scanner/ElliottWaveCounter.h"
+#include "scanner/ElliottWaveCounterInterface.h"
 
 namespace mivo::test {
 

@@ -28,7 +28,7 @@
 #include "base/MainThreadDispatcher.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "core/ObjectFilers.h"
-#include "database/PortfolioDatabaseCBUnit.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "indicators/IndicatorRegistration.h"
 #include "scanner/ABCScannerItems.h"
 #include "scanner/ChartScannerItems.h"

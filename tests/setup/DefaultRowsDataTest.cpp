@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <set>
 
-#include "setup/DefaultRowsMain.h"
-#include "setup/DefaultRowsStrategies.h"
-#include "setup/DefaultRowsSymbols.h"
-#include "setup/DefaultRowsWorldClock.h"
-#include "setup/MivoDefaultRows.h"
+#include "database/DefaultRowsMain.h"
+#include "database/DefaultRowsStrategies.h"
+#include "database/DefaultRowsSymbols.h"
+#include "database/DefaultRowsWorldClock.h"
+#include "database/MivoDefaultRows.h"
 #include "tests/setup/DefaultRowsFixture.h"
 
 using namespace mivo;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/dbase/DbfTable.h"
-#include "setup/DefaultRowsMain.h"
-#include "setup/MivoDatabasePopulateUtil.h"
-#include "setup/MivoDatabaseTables.h"
+#include "database/DefaultRowsMain.h"
+#include "database/MivoDatabasePopulateUtil.h"
+#include "database/MivoDatabaseTables.h"
 #include "tests/setup/DefaultRowsFixture.h"
 #include "tests/setup/TableDefinitionFixture.h"
 #include "tests/support/TestSupport.h"

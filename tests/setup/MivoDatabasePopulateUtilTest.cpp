@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/dbase/DbfTable.h"
-#include "setup/MivoDatabasePopulateUtil.h"
-#include "setup/MivoDatabaseTables.h"
+#include "database/MivoDatabasePopulateUtil.h"
+#include "database/MivoDatabaseTables.h"
 #include "tests/setup/TableDefinitionFixture.h"
 #include "tests/support/TestSupport.h"
 

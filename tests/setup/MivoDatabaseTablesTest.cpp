@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "setup/MivoDatabasePopulateUtil.h"
-#include "setup/MivoDatabaseTables.h"
+#include "database/MivoDatabasePopulateUtil.h"
+#include "database/MivoDatabaseTables.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo {

@@ -9,9 +9,9 @@
 #include <set>
 
 #include "platform/dbase/DbfTable.h"
-#include "setup/MivoDatabasePopulateUtil.h"
-#include "setup/MivoDatabaseTables.h"
-#include "setup/MivoDatabaseUtil.h"
+#include "database/MivoDatabasePopulateUtil.h"
+#include "database/MivoDatabaseTables.h"
+#include "database/MivoDatabaseUtil.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/setup/TableDefinitionFixture.h"
 #include "tests/support/TestSupport.h"

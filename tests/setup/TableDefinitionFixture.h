@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/dbase/DbfTable.h"
-#include "setup/MivoDatabaseTables.h"
+#include "database/MivoDatabaseTables.h"
 
 namespace mivo::test {
 

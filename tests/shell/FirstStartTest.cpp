@@ -14,7 +14,7 @@
 #include "database/MainDatabaseUnit.h"
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "online/MivoThread.h"
-#include "database/PortfolioDatabaseCBUnit.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "setup/forms/EditSecurityForm.h"
 #include "setup/forms/MaintainSymbolsWizardForm.h"
 #include "setup/forms/StartUpWizardForm.h"

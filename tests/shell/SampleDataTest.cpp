@@ -17,7 +17,7 @@
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
-#include "database/PortfolioDatabaseCBUnit.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "database/SymbolsDatabaseCBUnit.h"
 #include "database/PriceDataLink.h"
 #include "database/SymbolsDatabaseUnit.h"

@@ -9,7 +9,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/dbase/DbfTable.h"
 #include "database/MainDataModule.h"
-#include "setup/MivoDatabaseUtil.h"
+#include "database/MivoDatabaseUtil.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/SplashForm.h"
 #include "tests/shell/ShellFormsFixture.h"

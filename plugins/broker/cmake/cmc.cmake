@@ -9,7 +9,7 @@ add_library(mivo_cmcbroker STATIC
   ${CMAKE_CURRENT_LIST_DIR}/../Quillon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../Sarvik.cpp)
 target_include_directories(mivo_cmcbroker PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(mivo_cmcbroker PUBLIC mivo_broking mivo_shell_forms Qt6::Widgets ${CMAKE_DL_LIBS})
+target_link_libraries(mivo_cmcbroker PUBLIC mivo_broking mivo_broking_forms mivo_shell_forms Qt6::Widgets ${CMAKE_DL_LIBS})
 set_target_properties(mivo_cmcbroker PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC ON
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 foreach(_cmc Quillon Sarvik)

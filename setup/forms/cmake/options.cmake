@@ -1,7 +1,6 @@
 # The application settings window, the database addition dialog and the
 # default-database wait and status-message windows. The window's model sits
-# in setup/ beside the other setup code but reads the database layer, which
-# itself builds on mivo_setup, so it is compiled here.
+# in setup/ beside the other setup code and is compiled with its window.
 set(MIVO_QT ON)
 list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../../ApplicationOptions.cpp

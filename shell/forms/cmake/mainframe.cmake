@@ -6,7 +6,7 @@ list(APPEND MIVO_DEPS mivo_core_forms mivo_shell mivo_platform_qt Qt6::Widgets Q
 # The exit message of the close path.
 list(APPEND MIVO_DEPS mivo_online)
 list(APPEND MIVO_SOURCES SplashForm.cpp)
-list(APPEND MIVO_DEPS mivo_setup mivo_database)
+list(APPEND MIVO_DEPS mivo_database_schema mivo_database)
 list(APPEND MIVO_SOURCES InstanceChannel.cpp)
 list(APPEND MIVO_SOURCES RememberedDialogs.cpp ProgressForm.cpp)
 list(APPEND MIVO_SOURCES ProgramMain.cpp RemoteDataHost.cpp)

@@ -11,7 +11,6 @@ set(_mivo_broking_tsan_sources
   ${PROJECT_SOURCE_DIR}/broking/ThreadPool.cpp
   ${PROJECT_SOURCE_DIR}/broking/BrokerSessions.cpp
   ${PROJECT_SOURCE_DIR}/broking/BrokerDataSources.cpp
-  ${PROJECT_SOURCE_DIR}/broking/forms/AccountSettingsDialogs.cpp
   ${PROJECT_SOURCE_DIR}/core/Atoms.cpp
   ${PROJECT_SOURCE_DIR}/core/Elements.cpp
   ${PROJECT_SOURCE_DIR}/core/ThreadSafeDS.cpp

@@ -3,7 +3,7 @@
 mivo_test(test_database_symbols_ext
   SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp SymbolsFuturesOptionsTest.cpp SymbolsMaintenanceTest.cpp
           SymbolsClassificationsTreeTest.cpp SymbolsMetaStockTest.cpp SymbolsDbFixture.h
-  LIBS mivo_database)
+  LIBS mivo_database mivo_options_store)
 
 # User classifications, node trees, group paths, search groups and industry paths.
 mivo_test(test_database_classifications

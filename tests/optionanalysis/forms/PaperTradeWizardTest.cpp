@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "database/PortfolioDatabaseCBUnit.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "optionanalysis/forms/ConvertStrategyWizardForm.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
 #include "tests/database/StoresFixture.h"

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GeneralUtils.h"
-#include "database/PortfolioDatabaseCBUnit.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "shell/forms/MainCommands.h"
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"

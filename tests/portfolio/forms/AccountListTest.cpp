@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include "database/PortfolioDatabaseCBUnit.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "portfolio/forms/AccountListForm.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioListForm.h"

@@ -16,6 +16,7 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "portfolio/forms/EditTransactionForm.h"
 #include "portfolio/forms/EntryDialogSupport.h"
+#include "portfolio/forms/EntryDialogs.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioDialogs.h"
 #include "settings/MIVOKelvarnSettings.h"

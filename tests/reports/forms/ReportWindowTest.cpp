@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Formatting.h"
-#include "database/PortfolioDatabaseCBUnit.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "database/PriceDataLink.h"
 #include "reports/PortfolioReports.h"
 #include "reports/forms/ReportParamsForm.h"

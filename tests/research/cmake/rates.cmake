@@ -9,5 +9,5 @@ find_package(ZLIB REQUIRED)
 mivo_test(test_research_ratedialogs QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp RateDialogsTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
-  LIBS mivo_research_forms mivo_shell_forms mivo_database mivo_setup mivo_online Qt6::Test Qt6::Charts OpenSSL::SSL OpenSSL::Crypto
+  LIBS mivo_research_forms mivo_shell_forms mivo_database mivo_database_schema mivo_online Qt6::Test Qt6::Charts OpenSSL::SSL OpenSSL::Crypto
     ZLIB::ZLIB)

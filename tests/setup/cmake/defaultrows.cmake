@@ -1,3 +1,3 @@
 mivo_test(test_setup_defaultrows
   SOURCES DefaultRowsFixture.cpp DefaultRowsDataTest.cpp DefaultRowsTablesTest.cpp
-  LIBS mivo_setup)
+  LIBS mivo_database_schema)

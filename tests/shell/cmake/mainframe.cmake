@@ -3,7 +3,7 @@ mivo_test(test_shell_mainframe QT
   LIBS mivo_shell_forms)
 mivo_test(test_shell_splash QT TIMEOUT 120
   SOURCES ShellTestMain.cpp SplashTest.cpp
-  LIBS mivo_shell_forms mivo_setup mivo_database)
+  LIBS mivo_shell_forms mivo_database_schema mivo_database)
 mivo_test(test_shell_dialogs QT
   SOURCES ShellTestMain.cpp RememberedDialogsTest.cpp
   LIBS mivo_shell_forms)

@@ -1,4 +1,4 @@
-#include "setup/MivoDatabaseUtil.h"
+#include "database/MivoDatabaseUtil.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 #include "base/Dialogs.h"
 #include "platform/FileLookup.h"
 #include "platform/dbase/DbfTable.h"
-#include "setup/MivoDatabasePopulateUtil.h"
+#include "database/MivoDatabasePopulateUtil.h"
 
 namespace mivo {
 

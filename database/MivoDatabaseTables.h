@@ -8,7 +8,7 @@
 
 namespace mivo {
 
-struct TPopulateUtilClass;  // setup/MivoDatabasePopulateUtil.h
+struct TPopulateUtilClass;  // database/MivoDatabasePopulateUtil.h
 
 // Database kinds as the database check takes them.
 enum TMivoDatabaseKind { dkSymbols = 0, dkMain = 1 };

@@ -1,6 +1,6 @@
 #pragma once
 // Makes sure every table of one database exists with exactly its defined
-// structure (setup/MivoDatabaseTables.h) before the data modules open them.
+// structure (database/MivoDatabaseTables.h) before the data modules open them.
 // A missing table is created; a table whose structure differs is rebuilt:
 // the new table is built beside the old one under the name + "_NEW", the old
 // rows are copied into it by field name, its default rows are written, and
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/Exception.h"
-#include "setup/MivoDatabaseTables.h"
+#include "database/MivoDatabaseTables.h"
 
 namespace mivo {
 

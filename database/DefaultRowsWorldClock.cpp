@@ -1,9 +1,9 @@
-#include "setup/DefaultRowsWorldClock.h"
+#include "database/DefaultRowsWorldClock.h"
 
 #include <string>
 #include <vector>
 
-#include "setup/MivoDefaultRows.h"
+#include "database/MivoDefaultRows.h"
 
 namespace mivo {
 namespace {

@@ -1,7 +1,7 @@
-#include "setup/MivoDatabaseTables.h"
+#include "database/MivoDatabaseTables.h"
 
 #include "platform/FileLookup.h"
-#include "setup/MivoDatabasePopulateUtil.h"
+#include "database/MivoDatabasePopulateUtil.h"
 
 namespace mivo {
 

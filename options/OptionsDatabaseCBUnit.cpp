@@ -1,4 +1,4 @@
-#include "database/OptionsDatabaseCBUnit.h"
+#include "options/OptionsDatabaseCBUnit.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "setup/DefaultRowsStrategies.h"
+#include "database/DefaultRowsStrategies.h"
 
 #include <string>
 #include <vector>
 
-#include "setup/MivoDefaultRows.h"
+#include "database/MivoDefaultRows.h"
 
 namespace mivo {
 namespace {

@@ -1,4 +1,4 @@
-#include "setup/MivoDefaultRows.h"
+#include "database/MivoDefaultRows.h"
 
 #include <map>
 #include <utility>

@@ -1,4 +1,5 @@
-// The five exports of the data-provider library.
+// The five exports of the data-provider library; they install its settings
+// window, so they sit with the windows.
 #include "base/Dialogs.h"
 #include "core/DataProviderUnit.h"
 #include "core/MivoUtils.h"

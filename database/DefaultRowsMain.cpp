@@ -1,9 +1,9 @@
-#include "setup/DefaultRowsMain.h"
+#include "database/DefaultRowsMain.h"
 
 #include <string>
 #include <vector>
 
-#include "setup/MivoDefaultRows.h"
+#include "database/MivoDefaultRows.h"
 
 namespace mivo {
 namespace {

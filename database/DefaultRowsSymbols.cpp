@@ -1,10 +1,10 @@
-#include "setup/DefaultRowsSymbols.h"
+#include "database/DefaultRowsSymbols.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "setup/MivoDefaultRows.h"
+#include "database/MivoDefaultRows.h"
 
 namespace mivo {
 namespace {

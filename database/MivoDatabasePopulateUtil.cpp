@@ -1,4 +1,4 @@
-#include "setup/MivoDatabasePopulateUtil.h"
+#include "database/MivoDatabasePopulateUtil.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "database/PortfolioDatabaseCBUnit.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/MoveValueConversion.h"
-#include "database/OptionsDatabaseCBUnit.h"
+#include "options/OptionsDatabaseCBUnit.h"
 #include "database/PriceDataLink.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "options/OptionProc.h"

@@ -1,4 +1,4 @@
-#include "options/BondRates.h"
+#include "core/BondRates.h"
 
 #include "base/Formatting.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The default-row writers of the lookup tables. A writer knows its table, the
-// columns it writes and its rows (setup/MivoDefaultRows.h); the database check
+// columns it writes and its rows (database/MivoDefaultRows.h); the database check
 // runs it as the last step of creating or rebuilding the table. Rows go only
 // into a table that holds none, so rows copied back from an old table, or put
 // there by the user or a data update, always win. The exchange writer has a
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/dbase/DbfTable.h"
-#include "setup/MivoDefaultRows.h"
+#include "database/MivoDefaultRows.h"
 
 namespace mivo {
 

@@ -3,7 +3,7 @@
 //
 // Each lookup table has one item class below whose constructor takes a row's
 // values as typed parameters, in the column order of the table's writer
-// (setup/MivoDatabasePopulateUtil.h). A data unit hands a table its rows with
+// (database/MivoDatabasePopulateUtil.h). A data unit hands a table its rows with
 // one registration, for example:
 //
 //   namespace {
