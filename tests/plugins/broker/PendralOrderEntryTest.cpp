@@ -365,7 +365,9 @@ TEST_F(PendralOrderEntry, TheAccountViewShowsTheEventsOfTheChosenOrder) {
   mivo::TfrmBrokerAccountView* view = OpenAccountView();
   ASSERT_NE(view, nullptr);
   // Room for every column in the picture.
-  frame_->ClientArea()->subWindowList().front()->resize(1100, 700);
+  QMdiSubWindow* sub = frame_->ClientArea()->subWindowList().front();
+  sub->showNormal();
+  sub->resize(1100, 720);
   QApplication::processEvents();
   mivo::TBrokerGrid* open = view->Grid("cxGridOpenOrdersView");
   mivo::TBrokerGrid* events = view->Grid("cxGridOrderEventsView");
