@@ -166,7 +166,11 @@ public:
   virtual void ConfigurePositionsView(IBrokerGridView&) {}
   virtual void ConfigureOpenOrdersView(IBrokerGridView&) {}
   virtual void ConfigureOrderHistoryView(IBrokerGridView&) {}
+  virtual void ConfigureOrderEventsView(IBrokerGridView&) {}
   virtual void ConfigureActivityView(IBrokerGridView&) {}
+  // The order of record `Record` of Orders is the focused one (-1: none);
+  // OrderEvents then holds that order's events and announces the change.
+  virtual void FocusOrder(int /*Record*/) {}
 
   std::string Key;  // unique per account object
   std::string Name;

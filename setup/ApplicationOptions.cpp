@@ -10,6 +10,7 @@
 #include "core/GeneralUtils.h"
 #include "core/VKTDataClasses.h"
 #include "database/MainDatabaseUnit.h"
+#include "settings/BrokerServiceAddress.h"
 #include "settings/BrokingIntegrationLink.h"
 #include "settings/NeighbourServices.h"
 
@@ -138,6 +139,10 @@ void TApplicationOptionsStore::SaveBrokerAccounts() {
   if (HasBrokerIntegration()) BrokerIntegration()->SaveAllBrokerAccounts();
 }
 
+void TApplicationOptionsStore::SaveBrokerServiceAddress(const std::string& HostPort) {
+  WriteBrokerServiceAddress(HostPort);
+}
+
 void TApplicationOptionsStore::ClearSymbolTreeCache() {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(Settings.ProgramFolder(), ec)) {
@@ -253,6 +258,10 @@ void TApplicationOptions::Load(TMIVOKelvarnSettings& S) {
   V.Password = S.GetLoginPassword(false);
   V.ExportAscii = S.GetExportAscii();
   V.ExportSpecifications = S.GetExportAsciiListing();
+  // A stored value the shim refuses is shown as it stands, for the user to mend.
+  StoredBrokerServiceAddress = ReadBrokerServiceAddress();
+  const TBrokerServiceAddress broker = ParseBrokerServiceAddress(StoredBrokerServiceAddress);
+  V.BrokerServiceAddress = broker.HostPort.empty() ? StoredBrokerServiceAddress : "https://" + broker.HostPort;
   Databases.clear();
   for (const auto& db : S.GetDatabases()) Databases.push_back(CopyDatabase(*db));
   FirstDatabaseChanged = false;
@@ -281,6 +290,10 @@ int TApplicationOptions::Check(const TApplicationOptionsValues& V, std::string& 
   if (!IsNumericText(V.RequestMinute)) return fail(9, "Please specify number of days for remote minute data on demand.");
   if (!V.LocalTaxName.empty() && !IsNumericText(StripNumberSymbols(V.LocalTaxRate)))
     return fail(10, "You must set up a valid local tax rate. Please correct before continuing.");
+  if (const TBrokerServiceAddress a = ParseBrokerServiceAddress(V.BrokerServiceAddress); !a.Error.empty()) {
+    Message = a.Error;
+    return 11;
+  }
   Message.clear();
   return 0;
 }
@@ -303,6 +316,11 @@ void TApplicationOptions::Save(const TApplicationOptionsValues& V, TApplicationO
   Store.SaveDefaultDatabaseResult(DefaultDatabaseChanged, NewDefaultDatabaseLocation);
   Store.SaveNews(V);
   Store.SaveBrokerAccounts();
+  const std::string broker = ParseBrokerServiceAddress(V.BrokerServiceAddress).HostPort;
+  if (broker != StoredBrokerServiceAddress) {
+    Store.SaveBrokerServiceAddress(broker);
+    StoredBrokerServiceAddress = broker;
+  }
   // The new default database is opened at once by the settings command (with
   // its wait window): no restart is needed, so none is asked for.
   if (FirstDatabaseChanged && TGlobalFunctions::HasDefaultDatabase()) Store.Settings.SetSymbolsDatabaseStructure(true);

@@ -78,6 +78,8 @@ struct TApplicationOptionsValues {
   std::string Login, Password;
   bool ExportAscii = false;
   std::vector<std::string> ExportSpecifications;
+  // Brokers: where the options broker's services are, as typed (https only).
+  std::string BrokerServiceAddress;
 };
 
 // "10%" for 0.1; the rate stored for a typed text (0 when the tax name is empty).
@@ -108,6 +110,9 @@ public:
   virtual void SaveDefaultDatabaseResult(bool /*Changed*/, const std::string& /*Location*/) {}  // 13
   virtual void SaveNews(const TApplicationOptionsValues& V);                // 14
   virtual void SaveBrokerAccounts();                                         // 15
+  // The broker's service address (host and port), after the fifteen steps
+  // and only when the user changed it.
+  virtual void SaveBrokerServiceAddress(const std::string& HostPort);
   // Frees the cached symbol tree (its page files in the program folder).
   virtual void ClearSymbolTreeCache();
 
@@ -148,6 +153,7 @@ public:
   bool DefaultDatabaseChanged = false;
   std::string NewDefaultDatabaseLocation;
   std::int32_t StoredSymbolTreeDisplay = 2;
+  std::string StoredBrokerServiceAddress;  // as stored when loaded
 };
 
 inline constexpr const char* kDatabaseExists = "The Database you have specified already exists. Please choose another.";

@@ -333,14 +333,21 @@ void TDataCopyProcessor::Run() {
 
 void TDataCopyProcessor::CopyData(bool& Cancel) {
   Cancel_ = &Cancel;
+  // The run starts by letting the default database go; a window that finds
+  // a security again while the files are unpacked (a timer runs between
+  // files) reads half-copied folders, so it lets go once more at the end,
+  // however the run ended, and finds the copied security afterwards.
   try {
     Run();
   } catch (const EAbort&) {
+    TGlobalFunctions::ResetDefaultDatabase();
     throw;
   } catch (const std::exception& e) {
+    TGlobalFunctions::ResetDefaultDatabase();
     ReportCopyError("Historical Data", e.what());
     throw EAbort("Operation aborted");
   }
+  TGlobalFunctions::ResetDefaultDatabase();
 }
 
 void TDataCopyProcessor::CopyFundamentalDatabase(bool& Cancel) {

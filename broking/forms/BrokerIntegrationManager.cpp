@@ -118,6 +118,8 @@ void THostAccount::Refill(int kind) {
     }
     case 243: FillRecords(*Account->FActivityDS, Activity); break;
     case 244:
+      // The focused order may have gone with the old list: the window focuses again.
+      FocusOrder(-1);
       FillRecords(*Account->FOrdersDS, Orders, [this](int row, TBrokerRecord& rec) {
         const TBrokerOrder* o = Account->FOrdersDS->OrderAt(row);
         if (!o) return;
@@ -128,6 +130,12 @@ void THostAccount::Refill(int kind) {
       break;
     default: break;
   }
+}
+
+void THostAccount::FocusOrder(int record) {
+  if (!Account->FOrderEventsDS) return;
+  Account->FOrderEventsDS->SetFocusedOrder(Account->FOrdersDS ? Account->FOrdersDS->OrderAt(record) : nullptr);
+  FillRecords(*Account->FOrderEventsDS, OrderEvents);
 }
 
 std::string THostBroker::GetBrokerName() { return NameOf(Broker); }

@@ -51,7 +51,10 @@ public:
   void ConfigurePositionsView(IBrokerGridView& v) override { Account->ConfigurePositionsView(&v); }
   void ConfigureOpenOrdersView(IBrokerGridView& v) override { Account->ConfigureOpenOrdersView(&v); }
   void ConfigureOrderHistoryView(IBrokerGridView& v) override { Account->ConfigureOrderHistoryView(&v); }
+  void ConfigureOrderEventsView(IBrokerGridView& v) override { Account->ConfigureOrderEventsView(&v); }
   void ConfigureActivityView(IBrokerGridView& v) override { Account->ConfigureActivityView(&v); }
+  // The plug-in's order-events source follows the focused order.
+  void FocusOrder(int record) override;
   // The fields and the records again from the account.
   void Sync();
   void Refill(int kind);

@@ -537,6 +537,7 @@ void TAccountOXA::GetOrders(void* context) {
       [this](TBrokerAsyncState& s, const TTolvane& t) { CallOrders(*this, s, t); },
       [this](TBrokerAsyncState& s) {
         if (ShowFailure(s, "OnOrdersReturned: Error Condition=True: ")) return;
+        FOrderEventsDS->SetFocusedOrder(nullptr);  // the focused order goes with the old list
         FOrders = std::move(static_cast<TOXAOrdersRequest&>(s).FOrders);
         FOrdersDS->DataChanged();
         Notify(244, FId);

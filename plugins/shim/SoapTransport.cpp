@@ -33,14 +33,6 @@ long ReadSeconds(platform::TRegistry& reg, const std::string& name, long fallbac
   }
 }
 
-// A host name or address with an optional port: no scheme, path, user or query.
-bool IsHostAndPort(const std::string& s) {
-  if (s.empty()) return false;
-  for (unsigned char c : s)
-    if (!(std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']')) return false;
-  return true;
-}
-
 struct TTransfer {
   std::string Body;
   bool TooLong = false;
@@ -96,17 +88,13 @@ std::string FaultText(const pugi::xml_node& fault) {
 
 }  // namespace
 
-bool IsDevelopmentServer() {
-  platform::TRegistry reg;
-  return reg.KeyExists(kDevelopmentKey);
-}
+bool IsDevelopmentServer() { return IsBrokerDevelopmentServer(); }
 
 TShimEndpoint ServiceEndpoint(TShimService service) {
-  const bool development = IsDevelopmentServer();
   platform::TRegistry reg;
   TShimEndpoint e;
   std::string server;
-  const char* valueName = development ? "DevelopmentServer" : "ProductionServer";
+  const std::string valueName = BrokerServiceValueName();
   if (reg.OpenKeyReadOnly(kShimKey)) {
     server = ReadText(reg, valueName);
     e.Namespace = ReadText(reg, "ServiceNamespace");
@@ -115,15 +103,10 @@ TShimEndpoint ServiceEndpoint(TShimService service) {
     e.TimeoutSeconds = ReadSeconds(reg, "Timeout", kDefaultTimeoutSeconds);
   }
   if (e.Namespace.empty()) e.Namespace = kDefaultServiceNamespace;
-  const std::string setting = std::string("Brokers\\Tolvane\\") + valueName;
-  if (server.empty())
-    throw EShimError("The broker's " + std::string(development ? "development" : "production") +
-                     " server is not set (" + setting + ").");
-  if (!IsHostAndPort(server))
-    throw EShimError("The broker's server address in " + setting +
-                     " must be a host with an optional port, such as broker.example.com:443; the shim connects "
-                     "over https only.");
-  e.Url = "https://" + server + (service == osAccount ? kAccountServicePath : kOrderServicePath);
+  const TBrokerServiceAddress address = ParseBrokerServiceAddress(server);
+  if (!address.Error.empty()) throw EShimError(address.Error);
+  if (address.HostPort.empty()) throw EShimError(kBrokerServiceNotConfigured);
+  e.Url = "https://" + address.HostPort + (service == osAccount ? kAccountServicePath : kOrderServicePath);
   return e;
 }
 

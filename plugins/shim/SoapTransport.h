@@ -8,12 +8,13 @@
 #include <string>
 
 #include "plugins/shim/ShimMessages.h"
+#include "settings/BrokerServiceAddress.h"
 
 namespace mivo::shim {
 
 // Keys of the settings store, below HKEY_CURRENT_USER.
-inline constexpr char kDevelopmentKey[] = "\\Software\\MIVO\\Brokers\\IsDevelopment";
-inline constexpr char kShimKey[] = "\\Software\\MIVO\\Brokers\\Tolvane";
+inline constexpr const char* kDevelopmentKey = kBrokersDevelopmentKey;
+inline constexpr const char* kShimKey = kBrokerShimKey;
 inline constexpr char kDefaultServiceNamespace[] = "urn:mivo:brokers:oxservice";
 inline constexpr long kDefaultConnectTimeoutSeconds = 20;
 inline constexpr long kDefaultTimeoutSeconds = 60;
@@ -34,8 +35,8 @@ struct TShimEndpoint {
 // Whether the key "Brokers\IsDevelopment" exists (only the key counts).
 bool IsDevelopmentServer();
 // The endpoint of a service on the server IsDevelopmentServer selects.
-// Raises EShimError when that server is not set or is not a host with an
-// optional port.
+// Raises EShimError when that address is not configured or is not an https
+// address of a host with an optional port.
 TShimEndpoint ServiceEndpoint(TShimService service);
 
 // The request envelope: the body element `bodyXml` (written by the caller,

@@ -158,19 +158,6 @@ void TBrokerGrid::Refill() {
       if (columns_[c].Kind == ckCurrency || columns_[c].Kind == ckInteger)
         item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
-    if (detail_) {
-      // An order's events name its order id.
-      const std::string id = record.Value(3).Text;
-      for (const TBrokerRecord& e : detail_->Records)
-        if (!id.empty() && e.Value(1).Text == id) {
-          // Under the order's own time, description and status columns.
-          auto* child = new QTreeWidgetItem(item);
-          child->setText(10, QString::fromStdString(ValueText(e.Value(2), ckDateTime)));
-          child->setText(12, QString::fromStdString(e.Value(3).Text));
-          child->setText(6, QString::fromStdString(e.Value(4).Text));
-        }
-      setRootIsDecorated(true);
-    }
     if (r == current) setCurrentItem(item);
   }
   FitColumns();
@@ -178,7 +165,6 @@ void TBrokerGrid::Refill() {
 
 int TBrokerGrid::FocusedIndex() const {
   const QTreeWidgetItem* item = currentItem();
-  while (item && item->parent()) item = item->parent();
   return item ? item->data(0, Qt::UserRole).toInt() : -1;
 }
 
@@ -277,10 +263,35 @@ TfrmBrokerAccountView::TfrmBrokerAccountView(QWidget* owner) : TSubjectForm(owne
     l->addWidget(content, 1);
     return w;
   };
+  // The detail of the focused order: its events, below the order grid of
+  // the page shown (the panel moves with the page).
+  events_ = new TBrokerGrid("cxGridOrderEventsView",
+                            {{"API id", 0, 0, true, K::ckText},
+                             {"Order ID", 1, 0, true, K::ckText},
+                             {"Date", 2, 150, false, K::ckDateTime},
+                             {"Event Type", 3, 60, false, K::ckText},
+                             {"Description", 4, 0, false, K::ckText}},
+                            this);
+  eventsPanel_ = panel("Order Events", "pnlOrderEvents", events_);
+  auto page = [this](const char* name, TBrokerGrid* master) {
+    auto* s = new QSplitter(Qt::Vertical);
+    s->setObjectName(name);
+    s->setChildrenCollapsible(false);
+    s->addWidget(master);
+    connect(master, &QTreeWidget::currentItemChanged, this, [this] {
+      if (!refilling_) FocusOrderEvents();
+    });
+    return s;
+  };
+  openOrdersPage_ = page("splOpenOrders", openOrders_);
+  historyPage_ = page("splOrderHistory", history_);
+  openOrdersPage_->addWidget(eventsPanel_);
+  openOrdersPage_->setStretchFactor(0, 3);
+  openOrdersPage_->setStretchFactor(1, 1);
   orders_ = new QTabWidget(this);
   orders_->setObjectName("pcOrders");
-  orders_->addTab(openOrders_, "Open Orders");
-  orders_->addTab(history_, "Order History");
+  orders_->addTab(openOrdersPage_, "Open Orders");
+  orders_->addTab(historyPage_, "Order History");
   orders_->addTab(activity_, "Account Activity");
   connect(orders_, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
   pie_ = new TAllocationPie("Asset Allocation", this);
@@ -381,9 +392,8 @@ void TfrmBrokerAccountView::SelectInitialAccount() {
 }
 
 void TfrmBrokerAccountView::Unbind() {
-  for (TBrokerGrid* g : {balances_, openOrders_, history_, activity_, positions_}) {
+  for (TBrokerGrid* g : {balances_, openOrders_, history_, activity_, positions_, events_}) {
     g->Bind(nullptr);
-    g->BindDetail(nullptr);
     g->clear();
   }
   if (account_)
@@ -431,7 +441,7 @@ void TfrmBrokerAccountView::SelectAccount(TBrokerTradingAccount* account) {
   orders_->setTabVisible(1, (views & 2) != 0);
   orders_->setTabVisible(2, (views & 4) != 0);
   // Each account's broker adjusts the grids afresh.
-  for (TBrokerGrid* g : {balances_, positions_, openOrders_, history_, activity_}) g->ResetColumns();
+  for (TBrokerGrid* g : {balances_, positions_, openOrders_, history_, activity_, events_}) g->ResetColumns();
   account->ConfigureBalancesView(*balances_);
   balances_->Bind(&account->Balances);
   account->ConfigurePositionsView(*positions_);
@@ -441,15 +451,17 @@ void TfrmBrokerAccountView::SelectAccount(TBrokerTradingAccount* account) {
     history_->Bind(&account->Orders);
   }
   if (views & 1) account->ConfigureOpenOrdersView(*openOrders_);
-  history_->BindDetail(&account->OrderEvents);
+  // One detail grid serves both order pages.
+  if (views & 3) account->ConfigureOrderEventsView(*events_);
+  events_->Bind(&account->OrderEvents);
   PageChanged();
   if (views & 4) {
     account->ConfigureActivityView(*activity_);
     activity_->Bind(&account->Activity);
   }
-  for (TBrokerDataSource* s :
-       {&account->Balances, &account->Positions, &account->Orders, &account->OrderEvents, &account->Activity})
+  for (TBrokerDataSource* s : {&account->Balances, &account->Positions, &account->Orders, &account->Activity})
     s->OnChanged = [this] { RefillGrids(); };
+  account->OrderEvents.OnChanged = [this] { events_->Refill(); };
   ApplyFilters(CurrentMarket(), FromQDate(date_->date()));
   RebuildAssetPie();
 
@@ -472,16 +484,28 @@ void TfrmBrokerAccountView::PageChanged() {
   if (!account_) return;
   if (orders_->currentIndex() == 0) {
     history_->Bind(nullptr);
-    history_->BindDetail(nullptr);
     openOrders_->Bind(&account_->Orders);
-    openOrders_->BindDetail(&account_->OrderEvents);
+    if (eventsPanel_->parentWidget() != openOrdersPage_) {
+      openOrdersPage_->addWidget(eventsPanel_);
+      openOrdersPage_->setStretchFactor(1, 1);
+    }
   } else if (orders_->currentIndex() == 1) {
     openOrders_->Bind(nullptr);
-    openOrders_->BindDetail(nullptr);
     history_->Bind(&account_->Orders);
-    history_->BindDetail(&account_->OrderEvents);
+    if (eventsPanel_->parentWidget() != historyPage_) {
+      historyPage_->addWidget(eventsPanel_);
+      historyPage_->setStretchFactor(0, 3);
+      historyPage_->setStretchFactor(1, 1);
+    }
   }
   ApplyFilters(CurrentMarket(), FromQDate(date_->date()));
+}
+
+void TfrmBrokerAccountView::FocusOrderEvents() {
+  if (!account_) return;
+  const int page = orders_->currentIndex();
+  TBrokerGrid* master = page == 0 ? openOrders_ : page == 1 ? history_ : nullptr;
+  account_->FocusOrder(master && master->Source() ? master->FocusedIndex() : -1);
 }
 
 void TfrmBrokerAccountView::ApplyFilters(int market, TDateTime since) {
@@ -514,7 +538,11 @@ void TfrmBrokerAccountView::ApplyFilters(int market, TDateTime since) {
 }
 
 void TfrmBrokerAccountView::RefillGrids() {
+  refilling_ = true;
   for (TBrokerGrid* g : {balances_, openOrders_, history_, activity_, positions_}) g->Refill();
+  refilling_ = false;
+  // The refilled order grid keeps its focused row; its events follow it.
+  FocusOrderEvents();
 }
 
 void TfrmBrokerAccountView::SelectMarket(int market) {

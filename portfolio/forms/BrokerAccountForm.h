@@ -19,14 +19,14 @@
 
 class QDateEdit;
 class QMenu;
+class QSplitter;
 class QTabWidget;
 class QToolButton;
 
 namespace mivo {
 
-// A read-only grid over a data source: the columns show values by index,
-// the filter's conditions all hold for a shown record, and an order row
-// can carry its events as children.
+// A read-only grid over a data source: the columns show values by index
+// and the filter's conditions all hold for a shown record.
 class TBrokerGrid : public QTreeWidget, public IBrokerGridView {
   Q_OBJECT
 public:
@@ -42,9 +42,6 @@ public:
   TBrokerGrid(const char* name, std::vector<TColumn> columns, QWidget* parent);
   void Bind(TBrokerDataSource* source) { source_ = source; }
   TBrokerDataSource* Source() const { return source_; }
-  // Events shown under each order whose order id they name.
-  void BindDetail(TBrokerDataSource* events) { detail_ = events; }
-  TBrokerDataSource* Detail() const { return detail_; }
   void SetFilter(std::vector<TCondition> conditions) { filter_ = std::move(conditions); }
   void Refill();
   // The record of the focused top row, or nil.
@@ -68,7 +65,6 @@ private:
   std::vector<TColumn> columns_;
   std::vector<bool> hidden_;  // as made
   TBrokerDataSource* source_ = nullptr;
-  TBrokerDataSource* detail_ = nullptr;
   std::vector<TCondition> filter_;
 };
 
@@ -129,6 +125,9 @@ private:
   void Unbind();
   void PageChanged();
   void RefillGrids();
+  // The order grid of the shown page tells the account its focused order,
+  // whose events the detail grid then shows.
+  void FocusOrderEvents();
   void BuildMenus();
   TBrokerPosition* PositionBySlice(int slice);
   TBrokerPosition* FocusedPosition();
@@ -155,6 +154,11 @@ private:
   TBrokerGrid* history_ = nullptr;
   TBrokerGrid* activity_ = nullptr;
   TBrokerGrid* positions_ = nullptr;
+  TBrokerGrid* events_ = nullptr;  // the detail of the focused order
+  QWidget* eventsPanel_ = nullptr;
+  QSplitter* openOrdersPage_ = nullptr;
+  QSplitter* historyPage_ = nullptr;
+  bool refilling_ = false;
   TAllocationPie* pie_ = nullptr;
   QMenu* positionsMenu_ = nullptr;
   QMenu* pieMenu_ = nullptr;

@@ -650,6 +650,13 @@ void TfrmApplicationOptions::BuildPages() {
     row->addStretch();
     l->addLayout(row, 2, 1);
     l->addWidget(lblNoBrokers, 3, 0, 1, 2);
+    // Where the options broker's services are; the shim takes https only.
+    edtBrokerServiceAddress = Named(new QLineEdit(p), "edtBrokerServiceAddress");
+    edtBrokerServiceAddress->setPlaceholderText("https://");
+    auto* lblService = new QLabel("Broker &service address:", p);
+    lblService->setBuddy(edtBrokerServiceAddress);
+    l->addWidget(lblService, 4, 0, 1, 2);
+    l->addWidget(edtBrokerServiceAddress, 5, 0, 1, 2);
     connect(lstBrokers, &QListWidget::currentRowChanged, this, [this] { BrokerSelected(); });
     connect(lstAccounts, &QListWidget::currentRowChanged, this, [this] { ApplyEnabling(); });
     connect(btnNewAccount, &QPushButton::clicked, this, [this] {
@@ -767,6 +774,7 @@ void TfrmApplicationOptions::LoadControls() {
   edtLogin->setText(Q(V.Login));
   edtPassword->setText(Q(V.Password));
   chkExportAscii->setChecked(V.ExportAscii);
+  edtBrokerServiceAddress->setText(Q(V.BrokerServiceAddress));
   lstSpecifications->clear();
   for (const std::string& s : V.ExportSpecifications) lstSpecifications->addItem(Q(s));
 }
@@ -778,6 +786,7 @@ void TfrmApplicationOptions::ReadControls(TApplicationOptionsValues& V) const {
                        : cmbBaseCurrency->currentText().toStdString();
   V.LocalTaxName = edtLocalTaxName->text().toStdString();
   V.LocalTaxRate = edtLocalTaxRate->text().toStdString();
+  V.BrokerServiceAddress = edtBrokerServiceAddress->text().toStdString();
   V.LoadMRUSymbol = chkLoadMRUSymbol->isChecked();
   V.ShowStartPage = chkShowStartPage->isChecked();
   V.RunAfterDownload = chkRunAlerts->isChecked();
@@ -1000,6 +1009,10 @@ void TfrmApplicationOptions::OkClicked() {
   const int failed = model_.Check(v, message);
   if (failed != 0) {
     if (failed == 4) pgcOptions->setCurrentWidget(pgcOptions->findChild<QWidget*>("tsConnection"));
+    if (failed == 11) {
+      pgcOptions->setCurrentWidget(pgcOptions->findChild<QWidget*>("tsBrokers"));
+      edtBrokerServiceAddress->setFocus();
+    }
     MessageDlg(message, mtInformation, {mbOK});
     return;
   }

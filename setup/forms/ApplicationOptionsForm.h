@@ -121,6 +121,7 @@ public:
   QPushButton* btnModifyAccount;
   QPushButton* btnDeleteAccount;
   QLabel* lblNoBrokers;
+  QLineEdit* edtBrokerServiceAddress;
   // Start Page
   QListWidget* clbStartPage;
   // News

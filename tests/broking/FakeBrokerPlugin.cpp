@@ -15,6 +15,7 @@
 #include "broking/BrokerLibraryWindow.h"
 #include "base/Formatting.h"
 #include "broking/BrokingConversions.h"
+#include "settings/BrokerGridView.h"
 #include "core/MivoUtils.h"
 #include "tests/broking/FakeBrokerScript.h"
 
@@ -50,6 +51,10 @@ TBrokerLibraryWindow gWindow;
 class TFakeAccount : public TBrokerAccount {
 public:
   using TBrokerAccount::TBrokerAccount;
+
+  void ConfigureOrderEventsView(void* view) override {
+    if (auto* grid = static_cast<mivo::IBrokerGridView*>(view)) gScript.EventsViewColumns.push_back(grid->ColumnCount());
+  }
 
   bool EnsureLoggedIn() override {
     FReady = 2;

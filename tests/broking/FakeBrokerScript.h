@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "broking/BrokerClasses.h"
 
@@ -58,6 +59,8 @@ struct TFakeBrokerScript {
   bool LoginFailsAtOnce = false;
   // Unset: an order is supported when its strategy is offered.
   std::function<bool(broking::TBrokerOrder*)> OrderSupported;
+  // The column count of each order-events grid view the host handed in.
+  std::vector<int> EventsViewColumns;
   int InitialisedOrders = 0;
   // Fields an amendment may change; empty: only field 3 while Amendable.
   broking::TBOrderFieldSet AmendableFields;

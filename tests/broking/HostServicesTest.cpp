@@ -446,3 +446,56 @@ TEST_F(HostServices, ThePortfolioWindowsSeeTheOrdersAndWhetherTheyMayBeAmended) 
   Script(one)->Amendable = false;
   EXPECT_FALSE(shown->Broker->HasOrderExchanges(r));
 }
+
+// The account view's detail grid: the events of the order it focuses, read
+// through the plug-in's events source; the broker adjusts that grid.
+TEST_F(HostServices, TheOrderEventsFollowTheFocusedOrderAndGoWithTheOrders) {
+  TBrokerAccount* a = NewAccount(one, "Main");
+  auto addOrder = [&](const char* reference, std::vector<const char*> texts) {
+    auto order = std::make_unique<TBrokerOrder>(a);
+    order->FReference = reference;
+    order->SetActiveLegs(1);
+    for (const char* t : texts) {
+      auto e = std::make_unique<TBrokerOrderEvent>(order.get());
+      e->FKind = 2;
+      e->FText = t;
+      order->FEvents.push_back(std::move(e));
+    }
+    a->FOrders.push_back(std::move(order));
+  };
+  addOrder("R-1", {"Placed", "Filled"});
+  addOrder("R-2", {"Placed"});
+  a->Notify(244, a->FId);
+  mivo::TBrokerTradingAccount* shown = manager->GetTradingAccount(0);
+  int changes = 0;
+  shown->OrderEvents.OnChanged = [&] { ++changes; };
+  auto texts = [&] {
+    std::vector<std::string> out;
+    for (const auto& rec : shown->OrderEvents.Records) out.push_back(rec.Value(4).Text);
+    return out;
+  };
+  shown->FocusOrder(0);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"Placed", "Filled"}));
+  EXPECT_EQ(shown->OrderEvents.Records[0].Value(3).Text, "Event");
+  shown->FocusOrder(1);
+  EXPECT_EQ(texts(), std::vector<std::string>{"Placed"});
+  shown->FocusOrder(-1);
+  EXPECT_TRUE(texts().empty());
+  EXPECT_EQ(changes, 3);
+  // A new order list frees the focused order: the events go with it.
+  shown->FocusOrder(0);
+  a->FOrders.clear();
+  addOrder("R-3", {"Queued"});
+  a->Notify(244, a->FId);
+  EXPECT_TRUE(texts().empty());
+  shown->FocusOrder(0);
+  EXPECT_EQ(texts(), std::vector<std::string>{"Queued"});
+
+  struct TGrid : mivo::IBrokerGridView {
+    int ColumnCount() const override { return 5; }
+    int ColumnBinding(int column) const override { return column; }
+    void SetColumnVisible(int, bool) override {}
+  } grid;
+  shown->ConfigureOrderEventsView(grid);
+  EXPECT_EQ(Script(one)->EventsViewColumns, std::vector<int>{5});
+}

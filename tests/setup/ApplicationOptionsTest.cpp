@@ -13,6 +13,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "setup/ApplicationOptions.h"
+#include "settings/BrokerServiceAddress.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
 
@@ -173,6 +174,7 @@ TEST_F(ApplicationOptionsTest, OkRefusesInTheOrderOfItsChecks) {
   v.RequestMinute = "ten";
   v.LocalTaxName = "GST";
   v.LocalTaxRate = "abc%";
+  v.BrokerServiceAddress = "http://broker.example.com";
   struct Step {
     int number;
     std::string text;
@@ -193,6 +195,12 @@ TEST_F(ApplicationOptionsTest, OkRefusesInTheOrderOfItsChecks) {
       {8, "Please specify number of days for remote tick data on demand.", [&] { v.RequestTick = "3"; }},
       {9, "Please specify number of days for remote minute data on demand.", [&] { v.RequestMinute = "5"; }},
       {10, "You must set up a valid local tax rate. Please correct before continuing.", [&] { v.LocalTaxName = ""; }},
+      {11, "The broker's service address must begin with https://; the broker is reached over https only.",
+       [&] { v.BrokerServiceAddress = "https://broker.example.com/path"; }},
+      {11,
+       "The broker's service address must be https:// followed by a host and an optional port, such as "
+       "https://broker.example.com:443; the broker is reached over https only.",
+       [&] { v.BrokerServiceAddress = " https://broker.example.com:8443/ "; }},
   };
   for (const Step& s : steps) {
     std::string msg;
@@ -253,6 +261,48 @@ public:
   void SaveNews(const TApplicationOptionsValues& V) override { steps.push_back(14), TApplicationOptionsStore::SaveNews(V); }
   void SaveBrokerAccounts() override { steps.push_back(15); }
 };
+
+// The broker's service address is kept as a host and port where the shim
+// looks (the development server's value while "Brokers\IsDevelopment"
+// exists), written only when the user changed it.
+TEST_F(ApplicationOptionsTest, TheBrokerServiceAddressIsStoredWhereTheShimLooks) {
+  struct Case {
+    bool development;
+    std::string typed, production, developmentServer, shownAgain;
+  };
+  const Case cases[] = {
+      {false, " https://broker.example.com:8443/ ", "broker.example.com:8443", "", "https://broker.example.com:8443"},
+      {false, "", "", "", ""},
+      {true, "https://dev.example.com", "", "dev.example.com", "https://dev.example.com"},
+  };
+  auto stored = [](const char* name) {
+    platform::TRegistry reg;
+    return reg.OpenKeyReadOnly(kBrokerShimKey) ? reg.ReadString(name) : std::string();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    platform::TRegistry reg;
+    reg.DeleteKey(kBrokerShimKey);
+    if (c.development) reg.CreateKey(kBrokersDevelopmentKey);
+    else reg.DeleteKey(kBrokersDevelopmentKey);
+    TApplicationOptions o = Passing();
+    TApplicationOptionsValues v = o.Values;
+    EXPECT_EQ(v.BrokerServiceAddress, "");
+    v.BrokerServiceAddress = c.typed;
+    std::string msg;
+    ASSERT_EQ(o.Check(v, msg), 0) << msg;
+    TApplicationOptionsStore store(*settings);
+    o.Save(v, store);
+    EXPECT_EQ(stored("ProductionServer"), c.production);
+    EXPECT_EQ(stored("DevelopmentServer"), c.developmentServer);
+    // Nothing typed and nothing stored: the key is not even made.
+    EXPECT_EQ(reg.KeyExists(kBrokerShimKey), !c.typed.empty());
+    TApplicationOptions again;
+    again.Load(*settings);
+    EXPECT_EQ(again.Values.BrokerServiceAddress, c.shownAgain);
+  }
+  platform::TRegistry().DeleteKey(kBrokersDevelopmentKey);
+}
 
 TEST_F(ApplicationOptionsTest, SavingRunsItsFifteenStepsInOrderAndKeepsLoginsOutOfTheFiles) {
   settings->WriteBool("Initialisation", "SymbolsDatabaseStructure", false);

@@ -9,6 +9,10 @@
 #include <QMdiSubWindow>
 #include <QComboBox>
 #include <QTextEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "broking/forms/BrokerIntegrationManager.h"
@@ -21,6 +25,11 @@
 #include "tests/broking/OrderEntryProbes.h"
 #include "tests/plugins/broker/PendralFixture.h"
 #include "tests/support/DialogRecorder.h"
+#include "core/DataFormatLoader.h"
+#include "core/VKTDataClasses.h"
+#include "settings/BrokerServiceAddress.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
 
 using namespace mivo::broking;
 using namespace mivo::test;
@@ -62,6 +71,7 @@ protected:
     frame_->setEnabled(true);
   }
   void TearDown() override {
+    mivo::TGlobalForms::UnregisterWindowClass("Broker Accounts");
     frame_.reset();
     mivo::FreeBrokerIntegration();
     mivo::NeighbourServices().BrokerFactory = nullptr;
@@ -111,6 +121,26 @@ protected:
   static std::vector<std::string> Items(const TSoapTestRequest& r, const std::string& list) {
     auto it = r.Lists.find(list);
     return it == r.Lists.end() ? std::vector<std::string>{} : it->second;
+  }
+
+  // The frame's Broker Account View, once its window is up.
+  mivo::TfrmBrokerAccountView* OpenAccountView() {
+    mivo::RegisterBrokerAccountWindow();
+    QAction* command = frame_->findChild<QAction*>("actAccountInfo");
+    if (!command) return nullptr;
+    command->trigger();
+    mivo::TfrmBrokerAccountView* view = nullptr;
+    WaitFor([&] {
+      for (QMdiSubWindow* s : frame_->ClientArea()->subWindowList())
+        if ((view = qobject_cast<mivo::TfrmBrokerAccountView*>(s->widget()))) return true;
+      return false;
+    });
+    return view;
+  }
+  void KeepPicture(QWidget& w, const std::string& name) {
+    const auto file = folder_ / name;
+    ASSERT_TRUE(w.grab().save(QString::fromStdString(file.string())));
+    mivo::test::KeepPicture(file, name);
   }
 
   std::filesystem::path program_;
@@ -298,17 +328,9 @@ TEST_F(PendralOrderEntry, TheAccountViewHidesThePositionPriceColumn) {
   server_->Result("GetCustPositions", "<CServPosition><SecurityType>1</SecurityType><PositionID>11</PositionID>"
                                       "<Symbol>MSFT</Symbol><Quantity>10</Quantity><Last>25.5</Last>"
                                       "<SymbolDescr>Microsoft</SymbolDescr></CServPosition>");
-  mivo::RegisterBrokerAccountWindow();
   AnswerLogins({"secret"});
-  QAction* command = frame_->findChild<QAction*>("actAccountInfo");
-  ASSERT_NE(command, nullptr);
-  command->trigger();
-  mivo::TfrmBrokerAccountView* view = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    for (QMdiSubWindow* s : frame_->ClientArea()->subWindowList())
-      if ((view = qobject_cast<mivo::TfrmBrokerAccountView*>(s->widget()))) return true;
-    return false;
-  }));
+  mivo::TfrmBrokerAccountView* view = OpenAccountView();
+  ASSERT_NE(view, nullptr);
   mivo::TBrokerGrid* positions = view->Grid("cxGridPositionsView");
   ASSERT_NE(positions, nullptr);
   ASSERT_TRUE(WaitFor([&] { return positions->topLevelItemCount() == 1; }));
@@ -318,5 +340,155 @@ TEST_F(PendralOrderEntry, TheAccountViewHidesThePositionPriceColumn) {
     EXPECT_EQ(positions->isColumnHidden(c), c == 0 || positions->ColumnBinding(c) == 7)
         << positions->headerItem()->text(c).toStdString();
   EXPECT_EQ(shown_.size(), 1u);
-  mivo::TGlobalForms::UnregisterWindowClass("Broker Accounts");
+}
+
+// The orders and their events come from the broker: choosing an order in a
+// grid shows its events, and only its own, in the detail grid below it.
+TEST_F(PendralOrderEntry, TheAccountViewShowsTheEventsOfTheChosenOrder) {
+  auto order = [](const char* id, const char* symbol, const char* status) {
+    return std::string("<CServOrder><OrderID>") + id + "</OrderID><Symbol>" + symbol +
+           "</Symbol><Quantity>10</Quantity><OrderStatus>" + status +
+           "</OrderStatus><Action>Buy</Action><TIF>GTC</TIF><OrderType>Limit</OrderType><LimitPrice>25.5</LimitPrice>"
+           "<SecurityType>Stock</SecurityType><InsertDate>2026-06-16T10:00:00.0000000-04:00</InsertDate></CServOrder>";
+  };
+  auto activity = [](const char* order, const char* trans, const char* message, const char* when) {
+    return std::string("<CServActivity><OrderID>") + order + "</OrderID><TransID>" + trans +
+           "</TransID><TransactionType>3</TransactionType><Symbol>MSFT</Symbol><OrderAction>Buy</OrderAction>"
+           "<Message>" + message + "</Message><ExecutionDate>" + when + "</ExecutionDate></CServActivity>";
+  };
+  server_->Result("GetCustOrders", order("5", "MSFT", "Open") + order("6", "IBM", "Open"));
+  server_->Result("GetCustActivity",
+                  activity("5", "100", "Order received", "2026-06-16T10:00:05.0000000-04:00") +
+                      activity("6", "101", "Order received", "2026-06-16T11:00:00.0000000-04:00") +
+                      activity("5", "102", "Filled 4 at 25.50", "2026-06-16T10:30:00.0000000-04:00"));
+  AnswerLogins({"secret"});
+  mivo::TfrmBrokerAccountView* view = OpenAccountView();
+  ASSERT_NE(view, nullptr);
+  // Room for every column in the picture.
+  QMdiSubWindow* sub = frame_->ClientArea()->subWindowList().front();
+  sub->showNormal();
+  sub->resize(1100, 720);
+  QApplication::processEvents();
+  mivo::TBrokerGrid* open = view->Grid("cxGridOpenOrdersView");
+  mivo::TBrokerGrid* events = view->Grid("cxGridOrderEventsView");
+  ASSERT_NE(events, nullptr);
+  // The events arrive with the activity, after the orders.
+  ASSERT_TRUE(WaitFor([&] { return open->topLevelItemCount() == 2 && options_->FActivityState.Requested() &&
+                                   !options_->FOrders.empty() && !options_->FOrders[0]->FEvents.empty(); }));
+  QApplication::processEvents();
+  EXPECT_EQ(events->topLevelItemCount(), 0);  // no order chosen yet
+  auto rowOf = [&](const char* id) {
+    for (int r = 0; r < open->topLevelItemCount(); ++r)
+      if (open->CellText(r, "Order ID") == id) return r;
+    return -1;
+  };
+  auto choose = [&](const char* id) {
+    const int r = rowOf(id);
+    ASSERT_GE(r, 0) << id;
+    const QRect at = open->visualItemRect(open->topLevelItem(r));
+    QTest::mouseClick(open->viewport(), Qt::LeftButton, {}, at.center());
+  };
+  auto column = [&](const char* caption) {
+    std::vector<std::string> out;
+    for (int r = 0; r < events->topLevelItemCount(); ++r) out.push_back(events->CellText(r, caption));
+    return out;
+  };
+  choose("5");
+  EXPECT_EQ(column("Description"), (std::vector<std::string>{"Order received", "Filled 4 at 25.50"}));
+  EXPECT_EQ(column("Event Type"), (std::vector<std::string>{"Event", "Event"}));
+  EXPECT_FALSE(column("Date")[0].empty());
+  KeepPicture(*view, "pendral-account-view-order-events.png");
+  choose("6");
+  EXPECT_EQ(column("Description"), (std::vector<std::string>{"Order received"}));
+  // Refresh replaces the orders; the chosen one stays chosen and its new
+  // events come with the activity.
+  server_->Result("GetCustActivity",
+                  activity("6", "101", "Order received", "2026-06-16T11:00:00.0000000-04:00") +
+                      activity("6", "103", "Cancel requested", "2026-06-16T12:00:00.0000000-04:00"));
+  view->findChild<QAction*>("btnRefresh")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return events->topLevelItemCount() == 2; })) << events->topLevelItemCount();
+  EXPECT_EQ(open->CellText(open->indexOfTopLevelItem(open->currentItem()), "Order ID"), "6");
+  EXPECT_EQ(column("Description"), (std::vector<std::string>{"Order received", "Cancel requested"}));
+}
+
+// With no service address the logon says so in plain words; the address
+// entered on the Brokers page of File > Settings (https only) is where the
+// next logon goes.
+TEST_F(PendralOrderEntry, TheBrokersPageSetsTheServiceAddressTheNextLogonUses) {
+  Configure("ProductionServer", "");
+  // The settings window's OK wants a price database, of a loaded format.
+  mivo::LoadDataFormats(MIVO_PROGRAM_DIR);
+  struct TUnload {
+    ~TUnload() {
+      mivo::FreeKelvarnSettings();
+      mivo::UnloadDataFormats();
+    }
+  } unload;
+  {
+    mivo::TVKTDataFormat* format = mivo::FindDataFormat("MIVO Int");
+    ASSERT_NE(format, nullptr);
+    std::vector<std::unique_ptr<mivo::TMIVODatabase>> list;
+    auto db = std::make_unique<mivo::TMIVODatabase>();
+    db->FormatName = format->GetName();
+    db->Location = (data_.Path() / "DB").string();
+    db->Include = {"Stock"};
+    db->SetDataFormat(format);
+    db->SetFormatSettings(format->CreateExtendedSettings());
+    list.push_back(std::move(db));
+    mivo::KelvarnSettings()->SetDatabases(list);
+  }
+  DialogRecorder boxes;
+  AnswerLogins({"secret", ""}, [this](QDialog* d) {
+    if (shown_.size() == 2) d->findChild<mivo::TWebLabel*>("WebLabel1")->clicked();
+  });
+  options_->GetBalances(nullptr);
+  ASSERT_TRUE(Pump([&] { return options_->FLoginState == 2; }));  // the second dialog cancelled
+  ASSERT_EQ(shown_.size(), 2u);
+  EXPECT_TRUE(shown_[1].FailureVisible);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text,
+            "optionsXpress returned the following information about the failure:\r\n\r\n"
+            "The broker's service address is not configured. Enter the broker's https address on the Brokers "
+            "page of File > Settings.");
+  EXPECT_EQ(server_->RequestCount(), 0u);
+
+  // File > Settings, Brokers: a plain http address is refused, the https one kept.
+  boxes.shown.clear();
+  bool stayed = false;
+  OnModalNamed("frmApplicationOptions", [&](QDialog* d) {
+    auto* pages = d->findChild<QTabWidget*>("pgcOptions");
+    auto* address = d->findChild<QLineEdit*>("edtBrokerServiceAddress");
+    if (!pages || !address) return d->reject();
+    pages->setCurrentWidget(d->findChild<QWidget*>("tsBrokers"));
+    EXPECT_EQ(address->text(), "");
+    address->setText(QString::fromStdString("http://" + server_->HostPort()));
+    d->findChild<QPushButton*>("btnOK")->click();
+    stayed = d->isVisible();
+    address->setText(QString::fromStdString("https://" + server_->HostPort()));
+    KeepPicture(*d, "settings-brokers-page.png");
+    d->findChild<QPushButton*>("btnOK")->click();
+    if (d->isVisible()) d->reject();
+  });
+  frame_->Commands()->Execute("mitmFileSettings");
+  EXPECT_TRUE(stayed);
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_EQ(boxes.shown[0].text,
+            "The broker's service address must begin with https://; the broker is reached over https only.");
+  EXPECT_EQ(mivo::ReadBrokerServiceAddress(), server_->HostPort());
+
+  // Once the manager's status check has cleared the cancelled logon (after
+  // a second), the next logon reaches the loopback broker.
+  ASSERT_TRUE(Pump([&] { return options_->FLoginState == 0; }));
+  AnswerLogins({"secret"});
+  options_->GetBalances(nullptr);
+  ASSERT_TRUE(Pump([&] { return Sent("GetCustBalance").size() == 1; }));
+  ASSERT_EQ(Sent("GetOxSessionWithSource").size(), 1u);
+  EXPECT_EQ(options_->FLoginState, 1);
+  // The window shows the stored address with its scheme.
+  OnModalNamed("frmApplicationOptions", [&](QDialog* d) {
+    EXPECT_EQ(d->findChild<QLineEdit*>("edtBrokerServiceAddress")->text().toStdString(),
+              "https://" + server_->HostPort());
+    d->reject();
+  });
+  frame_->Commands()->Execute("mitmFileSettings");
 }

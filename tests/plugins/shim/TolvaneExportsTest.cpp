@@ -423,7 +423,9 @@ TEST_F(TolvaneTest, OnlyCheckedHttpsIsUsed) {
        "https only"},
       {"a path in the address", [&] { Configure("ProductionServer", server_->HostPort() + "/x"); }, "https only"},
       {"no address", [&] { Configure("ProductionServer", ""); },
-       "The broker's production server is not set (Brokers\\Tolvane\\ProductionServer)."},
+       "The broker's service address is not configured. Enter the broker's https address on the Brokers page of "
+       "File > Settings."},
+      {"another scheme", [&] { Configure("ProductionServer", "ftp://" + server_->HostPort()); }, "https only"},
       {"a development address with a scheme",
        [&] {
          SetDevelopment(true);
@@ -449,6 +451,17 @@ TEST_F(TolvaneTest, OnlyCheckedHttpsIsUsed) {
   // Nothing reached either server as a request.
   EXPECT_EQ(server_->RequestCount(), 0u);
   EXPECT_EQ(plain.RequestCount(), 0u);
+}
+
+// The address as the settings window stores it, or typed with its scheme.
+TEST_F(TolvaneTest, AnHttpsAddressIsTakenWithOrWithoutItsScheme) {
+  for (const std::string& address :
+       {server_->HostPort(), "https://" + server_->HostPort(), " HTTPS://" + server_->HostPort() + "/ "}) {
+    SCOPED_TRACE(address);
+    Configure("ProductionServer", address);
+    EXPECT_TRUE(MIVO_SHIM_CALL(OXWSGetCustBalance, "S-1").Ok);
+  }
+  EXPECT_EQ(server_->RequestCount(), 3u);
 }
 
 TEST_F(TolvaneTest, NoPasswordIsKeptOrRepeated) {

@@ -66,6 +66,20 @@ public:
   void ConfigureActivityView(IBrokerGridView& v) override { Hide(v, "Activity"); }
   void ConfigureOpenOrdersView(IBrokerGridView& v) override { Hide(v, "OpenOrders"); }
   void ConfigureOrderHistoryView(IBrokerGridView& v) override { Hide(v, "OrderHistory"); }
+  void ConfigureOrderEventsView(IBrokerGridView& v) override { Hide(v, "OrderEvents"); }
+  // The events of the focused order, by its order id, as the host's source gives them.
+  void FocusOrder(int record) override {
+    Focused.push_back(record);
+    const std::string id = record >= 0 && record < static_cast<int>(Orders.Records.size())
+                               ? Orders.Records[static_cast<std::size_t>(record)].Value(3).Text
+                               : std::string();
+    OrderEvents.Records.clear();
+    for (const TBrokerRecord& e : Events)
+      if (!id.empty() && e.Value(1).Text == id) OrderEvents.Records.push_back(e);
+    OrderEvents.DataChanged();
+  }
+  std::vector<TBrokerRecord> Events;
+  std::vector<int> Focused;
   void Hide(IBrokerGridView& v, const std::string& grid) {
     Configured.push_back(grid);
     for (int c = 0; c < v.ColumnCount(); ++c)
@@ -216,7 +230,9 @@ protected:
     order("O2", "AU", "Filled", today - 2, "SELL");
     order("O3", "AU", "Submitted", today - 90, "BUY");
     order("O4", "US", "Submitted", today - 1, "BUY");
-    a->OrderEvents.Records = {R({T("api"), T("O1"), D(today - 1), T("NEW"), T("Placed")})};
+    a->Events = {R({T("api"), T("O1"), D(today - 1), T("NEW"), T("Placed")}),
+                 R({T("api"), T("O1"), D(today - 1 + 0.25), T("FILL"), T("Filled 4 at 45.10")}),
+                 R({T("api"), T("O2"), D(today - 2), T("NEW"), T("Placed")})};
     a->Activity.Records = {R({T("x"), T("AU"), T("TRADE"), D(today - 3), T("BHP"), T("Bought BHP")}),
                            R({T("x"), T("AU"), T("TRADE"), D(today - 60), T("CBA"), T("Old")})};
     return a;
@@ -322,10 +338,13 @@ TEST_F(BrokerAccountTest, FiltersByMarketStatusAndDateAndTheDateMovesTheHistoryB
   TBrokerGrid* history = w->Grid("cxGridOrderHistoryView");
   // AU: In Market shown; Filled is not open; Submitted is older than the start.
   EXPECT_EQ(Column(open, "Order ID"), (std::vector<std::string>{"O1"}));
-  ASSERT_EQ(open->topLevelItem(0)->childCount(), 1);
-  open->expandAll();
-  EXPECT_EQ(open->topLevelItem(0)->child(0)->text(6).toStdString(), "Placed");
-  EXPECT_EQ(open->topLevelItem(0)->child(0)->text(12).toStdString(), "NEW");
+  // The detail grid shows the events of the focused order only.
+  TBrokerGrid* events = w->Grid("cxGridOrderEventsView");
+  ASSERT_NE(events, nullptr);
+  EXPECT_EQ(events->topLevelItemCount(), 0);
+  open->setCurrentItem(open->topLevelItem(0));
+  EXPECT_EQ(Column(events, "Description"), (std::vector<std::string>{"Placed", "Filled 4 at 45.10"}));
+  EXPECT_EQ(Column(events, "Event Type"), (std::vector<std::string>{"NEW", "FILL"}));
   EXPECT_EQ(Column(w->Grid("cxGridBalancesView"), "Value"), (std::vector<std::string>{"1,500.00"}));
   EXPECT_EQ(Column(w->Grid("cxGridPositionsView"), "Symbol"), (std::vector<std::string>{"BHP", "CBA"}));
   EXPECT_TRUE(w->Grid("cxGridPositionsView")->isColumnHidden(0));
@@ -342,6 +361,12 @@ TEST_F(BrokerAccountTest, FiltersByMarketStatusAndDateAndTheDateMovesTheHistoryB
   w->OrderPages()->setCurrentIndex(1);
   EXPECT_EQ(open->Source(), nullptr);
   EXPECT_EQ(Column(history, "Order ID"), (std::vector<std::string>{"O1", "O2"}));
+  // The detail moves to the shown page and follows its focus.
+  EXPECT_TRUE(history->parentWidget()->isAncestorOf(events));
+  EXPECT_EQ(events->topLevelItemCount(), 0);
+  history->setCurrentItem(history->topLevelItem(1));
+  EXPECT_EQ(Column(events, "Description"), (std::vector<std::string>{"Placed"}));
+  EXPECT_EQ(a->Focused.back(), 1);
   w->SelectMarket(bcUS);
   EXPECT_EQ(Column(history, "Order ID"), (std::vector<std::string>{"O4"}));
   EXPECT_EQ(Column(w->Grid("cxGridPositionsView"), "Symbol"), (std::vector<std::string>{"AAPL"}));
@@ -621,15 +646,16 @@ TEST_F(BrokerAccountTest, PortfolioListShowsBrokerAccountsAfterTheOwnPortfolios)
 // one broker hid shows again for the next account.
 TEST_F(BrokerAccountTest, EachAccountsBrokerAdjustsTheGridsAfresh) {
   FakeAccount* first = Filled("k1", "First", true);
-  first->Hidden = {"Positions7", "Balances3"};
+  first->Hidden = {"Positions7", "Balances3", "OrderEvents3"};
   Filled("k2", "Second");
   TfrmBrokerAccountView* w = Open();
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->CurrentAccount(), first);
-  EXPECT_EQ(first->Configured,
-            (std::vector<std::string>{"Balances", "Positions", "OrderHistory", "OpenOrders", "Activity"}));
+  EXPECT_EQ(first->Configured, (std::vector<std::string>{"Balances", "Positions", "OrderHistory", "OpenOrders",
+                                                         "OrderEvents", "Activity"}));
   TBrokerGrid* positions = w->Grid("cxGridPositionsView");
   TBrokerGrid* balances = w->Grid("cxGridBalancesView");
+  TBrokerGrid* events = w->Grid("cxGridOrderEventsView");
   auto hidden = [](TBrokerGrid* g) {
     std::vector<int> out;
     for (int c = 0; c < g->ColumnCount(); ++c)
@@ -638,9 +664,11 @@ TEST_F(BrokerAccountTest, EachAccountsBrokerAdjustsTheGridsAfresh) {
   };
   EXPECT_EQ(hidden(positions), (std::vector<int>{0, 7}));  // APIID is hidden as made
   EXPECT_EQ(hidden(balances), std::vector<int>{3});
+  EXPECT_EQ(hidden(events), (std::vector<int>{0, 1, 3}));  // the ids are hidden as made
   Entry(w->AccountMenu(), "Second")->trigger();
   EXPECT_EQ(hidden(positions), std::vector<int>{0});
   EXPECT_TRUE(hidden(balances).empty());
+  EXPECT_EQ(hidden(events), (std::vector<int>{0, 1}));
   // A broker without activity or order pages is not asked about them.
   manager->Broker.Views = 0;
   Entry(w->AccountMenu(), "First")->trigger();
