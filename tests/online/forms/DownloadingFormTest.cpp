@@ -360,8 +360,10 @@ TEST_F(DownloadingFormTest, AFailedLoginOrListingIsToldAndTheReminderDateWaits) 
     if (c.what == "refused") {
       // The box as the user sees it.
       std::unique_ptr<QMessageBox> shown = platform::CreateMessageBox(dialogs.shown.back());
-      shown->adjustSize();
+      shown->show();  // laid out as when it is shown
+      QApplication::processEvents();
       Picture(*shown, "update-failed.png");
+      shown->close();
     }
     EXPECT_TRUE(Has(DownloadLog(), c.logged)) << DownloadLog();
     EXPECT_TRUE(Has(ErrorLog(), c.logged));
