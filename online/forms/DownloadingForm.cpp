@@ -287,9 +287,24 @@ void TfrmDownload::LogBoth(const std::vector<std::string>& Fields) {
 void TfrmDownload::NoteError(const std::string& Text) {
   HadErrors = true;
   if (!FirstError.empty()) return;
-  // A long reply would swamp the box the caller shows.
+  std::string text = Text;
+  // The box the caller shows never carries the password, whatever a transport error quotes.
+  const std::string key = "Password=";
+  for (std::size_t at = text.find(key); at != std::string::npos;) {
+    const std::size_t from = at + key.size();
+    std::size_t end = text.find_first_of("& \"", from);
+    if (end == std::string::npos) end = text.size();
+    text.replace(from, end - from, "*****");
+    at = text.find(key, from + 5);
+  }
+  for (const std::string& secret : {QueryValue(password_), password_}) {
+    if (secret.size() < 3) continue;  // shorter ones are masked by the key above
+    for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 5))
+      text.replace(at, secret.size(), "*****");
+  }
+  // A long reply would swamp it.
   constexpr std::size_t kMost = 300;
-  FirstError = Text.size() > kMost ? Text.substr(0, kMost) + "..." : Text;
+  FirstError = text.size() > kMost ? text.substr(0, kMost) + "..." : text;
 }
 
 void TfrmDownload::Fail(const std::vector<std::string>& Fields, std::size_t Shown) {

@@ -333,6 +333,9 @@ TEST_F(DownloadingFormTest, AFailedLoginOrListingIsToldAndTheReminderDateWaits) 
        "Invalid Password entered - please correct this before trying again.", "Invalid Password entered", false},
       {"garbage", "<html>\r\nServer busy\r\n</html>", "\"Invalid File Listing\",\"<html> Server busy </html>\"", "",
        "Invalid File Listing: <html> Server busy </html>", false},
+      // A reply quoting the password: the box shows neither its form.
+      {"echo", "Bad Password=p%26ss%3Dw/1 or p&ss=w/1", "\"Invalid File Listing\"", "",
+       "Invalid File Listing: Bad Password=***** or *****\r", false},
   };
   const std::string errorLog = folder + DayLogName("er", Today());
   const std::string told = "The update could not be completed:\r";
