@@ -40,7 +40,7 @@ mivo_test(test_optionquotes_scannerfail_tsan QT SANITIZE thread TIMEOUT 600
           ${PROJECT_SOURCE_DIR}/base/MainThreadDispatcher.cpp
   LIBS mivo_optionquotes_forms mivo_shell_forms Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
 set_tests_properties(test_optionquotes_scannerfail_tsan PROPERTIES ENVIRONMENT
-  "QT_QPA_PLATFORM=offscreen;MIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};MIVO_BINARY_DIR=${CMAKE_BINARY_DIR};MIVO_TEST_NOW=${MIVO_TEST_DEFAULT_NOW};TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1;GTEST_FILTER=*AFailedScanSaysWhy*")
+  "QT_QPA_PLATFORM=offscreen;MIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};MIVO_BINARY_DIR=${CMAKE_BINARY_DIR};MIVO_TEST_NOW=${MIVO_TEST_DEFAULT_NOW};TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/support/QtThreadSanitizer.supp;GTEST_FILTER=*AFailedScanSaysWhy*")
 
 # The symbols page's underlying chart over a price database written through
 # the MIVO Int plug-in.

@@ -80,3 +80,5 @@ mivo_test(test_orvalis_demand_thread QT TIMEOUT 900
   SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/online/RemoteDataUnit.cpp ${PROJECT_SOURCE_DIR}/online/MivoThread.cpp
     ${PROJECT_SOURCE_DIR}/base/MainThreadDispatcher.cpp)
 add_dependencies(test_orvalis_demand_thread Orvalis Gravelle)
+set_tests_properties(test_orvalis_demand_thread PROPERTIES ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen;MIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};MIVO_BINARY_DIR=${CMAKE_BINARY_DIR};MIVO_TEST_NOW=${MIVO_TEST_DEFAULT_NOW};TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/support/QtThreadSanitizer.supp")
