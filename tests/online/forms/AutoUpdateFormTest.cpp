@@ -214,7 +214,9 @@ TEST_F(AutoUpdateTest, WithNothingToFetchTheWindowSaysWhyAndWaitsForCancel) {
       return r.exact ? shown == r.said : shown.rfind(r.said, 0) == 0;
     })) << w->Label1->text().toStdString();
     const std::string shown = w->Label1->text().toStdString();
-    if (!r.exact) EXPECT_GT(shown.size(), r.said.size()) << "the reason follows";
+    if (!r.exact) {
+      EXPECT_GT(shown.size(), r.said.size()) << "the reason follows";
+    }
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->btnStart->isEnabled());

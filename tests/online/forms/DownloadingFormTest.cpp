@@ -354,11 +354,15 @@ TEST_F(DownloadingFormTest, AFailedLoginOrListingIsToldAndTheReminderDateWaits) 
     std::vector<std::string> said;
     for (const TDialogRequest& r : dialogs.shown) said.push_back(r.text);
     ASSERT_EQ(said.size(), c.message.empty() ? 1u : 2u) << (said.empty() ? "" : said[0]);
-    if (!c.message.empty()) EXPECT_EQ(said[0], c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(said[0], c.message);
+    }
     const std::string& box = said.back();
     EXPECT_EQ(box.rfind(told + c.first, 0), 0u) << box;
     EXPECT_NE(box.find("\r\rThe log " + errorLog + " has the details."), std::string::npos) << box;
-    if (c.refused) EXPECT_NE(box.substr((told + c.first).size(), 1), "\r") << "the transport's reason follows";
+    if (c.refused) {
+      EXPECT_NE(box.substr((told + c.first).size(), 1), "\r") << "the transport's reason follows";
+    }
     EXPECT_EQ(dialogs.shown.back().type, mtWarning);
     if (c.what == "refused") {
       // The box as the user sees it.
