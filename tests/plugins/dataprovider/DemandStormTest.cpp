@@ -3,7 +3,8 @@
 // as the "Demand" row: whatever the server answers without bars, the chart
 // asks once, says "There is No Data Available For ..." once and the program
 // stays idle (the server's count); the frame's Refresh asks once more, and a
-// look-up after the retry time once more again, never more.
+// look-up after the retry time once more again, never more. Server rows
+// saved in the settings window are what the next requests use.
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
