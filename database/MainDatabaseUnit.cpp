@@ -8,6 +8,7 @@
 #include "base/Formatting.h"
 #include "core/ObjectFilers.h"
 #include "database/MainDataModule.h"
+#include "database/ServerRows.h"
 #include "platform/FileLookup.h"
 
 namespace fs = std::filesystem;
@@ -814,7 +815,50 @@ int TServerList::Add(std::unique_ptr<TServer> server) {
 }
 
 bool TServerList::Load() { return MainDatabase->LoadServers(*this); }
-bool TServerList::Save() { return MainDatabase->SaveServers(*this); }
+bool TServerList::Save() {
+  const bool saved = MainDatabase->SaveServers(*this);
+  if (saved) ServersChanged();
+  return saved;
+}
+
+namespace {
+std::map<int, std::function<void()>>& ServerWatchers() {
+  static std::map<int, std::function<void()>> watchers;
+  return watchers;
+}
+}  // namespace
+
+int WatchServers(std::function<void()> Watcher) {
+  static int next = 0;
+  ServerWatchers()[++next] = std::move(Watcher);
+  return next;
+}
+
+void UnwatchServers(int Id) { ServerWatchers().erase(Id); }
+
+void ServersChanged() {
+  // Read in place: a reader holding the list keeps a valid one.
+  if (auto& cached = Singletons().Servers; cached && MainDatabase) {
+    TServerList fresh;
+    if (MainDatabase->LoadServers(fresh)) {
+      cached->Clear();
+      for (int i = 0; i < fresh.Count(); ++i) cached->Add(std::make_unique<TServer>(*fresh.GetServer(i)));
+    }
+  }
+  // A watcher may remove itself (or another) while running.
+  std::vector<int> ids;
+  for (const auto& [id, watcher] : ServerWatchers()) ids.push_back(id);
+  for (int id : ids) {
+    auto it = ServerWatchers().find(id);
+    if (it == ServerWatchers().end()) continue;
+    std::function<void()> watcher = it->second;
+    try {
+      watcher();
+    } catch (...) {
+      // One reader that cannot follow leaves the others to follow.
+    }
+  }
+}
 
 std::string TServerList::DemandServerAddress() const {
   for (const auto& s : items_)

@@ -43,6 +43,12 @@ std::string TransferRateText(std::int64_t Bytes, double Seconds);
 // "The %s upgrade has downloaded successfully!..." with the title in both places.
 std::string UpdateDoneText(const std::string& Title);
 
-inline constexpr const char* kAutoUpdateNoFileName = "No filename: auto update will terminate";
+// What the window says when it has nothing to fetch: no address set, the
+// site out of reach (followed by the reason), or no update file listed.
+inline constexpr const char* kAutoUpdateNoAddress =
+    "No update address is set, so no update can be looked for.\rEnter the update site's address in File > Settings > "
+    "Connection.";
+inline constexpr const char* kAutoUpdateUnreachable = "Cannot reach the update site: ";
+inline constexpr const char* kAutoUpdateNone = "No update is available.";
 
 }  // namespace mivo

@@ -10,6 +10,7 @@
 #include "base/MainThreadDispatcher.h"
 #include "base/Formatting.h"
 #include "database/ClientExchangeUnit.h"
+#include "database/ServerRows.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "database/SymbolsOptionTypes.h"
 #include "options/OptionChain.h"
@@ -256,6 +257,7 @@ TRemoteDataUnit::TRemoteDataUnit(fs::path Folder, const TVersion& HostVersion, T
     };
   InstallSymbolsDatabaseHooks();
   LoadDataProviders(Folder, HostVersion);
+  ServersWatch_ = WatchServers([this] { ServersChanged(); });
 }
 
 // What the host left empty goes to the program's symbols database (when it
@@ -333,6 +335,7 @@ void TRemoteDataUnit::InstallSymbolsDatabaseHooks() {
 }
 
 TRemoteDataUnit::~TRemoteDataUnit() {
+  UnwatchServers(ServersWatch_);
   try {
     if (Watcher_) Watcher_->OnChanged = nullptr;
     ClearQuotes();
@@ -362,6 +365,23 @@ void TRemoteDataUnit::NetworkChanged(bool Connected) {
   Status(Connected ? "Internet Connected" : "Internet Disconnected");
   Notify(kNotifyOnlineState, {});
   if (Host_.NotifyWindows) Host_.NotifyWindows(kNotifyOnlineState, {});
+}
+
+void TRemoteDataUnit::ServersChanged() {
+  // Every provider was given the data-on-demand server when it connected.
+  // The list is emptied before they stop: while stopping, their last calls
+  // may still reach the router, which must not hand them back to them.
+  TDataProviderList old = std::move(Providers_);
+  Providers_.Clear();
+  OwnIndex_ = -1;
+  old.Clear();
+  // Those that failed to connect try the new rows; a name without a plug-in stays blocked.
+  BlockedProviders.erase(std::remove_if(BlockedProviders.begin(), BlockedProviders.end(),
+                                        [](const std::string& name) { return FindDataProviderAgent(name) != nullptr; }),
+                         BlockedProviders.end());
+  ConnectFailuresShown.clear();
+  // Failures against the old server say nothing about the new one.
+  Demands_.clear();
 }
 
 int TRemoteDataUnit::GetProvider(const std::string& Name) {

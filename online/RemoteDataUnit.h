@@ -193,6 +193,9 @@ public:
   void ShowProviderStatus(int Index, const std::string& Exchange);
   void ShowProviderMessage(const std::string& Text, bool Once);
   void NetworkChanged(bool Connected);
+  // The server rows were saved: the providers, which took the server when
+  // they connected, are let go and connect to the new one at their next request.
+  void ServersChanged();
   // The answers of the providers' OnQueryValue: "DownloadKey" and "ProductNameFromFile|file".
   void QueryValue(const std::string& Key, std::string& Value) const;
 
@@ -248,6 +251,7 @@ private:
   std::unique_ptr<INetworkWatcher> Watcher_;
   TDataProviderList Providers_;
   int OwnIndex_ = -1;
+  int ServersWatch_ = 0;
   // The quotes in arrival order with their key hashes, and an open-addressing
   // table of entry numbers + 1 (0 free) over them: a look-up folds the key's
   // letters as it hashes them and builds no key text.

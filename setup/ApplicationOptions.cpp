@@ -75,6 +75,7 @@ void TApplicationOptionsStore::SaveConnection(const TApplicationOptionsValues& V
   Settings.SetPassive(V.Passive);
   Settings.SetNoServerPing(V.NoServerPing);
   Settings.SetUseHTTP(V.UseHTTP);
+  StoreUpdateAddress(Settings, V.UpdateAddress);
 }
 
 void TApplicationOptionsStore::SaveServers(const std::vector<TOptionsServer>& Servers) { SaveServerTable(Servers); }
@@ -151,6 +152,14 @@ void TApplicationOptionsStore::ClearSymbolTreeCache() {
   }
 }
 
+std::string StoredUpdateAddress(TMIVOKelvarnSettings& Settings) {
+  return Trim(Settings.ReadString("Connection", "UpdateAddress", ""));
+}
+
+void StoreUpdateAddress(TMIVOKelvarnSettings& Settings, const std::string& Address) {
+  Settings.WriteString("Connection", "UpdateAddress", Trim(Address));
+}
+
 std::vector<TOptionsServer> LoadServerTable() {
   std::vector<TOptionsServer> out;
   if (!MainDatabase) return out;
@@ -160,7 +169,10 @@ std::vector<TOptionsServer> LoadServerTable() {
   } catch (...) {
     return out;
   }
-  for (int i = 0; i < list.Count(); ++i) out.push_back({list.GetServer(i)->Address, list.GetServer(i)->Description});
+  for (int i = 0; i < list.Count(); ++i) {
+    const TServer* s = list.GetServer(i);
+    out.push_back({s->Address, s->Description, s->MailServer, s->SupportAddress});
+  }
   return out;
 }
 
@@ -172,6 +184,10 @@ void SaveServerTable(const std::vector<TOptionsServer>& Servers) {
     s->Address = Servers[i].Address;
     s->Description = Servers[i].Description;
     s->Order = static_cast<std::int32_t>(i + 1);
+    // A blank column loads as the deployment's default: that value goes back blank.
+    s->MailServer = Servers[i].MailServer == DefaultMailServer() ? std::string() : Servers[i].MailServer;
+    s->SupportAddress =
+        Servers[i].SupportAddress == DefaultSupportAddress() ? std::string() : Servers[i].SupportAddress;
     list.Add(std::move(s));
   }
   try {
@@ -229,6 +245,7 @@ void TApplicationOptions::Load(TMIVOKelvarnSettings& S) {
   V.Passive = S.GetPassive();
   V.NoServerPing = S.GetNoServerPing();
   V.UseHTTP = S.GetUseHTTP();
+  V.UpdateAddress = StoredUpdateAddress(S);
   V.EditServers = S.GetEditServers();
   V.Servers = LoadServerTable();
   V.SymbolTreeDisplay = S.GetSymbolTreeDisplay();

@@ -21,6 +21,9 @@ class TVKTExtendedSettings;
 struct TOptionsServer {
   std::string Address;
   std::string Description;
+  // Columns the page does not edit, carried with the row so that saving keeps them.
+  std::string MailServer;
+  std::string SupportAddress;
   bool operator==(const TOptionsServer&) const = default;
 };
 
@@ -50,6 +53,7 @@ struct TApplicationOptionsValues {
   std::string ProxyHTTPAddress;
   std::int32_t ProxyHTTPPort = 0;
   bool Passive = true, NoServerPing = true, UseHTTP = true;
+  std::string UpdateAddress;  // of Help > Auto Update
   // Servers
   bool EditServers = false;
   std::vector<TOptionsServer> Servers;
@@ -121,7 +125,14 @@ public:
   std::function<void()> OnSaveDataProviders;
 };
 
-// The server table of the main database, when it is open.
+// The FTP address of the update file Help > Auto Update fetches, a
+// connection setting; empty when none is set.
+std::string StoredUpdateAddress(TMIVOKelvarnSettings& Settings);
+void StoreUpdateAddress(TMIVOKelvarnSettings& Settings, const std::string& Address);
+
+// The server table of the main database, when it is open. Saving reloads the
+// rows for every reader of them (web-service workers, the own data provider,
+// the exit message).
 std::vector<TOptionsServer> LoadServerTable();
 void SaveServerTable(const std::vector<TOptionsServer>& Servers);
 

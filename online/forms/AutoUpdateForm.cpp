@@ -76,18 +76,18 @@ void TfrmAutoUpdate::showEvent(QShowEvent* Event) {
 }
 
 void TfrmAutoUpdate::Begin() {
+  btnStart->setEnabled(false);
   if (address_.empty()) {
-    // Only this window ends; the program goes on.
-    MessageDlg(kAutoUpdateNoFileName, mtInformation, {mbOK});
-    reject();
+    // The window stays and says where the address goes; the program goes on.
+    Say(kAutoUpdateNoAddress);
     return;
   }
   std::string why;
   if (!SplitUpdateAddress(address_, split_, &why)) {
-    Label1->setText(Q("The update address " + address_ + " cannot be used: " + why + "."));
-    MessageDlg("The update address " + address_ + " cannot be used: " + why + ".", mtInformation, {mbOK});
+    Say("The update address " + address_ + " cannot be used: " + why + ".");
     return;
   }
+  btnStart->setEnabled(true);
   Label1->setText("Establishing conection...");
   try {
     if (ftp_.Connected()) ftp_.Disconnect();
@@ -99,20 +99,40 @@ void TfrmAutoUpdate::Begin() {
     ftp_.UserName = "anonymous";
     // The anonymous password is the download run's connection setting.
     ftp_.Password = KelvarnSettings()->GetFTPPassword();
-    if (!ftp_.Connect() || closed_) return;
+    if (!ftp_.Connect()) {
+      if (!closed_) Say(kAutoUpdateUnreachable + ftp_.LastResponseText());
+      return;
+    }
+    if (closed_) return;
     Label1->setText("Connected...");
     Label1->setText("Looking for available files...");
     ftp_.TransferType = ttBinary;
-    if (!split_.RemoteFolder.empty() && !ftp_.ChangeDir(split_.RemoteFolder)) return;
+    // Without the folder or the file there is no update to offer.
+    bool folder = true;
+    if (!split_.RemoteFolder.empty()) {
+      try {
+        folder = ftp_.ChangeDir(split_.RemoteFolder);
+      } catch (const std::exception&) {
+        folder = false;  // the server refused the folder: it is not there
+      }
+    }
     std::vector<std::string> listing;
-    if (!ftp_.List("", listing) || closed_) return;
-    if (!FindUpdateFile(listing, split_.FileName, item_)) return;  // waits for Cancel
+    if (!folder || !ftp_.List("", listing) || !FindUpdateFile(listing, split_.FileName, item_)) {
+      if (!closed_) Say(kAutoUpdateNone);
+      return;
+    }
+    if (closed_) return;
     btnStart->setText("Update");
     btnStart->setEnabled(true);
     Label1->setText(Q(UpdateFoundText(item_.Size)).replace('\r', '\n'));  // the line break as Qt shows it
   } catch (const std::exception& e) {
-    ShowFailure(e.what());
+    if (!closed_) Say(kAutoUpdateUnreachable + std::string(e.what()));
   }
+}
+
+void TfrmAutoUpdate::Say(const std::string& Text) {
+  Label1->setText(Q(Text).replace('\r', '\n'));
+  btnStart->setEnabled(false);
 }
 
 void TfrmAutoUpdate::ShowFailure(const std::string& What) {

@@ -49,8 +49,10 @@ private:
   void StartClicked();
   void CancelClicked();
   void Work(const TFTPProgressInfo& Info);
-  // Shows a failure of the client; the window then waits for Cancel.
+  // Shows a failure of the transfer; the window then waits for Cancel.
   void ShowFailure(const std::string& What);
+  // Why nothing can be fetched, in the window, which then waits for Cancel.
+  void Say(const std::string& Text);
   bool KeepIfSigned();
   void RemoveLocalFiles();
   std::filesystem::path UpgradesFolder() const;

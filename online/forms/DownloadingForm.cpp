@@ -284,6 +284,41 @@ void TfrmDownload::LogBoth(const std::vector<std::string>& Fields) {
   }
 }
 
+void TfrmDownload::NoteError(const std::string& Text) {
+  HadErrors = true;
+  if (!FirstError.empty()) return;
+  std::string text = Text;
+  // The box the caller shows never carries the password, whatever a transport error quotes.
+  const std::string key = "Password=";
+  for (std::size_t at = text.find(key); at != std::string::npos;) {
+    const std::size_t from = at + key.size();
+    std::size_t end = text.find_first_of("& \"", from);
+    if (end == std::string::npos) end = text.size();
+    text.replace(from, end - from, "*****");
+    at = text.find(key, from + 5);
+  }
+  for (const std::string& secret : {QueryValue(password_), password_}) {
+    if (secret.size() < 3) continue;  // shorter ones are masked by the key above
+    for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 5))
+      text.replace(at, secret.size(), "*****");
+  }
+  // A long reply would swamp it.
+  constexpr std::size_t kMost = 300;
+  FirstError = text.size() > kMost ? text.substr(0, kMost) + "..." : text;
+}
+
+void TfrmDownload::Fail(const std::vector<std::string>& Fields, std::size_t Shown) {
+  LogBoth(Fields);
+  std::string text;
+  for (std::size_t i = 0; i < Fields.size() && i < Shown; ++i) {
+    if (Fields[i].empty()) continue;
+    text += (text.empty() ? "" : ": ") + Fields[i];
+  }
+  NoteError(text);
+}
+
+std::string TfrmDownload::ErrorLogName() const { return ErrorLog.FullName(); }
+
 // --- the run ----------------------------------------------------------------------------------
 
 void TfrmDownload::showEvent(QShowEvent* event) {
@@ -323,7 +358,8 @@ void TfrmDownload::FormActivate() {
   DeleteOldLogs(programFolder_);
   tmrClose->setInterval(250);
   tmrClose->start();
-  KelvarnSettings()->SetUpdateManagerLastRun(static_cast<std::int32_t>(Today()));
+  // The reminder waits only after a run that reached the data site.
+  if (LoggedIn) KelvarnSettings()->SetUpdateManagerLastRun(static_cast<std::int32_t>(Today()));
 }
 
 void TfrmDownload::WaitSince(std::chrono::steady_clock::time_point Start, std::chrono::milliseconds Time) {
@@ -359,7 +395,7 @@ bool TfrmDownload::InvalidHost(const std::exception& Error) {
   const std::string text = LowerCase(Error.what());
   if (text.find("resolve host") == std::string::npos) return false;
   Log({"Invalid Host Error"});
-  HadErrors = true;
+  NoteError("Invalid Host Error: " + std::string(Error.what()));
   Cancelled = true;
   return true;
 }
@@ -383,8 +419,7 @@ bool TfrmDownload::ConnectToServer() {
       rasMain.Connect();
       rasMain.OnError = nullptr;
       if (error || !rasMain.IsConnected()) {
-        LogBoth({"Error Connecting to RAS Service", "Dial-up error " + std::to_string(error), entry});
-        HadErrors = true;
+        Fail({"Error Connecting to RAS Service", "Dial-up error " + std::to_string(error), entry}, 2);
         return false;
       }
       DialledByRun = true;
@@ -414,8 +449,7 @@ bool TfrmDownload::ConnectToServer() {
       }
     }
   } catch (const std::exception& e) {
-    LogBoth({"Error Pinging Servers", e.what()});
-    HadErrors = true;
+    Fail({"Error Pinging Servers", e.what()}, 2);
     return false;
   }
   if (taken.empty()) {
@@ -424,7 +458,7 @@ bool TfrmDownload::ConnectToServer() {
       ErrorLog.Write({"Last Error: " + lastPingStatus_});
     } catch (const std::exception&) {
     }
-    HadErrors = true;
+    NoteError("No Responding Servers Found. Please check your Internet connection is operating correctly.");
     return false;
   }
   ServerAddress = taken;
@@ -468,25 +502,23 @@ bool TfrmDownload::VerifyUser() {
     body = Get(httpMain, base + QueryValue(password_)).Body;
   } catch (const std::exception& e) {
     InvalidHost(e);
-    LogBoth({"Error Connecting to Download Server", e.what(), masked});
-    HadErrors = true;
+    Fail({"Error Connecting to Download Server", e.what(), masked}, 2);
     return false;
   }
   if (body.compare(0, 16, "Unknown Username") == 0) {
     LogBoth({"Invalid UserID entered"});
     ShowMessage("Invalid UserID entered - please correct this before trying again.");
-    HadErrors = true;
+    NoteError("Invalid UserID entered");
     return false;
   }
   if (body.compare(0, 13, "Access Denied") == 0) {
     LogBoth({"Invalid Password entered"});
     ShowMessage("Invalid Password entered - please correct this before trying again.");
-    HadErrors = true;
+    NoteError("Invalid Password entered");
     return false;
   }
   if (body.compare(0, 19, "MIVODownloadListing") != 0) {
-    LogBoth({"Invalid File Listing", OneLine(body, '\r', '\n')});
-    HadErrors = true;
+    Fail({"Invalid File Listing", OneLine(body, '\r', '\n')}, 2);
     return false;
   }
   RemoteFiles = SplitCommaText(body);
@@ -498,6 +530,7 @@ bool TfrmDownload::VerifyUser() {
   }
   while (RemoteFiles.size() > count) RemoteFiles.pop_back();
   Log({"List of Files to Download Retrieved", OneLine(body, '\n', '\r')});
+  LoggedIn = true;
   return true;
 }
 
@@ -548,9 +581,8 @@ bool TfrmDownload::DownloadFiles(
       Fetch(i, entry, local);
       DownloadedFiles.push_back(local);
     } catch (const std::exception& e) {
-      LogBoth({"Error Downloading Remote File", e.what(), entry});
+      Fail({"Error Downloading Remote File", e.what(), entry}, 3);
       RemoteFiles[i].clear();  // not reported
-      HadErrors = true;
     }
   }
   SetCaption(downloadRow_, "Downloading Data");
@@ -601,8 +633,7 @@ bool TfrmDownload::DownloadByFTP() {
     if (!connected) throw EWinInetError(WinInetErrorText(0, ftpMainData.HostName, ftpMainData.UserName));
   } catch (const std::exception& e) {
     ftpMainData.SilentExceptions = true;
-    LogBoth({"Error Connecting to FTP Server", e.what(), hostPort});
-    HadErrors = true;
+    Fail({"Error Connecting to FTP Server", e.what(), hostPort}, 2);
     return false;
   }
   const bool done = DownloadFiles([&](std::size_t, const std::string& entry, const std::string& local) {
@@ -614,8 +645,7 @@ bool TfrmDownload::DownloadByFTP() {
   if (!done) return false;  // cancelled: the connection closes with the window
   Log({"Disconnecting from FTP Server", hostPort});
   if (!ftpMainData.Disconnect()) {
-    LogBoth({"Error Disconnecting from FTP Server", ftpMainData.LastResponseText(), hostPort});
-    HadErrors = true;
+    Fail({"Error Disconnecting from FTP Server", ftpMainData.LastResponseText(), hostPort}, 2);
     return false;
   }
   return true;
@@ -684,8 +714,7 @@ bool TfrmDownload::DisconnectFromServer() {
       if (rasMain.IsConnected()) rasMain.HangUp();
       rasTimer_->stop();
     } catch (const std::exception& e) {
-      LogBoth({"Error Disconnecting from Dial-Up-Networking connection", e.what(), entry});
-      HadErrors = true;
+      Fail({"Error Disconnecting from Dial-Up-Networking connection", e.what(), entry}, 2);
       return false;
     }
   }
@@ -707,8 +736,7 @@ void TfrmDownload::ReportDownloadedFiles() {
       reply = Get(httpMain, address).Body;
     } catch (const std::exception& e) {
       InvalidHost(e);
-      LogBoth({"Error Reporting File Download Success to Server", e.what(), address});
-      HadErrors = true;
+      Fail({"Error Reporting File Download Success to Server", e.what(), address}, 2);
       continue;
     }
     if (UpperCase(reply.substr(0, 7)) == "SUCCESS")

@@ -69,6 +69,10 @@ public:
   // State of the run, read by the caller.
   bool Cancelled = false;
   bool HadErrors = false;
+  // The text of the first failure that set HadErrors (empty without one).
+  std::string FirstError;
+  // The run logged in at the data site and read its listing.
+  bool LoggedIn = false;
   bool DialledByRun = false;
   std::string ServerAddress;
   std::vector<std::string> RemoteFiles;
@@ -83,6 +87,8 @@ public:
   std::string StepStatus(int Step) const;
   bool StepChecked(int Step) const;
   int StepCount() const { return static_cast<int>(steps_.size()); }
+  // The full name of the day's error log the run writes.
+  std::string ErrorLogName() const;
 
   // The cancel button's question; Yes sets Cancelled.
   void btnCancelClick();
@@ -111,6 +117,10 @@ private:
   void SetCaption(int Step, const std::string& Caption);
   void Log(const std::vector<std::string>& Fields);
   void LogBoth(const std::vector<std::string>& Fields);
+  // Sets HadErrors; the first text is kept for the caller.
+  void NoteError(const std::string& Text);
+  // Logs a failure to both logs and notes its first Shown fields.
+  void Fail(const std::vector<std::string>& Fields, std::size_t Shown);
   void WaitSince(std::chrono::steady_clock::time_point Start, std::chrono::milliseconds Time);
   // A GET that lets the window's events run while it waits.
   platform::THttpReply Get(platform::THttpClient& Client, const std::string& Url, const std::string* File = nullptr);

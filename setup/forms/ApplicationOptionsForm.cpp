@@ -365,6 +365,16 @@ void TfrmApplicationOptions::BuildPages() {
     l->addWidget(rbLAN);
     btnAdvancedConnection = Button(p, "btnAdvancedConnection", "&Advanced Connection Settings...");
     l->addWidget(btnAdvancedConnection, 0, Qt::AlignLeft);
+    // Where Help > Auto Update looks for the update file.
+    auto* update = new QHBoxLayout;
+    auto* lblUpdateAddress = new QLabel("&Update address:", p);
+    edtUpdateAddress = Named(new QLineEdit(p), "edtUpdateAddress");
+    edtUpdateAddress->setPlaceholderText("ftp://host/folder/file");
+    lblUpdateAddress->setBuddy(edtUpdateAddress);
+    update->addWidget(lblUpdateAddress);
+    update->addWidget(edtUpdateAddress, 1);
+    l->addSpacing(8);
+    l->addLayout(update);
     l->addStretch();
     connect(rbModem, &QRadioButton::toggled, this, [this] { ApplyEnabling(); });
     connect(btnConnectionSettings, &QPushButton::clicked, this, [this] {
@@ -732,6 +742,7 @@ void TfrmApplicationOptions::LoadControls() {
   } else {
     rbLAN->setChecked(true);
   }
+  edtUpdateAddress->setText(Q(V.UpdateAddress));
   rbDisplaySymbols->setChecked(V.SymbolTreeDisplay == 1);
   rbDisplayDescriptions->setChecked(V.SymbolTreeDisplay == 0);
   rbDisplayBoth->setChecked(V.SymbolTreeDisplay != 0 && V.SymbolTreeDisplay != 1);
@@ -796,6 +807,7 @@ void TfrmApplicationOptions::ReadControls(TApplicationOptionsValues& V) const {
   V.ModemConnection = rbModem->isChecked();
   V.LANConnection = rbLAN->isChecked();
   V.DUNEntry = cmbConnection->currentIndex() < 0 ? std::string() : cmbConnection->currentText().toStdString();
+  V.UpdateAddress = edtUpdateAddress->text().trimmed().toStdString();
   V.SymbolTreeDisplay = rbDisplaySymbols->isChecked() ? 1 : rbDisplayDescriptions->isChecked() ? 0 : 2;
   V.ChartWindow = chkChartWindows->isChecked();
   V.WatchList = chkQuotePages->isChecked();

@@ -74,6 +74,7 @@ public:
   QComboBox* cmbConnection;
   QPushButton* btnConnectionSettings;
   QPushButton* btnAdvancedConnection;
+  QLineEdit* edtUpdateAddress;
   // Servers
   QListWidget* lstServers;
   QPushButton* btnAddServer;

@@ -313,11 +313,11 @@ std::map<std::string, TDialogFactory>& DialogClasses() {
   static std::map<std::string, TDialogFactory> table = {
       {"TfrmApplicationOptions", [](QWidget* owner) { return std::make_unique<TfrmApplicationOptions>(owner); }},
       {"TfrmDownload", [](QWidget* owner) { return std::make_unique<TfrmDownload>(owner); }},
-      // The update file's address is the setting General\UpdateAddress.
+      // The update file's address is a connection setting (File > Settings > Connection).
       {"TfrmAutoUpdate",
        [](QWidget* owner) {
          auto dialog = std::make_unique<TfrmAutoUpdate>(owner);
-         dialog->SetUpdateAddress(KelvarnSettings()->ReadString("General", "UpdateAddress", ""));
+         dialog->SetUpdateAddress(StoredUpdateAddress(*KelvarnSettings()));
          return dialog;
        }},
       // After the Update command: the files the download window fetched.
@@ -424,6 +424,14 @@ bool TMainCommands::CheckDiskSpace() {
   return true;
 }
 
+namespace {
+// A run that failed before any file arrived: its first failure and the log holding the rest.
+std::string UpdateFailedText(const std::string& FirstError, const std::string& LogName) {
+  const std::string reason = FirstError.empty() ? std::string("An error occurred during the download.") : FirstError;
+  return "The update could not be completed:\r" + reason + "\r\rThe log " + LogName + " has the details.";
+}
+}  // namespace
+
 void TMainCommands::DownloadData() {
   if (KelvarnSettings()->NoteLoginNeeded("Downloading data")) return;
   if (!CheckDiskSpace()) return;
@@ -437,6 +445,9 @@ void TMainCommands::DownloadData() {
     const int result = dialog->exec();
     auto* download = qobject_cast<TfrmDownload*>(dialog.get());
     if (download) LastDownload() = {download->DownloadedFiles, download->HadErrors, result};
+    // A run that failed before any file came would otherwise close without a word.
+    if (download && download->HadErrors && download->DownloadedFiles.empty())
+      MessageDlg(UpdateFailedText(download->FirstError, download->ErrorLogName()), mtWarning, {mbOK});
     if (result != mrOk || !download || download->DownloadedFiles.empty()) return;
   }
   if (FrameCommandHooks().ShowDialog) {

@@ -23,6 +23,7 @@
 #include <deque>
 #include <sstream>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "core/DataFormatLoader.h"
@@ -41,6 +42,8 @@
 #include "setup/forms/InitialisingDefaultDatabaseForm.h"
 #include "shell/forms/MainCommands.h"
 #include "tests/shell/ShellFormsFixture.h"
+#include "tests/support/FtpTestServer.h"
+#include "online/AutoUpdate.h"
 
 namespace mivo::test {
 namespace {
@@ -861,6 +864,74 @@ TEST_F(OptionsWindowTest, TheServerButtonsEditServersInTheirDialog) {
     EXPECT_NE(w.lstServers->item(before)->text().indexOf("MIVO Backup Server"), -1);  // Cancel changes nothing
     w.btnCancel->click();
   });
+}
+
+// Help > Auto Update without an update address says in its window where the
+// address goes and stays open; the address is entered on the Connection
+// page, and the window then looks there: a loopback site without the file
+// has no update, a site that is gone cannot be reached.
+TEST_F(OptionsWindowTest, AutoUpdateUsesTheUpdateAddressOfTheConnectionPage) {
+  Configure({Folder("default")});
+  FtpTestServer ftp;
+  ftp.AddFile("/pub/Other.bin", "x");
+  std::string gone;  // a port nobody listens on any more
+  {
+    FtpTestServer closed;
+    gone = "ftp://127.0.0.1:" + std::to_string(closed.Port()) + "/Upgrade.bin";
+  }
+  const std::string here = "ftp://127.0.0.1:" + std::to_string(ftp.Port()) + "/pub/Upgrade.bin";
+  auto autoUpdate = [&](const std::string& picture) {
+    std::string shown;
+    bool stayed = false, startable = true;
+    script.Then("frmAutoUpdate", [&](QDialog& d) {
+      // The window looks on its own once shown (letting events run while its
+      // client waits): it is looked at from the event loop until it ends on
+      // what it found, then cancelled.
+      auto* poll = new QTimer(&d);
+      auto since = std::make_shared<QElapsedTimer>();
+      since->start();
+      QObject::connect(poll, &QTimer::timeout, &d, [&, poll, since, dialog = &d] {
+        const QString text = Find<QLabel>(*dialog, "Label1")->text();
+        if ((text.startsWith("Please press") || text.endsWith("...")) && since->elapsed() < 20000) return;
+        poll->stop();
+        shown = text.toStdString();
+        stayed = dialog->isVisible();
+        startable = Find<QPushButton>(*dialog, "btnStart")->isEnabled();
+        Picture(*dialog, picture);
+        Find<QPushButton>(*dialog, "btnCancel")->click();
+      });
+      poll->start(20);
+    });
+    frame->Commands()->Execute("mnuHelpAutoUpdate");
+    Drain();
+    EXPECT_TRUE(script.Done()) << "still waiting for " << script.Waiting();
+    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(startable);
+    EXPECT_TRUE(Texts().empty());
+    return shown;
+  };
+  EXPECT_EQ(autoUpdate("help-autoupdate-no-address.png"), QString(kAutoUpdateNoAddress).replace('\r', '\n').toStdString());
+  for (const std::string& address : {here, gone}) {
+    Settings([&](TfrmApplicationOptions& w) {
+      w.pgcOptions->setCurrentWidget(w.findChild<QWidget*>("tsConnection"));
+      auto* edit = Find<QLineEdit>(w, "edtUpdateAddress");
+      edit->setText(QString::fromStdString("  " + address + " "));
+      if (address == here) Picture(w, "settings-connection-update-address.png");
+      w.btnOK->click();
+    });
+    EXPECT_EQ(S().ReadString("Connection", "UpdateAddress", ""), address);
+  }
+  // The page shows what is stored.
+  Settings([&](TfrmApplicationOptions& w) {
+    EXPECT_EQ(Find<QLineEdit>(w, "edtUpdateAddress")->text().toStdString(), gone);
+    w.btnCancel->click();
+  });
+  const std::string unreachable = autoUpdate("help-autoupdate-unreachable.png");
+  EXPECT_EQ(unreachable.rfind(kAutoUpdateUnreachable, 0), 0u) << unreachable;
+  EXPECT_GT(unreachable.size(), std::string(kAutoUpdateUnreachable).size());
+  StoreUpdateAddress(S(), here);
+  EXPECT_EQ(autoUpdate("help-autoupdate-none.png"), kAutoUpdateNone);
+  EXPECT_GE(ftp.Logins(), 1);
 }
 
 // The export specifications list and wizard that "&Add" of the Ascii Export page opens.

@@ -119,7 +119,8 @@ TEST_F(ApplicationOptionsTest, AnEmptySettingsStoreGivesEveryDefault) {
       {"FundDataType", {v.FundDataType, "Annual"}},
       {"NewsDefaultMarket", {v.NewsDefaultMarket, "United States"}},
       {"Login", {v.Login, ""}},
-      {"ProxyUsername", {v.ProxyUsername, ""}}};
+      {"ProxyUsername", {v.ProxyUsername, ""}},
+      {"UpdateAddress", {v.UpdateAddress, ""}}};
   for (const auto& [name, got] : texts) EXPECT_EQ(got.first, got.second) << name;
   EXPECT_TRUE(o.Databases.empty());
   EXPECT_TRUE(v.ExportSpecifications.empty());

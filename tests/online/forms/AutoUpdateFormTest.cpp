@@ -176,53 +176,61 @@ TEST_F(AutoUpdateTest, CancelBeforeAndDuringTheTransferLeavesNoFile) {
   EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
 }
 
-TEST_F(AutoUpdateTest, AFileNotListedLeavesTheWindowWaitingAndStartDoesNothing) {
+// With nothing to fetch the window says why in its label and stays open,
+// Start doing nothing, until Cancel closes it: no address set, an address
+// that names no file, the site out of reach or refusing the login, and a
+// site that lists no update file.
+TEST_F(AutoUpdateTest, WithNothingToFetchTheWindowSaysWhyAndWaitsForCancel) {
   Serve("/pub/Other.bin", "x");
   ftp.AddFile("/pub/Upgrade.bin/inside", "a folder of that name");
-  auto w = Open(Address("/pub/Upgrade.bin"));
-  ASSERT_TRUE(WaitFor([&] { return w->Label1->text() == "Looking for available files..."; }));
-  QApplication::processEvents();
-  EXPECT_EQ(w->btnStart->text(), "Start");
-  w->btnStart->click();
-  EXPECT_FALSE(w->btnStart->isEnabled());
-  EXPECT_FALSE(fs::exists(program / "Upgrades"));
-  EXPECT_TRUE(w->isVisible());
-  EXPECT_TRUE(dialogs.shown.empty());
-}
-
-TEST_F(AutoUpdateTest, FailuresAreShownAndOnlyTheWindowCloses) {
+  std::string gone;  // a port nobody listens on any more
+  {
+    FtpTestServer closed;
+    gone = "ftp://127.0.0.1:" + std::to_string(closed.Port()) + "/Upgrade.bin";
+  }
   struct Row {
-    std::string Address, Message;
-  } rows[] = {
-      {"", "No filename: auto update will terminate"},
-      {"ftp://127.0.0.1:1/Upgrade.bin", "The update could not be fetched:"},   // nothing listens there
-      {Address("/pub/.."), "The update address " + Address("/pub/..") + " cannot be used: "},
+    std::string what, address, said;
+    bool exact;
+    std::string password = "guest@example.invalid";
+  };
+  const Row rows[] = {
+      {"no address", "", QString(kAutoUpdateNoAddress).replace('\r', '\n').toStdString(), true},
+      {"no file name", Address("/pub/.."), "The update address " + Address("/pub/..") + " cannot be used: ", false},
+      {"nothing listening", gone, kAutoUpdateUnreachable, false},
+      {"login refused", Address("/pub/Upgrade.bin"), kAutoUpdateUnreachable, false, "something else"},
+      {"not listed", Address("/pub/Upgrade.zip"), kAutoUpdateNone, true},
+      {"a folder of that name", Address("/pub/Upgrade.bin"), kAutoUpdateNone, true},
+      {"no such folder", Address("/nothing/here/Upgrade.bin"), kAutoUpdateNone, true},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(r.Address);
-    dialogs.shown.clear();
-    auto w = Open(r.Address);
-    WaitFor([&] { return !dialogs.shown.empty(); }, 20000);
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text.rfind(r.Message, 0), 0u) << dialogs.shown[0].text;
-    if (r.Address.empty()) {
-      EXPECT_FALSE(w->isVisible());  // the window closes with Cancel; the program goes on
-      EXPECT_EQ(w->result(), QDialog::Rejected);
-    } else {
-      EXPECT_TRUE(w->isVisible());
-      w->btnCancel->click();
-      EXPECT_FALSE(w->isVisible());
+    SCOPED_TRACE(r.what);
+    KelvarnSettings()->SetFTPPassword(r.password);
+    auto w = std::make_unique<TfrmAutoUpdate>();
+    w->SetUpdateAddress(r.address);
+    w->SetProgramFolder(program.Path());
+    w->show();
+    ASSERT_TRUE(WaitFor([&] {
+      const std::string shown = w->Label1->text().toStdString();
+      return r.exact ? shown == r.said : shown.rfind(r.said, 0) == 0;
+    })) << w->Label1->text().toStdString();
+    const std::string shown = w->Label1->text().toStdString();
+    if (!r.exact) {
+      EXPECT_GT(shown.size(), r.said.size()) << "the reason follows";
     }
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->btnStart->isEnabled());
+    EXPECT_EQ(w->btnStart->text(), "Start");
+    w->btnStart->click();
+    EXPECT_TRUE(w->isVisible());
+    if (r.what == "no address") Picture(*w, "autoupdate-no-address.png");
+    if (r.what == "nothing listening") Picture(*w, "autoupdate-unreachable.png");
+    if (r.what == "not listed") Picture(*w, "autoupdate-none.png");
+    w->btnCancel->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->result(), QDialog::Rejected);
   }
-  // A wrong anonymous password is a login failure, shown the same way.
-  KelvarnSettings()->SetFTPPassword("something else");
-  Serve("/Upgrade.bin", "x");
-  dialogs.shown.clear();
-  auto w = Open(Address("/Upgrade.bin"));
-  WaitFor([&] { return !dialogs.shown.empty(); });
-  ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].text.rfind("The update could not be fetched:", 0), 0u);
-  EXPECT_EQ(w->btnStart->text(), "Start");
+  EXPECT_FALSE(fs::exists(program / "Upgrades"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // loopback data site (login, listing, files, import reports) and the
 // loopback FTP server, with fake background updates and a fixed clock.
 #include <QApplication>
+#include <QMessageBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -15,9 +16,11 @@
 
 #include "base/Formatting.h"
 #include "online/ConnectionDialer.h"
+#include "online/LogFile.h"
 #include "online/forms/DownloadingForm.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
+#include "platform/qt/QtDialogs.h"
 #include "tests/online/FakeRasBackend.h"
 #include "tests/online/OnlineFixture.h"
 #include "tests/support/DialogRecorder.h"
@@ -308,32 +311,66 @@ TEST_F(DownloadingFormTest, AWholeRunByHttpFetchesTheCountedFilesAndReportsThem)
   EXPECT_EQ(distributed, result.Files);
 }
 
-TEST_F(DownloadingFormTest, TheLoginRepliesShowTheirMessagesAndTheRunGoesOn) {
+// A run that cannot reach the data site, is refused or reads no listing
+// goes on through its steps, then the Update command says it could not be
+// completed with the first failure and the error log's name; the fixed login
+// messages come first. The reminder date stays until a run logs in.
+TEST_F(DownloadingFormTest, AFailedLoginOrListingIsToldAndTheReminderDateWaits) {
+  std::string goneAddress;  // a port nobody listens on any more
+  {
+    HttpTestServer gone;
+    goneAddress = gone.HostPort();
+  }
   struct Case {
-    std::string reply, logged, message;
+    std::string what, reply, logged, message, first;
+    bool refused;
   };
   const Case cases[] = {
-      {"Unknown Username trader", "\"Invalid UserID entered\"",
-       "Invalid UserID entered - please correct this before trying again."},
-      {"Access Denied", "\"Invalid Password entered\"",
-       "Invalid Password entered - please correct this before trying again."},
-      {"<html>\r\nServer busy\r\n</html>", "\"Invalid File Listing\",\"<html> Server busy </html>\"", ""},
+      {"refused", "", "\"Error Connecting to Download Server\",\"", "", "Error Connecting to Download Server: ", true},
+      {"unknown user", "Unknown Username trader", "\"Invalid UserID entered\"",
+       "Invalid UserID entered - please correct this before trying again.", "Invalid UserID entered", false},
+      {"denied", "Access Denied", "\"Invalid Password entered\"",
+       "Invalid Password entered - please correct this before trying again.", "Invalid Password entered", false},
+      {"garbage", "<html>\r\nServer busy\r\n</html>", "\"Invalid File Listing\",\"<html> Server busy </html>\"", "",
+       "Invalid File Listing: <html> Server busy </html>", false},
+      // A reply quoting the password: the box shows neither its form.
+      {"echo", "Bad Password=p%26ss%3Dw/1 or p&ss=w/1", "\"Invalid File Listing\"", "",
+       "Invalid File Listing: Bad Password=***** or *****\r", false},
   };
+  const std::string errorLog = folder + DayLogName("er", Today());
+  const std::string told = "The update could not be completed:\r";
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.reply);
+    SCOPED_TRACE(c.what);
     std::error_code ec;
     fs::remove_all(folder + "Logs", ec);
     dialogs.shown.clear();
+    KelvarnSettings()->WriteInteger("General", "UpdateManagerLastRun", 0);
+    mainDb.Servers = {{"MIVO Primary Server", c.refused ? goneAddress : http.HostPort()}};
     Listing(c.reply);
-    RunUpdate({}, c.reply == "Access Denied" ? "downloading-denied" : "");
+    RunUpdate({}, c.what == "denied" ? "downloading-denied" : "");
     EXPECT_EQ(LastDownload().ModalResult, 1);
     EXPECT_TRUE(LastDownload().HadErrors);
     EXPECT_TRUE(LastDownload().Files.empty());
-    if (c.message.empty()) {
-      EXPECT_TRUE(dialogs.shown.empty());
-    } else {
-      ASSERT_EQ(dialogs.shown.size(), 1u);
-      EXPECT_EQ(dialogs.shown[0].text, c.message);
+    std::vector<std::string> said;
+    for (const TDialogRequest& r : dialogs.shown) said.push_back(r.text);
+    ASSERT_EQ(said.size(), c.message.empty() ? 1u : 2u) << (said.empty() ? "" : said[0]);
+    if (!c.message.empty()) {
+      EXPECT_EQ(said[0], c.message);
+    }
+    const std::string& box = said.back();
+    EXPECT_EQ(box.rfind(told + c.first, 0), 0u) << box;
+    EXPECT_NE(box.find("\r\rThe log " + errorLog + " has the details."), std::string::npos) << box;
+    if (c.refused) {
+      EXPECT_NE(box.substr((told + c.first).size(), 1), "\r") << "the transport's reason follows";
+    }
+    EXPECT_EQ(dialogs.shown.back().type, mtWarning);
+    if (c.what == "refused") {
+      // The box as the user sees it.
+      std::unique_ptr<QMessageBox> shown = platform::CreateMessageBox(dialogs.shown.back());
+      shown->show();  // laid out as when it is shown
+      QApplication::processEvents();
+      Picture(*shown, "update-failed.png");
+      shown->close();
     }
     EXPECT_TRUE(Has(DownloadLog(), c.logged)) << DownloadLog();
     EXPECT_TRUE(Has(ErrorLog(), c.logged));
@@ -342,8 +379,26 @@ TEST_F(DownloadingFormTest, TheLoginRepliesShowTheirMessagesAndTheRunGoesOn) {
     EXPECT_EQ(rows[1].Status, kInProgress);
     EXPECT_FALSE(rows[1].Checked);
     EXPECT_EQ(rows[6].Status, kComplete);
+    // The reminder asks again next time.
+    EXPECT_EQ(KelvarnSettings()->ReadInteger("General", "UpdateManagerLastRun", 0), 0);
   }
   EXPECT_TRUE(RequestsTo("/MIVOKelvarn/Imported.asp").empty());
+  // A run that logged in moves the date, even without files, and says nothing.
+  mainDb.Servers = {{"MIVO Primary Server", http.HostPort()}};
+  Listing("MIVODownloadListing,0");
+  dialogs.shown.clear();
+  RunUpdate();
+  EXPECT_FALSE(LastDownload().HadErrors);
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(KelvarnSettings()->ReadInteger("General", "UpdateManagerLastRun", 0), static_cast<int>(Today()));
+  // After a good login a file that fails leaves nothing to distribute: told too, but the date moves.
+  KelvarnSettings()->WriteInteger("General", "UpdateManagerLastRun", 0);
+  Listing("MIVODownloadListing,1,/MIVOKelvarn/Data/gone.zip");
+  RunUpdate();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text.rfind(told + "Error Downloading Remote File: The server answered 404: "
+                                                "/MIVOKelvarn/Data/gone.zip", 0), 0u) << dialogs.shown[0].text;
+  EXPECT_EQ(KelvarnSettings()->ReadInteger("General", "UpdateManagerLastRun", 0), static_cast<int>(Today()));
 }
 
 TEST_F(DownloadingFormTest, AListingWithoutFilesFetchesAndReportsNothing) {

@@ -3,10 +3,13 @@
 // as the "Demand" row: whatever the server answers without bars, the chart
 // asks once, says "There is No Data Available For ..." once and the program
 // stays idle (the server's count); the frame's Refresh asks once more, and a
-// look-up after the retry time once more again, never more.
+// look-up after the retry time once more again, never more. Server rows
+// saved in the settings window are what the next requests use.
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -17,6 +20,10 @@
 
 #include "base/MainThreadDispatcher.h"
 #include "chartwindows/forms/ChartWindowForm.h"
+#include "online/MivoThread.h"
+#include "online/ReferenceDataThreads.h"
+#include "online/forms/ConnectionSettingsForms.h"
+#include "setup/forms/ApplicationOptionsForm.h"
 #include "database/SymbolsDatabaseCBUnit.h"
 #include "online/RemoteDataUnit.h"
 #include "shell/forms/MainCommands.h"
@@ -25,6 +32,7 @@
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DataOnDemandTestServer.h"
 #include "tests/support/RecordingObserver.h"
+#include "tests/support/WhenModal.h"
 
 namespace mivo::test {
 namespace {
@@ -207,6 +215,120 @@ TEST_F(DemandRetryTest, ALookUpAfterTheRetryTimeRepeatsOnce) {
   Serve(500ms);
   EXPECT_EQ(Asked("LATER"), 2u);
   RemoteData()->Detach(&ends);
+}
+
+// File > Settings > Servers: rows edited in their dialog and saved with OK
+// are what the next chart request, the next reference-data request and the
+// exit message use, without a restart; the columns the page does not edit
+// stay as they were.
+TEST_F(DemandStormTest, SavedServerRowsAreUsedAtOnceAndKeepTheirOtherColumns) {
+  DataOnDemandTestServer moved{true};
+  moved.Trust();
+  // The stored rows: the demand server on the first loopback host, with mail and support columns.
+  {
+    struct Row {
+      std::string description, address, mail, support;
+    };
+    const Row given[] = {{"MIVO Primary Server", "data.old.example", "mail.old.example", "support@old.example"},
+                         {"MIVO Demand Server", server.HostPort(), "mail.demand.example", "help@demand.example"}};
+    TServerList rows;
+    for (const Row& g : given) {
+      auto row = std::make_unique<TServer>();
+      row->Description = g.description;
+      row->Address = g.address;
+      row->Order = rows.Count() + 1;
+      row->MailServer = g.mail;
+      row->SupportAddress = g.support;
+      rows.Add(std::move(row));
+    }
+    ASSERT_TRUE(rows.Save());
+  }
+  ASSERT_EQ(MainDatabase->Servers()->DemandServerAddress(), server.HostPort());
+  server.Reply("hist", "<hist s=\"BEFORE\" u=\"1\" rc=\"0\"><x>nodata</x></hist>");
+  moved.Reply("hist", "<hist s=\"AFTER\" u=\"1\" rc=\"0\"><x>nodata</x></hist>");
+  AddSymbolRow("BEFORE", "ASX", "No local data");
+  AddSymbolRow("AFTER", "ASX", "No local data");
+  auto chart = [&](const char* symbol) {
+    const std::string said = std::string("There is No Data Available For ") + symbol + ".";
+    answer = mrOk;
+    AnswerChartDialog(symbol);
+    frame->Commands()->Execute("actChartNew");
+    return ServeUntil([&] { return Said(said) > 0; });
+  };
+  auto askedOf = [](const DataOnDemandTestServer& s, const std::string& symbol) {
+    std::size_t n = 0;
+    for (const std::string& q : s.Queries("hist"))
+      if (q.find("SymbolID=" + symbol + "&") != std::string::npos) ++n;
+    return n;
+  };
+  auto reached = [](const DataOnDemandTestServer& s, const std::string& part) {
+    std::size_t n = 0;
+    for (const THttpTestRequest& r : s.Requests())
+      if (r.Path.find(part) != std::string::npos) ++n;
+    return n;
+  };
+  ASSERT_TRUE(chart("BEFORE"));
+  EXPECT_EQ(askedOf(server, "BEFORE"), 1u);
+
+  // Both rows changed in the "Edit Server" dialog, then OK.
+  KelvarnSettings()->WriteBool("General", "EditServers", true);
+  bool saved = false;
+  OnModalNamed("frmApplicationOptions", [&](QDialog* d) {
+    auto* w = static_cast<TfrmApplicationOptions*>(d);
+    const std::pair<const char*, std::string> edits[] = {{"Primary", "data.new.example"},
+                                                         {"Demand", moved.HostPort()}};
+    for (const auto& [which, address] : edits) {
+      int row = -1;
+      for (int i = 0; i < w->lstServers->count(); ++i)
+        if (w->lstServers->item(i)->text().contains(which)) row = i;
+      ASSERT_GE(row, 0) << which;
+      w->lstServers->setCurrentRow(row);
+      const std::string to = address;
+      OnModalNamed("frmServerDetails", [to](QDialog* e) {
+        auto* details = static_cast<TfrmServerDetails*>(e);
+        details->edtServerAddress->setText(QString::fromStdString(to));
+        details->Buttons.btnOK->click();
+      });
+      w->btnEditServer->click();
+      EXPECT_TRUE(w->lstServers->item(row)->text().startsWith(QString::fromStdString(to)));
+    }
+    w->btnOK->click();
+    saved = !w->isVisible();
+  });
+  frame->Commands()->Execute("mitmFileSettings");
+  ServeUntil([&] { return saved; }, 5s);
+  ASSERT_TRUE(saved) << (messages.empty() ? "" : messages.back());
+
+  // The columns the page does not show are as they were.
+  TServerList stored;
+  ASSERT_TRUE(MainDatabase->LoadServers(stored));
+  ASSERT_EQ(stored.Count(), 2);
+  EXPECT_EQ(stored.GetServer(0)->Address, "data.new.example");
+  EXPECT_EQ(stored.GetServer(0)->MailServer, "mail.old.example");
+  EXPECT_EQ(stored.GetServer(0)->SupportAddress, "support@old.example");
+  EXPECT_EQ(stored.GetServer(1)->Address, moved.HostPort());
+  EXPECT_EQ(stored.GetServer(1)->MailServer, "mail.demand.example");
+  EXPECT_EQ(stored.GetServer(1)->SupportAddress, "help@demand.example");
+
+  // The next chart asks the new host through a provider connected anew.
+  ASSERT_TRUE(chart("AFTER"));
+  EXPECT_EQ(askedOf(moved, "AFTER"), 1u);
+  EXPECT_EQ(askedOf(server, "AFTER"), 0u);
+  // The next reference-data worker posts to the new host.
+  bool ended = false;
+  auto* worker = new TMivoClassificationsThread(true);
+  worker->FreeOnTerminate = true;
+  worker->OnTerminate = [&ended](TMivoThread*) { ended = true; };
+  worker->Resume();
+  ASSERT_TRUE(ServeUntil([&] { return ended; }));
+  EXPECT_EQ(reached(moved, "/scripts/MivoDataUpdateWebSrvP.dll/classifications"), 1u);
+  EXPECT_EQ(reached(server, "/scripts/MivoDataUpdateWebSrvP.dll/classifications"), 0u);
+  // Closing the frame sends the exit message there too.
+  answer = mrYes;
+  frame->close();
+  Serve(100ms);
+  EXPECT_EQ(reached(moved, "/scripts/MivoDataUpdateWebSrvP.dll/ExitMessage"), 1u);
+  EXPECT_EQ(reached(server, "/scripts/MivoDataUpdateWebSrvP.dll/ExitMessage"), 0u);
 }
 
 }  // namespace

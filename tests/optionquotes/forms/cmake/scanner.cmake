@@ -30,6 +30,18 @@ mivo_test(test_optionquotes_scannerclose_asan QT SANITIZE address
 set_tests_properties(test_optionquotes_scannerclose_asan PROPERTIES ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen;MIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};MIVO_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;GTEST_FILTER=*ClosingDuringAnOnlineScan*:*ATimedOutScan*:*AFailedScanSaysWhy*")
 
+# A scan that fails (service code, HTTP status, refused) under ThreadSanitizer:
+# the worker's reply and failure handed to the window on the main thread.
+mivo_test(test_optionquotes_scannerfail_tsan QT SANITIZE thread TIMEOUT 600
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
+          OptionScannerWindowTest.cpp
+  SANITIZED_SOURCES ${_mivo_option_scanner_window_sources}
+          ${PROJECT_SOURCE_DIR}/online/OptionScanThread.cpp
+          ${PROJECT_SOURCE_DIR}/base/MainThreadDispatcher.cpp
+  LIBS mivo_optionquotes_forms mivo_shell_forms Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
+set_tests_properties(test_optionquotes_scannerfail_tsan PROPERTIES ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen;MIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};MIVO_BINARY_DIR=${CMAKE_BINARY_DIR};MIVO_TEST_NOW=${MIVO_TEST_DEFAULT_NOW};TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/support/QtThreadSanitizer.supp;GTEST_FILTER=*AFailedScanSaysWhy*")
+
 # The symbols page's underlying chart over a price database written through
 # the MIVO Int plug-in.
 mivo_test(test_optionquotes_scannerchart QT

@@ -57,16 +57,28 @@ mivo_test(test_orvalis_router QT
 add_dependencies(test_orvalis_router Orvalis Gravelle)
 
 # A chart on a security without local data against replies without bars: one
-# request, one message, then idle (plain and under AddressSanitizer).
+# request, one message, then idle; and server rows saved in the settings
+# window used at once. Plain, under AddressSanitizer (the router) and under
+# ThreadSanitizer (the router, the web-service worker and the hand-over to
+# the main thread).
+set(_orvalis_demand_libs mivo_shell_forms mivo_setup_forms mivo_online_forms mivo_chartwindows_forms mivo_shell
+    mivo_online mivo_database Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
 mivo_test(test_orvalis_demand QT TIMEOUT 400
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp DemandStormTest.cpp ${_orvalis_server}
-  LIBS mivo_shell_forms mivo_chartwindows_forms mivo_shell mivo_online mivo_database Qt6::Test OpenSSL::SSL
-       OpenSSL::Crypto ZLIB::ZLIB)
+  LIBS ${_orvalis_demand_libs})
 add_dependencies(test_orvalis_demand Orvalis Gravelle)
 mivo_test(test_orvalis_demand_address QT TIMEOUT 600
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp DemandStormTest.cpp ${_orvalis_server}
-  LIBS mivo_shell_forms mivo_chartwindows_forms mivo_shell mivo_online mivo_database Qt6::Test OpenSSL::SSL
-       OpenSSL::Crypto ZLIB::ZLIB
+  LIBS ${_orvalis_demand_libs}
   SANITIZE address
   SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/online/RemoteDataUnit.cpp)
 add_dependencies(test_orvalis_demand_address Orvalis Gravelle)
+mivo_test(test_orvalis_demand_thread QT TIMEOUT 900
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp DemandStormTest.cpp ${_orvalis_server}
+  LIBS ${_orvalis_demand_libs}
+  SANITIZE thread
+  SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/online/RemoteDataUnit.cpp ${PROJECT_SOURCE_DIR}/online/MivoThread.cpp
+    ${PROJECT_SOURCE_DIR}/base/MainThreadDispatcher.cpp)
+add_dependencies(test_orvalis_demand_thread Orvalis Gravelle)
+set_tests_properties(test_orvalis_demand_thread PROPERTIES ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen;MIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};MIVO_BINARY_DIR=${CMAKE_BINARY_DIR};MIVO_TEST_NOW=${MIVO_TEST_DEFAULT_NOW};TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/support/QtThreadSanitizer.supp")
