@@ -1,16 +1,18 @@
 // A first start on an empty data folder with no service reachable: the
 // generated sample database carries a chain for its first stock, and the
-// option windows opened from the frame's Options commands show it. A bull
+// option windows chosen from the frame's Options menu show it. A bull
 // call spread bought in the strategy page's crosstab shows its premium, its
 // maximum profit and loss and its break-even in the trade frame, each
 // checked against the spread's payoff worked out from the chain's quotes.
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QThread>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -39,6 +41,7 @@
 #include "options/UnderlyingAssets.h"
 #include "shell/SampleDatabase.h"
 #include "shell/SampleOptionChain.h"
+#include "shell/forms/InitialisingForm.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/SplashForm.h"
 #include "tests/shell/PriceDataFixture.h"
@@ -88,6 +91,14 @@ TOptionServices StoreOptionServices() {
   };
   s.Notify = [](std::int32_t code, const std::string& text) {
     if (auto* f = TGlobalForms::MainForm()) f->NotifyWindows(code, text);
+  };
+  // Loading an underlying's options under the modal "Initialising" window.
+  s.ShowProgress = [](const std::string& caption, const std::string& text, const std::function<void()>& work) {
+    TfrmInitialising form(QApplication::activeWindow());
+    form.SetTitle(caption);
+    form.Label1->setText(QString::fromStdString(text));
+    form.OnInitialise = [&work](TfrmInitialising&) { work(); };
+    form.exec();
   };
   return s;
 }
@@ -174,12 +185,16 @@ protected:
     PriceDataFixture::TearDown();
   }
 
+  // The frame's menu item of that name, chosen; then the window it opened.
   template <class T>
-  T* Command(const char* name) {
-    QAction* a = frame->findChild<QAction*>(name);
-    EXPECT_NE(a, nullptr) << name;
-    if (!a) return nullptr;
-    a->trigger();
+  T* Choose(const char* name) {
+    QAction* item = nullptr;
+    for (QMenu* m : frame->findChildren<QMenu*>())
+      for (QAction* a : m->actions())
+        if (a->objectName() == name) item = a;
+    EXPECT_NE(item, nullptr) << name;
+    if (!item) return nullptr;
+    item->trigger();
     QApplication::processEvents();
     for (QMdiSubWindow* s : frame->ClientArea()->subWindowList())
       if (auto* w = qobject_cast<T*>(s->widget())) return w;
@@ -202,11 +217,11 @@ protected:
       if (!bar.Values.empty()) closes.emplace_back(static_cast<std::int32_t>(bar.Date), bar.Values[0]);
     return SampleOptionChain(stock.Symbol, closes, Today());
   }
-  std::string ConnectionMessages() const {
-    std::string found;
-    for (const std::string& m : messages)
-      if (m.find("connect") != std::string::npos) found += m + "; ";
-    return found;
+  // The message boxes the windows showed: none, offline as online.
+  std::string Boxes() const {
+    std::string shown;
+    for (const std::string& m : messages) shown += m + "; ";
+    return shown;
   }
   // The window at a desktop's size (the offscreen frame's client area is
   // narrow), its picture in the test's folder and a copy where
@@ -233,13 +248,13 @@ TEST_F(SampleChainWindows, ABullCallSpreadBoughtInTheCrosstabShowsItsFigures) {
   const std::vector<TSampleOption> chain = GeneratedChain();
   ASSERT_EQ(chain.size(), 54u);
 
-  TfrmOptionAnalysis* w = Command<TfrmOptionAnalysis>("actAnalysisNew");
+  TfrmOptionAnalysis* w = Choose<TfrmOptionAnalysis>("mitmNewStrategyAnalysis");
   ASSERT_NE(w, nullptr);
   Type(w, "BHP");
   TFrameTrade* trade = w->Frame();
   ASSERT_TRUE(Until([&] { return trade->Underlying() && trade->CallOptions().Count() == 27; }));
   EXPECT_EQ(trade->PutOptions().Count(), 27);
-  EXPECT_EQ(ConnectionMessages(), "");
+  EXPECT_EQ(Boxes(), "");
   auto* crosstab = trade->PageControl()->widget(0)->findChild<TFrameOptionCrosstab*>();
   ASSERT_NE(crosstab, nullptr);
   auto* calls = crosstab->findChild<QTableWidget*>("vdtCalls");
@@ -337,11 +352,11 @@ TEST_F(SampleChainWindows, ABullCallSpreadBoughtInTheCrosstabShowsItsFigures) {
   pages->setCurrentIndex(0);
   QApplication::processEvents();
   Keep(w, "sample-chain-bull-call-spread.png");
-  EXPECT_EQ(ConnectionMessages(), "");
+  EXPECT_EQ(Boxes(), "");
 }
 
 TEST_F(SampleChainWindows, PositionsShowsTheChainOfTheSampleStock) {
-  auto* w = Command<TfrmVerdanoOption>("mitmNewPositions");
+  auto* w = Choose<TfrmVerdanoOption>("mitmNewPositions");
   ASSERT_NE(w, nullptr);
   Type(w, "BHP");
   ASSERT_TRUE(Until([&] { return w->Document().Pairs.Count() > 0; }));
@@ -368,7 +383,7 @@ TEST_F(SampleChainWindows, PositionsShowsTheChainOfTheSampleStock) {
   EXPECT_DOUBLE_EQ(shown("Call Ask"), call->Bars.back().Ask);
   EXPECT_DOUBLE_EQ(shown("Put Bid"), put->Bars.back().Bid);
   EXPECT_DOUBLE_EQ(shown("Put Ask"), put->Bars.back().Ask);
-  EXPECT_EQ(ConnectionMessages(), "");
+  EXPECT_EQ(Boxes(), "");
   Keep(w, "sample-chain-positions.png");
 }
 
