@@ -38,6 +38,7 @@
 #include "optionanalysis/forms/OptionCrosstab.h"
 #include "optionanalysis/forms/PositionsForm.h"
 #include "optionanalysis/forms/TradeFrame.h"
+#include "optionquotes/forms/FloatingTablesForm.h"
 #include "options/UnderlyingAssets.h"
 #include "shell/SampleDatabase.h"
 #include "shell/SampleOptionChain.h"
@@ -161,6 +162,12 @@ protected:
     ASSERT_TRUE(fs::exists(dir.Path() / kSampleDatabaseName));
     previousServices = SetOptionServices(StoreOptionServices());
     OptionAnalysisHooks() = TOptionAnalysisHooks{};
+    // The analysis window's floating tables, as the program gives them.
+    OptionAnalysisHooks().FloatingTables = [](QWidget* owner, IObserver* observer) {
+      TfrmFloatingOptionTables* tables = CreateFloatingOptionTables(owner);
+      if (observer) tables->Attach(observer);
+      return std::unique_ptr<IFloatingOptionTables>(tables);
+    };
     RegisterOptionAnalysisWindow();
     RegisterPositionsWindow();
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
@@ -348,10 +355,14 @@ TEST_F(SampleChainWindows, ABullCallSpreadBoughtInTheCrosstabShowsItsFigures) {
   EXPECT_NEAR(Number(shown("Max Profit")), maxProfit, 0.5) << shown("Max Profit").toStdString();
   EXPECT_NEAR(std::fabs(Number(shown("Max Risk"))), maxLoss, 0.5) << shown("Max Risk").toStdString();
 
-  // The trade frame with the spread, on its strategy page.
+  // The trade frame with the spread, on its strategy page and its graphs.
   pages->setCurrentIndex(0);
   QApplication::processEvents();
   Keep(w, "sample-chain-bull-call-spread.png");
+  for (int i = 0; i < pages->count(); ++i)
+    if (pages->tabText(i) == "Graphs") pages->setCurrentIndex(i);
+  QApplication::processEvents();
+  Keep(w, "sample-chain-bull-call-spread-graphs.png");
   EXPECT_EQ(Boxes(), "");
 }
 

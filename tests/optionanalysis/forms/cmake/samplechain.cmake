@@ -3,7 +3,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 mivo_test(test_optionanalysis_sample_chain QT TIMEOUT 240
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp SampleChainWindowsTest.cpp StyleScope.cpp
-  LIBS mivo_optionanalysis_forms mivo_optionanalysis mivo_options mivo_database mivo_portfolio mivo_shell_forms
+  LIBS mivo_optionanalysis_forms mivo_optionanalysis mivo_optionquotes_forms mivo_options mivo_database mivo_portfolio mivo_shell_forms
     mivo_shell mivo_online Qt6::Test)
 add_dependencies(test_optionanalysis_sample_chain Gravelle pricora volmesh)
 # The test runs as the program does, beside a lib/ folder holding the pricing
