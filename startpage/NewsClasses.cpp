@@ -283,7 +283,9 @@ void TNewsCollection::Finished(TMivoThread* Worker) {
   } else if (auto* body = dynamic_cast<TLoadBodyThread*>(Worker)) {
     LogFinish(*body, body->Sequence);
     if (body->Terminated()) return;
+    const bool latest = body->RequestId == (body->Featured ? currentFeatured_ : currentBody_);
     if (body->Failed) {
+      if (!latest) return;
       if (OnBodyFailed) OnBodyFailed(body->ArticleId, body->Featured, body->FailureReason());
       return;
     }
@@ -292,6 +294,7 @@ void TNewsCollection::Finished(TMivoThread* Worker) {
       items_[static_cast<std::size_t>(at)].BodyLoaded = true;
       items_[static_cast<std::size_t>(at)].Body = body->Body;
     }
+    if (!latest) return;
     if (body->Featured) {
       if (OnFeaturedLoaded) OnFeaturedLoaded(body->Market, body->Header, body->Body, body->StoryDate);
     } else if (OnBodyLoaded) {
@@ -346,6 +349,8 @@ void TNewsCollection::LoadBody(int Index, const std::string& Market, bool Featur
   t->ArticleId = Index >= 0 && Index < Count() ? items_[static_cast<std::size_t>(Index)].ArticleId : -1;
   t->Market = Market;
   t->Featured = Featured;
+  t->RequestId = ++nextRequest_;
+  (Featured ? currentFeatured_ : currentBody_) = t->RequestId;
   t->BuildURL();
   t->Sequence = GlobalProperties()->NextSequenceNumber();
   LogStart(t->Sequence, Featured ? "Featured News" : "News Content", "News");

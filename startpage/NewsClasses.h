@@ -93,6 +93,7 @@ class TLoadBodyThread : public TNewsGetThread {
 public:
   ~TLoadBodyThread() override;
   std::int32_t ArticleId = -1;
+  std::int32_t RequestId = 0;
   bool Featured = false;
   std::string Market;
   TDateTime StoryDate = 0;
@@ -156,6 +157,9 @@ private:
   std::vector<TNewsItem> items_;
   std::set<TMivoThread*> workers_;
   std::int32_t nextRequest_ = 0;
+  // The latest story asked for, and the latest featured story: an earlier
+  // answer that comes after it is kept in its item but not shown.
+  std::int32_t currentBody_ = 0, currentFeatured_ = 0;
 };
 
 }  // namespace mivo

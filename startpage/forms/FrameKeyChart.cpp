@@ -172,8 +172,26 @@ void TKeyChartPlot::paintEvent(QPaintEvent*) {
   g.drawPath(line);
 }
 
+// The press reaches the chart because the pointer was over it; when the
+// press activates the chart's window, the page can be laid out anew before
+// the chart sees it, and the press then falls outside the moved chart. Such a
+// press is still the chart's, and its release completes the click wherever
+// the moved chart now lies.
+void TKeyChartPlot::mousePressEvent(QMouseEvent* Event) {
+  if (Event->button() != Qt::LeftButton) {
+    QWidget::mousePressEvent(Event);
+    return;
+  }
+  press_ = rect().contains(Event->position().toPoint()) ? TPress::Inside : TPress::Moved;
+  Event->accept();
+}
+
 void TKeyChartPlot::mouseReleaseEvent(QMouseEvent* Event) {
-  if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint())) emit ChartClicked();
+  if (Event->button() != Qt::LeftButton) return;
+  const TPress press = press_;
+  press_ = TPress::None;
+  if (press == TPress::Moved || (press == TPress::Inside && rect().contains(Event->position().toPoint())))
+    emit ChartClicked();
 }
 
 // ---- The frame

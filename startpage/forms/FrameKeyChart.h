@@ -63,11 +63,16 @@ signals:
 
 protected:
   void paintEvent(QPaintEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:
   std::vector<TPoint> points_;
   std::string title_;
+  // A left press on the chart: none, inside it, or outside it because the
+  // chart moved while the press was delivered.
+  enum class TPress { None, Inside, Moved };
+  TPress press_ = TPress::None;
 };
 
 struct TEntitledSymbolRec {

@@ -247,6 +247,33 @@ TEST_F(NewsClient, AListedStorysBodyArrives) {
   EXPECT_EQ(actions[1].RequestId, actions[0].RequestId);
 }
 
+// A story asked for while an earlier one is still on its way: the earlier
+// answer, however late, is kept in its item but never shown over the later.
+TEST_F(NewsClient, ALateStoryIsKeptButTheLaterRequestIsTheOneShown) {
+  server.SetXml("news", kHeadlines);
+  news->LoadMarketNews("Australia", 25);
+  ASSERT_TRUE(Until([&] { return lists == 1; }));
+  server.SetHandler("newsbody", [](const TNewsRequest& r) {
+    TNewsReply a;
+    a.Xml = "<x><r><b>story " + r.Value("articleid") + "</b></r></x>";
+    if (r.Value("articleid") == "11") a.DelayMs = 600;
+    return a;
+  });
+  news->LoadBody(0, "", false);
+  ASSERT_TRUE(Until([&] { return server.Requests("newsbody").size() == 1; }));
+  news->LoadBody(2, "", false);
+  ASSERT_TRUE(Until([&] { return news->Running() == 0; }));
+  EXPECT_EQ(bodies, std::vector<std::int32_t>{13});
+  EXPECT_EQ(news->GetItem(0)->Body, "story 11");
+  EXPECT_EQ(news->GetItem(2)->Body, "story 13");
+  // The same when the later answer is the late one.
+  bodies.clear();
+  news->LoadBody(2, "", false);
+  news->LoadBody(0, "", false);
+  ASSERT_TRUE(Until([&] { return news->Running() == 0; }));
+  EXPECT_EQ(bodies, std::vector<std::int32_t>{11});
+}
+
 TEST_F(NewsClient, FeaturedStoriesAreReadTagByTagInOrder) {
   struct Case {
     std::string xml, header, body, market;

@@ -1,7 +1,8 @@
 // The desktop start page as a user meets it: opened after start-up and by
 // the frame's command, its pre-computed lists over a catalogue on disk, the
 // stock chart and the index charts with the market wrap, the media frame
-// over a fake player, the chart clicks, its layout kept across a close, and
+// over a fake player, the chart clicks (also on a page whose window the
+// press activates), its layout kept across a close, and
 // a close while the start-page items are still on their way.
 #include <QAction>
 #include <QCheckBox>
@@ -484,13 +485,44 @@ TEST_F(DesktopStartPage, AStockChartClickOpensTheChartWithTheScanContextOfItsRow
   ASSERT_EQ(ChartListsOpened().size(), 1u);
   EXPECT_EQ(ChartListsOpened()[0], "AAPL " + day + ";MSFT " + day + " #0");
   // A symbol that is no row of the results opens a plain chart.
-  GTEST_SKIP() << "Known fault: a click on the key chart of a symbol outside the results opens no chart";
   page->FrameSymbolLookup->SetSymbolRec(Rec("RIO"));
   ASSERT_TRUE(Until([&] { return page->FrameKeyChartStock->CurrentSymbol().Symbol == "RIO"; }));
   Click(page->FrameKeyChartStock->PriceChartFrame);
   ASSERT_EQ(ChartsOpened().size(), 2u);
   EXPECT_EQ(ChartsOpened()[1], "RIO|Bar||0");
   EXPECT_EQ(ChartListsOpened().back(), " #-1");
+  Picture(page, "desktop-start-page-rio-key-chart");
+}
+
+// The chart's own click: a press and release on it; a press dragged off it
+// is no click; a press the chart got after it moved away from under the
+// pointer (its window activated and laid out anew) completes on release.
+TEST(KeyChartPlot, APressOnTheChartAndItsReleaseMakeTheClick) {
+  struct Case {
+    const char* name;
+    QPoint press, release;
+    bool clicked;
+  } cases[] = {
+      {"on the chart", {50, 40}, {52, 41}, true},
+      {"dragged off the chart", {50, 40}, {150, 40}, false},
+      {"pressed as the chart moved away", {130, 40}, {130, 40}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKeyChartPlot plot;
+    plot.resize(100, 80);
+    int clicks = 0;
+    QObject::connect(&plot, &TKeyChartPlot::ChartClicked, [&] { ++clicks; });
+    QMouseEvent press(QEvent::MouseButtonPress, c.press, plot.mapToGlobal(c.press), Qt::LeftButton, Qt::LeftButton,
+                      {});
+    QApplication::sendEvent(&plot, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, c.release, plot.mapToGlobal(c.release), Qt::LeftButton, {}, {});
+    QApplication::sendEvent(&plot, &release);
+    EXPECT_EQ(clicks, c.clicked ? 1 : 0);
+    // A release without a press of its own is no click.
+    QApplication::sendEvent(&plot, &release);
+    EXPECT_EQ(clicks, c.clicked ? 1 : 0);
+  }
 }
 
 TEST_F(DesktopStartPage, TheLayoutIsKeptAndAClosedPageIgnoresItsLateWorker) {

@@ -419,9 +419,18 @@ TEST_F(NewsWindows, TheArticlesCommandOpensTheArticlesSide) {
 }
 
 TEST_F(NewsWindows, OpeningAnItemAddsItAndReusesTheWindow) {
+  // The first story, asked for once the list came, answers late: the item
+  // opened meanwhile is the one that stays shown.
+  server.SetHandler("newsbody", [](const TNewsRequest& r) {
+    TNewsReply a;
+    a.Xml = "<x><r><b>&lt;p&gt;Story of article " + r.Value("articleid") + ".&lt;/p&gt;</b></r></x>";
+    if (r.Value("articleid") == "11") a.DelayMs = 700;
+    return a;
+  });
   TfrmNews* w = OpenNews();
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(Until([&] { return Rows(w->Page()->Headlines()) == 3; }));
+  ASSERT_TRUE(Until([&] { return server.Requests("newsbody").size() == 1; }));
   TNewsItem extra;
   extra.ArticleId = 77;
   extra.SetHeadlineText("Oil|#|Supply cut");
@@ -431,6 +440,9 @@ TEST_F(NewsWindows, OpeningAnItemAddsItAndReusesTheWindow) {
   ASSERT_EQ(Rows(f), 4);
   EXPECT_EQ(f->Grid()->item(3, 1)->text().toStdString(), "Oil");
   ASSERT_TRUE(Until([&] { return w->Page()->Story()->Html().find("article 77") != std::string::npos; }));
+  ASSERT_TRUE(Until([&] { return f->News().Running() == 0; }));
+  EXPECT_NE(w->Page()->Story()->Html().find("article 77"), std::string::npos);
+  EXPECT_EQ(w->Page()->Story()->Title(), "Oil");
   EXPECT_EQ(f->Grid()->currentRow(), 3);
 
   // An article: the list hidden, the criteria cleared, the article shown.
