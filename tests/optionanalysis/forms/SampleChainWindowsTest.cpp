@@ -30,7 +30,7 @@
 #include "base/MainThreadDispatcher.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "database/MainDatabaseUnit.h"
-#include "database/PortfolioDatabaseCBUnit.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "database/PriceDataLink.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "online/MivoThread.h"
