@@ -9,10 +9,8 @@
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "base/MainThreadDispatcher.h"
-#include "broking/BrokerLibraryWindow.h"
 #include "core/ObjectFilers.h"
 #include "platform/Modules.h"
-#include "plugins/broker/PendralLoginForm.h"
 #include "settings/BrokerGridView.h"
 
 namespace mivo::pendral {
@@ -35,9 +33,9 @@ std::string OwnFolder() {
 
 }  // namespace
 
-TBrokerLibraryWindow& PluginWindow() {
-  static TBrokerLibraryWindow window;
-  return window;
+TOXALogonDialog& OXALogonDialog() {
+  static TOXALogonDialog dialog;
+  return dialog;
 }
 
 std::string TolvaneFolder() {
@@ -361,19 +359,18 @@ void TAccountOXA::SaveToFiler(TObjectFilerObject* filer) {
 void TAccountOXA::Authenticate() {
   FPassword.clear();
   FLoginCancelled = false;
-  QImage logo;
-  const std::vector<std::uint8_t> bytes = FBroker ? FBroker->Bitmap(101) : std::vector<std::uint8_t>{};
-  logo.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
-  TfrmOXAAuthenticationForm dialog(PluginWindow().Owner(), logo);
-  dialog.SetAccountName(FName);
-  dialog.SetProductionBuild(FBroker && FBroker->FProductionBuild);
-  dialog.SetUsername(FUsername);
-  dialog.SetPassword("");
-  dialog.SetFailureText(FLoginMessage);
+  TOXALogonPrompt prompt;
+  prompt.AccountName = FName;
+  prompt.ProductionBuild = FBroker && FBroker->FProductionBuild;
+  prompt.Username = FUsername;
+  prompt.FailureText = FLoginMessage;
+  if (FBroker) prompt.Logo = FBroker->Bitmap(101);
+  const TOXALogonDialog dialog = OXALogonDialog();
   const std::shared_ptr<bool> alive = FAlive;
-  const int result = dialog.exec();
+  std::string password;
+  const bool accepted = dialog && dialog(prompt, password);
   if (!*alive) return;  // the account went while the dialog was open
-  if (result == QDialog::Accepted) FPassword = dialog.Password();
+  if (accepted) FPassword = password;
   else FLoginCancelled = true;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "broking/BrokerClasses.h"
 #include "plugins/broker/PendralRequests.h"
@@ -17,6 +18,20 @@ namespace mivo::pendral {
 // program folder), unless a test points elsewhere.
 std::string TolvaneFolder();
 void SetTolvaneFolder(const std::string& folder);
+
+// What the logon dialog shows before each logon.
+struct TOXALogonPrompt {
+  std::string AccountName;
+  bool ProductionBuild = false;
+  std::string Username;
+  std::string FailureText;         // the broker's message after a failed logon
+  std::vector<std::uint8_t> Logo;  // the image file bytes of the broker's logo
+};
+// The logon dialog: True with the typed password, False when cancelled. The
+// plug-in's windows install it when the plug-in is initialised; without one
+// every logon counts as cancelled.
+using TOXALogonDialog = std::function<bool(const TOXALogonPrompt& prompt, std::string& password)>;
+TOXALogonDialog& OXALogonDialog();
 
 // libTolvane.so for one broker call, loaded by its full path and freed again.
 class TTolvane {

@@ -3,7 +3,6 @@
 
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
-#include "plugins/broker/ShareBrokerDialogs.h"
 #include "plugins/broker/ShimExports.h"
 
 namespace mivo::broking {
@@ -35,7 +34,10 @@ TQuillon::TQuillon() : TCMCBrokerBase(":/Quillon", kOmbrel) {}
 void TQuillon::GetBrokerId(std::string& id) { id = "45562333-9DF2-4A71-BB75-7817FA521077"; }
 void TQuillon::GetBrokerName(std::string& name) { name = "CMC Markets Stockbroking"; }
 std::unique_ptr<TBrokerAccount> TQuillon::CreateAccount() { return std::make_unique<TAccountCMC>(this); }
-bool TQuillon::EditAccountSettings(TBrokerAccount* account) { return EditCMCAccountSettings(false, this, account); }
+bool TQuillon::EditAccountSettings(TBrokerAccount* account) {
+  const auto edit = CMCDialogs().EditAccountSettings;
+  return edit && edit(false, this, account);
+}
 
 TBOrderFieldSet TQuillon::GetCompositeOrderAmendableFields(TBrokerCompositeOrder*) {
   TBOrderFieldSet f;

@@ -4,7 +4,6 @@
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "broking/BrokingConversions.h"
-#include "plugins/broker/ShareBrokerDialogs.h"
 #include "plugins/broker/ShimExports.h"
 
 namespace mivo::broking {
@@ -20,7 +19,10 @@ const char* const kFenwray = "libFenwray.so";
 TSarvik::TSarvik() : TQuillon(":/Sarvik", kFenwray) {}
 
 std::unique_ptr<TBrokerAccount> TSarvik::CreateAccount() { return std::make_unique<TAccountCMCCFD>(this); }
-bool TSarvik::EditAccountSettings(TBrokerAccount* account) { return EditCMCAccountSettings(true, this, account); }
+bool TSarvik::EditAccountSettings(TBrokerAccount* account) {
+  const auto edit = CMCDialogs().EditAccountSettings;
+  return edit && edit(true, this, account);
+}
 
 TBOrderDurationSet TSarvik::GetDurationsForPriceType(TBCountry c, int s, TBInstrumentType k, TBOrderPrice p) {
   if (!(c == bcAU && s == bsCFD && k == biCFD)) return SetOf<TBOrderDurationSet>({bdNone});

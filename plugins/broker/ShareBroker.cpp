@@ -12,7 +12,6 @@
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "core/ObjectFilers.h"
-#include "plugins/broker/ShareBrokerDialogs.h"
 #include "settings/BrokerGridView.h"
 
 namespace mivo::broking {
@@ -49,6 +48,11 @@ TShim::TShim(const std::string& file) {
 TShim::~TShim() { platform::FreeLibrary(FHandle); }
 
 void* TShim::Export(const char* name) const { return platform::GetProcAddress(FHandle, name); }
+
+TCMCDialogs& CMCDialogs() {
+  static TCMCDialogs dialogs;
+  return dialogs;
+}
 
 std::string HostTitle() {
   const QString name = QGuiApplication::applicationDisplayName();
@@ -118,16 +122,19 @@ void TShareBrokerAccount::SaveToFiler(TObjectFilerObject* filer) {
 void TShareBrokerAccount::Authenticate() {
   FPassword.clear();
   FLoginCancelled = false;
-  TfrmCMCAuthenticationForm dialog(FCfd, FBroker ? FBroker->FLogo : std::vector<std::uint8_t>());
-  dialog.SetAccountName(FName);
-  dialog.SetProductionBuild(FBroker && FBroker->FProductionBuild);
-  dialog.SetUsername(FUsername);
-  dialog.SetPassword(FPassword);
-  dialog.SetFailureMessage(FLoginMessage);
+  TCMCLogonPrompt prompt;
+  prompt.Cfd = FCfd;
+  prompt.AccountName = FName;
+  prompt.ProductionBuild = FBroker && FBroker->FProductionBuild;
+  prompt.Username = FUsername;
+  prompt.FailureText = FLoginMessage;
+  if (FBroker) prompt.Logo = FBroker->FLogo;
+  const auto logon = CMCDialogs().Logon;
   const std::shared_ptr<bool> alive = FAlive;
-  const int result = dialog.exec();
+  std::string password;
+  const bool accepted = logon && logon(prompt, password);
   if (!*alive) return;  // the account went while the dialog was open
-  if (result == QDialog::Accepted) FPassword = dialog.GetPassword();
+  if (accepted) FPassword = password;
   else FLoginCancelled = true;
 }
 

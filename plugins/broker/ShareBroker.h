@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "broking/BrokerClasses.h"
 #include "plugins/broker/ShareBrokerReaders.h"
@@ -41,6 +42,26 @@ private:
 inline std::int64_t Fixed(double value) { return static_cast<std::int64_t>(std::llround(value * 10000.0)); }
 // An export as the function it is.
 template <class F> F As(void* fn) { return reinterpret_cast<F>(fn); }
+
+// What the login dialog shows before each logon.
+struct TCMCLogonPrompt {
+  bool Cfd = false;  // Sarvik's dialog
+  std::string AccountName;
+  bool ProductionBuild = false;
+  std::string Username;
+  std::string FailureText;         // the shim's message after a failed logon
+  std::vector<std::uint8_t> Logo;  // the image file bytes of the broker's logo
+};
+
+// The plug-ins' dialogs, installed by their windows when the plug-in is
+// initialised. Logon gives True with the typed password, False when
+// cancelled (and a logon without it counts as cancelled); EditAccountSettings
+// is the account settings dialog of both brokers, True when stored.
+struct TCMCDialogs {
+  std::function<bool(const TCMCLogonPrompt& prompt, std::string& password)> Logon;
+  std::function<bool(bool cfd, TBroker* broker, TBrokerAccount* account)> EditAccountSettings;
+};
+TCMCDialogs& CMCDialogs();
 
 // The display name of the program, for the notes sent with orders.
 std::string HostTitle();

@@ -13,7 +13,7 @@ mivo_fake_cmc_shim(FakeOmbrelLacking Ombrel lacking FAKE_LACK_CANCEL)
 
 mivo_test(test_cmc_readers
   SOURCES ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp CMCReadersTest.cpp
-  LIBS mivo_cmcbroker
+  LIBS mivo_cmcbroker Qt6::Widgets
   QT)
 
 mivo_test(test_cmc_plugins

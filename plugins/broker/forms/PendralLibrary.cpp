@@ -1,13 +1,9 @@
 // The plug-in's exports: the host loads libPendral.so from its folder, asks
 // for the broker class and makes TPendral through it.
 #include "broking/BrokerClasses.h"
-#include "broking/BrokerLibraryWindow.h"
 #include "core/MivoUtils.h"
 #include "plugins/broker/Pendral.h"
-
-namespace mivo::pendral {
-TBrokerLibraryWindow& PluginWindow();
-}
+#include "plugins/broker/forms/PendralLoginForm.h"
 
 using namespace mivo::pendral;
 
@@ -22,7 +18,10 @@ public:
 
 extern "C" {
 __attribute__((visibility("default"))) void BrokerImplementationLibrary() {}
-__attribute__((visibility("default"))) void Initialize() { PluginWindow().Initialize(); }
+__attribute__((visibility("default"))) void Initialize() {
+  InstallLogonDialog();
+  PluginWindow().Initialize();
+}
 __attribute__((visibility("default"))) const mivo::broking::TBrokerClass* BrokerInstance() {
   static const TPendralClass cls;
   return &cls;

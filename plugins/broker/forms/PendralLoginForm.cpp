@@ -1,4 +1,4 @@
-#include "plugins/broker/PendralLoginForm.h"
+#include "plugins/broker/forms/PendralLoginForm.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -12,6 +12,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
+#include "plugins/broker/Pendral.h"
 #include "shell/forms/MIVOControls.h"
 
 namespace mivo::pendral {
@@ -125,5 +126,30 @@ void TfrmOXAAuthenticationForm::WebLabel1Click() {
                         failure_.c_str()),
                  "Login Failure", mtInformation, {mbOK});
 }
+
+broking::TBrokerLibraryWindow& PluginWindow() {
+  static broking::TBrokerLibraryWindow window;
+  return window;
+}
+
+namespace {
+
+bool ShowLogonDialog(const TOXALogonPrompt& prompt, std::string& password) {
+  QImage logo;
+  logo.loadFromData(prompt.Logo.data(), static_cast<int>(prompt.Logo.size()));
+  TfrmOXAAuthenticationForm dialog(PluginWindow().Owner(), logo);
+  dialog.SetAccountName(prompt.AccountName);
+  dialog.SetProductionBuild(prompt.ProductionBuild);
+  dialog.SetUsername(prompt.Username);
+  dialog.SetPassword("");
+  dialog.SetFailureText(prompt.FailureText);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  password = dialog.Password();
+  return true;
+}
+
+}  // namespace
+
+void InstallLogonDialog() { OXALogonDialog() = &ShowLogonDialog; }
 
 }  // namespace mivo::pendral

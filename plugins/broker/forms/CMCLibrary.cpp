@@ -2,6 +2,7 @@
 // file: CMC_CFD picks Sarvik.
 #include "broking/BrokerLibraryWindow.h"
 #include "plugins/broker/Sarvik.h"
+#include "plugins/broker/forms/ShareBrokerDialogs.h"
 
 using namespace mivo::broking;
 
@@ -22,7 +23,10 @@ public:
 
 extern "C" {
 __attribute__((visibility("default"))) void BrokerImplementationLibrary() {}
-__attribute__((visibility("default"))) void Initialize() { gWindow.Initialize(); }
+__attribute__((visibility("default"))) void Initialize() {
+  InstallCMCDialogs();
+  gWindow.Initialize();
+}
 __attribute__((visibility("default"))) const TBrokerClass* BrokerInstance() {
   static const TCMCBrokerClass cls;
   return &cls;

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <string>
 
+#include "broking/BrokerLibraryWindow.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,5 +36,13 @@ private:
   QWidget* pnlFailure_;
   QLabel* lblAPI_;
 };
+
+// The window that owns the plug-in's dialogs, taken by its Initialize export.
+broking::TBrokerLibraryWindow& PluginWindow();
+
+// Makes this dialog the plug-in's logon dialog (OXALogonDialog). The plug-in's
+// Initialize export calls it: an installer run by a static initialiser would
+// be dropped from the plug-in with the unreferenced object file.
+void InstallLogonDialog();
 
 }  // namespace mivo::pendral

@@ -1,4 +1,4 @@
-#include "plugins/broker/ShareBrokerDialogs.h"
+#include "plugins/broker/forms/ShareBrokerDialogs.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -170,6 +170,27 @@ bool EditCMCAccountSettings(bool cfd, TBroker* broker, TBrokerAccount* account) 
   if (dialog.exec() != QDialog::Accepted) return false;
   dialog.StoreAll();
   return true;
+}
+
+namespace {
+
+bool ShowLogonDialog(const TCMCLogonPrompt& prompt, std::string& password) {
+  TfrmCMCAuthenticationForm dialog(prompt.Cfd, prompt.Logo);
+  dialog.SetAccountName(prompt.AccountName);
+  dialog.SetProductionBuild(prompt.ProductionBuild);
+  dialog.SetUsername(prompt.Username);
+  dialog.SetPassword("");
+  dialog.SetFailureMessage(prompt.FailureText);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  password = dialog.GetPassword();
+  return true;
+}
+
+}  // namespace
+
+void InstallCMCDialogs() {
+  CMCDialogs().Logon = &ShowLogonDialog;
+  CMCDialogs().EditAccountSettings = &EditCMCAccountSettings;
 }
 
 }  // namespace mivo::broking

@@ -66,4 +66,9 @@ private:
 // The broker's EditAccountSettings for both plug-ins.
 bool EditCMCAccountSettings(bool cfd, TBroker* broker, TBrokerAccount* account);
 
+// Makes these the plug-in's dialogs (CMCDialogs). The plug-in's Initialize
+// export calls it: an installer run by a static initialiser would
+// be dropped from the plug-in with the unreferenced object file.
+void InstallCMCDialogs();
+
 }  // namespace mivo::broking
