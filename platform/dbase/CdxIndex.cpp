@@ -166,7 +166,11 @@ int LowerBoundIn(const TCdxNode& x, const TProbe& p, int lo, int hi) {
 // the heads `runHeads`: those find the run, heads alone the entries that
 // sort before the probe or after it, and only entries with the probe's
 // head are compared whole.
-int LowerBoundByRuns(const TCdxNode& x, const std::vector<std::uint64_t>& runHeads, int run, const TProbe& p) {
+// `found` hears the run's first entry before its heads are read, so what the
+// caller needs of that run can be on its way meanwhile.
+template <class F>
+int LowerBoundByRuns(const TCdxNode& x, const std::vector<std::uint64_t>& runHeads, int run, const TProbe& p,
+                     F&& found) {
   const int n = x.Count();
   std::size_t a = 0, b = runHeads.size();
   while (a < b) {
@@ -176,6 +180,7 @@ int LowerBoundByRuns(const TCdxNode& x, const std::vector<std::uint64_t>& runHea
   }
   auto head = [&](int i) { return x.Heads[static_cast<std::size_t>(i)] & p.HeadMask; };
   int lo = static_cast<int>(std::min<std::size_t>(a * static_cast<std::size_t>(run), static_cast<std::size_t>(n)));
+  found(lo);
   while (lo < n && head(lo) < p.Head) ++lo;  // within the run
   if (lo == n || head(lo) != p.Head) return lo;
   // The entries with the probe's head, found galloping (many leaves may
@@ -688,19 +693,20 @@ namespace {
 // the processor's cache: the search in a node and the reads after it would
 // otherwise wait for one line after another (keys, then record numbers,
 // then the key bytes), where these reads overlap.
+void PrefetchBytes(const void* data, std::size_t bytes) {
+  const char* p = static_cast<const char*>(data);
+  for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(p + i);
+  if (bytes) __builtin_prefetch(p + bytes - 1);
+}
+
 void Prefetch(const TCdxNode& x) {
-  auto ahead = [](const void* data, std::size_t bytes) {
-    const char* p = static_cast<const char*>(data);
-    for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(p + i);
-    if (bytes) __builtin_prefetch(p + bytes - 1);
-  };
-  ahead(x.Heads.data(), x.Heads.size() * sizeof(std::uint64_t));
+  PrefetchBytes(x.Heads.data(), x.Heads.size() * sizeof(std::uint64_t));
   if (x.Leaf) {
-    ahead(x.Recs.data(), x.Recs.size() * sizeof(std::uint32_t));
-    ahead(x.Ends.data(), x.Ends.size() * sizeof(std::uint32_t));
-    ahead(x.Bytes.data(), x.Bytes.size());
+    PrefetchBytes(x.Recs.data(), x.Recs.size() * sizeof(std::uint32_t));
+    PrefetchBytes(x.Ends.data(), x.Ends.size() * sizeof(std::uint32_t));
+    PrefetchBytes(x.Bytes.data(), x.Bytes.size());
   } else {
-    ahead(x.Children.data(), x.Children.size() * sizeof(std::uint32_t));
+    PrefetchBytes(x.Children.data(), x.Children.size() * sizeof(std::uint32_t));
   }
 }
 
@@ -718,14 +724,16 @@ TNodeRef TCdxIndex::Descend(int tag, const char* key, std::uint32_t rec, int n, 
   TLeafDirectory* directory = path ? nullptr : Directory(tag);
   if (directory) {
     const TCdxNode& d = *directory->Node;
-    int lo = LowerBoundByRuns(d, directory->RunHeads, kDirectoryRun, probe);
+    const auto& leaves = directory->Leaves;
+    // The run's leaf records come while its heads are read; the chosen
+    // leaf's arrays while its node is reached.
+    int lo = LowerBoundByRuns(d, directory->RunHeads, kDirectoryRun, probe, [&](int first) {
+      const std::size_t count = std::min<std::size_t>(kDirectoryRun, leaves.size() - static_cast<std::size_t>(first));
+      PrefetchBytes(leaves.data() + first, count * sizeof(leaves[0]));
+    });
     if (lo == d.Count()) lo = d.Count() - 1;
     TLeafDirectory::TLeafSeen& known = directory->Leaves[static_cast<std::size_t>(lo)];
-    for (int i = 0; i < 2; ++i) {
-      const char* at = static_cast<const char*>(known.Arrays[i]);
-      for (std::uint32_t b = 0; b < known.Bytes[i]; b += 64) __builtin_prefetch(at + b);
-      if (known.Bytes[i]) __builtin_prefetch(at + known.Bytes[i] - 1);
-    }
+    for (int i = 0; i < 2; ++i) PrefetchBytes(known.Arrays[i], known.Bytes[i]);
     if (TNodeRef leaf = known.Node.lock()) return leaf;
     node = &CachedNode(d.Children[static_cast<std::size_t>(lo)], tag);
     const TCdxNode& x = **node;

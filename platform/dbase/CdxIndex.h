@@ -266,7 +266,7 @@ private:
     };
     std::vector<TLeafSeen> Leaves;
   };
-  static constexpr int kDirectoryRun = 8;  // eight heads: one cache line
+  static constexpr int kDirectoryRun = 4;
   std::vector<TLeafDirectory> directories_;
   TMapping map_;  // nodes are read from here, without a call per node
 };
