@@ -255,7 +255,9 @@ private:
     // reads this small array, then one run, not lines all over the heads.
     std::vector<std::uint64_t> RunHeads;
     // The leaves as last found, without holding them: a leaf the cache
-    // let go is found through the cache again. Beside each, where its key
+    // let go is found through the cache again (its arrays are freed; only
+    // the node's own small block stays until the directory goes). Beside
+    // each, where its key
     // heads and record numbers were, so they can be asked for together with
     // the node itself (only ever prefetched, which is harmless once they
     // have moved).
@@ -266,7 +268,7 @@ private:
     };
     std::vector<TLeafSeen> Leaves;
   };
-  static constexpr int kDirectoryRun = 4;
+  static constexpr int kDirectoryRun = 4;  // heads in half a cache line
   std::vector<TLeafDirectory> directories_;
   TMapping map_;  // nodes are read from here, without a call per node
 };

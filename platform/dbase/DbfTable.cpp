@@ -568,9 +568,6 @@ struct TDbfTable::TImpl {
     // Rows a walk passes over unseen are not read (the ones it stops on are).
     if (Exclusive() && !KnownHidden(r)) {
       const TTagRuntime& t = Sh->Tags[static_cast<std::size_t>(Tag)];
-      // The whole row at once: its key is checked here, and the caller
-      // goes on to read its other fields.
-      Dbf().Prefetch(r);
       const char* row = Dbf().Record(r);
       if (!t.Key->Matches(Ctx(row, r), Cdx().StoredKey(p)) || !InTag(t, row, r)) Mismatch();
     }
