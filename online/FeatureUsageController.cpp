@@ -24,6 +24,8 @@ namespace {
 
 constexpr std::int64_t kHourMs = 3600000;
 constexpr const char* kServicePath = "mivofeatureusageservice/featureusage.asmx/RegisterUsage";
+// Where the usage service's address is set, as the refusal names it.
+constexpr const char* kUsageServiceSetting = "UsageServiceAddress in the [Online] section of the program's settings";
 const char* const kTypeNames[] = {"ctNA", "ctITM", "ctTRM", "ctSOD", "ctEOD", "ctTME"};
 
 std::string Lower(std::string s) {
@@ -356,9 +358,17 @@ bool TFeatureUsageController::Transmit(TFeatureUsageCache& Cache) {
   }
   if (pairs.empty() || Env_.ServiceAddress.empty() || Cancelled_) return false;
   std::string base = Env_.ServiceAddress;
-  if (base.find("://") == std::string::npos) base = "http://" + base;
+  // The counts go with the account name: only over https.
+  if (base.find("://") == std::string::npos) base = "https://" + base;
   while (!base.empty() && base.back() == '/') base.pop_back();
   const std::string url = Format("%s/%s?", base.c_str(), kServicePath);
+  try {
+    platform::RequireHttps(url, kUsageServiceSetting);
+  } catch (const std::exception& e) {
+    // Nothing of the usage reports is shown; the counts stay for later.
+    Trace(std::string("TFeatureUsageController.Transmit: ") + e.what());
+    return false;
+  }
   try {
     platform::THttpSettings settings;
     settings.ConnectTimeoutMs = Env_.TimeoutMs;

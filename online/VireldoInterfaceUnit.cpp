@@ -143,6 +143,10 @@ void TVireldoThread::Execute() {
   std::string replyText;
   try {
     if (URL.empty()) throw platform::EHttpError(platform::hekLocal, "No address for the list service");
+    // Every request carries the login: an address without a scheme is
+    // reached over https, one with another scheme is refused.
+    if (URL.find("://") == std::string::npos) URL = "https://" + URL;
+    platform::RequireHttps(URL, kVireldoAddressSetting);
     // Sent as it is: no SOAPAction and no content type of the program's own.
     platform::THttpReply reply = HTTPClient->PostRaw(URL, RequestBody);
     if (reply.Status < 200 || reply.Status > 299)

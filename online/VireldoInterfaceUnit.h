@@ -25,6 +25,8 @@ inline constexpr const char* kVireldoCountry = "United States";
 // The service's namespaces, as its description names them.
 inline constexpr const char* kVireldoServiceNamespace = "urn:VireldoListService";
 inline constexpr const char* kVireldoInteropNamespace = "http://soapinterop.org/xsd";
+// Where the service's address is set, as messages name it.
+inline constexpr const char* kVireldoAddressSetting = "StartOfURL in the settings of the Vireldo data provider";
 
 struct TVireldoSettings {
   std::string StartOfURL, Username, Password;

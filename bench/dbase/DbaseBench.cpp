@@ -530,11 +530,34 @@ void FirstSeeksSideBySide(benchmark::State& state) {
 void BM_Side_FirstSeeks100k(benchmark::State& state) { FirstSeeksSideBySide(state); }
 void BM_Large_Side_FirstSeeks100k(benchmark::State& state) { FirstSeeksSideBySide(state); }
 
+// The smallest, middle and largest of per-round figures.
+struct TSpread {
+  double Min = 0, Median = 0, Max = 0;
+};
+TSpread SpreadOf(std::vector<double> v) {
+  if (v.empty()) return {};
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return {v.front(), n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.back()};
+}
+void Report(benchmark::State& state, const std::string& name, const std::vector<double>& rounds) {
+  const TSpread s = SpreadOf(rounds);
+  state.counters[name + "_min"] = s.Min;
+  state.counters[name] = s.Median;
+  state.counters[name + "_max"] = s.Max;
+}
+double LoadAverage() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
 // Seeks at 20,000, 200,000 and 2,000,000 rows in one run, both engines and
 // all three sizes in turns, so the growth of the cost per seek with the
-// table's size reads off the same load: "growth" is the cost at 2,000,000
-// rows over the cost at 20,000, and "log_n_growth" what a cost growing as
-// log n would give.
+// table's size reads off the same load. Each iteration is one round of
+// 100,000 seeks on every table of both engines; "growth" is the cost at
+// 2,000,000 rows over the cost at 20,000 within a round (the counters give
+// the median of the rounds, with _min and _max), "log_n_growth" what a cost
+// growing as log n would give.
 void BM_Large_Side_SeekSeries(benchmark::State& state) {
   struct TSide {
     int Rows;
@@ -542,7 +565,8 @@ void BM_Large_Side_SeekSeries(benchmark::State& state) {
     TDbfTable Table;
     sqlite3* Db = nullptr;
     sqlite3_stmt* Query = nullptr;
-    double Dbf = 0, Sql = 0;
+    double Dbf = 0, Sql = 0;  // this round's seconds
+    std::vector<double> DbfUs, SqlUs, Ratio;
   };
   const int sizes[] = {20000, kRows, kLargeRows};
   std::vector<std::unique_ptr<TSide>> sides;
@@ -568,8 +592,11 @@ void BM_Large_Side_SeekSeries(benchmark::State& state) {
       sqlite3_reset(s->Query);
     }
   }
+  const double loadBefore = LoadAverage();
+  std::vector<double> dbfGrowth, sqlGrowth, dbfMid, sqlMid;
   constexpr std::size_t kSlice = 1000;
   for (auto _ : state) {
+    for (auto& s : sides) s->Dbf = s->Sql = 0;
     for (std::size_t from = 0; from < kSeeks; from += kSlice) {
       const std::size_t to = std::min<std::size_t>(kSeeks, from + kSlice);
       for (auto& s : sides) {
@@ -588,18 +615,33 @@ void BM_Large_Side_SeekSeries(benchmark::State& state) {
         });
       }
     }
+    for (auto& s : sides) {
+      s->DbfUs.push_back(s->Dbf / kSeeks * 1e6);
+      s->SqlUs.push_back(s->Sql / kSeeks * 1e6);
+      s->Ratio.push_back(s->Dbf / s->Sql);
+    }
+    dbfGrowth.push_back(sides.back()->Dbf / sides.front()->Dbf);
+    sqlGrowth.push_back(sides.back()->Sql / sides.front()->Sql);
+    dbfMid.push_back(sides[1]->Dbf / sides.front()->Dbf);
+    sqlMid.push_back(sides[1]->Sql / sides.front()->Sql);
   }
   benchmark::DoNotOptimize(found);
-  const double seeks = static_cast<double>(state.iterations()) * kSeeks;
   const char* names[] = {"20k", "200k", "2M"};
   for (std::size_t i = 0; i < sides.size(); ++i) {
-    state.counters[std::string("dbase_us_") + names[i]] = sides[i]->Dbf / seeks * 1e6;
-    state.counters[std::string("sqlite_us_") + names[i]] = sides[i]->Sql / seeks * 1e6;
-    state.counters[std::string("dbase_per_sqlite_") + names[i]] = sides[i]->Dbf / sides[i]->Sql;
+    Report(state, std::string("dbase_us_") + names[i], sides[i]->DbfUs);
+    Report(state, std::string("sqlite_us_") + names[i], sides[i]->SqlUs);
+    Report(state, std::string("dbase_per_sqlite_") + names[i], sides[i]->Ratio);
   }
-  state.counters["dbase_growth"] = sides.back()->Dbf / sides.front()->Dbf;
-  state.counters["sqlite_growth"] = sides.back()->Sql / sides.front()->Sql;
+  Report(state, "dbase_growth", dbfGrowth);
+  Report(state, "sqlite_growth", sqlGrowth);
+  Report(state, "dbase_growth_200k", dbfMid);
+  Report(state, "sqlite_growth_200k", sqlMid);
+  std::vector<double> relative;
+  for (std::size_t i = 0; i < dbfGrowth.size(); ++i) relative.push_back(dbfGrowth[i] / sqlGrowth[i]);
+  Report(state, "growth_dbase_per_sqlite", relative);
   state.counters["log_n_growth"] = std::log(static_cast<double>(kLargeRows)) / std::log(20000.0);
+  state.counters["load_before"] = loadBefore;
+  state.counters["load_after"] = LoadAverage();
   for (auto& s : sides) {
     sqlite3_finalize(s->Query);
     sqlite3_close(s->Db);
@@ -671,7 +713,7 @@ BENCHMARK(BM_Side_OpenSeek)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMicrosecon
 BENCHMARK(BM_Large_Side_OpenSeek)->Arg(kLargeRows)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_Side_FirstSeeks100k)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Large_Side_FirstSeeks100k)->Arg(kLargeRows)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Large_Side_SeekSeries)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Large_Side_SeekSeries)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_Side_FilterWalks)->Arg(20000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Side_KeyFilterWalks)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Dbase_BulkAppend)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -25,7 +25,9 @@
 #include "database/MainDatabaseUnit.h"
 #include "online/ConnectionDialer.h"
 #include "online/EventPump.h"
+#include "online/MivoThread.h"
 #include "online/ReferenceDataThreads.h"
+#include "platform/ProcessProtection.h"
 #include "settings/GlobalHousekeeping.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -488,21 +490,28 @@ bool TfrmDownload::PingServer(const std::string& Description, const std::string&
 
 std::string TfrmDownload::QueryValue(const std::string& Text) { return PercentEncode(Text); }
 
+std::string TfrmDownload::SiteAddress(const std::string& Server, const std::string& Path) {
+  return (Server.find("://") == std::string::npos ? "https://" + Server : Server) + Path;
+}
+
 // Step 2.
 bool TfrmDownload::VerifyUser() {
   TMIVOKelvarnSettings* s = KelvarnSettings();
   login_ = s->GetLoginID(true);
   password_ = s->GetLoginPassword(true);
-  const std::string base = "http://" + ServerAddress + "/MIVOKelvarn/Login.asp?UserName=" + QueryValue(login_) +
-                           "&Password=";
-  const std::string masked = base + "*****";
-  Log({"Requesting data from server", masked});
+  // The login goes in the body of a post over https, never in the address.
+  const std::string address = SiteAddress(ServerAddress, "/MIVOKelvarn/Login.asp");
+  std::string form = "UserName=" + QueryValue(login_) + "&Password=" + QueryValue(password_);
+  const platform::TWipeOnExit wipeForm(form);
+  platform::Wipe(password_);
+  Log({"Requesting data from server", address});
   std::string body;
   try {
-    body = Get(httpMain, base + QueryValue(password_)).Body;
+    platform::RequireHttps(address, TMivoThread::kServersSetting);
+    TEventPump::RunBeside([&] { body = httpMain.PostRaw(address, form).Body; });
   } catch (const std::exception& e) {
     InvalidHost(e);
-    Fail({"Error Connecting to Download Server", e.what(), masked}, 2);
+    Fail({"Error Connecting to Download Server", e.what(), address}, 2);
     return false;
   }
   if (body.compare(0, 16, "Unknown Username") == 0) {
@@ -551,7 +560,7 @@ std::string TfrmDownload::EntryAddress(const std::string& Server, const std::str
   if (path.find("://") != std::string::npos) return {};
   const std::string last = LastSlashPart(path);
   if (last.empty() || last == "." || last == "..") return {};
-  return "http://" + Server + "/" + path;
+  return SiteAddress(Server, "/" + path);
 }
 
 bool TfrmDownload::DownloadFiles(
@@ -723,8 +732,8 @@ bool TfrmDownload::DisconnectFromServer() {
 
 void TfrmDownload::ReportDownloadedFiles() {
   if (RemoteFiles.empty()) return;
-  const std::string base = "http://" + ServerAddress + "/MIVOKelvarn/Imported.asp?Client=" + QueryValue(login_) +
-                           "&FileName=";
+  const std::string base =
+      SiteAddress(ServerAddress, "/MIVOKelvarn/Imported.asp?Client=" + QueryValue(login_) + "&FileName=");
   for (const std::string& entry : RemoteFiles) {
     if (entry.empty()) continue;
     TEventPump::ProcessEvents();
@@ -733,6 +742,7 @@ void TfrmDownload::ReportDownloadedFiles() {
     Log({"Reporting Downloaded file to Server", address});
     std::string reply;
     try {
+      platform::RequireHttps(address, TMivoThread::kServersSetting);  // it names the account
       reply = Get(httpMain, address).Body;
     } catch (const std::exception& e) {
       InvalidHost(e);

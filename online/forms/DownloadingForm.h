@@ -99,6 +99,9 @@ public:
   // The address of a listed entry on the server; empty when the entry could
   // reach another host or has no file name to store under.
   static std::string EntryAddress(const std::string& Server, const std::string& Entry);
+  // The address of a path ("/...") on the data site: a server address
+  // without a scheme is reached over https, one with a scheme as given.
+  static std::string SiteAddress(const std::string& Server, const std::string& Path);
 
 protected:
   void showEvent(QShowEvent* event) override;

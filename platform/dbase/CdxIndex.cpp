@@ -151,6 +151,54 @@ int LowerBound(const TCdxNode& x, const TProbe& p) {
   return lo;
 }
 
+// LowerBound within [lo, hi), where every entry before lo sorts before the
+// probe and none from hi on does.
+int LowerBoundIn(const TCdxNode& x, const TProbe& p, int lo, int hi) {
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (Before(x, mid, p)) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+// LowerBound for a node of many entries whose runs of `run` entries end in
+// the heads `runHeads`: those find the run, heads alone the entries that
+// sort before the probe or after it, and only entries with the probe's
+// head are compared whole.
+// `found` hears the run's first entry before its heads are read, so what the
+// caller needs of that run can be on its way meanwhile.
+template <class F>
+int LowerBoundByRuns(const TCdxNode& x, const std::vector<std::uint64_t>& runHeads, int run, const TProbe& p,
+                     F&& found) {
+  const int n = x.Count();
+  std::size_t a = 0, b = runHeads.size();
+  while (a < b) {
+    const std::size_t mid = a + (b - a) / 2;
+    if ((runHeads[mid] & p.HeadMask) < p.Head) a = mid + 1;
+    else b = mid;
+  }
+  auto head = [&](int i) { return x.Heads[static_cast<std::size_t>(i)] & p.HeadMask; };
+  int lo = static_cast<int>(std::min<std::size_t>(a * static_cast<std::size_t>(run), static_cast<std::size_t>(n)));
+  found(lo);
+  while (lo < n && head(lo) < p.Head) ++lo;  // within the run
+  if (lo == n || head(lo) != p.Head) return lo;
+  // The entries with the probe's head, found galloping (many leaves may
+  // share one), then compared whole.
+  int known = lo, next = lo + 1;
+  for (int step = 1; next < n && head(next) == p.Head; step *= 2) {
+    known = next;
+    next = known + step;
+  }
+  int l = known + 1, h = std::min(next, n);
+  while (l < h) {
+    const int mid = l + (h - l) / 2;
+    if (head(mid) == p.Head) l = mid + 1;
+    else h = mid;
+  }
+  return LowerBoundIn(x, p, lo, l);
+}
+
 // Whether entry i of x is (key, rec), key padded to L.
 bool IsEntry(const TCdxNode& x, int i, const char* key, std::uint32_t rec, int L, char trail) {
   return i < x.Count() && x.Recs[static_cast<std::size_t>(i)] == rec &&
@@ -391,6 +439,7 @@ void TCdxIndex::Forget(std::unordered_map<std::uint32_t, TNodeRef>::iterator it)
 }
 
 void TCdxIndex::ForgetAll() {
+  directories_.clear();
   cache_.clear();
   slotPages_.clear();
   leafOrder_.clear();
@@ -638,6 +687,31 @@ void TCdxIndex::LeafErase(TCdxNode& n, int i, int tag) {
 
 // ---------------------------------------------------------------- searching
 
+namespace {
+
+// Asks for a node's arrays all at once. A large tree's nodes are rarely in
+// the processor's cache: the search in a node and the reads after it would
+// otherwise wait for one line after another (keys, then record numbers,
+// then the key bytes), where these reads overlap.
+void PrefetchBytes(const void* data, std::size_t bytes) {
+  const char* p = static_cast<const char*>(data);
+  for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(p + i);
+  if (bytes) __builtin_prefetch(p + bytes - 1);
+}
+
+void Prefetch(const TCdxNode& x) {
+  PrefetchBytes(x.Heads.data(), x.Heads.size() * sizeof(std::uint64_t));
+  if (x.Leaf) {
+    PrefetchBytes(x.Recs.data(), x.Recs.size() * sizeof(std::uint32_t));
+    PrefetchBytes(x.Ends.data(), x.Ends.size() * sizeof(std::uint32_t));
+    PrefetchBytes(x.Bytes.data(), x.Bytes.size());
+  } else {
+    PrefetchBytes(x.Children.data(), x.Children.size() * sizeof(std::uint32_t));
+  }
+}
+
+}  // namespace
+
 // mode 0: first entry >= (key, rec); 1: first whose n-byte prefix >= key;
 // 2: first whose n-byte prefix > key.
 TNodeRef TCdxIndex::Descend(int tag, const char* key, std::uint32_t rec, int n, int mode,
@@ -646,7 +720,36 @@ TNodeRef TCdxIndex::Descend(int tag, const char* key, std::uint32_t rec, int n, 
   const TProbe probe = MakeProbe(key, rec, n, mode, info.KeyLength, info.Trail);
   // Through the interior levels by the cache's references (they stay
   // cached while the index is open): no count taken and dropped per level.
-  const TNodeRef* node = &CachedNode(info.Root, tag);
+  const TNodeRef* node;
+  TLeafDirectory* directory = path ? nullptr : Directory(tag);
+  if (directory) {
+    const TCdxNode& d = *directory->Node;
+    const auto& leaves = directory->Leaves;
+    // The run's leaf records come while its heads are read; the chosen
+    // leaf's arrays while its node is reached.
+    int lo = LowerBoundByRuns(d, directory->RunHeads, kDirectoryRun, probe, [&](int first) {
+      const std::size_t count = std::min<std::size_t>(kDirectoryRun, leaves.size() - static_cast<std::size_t>(first));
+      PrefetchBytes(leaves.data() + first, count * sizeof(leaves[0]));
+    });
+    if (lo == d.Count()) lo = d.Count() - 1;
+    TLeafDirectory::TLeafSeen& known = directory->Leaves[static_cast<std::size_t>(lo)];
+    for (int i = 0; i < 2; ++i) PrefetchBytes(known.Arrays[i], known.Bytes[i]);
+    if (TNodeRef leaf = known.Node.lock()) return leaf;
+    node = &CachedNode(d.Children[static_cast<std::size_t>(lo)], tag);
+    const TCdxNode& x = **node;
+    if (x.Leaf) {
+      known.Node = *node;
+      const std::pair<const void*, std::size_t> arrays[2] = {{x.Heads.data(), x.Heads.size() * sizeof(std::uint64_t)},
+                                                             {x.Recs.data(), x.Recs.size() * sizeof(std::uint32_t)}};
+      for (int i = 0; i < 2; ++i) {
+        known.Arrays[i] = arrays[i].first;
+        known.Bytes[i] = static_cast<std::uint16_t>(std::min<std::size_t>(arrays[i].second, 0xFFFF));
+      }
+    }
+  } else {
+    node = &CachedNode(info.Root, tag);
+  }
+  Prefetch(**node);
   for (int depth = 0; !(*node)->Leaf; ++depth) {
     if (depth > kMaxDepth) Corrupt("tag " + info.Name + " is too deep");
     const TCdxNode& x = **node;
@@ -654,8 +757,77 @@ TNodeRef TCdxIndex::Descend(int tag, const char* key, std::uint32_t rec, int n, 
     if (lo == x.Count()) lo = x.Count() - 1;
     if (path) path->push_back({*node, lo});
     node = &CachedNode(x.Children[static_cast<std::size_t>(lo)], tag);
+    Prefetch(**node);
   }
   return *node;
+}
+
+TCdxIndex::TLeafDirectory* TCdxIndex::Directory(int tag) {
+  if (tag < 0) return nullptr;
+  const TCdxTagInfo& info = Info(tag);
+  if (directories_.size() < tags_.size()) directories_.resize(tags_.size());
+  TLeafDirectory& d = directories_[static_cast<std::size_t>(tag)];
+  if (d.Generation != generation_ || d.Root != info.Root || (d.Node && d.Node->Trail != info.Trail)) {
+    d = TLeafDirectory();
+    d.Generation = generation_;
+    d.Root = info.Root;
+  }
+  if (d.Node) return &d;
+  // A few seeks go down the tree: building reads every interior node.
+  constexpr std::uint32_t kDirectoryAfter = 1024;
+  if (d.Unusable || ++d.Seeks < kDirectoryAfter) return nullptr;
+  auto node = std::make_unique<TCdxNode>();
+  node->Leaf = false;
+  node->Tag = tag;
+  node->Trail = info.Trail;
+  bool built = false;
+  try {
+    built = BuildDirectory(tag, *node);
+  } catch (const EDbfIndexCorrupt&) {
+    // Damage elsewhere in the tree is for the seeks that reach it to report.
+  }
+  if (!built) {
+    d.Unusable = true;
+    return nullptr;
+  }
+  const int n = node->Count();
+  for (int end = kDirectoryRun; end - kDirectoryRun < n; end += kDirectoryRun)
+    d.RunHeads.push_back(node->Heads[static_cast<std::size_t>(std::min(end, n) - 1)]);
+  d.Leaves.resize(static_cast<std::size_t>(n));
+  d.Node = std::move(node);
+  return &d;
+}
+
+bool TCdxIndex::BuildDirectory(int tag, TCdxNode& out) {
+  const TCdxTagInfo& info = Info(tag);
+  // The leaves' depth along the first path; a tree of fewer than two
+  // interior levels has nothing to skip.
+  int depth = 0;
+  for (TNodeRef n = Node(info.Root, tag); !n->Leaf; n = Node(n->Children.front(), tag)) {
+    if (++depth > kMaxDepth) return false;
+  }
+  if (depth < 2) return false;
+  // The interior levels in key order, down to the one above the leaves.
+  std::vector<std::uint32_t> level{info.Root}, next;
+  for (int d = 1; d < depth; ++d) {
+    next.clear();
+    for (std::uint32_t offset : level) {
+      const TNodeRef n = Node(offset, tag);
+      if (n->Leaf) return false;
+      next.insert(next.end(), n->Children.begin(), n->Children.end());
+    }
+    level.swap(next);
+  }
+  for (std::uint32_t offset : level) {
+    const TNodeRef n = Node(offset, tag);
+    if (n->Leaf) return false;
+    for (int i = 0; i < n->Count(); ++i) {
+      out.AppendKey(n->KeyData(i), n->KeySize(i));
+      out.Recs.push_back(n->Recs[static_cast<std::size_t>(i)]);
+      out.Children.push_back(n->Children[static_cast<std::size_t>(i)]);
+    }
+  }
+  return out.Count() > 0;
 }
 
 std::uint32_t TCdxIndex::EdgeLeaf(int tag, bool first) {

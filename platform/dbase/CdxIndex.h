@@ -203,6 +203,10 @@ private:
   // the edge of the tag.
   bool StepLeaf(TCdxPos& pos, bool forward);
   TNodeRef Descend(int tag, const char* key, std::uint32_t rec, int n, int mode, std::vector<TPathStep>* path);
+  // The tag's leaf directory once enough seeks met an unchanged tree, else null.
+  struct TLeafDirectory;
+  TLeafDirectory* Directory(int tag);
+  bool BuildDirectory(int tag, TCdxNode& out);
 
   TFile file_;
   std::uint64_t fileSize_ = 0;
@@ -235,6 +239,37 @@ private:
   std::size_t cacheLimit_ = 64u << 20;
   std::size_t trimAt_ = 0;
   std::vector<char> scratch_;  // a node's keys while it is decoded
+  // Per tag, the entries of every node just above the leaves gathered in
+  // one interior node: a seek that changes nothing finds its leaf with one
+  // search in contiguous arrays instead of a node per level (a tag of wide
+  // keys has eight entries a node, so a large tree has many levels, each a
+  // few cache misses). Built once a tag has had enough seeks without a
+  // change between them, dropped at any change.
+  struct TLeafDirectory {
+    std::uint64_t Generation = ~std::uint64_t(0);
+    std::uint32_t Root = kNoNode;
+    std::uint32_t Seeks = 0;
+    bool Unusable = false;  // the tree's shape does not allow one
+    std::unique_ptr<TCdxNode> Node;
+    // The last key head of each run of kDirectoryRun entries: a search
+    // reads this small array, then one run, not lines all over the heads.
+    std::vector<std::uint64_t> RunHeads;
+    // The leaves as last found, without holding them: a leaf the cache
+    // let go is found through the cache again (its arrays are freed; only
+    // the node's own small block stays until the directory goes). Beside
+    // each, where its key
+    // heads and record numbers were, so they can be asked for together with
+    // the node itself (only ever prefetched, which is harmless once they
+    // have moved).
+    struct TLeafSeen {
+      std::weak_ptr<TCdxNode> Node;
+      const void* Arrays[2] = {};
+      std::uint16_t Bytes[2] = {};
+    };
+    std::vector<TLeafSeen> Leaves;
+  };
+  static constexpr int kDirectoryRun = 4;  // heads in half a cache line
+  std::vector<TLeafDirectory> directories_;
   TMapping map_;  // nodes are read from here, without a call per node
 };
 

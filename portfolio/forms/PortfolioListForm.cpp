@@ -829,7 +829,7 @@ void TfrmPortfolioList::BuildActionMenu() {
     QAction* a = actionsFor_->addAction(caption);
     a->setObjectName(QString("act") + QString(caption).remove(' '));
     a->setData(static_cast<int>(command));
-    connect(a, &QAction::triggered, this, [this, command] { RunSymbolCommand(command); });
+    connect(a, &QAction::triggered, this, [this, command = command] { RunSymbolCommand(command); });
     quoteMenu_->addAction(a);
   }
   sepActions_ = actionMenu_->addSeparator();

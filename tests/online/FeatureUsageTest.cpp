@@ -67,6 +67,7 @@ struct TClock {
 class FeatureUsageTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    server.Trust();
     server.Handle(kUsagePath, [this](const THttpTestRequest&) {
       THttpTestReply r;
       r.Body = reply;
@@ -79,7 +80,7 @@ protected:
     env.Now = [this] { return clock.now.load(); };
     env.TickCount = [this] { return clock.tick.load(); };
     env.Online = [this] { return online.load(); };
-    if (withServer) env.ServiceAddress = "http://" + server.HostPort();
+    if (withServer) env.ServiceAddress = server.HostPort();  // no scheme: https
     env.ProgramFolder = dir.Path().string();
     env.TraceOut = [this](const std::string& line) {
       std::lock_guard<std::mutex> g(traceLock);
@@ -110,7 +111,7 @@ protected:
   }
 
   TempDir dir;
-  HttpTestServer server;
+  HttpTestServer server{true};
   TClock clock;
   std::atomic<bool> online{true};
   std::string reply = "<?xml version=\"1.0\"?><RESULT>TRUE</RESULT>";
@@ -182,6 +183,7 @@ TEST_F(FeatureUsageTest, CountsArePostedAsAnEncodedFormAtTheEndOfDay) {
   ASSERT_EQ(server.RequestCount(), 1u);
   const THttpTestRequest post = server.Requests()[0];
   EXPECT_EQ(post.Method, "POST");
+  EXPECT_TRUE(post.OverTls);
   EXPECT_EQ(post.Target, std::string(kUsagePath) + "?");
   EXPECT_EQ(post.Header("Content-Type"), "application/x-www-form-urlencoded");
   EXPECT_EQ(post.Body, "AccountName=acct&SoftwareID=34&SoftwareVersion=1.2.3.4&DataValuePairs=5%3D2%2C9%3D1");
@@ -212,6 +214,37 @@ TEST_F(FeatureUsageTest, ReplyDecidesSuccess) {
   TFeatureUsageCache empty;
   EXPECT_TRUE(c->Transmit(empty));
   EXPECT_EQ(server.RequestCount(), before);
+}
+
+// The account name goes only over https: a plain http address is refused
+// before anything is sent, the trace names the setting, and the counts stay.
+TEST_F(FeatureUsageTest, APlainHttpAddressIsRefusedAndNothingIsSent) {
+  HttpTestServer plain;
+  plain.SetDefault([](const THttpTestRequest&) {
+    THttpTestReply r;
+    r.Body = "<result>true</result>";
+    return r;
+  });
+  WriteFileBytes(dir / "debug.txt", "");
+  for (const std::string& address : {"http://" + plain.HostPort(), "HTTP://" + plain.HostPort() + "/"}) {
+    SCOPED_TRACE(address);
+    auto env = Env();
+    env.ServiceAddress = address;
+    auto c = Make(std::move(env));
+    WaitIdle(*c);
+    TFeatureUsageCache cache;
+    cache.AccountName = "acct";
+    cache.Items = {{"5", 1}};
+    EXPECT_FALSE(c->Transmit(cache));
+    EXPECT_EQ(cache.Items.size(), 1u);
+  }
+  EXPECT_EQ(plain.RequestCount(), 0u);
+  std::lock_guard<std::mutex> g(traceLock);
+  const auto refused = std::find_if(trace.begin(), trace.end(), [](const std::string& line) {
+    return line.find("is not an https address") != std::string::npos &&
+           line.find("UsageServiceAddress in the [Online] section") != std::string::npos;
+  });
+  EXPECT_NE(refused, trace.end());
 }
 
 TEST_F(FeatureUsageTest, HourlyTransmissionKeepsTheEventThatCausedIt) {

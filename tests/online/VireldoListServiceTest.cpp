@@ -195,19 +195,45 @@ TEST_F(VireldoService, FailureRules) {
   EXPECT_EQ(out.ErrorMessage, "List is locked");
 }
 
-TEST_F(VireldoService, HttpsAddressIsUsedAsGiven) {
-  VireldoTestServer secure(true);
-  WriteFileBytes(dir / "ca.pem", secure.http.CertificatePem());
-  secure.Answer("AvailableList", [](const THttpTestRequest&) {
+// Every request carries the login: an https address is used as given, one
+// without a scheme gets https, a plain http one is refused before anything
+// is sent with a message naming the setting, and the login never appears in
+// an address.
+TEST_F(VireldoService, TheLoginTravelsOnlyOverHttps) {
+  HttpTestServer plain;
+  plain.SetDefault([](const THttpTestRequest&) { return VireldoTestServer::Envelope("AvailableList", "<Result></Result>"); });
+  service.Answer("AvailableList", [](const THttpTestRequest&) {
     return VireldoTestServer::Envelope("AvailableList", "<Result></Result>");
   });
-  VireldoProvider provider({"StartOfURL=" + secure.Url(), "Username=u", "Password=p"});
-  auto* t = new TAvailableListsThread;
-  t->HTTPClient->Settings.CaFile = (dir / "ca.pem").string();
-  TOutcome out = RunWorker(t);
-  EXPECT_FALSE(out.Failed) << out.ErrorMessage;
-  ASSERT_EQ(secure.http.RequestCount(), 1u);
-  EXPECT_TRUE(secure.http.Requests()[0].OverTls);
+  struct Case {
+    std::string address;
+    bool sent;
+  };
+  const Case cases[] = {{service.Url(), true},
+                        {service.http.HostPort() + "/lists", true},
+                        {"http://" + plain.HostPort() + "/lists", false},
+                        {"HTTP://u:p@" + plain.HostPort() + "/lists?x=1", false},
+                        {"ftp://" + plain.HostPort() + "/lists", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    VireldoProvider provider({"StartOfURL=" + c.address, "Username=u", "Password=secret-pw"});
+    const std::size_t before = service.http.RequestCount();
+    TOutcome out = RunWorker(new TAvailableListsThread);
+    EXPECT_EQ(out.Failed, !c.sent) << out.ErrorMessage;
+    if (c.sent) {
+      ASSERT_EQ(service.http.RequestCount(), before + 1);
+      const THttpTestRequest r = service.http.Requests().back();
+      EXPECT_TRUE(r.OverTls);
+      EXPECT_EQ(r.Target, "/lists");
+      EXPECT_NE(r.Body.find("secret-pw"), std::string::npos);
+    } else {
+      EXPECT_EQ(service.http.RequestCount(), before);
+      EXPECT_NE(out.ErrorMessage.find("is not an https address"), std::string::npos) << out.ErrorMessage;
+      EXPECT_NE(out.ErrorMessage.find(kVireldoAddressSetting), std::string::npos) << out.ErrorMessage;
+      EXPECT_EQ(out.ErrorMessage.find("u:p@"), std::string::npos) << out.ErrorMessage;
+    }
+  }
+  EXPECT_EQ(plain.RequestCount(), 0u);
 }
 
 TEST_F(VireldoService, ListFreedWhileItsDownloadRunsHearsNothing) {

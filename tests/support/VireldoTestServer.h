@@ -17,7 +17,10 @@ namespace mivo::test {
 
 class VireldoTestServer {
 public:
-  explicit VireldoTestServer(bool tls = false) : http(tls) {
+  // Over TLS by default, its certificate trusted by the process's clients:
+  // the service's requests carry the login and go only over https.
+  explicit VireldoTestServer(bool tls = true) : http(tls) {
+    if (tls) http.Trust();
     http.Handle("/lists", [this](const THttpTestRequest& r) {
       std::lock_guard lock(m);
       for (const char* method : {"AvailableList", "GetStockList", "InputStockList"})

@@ -23,6 +23,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "tests/online/FakeRasBackend.h"
 #include "tests/online/OnlineFixture.h"
+#include "tests/support/ConnectProxyTestServer.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/FtpTestServer.h"
 
@@ -67,6 +68,7 @@ struct TRowLook {
 class DownloadingFormTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    http.Trust();
     folder = KelvarnSettings()->ProgramFolder();
     if (folder.back() != '/') folder += '/';
     std::error_code ec;
@@ -188,7 +190,7 @@ protected:
 
   TempDir program;
   std::string folder;
-  HttpTestServer http;
+  HttpTestServer http{true};  // the data site: https only, for the login
   FtpTestServer ftp;
   TTestMainDatabase mainDb;
   TTestSymbolsDatabase symbolsDb;
@@ -271,13 +273,16 @@ TEST_F(DownloadingFormTest, AWholeRunByHttpFetchesTheCountedFilesAndReportsThem)
     EXPECT_EQ(rows[i].Status, kComplete);
     EXPECT_TRUE(rows[i].Checked);
   }
-  // The login's values are escaped in the address and masked in the log.
+  // The login's values go escaped in the body of a post over https, never
+  // in the address, and not into the log.
   const auto logins = RequestsTo("/MIVOKelvarn/Login.asp");
   ASSERT_EQ(logins.size(), 1u);
-  EXPECT_EQ(logins[0].Target, "/MIVOKelvarn/Login.asp?UserName=trader%20one&Password=p%26ss%3Dw/1");
+  EXPECT_EQ(logins[0].Method, "POST");
+  EXPECT_TRUE(logins[0].OverTls);
+  EXPECT_EQ(logins[0].Target, "/MIVOKelvarn/Login.asp");
+  EXPECT_EQ(logins[0].Body, "UserName=trader%20one&Password=p%26ss%3Dw/1");
   const std::string log = DownloadLog();
-  EXPECT_TRUE(Has(log, "\"Requesting data from server\",\"http://" + http.HostPort() +
-                           "/MIVOKelvarn/Login.asp?UserName=trader%20one&Password=*****\""));
+  EXPECT_TRUE(Has(log, "\"Requesting data from server\",\"https://" + http.HostPort() + "/MIVOKelvarn/Login.asp\""));
   EXPECT_FALSE(Has(log, "p%26ss"));
   EXPECT_FALSE(Has(log, "p&ss"));
   EXPECT_TRUE(Has(log, "\"No Server Ping Set - Ping Skipped - Using First Server\",\"MIVO Primary Server\""));
@@ -285,6 +290,7 @@ TEST_F(DownloadingFormTest, AWholeRunByHttpFetchesTheCountedFilesAndReportsThem)
   // Both fetched files reported, after the background updates finished.
   const auto reports = RequestsTo("/MIVOKelvarn/Imported.asp");
   ASSERT_EQ(reports.size(), 2u);
+  EXPECT_TRUE(reports[0].OverTls);
   EXPECT_EQ(reports[0].Target, "/MIVOKelvarn/Imported.asp?Client=trader%20one&FileName=/MIVOKelvarn/Data/a.zip");
   EXPECT_EQ(reports[1].Target, "/MIVOKelvarn/Imported.asp?Client=trader%20one&FileName=/MIVOKelvarn/Data/b.zip");
   EXPECT_TRUE(reportedAfterUpdates);
@@ -644,18 +650,20 @@ public:
 TEST_F(DownloadingFormTest, WithAProxyNoServerIsPingedAndTheFirstDownloadServerIsUsed) {
   auto probe = std::make_shared<TCountingProbe>();
   std::shared_ptr<IServerProbe> previous = SetServerProbe(probe);
-  // The loopback server plays the proxy: it sees the whole address.
+  // The loopback proxy tunnels to the server the request names: it sees
+  // which server was taken, the server's certificate is still checked.
+  ConnectProxyTestServer proxy;
   KelvarnSettings()->SetUseProxy(true);
   KelvarnSettings()->SetProxyAdvanced(false);
   KelvarnSettings()->SetProxyAddress("127.0.0.1");
-  KelvarnSettings()->SetProxyPort(http.Port());
+  KelvarnSettings()->SetProxyPort(proxy.Port());
+  RefusingLoopbackPort second;
   mainDb.Servers = {{"MIVO Demand Server", "demand.example"},
-                    {"MIVO Primary Server", "data.example"},
-                    {"MIVO Second Server", "second.example"}};
-  http.Handle("http://data.example/MIVOKelvarn/Login.asp",
-              [](const THttpTestRequest&) { return Plain("MIVODownloadListing,1,/MIVOKelvarn/Data/a.zip"); });
-  File("http://data.example/MIVOKelvarn/Data/a.zip", "by proxy");
-  http.Handle("http://data.example/MIVOKelvarn/Imported.asp", [](const THttpTestRequest&) { return Plain("Success"); });
+                    {"MIVO Primary Server", http.HostPort()},
+                    {"MIVO Second Server", second.HostPort()}};
+  Listing("MIVODownloadListing,1,/MIVOKelvarn/Data/a.zip");
+  File("/MIVOKelvarn/Data/a.zip", "by proxy");
+  http.Handle("/MIVOKelvarn/Imported.asp", [](const THttpTestRequest&) { return Plain("Success"); });
   RunUpdate();
   KelvarnSettings()->SetUseProxy(false);
   SetServerProbe(previous);
@@ -664,16 +672,70 @@ TEST_F(DownloadingFormTest, WithAProxyNoServerIsPingedAndTheFirstDownloadServerI
   ASSERT_EQ(LastDownload().Files.size(), 1u);
   EXPECT_EQ(ReadFileBytes(LastDownload().Files[0]), "by proxy");
   const std::string log = DownloadLog();
-  EXPECT_TRUE(Has(log, "\"Proxy Set - Ping Skipped - Using First Server\",\"MIVO Primary Server\",\"data.example\""));
+  EXPECT_TRUE(Has(log, "\"Proxy Set - Ping Skipped - Using First Server\",\"MIVO Primary Server\",\"" +
+                           http.HostPort() + "\""));
   // "Success" in any letter case is a successful report.
   EXPECT_TRUE(Has(log, "\"File Report was Successful\""));
-  EXPECT_EQ(RequestsTo("http://data.example/MIVOKelvarn/Imported.asp").size(), 1u);
+  EXPECT_EQ(RequestsTo("/MIVOKelvarn/Imported.asp").size(), 1u);
+  // Login, file and report each went through a tunnel to the first server.
+  const std::vector<std::string> targets = proxy.Targets();
+  EXPECT_EQ(targets.size(), 3u);
+  for (const std::string& t : targets) EXPECT_EQ(t, http.HostPort());
+  EXPECT_TRUE(proxy.OtherRequests().empty());
+  for (const THttpTestRequest& r : http.Requests()) EXPECT_TRUE(r.OverTls) << r.Target;
+}
+
+// A login is never sent where it could be read on the way: a server address
+// given as plain http is refused before anything reaches it, with a message
+// that names the setting to change; without a scheme the server is reached
+// over https, and the password is in no address either way.
+TEST_F(DownloadingFormTest, TheLoginIsRefusedOverPlainHttpAndNeverPartOfAnAddress) {
+  HttpTestServer plain;
+  plain.Handle("/MIVOKelvarn/Login.asp",
+               [](const THttpTestRequest&) { return Plain("MIVODownloadListing,0"); });
+  Listing("MIVODownloadListing,0");
+  struct Case {
+    std::string server;
+    bool accepted;
+  };
+  const Case cases[] = {{http.HostPort(), true},
+                        {"https://" + http.HostPort(), true},
+                        {"http://" + plain.HostPort(), false},
+                        {"HTTP://" + plain.HostPort(), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.server);
+    std::error_code ec;
+    fs::remove_all(folder + "Logs", ec);
+    mainDb.Servers = {{"MIVO Primary Server", c.server}};
+    const std::size_t before = RequestsTo("/MIVOKelvarn/Login.asp").size();
+    RunUpdate({}, c.server.rfind("http://", 0) == 0 ? "downloading-plain-http" : "");
+    EXPECT_EQ(LastDownload().HadErrors, !c.accepted) << ErrorLog();
+    EXPECT_EQ(RequestsTo("/MIVOKelvarn/Login.asp").size(), before + (c.accepted ? 1 : 0));
+    if (!c.accepted) {
+      const std::string errors = ErrorLog();
+      EXPECT_TRUE(Has(errors, "\"Error Connecting to Download Server\",\"The request carries your login and goes "
+                              "only over https, but " + c.server + "/MIVOKelvarn/Login.asp is not an https address. "
+                              "Change the server's address (File > Settings > Servers) to an https address.\""))
+          << errors;
+      ASSERT_EQ(rows.size(), 7u);
+      EXPECT_EQ(rows[1].Status, kInProgress);
+    }
+  }
+  EXPECT_EQ(plain.RequestCount(), 0u);
+  // Neither the address of a login nor a log holds the password.
+  for (const THttpTestRequest& r : http.Requests()) {
+    EXPECT_TRUE(r.OverTls);
+    EXPECT_EQ(r.Target.find("p%26ss"), std::string::npos) << r.Target;
+    EXPECT_EQ(r.Target.find("Password"), std::string::npos) << r.Target;
+  }
+  EXPECT_FALSE(Has(DownloadLog(), "p%26ss"));
+  EXPECT_FALSE(Has(ErrorLog(), "p%26ss"));
 }
 
 TEST(DownloadingFormAddresses, EntriesThatCouldLeaveTheServerHaveNoAddress) {
   const std::pair<std::string, std::string> cases[] = {
-      {"/MIVOKelvarn/a.zip", "http://srv/MIVOKelvarn/a.zip"},
-      {"MIVOKelvarn/a.zip", "http://srv/MIVOKelvarn/a.zip"},
+      {"/MIVOKelvarn/a.zip", "https://srv/MIVOKelvarn/a.zip"},
+      {"MIVOKelvarn/a.zip", "https://srv/MIVOKelvarn/a.zip"},
       {"//other/x", ""},
       {"@other/x", ""},
       {"/x/../", ""},
@@ -685,6 +747,10 @@ TEST(DownloadingFormAddresses, EntriesThatCouldLeaveTheServerHaveNoAddress) {
       {"", ""},
   };
   for (const auto& [entry, address] : cases) EXPECT_EQ(TfrmDownload::EntryAddress("srv", entry), address) << entry;
+  // The site's scheme: https unless the server's address names one.
+  EXPECT_EQ(TfrmDownload::SiteAddress("srv:8443", "/x"), "https://srv:8443/x");
+  EXPECT_EQ(TfrmDownload::SiteAddress("https://srv", "/x"), "https://srv/x");
+  EXPECT_EQ(TfrmDownload::SiteAddress("http://srv", "/x"), "http://srv/x");
   EXPECT_EQ(TfrmDownload::QueryValue("a b&c=d/e~f"), "a%20b%26c%3Dd/e~f");
 }
 

@@ -1,7 +1,7 @@
 # The dBASE table engine: behaviour, interoperability with shapelib's tools,
 # and damaged files under AddressSanitizer.
 mivo_test(test_platform_dbase
-  SOURCES dbase/DbfExprTest.cpp dbase/DbfTableTest.cpp dbase/DbfInteropTest.cpp
+  SOURCES dbase/DbfExprTest.cpp dbase/DbfTableTest.cpp dbase/DbfInteropTest.cpp dbase/DbfSeekModelTest.cpp
   LIBS mivo_platform)
 mivo_test(test_platform_dbase_damage
   SOURCES dbase/DbfDamageTest.cpp
