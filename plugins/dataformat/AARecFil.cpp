@@ -18,12 +18,18 @@ static_assert(std::endian::native == std::endian::little, "record files are read
 
 namespace {
 constexpr std::uint8_t kSignature[4] = {'T', 'D', 'R', 0x1A};
+constexpr std::size_t kPage = 4096;
 constexpr std::size_t kWindowSize = 64 * 1024;
 }  // namespace
 
 TaaStream::~TaaStream() = default;
 bool TaaStream::SetSize(std::int64_t) { return false; }
 int TaaStream::LastError() const { return 0; }
+
+std::size_t TaaStream::ReadBlock(std::int64_t Offset, void* Buffer, std::size_t Count) {
+  if (Seek(Offset) != Offset) return 0;
+  return Read(Buffer, Count);
+}
 
 // --- file stream -------------------------------------------------------------------
 
@@ -53,6 +59,75 @@ TaaFileStream::TWindow* TaaFileStream::WindowAt(std::int64_t Position) {
   return nullptr;
 }
 
+ssize_t TaaFileStream::PRead(void* Buffer, std::size_t Count, std::int64_t Offset) {
+  ++FileReads_;
+  FileReadBytes_ += Count;
+  while (true) {
+    const ssize_t r = ::pread(Fd_, Buffer, Count, Offset);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) LastError_ = errno;
+    return r;
+  }
+}
+
+TaaFileStream::TWindow* TaaFileStream::Fill(std::int64_t Position, std::size_t Count) {
+  std::int64_t start = -1;
+  std::size_t size = 0;
+  TWindow* target = nullptr;
+  // A walk that runs on past a window's start or end (within a page of it):
+  // the window it leaves is done with and takes the next stretch, twice as
+  // long. A read that ends at a window's start is a walk back, whatever
+  // lies behind it.
+  const std::int64_t near = static_cast<std::int64_t>(kPage);
+  const std::int64_t readEnd = Position + static_cast<std::int64_t>(Count);
+  for (TWindow& w : Windows_) {
+    if (w.Length == 0 || Position >= w.Start || readEnd + near <= w.Start) continue;
+    const std::size_t grow = std::min(kWindowSize, std::max(2 * kPage, 2 * w.Length));
+    const std::int64_t end = std::max(w.Start, readEnd);
+    start = std::max<std::int64_t>(0, std::min(Position, end - static_cast<std::int64_t>(grow)));
+    size = static_cast<std::size_t>(end - start);
+    if (size > kWindowSize) {
+      start = Position;
+      size = Count;
+    }
+    target = &w;
+    break;
+  }
+  for (TWindow& w : Windows_) {
+    if (target) break;
+    const std::int64_t wEnd = w.Start + static_cast<std::int64_t>(w.Length);
+    if (w.Length == 0 || Position < wEnd || Position >= wEnd + near) continue;
+    const std::size_t grow = std::min(kWindowSize, std::max(2 * kPage, 2 * w.Length));
+    start = wEnd;
+    size = grow;
+    if (readEnd > start + static_cast<std::int64_t>(size)) {
+      start = Position;
+      size = std::max(grow, Count);
+    }
+    target = &w;
+  }
+  if (!target) {
+    // On its own: a page's length, half of it before the read, since the
+    // walk may go either way (back from a security's newest record, mostly).
+    target = &Windows_[0];
+    for (TWindow& c : Windows_)
+      if (c.Used < target->Used) target = &c;
+    start = std::max<std::int64_t>(0, Position - static_cast<std::int64_t>(kPage / 2));
+    size = static_cast<std::size_t>(std::max<std::int64_t>(static_cast<std::int64_t>(kPage), Position + static_cast<std::int64_t>(Count) - start));
+    if (size > kWindowSize) {
+      start = Position;
+      size = Count;
+    }
+  }
+  target->Bytes.resize(kWindowSize);
+  target->Length = 0;
+  const ssize_t r = PRead(target->Bytes.data(), size, start);
+  if (r <= 0 || start + r <= Position) return nullptr;
+  target->Start = start;
+  target->Length = static_cast<std::size_t>(r);
+  return target;
+}
+
 std::size_t TaaFileStream::Read(void* Buffer, std::size_t Count) {
   auto* out = static_cast<std::uint8_t*>(Buffer);
   std::size_t done = 0;
@@ -68,30 +143,29 @@ std::size_t TaaFileStream::Read(void* Buffer, std::size_t Count) {
       continue;
     }
     if (pos >= Size_) break;
-    // Large reads go straight to the caller; small ones refill the least used window.
+    // Large reads go straight to the caller; small ones fill a window.
     if (Count - done >= kWindowSize) {
-      const ssize_t r = ::pread(Fd_, out + done, Count - done, pos);
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) {
-        if (r < 0) LastError_ = errno;
-        break;
-      }
+      const ssize_t r = PRead(out + done, Count - done, pos);
+      if (r <= 0) break;
       done += static_cast<std::size_t>(r);
       Position_ += r;
       continue;
     }
-    TWindow* w = &Windows_[0];
-    for (TWindow& c : Windows_)
-      if (c.Used < w->Used) w = &c;
-    w->Bytes.resize(kWindowSize);
-    const ssize_t r = ::pread(Fd_, w->Bytes.data(), kWindowSize, pos);
-    if (r <= 0) {
-      w->Length = 0;
-      break;
-    }
-    w->Start = pos;
-    w->Length = static_cast<std::size_t>(r);
+    if (!Fill(pos, Count - done)) break;
   }
+  return done;
+}
+
+std::size_t TaaFileStream::ReadBlock(std::int64_t Offset, void* Buffer, std::size_t Count) {
+  if (Offset < 0) return 0;
+  auto* out = static_cast<std::uint8_t*>(Buffer);
+  std::size_t done = 0;
+  while (done < Count) {
+    const ssize_t r = PRead(out + done, Count - done, Offset + static_cast<std::int64_t>(done));
+    if (r <= 0) break;
+    done += static_cast<std::size_t>(r);
+  }
+  Position_ = Offset + static_cast<std::int64_t>(done);
   return done;
 }
 
@@ -313,6 +387,11 @@ std::int64_t TaaRecordStream::ExpectedSize() const {
   return static_cast<std::int64_t>(HeaderSize()) + static_cast<std::int64_t>(SlotCount()) * SlotLength();
 }
 
+std::int64_t TaaRecordStream::SizeBeforeBatch() const {
+  if (!Batch_) return ExpectedSize();
+  return static_cast<std::int64_t>(HeaderSize()) + static_cast<std::int64_t>(Batch_->OldSlots) * SlotLength();
+}
+
 std::uint8_t* TaaRecordStream::BatchSlot(int RecordNumber, bool ForChange) {
   const std::size_t slot = static_cast<std::size_t>(SlotLength());
   if (RecordNumber >= Batch_->BufferFirst) {
@@ -389,6 +468,7 @@ std::uint8_t* TaaRecordStream::AppendRecord(int& RecordNumber, int LinkFrom) {
     // All but the newest slot, which the next record links to.
     const std::size_t out = b.Used - slot;
     const std::int64_t at = static_cast<std::int64_t>(HeaderSize()) + static_cast<std::int64_t>(b.BufferFirst) * SlotLength();
+    if (OnEarlyAppend) OnEarlyAppend(*this);
     if (!WriteAt(at, b.Appended.data(), out))
       throw ERecordWriteError("TaaRecordStream.rsWriteStream: could not write required record", Stream_->LastError());
     std::memmove(b.Appended.data(), b.Appended.data() + out, slot);
@@ -419,6 +499,10 @@ bool TaaRecordStream::WriteAt(std::int64_t Offset, const void* Bytes, std::size_
 
 bool TaaRecordStream::ReadAt(std::int64_t Offset, void* Bytes, std::size_t Count) {
   return Stream_->Seek(Offset) == Offset && Stream_->Read(Bytes, Count) == Count;
+}
+
+bool TaaRecordStream::ReadBlockAt(std::int64_t Offset, void* Bytes, std::size_t Count) {
+  return Stream_->ReadBlock(Offset, Bytes, Count) == Count;
 }
 
 bool TaaRecordStream::SetStreamSize(std::int64_t Size) { return Stream_->SetSize(Size); }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -412,6 +413,103 @@ TEST_F(MIVOIntSecurity, DeleteAllRecordsFreesTheSlotsAndNotifies) {
   EXPECT_EQ(d->GetDataFile()->SlotCount(), 3);  // a freed slot was reused
   EXPECT_EQ(observer.kinds, (std::vector<std::int32_t>{kNotifyPricesChanged, kNotifyPricesChanged}));
   s->Detach(&observer);
+}
+
+// Securities whose records interleave in the data file (added a day at a
+// time, with inserts between stored days and before the first): the walks
+// that read runs of slots give what the chains hold, back and forth.
+TEST_F(MIVOIntSecurity, WalksFollowTheChainsWhereverTheSlotsLie) {
+  const std::vector<std::string> symbols = {"IA", "IB", "IC"};
+  std::map<std::string, std::map<double, double>> model;
+  for (const std::string& symbol : symbols) {
+    Make(symbol, {Day(1000, 0)});
+    model[symbol][1000] = 0;
+  }
+  for (int day = 1001; day < 1400; ++day)
+    for (std::size_t k = 0; k < symbols.size(); ++k) {
+      if ((day + static_cast<int>(k)) % 7 == 0) continue;
+      Find(Dir(list), symbols[k])->AddRecords({Day(day, day * 10 + static_cast<double>(k))});
+      model[symbols[k]][day] = day * 10 + static_cast<double>(k);
+    }
+  for (std::size_t k = 0; k < symbols.size(); ++k) {
+    TVKTSecurity* s = Find(Dir(list), symbols[k]);
+    s->AddRecords({Day(1200.5, 1), Day(999, 2), Day(1300.25, 3)});
+    for (auto [date, close] : {std::pair{1200.5, 1.0}, {999.0, 2.0}, {1300.25, 3.0}}) model[symbols[k]][date] = close;
+  }
+  for (const std::string& symbol : symbols) {
+    TVKTSecurity* s = Find(Dir(list), symbol);
+    const auto& days = model[symbol];
+    std::vector<double> dates, closes;
+    for (auto [date, close] : days) {
+      dates.push_back(date);
+      closes.push_back(close);
+    }
+    const int n = static_cast<int>(dates.size());
+    ASSERT_EQ(s->GetRecordCount(), n) << symbol;
+    EXPECT_EQ(s->GetLastDate(), dates.back());
+    EXPECT_EQ(Dates(AllRecords(s)), dates) << symbol;
+    // Newest-N from several places, back to the first record.
+    for (int end : {n - 1, n - 2, n / 2, 30, 3}) {
+      for (int want : {1, 7, 24, 400}) {
+        TVKTDataRecordArray up(static_cast<std::size_t>(want));
+        int count = -1;
+        s->GetRecordsUpTo(up, want - 1, dates[static_cast<std::size_t>(end)], count);
+        ASSERT_EQ(count, std::min(want, end + 1)) << symbol << " " << end << " " << want;
+        for (int i = 0; i < count; ++i) {
+          const std::size_t at = static_cast<std::size_t>(end - count + 1 + i);
+          ASSERT_EQ(up[static_cast<std::size_t>(i)].Date, dates[at]) << symbol << " " << end << " " << want;
+          ASSERT_EQ(up[static_cast<std::size_t>(i)].Close, closes[at]) << symbol << " " << end << " " << want;
+        }
+      }
+    }
+    for (double date : {998.0, 999.0, 1000.5, 1200.75, 1300.25, 1500.0}) {
+      const auto it = days.upper_bound(date);
+      const bool any = it != days.begin();
+      ASSERT_EQ(s->LocateOnOrBefore(date), any) << symbol << " " << date;
+      if (any) {
+        EXPECT_EQ(s->CurrentDate(), std::prev(it)->first) << symbol << " " << date;
+        EXPECT_EQ(s->GetValueByName("Close"), std::prev(it)->second) << symbol << " " << date;
+      }
+    }
+    TSeriesData series;
+    ASSERT_EQ(s->FillSeriesData(series), n) << symbol;
+    series.Last();
+    EXPECT_EQ(series.GetValueByName("Close"), closes.back());
+    // From the record on or before the first day to the last day.
+    const auto from = std::prev(days.upper_bound(1100));
+    EXPECT_EQ(s->FillSeriesDataRange(series, 1100, 1110), static_cast<int>(std::distance(from, days.upper_bound(1110))));
+  }
+}
+
+// The newest records of a security written whole take one read of the data
+// file, a whole security's series one more; a walk back over all of it a few.
+TEST_F(MIVOIntSecurity, ReadsOfASecurityTakeFewReadsOfTheFile) {
+  TVKTPriceDataRecordArray bars;
+  for (int i = 0; i < 300; ++i) bars.push_back(Day(2000 + i, i));
+  for (int k = 0; k < 40; ++k) Make("R" + std::to_string(k), bars);
+  list.Clear();
+  format.LoadDirectories(Root(dir), list, nullptr, nullptr);
+  TMIVODirectory* d = Dir(list);
+  auto* stream = dynamic_cast<TaaFileStream*>(d->GetDataFile()->Stream());
+  ASSERT_NE(stream, nullptr);
+  std::uint64_t before = stream->FileReads();
+  for (int k = 0; k < 40; ++k) {
+    TVKTSecurity* s = Find(d, "R" + std::to_string(k));
+    TVKTDataRecordArray records(24);
+    int count = 0;
+    s->GetRecordsUpTo(records, 23, s->GetLastDate(), count);
+    ASSERT_EQ(count, 24);
+    EXPECT_EQ(records[23].Close, 299);
+    EXPECT_EQ(stream->FileReads() - before, 1u) << k;
+    before = stream->FileReads();
+    TSeriesData series;
+    ASSERT_EQ(s->FillSeriesData(series), 300);
+    EXPECT_EQ(stream->FileReads() - before, 1u) << k;
+    before = stream->FileReads();
+    ASSERT_TRUE(s->LocateOnOrBefore(2000));
+    EXPECT_LE(stream->FileReads() - before, 6u) << k;
+    before = stream->FileReads();
+  }
 }
 
 // --- directories ----------------------------------------------------------------------
