@@ -107,17 +107,15 @@ TaaFileStream::TWindow* TaaFileStream::Fill(std::int64_t Position, std::size_t C
     target = &w;
   }
   if (!target) {
-    // On its own: a page's length, half of it before the read, since the
-    // walk may go either way (back from a security's newest record, mostly).
+    // On its own: the read, and what lies before it up to half a page.
+    // Walks mostly go back from a security's newest record; one that goes
+    // forward continues from the window's end.
     target = &Windows_[0];
     for (TWindow& c : Windows_)
       if (c.Used < target->Used) target = &c;
-    start = std::max<std::int64_t>(0, Position - static_cast<std::int64_t>(kPage / 2));
-    size = static_cast<std::size_t>(std::max<std::int64_t>(static_cast<std::int64_t>(kPage), Position + static_cast<std::int64_t>(Count) - start));
-    if (size > kWindowSize) {
-      start = Position;
-      size = Count;
-    }
+    const std::int64_t least = static_cast<std::int64_t>(kPage / 2);
+    start = std::max<std::int64_t>(0, std::min(Position, readEnd - least));
+    size = static_cast<std::size_t>(std::max(readEnd - start, least));
   }
   target->Bytes.resize(kWindowSize);
   target->Length = 0;

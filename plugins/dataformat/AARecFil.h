@@ -42,8 +42,9 @@ public:
 // A file opened for reading and writing, sharing access with others. Reads
 // go through a few windows of the file kept in memory, so that walking
 // neighbouring records, or two places in turn, costs no system call each.
-// A read that lands on its own fills a window of a page's length around it; one
-// that lands just before or behind a window continues the walk that way,
+// A read that lands on its own fills a window with it and up to half a
+// page before it; one that lands just before or behind a window continues
+// the walk that way,
 // each fill twice the one before, up to 64 KiB. Every write goes to the
 // file at once (and into the windows it touches).
 class TaaFileStream : public TaaStream {

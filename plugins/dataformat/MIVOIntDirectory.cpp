@@ -1187,6 +1187,9 @@ constexpr TNamedTarget kNamedTargets[] = {
     {"Open Interest", offsetof(TVKTDataRecord, OpenInterest), 4},
 };
 
+// Slots read back from a security's last record along with it.
+constexpr int kNewestRun = 32;
+
 // From 1 January 1 to 31 December 9999; anything else is no date a price can have.
 bool ValidDate(double date) { return std::isfinite(date) && date >= -693593.0 && date < 2958466.0; }
 
@@ -1286,9 +1289,18 @@ TDateTime TMIVOSecurity::GetFirstDate() {
 
 TDateTime TMIVOSecurity::GetLastDate() {
   if (Entry_.LastRecord == -1) return 0;
-  TMIVODataRecord r;
-  ReadRecord(Entry_.LastRecord, r);
-  return r.Date;
+  TaaRecordStreamCache& file = DataFile();
+  if (file.InBatch()) {
+    TMIVODataRecord r;
+    ReadRecord(Entry_.LastRecord, r);
+    return r.Date;
+  }
+  // The newest records are read next, mostly (a watch list's, a scan's): a
+  // run of them comes into the data file's windows with the last one.
+  StartBlocks(file);
+  double date;
+  std::memcpy(&date, LoadSlot(file, Entry_.LastRecord, kNewestRun, true) + 12, 8);
+  return date;
 }
 
 void TMIVOSecurity::SetOccurrence(std::int32_t Occurrence) {

@@ -550,6 +550,73 @@ TEST(MIVOIntDirectory, SlashInNamesBecomesABlankAndFindsTheSameDirectory) {
   EXPECT_EQ(d->GetSecurityCount(), 2);
 }
 
+// Lookups by symbol and occurrence: case aside, in the stored (cut) form,
+// the first entry of a pair, and in step with additions, renames and a
+// change of occurrence.
+TEST(MIVOIntDirectory, LookupsFollowTheListAndTheEntries) {
+  TempDir dir;
+  TMIVOIntFormat format;
+  {
+    TVKTDataDirectoryList list;
+    auto add = [&](const std::string& symbol, std::int32_t occurrence, double close) {
+      TVKTNewSecurityData d = NewData(symbol);
+      d.Occurrence = occurrence;
+      ASSERT_EQ(format.AddNewSecurity(Root(dir), list, d, {Day(1, close)}), 0);
+    };
+    add("AAA", 0, 1);
+    add("AAA", 1, 2);
+    add("B\xc3\xa9", 0, 3);  // "Bé"
+    add("DUP", 0, 4);
+    add("DUP", 0, 5);
+    add("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0, 6);
+    for (int i = 0; i < 3000; ++i) add("N" + std::to_string(i), 0, 100 + i);
+  }
+  TVKTDataDirectoryList list;
+  format.LoadDirectories(Root(dir), list, nullptr, nullptr);
+  TMIVODirectory* d = Dir(list);
+  auto closeOf = [&](const std::string& symbol, std::int32_t occurrence) {
+    TVKTSecurity* s = Find(d, symbol, occurrence);
+    return s && s->LocateOnOrBefore(1) ? s->GetValueByName("Close") : -1.0;
+  };
+  struct Case {
+    const char* symbol;
+    std::int32_t occurrence;
+    double close;
+  } cases[] = {
+      {"AAA", 0, 1},         {"aaa", 0, 1},          {"AAA", 1, 2}, {"AAA", 2, -1},
+      {"b\xc3\xa9", 0, 3},   {"B\xc3\x89", 0, -1},   {"DUP", 0, 4}, {"ABCDEFGHIJKLMNOPQRSTU", 0, 6},
+      {"abcdefghijklmnopqrstuvwxyz", 0, 6},            {"AA", 0, -1}, {"", 0, -1},
+  };
+  for (int pass = 0; pass < 2; ++pass)  // from the entries, then from the list
+    for (const Case& c : cases) EXPECT_EQ(closeOf(c.symbol, c.occurrence), c.close) << c.symbol << " " << pass;
+  const int loaded = d->GetSecurityCount();
+  for (int i = 0; i < 3000; i += 7) ASSERT_EQ(closeOf("n" + std::to_string(i), 0), 100 + i) << i;
+  EXPECT_EQ(closeOf("N3000", 0), -1);
+  EXPECT_EQ(d->GetSecurityCount(), loaded + 429);  // each made once
+  // A rename and a new occurrence move the object; the entries still name the old ones.
+  TVKTSecurity* aaa = Find(d, "AAA", 0);
+  aaa->SetSymbol("ZZZ");
+  EXPECT_EQ(Find(d, "zzz", 0), aaa);
+  TVKTSecurity* fresh = Find(d, "AAA", 0);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, aaa);
+  aaa->SetOccurrence(7);
+  EXPECT_EQ(Find(d, "ZZZ", 7), aaa);
+  EXPECT_EQ(Find(d, "ZZZ", 0), nullptr);
+  // A security added while open is found through the list.
+  TVKTNewSecurityData n = NewData("NEW");
+  ASSERT_EQ(format.AddNewSecurity(Root(dir), list, n, {Day(1, 9)}), 0);
+  EXPECT_EQ(closeOf("new", 0), 9);
+  // Closed and opened again: the entries as stored (a rename is saved, an
+  // occurrence only with the next save of the entry).
+  d->Close();
+  d->Open(false);
+  EXPECT_EQ(closeOf("NEW", 0), 9);
+  EXPECT_EQ(closeOf("ZZZ", 0), 1);
+  EXPECT_EQ(closeOf("ZZZ", 7), -1);
+  EXPECT_EQ(closeOf("AAA", 0), -1);
+}
+
 TEST(MIVOIntDirectory, LoadDirectoriesFindsEveryDirectoryAndSecurity) {
   TempDir dir;
   TMIVOIntFormat format;
