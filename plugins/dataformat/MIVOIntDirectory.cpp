@@ -664,7 +664,9 @@ void TMIVODirectory::RepairEntriesFromChains() {
   if (!ReadAllAt(fd, head, sizeof head, 0) || std::memcmp(head, "TDR\x1A", 4) != 0) return;
   const std::int64_t headerSize = head[1], slotLength = static_cast<std::int64_t>(head[2]) + 4;
   const int slots = head[4];
-  if (head[2] != RecordLength_ || headerSize < 24 || slots < 0) return;  // the reading operations report it
+  // A file that does not fit its own header is the reading operations' to report, and is not written to.
+  if (head[2] != RecordLength_ || headerSize < 24 || slots < 0) return;
+  if (::lseek(fd, 0, SEEK_END) != ExpectedRecordFileSize(fd, ::lseek(fd, 0, SEEK_END))) return;
   struct TLinks {
     std::int32_t Next, Previous;
     double Date;

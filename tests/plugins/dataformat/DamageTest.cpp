@@ -196,14 +196,21 @@ TEST(DamagedFiles, MisSizedFilesAreReportedAndLeftAsTheyAre) {
     bool index;
     std::int32_t recordLength;  // 0: as written
     int sizeChange;
+    bool staleEntry;  // AA's entry behind its chain, which a sound file would have mended
   } cases[] = {
-      {"index record length 40", true, 40, 0},  {"index record length 48", true, 48, 0},
-      {"index a byte longer", true, 0, 1},      {"index a byte shorter", true, 0, -1},
-      {"data record length 52", false, 52, 0},  {"data record length 56", false, 56, 0},
-      {"data a byte longer", false, 0, 1},      {"data a byte shorter", false, 0, -1},
+      {"index record length 40", true, 40, 0, false},  {"index record length 48", true, 48, 0, false},
+      {"index a byte longer", true, 0, 1, false},      {"index a byte shorter", true, 0, -1, false},
+      {"data record length 52", false, 52, 0, false},  {"data record length 56", false, 56, 0, false},
+      {"data a byte longer", false, 0, 1, false},      {"data a byte shorter", false, 0, -1, false},
+      {"data a byte longer, stale entry", false, 0, 1, true},
+      {"data record length 52, stale entry", false, 52, 0, true},
   };
   for (const Case& c : cases) {
     std::string dex = s.dex, dat = s.dat;
+    if (c.staleEntry) {
+      PutInt32(dex, kIndexHeader + 4 + 28, 4);  // last record: slot 4, not 6
+      PutInt32(dex, kIndexHeader + 4 + 40, 3);
+    }
     std::string& file = c.index ? dex : dat;
     if (c.recordLength) PutInt32(file, 8, c.recordLength);
     if (c.sizeChange > 0) file.push_back('\x5A');
