@@ -1437,12 +1437,15 @@ constexpr std::size_t kBlockBytes = 256 * 1024;
 
 void TMIVOSecurity::StartBlocks(TaaRecordStreamCache& File) {
   File.Flush();
-  BlockFirst_ = BlockCount_ = 0;
+  TMIVOSlotBlock& b = MDir_->SlotBlock();
+  b.Owner = this;
+  b.First = b.Count = 0;
 }
 
 const std::uint8_t* TMIVOSecurity::BlockSlot(int Number) const {
-  if (Number < BlockFirst_ || Number >= BlockFirst_ + BlockCount_) return nullptr;
-  return Block_.data() + static_cast<std::size_t>(Number - BlockFirst_) * static_cast<std::size_t>(RecordLength_ + 4);
+  const TMIVOSlotBlock& b = MDir_->SlotBlock();
+  if (b.Owner != this || Number < b.First || Number >= b.First + b.Count) return nullptr;
+  return b.Bytes.data() + static_cast<std::size_t>(Number - b.First) * static_cast<std::size_t>(RecordLength_ + 4);
 }
 
 const std::uint8_t* TMIVOSecurity::CheckedSlot(int Number, const std::uint8_t* Slot) const {
@@ -1466,15 +1469,17 @@ const std::uint8_t* TMIVOSecurity::LoadSlot(TaaRecordStreamCache& File, int Numb
   const int want = std::clamp(Want, 1, most);
   const int first = Backward ? std::max(0, Number - want + 1) : Number;
   const int count = Backward ? Number - first + 1 : std::min(want, slots - Number);
-  Block_.resize(static_cast<std::size_t>(count) * slotLength);
-  BlockCount_ = 0;
+  TMIVOSlotBlock& b = MDir_->SlotBlock();
+  b.Owner = this;
+  b.Bytes.resize(static_cast<std::size_t>(count) * slotLength);
+  b.Count = 0;
   const std::int64_t at = File.HeaderSize() + static_cast<std::int64_t>(first) * static_cast<std::int64_t>(slotLength);
   // Short runs back from the newest records come through the stream's
   // windows, which the read of the newest record has just filled.
-  const bool read = Backward ? File.ReadAt(at, Block_.data(), Block_.size()) : File.ReadBlockAt(at, Block_.data(), Block_.size());
+  const bool read = Backward ? File.ReadAt(at, b.Bytes.data(), b.Bytes.size()) : File.ReadBlockAt(at, b.Bytes.data(), b.Bytes.size());
   if (!read) throw Exception("TaaRecordStream.rsReadStream: could not read required record");
-  BlockFirst_ = first;
-  BlockCount_ = count;
+  b.First = first;
+  b.Count = count;
   return CheckedSlot(Number, BlockSlot(Number));
 }
 

@@ -71,6 +71,15 @@ double DecodeFieldValue(std::uint8_t Type, const std::uint8_t* Bytes);
 
 class TMIVOSecurity;
 
+// A run of price slots read for one security's walk: one buffer for all the
+// securities of a directory, which walk one at a time.
+struct TMIVOSlotBlock {
+  std::vector<std::uint8_t> Bytes;
+  int First = 0;
+  int Count = 0;
+  const TMIVOSecurity* Owner = nullptr;
+};
+
 // A change that is made (its journal is written) but not yet in every place
 // of the files: it is completed later, so what is in memory stays as it is.
 MIVO_DECLARE_EXCEPTION(EPriceDataUnfinished, Exception);
@@ -154,6 +163,7 @@ public:
   const std::string& JournalFileName() const { return JournalFileName_; }
   // True when an entry read at open, or a security added since, holds records.
   bool HoldsRecords() const;
+  TMIVOSlotBlock& SlotBlock() { return SlotBlock_; }
 
   // Every directory alive in the library, oldest first.
   static const std::vector<TMIVODirectory*>& Register();
@@ -203,6 +213,7 @@ private:
   bool LoadedStale_ = false;
   std::unordered_map<std::string, int> EntryIndex_;
   bool EntriesIndexed_ = false;
+  TMIVOSlotBlock SlotBlock_;
 
   std::unique_ptr<TaaRecordStreamCache> IndexFile_;
   std::string IndexFileName_;
@@ -306,7 +317,7 @@ private:
   template <typename Visit>
   int WalkForward(Visit&& Each, bool Fresh = true);
 
-  // Walks outside a batch read runs of slots into Block_ rather than a
+  // Walks outside a batch read runs of slots into the directory's block rather than a
   // record at a time: a security's records mostly lie side by side.
   void StartBlocks(TaaRecordStreamCache& File);
   // Record n's slot (marker first) from the block, or nullptr.
@@ -339,9 +350,6 @@ private:
   TPackedByteArray Buffer_;
   TPackedByteArray PackBuffer_;
   std::vector<double> Values_;
-  std::vector<std::uint8_t> Block_;
-  int BlockFirst_ = 0;
-  int BlockCount_ = 0;
 };
 
 }  // namespace mivo
