@@ -107,6 +107,9 @@ std::string GetText(const char* area, std::size_t areaSize) {
 
 // The form a text takes in a 21-character area, for comparisons with stored texts.
 std::string StoredForm(const std::string& text) {
+  // Plain ASCII is its own code-page form: only the cut and a zero byte count.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return text.substr(0, std::min<std::size_t>(text.find('\0'), kMIVOTextSize));
   char area[kMIVOTextSize];
   PutText(area, sizeof area, kMIVOTextSize, text);
   return GetText(area, sizeof area);
@@ -1397,9 +1400,16 @@ void TMIVOSecurity::BytesToDataRecord(const std::uint8_t* Record, TVKTDataRecord
   Out.OpenInterest = 0;
   auto* out = reinterpret_cast<std::uint8_t*>(&Out);
   const std::uint8_t* data = Record + kMIVORecordHeadLength;
-  for (const TNamedSlot& s : NamedSlots_)
-    if (s.Offset + s.Width <= DataLength_)
+  for (const TNamedSlot& s : NamedSlots_) {
+    if (s.Offset + s.Width > DataLength_) continue;
+    // Fixed sizes for the usual widths: a copy in place, not a call.
+    if (s.Width == 8)
+      std::memcpy(out + s.Target, data + s.Offset, 8);
+    else if (s.Width == 4)
+      std::memcpy(out + s.Target, data + s.Offset, 4);
+    else
       std::memcpy(out + s.Target, data + s.Offset, static_cast<std::size_t>(s.Width));
+  }
 }
 
 void TMIVOSecurity::RecordToDataRecord(const TMIVODataRecord& Record, TVKTDataRecord& Out) const {
@@ -1672,10 +1682,9 @@ int TMIVOSecurity::FillSeriesDataRange(TSeriesData& Series, TDateTime From, TDat
 }
 
 bool TMIVOSecurity::LocateOnOrBefore(TDateTime Date) {
-  TMIVODataRecord r;
-  if (FindOnOrBefore(Date, r) < 0) return false;
-  CurrentDate_ = r.Date;
-  DecodeValues(r, CurrentValues_);
+  if (FindOnOrBefore(Date, Found_) < 0) return false;
+  CurrentDate_ = Found_.Date;
+  DecodeValues(Found_, CurrentValues_);
   return true;
 }
 

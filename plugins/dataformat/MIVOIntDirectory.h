@@ -350,6 +350,7 @@ private:
   TPackedByteArray Buffer_;
   TPackedByteArray PackBuffer_;
   std::vector<double> Values_;
+  TMIVODataRecord Found_;  // LocateOnOrBefore's, kept for its buffer
 };
 
 }  // namespace mivo
