@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -31,9 +32,18 @@ std::size_t TaaStream::ReadBlock(std::int64_t Offset, void* Buffer, std::size_t 
   return Read(Buffer, Count);
 }
 
+std::uint64_t TaaStream::ChangeStamp() const { return 0; }
+
+namespace {
+std::uint64_t NextStamp() {
+  static std::atomic<std::uint64_t> clock{0};
+  return ++clock;
+}
+}  // namespace
+
 // --- file stream -------------------------------------------------------------------
 
-TaaFileStream::TaaFileStream(const std::string& FileName, bool Create) {
+TaaFileStream::TaaFileStream(const std::string& FileName, bool Create) : Stamp_(NextStamp()) {
   int flags = O_RDWR | O_CLOEXEC;
   if (Create) flags |= O_CREAT | O_TRUNC;
   Fd_ = ::open(FileName.c_str(), flags, 0644);
@@ -196,10 +206,12 @@ std::size_t TaaFileStream::Write(const void* Buffer, std::size_t Count) {
   }
   Position_ = end;
   Size_ = std::max(Size_, Position_);
+  Stamp_ = NextStamp();
   return done;
 }
 
 bool TaaFileStream::SetSize(std::int64_t Size) {
+  Stamp_ = NextStamp();
   if (Size < 0 || ::ftruncate(Fd_, Size) != 0) {
     LastError_ = errno;
     return false;

@@ -37,6 +37,10 @@ public:
   // Reads Count bytes at Offset as one block that the caller keeps, leaving
   // the position behind them; the number of bytes read.
   virtual std::size_t ReadBlock(std::int64_t Offset, void* Buffer, std::size_t Count);
+  // A value that changes with every change of the stream's bytes and differs
+  // between streams, so that bytes read under one are known to be current;
+  // 0 when the stream does not keep one.
+  virtual std::uint64_t ChangeStamp() const;
 };
 
 // A file opened for reading and writing, sharing access with others. Reads
@@ -60,6 +64,8 @@ public:
   int LastError() const override { return LastError_; }
   // Straight from the file into the caller's block, past the windows.
   std::size_t ReadBlock(std::int64_t Offset, void* Buffer, std::size_t Count) override;
+  // Changed by every write and size change made through this object.
+  std::uint64_t ChangeStamp() const override { return Stamp_; }
   // Reads made of the file so far, and the bytes they asked for.
   std::uint64_t FileReads() const { return FileReads_; }
   std::uint64_t FileReadBytes() const { return FileReadBytes_; }
@@ -84,6 +90,7 @@ private:
   int LastError_ = 0;
   std::uint64_t FileReads_ = 0;
   std::uint64_t FileReadBytes_ = 0;
+  std::uint64_t Stamp_;
 };
 
 // A stream in memory, for tests and tools.
@@ -185,6 +192,7 @@ public:
   // A block of slots the caller keeps, read past the stream's windows.
   bool ReadBlockAt(std::int64_t Offset, void* Bytes, std::size_t Count);
   TaaStream* Stream() const { return Stream_; }
+  std::uint64_t StreamStamp() const { return Stream_->ChangeStamp(); }
   bool SetStreamSize(std::int64_t Size);
   std::int64_t StreamSize() const { return Stream_->Size(); }
   int StreamError() const { return Stream_->LastError(); }

@@ -1301,10 +1301,10 @@ TDateTime TMIVOSecurity::GetLastDate() {
     return r.Date;
   }
   // The newest records are read next, mostly (a watch list's, a scan's): a
-  // run of them comes into the data file's windows with the last one.
+  // run of them comes into the block with the last one.
   StartBlocks(file);
   double date;
-  std::memcpy(&date, LoadSlot(file, Entry_.LastRecord, kNewestRun, true) + 12, 8);
+  std::memcpy(&date, SlotOf(file, Entry_.LastRecord, kNewestRun, true) + 12, 8);
   return date;
 }
 
@@ -1448,13 +1448,15 @@ constexpr std::size_t kBlockBytes = 256 * 1024;
 void TMIVOSecurity::StartBlocks(TaaRecordStreamCache& File) {
   File.Flush();
   TMIVOSlotBlock& b = MDir_->SlotBlock();
-  b.Owner = this;
+  const std::uint64_t stamp = File.StreamStamp();
+  if (stamp != 0 && stamp == b.Stamp) return;
   b.First = b.Count = 0;
+  b.Stamp = stamp;
 }
 
 const std::uint8_t* TMIVOSecurity::BlockSlot(int Number) const {
   const TMIVOSlotBlock& b = MDir_->SlotBlock();
-  if (b.Owner != this || Number < b.First || Number >= b.First + b.Count) return nullptr;
+  if (Number < b.First || Number >= b.First + b.Count) return nullptr;
   return b.Bytes.data() + static_cast<std::size_t>(Number - b.First) * static_cast<std::size_t>(RecordLength_ + 4);
 }
 
@@ -1480,16 +1482,14 @@ const std::uint8_t* TMIVOSecurity::LoadSlot(TaaRecordStreamCache& File, int Numb
   const int first = Backward ? std::max(0, Number - want + 1) : Number;
   const int count = Backward ? Number - first + 1 : std::min(want, slots - Number);
   TMIVOSlotBlock& b = MDir_->SlotBlock();
-  b.Owner = this;
   b.Bytes.resize(static_cast<std::size_t>(count) * slotLength);
   b.Count = 0;
   const std::int64_t at = File.HeaderSize() + static_cast<std::int64_t>(first) * static_cast<std::int64_t>(slotLength);
-  // Short runs back from the newest records come through the stream's
-  // windows, which the read of the newest record has just filled.
-  const bool read = Backward ? File.ReadAt(at, b.Bytes.data(), b.Bytes.size()) : File.ReadBlockAt(at, b.Bytes.data(), b.Bytes.size());
-  if (!read) throw Exception("TaaRecordStream.rsReadStream: could not read required record");
+  if (!File.ReadBlockAt(at, b.Bytes.data(), b.Bytes.size()))
+    throw Exception("TaaRecordStream.rsReadStream: could not read required record");
   b.First = first;
   b.Count = count;
+  b.Stamp = File.StreamStamp();
   return CheckedSlot(Number, BlockSlot(Number));
 }
 

@@ -71,13 +71,15 @@ double DecodeFieldValue(std::uint8_t Type, const std::uint8_t* Bytes);
 
 class TMIVOSecurity;
 
-// A run of price slots read for one security's walk: one buffer for all the
-// securities of a directory, which walk one at a time.
+// A run of price slots as the data file held them under Stamp (its
+// stream's change stamp): one for all the securities of a directory, which
+// walk one at a time; what the last walk read serves the next while the
+// file is unchanged (the newest records after the last date, say).
 struct TMIVOSlotBlock {
   std::vector<std::uint8_t> Bytes;
   int First = 0;
   int Count = 0;
-  const TMIVOSecurity* Owner = nullptr;
+  std::uint64_t Stamp = 0;
 };
 
 // A change that is made (its journal is written) but not yet in every place

@@ -481,6 +481,34 @@ TEST_F(MIVOIntSecurity, WalksFollowTheChainsWhereverTheSlotsLie) {
   }
 }
 
+// What one walk read serves the next only while the file is unchanged: a
+// value replaced in place, a record added, another security's write, all show.
+TEST_F(MIVOIntSecurity, WalksSeeEveryChangeOfTheFile) {
+  TVKTPriceDataRecordArray bars;
+  for (int i = 0; i < 50; ++i) bars.push_back(Day(3000 + i, i));
+  TVKTSecurity* a = Make("WA", bars);
+  TVKTSecurity* b = Make("WB", bars);
+  auto newest = [](TVKTSecurity* s) {
+    TVKTDataRecordArray records(3);
+    int count = 0;
+    s->GetRecordsUpTo(records, 2, s->GetLastDate(), count);
+    return count == 3 ? std::vector<double>{records[0].Close, records[1].Close, records[2].Close} : std::vector<double>{};
+  };
+  EXPECT_EQ(newest(a), (std::vector<double>{47, 48, 49}));
+  a->AddRecords({Day(3049, 490)});  // in place
+  EXPECT_EQ(newest(a), (std::vector<double>{47, 48, 490}));
+  a->AddRecords({Day(3050, 500)});
+  EXPECT_EQ(newest(a), (std::vector<double>{48, 490, 500}));
+  ASSERT_TRUE(a->LocateOnOrBefore(3048.5));
+  EXPECT_EQ(a->GetValueByName("Close"), 48);
+  b->AddRecords({Day(3048, 480)});
+  EXPECT_EQ(newest(b), (std::vector<double>{47, 480, 49}));
+  EXPECT_EQ(newest(a), (std::vector<double>{48, 490, 500}));
+  a->DeleteAllRecords();
+  EXPECT_EQ(a->GetLastDate(), 0);
+  EXPECT_EQ(newest(b), (std::vector<double>{47, 480, 49}));
+}
+
 // The newest records of a security written whole take one read of the data
 // file, a whole security's series one more; a walk back over all of it a few.
 TEST_F(MIVOIntSecurity, ReadsOfASecurityTakeFewReadsOfTheFile) {
