@@ -319,8 +319,10 @@ private:
   template <typename Visit>
   int WalkForward(Visit&& Each, bool Fresh = true);
 
-  // Walks outside a batch read runs of slots into the directory's block rather than a
-  // record at a time: a security's records mostly lie side by side.
+  // Walks outside a batch read runs of slots into the directory's block
+  // rather than a record at a time: a security's records mostly lie side by
+  // side. A walk starts by writing back the cache's pages and keeps what the
+  // block holds while the file is unchanged.
   void StartBlocks(TaaRecordStreamCache& File);
   // Record n's slot (marker first) from the block, or nullptr.
   const std::uint8_t* BlockSlot(int Number) const;
