@@ -5,8 +5,10 @@
 // 2,500 bars), beside one plain write() pass of the very bytes the two files
 // end up holding, in 1 MiB calls, file made and closed. The folders exist on
 // both sides.
-// Read: FillSeriesData of one security of 20,000, 200,000 or 2,000,000 bars
-// beside read() of its data file in 1 MiB calls; both from the page cache.
+// Read: FillSeriesData of each of the 100 securities of one directory
+// (200, 2,000 or 20,000 bars each, written one after the other) beside
+// read() of each security's run of slots, found in the index the peer reads
+// itself (bench/PlainPriceFiles.h); both from the page cache.
 //
 // A third line per read case puts the same records into the same series from
 // memory: the price series' own cost, which the read pays too.
@@ -31,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PlainPriceFiles.h"
 #include "core/SeriesData.h"
 #include "plugins/dataformat/MIVOIntDirectory.h"
 #include "plugins/dataformat/MIVOIntFormat.h"
@@ -98,6 +101,12 @@ std::map<std::string, std::vector<double>>& Times() {
   return t;
 }
 
+// Bars per round of each case.
+std::map<std::string, double>& BarsOf() {
+  static std::map<std::string, double> b;
+  return b;
+}
+
 void Report(benchmark::State& state, const std::string& key, double seconds, double bars) {
   state.SetIterationTime(seconds);
   Times()[key].push_back(seconds);
@@ -157,36 +166,48 @@ struct WriteCase {
 
 // --- read --------------------------------------------------------------------
 
+constexpr int kReadSecurities = 100;
+
 struct ReadCase {
   std::string name;
   int bars;
   fs::path folder;
   std::unique_ptr<TMIVOIntFormat> format;
   std::unique_ptr<TVKTDataDirectoryList> list;
-  TVKTSecurity* security = nullptr;
+  std::vector<TVKTSecurity*> securities;
   TSeriesData series;
-  std::vector<char> buffer = std::vector<char>(1 << 20);
+  plain::TPriceFolder plainFolder;
+  std::vector<const plain::TPriceFolder::TEntry*> entries;
+  std::vector<std::uint8_t> buffer;
   ReadCase(std::string n, int b) : name(std::move(n)), bars(b) { folder = Temp().root / ("read-" + name); }
   void Prepare() {
-    if (security) return;
+    if (!securities.empty()) return;
     {
       TMIVOIntFormat f;
       TVKTDataDirectoryList l;
-      if (f.AddNewSecurity(folder.string(), l, NewData(0), Bars(0, bars)) != 0) std::abort();
+      for (int i = 0; i < kReadSecurities; ++i)
+        if (f.AddNewSecurity(folder.string(), l, NewData(i), Bars(i, bars)) != 0) std::abort();
     }
     format = std::make_unique<TMIVOIntFormat>();
     list = std::make_unique<TVKTDataDirectoryList>();
     format->LoadDirectories(folder.string(), *list, nullptr, nullptr);
     TVKTDataDirectory* d = list->GetItem(0);
-    security = d->GetSecurity(d->IndexOfSecurity("S10000", "NYSE", 2, 0, ""));
-    if (security->FillSeriesData(series) != bars) std::abort();  // warm
+    if (!plainFolder.Open((folder / "Daily/Stocks/NYSE").string() + "/")) std::abort();
+    for (int i = 0; i < kReadSecurities; ++i) {
+      const std::string symbol = "S" + std::to_string(10000 + i);
+      securities.push_back(d->GetSecurity(d->IndexOfSecurity(symbol, "NYSE", 2, 0, "")));
+      entries.push_back(plainFolder.Find(symbol, 0));
+      if (!securities.back() || !entries.back()) std::abort();
+      if (securities.back()->FillSeriesData(series) != bars) std::abort();  // warm
+    }
   }
   double Ours() {
     Prepare();
     const auto start = Clock::now();
-    const int n = security->FillSeriesData(series);
+    for (TVKTSecurity* security : securities)
+      if (security->FillSeriesData(series) != bars) std::abort();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (n != bars || series.RecordCount() != bars) std::abort();
+    if (series.RecordCount() != bars) std::abort();
     return seconds;
   }
   // The price series' own share: the same records put in from memory.
@@ -194,6 +215,7 @@ struct ReadCase {
   double Floor() {
     Prepare();
     if (dates.empty()) {
+      securities.front()->FillSeriesData(series);
       for (int i = 0; i < series.PositionCount(); ++i)
         if (const TDataArray* r = series.Record(i)) {
           dates.push_back(r->DateTime);
@@ -201,17 +223,19 @@ struct ReadCase {
         }
     }
     const auto start = Clock::now();
-    series.Clear();
-    series.InitCompression(dcDaily, 1);
-    series.SetIntraday(false);
-    series.SetNotifyEnabled(false);
-    // As FillSeriesData does it: the range set once the first record is in.
-    series.SetDateRange(dates.front(), dates.front());
     TValueArray v(6);
-    for (std::size_t i = 0; i < dates.size(); ++i) {
-      std::copy(values.begin() + static_cast<std::ptrdiff_t>(6 * i), values.begin() + static_cast<std::ptrdiff_t>(6 * i + 6), v.begin());
-      series.AddValues(v, dates[i]);
-      if (i == 0) series.SetDateRange(dates.front(), dates.back());
+    for (int s = 0; s < kReadSecurities; ++s) {
+      series.Clear();
+      series.InitCompression(dcDaily, 1);
+      series.SetIntraday(false);
+      series.SetNotifyEnabled(false);
+      // As FillSeriesData does it: the range set once the first record is in.
+      series.SetDateRange(dates.front(), dates.front());
+      for (std::size_t i = 0; i < dates.size(); ++i) {
+        std::copy(values.begin() + static_cast<std::ptrdiff_t>(6 * i), values.begin() + static_cast<std::ptrdiff_t>(6 * i + 6), v.begin());
+        series.AddValues(v, dates[i]);
+        if (i == 0) series.SetDateRange(dates.front(), dates.back());
+      }
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (series.RecordCount() != bars) std::abort();
@@ -219,16 +243,12 @@ struct ReadCase {
   }
   double Peer() {
     Prepare();
-    const std::string file = (folder / "Daily/Stocks/NYSE/mexdat.dat").string();
     const auto start = Clock::now();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     std::size_t total = 0;
-    ssize_t r;
-    while ((r = ::read(fd, buffer.data(), buffer.size())) > 0) total += static_cast<std::size_t>(r);
-    ::close(fd);
+    for (const auto* e : entries) total += plainFolder.ReadAll(*e, buffer);
     benchmark::DoNotOptimize(buffer.data());
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (total < std::size_t(64) * bars) std::abort();
+    if (total < std::size_t(64) * bars * kReadSecurities) std::abort();
     return seconds;
   }
 };
@@ -306,20 +326,25 @@ void Summary(benchmark::State& state, const std::string& key) {
     state.counters["without_series_median"] = plugin[plugin.size() / 2];
     state.counters["without_series_max"] = plugin.back();
   }
+  if (const double bars = BarsOf()[key]; bars > 0) {
+    std::vector<double> perBar(ours);
+    std::sort(perBar.begin(), perBar.end());
+    state.counters["ours_ns_per_bar_median"] = perBar[perBar.size() / 2] * 1e9 / bars;
+  }
   state.counters["load_before"] = gLoadBefore;
   state.counters["load_after"] = LoadAverage();
 }
 
 double WriteBars(const WriteCase& c) { return double(c.securities) * c.bars; }
-double ReadBars(const ReadCase& c) { return c.bars; }
+double ReadBars(const ReadCase& c) { return double(c.bars) * kReadSecurities; }
 
 const bool gRegistered = [] {
   WriteCases().push_back(std::make_unique<WriteCase>("1x20000", 1, 20000));
   WriteCases().push_back(std::make_unique<WriteCase>("200x2500", 200, 2500));
   WriteCases().push_back(std::make_unique<WriteCase>("1x2000000", 1, 2000000));
-  ReadCases().push_back(std::make_unique<ReadCase>("20000", 20000));
-  ReadCases().push_back(std::make_unique<ReadCase>("200000", 200000));
-  ReadCases().push_back(std::make_unique<ReadCase>("2000000", 2000000));
+  ReadCases().push_back(std::make_unique<ReadCase>("100x200", 200));
+  ReadCases().push_back(std::make_unique<ReadCase>("100x2000", 2000));
+  ReadCases().push_back(std::make_unique<ReadCase>("100x20000", 20000));
   for (int round = 0; round < kRounds; ++round) {
     RegisterRounds<WriteCase>("Write", WriteCases(), round, &WriteBars);
     RegisterRounds<ReadCase>("FillSeriesData", ReadCases(), round, &ReadBars);
@@ -333,6 +358,7 @@ const bool gRegistered = [] {
   }
   for (auto& c : ReadCases()) {
     const std::string key = "FillSeriesData/" + c->name;
+    BarsOf()[key] = ReadBars(*c);
     benchmark::RegisterBenchmark(("Summary/" + key + "/vs_plain_read").c_str(),
                                  [key](benchmark::State& s) { Summary(s, key); })
         ->Iterations(1);

@@ -1,18 +1,28 @@
 // A local market scan of 2,000 securities of 2,500 daily bars each with a
 // "Price" criterion (Close crosses above the 20-day highest high within 3
 // days) and a moving-average indicator criterion (the 20-day average below
-// the close), beside a plain loop over the same securities that reads the
-// same records through the data-format contract and makes the same
-// comparisons. The two take turns in each round; securities per second of
-// both and their ratio are reported as counters.
+// the close), beside a plain loop that reads the same newest slots of each
+// security straight from the files (bench/PlainPriceFiles.h: one pread a
+// security) and makes the same comparisons. A second pair puts the
+// contract's newest-N read (GetRecordsUpTo from the last date) beside the
+// plain pread of those slots.
+//
+// Rounds interleave the two sides (the order swapped every round); the
+// Summary lines give ours / peer per round as minimum, median and maximum,
+// the machine's load before and after, and the file reads one scan makes
+// (/proc/self/io).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "indicators/IndicatorRegistration.h"
@@ -20,6 +30,7 @@
 #include "scanner/ChartScannerItems.h"
 #include "scanner/IndicatorScannerItems.h"
 #include "scanner/MarketScannerLocal.h"
+#include "bench/PlainPriceFiles.h"
 #include "tests/shell/PriceDataFixture.h"
 
 using namespace mivo;
@@ -30,6 +41,26 @@ constexpr int kSecurities = 2000;
 constexpr int kBars = 2500;
 constexpr int kPeriods = 20;
 constexpr int kCrossoverDays = 3;
+constexpr int kRounds = 15;
+
+double LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  double load = -1;
+  in >> load;
+  return load;
+}
+
+// Read system calls and bytes of this process so far.
+std::pair<long long, long long> ReadCalls() {
+  std::ifstream in("/proc/self/io");
+  std::string key;
+  long long value = 0, calls = 0, bytes = 0;
+  while (in >> key >> value) {
+    if (key == "syscr:") calls = value;
+    if (key == "rchar:") bytes = value;
+  }
+  return {calls, bytes};
+}
 
 std::string SymbolOf(int i) {
   char text[8];
@@ -56,7 +87,10 @@ public:
       }
       WriteSecurity(Location("Default"), SymbolOf(s), closes);
     }
+    for (const auto& e : std::filesystem::recursive_directory_iterator(Location("Default")))
+      if (e.path().filename() == "mexdex.dat") Folder = e.path().parent_path().string() + "/";
   }
+  std::string Folder;
   ~TScanData() override {
     SetScanDatabaseProvider(previous_);
     TearDown();
@@ -77,9 +111,15 @@ TSymbolRec Key(const std::string& symbol) {
   return rec;
 }
 
+// Made on first use and freed by main: the fixture's tear-down drops the
+// price database before the plug-in that made its directories is unloaded.
+TScanData*& DataSlot() {
+  static TScanData* data = nullptr;
+  return data;
+}
 TScanData& Data() {
-  static TScanData* data = new TScanData();
-  return *data;
+  if (!DataSlot()) DataSlot() = new TScanData();
+  return *DataSlot();
 }
 
 // The scan a user runs from the scanner window: both criteria over every security.
@@ -110,43 +150,91 @@ int ScanOurs() {
   return result.AllRows.Count();
 }
 
-// The same records read through the data-format contract, the same two tests in plain loops.
+// The two tests on the newest bars, oldest first; true when the security is a row.
+bool Tests(const std::vector<double>& high, const std::vector<double>& close) {
+  const int last = static_cast<int>(close.size()) - 1;
+  if (last < 0) return false;
+  // The highest high of the 20 bars before the last.
+  const int from = std::max(0, last - kPeriods);
+  double hh = high[static_cast<std::size_t>(from)];
+  for (int k = from; k < last; ++k) hh = std::max(hh, high[static_cast<std::size_t>(k)]);
+  bool below = false, crossed = false;
+  for (int i = std::max(0, last - kCrossoverDays); i <= last && !crossed; ++i) {
+    if (below && close[static_cast<std::size_t>(i)] > hh) crossed = true;
+    if (close[static_cast<std::size_t>(i)] <= hh) below = true;
+  }
+  double sum = 0;
+  for (int k = std::max(0, last - kPeriods + 1); k <= last; ++k) sum += close[static_cast<std::size_t>(k)];
+  const bool underClose = last + 1 >= kPeriods && sum / kPeriods < close[static_cast<std::size_t>(last)];
+  return crossed || underClose;
+}
+
+plain::TPriceFolder& Plain() {
+  static plain::TPriceFolder folder;
+  static const bool open = folder.Open(Data().Folder) && folder.EntryCount() == kSecurities;
+  if (!open) std::abort();
+  return folder;
+}
+
+// The same newest slots straight from the file, the same two tests in plain loops.
 int ScanPlain(int bars) {
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
-  TVKTDataRecordArray buffer(static_cast<std::size_t>(bars));
+  plain::TPriceFolder& folder = Plain();
   std::vector<double> high, close;
   int rows = 0;
   for (int s = 0; s < kSecurities; ++s) {
-    TVKTSecurity* security = db->FindSecurity(Key(SymbolOf(s)), kPeriodDaily);
-    if (!security || !security->LocateOnOrBefore(security->GetLastDate())) continue;
-    int count = 0;
-    security->GetRecordsUpTo(buffer, bars - 1, security->CurrentDate(), count);
-    high.clear();
-    close.clear();
-    for (int i = 0; i < count; ++i) {
-      high.push_back(buffer[static_cast<std::size_t>(i)].High);
-      close.push_back(buffer[static_cast<std::size_t>(i)].Close);
-    }
-    const int last = count - 1;
-    if (last < 0) continue;
-    // The highest high of the 20 bars before the last.
-    double hh = 0;
-    for (int k = std::max(0, last - kPeriods); k < last; ++k) hh = k == std::max(0, last - kPeriods) ? high[k] : std::max(hh, high[k]);
-    bool below = false, crossed = false;
-    for (int i = std::max(0, last - kCrossoverDays); i <= last && !crossed; ++i) {
-      if (below && close[i] > hh) crossed = true;
-      if (close[i] <= hh) below = true;
-    }
-    double sum = 0;
-    for (int k = std::max(0, last - kPeriods + 1); k <= last; ++k) sum += close[k];
-    const bool underClose = last + 1 >= kPeriods && sum / kPeriods < close[last];
-    if (crossed || underClose) ++rows;
+    const plain::TPriceFolder::TEntry* e = folder.Find(SymbolOf(s), 1);
+    if (!e) continue;
+    folder.Newest(*e, bars, high, close);
+    if (Tests(high, close)) ++rows;
   }
   return rows;
 }
 
+// The contract's newest-N read of every security (found beforehand) ...
+double NewestOurs(const std::vector<TVKTSecurity*>& securities, int bars) {
+  TVKTDataRecordArray buffer(static_cast<std::size_t>(bars));
+  double sum = 0;
+  for (TVKTSecurity* security : securities) {
+    int count = 0;
+    security->GetRecordsUpTo(buffer, bars - 1, security->GetLastDate(), count);
+    if (count != bars) std::abort();
+    sum += buffer[static_cast<std::size_t>(count - 1)].Close;
+  }
+  return sum;
+}
+
+// ... and a plain pread of those slots.
+double NewestPlain(const std::vector<const plain::TPriceFolder::TEntry*>& entries, int bars) {
+  std::vector<double> high, close;
+  double sum = 0;
+  for (const auto* e : entries) {
+    if (Plain().Newest(*e, bars, high, close) != bars) std::abort();
+    sum += close.back();
+  }
+  return sum;
+}
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void PrintRatios(const char* what, std::vector<double> ratios, const std::vector<double>& ours,
+                 const std::vector<double>& peer, double loadBefore) {
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("Summary: %s: ours / peer over %zu rounds: min %.2f median %.2f max %.2f (ours %.2f ms, peer %.2f ms "
+              "median; load %.1f before, %.1f after)\n",
+              what, ratios.size(), ratios.front(), ratios[ratios.size() / 2], ratios.back(), Median(ours) * 1e3,
+              Median(peer) * 1e3, loadBefore, LoadAverage());
+}
+
 void BM_LocalScanBesidePlainLoop(benchmark::State& state) {
   Data();
+  const double loadBefore = LoadAverage();
   // The scan reads as many bars as its criteria ask for; so does the plain loop.
   int bars = 0;
   {
@@ -158,26 +246,80 @@ void BM_LocalScanBesidePlainLoop(benchmark::State& state) {
     ma.Parameters.Find("Periods")->Value = kPeriods;
     bars = std::max(price->GetRequiredBars(), ma.GetLookbackBars());
   }
-  double ours = 0, plain = 0;
-  int oursRows = 0, plainRows = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    oursRows = ScanOurs();
-    auto t1 = std::chrono::steady_clock::now();
-    plainRows = ScanPlain(bars);
-    auto t2 = std::chrono::steady_clock::now();
-    ours += std::chrono::duration<double>(t1 - t0).count();
-    plain += std::chrono::duration<double>(t2 - t1).count();
+  // The first scan opens the directories; the reads of a later one are counted.
+  const int firstRows = ScanOurs();
+  const auto before = ReadCalls();
+  ScanOurs();
+  const auto after = ReadCalls();
+  const int plainRows = ScanPlain(bars);
+  if (plainRows != firstRows) {
+    std::printf("the scan finds %d rows, the plain loop %d\n", firstRows, plainRows);
+    std::abort();
   }
-  const double rounds = static_cast<double>(state.iterations());
-  state.counters["ours_securities_per_s"] = kSecurities * rounds / ours;
-  state.counters["plain_securities_per_s"] = kSecurities * rounds / plain;
-  state.counters["ours_over_plain"] = ours / plain;
-  state.counters["ours_rows"] = oursRows;
-  state.counters["plain_rows"] = plainRows;
+  std::vector<TVKTSecurity*> securities;
+  std::vector<const plain::TPriceFolder::TEntry*> entries;
+  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+  for (int s = 0; s < kSecurities; ++s) {
+    securities.push_back(db->FindSecurity(Key(SymbolOf(s)), kPeriodDaily));
+    entries.push_back(Plain().Find(SymbolOf(s), 1));
+    if (!securities.back() || !entries.back()) std::abort();
+  }
+  if (NewestOurs(securities, bars) != NewestPlain(entries, bars)) std::abort();
+
+  std::vector<double> scanRatios, newestRatios, scanOurs, scanPeer, newestOurs, newestPeer;
+  double ours = 0, plain = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      double o = 0, p = 0, no = 0, np = 0;
+      for (int side = 0; side < 2; ++side) {
+        const auto t = std::chrono::steady_clock::now();
+        if ((side == 0) == (round % 2 == 0)) {
+          if (ScanOurs() != firstRows) std::abort();
+          o = Seconds(t);
+          const auto u = std::chrono::steady_clock::now();
+          benchmark::DoNotOptimize(NewestOurs(securities, bars));
+          no = Seconds(u);
+        } else {
+          if (ScanPlain(bars) != firstRows) std::abort();
+          p = Seconds(t);
+          const auto u = std::chrono::steady_clock::now();
+          benchmark::DoNotOptimize(NewestPlain(entries, bars));
+          np = Seconds(u);
+        }
+      }
+      scanRatios.push_back(o / p);
+      newestRatios.push_back(no / np);
+      scanOurs.push_back(o);
+      scanPeer.push_back(p);
+      newestOurs.push_back(no);
+      newestPeer.push_back(np);
+      ours += o;
+      plain += p;
+    }
+    state.SetIterationTime(ours / kRounds);
+  }
+  state.counters["ours_ms"] = ours / kRounds * 1e3;
+  state.counters["plain_ms"] = plain / kRounds * 1e3;
+  state.counters["rows"] = firstRows;
+  state.counters["reads_per_scan"] = static_cast<double>(after.first - before.first);
+  state.counters["read_kib_per_scan"] = static_cast<double>(after.second - before.second) / 1024;
+  std::printf("Summary: one scan of %d securities (%d bars each read, %d rows) makes %lld file reads of %.0f KiB in all\n",
+              kSecurities, bars, firstRows, after.first - before.first,
+              static_cast<double>(after.second - before.second) / 1024);
+  PrintRatios("local scan / plain pread loop with the same tests", scanRatios, scanOurs, scanPeer, loadBefore);
+  char what[96];
+  std::snprintf(what, sizeof what, "newest-%d read through the contract / plain pread of those slots", bars);
+  PrintRatios(what, newestRatios, newestOurs, newestPeer, loadBefore);
 }
-BENCHMARK(BM_LocalScanBesidePlainLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LocalScanBesidePlainLoop)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  delete std::exchange(DataSlot(), nullptr);
+  return 0;
+}

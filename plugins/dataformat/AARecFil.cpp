@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -18,6 +19,7 @@ static_assert(std::endian::native == std::endian::little, "record files are read
 
 namespace {
 constexpr std::uint8_t kSignature[4] = {'T', 'D', 'R', 0x1A};
+constexpr std::size_t kPage = 4096;
 constexpr std::size_t kWindowSize = 64 * 1024;
 }  // namespace
 
@@ -25,9 +27,23 @@ TaaStream::~TaaStream() = default;
 bool TaaStream::SetSize(std::int64_t) { return false; }
 int TaaStream::LastError() const { return 0; }
 
+std::size_t TaaStream::ReadBlock(std::int64_t Offset, void* Buffer, std::size_t Count) {
+  if (Seek(Offset) != Offset) return 0;
+  return Read(Buffer, Count);
+}
+
+std::uint64_t TaaStream::ChangeStamp() const { return 0; }
+
+namespace {
+std::uint64_t NextStamp() {
+  static std::atomic<std::uint64_t> clock{0};
+  return ++clock;
+}
+}  // namespace
+
 // --- file stream -------------------------------------------------------------------
 
-TaaFileStream::TaaFileStream(const std::string& FileName, bool Create) {
+TaaFileStream::TaaFileStream(const std::string& FileName, bool Create) : Stamp_(NextStamp()) {
   int flags = O_RDWR | O_CLOEXEC;
   if (Create) flags |= O_CREAT | O_TRUNC;
   Fd_ = ::open(FileName.c_str(), flags, 0644);
@@ -53,6 +69,73 @@ TaaFileStream::TWindow* TaaFileStream::WindowAt(std::int64_t Position) {
   return nullptr;
 }
 
+ssize_t TaaFileStream::PRead(void* Buffer, std::size_t Count, std::int64_t Offset) {
+  ++FileReads_;
+  FileReadBytes_ += Count;
+  while (true) {
+    const ssize_t r = ::pread(Fd_, Buffer, Count, Offset);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) LastError_ = errno;
+    return r;
+  }
+}
+
+TaaFileStream::TWindow* TaaFileStream::Fill(std::int64_t Position, std::size_t Count) {
+  std::int64_t start = -1;
+  std::size_t size = 0;
+  TWindow* target = nullptr;
+  // A walk that runs on past a window's start or end (within a page of it):
+  // the window it leaves is done with and takes the next stretch, twice as
+  // long. A read that ends at a window's start is a walk back, whatever
+  // lies behind it.
+  const std::int64_t near = static_cast<std::int64_t>(kPage);
+  const std::int64_t readEnd = Position + static_cast<std::int64_t>(Count);
+  for (TWindow& w : Windows_) {
+    if (w.Length == 0 || Position >= w.Start || readEnd + near <= w.Start) continue;
+    const std::size_t grow = std::min(kWindowSize, std::max(2 * kPage, 2 * w.Length));
+    const std::int64_t end = std::max(w.Start, readEnd);
+    start = std::max<std::int64_t>(0, std::min(Position, end - static_cast<std::int64_t>(grow)));
+    size = static_cast<std::size_t>(end - start);
+    if (size > kWindowSize) {
+      start = Position;
+      size = Count;
+    }
+    target = &w;
+    break;
+  }
+  for (TWindow& w : Windows_) {
+    if (target) break;
+    const std::int64_t wEnd = w.Start + static_cast<std::int64_t>(w.Length);
+    if (w.Length == 0 || Position < wEnd || Position >= wEnd + near) continue;
+    const std::size_t grow = std::min(kWindowSize, std::max(2 * kPage, 2 * w.Length));
+    start = wEnd;
+    size = grow;
+    if (readEnd > start + static_cast<std::int64_t>(size)) {
+      start = Position;
+      size = std::max(grow, Count);
+    }
+    target = &w;
+  }
+  if (!target) {
+    // On its own: the read, and what lies before it up to half a page.
+    // Walks mostly go back from a security's newest record; one that goes
+    // forward continues from the window's end.
+    target = &Windows_[0];
+    for (TWindow& c : Windows_)
+      if (c.Used < target->Used) target = &c;
+    const std::int64_t least = static_cast<std::int64_t>(kPage / 2);
+    start = std::max<std::int64_t>(0, std::min(Position, readEnd - least));
+    size = static_cast<std::size_t>(std::max(readEnd - start, least));
+  }
+  target->Bytes.resize(kWindowSize);
+  target->Length = 0;
+  const ssize_t r = PRead(target->Bytes.data(), size, start);
+  if (r <= 0 || start + r <= Position) return nullptr;
+  target->Start = start;
+  target->Length = static_cast<std::size_t>(r);
+  return target;
+}
+
 std::size_t TaaFileStream::Read(void* Buffer, std::size_t Count) {
   auto* out = static_cast<std::uint8_t*>(Buffer);
   std::size_t done = 0;
@@ -68,30 +151,29 @@ std::size_t TaaFileStream::Read(void* Buffer, std::size_t Count) {
       continue;
     }
     if (pos >= Size_) break;
-    // Large reads go straight to the caller; small ones refill the least used window.
+    // Large reads go straight to the caller; small ones fill a window.
     if (Count - done >= kWindowSize) {
-      const ssize_t r = ::pread(Fd_, out + done, Count - done, pos);
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) {
-        if (r < 0) LastError_ = errno;
-        break;
-      }
+      const ssize_t r = PRead(out + done, Count - done, pos);
+      if (r <= 0) break;
       done += static_cast<std::size_t>(r);
       Position_ += r;
       continue;
     }
-    TWindow* w = &Windows_[0];
-    for (TWindow& c : Windows_)
-      if (c.Used < w->Used) w = &c;
-    w->Bytes.resize(kWindowSize);
-    const ssize_t r = ::pread(Fd_, w->Bytes.data(), kWindowSize, pos);
-    if (r <= 0) {
-      w->Length = 0;
-      break;
-    }
-    w->Start = pos;
-    w->Length = static_cast<std::size_t>(r);
+    if (!Fill(pos, Count - done)) break;
   }
+  return done;
+}
+
+std::size_t TaaFileStream::ReadBlock(std::int64_t Offset, void* Buffer, std::size_t Count) {
+  if (Offset < 0) return 0;
+  auto* out = static_cast<std::uint8_t*>(Buffer);
+  std::size_t done = 0;
+  while (done < Count) {
+    const ssize_t r = PRead(out + done, Count - done, Offset + static_cast<std::int64_t>(done));
+    if (r <= 0) break;
+    done += static_cast<std::size_t>(r);
+  }
+  Position_ = Offset + static_cast<std::int64_t>(done);
   return done;
 }
 
@@ -124,10 +206,12 @@ std::size_t TaaFileStream::Write(const void* Buffer, std::size_t Count) {
   }
   Position_ = end;
   Size_ = std::max(Size_, Position_);
+  Stamp_ = NextStamp();
   return done;
 }
 
 bool TaaFileStream::SetSize(std::int64_t Size) {
+  Stamp_ = NextStamp();
   if (Size < 0 || ::ftruncate(Fd_, Size) != 0) {
     LastError_ = errno;
     return false;
@@ -313,6 +397,11 @@ std::int64_t TaaRecordStream::ExpectedSize() const {
   return static_cast<std::int64_t>(HeaderSize()) + static_cast<std::int64_t>(SlotCount()) * SlotLength();
 }
 
+std::int64_t TaaRecordStream::SizeBeforeBatch() const {
+  if (!Batch_) return ExpectedSize();
+  return static_cast<std::int64_t>(HeaderSize()) + static_cast<std::int64_t>(Batch_->OldSlots) * SlotLength();
+}
+
 std::uint8_t* TaaRecordStream::BatchSlot(int RecordNumber, bool ForChange) {
   const std::size_t slot = static_cast<std::size_t>(SlotLength());
   if (RecordNumber >= Batch_->BufferFirst) {
@@ -389,6 +478,7 @@ std::uint8_t* TaaRecordStream::AppendRecord(int& RecordNumber, int LinkFrom) {
     // All but the newest slot, which the next record links to.
     const std::size_t out = b.Used - slot;
     const std::int64_t at = static_cast<std::int64_t>(HeaderSize()) + static_cast<std::int64_t>(b.BufferFirst) * SlotLength();
+    if (OnEarlyAppend) OnEarlyAppend(*this);
     if (!WriteAt(at, b.Appended.data(), out))
       throw ERecordWriteError("TaaRecordStream.rsWriteStream: could not write required record", Stream_->LastError());
     std::memmove(b.Appended.data(), b.Appended.data() + out, slot);
@@ -419,6 +509,10 @@ bool TaaRecordStream::WriteAt(std::int64_t Offset, const void* Bytes, std::size_
 
 bool TaaRecordStream::ReadAt(std::int64_t Offset, void* Bytes, std::size_t Count) {
   return Stream_->Seek(Offset) == Offset && Stream_->Read(Bytes, Count) == Count;
+}
+
+bool TaaRecordStream::ReadBlockAt(std::int64_t Offset, void* Bytes, std::size_t Count) {
+  return Stream_->ReadBlock(Offset, Bytes, Count) == Count;
 }
 
 bool TaaRecordStream::SetStreamSize(std::int64_t Size) { return Stream_->SetSize(Size); }

@@ -34,12 +34,23 @@ public:
   virtual bool SetSize(std::int64_t Size);
   // The system's error number of the last failed read or write, 0 when unknown.
   virtual int LastError() const;
+  // Reads Count bytes at Offset as one block that the caller keeps, leaving
+  // the position behind them; the number of bytes read.
+  virtual std::size_t ReadBlock(std::int64_t Offset, void* Buffer, std::size_t Count);
+  // A value that changes with every change of the stream's bytes and differs
+  // between streams, so that bytes read under one are known to be current;
+  // 0 when the stream does not keep one.
+  virtual std::uint64_t ChangeStamp() const;
 };
 
 // A file opened for reading and writing, sharing access with others. Reads
 // go through a few windows of the file kept in memory, so that walking
 // neighbouring records, or two places in turn, costs no system call each.
-// Every write goes to the file at once (and into the windows it touches).
+// A read that lands on its own fills a window with it and up to half a
+// page before it; one that lands just before or behind a window continues
+// the walk that way,
+// each fill twice the one before, up to 64 KiB. Every write goes to the
+// file at once (and into the windows it touches).
 class TaaFileStream : public TaaStream {
 public:
   // Raises EFOpenError when the file cannot be opened; `Create` empties or makes it.
@@ -51,6 +62,13 @@ public:
   std::size_t Write(const void* Buffer, std::size_t Count) override;
   bool SetSize(std::int64_t Size) override;
   int LastError() const override { return LastError_; }
+  // Straight from the file into the caller's block, past the windows.
+  std::size_t ReadBlock(std::int64_t Offset, void* Buffer, std::size_t Count) override;
+  // Changed by every write and size change made through this object.
+  std::uint64_t ChangeStamp() const override { return Stamp_; }
+  // Reads made of the file so far, and the bytes they asked for.
+  std::uint64_t FileReads() const { return FileReads_; }
+  std::uint64_t FileReadBytes() const { return FileReadBytes_; }
 
 private:
   struct TWindow {
@@ -60,6 +78,9 @@ private:
     std::uint64_t Used = 0;
   };
   TWindow* WindowAt(std::int64_t Position);
+  // Fills a window for a read of Count bytes at Position that no window holds.
+  TWindow* Fill(std::int64_t Position, std::size_t Count);
+  ssize_t PRead(void* Buffer, std::size_t Count, std::int64_t Offset);
 
   int Fd_ = -1;
   std::int64_t Position_ = 0;
@@ -67,6 +88,9 @@ private:
   TWindow Windows_[4];
   std::uint64_t Clock_ = 0;
   int LastError_ = 0;
+  std::uint64_t FileReads_ = 0;
+  std::uint64_t FileReadBytes_ = 0;
+  std::uint64_t Stamp_;
 };
 
 // A stream in memory, for tests and tools.
@@ -165,13 +189,23 @@ public:
   // Raw access for the owner's own ordering of writes; false on failure.
   bool WriteAt(std::int64_t Offset, const void* Bytes, std::size_t Count);
   bool ReadAt(std::int64_t Offset, void* Bytes, std::size_t Count);
+  // A block of slots the caller keeps, read past the stream's windows.
+  bool ReadBlockAt(std::int64_t Offset, void* Bytes, std::size_t Count);
+  TaaStream* Stream() const { return Stream_; }
+  std::uint64_t StreamStamp() const { return Stream_->ChangeStamp(); }
   bool SetStreamSize(std::int64_t Size);
   std::int64_t StreamSize() const { return Stream_->Size(); }
   int StreamError() const { return Stream_->LastError(); }
 
+  // The file's size from the header as the batch began (the header's now outside one).
+  std::int64_t SizeBeforeBatch() const;
+
   THeaderEvent OnWriteHeader;
   THeaderSizeEvent OnGetHeaderSize;
   THeaderEvent OnReadHeader;
+  // Called before a batch first puts new slots into the file ahead of its
+  // commit (a long run of appends); may raise to stop it.
+  std::function<void(TaaRecordStream& Sender)> OnEarlyAppend;
   bool CheckRange = true;
 
 protected:

@@ -27,6 +27,9 @@ constexpr const char* kDataFile = "mexdat.dat";
 constexpr const char* kJournalFile = "mexdat.jnl";
 constexpr char kJournalMagic[8] = {'M', 'I', 'V', 'O', 'J', 'N', 'L', '1'};
 constexpr std::size_t kJournalHead = 24;  // magic, payload length, checksum
+// Slots on their way: the two sizes before them (-1 for a file not open), checksum.
+constexpr char kAppendMagic[8] = {'M', 'I', 'V', 'O', 'A', 'P', 'P', '1'};
+constexpr std::size_t kAppendNote = 32;
 
 std::uint64_t Checksum(const std::uint8_t* bytes, std::size_t count) {
   std::uint64_t h = 1469598103934665603ull;  // FNV-1a
@@ -104,6 +107,9 @@ std::string GetText(const char* area, std::size_t areaSize) {
 
 // The form a text takes in a 21-character area, for comparisons with stored texts.
 std::string StoredForm(const std::string& text) {
+  // Plain ASCII is its own code-page form: only the cut and a zero byte count.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return text.substr(0, std::min<std::size_t>(text.find('\0'), kMIVOTextSize));
   char area[kMIVOTextSize];
   PutText(area, sizeof area, kMIVOTextSize, text);
   return GetText(area, sizeof area);
@@ -353,6 +359,7 @@ void TMIVODirectory::BindHeaderEvents(TaaRecordStream& File) {
     const std::size_t room = header.size() > static_cast<std::size_t>(offset) ? header.size() - offset : 0;
     std::memcpy(header.data() + offset, &Header_, std::min(room, sizeof Header_));
   };
+  File.OnEarlyAppend = [this](TaaRecordStream&) { NoteAppend(); };
   File.OnReadHeader = [this](TaaRecordStream&, std::vector<std::uint8_t>& header, int offset) {
     // Never more than the extension holds, whatever the file claims.
     const std::size_t have = header.size() > static_cast<std::size_t>(offset) ? header.size() - offset : 0;
@@ -401,6 +408,7 @@ void TMIVODirectory::OpenDataFile(int CacheMode) {
                     "or remove the folder and load the prices again.");
   auto file = std::make_unique<TaaRecordStreamCache>(DataFileName_, pages, RecordLength_, missing);
   file->CheckRange = DataRangeCheck_;
+  file->OnEarlyAppend = [this](TaaRecordStream&) { NoteAppend(); };
   file->Open();
   if (WriteDepth_ > 0) file->BeginBatch();
   DataFile_ = std::move(file);
@@ -443,6 +451,7 @@ void TMIVODirectory::BeginWrite() {
 
 void TMIVODirectory::AbandonWrite() {
   if (WriteDepth_ == 0 || --WriteDepth_ > 0) return;
+  AppendNoted_ = 0;
   if (IndexFile_) IndexFile_->AbandonBatch();
   if (DataFile_) DataFile_->AbandonBatch();
   Pending_.clear();
@@ -457,6 +466,29 @@ void TMIVODirectory::CloseJournal(bool Remove) {
 void TMIVODirectory::FailWrite(const std::string& What, const std::string& File, int Error) {
   throw Exception("Could not save " + What + " in " + Path_ + " (" + File + "): " + PlainReason(Error) +
                   ". Nothing stored before was lost.");
+}
+
+void TMIVODirectory::NoteAppend() {
+  std::int64_t sizes[2] = {-1, -1};
+  int covered = 0;
+  if (DataFile_ && DataFile_->InBatch()) {
+    sizes[0] = DataFile_->SizeBeforeBatch();
+    covered |= 1;
+  }
+  if (IndexFile_ && IndexFile_->InBatch()) {
+    sizes[1] = IndexFile_->SizeBeforeBatch();
+    covered |= 2;
+  }
+  if ((AppendNoted_ & covered) == covered) return;
+  std::uint8_t note[kAppendNote];
+  std::memcpy(note, kAppendMagic, 8);
+  std::memcpy(note + 8, sizes, 16);
+  const std::uint64_t sum = Checksum(note + 8, 16);
+  std::memcpy(note + 24, &sum, 8);
+  if (JournalFd_ < 0) JournalFd_ = ::open(JournalFileName_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (JournalFd_ < 0 || !WriteAllAt(JournalFd_, note, sizeof note, 0))
+    throw ERecordWriteError("TMIVODirectory: could not write the journal " + JournalFileName_, errno);
+  AppendNoted_ = covered;
 }
 
 void TMIVODirectory::CommitWrite(const std::string& What) {
@@ -477,6 +509,14 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
     AbandonWrite();
     FailWrite(What, file, error);
   };
+  if (!dat.Appended.empty() || !dex.Appended.empty()) {
+    try {
+      NoteAppend();
+    } catch (const ERecordWriteError& e) {
+      undo(kJournalFile, e.Error);
+    }
+  }
+  AppendNoted_ = 0;
   if (DataFile_ && !dat.Appended.empty() && !DataFile_->WriteAt(dat.AppendOffset, dat.Appended.data(), dat.Appended.size()))
     undo(kDataFile, DataFile_->StreamError());
   if (!dex.Appended.empty() && !IndexFile_->WriteAt(dex.AppendOffset, dex.Appended.data(), dex.Appended.size()))
@@ -547,66 +587,70 @@ int TMIVODirectory::FinishUnfinished() {
 
 void TMIVODirectory::Recover() {
   std::error_code ec;
-  if (fs::exists(JournalFileName_, ec)) {
-    const int jfd = ::open(JournalFileName_.c_str(), O_RDONLY | O_CLOEXEC);
-    std::vector<std::uint8_t> journal;
-    if (jfd >= 0) {
-      std::uint8_t head[kJournalHead];
-      std::uint64_t payload = 0, sum = 0;
-      const std::int64_t size = ::lseek(jfd, 0, SEEK_END);
-      if (size >= static_cast<std::int64_t>(kJournalHead) && ReadAllAt(jfd, head, kJournalHead, 0) &&
-          std::memcmp(head, kJournalMagic, 8) == 0) {
-        std::memcpy(&payload, head + 8, 8);
-        std::memcpy(&sum, head + 16, 8);
-        if (payload <= static_cast<std::uint64_t>(size) - kJournalHead) {
-          journal.resize(payload);
-          if (!ReadAllAt(jfd, journal.data(), payload, kJournalHead) || Checksum(journal.data(), payload) != sum)
-            journal.clear();
-        }
+  if (!fs::exists(JournalFileName_, ec)) return;
+  const int jfd = ::open(JournalFileName_.c_str(), O_RDONLY | O_CLOEXEC);
+  std::vector<std::uint8_t> journal;
+  std::int64_t before[2] = {-1, -1};  // sizes without the slots a kill left behind
+  if (jfd >= 0) {
+    std::uint8_t head[kAppendNote];
+    std::uint64_t payload = 0, sum = 0;
+    const std::int64_t size = ::lseek(jfd, 0, SEEK_END);
+    if (size >= static_cast<std::int64_t>(kJournalHead) && ReadAllAt(jfd, head, kJournalHead, 0) &&
+        std::memcmp(head, kJournalMagic, 8) == 0) {
+      std::memcpy(&payload, head + 8, 8);
+      std::memcpy(&sum, head + 16, 8);
+      if (payload <= static_cast<std::uint64_t>(size) - kJournalHead) {
+        journal.resize(payload);
+        if (!ReadAllAt(jfd, journal.data(), payload, kJournalHead) || Checksum(journal.data(), payload) != sum)
+          journal.clear();
       }
-      ::close(jfd);
+    } else if (size >= static_cast<std::int64_t>(kAppendNote) && ReadAllAt(jfd, head, kAppendNote, 0) &&
+               std::memcmp(head, kAppendMagic, 8) == 0) {
+      std::memcpy(&sum, head + 24, 8);
+      if (Checksum(head + 8, 16) == sum) std::memcpy(before, head + 8, 16);
     }
-    if (!journal.empty()) {
-      int fds[2] = {-1, -1};
-      const std::string* names[2] = {&DataFileName_, &IndexFileName_};
-      bool done = true;
-      for (std::size_t at = 0; done && at < journal.size();) {
-        std::uint8_t which;
-        std::int64_t offset;
-        std::uint32_t length;
-        if (journal.size() - at < 13) break;
-        std::memcpy(&which, journal.data() + at, 1);
-        std::memcpy(&offset, journal.data() + at + 1, 8);
-        std::memcpy(&length, journal.data() + at + 9, 4);
-        at += 13;
-        if (which > 1 || offset < 0 || length > journal.size() - at) break;
-        if (fds[which] < 0) fds[which] = ::open(names[which]->c_str(), O_RDWR | O_CLOEXEC);
-        done = fds[which] >= 0 && WriteAllAt(fds[which], journal.data() + at, length, offset);
-        at += length;
-      }
-      const int error = errno;
-      for (int fd : fds)
-        if (fd >= 0) ::close(fd);
-      if (!done)
-        throw Exception("The price data in " + Path_ + " was being saved when the program stopped and cannot be " +
-                        "completed: " + PlainReason(error) + ". Make the folder writable and open it again.");
-    }
-    RemoveQuietly(JournalFileName_);
+    ::close(jfd);
   }
-  // Slots behind those a header counts were being added when the program
-  // stopped; no entry or link points at them.
-  for (const std::string& name : {DataFileName_, IndexFileName_}) {
-    const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+  if (!journal.empty()) {
+    int fds[2] = {-1, -1};
+    const std::string* names[2] = {&DataFileName_, &IndexFileName_};
+    bool done = true;
+    for (std::size_t at = 0; done && at < journal.size();) {
+      std::uint8_t which;
+      std::int64_t offset;
+      std::uint32_t length;
+      if (journal.size() - at < 13) break;
+      std::memcpy(&which, journal.data() + at, 1);
+      std::memcpy(&offset, journal.data() + at + 1, 8);
+      std::memcpy(&length, journal.data() + at + 9, 4);
+      at += 13;
+      if (which > 1 || offset < 0 || length > journal.size() - at) break;
+      if (fds[which] < 0) fds[which] = ::open(names[which]->c_str(), O_RDWR | O_CLOEXEC);
+      done = fds[which] >= 0 && WriteAllAt(fds[which], journal.data() + at, length, offset);
+      at += length;
+    }
+    const int error = errno;
+    for (int fd : fds)
+      if (fd >= 0) ::close(fd);
+    if (!done)
+      throw Exception("The price data in " + Path_ + " was being saved when the program stopped and cannot be " +
+                      "completed: " + PlainReason(error) + ". Make the folder writable and open it again.");
+  }
+  // Slots a write was adding when the program stopped: no header, entry or
+  // link counts them yet. Cut only where the file's own header still gives
+  // the size the journal named; any other mismatch is left for the open to report.
+  const std::string* names[2] = {&DataFileName_, &IndexFileName_};
+  for (int f = 0; f < 2; ++f) {
+    if (before[f] < 0) continue;
+    const int fd = ::open(names[f]->c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) continue;
     const std::int64_t size = ::lseek(fd, 0, SEEK_END);
-    const std::int64_t expected = ExpectedRecordFileSize(fd, size);
-    if (expected > 0 && size > expected) {
-      if (::ftruncate(fd, expected) != 0) {
-        // Left to the open, which reports the size.
-      }
+    if (size > before[f] && ExpectedRecordFileSize(fd, size) == before[f] && ::ftruncate(fd, before[f]) != 0) {
+      // Left to the open, which reports the size.
     }
     ::close(fd);
   }
+  RemoveQuietly(JournalFileName_);
 }
 
 void TMIVODirectory::RepairEntriesFromChains() {
@@ -623,7 +667,9 @@ void TMIVODirectory::RepairEntriesFromChains() {
   if (!ReadAllAt(fd, head, sizeof head, 0) || std::memcmp(head, "TDR\x1A", 4) != 0) return;
   const std::int64_t headerSize = head[1], slotLength = static_cast<std::int64_t>(head[2]) + 4;
   const int slots = head[4];
-  if (head[2] != RecordLength_ || headerSize < 24 || slots < 0) return;  // the reading operations report it
+  // A file that does not fit its own header is the reading operations' to report, and is not written to.
+  if (head[2] != RecordLength_ || headerSize < 24 || slots < 0) return;
+  if (::lseek(fd, 0, SEEK_END) != ExpectedRecordFileSize(fd, ::lseek(fd, 0, SEEK_END))) return;
   struct TLinks {
     std::int32_t Next, Previous;
     double Date;
@@ -674,6 +720,7 @@ void TMIVODirectory::RepairEntriesFromChains() {
       fixed.RecordCount += steps;
       if (std::memcmp(&fixed, &e, sizeof e) != 0) {
         e = fixed;
+        EntriesIndexed_ = false;
         repaired.push_back(static_cast<int>(i));
       }
     } catch (const std::exception&) {
@@ -698,7 +745,9 @@ TaaRecordStreamCache* TMIVODirectory::GetDataFile() {
 
 void TMIVODirectory::LoadEntries() {
   Securities_.Clear();
+  ForgetLoadedIndex();
   Entries_.clear();
+  EntriesIndexed_ = false;
   if (!Opened_) return;
   OpenIndexFile();
   const int count = IndexFile_->RecordCount();
@@ -775,6 +824,7 @@ void TMIVODirectory::CloseSecurities() {
 
 void TMIVODirectory::Close() {
   Securities_.Clear();
+  ForgetLoadedIndex();
   if (Opened_) {
     Opened_ = false;
     CloseSecurities();
@@ -817,22 +867,73 @@ void TMIVODirectory::SaveSecurity(TVKTSecurity* Security, int, int) {
   }
 }
 
+std::string TMIVODirectory::LookupKey(const std::string& StoredSymbol, std::int32_t Occurrence) {
+  // SameText's folding: ASCII letters only.
+  std::string key(StoredSymbol.size() + 4, '\0');
+  for (std::size_t i = 0; i < StoredSymbol.size(); ++i) {
+    const char c = StoredSymbol[i];
+    key[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  }
+  std::memcpy(key.data() + StoredSymbol.size(), &Occurrence, 4);
+  return key;
+}
+
+void TMIVODirectory::ForgetLoadedIndex() {
+  LoadedIndex_.clear();
+  LoadedIndexed_ = 0;
+  LoadedStale_ = false;
+}
+
+void TMIVODirectory::SyncLoadedIndex() {
+  const int count = Securities_.Count();
+  if (LoadedStale_ || count < LoadedIndexed_) ForgetLoadedIndex();
+  for (; LoadedIndexed_ < count; ++LoadedIndexed_) {
+    TVKTSecurity* s = Securities_.Items(LoadedIndexed_);
+    LoadedIndex_.emplace(LookupKey(s->GetSymbol(), s->GetOccurrence()), TLoadedAt{LoadedIndexed_, s});
+  }
+}
+
+void TMIVODirectory::ReplaceSecurity(int Index, TVKTSecurity* Security) {
+  TVKTDataDirectory::ReplaceSecurity(Index, Security);
+  LoadedStale_ = true;
+}
+
 int TMIVODirectory::IndexOfSecurity(const std::string& Symbol, const std::string& Exchange, std::uint8_t Period,
                                     std::int32_t Occurrence, const std::string&) {
   if (!SameText(MIVOFolderName(Exchange), Exchange_) || Period != Period_) return -1;
-  const std::string symbol = StoredForm(Symbol);
-  for (int i = 0; i < Securities_.Count(); ++i) {
-    TVKTSecurity* s = Securities_.Items(i);
-    if (SameText(s->GetSymbol(), symbol) && s->GetOccurrence() == Occurrence) return i;
+  const std::string key = LookupKey(StoredForm(Symbol), Occurrence);
+  SyncLoadedIndex();
+  auto loaded = LoadedIndex_.find(key);
+  if (loaded != LoadedIndex_.end()) {
+    const TLoadedAt at = loaded->second;
+    if (at.Position < Securities_.Count() && Securities_.Items(at.Position) == at.Security) return at.Position;
+    // The list changed behind the index's back.
+    LoadedStale_ = true;
+    SyncLoadedIndex();
+    loaded = LoadedIndex_.find(key);
+    if (loaded != LoadedIndex_.end()) return loaded->second.Position;
   }
-  for (const TMIVOEntry& e : Entries_) {
-    if (e.Occurrence != Occurrence || !SameText(GetText(e.Symbol, sizeof e.Symbol), symbol)) continue;
-    auto s = std::make_unique<TMIVOSecurity>();
-    s->LoadFromEntry(e);
-    s->SetDirectory(this);
-    return Securities_.Add(s.release());
+  if (!EntriesIndexed_) {
+    EntryIndex_.clear();
+    EntryIndex_.reserve(Entries_.size());
+    for (std::size_t i = 0; i < Entries_.size(); ++i) {
+      const TMIVOEntry& e = Entries_[i];
+      EntryIndex_.emplace(LookupKey(GetText(e.Symbol, sizeof e.Symbol), e.Occurrence), static_cast<int>(i));
+    }
+    EntriesIndexed_ = true;
   }
-  return -1;
+  const auto entry = EntryIndex_.find(key);
+  if (entry == EntryIndex_.end()) return -1;
+  auto s = std::make_unique<TMIVOSecurity>();
+  s->LoadFromEntry(Entries_[static_cast<std::size_t>(entry->second)]);
+  s->SetDirectory(this);
+  TVKTSecurity* added = s.get();
+  const int position = Securities_.Add(s.release());
+  if (LoadedIndexed_ == position) {
+    LoadedIndex_.emplace(key, TLoadedAt{position, added});
+    LoadedIndexed_ = position + 1;
+  }
+  return position;
 }
 
 bool TMIVODirectory::IsDirectoryFor(const std::string& Group, const std::string& Exchange, std::uint8_t Period) {
@@ -1091,6 +1192,9 @@ constexpr TNamedTarget kNamedTargets[] = {
     {"Open Interest", offsetof(TVKTDataRecord, OpenInterest), 4},
 };
 
+// Slots read back from a security's last record along with it.
+constexpr int kNewestRun = 32;
+
 // From 1 January 1 to 31 December 9999; anything else is no date a price can have.
 bool ValidDate(double date) { return std::isfinite(date) && date >= -693593.0 && date < 2958466.0; }
 
@@ -1190,14 +1294,24 @@ TDateTime TMIVOSecurity::GetFirstDate() {
 
 TDateTime TMIVOSecurity::GetLastDate() {
   if (Entry_.LastRecord == -1) return 0;
-  TMIVODataRecord r;
-  ReadRecord(Entry_.LastRecord, r);
-  return r.Date;
+  TaaRecordStreamCache& file = DataFile();
+  if (file.InBatch()) {
+    TMIVODataRecord r;
+    ReadRecord(Entry_.LastRecord, r);
+    return r.Date;
+  }
+  // The newest records are read next, mostly (a watch list's, a scan's): a
+  // run of them comes into the block with the last one.
+  StartBlocks(file);
+  double date;
+  std::memcpy(&date, SlotOf(file, Entry_.LastRecord, kNewestRun, true) + 12, 8);
+  return date;
 }
 
 void TMIVOSecurity::SetOccurrence(std::int32_t Occurrence) {
   Entry_.Occurrence = Occurrence;
   Template_->SetOccurrence(Occurrence);
+  if (MDir_) MDir_->SecurityKeyChanged();
 }
 
 void TMIVOSecurity::SetDirectory(TVKTDataDirectory* Directory) {
@@ -1229,6 +1343,7 @@ void TMIVOSecurity::TakeLayout() {
 
 void TMIVOSecurity::SetSymbol(const std::string& Symbol) {
   PutText(Entry_.Symbol, sizeof Entry_.Symbol, kMIVOTextSize, Symbol);
+  if (MDir_) MDir_->SecurityKeyChanged();
   const std::string stored = GetSymbol();
   Template_->SetSymbol(stored);
   Template_->SetDescription(stored);
@@ -1278,6 +1393,25 @@ void TMIVOSecurity::DecodeValues(const TMIVODataRecord& Record, std::vector<doub
   }
 }
 
+void TMIVOSecurity::BytesToDataRecord(const std::uint8_t* Record, TVKTDataRecord& Out) const {
+  std::memcpy(&Out.Date, Record + 8, 8);
+  Out.Open = Out.High = Out.Low = Out.Close = Out.Bid = Out.Ask = 0;
+  Out.Volume = 0;
+  Out.OpenInterest = 0;
+  auto* out = reinterpret_cast<std::uint8_t*>(&Out);
+  const std::uint8_t* data = Record + kMIVORecordHeadLength;
+  for (const TNamedSlot& s : NamedSlots_) {
+    if (s.Offset + s.Width > DataLength_) continue;
+    // Fixed sizes for the usual widths: a copy in place, not a call.
+    if (s.Width == 8)
+      std::memcpy(out + s.Target, data + s.Offset, 8);
+    else if (s.Width == 4)
+      std::memcpy(out + s.Target, data + s.Offset, 4);
+    else
+      std::memcpy(out + s.Target, data + s.Offset, static_cast<std::size_t>(s.Width));
+  }
+}
+
 void TMIVOSecurity::RecordToDataRecord(const TMIVODataRecord& Record, TVKTDataRecord& Out) const {
   Out.Date = Record.Date;
   Out.Open = Out.High = Out.Low = Out.Close = Out.Bid = Out.Ask = 0;
@@ -1306,8 +1440,61 @@ void TMIVOSecurity::ReadRecord(int Number, TMIVODataRecord& Record) {
   if (!ValidDate(Record.Date)) ChainDamaged(Number, "has no valid date");
 }
 
+namespace {
+// At most about 256 KiB a read: few system calls, and the block stays in the cache.
+constexpr std::size_t kBlockBytes = 256 * 1024;
+}  // namespace
+
+void TMIVOSecurity::StartBlocks(TaaRecordStreamCache& File) {
+  File.Flush();
+  TMIVOSlotBlock& b = MDir_->SlotBlock();
+  const std::uint64_t stamp = File.StreamStamp();
+  if (stamp != 0 && stamp == b.Stamp) return;
+  b.First = b.Count = 0;
+  b.Stamp = stamp;
+}
+
+const std::uint8_t* TMIVOSecurity::BlockSlot(int Number) const {
+  const TMIVOSlotBlock& b = MDir_->SlotBlock();
+  if (Number < b.First || Number >= b.First + b.Count) return nullptr;
+  return b.Bytes.data() + static_cast<std::size_t>(Number - b.First) * static_cast<std::size_t>(RecordLength_ + 4);
+}
+
+const std::uint8_t* TMIVOSecurity::CheckedSlot(int Number, const std::uint8_t* Slot) const {
+  std::int32_t marker;
+  std::memcpy(&marker, Slot, 4);
+  if (marker != TaaRecordStream::kActiveMarker) ChainDamaged(Number, "of the chain is free");
+  double date;
+  std::memcpy(&date, Slot + 12, 8);
+  if (!ValidDate(date)) ChainDamaged(Number, "has no valid date");
+  return Slot;
+}
+
+const std::uint8_t* TMIVOSecurity::LoadSlot(TaaRecordStreamCache& File, int Number, int Want, bool Backward) {
+  const int slots = File.SlotCount();
+  if (Number < 0 || Number >= slots) {
+    if (File.CheckRange) throw Exception("TaaRecordStream.rsCalcRecordOffset: record number is out of range");
+    throw Exception("TaaRecordStream.rsReadStream: could not read required record");
+  }
+  const std::size_t slotLength = static_cast<std::size_t>(File.SlotLength());
+  const int most = std::max(1, static_cast<int>(kBlockBytes / slotLength));
+  const int want = std::clamp(Want, 1, most);
+  const int first = Backward ? std::max(0, Number - want + 1) : Number;
+  const int count = Backward ? Number - first + 1 : std::min(want, slots - Number);
+  TMIVOSlotBlock& b = MDir_->SlotBlock();
+  b.Bytes.resize(static_cast<std::size_t>(count) * slotLength);
+  b.Count = 0;
+  const std::int64_t at = File.HeaderSize() + static_cast<std::int64_t>(first) * static_cast<std::int64_t>(slotLength);
+  if (!File.ReadBlockAt(at, b.Bytes.data(), b.Bytes.size()))
+    throw Exception("TaaRecordStream.rsReadStream: could not read required record");
+  b.First = first;
+  b.Count = count;
+  b.Stamp = File.StreamStamp();
+  return CheckedSlot(Number, BlockSlot(Number));
+}
+
 template <typename Visit>
-int TMIVOSecurity::WalkForward(Visit&& Each) {
+int TMIVOSecurity::WalkForward(Visit&& Each, bool Fresh) {
   if (Entry_.FirstRecord == -1) return 0;
   TaaRecordStreamCache& file = DataFile();
   if (file.InBatch()) {
@@ -1324,39 +1511,16 @@ int TMIVOSecurity::WalkForward(Visit&& Each) {
     }
     return count;
   }
-  file.Flush();
+  if (Fresh) StartBlocks(file);
   const int slots = file.SlotCount();
-  const std::size_t slotLength = static_cast<std::size_t>(file.SlotLength());
-  const std::int64_t header = file.HeaderSize();
-  // About 256 KiB a read: few system calls, and the block stays in the cache.
-  const int blockSlots = std::max(1, static_cast<int>((256 * 1024) / slotLength));
-  int blockFirst = 0, blockCount = 0, steps = 0, count = 0;
+  int steps = 0, count = 0;
   for (int n = Entry_.FirstRecord; n != -1;) {
     if (++steps > slots) {
       TWalk loop{slots, slots};
       Step(loop);  // raises: the chain runs in a loop
     }
-    if (n < 0 || n >= slots) {
-      if (file.CheckRange) throw Exception("TaaRecordStream.rsCalcRecordOffset: record number is out of range");
-      throw Exception("TaaRecordStream.rsReadStream: could not read required record");
-    }
-    if (n < blockFirst || n >= blockFirst + blockCount) {
-      blockCount = std::min(blockSlots, slots - n);
-      blockFirst = n;
-      Block_.resize(static_cast<std::size_t>(blockCount) * slotLength);
-      if (!file.ReadAt(header + static_cast<std::int64_t>(n) * static_cast<std::int64_t>(slotLength), Block_.data(),
-                       Block_.size())) {
-        blockCount = 0;
-        throw Exception("TaaRecordStream.rsReadStream: could not read required record");
-      }
-    }
-    const std::uint8_t* slot = Block_.data() + static_cast<std::size_t>(n - blockFirst) * slotLength;
-    std::int32_t marker;
-    std::memcpy(&marker, slot, 4);
-    if (marker != TaaRecordStream::kActiveMarker) ChainDamaged(n, "of the chain is free");
-    double date;
-    std::memcpy(&date, slot + 12, 8);
-    if (!ValidDate(date)) ChainDamaged(n, "has no valid date");
+    // A block as long as the records the entry says are still to come.
+    const std::uint8_t* slot = SlotOf(file, n, std::max(Entry_.RecordCount - count, 16), false);
     ++count;
     if (!Each(slot + 4)) break;
     std::memcpy(&n, slot + 4, 4);
@@ -1390,10 +1554,34 @@ void TMIVOSecurity::Step(TWalk& Walk) const {
 
 int TMIVOSecurity::FindOnOrBefore(TDateTime Date, TMIVODataRecord& Record) {
   TWalk walk = StartWalk();
-  for (int n = Entry_.LastRecord; n != -1; n = Record.Previous) {
+  TaaRecordStreamCache& file = DataFile();
+  if (file.InBatch()) {
+    for (int n = Entry_.LastRecord; n != -1; n = Record.Previous) {
+      Step(walk);
+      ReadRecord(n, Record);
+      if (Record.Date <= Date) return n;
+    }
+    return -1;
+  }
+  StartBlocks(file);
+  // Runs twice as long each time the walk leaves one.
+  int want = 16;
+  for (int n = Entry_.LastRecord; n != -1;) {
     Step(walk);
-    ReadRecord(n, Record);
-    if (Record.Date <= Date) return n;
+    const std::uint8_t* slot = BlockSlot(n);
+    if (slot) {
+      CheckedSlot(n, slot);
+    } else {
+      slot = LoadSlot(file, n, want, true);
+      want *= 2;
+    }
+    double date;
+    std::memcpy(&date, slot + 12, 8);
+    if (date <= Date) {
+      UnpackRecord(slot + 4, Record);
+      return n;
+    }
+    std::memcpy(&n, slot + 8, 4);
   }
   return -1;
 }
@@ -1422,7 +1610,24 @@ void TMIVOSecurity::PrepareSeries(TSeriesData& Series, TDateTime First, TDateTim
 }
 
 int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
-  const TDateTime first = GetFirstDate(), last = GetLastDate();
+  TDateTime first = 0, last = 0;
+  bool fresh = true;
+  if (Entry_.FirstRecord != -1 && !DataFile().InBatch()) {
+    // One read for the whole security when its records lie together: the
+    // first block gives the first date, and mostly the last one too.
+    TaaRecordStreamCache& file = DataFile();
+    StartBlocks(file);
+    const std::uint8_t* slot = SlotOf(file, Entry_.FirstRecord, std::max(Entry_.RecordCount, 16), false);
+    std::memcpy(&first, slot + 12, 8);
+    if (const std::uint8_t* end = BlockSlot(Entry_.LastRecord))
+      std::memcpy(&last, CheckedSlot(Entry_.LastRecord, end) + 12, 8);
+    else
+      last = GetLastDate();
+    fresh = false;
+  } else {
+    first = GetFirstDate();
+    last = GetLastDate();
+  }
   // A series by day sized to the whole range before its first record widens
   // every position once more when that record arrives; sized after it, the
   // positions get their width at once. The series comes out the same.
@@ -1454,7 +1659,7 @@ int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
       rangeLater = false;
     }
     return true;
-  });
+  }, fresh);
   if (rangeLater) Series.SetDateRange(first, last);
   return count;
 }
@@ -1477,10 +1682,9 @@ int TMIVOSecurity::FillSeriesDataRange(TSeriesData& Series, TDateTime From, TDat
 }
 
 bool TMIVOSecurity::LocateOnOrBefore(TDateTime Date) {
-  TMIVODataRecord r;
-  if (FindOnOrBefore(Date, r) < 0) return false;
-  CurrentDate_ = r.Date;
-  DecodeValues(r, CurrentValues_);
+  if (FindOnOrBefore(Date, Found_) < 0) return false;
+  CurrentDate_ = Found_.Date;
+  DecodeValues(Found_, CurrentValues_);
   return true;
 }
 
@@ -1488,29 +1692,56 @@ void TMIVOSecurity::GetRecordsUpTo(TVKTDataRecordArray& Records, int HighIndex, 
   Count = 0;
   if (HighIndex < 0 || Entry_.LastRecord == -1) return;
   if (Records.size() < static_cast<std::size_t>(HighIndex) + 1) Records.resize(static_cast<std::size_t>(HighIndex) + 1);
+  TaaRecordStreamCache& file = DataFile();
+  const bool batch = file.InBatch();
+  if (!batch) StartBlocks(file);
   TWalk walk = StartWalk();
   TMIVODataRecord r;
+  // The record n, from a run of slots back from it outside a batch; Want
+  // is how many the walk still expects to need.
+  const std::uint8_t* slot = nullptr;
+  auto read = [&](int n, int want) {
+    if (batch) {
+      ReadRecord(n, r);
+      PackRecord(r, PackBuffer_);
+      return;
+    }
+    slot = SlotOf(file, n, want, true) + 4;
+  };
+  auto record = [&] { return batch ? PackBuffer_.data() : slot; };
+  auto dateOf = [&] {
+    double d;
+    std::memcpy(&d, record() + 8, 8);
+    return d;
+  };
+  auto previousOf = [&] {
+    std::int32_t p;
+    std::memcpy(&p, record() + 4, 4);
+    return p;
+  };
   int n = Entry_.LastRecord;
   bool found = false;
   while (n != -1) {
     Step(walk);
-    ReadRecord(n, r);
-    if (r.Date == Date) {
+    read(n, HighIndex + 2);
+    const double d = dateOf();
+    if (d == Date) {
       found = true;
       break;
     }
-    if (r.Date < Date) break;  // dates fall along the way back: no exact match
-    n = r.Previous;
+    if (d < Date) break;  // dates fall along the way back: no exact match
+    n = previousOf();
   }
   if (!found) return;
   int pos = HighIndex;
   while (true) {
-    RecordToDataRecord(r, Records[static_cast<std::size_t>(pos)]);
+    BytesToDataRecord(record(), Records[static_cast<std::size_t>(pos)]);
     ++Count;
     --pos;
-    if (pos < 0 || r.Previous == -1) break;
+    const int previous = previousOf();
+    if (pos < 0 || previous == -1) break;
     Step(walk);
-    ReadRecord(r.Previous, r);
+    read(previous, pos + 1);
   }
   if (pos >= 0)
     std::move(Records.begin() + (pos + 1), Records.begin() + (HighIndex + 1), Records.begin());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/SeriesData.h"
@@ -70,6 +71,17 @@ double DecodeFieldValue(std::uint8_t Type, const std::uint8_t* Bytes);
 
 class TMIVOSecurity;
 
+// A run of price slots as the data file held them under Stamp (its
+// stream's change stamp): one for all the securities of a directory, which
+// walk one at a time; what the last walk read serves the next while the
+// file is unchanged (the newest records after the last date, say).
+struct TMIVOSlotBlock {
+  std::vector<std::uint8_t> Bytes;
+  int First = 0;
+  int Count = 0;
+  std::uint64_t Stamp = 0;
+};
+
 // A change that is made (its journal is written) but not yet in every place
 // of the files: it is completed later, so what is in memory stays as it is.
 MIVO_DECLARE_EXCEPTION(EPriceDataUnfinished, Exception);
@@ -94,6 +106,9 @@ public:
   void CloseSecurities() override;
   int IndexOfSecurity(const std::string& Symbol, const std::string& Exchange, std::uint8_t Period,
                       std::int32_t Occurrence, const std::string& Group) override;
+  void ReplaceSecurity(int Index, TVKTSecurity* Security) override;
+  // A security of the list took another symbol or occurrence.
+  void SecurityKeyChanged() { LoadedStale_ = true; }
   bool IsDirectoryFor(const std::string& Group, const std::string& Exchange, std::uint8_t Period) override;
   void Open(bool CreateWhenMissing) override;
   bool NeedsUpgrade() override;
@@ -150,6 +165,7 @@ public:
   const std::string& JournalFileName() const { return JournalFileName_; }
   // True when an entry read at open, or a security added since, holds records.
   bool HoldsRecords() const;
+  TMIVOSlotBlock& SlotBlock() { return SlotBlock_; }
 
   // Every directory alive in the library, oldest first.
   static const std::vector<TMIVODirectory*>& Register();
@@ -165,6 +181,10 @@ private:
   // was not written after its records: it is set from the chain.
   void RepairEntriesFromChains();
   [[noreturn]] void FailWrite(const std::string& What, const std::string& File, int Error);
+  // Before new slots of a write reach either file, the journal names both
+  // files' sizes without them: what a kill leaves behind them is cut off at
+  // the next open, and nothing else ever is. Raises ERecordWriteError.
+  void NoteAppend();
   void CloseJournal(bool Remove);
   // Puts the in-place changes of a journal that could not all be written; -1
   // when done, else the error number.
@@ -180,6 +200,23 @@ private:
                           TVKTRebuildProgress RebuildProgress, void* RebuildData, TVKTUpgradeProgress UpgradeProgress,
                           void* UpgradeData, bool& Cancelled);
 
+  // Lookups by symbol (its stored form, case aside) and occurrence, kept
+  // beside the securities list and the entries: the first security of the
+  // list, and the first entry, of each.
+  struct TLoadedAt {
+    int Position;
+    TVKTSecurity* Security;
+  };
+  static std::string LookupKey(const std::string& StoredSymbol, std::int32_t Occurrence);
+  void SyncLoadedIndex();
+  void ForgetLoadedIndex();
+  std::unordered_map<std::string, TLoadedAt> LoadedIndex_;
+  int LoadedIndexed_ = 0;
+  bool LoadedStale_ = false;
+  std::unordered_map<std::string, int> EntryIndex_;
+  bool EntriesIndexed_ = false;
+  TMIVOSlotBlock SlotBlock_;
+
   std::unique_ptr<TaaRecordStreamCache> IndexFile_;
   std::string IndexFileName_;
   std::unique_ptr<TaaRecordStreamCache> DataFile_;
@@ -194,6 +231,7 @@ private:
   std::string JournalFileName_;
   int JournalFd_ = -1;
   int WriteDepth_ = 0;
+  int AppendNoted_ = 0;  // files the journal's note covers: 1 data, 2 index
   // Securities added while writing join the list once their entry is written.
   std::vector<std::unique_ptr<TVKTSecurity>> Pending_;
   // In-place changes of a written journal that did not all reach the files.
@@ -277,8 +315,26 @@ private:
 
   // The chain from the first record on, read straight from the file in
   // blocks of slots; every record is checked as ReadRecord checks it.
+  // Fresh starts a new walk; otherwise the block already read is used.
   template <typename Visit>
-  int WalkForward(Visit&& Each);
+  int WalkForward(Visit&& Each, bool Fresh = true);
+
+  // Walks outside a batch read runs of slots into the directory's block
+  // rather than a record at a time: a security's records mostly lie side by
+  // side. A walk starts by writing back the cache's pages and keeps what the
+  // block holds while the file is unchanged.
+  void StartBlocks(TaaRecordStreamCache& File);
+  // Record n's slot (marker first) from the block, or nullptr.
+  const std::uint8_t* BlockSlot(int Number) const;
+  // Reads a run of up to Want slots ending (Backward) or starting at n and
+  // gives n's slot, checked as ReadRecord checks a record.
+  const std::uint8_t* LoadSlot(TaaRecordStreamCache& File, int Number, int Want, bool Backward);
+  const std::uint8_t* CheckedSlot(int Number, const std::uint8_t* Slot) const;
+  const std::uint8_t* SlotOf(TaaRecordStreamCache& File, int Number, int Want, bool Backward) {
+    const std::uint8_t* s = BlockSlot(Number);
+    return s ? CheckedSlot(Number, s) : LoadSlot(File, Number, Want, Backward);
+  }
+  void BytesToDataRecord(const std::uint8_t* Record, TVKTDataRecord& Out) const;
   [[noreturn]] void ChainDamaged(int Number, const char* What) const;
 
   struct TNamedSlot {
@@ -298,7 +354,7 @@ private:
   TPackedByteArray Buffer_;
   TPackedByteArray PackBuffer_;
   std::vector<double> Values_;
-  std::vector<std::uint8_t> Block_;
+  TMIVODataRecord Found_;  // LocateOnOrBefore's, kept for its buffer
 };
 
 }  // namespace mivo

@@ -223,6 +223,75 @@ TEST(PriceDataKill, EveryFinishedCallSurvivesAKillAtAnyMoment) {
   RecordProperty("rounds", rounds);
 }
 
+// A writer stopped by the file size limit in the middle of putting new slots
+// at the end of the data file: the journal names the size before them, and
+// the next open cuts them off. Without that note the same bytes are damage:
+// reported, and left as they are.
+TEST(PriceDataKill, SlotsAKillLeftBehindAreCutOnlyWhereTheJournalNamesThem) {
+  struct Case {
+    const char* what;
+    int records;  // beyond a megabyte, slots go out before the commit
+  } cases[] = {{"slots of the commit", 100}, {"slots ahead of the commit", 20000}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    TMIVOIntFormat format;
+    TVKTPriceDataRecordArray bars, more;
+    for (int i = 0; i < 200; ++i) bars.push_back(Bar(40000 + i, i));
+    for (int i = 0; i < c.records; ++i) more.push_back(Bar(41000 + i, i));
+    {
+      TVKTDataDirectoryList list;
+      ASSERT_EQ(format.AddNewSecurity(Root(dir), list, NewData("OLD"), bars), 0);
+    }
+    const std::string dex = ReadFileBytes(Folder(dir) + "mexdex.dat"), dat = ReadFileBytes(Folder(dir) + "mexdat.dat");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The write past the limit ends the process there, as a kill would.
+      signal(SIGXFSZ, SIG_DFL);
+      rlimit none{0, 0};
+      setrlimit(RLIMIT_CORE, &none);
+      rlimit rl{dat.size() + 1000, dat.size() + 1000};
+      setrlimit(RLIMIT_FSIZE, &rl);
+      TVKTDataDirectoryList list;
+      format.LoadDirectories(Root(dir), list, nullptr, nullptr);
+      Find(list.GetItem(0), "OLD")->AddRecords(more);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << c.what << " " << status;
+    const std::string leftDat = ReadFileBytes(Folder(dir) + "mexdat.dat");
+    ASSERT_GT(leftDat.size(), dat.size()) << c.what;
+    ASSERT_TRUE(fs::exists(Folder(dir) + "mexdat.jnl")) << c.what;
+    EXPECT_EQ(leftDat.substr(0, dat.size()), dat) << c.what;
+    {
+      TVKTDataDirectoryList list;
+      EXPECT_EQ(ErrorOf([&] { format.LoadDirectories(Root(dir), list, nullptr, nullptr); }), "no error") << c.what;
+      TVKTSecurity* s = Find(list.GetItem(0), "OLD");
+      ASSERT_NE(s, nullptr);
+      TVKTDataRecordArray records(300);
+      EXPECT_EQ(s->GetRecords(records), 200) << c.what;
+      EXPECT_EQ(s->GetLastDate(), 40199) << c.what;
+    }
+    EXPECT_EQ(ReadFileBytes(Folder(dir) + "mexdat.dat"), dat) << c.what;
+    EXPECT_EQ(ReadFileBytes(Folder(dir) + "mexdex.dat"), dex) << c.what;
+    EXPECT_FALSE(fs::exists(Folder(dir) + "mexdat.jnl")) << c.what;
+    // The same bytes behind the slots, no journal: nothing says where they came from.
+    WriteFileBytes(Folder(dir) + "mexdat.dat", leftDat);
+    {
+      TVKTDataDirectoryList list;
+      format.LoadDirectories(Root(dir), list, nullptr, nullptr);
+      TVKTSecurity* s = Find(list.GetItem(0), "OLD");
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(ErrorOf([&] { s->GetLastDate(); }),
+                "TaaRecordStream.rsOpenExisting: not a valid record file/stream (size error)")
+          << c.what;
+    }
+    EXPECT_EQ(ReadFileBytes(Folder(dir) + "mexdat.dat"), leftDat) << c.what;
+    EXPECT_EQ(ReadFileBytes(Folder(dir) + "mexdex.dat"), dex) << c.what;
+  }
+}
+
 // --- an entry left behind its chain --------------------------------------------
 
 // What an older copy of the program leaves after a kill: the chain holds the

@@ -186,6 +186,46 @@ TEST(DamagedFiles, WrongHeaderSizesAreRefused) {
             "TaaRecordStreamCache.Open: the file's record length 60 differs from the expected 64");
 }
 
+// A record length in a header that does not fit the file, or a file a byte
+// longer or shorter than its header and slots: the record stream's own
+// message, whatever is tried, and both files left byte for byte.
+TEST(DamagedFiles, MisSizedFilesAreReportedAndLeftAsTheyAre) {
+  Sample s;
+  struct Case {
+    const char* what;
+    bool index;
+    std::int32_t recordLength;  // 0: as written
+    int sizeChange;
+    bool staleEntry;  // AA's entry behind its chain, which a sound file would have mended
+  } cases[] = {
+      {"index record length 40", true, 40, 0, false},  {"index record length 48", true, 48, 0, false},
+      {"index a byte longer", true, 0, 1, false},      {"index a byte shorter", true, 0, -1, false},
+      {"data record length 52", false, 52, 0, false},  {"data record length 56", false, 56, 0, false},
+      {"data a byte longer", false, 0, 1, false},      {"data a byte shorter", false, 0, -1, false},
+      {"data a byte longer, stale entry", false, 0, 1, true},
+      {"data record length 52, stale entry", false, 52, 0, true},
+  };
+  for (const Case& c : cases) {
+    std::string dex = s.dex, dat = s.dat;
+    if (c.staleEntry) {
+      PutInt32(dex, kIndexHeader + 4 + 28, 4);  // last record: slot 4, not 6
+      PutInt32(dex, kIndexHeader + 4 + 40, 3);
+    }
+    std::string& file = c.index ? dex : dat;
+    if (c.recordLength) PutInt32(file, 8, c.recordLength);
+    if (c.sizeChange > 0) file.push_back('\x5A');
+    if (c.sizeChange < 0) file.pop_back();
+    s.Write(dex, dat);
+    EXPECT_EQ(Exercise(s.dir.Path().string()),
+              "TaaRecordStream.rsOpenExisting: not a valid record file/stream (size error)")
+        << c.what;
+    EXPECT_TRUE(ReadFileBytes(s.folder + "mexdex.dat") == dex) << c.what;
+    EXPECT_TRUE(ReadFileBytes(s.folder + "mexdat.dat") == dat) << c.what;
+    EXPECT_FALSE(fs::exists(s.folder + "mexdat.jnl")) << c.what;
+    for (const char* left : {"temp", "mexdexbak", "mexdatbak"}) fs::remove_all(s.folder + left);
+  }
+}
+
 TEST(DamagedFiles, LoopingChainsEndWithAnError) {
   Sample s;
   // Records of AA are slots 0, 2, 4, 6. Make the last one point back to the first.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -414,6 +415,131 @@ TEST_F(MIVOIntSecurity, DeleteAllRecordsFreesTheSlotsAndNotifies) {
   s->Detach(&observer);
 }
 
+// Securities whose records interleave in the data file (added a day at a
+// time, with inserts between stored days and before the first): the walks
+// that read runs of slots give what the chains hold, back and forth.
+TEST_F(MIVOIntSecurity, WalksFollowTheChainsWhereverTheSlotsLie) {
+  const std::vector<std::string> symbols = {"IA", "IB", "IC"};
+  std::map<std::string, std::map<double, double>> model;
+  for (const std::string& symbol : symbols) {
+    Make(symbol, {Day(1000, 0)});
+    model[symbol][1000] = 0;
+  }
+  for (int day = 1001; day < 1400; ++day)
+    for (std::size_t k = 0; k < symbols.size(); ++k) {
+      if ((day + static_cast<int>(k)) % 7 == 0) continue;
+      Find(Dir(list), symbols[k])->AddRecords({Day(day, day * 10 + static_cast<double>(k))});
+      model[symbols[k]][day] = day * 10 + static_cast<double>(k);
+    }
+  for (std::size_t k = 0; k < symbols.size(); ++k) {
+    TVKTSecurity* s = Find(Dir(list), symbols[k]);
+    s->AddRecords({Day(1200.5, 1), Day(999, 2), Day(1300.25, 3)});
+    for (auto [date, close] : {std::pair{1200.5, 1.0}, {999.0, 2.0}, {1300.25, 3.0}}) model[symbols[k]][date] = close;
+  }
+  for (const std::string& symbol : symbols) {
+    TVKTSecurity* s = Find(Dir(list), symbol);
+    const auto& days = model[symbol];
+    std::vector<double> dates, closes;
+    for (auto [date, close] : days) {
+      dates.push_back(date);
+      closes.push_back(close);
+    }
+    const int n = static_cast<int>(dates.size());
+    ASSERT_EQ(s->GetRecordCount(), n) << symbol;
+    EXPECT_EQ(s->GetLastDate(), dates.back());
+    EXPECT_EQ(Dates(AllRecords(s)), dates) << symbol;
+    // Newest-N from several places, back to the first record.
+    for (int end : {n - 1, n - 2, n / 2, 30, 3}) {
+      for (int want : {1, 7, 24, 400}) {
+        TVKTDataRecordArray up(static_cast<std::size_t>(want));
+        int count = -1;
+        s->GetRecordsUpTo(up, want - 1, dates[static_cast<std::size_t>(end)], count);
+        ASSERT_EQ(count, std::min(want, end + 1)) << symbol << " " << end << " " << want;
+        for (int i = 0; i < count; ++i) {
+          const std::size_t at = static_cast<std::size_t>(end - count + 1 + i);
+          ASSERT_EQ(up[static_cast<std::size_t>(i)].Date, dates[at]) << symbol << " " << end << " " << want;
+          ASSERT_EQ(up[static_cast<std::size_t>(i)].Close, closes[at]) << symbol << " " << end << " " << want;
+        }
+      }
+    }
+    for (double date : {998.0, 999.0, 1000.5, 1200.75, 1300.25, 1500.0}) {
+      const auto it = days.upper_bound(date);
+      const bool any = it != days.begin();
+      ASSERT_EQ(s->LocateOnOrBefore(date), any) << symbol << " " << date;
+      if (any) {
+        EXPECT_EQ(s->CurrentDate(), std::prev(it)->first) << symbol << " " << date;
+        EXPECT_EQ(s->GetValueByName("Close"), std::prev(it)->second) << symbol << " " << date;
+      }
+    }
+    TSeriesData series;
+    ASSERT_EQ(s->FillSeriesData(series), n) << symbol;
+    series.Last();
+    EXPECT_EQ(series.GetValueByName("Close"), closes.back());
+    // From the record on or before the first day to the last day.
+    const auto from = std::prev(days.upper_bound(1100));
+    EXPECT_EQ(s->FillSeriesDataRange(series, 1100, 1110), static_cast<int>(std::distance(from, days.upper_bound(1110))));
+  }
+}
+
+// What one walk read serves the next only while the file is unchanged: a
+// value replaced in place, a record added, another security's write, all show.
+TEST_F(MIVOIntSecurity, WalksSeeEveryChangeOfTheFile) {
+  TVKTPriceDataRecordArray bars;
+  for (int i = 0; i < 50; ++i) bars.push_back(Day(3000 + i, i));
+  TVKTSecurity* a = Make("WA", bars);
+  TVKTSecurity* b = Make("WB", bars);
+  auto newest = [](TVKTSecurity* s) {
+    TVKTDataRecordArray records(3);
+    int count = 0;
+    s->GetRecordsUpTo(records, 2, s->GetLastDate(), count);
+    return count == 3 ? std::vector<double>{records[0].Close, records[1].Close, records[2].Close} : std::vector<double>{};
+  };
+  EXPECT_EQ(newest(a), (std::vector<double>{47, 48, 49}));
+  a->AddRecords({Day(3049, 490)});  // in place
+  EXPECT_EQ(newest(a), (std::vector<double>{47, 48, 490}));
+  a->AddRecords({Day(3050, 500)});
+  EXPECT_EQ(newest(a), (std::vector<double>{48, 490, 500}));
+  ASSERT_TRUE(a->LocateOnOrBefore(3048.5));
+  EXPECT_EQ(a->GetValueByName("Close"), 48);
+  b->AddRecords({Day(3048, 480)});
+  EXPECT_EQ(newest(b), (std::vector<double>{47, 480, 49}));
+  EXPECT_EQ(newest(a), (std::vector<double>{48, 490, 500}));
+  a->DeleteAllRecords();
+  EXPECT_EQ(a->GetLastDate(), 0);
+  EXPECT_EQ(newest(b), (std::vector<double>{47, 480, 49}));
+}
+
+// The newest records of a security written whole take one read of the data
+// file, a whole security's series one more; a walk back over all of it a few.
+TEST_F(MIVOIntSecurity, ReadsOfASecurityTakeFewReadsOfTheFile) {
+  TVKTPriceDataRecordArray bars;
+  for (int i = 0; i < 300; ++i) bars.push_back(Day(2000 + i, i));
+  for (int k = 0; k < 40; ++k) Make("R" + std::to_string(k), bars);
+  list.Clear();
+  format.LoadDirectories(Root(dir), list, nullptr, nullptr);
+  TMIVODirectory* d = Dir(list);
+  auto* stream = dynamic_cast<TaaFileStream*>(d->GetDataFile()->Stream());
+  ASSERT_NE(stream, nullptr);
+  std::uint64_t before = stream->FileReads();
+  for (int k = 0; k < 40; ++k) {
+    TVKTSecurity* s = Find(d, "R" + std::to_string(k));
+    TVKTDataRecordArray records(24);
+    int count = 0;
+    s->GetRecordsUpTo(records, 23, s->GetLastDate(), count);
+    ASSERT_EQ(count, 24);
+    EXPECT_EQ(records[23].Close, 299);
+    EXPECT_EQ(stream->FileReads() - before, 1u) << k;
+    before = stream->FileReads();
+    TSeriesData series;
+    ASSERT_EQ(s->FillSeriesData(series), 300);
+    EXPECT_EQ(stream->FileReads() - before, 1u) << k;
+    before = stream->FileReads();
+    ASSERT_TRUE(s->LocateOnOrBefore(2000));
+    EXPECT_LE(stream->FileReads() - before, 6u) << k;
+    before = stream->FileReads();
+  }
+}
+
 // --- directories ----------------------------------------------------------------------
 
 TEST(MIVOIntDirectory, PathGivesExchangeGroupAndPeriod) {
@@ -450,6 +576,73 @@ TEST(MIVOIntDirectory, SlashInNamesBecomesABlankAndFindsTheSameDirectory) {
   EXPECT_EQ(d->IndexOfSecurity("NQ", "CME/GBX", kPeriodDaily, 1, ""), -1);  // another occurrence
   EXPECT_EQ(d->FindSecurity("NQ"), nullptr);                                // no exchange given
   EXPECT_EQ(d->GetSecurityCount(), 2);
+}
+
+// Lookups by symbol and occurrence: case aside, in the stored (cut) form,
+// the first entry of a pair, and in step with additions, renames and a
+// change of occurrence.
+TEST(MIVOIntDirectory, LookupsFollowTheListAndTheEntries) {
+  TempDir dir;
+  TMIVOIntFormat format;
+  {
+    TVKTDataDirectoryList list;
+    auto add = [&](const std::string& symbol, std::int32_t occurrence, double close) {
+      TVKTNewSecurityData d = NewData(symbol);
+      d.Occurrence = occurrence;
+      ASSERT_EQ(format.AddNewSecurity(Root(dir), list, d, {Day(1, close)}), 0);
+    };
+    add("AAA", 0, 1);
+    add("AAA", 1, 2);
+    add("B\xc3\xa9", 0, 3);  // "Bé"
+    add("DUP", 0, 4);
+    add("DUP", 0, 5);
+    add("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0, 6);
+    for (int i = 0; i < 3000; ++i) add("N" + std::to_string(i), 0, 100 + i);
+  }
+  TVKTDataDirectoryList list;
+  format.LoadDirectories(Root(dir), list, nullptr, nullptr);
+  TMIVODirectory* d = Dir(list);
+  auto closeOf = [&](const std::string& symbol, std::int32_t occurrence) {
+    TVKTSecurity* s = Find(d, symbol, occurrence);
+    return s && s->LocateOnOrBefore(1) ? s->GetValueByName("Close") : -1.0;
+  };
+  struct Case {
+    const char* symbol;
+    std::int32_t occurrence;
+    double close;
+  } cases[] = {
+      {"AAA", 0, 1},         {"aaa", 0, 1},          {"AAA", 1, 2}, {"AAA", 2, -1},
+      {"b\xc3\xa9", 0, 3},   {"B\xc3\x89", 0, -1},   {"DUP", 0, 4}, {"ABCDEFGHIJKLMNOPQRSTU", 0, 6},
+      {"abcdefghijklmnopqrstuvwxyz", 0, 6},            {"AA", 0, -1}, {"", 0, -1},
+  };
+  for (int pass = 0; pass < 2; ++pass)  // from the entries, then from the list
+    for (const Case& c : cases) EXPECT_EQ(closeOf(c.symbol, c.occurrence), c.close) << c.symbol << " " << pass;
+  const int loaded = d->GetSecurityCount();
+  for (int i = 0; i < 3000; i += 7) ASSERT_EQ(closeOf("n" + std::to_string(i), 0), 100 + i) << i;
+  EXPECT_EQ(closeOf("N3000", 0), -1);
+  EXPECT_EQ(d->GetSecurityCount(), loaded + 429);  // each made once
+  // A rename and a new occurrence move the object; the entries still name the old ones.
+  TVKTSecurity* aaa = Find(d, "AAA", 0);
+  aaa->SetSymbol("ZZZ");
+  EXPECT_EQ(Find(d, "zzz", 0), aaa);
+  TVKTSecurity* fresh = Find(d, "AAA", 0);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, aaa);
+  aaa->SetOccurrence(7);
+  EXPECT_EQ(Find(d, "ZZZ", 7), aaa);
+  EXPECT_EQ(Find(d, "ZZZ", 0), nullptr);
+  // A security added while open is found through the list.
+  TVKTNewSecurityData n = NewData("NEW");
+  ASSERT_EQ(format.AddNewSecurity(Root(dir), list, n, {Day(1, 9)}), 0);
+  EXPECT_EQ(closeOf("new", 0), 9);
+  // Closed and opened again: the entries as stored (a rename is saved, an
+  // occurrence only with the next save of the entry).
+  d->Close();
+  d->Open(false);
+  EXPECT_EQ(closeOf("NEW", 0), 9);
+  EXPECT_EQ(closeOf("ZZZ", 0), 1);
+  EXPECT_EQ(closeOf("ZZZ", 7), -1);
+  EXPECT_EQ(closeOf("AAA", 0), -1);
 }
 
 TEST(MIVOIntDirectory, LoadDirectoriesFindsEveryDirectoryAndSecurity) {

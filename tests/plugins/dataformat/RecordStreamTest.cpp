@@ -216,16 +216,68 @@ TEST(FileStream, ReadsAgreeWithTheFileThroughWritesAndAppends) {
         model.replace(static_cast<std::size_t>(where), bytes.size(), bytes);
         ASSERT_EQ(stream.Size(), static_cast<std::int64_t>(model.size()));
       } else {
+        // Now and then a walk of neighbouring reads, forwards or backwards.
+        const int walk = rng() % 5 == 0 ? 1 + static_cast<int>(rng() % 300) : 1;
         const std::size_t want = 1 + rng() % 200;
-        std::string got(want, '\0');
-        stream.Seek(at);
-        const std::size_t n = stream.Read(got.data(), want);
-        ASSERT_EQ(n, std::min(want, size - static_cast<std::size_t>(at))) << op;
-        ASSERT_EQ(got.substr(0, n), model.substr(static_cast<std::size_t>(at), n)) << op;
+        const bool back = rng() % 2 == 0;
+        std::int64_t from = at;
+        for (int step = 0; step < walk && from >= 0 && from <= static_cast<std::int64_t>(size); ++step) {
+          std::string got(want, '\0');
+          stream.Seek(from);
+          const std::size_t n = stream.Read(got.data(), want);
+          ASSERT_EQ(n, std::min(want, size - static_cast<std::size_t>(from))) << op;
+          ASSERT_EQ(got.substr(0, n), model.substr(static_cast<std::size_t>(from), n)) << op;
+          from += back ? -static_cast<std::int64_t>(want) : static_cast<std::int64_t>(want);
+        }
       }
     }
   }
   EXPECT_EQ(ReadFileBytes(file), model);
+}
+
+// Walking records one by one, forwards or backwards, reads the file in runs
+// that grow to 64 KiB; a read on its own takes one small read of the file.
+TEST(FileStream, WalksReadTheFileInGrowingRunsEitherWay) {
+  TempDir dir;
+  const std::string file = (dir / "w.dat").string();
+  constexpr int kRecords = 20000, kLength = 64;
+  std::string bytes(static_cast<std::size_t>(kRecords) * kLength, '\0');
+  std::mt19937 rng(7);
+  for (char& c : bytes) c = static_cast<char>(rng());
+  WriteFileBytes(file, bytes);
+  const std::uint64_t most = bytes.size() / (64 * 1024) + 8;
+  struct Case {
+    const char* what;
+    bool backward;
+  } cases[] = {{"forwards", false}, {"backwards", true}};
+  for (const Case& c : cases) {
+    TaaFileStream stream(file, false);
+    std::string got(kLength, '\0');
+    for (int i = 0; i < kRecords; ++i) {
+      const int n = c.backward ? kRecords - 1 - i : i;
+      ASSERT_EQ(stream.Seek(std::int64_t(n) * kLength), std::int64_t(n) * kLength);
+      ASSERT_EQ(stream.Read(got.data(), kLength), std::size_t(kLength));
+      ASSERT_EQ(got, bytes.substr(static_cast<std::size_t>(n) * kLength, kLength)) << c.what << " " << n;
+    }
+    EXPECT_LE(stream.FileReads(), most) << c.what;
+    EXPECT_LE(stream.FileReadBytes(), bytes.size() + 64 * 1024) << c.what;
+  }
+  // Records far apart: one read of a page's length each.
+  TaaFileStream stream(file, false);
+  std::string got(kLength, '\0');
+  for (int n = 100; n < kRecords; n += 1000) {
+    stream.Seek(std::int64_t(n) * kLength);
+    ASSERT_EQ(stream.Read(got.data(), kLength), std::size_t(kLength));
+    ASSERT_EQ(got, bytes.substr(static_cast<std::size_t>(n) * kLength, kLength));
+  }
+  EXPECT_EQ(stream.FileReads(), 20u);
+  EXPECT_LE(stream.FileReadBytes(), 20u * 4096);
+  // A block read goes to the caller whole, in one read, whatever the windows hold.
+  std::string block(3000, '\0');
+  ASSERT_EQ(stream.ReadBlock(6400, block.data(), block.size()), block.size());
+  EXPECT_EQ(block, bytes.substr(6400, 3000));
+  EXPECT_EQ(stream.FileReads(), 21u);
+  EXPECT_EQ(stream.ReadBlock(std::int64_t(bytes.size()) - 10, block.data(), block.size()), 10u);
 }
 
 TEST(RecordStream, WorksOnAStreamOfTheCaller) {
