@@ -45,6 +45,7 @@
 #include "elliottwave/forms/ElliottWaveDialogs.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "options/OptionTransactions.h"
+#include "options/SymbolContractMaker.h"
 #include "options/UnderlyingAssets.h"
 #include "options/Warrants.h"
 #include "options/forms/WarrantForms.h"
@@ -164,6 +165,7 @@ public:
 // The underlyings reach the symbols store, the default database, the main
 // frame's broadcast and the don't-ask box through these.
 void InstallOptionServices() {
+  mivo::InstallSymbolContractMaker();
   mivo::TOptionServices s;
   s.CompleteSymbol = [](mivo::TSymbolRec& r) {
     if (mivo::SymbolsDatabase) mivo::SymbolsDatabase->CompleteSymbolRec(r);

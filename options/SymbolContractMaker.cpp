@@ -1,5 +1,7 @@
 // The symbols database's option and warrant rows made into the options
 // model's contracts; installed when the options store library is loaded.
+#include "options/SymbolContractMaker.h"
+
 #include <memory>
 
 #include "database/SymbolsContractRows.h"
@@ -105,10 +107,15 @@ public:
 };
 
 const bool kInstalled = [] {
-  SetSymbolContractMaker(std::make_unique<TOptionsContractMaker>());
+  InstallSymbolContractMaker();
   return true;
 }();
 
 }  // namespace
+
+void InstallSymbolContractMaker() {
+  if (!dynamic_cast<TOptionsContractMaker*>(SymbolContractMaker()))
+    SetSymbolContractMaker(std::make_unique<TOptionsContractMaker>());
+}
 
 }  // namespace mivo

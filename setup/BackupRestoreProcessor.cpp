@@ -180,7 +180,6 @@ fs::path DefaultUpgradeLibraryFile() { return platform::ProgramFolder() / "libRo
 
 fs::path TBackupRestoreProcessor::Data() const {
   if (!DataFolder.empty()) return fs::path(DataFolder);
-  if (!Folder.empty()) return fs::path(Folder);
   return MainProgramFolder();
 }
 

@@ -503,7 +503,8 @@ bool TfrmDownload::VerifyUser() {
   const std::string address = SiteAddress(ServerAddress, "/MIVOKelvarn/Login.asp");
   std::string form = "UserName=" + QueryValue(login_) + "&Password=" + QueryValue(password_);
   const platform::TWipeOnExit wipeForm(form);
-  platform::Wipe(password_);
+  // Kept until the step ends, so that a failure quoting it is masked.
+  const platform::TWipeOnExit wipePassword(password_);
   Log({"Requesting data from server", address});
   std::string body;
   try {

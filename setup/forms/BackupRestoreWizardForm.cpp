@@ -520,6 +520,7 @@ void TfrmBackupRestoreWizard::RunBackup() {
   {
     TBackupRestoreProcessor processor;
     processor.Folder = S(edtBackupLocation->text());
+    processor.DataFolder = SetupProgramFolder();
     processor.BackupName = S(edtBackupName->text());
     processor.Overwrite = OverwriteExisting;
     processor.OverwriteFile = ExistingBackupFile;

@@ -5,11 +5,15 @@
 #include "database/SymbolsOptionTypes.h"
 #include "options/OptionChain.h"
 #include "options/UnderlyingAssets.h"
+#include "options/SymbolContractMaker.h"
 #include "options/Warrants.h"
 #include "tests/database/SymbolsDbFixture.h"
 
 namespace mivo::test {
 namespace {
+
+// The option and warrant rows become the options model's contracts.
+const bool kContractMaker = (InstallSymbolContractMaker(), true);
 
 class SymbolsMaintenanceTest : public SymbolsDbFixture {
 protected:
