@@ -409,10 +409,18 @@ int WeakLoop(const TMarket& market) {
   return booked;
 }
 
-void Agree(const char* What, int Ours, int Peer) {
-  if (Ours == Peer) return;
+bool& Disagreed() {
+  static bool disagreed = false;
+  return disagreed;
+}
+
+// False (and the bench fails) when the two sides made different trades.
+bool Agree(benchmark::State& State, const char* What, int Ours, int Peer) {
+  if (Ours == Peer) return true;
   std::fprintf(stderr, "%s: the run made %d trades, the peer %d\n", What, Ours, Peer);
-  std::exit(1);
+  State.SkipWithError("the two sides made different trades");
+  Disagreed() = true;
+  return false;
 }
 
 void BM_EngineBesideFlatLoop(benchmark::State& state) {
@@ -424,7 +432,7 @@ void BM_EngineBesideFlatLoop(benchmark::State& state) {
     const auto r = Interleave(
         kRounds, [&] { ours = RunEngine(source, market.first, market.last); },
         [&] { peer = FlatLoop(market, profit); });
-    Agree("flat loop", ours, peer);
+    if (!Agree(state, "flat loop", ours, peer)) return;
     Report(state, "Back-test, 500 x 2,500 bars, cheapest source, beside the flat-array loop", r, 3);
     std::printf("  the run's processor time (both threads): median %.3f ms\n",
                 benchrounds::SpreadOf(EngineCpu()).Median * 1e3);
@@ -441,7 +449,7 @@ void BM_EngineBesideWeakLoop(benchmark::State& state) {
     int ours = 0, peer = 0;
     const auto r = Interleave(
         kRounds, [&] { ours = RunEngine(source, market.first, market.last); }, [&] { peer = WeakLoop(market); });
-    Agree("weaker loop", ours, peer);
+    if (!Agree(state, "weaker loop", ours, peer)) return;
     Report(state, "Back-test, 500 x 2,500 bars, cheapest source, beside the older map-and-search loop", r, 3);
   }
 }
@@ -506,6 +514,20 @@ TBacktestDatabase& Database() {
   return *DatabaseHolder();
 }
 
+// The database source with the bench's securities as its list.
+class TListedDatabaseSource : public TDefaultDatabaseSource {
+public:
+  explicit TListedDatabaseSource(std::vector<TSymbolRec> List)
+      : TDefaultDatabaseSource([] { return TGlobalFunctions::DefaultDatabase(false); }), list_(std::move(List)) {}
+  std::vector<TSymbolRec> Securities(const TSystemTest& Test) override {
+    TDefaultDatabaseSource::Securities(Test);  // starts the reads afresh
+    return list_;
+  }
+
+private:
+  std::vector<TSymbolRec> list_;
+};
+
 // Two records of every weekday of every security, as a run reads them.
 double ReadEveryDay(TDefaultDatabaseSource& Source, const TMarket& m) {
   TSystemTest fresh;
@@ -524,13 +546,13 @@ void BM_DatabaseRunBesideFlatLoop(benchmark::State& state) {
   const int bars = static_cast<int>(state.range(0));
   TBacktestDatabase& data = Database();
   const TMarket m = data.Write(bars);
-  TDefaultDatabaseSource source([] { return TGlobalFunctions::DefaultDatabase(false); });
+  TListedDatabaseSource source(m.securities);
   double profit = 0;
   for (auto _ : state) {
     int ours = 0, peer = 0;
     const auto r = Interleave(
         kRounds, [&] { ours = RunEngine(source, m.first, m.last); }, [&] { peer = FlatLoop(m, profit); });
-    Agree("database run", ours, peer);
+    if (!Agree(state, "database run", ours, peer)) return;
     Report(state, "Back-test over the price database, 50 x " + std::to_string(bars) + " bars, beside the flat loop",
            r, 3);
     const double securityDays = static_cast<double>(kDatabaseSecurities) * bars;
@@ -558,5 +580,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   DatabaseHolder().reset();
-  return 0;
+  return Disagreed() ? 1 : 0;
 }
