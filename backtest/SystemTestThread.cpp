@@ -302,6 +302,15 @@ std::size_t TSystemTestThread::BlockEnd(std::size_t At, TDateTime Day) {
   return end;
 }
 
+void TSystemTestThread::ReadAhead(int Index) const {
+  if (Index < 0 || static_cast<std::size_t>(Index) >= blockEnd_.size() ||
+      static_cast<std::size_t>(Index) >= block_.size())
+    return;
+  const TMIVOPriceDataRecordArray& b = block_[static_cast<std::size_t>(Index)];
+  const std::size_t at = blockEnd_[static_cast<std::size_t>(Index)];
+  if (at < b.size()) __builtin_prefetch(b.data() + at);
+}
+
 bool TSystemTestThread::BlockCovers(int Index, int Count) {
   const TDateTime day = std::trunc(CurrentDate);
   if (Index < 0 || static_cast<std::size_t>(Index) >= allSecurities_.size()) return false;
@@ -423,6 +432,7 @@ void TSystemTestThread::OpenTradePass(TDateTime Day) {
     const std::size_t at = static_cast<std::size_t>(i);
     tradeCounts_[at] = std::max(ExitBarsNeeded, StopLookback(&trade));
     tradeIndex_[at] = IndexOf(trade);
+    ReadAhead(tradeIndex_[at]);
     if (BlockCovers(tradeIndex_[at], tradeCounts_[at])) {
       fromBlock_[at] = 1;
       continue;
@@ -524,6 +534,7 @@ void TSystemTestThread::EntryPass(TDateTime Day) {
   for (std::size_t i = 0; i < securities_.size(); ++i) {
     const TSymbolRec& security = securities_[i];
     if (!CheckPoint()) return;
+    ReadAhead(static_cast<int>(i) + 8);
     ReportProgress(&security);
     // An entry needs a bar of the day: an older newest bar was judged on its own day.
     // Most windows fail the rules: their bars are made only for an entry.

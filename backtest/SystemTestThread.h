@@ -192,6 +192,9 @@ private:
   std::vector<std::size_t> blockEnd_;
   std::vector<TDateTime> blockEndDay_;
   std::size_t BlockEnd(std::size_t At, TDateTime Day);
+  // Asks the memory for the security's next block record ahead of its use:
+  // a pass goes from security to security, each one's records elsewhere.
+  void ReadAhead(int Index) const;
   TDateTime blockFirst_ = 0, blockLast_ = -1;
   int blockCount_ = 0, blockLookback_ = 1;
   std::vector<const TSymbolRec*> allSecurities_;
