@@ -18,6 +18,8 @@ namespace mivo {
 TDefaultDatabaseSource::TDefaultDatabaseSource(TDatabaseProvider Database) : database_(std::move(Database)) {}
 
 std::vector<TSymbolRec> TDefaultDatabaseSource::Securities(const TSystemTest& Test) {
+  cursors_.clear();
+  byAddress_.clear();
   std::vector<TSymbolRec> list;
   switch (Test.SearchType) {
     case 0:
@@ -66,28 +68,100 @@ std::vector<TSymbolRec> TDefaultDatabaseSource::Securities(const TSystemTest& Te
   return list;
 }
 
+void TDefaultDatabaseSource::MoveTo(TCursor& Cursor, TDateTime Day) {
+  // On or before the day's last moment, as a locate on or before it.
+  const TDateTime limit = std::trunc(Day) + 0.99999;
+  const TMIVOPriceDataRecordArray& r = Cursor.Records;
+  std::size_t end = Cursor.End;
+  if (end > 0 && r[end - 1].Date > limit) {
+    // A day before the last one asked: found by halving.
+    end = static_cast<std::size_t>(
+        std::upper_bound(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(end), limit,
+                         [](TDateTime d, const TMIVOPriceDataRecord& x) { return d < x.Date; }) -
+        r.begin());
+  }
+  while (end < r.size() && r[end].Date <= limit) ++end;
+  Cursor.End = end;
+}
+
+void TDefaultDatabaseSource::Load(TMIVODatabase& Database, const TSymbolRec& Security, TCursor& Cursor, TDateTime Day,
+                                  int Keep) {
+  Cursor = TCursor{};
+  Cursor.Symbol = Security.Symbol;
+  Cursor.Exchange = Security.Exchange;
+  Cursor.Occurrence = Security.Occurrence;
+  TVKTSecurity* security = Database.FindSecurity(Security, kPeriodDaily);
+  if (!security) return;
+  Cursor.Known = true;
+  // One walk forward over the whole chain.
+  TVKTDataRecordArray buffer(static_cast<std::size_t>(std::max(0, security->GetRecordCount())));
+  const int got = std::clamp(security->GetRecords(buffer), 0, static_cast<int>(buffer.size()));
+  TMIVOPriceDataRecordArray& out = Cursor.Records;
+  out.reserve(static_cast<std::size_t>(got));
+  for (int i = 0; i < got; ++i) {
+    const TVKTDataRecord& r = buffer[static_cast<std::size_t>(i)];
+    out.push_back({r.Date, r.Open, r.High, r.Low, r.Close, r.Bid, r.Ask, r.Volume, r.OpenInterest});
+  }
+  // The run reads from its first day on: older records beyond what it asks
+  // for (and a margin) are let go.
+  MoveTo(Cursor, Day);
+  const std::size_t keep = static_cast<std::size_t>(std::max(Keep, 1));
+  if (Cursor.End > keep) {
+    const std::size_t drop = Cursor.End - keep;
+    out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(drop));
+    out.shrink_to_fit();
+    Cursor.End -= drop;
+    Cursor.Dropped = true;
+  }
+  Cursor.Kept = static_cast<int>(keep);
+}
+
+TDefaultDatabaseSource::TCursor* TDefaultDatabaseSource::CursorOf(TMIVODatabase& Database, const TSymbolRec& Security,
+                                                                  TDateTime Day, int Count) {
+  if (&Database != cursorDatabase_) {
+    cursors_.clear();
+    byAddress_.clear();
+    cursorDatabase_ = &Database;
+  }
+  TCursor*& cursor = byAddress_[&Security];
+  if (!cursor || cursor->Occurrence != Security.Occurrence || cursor->Symbol != Security.Symbol ||
+      cursor->Exchange != Security.Exchange) {
+    key_.assign(Security.Symbol).append(1, '\t').append(Security.Exchange).append(1, '\t');
+    key_ += std::to_string(Security.Occurrence);
+    auto found = cursors_.find(key_);
+    if (found == cursors_.end()) {
+      found = cursors_.emplace(key_, TCursor{}).first;
+      Load(Database, Security, found->second, Day, Count + 256);
+    }
+    cursor = &found->second;
+  }
+  if (!cursor->Known) return cursor;
+  MoveTo(*cursor, Day);
+  // Asked for more of the past than was kept: read again, keeping more.
+  if (cursor->Dropped && cursor->End < static_cast<std::size_t>(Count)) {
+    Load(Database, Security, *cursor, Day, 2 * std::max(Count, cursor->Kept));
+    MoveTo(*cursor, Day);
+  }
+  return cursor;
+}
+
 bool TDefaultDatabaseSource::ReadRecords(const TSymbolRec& Security, TDateTime Day, int Count,
                                          TMIVOPriceDataRecordArray& Out) {
   Out.clear();
   TMIVODatabase* db = database_ ? database_() : TGlobalFunctions::CurrentDefaultDatabase();
   if (!db || Count < 1) return false;
-  TVKTSecurity* security = db->FindSecurity(Security, kPeriodDaily);
-  if (!security) return false;
+  TCursor* cursor = CursorOf(*db, Security, Day, Count);
+  if (!cursor->Known) return false;
   // The first record stays zeroed when the day has none: the run skips it.
-  if (!security->LocateOnOrBefore(std::trunc(Day) + 0.99999)) {
+  const std::size_t end = cursor->End;
+  if (end == 0) {
     Out.push_back(TMIVOPriceDataRecord{});
     return true;
   }
-  TVKTDataRecordArray buffer(static_cast<std::size_t>(Count));
-  int got = 0;
-  security->GetRecordsUpTo(buffer, Count - 1, security->CurrentDate(), got);
-  got = std::clamp(got, 0, Count);
-  for (int i = 0; i < got; ++i) {
-    const TVKTDataRecord& r = buffer[static_cast<std::size_t>(i)];
-    Out.push_back({r.Date, r.Open, r.High, r.Low, r.Close, r.Bid, r.Ask, r.Volume, r.OpenInterest});
-  }
-  if (Count == 1 && !Out.empty() && std::trunc(Out.back().Date) != std::trunc(Day)) Out.back() = TMIVOPriceDataRecord{};
-  if (Out.empty()) Out.push_back(TMIVOPriceDataRecord{});
+  const std::size_t begin = end - std::min(end, static_cast<std::size_t>(Count));
+  const auto* first = cursor->Records.data();
+  Out.assign(first + begin, first + end);
+  if (Count == 1 && std::trunc(Out.back().Date) != std::trunc(Day)) Out.back() = TMIVOPriceDataRecord{};
   return true;
 }
 

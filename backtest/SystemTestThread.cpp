@@ -150,9 +150,9 @@ void TSystemTestThread::UpdateRunningBalance() {
 void TSystemTestThread::ReportProgress(const TSymbolRec* Security, bool Day) {
   if (Security) lastSecurity_ = Security;
   // Reports come at every security and trade. The test takes them at every
-  // 16th, and the window, which repaints for each, at every day and
+  // 64th, and the window, which repaints for each, at every day and
   // otherwise at most 20 times a second.
-  if (!Day && (++reports_ & 15) != 0) {
+  if (!Day && (++reports_ & 63) != 0) {
     windowBehind_ = true;
     return;
   }
@@ -191,12 +191,30 @@ void TSystemTestThread::Execute() {
       securities_ = source_.Securities(Test);
       // The point information does not change during a run: one look-up per security.
       const TSystemTrade defaults;
+      pointInfo_.clear();
       for (const TSymbolRec& security : securities_) {
         TPointInfo info{defaults.PointSize, defaults.PointValue, defaults.PointCurrency};
         source_.PointInfo(security, info.Size, info.Value, info.Currency);
-        pointInfo_[PointKey(security)] = info;
+        pointInfo_.push_back(info);
       }
     });
+    // Equal securities in the list share their open trades and their point
+    // information (the last one read, as by key).
+    positions_.clear();
+    same_.clear();
+    allSecurities_.clear();
+    for (std::size_t i = 0; i < securities_.size(); ++i) {
+      const int at = positions_.emplace(PointKey(securities_[i]), static_cast<int>(i)).first->second;
+      same_.push_back(at);
+      pointInfo_[static_cast<std::size_t>(at)] = pointInfo_[i];
+      allSecurities_.push_back(&securities_[i]);
+    }
+    openBySecurity_.assign(securities_.size(), 0);
+    blockLookback_ = std::max({EntryBarsNeeded, ExitBarsNeeded, StopLookback(nullptr)});
+    blockFirst_ = 0;
+    blockLast_ = -1;
+    longStopText_ = longCriteriaText_ + "|" + System.LongStops.GetIndicatorKeys();
+    shortStopText_ = shortCriteriaText_ + "|" + System.ShortStops.GetIndicatorKeys();
     if (securities_.empty()) {
       Message("Unable to load securities for " + Test.SearchGroupName + ".\rPlease ensure that the quote list exists, "
               "and that your symbols are up to date.",
@@ -230,6 +248,102 @@ bool TSystemTestThread::LoadBars(const TSymbolRec& Security, int Count) {
   TMainThreadDispatcher::Instance().Synchronize(
       [&] { found = source_.ReadRecords(Security, CurrentDate, std::max(1, Count), records); });
   return TakeBars(records, found, Count);
+}
+
+int TSystemTestThread::IndexOf(const TSymbolRec& Security) const {
+  if (!securities_.empty() && &Security >= securities_.data() && &Security < securities_.data() + securities_.size())
+    return same_[static_cast<std::size_t>(&Security - securities_.data())];
+  const auto found = positions_.find(PointKey(Security));
+  return found == positions_.end() ? -1 : found->second;
+}
+
+int TSystemTestThread::IndexOf(const TSystemTrade& Trade) const {
+  const auto found = tradePositions_.find(&Trade);
+  return found != tradePositions_.end() ? found->second : IndexOf(Trade.Security);
+}
+
+int& TSystemTestThread::OpenCount(const TSystemTrade& Trade) {
+  const int at = IndexOf(Trade);
+  return at >= 0 ? openBySecurity_[static_cast<std::size_t>(at)] : openElsewhere_[PointKey(Trade.Security)];
+}
+
+void TSystemTestThread::ReadBlock(TDateTime Day) {
+  // Up to the block's last weekday: no day beyond what the run works on is read.
+  TDateTime last = std::min(Day + kBlockDays - 1, EndDay);
+  while (last > Day && (DayOfWeek(last) == 1 || DayOfWeek(last) == 7)) last -= 1;
+  blockCount_ = blockLookback_ + static_cast<int>(last - Day) + 1;
+  const std::vector<int> counts(allSecurities_.size(), blockCount_);
+  blockFound_.clear();
+  blockFirst_ = Day;
+  blockLast_ = last;
+  TMainThreadDispatcher::Instance().Synchronize(
+      [&] { source_.ReadMany(allSecurities_, counts, last, block_, blockFound_); });
+  blockEnd_.assign(allSecurities_.size(), 0);
+  blockEndDay_.assign(allSecurities_.size(), -1);
+}
+
+std::size_t TSystemTestThread::BlockEnd(std::size_t At, TDateTime Day) {
+  const TMIVOPriceDataRecordArray& b = block_[At];
+  const TDateTime limit = Day + 0.99999;
+  std::size_t end = blockEnd_[At];
+  if (blockEndDay_[At] == Day) return end;
+  if (blockEndDay_[At] < 0 || blockEndDay_[At] > Day) {
+    end = static_cast<std::size_t>(std::upper_bound(b.begin(), b.end(), limit,
+                                                    [](TDateTime d, const TMIVOPriceDataRecord& r) {
+                                                      return d < r.Date;
+                                                    }) -
+                                   b.begin());
+  } else {
+    // The days go forward: the records since the day last asked.
+    while (end < b.size() && b[end].Date <= limit) ++end;
+  }
+  blockEnd_[At] = end;
+  blockEndDay_[At] = Day;
+  return end;
+}
+
+void TSystemTestThread::ReadAhead(int Index) const {
+  if (Index < 0 || static_cast<std::size_t>(Index) >= blockEnd_.size() ||
+      static_cast<std::size_t>(Index) >= block_.size())
+    return;
+  const TMIVOPriceDataRecordArray& b = block_[static_cast<std::size_t>(Index)];
+  const std::size_t at = blockEnd_[static_cast<std::size_t>(Index)];
+  if (at < b.size()) __builtin_prefetch(b.data() + at);
+}
+
+bool TSystemTestThread::BlockCovers(int Index, int Count) {
+  const TDateTime day = std::trunc(CurrentDate);
+  if (Index < 0 || static_cast<std::size_t>(Index) >= allSecurities_.size()) return false;
+  if (day < blockFirst_ || day > blockLast_) ReadBlock(day);
+  const std::size_t at = static_cast<std::size_t>(Index);
+  if (at >= blockFound_.size() || at >= block_.size()) return false;
+  if (!blockFound_[at]) return true;
+  // Fewer records than asked for: the security's whole history to the
+  // block's end, so any window of it is there.
+  if (static_cast<int>(block_[at].size()) < blockCount_) return true;
+  return static_cast<int>(BlockEnd(at, day)) >= std::max(Count, 1);
+}
+
+bool TSystemTestThread::LoadFromBlock(int Index, int Count, bool Convert) {
+  const std::size_t at = static_cast<std::size_t>(Index);
+  slice_.clear();
+  if (!blockFound_[at]) return TakeBars(slice_, false, Count, Convert);
+  const TMIVOPriceDataRecordArray& b = block_[at];
+  const TDateTime day = std::trunc(CurrentDate);
+  const std::size_t end = BlockEnd(at, day);
+  // As a read of the day: for one record the day's own, else zeroed.
+  if (Count <= 1) {
+    slice_.push_back(end > 0 && std::trunc(b[end - 1].Date) == day ? b[end - 1] : TMIVOPriceDataRecord{});
+  } else {
+    const std::size_t n = std::min(end, static_cast<std::size_t>(Count));
+    slice_.assign(b.begin() + static_cast<std::ptrdiff_t>(end - n), b.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+  return TakeBars(slice_, true, Count, Convert);
+}
+
+bool TSystemTestThread::LoadWindow(const TSymbolRec& Security, int Index, int Count, bool Convert) {
+  if (BlockCovers(Index, Count)) return LoadFromBlock(Index, Count, Convert);
+  return LoadBars(Security, Count);
 }
 
 void TSystemTestThread::Prefetch(const std::vector<const TSymbolRec*>& Securities, const std::vector<int>& Counts) {
@@ -289,8 +403,7 @@ bool TSystemTestThread::CheckStops(TSystemTrade& Trade) {
   ExitReason.clear();
   const TSystemStopList& list = Trade.Long ? System.LongStops : System.ShortStops;
   const bool fired = list.CheckTradeStops(Trade, bars_, static_cast<int>(bars_.size()) - 1, ExitReason);
-  if (list.Count() > 0)
-    Trade.ChartIndicators = (Trade.Long ? longCriteriaText_ : shortCriteriaText_) + "|" + list.GetIndicatorKeys();
+  if (list.Count() > 0) Trade.ChartIndicators = Trade.Long ? longStopText_ : shortStopText_;
   return fired;
 }
 
@@ -304,25 +417,41 @@ void TSystemTestThread::OpenTradePass(TDateTime Day) {
     return std::trunc(trade.EntryData.TradeDate) == std::trunc(Day) &&
            (EntryAction(trade.Long).PriceField == mdfLast || ExitAction(trade.Long).PriceField == mdfFirst);
   };
-  std::vector<const TSymbolRec*> reads;
-  std::vector<int> counts;
-  std::vector<std::size_t> slot(static_cast<std::size_t>(OpenTrades.Count()), 0);
+  // The windows the block does not cover are read in one call.
+  heldValid_ = false;
+  const std::size_t open = static_cast<std::size_t>(OpenTrades.Count());
+  reads_.clear();
+  counts_.clear();
+  slots_.assign(open, 0);
+  tradeCounts_.assign(open, 0);
+  tradeIndex_.assign(open, -1);
+  fromBlock_.assign(open, 0);
   for (int i = OpenTrades.Count() - 1; i >= 0; --i) {
     const TSystemTrade& trade = *OpenTrades.GetItem(i);
     if (skipped(trade)) continue;
-    slot[static_cast<std::size_t>(i)] = reads.size();
-    reads.push_back(&trade.Security);
-    counts.push_back(std::max(ExitBarsNeeded, StopLookback(&trade)));
+    const std::size_t at = static_cast<std::size_t>(i);
+    tradeCounts_[at] = std::max(ExitBarsNeeded, StopLookback(&trade));
+    tradeIndex_[at] = IndexOf(trade);
+    ReadAhead(tradeIndex_[at]);
+    if (BlockCovers(tradeIndex_[at], tradeCounts_[at])) {
+      fromBlock_[at] = 1;
+      continue;
+    }
+    slots_[at] = reads_.size();
+    reads_.push_back(&trade.Security);
+    counts_.push_back(tradeCounts_[at]);
   }
-  Prefetch(reads, counts);
+  Prefetch(reads_, counts_);
   for (int i = OpenTrades.Count() - 1; i >= 0 && CheckPoint(); --i) {
     ReportProgress(nullptr);
     TSystemTrade& trade = *OpenTrades.GetItem(i);
     const TSystemActionItem& entry = EntryAction(trade.Long);
     const TSystemActionItem& exit = ExitAction(trade.Long);
     if (skipped(trade)) continue;
-    const std::size_t at = slot[static_cast<std::size_t>(i)];
-    if (!LoadPrefetched(at, counts[at])) continue;
+    const std::size_t at = static_cast<std::size_t>(i);
+    const bool loaded = fromBlock_[at] ? LoadFromBlock(tradeIndex_[at], tradeCounts_[at])
+                                       : LoadPrefetched(slots_[at], tradeCounts_[at]);
+    if (!loaded) continue;
     const double brokerage = CurrencyToDouble(Test.Rules.Brokerage);
     bool closed = false, stopped = false;
     {
@@ -359,14 +488,18 @@ void TSystemTestThread::OpenTradePass(TDateTime Day) {
 }
 
 void TSystemTestThread::RealiseTrade(TSystemTrade& Trade) {
+  heldValid_ = false;
+  int& open = OpenCount(Trade);
+  open = std::max(0, open - 1);
+  tradePositions_.erase(&Trade);
   OpenTrades.Remove(&Trade);
-  if (--openBySecurity_[PointKey(Trade.Security)] <= 0) openBySecurity_.erase(PointKey(Trade.Security));
   const double V = Trade.SharesBought * Trade.EntryPrice, net = Trade.GetNetProfit(), K = Trade.Brokerage;
   Test.Profit += net;
   Test.Accountbalance += Trade.Long ? V + net + K : -(V - net - K);
 }
 
 void TSystemTestThread::PendingExitPass(TDateTime Day) {
+  heldValid_ = false;
   for (int i = Test.PendingExits.Count() - 1; i >= 0 && CheckPoint(); --i) {
     TActiveTrigger& waiting = *Test.PendingExits.GetItem(i);
     TSystemTrade* trade = OpenTrades.FindByTradeNumber(waiting.TradeNumber);
@@ -381,7 +514,7 @@ void TSystemTestThread::PendingExitPass(TDateTime Day) {
       continue;
     }
     // Waits for a day with a bar.
-    if (!LoadBars(waiting.SymRec, 1)) continue;
+    if (!LoadWindow(waiting.SymRec, IndexOf(waiting.SymRec), 1)) continue;
     {
       std::lock_guard<std::mutex> g(testLock_);
       // Level 0 exits at the signal day's price, bounded by today's range.
@@ -398,16 +531,14 @@ void TSystemTestThread::PendingExitPass(TDateTime Day) {
 void TSystemTestThread::EntryPass(TDateTime Day) {
   PendingEntryPass(Day);
   const int count = std::max(EntryBarsNeeded, StopLookback(nullptr));
-  std::vector<const TSymbolRec*> reads;
-  for (const TSymbolRec& security : securities_) reads.push_back(&security);
-  Prefetch(reads, std::vector<int>(reads.size(), count));
   for (std::size_t i = 0; i < securities_.size(); ++i) {
     const TSymbolRec& security = securities_[i];
     if (!CheckPoint()) return;
+    ReadAhead(static_cast<int>(i) + 8);
     ReportProgress(&security);
     // An entry needs a bar of the day: an older newest bar was judged on its own day.
     // Most windows fail the rules: their bars are made only for an entry.
-    if (LoadPrefetched(i, count, false) && NewestIsToday()) {
+    if (LoadWindow(security, static_cast<int>(i), count, false) && NewestIsToday()) {
       EvaluateEntry(security, true);
       EvaluateEntry(security, false);
     }
@@ -417,6 +548,7 @@ void TSystemTestThread::EntryPass(TDateTime Day) {
 }
 
 void TSystemTestThread::PendingEntryPass(TDateTime Day) {
+  heldValid_ = false;
   for (int i = Test.PendingEntries.Count() - 1; i >= 0 && CheckPoint(); --i) {
     TSystemTrade* waiting = Test.PendingEntries.GetItem(i);
     const TSystemActionItem& entry = EntryAction(waiting->Long);
@@ -424,7 +556,9 @@ void TSystemTestThread::PendingEntryPass(TDateTime Day) {
     const bool ready = days >= entry.MinDaysToWait && (entry.MaxDaysToWait == 0 || days <= entry.MaxDaysToWait);
     if (ready) {
       // A day without a bar keeps the entry for the next one.
-      if (!LoadBars(waiting->Security, std::max(EntryBarsNeeded, StopLookback(nullptr))) || !NewestIsToday()) continue;
+      if (!LoadWindow(waiting->Security, IndexOf(*waiting), std::max(EntryBarsNeeded, StopLookback(nullptr))) ||
+          !NewestIsToday())
+        continue;
       std::unique_ptr<TSystemTrade> trade;
       {
         std::lock_guard<std::mutex> g(testLock_);
@@ -459,6 +593,7 @@ bool TSystemTestThread::Holds(TScannerCriteriaItemList& Items, const TSymbolRec&
 std::unique_ptr<TSystemTrade> TSystemTestThread::CreateTrade(const TSymbolRec& Security, const TPriceBar& Bar,
                                                             TScannerCriteriaItem* ABCItem, bool Long) {
   auto trade = std::make_unique<TSystemTrade>();
+  tradePositions_[trade.get()] = IndexOf(Security);
   trade->Security = Security;
   trade->Long = Long;
   trade->EntryData.Assign(Bar, Bar.Date);
@@ -480,8 +615,13 @@ void TSystemTestThread::EvaluateEntry(const TSymbolRec& Security, bool Long) {
   if (!Holds(items, Security, nullptr, &abc, &wave)) return;
   if (bars_.empty() && !ConvertBars()) return;
   // The sizing would refuse a second trade of the security: nothing is made for it.
-  if (action.MinDaysToWait == 0 && !Test.Rules.AllowSimultaneousTrades && openBySecurity_.count(PointKey(Security)))
-    return;
+  if (action.MinDaysToWait == 0 && !Test.Rules.AllowSimultaneousTrades) {
+    const int at = IndexOf(Security);
+    const auto elsewhere = at >= 0 ? openElsewhere_.end() : openElsewhere_.find(PointKey(Security));
+    if (at >= 0 ? openBySecurity_[static_cast<std::size_t>(at)] > 0
+                : elsewhere != openElsewhere_.end() && elsewhere->second > 0)
+      return;
+  }
   // An ABC entry at the "C" level signals on the bar before the newest.
   const TPriceBar& signal =
       abc && action.EnterExitLevel == 2 && bars_.size() > 1 ? bars_[bars_.size() - 2] : bars_.back();
@@ -504,21 +644,25 @@ void TSystemTestThread::EvaluateEntry(const TSymbolRec& Security, bool Long) {
 
 bool TSystemTestThread::FinaliseEntry(std::unique_ptr<TSystemTrade>& Trade, const TPriceBar& Today,
                                       const TPriceBar& Signal) {
-  const auto known = pointInfo_.find(PointKey(Trade->Security));
+  const int known = IndexOf(*Trade);
   std::lock_guard<std::mutex> g(testLock_);
-  if (known != pointInfo_.end()) {
-    Trade->PointSize = known->second.Size;
-    Trade->PointValue = known->second.Value;
-    Trade->PointCurrency = known->second.Currency;
+  if (known >= 0) {
+    const TPointInfo& info = pointInfo_[static_cast<std::size_t>(known)];
+    Trade->PointSize = info.Size;
+    Trade->PointValue = info.Value;
+    Trade->PointCurrency = info.Currency;
   }
   if (!ComputeEntry(*Trade, Today, Signal)) {
     if (refusal_ < rfCount) ++refusals_[refusal_];
+    tradePositions_.erase(Trade.get());
     return false;
   }
   ++entered_;
   TSystemTrade* raw = Trade.get();
   OpenTrades.Add(raw);
-  ++openBySecurity_[PointKey(raw->Security)];
+  // Added last, as the full sum would add it.
+  if (heldValid_) heldValue_ += raw->GetCurrentValue();
+  ++OpenCount(*raw);
   Test.AddTrade(std::move(Trade));
   raw->TradeNumber = Test.AllTrades.Count();
   return true;
@@ -589,14 +733,18 @@ bool TSystemTestThread::ComputeEntry(TSystemTrade& Trade, const TPriceBar& Today
   const double B2 = 2 * CurrencyToDouble(rules.Brokerage);
   const bool anyway = rules.AllowTransactionsWhenInsufficientFunds;
   if (!(C > 0 || anyway) || !(C > M || anyway)) return refuse(rfBalance);
-  if (!rules.AllowSimultaneousTrades && openBySecurity_.count(PointKey(Trade.Security))) return false;
+  if (!rules.AllowSimultaneousTrades && OpenCount(Trade) > 0) return false;
   const double base = rules.UseAvailableBalance ? C : CurrencyToDouble(Test.StartCapital);
   if (!anyway && (P + B2 > base || C - (P + B2) < M)) return refuse(rfOneShare);
   Trade.SharesBought = static_cast<std::int32_t>(std::trunc(rules.SharePercentage / 100 * base / P));
   if (Trade.SharesBought <= 0) return refuse(rfSizing);
-  double held = 0;
-  for (int i = 0; i < OpenTrades.Count(); ++i) held += OpenTrades.GetItem(i)->GetCurrentValue();
-  const double equity = Test.Profit + CurrencyToDouble(Test.StartCapital) - held;
+  if (!heldValid_) {
+    double held = 0;
+    for (int i = 0; i < OpenTrades.Count(); ++i) held += OpenTrades.GetItem(i)->GetCurrentValue();
+    heldValue_ = held;
+    heldValid_ = true;
+  }
+  const double equity = Test.Profit + CurrencyToDouble(Test.StartCapital) - heldValue_;
   if (equity - Trade.SharesBought * P < M) Trade.SharesBought = 0;
   if (Trade.SharesBought <= 0) return refuse(rfMinimumBalance);
   if (CurrencyToDouble(Test.MinimumTradeValue) > Trade.SharesBought * P) Trade.SharesBought = 0;

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "backtest/TradingSystems.h"
@@ -107,6 +108,20 @@ private:
   void Publish(bool ToWindow);
   void UpdateRunningBalance();
   bool LoadBars(const TSymbolRec& Security, int Count);
+  // The position of the security in the run's list (the first of equal
+  // ones); -1 when it is not there.
+  int IndexOf(const TSymbolRec& Security) const;
+  int IndexOf(const TSystemTrade& Trade) const;
+  // The records of every security are read ahead for a block of days in one
+  // call to the main thread; a day's window is then cut from them. False
+  // when the block cannot give the window (more records than it holds):
+  // the window is read on its own then.
+  bool BlockCovers(int Index, int Count);
+  bool LoadFromBlock(int Index, int Count, bool Convert = true);
+  void ReadBlock(TDateTime Day);
+  // The window from the block when it covers it, else read on its own.
+  bool LoadWindow(const TSymbolRec& Security, int Index, int Count, bool Convert = true);
+  int& OpenCount(const TSystemTrade& Trade);
   // Reads the windows of a pass in one call to the main thread.
   void Prefetch(const std::vector<const TSymbolRec*>& Securities, const std::vector<int>& Counts);
   // LoadBars from the prefetched window at that position.
@@ -155,14 +170,46 @@ private:
     double Size, Value;
     std::string Currency;
   };
-  std::map<std::string, TPointInfo> pointInfo_;  // by security, read with the list
+  std::vector<TPointInfo> pointInfo_;  // by position in securities_, read with the list
+  std::vector<int> same_;  // by position: the first position of an equal security
+  std::map<std::string, int> positions_;  // by security key: its first position
+  std::unordered_map<const TSystemTrade*, int> tradePositions_;  // the trades this run made
+  std::map<std::string, int> openElsewhere_;  // open trades of securities not in the list, by key
   TMIVOPriceDataRecordArray raw_;
   std::vector<TMIVOPriceDataRecordArray> prefetched_;
   std::vector<char> prefetchFound_;
   std::chrono::steady_clock::time_point lastWindowUpdate_{};
   unsigned reports_ = 0;
   const TSymbolRec* lastSecurity_ = nullptr;  // in securities_
-  std::map<std::string, int> openBySecurity_;  // open trades by security
+  std::vector<int> openBySecurity_;  // open trades by first position
+  // The block read ahead: every security's records up to blockLast_ (at
+  // most blockCount_ of them), for the days from blockFirst_.
+  static constexpr int kBlockDays = 64;
+  std::vector<TMIVOPriceDataRecordArray> block_;
+  std::vector<char> blockFound_;
+  // By security: how many of its block records are dated on or before
+  // blockEndDay_ (the day last asked; -1 none yet).
+  std::vector<std::size_t> blockEnd_;
+  std::vector<TDateTime> blockEndDay_;
+  std::size_t BlockEnd(std::size_t At, TDateTime Day);
+  // Asks the memory for the security's next block record ahead of its use:
+  // a pass goes from security to security, each one's records elsewhere.
+  void ReadAhead(int Index) const;
+  TDateTime blockFirst_ = 0, blockLast_ = -1;
+  int blockCount_ = 0, blockLookback_ = 1;
+  std::vector<const TSymbolRec*> allSecurities_;
+  // The open trades' value, summed as ComputeEntry sums it, while only new
+  // trades change it (within an entry pass).
+  double heldValue_ = 0;
+  bool heldValid_ = false;
+  // A direction's criteria text with its stops' indicator keys.
+  std::string longStopText_, shortStopText_;
+  std::vector<const TSymbolRec*> reads_;
+  std::vector<int> counts_;
+  std::vector<std::size_t> slots_;
+  std::vector<int> tradeCounts_, tradeIndex_;
+  std::vector<char> fromBlock_;
+  TMIVOPriceDataRecordArray slice_;
   bool windowBehind_ = false;  // a report since the window's last update did not reach it
   TPriceBarArray bars_;
   std::mutex testLock_;

@@ -1,31 +1,40 @@
-// The scanner's Elliott-wave evaluation of 2,000 securities of 2,500 daily
-// bars each: the "Elliott Wave" highlighter in scanner mode with a window of
-// 300 bars, evaluated at the last bar, beside a plain pass that loads the
-// same bars and builds the same inputs (turning points and oscillator) only.
-// The two take turns in each round; securities per second of both (the
-// thread's own CPU time: the goals are for one core, whatever else runs) and
-// their ratio are reported as counters.
+// The Elliott-wave count over the whole of a security of 1,250 and of
+// 10,000 daily bars (the window as long as the bars): the count beside its
+// own inputs (turning points, higher turning points and oscillator), and how
+// both grow from the shorter to the longer security; then the scanner's
+// evaluation of 2,000 securities of 2,500 bars with its 300-bar window,
+// beside a plain pass that loads the same bars and builds the same inputs.
+// Figures are ours / peer from interleaved rounds, the thread's own CPU
+// time (the goals are for one core, whatever else runs).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/RoundsSupport.h"
 #include "elliottwave/ElliottWaveHiLite.h"
 #include "elliottwave/ElliottWaveInputs.h"
 #include "tests/shell/PriceDataFixture.h"
 
 using namespace mivo;
+using mivo::benchrounds::Report;
+using mivo::benchrounds::SpreadOf;
+using mivo::benchrounds::TSpread;
 
 namespace {
 
 constexpr int kSecurities = 2000;
 constexpr int kBars = 2500;
 constexpr int kWindow = 300;
+constexpr int kRounds = 7;
+constexpr int kShort = 1250, kLong = 10000;
 
 std::string SymbolOf(int i) {
   char text[8];
@@ -33,32 +42,45 @@ std::string SymbolOf(int i) {
   return text;
 }
 
-// A generated price database: swings of a few weeks with noise.
+// Swings of a few weeks with noise, Bars weekdays.
+std::map<int, double> Swings(int Bars, std::uint32_t& seed, int s) {
+  std::map<int, double> closes;
+  double close = 20 + s % 50, drift = 0.05;
+  int leg = 0;
+  for (int d = 30000; static_cast<int>(closes.size()) < Bars; ++d) {
+    if ((d + 1) % 7 < 2) continue;  // no weekend bars
+    seed = seed * 1103515245u + 12345u;
+    const double noise = static_cast<double>((seed >> 8) & 0xFFFF) / 65535.0 - 0.5;
+    if (++leg > 15 + static_cast<int>(seed % 40)) {
+      leg = 0;
+      drift = -drift * (0.6 + (seed % 7) / 10.0);
+      if (std::fabs(drift) < 0.02) drift = drift < 0 ? -0.05 : 0.05;
+    }
+    close = std::max(1.0, close * (1 + drift * 0.02) + noise * 0.3);
+    closes[d] = std::round(close * 1000) / 1000;
+  }
+  return closes;
+}
+
+// A generated price database: the scan's securities, and one of each
+// length for the count over the whole security.
 class TWaveData : public test::PriceDataFixture {
 public:
   TWaveData() {
     SetUpTestSuite();
     SetUp();
-    std::uint32_t seed = 7;
-    for (int s = 0; s < kSecurities; ++s) {
-      std::map<int, double> closes;
-      double close = 20 + s % 50, drift = 0.05;
-      int leg = 0;
-      for (int d = 40000; static_cast<int>(closes.size()) < kBars; ++d) {
-        if ((d + 1) % 7 < 2) continue;  // no weekend bars
-        seed = seed * 1103515245u + 12345u;
-        const double noise = static_cast<double>((seed >> 8) & 0xFFFF) / 65535.0 - 0.5;
-        if (++leg > 15 + static_cast<int>(seed % 40)) {
-          leg = 0;
-          drift = -drift * (0.6 + (seed % 7) / 10.0);
-          if (std::fabs(drift) < 0.02) drift = drift < 0 ? -0.05 : 0.05;
-        }
-        close = std::max(1.0, close * (1 + drift * 0.02) + noise * 0.3);
-        closes[d] = std::round(close * 1000) / 1000;
-      }
-      WriteSecurity(Location("Default"), SymbolOf(s), closes);
-    }
+    std::uint32_t seed = 11;
+    for (int bars : {kShort, kLong}) WriteSecurity(Location("Default"), "L" + std::to_string(bars), Swings(bars, seed, 3));
   }
+  // The scan's securities, written when the scan first needs them.
+  void WriteScanSecurities() {
+    if (scanWritten_) return;
+    scanWritten_ = true;
+    std::uint32_t seed = 7;
+    for (int s = 0; s < kSecurities; ++s) WriteSecurity(Location("Default"), SymbolOf(s), Swings(kBars, seed, s));
+    TGlobalFunctions::ResetDefaultDatabase();
+  }
+  bool scanWritten_ = false;
   ~TWaveData() override {
     TearDown();
     TearDownTestSuite();
@@ -66,9 +88,15 @@ public:
   void TestBody() override {}
 };
 
+// Made when first needed; freed in main, before the data-format plug-in's
+// code goes at exit (the settings hold objects the plug-in made).
+std::unique_ptr<TWaveData>& DataHolder() {
+  static std::unique_ptr<TWaveData> data;
+  return data;
+}
 TWaveData& Data() {
-  static TWaveData* data = new TWaveData();
-  return *data;
+  if (!DataHolder()) DataHolder() = std::make_unique<TWaveData>();
+  return *DataHolder();
 }
 
 TSymbolRec Key(const std::string& symbol) {
@@ -80,45 +108,35 @@ TSymbolRec Key(const std::string& symbol) {
   return rec;
 }
 
-std::unique_ptr<TSeriesData> Load(int s) {
+std::unique_ptr<TSeriesData> Load(const std::string& symbol) {
   auto data = std::make_unique<TSeriesData>();
   TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
-  if (TVKTSecurity* security = db->FindSecurity(Key(SymbolOf(s)), kPeriodDaily)) security->FillSeriesData(*data);
+  if (TVKTSecurity* security = db->FindSecurity(Key(symbol), kPeriodDaily)) security->FillSeriesData(*data);
   return data;
 }
 
-// As the scanner's criterion runs it: its own highlighter per security.
-int EvaluateOurs() {
-  int counted = 0;
-  for (int s = 0; s < kSecurities; ++s) {
-    std::unique_ptr<TSeriesData> data = Load(s);
-    if (data->RecordCount() == 0) continue;
-    TElliottWaveHiLite h;
-    h.ShowBusyCursor = false;
-    h.SetHiLiteMode(hmScanner);
-    h.MaximumDataPoints = kWindow;
-    h.SetMode(hmScanner);
-    h.SetSeriesData(data.get());
-    h.SetEvaluationDate(std::trunc(data->GetLastDate()));
-    counted += h.ElliottWave().PointCount() > 0;
-  }
-  return counted;
+// The count as the scanner's criterion runs it: its own highlighter.
+int Count(TSeriesData& data, int Window) {
+  TElliottWaveHiLite h;
+  h.ShowBusyCursor = false;
+  h.SetHiLiteMode(hmScanner);
+  h.MaximumDataPoints = Window;
+  h.SetMode(hmScanner);
+  h.SetSeriesData(&data);
+  h.SetEvaluationDate(std::trunc(data.GetLastDate()));
+  const int points = h.ElliottWave().PointCount();
+  h.SetSeriesData(nullptr);
+  return points;
 }
 
 // The same bars and the same turning points and oscillator, nothing else.
-int BuildPlain() {
-  int built = 0;
-  for (int s = 0; s < kSecurities; ++s) {
-    std::unique_ptr<TSeriesData> data = Load(s);
-    if (data->RecordCount() == 0) continue;
-    TElliottWaveInputs inputs;
-    inputs.MaximumDataPoints = kWindow;
-    inputs.BuildHigherTurningPoints(*data);
-    inputs.BuildTurningPoints(*data);
-    inputs.BuildOscillator(*data);
-    built += inputs.OscillatorData()->RecordCount() > 0;
-  }
-  return built;
+int Inputs(TSeriesData& data, int Window) {
+  TElliottWaveInputs inputs;
+  inputs.MaximumDataPoints = Window;
+  inputs.BuildHigherTurningPoints(data);
+  inputs.BuildTurningPoints(data);
+  inputs.BuildOscillator(data);
+  return inputs.OscillatorData()->RecordCount();
 }
 
 double ThreadSeconds() {
@@ -127,28 +145,95 @@ double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void BM_ElliottWaveScanBesidePlainInputs(benchmark::State& state) {
+// Interleaved rounds on the thread's clock: (ours, peer) seconds a round.
+template <typename TOurs, typename TPeer>
+benchrounds::TRounds CpuRounds(TOurs&& Ours, TPeer&& Peer) {
+  benchrounds::TRounds r;
+  r.LoadBefore = benchrounds::LoadAverage();
+  for (int i = 0; i < kRounds; ++i) {
+    double o = 0, p = 0;
+    for (int k = 0; k < 2; ++k) {
+      const bool oursFirst = i % 2 == 0;
+      const double t0 = ThreadSeconds();
+      ((k == 0) == oursFirst) ? Ours() : Peer();
+      const double t = ThreadSeconds() - t0;
+      (((k == 0) == oursFirst) ? o : p) = t;
+    }
+    r.Ours.push_back(o);
+    r.Peer.push_back(p);
+    r.Ratio.push_back(o / p);
+  }
+  r.LoadAfter = benchrounds::LoadAverage();
+  return r;
+}
+
+// The count over the whole security beside its inputs, at both lengths;
+// then the growth of each from 1,250 to 10,000 bars (8x the bars).
+void BM_CountBesideInputsAndGrowth(benchmark::State& state) {
   Data();
-  double ours = 0, plain = 0;
+  std::map<int, benchrounds::TRounds> at;
+  for (auto _ : state) {
+    for (int bars : {kShort, kLong}) {
+      std::unique_ptr<TSeriesData> data = Load("L" + std::to_string(bars));
+      if (data->RecordCount() != bars) {
+        state.SkipWithError("the security was not written");
+        return;
+      }
+      int points = 0, rows = 0;
+      at[bars] = CpuRounds([&] { points = Count(*data, bars); }, [&] { rows = Inputs(*data, bars); });
+      Report(state, "Elliott-wave count over " + std::to_string(bars) + " bars beside its inputs", at[bars],
+             bars == kLong ? 2 : 0);
+      state.counters["points_" + std::to_string(bars)] = points;
+      state.counters["oscillator_rows_" + std::to_string(bars)] = rows;
+    }
+  }
+  auto growth = [&](const std::vector<double>& shorter, const std::vector<double>& longer) {
+    std::vector<double> g;
+    for (std::size_t i = 0; i < shorter.size() && i < longer.size(); ++i) g.push_back(longer[i] / shorter[i]);
+    return SpreadOf(g);
+  };
+  const TSpread count = growth(at[kShort].Ours, at[kLong].Ours), inputs = growth(at[kShort].Peer, at[kLong].Peer);
+  std::printf("Growth from %d to %d bars (8x): count min %.2f median %.2f max %.2f, inputs min %.2f median %.2f "
+              "max %.2f; goal at most 9\n",
+              kShort, kLong, count.Min, count.Median, count.Max, inputs.Min, inputs.Median, inputs.Max);
+  state.counters["count_growth"] = count.Median;
+  state.counters["inputs_growth"] = inputs.Median;
+}
+BENCHMARK(BM_CountBesideInputsAndGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The scanner's evaluation of 2,000 securities beside the plain inputs pass.
+void BM_ElliottWaveScanBesidePlainInputs(benchmark::State& state) {
+  Data().WriteScanSecurities();
   int counted = 0, built = 0;
   for (auto _ : state) {
-    const double t0 = ThreadSeconds();
-    counted = EvaluateOurs();
-    const double t1 = ThreadSeconds();
-    built = BuildPlain();
-    const double t2 = ThreadSeconds();
-    ours += t1 - t0;
-    plain += t2 - t1;
+    const auto r = CpuRounds(
+        [&] {
+          counted = 0;
+          for (int s = 0; s < kSecurities; ++s) {
+            std::unique_ptr<TSeriesData> data = Load(SymbolOf(s));
+            if (data->RecordCount() > 0) counted += Count(*data, kWindow) > 0;
+          }
+        },
+        [&] {
+          built = 0;
+          for (int s = 0; s < kSecurities; ++s) {
+            std::unique_ptr<TSeriesData> data = Load(SymbolOf(s));
+            if (data->RecordCount() > 0) built += Inputs(*data, kWindow) > 0;
+          }
+        });
+    Report(state, "Elliott-wave scan of 2,000 x 2,500 bars (300-bar window) beside the plain inputs pass", r, 0);
   }
-  const double rounds = static_cast<double>(state.iterations());
-  state.counters["ours_securities_per_s"] = kSecurities * rounds / ours;
-  state.counters["plain_securities_per_s"] = kSecurities * rounds / plain;
-  state.counters["ours_over_plain"] = ours / plain;
   state.counters["counted"] = counted;
   state.counters["built"] = built;
 }
-BENCHMARK(BM_ElliottWaveScanBesidePlainInputs)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ElliottWaveScanBesidePlainInputs)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  DataHolder().reset();
+  return 0;
+}

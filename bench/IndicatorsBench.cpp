@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/IndicatorBenchSupport.h"
+#include "bench/RoundsSupport.h"
 #include "indicators/MIVOIndicatorCalculations.h"
 #include "indicators/MultipleMovingAverages.h"
 
@@ -190,6 +191,76 @@ void BM_Tulip_KindSimple_Chart(benchmark::State& s) { RunTulipAverages(s, ti_sma
 void BM_Tulip_KindSimple_Scan(benchmark::State& s) { RunTulipAverages(s, ti_sma, 2); }
 void BM_Tulip_KindExponential_Chart(benchmark::State& s) { RunTulipAverages(s, ti_ema, 10); }
 void BM_Tulip_KindExponential_Scan(benchmark::State& s) { RunTulipAverages(s, ti_ema, 2); }
+
+// All twenty averages of a kind (periods 20, then 10 to 100 by 5) on a
+// chart's series data, recalculated as a chart does, beside Tulip reading the
+// closes from the same series data once and computing the same twenty; their
+// values are checked against each other first. Interleaved rounds.
+constexpr int kTwentyPeriods[kMultipleAverageCount] = {20, 10, 15, 20, 25, 30, 35, 40, 45, 50,
+                                                      55, 60, 65, 70, 75, 80, 85, 90, 95, 100};
+
+TSeriesData& AverageSeries() {
+  static const std::unique_ptr<TSeriesData> data = MakeSeriesData(Records());
+  return *data;
+}
+
+template <typename TKind>
+void RunTwenty(benchmark::State& state, TTulipRoutine routine, int (*start)(const double*), const char* What) {
+  TKind kind;
+  kind.AverageCount = kMultipleAverageCount;
+  for (int i = 0; i < kMultipleAverageCount; ++i)
+    kind.Parameters.Find("Periods" + std::to_string(i + 1))->Value = kTwentyPeriods[i];
+  TSeriesData& data = AverageSeries();
+  const int close = data.IndexOfField("Close");
+  std::vector<double> closes;
+  std::vector<std::vector<double>> outputs(kMultipleAverageCount, std::vector<double>(kBars));
+  auto tulip = [&] {
+    closes.clear();
+    data.WalkRecords([&](TDateTime, const double* v, int) { closes.push_back(v[close]); });
+    const double* in[] = {closes.data()};
+    for (int a = 0; a < kMultipleAverageCount; ++a) {
+      const double options[] = {static_cast<double>(kTwentyPeriods[a])};
+      double* out[] = {outputs[static_cast<std::size_t>(a)].data()};
+      routine(static_cast<int>(closes.size()), in, options, out);
+    }
+    benchmark::DoNotOptimize(outputs[0][kBars / 2]);
+    benchmark::ClobberMemory();
+  };
+  kind.SetSeriesData(&data);
+  auto ours = [&] {
+    kind.Recalculate();
+    const TPlot& plot = *kind.Plots.GetItem(kMultipleAverageCount - 1);
+    benchmark::DoNotOptimize(plot.SlotValue(plot.SlotCount() - 1));
+  };
+  // The same values, bar by bar from the thousandth.
+  tulip();
+  {
+    std::vector<int> starts;
+    std::vector<std::pair<int, int>> pairs;
+    for (int a = 0; a < kMultipleAverageCount; ++a) {
+      const double options[] = {static_cast<double>(kTwentyPeriods[a])};
+      starts.push_back(start(options));
+      pairs.emplace_back(a, a);
+    }
+    kind.SetSeriesData(nullptr);
+    const std::string differs = CompareWithTulip(kind, Records(), outputs, starts, pairs, 1000);
+    kind.SetSeriesData(&data);
+    if (!differs.empty()) {
+      state.SkipWithError(differs.c_str());
+      return;
+    }
+  }
+  for (auto _ : state) benchrounds::Report(state, What, benchrounds::Interleave(7, ours, tulip), 2);
+  kind.SetSeriesData(nullptr);
+}
+void BM_TwentySimpleOnSeriesBesideTulip(benchmark::State& s) {
+  RunTwenty<TIMultipleMA>(s, ti_sma, ti_sma_start, "Twenty simple averages on series data, 1,000,000 bars");
+}
+void BM_TwentyExponentialOnSeriesBesideTulip(benchmark::State& s) {
+  RunTwenty<TIMultipleEMA>(s, ti_ema, ti_ema_start, "Twenty exponential averages on series data, 1,000,000 bars");
+}
+BENCHMARK(BM_TwentySimpleOnSeriesBesideTulip)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwentyExponentialOnSeriesBesideTulip)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Ours_KindSimple_Chart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tulip_KindSimple_Chart)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,10 @@
 // Option pricing beside QuantLib on one chain: spot 100, strikes 80 to 120,
 // six expiries, a volatility rising with the strike, calls and puts. Before
 // timing, both sides are checked against each other; a broken check fails
-// the run.
+// the run. The lattices are timed at equal accuracy: each side's step count
+// is the smallest whose European calls all lie within the same distance of
+// the closed form (0.05, then 0.005), and the American puts are priced at
+// that side's count. Figures are ours / QuantLib from interleaved rounds.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,6 +25,7 @@
 #include <ql/time/calendars/nullcalendar.hpp>
 #include <ql/time/daycounters/actual365fixed.hpp>
 
+#include "bench/RoundsSupport.h"
 #include "options/OptionProc.h"
 #include "pricing/pricora/Pricora.h"
 
@@ -184,6 +188,9 @@ public:
     option_->setPricingEngine(ext::make_shared<ql::BinomialVanillaEngine<ql::CoxRossRubinstein>>(process, steps));
   }
 
+  // The price alone.
+  double Value() { return option_->NPV(); }
+
   // Three lattices: as given, volatility raised 0.02 %, rate raised 0.02 %.
   TLatticeOut Price() {
     TLatticeOut out{};
@@ -209,24 +216,118 @@ private:
   std::unique_ptr<ql::VanillaOption> option_;
 };
 
-void BM_Lattice_Ours(benchmark::State& state) {
-  const auto chain = Chain();
-  const bool americanPut = state.range(0) == 1;
-  const int steps = static_cast<int>(state.range(1));
-  for (auto _ : state)
-    for (const auto& o : chain) benchmark::DoNotOptimize(OurLattice(o, americanPut, steps));
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(chain.size()));
+// --- Lattices at equal accuracy.
+
+// The European call's price on the lattice's own clock (days / 365).
+double ClosedCall(const TOptionPoint& o) {
+  TOptionPricingResult r;
+  TOptionProc::PriceWithYield(kSpot, o.Strike, kRate, 0, o.Days / 365.0, o.Sigma, r, false);
+  return r.CallPrice;
 }
 
-void BM_Lattice_QuantLib(benchmark::State& state) {
+// The largest distance of a side's European calls from the closed form.
+double EuropeanError(bool Ours, int Steps) {
+  double worst = 0;
+  for (const auto& o : Chain()) {
+    const double price = Ours ? OurLattice(o, false, Steps).Price : TPeerLattice(o, false, Steps).Value();
+    worst = std::fmax(worst, std::fabs(price - ClosedCall(o)));
+  }
+  return worst;
+}
+
+// The first step count of a ladder rising by 5 % whose calls all lie within
+// Error of the closed form (the distance does not fall steadily with the
+// steps, so no halving search).
+int StepsFor(bool Ours, double Error) {
+  constexpr int kMost = 3000;
+  for (int n = 10; n <= kMost; n = std::max(n + 1, static_cast<int>(n * 1.05)))
+    if (EuropeanError(Ours, n) <= Error) return n;
+  return -1;
+}
+
+struct TMatchedSteps {
+  double Error;
+  int Ours, Peer;
+};
+
+const std::vector<TMatchedSteps>& MatchedSteps() {
+  static const std::vector<TMatchedSteps> steps = [] {
+    std::vector<TMatchedSteps> list;
+    for (double error : {0.05, 0.005}) {
+      const TMatchedSteps m{error, StepsFor(true, error), StepsFor(false, error)};
+      std::printf("Lattice steps for calls within %.3g of the closed form: ours %d (%.3g), QuantLib %d (%.3g)\n",
+                  error, m.Ours, m.Ours > 0 ? EuropeanError(true, m.Ours) : -1.0, m.Peer,
+                  m.Peer > 0 ? EuropeanError(false, m.Peer) : -1.0);
+      list.push_back(m);
+    }
+    std::fflush(stdout);
+    return list;
+  }();
+  return steps;
+}
+
+// Args: (1 American put, 0 European call; 0 the wider error, 1 the finer).
+void BM_Lattice_EqualAccuracy(benchmark::State& state) {
   const auto chain = Chain();
   const bool americanPut = state.range(0) == 1;
-  const int steps = static_cast<int>(state.range(1));
+  const TMatchedSteps& m = MatchedSteps()[static_cast<std::size_t>(state.range(1))];
+  if (m.Ours < 0 || m.Peer < 0) {
+    state.SkipWithError("a side did not reach the error within 3,000 steps");
+    return;
+  }
   std::vector<std::unique_ptr<TPeerLattice>> options;
-  for (const auto& o : chain) options.push_back(std::make_unique<TPeerLattice>(o, americanPut, steps));
-  for (auto _ : state)
-    for (auto& p : options) benchmark::DoNotOptimize(p->Price());
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(chain.size()));
+  for (const auto& o : chain) options.push_back(std::make_unique<TPeerLattice>(o, americanPut, m.Peer));
+  for (auto _ : state) {
+    const auto r = mivo::benchrounds::Interleave(
+        7, [&] { for (const auto& o : chain) benchmark::DoNotOptimize(OurLattice(o, americanPut, m.Ours)); },
+        [&] { for (auto& p : options) benchmark::DoNotOptimize(p->Price()); });
+    char what[160];
+    std::snprintf(what, sizeof what, "Lattice, %s with Greeks, calls within %.3g of the closed form (ours %d steps, "
+                  "QuantLib %d)", americanPut ? "American put" : "European call", m.Error, m.Ours, m.Peer);
+    mivo::benchrounds::Report(state, what, r, 1);
+  }
+}
+
+template <typename TOurs, typename TPeer>
+void Pair(benchmark::State& state, const char* What, TOurs&& Ours, TPeer&& Peer) {
+  for (auto _ : state) mivo::benchrounds::Report(state, What, mivo::benchrounds::Interleave(7, Ours, Peer), 1);
+}
+
+void BM_ClosedForm_Interleaved(benchmark::State& state) {
+  const auto chain = Chain();
+  const TDividendList none;
+  const TOptionModelSettings settings;
+  Pair(
+      state, "Closed form with Greeks, calls and puts, 20 chains",
+      [&] {
+        TOptionPricingResult r;
+        for (int k = 0; k < 20; ++k)
+          for (const auto& o : chain) {
+            TOptionProc::CalcOptionValues(1, settings, kSpot, o.Strike, kRate, o.Years, o.Sigma, none, r, true);
+            benchmark::DoNotOptimize(r);
+          }
+      },
+      [&] {
+        for (int k = 0; k < 20; ++k)
+          for (const auto& o : chain) {
+            benchmark::DoNotOptimize(PeerClosedForm(ql::Option::Call, o));
+            benchmark::DoNotOptimize(PeerClosedForm(ql::Option::Put, o));
+          }
+      });
+}
+
+void BM_ImpliedVolatility_Interleaved(benchmark::State& state) {
+  const auto quoted = QuotedChain();
+  Pair(
+      state, "Implied volatility of every price, 5 chains",
+      [&] {
+        for (int k = 0; k < 5; ++k)
+          for (const auto& q : quoted) benchmark::DoNotOptimize(OurImplied(q));
+      },
+      [&] {
+        for (int k = 0; k < 5; ++k)
+          for (const auto& q : quoted) benchmark::DoNotOptimize(PeerImplied(q));
+      });
 }
 
 // --- The checks that must hold before the figures mean anything.
@@ -297,8 +398,10 @@ BENCHMARK(BM_ClosedForm_Ours);
 BENCHMARK(BM_ClosedForm_QuantLib);
 BENCHMARK(BM_ImpliedVolatility_Ours);
 BENCHMARK(BM_ImpliedVolatility_QuantLib);
-BENCHMARK(BM_Lattice_Ours)->Args({1, 50})->Args({0, 50})->Args({1, 1000})->Args({0, 1000})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Lattice_QuantLib)->Args({1, 50})->Args({0, 50})->Args({1, 1000})->Args({0, 1000})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClosedForm_Interleaved)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImpliedVolatility_Interleaved)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lattice_EqualAccuracy)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,7 +6,8 @@
 // day and at today, the 200-price profit range, the 0.1-step break-even
 // grid with its walks and extremes, the percent-to-double walk, and the
 // restores between them. Both sides are checked to agree on the number of
-// results and the best model edge before timing.
+// results and the best model edge before timing. Figures are scanner /
+// reference from interleaved rounds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RoundsSupport.h"
 #include "options/OptionFilters.h"
 #include "options/OptionProc.h"
 #include "options/StrategyScanner.h"
@@ -296,33 +298,28 @@ void Check() {
   }
 }
 
-void Scanner(benchmark::State& state, bool condor) {
-  static const bool checked = (Check(), true);
-  (void)checked;
-  TChain& c = Chain();
-  TStrategyScanner scanner;
-  int evaluations = 0;
-  for (auto _ : state) evaluations += RunScanner(scanner, condor ? *c.condor : *c.bull, condor).evaluations;
-  state.counters["combinations/s"] = benchmark::Counter(evaluations, benchmark::Counter::kIsRate);
-}
-
-void Reference(benchmark::State& state, bool condor) {
+void Interleaved(benchmark::State& state, bool condor) {
+  Check();
   TChain& c = Chain();
   const auto months = Arrays(c.asset);
+  TStrategyScanner scanner;
   TReference ref(c.asset);
   int evaluations = 0;
-  for (auto _ : state) evaluations += RunReference(ref, months, condor).evaluations;
-  state.counters["combinations/s"] = benchmark::Counter(evaluations, benchmark::Counter::kIsRate);
-  state.counters["valuations/run"] = static_cast<double>(ref.valuations) / static_cast<double>(state.iterations());
+  for (auto _ : state) {
+    const auto r = mivo::benchrounds::Interleave(
+        7, [&] { evaluations = RunScanner(scanner, condor ? *c.condor : *c.bull, condor).evaluations; },
+        [&] { RunReference(ref, months, condor); });
+    mivo::benchrounds::Report(state,
+                              condor ? "Strategy scan, long call condor over one month (101,270 combinations)"
+                                     : "Strategy scan, bull call spread line (4,920 combinations)",
+                              r, 2);
+  }
+  state.counters["combinations"] = evaluations;
 }
 
-void BM_ScannerTwoLegLine(benchmark::State& state) { Scanner(state, false); }
-void BM_ReferenceTwoLegLine(benchmark::State& state) { Reference(state, false); }
-void BM_ScannerCondorOneMonth(benchmark::State& state) { Scanner(state, true); }
-void BM_ReferenceCondorOneMonth(benchmark::State& state) { Reference(state, true); }
-BENCHMARK(BM_ScannerTwoLegLine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ReferenceTwoLegLine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ScannerCondorOneMonth)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ReferenceCondorOneMonth)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+void BM_ScanTwoLegLineBesideReference(benchmark::State& state) { Interleaved(state, false); }
+void BM_ScanCondorOneMonthBesideReference(benchmark::State& state) { Interleaved(state, true); }
+BENCHMARK(BM_ScanTwoLegLineBesideReference)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanCondorOneMonthBesideReference)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -102,10 +102,20 @@ void TElliottWaveInputs::FillTurningPoints(TSeriesData& Series, TSeriesData& Int
   const int c[5] = {shown->IndexOfField("HighOrLow"), shown->IndexOfField("PrimaryValue"),
                     shown->IndexOfField("SecondaryValue"), shown->IndexOfField("TertiaryValue"),
                     shown->IndexOfField("QuaternaryValue")};
+  // The rows are found newest first but added oldest first: a series takes
+  // a record at its end in constant time, one at its front by moving all.
+  struct TRow {
+    TValueArray Values;
+    double Day;
+  };
+  std::vector<TRow> rows;
   for (shown->Last(); !shown->Bof() && !(std::trunc(shown->CurrentDate()) < start); shown->Prior())
-    Into.AddValues(TurningPointRow(shown->GetValue(c[0]), shown->GetValue(c[1]), shown->GetValue(c[2]),
-                                   shown->GetValue(c[3]), shown->GetValue(c[4])),
-                   std::trunc(shown->CurrentDate()));
+    rows.push_back({TurningPointRow(shown->GetValue(c[0]), shown->GetValue(c[1]), shown->GetValue(c[2]),
+                                    shown->GetValue(c[3]), shown->GetValue(c[4])),
+                    std::trunc(shown->CurrentDate())});
+  // Of two rows on one day the older one stands, as when added newest first.
+  for (std::size_t i = rows.size(); i-- > 0;)
+    if (i + 1 == rows.size() || rows[i + 1].Day != rows[i].Day) Into.AddValues(rows[i].Values, rows[i].Day);
 }
 
 void TElliottWaveInputs::BuildHigherTurningPoints(TSeriesData& Series) {

@@ -191,6 +191,8 @@ std::string TSignalGroup::SelectedNames() const {
   return text;
 }
 
+void TSignal::MarkColumnsRead(std::vector<char>& Read) const { std::fill(Read.begin(), Read.end(), 1); }
+
 void TSignalGroup::Evaluate(const TMIVOPriceDataRecordArray& Records, int Last, const TPlotList& Plots) {
   if (Plots.Count() == 0 || Signals.Count() == 0) return;
   LastEventDate = 0;
@@ -241,6 +243,14 @@ void TSignalGroup::Evaluate(const TMIVOPriceDataRecordArray& Records, int Last, 
     const unsigned slot = static_cast<unsigned>(day - head.First);
     return slot < head.Count && first.SlotHasValue(static_cast<int>(slot));
   };
+  // Only the columns some signal reads are filled (twenty averages with
+  // signals on two of them fill two); the others stay 0.
+  std::vector<char> read(static_cast<std::size_t>(columns), 0);
+  for (int i = 0; i < Signals.Count(); ++i) Signals.GetItem(i)->MarkColumnsRead(read);
+  std::vector<int> used;
+  for (int c = 0; c < plots; ++c)
+    if (read[static_cast<std::size_t>(c)]) used.push_back(c);
+  const bool closeRead = IncludeClose && read[static_cast<std::size_t>(plots)];
   double* const row0 = Rows_.Values.data();
   int valuedCount = 0, bits = 0;
   bool event = false;
@@ -250,10 +260,11 @@ void TSignalGroup::Evaluate(const TMIVOPriceDataRecordArray& Records, int Last, 
       for (int r = rows - 1; r > 0; --r) {
         double* to = row0 + static_cast<std::size_t>(r) * static_cast<std::size_t>(columns);
         const double* from = to - columns;
-        for (int c = 0; c < columns; ++c) to[c] = from[c];
+        for (int c : used) to[c] = from[c];
+        if (closeRead) to[plots] = from[plots];
       }
-      for (int p = 0; p < plots; ++p) row0[p] = valueAt(column[static_cast<std::size_t>(p)], d);
-      if (IncludeClose) row0[plots] = closeOf(d);
+      for (int p : used) row0[p] = valueAt(column[static_cast<std::size_t>(p)], d);
+      if (closeRead) row0[plots] = closeOf(d);
       if (++valuedCount >= rows) {
         bits = 0;
         event = false;

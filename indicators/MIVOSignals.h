@@ -53,6 +53,9 @@ public:
 
   // True when the signal holds for row 0; false in the base.
   virtual bool Evaluate(const TSignalRows& Rows) const;
+  // Marks the columns Evaluate reads, of Read.size() (every one in the
+  // base): a group fills only the columns its signals read.
+  virtual void MarkColumnsRead(std::vector<char>& Read) const;
   // A new signal of the same class with this one's settings.
   virtual std::unique_ptr<TSignal> Clone() const;
   virtual void LoadFromFiler(const TObjectFilerObject& Object);

@@ -82,6 +82,36 @@ bool TEMABullishCross::Evaluate(const TSignalRows& r) const { return CrossRows(r
 TEMABearishCross::TEMABearishCross() { DefineSignal(*this, "Bearish EMA 1/2 Cross", 8, skBearishEvent, false, ""); }
 bool TEMABearishCross::Evaluate(const TSignalRows& r) const { return CrossRows(r) && CrossedBelow(r, 0, 1); }
 
+namespace {
+void Mark(std::vector<char>& Read, int Column) {
+  if (Column >= 0 && Column < static_cast<int>(Read.size())) Read[static_cast<std::size_t>(Column)] = 1;
+}
+}  // namespace
+void TMA50200BullishCross::MarkColumnsRead(std::vector<char>& Read) const {
+  Mark(Read, 0);
+  Mark(Read, 1);
+}
+void TMA50200BearishCross::MarkColumnsRead(std::vector<char>& Read) const {
+  Mark(Read, 0);
+  Mark(Read, 1);
+}
+void TEMA21BullishCross::MarkColumnsRead(std::vector<char>& Read) const {
+  Mark(Read, static_cast<int>(Read.size()) - 1);
+  Mark(Read, 3);
+}
+void TEMA21BearishCross::MarkColumnsRead(std::vector<char>& Read) const {
+  Mark(Read, static_cast<int>(Read.size()) - 1);
+  Mark(Read, 3);
+}
+void TEMABullishCross::MarkColumnsRead(std::vector<char>& Read) const {
+  Mark(Read, 0);
+  Mark(Read, 1);
+}
+void TEMABearishCross::MarkColumnsRead(std::vector<char>& Read) const {
+  Mark(Read, 0);
+  Mark(Read, 1);
+}
+
 // --- the common part -------------------------------------------------------------------
 
 void TIMultipleAverage::InitialiseIndicator() {

@@ -71,31 +71,37 @@ class TMA50200BullishCross : public TSignalOf<TMA50200BullishCross> {
 public:
   TMA50200BullishCross();
   bool Evaluate(const TSignalRows& Rows) const override;
+  void MarkColumnsRead(std::vector<char>& Read) const override;
 };
 class TMA50200BearishCross : public TSignalOf<TMA50200BearishCross> {
 public:
   TMA50200BearishCross();
   bool Evaluate(const TSignalRows& Rows) const override;
+  void MarkColumnsRead(std::vector<char>& Read) const override;
 };
 class TEMA21BullishCross : public TSignalOf<TEMA21BullishCross> {
 public:
   TEMA21BullishCross();
   bool Evaluate(const TSignalRows& Rows) const override;
+  void MarkColumnsRead(std::vector<char>& Read) const override;
 };
 class TEMA21BearishCross : public TSignalOf<TEMA21BearishCross> {
 public:
   TEMA21BearishCross();
   bool Evaluate(const TSignalRows& Rows) const override;
+  void MarkColumnsRead(std::vector<char>& Read) const override;
 };
 class TEMABullishCross : public TSignalOf<TEMABullishCross> {
 public:
   TEMABullishCross();
   bool Evaluate(const TSignalRows& Rows) const override;
+  void MarkColumnsRead(std::vector<char>& Read) const override;
 };
 class TEMABearishCross : public TSignalOf<TEMABearishCross> {
 public:
   TEMABearishCross();
   bool Evaluate(const TSignalRows& Rows) const override;
+  void MarkColumnsRead(std::vector<char>& Read) const override;
 };
 
 }  // namespace mivo

@@ -8,7 +8,15 @@
 
 namespace mivo {
 
-void ClearPricingResult(TOptionPricingResult& Result) { Result = TOptionPricingResult{}; }
+// Field by field: called at every valuation, where a block fill of the
+// whole record costs more than the stores.
+void ClearPricingResult(TOptionPricingResult& Result) {
+  Result.Valid = false;
+  Result.CallPrice = Result.CallDelta = Result.CallVega = Result.CallGamma = Result.CallRho = Result.CallTheta =
+      Result.CallPercentToDouble = 0;
+  Result.PutPrice = Result.PutDelta = Result.PutVega = Result.PutGamma = Result.PutRho = Result.PutTheta =
+      Result.PutPercentToDouble = 0;
+}
 
 TImpliedAverageType ImpliedAverageTypeForExpiry(std::int32_t Expiry, TOptionType OptionType, std::int32_t Today) {
   const std::int64_t days = static_cast<std::int64_t>(Expiry) - Today;

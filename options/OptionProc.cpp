@@ -32,7 +32,9 @@ void MarkFailed(TOptionPricingResult& Result) {
 
 void TOptionProc::PriceWithYield(double S, double X, double R, double Q, double T, double Sigma,
                                  TOptionPricingResult& Result, bool Greeks) {
-  ClearPricingResult(Result);
+  // Every way out writes the whole result: cleared here only where it
+  // leaves early (this runs at every valuation).
+  if (!(Sigma > 0) || !(S > 0) || !(X > 0) || T <= 0) ClearPricingResult(Result);
   if (!(Sigma > 0) || !(S > 0) || !(X > 0)) return;
   if (T < 0) {
     Result.Valid = true;

@@ -65,7 +65,13 @@ void TOptionTransBase::SetOption(TOptionBase* option, bool owns) {
   Stored().Symbol.Occurrence = rec.Occurrence;
 }
 
-TOptionTradeDetail* TOptionTransBase::OptionOwner() const { return dynamic_cast<TOptionTradeDetail*>(Owner); }
+TOptionTradeDetail* TOptionTransBase::OptionOwner() const {
+  if (Owner != ownerSeen_) {
+    ownerSeen_ = Owner;
+    ownerDetail_ = dynamic_cast<TOptionTradeDetail*>(Owner);
+  }
+  return ownerDetail_;
+}
 
 TDateTime TOptionTransBase::GetExpiry() const { return Option ? Option->GetExpiryDate() : -1; }
 // The portfolios price legs by their quotes too: their price stands while
@@ -123,8 +129,10 @@ void TOptionTransBase::UpdateMoneyness() {
 
 void TOptionTransBase::CalcValues(int flags) {
   if (!Option) return;
-  Option->ClearValues();
+  // The pricing writes all the values (at every valuation): cleared only
+  // when there is none.
   if (TOptionTradeDetail* d = OptionOwner()) d->CalcTransactionValues(*this, flags);
+  else Option->ClearValues();
 }
 
 void TOptionTransBase::RefreshOptionValues(int flags) {
@@ -136,7 +144,7 @@ void TOptionTransBase::RefreshOptionValues(int flags) {
 
 void TOptionTransBase::Assign(const TTransBase& other) {
   TTransBase::Assign(other);
-  if (const auto* o = dynamic_cast<const TOptionTransBase*>(&other)) {
+  if (const auto* o = AsOptionLeg(&other)) {
     if (OwnsOption && Option != o->Option) delete Option;
     Option = o->Option;
     OwnsOption = false;  // shared with the other leg
@@ -178,7 +186,7 @@ double TOptionTransBase::GetColumnValue(int column) {
 }
 
 int TOptionTransBase::CompareByColumn(TTransBase& other, int column) {
-  auto* o = dynamic_cast<TOptionTransBase*>(&other);
+  auto* o = AsOptionLeg(&other);
   if (!o || !Option || !o->Option) return TTransBase::CompareByColumn(other, column);
   int result = 0;
   switch (column) {
@@ -398,7 +406,7 @@ void TOptionTradeDetail::LoadFromPortfolio(const TPortfolioBase& portfolio, std:
 void TOptionTradeDetail::RefreshPrices() {
   TPortfolioInterface& pi = TPortfolioInterface::Instance();
   for (TTransBase* t : Transactions->Items()) {
-    if (auto* leg = dynamic_cast<TOptionTransBase*>(t); leg && leg->Option) {
+    if (auto* leg = AsOptionLeg(t); leg && leg->Option) {
       if (Asset) leg->Option->LoadQuote(Asset->UseEvaluationDate ? 1 : 0, AsOfDate);
     } else if (InstrumentTypeFromText(t->GetInstrument()) != itOption) {
       t->SetCurrentPrice(pi.PriceAt(t->GetSymbol(), AsOfDate));
@@ -494,12 +502,12 @@ double TOptionTradeDetail::GetNetGreek(int index) const {
 double TOptionTradeDetail::GetModelValue() const {
   double sum = 0;
   for (TTransBase* t : Transactions->Items())
-    if (const auto* leg = dynamic_cast<const TOptionTransBase*>(t)) sum += leg->ModelValue * SignedQuantity(*t);
+    if (const auto* leg = AsOptionLeg(t)) sum += leg->ModelValue * SignedQuantity(*t);
   return sum;
 }
 
 bool TOptionTradeDetail::MovesWithUnderlying(const TTransBase& t) const {
-  if (dynamic_cast<const TOptionTransBase*>(&t) || InstrumentTypeFromText(t.GetInstrument()) == itOption) return false;
+  if (AsOptionLeg(&t) || InstrumentTypeFromText(t.GetInstrument()) == itOption) return false;
   if (Underlying.Symbol.empty()) return true;
   const TSymbolRec s = t.GetSymbol();
   return SameText(s.Symbol, Underlying.Symbol) || (Asset && Asset->Underlyings.ContainsSymbol(s));
@@ -548,7 +556,7 @@ double TOptionTradeDetail::SumOverLegs(TDateTime date, bool onDay, F price) cons
   const double day = std::floor(date);
   for (TTransBase* t : Transactions->Items()) {
     if (t->GetCancelled()) continue;
-    const auto* leg = dynamic_cast<const TOptionTransBase*>(t);
+    const auto* leg = AsOptionLeg(t);
     const bool optionLeg = InstrumentTypeFromText(t->GetInstrument()) == itOption;
     if (optionLeg && (!leg || !leg->Option)) continue;
     const double legDay = std::floor(t->GetFillDate());
@@ -624,7 +632,7 @@ double TOptionTradeDetail::ProfitAt(double price) {
 std::int32_t TOptionTradeDetail::OpenLegsExpiry() const {
   std::int32_t e = 0;
   for (TTransBase* t : Transactions->Items())
-    if (const auto* leg = dynamic_cast<const TOptionTransBase*>(t); leg && leg->Option) {
+    if (const auto* leg = AsOptionLeg(t); leg && leg->Option) {
       const std::int32_t x = leg->Option->GetExpiryDate();
       if (e == 0 || x < e) e = x;
     }
@@ -766,7 +774,7 @@ void TOptionTradeDetail::CalculateStatistics() {
   double c = 0, m = 0;
   for (TTransBase* t : Transactions->Items()) {
     double value = 0;
-    if (const auto* leg = dynamic_cast<const TOptionTransBase*>(t); leg && leg->Option) {
+    if (const auto* leg = AsOptionLeg(t); leg && leg->Option) {
       MinVolume = std::min(MinVolume, leg->Option->Volume);
       MinOpenInterest = std::min(MinOpenInterest, leg->Option->OpenInterest);
       SetStatus(mdfVolume, ssComputed);
@@ -925,7 +933,7 @@ bool TOptionTradeDetail::ValidateStrategy(std::int32_t& earliestExpiry, int& rea
   if (static_cast<std::size_t>(Transactions->Count()) != n) return false;
   const auto legOf = [this](std::int32_t id) -> TOptionTransBase* {
     for (TTransBase* t : Transactions->Items())
-      if (t->GetLegID() == id) return dynamic_cast<TOptionTransBase*>(t);
+      if (t->GetLegID() == id) return AsOptionLeg(t);
     return nullptr;
   };
   std::vector<TTransBase*> matched;
@@ -938,7 +946,7 @@ bool TOptionTradeDetail::ValidateStrategy(std::int32_t& earliestExpiry, int& rea
     matched.push_back(found);
   }
   const auto isOption = [&](std::size_t i) {
-    const auto* leg = dynamic_cast<TOptionTransBase*>(matched[i]);
+    const auto* leg = AsOptionLeg(matched[i]);
     return leg && leg->Option;
   };
   const bool pure = n == 1 ? false : n == 2 ? isOption(0) && isOption(1) : isOption(1);

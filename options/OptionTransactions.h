@@ -29,6 +29,7 @@ public:
   void SetOption(TOptionBase* option, bool owns);
   TOptionBase* GetOption() const { return Option; }
   int LegDirection() const override { return GetTransType(); }
+  bool IsOptionLeg() const override { return true; }
   double LegEntryVolatility() const override { return EntryVolatility; }
 
   TDateTime GetExpiry() const override;
@@ -80,7 +81,21 @@ public:
 
 protected:
   TOptionTradeDetail* OptionOwner() const;
+
+private:
+  // The owner as a trade detail, found once for each owner it is given
+  // (asked for at every valuation of the leg).
+  mutable const TPortfolioBase* ownerSeen_ = nullptr;
+  mutable TOptionTradeDetail* ownerDetail_ = nullptr;
 };
+
+// The transaction as an option leg; nullptr for any other.
+inline TOptionTransBase* AsOptionLeg(TTransBase* t) {
+  return t && t->IsOptionLeg() ? static_cast<TOptionTransBase*>(t) : nullptr;
+}
+inline const TOptionTransBase* AsOptionLeg(const TTransBase* t) {
+  return t && t->IsOptionLeg() ? static_cast<const TOptionTransBase*>(t) : nullptr;
+}
 
 class TOptionTransaction : public TOptionTransBase {
 public:

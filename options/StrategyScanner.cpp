@@ -405,7 +405,7 @@ bool TStrategyScanner::Measure(TScanResult& r, std::int32_t expiry) {
   double net = 0, gross = 0;
   for (int i = 0; i < n; ++i) {
     TTransBase* t = Paper_.Transactions->GetItem(i);
-    const auto* leg = dynamic_cast<TOptionTransBase*>(t);
+    const auto* leg = AsOptionLeg(t);
     const std::size_t at = static_cast<std::size_t>(i);
     r.LegIds[at] = t->GetLegID();
     double model = 0;
@@ -447,7 +447,7 @@ bool TStrategyScanner::Measure(TScanResult& r, std::int32_t expiry) {
   TFilter f;
   if (Asset_->FindFilter(32, f) && r.Cost > f.Value) return false;
   for (int i = 0; i < n; ++i) {
-    const auto* leg = dynamic_cast<TOptionTransBase*>(Paper_.Transactions->GetItem(i));
+    const auto* leg = AsOptionLeg(Paper_.Transactions->GetItem(i));
     const std::size_t at = static_cast<std::size_t>(i);
     if (!leg || !leg->Option) {
       r.ImpliedVols[at].clear();
@@ -460,7 +460,7 @@ bool TStrategyScanner::Measure(TScanResult& r, std::int32_t expiry) {
   TQuantityScope quantities;
   for (int i = 0; i < n; ++i) {
     TTransBase* t = Paper_.Transactions->GetItem(i);
-    const auto* leg = dynamic_cast<TOptionTransBase*>(t);
+    const auto* leg = AsOptionLeg(t);
     quantities.Scale(t, leg && leg->Option ? LegMultiplier(*leg->Option) : r.ContractSize);
   }
   const std::int32_t today = DayNumber(Today());
@@ -530,7 +530,7 @@ double TStrategyScanner::PercentToDouble(double Down4, double Up4) {
     const double step = (Up4 - Down4) / 50;
     for (int k = 0; k <= 50; ++k) prices.push_back(Down4 + k * step);
     for (TTransBase* t : Paper_.Transactions->Items())
-      if (const auto* leg = dynamic_cast<TOptionTransBase*>(t); leg && leg->Option) {
+      if (const auto* leg = AsOptionLeg(t); leg && leg->Option) {
         const double s = leg->Option->Strike;
         if (s > Down4 && s < Up4) prices.push_back(s);
       }

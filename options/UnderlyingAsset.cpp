@@ -221,9 +221,10 @@ void TUnderlyingAssetBase::CalcOptionValues(TOptionBase& Option, bool Greeks, TO
 
 void TUnderlyingAssetBase::PriceOption(TOptionBase& O, std::int32_t Day, TOptionPricingResult& Result,
                                        const IPricedLeg* Leg, int Flags, bool Greeks, double Offset, double S) {
-  ClearPricingResult(Result);
+  // The models write the whole result; only the early way out clears it.
   const double t = (O.GetExpiryDate() - Day) / 365.25;
   if (t < 0) {
+    ClearPricingResult(Result);
     Result.Valid = true;
     return;
   }

@@ -280,6 +280,9 @@ public:
   virtual double GetSplitFactor() const;
   virtual double GetStrikePrice() const { return 0; }
   virtual TSymbolRec GetSymbol() const { return stored_->Symbol; }
+  // Whether the transaction is an option leg (an object of the option
+  // transaction classes): asked at every valuation, where a cast costs more.
+  virtual bool IsOptionLeg() const { return false; }
   virtual void ClearOwner() { Owner = nullptr; }
   virtual void OwnerChanged() {}
   virtual void LoadPointInfo();

@@ -84,6 +84,38 @@ TEST_F(DefaultDatabaseSource, ReadsTheDayOrTheLastRecordsOnOrBeforeIt) {
   EXPECT_FALSE(none.ReadRecords(Rec("AAA"), kMonday, 1, out));
 }
 
+// The source steps forward through a security's records as a run's days
+// go; a day asked out of turn, or after the list is asked for again (a new
+// run), reads the same as in turn.
+TEST_F(DefaultDatabaseSource, ReadsOutOfTurnAndAfterANewListAsInTurn) {
+  TDefaultDatabaseSource source(Database());
+  TMIVOPriceDataRecordArray out;
+  struct Read {
+    TDateTime day;
+    int count;
+    std::vector<TDateTime> dates;  // of the records read; 0 a zeroed one
+  };
+  const std::vector<Read> reads = {
+      {kMonday + 11, 2, {kMonday + 10, kMonday + 11}},
+      {kMonday + 1, 2, {kMonday, kMonday + 1}},  // back to the first week
+      {kWednesday, 1, {0}},
+      {kMonday + 4, 4, {kMonday, kMonday + 1, kMonday + 3, kMonday + 4}},
+      {kMonday - 3, 2, {0}},  // before the first record
+      {kMonday + 40, 1, {0}},
+      {kMonday + 40, 2, {kMonday + 10, kMonday + 11}},
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Read& r : reads) {
+      ASSERT_TRUE(source.ReadRecords(Rec("AAA"), r.day, r.count, out));
+      std::vector<TDateTime> dates;
+      for (const auto& record : out) dates.push_back(record.Date);
+      EXPECT_EQ(dates, r.dates) << "day " << r.day - kMonday << ", " << r.count << " records, pass " << pass;
+    }
+    TSystemTest test;
+    source.Securities(test);
+  }
+}
+
 TEST_F(DefaultDatabaseSource, SecuritiesOfTheTestOrOfAScanResultFile) {
   TDefaultDatabaseSource source(Database());
   TSystemTest test;

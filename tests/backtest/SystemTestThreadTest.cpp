@@ -2,7 +2,9 @@
 // bars with gaps held in memory, the test criterion kind as the rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -130,6 +132,66 @@ TEST_F(SystemTestRun, AutoRunEndsYesterdayAndStillDividesByTheEndDate) {
   EXPECT_EQ(source.lastDay, lastWeekday);
   EXPECT_LT(window.progress.back(), 100);
   EXPECT_EQ(test.AllTrades.Count(), 0);  // a rule without dates never holds
+}
+
+// A stop that asks for more bars the longer its trade is held and keeps the
+// windows it is shown: the run reads its records ahead in blocks of days, and
+// a window longer than a block holds is read on its own.
+class TWindowStop : public TSystemStop {
+public:
+  explicit TWindowStop(std::uint8_t Code) : TSystemStop(Code) {}
+  bool CheckStop(TSystemTrade&, TStopData&, const TPriceBarArray& Prices, int Index) override {
+    Seen().push_back({Prices.front().Date, Prices[static_cast<std::size_t>(Index)].Date, Index + 1});
+    return false;
+  }
+  int GetLookbackBars(const TSystemTrade* Trade) const override {
+    return Trade ? static_cast<int>(std::trunc(Trade->CurrentDate) - std::trunc(Trade->EntryData.TradeDate)) + 2 : 3;
+  }
+  struct TWindow {
+    TDateTime First, Last;
+    int Count;
+  };
+  static std::vector<TWindow>& Seen() {
+    static std::vector<TWindow> seen;
+    return seen;
+  }
+
+protected:
+  std::unique_ptr<TSystemStop> NewStop() const override { return std::make_unique<TWindowStop>(StopType); }
+};
+
+TEST_F(SystemTestRun, StopWindowsAcrossBlocksOfDaysAndLongerThanABlock) {
+  constexpr std::uint8_t kWindowStopCode = 250;
+  TSystemStopList::RegisterStopKind(kWindowStopCode, [](std::uint8_t c) { return std::make_unique<TWindowStop>(c); });
+  test.StartDate = monday;
+  test.EndDate = monday + 200;
+  std::vector<TDateTime> days;
+  for (TDateTime d = monday - 30; d <= monday + 200; d += 1)
+    if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7 && d != monday + 50) {
+      source.Add("BHP", d, 10, 11, 9, 10);
+      days.push_back(d);
+    }
+  TWindowStop::Seen().clear();
+  TSystemTestThread run(test, System(Day(monday), [](TTradingSystem& s) { s.LongStops.AddNewStop(kWindowStopCode); }),
+                        &window, source);
+  RunToEnd(run);
+  ASSERT_EQ(test.AllTrades.Count(), 1);
+  const std::vector<TWindowStop::TWindow>& seen = TWindowStop::Seen();
+  ASSERT_FALSE(seen.empty());
+  TDateTime held = 0;  // the trade's current date before the check
+  for (const TWindowStop::TWindow& w : seen) {
+    // The newest bar is the day's; the window the trade's lookback on the
+    // day before (its current date then) plus two, back over the records.
+    const auto last = std::find(days.begin(), days.end(), w.Last);
+    ASSERT_NE(last, days.end());
+    const int asked = static_cast<int>(std::trunc(held == 0 ? monday : held) - std::trunc(monday)) + 2;
+    const auto first = last - std::min<std::ptrdiff_t>(asked - 1, last - days.begin());
+    EXPECT_EQ(w.First, *first) << "window ending " << w.Last - monday;
+    EXPECT_EQ(w.Count, static_cast<int>(last - first) + 1) << "window ending " << w.Last - monday;
+    held = w.Last;
+  }
+  EXPECT_GE(seen.back().Count, 100);  // longer than a block of days
+  EXPECT_EQ(seen.back().Last, days.back());
 }
 
 TEST_F(SystemTestRun, NoSecondTradeWithoutSimultaneousTradesAndNoEntryAtAZeroPrice) {

@@ -113,6 +113,46 @@ TEST(MultipleMA, PresetModeHasTwoAveragesAndTheCrossFires) {
   EXPECT_EQ(copy->Parameters.Find("Periods2")->Value, 2);
 }
 
+// The kinds' own signals read two of the averages, so only those are put
+// in the rows; a signal added beside them that names no columns still sees
+// every average.
+TEST(MultipleMA, ASignalThatNamesNoColumnsReadsEveryAverage) {
+  class TThirdAboveFirst : public TSignalOf<TThirdAboveFirst> {
+  public:
+    TThirdAboveFirst() {
+      Bit = 16;
+      Kind = skBullishCondition;
+    }
+    bool Evaluate(const TSignalRows& Rows) const override { return IsAboveColumn(Rows, 2, 0); }
+  };
+  TIMultipleMA ma;
+  ma.Signals.Signals.Add(std::make_unique<TThirdAboveFirst>());
+  ma.Parameters.Find("Periods1")->Value = 2;
+  ma.Parameters.Find("Periods2")->Value = 3;
+  ma.Parameters.Find("Periods3")->Value = 4;
+  std::vector<double> closes;
+  for (int i = 0; i < 60; ++i) closes.push_back(20 + 5 * std::sin(i / 4.0));
+  const auto records = MakeRecords(closes);
+  ma.CalculateRange(records, static_cast<int>(records.size()) - 1);
+  const TPlot& first = *ma.Plots.GetItem(0);
+  const TPlot& second = *ma.Plots.GetItem(1);
+  const TPlot& third = *ma.Plots.GetItem(2);
+  int above = 0, crosses = 0;
+  for (std::size_t i = 20; i < records.size(); ++i) {
+    const TDateTime d = records[i].Date, before = records[i - 1].Date;
+    const int bits = ma.Signals.GetBits(d);
+    const bool thirdAbove = third.GetValue(d) > first.GetValue(d);
+    EXPECT_EQ((bits & 16) != 0, thirdAbove) << i;
+    above += thirdAbove;
+    // The averages' own cross, as the two averages give it.
+    const bool crossed = first.GetValue(d) > second.GetValue(d) && first.GetValue(before) < second.GetValue(before);
+    EXPECT_EQ((bits & 1) != 0, crossed) << i;
+    crosses += crossed;
+  }
+  EXPECT_GT(above, 0);
+  EXPECT_GT(crosses, 0);
+}
+
 TEST(MultipleEMA, CloseCrossesInFullAndPresetMode) {
   // Closes below then above a flat fourth average.
   std::vector<double> closes(40, 50.0);
