@@ -8,8 +8,10 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -84,6 +86,28 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// Whether a layout, or one nested in it, holds the widget.
+bool LayoutHolds(QLayout* Layout, QWidget* Widget) {
+  if (!Layout) return false;
+  for (int i = 0; i < Layout->count(); ++i) {
+    QLayoutItem* item = Layout->itemAt(i);
+    if (!item) continue;
+    if (item->widget() == Widget || LayoutHolds(item->layout(), Widget)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IChildToolbar::ToolbarInFrame() {
+  QToolBar* bar = GetChildToolbar();
+  if (!bar) return false;
+  QWidget* parent = bar->parentWidget();
+  return !(parent && LayoutHolds(parent->layout(), bar));
+}
 
 TfrmMain* MainForm() { return gMainForm; }
 void SetMainForm(TfrmMain* Form) { gMainForm = Form; }
@@ -273,7 +297,7 @@ TSimpleSubjectForm* TfrmMain::OpenChildFormEx(const TFormClass& FormClass, bool 
         // was opened with, whatever title the window has given itself since;
         // a window titled by its file is one of many.
         if (Q(f->GetWindowTitle()).compare(wanted, Qt::CaseInsensitive) == 0 ||
-            (LockUpdate && !wanted.isEmpty() && !f->property("mivoTitledByFile").toBool() &&
+            (LockUpdate && !wanted.isEmpty() && !dynamic_cast<IDocumentWindow*>(f) &&
              Q(OpenWindows[i]->OpenedAs).compare(wanted, Qt::CaseInsensitive) == 0)) {
           result = f;
           rowToSelect = static_cast<int>(i);
@@ -522,9 +546,12 @@ void TfrmMain::RebuildChildToolbar() {
   MergedToolbar = nullptr;
   auto* source = CurrentWindow ? dynamic_cast<IChildToolbar*>(CurrentWindow) : nullptr;
   QToolBar* bar = source ? source->GetChildToolbar() : nullptr;
-  // A window that shows its tool bar itself keeps it there: its tools are
-  // not shown a second time in the frame's bar.
-  if (!bar || (bar->isVisibleTo(CurrentWindow) && !CurrentWindow->property("mivoToolbarInFrame").toBool())) return;
+  // A bar that lives in its window is not shown a second time here.
+  if (!bar || !source->ToolbarInFrame()) {
+    barSubMenu_->hide();
+    return;
+  }
+  bar->hide();
   for (QAction* a : bar->actions()) {
     barSubMenu_->addAction(a);
     mergedActions_.push_back(a);
@@ -810,12 +837,40 @@ bool TfrmMain::event(QEvent* e) {
   return QMainWindow::event(e);
 }
 
+bool TfrmMain::MenuKey(QObject* Watched, QKeyEvent* Key) {
+  // Only keys meant for the child windows: the frame's own bars, dialogs and
+  // popups keep theirs.
+  auto* target = qobject_cast<QWidget*>(Watched);
+  if (!target || !mdiClient_->isAncestorOf(target) || target->window() != this || QApplication::activePopupWidget() ||
+      QApplication::activeModalWidget())
+    return false;
+  const Qt::KeyboardModifiers mods = Key->modifiers() & ~Qt::KeypadModifier;
+  // The Alt that starts a menu key is the menu bar's, whatever a window does
+  // with other keys.
+  if (Key->key() == Qt::Key_Alt || Key->key() == Qt::Key_AltGr) return true;
+  if (mods != Qt::AltModifier) return false;
+  // An Alt+letter no control of the window took opens the menu it names.
+  const QString typed = Key->text().isEmpty() ? QKeySequence(Key->key()).toString() : Key->text();
+  if (typed.size() != 1) return false;
+  for (QAction* a : menuBar()->actions()) {
+    if (!a->isVisible() || !a->isEnabled() || !a->menu()) continue;
+    const QString text = a->text();
+    const int amp = text.indexOf('&');
+    if (amp >= 0 && amp + 1 < text.size() && text.at(amp + 1).toLower() == typed.at(0).toLower()) {
+      menuBar()->setActiveAction(a);
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::MouseButtonDblClick && Commands_ && statusPanels_[0] &&
       watched == statusPanels_[0]->parentWidget()) {
     Commands_->Execute("sbStatus");
     return true;
   }
+  if (e->type() == QEvent::KeyPress && MenuKey(watched, static_cast<QKeyEvent*>(e))) return true;
   // Ctrl+Tab goes to the nearest page control around the focus.
   if (e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
