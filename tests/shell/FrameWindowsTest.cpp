@@ -5,6 +5,10 @@
 // of which there is only one comes back to the front instead of opening
 // twice.
 #include <QAction>
+#include <QDialog>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QPainter>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,7 +24,11 @@
 
 #include "backtest/forms/SystemBuilderForm.h"
 #include "base/MainThreadDispatcher.h"
+#include "chartwindows/forms/ChartImages.h"
 #include "chartwindows/forms/ChartWindowForm.h"
+#include "chartwindows/forms/SeriesDialogSupport.h"
+#include "drawingtools/MIVODrawingTool.h"
+#include "indicators/IndicatorRegistration.h"
 #include "database/OptionsDataModule.h"
 #include "database/PortfolioDatabaseCBUnit.h"
 #include "database/SymbolsDatabaseCBUnit.h"
@@ -40,6 +48,7 @@
 #include "shell/forms/MainForm.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/support/WhenModal.h"
 
 namespace mivo::test {
 namespace {
@@ -69,6 +78,10 @@ protected:
       RegisterAlertsWindow();
       RegisterTradingDiaryWindow();
       RegisterTradingPlansWindow();
+      RegisterChartWindow();
+      RegisterDrawingTools();
+      RegisterIndicators();
+      InstallAccessBarImages();
       return true;
     }();
     (void)registered;
@@ -235,6 +248,70 @@ TEST_F(FrameWindows, EachWindowOpensInFrontNamedAlikeWithOneBarAndTheMenuKeys) {
       EXPECT_EQ(frame->OpenWindows.size(), 2u);
       ExpectInFront(opened);
     }
+  }
+}
+
+
+// Pictures for a person to look at (MIVO_PICTURES_DIR): the frame with the
+// Portfolio Manager, whose bar shows once, in the window; and the access
+// bar's Drawing Tools and Indicators pages beside a chart, each item with a
+// picture of its own.
+TEST_F(FrameWindows, ThePortfolioBarShowsOnceAndTheAccessBarItemsEachTheirOwnPicture) {
+  Choose("mitmPortfolioManager");
+  ASSERT_EQ(frame->OpenWindows.size(), 1u);
+  TSubjectForm* list = frame->OpenWindows.back()->Form;
+  auto* bar = dynamic_cast<IChildToolbar*>(list)->GetChildToolbar();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_FALSE(frame->SubMenuBar()->isVisible());
+  TempDir pictures;
+  const auto keep = [&](QWidget& w, const std::string& name) {
+    const std::filesystem::path file = pictures.Path() / name;
+    w.grab().save(QString::fromStdString(file.string()));
+    KeepPicture(file, name);
+  };
+  keep(*frame, "frame-portfolio-manager.png");
+
+  // A chart, so that the access bar offers its studies.
+  std::map<int, double> closes;
+  for (int d = 45000; d < 45300; ++d)
+    if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7) closes[d] = 25 + d % 9;
+  WriteSecurity(Location("Default"), "BHP", closes);
+  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");
+  TSymbolsDatabaseCB::FreeExchanges();
+  AddSymbolRow("BHP", "ASX", "BHP Group");
+  FrameCommandHooks().NewChart = OpenNewChartWindow;
+  answerValue = "BHP;ASX";
+  answer = mrOk;
+  OnNextModal([](QDialog* d) {
+    if (auto* field = qobject_cast<QLineEdit*>(d->focusWidget())) {
+      field->setText("BHP");
+      QTest::keyClick(field, Qt::Key_Return);
+    }
+  });
+  Choose("mitmNewPriceChart");
+  FrameCommandHooks() = TFrameCommandHooks();
+  ASSERT_EQ(frame->OpenWindows.size(), 2u) << (messages.empty() ? "" : messages.back());
+  frame->AccessBar()->FillIndicatorNames();
+  for (const auto& [page, name] : {std::pair{atDrawingTools, "access-bar-drawing-tools.png"},
+                                   std::pair{atIndicators, "access-bar-indicators.png"}}) {
+    SCOPED_TRACE(name);
+    frame->AccessBar()->ShowAccessPage(page);
+    Drain();
+    std::map<int, std::string> byIndex;
+    int items = 0;
+    for (const TAccessCell& cell : frame->AccessBar()->Tree()->Cells()) {
+      if (cell.Kind == adtNone) continue;
+      ++items;
+      // The name's own picture, the one the cell draws.
+      const int index = AccessBarImageIndex(cell.Kind, cell.Name);
+      const QImage drawn = TAccessBar::ItemImage(cell.Kind, cell.Name).toImage();
+      EXPECT_EQ(drawn, AccessBarImage(index).toImage()) << cell.Name;
+      auto [at, fresh] = byIndex.emplace(index, cell.Name);
+      EXPECT_TRUE(fresh || cell.Kind == adtStandardCursor) << cell.Name << " shows the picture of " << at->second;
+    }
+    EXPECT_GT(items, 2);
+    keep(*frame->AccessBar()->Dock(), name);
   }
 }
 
