@@ -19,6 +19,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
+#include <QWidgetAction>
 
 #include <algorithm>
 
@@ -509,9 +510,7 @@ void TfrmMain::WindowClosed(const std::string& ComponentName) {
           CurrentWindow = nullptr;
           CurrentWindowKind = tabNone;
           SelectedRow_ = -1;
-          for (QAction* a : mergedActions_) barSubMenu_->removeAction(a);
-          mergedActions_.clear();
-          MergedToolbar = nullptr;
+          UnmergeChildToolbar();
           barSubMenu_->hide();
           if (AccessBar_) AccessBar_->CurrentWindowChanged(nullptr);
         } else {
@@ -540,10 +539,21 @@ void TfrmMain::WindowClosed(const std::string& ComponentName) {
   QApplication::restoreOverrideCursor();
 }
 
-void TfrmMain::RebuildChildToolbar() {
+void TfrmMain::UnmergeChildToolbar() {
   for (QAction* a : mergedActions_) barSubMenu_->removeAction(a);
   mergedActions_.clear();
+  // The controls go back to their places in their own bar, the last first,
+  // so that each finds the item it stood before.
+  if (movedFrom_)
+    for (auto it = movedControls_.rbegin(); it != movedControls_.rend(); ++it)
+      if (it->first) movedFrom_->insertAction(it->second, it->first);
+  movedControls_.clear();
+  movedFrom_ = nullptr;
   MergedToolbar = nullptr;
+}
+
+void TfrmMain::RebuildChildToolbar() {
+  UnmergeChildToolbar();
   auto* source = CurrentWindow ? dynamic_cast<IChildToolbar*>(CurrentWindow) : nullptr;
   QToolBar* bar = source ? source->GetChildToolbar() : nullptr;
   // A bar that lives in its window is not shown a second time here.
@@ -552,7 +562,15 @@ void TfrmMain::RebuildChildToolbar() {
     return;
   }
   bar->hide();
-  for (QAction* a : bar->actions()) {
+  // A control (a date box, a drop-down button) shows in one bar at a time:
+  // it moves to the frame's bar while the window is active.
+  const QList<QAction*> items = bar->actions();
+  for (int i = 0; i < items.size(); ++i)
+    if (qobject_cast<QWidgetAction*>(items[i]))
+      movedControls_.emplace_back(items[i], i + 1 < items.size() ? items[i + 1] : nullptr);
+  movedFrom_ = bar;
+  for (auto& moved : movedControls_) bar->removeAction(moved.first);
+  for (QAction* a : items) {
     barSubMenu_->addAction(a);
     mergedActions_.push_back(a);
   }
@@ -595,9 +613,7 @@ bool TfrmMain::CloseAllChildren() {
     QPointer<QMdiSubWindow> s(*it);
     if (s) s->close();
   }
-  for (QAction* a : mergedActions_) barSubMenu_->removeAction(a);
-  mergedActions_.clear();
-  MergedToolbar = nullptr;
+  UnmergeChildToolbar();
   return true;
 }
 

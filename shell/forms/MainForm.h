@@ -6,6 +6,7 @@
 // between the windows, shows the status bar and the remote-request log,
 // keeps its layout and closes its children in order with their save prompts.
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
@@ -254,6 +255,8 @@ private:
   void FormCreate();
   void WindowClosed(const std::string& ComponentName);
   void RefreshPageMonitor();
+  // Takes the merged bar's items off the frame's bar.
+  void UnmergeChildToolbar();
   void UpdateCommandStates();
   void ActiveFormChanged(QMdiSubWindow* Window);
   void ShowWindow(TSimpleSubjectForm* Form);
@@ -272,6 +275,10 @@ private:
   std::array<QLabel*, 3> statusPanels_{};
   std::unique_ptr<IRequestLog> RequestLog_;
   std::vector<QAction*> mergedActions_;
+  // The controls of the merged bar, moved to the frame's bar, each with the
+  // item it stood before in its own bar (none: the end).
+  std::vector<std::pair<QPointer<QAction>, QPointer<QAction>>> movedControls_;
+  QPointer<QToolBar> movedFrom_;
   std::string HelpFile_;
   bool RemoteActionShown_ = false;
   int SelectedRow_ = -1;
