@@ -176,6 +176,12 @@ TEST_F(FrameWindows, EachWindowOpensInFrontNamedAlikeWithOneBarAndTheMenuKeys) {
     ASSERT_EQ(frame->OpenWindows.size(), 2u) << (messages.empty() ? "" : messages.back());
     TSubjectForm* opened = frame->OpenWindows.back()->Form;
     ExpectInFront(opened);
+    if (std::string(c.item) == "mitmVolatilityCalculator") {
+      TempDir pictures;
+      const std::filesystem::path file = pictures.Path() / "frame-volatility-calculator.png";
+      frame->grab().save(QString::fromStdString(file.string()));
+      KeepPicture(file, file.filename().string());
+    }
 
     // The frame's caption names the window by its title, and the Page
     // Monitor's text is part of that title.

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -25,6 +26,7 @@
 #include "chartwindows/forms/SeriesDialogSupport.h"
 #include "chartwindows/forms/SeriesDialogs.h"
 #include "chartwindows/forms/SeriesPropertiesForm.h"
+#include "tests/support/TestSupport.h"
 #include "chart/MIVOCharterCandleSeries.h"
 #include "base/DateTime.h"
 #include "core/SeriesData.h"
@@ -661,6 +663,22 @@ TEST(AccessBar, EveryIndexShowsItsOwnPicture) {
     }
   // An index without an item of its own shows the plain picture of index 0.
   EXPECT_EQ(AccessBarImage(35).toImage(), AccessBarImage(0).toImage());
+
+  // The whole list, three times its size, for a person to look at.
+  const int columns = 16, scale = 3, cell = (kAccessBarImageSize + 4) * scale;
+  const int rows = (static_cast<int>(indices.size()) + columns - 1) / columns;
+  QImage sheet(columns * cell, rows * cell, QImage::Format_RGB32);
+  sheet.fill(Qt::white);
+  QPainter painter(&sheet);
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const QPoint at(static_cast<int>(i % columns) * cell + 2 * scale, static_cast<int>(i / columns) * cell + 2 * scale);
+    painter.drawImage(QRect(at, QSize(kAccessBarImageSize * scale, kAccessBarImageSize * scale)),
+                      AccessBarImage(indices[i]).toImage());
+  }
+  painter.end();
+  TempDir dir;
+  sheet.save(QString::fromStdString((dir.Path() / "access-bar-pictures.png").string()));
+  KeepPicture(dir.Path() / "access-bar-pictures.png", "access-bar-pictures.png");
 }
 
 }  // namespace
