@@ -10,6 +10,7 @@
 #include "broking/forms/BrokerIntegrationManager.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chartwindows/forms/ChartDialogs.h"
+#include "chartwindows/forms/ChartImages.h"
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/SeriesPropertiesForm.h"
 #include "chartwindows/forms/SplitScreenOpen.h"
@@ -462,6 +463,8 @@ int main(int argc, char** argv) {
   // Charts open in the chart windows, several side by side in split screens.
   mivo::RegisterChartWindow();
   mivo::RegisterSplitScreenWindow();
+  // The access bar draws its cells from the chart windows' image list.
+  mivo::InstallAccessBarImages();
   // Quote lists open in the watch-list window.
   mivo::RegisterWatchListWindow();
   mivo::RegisterVireldoListExchange();

@@ -863,6 +863,10 @@ void TfrmSystemBuilder::EditSignal(TPart Part) {
 
 bool TfrmSystemBuilder::KeyInNameBox(TPart Part, int Key) {
   if (Key == Qt::Key_Tab || Key == Qt::Key_Backtab) return false;
+  // A modifier alone starts a shortcut or a menu key; it picks no file.
+  if (Key == Qt::Key_Shift || Key == Qt::Key_Control || Key == Qt::Key_Alt || Key == Qt::Key_Meta ||
+      Key == Qt::Key_AltGr)
+    return false;
   if (Running()) return true;
   if (Key == Qt::Key_Backspace || Key == Qt::Key_Delete) {
     ClearPartOnly(Part);

@@ -145,14 +145,12 @@ void TfrmChart::SetupPrinting() {
   Chart().OnPrint = [this](TCharter*) { PrintChart(); };
   Chart().OnPrintPreview = [this](TCharter*) { PreviewChart(); };
   Chart().OnPrintWallChart = [this](TCharter*) { PrintWallChart(); };
-  platform::SetPrintFileFolder(MainProgramFolder().string());
 }
 
 // ---------------------------------------------------------------------------
 // The split screen
 
 void TfrmFrames::SetupPrintCommands() {
-  platform::SetPrintFileFolder(MainProgramFolder().string());
   dxBarChart->addSeparator();
   auto* button = new QToolButton(dxBarChart);
   button->setObjectName("btnPrint");

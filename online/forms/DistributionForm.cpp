@@ -855,7 +855,6 @@ TfrmDistributeDownloadedFiles::TfrmDistributeDownloadedFiles(QWidget* parent) : 
                          "Please select the file(s) you wish to distribute and click the Distribute button.");
   folders_ = new QFileSystemModel(this);
   folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-  folders_->setRootPath("/");
   tvFolders = new QTreeView(this);
   tvFolders->setObjectName("tvFolders");
   tvFolders->setModel(folders_);
@@ -921,6 +920,11 @@ void TfrmDistributeDownloadedFiles::showEvent(QShowEvent* event) {
   CurrentFolder = folder + "Download";
   std::error_code ec;
   fs::create_directories(CurrentFolder, ec);
+  // The tree starts at the folder that holds the downloads, not at the root
+  // of the file system.
+  const QString top = Q(fs::path(CurrentFolder).parent_path().string());
+  folders_->setRootPath(top);
+  tvFolders->setRootIndex(folders_->index(top));
   const QModelIndex index = folders_->index(Q(CurrentFolder));
   tvFolders->setCurrentIndex(index);
   tvFolders->scrollTo(index);

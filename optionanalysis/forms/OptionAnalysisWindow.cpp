@@ -93,8 +93,6 @@ TOptionAnalysisHooks& OptionAnalysisHooks() {
 
 TfrmOptionAnalysis::TfrmOptionAnalysis(QWidget* Owner) : TSubjectForm(Owner) {
   setObjectName("frmOptionAnalysis");
-  // Each page kind has a bar of its own: the frame shows the active page's.
-  setProperty("mivoToolbarInFrame", true);
   FormType = tabOptionAnalysis;
   settingsFolder_ = MainFrameFolder();
   auto* layout = new QVBoxLayout(this);
@@ -985,8 +983,7 @@ void TfrmOptionAnalysis::PageChanged() {
 }
 
 // The lookup, filter, date and view buttons live in one bar at a time, so
-// the page's bar shows in the window itself; the frame's row repeats its
-// buttons.
+// the page's bar shows in the window itself, and only there.
 void TfrmOptionAnalysis::ShowPageToolbar() {
   const int kind = frame_->ActivePageKind();
   for (int k = 0; k < 3; ++k) toolbars_[static_cast<std::size_t>(k)]->setVisible(k == kind);

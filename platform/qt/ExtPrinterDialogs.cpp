@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <filesystem>
 
@@ -196,6 +197,13 @@ std::string& PrintFolderSlot() {
 
 std::string PrintFileFolder() {
   if (!PrintFolderSlot().empty()) return PrintFolderSlot();
+  // Printouts are the user's documents, not the program's data: the
+  // desktop's documents folder, or the home folder when there is none.
+  std::error_code ec;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && std::filesystem::is_directory(documents.toStdString(), ec)) return documents.toStdString();
+  const QString home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+  if (!home.isEmpty() && std::filesystem::is_directory(home.toStdString(), ec)) return home.toStdString();
   return DataFolder().string();
 }
 

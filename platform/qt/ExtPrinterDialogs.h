@@ -97,7 +97,8 @@ private:
   int copies_ = 0;
 };
 
-// The folder print files are offered in (the data folder until set).
+// The folder print files are offered in (the user's documents folder, or the
+// home folder, until set).
 std::string PrintFileFolder();
 void SetPrintFileFolder(const std::string& folder);
 // The PDF file offered for a job of that title: in the print-file folder,

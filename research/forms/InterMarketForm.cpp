@@ -42,9 +42,6 @@ const TInterAnalysisTemplate& InterMarketDefaultTemplate() {
 
 TfrmInterMarket::TfrmInterMarket(QWidget* Owner) : TfrmInterAnalysis(Owner) {
   setObjectName("frmInterMarket");
-  // Each screen is a window of its own, titled by its file: the command that
-  // opened one opens another rather than bringing this one back.
-  setProperty("mivoTitledByFile", true);
   Title = kTitle;
   FormType = tabInterMarket;
   NameFileCommands("Inter-Market", 21025);

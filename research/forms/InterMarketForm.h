@@ -9,7 +9,8 @@ namespace mivo {
 using TCountryInterMarketData = TInterAnalysisRow;
 const TInterAnalysisTemplate& InterMarketDefaultTemplate();
 
-class TfrmInterMarket : public TfrmInterAnalysis {
+// Each screen is a window of its own, titled by its file.
+class TfrmInterMarket : public TfrmInterAnalysis, public IDocumentWindow {
   Q_OBJECT
 public:
   explicit TfrmInterMarket(QWidget* Owner = nullptr);

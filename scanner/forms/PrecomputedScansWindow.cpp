@@ -147,15 +147,12 @@ TfrmPrecomputedScans::TfrmPrecomputedScans(QWidget* Owner)
     : TSubjectForm(Owner), Catalogue(std::make_unique<TCountryGroupList>()),
       IntersectionResult(std::make_unique<TScanerResult>()) {
   setObjectName("frmPrecomputedScans");
-  // Its "Refresh" and "Action" show on the frame's bar; the lists and dates stay on its own.
-  setProperty("mivoToolbarInFrame", true);
   setWindowTitle("Pre-computed Scans");
   Updating = true;
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QToolBar("Pre-computed Scans", this);
   bar->setObjectName("barPrecomputed");
   barPrecomputed = bar;
-  // "Refresh" and "Action" are the bar's own actions, so that the frame's bar shows them too.
   QAction* refresh = bar->addAction("Refresh", this, [this] { Refresh(); });
   refresh->setObjectName("actRefresh");
   btnRefresh = qobject_cast<QToolButton*>(bar->widgetForAction(refresh));

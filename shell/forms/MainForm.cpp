@@ -8,8 +8,10 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -17,6 +19,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
+#include <QWidgetAction>
 
 #include <algorithm>
 
@@ -84,6 +87,28 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// Whether a layout, or one nested in it, holds the widget.
+bool LayoutHolds(QLayout* Layout, QWidget* Widget) {
+  if (!Layout) return false;
+  for (int i = 0; i < Layout->count(); ++i) {
+    QLayoutItem* item = Layout->itemAt(i);
+    if (!item) continue;
+    if (item->widget() == Widget || LayoutHolds(item->layout(), Widget)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IChildToolbar::ToolbarInFrame() {
+  QToolBar* bar = GetChildToolbar();
+  if (!bar) return false;
+  QWidget* parent = bar->parentWidget();
+  return !(parent && LayoutHolds(parent->layout(), bar));
+}
 
 TfrmMain* MainForm() { return gMainForm; }
 void SetMainForm(TfrmMain* Form) { gMainForm = Form; }
@@ -273,7 +298,7 @@ TSimpleSubjectForm* TfrmMain::OpenChildFormEx(const TFormClass& FormClass, bool 
         // was opened with, whatever title the window has given itself since;
         // a window titled by its file is one of many.
         if (Q(f->GetWindowTitle()).compare(wanted, Qt::CaseInsensitive) == 0 ||
-            (LockUpdate && !wanted.isEmpty() && !f->property("mivoTitledByFile").toBool() &&
+            (LockUpdate && !wanted.isEmpty() && !dynamic_cast<IDocumentWindow*>(f) &&
              Q(OpenWindows[i]->OpenedAs).compare(wanted, Qt::CaseInsensitive) == 0)) {
           result = f;
           rowToSelect = static_cast<int>(i);
@@ -485,9 +510,7 @@ void TfrmMain::WindowClosed(const std::string& ComponentName) {
           CurrentWindow = nullptr;
           CurrentWindowKind = tabNone;
           SelectedRow_ = -1;
-          for (QAction* a : mergedActions_) barSubMenu_->removeAction(a);
-          mergedActions_.clear();
-          MergedToolbar = nullptr;
+          UnmergeChildToolbar();
           barSubMenu_->hide();
           if (AccessBar_) AccessBar_->CurrentWindowChanged(nullptr);
         } else {
@@ -516,16 +539,38 @@ void TfrmMain::WindowClosed(const std::string& ComponentName) {
   QApplication::restoreOverrideCursor();
 }
 
-void TfrmMain::RebuildChildToolbar() {
+void TfrmMain::UnmergeChildToolbar() {
   for (QAction* a : mergedActions_) barSubMenu_->removeAction(a);
   mergedActions_.clear();
+  // The controls go back to their places in their own bar, the last first,
+  // so that each finds the item it stood before.
+  if (movedFrom_)
+    for (auto it = movedControls_.rbegin(); it != movedControls_.rend(); ++it)
+      if (it->first) movedFrom_->insertAction(it->second, it->first);
+  movedControls_.clear();
+  movedFrom_ = nullptr;
   MergedToolbar = nullptr;
+}
+
+void TfrmMain::RebuildChildToolbar() {
+  UnmergeChildToolbar();
   auto* source = CurrentWindow ? dynamic_cast<IChildToolbar*>(CurrentWindow) : nullptr;
   QToolBar* bar = source ? source->GetChildToolbar() : nullptr;
-  // A window that shows its tool bar itself keeps it there: its tools are
-  // not shown a second time in the frame's bar.
-  if (!bar || (bar->isVisibleTo(CurrentWindow) && !CurrentWindow->property("mivoToolbarInFrame").toBool())) return;
-  for (QAction* a : bar->actions()) {
+  // A bar that lives in its window is not shown a second time here.
+  if (!bar || !source->ToolbarInFrame()) {
+    barSubMenu_->hide();
+    return;
+  }
+  bar->hide();
+  // A control (a date box, a drop-down button) shows in one bar at a time:
+  // it moves to the frame's bar while the window is active.
+  const QList<QAction*> items = bar->actions();
+  for (int i = 0; i < items.size(); ++i)
+    if (qobject_cast<QWidgetAction*>(items[i]))
+      movedControls_.emplace_back(items[i], i + 1 < items.size() ? items[i + 1] : nullptr);
+  movedFrom_ = bar;
+  for (auto& moved : movedControls_) bar->removeAction(moved.first);
+  for (QAction* a : items) {
     barSubMenu_->addAction(a);
     mergedActions_.push_back(a);
   }
@@ -568,9 +613,7 @@ bool TfrmMain::CloseAllChildren() {
     QPointer<QMdiSubWindow> s(*it);
     if (s) s->close();
   }
-  for (QAction* a : mergedActions_) barSubMenu_->removeAction(a);
-  mergedActions_.clear();
-  MergedToolbar = nullptr;
+  UnmergeChildToolbar();
   return true;
 }
 
@@ -810,12 +853,40 @@ bool TfrmMain::event(QEvent* e) {
   return QMainWindow::event(e);
 }
 
+bool TfrmMain::MenuKey(QObject* Watched, QKeyEvent* Key) {
+  // Only keys meant for the child windows: the frame's own bars, dialogs and
+  // popups keep theirs.
+  auto* target = qobject_cast<QWidget*>(Watched);
+  if (!target || !mdiClient_->isAncestorOf(target) || target->window() != this || QApplication::activePopupWidget() ||
+      QApplication::activeModalWidget())
+    return false;
+  const Qt::KeyboardModifiers mods = Key->modifiers() & ~Qt::KeypadModifier;
+  // The Alt that starts a menu key is the menu bar's, whatever a window does
+  // with other keys.
+  if (Key->key() == Qt::Key_Alt || Key->key() == Qt::Key_AltGr) return true;
+  if (mods != Qt::AltModifier) return false;
+  // An Alt+letter no control of the window took opens the menu it names.
+  const QString typed = Key->text().isEmpty() ? QKeySequence(Key->key()).toString() : Key->text();
+  if (typed.size() != 1) return false;
+  for (QAction* a : menuBar()->actions()) {
+    if (!a->isVisible() || !a->isEnabled() || !a->menu()) continue;
+    const QString text = a->text();
+    const int amp = text.indexOf('&');
+    if (amp >= 0 && amp + 1 < text.size() && text.at(amp + 1).toLower() == typed.at(0).toLower()) {
+      menuBar()->setActiveAction(a);
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::MouseButtonDblClick && Commands_ && statusPanels_[0] &&
       watched == statusPanels_[0]->parentWidget()) {
     Commands_->Execute("sbStatus");
     return true;
   }
+  if (e->type() == QEvent::KeyPress && MenuKey(watched, static_cast<QKeyEvent*>(e))) return true;
   // Ctrl+Tab goes to the nearest page control around the focus.
   if (e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);

@@ -6,6 +6,7 @@
 // between the windows, shows the status bar and the remote-request log,
 // keeps its layout and closes its children in order with their save prompts.
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "shell/forms/AccessBar.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -55,15 +57,28 @@ public:
   virtual void PageShown() = 0;
 };
 
-// {8F64FC46-F5FC-4D15-8F66-A284D436DCB5}: a child window whose tool bar the
-// frame merges into its sub-menu bar.
+// {8F64FC46-F5FC-4D15-8F66-A284D436DCB5}: a child window with a tool bar.
+// The bar shows in one place only while the window is active: on the
+// frame's sub-menu bar, where the frame merges its items (the window's own
+// copy stays hidden), or in the window itself (the frame adds nothing).
 class IChildToolbar {
 public:
   virtual ~IChildToolbar() = default;
   virtual QToolBar* GetChildToolbar() = 0;
+  // Whether the bar lives on the frame. By default a bar the window lays out
+  // itself lives in the window, any other on the frame.
+  virtual bool ToolbarInFrame();
 };
 // The window's own tool bar, shown by the frame while the window is active.
 using IWindowToolbar = IChildToolbar;
+
+// A window that stands for a document of its own (a file it is titled by):
+// the command that opened one opens another rather than bringing that one
+// back, unless the title asked for is the window's own.
+class IDocumentWindow {
+public:
+  virtual ~IDocumentWindow() = default;
+};
 
 // {C610AB0A-3DD7-4888-A53D-13E7D0991A15}: a child window the frame's
 // "Refresh" command refreshes.
@@ -231,12 +246,17 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   // The standard close query: every child window agrees to close.
   bool ChildrenCloseQuery();
+  // The menu keys while a child window has the focus; true when the key was
+  // the menu bar's.
+  bool MenuKey(QObject* Watched, QKeyEvent* Key);
   void FormClose();
 
 private:
   void FormCreate();
   void WindowClosed(const std::string& ComponentName);
   void RefreshPageMonitor();
+  // Takes the merged bar's items off the frame's bar.
+  void UnmergeChildToolbar();
   void UpdateCommandStates();
   void ActiveFormChanged(QMdiSubWindow* Window);
   void ShowWindow(TSimpleSubjectForm* Form);
@@ -255,6 +275,10 @@ private:
   std::array<QLabel*, 3> statusPanels_{};
   std::unique_ptr<IRequestLog> RequestLog_;
   std::vector<QAction*> mergedActions_;
+  // The controls of the merged bar, moved to the frame's bar, each with the
+  // item it stood before in its own bar (none: the end).
+  std::vector<std::pair<QPointer<QAction>, QPointer<QAction>>> movedControls_;
+  QPointer<QToolBar> movedFrom_;
   std::string HelpFile_;
   bool RemoteActionShown_ = false;
   int SelectedRow_ = -1;

@@ -123,6 +123,10 @@ TEST_F(ResearchWindowTest, TheFirstOpeningAsksForTheLatestReportAndShowsItsPanes
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle().toStdString(), "Futures Research");
   EXPECT_EQ(w->GetChildToolbar(), w->dxBarChartDefault);
+  // Its bar shows on the frame's bar, the date and the check box with it.
+  EXPECT_EQ(frame->MergedToolbar, w->dxBarChartDefault);
+  EXPECT_EQ(w->deReportDate->parentWidget(), frame->SubMenuBar());
+  EXPECT_EQ(w->cbUseCurrentData->parentWidget(), frame->SubMenuBar());
   EXPECT_TRUE(w->cbUseCurrentData->isChecked());
   EXPECT_FALSE(w->deReportDate->isEnabled());
   ASSERT_TRUE(Settled(w));

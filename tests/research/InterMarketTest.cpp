@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -150,7 +151,10 @@ TEST_F(InterMarketTest, CompressionMenuSetsTheCurrentChart) {
   EXPECT_EQ(w->Frame(0)->Chart().Compression(), dcWeekly);
   EXPECT_EQ(w->Frame(0)->Chart().CompressionPeriods(), 1);
   EXPECT_TRUE(weekly->isChecked());
-  EXPECT_EQ(w->findChild<QToolButton*>("btnCompression")->text().toStdString(), "Weekly");
+  // The window's bar, with its compression button, shows on the frame's bar.
+  auto* button = frame->SubMenuBar()->findChild<QToolButton*>("btnCompression");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text().toStdString(), "Weekly");
 }
 
 TEST_F(InterMarketTest, TypedLettersOpenTheNewChartDialogOnlyOverASecurityChart) {

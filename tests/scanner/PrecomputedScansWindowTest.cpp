@@ -292,17 +292,18 @@ TEST_F(PrecomputedScansWindowTest, TheCommandOpensTheWindowOnTheCurrentCatalogue
   TfrmPrecomputedScans* w = Open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->GetWindowTitle(), "Pre-computed Scans");
-  // The frame shows the window's tool bar while it is active.
+  // The window's bar, with its lists and dates, shows in the window, and
+  // only there: the frame's bar repeats none of it.
   EXPECT_EQ(w->GetChildToolbar(), w->barPrecomputed);
-  EXPECT_EQ(frame->MergedToolbar, w->barPrecomputed);
-  // Its "Refresh" and "Action" show on the frame's bar; the lists and dates stay on its own.
+  EXPECT_EQ(frame->MergedToolbar, nullptr);
   QToolBar* sub = frame->findChild<QToolBar*>("barSubMenu");
   ASSERT_NE(sub, nullptr);
-  QStringList merged;
-  for (QAction* a : sub->actions())
-    if (!qobject_cast<QWidgetAction*>(a)) merged << a->text();
-  EXPECT_EQ(merged, (QStringList{"Refresh", "Action"}));
-  EXPECT_EQ(sub->actions().value(1)->menu(), w->mnuAction);
+  EXPECT_TRUE(sub->actions().empty());
+  QStringList own;
+  for (QAction* a : w->barPrecomputed->actions())
+    if (!qobject_cast<QWidgetAction*>(a)) own << a->text();
+  EXPECT_EQ(own.mid(0, 2), (QStringList{"Refresh", "Action"}));
+  EXPECT_EQ(w->barPrecomputed->actions().value(1)->menu(), w->mnuAction);
   EXPECT_TRUE(w->barPrecomputed->isVisible());
   EXPECT_TRUE(w->chkUseCurrentData->isChecked());
   EXPECT_FALSE(w->deDate->isEnabled());

@@ -1,4 +1,7 @@
 #include <QAction>
+#include <QCheckBox>
+#include <QVBoxLayout>
+#include <QWidgetAction>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -117,6 +120,47 @@ TEST_F(MainFrameTest, ClosingTheLastWindowHidesTheSubMenuBar) {
   EXPECT_EQ(frame->MergedToolbar, nullptr);
   EXPECT_EQ(frame->CurrentWindow, nullptr);
   EXPECT_TRUE(frame->SubMenuBar()->actions().empty());
+}
+
+// A bar shows in one place: one the window does not lay out goes to the
+// frame's bar with its controls while the window is active, and comes back
+// in its order; one the window lays out stays there alone.
+TEST_F(MainFrameTest, AWindowsBarShowsInOnePlaceWithItsControls) {
+  // The sub-menu bar on a row of its own, as the program sets up its bars.
+  frame->insertToolBarBreak(frame->SubMenuBar());
+  TTestWindow* a = Open("A");
+  a->toolbar = std::make_unique<QToolBar>();
+  a->toolbar->addAction("One");
+  auto* box = new QCheckBox("Box");
+  a->toolbar->addWidget(box);
+  a->toolbar->addAction("Two");
+  TTestWindow* b = Open("B");
+  b->toolbar = std::make_unique<QToolBar>(b);
+  (new QVBoxLayout(b))->addWidget(b->toolbar.get());
+  b->toolbar->addAction("Three");
+  auto order = [](QToolBar* bar) {
+    QStringList out;
+    for (QAction* x : bar->actions()) out << (qobject_cast<QWidgetAction*>(x) ? QString("[box]") : x->text());
+    return out;
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    frame->SelectRow(0);
+    Drain();
+    EXPECT_EQ(frame->MergedToolbar, a->toolbar.get());
+    EXPECT_EQ(order(frame->SubMenuBar()), QStringList({"One", "[box]", "Two"}));
+    EXPECT_EQ(box->parentWidget(), frame->SubMenuBar());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(a->toolbar->isVisible());
+    frame->SelectRow(1);
+    Drain();
+    EXPECT_EQ(frame->MergedToolbar, nullptr);
+    EXPECT_TRUE(frame->SubMenuBar()->actions().empty());
+    EXPECT_TRUE(frame->SubMenuBar()->isHidden());
+    EXPECT_EQ(box->parentWidget(), a->toolbar.get());
+    EXPECT_EQ(order(a->toolbar.get()), QStringList({"One", "[box]", "Two"}));
+    EXPECT_TRUE(b->toolbar->isVisible());
+  }
 }
 
 TEST_F(MainFrameTest, OnlyTheFixedCodesAreBroadcastChildrenLastFirstThenTheSubject) {

@@ -305,10 +305,13 @@ TEST_F(SystemBuilderWindowTest, SelectEditAndClearRewriteTheirPartInsideTheFile)
   EXPECT_EQ(Text(w->Rows[TfrmSystemBuilder::ptShortExit].Name), "Not Set");
   EXPECT_EQ(reread()->LongEntryCriteria.ScanItems.Count(), 1);  // the other parts stay
 
-  // A letter typed into the long entry name box opens the scan selection;
-  // Backspace clears the part without writing the file.
+  // A letter typed into the long entry name box opens the scan selection, a
+  // modifier alone does not; Backspace clears the part without writing the file.
   const std::size_t asked = files.shown.size();
   files.Cancel();
+  for (Qt::Key modifier : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta})
+    QTest::keyClick(w->Rows[0].Name, modifier);
+  EXPECT_EQ(files.shown.size(), asked);
   QTest::keyClick(w->Rows[0].Name, Qt::Key_K);
   ASSERT_EQ(files.shown.size(), asked + 1);
   EXPECT_EQ(files.shown.back().filter, "Market Scan (*.mks)|*.mks");

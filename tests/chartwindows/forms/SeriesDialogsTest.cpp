@@ -6,8 +6,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QTabWidget>
+
+#include <algorithm>
+#include <map>
 
 #include "DialogTestSupport.h"
 #include "chart/ChartRegistries.h"
@@ -18,9 +22,11 @@
 #include "chart/MIVOCharterBarSeries.h"
 #include "chart/MIVOCharterPointFigureSeries.h"
 #include "chartwindows/forms/ChartDialogSupport.h"
+#include "chartwindows/forms/ChartImages.h"
 #include "chartwindows/forms/SeriesDialogSupport.h"
 #include "chartwindows/forms/SeriesDialogs.h"
 #include "chartwindows/forms/SeriesPropertiesForm.h"
+#include "tests/support/TestSupport.h"
 #include "chart/MIVOCharterCandleSeries.h"
 #include "base/DateTime.h"
 #include "core/SeriesData.h"
@@ -621,6 +627,58 @@ TEST(AccessBar, ImageIndexByTypeAndName) {
                         {adtStandardCursor, "Gann Square", 0},
                         {adtNone, "", 0}};
   for (const Case& c : cases) EXPECT_EQ(AccessBarImageIndex(c.Type, c.Name), c.Index) << c.Name;
+}
+
+// Every item the image index names has a picture of its own: no two indices
+// look alike, and no named item falls back to its kind's plain picture.
+TEST(AccessBar, EveryIndexShowsItsOwnPicture) {
+  std::map<QByteArray, int> seen;
+  for (int index : AccessBarImageIndices()) {
+    const QImage image = AccessBarImage(index).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(image.size(), QSize(kAccessBarImageSize, kAccessBarImageSize)) << index;
+    const QByteArray bytes(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    auto [at, fresh] = seen.emplace(bytes, index);
+    EXPECT_TRUE(fresh) << index << " looks like " << at->second;
+  }
+  const struct {
+    TAccessDataType Type;
+    int Fallback;
+    std::vector<const char*> Names;
+  } kinds[] = {
+      {adtDrawingTool, 0, {"TrendLine", "Horizontal Line", "Arrowline", "Vertical Line", "Fibonacci Retracement",
+                           "Gann Fan", "Gann Square", "Buy", "Sell with Stop"}},
+      {adtOverlayIndicator, 2, {"Bollinger Bands", "Mov Avg - Simple", "Mov Avg - Exponential", "Parabolic SAR",
+                                "Trailing Stop", "Pivot Points", "Highest High", "Lowest Low"}},
+      {adtIndicator, 3, {"MACD", "Relative Strength Index", "Stochastic", "Volume", "On Balance Volume",
+                         "Commodity Channel Index", "Momentum", "Williams %R", "DMI", "Average True Range",
+                         "Average True Range (J. Welles Wilder)", "Price/Earnings Ratio", "Return on Equity"}},
+      {adtHiLite, 4, {"New High", "New Low", "Gap Up", "Gap Down", "Elliott Wave", "Trade History"}},
+  };
+  const std::vector<int> indices = AccessBarImageIndices();
+  for (const auto& kind : kinds)
+    for (const char* name : kind.Names) {
+      const int index = AccessBarImageIndex(kind.Type, name);
+      EXPECT_NE(index, kind.Fallback) << name;
+      EXPECT_NE(std::find(indices.begin(), indices.end(), index), indices.end()) << name;
+    }
+  // An index without an item of its own shows the plain picture of index 0.
+  EXPECT_EQ(AccessBarImage(35).toImage(), AccessBarImage(0).toImage());
+
+  // The whole list, three times its size, for a person to look at.
+  const int columns = 16, scale = 3, cell = (kAccessBarImageSize + 4) * scale;
+  const int rows = (static_cast<int>(indices.size()) + columns - 1) / columns;
+  QImage sheet(columns * cell, rows * cell, QImage::Format_RGB32);
+  sheet.fill(Qt::white);
+  QPainter painter(&sheet);
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const QPoint at(static_cast<int>(i % columns) * cell + 2 * scale, static_cast<int>(i / columns) * cell + 2 * scale);
+    painter.drawImage(QRect(at, QSize(kAccessBarImageSize * scale, kAccessBarImageSize * scale)),
+                      AccessBarImage(indices[i]).toImage());
+  }
+  painter.end();
+  TempDir dir;
+  sheet.save(QString::fromStdString((dir.Path() / "access-bar-pictures.png").string()));
+  KeepPicture(dir.Path() / "access-bar-pictures.png", "access-bar-pictures.png");
 }
 
 }  // namespace

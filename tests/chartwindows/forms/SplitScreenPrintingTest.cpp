@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cmath>
@@ -397,7 +398,9 @@ TEST_F(SplitScreenPrintingTest, WithoutAPrinterChartsWallChartsAndSplitScreensGo
   TCharter& chart = chartWindow.Chart();
 
   // The chart's Print: the system's own dialog offers the PDF writer and a
-  // file in the data folder.
+  // file in the user's documents folder, not among the program's data.
+  const fs::path documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+  fs::create_directories(documents);
   const fs::path chartPdf = dir.Path() / "chart.pdf";
   QStringList offered;
   QString suggested;
@@ -420,7 +423,7 @@ TEST_F(SplitScreenPrintingTest, WithoutAPrinterChartsWallChartsAndSplitScreensGo
     const std::string text = PdfText(chartPdf);
     EXPECT_NE(text.find("Printed by " + GlobalProperties()->ProductTitle + " on "), std::string::npos) << text;
   }
-  EXPECT_EQ(fs::path(suggested.toStdString()).parent_path(), dir.Path()) << suggested.toStdString();
+  EXPECT_EQ(fs::path(suggested.toStdString()).parent_path(), documents) << suggested.toStdString();
 
   // The wall chart: the wizard through to Finish, then the file to write.
   const fs::path wallPdf = dir.Path() / "wall.pdf";

@@ -5,6 +5,7 @@
 // progress window's Pause and Cancel, its logs and the summary.
 #include <QApplication>
 #include <QComboBox>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -362,6 +364,7 @@ TEST_F(DistributionFormTest, TheManualDialogsMasksSelectionRulesAndDiskSpaceWarn
   TModalDriver driver;
   std::vector<std::string> masks, names;
   std::vector<std::string> shown;
+  std::string treeTop, treeCurrent;
   auto previous = SetDialogHandler([&](const TDialogRequest& r) {
     shown.push_back(r.text);
     TDialogAnswer a;
@@ -377,6 +380,12 @@ TEST_F(DistributionFormTest, TheManualDialogsMasksSelectionRulesAndDiskSpaceWarn
     QTimer::singleShot(0, &d, [&] {
       auto* w = qobject_cast<TfrmDistributeDownloadedFiles*>(&d);
       for (const auto& [name, mask] : w->FileTypes) masks.push_back(name + "=" + mask);
+      // The folder tree starts at the folder holding "Download", with "Download" chosen.
+      auto* tree = Child<QTreeView>(d, "tvFolders");
+      auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+      ASSERT_NE(model, nullptr);
+      treeTop = model->filePath(tree->rootIndex()).toStdString();
+      treeCurrent = model->filePath(tree->currentIndex()).toStdString();
       auto* list = Child<QListWidget>(d, "lbFiles");
       auto* types = Child<QComboBox>(d, "cbFileTypes");
       for (int t = 0; t < 4; ++t) {
@@ -397,6 +406,8 @@ TEST_F(DistributionFormTest, TheManualDialogsMasksSelectionRulesAndDiskSpaceWarn
   });
   frame->Commands()->Execute("mnuToolsDistributeDownloadedFiles");
   SetDialogHandler(previous);
+  EXPECT_EQ(fs::path(treeTop), fs::path(folder).parent_path());
+  EXPECT_EQ(fs::path(treeCurrent), fs::path(folder + "Download"));
   EXPECT_EQ(masks, (std::vector<std::string>{"Today's Downloaded Files=091231_??????.*",
                                              "Yesterday's Downloaded Files=091230_??????.*",
                                              "All Downloaded Files=??????_??????.*", "All Files=*.*"}));

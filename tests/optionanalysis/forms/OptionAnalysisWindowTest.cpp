@@ -184,9 +184,13 @@ protected:
   void AddLeg(TOptionType type, double strike, int days, int count) {
     chain->AddLeg(*chain->Option(type, strike, days), count)->SetTradeID(chain->detail.Trade->TradeID);
   }
+  // The page's bar shows in the window, and the frame's bar repeats none of it.
   std::vector<std::string> MergedCaptions() {
     std::vector<std::string> out;
-    for (QAction* a : main->SubMenuBar()->actions())
+    TfrmOptionAnalysis* w = Window();
+    if (!w) return out;
+    EXPECT_TRUE(main->SubMenuBar()->actions().empty());
+    for (QAction* a : w->Toolbar(w->Frame()->ActivePageKind())->actions())
       if (a->isVisible() && !a->isSeparator() && !qobject_cast<QWidgetAction*>(a)) out.push_back(a->iconText().toStdString());
     return out;
   }
@@ -269,8 +273,9 @@ TEST_F(OptionAnalysisWindowTest, NewStrategyAnalysisOpensTheWindowAndItsTitleFol
   TSymbolRec current;
   ASSERT_TRUE(w->GetCurrentSymbol(current));
   EXPECT_EQ(current.Symbol, "XYZ");
-  // The frame shows the strategy page's bar.
-  EXPECT_EQ(main->MergedToolbar, w->Toolbar(0));
+  // The strategy page's bar shows in the window, not on the frame's bar.
+  EXPECT_EQ(w->GetChildToolbar(), w->Toolbar(0));
+  EXPECT_EQ(main->MergedToolbar, nullptr);
   ShowBhp(w);
   EXPECT_EQ(w->GetWindowTitle(), "BHP Analysis");
   Picture("option-analysis-strategy.png");
@@ -353,7 +358,8 @@ TEST_F(OptionAnalysisWindowTest, EachPageKindShowsItsOwnToolbarAndActions) {
     QApplication::processEvents();
     EXPECT_EQ(w->Frame()->ActivePageKind(), c.kind);
     EXPECT_EQ(w->HelpContext(), c.help);
-    EXPECT_EQ(main->MergedToolbar, w->Toolbar(c.kind)) << c.page;
+    EXPECT_EQ(w->GetChildToolbar(), w->Toolbar(c.kind)) << c.page;
+    EXPECT_EQ(main->MergedToolbar, nullptr) << c.page;
     for (int k = 0; k < 3; ++k) EXPECT_EQ(w->Toolbar(k)->isVisible(), k == c.kind) << c.page;
     const std::vector<std::string> merged = MergedCaptions();
     for (const std::string& s : c.shown) EXPECT_NE(std::find(merged.begin(), merged.end(), s), merged.end()) << c.page << s;
