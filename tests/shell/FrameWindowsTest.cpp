@@ -30,7 +30,7 @@
 #include "drawingtools/MIVODrawingTool.h"
 #include "indicators/IndicatorRegistration.h"
 #include "database/OptionsDataModule.h"
-#include "database/PortfolioDatabaseCBUnit.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "database/SymbolsDatabaseCBUnit.h"
 #include "optionanalysis/forms/OptionAnalysisWindow.h"
 #include "optionquotes/forms/OptionQuotesWindow.h"
