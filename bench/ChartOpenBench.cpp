@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/ChartBenchRounds.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chart/forms/ChartCanvasQt.h"
 #include "chart/forms/ChartControl.h"
@@ -350,13 +351,6 @@ QImage OpenPlain(const fs::path& file, const TLayout& l, int visible) {
   return image;
 }
 
-template <class F>
-double Seconds(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_Side_OpenChart(benchmark::State& state) {
   TChartData data;
   std::vector<char> bytes(static_cast<std::size_t>(fs::file_size(data.PriceFile)));
@@ -382,25 +376,35 @@ void BM_Side_OpenChart(benchmark::State& state) {
       OpenPlain(data.PriceFile, layout, visible).save(QString(keep) + "/chart-open-plain.png");
     }
   }
-  double ours = 0, plain = 0;
-  for (double& t : StepSeconds) t = 0;
+  constexpr int kRounds = 20;
+  bench::TRounds rounds;
   for (auto _ : state) {
-    // Up to the first paint: closing is not timed.
-    TOurs o;
-    ours += Seconds([&] { o = OpenOurs(data); });
-    QImage image;
-    plain += Seconds([&] { image = OpenPlain(data.PriceFile, layout, visible); });
-    benchmark::DoNotOptimize(image.constBits());
+    for (double& t : StepSeconds) t = 0;
+    rounds.Run(
+        kRounds,
+        [&] {
+          // Up to the first paint: closing is not timed.
+          TOurs o;
+          return bench::Seconds([&] { o = OpenOurs(data); });
+        },
+        [&] {
+          QImage image;
+          const double t = bench::Seconds([&] { image = OpenPlain(data.PriceFile, layout, visible); });
+          benchmark::DoNotOptimize(image.constBits());
+          return t;
+        });
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_ms"] = ours / n * 1e3;
-  state.counters["plain_ms"] = plain / n * 1e3;
-  state.counters["ours_per_plain"] = ours / plain;
+  const bench::TSpread r = rounds.Ratio();
+  state.counters["ours_ms"] = rounds.OursMs().Median;
+  state.counters["plain_ms"] = rounds.PeerMs().Median;
+  state.counters["ours_per_plain"] = r.Median;
   state.counters["visible_bars"] = visible;
   state.counters["panes"] = panes;
-  for (int i = 0; i < kSteps; ++i) state.counters[kStepNames[i]] = StepSeconds[i] / n * 1e3;
+  for (int i = 0; i < kSteps; ++i) state.counters[kStepNames[i]] = StepSeconds[i] / kRounds * 1e3;
+  rounds.Print("chart open, 10,000 bars with SMA, RSI and MACD to the first paint",
+               "plain read + loops + bare QPainter");
 }
-BENCHMARK(BM_Side_OpenChart)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Side_OpenChart)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
