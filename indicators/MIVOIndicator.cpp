@@ -897,6 +897,8 @@ void TIndicator::DrawRange(IChartCanvas& Canvas, int FirstIndex, int LastIndex) 
   const int n = static_cast<int>(dates.size());
   FirstIndex = std::max(0, FirstIndex);
   LastIndex = std::min(n - 1, LastIndex);
+  // The segments of each line gathered and drawn together, one call per pen.
+  Canvas.BeginBatch();
   for (int i = LastIndex; i >= FirstIndex; --i) {
     const TDateTime date = dates[static_cast<std::size_t>(i)];
     const int x2 = chart->DateToX(date);
@@ -904,6 +906,7 @@ void TIndicator::DrawRange(IChartCanvas& Canvas, int FirstIndex, int LastIndex) 
     const int x1 = (i > FirstIndex) ? chart->DateToX(previous) : x2 - chart->BarWidthInt();
     DrawRange(Canvas, x1, x2, previous, date);
   }
+  Canvas.EndBatch();
 }
 
 void TIndicator::DrawBarAt(int X, TDateTime Date) {
