@@ -137,7 +137,7 @@ TQtChartCanvas::TBatch& TQtChartCanvas::BatchForState() {
 }
 
 void TQtChartCanvas::Flush() {
-  if (Batches_.empty()) return;
+  if (Batches_.empty() && Marks_.empty()) return;
   const platform::TPen pen = Canvas_.Pen;
   const platform::TBrush brush = Canvas_.Brush;
   // Each colour's lines, then its rectangles: a candle's body covers its wick.
@@ -151,6 +151,8 @@ void TQtChartCanvas::Flush() {
   LastBatch_ = -1;
   Canvas_.Pen = pen;
   Canvas_.Brush = brush;
+  for (const TMark& m : Marks_) PaintBitmap(m.X, m.Y, m.Name);
+  Marks_.clear();
 }
 
 void TQtChartCanvas::MoveTo(int X, int Y) { Canvas_.MoveTo(X, Y); }
@@ -293,7 +295,15 @@ bool TQtChartCanvas::BitmapSize(const std::string& Name, int& Width, int& Height
 }
 
 void TQtChartCanvas::DrawBitmap(int X, int Y, const std::string& Name) {
+  if (Batching_ && Canvas_.Painter()) {
+    Marks_.push_back({X, Y, Name});
+    return;
+  }
   Flush();
+  PaintBitmap(X, Y, Name);
+}
+
+void TQtChartCanvas::PaintBitmap(int X, int Y, const std::string& Name) {
   QPainter* p = Canvas_.Painter();
   if (!p) return;
   const bool signal = Name == "SIGNAL_BULLISH" || Name == "SIGNAL_BEARISH";

@@ -82,6 +82,15 @@ private:
   };
   TBatch& BatchForState();
   void Flush();
+  void PaintBitmap(int X, int Y, const std::string& Name);
+  // Markers drawn while batching, put on top of the batch's lines and
+  // rectangles when it is drawn (each marker flushing the batch would draw
+  // it in many small pieces).
+  struct TMark {
+    int X, Y;
+    std::string Name;
+  };
+  std::vector<TMark> Marks_;
   // Text sizes in the current font, kept per font and text: axes measure the
   // same few labels on every render, and shaping them again costs more than
   // drawing the bars.
