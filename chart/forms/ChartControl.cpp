@@ -181,25 +181,13 @@ void TChartControl::SyncScrollBar() {
 }
 
 void TChartControl::paintEvent(QPaintEvent*) {
-  // A size taken while hidden is rendered now, unless a render came since.
-  if (Buffer_.Image().isNull() || (RenderDeferred_ && Chart_->RenderCount() == DeferredAt_)) Chart_->RenderBuffer();
-  RenderDeferred_ = false;
+  if (Buffer_.Image().isNull()) Chart_->RenderBuffer();
   QPainter p(this);
   p.drawImage(0, 0, Buffer_.Image());
 }
 
 void TChartControl::resizeEvent(QResizeEvent*) {
-  // While the control is not yet shown (its first size comes as it opens,
-  // before the chart has what it will show) the picture waits for the first
-  // paint: the opening's own render, or the paint, draws it once.
-  const bool hidden = !isVisible() && Chart_->PaintingEnabled;
-  if (hidden) Chart_->PaintingEnabled = false;
   Chart_->SetChartSize(height(), width());
-  if (hidden) {
-    Chart_->PaintingEnabled = true;
-    RenderDeferred_ = true;
-    DeferredAt_ = Chart_->RenderCount();
-  }
   SyncScrollBar();
   update();
 }

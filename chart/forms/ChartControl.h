@@ -67,9 +67,6 @@ private:
   TChartImageBuffer Buffer_;
   QScrollBar* ScrollBar_;
   bool Syncing_ = false;
-  // A size taken while hidden, not rendered yet (as of that render count).
-  bool RenderDeferred_ = false;
-  int DeferredAt_ = 0;
 };
 
 }  // namespace mivo
