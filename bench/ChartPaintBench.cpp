@@ -1,6 +1,7 @@
 // Repainting a chart of 5,000 daily candles at 1600 x 900 into its screen
 // buffer, beside the same candles drawn straight with QPainter (no axes,
-// labels or chart model) as the floor of what painting can cost.
+// labels or chart model) as the floor of what painting can cost. The rounds
+// bench interleaves both and prints ours / batched floor with the load.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>

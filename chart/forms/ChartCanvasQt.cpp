@@ -349,7 +349,7 @@ void TQtChartCanvas::BlendRect(const TRect& R, TColor Color, int Transparency) {
     p->restore();
     return;
   }
-  // Every channel weighted as the bands are specified, in place inside the
+  // Every channel weighted by the band's transparency, in place inside the
   // clip: the painter draws straight into the image, so the pixels under it
   // are the picture so far.
   QRect area = platform::ToQRect(R).intersected(image->rect());
