@@ -1,6 +1,7 @@
 // Repainting a chart of 5,000 daily candles at 1600 x 900 into its screen
 // buffer, beside the same candles drawn straight with QPainter (no axes,
-// labels or chart model) as the floor of what painting can cost.
+// labels or chart model) as the floor of what painting can cost. The rounds
+// bench interleaves both and prints ours / batched floor with the load.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/ChartBenchRounds.h"
 #include "chart/MIVOCharter.h"
 #include "chart/MIVOCharterCandleSeries.h"
 #include "chart/forms/ChartCanvasQt.h"
@@ -102,15 +104,12 @@ BENCHMARK(BM_RawQPainterCandles)->Arg(2)->Arg(-3)->Arg(-9)->Unit(benchmark::kMil
 
 // The floor for batched drawing: the same candles gathered by colour, one
 // drawLines and one drawRects per colour.
-void BM_RawQPainterCandlesBatched(benchmark::State& state) {
-  TBenchChart b(static_cast<int>(state.range(0)));
-  const int first = b.chart.FirstVisibleIndex(), last = b.chart.RightIndex();
-  QImage image(1600, 883, QImage::Format_RGB32);
-  TSeriesData& d = *b.data;
-  TSeries& s = *b.chart.BaseSeries();
-  std::vector<QLine> lines[2];
-  std::vector<QRect> rects[2];
-  for (auto _ : state) {
+struct TBatchedPeer {
+  explicit TBatchedPeer(TBenchChart& B) : b(B), image(1600, 883, QImage::Format_RGB32) {}
+  void Paint() {
+    const int first = b.chart.FirstVisibleIndex(), last = b.chart.RightIndex();
+    TSeriesData& d = *b.data;
+    TSeries& s = *b.chart.BaseSeries();
     for (int k = 0; k < 2; ++k) {
       lines[k].clear();
       rects[k].clear();
@@ -136,8 +135,50 @@ void BM_RawQPainterCandlesBatched(benchmark::State& state) {
     p.end();
     benchmark::DoNotOptimize(image.constBits());
   }
+  TBenchChart& b;
+  QImage image;
+  std::vector<QLine> lines[2];
+  std::vector<QRect> rects[2];
+};
+
+void BM_RawQPainterCandlesBatched(benchmark::State& state) {
+  TBenchChart b(static_cast<int>(state.range(0)));
+  TBatchedPeer peer(b);
+  for (auto _ : state) peer.Paint();
 }
 BENCHMARK(BM_RawQPainterCandlesBatched)->Arg(2)->Arg(-3)->Arg(-9)->Unit(benchmark::kMillisecond);
+
+// Our repaint beside the batched floor in interleaved rounds; each round
+// times ten repaints of either side.
+void BM_RepaintRounds(benchmark::State& state) {
+  TBenchChart b(static_cast<int>(state.range(0)));
+  TBatchedPeer peer(b);
+  constexpr int kRounds = 15, kRepaints = 10;
+  bench::TRounds rounds;
+  for (auto _ : state)
+    rounds.Run(
+        kRounds,
+        [&] {
+          return bench::Seconds([&] {
+                   for (int k = 0; k < kRepaints; ++k) {
+                     b.chart.RenderBuffer();
+                     benchmark::DoNotOptimize(b.buffer.Image().constBits());
+                   }
+                 }) /
+                 kRepaints;
+        },
+        [&] { return bench::Seconds([&] {
+                       for (int k = 0; k < kRepaints; ++k) peer.Paint();
+                     }) /
+                     kRepaints; });
+  const int bars = b.chart.RightIndex() - b.chart.FirstVisibleIndex() + 1;
+  state.counters["bars"] = bars;
+  state.counters["ours_ms"] = rounds.OursMs().Median;
+  state.counters["ours_per_batched"] = rounds.Ratio().Median;
+  rounds.Print("repaint of " + std::to_string(bars) + " visible candles at 1600 x 900 (one repaint)",
+               "batched bare QPainter");
+}
+BENCHMARK(BM_RepaintRounds)->Arg(2)->Arg(-3)->Arg(-9)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -58,7 +58,9 @@ void TCharter::RenderBuffer() {
   canvas->ClearClip();
   canvas->SetBrush(Color_, cbsSolid);
   canvas->SetPen(Color_, 1, cpsSolid);
-  canvas->Rectangle({0, 0, Width_, Height_});
+  // The background as one solid fill: an outlined rectangle of the same
+  // colour covers the same pixels through the slower path for shapes.
+  canvas->FillRect({0, 0, Width_, Height_});
   DrawChart(*canvas);
   if ((CrosshairVisible_ || DisplayTimePriceOfCursor) && remembered.X > 0 && remembered.Y > 0)
     DrawCrosshair(0, remembered.X, remembered.Y + 1);

@@ -892,7 +892,8 @@ void TCharter::SetChartSize(int Height, int Width) {
   LayoutChartWindows();
   UpdateScrollBar();
   RecalculatePriceScales();
-  RenderBuffer();
+  // Inside an update the bracket's end renders the picture once.
+  if (!UpdateLocked_) RenderBuffer();
 }
 
 void TCharter::ArrangePriceScaleSides() {

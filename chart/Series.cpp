@@ -191,7 +191,7 @@ void TPriceScale::LoadFromFiler(const TObjectFilerObject& o) {
 
 // --- TSeries -------------------------------------------------------------------------
 
-TSeries::TSeries() : OwnScale_(std::make_unique<TPriceScale>()), BaseData_(std::make_unique<TSeriesData>()) {
+TSeries::TSeries() : OwnScale_(std::make_unique<TPriceScale>()) {
   PriceScale_ = OwnScale_.get();
   AllowedCompressions = {dcMinute, dcHourly, dcDaily, dcWeekly, dcMonthly, dcQuarterly, dcYearly};
 }
@@ -547,17 +547,26 @@ void TSeries::SetSeriesData(TSeriesData* Data) {
   Occurrence = Data->Occurrence();
   Compression = Data->Compression();
   CompressionPeriods = Data->Periods();
-  // The finest copy of the data's class: from its uncompressed copy when it keeps one.
+  // The copy at the finest period is made again when next asked for.
+  BaseData_.reset();
+}
+
+TSeriesData* TSeries::BaseData() const {
+  if (BaseData_) return BaseData_.get();
   BaseData_ = std::make_unique<TSeriesData>();
-  BaseData_->Assign(Data->BaseData() ? *Data->BaseData() : *Data);
+  const TSeriesData* data = SeriesData_;
+  if (!data) return BaseData_.get();
+  // The finest copy of the data's class: from its uncompressed copy when it keeps one.
+  BaseData_->Assign(data->BaseData() ? *data->BaseData() : *data);
   TDataCompression finest = dcDaily;
-  if (Data->Compression() == dcTick) finest = dcTick;
-  else if (Data->Compression() <= dcHourly) finest = dcMinute;
+  if (data->Compression() == dcTick) finest = dcTick;
+  else if (data->Compression() <= dcHourly) finest = dcMinute;
   try {
     BaseData_->SetCompression(finest, 1);
   } catch (const Exception&) {
     // A copy that cannot be rebuilt at its finest period stays as copied.
   }
+  return BaseData_.get();
 }
 
 bool TSeries::SetCompression(TDataCompression c, int p) {

@@ -229,7 +229,10 @@ public:
   TPriceScale* PriceScale() const { return PriceScale_; }
   TSeriesList& ScaleSharers() { return ScaleSharers_; }
   const TSeriesList& ScaleSharers() const { return ScaleSharers_; }
-  TSeriesData* BaseData() const { return BaseData_.get(); }
+  // The copy of the attached data at the finest period of its class, made
+  // when first asked for: few kinds read it, and a copy for every series and
+  // study on every chart cost more memory than the chart's prices.
+  TSeriesData* BaseData() const;
   // Built on first use, when the kind's own BuildPopupMenu can run.
   TChartMenu& PopupMenu();
   int ScaleOption() const { return ScaleOption_; }
@@ -269,7 +272,7 @@ private:
   TChartMenu PopupMenu_;
   bool PopupBuilt_ = false;
   TSeriesData* SeriesData_ = nullptr;
-  std::unique_ptr<TSeriesData> BaseData_;
+  mutable std::unique_ptr<TSeriesData> BaseData_;
   TChartWindow* Pane_ = nullptr;
   int ScaleOption_ = 0;
   bool ShowSignals_ = false;

@@ -417,12 +417,40 @@ bool TIndicator::DailyOrLonger() const {
   return !data || data->Compression() >= dcDaily;
 }
 
+namespace {
+
+// Record arrays lent to calculations, one for each calculation running at
+// once (a study may calculate others inside its own). They are kept between
+// calculations, so a recalculation writes over pages it already has, but
+// not by every study: a chart's many studies would each hold a copy of its
+// prices.
+class TLentRecords {
+public:
+  TLentRecords() {
+    if (!Spare().empty()) {
+      Array = std::move(Spare().back());
+      Spare().pop_back();
+    }
+  }
+  ~TLentRecords() { Spare().push_back(std::move(Array)); }
+  TLentRecords(const TLentRecords&) = delete;
+  TLentRecords& operator=(const TLentRecords&) = delete;
+  TMIVOPriceDataRecordArray Array;
+
+private:
+  static std::vector<TMIVOPriceDataRecordArray>& Spare() {
+    thread_local std::vector<TMIVOPriceDataRecordArray> spare;
+    return spare;
+  }
+};
+
+}  // namespace
+
 void TIndicator::Calculate() {
   TSeriesData* data = GetSeriesData();
   if (!data || CalculationSuspended) return;
-  // The records of the last calculation are written over: no fresh array
-  // (and its page faults) on every recalculation.
-  TMIVOPriceDataRecordArray& records = Records_;
+  TLentRecords lent;
+  TMIVOPriceDataRecordArray& records = lent.Array;
   records.resize(static_cast<std::size_t>(std::max(0, data->RecordCount())));
   const int open = data->IndexOfField("Open"), high = data->IndexOfField("High"), low = data->IndexOfField("Low"),
             close = data->IndexOfField("Close"), volume = data->IndexOfField("Volume"),
@@ -869,6 +897,8 @@ void TIndicator::DrawRange(IChartCanvas& Canvas, int FirstIndex, int LastIndex) 
   const int n = static_cast<int>(dates.size());
   FirstIndex = std::max(0, FirstIndex);
   LastIndex = std::min(n - 1, LastIndex);
+  // The segments of each line gathered and drawn together, one call per pen.
+  Canvas.BeginBatch();
   for (int i = LastIndex; i >= FirstIndex; --i) {
     const TDateTime date = dates[static_cast<std::size_t>(i)];
     const int x2 = chart->DateToX(date);
@@ -876,6 +906,7 @@ void TIndicator::DrawRange(IChartCanvas& Canvas, int FirstIndex, int LastIndex) 
     const int x1 = (i > FirstIndex) ? chart->DateToX(previous) : x2 - chart->BarWidthInt();
     DrawRange(Canvas, x1, x2, previous, date);
   }
+  Canvas.EndBatch();
 }
 
 void TIndicator::DrawBarAt(int X, TDateTime Date) {

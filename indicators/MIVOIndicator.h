@@ -380,7 +380,6 @@ private:
   std::uint64_t SlotsValid_ = 0;
   std::uint64_t CalculationNumber_ = 0;
   void FillColumns(const TMIVOPriceDataRecordArray& Records, int Last, int Field);
-  TMIVOPriceDataRecordArray Records_;  // reused by every calculation
   bool BandsInstalled_ = false;
 };
 

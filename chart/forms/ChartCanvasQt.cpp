@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <array>
 
 #include "platform/qt/DrawingUtils.h"
 #include "platform/qt/SystemColors.h"
@@ -35,6 +36,33 @@ QPaintDevice* MetricsImage() {
     return i;
   }();
   return &image;
+}
+
+// Each channel of the box's pixels becomes (channel x T + Add) / 100. Writes
+// through the constant scan lines: the image may be shared with the painter
+// drawing on it, and a detach would leave the painter on the old pixels.
+void BlendPixels(QImage& Image, const QRect& Area, int T, int AddRed, int AddGreen, int AddBlue) {
+  // Each channel's 256 results, placed where the channel sits in a pixel.
+  std::array<QRgb, 256> red, green, blue;
+  for (int c = 0; c < 256; ++c) {
+    red[static_cast<std::size_t>(c)] = static_cast<QRgb>((c * T + AddRed) / 100) << 16;
+    green[static_cast<std::size_t>(c)] = static_cast<QRgb>((c * T + AddGreen) / 100) << 8;
+    blue[static_cast<std::size_t>(c)] = static_cast<QRgb>((c * T + AddBlue) / 100);
+  }
+  const QImage& image = Image;
+  for (int y = Area.top(); y <= Area.bottom(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constScanLine(y)));
+    for (int x = Area.left(); x <= Area.right(); ++x) {
+      const QRgb px = line[x];
+      line[x] = 0xFF000000u | red[(px >> 16) & 0xFF] | green[(px >> 8) & 0xFF] | blue[px & 0xFF];
+    }
+  }
+}
+
+// The picture a buffer left behind, for the next one of its size.
+QImage& SpareImage() {
+  thread_local QImage spare;
+  return spare;
 }
 
 }  // namespace
@@ -109,7 +137,7 @@ TQtChartCanvas::TBatch& TQtChartCanvas::BatchForState() {
 }
 
 void TQtChartCanvas::Flush() {
-  if (Batches_.empty()) return;
+  if (Batches_.empty() && Marks_.empty()) return;
   const platform::TPen pen = Canvas_.Pen;
   const platform::TBrush brush = Canvas_.Brush;
   // Each colour's lines, then its rectangles: a candle's body covers its wick.
@@ -123,6 +151,8 @@ void TQtChartCanvas::Flush() {
   LastBatch_ = -1;
   Canvas_.Pen = pen;
   Canvas_.Brush = brush;
+  for (const TMark& m : Marks_) PaintBitmap(m.X, m.Y, m.Name);
+  Marks_.clear();
 }
 
 void TQtChartCanvas::MoveTo(int X, int Y) { Canvas_.MoveTo(X, Y); }
@@ -163,8 +193,28 @@ void TQtChartCanvas::TextOut(int X, int Y, const std::string& Text) {
   Flush();
   Canvas_.TextOut(X, Y, Text);
 }
-int TQtChartCanvas::TextWidth(const std::string& Text) { return Canvas_.TextWidth(Text); }
-int TQtChartCanvas::TextHeight(const std::string& Text) { return Canvas_.TextHeight(Text); }
+TSize TQtChartCanvas::MeasuredText(const std::string& Text) {
+  const platform::TFont& f = Canvas_.Font;
+  MeasureKey_ = f.Name();
+  MeasureKey_ += '\x1f';
+  MeasureKey_ += std::to_string(f.Size());
+  MeasureKey_ += '\x1f';
+  MeasureKey_ += std::to_string(static_cast<int>(f.Style()));
+  MeasureKey_ += '\x1f';
+  MeasureKey_ += std::to_string(f.PixelsPerInch());
+  MeasureKey_ += '\x1e';
+  MeasureKey_ += Text;
+  auto it = Measured_.find(MeasureKey_);
+  if (it != Measured_.end()) return it->second;
+  // Bounded: a chart of changing texts (times, prices) must not grow it for ever.
+  if (Measured_.size() >= 4096) Measured_.clear();
+  const TSize size = Canvas_.TextExtent(Text);
+  Measured_.emplace(MeasureKey_, size);
+  return size;
+}
+
+int TQtChartCanvas::TextWidth(const std::string& Text) { return MeasuredText(Text).cx; }
+int TQtChartCanvas::TextHeight(const std::string& Text) { return MeasuredText(Text).cy; }
 
 void TQtChartCanvas::SetClipRect(const TRect& R) {
   Flush();
@@ -245,7 +295,15 @@ bool TQtChartCanvas::BitmapSize(const std::string& Name, int& Width, int& Height
 }
 
 void TQtChartCanvas::DrawBitmap(int X, int Y, const std::string& Name) {
+  if (Batching_ && Canvas_.Painter()) {
+    Marks_.push_back({X, Y, Name});
+    return;
+  }
   Flush();
+  PaintBitmap(X, Y, Name);
+}
+
+void TQtChartCanvas::PaintBitmap(int X, int Y, const std::string& Name) {
   QPainter* p = Canvas_.Painter();
   if (!p) return;
   const bool signal = Name == "SIGNAL_BULLISH" || Name == "SIGNAL_BEARISH";
@@ -291,23 +349,30 @@ void TQtChartCanvas::BlendRect(const TRect& R, TColor Color, int Transparency) {
     p->restore();
     return;
   }
-  // The area copied out, every channel weighted as the bands are specified,
-  // and written back (inside the painter's clip).
-  const QRect area = platform::ToQRect(R).intersected(image->rect());
-  if (area.isEmpty()) return;
-  QImage work = image->copy(area).convertToFormat(QImage::Format_RGB32);
-  const int addRed = red * keep, addGreen = green * keep, addBlue = blue * keep;
-  for (int y = 0; y < work.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(work.scanLine(y));
-    for (int x = 0; x < work.width(); ++x) {
-      const QRgb px = line[x];
-      line[x] = qRgb((qRed(px) * t + addRed) / 100, (qGreen(px) * t + addGreen) / 100, (qBlue(px) * t + addBlue) / 100);
-    }
+  // Every channel weighted by the band's transparency, in place inside the
+  // clip: the painter draws straight into the image, so the pixels under it
+  // are the picture so far.
+  QRect area = platform::ToQRect(R).intersected(image->rect());
+  bool direct = p->transform().isIdentity() &&
+                (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32);
+  if (direct && p->hasClipping()) {
+    const QRegion clip = p->clipRegion();
+    direct = clip.rectCount() <= 1;
+    area = area.intersected(clip.boundingRect());
   }
-  p->save();
-  p->setCompositionMode(QPainter::CompositionMode_Source);
-  p->drawImage(area.topLeft(), work);
-  p->restore();
+  if (!direct) {
+    area = platform::ToQRect(R).intersected(image->rect());
+    if (area.isEmpty()) return;
+    QImage work = image->copy(area).convertToFormat(QImage::Format_RGB32);
+    BlendPixels(work, work.rect(), t, red * keep, green * keep, blue * keep);
+    p->save();
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->drawImage(area.topLeft(), work);
+    p->restore();
+    return;
+  }
+  if (area.isEmpty()) return;
+  BlendPixels(*image, area, t, red * keep, green * keep, blue * keep);
 }
 
 int TQtChartTextMeasure::TextHeight(const TChartFontPropertiesRecord& Font, const std::string&) {
@@ -323,15 +388,25 @@ void InstallChartTextMeasure() {
   SetChartTextMeasure(&measure);
 }
 
+TChartImageBuffer::~TChartImageBuffer() {
+  Canvas_.reset();
+  if (!Image_.isNull() && Image_.isDetached()) SpareImage() = std::move(Image_);
+}
+
 IChartCanvas* TChartImageBuffer::Prepare(int Width, int Height) {
   Width = std::max(1, Width);
   Height = std::max(1, Height);
   if (!Canvas_ || Image_.width() != Width || Image_.height() != Height) {
     Canvas_.reset();
-    Image_ = QImage(Width, Height, QImage::Format_RGB32);
+    QImage& spare = SpareImage();
+    if (spare.width() == Width && spare.height() == Height) {
+      Image_ = std::move(spare);
+      spare = QImage();
+    } else {
+      Image_ = QImage(Width, Height, QImage::Format_RGB32);
+    }
     Image_.setDotsPerMeterX(kDotsPerMeter96);
     Image_.setDotsPerMeterY(kDotsPerMeter96);
-    Image_.fill(Qt::white);
     Canvas_ = std::make_unique<TQtChartCanvas>(&Image_);
   }
   return Canvas_.get();

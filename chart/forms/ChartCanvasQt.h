@@ -10,6 +10,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "chart/ChartCanvas.h"
@@ -81,6 +83,21 @@ private:
   };
   TBatch& BatchForState();
   void Flush();
+  void PaintBitmap(int X, int Y, const std::string& Name);
+  // Markers drawn while batching, put on top of the batch's lines and
+  // rectangles when it is drawn (each marker flushing the batch would draw
+  // it in many small pieces).
+  struct TMark {
+    int X, Y;
+    std::string Name;
+  };
+  std::vector<TMark> Marks_;
+  // Text sizes in the current font, kept per font and text: axes measure the
+  // same few labels on every render, and shaping them again costs more than
+  // drawing the bars.
+  TSize MeasuredText(const std::string& Text);
+  std::unordered_map<std::string, TSize> Measured_;
+  std::string MeasureKey_;
   bool Batching_ = false;
   std::vector<TBatch> Batches_;
   int LastBatch_ = -1;
@@ -101,9 +118,16 @@ public:
 // Installs the measurer above for the whole program (once).
 void InstallChartTextMeasure();
 
-// The chart's off-screen picture: a 32-bit image sized on every render.
+// The chart's off-screen picture: a 32-bit image sized on every render. The
+// picture of the last buffer to go is kept (one, not one per chart) for the
+// next chart opened at its size, which then paints on pages it already has.
 class TChartImageBuffer : public IChartBuffer {
 public:
+  TChartImageBuffer() = default;
+  // Leaves its picture for the next buffer of the same size.
+  ~TChartImageBuffer() override;
+  TChartImageBuffer(const TChartImageBuffer&) = delete;
+  TChartImageBuffer& operator=(const TChartImageBuffer&) = delete;
   IChartCanvas* Prepare(int Width, int Height) override;
   IChartCanvas* Canvas() override { return Canvas_.get(); }
   void Show() override {

@@ -5,6 +5,22 @@
 
 namespace mivo {
 
+namespace {
+// The style's reload icon, made once per style: each chart has a spacer, and
+// the style reads the icon's files every time it is asked. Never freed, so
+// that no icon outlives the application object.
+QIcon ReloadIcon(QStyle* Style) {
+  static QStyle* madeFor = nullptr;
+  static QIcon* icon = nullptr;
+  if (!icon || madeFor != Style) {
+    delete icon;
+    icon = new QIcon(Style->standardIcon(QStyle::SP_BrowserReload));
+    madeFor = Style;
+  }
+  return *icon;
+}
+}  // namespace
+
 TChartSpacer::TChartSpacer(QWidget* Parent) : QFrame(Parent) {
   setObjectName("ChartSpacer");
   setFixedHeight(18);
@@ -42,7 +58,7 @@ TChartSpacer::TChartSpacer(QWidget* Parent) : QFrame(Parent) {
   // Small faces the user can tell apart: days, scales, spacing and the steps.
   Buttons_[btTrading]->setText("T");
   Buttons_[btCalendar]->setText("C");
-  Buttons_[btResetScales]->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  Buttons_[btResetScales]->setIcon(ReloadIcon(style()));
   Buttons_[btIncreaseSpacing]->setText("+");
   Buttons_[btDecreaseSpacing]->setText(QString::fromUtf8("\u2212"));
   Buttons_[btPrevChart]->setArrowType(Qt::LeftArrow);

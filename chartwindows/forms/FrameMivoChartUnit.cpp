@@ -1,6 +1,10 @@
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 
+#include <QCoreApplication>
 #include <QResizeEvent>
+#include <QTimer>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -163,6 +167,21 @@ TFrameMivoChart::~TFrameMivoChart() {
   }
   chart.FreeRetired();
   chart.PaintingEnabled = false;
+  ReturnFreedMemoryLater();
+}
+
+// A chart's prices, studies and pictures are many blocks among the heap's
+// others: freed, they stay with the process until the heap hands its free
+// pages back. Once the events of the closing are through (every window that
+// closed with it gone), they go back to the system.
+void TFrameMivoChart::ReturnFreedMemoryLater() {
+  static bool pending = false;
+  if (pending || !QCoreApplication::instance()) return;
+  pending = true;
+  QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    pending = false;
+    malloc_trim(0);
+  });
 }
 
 void TFrameMivoChart::TakeStudiesOffPanes() {

@@ -106,6 +106,7 @@ protected:
   void resizeEvent(QResizeEvent* Event) override;
 
 private:
+  static void ReturnFreedMemoryLater();
   void FillIndicatorDetails();
   void FillHiLiteDetails();
   std::string GetSeriesTypeName() const;

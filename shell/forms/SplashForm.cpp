@@ -11,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
 
@@ -57,6 +58,22 @@ const TModuleIcon kModules[] = {
     {"imgFundamentals", "Fu", QColor(0x6a, 0x1b, 0x9a)},  {"imgForexFutures", "FX", QColor(0xef, 0x6c, 0x00)},
     {"imgHalvesta", "Hv", QColor(0x00, 0x83, 0x8f)},      {"imgTarnelToolkit", "Tk", QColor(0xc6, 0x28, 0x28)},
     {"imgCorbisk", "Cb", QColor(0x45, 0x5a, 0x64)},
+};
+
+// A picture of the splash. The splash disables itself so that it never takes
+// input; a plain label would then draw a greyed copy of its picture, made
+// anew on every repaint of the held steps.
+class TSplashPicture : public QLabel {
+public:
+  using QLabel::QLabel;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    const QPixmap picture = pixmap();
+    if (picture.isNull()) return;
+    QPainter p(this);
+    style()->drawItemPixmap(&p, contentsRect(), static_cast<int>(alignment()), picture);
+  }
 };
 
 QPixmap DesktopPicture(const QString& title) {
@@ -274,7 +291,7 @@ TfrmSplash::~TfrmSplash() {
 
 void TfrmSplash::FormCreate() {
   // 1. The desktop edition's picture fills the window.
-  imgDesktop = new QLabel(this);
+  imgDesktop = new TSplashPicture(this);
   imgDesktop->setObjectName("imgDesktop");
   QPixmap picture = DesktopPicture(Q(GlobalProperties()->ProductTitle));
   imgDesktop->setPixmap(picture);
@@ -285,10 +302,10 @@ void TfrmSplash::FormCreate() {
   // 2. The strip of add-on module icons.
   pnlModules = new QWidget(this);
   pnlModules->setObjectName("pnlModules");
-  auto* left = new QLabel(pnlModules);
+  auto* left = new TSplashPicture(pnlModules);
   left->setObjectName("imgStripLeft");
   left->setPixmap(StripEnd(8));
-  auto* right = new QLabel(pnlModules);
+  auto* right = new TSplashPicture(pnlModules);
   right->setObjectName("imgStripRight");
   right->setPixmap(StripEnd(8));
   pnlModules->setAutoFillBackground(true);
@@ -299,7 +316,7 @@ void TfrmSplash::FormCreate() {
   pnlModules->hide();
   int placed = 0;
   for (const TModuleIcon& m : kModules) {
-    auto* icon = new QLabel(pnlModules);
+    auto* icon = new TSplashPicture(pnlModules);
     icon->setObjectName(m.Name);
     icon->setPixmap(ModulePicture(m));
     icon->setGeometry(37 * placed + 16, 2, 32, 32);

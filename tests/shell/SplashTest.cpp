@@ -1,9 +1,12 @@
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/SingleInstance.h"
@@ -132,6 +135,26 @@ TEST_F(SplashTest, StepsRunInOrderEachHeldAndHandOverToTheMainWindow) {
   EXPECT_FALSE(frame->Starting);
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_TRUE(platform::InstanceMutex().IsOwner());
+}
+
+TEST_F(SplashTest, TheDisabledSplashStillShowsItsPictureInColour) {
+  TfrmSplash* splash = MakeSplash();
+  // Activated, the splash disables itself so that it never takes input.
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(splash, &activate);
+  EXPECT_FALSE(splash->isEnabled());
+  auto* picture = splash->findChild<QLabel*>("imgDesktop");
+  ASSERT_NE(picture, nullptr);
+  const QImage drawn = picture->grab().toImage();
+  const QImage source = picture->pixmap().toImage();
+  ASSERT_FALSE(drawn.isNull());
+  if (const char* keep = std::getenv("MIVO_PICTURES_DIR")) drawn.save(QString(keep) + "/splash-disabled.png");
+  // The picture as painted, not a greyed copy: the same colours, and blue.
+  for (const QPoint at : {QPoint(10, 10), QPoint(360, 130), QPoint(700, 250)}) {
+    EXPECT_EQ(drawn.pixelColor(at).rgb(), source.pixelColor(at).rgb()) << at.x() << "," << at.y();
+    EXPECT_GT(drawn.pixelColor(at).blue(), drawn.pixelColor(at).red() + 20) << at.x() << "," << at.y();
+  }
+  delete splash;
 }
 
 TEST_F(SplashTest, StepTextsAndMinimumTimes) {

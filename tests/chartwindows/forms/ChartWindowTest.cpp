@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QToolBox>
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -287,6 +289,50 @@ TEST_F(ChartWindowTest, NewChartOpensAChartWindowThatShowsTheSecurity) {
   EXPECT_EQ(OpenByCommand("NONE"), nullptr);
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.back(), "There is No Data Available For NONE.");
+}
+
+// Bytes handed out by the heap and not freed, in MB.
+double HeapInUseMb() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+TEST_F(ChartWindowTest, ChartWindowsOfLongHistoriesCostLittleAndGiveItBackOnClosing) {
+  // Twenty-five years of weekdays, opened with the default studies.
+  std::map<int, double> closes;
+  for (int d = 36000; static_cast<int>(closes.size()) < 6253; ++d)
+    if (d % 7 > 1) closes[d] = 20 + (d % 37) * 0.3 + (d % 11) * 0.1;
+  WriteSecurity(Location("Default"), "LONG", closes);
+  AddSymbolRow("LONG");
+  auto settle = [] {
+    for (int i = 0; i < 3; ++i) {
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QApplication::processEvents();
+    }
+  };
+  auto openCharts = [&](double& pictures) {
+    pictures = 0;
+    for (int i = 0; i < 3; ++i) {
+      TfrmChart* chart = OpenByCommand("LONG;ASX");
+      if (!chart) return false;
+      settle();
+      pictures += static_cast<double>(chart->Frame()->ChartControl()->Buffer().Image().sizeInBytes()) / (1024.0 * 1024.0);
+    }
+    return true;
+  };
+  // A first round leaves what stays for the program's life (fonts, caches).
+  double pictures = 0;
+  ASSERT_TRUE(openCharts(pictures));
+  ASSERT_TRUE(frame->CloseAllChildren());
+  settle();
+  const double before = HeapInUseMb();
+  ASSERT_TRUE(openCharts(pictures));
+  const double open = HeapInUseMb();
+  // Each window's prices, studies and widgets beside its picture.
+  EXPECT_LT((open - before - pictures) / 3, 4.0) << before << " -> " << open << " MB, pictures " << pictures << " MB";
+  ASSERT_TRUE(frame->CloseAllChildren());
+  settle();
+  EXPECT_LT(HeapInUseMb() - before, 1.0) << before << " -> " << HeapInUseMb() << " MB after closing";
 }
 
 TEST_F(ChartWindowTest, PagesAndTemplatesRoundTripThroughTheChartObject) {
