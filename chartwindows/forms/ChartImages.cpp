@@ -92,21 +92,9 @@ void Shape(QPainter& g, TFamily Family, int Bottom) {
   const int b = Bottom;  // the lowest row the shape may use
   const int m = b / 2;
   switch (Family) {
-    case fCursor: {
-      QPainterPath arrow;
-      arrow.moveTo(5, 2);
-      arrow.lineTo(5, 15);
-      arrow.lineTo(8.5, 11.5);
-      arrow.lineTo(11, 16);
-      arrow.lineTo(12.5, 15);
-      arrow.lineTo(10, 11);
-      arrow.lineTo(14, 11);
-      arrow.closeSubpath();
-      g.setPen(Qt::black);
-      g.setBrush(Qt::white);
-      g.drawPath(arrow);
+    case fCursor:
+      DrawCursorArrow(g);
       break;
-    }
     case fText: {
       QFont f = g.font();
       f.setBold(true);

@@ -29,7 +29,6 @@
 #include "core/RemoteData.h"
 #include "platform/qt/SystemColors.h"
 #include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainCommands.h"
 
 namespace mivo {
 
@@ -155,6 +154,21 @@ protected:
 };
 
 }  // namespace
+
+void DrawCursorArrow(QPainter& g) {
+  QPainterPath arrow;
+  arrow.moveTo(5, 2);
+  arrow.lineTo(5, 15);
+  arrow.lineTo(8.5, 11.5);
+  arrow.lineTo(11, 16);
+  arrow.lineTo(12.5, 15);
+  arrow.lineTo(10, 11);
+  arrow.lineTo(14, 11);
+  arrow.closeSubpath();
+  g.setPen(Qt::black);
+  g.setBrush(Qt::white);
+  g.drawPath(arrow);
+}
 
 // --- favourites ----------------------------------------------------------------------------------
 
@@ -596,20 +610,7 @@ QPixmap TAccessBar::DefaultItemImage(TAccessDataType Kind, const std::string& Na
   const int s = TAccessTree::kImageSize - 4;
   switch (Kind) {
     case adtStandardCursor:
-      return Glyph([](QPainter& g) {
-        QPainterPath arrow;
-        arrow.moveTo(5, 2);
-        arrow.lineTo(5, 15);
-        arrow.lineTo(8.5, 11.5);
-        arrow.lineTo(11, 16);
-        arrow.lineTo(12.5, 15);
-        arrow.lineTo(10, 11);
-        arrow.lineTo(14, 11);
-        arrow.closeSubpath();
-        g.setPen(Qt::black);
-        g.setBrush(Qt::white);
-        g.drawPath(arrow);
-      }, s);
+      return Glyph(&DrawCursorArrow, s);
     case adtTextTool:
       return Glyph([](QPainter& g) {
         QFont f = g.font();
@@ -734,7 +735,7 @@ TAccessBar::TAccessBar(TAccessBarFrame& Frame)
     auto* l = new QLabel(QString("<a href=\"#\">%1</a>").arg(link), sorvane_);
     sorvaneLayout->addWidget(l);
     connect(l, &QLabel::linkActivated, this, [this, link] {
-      if (frame_.Commands()) frame_.Commands()->Execute(std::string(link) == "Start Page" ? "actSorvane" : "mnuItem2");
+      frame_.ExecuteCommand(std::string(link) == "Start Page" ? "actSorvane" : "mnuItem2");
     });
   }
   sorvaneLayout->addStretch();
@@ -770,8 +771,8 @@ TAccessBar::TAccessBar(TAccessBarFrame& Frame)
   connect(help, &QAction::triggered, this, [this] {
     if (ShowHelp)
       ShowHelp(HelpContext());
-    else if (FrameCommandHooks().ShowHelp)
-      FrameCommandHooks().ShowHelp(HelpContext());
+    else
+      frame_.ShowFrameHelp(HelpContext());
   });
 
   // The ticker shares the news bar.

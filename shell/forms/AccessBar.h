@@ -26,13 +26,17 @@ class QDockWidget;
 class QLabel;
 class QMainWindow;
 class QMenu;
+class QPainter;
 class QToolBar;
 class QToolButton;
 
 namespace mivo {
 
+// The standard cursor's arrow in a 16-pixel cell, for the access bar's
+// pictures and the chart pictures drawn like them.
+void DrawCursorArrow(QPainter& g);
+
 class TAccessBar;
-class TMainCommands;
 class IRequestLog;
 
 // One open child window (not owned).
@@ -56,7 +60,10 @@ public:
   virtual QMainWindow& FrameWindow() = 0;
   virtual QToolBar* NewsTickerBar() const = 0;
   virtual IRequestLog* RequestLog() const = 0;
-  virtual TMainCommands* Commands() const = 0;
+  // Runs one of the frame's commands by its action name.
+  virtual void ExecuteCommand(const std::string& Name) = 0;
+  // The help of a context, as the frame's Help command shows it.
+  virtual void ShowFrameHelp(int Context) = 0;
   virtual const std::string& ProgramFolder() const = 0;
   // The open-pages row that is selected (-1: none).
   virtual int SelectedRow() const = 0;

@@ -552,6 +552,14 @@ void TfrmMain::UnmergeChildToolbar() {
   MergedToolbar = nullptr;
 }
 
+void TfrmMain::ExecuteCommand(const std::string& Name) {
+  if (Commands_) Commands_->Execute(Name);
+}
+
+void TfrmMain::ShowFrameHelp(int Context) {
+  if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(Context);
+}
+
 void TfrmMain::RebuildChildToolbar() {
   UnmergeChildToolbar();
   auto* source = CurrentWindow ? dynamic_cast<IChildToolbar*>(CurrentWindow) : nullptr;

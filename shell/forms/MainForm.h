@@ -197,7 +197,9 @@ public:
   // The program's one router (mivo::RemoteData()).
   TRemoteData* RemoteData() const { return ::mivo::RemoteData(); }
   // The menus, tool bars and commands; the page monitor and access bar.
-  TMainCommands* Commands() const override { return Commands_; }
+  TMainCommands* Commands() const { return Commands_; }
+  void ExecuteCommand(const std::string& Name) override;
+  void ShowFrameHelp(int Context) override;
   TAccessBar* AccessBar() const { return AccessBar_; }
   // After the application's initialisation: windows reload, the access bar rebuilds.
   void RefreshAfterInitialisation();

@@ -58,6 +58,7 @@
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/WhenModal.h"
+#include "tests/support/QtDispatcher.h"
 
 namespace mivo::test {
 namespace {
@@ -422,11 +423,7 @@ TEST_F(ScannerWindowTest, APrecomputedListIsScannedForItsRowsOfTheChosenCompress
   UseDemandServer(server.HostPort());
   KelvarnSettings()->SetLoginID("acct");
   KelvarnSettings()->SetLoginPassword("pw");
-  TMainThreadDispatcher& dispatcher = TMainThreadDispatcher::Instance();
-  dispatcher.SetMainThread(std::this_thread::get_id());
-  dispatcher.SetWakeUp([] {
-    QMetaObject::invokeMethod(qApp, [] { TMainThreadDispatcher::Instance().ProcessPending(); }, Qt::QueuedConnection);
-  });
+  RunDispatcherOnQtLoop();
 
   TfrmScannerServerSide* w = NewScan(true);
   ASSERT_NE(w, nullptr);
@@ -491,7 +488,7 @@ TEST_F(ScannerWindowTest, APrecomputedListIsScannedForItsRowsOfTheChosenCompress
   saved.LoadFromFile(File("Fallers scan.mks"));
   EXPECT_TRUE(saved.PrecomputedUse);
   EXPECT_EQ(saved.PrecomputedName, "Fallers");
-  dispatcher.SetWakeUp({});
+  TMainThreadDispatcher::Instance().SetWakeUp({});
 }
 
 TEST_F(ScannerWindowTest, SavedScansAndResultsReopenFromTheMenus) {

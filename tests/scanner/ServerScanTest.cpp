@@ -24,6 +24,7 @@
 #include "tests/scanner/ScanServiceTestServer.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/FileDialogRecorder.h"
+#include "tests/support/QtDispatcher.h"
 
 namespace mivo::test {
 namespace {
@@ -126,11 +127,7 @@ protected:
     OnlineFixture::SetUp();
     SymbolsDatabase = &scanSymbols;
     // Results of the workers come to this thread through Qt's event loop, as in the program.
-    TMainThreadDispatcher& dispatcher = TMainThreadDispatcher::Instance();
-    dispatcher.SetMainThread(std::this_thread::get_id());
-    dispatcher.SetWakeUp([] {
-      QMetaObject::invokeMethod(qApp, [] { TMainThreadDispatcher::Instance().ProcessPending(); }, Qt::QueuedConnection);
-    });
+    RunDispatcherOnQtLoop();
     SetRemoteActionLog([this](const TRemoteActionEntry& e) { actions.push_back(e); });
   }
   void TearDown() override {

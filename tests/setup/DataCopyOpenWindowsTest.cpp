@@ -69,12 +69,6 @@ protected:
     TGlobalForms::UnregisterWindowClass("Chart");
     DataWindowsFixture::TearDown();
   }
-  template <class T>
-  T* Open() const {
-    for (const auto& info : frame->OpenWindows)
-      if (auto* w = dynamic_cast<T*>(info->Form)) return w;
-    return nullptr;
-  }
   // Tools > Copy Historical Data: the CD, Australia, the default database's
   // own folder to be overwritten, Next; `whileCopying` runs at every pass
   // of the event loop while the wizard is up.

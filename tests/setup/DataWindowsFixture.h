@@ -31,6 +31,13 @@ protected:
     frame->show();
     frame->setEnabled(true);
   }
+  // The frame's open window of the kind, if any.
+  template <class T>
+  T* Open() const {
+    for (const auto& info : frame->OpenWindows)
+      if (auto* w = dynamic_cast<T*>(info->Form)) return w;
+    return nullptr;
+  }
   static void Click(QWidget* w, const char* name) {
     auto* b = w->findChild<QPushButton*>(name);
     ASSERT_NE(b, nullptr) << name;

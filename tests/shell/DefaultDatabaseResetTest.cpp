@@ -55,12 +55,6 @@ protected:
     TGlobalForms::UnregisterWindowClass("Quote List");
     DataWindowsFixture::TearDown();
   }
-  template <class T>
-  T* Open() const {
-    for (const auto& info : frame->OpenWindows)
-      if (auto* w = dynamic_cast<T*>(info->Form)) return w;
-    return nullptr;
-  }
   // Quotes > Quote List with the document chosen in the file dialog.
   TfrmWatchList* OpenQuoteList() {
     const std::filesystem::path folder = dir.Path() / "Quote Lists";

@@ -25,6 +25,7 @@
 #include "tests/setup/DataWindowsFixture.h"
 #include "tests/setup/PriceDataWindowOpener.h"
 #include "tests/support/WhenModal.h"
+#include "tests/support/RefusingServers.h"
 
 namespace mivo::test {
 namespace {
@@ -47,17 +48,8 @@ protected:
     Configure({});
     KelvarnSettings()->SetSampleDatabaseCreated(false);
     KelvarnSettings()->WriteBool("Initialisation", "ShowStartupWizard", true);
-    // No service answers: both servers refuse at once.
-    TServerList servers;
-    for (const char* description : {"MIVO Primary Server", "MIVO Demand Server"}) {
-      auto s = std::make_unique<TServer>();
-      s->Description = description;
-      s->Address = "127.0.0.1:1";
-      s->Order = servers.Count() + 1;
-      servers.Add(std::move(s));
-    }
-    ASSERT_TRUE(servers.Save());
-    TMainDatabase::FreeSingletons();
+    SaveRefusingServers();
+    if (HasFatalFailure()) return;
     keepTimeout = TMivoThread::DefaultReadTimeoutMs;
     TMivoThread::DefaultReadTimeoutMs = 400;
     answer = mrYes;
@@ -74,12 +66,6 @@ protected:
     SetSampleDataCountrySource(nullptr);
     DataWindowsFixture::TearDown();
     SetTestClock(0);
-  }
-  template <class T>
-  T* Open() const {
-    for (const auto& info : frame->OpenWindows)
-      if (auto* w = dynamic_cast<T*>(info->Form)) return w;
-    return nullptr;
   }
   // The splash's database step, then the frame and its post-start routine
   // with the wizard answered as the case says.

@@ -49,6 +49,7 @@
 #include "tests/portfolio/forms/FrameWindowHost.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/WhenModal.h"
+#include "tests/support/QtDispatcher.h"
 
 namespace mivo::test {
 namespace {
@@ -57,11 +58,7 @@ class FrameWindows : public PriceDataFixture {
 protected:
   void SetUp() override {
     PriceDataFixture::SetUp();
-    TMainThreadDispatcher& dispatcher = TMainThreadDispatcher::Instance();
-    dispatcher.SetMainThread(std::this_thread::get_id());
-    dispatcher.SetWakeUp([] {
-      QMetaObject::invokeMethod(qApp, [] { TMainThreadDispatcher::Instance().ProcessPending(); }, Qt::QueuedConnection);
-    });
+    RunDispatcherOnQtLoop();
     options = std::make_unique<TdmOptions>(dir.Path());
     Repository().Clear();
     TPortfolioDatabaseCB::FreeReasons();

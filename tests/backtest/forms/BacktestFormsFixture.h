@@ -28,6 +28,7 @@
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/WhenModal.h"
+#include "tests/support/QtDispatcher.h"
 
 namespace mivo::test {
 
@@ -49,11 +50,7 @@ protected:
 
   void SetUp() override {
     PriceDataFixture::SetUp();
-    TMainThreadDispatcher& dispatcher = TMainThreadDispatcher::Instance();
-    dispatcher.SetMainThread(std::this_thread::get_id());
-    dispatcher.SetWakeUp([] {
-      QMetaObject::invokeMethod(qApp, [] { TMainThreadDispatcher::Instance().ProcessPending(); }, Qt::QueuedConnection);
-    });
+    RunDispatcherOnQtLoop();
     std::map<int, double> closes;
     for (TDateTime d = kJan1 - HistoryDays; d < kJan1 + 31; d += 1) {
       const int w = DayOfWeek(d);

@@ -47,6 +47,7 @@
 #include "shell/forms/SplashForm.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/RefusingServers.h"
 
 namespace mivo::test {
 std::shared_ptr<void> InstallStyleController();
@@ -143,17 +144,8 @@ protected:
     SetSampleDataCountrySource([] { return std::string("Australia"); });
     Configure({});
     KelvarnSettings()->SetSampleDatabaseCreated(false);
-    // No service answers: both servers refuse at once.
-    TServerList servers;
-    for (const char* description : {"MIVO Primary Server", "MIVO Demand Server"}) {
-      auto s = std::make_unique<TServer>();
-      s->Description = description;
-      s->Address = "127.0.0.1:1";
-      s->Order = servers.Count() + 1;
-      servers.Add(std::move(s));
-    }
-    ASSERT_TRUE(servers.Save());
-    TMainDatabase::FreeSingletons();
+    SaveRefusingServers();
+    if (HasFatalFailure()) return;
     keepTimeout = TMivoThread::DefaultReadTimeoutMs;
     TMivoThread::DefaultReadTimeoutMs = 400;
     // The start-up's database step makes the sample database.

@@ -40,6 +40,7 @@
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/WhenModal.h"
+#include "tests/support/QtDispatcher.h"
 #include "optionquotes/forms/OptionModelForm.h"
 #include "scanner/ScannerFiles.h"
 #include "watchlists/UserFileCatalogue.h"
@@ -174,11 +175,7 @@ protected:
     // Each test starts on the base views of both grids.
     KelvarnSettings()->SetStringTreeSetting(TfrmOptionScanner::kTradeViewSetting, "Default View");
     KelvarnSettings()->SetStringTreeSetting(TfrmOptionScanner::kOptionViewSetting, "Default View");
-    TMainThreadDispatcher& dispatcher = TMainThreadDispatcher::Instance();
-    dispatcher.SetMainThread(std::this_thread::get_id());
-    dispatcher.SetWakeUp([] {
-      QMetaObject::invokeMethod(qApp, [] { TMainThreadDispatcher::Instance().ProcessPending(); }, Qt::QueuedConnection);
-    });
+    RunDispatcherOnQtLoop();
     frame = ScannerFrame(dir.Path().string() + "/");
   }
   void TearDown() override {
