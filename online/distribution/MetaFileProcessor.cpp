@@ -6,9 +6,11 @@
 #include "base/Dialogs.h"
 #include "base/Exception.h"
 #include "base/Formatting.h"
+#include "base/MainThreadDispatcher.h"
 #include "core/GeneralUtils.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
+#include "database/ServerRows.h"
 #include "database/SymbolsCBHelpers.h"
 #include "database/SymbolsDataModule.h"
 #include "database/SymbolsDatabaseUnit.h"
@@ -197,6 +199,9 @@ bool TServerListFileProcessor::Finish() {
       throw;
     }
   }
+  // The readers of the rows follow on the main thread, once this file has
+  // let go of the table.
+  TMainThreadDispatcher::Instance().Post([] { ServersChanged(); });
   return true;
 }
 

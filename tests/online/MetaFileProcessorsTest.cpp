@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/Dialogs.h"
+#include "base/MainThreadDispatcher.h"
+#include "database/ServerRows.h"
 #include "database/SymbolsDatabaseCBUnit.h"
 #include "online/distribution/MetaFileProcessor.h"
 #include "platform/dbase/DbfTable.h"
@@ -137,9 +139,19 @@ TEST_F(MetaFiles, ExchangeList) {
   EXPECT_EQ(securityLabels.front(), "Server XAX");
 }
 
+// The readers of the rows (the router, the web-service workers, the exit
+// message) are told on the main thread, as after a save in the settings.
 TEST_F(MetaFiles, ServerListReplacesTheTableOnceReadToItsEnd) {
   ASSERT_FALSE(Rows(main->cbtblServers, {"ORDER"}).empty()) << "the table starts with its default rows";
-  ASSERT_TRUE(Process("ServerList", "Type=ServerList\r\n1|a.example|First\r\n2|b.example|Second"));
+  TMainThreadDispatcher::Instance().ProcessPending();
+  int told = 0;
+  const int watch = WatchServers([&told] { ++told; });
+  const bool processed = Process("ServerList", "Type=ServerList\r\n1|a.example|First\r\n2|b.example|Second");
+  EXPECT_EQ(told, 0) << "not while the file holds the table";
+  TMainThreadDispatcher::Instance().ProcessPending();
+  UnwatchServers(watch);
+  ASSERT_TRUE(processed);
+  EXPECT_EQ(told, 1);
   EXPECT_EQ(records, 2);
   EXPECT_EQ(Rows(main->cbtblServers, {"ORDER", "ADDRESS", "DESC"}),
             (std::vector<std::string>{"1|a.example|First", "2|b.example|Second"}));
@@ -152,6 +164,13 @@ TEST_F(MetaFiles, ServerListReplacesTheTableOnceReadToItsEnd) {
 TEST_F(MetaFiles, ADamagedOrCancelledServerListKeepsTheServers) {
   ASSERT_TRUE(Process("ServerList", "Type=ServerList\r\n1|a.example|First\r\n2|b.example|Second\r\n"));
   const auto before = Rows(main->cbtblServers, {"ORDER", "ADDRESS", "DESC"});
+  TMainThreadDispatcher::Instance().ProcessPending();
+  // Kept rows tell no reader.
+  int told = 0;
+  struct TWatch {
+    int id;
+    ~TWatch() { UnwatchServers(id); }
+  } watch{WatchServers([&told] { ++told; })};
   for (const char* damaged : {"Type=ServerList\r\n3|c.example|Third\r\n4|d.exa",  // cut off inside a record
                               "Type=ServerList\r\nx|c.example|Third\r\n"}) {
     errors.clear();
@@ -162,6 +181,8 @@ TEST_F(MetaFiles, ADamagedOrCancelledServerListKeepsTheServers) {
   }
   EXPECT_FALSE(Process("ServerList", "Type=ServerList\r\n3|c.example|Third\r\n", true));
   EXPECT_EQ(Rows(main->cbtblServers, {"ORDER", "ADDRESS", "DESC"}), before);
+  TMainThreadDispatcher::Instance().ProcessPending();
+  EXPECT_EQ(told, 0);
 }
 
 TEST_F(MetaFiles, ClassificationsKeepTheRowsOfClassZeroAndBelow) {
