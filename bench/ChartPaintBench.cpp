@@ -182,11 +182,4 @@ BENCHMARK(BM_RepaintRounds)->Arg(2)->Arg(-3)->Arg(-9)->Unit(benchmark::kMillisec
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return mivo::bench::RunChartBenchmarks<QGuiApplication>(argc, argv); }
