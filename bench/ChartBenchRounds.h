@@ -2,12 +2,9 @@
 // Interleaved rounds for the chart benches: each round times our side and
 // the peer once (the order alternating), and the summary gives the ratio of
 // each round as minimum / median / maximum beside the machine's load.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -91,17 +88,5 @@ private:
   std::vector<double> Ours_, Peer_;
   std::string LoadBefore_, LoadAfter_;
 };
-
-// The main of a chart bench: offscreen unless a platform is named, with the
-// Qt application kind the bench draws through.
-template <class TApplication>
-int RunChartBenchmarks(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  TApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
 
 }  // namespace mivo::bench

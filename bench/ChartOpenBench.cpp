@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/ChartBenchMain.h"
 #include "bench/ChartBenchRounds.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chart/forms/ChartCanvasQt.h"

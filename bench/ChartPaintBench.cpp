@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/ChartBenchMain.h"
 #include "bench/ChartBenchRounds.h"
 #include "chart/MIVOCharter.h"
 #include "chart/MIVOCharterCandleSeries.h"

@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/ChartBenchMain.h"
 #include "bench/ChartBenchRounds.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chart/forms/ChartCanvasQt.h"
