@@ -1,7 +1,8 @@
 #include "database/SymbolsDatabaseUnit.h"
 
 #include "base/Formatting.h"
-#include "database/BondRatesAndDividends.h"
+#include "core/BondRates.h"
+#include "core/Dividends.h"
 #include "database/MainDataModule.h"
 #include "database/SymbolsClassificationTypes.h"
 #include "platform/GpTimezone.h"

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "base/DateTime.h"
-#include "database/BondRatesAndDividends.h"
+#include "core/BondRates.h"
+#include "core/Dividends.h"
 #include "database/SymbolsClassificationTypes.h"
 #include "online/MivoThread.h"
 

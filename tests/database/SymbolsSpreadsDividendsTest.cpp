@@ -2,7 +2,8 @@
 // in the symbols tables.
 #include <gtest/gtest.h>
 
-#include "database/BondRatesAndDividends.h"
+#include "core/BondRates.h"
+#include "core/Dividends.h"
 #include "database/MoveValueConversion.h"
 #include "tests/database/SymbolsDbFixture.h"
 
