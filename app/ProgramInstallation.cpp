@@ -1,0 +1,567 @@
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+
+#include "app/ProgramInstallation.h"
+
+#include "backtest/PriceStops.h"
+#include "broking/forms/BrokerIntegrationManager.h"
+#include "chart/ChartSeriesInitialisationUnit.h"
+#include "chartwindows/forms/ChartDialogs.h"
+#include "chartwindows/forms/ChartImages.h"
+#include "chartwindows/forms/ChartWindowForm.h"
+#include "chartwindows/forms/SeriesPropertiesForm.h"
+#include "chartwindows/forms/SplitScreenOpen.h"
+#include "chartwindows/forms/SymbolLookupForm.h"
+
+#include "fundamentals/FundamentalDataClassUnit.h"
+#include "fundamentals/FundamentalDataModule.h"
+#include "fundamentals/FundamentalDatabase.h"
+#include "fundamentals/forms/FundamentalOverviewNews.h"
+#include "fundamentals/FundamentalDataUnit.h"
+#include "fundamentals/forms/EditFundamentalDataForm.h"
+#include "fundamentals/forms/MaintenanceToolForm.h"
+#include "fundamentals/forms/FundamentalUpdateQueue.h"
+#include "fundamentals/forms/SelectEditSecurityForm.h"
+#include "fundamentals/forms/ValueCalculatorForm.h"
+#include "fundamentals/forms/frmFundamentalStreetEventsUnit.h"
+#include "fundamentals/forms/frmFundamentalSummaryUnit.h"
+#include "fundamentals/forms/CompanyProfileFrames.h"
+#include "fundamentals/forms/formSorvaneDetailUnit.h"
+#include "fundamentals/forms/frmSorvaneSummaryUnit.h"
+#include "online/distribution/DistributionController.h"
+#include "online/FeatureUsageController.h"
+#include "online/MivoCommunity.h"
+#include "online/forms/TrelkRateStockForm.h"
+#include "settings/NeighbourServices.h"
+#include "chartwindows/forms/SplitScreenCommands.h"
+#include "indicators/IndicatorRegistration.h"
+#include "database/MainDatabaseUnit.h"
+#include "database/PriceDataLink.h"
+#include "database/ClientExchangeUnit.h"
+#include "elliottwave/ElliottWaveCounter.h"
+#include "elliottwave/ElliottWaveRegistration.h"
+#include "elliottwave/forms/ElliottWaveDialogs.h"
+#include "database/SymbolsDatabaseUnit.h"
+#include "options/OptionTransactions.h"
+#include "options/SymbolContractMaker.h"
+#include "options/UnderlyingAssets.h"
+#include "options/Warrants.h"
+#include "options/forms/WarrantForms.h"
+#include "portfolio/PortfolioInterface.h"
+#include "portfolio/forms/EditTransactionForm.h"
+#include "portfolio/forms/AccountDetailForm.h"
+#include "portfolio/forms/EntryDialogSupport.h"
+#include "portfolio/forms/EntryDialogs.h"
+#include "portfolio/forms/PortfolioDetailForm.h"
+#include "portfolio/forms/PortfolioDialogs.h"
+#include "portfolio/forms/PortfolioOptionLinks.h"
+#include "portfolio/forms/AccountListForm.h"
+#include "portfolio/forms/BrokerAccountForm.h"
+#include "portfolio/forms/PortfolioListForm.h"
+#include "portfolio/forms/BrokerForms.h"
+#include "portfolio/forms/CurrencyForms.h"
+#include "setup/forms/ApplicationOptionsForm.h"
+#include "setup/forms/BackupRestoreWizardForm.h"
+#include "setup/forms/DataWindows.h"
+#include "portfolio/forms/DetailedSecurityForm.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
+#include "optionanalysis/forms/OptionAnalysisWindow.h"
+#include "optionquotes/forms/DividendEntryForm.h"
+#include "optionquotes/forms/VolatilityWindows.h"
+#include "optionquotes/forms/OptionDetailForm.h"
+#include "optionquotes/forms/FloatingTablesForm.h"
+#include "optionquotes/forms/GraphPropertiesForm.h"
+#include "optionquotes/forms/OptionModelForm.h"
+#include "optionquotes/forms/OptionScannerForm.h"
+#include "shell/SecurityServices.h"
+#include "optionquotes/forms/OptionQuotesWindow.h"
+#include "optionquotes/forms/OptionSelectionForm.h"
+#include "optionquotes/forms/SavedAnalysesForm.h"
+#include "options/forms/OptionValueForm.h"
+#include "optionanalysis/forms/PositionsForm.h"
+#include "shell/forms/RememberedDialogs.h"
+#include "reports/forms/AlertsForm.h"
+#include "reports/forms/TradingDiaryForm.h"
+#include "reports/forms/TradingPlanReports.h"
+#include "reports/forms/TradingPlanWizardForm.h"
+#include "reports/forms/TradingPlansForm.h"
+#include "research/forms/GannEmblemForecaster.h"
+#include "research/forms/SquareOf144Calculator.h"
+#include "research/forms/SquareOf9Calculator.h"
+#include "research/forms/FXCalculator.h"
+#include "research/forms/FXPairsForm.h"
+#include "research/forms/InterEconomyForm.h"
+#include "research/forms/InterMarketForm.h"
+#include "research/forms/HVPropertiesForm.h"
+#include "research/forms/WarrantScannerForm.h"
+#include "research/forms/FutureChainsForm.h"
+#include "research/forms/FuturesKeyChart.h"
+#include "research/forms/FuturesResearchForm.h"
+#include "startpage/forms/NewsWindow.h"
+#include "scanner/FundamentalScannerItems.h"
+#include "scanner/PatternScannerItems.h"
+#include "scanner/ScannerInitialisationUnit.h"
+#include "scanner/forms/ElliottWaveScannerForms.h"
+#include "scanner/forms/FundamentalScannerForms.h"
+#include "scanner/forms/ScannerWindow.h"
+#include "scanner/forms/PrecomputedScansWindow.h"
+#include "backtest/forms/SystemBuilderForm.h"
+#include "shell/forms/ApplicationInitialisation.h"
+#include "shell/forms/GlobalForms.h"
+#include "shell/forms/InitialisingForm.h"
+#include "shell/forms/MainCommands.h"
+#include "shell/forms/MainForm.h"
+#include "shell/forms/PostStartRoutine.h"
+#include "shell/forms/ProgramMain.h"
+#include "shell/forms/RemoteDataHost.h"
+#include "shell/forms/RememberedDialogs.h"
+#include "shell/forms/SetupWindows.h"
+#include "shell/forms/SplashForm.h"
+#include "reports/PortfolioReports.h"
+#include "reports/forms/ReportWindows.h"
+#include "watchlists/UserFileCatalogue.h"
+#include "watchlists/forms/VireldoListExchangeForm.h"
+#include "watchlists/forms/WatchListForm.h"
+#include "startpage/forms/StartPageForm.h"
+#include "startpage/forms/MivoDeskStartPage.h"
+#include "startpage/forms/StartPageListPanels.h"
+#include "startpage/SplitsCalendar.h"
+
+namespace {
+// The portfolio interface opens its windows through the main frame.
+class TPortfolioWindows : public mivo::IPortfolioWindowHost {
+public:
+  bool Open(const mivo::TPortfolioWindowRequest& r) override {
+    using G = mivo::TGlobalForms;
+    return G::OpenWindow(r.Usage, r.ClassCaption, r.Caption, r.PassLockFlag ? G::okOpenExLocked : G::okOpenEx,
+                         [&](mivo::IOpenedWindow& w) {
+                           if (r.HasSymbol) w.SetSymbol(r.Symbol);
+                           if (!r.File.empty()) w.LoadFile(r.Caption, r.File);
+                           mivo::HandPortfolioWindow(w, r);
+                           mivo::HandOptionQuotesWindow(w, r.TradeDetail);
+                         }) != nullptr;
+  }
+  // "Saved Analyses" is the one modal window the portfolio service asks for here.
+  bool ShowModal(std::int32_t, const std::string& ClassCaption) override {
+    if (ClassCaption != "Saved Analyses") return false;
+    std::unique_ptr<QDialog> d = mivo::MakeDialog("TfrmStrategies", QApplication::activeWindow());
+    if (d) d->exec();
+    return d != nullptr;
+  }
+  void BeginUpdate() override {
+    if (auto* f = mivo::TGlobalForms::MainForm()) f->BeginUpdate();
+  }
+  void EndUpdate() override {
+    if (auto* f = mivo::TGlobalForms::MainForm()) f->EndUpdate();
+  }
+  void NotifyWindows(std::int32_t Code, const std::string& Data) override {
+    if (auto* f = mivo::TGlobalForms::MainForm()) f->NotifyWindows(Code, Data);
+  }
+};
+// The underlyings reach the symbols store, the default database, the main
+// frame's broadcast and the don't-ask box through these.
+void InstallOptionServices() {
+  mivo::InstallSymbolContractMaker();
+  mivo::TOptionServices s;
+  s.CompleteSymbol = [](mivo::TSymbolRec& r) {
+    if (mivo::SymbolsDatabase) mivo::SymbolsDatabase->CompleteSymbolRec(r);
+  };
+  s.LoadOptionChain = [](mivo::TOptionList& calls, mivo::TOptionList& puts, mivo::TDateTime day,
+                         const mivo::TSymbolRec& entry) {
+    if (mivo::SymbolsDatabase) mivo::SymbolsDatabase->GetOptionChain(calls, puts, entry, day);
+  };
+  s.ReadOptionDetails = [](mivo::TOptionBase& o) {
+    return mivo::SymbolsDatabase && mivo::SymbolsDatabase->LoadOptionDetails(o);
+  };
+  s.FuturesContracts = [](const mivo::TSymbolRec& root) {
+    std::vector<std::pair<mivo::TSymbolRec, std::int32_t>> contracts;
+    if (!mivo::SymbolsDatabase) return contracts;
+    mivo::TSymbolListEx listed;
+    mivo::SymbolsDatabase->GetDerivatives(root, listed);
+    for (int i = 0; i < listed.Count(); ++i)
+      if (const mivo::TSymbolDataEx* d = listed.GetItem(i);
+          d && mivo::InstrumentTypeFromText(d->GetSymbolRec().Instrument) == mivo::itFuture)
+        contracts.emplace_back(d->GetSymbolRec(), static_cast<std::int32_t>(mivo::DayNumber(d->ExpiryDate)));
+    std::stable_sort(contracts.begin(), contracts.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    return contracts;
+  };
+  s.FuturesMonths = [](const mivo::TSymbolRec& root, std::array<bool, 12>& months) {
+    if (!mivo::SymbolsDatabase) return false;
+    mivo::TFuturesInfo info;
+    mivo::SymbolsDatabase->GetFuturesInfo(root.Symbol, info);
+    months = info.Months;
+    return info.Found;
+  };
+  s.ExchangeCountry = [](const std::string& code) {
+    mivo::TClientExchangeList* exchanges = mivo::SymbolsDatabase ? mivo::SymbolsDatabase->GetExchanges() : nullptr;
+    const mivo::TExchange* e = exchanges ? exchanges->FindByCode(code) : nullptr;
+    return e ? e->Country : std::string();
+  };
+  s.BondRates = [] { return mivo::SymbolsDatabase ? mivo::SymbolsDatabase->GetBondRates() : nullptr; };
+  s.LoadDividends = [](mivo::TDividendList& list, const mivo::TSymbolRec& r, mivo::TDateTime from, mivo::TDateTime to) {
+    return mivo::SymbolsDatabase && mivo::SymbolsDatabase->GetDividends(list, r, from, to);
+  };
+  s.DeleteDividend = [](const mivo::TSymbolRec& r, const mivo::TDividend& d) {
+    if (mivo::SymbolsDatabase) mivo::SymbolsDatabase->DeleteDividend(r, d);
+  };
+  s.RankSettings = [](mivo::TImpliedVolatilityType& maxType, mivo::TImpliedVolatilityType& minType, double& minAt,
+                      double& maxAt) {
+    mivo::TCrosstabViewList* views = nullptr;
+    try {
+      views = mivo::MainDatabase ? mivo::MainDatabase->CrosstabViews() : nullptr;
+    } catch (const std::exception&) {
+      return false;  // no main store yet: the registry's own defaults
+    }
+    if (!views) return false;
+    maxType = views->VolTypeHigh;
+    minType = views->VolTypeLow;
+    minAt = views->MinRankerLow;
+    maxAt = views->MinRankerHigh;
+    return true;
+  };
+  s.AverageSeriesSuffix = [](const std::string& name) {
+    std::string code;
+    if (mivo::SymbolsDatabase) mivo::SymbolsDatabase->GetIVGroupCode(name, code);
+    return code;
+  };
+  s.HasDefaultDatabase = [] { return mivo::TGlobalFunctions::HasDefaultDatabase(); };
+  s.PriceHistory = [](const mivo::TSymbolRec& security, bool&, mivo::TMIVOPriceDataRecordArray& records) {
+    const mivo::TPriceDataLink& link = mivo::PriceDataLink();
+    if (!link.HasSecurity || !link.LastRecords || !link.HasSecurity(security)) return false;
+    std::string name;
+    for (const mivo::TPriceRecordValues& r : link.LastRecords(security, 0, 1000, name))
+      records.push_back({r.Date, r.Value("Open"), r.Value("High"), r.Value("Low"), r.Value("Close"), 0, 0,
+                         static_cast<std::int64_t>(r.Value("Volume")), 0});
+    return true;
+  };
+  s.IsDataOutOfDate = [](const std::string& e, bool afterClose, mivo::TDateTime d) {
+    return mivo::TGlobalFunctions::IsDataOutOfDate(e, afterClose, d);
+  };
+  s.DaysOutOfDate = [](const std::string& e, bool afterClose, mivo::TDateTime d) {
+    return mivo::TGlobalFunctions::DaysOutOfDate(e, afterClose, d);
+  };
+  s.Notify = [](std::int32_t code, const std::string& text) {
+    if (auto* f = mivo::TGlobalForms::MainForm()) f->NotifyWindows(code, text);
+  };
+  // Loading an underlying's options under the modal "Initialising" window.
+  s.ShowProgress = [](const std::string& caption, const std::string& text, const std::function<void()>& work) {
+    mivo::TfrmInitialising form(QApplication::activeWindow());
+    form.SetTitle(caption);
+    form.Label1->setText(QString::fromStdString(text));
+    form.OnInitialise = [&work](mivo::TfrmInitialising&) { work(); };
+    form.exec();
+  };
+  s.Hourglass = [](bool on) {
+    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+  };
+  s.AskDontAsk = [](const std::string& text, bool& ticked) {
+    return mivo::MessageDlgDontAsk(text, mivo::mtConfirmation, {mivo::mbYes, mivo::mbNo}, 0, ticked);
+  };
+  mivo::SetOptionServices(std::move(s));
+  // Warrants read their records and an underlying's warrant list from the symbols store.
+  mivo::TWarrantServices w;
+  w.LoadWarrant = [](mivo::TWarrantBase& warrant) {
+    return mivo::SymbolsDatabase && mivo::SymbolsDatabase->LoadWarrantDetails(warrant);
+  };
+  w.LoadWarrants = [](mivo::TWarrantList& e, mivo::TWarrantList& i, mivo::TWarrantList& s_, mivo::TWarrantList& t,
+                      mivo::TWarrantList& b, const mivo::TSymbolRec& u, mivo::TDateTime after) {
+    return mivo::SymbolsDatabase && mivo::SymbolsDatabase->GetWarrants(e, i, s_, t, b, u, after);
+  };
+  mivo::SetWarrantServices(std::move(w));
+  mivo::RegisterOptionTransactions();
+  // A saved default option model reaches every underlying.
+  mivo::SetDefaultOptionModelHandler([] { mivo::UnderlyingAssets().ApplyDefaultModel(); });
+}
+}  // namespace
+
+namespace mivo {
+
+// Everything the program connects before its start-up runs: the windows each command opens, the services and hooks
+// of the models, the registration steps. Tests start from here as the program does.
+void InstallProgram() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  InstallOptionServices();
+  static TPortfolioWindows portfolioWindows;
+  mivo::SetPortfolioWindowHost(&portfolioWindows);
+  mivo::RegisterPortfolioDetailWindow();
+  mivo::SetPortfolioOptionLinker(mivo::LinkPortfolioOptions);
+  mivo::RegisterPortfolioListWindow();
+  mivo::RegisterAccountListWindow();
+  mivo::RegisterBrokerAccountWindow();
+  // The warrant chain, the fair value and the warrant calculators.
+  mivo::RegisterWarrantWindows();
+  // The option chain window; the risk graph comes through OptionRiskGraphFactory().
+  mivo::RegisterOptionQuotesWindow();
+  mivo::InstallEditTransactionDialog();
+  mivo::InstallPortfolioFormDialogs();
+  mivo::InstallPortfolioEntryDialogs();
+  mivo::InstallCurrencyDialogs();
+  // The application options' "Currencies" button edits the same table.
+  mivo::ApplicationOptionsHooks().EditCurrencies = [] {
+    mivo::TfrmEditCurrencies d(QApplication::activeWindow());
+    return d.exec() == QDialog::Accepted;
+  };
+  mivo::InstallDetailedSecurityDialogs();
+  mivo::InstallBrokersDialog();
+  // The broker manager loads the program folder's broker plug-ins; its trades
+  // come from the frame's Buy and Sell and the chart windows' commands.
+  mivo::broking::InstallBrokerIntegration();
+  mivo::ChartActionHooks().PlaceTrade = [](const std::vector<mivo::TTradeItem>& Items) {
+    if (auto* m = mivo::broking::BrokingManager()) m->PlaceTrade(Items);
+  };
+  mivo::ChartActionHooks().PlaceBlankStockOrder = [](int Action) {
+    if (auto* m = mivo::broking::BrokingManager()) m->PlaceBlankStockOrder(Action);
+  };
+  mivo::RegisterAccountDetailWindow();
+  // Positions files named on the command line.
+  mivo::PostStartHooks().OpenPositionsFile = [](const std::string& File) {
+    mivo::TPortfolioInterface::Instance().OpenPositionsFile(File);
+  };
+  // The program's subsystems join the start-up's registration steps, which
+  // run them in their fixed order once the main frame is up.
+  mivo::RegistrationSteps().ChartSeries = [] { mivo::RegisterChartSeries(); };
+  // The fundamental indicators read the fundamentals database.
+  mivo::RegistrationSteps().Indicators = [] {
+    mivo::SetFundamentalFigures(std::make_shared<mivo::TFundamentalFiguresSource>());
+    mivo::RegisterIndicators();
+  };
+  // Every scan criterion kind, then the stop kinds that trading systems and
+  // ".stp" files name.
+  // The ABC points, candlestick and Gartley criteria join the scanner's registration.
+  mivo::InstallPatternScannerSteps();
+  mivo::RegistrationSteps().Scanners = [] {
+    mivo::RegisterScannerItems();
+    mivo::RegisterPriceStops();
+  };
+  // The Elliott-wave highlighter joins whatever the highlighter step registers.
+  mivo::RegistrationSteps().Hilites = [previous = mivo::RegistrationSteps().Hilites] {
+    if (previous) previous();
+    mivo::RegisterElliottWaveHiLite();
+  };
+  mivo::InstallElliottWaveDialogs();
+  // Printed reports: the portfolio reports join the registry as the module
+  // starts, the others in the start-up's report step; "Portfolio Reports" opens them.
+  mivo::RegisterPortfolioReports();
+  mivo::RegisterReportWindows();
+  mivo::RegistrationSteps().Reports = [] { mivo::RegisterReports(); };
+  // The research tools the frame's commands open.
+  mivo::RegisterAlertsWindow();
+  mivo::RegisterTradingDiaryWindow();
+  // Trading plans are valued at the latest price, in the base currency;
+  // "Trading Plans" lists them and their reports join the report step.
+  mivo::InstallTradingPlanServices();
+  mivo::RegisterTradingPlansWindow();
+  mivo::RegisterTradingPlanReports();
+  mivo::RegisterGannEmblemForecaster();
+  mivo::RegisterSquareOf144Calculator();
+  mivo::RegisterSquareOf9Calculator();
+  mivo::RegisterSelectEditSecurityDialogs();
+  mivo::RegisterMaintenanceTool();
+  mivo::RegisterFundamentalDataEditor();
+  mivo::RegisterValueCalculator();
+  // The fundamental detail window ("Fundamental") and the frame's page
+  // commands; its overview's quote detail and key chart slots are filled by
+  // the start pages' frames (FundamentalOverviewFrames()).
+  mivo::RegisterFundamentalDetail();
+  mivo::InstallFundamentalOverviewNews();
+  mivo::InstallFundamentalOverviewQuoteAndChart();
+  mivo::InstallSummaryIndexCharts();
+  // The price-data editor and the data wizards.
+  mivo::RegisterDataWindows();
+  // "Events Calendar": every issuer's corporate events of a day.
+  mivo::RegisterFundamentalStreetEvents();
+  // "Fundamental (Start Page)": the experts' lists by market.
+  mivo::RegisterFundamentalSummary();
+  // "Company Profile" (and the frame's "Detail Page") with the start pages'
+  // quote detail and splits calendar.
+  mivo::RegisterCompanyProfile();
+  mivo::InstallCompanyProfileFrames();
+  // "Summary Page": quotes, news, volume leaders and trade setups.
+  mivo::RegisterSummaryPage();
+  // "FX Calculator" and "FX Pairs".
+  mivo::RegisterFXCalculator();
+  mivo::RegisterFXPairsWindow();
+  // "Inter Market" and "Inter Economy".
+  mivo::RegisterInterMarketWindow();
+  mivo::RegisterInterEconomyWindow();
+  // "Warrant Scanner", "Interest Rates", "Yield Curve" and "Historical Volatility".
+  mivo::RegisterWarrantScannerWindow();
+  mivo::RegisterRateAndVolatilityDialogs();
+  // "Futures Chains" and "Futures Research".
+  mivo::RegisterFutureChainsWindow();
+  mivo::RegisterFuturesResearchWindow();
+  mivo::InstallFuturesKeyChart();
+  // The news and calendar windows, and the ticker's news collection.
+  mivo::RegisterNewsWindows();
+  // The option and trading-warrant model dialogs, and the dividend entry
+  // dialog, for the fair value calculator and the symbol information dialog.
+  mivo::RegisterOptionModelDialogs();
+  mivo::RegisterOptionScannerWindow();
+  mivo::TGlobalForms::RegisterWindowClass("Option Scanner",
+                                          mivo::FormClassOf<mivo::TfrmOptionScanner>("TfrmOptionScanner"));
+  mivo::OptionValueDialogs().Model = [](mivo::TOptionModelSettings& Settings, bool TradingWarrant) {
+    std::unique_ptr<mivo::TfrmOptionModel> d(TradingWarrant
+                                                 ? new mivo::TfrmTradingWarrantModel(QApplication::activeWindow())
+                                                 : new mivo::TfrmOptionModel(QApplication::activeWindow()));
+    d->SetModelSettings(Settings);
+    if (d->exec() != QDialog::Accepted) return false;
+    Settings = d->ModelSettings();
+    return true;
+  };
+  const auto dividendEntry = [](bool Add, const mivo::TSymbolRec& Security, mivo::TDateTime& ExDate, double& Amount) {
+    mivo::TfrmDividendEntry d(QApplication::activeWindow());
+    d.Security = Security;
+    d.NewDividend = Add;
+    d.SetExDate(ExDate > 0 ? ExDate : mivo::DayNumber(mivo::Today()));
+    d.SetAmount(Amount);
+    if (d.exec() != QDialog::Accepted) return false;
+    ExDate = d.GetExDate();
+    Amount = d.GetAmount();
+    return true;
+  };
+  mivo::OptionValueDialogs().DividendEntry = dividendEntry;
+  // "Positions" for New Position, Open Position and the portfolio interface;
+  // its "Model..." opens the option model dialog.
+  mivo::RegisterPositionsWindow();
+  mivo::PositionsWindowHooks().OptionModel = [](mivo::TOptionModelSettings& Settings, const std::string& Caption,
+                                                bool& Manual) {
+    mivo::TfrmOptionModel d(QApplication::activeWindow());
+    d.SetModelSettings(Settings);
+    d.SetSaveAsDefault(false);
+    d.setWindowTitle(QString::fromStdString(Caption));
+    if (d.exec() != QDialog::Accepted) return false;
+    Settings = d.ModelSettings();
+    Manual = Settings.ManualVolatility;
+    return true;
+  };
+  mivo::DetailedSecurityDialogs().DividendEntry = dividendEntry;
+  // The calculator's "Select" picks a contract from the underlying's chain.
+  mivo::InstallOptionSelectionDialog();
+  // The volatility chart, skew and calculator windows; the custom download dialog.
+  mivo::RegisterVolatilityWindows();
+  // Options > Saved Analyses; a Yes opens the analysis's trades.
+  mivo::RegisterSavedAnalysesDialog();
+  // Charts > Option Graphs and the portfolio's "Option Graphs".
+  mivo::RegisterOptionDetailWindow();
+  mivo::TfrmEditTransaction::OptionSelection = mivo::RunOptionSelection;
+  // The chart's property dialogs: the chart engine only knows their hooks.
+  mivo::InstallChartDialogs();
+  mivo::InstallSeriesDialogs();
+  // "New Strategy Analysis" and the portfolio interface's option analysis openers.
+  mivo::RegisterOptionAnalysisWindow();
+  // The analysis window's floating tables and graph properties dialog.
+  mivo::OptionAnalysisHooks().FloatingTables = [](QWidget* owner, mivo::IObserver* observer) {
+    mivo::TfrmFloatingOptionTables* tables = mivo::CreateFloatingOptionTables(owner);
+    if (observer) tables->Attach(observer);
+    return std::unique_ptr<mivo::IFloatingOptionTables>(tables);
+  };
+  mivo::OptionAnalysisHooks().GraphProperties = [](QWidget* owner) { return mivo::ShowGraphProperties(owner); };
+  // Charts open in the chart windows, several side by side in split screens.
+  mivo::RegisterChartWindow();
+  mivo::RegisterSplitScreenWindow();
+  // The access bar draws its cells from the chart windows' image list.
+  mivo::InstallAccessBarImages();
+  // Quote lists open in the watch-list window.
+  mivo::RegisterWatchListWindow();
+  mivo::RegisterVireldoListExchange();
+  // The market scanner window and its criteria dialogs.
+  mivo::RegisterScannerWindow();
+  mivo::RegisterPrecomputedScansWindow();
+  // The fundamental criteria: their kinds at the scanner's registration step, their forms.
+  mivo::ScannerRegistrationSteps().Fundamental = mivo::RegisterFundamentalScannerItems;
+  mivo::InstallFundamentalScannerForms();
+  // The system builder and the system stop window.
+  mivo::RegisterSystemBuilderWindows();
+  // The Elliott-wave criterion, counting through the Elliott Wave highlighter.
+  mivo::InstallElliottWaveCounter();
+  mivo::ScannerRegistrationSteps().ElliottWave = mivo::RegisterElliottWaveScannerItem;
+  mivo::InstallElliottWaveScannerForms();
+  mivo::FrameCommandHooks().NewChart = mivo::OpenNewChartWindow;
+  // The symbol lookup and search dialogs, by class name; the catalogues of the user's documents.
+  mivo::RegisterSymbolLookupDialogs();
+  mivo::RegisterUserFileCatalogues();
+  // The panel start page ("Tandrel Start Page") and its panels.
+  mivo::RegisterStartPageWindow();
+  mivo::RegisterStartPageListPanels();
+  // The desktop start page ("MivoDesk Start Page"), the default after start-up.
+  mivo::RegisterMivoDeskStartPage();
+  mivo::FundamentalsHandOver().StockSplits = [](const mivo::TStockSplitsDataArray& Splits) {
+    mivo::TStockSpiltsData::Instance().StoreMonth(Splits);
+  };
+  // The start-up and symbol wizards, the data provider window.
+  mivo::InstallSetupWindows();
+  // Tools > Backup/Restore Wizard and what a restore refreshes.
+  mivo::InstallBackupRestoreWizard();
+  mivo::FrameCommandHooks().OpenSplitScreen = mivo::OpenFrameSplitScreen;
+  // Chart pages and split-screen pages named on the command line.
+  mivo::PostStartHooks().OpenChartFile = [](const std::string& File, const std::string& Name) {
+    mivo::TGlobalForms::OpenChartFile(File, Name);
+  };
+  mivo::PostStartHooks().OpenSplitScreen = [](const std::string& Name, const std::string& File) {
+    mivo::TGlobalForms::OpenSplitScreen(Name, File);
+  };
+  // The fundamentals database: put in place from the seed, then brought up
+  // to date by the update packs while the splash shows.
+  mivo::TApplicationInitialisation::FundamentalDatabaseCheck = [] {
+    mivo::TdmFundamental::EnsureDataModule();
+    return mivo::TApplicationInitialisation::EnsureFundamentalDatabase();
+  };
+  mivo::TSplashSteps::FundamentalUpdates = [](QLabel* Status) {
+    mivo::TFundamentalDataUpdater updater;
+    if (Status)
+      updater.StatusControl = [Status](const std::string& Caption) {
+        Status->setText(QString::fromStdString(Caption));
+        Status->repaint();
+        QCoreApplication::processEvents();
+      };
+    updater.Execute();
+  };
+  // Provider replies go through the update queue, made with the first reply;
+  // downloaded fundamental files are written by the same writers.
+  mivo::FundamentalsHandOver().Script = [](const mivo::TSymbolRec& Symbol, const std::string& Script,
+                                           std::int32_t CallType, std::int32_t StartDate) {
+    mivo::TSQLiteThreadProcessor::Create().EnqueueScript(Symbol, Script, CallType, StartDate);
+  };
+  mivo::FundamentalsHandOver().StreetEvents = [](const mivo::TSymbolRec& Symbol,
+                                                 const mivo::TStreetEventDataRec& Events) {
+    mivo::TSQLiteThreadProcessor::Create().EnqueueStreetEvents(Symbol, Events);
+  };
+  mivo::InstallFundamentalDistributionServices();
+  mivo::InstallFundamentalValueStore();
+  // The queue waits while a distribution run writes the same tables.
+  mivo::DistributionHooks().PauseFundamentalsQueue = [](bool Paused) {
+    if (auto* queue = mivo::TSQLiteThreadProcessor::Instance()) queue->SetPaused(Paused);
+  };
+  mivo::TFundamentalDataProvider::PumpHook = [] { QCoreApplication::processEvents(); };
+  mivo::TFundamentalData::AskHook = [](const std::string& Text, bool& Ticked) {
+    return mivo::MessageDlgDontAsk(Text, mivo::mtConfirmation, {mivo::mbYes, mivo::mbNo}, 0, Ticked) == mivo::mrYes;
+  };
+  // Usage reporting and the community ratings of the online services.
+  mivo::NeighbourServices().UsageFactory = mivo::CreateFeatureUsageController;
+  mivo::InstallCommunityRatings();
+  mivo::ChartActionHooks().RateSymbol = [](const mivo::TSymbolRec& Record) {
+    mivo::RateSymbol(Record, QApplication::activeWindow());
+  };
+  mivo::ChartActionHooks().RatingName = [](const mivo::TSymbolRec& Record) {
+    using mivo::TMivoCommunity;
+    return TMivoCommunity::RatingBandName(TMivoCommunity::GetRatingBand(Record.Symbol, Record.Exchange, Record.Occurrence));
+  };
+  mivo::CommunityHooks().NotifyWindows = [](std::int32_t Code, const std::string& Text) {
+    if (mivo::TfrmMain* frame = mivo::MainForm()) frame->NotifyWindows(Code, Text);
+  };
+  mivo::CommunityHooks().ShowStartUpWizard = [] {
+    if (auto wizard = mivo::MakeDialog("TfrmStartUpWizard", mivo::MainForm())) wizard->exec();
+  };
+}
+
+}  // namespace mivo
