@@ -288,10 +288,9 @@ TEST_F(StartUpWizardTest, CommunityModeStoresAConfirmedHandle) {
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "The Community Handle chosen is not available. Please enter a new community handle");
   EXPECT_TRUE(w.isVisible());
-  // The handle is one query value: its "&" cannot add a parameter; the "|"
-  // that stands for its blank travels as it is.
-  EXPECT_EQ(server.Requests()[0].Target,
-            "/Scripts/MivoDeskCommunityWebServerP.dll/SetCommunityHandle?AccountName=acct&CommunityHandle=Trader|One%26x%3D1");
+  // The handle is one form line: its "&" cannot add a field; the "|" that
+  // stands for its blank travels as it is.
+  EXPECT_EQ(server.Requests()[0].Body, "AccountName=acct\r\nCommunityHandle=Trader|One&x=1\r\n");
   answer = "accept";
   w.btnFinish->click();
   EXPECT_EQ(w.result(), mrOk);

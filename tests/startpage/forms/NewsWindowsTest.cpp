@@ -116,7 +116,7 @@ TEST_F(NewsWindows, TheNewsCommandShowsBreakingNewsAndTheFirstStory) {
   EXPECT_FALSE(page->Headlines()->Grid()->isColumnHidden(2));  // the issue date shows
   // The default market with the article-limit setting; the first story's body.
   const TNewsRequest list = server.Requests("news").at(0);
-  EXPECT_EQ(list.Value("Market"), "United%20States");
+  EXPECT_EQ(list.Value("Market"), "United States");
   EXPECT_EQ(list.Value("ArticleLimit"), "20");
   EXPECT_EQ(server.Requests("newsbody").at(0).Value("articleid"), "11");
   // A bare fragment is shown inside a whole page.
