@@ -298,6 +298,28 @@ TEST_F(StartUpWizardTest, CommunityModeStoresAConfirmedHandle) {
   EXPECT_EQ(notified, std::vector<std::string>{"242 Trader|One"});
 }
 
+// The handle names the account: a demand server given as plain http is
+// refused before anything is sent, and the user is told which setting to change.
+TEST_F(StartUpWizardTest, CommunityModeRefusesAPlainHttpServer) {
+  KelvarnSettings()->SetCommunityHandle("");
+  HttpTestServer plain;
+  mainDb.Servers = {{"MIVO Demand Server", "http://" + plain.HostPort()}};
+  TMainDatabase::FreeSingletons();
+  DialogRecorder dialogs;
+  TfrmStartUpWizard w;
+  w.CommunityMode = true;
+  w.Prepare();
+  w.show();
+  w.edtHandle->setText("Trader");
+  w.btnFinish->click();
+  EXPECT_EQ(plain.RequestCount(), 0u);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_NE(dialogs.shown[0].text.find("is not an https address"), std::string::npos) << dialogs.shown[0].text;
+  EXPECT_NE(dialogs.shown[0].text.find("File > Settings > Servers"), std::string::npos);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(KelvarnSettings()->GetCommunityHandle(), "");
+}
+
 TEST_F(StartUpWizardTest, CommunityModesCloseBoxLeavesWithoutAHandle) {
   DialogRecorder dialogs;
   KelvarnSettings()->SetCommunityHandle("");
