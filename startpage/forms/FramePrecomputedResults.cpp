@@ -102,6 +102,12 @@ TFramePrecomputedResults::TFramePrecomputedResults(QWidget* Parent)
   vdtLists->setRootIsDecorated(true);
   vdtLists->setTextElideMode(Qt::ElideRight);
   pnlLists->layout()->addWidget(vdtLists);
+  lblNoLists = new QLabel(vdtLists->viewport());
+  lblNoLists->setObjectName("lblNoLists");
+  lblNoLists->setAlignment(Qt::AlignCenter);
+  lblNoLists->setWordWrap(true);
+  lblNoLists->hide();
+  vdtLists->viewport()->installEventFilter(this);
   gvPrecompLists = new QTableWidget(0, 3, pnlLists);
   gvPrecompLists->setObjectName("gvPrecompLists");
   gvPrecompLists->setHorizontalHeaderLabels({"", "List Name", ""});
@@ -317,6 +323,15 @@ void TFramePrecomputedResults::Rebuild() {
     }
   }
   filling_ = was;
+  if (vdtLists->topLevelItemCount() == 0) {
+    lblNoLists->setText(QuietLoginID().empty()
+                            ? "No pre-computed lists on this computer. They come with a data update, which needs a "
+                              "login at the data service: enter it in File > Settings > Data Providers."
+                            : "No pre-computed lists for this market and date. A data update (Tools > Update) "
+                              "brings them.");
+    lblNoLists->setGeometry(vdtLists->viewport()->rect());
+  }
+  lblNoLists->setVisible(vdtLists->topLevelItemCount() == 0);
   ShowResults();
   if (!pendingListName_.empty()) SelectRowsNamed(std::exchange(pendingListName_, std::string()));
   FillWebItems();
@@ -467,6 +482,8 @@ void TFramePrecomputedResults::UseLastDateClick() {
 }
 
 bool TFramePrecomputedResults::eventFilter(QObject* Watched, QEvent* Event) {
+  if (lblNoLists && Watched == lblNoLists->parentWidget() && Event->type() == QEvent::Resize)
+    lblNoLists->setGeometry(vdtLists->viewport()->rect());
   if (Watched == dtSearchDate && Event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(Event)->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && dtSearchDate->date() > dtSearchDate->minimumDate()) {

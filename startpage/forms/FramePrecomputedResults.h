@@ -67,6 +67,8 @@ public:
   QComboBox* cbxScanCompression;
   QWidget* pnlLists;
   QTreeWidget* vdtLists;
+  // Over the empty list: why there is nothing to show.
+  QLabel* lblNoLists = nullptr;
   QTableWidget* gvPrecompLists;
   QWidget* pnlSymbols;
   TFrameScanResultsDisplay* FrameScanResultsDisplay1;
