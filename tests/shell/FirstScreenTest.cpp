@@ -326,6 +326,22 @@ TEST_F(FirstScreen, ScannerAndNewChartProposeTheSampleMarket) {
   EXPECT_EQ(markets, QStringList{"United States"});
   EXPECT_EQ(scanner->cbxCountry->currentText(), "United States");
   EXPECT_EQ(KelvarnSettings()->LastUsedExchange(), "NASD");
+
+  // Charts > Price Chart: the New Chart dialog's exchange.
+  QString proposed;
+  OnModalNamed("frmNewChart", [&proposed](QDialog* d) {
+    if (auto* exchange = d->findChild<QComboBox*>("cbxExchange")) proposed = exchange->currentText();
+    d->reject();
+  });
+  frame->Commands()->Execute("actChartNew");
+  Drain();
+  EXPECT_EQ(proposed, "NASD");
+  // The start page's symbol box.
+  auto* page = Window<TfrmMivoDeskStartPage>();
+  ASSERT_NE(page, nullptr);
+  auto* lookup = page->findChild<QComboBox*>("cbxExchange");
+  ASSERT_NE(lookup, nullptr);
+  EXPECT_EQ(lookup->currentText(), "NASD");
 }
 
 }  // namespace
