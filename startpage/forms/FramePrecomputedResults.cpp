@@ -131,6 +131,12 @@ TFramePrecomputedResults::TFramePrecomputedResults(QWidget* Parent)
   FrameScanResultsDisplay1->ShowPriceChartColumn = false;
   FrameScanResultsDisplay1->Compact = true;
   pnlSymbols->layout()->addWidget(FrameScanResultsDisplay1);
+  lblNoSymbols = new QLabel("Choose a pre-computed list to see its securities.",
+                            FrameScanResultsDisplay1->grdResults->viewport());
+  lblNoSymbols->setObjectName("lblNoSymbols");
+  lblNoSymbols->setAlignment(Qt::AlignCenter);
+  lblNoSymbols->setWordWrap(true);
+  FrameScanResultsDisplay1->grdResults->viewport()->installEventFilter(this);
   pnlSymbols->setFixedHeight(330);
   v->addWidget(pnlSymbols);
 
@@ -385,6 +391,8 @@ void TFramePrecomputedResults::ShowResults() {
   } else {
     EmptyDisplay();
   }
+  lblNoSymbols->setGeometry(lblNoSymbols->parentWidget()->rect());
+  lblNoSymbols->setVisible(!(selected_ && selected_->Results));
 }
 
 void TFramePrecomputedResults::OpenSelectedList() {
@@ -482,8 +490,9 @@ void TFramePrecomputedResults::UseLastDateClick() {
 }
 
 bool TFramePrecomputedResults::eventFilter(QObject* Watched, QEvent* Event) {
-  if (lblNoLists && Watched == lblNoLists->parentWidget() && Event->type() == QEvent::Resize)
-    lblNoLists->setGeometry(vdtLists->viewport()->rect());
+  if (Event->type() == QEvent::Resize)
+    for (QLabel* notice : {lblNoLists, lblNoSymbols})
+      if (notice && Watched == notice->parentWidget()) notice->setGeometry(notice->parentWidget()->rect());
   if (Watched == dtSearchDate && Event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(Event)->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && dtSearchDate->date() > dtSearchDate->minimumDate()) {

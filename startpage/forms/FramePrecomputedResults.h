@@ -69,6 +69,8 @@ public:
   QTreeWidget* vdtLists;
   // Over the empty list: why there is nothing to show.
   QLabel* lblNoLists = nullptr;
+  // Over the empty symbols: what fills them.
+  QLabel* lblNoSymbols = nullptr;
   QTableWidget* gvPrecompLists;
   QWidget* pnlSymbols;
   TFrameScanResultsDisplay* FrameScanResultsDisplay1;

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
 #include <QTableWidget>
@@ -178,6 +179,8 @@ TEST_F(FirstScreen, StartPageChartsTheIndicesAndSaysWhyPanesAreEmpty) {
   ASSERT_NE(lists->lblNoLists, nullptr);
   EXPECT_TRUE(lists->lblNoLists->isVisible());
   EXPECT_NE(lists->lblNoLists->text().toStdString().find("File > Settings > Data Providers"), std::string::npos);
+  ASSERT_NE(lists->lblNoSymbols, nullptr);
+  EXPECT_TRUE(lists->lblNoSymbols->isVisible());
   Picture(frame.get(), "first-screen-start-page");
 }
 
@@ -311,6 +314,9 @@ TEST_F(FirstScreen, PriceChangesFromThePreviousClose) {
         }
   }
   EXPECT_EQ(checked, 4) << "the sample portfolio's rows of the four stocks";
+  for (QTabWidget* tabs : frame->findChildren<QTabWidget*>())
+    for (int t = 0; t < tabs->count(); ++t)
+      if (tabs->tabText(t) == "Quote List View") tabs->setCurrentIndex(t);
   Picture(frame.get(), "first-screen-positions");
 }
 
