@@ -26,10 +26,16 @@
 #include "chart/forms/ChartControl.h"
 #include "chart/forms/InformationFrame.h"
 #include "chartwindows/forms/ChartWindowForm.h"
+#include "chartwindows/forms/FrameLayouts.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
+#include "chartwindows/forms/SplitScreenForm.h"
+#include "chartwindows/forms/SplitScreenOpen.h"
+#include "core/ObjectFilers.h"
+#include "database/MainDatabaseUnit.h"
 #include "core/QuoteDataUnit.h"
 #include "database/SymbolsDatabaseCBUnit.h"
 #include "online/RemoteDataUnit.h"
+#include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/RemoteDataHost.h"
@@ -94,6 +100,17 @@ protected:
     frame->resize(1000, 700);
     frame->show();
     frame->setEnabled(true);
+    // The start-up's registration of the kinds, once a process as in the
+    // program (the test's data folder has no fundamentals database to check).
+    static const bool initialised = [] {
+      TApplicationInitialisation::InitialiseChartSeries();
+      TApplicationInitialisation::InitialiseIndicators();
+      TApplicationInitialisation::InitialiseDrawingTools();
+      TApplicationInitialisation::InitialiseHilites();
+      TApplicationInitialisation::InitialiseScanners();
+      return true;
+    }();
+    (void)initialised;
   }
   // Charts > Price Chart, the symbol, Return.
   TfrmChart* OpenChart(const std::string& symbol) {
@@ -114,7 +131,8 @@ protected:
   // The chart's own menu as a right-click opens it.
   static QMenu* RightClickMenu(TfrmChart* chart) {
     TChartControl* control = chart->Frame()->ChartControl();
-    QTest::mouseClick(control, Qt::RightButton, {}, QPoint(control->width() / 2, control->height() / 3));
+    // Into the first pane's top margin, clear of every series.
+    QTest::mouseClick(control, Qt::RightButton, {}, QPoint(control->width() * 3 / 5, 12));
     QApplication::processEvents();
     return control->LastPopupMenu();
   }
@@ -246,6 +264,73 @@ TEST_F(ChartConnectionsTest, TheLastBarFollowsTheQuote) {
   // The frame's own quote, with no values from the router, leaves the chart alone.
   ASSERT_NE(chart->Frame()->Quote(), nullptr);
   EXPECT_EQ(chart->Frame()->Quote()->Symbol.Symbol, "BHP");
+}
+
+// A split-screen page whose panel refers to a chart page draws the
+// security's stored price target once, the price scale taking in both its
+// prices; in chart training a date typed or picked in the date box is
+// applied at once.
+TEST_F(ChartConnectionsTest, SplitScreensDrawTheStoredTargetAndApplyATypedTrainingDate) {
+  OpenFrame();
+  TfrmChart* chart = OpenChart("BHP");
+  ASSERT_NE(chart, nullptr) << (messages.empty() ? "" : messages.back());
+  const TDateTime last = chart->Frame()->MainData()->GetLastDate();
+  const std::string chartPage = (dir.Path() / "bhp.mcp").string();
+  ASSERT_TRUE(chart->SavePage(chartPage));
+  ASSERT_TRUE(MainDatabase->SetTarget(Rec("BHP"), last - 20, last + 10, 45, 65));
+
+  const std::string page = (dir.Path() / "target.mcs").string();
+  {
+    TfrmFrames source(nullptr);
+    source.ApplyLayout(CreateStandardSplitLayout(2));
+    source.FileName = page;
+    ASSERT_TRUE(source.SavePage());
+    TObjectFiler filer;
+    filer.LoadFromFile(page);
+    TObjectFilerObject* list = filer.Objects().FindByName("ChartList");
+    ASSERT_NE(list, nullptr);
+    auto ref = std::make_unique<TObjectFilerObject>("Chart");
+    ref->WriteInteger("WindowIndex", 1);
+    ref->WriteBoolean("ChartPage", true);
+    ref->WriteString("ChartPageFilename", chartPage);
+    list->Objects().Add(std::move(ref));
+    filer.SaveToFile(page);
+  }
+  auto* frames = dynamic_cast<TfrmFrames*>(TGlobalForms::OpenSplitScreen("target", page));
+  QApplication::processEvents();
+  ASSERT_NE(frames, nullptr);
+  ASSERT_NE(frames->ChartIn(1), nullptr) << frames->PanelCounter() << " " << (messages.empty() ? "" : messages.back())
+                                         << " " << (frames->ChartIn(2) != nullptr);
+  TCharter& c = frames->ChartIn(1)->Chart();
+  int targets = 0;
+  TDrawingTool* target = nullptr;
+  for (int i = 0; i < c.DrawingToolCount(); ++i)
+    if (c.GetDrawingTool(i)->GetName() == "Price Target") {
+      ++targets;
+      target = c.GetDrawingTool(i);
+    }
+  ASSERT_EQ(targets, 1);
+  EXPECT_EQ(target->StartDate, last - 20);
+  EXPECT_EQ(target->EndDate, last + 10);
+  EXPECT_EQ(target->StartValue, 45);
+  EXPECT_EQ(target->EndValue, 65);
+  const TPriceScale* scale = c.BaseSeries()->PriceScale();
+  EXPECT_TRUE(scale->IncludeHighSet && scale->IncludeLowSet);
+  EXPECT_EQ(scale->IncludeHigh, 65);
+  EXPECT_EQ(scale->IncludeLow, 45);
+  EXPECT_FALSE(c.Modified());
+
+  TfrmFrames* training = OpenSplitScreenWindow(1, {{0, 1, 50}}, Rec("BHP"), TGlobalFunctions::FindSecurity(Rec("BHP"), 2, 2));
+  ASSERT_NE(training, nullptr);
+  QApplication::processEvents();
+  ASSERT_NE(training->ChartIn(1), nullptr);
+  QDateEdit* box = training->TradeDateBox();
+  const QDate typed = box->date().addDays(-14);
+  box->setFocus();
+  box->setDate(typed);
+  QApplication::processEvents();
+  TSeriesData* shown = training->ChartIn(1)->Chart().BaseSeries()->GetSeriesData();
+  EXPECT_EQ(shown->GetLastDate(), EncodeDate(typed.year(), typed.month(), typed.day()));
 }
 
 // The program's router with the plug-ins of the staged program folder, a
