@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -41,6 +42,9 @@
 #include "shell/forms/RemoteDataHost.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DataOnDemandTestServer.h"
+#include "tests/support/WhenModal.h"
+#include "scanner/IndicatorScannerItems.h"
+#include "scanner/ScannerItems.h"
 
 namespace mivo::test {
 namespace {
@@ -331,6 +335,50 @@ TEST_F(ChartConnectionsTest, SplitScreensDrawTheStoredTargetAndApplyATypedTraini
   QApplication::processEvents();
   TSeriesData* shown = training->ChartIn(1)->Chart().BaseSeries()->GetSeriesData();
   EXPECT_EQ(shown->GetLastDate(), EncodeDate(typed.year(), typed.month(), typed.day()));
+}
+
+// "Defaults" > save in an indicator's properties dialog stores its
+// settings: the next chart's indicator of that kind opens with them, and
+// so does the scanner's criterion of that indicator.
+TEST_F(ChartConnectionsTest, SavedIndicatorDefaultsOpenInTheNextChart) {
+  const std::string kind = "Relative Strength Index";
+  OpenFrame();
+  TfrmChart* first = OpenChart("BHP");
+  ASSERT_NE(first, nullptr) << (messages.empty() ? "" : messages.back());
+  ASSERT_TRUE(first->SetStudyShown(kStudyWindow, kind, true));
+  TIndicator* shown = first->Frame()->WindowDetails().GetIndicator(kind);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(shown->GetChartWindow(), nullptr);
+  const double before = shown->Parameters.GetItem(0)->Value;
+  const double saved = before + 5;
+  OnModalNamed("frmIndicatorProperties", [&](QDialog* d) {
+    auto* box = d->findChild<QLineEdit*>("edtParameter1");
+    ASSERT_NE(box, nullptr);
+    box->setText(QString::number(saved));
+    OnModalNamed("frmDefaultSettings", [](QDialog* settings) {
+      settings->findChild<QRadioButton*>("optSaveDefault")->setChecked(true);
+      settings->findChild<QPushButton*>("btnOK")->click();
+    });
+    d->findChild<QPushButton*>("btnDefaults")->click();
+    d->reject();
+  });
+  shown->Properties();
+  QApplication::processEvents();
+  EXPECT_EQ(shown->Parameters.GetItem(0)->Value, before);  // cancelled here
+
+  TfrmChart* second = OpenChart("BHP");
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  ASSERT_TRUE(second->SetStudyShown(kStudyWindow, kind, true));
+  TIndicator* fresh = second->Frame()->WindowDetails().GetIndicator(kind);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->Parameters.GetItem(0)->Value, saved);
+  const TScannerCategoryItems* items = ScannerRegistry().GetCategoryItems("Indicators");
+  ASSERT_NE(items, nullptr);
+  ASSERT_GE(items->IndexOf(kind), 0);
+  auto* criterion = dynamic_cast<const TIndicatorScannerItem*>(items->Prototype(items->IndexOf(kind)));
+  ASSERT_TRUE(criterion && criterion->Indicator);
+  EXPECT_EQ(criterion->Indicator->Parameters.GetItem(0)->Value, saved);
 }
 
 // The program's router with the plug-ins of the staged program folder, a
