@@ -82,8 +82,9 @@ void TfrmChart::SetInformationFrameShown(bool Shown) {
   if (Shown) {
     chart.SetInformationFrameVisible(true);
     if (chart.InformationFrameVisible()) {
-      frame->ShowPage(kCompanyPage, true);
+      // The company page comes up in front.
       frame->ShowPage(kTradePage, true);
+      frame->ShowPage(kCompanyPage, true);
     }
   } else {
     frame->HidePage(kCompanyPage);

@@ -40,6 +40,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/RemoteDataHost.h"
+#include "tests/fundamentals/FundFixture.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DataOnDemandTestServer.h"
 #include "tests/support/WhenModal.h"
@@ -209,6 +210,42 @@ TEST_F(ChartConnectionsTest, TheInformationFrameOpensFromTheToolBarWithoutEvents
   EXPECT_FALSE(c.InformationFrameVisible());
   EXPECT_FALSE(info->isVisible());
   EXPECT_FALSE(button->isChecked());
+}
+
+// With BHP's announcements in the fundamentals database the chart files
+// its earnings by date, and the information frame lists them: newest first,
+// "$" before earnings figures.
+TEST_F(ChartConnectionsTest, TheFundamentalsEarningsReachTheChartAndItsInformationFrame) {
+  FundDb fund;
+  fund.SetUp();
+  fund.Run(kBhpFigures);
+  fund.Run(R"(insert into tblStreetEvents (EventID, IssuerId, TickerSymbol, IssuerName, CountryCode, ExchangeId,
+    StartDate, EventType, EventName, TheValue, URL, Details) values
+    (21, 10, 'BHP', 'Big Miner', 'AUS', 5, 45330.0, 2, 'Half year results', 1.5, 'https://example.com/h1', 'H1'),
+    (22, 10, 'BHP', 'Big Miner', 'AUS', 5, 45400.0, 2, 'Quarterly update', 0, '', 'Q3'),
+    (23, 10, 'BHP', 'Big Miner', 'AUS', 5, 45410.0, 1, 'Annual meeting', 0, '', ''))");
+  OpenFrame();
+  TfrmChart* chart = OpenChart("BHP");
+  ASSERT_NE(chart, nullptr) << (messages.empty() ? "" : messages.back());
+  TEventItemListList& events = chart->Chart().CompanyEvents();
+  ASSERT_EQ(events.Count(), 2);
+  EXPECT_EQ(events.GetList(0)->Date, 45330.0);
+  EXPECT_EQ(events.GetList(1)->Date, 45400.0);
+  ToolAction(chart, "btnInformationFrame")->trigger();
+  QApplication::processEvents();
+  TInformationFrame* info = chart->Frame()->ChartControl()->InformationFrame();
+  auto& rows = info->CompanySource();
+  ASSERT_EQ(rows.rowCount(), 2);
+  const auto cell = [&](int row, int column) { return rows.data(rows.index(row, column), Qt::DisplayRole).toString(); };
+  EXPECT_EQ(cell(0, 2), "Quarterly update");
+  EXPECT_EQ(cell(0, 1), "Earnings");
+  EXPECT_EQ(cell(1, 2), "Half year results");
+  EXPECT_EQ(cell(1, 4), "$1.50");
+  EXPECT_EQ(cell(0, 4), "-");
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  if (!Where().isEmpty()) chart->window()->grab().save(Where() + "/chart-company-earnings.png");
+  frame.reset();
+  fund.TearDown();
 }
 
 // The last bar follows a quote: a daily quote of the last day raises its

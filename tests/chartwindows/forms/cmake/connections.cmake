@@ -8,5 +8,5 @@ endif()
 mivo_test(test_chartwindows_connections QT TIMEOUT 300
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp ChartConnectionsTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp ${PROJECT_SOURCE_DIR}/tests/support/DataOnDemandTestServer.cpp
-  LIBS mivo_app_install mivo_online mivo_database Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
+  LIBS mivo_app_install mivo_online mivo_database Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB SQLite::SQLite3)
 add_dependencies(test_chartwindows_connections Orvalis Gravelle)
