@@ -756,6 +756,19 @@ void TFrameMivoChart::RefreshQuote() {
   if (!Quote_ || Ratio_) return;
   if (!Matches(Security_, Quote_->Symbol)) Quote_->SetSymbolRec(Symbol_);
   if (!IsValidSymbolRec(Quote_->Symbol) || !Quote_->RefreshFromRemoteData()) return;
+  TSeries* main = MainSeries();
+  TSeriesData* data = main ? main->GetSeriesData() : nullptr;
+  // The last bar as it stands: studies are calculated again only when the quote changed it.
+  const auto lastBar = [data] {
+    std::vector<double> bar;
+    if (!data || data->RecordCount() == 0) return bar;
+    bar.push_back(data->GetLastDate());
+    bar.push_back(data->RecordCount());
+    if (data->Locate(data->GetLastDate()))
+      for (int i = 0; i < data->FieldCount(); ++i) bar.push_back(data->GetValue(i));
+    return bar;
+  };
+  const std::vector<double> before = lastBar();
   TChartUpdate bracket(Chart());
   try {
     TGlobalFunctions::UpdateChartFromQuote(&Chart(), Quote_.get());
@@ -763,7 +776,7 @@ void TFrameMivoChart::RefreshQuote() {
     // A quote the chart's period cannot take leaves the bars as they were.
     return;
   }
-  RecalculateStudies();
+  if (lastBar() != before) RecalculateStudies();
 }
 
 void TFrameMivoChart::RecalculateStudies() {
