@@ -6,6 +6,8 @@
 // position per record in ascending date-time order, found by bisection).
 // A series notifies kNotifyRecordAdded when a record is added and
 // notification is on.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -89,6 +91,16 @@ public:
   // By day: the date's day, replacing the values of a record already there.
   // Intraday: only before the first or after the last record; others ignored.
   virtual void AddValues(const TValueArray& Values, TDateTime Date);
+  // For bulk readers: the row that AddValues would fill for a record dated
+  // Date, Width values wide and zero-filled, for the reader to put the
+  // values in itself; nullptr where AddValues would ignore the record
+  // (intraday, between the ends). Nobody is told of it: the reader calls
+  // NotifyRecordsAdded once after the last record.
+  [[gnu::always_inline]] inline double* AppendRow(TDateTime Date, std::size_t Width);
+  // Rows at least Width values wide from now on: a bulk reader sets it
+  // before the date range sizes the positions.
+  void SetRowWidth(std::size_t Width) { Widen(Width); }
+  void NotifyRecordsAdded();
   virtual bool Locate(TDateTime Date);
   virtual bool LocateOnOrAfter(TDateTime Date);
   virtual bool LocateOnOrBefore(TDateTime Date);
@@ -187,7 +199,7 @@ private:
   const double* ValuesAt(std::size_t pos) const { return Values_.data() + pos * Stride_; }
   double* ValuesAt(std::size_t pos) { return Values_.data() + pos * Stride_; }
   void Widen(std::size_t width);
-  void PutValues(std::size_t pos, TDateTime date, const TValueArray& values);
+  double* AppendRowAnywhere(TDateTime Date, std::size_t Width);
   void ResizePositions(std::size_t count);
   // Record() copies, made on demand and dropped on any change.
   void Changed() {
@@ -239,6 +251,31 @@ private:
   std::string Exchange_;
   std::int32_t Occurrence_ = 0;
 };
+
+inline double* TSeriesData::AppendRow(TDateTime Date, std::size_t Width) {
+  // What a bulk read by day mostly brings: a day the positions already
+  // cover and no record holds yet, as wide as the rows already are. Taken
+  // here, inline, with the day worked out on the spot; every other case as
+  // AddValues has it.
+  if (!Intraday_ && Width == Stride_ && Views_.empty() && std::isfinite(Date) && Date < kMaxDateTime + 1 &&
+      Date > -1e9) [[likely]] {
+    const auto day = static_cast<std::int32_t>(std::trunc(Date));
+    const auto pos = static_cast<std::uint64_t>(static_cast<std::int64_t>(day) - FirstDay_);
+    if (pos < Dates_.size() && Counts_[pos] == kNoRecord && day >= FirstDate_) [[likely]] {
+      Dates_[pos] = static_cast<TDateTime>(day);
+      Counts_[pos] = static_cast<std::int32_t>(Width);
+      if (day > LastDate_) {
+        LastDate_ = day;
+        LastDay_ = std::max(LastDay_, day);
+      }
+      ++RecordCount_;
+      double* row = ValuesAt(pos);
+      std::fill(row, row + Width, 0.0);
+      return row;
+    }
+  }
+  return AppendRowAnywhere(Date, Width);
+}
 
 template <typename TVisit>
 int TSeriesData::WalkRecords(TVisit&& Visit) {

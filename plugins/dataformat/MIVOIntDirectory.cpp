@@ -1709,13 +1709,13 @@ void TMIVOSecurity::StartBlocks(TaaRecordStreamCache& File) {
   b.Stamp = stamp;
 }
 
-const std::uint8_t* TMIVOSecurity::BlockSlot(int Number) const {
+inline const std::uint8_t* TMIVOSecurity::BlockSlot(int Number) const {
   const TMIVOSlotBlock& b = MDir_->SlotBlock();
   if (Number < b.First || Number >= b.First + b.Count) return nullptr;
   return b.Bytes.data() + static_cast<std::size_t>(Number - b.First) * static_cast<std::size_t>(RecordLength_ + 4);
 }
 
-const std::uint8_t* TMIVOSecurity::CheckedSlot(int Number, const std::uint8_t* Slot) const {
+inline const std::uint8_t* TMIVOSecurity::CheckedSlot(int Number, const std::uint8_t* Slot) const {
   std::int32_t marker;
   std::memcpy(&marker, Slot, 4);
   if (marker != TaaRecordStream::kActiveMarker) ChainDamaged(Number, "of the chain is free");
@@ -1885,39 +1885,38 @@ int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
     first = GetFirstDate();
     last = GetLastDate();
   }
-  // A series by day sized to the whole range before its first record widens
-  // every position once more when that record arrives; sized after it, the
-  // positions get their width at once. The series comes out the same.
-  const bool daily = GetPeriod() >= kPeriodDaily;
-  bool rangeLater = daily && Entry_.FirstRecord != -1;
-  PrepareSeries(Series, first, rangeLater ? first : last);
-  TNotifyPause pause(Series);
-  // The fields that hold bytes, decoded; the others stay 0.
+  // By day the rows get their width before the range sizes the positions,
+  // so that each position is laid out once.
+  PrepareSeries(Series, first, first);
+  const std::size_t width = FieldList_.size();
+  Series.SetRowWidth(width);
+  Series.SetDateRange(first, last);
+  // The fields that hold bytes, decoded straight into the series' rows; the
+  // others stay 0. The doubles, most fields of most files, are copied as
+  // they are; the rest go by their type.
   struct TPlan {
     std::size_t Index;
     int Offset;
     std::uint8_t Type;
   };
-  std::vector<TPlan> plan;
+  std::vector<TPlan> doubles, others;
   for (std::size_t i = 0; i < FieldList_.size(); ++i) {
     const TFieldDataRecord& f = FieldList_[i];
-    if (f.Width > 0 && f.Offset + f.Width <= DataLength_) plan.push_back({i, f.Offset, f.Type});
+    if (f.Width <= 0 || f.Offset + f.Width > DataLength_) continue;
+    (f.Type == 3 || f.Type == 4 ? doubles : others).push_back({i, f.Offset, f.Type});
   }
-  Values_.assign(FieldList_.size(), 0.0);
-  double* values = Values_.data();
   const int count = WalkForward([&](const std::uint8_t* record) {
     double date;
     std::memcpy(&date, record + 8, 8);
     const std::uint8_t* data = record + kMIVORecordHeadLength;
-    for (const TPlan& f : plan) values[f.Index] = DecodeValue(f.Type, data + f.Offset);
-    Series.AddValues(Values_, date);
-    if (rangeLater) {
-      Series.SetDateRange(first, last);
-      rangeLater = false;
+    if (double* row = Series.AppendRow(date, width)) {
+      for (const TPlan& f : doubles) std::memcpy(row + f.Index, data + f.Offset, 8);
+      for (const TPlan& f : others) row[f.Index] = DecodeValue(f.Type, data + f.Offset);
     }
     return true;
   }, fresh);
-  if (rangeLater) Series.SetDateRange(first, last);
+  // Observers hear of the fill once, not once a record.
+  if (count > 0) Series.NotifyRecordsAdded();
   return count;
 }
 
