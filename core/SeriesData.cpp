@@ -168,9 +168,10 @@ void TSeriesData::Widen(std::size_t width) {
 }
 
 void TSeriesData::ResizePositions(std::size_t count) {
-  Dates_.resize(count, 0);
+  // Zeros by value-initialisation, which is one block fill.
+  Dates_.resize(count);
   Counts_.resize(count, kNoRecord);
-  Values_.resize(count * Stride_, 0.0);
+  Values_.resize(count * Stride_);
 }
 
 // --- adding records ------------------------------------------------------------------
@@ -197,7 +198,7 @@ inline std::int32_t DayNumberInline(TDateTime date) {
 
 }  // namespace
 
-double* TSeriesData::AppendRowAnywhere(TDateTime Date, std::size_t Width) {
+double* TSeriesData::AppendRow(TDateTime Date, std::size_t Width) {
   Changed();
   std::size_t pos;
   TDateTime stored;

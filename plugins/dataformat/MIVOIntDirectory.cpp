@@ -588,13 +588,8 @@ void TMIVODirectory::Refresh() {
   SlotBlock_ = TMIVOSlotBlock();
   Seen_ = StampNow();
   if (!Exists(IndexFileName_)) throw Exception("The price data in " + Path_ + " is gone: the index \"mexdex.dat\" was removed.");
-  OpenIndexFile();
-  const int count = IndexFile_->RecordCount();
-  TMIVOEntry zero;
-  std::memset(&zero, 0, sizeof zero);
-  Entries_.assign(static_cast<std::size_t>(count), zero);
-  for (int i = 0; i < count; ++i) IndexFile_->Read(i, &Entries_[static_cast<std::size_t>(i)]);
-  EntriesIndexed_ = false;
+  ReadEntries();
+  const int count = static_cast<int>(Entries_.size());
   LoadedStale_ = true;
   for (int i = 0; i < Securities_.Count(); ++i) {
     auto* s = dynamic_cast<TMIVOSecurity*>(Securities_.Items(i));
@@ -984,12 +979,17 @@ void TMIVODirectory::LoadEntries() {
   Entries_.clear();
   EntriesIndexed_ = false;
   if (!Opened_) return;
+  ReadEntries();
+}
+
+void TMIVODirectory::ReadEntries() {
   OpenIndexFile();
   const int count = IndexFile_->RecordCount();
   TMIVOEntry zero;
   std::memset(&zero, 0, sizeof zero);
   Entries_.assign(static_cast<std::size_t>(count), zero);
   for (int i = 0; i < count; ++i) IndexFile_->Read(i, &Entries_[static_cast<std::size_t>(i)]);
+  EntriesIndexed_ = false;
 }
 
 void TMIVODirectory::Open(bool CreateWhenMissing) {
@@ -1905,16 +1905,20 @@ int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
     if (f.Width <= 0 || f.Offset + f.Width > DataLength_) continue;
     (f.Type == 3 || f.Type == 4 ? doubles : others).push_back({i, f.Offset, f.Type});
   }
-  const int count = WalkForward([&](const std::uint8_t* record) {
-    double date;
-    std::memcpy(&date, record + 8, 8);
-    const std::uint8_t* data = record + kMIVORecordHeadLength;
-    if (double* row = Series.AppendRow(date, width)) {
-      for (const TPlan& f : doubles) std::memcpy(row + f.Index, data + f.Offset, 8);
-      for (const TPlan& f : others) row[f.Index] = DecodeValue(f.Type, data + f.Offset);
-    }
-    return true;
-  }, fresh);
+  int count;
+  {
+    TSeriesRowAppender rows(Series, width);
+    count = WalkForward([&](const std::uint8_t* record) {
+      double date;
+      std::memcpy(&date, record + 8, 8);
+      const std::uint8_t* data = record + kMIVORecordHeadLength;
+      if (double* row = rows.Row(date)) {
+        for (const TPlan& f : doubles) std::memcpy(row + f.Index, data + f.Offset, 8);
+        for (const TPlan& f : others) row[f.Index] = DecodeValue(f.Type, data + f.Offset);
+      }
+      return true;
+    }, fresh);
+  }
   // Observers hear of the fill once, not once a record.
   if (count > 0) Series.NotifyRecordsAdded();
   return count;

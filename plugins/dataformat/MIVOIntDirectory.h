@@ -202,6 +202,8 @@ private:
   // with, however fine the clock, so that every reader sees it move.
   void MoveStamp();
   void Refresh();
+  // Every entry from the index file, which is opened when it is not.
+  void ReadEntries();
   // The end of the outermost write, made or not.
   void EndWrite();
   void BindHeaderEvents(TaaRecordStream& File);
