@@ -537,7 +537,10 @@ void TMIVODirectory::BeginWrite() {
 TMIVODirectory::TFileStamp TMIVODirectory::StampNow() const {
   TFileStamp stamp;
   struct stat st {};
-  if (::stat(IndexFileName_.c_str(), &st) != 0) return stamp;
+  // The open index file itself where there is one (no path to walk): a
+  // rebuild that puts new files in place moves the old one's stamp first.
+  const auto* stream = IndexFile_ ? dynamic_cast<const TaaFileStream*>(IndexFile_->Stream()) : nullptr;
+  if (stream ? ::fstat(stream->Handle(), &st) != 0 : ::stat(IndexFileName_.c_str(), &st) != 0) return stamp;
   stamp.Device = st.st_dev;
   stamp.Inode = st.st_ino;
   stamp.Size = st.st_size;
@@ -568,6 +571,8 @@ void TMIVODirectory::MoveStamp() {
 
 void TMIVODirectory::CheckCurrent() {
   if (!Opened_ || WriteDepth_ > 0 || ReadDepth_ > 0) return;
+  // Kept open from here on, so that later checks need no path.
+  if (!IndexFile_) OpenIndexFile();
   if (StampNow() == Seen_) return;
   // A write under way elsewhere is waited for, so that its files are taken whole.
   LockFd_ = LockFolder(IndexFileName_, Path_);
@@ -591,12 +596,17 @@ void TMIVODirectory::Refresh() {
   ReadEntries();
   const int count = static_cast<int>(Entries_.size());
   LoadedStale_ = true;
+  // By symbol and occurrence: a rebuild elsewhere gives entries new places.
+  std::unordered_map<std::string, int> byKey;
+  for (int i = count - 1; i >= 0; --i) {
+    const TMIVOEntry& e = Entries_[static_cast<std::size_t>(i)];
+    byKey[LookupKey(GetText(e.Symbol, sizeof e.Symbol), e.Occurrence)] = i;
+  }
   for (int i = 0; i < Securities_.Count(); ++i) {
     auto* s = dynamic_cast<TMIVOSecurity*>(Securities_.Items(i));
     if (!s) continue;
-    const int n = s->GetEntryNumber();
-    if (n >= 0 && n < count && GetText(Entries_[static_cast<std::size_t>(n)].Symbol, kMIVOTextSize) == s->GetSymbol())
-      s->LoadFromEntry(Entries_[static_cast<std::size_t>(n)]);
+    const auto at = byKey.find(LookupKey(s->GetSymbol(), s->GetOccurrence()));
+    if (at != byKey.end()) s->LoadFromEntry(Entries_[static_cast<std::size_t>(at->second)]);
   }
   if (dataWasOpen) OpenDataFile(CacheMode_);
 }
@@ -1274,6 +1284,20 @@ bool TMIVODirectory::SwapInFiles(const std::string& NewIndexFile, const std::str
   // A backup left by an earlier failure may be the only copy of something: never overwrite it.
   if (Exists(dexBak) || Exists(datBak)) return false;
   const bool hadDex = Exists(dex), hadDat = Exists(dat);
+  // Readers holding the old index file open look at its stamp: it moves.
+  if (hadDex) {
+    struct stat st {};
+    if (::stat(dex.c_str(), &st) == 0) {
+      struct timespec times[2];
+      times[0].tv_nsec = UTIME_OMIT;
+      times[1] = st.st_mtim;
+      if (++times[1].tv_nsec >= 1000000000) {
+        ++times[1].tv_sec;
+        times[1].tv_nsec = 0;
+      }
+      ::utimensat(AT_FDCWD, dex.c_str(), times, 0);
+    }
+  }
   bool dexSaved = false, datSaved = false;
   auto restore = [&] {
     if (dexSaved) RenameFile(dexBak, dex);
@@ -1370,6 +1394,9 @@ void TMIVODirectory::Rebuild(const std::string& ScratchFolder, bool* Cancel, dou
   }
   RemoveQuietly(scratch + kIndexFile);
   RemoveQuietly(scratch + kDataFile);
+  // The entries described the files that are gone; Open reads the new ones.
+  Entries_.clear();
+  EntriesIndexed_ = false;
 }
 
 bool TMIVODirectory::Upgrade(TVKTFieldProvider Provider, void* ProviderData, TVKTUpgradeProgress Progress,

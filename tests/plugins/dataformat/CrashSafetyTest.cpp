@@ -609,6 +609,15 @@ TEST(PriceDataTwoWriters, EachWriterSeesTheOthersRecords) {
     EXPECT_EQ(ViewOf(first, expected), expected) << what;
     if (!processes) {
       EXPECT_EQ(ViewOf(second, expected), expected) << what;
+      // New files put in place by a rebuild through one: the other reads them, and writes on them.
+      TempDir scratch;
+      first.GetItem(0)->Rebuild(scratch.Path().string(), nullptr, 0, 0, nullptr, nullptr);
+      EXPECT_EQ(Find(first.GetItem(0), "A"), nullptr) << what << ": closed by the rebuild";
+      first.GetItem(0)->Open(false);
+      Find(second.GetItem(0), "A")->AddRecords({Bar(60000, 6)});
+      expected["A"][60000] = 6;
+      EXPECT_EQ(ViewOf(second, expected), expected) << what << ", after a rebuild";
+      EXPECT_EQ(ViewOf(first, expected), expected) << what << ", after a rebuild";
     }
     first.Clear();
     second.Clear();
