@@ -1,7 +1,8 @@
 // The windows the frame opens once each, opened from its menus over the
 // program's own installation: after any of them a second one opened from
-// the menu is active and in front (no window takes the focus back), and a
-// click on the first one's row in the Page Monitor brings that one back.
+// the menu is active and in front (no window takes the focus back), a click
+// on the first one's row in the Page Monitor brings that one back, and the
+// Window menu's list the second.
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -164,10 +165,17 @@ TEST_F(SingleWindows, ALaterWindowComesInFrontAndThePageMonitorBringsTheFirstBac
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(row, 1).center());
     Drain();
     ExpectInFront(a, "back by the Page Monitor");
-    // And the second again.
-    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(RowOf(b), 1).center());
+    // And the second again, from Window > List Of Current Windows.
+    auto* list = frame->findChild<QMenu*>("mnuWindowList");
+    ASSERT_NE(list, nullptr);
+    emit list->aboutToShow();
+    QAction* entry = nullptr;
+    for (QAction* e : list->actions())
+      if (e->text().toStdString() == b->GetWindowTitle()) entry = e;
+    ASSERT_NE(entry, nullptr) << b->GetWindowTitle();
+    entry->trigger();
     Drain();
-    ExpectInFront(b, "the second again");
+    ExpectInFront(b, "the second again by the window list");
     // The first command again brings its window back rather than a second
     // copy (a window of a document opens that document anew).
     if (dynamic_cast<IDocumentWindow*>(a)) continue;
