@@ -349,6 +349,31 @@ TEST_F(NewsWindows, AFailedListSaysWhyUntilTheNextListComes) {
   EXPECT_EQ(plain.RequestCount(), 0u);
 }
 
+// Without a login and without the service the News and Articles commands
+// still open the window, whose frames say why they are empty.
+TEST_F(NewsWindows, WithoutALoginOrServiceTheWindowOpensAndSaysWhy) {
+  KelvarnSettings()->SetLoginID("");
+  KelvarnSettings()->SetLoginPassword("");
+  RefusingLoopbackPort nobody;
+  UseDemandServer(nobody.HostPort());
+  TfrmNews* w = OpenNews();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(frame->CurrentWindow, w);
+  TSorvaneNewsFrame* headlines = w->Page()->Headlines();
+  ASSERT_TRUE(Until([&] { return !headlines->Loading() && !headlines->FailureText().empty(); }));
+  EXPECT_EQ(headlines->NoDataText(), "News is not available: could not connect to the server");
+  EXPECT_EQ(OpenNews("btnArticles"), w);
+  EXPECT_EQ(Find<QTabWidget>(w, "clPageControlLinks")->currentIndex(), 1);
+  TArticlesListingFrame* listing = w->Page()->Listing();
+  ASSERT_TRUE(Until([&] { return !listing->Loading() && listing->NoDataText().find("not available") != std::string::npos; }));
+  EXPECT_EQ(listing->NoDataText(), "Articles are not available: could not connect to the server");
+  for (const auto& d : dialogs.shown) ADD_FAILURE() << "a box: " << d.text;
+  const std::filesystem::path picture = dir.Path() / "news-window-offline.png";
+  EXPECT_TRUE(w->grab().save(QString::fromStdString(picture.string())));
+  KeepPicture(picture, picture.filename().string());
+  UseDemandServer(server.HostPort());
+}
+
 // With the program's style module the link tabs are its own drawing.
 TEST_F(NewsWindows, TheLinkTabsAreDrawnByTheStyleModule) {
   TdmStyleController style;
