@@ -10,6 +10,7 @@
 
 #include "app/ProgramInstallation.h"
 #include "platform/SingleInstance.h"
+#include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PostStartRoutine.h"
 #include "shell/forms/SplashForm.h"
@@ -36,16 +37,28 @@ protected:
     TSymbolsDatabaseCB::FreeExchanges();
     AddSymbolRow("BHP", "ASX", "BHP Group");
     KelvarnSettings()->WriteBool("RemoteData", "UpdateOnOpen", false);
+    // The fundamentals database's seed lies in the program folder.
+    TApplicationInitialisation::SeedFolder = (BinaryDir() / "MivoDesk").string();
+  }
+  // The tables as the start finds them: closed, so that the splash does not
+  // take them for another program's.
+  void CloseSymbolTables() {
+    symbols->DataModuleDestroy();
+    symbols->Opened = false;
   }
   void TearDown() override {
     frame.reset();
     QApplication::processEvents();
+    TApplicationInitialisation::SeedFolder.clear();
     platform::CloseInstanceMutex();
     PriceDataFixture::TearDown();
   }
   // The frame (disabled until the splash enables it) and the splash's steps,
   // which end in the post-start routine and what runs after it.
   void StartProgram() {
+    frame.reset();
+    CloseSymbolTables();
+    messages.clear();
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
     InstallPostStartRoutine(*frame);
     frame->resize(1000, 700);
@@ -59,6 +72,9 @@ protected:
     splash->tmrCloseTimer();
     // The steps after the routine are queued.
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    for (const std::string& m : messages)
+      EXPECT_TRUE(m.find("will now") == std::string::npos && m.find("Terminate") == std::string::npos)
+          << "the start ended: " << m;
   }
   TempDir lockDir;
   std::unique_ptr<TfrmMain> frame;
