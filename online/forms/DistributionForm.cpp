@@ -406,7 +406,14 @@ void TfrmDistribution::RunDistribution() {
       LinkProcessor(*processor);
       processor->DataDate = DataDateFromEntryName(file.EntryName);
       std::istringstream in(file.Text);
-      processor->Process(in, cancel, pump);
+      try {
+        processor->Process(in, cancel, pump);
+      } catch (const std::exception& e) {
+        // One file the tables refuse (a locked table, say) is reported and
+        // the run goes on with the others.
+        Log({"Error Processing Meta File:", kind, e.what()});
+        LogError({"Error Processing Meta File:", kind, Files[i], e.what()});
+      }
       RecordsProcessed += processor->RecordCount;
       StepBar(pgbDataFiles);
     }

@@ -25,6 +25,7 @@
 #include <set>
 
 #include "base/Formatting.h"
+#include "database/SymbolsDataModule.h"
 #include "online/distribution/DistributionController.h"
 #include "online/forms/DistributionForm.h"
 #include "online/forms/DownloadingForm.h"
@@ -540,6 +541,34 @@ TEST_F(DistributionEdgeTest, AnUnselectedDefaultDatabaseReceivesNothingButIsClos
   TVKTSecurity* b = Find(second, "Second", "BHP");
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->GetLastDate(), EncodeDate(2009, 12, 31));
+}
+
+// A meta file the tables refuse (here the engine cannot have the futures
+// roots to itself to pack them) is reported, and the run goes on with the
+// other files: the server list before it and the price data after it.
+TEST_F(DistributionEdgeTest, AMetaFileTheTablesRefuseIsReportedAndTheRunGoesOn) {
+  Fixtures();
+  Archive("091231_000005.zip", "FUT091231.txt", "Type=FuturesRoot1\r\n");
+  ASSERT_NE(dmSymbolsCB, nullptr);
+  ASSERT_TRUE(dmSymbolsCB->EnsureOpen());
+  TCBTable& roots = dmSymbolsCB->cbtblFuturesRoot;
+  roots.Open();
+  const fs::path symbols = roots.FileName().parent_path();
+  roots.Close();
+  roots.platform::TDbfTable::Open(symbols, "FUTROOT", platform::domShared);
+  platform::TDbfTable other;
+  other.Open(symbols, "FUTROOT", platform::domShared);
+  Run();
+  other.Close();
+  const std::string er = Log("er");
+  EXPECT_NE(er.find("\"Error Processing Meta File:\",\"FuturesRoot1\""), std::string::npos) << er;
+  const std::string di = Log("di");
+  EXPECT_NE(di.find("\"Completed Processing Meta Files\""), std::string::npos) << di;
+  EXPECT_NE(di.find("\"Completed Processing Security Data Files\""), std::string::npos) << di;
+  TMIVODatabase def;
+  TVKTSecurity* bhp = Find(def, "Default", "BHP");
+  ASSERT_NE(bhp, nullptr);
+  EXPECT_EQ(bhp->GetLastDate(), EncodeDate(2009, 12, 31));
 }
 
 // A security the symbols database cannot describe is logged once to the
