@@ -133,8 +133,53 @@
 #include "startpage/forms/MivoDeskStartPage.h"
 #include "startpage/forms/StartPageListPanels.h"
 #include "startpage/SplitsCalendar.h"
+#include "chart/ChartRegistries.h"
+#include "fundamentals/SQLiteDataProvider.h"
+#include "indicators/FundamentalIndicators.h"
+#include "online/SymbolDownloader.h"
+#include "online/distribution/MetaFileProcessor.h"
+#include "online/forms/DownloadingForm.h"
+#include "setup/forms/StartUpWizardForm.h"
+#include "shell/forms/AccessBar.h"
+#include "watchlists/SymbolTreeUnit.h"
 
 namespace {
+// A futures root's contracts in the symbols database with their expiry days, earliest first.
+std::vector<std::pair<mivo::TSymbolRec, std::int32_t>> FuturesOfRoot(const mivo::TSymbolRec& root) {
+  std::vector<std::pair<mivo::TSymbolRec, std::int32_t>> contracts;
+  if (!mivo::SymbolsDatabase) return contracts;
+  mivo::TSymbolListEx listed;
+  mivo::SymbolsDatabase->GetDerivatives(root, listed);
+  for (int i = 0; i < listed.Count(); ++i)
+    if (const mivo::TSymbolDataEx* d = listed.GetItem(i);
+        d && mivo::InstrumentTypeFromText(d->GetSymbolRec().Instrument) == mivo::itFuture)
+      contracts.emplace_back(d->GetSymbolRec(), static_cast<std::int32_t>(mivo::DayNumber(d->ExpiryDate)));
+  std::stable_sort(contracts.begin(), contracts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  return contracts;
+}
+
+// The start-up wizard asking only for the community handle.
+void ShowCommunityHandleWizard(QWidget* Owner) {
+  mivo::TfrmStartUpWizard wizard(Owner);
+  wizard.CommunityMode = true;
+  wizard.Prepare();
+  wizard.exec();
+}
+
+// The download run's cross-rate step: a cross-rate dialog that is never
+// shown fetches the current rates into the table.
+class TCrossRatesUpdate : public mivo::IBackgroundUpdate {
+public:
+  void Start() override {
+    dialog_ = std::make_unique<mivo::TfrmEditCrossRates>();
+    dialog_->UpdateFromServer(false);
+  }
+  bool Finished() override { return !dialog_ || dialog_->UpdateFinished(); }
+
+private:
+  std::unique_ptr<mivo::TfrmEditCrossRates> dialog_;
+};
+
 // The portfolio interface opens its windows through the main frame.
 class TPortfolioWindows : public mivo::IPortfolioWindowHost {
 public:
@@ -180,19 +225,7 @@ void InstallOptionServices() {
   s.ReadOptionDetails = [](mivo::TOptionBase& o) {
     return mivo::SymbolsDatabase && mivo::SymbolsDatabase->LoadOptionDetails(o);
   };
-  s.FuturesContracts = [](const mivo::TSymbolRec& root) {
-    std::vector<std::pair<mivo::TSymbolRec, std::int32_t>> contracts;
-    if (!mivo::SymbolsDatabase) return contracts;
-    mivo::TSymbolListEx listed;
-    mivo::SymbolsDatabase->GetDerivatives(root, listed);
-    for (int i = 0; i < listed.Count(); ++i)
-      if (const mivo::TSymbolDataEx* d = listed.GetItem(i);
-          d && mivo::InstrumentTypeFromText(d->GetSymbolRec().Instrument) == mivo::itFuture)
-        contracts.emplace_back(d->GetSymbolRec(), static_cast<std::int32_t>(mivo::DayNumber(d->ExpiryDate)));
-    std::stable_sort(contracts.begin(), contracts.end(),
-                     [](const auto& a, const auto& b) { return a.second < b.second; });
-    return contracts;
-  };
+  s.FuturesContracts = FuturesOfRoot;
   s.FuturesMonths = [](const mivo::TSymbolRec& root, std::array<bool, 12>& months) {
     if (!mivo::SymbolsDatabase) return false;
     mivo::TFuturesInfo info;
@@ -562,9 +595,43 @@ void InstallProgram() {
   mivo::CommunityHooks().NotifyWindows = [](std::int32_t Code, const std::string& Text) {
     if (mivo::TfrmMain* frame = mivo::MainForm()) frame->NotifyWindows(Code, Text);
   };
-  mivo::CommunityHooks().ShowStartUpWizard = [] {
-    if (auto wizard = mivo::MakeDialog("TfrmStartUpWizard", mivo::MainForm())) wizard->exec();
+  // Rating without a handle asks for one, as the start does once it is over.
+  mivo::CommunityHooks().ShowStartUpWizard = [] { ShowCommunityHandleWizard(mivo::MainForm()); };
+  mivo::PostStartHooks().CommunityHandleWizard = [](mivo::TfrmMain& Frame) { ShowCommunityHandleWizard(&Frame); };
+  // A large temporary symbols table moves into the symbols table; false
+  // (the disk-space message) when the engine could not write the rows.
+  mivo::PostStartHooks().MergeTemporarySymbols = [] {
+    return mivo::SymbolsDatabase && mivo::SymbolsDatabase->MergeRemoteSymbols() == 0;
   };
+  // A received classification, futures-root or master-symbol file makes the
+  // symbol tree build its groups anew.
+  {
+    mivo::TDistributionServices services = mivo::DistributionServices();
+    services.ClearSymbolTreeCache = [] { mivo::TSymbolTreeFunctions::ClearSymbolTreeCache(); };
+    mivo::SetDistributionServices(std::move(services));
+  }
+  // A futures root is downloaded from the latest local price of its contracts.
+  mivo::SymbolDownloaderServices().FuturesOfRoot = [](const mivo::TSymbolRec& Root) {
+    std::vector<mivo::TSymbolRec> futures;
+    for (const auto& [contract, expiry] : FuturesOfRoot(Root)) futures.push_back(contract);
+    return futures;
+  };
+  mivo::DownloadServices().CrossRates = [] { return std::make_unique<TCrossRatesUpdate>(); };
+  // The fundamentals database's long queries show the hourglass.
+  mivo::TSQLiteDataProvider::BusyCursorHook = [](bool Busy) {
+    if (Busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+  };
+  // The access bar lists the fundamental indicators after the others.
+  mivo::TAccessBar::IsFundamentalIndicator = [](const std::string& Name) {
+    const mivo::TSeriesAgentList& list = mivo::WindowIndicators();
+    return dynamic_cast<const mivo::TFundamentalIndicatorAgent*>(list.Agent(list.IndexOfExact(Name))) != nullptr;
+  };
+  // Help of the account list and of its new-portfolio dialog.
+  mivo::TfrmAccountList::ShowHelp = mivo::ShowHelpContext;
+  mivo::TfrmPortfolioCreate::ShowHelp = mivo::ShowHelpContext;
+  // The registration step that runs the drawing tools again after the brokers are up.
+  mivo::NeighbourServices().InitialiseDrawingTools = [] { mivo::TApplicationInitialisation::InitialiseDrawingTools(); };
 }
 
 }  // namespace mivo

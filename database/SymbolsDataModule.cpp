@@ -734,9 +734,9 @@ std::int32_t TdmSymbolsCB::MergeRemoteSymbols() {
   std::int32_t result = 0;
   try {
     if (!EnsureOpen()) return 2;
+    // A table closed since the module opened them (a rebuild, a copy) is opened again.
+    for (TCBTable* t : {&cbtblRemoteSymbols, &cbtblSymbols, &cbtblRemoteSymbolsWarrant, &cbtblSymbolWarrant}) t->Open();
     CopyRows(cbtblRemoteSymbols, cbtblSymbols);
-    cbtblRemoteSymbolsWarrant.Open();
-    cbtblSymbolWarrant.Open();
     CopyRows(cbtblRemoteSymbolsWarrant, cbtblSymbolWarrant);
     // Only once every row is across do the remote tables give them up.
     cbtblRemoteSymbols.Zap();

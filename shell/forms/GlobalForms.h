@@ -171,6 +171,9 @@ public:
   static TSimpleSubjectForm* OpenVolatilitySkew(const TSymbolRec& Record);
   static TSimpleSubjectForm* OpenFuturesResearch(const std::string& Name, const TSymbolRec& Record);
   static TSimpleSubjectForm* OpenWarrantScanner();
+  // The sibling product's education page in the desktop's web browser.
+  static void OpenEducationPage();
+  static std::string EducationPageAddress();
   static TSimpleSubjectForm* OpenBrokerAccounts();
   static TSimpleSubjectForm* OpenBrokerAccount(const std::string& Account, int Page);
   // Charts: a local security, or one the router was asked for.

@@ -8,10 +8,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "base/Dialogs.h"
 #include "database/MainDataModule.h"
+#include "platform/FileLookup.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
 #include "settings/BrokingIntegrationLink.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -92,10 +94,14 @@ void RunPostStartRoutine(TfrmMain& frame) {
   while (!frame.isEnabled() && wait.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 50);
 
   // 5. A large temporary symbols table is offered for merging.
+  // The table's file is named in whatever case the engine or an older copy wrote it.
   std::error_code ec;
-  fs::path remote = fs::path(GlobalProperties()->SymbolsFolder) / "SymRemot.dbf";
-  if (!GlobalProperties()->SymbolsFolder.empty() && fs::exists(remote, ec)) {
-    double mb = static_cast<double>(fs::file_size(remote, ec)) / 1024.0 / 1024.0;
+  const std::optional<fs::path> remote =
+      GlobalProperties()->SymbolsFolder.empty()
+          ? std::nullopt
+          : platform::FindPathIgnoringCase(GlobalProperties()->SymbolsFolder, "SymRemot.dbf");
+  if (remote && fs::is_regular_file(*remote, ec)) {
+    double mb = static_cast<double>(fs::file_size(*remote, ec)) / 1024.0 / 1024.0;
     if (!ec && mb > 2) {
       char text[200];
       std::snprintf(text, sizeof text,
@@ -215,7 +221,10 @@ void RunPostStartRoutine(TfrmMain& frame) {
 void RunAfterStart(TfrmMain& frame) {
   if (frame.Closing) return;
   TMIVOKelvarnSettings* settings = KelvarnSettings();
-  if (settings->GetCommunityHandle().empty() && PostStartHooks().CommunityHandleWizard)
+  // The handle is registered with the maker's community service under the
+  // download login: without a login there is nothing to register it with.
+  if (settings->GetCommunityHandle().empty() && !settings->IsLoginMissing(false) &&
+      PostStartHooks().CommunityHandleWizard)
     PostStartHooks().CommunityHandleWizard(frame);
   // Without a login there is nothing to update from: no reminder.
   if (frame.Closing || settings->IsLoginMissing(false)) return;

@@ -27,7 +27,7 @@ struct TPostStartHooks {
   // The start page of the given kind (spMivoDesk... value).
   std::function<void(TfrmMain&, int StartPage)> OpenStartPage;
   // The start-up wizard in its community-handle mode, once the start is over
-  // and no handle is stored. Neutral: nothing shows.
+  // while no handle is stored and a download login is. Neutral: nothing shows.
   std::function<void(TfrmMain&)> CommunityHandleWizard;
 };
 TPostStartHooks& PostStartHooks();

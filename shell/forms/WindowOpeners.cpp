@@ -15,6 +15,7 @@
 #include "settings/FeatureUsage.h"
 #include "platform/Folders.h"
 #include "platform/qt/FileDialogs.h"
+#include "platform/qt/WindowUtils.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "portfolio/PortfolioClasses.h"
@@ -429,6 +430,16 @@ TSimpleSubjectForm* TGlobalForms::OpenFuturesResearch(const std::string& Name, c
 
 TSimpleSubjectForm* TGlobalForms::OpenWarrantScanner() {
   return OpenWindow(118, "Warrant Scanner", "Warrants Scanner", okOpenChildForm, {});
+}
+
+std::string TGlobalForms::EducationPageAddress() { return "https://www.sorvane.example/education.php"; }
+
+void TGlobalForms::OpenEducationPage() {
+  const std::string address = EducationPageAddress();
+  if (FrameCommandHooks().OpenAddress)
+    FrameCommandHooks().OpenAddress(address);
+  else
+    platform::OpenInDefaultBrowser(address);
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenBrokerAccounts() {
