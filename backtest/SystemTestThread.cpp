@@ -140,12 +140,14 @@ std::int32_t TSystemTestThread::ProgressPercent(TDateTime Current, TDateTime Sta
   return static_cast<std::int32_t>(std::nearbyint(std::trunc(Current - Start) / span * 100));
 }
 
-void TSystemTestThread::UpdateRunningBalance() {
+double TSystemTestThread::OpenTradesBalance() const {
   double balance = 0;
   for (int i = 0; i < OpenTrades.Count(); ++i)
     balance += OpenTrades.GetItem(i)->GetCurrentValue() - OpenTrades.GetItem(i)->Brokerage;
-  Test.RunningBalance = balance;
+  return balance;
 }
+
+void TSystemTestThread::UpdateRunningBalance() { Test.RunningBalance = OpenTradesBalance(); }
 
 void TSystemTestThread::ReportProgress(const TSymbolRec* Security, bool Day) {
   if (Security) lastSecurity_ = Security;
@@ -156,8 +158,10 @@ void TSystemTestThread::ReportProgress(const TSymbolRec* Security, bool Day) {
     windowBehind_ = true;
     return;
   }
+  // A run nothing watches (the scanner's) skips the round trip to the main
+  // thread; a window gets every day, whose date and progress it shows.
   const auto now = std::chrono::steady_clock::now();
-  Publish(Day || now - lastWindowUpdate_ >= std::chrono::milliseconds(50));
+  Publish(window_ && (Day || now - lastWindowUpdate_ >= std::chrono::milliseconds(50)));
 }
 
 void TSystemTestThread::Publish(bool ToWindow) {
@@ -168,7 +172,7 @@ void TSystemTestThread::Publish(bool ToWindow) {
     Test.CurrentDate = CurrentDate;
     if (lastSecurity_) Test.CurrentSymbol = lastSecurity_->Symbol;
   }
-  windowBehind_ = !ToWindow;
+  windowBehind_ = !ToWindow && window_;
   if (!ToWindow) return;
   lastWindowUpdate_ = std::chrono::steady_clock::now();
   if (window_) TMainThreadDispatcher::Instance().Synchronize([this] { window_->UpdateProgress(Test); });

@@ -100,13 +100,14 @@ private:
   void Execute();
   // False once the run is to end; waits here while paused.
   bool CheckPoint();
-  // Day reports always reach the test and the window; the others are paced
-  // (see the definition).
+  // Reports reach the test at every day, and the window, when there is one,
+  // at every day and otherwise at a pace (see the definition).
   void ReportProgress(const TSymbolRec* Security, bool Day = false);
   // The progress into the test; with ToWindow also the running balance of
   // the open trades, and the window's update.
   void Publish(bool ToWindow);
   void UpdateRunningBalance();
+  double OpenTradesBalance() const;
   bool LoadBars(const TSymbolRec& Security, int Count);
   // The position of the security in the run's list (the first of equal
   // ones); -1 when it is not there.

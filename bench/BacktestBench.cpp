@@ -241,8 +241,9 @@ std::vector<double>& EngineCpu() {
 }
 
 // The run on its worker, the main thread (this one) serving its calls as the
-// program's event loop would: woken by each queued call. Its trades.
-int RunEngine(ISystemTestSource& Source, TDateTime First, TDateTime Last) {
+// program's event loop would: woken by each queued call. Its trades. With
+// no window the run is one the scanner starts: nothing listens to its days.
+int RunEngine(ISystemTestSource& Source, TDateTime First, TDateTime Last, bool WithWindow = true) {
   const double cpu = ProcessSeconds();
   static std::mutex m;
   static std::condition_variable cv;
@@ -260,7 +261,7 @@ int RunEngine(ISystemTestSource& Source, TDateTime First, TDateTime Last) {
   test.Rules.SharePercentage = 0.1;
   TQuietWindow window;
   {
-    TSystemTestThread run(test, SystemFile(), &window, Source);
+    TSystemTestThread run(test, SystemFile(), WithWindow ? &window : nullptr, Source);
     run.Start();
     while (run.Running()) {
       {
@@ -425,22 +426,27 @@ bool Agree(benchmark::State& State, const char* What, int Ours, int Peer) {
 
 void BM_EngineBesideFlatLoop(benchmark::State& state) {
   const TMarket& market = Market();
+  const bool withWindow = state.range(0) != 0;
   double profit = 0;
   for (auto _ : state) {
     TFlatSource source(market);
     int ours = 0, peer = 0;
     const auto r = Interleave(
-        kRounds, [&] { ours = RunEngine(source, market.first, market.last); },
+        kRounds, [&] { ours = RunEngine(source, market.first, market.last, withWindow); },
         [&] { peer = FlatLoop(market, profit); });
     if (!Agree(state, "flat loop", ours, peer)) return;
-    Report(state, "Back-test, 500 x 2,500 bars, cheapest source, beside the flat-array loop", r, 3);
+    Report(state,
+           withWindow ? "Back-test, 500 x 2,500 bars, cheapest source, its window listening, beside the flat-array loop"
+                      : "Back-test, 500 x 2,500 bars, cheapest source, no window (a scanner's run), beside the "
+                        "flat-array loop",
+           r, 3);
     std::printf("  the run's processor time (both threads): median %.3f ms\n",
                 benchrounds::SpreadOf(EngineCpu()).Median * 1e3);
     EngineCpu().clear();
     state.counters["trades"] = ours;
   }
 }
-BENCHMARK(BM_EngineBesideFlatLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineBesideFlatLoop)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_EngineBesideWeakLoop(benchmark::State& state) {
   const TMarket& market = Market();
