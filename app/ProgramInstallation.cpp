@@ -130,6 +130,7 @@
 #include "watchlists/forms/WatchListForm.h"
 #include "startpage/forms/StartPageForm.h"
 #include "startpage/forms/MivoDeskStartPage.h"
+#include "startpage/forms/FramePrecomputedResults.h"
 #include "startpage/forms/StartPageListPanels.h"
 #include "startpage/SplitsCalendar.h"
 
@@ -562,6 +563,19 @@ void InstallProgram() {
   mivo::CommunityHooks().ShowStartUpWizard = [] {
     if (auto wizard = mivo::MakeDialog("TfrmStartUpWizard", mivo::MainForm())) wizard->exec();
   };
+  // The chart window's pre-computed-scan mode shows the start pages' pre-computed lists beside its chart.
+  mivo::ChartWindowHooks().PrecomputedScans = [](QWidget* Parent,
+                                                 std::function<void(const mivo::TSymbolRec&)> Chosen) -> QWidget* {
+    auto* lists = new mivo::TFramePrecomputedResults(Parent);
+    lists->setObjectName("FramePrecomputedResults1");
+    lists->OnSymbolSelected = [Chosen](const mivo::TSymbolRec& Symbol, int) { Chosen(Symbol); };
+    lists->LoadCurrentCatalogue();
+    return lists;
+  };
+  // A command that needs the data service's login says so in the status bar each time.
+  mivo::SetLoginNoteHandler([](const std::string& Text) {
+    if (mivo::TfrmMain* frame = mivo::MainForm()) frame->ShowStatus(0, Text);
+  });
 }
 
 }  // namespace mivo
