@@ -632,13 +632,13 @@ bool TfrmMain::CloseAllChildren() {
       s->close();
   }
   UnmergeChildToolbar();
-  // Windows opened afterwards ask again when they close.
-  if (!CloseWithoutPrompt) TGlobalFunctions::SetCloseSaveMode(0);
   return true;
 }
 
 void TfrmMain::ResumeAfterCloseAll() {
   ClosingAll = false;
+  // Windows opened afterwards ask again when they close.
+  TGlobalFunctions::SetCloseSaveMode(0);
   if (!activeHooked_) connect(mdiClient_, &QMdiArea::subWindowActivated, this, &TfrmMain::ActiveFormChanged);
   activeHooked_ = true;
   if (OpenWindows.empty()) {

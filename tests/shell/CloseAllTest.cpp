@@ -148,7 +148,7 @@ TEST_F(CloseAllTest, TheSaveAnswerIsKeptByCloseAllAndExit) {
       EXPECT_TRUE(chart->GetModified());
       EXPECT_EQ(scanner->GetModified(), c.changed == kChartAndScanner);
     }
-    EXPECT_EQ(TGlobalFunctions::GetCloseSaveMode(), 0);
+    if (std::string(c.command) == "mitmFileCloseAll") EXPECT_EQ(TGlobalFunctions::GetCloseSaveMode(), 0);
   }
 }
 
@@ -187,15 +187,17 @@ TEST_F(CloseAllTest, AnUntouchedChartClosesWithoutAQuestion) {
   const struct {
     const char* name;
     std::function<void()> open;
+    bool templated;
   } roads[] = {
-      {"File > New > Price Chart", [this] { NewChartFromMenu(); }},
+      {"File > New > Price Chart", [this] { NewChartFromMenu(); }, false},
       {"File > New > Price Chart with the default template",
        [&] {
          KelvarnSettings()->SetAlwaysUseDefaultTemplate(true);
          KelvarnSettings()->SetDefaultChartTemplate(templateFile.string());
          NewChartFromMenu();
-       }},
-      {"the command of the pre-computed scans chart", [this] { frame->Commands()->Execute("actQuorvel"); }},
+       },
+       true},
+      {"the command of the pre-computed scans chart", [this] { frame->Commands()->Execute("actQuorvel"); }, false},
   };
   for (const auto& road : roads) {
     SCOPED_TRACE(road.name);
@@ -206,6 +208,7 @@ TEST_F(CloseAllTest, AnUntouchedChartClosesWithoutAQuestion) {
     auto* shown = dynamic_cast<TfrmChart*>(frame->OpenWindows[0]->Form);
     ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(shown->GetModified());
+    if (road.templated) EXPECT_TRUE(shown->IsStudyShown(kStudyOverlay, lastOverlay)) << lastOverlay;
     AnswerByText answers({});
     Choose("mitmFileClose");
     EXPECT_TRUE(answers.asked.empty()) << answers.asked.front();

@@ -89,6 +89,7 @@ TEST_F(CommandAnswers, EachCommandAnswersEachTimeItIsChosen) {
                   "Update Manager), which needs a login at the data service.");
       }
     }
+    if (std::string(c.command) == "btnArticles") Picture(frame.get(), "login-note-in-the-status-bar");
   }
 }
 

@@ -47,6 +47,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
+#include "tests/shell/FrameMenus.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/WhenModal.h"
 #include "tests/support/QtDispatcher.h"
@@ -105,19 +106,7 @@ protected:
   }
   // The item of that name in the menu bar's menus or the button bar's
   // drop-downs, as the user reaches it.
-  QAction* MenuItem(const std::string& Name) const {
-    std::vector<QMenu*> menus;
-    for (QAction* a : frame->menuBar()->actions())
-      if (a->menu()) menus.push_back(a->menu());
-    for (QToolButton* b : frame->findChildren<QToolButton*>())
-      if (b->menu()) menus.push_back(b->menu());
-    for (std::size_t i = 0; i < menus.size(); ++i)
-      for (QAction* a : menus[i]->actions()) {
-        if (a->objectName().toStdString() == Name && a->isVisible()) return a;
-        if (a->menu()) menus.push_back(a->menu());
-      }
-    return nullptr;
-  }
+  QAction* MenuItem(const std::string& Name) const { return FrameMenuItem(*frame, Name); }
   void Choose(const std::string& Name) {
     QAction* item = MenuItem(Name);
     ASSERT_NE(item, nullptr) << Name << " is not in the menus";

@@ -2,18 +2,12 @@
 // The main frame as the program installs it (every window class, hook and
 // service of mivo::InstallProgram), offscreen, over a default price database
 // holding one security, driven from its menus and tool bars.
-#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QStatusBar>
-#include <QTest>
-#include <QToolButton>
 
 #include <filesystem>
 #include <map>
@@ -28,6 +22,7 @@
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
+#include "tests/shell/FrameMenus.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/QtDispatcher.h"
 #include "tests/support/WhenModal.h"
@@ -77,23 +72,7 @@ protected:
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
 
-  // The item of that name in the menu bar's menus and the button bar's
-  // drop-downs, or a button of the bars, as the user reaches it.
-  QAction* MenuItem(const std::string& Name) const {
-    std::vector<QMenu*> menus;
-    for (QAction* a : frame->menuBar()->actions())
-      if (a->menu()) menus.push_back(a->menu());
-    for (QToolButton* b : frame->findChildren<QToolButton*>()) {
-      if (b->menu()) menus.push_back(b->menu());
-      if (QAction* a = b->defaultAction(); a && a->objectName().toStdString() == Name && b->isVisible()) return a;
-    }
-    for (std::size_t i = 0; i < menus.size(); ++i)
-      for (QAction* a : menus[i]->actions()) {
-        if (a->objectName().toStdString() == Name && a->isVisible()) return a;
-        if (a->menu()) menus.push_back(a->menu());
-      }
-    return nullptr;
-  }
+  QAction* MenuItem(const std::string& Name) const { return FrameMenuItem(*frame, Name, true); }
   void Choose(const std::string& Name) {
     QAction* item = MenuItem(Name);
     ASSERT_NE(item, nullptr) << Name << " is not in the menus";
@@ -107,12 +86,7 @@ protected:
     const std::size_t before = frame->OpenWindows.size();
     answerValue = "BHP;ASX";
     answer = mrOk;
-    OnNextModal([](QDialog* d) {
-      if (auto* field = qobject_cast<QLineEdit*>(d->focusWidget())) {
-        field->setText("BHP");
-        QTest::keyClick(field, Qt::Key_Return);
-      }
-    });
+    AnswerNewChartDialog("BHP");
     Choose("mitmNewPriceChart");
     if (frame->OpenWindows.size() != before + 1) return nullptr;
     return dynamic_cast<TfrmChart*>(frame->OpenWindows.back()->Form);
@@ -135,6 +109,7 @@ protected:
         Drain();
         ASSERT_TRUE(Chart.IsStudyShown(kStudyOverlay, cells[i].Name)) << cells[i].Name;
         ASSERT_TRUE(Chart.GetModified());
+        lastOverlay = cells[i].Name;
         return;
       }
     FAIL() << "the access bar offers no overlay indicator";
@@ -155,6 +130,7 @@ protected:
   }
 
   std::unique_ptr<TfrmMain> frame;
+  std::string lastOverlay;  // the overlay AddOverlayFromAccessBar added
 };
 
 }  // namespace mivo::test
