@@ -735,7 +735,8 @@ bool TMIVOKelvarnSettings::NoteLoginNeeded(const std::string& Feature) {
     show = std::find(LoginNotesShown_.begin(), LoginNotesShown_.end(), Feature) == LoginNotesShown_.end();
     if (show) LoginNotesShown_.push_back(Feature);
   }
-  const std::string note = Feature + " needs a login at the data service: enter it in File > Settings > Data Providers.";
+  // Short enough for the status bar's panel; the box names the feature.
+  const std::string note = "Login needed: File > Settings > Data Providers";
   auto& dispatcher = TMainThreadDispatcher::Instance();
   // Every time in the status bar, so a second try is answered too.
   if (dispatcher.IsMainThread()) {

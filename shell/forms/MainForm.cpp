@@ -708,6 +708,7 @@ void TfrmMain::ShowStatus(int Kind, const std::string& Text) {
     case 0: {
       std::string line = Text + " " + CurrentQDateTime().time().toString("HH:mm:ss").toStdString();
       statusPanels_[1]->setText(Q(line));
+      statusPanels_[1]->setToolTip(Q(line));  // a line longer than the panel is read whole here
       GlobalProperties()->AddStatusMessage(line);
       break;
     }

@@ -17,7 +17,7 @@
 namespace mivo::test {
 namespace {
 
-const std::string kLoginNote = " needs a login at the data service: enter it in File > Settings > Data Providers.";
+const std::string kLoginNote = "Login needed: File > Settings > Data Providers";
 
 class CommandAnswers : public ProgramFrameFixture {
 protected:
@@ -74,9 +74,8 @@ TEST_F(CommandAnswers, EachCommandAnswersEachTimeItIsChosen) {
       ASSERT_FALSE(shown.empty()) << "nothing answered";
       if (!seen.window.empty()) continue;  // the window itself says what it lacks
       if (*c.needs) {
-        const std::string note = c.needs + kLoginNote;
-        EXPECT_NE(seen.status.find(note), std::string::npos) << seen.status;
-        EXPECT_NE(StatusText().find(note), std::string::npos) << StatusText();
+        EXPECT_NE(seen.status.find(kLoginNote), std::string::npos) << seen.status;
+        EXPECT_NE(StatusText().find(kLoginNote), std::string::npos) << StatusText();
         EXPECT_EQ(seen.boxes.size(), c.firstBox && time == 1 ? 1u : 0u);
         if (!seen.boxes.empty())
           EXPECT_EQ(seen.boxes[0], std::string(c.needs) +
