@@ -27,7 +27,7 @@ protected:
     KelvarnSettings()->SetLoginPassword("");
   }
   // What the user sees after choosing the command: a new box, a new status
-  // line or the window that came to the front.
+  // line or the window in front (none is open before).
   struct TSeen {
     std::vector<std::string> boxes;
     std::string status;
@@ -36,14 +36,12 @@ protected:
   TSeen Run(const std::string& Command) {
     const std::size_t boxes = messages.size();
     const std::size_t lines = GlobalProperties()->StatusMessages.size();
-    QMdiSubWindow* active = frame->ClientArea()->activeSubWindow();
     Choose(Command);
     TSeen seen;
     seen.boxes.assign(messages.begin() + static_cast<std::ptrdiff_t>(boxes), messages.end());
     const auto& status = GlobalProperties()->StatusMessages;
     if (status.size() > lines) seen.status = status.back();
-    if (QMdiSubWindow* now = frame->ClientArea()->activeSubWindow(); now && now != active)
-      seen.window = now->windowTitle().toStdString();
+    if (QMdiSubWindow* now = frame->ClientArea()->activeSubWindow()) seen.window = now->windowTitle().toStdString();
     return seen;
   }
 };
