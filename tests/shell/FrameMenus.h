@@ -2,6 +2,7 @@
 // The main frame reached as a user reaches it: an item of its menus or of the
 // button bar's drop-downs, and the New Chart dialog answered with a symbol.
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,17 @@
 #include "tests/support/WhenModal.h"
 
 namespace mivo::test {
+
+// A frame on the program folder, shown, enabled and active as after the splash.
+inline std::unique_ptr<TfrmMain> ShowFrame(const std::string& ProgramFolder) {
+  auto frame = std::make_unique<TfrmMain>(ProgramFolder);
+  frame->resize(1200, 800);
+  frame->show();
+  frame->setEnabled(true);
+  frame->activateWindow();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  return frame;
+}
 
 // The visible item of that name in the menu bar's menus and the button bar's
 // drop-downs (with Buttons, also a bar button's own command), or nullptr.

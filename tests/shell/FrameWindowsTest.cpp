@@ -84,12 +84,7 @@ protected:
     }();
     (void)registered;
     host = std::make_unique<FrameWindowHost>();
-    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
-    frame->resize(1200, 800);
-    frame->show();
-    frame->setEnabled(true);
-    frame->activateWindow();
-    Drain();
+    frame = ShowFrame(dir.Path().string() + "/");
   }
   void TearDown() override {
     frame.reset();

@@ -61,12 +61,7 @@ protected:
 
   void OpenFrame() {
     frame.reset();
-    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
-    frame->resize(1200, 800);
-    frame->show();
-    frame->setEnabled(true);
-    frame->activateWindow();
-    Drain();
+    frame = ShowFrame(dir.Path().string() + "/");
   }
   static void Drain() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
