@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +50,15 @@ inline QAction* FrameMenuItem(TfrmMain& Frame, const std::string& Name, bool But
       if (a->menu()) menus.push_back(a->menu());
     }
   return nullptr;
+}
+
+// The item chosen as the user chooses it: it must be there and enabled.
+inline void ChooseFrameItem(TfrmMain& Frame, const std::string& Name, bool Buttons = false) {
+  QAction* item = FrameMenuItem(Frame, Name, Buttons);
+  ASSERT_NE(item, nullptr) << Name << " is not in the menus";
+  ASSERT_TRUE(item->isEnabled()) << Name;
+  item->trigger();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
 // The next modal dialog, the New Chart dialog, gets the symbol typed into its

@@ -101,14 +101,7 @@ protected:
   }
   // The item of that name in the menu bar's menus or the button bar's
   // drop-downs, as the user reaches it.
-  QAction* MenuItem(const std::string& Name) const { return FrameMenuItem(*frame, Name); }
-  void Choose(const std::string& Name) {
-    QAction* item = MenuItem(Name);
-    ASSERT_NE(item, nullptr) << Name << " is not in the menus";
-    ASSERT_TRUE(item->isEnabled()) << Name;
-    item->trigger();
-    Drain();
-  }
+  void Choose(const std::string& Name) { ChooseFrameItem(*frame, Name); }
   // In front: the active child, on top, the frame's current window.
   void ExpectInFront(TSubjectForm* Form) {
     QMdiSubWindow* active = frame->ClientArea()->activeSubWindow();

@@ -67,14 +67,8 @@ protected:
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
 
-  QAction* MenuItem(const std::string& Name) const { return FrameMenuItem(*frame, Name, true); }
-  void Choose(const std::string& Name) {
-    QAction* item = MenuItem(Name);
-    ASSERT_NE(item, nullptr) << Name << " is not in the menus";
-    ASSERT_TRUE(item->isEnabled()) << Name;
-    item->trigger();
-    Drain();
-  }
+  // A menu item or a bar button.
+  void Choose(const std::string& Name) { ChooseFrameItem(*frame, Name, true); }
 
   // File > New > Price Chart for BHP: the chart window it opened.
   TfrmChart* NewChartFromMenu() {
