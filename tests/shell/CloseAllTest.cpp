@@ -5,6 +5,8 @@
 // a question, its menu's Buy and Sell reach the order entry, and its
 // pre-computed-scan mode shows the pre-computed lists beside the chart.
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
@@ -16,6 +18,9 @@
 #include "chart/MIVOCharter.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
+#include "online/PrecomputedLists.h"
+#include "scanner/ScannerResults.h"
+#include "scanner/forms/ScanResultsFrame.h"
 #include "scanner/forms/ScannerWindow.h"
 #include "startpage/forms/FramePrecomputedResults.h"
 #include "tests/shell/ProgramFrameFixture.h"
@@ -267,9 +272,30 @@ TEST_F(CloseAllTest, TheChartMenusBuyAndSellOpenTheOrderEntryForItsSecurity) {
   EXPECT_EQ(placed[1].Action, kTradeActionSell);
 }
 
-// The pre-computed-scan mode: the lists beside the chart, a chosen result
-// charted; the plain chart has none.
+// The pre-computed-scan mode: the lists beside the chart, the result row the
+// user settles on charted; the plain chart has none.
 TEST_F(CloseAllTest, ThePrecomputedScansChartShowsTheListsBesideItsChart) {
+  // Today's catalogue of the scan service with one list, kept beside the program.
+  const char* catalogue =
+      "<Lists><r co=\"Australia\" rc=\"1\" d=\"20240101\" group=\"Rankings\" scan=\"Value Rank\" sr_o=\"1\" "
+      "sup_g=\"Technical\" pc_chart=\"TRUE\"/></Lists>";
+  TCountryGroupList writer;
+  writer.Folder = (dir.Path() / "PrecomputedLists/").string();
+  writer.ParseCatalogue(catalogue);
+  writer.SaveCatalogue(catalogue, 0);
+  TDownloadList& list = *writer.FindList("Australia", "Value Rank");
+  list.Results->DataDate = list.Date;
+  auto row = std::make_unique<TScannerResultItem>(0);
+  row->Symbol = "BHP";
+  row->Exchange = "ASX";
+  row->Description = "BHP Group";
+  row->Instrument = "Stock";
+  row->Occurrence = 1;
+  row->Compression = scDaily;
+  list.Results->AllRows.Add(std::move(row));
+  list.SaveResults();
+  TFramePrecomputedResults::ChosenMarketsOf = [] { return std::vector<std::string>{"Australia"}; };
+
   frame->Commands()->Execute("actQuorvel");
   Drain();
   ASSERT_EQ(frame->OpenWindows.size(), 1u);
@@ -279,15 +305,22 @@ TEST_F(CloseAllTest, ThePrecomputedScansChartShowsTheListsBesideItsChart) {
   auto* lists = w->findChild<TFramePrecomputedResults*>("FramePrecomputedResults1");
   ASSERT_NE(lists, nullptr);
   EXPECT_TRUE(lists->isVisible());
-  // A result the user chooses is charted in the window.
-  ASSERT_TRUE(static_cast<bool>(lists->OnSymbolSelected));
-  lists->OnSymbolSelected(Rec("BHP"), 0);
-  Drain();
-  ASSERT_NE(w->Frame()->Security(), nullptr);
+  auto until = [](const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+  };
+  // The list opens by itself; the user settles on its row.
+  ASSERT_TRUE(until([&] { return lists->SelectedList() && lists->FrameScanResultsDisplay1->ShownCount() == 1; }));
+  QTableView* grid = lists->FrameScanResultsDisplay1->grdResults;
+  grid->setCurrentIndex(grid->model()->index(0, 0));
+  ASSERT_TRUE(until([&] { return w->Frame()->Security() != nullptr; }));
   EXPECT_EQ(w->Frame()->Security()->GetSymbol(), "BHP");
   EXPECT_EQ(w->GetWindowTitle().rfind("Chart - ", 0), 0u) << w->GetWindowTitle();
   EXPECT_FALSE(w->GetModified());
   Picture(frame.get(), "precomputed-scans-chart");
+  TFramePrecomputedResults::ChosenMarketsOf = nullptr;
   TfrmChart* plain = NewChartFromMenu();
   ASSERT_NE(plain, nullptr);
   EXPECT_FALSE(plain->PrecomputedScanMode());
