@@ -131,6 +131,7 @@
 #include "watchlists/forms/WatchListForm.h"
 #include "startpage/forms/StartPageForm.h"
 #include "startpage/forms/MivoDeskStartPage.h"
+#include "startpage/forms/FramePrecomputedResults.h"
 #include "startpage/forms/StartPageListPanels.h"
 #include "startpage/SplitsCalendar.h"
 #include "chart/ChartRegistries.h"
@@ -356,6 +357,19 @@ void InstallProgram() {
   mivo::ChartActionHooks().PlaceBlankStockOrder = [](int Action) {
     if (auto* m = mivo::broking::BrokingManager()) m->PlaceBlankStockOrder(Action);
   };
+  // The chart window's pre-computed-scan mode shows the start pages' pre-computed lists beside its chart.
+  mivo::ChartWindowHooks().PrecomputedScans = [](QWidget* Parent,
+                                                 std::function<void(const mivo::TSymbolRec&)> Chosen) -> QWidget* {
+    auto* lists = new mivo::TFramePrecomputedResults(Parent);
+    lists->setObjectName("FramePrecomputedResults1");
+    lists->OnSymbolSelected = [Chosen](const mivo::TSymbolRec& Symbol, int) { Chosen(Symbol); };
+    lists->LoadCurrentCatalogue();
+    return lists;
+  };
+  // A command that needs the data service's login says so in the status bar each time.
+  mivo::SetLoginNoteHandler([](const std::string& Text) {
+    if (mivo::TfrmMain* frame = mivo::MainForm()) frame->ShowStatus(0, Text);
+  });
   mivo::RegisterAccountDetailWindow();
   // Positions files named on the command line.
   mivo::PostStartHooks().OpenPositionsFile = [](const std::string& File) {

@@ -167,7 +167,7 @@ public:
   void SaveDividendYield(const TSymbolRec& rec, double yield) override;
   void UpdateMetaStockDescriptions(const TProgressCallback& progress, const TCancelCallback& callback,
                                    void* userData) override;
-  void UpdateSpreads() override;
+  TSpreadsUpdate UpdateSpreads() override;
   void CloseLookupTables(const std::string& names) override;
   void OpenLookupTables(const std::string& names) override;
   void SaveClassification(const TClassification& classification) override;

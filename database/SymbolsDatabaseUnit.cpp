@@ -340,7 +340,7 @@ void TSymbolsDatabase::UpdateMetaStockDescriptions(const TProgressCallback& /*pr
                                                    const TCancelCallback& /*callback*/, void* /*userData*/) {
   AbstractCall();
 }
-void TSymbolsDatabase::UpdateSpreads() { AbstractCall(); }
+TSpreadsUpdate TSymbolsDatabase::UpdateSpreads() { AbstractCall(); }
 void TSymbolsDatabase::CloseLookupTables(const std::string& /*names*/) { AbstractCall(); }
 void TSymbolsDatabase::OpenLookupTables(const std::string& /*names*/) { AbstractCall(); }
 void TSymbolsDatabase::SaveClassification(const TClassification& /*classification*/) { AbstractCall(); }

@@ -60,6 +60,14 @@ struct TVKTPriceDataRecord;
 inline constexpr int kSymbolsFieldCount = 21;
 extern const std::array<const char*, kSymbolsFieldCount> SymbolsFields;
 
+// What the spread command did: whether the tables and the default database
+// were there, how many spreads are defined and how many got prices.
+struct TSpreadsUpdate {
+  bool Opened = false;
+  std::int32_t Spreads = 0;
+  std::int32_t Updated = 0;
+};
+
 class TCountry {
 public:
   std::string Code;  // COUNTRY.CODE
@@ -303,7 +311,7 @@ public:
   using TCancelCallback = std::function<void(void* userData, bool& cancel)>;
   virtual void UpdateMetaStockDescriptions(const TProgressCallback& progress, const TCancelCallback& callback,
                                            void* userData);
-  virtual void UpdateSpreads();
+  virtual TSpreadsUpdate UpdateSpreads();
   virtual void CloseLookupTables(const std::string& names);
   virtual void OpenLookupTables(const std::string& names);
   virtual void SaveClassification(const TClassification& classification);

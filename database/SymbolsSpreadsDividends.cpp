@@ -415,7 +415,7 @@ void TSymbolsDatabaseCB::StoreSecurityPrices(const TVKTPriceDataRecord* records,
   }
 }
 
-void TSymbolsDatabaseCB::UpdateSpreads() {
+TSpreadsUpdate TSymbolsDatabaseCB::UpdateSpreads() {
   struct THourglass {
     THourglass() { BeginHourglass(); }
     ~THourglass() { EndHourglass(); }
@@ -423,12 +423,15 @@ void TSymbolsDatabaseCB::UpdateSpreads() {
   TSymbolsLock lock(Lock());  // the tables are shared with the worker's selection
   TdmSymbolsCB* dm = OpenModule();
   TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
-  if (!dm || !db) return;
+  TSpreadsUpdate result;
+  if (!dm || !db) return result;
   TCBTable& t = dm->cbtblSpreads;
   if (!t.Active()) t.Open();
   t.SetFiltered(false);
+  result.Opened = true;
   for (t.First(); !t.Eof(); t.Next()) {
     const std::uint32_t row = t.RecNo();
+    ++result.Spreads;
     TSymbolRec src;
     src.Symbol = Text(t, "SYMBOL_ID");
     src.Exchange = Text(t, "EXCH_CODE");
@@ -495,13 +498,16 @@ void TSymbolsDatabaseCB::UpdateSpreads() {
       }
       records.push_back(std::move(record));
     }
-    if (!records.empty())
+    if (!records.empty()) {
       StoreSecurityPrices(records.data(), static_cast<std::int32_t>(records.size()) - 1, src, 0, std::string(),
                           kPeriodDaily, false);
+      ++result.Updated;
+    }
     if (!t.Active()) t.Open();
     t.SetFiltered(false);
     t.Go(row);
   }
+  return result;
 }
 
 }  // namespace mivo

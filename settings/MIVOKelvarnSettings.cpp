@@ -24,6 +24,11 @@ std::function<void()>& DefaultOptionModelHandler() {
   return handler;
 }
 
+std::function<void(const std::string&)>& LoginNoteHandler() {
+  static std::function<void(const std::string&)> handler;
+  return handler;
+}
+
 std::unique_ptr<TMIVOKelvarnSettings> gSettings;
 
 // Closes the accessor's key however the operation ends.
@@ -150,6 +155,7 @@ constexpr const char* kInstrumentTypes[] = {"Stock", "Future", "Option", "Warran
 }  // namespace
 
 void SetDefaultOptionModelHandler(std::function<void()> Handler) { DefaultOptionModelHandler() = std::move(Handler); }
+void SetLoginNoteHandler(std::function<void(const std::string&)> Handler) { LoginNoteHandler() = std::move(Handler); }
 
 // --- construction -----------------------------------------------------------
 
@@ -729,9 +735,19 @@ bool TMIVOKelvarnSettings::NoteLoginNeeded(const std::string& Feature) {
     show = std::find(LoginNotesShown_.begin(), LoginNotesShown_.end(), Feature) == LoginNotesShown_.end();
     if (show) LoginNotesShown_.push_back(Feature);
   }
+  // Short enough for the status bar's panel; the box names the feature.
+  const std::string note = "Login needed: File > Settings > Data Providers";
+  auto& dispatcher = TMainThreadDispatcher::Instance();
+  // Every time in the status bar, so a second try is answered too.
+  if (dispatcher.IsMainThread()) {
+    if (LoginNoteHandler()) LoginNoteHandler()(note);
+  } else {
+    dispatcher.Post([note] {
+      if (LoginNoteHandler()) LoginNoteHandler()(note);
+    });
+  }
   if (show) {
     const std::string text = LoginNeededText(Feature);
-    auto& dispatcher = TMainThreadDispatcher::Instance();
     if (dispatcher.IsMainThread())
       MessageDlg(text, mtInformation, {mbOK});
     else
@@ -739,6 +755,9 @@ bool TMIVOKelvarnSettings::NoteLoginNeeded(const std::string& Feature) {
   }
   return true;
 }
+
+bool TMIVOKelvarnSettings::GetLoginOffered() { return ReadBool("Download", "LoginOffered", false); }
+void TMIVOKelvarnSettings::SetLoginOffered(bool Value) { WriteBool("Download", "LoginOffered", Value); }
 
 std::string TMIVOKelvarnSettings::ReadLoginIDFrom(const std::string& OtherBaseKey) {
   std::string key = OtherBaseKey;

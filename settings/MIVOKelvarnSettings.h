@@ -49,6 +49,10 @@ using TReminderBox = std::function<int(const std::string& Caption, const std::st
 // option underlying (the options subsystem installs it).
 void SetDefaultOptionModelHandler(std::function<void()> Handler);
 
+// Where a missing login is noted each time a command needs it (the main
+// frame's status bar; the shell installs it).
+void SetLoginNoteHandler(std::function<void(const std::string& Text)> Handler);
+
 // The settings object. Registry work runs on the main thread; worker threads
 // may call GetLoginID and GetLoginPassword (they read only cached texts).
 class TMIVOKelvarnSettings {
@@ -220,9 +224,14 @@ public:
   void SetCommunityHandle(const std::string& Value);
   bool IsLoginMissing(bool Ask);
   // An account at the data service is optional: without a login, download,
-  // news and data on demand stay off, and the first use of each in a session
-  // says so once, with where the login is entered. True when it is missing.
+  // news and data on demand stay off. Each use says so, with where the login
+  // is entered: in a box the first time in a session, as a note after that.
+  // True when it is missing.
   bool NoteLoginNeeded(const std::string& Feature);
+  // Whether the data service's settings were offered at a start without a
+  // login; they are offered once, later only from File > Settings.
+  bool GetLoginOffered();
+  void SetLoginOffered(bool Value);
   void ReloadLogin();
   // The login another product keeps under its own base key ("Software\...\").
   std::string ReadLoginIDFrom(const std::string& OtherBaseKey);

@@ -27,6 +27,7 @@
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "settings/FormSettings.h"
+#include "settings/MIVOKelvarnGlobal.h"
 
 namespace mivo {
 
@@ -654,7 +655,7 @@ void TfrmSystemStop::WriteField(const TField& F) {
 // Closing, notifications and settings
 
 bool TfrmSystemStop::CloseQuery() {
-  if (AskBeforeClose && Modified &&
+  if (AskBeforeClose && Modified && TGlobalFunctions::GetCloseSaveMode() != 2 &&
       MessageDlg("Stop criteria for this stop strategy have changed.\r\rDo you want to save?", mtInformation,
                  {mbYes, mbNo}) == mrYes)
     Save();

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -81,11 +82,17 @@ TfrmChart::TfrmChart(QWidget* Owner) : TSubjectForm(Owner) {
     if (frameHandler) frameHandler(c);
     KelvarnSettings()->SetPromptToSaveOnModify(c->PromptToSaveOnModify);
   };
+  // The chart menu's Buy and Sell trade the chart's security, as in a split screen.
+  chart.OnTradeRequest = [](TCharter* Chart, bool Buy) {
+    PlaceChartTrade(Chart, Buy ? kTradeActionBuy : kTradeActionSell);
+  };
   Title_ = "Chart";
   SetupPrinting();
   SetupDataWindow();
   SetupEvents();
   resize(760, 460);
+  // Its defaults applied, a new chart holds nothing of the user's yet.
+  chart.SetModified(false);
 }
 
 TfrmChart::~TfrmChart() {
@@ -242,11 +249,51 @@ bool TfrmChart::LoadTemplate(const std::string& File) {
   return true;
 }
 
+void TfrmChart::SetOption(const std::string& Option, int Value) {
+  if (Option == "PrecomputedScanMode") SetPrecomputedScanMode(Value != 0);
+}
+
+TChartWindowHooks& ChartWindowHooks() {
+  static TChartWindowHooks hooks;
+  return hooks;
+}
+
+void TfrmChart::SetPrecomputedScanMode(bool On) {
+  PrecomputedScanMode_ = On;
+  if (On && !PrecomputedPanel_ && ChartWindowHooks().PrecomputedScans) {
+    PrecomputedPanel_ =
+        ChartWindowHooks().PrecomputedScans(Splitter_, [this](const TSymbolRec& Symbol) { PrecomputedChose(Symbol); });
+    if (PrecomputedPanel_) {
+      Splitter_->insertWidget(0, PrecomputedPanel_);
+      Splitter_->setStretchFactor(0, 0);
+      Splitter_->setStretchFactor(Splitter_->count() - 1, 1);
+      Splitter_->setSizes({280, std::max(200, width() - 280)});
+    }
+  }
+  if (PrecomputedPanel_) PrecomputedPanel_->setVisible(On);
+}
+
+void TfrmChart::PrecomputedChose(const TSymbolRec& Symbol) {
+  if (Symbol.Symbol.empty()) return;
+  TVKTSecurity* security = TGlobalFunctions::FindSecurityByCode(Symbol.Symbol, Symbol.Exchange,
+                                                                std::max(1, Symbol.Occurrence), 2);
+  if (!security) {
+    TGlobalFunctions::ShowNoDataMessage(Symbol);
+    return;
+  }
+  if (Frame_->Security() == security) return;
+  // Looking through the results is no change to save.
+  SetSecurity(security);
+  Frame_->ChartControl()->update();
+}
+
 bool TfrmChart::SaveWithPrompt() { return FileName_.empty() ? SavePageAs() : SavePage(FileName_); }
 
 bool TfrmChart::CloseQuery() {
   TCharter& chart = Frame_->Chart();
   if (!chart.Modified() || !chart.PromptToSaveOnModify) return true;
+  // The main frame closes everything without saving.
+  if (TGlobalFunctions::GetCloseSaveMode() == 2) return true;
   switch (MessageDlg("Do you want to save the changes to " + Title_ + "?", mtConfirmation, {mbYes, mbNo, mbCancel})) {
     case mrYes:
       return SaveWithPrompt();

@@ -10,6 +10,7 @@ class QSplitter;
 class QToolBar;
 class QVBoxLayout;
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,13 @@ public:
   void SetSymbol(const TSymbolRec& Record) override;
   void SetChartSetup(const TChartOpenSetup& Setup) override;
   void LoadFile(const std::string& Name, const std::string& File) override;
+  // "PrecomputedScanMode": SetPrecomputedScanMode.
+  void SetOption(const std::string& Option, int Value) override;
+
+  // The pre-computed-scan mode: the scan service's pre-computed lists beside
+  // the chart, whose chosen result the chart shows.
+  void SetPrecomputedScanMode(bool On);
+  bool PrecomputedScanMode() const { return PrecomputedScanMode_; }
 
   // --- pages and templates; false (after saying why) when the file fails
   bool SavePage(const std::string& File);
@@ -110,6 +118,11 @@ private:
   QPointer<TfrmDataWindow> DataWindow_;
   // Asks for a page name when the chart has none yet; false when cancelled.
   bool SaveWithPrompt();
+
+  // A security chosen in the pre-computed lists takes the chart's place.
+  void PrecomputedChose(const TSymbolRec& Symbol);
+  bool PrecomputedScanMode_ = false;
+  QWidget* PrecomputedPanel_ = nullptr;
 
   TFrameMivoChart* Frame_;
   std::string Title_;
@@ -189,6 +202,14 @@ private:
   QAction* btnInformationFrame = nullptr;
   TfrmFloatingDrawingTools* DrawingTools_ = nullptr;
 };
+
+// What the chart window takes from other subsystems.
+struct TChartWindowHooks {
+  // The pre-computed lists and their results (the start pages' frame) made in
+  // Parent; a chosen result's symbol goes to Chosen.
+  std::function<QWidget*(QWidget* Parent, std::function<void(const TSymbolRec& Symbol)> Chosen)> PrecomputedScans;
+};
+TChartWindowHooks& ChartWindowHooks();
 
 // Registers the chart window as the "Chart" window class, replacing any.
 void RegisterChartWindow();

@@ -314,10 +314,11 @@ void TfrmFrames::AddHiLite() {
   if (TChartControl* c = ChartIn(Selected_)) c->update();
 }
 
-std::vector<TTradeItem> TfrmFrames::GetTradeItems() const {
+std::vector<TTradeItem> TfrmFrames::GetTradeItems() const { return ChartTradeItems(GetSelectedChart()); }
+
+std::vector<TTradeItem> ChartTradeItems(TCharter* Chart) {
   std::vector<TTradeItem> items;
-  TCharter* chart = GetSelectedChart();
-  TSeries* main = chart ? chart->BaseSeries() : nullptr;
+  TSeries* main = Chart ? Chart->BaseSeries() : nullptr;
   if (!main || main->Symbol.empty()) return items;
   TTradeItem item;
   ClearSymbolRec(item.Symbol);
@@ -332,8 +333,10 @@ std::vector<TTradeItem> TfrmFrames::GetTradeItems() const {
   return items;
 }
 
-void TfrmFrames::PlaceTrade(int Action) {
-  std::vector<TTradeItem> items = GetTradeItems();
+void TfrmFrames::PlaceTrade(int Action) { PlaceChartTrade(GetSelectedChart(), Action); }
+
+void PlaceChartTrade(TCharter* Chart, int Action) {
+  std::vector<TTradeItem> items = ChartTradeItems(Chart);
   if (items.empty()) {
     if (ChartActionHooks().PlaceBlankStockOrder) ChartActionHooks().PlaceBlankStockOrder(Action);
     return;

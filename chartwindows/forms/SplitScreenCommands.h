@@ -31,4 +31,11 @@ struct TChartActionHooks {
 };
 TChartActionHooks& ChartActionHooks();
 
+class TCharter;
+// The chart's security as one trade item of one unit; none without a security.
+std::vector<TTradeItem> ChartTradeItems(TCharter* Chart);
+// The order entry for the chart's security with the action (buy or sell), or
+// a blank order when the chart shows none.
+void PlaceChartTrade(TCharter* Chart, int Action);
+
 }  // namespace mivo

@@ -596,6 +596,12 @@ void TfrmFrames::LoadFile(const std::string& Name, const std::string& File) {
 
 bool TfrmFrames::CloseQuery() {
   if (CloseConfirmed_) return true;
+  // The main frame closes everything without saving.
+  if (TGlobalFunctions::GetCloseSaveMode() == 2) {
+    SaveOnClose_ = false;
+    CloseConfirmed_ = true;
+    return true;
+  }
   // A page as it was saved or read has nothing to lose.
   if (!FileName.empty() && !PageChanged()) {
     CloseConfirmed_ = true;

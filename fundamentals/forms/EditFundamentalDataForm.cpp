@@ -594,7 +594,7 @@ bool TfrmEditFundamentalData::SaveData() {
 }
 
 bool TfrmEditFundamentalData::CloseQuery() {
-  if (!Modified_) return true;
+  if (!Modified_ || TGlobalFunctions::GetCloseSaveMode() == 2) return true;
   const int answer = MessageDlg("Do you wish to save before closing?", mtConfirmation, {mbYes, mbNo, mbCancel});
   if (answer == mrCancel) return false;
   if (answer == mrYes) return Validate() && SaveData();

@@ -19,6 +19,7 @@
 #include "portfolio/PortfolioClasses.h"
 #include "portfolio/PortfolioInterface.h"
 #include "platform/Registry.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "platform/qt/Canvas.h"
 #include "shell/forms/RememberedDialogs.h"
@@ -842,8 +843,11 @@ bool TFrameTrade::SaveAs() {
 
 bool TFrameTrade::QuerySave() {
   if (!IsModified()) return true;
-  const int answer =
-      MessageDlg("Do you want to save the changes you made to this Analysis?", mtConfirmation, {mbYes, mbNo, mbCancel});
+  // Closing everything without saving is the answer No.
+  const int answer = TGlobalFunctions::GetCloseSaveMode() == 2
+                         ? mrNo
+                         : MessageDlg("Do you want to save the changes you made to this Analysis?", mtConfirmation,
+                                      {mbYes, mbNo, mbCancel});
   if (answer == mrYes) return Save();
   if (answer == mrNo) {
     bool ok = true;

@@ -25,6 +25,7 @@
 #include "platform/qt/FileDialogs.h"
 #include "scanner/ScannerFiles.h"
 #include "scanner/forms/RtfTextEdit.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "shell/SecurityServices.h"
 #include "watchlists/UserFileCatalogue.h"
 
@@ -359,7 +360,7 @@ bool TfrmOptionScanner::SaveScanResults() {
 }
 
 bool TfrmOptionScanner::CloseQuery() {
-  if (!IsModified) return true;
+  if (!IsModified || TGlobalFunctions::GetCloseSaveMode() == 2) return true;
   int answer;
   if (PresetPending) {
     answer = MessageDlg("Do you want to save the changes you made to this trade scan?", mtConfirmation,

@@ -198,6 +198,8 @@ public:
                                              const std::string& ChartAddition2, int DataBarMode,
                                              const std::vector<std::string>* Indicators, TDateTime Date,
                                              const TChartListItemList* ChartList = nullptr, int ChartIndex = -1);
+  // A new chart window with its pre-computed-scan mode on or off.
+  static TSimpleSubjectForm* OpenPrecomputedChart(bool Flag);
   // The watch-list and trade-scan file choosers ("Quote Lists" and "Trade
   // Scans" beside the program, made when missing; the program folder when
   // they cannot be made).

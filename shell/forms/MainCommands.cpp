@@ -195,6 +195,24 @@ std::vector<std::string> TMainCommands::RecentPositionsFiles() const {
   return files;
 }
 
+namespace {
+// Runs the spread update and tells what it did, or what it needs.
+std::string UpdateSpreadsText() {
+  const TSpreadsUpdate done = SymbolsDatabase ? SymbolsDatabase->UpdateSpreads() : TSpreadsUpdate();
+  if (!done.Opened)
+    return "The spreads could not be updated: no default price database is open.\r\rChoose one in File > Settings > "
+           "Databases.";
+  if (done.Spreads == 0)
+    return "No spreads are defined, so none was updated.\r\rSpreads come with the data update (Tools > Update "
+           "Manager), which needs a login at the data service.";
+  std::string text = "Spreads updated: " + std::to_string(done.Updated) + " of " + std::to_string(done.Spreads) + ".";
+  if (done.Updated < done.Spreads)
+    text += "\r\rA spread gets no prices while a security of its legs has none on the same days in the default "
+            "price database.";
+  return text;
+}
+}  // namespace
+
 bool ConfirmClosingWindows(TfrmMain& Frame, bool Exit) {
   const std::size_t n = Frame.OpenWindows.size();
   if (n == 0 || (!Exit && n == 1)) return true;
@@ -628,9 +646,7 @@ void TMainCommands::BuildCommands() {
   Add("mnuToolsCopyHistoricalData", "Historical Data Copy Wizard", 62, dialog("TfrmHistoricalDataCopyWizard"));
   Add("mitmSymbolsMaintenance", "Symbols Maintenance Wizard", 99, dialog("TfrmMaintainSymbolsWizard"));
   Add("mitmFundamentalMaintenance", "Fundamental Maintenance", 49, dialog("TfrmMaintenanceTool"));
-  Add("UpdateSpreads1", "Update Spreads", 112, [] {
-    if (SymbolsDatabase) SymbolsDatabase->UpdateSpreads();
-  });
+  Add("UpdateSpreads1", "Update Spreads", 112, [] { MessageDlg(UpdateSpreadsText(), mtInformation, {mbOK}); });
   Add("mnuToolsStartupWizard", "Startup Wizard", 95, [this] {
     Dialog("TfrmStartUpWizard");
     if (QAction* w = Action("mnuToolsStartupWizard")) w->setVisible(KelvarnSettings()->GetDatabases().empty());
@@ -685,7 +701,7 @@ void TMainCommands::BuildCommands() {
       if (!provider->GetCurrentSymbol(symbol)) symbol = TSymbolRec();
     TGlobalForms::OpenFundamentalSummary(symbol, 0);
   });
-  Add("actQuorvel", "Quorvel", 0, open(86, "Chart", "Quorvel"));
+  Add("actQuorvel", "Quorvel", 0, [] { TGlobalForms::OpenPrecomputedChart(true); });
   Add("actViewNorvessaStartPage", "Norvessa Start Page", 0, [] {});
   // "Enter Symbol", then the fundamental detail window on the item's page.
   Add("btnStockOverview", "Stock Overview", 0, dialog("TfrmFundamentalPage:0"));

@@ -592,26 +592,31 @@ void TfrmMain::RebuildChildToolbar() {
 bool TfrmMain::CloseAllChildren() {
   TGlobalFunctions::SetCloseSaveMode(0);
   QList<QMdiSubWindow*> subs = mdiClient_->subWindowList(QMdiArea::CreationOrder);
+  // Windows that have answered their own question already close without a second one.
+  std::vector<QMdiSubWindow*> asked;
   if (CloseWithoutPrompt) {
     TGlobalFunctions::SetCloseSaveMode(2);
   } else {
-    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
-      auto* f = qobject_cast<TSubjectForm*>((*it)->widget());
-      if (!f || !f->GetModified()) continue;
-      int answer = MessageDlg("One or more open windows have changed.\rDo you want to save these changes?",
-                              mtConfirmation, {mbYes, mbNo, mbCancel});
-      if (answer == mrYes) {
-        TGlobalFunctions::SetCloseSaveMode(0);
-        mdiClient_->setActiveSubWindow(*it);
-        (*it)->raise();
-        return true;
-      }
+    std::vector<QMdiSubWindow*> changed;
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+      if (auto* f = qobject_cast<TSubjectForm*>((*it)->widget()); f && f->GetModified()) changed.push_back(*it);
+    if (!changed.empty()) {
+      const int answer = MessageDlg("One or more open windows have changed.\rDo you want to save these changes?",
+                                    mtConfirmation, {mbYes, mbNo, mbCancel});
       if (answer == mrNo) {
         TGlobalFunctions::SetCloseSaveMode(2);
-        break;
+      } else if (answer == mrYes) {
+        // Each changed window in front, asking for itself; its Cancel keeps them all.
+        for (QMdiSubWindow* sub : changed) {
+          mdiClient_->setActiveSubWindow(sub);
+          sub->raise();
+          auto* f = qobject_cast<TSubjectForm*>(sub->widget());
+          if (f && !f->CloseQuery()) return false;
+          asked.push_back(sub);
+        }
+      } else {
+        return false;
       }
-      TGlobalFunctions::SetCloseSaveMode(0);
-      return false;
     }
   }
   if (activeHooked_) disconnect(mdiClient_, &QMdiArea::subWindowActivated, this, &TfrmMain::ActiveFormChanged);
@@ -619,7 +624,12 @@ bool TfrmMain::CloseAllChildren() {
   ClosingAll = true;
   for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
     QPointer<QMdiSubWindow> s(*it);
-    if (s) s->close();
+    if (!s) continue;
+    auto* f = qobject_cast<TSubjectForm*>(s->widget());
+    if (f && std::find(asked.begin(), asked.end(), *it) != asked.end())
+      f->CloseUnasked();
+    else
+      s->close();
   }
   UnmergeChildToolbar();
   return true;
@@ -627,6 +637,8 @@ bool TfrmMain::CloseAllChildren() {
 
 void TfrmMain::ResumeAfterCloseAll() {
   ClosingAll = false;
+  // Windows opened afterwards ask again when they close.
+  TGlobalFunctions::SetCloseSaveMode(0);
   if (!activeHooked_) connect(mdiClient_, &QMdiArea::subWindowActivated, this, &TfrmMain::ActiveFormChanged);
   activeHooked_ = true;
   if (OpenWindows.empty()) {
@@ -696,6 +708,7 @@ void TfrmMain::ShowStatus(int Kind, const std::string& Text) {
     case 0: {
       std::string line = Text + " " + CurrentQDateTime().time().toString("HH:mm:ss").toStdString();
       statusPanels_[1]->setText(Q(line));
+      statusPanels_[1]->setToolTip(Q(line));  // a line longer than the panel is read whole here
       GlobalProperties()->AddStatusMessage(line);
       break;
     }

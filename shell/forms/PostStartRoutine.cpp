@@ -141,8 +141,11 @@ void RunPostStartRoutine(TfrmMain& frame) {
   // 8. The download login, offered once. An account is optional: without
   // one the program goes on with its local data, and download, news and data
   // on demand each say what they need when first used.
-  // Only a registered download provider can give the login.
-  if (frame.RemoteData() && frame.RemoteData()->HasProvider("MIVO") && settings->IsLoginMissing(false)) {
+  // Only a registered download provider can give the login. After one
+  // offer the user asks for it in File > Settings > Data Providers.
+  if (frame.RemoteData() && frame.RemoteData()->HasProvider("MIVO") && settings->IsLoginMissing(false) &&
+      !settings->GetLoginOffered()) {
+    settings->SetLoginOffered(true);
     frame.RemoteData()->EditProviderSettings("MIVO");
     settings->ReloadLogin();
   }

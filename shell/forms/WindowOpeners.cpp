@@ -523,6 +523,11 @@ TSimpleSubjectForm* TGlobalForms::OpenRemoteChart(const TSymbolRec& Record, cons
   return form;
 }
 
+TSimpleSubjectForm* TGlobalForms::OpenPrecomputedChart(bool Flag) {
+  return OpenWindow(86, "Chart", "Chart", okOpenEx,
+                    [Flag](IOpenedWindow& w) { w.SetOption("PrecomputedScanMode", Flag ? 1 : 0); });
+}
+
 TSimpleSubjectForm* TGlobalForms::SelectAndOpenWatchList() {
   RecordFeatureUsage(89);
   std::string file;

@@ -47,6 +47,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
+#include "tests/shell/FrameMenus.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/WhenModal.h"
 #include "tests/support/QtDispatcher.h"
@@ -83,12 +84,7 @@ protected:
     }();
     (void)registered;
     host = std::make_unique<FrameWindowHost>();
-    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
-    frame->resize(1200, 800);
-    frame->show();
-    frame->setEnabled(true);
-    frame->activateWindow();
-    Drain();
+    frame = ShowFrame(dir.Path().string() + "/");
   }
   void TearDown() override {
     frame.reset();
@@ -105,26 +101,7 @@ protected:
   }
   // The item of that name in the menu bar's menus or the button bar's
   // drop-downs, as the user reaches it.
-  QAction* MenuItem(const std::string& Name) const {
-    std::vector<QMenu*> menus;
-    for (QAction* a : frame->menuBar()->actions())
-      if (a->menu()) menus.push_back(a->menu());
-    for (QToolButton* b : frame->findChildren<QToolButton*>())
-      if (b->menu()) menus.push_back(b->menu());
-    for (std::size_t i = 0; i < menus.size(); ++i)
-      for (QAction* a : menus[i]->actions()) {
-        if (a->objectName().toStdString() == Name && a->isVisible()) return a;
-        if (a->menu()) menus.push_back(a->menu());
-      }
-    return nullptr;
-  }
-  void Choose(const std::string& Name) {
-    QAction* item = MenuItem(Name);
-    ASSERT_NE(item, nullptr) << Name << " is not in the menus";
-    ASSERT_TRUE(item->isEnabled()) << Name;
-    item->trigger();
-    Drain();
-  }
+  void Choose(const std::string& Name) { ChooseFrameItem(*frame, Name); }
   // In front: the active child, on top, the frame's current window.
   void ExpectInFront(TSubjectForm* Form) {
     QMdiSubWindow* active = frame->ClientArea()->activeSubWindow();

@@ -34,6 +34,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
+#include "tests/shell/FrameMenus.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/WhenModal.h"
 #include "tests/support/QtDispatcher.h"
@@ -123,12 +124,7 @@ TEST_F(WindowLifetime, WindowsOpenedAndClosedFromTheMenusLeaveNoObserverBehind) 
   // Charts > Price Chart, BHP.
   answerValue = "BHP;ASX";
   answer = mrOk;
-  OnNextModal([](QDialog* d) {
-    if (auto* field = qobject_cast<QLineEdit*>(d->focusWidget())) {
-      field->setText("BHP");
-      QTest::keyClick(field, Qt::Key_Return);
-    }
-  });
+  AnswerNewChartDialog("BHP");
   Execute("actChartNew");
   auto* chart = Last<TfrmChart>();
   ASSERT_NE(chart, nullptr) << (messages.empty() ? "" : messages.back());
