@@ -228,61 +228,29 @@ bool TTableReplacingFileProcessor::ProcessRecord(TCSVInputFilter& reader) {
 
 void TTableReplacingFileProcessor::WriteRow(TCBTable& t, const TRow& row) const {
   t.Append();
-  try {
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-      const TColumn& c = columns_[i];
-      if (c.Kind == ckBoolean) t.FieldByName(c.Name).SetAsBoolean(TextToBoolean(row.Values[i]));
-      else t.FieldByName(c.Name).SetAsString(row.Values[i]);
-    }
-    CompleteRow(t);
-    t.Post();
-  } catch (...) {
-    symbols_cb::CancelPending(t);
-    throw;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const TColumn& c = columns_[i];
+    if (c.Kind == ckBoolean) t.FieldByName(c.Name).SetAsBoolean(TextToBoolean(row.Values[i]));
+    else t.FieldByName(c.Name).SetAsString(row.Values[i]);
   }
+  CompleteRow(t);
+  t.Post();
 }
 
-// Raises EDbfError naming the record the table refused, with the table as it was.
+// A refusal of the table is reported with the record it refused; the table stays as it was.
 void TTableReplacingFileProcessor::ReplaceRows(TCBTable& t) {
-  symbols_cb::OpenTable(t);
-  t.SetFiltered(false);
-  std::vector<std::uint32_t> old, added;
-  for (t.First(); !t.Eof(); t.Next())
-    if (!Keeps(t)) old.push_back(t.RecNo());
-  auto mark = [&t](const std::vector<std::uint32_t>& rows, bool deleted) {
-    for (std::uint32_t r : rows) {
-      if (!t.Go(r)) continue;
-      if (deleted) t.Delete();
-      else t.Recall();
-    }
-  };
-  // What does not fit is refused, not cut.
-  t.SetTextLoss(platform::dtlRaise);
-  const TRow* current = nullptr;
+  std::size_t current = rows_.size();  // the record being written, none between
   try {
-    for (const TRow& row : rows_) {
-      current = &row;
-      WriteRow(t, row);
-      added.push_back(t.RecNo());
-    }
-    current = nullptr;
-    mark(old, true);
+    symbols_cb::ReplaceRows(
+        t, [this](TCBTable& row) { return Keeps(row); }, rows_.size(),
+        [&](std::size_t i) {
+          current = i;
+          WriteRow(t, rows_[i]);
+          current = rows_.size();
+        });
   } catch (const std::exception& e) {
-    t.SetTextLoss(platform::dtlReport);
-    const bool show = t.ShowDeleted();
-    t.SetShowDeleted(true);
-    mark(added, true);
-    mark(old, false);
-    t.SetShowDeleted(show);
-    Damaged(current ? current->Line : std::string(), e.what());
+    Damaged(current < rows_.size() ? rows_[current].Line : std::string(), e.what());
     return;
-  }
-  t.SetTextLoss(platform::dtlReport);
-  // Packing needs the table to itself; refused, the deleted rows stay hidden
-  // until a later pack.
-  try {
-    t.Pack();
-  } catch (const std::exception&) {
   }
   Reopen(t);
 }
