@@ -12,7 +12,6 @@
 #include "base/Exception.h"
 #include "base/Formatting.h"
 #include "base/MainThreadDispatcher.h"
-#include "base/TextCodec.h"
 #include "core/GeneralUtils.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
